@@ -1,0 +1,48 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velkor {
+
+/// Whole files, as strings of bytes.
+namespace Files {
+
+std::optional<std::string> Read(const std::filesystem::path& file);
+
+/// Writes beside the file, syncs and renames, so that a crash leaves the old file or the new one. Makes missing folders.
+/// A failure is logged as a warning.
+[[nodiscard]] bool Write(const std::filesystem::path& file, std::string_view bytes);
+
+/// Renames a file that cannot be understood to a free "<name>.broken" name, and logs why.
+void SetAside(const std::filesystem::path& file, std::string_view reason);
+
+/// Text from outside made fit to be one file name: no separators, no leading dot, not empty, not too long.
+std::string SafeName(std::string_view name);
+
+/// The player's data folder: $XDG_DATA_HOME/velkor unless another was set.
+const std::filesystem::path& DataFolder();
+void SetDataFolder(std::filesystem::path folder);
+
+/// Where the running program lies.
+const std::filesystem::path& ProgramFolder();
+
+}  // namespace Files
+
+/// A fresh folder that is removed, with all it holds, at the end of its life.
+class TemporaryFolder {
+ public:
+  TemporaryFolder();
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+  ~TemporaryFolder();
+
+  const std::filesystem::path& Path() const { return _path; }
+
+ private:
+  std::filesystem::path _path;
+};
+
+}  // namespace velkor

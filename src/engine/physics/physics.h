@@ -1,0 +1,74 @@
+#pragma once
+
+#include <optional>
+#include <span>
+
+#include "engine/base/geometry.h"
+#include "engine/scene/layers.h"
+#include "engine/scene/ref.h"
+
+namespace velkor {
+
+class Collider;
+class Rigidbody;
+
+struct RayHit {
+  Ref<Collider> collider;
+  Ref<Rigidbody> body;  ///< the collider's, if it has one
+  Vec3 point;
+  Vec3 normal;  ///< faces the ray
+  float distance = 0;
+  int triangle = -1;  ///< on a triangle mesh
+};
+
+enum class Triggers { Hit, Ignore };
+
+/// Which colliders a query can find.
+struct QueryFilter {
+  LayerMask layers = ~LayerMask::Of(IGNORE_RAYS_LAYER);
+  Triggers triggers = Triggers::Hit;
+};
+
+struct RayQuery {
+  Ray ray;
+  float maxDistance = INF;
+  QueryFilter filter;
+};
+
+/// The physical world as a whole. Queries see scene objects where they are now, and a direction may have any length. A
+/// ray or sweep does not hit a convex collider that it starts in. Queries for many results allocate nothing: they fill
+/// the caller's buffer, nearest first and one for each collider, and return the part that they filled.
+namespace Physics {
+
+Vec3 Gravity();  ///< (0, -9.81, 0) unless set
+void SetGravity(Vec3 gravity);
+
+void SetLayersCollide(int layerA, int layerB, bool collide);
+bool LayersCollide(int layerA, int layerB);
+void IgnoreCollision(Collider& a, Collider& b, bool ignore = true);
+
+std::optional<RayHit> Raycast(const Ray& ray, float maxDistance = INF, QueryFilter filter = {});
+std::optional<RayHit> Linecast(Vec3 from, Vec3 to, QueryFilter filter = {});
+std::span<RayHit> RaycastAll(const Ray& ray, float maxDistance, std::span<RayHit> buffer, QueryFilter filter = {});
+
+/// `distance` is how far the sphere's centre went, and `point` is where it touches.
+std::optional<RayHit> SphereCast(const Ray& ray, float radius, float maxDistance = INF, QueryFilter filter = {});
+std::span<RayHit> SphereCastAll(const Ray& ray, float radius, float maxDistance, std::span<RayHit> buffer,
+                                QueryFilter filter = {});
+
+/// Sweeps the capsule whose axis runs from `ray.origin` to `ray.origin + axis`.
+std::span<RayHit> CapsuleCastAll(const Ray& ray, Vec3 axis, float radius, float maxDistance, std::span<RayHit> buffer,
+                                 QueryFilter filter = {});
+
+std::span<Ref<Collider>> OverlapSphere(Vec3 center, float radius, std::span<Ref<Collider>> buffer,
+                                       QueryFilter filter = {});
+std::span<Ref<Collider>> OverlapBox(const Pose& pose, Vec3 size, std::span<Ref<Collider>> buffer,
+                                    QueryFilter filter = {});
+bool CheckSphere(Vec3 center, float radius, QueryFilter filter = {});
+
+/// Casts all the rays on worker threads, `minRaysPerJob` or more to a thread. Each has an equal share of `hits`, filled
+/// as by `RaycastAll`; the slots left over have no collider.
+void RaycastBatch(std::span<const RayQuery> rays, std::span<RayHit> hits, int minRaysPerJob = 16);
+
+}  // namespace Physics
+}  // namespace velkor

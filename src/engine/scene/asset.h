@@ -1,0 +1,82 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/ref.h"
+#include "engine/scene/type_info.h"
+
+namespace velkor {
+
+class SceneObject;
+
+/// Content that cannot be used. The text is one line that names the file and, where there is one, the field.
+struct ContentError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+/// Something loaded once and shared: a mesh, a texture, a sound, a page of figures. Subclass it, list its fields and
+/// register it, and content can hold one as "<path>.asset.json" with a "type", or in place of a reference to it.
+/// A kind with a file format of its own declares instead:
+///
+///     static constexpr std::string_view FILE_SUFFIX = ".wav";
+///     void LoadFile(std::string_view bytes);  // throws ContentError
+class Asset : public Object {
+ public:
+  /// "weapons/missiles/aim-9"; empty for one made at run time.
+  const std::string& Path() const;
+
+  /// The last part of the path unless set.
+  const std::string& Name() const;
+  void SetName(std::string_view name);
+
+  /// The fields have been read.
+  virtual void OnLoaded() {}
+};
+
+/// A text file, named with its suffix.
+class TextAsset final : public Asset {
+ public:
+  static constexpr std::string_view FILE_SUFFIX = "";
+  void LoadFile(std::string_view bytes) { text = bytes; }
+
+  std::string text;
+};
+
+/// Assets by path. A path has no suffix, and is looked for in content/ and then among the baked files.
+namespace Assets {
+
+/// Loads on first use. What is missing or broken is logged as an error once, and gives none.
+template <class T>
+Ref<T> Load(std::string_view path);
+
+/// The root of "<path>.template.json".
+Ref<SceneObject> LoadTemplate(std::string_view path);
+
+/// An asset made at run time. It lives until it is destroyed, or the world is.
+template <class T>
+Ref<T> Create(std::string_view name = {});
+
+/// Makes an asset answer to a path, as a model file does with its meshes.
+void Publish(std::string_view path, Ref<Asset> asset);
+
+/// Frees a loaded asset. The next `Load` reads it again.
+void Unload(Ref<Asset> asset);
+
+/// The sorted paths, less the suffix, of the files anywhere under `folder` that end with `suffix`.
+std::vector<std::string> List(std::string_view folder, std::string_view suffix);
+
+// A content file by its path with suffix. A path that leads out of the content finds nothing.
+std::optional<std::filesystem::path> FindFile(std::string_view file);
+std::optional<std::string> ReadFile(std::string_view file);
+
+/// Adds a folder that is searched before the others, for the life of the world.
+void AddRoot(std::filesystem::path folder);
+
+}  // namespace Assets
+}  // namespace velkor

@@ -1,0 +1,169 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/base/matrix.h"
+#include "engine/scene/layers.h"
+#include "engine/scene/ref.h"
+#include "engine/scene/type_info.h"
+
+namespace velkor {
+
+class Component;
+class Scene;
+
+/// Whether a search also looks at inactive objects.
+enum class Search { ActiveOnly, IncludeInactive };
+
+/// What stays the same when an object changes parent.
+enum class Keep { WorldPose, LocalPose };
+
+/// What a root object does when the world is shifted.
+enum class ShiftMode {
+  Move,
+  Stay,          ///< screens, and whatever else is not in the world
+  MoveChildren,  ///< a folder that stays at the origin
+};
+
+/// A node of the world's tree: a name, a transform, children in a stable order, and the components that give it
+/// behaviour. A template is the same thing outside every scene: it never wakes, and can be read and copied.
+class SceneObject final : public Object {
+ public:
+  /// An empty, active object at the parent's origin, or a root of the active scene.
+  static Ref<SceneObject> Create(std::string_view name, Ref<SceneObject> parent = {});
+
+  /// The first active object of that name or tag in any scene. Slow: not for every frame.
+  static Ref<SceneObject> Find(std::string_view name);
+  static Ref<SceneObject> FindWithTag(std::string_view tag);
+
+  const std::string& Name() const;
+  void SetName(std::string_view name);
+  const std::string& Tag() const;  ///< "Untagged" unless set
+  void SetTag(std::string_view tag);
+  bool HasTag(std::string_view tag) const;
+  int Layer() const;
+  void SetLayer(int layer);
+  void SetLayerWithChildren(int layer);
+
+  bool IsActiveSelf() const;
+  bool IsActive() const;  ///< it and all its ancestors are active, and it is no template
+  void SetActive(bool active);
+
+  bool IsTemplate() const;
+
+  /// The template's root that this object, or the original that it is a copy of, was instantiated from.
+  Ref<SceneObject> SourceTemplate() const;
+
+  Ref<Scene> GetScene() const;
+
+  /// Lets a root object outlive the scene that it is in.
+  void KeepAcrossScenes();
+  ShiftMode GetShiftMode() const;
+  void SetShiftMode(ShiftMode mode);
+
+  Ref<SceneObject> Parent() const;
+  Ref<SceneObject> Root() const;
+  void SetParent(Ref<SceneObject> parent, Keep keep = Keep::WorldPose);
+
+  /// True for the object itself too.
+  bool IsUnder(const SceneObject& ancestor) const;
+
+  /// Copy the list before a loop that adds, moves or at once destroys children.
+  const std::vector<Ref<SceneObject>>& Children() const;
+  int ChildCount() const;
+  Ref<SceneObject> Child(int index) const;
+  int SiblingIndex() const;
+  void SetSiblingIndex(int index);  ///< clamped
+  void DestroyChildren();
+
+  /// By a path of names, "Turret/Gun"; inactive objects are found too.
+  Ref<SceneObject> FindChild(std::string_view path) const;
+
+  /// The first object of that name anywhere below, depth first.
+  Ref<SceneObject> FindDescendant(std::string_view name) const;
+
+  /// The names from `ancestor` (left out), or from the root, down to this object.
+  std::string Path(const SceneObject* ancestor = nullptr) const;
+
+  Vec3 LocalPosition() const;
+  Quat LocalRotation() const;
+  Vec3 LocalScale() const;
+  void SetLocalPosition(Vec3 position);
+  void SetLocalRotation(Quat rotation);
+  void SetLocalScale(Vec3 scale);
+
+  Vec3 Position() const;
+  Quat Rotation() const;
+  Vec3 WorldScale() const;  ///< exact unless a rotated child lies under an uneven scale
+  Pose GetPose() const { return {Position(), Rotation()}; }
+  const Mat4& LocalToWorld() const;
+  void SetPosition(Vec3 position);
+  void SetRotation(Quat rotation);
+  void SetPose(Vec3 position, Quat rotation);
+  void SetPose(const Pose& pose) { SetPose(pose.position, pose.rotation); }
+
+  Vec3 Right() const { return Rotation().Right(); }
+  Vec3 Up() const { return Rotation().Up(); }
+  Vec3 Forward() const { return Rotation().Forward(); }
+
+  void Move(Vec3 worldOffset) { SetPosition(Position() + worldOffset); }
+  void RotateLocal(Quat turn) { SetLocalRotation((LocalRotation() * turn).Normalized()); }
+  void RotateWorld(Quat turn) { SetRotation((turn * Rotation()).Normalized()); }
+  void LookAt(Vec3 point, Vec3 up = Vec3::UP) { SetRotation(Quat::LookRotation(point - Position(), up)); }
+
+  // Points feel position, rotation and scale; directions only the rotation.
+  Vec3 TransformPoint(Vec3 local) const { return LocalToWorld().TransformPoint(local); }
+  Vec3 InverseTransformPoint(Vec3 world) const;
+  Vec3 TransformDirection(Vec3 local) const { return Rotation() * local; }
+  Vec3 InverseTransformDirection(Vec3 world) const { return Rotation().Inverse() * world; }
+
+  /// On an active object, `Awake` and `OnEnable` have run when this returns.
+  Ref<Component> AddComponent(const TypeInfo& type);
+  template <class T>
+  Ref<T> AddComponent();
+  template <class T>
+  Ref<T> GetOrAddComponent();
+
+  const std::vector<Ref<Component>>& Components() const;
+
+  /// The first component that is a `T`, enabled or not. As fast as a hash look-up, so no registry is needed beside it.
+  template <class T>
+  Ref<T> GetComponent() const;
+  template <class T>
+  std::vector<Ref<T>> GetComponents() const;
+
+  /// The first component that implements an interface which is no `Object`.
+  template <class Interface>
+  Interface* GetInterface() const;
+
+  // These look at this object first, whether it is active or not. `ActiveOnly` skips what is switched off below it.
+  template <class T>
+  Ref<T> GetComponentInParent() const;
+  template <class T>
+  Ref<T> GetComponentInChildren(Search search = Search::ActiveOnly) const;
+  template <class T>
+  std::vector<Ref<T>> GetComponentsInChildren(Search search = Search::ActiveOnly) const;
+
+  /// Calls `OnMessage` on every component of an active object; `BroadcastMessage` also on those below it.
+  void SendMessage(std::string_view message);
+  void BroadcastMessage(std::string_view message);
+};
+
+/// Copies a template or a live tree, with the references inside it pointing into the copy, and names it after the
+/// original plus "(Clone)". The first form keeps the original's local pose; the second places it in the world. If the
+/// copy is active, `Awake` and `OnEnable` have run when this returns, and `Start` has not. None for a missing original.
+Ref<SceneObject> Instantiate(Ref<SceneObject> original, Ref<SceneObject> parent = {});
+Ref<SceneObject> Instantiate(Ref<SceneObject> original, Vec3 position, Quat rotation, Ref<SceneObject> parent = {});
+
+/// The copy is inactive, so its fields can be set before anything wakes.
+Ref<SceneObject> InstantiateInactive(Ref<SceneObject> original, Ref<SceneObject> parent = {});
+
+/// Destroys a scene object with all below it, a component, or an asset made at run time: at the end of the frame, or of
+/// the first frame `delay` scaled seconds on. Whatever is enabled is disabled first. Harmless for what is already gone.
+void Destroy(Ref<Object> object, float delay = 0);
+void DestroyImmediate(Ref<Object> object);
+
+}  // namespace velkor
