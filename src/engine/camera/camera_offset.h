@@ -1,0 +1,18 @@
+#pragma once
+
+#include "engine/camera/virtual_camera.h"
+
+namespace velkor {
+
+/// Moves the aimed camera along its own axes; backward, that makes it circle the point where its body is.
+class CameraOffset final : public CameraPart {
+ public:
+  Vec3 offset;  ///< metres
+
+  void Describe(Fields& fields);
+
+  CameraStage Stage() const override { return CameraStage::Offset; }
+  void Apply(const VirtualCamera& camera, CameraState& state, float dt) override;
+};
+
+}  // namespace velkor
