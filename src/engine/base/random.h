@@ -14,9 +14,9 @@ class RandomStream {
   explicit RandomStream(std::uint64_t seed = 0);
 
   std::uint32_t NextBits();
-  float Value();                       ///< 0 <= x < 1
-  float Range(float min, float max);   ///< min <= x <= max
-  int RangeInt(int min, int end);      ///< min <= x < end; `min` when there is no such number
+  float Value();                      ///< 0 <= x < 1
+  float Range(float min, float max);  ///< min <= x <= max
+  int RangeInt(int min, int end);     ///< min <= x < end; `min` when there is no such number
   bool Chance(float probability) { return Value() < probability; }
   Vec2 InsideUnitCircle();
   Vec3 InsideUnitSphere();
@@ -49,7 +49,7 @@ class SubtractiveRandom {
  private:
   std::array<std::int32_t, 56> _table{};
   int _next = 0;
-  int _ahead = 21;
+  int _ahead = 31;
 };
 
 }  // namespace velkor

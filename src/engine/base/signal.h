@@ -28,6 +28,9 @@ class SlotList {
   static void CallAll(std::shared_ptr<SlotList> list, void (*call)(Slot&, void* context), void* context);
 
  private:
+  /// Drops the disconnected slots, unless a call is walking them.
+  void Sweep();
+
   std::vector<std::unique_ptr<Slot>> _slots;
   std::uint64_t _lastId = 0;
   int _callDepth = 0;
@@ -53,8 +56,8 @@ class [[nodiscard]] Connection {
   std::uint64_t _id = 0;
 };
 
-/// Tells its subscribers, in the order in which they subscribed. A subscriber may raise the signal again, connect (heard
-/// from the next call on) or disconnect (at once). One that throws is logged and the rest are still told.
+/// Tells its subscribers, in the order in which they subscribed. A subscriber may raise the signal again, connect
+/// (heard from the next call on) or disconnect (at once). One that throws is logged and the rest are still told.
 template <class... Args>
 class Signal {
  public:

@@ -1,0 +1,119 @@
+#include "engine/base/files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+#include "engine/base/log.h"
+#include "engine/base/text.h"
+
+namespace velkor {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path DefaultDataFolder() {
+  if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) return fs::path(data) / "velkor";
+  const char* home = std::getenv("HOME");
+  return fs::path(home ? home : ".") / ".local/share/velkor";
+}
+
+fs::path& ChosenDataFolder() {
+  static fs::path folder = DefaultDataFolder();
+  return folder;
+}
+
+bool WriteAll(int descriptor, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(descriptor, bytes.data(), bytes.size());
+    if (written < 0 && errno != EINTR) return false;
+    if (written > 0) bytes.remove_prefix(written);
+  }
+  return true;
+}
+
+bool WriteSynced(const fs::path& file, std::string_view bytes) {
+  const int descriptor = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (descriptor < 0) return false;
+  const bool written = WriteAll(descriptor, bytes) && fsync(descriptor) == 0;
+  return close(descriptor) == 0 && written;
+}
+
+/// Makes a rename inside the folder survive a power cut.
+void SyncFolder(const fs::path& folder) {
+  const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) return;
+  fsync(descriptor);
+  close(descriptor);
+}
+
+}  // namespace
+
+std::optional<std::string> Files::Read(const fs::path& file) {
+  std::error_code error;
+  const auto size = fs::file_size(file, error);
+  if (error) return std::nullopt;
+  std::string bytes(size, '\0');
+  if (!std::ifstream(file, std::ios::binary).read(bytes.data(), static_cast<std::streamsize>(size)))
+    return std::nullopt;
+  return bytes;
+}
+
+bool Files::Write(const fs::path& file, std::string_view bytes) {
+  std::error_code ignored;
+  const fs::path folder = fs::absolute(file, ignored).parent_path();
+  fs::create_directories(folder, ignored);
+  const fs::path draft = fs::path(file) += fmt::format(".{}.tmp", getpid());
+  if (!WriteSynced(draft, bytes) || std::rename(draft.c_str(), file.c_str()) != 0) {
+    Log::Warning("[Files] could not write {}: {}", file.string(), std::strerror(errno));
+    fs::remove(draft, ignored);
+    return false;
+  }
+  SyncFolder(folder);
+  return true;
+}
+
+void Files::SetAside(const fs::path& file, std::string_view reason) {
+  std::error_code error;
+  fs::path aside = fs::path(file) += ".broken";
+  for (int attempt = 2; fs::exists(aside, error); ++attempt)
+    aside = fs::path(file) += fmt::format(".broken{}", attempt);
+  fs::rename(file, aside, error);
+  Log::Warning("[Files] {} cannot be read ({}); {}", file.string(), reason,
+               error ? "it could not be set aside" : "kept as " + aside.filename().string());
+}
+
+std::string Files::SafeName(std::string_view name) {
+  constexpr std::size_t MAX_CHARACTERS = 60;  // at most 240 bytes
+  std::u32string characters = DecodeUtf8(Trim(name)).substr(0, MAX_CHARACTERS);
+  for (char32_t& c : characters) {
+    if (c < ' ' || std::u32string_view(U"/\\:*?\"<>|\x7f").find(c) != std::u32string_view::npos) c = '_';
+  }
+  if (characters.empty() || characters.front() == '.') characters.insert(0, U"_");
+  return EncodeUtf8(characters);
+}
+
+const fs::path& Files::DataFolder() { return ChosenDataFolder(); }
+void Files::SetDataFolder(fs::path folder) { ChosenDataFolder() = std::move(folder); }
+
+const fs::path& Files::ProgramFolder() {
+  static const fs::path folder = fs::read_symlink("/proc/self/exe").parent_path();
+  return folder;
+}
+
+TemporaryFolder::TemporaryFolder() {
+  std::string pattern = fs::temp_directory_path() / "velkor-XXXXXX";
+  if (!mkdtemp(pattern.data())) throw std::system_error(errno, std::generic_category(), "cannot make " + pattern);
+  _path = pattern;
+}
+
+TemporaryFolder::~TemporaryFolder() {
+  std::error_code ignored;
+  fs::remove_all(_path, ignored);
+}
+
+}  // namespace velkor

@@ -1,0 +1,78 @@
+#include "engine/base/quat.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+namespace velkor {
+namespace {
+
+glm::quat ToGlm(Quat q) { return {q.w, q.x, q.y, q.z}; }
+Quat FromGlm(glm::quat q) { return {q.x, q.y, q.z, q.w}; }
+
+/// In 0..360, where rounding noise just below zero reads as 0 and not as 360.
+float PositiveAngle(float degrees) { return degrees < -1e-4f ? degrees + 360 : Max(degrees, 0); }
+
+}  // namespace
+
+Quat Quat::Euler(float x, float y, float z) {
+  return AngleAxis(y, Vec3::UP) * AngleAxis(x, Vec3::RIGHT) * AngleAxis(z, Vec3::FORWARD);
+}
+
+Quat Quat::AngleAxis(float degrees, Vec3 axis) {
+  const float length = axis.Length();
+  if (length < 1e-12f) return {};
+  const Vec3 v = axis * (SinDeg(degrees / 2) / length);
+  return {v.x, v.y, v.z, CosDeg(degrees / 2)};
+}
+
+Quat Quat::LookRotation(Vec3 forward, Vec3 up) {
+  const Vec3 z = forward.Normalized();
+  if (z == Vec3{}) return {};
+  const Vec3 x = Cross(up.Normalized(), z).Normalized();
+  if (x == Vec3{}) return FromTo(Vec3::FORWARD, z);
+  const Vec3 y = Cross(z, x);
+  return FromGlm(glm::quat_cast(glm::mat3(x.x, x.y, x.z, y.x, y.y, y.z, z.x, z.y, z.z))).Normalized();
+}
+
+Quat Quat::FromTo(Vec3 from, Vec3 to) {
+  const Vec3 axis = Cross(from.Normalized(), to.Normalized());
+  return AngleAxis(Angle(from, to), axis.LengthSquared() > 1e-12f ? axis : Perpendicular(from));
+}
+
+Quat Quat::Normalized() const {
+  const float length = std::sqrt(Dot(*this, *this));
+  return length > 1e-12f ? Quat{x / length, y / length, z / length, w / length} : Quat{};
+}
+
+Vec3 Quat::EulerAngles() const {
+  const Vec3 forward = Forward();
+  const Vec3 right = Right();
+  const float level = forward.XZ().Length();
+  const float pitch = PositiveAngle(Atan2Deg(-forward.y, level));
+
+  // Straight up or down, heading and bank are the same turn: all of it is called heading.
+  if (level < 1e-4f) return {pitch, PositiveAngle(Atan2Deg(-right.z, right.x)), 0};
+  return {pitch, PositiveAngle(Atan2Deg(forward.x, forward.z)), PositiveAngle(Atan2Deg(right.y, Up().y))};
+}
+
+Quat::Turn Quat::ToAngleAxis() const {
+  const Vec3 v{x, y, z};
+  const float sine = v.Length();
+  return {2 * Atan2Deg(sine, w), sine > 1e-12f ? v / sine : Vec3::RIGHT};
+}
+
+float Angle(Quat a, Quat b) { return std::abs(WrapAngle((a.Inverse() * b).ToAngleAxis().angle)); }
+
+Quat Lerp(Quat from, Quat to, float t) {
+  t = Clamp01(t);
+  return FromGlm(ToGlm(from) * (1 - t) + ToGlm(to) * (Sign(Dot(from, to)) * t)).Normalized();
+}
+
+Quat Slerp(Quat from, Quat to, float t) { return SlerpUnclamped(from, to, Clamp01(t)); }
+Quat SlerpUnclamped(Quat from, Quat to, float t) { return FromGlm(glm::slerp(ToGlm(from), ToGlm(to), t)).Normalized(); }
+
+Quat RotateTowards(Quat value, Quat target, float maxDegrees) {
+  const float angle = Angle(value, target);
+  return angle == 0 || angle <= maxDegrees ? target : SlerpUnclamped(value, target, maxDegrees / angle);
+}
+
+}  // namespace velkor
