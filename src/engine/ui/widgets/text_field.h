@@ -1,0 +1,61 @@
+#pragma once
+
+#include <string>
+
+#include "engine/ui/widgets/selectable.h"
+
+namespace velkor {
+
+enum class TextContent { Any, Integer, Decimal, Alphanumeric, Password };
+
+/// Text that the player can type.
+class TextField final : public Selectable {
+ public:
+  Ref<Text> display;
+  Ref<Text> placeholder;  ///< shown while it is empty
+  int maxLength = 0;      ///< characters; 0 for any
+  TextContent content = TextContent::Any;
+  bool multiline = false;
+
+  void Describe(Fields& fields);
+
+  const std::string& Value() const { return _value; }
+  void SetValue(std::string_view value, Notify notify = Notify::Yes);
+
+  bool IsEditing() const { return _editing; }
+
+  /// Takes the focus and the keyboard, with all of the text selected.
+  void BeginEditing();
+  void EndEditing();
+
+  /// Puts text at the caret, in place of the selection.
+  void Insert(std::string_view text);
+
+  Signal<const std::string&> changed;
+  Signal<const std::string&> submitted;  ///< by Enter
+  Signal<const std::string&> endedEdit;  ///< in any way
+
+  /// For the event system: this frame's keys and typed text.
+  void ReadKeyboard();
+
+ private:
+  friend class TextCaret;
+  void Awake() override;
+  void OnDisable() override;
+  void OnClick(const PointerEvent& event) override;
+  void OnSubmit() override;
+  bool OnCancel() override;
+  void OnFocusLost() override { EndEditing(); }
+  bool Accepts(char32_t character) const;
+  void MoveCaret(int to, bool select);
+  void Erase(int direction);
+  void Show();
+
+  std::string _value;
+  std::string _valueBeforeEdit;
+  int _caret = 0;   ///< in characters
+  int _anchor = 0;  ///< the other end of the selection
+  bool _editing = false;
+};
+
+}  // namespace velkor
