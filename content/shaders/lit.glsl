@@ -1,0 +1,77 @@
+// The standard surface: metal and roughness, under sun, sky and haze.
+#include "lighting.glsl"
+
+uniform sampler2D _BaseMap;
+uniform sampler2D _MetallicRoughnessMap;
+uniform sampler2D _EmissionMap;
+uniform vec4 _BaseMap_ST;     // = 1 1 0 0
+uniform vec4 _BaseColor;      // = 1 1 1 1
+uniform vec4 _EmissionColor;  // = 0 0 0 1
+uniform float _Metallic;
+uniform float _Roughness;  // = 0.7
+uniform float _Cutoff;     // = 0.5
+uniform float _Heat;
+
+VARYING vec2 vUv;
+#ifndef SHADOW_PASS
+VARYING vec3 vWorld;
+VARYING vec3 vNormal;
+VARYING vec4 vColor;
+VARYING vec4 vHaze;
+VARYING vec3 vEmission;
+#endif
+
+#ifdef VERTEX
+void main() {
+  vec3 world = ToWorld(aPosition);
+  gl_Position = RelativeToClip(mat3(ModelMatrix()) * aPosition + (aInstance3.xyz - uCameraPosition));
+  vUv = aUv * _BaseMap_ST.xy + _BaseMap_ST.zw;
+#ifndef SHADOW_PASS
+  vWorld = world;
+  vNormal = NormalToWorld(aNormal);
+  vColor = aColor * _BaseColor;
+  vHaze = Haze(world);
+  vEmission = GlowToLinear(_EmissionColor.rgb);
+#endif
+}
+#elif defined(SHADOW_PASS)
+void main() {
+#ifdef ALPHA_TEST
+  if (texture(_BaseMap, vUv).a < _Cutoff) discard;
+#endif
+}
+#else
+void main() {
+  vec4 base = vColor;
+#ifdef HAS_BaseMap
+  base *= texture(_BaseMap, vUv);
+#endif
+#ifdef ALPHA_TEST
+  if (base.a < _Cutoff) discard;
+#endif
+  vec2 finish = vec2(_Metallic, _Roughness);
+#ifdef HAS_MetallicRoughnessMap
+  finish *= texture(_MetallicRoughnessMap, vUv).bg;
+#endif
+  vec3 emission = vEmission;
+#ifdef HAS_EmissionMap
+  emission *= ToLinear(texture(_EmissionMap, vUv).rgb);
+#endif
+
+  vec3 normal = normalize(gl_FrontFacing ? vNormal : -vNormal);
+  float sun = SunShadow(vWorld, normal);
+#ifdef LOW_QUALITY
+  vec3 color = ShadeMatte(ToLinear(base.rgb), vWorld, normal, sun);
+#else
+  vec3 color = Shade(ToLinear(base.rgb), finish.x, finish.y, vWorld, normal, sun);
+#endif
+#ifdef THERMAL
+  float facing = abs(dot(normal, normalize(uCameraPosition - vWorld)));
+  emission += _Heat * (1.0 + 2.5 * facing + 3.0 * base.g) * Luminance(uAmbientSky + 0.4 * uSunColor);
+#endif
+  outColor = vec4(ApplyHaze(color + emission, vHaze), 1.0);
+#ifdef BLENDED
+  outColor.a = base.a;
+#endif
+}
+#endif

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "engine/render/render_view.h"
+#include "engine/scene/component.h"
+
+namespace velkor {
+
+/// Anything that cameras draw. While it is enabled, each camera that sees its layer asks it for its draws. A subclass
+/// that overrides `OnEnable` or `OnDisable` calls these too.
+class Renderer : public Component {
+ public:
+  ShadowMode shadows = ShadowMode::On;
+  bool receiveShadows = true;
+  Properties properties;  ///< this renderer's own values, laid over its materials'
+
+  void Describe(Fields& fields);
+
+  /// In the world. A renderer that is out of view, and whose shadow is too, is not asked; one with empty bounds always
+  /// is.
+  virtual Bounds WorldBounds() const { return {}; }
+
+  /// Adds to `view.draws`. Headless, this is hardly ever called: nothing that the game relies on may happen here.
+  virtual void Submit(RenderView& view) = 0;
+
+  /// Those that are enabled.
+  static std::span<Renderer* const> All();
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  int _slot = -1;
+};
+
+}  // namespace velkor
