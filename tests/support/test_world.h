@@ -1,18 +1,21 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/base/files.h"
+#include "engine/scene/asset.h"
 #include "engine/scene/clock.h"
 #include "engine/scene/component.h"
 #include "engine/scene/world.h"
 
 namespace velkor {
 
-/// A headless world with the game's content, an empty data folder and a virtual clock. An error in the log fails the test.
+/// A headless world with the game's content, an empty data folder and a virtual clock. An error in the log fails the
+/// test.
 class TestWorld {
  public:
   explicit TestWorld(std::uint64_t seed = 1);
@@ -44,6 +47,17 @@ class TestWorld {
   /// Returns the errors logged since the last call, which then do not fail the test.
   std::vector<std::string> TakeErrors();
   bool Logged(std::string_view part) const;
+
+  World& GetWorld() { return *_world; }
+
+ private:
+  TemporaryFolder _folder;
+  std::vector<std::string> _lines;
+  std::vector<std::string> _errors;
+  Connection _logged;
+  std::optional<World> _world;
+  float _frameSeconds = 1.0f / 60;
+  int _templateCount = 0;
 };
 
 }  // namespace velkor

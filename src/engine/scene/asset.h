@@ -13,7 +13,12 @@
 
 namespace velkor {
 
+class Json;
 class SceneObject;
+
+namespace detail {
+class AssetLibrary;
+}
 
 /// Content that cannot be used. The text is one line that names the file and, where there is one, the field.
 struct ContentError : std::runtime_error {
@@ -26,18 +31,49 @@ struct ContentError : std::runtime_error {
 ///
 ///     static constexpr std::string_view FILE_SUFFIX = ".wav";
 ///     void LoadFile(std::string_view bytes);  // throws ContentError
+///     void LoadPlaceholder();                 // optional: stands in for a missing or damaged file, which is logged
 class Asset : public Object {
  public:
   /// "weapons/missiles/aim-9"; empty for one made at run time.
-  const std::string& Path() const;
+  const std::string& Path() const { return _path; }
 
   /// The last part of the path unless set.
-  const std::string& Name() const;
-  void SetName(std::string_view name);
+  const std::string& Name() const { return _name; }
+  void SetName(std::string_view name) { _name = name; }
 
   /// The fields have been read.
   virtual void OnLoaded() {}
+
+ private:
+  friend class detail::AssetLibrary;
+
+  std::string _path;
+  std::string _name;
 };
+
+namespace detail {
+
+/// What a reference may point at.
+struct RefTarget {
+  enum class Family { Node, Component, Asset };
+
+  Family family;
+  const TypeTest* test;
+  const std::type_info* name;
+  const TypeInfo& (*type)();  ///< null unless it is an asset that can be made
+};
+
+template <class T>
+constexpr RefTarget AssetTarget() {
+  RefTarget target{RefTarget::Family::Asset, &TYPE_TEST<T>, &typeid(T), nullptr};
+  if constexpr (requires { new T(); }) target.type = &TypeOf<T>;
+  return target;
+}
+
+ObjectId LoadAsset(std::string_view path, const RefTarget& target);
+ObjectId CreateAsset(const TypeInfo& type, std::string_view name);
+
+}  // namespace detail
 
 /// A text file, named with its suffix.
 class TextAsset final : public Asset {
@@ -53,14 +89,21 @@ namespace Assets {
 
 /// Loads on first use. What is missing or broken is logged as an error once, and gives none.
 template <class T>
-Ref<T> Load(std::string_view path);
+Ref<T> Load(std::string_view path) {
+  return Ref<T>(detail::LoadAsset(path, detail::AssetTarget<T>()));
+}
 
 /// The root of "<path>.template.json".
 Ref<SceneObject> LoadTemplate(std::string_view path);
 
+/// A template from JSON that is in no file; `name` stands for the file. Throws `ContentError`.
+Ref<SceneObject> MakeTemplate(std::string_view name, const Json& json);
+
 /// An asset made at run time. It lives until it is destroyed, or the world is.
 template <class T>
-Ref<T> Create(std::string_view name = {});
+Ref<T> Create(std::string_view name = {}) {
+  return Ref<T>(detail::CreateAsset(TypeOf<T>(), name));
+}
 
 /// Makes an asset answer to a path, as a model file does with its meshes.
 void Publish(std::string_view path, Ref<Asset> asset);
@@ -77,6 +120,9 @@ std::optional<std::string> ReadFile(std::string_view file);
 
 /// Adds a folder that is searched before the others, for the life of the world.
 void AddRoot(std::filesystem::path folder);
+
+/// Loads every template, scene and data asset, and returns what is wrong with them, one line each.
+std::vector<std::string> ValidateAll();
 
 }  // namespace Assets
 }  // namespace velkor

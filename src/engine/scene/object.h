@@ -19,6 +19,8 @@ struct ObjectId {
 
 namespace detail {
 
+class LifeCycle;
+
 struct ObjectSlot {
   Object* object = nullptr;
   std::uint32_t generation = 0;
@@ -63,6 +65,7 @@ class Object {
 
  private:
   friend struct TypeInfo;
+  friend class detail::LifeCycle;
 
   ObjectId _id;
   const TypeInfo* _type = nullptr;

@@ -3,23 +3,34 @@
 #include <concepts>
 #include <cstddef>
 #include <functional>
+#include <vector>
 
 #include "engine/scene/object.h"
 
 namespace velkor {
 namespace detail {
 
-int NextTypeQuery();
+/// `dynamic_cast` to one type, asked once for each concrete type that it meets.
+struct TypeTest {
+  bool (*cast)(const Object&);
+  mutable int index = -1;  ///< where each `TypeInfo` keeps the answer
 
-/// `dynamic_cast`, asked once for each pair of types.
-bool IsKindOf(const Object& object, int query, bool (*test)(const Object&));
+  bool Accepts(const Object& object) const;
+};
+
+template <class T>
+bool CastsTo(const Object& object) {
+  return dynamic_cast<const T*>(&object) != nullptr;
+}
+
+template <class T>
+inline constinit const TypeTest TYPE_TEST{&CastsTo<T>};
 
 }  // namespace detail
 
 template <class T>
 bool IsKindOf(const Object& object) {
-  static const int query = detail::NextTypeQuery();
-  return detail::IsKindOf(object, query, [](const Object& o) { return dynamic_cast<const T*>(&o) != nullptr; });
+  return detail::TYPE_TEST<T>.Accepts(object);
 }
 
 /// A weak reference to an object: false once its target is destroyed. `T` need only be complete where it is used.
@@ -89,6 +100,14 @@ Ref(T*) -> Ref<T>;
 template <std::derived_from<Object> T>
 Ref(T&) -> Ref<T>;
 
+namespace detail {
+
+template <class T>
+std::vector<Ref<T>> RefsTo(const std::vector<ObjectId>& ids) {
+  return std::vector<Ref<T>>(ids.begin(), ids.end());
+}
+
+}  // namespace detail
 }  // namespace velkor
 
 template <class T>

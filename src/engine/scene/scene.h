@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,15 +12,27 @@ namespace velkor {
 
 class SceneObject;
 
+namespace detail {
+class SceneList;
+}
+
 /// The root objects that came from one "<path>.scene.json", and those made while it was the active scene.
 class Scene final : public Object {
  public:
-  const std::string& Path() const;
-  const std::string& Name() const;  ///< the last part of the path
-  const std::vector<Ref<SceneObject>>& Roots() const;
+  const std::string& Path() const { return _path; }
+  const std::string& Name() const { return _name; }  ///< the last part of the path
+  const std::vector<Ref<SceneObject>>& Roots() const { return _roots; }
 
   /// Makes an object a root of this scene.
   void Adopt(SceneObject& object);
+
+ private:
+  friend class SceneObject;
+  friend class detail::SceneList;
+
+  std::string _path;
+  std::string _name;
+  std::vector<Ref<SceneObject>> _roots;
 };
 
 enum class SceneLoad {

@@ -13,7 +13,12 @@
 namespace velkor {
 
 class Component;
+class Json;
 class Scene;
+
+namespace detail {
+class TreeBuilder;
+}
 
 /// Whether a search also looks at inactive objects.
 enum class Search { ActiveOnly, IncludeInactive };
@@ -39,32 +44,32 @@ class SceneObject final : public Object {
   static Ref<SceneObject> Find(std::string_view name);
   static Ref<SceneObject> FindWithTag(std::string_view tag);
 
-  const std::string& Name() const;
-  void SetName(std::string_view name);
-  const std::string& Tag() const;  ///< "Untagged" unless set
+  const std::string& Name() const { return _name; }
+  void SetName(std::string_view name) { _name = name; }
+  const std::string& Tag() const { return *_tag; }  ///< "Untagged" unless set
   void SetTag(std::string_view tag);
-  bool HasTag(std::string_view tag) const;
-  int Layer() const;
+  bool HasTag(std::string_view tag) const { return *_tag == tag; }
+  int Layer() const { return _layer; }
   void SetLayer(int layer);
   void SetLayerWithChildren(int layer);
 
-  bool IsActiveSelf() const;
-  bool IsActive() const;  ///< it and all its ancestors are active, and it is no template
+  bool IsActiveSelf() const { return _activeSelf; }
+  bool IsActive() const { return _active; }  ///< it and all its ancestors are active, and it is no template
   void SetActive(bool active);
 
-  bool IsTemplate() const;
+  bool IsTemplate() const { return _isTemplate; }
 
   /// The template's root that this object, or the original that it is a copy of, was instantiated from.
-  Ref<SceneObject> SourceTemplate() const;
+  Ref<SceneObject> SourceTemplate() const { return _source; }
 
   Ref<Scene> GetScene() const;
 
   /// Lets a root object outlive the scene that it is in.
   void KeepAcrossScenes();
-  ShiftMode GetShiftMode() const;
-  void SetShiftMode(ShiftMode mode);
+  ShiftMode GetShiftMode() const { return _shiftMode; }
+  void SetShiftMode(ShiftMode mode) { _shiftMode = mode; }
 
-  Ref<SceneObject> Parent() const;
+  Ref<SceneObject> Parent() const { return _parent; }
   Ref<SceneObject> Root() const;
   void SetParent(Ref<SceneObject> parent, Keep keep = Keep::WorldPose);
 
@@ -72,8 +77,8 @@ class SceneObject final : public Object {
   bool IsUnder(const SceneObject& ancestor) const;
 
   /// Copy the list before a loop that adds, moves or at once destroys children.
-  const std::vector<Ref<SceneObject>>& Children() const;
-  int ChildCount() const;
+  const std::vector<Ref<SceneObject>>& Children() const { return _children; }
+  int ChildCount() const { return static_cast<int>(_children.size()); }
   Ref<SceneObject> Child(int index) const;
   int SiblingIndex() const;
   void SetSiblingIndex(int index);  ///< clamped
@@ -88,18 +93,18 @@ class SceneObject final : public Object {
   /// The names from `ancestor` (left out), or from the root, down to this object.
   std::string Path(const SceneObject* ancestor = nullptr) const;
 
-  Vec3 LocalPosition() const;
-  Quat LocalRotation() const;
-  Vec3 LocalScale() const;
+  Vec3 LocalPosition() const { return _localPosition; }
+  Quat LocalRotation() const { return _localRotation; }
+  Vec3 LocalScale() const { return _localScale; }
   void SetLocalPosition(Vec3 position);
   void SetLocalRotation(Quat rotation);
   void SetLocalScale(Vec3 scale);
 
-  Vec3 Position() const;
-  Quat Rotation() const;
-  Vec3 WorldScale() const;  ///< exact unless a rotated child lies under an uneven scale
+  Vec3 Position() const { return Placed().matrix.Translation(); }
+  Quat Rotation() const { return Placed().rotation; }
+  Vec3 WorldScale() const { return Placed().scale; }  ///< exact unless a rotated child lies under an uneven scale
   Pose GetPose() const { return {Position(), Rotation()}; }
-  const Mat4& LocalToWorld() const;
+  const Mat4& LocalToWorld() const { return Placed().matrix; }
   void SetPosition(Vec3 position);
   void SetRotation(Quat rotation);
   void SetPose(Vec3 position, Quat rotation);
@@ -123,33 +128,111 @@ class SceneObject final : public Object {
   /// On an active object, `Awake` and `OnEnable` have run when this returns.
   Ref<Component> AddComponent(const TypeInfo& type);
   template <class T>
-  Ref<T> AddComponent();
+  Ref<T> AddComponent() {
+    return Ref<T>(AddComponent(TypeOf<T>()).Id());
+  }
   template <class T>
-  Ref<T> GetOrAddComponent();
+  Ref<T> GetOrAddComponent() {
+    const Ref<T> found = GetComponent<T>();
+    return found ? found : AddComponent<T>();
+  }
 
-  const std::vector<Ref<Component>>& Components() const;
+  const std::vector<Ref<Component>>& Components() const { return _components; }
 
   /// The first component that is a `T`, enabled or not. As fast as a hash look-up, so no registry is needed beside it.
   template <class T>
-  Ref<T> GetComponent() const;
+  Ref<T> GetComponent() const {
+    return Ref<T>(FindOwn(detail::TYPE_TEST<T>));
+  }
   template <class T>
-  std::vector<Ref<T>> GetComponents() const;
+  std::vector<Ref<T>> GetComponents() const {
+    return detail::RefsTo<T>(FindAllOwn(detail::TYPE_TEST<T>));
+  }
 
   /// The first component that implements an interface which is no `Object`.
   template <class Interface>
-  Interface* GetInterface() const;
+  Interface* GetInterface() const {
+    return dynamic_cast<Interface*>(detail::FindObject(FindOwn(detail::TYPE_TEST<Interface>)));
+  }
 
   // These look at this object first, whether it is active or not. `ActiveOnly` skips what is switched off below it.
   template <class T>
-  Ref<T> GetComponentInParent() const;
+  Ref<T> GetComponentInParent() const {
+    return Ref<T>(FindAbove(detail::TYPE_TEST<T>));
+  }
   template <class T>
-  Ref<T> GetComponentInChildren(Search search = Search::ActiveOnly) const;
+  Ref<T> GetComponentInChildren(Search search = Search::ActiveOnly) const {
+    return Ref<T>(FindBelow(detail::TYPE_TEST<T>, search));
+  }
   template <class T>
-  std::vector<Ref<T>> GetComponentsInChildren(Search search = Search::ActiveOnly) const;
+  std::vector<Ref<T>> GetComponentsInChildren(Search search = Search::ActiveOnly) const {
+    return detail::RefsTo<T>(FindAllBelow(detail::TYPE_TEST<T>, search));
+  }
 
   /// Calls `OnMessage` on every component of an active object; `BroadcastMessage` also on those below it.
   void SendMessage(std::string_view message);
   void BroadcastMessage(std::string_view message);
+
+  /// This object and all below it, as a template file would hold them.
+  Json ToJson() const;
+
+ private:
+  friend class Component;
+  friend class Scene;
+  friend class detail::LifeCycle;
+  friend class detail::TreeBuilder;
+  template <class T>
+  friend const TypeInfo& TypeOf();
+
+  /// Where the object is in the world, worked out when it is asked for.
+  struct Placement {
+    Mat4 matrix;
+    Quat rotation;
+    Vec3 scale;
+  };
+
+  SceneObject();
+
+  const Placement& Placed() const {
+    if (_moved) UpdatePlacement();
+    return _placement;
+  }
+  void UpdatePlacement() const;
+  void MarkMoved();
+
+  /// Joins a parent's children or, without one, a scene's roots. Neither calls a hook.
+  void Link(SceneObject* parent, Scene* scene);
+  void Unlink();
+  std::vector<Ref<SceneObject>>* Siblings() const;
+
+  ObjectId FindOwn(const detail::TypeTest& test) const;
+  ObjectId FindAbove(const detail::TypeTest& test) const;
+  ObjectId FindBelow(const detail::TypeTest& test, Search search) const;
+  std::vector<ObjectId> FindAllOwn(const detail::TypeTest& test) const;
+  std::vector<ObjectId> FindAllBelow(const detail::TypeTest& test, Search search) const;
+
+  SceneObject* _parent = nullptr;
+  Scene* _scene = nullptr;  ///< of a root
+  std::vector<Ref<SceneObject>> _children;
+  std::vector<Ref<Component>> _components;
+
+  bool _activeSelf = true;
+  bool _active = false;
+  bool _isTemplate = false;
+  bool _dying = false;
+  mutable bool _moved = true;  ///< then so is everything below it
+  int _poseWatchers = 0;
+
+  Vec3 _localPosition;
+  Quat _localRotation;
+  Vec3 _localScale = Vec3::ONE;
+  mutable Placement _placement;
+
+  std::string _name;
+  const std::string* _tag;  ///< shared by all objects of that tag
+  int _layer = DEFAULT_LAYER;
+  ShiftMode _shiftMode = ShiftMode::Move;
+  Ref<SceneObject> _source;
 };
 
 /// Copies a template or a live tree, with the references inside it pointing into the copy, and names it after the

@@ -53,11 +53,19 @@ class World {
   static Vec3d Origin();
 
   static void RequestQuit(int exitStatus = 0);
-  bool QuitRequested() const;
-  int ExitStatus() const;
+  bool QuitRequested() const { return _quitRequested; }
+  int ExitStatus() const { return _exitStatus; }
 
   /// Tells the components that the window has lost or regained the focus.
   void SetFocused(bool focused);
+
+ private:
+  void RunPhysicsSteps();
+
+  Vec3d _origin;
+  bool _focused = true;
+  bool _quitRequested = false;
+  int _exitStatus = 0;
 };
 
 }  // namespace velkor
