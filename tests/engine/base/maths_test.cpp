@@ -1,0 +1,104 @@
+#include "engine/base/curve.h"
+#include "engine/base/geometry.h"
+#include "engine/base/random.h"
+#include "tests/support/near.h"
+
+namespace velkor {
+namespace {
+
+TEST(Quat, TurnsAreLeftHanded) {
+  EXPECT_THAT(Quat::Euler(0, 90, 0).Forward(), Near(Vec3::RIGHT));
+  EXPECT_THAT(Quat::Euler(90, 0, 0).Forward(), Near(Vec3::DOWN));
+  EXPECT_THAT(Quat::Euler(0, 0, 90).Right(), Near(Vec3::UP));
+  EXPECT_NEAR(SignedAngle(Vec3::FORWARD, Vec3::RIGHT, Vec3::UP), 90, 1e-4);
+}
+
+TEST(Quat, EulerAnglesReadBackInZeroTo360) {
+  EXPECT_THAT(Quat::Euler(-10, -20, -30).EulerAngles(), Near({350, 340, 330}));
+  EXPECT_THAT(Quat::Euler(0, 123, 0).EulerAngles(), Near({0, 123, 0}));
+  RandomStream random(3);
+  for (const Quat q : {Quat::Euler(90, 40, 25), Quat::Euler(-90, 40, 25), random.Rotation(), random.Rotation()}) {
+    EXPECT_NEAR(Angle(q, Quat::Euler(q.EulerAngles())), 0, 0.01);
+  }
+}
+
+TEST(Quat, CopesWithDegenerateDirections) {
+  EXPECT_EQ(Quat::LookRotation({}), Quat::IDENTITY);
+  EXPECT_THAT(Quat::LookRotation(Vec3::UP).Forward(), Near(Vec3::UP));
+  EXPECT_THAT(Quat::LookRotation({3, 0, -4}).Forward(), Near({0.6f, 0, -0.8f}));
+  EXPECT_THAT(Quat::FromTo(Vec3::UP, Vec3::DOWN) * Vec3::UP, Near(Vec3::DOWN));
+  EXPECT_NEAR(Angle(RotateTowards(Vec3::FORWARD, Vec3::BACK, 30), Vec3::FORWARD), 30, 1e-3);
+}
+
+TEST(Quat, BlendsTheShortWayRound) {
+  const Quat from = Quat::Euler(0, 350, 0);
+  const Quat to = Quat::Euler(0, 30, 0);
+  for (const Quat q : {Lerp(from, to, 0.5f), Slerp(from, to, 0.5f), RotateTowards(from, to, 20)}) {
+    EXPECT_NEAR(q.EulerAngles().y, 10, 1e-3);
+  }
+}
+
+TEST(Mat4, AgreesWithPoseAndInverts) {
+  const Pose pose{{1, 2, 3}, Quat::Euler(10, 20, 30)};
+  const Mat4 matrix = Mat4::Compose(pose.position, pose.rotation, {2, 2, 2});
+  EXPECT_THAT(matrix.TransformPoint({1, -1, 4}), Near(pose * Vec3{2, -2, 8}));
+  EXPECT_THAT((matrix.Inverse() * matrix).TransformPoint({5, 6, 7}), Near({5, 6, 7}));
+}
+
+TEST(Scalar, RoundsHalvesToEvenAndSaturates) {
+  EXPECT_EQ(RoundToInt(84.5f), 84);
+  EXPECT_EQ(RoundToInt(85.5f), 86);
+  EXPECT_EQ(FloorToInt(INF), std::numeric_limits<int>::max());
+  EXPECT_EQ(CeilToInt(std::nanf("")), 0);
+}
+
+TEST(SmoothDamp, ArrivesWithoutOvershootAndHoldsAtZeroTime) {
+  float value = 0;
+  float velocity = 300;
+  EXPECT_EQ(SmoothDamp(value, 10, velocity, 0.3f, 0), 0);
+  for (int step = 0; step < 100; ++step) ASSERT_LE(value = SmoothDamp(value, 10, velocity, 0.3f, 0.02f), 10);
+  EXPECT_NEAR(value, 10, 1e-2);
+}
+
+TEST(Bounds, RayEntersFromOutsideAndInside) {
+  const Bounds box = Bounds::FromCenter({0, 0, 5}, {2, 2, 2});
+  EXPECT_EQ(box.Raycast({{}, Vec3::FORWARD}), 4);
+  EXPECT_EQ(box.Raycast({{0, 0, 5}, Vec3::UP}), 0);
+  EXPECT_FALSE(box.Raycast({{}, Vec3::BACK}));
+  EXPECT_FALSE(box.Raycast({{3, 0, 0}, Vec3::FORWARD}));
+}
+
+TEST(Curve, IsStraightUnlessGivenSlopesAndLevelOutside) {
+  const Curve straight{{0, 0}, {2, 4}, {3, 0}};
+  EXPECT_FLOAT_EQ(straight.Evaluate(0.5f), 1);
+  EXPECT_FLOAT_EQ(straight.Evaluate(2.5f), 2);
+  EXPECT_FLOAT_EQ(straight.Evaluate(9), 0);
+  EXPECT_FLOAT_EQ(Curve::EaseInOut(0, 0, 1, 1).Evaluate(0.25f), SmoothStep(0.25f));
+}
+
+TEST(PerlinNoise, IsSmoothAndUsesItsRange) {
+  float low = 1, high = 0;
+  for (float x = -50; x < 50; x += 0.01f) {
+    const float value = PerlinNoise(x, 0.37f * x);
+    ASSERT_NEAR(value, PerlinNoise(x + 0.01f, 0.37f * x), 0.03);
+    low = Min(low, value);
+    high = Max(high, value);
+  }
+  EXPECT_LT(low, 0.2);
+  EXPECT_GT(high, 0.8);
+}
+
+TEST(SubtractiveRandom, DependsOnTheSeedsMagnitudeAndIsEven) {
+  SubtractiveRandom a(7), b(-7), extreme(std::numeric_limits<int>::min());
+  int counts[4] = {};
+  for (int i = 0; i < 4000; ++i) {
+    ASSERT_EQ(a.Sample(), b.Sample());
+    const int pick = extreme.Next(4);
+    ASSERT_TRUE(pick >= 0 && pick < 4);
+    ++counts[pick];
+  }
+  for (const int count : counts) EXPECT_NEAR(count, 1000, 120);
+}
+
+}  // namespace
+}  // namespace velkor
