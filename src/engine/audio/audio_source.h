@@ -80,6 +80,7 @@ class AudioSource final : public Component {
   void OnDisable() override { Stop(); }
   void OnReparented() override { _lastDistance.reset(); }
 
+  void Wake();
   bool HasVoices() const { return _voice.clip || !_oneShots.empty(); }
 
   Voice _voice;

@@ -50,7 +50,7 @@ class InputAction {
   void Enable(const ControlSnapshot& controls);
   void Disable();
   void Evaluate(const ControlSnapshot& controls);
-  void Interact(Source& source, const ActionContext& reading, double now);
+  void Interact(Source& source, const ActionContext& reading, const ControlSnapshot& controls);
   void PassThrough(Source& source, const ActionContext& reading, bool moved);
   void Follow(const ActionContext& strongest, bool moved);
   void Raise(const Signal<const ActionContext&>& signal, const ActionContext& context) const;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -73,6 +74,7 @@ class InputPlayback {
   std::vector<Step> _steps;
   std::size_t _next = 0;
   std::optional<Vec2> _mouse;
+  std::map<int, Vec2> _lastTouches;  ///< by finger, while the file is read
   bool _clicking = false;
 };
 

@@ -26,11 +26,13 @@ class DeviceReader {
  private:
   DeviceEvent Plug(int deviceIndex);
   DeviceEvent Unplug(int instance);
+  std::optional<DeviceEvent> TranslateKey(const SDL_Event& event);
   DeviceEvent TranslateTouch(const SDL_Event& event, Vec2 screenSize);
 
   std::vector<int> _pads;                             ///< the open gamepads' instance ids
   std::vector<std::optional<std::int64_t>> _fingers;  ///< the system's id for each finger number in use
   DeviceRequests _applied;
+  bool _hadKeyboardFocus = false;
 };
 
 }  // namespace velkor

@@ -1,0 +1,173 @@
+#include "engine/input/input_playback.h"
+
+#include "engine/base/enum_names.h"
+#include "engine/base/log.h"
+#include "engine/base/text.h"
+#include "engine/input/control.h"
+#include "engine/input/input.h"
+
+namespace velkor {
+namespace {
+
+using Words = std::vector<std::string_view>;
+
+/// Frame times do not add up exactly.
+constexpr double TIME_TOLERANCE = 1e-4;
+
+[[noreturn]] void Reject(std::string_view expected, std::string_view found) {
+  throw InputFileError(fmt::format("expected {}, not \"{}\"", expected, found));
+}
+
+void RequireCount(const Words& words, std::size_t count, std::string_view form) {
+  if (words.size() != count) throw InputFileError(fmt::format("expected \"TIME {}\"", form));
+}
+
+double Number(std::string_view word) {
+  const auto number = ParseDouble(word);
+  if (!number || !std::isfinite(static_cast<float>(*number))) Reject("a number", word);
+  return *number;
+}
+
+Vec2 Pair(std::string_view x, std::string_view y) { return {static_cast<float>(Number(x)), static_cast<float>(Number(y))}; }
+
+template <class Enum>
+std::optional<Enum> Named(std::string_view word) {
+  for (int value = 0; value < static_cast<int>(Enum::Count); ++value) {
+    if (EqualsIgnoreCase(ENUM_NAMES<Enum>[value], word)) return static_cast<Enum>(value);
+  }
+  return std::nullopt;
+}
+
+Words SplitWords(std::string_view line) {
+  Words words;
+  while (!(line = Trim(line)).empty()) {
+    words.push_back(line.substr(0, line.find_first_of(" \t")));
+    line.remove_prefix(words.back().size());
+  }
+  return words;
+}
+
+}  // namespace
+
+InputPlayback::InputPlayback(std::string_view text, float screenHeight, ControlFinder findControl)
+    : _screenHeight(screenHeight), _findControl(std::move(findControl)) {
+  int number = 0;
+  for (const std::string_view line : Split(text, '\n')) {
+    ++number;
+    try {
+      ParseLine(Trim(line));
+    } catch (const InputFileError& error) {
+      throw InputFileError(fmt::format("line {}: {}", number, error.what()));
+    }
+  }
+  std::ranges::stable_sort(_steps, {}, &Step::time);
+}
+
+void InputPlayback::ParseLine(std::string_view line) {
+  if (line.empty() || line.starts_with('#')) return;
+  const Words words = SplitWords(line);
+  if (words.size() < 3) Reject("a time, a device and an event", line);
+  const double time = Number(words[0]);
+  const std::string_view device = words[1];
+  const std::string rest(words[2].data(), line.data() + line.size());
+
+  if (device == "key") {
+    RequireCount(words, 4, "key NAME down|up|tap");
+    const auto key = ParseKey(words[2]);
+    if (!key) Reject("a key", words[2]);
+    AddPress<KeyEvent>(time, *key, words[3]);
+  } else if (device == "mouse") {
+    ParseMouse(time, words);
+  } else if (device == "scroll") {
+    _steps.push_back({time, ScrollEvent{Pair("0", rest)}});
+  } else if (device == "pad") {
+    ParsePad(time, words);
+  } else if (device == "touch") {
+    ParseTouch(time, words);
+  } else if (device == "text") {
+    _steps.push_back({time, TextEvent{rest}});
+  } else if (device == "click") {
+    _steps.push_back({time, Click{rest}});
+  } else {
+    Reject("key, mouse, scroll, pad, touch, text or click", device);
+  }
+}
+
+void InputPlayback::ParseMouse(double time, const Words& words) {
+  if (words[2] == "by") {
+    RequireCount(words, 5, "mouse by X Y");
+    return _steps.push_back({time, MouseBy{Scale(Pair(words[3], words[4]), {1, -1})}});
+  }
+  RequireCount(words, 4, "mouse X Y\" or \"TIME mouse BUTTON down|up|tap");
+  if (const auto button = Named<MouseButton>(words[2])) return AddPress<MouseButtonEvent>(time, *button, words[3]);
+  _steps.push_back({time, MouseTo{ParsePoint(words[2], words[3])}});
+}
+
+void InputPlayback::ParsePad(double time, const Words& words) {
+  RequireCount(words, 4, "pad CONTROL VALUE");
+  _steps.push_back({time, PadCountEvent{1}});
+  if (const auto button = Named<PadButton>(words[2])) return AddPress<PadButtonEvent>(time, *button, words[3]);
+  const auto axis = Named<PadAxis>(words[2]);
+  if (!axis) Reject("a gamepad button or axis", words[2]);
+  _steps.push_back({time, PadAxisEvent{*axis, Clamp(static_cast<float>(Number(words[3])), -1, 1)}});
+}
+
+void InputPlayback::ParseTouch(double time, const Words& words) {
+  const bool liftsInPlace = words.size() == 4 && words[3] == "up";
+  if (!liftsInPlace) RequireCount(words, 6, "touch FINGER down|move|up X Y");
+  const auto finger = ParseInt(words[2]);
+  if (!finger) Reject("a finger's number", words[2]);
+
+  const std::string_view how = words[3];
+  if (how != "down" && how != "move" && how != "up") Reject("down, move or up", how);
+  const TouchPhase phase = how == "down" ? TouchPhase::Began : how == "up" ? TouchPhase::Ended : TouchPhase::Moved;
+  Vec2& position = _lastTouches[*finger];
+  if (!liftsInPlace) position = ParsePoint(words[4], words[5]);
+  _steps.push_back({time, TouchEvent{*finger, phase, position}});
+}
+
+template <class Event, class Button>
+void InputPlayback::AddPress(double time, Button button, std::string_view how) {
+  if (how != "down" && how != "up" && how != "tap") Reject("down, up or tap", how);
+  if (how != "up") _steps.push_back({time, Event{button, true}});
+  if (how != "down") _steps.push_back({time, Event{button, false}});
+}
+
+Vec2 InputPlayback::ParsePoint(std::string_view x, std::string_view y) const {
+  const Vec2 fromTop = Pair(x, y);
+  return {fromTop.x, _screenHeight - fromTop.y};
+}
+
+void InputPlayback::AdvanceTo(double seconds) {
+  if (std::exchange(_clicking, false)) return Input::Queue(MouseButtonEvent{MouseButton::Left, false});
+  while (!_clicking && _next < _steps.size() && _steps[_next].time <= seconds + TIME_TOLERANCE) Play(_steps[_next++]);
+}
+
+void InputPlayback::Play(const Step& step) {
+  if (const auto* event = std::get_if<DeviceEvent>(&step.action)) {
+    Input::Queue(*event);
+  } else if (const auto* to = std::get_if<MouseTo>(&step.action)) {
+    MoveMouse(to->position, to->position - _mouse.value_or(to->position));
+  } else if (const auto* by = std::get_if<MouseBy>(&step.action)) {
+    MoveMouse(_mouse.value_or(Vec2{}) + by->delta, by->delta);
+  } else {
+    StartClick(std::get<Click>(step.action).target);
+  }
+}
+
+void InputPlayback::MoveMouse(Vec2 position, Vec2 delta) {
+  _mouse = position;
+  Input::Queue(MouseMoveEvent{position, delta});
+}
+
+void InputPlayback::StartClick(const std::string& target) {
+  try {
+    MoveMouse(_findControl(target), {});
+  } catch (const std::runtime_error& error) {
+    return Log::Error("[Input] cannot click \"{}\": {}", target, error.what());
+  }
+  Input::Queue(MouseButtonEvent{MouseButton::Left, true});
+  _clicking = true;
+}
+
+}  // namespace velkor
