@@ -11,7 +11,7 @@ namespace velkor {
 /// What an action tells its subscribers. The value is zero when it is canceled.
 struct ActionContext {
   Vec2 value;
-  Device device = Device::Keyboard;
+  DeviceKind device = DeviceKind::Keyboard;
   bool onScreen = false;  ///< it came from an on-screen control
 
   float Axis() const { return value.x; }

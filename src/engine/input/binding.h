@@ -22,7 +22,7 @@ class Binding {
 
   Vec2 Read(const ChannelValues& values) const;
   Interaction GetInteraction() const { return _interaction; }
-  Device GetDevice() const { return _first.GetDevice(); }
+  DeviceKind GetDevice() const { return _first.GetDevice(); }
   bool IsMotion() const { return _first.IsMotion(); }
 
  private:

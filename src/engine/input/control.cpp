@@ -110,9 +110,9 @@ void Control::Write(ChannelValues& values, Vec2 value) const {
   }
 }
 
-Device Control::GetDevice() const {
-  if (channel < Channel::MOUSE_BUTTONS) return Device::Keyboard;
-  return channel < Channel::PAD_BUTTONS ? Device::Mouse : Device::Gamepad;
+DeviceKind Control::GetDevice() const {
+  if (channel < Channel::MOUSE_BUTTONS) return DeviceKind::Keyboard;
+  return channel < Channel::PAD_BUTTONS ? DeviceKind::Mouse : DeviceKind::Gamepad;
 }
 
 }  // namespace velkor

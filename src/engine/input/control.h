@@ -12,7 +12,7 @@ namespace velkor {
 inline constexpr float PRESS_POINT = 0.5f;
 inline constexpr float RELEASE_POINT = 0.375f;
 
-enum class Device { Keyboard, Mouse, Gamepad };
+enum class DeviceKind { Keyboard, Mouse, Gamepad };
 
 /// Every number that keyboard, mouse and gamepad hold has a channel; the two of a vector are neighbours.
 namespace Channel {
@@ -50,7 +50,7 @@ struct Control {
   Vec2 Read(const ChannelValues& values) const;
   void Write(ChannelValues& values, Vec2 value) const;
 
-  Device GetDevice() const;
+  DeviceKind GetDevice() const;
 
   /// It gives one frame's movement, not a position.
   bool IsMotion() const { return channel >= Channel::MOUSE_DELTA && channel < Channel::PAD_BUTTONS; }

@@ -28,7 +28,9 @@ double Number(std::string_view word) {
   return *number;
 }
 
-Vec2 Pair(std::string_view x, std::string_view y) { return {static_cast<float>(Number(x)), static_cast<float>(Number(y))}; }
+Vec2 Pair(std::string_view x, std::string_view y) {
+  return {static_cast<float>(Number(x)), static_cast<float>(Number(y))};
+}
 
 template <class Enum>
 std::optional<Enum> Named(std::string_view word) {
@@ -60,7 +62,6 @@ InputPlayback::InputPlayback(std::string_view text, float screenHeight, ControlF
       throw InputFileError(fmt::format("line {}: {}", number, error.what()));
     }
   }
-  std::ranges::stable_sort(_steps, {}, &Step::time);
 }
 
 void InputPlayback::ParseLine(std::string_view line) {
@@ -79,15 +80,15 @@ void InputPlayback::ParseLine(std::string_view line) {
   } else if (device == "mouse") {
     ParseMouse(time, words);
   } else if (device == "scroll") {
-    _steps.push_back({time, ScrollEvent{Pair("0", rest)}});
+    _steps.emplace(time, ScrollEvent{Pair("0", rest)});
   } else if (device == "pad") {
     ParsePad(time, words);
   } else if (device == "touch") {
     ParseTouch(time, words);
   } else if (device == "text") {
-    _steps.push_back({time, TextEvent{rest}});
+    _steps.emplace(time, TextEvent{rest});
   } else if (device == "click") {
-    _steps.push_back({time, Click{rest}});
+    _steps.emplace(time, Click{rest});
   } else {
     Reject("key, mouse, scroll, pad, touch, text or click", device);
   }
@@ -96,20 +97,20 @@ void InputPlayback::ParseLine(std::string_view line) {
 void InputPlayback::ParseMouse(double time, const Words& words) {
   if (words[2] == "by") {
     RequireCount(words, 5, "mouse by X Y");
-    return _steps.push_back({time, MouseBy{Scale(Pair(words[3], words[4]), {1, -1})}});
+    return _steps.emplace(time, MouseBy{Scale(Pair(words[3], words[4]), {1, -1})});
   }
   RequireCount(words, 4, "mouse X Y\" or \"TIME mouse BUTTON down|up|tap");
   if (const auto button = Named<MouseButton>(words[2])) return AddPress<MouseButtonEvent>(time, *button, words[3]);
-  _steps.push_back({time, MouseTo{ParsePoint(words[2], words[3])}});
+  _steps.emplace(time, MouseTo{ParsePoint(words[2], words[3])});
 }
 
 void InputPlayback::ParsePad(double time, const Words& words) {
   RequireCount(words, 4, "pad CONTROL VALUE");
-  _steps.push_back({time, PadCountEvent{1}});
+  _steps.emplace(time, PadCountEvent{1});
   if (const auto button = Named<PadButton>(words[2])) return AddPress<PadButtonEvent>(time, *button, words[3]);
   const auto axis = Named<PadAxis>(words[2]);
   if (!axis) Reject("a gamepad button or axis", words[2]);
-  _steps.push_back({time, PadAxisEvent{*axis, Clamp(static_cast<float>(Number(words[3])), -1, 1)}});
+  _steps.emplace(time, PadAxisEvent{*axis, Clamp(static_cast<float>(Number(words[3])), -1, 1)});
 }
 
 void InputPlayback::ParseTouch(double time, const Words& words) {
@@ -123,14 +124,14 @@ void InputPlayback::ParseTouch(double time, const Words& words) {
   const TouchPhase phase = how == "down" ? TouchPhase::Began : how == "up" ? TouchPhase::Ended : TouchPhase::Moved;
   Vec2& position = _lastTouches[*finger];
   if (!liftsInPlace) position = ParsePoint(words[4], words[5]);
-  _steps.push_back({time, TouchEvent{*finger, phase, position}});
+  _steps.emplace(time, TouchEvent{*finger, phase, position});
 }
 
 template <class Event, class Button>
 void InputPlayback::AddPress(double time, Button button, std::string_view how) {
   if (how != "down" && how != "up" && how != "tap") Reject("down, up or tap", how);
-  if (how != "up") _steps.push_back({time, Event{button, true}});
-  if (how != "down") _steps.push_back({time, Event{button, false}});
+  if (how != "up") _steps.emplace(time, Event{button, true});
+  if (how != "down") _steps.emplace(time, Event{button, false});
 }
 
 Vec2 InputPlayback::ParsePoint(std::string_view x, std::string_view y) const {
@@ -140,18 +141,20 @@ Vec2 InputPlayback::ParsePoint(std::string_view x, std::string_view y) const {
 
 void InputPlayback::AdvanceTo(double seconds) {
   if (std::exchange(_clicking, false)) return Input::Queue(MouseButtonEvent{MouseButton::Left, false});
-  while (!_clicking && _next < _steps.size() && _steps[_next].time <= seconds + TIME_TOLERANCE) Play(_steps[_next++]);
+  while (!_clicking && !_steps.empty() && _steps.begin()->first <= seconds + TIME_TOLERANCE) {
+    Play(_steps.extract(_steps.begin()).mapped());
+  }
 }
 
 void InputPlayback::Play(const Step& step) {
-  if (const auto* event = std::get_if<DeviceEvent>(&step.action)) {
+  if (const auto* event = std::get_if<DeviceEvent>(&step)) {
     Input::Queue(*event);
-  } else if (const auto* to = std::get_if<MouseTo>(&step.action)) {
+  } else if (const auto* to = std::get_if<MouseTo>(&step)) {
     MoveMouse(to->position, to->position - _mouse.value_or(to->position));
-  } else if (const auto* by = std::get_if<MouseBy>(&step.action)) {
+  } else if (const auto* by = std::get_if<MouseBy>(&step)) {
     MoveMouse(_mouse.value_or(Vec2{}) + by->delta, by->delta);
   } else {
-    StartClick(std::get<Click>(step.action).target);
+    StartClick(std::get<Click>(step).target);
   }
 }
 

@@ -40,7 +40,7 @@ class InputPlayback {
   /// Queues what is due by then. Call before each frame. A click takes two frames, and what follows waits for it.
   void AdvanceTo(double seconds);
 
-  bool IsFinished() const { return _next == _steps.size() && !_clicking; }
+  bool IsFinished() const { return _steps.empty() && !_clicking; }
 
  private:
   struct Click {
@@ -52,10 +52,7 @@ class InputPlayback {
   struct MouseBy {
     Vec2 delta;
   };
-  struct Step {
-    double time;
-    std::variant<DeviceEvent, MouseTo, MouseBy, Click> action;
-  };
+  using Step = std::variant<DeviceEvent, MouseTo, MouseBy, Click>;
 
   void ParseLine(std::string_view line);
   void ParseMouse(double time, const std::vector<std::string_view>& words);
@@ -71,8 +68,7 @@ class InputPlayback {
 
   float _screenHeight;
   ControlFinder _findControl;
-  std::vector<Step> _steps;
-  std::size_t _next = 0;
+  std::multimap<double, Step> _steps;  ///< still to come, by time
   std::optional<Vec2> _mouse;
   std::map<int, Vec2> _lastTouches;  ///< by finger, while the file is read
   bool _clicking = false;
