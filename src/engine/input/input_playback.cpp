@@ -97,7 +97,8 @@ void InputPlayback::ParseLine(std::string_view line) {
 void InputPlayback::ParseMouse(double time, const Words& words) {
   if (words[2] == "by") {
     RequireCount(words, 5, "mouse by X Y");
-    return _steps.emplace(time, MouseBy{Scale(Pair(words[3], words[4]), {1, -1})});
+    _steps.emplace(time, MouseBy{Scale(Pair(words[3], words[4]), {1, -1})});
+    return;
   }
   RequireCount(words, 4, "mouse X Y\" or \"TIME mouse BUTTON down|up|tap");
   if (const auto button = Named<MouseButton>(words[2])) return AddPress<MouseButtonEvent>(time, *button, words[3]);
