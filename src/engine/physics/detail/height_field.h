@@ -1,0 +1,41 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/physics/detail/surface.h"
+
+namespace velkor {
+class HeightMap;
+}
+
+namespace velkor::physics {
+
+/// The triangles of a height map, under a pyramid of height ranges that lets a probe skip the air above them. A block of
+/// level n is 2^n cells to a side. It reads the map in place: make a new one when that changes.
+class HeightField final : public Surface {
+ public:
+  HeightField(const HeightMap& map, Vec3 size, Rect hole);
+
+ private:
+  struct Range {
+    float low = INF, high = -INF;
+  };
+  struct Block {
+    int level, x, z;
+  };
+
+  void BuildPyramid();
+  void Search(const Probe& probe, const Visitor& visit) const override;
+  void SearchBlock(Block block, const Probe& probe, const Visitor& visit) const;
+  void SearchCell(int x, int z, const Probe& probe, const Visitor& visit) const;
+  int BlocksPerSide(int level) const { return ((_cells - 1) >> level) + 1; }
+  Vec3 Vertex(int x, int z) const;
+
+  const HeightMap& _map;
+  int _cells;  ///< to a side
+  Vec3 _step;  ///< metres per cell in x and z, and per unit of height in y
+  Rect _hole;
+  std::vector<std::vector<Range>> _pyramid;  ///< from FIRST_STORED_LEVEL up to a single block
+};
+
+}  // namespace velkor::physics

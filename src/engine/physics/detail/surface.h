@@ -1,0 +1,41 @@
+#pragma once
+
+#include <functional>
+
+#include "engine/physics/detail/probe.h"
+
+namespace velkor::physics {
+
+struct Triangle {
+  /// Out of the front; zero for a triangle without area.
+  Vec3 Normal() const {
+    const Vec3 area = Cross(corners[1] - corners[0], corners[2] - corners[0]);
+    return area.LengthSquared() > 0 ? area / area.Length() : Vec3{};
+  }
+
+  std::array<Vec3, 3> corners;
+  int index = -1;
+};
+
+/// A collider made of triangles, in its object's axes with the scale already applied.
+class Surface {
+ public:
+  using Visitor = std::function<void(const Triangle&)>;
+
+  virtual ~Surface() = default;
+
+  /// Offers every triangle that the probe may meet, roughly nearest first. The visitor may shorten the probe.
+  template <class Visit>
+  void ForEachTriangle(const Probe& probe, Visit visit) const {
+    Search(probe, std::ref(visit));
+  }
+
+  Bounds bounds;
+  bool doubleSided = false;
+  float solidDepth = 0;  ///< metres below the triangles from which a body is still pushed back up
+
+ private:
+  virtual void Search(const Probe& probe, const Visitor& visit) const = 0;
+};
+
+}  // namespace velkor::physics
