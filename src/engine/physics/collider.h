@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "engine/base/geometry.h"
 #include "engine/scene/component.h"
 
@@ -10,10 +12,21 @@ class Mesh;
 class Rigidbody;
 struct RayHit;
 
+namespace physics {
+class Proxy;
+struct Shape;
+}  // namespace physics
+
 /// A shape that bodies touch and queries find, on its scene object's layer and at its scale. It belongs to the nearest
 /// body on or above its object; without one it is scenery, which may still be moved.
+///
+/// Contacts need a body that physics moves; triggers need a body of any kind on one side. A collider that is disabled
+/// or passes to another body leaves its contacts and triggers without an exit.
 class Collider : public Component {
  public:
+  static constexpr int EXECUTION_ORDER = -1000;
+
+  ~Collider() override;
   void Describe(Fields& fields);
 
   /// A trigger reports what overlaps it and stops nothing.
@@ -30,10 +43,24 @@ class Collider : public Component {
   /// Against this collider alone.
   std::optional<RayHit> Raycast(const Ray& ray, float maxDistance = INF) const;
 
+ protected:
+  Collider();
+  void ShapeChanged();
+
  private:
+  friend class physics::Proxy;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnReparented() override;
+  void OnLayerChanged() override;
+  void OnMoved() override;
+  virtual physics::Shape MakeShape(Vec3 scale) = 0;
+
   bool _trigger = false;
-  float _friction = 0.6f;
+  float _friction = 0.6f;  ///< of two that touch, the mean counts; so too for bounciness
   float _bounciness = 0;
+  mutable std::unique_ptr<physics::Proxy> _proxy;
 };
 
 class BoxCollider final : public Collider {
@@ -45,6 +72,8 @@ class BoxCollider final : public Collider {
   void SetShape(Vec3 center, Vec3 size);
 
  private:
+  physics::Shape MakeShape(Vec3 scale) override;
+
   Vec3 _center;
   Vec3 _size = Vec3::ONE;
 };
@@ -58,6 +87,8 @@ class SphereCollider final : public Collider {
   void SetShape(Vec3 center, float radius);
 
  private:
+  physics::Shape MakeShape(Vec3 scale) override;
+
   Vec3 _center;
   float _radius = 0.5f;
 };
@@ -75,6 +106,8 @@ class CapsuleCollider final : public Collider {
   void SetShape(Vec3 center, float radius, float height, Axis axis = Axis::Y);
 
  private:
+  physics::Shape MakeShape(Vec3 scale) override;
+
   Vec3 _center;
   float _radius = 0.5f;
   float _height = 2;  ///< from tip to tip
@@ -82,7 +115,7 @@ class CapsuleCollider final : public Collider {
 };
 
 /// The convex hull of a mesh, or its very triangles. Triangles on a body that physics moves answer queries only: they
-/// touch nothing and add no inertia.
+/// touch nothing and add no inertia. After changing the mesh, set it again.
 class MeshCollider final : public Collider {
  public:
   void Describe(Fields& fields);
@@ -92,6 +125,8 @@ class MeshCollider final : public Collider {
   void SetShape(Ref<Mesh> mesh, bool convex = false, bool doubleSided = false);
 
  private:
+  physics::Shape MakeShape(Vec3 scale) override;
+
   Ref<Mesh> _mesh;
   bool _convex = false;
   bool _doubleSided = false;  ///< rays also hit the backs of triangles
@@ -105,11 +140,16 @@ class TerrainCollider final : public Collider {
   Ref<HeightMap> Heights() const { return _heights; }
   Vec3 Size() const { return _size; }
   void SetShape(Ref<HeightMap> heights, Vec3 size);
+  Rect Hole() const { return _hole; }
+  void SetHole(Rect hole);
 
  private:
+  physics::Shape MakeShape(Vec3 scale) override;
+
   Ref<HeightMap> _heights;
   Vec3 _size{1000, 100, 1000};
   Rect _hole;  ///< metres in x and z where a finer terrain takes over, on cell borders
+  Connection _heightsChanged;
 };
 
 }  // namespace velkor

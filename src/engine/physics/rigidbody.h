@@ -1,8 +1,14 @@
 #pragma once
 
+#include <memory>
+#include <optional>
+
 #include "engine/scene/component.h"
 
 namespace velkor {
+namespace physics {
+class Body;
+}
 
 /// What a push is given in. The first two act over one physics step, the last two at once.
 enum class ForceMode {
@@ -12,13 +18,19 @@ enum class ForceMode {
   VelocityChange,  ///< m/s, whatever the mass
 };
 
-/// Lets physics move an object. Its shape is every enabled collider on it and below it, down to the next body. Moving the
-/// scene object moves the body. A kinematic body feels nothing, goes where its object goes and pushes others aside.
+/// Lets physics move an object. Its shape is every enabled collider on it and below it, down to the next body. Moving
+/// the scene object moves the body. A kinematic body feels nothing, goes where its object goes and pushes others aside.
 ///
-/// Pushes are gathered and take effect in the next physics step; a velocity that is set holds at once.
+/// Pushes are gathered and take effect in the next physics step; a velocity that is set holds at once. A body that is
+/// deactivated comes back at rest. No body passes through scenery, however fast it goes.
 class Rigidbody final : public Component {
  public:
+  static constexpr int EXECUTION_ORDER = -1000;
+
+  Rigidbody();
+  ~Rigidbody() override;
   void Describe(Fields& fields);
+  void Validate() const override;
 
   float Mass() const { return _mass; }
   void SetMass(float mass);
@@ -40,7 +52,7 @@ class Rigidbody final : public Component {
   bool Interpolates() const { return _interpolate; }
   void SetInterpolate(bool interpolate);
 
-  /// Sweeps the body along its path, so that it cannot pass through thin things.
+  /// Sweeps the body along its path against other bodies too, so that it cannot pass through them.
   void SetContinuous(bool continuous);
   void SetDetectCollisions(bool detect);
   void SetFreezeRotation(bool freeze);
@@ -86,6 +98,13 @@ class Rigidbody final : public Component {
   void WakeUp();
 
  private:
+  friend class physics::Body;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnReparented() override;
+  void OnMoved() override;
+
   float _mass = 1;  ///< kg
   float _linearDamping = 0;
   float _angularDamping = 0.05f;
@@ -98,6 +117,8 @@ class Rigidbody final : public Component {
   bool _freezeRotation = false;
   std::optional<Vec3> _centerOfMass;
   std::optional<Vec3> _inertiaTensor;
+  int _solverIterations = 10;
+  mutable std::unique_ptr<physics::Body> _body;
 };
 
 }  // namespace velkor

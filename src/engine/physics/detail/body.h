@@ -1,0 +1,92 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/physics/rigidbody.h"
+
+namespace velkor::physics {
+
+class Proxy;
+
+/// The running state of a `Rigidbody`, and the traffic between it and its scene object.
+class Body {
+ public:
+  /// What has been gathered for the next step.
+  struct Pushes {
+    Vec3 impulse, velocity;
+    Vec3 angularImpulse, spin;
+  };
+
+  explicit Body(Rigidbody& owner) : rigidbody(owner) {}
+  static Body& Of(const Rigidbody& rigidbody);
+
+  bool IsDynamic() const { return !rigidbody._kinematic; }
+  bool IsMoving() const { return IsDynamic() && !asleep; }
+  bool IsContinuous() const { return rigidbody._continuous; }
+  bool DetectsCollisions() const { return rigidbody._detectCollisions; }
+  int SolverIterations() const { return rigidbody._solverIterations; }
+  bool IsJoinedTo(const Body& other) const;
+  void InvalidateFilters();
+  void Wake();
+  void Stop();
+
+  /// Its colliders are not the ones it was last weighed with.
+  void ShapeChanged();
+  bool NeedsWeighing() const { return _unweighed; }
+  void Weigh();
+  Vec3 LocalCenter() const { return rigidbody._centerOfMass.value_or(_centroid); }
+  Vec3 Center() const { return pose * LocalCenter(); }
+  Vec3 Inertia() const;
+  Vec3 InverseInertia() const;  ///< zero about an axis that it cannot turn about
+  Vec3 VelocityAt(Vec3 point) const { return velocity + Cross(spin, point - Center()); }
+  Vec3 ClosestPoint(Vec3 point) const;
+
+  /// Goes to where somebody else has put the scene object, if anybody has.
+  void FollowNode();
+  void AdoptNodePose();
+  void Teleport(const Pose& to);
+  void MoveTo(const Pose& to);
+  Pose Destination();
+  void Shift(Vec3 delta);
+
+  /// Puts the scene object part of the way from the pose before the latest step to the one after it.
+  void Show(float fraction = 1);
+
+  // The stages of a step, in order.
+  void BeginStep() { _previous = pose; }
+  void TrackKinematicMotion();
+  void Accelerate(Vec3 gravity);
+  void Displace(Vec3 offset, Quat turn);  ///< about the centre of mass
+  void Integrate(float seconds);
+  void Sleep();
+
+  Rigidbody& rigidbody;
+  Pose pose;
+  Vec3 velocity;
+  Vec3 spin;  ///< rad/s
+  Pushes pushes;
+  std::vector<Proxy*> proxies;
+  std::vector<const Body*> joined;  ///< those that a joint of this body's keeps it from touching, in this step
+  bool entered = false;
+  bool nodeMoved = false;
+  bool asleep = false;
+  float restTime = 0;  ///< seconds for which it has hardly moved
+  int depth = 0;       ///< in the scene's tree
+  int index = 0;       ///< among the bodies of this step
+
+ private:
+  void Write(const Pose& shown);
+
+  Pose _previous;          ///< before the latest step
+  Pose _shown;             ///< what the scene object was last seen or made to be
+  bool _trailing = false;  ///< the scene object shows a blend
+  bool _stepped = false;   ///< until then it rides its parent
+  Pose _lastTracked;       ///< of a kinematic body, in the step before
+  std::optional<Pose> _target;
+
+  bool _unweighed = true;
+  Vec3 _centroid;
+  std::optional<Vec3> _spread;  ///< variance of the mass along each axis, m²; none without solid colliders
+};
+
+}  // namespace velkor::physics

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
+
+#include "engine/physics/detail/bullet_math.h"
+#include "engine/physics/detail/proxy.h"
+
+namespace velkor::physics {
+
+/// Colliders by their roomy bounds. Searches share no state, so any number of threads may run them.
+class BoundsTree {
+ public:
+  /// Adds the proxy, or moves it if it is here already.
+  void Place(Proxy& proxy);
+  void Remove(Proxy& proxy);
+  void Shift(Vec3 delta);
+
+  /// Rebuilds the tree once enough has been added to make it lopsided.
+  void Balance();
+
+  /// Visits the colliders whose roomy bounds pass the test.
+  template <class Test, class Visit>
+  void Search(const Test& test, const Visit& visit) const {
+    if (_tree.m_root) Search(*_tree.m_root, test, visit);
+  }
+
+ private:
+  template <class Test, class Visit>
+  static void Search(const btDbvtNode& node, const Test& test, const Visit& visit) {
+    if (!test(Bounds{FromBullet(node.volume.Mins()), FromBullet(node.volume.Maxs())})) return;
+    if (node.isleaf()) return visit(*static_cast<Proxy*>(node.data));
+    Search(*node.childs[0], test, visit);
+    Search(*node.childs[1], test, visit);
+  }
+
+  btDbvt _tree;
+  int _addedSinceBalance = 0;
+};
+
+}  // namespace velkor::physics

@@ -1,0 +1,135 @@
+#include "engine/physics/detail/collider_set.h"
+
+#include "engine/physics/detail/body.h"
+#include "engine/physics/detail/pair_table.h"
+#include "engine/scene/clock.h"
+
+namespace velkor::physics {
+namespace {
+
+constexpr float ROOM = 0.1f;      // metres that a collider can move before the tree has to know
+constexpr float STEPS_AHEAD = 3;  // of its body's motion, for which there is room too
+
+Body* FindOwner(const Collider& collider) {
+  for (Ref<SceneObject> node = collider.Node(); node; node = node->Parent()) {
+    const auto rigidbody = node->GetComponent<Rigidbody>();
+    if (rigidbody && Body::Of(*rigidbody).entered) return &Body::Of(*rigidbody);
+  }
+  return nullptr;
+}
+
+bool Encloses(const Bounds& outer, const Bounds& inner) {
+  return outer.Contains(inner.min) && outer.Contains(inner.max);
+}
+
+}  // namespace
+
+void ColliderSet::Enter(Proxy& proxy) {
+  proxy.serial = ++_lastSerial;
+  proxy.Invalidate(Proxy::OWNER);
+}
+
+void ColliderSet::Leave(Proxy& proxy) {
+  PairTable::DropPairsOf(proxy);
+  SetOwner(proxy, nullptr);
+  if (proxy.tree) proxy.tree->Remove(proxy);
+  proxy.serial = 0;
+}
+
+void ColliderSet::Disown(Proxy& proxy) {
+  SetOwner(proxy, nullptr);
+  proxy.Invalidate(Proxy::OWNER);
+}
+
+void ColliderSet::SetOwner(Proxy& proxy, Body* body) {
+  if (proxy.body == body) return;
+  PairTable::DropPairsOf(proxy);
+  if (proxy.body) {
+    std::erase(proxy.body->proxies, &proxy);
+    proxy.body->ShapeChanged();
+  }
+  proxy.body = body;
+  if (body) {
+    body->proxies.push_back(&proxy);
+    body->ShapeChanged();
+  }
+}
+
+void ColliderSet::RefreshLater(Proxy& proxy) {
+  proxy.awaitsRefresh = true;
+  _awaitingRefresh.push_back(proxy.collider);
+}
+
+void ColliderSet::Refresh() {
+  if (_awaitingRefresh.empty()) return;
+  for (const Ref<Collider> collider : _awaitingRefresh) {
+    if (!collider) continue;
+    Proxy& proxy = Proxy::Of(*collider);
+    proxy.awaitsRefresh = false;
+    if (proxy.IsEntered()) Refresh(proxy);
+  }
+  _awaitingRefresh.clear();
+  _scenery.Balance();
+  _bodies.Balance();
+}
+
+void ColliderSet::Refresh(Proxy& proxy) {
+  if (proxy.IsEntered() && proxy.stale == 0) return;
+  const bool reshaped = proxy.ReadGeometry();
+  const unsigned changes = std::exchange(proxy.stale, 0);
+  if (!proxy.IsEntered()) return;
+
+  const bool wasTrigger = proxy.trigger;
+  const bool refiltered = (changes & (Proxy::OWNER | Proxy::FILTER)) != 0;
+  if (changes & Proxy::OWNER) SetOwner(proxy, FindOwner(proxy.collider));
+  if (refiltered) proxy.ReadFilter();
+  if (proxy.body && (reshaped || proxy.trigger != wasTrigger)) proxy.body->ShapeChanged();
+  if (reshaped) PairTable::ForgetContactsOf(proxy);
+  Place(proxy, reshaped || refiltered);
+}
+
+void ColliderSet::Place(Proxy& proxy, bool anew) {
+  if (!proxy.bounds.Size().IsFinite()) {
+    PairTable::DropPairsOf(proxy);
+    if (proxy.tree) proxy.tree->Remove(proxy);
+    return;
+  }
+  const Bounds needed = proxy.bounds.Expanded(CONTACT_MARGIN);
+  if (!anew && proxy.tree && Encloses(proxy.roomyBounds, needed)) return;
+
+  // A step's worth behind as well, which is where interpolation shows it.
+  const Vec3 step = proxy.body ? proxy.body->velocity * Time::FIXED_DELTA : Vec3();
+  const Vec3 ahead = step * STEPS_AHEAD;
+  proxy.roomyBounds = Bounds{needed.min + Min(ahead, -step), needed.max + Max(ahead, -step)}.Expanded(ROOM);
+  const bool isGround = proxy.shape.surface && proxy.shape.surface->solidDepth > 0;
+  (proxy.body ? _bodies : isGround ? _ground : _scenery).Place(proxy);
+  if (!std::exchange(proxy.awaitsPairing, true)) _awaitingPairing.push_back(proxy.collider);
+}
+
+void ColliderSet::Shift(Vec3 delta) {
+  for (BoundsTree* tree : {&_ground, &_scenery, &_bodies}) tree->Shift(delta);
+  ForAll([delta](Proxy& proxy) {
+    proxy.roomyBounds = {proxy.roomyBounds.min + delta, proxy.roomyBounds.max + delta};
+    proxy.Invalidate(Proxy::POSE);
+  });
+}
+
+void ColliderSet::ForEachNewNeighbour(const std::function<void(Proxy&, Proxy&)>& visit) {
+  for (const Ref<Collider> collider : _awaitingPairing) {
+    if (!collider) continue;
+    Proxy& proxy = Proxy::Of(*collider);
+    proxy.awaitsPairing = false;
+    if (!proxy.tree || !PairTable::CanTouch(proxy)) continue;
+    const auto near = [&](const Bounds& box) { return Overlap(box, proxy.roomyBounds); };
+    const auto offer = [&](Proxy& other) {
+      if (other.body != proxy.body) visit(proxy, other);
+    };
+    _bodies.Search(near, offer);
+    if (!proxy.body) continue;
+    _ground.Search(near, offer);
+    _scenery.Search(near, offer);
+  }
+  _awaitingPairing.clear();
+}
+
+}  // namespace velkor::physics

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "engine/physics/detail/bounds_tree.h"
+
+namespace velkor::physics {
+
+/// Every enabled collider, by where it is. It serves queries and finds the pairs that may touch.
+class ColliderSet {
+ public:
+  void Enter(Proxy& proxy);
+  void Leave(Proxy& proxy);
+
+  /// Takes the collider from its body, until the next refresh finds it one.
+  void Disown(Proxy& proxy);
+
+  void RefreshLater(Proxy& proxy);
+  void Refresh();
+  void Refresh(Proxy& proxy);
+  void Shift(Vec3 delta);
+
+  /// Visits the colliders that the probe may meet, the ground first. The visitor may shorten the probe.
+  template <class Visit>
+  void ForEach(const Probe& probe, const Visit& visit) const {
+    ForEachInScenery(probe, visit);
+    ForEachOnBodies(probe, visit);
+  }
+
+  template <class Visit>
+  void ForEachInScenery(const Probe& probe, const Visit& visit) const {
+    for (const BoundsTree* tree : {&_ground, &_scenery})
+      tree->Search([&](const Bounds& box) { return probe.Meets(box); }, visit);
+  }
+
+  template <class Visit>
+  void ForEachOnBodies(const Probe& probe, const Visit& visit) const {
+    _bodies.Search([&](const Bounds& box) { return probe.Meets(box); }, visit);
+  }
+
+  template <class Visit>
+  void ForAll(const Visit& visit) const {
+    for (const BoundsTree* tree : {&_ground, &_scenery, &_bodies}) tree->Search([](Bounds) { return true; }, visit);
+  }
+
+  /// Visits each collider that has outgrown its roomy bounds or changed its filter since the last call, together with
+  /// each collider near it.
+  void ForEachNewNeighbour(const std::function<void(Proxy&, Proxy&)>& visit);
+
+ private:
+  void SetOwner(Proxy& proxy, Body* body);
+  void Place(Proxy& proxy, bool anew);
+
+  // Terrain is kept apart because its bounds would swallow those of all else in a tree.
+  BoundsTree _ground, _scenery, _bodies;
+  std::vector<Ref<Collider>> _awaitingRefresh;
+  std::vector<Ref<Collider>> _awaitingPairing;
+  std::uint64_t _lastSerial = 0;
+};
+
+}  // namespace velkor::physics

@@ -1,0 +1,168 @@
+#include "engine/physics/detail/pair_table.h"
+
+#include "engine/physics/detail/body.h"
+#include "engine/physics/detail/collider_set.h"
+
+namespace velkor::physics {
+namespace {
+
+bool IsLayer(int layer) { return layer >= 0 && layer < LAYER_COUNT; }
+
+/// The contact finder wants the flatter of two shapes second.
+int Flatness(const Proxy& proxy) { return proxy.shape.surface ? 2 : proxy.shape.convex.kind == Convex::Kind::Box; }
+
+void WakeBoth(const Pair& pair) {
+  for (const Proxy* proxy : {pair.a, pair.b}) {
+    if (proxy->body) proxy->body->Wake();
+  }
+}
+
+void ClearContacts(Pair& pair) {
+  if (pair.HasContacts()) WakeBoth(pair);
+  pair.manifold.clearManifold();
+  pair.overlapping = false;
+  pair.examinedAt.reset();
+}
+
+void Drop(Pair& pair) {
+  ClearContacts(pair);
+  std::erase(std::exchange(pair.a, nullptr)->pairs, &pair);
+  std::erase(std::exchange(pair.b, nullptr)->pairs, &pair);
+}
+
+bool IsMovedByPhysics(const Proxy& proxy) { return proxy.body && proxy.body->IsMoving(); }
+
+}  // namespace
+
+void PairTable::SetLayersCollide(int layerA, int layerB, bool collide) {
+  if (!IsLayer(layerA) || !IsLayer(layerB)) return;
+  for (const auto [layer, other] : {std::array{layerA, layerB}, std::array{layerB, layerA}}) {
+    LayerMask& ignored = _ignoredLayers[layer];
+    ignored = collide ? ignored & ~LayerMask::Of(other) : ignored | LayerMask::Of(other);
+  }
+}
+
+bool PairTable::LayersCollide(int layerA, int layerB) const {
+  return IsLayer(layerA) && IsLayer(layerB) && !_ignoredLayers[layerA].Has(layerB);
+}
+
+bool PairTable::CanTouch(const Proxy& proxy) { return proxy.detectable && !(proxy.shape.surface && proxy.IsDynamic()); }
+
+Interaction PairTable::InteractionOf(const Proxy& a, const Proxy& b) const {
+  if (a.body == b.body || _ignoredLayers[a.layer].Has(b.layer) || !CanTouch(a) || !CanTouch(b) || a.Ignores(b) ||
+      (a.shape.surface && b.shape.surface)) {
+    return Interaction::None;
+  }
+  if (a.trigger || b.trigger) return Interaction::Trigger;
+  return a.IsDynamic() || b.IsDynamic() ? Interaction::Solid : Interaction::None;
+}
+
+void PairTable::DropPairsOf(Proxy& proxy) {
+  while (!proxy.pairs.empty()) Drop(*proxy.pairs.back());
+}
+
+void PairTable::ForgetContactsOf(Proxy& proxy) {
+  for (Pair* pair : proxy.pairs) {
+    ClearContacts(*pair);
+    if (Flatness(*pair->a) > Flatness(*pair->b)) std::swap(pair->a, pair->b);
+  }
+}
+
+void PairTable::Update(ColliderSet& colliders) {
+  colliders.ForEachNewNeighbour([this](Proxy& a, Proxy& b) { Consider(a, b); });
+  for (const auto& pair : _pairs) {
+    if (!pair->IsDropped()) Examine(*pair);
+  }
+  RecycleDropped();
+}
+
+void PairTable::Shift(Vec3 delta) {
+  for (const auto& pair : _pairs) {
+    if (pair->IsDropped() || !pair->examinedAt) continue;
+    for (btManifoldPoint& point : pair->Contacts()) {
+      point.m_positionWorldOnA += ToBullet(delta);
+      point.m_positionWorldOnB += ToBullet(delta);
+    }
+    for (int side = 0; side < 2; ++side) {
+      Pose& examined = (*pair->examinedAt)[side];
+      const Vec3 now = (side == 0 ? pair->a : pair->b)->collider.Position();
+      if (Distance(examined.position + delta, now) < CONTACT_MARGIN) examined.position = now;
+    }
+  }
+}
+
+void PairTable::Consider(Proxy& a, Proxy& b) {
+  const auto joins = [&](const Pair* pair) {
+    return (pair->a == &a && pair->b == &b) || (pair->a == &b && pair->b == &a);
+  };
+  if (InteractionOf(a, b) == Interaction::None) return;
+  if (std::ranges::any_of(a.pairs.size() < b.pairs.size() ? a.pairs : b.pairs, joins)) return;
+
+  if (_spare.empty()) _spare.push_back(std::make_unique<Pair>());
+  Pair& pair = *_pairs.emplace_back(std::move(_spare.back()));
+  _spare.pop_back();
+  pair.a = &a;
+  pair.b = &b;
+  if (Flatness(a) > Flatness(b)) std::swap(pair.a, pair.b);
+  pair.interaction = pair.reported = Interaction::None;
+  pair.manifold.setContactBreakingThreshold(CONTACT_MARGIN);
+  pair.manifold.setContactProcessingThreshold(BT_LARGE_FLOAT);
+  a.pairs.push_back(&pair);
+  b.pairs.push_back(&pair);
+}
+
+void PairTable::Examine(Pair& pair) {
+  const Proxy &a = *pair.a, &b = *pair.b;
+  if (!Overlap(a.bounds.Expanded(CONTACT_MARGIN), b.bounds)) {
+    ClearContacts(pair);
+    if (pair.reported == Interaction::None && !Overlap(a.roomyBounds, b.roomyBounds)) Drop(pair);
+    return;
+  }
+
+  Interaction interaction = InteractionOf(a, b);
+  if (interaction == Interaction::Solid && a.body && b.body && a.body->IsJoinedTo(*b.body)) interaction = {};
+  if (std::exchange(pair.interaction, interaction) != interaction) ClearContacts(pair);
+  const auto before = std::exchange(pair.examinedAt, {{a.pose, b.pose}});
+  if (interaction == Interaction::None || before == pair.examinedAt) return;
+
+  if (interaction == Interaction::Trigger) {
+    pair.overlapping = b.shape.Overlaps(b.ToLocal(a.shape.convex.At(a.pose)));
+    return;
+  }
+  // What physics moves wakes its neighbours through their island. Anything else that moves has to do it here.
+  const bool disturbed =
+      !before || ((*before)[0] != a.pose && !IsMovedByPhysics(a)) || ((*before)[1] != b.pose && !IsMovedByPhysics(b));
+  const bool hadContacts = pair.HasContacts();
+  FindContacts(pair);
+  if (disturbed && (hadContacts || pair.HasContacts())) WakeBoth(pair);
+}
+
+void PairTable::FindContacts(Pair& pair) {
+  const Pose& frame = pair.a->pose;
+  const Pose other = RelativeTo(frame, pair.b->pose);
+  btPersistentManifold& manifold = pair.manifold;
+  if (pair.HasContacts()) manifold.refreshContactPoints(ToBullet(frame), ToBullet(pair.b->pose));
+
+  for (const Gap& contact : _finder.Find(pair.a->shape.convex, pair.b->shape, other)) {
+    const Vec3 onA = contact.point + contact.normal * contact.distance;
+    btManifoldPoint point(ToBullet(onA), ToBullet(RelativeTo(other, contact.point)),
+                          ToBullet(frame.rotation * contact.normal), contact.distance);
+    point.m_positionWorldOnA = ToBullet(frame * onA);
+    point.m_positionWorldOnB = ToBullet(frame * contact.point);
+    const int known = manifold.getCacheEntry(point);
+    if (known >= 0) {
+      manifold.replaceContactPoint(point, known);
+    } else {
+      manifold.addManifoldPoint(point);
+    }
+  }
+}
+
+void PairTable::RecycleDropped() {
+  for (auto& pair : _pairs) {
+    if (pair->IsDropped()) _spare.push_back(std::move(pair));
+  }
+  std::erase(_pairs, nullptr);
+}
+
+}  // namespace velkor::physics

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
+
+#include "engine/physics/detail/contact_finder.h"
+#include "engine/physics/detail/proxy.h"
+
+namespace velkor::physics {
+
+class ColliderSet;
+
+enum class Interaction { None, Trigger, Solid };
+
+/// Two colliders that are near enough to be watched. Bullet's manifold keeps their contact points from step to step, in
+/// each collider's own axes, so they stay true when a collider turns on its body and when the world is shifted.
+struct Pair {
+  bool IsDropped() const { return !a; }
+  bool HasContacts() const { return manifold.getNumContacts() > 0; }
+  std::span<btManifoldPoint> Contacts() {
+    return {&manifold.getContactPoint(0), static_cast<std::size_t>(manifold.getNumContacts())};
+  }
+
+  Proxy* a = nullptr;  ///< always convex
+  Proxy* b = nullptr;
+  Interaction interaction = Interaction::None;
+  Interaction reported = Interaction::None;  ///< what the last enter was for, until its exit
+  bool overlapping = false;                  ///< of a trigger
+  std::optional<std::array<Pose, 2>> examinedAt;
+  Vec3 relativeVelocity;  ///< of b less a, before the solver
+  btPersistentManifold manifold;
+};
+
+/// Decides who touches whom. Pairs stay in the order in which they were found, which is that of solving and of events.
+class PairTable {
+ public:
+  void SetLayersCollide(int layerA, int layerB, bool collide);
+  bool LayersCollide(int layerA, int layerB) const;
+
+  static bool CanTouch(const Proxy& proxy);
+  Interaction InteractionOf(const Proxy& a, const Proxy& b) const;
+
+  void Update(ColliderSet& colliders);
+  void Shift(Vec3 delta);
+  std::span<const std::unique_ptr<Pair>> All() const { return _pairs; }
+
+  static void DropPairsOf(Proxy& proxy);
+  static void ForgetContactsOf(Proxy& proxy);
+
+ private:
+  void Consider(Proxy& a, Proxy& b);
+  void Examine(Pair& pair);
+  void FindContacts(Pair& pair);
+  void RecycleDropped();
+
+  std::array<LayerMask, LAYER_COUNT> _ignoredLayers;
+  std::vector<std::unique_ptr<Pair>> _pairs;
+  std::vector<std::unique_ptr<Pair>> _spare;
+  ContactFinder _finder;
+};
+
+}  // namespace velkor::physics

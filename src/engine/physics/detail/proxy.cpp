@@ -1,0 +1,78 @@
+#include "engine/physics/detail/proxy.h"
+
+#include "engine/physics/detail/simulation.h"
+
+namespace velkor::physics {
+
+Proxy& Proxy::Of(const Collider& collider) {
+  if (!collider._proxy) collider._proxy = std::make_unique<Proxy>(const_cast<Collider&>(collider));
+  return *collider._proxy;
+}
+
+void Proxy::Invalidate(unsigned changes) {
+  stale |= changes;
+  if (IsEntered() && !awaitsRefresh) Simulation::Get().colliders.RefreshLater(*this);
+}
+
+bool Proxy::ReadGeometry() {
+  const SceneObject& node = collider.Node();
+  pose = node.GetPose();
+  const Vec3 scale = node.WorldScale();
+  const bool reshaped = (stale & SHAPE) != 0 || DistanceSquared(scale, _scale) > 1e-8f * scale.LengthSquared();
+  if (reshaped) {
+    _scale = scale;
+    shape = collider.MakeShape(scale);
+  }
+  bounds = shape.IsEmpty() ? Bounds() : Enclose(shape.GetBounds(), pose);
+  return reshaped;
+}
+
+void Proxy::ReadFilter() {
+  layer = collider.Node().Layer();
+  trigger = collider.IsTrigger();
+  detectable = !body || body->DetectsCollisions();
+}
+
+Ref<Rigidbody> Proxy::BodyRef() const { return body ? &body->rigidbody : nullptr; }
+
+bool Proxy::IsDynamic() const { return body && body->IsDynamic(); }
+
+void Proxy::Ignore(Collider& other, bool ignore) {
+  std::erase_if(_ignored, [&](Ref<Collider> entry) { return !entry || entry == &other; });
+  if (ignore) _ignored.push_back(other);
+  Invalidate(FILTER);
+}
+
+bool Proxy::Ignores(const Proxy& other) const {
+  return std::ranges::find(_ignored, Ref<Collider>(other.collider)) != _ignored.end();
+}
+
+// A long cast starts again just short of the collider, where floats are fine enough for its details.
+float Proxy::Approach(const Probe& probe) const {
+  return Max(0, Dot(bounds.Center() - probe.origin, probe.direction) -
+                    Dot(bounds.Extents() + probe.extents, Abs(probe.direction)) - 1);
+}
+
+std::optional<RayHit> Proxy::Raycast(const Ray& ray, float reach) const {
+  const float skipped = Approach(Probe(ray.origin, ray.direction, {}, reach));
+  const Quat back = pose.rotation.Inverse();
+  const Ray local{back * (ray.origin - pose.position + ray.direction * skipped), back * ray.direction};
+  return ToHit(shape.Raycast(local, reach - skipped), skipped);
+}
+
+std::optional<RayHit> Proxy::Sweep(const Piece& piece, Vec3 direction, float reach) const {
+  const float skipped = Approach(Probe(piece.GetBounds(), direction, reach));
+  const Vec3 along = pose.rotation.Inverse() * direction;
+  Piece local = ToLocal(piece);
+  local.pose.position += along * skipped;
+  return ToHit(shape.Sweep(local, along, reach - skipped), skipped);
+}
+
+std::optional<RayHit> Proxy::ToHit(const std::optional<Touch>& touch, float skipped) const {
+  if (!touch) return {};
+  return RayHit{
+      collider,       BodyRef(), pose * touch->point, pose.rotation * touch->normal, skipped + touch->distance,
+      touch->triangle};
+}
+
+}  // namespace velkor::physics

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "engine/physics/collider.h"
+#include "engine/physics/detail/shape.h"
+#include "engine/physics/physics.h"
+
+struct btDbvtNode;
+
+namespace velkor::physics {
+
+class Body;
+class BoundsTree;
+struct Pair;
+
+inline constexpr float MAX_REACH = 1e6f;  ///< metres; what a cast of unlimited length comes to
+
+/// A collider as the physics sees it: a copy of its shape, place and filter, which workers can read, and which is
+/// brought up to date only when a query or a step needs it.
+class Proxy {
+ public:
+  /// What is out of date.
+  enum Change : unsigned { POSE = 1, SHAPE = 2, OWNER = 4, FILTER = 8 };
+
+  explicit Proxy(Collider& owner) : collider(owner) {}
+  static Proxy& Of(const Collider& collider);
+
+  void Invalidate(unsigned changes);
+  bool IsEntered() const { return serial != 0; }
+
+  /// Copies the pose, and the shape if that or the scale has changed. True if the shape did.
+  bool ReadGeometry();
+  void ReadFilter();
+
+  Ref<Rigidbody> BodyRef() const;
+  bool IsDynamic() const;
+  float Friction() const { return collider._friction; }
+  float Bounciness() const { return collider._bounciness; }
+  void Ignore(Collider& other, bool ignore);
+  bool Ignores(const Proxy& other) const;
+
+  // In world axes, with unit directions.
+  std::optional<RayHit> Raycast(const Ray& ray, float reach) const;
+  std::optional<RayHit> Sweep(const Piece& piece, Vec3 direction, float reach) const;
+  Piece ToLocal(const Piece& piece) const { return {piece.points, piece.radius, RelativeTo(pose, piece.pose)}; }
+
+  Collider& collider;
+  Bounds bounds;
+  Pose pose;
+  int layer = 0;
+  bool trigger = false;
+  bool detectable = true;
+  Body* body = nullptr;
+  Shape shape;
+
+  std::uint64_t serial = 0;  ///< counts up as colliders are enabled; 0 while this one is not
+  unsigned stale = SHAPE;
+  bool awaitsRefresh = false;
+  bool awaitsPairing = false;
+  BoundsTree* tree = nullptr;
+  btDbvtNode* leaf = nullptr;
+  Bounds roomyBounds;  ///< what the tree holds, so that small moves leave the tree alone
+  std::vector<Pair*> pairs;
+
+ private:
+  float Approach(const Probe& probe) const;
+  std::optional<RayHit> ToHit(const std::optional<Touch>& touch, float skipped) const;
+
+  Vec3 _scale;
+  std::vector<Ref<Collider>> _ignored;
+};
+
+}  // namespace velkor::physics

@@ -1,0 +1,159 @@
+#include "engine/physics/physics.h"
+
+#include "engine/base/parallel.h"
+#include "engine/physics/detail/simulation.h"
+
+namespace velkor::Physics {
+namespace {
+
+using namespace physics;
+
+const ColliderSet& CurrentColliders() {
+  ColliderSet& colliders = Simulation::Get().colliders;
+  colliders.Refresh();
+  return colliders;
+}
+
+bool Admits(const QueryFilter& filter, const Proxy& proxy) {
+  return filter.layers.Has(proxy.layer) && proxy.detectable && (!proxy.trigger || filter.triggers == Triggers::Hit);
+}
+
+/// Keeps the nearest items that a buffer has room for, in order.
+template <class Item>
+class Ranking {
+ public:
+  explicit Ranking(std::span<Item> buffer) : _buffer(buffer) {}
+
+  template <class DistanceOf>
+  void Offer(const Item& item, DistanceOf distanceOf) {
+    const auto place = std::ranges::upper_bound(Items(), distanceOf(item), {}, distanceOf);
+    if (place == _buffer.end()) return;
+    if (!IsFull()) ++_count;
+    std::shift_right(place, Items().end(), 1);
+    *place = item;
+  }
+
+  bool IsFull() const { return _count == _buffer.size(); }
+  std::span<Item> Items() const { return _buffer.first(_count); }
+
+ private:
+  std::span<Item> _buffer;
+  std::size_t _count = 0;
+};
+
+/// Casts `piece` along the ray's direction, or the ray itself when there is none. Any thread may call it.
+std::span<RayHit> Cast(const ColliderSet& colliders, const RayQuery& query, const Piece* piece,
+                       std::span<RayHit> buffer) {
+  const Ray ray{query.ray.origin, query.ray.direction.Normalized()};
+  const bool valid = ray.direction != Vec3::ZERO && (ray.origin + ray.direction).IsFinite() && query.maxDistance > 0;
+  if (!valid || buffer.empty()) return {};
+
+  const Bounds start = piece ? piece->GetBounds() : Bounds{ray.origin, ray.origin};
+  Probe probe(start, ray.direction, Min(query.maxDistance, MAX_REACH));
+  Ranking hits(buffer);
+  colliders.ForEach(probe, [&](const Proxy& proxy) {
+    if (!Admits(query.filter, proxy)) return;
+    const auto hit = piece ? proxy.Sweep(*piece, ray.direction, probe.reach) : proxy.Raycast(ray, probe.reach);
+    if (!hit) return;
+    hits.Offer(*hit, [](const RayHit& other) { return other.distance; });
+    if (hits.IsFull()) probe.reach = buffer.back().distance;
+  });
+  return hits.Items();
+}
+
+std::optional<RayHit> First(std::span<const RayHit> hits) { return hits.empty() ? std::optional<RayHit>() : hits[0]; }
+
+std::span<Ref<Collider>> FindOverlaps(const Piece& piece, std::span<Ref<Collider>> buffer, const QueryFilter& filter) {
+  const Vec3 center = piece.pose.position;
+  if (!center.IsFinite()) return {};
+  const auto distanceOf = [center](Ref<Collider> collider) {
+    return DistanceSquared(Proxy::Of(*collider).bounds.ClosestPoint(center), center);
+  };
+  Ranking found(buffer);
+  CurrentColliders().ForEach(Probe(piece.GetBounds()), [&](const Proxy& proxy) {
+    if (Admits(filter, proxy) && proxy.shape.Overlaps(proxy.ToLocal(piece))) found.Offer(proxy.collider, distanceOf);
+  });
+  return found.Items();
+}
+
+}  // namespace
+
+Vec3 Gravity() { return Simulation::Get().Gravity(); }
+void SetGravity(Vec3 gravity) { Simulation::Get().SetGravity(gravity); }
+
+void SetLayersCollide(int layerA, int layerB, bool collide) {
+  Simulation::Get().pairs.SetLayersCollide(layerA, layerB, collide);
+  Simulation::Get().colliders.ForAll([](Proxy& proxy) { proxy.Invalidate(Proxy::FILTER); });
+}
+
+bool LayersCollide(int layerA, int layerB) { return Simulation::Get().pairs.LayersCollide(layerA, layerB); }
+
+void IgnoreCollision(Collider& a, Collider& b, bool ignore) {
+  Proxy::Of(a).Ignore(b, ignore);
+  Proxy::Of(b).Ignore(a, ignore);
+}
+
+std::optional<RayHit> Raycast(const Ray& ray, float maxDistance, QueryFilter filter) {
+  RayHit hit;
+  return First(RaycastAll(ray, maxDistance, {&hit, 1}, filter));
+}
+
+std::optional<RayHit> Linecast(Vec3 from, Vec3 to, QueryFilter filter) {
+  return Raycast({from, to - from}, Distance(from, to), filter);
+}
+
+std::span<RayHit> RaycastAll(const Ray& ray, float maxDistance, std::span<RayHit> buffer, QueryFilter filter) {
+  return Cast(CurrentColliders(), {ray, maxDistance, filter}, nullptr, buffer);
+}
+
+std::optional<RayHit> SphereCast(const Ray& ray, float radius, float maxDistance, QueryFilter filter) {
+  RayHit hit;
+  return First(SphereCastAll(ray, radius, maxDistance, {&hit, 1}, filter));
+}
+
+std::span<RayHit> SphereCastAll(const Ray& ray, float radius, float maxDistance, std::span<RayHit> buffer,
+                                QueryFilter filter) {
+  const Piece sphere = Piece::Sphere(ray.origin, radius);
+  return Cast(CurrentColliders(), {ray, maxDistance, filter}, radius > 0 ? &sphere : nullptr, buffer);
+}
+
+std::span<RayHit> CapsuleCastAll(const Ray& ray, Vec3 axis, float radius, float maxDistance, std::span<RayHit> buffer,
+                                 QueryFilter filter) {
+  const std::array ends{Vec3::ZERO, axis};
+  const Piece capsule{ends, radius, {ray.origin}};
+  return Cast(CurrentColliders(), {ray, maxDistance, filter}, &capsule, buffer);
+}
+
+std::span<Ref<Collider>> OverlapSphere(Vec3 center, float radius, std::span<Ref<Collider>> buffer, QueryFilter filter) {
+  return FindOverlaps(Piece::Sphere(center, radius), buffer, filter);
+}
+
+std::span<Ref<Collider>> OverlapBox(const Pose& pose, Vec3 size, std::span<Ref<Collider>> buffer, QueryFilter filter) {
+  const auto corners = CornersOf(Bounds::FromCenter({}, size));
+  return FindOverlaps({corners, 0, pose}, buffer, filter);
+}
+
+bool CheckSphere(Vec3 center, float radius, QueryFilter filter) {
+  Ref<Collider> found;
+  return !OverlapSphere(center, radius, {&found, 1}, filter).empty();
+}
+
+void RaycastBatch(std::span<const RayQuery> rays, std::span<RayHit> hits, int minRaysPerJob) {
+  if (rays.empty()) return;
+  const ColliderSet& colliders = CurrentColliders();
+  const std::size_t share = hits.size() / rays.size();
+  const auto castRange = [&](int begin, int end) {
+    for (int i = begin; i < end; ++i) {
+      const auto slots = hits.subspan(i * share, share);
+      std::ranges::fill(slots.subspan(Cast(colliders, rays[i], nullptr, slots).size()), RayHit{});
+    }
+  };
+  // A ray takes well under a microsecond, so waking the workers for a few hundred costs more than it saves.
+  constexpr int MIN_WORTHWHILE_JOB = 256;
+  const int count = static_cast<int>(rays.size());
+  const int grain = std::max(minRaysPerJob, MIN_WORTHWHILE_JOB);
+  if (count < 2 * grain) return castRange(0, count);
+  ParallelFor(count, grain, std::cref(castRange));
+}
+
+}  // namespace velkor::Physics
