@@ -32,7 +32,7 @@ struct Track {
   /// which remembers meets the start as it left the end.
   template <class Step>
   void Filter(float memorySeconds, Step step) {
-    const int warmUps = looped ? CeilToInt(memorySeconds / Seconds()) : 0;
+    const int warmUps = looped ? CeilToInt(2 * memorySeconds / Seconds()) : 0;
     for (int pass = 0; pass < warmUps; ++pass) {
       for (int i = 0; i < Size(); ++i) step(samples[i], i);
     }
