@@ -45,3 +45,13 @@ function(velkor_module)
   target_sources(velkor_${layer} INTERFACE $<TARGET_OBJECTS:${target}>)
   target_link_libraries(velkor_${layer} INTERFACE ${target})
 endfunction()
+
+# Links a program of one source file with the engine, and with the game too if it includes any of it.
+function(velkor_link_what_it_includes target source)
+  file(STRINGS ${source} uses_game REGEX "#include \"(tests/)?game/")
+  if(uses_game)
+    target_link_libraries(${target} PRIVATE velkor_game)
+  else()
+    target_link_libraries(${target} PRIVATE velkor_engine)
+  endif()
+endfunction()

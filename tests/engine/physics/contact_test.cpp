@@ -1,0 +1,193 @@
+#include "engine/base/random.h"
+#include "tests/engine/physics/physics_fixture.h"
+
+namespace velkor {
+namespace {
+
+using Contacts = PhysicsFixture;
+using Ground = PhysicsFixture;
+using testing::ElementsAre;
+
+TEST_F(Contacts, NameTheChildThatWasHitAndTheSpeedOfTheImpact) {
+  const auto floor = LogOn(Floor());
+  const auto body = Weightless({0, 5, 0});
+  body->SetMass(10);
+  Box("Hull", {}, Vec3::ONE, body->Node());
+  const auto gear = Box("Gear", {0, -2, 0}, Vec3::ONE, body->Node());
+  const auto log = LogOn(body);
+  const auto gearLog = LogOn(gear);
+  body->SetVelocity({0, -30, 0});
+  world.Step(15);
+  EXPECT_EQ(log->first.ownCollider, gear);
+  EXPECT_THAT(log->first.relativeVelocity, IsAt(Vec3{0, 30, 0}, 1e-3f));
+  EXPECT_THAT(log->first.impulse, IsAt(Vec3{0, 300, 0}, 10));
+  EXPECT_THAT(log->firstPoint.normal, IsAt(Vec3::UP, 1e-3f));
+  EXPECT_THAT(floor->firstPoint.normal, IsAt(Vec3::DOWN, 1e-3f));
+  EXPECT_EQ(floor->first.body, body);
+  EXPECT_GT(log->stays, 0);
+
+  body->SetVelocity({0, 5, 0});
+  world.Step(3);
+  EXPECT_THAT(log->entries, ElementsAre("+Floor", "-Floor"));
+  EXPECT_EQ(gearLog->entries, log->entries);
+  EXPECT_THAT(floor->entries, ElementsAre("+Gear", "-Gear"));
+}
+
+TEST_F(Contacts, AreFilteredForEachChildOfABody) {
+  world.WriteContent("settings/physics.asset.json", R"({"type": "PhysicsSettings", "layers": [{"layer": 12, "ignores": "all"}]})");
+  const auto floor = Floor();
+  const auto log = LogOn(floor);
+  const auto body = Make<Rigidbody>("Tank", {0, 5, 0});
+  body->SetFreezeRotation(true);
+  Box("Hull", {}, Vec3::ONE, body->Node());
+  Box("Sensor", {0, -1, 0}, Vec3::ONE * 2, body->Node())->SetTrigger(true);
+  Box("Armour", {0, -2, 0}, Vec3::ONE, body->Node())->Node().SetLayer(12);
+  const auto skid = Box("Skid", {0, -3, 0}, Vec3::ONE, body->Node());
+  Physics::IgnoreCollision(*skid, *floor);
+  world.Run(3);
+  EXPECT_NEAR(body->Position().y, 0.5f, 0.01f);
+  EXPECT_THAT(log->entries, ElementsAre("?+Sensor", "+Hull"));
+
+  ASSERT_TRUE(body->IsSleeping());
+  Physics::SetLayersCollide(0, 0, false);
+  world.Run(1);
+  EXPECT_LT(body->Position().y, -3);
+}
+
+TEST_F(Contacts, TriggersNoticeKinematicBodies) {
+  const auto zone = Box("Zone", {}, Vec3::ONE * 4);
+  zone->SetTrigger(true);
+  Box("Rock", {});
+  const auto scout = Make<SphereCollider>("Scout", {-10, 0, 0});
+  scout->SetTrigger(true);
+  BodyOn(scout)->SetKinematic(true);
+  const auto zoneLog = LogOn(zone), scoutLog = LogOn(scout);
+  for (int i = 0; i < 40; ++i) {
+    scout->Node().Move({0.5f, 0, 0});
+    world.Step();
+  }
+  EXPECT_THAT(zoneLog->entries, ElementsAre("?+Scout", "?-Scout"));
+  EXPECT_THAT(scoutLog->entries, ElementsAre("?+Zone", "?+Rock", "?-Rock", "?-Zone"));
+  EXPECT_NEAR(zoneLog->stays, 9, 1);
+}
+
+TEST_F(Contacts, LastWhileAChildTurnsAndCarryWhatRestsOnAKinematicBody) {
+  const auto deck = BodyOn(Box("Deck", {0, -1, 0}, {40, 2, 40}));
+  deck->SetKinematic(true);
+  const auto tank = BodyOn(Box("Tank", {0, 0.5f, 0}, {3, 1, 6}));
+  const auto turret = Box("Turret", {0, 1, 0}, {2, 1, 2}, tank->Node());
+  const auto log = LogOn(tank);
+  world.Run(2);
+  ASSERT_TRUE(tank->IsSleeping());
+  for (int i = 0; i < 200; ++i) {
+    turret->Node().RotateLocal(Quat::Euler(0, 3, 0));
+    deck->MovePosition(deck->BodyPosition() + Vec3{0.04f, 0, 0});
+    world.Step();
+  }
+  EXPECT_THAT(tank->Velocity(), IsAt(Vec3{2, 0, 0}, 0.02f));
+  EXPECT_THAT(log->entries, ElementsAre("+Deck"));
+}
+
+TEST_F(Contacts, HooksMayDestroyWhatIsTouchingAndSleepersFallWhenTheirSupportGoes) {
+  const auto floor = Floor();
+  const auto sleeper = BodyOn(Box("Sleeper", {9, 0.5f, 0}));
+  world.Run(2);
+  for (const float x : {0, 2, 4}) {
+    const auto log = LogOn(BodyOn(Box("Bomb", {x, 1, 0})));
+    log->onEnter = [=] {
+      DestroyImmediate(floor->Node());
+      DestroyImmediate(log->Node());
+    };
+  }
+  world.Run(2);
+  EXPECT_LT(sleeper->Position().y, -5);
+}
+
+TEST_F(Contacts, ContinuousBodiesDoNotPassThroughOneAnother) {
+  const auto missile = BodyOn(Make<SphereCollider>("Missile", {-103, 0, 0}));
+  const auto jet = BodyOn(Box("Jet", {100, 0, 0}));
+  const auto log = LogOn(missile);
+  missile->SetContinuous(true);
+  missile->SetVelocity({900, 0, 0});
+  jet->SetVelocity({-300, 0, 0});
+  world.Step(15);
+  ASSERT_THAT(log->entries, testing::Contains("+Jet"));
+  EXPECT_NEAR(log->first.relativeVelocity.x, -1200, 1);
+}
+
+TEST_F(Ground, StopsJetsAtAnyAngle) {
+  const auto terrain = Terrain(40000, 1025, Hills);
+  for (int i = 0; i < 60; ++i) {
+    const auto jet = BodyOn(Box("Jet", {Random().Range(-9000, 9000), 400, Random().Range(-9000, 9000)}, {2, 2, 14}));
+    Box("Wing", {}, {9, 0.2f, 3}, jet->Node());
+    jet->SetMass(9000);
+    jet->SetRotation(Quat::Euler(Random().Range(15, 90), Random().Range(0, 360), Random().Range(0, 360)));
+    jet->SetVelocity(jet->Forward() * 400);
+    const auto log = LogOn(jet);
+    float lowest = INF;
+    for (int step = 0; step < 200; ++step) {
+      world.Step();
+      lowest = Min(lowest, jet->Position().y - GroundAt(*terrain, jet->Position()));
+    }
+    EXPECT_GT(lowest, 0) << i;
+    EXPECT_GT(log->first.relativeVelocity.Length(), 399) << i;
+    DestroyImmediate(jet->Node());
+  }
+}
+
+TEST_F(Ground, LetsEveryShapeSlideOverItsSeams) {
+  Terrain(40000, 2049, [](float, float) { return 100; })->SetSurface(0, 0);
+  for (const float speed : {8, 80}) {
+    for (const auto collider : EveryConvex({-3000, 100.5f, speed * 10}, {0, 0, 30})) {
+      SCOPED_TRACE(collider->Name());
+      collider->SetSurface(0, 0);
+      const auto body = BodyOn(collider);
+      const auto log = LogOn(body);
+      const Vec3 velocity = Vec3{0.8f, 0, 0.6f} * speed, start = body->Position();
+      body->SetVelocity(velocity);
+      world.Step(500);
+      EXPECT_THAT(body->Velocity(), IsAt(velocity, 0.05f));
+      EXPECT_THAT(body->Position(), IsAt(start + velocity * 10, 0.3f));
+      EXPECT_THAT(log->entries, ElementsAre("+Terrain"));
+      DestroyImmediate(body->Node());
+    }
+  }
+}
+
+TEST_F(Ground, LetsBodiesComeToRestOnSlopesRidgesMeshesAndFromBelow) {
+  const auto terrain = Terrain(256, 33, [](float x, float) { return 100 - std::abs(x) * 0.2f; });
+  const auto slope = BodyOn(Box("Slope", {24, 96.5f, 0}, {3, 1, 6}));
+  const auto ridge = BodyOn(Box("Ridge", {0.5f, 100.6f, 21}, {6, 1, 3}));
+  const auto buried = BodyOn(Box("Buried", {-40, 88, 0}, {3, 1, 6}));
+  const auto roof = Make<MeshCollider>("Roof", {0, 200, 0});
+  roof->SetShape(Cube());
+  roof->Node().SetLocalScale({40, 2, 40});
+  std::vector<Ref<Rigidbody>> onRoof;
+  for (const auto collider : EveryConvex({-6, 202, -6}, {4, 0, 4})) onRoof.push_back(BodyOn(collider));
+  world.Run(5);
+  for (const auto body : {slope, ridge, buried}) {
+    EXPECT_TRUE(body->IsSleeping()) << body->Name();
+    EXPECT_NEAR(body->Position().y - GroundAt(*terrain, body->Position()), 0.51f, 0.03f) << body->Name();
+  }
+  for (const auto body : onRoof) {
+    EXPECT_TRUE(body->IsSleeping()) << body->Name();
+    EXPECT_NEAR(body->Position().y, 201.5f, 0.01f) << body->Name();
+  }
+}
+
+TEST_F(Ground, LeavesItsHoleToAFinerTerrainAndFollowsItsHeightMap) {
+  Terrain(4096, 65, [](float, float) { return 100; })->SetHole({1920, 1920, 256, 256});
+  const auto fine = Terrain(256, 65, [](float, float) { return 90; });
+  const auto crate = BodyOn(Box("Crate", {0, 102, 0}));
+  world.Run(4);
+  EXPECT_NEAR(crate->Position().y, 90.5f, 0.01f);
+  EXPECT_NEAR(Physics::Raycast({{127, 200, 0}, Vec3::DOWN})->point.y, 90, 1e-3f);
+  EXPECT_NEAR(Physics::Raycast({{129, 200, 0}, Vec3::DOWN})->point.y, 100, 1e-3f);
+
+  fine->Heights()->Write(30, 30, 5, std::vector(25, 0.08f));
+  world.Run(3);
+  EXPECT_NEAR(crate->Position().y, 80.5f, 0.01f);
+}
+
+}  // namespace
+}  // namespace velkor

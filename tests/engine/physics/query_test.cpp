@@ -1,0 +1,140 @@
+#include "engine/base/random.h"
+#include "tests/engine/physics/physics_fixture.h"
+
+namespace velkor {
+namespace {
+
+using Queries = PhysicsFixture;
+
+TEST_F(Queries, FindEveryConvexShapeFromOutsideOnly) {
+  for (const auto collider : EveryConvex({}, {20, 0, 0})) {
+    SCOPED_TRACE(collider->Name());
+    collider->Node().SetLocalScale(Vec3::ONE * 2);
+    collider->Node().SetRotation(Quat::Euler(0, 30, 90));
+    const Vec3 center = collider->Position(), top = center + Vec3::UP;
+    const Ray down{center + Vec3::UP * 3000, {0, -7, 0}};
+    for (const float radius : {0.0f, 0.1f, 2.0f}) {
+      const auto hit = Physics::SphereCast(down, radius);
+      ASSERT_TRUE(hit);
+      EXPECT_EQ(hit->collider, collider);
+      EXPECT_NEAR(hit->distance, 2999 - radius, 2e-3f);
+      EXPECT_THAT(hit->point, IsAt(top, 2e-3f));
+      EXPECT_THAT(hit->normal, IsAt(Vec3::UP, 1e-2f));
+      EXPECT_FALSE(Physics::SphereCast(down, radius, 2998.9f - radius));
+      EXPECT_FALSE(Physics::SphereCast({center, Vec3::DOWN}, radius));
+    }
+    RayHit hits[2];
+    ASSERT_EQ(Physics::CapsuleCastAll({top + Vec3::UP * 5, Vec3::DOWN}, Vec3::DOWN, 0.5f, 9, hits).size(), 1u);
+    EXPECT_NEAR(hits[0].distance, 3.5f, 2e-3f);
+    EXPECT_THAT(collider->ClosestPoint(top + Vec3::UP), IsAt(top, 1e-3f));
+    EXPECT_EQ(collider->ClosestPoint(center + Vec3::UP / 4), center + Vec3::UP / 4);
+    EXPECT_TRUE(Physics::CheckSphere(top + Vec3::UP, 1.01f));
+    EXPECT_FALSE(Physics::CheckSphere(top + Vec3::UP, 0.99f));
+  }
+}
+
+TEST_F(Queries, ASphereCatchesTheEdgeOfABoxThatARayMisses) {
+  Box("Box", {});
+  const Ray past{{-5, 0.8f, 0}, Vec3::RIGHT};
+  EXPECT_FALSE(Physics::Raycast(past));
+  EXPECT_FALSE(Physics::SphereCast(past, 0.29f));
+  EXPECT_THAT(Physics::SphereCast(past, 0.5f)->normal, IsAt(Vec3{-0.8f, 0.6f, 0}, 2e-3f));
+}
+
+TEST_F(Queries, FillTheBufferNearestFirstAndHeedTheFilter) {
+  const auto body = Weightless();
+  std::vector<Ref<Collider>> row;
+  for (const float z : {8, 2, 6, 4, 10}) row.push_back(Box("Part", {0, 0, z}, Vec3::ONE, body->Node()));
+  row[1]->SetTrigger(true);
+  row[3]->Node().SetLayer(IGNORE_RAYS_LAYER);
+
+  RayHit hits[3];
+  ASSERT_EQ(Physics::RaycastAll({}, INF, hits).size(), 3u);
+  EXPECT_THAT((std::array{hits[0].collider, hits[1].collider, hits[2].collider}), testing::ElementsAre(row[1], row[2], row[0]));
+  EXPECT_EQ(hits[0].body, body);
+  EXPECT_EQ(Physics::Raycast({}, INF, {LayerMask::All(), Triggers::Ignore})->collider, row[3]);
+
+  Ref<Collider> found[2];
+  ASSERT_EQ(Physics::OverlapSphere({0, 0, 8.5f}, 20, found).size(), 2u);
+  EXPECT_THAT(found, testing::ElementsAre(row[0], row[4]));
+  EXPECT_EQ(Physics::OverlapBox({{3, 0, 6}, Quat::Euler(0, 90, 0)}, {1, 1, 5.2f}, found).size(), 1u);
+
+  EXPECT_FALSE(Physics::Linecast({}, {}));
+  EXPECT_FALSE(Physics::Raycast({{NAN, 0, 0}}));
+  body->SetDetectCollisions(false);
+  EXPECT_FALSE(Physics::Raycast({}));
+}
+
+TEST_F(Queries, NameTheTriangleOfAMovingMeshFromEitherSide) {
+  const auto tank = Weightless();
+  const auto armour = Make<MeshCollider>("Armour", {0, 2, 0}, tank->Node());
+  armour->SetShape(Cube(), false, true);
+  armour->Node().SetLocalScale({4, 2, 6});
+  tank->SetVelocity({20, 0, 5});
+  tank->SetAngularVelocity({0, 1, 0});
+  world.Run(1);
+  armour->Node().RotateLocal(Quat::Euler(0, 40, 0));
+
+  const Ray outward{armour->Node().TransformPoint({0, 0.3f, -0.1f}), armour->Right()};
+  const Ray inward{outward.At(10), -outward.direction};
+  for (const auto& [ray, radius, distance] : {std::tuple{outward, 0.0f, 2.0f}, {inward, 0.0f, 8.0f}, {inward, 0.1f, 7.9f}}) {
+    const auto hit = Physics::SphereCast(ray, radius);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->triangle, 2);
+    EXPECT_EQ(hit->body, tank);
+    EXPECT_NEAR(hit->distance, distance, 1e-3f);
+    EXPECT_THAT(hit->normal, IsAt(-ray.direction, 1e-3f));
+  }
+  armour->SetShape(armour->GetMesh());
+  EXPECT_FALSE(armour->Raycast(outward));
+  EXPECT_TRUE(armour->Raycast(inward));
+}
+
+TEST_F(Queries, MeetTerrainAtItsFirstCrossingAndNeverSlipThroughASeam) {
+  const auto terrain = Terrain(40000, 1025, Hills);
+  for (int i = 0; i < 2000; ++i) {
+    const Vec3 corner{Random().RangeInt(-200, 200) * 39.0625f, 0, Random().RangeInt(-200, 200) * 39.0625f};
+    const Vec3 target = corner.WithY(GroundAt(*terrain, corner));
+    const Vec3 from = target + Vec3{Random().Range(-4000, 4000), Random().Range(200, 900), Random().Range(-4000, 4000)};
+    const Vec3 origin = i % 2 ? from : target + Vec3::UP * 50;
+    const Ray ray{origin, (target + Vec3::DOWN - origin).Normalized()};
+    const auto hit = Physics::Raycast(ray);
+    const auto swept = Physics::SphereCast(ray, 0.1f);
+    ASSERT_TRUE(hit && swept);
+    ASSERT_NEAR(hit->point.y, GroundAt(*terrain, hit->point), 0.01f);
+    ASSERT_NEAR(swept->point.y, GroundAt(*terrain, swept->point), 0.01f);
+    ASSERT_LT(swept->distance, hit->distance);
+    for (float gone = 0; gone < hit->distance - 1; gone += 25) {
+      ASSERT_GT(ray.At(gone).y, GroundAt(*terrain, ray.At(gone)) - 0.01f);
+    }
+  }
+}
+
+TEST_F(Queries, ABatchEqualsItsRaysCastOneByOne) {
+  Terrain(4000, 257, Hills);
+  for (int i = 0; i < 100; ++i) {
+    for (const auto collider : EveryConvex(Vec3{0, 320, 0} + Random().InsideUnitSphere() * 30, {3, 0, 0})) {
+      if (i % 2) BodyOn(collider);
+    }
+  }
+  std::vector<RayQuery> rays;
+  for (int i = 0; i < 10000; ++i) {
+    rays.push_back({{Vec3{0, 320, 0} + Random().InsideUnitSphere() * 40, Random().OnUnitSphere()}, 2000});
+  }
+  std::vector<RayHit> batch(rays.size() * 2, RayHit{.distance = -1});
+  Physics::RaycastBatch(rays, batch);
+
+  std::size_t hitCount = 0;
+  for (std::size_t i = 0; i < rays.size(); ++i) {
+    RayHit alone[2];
+    hitCount += Physics::RaycastAll(rays[i].ray, rays[i].maxDistance, alone).size();
+    for (const int slot : {0, 1}) {
+      ASSERT_EQ(batch[2 * i + slot].collider, alone[slot].collider);
+      ASSERT_EQ(batch[2 * i + slot].distance, alone[slot].distance);
+    }
+  }
+  EXPECT_GT(hitCount, 4000u);
+}
+
+}  // namespace
+}  // namespace velkor

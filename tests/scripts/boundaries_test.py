@@ -1,0 +1,40 @@
+#!/usr/bin/env python3
+"""The boundary check refuses each kind of forbidden include, and lets its lawful twin pass."""
+
+import subprocess
+import tempfile
+import unittest
+from pathlib import Path
+
+CHECK = Path(__file__).resolve().parents[2] / "scripts/check_boundaries.py"
+
+CASES = [
+    ("engine/ui/a.cpp", '"game/core/b.h"', False),
+    ("game/core/a.cpp", '"engine/ui/b.h"', True),
+    ("game/units/a.cpp", "<LinearMath/btVector3.h>", False),
+    ("game/units/a.cpp", '"engine/physics/leaky.h"', False),
+    ("engine/physics/a.cpp", '"engine/physics/leaky.h"', True),
+    ("game/hud/a.cpp", '"game/menus/b.h"', False),
+    ("game/menus/a.cpp", '"game/devtools/b.h"', False),
+    ("app/a.cpp", '"game/devtools/b.h"', True),
+    ("game/units/air/a.h", '"game/weapons/b.h"', False),
+    ("game/units/air/a.cpp", '"game/weapons/b.h"', True),
+    ("game/units/a.cpp", '"../menus/b.h"', False),
+]
+
+
+class Boundaries(unittest.TestCase):
+    def test_includes(self):
+        for file, include, allowed in CASES:
+            with self.subTest(file=file, include=include), tempfile.TemporaryDirectory() as root:
+                for name, included in {file: include, "engine/physics/leaky.h": "<LinearMath/btVector3.h>"}.items():
+                    path = Path(root, name)
+                    path.parent.mkdir(parents=True, exist_ok=True)
+                    path.write_text(f"#include {included}\n")
+                run = subprocess.run([CHECK, root], capture_output=True, text=True)
+                self.assertEqual(run.returncode == 0, allowed, run.stderr)
+                self.assertEqual(f"{file}:1: " in run.stderr, not allowed)
+
+
+if __name__ == "__main__":
+    unittest.main()
