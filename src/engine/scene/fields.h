@@ -63,6 +63,7 @@ class FieldReader {
 
   /// Throws a `FieldError` for the current value.
   [[noreturn]] void Fail(std::string_view problem) const;
+  [[noreturn]] void FailAt(std::string_view key, std::string_view problem);
 
   // These fail for another kind of value, or another number of items than `count` if that is given.
   std::span<const Json> ItemsOf(const Json& json, int count = -1) const;
@@ -80,7 +81,7 @@ class FieldReader {
   void ReadAt(Step step, void* value, const FieldType& type, const Json& json);
   std::string PathText() const;
 
-  std::vector<Step> _path;  ///< after an error, it still leads to the value at fault
+  std::vector<Step> _path;
 };
 
 /// Turns references back into text.
@@ -124,6 +125,12 @@ class Fields {
   static Fields Of(T& instance) {
     Fields fields(&instance);
     instance.Describe(fields);
+    return fields;
+  }
+
+  static Fields Of(Object& instance, void (*describe)(Object&, Fields&)) {
+    Fields fields(&instance);
+    describe(instance, fields);
     return fields;
   }
 

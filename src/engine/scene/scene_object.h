@@ -198,6 +198,7 @@ class SceneObject final : public Object {
     return _placement;
   }
   void UpdatePlacement() const;
+  void TakePlacement(const Placement& placement);
   void MarkMoved();
 
   /// Joins a parent's children or, without one, a scene's roots. Neither calls a hook.

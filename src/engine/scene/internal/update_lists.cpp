@@ -1,0 +1,94 @@
+#include "engine/scene/internal/update_lists.h"
+
+#include "engine/base/enum_names.h"
+#include "engine/scene/internal/life_cycle.h"
+#include "engine/scene/world_local.h"
+
+namespace velkor::detail {
+namespace {
+
+constexpr std::array UPDATE_HOOKS{Hook::FixedUpdate, Hook::Update, Hook::LateUpdate};
+
+/// The components of one execution order. One that leaves makes a gap, which is closed before the next pass.
+struct Rank {
+  std::vector<Component*> members;
+  bool hasGaps = false;
+};
+
+struct Lists {
+  std::map<int, Rank> ranks[UPDATE_HOOKS.size()];
+  std::vector<Ref<Component>> arrivals;
+  std::vector<Ref<Component>> admitting;
+};
+
+WorldLocal<Lists> lists;
+
+std::map<int, Rank>& RanksOf(Hook hook) { return lists->ranks[static_cast<int>(hook)]; }
+
+}  // namespace
+
+void UpdateLists::Arrive(Component& component) {
+  if (!std::exchange(component._life.arriving, true)) lists->arrivals.push_back(component);
+}
+
+void UpdateLists::Join(Component& component) {
+  for (const Hook hook : UPDATE_HOOKS) {
+    if (!MayUse(component.Type(), hook)) continue;
+    std::vector<Component*>& members = RanksOf(hook)[component.Type().executionOrder].members;
+    component._life.listSlots[static_cast<int>(hook)] = members.size();
+    members.push_back(&component);
+  }
+}
+
+void UpdateLists::Leave(Component& component) {
+  for (const Hook hook : UPDATE_HOOKS) Leave(component, hook);
+}
+
+void UpdateLists::Leave(Component& component, Hook hook) {
+  const int slot = std::exchange(component._life.listSlots[static_cast<int>(hook)], -1);
+  if (slot < 0) return;
+  Rank& rank = RanksOf(hook)[component.Type().executionOrder];
+  rank.members[slot] = nullptr;
+  rank.hasGaps = true;
+}
+
+void UpdateLists::AdmitArrivals() {
+  while (!lists->arrivals.empty()) {
+    std::vector<Ref<Component>>& batch = lists->admitting;
+    batch.swap(lists->arrivals);
+    std::erase(batch, nullptr);
+    SortByExecutionOrder(batch);
+    for (const Ref<Component> arrival : batch) {
+      Component* component = arrival.Get();
+      if (!component) continue;
+      ComponentLife& life = component->_life;
+      life.arriving = false;
+      if (life.running && !std::exchange(life.started, true)) LifeCycle::Call(*component, "Start", &Component::Start);
+      if (life.running && !life.arriving) Join(*component);
+    }
+    batch.clear();
+  }
+}
+
+template <void (Component::*METHOD)()>
+void UpdateLists::CallAll(Hook hook) {
+  const std::string_view hookName = EnumName(hook);
+  for (auto& [order, rank] : RanksOf(hook)) {
+    if (std::exchange(rank.hasGaps, false)) {
+      std::erase(rank.members, nullptr);
+      for (int slot = 0; Component * member : rank.members) member->_life.listSlots[static_cast<int>(hook)] = slot++;
+    }
+    for (Component* member : rank.members) {
+      if (member) LifeCycle::Call(*member, hookName, METHOD);
+    }
+  }
+}
+
+void UpdateLists::Run(Hook hook) {
+  AdmitArrivals();
+  if (hook == Hook::FixedUpdate) CallAll<&Component::FixedUpdate>(hook);
+  if (hook == Hook::Update) CallAll<&Component::Update>(hook);
+  if (hook == Hook::LateUpdate) CallAll<&Component::LateUpdate>(hook);
+}
+
+}  // namespace velkor::detail

@@ -1,0 +1,71 @@
+#include "engine/scene/component.h"
+#include "engine/scene/scene_object.h"
+
+namespace velkor {
+namespace {
+
+/// Axis by axis. What a scale of zero has flattened stays flat.
+Vec3 Unscale(Vec3 v, Vec3 scale) {
+  for (int axis = 0; axis < 3; ++axis) v[axis] = scale[axis] != 0 ? v[axis] / scale[axis] : 0;
+  return v;
+}
+
+}  // namespace
+
+void SceneObject::UpdatePlacement() const {
+  _placement = {Mat4::Compose(_localPosition, _localRotation, _localScale), _localRotation, _localScale};
+  if (_parent) {
+    const Placement& parent = _parent->Placed();
+    _placement = {parent.matrix * _placement.matrix, parent.rotation * _localRotation, Scale(parent.scale, _localScale)};
+  }
+  _moved = false;
+}
+
+void SceneObject::MarkMoved() {
+  if (_moved) return;
+  _moved = true;
+  for (const Ref<SceneObject> child : _children) child->MarkMoved();
+  if (_poseWatchers == 0) return;
+  for (const Ref<Component> component : _components) {
+    if (component->_life.watchesPose) component->OnMoved();
+  }
+}
+
+void SceneObject::TakePlacement(const Placement& placement) {
+  const Vec3 position = placement.matrix.Translation();
+  _localPosition = _parent ? _parent->InverseTransformPoint(position) : position;
+  _localRotation = _parent ? (_parent->Rotation().Inverse() * placement.rotation).Normalized() : placement.rotation;
+  _localScale = _parent ? Unscale(placement.scale, _parent->WorldScale()) : placement.scale;
+}
+
+void SceneObject::SetLocalPosition(Vec3 position) {
+  if (std::exchange(_localPosition, position) != position) MarkMoved();
+}
+
+void SceneObject::SetLocalRotation(Quat rotation) {
+  if (std::exchange(_localRotation, rotation) != rotation) MarkMoved();
+}
+
+void SceneObject::SetLocalScale(Vec3 scale) {
+  if (std::exchange(_localScale, scale) != scale) MarkMoved();
+}
+
+void SceneObject::SetPosition(Vec3 position) {
+  SetLocalPosition(_parent ? _parent->InverseTransformPoint(position) : position);
+}
+
+void SceneObject::SetRotation(Quat rotation) {
+  SetLocalRotation(_parent ? (_parent->Rotation().Inverse() * rotation).Normalized() : rotation);
+}
+
+void SceneObject::SetPose(Vec3 position, Quat rotation) {
+  SetPosition(position);
+  SetRotation(rotation);
+}
+
+Vec3 SceneObject::InverseTransformPoint(Vec3 world) const {
+  const Vec3 inParent = _parent ? _parent->InverseTransformPoint(world) : world;
+  return Unscale(_localRotation.Inverse() * (inParent - _localPosition), _localScale);
+}
+
+}  // namespace velkor
