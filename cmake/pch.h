@@ -1,5 +1,10 @@
 // Precompiled into every source file. System headers only: see velkor_declare_pch.
+// libstdc++ 12's stable_sort calls a function that the library itself has deprecated.
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wdeprecated-declarations"
 #include <algorithm>
+#pragma clang diagnostic pop
+#include <fmt/format.h>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -25,4 +30,3 @@
 #include <utility>
 #include <variant>
 #include <vector>
-#include <fmt/format.h>
