@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "engine/audio/audio.h"
 #include "engine/base/log.h"
 #include "engine/base/scalar.h"
 #include "engine/scene/clock.h"
@@ -13,10 +14,26 @@ constexpr int DEVICE_FRAMES = 512;
 constexpr float MARGIN_SECONDS = 0.025f;  ///< queued beyond what the longest frame needs
 constexpr float RECOVERY = 0.02f;         ///< how fast a long frame is forgotten, in seconds per second
 
+class Loudspeaker final : public AudioOutput {
+ public:
+  explicit Loudspeaker(SDL_AudioDeviceID device) : _device(device) {}
+  Loudspeaker(const Loudspeaker&) = delete;
+  Loudspeaker& operator=(const Loudspeaker&) = delete;
+  ~Loudspeaker() override;
+
+  std::optional<int> FramesWanted() override;
+  void Write(std::span<const StereoSample> samples) override;
+
+ private:
+  SDL_AudioDeviceID _device;
+  float _longestFrame = 0;  ///< seconds, of late
+};
+
 }  // namespace
 
-std::shared_ptr<Loudspeaker> Loudspeaker::Open() {
-  const SDL_AudioSpec format{.freq = Audio::SAMPLE_RATE, .format = AUDIO_F32SYS, .channels = 2, .samples = DEVICE_FRAMES};
+std::shared_ptr<AudioOutput> OpenLoudspeaker() {
+  const SDL_AudioSpec format{
+      .freq = Audio::SAMPLE_RATE, .format = AUDIO_F32SYS, .channels = 2, .samples = DEVICE_FRAMES};
   const bool started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
   const SDL_AudioDeviceID device = started ? SDL_OpenAudioDevice(nullptr, 0, &format, nullptr, 0) : 0;
   if (device == 0) {

@@ -19,10 +19,10 @@ TEST_F(Contacts, NameTheChildThatWasHitAndTheSpeedOfTheImpact) {
   body->SetVelocity({0, -30, 0});
   world.Step(15);
   EXPECT_EQ(log->first.ownCollider, gear);
-  EXPECT_THAT(log->first.relativeVelocity, IsAt(Vec3{0, 30, 0}, 1e-3f));
-  EXPECT_THAT(log->first.impulse, IsAt(Vec3{0, 300, 0}, 10));
-  EXPECT_THAT(log->firstPoint.normal, IsAt(Vec3::UP, 1e-3f));
-  EXPECT_THAT(floor->firstPoint.normal, IsAt(Vec3::DOWN, 1e-3f));
+  EXPECT_THAT(log->first.relativeVelocity, Near({0, 30, 0}, 1e-3f));
+  EXPECT_THAT(log->first.impulse, Near({0, 300, 0}, 10));
+  EXPECT_THAT(log->firstPoint.normal, Near(Vec3::UP, 1e-3f));
+  EXPECT_THAT(floor->firstPoint.normal, Near(Vec3::DOWN, 1e-3f));
   EXPECT_EQ(floor->first.body, body);
   EXPECT_GT(log->stays, 0);
 
@@ -34,7 +34,8 @@ TEST_F(Contacts, NameTheChildThatWasHitAndTheSpeedOfTheImpact) {
 }
 
 TEST_F(Contacts, AreFilteredForEachChildOfABody) {
-  world.WriteContent("settings/physics.asset.json", R"({"type": "PhysicsSettings", "layers": [{"layer": 12, "ignores": "all"}]})");
+  world.WriteContent("settings/physics.asset.json",
+                     R"({"type": "PhysicsSettings", "layers": [{"layer": 12, "ignores": "all"}]})");
   const auto floor = Floor();
   const auto log = LogOn(floor);
   const auto body = Make<Rigidbody>("Tank", {0, 5, 0});
@@ -84,7 +85,7 @@ TEST_F(Contacts, LastWhileAChildTurnsAndCarryWhatRestsOnAKinematicBody) {
     deck->MovePosition(deck->BodyPosition() + Vec3{0.04f, 0, 0});
     world.Step();
   }
-  EXPECT_THAT(tank->Velocity(), IsAt(Vec3{2, 0, 0}, 0.02f));
+  EXPECT_THAT(tank->Velocity(), Near({2, 0, 0}, 0.02f));
   EXPECT_THAT(log->entries, ElementsAre("+Deck"));
 }
 
@@ -146,8 +147,8 @@ TEST_F(Ground, LetsEveryShapeSlideOverItsSeams) {
       const Vec3 velocity = Vec3{0.8f, 0, 0.6f} * speed, start = body->Position();
       body->SetVelocity(velocity);
       world.Step(500);
-      EXPECT_THAT(body->Velocity(), IsAt(velocity, 0.05f));
-      EXPECT_THAT(body->Position(), IsAt(start + velocity * 10, 0.3f));
+      EXPECT_THAT(body->Velocity(), Near(velocity, 0.05f));
+      EXPECT_THAT(body->Position(), Near(start + velocity * 10, 0.3f));
       EXPECT_THAT(log->entries, ElementsAre("+Terrain"));
       DestroyImmediate(body->Node());
     }

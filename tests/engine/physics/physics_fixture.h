@@ -6,14 +6,10 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/height_map.h"
 #include "engine/scene/mesh.h"
+#include "tests/support/near.h"
 #include "tests/support/test_world.h"
 
 namespace velkor {
-
-MATCHER_P2(IsAt, expected, tolerance, fmt::format("is ({}, {}, {})", expected.x, expected.y, expected.z)) {
-  *result_listener << fmt::format("({}, {}, {})", arg.x, arg.y, arg.z);
-  return Distance(arg, expected) <= tolerance;
-}
 
 /// Writes down what its object is told: "+Name" for an enter and "-Name" for an exit, with "?" before a trigger's.
 class TouchLog final : public Component {
@@ -55,7 +51,8 @@ class PhysicsFixture : public testing::Test {
     return object->AddComponent<T>();
   }
 
-  static Ref<BoxCollider> Box(std::string_view name, Vec3 position, Vec3 size = Vec3::ONE, Ref<SceneObject> parent = {}) {
+  static Ref<BoxCollider> Box(std::string_view name, Vec3 position, Vec3 size = Vec3::ONE,
+                              Ref<SceneObject> parent = {}) {
     const auto box = Make<BoxCollider>(name, position, parent);
     box->SetShape({}, size);
     return box;
@@ -83,7 +80,8 @@ class PhysicsFixture : public testing::Test {
   }
 
   /// Centred on the origin, with heights in metres from 0 to 1000.
-  static Ref<TerrainCollider> Terrain(float side, int resolution, const std::function<float(float x, float z)>& height) {
+  static Ref<TerrainCollider> Terrain(float side, int resolution,
+                                      const std::function<float(float x, float z)>& height) {
     std::vector<float> heights;
     const float cell = side / (resolution - 1);
     for (int z = 0; z < resolution; ++z) {
@@ -97,7 +95,9 @@ class PhysicsFixture : public testing::Test {
     return terrain;
   }
 
-  static float Hills(float x, float z) { return 200 + 90 * std::sin(x / 400) * std::cos(z / 310) + 6 * std::sin(z / 37); }
+  static float Hills(float x, float z) {
+    return 200 + 90 * std::sin(x / 400) * std::cos(z / 310) + 6 * std::sin(z / 37);
+  }
 
   static float GroundAt(const TerrainCollider& terrain, Vec3 point) {
     return terrain.Heights()->Sample((point - terrain.Position()).XZ() / terrain.Size().x) * terrain.Size().y;

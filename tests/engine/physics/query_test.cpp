@@ -18,15 +18,15 @@ TEST_F(Queries, FindEveryConvexShapeFromOutsideOnly) {
       ASSERT_TRUE(hit);
       EXPECT_EQ(hit->collider, collider);
       EXPECT_NEAR(hit->distance, 2999 - radius, 2e-3f);
-      EXPECT_THAT(hit->point, IsAt(top, 2e-3f));
-      EXPECT_THAT(hit->normal, IsAt(Vec3::UP, 1e-2f));
+      EXPECT_THAT(hit->point, Near(top, 2e-3f));
+      EXPECT_THAT(hit->normal, Near(Vec3::UP, 1e-2f));
       EXPECT_FALSE(Physics::SphereCast(down, radius, 2998.9f - radius));
       EXPECT_FALSE(Physics::SphereCast({center, Vec3::DOWN}, radius));
     }
     RayHit hits[2];
     ASSERT_EQ(Physics::CapsuleCastAll({top + Vec3::UP * 5, Vec3::DOWN}, Vec3::DOWN, 0.5f, 9, hits).size(), 1u);
     EXPECT_NEAR(hits[0].distance, 3.5f, 2e-3f);
-    EXPECT_THAT(collider->ClosestPoint(top + Vec3::UP), IsAt(top, 1e-3f));
+    EXPECT_THAT(collider->ClosestPoint(top + Vec3::UP), Near(top, 1e-3f));
     EXPECT_EQ(collider->ClosestPoint(center + Vec3::UP / 4), center + Vec3::UP / 4);
     EXPECT_TRUE(Physics::CheckSphere(top + Vec3::UP, 1.01f));
     EXPECT_FALSE(Physics::CheckSphere(top + Vec3::UP, 0.99f));
@@ -38,7 +38,7 @@ TEST_F(Queries, ASphereCatchesTheEdgeOfABoxThatARayMisses) {
   const Ray past{{-5, 0.8f, 0}, Vec3::RIGHT};
   EXPECT_FALSE(Physics::Raycast(past));
   EXPECT_FALSE(Physics::SphereCast(past, 0.29f));
-  EXPECT_THAT(Physics::SphereCast(past, 0.5f)->normal, IsAt(Vec3{-0.8f, 0.6f, 0}, 2e-3f));
+  EXPECT_THAT(Physics::SphereCast(past, 0.5f)->normal, Near({-0.8f, 0.6f, 0}, 2e-3f));
 }
 
 TEST_F(Queries, FillTheBufferNearestFirstAndHeedTheFilter) {
@@ -50,7 +50,8 @@ TEST_F(Queries, FillTheBufferNearestFirstAndHeedTheFilter) {
 
   RayHit hits[3];
   ASSERT_EQ(Physics::RaycastAll({}, INF, hits).size(), 3u);
-  EXPECT_THAT((std::array{hits[0].collider, hits[1].collider, hits[2].collider}), testing::ElementsAre(row[1], row[2], row[0]));
+  EXPECT_THAT((std::array{hits[0].collider, hits[1].collider, hits[2].collider}),
+              testing::ElementsAre(row[1], row[2], row[0]));
   EXPECT_EQ(hits[0].body, body);
   EXPECT_EQ(Physics::Raycast({}, INF, {LayerMask::All(), Triggers::Ignore})->collider, row[3]);
 
@@ -77,13 +78,14 @@ TEST_F(Queries, NameTheTriangleOfAMovingMeshFromEitherSide) {
 
   const Ray outward{armour->Node().TransformPoint({0, 0.3f, -0.1f}), armour->Right()};
   const Ray inward{outward.At(10), -outward.direction};
-  for (const auto& [ray, radius, distance] : {std::tuple{outward, 0.0f, 2.0f}, {inward, 0.0f, 8.0f}, {inward, 0.1f, 7.9f}}) {
+  for (const auto& [ray, radius, distance] :
+       {std::tuple{outward, 0.0f, 2.0f}, {inward, 0.0f, 8.0f}, {inward, 0.1f, 7.9f}}) {
     const auto hit = Physics::SphereCast(ray, radius);
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->triangle, 2);
     EXPECT_EQ(hit->body, tank);
     EXPECT_NEAR(hit->distance, distance, 1e-3f);
-    EXPECT_THAT(hit->normal, IsAt(-ray.direction, 1e-3f));
+    EXPECT_THAT(hit->normal, Near(-ray.direction, 1e-3f));
   }
   armour->SetShape(armour->GetMesh());
   EXPECT_FALSE(armour->Raycast(outward));

@@ -29,8 +29,10 @@ TEST_F(Bodies, SlowAsTheirDampingRatesSay) {
 
 TEST_F(Bodies, ForceModesDifferByMassAndStep) {
   using enum ForceMode;
-  const std::tuple<ForceMode, float, float> cases[] = {
-      {Force, 0.02f / 4, 0.02f / 8}, {Acceleration, 0.02f, 0.02f}, {Impulse, 1.0f / 4, 1.0f / 8}, {VelocityChange, 1, 1}};
+  const std::tuple<ForceMode, float, float> cases[] = {{Force, 0.02f / 4, 0.02f / 8},
+                                                       {Acceleration, 0.02f, 0.02f},
+                                                       {Impulse, 1.0f / 4, 1.0f / 8},
+                                                       {VelocityChange, 1, 1}};
   for (const auto& [mode, speed, spin] : cases) {
     const auto body = Weightless();
     body->SetMass(4);
@@ -39,8 +41,8 @@ TEST_F(Bodies, ForceModesDifferByMassAndStep) {
     body->AddLocalForce(Vec3::FORWARD, mode);
     body->AddLocalTorque(Vec3::FORWARD, mode);
     world.Step(2);
-    EXPECT_THAT(body->Velocity(), IsAt(Vec3::RIGHT * speed, 1e-6f));
-    EXPECT_THAT(body->AngularVelocity(), IsAt(Vec3::RIGHT * spin, 1e-6f));
+    EXPECT_THAT(body->Velocity(), Near(Vec3::RIGHT * speed, 1e-6f));
+    EXPECT_THAT(body->AngularVelocity(), Near(Vec3::RIGHT * spin, 1e-6f));
   }
 }
 
@@ -50,14 +52,14 @@ TEST_F(Bodies, TakeTheirMassFromTheirCollidersAndTurnAboutItsCentre) {
   Box("Front", {0, 0, 3}, {1, 1, 2}, body->Node());
   const auto back = Box("Back", {0, 0, 1}, {1, 1, 2}, body->Node());
   Box("Sensor", {50, 0, 0}, {9, 9, 9}, body->Node())->SetTrigger(true);
-  EXPECT_THAT(body->CenterOfMass(), IsAt(Vec3{0, 0, 2}, 1e-5f));
-  EXPECT_THAT(body->InertiaTensor(), IsAt(Vec3{17, 17, 2}, 1e-3f));
+  EXPECT_THAT(body->CenterOfMass(), Near({0, 0, 2}, 1e-5f));
+  EXPECT_THAT(body->InertiaTensor(), Near({17, 17, 2}, 1e-3f));
 
   body->AddForceAtPoint({17, 0, 0}, {0, 0, 3}, ForceMode::Impulse);
   body->AddForce({-17, 0, 0}, ForceMode::Impulse);
   world.Step(50);
-  EXPECT_THAT(body->AngularVelocity(), IsAt(Vec3::UP, 1e-4f));
-  EXPECT_THAT(body->WorldCenterOfMass(), IsAt(Vec3{0, 0, 2}, 1e-4f));
+  EXPECT_THAT(body->AngularVelocity(), Near(Vec3::UP, 1e-4f));
+  EXPECT_THAT(body->WorldCenterOfMass(), Near({0, 0, 2}, 1e-4f));
 
   back->Node().SetLocalPosition({0, 0, -5});
   world.Step();
@@ -97,8 +99,8 @@ TEST_F(Bodies, KinematicChildrenRideAndDynamicOnesDoNot) {
   world.SetFrameRate(60);
   world.Run(3);
   EXPECT_EQ(rider->Node().LocalPosition(), (Vec3{0, 1, 0}));
-  EXPECT_THAT(rider->Velocity(), IsAt(Vec3{10, 0, 0}, 1e-2f));
-  EXPECT_THAT(loose->Position(), IsAt(Vec3{0, 2, 0}, 1e-4f));
+  EXPECT_THAT(rider->Velocity(), Near({10, 0, 0}, 1e-2f));
+  EXPECT_THAT(loose->Position(), Near({0, 2, 0}, 1e-4f));
 }
 
 TEST_F(Bodies, ComeOutOfThePoolAtRestAndWhereTheyArePut) {
@@ -113,7 +115,7 @@ TEST_F(Bodies, ComeOutOfThePoolAtRestAndWhereTheyArePut) {
     body->Node().SetPose({100, 3, 0}, {});
     body->Node().SetActive(true);
     world.Run(2);
-    EXPECT_THAT(body->Position(), IsAt(Vec3{100, 0.5f, 0}, 0.05f));
+    EXPECT_THAT(body->Position(), Near({100, 0.5f, 0}, 0.05f));
   }
 }
 
@@ -143,7 +145,7 @@ TEST_F(Bodies, DoNotNoticeAShiftOfTheWorld) {
   EXPECT_EQ(lift->Velocity(), Vec3::ZERO);
   world.Step();
   EXPECT_EQ(jet->Velocity(), (Vec3{300, 0, 0}));
-  EXPECT_THAT(jet->BodyPosition(), IsAt(before + SHIFT + Vec3{12, 0, 0}, 1e-2f));
+  EXPECT_THAT(jet->BodyPosition(), Near(before + SHIFT + Vec3{12, 0, 0}, 1e-2f));
   EXPECT_TRUE(sleeper->IsSleeping());
   EXPECT_THAT(log->entries, testing::IsEmpty());
   EXPECT_THAT(floor->entries, testing::ElementsAre("+Sleeper"));
@@ -199,19 +201,21 @@ TEST_F(Joints, AFixedPayloadFollowsAFastBodyAndDragsOnIt) {
   payload->SetLinearDamping(1);
   payload->Node().AddComponent<FixedJoint>()->SetConnectedBody(jet);
   world.Run(1);
-  EXPECT_THAT(payload->Node().LocalPosition(), IsAt(Vec3{4, 0, 0}, 0.1f));
+  EXPECT_THAT(payload->BodyPosition(), Near(jet->BodyPosition() + jet->BodyRotation() * Vec3{4, 0, 0}, 0.02f));
   EXPECT_NEAR(jet->Velocity().z, 293.5f, 1);
   EXPECT_GT(jet->AngularVelocity().y, 0.1f);
 
   DestroyImmediate(jet);
-  world.Step();
-  EXPECT_FALSE(payload->IsKinematic());
+  world.Run(1);
+  EXPECT_NEAR(payload->Velocity().Length(), 106, 6) << "set free, not pinned to the world";
 }
 
 TEST_F(Joints, StopAnArmAtTheirLimitsAlsoAfterAShift) {
   const auto arm = [&](std::string_view joint, float x) {
     return world.SpawnJson(fmt::format(R"({{"components": {{"Rigidbody": {{"angularDamping": 3}}, {},
-        "BoxCollider": {{"center": [0, 0, 1], "size": [0.3, 0.3, 2]}}}}}})", joint), {x, 0, 0});
+        "BoxCollider": {{"center": [0, 0, 1], "size": [0.3, 0.3, 2]}}}}}})",
+                                       joint),
+                           {x, 0, 0});
   };
   const auto hinged = arm(R"("HingeJoint": {"limits": [-10, 40]})", 0);
   const auto coned = arm(R"("BallJoint": {"axis": [0, 0, 1], "swingLimit": 25, "twistLimit": 5})", 5);
@@ -222,7 +226,7 @@ TEST_F(Joints, StopAnArmAtTheirLimitsAlsoAfterAShift) {
   EXPECT_NEAR(Angle(hinged->Forward(), Vec3::FORWARD), 40, 2);
   EXPECT_NEAR(Angle(coned->Forward(), Vec3::FORWARD), 25, 2);
   EXPECT_NEAR(Angle(free->Forward(), Vec3::FORWARD), 90, 3);
-  EXPECT_THAT(hinged->Position(), IsAt(Vec3{0, 0, 100}, 0.02f));
+  EXPECT_THAT(hinged->Position(), Near({0, 0, 100}, 0.02f));
 }
 
 TEST_F(Joints, BreakUnderMoreThanTheirBreakForce) {
