@@ -31,6 +31,7 @@ class Window {
   /// Makes sure of a context: the window's, or else one with no window that lasts as long as the program. Throws
   /// `DisplayError`.
   static void RequireContext();
+  static bool HasContext();
 
   /// Takes in what the system has to tell. Closing the window asks the world to quit.
   void PollEvents();

@@ -68,6 +68,7 @@ class DrawList {
     Bounds bounds;
     ShadowMode shadows;
     bool receiveShadows;
+    bool mirrored;
     int order;
     std::optional<Rect> scissor;
   };

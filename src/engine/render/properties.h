@@ -20,6 +20,11 @@ class PropertyId {
   PropertyId(const char* name) : PropertyId(std::string_view(name)) {}
 
   const std::string& Name() const;
+  int Index() const { return _index; }
+
+  /// "name[index]".
+  PropertyId Element(int index) const;
+
   bool operator==(const PropertyId&) const = default;
 
  private:

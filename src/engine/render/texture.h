@@ -1,7 +1,5 @@
 #pragma once
 
-#include <memory>
-
 #include "engine/base/vector.h"
 #include "engine/render/image.h"
 #include "engine/scene/asset.h"
@@ -22,15 +20,13 @@ class Texture : public Asset {
   static constexpr std::string_view FILE_SUFFIX = ".png";
   void LoadFile(std::string_view bytes);
 
-  Texture();
-  ~Texture() override;
-
   static Ref<Texture> Create(Image image, TextureWrap wrap = TextureWrap::Clamp,
                              TextureFilter filter = TextureFilter::Linear);
 
   /// One full-precision number a texel, for `texelFetch(...).r`: heights, say.
   static Ref<Texture> CreateFloat(int width, int height, std::vector<float> values);
   static Ref<Texture> White();
+  static Ref<Texture> Placeholder();
 
   int Width() const { return _width; }
   int Height() const { return _height; }
@@ -57,8 +53,7 @@ class Texture : public Asset {
  private:
   friend class gpu::TextureStore;
 
-  // The content is in one of these.
-  std::string _png;
+  // Both are empty for a file, which is read again when its pixels are wanted.
   Image _image;
   std::vector<float> _floats;
 

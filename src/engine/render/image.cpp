@@ -1,0 +1,61 @@
+#include "engine/render/image.h"
+
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+namespace velkor {
+
+Image Image::Filled(int width, int height, Color color) {
+  Image image{width, height, 4, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4)};
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) image.Set(x, y, color);
+  }
+  return image;
+}
+
+std::optional<Image> Image::DecodePng(std::string_view bytes) {
+  Image image;
+  const std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> decoded(
+      stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()), &image.width,
+                            &image.height, nullptr, image.channels),
+      stbi_image_free);
+  if (!decoded) return std::nullopt;
+  image.pixels.assign(decoded.get(), decoded.get() + static_cast<std::size_t>(image.width) * image.height * image.channels);
+  return image;
+}
+
+std::string Image::EncodePng() const {
+  std::string bytes;
+  const auto append = [](void* to, void* data, int size) {
+    static_cast<std::string*>(to)->append(static_cast<const char*>(data), size);
+  };
+  stbi_write_png_to_func(append, &bytes, width, height, channels, pixels.data(), width * channels);
+  return bytes;
+}
+
+Color Image::At(int x, int y) const {
+  const std::uint8_t* pixel = &pixels[(static_cast<std::size_t>(y) * width + x) * channels];
+  if (channels == 1) return {pixel[0] / 255.0f, 0, 0};
+  return {pixel[0] / 255.0f, pixel[1] / 255.0f, pixel[2] / 255.0f, pixel[3] / 255.0f};
+}
+
+void Image::Set(int x, int y, Color color) {
+  std::uint8_t* pixel = &pixels[(static_cast<std::size_t>(y) * width + x) * channels];
+  const float values[] = {color.r, color.g, color.b, color.a};
+  for (int c = 0; c < channels; ++c) pixel[c] = static_cast<std::uint8_t>(Clamp01(values[c]) * 255 + 0.5f);
+}
+
+Image Image::HalfSize() const {
+  if (width < 2 || height < 2) return *this;
+  Image half{width / 2, height / 2, channels};
+  half.pixels.resize(static_cast<std::size_t>(half.width) * half.height * channels);
+  for (int y = 0; y < half.height; ++y) {
+    for (int x = 0; x < half.width; ++x) {
+      const auto pair = [&](int row) { return Lerp(At(2 * x, row), At(2 * x + 1, row), 0.5f); };
+      half.Set(x, y, Lerp(pair(2 * y), pair(2 * y + 1), 0.5f));
+    }
+  }
+  return half;
+}
+
+}  // namespace velkor
