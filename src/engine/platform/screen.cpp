@@ -14,7 +14,6 @@ struct ScreenState {
   int height = 720;
   float dpi = 96;
   int targetFrameRate = 0;
-  bool pointerLocked = false;
   bool touch = false;
   Signal<> resized;
 };
@@ -40,8 +39,6 @@ float Screen::Dpi() { return state->dpi; }
 void Screen::SetDpi(float dpi) { state->dpi = dpi; }
 int Screen::TargetFrameRate() { return state->targetFrameRate; }
 void Screen::SetTargetFrameRate(int framesPerSecond) { state->targetFrameRate = framesPerSecond; }
-bool Screen::IsPointerLocked() { return state->pointerLocked; }
-void Screen::SetPointerLocked(bool locked) { state->pointerLocked = locked; }
 
 bool Device::IsTouch() { return state->touch; }
 void Device::SetTouch(bool touch) { state->touch = touch; }

@@ -26,10 +26,6 @@ void SetDpi(float dpi);
 int TargetFrameRate();
 void SetTargetFrameRate(int framesPerSecond);
 
-/// A locked pointer is hidden and reports only how far it moves.
-bool IsPointerLocked();
-void SetPointerLocked(bool locked);
-
 }  // namespace Screen
 
 /// What the game runs on.

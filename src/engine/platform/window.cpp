@@ -66,10 +66,6 @@ void Window::RequireContext() {
 }
 
 void Window::PollEvents() {
-  if (_pointerLocked != Screen::IsPointerLocked()) {
-    _pointerLocked = !_pointerLocked;
-    SDL_SetRelativeMouseMode(_pointerLocked ? SDL_TRUE : SDL_FALSE);
-  }
   for (SDL_Event event; SDL_PollEvent(&event);) {
     if (event.type == SDL_QUIT) World::RequestQuit();
     if (event.type == SDL_WINDOWEVENT) OnWindowEvent(event.window.event);

@@ -52,7 +52,6 @@ class Window {
   SDL_Window* _window = nullptr;
   void* _context = nullptr;
   bool _minimized = false;
-  bool _pointerLocked = false;
   std::chrono::steady_clock::time_point _frameDue;
 };
 

@@ -3,6 +3,7 @@
 #include "engine/base/enum_names.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/scene/importer.h"
 #include "engine/scene/mesh.h"
 
 namespace velkor {
@@ -83,6 +84,17 @@ void Build(Mesh& mesh, Primitive shape) {
   mesh.Commit();
 }
 
+Json ImportPrimitive(std::string_view path) {
+  const auto shape = ParseEnum<Primitive>(path.substr(0, path.find('.')));
+  if (!shape) throw ContentError(fmt::format("{}: there is no such primitive", path));
+  const std::string name = fmt::format("{}:{}", path, EnumName(*shape));
+  Assets::Publish(name, PrimitiveMesh(*shape));
+  const Json renderer = Json::Object({{"mesh", name}, {"materials", Json::Array({"materials/plain"})}});
+  return Json::Object({{"components", Json::Object({{"MeshRenderer", renderer}})}});
+}
+
+const RegisterImporter registered(".primitive", &ImportPrimitive);
+
 }  // namespace
 
 Ref<Mesh> PrimitiveMesh(Primitive shape) {
@@ -96,15 +108,10 @@ Ref<Mesh> PrimitiveMesh(Primitive shape) {
 }
 
 Ref<SceneObject> CreatePrimitive(Primitive shape, Ref<SceneObject> parent) {
-  static Ref<Material> grey;
-  if (!grey) {
-    grey = Material::Create();
-    grey->SetColor("_BaseColor", Color::GRAY);
-  }
   const auto object = SceneObject::Create(EnumName(shape), parent);
   const auto renderer = object->AddComponent<MeshRenderer>();
   renderer->mesh = PrimitiveMesh(shape);
-  renderer->SetMaterial(grey);
+  renderer->SetMaterial(Assets::Load<Material>("materials/plain"));
   return object;
 }
 

@@ -11,8 +11,8 @@ class DrawList;
 class RenderTexture final : public Texture {
  public:
   /// It has no file format of its own.
-  static constexpr std::nullptr_t FILE_SUFFIX = nullptr;
-  void LoadFile() = delete;
+  void LoadFile(std::string_view) = delete;
+  void LoadPlaceholder() = delete;
 
   bool hdr = false;  ///< keeps values above 1
   int samples = 1;   ///< anti-aliasing of `Paint`

@@ -46,10 +46,9 @@ Ref<Texture> Texture::White() {
   return white;
 }
 
-Ref<Texture> Texture::Placeholder() {
-  static Ref<Texture> placeholder;
-  if (!placeholder) placeholder = Create(MagentaCheck(), TextureWrap::Repeat, TextureFilter::Nearest);
-  return placeholder;
+void Texture::LoadPlaceholder() {
+  SetImage(MagentaCheck());
+  filter = TextureFilter::Nearest;
 }
 
 void Texture::SetImage(Image image) {
@@ -89,8 +88,7 @@ Image Texture::ReadPixels() {
   const std::string file = Path() + std::string(FILE_SUFFIX);
   if (auto image = Image::DecodePng(Assets::ReadFile(file).value_or(""))) return std::move(*image);
   Log::Error("{}: not a readable PNG", file);
-  filter = TextureFilter::Nearest;
-  _image = MagentaCheck();
+  LoadPlaceholder();
   return _image;
 }
 

@@ -19,6 +19,7 @@ class Texture : public Asset {
  public:
   static constexpr std::string_view FILE_SUFFIX = ".png";
   void LoadFile(std::string_view bytes);
+  void LoadPlaceholder();
 
   static Ref<Texture> Create(Image image, TextureWrap wrap = TextureWrap::Clamp,
                              TextureFilter filter = TextureFilter::Linear);
@@ -26,7 +27,6 @@ class Texture : public Asset {
   /// One full-precision number a texel, for `texelFetch(...).r`: heights, say.
   static Ref<Texture> CreateFloat(int width, int height, std::vector<float> values);
   static Ref<Texture> White();
-  static Ref<Texture> Placeholder();
 
   int Width() const { return _width; }
   int Height() const { return _height; }

@@ -53,7 +53,7 @@ constexpr int ExecutionOrderOf() {
 template <class T>
 AssetFormat FormatOf() {
   AssetFormat format;
-  if constexpr (requires { T::FILE_SUFFIX; }) {
+  if constexpr (requires(T& asset) { asset.LoadFile(T::FILE_SUFFIX); }) {
     format.suffix = T::FILE_SUFFIX;
     format.load = [](Object& asset, std::string_view bytes) { static_cast<T&>(asset).LoadFile(bytes); };
   }

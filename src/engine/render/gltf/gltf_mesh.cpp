@@ -1,0 +1,102 @@
+#include "engine/render/gltf/gltf_mesh.h"
+
+#include <tiny_gltf.h>
+
+#include "engine/scene/mesh.h"
+
+namespace velkor {
+namespace {
+
+template <class T>
+T ReadRaw(const unsigned char* bytes) {
+  T value;
+  std::memcpy(&value, bytes, sizeof value);
+  return value;
+}
+
+/// A view of an accessor's elements that is known to lie inside its buffer.
+class Accessor {
+ public:
+  Accessor(const tinygltf::Model& model, int index) : _source(model.accessors.at(index)) {
+    const tinygltf::BufferView& view = model.bufferViews.at(_source.bufferView);
+    const std::vector<unsigned char>& buffer = model.buffers.at(view.buffer).data;
+    _components = tinygltf::GetNumComponentsInType(_source.type);
+    _componentSize = tinygltf::GetComponentSizeInBytes(_source.componentType);
+    _stride = _source.ByteStride(view);
+    const std::size_t start = view.byteOffset + _source.byteOffset;
+    if (_stride <= 0 || _components <= 0 || _source.count == 0 || _source.count > buffer.size() || start > buffer.size() ||
+        start + (_source.count - 1) * _stride + _components * _componentSize > buffer.size()) {
+      throw ContentError("an accessor reaches outside its buffer");
+    }
+    _data = buffer.data() + start;
+  }
+
+  std::size_t Count() const { return _source.count; }
+
+  std::uint32_t Integer(std::size_t element, int component = 0) const {
+    const unsigned char* bytes = _data + element * _stride + component * _componentSize;
+    return _componentSize == 1 ? *bytes : _componentSize == 2 ? ReadRaw<std::uint16_t>(bytes) : ReadRaw<std::uint32_t>(bytes);
+  }
+
+  /// Integers are scaled to 0..1; a missing fourth component is 1.
+  Vec4 Vector(std::size_t element) const {
+    float values[] = {0, 0, 0, 1};
+    for (int c = 0; c < std::min(_components, 4); ++c) {
+      values[c] = _source.componentType == TINYGLTF_COMPONENT_TYPE_FLOAT
+                      ? ReadRaw<float>(_data + element * _stride + c * _componentSize)
+                      : Integer(element, c) / (_componentSize == 1 ? 255.0f : 65535.0f);
+    }
+    return {values[0], values[1], values[2], values[3]};
+  }
+
+ private:
+  const tinygltf::Accessor& _source;
+  const unsigned char* _data;
+  int _components, _componentSize, _stride;
+};
+
+Vec3 LeftHanded(Vec4 v) { return {0 - v.x, v.y, v.z}; }
+
+void AddPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& primitive, Mesh& mesh) {
+  if (primitive.mode != TINYGLTF_MODE_TRIANGLES) throw ContentError("only triangle lists can be drawn");
+  const std::size_t first = mesh.positions.size();
+  const std::size_t count = Accessor(model, primitive.attributes.at("POSITION")).Count();
+  const auto read = [&](const char* name, auto& values, auto convert) {
+    const auto found = primitive.attributes.find(name);
+    if (found == primitive.attributes.end()) return;
+    const Accessor accessor(model, found->second);
+    if (accessor.Count() != count) throw ContentError(fmt::format("{} is not as long as POSITION", name));
+    values.resize(first + count);
+    for (std::size_t i = 0; i < count; ++i) values[first + i] = convert(accessor.Vector(i));
+  };
+  read("POSITION", mesh.positions, LeftHanded);
+  read("NORMAL", mesh.normals, LeftHanded);
+  read("TEXCOORD_0", mesh.uvs, [](Vec4 v) { return Vec2{v.x, v.y}; });
+  read("COLOR_0", mesh.colors, [](Vec4 v) { return Color{v.x, v.y, v.z, v.w}.ToSrgb(); });
+
+  const auto indices = primitive.indices < 0 ? std::nullopt : std::optional(Accessor(model, primitive.indices));
+  const std::size_t indexCount = (indices ? indices->Count() : count) / 3 * 3;
+  mesh.sections.push_back({static_cast<int>(mesh.indices.size()), static_cast<int>(indexCount)});
+  for (std::size_t triangle = 0; triangle < indexCount; triangle += 3) {
+    for (const std::size_t corner : {triangle, triangle + 2, triangle + 1}) {
+      const std::size_t index = indices ? indices->Integer(corner) : corner;
+      if (index >= count) throw ContentError("an index names no vertex");
+      mesh.indices.push_back(static_cast<std::uint32_t>(first + index));
+    }
+  }
+}
+
+}  // namespace
+
+void ReadGltfMesh(const tinygltf::Model& model, const tinygltf::Mesh& source, Mesh& mesh) {
+  for (const tinygltf::Primitive& primitive : source.primitives) AddPrimitive(model, primitive, mesh);
+  const auto complete = [&](auto& values) {
+    if (!values.empty()) values.resize(mesh.positions.size());
+  };
+  complete(mesh.normals);
+  complete(mesh.uvs);
+  complete(mesh.colors);
+  mesh.Commit();
+}
+
+}  // namespace velkor
