@@ -21,7 +21,6 @@ class LineRenderer final : public Ribbon {
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
-  void OnDestroy() override;
 };
 
 }  // namespace velkor

@@ -118,6 +118,7 @@ class ParticleSystem final : public Component {
   void ForEach(Reach reach, Action action);
   void Restart();
   void Advance(float dt);
+  void ReadSurroundings();
   void EmitOver(float dt);
   void EmitBursts(float from, float to, const Pose& pose, Vec3 velocity);
   void Spawn(const Pose& from, Vec3 emitterVelocity, float age);
@@ -128,6 +129,7 @@ class ParticleSystem final : public Component {
   RandomStream _random;
   float _clock = 0;
   float _startedAt = 0;
+  float _cycleTime = 0;  ///< below 0 during the delay
   float _nextDeath = INF;
   float _owed = 0;  ///< the part of a particle that the rates have earned so far
   float _scale = 1;

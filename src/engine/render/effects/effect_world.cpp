@@ -1,0 +1,53 @@
+#include "engine/render/effects/effect_world.h"
+
+#include "engine/render/effects/debug_lines.h"
+#include "engine/render/effects/particle_system.h"
+#include "engine/render/effects/trail_renderer.h"
+#include "engine/scene/clock.h"
+#include "engine/scene/world.h"
+#include "engine/scene/world_local.h"
+
+namespace velkor {
+namespace {
+WorldLocal<EffectWorld> effectWorld;
+}  // namespace
+
+EffectWorld& EffectWorld::Get() { return *effectWorld; }
+
+EffectWorld::EffectWorld() {
+  _connections.push_back(World::On(Phase::Effects).Connect(this, &EffectWorld::Advance));
+  _connections.push_back(World::On(Phase::AfterFrame).Connect(this, &EffectWorld::ExpireDebugLines));
+  _connections.push_back(World::Shifted().Connect(this, &EffectWorld::Shift));
+}
+
+void EffectWorld::Advance() {
+  const float dt = Time::Delta();
+  for (ParticleSystem* system : particleSystems) {
+    if (!system->IsPaused()) system->Advance(dt);
+  }
+  for (TrailRenderer* trail : trails) trail->Advance(dt);
+}
+
+void EffectWorld::ExpireDebugLines() {
+  for (DebugLine& line : debugLines) line.secondsLeft -= Time::Delta();
+  std::erase_if(debugLines, [](const DebugLine& line) { return line.secondsLeft <= 0; });
+}
+
+void EffectWorld::Shift(Vec3 delta) {
+  for (ParticleSystem* system : particleSystems) system->Shift(delta);
+  for (TrailRenderer* trail : trails) trail->Shift(delta);
+  for (DebugLine& line : debugLines) {
+    line.from += delta;
+    line.to += delta;
+  }
+}
+
+void DebugLines::SetVisible(bool visible) { effectWorld->debugLinesVisible = visible; }
+
+bool DebugLines::IsVisible() { return effectWorld->debugLinesVisible; }
+
+void DebugLines::Draw(Vec3 from, Vec3 to, Color color, float seconds) {
+  if (IsVisible()) effectWorld->debugLines.push_back({from, to, color, seconds});
+}
+
+}  // namespace velkor

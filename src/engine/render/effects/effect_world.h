@@ -1,0 +1,49 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "engine/base/color.h"
+#include "engine/base/signal.h"
+#include "engine/base/vector.h"
+
+namespace velkor {
+
+class LineRenderer;
+class ParticleSystem;
+class TrailRenderer;
+
+/// The effects that are enabled. It moves them on once a frame and takes them along when the world is shifted.
+class EffectWorld {
+ public:
+  struct DebugLine {
+    Vec3 from, to;
+    Color color;
+    float secondsLeft;
+  };
+
+  static EffectWorld& Get();
+  EffectWorld();
+
+  // Each adds and removes itself.
+  std::vector<ParticleSystem*> particleSystems;
+  std::vector<TrailRenderer*> trails;
+  std::vector<LineRenderer*> lines;
+
+  std::vector<DebugLine> debugLines;
+  bool debugLinesVisible = false;
+
+  /// Effects have their own chance, so that they never change the course of a match.
+  std::uint64_t NextSeed() { return ++_seed; }
+
+ private:
+  void Advance();
+  void ExpireDebugLines();
+  void Shift(Vec3 delta);
+
+  std::uint64_t _seed = 0;
+  std::vector<Connection> _connections;
+};
+
+}  // namespace velkor

@@ -1,0 +1,28 @@
+#include "engine/render/effects/line_renderer.h"
+
+#include "engine/render/effects/effect_world.h"
+#include "engine/scene/register.h"
+#include "engine/scene/world.h"
+
+namespace velkor {
+namespace {
+const RegisterTypes<LineRenderer> registered;
+}  // namespace
+
+void LineRenderer::Describe(Fields& fields) {
+  Ribbon::Describe(fields);
+  VELKOR_FIELDS(fields, points, worldSpace, loop);
+}
+
+void LineRenderer::Awake() {
+  Listen(World::Shifted(), [this](Vec3 delta) {
+    if (!worldSpace) return;
+    for (Vec3& point : points) point += delta;
+  });
+}
+
+void LineRenderer::OnEnable() { EffectWorld::Get().lines.push_back(this); }
+
+void LineRenderer::OnDisable() { std::erase(EffectWorld::Get().lines, this); }
+
+}  // namespace velkor
