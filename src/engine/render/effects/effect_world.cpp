@@ -3,6 +3,7 @@
 #include "engine/render/effects/debug_lines.h"
 #include "engine/render/effects/particle_system.h"
 #include "engine/render/effects/trail_renderer.h"
+#include "engine/render/graphics.h"
 #include "engine/scene/clock.h"
 #include "engine/scene/world.h"
 #include "engine/scene/world_local.h"
@@ -18,6 +19,7 @@ EffectWorld::EffectWorld() {
   _connections.push_back(World::On(Phase::Effects).Connect(this, &EffectWorld::Advance));
   _connections.push_back(World::On(Phase::AfterFrame).Connect(this, &EffectWorld::ExpireDebugLines));
   _connections.push_back(World::Shifted().Connect(this, &EffectWorld::Shift));
+  _connections.push_back(Graphics::BeginCamera().Connect([this](RenderView& view) { _painter.Paint(*this, view); }));
 }
 
 void EffectWorld::Advance() {

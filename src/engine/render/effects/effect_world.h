@@ -7,6 +7,7 @@
 #include "engine/base/color.h"
 #include "engine/base/signal.h"
 #include "engine/base/vector.h"
+#include "engine/render/effects/effect_painter.h"
 
 namespace velkor {
 
@@ -14,7 +15,7 @@ class LineRenderer;
 class ParticleSystem;
 class TrailRenderer;
 
-/// The effects that are enabled. It moves them on once a frame and takes them along when the world is shifted.
+/// The effects that are enabled. It moves them on once a frame, shows them to each camera, and takes them along when the world is shifted.
 class EffectWorld {
  public:
   struct DebugLine {
@@ -42,6 +43,7 @@ class EffectWorld {
   void ExpireDebugLines();
   void Shift(Vec3 delta);
 
+  EffectPainter _painter;
   std::uint64_t _seed = 0;
   std::vector<Connection> _connections;
 };

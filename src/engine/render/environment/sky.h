@@ -11,6 +11,7 @@
 
 namespace velkor {
 
+class Daylight;
 class SkyPainter;
 
 /// The sky with its clock and its weather. It lights the world: sun or moon, the light in the shade, haze, reflections
@@ -20,6 +21,7 @@ class Sky final : public Component {
   static inline Ref<Sky> Instance;
 
   static constexpr int QUALITY_LEVELS = 4;
+  static constexpr int CLOUD_ORDER = -10;  ///< among blended draws
 
   float latitude = 45;           ///< degrees north
   float seaLevel = 0;            ///< absolute height in m from which haze and clouds are measured
@@ -28,10 +30,12 @@ class Sky final : public Component {
   float windHeading = 70;        ///< degrees from +z that the wind blows toward
   int quality = 2;               ///< of the clouds; 0 is the cheapest
   bool cloudShadows = true;
+  Ref<Daylight> daylight;
 
   Sky();
   ~Sky() override;
   void Describe(Fields& fields);
+  void Validate() const override;
 
   /// Solar time in hours, 0..24. Other values wrap round.
   float TimeOfDay() const { return _timeOfDay; }
@@ -64,7 +68,13 @@ class Sky final : public Component {
   const WeatherConditions& Conditions() const { return _conditions; }
   Vec3 Wind() const;
 
-  /// Has the sky's light and reflection made anew for the next picture, even if little has changed.
+  /// How far the wind has carried the clouds, in metres along x and z.
+  Vec2 CloudDrift() const { return _cloudDrift; }
+
+  /// The scene height of the middle of the clouds, if there are any.
+  std::optional<float> CloudHeight() const;
+
+  /// Light and reflections are made anew for every picture. This brings `Lighting::Current` up to date without one.
   void RefreshReflection();
 
  private:
@@ -81,6 +91,7 @@ class Sky final : public Component {
   WeatherConditions _previous;
   WeatherConditions _conditions;
   float _transition = 1;
+  Vec2 _cloudDrift;
   std::unique_ptr<SkyPainter> _painter;
 };
 
