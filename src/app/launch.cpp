@@ -1,0 +1,47 @@
+#include "app/launch.h"
+
+#include "app/session.h"
+#include "engine/scene/asset.h"
+#include "engine/scene/scene.h"
+
+namespace velkor {
+namespace {
+
+constexpr std::string_view DEV_SCENES = "scenes/dev/";
+constexpr std::string_view BOOT_SCENE = "scenes/boot";
+constexpr std::string_view SCENE_SUFFIX = ".scene.json";
+
+std::vector<std::string> DevSceneNames() {
+  std::vector<std::string> names = Assets::List(DEV_SCENES, SCENE_SUFFIX);
+  for (std::string& name : names) name.erase(0, DEV_SCENES.size());
+  return names;
+}
+
+/// Refuses a name that `--list <kind>s` does not print.
+void RequireListed(std::string_view kind, const std::string& name) {
+  if (name.empty() || std::ranges::count(ListNames(fmt::format("{}s", kind)), name) > 0) return;
+  throw UsageError(fmt::format("--{0}: no {0} is named \"{1}\"; see --list {0}s", kind, name));
+}
+
+}  // namespace
+
+std::vector<std::string> ListNames(std::string_view kind) {
+  if (kind == "scenes") return DevSceneNames();
+  return {};  // TODO(app): modes, vehicles and maps
+}
+
+void Launch(Session& session) {
+  const Options& options = session.GetOptions();
+  RequireListed("scene", options.scene);
+  RequireListed("mode", options.mode);
+
+  // TODO(app): --mode, --mission, --replay, --vehicle, --map, --time, --weather and --autopilot
+  if (!options.scene.empty()) {
+    Scenes::Load(std::string(DEV_SCENES) + options.scene);
+    session.RestartClock();
+  } else if (Assets::FindFile(fmt::format("{}{}", BOOT_SCENE, SCENE_SUFFIX))) {
+    Scenes::Load(BOOT_SCENE);
+  }
+}
+
+}  // namespace velkor

@@ -1,0 +1,42 @@
+#include "app/launch.h"
+#include "app/performance_meter.h"
+#include "app/session.h"
+
+namespace velkor {
+namespace {
+
+constexpr int BAD_USAGE_STATUS = 2;
+
+/// Everything that stands around the world, in the order in which it acts in a frame.
+void AttachAll(Session& session) {
+  if (!session.GetOptions().report.empty()) session.Attach<PerformanceMeter>();
+}
+
+int PrintList(std::string_view kind) {
+  const World world;
+  for (const std::string& name : ListNames(kind)) fmt::print("{}\n", name);
+  return 0;
+}
+
+int Main(int argc, char** argv) {
+  const std::optional<Options> options = Options::Parse(argc, argv);
+  if (!options) return 0;
+  if (!options->list.empty()) return PrintList(options->list);
+
+  Session session(*options);
+  AttachAll(session);
+  Launch(session);
+  return session.Run();
+}
+
+}  // namespace
+}  // namespace velkor
+
+int main(int argc, char** argv) {
+  try {
+    return velkor::Main(argc, argv);
+  } catch (const std::runtime_error& error) {
+    fmt::print(stderr, "velkor: {}\n", error.what());
+    return velkor::BAD_USAGE_STATUS;
+  }
+}

@@ -1,0 +1,114 @@
+#include "app/options.h"
+
+#include <CLI/CLI.hpp>
+
+#include "engine/base/text.h"
+
+namespace velkor {
+namespace {
+
+constexpr int MAX_WINDOW_SIDE = 8192;
+
+[[noreturn]] void Refuse(std::string_view name, std::string_view expected, std::string_view text) {
+  throw UsageError(fmt::format("{}: expected {}, not \"{}\"", name, expected, text));
+}
+
+/// The two numbers of "12:30" or "1280x720"; -1 for what is not there.
+std::pair<int, int> NumberPair(std::string_view text, char separator) {
+  const std::vector<std::string_view> pieces = Split(text, separator);
+  if (pieces.size() != 2) return {-1, -1};
+  return {ParseInt(pieces[0]).value_or(-1), ParseInt(pieces[1]).value_or(-1)};
+}
+
+std::optional<double> Duration(std::string_view text) {
+  const std::optional<double> seconds = ParseDouble(text);
+  return seconds && std::isfinite(*seconds) && *seconds >= 0 ? seconds : std::nullopt;
+}
+
+double ParseSeconds(std::string_view text) {
+  if (!Duration(text)) Refuse("--seconds", "a number of 0 or more", text);
+  return *Duration(text);
+}
+
+float ParseHour(std::string_view text) {
+  const auto [hours, minutes] = NumberPair(text, ':');
+  if (hours < 0 || hours > 23 || minutes < 0 || minutes > 59) Refuse("--time", "HH:MM", text);
+  return static_cast<float>(hours) + static_cast<float>(minutes) / 60;
+}
+
+Options::Size ParseSize(std::string_view text) {
+  const auto [width, height] = NumberPair(text, 'x');
+  if (std::min(width, height) < 1 || std::max(width, height) > MAX_WINDOW_SIDE) {
+    Refuse("--size", fmt::format("WxH, each from 1 to {}", MAX_WINDOW_SIDE), text);
+  }
+  return {width, height};
+}
+
+std::vector<Options::Screenshot> ParseScreenshots(const std::vector<std::string>& texts) {
+  std::vector<Options::Screenshot> screenshots;
+  for (const std::string_view text : texts) {
+    const std::size_t colon = text.find(':');
+    const std::optional<double> second = Duration(text.substr(0, colon));
+    if (!second || colon == text.npos || colon + 1 == text.size()) Refuse("--screenshot", "SECOND:FILE", text);
+    screenshots.push_back({*second, text.substr(colon + 1)});
+  }
+  std::ranges::stable_sort(screenshots, {}, &Options::Screenshot::second);
+  return screenshots;
+}
+
+template <class Value, class Parse>
+CLI::Option* AddParsed(CLI::App& app, const char* name, Value& value, Parse parse, const char* help) {
+  return app.add_option_function<std::string>(
+      name, [&value, parse](const std::string& text) { value = parse(text); }, help);
+}
+
+void AddWhatToPlay(CLI::App& app, Options& options) {
+  const std::array starts{
+      app.add_option("--mode", options.mode, "Start a play mode as the menu would"),
+      app.add_option("--mission", options.mission, "Play a mission script")->check(CLI::ExistingFile),
+      app.add_option("--replay", options.replay, "Open a saved replay"),
+      app.add_option("--scene", options.scene, "Run a developer scene or probe"),
+  };
+  for (std::size_t i = 0; i < starts.size(); ++i) {
+    for (std::size_t earlier = 0; earlier < i; ++earlier) starts[i]->excludes(starts[earlier]);
+  }
+  app.add_option("--vehicle", options.vehicle, "The player's vehicle");
+  app.add_option("--map", options.map, "The map");
+  AddParsed(app, "--time", options.hour, ParseHour, "The time of day")->type_name("HH:MM");
+  app.add_option("--weather", options.weather, "The weather");
+  app.add_flag("--autopilot", options.autopilot, "The AI takes the player's seats");
+  AddParsed(app, "--seconds", options.seconds, ParseSeconds, "Stop after this much unscaled time")->type_name("N");
+}
+
+}  // namespace
+
+std::optional<Options> Options::Parse(int argc, char** argv) {
+  Options options;
+  std::vector<std::string> screenshots;
+  CLI::App app("Velkor", "velkor");
+  app.add_option("--data", options.data, "The player's data folder");
+  app.add_flag("--headless", options.headless, "No window or sound device, and a virtual clock");
+  app.add_option("--seed", options.seed, "One seed gives one match");
+  app.add_option("--list", options.list, "Print one name a line")
+      ->check(CLI::IsMember({"scenes", "modes", "vehicles", "maps"}));
+  AddWhatToPlay(app, options);
+  app.add_option("--input", options.input, "Timed input, one event a line")->check(CLI::ExistingFile);
+  AddParsed(app, "--size", options.size, ParseSize, "The window's size")->type_name("WxH");
+  app.add_flag("--touch", options.touch, "Behave as a phone, with the mouse as a finger");
+  app.add_option("--screenshot", screenshots, "A PNG at that second; may be repeated")->type_name("T:FILE");
+  app.add_option("--sound", options.sound, "Write the mixed output as WAV");
+  app.add_option("--report", options.report, "Write a JSON report at the end");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    fmt::print("{}", app.help());
+    return std::nullopt;
+  } catch (const CLI::ParseError& error) {
+    throw UsageError(error.what());
+  }
+  options.screenshots = ParseScreenshots(screenshots);
+  return options;
+}
+
+}  // namespace velkor

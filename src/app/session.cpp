@@ -1,0 +1,77 @@
+#include "app/session.h"
+
+#include <random>
+
+#include "engine/base/json.h"
+#include "engine/base/log.h"
+#include "engine/base/preferences.h"
+
+namespace velkor {
+
+Session::Session(Options options) : _options(std::move(options)) {
+  OpenDataFolder();
+  const std::uint64_t seed = _options.seed.value_or(_options.headless ? WorldSettings().seed : std::random_device()());
+  _world.emplace(WorldSettings{.seed = seed, .virtualClock = _options.headless});
+}
+
+Session::~Session() {
+  _world.reset();
+  while (!_attachments.empty()) _attachments.pop_back();
+}
+
+void Session::OpenDataFolder() {
+  if (!_options.data.empty()) {
+    Files::SetDataFolder(_options.data);
+  } else if (_options.headless) {
+    Files::SetDataFolder(_temporaryData.emplace().Path());
+  }
+  std::error_code error;
+  std::filesystem::create_directories(Files::DataFolder(), error);
+  if (error) throw UsageError(fmt::format("{}: no place for data: {}", Files::DataFolder().string(), error.message()));
+  Log::OpenFile(Files::DataFolder() / "velkor.log");
+  Preferences::Load();
+}
+
+std::optional<double> Session::Clock() const { return _clockHeld ? std::nullopt : std::optional(_clock); }
+
+void Session::RestartClock() {
+  _clock = 0;
+  _clockHeld = false;
+  for (const auto& attachment : _attachments) attachment->OnClockRestarted();
+}
+
+bool Session::IsTimeUp() const {
+  constexpr double ROUNDING = 1e-6;
+  return _options.seconds && !_clockHeld && _clock + ROUNDING >= *_options.seconds;
+}
+
+void Session::RunFrames() {
+  auto lastFrame = std::chrono::steady_clock::now();
+  do {
+    const auto now = std::chrono::steady_clock::now();
+    const std::chrono::duration<float> elapsed = now - std::exchange(lastFrame, now);
+    const float seconds = _options.headless ? HEADLESS_FRAME_SECONDS : elapsed.count();
+    _clock += seconds;
+    for (const auto& attachment : _attachments) attachment->BeforeFrame();
+    _world->Step(seconds);
+    for (const auto& attachment : _attachments) attachment->AfterFrame();
+  } while (!_world->QuitRequested() && !IsTimeUp());
+}
+
+int Session::Run() {
+  RunFrames();
+
+  Json report = Json::Object({{"seconds", static_cast<float>(Clock().value_or(0))}});
+  for (const auto& attachment : _attachments) attachment->Finish(report);
+  const int status = _world->ExitStatus();
+  _world.reset();
+  if (!Preferences::Save()) Log::Error("[Preferences] could not be saved");
+
+  report.Set("errors", Log::ErrorCount());
+  if (!_options.report.empty() && !Files::Write(_options.report, report.Dump(/*pretty=*/true) + '\n')) {
+    throw UsageError(fmt::format("--report: cannot write {}", _options.report.string()));
+  }
+  return std::max(status, Log::ErrorCount() > 0 ? 1 : 0);
+}
+
+}  // namespace velkor
