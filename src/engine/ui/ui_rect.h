@@ -106,6 +106,7 @@ class UiRect final : public Component {
 
   /// A layout group's choice, in the parent's space. It overrides the anchors until it is taken back.
   void SetSlot(std::optional<Rect> slot);
+  bool HasSlot() const { return _slot.has_value(); }
 
   Signal<> resized;
 
@@ -115,7 +116,9 @@ class UiRect final : public Component {
   void OnReparented() override;
 
   UiRect* ParentRect() const;
+  Rect AnchorArea(const Rect& parent) const;
   Rect AreaIn(const Rect& parent) const;
+  Vec2 PivotIn(const Rect& area) const { return area.Min() + Scale(area.Size(), Pivot()); }
   void PrepareChange();
   void FollowTransform();
   void Refresh();
@@ -128,7 +131,8 @@ class UiRect final : public Component {
 
   std::optional<Rect> _slot;
   Rect _rect;
-  std::optional<Vec2> _placedAt;  ///< the local position last given to the object
+  Vec2 _placedAt;  ///< the local position last given to the object
+  bool _resolved = false;
 };
 
 }  // namespace velkor

@@ -70,6 +70,7 @@ class Dropdown final : public Choice {
   void OnDisable() override;
   void OnClick(const PointerEvent&) override { OnSubmit(); }
   void OnSubmit() override;
+  bool OnCancel() override;
   void PlaceList(SceneObject& list, float height);
 
   Ref<SceneObject> _popup;

@@ -6,6 +6,9 @@
 
 namespace velkor {
 
+enum class Key;
+struct Rect;
+
 enum class TextContent { Any, Integer, Decimal, Alphanumeric, Password };
 
 /// Text that the player can type.
@@ -46,6 +49,9 @@ class TextField final : public Selectable {
   void OnSubmit() override;
   bool OnCancel() override;
   void OnFocusLost() override { EndEditing(); }
+  void OnKey(Key key);
+  void OnShortcut(Key key);
+  Rect CaretRect(int index) const;
   bool Accepts(char32_t character) const;
   void MoveCaret(int to, bool select);
   void Erase(int direction);
@@ -55,6 +61,7 @@ class TextField final : public Selectable {
   std::string _valueBeforeEdit;
   int _caret = 0;   ///< in characters
   int _anchor = 0;  ///< the other end of the selection
+  Vec2 _slide;
   bool _editing = false;
 };
 

@@ -15,12 +15,14 @@ class TouchControl : public PointerHandler {
   std::string control;  ///< the control path that it drives as a device of the input layer, if any
 
   void Describe(Fields& fields);
+  void Validate() const override;
   bool IsHeld() const { return _holder.has_value(); }
 
   Signal<> pressed;
   Signal<> released;
 
  protected:
+  void Drive(Vec2 value) const;
   virtual void Press(const PointerEvent&) {}
   virtual void Move(const PointerEvent&) {}
   virtual void Release() {}
@@ -100,9 +102,10 @@ class TouchPad final : public TouchControl {
   void Press(const PointerEvent& event) override;
   void Move(const PointerEvent& event) override;
   void Release() override;
-  void SetValue(Vec2 value);
+  void Deflect(Vec2 value);
 
   Vec2 _value;
+  bool _driving = false;
   int _taps = 0;
   float _lastTapTime = 0;
   int _tapFrame = -1;
