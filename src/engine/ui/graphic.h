@@ -33,6 +33,11 @@ class Graphic : public Component {
   void OnEnable() override;
   void OnDisable() override;
   void OnReparented() override;
+
+ private:
+  void SetInWorld(bool inWorld);
+
+  bool _inWorld = false;
 };
 
 }  // namespace velkor

@@ -10,7 +10,7 @@
 
 namespace velkor {
 
-class DrawList;
+class PaintList;
 class Sprite;
 class Texture;
 struct TextBlock;
@@ -39,7 +39,7 @@ struct Brush {
 /// groups' alpha. Angles are degrees from +x toward +y.
 class Painter {
  public:
-  explicit Painter(DrawList& list) : _list(list) {}
+  explicit Painter(PaintList& list) : _list(list) {}
 
   void Line(Vec2 from, Vec2 to, const Pen& pen);
   void Line3D(Vec3 from, Vec3 to, const Pen& pen, bool thicknessInPixels = false);
@@ -79,7 +79,7 @@ class Painter {
   void Stroke(std::span<const Vec2> points, const Pen& pen, bool closed);
   void Dashes(std::span<const Vec2> points, const Pen& pen, bool closed);
 
-  DrawList& _list;
+  PaintList& _list;
 };
 
 }  // namespace velkor

@@ -2,7 +2,7 @@
 
 #include "engine/scene/register.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/image.h"
+#include "engine/ui/ui_image.h"
 #include "engine/ui/localization.h"
 #include "engine/ui/text.h"
 

@@ -9,7 +9,7 @@
 namespace velkor {
 
 class Graphic;
-class Image;
+class UiImage;
 class Sprite;
 class Text;
 
@@ -23,7 +23,7 @@ class Selectable : public PointerHandler {
   bool navigable = true;  ///< keys and gamepad can reach it; off for a HUD's buttons
   Ref<Graphic> face;      ///< lit by hover and press; the object's own graphic unless set
   Ref<Text> label;
-  Ref<Image> iconImage;
+  Ref<UiImage> iconImage;
 
   /// Content may also give "text", "textKey" (localised) and "icon", which are passed on to the label and icon.
   void Describe(Fields& fields);

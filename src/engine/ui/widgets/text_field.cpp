@@ -137,9 +137,9 @@ void TextField::OnShortcut(Key key) {
     _anchor = 0;
     MoveCaret(Length(_value), true);
   } else if (key == Key::V) {
-    Insert(Clipboard::Get());
+    Insert(Clipboard::Text());
   } else if ((key == Key::C || key == Key::X) && count > 0 && content != TextContent::Password) {
-    Clipboard::Set(EncodeUtf8(DecodeUtf8(_value).substr(first, count)));
+    Clipboard::SetText(EncodeUtf8(DecodeUtf8(_value).substr(first, count)));
     if (key == Key::X) Insert({});
   }
 }

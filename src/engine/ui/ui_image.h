@@ -11,7 +11,7 @@ namespace velkor {
 enum class ImageFill { None, FromLeft, FromRight, FromBottom, FromTop, Clockwise, CounterClockwise };
 
 /// A picture or, without one, a plain or rounded box, tinted by `color`.
-class Image final : public Graphic {
+class UiImage final : public Graphic {
  public:
   Ref<Sprite> sprite;
   Ref<Texture> texture;  ///< in place of a sprite: a camera's target, or a strip that repeats
@@ -30,12 +30,12 @@ class Image final : public Graphic {
   float fillAmount = 1;
   float fillStart = 90;  ///< where a round fill begins, in degrees from +x toward +y
 
-  Image() { raycastTarget = true; }
+  UiImage() { raycastTarget = true; }
   void Describe(Fields& fields);
   void Paint(Painter& painter) override;
 
  private:
-  void ClipToFill(Painter& painter, const Rect& rect, int half) const;
+  void PaintRoundFill(Painter& painter, const Rect& rect) const;
   void PaintWhole(Painter& painter, const Rect& rect) const;
 };
 
