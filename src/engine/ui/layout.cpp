@@ -92,7 +92,7 @@ void LayoutGroup::OnDisable() {
 
 void StackLayout::Describe(Fields& fields) {
   LayoutGroup::Describe(fields);
-  VELKOR_FIELDS(fields, spacing, align, stretch, equal);
+  VELKOR_FIELDS(fields, spacing, align, stretch, shrink, equal);
 }
 
 float StackLayout::PreferredWidth() {
@@ -126,16 +126,21 @@ std::vector<float> StackLayout::Lengths(std::span<UiRect* const> items, Vec2 roo
   std::vector<float> lengths(items.size(), spare / Max(1, static_cast<float>(items.size())));
   if (equal) return lengths;
 
-  float growth = 0;
+  float growth = 0, yielding = 0;
   for (std::size_t i = 0; i < items.size(); ++i) {
     SceneObject& item = items[i]->Node();
     lengths[i] = Growth(item) > 0 ? Max(GivenExtent(item, _axis), MinExtent(item, _axis))
                                   : PreferredExtent(item, _axis, _axis == 1 ? Breadth(*items[i], 0, room.x) : 0);
     growth += Growth(item);
+    if (GivenExtent(item, _axis) == 0) yielding += lengths[i];
     spare -= lengths[i];
   }
   if (growth > 0 && spare > 0) {
     for (std::size_t i = 0; i < items.size(); ++i) lengths[i] += spare * Growth(items[i]->Node()) / growth;
+  } else if (shrink && spare < 0 && yielding > 0) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (GivenExtent(items[i]->Node(), _axis) == 0) lengths[i] *= Max(0, 1 + spare / yielding);
+    }
   }
   return lengths;
 }

@@ -33,7 +33,8 @@ class StackLayout : public LayoutGroup {
  public:
   float spacing = 8;
   Align align;
-  bool stretch;        ///< children without a size across the stack fill it
+  bool stretch = true;        ///< children without a size across the stack fill it
+  bool shrink = false;  ///< children without a size give way when the stack is too short
   bool equal = false;  ///< children share the stack's length evenly
 
   void Describe(Fields& fields);
@@ -42,7 +43,7 @@ class StackLayout : public LayoutGroup {
   void Arrange() override;
 
  protected:
-  explicit StackLayout(int axis) : align(axis == 0 ? Align::Left : Align::TopLeft), stretch(true), _axis(axis) {}
+  explicit StackLayout(int axis) : align(axis == 0 ? Align::Left : Align::TopLeft), _axis(axis) {}
 
  private:
   std::vector<float> Lengths(std::span<UiRect* const> items, Vec2 room) const;
