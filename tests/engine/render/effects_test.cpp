@@ -4,7 +4,7 @@
 #include "engine/render/effects/particle_system.h"
 #include "engine/render/effects/trail_renderer.h"
 #include "engine/scene/asset.h"
-#include "support/test_world.h"
+#include "tests/support/test_world.h"
 
 namespace velkor {
 namespace {
