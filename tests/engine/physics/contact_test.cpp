@@ -176,6 +176,21 @@ TEST_F(Ground, LetsBodiesComeToRestOnSlopesRidgesMeshesAndFromBelow) {
   }
 }
 
+TEST_F(Ground, HoldsHeavyBodiesStillWhereItIsRoughAndFarFromItsCorner) {
+  const auto terrain = Terrain(40000, 2049, [](float x, float z) {
+    return 200 + 20 * std::sin(x / 90) * std::cos(z / 70) + Random().Value();
+  });
+  std::vector<Ref<Rigidbody>> wrecks;
+  for (int i = 0; i < 100; ++i) {
+    const Vec3 place{i * 151.0f, 0, Random().Range(0, 2000)};
+    wrecks.push_back(BodyOn(Box("Wreck", place.WithY(GroundAt(*terrain, place) + 4), {3, 1.5f, 7})));
+    wrecks.back()->SetRotation(Quat::Euler(0, i * 7, 0));
+    wrecks.back()->SetMass(40000);
+  }
+  world.Run(8);
+  EXPECT_EQ(std::ranges::count_if(wrecks, [](Ref<Rigidbody> wreck) { return wreck->IsSleeping(); }), 100);
+}
+
 TEST_F(Ground, LeavesItsHoleToAFinerTerrainAndFollowsItsHeightMap) {
   Terrain(4096, 65, [](float, float) { return 100; })->SetHole({1920, 1920, 256, 256});
   const auto fine = Terrain(256, 65, [](float, float) { return 90; });

@@ -37,12 +37,12 @@ Gap OnPlane(const Convex& convex, Vec3 point, const Plane& plane) {
 
 }  // namespace
 
-std::span<const Gap> ContactFinder::Find(const Convex& convex, const Shape& other, const Pose& otherPose) {
+std::span<const Gap> ContactFinder::Find(const Convex& convex, const Pose& pose, const Shape& other, const Pose& otherPose) {
   _contacts.clear();
   if (other.surface) {
-    AgainstSurface(convex, *other.surface, otherPose);
+    AgainstSurface(convex, pose, *other.surface, otherPose);
   } else {
-    AgainstConvex(convex, other.convex, otherPose);
+    AgainstConvex(convex, other.convex, RelativeTo(pose, otherPose));
   }
   if (_contacts.size() > 4) KeepWidestFour();
   return _contacts;
@@ -92,16 +92,18 @@ bool ContactFinder::OnFaceOfBox(const Convex& convex, const Convex& box, const P
   return true;
 }
 
-void ContactFinder::AgainstSurface(const Convex& convex, const Surface& surface, const Pose& surfacePose) {
-  const Pose inSurface = surfacePose.Inverse();
+// Triangles go by way of the world. A terrain's own origin is miles off, and turning so long a vector with the body
+// would shake the ground by millimetres.
+void ContactFinder::AgainstSurface(const Convex& convex, const Pose& pose, const Surface& surface, const Pose& surfacePose) {
+  const Pose inSurface = RelativeTo(surfacePose, pose);
   const Probe probe(Enclose(convex.bounds.Expanded(CONTACT_MARGIN), inSurface), Vec3::UP, surface.solidDepth);
   _triangles.clear();
   surface.ForEachTriangle(probe, [&](Triangle triangle) {
-    for (Vec3& corner : triangle.corners) corner = RelativeTo(inSurface, corner);
+    for (Vec3& corner : triangle.corners) corner = RelativeTo(pose, surfacePose * corner);
     _triangles.push_back(triangle);
   });
 
-  const auto groundUp = surface.solidDepth > 0 ? std::optional(surfacePose.rotation.Up()) : std::nullopt;
+  const auto groundUp = surface.solidDepth > 0 ? std::optional(inSurface.rotation.Inverse().Up()) : std::nullopt;
   for (Triangle triangle : _triangles) {
     if (!groundUp && Dot(triangle.Normal(), convex.bounds.Center() - triangle.corners[0]) <= 0) {
       if (!surface.doubleSided) continue;

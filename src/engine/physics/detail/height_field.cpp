@@ -12,8 +12,8 @@ constexpr float GROUND_DEPTH = 30;  // metres
 
 }  // namespace
 
-HeightField::HeightField(const HeightMap& map, Vec3 size, Rect hole)
-    : _map(map), _cells(map.Resolution() - 1), _step{size.x / _cells, size.y, size.z / _cells}, _hole(hole) {
+HeightField::HeightField(HeightMap& map, Vec3 size, Rect hole)
+    : _map(map), _heights(map.Heights().data()), _cells(map.Resolution() - 1), _step{size.x / _cells, size.y, size.z / _cells}, _hole(hole) {
   BuildPyramid();
   const Range whole = _pyramid.back()[0];
   bounds = {{0, whole.low - GROUND_DEPTH, 0}, {size.x, whole.high, size.z}};
@@ -21,7 +21,7 @@ HeightField::HeightField(const HeightMap& map, Vec3 size, Rect hole)
 }
 
 Vec3 HeightField::Vertex(int x, int z) const {
-  return {x * _step.x, _map.Heights()[z * (_cells + 1) + x] * _step.y, z * _step.z};
+  return {x * _step.x, _heights[z * (_cells + 1) + x] * _step.y, z * _step.z};
 }
 
 void HeightField::BuildPyramid() {
@@ -57,7 +57,7 @@ void HeightField::BuildPyramid() {
 // Starts at the lowest level on which two blocks each way cover the probe, so a short one costs next to nothing.
 void HeightField::Search(const Probe& probe, const Visitor& visit) const {
   const Bounds swept = probe.Swept();
-  if (!Overlap(swept, bounds)) return;
+  if (!_map || !Overlap(swept, bounds)) return;
   const auto cell = [this](float metres, float step) { return static_cast<int>(Clamp(metres / step, 0, _cells - 1)); };
   const int minX = cell(swept.min.x, _step.x), maxX = cell(swept.max.x, _step.x);
   const int minZ = cell(swept.min.z, _step.z), maxZ = cell(swept.max.z, _step.z);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/physics/detail/surface.h"
+#include "engine/scene/ref.h"
 
 namespace velkor {
 class HeightMap;
@@ -14,7 +15,7 @@ namespace velkor::physics {
 /// level n is 2^n cells to a side. It reads the map in place: make a new one when that changes.
 class HeightField final : public Surface {
  public:
-  HeightField(const HeightMap& map, Vec3 size, Rect hole);
+  HeightField(HeightMap& map, Vec3 size, Rect hole);
 
  private:
   struct Range {
@@ -31,7 +32,8 @@ class HeightField final : public Surface {
   int BlocksPerSide(int level) const { return ((_cells - 1) >> level) + 1; }
   Vec3 Vertex(int x, int z) const;
 
-  const HeightMap& _map;
+  Ref<HeightMap> _map;
+  const float* _heights;  ///< good while the map lives
   int _cells;  ///< to a side
   Vec3 _step;  ///< metres per cell in x and z, and per unit of height in y
   Rect _hole;

@@ -30,6 +30,23 @@ void Drop(Pair& pair) {
   std::erase(std::exchange(pair.b, nullptr)->pairs, &pair);
 }
 
+// A manifold has room for four points. Giving up one that bears load makes a resting body twitch, so a fifth takes the
+// place of an idle one, or waits until it has sunk in.
+void Remember(Pair& pair, const btManifoldPoint& point) {
+  constexpr float PRESSING_DEPTH = 0.01f;  // metres
+  btPersistentManifold& manifold = pair.manifold;
+  const int known = manifold.getCacheEntry(point);
+  if (known >= 0) return manifold.replaceContactPoint(point, known);
+
+  if (manifold.getNumContacts() < MANIFOLD_CACHE_SIZE || point.getDistance() < -PRESSING_DEPTH) {
+    manifold.addManifoldPoint(point);
+    return;
+  }
+  const auto slack = [](const btManifoldPoint& kept) { return kept.getAppliedImpulse() > 0 ? -INF : kept.getDistance(); };
+  btManifoldPoint& idlest = *std::ranges::max_element(pair.Contacts(), {}, slack);
+  if (point.getDistance() < slack(idlest)) idlest = point;
+}
+
 bool IsMovedByPhysics(const Proxy& proxy) { return proxy.body && proxy.body->IsMoving(); }
 
 }  // namespace
@@ -138,23 +155,17 @@ void PairTable::Examine(Pair& pair) {
 }
 
 void PairTable::FindContacts(Pair& pair) {
-  const Pose& frame = pair.a->pose;
-  const Pose other = RelativeTo(frame, pair.b->pose);
-  btPersistentManifold& manifold = pair.manifold;
-  if (pair.HasContacts()) manifold.refreshContactPoints(ToBullet(frame), ToBullet(pair.b->pose));
+  const Proxy &a = *pair.a, &b = *pair.b;
+  if (pair.HasContacts()) pair.manifold.refreshContactPoints(ToBullet(a.pose), ToBullet(b.pose));
 
-  for (const Gap& contact : _finder.Find(pair.a->shape.convex, pair.b->shape, other)) {
+  for (const Gap& contact : _finder.Find(a.shape.convex, a.pose, b.shape, b.pose)) {
     const Vec3 onA = contact.point + contact.normal * contact.distance;
-    btManifoldPoint point(ToBullet(onA), ToBullet(RelativeTo(other, contact.point)),
-                          ToBullet(frame.rotation * contact.normal), contact.distance);
-    point.m_positionWorldOnA = ToBullet(frame * onA);
-    point.m_positionWorldOnB = ToBullet(frame * contact.point);
-    const int known = manifold.getCacheEntry(point);
-    if (known >= 0) {
-      manifold.replaceContactPoint(point, known);
-    } else {
-      manifold.addManifoldPoint(point);
-    }
+    const Vec3 worldOnB = a.pose * contact.point;
+    btManifoldPoint point(ToBullet(onA), ToBullet(RelativeTo(b.pose, worldOnB)),
+                          ToBullet(a.pose.rotation * contact.normal), contact.distance);
+    point.m_positionWorldOnA = ToBullet(a.pose * onA);
+    point.m_positionWorldOnB = ToBullet(worldOnB);
+    Remember(pair, point);
   }
 }
 
