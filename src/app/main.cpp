@@ -1,3 +1,4 @@
+#include "app/display.h"
 #include "app/launch.h"
 #include "app/performance_meter.h"
 #include "app/session.h"
@@ -10,6 +11,7 @@ constexpr int BAD_USAGE_STATUS = 2;
 /// Everything that stands around the world, in the order in which it acts in a frame.
 void AttachAll(Session& session) {
   if (!session.GetOptions().report.empty()) session.Attach<PerformanceMeter>();
+  session.Attach<Display>(session);
 }
 
 int PrintList(std::string_view kind) {
