@@ -1,8 +1,10 @@
 #include "app/launch.h"
 
 #include "app/session.h"
+#include "engine/render/environment/sky.h"
 #include "engine/scene/asset.h"
 #include "engine/scene/scene.h"
+#include "game/devtools/gallery/hangar_gallery.h"
 
 namespace velkor {
 namespace {
@@ -23,6 +25,18 @@ void RequireListed(std::string_view kind, const std::string& name) {
   throw UsageError(fmt::format("--{0}: no {0} is named \"{1}\"; see --list {0}s", kind, name));
 }
 
+/// Hands a developer scene, before its first frame, the switches that it has a use for.
+void ConfigureDevScene(const Options& options) {
+  if (const auto gallery = FindComponent<HangarGallery>()) gallery->vehicle = options.vehicle;
+  const auto sky = Sky::Instance;
+  if (sky && options.hour) sky->SetTimeOfDay(*options.hour);
+  if (sky && !options.weather.empty()) {
+    const auto weather = sky->FindWeather(options.weather);
+    if (!weather) throw UsageError(fmt::format("--weather: no weather is named \"{}\"", options.weather));
+    sky->ChangeWeatherInstantly(weather);
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> ListNames(std::string_view kind) {
@@ -38,6 +52,7 @@ void Launch(Session& session) {
   // TODO(app): --mode, --mission, --replay, --vehicle, --map, --time, --weather and --autopilot
   if (!options.scene.empty()) {
     Scenes::Load(std::string(DEV_SCENES) + options.scene);
+    ConfigureDevScene(options);
     session.RestartClock();
   } else if (Assets::FindFile(fmt::format("{}{}", BOOT_SCENE, SCENE_SUFFIX))) {
     Scenes::Load(BOOT_SCENE);
