@@ -1,0 +1,39 @@
+#!/usr/bin/env python3
+"""Runs the real program: its switches, exit statuses and report."""
+
+import json
+import os
+import subprocess
+import tempfile
+import unittest
+from pathlib import Path
+
+
+def run(*switches):
+    return subprocess.run([os.environ["VELKOR"], "--headless", *switches], capture_output=True, text=True, timeout=300)
+
+
+class Program(unittest.TestCase):
+    def test_a_bad_switch_gives_one_line_and_status_2(self):
+        for switches in (["--fly"], ["--seconds", "-1"], ["--size", "12"], ["--time", "25:00"], ["--screenshot", "a.png"],
+                         ["--scene", "nowhere"], ["--input", "/no/such/file"], ["--list", "things"], ["--seed", "x"]):
+            with self.subTest(switches):
+                result = run(*switches)
+                self.assertEqual(result.returncode, 2)
+                self.assertEqual(len(result.stderr.splitlines()), 1)
+                self.assertIn(switches[0], result.stderr)
+
+    def test_a_timed_run_writes_its_report_and_log(self):
+        with tempfile.TemporaryDirectory() as folder:
+            data = Path(folder)
+            result = run("--seconds", "0.5", "--data", data, "--report", data / "report.json")
+            self.assertEqual(result.returncode, 0, result.stdout)
+            report = json.loads((data / "report.json").read_text())
+            self.assertAlmostEqual(report["seconds"], 0.5, places=3)
+            self.assertEqual(report["errors"], 0)
+            self.assertGreater(report["peakRssMb"], 0)
+            self.assertTrue((data / "velkor.log").exists())
+
+
+if __name__ == "__main__":
+    unittest.main()

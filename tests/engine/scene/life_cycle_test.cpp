@@ -1,0 +1,207 @@
+#include "engine/scene/register.h"
+#include "engine/scene/world_local.h"
+#include "tests/support/test_world.h"
+
+namespace velkor {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+struct Script {
+  std::string heard;
+  std::map<std::string, std::function<void(Component&)>> actions;  ///< by "name.Hook", each done once
+};
+
+WorldLocal<Script> script;
+
+std::string Heard() { return std::exchange(script->heard, {}); }
+void On(const std::string& event, std::function<void(Component&)> action) { script->actions[event] = std::move(action); }
+
+/// Notes each hook as "name.Hook ", and does what the test has asked for at that point.
+class Probe : public Component {
+ public:
+  void Note(std::string_view hook) {
+    const std::string event = fmt::format("{}.{}", Name(), hook);
+    script->heard += event + ' ';
+    if (auto action = script->actions.extract(event)) action.mapped()(*this);
+  }
+
+ private:
+  void Awake() override { Note("Awake"); }
+  void OnEnable() override { Note("Enable"); }
+  void Start() override { Note("Start"); }
+  void Update() override { Note("Update"); }
+  void OnDisable() override { Note("Disable"); }
+  void OnDestroy() override { Note("Destroy"); }
+};
+
+struct EarlyProbe final : Probe {
+  static constexpr int EXECUTION_ORDER = -1;
+};
+
+class FrameProbe final : public Probe {
+  void FixedUpdate() override { Note("Fixed"); }
+  void LateUpdate() override { Note("Late"); }
+};
+
+const RegisterTypes<Probe, EarlyProbe> registered;
+
+Ref<SceneObject> Make(std::string_view name, Ref<SceneObject> parent = {}) {
+  const auto object = SceneObject::Create(name, parent);
+  object->AddComponent<Probe>();
+  return object;
+}
+
+struct LifeCycle : testing::Test {
+  /// a holds b, c stands apart, and all have started.
+  void MakeThree() {
+    a = Make("a");
+    b = Make("b", a);
+    c = Make("c");
+    world.Step();
+    Heard();
+  }
+
+  TestWorld world;
+  Ref<SceneObject> a, b, c;
+};
+
+TEST_F(LifeCycle, WakesByExecutionOrderThenTreeOrder) {
+  const auto tree = world.SpawnJson(R"({"children": {
+      "a": {"components": {"Probe": {}}, "children": {"off": {"components": {"Probe": {"enabled": false}}}}},
+      "asleep": {"active": false, "components": {"Probe": {}}},
+      "early": {"components": {"EarlyProbe": {}}}}})");
+  EXPECT_EQ(Heard(), "early.Awake early.Enable a.Awake a.Enable off.Awake ");
+  world.Step();
+  EXPECT_EQ(Heard(), "early.Start a.Start early.Update a.Update ");
+
+  const auto copy = InstantiateInactive(tree);
+  DestroyImmediate(copy);
+  EXPECT_EQ(Heard(), "");
+
+  Destroy(tree);
+  EXPECT_TRUE(tree);
+  world.Step();
+  EXPECT_EQ(Heard(), "early.Update a.Update early.Disable a.Disable early.Destroy a.Destroy off.Destroy ");
+  EXPECT_TRUE(tree.WasDestroyed());
+}
+
+Task<> NoteAfter(Probe& probe, Wait wait, const char* note) {
+  co_await wait;
+  probe.Note(note);
+}
+
+TEST_F(LifeCycle, RunsAFrameInOrder) {
+  const auto probe = SceneObject::Create("p")->AddComponent<FrameProbe>();
+  probe->StartTask(NoteAfter(*probe, EndOfFrame(), "End"));
+  probe->StartTask(NoteAfter(*probe, NextFrame(), "Task"));
+  probe->StartTask(NoteAfter(*probe, PhysicsStep(), "Step"));
+  probe->Listen(World::On(Phase::Input), [=] { probe->Note("Input"); });
+  probe->Listen(World::On(Phase::Physics), [=] { probe->Note("Solve"); });
+  probe->Listen(World::On(Phase::Draw), [=] { probe->Note("Draw"); });
+  Destroy(probe);
+  Heard();
+  world.SetFrameRate(25);
+  world.Step(2);
+  EXPECT_EQ(Heard(),
+            "p.Input p.Start p.Fixed p.Solve p.Step p.Fixed p.Solve p.Update p.Task p.Late p.Draw p.End p.Disable "
+            "p.Destroy ");
+}
+
+TEST_F(LifeCycle, HooksMayCreateDisableAndDestroyDuringAPass) {
+  MakeThree();
+  On("a.Update", [&](Component& self) {
+    Make("new");
+    b->SetActive(false);
+    DestroyImmediate(self.Node());
+    EXPECT_EQ(self.Name(), "a");
+  });
+  world.Step();
+  EXPECT_EQ(Heard(), "a.Update new.Awake new.Enable b.Disable a.Disable a.Destroy b.Destroy c.Update new.Start ");
+  world.Step();
+  EXPECT_EQ(Heard(), "c.Update new.Update ");
+}
+
+TEST_F(LifeCycle, AnObjectMayBackOutWhileItWakes) {
+  const std::pair<std::function<void(Component&)>, const char*> cases[] = {
+      {[](Component& self) { self.SetEnabled(false); }, "a.Awake b.Awake b.Enable "},
+      {[](Component& self) { self.Node().SetActive(false); }, "a.Awake "},
+      {[](Component& self) { DestroyImmediate(self); }, "a.Awake a.Destroy b.Awake b.Enable "},
+      {[](Component& self) { DestroyImmediate(self.Node().Root()); }, "a.Awake a.Destroy "},
+  };
+  for (const auto& [action, expected] : cases) {
+    On("a.Awake", action);
+    world.SpawnJson(R"({"children": {"a": {"components": {"Probe": {}}, "children": {"b": {"components": {"Probe": {}}}}}}})");
+    EXPECT_EQ(Heard(), expected);
+  }
+}
+
+TEST_F(LifeCycle, ReparentingFollowsTheNewParentsState) {
+  MakeThree();
+  c->SetActive(false);
+  On("a.Update", [&](Component&) { b->SetParent(c); });
+  world.Step();
+  b->SetParent({});
+  world.Step();
+  EXPECT_EQ(Heard(), "c.Disable a.Update b.Disable b.Enable a.Update b.Update ");
+  EXPECT_THROW(a->SetParent(Make("child", a)), std::logic_error);
+}
+
+TEST_F(LifeCycle, ABranchCarriedOutOfADyingTreeSurvives) {
+  MakeThree();
+  On("a.Destroy", [&](Component&) {
+    b->SetParent(c);
+    Make("late", a);
+  });
+  DestroyImmediate(a);
+  EXPECT_EQ(Heard(), "a.Disable b.Disable a.Destroy late.Awake late.Enable b.Enable late.Disable late.Destroy ");
+  world.Step();
+  EXPECT_EQ(Heard(), "c.Update b.Update ");
+}
+
+TEST_F(LifeCycle, ADyingChildMayDestroyItsParent) {
+  MakeThree();
+  On("b.Disable", [&](Component&) {
+    DestroyImmediate(b);
+    DestroyImmediate(a);
+  });
+  DestroyImmediate(b);
+  EXPECT_EQ(Heard(), "b.Disable a.Disable a.Destroy b.Destroy ");
+  EXPECT_FALSE(a || b);
+}
+
+TEST_F(LifeCycle, AListenerDestroyedInASignalIsNotTold) {
+  MakeThree();
+  Signal<int> signal;
+  c->GetComponent<Probe>()->Listen(signal, [&] { DestroyImmediate(a); });
+  b->GetComponent<Probe>()->Listen(signal, [](int) { ADD_FAILURE(); });
+  signal(1);
+  EXPECT_FALSE(b);
+}
+
+TEST_F(LifeCycle, AHookThatThrowsIsLoggedAndTheFrameGoesOn) {
+  MakeThree();
+  On("b.Update", [](Component&) { Ref<SceneObject>()->SetActive(true); });
+  world.Step();
+  EXPECT_EQ(Heard(), "a.Update b.Update c.Update ");
+  EXPECT_THAT(world.TakeErrors(), ElementsAre(HasSubstr("Probe::Update on a/b")));
+}
+
+TEST_F(LifeCycle, DelayedDestructionKeepsScaledTime) {
+  MakeThree();
+  Time::SetScale(0.5f);
+  Destroy(a, 1);
+  world.Step(119);
+  EXPECT_TRUE(a);
+  world.Step();
+  EXPECT_FALSE(a);
+
+  // Its place in the table is taken by others, and the old reference stays false.
+  for (int i = 0; i < 10; ++i) Make("other");
+  EXPECT_TRUE(a.WasDestroyed());
+  EXPECT_FALSE(Ref<SceneObject>().WasDestroyed());
+}
+
+}  // namespace
+}  // namespace velkor

@@ -1,0 +1,76 @@
+#include "engine/scene/height_map.h"
+#include "tests/support/near.h"
+#include "tests/support/test_world.h"
+
+namespace velkor {
+namespace {
+
+struct Watcher final : Component {
+  int moves = 0;
+
+  void Awake() override { WatchPose(true); }
+  void OnMoved() override { ++moves; }
+};
+
+TEST(Pose, FollowsTheParentAndSurvivesReparenting) {
+  TestWorld world;
+  const auto parent = world.SpawnJson(R"({"scale": [2, 2, 2], "children": {"Child": {"position": [0, 0, 1]}}})", {10, 0, 0},
+                                      Quat::Euler(0, 90, 0));
+  const auto child = parent->Child(0);
+  EXPECT_THAT(child->Position(), Near({12, 0, 0}));
+  EXPECT_THAT(child->InverseTransformPoint({14, 0, 0}), Near({0, 0, 1}));
+
+  child->SetParent({});
+  EXPECT_THAT(child->TransformPoint({0, 0, 1}), Near({14, 0, 0}));
+  child->SetParent(parent);
+  EXPECT_THAT(child->LocalPosition(), Near({0, 0, 1}));
+  EXPECT_THAT(child->LocalScale(), Near(Vec3::ONE));
+
+  child->SetPose({0, 5, 0}, {});
+  EXPECT_THAT(child->TransformPoint({0, 0, 1}), Near({0, 5, 2}));
+  child->SetParent({}, Keep::LocalPose);
+  EXPECT_THAT(child->Position(), Near({0, 2.5f, -5}));
+}
+
+TEST(Pose, AWatcherIsToldOnceUntilItLooks) {
+  TestWorld world;
+  const auto parent = SceneObject::Create("parent");
+  const auto watcher = SceneObject::Create("child", parent)->AddComponent<Watcher>();
+  parent->Move(Vec3::UP);
+  parent->Move(Vec3::UP);
+  EXPECT_EQ(watcher->moves, 1);
+  EXPECT_THAT(watcher->Position(), Near({0, 2, 0}));
+  parent->SetPosition({0, 2, 0});
+  EXPECT_EQ(watcher->moves, 1);
+  parent->SetLocalScale(Vec3::ONE * 2);
+  EXPECT_EQ(watcher->moves, 2);
+}
+
+TEST(Pose, AShiftMovesEachRootAsItsModeSays) {
+  TestWorld world;
+  const auto unit = world.SpawnJson("{}", {1, 0, 0});
+  const auto screen = world.SpawnJson(R"({"shiftMode": "Stay"})");
+  const auto folder = world.SpawnJson(R"({"shiftMode": "MoveChildren", "children": {"Tree": {}}})");
+  unit->KeepAcrossScenes();
+  World::Shift({-2016, 0, 0});
+  EXPECT_EQ(unit->Position().x + World::Origin().x, 1);
+  EXPECT_EQ(unit->Position().x, -2015);
+  EXPECT_EQ(folder->Child(0)->Position().x, -2016);
+  EXPECT_EQ(std::pair(screen->Position().x, folder->Position().x), std::pair(0.0f, 0.0f));
+}
+
+TEST(HeightMap, IsSampledOnItsTwoTriangles) {
+  HeightMap map;
+  map.LoadFile(std::string_view("\0\0\0\0\0\0\xff\xff", 8));
+  EXPECT_FLOAT_EQ(map.Sample({0.5f, 0.5f}), 0);
+  EXPECT_FLOAT_EQ(map.Sample({0.75f, 0.75f}), 0.5f);
+  EXPECT_FLOAT_EQ(map.Sample({2, 2}), 1);
+  EXPECT_THAT(map.Normal({0.9f, 0.9f}, {10, 10, 20}), Near(Vec3{-1, 1, -0.5f}.Normalized()));
+
+  map.Write(-1, 1, 2, std::array{0.1f, 0.2f, 0.3f, 0.4f});
+  EXPECT_THAT(std::vector(map.Heights().begin(), map.Heights().end()), testing::ElementsAre(0, 0, 0.2f, 1));
+  EXPECT_THROW(map.LoadFile(std::string(32, 'x')), ContentError);
+}
+
+}  // namespace
+}  // namespace velkor
