@@ -30,7 +30,9 @@ void main() {
   vWorld = world;
   vNormal = NormalToWorld(aNormal);
   vColor = aColor * _BaseColor;
+#ifdef LOW_QUALITY
   vHaze = Haze(world);
+#endif
   vEmission = GlowToLinear(_EmissionColor.rgb);
 #endif
 }
@@ -62,14 +64,16 @@ void main() {
   float sun = SunShadow(vWorld, normal);
 #ifdef LOW_QUALITY
   vec3 color = ShadeMatte(ToLinear(base.rgb), vWorld, normal, sun);
+  vec4 haze = vHaze;
 #else
   vec3 color = Shade(ToLinear(base.rgb), finish.x, finish.y, vWorld, normal, sun);
+  vec4 haze = Haze(vWorld);
 #endif
 #ifdef THERMAL
   float facing = abs(dot(normal, normalize(uCameraPosition - vWorld)));
   emission += _Heat * (1.0 + 2.5 * facing + 3.0 * base.g) * Luminance(uAmbientSky + 0.4 * uSunColor);
 #endif
-  outColor = vec4(ApplyHaze(color + emission, vHaze), 1.0);
+  outColor = vec4(ApplyHaze(color + emission, haze), 1.0);
 #ifdef BLENDED
   outColor.a = base.a;
 #endif

@@ -50,8 +50,8 @@ float Occlusion() {
 // A film's response, straight to sRGB: a gentle toe, mid grey kept, and a long shoulder on which strong colours burn white.
 vec3 Filmic(vec3 light) {
   light += 0.03 * max(light.r + light.g + light.b - 3.0, 0.0);
-  vec3 exposed = light * (light + 0.12) / (light * (light + 0.66) + 0.13);
-  return ToSrgb(min(exposed * 1.04, 1.0));
+  vec3 exposed = light * (light + 0.06) / (light * (light + 0.42) + 0.105);
+  return ToSrgb(min(exposed * 1.03, 1.0));
 }
 
 void main() {

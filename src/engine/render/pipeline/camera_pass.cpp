@@ -20,6 +20,14 @@ std::uint64_t Likeness(const DrawList::Item& item) {
          (item.section + 1) << 1 | item.mirrored;
 }
 
+Lighting TakeLighting(RenderView& view) {
+  const Lighting lighting = LightingFor(view.camera, view.thermal);
+  const bool shadows = view.camera.renderShadows && lighting.shadowStrength > MIN_SHADOW_STRENGTH;
+  view.shadowDistance = shadows ? Min(Graphics::Quality().shadowDistance, view.camera.farClip) : 0;
+  view.toSun = lighting.toSun;
+  return lighting;
+}
+
 Color ClearColorOf(const Camera& camera, const Lighting& lighting) {
   if (camera.clear == CameraClear::Color) return camera.background.ToLinear();
   return {lighting.hazeColor.x, lighting.hazeColor.y, lighting.hazeColor.z};
@@ -27,25 +35,23 @@ Color ClearColorOf(const Camera& camera, const Lighting& lighting) {
 
 }  // namespace
 
-gpu::FrameUniforms CameraPass::Run(gpu::Drawer& drawer, const Camera& camera, gpu::Surface& scene, bool thermal, bool fresh) {
+gpu::FrameUniforms CameraPass::Run(gpu::Drawer& drawer, const Camera& camera, gpu::Surface& scene, bool thermal,
+                                   bool fresh) {
   const QualitySettings& quality = Graphics::Quality();
-  const Lighting before = LightingFor(camera, thermal);
-  const bool shadows = camera.renderShadows && before.shadowStrength > MIN_SHADOW_STRENGTH;
   _draws.Clear();
   RenderView view{.camera = camera,
                   .draws = _draws,
                   .eye = camera.Node().GetPose(),
                   .frustum = camera.GetFrustum(),
                   .pixels = {static_cast<float>(scene.GetFormat().width), static_cast<float>(scene.GetFormat().height)},
-                  .shadowDistance = shadows ? Min(quality.shadowDistance, camera.farClip) : 0,
-                  .toSun = before.toSun,
                   .thermal = thermal};
+  TakeLighting(view);
+  Graphics::BeginCamera()(view);
+  const Lighting lighting = TakeLighting(view);  // the sky has now fitted it to this camera
   Gather(view);
   Painter::Current().Flush(drawer);
   Sort(view);
 
-  // The sky may have fitted the light to this camera while it gave its draws.
-  const Lighting lighting = LightingFor(camera, thermal);
   gpu::FrameUniforms uniforms = CameraUniforms(view, lighting);
   drawer.Upload(_draws);
   const gpu::PassKeywords keywords{.shadows = _shadows.Run(drawer, view, _casters, uniforms),
@@ -59,7 +65,6 @@ gpu::FrameUniforms CameraPass::Run(gpu::Drawer& drawer, const Camera& camera, gp
 }
 
 void CameraPass::Gather(RenderView& view) {
-  Graphics::BeginCamera()(view);
   // By index, as a renderer may switch others on or off.
   for (std::size_t i = 0; i < Renderer::All().size(); ++i) {
     Renderer& renderer = *Renderer::All()[i];
@@ -101,7 +106,8 @@ void CameraPass::Sort(const RenderView& view) {
   });
   PullLikeDrawsTogether();
   std::sort(_sorted.begin(), _sorted.end(), [](const Sortable& a, const Sortable& b) {
-    return std::tie(a.queue, a.order, a.distance, a.likeness, a.item) < std::tie(b.queue, b.order, b.distance, b.likeness, b.item);
+    return std::tie(a.queue, a.order, a.distance, a.likeness, a.item) <
+           std::tie(b.queue, b.order, b.distance, b.likeness, b.item);
   });
   _visible.clear();
   for (const Sortable& entry : _sorted) _visible.push_back(entry.item);
@@ -124,9 +130,11 @@ void CameraPass::PullLikeDrawsTogether() {
   }
 }
 
-void CameraPass::DrawScene(gpu::Drawer& drawer, const Camera& camera, gpu::FrameUniforms uniforms, gpu::PassKeywords keywords) {
+void CameraPass::DrawScene(gpu::Drawer& drawer, const Camera& camera, gpu::FrameUniforms uniforms,
+                           gpu::PassKeywords keywords) {
   // Without a float depth that runs from 0 to 1, the far and the near part of the view each get the whole depth buffer.
-  const bool split = !drawer.Can().clipControl && !camera.orthographic && camera.farClip > camera.nearClip * MAX_FIXED_DEPTH_RATIO;
+  const bool split =
+      !drawer.Can().clipControl && !camera.orthographic && camera.farClip > camera.nearClip * MAX_FIXED_DEPTH_RATIO;
   const float seam = std::sqrt(camera.nearClip * camera.farClip);
   if (split) uniforms.viewProjection = RelativeViewProjection(camera, seam, camera.farClip);
   gpu::ClearDepth();
