@@ -3,6 +3,7 @@
 #include "engine/base/scope_exit.h"
 #include "engine/scene/register.h"
 #include "engine/scene/world_local.h"
+#include "engine/ui/enabled.h"
 #include "engine/ui/graphic.h"
 
 namespace velkor {
@@ -15,12 +16,6 @@ struct Pending {
   bool rebuilding = false;
 };
 WorldLocal<Pending> pending;
-
-template <class T>
-T* Enabled(const SceneObject& object) {
-  const auto component = object.GetComponent<T>();
-  return component && component->IsEnabled() ? component.Get() : nullptr;
-}
 
 bool IsFitted(const SceneObject& object, int axis) {
   const auto* fitter = Enabled<SizeFitter>(object);

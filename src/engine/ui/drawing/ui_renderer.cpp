@@ -7,6 +7,7 @@
 #include "engine/ui/canvas_stack.h"
 #include "engine/ui/drawing/dev_overlay_frame.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/enabled.h"
 #include "engine/ui/painter.h"
 #include "engine/ui/theme.h"
 #include "engine/ui/ui_image.h"
@@ -21,12 +22,6 @@ constexpr Color HOVER_LIGHT{1, 1, 1, 0.07f};
 constexpr Color PRESS_LIGHT{1, 1, 1, 0.18f};
 constexpr float FOCUS_GAP = 3;
 constexpr float FOCUS_THICKNESS = 3;
-
-template <class T>
-T* Enabled(const SceneObject& object) {
-  const auto component = object.GetComponent<T>();
-  return component && component->IsEnabled() ? component.Get() : nullptr;
-}
 
 float CornerRadius(Ref<Graphic> graphic) {
   const auto image = graphic.As<UiImage>();
