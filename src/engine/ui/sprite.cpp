@@ -4,11 +4,15 @@
 
 namespace velkor {
 
-void Sprite::LoadFile(std::string_view bytes) {
-  _texture = Assets::Create<Texture>(Name());
-  _texture->LoadFile(bytes);
+void Sprite::LoadFile(std::string_view) {
+  _texture = Assets::Load<Texture>(Path());
   _texture->wrap = TextureWrap::Clamp;
   _constant = true;
+}
+
+void Sprite::LoadPlaceholder() {
+  _texture = Assets::Create<Texture>(Name());
+  _texture->LoadPlaceholder();
 }
 
 Ref<Sprite> Sprite::FromTexture(Ref<Texture> texture, std::string_view name) {

@@ -13,6 +13,7 @@ class Sprite final : public Asset {
  public:
   static constexpr std::string_view FILE_SUFFIX = ".png";
   void LoadFile(std::string_view bytes);
+  void LoadPlaceholder();
 
   /// Shows a texture as it is at each moment, such as a picture rendered from a model.
   static Ref<Sprite> FromTexture(Ref<Texture> texture, std::string_view name = {});
