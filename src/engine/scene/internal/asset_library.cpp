@@ -125,7 +125,11 @@ Asset& AssetLibrary::Load(std::string_view path, const RefTarget& target) {
     const std::string ownFile = type && type->format.load ? FileName(path, type->format.suffix) : "";
     const bool isOwnFormat =
         !ownFile.empty() && (_entries.contains(ownFile) || Assets::FindFile(ownFile) || !Assets::FindFile(dataFile));
-    asset = &LoadObject(isOwnFormat ? ownFile : dataFile, [&](Entry& entry) {
+    // A file can be read as two kinds of asset: a PNG as a sprite and as a texture.
+    const auto first = _entries.find(ownFile);
+    const bool isSecondKind = first != _entries.end() && first->second.object && &first->second.object->Type() != type;
+    const std::string ownEntry = isSecondKind ? fmt::format("{} as {}", ownFile, type->name) : ownFile;
+    asset = &LoadObject(isOwnFormat ? ownEntry : dataFile, [&](Entry& entry) {
       if (isOwnFormat) return ReadOwnFormat(entry, path, ownFile, *type);
       FieldReader reader;
       ReadData(entry.object, path, ReadJson(dataFile).json, target, reader);
@@ -257,7 +261,8 @@ SceneObject& AssetLibrary::LoadScene(std::string_view path) {
   const std::string file = FileName(path, SCENE_SUFFIX);
   return static_cast<SceneObject&>(LoadObject(file, [&](Entry& entry) {
     BuildTemplate(entry.object, path, file, ReadJson(file).json);
-    if (!entry.object.As<SceneObject>()->Components().empty()) throw ContentError("components: a scene has only children");
+    if (!entry.object.As<SceneObject>()->Components().empty())
+      throw ContentError("components: a scene has only children");
   }));
 }
 
