@@ -31,7 +31,7 @@ std::string Blame(std::string_view file, const std::exception& error) {
 
 /// Takes "type" out of `json`, unless it is one of the fields of the type that the reference asks for.
 const TypeInfo& TakeType(Json& json, const RefTarget& target, FieldReader& reader) {
-  const TypeInfo* usual = target.type ? &target.type() : nullptr;
+  const TypeInfo* usual = target.type && *target.name != typeid(Asset) ? &target.type() : nullptr;
   const std::string name = json["type"].StringOr();
   if (const TypeInfo* named = usual && usual->name == name ? usual : TypeInfo::Find(name)) {
     json.Erase("type");
