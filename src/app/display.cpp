@@ -2,6 +2,7 @@
 
 #include "engine/base/json.h"
 #include "engine/base/log.h"
+#include "engine/input/input.h"
 #include "engine/platform/screen.h"
 #include "engine/render/graphics.h"
 
@@ -14,6 +15,7 @@ Display::Display(const Session& session)
   const Options& options = session.GetOptions();
   if (options.size) Screen::SetSize(options.size->width, options.size->height);
   Device::SetTouch(options.touch);
+  Input::SetTouchScreen(options.touch);
   if (!options.headless) _input.emplace(_window.emplace("Velkor"));
 }
 
@@ -35,7 +37,8 @@ void Display::TakeDueScreenshots() {
   while (!_screenshots.empty() && _session.Clock().value_or(-1) + ROUNDING >= _screenshots.front().second) {
     const std::filesystem::path& file = _screenshots.front().file;
     _screenshots = _screenshots.subspan(1);
-    if (!Files::Write(file, Graphics::Capture().EncodePng())) Log::Error("--screenshot: cannot write {}", file.string());
+    if (!Files::Write(file, Graphics::Capture().EncodePng()))
+      Log::Error("--screenshot: cannot write {}", file.string());
   }
 }
 

@@ -1,6 +1,7 @@
 #include "app/display.h"
 #include "app/launch.h"
 #include "app/performance_meter.h"
+#include "app/scripted_input.h"
 #include "app/session.h"
 
 namespace velkor {
@@ -12,6 +13,7 @@ constexpr int BAD_USAGE_STATUS = 2;
 void AttachAll(Session& session) {
   if (!session.GetOptions().report.empty()) session.Attach<PerformanceMeter>();
   session.Attach<Display>(session);
+  if (!session.GetOptions().input.empty()) session.Attach<ScriptedInput>(session);
 }
 
 int PrintList(std::string_view kind) {
