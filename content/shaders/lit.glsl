@@ -71,7 +71,7 @@ void main() {
 #endif
 #ifdef THERMAL
   float facing = abs(dot(normal, normalize(uCameraPosition - vWorld)));
-  emission += _Heat * (1.0 + 2.5 * facing + 3.0 * base.g) * Luminance(uAmbientSky + 0.4 * uSunColor);
+  emission += _Heat * (0.2 + 0.8 * facing * facing + 0.9 * base.g);
 #endif
   outColor = vec4(ApplyHaze(color + emission, haze), 1.0);
 #ifdef BLENDED

@@ -40,11 +40,11 @@ vec3 MotionBlur(vec3 center) {
 }
 
 float Occlusion() {
-  vec2 reach = 2.0 * uTargetSize.zw;
-  return 0.25 * (textureLod(uOcclusion, vUv + reach * vec2(1.0, 0.4), 0.0).r +
-                 textureLod(uOcclusion, vUv + reach * vec2(-0.4, 1.0), 0.0).r +
-                 textureLod(uOcclusion, vUv - reach * vec2(1.0, 0.4), 0.0).r +
-                 textureLod(uOcclusion, vUv - reach * vec2(-0.4, 1.0), 0.0).r);
+  vec2 texel = 1.0 / vec2(textureSize(uOcclusion, 0));
+  vec2 corner = round(vUv / texel);
+  float sum = 0.0;
+  for (int i = 0; i < 4; ++i) sum += textureLod(uOcclusion, (corner + vec2(i & 1, i >> 1) * 2.0 - 1.0) * texel, 0.0).r;
+  return 0.25 * sum;
 }
 
 // A film's response, straight to sRGB: a gentle toe, mid grey kept, and a long shoulder on which strong colours burn white.

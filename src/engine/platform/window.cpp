@@ -41,6 +41,10 @@ SDL_GLContext CreateContext(SDL_Window* window) {
 
 Window::Window(const std::string& title) {
   _window = OpenWindow(title.c_str(), Screen::Width(), Screen::Height(), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  // SDL falls back on its invisible driver, where the game would run with nobody able to see or end it.
+  if (std::string_view(SDL_GetCurrentVideoDriver()) == "offscreen" && !SDL_GetHint(SDL_HINT_VIDEODRIVER)) {
+    throw DisplayError("No display is available; --headless runs without one");
+  }
   _context = CreateContext(_window);
   SDL_SetWindowMinimumSize(_window, MIN_WINDOW_SIZE, MIN_WINDOW_SIZE);
   SDL_GL_SetSwapInterval(1);

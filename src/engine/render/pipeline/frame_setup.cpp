@@ -17,7 +17,7 @@ Vec3 Radiance(const Light& light) {
 /// Heat does not care for the hour, and sees further than the eye.
 Lighting ThermalLighting(Lighting lighting) {
   lighting.sunColor = Vec3::ONE * 0.5f;
-  lighting.ambientSky = lighting.ambientHorizon = Vec3::ONE * 0.55f;
+  lighting.ambientSky = lighting.ambientHorizon = Vec3::ONE * 0.4f;
   lighting.ambientGround = Vec3::ONE * 0.3f;
   lighting.zenithColor = lighting.hazeColor = Vec3::ONE * 0.03f;
   lighting.hazeSunColor = {};
