@@ -1,4 +1,5 @@
 // The standard surface: metal and roughness, under sun, sky and haze.
+// FOLIAGE is for matte cards of leaves, whose normals are those of the whole crown and hold for both sides.
 #include "lighting.glsl"
 
 uniform sampler2D _BaseMap;
@@ -48,6 +49,10 @@ void main() {
 #ifdef HAS_BaseMap
   base *= texture(_BaseMap, vUv);
 #endif
+#ifdef FOLIAGE
+  vec2 texels = fwidth(vUv) * vec2(textureSize(_BaseMap, 0));
+  base.a *= 1.0 + 0.16 * log2(max(max(texels.x, texels.y), 1.0));  // or the smaller mipmaps would thin it away
+#endif
 #ifdef ALPHA_TEST
   if (base.a < _Cutoff) discard;
 #endif
@@ -60,11 +65,18 @@ void main() {
   emission *= ToLinear(texture(_EmissionMap, vUv).rgb);
 #endif
 
+#ifdef FOLIAGE
+  vec3 normal = normalize(vNormal);
+#else
   vec3 normal = normalize(gl_FrontFacing ? vNormal : -vNormal);
+#endif
   float sun = SunShadow(vWorld, normal);
 #ifdef LOW_QUALITY
   vec3 color = ShadeMatte(ToLinear(base.rgb), vWorld, normal, sun);
   vec4 haze = vHaze;
+#elif defined(FOLIAGE)
+  vec3 color = ShadeMatte(ToLinear(base.rgb), vWorld, normal, mix(0.2, 1.0, sun));  // leaves let light through
+  vec4 haze = Haze(vWorld);
 #else
   vec3 color = Shade(ToLinear(base.rgb), finish.x, finish.y, vWorld, normal, sun);
   vec4 haze = Haze(vWorld);

@@ -5,6 +5,7 @@
 #include "engine/scene/asset.h"
 #include "engine/scene/scene.h"
 #include "game/devtools/gallery/hangar_gallery.h"
+#include "game/devtools/gallery/map_gallery.h"
 
 namespace velkor {
 namespace {
@@ -19,6 +20,12 @@ std::vector<std::string> DevSceneNames() {
   return names;
 }
 
+std::vector<std::string> MapNames() {
+  std::vector<std::string> names = Assets::List("maps/", SCENE_SUFFIX);
+  for (std::string& name : names) name.erase(0, name.rfind('/') + 1);
+  return names;
+}
+
 /// Refuses a name that `--list <kind>s` does not print.
 void RequireListed(std::string_view kind, const std::string& name) {
   if (name.empty() || std::ranges::count(ListNames(fmt::format("{}s", kind)), name) > 0) return;
@@ -28,6 +35,7 @@ void RequireListed(std::string_view kind, const std::string& name) {
 /// Hands a developer scene, before its first frame, the switches that it has a use for.
 void ConfigureDevScene(const Options& options) {
   if (const auto gallery = FindComponent<HangarGallery>()) gallery->vehicle = options.vehicle;
+  if (const auto gallery = FindComponent<MapGallery>(); gallery && !options.map.empty()) gallery->map = options.map;
   const auto sky = Sky::Instance;
   if (sky && options.hour) sky->SetTimeOfDay(*options.hour);
   if (sky && !options.weather.empty()) {
@@ -41,13 +49,15 @@ void ConfigureDevScene(const Options& options) {
 
 std::vector<std::string> ListNames(std::string_view kind) {
   if (kind == "scenes") return DevSceneNames();
-  return {};  // TODO(app): modes, vehicles and maps
+  if (kind == "maps") return MapNames();
+  return {};  // TODO(app): modes and vehicles
 }
 
 void Launch(Session& session) {
   const Options& options = session.GetOptions();
   RequireListed("scene", options.scene);
   RequireListed("mode", options.mode);
+  RequireListed("map", options.map);
 
   // TODO(app): --mode, --mission, --replay, --vehicle, --map, --time, --weather and --autopilot
   if (!options.scene.empty()) {
