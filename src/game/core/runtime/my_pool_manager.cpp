@@ -1,0 +1,193 @@
+#include "game/core/runtime/my_pool_manager.h"
+
+#include <map>
+#include <set>
+#include <unordered_map>
+
+#include "engine/base/random.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/scene/register.h"
+#include "engine/scene/world_local.h"
+
+namespace velkor {
+namespace {
+
+const RegisterTypes<MyPoolManager> registered;
+
+struct Queue;
+
+struct Copy {
+  Ref<SceneObject> object;
+  Queue* queue = nullptr;
+  Copy* next = nullptr;  ///< in its queue
+  bool waiting = false;
+  int life = 0;  ///< how often it has been given back
+};
+
+/// The waiting copies of one template, oldest first. They are linked through themselves, so nothing is allocated.
+struct Queue {
+  Ref<SceneObject> container;
+  Copy* first = nullptr;
+  Copy* last = nullptr;
+
+  void Push(Copy& copy) {
+    copy.waiting = true;
+    copy.next = nullptr;
+    (first ? last->next : first) = &copy;
+    last = &copy;
+  }
+
+  Ref<SceneObject> Pop() {
+    while (Copy* copy = first) {
+      first = copy->next;
+      copy->waiting = false;
+      if (copy->object) return copy->object;
+    }
+    return {};
+  }
+};
+
+struct PoolState {
+  std::map<Ref<SceneObject>, Queue> queues;  ///< by template
+  std::unordered_map<Ref<SceneObject>, Copy> copies;
+  std::set<Ref<SceneObject>> underOthers;
+};
+
+WorldLocal<PoolState> state;
+
+SceneObject& ManagerNode() {
+  if (!MyPoolManager::Instance) SceneObject::Create("Pools")->AddComponent<MyPoolManager>();
+  return MyPoolManager::Instance->Node();
+}
+
+Queue& QueueOf(SceneObject& prefab) {
+  Queue& queue = state->queues[&prefab];
+  if (!queue.container) queue.container = SceneObject::Create(prefab.Name() + "_Pool", ManagerNode());
+  return queue;
+}
+
+Copy& MakeCopy(SceneObject& prefab, Queue& queue) {
+  const auto object = InstantiateInactive(prefab, queue.container);
+  return state->copies[object] = {.object = object, .queue = &queue};
+}
+
+void Preload(SceneObject& prefab, int count) {
+  Queue& queue = QueueOf(prefab);
+  for (int i = 0; i < count; ++i) queue.Push(MakeCopy(prefab, queue));
+}
+
+int LifeOf(Ref<SceneObject> instance) {
+  const auto found = state->copies.find(instance);
+  return found == state->copies.end() ? 0 : found->second.life;
+}
+
+Task<> DespawnLater(Ref<SceneObject> instance, float delay) {
+  const int life = LifeOf(instance);
+  co_await Seconds(delay);
+  if (LifeOf(instance) == life) MyPoolManager::DespawnImmediate(instance);
+}
+
+}  // namespace
+
+void Pools::Describe(Fields& fields) { VELKOR_FIELDS(fields, sceneObjects, rigidbodies, preload); }
+Ref<SceneObject> Pools::GetRandom() const { return Random().Pick(sceneObjects); }
+Ref<Rigidbody> Pools::GetRandomRigidbody() const { return Random().Pick(rigidbodies); }
+
+void MyPoolManager::Describe(Fields& fields) {
+  VELKOR_FIELDS(fields, smallBulletPrefabs, explosiveBulletPrefabs, tracerPrefabs, smallBulletOnHitGroundEffects,
+                smallBulletOnHitEnemyEffects, cannonBulletOnFireEffects, cannonBulletOnHitEffects,
+                aircraftOnExplosionEffects, aircraftOnFireEffects, aircraftOnSmokeEffects, aircraftOnCrashEffects,
+                aircraftDebrisEffects, newFlareEffects, newChaffEffects);
+}
+
+Ref<SceneObject> MyPoolManager::Spawn(Ref<SceneObject> prefab, Vec3 position, Quat rotation, Ref<SceneObject> parent) {
+  if (!prefab) return {};
+  SceneObject& manager = ManagerNode();
+  Queue& queue = QueueOf(*prefab);
+  Ref<SceneObject> instance = queue.Pop();
+  if (!instance) instance = MakeCopy(*prefab, queue).object;
+  instance->SetParent(parent ? parent : manager, Keep::LocalPose);
+  instance->SetPose(position, rotation);
+  if (parent && parent != &manager) state->underOthers.insert(instance);
+  instance->SetActive(true);
+  return instance;
+}
+
+Ref<Rigidbody> MyPoolManager::SpawnRigidbody(Ref<Rigidbody> prefab, Vec3 position, Quat rotation,
+                                             Ref<SceneObject> parent) {
+  const auto body = Spawn(prefab, position, rotation, parent);
+  if (!body) return {};
+  body->SetVelocity({});
+  body->SetAngularVelocity({});
+  return body;
+}
+
+void MyPoolManager::Despawn(Ref<SceneObject> instance, float delay) {
+  if (delay <= 0) return DespawnImmediate(instance);
+  if (instance && Instance) Instance->StartDetachedTask(DespawnLater(instance, delay));
+}
+
+void MyPoolManager::DespawnImmediate(Ref<SceneObject> instance) {
+  if (!instance) return;
+  state->underOthers.erase(instance);
+  instance->SetActive(false);
+  const auto found = state->copies.find(instance);
+  if (found == state->copies.end() || found->second.waiting || !instance) return;
+  Copy& copy = found->second;
+  ++copy.life;
+  instance->SetParent(copy.queue->container, Keep::LocalPose);
+  copy.queue->Push(copy);
+}
+
+void MyPoolManager::DespawnAllNonPoolParented() {
+  for (const auto instance : std::exchange(state->underOthers, {})) DespawnImmediate(instance);
+  std::erase_if(state->copies, [](const auto& entry) { return !entry.first && !entry.second.waiting; });
+}
+
+std::string MyPoolManager::DebugText() {
+  struct Count {
+    int active = 0;
+    int pooled = 0;
+  };
+  std::unordered_map<const Queue*, Count> counts;
+  Count total;
+  int bodies = 0;
+  for (const auto& [object, copy] : state->copies) {
+    if (!object) continue;
+    bodies += object->GetComponent<Rigidbody>() ? 1 : 0;
+    for (Count* count : {&counts[copy.queue], &total}) {
+      count->active += object->IsActive();
+      count->pooled += copy.waiting;
+    }
+  }
+  std::string text = "=== SceneObject Pools ===\n";
+  for (const auto& [prefab, queue] : state->queues) {
+    if (!prefab) continue;
+    text += fmt::format("{0}: {1} active, {2} pooled\n", prefab->Name(), counts[&queue].active, counts[&queue].pooled);
+  }
+  text += fmt::format("\n=== Summary ===\nTotal: {0} active, {1} pooled\n", total.active, total.pooled);
+  return text + fmt::format("Pool Types: {0}, RB Cache: {1}\n", state->queues.size(), bodies);
+}
+
+void MyPoolManager::Awake() {
+  Instance = this;
+  *state = {};
+  Node().SetShiftMode(ShiftMode::MoveChildren);
+}
+
+void MyPoolManager::Start() {
+  for (const Pools* pool :
+       {&smallBulletPrefabs, &explosiveBulletPrefabs, &tracerPrefabs, &smallBulletOnHitGroundEffects,
+        &smallBulletOnHitEnemyEffects, &cannonBulletOnFireEffects, &cannonBulletOnHitEffects,
+        &aircraftOnExplosionEffects, &aircraftOnFireEffects, &aircraftOnSmokeEffects, &aircraftOnCrashEffects,
+        &aircraftDebrisEffects, &newFlareEffects, &newChaffEffects}) {
+    for (const auto prefab : pool->sceneObjects) {
+      if (prefab) Preload(*prefab, pool->preload);
+    }
+    for (const auto body : pool->rigidbodies) {
+      if (body) Preload(body->Node(), pool->preload);
+    }
+  }
+}
+
+}  // namespace velkor

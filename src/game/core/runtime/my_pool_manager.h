@@ -1,0 +1,78 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/scene/component.h"
+
+namespace velkor {
+
+class Rigidbody;
+
+/// Templates of one purpose, from which a caller draws one at random.
+struct Pools {
+  std::vector<Ref<SceneObject>> sceneObjects;
+  std::vector<Ref<Rigidbody>> rigidbodies;
+  int preload = 0;  ///< copies of each that are made at the start
+
+  void Describe(Fields& fields);
+
+  // None when the list is empty.
+  Ref<SceneObject> GetRandom() const;
+  Ref<Rigidbody> GetRandomRigidbody() const;
+};
+
+/// Hands out inactive copies of templates again instead of making new ones. Any template can be spawned; what was
+/// spawned is given back with `Despawn` and never destroyed. Without a manager, one with no named pools is made.
+class MyPoolManager final : public Component {
+ public:
+  static constexpr int EXECUTION_ORDER = -500;
+  static inline Ref<MyPoolManager> Instance;
+
+  Pools smallBulletPrefabs;
+  Pools explosiveBulletPrefabs;
+  Pools tracerPrefabs;
+  Pools smallBulletOnHitGroundEffects;
+  Pools smallBulletOnHitEnemyEffects;
+  Pools cannonBulletOnFireEffects;
+  Pools cannonBulletOnHitEffects;
+  Pools aircraftOnExplosionEffects;
+  Pools aircraftOnFireEffects;
+  Pools aircraftOnSmokeEffects;
+  Pools aircraftOnCrashEffects;
+  Pools aircraftDebrisEffects;
+  Pools newFlareEffects;
+  Pools newChaffEffects;
+
+  void Describe(Fields& fields);
+
+  /// An active copy at that place in the world, under the manager unless a parent is given. None for no template.
+  static Ref<SceneObject> Spawn(Ref<SceneObject> prefab, Vec3 position = {}, Quat rotation = {},
+                                Ref<SceneObject> parent = {});
+
+  /// The same for a component on a template's root.
+  template <std::derived_from<Component> T>
+  static Ref<T> Spawn(Ref<T> prefab, Vec3 position = {}, Quat rotation = {}, Ref<SceneObject> parent = {}) {
+    return prefab ? Spawn(&prefab->Node(), position, rotation, parent)->template GetComponent<T>() : Ref<T>();
+  }
+
+  /// The body comes back at rest.
+  static Ref<Rigidbody> SpawnRigidbody(Ref<Rigidbody> prefab, Vec3 position = {}, Quat rotation = {},
+                                       Ref<SceneObject> parent = {});
+
+  /// After `delay` scaled seconds, unless it has been given back before. What was never spawned is only deactivated.
+  static void Despawn(Ref<SceneObject> instance, float delay = 0);
+  static void DespawnImmediate(Ref<SceneObject> instance);
+
+  /// Takes back whatever hangs under something else, before that is destroyed.
+  static void DespawnAllNonPoolParented();
+
+  /// How many copies of each template are out and in.
+  static std::string DebugText();
+
+ private:
+  void Awake() override;
+  void Start() override;
+};
+
+}  // namespace velkor

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+#include "engine/scene/task.h"
+
+namespace velkor {
+
+class Fields;
+
+/// One of the skies that a stage may start under.
+struct SkyWeather {
+  std::string weatherType;  ///< "Clear Sky"
+  int hour = 12;
+  int minute = 0;
+  int weight = 1;
+
+  void Describe(Fields& fields);
+};
+
+/// The game's hand on the sky. Without a sky, or for a weather that it does not know, nothing happens.
+namespace WeatherTimeManager {
+
+void SetSky(const SkyWeather& sky);
+void SetWeather(std::string_view name);
+void SetTimeOfDay(float hours);
+void SetToDeviceClock();
+
+/// Ends any change of weather, and has the sky's light and reflection made for the first picture of a match.
+Task<> CaptureStartReflectionAsync();
+
+}  // namespace WeatherTimeManager
+}  // namespace velkor

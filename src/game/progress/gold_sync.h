@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+
+#include "engine/base/signal.h"
+
+namespace velkor {
+
+/// Mirrors the local gold, which is the master, into the player's account. One request is in flight at most; what
+/// changes meanwhile goes with the next.
+namespace GoldSync {
+
+void Sync();
+void OnPlayerReady();
+
+}  // namespace GoldSync
+
+/// The last known count of diamonds, which live only in the account.
+namespace DiamondWallet {
+
+int Balance();
+Signal<int>& OnBalanceChanged();
+
+/// `onDone` is called only on success.
+void Refresh(std::function<void(int balance)> onDone = {});
+void Spend(int amount, std::function<void(bool success)> onDone = {});
+
+/// The account tells of a new balance.
+void OnCurrencyUpdated(std::string_view code, int value);
+
+}  // namespace DiamondWallet
+}  // namespace velkor
