@@ -23,7 +23,8 @@ uniform sampler2D _Atlas;
 uniform sampler2D _BaseMap;
 
 void main() {
-  vec4 color = vec4(vColor.rgb * vColor.a, vColor.a);
+  // Multisampling shades a thin triangle from outside it, where alpha runs past its ends.
+  vec4 color = vec4(vColor.rgb, 1.0) * Saturate(vColor.a);
   if (vSource > 1.5) {
     vec4 texel = texture(_BaseMap, vUv);
 #ifdef WORLD

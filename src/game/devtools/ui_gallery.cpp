@@ -45,7 +45,7 @@ class UiGallery final : public Component {
   }
 
   void DrawOverlay() {
-    DevOverlay::Window("Developer overlay", {500, 380, 0, 0}, [this] {
+    DevOverlay::Window("Developer overlay", {240, 8, 0, 0}, [this] {
       DevOverlay::Label(fmt::format("Frame {}", Time::FrameCount()));
       DevOverlay::Slider("Gain", _gain, 0, 1);
       if (DevOverlay::Button("Close")) overlay->SetOn(false);
