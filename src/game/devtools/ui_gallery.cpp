@@ -2,6 +2,7 @@
 #include "engine/scene/clock.h"
 #include "engine/scene/register.h"
 #include "engine/ui/dev_overlay.h"
+#include "engine/ui/painter.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
 #include "engine/ui/widgets/choice.h"
@@ -56,8 +57,26 @@ class UiGallery final : public Component {
   float _gain = 0.5f;
 };
 
+/// A compass rose that turns, as an example of a painted instrument.
+class GalleryCompass final : public Graphic {
+  void Paint(Painter& painter) override {
+    constexpr float RADIUS = 68;
+    const float heading = Time::UnscaledNow() * 20;
+    for (int bearing = 0; bearing < 360; bearing += 30) {
+      painter.PushTransform({}, heading - bearing);
+      painter.Line({0, RADIUS}, {0, RADIUS - 10}, {color});
+      if (bearing % 90 == 0) {
+        const TextStyle style{.size = 22, .font = Font::Instrument, .align = Align::Top};
+        painter.Label(std::string_view("NESW").substr(bearing / 90, 1), {0, RADIUS - 12}, style, color);
+      }
+      painter.Pop();
+    }
+    painter.Triangle({-9, -12}, {9, -12}, {0, 16}, color);
+  }
+};
+
 namespace {
-const RegisterTypes<UiGallery> registered;
+const RegisterTypes<UiGallery, GalleryCompass> registered;
 }  // namespace
 
 }  // namespace velkor

@@ -1,3 +1,5 @@
+#include "engine/input/action_map.h"
+#include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/widgets/button.h"
 #include "engine/ui/widgets/choice.h"
@@ -93,19 +95,58 @@ TEST_F(UiWidgets, GamepadReachesAndWorksEveryControl) {
 
 TEST_F(UiWidgets, TwoFingersHoldTwoControlsAndNoneSticks) {
   ShowColumn(R"("Stick": {"extends": "ui/kit/joystick"}, "Slider": {"extends": "ui/kit/slider"})");
+  world.WriteContent("flight.asset.json", R"({"type": "ActionMapAsset", "actions": {
+    "Steer": {"kind": "Value", "bindings": [{"path": "<Gamepad>/leftStick"}]}}})");
+  ActionMap actions("flight");
+  actions.Enable();
   const auto stick = Find<Joystick>("Stick");
+  stick->control = "<Gamepad>/leftStick";
   Finger(0, TouchPhase::Began, CenterOf("Stick"));
   Finger(1, TouchPhase::Began, CenterOf("Slider"));
   Finger(2, TouchPhase::Began, CenterOf("Stick") + Vec2{-50, 0});
   Finger(2, TouchPhase::Ended, CenterOf("Stick"));
   Finger(0, TouchPhase::Moved, CenterOf("Stick") + Vec2{0, stick->Travel() / 2});
   Finger(1, TouchPhase::Moved, {1900, 0});
-  EXPECT_LT(Distance(stick->Value(), {0, 0.5f}), 0.001f);
+  EXPECT_LT(Distance(actions["Steer"].Value(), {0, 0.5f}), 0.001f);
   EXPECT_EQ(Find<Slider>("Slider")->Value(), 1);
 
   stick->Node().SetActive(false);
-  EXPECT_EQ(stick->Value(), Vec2{});
+  world.Step();
+  EXPECT_EQ(actions["Steer"].Value(), Vec2{});
   EXPECT_FALSE(stick->IsHeld());
+}
+
+TEST_F(UiWidgets, TouchPadGivesEachFramesMovementAndCountsTaps) {
+  Show(R"("Pad": {"components": {"TouchPad": {}}})");
+  const auto pad = Find<TouchPad>("Pad");
+  Vec2 moved;
+  int doubleTaps = 0;
+  pad->Listen(World::On(Phase::BeforeUpdate), [&] {
+    moved += pad->Value();
+    doubleTaps += pad->TapCountReached();
+  });
+  Finger(0, TouchPhase::Began, {500, 500});
+  Finger(0, TouchPhase::Moved, {600, 480});
+  world.Step(3);
+  Finger(0, TouchPhase::Ended, {600, 480});
+  EXPECT_LT(Distance(moved, {100, -20}), 0.01f);
+
+  for (const int expected : {0, 1, 1}) {
+    Finger(0, TouchPhase::Began, {500, 500});
+    Finger(0, TouchPhase::Ended, {500, 500});
+    EXPECT_EQ(doubleTaps, expected);
+  }
+}
+
+TEST_F(UiWidgets, AWorldCanvasIsHitThroughTheCamera) {
+  world.Add<Camera>({0, 0, -10});
+  canvas = world.SpawnJson(R"({"scale": [0.01, 0.01, 0.01],
+    "components": {"Canvas": {"mode": "World"}, "UiRect": {"size": [400, 88]}},
+    "children": {"Toggle": {"extends": "ui/kit/toggle"}}})", {4, 2, 0}, Quat::Euler(0, 30, 0));
+  ClickAt({960, 540});
+  EXPECT_FALSE(Find<Toggle>("Toggle")->IsOn());
+  ClickAt(Camera::Main()->WorldToScreenPoint({4, 2, 0}).XY());
+  EXPECT_TRUE(Find<Toggle>("Toggle")->IsOn());
 }
 
 TEST_F(UiWidgets, TextFieldEditsByCharacterAndCanBeCancelled) {

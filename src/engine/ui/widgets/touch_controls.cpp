@@ -52,8 +52,20 @@ void TouchControl::LetGo() {
   released();
 }
 
-void OnScreenButton::Press(const PointerEvent&) { Drive({1, 0}); }
-void OnScreenButton::Release() { Drive({}); }
+void OnScreenButton::Describe(Fields& fields) {
+  TouchControl::Describe(fields);
+  VELKOR_FIELDS(fields, whenHeld);
+}
+
+void OnScreenButton::Press(const PointerEvent&) {
+  Drive({1, 0});
+  if (whenHeld) whenHeld->SetActive(true);
+}
+
+void OnScreenButton::Release() {
+  Drive({});
+  if (whenHeld) whenHeld->SetActive(false);
+}
 
 void Joystick::Describe(Fields& fields) {
   TouchControl::Describe(fields);

@@ -40,6 +40,11 @@ class TouchControl : public PointerHandler {
 
 /// Holds its control down while it is touched.
 class OnScreenButton final : public TouchControl {
+ public:
+  Ref<SceneObject> whenHeld;  ///< active while it is
+
+  void Describe(Fields& fields);
+
  private:
   void Press(const PointerEvent&) override;
   void Release() override;
