@@ -114,12 +114,12 @@ TEST(Dolly, KeepsItsSpeedRoundAnUnevenLoop) {
   cart->path = world.Add<DollyPath>({0, 500, 0});
   cart->path->waypoints = {{0, 0, 0}, {100, 0, 0}, {300, 0, 200}, {0, 0, 150}};
   cart->path->looped = true;
-  cart->speed = 600;
+  cart->speed = 60;
   world.Step();
-  for (int frame = 0; frame < 200; ++frame) {
+  for (int frame = 0; frame < 1000; ++frame) {
     const Pose before = cart->Node().GetPose();
     world.Step();
-    ASSERT_NEAR((before.Inverse() * cart->Position()).z, 10, 1) << frame;
+    ASSERT_NEAR((before.Inverse() * cart->Position()).z, 1, 0.1f) << frame;
   }
 }
 
