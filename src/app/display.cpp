@@ -2,7 +2,6 @@
 
 #include "engine/base/json.h"
 #include "engine/base/log.h"
-#include "engine/input/input.h"
 #include "engine/platform/screen.h"
 #include "engine/render/graphics.h"
 
@@ -15,7 +14,6 @@ Display::Display(const Session& session)
   const Options& options = session.GetOptions();
   if (options.size) Screen::SetSize(options.size->width, options.size->height);
   Device::SetTouch(options.touch);
-  Input::SetTouchScreen(options.touch);
   if (!options.headless) _input.emplace(_window.emplace("Velkor"));
 }
 

@@ -3,6 +3,8 @@
 #include "app/performance_meter.h"
 #include "app/scripted_input.h"
 #include "app/session.h"
+#include "engine/audio/wav_recorder.h"
+#include "engine/platform/loudspeaker.h"
 
 namespace velkor {
 namespace {
@@ -14,6 +16,11 @@ void AttachAll(Session& session) {
   if (!session.GetOptions().report.empty()) session.Attach<PerformanceMeter>();
   session.Attach<Display>(session);
   if (!session.GetOptions().input.empty()) session.Attach<ScriptedInput>(session);
+}
+
+void AddSoundOutputs(const Options& options) {
+  if (!options.headless) Audio::AddOutput(OpenLoudspeaker());
+  if (!options.sound.empty()) Audio::AddOutput(std::make_shared<WavRecorder>(options.sound));
 }
 
 int PrintList(std::string_view kind) {
@@ -29,6 +36,7 @@ int Main(int argc, char** argv) {
 
   Session session(*options);
   AttachAll(session);
+  AddSoundOutputs(*options);
   Launch(session);
   return session.Run();
 }

@@ -1,5 +1,6 @@
 #include "engine/input/devices.h"
 
+#include "engine/platform/screen.h"
 #include "engine/scene/clock.h"
 #include "engine/scene/world.h"
 #include "engine/scene/world_local.h"
@@ -66,13 +67,13 @@ void Devices::On(const TextEvent& event) {
 
 void Devices::On(const MouseMoveEvent& event) {
   WriteVector(Channel::MOUSE_POSITION, event.position);
-  if (touchScreen) return On(TouchEvent{MOUSE_FINGER, TouchPhase::Moved, event.position});
+  if (Device::IsTouch()) return On(TouchEvent{MOUSE_FINGER, TouchPhase::Moved, event.position});
   _frame.events.push_back(event);
   _frame.mouseDelta += event.delta;
 }
 
 void Devices::On(const MouseButtonEvent& event) {
-  if (!touchScreen) return SetButton(event, Channel::Of(event.button), event.down);
+  if (!Device::IsTouch()) return SetButton(event, Channel::Of(event.button), event.down);
   if (event.button != MouseButton::Left) return;
   On(TouchEvent{MOUSE_FINGER, event.down ? TouchPhase::Began : TouchPhase::Ended, ReadVector(Channel::MOUSE_POSITION)});
 }

@@ -37,13 +37,14 @@ class Devices {
   bool HasGamepad() const { return _padCount > 0; }
 
   Vec2 ReadVector(int channel) const { return {_controls.physical[channel], _controls.physical[channel + 1]}; }
-  void WriteVector(int channel, Vec2 value) { Control{channel, Control::Shape::Vector}.Write(_controls.physical, value); }
+  void WriteVector(int channel, Vec2 value) {
+    Control{channel, Control::Shape::Vector}.Write(_controls.physical, value);
+  }
 
   /// Raised after each change, so that none is missed, and once more for each frame.
   Signal<const ControlSnapshot&> controlsChanged;
 
   DeviceRequests requests;
-  bool touchScreen = false;
 
  private:
   struct OnScreenEvent {

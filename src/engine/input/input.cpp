@@ -1,6 +1,7 @@
 #include "engine/input/input.h"
 
 #include "engine/input/devices.h"
+#include "engine/platform/screen.h"
 
 namespace velkor::Input {
 namespace {
@@ -23,7 +24,7 @@ std::string_view TypedText() { return ThisFrame().text; }
 void SetTextEntry(bool active) { Requests().textEntry = active; }
 bool IsTextEntry() { return Requests().textEntry; }
 
-bool HasMouse() { return !IsTouchScreen(); }
+bool HasMouse() { return !Device::IsTouch(); }
 bool IsDown(MouseButton button) { return Devices::Get().Down()[Channel::Of(button)]; }
 bool WasPressed(MouseButton button) { return ThisFrame().pressed[Channel::Of(button)]; }
 bool WasReleased(MouseButton button) { return ThisFrame().released[Channel::Of(button)]; }
@@ -42,8 +43,6 @@ void WarpCursor(Vec2 position) {
 }
 
 std::span<const Touch> Touches() { return Devices::Get().Touches(); }
-void SetTouchScreen(bool touchScreen) { Devices::Get().touchScreen = touchScreen; }
-bool IsTouchScreen() { return Devices::Get().touchScreen; }
 
 bool HasGamepad() { return Devices::Get().HasGamepad(); }
 bool IsDown(PadButton button) { return Devices::Get().Down()[Channel::Of(button)]; }

@@ -39,6 +39,7 @@ std::string_view TypedText();
 void SetTextEntry(bool active);
 bool IsTextEntry();
 
+/// Not on a touch device, where the left button of any mouse is finger 0.
 bool HasMouse();
 bool IsDown(MouseButton button);
 bool WasPressed(MouseButton button);
@@ -57,10 +58,6 @@ void WarpCursor(Vec2 position);
 /// In the order in which they began. A touch is seen as `Began` for one frame and as `Ended` or `Canceled` for one,
 /// also when it was shorter than a frame.
 std::span<const Touch> Touches();
-
-/// Behave as a phone: there is no mouse, and its left button is finger 0.
-void SetTouchScreen(bool touchScreen);
-bool IsTouchScreen();
 
 bool HasGamepad();
 bool IsDown(PadButton button);
