@@ -16,7 +16,9 @@ constexpr float MAP_SIDE = 40000;  // metres
 constexpr int PILE_SIZE = 500;
 constexpr int PILE_STEPS = 200;  // falling, tumbling and settling
 
-float GroundHeight(float x, float z) { return 300 + 250 * std::sin(x / 900) * std::cos(z / 700) + 9 * std::sin(z / 53); }
+float GroundHeight(float x, float z) {
+  return 300 + 250 * std::sin(x / 900) * std::cos(z / 700) + 9 * std::sin(z / 53);
+}
 
 Vec3 AboveGround(float spread, float height) {
   const Vec2 place = Random().InsideUnitCircle() * spread;

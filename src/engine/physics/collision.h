@@ -19,10 +19,10 @@ struct ContactPoint {
 /// Two colliders that touch, as seen from one of them.
 struct Collision {
   Ref<Collider> ownCollider;
-  Ref<Collider> collider;  ///< the other one
-  Ref<Rigidbody> body;     ///< the other one's, if it has one
-  Vec3 relativeVelocity;   ///< the other's less ours, before the impact
-  Vec3 impulse;            ///< what our body received in this step
+  Ref<Collider> collider;                  ///< the other one
+  Ref<Rigidbody> body;                     ///< the other one's, if it has one
+  Vec3 relativeVelocity;                   ///< the other's less ours, before the impact
+  Vec3 impulse;                            ///< what our body received in this step
   std::span<const ContactPoint> contacts;  ///< empty on exit
 };
 

@@ -177,9 +177,8 @@ TEST_F(Ground, LetsBodiesComeToRestOnSlopesRidgesMeshesAndFromBelow) {
 }
 
 TEST_F(Ground, HoldsHeavyBodiesStillWhereItIsRoughAndFarFromItsCorner) {
-  const auto terrain = Terrain(40000, 2049, [](float x, float z) {
-    return 200 + 20 * std::sin(x / 90) * std::cos(z / 70) + Random().Value();
-  });
+  const auto terrain = Terrain(
+      40000, 2049, [](float x, float z) { return 200 + 20 * std::sin(x / 90) * std::cos(z / 70) + Random().Value(); });
   std::vector<Ref<Rigidbody>> wrecks;
   for (int i = 0; i < 100; ++i) {
     const Vec3 place{i * 151.0f, 0, Random().Range(0, 2000)};

@@ -37,7 +37,8 @@ Gap OnPlane(const Convex& convex, Vec3 point, const Plane& plane) {
 
 }  // namespace
 
-std::span<const Gap> ContactFinder::Find(const Convex& convex, const Pose& pose, const Shape& other, const Pose& otherPose) {
+std::span<const Gap> ContactFinder::Find(const Convex& convex, const Pose& pose, const Shape& other,
+                                         const Pose& otherPose) {
   _contacts.clear();
   if (other.surface) {
     AgainstSurface(convex, pose, *other.surface, otherPose);
@@ -94,7 +95,8 @@ bool ContactFinder::OnFaceOfBox(const Convex& convex, const Convex& box, const P
 
 // Triangles go by way of the world. A terrain's own origin is miles off, and turning so long a vector with the body
 // would shake the ground by millimetres.
-void ContactFinder::AgainstSurface(const Convex& convex, const Pose& pose, const Surface& surface, const Pose& surfacePose) {
+void ContactFinder::AgainstSurface(const Convex& convex, const Pose& pose, const Surface& surface,
+                                   const Pose& surfacePose) {
   const Pose inSurface = RelativeTo(surfacePose, pose);
   const Probe probe(Enclose(convex.bounds.Expanded(CONTACT_MARGIN), inSurface), Vec3::UP, surface.solidDepth);
   _triangles.clear();

@@ -216,7 +216,8 @@ Convex Convex::Scaled(Vec3 scale) const {
 
 std::optional<Touch> Convex::Raycast(const Ray& ray, float reach) const {
   const bool enclosed = faces.size() >= 4;
-  return enclosed ? ClipRay(faces, ray, reach) : Advance(Piece::Sphere(ray.origin, 0), ray.direction, reach, At(), false);
+  return enclosed ? ClipRay(faces, ray, reach)
+                  : Advance(Piece::Sphere(ray.origin, 0), ray.direction, reach, At(), false);
 }
 
 }  // namespace velkor::physics

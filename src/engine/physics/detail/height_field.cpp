@@ -13,7 +13,11 @@ constexpr float GROUND_DEPTH = 30;  // metres
 }  // namespace
 
 HeightField::HeightField(HeightMap& map, Vec3 size, Rect hole)
-    : _map(map), _heights(map.Heights().data()), _cells(map.Resolution() - 1), _step{size.x / _cells, size.y, size.z / _cells}, _hole(hole) {
+    : _map(map),
+      _heights(map.Heights().data()),
+      _cells(map.Resolution() - 1),
+      _step{size.x / _cells, size.y, size.z / _cells},
+      _hole(hole) {
   BuildPyramid();
   const Range whole = _pyramid.back()[0];
   bounds = {{0, whole.low - GROUND_DEPTH, 0}, {size.x, whole.high, size.z}};

@@ -11,8 +11,8 @@ class HeightMap;
 
 namespace velkor::physics {
 
-/// The triangles of a height map, under a pyramid of height ranges that lets a probe skip the air above them. A block of
-/// level n is 2^n cells to a side. It reads the map in place: make a new one when that changes.
+/// The triangles of a height map, under a pyramid of height ranges that lets a probe skip the air above them. A block
+/// of level n is 2^n cells to a side. It reads the map in place: make a new one when that changes.
 class HeightField final : public Surface {
  public:
   HeightField(HeightMap& map, Vec3 size, Rect hole);
@@ -34,8 +34,8 @@ class HeightField final : public Surface {
 
   Ref<HeightMap> _map;
   const float* _heights;  ///< good while the map lives
-  int _cells;  ///< to a side
-  Vec3 _step;  ///< metres per cell in x and z, and per unit of height in y
+  int _cells;             ///< to a side
+  Vec3 _step;             ///< metres per cell in x and z, and per unit of height in y
   Rect _hole;
   std::vector<std::vector<Range>> _pyramid;  ///< from FIRST_STORED_LEVEL up to a single block
 };

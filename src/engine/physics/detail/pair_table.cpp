@@ -42,7 +42,9 @@ void Remember(Pair& pair, const btManifoldPoint& point) {
     manifold.addManifoldPoint(point);
     return;
   }
-  const auto slack = [](const btManifoldPoint& kept) { return kept.getAppliedImpulse() > 0 ? -INF : kept.getDistance(); };
+  const auto slack = [](const btManifoldPoint& kept) {
+    return kept.getAppliedImpulse() > 0 ? -INF : kept.getDistance();
+  };
   btManifoldPoint& idlest = *std::ranges::max_element(pair.Contacts(), {}, slack);
   if (point.getDistance() < slack(idlest)) idlest = point;
 }

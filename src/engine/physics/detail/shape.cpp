@@ -52,7 +52,8 @@ std::optional<Touch> SweepSurface(const Surface& surface, const Piece& piece, Ve
   return nearest;
 }
 
-/// A sweep that ends on the flat of a box is a ray against that face moved outward, which is exact on a box of any size.
+/// A sweep that ends on the flat of a box is a ray against that face moved outward, which is exact on a box of any
+/// size.
 std::optional<Touch> SweepOntoFace(const Convex& box, const Piece& piece, Vec3 direction, float reach) {
   for (const Plane& face : box.faces) {
     const float closing = -Dot(face.normal, direction);

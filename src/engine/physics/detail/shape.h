@@ -7,8 +7,8 @@
 
 namespace velkor::physics {
 
-/// A collider's geometry, convex or of triangles, and the questions that can be put to either. Everything is in the axes
-/// of its object, directions have unit length, and any thread may ask.
+/// A collider's geometry, convex or of triangles, and the questions that can be put to either. Everything is in the
+/// axes of its object, directions have unit length, and any thread may ask.
 struct Shape {
   const Bounds& GetBounds() const { return surface ? surface->bounds : convex.bounds; }
   bool IsEmpty() const { return GetBounds().IsEmpty(); }
