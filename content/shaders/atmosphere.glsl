@@ -27,7 +27,7 @@ const float HORIZON = 92000.0;
 vec2 CloudUv(vec2 absolute) { return (absolute - uCloudDrift) / CLOUD_TILE; }
 
 // Clouds gather in some regions and thin out in others, which also hides that their map repeats.
-float CloudThreshold(vec2 uv) { return uCloudThreshold + 0.3 * (textureLod(uCloudMap, uv * 0.23, 4.0).b - 0.5); }
+float CloudThreshold(vec2 uv) { return uCloudThreshold + 0.42 * (textureLod(uCloudMap, uv * 0.23, 4.0).b - 0.5); }
 
 // The share of the sun that the clouds let through.
 float CloudShadow(vec3 world) {

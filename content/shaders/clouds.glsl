@@ -33,14 +33,15 @@ void main() {
   vHaze = Haze(uCameraPosition + vPath);
 }
 #else
-// How far inside a cloud a point is, in the map's units: flat underneath and heaped on top.
-float Inside(vec2 uv, float level, float threshold, float lod) {
-  float shape = textureLod(uCloudMap, uv, lod).r;
+// How far inside a cloud a point (u, v, level) is, in the map's units: flat underneath and heaped on top.
+float Inside(vec3 at, float threshold, float lod) {
+  float shape = textureLod(uCloudMap, at.xy, lod).r;
 #ifdef BILLOWS
-  shape += 0.13 * (textureLod(uCloudMap, uv * 4.3 + level * vec2(0.043, 0.031), lod + 1.6).g - 0.5);
+  vec2 fine = textureLod(uCloudMap, at.xy * 4.3 + at.z * vec2(0.053, 0.037), lod + 1.7).gb - 0.5;
+  shape += 0.14 * fine.x + 0.09 * fine.y;
 #endif
-  float underside = Saturate(1.0 - 6.0 * level);
-  return shape - threshold - (0.93 - threshold) * level * level * (0.6 + 0.4 * level) - 0.07 * underside * underside;
+  float underside = Saturate(1.0 - 7.0 * at.z);
+  return shape - threshold - (0.95 - threshold) * at.z * at.z * (0.5 + 0.5 * at.z) - 0.08 * underside * underside;
 }
 
 // The mean of the part above zero of something that runs straight from one value to another.
@@ -51,55 +52,64 @@ float MeanAboveZero(float from, float to) {
 
 vec3 Light(vec3 at, vec3 direction, float threshold, float lod) {
   vec3 sunward = vec3(uToSun.xz / CLOUD_TILE, uToSun.y / uCloudDepth);
-  vec3 near = at + sunward * 110.0, far = at + sunward * 380.0;
-  float shade = 5.5 * max(Inside(near.xy, near.z, threshold, lod) + 0.03, 0.0);
+  float near = Inside(at + sunward * 110.0, threshold, lod);
+  float shade = 6.0 * max(near + 0.07, 0.0);
 #ifndef LOW_QUALITY
-  shade += 4.5 * max(Inside(far.xy, far.z, threshold, lod + 1.0), 0.0);
+  shade += 5.0 * max(Inside(at + sunward * 380.0, threshold, lod + 1.0) + 0.02, 0.0);
 #else
   shade *= 1.6;
 #endif
   float forward = Saturate(dot(direction, uToSun));
   forward *= forward;
   forward *= forward;
-  float direct = exp(-1.5 * shade) * (0.42 + 0.9 * forward * forward);
-  float diffuse = mix(0.2, 0.07, uCloudDarkness) * (0.25 + 0.75 * uToSun.y) / (1.0 + (0.25 + uCloudDarkness) * shade * shade * 0.25);
-  float open = mix(mix(0.72, 0.22, uCloudDarkness) / (1.0 + 0.1 * shade), 1.0, Saturate(at.z * 1.3));
+  float direct = exp(-1.5 * shade) * (0.5 + 0.9 * forward * forward);
+  float diffuse = mix(0.13, 0.07, uCloudDarkness) * (0.2 + 0.8 * uToSun.y) / (1.0 + (0.08 + 0.25 * uCloudDarkness) * shade * shade);
+  float open = mix(mix(0.72, 0.22, uCloudDarkness) / (1.0 + 0.1 * shade), 0.85, Saturate(at.z * 1.3));
   return uCloudSunColor * (direct + diffuse) + uCloudAmbient * open;
+}
+
+// Neighbouring pixels step out of time with one another, so that the steps do not show as slices.
+float Stagger() {
+  vec2 pixel = floor(gl_FragCoord.xy);
+  return fract(0.7548777 * pixel.x + 0.5698403 * pixel.y);
 }
 
 void main() {
   vec3 direction = normalize(vPath);
   vec2 crossing = Crossing(direction.y);
-  float span = min(crossing.y - crossing.x, min(LONGEST_CROSSING, uSteps * 260.0));
 
-  // Points are (u, v, level). Far away, a crossing that was cut short still climbs through the whole layer.
+  // From afar the steps are even, and a crossing that is cut short still climbs through the whole layer. From within they
+  // grow longer, to reach the clouds on the horizon.
+  float afar = Saturate(crossing.x / 3000.0);
+  float span = min(crossing.y - crossing.x, uSteps * mix(1400.0, 200.0, afar));
   vec3 levels = EyeLevel() + vec3(crossing.x, crossing.x + span, crossing.y) * (direction.y / uCloudDepth);
-  vec2 eye = uCameraPosition.xz + uWorldOrigin.xz;
-  vec3 at = vec3(CloudUv(eye + direction.xz * crossing.x), levels.x);
-  vec3 stride = vec3(direction.xz * (span / CLOUD_TILE), mix(levels.y, levels.z, Saturate(crossing.x / 2500.0)) - levels.x) / uSteps;
+  vec3 start = vec3(CloudUv(uCameraPosition.xz + uWorldOrigin.xz + direction.xz * crossing.x), levels.x);
+  vec3 path = vec3(direction.xz * (span / CLOUD_TILE), mix(levels.y, levels.z, afar) - levels.x);
+  float evenness = Saturate(0.03 + 1.5 * crossing.x / (span + 1.0));
 
-  float threshold = CloudThreshold(at.xy);
+  float threshold = CloudThreshold(start.xy);
   float footprint = crossing.x / uPixelsPerMeter * inversesqrt(abs(direction.y) + 0.01);
-  float lod = log2(max(footprint, span / uSteps * 0.22) * (1024.0 / CLOUD_TILE));
-  float thickness = 0.085 * span / uSteps;
+  float lod = log2(max(footprint, min(span / uSteps, 200.0) * 0.16) * (1024.0 / CLOUD_TILE) + 1e-3);
 
-  float through = 1.0;
-  vec3 seen = vec3(0.0);
-  float before = Inside(at.xy, at.z, threshold, lod);
-  for (float i = 0.0; i < uSteps && through > 0.02; ++i) {
-    vec3 next = at + stride;
-    float inside = Inside(next.xy, next.z, threshold, lod);
-    float depth = thickness * MeanAboveZero(before, inside);
+  float through = 1.0, seen = 0.0, from = 0.0;
+  float before = Inside(start, threshold, lod);
+  for (float i = Stagger(); i < uSteps + 1.0 && through > 0.02; ++i) {
+    float to = min(i / uSteps, 1.0);
+    to *= mix(to * to, 1.0, evenness);
+    float inside = Inside(start + path * to, threshold, lod);
+    float density = MeanAboveZero(before, inside);
+    float depth = span * (to - from) * density * (0.025 + 0.7 * density);
     float stopped = through * (1.0 - exp(-depth));
     float entry = Saturate(-before / max(inside - before, 1e-5));
-    seen += stopped * mix(at, next, mix(entry, 1.0, 1.0 / (2.0 + depth)));
+    seen += stopped * mix(from, to, mix(entry, 1.0, 1.0 / (2.0 + depth)));
     through -= stopped;
     before = inside;
-    at = next;
+    from = to;
   }
+  seen /= max(1.0 - through, 1e-6);
 
-  float cover = Saturate((1.0 - through) / 0.98) * (1.0 - smoothstep(0.5 * HORIZON, 0.95 * HORIZON, crossing.x));
-  vec3 color = Light(seen / max(1.0 - through, 1e-6), direction, threshold, lod);
+  float cover = Saturate((1.0 - through) / 0.98) * (1.0 - smoothstep(0.3 * HORIZON, 0.95 * HORIZON, crossing.x));
+  vec3 color = Light(start + path * seen, direction, threshold, lod);
 #ifdef THERMAL
   color *= 0.2;
   cover *= 0.4;

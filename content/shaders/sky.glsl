@@ -22,7 +22,7 @@ vec3 Sun(vec3 direction) {
   float off = distance(direction, uSunDirection) / SUN_RADIUS;
   float disc = 40.0 * Saturate(6.0 - 6.0 * off) * Saturate(direction.y * 150.0 + 1.0);
   float halo = 1.6 / (1.0 + 0.5 * off * off) + 0.16 / (1.0 + 0.006 * off * off);
-  return uCloudSunColor * ((disc * (0.02 * (1.0 - uOvercast) + vSky.a) + halo * sqrt(vSky.a)) * step(uNight, 0.0));
+  return uCloudSunColor * ((disc * (0.02 * (1.0 - uOvercast) + vSky.a) + halo * sqrt(Saturate(vSky.a))) * step(uNight, 0.0));
 }
 
 #ifdef NIGHT

@@ -53,7 +53,7 @@ Lighting ClearLighting(const Sky& sky) {
 /// The level of the cloud map, whose values lie about 0.5 with a deviation of 0.16, that this share of it is above.
 float CloudThreshold(float cover) {
   const float share = Clamp(cover, 0.002f, 0.994f);
-  return 0.47f - 0.094f * std::log(share / (1 - share));
+  return 0.51f - 0.105f * std::log(share / (1 - share));
 }
 
 /// Flashes come at moments of their own chance, and flicker for a third of a second.
