@@ -60,6 +60,6 @@ float ClearnessToward(vec3 direction) {
 vec3 SkyColor(vec3 direction) {
   float air = exp(-3.6 * max(direction.y, 0.0));
   float sunward = Saturate(dot(direction, uToSun));
-  vec3 scattered = mix(uZenithColor, uLowSkyColor, air) + uHazeSunColor * (0.3 * air * sunward * sunward);
+  vec3 scattered = mix(uZenithColor, uLowSkyColor, air) + uHazeSunColor * (0.6 * air * air * sunward * sunward);
   return mix(HazeColor(direction), scattered, ClearnessToward(direction));
 }

@@ -37,7 +37,7 @@ void main() {
 float Inside(vec3 at, float threshold, float lod) {
   float shape = textureLod(uCloudMap, at.xy, lod).r;
 #ifdef BILLOWS
-  vec2 fine = textureLod(uCloudMap, at.xy * 4.3 + at.z * vec2(0.053, 0.037), lod + 1.7).gb - 0.5;
+  vec2 fine = textureLod(uCloudMap, at.xy * 4.3 + at.z * vec2(0.083, 0.061), lod + 1.7).gb - 0.5;
   shape += 0.14 * fine.x + 0.09 * fine.y;
 #endif
   float underside = Saturate(1.0 - 7.0 * at.z);
@@ -51,9 +51,10 @@ float MeanAboveZero(float from, float to) {
 }
 
 vec3 Light(vec3 at, vec3 direction, float threshold, float lod) {
-  vec3 sunward = vec3(uToSun.xz / CLOUD_TILE, uToSun.y / uCloudDepth);
+  vec3 slanted = normalize(uToSun * vec3(1.0, 0.4, 1.0));  // a high sun would leave the tops without relief
+  vec3 sunward = vec3(slanted.xz / CLOUD_TILE, slanted.y / uCloudDepth);
   float near = Inside(at + sunward * 110.0, threshold, lod);
-  float shade = 6.0 * max(near + 0.07, 0.0);
+  float shade = 6.5 * max(near + 0.055, 0.0);
 #ifndef LOW_QUALITY
   shade += 5.0 * max(Inside(at + sunward * 380.0, threshold, lod + 1.0) + 0.02, 0.0);
 #else
@@ -62,13 +63,13 @@ vec3 Light(vec3 at, vec3 direction, float threshold, float lod) {
   float forward = Saturate(dot(direction, uToSun));
   forward *= forward;
   forward *= forward;
-  float direct = exp(-1.5 * shade) * (0.5 + 0.9 * forward * forward);
+  float direct = exp(-1.5 * shade) * (0.45 + 0.5 * clamp(uCloudThreshold, 0.0, 0.5) + 1.1 * forward * forward);
   float diffuse = mix(0.13, 0.07, uCloudDarkness) * (0.2 + 0.8 * uToSun.y) / (1.0 + (0.08 + 0.25 * uCloudDarkness) * shade * shade);
   float open = mix(mix(0.72, 0.22, uCloudDarkness) / (1.0 + 0.1 * shade), 0.85, Saturate(at.z * 1.3));
   return uCloudSunColor * (direct + diffuse) + uCloudAmbient * open;
 }
 
-// Neighbouring pixels step out of time with one another, so that the steps do not show as slices.
+// From afar, neighbouring pixels step out of time with one another, so that the steps do not show as slices.
 float Stagger() {
   vec2 pixel = floor(gl_FragCoord.xy);
   return fract(0.7548777 * pixel.x + 0.5698403 * pixel.y);
@@ -81,7 +82,7 @@ void main() {
   // From afar the steps are even, and a crossing that is cut short still climbs through the whole layer. From within they
   // grow longer, to reach the clouds on the horizon.
   float afar = Saturate(crossing.x / 3000.0);
-  float span = min(crossing.y - crossing.x, uSteps * mix(1400.0, 200.0, afar));
+  float span = min(crossing.y - crossing.x, mix(3000.0 + 250.0 * uSteps, min(200.0 * uSteps, LONGEST_CROSSING), afar));
   vec3 levels = EyeLevel() + vec3(crossing.x, crossing.x + span, crossing.y) * (direction.y / uCloudDepth);
   vec3 start = vec3(CloudUv(uCameraPosition.xz + uWorldOrigin.xz + direction.xz * crossing.x), levels.x);
   vec3 path = vec3(direction.xz * (span / CLOUD_TILE), mix(levels.y, levels.z, afar) - levels.x);
@@ -93,12 +94,13 @@ void main() {
 
   float through = 1.0, seen = 0.0, from = 0.0;
   float before = Inside(start, threshold, lod);
-  for (float i = Stagger(); i < uSteps + 1.0 && through > 0.02; ++i) {
+  for (float i = Stagger() * afar; i < uSteps + 1.0 && through > 0.02; ++i) {
     float to = min(i / uSteps, 1.0);
-    to *= mix(to * to, 1.0, evenness);
-    float inside = Inside(start + path * to, threshold, lod);
+    to *= mix(to, 1.0, evenness);
+    float stride = span * (to - from);
+    float inside = Inside(start + path * to, threshold, lod + (1.0 - evenness) * (3.0 * to * span / 9000.0 - 1.0));
     float density = MeanAboveZero(before, inside);
-    float depth = span * (to - from) * density * (0.025 + 0.7 * density);
+    float depth = min(stride, 260.0) * density * (0.03 + 0.8 * density);
     float stopped = through * (1.0 - exp(-depth));
     float entry = Saturate(-before / max(inside - before, 1e-5));
     seen += stopped * mix(from, to, mix(entry, 1.0, 1.0 / (2.0 + depth)));

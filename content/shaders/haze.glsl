@@ -5,7 +5,7 @@
 vec3 HazeColor(vec3 direction) {
   float sunward = Saturate(dot(direction, uToSun));
   sunward *= sunward;
-  return uHazeColor + uHazeSunColor * (sunward * sunward);
+  return uHazeColor + uHazeSunColor * (sunward * sunward / (1.0 + 14.0 * direction.y * direction.y));
 }
 
 // The mean density, as a share of that at sea level, between two altitudes of a layer that thins with height.

@@ -49,11 +49,12 @@ void main() {
 
   vec4 chop = Waves(meters, vec2(0.94, 0.34), 47.0, 1.9);
   vec4 swell = Waves(meters, vec2(0.98, -0.2), 293.0, 4.2);
+  swell *= Saturate(1.3 - range / 5000.0);  // before its repeats show
   vec2 slope = chop.xy + 0.8 * swell.xy;
   float gusts = 0.0;
 #ifndef LOW_QUALITY
   gusts = texture(uCloudMap, meters / 9100.0).b - 0.5;
-  slope += 0.7 * Waves(meters, vec2(0.6, 0.8), 9.7, 0.8).xy + 0.3 * Waves(meters, vec2(0.87, 0.5), 1730.0, 7.0).xy;
+  slope += 0.7 * Waves(meters, vec2(0.6, 0.8), 9.7, 0.8).xy + 0.3 * Waves(meters + 700.0 * gusts, vec2(0.87, 0.5), 1730.0, 7.0).xy;
 #endif
   float wind = Saturate(uWindSpeed / 14.0);
   slope *= (0.3 + 0.4 * wind) * (1.0 + 1.3 * gusts);
@@ -83,7 +84,7 @@ void main() {
   float grazing = 1.0 - dot(halfway, toEye);
   grazing *= grazing;
   float glint = exp((facing * facing - 1.0) / roughness) / roughness * (0.006 + 0.1 * grazing * grazing);
-  color += uSunColor * (min(glint, 12.0) * sun * (1.0 - foam) * (1.0 - uOvercast));
+  color += uSunColor * (min(glint, 12.0) * sun * (1.0 - foam) * (1.0 - uOvercast) * max(Saturate(60.0 * uSunDirection.y), uNight));
 #ifdef THERMAL
   color = vec3(0.04 * Luminance(light));
 #endif

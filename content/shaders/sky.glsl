@@ -40,7 +40,7 @@ vec3 Stars(vec3 direction) {
   vec3 cell = floor(fixedDirection * CELLS);
   vec3 chance = Hash(cell);
   float pixels = distance(normalize(cell + 0.25 + 0.5 * chance), fixedDirection) * uPixelsPerMeter;
-  float brightness = 0.012 / (fract(chance.x * 91.7) + 0.012) - 0.025;
+  float brightness = 0.006 / (fract(chance.x * 91.7) + 0.008) - 0.012;
   return mix(vec3(0.7, 0.82, 1.0), vec3(1.0, 0.85, 0.7), chance.y) * (max(brightness, 0.0) * Saturate(1.25 - pixels));
 }
 
@@ -60,7 +60,7 @@ vec3 CirrusOver(vec3 sky, vec3 direction) {
   float patches = texture(uCloudMap, uv * 0.11 + 0.3).b;
   float streaks = texture(uCloudMap, mat2(0.13, 0.5, -0.09, 0.75) * uv + 0.22 * patches).b;
   float veil = Saturate(1.5 * (streaks + 1.3 * patches) - 2.05 + 0.9 * uCirrus);
-  return mix(sky, uCloudSunColor * 0.36 + uCloudAmbient * 0.8, veil * veil * vSky.a * Saturate(uCirrus * 3.0) * 0.8);
+  return mix(sky, (uCloudSunColor * 0.4 + uCloudAmbient * 0.8) * (1.0 - 0.6 * uNight), veil * veil * vSky.a * Saturate(uCirrus * 3.0) * 0.8);
 }
 
 void main() {

@@ -32,6 +32,9 @@ vec3 NormalFrom(vec2 texel) {
   return vec3(tilt.x, sqrt(max(1.0 - dot(tilt, tilt), 0.01)), tilt.y);
 }
 
+// Grass and clods stand up into a low sun, which a smooth plane would all but miss.
+vec3 CatchingLowSun(vec3 normal) { return normalize(normal + vec3(uToSun.x, 0.0, uToSun.z) * (0.2 - 0.2 * uToSun.y)); }
+
 vec2 NormalUv(vec2 uv) { return (uv * uCells + 0.5) / (uCells + 1.0); }
 
 #ifdef VERTEX
@@ -66,7 +69,7 @@ void main() {
   vHaze = HazeToHorizon(vWorld);
   gl_Position = ToClip(vWorld - vec3(0.0, skirt + sunk * 2.0 * uSize.y, 0.0));
 #ifdef LOW_QUALITY
-  vLight = ShadeMatte(vec3(1.0), vWorld, NormalFrom(textureLod(uNormals, NormalUv(vUv), log2(cell)).rg), 1.0);
+  vLight = ShadeMatte(vec3(1.0), vWorld, CatchingLowSun(NormalFrom(textureLod(uNormals, NormalUv(vUv), log2(cell)).rg)), 1.0);
 #endif
 }
 #else
@@ -107,8 +110,8 @@ void main() {
 #else
   vec3 normal = NormalFrom(texture(uNormals, NormalUv(vUv)).rg);
   normal.xz -= variation.gb * (0.12 + 2.2 * min(1.0 - normal.y, 0.3));
-  normal = normalize(normal);
-  float settled = Saturate(5.0 * normal.y - 4.9 + 3.2 * albedo.g + variation.r);
+  float settled = Saturate(5.0 * normalize(normal).y - 4.9 + 3.2 * albedo.g + variation.r);
+  normal = CatchingLowSun(normal);
   albedo = mix(albedo, SNOW, uSnowCover * settled);
   vec3 color = ShadeMatte(ToLinear(albedo), vWorld, normal, SunShadow(vWorld, normal) * CloudShadow(vWorld));
 #endif

@@ -11,11 +11,12 @@ namespace {
 
 const RegisterTypes<Daylight> registered;
 
-constexpr float MOON_TAKES_OVER = -9;    // degrees of the sun's altitude, where neither gives any light
+constexpr float MOON_TAKES_OVER = -9;  // degrees of the sun's altitude, where neither gives any light
 constexpr float FULL_NIGHT = -13;
-constexpr float LOWEST_LIGHT = 0.05f;    // sine of its altitude: any lower, and shadows would have no end
-constexpr float CLOUD_SUNSET_DELAY = 2;  // degrees by which the sun stands higher for the clouds
-constexpr float VISIBILITY_DEPTH = 3;    // optical depth at which things are lost from sight
+constexpr float LOWEST_LIGHT = 0.05f;     // sine of its altitude: any lower, and shadows would have no end
+constexpr float CLOUD_SUNSET_DELAY = 2;   // degrees by which the sun stands higher for the clouds
+constexpr float VISIBILITY_DEPTH = 3;     // optical depth at which things are lost from sight
+constexpr float MIST_VISIBILITY = 15000;  // m, below which droplets whiten the haze
 constexpr float THIN_AIR_DENSITY = 1e-5f, THIN_AIR_HEIGHT = 5000;
 constexpr Vec3 GROUND_ALBEDO{0.15f, 0.14f, 0.1f};
 constexpr Vec3 SNOW_ALBEDO{0.6f, 0.62f, 0.66f};
@@ -32,7 +33,8 @@ float Luminance(Vec3 color) { return Dot(color, {0.2126f, 0.7152f, 0.0722f}); }
 Vec4 Pack(Vec3 xyz, float w = 0) { return {xyz.x, xyz.y, xyz.z, w}; }
 
 Vec3 DirectLight(const Daylight& daylight, float altitude, float night) {
-  return Linear(daylight.sun.Evaluate(altitude)) * daylight.sunStrength.Evaluate(altitude) + Linear(daylight.moon) * (0.6f * night);
+  return Linear(daylight.sun.Evaluate(altitude)) * daylight.sunStrength.Evaluate(altitude) +
+         Linear(daylight.moon) * (0.6f * night);
 }
 
 Lighting ClearLighting(const Sky& sky) {
@@ -45,7 +47,7 @@ Lighting ClearLighting(const Sky& sky) {
   light.ambientSky = Linear(daylight.ambient.Evaluate(altitude));
   light.zenithColor = Linear(daylight.zenith.Evaluate(altitude));
   light.hazeColor = Linear(daylight.haze.Evaluate(altitude));
-  light.hazeSunColor = Linear(daylight.sunGlow.Evaluate(altitude));
+  light.hazeSunColor = Linear(daylight.sunwardHaze.Evaluate(altitude)) - light.hazeColor;
   light.exposure = daylight.exposure.Evaluate(altitude);
   return light;
 }
@@ -70,7 +72,7 @@ void Diffuse(Lighting& light, float amount, float darkness, float night) {
   const float arriving = Luminance(light.ambientSky) + 0.3f * Luminance(light.sunColor) * light.toSun.y;
   const Vec3 grey = OVERCAST_TINT * (arriving * Lerp(0.92f, 0.36f, darkness * (1 - 0.7f * night)));
   light.sunColor *= 1 - 0.9f * amount;
-  light.hazeSunColor *= 1 - 0.85f * amount;
+  light.hazeSunColor *= Square(1 - 0.8f * amount);
   light.ambientSky = Lerp(light.ambientSky, grey * 1.15f, amount);
   light.hazeColor = Lerp(light.hazeColor, grey * Lerp(0.68f, 0.45f, darkness), amount);
   light.zenithColor = Lerp(light.zenithColor, grey * 0.6f, amount);
@@ -84,12 +86,14 @@ void SetAir(Lighting& light, const WeatherConditions& weather, float seaLevel) {
   light.fogDensity = VISIBILITY_DEPTH / weather.visibility * std::exp(Clamp(seaLevel / weather.hazeHeight, -4, 4));
 }
 
-float AltitudeOf(const Sky& sky, float sceneHeight) { return sceneHeight + static_cast<float>(World::Origin().y) - sky.seaLevel; }
+float AltitudeOf(const Sky& sky, float sceneHeight) {
+  return sceneHeight + static_cast<float>(World::Origin().y) - sky.seaLevel;
+}
 
 }  // namespace
 
 void Daylight::Describe(Fields& fields) {
-  VELKOR_FIELDS(fields, sun, sunStrength, moon, zenith, lowSky, haze, sunGlow, ambient, exposure);
+  VELKOR_FIELDS(fields, sun, sunStrength, moon, zenith, lowSky, haze, sunwardHaze, ambient, exposure);
 }
 
 float BelowClouds(const Sky& sky, float eyeHeight) {
@@ -108,22 +112,30 @@ Lighting LightingUnder(const Sky& sky, float eyeHeight) {
 
   const Vec3 flash = LIGHTNING_COLOR * LightningFlash(weather.lightning);
   const Vec3 cloudSun = DirectLight(*sky.daylight, sky.SunAltitude() + CLOUD_SUNSET_DELAY, night);
-  const Vec3 cloudAmbient = Lerp(light.ambientSky, OVERCAST_TINT * Luminance(light.ambientSky), 0.3f + 0.6f * weather.cloudCover);
+  const Vec3 cloudAmbient =
+      Lerp(light.ambientSky, OVERCAST_TINT * Luminance(light.ambientSky), 0.3f + 0.6f * weather.cloudCover);
 
   const float overcast = SmoothStep(InverseLerp(0.55f, 0.97f, weather.cloudCover)) * BelowClouds(sky, eyeHeight);
-  const float fogOverhead = VISIBILITY_DEPTH / weather.visibility * weather.hazeHeight * std::exp(-altitude / weather.hazeHeight);
+  const float fogOverhead =
+      VISIBILITY_DEPTH / weather.visibility * weather.hazeHeight * std::exp(-altitude / weather.hazeHeight);
   Diffuse(light, Max(overcast, 0.85f * InverseLerp(0.1f, 0.55f, fogOverhead)), weather.cloudDarkness, night);
 
+  const float mist = InverseLerp(MIST_VISIBILITY, 0, weather.visibility);
+  light.hazeColor = Lerp(light.hazeColor, OVERCAST_TINT * Luminance(light.hazeColor), mist);
   light.ambientSky += flash;
   light.hazeColor += flash * 0.4f;
-  light.ambientGround = Scale(light.ambientSky + light.sunColor * light.toSun.y, Lerp(GROUND_ALBEDO, SNOW_ALBEDO, weather.snow));
-  light.ambientHorizon = light.ambientSky * 0.4f + light.ambientGround * 0.45f + light.hazeColor * 0.15f + light.hazeSunColor * 0.05f;
+  light.ambientGround =
+      Scale(light.ambientSky + light.sunColor * light.toSun.y, Lerp(GROUND_ALBEDO, SNOW_ALBEDO, weather.snow));
+  light.ambientHorizon =
+      light.ambientSky * 0.4f + light.ambientGround * 0.45f + light.hazeColor * 0.15f + light.hazeSunColor * 0.05f;
 
   const Vec3 lowSky = Lerp(Linear(sky.daylight->lowSky.Evaluate(sky.SunAltitude())), light.hazeColor, overcast);
   light.zenithColor *= Lerp(1, 0.45f, altitude / 12000);
   const float shadows = sky.cloudShadows && weather.cloudCover > 0 ? 0.8f * (1 - overcast) : 0;
-  light.atmosphere = {  // named in atmosphere.glsl
-      Vec4{CloudThreshold(weather.cloudCover), sky.seaLevel + weather.cloudBase, weather.cloudDepth, weather.cloudDarkness},
+  light.atmosphere = {
+      // named in atmosphere.glsl
+      Vec4{CloudThreshold(weather.cloudCover), sky.seaLevel + weather.cloudBase, weather.cloudDepth,
+           weather.cloudDarkness},
       Vec4{sky.CloudDrift().x, sky.CloudDrift().y, shadows, weather.cirrus},
       Pack(sky.SunDirection(), overcast),
       Pack(sky.MoonDirection(), night),

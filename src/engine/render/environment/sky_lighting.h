@@ -17,7 +17,7 @@ class Daylight final : public Asset {
   Gradient zenith;
   Gradient lowSky;
   Gradient haze;
-  Gradient sunGlow;  ///< added to the haze toward the sun
+  Gradient sunwardHaze;
   Gradient ambient;
   Curve exposure;
 

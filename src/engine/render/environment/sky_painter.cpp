@@ -16,7 +16,7 @@ namespace velkor {
 
 /// What tells rain from snow.
 struct SkyPainter::Fall {
-  float speed;     ///< m/s
+  float speed;  ///< m/s
   float windShare;
   float exposure;  ///< s of its motion that a drop is smeared over
   Vec4 drop;       ///< uDrop in precipitation.glsl
@@ -73,7 +73,8 @@ SkyPainter::SkyPainter(const Sky& sky)
 
 SkyPainter::~SkyPainter() {
   Lighting::Current() = {};
-  for (const Ref<Object> made : std::initializer_list<Ref<Object>>{_dome, _drops, _dayMaterial, _nightMaterial, _plainClouds, _billowedClouds, _dropMaterial}) {
+  for (const Ref<Object> made : std::initializer_list<Ref<Object>>{_dome, _drops, _dayMaterial, _nightMaterial,
+                                                                   _plainClouds, _billowedClouds, _dropMaterial}) {
     Destroy(made);
   }
 }
@@ -119,14 +120,18 @@ void SkyPainter::PaintDome(RenderView& view) {
   const Quat stars = StarRotationAt(_sky.latitude, _sky.TimeOfDay());
   _properties.Clear();
   _properties.SetVector("uStarRotation", Vec4{stars.x, stars.y, stars.z, stars.w});
-  view.draws.Add({.mesh = _dome, .material = NightAmount(_sky) > 0 ? _nightMaterial : _dayMaterial, .properties = &_properties, .receiveShadows = false});
+  view.draws.Add({.mesh = _dome,
+                  .material = NightAmount(_sky) > 0 ? _nightMaterial : _dayMaterial,
+                  .properties = &_properties,
+                  .receiveShadows = false});
 }
 
 void SkyPainter::PaintClouds(RenderView& view) {
   if (_sky.Conditions().cloudCover <= 0) return;
   const int quality = Graphics::Quality().level == 0 ? 0 : std::clamp(_sky.quality, 0, Sky::QUALITY_LEVELS - 1);
   _properties.Clear();
-  _properties.SetFloat("uSteps", CLOUD_STEPS[quality]);
+  const bool among = std::abs(view.eye.position.y - *_sky.CloudHeight()) < _sky.Conditions().cloudDepth;
+  _properties.SetFloat("uSteps", CLOUD_STEPS[quality] * (among ? 2 : 1));  // rays run far through the layer
   view.draws.Add({.mesh = _dome,
                   .material = quality >= FIRST_BILLOWED_QUALITY ? _billowedClouds : _plainClouds,
                   .properties = &_properties,
@@ -148,7 +153,11 @@ void SkyPainter::PaintFall(RenderView& view, const Fall& fall, float amount) {
   _properties.SetVector("uStreak", ClampLength((velocity - _cameraVelocity) * fall.exposure, LONGEST_STREAK));
   _properties.SetVector("uDrop", fall.drop);
   _properties.SetFloat("uAmount", amount);
-  view.draws.Add({.mesh = _drops, .material = _dropMaterial, .properties = &_properties, .receiveShadows = false, .order = DROP_ORDER});
+  view.draws.Add({.mesh = _drops,
+                  .material = _dropMaterial,
+                  .properties = &_properties,
+                  .receiveShadows = false,
+                  .order = DROP_ORDER});
 }
 
 }  // namespace velkor
