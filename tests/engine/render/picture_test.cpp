@@ -124,6 +124,34 @@ TEST_F(Picture, HeatStandsOutInTheDarkWithEveryEffectOn) {
   EXPECT_NEAR(hot.r, hot.b, 0.01f);
 }
 
+TEST_F(Picture, OnlyWhatGlowsBlooms) {
+  Graphics::Quality().bloom = true;
+  const auto material = Flat(Color::WHITE);
+  Place(Primitive::Quad, {0, 0, 5}, 1, material);
+  EXPECT_LT(SeenAt({0.9f, 0, 5}).r, 0.02f);
+  material->SetColor("_BaseColor", Color::WHITE.Brightened(3));
+  EXPECT_GT(SeenAt({0.9f, 0, 5}).r, 0.2f);
+}
+
+TEST_F(Picture, ATurnOfTheCameraBlursButAShiftOfTheWorldDoesNot) {
+  Graphics::Quality().motionBlur = true;
+  Place(Primitive::Quad, {0, 0, 200}, 50, Flat(Color::WHITE));
+  Place(Primitive::Quad, {0, 0, 210}, 500, Flat(Color::BLACK));
+  const auto nextFrameIsSharp = [&] {
+    world.Step();
+    const Image image = Graphics::Capture();
+    for (int x = 0; x < SIZE; ++x) {
+      if (const float grey = image.At(x, SIZE / 2).r; grey > 0.1f && grey < 0.8f) return false;
+    }
+    return true;
+  };
+  EXPECT_TRUE(nextFrameIsSharp());
+  World::Shift({300, 0, 0});
+  EXPECT_TRUE(nextFrameIsSharp());
+  camera->Node().SetRotation(Quat::Euler(0, 5, 0));
+  EXPECT_FALSE(nextFrameIsSharp());
+}
+
 TEST_F(Picture, ACameraDrawsIntoATextureOverAClearBackground) {
   Place(Primitive::Quad, {0, 1, 3}, 1, Flat(Color::GREEN));
   camera->background = Color::CLEAR;
