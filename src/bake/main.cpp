@@ -2,12 +2,15 @@
 
 #include "bake/bake_cache.h"
 #include "bake/baker.h"
+#include "bake/model/models.h"
 #include "engine/base/text.h"
 
 namespace velkor::bake {
 namespace {
 
-constexpr std::string_view USAGE = "Usage: velkor-bake [--only PATTERN] [--cache DIR] [--jobs N] CONTENT ASSETS\n";
+constexpr std::string_view USAGE =
+    "Usage: velkor-bake [--only PATTERN] [--cache DIR] [--jobs N] CONTENT ASSETS\n"
+    "       velkor-bake --sheet PNG CONTENT MODEL_RECIPE\n";
 constexpr float SLOW_SECONDS = 2;  ///< a recipe that takes longer is named
 
 std::optional<BakeOptions> ReadSwitches(int count, char** arguments) {
@@ -43,12 +46,17 @@ void Print(const BakeResult& result) {
 
 int main(int count, char** arguments) {
   using namespace velkor::bake;
-  const auto options = ReadSwitches(count, arguments);
+  const bool previews = count == 5 && std::string_view(arguments[1]) == "--sheet";
+  const auto options = previews ? BakeOptions{} : ReadSwitches(count, arguments);
   if (!options) {
     fmt::print(stderr, "{}", USAGE);
     return 2;
   }
   try {
+    if (previews) {
+      PreviewModel(arguments[3], arguments[4], arguments[2]);
+      return 0;
+    }
     const BakeResult result = BakeAll(*options);
     Print(result);
     return result.errors.empty() ? 0 : 1;

@@ -1,0 +1,91 @@
+#include "bake/model/model_rules.h"
+
+namespace velkor::bake {
+namespace {
+
+constexpr float SIZE_TOLERANCE = 0.05f;
+constexpr float GROUND_TOLERANCE = 0.03f;  // metres
+constexpr std::size_t MAX_NAME_LENGTH = 32;
+constexpr int MIN_TRIANGLES = 2000, MAX_TRIANGLES = 8000;
+
+std::vector<std::string_view> RequiredNodes(Family family) {
+  switch (family) {
+    case Family::Prop: return {};
+    case Family::Store: return {"Lug"};
+    case Family::Mount: return {"Turret", "Gun", "Muzzle", "CameraGunner"};
+    case Family::Jet:
+      return {"WingL",         "WingR",       "Tail",     "AileronL", "AileronR", "GearNose", "GearL",
+              "GearR",         "ContactNose", "ContactL", "ContactR", "Nozzle1",  "WingtipL", "WingtipR",
+              "CameraCockpit", "CameraPod",   "Muzzle",   "Flare1",   "Collider1"};
+    case Family::Heli:
+      return {"MainRotor", "TailBoom",  "Turret",        "Gun",          "Muzzle",    "Exhaust1",
+              "Flare1",    "Collider1", "CameraCockpit", "CameraGunner", "CameraPod", "Hardpoint1"};
+    case Family::Tracked: return {"WheelL1", "WheelR1", "SpinL1", "SpinR1", "TrackL", "TrackR", "Collider1"};
+    case Family::Wheeled: return {"WheelL1", "WheelR1", "SpinL1", "SpinR1", "Collider1"};
+    case Family::Ship: return {"Mount1", "Bow", "Wake", "CameraBridge", "Collider1"};
+  }
+  return {};
+}
+
+void CheckSize(const Blueprint& blueprint, const Recipe& size) {
+  constexpr std::string_view NAMES[] = {"width", "height", "length"};
+  const Vec3 published = size.Vector3(), measured = MeasuredSize(blueprint);
+  for (int axis = 0; axis < 3; ++axis) {
+    size.Require(std::abs(measured[axis] - published[axis]) <= SIZE_TOLERANCE * published[axis],
+                 fmt::format("the model's {} is {:.2f} m, more than 5 % from {} m", NAMES[axis], measured[axis],
+                             published[axis]));
+  }
+}
+
+void CheckVehicle(const Blueprint& blueprint, const Recipe& recipe, Family family) {
+  const Recipe parts = recipe["parts"];
+  recipe["atlas"].Require(recipe["atlas"].Int(1024) >= (family == Family::Ship ? 2048 : 1024),
+                          "must be 1024 or more for a vehicle, and 2048 for a ship");
+  const int triangles = TriangleCount(blueprint);
+  parts.Require(triangles >= MIN_TRIANGLES && triangles <= MAX_TRIANGLES,
+                fmt::format("make {} triangles; a vehicle has {} to {}", triangles, MIN_TRIANGLES, MAX_TRIANGLES));
+
+  Bounds body;
+  for (const Solid& solid : blueprint.solids) {
+    if (solid.node == 0 && solid.finish == Finish::Paint) body.Include(BoundsOf(solid.surface));
+  }
+  parts.Require(!body.IsEmpty(), "leave the body without paint");
+  parts.Require(std::abs(body.Center().x) <= SIZE_TOLERANCE * body.Size().x, "put the centreline off x = 0");
+  if (family == Family::Tracked || family == Family::Wheeled) {
+    const float lowest = blueprint.Extent().min.y;
+    parts.Require(std::abs(lowest) <= GROUND_TOLERANCE, fmt::format("stand on y = {:.2f}, not on 0", lowest));
+  }
+  if (family == Family::Jet) {
+    const auto along = [&](std::string_view node) { return blueprint.nodes[blueprint.FindNode(node)].pose.position.z; };
+    parts.Require(along("CameraCockpit") > along("Nozzle1"), "must point the nose to +z");
+  }
+}
+
+}  // namespace
+
+Vec3 MeasuredSize(const Blueprint& blueprint) {
+  Bounds bounds;
+  for (const Solid& solid : blueprint.solids) {
+    if (solid.measured) bounds.Include(BoundsOf(solid.surface));
+  }
+  return bounds.Size();
+}
+
+int TriangleCount(const Blueprint& blueprint) {
+  int count = 0;
+  for (const Solid& solid : blueprint.solids) count += std::ssize(solid.surface);
+  return count;
+}
+
+void CheckModelRules(const Blueprint& blueprint, const Recipe& recipe, std::string_view id) {
+  const Family family = recipe["family"].Enum(Family::Prop);
+  recipe.Require(id.size() <= MAX_NAME_LENGTH, fmt::format("the name is longer than {} characters", MAX_NAME_LENGTH));
+  for (const std::string_view node : RequiredNodes(family)) {
+    recipe["parts"].Require(blueprint.FindNode(node) >= 0 || std::ranges::count(blueprint.proxies, node, &Proxy::name),
+                            fmt::format("lack the node {}", node));
+  }
+  if (family != Family::Prop || recipe["size"]) CheckSize(blueprint, recipe["size"]);
+  if (family >= Family::Jet) CheckVehicle(blueprint, recipe, family);
+}
+
+}  // namespace velkor::bake

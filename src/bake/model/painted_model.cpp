@@ -1,0 +1,57 @@
+#include "bake/model/painted_model.h"
+
+#include "bake/model/blueprint_reader.h"
+#include "bake/model/painter.h"
+#include "bake/model/raster.h"
+#include "bake/model/unwrap.h"
+
+namespace velkor::bake {
+namespace {
+
+/// Wheels take no occlusion, so that those alike can share a mesh and the shade does not turn with them.
+void ColorCorners(Solid& solid, const PaintScheme& paint, const Occlusion& occlusion) {
+  for (Face& face : solid.surface) {
+    for (Corner& corner : face.corners) {
+      const Vec3 p = corner.position;
+      corner.color = BaseColor(paint, solid, face);
+      if (solid.finish == Finish::Plain) corner.color = Occluded(corner.color, occlusion.Openness(p, corner.normal));
+      corner.uv = solid.finish == Finish::Track ? corner.panel : Vec2{p.x + p.z, p.y + p.z} * 4;
+    }
+  }
+}
+
+}  // namespace
+
+PaintedModel PaintModel(BakeJob& job, const Recipe& recipe) {
+  PaintedModel model{ReadBlueprint(job, recipe)};
+  Blueprint& blueprint = model.blueprint;
+  const int atlasSize = recipe["atlas"].Int(1024);
+  recipe["atlas"].Require(atlasSize >= 64 && atlasSize <= 2048 && std::has_single_bit<unsigned>(atlasSize),
+                          "must be a power of two from 64 to 2048");
+  const std::optional<float> density = Unwrap(blueprint, atlasSize);
+  recipe["atlas"].Require(density.has_value(), "is too small for so many parts; give small ones the plain finish");
+
+  const Occlusion occlusion(blueprint);
+  for (Solid& solid : blueprint.solids) {
+    const bool painted = solid.finish == Finish::Paint;
+    if (!painted) ColorCorners(solid, blueprint.paint, occlusion);
+    if (model.textures.contains(solid.finish)) continue;
+    Image texture = painted ? PaintAtlas(blueprint, occlusion, atlasSize, *density) : PaintTile(solid.finish);
+    if (texture.Width() > 0) model.textures[solid.finish] = std::move(texture);
+  }
+  return model;
+}
+
+GltfMaterial MaterialOf(Finish finish) {
+  switch (finish) {
+    case Finish::Paint: return {.name = "paint", .roughness = 0.58f};
+    case Finish::Wheel: return {.name = "wheel", .roughness = 0.85f};
+    case Finish::Track: return {.name = "track", .metallic = 0.2f};
+    case Finish::Glass: return {.name = "canopy-glass", .color = Color::WHITE.WithAlpha(0.5f), .roughness = 0.08f};
+    case Finish::Cockpit: return {.name = "cockpit"};
+    case Finish::Glow: return {.name = "cockpit-display", .emission = {0.1f, 0.42f, 0.2f}};
+    default: return {.name = "plain"};
+  }
+}
+
+}  // namespace velkor::bake
