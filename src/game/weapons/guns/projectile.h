@@ -1,0 +1,122 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "engine/scene/component.h"
+
+namespace velkor {
+
+class AmmoConfig;
+class ArgumentedWeaponSystem;
+class BulletORVA;
+class IUnit;
+class SoundSet;
+class TracerConfig;
+class Turret;
+enum class ArmorHitOutcome;
+struct AmmoRound;
+struct RayHit;
+
+/// A pooled bullet or shell, and the base of the guided missile. It has no body: each physics step it sweeps a sphere
+/// along its path, and what it meets stops it, turns it or sets it off. Whoever spawns it fills in its flight.
+class Projectile : public Component {
+ public:
+  float damage = 1;  ///< hit points; a gun sets its ammunition's
+  bool doesRicochet = true;
+  bool useGravityByDefault = false;
+  bool extraLifeTime = false;  ///< 15 seconds in place of 7
+  bool doNotDespawn = false;
+  LayerMask raycastLayerMask = LayerMask::All();
+  float raycastRadius = 0.1f;  ///< metres
+
+  bool isExplosive = false;  ///< it bursts at the first contact
+  float splashRadius = 0;    ///< metres, at scale 1
+  std::vector<Ref<SceneObject>> explosionEffects;
+  std::vector<Ref<SceneObject>> explosionLightningEffects;
+
+  Ref<SceneObject> airHitEffectPrefab;
+  Ref<SceneObject> groundHitEffectPrefab;
+  Ref<SceneObject> wallHitEffectPrefab;
+  Ref<SceneObject> unitHitEffectPrefab;
+  Ref<SceneObject> waterHitEffectPrefab;
+  Ref<SceneObject> missileTrailEffectFollowerPrefab;  ///< a gun gives it this in place of a tracer
+  Ref<SoundSet> onHitSoundSet;
+
+  void Describe(Fields& fields);
+
+  // This flight.
+  Ref<ArgumentedWeaponSystem> parent;
+  Ref<Turret> parentTurret;
+  Ref<AmmoConfig> ammo;
+  int roundIndex = 0;
+  Vec3 raycastVelocity;  ///< m/s
+  bool disableGravityThisLife = false;
+  bool isCosmetic = false;  ///< only seen and heard: it hurts nobody and is not recorded
+  bool exploded = false;
+  float distanceTravelled = 0;  ///< metres
+
+  // What the armour model reads and writes.
+  float penetrationScale = 1;  ///< what ricochets and plates have left of its penetration
+  Ref<Collider> passThrough;   ///< pierced, and ignored from now on
+  ArmorHitOutcome lastArmorOutcome{};
+  int lastHitTriangle = -1;
+  Vec3 lastHitNormal;
+  std::vector<Ref<IUnit>> triggerHitUnits;  ///< hurt already through their triggers
+
+  Ref<IUnit> Shooter() const;
+  const AmmoRound* Round() const;  ///< null without ammunition
+  float TimeAlive() const { return _timeAlive; }
+
+  /// Gives it a new tracer of that kind, if there is one.
+  void AttachTracer(Ref<TracerConfig> config);
+  /// The one that it had goes back to the pool.
+  void SetTracer(Ref<BulletORVA> tracer);
+  Ref<BulletORVA> Tracer() const { return _tracer; }
+
+  void Despawn();
+
+  /// Bursts where it is, and hurts every unit within the splash once.
+  void Explode();
+
+  /// A hit without a burst: the damage, the effect, and then a stop or a ricochet.
+  void HandleHit(Vec3 point, Vec3 normal, Collider& collider);
+  void ApplySplashDamageTo(IUnit& unit, Vec3 position, Ref<Collider> collider);
+  void ApplyDirectHitTo(IUnit& unit, Vec3 position, Vec3 normal, Ref<Collider> collider);
+  float GhostDirectHitDamage(const IUnit& unit) const;
+
+  void ShowHitEffect(Ref<SceneObject> effect, Vec3 point, Quat rotation, bool record);
+  void RecordHitEvent(Vec3 position, Quat rotation, Ref<SceneObject> effect, bool isExplosion);
+
+  /// The nearest thing that it can strike along that path: not its shooter, and of an armoured vehicle only the armour.
+  std::optional<RayHit> Sweep(Vec3 origin, Vec3 direction, float distance) const;
+
+ protected:
+  // A subclass that overrides the first two calls them; it may fly in its own way.
+  void OnEnable() override;
+  void Update() override;
+  void FixedUpdate() override;
+
+  float _timeAlive = 0;
+  float _destroyDelay = 0;  ///< seconds since the burst
+
+ private:
+  struct SurfaceResponse;
+
+  Vec3 DrawnPosition() const;
+  bool CanStrike(const RayHit& hit, const IUnit* shooter) const;
+  void Burst();
+  void Splash();
+  bool BurstOnArmor(IUnit& unit);
+  void HurtDirectly(IUnit& unit, Vec3 point, Vec3 normal, Collider& collider);
+  SurfaceResponse RespondTo(const Collider& collider, Vec3 normal) const;
+  void Ricochet(Vec3 point, Vec3 normal, float speedFactor);
+
+  Ref<BulletORVA> _tracer;
+  Ref<TracerConfig> _tracerConfig;
+  Vec3 _lastStep;
+  Vec3 _burstAxis;
+  float _burstSpeed = 0;
+};
+
+}  // namespace velkor
