@@ -15,7 +15,7 @@ namespace velkor::bake {
 /// Files whose name begins with '_' are not baked: they are there to be extended or read by others.
 struct RecipeKind {
   std::string_view suffix;
-  std::vector<std::string_view> folders;  ///< of src/bake, besides common/, whose code shapes the result
+  std::vector<std::string_view> folders;  ///< whose code shapes the result, besides common/: see `SourceHash`
   void (*bake)(BakeJob& job);             ///< must give the same bytes every time; may use ParallelFor
 };
 
@@ -26,7 +26,7 @@ struct RegisterKind {
 /// The kind with the longest suffix that fits, or null.
 const RecipeKind* KindOf(std::string_view path);
 
-/// A hash of the code in a sub-folder of src/bake, made by the build.
-std::string_view SourceHash(std::string_view folder);
+/// A hash, made by the build, of a sub-folder of src/bake ("map") or of a header with its source ("model/gltf_writer").
+std::string_view SourceHash(std::string_view code);
 
 }  // namespace velkor::bake

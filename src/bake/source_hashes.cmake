@@ -1,22 +1,27 @@
-# Writes OUTPUT, which defines SourceHash(): a hash of each sub-folder's code, so that a change rebakes what it can affect.
+# Writes OUTPUT, which defines SourceHash(): a hash of the code in each sub-folder, and of each header there with its
+# source file, so that a change rebakes only what it can affect.
 
-file(GLOB entries RELATIVE ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/*)
-foreach(folder ${entries})
-  file(GLOB_RECURSE files ${CMAKE_CURRENT_LIST_DIR}/${folder}/*.cpp ${CMAKE_CURRENT_LIST_DIR}/${folder}/*.h)
-  set(hash "")
-  foreach(file ${files})
-    file(READ ${file} text)
-    string(REGEX REPLACE "[ \n]+" "" text "${text}")  # formatting changes nothing
-    string(SHA1 hash "${hash}${text}")
+set(root ${CMAKE_CURRENT_LIST_DIR})
+file(GLOB_RECURSE files RELATIVE ${root} ${root}/*.cpp ${root}/*.h)
+list(FILTER files INCLUDE REGEX /)
+foreach(file ${files})
+  file(READ ${root}/${file} text)
+  string(REGEX REPLACE "[ \n]+" "" text "${text}")  # formatting changes nothing
+  string(REGEX MATCH "^[^/]+" folder ${file})
+  string(REGEX MATCH "^[^.]+" stem ${file})
+  foreach(code ${folder} ${stem})
+    string(SHA1 hash_${code} "${hash_${code}}${text}")
+    list(APPEND codes ${code})
   endforeach()
-  if(files)
-    string(APPEND cases "  if (folder == \"${folder}\") return \"${hash}\";\n")
-  endif()
 endforeach()
 
+list(REMOVE_DUPLICATES codes)
+foreach(code ${codes})
+  string(APPEND cases "  if (code == \"${code}\") return \"${hash_${code}}\";\n")
+endforeach()
 file(WRITE ${OUTPUT} "#include \"bake/recipe_kind.h\"
 
-std::string_view velkor::bake::SourceHash(std::string_view folder) {
-${cases}  return {};
+std::string_view velkor::bake::SourceHash(std::string_view code) {
+${cases}  throw BakeError(fmt::format(\"src/bake has no {}\", code));
 }
 ")

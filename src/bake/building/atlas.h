@@ -12,8 +12,9 @@ inline constexpr int FACADE_BANDS = 8;
 inline constexpr Vec2 FACADE_METRES{24, 12};  ///< that one band covers
 inline constexpr float STOREY = 3;            ///< metres; also the width of a window's bay
 
-enum class Paving { Road, Street, Track, Slabs, Asphalt, Paint };
-inline constexpr int PAVING_BANDS = 6;
+/// Dark bands lie together, since neighbours blend in the distance.
+enum class Paving { Road, Street, Asphalt, Lane, Track, Slabs, Paint };
+inline constexpr int PAVING_BANDS = 7;
 inline constexpr Vec2 PAVING_METRES{24, 12};
 
 /// The texture coordinate of a place in a band: `at.x` counts repeats, `at.y` runs from 0 to 1 up the band.

@@ -12,7 +12,7 @@ constexpr float EMBANKMENT = 320;
 constexpr float TERRAIN_RIM = 500;
 
 constexpr Color ASPHALT{0.27f, 0.27f, 0.28f};
-constexpr Color SLABS{0.56f, 0.55f, 0.52f};
+constexpr Color SLABS{0.48f, 0.47f, 0.44f};
 constexpr Color YELLOW{0.95f, 0.75f, 0.2f};
 
 /// The strokes of each digit, bit by bit: top, upper right, lower right, bottom, lower left, upper left, middle.

@@ -10,7 +10,7 @@ constexpr float STEEPEST_FIELD = 0.17f;
 constexpr float HEDGE_WIDTH = 13;
 constexpr float HAMLET_SPACING = 4200;
 constexpr float OPEN_BATTLE_RADIUS = 1300;  ///< woods are thinner within it, to leave room to drive and shoot
-constexpr Color SNOW{0.92f, 0.94f, 0.97f};
+constexpr Color SNOW{0.84f, 0.86f, 0.9f};
 
 }  // namespace
 
@@ -79,14 +79,25 @@ Cover Countryside::Meadow(const Spot& spot) const {
   const float dryness = 0.45f + spot.patches + region - 0.45f * spot.hollow;
   Cover cover{.color = Lerp(_cover.grass, _cover.dryGrass, dryness)};
   cover.Mix(Ramp(0.85f, 1.3f, dryness + spot.slope * 0.5f) * 0.55f, _cover.soil, Cover::SOIL);
-  if (_cover.sandiness > 0) {
-    const float drift = Ramp(-0.25f, 0.25f, _cover.sandiness - 0.62f - region * 1.2f + spot.patches * 0.5f);
-    cover.Mix(_cover.sandiness * 0.85f, Lerp(_cover.soil, _cover.dryGrass, 0.5f + spot.patches * 1.5f), Cover::SOIL);
-    cover.Mix(drift * _cover.sandiness, _cover.sand.Brightened(1 - 0.08f * spot.hollow + 0.1f * region), Cover::SAND);
-  }
-  cover.color = cover.color.Brightened(1 + 0.13f * Mottle(spot.point, 40, 3, 5));
   cover.trees = _cover.loneTrees * Ramp(0, 0.3f, spot.hollow * 0.3f - spot.patches);
+  if (_cover.sandiness > 0) Desert(spot, region, cover);
+  cover.color = cover.color.Brightened(1 + 0.13f * Mottle(spot.point, 40, 3, 5));
   return cover;
+}
+
+/// Dark gravel, sand that the wind has drawn out over it, and dry stream beds where a little grows.
+void Countryside::Desert(const Spot& spot, float region, Cover& cover) const {
+  const Vec2 downwind = Placement::Facing({}, 53).ToLocal(spot.point);
+  const float streaks = Mottle({downwind.x, downwind.y / 5}, 420, 5, 9);
+  const float drift = Ramp(-0.16f, 0.16f, 0.04f - region + streaks * 0.55f + spot.patches * 0.2f - spot.slope * 0.2f);
+  const Color gravel = Lerp(_cover.soil, _cover.dryGrass, 0.45f + spot.patches * 1.2f + spot.hollow * 0.5f);
+  cover.Mix(_cover.sandiness, gravel, Cover::SOIL);
+  cover.Mix(_cover.sandiness * drift, _cover.sand.Brightened(1 - 0.1f * spot.hollow + 0.14f * streaks), Cover::SAND);
+
+  const float wadi = Ramp(0.035f, 0.008f, std::abs(Mottle(spot.point, 3100, 5, 10))) * (1 - 0.7f * drift) *
+                     Ramp(0.2f, 0.1f, spot.slope);
+  const float scrub = Clamp01(0.45f + 1.6f * Mottle(spot.point, 26, 2, 11) + spot.patches);
+  cover.Mix(wadi * 0.75f, Lerp(_cover.dryGrass, _cover.grass, scrub), Cover::SOIL, _cover.loneTrees * 3);
 }
 
 /// The land is cut into districts, each district into rows that run its own way, and each row into fields.
@@ -149,13 +160,15 @@ float Countryside::Farm(const Spot& spot, Cover& cover) const {
 
 void Countryside::Woods(const Spot& spot, float farmed, Cover& cover) const {
   if (_cover.woodland <= 0) return;
-  const float chance = Mottle(spot.point, 2300, 6, 7) + 0.35f * Min(spot.slope, 0.45f) + 0.13f * spot.hollow +
+  const float chance = Mottle(spot.point, 2300, 6, 7) + 0.55f * Min(spot.slope, 0.4f) + 0.11f * spot.hollow +
                        (_cover.woodland - 0.5f) * 0.8f - 0.13f * farmed -
                        0.12f * Ramp(OPEN_BATTLE_RADIUS, OPEN_BATTLE_RADIUS / 2, spot.point.Length()) -
                        Ramp(_cover.treeLine * 0.7f, _cover.treeLine * 1.3f, spot.height);
-  const float edge = 0.006f + _texel * 0.0003f;
+  const float edge = 0.012f + _texel * 0.0005f;
   cover.trees = Max(cover.trees, 0.12f * Ramp(-0.06f, 0, chance) * (1 - farmed));
-  if (chance > -edge) cover.Mix(Ramp(-edge, edge, chance), Canopy(spot.point), Cover::GRASS, 0.92f);
+  if (chance <= -edge) return;
+  cover.Mix(Ramp(-edge, edge, chance), Canopy(spot.point), Cover::GRASS, 0.92f);
+  cover.Mix(Ramp(-edge, edge, chance) * 0.5f, cover.color, Cover::SOIL, cover.trees);
 }
 
 /// Beyond the near terrain, villages are only a speckle of roofs and gardens.
@@ -178,12 +191,12 @@ void Countryside::Mountain(const Spot& spot, Cover& cover) const {
   const float slope = spot.slope * (1 + Min(_texel, 100) * 0.004f);
   const float bareness = slope + spot.patches * 0.3f - spot.hollow * 0.14f +
                          0.36f * Ramp(_cover.treeLine * 0.8f, _cover.treeLine * 1.4f, spot.height);
-  if (bareness > 0.5f) {
+  if (bareness > _cover.rockSlope - 0.2f) {
     const float strata = Noise(Vec2{spot.height / Max(_texel * 1.5f, 11) + spot.patches * 4, 0.5f}, _spec.seed + 66);
     const Color rock =
-        _cover.rock.Brightened(1 + 0.1f * strata + 0.3f * Mottle(spot.point, 70, 4, 8) - 0.14f * spot.hollow);
-    cover.Mix(Ramp(0.5f, 0.7f, bareness) * 0.4f, Lerp(_cover.dryGrass, _cover.soil, 0.5f), Cover::SOIL, cover.trees);
-    cover.Mix(Ramp(0.64f, 0.8f, bareness), rock, Cover::ROCK);
+        _cover.rock.Brightened(1 + 0.1f * strata + 0.3f * Mottle(spot.point, 70, 4, 8) - 0.22f * spot.hollow);
+    cover.Mix(Ramp(-0.2f, 0, bareness - _cover.rockSlope) * 0.4f, Lerp(_cover.dryGrass, _cover.soil, 0.5f), Cover::SOIL, cover.trees);
+    cover.Mix(Ramp(-0.08f, 0.1f, bareness - _cover.rockSlope), rock, Cover::ROCK);
   }
   const float cold = spot.height + spot.patches * 300 + spot.hollow * 160 - Max(slope - 0.6f, 0) * 600;
   cover.Mix(Ramp(_cover.snowLine, _cover.snowLine + 70, cold), SNOW, Cover::SAND);

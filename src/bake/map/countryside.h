@@ -22,6 +22,7 @@ class Countryside {
   struct Field;
 
   Cover Meadow(const Spot& spot) const;
+  void Desert(const Spot& spot, float region, Cover& cover) const;
   Field FieldAt(Vec2 point) const;
   float Farm(const Spot& spot, Cover& cover) const;
   void Hamlets(const Spot& spot, Cover& cover) const;

@@ -6,7 +6,7 @@ namespace velkor::bake {
 namespace {
 
 constexpr int RESOLUTION = 2048;
-constexpr Color ASPHALT{0.33f, 0.33f, 0.34f};
+constexpr Color ASPHALT{0.3f, 0.3f, 0.3f};
 
 template <class Change>
 void Edit(PackedCover& packed, const Change& change) {
@@ -15,13 +15,15 @@ void Edit(PackedCover& packed, const Change& change) {
   packed = PackedCover(cover);
 }
 
-void PaintPlot(Sheet<PackedCover>& sheet, const Plot& plot) {
+void PaintPlot(Sheet<PackedCover>& sheet, const Plot& plot, const CoverSpec& colors) {
   const float edge = Max(sheet.Step() / 2, plot.softness);
   const float thinness = Min(Min(plot.size.x, plot.size.y) / sheet.Step(), 1);
   sheet.ForEachInBox(plot.place, plot.size, edge, [&](PackedCover& packed, float distance) {
     const float share = InverseLerp(edge, -edge, distance) * thinness;
     Edit(packed, [&](Cover& cover) {
       const float trees = Lerp(cover.trees, plot.trees, share);
+      const float felled = Ramp(0.15f, 0.7f, cover.trees) * share;
+      cover.Mix(felled, Lerp(colors.grass, colors.dryGrass, 0.3f), Cover::GRASS);
       cover.Mix(share * plot.color.a, plot.color, Cover::GRASS);
       cover.Mix(share * plot.color.a * plot.bareness, cover.color, Cover::SOIL);
       cover.trees = trees;
@@ -52,7 +54,8 @@ void PaintRoad(Sheet<PackedCover>& sheet, const RoadSpec& road, const CoverSpec&
   const float verge = road.paving == Paving::Street ? road.width : road.width + 8;
   const Color dust = Lerp(colors.soil, colors.sand, 0.6f);
   PaintAlong(sheet, road.path, verge / 2 + sheet.Step(), [&](Cover& cover, float distance) {
-    cover.Mix(StripCoverage(distance, verge, sheet.Step()) * 0.7f, colors.dryGrass, Cover::GRASS);
+    const float growth = Max(cover.layers[Cover::GRASS], cover.trees);
+    cover.Mix(StripCoverage(distance, verge, sheet.Step()) * growth * 0.7f, colors.dryGrass, Cover::GRASS);
     cover.Mix(StripCoverage(distance, road.width * 0.8f, sheet.Step()), road.paving == Paving::Track ? dust : ASPHALT,
               Cover::SOIL);
   });
@@ -91,10 +94,10 @@ Covers PaintCovers(const Site& site) {
     Sheet<PackedCover>& sheet = covers[level] = {RESOLUTION, terrain.size / RESOLUTION};
     const Countryside countryside(site.spec, site.land, level, sheet.Step());
     sheet.Fill([&](int x, int z) { return PackedCover(countryside.At(sheet.PointOf(x, z))); });
-    for (const Plot& plot : site.plots) PaintPlot(sheet, plot);
+    for (const Plot& plot : site.plots) PaintPlot(sheet, plot, site.spec.cover);
     for (const Road& road : site.roads) PaintRoad(sheet, road.spec, site.spec.cover);
     for (const RiverSpec& river : site.spec.rivers) PaintRiver(sheet, river, site.spec.cover);
-    for (const Building& building : site.buildings) PaintPlot(sheet, Footprint(building));
+    for (const Building& building : site.buildings) PaintPlot(sheet, Footprint(building), site.spec.cover);
   }
   return covers;
 }

@@ -50,8 +50,8 @@ Path Wind(const Path& points, float step, float wander, std::uint32_t seed) {
     for (int k = 0; k < steps; ++k) {
       const float t = static_cast<float>(k) / steps, s = 1 - t;
       const Vec2 point = from * (s * s * s) + out * (3 * s * s * t) + in * (3 * s * t * t) + to * (t * t * t);
-      const float freedom = Ramp(0, wander * 4 + 1, Min(t, s) * length);
-      const float stray = wander * freedom * Noise(point / (wander * 5 + 400), seed);
+      const float freedom = Ramp(0, wander * 3 + 1, Min(t, s) * length);
+      const float stray = wander * freedom * Noise(point / (wander * 3 + 400), seed);
       curve.push_back(point + RightOf((to - from) / length) * stray);
     }
   }
@@ -105,6 +105,7 @@ CoverSpec ReadCover(const Recipe& cover) {
           .hedges = cover["hedges"].Float(0),
           .woodland = cover["woodland"].Float(0),
           .loneTrees = cover["loneTrees"].Float(0),
+          .rockSlope = Positive(cover["rockSlope"], 0.8f),
           .treeLine = cover["treeLine"].Float(WORLD_REACH),
           .snowLine = cover["snowLine"].Float(WORLD_REACH)};
 }
@@ -112,7 +113,7 @@ CoverSpec ReadCover(const Recipe& cover) {
 RoadSpec ReadRoad(const Recipe& road) {
   const Paving paving = road["paving"].Enum(Paving::Road);
   return {Wind(ReadPath(road["path"], 2), ROAD_STEP, road["wander"].Float(50), 9), paving,
-          Positive(road["width"], paving == Paving::Track ? 5 : 10)};
+          Positive(road["width"], paving == Paving::Road ? 10 : 5)};
 }
 
 Placement ReadPlacement(const Recipe& field) {

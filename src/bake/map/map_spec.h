@@ -60,6 +60,7 @@ struct CoverSpec {
   float hedges = 0;    ///< share of the fields' borders
   float woodland = 0;  ///< share of the land, roughly
   float loneTrees = 0;
+  float rockSlope = 0.8f;  ///< rise for each metre, from which the rock is bare
   float treeLine = INF;
   float snowLine = INF;
 };

@@ -29,7 +29,14 @@ float Inland(const MapSpec& spec, Vec2 point) {
   float inland = spec.sea->waters.empty() ? -INF : INF;
   for (const Zone& water : spec.sea->waters) inland = Min(inland, water.DistanceTo(point));
   for (const Zone& island : spec.sea->islands) inland = Max(inland, -island.DistanceTo(point));
-  return inland + 1100 * Fbm(point / 2600, 5, spec.seed + 20);
+  const float bays = 9000 * Ramp(6000, 30000, point.Length()) * Fbm(point / 17000, 3, spec.seed + 21);
+  return inland + bays + 1100 * Fbm(point / 2600, 5, spec.seed + 20);
+}
+
+/// Ranges in about 0..1, which rise to peaks and dip to passes.
+float Crests(Vec2 at, std::uint32_t seed) {
+  const float peaks = Max(1 - NearestCell(at * 2.3f, seed + 2).distance * 1.2f, 0);
+  return Square(Ridged(at, 3, seed)) * 0.62f + Ridged(at * 2.6f, 2, seed + 3) * 0.2f + peaks * 0.36f;
 }
 
 /// The broad forms, above the floor.
@@ -39,9 +46,9 @@ float Uplift(const MapSpec& spec, Vec2 point) {
   const float calm = Calm(relief, warped);
   const float hills = Square(0.62f + Fbm(warped / relief.hills.size, 4, spec.seed + 2, 0, 0.42f));
   const Vec2 range = warped / relief.mountains.size;
-  const float crests = Ridged(range, 3, spec.seed + 3);
+  const float crests = Crests(range, spec.seed + 3);
   const float present = Ramp(-0.2f, 0.3f, Noise(range / 2.7f, spec.seed + 4) + relief.mountainShare * 1.3f - 0.65f);
-  float mountains = relief.mountains.height * (0.12f + crests) * present;
+  float mountains = relief.mountains.height * crests * present;
   for (const Zone& ridge : relief.ridges) {
     const float nearness = InverseLerp(ridge.fade, -ridge.radius, ridge.DistanceTo(warped));
     mountains += ridge.height * Square(nearness) * (0.75f + 0.5f * crests);
@@ -92,7 +99,7 @@ float Dunes(const MapSpec& spec, Vec2 point) {
   const Vec2 at = point / dunes.size;
   const float phase = Repeat(at.x * 0.8f + at.y * 0.6f + 2 * Fbm(at / 2.5f, 2, spec.seed + 8), 1);
   const float profile = Square(Min(phase / 0.7f, (1 - phase) / 0.3f));
-  const float field = Ramp(-0.15f, 0.3f, Noise(point / 5200, spec.seed + 9)) * (1 - 0.9f * Calm(spec.relief, point));
+  const float field = Ramp(-0.15f, 0.3f, Noise(point / 5200, spec.seed + 9)) * (1 - 0.8f * Calm(spec.relief, point));
   return dunes.height * profile * field * (0.7f + 0.6f * Noise(at / 1.3f, spec.seed + 10));
 }
 
@@ -101,7 +108,8 @@ float Detail(const MapSpec& spec, const Terrain& broad, Vec2 point) {
   if (height <= SHORE_HEIGHT) return height;
   float change = Erosion(spec, point, broad.GradientAt(point, Max(step, 128)), Max(step * 2.9f, 40));
   if (spec.relief.dunes.height > 0 && step * 6 < spec.relief.dunes.size) change += Dunes(spec, point);
-  if (step < 20) change += 1.6f * Fbm(point / 130, 3, spec.seed + 11);
+  if (step < 20) change += 2.4f * Fbm(point / 150, 3, spec.seed + 11);
+  if (step < 100) change += 6 * Noise(point / 430, spec.seed + 12);  // swells for vehicles to hide behind
 
   // Hollows never sink to the water.
   const float room = height - SHORE_HEIGHT;

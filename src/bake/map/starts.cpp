@@ -113,8 +113,11 @@ bool IsDrivable(const Site& site, Vec2 point) {
 }
 
 bool HasSeaRoom(const Land& land, Vec2 point) {
-  for (float heading = 0; heading < 360; heading += 20) {
-    if (land.HeightAt(Placement::Facing(point, heading).ToWorld({0, SEA_ROOM})) > -SHALLOWEST_SAILING) return false;
+  const float step = land.terrains[1].heights.Step();
+  for (float z = -SEA_ROOM; z <= SEA_ROOM; z += step) {
+    for (float x = -SEA_ROOM; x <= SEA_ROOM; x += step) {
+      if (land.HeightAt(point + Vec2{x, z}) > -SHALLOWEST_SAILING) return false;
+    }
   }
   return true;
 }

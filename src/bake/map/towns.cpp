@@ -12,7 +12,7 @@ constexpr float STEEPEST_STREET = 0.16f;
 constexpr Vec2 CITY_BLOCK{132, 96};
 constexpr float CITY_STREET = 12;
 constexpr Vec2 VILLAGE_BLOCK{190, 110};
-constexpr Color PAVEMENT{0.5f, 0.49f, 0.47f};
+constexpr Color PAVEMENT{0.43f, 0.42f, 0.4f};
 constexpr std::array<Color, 4> FLAT_ROOFS{
     {{0.55f, 0.55f, 0.54f}, {0.42f, 0.43f, 0.45f}, {0.68f, 0.66f, 0.62f}, {0.4f, 0.5f, 0.45f}}};
 
@@ -26,7 +26,7 @@ class TownBuilder {
       LayStreets(CITY_BLOCK, Paving::Street, CITY_STREET, 0);
       FillBlocks();
     } else {
-      LayStreets(VILLAGE_BLOCK, Paving::Track, 5, 30);
+      LayStreets(VILLAGE_BLOCK, _town.radius > 250 ? Paving::Lane : Paving::Track, 5, 30);
       PlaceLandmarks();
     }
     for (const Road& road : _site.roads) LineWithHouses(road.spec);
@@ -44,6 +44,16 @@ class TownBuilder {
            near.GradientAt(point, 8).Length() < STEEPEST_STREET && _site.uses.Nearest(point) != Use::KeptClear;
   }
 
+  /// Whether a road already runs this way, here or close beside.
+  bool IsServed(const Placement& street) const {
+    const auto isPaved = [&](float along) {
+      return std::ranges::any_of(std::array{-6.0f, 0.0f, 6.0f}, [&](float aside) {
+        return _site.uses.Nearest(street.ToWorld({aside, along})) == Use::Paved;
+      });
+    };
+    return isPaved(0) && isPaved(-2 * STREET_STEP) && isPaved(2 * STREET_STEP);
+  }
+
   void LayStreets(Vec2 block, Paving paving, float width, float crookedness) {
     const float reach = _town.radius * 1.4f;
     for (const int axis : {0, 1}) {
@@ -53,7 +63,7 @@ class TownBuilder {
         for (float along = -reach; along <= reach; along += STREET_STEP) {
           const float across = line * block[axis] + crookedness * Noise(Vec2{along / 260, line * 3.7f}, _seed + axis);
           const Vec2 point = _town.place.ToWorld(axis == 0 ? Vec2{across, along} : Vec2{along, across});
-          if (SuitsStreet(point)) {
+          if (SuitsStreet(point) && !IsServed({point, _town.place.Moved({}, axis * 90).forward})) {
             street.path.push_back(point);
           } else {
             EndStreet(street);
@@ -92,18 +102,18 @@ class TownBuilder {
       return;
     }
     const float downtown = Ramp(0.6f, 0.05f, Outskirts(block.at));
-    const Color ground = Lerp(PAVEMENT, Lerp(cover.grass, cover.sand, cover.sandiness), 0.4f * (1 - downtown));
+    const Color ground = Lerp(PAVEMENT, Lerp(cover.grass, cover.sand, cover.sandiness), 0.25f * (1 - downtown));
     _site.plots.push_back({block, CITY_BLOCK, ground.Brightened(_random.Range(0.9f, 1.1f)), 1, 0.12f});
     if (_random.Chance(downtown) && _town.tallest > 40) {
       FillLots(block, inside, 3, BuildingShape::Tower, {0.7f, 0.92f}, {24, Lerp(40, _town.tallest, downtown)});
-    } else if (_random.Chance(0.14f)) {
+    } else if (_random.Chance(0.25f * (1 - downtown) * Outskirts(block.at))) {
       FillLots(block, inside, 2, BuildingShape::Warehouse, {0.7f, 0.9f}, {6, 9});
-    } else if (_random.Chance(0.5f)) {
-      const float height = _random.Range(12, Min(_town.tallest, 48));
+    } else if (_random.Chance(_town.tallest > 20 ? 0.5f : 0.15f)) {
+      const float height = Lerp(Min(_town.tallest, 12), Min(_town.tallest, 48), _random.Value());
       FillLots(block, inside, 2, BuildingShape::Block, {0.86f, 0.92f}, {height, height}, 15);
     } else {
       FillLots(block, inside, 4, _town.tallest > 40 || _style.flatRoofs ? BuildingShape::Block : BuildingShape::House,
-               {0.72f, 0.92f}, {6, Min(_town.tallest, 24)}, _town.tallest > 40 ? INF : 13);
+               {0.72f, 0.92f}, {6, _town.tallest > 40 ? 24.0f : 12.0f}, _town.tallest > 40 ? INF : 13);
     }
   }
 

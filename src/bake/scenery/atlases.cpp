@@ -130,20 +130,20 @@ Texel FacadeAt(Facade facade, Vec2 point) {
 
 Color Asphalt(Vec2 point, float value) {
   const float mottle = 0.07f * Grain(point, {6, 1.5f}, 4, 20) + 0.1f * Grain(point, {0.12f, 0.12f}, 2, 21);
-  return Color{value, value, value * 1.03f}.Brightened(1 + mottle * 1.6f);
+  return Color{value, value, value}.Brightened(1 + mottle * 1.6f);
 }
 
 /// `aside` is the distance from the middle of the band.
 Color Carriageway(Vec2 point, float aside, bool hasEdgeLines) {
   const bool painted =
       (aside < 0.09f && Repeat(point.x, 12) < 4.5f) || (hasEdgeLines && std::abs(aside - 4.3f) < 0.08f);
-  const Color surface = Asphalt(point, 0.33f - 0.012f * CosDeg(aside / 2.1f * 360 + 180));
+  const Color surface = Asphalt(point, 0.29f - 0.012f * CosDeg(aside / 2.1f * 360 + 180));
   return painted ? Lerp(surface, Grey(0.82f), 0.85f + Grain(point, {0.5f, 0.5f}, 3, 22)) : surface;
 }
 
 Color PavingAt(Paving paving, Vec2 point) {
   const float aside = std::abs(point.y - PAVING_METRES.y / 2), ragged = aside + Grain(point, {1.5f, 1.5f}, 4, 23);
-  const Color gravel = Color{0.55f, 0.5f, 0.41f}.Brightened(1 + 0.3f * Grain(point, {0.5f, 0.5f}, 4, 24));
+  const Color gravel = Color{0.48f, 0.43f, 0.35f}.Brightened(1 + 0.3f * Grain(point, {0.5f, 0.5f}, 4, 24));
   switch (paving) {
     case Paving::Road:
       return Lerp(Carriageway(point, aside, true), gravel.Brightened(0.9f), (aside * 0.7f + ragged * 0.3f - 4.8f) * 6)
@@ -153,9 +153,10 @@ Color PavingAt(Paving paving, Vec2 point) {
     case Paving::Slabs: {
       const bool joint = OnLine(point.x, 6, 0.07f) || OnLine(point.y, 6, 0.07f);
       const float slab = Hash01(FloorToInt(point.x / 6), FloorToInt(point.y / 6), 25);
-      return Asphalt(point, joint ? 0.38f : 0.54f + 0.04f * slab) * Color{1, 0.98f, 0.9f};
+      return Asphalt(point, joint ? 0.33f : 0.46f + 0.04f * slab) * Color{1, 0.98f, 0.9f};
     }
-    case Paving::Asphalt: return Asphalt(point, 0.27f + 0.03f * Grain(point, {24, 0.6f}, 3, 26));
+    case Paving::Lane: return Asphalt(point, 0.3f).WithAlpha(ragged < 5.6f);
+    case Paving::Asphalt: return Asphalt(point, 0.25f + 0.03f * Grain(point, {24, 0.6f}, 3, 26));
     case Paving::Paint: return Asphalt(point, 0.8f);
   }
   return {};
@@ -186,7 +187,7 @@ void BakeAtlas(BakeJob& job) {
   job.Write(job.Name() + "-lights.png", EncodePng(PaintBands(FACADE_BANDS, FACADE_METRES, scale / 4, light)));
 }
 
-const RegisterKind registered({.suffix = ".atlas.json", .folders = {"scenery", "building"}, .bake = BakeAtlas});
+const RegisterKind registered({.suffix = ".atlas.json", .folders = {"scenery", "building/atlas"}, .bake = BakeAtlas});
 
 }  // namespace
 }  // namespace velkor::bake

@@ -30,7 +30,7 @@ void BakeTree(BakeJob& job) {
                                             .nodes = {{.name = "Tree", .mesh = 0}}}));
 }
 
-const RegisterKind registered({.suffix = ".tree.json", .folders = {"tree"}, .bake = BakeTree});
+const RegisterKind registered({.suffix = ".tree.json", .folders = {"tree", "model/gltf_writer"}, .bake = BakeTree});
 
 }  // namespace
 }  // namespace velkor::bake

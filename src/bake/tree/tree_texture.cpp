@@ -86,10 +86,10 @@ class TreePainter {
   }
 
   void Frond() {
-    for (float along = 0.1f; along < 0.93f; along += 0.021f) {
+    for (float along = 0.1f; along < 0.93f; along += 0.026f) {
       const float reach = 0.5f * std::pow(SinDeg(Lerp(15, 172, along)), 0.6f);
       for (const float side : {-1.0f, 1.0f}) {
-        Stroke({0.5f, along}, {0.5f + side * reach * _random.Range(0.85f, 1), along + 0.07f}, 0.021f,
+        Stroke({0.5f, along}, {0.5f + side * reach * _random.Range(0.85f, 1), along + 0.07f}, 0.014f,
                Leaf(along * 0.6f));
       }
     }
