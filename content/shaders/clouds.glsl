@@ -7,6 +7,10 @@ uniform float uSteps;
 
 VARYING vec3 vPath;
 VARYING vec4 vHaze;
+#ifdef FLAT
+VARYING float vThreshold;
+VARYING float vLod;
+#endif
 
 const float LONGEST_CROSSING = 4200.0;  // metres
 
@@ -20,6 +24,11 @@ vec2 Crossing(float rise) {
   return clamp(vec2(min(ends.x, ends.y), max(ends.x, ends.y)), 0.0, HORIZON);
 }
 
+// Metres of the layer to a pixel.
+float Footprint(float range, vec3 direction) { return range / uPixelsPerMeter * inversesqrt(abs(direction.y) + 0.01); }
+
+float MapLod(float meters) { return log2(meters * (1024.0 / CLOUD_TILE) + 1e-3); }
+
 #ifdef VERTEX
 void main() {
   // The half of the dome that looks away from the layer folds up.
@@ -31,6 +40,22 @@ void main() {
   vPath = direction * max(crossing.x + 0.4 * min(crossing.y - crossing.x, LONGEST_CROSSING), 60.0);
   gl_Position = RelativeToClip(vPath);
   vHaze = Haze(uCameraPosition + vPath);
+#ifdef FLAT
+  vThreshold = CloudThreshold(CloudUv(uCameraPosition.xz + uWorldOrigin.xz + vPath.xz));
+  vLod = MapLod(Footprint(length(vPath), direction));
+#endif
+}
+#elif defined(FLAT)
+// The cheapest clouds: one sheet, shaded by how thick it is.
+void main() {
+  vec2 uv = CloudUv(uCameraPosition.xz + uWorldOrigin.xz + vPath.xz);
+  float inside = textureLod(uCloudMap, uv, vLod).r - vThreshold;
+  float range = length(vPath);
+  float cover = smoothstep(0.0, 0.07, inside) * Saturate(1.4 - 1.5 * range / HORIZON) * Saturate(range / 400.0);
+  float thick = Saturate(inside / (0.8 - vThreshold));
+  vec3 underside = (uCloudSunColor * 0.25 + uCloudAmbient) * (1.0 - 0.7 * uCloudDarkness) / (1.0 + 3.0 * thick);
+  vec3 top = uCloudSunColor * (0.12 + 0.38 * thick) + uCloudAmbient * 0.85;
+  outColor = vec4(ApplyHaze(mix(underside, top, Saturate(EyeLevel())), vHaze), 1.0) * cover;
 }
 #else
 // How far inside a cloud a point (u, v, level) is, in the map's units: flat underneath and heaped on top.
@@ -55,11 +80,7 @@ vec3 Light(vec3 at, vec3 direction, float threshold, float lod) {
   vec3 sunward = vec3(slanted.xz / CLOUD_TILE, slanted.y / uCloudDepth);
   float near = Inside(at + sunward * 110.0, threshold, lod);
   float shade = 6.5 * max(near + 0.055, 0.0);
-#ifndef LOW_QUALITY
   shade += 5.0 * max(Inside(at + sunward * 380.0, threshold, lod + 1.0) + 0.02, 0.0);
-#else
-  shade *= 1.6;
-#endif
   float forward = Saturate(dot(direction, uToSun));
   forward *= forward;
   forward *= forward;
@@ -89,8 +110,7 @@ void main() {
   float evenness = Saturate(0.03 + 1.5 * crossing.x / (span + 1.0));
 
   float threshold = CloudThreshold(start.xy);
-  float footprint = crossing.x / uPixelsPerMeter * inversesqrt(abs(direction.y) + 0.01);
-  float lod = log2(max(footprint, min(span / uSteps, 200.0) * 0.16) * (1024.0 / CLOUD_TILE) + 1e-3);
+  float lod = MapLod(max(Footprint(crossing.x, direction), min(span / uSteps, 200.0) * 0.16));
 
   float through = 1.0, seen = 0.0, from = 0.0;
   float before = Inside(start, threshold, lod);

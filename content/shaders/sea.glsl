@@ -66,7 +66,7 @@ void main() {
   body = mix(uShoreColor.rgb, body, Saturate(0.25 + 0.5 * depth)) * (1.0 + 0.22 * (chop.z + swell.z) + 0.12 * gusts);
 
   float surf = Saturate(1.0 - depth / 1.6) * (0.62 + 0.3 * sin(6.0 * depth + 1.3 * uTime + 9.0 * swell.z));
-  float crests = (chop.z + swell.z) * 1.1 + 0.55 * wind - 0.5;
+  float crests = (chop.z + swell.z) * 1.1 + 0.42 * wind - 0.48;
   float foam = Saturate(3.0 * (max(surf, crests) + 1.2 * chop.w) - 1.2) * Saturate(6.0 * max(surf, crests));
   vec3 light = uAmbientSky + uSunColor * (Saturate(dot(normal, uToSun)) * sun);
   vec3 color = ToLinear(mix(body, vec3(0.85), foam)) * light;
@@ -79,12 +79,12 @@ void main() {
   color = mix(color, mix(uZenithColor, vHorizon, low * low * low), fresnel);
 
   vec3 halfway = normalize(toEye + uToSun);
-  float roughness = mix(0.0025, 0.022, unseen);
+  float roughness = mix(0.0006, 0.024, unseen * sqrt(unseen));
   float facing = dot(normal, halfway);
   float grazing = 1.0 - dot(halfway, toEye);
   grazing *= grazing;
-  float glint = exp((facing * facing - 1.0) / roughness) / roughness * (0.006 + 0.1 * grazing * grazing);
-  color += uSunColor * (min(glint, 12.0) * sun * (1.0 - foam) * (1.0 - uOvercast) * max(Saturate(60.0 * uSunDirection.y), uNight));
+  float glint = exp((facing * facing - 1.0) / roughness) / roughness * (0.004 + 0.1 * grazing * grazing);
+  color += uSunColor * (min(glint, 5.0) * sun * (1.0 - foam) * (1.0 - uOvercast) * max(Saturate(60.0 * uSunDirection.y), uNight));
 #ifdef THERMAL
   color = vec3(0.04 * Luminance(light));
 #endif

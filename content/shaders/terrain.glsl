@@ -75,15 +75,17 @@ void main() {
 #else
 const vec3 SNOW = vec3(0.8, 0.82, 0.86);
 
+const float SHARPEN = -0.7;  // the ground is mostly seen at a slant, which blurs it
+
 // What the tiling layers multiply the colour by.
-vec3 Detail(vec2 meters) {
+vec3 Detail(vec2 meters, vec4 weights) {
 #ifdef LOW_QUALITY
   return 2.0 * texture(uLayer0, meters * uTilesPerMeter.x).rgb;
 #else
-  vec4 weights = texture(uLayerMap, vUv) + 1e-3;
-  vec3 sum = weights.x * texture(uLayer0, meters * uTilesPerMeter.x).rgb + weights.y * texture(uLayer1, meters * uTilesPerMeter.y).rgb +
-             weights.z * texture(uLayer2, meters * uTilesPerMeter.z).rgb + weights.w * texture(uLayer3, meters * uTilesPerMeter.w).rgb;
-  return sum * (2.0 / dot(weights, vec4(1.0)));
+  return 2.0 * (weights.x * texture(uLayer0, meters * uTilesPerMeter.x, SHARPEN).rgb +
+                weights.y * texture(uLayer1, meters * uTilesPerMeter.y, SHARPEN).rgb +
+                weights.z * texture(uLayer2, meters * uTilesPerMeter.z, SHARPEN).rgb +
+                weights.w * texture(uLayer3, meters * uTilesPerMeter.w, SHARPEN).rgb);
 #endif
 }
 
@@ -91,16 +93,25 @@ void main() {
   vec2 meters = vWorld.xz + uWorldOrigin.xz;
   vec2 uv = vUv;
   vec3 tint = vec3(1.0);
-  vec4 variation = vec4(0.0);
+  vec4 variation = vec4(0.0), weights = vec4(0.0);
+  float range = distance(vWorld, uCameraPosition);
 #ifndef LOW_QUALITY
   variation = texture(uVariation, mat2(0.8, 0.6, -0.6, 0.8) * meters / 730.0) - 0.5;
+  uv += variation.ra * (1.6 / vec2(textureSize(uColorMap, 0)));  // frays the colour map's texels
+  weights = texture(uLayerMap, uv) + 1e-3;
+  weights /= dot(weights, vec4(1.0));
+#ifdef HASuLayer2
+  // The third layer is rock, which shows from afar too, as crags.
+  vec3 crags = 2.0 * texture(uLayer2, (meters + 0.6 * vWorld.y + 0.6 * uWorldOrigin.y) * (uTilesPerMeter.z / 13.0)).rgb;
+  tint = mix(tint, crags, weights.z * Saturate(1.2 - range / 9000.0));
+#endif
 #endif
 #ifdef DETAIL
-  float near = Saturate(2.0 - 2.0 * distance(vWorld, uCameraPosition) / uDetailRange);
+  float near = Saturate(2.0 - 2.0 * range / uDetailRange);
   vec4 mottle = (texture(uVariation, meters / 53.0) - 0.5) * near;
   variation += mottle * vec4(1.0, 0.7, 0.7, 1.0);
-  uv += mottle.ra * (4.0 / uSize.xz);  // frays the colour map's texels
-  tint = mix(tint, Detail(meters + mottle.ar * 0.35), near);
+  uv += mottle.ra * (5.0 / uSize.xz);
+  tint *= mix(vec3(1.0), Detail(meters + mottle.ar * 0.35, weights), near);
 #endif
   tint *= 1.0 + 0.2 * variation.r + vec3(0.16, 0.04, -0.04) * variation.a;
   vec3 albedo = texture(uColorMap, uv).rgb * tint * (1.0 - 0.14 * uWetness);

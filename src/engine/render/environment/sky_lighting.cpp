@@ -17,7 +17,7 @@ constexpr float LOWEST_LIGHT = 0.05f;     // sine of its altitude: any lower, an
 constexpr float CLOUD_SUNSET_DELAY = 2;   // degrees by which the sun stands higher for the clouds
 constexpr float VISIBILITY_DEPTH = 3;     // optical depth at which things are lost from sight
 constexpr float MIST_VISIBILITY = 15000;  // m, below which droplets whiten the haze
-constexpr float THIN_AIR_DENSITY = 1e-5f, THIN_AIR_HEIGHT = 5000;
+constexpr float THIN_AIR_DENSITY = 7e-6f, THIN_AIR_HEIGHT = 5000;
 constexpr Vec3 GROUND_ALBEDO{0.15f, 0.14f, 0.1f};
 constexpr Vec3 SNOW_ALBEDO{0.6f, 0.62f, 0.66f};
 constexpr Vec3 OVERCAST_TINT{0.92f, 1, 1.13f};
@@ -131,7 +131,7 @@ Lighting LightingUnder(const Sky& sky, float eyeHeight) {
 
   const Vec3 lowSky = Lerp(Linear(sky.daylight->lowSky.Evaluate(sky.SunAltitude())), light.hazeColor, overcast);
   light.zenithColor *= Lerp(1, 0.45f, altitude / 12000);
-  const float shadows = sky.cloudShadows && weather.cloudCover > 0 ? 0.8f * (1 - overcast) : 0;
+  const float shadows = sky.cloudShadows && weather.cloudCover > 0 ? 0.72f * (1 - overcast) * InverseLerp(0.12f, 0.35f, light.toSun.y) : 0;
   light.atmosphere = {
       // named in atmosphere.glsl
       Vec4{CloudThreshold(weather.cloudCover), sky.seaLevel + weather.cloudBase, weather.cloudDepth,

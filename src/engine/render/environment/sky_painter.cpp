@@ -24,8 +24,7 @@ struct SkyPainter::Fall {
 
 namespace {
 
-constexpr std::array<float, Sky::QUALITY_LEVELS> CLOUD_STEPS{3, 8, 14, 24};
-constexpr int FIRST_BILLOWED_QUALITY = 2;
+constexpr std::array<float, Sky::QUALITY_LEVELS> CLOUD_STEPS{0, 8, 14, 24};
 constexpr int DROP_COUNT = 7000;
 constexpr int DROP_ORDER = 10;
 constexpr float FASTEST_CAMERA = 700;  // m/s; more is a cut
@@ -74,7 +73,7 @@ SkyPainter::SkyPainter(const Sky& sky)
 SkyPainter::~SkyPainter() {
   Lighting::Current() = {};
   for (const Ref<Object> made : std::initializer_list<Ref<Object>>{_dome, _drops, _dayMaterial, _nightMaterial,
-                                                                   _plainClouds, _billowedClouds, _dropMaterial}) {
+                                                                   _flatClouds, _plainClouds, _billowedClouds, _dropMaterial}) {
     Destroy(made);
   }
 }
@@ -110,6 +109,7 @@ void SkyPainter::Prepare() {
   _drops = CreateDrops();
   _dayMaterial = CreateMaterial("shaders/sky", BlendMode::Opaque);
   _nightMaterial = CreateMaterial("shaders/sky", BlendMode::Opaque, {"NIGHT"});
+  _flatClouds = CreateMaterial("shaders/clouds", BlendMode::Premultiplied, {"FLAT"});
   _plainClouds = CreateMaterial("shaders/clouds", BlendMode::Premultiplied);
   _billowedClouds = CreateMaterial("shaders/clouds", BlendMode::Premultiplied, {"BILLOWS"});
   _dropMaterial = CreateMaterial("shaders/precipitation", BlendMode::Alpha);
@@ -133,7 +133,7 @@ void SkyPainter::PaintClouds(RenderView& view) {
   const bool among = std::abs(view.eye.position.y - *_sky.CloudHeight()) < _sky.Conditions().cloudDepth;
   _properties.SetFloat("uSteps", CLOUD_STEPS[quality] * (among ? 2 : 1));  // rays run far through the layer
   view.draws.Add({.mesh = _dome,
-                  .material = quality >= FIRST_BILLOWED_QUALITY ? _billowedClouds : _plainClouds,
+                  .material = std::array{_flatClouds, _plainClouds, _billowedClouds, _billowedClouds}[quality],
                   .properties = &_properties,
                   .receiveShadows = false,
                   .order = Sky::CLOUD_ORDER});

@@ -26,7 +26,7 @@ class SkyPainter {
   const Sky& _sky;
   Ref<Mesh> _dome;
   Ref<Mesh> _drops;
-  Ref<Material> _dayMaterial, _nightMaterial, _plainClouds, _billowedClouds, _dropMaterial;
+  Ref<Material> _dayMaterial, _nightMaterial, _flatClouds, _plainClouds, _billowedClouds, _dropMaterial;
   Properties _properties;
   Vec3d _cameraPosition;
   Vec3 _cameraVelocity;
