@@ -51,9 +51,9 @@ void main() {
   vec2 uv = CloudUv(uCameraPosition.xz + uWorldOrigin.xz + vPath.xz);
   float inside = textureLod(uCloudMap, uv, vLod).r - vThreshold;
   float range = length(vPath);
-  float cover = smoothstep(0.0, 0.07, inside) * Saturate(1.4 - 1.5 * range / HORIZON) * Saturate(range / 400.0);
+  float cover = smoothstep(0.02, 0.1, inside) * Saturate(1.4 - 1.5 * range / HORIZON) * Saturate(range / 400.0);
   float thick = Saturate(inside / (0.8 - vThreshold));
-  vec3 underside = (uCloudSunColor * 0.25 + uCloudAmbient) * (1.0 - 0.7 * uCloudDarkness) / (1.0 + 3.0 * thick);
+  vec3 underside = (uCloudSunColor * 0.42 + uCloudAmbient) * (1.0 - 0.8 * uCloudDarkness) / (1.0 + 3.2 * thick);
   vec3 top = uCloudSunColor * (0.12 + 0.38 * thick) + uCloudAmbient * 0.85;
   outColor = vec4(ApplyHaze(mix(underside, top, Saturate(EyeLevel())), vHaze), 1.0) * cover;
 }
@@ -90,7 +90,7 @@ vec3 Light(vec3 at, vec3 direction, float threshold, float lod) {
   return uCloudSunColor * (direct + diffuse) + uCloudAmbient * open;
 }
 
-// From afar, neighbouring pixels step out of time with one another, so that the steps do not show as slices.
+// Neighbouring pixels step out of time with one another, so that the steps do not show as slices.
 float Stagger() {
   vec2 pixel = floor(gl_FragCoord.xy);
   return fract(0.7548777 * pixel.x + 0.5698403 * pixel.y);
@@ -103,7 +103,7 @@ void main() {
   // From afar the steps are even, and a crossing that is cut short still climbs through the whole layer. From within they
   // grow longer, to reach the clouds on the horizon.
   float afar = Saturate(crossing.x / 3000.0);
-  float span = min(crossing.y - crossing.x, mix(3000.0 + 250.0 * uSteps, min(200.0 * uSteps, LONGEST_CROSSING), afar));
+  float span = min(crossing.y - crossing.x, mix(2500.0 + 220.0 * uSteps, min(200.0 * uSteps, LONGEST_CROSSING), afar));
   vec3 levels = EyeLevel() + vec3(crossing.x, crossing.x + span, crossing.y) * (direction.y / uCloudDepth);
   vec3 start = vec3(CloudUv(uCameraPosition.xz + uWorldOrigin.xz + direction.xz * crossing.x), levels.x);
   vec3 path = vec3(direction.xz * (span / CLOUD_TILE), mix(levels.y, levels.z, afar) - levels.x);
@@ -114,11 +114,11 @@ void main() {
 
   float through = 1.0, seen = 0.0, from = 0.0;
   float before = Inside(start, threshold, lod);
-  for (float i = Stagger() * afar; i < uSteps + 1.0 && through > 0.02; ++i) {
+  for (float i = Stagger(); i < uSteps + 1.0 && through > 0.02; ++i) {
     float to = min(i / uSteps, 1.0);
     to *= mix(to, 1.0, evenness);
     float stride = span * (to - from);
-    float inside = Inside(start + path * to, threshold, lod + (1.0 - evenness) * (3.0 * to * span / 9000.0 - 1.0));
+    float inside = Inside(start + path * to, threshold, mix(MapLod(0.6 * span * sqrt(to) / uSteps), lod, afar));
     float density = MeanAboveZero(before, inside);
     float depth = min(stride, 260.0) * density * (0.03 + 0.8 * density);
     float stopped = through * (1.0 - exp(-depth));

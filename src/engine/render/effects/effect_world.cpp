@@ -26,6 +26,7 @@ void EffectWorld::Advance() {
   const float dt = Time::Delta();
   for (ParticleSystem* system : particleSystems) {
     if (!system->IsPaused()) system->Advance(dt);
+    system->ShineLight();
   }
   for (TrailRenderer* trail : trails) trail->Advance(dt);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/render/effects/effect_world.h"
 #include "engine/render/environment/sky.h"
+#include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/scene/register.h"
 
@@ -23,7 +24,7 @@ void ParticleSystem::Describe(Fields& fields) {
   VELKOR_FIELDS(fields, playOnEnable, looping, duration, delay, rateOverTime, rateOverDistance, bursts, maxParticles);
   VELKOR_FIELDS(fields, shape, space, lifetime, speed, size, angle, spin, inheritVelocity, gravity, drag, wind);
   VELKOR_FIELDS(fields, material, flipbook, facing, stretch, color, otherColor, colorOverLife, sizeOverLife, glow);
-  VELKOR_FIELDS(fields, additive, minPixels);
+  VELKOR_FIELDS(fields, additive, minPixels, light, lightIntensity);
 }
 
 void ParticleSystem::Validate() const {
@@ -45,6 +46,7 @@ void ParticleSystem::OnEnable() {
 void ParticleSystem::OnDisable() {
   std::erase(EffectWorld::Get().particleSystems, this);
   Stop(StopMode::Clear, Reach::SelfOnly);
+  ShineLight();
 }
 
 template <class Action>
@@ -216,6 +218,14 @@ void ParticleSystem::RemoveDead() {
     if (death > _clock) _nextDeath = Min(_nextDeath, death);
     return death <= _clock;
   });
+}
+
+void ParticleSystem::ShineLight() {
+  if (!light) return;
+  if (light->IsEnabled() == _particles.empty()) light->SetEnabled(!_particles.empty());
+  if (_particles.empty()) return;
+  const Particle& youngest = _particles.back();
+  light->intensity = lightIntensity * Square(1 - AgeOf(youngest) / youngest.lifetime) * Lerp(0.8f, 1, youngest.shade);
 }
 
 void ParticleSystem::Shift(Vec3 delta) {

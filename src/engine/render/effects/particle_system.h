@@ -8,6 +8,7 @@
 
 namespace velkor {
 
+class Light;
 class Material;
 
 /// What becomes of the living particles when a system stops.
@@ -71,6 +72,9 @@ class ParticleSystem final : public Component {
   float additive = 0;   ///< 0 hides what is behind it, 1 only adds to it
   float minPixels = 0;  ///< it never looks smaller than this
 
+  Ref<Light> light;          ///< shines as long as the youngest particle lives, and fades with it
+  float lightIntensity = 1;
+
   void Describe(Fields& fields);
   void Validate() const override;
 
@@ -123,6 +127,7 @@ class ParticleSystem final : public Component {
   void EmitBursts(float from, float to, const Pose& pose, Vec3 velocity);
   void Spawn(const Pose& from, Vec3 emitterVelocity, float age);
   void RemoveDead();
+  void ShineLight();
   void Shift(Vec3 delta);
 
   std::vector<Particle> _particles;

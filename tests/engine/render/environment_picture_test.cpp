@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include "engine/base/random.h"
+#include "engine/platform/screen.h"
+#include "engine/render/camera.h"
+#include "engine/render/environment/sky.h"
+#include "engine/render/environment/terrain.h"
+#include "engine/render/graphics.h"
+#include "engine/scene/height_map.h"
+#include "tests/support/test_world.h"
+
+namespace velkor {
+namespace {
+
+class EnvironmentPicture : public testing::Test {
+ protected:
+  EnvironmentPicture() {
+    Screen::SetSize(240, 135);
+    Graphics::Quality() = {.level = 1, .shadowDistance = 0, .bloom = false};
+  }
+
+  /// Rough land that is centred on the origin, and agrees with no other.
+  void AddTerrain(float side, float hole, std::uint64_t seed) {
+    constexpr int RESOLUTION = 129;
+    RandomStream random(seed);
+    std::vector<float> samples(RESOLUTION * RESOLUTION);
+    for (float& sample : samples) sample = random.Value();
+    const auto heights = Assets::Create<HeightMap>();
+    heights->Reset(RESOLUTION);
+    heights->Write(0, 0, RESOLUTION, samples);
+    const std::string json = fmt::format(R"({{"components": {{"Terrain": {{"hole": [{0}, {0}, {1}, {1}]}}}}}})", (side - hole) / 2, hole);
+    world.SpawnJson(json, {-side / 2, 0, -side / 2})->GetComponent<Terrain>()->SetShape(heights, {side, 3, side});
+  }
+
+  template <class Predicate>
+  static int CountPixels(const Image& image, Predicate predicate) {
+    int count = 0;
+    for (int y = 0; y < image.height; ++y) {
+      for (int x = 0; x < image.width; ++x) count += predicate(image.At(x, y), x, y);
+    }
+    return count;
+  }
+
+  TestWorld world;
+  Ref<Camera> camera = world.Add<Camera>();
+};
+
+TEST_F(EnvironmentPicture, NothingShowsThroughNestedTerrains) {
+  AddTerrain(512, 0, 1);
+  AddTerrain(8192, 512, 2);
+  camera->clear = CameraClear::Color;
+  camera->background = Color::RED;
+  for (const Vec3 eye : {Vec3{230, 20, 0}, Vec3{290, 20, 250}, Vec3{-200, 250, -330}}) {
+    for (const float heading : {0, 100, 200, 300}) {
+      camera->Node().SetPose(eye, Quat::Euler(38, heading, 0));
+      const auto isBackground = [](Color color, int, int) { return color.r > 2 * color.g; };
+      EXPECT_EQ(CountPixels(Graphics::Capture(), isBackground), 0) << eye.x << ", heading " << heading;
+    }
+  }
+}
+
+TEST_F(EnvironmentPicture, StaysTheSameAcrossAShift) {
+  Sky& sky = *world.Spawn("environment/sky")->GetComponent<Sky>();
+  sky.ChangeWeatherInstantly(sky.FindWeather("Cloudy 2"));
+  AddTerrain(512, 0, 1);
+  world.SpawnJson(R"({"components": {"Sea": {}}})", {0, 1.5f, 0});
+  world.Spawn("effects/fire", {0, 8, 20});
+  camera->Node().SetPosition({0, 12, 0});
+  world.Run(2);
+
+  const Image before = Graphics::Capture();
+  World::Shift({-2048, 1024, 4096});
+  const auto differs = [&](Color color, int x, int y) { return std::abs(color.g - before.At(x, y).g) > 0.04f; };
+  EXPECT_LT(CountPixels(Graphics::Capture(), differs), 30);
+}
+
+TEST_F(EnvironmentPicture, IsNeverTooDarkToPlay) {
+  Sky& sky = *world.Spawn("environment/sky")->GetComponent<Sky>();
+  world.SpawnJson(R"({"components": {"Sea": {}}})");
+  camera->Node().SetPose({0, 30, 0}, Quat::Euler(-20, 0, 0));
+  for (const int level : {0, 1}) {
+    Graphics::Quality().level = level;
+    for (const Ref<Weather>& weather : sky.Weathers()) {
+      for (const float hour : {0.0f, 12.0f, 20.0f}) {
+        sky.ChangeWeatherInstantly(weather);
+        sky.SetTimeOfDay(hour);
+        const auto isBlack = [](Color color, int, int) { return color.r + color.g + color.b < 0.1f; };
+        EXPECT_EQ(CountPixels(Graphics::Capture(), isBlack), 0) << weather->Name() << " at " << hour;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velkor
