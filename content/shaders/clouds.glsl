@@ -90,7 +90,10 @@ vec3 Light(vec3 at, vec3 direction, float threshold, float lod) {
   return uCloudSunColor * (direct + diffuse) + uCloudAmbient * open;
 }
 
-// Neighbouring pixels step out of time with one another, so that the steps do not show as slices.
+// Detail that is much finer than the steps would only show as noise.
+float GrowingLod(float span, float share) { return MapLod(0.16 * span * sqrt(share) / uSteps); }
+
+// From afar, neighbouring pixels step out of time with one another, so that the steps do not show as slices.
 float Stagger() {
   vec2 pixel = floor(gl_FragCoord.xy);
   return fract(0.7548777 * pixel.x + 0.5698403 * pixel.y);
@@ -101,37 +104,39 @@ void main() {
   vec2 crossing = Crossing(direction.y);
 
   // From afar the steps are even, and a crossing that is cut short still climbs through the whole layer. From within they
-  // grow longer, to reach the clouds on the horizon.
-  float afar = Saturate(crossing.x / 3000.0);
-  float span = min(crossing.y - crossing.x, mix(2500.0 + 220.0 * uSteps, min(200.0 * uSteps, LONGEST_CROSSING), afar));
+  // grow longer, to reach the clouds on the horizon, and fall at the same distances for every pixel.
+  float afar = Saturate((abs(EyeLevel() - 0.5) - 0.5) * uCloudDepth / 120.0);
+  float longest = min(uSteps * clamp(0.016 * crossing.x, 135.0, 200.0), LONGEST_CROSSING);
+  float span = mix(2500.0 + 220.0 * uSteps, min(crossing.y - crossing.x, longest), afar);
   vec3 levels = EyeLevel() + vec3(crossing.x, crossing.x + span, crossing.y) * (direction.y / uCloudDepth);
   vec3 start = vec3(CloudUv(uCameraPosition.xz + uWorldOrigin.xz + direction.xz * crossing.x), levels.x);
   vec3 path = vec3(direction.xz * (span / CLOUD_TILE), mix(levels.y, levels.z, afar) - levels.x);
-  float evenness = Saturate(0.03 + 1.5 * crossing.x / (span + 1.0));
+  float end = min(abs(levels.z - levels.x) / (abs(path.z) + 1e-6), 1.0);
 
   float threshold = CloudThreshold(start.xy);
   float lod = MapLod(max(Footprint(crossing.x, direction), min(span / uSteps, 200.0) * 0.16));
 
-  float through = 1.0, seen = 0.0, from = 0.0;
+  float through = 1.0, seen = 0.0, weights = 1e-9, from = 0.0;
   float before = Inside(start, threshold, lod);
-  for (float i = Stagger(); i < uSteps + 1.0 && through > 0.02; ++i) {
-    float to = min(i / uSteps, 1.0);
-    to *= mix(to, 1.0, evenness);
+  for (float i = Stagger() * afar; i < uSteps + 1.0 && from < end && through > 0.02; ++i) {
+    float to = min(i / uSteps * mix(i / uSteps, 1.0, afar), end);
     float stride = span * (to - from);
-    float inside = Inside(start + path * to, threshold, mix(MapLod(0.6 * span * sqrt(to) / uSteps), lod, afar));
+    float inside = Inside(start + path * to, threshold, mix(GrowingLod(span, to), lod, afar));
     float density = MeanAboveZero(before, inside);
     float depth = min(stride, 260.0) * density * (0.03 + 0.8 * density);
     float stopped = through * (1.0 - exp(-depth));
     float entry = Saturate(-before / max(inside - before, 1e-5));
-    seen += stopped * mix(from, to, mix(entry, 1.0, 1.0 / (2.0 + depth)));
+    float weight = stopped * stopped;  // the mean of two clouds would lie in the air between them
+    weights += weight;
+    seen += weight * mix(from, to, mix(entry, 1.0, 1.0 / (2.0 + depth)));
     through -= stopped;
     before = inside;
     from = to;
   }
-  seen /= max(1.0 - through, 1e-6);
+  seen /= weights;
 
   float cover = Saturate((1.0 - through) / 0.98) * (1.0 - smoothstep(0.3 * HORIZON, 0.95 * HORIZON, crossing.x));
-  vec3 color = Light(start + path * seen, direction, threshold, lod);
+  vec3 color = Light(start + path * seen, direction, threshold, mix(GrowingLod(span, seen), lod, afar));
 #ifdef THERMAL
   color *= 0.2;
   cover *= 0.4;

@@ -6,6 +6,9 @@
 #include "engine/render/environment/sky.h"
 #include "engine/render/environment/terrain.h"
 #include "engine/render/graphics.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/primitives.h"
 #include "engine/scene/height_map.h"
 #include "tests/support/test_world.h"
 
@@ -28,7 +31,8 @@ class EnvironmentPicture : public testing::Test {
     const auto heights = Assets::Create<HeightMap>();
     heights->Reset(RESOLUTION);
     heights->Write(0, 0, RESOLUTION, samples);
-    const std::string json = fmt::format(R"({{"components": {{"Terrain": {{"hole": [{0}, {0}, {1}, {1}]}}}}}})", (side - hole) / 2, hole);
+    const std::string json =
+        fmt::format(R"({{"components": {{"Terrain": {{"hole": [{0}, {0}, {1}, {1}]}}}}}})", (side - hole) / 2, hole);
     world.SpawnJson(json, {-side / 2, 0, -side / 2})->GetComponent<Terrain>()->SetShape(heights, {side, 3, side});
   }
 
@@ -49,12 +53,18 @@ TEST_F(EnvironmentPicture, NothingShowsThroughNestedTerrains) {
   AddTerrain(512, 0, 1);
   AddTerrain(8192, 512, 2);
   camera->clear = CameraClear::Color;
-  camera->background = Color::RED;
+  Graphics::Quality().level = 0;  // smoothing would hide a thin crack
+  const auto underlay = CreatePrimitive(Primitive::Plane);
+  underlay->SetPosition({0, -0.05f, 0});
+  underlay->SetLocalScale(Vec3::ONE * 8000);
+  const auto red = Material::Create("shaders/unlit");
+  red->SetColor("_BaseColor", Color::RED);
+  underlay->GetComponent<MeshRenderer>()->SetMaterial(red);
   for (const Vec3 eye : {Vec3{230, 20, 0}, Vec3{290, 20, 250}, Vec3{-200, 250, -330}}) {
     for (const float heading : {0, 100, 200, 300}) {
       camera->Node().SetPose(eye, Quat::Euler(38, heading, 0));
-      const auto isBackground = [](Color color, int, int) { return color.r > 2 * color.g; };
-      EXPECT_EQ(CountPixels(Graphics::Capture(), isBackground), 0) << eye.x << ", heading " << heading;
+      const auto isRed = [](Color color, int, int) { return color.r > 2 * color.g; };
+      EXPECT_EQ(CountPixels(Graphics::Capture(), isRed), 0) << eye.x << ", heading " << heading;
     }
   }
 }

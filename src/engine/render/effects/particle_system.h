@@ -72,7 +72,7 @@ class ParticleSystem final : public Component {
   float additive = 0;   ///< 0 hides what is behind it, 1 only adds to it
   float minPixels = 0;  ///< it never looks smaller than this
 
-  Ref<Light> light;          ///< shines as long as the youngest particle lives, and fades with it
+  Ref<Light> light;  ///< shines as long as the youngest particle lives, and fades with it
   float lightIntensity = 1;
 
   void Describe(Fields& fields);

@@ -21,6 +21,7 @@ constexpr float THIN_AIR_DENSITY = 7e-6f, THIN_AIR_HEIGHT = 5000;
 constexpr Vec3 GROUND_ALBEDO{0.15f, 0.14f, 0.1f};
 constexpr Vec3 SNOW_ALBEDO{0.6f, 0.62f, 0.66f};
 constexpr Vec3 OVERCAST_TINT{0.92f, 1, 1.13f};
+constexpr Vec3 NIGHT_TINT{0.7f, 1, 1.7f};
 constexpr Vec3 LIGHTNING_COLOR{0.5f, 0.56f, 0.75f};
 
 Vec3 Linear(Color color) {
@@ -70,7 +71,8 @@ float LightningFlash(float flashesAMinute) {
 /// Cloud and fog take the sun's light and give some of it back as an even grey.
 void Diffuse(Lighting& light, float amount, float darkness, float night) {
   const float arriving = Luminance(light.ambientSky) + 0.3f * Luminance(light.sunColor) * light.toSun.y;
-  const Vec3 grey = OVERCAST_TINT * (arriving * Lerp(0.92f, 0.36f, darkness * (1 - 0.7f * night)));
+  const Vec3 grey =
+      Lerp(OVERCAST_TINT, NIGHT_TINT, night) * (arriving * Lerp(0.92f, 0.36f, darkness * (1 - 0.7f * night)));
   light.sunColor *= 1 - 0.9f * amount;
   light.hazeSunColor *= Square(1 - 0.8f * amount);
   light.ambientSky = Lerp(light.ambientSky, grey * 1.15f, amount);
@@ -121,7 +123,7 @@ Lighting LightingUnder(const Sky& sky, float eyeHeight) {
   Diffuse(light, Max(overcast, 0.85f * InverseLerp(0.1f, 0.55f, fogOverhead)), weather.cloudDarkness, night);
 
   const float mist = InverseLerp(MIST_VISIBILITY, 0, weather.visibility);
-  light.hazeColor = Lerp(light.hazeColor, OVERCAST_TINT * Luminance(light.hazeColor), mist);
+  light.hazeColor = Lerp(light.hazeColor, OVERCAST_TINT * Luminance(light.hazeColor), mist * (1 - night));
   light.ambientSky += flash;
   light.hazeColor += flash * 0.4f;
   light.ambientGround =
@@ -131,7 +133,9 @@ Lighting LightingUnder(const Sky& sky, float eyeHeight) {
 
   const Vec3 lowSky = Lerp(Linear(sky.daylight->lowSky.Evaluate(sky.SunAltitude())), light.hazeColor, overcast);
   light.zenithColor *= Lerp(1, 0.45f, altitude / 12000);
-  const float shadows = sky.cloudShadows && weather.cloudCover > 0 ? 0.72f * (1 - overcast) * InverseLerp(0.12f, 0.35f, light.toSun.y) : 0;
+  const float shadows = sky.cloudShadows && weather.cloudCover > 0
+                            ? 0.72f * (1 - overcast) * InverseLerp(0.12f, 0.35f, light.toSun.y)
+                            : 0;
   light.atmosphere = {
       // named in atmosphere.glsl
       Vec4{CloudThreshold(weather.cloudCover), sky.seaLevel + weather.cloudBase, weather.cloudDepth,

@@ -25,6 +25,7 @@ struct SkyPainter::Fall {
 namespace {
 
 constexpr std::array<float, Sky::QUALITY_LEVELS> CLOUD_STEPS{0, 8, 14, 24};
+constexpr float CLOUD_MARGIN = 500;  // m above and below the layer
 constexpr int DROP_COUNT = 7000;
 constexpr int DROP_ORDER = 10;
 constexpr float FASTEST_CAMERA = 700;  // m/s; more is a cut
@@ -72,8 +73,8 @@ SkyPainter::SkyPainter(const Sky& sky)
 
 SkyPainter::~SkyPainter() {
   Lighting::Current() = {};
-  for (const Ref<Object> made : std::initializer_list<Ref<Object>>{_dome, _drops, _dayMaterial, _nightMaterial,
-                                                                   _flatClouds, _plainClouds, _billowedClouds, _dropMaterial}) {
+  for (const Ref<Object> made : std::initializer_list<Ref<Object>>{
+           _dome, _drops, _dayMaterial, _nightMaterial, _flatClouds, _plainClouds, _billowedClouds, _dropMaterial}) {
     Destroy(made);
   }
 }
@@ -130,7 +131,8 @@ void SkyPainter::PaintClouds(RenderView& view) {
   if (_sky.Conditions().cloudCover <= 0) return;
   const int quality = Graphics::Quality().level == 0 ? 0 : std::clamp(_sky.quality, 0, Sky::QUALITY_LEVELS - 1);
   _properties.Clear();
-  const bool among = std::abs(view.eye.position.y - *_sky.CloudHeight()) < _sky.Conditions().cloudDepth;
+  const bool among =
+      std::abs(view.eye.position.y - *_sky.CloudHeight()) < _sky.Conditions().cloudDepth / 2 + CLOUD_MARGIN;
   _properties.SetFloat("uSteps", CLOUD_STEPS[quality] * (among ? 2 : 1));  // rays run far through the layer
   view.draws.Add({.mesh = _dome,
                   .material = std::array{_flatClouds, _plainClouds, _billowedClouds, _billowedClouds}[quality],
