@@ -77,6 +77,15 @@ void main() {
 #elif defined(FOLIAGE)
   vec3 color = ShadeMatte(ToLinear(base.rgb), vWorld, normal, mix(0.2, 1.0, sun));  // leaves let light through
   vec4 haze = Haze(vWorld);
+#ifdef BLENDED
+  // Glass mirrors as brightly as paint does, and hides more of what is behind it toward its edges.
+  vec3 mirrored = Shade(vec3(0.0), 0.0, finish.y, vWorld, normal, sun);
+  float edge = 1.0 - abs(dot(normal, normalize(uCameraPosition - vWorld)));
+  float solidity = Saturate(4.0 * base.a);
+  float cover = mix(base.a, solidity, edge * edge * edge * (1.0 - finish.y));
+  color = (color * base.a + mirrored * (solidity - base.a)) / max(cover, 1e-3);
+  base.a = cover;
+#endif
 #else
   vec3 color = Shade(ToLinear(base.rgb), finish.x, finish.y, vWorld, normal, sun);
   vec4 haze = Haze(vWorld);

@@ -14,6 +14,9 @@ constexpr float MIN_PIXELS = 1;
 constexpr float MIN_SHADOW_PIXELS = 6;
 constexpr float LOWER_MESH_PIXELS = 70;
 
+/// Keeps the small parts of a nearby vehicle in full detail.
+constexpr float LOWER_MESH_PIXELS_PER_METER = 16;
+
 }  // namespace
 
 void MeshRenderer::Describe(Fields& fields) {
@@ -28,10 +31,12 @@ Bounds MeshRenderer::WorldBounds() const {
 void MeshRenderer::Submit(RenderView& view) {
   const Bounds bounds = WorldBounds();
   if (bounds.IsEmpty()) return;
-  const float pixels = bounds.Size().Length() * view.PixelsPerMeter(bounds.Center());
+  const float pixelsPerMeter = view.PixelsPerMeter(bounds.Center());
+  const float pixels = bounds.Size().Length() * pixelsPerMeter;
   if (pixels < MIN_PIXELS) return;
 
-  Draw draw{.mesh = lowerMesh && pixels < LOWER_MESH_PIXELS ? lowerMesh : mesh,
+  const bool small = pixels < LOWER_MESH_PIXELS && pixelsPerMeter < LOWER_MESH_PIXELS_PER_METER;
+  Draw draw{.mesh = lowerMesh && small ? lowerMesh : mesh,
             .properties = &properties,
             .transform = Node().LocalToWorld(),
             .bounds = bounds,

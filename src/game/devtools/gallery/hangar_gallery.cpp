@@ -72,10 +72,10 @@ void HangarGallery::Start() {
 void HangarGallery::ShowOne(const std::string& model) {
   Exhibit exhibit = Spawn(model);
   exhibit.MoveTo(0, 0);
-  Graphics::Quality().shadowDistance = 8 * exhibit.bounds.Size().Length();
+  Graphics::Quality().shadowDistance = 18 * exhibit.bounds.Size().Length();
   AddPane({0, 0.36f, 0.64f, 0.64f}, exhibit.bounds.Expanded(-0.2f * exhibit.bounds.Size().y), {12, 222, 0}, 28);
   AddPane({0, 0, 0.64f, 0.36f}, exhibit.bounds, {1, 270, 0}, 8);
-  AddPane({0.64f, 0, 0.36f, 1}, exhibit.bounds, {90, 0, 0}, 20);
+  AddPane({0.64f, 0, 0.36f, 1}, exhibit.bounds, {90, 0, 0}, 34);
 }
 
 void HangarGallery::ShowAll(const std::vector<std::string>& models) {
