@@ -9,9 +9,13 @@ namespace {
 
 const RegisterTypes<MeshRenderer, HeatSource> registered;
 
+/// Metres. Anything smaller is a wheel or a hatch, never a target, and may go sooner.
+constexpr float DETAIL_SIZE = 1.5f;
+
 // Of the diagonal of the bounds.
 constexpr float MIN_PIXELS = 1;
-constexpr float MIN_SHADOW_PIXELS = 6;
+constexpr float MIN_DETAIL_PIXELS = 4;
+constexpr float MIN_SHADOW_PIXELS = 10;
 constexpr float LOWER_MESH_PIXELS = 70;
 
 /// Keeps the small parts of a nearby vehicle in full detail.
@@ -32,8 +36,9 @@ void MeshRenderer::Submit(RenderView& view) {
   const Bounds bounds = WorldBounds();
   if (bounds.IsEmpty()) return;
   const float pixelsPerMeter = view.PixelsPerMeter(bounds.Center());
-  const float pixels = bounds.Size().Length() * pixelsPerMeter;
-  if (pixels < MIN_PIXELS) return;
+  const float size = bounds.Size().Length();
+  const float pixels = size * pixelsPerMeter;
+  if (pixels < (size < DETAIL_SIZE ? MIN_DETAIL_PIXELS : MIN_PIXELS)) return;
 
   const bool small = pixels < LOWER_MESH_PIXELS && pixelsPerMeter < LOWER_MESH_PIXELS_PER_METER;
   Draw draw{.mesh = lowerMesh && small ? lowerMesh : mesh,

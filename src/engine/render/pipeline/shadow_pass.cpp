@@ -9,6 +9,7 @@ namespace {
 using gpu::SHADOW_CASCADES;
 
 constexpr std::array<float, SHADOW_CASCADES> CASCADE_SHARES{0.09f, 0.3f, 1};  ///< of the shadow distance
+constexpr float MIN_CASTER_TEXELS = 6;
 constexpr float CASTER_REACH = 2;  ///< shadow distances toward the sun
 
 /// A box in the sun's axes, relative to the camera.
@@ -59,7 +60,7 @@ bool ShadowPass::Run(gpu::Drawer& drawer, const RenderView& view, const gpu::Ite
     _inCascade.clear();
     for (const DrawList::Item* item : casters) {
       const Bounds& bounds = item->bounds;
-      if (bounds.IsEmpty() || (bounds.Size().Length() > 2 * texel && bounds.Transformed(worldToSun).Intersects(box))) {
+      if (bounds.IsEmpty() || (bounds.Size().Length() > MIN_CASTER_TEXELS * texel && bounds.Transformed(worldToSun).Intersects(box))) {
         _inCascade.push_back(item);
       }
     }

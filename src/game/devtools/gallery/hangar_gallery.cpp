@@ -72,7 +72,7 @@ void HangarGallery::Start() {
 void HangarGallery::ShowOne(const std::string& model) {
   Exhibit exhibit = Spawn(model);
   exhibit.MoveTo(0, 0);
-  Graphics::Quality().shadowDistance = 18 * exhibit.bounds.Size().Length();
+  Graphics::Quality().shadowDistance = 22 * exhibit.bounds.Size().Length();
   AddPane({0, 0.36f, 0.64f, 0.64f}, exhibit.bounds.Expanded(-0.2f * exhibit.bounds.Size().y), {12, 222, 0}, 28);
   AddPane({0, 0, 0.64f, 0.36f}, exhibit.bounds, {1, 270, 0}, 8);
   AddPane({0.64f, 0, 0.36f, 1}, exhibit.bounds, {90, 0, 0}, 34);
@@ -99,7 +99,7 @@ void HangarGallery::ShowAll(const std::vector<std::string>& models) {
     x = exhibit.bounds.max.x + GAP;
     all.Include(exhibit.bounds);
   }
-  Graphics::Quality().shadowDistance = 3 * all.Size().Length();
+  Graphics::Quality().shadowDistance = 5 * all.Size().Length();
   AddPane({0, 0, 1, 1}, {all.min, all.max.WithY(all.max.y / 2)}, {24, 200, 0}, 35);
 }
 
