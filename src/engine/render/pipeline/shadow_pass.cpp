@@ -18,8 +18,8 @@ struct Cascade {
   float texel;  ///< metres
 };
 
-/// Holds the sphere round all that is seen within `reach`. It keeps its size as the camera turns and moves by whole texels,
-/// so that the shadows' edges stand still.
+/// Holds the sphere round all that is seen within `reach`. It keeps its size as the camera turns and moves by whole
+/// texels, so that the shadows' edges stand still.
 Cascade FitCascade(const RenderView& view, Quat toSunAxes, float reach, int size) {
   const float tanCorner = TanDeg(view.camera.fieldOfView / 2) * Vec2{view.camera.Aspect(), 1}.Length();
   const float cosCorner = view.camera.orthographic ? 0 : 1 / std::sqrt(1 + Square(tanCorner));
@@ -43,12 +43,14 @@ Mat4 ToAtlas(int cascade) {
 
 }  // namespace
 
-bool ShadowPass::Run(gpu::Drawer& drawer, const RenderView& view, const gpu::ItemList& casters, gpu::FrameUniforms& uniforms) {
+bool ShadowPass::Run(gpu::Drawer& drawer, const RenderView& view, const gpu::ItemList& casters,
+                     gpu::FrameUniforms& uniforms) {
   if (casters.empty()) return false;
   const int size = Graphics::Quality().level >= 2 ? 1360 : 1024;
   PrepareAtlas(drawer, size);
 
-  const Quat toSunAxes = Quat::LookRotation(-view.toSun, std::abs(view.toSun.y) < 0.99f ? Vec3::UP : Vec3::FORWARD).Inverse();
+  const Quat toSunAxes =
+      Quat::LookRotation(-view.toSun, std::abs(view.toSun.y) < 0.99f ? Vec3::UP : Vec3::FORWARD).Inverse();
   const Mat4 relativeToSun = Mat4::Compose({}, toSunAxes);
   const Mat4 worldToSun = Mat4::Compose(toSunAxes * -view.eye.position, toSunAxes);
   Vec3 ends, texels;
@@ -60,7 +62,8 @@ bool ShadowPass::Run(gpu::Drawer& drawer, const RenderView& view, const gpu::Ite
     _inCascade.clear();
     for (const DrawList::Item* item : casters) {
       const Bounds& bounds = item->bounds;
-      if (bounds.IsEmpty() || (bounds.Size().Length() > MIN_CASTER_TEXELS * texel && bounds.Transformed(worldToSun).Intersects(box))) {
+      if (bounds.IsEmpty() ||
+          (bounds.Size().Length() > MIN_CASTER_TEXELS * texel && bounds.Transformed(worldToSun).Intersects(box))) {
         _inCascade.push_back(item);
       }
     }

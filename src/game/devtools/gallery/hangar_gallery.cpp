@@ -32,7 +32,8 @@ struct Exhibit {
 };
 
 Exhibit Spawn(const std::string& model) {
-  Exhibit exhibit{Instantiate(Assets::MakeTemplate(model, Json::Object({{"extends", model + std::string(MODEL_SUFFIX)}})))};
+  Exhibit exhibit{
+      Instantiate(Assets::MakeTemplate(model, Json::Object({{"extends", model + std::string(MODEL_SUFFIX)}})))};
   for (const auto renderer : exhibit.object->GetComponentsInChildren<MeshRenderer>()) {
     exhibit.bounds.Include(renderer->WorldBounds());
   }
@@ -58,7 +59,8 @@ void HangarGallery::Describe(Fields& fields) { VELKOR_FIELDS(fields, vehicle); }
 void HangarGallery::Start() {
   std::vector<std::string> models = Assets::List("", MODEL_SUFFIX);
   std::erase_if(models, [this](const std::string& path) {
-    return vehicle.empty() ? !path.starts_with("units/") && !path.starts_with("weapons/") : !path.ends_with('/' + vehicle);
+    return vehicle.empty() ? !path.starts_with("units/") && !path.starts_with("weapons/")
+                           : !path.ends_with('/' + vehicle);
   });
   if (models.empty()) return Log::Error("[HangarGallery] there is no model \"{}\"", vehicle);
   vehicle.empty() ? ShowAll(models) : ShowOne(models.front());
