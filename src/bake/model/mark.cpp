@@ -5,7 +5,6 @@
 namespace velkor::bake {
 namespace {
 
-constexpr float MIN_FACING = 0.15f;
 constexpr float GRILLE_PITCH = 4;  // texels
 
 // Distances are in metres, and negative inside the figure.
@@ -94,12 +93,13 @@ Mark ReadMark(const Recipe& part, const Mat4& frame, Color color) {
   const Mat4 toModel = frame * Mat4::Compose({}, Quat::LookRotation(-out, up), {reading, 1, 1});
   mark.fromModel = toModel.Inverse();
   mark.reach = Bounds::FromCenter({}, mark.halfSize * 2.2f).Transformed(toModel);
+  mark.minFacing = CosDeg(part["facing"].Float(81));
   if (view != View::Around) mark.facing = frame.TransformVector(out).Normalized();
   return mark;
 }
 
 float Mark::Coverage(Vec3 position, Vec3 normal, float texelSize) const {
-  if (facing != Vec3::ZERO && Dot(normal, facing) < MIN_FACING) return 0;
+  if (facing != Vec3::ZERO && Dot(normal, facing) < minFacing) return 0;
   const Vec3 local = fromModel.TransformPoint(position);
   if (std::abs(local.z) > halfSize.z) return 0;
   const Vec2 p = local.XY(), half = halfSize.XY();

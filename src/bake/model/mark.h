@@ -15,8 +15,9 @@ struct Mark {
   Figure figure = Figure::Box;
   Mat4 fromModel;  ///< to metres across, up and out of the figure, from its centre
   Vec3 halfSize;
-  Bounds reach;  ///< in the model's space
-  Vec3 facing;   ///< only surfaces turned this way take it; zero for all
+  Bounds reach;         ///< in the model's space
+  Vec3 facing;          ///< only surfaces turned this way take it; zero for all
+  float minFacing = 0;  ///< cosine of how far they may be turned from it
   Color color;
   std::vector<Vec2> outline;  ///< of a polygon
   std::string digits;         ///< of a number

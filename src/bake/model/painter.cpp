@@ -7,6 +7,7 @@
 namespace velkor::bake {
 namespace {
 
+constexpr float FIRST_PATCH_SHARE = 0.42f, LATER_PATCH_SHARE = 0.2f;
 constexpr float PANEL_LINE_DARKNESS = 0.26f;
 constexpr float PANEL_TINT = 0.07f;
 constexpr float EDGE_WIDTH = 1.6f;  // texels
@@ -40,7 +41,10 @@ Grid<Texel> AssignTexels(const Blueprint& blueprint, int size) {
 class Painter {
  public:
   Painter(const Blueprint& blueprint, const Occlusion& occlusion, float texelsPerMetre)
-      : _marks(blueprint.marks), _paint(blueprint.paint), _occlusion(occlusion), _texelSize(1 / texelsPerMetre) {}
+      : _marks(blueprint.marks), _paint(blueprint.paint), _occlusion(occlusion), _texelSize(1 / texelsPerMetre) {
+    for (int layer = 0; layer < std::ssize(_paint.colors); ++layer)
+      _patchLevels.push_back(PatchLevel(blueprint, layer));
+  }
 
   Color Paint(const Texel& texel) const {
     const Face& face = *texel.face;
@@ -55,20 +59,43 @@ class Painter {
   }
 
  private:
-  /// Above zero inside the patches of one colour.
+  /// High inside the patches of one colour.
   float PatchField(Vec3 position, int layer) const {
     const Vec3 p = Scale(position, {0.8f, 1, 1}) / _paint.patchSize + Vec3{3.7f, 1.3f, 7.1f} * layer;
     const std::uint32_t seed = _paint.seed * 16 + layer;
-    if (!_paint.splinter) return Fbm(p, 3, seed, 0.38f) - 0.04f * (layer - 1);
+    if (!_paint.splinter) return Fbm(p, 3, seed, 0.38f);
     const Cell cell = NearestCell(Vec2{p.x + p.y + 0.5f * p.z, 0.6f * p.z - 0.4f * p.y} * 2, seed);
-    return cell.id % (layer + 2) == 0 ? 1 : -1;
+    return static_cast<float>(cell.id % 1000);
+  }
+
+  /// The level of that field above which the colour covers its share of what is seen from above and from the sides.
+  float PatchLevel(const Blueprint& blueprint, int layer) const {
+    std::vector<std::pair<float, float>> areaAtLevel;
+    float area = 0;
+    for (const Solid& solid : blueprint.solids) {
+      if (solid.finish != Finish::Paint || solid.color) continue;
+      for (const Face& face : solid.surface) {
+        if (face.AreaVector().Normalized().y < -0.5f) continue;
+        for (const Vec3 weights : {Vec3{4, 1, 1}, Vec3{1, 4, 1}, Vec3{1, 1, 4}}) {
+          areaAtLevel.emplace_back(PatchField(Interpolate(face, weights / 6).position, layer),
+                                   face.AreaVector().Length());
+          area += areaAtLevel.back().second;
+        }
+      }
+    }
+    std::ranges::sort(areaAtLevel, std::greater());
+    float toCover = area * (layer == 1 ? FIRST_PATCH_SHARE : LATER_PATCH_SHARE);
+    for (const auto& [level, faceArea] : areaAtLevel) {
+      if ((toCover -= faceArea) <= 0) return level;
+    }
+    return 0;
   }
 
   Color Camouflage(const Corner& at) const {
     Color color = _paint.colors[0];
     const float softness = Max(0.015f, 1.5f * _texelSize / _paint.patchSize);
     for (int layer = 1; layer < std::ssize(_paint.colors); ++layer) {
-      color = Lerp(color, _paint.colors[layer], PatchField(at.position, layer) / softness);
+      color = Lerp(color, _paint.colors[layer], (PatchField(at.position, layer) - _patchLevels[layer]) / softness);
     }
     return _paint.underside ? Lerp(color, *_paint.underside, InverseLerp(-0.22f, -0.36f, at.normal.y)) : color;
   }
@@ -117,6 +144,7 @@ class Painter {
   const PaintScheme& _paint;
   const Occlusion& _occlusion;
   float _texelSize;
+  std::vector<float> _patchLevels;
 };
 
 /// Three links, each with a raised cleat, between two rows of end connectors.

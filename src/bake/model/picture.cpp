@@ -6,6 +6,7 @@ namespace velkor::bake {
 namespace {
 
 constexpr int OVERSAMPLING = 2;
+constexpr float EXPOSURE = 1.2f;
 constexpr float MARGIN = 0.04f;  // share of the picture left free on each side
 constexpr Vec3 SUN_LIGHT{1.5f, 1.4f, 1.22f}, SKY_LIGHT{0.5f, 0.58f, 0.7f}, GROUND_LIGHT{0.26f, 0.24f, 0.21f};
 
@@ -23,7 +24,7 @@ Vec3 Linear(Color color) {
 }
 
 Color ToneMapped(Vec3 light, float alpha) {
-  const auto roll = [](float value) { return 1 - std::exp(-value); };
+  const auto roll = [](float value) { return 1 - std::exp(-EXPOSURE * value); };
   return Color{roll(light.x), roll(light.y), roll(light.z), alpha}.ToSrgb();
 }
 
@@ -119,9 +120,10 @@ class Studio {
     const float glint = std::pow(Max(0, Dot(at.normal, (toEye + toSun).Normalized())), sharpness) * sharpness / 200;
     const float fresnel = gloss * gloss * (0.06f + std::pow(1 - Clamp01(Dot(at.normal, toEye)), 4.0f));
     const Vec3 mirrored = Lerp(GROUND_LIGHT, SKY_LIGHT * 1.5f, 0.5f + 2 * Reflect(-toEye, at.normal).y);
-    const Vec3 shine = SUN_LIGHT * (sun * glint * (0.3f + 2 * gloss * gloss)) + mirrored * fresnel;
-    return ToneMapped(Scale(Albedo(fragment.finish, at), diffuse) + shine + Linear(material.emission),
-                      Clamp01(material.color.a + shine.y));
+    const Vec3 albedo = Albedo(fragment.finish, at);
+    const float exposed = Clamp01(albedo.y * 30);  // ducts and barrels are painted black, and must stay so
+    const Vec3 shine = (SUN_LIGHT * (sun * glint * (0.2f + 2 * gloss * gloss)) + mirrored * fresnel) * exposed;
+    return ToneMapped(Scale(albedo, diffuse) + shine + Linear(material.emission), Clamp01(material.color.a + shine.y));
   }
 
   const PaintedModel& _model;
