@@ -144,7 +144,7 @@ Lighting LightingUnder(const Sky& sky, float eyeHeight) {
       Pack(sky.SunDirection(), overcast),
       Pack(sky.MoonDirection(), night),
       Pack(cloudSun),
-      Pack(cloudAmbient + flash * 2),
+      Pack(cloudAmbient * Lerp(1, 0.45f, night) + flash * 2),
       Pack(lowSky),
       Vec4{weather.snow, weather.rain, weather.windSpeed},
   };
