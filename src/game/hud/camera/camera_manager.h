@@ -1,0 +1,276 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/scene/component.h"
+#include "game/core/game_types.h"
+#include "game/hud/camera/game_camera_type.h"
+
+namespace velkor {
+
+class Camera;
+class CockpitHeadMotion;
+class DollyCart;
+class FlyMan;
+class FlybyCamController;
+class IUnit;
+class Material;
+class PostVolume;
+class PovAim;
+class Turret;
+class VehicleSeat;
+class VirtualCamera;
+
+/// On a seat's object: the sight that a helicopter's crew can look through.
+class SeatSight final : public Component {
+ public:
+  Ref<SceneObject> sightMount;
+
+  void Describe(Fields& fields);
+};
+
+/// Decides what the player sees: it follows one seat with one type of camera, and steers, zooms and tracks with it.
+/// Its cameras follow what they show and are never parented to it, so that none can die with a unit.
+class CameraManager final : public Component {
+ public:
+  static constexpr int EXECUTION_ORDER = 100;       ///< after the input handlers and the player
+  static constexpr float TRACKING_BASE_ANGLE = 20;  ///< degrees
+  static constexpr float TARGET_ZOOM_LEVEL_MIN = 1.5f;
+  static constexpr float DEFAULT_FOV = 50;
+  static constexpr float WIDER_FOV = 75;  ///< of the attached camera
+  static inline Ref<CameraManager> Instance;
+
+  Ref<VirtualCamera> turretCamera;
+  Ref<VirtualCamera> composerCamera;
+  Ref<VirtualCamera> chaseCamera;
+  Ref<VirtualCamera> attachedCamera;
+  Ref<VirtualCamera> operatorCamera;
+  Ref<VirtualCamera> autoYawCamera;
+  Ref<VirtualCamera> orbitCamera;
+  Ref<VirtualCamera> shopCamera;
+  Ref<VirtualCamera> characterCamera;
+  Ref<VirtualCamera> topCamera;
+  Ref<VirtualCamera> flyManCamera;
+  Ref<VirtualCamera> freeTouchCamera;
+  Ref<VirtualCamera> flybyCamera;
+  Ref<DollyCart> topDollyCart;
+  Ref<FlyMan> flyMan;
+  Ref<SceneObject> freeTouchCameraRoot;
+  Ref<FlybyCamController> flybyCamController;
+
+  Ref<Camera> mainCamera;  ///< the engine's unless set
+  Ref<Camera> secondCamera;
+  Ref<Camera> uiCamera3DBased;  ///< orthographic, for the HUD's lines and labels
+  LayerMask farCameraWireframeLayerMask;
+  LayerMask secondCameraWireframeLayerMask;
+  Ref<Material> tracerMaterial;
+  Ref<PostVolume> ac130Volume;
+  Ref<PostVolume> flirVolume;
+  Ref<PostVolume> manualMissileVolume;
+
+  float zoomCooldown = 1;         ///< seconds for which the toggle is then ignored
+  bool reduceInputOnZoom = true;  ///< for the input handlers
+
+  void Describe(Fields& fields);
+
+  // What is shown.
+  Ref<IUnit> selectedUnit;
+  Ref<VehicleSeat> selectedSeat;
+  GameCameraType currentGameCameraType = GameCameraType::NOTHING;
+  Ref<PovAim> composerFallbackPOV;  ///< the aim that the player turns while the composer camera is on
+  Vec3 cameraVelocity;
+
+  // A type change is told before a seat change, and both before the camera is placed.
+  Signal<GameCameraType> onCameraTypeChanged;
+  Signal<Ref<VehicleSeat>> onSelectedSeatChanged;
+  Signal<Ref<IUnit>> onCameraTargetChanged;  ///< by every `SetCamera(seat)`
+
+  // The player has asked for one of these, so its buttons should flash.
+  Signal<> onNextCameraAsked;
+  Signal<> onBombCamAsked;
+  Signal<> onFlybyCamAsked;
+
+  // Tracking: the target, and the degrees by which the player looks away from it.
+  Ref<SceneObject> trackingTarget;
+  float lastRelativeVerticalAxis = 0;
+  float lastRelativeHorizontalAxis = 0;
+
+  // Where a steered missile ended, as seen from its launcher: the next camera looks there.
+  bool returningFromGuidedMissile = false;
+  float missileLastHorizontalAngle = 0;
+  float missileLastVerticalAngle = 0;
+
+  bool isZoomOn = false;
+  float targetZoomLevel = 2.5f;
+  float targetZoomInput = 0;  ///< +1 in, -1 out
+  bool autoZoom = false;
+  bool isFLIROn = false;
+
+  std::vector<Ref<IUnit>> activePlayerBombs;  ///< oldest first
+  Ref<IUnit> lastPlayerLaunchedBomb;          ///< what the bomb camera shows
+
+  /// Follows the seat with the type that the player last chose for its like. No seat gives the top view.
+  void SetCamera(Ref<VehicleSeat> seat);
+
+  /// The switch that all others go through. `unitType` only chooses the shop camera's distance.
+  void SetCamera(GameCameraType type, Ref<VehicleSeat> seat, UnitType unitType = UnitType::Undefined);
+
+  /// Switches on the selected seat, and remembers the choice if it is one that the seat offers.
+  void SetCameraByType(GameCameraType type);
+  void NextCamera();
+  std::vector<GameCameraType> AvailableCameraTypes() const;
+  bool CanShow(GameCameraType type) const;  ///< the selected seat has the mount that it needs
+  bool IsInteriorCamera() const;
+
+  void SetShopCamera(Ref<IUnit> unit);
+  void SetFreeTouchCamera();
+  void ActivateFlyMan();
+  void DeactivateFlyMan();
+  void SetTPSCameraWatchingAirSpawnPoint();
+
+  // These select a unit other than the player's, and its first seat, without switching the camera.
+  void SelectNextUnit() { StepSelectedUnit(1); }
+  void SelectPrevUnit() { StepSelectedUnit(-1); }
+
+  void WireframeMode(bool on);
+  void SetLockOnLayer(bool shown);
+
+  Ref<VirtualCamera> CurrentVirtualCamera() const { return _current; }
+  Ref<PovAim> GetVirtualCameraPOV() const;
+
+  /// The look input, in degrees a frame before zoom and sensitivity; it stays until it is set again.
+  Vec2 XYAxis() const { return _lookInput; }
+  void SetXYAxis(Vec2 input);
+  void RecenterPOVCamera();
+
+  float ActualZoomLevel() const { return _actualZoomLevel; }  ///< of the picture, at least 1
+  float CurrentMaxZoom() const;
+  void TryToggleZoom();
+  void ZoomOff();
+  void ZoomInButtonDown() { targetZoomInput = 1; }
+  void ZoomOutButtonDown() { targetZoomInput = -1; }
+  void ZoomInOutButtonUp() { targetZoomInput = 0; }
+
+  /// In a replay, keeps the tracked target at the size that it has now.
+  void SetAutoZoom(bool on);
+  void ToggleAutoZoom() { SetAutoZoom(!autoZoom); }
+
+  /// The main gun of an armoured vehicle, if this seat fires it and it has a sight.
+  static Ref<Turret> TankSightGun(Ref<VehicleSeat> seat);
+  static float OpticsMaxZoomOf(Ref<VehicleSeat> seat);
+
+  void FLIROn();
+  void FLIROff();
+  void ToggleFLIR() { isFLIROn ? FLIROff() : FLIROn(); }
+  void ManualMissileFxOn();
+  void ManualMissileFxOff();
+
+  /// Once a weapon has been watched to its end the bomb camera is sticky: it takes up the next one by itself. Rockets
+  /// pass false, and neither cause that nor are taken up.
+  void RegisterPlayerLaunchedBomb(Ref<IUnit> weapon, bool affectsSticky = true);
+  void ToggleBombCam();
+  void ExitBombCam();
+  bool HasActivePlayerBomb();
+  bool IsBombCamSticky() const { return _bombCam.sticky; }
+  void ResetBombCamStickyState();
+  static bool BombIsDeadOrExploded(Ref<IUnit> weapon);
+
+  void ToggleFlybyCam();
+  void ExitFlybyCam();
+
+  /// Leaves the bomb or the fly-by camera; false when neither is on.
+  bool ExitPassingCamera();
+
+ private:
+  using ZoomKey = std::tuple<std::string, int, GameCameraType>;  ///< unit name, seat index
+
+  struct ZoomState {
+    float targetZoomLevel;
+    bool isZoomOn;
+  };
+
+  struct BombCam {
+    int index = 0;
+    std::optional<float> targetDeathTime;
+    bool sticky = false;
+    std::vector<Ref<IUnit>> stickyExcluded;
+    bool targetExcluded = false;
+    std::optional<GameCameraType> previousType;
+    Ref<IUnit> previousUnit;
+  };
+
+  void Awake() override;
+  void Update() override;
+  void LateUpdate() override;
+
+  // Selection.
+  void StepSelectedUnit(int step);
+  void SaveCameraPreference(GameCameraType type) const;
+  void LetGoOf(const SceneObject& doomed);
+  bool IsPlayerSteering() const;
+
+  // Switching.
+  void LeaveType();
+  void Select(Ref<VehicleSeat> seat);
+  void Place(GameCameraType type, Ref<VehicleSeat> seat, UnitType unitType);
+  void SetUpView(GameCameraType type, Ref<VehicleSeat> seat, UnitType unitType);
+  void SetLookInertia(Ref<VehicleSeat> seat) const;
+  void CarryAimOver(Ref<VehicleSeat> seat, Ref<PovAim> previous);
+  bool LookWhereMissileEnded();
+
+  // Each frame.
+  void MeasureVelocity();
+  void UpdateLens();
+  void FeedLookInput() const;
+  void WatchCrewAim() const;
+  void TrackRigidly(PovAim& aim);
+  void TrackFromGunship(PovAim& aim);
+  void TrackLoosely(PovAim& aim);
+  void AddLookInputToOffset(const PovAim& aim);
+  void ApplyTrackingDeviationClamp(PovAim& aim, Vec2 target);
+
+  // Zoom.
+  void SwitchZoomMemory(Ref<VehicleSeat> seat, GameCameraType type);
+  void UpdateZoom();
+  void UpdateTargetZoom(float dt);
+  std::optional<float> TrackedDistance() const;
+
+  // Bomb and fly-by cameras.
+  void PruneDeadBombs();
+  void ShowBomb(int index);
+  void UpdateBombCamAutoReturn();
+  void RefreshReplayBombCamPool();
+  void ReturnTo(std::optional<GameCameraType> type);
+
+  Ref<VirtualCamera> _current;
+  Ref<VehicleSeat> _lastNotifiedSeat;
+  Ref<CockpitHeadMotion> _headMotion;
+  int _cameraPriority = 10;
+  std::map<Ref<VirtualCamera>, Vec3> _authoredDamping;
+  LayerMask _mainCameraMask;
+  LayerMask _secondCameraMask;
+  float _baseNearClip = 0;
+
+  Vec2 _lookInput;
+  bool _lookedAround = false;  ///< since the last switch or recentring: the auto-yaw camera then stays put
+  Vec3 _cameraLastPosition;
+  float _trackingSmoothSpeed = 1;
+  float _trackingSmoothChangeTimer = 0;
+
+  float _zoomLevel = 1;
+  float _actualZoomLevel = 1;
+  float _zoomCooldownLeft = 0;
+  float _seatOpticsMaxZoom = 0;
+  float _autoZoomPerMetre = 0;
+  std::map<ZoomKey, ZoomState> _zoomMemory;
+  ZoomKey _zoomKey;
+
+  BombCam _bombCam;
+  std::optional<GameCameraType> _preFlybyCameraType;
+};
+
+}  // namespace velkor
