@@ -18,10 +18,16 @@ const RegisterTypes<HangarGallery> registered;
 constexpr std::string_view MODEL_SUFFIX = ".glb";
 constexpr float MARGIN = 1.06f;
 constexpr float GAP = 3;  ///< metres between models in rows
+constexpr float SHIP_LENGTH = 50;
 
 struct Exhibit {
   Ref<SceneObject> object;
   Bounds bounds;
+
+  void Measure() {
+    bounds = {};
+    for (const auto renderer : object->GetComponentsInChildren<MeshRenderer>()) bounds.Include(renderer->WorldBounds());
+  }
 
   /// Stands it on the ground, with its near left corner at that place.
   void MoveTo(float x, float z) {
@@ -34,9 +40,7 @@ struct Exhibit {
 Exhibit Spawn(const std::string& model) {
   Exhibit exhibit{
       Instantiate(Assets::MakeTemplate(model, Json::Object({{"extends", model + std::string(MODEL_SUFFIX)}})))};
-  for (const auto renderer : exhibit.object->GetComponentsInChildren<MeshRenderer>()) {
-    exhibit.bounds.Include(renderer->WorldBounds());
-  }
+  exhibit.Measure();
   return exhibit;
 }
 
@@ -75,7 +79,7 @@ void HangarGallery::ShowOne(const std::string& model) {
   Exhibit exhibit = Spawn(model);
   exhibit.MoveTo(0, 0);
   Graphics::Quality().shadowDistance = 22 * exhibit.bounds.Size().Length();
-  AddPane({0, 0.36f, 0.64f, 0.64f}, exhibit.bounds.Expanded(-0.2f * exhibit.bounds.Size().y), {12, 222, 0}, 28);
+  AddPane({0, 0.36f, 0.64f, 0.64f}, exhibit.bounds, {12, 222, 0}, 28);
   AddPane({0, 0, 0.64f, 0.36f}, exhibit.bounds, {1, 270, 0}, 8);
   AddPane({0.64f, 0, 0.36f, 1}, exhibit.bounds, {90, 0, 0}, 34);
 }
@@ -93,16 +97,22 @@ void HangarGallery::ShowAll(const std::vector<std::string>& models) {
   Bounds all;
   float x = 0, front = 0;
   for (Exhibit& exhibit : exhibits) {
-    if (x > std::sqrt(area)) {
+    const bool broadside = exhibit.bounds.Size().z > SHIP_LENGTH;
+    if (broadside) {
+      exhibit.object->SetRotation(Quat::Euler(0, 90, 0));
+      exhibit.Measure();
+    }
+    if (x > 0 && (broadside || x > std::sqrt(area))) {
       x = 0;
       front = all.min.z - GAP;
     }
     exhibit.MoveTo(x, front - exhibit.bounds.Size().z);
+    if (broadside) exhibit.MoveTo((std::sqrt(area) - exhibit.bounds.Size().x) / 2, exhibit.bounds.min.z);
     x = exhibit.bounds.max.x + GAP;
     all.Include(exhibit.bounds);
   }
   Graphics::Quality().shadowDistance = 5 * all.Size().Length();
-  AddPane({0, 0, 1, 1}, {all.min, all.max.WithY(all.max.y / 2)}, {24, 200, 0}, 35);
+  AddPane({0, 0, 1, 1}, Bounds::FromCenter(all.Center(), all.Size() * 0.75f), {20, 188, 0}, 50);
 }
 
 void HangarGallery::AddPane(Rect place, const Bounds& subject, Vec3 viewAngles, float fieldOfView) {
