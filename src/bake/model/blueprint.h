@@ -10,7 +10,7 @@ namespace velkor::bake {
 
 /// What a solid is made of. Only `Paint` takes room in the atlas; the others are coloured by vertex.
 /// `None` is not drawn: it only shapes a collider or armour.
-enum class Finish { Paint, Plain, Wheel, Track, Glass, Cockpit, Glow, None };
+enum class Finish { Paint, Plain, Wheel, Track, Glass, Cockpit, Instruments, None };
 
 /// One closed shape, in the model's space.
 struct Solid {

@@ -111,6 +111,7 @@ class Encoder {
     if (material.emission != Color::BLACK) {
       const Color glow = material.emission.ToLinear();
       json.Set("emissiveFactor", ToJson(Min({glow.r, glow.g, glow.b}, Vec3::ONE)));
+      if (!material.texture.empty()) json.Set("emissiveTexture", surface["baseColorTexture"]);
     }
     Add("materials", json);
   }

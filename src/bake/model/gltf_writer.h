@@ -18,7 +18,7 @@ struct GltfMaterial {
   std::string texture;  ///< a PNG's path from the model's folder; none when empty
   float metallic = 0;
   float roughness = 0.8f;
-  Color emission = Color::BLACK;
+  Color emission = Color::BLACK;  ///< multiplied by the texture
 };
 
 /// Triangles of one material. Each optional list is empty or as long as `positions`.

@@ -9,7 +9,7 @@
 namespace velkor::bake {
 namespace {
 
-const RegisterKind registered({.suffix = MODEL_SUFFIX, .folders = {"model"}, .bake = BakeModel});
+const RegisterKind registered({.suffix = MODEL_SUFFIX, .folders = {"model", "icon"}, .bake = BakeModel});
 
 void WriteAssets(BakeJob& job, const Recipe& recipe, const PaintedModel& model) {
   CheckModelRules(model.blueprint, recipe, job.Stem());

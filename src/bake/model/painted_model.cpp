@@ -1,5 +1,6 @@
 #include "bake/model/painted_model.h"
 
+#include "bake/icon/svg.h"
 #include "bake/model/blueprint_reader.h"
 #include "bake/model/painter.h"
 #include "bake/model/raster.h"
@@ -8,14 +9,25 @@
 namespace velkor::bake {
 namespace {
 
+constexpr const char* INSTRUMENTS_FILE = "models/_instruments.svg";
+
+/// A track's texture runs along it, the instruments fill their solid as seen from behind, and any other repeats.
+Vec2 TexturePlace(Finish finish, const Corner& corner, const Bounds& solid) {
+  const Vec3 p = corner.position;
+  if (finish == Finish::Track) return corner.panel;
+  if (finish != Finish::Instruments) return Vec2{p.x + p.z, p.y + p.z} * 4;
+  return {InverseLerp(solid.min.x, solid.max.x, p.x), InverseLerp(solid.max.y, solid.min.y, p.y)};
+}
+
 /// Wheels take no occlusion, so that those alike can share a mesh and the shade does not turn with them.
 void ColorCorners(Solid& solid, const PaintScheme& paint, const Occlusion& occlusion) {
+  const Bounds bounds = BoundsOf(solid.surface);
   for (Face& face : solid.surface) {
     for (Corner& corner : face.corners) {
       const Vec3 p = corner.position;
       corner.color = BaseColor(paint, solid, face);
       if (solid.finish == Finish::Plain) corner.color = Occluded(corner.color, occlusion.Openness(p, corner.normal));
-      corner.uv = solid.finish == Finish::Track ? corner.panel : Vec2{p.x + p.z, p.y + p.z} * 4;
+      corner.uv = TexturePlace(solid.finish, corner, bounds);
     }
   }
 }
@@ -36,7 +48,9 @@ PaintedModel PaintModel(BakeJob& job, const Recipe& recipe) {
     const bool painted = solid.finish == Finish::Paint;
     if (!painted) ColorCorners(solid, blueprint.paint, occlusion);
     if (model.textures.contains(solid.finish)) continue;
-    Image texture = painted ? PaintAtlas(blueprint, occlusion, atlasSize, *density) : PaintTile(solid.finish);
+    Image texture = painted                               ? PaintAtlas(blueprint, occlusion, atlasSize, *density)
+                    : solid.finish == Finish::Instruments ? RenderSvg(job.ReadFile(INSTRUMENTS_FILE))
+                                                          : PaintTile(solid.finish);
     if (texture.Width() > 0) model.textures[solid.finish] = std::move(texture);
   }
   return model;
@@ -49,7 +63,7 @@ GltfMaterial MaterialOf(Finish finish) {
     case Finish::Track: return {.name = "track", .metallic = 0.2f};
     case Finish::Glass: return {.name = "canopy-glass", .color = Color::WHITE.WithAlpha(0.5f), .roughness = 0.08f};
     case Finish::Cockpit: return {.name = "cockpit"};
-    case Finish::Glow: return {.name = "cockpit-display", .emission = {0.1f, 0.42f, 0.2f}};
+    case Finish::Instruments: return {.name = "cockpit-instruments", .emission = Color::WHITE.Brightened(0.75f)};
     default: return {.name = "plain"};
   }
 }

@@ -105,8 +105,9 @@ class Studio {
   Vec3 Albedo(Finish finish, const Corner& at) const {
     const auto texture = _model.textures.find(finish);
     if (texture == _model.textures.end()) return Linear(at.color);
-    const Vec2 texel = Vec2{Repeat(at.uv.x, 1), Repeat(at.uv.y, 1)} * texture->second.Width() - Vec2{0.5f, 0.5f};
-    return Linear(at.color * texture->second.Sample(texel));
+    const Image& image = texture->second;
+    const Vec2 texel{Repeat(at.uv.x, 1) * image.Width() - 0.5f, Repeat(at.uv.y, 1) * image.Height() - 0.5f};
+    return Linear(at.color * image.Sample(texel));
   }
 
   Color Shade(const Fragment& fragment) const {
@@ -123,7 +124,7 @@ class Studio {
     const Vec3 albedo = Albedo(fragment.finish, at);
     const float exposed = Clamp01(albedo.y * 30);  // ducts and barrels are painted black, and must stay so
     const Vec3 shine = (SUN_LIGHT * (sun * glint * (0.2f + 2 * gloss * gloss)) + mirrored * fresnel) * exposed;
-    return ToneMapped(Scale(albedo, diffuse) + shine + Linear(material.emission), Clamp01(material.color.a + shine.y));
+    return ToneMapped(Scale(albedo, diffuse + Linear(material.emission)) + shine, Clamp01(material.color.a + shine.y));
   }
 
   const PaintedModel& _model;
