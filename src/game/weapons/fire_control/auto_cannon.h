@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+
+#include "engine/scene/ref.h"
+
+namespace velkor {
+
+class ArgumentedWeaponSystem;
+class IUnit;
+
+/// Fires an aircraft's gun in bursts whenever it points at where the locked target will be.
+class AutoCannon {
+ public:
+  static constexpr float MAX_RANGE = 3000;     ///< metres
+  static constexpr float MAX_FLIGHT_TIME = 5;  ///< seconds
+
+  /// One of these two, every frame.
+  void Update(const IUnit& unit, ArgumentedWeaponSystem& weapons);
+  void Hold();
+
+  bool IsFiring() const { return _firing; }
+
+  /// Degrees between the muzzle and the lead point, if there is one.
+  std::optional<float> LastAngle() const { return _lastAngle; }
+
+ private:
+  bool _firing = false;
+  std::optional<float> _lastAngle;
+  float _burstUntil = 0;
+  float _restUntil = 0;
+};
+
+}  // namespace velkor
