@@ -105,7 +105,7 @@ class ArgumentedWeaponSystem final : public Component {
 
   // Missiles, bombs and rockets.
   void AdoptStore(WeaponSystem& system);
-  void StowMissiles();
+  void StowMissiles() const;
   void ReadySelectedStore();
   bool FireRockets(WeaponType& type);
   bool FindMissileToFire(WeaponType& type);

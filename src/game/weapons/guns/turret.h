@@ -35,6 +35,7 @@ class Turret final : public WeaponSystem {
   // The gun.
   Ref<SceneObject> muzzle;
   Ref<AmmoConfig> ammoConfig;
+  Ref<Turret> parentTurret;    ///< this is another kind of shell for that gun: they share its reload, and its fate
   float cooldown = 2;          ///< seconds between rounds
   float preCooldown = 0;       ///< seconds from the pull to the first round
   float minCooldown = 0.2f;    ///< least seconds from a release to the next round
@@ -98,12 +99,14 @@ class Turret final : public WeaponSystem {
   void SettlePitch(SceneObject& mount, Quat rotation) const;
 
   // Firing.
+  bool IsLoaded() const;
   int FireDueRounds();
   int FireWithOffset();
   void Fire();
   Ref<Projectile> Launch(Vec3 position, Vec3 direction);
+  float LaunchSpeed() const;
   void AddRecoil(int rounds);
-  void UpdateTrigger();
+  void ReleaseTrigger();
   void HandOverTracers();
 
   // What is seen of it.

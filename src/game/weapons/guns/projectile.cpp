@@ -1,0 +1,132 @@
+#include "game/weapons/guns/projectile.h"
+
+#include <array>
+
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/effects/line_renderer.h"
+#include "engine/scene/clock.h"
+#include "engine/scene/register.h"
+#include "engine/scene/world_local.h"
+#include "game/core/runtime/my_pool_manager.h"
+#include "game/core/runtime/unit.h"
+#include "game/weapons/ballistics.h"
+#include "game/weapons/effects/sound_set.h"
+#include "game/weapons/guns/ammo_config.h"
+#include "game/weapons/guns/tracers.h"
+#include "game/weapons/weapon_system.h"
+
+namespace velkor {
+namespace {
+
+const RegisterTypes<Projectile> registered;
+
+constexpr float LIFETIME = 7;  // seconds
+constexpr float EXTRA_LIFETIME = 15;
+constexpr float DESTROY_DELAY = 0.2f;  // seconds from a burst to the pool
+constexpr float LEAST_STEP = 1e-4f;    // metres
+
+WorldLocal<std::array<RayHit, 96>> sweepBuffer;
+
+}  // namespace
+
+void Projectile::Describe(Fields& fields) {
+  VELKOR_FIELDS(fields, damage, doesRicochet, useGravityByDefault, extraLifeTime, doNotDespawn, raycastLayerMask,
+                raycastRadius, isExplosive, splashRadius, explosionEffects, explosionLightningEffects,
+                airHitEffectPrefab, groundHitEffectPrefab, wallHitEffectPrefab, unitHitEffectPrefab,
+                waterHitEffectPrefab, missileTrailEffectFollowerPrefab, onHitSoundSet);
+}
+
+Ref<IUnit> Projectile::Shooter() const { return OwningUnit(parent); }
+
+const AmmoRound* Projectile::Round() const {
+  return ammo && roundIndex >= 0 && roundIndex < std::ssize(ammo->rounds) ? &ammo->rounds[roundIndex] : nullptr;
+}
+
+void Projectile::AttachTracer(Ref<TracerConfig> config) {
+  if (!config || !config->tracerPrefab) return;
+  _tracerConfig = config;
+  SetTracer(MyPoolManager::Spawn(config->tracerPrefab));
+  _tracer->maxLength = config->maxLength;
+  _tracer->maxWidth = config->maxWidth * (ammo ? ammo->scaleMultiplier : 1);
+  if (_tracer->renderer && config->material)
+    _tracer->renderer->material = TracerMaterialTint::Resolve(config->material);
+  _tracer->Track([self = Ref(this)] { return self ? self->DrawnPosition() : Vec3(); });
+}
+
+void Projectile::SetTracer(Ref<BulletORVA> tracer) {
+  if (tracer == _tracer) return;
+  if (_tracer && _tracer->Node().IsActive()) MyPoolManager::Despawn(_tracer->Node());
+  _tracer = tracer;
+}
+
+void Projectile::Despawn() {
+  SetTracer({});
+  MyPoolManager::Despawn(Node());
+}
+
+std::optional<RayHit> Projectile::Sweep(Vec3 origin, Vec3 direction, float distance) const {
+  std::optional<RayHit> nearest;
+  const QueryFilter filter{raycastLayerMask, Triggers::Ignore};
+  for (const RayHit& hit : Physics::SphereCastAll({origin, direction}, raycastRadius, distance, *sweepBuffer, filter)) {
+    if (!CanStrike(hit, Shooter().Get())) continue;
+    nearest = hit;
+    break;
+  }
+  // TODO(forest): with an active ForestColliders, SweepTrunks(origin, direction, nearest ? nearest->distance :
+  // distance, raycastRadius); a trunk replaces `nearest`, with point = origin + direction * its distance and triangle
+  // -1.
+  return nearest;
+}
+
+bool Projectile::CanStrike(const RayHit& hit, const IUnit* shooter) const {
+  if (hit.collider == passThrough) return false;
+  // TODO(damage): false if the collider is not on ARMOR_LAYER and hit.body's object has a TankDamageModel.
+  return !shooter || !hit.collider->Node().IsUnder(shooter->Node());
+}
+
+void Projectile::OnEnable() {
+  ammo = {};
+  roundIndex = 0;
+  disableGravityThisLife = isCosmetic = exploded = false;
+  distanceTravelled = _timeAlive = _destroyDelay = 0;
+  penetrationScale = 1;
+  passThrough = {};
+  lastArmorOutcome = {};
+  triggerHitUnits.clear();
+  _lastStep = {};
+}
+
+void Projectile::Update() {
+  _timeAlive += Time::Delta();
+  if (doNotDespawn) return;
+  if (exploded) _destroyDelay += Time::Delta();
+  if (_timeAlive > (extraLifeTime ? EXTRA_LIFETIME : LIFETIME) || _destroyDelay > DESTROY_DELAY) Despawn();
+}
+
+void Projectile::FixedUpdate() {
+  _lastStep = {};
+  if (exploded) return;
+  if (useGravityByDefault && !disableGravityThisLife) raycastVelocity.y -= ROUND_GRAVITY * Time::FIXED_DELTA;
+  const Vec3 step = raycastVelocity * Time::FIXED_DELTA;
+  const float length = step.Length();
+  if (length < LEAST_STEP) return;
+
+  const auto hit = Sweep(Position(), step / length, length);
+  distanceTravelled += hit ? hit->distance : length;
+  if (!hit) {
+    _lastStep = step;
+    return Node().Move(step);
+  }
+  Node().SetPosition(hit->point);
+  if (isExplosive) return Burst();
+  lastHitNormal = hit->normal;
+  lastHitTriangle = hit->triangle;
+  HandleHit(hit->point, hit->normal, *hit->collider);
+}
+
+/// Between its last two steps, as bodies are drawn, so that the tracer glides at any frame rate.
+Vec3 Projectile::DrawnPosition() const { return Position() - _lastStep * (1 - Time::StepFraction()); }
+
+}  // namespace velkor

@@ -1,0 +1,163 @@
+#include "game/weapons/guns/tracers.h"
+
+#include <algorithm>
+
+#include "engine/base/log.h"
+#include "engine/render/effects/line_renderer.h"
+#include "engine/render/material.h"
+#include "engine/scene/clock.h"
+#include "engine/scene/register.h"
+#include "game/core/runtime/floating_origin.h"
+#include "game/progress/inventory_wrapper.h"
+#include "game/progress/item.h"
+
+namespace velkor {
+namespace {
+
+const RegisterTypes<BulletORVA, SmokeTrail, ChangeTracerColor> registered;
+
+Ref<Material> tintSource;
+Ref<Material> tinted;
+
+}  // namespace
+
+void TracerObject::Describe(Fields& fields) { VELKOR_FIELDS(fields, renderer); }
+
+void TracerObject::DrawLine(Vec3 from, Vec3 to, float speed, float strobeOffset) {
+  Preset(Tracker::FromTo(from, to, speed, strobeOffset));
+}
+
+void TracerObject::DrawRay(Vec3 origin, Vec3 direction, float speed, float timeoutDistance, float strobeOffset,
+                           bool useGravity) {
+  Preset(Tracker::Kinematic(origin, direction.Normalized() * speed, useGravity, timeoutDistance, strobeOffset));
+}
+
+void TracerObject::Track(std::function<Vec3()> readPosition, float timeoutDistance) {
+  Preset(Tracker::Tracked(std::move(readPosition), timeoutDistance));
+}
+
+void TracerObject::Shrink() {
+  if (_state != State::Airborne || !_tracker) return;
+  _state = State::Arrived;
+  _tracker->Stop();
+  arrived(*this);
+}
+
+Task<> TracerObject::AnimateAsync() {
+  co_await Until([self = Ref(this)] { return !self || self->_state != State::Airborne; });
+}
+
+Task<> TracerObject::ShrinkAsync() {
+  Shrink();
+  co_await Until([self = Ref(this)] { return !self || self->IsDone(); });
+}
+
+Task<> TracerObject::DrawAsync() {
+  const Ref self(this);
+  co_await AnimateAsync();
+  if (self) co_await self->ShrinkAsync();
+}
+
+void TracerObject::Awake() {
+  if (!renderer) renderer = Node().GetComponentInChildren<LineRenderer>();
+  Listen(FloatingOrigin::Shifted(), [this](Vec3 delta) {
+    if (_tracker) _tracker->Shift(delta);
+  });
+}
+
+void TracerObject::LateUpdate() {
+  if (!_tracker) return Log::Warning("There is no tracking logic for component TracerObject on {}.", Name());
+  if (_state == State::Complete) return;
+  Step(Time::Delta());
+  if (_tracker->IsDone() || IsDone()) Shrink();
+  if (!IsDone()) return Rebuild();
+  _state = State::Complete;
+  completed(*this);
+}
+
+void TracerObject::Preset(Tracker tracker) {
+  _tracker = std::move(tracker);
+  _state = State::Airborne;
+  Node().SetPose(_tracker->Position(), {});
+  Node().SetLocalScale({});
+}
+
+void BulletORVA::Describe(Fields& fields) {
+  TracerObject::Describe(fields);
+  VELKOR_FIELDS(fields, maxLength, maxWidth);
+}
+
+bool BulletORVA::IsDone() const { return !_tracker || _tracker->Distance() >= _tracker->Length() + maxLength; }
+
+void BulletORVA::Rebuild() {
+  const float length = ClampToPath(_tracker->Distance()) - ClampToPath(_tracker->Distance() - maxLength);
+  const float width = Min(length, maxWidth);
+  Node().SetPose(_tracker->Position(), Quat::LookRotation(_tracker->Velocity()));
+  Node().SetLocalScale({width, width, length});
+}
+
+void SmokeTrail::Describe(Fields& fields) {
+  TracerObject::Describe(fields);
+  VELKOR_FIELDS(fields, maxWidth, duration, fadeOut, textureMode);
+}
+
+void SmokeTrail::DrawLine(Vec3 from, Vec3 to, float speed, float strobeOffset) {
+  TracerObject::DrawLine(from, to, speed, strobeOffset);
+  _lifetime = 0;
+  Node().SetRotation(Quat::LookRotation(to - from));
+}
+
+void SmokeTrail::DrawRay(Vec3 origin, Vec3 direction, float speed, float timeoutDistance, float strobeOffset, bool) {
+  DrawLine(origin, origin + direction * timeoutDistance, speed, strobeOffset);
+}
+
+void SmokeTrail::Awake() {
+  TracerObject::Awake();
+  if (!renderer) return;
+  _fullAlpha = renderer->color.a;
+  if (textureMode == SmokeTextureMode::Stretch) renderer->tileLength = 0;
+}
+
+void SmokeTrail::Step(float dt) {
+  _tracker->Step(dt);
+  _lifetime += dt;
+}
+
+void SmokeTrail::Rebuild() {
+  const float age = InverseLerp(0, duration, _lifetime);
+  const float length = ClampToPath(_tracker->Distance());
+  const float endWidth = Fades(SmokeFadeMode::Shrink) ? 0 : Fades(SmokeFadeMode::Grow) ? FADE_OUT_GROW_FACTOR : 1;
+  const float width = Min(length, maxWidth) * Lerp(1, endWidth, age);
+  Node().SetPosition(_tracker->Position());
+  Node().SetLocalScale({width, width, length});
+
+  // A soft ribbon has no edge to erode, so dissolving is a fade that starts late.
+  const float fade = Fades(SmokeFadeMode::FadeOut) ? 1 - age : 1;
+  const float dissolve = Fades(SmokeFadeMode::Dissolve) ? 1 - Square(age) : 1;
+  if (renderer) renderer->color.a = _fullAlpha * fade * dissolve;
+}
+
+bool SmokeTrail::Fades(SmokeFadeMode mode) const { return std::ranges::count(fadeOut, mode) > 0; }
+
+void TracerMaterialTint::SetTint(Ref<Material> base, Color color) {
+  if (!base) return;
+  tintSource = base;
+  if (!tinted) tinted = base->Clone();
+  tinted->SetColor("_BaseColor", color);
+}
+
+Ref<Material> TracerMaterialTint::Resolve(Ref<Material> material) {
+  return tinted && material == tintSource ? tinted : material;
+}
+
+void ChangeTracerColor::Choice::Describe(Fields& fields) { VELKOR_FIELDS(fields, item, color); }
+
+void ChangeTracerColor::Describe(Fields& fields) { VELKOR_FIELDS(fields, bulletPrefabMaterial, choices); }
+
+void ChangeTracerColor::Start() {
+  const auto equipped = std::ranges::find_if(choices, InventoryWrapper::Equiped, &Choice::item);
+  if (equipped != choices.end()) TracerMaterialTint::SetTint(bulletPrefabMaterial, equipped->color);
+  Destroy(Node());
+}
+
+}  // namespace velkor

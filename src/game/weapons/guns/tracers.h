@@ -1,0 +1,136 @@
+#pragma once
+
+#include <optional>
+
+#include "engine/base/color.h"
+#include "engine/scene/component.h"
+#include "game/weapons/guns/tracker.h"
+
+namespace velkor {
+
+class Item;
+class LineRenderer;
+class Material;
+
+/// A line that follows something fast. Its object is put at the head, turned along the motion and scaled to the line's
+/// length and width, so its renderer runs from the origin to (0, 0, -1). All lines of one material are one draw.
+class TracerObject : public Component {
+ public:
+  enum class State { Airborne, Arrived, Complete };
+
+  Ref<LineRenderer> renderer;  ///< the first on or below its object unless set
+
+  void Describe(Fields& fields);
+
+  // Once each for every draw, in this order.
+  Signal<TracerObject&> arrived;
+  Signal<TracerObject&> completed;
+
+  // Each starts the line afresh. `strobeOffset` is how far along its path the head begins.
+  virtual void DrawLine(Vec3 from, Vec3 to, float speed, float strobeOffset = 0);
+  virtual void DrawRay(Vec3 origin, Vec3 direction, float speed, float timeoutDistance, float strobeOffset = 0,
+                       bool useGravity = true);
+  void Track(std::function<Vec3()> readPosition, float timeoutDistance = INF);
+
+  /// Stops the head, and lets the tail catch up.
+  void Shrink();
+
+  // To await after any of the draws above.
+  Task<> AnimateAsync();  ///< until it has arrived
+  Task<> ShrinkAsync();   ///< stops it now, and waits until it is gone
+  Task<> DrawAsync();     ///< one after the other
+
+  State PresentState() const { return _state; }
+  const std::optional<Tracker>& GetTracker() const { return _tracker; }
+  virtual bool IsDone() const = 0;
+
+ protected:
+  void Awake() override;
+
+  /// A distance along the path, kept to the part that the head covers.
+  float ClampToPath(float distance) const { return Clamp(distance, 0, _tracker->Length()); }
+
+  std::optional<Tracker> _tracker;
+
+ private:
+  virtual void Step(float dt) { _tracker->Step(dt); }
+  virtual void Rebuild() = 0;
+
+  void LateUpdate() override;
+  void Preset(Tracker tracker);
+
+  State _state = State::Airborne;
+};
+
+/// The glowing streak of a gun's round.
+class BulletORVA final : public TracerObject {
+ public:
+  float maxLength = 3;     ///< metres
+  float maxWidth = 0.01f;  ///< metres
+
+  void Describe(Fields& fields);
+
+  bool IsDone() const override;
+
+ private:
+  void Rebuild() override;
+};
+
+enum class SmokeFadeMode { Shrink, Grow, FadeOut, Dissolve };
+enum class SmokeTextureMode { Stretch, Tile };
+
+/// A straight wisp along the whole path of a shot, which is gone after `duration`.
+class SmokeTrail final : public TracerObject {
+ public:
+  static constexpr float FADE_OUT_GROW_FACTOR = 6;
+
+  float maxWidth = 0.15f;  ///< metres
+  float duration = 0.8f;   ///< seconds
+  std::vector<SmokeFadeMode> fadeOut{SmokeFadeMode::Shrink, SmokeFadeMode::Dissolve};
+  SmokeTextureMode textureMode = SmokeTextureMode::Tile;
+
+  void Describe(Fields& fields);
+
+  void DrawLine(Vec3 from, Vec3 to, float speed, float strobeOffset = 0) override;
+  void DrawRay(Vec3 origin, Vec3 direction, float speed, float timeoutDistance, float strobeOffset = 0,
+               bool useGravity = true) override;
+  bool IsDone() const override { return _lifetime >= duration; }
+
+ private:
+  void Awake() override;
+  void Step(float dt) override;
+  void Rebuild() override;
+  bool Fades(SmokeFadeMode mode) const;
+
+  float _lifetime = 0;
+  float _fullAlpha = 1;
+};
+
+/// Gives all gun tracers of one material a colour of the player's choice, through one shared copy of it.
+namespace TracerMaterialTint {
+
+void SetTint(Ref<Material> base, Color color);
+Ref<Material> Resolve(Ref<Material> material);
+
+}  // namespace TracerMaterialTint
+
+/// Applies the colour of the tracer item that the player has equipped, and removes its own object.
+class ChangeTracerColor final : public Component {
+ public:
+  struct Choice {
+    Ref<Item> item;
+    Color color;
+
+    void Describe(Fields& fields);
+  };
+
+  Ref<Material> bulletPrefabMaterial;
+  std::vector<Choice> choices;
+
+  void Describe(Fields& fields);
+
+ private:
+  void Start() override;
+};
+
+}  // namespace velkor

@@ -1,0 +1,205 @@
+#include "game/weapons/guns/turret.h"
+
+#include "engine/base/log.h"
+#include "engine/base/random.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/scene/clock.h"
+#include "engine/scene/register.h"
+#include "game/core/match_events.h"
+#include "game/core/runtime/floating_origin.h"
+#include "game/core/runtime/my_pool_manager.h"
+#include "game/core/runtime/unit.h"
+#include "game/core/stage/stage.h"
+#include "game/weapons/guns/ammo_config.h"
+#include "game/weapons/guns/projectile.h"
+
+namespace velkor {
+namespace {
+
+const RegisterTypes<Turret> registered;
+
+constexpr float RECOIL_IMPULSE = 300;        // newton seconds a round, at a multiplier of 1
+constexpr float RECOIL_SPREAD_TIME = 0.15f;  // seconds
+
+/// Light guns hardly stir the camera; the strength rises with the square toward that of a tank's.
+float GunfireShake(float recoilMultiplier) {
+  constexpr float PER_RECOIL = 0.06f, WEAKEST = 0.02f, STRONGEST = 0.5f;
+  return Lerp(WEAKEST, STRONGEST, Square(InverseLerp(WEAKEST, STRONGEST, PER_RECOIL * recoilMultiplier)));
+}
+
+Vec3 Scatter(Vec3 direction, float spread) {
+  const Vec3 offset{Random().Range(-1, 1), Random().Range(-1, 1), Random().Range(-1, 1)};
+  return (direction + offset.Normalized() * spread).Normalized();
+}
+
+void AttachSmokeTrail(Projectile& round) {
+  const Ref<SceneObject> stage = Stage::Instance ? &Stage::Instance->Node() : nullptr;
+  Instantiate(round.missileTrailEffectFollowerPrefab, round.Position(), {}, stage);
+  // TODO(missiles): the copy's MissileTrailEffectFollower gets StartFollowing(round.Node()).
+}
+
+}  // namespace
+
+void Turret::Describe(Fields& fields) {
+  WeaponSystem::Describe(fields);
+  VELKOR_FIELDS(fields, isFixed, horizontalRotatingObject, verticalRotatingObject, verticalRotatingObjectSecond,
+                verticalRotatingObjectThird, rotationSpeed, realisticRotation, useRotationConstraints, minYaw, maxYaw,
+                minPitch, maxPitch);
+  VELKOR_FIELDS(fields, muzzle, ammoConfig, parentTurret, cooldown, preCooldown, minCooldown, degreeRandomness,
+                useOffsetFire, canNotFire, noGravity, useGroundImpactIndicator, fireDebug);
+  VELKOR_FIELDS(fields, tracerConfig, shootEffect, fireFlame, isFireFlameLoop, rotatingBarrel, actionCamera,
+                hideFlameOnActionCamera);
+}
+
+void Turret::Validate() const {
+  if (!(cooldown > 0)) throw FieldError("cooldown", "must be above 0");
+}
+
+int Turret::TryFire(Vec3, bool) {
+  if (canNotFire || (parentTurret && (parentTurret->canNotFire || parentTurret->_cooldownLeft > 0))) return 0;
+  if (!_firing) _preCooldownLeft = preCooldown;
+  if (_cooldownLeft <= 0) _firing = true;
+  _lastTryShootFrame = Time::FrameCount();
+  if (_cooldownLeft > 0 || _preCooldownLeft > 0 || !IsLoaded()) return 0;
+
+  const int rounds = useOffsetFire ? FireWithOffset() : FireDueRounds();
+  if (rounds == 0) return 0;
+  if (parentTurret) parentTurret->_cooldownLeft = parentTurret->cooldown;
+  AddRecoil(rounds);
+  if (!isFireFlameLoop) FireFlameOneShot();
+  fired();
+  MatchEvents::Get().turretFired(*this);
+  return rounds;
+}
+
+void Turret::KeepFiringAlive() {
+  _firing = true;
+  _lastTryShootFrame = Time::FrameCount();
+}
+
+bool Turret::IsLoaded() const {
+  if (!parent) Log::Info("cant find turret parent");
+  return parent && ammoConfig && ammoConfig->projectilePrefab && cooldown > 0;
+}
+
+/// It catches up with one frame at most, so that a fast gun keeps its rate and a pause saves up no burst.
+int Turret::FireDueRounds() {
+  int rounds = 0;
+  for (_cooldownLeft = Max(_cooldownLeft, -Time::Delta()); _cooldownLeft <= 0; _cooldownLeft += cooldown) {
+    Fire();
+    ++rounds;
+  }
+  return rounds;
+}
+
+void Turret::Fire() {
+  const auto round = Launch(Muzzle().Position(), Muzzle().Forward());
+  if (round->missileTrailEffectFollowerPrefab) {
+    AttachSmokeTrail(*round);
+  } else {
+    round->AttachTracer(tracerConfig);
+  }
+  MatchEvents::Get().gunfireFelt(Muzzle().Position(), GunfireShake(ammoConfig->recoilMultiplier));
+}
+
+int Turret::FireWithOffset() {
+  if (!_lastFireTime) _lastFireTime = Time::NowPrecise();
+  const auto elapsed = static_cast<float>(Time::NowPrecise() - *_lastFireTime);
+  const int rounds = FloorToInt(elapsed / cooldown);
+  if (rounds == 0) return 0;
+
+  const Quat to = Muzzle().Rotation();
+  const Quat from = _previousMuzzleRotation.value_or(to);
+  for (int i = 0; i < rounds; ++i) {
+    const Vec3 direction = Slerp(from, to, rounds < 2 ? 1 : i / (rounds - 1.0f)).Forward();
+    const float setBack = ammoConfig->speed * (elapsed - (i + 1) * cooldown);
+    _justFired.push_back(Launch(Muzzle().Position() - direction * setBack, direction));
+  }
+  *_lastFireTime += rounds * cooldown;
+  _previousMuzzleRotation = to;
+  return rounds;
+}
+
+Ref<Projectile> Turret::Launch(Vec3 position, Vec3 direction) {
+  const auto unit = Unit();
+  const UnitType unitType = unit ? unit->GetUnitType() : UnitType::Undefined;
+  const Vec3 heading = Scatter(direction, degreeRandomness);
+  const auto prefab = ammoConfig->projectilePrefab;
+
+  const auto round = MyPoolManager::Spawn(prefab, position, Quat::LookRotation(heading));
+  round->Node().SetLocalScale(prefab->Node().LocalScale() * ammoConfig->scaleMultiplier);
+  round->ammo = ammoConfig;
+  round->damage = ammoConfig->damage;
+  round->roundIndex = ammoConfig->NextRound(_beltPosition);
+  round->parent = parent;
+  round->parentTurret = this;
+  round->isCosmetic = unit && !unit->IsEnabled();
+  round->raycastVelocity = heading * LaunchSpeed();
+  round->disableGravityThisLife = unitType == UnitType::Character || unitType == UnitType::Air;
+
+  ++_totalRoundsFired;
+  SpawnShootEffect();
+  return round;
+}
+
+float Turret::LaunchSpeed() const {
+  const auto unit = Unit();
+  return ammoConfig->speed + (unit ? unit->Velocity().Length() : 0);
+}
+
+void Turret::AddRecoil(int rounds) {
+  const auto unit = Unit();
+  if (!unit || IsAircraft(unit->GetUnitType()) || !unit->rigidbody || unit->rigidbody->IsKinematic()) return;
+  _recoilBody = unit->rigidbody;
+  _recoilTimeRemaining = RECOIL_SPREAD_TIME;
+  _recoilImpulsePending += ammoConfig->recoilMultiplier * rounds * RECOIL_IMPULSE;
+}
+
+void Turret::Awake() {
+  Listen(FloatingOrigin::Shifted(), [this](Vec3 delta) { _currentLookAtPosition += delta; });
+}
+
+void Turret::OnDisable() {
+  ShowGroundImpact({});
+  ReleaseTrigger();
+  if (fireFlame) fireFlame->SetActive(false);
+}
+
+void Turret::Update() {
+  _cooldownLeft -= Time::Delta();
+  if (_firing) _preCooldownLeft -= Time::Delta();
+  if (Time::FrameCount() - _lastTryShootFrame > 1) ReleaseTrigger();
+  SpinBarrel();
+  UpdateFlameLoop();
+  if (const auto player = fireDebug ? Stage::RewardUnit() : nullptr) {
+    TurretLookAt(player->Position(), false);
+    TryFire();
+  }
+  HandOverTracers();
+  UpdateGroundImpactIndicator();
+}
+
+void Turret::FixedUpdate() {
+  if (_recoilImpulsePending <= 0 || !_recoilBody) return;
+  const float portion = _recoilImpulsePending * Time::FIXED_DELTA / Max(_recoilTimeRemaining, Time::FIXED_DELTA);
+  _recoilTimeRemaining -= Time::FIXED_DELTA;
+  _recoilImpulsePending -= portion;
+  _recoilBody->AddForceAtPoint(Muzzle().Forward() * -portion, Muzzle().Position(), ForceMode::Impulse);
+}
+
+void Turret::ReleaseTrigger() {
+  if (_firing) _cooldownLeft = Max(_cooldownLeft, minCooldown);
+  _firing = false;
+  _lastFireTime.reset();
+  _previousMuzzleRotation.reset();
+}
+
+void Turret::HandOverTracers() {
+  for (const auto round : _awaitingTracer) {
+    if (round && round->Node().IsActive() && !round->Tracer()) round->AttachTracer(tracerConfig);
+  }
+  _awaitingTracer.clear();
+  std::swap(_awaitingTracer, _justFired);
+}
+
+}  // namespace velkor

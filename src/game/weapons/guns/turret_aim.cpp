@@ -1,0 +1,67 @@
+// How a turret turns.
+
+#include "engine/scene/clock.h"
+#include "game/core/runtime/unit.h"
+#include "game/weapons/guns/turret.h"
+
+namespace velkor {
+namespace {
+
+constexpr float SNAP_ANGLE = 0.5f;  // degrees
+constexpr float SECONDARY_VERTICAL_LAG_FACTOR = 0.2f;
+constexpr float SECONDARY_VERTICAL_SPIN_UP_TIME = 1.2f;  // seconds
+
+}  // namespace
+
+void Turret::TurretLookAt(Vec3 position, bool useLerp, bool forceImmediate) {
+  if (const auto unit = Unit(); unit && !unit->IsAlive()) return;
+  _currentLookAtPosition = position;
+  if (isFixed) return;
+
+  const bool smooth = !forceImmediate && (useLerp || realisticRotation) &&
+                      Angle(Muzzle().Forward(), position - Muzzle().Position()) >= SNAP_ANGLE;
+  const float maxStep = smooth ? rotationSpeed * Time::Delta() : 180;
+  TurnYaw(position, maxStep);
+  if (const auto mount = verticalRotatingObject) {
+    SettlePitch(*mount, RotateTowards(mount->Rotation(), PitchToward(*mount, position), maxStep));
+  }
+  FollowWithInertia(verticalRotatingObjectSecond, position, _secondSlewSpeed);
+  FollowWithInertia(verticalRotatingObjectThird, position, _thirdSlewSpeed);
+}
+
+void Turret::TurnYaw(Vec3 position, float maxStep) {
+  if (!horizontalRotatingObject) return;
+  SceneObject& mount = *horizontalRotatingObject;
+  const Vec3 heading = ProjectOnPlane(position - mount.Position(), mount.Up()).Normalized();
+  if (heading != Vec3::ZERO) {
+    mount.SetRotation(RotateTowards(mount.Rotation(), Quat::LookRotation(heading, mount.Up()), maxStep));
+  }
+  if (!useRotationConstraints) return;
+  const float yaw = Clamp(WrapAngle(mount.LocalRotation().EulerAngles().y), minYaw, maxYaw);
+  mount.SetLocalRotation(Quat::Euler(0, yaw, 0));
+}
+
+/// Speeds up and slows down evenly, so that it stops on the target.
+void Turret::FollowWithInertia(Ref<SceneObject> mount, Vec3 position, float& speed) const {
+  if (!mount) return;
+  const Quat target = PitchToward(*mount, position);
+  const float topSpeed = rotationSpeed * SECONDARY_VERTICAL_LAG_FACTOR;
+  const float acceleration = topSpeed / SECONDARY_VERTICAL_SPIN_UP_TIME;
+  const float wanted = Min(topSpeed, std::sqrt(2 * acceleration * Angle(mount->Rotation(), target)));
+  speed = MoveTowards(speed, wanted, acceleration * Time::Delta());
+  SettlePitch(*mount, RotateTowards(mount->Rotation(), target, speed * Time::Delta()));
+}
+
+Quat Turret::PitchToward(const SceneObject& mount, Vec3 position) const {
+  return Quat::LookRotation(position - mount.Position(),
+                            horizontalRotatingObject ? horizontalRotatingObject->Up() : Up());
+}
+
+/// Keeps only the pitch of that rotation, within the limits.
+void Turret::SettlePitch(SceneObject& mount, Quat rotation) const {
+  mount.SetRotation(rotation);
+  const float pitch = -AsinDeg(mount.LocalRotation().Forward().y);
+  mount.SetLocalRotation(Quat::Euler(useRotationConstraints ? Clamp(pitch, minPitch, maxPitch) : pitch, 0, 0));
+}
+
+}  // namespace velkor
