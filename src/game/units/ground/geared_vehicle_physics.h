@@ -1,0 +1,168 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/physics/physics.h"
+#include "engine/scene/component.h"
+
+namespace velkor {
+
+class AudioClip;
+class AudioGroup;
+class AudioSource;
+
+struct WheelSetup {
+  Ref<SceneObject> anchor;                ///< the suspension mount, which also steers
+  Ref<SceneObject> rotatingContainer;     ///< the wheel that is drawn
+  Ref<SceneObject> nonRotatingContainer;  ///< rides the suspension without spinning
+  bool isSteering = false;
+  bool isDriving = true;
+  float steerCoefficient = 1;  ///< share and sign of the steer angle
+
+  void Describe(Fields& fields);
+
+  float compression = 0.5f;  ///< 0..1
+  bool grounded = false;
+  float spinAngle = 0;
+
+  // As it was built.
+  Vec3 anchorBaseRootPos;  ///< the top of the suspension, in the vehicle's space
+  Quat anchorBaseRotation;
+  Vec3 rotatingBasePos;
+  Vec3 nonRotatingBasePos;
+  Quat rotatingBaseRotation;
+  Vec3 suspensionLocalDir;
+  float spinSign = 1;
+};
+
+/// A wheeled or tracked vehicle: one body on sprung rays, with an engine, an automatic gearbox and brakes. It reads no
+/// controls itself: whoever drives writes the four inputs.
+class GearedVehiclePhysics final : public Component {
+ public:
+  static constexpr float CAST_ORIGIN_LIFT = 1;                ///< metres above its anchor at which a probe starts
+  static constexpr float PLAYER_AUTO_BRAKE_SPEED = 5 / 3.6f;  ///< m/s
+
+  /// Unless set, the model's "WheelL1", "WheelR1", "WheelL2"..., rigged by the two fields below.
+  std::vector<WheelSetup> wheels;
+  std::vector<float> axleSteering;  ///< the steer coefficient of each axle, from the front
+  bool axlesDriven = true;
+
+  float wheelRadius = 0.5f;        ///< metres; 0: the height of the first anchor
+  float suspensionTravel = 0.42f;  ///< metres
+  float springStiffness = 5;       ///< extra, near full compression
+  float tireGrip = 1.2f;
+  LayerMask groundLayers = LayerMask::All();
+  bool anchorAtWheelCenter = false;  ///< otherwise an anchor marks the top of its suspension
+  bool spinAroundLocalY = false;     ///< otherwise about x
+
+  float maxSteerAngle = 30;
+  float steerSpeed = 120;     ///< degrees a second
+  bool tankSteering = false;  ///< the wheels stay straight and the hull is turned
+
+  std::vector<float> gearRatios{4.2f, 2.9f, 2.1f, 1.6f, 1.25f};
+  float reverseGearRatio = 4;
+  float finalDriveRatio = 6;
+  float maxEngineTorque = 300;  ///< N m
+  float idleRPM = 800;
+  float maxRPM = 5000;
+  float upshiftRPM = 4200;
+  float downshiftRPM = 1800;
+  float shiftDuration = 0.25f;    ///< seconds without drive
+  float brakeForce = 16000;       ///< N
+  float aeroDragCoeff = 2.5f;     ///< N per (m/s)²
+  float rollingResistance = 300;  ///< N
+
+  Ref<AudioClip> engineClip;
+  Ref<AudioGroup> engineGroup;
+  float engineVolume = 0.5f;
+  float enginePitchMin = 0.6f;
+  float enginePitchMax = 2.1f;
+
+  void Describe(Fields& fields);
+  void Validate() const override;
+
+  float throttleInput = 0;     ///< 0..1; the brake while reversing
+  float brakeInput = 0;        ///< 0..1; held at rest, it reverses
+  float steerInput = 0;        ///< -1..1
+  float handbrakeInput = 0;    ///< set above 0.5
+  bool playerDriving = false;  ///< a player coasts with both pedals released; an AI brakes
+  float driveMultiplier = 1;   ///< what damage has left of drive and skid steering
+
+  float EngineRPM() const { return _smoothedRPM; }
+  float ForwardSpeed() const { return _forwardSpeed; }
+  float DriveThrottle() const { return _currentDriveThrottle; }
+  float MaxSpeed() const;                                                   ///< m/s; also of a template
+  int CurrentGear() const { return _reverseMode ? -1 : _currentGear + 1; }  ///< -1 is reverse
+  int WheelCount() const { return static_cast<int>(wheels.size()); }
+  bool IsGrounded() const;
+  float SpeedToRPM(float totalRatio) const;
+
+  /// On level ground.
+  float RestPivotHeightAboveGround() const;
+
+  /// Steers, spins and springs the wheels that are drawn, for one frame at that speed.
+  void AnimateWheels(float speed);
+
+ private:
+  friend class GearedVehicleCastBatcher;
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void FixedUpdate() override;
+  void Update() override;
+
+  // Setting up.
+  void RigModelWheels();
+  void MeasureWheels();
+  float Radius() const;
+  void StartEngineSound();
+
+  // Drive train.
+  void ChooseDirection();
+  void ShiftGears();
+  float TotalRatio() const;
+  float DriveForce() const;
+  bool IsHandbrakeSet() const { return handbrakeInput > 0.5f; }
+
+  // Chassis.
+  Pose BodyPose() const;
+  float Weight() const;
+  void Steer();
+  float SteerAngleOf(const WheelSetup& wheel) const;
+  RayQuery ProbeOf(const WheelSetup& wheel, const Pose& body) const;
+  void StepWheels(const Pose& body);
+  bool Suspend(WheelSetup& wheel, const RayHit& hit, Vec3 pointVelocity);
+  void Grip(const Pose& body, Vec3 point, Vec3 right, Vec3 velocity, Vec3 contact);
+  void ControlYaw();
+  void BrakeAndResist(Vec3 forward);
+
+  void UpdateEngineSound();
+
+  Ref<Rigidbody> _body;
+  float _springForcePerWheel = 0;
+  float _wheelbase = 0;
+  bool _hasSteeringWheels = false;
+  int _drivingWheelCount = 0;
+  int _castBatchStart = -1;
+
+  int _currentGear = 0;
+  bool _reverseMode = false;
+  float _shiftTimer = 0;
+  float _currentSteer = 0;
+  float _forwardSpeed = 0;
+  float _engineRPMRaw = 0;
+  float _smoothedRPM = 0;
+  float _currentDriveThrottle = 0;
+
+  Ref<AudioSource> _engineSource;
+  float _engineStoppedTimer = 0;
+};
+
+/// The share of its greatest torque that an engine gives at that share of its greatest speed.
+constexpr float TorqueShare(float rpmShare) { return 0.55f + 1.8f * rpmShare - 1.35f * Square(rpmShare); }
+
+/// The steer angle, in degrees, that asks a little more of the tyres than they can give at that speed.
+float SteerLimit(float maxSteerAngle, float wheelbase, float gripAcceleration, float speed);
+
+}  // namespace velkor
