@@ -14,6 +14,7 @@ class DropBomb;
 class MissileORVA;
 class SceneObject;
 class VehicleSeat;
+struct WhizRequest;
 
 /// The life of bombs and missiles, told to the replay, the sound and the cameras. Impacts, blasts and flares are among
 /// the `MatchEvents`.
@@ -23,6 +24,7 @@ struct MunitionEvents {
   Signal<MissileORVA&> missileCreated;  ///< made for a launcher, perhaps in the middle of a match
   Signal<MissileORVA&> missileLaunched;
   Signal<MissileORVA&> missileExploded;
+  Signal<WhizRequest&> missileWhizzed;
   Signal<Component& /*cold launcher*/, Vec3 /*target*/> coldLaunchEnded;
 
   Signal<BombHolder&, Vec3 /*velocity*/, float /*carrierSpeed*/> bombDropped;
