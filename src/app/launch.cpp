@@ -1,9 +1,12 @@
 #include "app/launch.h"
 
 #include "app/session.h"
+#include "engine/base/enum_names.h"
 #include "engine/render/environment/sky.h"
 #include "engine/scene/asset.h"
 #include "engine/scene/scene.h"
+#include "game/core/catalog/game_asset_catalog.h"
+#include "game/core/game_types.h"
 #include "game/devtools/gallery/hangar_gallery.h"
 #include "game/devtools/gallery/map_gallery.h"
 
@@ -23,6 +26,14 @@ std::vector<std::string> DevSceneNames() {
 std::vector<std::string> MapNames() {
   std::vector<std::string> names = Assets::List("maps/", SCENE_SUFFIX);
   for (std::string& name : names) name.erase(0, name.rfind('/') + 1);
+  return names;
+}
+
+std::vector<std::string> ModeNames() {
+  std::vector<std::string> names;
+  for (const std::string_view name : ENUM_NAMES<GamePlayMode>) {
+    if (!name.empty() && name != EnumName(GamePlayMode::None)) names.emplace_back(name);
+  }
   return names;
 }
 
@@ -50,7 +61,8 @@ void ConfigureDevScene(const Options& options) {
 std::vector<std::string> ListNames(std::string_view kind) {
   if (kind == "scenes") return DevSceneNames();
   if (kind == "maps") return MapNames();
-  return {};  // TODO(app): modes and vehicles
+  if (kind == "modes") return ModeNames();
+  return UnitAddressCatalog::Ids();
 }
 
 void Launch(Session& session) {
@@ -59,12 +71,12 @@ void Launch(Session& session) {
   RequireListed("mode", options.mode);
   RequireListed("map", options.map);
 
-  // TODO(app): --mode, --mission, --replay, --vehicle, --map, --time, --weather and --autopilot
   if (!options.scene.empty()) {
     Scenes::Load(std::string(DEV_SCENES) + options.scene);
     ConfigureDevScene(options);
     session.RestartClock();
-  } else if (Assets::FindFile(fmt::format("{}{}", BOOT_SCENE, SCENE_SUFFIX))) {
+  } else {
+    RequireListed("vehicle", options.vehicle);
     Scenes::Load(BOOT_SCENE);
   }
 }

@@ -1,5 +1,6 @@
 #include "app/display.h"
 #include "app/launch.h"
+#include "app/match_driver.h"
 #include "app/performance_meter.h"
 #include "app/scripted_input.h"
 #include "app/session.h"
@@ -14,6 +15,7 @@ constexpr int BAD_USAGE_STATUS = 2;
 /// Everything that stands around the world, in the order in which it acts in a frame.
 void AttachAll(Session& session) {
   if (!session.GetOptions().report.empty()) session.Attach<PerformanceMeter>();
+  session.Attach<MatchDriver>(session);
   session.Attach<Display>(session);
   if (!session.GetOptions().input.empty()) session.Attach<ScriptedInput>(session);
 }

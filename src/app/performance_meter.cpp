@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "engine/base/json.h"
+#include "game/core/velkor.h"
 
 namespace velkor {
 namespace {
@@ -54,13 +55,12 @@ Task<> PerformanceMeter::CountDrawingOut() {
 }
 
 void PerformanceMeter::AfterFrame() {
-  if (!_bootMs) MarkBooted();
+  if (!_bootMs && Velkor::Instance && Velkor::Instance->IsLoaded()) _bootMs = MsSinceStart();
 }
 
-void PerformanceMeter::MarkBooted() { _bootMs = MsSinceStart(); }
-
 void PerformanceMeter::OnClockRestarted() {
-  if (_bootMs) _loadMs = MsSinceStart() - *_bootMs;
+  if (!_bootMs) _bootMs = MsSinceStart();  // a developer scene has no menu
+  _loadMs = MsSinceStart() - *_bootMs;
   _frameMs.clear();
   _frameStartMs = ProcessorMs();
 }

@@ -15,9 +15,6 @@ class PerformanceMeter final : public Attachment {
   void OnClockRestarted() override;
   void Finish(Json& report) override;
 
-  /// The game has come to its menu. Unless it says so, booting ends with the first frame.
-  void MarkBooted();
-
  private:
   Task<> CountDrawingOut();
 

@@ -33,6 +33,12 @@ void Screen::SetSize(int width, int height) {
   state->resized();
 }
 
+Vec2 Screen::DisplaySize() {
+  SDL_DisplayMode mode{.w = 1920, .h = 1080};
+  if (Window::Current()) SDL_GetDesktopDisplayMode(0, &mode);
+  return Max(Vec2{static_cast<float>(mode.w), static_cast<float>(mode.h)}, Size());
+}
+
 Signal<>& Screen::Resized() { return state->resized; }
 Rect Screen::SafeArea() { return Rect::FromCorners({}, Size()); }
 float Screen::Dpi() { return state->dpi; }

@@ -17,6 +17,9 @@ Vec2 Size();
 void SetSize(int width, int height);
 Signal<>& Resized();
 
+/// The whole of the display that the window is on. Without a window: full HD, or the screen if that is larger.
+Vec2 DisplaySize();
+
 /// The part that no notch or rounded corner hides.
 Rect SafeArea();
 float Dpi();

@@ -32,6 +32,9 @@ void SetFocus(Ref<Selectable> control);
 /// Whether arrows, stick and d-pad move the focus. Turn it off while they steer a vehicle.
 void SetNavigationEnabled(bool enabled);
 
+/// How many pixels a pointer must move before a press becomes a drag.
+void SetDragThreshold(float pixels);
+
 /// A text field is taking the keyboard.
 bool IsTyping();
 

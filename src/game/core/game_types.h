@@ -53,6 +53,15 @@ enum class GameState { Main, Stage, Result, Pause, Replay, MissionEditor };
 /// What a mission script says that the player fights in.
 enum class PlayerUnitType { Ground, Aircraft, Helicopter, Ship };
 
+constexpr UnitType UnitTypeOf(PlayerUnitType type) {
+  switch (type) {
+    case PlayerUnitType::Aircraft: return UnitType::Air;
+    case PlayerUnitType::Helicopter: return UnitType::Heli;
+    case PlayerUnitType::Ship: return UnitType::Navy;
+    default: return UnitType::Ground;
+  }
+}
+
 enum class LoadoutRole { None, AirToAir, AirToGround, Multirole };
 
 enum class WinConditionType {

@@ -53,6 +53,7 @@ class Velkor final : public Component {
   bool isNavy = false;                             ///< it is played on ships
   int sessionPlayCount = 0;                        ///< mode starts since the last boss round
   std::string customMissionJS;                     ///< the script for the next mode start
+  bool autopilot = false;                          ///< the AI takes the seats that would be the player's
   MatchChoices choices;
   Ref<Stage> stageObject;  ///< the running match, or the menu's backdrop
   LoadingScreen loadingScreen;
@@ -61,6 +62,7 @@ class Velkor final : public Component {
   static GameState CurrentState() { return Instance ? Instance->_gameState : GameState::Stage; }
   static GamePlayMode CurrentMode() { return Instance ? Instance->gamePlayMode : GamePlayMode::None; }
   static bool IsMobile();
+  static bool IsOnAutopilot() { return Instance && Instance->autopilot; }
 
   GameState GetGameState() const { return _gameState; }
   void SetGameState(GameState state);

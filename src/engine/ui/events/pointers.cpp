@@ -2,6 +2,7 @@
 
 #include "engine/input/input.h"
 #include "engine/scene/clock.h"
+#include "engine/scene/world_local.h"
 #include "engine/ui/dev_overlay.h"
 #include "engine/ui/events/hit_test.h"
 #include "engine/ui/ui.h"
@@ -10,8 +11,13 @@
 namespace velkor {
 namespace {
 
-constexpr float DRAG_THRESHOLD = 0.012f;  // of the screen's height
 constexpr float DOUBLE_CLICK_SECONDS = 0.35f;
+
+struct DragSettings {
+  float threshold = 10;  // pixels
+};
+
+WorldLocal<DragSettings> dragSettings;
 
 using Drags = PointerHandler::Drags;
 
@@ -34,6 +40,8 @@ Ref<PointerHandler> NearestHandler(Ref<SceneObject> object, Test test) {
 
 }  // namespace
 
+void Ui::SetDragThreshold(float pixels) { dragSettings->threshold = pixels; }
+
 void Pointers::Handle(const DeviceEvent& event) {
   if (const auto* touch = std::get_if<TouchEvent>(&event)) return HandleTouch(*touch);
 
@@ -42,7 +50,8 @@ void Pointers::Handle(const DeviceEvent& event) {
     Move(Find(PointerEvent::MOUSE), move->position);
   } else if (const auto* scroll = std::get_if<ScrollEvent>(&event); scroll && mouseIsFree) {
     Scroll(Find(PointerEvent::MOUSE), scroll->notches);
-  } else if (const auto* button = std::get_if<MouseButtonEvent>(&event); button && button->button == MouseButton::Left) {
+  } else if (const auto* button = std::get_if<MouseButtonEvent>(&event);
+             button && button->button == MouseButton::Left) {
     if (!button->down) Release(Find(PointerEvent::MOUSE), mouseIsFree);
     if (button->down && mouseIsFree) Press(Find(PointerEvent::MOUSE));
   } else if (std::holds_alternative<FocusLostEvent>(event)) {
@@ -82,7 +91,7 @@ void Pointers::Move(Pointer& pointer, Vec2 position) {
   event.position = position;
   if (event.delta == Vec2{}) return;
   Hover(pointer, Ui::Raycast(position));
-  if (Distance(position, event.pressPosition) > DRAG_THRESHOLD * Ui::ScreenSize().y) pointer.strayed = true;
+  if (Distance(position, event.pressPosition) > dragSettings->threshold) pointer.strayed = true;
   if (pointer.dragTarget && (pointer.strayed || pointer.dragsAtOnce)) Drag(pointer);
 }
 

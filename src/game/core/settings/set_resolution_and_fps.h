@@ -58,12 +58,10 @@ class SetResolutionAndFPS final : public Component {
  private:
   void Awake() override;
   void Start() override;
-  Task<> RunQualityTransition(bool save);
   Task<> CheckFPSAfterLoad();
   Task<bool> HoldsFrameRateAt(int qualityIndex);
 
   float _originalShadowDistance = 0;
-  TaskHandle _qualityTransition;
 };
 
 }  // namespace velkor

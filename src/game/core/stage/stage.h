@@ -29,8 +29,8 @@ class Stage final : public Component {
   bool revealAllEnemyPositions = true;  ///< markers and targeting pods know every unit, detected or not
   bool spectateOnDeath = false;         ///< a dead player watches a teammate instead of losing
   std::vector<SkyWeather> skies;
-  std::vector<Ref<MapSceneConfig>> sceneBasedMaps;
-  Ref<TextAsset> missionScript;  ///< in place of the mode's own
+  std::vector<Ref<MapSceneConfig>> sceneBasedMaps;  ///< empty: every map
+  Ref<TextAsset> missionScript;                     ///< in place of the mode's own
   Ref<AudioSource> startSoundSource;
   std::vector<Ref<AudioClip>> startSoundGround;
   std::vector<Ref<AudioClip>> startSoundAir;
@@ -66,7 +66,7 @@ class Stage final : public Component {
 
   /// The unit whose results are the player's: the player's own, or whoever sent out the missile or drone they steer.
   static Ref<IUnit> RewardUnit();
-  static std::string_view GetMissionScriptName(GamePlayMode mode);
+  static std::string GetMissionScriptName(GamePlayMode mode);
 
   /// Starts the match, once the map is loaded and the player's unit in place.
   void InitAndStart(const std::function<void()>& beforeRecording = {});
@@ -116,12 +116,12 @@ class Stage final : public Component {
   bool TryEnterSpectate();
   Task<> Spectate();
   void FinishMatch();
-  void OnGameOver(bool playerWon);
 
   std::optional<double> _startTime;
   int _refreshCount = 0;
   mutable std::vector<Ref<IUnit>> _allUnits;
-  mutable std::vector<Ref<IUnit>> _allUnitsSource;  ///< both lists as they were when `_allUnits` was made
+  mutable std::vector<Ref<IUnit>> _listedAirUnits;  ///< as it was when `_allUnits` was made
+  mutable std::vector<Ref<IUnit>> _listedGroundUnits;
 };
 
 /// A component on a stage that runs a match of its own kind and decides its outcome.

@@ -1,0 +1,96 @@
+#include "app/match_driver.h"
+
+#include "engine/base/enum_names.h"
+#include "engine/render/environment/sky.h"
+#include "game/core/match_events.h"
+#include "game/core/runtime/floating_origin.h"
+#include "game/core/runtime/unit.h"
+#include "game/core/services/panels.h"
+#include "game/core/stage/stage.h"
+#include "game/progress/inventory_wrapper.h"
+
+namespace velkor {
+namespace {
+
+constexpr double RESULT_SHOWN_SECONDS = 0.5;
+
+MatchRequest RequestOf(const Options& options) {
+  MatchRequest request{.mode = ParseEnum<GamePlayMode>(options.mode).value_or(GamePlayMode::None),
+                       .vehicle = options.vehicle,
+                       .choices = {options.map, options.hour.value_or(-1), options.weather},
+                       .autopilot = options.autopilot};
+  if (!options.mission.empty()) {
+    const auto script = Files::Read(options.mission);
+    if (!script || script->empty())
+      throw UsageError(fmt::format("--mission: cannot read {}", options.mission.string()));
+    request.mode = GamePlayMode::CustomMission;
+    request.missionScript = *script;
+  }
+  return request;
+}
+
+Json Describe(const IUnit& unit) {
+  const Vec3 position = FloatingOrigin::ToAbsolute(unit.Position());
+  return Json::Object({{"name", unit.unitName},
+                       {"type", EnumName(unit.GetUnitType())},
+                       {"team", static_cast<int>(unit.team)},
+                       {"player", unit.IsPlayerUnit()},
+                       {"alive", unit.IsAlive()},
+                       {"hp", unit.currentHp},
+                       {"position", Json::Array({position.x, position.y, position.z})}});
+}
+
+}  // namespace
+
+MatchDriver::MatchDriver(Session& session) : _session(session), _request(RequestOf(session.GetOptions())) {
+  if (AwaitsMatch()) session.HoldClock();
+  MatchEvents& events = MatchEvents::Get();
+  _connections.push_back(events.modeStarting.Connect([this](GamePlayMode) { _outcome = "none"; }));
+  _connections.push_back(events.matchEnded.Connect([this](bool won) {
+    _outcome = won ? "won" : "lost";
+    RecordUnits();
+  }));
+}
+
+void MatchDriver::AfterFrame() {
+  const auto game = Velkor::Instance;
+  if (!game || !game->IsLoaded()) return;
+  if (!std::exchange(_requested, true)) OnGameLoaded();
+  if (!AwaitsMatch() || game->IsInTransition()) return;
+  if (!_session.Clock()) _session.RestartClock();
+
+  const Options& options = _session.GetOptions();
+  if (!options.input.empty() || (!options.headless && !options.seconds)) return;
+  if (game->GetGameState() == GameState::Main && _outcome == "none") World::RequestQuit();  // it did not start
+  if (game->GetGameState() != GameState::Result) return;
+  _resultSince = _resultSince.value_or(*_session.Clock());
+  if (*_session.Clock() - *_resultSince >= RESULT_SHOWN_SECONDS) World::RequestQuit();
+}
+
+void MatchDriver::OnGameLoaded() {
+  const Options& options = _session.GetOptions();
+  if (!options.weather.empty() && !Sky::Instance->FindWeather(options.weather)) {
+    throw UsageError(fmt::format("--weather: no weather is named \"{}\"", options.weather));
+  }
+  _request.Start();
+  if (!options.replay.empty()) Velkor::Instance->StartReplayFileSession(options.replay);
+}
+
+void MatchDriver::RecordUnits() {
+  if (!Stage::Instance) return;
+  _units = Json::Array();
+  for (const auto unit : Stage::Instance->AllUnits()) {
+    if (unit) _units.Push(Describe(*unit));
+  }
+}
+
+void MatchDriver::Finish(Json& report) {
+  if (Velkor::CurrentState() != GameState::Main) RecordUnits();
+  report.Set("state", EnumName(Velkor::Instance ? Velkor::CurrentState() : GameState::Main));
+  report.Set("panel", Panels::Get().CurrentPanel());
+  report.Set("outcome", _outcome);
+  report.Set("gold", InventoryWrapper::GetCurrency());
+  report.Set("units", _units);
+}
+
+}  // namespace velkor

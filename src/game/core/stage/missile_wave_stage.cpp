@@ -1,0 +1,83 @@
+#include "game/core/stage/missile_wave_stage.h"
+
+#include "engine/base/log.h"
+#include "engine/base/random.h"
+#include "engine/scene/clock.h"
+#include "engine/scene/register.h"
+#include "game/core/velkor.h"
+#include "game/weapons/bombs/drop_bomb.h"
+#include "game/weapons/player.h"
+
+namespace velkor {
+namespace {
+
+const RegisterTypes<MissileWaveStage> registered;
+
+Vec3 GetRandomPositionInCircle(const SceneObject& center, float radius) {
+  const Vec2 offset = Random().InsideUnitCircle() * radius;
+  return center.GetPose() * Vec3{offset.x, offset.y, 0};
+}
+
+}  // namespace
+
+void MissileWaveStage::Describe(Fields& fields) {
+  VELKOR_FIELDS(fields, missilePrefab, missileSpawnCircleCenter, spawnRadius, targetCircleCenter, targetRadius,
+                totalWaves, minMissilesPerWave, maxMissilesPerWave);
+}
+
+bool MissileWaveStage::LiveRound() {
+  return Velkor::CurrentState() != GameState::Main && Velkor::CurrentState() != GameState::Replay;
+}
+
+void MissileWaveStage::Awake() { Instance = this; }
+
+void MissileWaveStage::Begin(Stage& stage) {
+  if (!LiveRound()) return;
+  _stage = stage;
+  stage.winCondition = WinConditionType::Manual;
+  stage.AddPlayerToUnitList(Player::CurrentUnit());
+  SpawnMissileWave();
+}
+
+void MissileWaveStage::Update() {
+  if (!_stage || !LiveRound() || _stage->winConditionManual) return;
+  _gameOverWaitTime -= Time::Delta();
+  if (_gameOverWaitTime > 0) return;
+  DecideOutcome();
+  if (currentWave > totalWaves || !AllMissilesDestroyed()) return;
+  Log::Info("all destroyed. current wave: {}next wave: {}", currentWave, currentWave + 1);
+  if (currentWave++ < totalWaves) SpawnMissileWave();
+}
+
+void MissileWaveStage::SpawnMissileWave() {
+  _gameOverWaitTime = WAVE_MIN_SECONDS;
+  _currentWaveMissiles.resize(Random().RangeInt(minMissilesPerWave, maxMissilesPerWave + 1));
+  for (auto& missile : _currentWaveMissiles) {
+    const Vec3 from = GetRandomPositionInCircle(*missileSpawnCircleCenter, spawnRadius);
+    const Vec3 to = GetRandomPositionInCircle(*targetCircleCenter, targetRadius);
+    missile = Instantiate(missilePrefab, from, Quat::LookRotation(to - from), _stage->Node());
+    const auto bomb = missile->GetComponent<DropBomb>();
+    bomb->missileWaveStageTarget = true;
+    if (std::ranges::count(_stage->bombs, bomb) == 0) _stage->bombs.push_back(bomb);
+    ++totalMissileSpawnCount;
+  }
+}
+
+bool MissileWaveStage::AllMissilesDestroyed() const {
+  return std::ranges::all_of(_currentWaveMissiles, [](Ref<SceneObject> missile) { return !missile; });
+}
+
+void MissileWaveStage::DecideOutcome() {
+  const Ref<IUnit> player = Player::CurrentUnit();
+  if (!player || !player->IsAlive()) {
+    _stage->Decide(false);
+    _stage->missileDefenceResultText = "---";
+  } else if (currentWave > totalWaves) {
+    const bool won = missilesHitTarget < HITS_TO_LOSE;
+    _stage->Decide(won);
+    _stage->missileDefenceResultText = fmt::format("{}{}/{}</color>", won ? "<color=green>" : "<color=red>",
+                                                   totalMissileSpawnCount - missilesHitTarget, totalMissileSpawnCount);
+  }
+}
+
+}  // namespace velkor

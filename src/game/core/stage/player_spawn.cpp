@@ -1,0 +1,98 @@
+#include "game/core/stage/player_spawn.h"
+
+#include "engine/physics/rigidbody.h"
+#include "game/core/runtime/floating_origin.h"
+#include "game/core/runtime/seat_system.h"
+#include "game/core/stage/spawn_manager.h"
+#include "game/core/stage/stage.h"
+#include "game/core/stage/stage_environment.h"
+#include "game/core/velkor.h"
+#include "game/loadout/vehicle_lineup.h"
+#include "game/loadout/weapon_loadout.h"
+#include "game/mission/tessarel_js_converter.h"
+#include "game/progress/item.h"
+#include "game/units/air/aircraft_kel.h"
+#include "game/weapons/player.h"
+
+namespace velkor {
+namespace {
+
+SpawnedPlayer InstantiateFor(GamePlayMode mode, UnitType unitType) {
+  SpawnManager& spawner = *SpawnManager::Instance;
+  if (mode == GamePlayMode::ChristmasGiftDelivery) return {spawner.InstantiateEventB2Spirit()};
+  if (mode == GamePlayMode::T72AprilsFool) return {spawner.InstantiateEventT72Heli()};
+  if (mode == GamePlayMode::Freeroam || unitType == UnitType::Character) {
+    return {spawner.InstantiateEquippedUnitIfErrorGetFallbackUnit(UnitType::Character)};
+  }
+
+  const auto lineup = VehicleLineup::Instance;
+  if (lineup && unitType != UnitType::Undefined && !lineup->TryEquipSlotOfType(unitType)) {
+    const auto unit = spawner.InstantiateEquippedUnitIfErrorGetFallbackUnit(unitType);
+    if (unit) SpawnManager::MountDefaultCIWS(*unit);
+    return {unit};
+  }
+  const Ref<Item> equipped = lineup ? lineup->GetEquippedVehicle() : nullptr;
+  return {spawner.InstantiateVehicleFromLineupOrFallback(unitType), std::string(equipped ? equipped->ItemId() : "")};
+}
+
+void StartInMidAir(IUnit& aircraft) {
+  const Vec3 point = StageEnvironment::GetMidAirStrikeSpawnPointAbsolute();
+  aircraft.PlaceAt(FloatingOrigin::ToScene(point), Quat::LookRotation(-point.Horizontal()));
+  aircraft.rigidbody->SetVelocity(aircraft.Forward() * aircraft.rigidbody->Velocity().Length());
+}
+
+void SeatCrew(IUnit& unit, GamePlayMode mode) {
+  const UnitType type = unit.GetUnitType();
+  if (!unit.seatSystem || type == UnitType::Undefined) return;
+  SeatSystem& seats = *unit.seatSystem;
+  const SeatUser player = Velkor::IsOnAutopilot() ? SeatUser::AI : SeatUser::Player;
+  if (IsAirborne(type) || type == UnitType::Character) {
+    seats.EnterFirstDriVehicleSeat(player);
+    if (unit.GetAC130()) seats.EnterFirstGunnerVehicleSeat(SeatUser::AI);
+  } else if (mode == GamePlayMode::TankBattle) {
+    seats.EnterFirstDriVehicleSeat(player);
+    seats.EnterFirstGunnerVehicleSeat(SeatUser::AI);
+  } else {
+    seats.EnterFirstGunnerVehicleSeat(player);
+    seats.EnterFirstDriVehicleSeat(SeatUser::AI);
+  }
+}
+
+bool ScriptChoseLoadout() {
+  const auto converter = TessarelJSConverter::Instance;
+  return Stage::Instance->HasMission() && converter && converter->HasExplicitPlayerLoadout();
+}
+
+LoadoutRole RoleAgainstEnemiesOf(const IUnit& player) {
+  bool air = false;
+  bool surface = false;
+  for (const auto unit : Stage::Instance->AllUnits()) {
+    if (unit && unit->team != player.team) (IsSurface(unit->GetUnitType()) ? surface : air) = true;
+  }
+  return air == surface ? LoadoutRole::Multirole : air ? LoadoutRole::AirToAir : LoadoutRole::AirToGround;
+}
+
+}  // namespace
+
+SpawnedPlayer SpawnPlayer(GamePlayMode mode, UnitType unitType) {
+  const SpawnedPlayer spawned = InstantiateFor(mode, unitType);
+  if (!spawned.unit) throw std::runtime_error("there is no unit for the player");
+  IUnit& unit = *spawned.unit;
+  SpawnManager::Instance->SetUnitPositionAndRotationToPlayers(unit);
+
+  const auto aircraft = spawned.unit.As<AircraftKel>();
+  const bool placedByMode = mode == GamePlayMode::ChristmasGiftDelivery || mode == GamePlayMode::CustomMission;
+  if (aircraft && aircraft->arcadeStartAtMidAltitude && !placedByMode) StartInMidAir(unit);
+
+  SeatCrew(unit, mode);
+  Player::Instance->SetUnit(unit, /*deletePrevious=*/true);
+  return spawned;
+}
+
+void ApplyAutoLoadoutRole(Ref<IUnit> lineupUnit, std::string_view lineupVehicleId) {
+  const Ref<IUnit> unit = Player::CurrentUnit();
+  if (!unit || ScriptChoseLoadout()) return;
+  WeaponLoadout::TryApplyRole(*unit, unit == lineupUnit ? lineupVehicleId : "", RoleAgainstEnemiesOf(*unit));
+}
+
+}  // namespace velkor

@@ -1,0 +1,90 @@
+#include "game/core/stage/wave_spawner.h"
+
+#include "engine/base/random.h"
+#include "engine/scene/clock.h"
+#include "engine/scene/register.h"
+#include "game/core/runtime/unit.h"
+#include "game/core/stage/spawn_manager.h"
+#include "game/weapons/player.h"
+
+namespace velkor {
+namespace {
+
+const RegisterTypes<WaveSpawner, EleminateAllStaticTargetsStage> registered;
+
+constexpr float WAY_ROAD_HEIGHT_PER_SCALE = 50;  // metres
+constexpr int TARGET_CHECK_FRAMES = 10;
+
+bool AllDead(const std::vector<Ref<IUnit>>& units) {
+  return std::ranges::none_of(units, [](Ref<IUnit> unit) { return unit && unit->IsAlive(); });
+}
+
+}  // namespace
+
+void SpawningUnit::Describe(Fields& fields) { VELKOR_FIELDS(fields, unit, probability); }
+
+void WaveSpawner::Describe(Fields& fields) { VELKOR_FIELDS(fields, units, totalWave, spawnCountPerWave, spawnPoints); }
+
+void WaveSpawner::Validate() const {
+  if (units.empty()) throw FieldError("units", "is empty");
+  if (std::ssize(spawnPoints) < spawnCountPerWave) throw FieldError("spawnPoints", "has fewer than a wave needs");
+}
+
+void WaveSpawner::Begin(Stage& stage) {
+  _stage = stage;
+  stage.winCondition = WinConditionType::Manual;
+  const Ref<IUnit> player = Player::CurrentUnit();
+  if (player && player->GetUnitType() != UnitType::Character) stage.AddPlayerToUnitList(player);
+}
+
+void WaveSpawner::Update() {
+  if (!_stage || _stage->winConditionManual) return;
+  const Ref<IUnit> player = Player::CurrentUnit();
+  if (!player || !player->IsAlive()) return _stage->Decide(false);
+  if (!AllDead(_currentWaveUnits)) return;
+  if (++_currentWave > totalWave) return _stage->Decide(true);
+  SpawnWave();
+}
+
+void WaveSpawner::SpawnWave() {
+  RandomStream composition(_currentWave);  // a wave is the same in every match
+  _currentWaveUnits.clear();
+  for (int i = 0; i < spawnCountPerWave; ++i) {
+    const auto unit = SpawnUnitByType(SelectUnitByProbability(composition.Value()).unit, spawnPoints[i]->GetPose());
+    if (unit) _currentWaveUnits.push_back(unit);
+  }
+}
+
+const SpawningUnit& WaveSpawner::SelectUnitByProbability(float draw01) const {
+  float left = 0;
+  for (const SpawningUnit& entry : units) left += draw01 * entry.probability;
+  const auto found =
+      std::ranges::find_if(units, [&](const SpawningUnit& entry) { return (left -= entry.probability) <= 0; });
+  return found == units.end() ? units.front() : *found;
+}
+
+Ref<IUnit> WaveSpawner::SpawnUnitByType(Ref<SceneObject> prefab, const Pose& pose) {
+  SpawnManager& spawner = *SpawnManager::Instance;
+  switch (prefab->GetComponent<IUnit>()->GetUnitType()) {
+    case UnitType::Ground:
+    case UnitType::Navy: return spawner.SpawnGroundUnit(prefab, pose.position, pose.rotation, Node());
+    case UnitType::Air:
+    case UnitType::Heli: {
+      const float scale = 2 + Random().Range(0, Clamp(0.1f * static_cast<float>(_currentWave), 0, 3));
+      return spawner.SpawnAirUnit(prefab, pose.position, pose.rotation, Node(), scale * WAY_ROAD_HEIGHT_PER_SCALE,
+                                  scale);
+    }
+    default: return spawner.SpawnUnit(prefab, pose.position, pose.rotation, Node());
+  }
+}
+
+void EleminateAllStaticTargetsStage::Describe(Fields& fields) { VELKOR_FIELDS(fields, targets); }
+
+void EleminateAllStaticTargetsStage::Begin(Stage& stage) { _stage = stage; }
+
+void EleminateAllStaticTargetsStage::Update() {
+  if (!_stage || _stage->isGameOver || Time::FrameCount() % TARGET_CHECK_FRAMES != 0) return;
+  if (AllDead(targets)) _stage->Decide(true);
+}
+
+}  // namespace velkor

@@ -1,0 +1,143 @@
+#include "game/core/velkor.h"
+
+#include "engine/audio/audio.h"
+#include "engine/base/preferences.h"
+#include "engine/base/random.h"
+#include "engine/platform/screen.h"
+#include "engine/scene/clock.h"
+#include "engine/scene/register.h"
+#include "engine/scene/world.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/ui.h"
+#include "game/core/match_events.h"
+#include "game/core/runtime/floating_origin.h"
+#include "game/core/runtime/my_pool_manager.h"
+#include "game/core/services/online.h"
+#include "game/core/services/panels.h"
+#include "game/core/settings/game_settings.h"
+#include "game/core/settings/set_resolution_and_fps.h"
+#include "game/core/settings/unit_prefs.h"
+#include "game/core/stage/stage.h"
+#include "game/loadout/vehicle_lineup.h"
+#include "game/progress/inventory_wrapper.h"
+#include "game/progress/item.h"
+#include "game/progress/player_progress.h"
+#include "game/weapons/player.h"
+
+namespace velkor {
+namespace {
+
+const RegisterTypes<Velkor> registered;
+
+constexpr std::string_view PLAY_COUNT_KEY = "PlayCount";
+constexpr int LOAD_STEP_FRAMES = 20;
+
+// Pixels that a finger must move before it drags.
+constexpr float MATCH_DRAG_THRESHOLD = 3;
+constexpr float MENU_DRAG_THRESHOLD = 10;
+
+}  // namespace
+
+void Velkor::Describe(Fields& fields) {
+  VELKOR_FIELDS(fields, isTest, isTestingMobile, isCinematicMode, myPoolManager, menuInput, stages, bossStages,
+                waveStages, missileWaveDefenseStages, christmasEventStages, freeroamStages, popupRewardItems,
+                christmasGiftItem, aprilsFoolT72GiftItem);
+}
+
+bool Velkor::IsMobile() { return Device::IsTouch() || (Instance && Instance->isTestingMobile); }
+
+void Velkor::SetGameState(GameState state) {
+  if (std::exchange(_gameState, state) == state) return;
+  Ui::SetDragThreshold(state == GameState::Stage ? MATCH_DRAG_THRESHOLD : MENU_DRAG_THRESHOLD);
+}
+
+int Velkor::PlayCount() { return Preferences::GetInt(PLAY_COUNT_KEY); }
+void Velkor::SetPlayCount(int count) { Preferences::SetInt(PLAY_COUNT_KEY, count); }
+
+void Velkor::Save(bool forceSave) {
+  if (!IsEnabled() || isTest) return;
+  UnitPrefs::SavePrefs();
+  if (PlayerProgress::Instance) PlayerProgress::Instance->Save();
+  CloudSave::Get().Save(forceSave);
+}
+
+void Velkor::PopupRewardItem() {
+  std::vector<Ref<Item>> missing;
+  for (const std::string& id : popupRewardItems) {
+    if (const auto item = Item::Find(id); item && !InventoryWrapper::HasItem(item)) missing.push_back(item);
+  }
+  const Ref<Item> item = Random().Pick(missing);
+  if (!item) return;
+  Panels::Get().ShowItemPopup(*item, Panels::Reward::Present);
+  InventoryWrapper::AddItem(item);
+  Save(true);
+}
+
+void Velkor::ShowTextPopup(std::string_view text) { Panels::Get().ShowTextPopup(text); }
+void Velkor::QuitGame() { World::RequestQuit(); }
+
+void Velkor::LoadStage(int level, const std::vector<Ref<Stage>>& stageList) {
+  if (stageList.empty()) throw std::runtime_error("this mode has no stage");
+  DestroyStage();
+  CreateStage(stageList[Modulo(level - 1, static_cast<int>(stageList.size()))]);
+}
+
+void Velkor::CreateStage(Ref<Stage> prefab) {
+  FloatingOrigin::ResetToZero();
+  stageObject = Instantiate(prefab);
+}
+
+Ref<Stage> Velkor::FindStagePrefabByName(std::string_view name) const {
+  for (const auto* list :
+       {&stages, &bossStages, &waveStages, &missileWaveDefenseStages, &christmasEventStages, &freeroamStages}) {
+    for (const auto stage : *list) {
+      if (stage && stage->Name() == name) return stage;
+    }
+  }
+  return {};
+}
+
+void Velkor::DestroyStage() {
+  if (!stageObject) return;
+  if (Player::Instance) {
+    Player::Instance->Node().SetParent({});
+    Player::Instance->currentUnit = {};
+  }
+  MatchEvents::Get().stageClosing();
+  MyPoolManager::DespawnAllNonPoolParented();
+  DestroyImmediate(stageObject->Node());
+}
+
+void Velkor::Awake() {
+  Instance = this;
+  Time::SetScale(1);
+  FloatingOrigin::Bootstrap();
+}
+
+void Velkor::Start() {
+  if (!isTest) StartDetachedTask(LoadGame());
+}
+
+Task<> Velkor::LoadGame() {
+  Analytics::Get().Start();
+  UnitPrefs::LoadPrefs();
+  GameSettings::Instance().LoadSettings();
+  Audio::SetListenerVolume(GameSettings::Instance().optionSFXVolume);
+  InventoryWrapper::CleanupNullItems();
+  if (VehicleLineup::Instance) VehicleLineup::Instance->LoadFromPreferences();
+
+  if (menuInput) menuInput->interactable = false;
+  LoadStage();
+  co_await Frames(LOAD_STEP_FRAMES);
+  co_await stageObject->mapLoadingTask;
+
+  if (myPoolManager) myPoolManager->SetActive(true);
+  ToMain();
+  WeatherTimeManager::SetToDeviceClock();
+  if (SetResolutionAndFPS::Instance) SetResolutionAndFPS::Instance->OnGameLoaded();
+  if (menuInput) menuInput->interactable = true;
+  _loaded = true;
+  MatchEvents::Get().gameLoaded();
+}
+
+}  // namespace velkor

@@ -1,0 +1,118 @@
+// The ways out of a match: to the result, to the menu, and into and out of a saved replay.
+
+#include "engine/base/log.h"
+#include "engine/base/scope_exit.h"
+#include "game/core/match_events.h"
+#include "game/core/runtime/unit.h"
+#include "game/core/services/panels.h"
+#include "game/core/stage/map_loader.h"
+#include "game/core/stage/spawn_manager.h"
+#include "game/core/stage/stage.h"
+#include "game/core/velkor.h"
+#include "game/hud/camera/camera_manager.h"
+#include "game/weapons/player.h"
+
+namespace velkor {
+namespace {
+
+constexpr float RESULT_DELAY = 4;  // scaled seconds
+
+}  // namespace
+
+void Velkor::OnGameOver(bool playerWon, bool delay) {
+  // The wait belongs to the stage, so that it cannot end a later match.
+  Component& owner = stageObject ? static_cast<Component&>(*stageObject) : *this;
+  owner.StartDetachedTask(RunGameOver(playerWon, delay));
+}
+
+Task<> Velkor::RunGameOver(bool playerWon, bool delay) {
+  if (delay) co_await Seconds(isCinematicMode ? 2 * RESULT_DELAY : RESULT_DELAY);
+  if (_gameState == GameState::Stage || _gameState == GameState::Pause) {
+    SetPlayCount(PlayCount() + 1);
+    SetGameState(GameState::Result);
+    MatchEvents::Get().matchEnded(playerWon);
+    Panels::Get().OpenPanel("Result");
+  }
+  if (CameraManager::Instance) CameraManager::Instance->FLIROff();
+  if (Player::Instance) Player::Instance->OnGameOver();
+}
+
+void Velkor::ToMain() {
+  if (_menuMapSwapInProgress) return;
+  if (const auto unit = Player::CurrentUnit()) {
+    Player::Instance->Node().SetParent({});
+    unit->Node().SetActive(false);
+  }
+  if (CameraManager::Instance) CameraManager::Instance->ResetBombCamStickyState();
+  MatchEvents::Get().returningToMenu();
+  SetGameState(GameState::Main);
+  if (IsBossRound()) {
+    StartDetachedTask(ReturnFromBossRound());
+  } else {
+    Panels::Get().OpenPanel("Main");
+  }
+}
+
+Task<> Velkor::ReturnFromBossRound() {
+  DestroyStage();
+  sessionPlayCount = 0;
+  co_await RebuildMenuStage();
+  Panels::Get().OpenPanel("Main");
+}
+
+Task<> Velkor::RebuildMenuStage() {
+  _menuMapSwapInProgress = true;
+  const ScopeExit finish([this] {
+    _menuMapSwapInProgress = false;
+    loadingScreen.HideLoadingScreen();
+  });
+  co_await loadingScreen.ShowLoadingScreen();
+  co_await MapLoader::Get().ClearLoadedMap();
+  LoadStage();
+  co_await stageObject->mapLoadingTask;
+  stageObject->InitAndStart();
+}
+
+void Velkor::StartReplayFileSession(std::string replayName) {
+  if (_gameState == GameState::Main && !IsInTransition())
+    StartDetachedTask(RunReplayFileSession(std::move(replayName)));
+}
+
+Task<> Velkor::RunReplayFileSession(std::string replayName) {
+  // TODO(replay): read the save data, warn and stop without it, and take the map and stage names from it.
+  const std::string mapSceneName;
+  const std::string stageName;
+
+  _replayFileSessionStarting = true;
+  const ScopeExit finish([this] {
+    MapLoader::Get().forceMapSceneName.clear();
+    _replayFileSessionStarting = false;
+    loadingScreen.HideLoadingScreen();
+  });
+  co_await loadingScreen.ShowLoadingScreen();
+  SpawnManager::Instance->ClearPreview();
+  MapLoader::Get().forceMapSceneName = mapSceneName;
+  co_await MapLoader::Get().ClearLoadedMap();
+  if (const auto prefab = FindStagePrefabByName(stageName)) {
+    DestroyStage();
+    CreateStage(prefab);
+  } else {
+    LoadStage();
+  }
+  co_await stageObject->mapLoadingTask;
+
+  // TODO(replay): begin the file session; open the panel "Replay" if it starts, and restore the menu only if not.
+  Log::Warning("[ReplaySave] No save data for: {}", replayName);
+  RestoreMainAfterReplayFileSession();
+}
+
+void Velkor::RestoreMainAfterReplayFileSession() {
+  if (!_menuMapSwapInProgress) StartDetachedTask(ReturnFromReplayFile());
+}
+
+Task<> Velkor::ReturnFromReplayFile() {
+  co_await RebuildMenuStage();
+  SpawnManager::Instance->RefreshPreview();
+}
+
+}  // namespace velkor

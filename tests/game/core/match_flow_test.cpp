@@ -1,0 +1,134 @@
+#include <gmock/gmock.h>
+
+#include "engine/base/preferences.h"
+#include "game/core/match_events.h"
+#include "game/core/stage/map_loader.h"
+#include "game/core/stage/stage.h"
+#include "game/loadout/vehicle_lineup.h"
+#include "game/progress/inventory_wrapper.h"
+#include "game/progress/item.h"
+#include "game/progress/player_progress.h"
+#include "tests/game/support/test_game.h"
+
+namespace velkor {
+namespace {
+
+using enum GamePlayMode;
+
+bool RunToResult(TestGame& game) {
+  return game.RunUntil([] { return Velkor::CurrentState() == GameState::Result; }, 10);
+}
+
+TEST(MatchFlow, TheBarOnlyMovesForwardAndASecondRequestIsDropped) {
+  TestGame game;
+  game.Boot();
+  Velkor& velkor = *Velkor::Instance;
+  velkor.choices.userMapName = "Mostar";
+  velkor.ModeStart(Classic_Air2Ground);
+  velkor.ModeStart(TankBattle);
+  std::vector<float> bar;
+  ASSERT_TRUE(
+      game.RunUntil([&] { return bar.push_back(velkor.loadingScreen.Progress()), !velkor.IsInTransition(); }, 10));
+
+  EXPECT_TRUE(std::ranges::is_sorted(bar));
+  EXPECT_EQ(bar.back(), LoadingScreen::LOADING_MISSION_READY);
+  EXPECT_FALSE(velkor.loadingScreen.IsShown());
+  EXPECT_EQ(velkor.sessionPlayCount, 1);
+  EXPECT_EQ(TestGame::PlayerUnit()->GetUnitType(), UnitType::Air);
+  EXPECT_EQ(MapLoader::Get().CurrentMapConfig()->sceneName, "Mostar");
+  EXPECT_EQ(Time::Scale(), 1);
+}
+
+TEST(MatchFlow, AWinIsPaidOnceBeforeTheResult) {
+  TestGame game;
+  game.StartMatch({.mode = Classic_Ground2Air_Easy, .vehicle = "t-72"});
+  IUnit& tank = *TestGame::PlayerUnit();
+  tank.killCount = (tank.airKillCount = 2) + (tank.groundKillCount = 3);
+  const int gold = InventoryWrapper::GetCurrency();
+  int paidAtTheEnd = 0;
+  const auto ended =
+      MatchEvents::Get().matchEnded.Connect([&](bool) { paidAtTheEnd += InventoryWrapper::GetCurrency() - gold; });
+
+  Stage::Instance->GameOverManually(true);
+  Stage::Instance->GameOverManually(false);
+  EXPECT_EQ(InventoryWrapper::GetCurrency() - gold, 490);
+  ASSERT_TRUE(RunToResult(game));
+  game.Run(5);
+  EXPECT_EQ(Stage::Instance->reward, 490);
+  EXPECT_EQ(Stage::Instance->expReward, 25);
+  EXPECT_GE(paidAtTheEnd, 490);
+  EXPECT_EQ(Velkor::PlayCount(), 1);
+}
+
+TEST(MatchFlow, TheFourthQuickStartIsABossAndItsReturnRebuildsTheStage) {
+  TestGame game;
+  game.Boot();
+  Velkor& velkor = *Velkor::Instance;
+  for (int round = 1; round <= 4; ++round) {
+    velkor.GameQuickStart();
+    ASSERT_TRUE(game.RunUntil([&] { return !velkor.IsInTransition(); }, 10));
+    EXPECT_EQ(velkor.gamePlayMode, round < 4 ? Classic_Ground2Air_Easy : Classic_Ground2Air_1vs1);
+    const auto stage = Stage::Instance;
+    stage->forceQuitFlag = true;
+    ASSERT_TRUE(RunToResult(game));
+    velkor.ToMain();
+    ASSERT_TRUE(game.RunUntil([&] { return !velkor.IsInTransition(); }, 10));
+    EXPECT_EQ(stage.WasDestroyed(), round == 4);
+  }
+  EXPECT_EQ(velkor.sessionPlayCount, 0);
+  EXPECT_TRUE(Stage::Instance);
+}
+
+TEST(MatchFlow, AStartWithoutAFittingMapReturnsToTheMenu) {
+  TestGame game;
+  game.WriteContent("stages/standard.template.json",
+                    R"({"components": {"Stage": {"sceneBasedMaps": ["maps/Mostar/Mostar-map"]}}})");
+  game.StartMatch({.mode = Classic_Navy2Air_Easy, .missionScript = "function Init() {}"});
+  EXPECT_THAT(game.TakeErrors(), testing::ElementsAre(testing::HasSubstr("no map fits")));
+  EXPECT_EQ(Velkor::CurrentState(), GameState::Main);
+  EXPECT_TRUE(Velkor::Instance->customMissionJS.empty());
+  EXPECT_FALSE(Velkor::Instance->loadingScreen.IsShown());
+}
+
+TEST(Progress, SurvivesARestartAndABrokenSlotIsSetAside) {
+  TemporaryFolder data;
+  const auto inOneRun = [&](const auto& play) {
+    TestGame game;
+    Files::SetDataFolder(data.Path());
+    Preferences::Load();
+    game.Boot();
+    play();
+  };
+  inOneRun([] {
+    InventoryWrapper::AddCurrency(Item::Find("f-16")->price - InventoryWrapper::GetCurrency());
+    ASSERT_TRUE(InventoryWrapper::BuyItem(Item::Find("f-16")));
+    VehicleLineup::Instance->PlaceAndEquip(Item::Find("f-16"));
+    StatsWrapper::AddExp(45);
+    Velkor::Instance->Save(true);
+  });
+  inOneRun([&] {
+    EXPECT_EQ(InventoryWrapper::GetCurrency(), 0);
+    EXPECT_TRUE(InventoryWrapper::Equiped(Item::Find("f-16")));
+    EXPECT_EQ(VehicleLineup::Instance->GetEquippedVehicle(), Item::Find("f-16"));
+    EXPECT_EQ(StatsWrapper::GetLevel(), 2);
+    ASSERT_TRUE(Files::Write(data.Path() / "slot1.json", R"({"gold": "much"})"));
+  });
+  inOneRun([&] {
+    EXPECT_EQ(InventoryWrapper::GetCurrency(), PlayerProgress::Instance->startingGold);
+    EXPECT_TRUE(Files::Read(data.Path() / "slot1.json.broken"));
+  });
+}
+
+TEST(VehicleLineup, MendsWhatASavedRecordGetsWrong) {
+  TestGame game;
+  Preferences::SetString("VehicleLineup", R"({"slots": [{"vehicleID": "t-72"}, {"vehicleID": "gone"},
+                                                        {"vehicleID": "f-16"}], "equippedSlotIndex": 7})");
+  game.Boot();
+  const VehicleLineup& lineup = *VehicleLineup::Instance;
+  EXPECT_EQ(lineup.GetEquippedVehicle(), Item::Find("f-16"));
+  EXPECT_FALSE(lineup.HasSlot(1));
+  EXPECT_EQ(lineup.GetCIWS(-1), Item::Find(lineup.defaultCIWS));
+}
+
+}  // namespace
+}  // namespace velkor

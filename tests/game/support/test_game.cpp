@@ -1,0 +1,44 @@
+#include "tests/game/support/test_game.h"
+
+#include "engine/scene/scene.h"
+#include "game/core/catalog/game_asset_catalog.h"
+#include "game/core/runtime/seat_system.h"
+#include "game/core/stage/spawn_manager.h"
+#include "game/weapons/player.h"
+
+namespace velkor {
+namespace {
+
+constexpr float LOAD_SECONDS = 10;
+
+}  // namespace
+
+void TestGame::OpenArena() { Scenes::Load("scenes/arena"); }
+
+Ref<IUnit> TestGame::SpawnAnyUnit(std::string_view id, const Pose& pose, Team team, SeatUser crew) {
+  const auto prefab = GameAssetCatalog::GetUnitPrefab(id);
+  if (!prefab) throw std::runtime_error(fmt::format("no unit is named \"{}\"", id));
+  const auto unit = SpawnManager::Instance->SpawnUnit(prefab, pose.position, pose.rotation, {}, crew == SeatUser::AI);
+  unit->team = team;
+  SpawnManager::MountDefaultCIWS(*unit);
+  if (crew == SeatUser::Player) {
+    unit->seatSystem->EnterFirstDriVehicleSeat(SeatUser::Player);
+    Player::Instance->SetUnit(unit, /*deletePrevious=*/false);
+  }
+  return unit;
+}
+
+void TestGame::Boot() {
+  Scenes::Load("scenes/boot");
+  ASSERT_TRUE(RunUntil([] { return Velkor::Instance && Velkor::Instance->IsLoaded(); }, LOAD_SECONDS));
+}
+
+void TestGame::StartMatch(const MatchRequest& request) {
+  if (!Velkor::Instance) Boot();
+  request.Start();
+  ASSERT_TRUE(RunUntil([] { return !Velkor::Instance->IsInTransition(); }, LOAD_SECONDS));
+}
+
+Ref<IUnit> TestGame::PlayerUnit() { return Player::CurrentUnit(); }
+
+}  // namespace velkor
