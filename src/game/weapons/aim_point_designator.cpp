@@ -1,12 +1,17 @@
 #include "game/weapons/aim_point_designator.h"
 
+#include <algorithm>
 #include <array>
 
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/scene/register.h"
 #include "game/core/game_types.h"
 #include "game/weapons/argumented_weapon_system.h"
+#include "game/weapons/missiles/guided_missile_holder.h"
+#include "game/weapons/missiles/missile_launcher.h"
+#include "game/weapons/missiles/missile_orva.h"
 
 namespace velkor {
 namespace {
@@ -36,10 +41,14 @@ Vec3 AimPointDesignator::AimPoint() const {
   return sight.At(AIM_RAY_RANGE);
 }
 
-bool AimPointDesignator::Guiding(const Collider&) const {
-  // TODO(missiles): true if the collider's body is that of the currentMissile of a GuidedMissileHolder among
-  // weaponSystem->weaponSystems whose launcher's targetDesignator is this object.
-  return false;
+bool AimPointDesignator::Guiding(const Collider& collider) const {
+  const auto body = collider.Body();
+  const auto missile = body ? body->GetComponent<MissileORVA>() : nullptr;
+  return missile && weaponSystem && std::ranges::any_of(weaponSystem->weaponSystems, [&](Ref<WeaponSystem> system) {
+           const auto holder = system.As<GuidedMissileHolder>();
+           const auto launcher = holder ? holder->missileLauncher : nullptr;
+           return launcher && launcher->targetDesignator == &Node() && launcher->currentMissile == missile;
+         });
 }
 
 void AimPointDesignator::Awake() {

@@ -10,6 +10,7 @@
 #include "game/core/runtime/unit.h"
 #include "game/core/runtime/vehicle_seat.h"
 #include "game/weapons/guns/turret.h"
+#include "game/weapons/missiles/missile_mode_selector.h"
 
 namespace velkor {
 namespace {
@@ -49,8 +50,7 @@ int ArgumentedWeaponSystem::WeaponType::AmmoCount() const {
 }
 
 void ArgumentedWeaponSystem::Describe(Fields& fields) {
-  VELKOR_FIELDS(fields, alwaysReadyTurrets, weaponSystems, aimingAtTransform);
-  // TODO(missiles): list missileModeSelector too.
+  VELKOR_FIELDS(fields, alwaysReadyTurrets, weaponSystems, aimingAtTransform, missileModeSelector);
 }
 
 int ArgumentedWeaponSystem::TypeKey(std::string_view nameOnHUD) {

@@ -10,6 +10,7 @@
 #include "game/core/runtime/my_pool_manager.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/stage/stage.h"
+#include "game/weapons/effects/missile_trail_effect_follower.h"
 #include "game/weapons/guns/ammo_config.h"
 #include "game/weapons/guns/projectile.h"
 
@@ -34,8 +35,8 @@ Vec3 Scatter(Vec3 direction, float spread) {
 
 void AttachSmokeTrail(Projectile& round) {
   const Ref<SceneObject> stage = Stage::Instance ? &Stage::Instance->Node() : nullptr;
-  Instantiate(round.missileTrailEffectFollowerPrefab, round.Position(), {}, stage);
-  // TODO(missiles): the copy's MissileTrailEffectFollower gets StartFollowing(round.Node()).
+  const auto trail = Instantiate(round.missileTrailEffectFollowerPrefab, round.Position(), {}, stage);
+  if (const auto follower = trail->GetComponent<MissileTrailEffectFollower>()) follower->StartFollowing(round.Node());
 }
 
 }  // namespace
