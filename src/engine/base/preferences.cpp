@@ -52,6 +52,12 @@ void SetInt(std::string_view key, int value) { Set(key, value); }
 void SetFloat(std::string_view key, float value) { Set(key, value); }
 void SetString(std::string_view key, std::string_view value) { Set(key, value); }
 bool Has(std::string_view key) { return TheStore().values.Has(key); }
+std::vector<std::string> Keys() {
+  std::vector<std::string> keys;
+  for (const auto& member : TheStore().values.Members()) keys.push_back(member.key);
+  return keys;
+}
+
 void Delete(std::string_view key) { TheStore().changed |= TheStore().values.Erase(key); }
 
 void DeleteAll() {

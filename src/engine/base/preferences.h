@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 /// Typed values by key, kept in one file of the player's data folder. A key that is missing, or holds another type,
 /// gives the fallback.
@@ -19,6 +20,7 @@ inline bool GetFlag(std::string_view key, bool fallback = false) { return GetInt
 inline void SetFlag(std::string_view key, bool value) { SetInt(key, value ? 1 : 0); }
 
 bool Has(std::string_view key);
+std::vector<std::string> Keys();
 void Delete(std::string_view key);
 void DeleteAll();
 
