@@ -74,8 +74,12 @@ PovAim::PovAim() {
 
 void PovAim::Describe(Fields& fields) { VELKOR_FIELDS(fields, horizontal, vertical, frame, frameDamping); }
 
+Quat PovAim::Axes(const VirtualCamera& camera) const {
+  return frameSource ? frameSource->Rotation() : FrameRotation(frame, camera);
+}
+
 void PovAim::Apply(const VirtualCamera& camera, CameraState& state, float dt) {
-  const Quat axes = FrameRotation(frame, camera);
+  const Quat axes = Axes(camera);
   const Vec3 ahead = camera.follow ? axes.Inverse() * camera.follow->Forward() : Vec3::FORWARD;
   horizontal.Advance(dt, Atan2Deg(ahead.x, ahead.z));
   vertical.Advance(dt, 0);

@@ -48,6 +48,11 @@ class PovAim final : public CameraPart {
 
   void Describe(Fields& fields);
 
+  Ref<SceneObject> frameSource;  ///< if set, its axes stand in for `frame`
+
+  /// The axes in which the two angles count.
+  Quat Axes(const VirtualCamera& camera) const;
+
   CameraStage Stage() const override { return CameraStage::Aim; }
   void Apply(const VirtualCamera& camera, CameraState& state, float dt) override;
   void Snap() override;

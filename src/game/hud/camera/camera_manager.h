@@ -24,6 +24,7 @@ class PovAim;
 class Turret;
 class VehicleSeat;
 class VirtualCamera;
+struct CameraView;
 
 /// On a seat's object: the sight that a helicopter's crew can look through.
 class SeatSight final : public Component {
@@ -194,7 +195,6 @@ class CameraManager final : public Component {
   };
 
   struct BombCam {
-    int index = 0;
     std::optional<float> targetDeathTime;
     bool sticky = false;
     std::vector<Ref<IUnit>> stickyExcluded;
@@ -211,22 +211,26 @@ class CameraManager final : public Component {
   void StepSelectedUnit(int step);
   void SaveCameraPreference(GameCameraType type) const;
   void LetGoOf(const SceneObject& doomed);
-  bool IsPlayerSteering() const;
 
   // Switching.
-  void LeaveType();
+  void LeaveType(GameCameraType next);
   void Select(Ref<VehicleSeat> seat);
-  void Place(GameCameraType type, Ref<VehicleSeat> seat, UnitType unitType);
-  void SetUpView(GameCameraType type, Ref<VehicleSeat> seat, UnitType unitType);
+  void Place(const CameraView& view, Ref<VehicleSeat> seat);
+  Ref<SceneObject> MountOf(const CameraView& view, Ref<VehicleSeat> seat) const;
+  void EnterType(Ref<VehicleSeat> seat, UnitType unitType);
+  void EnterCockpit();
+  void EnterShop(UnitType unitType);
+  void SetOffset(Vec3 offset) const;
+  float DistanceMultiplier() const;
   void SetLookInertia(Ref<VehicleSeat> seat) const;
-  void CarryAimOver(Ref<VehicleSeat> seat, Ref<PovAim> previous);
+  void CarryAimOver(Ref<VehicleSeat> seat, std::optional<Vec3> previousAim);
   bool LookWhereMissileEnded();
 
   // Each frame.
   void MeasureVelocity();
   void UpdateLens();
   void FeedLookInput() const;
-  void WatchCrewAim() const;
+  void TurnUnattended() const;
   void TrackRigidly(PovAim& aim);
   void TrackFromGunship(PovAim& aim);
   void TrackLoosely(PovAim& aim);

@@ -12,7 +12,7 @@ class AudioClip;
 class AudioSource;
 class Canvas;
 class Text;
-class UIRect;
+class UiRect;
 class VirtualCamera;
 
 /// Lends a mission script the camera for a cut scene, with letterbox bars, subtitles and music, while the player's
@@ -21,8 +21,8 @@ class CinematicManager final : public Component {
  public:
   Ref<VirtualCamera> vcam;
   Ref<Canvas> overlayCanvas;
-  Ref<UIRect> topBar;
-  Ref<UIRect> bottomBar;
+  Ref<UiRect> topBar;
+  Ref<UiRect> bottomBar;
   Ref<Text> subtitleText;
   Ref<AudioSource> bgmSource;
   Ref<AudioSource> sfxSource;

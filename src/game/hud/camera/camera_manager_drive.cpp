@@ -1,0 +1,160 @@
+// What is done in every frame: the lens, the look input and the tracking of a target.
+
+#include "engine/base/random.h"
+#include "engine/camera/pointer_look_input.h"
+#include "engine/camera/pov_aim.h"
+#include "engine/render/camera.h"
+#include "engine/scene/clock.h"
+#include "game/core/runtime/floating_origin.h"
+#include "game/core/runtime/vehicle_seat.h"
+#include "game/core/settings/game_settings.h"
+#include "game/core/velkor.h"
+#include "game/hud/camera/camera_types.h"
+#include "game/weapons/guns/turret.h"
+
+namespace velkor {
+namespace {
+
+using enum GameCameraType;
+
+constexpr float MAX_CAMERA_SPEED = 90;  ///< m/s
+
+// Metres.
+constexpr float MIN_FAR_CLIP = 20000;
+constexpr float MAX_FAR_CLIP = 100000;
+constexpr float FAR_CLIP_PER_ALTITUDE = 20;
+constexpr float BASE_NEAR_CLIP = 0.1f;
+
+constexpr float SHOP_TURN_SPEED = 3;  ///< degrees a second
+constexpr float TRACKING_DEVIATION_MARGIN = 1.6f;
+
+// How far a pilot can turn the head after a target: degrees up, down and to either side.
+constexpr float HEAD_UP = 90, HEAD_DOWN = 10, HEAD_ROUND = 170;
+
+}  // namespace
+
+void CameraManager::Update() {
+  _zoomCooldownLeft -= Time::Delta();
+  RefreshReplayBombCamPool();
+  UpdateBombCamAutoReturn();
+  MeasureVelocity();
+  UpdateZoom();
+  if (!_current) return;
+  UpdateLens();
+  FeedLookInput();
+  TurnUnattended();
+}
+
+void CameraManager::SetXYAxis(Vec2 input) {
+  _lookInput = input;
+  if (input != Vec2{}) _lookedAround = true;
+}
+
+void CameraManager::MeasureVelocity() {
+  if (!mainCamera) return;
+  const Vec3 moved = mainCamera->Position() - std::exchange(_cameraLastPosition, mainCamera->Position());
+  if (Time::Delta() > 0) cameraVelocity = ClampLength(moved / Time::Delta(), MAX_CAMERA_SPEED);
+}
+
+void CameraManager::UpdateLens() {
+  Lens& lens = _current->lens;
+  const float baseFov = _current == attachedCamera ? WIDER_FOV : DEFAULT_FOV;
+  lens.fieldOfView = baseFov / _zoomLevel;
+  if (!mainCamera) return;
+  _actualZoomLevel = Max(1, baseFov / mainCamera->fieldOfView);
+
+  const float altitude = FloatingOrigin::AbsoluteY(mainCamera->Position().y);
+  lens.farClip = Clamp(FAR_CLIP_PER_ALTITUDE * altitude, MIN_FAR_CLIP, MAX_FAR_CLIP);
+  const float nearClip = currentGameCameraType == UNIT_FPS_POV ? BASE_NEAR_CLIP : BASE_NEAR_CLIP * lens.farClip / MIN_FAR_CLIP;
+  lens.nearClip = Max(nearClip, _baseNearClip * _zoomLevel);
+}
+
+void CameraManager::FeedLookInput() const {
+  const auto aim = currentGameCameraType == CIWS_TPS_LEFT_FAR_COMPOSER ? composerFallbackPOV : GetVirtualCameraPOV();
+  if (!aim) return;
+  if (!aim->GetComponent<PointerLookInput>()) {
+    aim->horizontal.input = _lookInput.x;
+    aim->vertical.input = _lookInput.y;
+  }
+  aim->horizontal.recenter = !_lookedAround && currentGameCameraType == TPS_AutoYaw;
+
+  const GameState state = Velkor::CurrentState();
+  const bool frozen = state == GameState::Pause || state == GameState::Result;
+  const float speed = frozen ? 0 : GameSettings::Instance().optionCamSensitivity.Get() / _actualZoomLevel;
+  aim->horizontal.maxSpeed = aim->vertical.maxSpeed = speed;
+}
+
+// The shop's view goes slowly round, and the view of a gun that an AI is laying goes with the gun.
+void CameraManager::TurnUnattended() const {
+  const auto aim = GetVirtualCameraPOV();
+  if (!aim) return;
+  if (currentGameCameraType == FREE_ORBIT_SHOP && _lookInput == Vec2{}) aim->horizontal.value -= SHOP_TURN_SPEED * Time::Delta();
+
+  const bool showsGun = _current == turretCamera || currentGameCameraType == CIWS_ATTATCHED;
+  const auto turret = FirstReadyTurret(selectedSeat);
+  if (showsGun && turret && !_lookedAround && selectedSeat->CurrentUser() == SeatUser::AI) {
+    AimAlong(_current, turret->Muzzle().Forward());
+  }
+}
+
+void CameraManager::LateUpdate() {
+  const auto aim = GetVirtualCameraPOV();
+  if (!trackingTarget || !aim || !mainCamera) return;
+  if (IsTurretCamera(currentGameCameraType) || currentGameCameraType == FLY_MAN) {
+    TrackRigidly(*aim);
+  } else if (currentGameCameraType == AC130_OPERATOR) {
+    TrackFromGunship(*aim);
+  } else {
+    TrackLoosely(*aim);
+  }
+}
+
+void CameraManager::TrackRigidly(PovAim& aim) {
+  const Vec2 target = LookAngles(trackingTarget->Position() - mainCamera->Position());
+  aim.vertical.value = target.x + lastRelativeVerticalAxis;
+  aim.horizontal.value = target.y + lastRelativeHorizontalAxis;
+  AddLookInputToOffset(aim);
+  ApplyTrackingDeviationClamp(aim, target);
+}
+
+void CameraManager::TrackFromGunship(PovAim& aim) {
+  const Vec3 eye = _current->follow ? _current->follow->Position() : _current->Position();
+  const Vec2 target = LookAngles(aim.Axes(*_current).Inverse() * (trackingTarget->Position() - eye));
+  lastRelativeVerticalAxis = Clamp(lastRelativeVerticalAxis, aim.vertical.min - target.x, aim.vertical.max - target.x);
+  aim.vertical.value = target.x + lastRelativeVerticalAxis;
+  aim.horizontal.value = target.y + lastRelativeHorizontalAxis;
+  AddLookInputToOffset(aim);
+}
+
+// As a head would: now keenly, now lazily.
+void CameraManager::TrackLoosely(PovAim& aim) {
+  Vec2 target = LookAngles(aim.Axes(*_current).Inverse() * (trackingTarget->Position() - mainCamera->Position()));
+  if (currentGameCameraType == UNIT_FPS_POV) target = {Clamp(target.x, -HEAD_UP, HEAD_DOWN), Clamp(target.y, -HEAD_ROUND, HEAD_ROUND)};
+
+  _trackingSmoothChangeTimer -= Time::Delta();
+  if (_trackingSmoothChangeTimer <= 0) {
+    _trackingSmoothSpeed = Random().Range(0.67f, 2);
+    _trackingSmoothChangeTimer = Random().Range(0.2f, 1);
+  }
+  const float share = Clamp01(_trackingSmoothSpeed * Time::Delta());
+  aim.vertical.value += share * DeltaAngle(aim.vertical.value - lastRelativeVerticalAxis, target.x);
+  aim.horizontal.value += share * DeltaAngle(aim.horizontal.value - lastRelativeHorizontalAxis, target.y);
+  AddLookInputToOffset(aim);
+  ApplyTrackingDeviationClamp(aim, target);
+}
+
+void CameraManager::AddLookInputToOffset(const PovAim& aim) {
+  lastRelativeVerticalAxis -= aim.vertical.input * aim.vertical.maxSpeed;
+  lastRelativeHorizontalAxis += aim.horizontal.input * aim.horizontal.maxSpeed;
+}
+
+void CameraManager::ApplyTrackingDeviationClamp(PovAim& aim, Vec2 target) {
+  const Vec2 deviation{DeltaAngle(target.x, aim.vertical.value), DeltaAngle(target.y, aim.horizontal.value)};
+  const Vec2 pull = ClampLength(deviation, TRACKING_BASE_ANGLE / _actualZoomLevel * TRACKING_DEVIATION_MARGIN) - deviation;
+  aim.vertical.value += pull.x;
+  aim.horizontal.value += pull.y;
+  lastRelativeVerticalAxis += pull.x;
+  lastRelativeHorizontalAxis += pull.y;
+}
+
+}  // namespace velkor

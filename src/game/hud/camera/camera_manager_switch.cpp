@@ -1,0 +1,296 @@
+// The switch from one view to another.
+
+#include "engine/camera/camera_offset.h"
+#include "engine/camera/dolly.h"
+#include "engine/camera/pov_aim.h"
+#include "engine/render/material.h"
+#include "game/core/runtime/unit.h"
+#include "game/core/runtime/vehicle_seat.h"
+#include "game/core/velkor.h"
+#include "game/hud/camera/camera_types.h"
+#include "game/hud/camera/cockpit_head_motion.h"
+#include "game/hud/camera/fly_man.h"
+#include "game/hud/camera/flyby_cam_controller.h"
+#include "game/units/air/aircraft_kel.h"
+#include "game/weapons/argumented_weapon_system.h"
+#include "game/weapons/guns/turret.h"
+
+namespace velkor {
+namespace {
+
+using enum GameCameraType;
+
+constexpr Vec3 TURRET_DAMPING{0.1f, 0.5f, 0.3f};  ///< seconds
+constexpr Vec3 GROUND_AUTO_YAW_OFFSET{0, 3.76f, -12.05f};
+constexpr Vec2 GUNSHIP_AIM{32, -83};  ///< degrees: down and out of the left side
+constexpr Vec2 SHOP_AIM{20, -120};    ///< degrees from the unit's heading
+
+/// Seconds in which the look gains and loses its speed.
+struct LookInertia {
+  float accelTime, decelTime;
+};
+constexpr LookInertia CINEMATIC_LOOK{2, 2}, GUNNER_LOOK{0.1f, 0.15f}, USUAL_LOOK{0.3f, 0.45f};
+
+/// The menus stand on the left, so the vehicle is shown right of centre.
+std::optional<Vec3> ShopOffset(UnitType type) {
+  switch (type) {
+    case UnitType::Ground: return Vec3{-1.5f, 1, -13};
+    case UnitType::Navy: return Vec3{-7, 1, -70};
+    case UnitType::Air:
+    case UnitType::Heli: return Vec3{-2.2f, 0, -20};
+    default: return {};
+  }
+}
+
+/// From the first muzzle to between all of them, and just clear of the barrels.
+Vec3 MuzzleViewOffset(std::span<const Ref<Turret>> turrets) {
+  constexpr float ABOVE = 0.3f, AHEAD = 1;
+  const SceneObject& first = turrets.front()->Muzzle();
+  Vec3 sum;
+  for (const auto turret : turrets) {
+    if (turret) sum += turret->Muzzle().Position() - first.Position();
+  }
+  const Vec3 center = first.InverseTransformDirection(sum / static_cast<float>(turrets.size()));
+  return {center.x, turrets.size() <= 2 ? ABOVE : center.y, AHEAD};
+}
+
+Ref<IUnit> UnitOf(Ref<VehicleSeat> seat) { return seat ? seat->Unit() : nullptr; }
+UnitType TypeOfUnit(Ref<IUnit> unit) { return unit ? unit->GetUnitType() : UnitType::Undefined; }
+
+void SwapController(Ref<VehicleSeat> seat, AircraftControllerType from, AircraftControllerType to) {
+  const auto aircraft = UnitOf(seat).As<AircraftKel>();
+  if (aircraft && aircraft->aircraftControllerType == from) aircraft->SetAirCraftControllerType(to);
+}
+
+void SetAim(Ref<PovAim> aim, Vec2 angles) {
+  if (!aim) return;
+  aim->vertical.value = angles.x;
+  aim->horizontal.value = WrapAngle(angles.y);
+}
+
+}  // namespace
+
+void CameraManager::SetCamera(GameCameraType type, Ref<VehicleSeat> seat, UnitType unitType) {
+  _lookedAround = false;
+  const auto previousUnit = UnitOf(_lastNotifiedSeat);
+  if (type != currentGameCameraType) {
+    LeaveType(type);
+    currentGameCameraType = type;
+    onCameraTypeChanged(type);
+  }
+  const auto previousCamera = _current;
+  auto previousAim = AimDirection(_current);
+
+  Select(seat);
+  if (!seat && selectedUnit) seat = selectedSeat;
+  if (const auto unit = UnitOf(seat)) unit->Refresh();
+  SwitchZoomMemory(seat, type);
+  if (tracerMaterial) tracerMaterial->SetFloat("_ResizeAmount", type == AC130_OPERATOR ? 0 : 1);
+  if (_headMotion) _headMotion->SetBody({});
+  if (flybyCamController) flybyCamController->SetEnabled(false);
+
+  Place(ViewOf(type, seat), seat);
+  if (!_current) return;
+  EnterType(seat, unitType);
+  _current->priority = ++_cameraPriority;
+  if (UnitOf(seat) != previousUnit) _current->ForgetState();  // a blend would sweep across the map
+
+  if (IsTurretCamera(type) && seat) {
+    const auto turret = FirstReadyTurret(seat);
+    AimAlong(_current, turret ? turret->Muzzle().Forward() : seat->Forward());
+    if (_current == previousCamera) previousAim = AimDirection(_current);
+  }
+  SetLookInertia(seat);
+  if (type != FREE_ORBIT_SHOP) CarryAimOver(seat, previousAim);
+}
+
+void CameraManager::LeaveType(GameCameraType next) {
+  switch (currentGameCameraType) {
+    case FLY_MAN:
+      if (flyMan) flyMan->Node().SetActive(false);
+      break;
+    case BOMB_CAM:
+      if (next != FLYBY_CAM) _bombCam.previousType.reset();
+      break;
+    case FREE_ORBIT_CURSOR:
+      SwapController(_lastNotifiedSeat, AircraftControllerType::ArcadeCursor, AircraftControllerType::Arcade);
+      break;
+    case FREE_TOUCH:
+      if (freeTouchCamera) freeTouchCamera->priority = 0;
+      if (freeTouchCameraRoot) freeTouchCameraRoot->SetActive(false);
+      break;
+    default: break;
+  }
+}
+
+void CameraManager::Select(Ref<VehicleSeat> seat) {
+  if (!seat) {
+    if (!selectedUnit) SelectNextUnit();
+    return;
+  }
+  selectedSeat = seat;
+  selectedUnit = seat->Unit();
+  if (std::exchange(_lastNotifiedSeat, seat) != seat) onSelectedSeatChanged(seat);
+}
+
+void CameraManager::Place(const CameraView& view, Ref<VehicleSeat> seat) {
+  const auto mount = MountOf(view, seat);
+  const bool lacksSight = !mount && (view.mount == CameraMount::TurretSight || view.mount == CameraMount::SeatSight);
+  if (!view.camera || !(this->*view.camera) || lacksSight) {
+    if (_current && seat) _current->follow = seat->Node();
+    return;
+  }
+
+  _current = this->*view.camera;
+  _current->follow = mount || view.mount == CameraMount::None || !seat ? mount : Ref(seat->Node());
+  _current->lookAt = seat ? Ref(seat->Node()) : nullptr;
+
+  if (const auto body = _current->GetComponent<FollowBody>()) {
+    const Vec3 authored = _authoredDamping.try_emplace(_current, body->damping).first->second;
+    body->damping = view.lag == CameraLag::Authored ? authored : view.lag == CameraLag::Turret ? TURRET_DAMPING : Vec3{};
+  }
+
+  // A turret follows the view, so a view that turned with its mount on that turret would never come to rest.
+  if (const auto aim = GetVirtualCameraPOV(); aim && _current == attachedCamera) {
+    aim->frameSource = FirstReadyTurret(seat) && IsSurface(TypeOfUnit(selectedUnit)) ? Ref(selectedUnit->Node()) : nullptr;
+  }
+
+  if (!view.offset) return;
+  Vec3 offset = *view.offset;
+  if (view.mount == CameraMount::Seat) offset *= DistanceMultiplier();
+  if (view.mount == CameraMount::Bomb && mount) offset *= lastPlayerLaunchedBomb->cameraDistanceMultiplier;
+  if (const auto turret = FirstReadyTurret(seat); turret && view.mount == CameraMount::TurretRing) {
+    offset.y += turret->Muzzle().Position().y - mount->Position().y;
+  }
+  SetOffset(offset);
+}
+
+Ref<SceneObject> CameraManager::MountOf(const CameraView& view, Ref<VehicleSeat> seat) const {
+  const auto nodeOf = [](auto component) { return component ? Ref(component->Node()) : nullptr; };
+  const auto turret = FirstReadyTurret(seat);
+  switch (view.mount) {
+    case CameraMount::None: return {};
+    case CameraMount::Seat: return seat ? nodeOf(seat) : nodeOf(selectedUnit);
+    case CameraMount::Muzzle: return !turret ? nodeOf(seat) : turret->muzzle ? turret->muzzle : nodeOf(turret);
+    case CameraMount::TurretRing:
+      return !turret ? nodeOf(seat) : turret->horizontalRotatingObject ? turret->horizontalRotatingObject : nodeOf(turret);
+    case CameraMount::TurretSight: return turret ? turret->actionCamera : nullptr;
+    case CameraMount::ActionCam: return seat ? seat->actionCam : nullptr;
+    case CameraMount::PovCam: return seat && seat->povCam ? seat->povCam : nodeOf(seat);
+    case CameraMount::Bomb: return nodeOf(lastPlayerLaunchedBomb);
+    case CameraMount::Observer: return nodeOf(flyMan);
+    case CameraMount::SeatSight: {
+      if (const auto gun = TankSightGun(seat)) return gun->actionCamera;
+      const auto sight = seat ? seat->GetComponent<SeatSight>() : nullptr;
+      return sight ? sight->sightMount : nullptr;
+    }
+  }
+  return {};
+}
+
+void CameraManager::EnterType(Ref<VehicleSeat> seat, UnitType unitType) {
+  switch (currentGameCameraType) {
+    case CIWS_FPS:
+      if (FirstReadyTurret(seat)) SetOffset(MuzzleViewOffset(ReadyTurrets(seat)));
+      break;
+    case CIWS_TPS_LEFT_FAR_COMPOSER:
+      SetOffset(*ViewOf(currentGameCameraType).offset);  // like the other views of a turret, whatever carries it
+      if (seat && seat->argumentedWeaponSystem) _current->lookAt = seat->argumentedWeaponSystem->aimingAtTransform;
+      break;
+    case UNIT_FPS_POV: EnterCockpit(); break;
+    case TPS_AutoYaw:
+      if (TypeOfUnit(selectedUnit) == UnitType::Ground) SetOffset(GROUND_AUTO_YAW_OFFSET * DistanceMultiplier());
+      break;
+    case FREE_ORBIT_SHOP: EnterShop(unitType); break;
+    case FREE_ORBIT_CURSOR: SwapController(seat, AircraftControllerType::Arcade, AircraftControllerType::ArcadeCursor); break;
+    case WATCH_TOP:
+      if (topDollyCart) topDollyCart->position = 0;
+      break;
+    case AC130_OPERATOR:
+      SetAim(GetVirtualCameraPOV(), GUNSHIP_AIM);
+      targetZoomLevel = TARGET_ZOOM_LEVEL_MIN;
+      isZoomOn = true;
+      break;
+    case FLY_MAN:
+      if (flyMan) flyMan->Node().SetActive(true);
+      break;
+    case FREE_TOUCH:
+      if (freeTouchCameraRoot) freeTouchCameraRoot->SetActive(true);
+      break;
+    case FLYBY_CAM:
+      if (!seat || !flybyCamController) break;
+      flybyCamController->SetTarget(seat->Node(), selectedUnit);
+      flybyCamController->SetEnabled(true);
+      break;
+    default: break;
+  }
+}
+
+void CameraManager::EnterCockpit() {
+  if (!selectedUnit) return;
+  if (IsDrone(*selectedUnit)) return SetOffset({});
+
+  const UnitType type = selectedUnit->GetUnitType();
+  const auto aircraft = selectedUnit.As<AircraftKel>();
+  const bool manned = (type == UnitType::Air || type == UnitType::Heli) && !(aircraft && aircraft->IsKamikazeDrone());
+  if (manned && _headMotion) _headMotion->SetBody(selectedUnit->Node());
+}
+
+void CameraManager::EnterShop(UnitType unitType) {
+  if (const auto offset = ShopOffset(unitType)) SetOffset(*offset * DistanceMultiplier());
+  SetAim(GetVirtualCameraPOV(), SHOP_AIM + Vec2{0, selectedUnit ? LookAngles(selectedUnit->Forward()).y : 0});
+}
+
+void CameraManager::SetOffset(Vec3 offset) const {
+  if (const auto part = _current->GetComponent<CameraOffset>()) part->offset = offset;
+}
+
+float CameraManager::DistanceMultiplier() const { return selectedUnit ? selectedUnit->cameraDistanceMultiplier : 1; }
+
+void CameraManager::SetLookInertia(Ref<VehicleSeat> seat) const {
+  const auto aim = GetVirtualCameraPOV();
+  if (!aim) return;
+  const bool cinematic = Velkor::Instance && Velkor::Instance->isCinematicMode;
+  const bool gunner = seat.Is<VehicleSeatGunner>() && IsSurface(TypeOfUnit(UnitOf(seat)));
+  const LookInertia inertia = cinematic ? CINEMATIC_LOOK : gunner ? GUNNER_LOOK : USUAL_LOOK;
+  for (LookAxis* axis : {&aim->horizontal, &aim->vertical}) {
+    axis->accelTime = inertia.accelTime;
+    axis->decelTime = inertia.decelTime;
+  }
+}
+
+// A ground vehicle's gun follows the view, so there a change of view must not swing it.
+void CameraManager::CarryAimOver(Ref<VehicleSeat> seat, std::optional<Vec3> previousAim) {
+  if (TypeOfUnit(UnitOf(seat)) != UnitType::Ground || !FirstReadyTurret(seat)) return RecenterPOVCamera();
+
+  const auto aim = GetVirtualCameraPOV();
+  if (!aim || LookWhereMissileEnded() || !previousAim) return;
+  AimAlong(_current, *previousAim);
+  lastRelativeVerticalAxis = lastRelativeHorizontalAxis = 0;
+}
+
+bool CameraManager::LookWhereMissileEnded() {
+  if (!std::exchange(returningFromGuidedMissile, false)) return false;
+  const Quat launcher = selectedUnit ? selectedUnit->Rotation() : Quat{};
+  AimAlong(_current, (launcher * Quat::Euler(missileLastVerticalAngle, missileLastHorizontalAngle, 0)).Forward());
+  lastRelativeVerticalAxis = lastRelativeHorizontalAxis = 0;
+  return true;
+}
+
+void CameraManager::RecenterPOVCamera() {
+  const UnitType type = TypeOfUnit(selectedUnit);
+  if (trackingTarget && (type == UnitType::Air || type == UnitType::Heli)) return;
+  _lookedAround = false;
+  if (LookWhereMissileEnded() || !_current) return;
+
+  const bool orbits = _current == orbitCamera || _current == shopCamera || _current == characterCamera || _current == autoYawCamera;
+  if (_current == attachedCamera || _current == chaseCamera) {
+    SetAim(GetVirtualCameraPOV(), {});
+  } else if (orbits && _current->follow) {
+    SetAim(GetVirtualCameraPOV(), {0, LookAngles(_current->follow->Forward()).y});
+  }
+}
+
+Ref<PovAim> CameraManager::GetVirtualCameraPOV() const { return _current ? _current->GetComponent<PovAim>() : nullptr; }
+
+}  // namespace velkor
