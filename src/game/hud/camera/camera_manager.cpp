@@ -15,6 +15,7 @@
 #include "game/core/runtime/unit.h"
 #include "game/core/settings/unit_prefs.h"
 #include "game/core/stage/stage.h"
+#include "game/core/stage/stage_environment.h"
 #include "game/hud/camera/camera_types.h"
 #include "game/hud/camera/cockpit_head_motion.h"
 #include "game/hud/camera/fly_man.h"
@@ -140,7 +141,7 @@ void CameraManager::ActivateFlyMan() { SetCamera(GameCameraType::FLY_MAN, select
 void CameraManager::DeactivateFlyMan() { SetCamera(selectedSeat); }
 
 void CameraManager::SetTPSCameraWatchingAirSpawnPoint() {
-  const auto spawnPoint = AirSpawnPoint();
+  const auto spawnPoint = StageEnvironment::Instance ? StageEnvironment::Instance->airUnitSpawnPoint : nullptr;
   if (!spawnPoint || !selectedSeat) return;
   AimAlong(_current, (spawnPoint->Position() - selectedSeat->Position()).Horizontal());
   if (const auto weapons = selectedSeat->argumentedWeaponSystem) weapons->aimingAt = spawnPoint->Position();

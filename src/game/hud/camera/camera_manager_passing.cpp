@@ -9,6 +9,7 @@
 #include "game/hud/camera/flyby_cam_controller.h"
 #include "game/hud/camera/munition_timeline.h"
 #include "game/weapons/bombs/drop_bomb.h"
+#include "game/weapons/weapon_system.h"
 
 namespace velkor {
 namespace {
@@ -114,7 +115,7 @@ void CameraManager::RefreshReplayBombCamPool() {
   _bombCam.stickyExcluded.clear();
   if (!selectedUnit) return;
   for (const Ref<DropBomb> bomb : DropBomb::Active()) {
-    if (!BombIsDeadOrExploded(bomb) && bomb->LaunchingUnit() == selectedUnit) activePlayerBombs.push_back(bomb);
+    if (!BombIsDeadOrExploded(bomb) && OwningUnit(bomb->ParentUnit()) == selectedUnit) activePlayerBombs.push_back(bomb);
   }
 }
 

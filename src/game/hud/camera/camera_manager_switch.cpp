@@ -59,7 +59,7 @@ UnitType TypeOfUnit(Ref<IUnit> unit) { return unit ? unit->GetUnitType() : UnitT
 
 void SwapController(Ref<VehicleSeat> seat, AircraftControllerType from, AircraftControllerType to) {
   const auto aircraft = UnitOf(seat).As<AircraftKel>();
-  if (aircraft && aircraft->aircraftControllerType == from) aircraft->SetAirCraftControllerType(to);
+  if (aircraft && aircraft->ControllerType() == from) aircraft->SetAirCraftControllerType(to);
 }
 
 void SetAim(Ref<PovAim> aim, Vec2 angles) {

@@ -8,6 +8,8 @@
 #include "game/core/runtime/seat_system.h"
 #include "game/core/runtime/unit.h"
 #include "game/hud/camera/camera_types.h"
+#include "game/loadout/weapon_catalog.h"
+#include "game/weapons/argumented_weapon_system.h"
 #include "game/weapons/guns/turret.h"
 
 namespace velkor {
@@ -47,8 +49,13 @@ Ref<Turret> CameraManager::TankSightGun(Ref<VehicleSeat> seat) {
 }
 
 float CameraManager::OpticsMaxZoomOf(Ref<VehicleSeat> seat) {
-  // TODO(loadout): raise it to the best `opticsMaxZoom` among the definitions of the seat's weapon systems.
-  return seat ? seat->opticsMaxZoom : 0;
+  if (!seat) return 0;
+  float best = seat->opticsMaxZoom;
+  if (!seat->argumentedWeaponSystem) return best;
+  for (const auto system : seat->argumentedWeaponSystem->weaponSystems) {
+    if (const auto definition = WeaponCatalog::DefinitionOf(system)) best = Max(best, definition->opticsMaxZoom);
+  }
+  return best;
 }
 
 void CameraManager::SwitchZoomMemory(Ref<VehicleSeat> seat, GameCameraType type) {

@@ -58,8 +58,8 @@ static_assert(std::ranges::all_of(VIEWS, [](const CameraView& view) { return &vi
 
 bool CanSteerByCursor(const IUnit& unit) {
   const auto aircraft = unit.GetComponent<AircraftKel>();
-  return aircraft && (aircraft->aircraftControllerType == AircraftControllerType::Arcade ||
-                      aircraft->aircraftControllerType == AircraftControllerType::ArcadeCursor);
+  return aircraft && (aircraft->ControllerType() == AircraftControllerType::Arcade ||
+                      aircraft->ControllerType() == AircraftControllerType::ArcadeCursor);
 }
 
 /// All that its like can offer.
@@ -128,7 +128,8 @@ Ref<Turret> FirstReadyTurret(Ref<VehicleSeat> seat) {
   return turrets.empty() ? nullptr : turrets.front();
 }
 
-bool IsDrone(const IUnit& unit) { return static_cast<bool>(unit.GetComponent<DroneFlightAssist>()); }
+// TODO(drones): true exactly for a unit that has a `DroneFlightAssist`.
+bool IsDrone(const IUnit& unit) { return unit.GetUnitType() == UnitType::FPVDrone; }
 
 Vec2 LookAngles(Vec3 direction) {
   return {Atan2Deg(-direction.y, direction.XZ().Length()), Atan2Deg(direction.x, direction.z)};
