@@ -23,7 +23,8 @@ Vec3 TurnVector(Quat turn) {
 }  // namespace
 
 void LookAxis::Describe(Fields& fields) {
-  VELKOR_FIELDS(fields, value, maxSpeed, accelTime, decelTime, min, max, wrap, invert, recenter, recenterWait, recenterTime);
+  VELKOR_FIELDS(fields, value, maxSpeed, accelTime, decelTime, min, max, wrap, invert, recenter, recenterWait,
+                recenterTime);
 }
 
 void LookAxis::Advance(float dt, float center) {

@@ -42,10 +42,10 @@ int IndexIn(const std::vector<T>& list, T item) {
 void SeatSight::Describe(Fields& fields) { VELKOR_FIELDS(fields, sightMount); }
 
 void CameraManager::Describe(Fields& fields) {
-  VELKOR_FIELDS(fields, turretCamera, composerCamera, chaseCamera, attachedCamera, operatorCamera, autoYawCamera, orbitCamera,
-                shopCamera, characterCamera, topCamera, flyManCamera, freeTouchCamera, flybyCamera);
-  VELKOR_FIELDS(fields, topDollyCart, flyMan, freeTouchCameraRoot, flybyCamController, mainCamera, secondCamera, uiCamera3DBased,
-                farCameraWireframeLayerMask, secondCameraWireframeLayerMask);
+  VELKOR_FIELDS(fields, turretCamera, composerCamera, chaseCamera, attachedCamera, operatorCamera, autoYawCamera,
+                orbitCamera, shopCamera, characterCamera, topCamera, flyManCamera, freeTouchCamera, flybyCamera);
+  VELKOR_FIELDS(fields, topDollyCart, flyMan, freeTouchCameraRoot, flybyCamController, mainCamera, secondCamera,
+                uiCamera3DBased, farCameraWireframeLayerMask, secondCameraWireframeLayerMask);
   VELKOR_FIELDS(fields, tracerMaterial, ac130Volume, flirVolume, manualMissileVolume, zoomCooldown, reduceInputOnZoom);
 }
 

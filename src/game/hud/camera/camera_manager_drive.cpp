@@ -65,7 +65,8 @@ void CameraManager::UpdateLens() {
 
   const float altitude = FloatingOrigin::AbsoluteY(mainCamera->Position().y);
   lens.farClip = Clamp(FAR_CLIP_PER_ALTITUDE * altitude, MIN_FAR_CLIP, MAX_FAR_CLIP);
-  const float nearClip = currentGameCameraType == UNIT_FPS_POV ? BASE_NEAR_CLIP : BASE_NEAR_CLIP * lens.farClip / MIN_FAR_CLIP;
+  const float nearClip =
+      currentGameCameraType == UNIT_FPS_POV ? BASE_NEAR_CLIP : BASE_NEAR_CLIP * lens.farClip / MIN_FAR_CLIP;
   lens.nearClip = Max(nearClip, _baseNearClip * _zoomLevel);
 }
 
@@ -88,7 +89,8 @@ void CameraManager::FeedLookInput() const {
 void CameraManager::TurnUnattended() const {
   const auto aim = GetVirtualCameraPOV();
   if (!aim) return;
-  if (currentGameCameraType == FREE_ORBIT_SHOP && _lookInput == Vec2{}) aim->horizontal.value -= SHOP_TURN_SPEED * Time::Delta();
+  if (currentGameCameraType == FREE_ORBIT_SHOP && _lookInput == Vec2{})
+    aim->horizontal.value -= SHOP_TURN_SPEED * Time::Delta();
 
   const bool showsGun = _current == turretCamera || currentGameCameraType == CIWS_ATTATCHED;
   const auto turret = FirstReadyTurret(selectedSeat);
@@ -129,7 +131,8 @@ void CameraManager::TrackFromGunship(PovAim& aim) {
 // As a head would: now keenly, now lazily.
 void CameraManager::TrackLoosely(PovAim& aim) {
   Vec2 target = LookAngles(aim.Axes(*_current).Inverse() * (trackingTarget->Position() - mainCamera->Position()));
-  if (currentGameCameraType == UNIT_FPS_POV) target = {Clamp(target.x, -HEAD_UP, HEAD_DOWN), Clamp(target.y, -HEAD_ROUND, HEAD_ROUND)};
+  if (currentGameCameraType == UNIT_FPS_POV)
+    target = {Clamp(target.x, -HEAD_UP, HEAD_DOWN), Clamp(target.y, -HEAD_ROUND, HEAD_ROUND)};
 
   _trackingSmoothChangeTimer -= Time::Delta();
   if (_trackingSmoothChangeTimer <= 0) {
@@ -150,7 +153,8 @@ void CameraManager::AddLookInputToOffset(const PovAim& aim) {
 
 void CameraManager::ApplyTrackingDeviationClamp(PovAim& aim, Vec2 target) {
   const Vec2 deviation{DeltaAngle(target.x, aim.vertical.value), DeltaAngle(target.y, aim.horizontal.value)};
-  const Vec2 pull = ClampLength(deviation, TRACKING_BASE_ANGLE / _actualZoomLevel * TRACKING_DEVIATION_MARGIN) - deviation;
+  const Vec2 pull =
+      ClampLength(deviation, TRACKING_BASE_ANGLE / _actualZoomLevel * TRACKING_DEVIATION_MARGIN) - deviation;
   aim.vertical.value += pull.x;
   aim.horizontal.value += pull.y;
   lastRelativeVerticalAxis += pull.x;

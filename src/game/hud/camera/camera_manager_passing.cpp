@@ -18,7 +18,9 @@ using enum GameCameraType;
 
 constexpr float BOMB_CAM_AUTO_RETURN_DELAY = 3;  ///< seconds
 
-bool Lists(const std::vector<Ref<IUnit>>& units, Ref<IUnit> unit) { return std::ranges::find(units, unit) != units.end(); }
+bool Lists(const std::vector<Ref<IUnit>>& units, Ref<IUnit> unit) {
+  return std::ranges::find(units, unit) != units.end();
+}
 int LastIndex(const std::vector<Ref<IUnit>>& units) { return static_cast<int>(units.size()) - 1; }
 
 }  // namespace
@@ -115,7 +117,8 @@ void CameraManager::RefreshReplayBombCamPool() {
   _bombCam.stickyExcluded.clear();
   if (!selectedUnit) return;
   for (const Ref<DropBomb> bomb : DropBomb::Active()) {
-    if (!BombIsDeadOrExploded(bomb) && OwningUnit(bomb->ParentUnit()) == selectedUnit) activePlayerBombs.push_back(bomb);
+    if (!BombIsDeadOrExploded(bomb) && OwningUnit(bomb->ParentUnit()) == selectedUnit)
+      activePlayerBombs.push_back(bomb);
   }
 }
 

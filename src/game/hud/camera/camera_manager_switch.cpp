@@ -147,12 +147,15 @@ void CameraManager::Place(const CameraView& view, Ref<VehicleSeat> seat) {
 
   if (const auto body = _current->GetComponent<FollowBody>()) {
     const Vec3 authored = _authoredDamping.try_emplace(_current, body->damping).first->second;
-    body->damping = view.lag == CameraLag::Authored ? authored : view.lag == CameraLag::Turret ? TURRET_DAMPING : Vec3{};
+    body->damping = view.lag == CameraLag::Authored ? authored
+                    : view.lag == CameraLag::Turret ? TURRET_DAMPING
+                                                    : Vec3{};
   }
 
   // A turret follows the view, so a view that turned with its mount on that turret would never come to rest.
   if (const auto aim = GetVirtualCameraPOV(); aim && _current == attachedCamera) {
-    aim->frameSource = FirstReadyTurret(seat) && IsSurface(TypeOfUnit(selectedUnit)) ? Ref(selectedUnit->Node()) : nullptr;
+    aim->frameSource =
+        FirstReadyTurret(seat) && IsSurface(TypeOfUnit(selectedUnit)) ? Ref(selectedUnit->Node()) : nullptr;
   }
 
   if (!view.offset) return;
@@ -173,7 +176,9 @@ Ref<SceneObject> CameraManager::MountOf(const CameraView& view, Ref<VehicleSeat>
     case CameraMount::Seat: return seat ? nodeOf(seat) : nodeOf(selectedUnit);
     case CameraMount::Muzzle: return !turret ? nodeOf(seat) : turret->muzzle ? turret->muzzle : nodeOf(turret);
     case CameraMount::TurretRing:
-      return !turret ? nodeOf(seat) : turret->horizontalRotatingObject ? turret->horizontalRotatingObject : nodeOf(turret);
+      return !turret                            ? nodeOf(seat)
+             : turret->horizontalRotatingObject ? turret->horizontalRotatingObject
+                                                : nodeOf(turret);
     case CameraMount::TurretSight: return turret ? turret->actionCamera : nullptr;
     case CameraMount::ActionCam: return seat ? seat->actionCam : nullptr;
     case CameraMount::PovCam: return seat && seat->povCam ? seat->povCam : nodeOf(seat);
@@ -202,7 +207,9 @@ void CameraManager::EnterType(Ref<VehicleSeat> seat, UnitType unitType) {
       if (TypeOfUnit(selectedUnit) == UnitType::Ground) SetOffset(GROUND_AUTO_YAW_OFFSET * DistanceMultiplier());
       break;
     case FREE_ORBIT_SHOP: EnterShop(unitType); break;
-    case FREE_ORBIT_CURSOR: SwapController(seat, AircraftControllerType::Arcade, AircraftControllerType::ArcadeCursor); break;
+    case FREE_ORBIT_CURSOR:
+      SwapController(seat, AircraftControllerType::Arcade, AircraftControllerType::ArcadeCursor);
+      break;
     case WATCH_TOP:
       if (topDollyCart) topDollyCart->position = 0;
       break;
@@ -283,7 +290,8 @@ void CameraManager::RecenterPOVCamera() {
   _lookedAround = false;
   if (LookWhereMissileEnded() || !_current) return;
 
-  const bool orbits = _current == orbitCamera || _current == shopCamera || _current == characterCamera || _current == autoYawCamera;
+  const bool orbits =
+      _current == orbitCamera || _current == shopCamera || _current == characterCamera || _current == autoYawCamera;
   if (_current == attachedCamera || _current == chaseCamera) {
     SetAim(GetVirtualCameraPOV(), {});
   } else if (orbits && _current->follow) {

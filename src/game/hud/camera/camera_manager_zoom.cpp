@@ -18,8 +18,8 @@ namespace {
 constexpr float MAX_ZOOM = 10;
 constexpr float MAX_ZOOM_IN_REPLAY = 50;
 constexpr float TANK_SIGHT_ZOOM = 4;
-constexpr float ZOOM_CHANGE_SPEED = 3;       ///< per second at full input; faster in proportion above `MAX_ZOOM`
-constexpr float ZOOM_BLEND_RATE = 5;         ///< per second
+constexpr float ZOOM_CHANGE_SPEED = 3;        ///< per second at full input; faster in proportion above `MAX_ZOOM`
+constexpr float ZOOM_BLEND_RATE = 5;          ///< per second
 constexpr float MIN_TRACKED_DISTANCE = 0.1f;  ///< metres
 
 void Switch(Ref<PostVolume> volume, bool on) {
@@ -28,7 +28,9 @@ void Switch(Ref<PostVolume> volume, bool on) {
 
 }  // namespace
 
-float CameraManager::CurrentMaxZoom() const { return IsReplaying() ? MAX_ZOOM_IN_REPLAY : Max(MAX_ZOOM, _seatOpticsMaxZoom); }
+float CameraManager::CurrentMaxZoom() const {
+  return IsReplaying() ? MAX_ZOOM_IN_REPLAY : Max(MAX_ZOOM, _seatOpticsMaxZoom);
+}
 
 void CameraManager::TryToggleZoom() {
   if (_zoomCooldownLeft > 0) return;
@@ -44,7 +46,9 @@ void CameraManager::ZoomOff() {
 Ref<Turret> CameraManager::TankSightGun(Ref<VehicleSeat> seat) {
   // TODO(damage): take the `mainGun` of the unit's `TankDamageModel`, if it is among `ReadyTurrets(seat)`.
   const auto unit = seat ? seat->Unit() : nullptr;
-  const auto gun = unit && unit->GetUnitType() == UnitType::Ground && seat.Is<VehicleSeatDriver>() ? FirstReadyTurret(seat) : nullptr;
+  const auto gun = unit && unit->GetUnitType() == UnitType::Ground && seat.Is<VehicleSeatDriver>()
+                       ? FirstReadyTurret(seat)
+                       : nullptr;
   return gun && gun->actionCamera ? gun : nullptr;
 }
 
@@ -66,7 +70,8 @@ void CameraManager::SwitchZoomMemory(Ref<VehicleSeat> seat, GameCameraType type)
 
   _zoomMemory[std::exchange(_zoomKey, key)] = {targetZoomLevel, isZoomOn};
   const bool tankSight = type == GameCameraType::GUNNER_SIGHT && TankSightGun(seat);
-  const ZoomState state = _zoomMemory.try_emplace(key, tankSight ? TANK_SIGHT_ZOOM : TARGET_ZOOM_LEVEL_MIN, tankSight).first->second;
+  const ZoomState state =
+      _zoomMemory.try_emplace(key, tankSight ? TANK_SIGHT_ZOOM : TARGET_ZOOM_LEVEL_MIN, tankSight).first->second;
   targetZoomLevel = state.targetZoomLevel;
   isZoomOn = state.isZoomOn;
 }
@@ -77,7 +82,8 @@ void CameraManager::UpdateZoom() {
   _zoomLevel = Lerp(_zoomLevel, isZoomOn ? targetZoomLevel : 1, ZOOM_BLEND_RATE * dt);
 
   const auto driver = selectedSeat.As<VehicleSeatDriver>();
-  if (driver && currentGameCameraType == GameCameraType::UNIT_FPS_POV) driver->UpdatePOVZoomPosition(isZoomOn, ZOOM_BLEND_RATE * dt);
+  if (driver && currentGameCameraType == GameCameraType::UNIT_FPS_POV)
+    driver->UpdatePOVZoomPosition(isZoomOn, ZOOM_BLEND_RATE * dt);
 }
 
 void CameraManager::UpdateTargetZoom(float dt) {

@@ -15,8 +15,10 @@ namespace {
 const RegisterTypes<CameraShakeManager> registered;
 
 constexpr int CHANNEL = 1;
-constexpr ImpulseDefinition EXPLOSION{.shape = ImpulseShape::Explosion, .duration = 0.55f, .channel = CHANNEL, .dissipationDistance = 300};
-constexpr ImpulseDefinition GUNFIRE{.shape = ImpulseShape::Recoil, .duration = 0.25f, .channel = CHANNEL, .dissipationDistance = 80};
+constexpr ImpulseDefinition EXPLOSION{
+    .shape = ImpulseShape::Explosion, .duration = 0.55f, .channel = CHANNEL, .dissipationDistance = 300};
+constexpr ImpulseDefinition GUNFIRE{
+    .shape = ImpulseShape::Recoil, .duration = 0.25f, .channel = CHANNEL, .dissipationDistance = 80};
 constexpr float MIN_INTERVAL = 0.05f;  ///< unscaled seconds
 constexpr float KICK_SCATTER = 0.4f;
 constexpr float MASTER_GAIN = 0.3f;
@@ -56,7 +58,8 @@ void CameraShakeManager::ApplyImpulse(CameraBrain& brain) const {
   const auto shake = Impulses::At(brain.Position(), CHANNEL, Impulses::Range::Horizontal);
   if (!shake) return;
   const bool attached = CameraManager::Instance && IsAttachedCamera(CameraManager::Instance->currentGameCameraType);
-  brain.Node().SetPose(brain.Position() + shake->position * (attached ? ATTACHED_CAMERA_GAIN : 1), brain.Rotation() * shake->rotation);
+  brain.Node().SetPose(brain.Position() + shake->position * (attached ? ATTACHED_CAMERA_GAIN : 1),
+                       brain.Rotation() * shake->rotation);
 }
 
 }  // namespace velkor

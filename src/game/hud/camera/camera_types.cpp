@@ -54,7 +54,8 @@ constexpr CameraView VIEWS[] = {
 constexpr CameraView TANK_SIGHT{GUNNER_SIGHT, "Sight", &Cameras::turretCamera, Mount::SeatSight, Vec3{}, Lag::Rigid};
 
 static_assert(std::size(VIEWS) == static_cast<int>(GUNNER_SIGHT) + 1);
-static_assert(std::ranges::all_of(VIEWS, [](const CameraView& view) { return &view == VIEWS + static_cast<int>(view.type); }));
+static_assert(std::ranges::all_of(VIEWS,
+                                  [](const CameraView& view) { return &view == VIEWS + static_cast<int>(view.type); }));
 
 bool CanSteerByCursor(const IUnit& unit) {
   const auto aircraft = unit.GetComponent<AircraftKel>();
@@ -67,7 +68,8 @@ std::vector<GameCameraType> CandidatesOf(const IUnit& unit, InputSeatType seat) 
   const bool gunner = seat == InputSeatType::Gunner;
   if (unit.GetUnitType() == UnitType::Ground || unit.GetUnitType() == UnitType::Navy) {
     if (!gunner) return {TPS_AutoYaw, GUNNER_SIGHT, CIWS_ATTATCHED, UNIT_FPS_POV, UNIT_ATTATCHED1};
-    return {CIWS_TPS_LEFT_FAR, CIWS_TPS_LEFT_CLOSE, CIWS_TPS_CENTER_CLOSE, CIWS_TPS_LEFT_FAR_COMPOSER, CIWS_FPS, CIWS_ATTATCHED_BUT_STABILIZED};
+    return {CIWS_TPS_LEFT_FAR, CIWS_TPS_LEFT_CLOSE,          CIWS_TPS_CENTER_CLOSE, CIWS_TPS_LEFT_FAR_COMPOSER,
+            CIWS_FPS,          CIWS_ATTATCHED_BUT_STABILIZED};
   }
   if (gunner && unit.GetAC130()) return {AC130_OPERATOR};
 
@@ -105,8 +107,8 @@ std::string_view DisplayName(GameCameraType type) {
 }
 
 bool IsAttachedCamera(GameCameraType type) {
-  return type == CIWS_FPS || type == CIWS_ATTATCHED_BUT_STABILIZED || type == CIWS_ATTATCHED || type == UNIT_ATTATCHED1 ||
-         type == UNIT_FPS_POV || type == AC130_OPERATOR;
+  return type == CIWS_FPS || type == CIWS_ATTATCHED_BUT_STABILIZED || type == CIWS_ATTATCHED ||
+         type == UNIT_ATTATCHED1 || type == UNIT_FPS_POV || type == AC130_OPERATOR;
 }
 
 std::vector<GameCameraType> CameraTypesOf(Ref<VehicleSeat> seat) {

@@ -16,7 +16,7 @@ enum class CameraLag { Authored, Rigid, Turret };
 /// How one type of camera is set up. What more a type needs is done in `CameraManager::EnterType`.
 struct CameraView {
   GameCameraType type;
-  std::string_view name;                                ///< for the spectator; empty: the enumerator's
+  std::string_view name;                                 ///< for the spectator; empty: the enumerator's
   Ref<VirtualCamera> CameraManager::* camera = nullptr;  ///< none: whichever is on stays
   CameraMount mount = CameraMount::Seat;
   std::optional<Vec3> offset;  ///< metres in the camera's own axes; none leaves it as it is

@@ -139,11 +139,13 @@ void CinematicManager::SetFov(float degrees) { vcam->lens.fieldOfView = Clamp(de
 
 void CinematicManager::LateUpdate() {
   if (!_playing) return;
-  if (_followTarget) vcam->Node().SetPose(_followTarget->Position() + _followOffset, Quat::LookRotation(-_followOffset));
+  if (_followTarget)
+    vcam->Node().SetPose(_followTarget->Position() + _followOffset, Quat::LookRotation(-_followOffset));
   if (!_move) return;
   _move->elapsed += Time::UnscaledDelta();
   const float t = SmoothStep(_move->elapsed / _move->seconds);
-  vcam->Node().SetPose(Lerp(_move->from.position, _move->to.position, t), Slerp(_move->from.rotation, _move->to.rotation, t));
+  vcam->Node().SetPose(Lerp(_move->from.position, _move->to.position, t),
+                       Slerp(_move->from.rotation, _move->to.rotation, t));
   if (_move->elapsed >= _move->seconds) _move.reset();
 }
 

@@ -45,7 +45,8 @@ float Share(float dt, float timeConstant) { return 1 - std::exp(-dt / timeConsta
 Vec3 Wander(float t, Vec3 seeds) {
   const auto noise = [](float time, float seed) { return 2 * PerlinNoise(time, seed) - 1; };
   Vec3 wander;
-  for (int axis = 0; axis < 3; ++axis) wander[axis] = (noise(t, seeds[axis]) + 0.5f * noise(2.3f * t, seeds[axis] + 50)) / 1.5f;
+  for (int axis = 0; axis < 3; ++axis)
+    wander[axis] = (noise(t, seeds[axis]) + 0.5f * noise(2.3f * t, seeds[axis] + 50)) / 1.5f;
   return wander;
 }
 
@@ -109,7 +110,8 @@ void CockpitHeadMotion::FeelLoad(Quat attitude, Vec3 velocity, float dt) {
   const float load = up.y - (gravity == 0 ? 0 : _head.acceleration.y / gravity);
   _head.usualLoad = Lerp(_head.usualLoad, load, Share(dt, SINK_WASHOUT_SECONDS));
 
-  const float roll = Clamp(-Atan2Deg(up.x, Max(std::abs(up.y), HANG_MIN_LOAD_G)) * HANG_FRACTION, -MAX_ROLL_DEG, MAX_ROLL_DEG);
+  const float roll =
+      Clamp(-Atan2Deg(up.x, Max(std::abs(up.y), HANG_MIN_LOAD_G)) * HANG_FRACTION, -MAX_ROLL_DEG, MAX_ROLL_DEG);
   const float slide = Clamp(up.x * SLIDE_PER_G, -MAX_SLIDE, MAX_SLIDE);
   const float sink = Clamp((load - _head.usualLoad) * SINK_PER_G, -MAX_SINK, MAX_SINK);
   _head.hang.Advance({0, 0, roll}, dt, HANG_SPRING_HZ, HANG_SPRING_DAMPING);

@@ -38,18 +38,21 @@ void FlyMan::Update() {
 void FlyMan::Steer(Quat view, float dt) {
   const float sprint = isSprinting ? fastMoveMultiplier : 1;
   if (Physics::Raycast({Position(), Vec3::DOWN}, groundCheckDistance, {groundLayer, Triggers::Ignore})) {
-    const Vec3 walk = view.Right().Horizontal().Normalized() * moveInput.x + view.Forward().Horizontal().Normalized() * moveInput.y;
+    const Vec3 walk =
+        view.Right().Horizontal().Normalized() * moveInput.x + view.Forward().Horizontal().Normalized() * moveInput.y;
     _velocity = walk * (groundMoveSpeed * sprint) + Vec3::UP * (groundVerticalSpeed * verticalInput);
     return;
   }
-  const Vec3 flight = view * Vec3{moveInput.x, 0, moveInput.y} * flyMoveSpeed + Vec3::UP * (flyVerticalSpeed * verticalInput);
+  const Vec3 flight =
+      view * Vec3{moveInput.x, 0, moveInput.y} * flyMoveSpeed + Vec3::UP * (flyVerticalSpeed * verticalInput);
   _velocity = Lerp(_velocity, flight * sprint, smoothTime > 0 ? dt / smoothTime : 1);
 }
 
 void FlyMan::ResolveOverlap() {
   std::array<Ref<Collider>, 16> buffer;
   for (int pass = 0; pass < MAX_OVERLAP_PASSES; ++pass) {
-    const auto overlapping = Physics::OverlapSphere(Position(), collisionRadius, buffer, {collisionMask, Triggers::Ignore});
+    const auto overlapping =
+        Physics::OverlapSphere(Position(), collisionRadius, buffer, {collisionMask, Triggers::Ignore});
     if (overlapping.empty()) return;
     for (const auto collider : overlapping) PushOutOf(*collider);
   }
@@ -64,14 +67,17 @@ void FlyMan::PushOutOf(const Collider& collider) {
     if (push.LengthSquared() < NEGLIGIBLE) push = Vec3::UP;
   }
   const float depth = collisionRadius - clearance;
-  if (depth <= 0 || Physics::SphereCast({Position(), push}, collisionRadius / 2, depth + 2 * SKIN, {collisionMask, Triggers::Ignore})) return;
+  if (depth <= 0 ||
+      Physics::SphereCast({Position(), push}, collisionRadius / 2, depth + 2 * SKIN, {collisionMask, Triggers::Ignore}))
+    return;
   Node().Move(push.Normalized() * (depth + SKIN));
   _velocity = {};
 }
 
 Vec3 FlyMan::ApplyCollision(Vec3 position, Vec3 movement) const {
   for (int slide = 0; slide < MAX_SLIDES && movement.Length() >= (slide == 0 ? NEGLIGIBLE : SKIN); ++slide) {
-    const auto hit = Physics::SphereCast({position, movement}, collisionRadius, movement.Length(), {collisionMask, Triggers::Ignore});
+    const auto hit = Physics::SphereCast({position, movement}, collisionRadius, movement.Length(),
+                                         {collisionMask, Triggers::Ignore});
     if (!hit) return position + movement;
     const Vec3 direction = movement.Normalized();
     position += direction * Max(hit->distance - SKIN, 0);

@@ -20,7 +20,8 @@ constexpr Vec2 HEIGHT{-15, 52.5f};
 
 Vec3 FlybyOffset(Vec3 velocity, RandomStream& random) {
   const float reach = random.Value();
-  const float ahead = Clamp(velocity.Length() * AHEAD_SECONDS, Lerp(MIN_AHEAD.x, MIN_AHEAD.y, reach), Lerp(MAX_AHEAD.x, MAX_AHEAD.y, reach));
+  const float ahead = Clamp(velocity.Length() * AHEAD_SECONDS, Lerp(MIN_AHEAD.x, MIN_AHEAD.y, reach),
+                            Lerp(MAX_AHEAD.x, MAX_AHEAD.y, reach));
   const float lateral = random.Range(LATERAL.x, LATERAL.y);
   const float height = random.Range(HEIGHT.x, HEIGHT.y);
   const Vec3 along = velocity.Normalized();
@@ -35,7 +36,8 @@ void FlybyCamController::SetTarget(Ref<SceneObject> target, Ref<PhysicsObject> p
 void FlybyCamController::RepositionNow() {
   if (!_target) return;
   const Vec3 velocity = _targetPhysics ? _targetPhysics->Velocity() : Vec3{};
-  Node().SetPosition(_target->Position() + FlybyOffset(velocity.LengthSquared() < 1 ? _target->Forward() : velocity, _random));
+  Node().SetPosition(_target->Position() +
+                     FlybyOffset(velocity.LengthSquared() < 1 ? _target->Forward() : velocity, _random));
 }
 
 }  // namespace velkor

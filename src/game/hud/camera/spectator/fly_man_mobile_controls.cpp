@@ -19,7 +19,9 @@ class FlyManMobileControls final : public Component {
   Ref<Joystick> joystick;
   Ref<TouchPad> lookPad;
 
-  void Describe(Fields& fields) { VELKOR_FIELDS(fields, controls, ascendButton, descendButton, sprintButton, joystick, lookPad); }
+  void Describe(Fields& fields) {
+    VELKOR_FIELDS(fields, controls, ascendButton, descendButton, sprintButton, joystick, lookPad);
+  }
 
  private:
   static constexpr float AUTO_HIDE_SECONDS = 2;

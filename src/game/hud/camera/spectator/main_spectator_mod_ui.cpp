@@ -31,7 +31,8 @@ class MainSpectatorModUI final : public Component {
   Ref<Button> restart;
 
   void Describe(Fields& fields) {
-    VELKOR_FIELDS(fields, selectedUnitName, selectedUnitState, zoomOptionsOnly, zoomLevelText, nextCamera, nextUnit, previousUnit, restart);
+    VELKOR_FIELDS(fields, selectedUnitName, selectedUnitState, zoomOptionsOnly, zoomLevelText, nextCamera, nextUnit,
+                  previousUnit, restart);
   }
 
  private:
@@ -83,7 +84,7 @@ class MainSpectatorModUI final : public Component {
     const ScopeExit done([this] { _restarting = false; });
     Velkor::Instance->LoadStage();
     const auto stage = Stage::Instance;
-    co_await Until([stage] { return !stage || stage->mapLoadingTask.IsDone(); });
+    if (stage) co_await stage->mapLoadingTask;
     if (!stage) co_return;
     stage->InitAndStart();
     Watch(&CameraManager::SelectNextUnit);
@@ -107,7 +108,8 @@ class SpectatorSwitch final : public Component {
   }
 
   void Update() override {
-    if (!Input::WasPressed(Key::F2) || Velkor::CurrentState() != GameState::Stage || OnlineMatch::Get().InRoom()) return;
+    if (!Input::WasPressed(Key::F2) || Velkor::CurrentState() != GameState::Stage || OnlineMatch::Get().IsInRoom())
+      return;
     panel->IsActiveSelf() ? Close() : Open();
   }
 
