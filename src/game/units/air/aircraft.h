@@ -216,7 +216,7 @@ class Aircraft final : public FlightScript {
   float _altitudeFactor = 1;
   bool _isStall = false;
 
-  Vec3 _startPos;
+  Vec3 _startPos;  ///< absolute
   bool _firstTime = true;
   bool _skipReset = false;
 };

@@ -27,6 +27,7 @@ class Airplane final : public Component {
   bool invertY = false;
 
   Ref<SceneObject> graphics;  ///< leans into a turn, ahead of the body
+  std::vector<Ref<SceneObject>> graphicsParts;  ///< moved under `graphics` when this model takes over
   float graphicsTurnAngle = 0;
   float graphicsBankAngle = 0;
   float graphicsDisplacement = 0;  ///< metres
@@ -62,6 +63,7 @@ class Airplane final : public Component {
   void OnDisable() override;
   void OnContactEnter(const Collision& collision) override;
 
+  void SetWheelsEnabled(bool enabled) const;
   void TakeCommands();
   void ApplyTorque();
   void GovernSpeed();

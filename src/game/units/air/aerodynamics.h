@@ -1,0 +1,33 @@
+#pragma once
+
+#include "engine/base/vector.h"
+
+// Rules of flight that are only arithmetic. Velocities are in the aircraft's own axes, and angles are degrees.
+
+namespace velkor {
+
+/// The angle of attack.
+inline float AlphaOf(Vec3 velocity) {
+  return Square(velocity.y) + Square(velocity.z) < 1e-30f ? 0 : Atan2Deg(-velocity.y, velocity.z);
+}
+
+/// The angle of sideslip.
+inline float BetaOf(Vec3 velocity) {
+  return Square(velocity.x) + Square(velocity.z) < 1e-30f ? 0 : Atan2Deg(velocity.x, velocity.z);
+}
+
+/// The squared sine with the angle's sign: how a restoring moment grows.
+inline float SignedSineSquared(float angle) { return SinDeg(angle) * std::abs(SinDeg(angle)); }
+
+/// The share of its greatest lift that a wing gives. It peaks at `maxAngle`, and is gone at twice that.
+inline float LiftCurve(float angle, float maxAngle) { return SinDeg(Clamp(angle * 90 / maxAngle, -180, 180)); }
+
+/// Drag grows with the square of the speed, and runs into a wall over the last tenth before the top speed.
+constexpr float SpeedDrag(float shareOfTopSpeed, float growth) {
+  return growth * Square(shareOfTopSpeed) + Square(10 * Max(shareOfTopSpeed - 0.9f, 0));
+}
+
+/// Softens a stick round its centre: `blend` is the cubic share of the response.
+constexpr float Expo(float input, float blend) { return input + blend * (input * input * input - input); }
+
+}  // namespace velkor

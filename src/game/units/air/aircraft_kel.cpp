@@ -1,0 +1,289 @@
+#include "game/units/air/aircraft_kel.h"
+
+#include "engine/physics/rigidbody.h"
+#include "engine/scene/clock.h"
+#include "engine/scene/object_lists.h"
+#include "engine/scene/register.h"
+#include "game/core/match_events.h"
+#include "game/core/runtime/crew_control.h"
+#include "game/core/settings/game_settings.h"
+#include "game/hud/camera/camera_manager.h"
+#include "game/units/air/aerodynamics.h"
+#include "game/units/air/aircraft.h"
+#include "game/units/air/aircraft_config.h"
+#include "game/units/air/airplane.h"
+#include "game/units/air/sounds_interface.h"
+#include "game/units/parts/detatchable_part.h"
+#include "game/weapons/bombs/drop_bomb.h"
+#include "game/weapons/missiles/guided_missile.h"
+#include "game/weapons/player.h"
+
+namespace velkor {
+namespace {
+
+const RegisterTypes<AircraftKel> registered;
+
+constexpr float START_THROTTLE = 0.8f;
+constexpr float MAX_START_SPEED = 150;  // m/s
+constexpr float THROTTLE_STOP = 1e-4f;  // this near to an end of its travel, the lever is at the stop
+constexpr float WRECK_THROTTLE = 0.05f;
+constexpr float WRECK_THROTTLE_RATE = 0.5f;  // per second
+
+constexpr float ROLL_EXP_BLEND = 0.5f;
+constexpr float ON_SCREEN_EXP_BLEND = 0.6f;
+constexpr float INPUT_DEAD_ZONE = 0.05f;
+
+constexpr float COBRA_TRANSITION_DURATION = 5;        // seconds
+constexpr float COBRA_AUTO_BRAKE_AOA_THRESHOLD = 15;  // degrees
+constexpr float COBRA_AUTO_BRAKE_G_MARGIN = 0.1f;
+constexpr float AUTO_LEVEL_ENGAGEMENT_DELAY = 1;  // seconds
+
+float OverrideOr(float override, float usual) { return override > 0 ? override : usual; }
+
+}  // namespace
+
+void AircraftKel::Describe(Fields& fields) {
+  IUnit::Describe(fields);
+  VELKOR_FIELDS(fields, airplane, aircraft, guidedMissile, sounds, aircraftConfig, maxSpeedOverride, thrustFactorOverride,
+                overrideStartSpeed, realisticReady, arcadeStartAtMidAltitude, _aircraftControllerType);
+  VELKOR_FIELDS(fields, centerOfMassReference, landingGearThings, detatchableParts, kamikazeBomb);
+}
+
+void AircraftKel::Awake() {
+  IUnit::Awake();
+  if (!airplane) airplane = GetComponent<Airplane>();
+  if (!aircraft) aircraft = GetComponent<Aircraft>();
+  if (!guidedMissile) guidedMissile = GetComponent<GuidedMissile>();
+  if (!sounds) sounds = GetComponent<SoundsInterface>();
+  if (centerOfMassReference && rigidbody) rigidbody->SetCenterOfMass(centerOfMassReference->LocalPosition());
+  // TODO(replay): the weapons in the seats of `kamikazeBomb` are not to be recorded on their own.
+}
+
+void AircraftKel::Start() {
+  IUnit::Start();
+  ApplyAircraftConfig();
+  BlendCobra();  // the first physics step may come before the first frame
+  SetThrottle(aircraft && aircraft->isGearDown ? 0 : START_THROTTLE);
+  if (aircraft && !aircraft->isGrounded && !aircraft->isGearDown && !aircraft->rigidBody->IsKinematic()) {
+    aircraft->rigidBody->SetVelocity(Forward() * OverrideOr(overrideStartSpeed, Min(aircraft->maxSpeed, MAX_START_SPEED)));
+  }
+  if (sounds) sounds->StartIdleSounds();
+}
+
+void AircraftKel::Update() {
+  BlendCobra();
+  MoveThrottle();
+  if (_isPlayer && aircraft) WorkAirBrake();
+  MeasureAngleOfAttack();
+}
+
+void AircraftKel::FixedUpdate() {
+  if (!IsAlive()) return;
+  if (!IsPilotSteeringWeapon()) {
+    _autoLevelWantStartTime.reset();
+  } else if (!_autoLevelWantStartTime) {
+    _autoLevelWantStartTime = Time::Now();
+  }
+  SetAutoLevelHold(_autoLevelWantStartTime && Time::Now() - *_autoLevelWantStartTime >= AUTO_LEVEL_ENGAGEMENT_DELAY);
+  if (!_autoLevelHold) return;
+  if (auto* autopilot = Node().GetInterface<LevelHoldPilot>()) autopilot->SetPlayerOverride(HasPilotInput());
+}
+
+bool AircraftKel::FliesArcade() const { return airplane && airplane->IsEnabled(); }
+bool AircraftKel::FliesAsMissile() const { return guidedMissile && guidedMissile->IsEnabled(); }
+bool AircraftKel::FliesRealistic() const { return aircraft && aircraft->IsEnabled(); }
+
+float AircraftKel::Throttle() const {
+  if (FliesArcade()) return airplane->currentThrottle;
+  if (FliesAsMissile()) return guidedMissile->currentThrottle;
+  return FliesRealistic() ? aircraft->GetInputForce().z : replayData.throttle;
+}
+
+void AircraftKel::SetThrottle(float throttle) {
+  if (FliesArcade()) {
+    airplane->currentThrottle = throttle;
+  } else if (FliesAsMissile()) {
+    guidedMissile->currentThrottle = throttle;
+  } else if (FliesRealistic()) {
+    aircraft->SetInputForce({0, 0, throttle});
+  } else {
+    replayData.throttle = throttle;
+  }
+}
+
+Vec2 AircraftKel::PitchRoll() const {
+  if (FliesArcade()) return {airplane->pitch, airplane->roll};
+  if (FliesAsMissile()) return {};
+  return FliesRealistic() ? Vec2{aircraft->GetInputTorque().z, aircraft->GetInputTorque().x} : replayData.pitchRoll;
+}
+
+void AircraftKel::SetPitchRoll(Vec2 stick) {
+  if (FliesArcade()) {
+    airplane->pitchYawInput = stick;
+  } else if (FliesAsMissile()) {
+    guidedMissile->pitchYawInput = stick;
+  } else if (FliesRealistic()) {
+    aircraft->SetInputTorqueX(Expo(stick.y, lastInputOnScreen ? ON_SCREEN_EXP_BLEND : 0));
+    aircraft->SetInputTorqueZ(-Expo(stick.x, lastInputOnScreen ? ON_SCREEN_EXP_BLEND : ROLL_EXP_BLEND));
+  } else {
+    replayData.pitchRoll = stick;
+  }
+}
+
+float AircraftKel::Rudder() const {
+  if (FliesArcade()) return airplane->yaw;
+  if (FliesAsMissile()) return 0;
+  return FliesRealistic() ? aircraft->GetInputTorque().y : replayData.rudder;
+}
+
+void AircraftKel::SetRudder(float rudder) {
+  if (FliesArcade()) {
+    airplane->rollInput = rudder;
+  } else if (FliesAsMissile()) {
+    guidedMissile->rollInput = rudder;
+  } else if (FliesRealistic()) {
+    aircraft->SetInputTorqueY(rudder);
+  } else {
+    replayData.rudder = rudder;
+  }
+}
+
+void AircraftKel::ToggleLandingGear() {
+  if (FliesArcade() || FliesAsMissile() || !FliesRealistic()) return;
+  aircraft->ToogleGear();
+  MatchEvents::Get().gearMoved(*this, aircraft->isGearDown);
+}
+
+float AircraftKel::G() const { return FliesRealistic() ? aircraft->G() : FliesArcade() ? airplane->G() : 1; }
+bool AircraftKel::IsBoosting() const { return Throttle() >= 1 - THROTTLE_STOP && throttleDelta > 0; }
+
+bool AircraftKel::HasPilotInput() const {
+  return lastInputPitchRoll.Length() > INPUT_DEAD_ZONE || std::abs(lastInputRudder) > INPUT_DEAD_ZONE;
+}
+
+void AircraftKel::SetAirCraftControllerType(AircraftControllerType type) {
+  _aircraftControllerType = type;
+  const bool arcade = type == AircraftControllerType::Arcade || type == AircraftControllerType::ArcadeCursor;
+  if (airplane) {
+    airplane->SetEnabled(arcade);
+    airplane->cursorSteering = type == AircraftControllerType::ArcadeCursor;
+  }
+  if (aircraft) aircraft->SetEnabled(!arcade);
+  SetAllActive(landingGearThings, !arcade);
+}
+
+void AircraftKel::SetPlayerCanControlNow(bool canControl) {
+  _isPlayer = canControl;
+  throttleDelta = 0;
+  for (const auto component : Node().GetComponents<Component>()) {
+    const auto* control = dynamic_cast<const CrewControl*>(component.Get());
+    if (control && control->ControlledSeat() == InputSeatType::Driver && control->ControllingUser() == SeatUser::Player) {
+      component->SetEnabled(canControl);
+    }
+  }
+  if (airplane) {
+    airplane->playerCanControlNow = canControl;
+    airplane->pitch = airplane->roll = 0;
+  }
+}
+
+void AircraftKel::OnDriverChanged(SeatUser user) {
+  const bool player = user == SeatUser::Player;
+  const bool arcade = player && !(realisticReady && GameSettings::Instance().PlayRealisticAircraft());
+  SetAirCraftControllerType(arcade ? AircraftControllerType::Arcade : AircraftControllerType::Realistic);
+  SetPlayerCanControlNow(player);
+}
+
+void AircraftKel::SetAircraftConfig(Ref<AircraftConfig> config) {
+  if (std::exchange(aircraftConfig, config) == config) return;
+  ApplyAircraftConfig();
+  onAircraftConfigChanged(config);
+}
+
+void AircraftKel::ApplyAircraftConfig() {
+  if (!aircraftConfig) return;
+  if (aircraft) ApplyConfigToAircraft(*aircraft);
+  if (airplane) airplane->ApplyAircraftConfig();
+}
+
+void AircraftKel::ApplyConfigToAircraft(Aircraft& model) const {
+  model.maxSpeed = OverrideOr(maxSpeedOverride, aircraftConfig->maxSpeed) * model.maxSpeedMultiplier;
+  model.wingAlpha = OverrideOr(aircraftConfig->wingAlpha, model.wingAlpha);
+  if (aircraftConfig->takeoffSpeed > 0) model.wingLiftFactor = 100 / Square(aircraftConfig->takeoffSpeed);
+}
+
+bool AircraftKel::CanCobraManeuver() const { return aircraftConfig && aircraftConfig->canCobraManeuver; }
+
+void AircraftKel::SetCobraMode(bool enabled) {
+  if (CanCobraManeuver() && std::exchange(_isCobraMode, enabled) != enabled) ApplyAircraftConfig();
+}
+
+void AircraftKel::BlendCobra() {
+  if (!aircraftConfig) return;
+  _cobraAmount = CobraActive() ? 1 : MoveTowards(_cobraAmount, 0, Time::Delta() / COBRA_TRANSITION_DURATION);
+  if (!aircraft) return;
+
+  const AircraftConfig& config = *aircraftConfig;
+  Aircraft& model = *aircraft;
+  model.pitchAOAFactor = Lerp(config.pitchAOAFactor, config.cobraPitchAOAFactor, _cobraAmount);
+  model.pitchFactor = Lerp(config.pitchFactor, config.cobraPitchFactor, _cobraAmount);
+  model.rollFactor = Lerp(config.rollFactor, config.cobraRollFactor, _cobraAmount);
+  model.yawFactor = Lerp(config.yawFactor, config.cobraYawFactor, _cobraAmount);
+  model.stallSpeed = Lerp(config.stallSpeed, config.cobraStallSpeed, _cobraAmount);
+  model.thrustFactor =
+      OverrideOr(thrustFactorOverride, config.thrustFactor) + _cobraAmount * (config.cobraThrustFactor - config.thrustFactor);
+  model.autoWingAlpha = config.autoWingAlpha && IsAlive();
+  model.autoWingAlphaMinSpeed = config.stallSpeed;
+  model.cobraTransition = _cobraAmount;
+}
+
+void AircraftKel::MoveThrottle() {
+  SetThrottle(IsAlive() ? Clamp01(Throttle() + throttleDelta * Time::Delta())
+                        : MoveTowards(Throttle(), WRECK_THROTTLE, WRECK_THROTTLE_RATE * Time::Delta()));
+  const float boost = IsBoosting() ? AFTERBURNER_MULTIPLIER : 1;
+  if (FliesArcade()) {
+    airplane->afterburnerMultiplier = boost;
+  } else if (FliesRealistic()) {
+    aircraft->afterburnerMultiplier = boost;
+  }
+}
+
+void AircraftKel::WorkAirBrake() {
+  const bool heldAtIdle = Throttle() <= THROTTLE_STOP && throttleDelta < 0;
+  const bool tooFastForCobra = CobraActive() && aircraft->G() >= aircraft->maxG - COBRA_AUTO_BRAKE_G_MARGIN &&
+                               std::abs(_aoa) < COBRA_AUTO_BRAKE_AOA_THRESHOLD;
+  if ((heldAtIdle || tooFastForCobra) != aircraft->isBraking) aircraft->ToogleBrake();
+}
+
+void AircraftKel::MeasureAngleOfAttack() {
+  if (FliesRealistic()) {
+    _aoa = aircraft->Alpha();
+  } else if (FliesArcade()) {
+    _aoa = airplane->Alpha();
+  } else if (rigidbody && rigidbody->IsKinematic()) {
+    _aoa = AlphaOf(Node().InverseTransformDirection(Velocity()));
+  }
+}
+
+bool AircraftKel::IsPilotSteeringWeapon() const {
+  const auto steered = Player::CurrentUnit();
+  if (!steered) return false;
+  if (steered->IsGuidedMissile()) return steered->LaunchingUnit() == this;
+  const auto cameras = CameraManager::Instance;
+  return steered == this && cameras && cameras->currentGameCameraType == GameCameraType::BOMB_CAM;
+}
+
+void AircraftKel::SetAutoLevelHold(bool enabled) {
+  if (std::exchange(_autoLevelHold, enabled) == enabled) return;
+  // TODO(ai): FlightAIController implements LevelHoldPilot.
+  auto* autopilot = Node().GetInterface<LevelHoldPilot>();
+  if (enabled) {
+    if (autopilot && FliesRealistic()) autopilot->EngageLevelHold(Throttle());  // the arcade model levels itself
+    return;
+  }
+  if (autopilot) autopilot->ReleaseLevelHold();
+  SetPitchRoll(lastInputPitchRoll);
+  SetRudder(lastInputRudder);
+}
+
+}  // namespace velkor
