@@ -13,14 +13,12 @@ class Renderer;
 /// The flame of one nozzle, along its object's -z. Its meshes' shader shapes it by the property "_Thrust".
 class JetFlame final : public Component {
  public:
-  float thrust = 0;  ///< 0..1
+  float thrust = 0;    ///< 0..1
   float response = 7;  ///< per second at which it follows `thrust`
   Ref<Light> light;
   float lightIntensity = 1;  ///< at full thrust
 
   void Describe(Fields& fields);
-
-
 
  private:
   void OnEnable() override;

@@ -12,10 +12,10 @@ namespace {
 
 const RegisterTypes<Aircraft> registered;
 
-constexpr float MASS = 10000;            // kg
-constexpr float START_DAMPING = 0.25f;   // per second, until the first step works it out
-constexpr float ANGULAR_DAMPING = 1.5f;  // per second
-constexpr float MAX_ANGULAR_SPEED = 10;  // rad/s
+constexpr float MASS = 10000;              // kg
+constexpr float START_DAMPING = 0.25f;     // per second, until the first step works it out
+constexpr float ANGULAR_DAMPING = 1.5f;    // per second
+constexpr float MAX_ANGULAR_SPEED = 10;    // rad/s
 constexpr float FIRST_RESET_DELAY = 0.5f;  // seconds
 
 Vec3 ClampAxes(Vec3 input) { return Min(Max(input, -Vec3::ONE), Vec3::ONE); }
@@ -35,9 +35,10 @@ void Aircraft::Describe(Fields& fields) {
                 maxDrag);
   VELKOR_FIELDS(fields, useLandingGear, gearAnimator, gearLegs, gearTorque, gearFriction, gearBrakeFriction,
                 gearSideFriction, gearSideBankFactor, flaps);
-  VELKOR_FIELDS(fields, resetOnEnable, resetOnRecover, resetToCurrentPosition, alwaysAllowReset, resetHeading, resetSpeed,
-                resetAltitude, resetThrottle, resetIsBraking, resetIsGearDown, resetFlapIndex);
-  VELKOR_FIELDS(fields, useTurbulence, turbIntensity, turbVelFactor, useWind, windVel, windDir, engineAS, minPitch, maxPitch);
+  VELKOR_FIELDS(fields, resetOnEnable, resetOnRecover, resetToCurrentPosition, alwaysAllowReset, resetHeading,
+                resetSpeed, resetAltitude, resetThrottle, resetIsBraking, resetIsGearDown, resetFlapIndex);
+  VELKOR_FIELDS(fields, useTurbulence, turbIntensity, turbVelFactor, useWind, windVel, windDir, engineAS, minPitch,
+                maxPitch);
   VELKOR_FIELDS(fields, isGrounded, isGearDown, isBraking, isDamaged, isBingoFuel);
 }
 
@@ -113,7 +114,9 @@ bool Aircraft::StandOnGear() {
   return touching;
 }
 
-float Aircraft::GetFlaps() const { return static_cast<float>(_indexFlap) / Max(static_cast<float>(flaps.size()) - 1, 1); }
+float Aircraft::GetFlaps() const {
+  return static_cast<float>(_indexFlap) / Max(static_cast<float>(flaps.size()) - 1, 1);
+}
 
 void Aircraft::SetFlaps(int index) {
   _indexFlap = std::clamp(index, 0, static_cast<int>(flaps.size()) - 1);

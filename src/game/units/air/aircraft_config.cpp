@@ -8,8 +8,8 @@ const RegisterTypes<AircraftConfig> registered;
 }  // namespace
 
 void AircraftConfig::Describe(Fields& fields) {
-  VELKOR_FIELDS(fields, maxSpeed, takeoffSpeed, wingAlpha, autoWingAlpha, thrustFactor, pitchFactor, rollFactor, yawFactor,
-                stallSpeed, pitchAOAFactor, canCobraManeuver, aiCobraDefensive);
+  VELKOR_FIELDS(fields, maxSpeed, takeoffSpeed, wingAlpha, autoWingAlpha, thrustFactor, pitchFactor, rollFactor,
+                yawFactor, stallSpeed, pitchAOAFactor, canCobraManeuver, aiCobraDefensive);
   VELKOR_FIELDS(fields, cobraThrustFactor, cobraPitchFactor, cobraRollFactor, cobraYawFactor, cobraStallSpeed,
                 cobraPitchAOAFactor);
 }

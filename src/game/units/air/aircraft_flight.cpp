@@ -10,10 +10,10 @@
 namespace velkor {
 namespace {
 
-constexpr float LIFT_SCALE = 0.01f;         // `wingLiftFactor` is in hundredths
-constexpr float VERTICAL_DAMPING = 0.15f;   // per second
-constexpr float SIDESLIP_DAMPING = 5;       // per second, from the stall speed on
-constexpr float ROLL_STOP_DAMPING = 5;      // per second at most, when the stick is not with the roll
+constexpr float LIFT_SCALE = 0.01f;        // `wingLiftFactor` is in hundredths
+constexpr float VERTICAL_DAMPING = 0.15f;  // per second
+constexpr float SIDESLIP_DAMPING = 5;      // per second, from the stall speed on
+constexpr float ROLL_STOP_DAMPING = 5;     // per second at most, when the stick is not with the roll
 constexpr float PITCH_AUTHORITY = 0.5f;
 constexpr float TRIM_STICK_LIMIT = 0.05f;   // with less stick than this, the trim holds the nose
 constexpr float TRIM_HOLD_TIME = 0.15f;     // seconds in which it stops a pitch rate

@@ -44,8 +44,9 @@ float OverrideOr(float override, float usual) { return override > 0 ? override :
 
 void AircraftKel::Describe(Fields& fields) {
   IUnit::Describe(fields);
-  VELKOR_FIELDS(fields, airplane, aircraft, guidedMissile, sounds, aircraftConfig, maxSpeedOverride, thrustFactorOverride,
-                overrideStartSpeed, realisticReady, arcadeStartAtMidAltitude, _aircraftControllerType);
+  VELKOR_FIELDS(fields, airplane, aircraft, guidedMissile, sounds, aircraftConfig, maxSpeedOverride,
+                thrustFactorOverride, overrideStartSpeed, realisticReady, arcadeStartAtMidAltitude,
+                _aircraftControllerType);
   VELKOR_FIELDS(fields, centerOfMassReference, landingGearThings, detatchableParts, kamikazeBomb);
 }
 
@@ -65,7 +66,8 @@ void AircraftKel::Start() {
   BlendCobra();  // the first physics step may come before the first frame
   SetThrottle(aircraft && aircraft->isGearDown ? 0 : START_THROTTLE);
   if (aircraft && !aircraft->isGrounded && !aircraft->isGearDown && !aircraft->rigidBody->IsKinematic()) {
-    aircraft->rigidBody->SetVelocity(Forward() * OverrideOr(overrideStartSpeed, Min(aircraft->maxSpeed, MAX_START_SPEED)));
+    aircraft->rigidBody->SetVelocity(Forward() *
+                                     OverrideOr(overrideStartSpeed, Min(aircraft->maxSpeed, MAX_START_SPEED)));
   }
   if (sounds) sounds->StartIdleSounds();
 }
@@ -177,7 +179,8 @@ void AircraftKel::SetPlayerCanControlNow(bool canControl) {
   throttleDelta = 0;
   for (const auto component : Node().GetComponents<Component>()) {
     const auto* control = dynamic_cast<const CrewControl*>(component.Get());
-    if (control && control->ControlledSeat() == InputSeatType::Driver && control->ControllingUser() == SeatUser::Player) {
+    if (control && control->ControlledSeat() == InputSeatType::Driver &&
+        control->ControllingUser() == SeatUser::Player) {
       component->SetEnabled(canControl);
     }
   }
@@ -230,8 +233,8 @@ void AircraftKel::BlendCobra() {
   model.rollFactor = Lerp(config.rollFactor, config.cobraRollFactor, _cobraAmount);
   model.yawFactor = Lerp(config.yawFactor, config.cobraYawFactor, _cobraAmount);
   model.stallSpeed = Lerp(config.stallSpeed, config.cobraStallSpeed, _cobraAmount);
-  model.thrustFactor =
-      OverrideOr(thrustFactorOverride, config.thrustFactor) + _cobraAmount * (config.cobraThrustFactor - config.thrustFactor);
+  model.thrustFactor = OverrideOr(thrustFactorOverride, config.thrustFactor) +
+                       _cobraAmount * (config.cobraThrustFactor - config.thrustFactor);
   model.autoWingAlpha = config.autoWingAlpha && IsAlive();
   model.autoWingAlphaMinSpeed = config.stallSpeed;
   model.cobraTransition = _cobraAmount;

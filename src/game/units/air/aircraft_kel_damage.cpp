@@ -41,7 +41,9 @@ class Debris final : public Component {
   }
 };
 
-Vec3 RandomDirection() { return Vec3{Random().Range(-1, 1), Random().Range(-1, 1), Random().Range(-1, 1)}.Normalized(); }
+Vec3 RandomDirection() {
+  return Vec3{Random().Range(-1, 1), Random().Range(-1, 1), Random().Range(-1, 1)}.Normalized();
+}
 
 Ref<SceneObject> RandomEffect(Pools MyPoolManager::* pool) {
   const auto pools = MyPoolManager::Instance;
@@ -120,7 +122,8 @@ void AircraftKel::Dead(Ref<IUnit> killer, bool doNotDestroyAndNoKillFeed, Vec3 f
 
   if (kamikazeBomb) {
     if (!killedByProjectile || Random().Chance(DRONE_DETONATION_CHANCE)) return DetonateKamikazeBomb();
-    _kamikazeSmokeInstance = MyPoolManager::Spawn(RandomEffect(&MyPoolManager::aircraftOnSmokeEffects), Position(), {}, &Node());
+    _kamikazeSmokeInstance =
+        MyPoolManager::Spawn(RandomEffect(&MyPoolManager::aircraftOnSmokeEffects), Position(), {}, &Node());
     return;
   }
   for (int left = Random().RangeInt(0, MAX_DEBRIS + 1); left > 0; --left) InstantiateRandomDebrisWithSmoke();
@@ -141,7 +144,8 @@ void AircraftKel::OnWreckHitGround() {
 
 void AircraftKel::DetonateKamikazeBomb() {
   if (kamikazeBomb->isExploded) return;
-  if (const auto seat = seatSystem ? seatSystem->GetAnySeat() : nullptr) kamikazeBomb->SetParentUnit(seat->argumentedWeaponSystem);
+  if (const auto seat = seatSystem ? seatSystem->GetAnySeat() : nullptr)
+    kamikazeBomb->SetParentUnit(seat->argumentedWeaponSystem);
   kamikazeBomb->Node().SetActive(true);
   LeaveOnStage(kamikazeBomb->Node());
   kamikazeBomb->Explode();

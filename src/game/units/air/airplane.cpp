@@ -186,7 +186,8 @@ void Airplane::GovernSpeed() {
 
   if (speed > 1) {
     const float turnRate = (_body->BodyRotation().Inverse() * _body->AngularVelocity()).XY().Length();
-    const float drag = MANEUVER_DRAG_RATE * Square(Min(turnRate / MANEUVER_FULL_THRESHOLD, 1) * speed) / _configMaxSpeed;
+    const float drag =
+        MANEUVER_DRAG_RATE * Square(Min(turnRate / MANEUVER_FULL_THRESHOLD, 1) * speed) / _configMaxSpeed;
     _body->AddForce(direction * -drag, ForceMode::Acceleration);
     cap -= drag * dt;
   }
@@ -218,7 +219,8 @@ void Airplane::RecoverUpright() {
   const Quat attitude = _body->BodyRotation();
   const float strength = LevelMeaning(attitude) * InverseLerp(-0.9962f, 0.5f, attitude.Up().y);
   if (strength <= 0.001f) return;
-  _body->MoveRotation(Slerp(attitude, Quat::LookRotation(attitude.Forward()), strength * uprightStrength * Time::Delta()));
+  _body->MoveRotation(
+      Slerp(attitude, Quat::LookRotation(attitude.Forward()), strength * uprightStrength * Time::Delta()));
 }
 
 void Airplane::HoldLevel() {
@@ -249,8 +251,9 @@ void Airplane::UpdateCursorSteering() {
   const Vec3 goal = attitude.Inverse() * camera->Forward();
   const float azimuth = std::atan2(goal.x, goal.z);
   const float elevation = std::atan2(goal.y, goal.XZ().Length());
-  _stick = Vec2{Saturate(CURSOR_STEER_GAIN * azimuth), Saturate(CURSOR_STEER_GAIN * (invertY ? elevation : -elevation))} *
-           MAX_CURSOR_RANGE;
+  _stick =
+      Vec2{Saturate(CURSOR_STEER_GAIN * azimuth), Saturate(CURSOR_STEER_GAIN * (invertY ? elevation : -elevation))} *
+      MAX_CURSOR_RANGE;
 
   // It rolls a far goal overhead, and levels its wings as the nose comes onto it.
   const float phi = std::atan2(goal.x, goal.y);

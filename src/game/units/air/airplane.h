@@ -26,7 +26,7 @@ class Airplane final : public Component {
   float uprightStrength = 0;  ///< per second
   bool invertY = false;
 
-  Ref<SceneObject> graphics;  ///< leans into a turn, ahead of the body
+  Ref<SceneObject> graphics;                    ///< leans into a turn, ahead of the body
   std::vector<Ref<SceneObject>> graphicsParts;  ///< moved under `graphics` when this model takes over
   float graphicsTurnAngle = 0;
   float graphicsBankAngle = 0;

@@ -9,11 +9,11 @@ namespace velkor {
 class IUnit;
 class Rigidbody;
 
-/// A piece of the cockpit that can leave the aircraft as a body of its own, and that a replay can put back. A collider on its
-/// object is enabled only while it is out.
+/// A piece of the cockpit that can leave the aircraft as a body of its own, and that a replay can put back. A collider
+/// on its object is enabled only while it is out.
 class Ejectable : public Component {
  public:
-  float mass = 1;  ///< kg
+  float mass = 1;              ///< kg
   float linearDamping = 0.1f;  ///< per second
 
   void Describe(Fields& fields);

@@ -35,7 +35,8 @@ void JetsMovingParts::Describe(Fields& fields) {
 
 void JetsMovingParts::Start() {
   if (!aircraftKel) aircraftKel = Node().GetComponentInParent<AircraftKel>();
-  for (Parts* parts : {&elevators, &rudders, &ailerons, &vTailLeft, &vTailRight, &elevonsLeft, &elevonsRight, &variableSweepWings}) {
+  for (Parts* parts :
+       {&elevators, &rudders, &ailerons, &vTailLeft, &vTailRight, &elevonsLeft, &elevonsRight, &variableSweepWings}) {
     for (RotatingPart& part : *parts) {
       if (part.partTransform) part.restRotation = part.partTransform->LocalRotation();
     }
@@ -66,14 +67,16 @@ void JetsMovingParts::ReadControls() {
 
   const Vec2 stick = unit.PitchRoll();
   const float arcadeScale = 1 / Airplane::MAX_CURSOR_RANGE;
-  _input = realistic ? Vec3{stick.y, unit.Rudder(), stick.x} : Vec3{stick.x * arcadeScale, unit.Rudder() * arcadeScale, stick.y};
+  _input = realistic ? Vec3{stick.y, unit.Rudder(), stick.x}
+                     : Vec3{stick.x * arcadeScale, unit.Rudder() * arcadeScale, stick.y};
   _throttleInput = unit.Throttle();
 }
 
 void JetsMovingParts::SpinPropellers() const {
   const float turn = Max(propellerMinSpeed, propellerSpeed * _throttleInput) * Time::Delta();
   for (const RotatingPart& propeller : propellers) {
-    if (propeller.partTransform) propeller.partTransform->RotateLocal(Quat::AngleAxis(turn, propeller.rotationAxis.Normalized()));
+    if (propeller.partTransform)
+      propeller.partTransform->RotateLocal(Quat::AngleAxis(turn, propeller.rotationAxis.Normalized()));
   }
 }
 

@@ -30,7 +30,8 @@ bool GearLeg::Bear(Rigidbody& body) {
 
   RayHit buffer[8];
   const auto hits = Physics::RaycastAll(ray, TRAVEL + SKIMMING, buffer, {.triggers = Triggers::Ignore});
-  const auto ground = std::ranges::find_if(hits, [&](const RayHit& hit) { return !hit.collider->Node().IsUnder(body.Node()); });
+  const auto ground =
+      std::ranges::find_if(hits, [&](const RayHit& hit) { return !hit.collider->Node().IsUnder(body.Node()); });
   const float pressedIn = ground == hits.end() ? 0 : Max(TRAVEL - ground->distance, 0);
   if (pressedIn > 0) {
     const float rising = Dot(body.PointVelocity(ground->point), ground->normal);

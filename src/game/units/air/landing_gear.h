@@ -12,8 +12,8 @@ class Rigidbody;
 /// aircraft up: the flight model does the rolling and steering. A landing too hard for it puts the belly on the ground.
 class GearLeg final : public Component {
  public:
-  float stiffness = 40;   ///< m/s² of the whole aircraft for each metre that it is pressed in
-  float damping = 5;      ///< per second
+  float stiffness = 40;    ///< m/s² of the whole aircraft for each metre that it is pressed in
+  float damping = 5;       ///< per second
   Ref<SceneObject> strut;  ///< the leg that is seen, which gives way with it
 
   void Describe(Fields& fields);
@@ -34,7 +34,7 @@ class GearLeg final : public Component {
 class GearAnimator final : public Component {
  public:
   std::vector<Ref<SceneObject>> legs;
-  float stowAngle = 90;  ///< degrees about each leg's x
+  float stowAngle = 90;   ///< degrees about each leg's x
   float duration = 2.5f;  ///< seconds
 
   void Describe(Fields& fields);

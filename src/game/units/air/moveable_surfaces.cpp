@@ -25,7 +25,9 @@ void Spin(const std::vector<Ref<Spinning>>& spinners, float factor) {
 
 }  // namespace
 
-void RotateTransform::Swing::Describe(Fields& fields) { VELKOR_FIELDS(fields, rotate, factor, offSet, clamp, min, max); }
+void RotateTransform::Swing::Describe(Fields& fields) {
+  VELKOR_FIELDS(fields, rotate, factor, offSet, clamp, min, max);
+}
 
 void RotateTransform::Describe(Fields& fields) {
   VELKOR_FIELDS(fields, isActive, transf, value, valueFactor, valueOffSet, minValue, maxValue, x, y, z);

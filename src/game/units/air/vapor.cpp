@@ -55,7 +55,8 @@ void BlanketVapor::Awake() {
 
 float BlanketVapor::StrengthAt(float load, float speed) const {
   const float share = ThresholdShare();
-  return InverseLerp(gMin * share, gMax * share, load) * Square(InverseLerp(speedThreshold * MIN_RATIO, speedThreshold, speed));
+  return InverseLerp(gMin * share, gMax * share, load) *
+         Square(InverseLerp(speedThreshold * MIN_RATIO, speedThreshold, speed));
 }
 
 void BlanketVapor::FixedUpdate() {
@@ -80,7 +81,8 @@ BlanketVapor::Strain BlanketVapor::EstimateGhostStrain() {
 }
 
 void BlanketVapor::Update() {
-  static const PropertyId SIDE_OPACITY("_Sideopacitymult"), SCROLL_DIR("_ScrollDir"), SCROLL_SPEED("_OpacityTexspeedXY");
+  static const PropertyId SIDE_OPACITY("_Sideopacitymult"), SCROLL_DIR("_ScrollDir"),
+      SCROLL_SPEED("_OpacityTexspeedXY");
   if (_gFraction > 0 && !_objectsActive) SetSheetsActive(true);
   if (!_objectsActive || !aircraftKel) return;
 
@@ -90,7 +92,8 @@ void BlanketVapor::Update() {
     const auto material = sheet ? sheet->GetMaterial() : nullptr;
     if (!material) continue;
     sheet->properties.SetFloat(SIDE_OPACITY, material->GetFloat(SIDE_OPACITY) * _smoothedFraction);
-    sheet->properties.SetVector(SCROLL_DIR, -aircraftKel->Forward() * material->GetVector(SCROLL_SPEED).XYZ().XY().Length());
+    sheet->properties.SetVector(SCROLL_DIR,
+                                -aircraftKel->Forward() * material->GetVector(SCROLL_SPEED).XYZ().XY().Length());
   }
 }
 
