@@ -33,6 +33,10 @@ void Collider::SetTrigger(bool trigger) {
   if (std::exchange(_trigger, trigger) != trigger && _proxy) _proxy->Invalidate(Proxy::FILTER);
 }
 
+void Collider::SetQueriesOnly(bool queriesOnly) {
+  if (std::exchange(_queriesOnly, queriesOnly) != queriesOnly && _proxy) _proxy->Invalidate(Proxy::FILTER);
+}
+
 void Collider::SetSurface(float friction, float bounciness) {
   _friction = friction;
   _bounciness = bounciness;

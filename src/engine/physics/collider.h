@@ -32,6 +32,9 @@ class Collider : public Component {
   /// A trigger reports what overlaps it and stops nothing.
   bool IsTrigger() const { return _trigger; }
   void SetTrigger(bool trigger);
+
+  /// Queries still find it, but it touches and triggers nothing.
+  void SetQueriesOnly(bool queriesOnly);
   void SetSurface(float friction, float bounciness);
 
   Ref<Rigidbody> Body() const;
@@ -58,6 +61,7 @@ class Collider : public Component {
   virtual physics::Shape MakeShape(Vec3 scale) = 0;
 
   bool _trigger = false;
+  bool _queriesOnly = false;
   float _friction = 0.6f;  ///< of two that touch, the mean counts; so too for bounciness
   float _bounciness = 0;
   mutable std::unique_ptr<physics::Proxy> _proxy;

@@ -65,7 +65,9 @@ bool PairTable::LayersCollide(int layerA, int layerB) const {
   return IsLayer(layerA) && IsLayer(layerB) && !_ignoredLayers[layerA].Has(layerB);
 }
 
-bool PairTable::CanTouch(const Proxy& proxy) { return proxy.detectable && !(proxy.shape.surface && proxy.IsDynamic()); }
+bool PairTable::CanTouch(const Proxy& proxy) {
+  return proxy.detectable && !proxy.queriesOnly && !(proxy.shape.surface && proxy.IsDynamic());
+}
 
 Interaction PairTable::InteractionOf(const Proxy& a, const Proxy& b) const {
   if (a.body == b.body || _ignoredLayers[a.layer].Has(b.layer) || !CanTouch(a) || !CanTouch(b) || a.Ignores(b) ||

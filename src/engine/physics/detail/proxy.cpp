@@ -30,6 +30,7 @@ bool Proxy::ReadGeometry() {
 void Proxy::ReadFilter() {
   layer = collider.Node().Layer();
   trigger = collider.IsTrigger();
+  queriesOnly = collider._queriesOnly;
   detectable = !body || body->DetectsCollisions();
 }
 

@@ -49,6 +49,7 @@ class Proxy {
   int layer = 0;
   bool trigger = false;
   bool detectable = true;
+  bool queriesOnly = false;
   Body* body = nullptr;
   Shape shape;
 

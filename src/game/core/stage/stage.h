@@ -66,6 +66,9 @@ class Stage final : public Component {
 
   /// The unit whose results are the player's: the player's own, or whoever sent out the missile or drone they steer.
   static Ref<IUnit> RewardUnit();
+
+  /// The parent for whatever must go when the match does. None without a stage.
+  static Ref<SceneObject> Root() { return Instance ? &Instance->Node() : nullptr; }
   static std::string GetMissionScriptName(GamePlayMode mode);
 
   /// Starts the match, once the map is loaded and the player's unit in place.

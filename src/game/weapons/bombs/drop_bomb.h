@@ -126,7 +126,7 @@ class DropBomb : public IUnit {
   void EndLife();
   std::optional<float> SweepRadius() const;
   void CreditIntercept(const Projectile& projectile, Vec3 hitPosition) const;
-  void ReleaseMissile();
+  void SetOffMissile();
   void FireWarhead();
 
   // Flight.
@@ -137,7 +137,7 @@ class DropBomb : public IUnit {
   void ReadLaserSpot();
   std::optional<Vec3> ResolveGuidanceTarget();
   void UpdateWingDeploy();
-  void ApplyWingPose(float secondsUnfolding);
+  void ApplyWingPose(std::optional<float> secondsUnfolding);  ///< none: folded
   void Fly();
   void UpdatePreDeployRoll();
   void UpdateGuidance(std::optional<Vec3> aimPoint);
