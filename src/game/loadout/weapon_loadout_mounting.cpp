@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "engine/base/lists.h"
 #include "game/core/match_events.h"
 #include "game/core/runtime/unit.h"
 #include "game/loadout/weapon_catalog.h"
@@ -41,11 +42,6 @@ void Splice(std::vector<Ref<WeaponSystem>>& list, std::span<const Ref<WeaponSyst
             std::span<const Ref<WeaponSystem>> fresh) {
   list.insert(std::ranges::find_first_of(list, old), fresh.begin(), fresh.end());
   std::erase_if(list, [&](Ref<WeaponSystem> system) { return std::ranges::count(old, system) > 0; });
-}
-
-template <class T>
-void AddOnce(std::vector<Ref<T>>& list, Ref<T> item) {
-  if (std::ranges::count(list, item) == 0) list.push_back(item);
 }
 
 }  // namespace

@@ -78,6 +78,9 @@ class Player final : public Component {
   void LateUpdate() override;
   void OnUnitDestroying(IUnit& unit);
 
+  Ref<VehicleSeat> Seat() const;
+  Ref<SceneObject> Eye() const;  ///< the main camera or, without one, the unit
+  void UpdateAutoCannon();
   void AimTurrets() const;
   Vec3 PointUnderSight() const;
   void FireOnce() const;

@@ -136,6 +136,7 @@ class IUnit : public PhysicsObject {
   void SetLockedTarget(Ref<IUnit> target);
   float LockAcquiredTime() const { return _lockAcquiredTime; }
   const std::vector<Ref<IUnit>>& AvailableTargets() const { return _availableTargets; }
+  std::vector<Ref<IUnit>>& AvailableTargets() { return _availableTargets; }
   bool HasLockedTarget() const { return _lockedTarget && _lockedTarget->IsAlive(); }
   bool HasRadarLock() const { return HasLockedTarget() && IsRadarTracking(_lockedTarget); }
   bool IsRadarTracking(Ref<IUnit> target) const;

@@ -1,3 +1,4 @@
+#include "engine/base/lists.h"
 #include "engine/render/camera.h"
 #include "engine/scene/clock.h"
 #include "game/core/runtime/unit.h"
@@ -6,11 +7,6 @@
 
 namespace velkor {
 namespace {
-
-template <class List>
-bool Holds(const List& units, Ref<IUnit> unit) {
-  return std::ranges::find(units, unit) != units.end();
-}
 
 /// The living ones, as they lie from left to right before an eye.
 std::vector<Ref<IUnit>> LeftToRight(std::vector<Ref<IUnit>> units, const SceneObject& eye) {

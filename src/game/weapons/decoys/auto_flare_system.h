@@ -21,7 +21,7 @@ class AutoFlareSystem final : public Component {
   void Describe(Fields& fields);
 
   bool IsAutoFlaring() const { return _routine.IsRunning(); }
-  void StopAutoFlare() { _routine.Cancel(); }
+  void StopAutoFlare();
 
  private:
   void Awake() override;
@@ -37,7 +37,7 @@ class AutoFlareSystem final : public Component {
   Task<> SpreadSalvo();
 
   float _threatTimer = 0;
-  bool _aiSkippedThisThreat = false;
+  bool _decided = false;  ///< the crew has reacted to this threat, or missed it for good
   TaskHandle _routine;
 };
 

@@ -5,6 +5,7 @@
 
 namespace velkor {
 
+class CoverageCone;
 class IUnit;
 
 /// How a radar scans in one of its modes.
@@ -73,7 +74,7 @@ class AircraftSensorController final : public SensorMovement {
   float _currentYawAngle = 0;
   bool _movingRight = true;
   bool _inStt = false;
-  Ref<SceneObject> _aesaTrackBeam;
+  Ref<CoverageCone> _aesaTrackBeam;
 };
 
 }  // namespace velkor

@@ -10,6 +10,7 @@
 namespace velkor {
 
 class IUnit;
+class SensorNotchDebugOverlay;
 
 /// Battle management: for each team, the picture of all that any of its units detects. When the last of them loses a
 /// target, the whole team loses its locks on it.
@@ -43,6 +44,7 @@ class BMSManager final : public Component {
   void Withdraw(Team team, Ref<IUnit> contributor, Ref<IUnit> target);
 
   std::map<Team, BMS> _pictures;
+  Ref<SensorNotchDebugOverlay> _notchOverlay;
 };
 
 }  // namespace velkor

@@ -35,6 +35,8 @@ class LineOfSightSensor final : public Component {
 
  private:
   void Awake() override;
+  void FindTargetsInCone();
+  void FindTargetsInSight();
 
   Ref<RangeSensor> _range;
   std::vector<Ref<SensorHit>> _inCone;

@@ -69,14 +69,11 @@ class SensorHit final : public Component {
 
   void WatchMissiles();
   void OnStateChange();
-  bool IsHeard() const;
   void UpdateTone();
   void BeepForSearchRadar();
 
   std::vector<NoticeDelay> _noticeDelays;
-  bool _wasLocked = false;
-  bool _wasIncoming = false;
-  bool _sounding = false;
+  bool _locked = false;
   float _nextSearchBeepTime = 0;
 };
 

@@ -9,6 +9,7 @@
 
 namespace velkor {
 
+class CoverageCone;
 class IUnit;
 class LineOfSightSensor;
 class RangeSensor;
@@ -24,6 +25,7 @@ enum class Denial { None, TooSmall, Clutter, Jammed, Notch, Range };
 class SensorKel final : public Component, public ISchedulable {
  public:
   static constexpr int EXECUTION_ORDER = -140;
+  static constexpr float POINT_BLANK = 0.001f;        ///< metres within which a target has no direction
   static constexpr float STT_GATE_ANGLE = 4;          ///< degrees
   static constexpr float GMTI_MIN_SPEED = 4;          ///< m/s below which a radar takes a vehicle for ground
   static constexpr float GROUND_CLUTTER_HEIGHT = 25;  ///< metres
@@ -35,8 +37,7 @@ class SensorKel final : public Component, public ISchedulable {
   std::string rwrCode;                       ///< what warning receivers show for it
   float holdingLockTimeAfterSignalLost = 5;  ///< seconds
   bool isMissileTrackingSensor = false;
-  Ref<SceneObject> cone;   ///< shows its coverage: 1 m long and wide, along z
-  Ref<UnitSensor> parent;  ///< unless set, the nearest on or above its object
+  Ref<UnitSensor> parent;  ///< unless set, that of the nearest unit above it
 
   void Describe(Fields& fields);
 
@@ -101,23 +102,23 @@ class SensorKel final : public Component, public ISchedulable {
   void Start() override;
   void OnEnable() override;
   void OnDisable() override;
+  void OnDestroy() override;
+  void JoinUnit();
 
   void OnSignal(SensorHit& hit, float strength);
   void OnSignalLost(SensorHit& hit);
   bool Ignores(Ref<IUnit> target) const;
   bool IsJammedBy(const IUnit& target, float distance) const;
   void DropExpired();
-  void UpdateCone() const;
+  void UpdateCone();
 
   Ref<RangeSensor> _rangeSensor;
+  Ref<CoverageCone> _cone;
   std::vector<DropTimer> _dropTimers;
   float _originalMaxDistance = 0;
   std::optional<Vec2> _originalAngles;
   bool _sttGateActive = false;
   int _rangeSensorCounter = 0;
 };
-
-/// Scales a coverage cone to those full angles and that length in the world, whatever its parent's scale.
-void FitCone(SceneObject& cone, float horizontalAngle, float verticalAngle, float reach);
 
 }  // namespace velkor

@@ -36,8 +36,8 @@ class SensorMovement : public Component {
 /// An antenna that goes round and round, one bar a revolution.
 class RotatingSensor final : public SensorMovement {
  public:
-  Ref<SceneObject> physicallyRotatingObject;
-  Vec3 mechanicalRotationSpeedDegPerSec;  ///< about the antenna's own axes
+  Ref<SceneObject> physicallyRotatingObject;  ///< unless set, only the pivot turns
+  Vec3 mechanicalRotationSpeedDegPerSec;      ///< about the antenna's own axes
 
   void Describe(Fields& fields);
 
