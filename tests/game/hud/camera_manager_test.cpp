@@ -1,0 +1,181 @@
+#include "engine/base/random.h"
+#include "game/core/match_events.h"
+#include "game/core/runtime/floating_origin.h"
+#include "game/core/settings/unit_prefs.h"
+#include "game/hud/camera/camera_types.h"
+#include "game/hud/camera/flyby_cam_controller.h"
+#include "tests/game/hud/camera_test_game.h"
+
+namespace velkor {
+namespace {
+
+TEST_F(CameraTest, CyclesPastMissingMountsAndTellsTheTypeBeforeTheSeat) {
+  std::string told;
+  const Connection type = cameras->onCameraTypeChanged.Connect([&](auto) { told += "type "; });
+  const Connection seat = cameras->onSelectedSeatChanged.Connect([&](auto) { told += "seat "; });
+  Watch("f-16", ALOFT);
+  EXPECT_EQ(Type(), TPS_Aircraft);
+  cameras->NextCamera();
+  EXPECT_EQ(Type(), UNIT_FPS_POV);
+  EXPECT_EQ(told, "type seat type ");
+
+  cameras->selectedSeat->actionCam = {};
+  cameras->NextCamera();
+  EXPECT_EQ(Type(), FREE_ORBIT_BIG);
+}
+
+TEST_F(CameraTest, StoredChoiceOutlivesPassingCamerasAndAReloadButNeedsItsMount) {
+  Watch("f-16", ALOFT);
+  cameras->SetCameraByType(UNIT_ATTATCHED1);
+  cameras->ToggleFlybyCam();
+  UnitPrefs::SavePrefs();
+  cameras->SetCameraByType(FREE_ORBIT_BIG);
+  UnitPrefs::LoadPrefs();
+
+  Watch("su-27", ALOFT + Vec3{500, 0, 0});
+  EXPECT_EQ(Type(), UNIT_ATTATCHED1);
+  cameras->selectedSeat->actionCam = {};
+  cameras->SetCamera(cameras->selectedSeat);
+  EXPECT_EQ(Type(), TPS_Aircraft);
+}
+
+TEST_F(CameraTest, TankSightOpensAtFourTimesAndKeepsItsZoomAndAim) {
+  Watch("t-72", {0, 0.2f, 0}, 70);
+  const Vec3 aim = Quat::Euler(-5, 140, 0).Forward();
+  AimAlong(cameras->CurrentVirtualCamera(), aim);
+  cameras->NextCamera();
+  ASSERT_EQ(Type(), GUNNER_SIGHT);
+  game.Run(2);
+  EXPECT_NEAR(Eye().fieldOfView, 12.5f, 0.05f);
+
+  cameras->ZoomInButtonDown();
+  game.Run(1);
+  cameras->ZoomInOutButtonUp();
+  for (int view = 0; view < 5; ++view) {
+    EXPECT_EQ(cameras->isZoomOn, Type() == GUNNER_SIGHT);
+    cameras->NextCamera();
+    game.Run(0.6f);
+    EXPECT_LT(Angle(Eye().Forward(), aim), 2) << DisplayName(Type());
+  }
+  EXPECT_EQ(Type(), GUNNER_SIGHT);
+  EXPECT_NEAR(cameras->targetZoomLevel, 7, 0.1f);
+}
+
+TEST_F(CameraTest, AutomaticZoomKeepsTheTargetsApparentSize) {
+  Watch("t-72", {0, 0.2f, 0});
+  cameras->isZoomOn = true;
+  cameras->targetZoomLevel = 8;
+  game.Run(3);
+  ReplayStatus::Get().isReplaying = true;
+  cameras->trackingTarget = SceneObject::Create("Target");
+  cameras->trackingTarget->SetPosition(Eye().Position() + Eye().Forward() * 1000);
+  cameras->SetAutoZoom(true);
+  cameras->trackingTarget->Move(Eye().Forward() * 1000);
+  game.Run(3);
+  EXPECT_NEAR(cameras->ActualZoomLevel(), 16, 0.2f);
+}
+
+TEST_F(CameraTest, TrackingHoldsTheViewWithinAConeThatNarrowsWithZoom) {
+  Watch("t-72", {0, 0.2f, 0});
+  cameras->SetCameraByType(CIWS_ATTATCHED_BUT_STABILIZED);
+  cameras->trackingTarget = SceneObject::Create("Target");
+  cameras->trackingTarget->SetPosition({3000, 0, -3000});
+  cameras->SetXYAxis({2, 0});
+  for (const auto [zoom, cone] : {std::pair{false, 32.0f}, {true, 8.0f}}) {
+    cameras->isZoomOn = zoom;
+    cameras->targetZoomLevel = 4;
+    game.Run(2);
+    EXPECT_NEAR(Angle(*AimDirection(cameras->CurrentVirtualCamera()), {1, 0, -1}), cone, 2.5f / (zoom ? 4 : 1));
+  }
+}
+
+TEST_F(CameraTest, ChaseViewIsSteadyAtAnyFrameRateThroughAShiftAndAPause) {
+  const auto jet = Watch("f-16", ALOFT);
+  game.Run(3);
+  for (const float rate : {30.0f, 60.0f, 144.0f}) {
+    game.SetFrameRate(rate);
+    game.Run(0.5f);
+    Vec3 last = jet->Position() - Eye().Position();
+    for (int frame = 0; frame < 40; ++frame) {
+      if (frame == 10) FloatingOrigin::Shift({-1200, 0, 960});
+      Time::SetScale(frame == 20 ? 0 : 1);
+      game.Step();
+      const Vec3 now = jet->Position() - Eye().Position();
+      ASSERT_LT(Distance(std::exchange(last, now), now), 0.3f) << rate << " fps, frame " << frame;
+      ASSERT_TRUE(cameras->cameraVelocity.IsFinite());
+    }
+  }
+}
+
+TEST_F(CameraTest, StaysAboveTheGroundAndOutlivesItsUnit) {
+  const auto tank = Watch("t-72", {0, 0.2f, 0});
+  cameras->GetVirtualCameraPOV()->vertical.value = -60;
+  game.Step(5);
+  EXPECT_NEAR(Eye().Position().y, 0.6f, 0.01f);
+
+  cameras->SetCameraByType(UNIT_FPS_POV);
+  game.Step();
+  DestroyImmediate(tank->Node());
+  game.Step(2);
+  cameras->NextCamera();
+  const auto next = Watch("t-72", {300, 0.2f, 0});
+  game.Step();
+  EXPECT_EQ(Type(), UNIT_FPS_POV);
+  EXPECT_LT(Distance(Eye().Position(), next->Position()), 5);
+}
+
+TEST_F(CameraTest, BombCameraReturnsAfterThreeSecondsAndOnlyABombMakesItSticky) {
+  Watch("t-72", {0, 0.2f, 0});
+  const auto drop = [&](bool bomb) {
+    const auto weapon = game.Add<IUnit>({0, 500, 900});
+    cameras->RegisterPlayerLaunchedBomb(weapon, bomb);
+    return weapon;
+  };
+  for (const bool bomb : {false, true}) {
+    const auto weapon = drop(bomb);
+    EXPECT_EQ(Type(), TPS_AutoYaw);
+    cameras->ToggleBombCam();
+    game.Run(1);
+    weapon->Node().SetActive(false);
+    game.Run(2.9f);
+    EXPECT_EQ(Type(), BOMB_CAM);
+    EXPECT_LT(Distance(Eye().Position(), weapon->Position()), 4);
+    game.Run(0.2f);
+    EXPECT_EQ(Type(), TPS_AutoYaw);
+    EXPECT_EQ(cameras->IsBombCamSticky(), bomb);
+  }
+
+  const auto first = drop(true), second = drop(true);
+  EXPECT_EQ(Type(), BOMB_CAM);
+  EXPECT_EQ(cameras->lastPlayerLaunchedBomb, first);
+  cameras->ToggleBombCam();
+  EXPECT_EQ(cameras->lastPlayerLaunchedBomb, second);
+  cameras->NextCamera();
+  EXPECT_EQ(Type(), TPS_AutoYaw);
+  EXPECT_FALSE(cameras->IsBombCamSticky());
+}
+
+TEST_F(CameraTest, OnlyNearExplosionsShakeAndThePictureSettles) {
+  game.Step(2);
+  const auto fixed = game.Add<VirtualCamera>({0, 50, 0});
+  fixed->priority = 1000;
+  game.Run(1);
+  for (const auto [distance, felt] : {std::pair{301.0f, false}, {20.0f, true}}) {
+    MatchEvents::Get().explosionFelt(fixed->Position() + Vec3{distance, 0, 0}, 1);
+    game.Step(4);
+    EXPECT_EQ(Distance(Eye().Position(), fixed->Position()) > 0.01f, felt);
+    game.Run(1);
+    EXPECT_EQ(Eye().Position(), fixed->Position());
+  }
+}
+
+TEST(FlybyCamera, StandsAheadByTheUnitsSpeed) {
+  RandomStream random;
+  for (int i = 0; i < 100; ++i) {
+    EXPECT_THAT(FlybyOffset({0, 0, 300}, random).z, testing::AllOf(testing::Ge(600), testing::Le(720.01f)));
+    EXPECT_THAT(FlybyOffset({10, 0, 0}, random).x, testing::AllOf(testing::Ge(50), testing::Le(75)));
+  }
+}
+
+}  // namespace
+}  // namespace velkor
