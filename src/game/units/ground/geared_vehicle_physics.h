@@ -47,7 +47,7 @@ class GearedVehiclePhysics final : public Component {
   std::vector<float> axleSteering;  ///< the steer coefficient of each axle, from the front
   bool axlesDriven = true;
 
-  float wheelRadius = 0.5f;        ///< metres; 0: the height of the first anchor
+  float wheelRadius = 0.5f;        ///< metres
   float suspensionTravel = 0.42f;  ///< metres
   float springStiffness = 5;       ///< extra, near full compression
   float tireGrip = 1.2f;
@@ -115,8 +115,7 @@ class GearedVehiclePhysics final : public Component {
   // Setting up.
   void RigModelWheels();
   void MeasureWheels();
-  float Radius() const;
-  void StartEngineSound();
+  void AddEngineSound();
 
   // Drive train.
   void ChooseDirection();
@@ -131,6 +130,7 @@ class GearedVehiclePhysics final : public Component {
   void Steer();
   float SteerAngleOf(const WheelSetup& wheel) const;
   RayQuery ProbeOf(const WheelSetup& wheel, const Pose& body) const;
+  std::optional<RayHit> GroundUnder(int wheelIndex, const Pose& body) const;
   void StepWheels(const Pose& body);
   bool Suspend(WheelSetup& wheel, const RayHit& hit, Vec3 pointVelocity);
   void Grip(const Pose& body, Vec3 point, Vec3 right, Vec3 velocity, Vec3 contact);

@@ -32,6 +32,7 @@ class TrailerHitch final : public Component {
   void OnDisable() override;
   void OnDestroy() override;
   void SnapToSocket();
+  bool IsCoupled() const { return _socketParent && _truckBody && _trailerBody; }
 
   Ref<GearedVehiclePhysics> _truckPhysics;
   Ref<GearedVehiclePhysics> _trailerPhysics;

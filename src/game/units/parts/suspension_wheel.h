@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+
+#include "engine/base/geometry.h"
 #include "engine/scene/component.h"
 
 namespace velkor {
@@ -23,5 +26,8 @@ class SuspensionWheel final : public Component {
   Ref<Rigidbody> _body;
   bool _grounded = false;
 };
+
+/// How far along the ray there is something solid, and not its own, for the body to stand on.
+std::optional<float> DistanceToSupport(const Rigidbody& body, const Ray& ray, float reach);
 
 }  // namespace velkor

@@ -48,8 +48,7 @@ class HelicopterKel : public IUnit {
   bool CanBeHurt() const;
   bool TakeRound(Projectile& projectile);
   void StrikeGround(const Collision& collision);
-  void BreakUp(Vec3 point);
-  void LoseLift();
+  void ShedPartAt(Vec3 point);
   void SettleWreck();
 
   std::optional<float> _autoLevelWantStartTime;

@@ -68,7 +68,6 @@ class HelicopterPhysics1 final : public Component {
   void Update() override;
   void FixedUpdate() override;
 
-  bool FindSurface() const;
   void LatchAltitude();
   float HoldCollective(float mastUpright);
   void UpdateLift(float mastUpright);

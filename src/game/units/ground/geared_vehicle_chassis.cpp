@@ -1,0 +1,147 @@
+#include "engine/physics/rigidbody.h"
+#include "engine/scene/clock.h"
+#include "game/units/ground/geared_vehicle_cast_batcher.h"
+#include "game/units/ground/geared_vehicle_physics.h"
+
+// The forces on a geared vehicle: springs, tyres, yaw control and brakes.
+
+namespace velkor {
+namespace {
+
+constexpr float PROBE_MARGIN = 0.3f;  // metres below a hanging wheel
+
+constexpr float BUMP_STOP_BOUNCE = 0.25f;
+constexpr float BUMP_STOP_MAX_REBOUND = 2.5f;  // m/s
+constexpr float STIFFENING_COMPRESSION = 0.6f;
+constexpr float MAX_SPRING_LOAD = 4;  // times a wheel's share of the weight
+constexpr float DAMPER_RATE = 0.5f;   // shares of it per m/s
+
+constexpr float TRIP_START_SPEED = 4;  // m/s sideways at which a slide begins to roll the vehicle over
+constexpr float TRIP_FULL_SPEED = 9;
+
+constexpr float YAW_GAIN = 10;          // N m for each kg and rad/s of error
+constexpr float PIVOT_YAW_RATE = 0.9f;  // rad/s of a tracked vehicle at rest
+constexpr float FAST_YAW_RATE = 0.3f;   // and from the speed below on
+constexpr float FAST_YAW_SPEED = 25;    // m/s
+
+constexpr float PEDAL_RELEASED = 0.01f;
+constexpr float HOLD_SPEED = 1;  // m/s below which a parked vehicle is held
+constexpr float HOLD_RATE = 2;   // a second
+
+}  // namespace
+
+float SteerLimit(float maxSteerAngle, float wheelbase, float gripAcceleration, float speed) {
+  constexpr float OVERSTEER = 1.3f;
+  if (Square(speed) <= 1) return maxSteerAngle;
+  return Min(maxSteerAngle, OVERSTEER * Atan2Deg(wheelbase * gripAcceleration, Square(speed)));
+}
+
+Pose GearedVehiclePhysics::BodyPose() const { return {_body->BodyPosition(), _body->BodyRotation()}; }
+float GearedVehiclePhysics::Weight() const { return -Physics::Gravity().y * _body->Mass(); }
+
+void GearedVehiclePhysics::Steer() {
+  if (tankSteering) return;
+  const float limit = SteerLimit(maxSteerAngle, _wheelbase, -Physics::Gravity().y * tireGrip, _forwardSpeed);
+  _currentSteer = MoveTowards(_currentSteer, limit * steerInput, steerSpeed * Time::FIXED_DELTA);
+}
+
+float GearedVehiclePhysics::SteerAngleOf(const WheelSetup& wheel) const {
+  return wheel.isSteering ? _currentSteer * wheel.steerCoefficient : 0;
+}
+
+RayQuery GearedVehiclePhysics::ProbeOf(const WheelSetup& wheel, const Pose& body) const {
+  const float length = _body->IsKinematic() ? 0 : CAST_ORIGIN_LIFT + suspensionTravel + wheelRadius + PROBE_MARGIN;
+  return {.ray = {body * (wheel.anchorBaseRootPos + Vec3::UP * CAST_ORIGIN_LIFT), -body.rotation.Up()},
+          .maxDistance = length,
+          .filter = {groundLayers, Triggers::Ignore}};
+}
+
+std::optional<RayHit> GearedVehiclePhysics::GroundUnder(int wheelIndex, const Pose& body) const {
+  const auto nearestForeign = [this](std::span<const RayHit> hits) -> std::optional<RayHit> {
+    const auto hit = std::ranges::find_if(hits, [this](const RayHit& each) { return each.collider && each.body != _body; });
+    return hit == hits.end() ? std::nullopt : std::optional(*hit);
+  };
+  const auto batcher = GearedVehicleCastBatcher::Instance;
+  if (batcher && _castBatchStart >= 0) return nearestForeign(batcher->HitsOf(_castBatchStart + wheelIndex));
+
+  RayHit buffer[GearedVehicleCastBatcher::MAX_HITS_PER_RAY];
+  const RayQuery probe = ProbeOf(wheels[wheelIndex], body);
+  return nearestForeign(Physics::RaycastAll(probe.ray, probe.maxDistance, buffer, probe.filter));
+}
+
+void GearedVehiclePhysics::StepWheels(const Pose& body) {
+  const float driveShare = _drivingWheelCount > 0 ? DriveForce() / static_cast<float>(_drivingWheelCount) : 0;
+  for (int i = 0; i < WheelCount(); ++i) {
+    WheelSetup& wheel = wheels[i];
+    const auto hit = GroundUnder(i, body);
+    const Vec3 point = body * wheel.anchorBaseRootPos;
+    const Vec3 velocity = _body->PointVelocity(point);
+    wheel.compression = 0;
+    wheel.grounded = hit && Suspend(wheel, *hit, velocity);
+    if (!wheel.grounded) continue;
+
+    const Quat axes = wheel.isSteering ? body.rotation * Quat::AngleAxis(SteerAngleOf(wheel), Vec3::UP) : body.rotation;
+    Grip(body, point, axes.Right(), tankSteering ? _body->Velocity() : velocity, hit->point);
+    if (wheel.isDriving && driveShare != 0) _body->AddForceAtPoint(axes.Forward() * driveShare, point);
+  }
+}
+
+bool GearedVehiclePhysics::Suspend(WheelSetup& wheel, const RayHit& hit, Vec3 pointVelocity) {
+  const float compression = 1 - (hit.distance - CAST_ORIGIN_LIFT - wheelRadius) / suspensionTravel;
+  wheel.compression = Clamp01(compression);
+  if (compression <= 0) return false;
+
+  if (const float closing = -Dot(pointVelocity, hit.normal); compression > 1 && closing > 0) {
+    const float change = closing + Min(BUMP_STOP_BOUNCE * closing, BUMP_STOP_MAX_REBOUND);
+    const float mass = _body->Mass() / static_cast<float>(WheelCount());
+    _body->AddForceAtPoint(hit.normal * (change * mass), hit.point, ForceMode::Impulse);
+  }
+
+  const float stiffening = compression >= STIFFENING_COMPRESSION ? (compression - 0.5f) * springStiffness : 0;
+  const float spring = Min(2 * compression + stiffening, MAX_SPRING_LOAD);
+  const float damper = Clamp(DAMPER_RATE * pointVelocity.y, -1, 1);
+  _body->AddForceAtPoint(Vec3::UP * ((hit.normal.y * spring - damper) * _springForcePerWheel), hit.point);
+  return true;
+}
+
+void GearedVehiclePhysics::Grip(const Pose& body, Vec3 point, Vec3 right, Vec3 velocity, Vec3 contact) {
+  const float sideSpeed = Dot(velocity, right);
+  const float wanted = sideSpeed * tireGrip * _body->Mass() / static_cast<float>(WheelCount()) / Time::FIXED_DELTA;
+  const float limit = tireGrip * _springForcePerWheel;
+
+  // Pushing at the height of the centre of mass keeps a corner from tipping it. Only a fast slide trips it.
+  const Vec3 up = body.rotation.Up();
+  Vec3 at = point + up * Dot(_body->WorldCenterOfMass() - point, up);
+  if (std::abs(wanted) > limit) at = Lerp(at, contact, InverseLerp(TRIP_START_SPEED, TRIP_FULL_SPEED, std::abs(sideSpeed)));
+  _body->AddForceAtPoint(right * -Clamp(wanted, -limit, limit), at);
+}
+
+void GearedVehiclePhysics::ControlYaw() {
+  const float yawRate = _body->AngularVelocity().y;
+  const auto turnAt = [&](float target) { _body->AddTorque(Vec3::UP * ((target - yawRate) * _body->Mass() * YAW_GAIN)); };
+  if (tankSteering && IsHandbrakeSet()) {
+    const float limit = _wheelbase / 4 * tireGrip * Weight();
+    _body->AddTorque(Vec3::UP * Clamp(-yawRate * _body->InertiaTensor().y / Time::FIXED_DELTA, -limit, limit));
+  } else if (tankSteering) {
+    const float rate = Lerp(PIVOT_YAW_RATE, FAST_YAW_RATE, std::abs(_forwardSpeed) / FAST_YAW_SPEED);
+    turnAt(steerInput * driveMultiplier * (_forwardSpeed < -0.5f ? -rate : rate));
+  } else if (_hasSteeringWheels && handbrakeInput < 0.5f && _wheelbase > 0) {
+    turnAt(TanDeg(_currentSteer) * _forwardSpeed / _wheelbase);
+  }
+}
+
+void GearedVehiclePhysics::BrakeAndResist(Vec3 forward) {
+  const float speed = std::abs(_forwardSpeed);
+  const bool released = throttleInput < PEDAL_RELEASED && brakeInput < PEDAL_RELEASED;
+  const bool parked = released && (!playerDriving || speed < PLAYER_AUTO_BRAKE_SPEED);
+  const float brake = parked ? 1 : Max(_reverseMode ? throttleInput : brakeInput, handbrakeInput);
+  if (brake > PEDAL_RELEASED && speed > 0.1f) _body->AddForce(forward * (-Sign(_forwardSpeed) * brake * brakeForce));
+
+  const Vec3 drift = _body->Velocity().Horizontal();
+  if ((parked || IsHandbrakeSet()) && speed < HOLD_SPEED) {
+    _body->AddForce(ClampLength(drift * (-HOLD_RATE * _body->Mass()), tireGrip * Weight()));
+  }
+  if (drift.Length() > 0.5f) _body->AddForce(drift.Normalized() * -(rollingResistance + aeroDragCoeff * drift.LengthSquared()));
+}
+
+}  // namespace velkor

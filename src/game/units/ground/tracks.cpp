@@ -1,0 +1,89 @@
+#include "game/units/ground/tracks.h"
+
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/scene/mesh.h"
+#include "engine/scene/register.h"
+
+namespace velkor {
+namespace {
+
+const RegisterTypes<TrackDeformer, TrackScroller> registered;
+
+constexpr float TRACK_RADIUS = 5;           // metres
+constexpr float LEAST_SCREEN_SHARE = 0.02f;  // of the picture's height
+
+bool IsWorthAnimating(const MeshRenderer& track) {
+  const auto camera = Camera::Main();
+  if (!camera) return true;
+  const float halfView = Distance(camera->Position(), track.Position()) * TanDeg(camera->fieldOfView / 2);
+  return TRACK_RADIUS > LEAST_SCREEN_SHARE * halfView && camera->GetFrustum().Intersects(track.Position(), TRACK_RADIUS);
+}
+
+}  // namespace
+
+void TrackDeformer::Describe(Fields& fields) { VELKOR_FIELDS(fields, anchorWheels); }
+
+void TrackDeformer::Awake() {
+  _renderer = GetComponent<MeshRenderer>();
+  for (const auto wheel : anchorWheels) {
+    if (wheel) _wheels.push_back({wheel, wheel->LocalPosition().x, Node().InverseTransformPoint(wheel->Position()), {}});
+  }
+  if (!_renderer || !_renderer->mesh || _wheels.empty()) SetEnabled(false);
+}
+
+/// Each vertex below the axles follows the nearest wheel.
+void TrackDeformer::TakeOwnMesh() {
+  _restMesh = _renderer->mesh;
+  _renderer->mesh = _mesh = Assets::Create<Mesh>(_restMesh->Name());
+  _mesh->positions = _restMesh->positions;
+  _mesh->normals = _restMesh->normals;
+  _mesh->uvs = _restMesh->uvs;
+  _mesh->colors = _restMesh->colors;
+  _mesh->indices = _restMesh->indices;
+  _mesh->sections = _restMesh->sections;
+
+  for (int i = 0; i < std::ssize(_mesh->positions); ++i) {
+    const Vec3 vertex = _mesh->positions[i];
+    const auto nearest = std::ranges::min_element(_wheels, {}, [&](const RoadWheel& each) { return std::abs(each.center.z - vertex.z); });
+    if (vertex.y < nearest->center.y) nearest->vertices.push_back(i);
+  }
+}
+
+void TrackDeformer::LateUpdate() {
+  if (!IsWorthAnimating(*_renderer)) return;
+  if (!_mesh) TakeOwnMesh();
+  const std::vector<Vec3>& rest = _restMesh->positions;
+  std::vector<Vec3>& bent = _mesh->positions;
+  for (const RoadWheel& each : _wheels) {
+    const float rise = each.wheel ? each.wheel->LocalPosition().x - each.restHeight : 0;
+    for (const int i : each.vertices) bent[i].y = rest[i].y + rise;
+  }
+  _mesh->Commit();
+}
+
+void TrackDeformer::OnDestroy() { Destroy(_mesh); }
+
+void TrackScroller::FollowerWheel::Describe(Fields& fields) { VELKOR_FIELDS(fields, wheel, rate); }
+void TrackScroller::Describe(Fields& fields) { VELKOR_FIELDS(fields, referenceWheel, scrollRate, scrollYAxis, followerWheels); }
+
+void TrackScroller::Awake() {
+  _renderer = GetComponent<MeshRenderer>();
+  if (referenceWheel) _previousAngle = referenceWheel->LocalRotation().EulerAngles().y;
+}
+
+void TrackScroller::LateUpdate() {
+  static const PropertyId BASE_MAP_TRANSFORM("_BaseMap_ST");
+  if (!_renderer || !referenceWheel || !IsWorthAnimating(*_renderer)) return;
+  const float angle = referenceWheel->LocalRotation().EulerAngles().y;
+  const float delta = DeltaAngle(angle, std::exchange(_previousAngle, angle));
+  if (delta == 0) return;
+
+  _offset = Repeat(_offset + delta * scrollRate, 1);
+  _renderer->properties.SetVector(BASE_MAP_TRANSFORM, scrollYAxis ? Vec4{1, 1, 0, _offset} : Vec4{1, 1, _offset, 0});
+  for (const auto& [wheel, rate] : followerWheels) {
+    if (wheel) wheel->RotateLocal(Quat::AngleAxis(-delta * rate, Vec3::UP));
+  }
+}
+
+}  // namespace velkor
