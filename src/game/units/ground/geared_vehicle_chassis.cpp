@@ -58,7 +58,8 @@ RayQuery GearedVehiclePhysics::ProbeOf(const WheelSetup& wheel, const Pose& body
 
 std::optional<RayHit> GearedVehiclePhysics::GroundUnder(int wheelIndex, const Pose& body) const {
   const auto nearestForeign = [this](std::span<const RayHit> hits) -> std::optional<RayHit> {
-    const auto hit = std::ranges::find_if(hits, [this](const RayHit& each) { return each.collider && each.body != _body; });
+    const auto hit =
+        std::ranges::find_if(hits, [this](const RayHit& each) { return each.collider && each.body != _body; });
     return hit == hits.end() ? std::nullopt : std::optional(*hit);
   };
   const auto batcher = GearedVehicleCastBatcher::Instance;
@@ -112,13 +113,16 @@ void GearedVehiclePhysics::Grip(const Pose& body, Vec3 point, Vec3 right, Vec3 v
   // Pushing at the height of the centre of mass keeps a corner from tipping it. Only a fast slide trips it.
   const Vec3 up = body.rotation.Up();
   Vec3 at = point + up * Dot(_body->WorldCenterOfMass() - point, up);
-  if (std::abs(wanted) > limit) at = Lerp(at, contact, InverseLerp(TRIP_START_SPEED, TRIP_FULL_SPEED, std::abs(sideSpeed)));
+  if (std::abs(wanted) > limit)
+    at = Lerp(at, contact, InverseLerp(TRIP_START_SPEED, TRIP_FULL_SPEED, std::abs(sideSpeed)));
   _body->AddForceAtPoint(right * -Clamp(wanted, -limit, limit), at);
 }
 
 void GearedVehiclePhysics::ControlYaw() {
   const float yawRate = _body->AngularVelocity().y;
-  const auto turnAt = [&](float target) { _body->AddTorque(Vec3::UP * ((target - yawRate) * _body->Mass() * YAW_GAIN)); };
+  const auto turnAt = [&](float target) {
+    _body->AddTorque(Vec3::UP * ((target - yawRate) * _body->Mass() * YAW_GAIN));
+  };
   if (tankSteering && IsHandbrakeSet()) {
     const float limit = _wheelbase / 4 * tireGrip * Weight();
     _body->AddTorque(Vec3::UP * Clamp(-yawRate * _body->InertiaTensor().y / Time::FIXED_DELTA, -limit, limit));
@@ -141,7 +145,8 @@ void GearedVehiclePhysics::BrakeAndResist(Vec3 forward) {
   if ((parked || IsHandbrakeSet()) && speed < HOLD_SPEED) {
     _body->AddForce(ClampLength(drift * (-HOLD_RATE * _body->Mass()), tireGrip * Weight()));
   }
-  if (drift.Length() > 0.5f) _body->AddForce(drift.Normalized() * -(rollingResistance + aeroDragCoeff * drift.LengthSquared()));
+  if (drift.Length() > 0.5f)
+    _body->AddForce(drift.Normalized() * -(rollingResistance + aeroDragCoeff * drift.LengthSquared()));
 }
 
 }  // namespace velkor

@@ -33,10 +33,10 @@ void WheelSetup::Describe(Fields& fields) {
 
 void GearedVehiclePhysics::Describe(Fields& fields) {
   VELKOR_FIELDS(fields, wheels, axleSteering, axlesDriven, wheelRadius, suspensionTravel, springStiffness, tireGrip,
-                groundLayers, anchorAtWheelCenter, spinAroundLocalY, maxSteerAngle, steerSpeed, tankSteering, gearRatios,
-                reverseGearRatio, finalDriveRatio, maxEngineTorque, idleRPM, maxRPM, upshiftRPM, downshiftRPM,
-                shiftDuration, brakeForce, aeroDragCoeff, rollingResistance, engineClip, engineGroup, engineVolume,
-                enginePitchMin, enginePitchMax);
+                groundLayers, anchorAtWheelCenter, spinAroundLocalY, maxSteerAngle, steerSpeed, tankSteering,
+                gearRatios, reverseGearRatio, finalDriveRatio, maxEngineTorque, idleRPM, maxRPM, upshiftRPM,
+                downshiftRPM, shiftDuration, brakeForce, aeroDragCoeff, rollingResistance, engineClip, engineGroup,
+                engineVolume, enginePitchMin, enginePitchMax);
 }
 
 void GearedVehiclePhysics::Validate() const {
@@ -155,9 +155,9 @@ void GearedVehiclePhysics::FixedUpdate() {
 }
 
 void GearedVehiclePhysics::ChooseDirection() {
-  const bool change = _reverseMode
-                          ? throttleInput > PEDAL_PRESSED && brakeInput < PEDAL_PRESSED && _forwardSpeed > -GEAR_CHANGE_SPEED
-                          : brakeInput > PEDAL_PRESSED && throttleInput < PEDAL_PRESSED && _forwardSpeed < GEAR_CHANGE_SPEED;
+  const bool change =
+      _reverseMode ? throttleInput > PEDAL_PRESSED && brakeInput < PEDAL_PRESSED && _forwardSpeed > -GEAR_CHANGE_SPEED
+                   : brakeInput > PEDAL_PRESSED && throttleInput < PEDAL_PRESSED && _forwardSpeed < GEAR_CHANGE_SPEED;
   if (!change) return;
   _reverseMode = !_reverseMode;
   _currentGear = 0;

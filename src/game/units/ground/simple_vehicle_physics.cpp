@@ -32,13 +32,15 @@ void SimpleVehiclePhysics::Awake() {
 }
 
 void SimpleVehiclePhysics::FixedUpdate() {
-  const float target = std::abs(throttleInput) > DEAD_ZONE ? throttleInput * (throttleInput > 0 ? maxSpeed : reverseMaxSpeed) : 0;
+  const float target =
+      std::abs(throttleInput) > DEAD_ZONE ? throttleInput * (throttleInput > 0 ? maxSpeed : reverseMaxSpeed) : 0;
   const float rate = std::abs(target) > std::abs(_currentSpeed) ? acceleration : deceleration;
   _currentSpeed = MoveTowards(_currentSpeed, target, rate * Time::FIXED_DELTA);
 
   if (std::abs(steerInput) >= DEAD_ZONE) {
     const float turnRate = _turnRateBySpeed.Evaluate(std::abs(GetNormalizedSpeed())) * baseTurnRate * steerInput;
-    _body->MoveRotation(_body->BodyRotation() * Quat::AngleAxis(Sign(_currentSpeed) * turnRate * Time::FIXED_DELTA, Vec3::UP));
+    _body->MoveRotation(_body->BodyRotation() *
+                        Quat::AngleAxis(Sign(_currentSpeed) * turnRate * Time::FIXED_DELTA, Vec3::UP));
   }
   _body->SetVelocity((_body->BodyRotation().Forward() * _currentSpeed).WithY(_body->Velocity().y));
 }

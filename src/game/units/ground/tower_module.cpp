@@ -52,14 +52,16 @@ void TowerModule::Join(IUnit& unit, ArgumentedWeaponSystem& weapons) const {
     turret->parent = weapons;
     turret->isDefaultTurret = true;
   }
-  if (GameSettings::Instance().optionEnableRadarSystem) AddEachOnce(unit.tacticalDisplayUIPrefabs, tacticalDisplayUIPrefabs);
+  if (GameSettings::Instance().optionEnableRadarSystem)
+    AddEachOnce(unit.tacticalDisplayUIPrefabs, tacticalDisplayUIPrefabs);
 
   if (!unit.sensor) return;
   AddEachOnce(unit.sensor->sensorKels, sensorKels);
   for (const auto sensor : sensorKels) {
     if (!sensor) continue;
     sensor->parent = unit.sensor;
-    if (sensor->isMissileTrackingSensor && !unit.sensor->missileTrackingSensor) unit.sensor->missileTrackingSensor = sensor;
+    if (sensor->isMissileTrackingSensor && !unit.sensor->missileTrackingSensor)
+      unit.sensor->missileTrackingSensor = sensor;
   }
 }
 

@@ -10,14 +10,15 @@ namespace {
 
 const RegisterTypes<TrackDeformer, TrackScroller> registered;
 
-constexpr float TRACK_RADIUS = 5;           // metres
+constexpr float TRACK_RADIUS = 5;            // metres
 constexpr float LEAST_SCREEN_SHARE = 0.02f;  // of the picture's height
 
 bool IsWorthAnimating(const MeshRenderer& track) {
   const auto camera = Camera::Main();
   if (!camera) return true;
   const float halfView = Distance(camera->Position(), track.Position()) * TanDeg(camera->fieldOfView / 2);
-  return TRACK_RADIUS > LEAST_SCREEN_SHARE * halfView && camera->GetFrustum().Intersects(track.Position(), TRACK_RADIUS);
+  return TRACK_RADIUS > LEAST_SCREEN_SHARE * halfView &&
+         camera->GetFrustum().Intersects(track.Position(), TRACK_RADIUS);
 }
 
 }  // namespace
@@ -27,7 +28,8 @@ void TrackDeformer::Describe(Fields& fields) { VELKOR_FIELDS(fields, anchorWheel
 void TrackDeformer::Awake() {
   _renderer = GetComponent<MeshRenderer>();
   for (const auto wheel : anchorWheels) {
-    if (wheel) _wheels.push_back({wheel, wheel->LocalPosition().x, Node().InverseTransformPoint(wheel->Position()), {}});
+    if (wheel)
+      _wheels.push_back({wheel, wheel->LocalPosition().x, Node().InverseTransformPoint(wheel->Position()), {}});
   }
   if (!_renderer || !_renderer->mesh || _wheels.empty()) SetEnabled(false);
 }
@@ -45,7 +47,8 @@ void TrackDeformer::TakeOwnMesh() {
 
   for (int i = 0; i < std::ssize(_mesh->positions); ++i) {
     const Vec3 vertex = _mesh->positions[i];
-    const auto nearest = std::ranges::min_element(_wheels, {}, [&](const RoadWheel& each) { return std::abs(each.center.z - vertex.z); });
+    const auto nearest = std::ranges::min_element(
+        _wheels, {}, [&](const RoadWheel& each) { return std::abs(each.center.z - vertex.z); });
     if (vertex.y < nearest->center.y) nearest->vertices.push_back(i);
   }
 }
@@ -65,7 +68,9 @@ void TrackDeformer::LateUpdate() {
 void TrackDeformer::OnDestroy() { Destroy(_mesh); }
 
 void TrackScroller::FollowerWheel::Describe(Fields& fields) { VELKOR_FIELDS(fields, wheel, rate); }
-void TrackScroller::Describe(Fields& fields) { VELKOR_FIELDS(fields, referenceWheel, scrollRate, scrollYAxis, followerWheels); }
+void TrackScroller::Describe(Fields& fields) {
+  VELKOR_FIELDS(fields, referenceWheel, scrollRate, scrollYAxis, followerWheels);
+}
 
 void TrackScroller::Awake() {
   _renderer = GetComponent<MeshRenderer>();

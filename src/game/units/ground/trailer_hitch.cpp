@@ -15,7 +15,9 @@ constexpr float REPLAY_SLACK = 25;
 
 }  // namespace
 
-void TrailerHitch::Describe(Fields& fields) { VELKOR_FIELDS(fields, trailerPivot, truckCenterOfMass, trailerCenterOfMass); }
+void TrailerHitch::Describe(Fields& fields) {
+  VELKOR_FIELDS(fields, trailerPivot, truckCenterOfMass, trailerCenterOfMass);
+}
 
 void TrailerHitch::Awake() {
   _truckPhysics = GetComponent<GearedVehiclePhysics>();
@@ -36,7 +38,8 @@ void TrailerHitch::Start() {
   _truckBody->SetCenterOfMass(truckCenterOfMass);
   _trailerBody->SetCenterOfMass(trailerCenterOfMass);
 
-  // Not before now: whoever spawns the truck finds the trailer's weapons and meshes below it. Nor may it end with a map.
+  // Not before now: whoever spawns the truck finds the trailer's weapons and meshes below it. Nor may it end with a
+  // map.
   trailerPivot->SetParent({});
   trailerPivot->KeepAcrossScenes();
 }

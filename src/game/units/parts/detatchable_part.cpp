@@ -46,9 +46,11 @@ void SimpleDetatchablePart::Describe(Fields& fields) {
   VELKOR_FIELDS(fields, parent, attatchedPartsButSeperated, bigFire, smokePoint, partType);
 }
 
-Ref<SimpleDetatchablePart> SimpleDetatchablePart::Nearest(std::span<const Ref<SimpleDetatchablePart>> parts, Vec3 point) {
-  const auto nearest = std::ranges::min_element(
-      parts, {}, [&](Ref<SimpleDetatchablePart> part) { return part ? DistanceSquared(part->Position(), point) : INF; });
+Ref<SimpleDetatchablePart> SimpleDetatchablePart::Nearest(std::span<const Ref<SimpleDetatchablePart>> parts,
+                                                          Vec3 point) {
+  const auto nearest = std::ranges::min_element(parts, {}, [&](Ref<SimpleDetatchablePart> part) {
+    return part ? DistanceSquared(part->Position(), point) : INF;
+  });
   return nearest == parts.end() ? nullptr : *nearest;
 }
 
@@ -95,7 +97,8 @@ void SimpleDetatchablePart::LeavePayload() {
   body.SetVelocity(parent->GetPointVelocity(Position()));
   _payloadObject->AddComponent<FixedJoint>()->SetConnectedBody(parent->rigidbody);
   if (partType == DetachablePartType::Aileron) {
-    _payloadObject->AddComponent<ConstantForce>()->localForce = Vec3::DOWN * Random().Range(AILERON_PULL_MIN, AILERON_PULL_MAX);
+    _payloadObject->AddComponent<ConstantForce>()->localForce =
+        Vec3::DOWN * Random().Range(AILERON_PULL_MIN, AILERON_PULL_MAX);
   }
 }
 
@@ -108,7 +111,8 @@ Ref<SceneObject> SimpleDetatchablePart::SpawnSmoke(bool fire) const {
 
 void SimpleDetatchablePart::ResetForReplay() {
   // A smoke that has run out may be somebody else's by now.
-  if (const auto smoke = std::exchange(_smoke, {}); smoke && smoke->Parent() == smokePoint) MyPoolManager::Despawn(smoke);
+  if (const auto smoke = std::exchange(_smoke, {}); smoke && smoke->Parent() == smokePoint)
+    MyPoolManager::Despawn(smoke);
   DestroyImmediate(std::exchange(_payloadObject, {}));
   for (const auto& [piece, home, local] : _places) {
     if (!piece || !home) continue;

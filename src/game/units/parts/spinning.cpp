@@ -40,7 +40,9 @@ void Propeller::Update() {
   if (target) target->RotateLocal(Quat::AngleAxis(speed * Time::Delta(), Vec3::FORWARD));
 }
 
-void OscillatingRotator::Describe(Fields& fields) { VELKOR_FIELDS(fields, unit, angle, speed, pauseDuration, smoothSpeed); }
+void OscillatingRotator::Describe(Fields& fields) {
+  VELKOR_FIELDS(fields, unit, angle, speed, pauseDuration, smoothSpeed);
+}
 
 void OscillatingRotator::Awake() {
   if (!unit) unit = Node().GetComponentInParent<IUnit>();

@@ -24,7 +24,7 @@ namespace {
 const RegisterTypes<HelicopterKel> registered;
 
 constexpr float CRASH_DAMAGE = 1000;
-constexpr float CRASH_SPEED = 15;  // m/s
+constexpr float CRASH_SPEED = 15;         // m/s
 constexpr float WRECK_SPEED_KEPT = 0.3f;  // at each touch of the ground
 constexpr float PILOT_INPUT_THRESHOLD = 0.05f;
 
@@ -32,7 +32,9 @@ constexpr float GUNNER_YAW_FOLLOW_DEADZONE = 30;  // degrees
 constexpr float GUNNER_YAW_FOLLOW_RAMP = 30;
 constexpr float GUNNER_YAW_FOLLOW_MAX_INPUT = 0.6f;
 
-Ref<DetatchablePart> LoosePartOf(Ref<Collider> collider) { return collider ? collider->GetComponent<DetatchablePart>() : nullptr; }
+Ref<DetatchablePart> LoosePartOf(Ref<Collider> collider) {
+  return collider ? collider->GetComponent<DetatchablePart>() : nullptr;
+}
 
 }  // namespace
 
@@ -67,7 +69,8 @@ void HelicopterKel::SetPlayerCanControlNow(bool value) {
   playerInputPaused = !value;
   for (const auto component : std::vector(Node().Components())) {
     const auto* control = dynamic_cast<const CrewControl*>(component.Get());
-    if (control && control->ControlledSeat() == InputSeatType::Driver && control->ControllingUser() == SeatUser::Player) {
+    if (control && control->ControlledSeat() == InputSeatType::Driver &&
+        control->ControllingUser() == SeatUser::Player) {
       component->SetEnabled(value);
     }
   }
@@ -190,7 +193,8 @@ void HelicopterKel::Dead(Ref<IUnit> killer, bool doNotDestroyAndNoKillFeed, Vec3
 void HelicopterKel::SettleWreck() {
   if (helicopterController) helicopterController->engineStatus = EngineStatus::OFF;
   if (!std::exchange(deadAndHitGround, true)) {
-    if (const auto pools = MyPoolManager::Instance) MyPoolManager::Spawn(pools->aircraftOnCrashEffects.GetRandom(), Position());
+    if (const auto pools = MyPoolManager::Instance)
+      MyPoolManager::Spawn(pools->aircraftOnCrashEffects.GetRandom(), Position());
     MatchEvents::Get().unitHitGround(*this);
   }
   rigidbody->SetVelocity(rigidbody->Velocity() * WRECK_SPEED_KEPT);

@@ -52,7 +52,8 @@ void ShowUI::Describe(Fields& fields) { VELKOR_FIELDS(fields, helicopter); }
 void ShowUI::Update() {
   if (!helicopter || helicopter->engineStatus == _currentEngineStatus) return;
   _currentEngineStatus = helicopter->engineStatus;
-  if (const auto label = GetComponent<Text>()) label->SetText(fmt::format("Engine Status = {}", EnumName(_currentEngineStatus)));
+  if (const auto label = GetComponent<Text>())
+    label->SetText(fmt::format("Engine Status = {}", EnumName(_currentEngineStatus)));
 }
 
 }  // namespace velkor

@@ -20,11 +20,11 @@ constexpr float STICK_DEAD_ZONE = 0.05f;
 constexpr float STEEPEST_HOVER = 0.3f;
 constexpr float NEARLY_UPRIGHT = 0.99f;
 
-constexpr float GROUND_IDLE = 0.6f;      // share of rotor speed and of the weight
-constexpr float TAKE_OFF_LIFT = 0.55f;   // share of the weight from which the collective answers
+constexpr float GROUND_IDLE = 0.6f;       // share of rotor speed and of the weight
+constexpr float TAKE_OFF_LIFT = 0.55f;    // share of the weight from which the collective answers
 constexpr float SPOOL_TIME_SHARE = 0.6f;  // of `takeOffTime`
 
-constexpr float FAST_VERTICAL_SPEED = 3;        // m/s
+constexpr float FAST_VERTICAL_SPEED = 3;  // m/s
 constexpr float SETTLED_VERTICAL_SPEED = 0.5f;
 
 constexpr float SIDE_DRIFT_BRAKE = 0.25f;  // a second
@@ -34,8 +34,8 @@ constexpr float FORWARD_DRIFT_BRAKE = 0.33f;
 
 void HelicopterPhysics1::Describe(Fields& fields) {
   VELKOR_FIELDS(fields, additionalLiftThrust, takeOffTime, acceleratingTime, liftApplyPoint, groundDistance, yawAngle,
-                pitchAngle, rollAngle, pitch1Angle, roll1Angle, rotationMultiplier, yawWhenRollAngle, forwardDrag, sideDrag,
-                verticalDrag, acroMode, acroDampingForce, _altitudeHold, altHoldP, altHoldD);
+                pitchAngle, rollAngle, pitch1Angle, roll1Angle, rotationMultiplier, yawWhenRollAngle, forwardDrag,
+                sideDrag, verticalDrag, acroMode, acroDampingForce, _altitudeHold, altHoldP, altHoldD);
 }
 
 void HelicopterPhysics1::Validate() const {

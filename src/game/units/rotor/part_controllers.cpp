@@ -29,7 +29,8 @@ void PartControllers::Update() {
   _lift.Follow(_helicopter->inputs->liftInput, smoothTime);
   _yaw.Follow(_helicopter->inputs->yawInput, smoothTime);
   for (const RotorEntry& rotor : propellers) {
-    const float speed = rotor.rotationSpeed * _helicopter->rotorSpeed * (rotor.category == RotorEntryCategory::Yaw ? _yaw : _lift).factor;
+    const float speed = rotor.rotationSpeed * _helicopter->rotorSpeed *
+                        (rotor.category == RotorEntryCategory::Yaw ? _yaw : _lift).factor;
     if (rotor.target) rotor.target->RotateLocal(Quat::AngleAxis(speed * Time::Delta(), rotor.rotationAxis));
   }
 }
