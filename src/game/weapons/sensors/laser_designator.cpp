@@ -26,11 +26,6 @@ constexpr QueryFilter SPOT_FILTER{~LayerMask::Of(2, 5, 6, 7, 8, 9, 21, 31), Trig
 
 WorldLocal<std::vector<Ref<LaserDesignator>>> activeDesignators;
 
-bool IsLaserGuided(Ref<WeaponSystem> weapon) {
-  const Ref<WeaponDefinition> definition = weapon ? WeaponCatalog::DefinitionOf(weapon) : nullptr;
-  return definition && definition->seekerType == WeaponSeekerType::Laser;
-}
-
 /// The first thing in the beam, other than the owner and any bomb or missile.
 std::optional<RayHit> TraceBeam(const Ray& beam, float length, const IUnit& owner) {
   std::array<RayHit, 16> buffer;
@@ -92,6 +87,16 @@ void LaserDesignator::ReadSelectedWeapon() {
     laserWeaponHasAmmo = weapon->GetAmmoCount() > 0;
     return;
   }
+}
+
+bool LaserDesignator::IsLaserGuided(Ref<WeaponSystem> weapon) {
+  if (!weapon) return false;
+  const auto [answer, isNew] = _laserGuided.try_emplace(weapon);
+  if (isNew) {
+    const Ref<WeaponDefinition> definition = WeaponCatalog::DefinitionOf(weapon);
+    answer->second = definition && definition->seekerType == WeaponSeekerType::Laser;
+  }
+  return answer->second;
 }
 
 void LaserDesignator::Lase(IUnit& target) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <vector>
 
 #include "engine/scene/component.h"
@@ -9,6 +10,7 @@ namespace velkor {
 class AircraftSensorController;
 class IUnit;
 class LaserSpotMarker;
+class WeaponSystem;
 
 /// The laser of a targeting sensor. It lases while a laser-guided weapon is selected and the sensor tracks the unit's
 /// locked target, and the unit's bombs and missiles home on its spot.
@@ -44,8 +46,10 @@ class LaserDesignator final : public Component {
   void OnDisable() override;
 
   void ReadSelectedWeapon();
+  bool IsLaserGuided(Ref<WeaponSystem> weapon);
   void Lase(IUnit& target);
 
+  std::map<Ref<WeaponSystem>, bool> _laserGuided;
   float _suspendedUntil = 0;
   Ref<LaserSpotMarker> _marker;
 };
