@@ -38,16 +38,27 @@ Document ToDocument(const Json& json) {
   return document;
 }
 
-bool RefuseDeepNesting(int depth, Document::parse_event_t, Document&) {
-  if (depth > MAX_DEPTH) throw JsonError("nested too deeply");
-  return true;
-}
+/// Refuses what the library would let through: nesting without end, and a key whose second use hides its first.
+struct Guard {
+  std::vector<std::set<std::string>> keys;  ///< of each open object
+
+  bool operator()(int depth, Document::parse_event_t event, Document& parsed) {
+    using Event = Document::parse_event_t;
+    if (depth > MAX_DEPTH) throw JsonError("nested too deeply");
+    if (event == Event::object_start) keys.emplace_back();
+    if (event == Event::object_end) keys.pop_back();
+    if (event == Event::key && !keys.back().insert(parsed.get<std::string>()).second) {
+      throw JsonError(fmt::format("the key {} stands twice in one object", parsed.dump()));
+    }
+    return true;
+  }
+};
 
 }  // namespace
 
 Json Json::Parse(std::string_view text) {
   try {
-    return FromDocument(Document::parse(text, RefuseDeepNesting, /*allow_exceptions=*/true, /*ignore_comments=*/true));
+    return FromDocument(Document::parse(text, Guard{}, /*allow_exceptions=*/true, /*ignore_comments=*/true));
   } catch (const Document::exception& error) {
     const std::string_view message = error.what();  // "[library's code] message"
     throw JsonError(std::string(message.substr(message.find(' ') + 1)));

@@ -69,6 +69,7 @@ struct MatchEvents {
   Signal<> stageStarting;  ///< before the enemies are spawned
   Signal<> stageStarted;   ///< every unit is in place: a recording can start
   Signal<> matchReady;     ///< the player takes over
+  Signal<> conquestStarted;
   Signal<bool /*playerWon*/> matchEnded;
   Signal<> returningToMenu;
 

@@ -57,6 +57,7 @@ TEST(Json, MergesKeyByKey) {
 
 TEST(Json, RefusesBrokenAndBottomlessText) {
   EXPECT_THAT([] { Json::Parse("{\n\"a\": }"); }, testing::ThrowsMessage<JsonError>(testing::HasSubstr("line 2")));
+  EXPECT_FALSE(Json::TryParse(R"({"a": {"b": 1}, "b": 2, "a": 3})"));
   EXPECT_FALSE(Json::TryParse(std::string(100000, '[') + std::string(100000, ']')));
 }
 

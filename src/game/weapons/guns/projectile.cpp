@@ -11,6 +11,7 @@
 #include "engine/scene/world_local.h"
 #include "game/core/runtime/my_pool_manager.h"
 #include "game/core/runtime/unit.h"
+#include "game/core/terrain/forest/forest_colliders.h"
 #include "game/weapons/ballistics.h"
 #include "game/weapons/effects/sound_set.h"
 #include "game/weapons/guns/ammo_config.h"
@@ -74,9 +75,10 @@ std::optional<RayHit> Projectile::Sweep(Vec3 origin, Vec3 direction, float dista
     nearest = hit;
     break;
   }
-  // TODO(forest): with an active ForestColliders, SweepTrunks(origin, direction, nearest ? nearest->distance :
-  // distance, raycastRadius); a trunk replaces `nearest`, with point = origin + direction * its distance and triangle
-  // -1.
+  if (const auto trunks = ForestColliders::Active) {
+    if (auto trunk = trunks->SweepTrunks(origin, direction, nearest ? nearest->distance : distance, raycastRadius))
+      return trunk;
+  }
   return nearest;
 }
 

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "engine/physics/physics.h"
+#include "game/core/terrain/forest/streamed_terrain_forest.h"
+
+namespace velkor {
+
+class CapsuleCollider;
+
+/// Makes trunks solid where it matters: a pool of capsules is lent to the trunks that lie ahead of units and bombs.
+/// What is too thin or fast for that asks `SweepTrunks`, which needs no collider at all.
+class ForestColliders final : public Component {
+ public:
+  static inline Ref<ForestColliders> Active;
+
+  static constexpr int POOL_SIZE = 512;
+
+  void Setup(StreamedTerrainForest& forest);
+
+  /// The first trunk that a sphere meets along a unit direction. The hit's collider is a stand-in tagged "Ground".
+  std::optional<RayHit> SweepTrunks(Vec3 origin, Vec3 direction, float distance, float radius);
+
+  int ActiveCount() const { return static_cast<int>(_claims.size()); }
+  int CachedCellCount() const { return static_cast<int>(_cells.size()); }
+
+ private:
+  using Trunk = StreamedTerrainForest::Trunk;
+
+  static constexpr int SUB_CELLS = 10;  ///< to a cell's side
+
+  struct TrunkCell {
+    std::vector<Trunk> trunks;  ///< by sub-cell
+    std::array<int, SUB_CELLS * SUB_CELLS + 1> subStart{};
+    float highestTop = -INF;
+    int usedRound = 0;
+  };
+
+  struct Claim {
+    Ref<CapsuleCollider> capsule;
+    int round = 0;
+  };
+
+  static int SubCellOf(float local, float corner);
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void FixedUpdate() override;
+
+  Ref<CapsuleCollider> MakeCapsule(std::string_view name);
+  const TrunkCell& CellAt(ForestCell cell);
+  bool NearGround(float low, Vec2 from, Vec2 to) const;
+  void ForEachTrunk(Vec2 from, Vec2 to, float margin, float low, auto visit);
+  void Cover(Vec3 position, Vec3 velocity, float corridor);
+  void ClaimCapsule(const Trunk& trunk);
+  void ReleaseBefore(int round);
+
+  Ref<StreamedTerrainForest> _forest;
+  Ref<SceneObject> _holder;
+  Ref<CapsuleCollider> _proxy;
+  std::vector<Ref<CapsuleCollider>> _free;
+  std::map<int, Claim> _claims;  ///< by trunk id
+  std::map<ForestCell, TrunkCell> _cells;
+  std::size_t _cursor = 0;
+  int _step = 0;
+  int _round = 0;
+};
+
+}  // namespace velkor

@@ -1,0 +1,153 @@
+#include "game/core/terrain/forest/streamed_terrain_forest.h"
+
+#include "engine/platform/window.h"
+#include "engine/render/camera.h"
+#include "engine/render/environment/terrain.h"
+#include "engine/render/graphics.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_view.h"
+#include "engine/scene/height_map.h"
+#include "engine/scene/mesh.h"
+#include "engine/scene/register.h"
+#include "game/core/terrain/forest/forest_colliders.h"
+#include "game/core/terrain/forest/forest_painter.h"
+#include "game/core/terrain/forest/forest_streamer.h"
+
+namespace velkor {
+namespace {
+
+const RegisterTypes<TreeTrunk, StreamedTerrainForest> registered;
+
+constexpr float MIN_TRUNK_SHARE = 0.7f;  // of the tree's height
+constexpr int IDS_PER_CELL = 4096;
+
+StreamedTerrainForest::Prototype PrototypeOf(const SceneObject& tree) {
+  const auto renderer = tree.GetComponent<MeshRenderer>();
+  const Bounds& bounds = renderer->mesh->GetBounds();
+  const auto trunk = tree.GetComponent<TreeTrunk>();
+  if (!trunk) return {renderer, bounds};
+  return {renderer, bounds, Max(trunk->height, MIN_TRUNK_SHARE * bounds.max.y), trunk->radius};
+}
+
+}  // namespace
+
+void TreeTrunk::Describe(Fields& fields) { VELKOR_FIELDS(fields, height, radius); }
+
+StreamedTerrainForest::StreamedTerrainForest() = default;
+StreamedTerrainForest::~StreamedTerrainForest() = default;
+
+void StreamedTerrainForest::Describe(Fields& fields) {
+  VELKOR_FIELDS(fields, surfaces, treePrefabs, plantedTrees, drawDistance);
+}
+
+void StreamedTerrainForest::Validate() const {
+  if (surfaces.empty()) throw FieldError("surfaces", "is empty");
+  if (!plantedTrees) throw FieldError("plantedTrees", "is missing");
+  if (plantedTrees->PrototypeCount() != std::ssize(treePrefabs)) {
+    throw FieldError("plantedTrees", "Planted forest data was baked for another prototype list.");
+  }
+  for (const auto tree : treePrefabs) {
+    const auto renderer = tree->GetComponent<MeshRenderer>();
+    if (!renderer || !renderer->mesh || renderer->mesh->sections.size() > 1 || renderer->materials.size() != 1) {
+      throw FieldError("treePrefabs", "Streamed forest prototypes require one root mesh and one shared material.");
+    }
+  }
+}
+
+float StreamedTerrainForest::GroundHeight(Vec2 local) const {
+  const float reach = 2 * Max(std::abs(local.x), std::abs(local.y));
+  const Surface& surface = *std::find_if(_surfaces.begin(), _surfaces.end() - 1,
+                                         [&](const Surface& nested) { return reach <= nested.size.x; });
+  const Vec2 offset = local - surface.origin.XZ();
+  return surface.origin.y +
+         surface.size.y * surface.heights->Sample({offset.x / surface.size.x, offset.y / surface.size.z});
+}
+
+void StreamedTerrainForest::CollectCell(ForestCell cell, std::vector<TreeSpot>& spots) const {
+  plantedTrees->CollectCell(cell, [this](Vec2 local) { return GroundHeight(local); }, spots);
+}
+
+void StreamedTerrainForest::CellTrunks(ForestCell cell, std::vector<Trunk>& trunks) const {
+  trunks.clear();
+  CollectCell(cell, _spots);
+  if (_spots.empty()) return;
+  int id = ((cell.z - ForestCell::GRID_MIN) * ForestCell::GRID_COUNT + cell.x - ForestCell::GRID_MIN) * IDS_PER_CELL;
+  for (const TreeSpot& spot : _spots) {
+    const Prototype& kind = _prototypes[spot.prototype];
+    if (kind.trunkHeight > 0)
+      trunks.push_back({id, spot.position, spot.height * kind.trunkHeight, spot.width * kind.trunkRadius});
+    ++id;
+  }
+}
+
+auto StreamedTerrainForest::CollectTrunks(Vec3 from, Vec3 to, float corridor) const -> std::vector<Trunk> {
+  const Vec2 start = (from - Position()).XZ();
+  const Vec2 end = (to - Position()).XZ();
+  std::vector<Trunk> found, inCell;
+  ForEachForestCell(start, end, corridor, [&](ForestCell cell) {
+    CellTrunks(cell, inCell);
+    std::ranges::copy_if(inCell, std::back_inserter(found), [&](const Trunk& trunk) {
+      return DistanceToSegment(start, end, trunk.localBase.XZ()) <= corridor;
+    });
+  });
+  return found;
+}
+
+std::vector<Bounds> StreamedTerrainForest::CollectTrees(Vec3 center, float radius) const {
+  const Vec2 local = (center - Position()).XZ();
+  std::vector<Bounds> boxes;
+  ForEachForestCell(local, local, radius, [&](ForestCell cell) {
+    CollectCell(cell, _spots);
+    for (TreeSpot spot : _spots) {
+      if (Distance(spot.position.XZ(), local) > radius) continue;
+      spot.position += Position();
+      boxes.push_back(_prototypes[spot.prototype].bounds.Transformed(spot.Placement()));
+    }
+  });
+  return boxes;
+}
+
+void StreamedTerrainForest::PreviewAt(Vec3 position) { _streamer->Tick(position - Position(), {}, /*unlimited=*/true); }
+
+void StreamedTerrainForest::Awake() {
+  SnapshotSurfaces();
+  for (const auto tree : treePrefabs) {
+    const Prototype& prototype = _prototypes.emplace_back(PrototypeOf(*tree));
+    _tallestTrunk = Max(_tallestTrunk, prototype.trunkHeight * plantedTrees->LargestHeightScale());
+  }
+  Node().AddComponent<ForestColliders>()->Setup(*this);
+}
+
+void StreamedTerrainForest::SnapshotSurfaces() {
+  for (const auto terrain : surfaces) {
+    const Surface& surface =
+        _surfaces.emplace_back(Surface{terrain->Heights(), terrain->Position() - Position(), terrain->Size()});
+    _lowestGround = Min(_lowestGround, surface.origin.y);
+    _highestGround = Max(_highestGround, surface.origin.y + surface.size.y);
+  }
+}
+
+void StreamedTerrainForest::OnEnable() {
+  Active = this;
+  _streamer = std::make_unique<ForestStreamer>(*this);
+  _painter = std::make_unique<ForestPainter>(*this, *_streamer);
+  _beginCamera = Graphics::BeginCamera().Connect(this, &StreamedTerrainForest::RenderTrees);
+}
+
+void StreamedTerrainForest::OnDisable() {
+  if (Active == this) Active = {};
+  _beginCamera.Disconnect();
+  _painter.reset();
+  _streamer.reset();
+}
+
+// Trees are streamed only for frames that are drawn. Without a window those are few, and each must be complete.
+void StreamedTerrainForest::RenderTrees(RenderView& view) {
+  if (!view.camera.cullingMask.Has(surfaces.front()->Node().Layer())) return;
+  if (Camera::Main() == &view.camera) {
+    _streamer->Tick(view.eye.position - Position(), ForestView::Of(view.camera), /*unlimited=*/!Window::Current());
+  }
+  _painter->Paint(view);
+}
+
+}  // namespace velkor

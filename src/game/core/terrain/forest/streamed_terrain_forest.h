@@ -1,0 +1,105 @@
+#pragma once
+
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "engine/base/geometry.h"
+#include "engine/scene/component.h"
+#include "game/core/terrain/forest/planted_forest.h"
+
+namespace velkor {
+
+class ForestPainter;
+class ForestStreamer;
+class HeightMap;
+class MeshRenderer;
+class Terrain;
+struct RenderView;
+
+/// The solid part of a tree, at scale 1. A tree without one stops nothing.
+class TreeTrunk final : public Component {
+ public:
+  float height = 3;  ///< metres; never less than most of the tree
+  float radius = 0.3f;
+
+  void Describe(Fields& fields);
+};
+
+/// A map's trees. None of them is a scene object: the picture, the trunk colliders and the spotters each ask for the
+/// cells that they need, and all get the same trees.
+class StreamedTerrainForest final : public Component {
+ public:
+  static inline Ref<StreamedTerrainForest> Active;
+
+  struct Prototype {
+    Ref<MeshRenderer> renderer;
+    Bounds bounds;
+    float trunkHeight = 0;
+    float trunkRadius = 0;
+  };
+
+  struct Trunk {
+    int id;
+    Vec3 localBase;
+    float height;
+    float radius;
+  };
+
+  std::vector<Ref<Terrain>> surfaces;  ///< nested squares about its origin, smallest first
+  std::vector<Ref<SceneObject>> treePrefabs;
+  Ref<PlantedForest> plantedTrees;
+  float drawDistance = 600;  ///< metres within which every tree is drawn
+
+  StreamedTerrainForest();
+  ~StreamedTerrainForest() override;
+  void Describe(Fields& fields);
+  void Validate() const override;
+
+  std::span<const Prototype> Prototypes() const { return _prototypes; }
+  float TallestTrunk() const { return _tallestTrunk; }
+  float LowestGroundLocalY() const { return _lowestGround; }
+  float HighestGroundLocalY() const { return _highestGround; }
+  float GroundHeight(Vec2 local) const;
+
+  // These replace what the list held.
+  void CollectCell(ForestCell cell, std::vector<TreeSpot>& spots) const;
+  void CellTrunks(ForestCell cell, std::vector<Trunk>& trunks) const;
+
+  /// The trunks within `corridor` metres of a segment of the scene, seen from above.
+  std::vector<Trunk> CollectTrunks(Vec3 from, Vec3 to, float corridor) const;
+
+  /// The boxes, in the scene, of the trees that stand within a circle.
+  std::vector<Bounds> CollectTrees(Vec3 center, float radius) const;
+
+  /// Has all the trees round a place of the scene ready to be drawn at once.
+  void PreviewAt(Vec3 position);
+
+  const ForestStreamer& Streamer() const { return *_streamer; }
+  const ForestPainter& Painter() const { return *_painter; }
+
+ private:
+  struct Surface {
+    Ref<HeightMap> heights;
+    Vec3 origin;
+    Vec3 size;
+  };
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void SnapshotSurfaces();
+  void RenderTrees(RenderView& view);
+
+  std::vector<Prototype> _prototypes;
+  std::vector<Surface> _surfaces;
+  float _tallestTrunk = 0;
+  float _lowestGround = INF;
+  float _highestGround = -INF;
+  mutable std::vector<TreeSpot> _spots;
+  std::unique_ptr<ForestStreamer> _streamer;
+  std::unique_ptr<ForestPainter> _painter;
+  Connection _beginCamera;
+};
+
+}  // namespace velkor

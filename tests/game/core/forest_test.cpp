@@ -1,0 +1,188 @@
+#include <gmock/gmock.h>
+
+#include "engine/physics/rigidbody.h"
+#include "engine/scene/scene.h"
+#include "game/core/runtime/floating_origin.h"
+#include "game/core/stage/conquest_match.h"
+#include "game/core/stage/stage.h"
+#include "game/core/terrain/forest/forest_colliders.h"
+#include "game/core/terrain/forest/forest_horizon.h"
+#include "game/core/terrain/forest/forest_streamer.h"
+#include "game/core/terrain/ground_spotting.h"
+#include "game/core/terrain/terrain_surface.h"
+#include "game/units/ground/geared_vehicle_physics.h"
+#include "game/weapons/sensors/bms_manager.h"
+#include "tests/game/support/test_game.h"
+#include "tests/support/near.h"
+
+namespace velkor {
+namespace {
+
+std::string Bytes(auto... values) {
+  std::string bytes;
+  (bytes.append(reinterpret_cast<const char*>(&values), sizeof(values)), ...);
+  return bytes;
+}
+
+/// Of one species.
+std::string Header(int nearResolution, int farResolution, int version = 100) {
+  return "PFT2" +
+         Bytes(version, 5.0f, 1.0f, 0.01f, 1.0f, 1.0f, nearResolution, farResolution, 1.0f, 1.0f, 0.0f, 1, 1.0f, 1.0f);
+}
+
+/// One tree, in the first near cell.
+std::string OneRecord(std::uint8_t prototype, unsigned secondOffset = 1) {
+  std::string bytes = Header(0, 0) + Bytes(0u, secondOffset);
+  for (int cell = 2; cell <= 10000; ++cell) bytes += Bytes(1u);
+  return bytes + Bytes(std::uint16_t{51}, prototype, std::uint8_t{100});
+}
+
+std::vector<TreeSpot> TreesOf(const std::string& file, ForestCell cell) {
+  const auto forest = Assets::Create<PlantedForest>();
+  forest->LoadFile(file);
+  std::vector<TreeSpot> spots;
+  forest->CollectCell(cell, [](Vec2) { return 7.0f; }, spots);
+  return spots;
+}
+
+TEST(PlantedForest, PlantsByDensityOrByRecord) {
+  TestWorld world;
+  EXPECT_EQ(TreesOf(Header(1, 1) + Bytes('\xFF', '\0'), {49, 0}).size(), 625u);
+  EXPECT_EQ(TreesOf(Header(1, 1) + Bytes('\xFF', '\0'), {50, 0}).size(), 0u);
+  const auto planted = TreesOf(OneRecord(0), {-50, -50});
+  ASSERT_EQ(planted.size(), 1u);
+  EXPECT_THAT(planted[0].position, Near({-12492.5f, 7, -12492.5f}, 1.8f));
+  EXPECT_FLOAT_EQ(planted[0].height, 2);
+}
+
+TEST(PlantedForest, RefusesADamagedFileWithItsReason) {
+  TestWorld world;
+  const std::pair<std::string, const char*> cases[] = {
+      {Header(1, 0).substr(0, 51), "wrong header"}, {Header(1, 0, 101) + "x", "wrong header"},
+      {Header(1, 0) + "xx", "wrong length"},        {Header(1 << 30, 0), "wrong length"},
+      {OneRecord(1), "tree out of range"},          {OneRecord(0, 9), "offset out of range"}};
+  for (const auto& [file, reason] : cases) {
+    EXPECT_THAT([&] { TreesOf(file, {}); }, testing::ThrowsMessage<ContentError>(testing::HasSubstr(reason)));
+  }
+}
+
+TEST(ForestHorizon, HidesOnlyWhatLiesWhollyInTheLeeOfARidge) {
+  ForestHorizon horizon([](Vec2 at) { return at.y > 200 && at.y < 300 && at.x < 100 ? 50.0f : 0.0f; });
+  horizon.BeginHorizon({0, 2, 0}, 2000);
+  EXPECT_TRUE(horizon.HiddenByGround(Bounds::FromCenter({0, 10, 800}, {100, 20, 100})));
+  EXPECT_FALSE(horizon.HiddenByGround(Bounds::FromCenter({0, 150, 800}, {100, 300, 100})));
+  EXPECT_FALSE(horizon.HiddenByGround(Bounds::FromCenter({400, 10, 800}, {200, 20, 100})));
+  EXPECT_FALSE(horizon.HiddenByGround(Bounds::FromCenter({0, 10, 100}, {100, 20, 100})));
+}
+
+class Woods : public testing::Test {
+ protected:
+  Woods() {
+    game.OpenArena();
+    DestroyImmediate(SceneObject::Find("Ground"));
+    Scenes::Load("maps/Bakhmut/Bakhmut", SceneLoad::Add);
+  }
+
+  /// The foot of a tree that has open, level ground to its south.
+  static Vec3 TreeAtTheEdge() {
+    const StreamedTerrainForest& forest = *StreamedTerrainForest::Active;
+    for (const auto& trunk : forest.CollectTrunks(forest.Position(), forest.Position(), 800)) {
+      const Vec3 foot = trunk.localBase + forest.Position();
+      const Vec3 south = foot + Vec3::BACK * 40;
+      const bool level = std::abs(TerrainSurface::HeightAt(south.x, south.z) - foot.y) < 0.5f;
+      if (level && forest.CollectTrunks(foot, south, 6).size() == 1) return foot;
+    }
+    throw std::runtime_error("the map has no such tree");
+  }
+
+  TestGame game;
+};
+
+TEST_F(Woods, AVehicleAndASweepStopAtTheSameTrunkAfterAShift) {
+  FloatingOrigin::Shift({-2016, 0, 480});
+  const Vec3 foot = TreeAtTheEdge();
+  const auto hit = ForestColliders::Active->SweepTrunks(foot + Vec3{0, 2, -20}, Vec3::FORWARD, 30, 0.1f);
+  ASSERT_TRUE(hit);
+  EXPECT_NEAR(hit->distance, 19.5f, 0.4f);
+  EXPECT_THAT(hit->normal, Near(Vec3::BACK, 0.01f));
+  EXPECT_FALSE(ForestColliders::Active->SweepTrunks(foot + Vec3{0, 40, -20}, Vec3::FORWARD, 30, 0.1f));
+
+  const auto tank = game.SpawnUnit("t-72", foot + Vec3{0, 1, -15});
+  for (int frame = 0; frame < 360; ++frame) {
+    tank->GetComponent<GearedVehiclePhysics>()->throttleInput = 0.5f;
+    tank->GetComponent<GearedVehiclePhysics>()->handbrakeInput = 0;
+    game.Step();
+  }
+  EXPECT_NEAR(foot.z - tank->Position().z, 4, 1.5f);
+}
+
+TEST_F(Woods, TreesStreamInRoundTheEyeAndAllGoHighAboveIt) {
+  StreamedTerrainForest& forest = *StreamedTerrainForest::Active;
+  forest.PreviewAt({0, 50, 0});
+  EXPECT_GT(forest.Streamer().ResidentTreeCount(), 10000);
+  EXPECT_EQ(forest.Streamer().PendingChunkCount(), 0);
+  forest.PreviewAt({0, 9000, 0});
+  EXPECT_EQ(forest.Streamer().ResidentTreeCount(), 0);
+}
+
+TEST_F(Woods, ACrownHidesWhatIsBehindIt) {
+  const Vec3 eye = TreeAtTheEdge() + Vec3::UP * 5;
+  const auto spotting = GroundSpotting::Create({}, 1000);
+  EXPECT_TRUE(spotting->FoliageBlocks(eye + Vec3::BACK * 30, eye + Vec3::FORWARD * 30));
+  EXPECT_FALSE(spotting->FoliageBlocks(eye + Vec3{0, 40, -30}, eye + Vec3{0, 40, 30}));
+}
+
+TEST(GroundSpotting, ForgetsAfterFiveSecondsAndWhenItIsReplaced) {
+  TestGame game;
+  game.OpenArena();
+  const auto blind = [](Ref<IUnit> unit) {
+    DestroyImmediate(unit->Node().FindChild("Sensors"));
+    return unit;
+  };
+  blind(game.SpawnUnit("t-72", {}, Team::Blue));
+  const auto enemy = blind(game.SpawnUnit("t-72", {0, 0, 1000}, Team::Red));
+  GroundSpotting::Create({}, 2000);
+  game.Run(1);
+  EXPECT_TRUE(BMSManager::TeamDetects(Team::Blue, enemy));
+  GroundSpotting::Create({}, 2000);
+  EXPECT_FALSE(BMSManager::TeamDetects(Team::Blue, enemy));
+
+  game.Run(1);
+  game.SpawnJson(R"({"layer": 3, "components": {"BoxCollider": {"size": [100, 100, 10]}}})", {0, 0, 500});
+  game.Run(4);
+  EXPECT_TRUE(BMSManager::TeamDetects(Team::Blue, enemy));
+  game.Run(2);
+  EXPECT_FALSE(BMSManager::TeamDetects(Team::Blue, enemy));
+}
+
+TEST(ConquestMatch, MoreTanksCaptureFasterAContestFreezesAndALossCostsTickets) {
+  for (const auto [tanks, seconds] : {std::pair{1, 20.0f}, {3, 10.0f}}) {
+    TestGame game;
+    game.OpenArena();
+    for (int i = 0; i < tanks; ++i)
+      game.SpawnUnit("t-72", {10.0f * i, 0, 0}, Team::Blue, i == 0 ? SeatUser::Player : SeatUser::None);
+    const auto intruder = game.SpawnUnit("t-72", {0, 0, 500}, Team::Red);
+    game.SpawnUnit("t-72", {0, 0, 600}, Team::Red);
+    const auto point = ConquestMatch::Create({}, 60, 1000, 600);
+    game.Run(5);
+    intruder->PlaceAt({0, 0, 30}, {});
+    game.Run(0.5f);
+    const float frozen = point->progress;
+    const float contestedFrom = frozen * seconds;
+    game.Run(3);
+    EXPECT_EQ(point->progress, frozen);
+
+    intruder->Dead({});
+    game.Run(seconds - contestedFrom - 0.5f);
+    EXPECT_EQ(point->enemy.tickets, 900);
+    EXPECT_EQ(point->owner, Team::None);
+    game.Run(0.75f);
+    EXPECT_EQ(point->owner, Team::Blue);
+    point->enemy.tickets = 3;
+    game.Run(1);
+    EXPECT_TRUE(Stage::Instance->winConditionManual && Stage::Instance->winFlag);
+  }
+}
+
+}  // namespace
+}  // namespace velkor
