@@ -12,6 +12,7 @@ class AC130 final : public Component {
   /// The gunship whose guns the player is working, if any.
   static Ref<AC130> GetActivePlayerAC130() { return {}; }
   void TryFire(Vec3 /*position*/) {}
+  void ChangeWeapon() {}
 };
 
 }  // namespace velkor

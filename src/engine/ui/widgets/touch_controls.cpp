@@ -42,12 +42,8 @@ void TouchControl::OnPointerUp(const PointerEvent& event) {
   if (_holder == event.pointerId) LetGo();
 }
 
-void TouchControl::OnDisable() {
-  if (_holder) LetGo();
-}
-
 void TouchControl::LetGo() {
-  _holder.reset();
+  if (!std::exchange(_holder, {})) return;
   Release();
   released();
 }

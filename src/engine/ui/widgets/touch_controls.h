@@ -18,6 +18,9 @@ class TouchControl : public PointerHandler {
   void Validate() const override;
   bool IsHeld() const { return _holder.has_value(); }
 
+  /// As if the finger had lifted.
+  void LetGo();
+
   Signal<> pressed;
   Signal<> released;
 
@@ -28,12 +31,11 @@ class TouchControl : public PointerHandler {
   virtual void Release() {}
 
  private:
-  void OnDisable() override;
+  void OnDisable() override { LetGo(); }
   Drags TakesDrags() const override { return Drags::AtOnce; }
   void OnPointerDown(const PointerEvent& event) override;
   void OnDrag(const PointerEvent& event) override;
   void OnPointerUp(const PointerEvent& event) override;
-  void LetGo();
 
   std::optional<int> _holder;
 };

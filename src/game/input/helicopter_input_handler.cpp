@@ -1,0 +1,36 @@
+#include "game/input/helicopter_input_handler.h"
+
+#include "engine/scene/register.h"
+#include "game/units/rotor/flight_controller.h"
+#include "game/units/rotor/helicopter_kel.h"
+
+namespace velkor {
+namespace {
+const RegisterTypes<HelicopterInputHandler> registered;
+}  // namespace
+
+void HelicopterInputHandler::Awake() { _controls = GetComponent<FlightController>(); }
+
+float HelicopterInputHandler::StickCurve(float value) const {
+  const auto unit = GetComponent<HelicopterKel>();
+  const bool drone = unit && !unit->helicopterController;
+  return drone ? ExpoCurve(value, DRONE_EXPO) : value;
+}
+
+void HelicopterInputHandler::CreateInput() {
+  BindCommonActions();
+  Follow("Pitch Roll", [this](const ActionContext& input) {
+    _controls->rollInput = -StickCurve(input.value.x) / ZoomDivisor();
+    _controls->pitchInput = StickCurve(input.value.y) / ZoomDivisor();
+  });
+  Follow("Rudder",
+         [this](const ActionContext& input) { _controls->yawInput = StickCurve(input.Axis()) / ZoomDivisor(); });
+  Follow("Throttle", [this](const ActionContext& input) { _controls->liftInput = input.Axis(); });
+}
+
+void HelicopterInputHandler::ResetControls() {
+  _controls->CenterCyclicAndPedals();
+  _controls->liftInput = 0;
+}
+
+}  // namespace velkor

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "game/input/input_handler.h"
+
+namespace velkor {
+
+class FlightController;
+
+/// The pilot of a helicopter or a drone: cyclic, pedals and collective.
+class HelicopterInputHandler final : public InputHandlerInterface {
+ public:
+  static constexpr float DRONE_EXPO = 0.6f;
+
+  HelicopterInputHandler() : InputHandlerInterface("input/helicopter-mode2") {}
+
+  /// A drone's sticks are soft about the centre.
+  float StickCurve(float value) const;
+
+ private:
+  void Awake() override;
+  void CreateInput() override;
+  void ResetControls() override;
+
+  Ref<FlightController> _controls;
+};
+
+/// Blends `value` with its cube, which keeps -1, 0 and 1 where they are.
+constexpr float ExpoCurve(float value, float expo) { return (1 - expo) * value + expo * value * value * value; }
+
+}  // namespace velkor

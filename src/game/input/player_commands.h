@@ -1,0 +1,33 @@
+#pragma once
+
+#include "game/hud/camera/camera_manager.h"
+#include "game/weapons/player.h"
+
+namespace velkor {
+
+class AircraftKel;
+
+/// What keys and on-screen buttons ask for in any seat. Each does nothing when what it acts on is missing.
+namespace PlayerCommands {
+
+template <auto METHOD>
+void OnCamera() {
+  if (CameraManager::Instance) (*CameraManager::Instance.*METHOD)();
+}
+
+template <auto METHOD>
+void OnPlayer() {
+  if (Player::Instance) (*Player::Instance.*METHOD)();
+}
+
+/// The seat that the player holds, and the aeroplane that they are in.
+Ref<VehicleSeat> Seat();
+Ref<AircraftKel> GetAircraftKel();
+
+void ChangeWeaponMode();
+void EndSteeredMissile();
+void SelectNextTacticalDisplay();
+void PauseGame();
+
+}  // namespace PlayerCommands
+}  // namespace velkor

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/scene/component.h"
+
+namespace velkor {
+
+class TouchPad;
+
+/// What the on-screen controls act through, on whatever unit the player is in at that moment. It also takes the pointer
+/// and the arrow keys from the menus for as long as the player steers.
+class PlayerInputManager final : public Component {
+ public:
+  static inline Ref<PlayerInputManager> Instance;
+
+  std::vector<Ref<TouchPad>> cameraRotationJoysticks;  ///< a double tap on one recentres the view
+  Ref<TouchPad> arcadeRudderTouchpad;
+
+  void Describe(Fields& fields);
+
+  /// True for all but the first call under that name in a frame.
+  bool IsDuplicateCall(std::string_view name);
+
+  // These go to the handler of the seat that the player holds.
+  static void SetFire(bool held);
+  static void SetFireSecondary(bool held);
+  static void SetFlare(bool held);
+  static void ChangeWeapon();
+
+  /// Ends a steered missile first.
+  static void NextTarget();
+
+  // These do nothing outside an aeroplane.
+  static void SetRudder(float rudder);
+  static void RudderSliderChanged(float axis);
+  static void SetThrottleDelta(float delta);
+  static void ThrottleSliderChanged(float throttle, float delta);
+
+ private:
+  void Awake() override;
+  void Update() override;
+  void OnDisable() override { SetSteering(false); }
+  void SetSteering(bool steering);
+
+  std::map<std::string, int, std::less<>> _lastProcessedFrames;
+  bool _steering = false;
+};
+
+}  // namespace velkor
