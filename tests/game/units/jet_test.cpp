@@ -1,0 +1,319 @@
+#include <gtest/gtest.h>
+
+#include "engine/input/input.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/effects/trail_renderer.h"
+#include "engine/scene/scene.h"
+#include "engine/ui/ui_rect.h"
+#include "game/core/match_events.h"
+#include "game/core/runtime/my_pool_manager.h"
+#include "game/core/settings/game_settings.h"
+#include "game/progress/item.h"
+#include "game/units/air/afterburner.h"
+#include "game/units/air/aircraft.h"
+#include "game/units/air/aircraft_config.h"
+#include "game/units/air/aircraft_kel.h"
+#include "game/units/air/airplane.h"
+#include "game/units/air/ejection.h"
+#include "game/units/air/kit/aircraft_input.h"
+#include "game/units/air/kit/input_mobile_flight.h"
+#include "game/units/air/vapor.h"
+#include "game/units/parts/detatchable_part.h"
+#include "game/weapons/guns/projectile.h"
+#include "tests/game/support/test_game.h"
+
+namespace velkor {
+namespace {
+
+class Jet : public testing::Test {
+ protected:
+  Jet() { game.OpenArena(); }
+
+  void Launch(std::string_view id = "f-16", float height = 1500, float speed = -1, SeatUser crew = SeatUser::None) {
+    if (jet) DestroyImmediate(&jet->Node());
+    jet = game.SpawnUnit<AircraftKel>(id, {0, height, 0}, Team::Red, crew);
+    jet->overrideStartSpeed = speed;
+    game.Step(2);
+  }
+
+  float Speed() const { return jet->Velocity().Length(); }
+  float Pitch() const { return AsinDeg(jet->Forward().y); }
+  float Bank() const { return -WrapAngle(jet->Rotation().EulerAngles().z); }
+  Ref<SceneObject> Part(std::string_view name) const { return jet->Node().FindDescendant(name); }
+  Vec3 Deflection(std::string_view name) const {
+    const Vec3 angles = Part(name)->LocalRotation().EulerAngles();
+    return {WrapAngle(angles.x), WrapAngle(angles.y), WrapAngle(angles.z)};
+  }
+
+  /// One frame of a pilot who holds a bank and a rate of climb.
+  void Fly(float bank, float climb) {
+    jet->SetPitchRoll({(bank - Bank()) / 30, (jet->Velocity().y - climb) / 15 - Dot(jet->AngularVelocity(), jet->Right())});
+    game.Step();
+  }
+
+  /// Every jet that the player can own, but for the gunships.
+  static std::vector<std::string> Fighters() {
+    std::vector<std::string> ids;
+    for (const auto item : Item::All()) {
+      if (item->unitType == UnitType::Air && item->ItemId() != "ac-130") ids.emplace_back(item->ItemId());
+    }
+    return ids;
+  }
+
+  TestGame game;
+  Ref<AircraftKel> jet;
+};
+
+TEST_F(Jet, StartsAirborneAndNearsItsTopSpeedHandsOff) {
+  for (const auto& id : Fighters()) {
+    SCOPED_TRACE(id);
+    Launch(id);
+    EXPECT_NEAR(Speed(), Min(150, jet->aircraftConfig->maxSpeed), 1.5f);
+    jet->SetThrottle(1);
+    game.Run(70);
+    EXPECT_GT(Speed(), 0.93f * jet->aircraftConfig->maxSpeed);
+    EXPECT_LT(Speed(), jet->aircraftConfig->maxSpeed);
+    EXPECT_NEAR(jet->Position().y, 1500, 150);
+  }
+}
+
+TEST_F(Jet, HoldsALevelTurnAtSixThousandMetres) {
+  Launch("su-25", 6000, 180);
+  jet->SetThrottle(1);
+  for (int frame = 0; frame < 12 * 60; ++frame) Fly(72, 0);
+  EXPECT_NEAR(jet->Position().y, 6000, 150);
+  EXPECT_GT(jet->Rotation().EulerAngles().y, 70);
+  EXPECT_LT(jet->Rotation().EulerAngles().y, 180);
+}
+
+TEST_F(Jet, StallsAndRecovers) {
+  Launch("f-16", 3000, 90);
+  jet->SetThrottle(0);
+  jet->SetPitchRoll({0, -1});
+  ASSERT_TRUE(game.RunUntil([&] { return jet->aircraft->IsStall() && jet->Velocity().y < -15; }, 20));
+  EXPECT_LT(jet->G(), 1);
+
+  jet->SetThrottle(1);
+  jet->SetPitchRoll({});
+  ASSERT_TRUE(game.RunUntil([&] { return Speed() > 120; }, 20));
+  for (int frame = 0; frame < 10 * 60; ++frame) Fly(0, 5);
+  EXPECT_FALSE(jet->aircraft->IsStall());
+  EXPECT_GT(jet->Velocity().y, 0);
+  EXPECT_GT(jet->Position().y, 2000);
+}
+
+TEST_F(Jet, TakesOffAndLands) {
+  for (const auto& id : Fighters()) {
+    SCOPED_TRACE(id);
+    if (jet) DestroyImmediate(&jet->Node());
+    jet = game.SpawnUnit<AircraftKel>(id, {});
+    Aircraft& model = *jet->aircraft;
+    jet->PlaceAt({0, model.ComputeGroundHeight() + 0.05f, 0}, {});
+    model.DeployGearImmediate();
+    game.Run(3);
+    EXPECT_LT(Speed(), 0.1f);
+    jet->ToggleLandingGear();
+    EXPECT_TRUE(model.isGearDown) << "not on the ground";
+
+    jet->SetThrottle(1);
+    ASSERT_TRUE(game.RunUntil([&] { return Speed() > 60; }, 25));
+    jet->SetPitchRoll({0, -0.5f});
+    ASSERT_TRUE(game.RunUntil([&] { return jet->Position().y > 15; }, 20));
+    EXPECT_LT(jet->Position().z, 1600);
+    jet->ToggleLandingGear();
+    EXPECT_FALSE(model.isGearDown);
+    jet->ToggleLandingGear();
+    EXPECT_FALSE(model.isGearDown) << "not while it is moving";
+    for (int frame = 0; frame < 5 * 60; ++frame) Fly(0, 5);
+
+    jet->ToggleLandingGear();
+    for (int frame = 0; frame < 90 * 60 && !model.isGrounded; ++frame) {
+      jet->SetThrottle(Clamp01((90 - Speed()) / 10));
+      Fly(0, -3);
+    }
+    ASSERT_TRUE(model.isGrounded);
+    const float touchdown = jet->Position().z;
+    jet->SetPitchRoll({});
+    jet->SetThrottle(0);
+    model.SetBrake(true);
+    EXPECT_TRUE(game.RunUntil([&] { return Speed() < 1; }, 60));
+    EXPECT_LT(jet->Position().z - touchdown, 1800);
+    EXPECT_TRUE(jet->IsAlive());
+  }
+}
+
+TEST_F(Jet, ArcadeSettlesOnItsThrottleAndRightsItself) {
+  GameSettings::Instance().matchRealisticFlightOverride = false;
+  Launch("f-16", 3000, -1, SeatUser::Player);
+  ASSERT_TRUE(jet->FliesArcade() && !jet->FliesRealistic());
+  const auto config = Assets::Create<AircraftConfig>();
+  config->maxSpeed = 300;
+  config->thrustFactor = 0.9f;
+  jet->SetAircraftConfig(config);
+  game.Run(15);
+  EXPECT_GT(Speed(), 200);
+  jet->SetThrottle(0.5f);
+  game.Run(10);
+  EXPECT_NEAR(Speed(), 150, 2);
+
+  jet->SetRudder(1);
+  game.Run(0.5f);
+  jet->SetRudder(0);
+  game.Run(4.8f);
+  EXPECT_GT(Bank(), 50);
+  game.Run(4);
+  EXPECT_NEAR(Bank(), 0, 3);
+}
+
+TEST_F(Jet, ThrottleStopsWorkTheAfterburnerAndTheBrake) {
+  Launch("f-16", 1500, -1, SeatUser::Player);
+  const auto flame = jet->GetComponent<Afterburner>()->flames.front();
+  const struct {
+    float throttle, delta, seconds;
+    bool lit;
+    float flameThrust, boost;
+    bool braking;
+  } steps[] = {
+      {0.94f, 0, 0.1f, false, 0, 1, false}, {0.975f, 0, 0.1f, true, 0.0625f, 1, false}, {1, 1, 0.1f, true, 1, 1.25f, false},
+      {1, 0, 0.1f, true, 0.125f, 1, false}, {0, -1, 1.1f, true, 0, 1, true},            {0, 0, 0.2f, false, 0, 1, false},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(&step - steps);
+    jet->SetThrottle(step.throttle);
+    jet->throttleDelta = step.delta;
+    game.Run(step.seconds);
+    EXPECT_EQ(flame->Node().IsActive(), step.lit);
+    EXPECT_NEAR(flame->thrust, step.flameThrust, 1e-4f);
+    EXPECT_EQ(jet->aircraft->afterburnerMultiplier, step.boost);
+    EXPECT_EQ(jet->aircraft->isBraking, step.braking);
+    EXPECT_EQ(Deflection("AirBrakeL").x > 45, step.braking);
+  }
+}
+
+TEST_F(Jet, CobraNeedsTheAirframeAndFadesInFiveSeconds) {
+  Launch("f-16");
+  jet->SetCobraMode(true);
+  EXPECT_FALSE(jet->IsCobraMode());
+
+  Launch("mig-29");
+  jet->SetCobraMode(true);
+  game.Step();
+  EXPECT_EQ(jet->aircraft->pitchFactor, jet->aircraftConfig->cobraPitchFactor);
+  jet->SetCobraMode(false);
+  game.Run(2.5f);
+  EXPECT_NEAR(jet->CobraAmount(), 0.5f, 0.01f);
+  game.Run(3);
+  EXPECT_EQ(jet->aircraft->pitchFactor, jet->aircraftConfig->pitchFactor);
+}
+
+TEST_F(Jet, SurfacesFollowTheStickLiveAndPlayedBack) {
+  Launch();
+  jet->SetPitchRoll({1, -1});
+  jet->SetRudder(1);
+  const AircraftReplayData recorded{jet->Throttle(), jet->PitchRoll(), jet->Rudder()};
+  for (const bool ghost : {false, true}) {
+    if (ghost) {
+      Launch();
+      jet->aircraft->SetEnabled(false);
+      jet->isNetworkGhost = true;
+      jet->replayData = recorded;
+    }
+    game.Run(1);
+    EXPECT_GT(Deflection("ElevatorL").x, 15);
+    EXPECT_GT(Deflection("AileronR").x, 15);
+    EXPECT_LT(Deflection("AileronL").x, -15);
+    EXPECT_LT(Deflection("Rudder").y, -15);
+  }
+}
+
+TEST_F(Jet, VapourShowsOnlyUnderLoad) {
+  Launch("f-16", 1500, 260);
+  const auto trail = Part("WingtipL")->GetComponent<TrailRenderer>();
+  const auto sheet = Part("Vapor");
+  const auto shows = [&] { return trail->IsEnabled() || sheet->IsActive(); };
+  EXPECT_FALSE(game.RunUntil(shows, 2));
+  EXPECT_NEAR(jet->GetComponent<BlanketVapor>()->StrengthAt(9, 60), 0.01f, 1e-4f);
+
+  jet->SetPitchRoll({0, -1});
+  game.Run(2);
+  EXPECT_TRUE(trail->emitting && trail->PointCount() > 5);
+  EXPECT_TRUE(sheet->IsActive());
+
+  jet->SetPitchRoll({});
+  EXPECT_TRUE(game.RunUntil([&] { return !trail->emitting; }, 3));
+  EXPECT_TRUE(trail->IsEnabled()) << "while it fades";
+  EXPECT_TRUE(game.RunUntil([&] { return !shows(); }, 3));
+}
+
+TEST_F(Jet, ShotDownItShedsTheStruckPartEjectsAndCrashesOnce) {
+  Launch("f-16", 600);
+  std::string story;
+  MatchEvents& events = MatchEvents::Get();
+  const Connection listeners[] = {
+      events.partDetached.Connect([&](Component& part, Vec3) { story += part.Name() + " "; }),
+      events.canopyEjected.Connect([&](SceneObject&) { story += "canopy "; }),
+      events.seatEjected.Connect([&](Component&) { story += "seat "; }),
+      events.unitHitGround.Connect([&](IUnit&) { story += "crash "; }),
+  };
+  const auto seat = Part("Seat")->GetComponent<EjectionSeat>();
+  const Vec3 seatPlace = seat->Node().LocalPosition();
+  const auto wing = Part("WingL")->GetComponentInChildren<Collider>();
+  const auto shell = InstantiateInactive(Assets::LoadTemplate("weapons/rounds/shell"))->GetComponent<Projectile>();
+  shell->damage = jet->currentHp / 2;
+  jet->ApplyProjectileHit(*shell, wing->Position(), wing);
+  EXPECT_TRUE(jet->IsAlive());
+  jet->ApplyProjectileHit(*shell, wing->Position(), wing);
+  EXPECT_FALSE(jet->IsAlive());
+  jet->InstantiateRandomDebrisWithSmoke();
+  EXPECT_TRUE(MyPoolManager::Instance->Node().FindChild("Debris"));
+
+  ASSERT_TRUE(game.RunUntil([&] { return seat->IsEjected(); }, 3.5f));
+  game.Run(2);
+  EXPECT_GT(Distance(seat->Position(), jet->Position()), 20);
+  ASSERT_TRUE(game.RunUntil([&] { return jet->deadAndHitGround; }, 60));
+  game.Run(20);
+  EXPECT_EQ(story, "WingL canopy seat crash ");
+  EXPECT_LT(Speed(), 2);
+  EXPECT_FALSE(MyPoolManager::Instance->Node().FindChild("Debris"));
+
+  seat->ResetForReplay();
+  EXPECT_EQ(seat->Node().Parent(), &jet->Node());
+  EXPECT_EQ(seat->Node().LocalPosition(), seatPlace);
+}
+
+TEST(FreeFlight, KeysAndOnScreenSticksCommandTheModel) {
+  TestGame game;
+  Scenes::Load("scenes/dev/free-flight");
+  const auto input = AircraftInput::Current;
+  const auto model = input->flightScript;
+  input->SetEnabled(false);
+  input->useMobile = input->forceMobile = true;
+  input->SetEnabled(true);
+  game.Step(3);
+
+  const auto touch = [&](TouchPhase phase, Vec2 position) {
+    Input::Queue(TouchEvent{0, phase, position});
+    game.Step(2);
+  };
+  const auto place = [](Ref<InputMobileFlight> knob) { return UiRect::Of(knob->Node()).ScreenRect().Center(); };
+  const Vec2 stick = place(input->inputsMobile[0]);
+  Input::Queue(KeyEvent{Key::W, true});
+  Input::Queue(KeyEvent{Key::R, true});
+  touch(TouchPhase::Began, stick);
+  touch(TouchPhase::Moved, stick + Vec2{300, 300});
+  EXPECT_EQ(model->GetInputTorque(), (Vec3{1, 0, -1}));
+  EXPECT_EQ(model->GetInputForce().z, 0.25f);
+  Input::Queue(KeyEvent{Key::W, false});
+  touch(TouchPhase::Ended, stick + Vec2{300, 300});
+  EXPECT_EQ(model->GetInputTorque(), Vec3{});
+
+  const Vec2 lever = place(input->inputsMobile[1]);
+  touch(TouchPhase::Began, lever);
+  touch(TouchPhase::Moved, {lever.x, stick.y});
+  touch(TouchPhase::Ended, {lever.x, stick.y});
+  EXPECT_NEAR(model->GetInputForce().z, 0.5f, 0.01f) << "the lever stays, and takes over from the key's step";
+}
+
+}  // namespace
+}  // namespace velkor
