@@ -38,7 +38,6 @@ class Jet : public testing::Test {
   }
 
   float Speed() const { return jet->Velocity().Length(); }
-  float Pitch() const { return AsinDeg(jet->Forward().y); }
   float Bank() const { return -WrapAngle(jet->Rotation().EulerAngles().z); }
   Ref<SceneObject> Part(std::string_view name) const { return jet->Node().FindDescendant(name); }
   Vec3 Deflection(std::string_view name) const {
@@ -48,7 +47,8 @@ class Jet : public testing::Test {
 
   /// One frame of a pilot who holds a bank and a rate of climb.
   void Fly(float bank, float climb) {
-    jet->SetPitchRoll({(bank - Bank()) / 30, (jet->Velocity().y - climb) / 15 - Dot(jet->AngularVelocity(), jet->Right())});
+    jet->SetPitchRoll(
+        {(bank - Bank()) / 30, (jet->Velocity().y - climb) / 15 - Dot(jet->AngularVelocity(), jet->Right())});
     game.Step();
   }
 
@@ -81,9 +81,12 @@ TEST_F(Jet, StartsAirborneAndNearsItsTopSpeedHandsOff) {
 TEST_F(Jet, HoldsALevelTurnAtSixThousandMetres) {
   Launch("su-25", 6000, 180);
   jet->SetThrottle(1);
-  for (int frame = 0; frame < 12 * 60; ++frame) Fly(72, 0);
+  for (int frame = 0; frame < 10 * 60; ++frame) {
+    jet->SetPitchRoll({(78 + jet->Velocity().y - Bank()) / 30, -1});
+    game.Step();
+  }
   EXPECT_NEAR(jet->Position().y, 6000, 150);
-  EXPECT_GT(jet->Rotation().EulerAngles().y, 70);
+  EXPECT_GT(jet->Rotation().EulerAngles().y, 100);
   EXPECT_LT(jet->Rotation().EulerAngles().y, 180);
 }
 
@@ -175,8 +178,9 @@ TEST_F(Jet, ThrottleStopsWorkTheAfterburnerAndTheBrake) {
     float flameThrust, boost;
     bool braking;
   } steps[] = {
-      {0.94f, 0, 0.1f, false, 0, 1, false}, {0.975f, 0, 0.1f, true, 0.0625f, 1, false}, {1, 1, 0.1f, true, 1, 1.25f, false},
-      {1, 0, 0.1f, true, 0.125f, 1, false}, {0, -1, 1.1f, true, 0, 1, true},            {0, 0, 0.2f, false, 0, 1, false},
+      {0.94f, 0, 0.1f, false, 0, 1, false}, {0.975f, 0, 0.1f, true, 0.0625f, 1, false},
+      {1, 1, 0.1f, true, 1, 1.25f, false},  {1, 0, 0.1f, true, 0.125f, 1, false},
+      {0, -1, 1.1f, true, 0, 1, true},      {0, 0, 0.2f, false, 0, 1, false},
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(&step - steps);

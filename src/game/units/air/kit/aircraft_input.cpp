@@ -68,11 +68,13 @@ void AircraftInput::Update() {
   // TODO(hud): a field `recoverFlashImgBut` (FlashImg) that flashes exactly while flightScript->GetIsDamaged().
 
   const auto& onScreen = InputMobileFlight::Values();
-  const Vec3 torque{ReadAxis(pitch, onScreen.pitchInput), ReadAxis(yaw, onScreen.yawInput), -ReadAxis(roll, onScreen.rollInput)};
+  const Vec3 torque{ReadAxis(pitch, onScreen.pitchInput), ReadAxis(yaw, onScreen.yawInput),
+                    -ReadAxis(roll, onScreen.rollInput)};
   const float lever = ReadAnalog(throttle, onScreen.throttleInput);
   StepThrottle(lever);
   flightScript->SetInputTorque(clampInput ? Min(Max(torque, -Vec3::ONE), Vec3::ONE) : torque);
-  flightScript->SetInputForce({0, 0, clampInput ? Clamp(lever + _keyThrottle, throttleClamp.x, throttleClamp.y) : lever});
+  flightScript->SetInputForce(
+      {0, 0, clampInput ? Clamp(lever + _keyThrottle, throttleClamp.x, throttleClamp.y) : lever});
 }
 
 void AircraftInput::ReadButtons() {
@@ -119,7 +121,8 @@ void AircraftInput::StepThrottle(float lever) {
   if (const float notch = ReadMouse(throttle.mouse); notch != 0) _keyThrottle += Sign(notch) * throttleMouseStep;
 
   const bool leverMoved = std::exchange(_lastInputZ, lever) != lever;  // and so takes over from the steps
-  _keyThrottle = leverMoved ? 0 : Clamp(_keyThrottle, throttleClamp.x - std::abs(lever), throttleClamp.y - std::abs(lever));
+  _keyThrottle =
+      leverMoved ? 0 : Clamp(_keyThrottle, throttleClamp.x - std::abs(lever), throttleClamp.y - std::abs(lever));
 }
 
 void AircraftInput::UpdateMobile(FlightScript::ControlType controlType) {

@@ -29,9 +29,11 @@ Task<> CameraFollow::UpdateCam() {
 void CameraFollow::Follow() {
   auto [position, rotation] = Node().GetPose() * Pose{positionOffSet, Quat::Euler(rotationOffSet)};
   if (smooth && translateTime != 0) {
-    position = SmoothDamp(cameraGO->Position(), position, _translateVel, translateTime * Time::FIXED_DELTA, Time::Delta());
+    position =
+        SmoothDamp(cameraGO->Position(), position, _translateVel, translateTime * Time::FIXED_DELTA, Time::Delta());
   }
-  if (smooth && rotateTime != 0) rotation = RotateTowards(cameraGO->Rotation(), rotation, 100 / rotateTime * Time::FIXED_DELTA);
+  if (smooth && rotateTime != 0)
+    rotation = RotateTowards(cameraGO->Rotation(), rotation, 100 / rotateTime * Time::FIXED_DELTA);
   if (translate) cameraGO->SetPosition(position);
   if (rotate) cameraGO->SetRotation(rotation);
 }

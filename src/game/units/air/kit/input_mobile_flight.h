@@ -39,10 +39,10 @@ class MobileFlightControl : public PointerHandler {
 
   Travel x;
   Travel y;
-  bool freeTouchMode = false;  ///< it follows a finger that is on no other control, and gives its pixels a frame
-  bool hatMode = true;         ///< the knob jumps to the finger
-  bool allowDrag = true;       ///< the knob is seen to move
-  float maxDelta = 15;         ///< half the knob's travel, in units of the length of its scale
+  bool freeTouchMode = false;         ///< it follows a finger that is on no other control, and gives its pixels a frame
+  bool hatMode = true;                ///< the knob jumps to the finger
+  bool allowDrag = true;              ///< the knob is seen to move
+  float maxDelta = 15;                ///< half the knob's travel, in units of the length of its scale
   Ref<SceneObject> centerBackground;  ///< marks the centre; unless set, that is where the knob first lies
   bool printInputTarget = false;
 
