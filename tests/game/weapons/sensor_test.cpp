@@ -69,8 +69,10 @@ TEST_F(SensorRange, WhatARadarCanAndCannotSee) {
       {"anchored ship", UnitType::Navy, {0, 1, 3000}, {}, true},
       {"drone", UnitType::FPVDrone, {0, 500, 500}, INBOUND, false},
       {"behind the hill", UnitType::Heli, {3000, 50, 0}, {}, false},
+      {"behind the tower", UnitType::Heli, {-3000, 50, 0}, {}, false},
       {"out of reach", UnitType::Heli, {0, 500, 40500}, {}, false},
   };
+  game.SpawnJson(R"({"tag": "Ground", "components": {"BoxCollider": {"size": [40, 300, 40]}}})", {-1500, 0, 0});
   game.SpawnJson(R"({"layer": 3, "components": {"BoxCollider": {"size": [100, 600, 100]}}})", {1500, 0, 0});
   const auto radar = SensorOf(Add(RADAR, Team::Blue, {0, 100, 0}));
   game.Run(0.5f);

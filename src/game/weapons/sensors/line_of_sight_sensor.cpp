@@ -1,6 +1,9 @@
 #include "game/weapons/sensors/line_of_sight_sensor.h"
 
+#include <array>
 #include "engine/base/lists.h"
+
+#include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/register.h"
 #include "game/core/runtime/unit.h"
@@ -12,7 +15,8 @@ namespace {
 
 const RegisterTypes<LineOfSightSensor> registered;
 
-constexpr QueryFilter OBSTACLES{LayerMask::Of(GROUND_LAYER, FAR_TERRAIN_LAYER), Triggers::Ignore};
+constexpr QueryFilter LAND{LayerMask::Of(GROUND_LAYER, FAR_TERRAIN_LAYER), Triggers::Ignore};
+constexpr QueryFilter STRUCTURES{LayerMask::Of(DEFAULT_LAYER), Triggers::Ignore};
 constexpr float SKYLINE_HEIGHT = 2;  // metres: a vehicle's top shows over a rise that hides its wheels
 
 bool IsTargetable(Ref<SensorHit> hit) {
@@ -46,7 +50,14 @@ bool LineOfSightSensor::InView(Vec3 point) const {
 }
 
 bool LineOfSightSensor::HasClearLineTo(const SensorHit& target) const {
-  return !Physics::Linecast(Position(), target.Position() + Vec3::UP * SKYLINE_HEIGHT, OBSTACLES);
+  const Vec3 eye = Position();
+  const Vec3 top = target.Position() + Vec3::UP * SKYLINE_HEIGHT;
+  if (Physics::Linecast(eye, top, LAND)) return false;
+
+  // Vehicles share the buildings' layer, and hide nothing.
+  std::array<RayHit, 8> buffer;
+  return std::ranges::none_of(Physics::RaycastAll({eye, top - eye}, Distance(eye, top), buffer, STRUCTURES),
+                              [](const RayHit& hit) { return !hit.body && hit.collider->Node().HasTag(GROUND_TAG); });
 }
 
 void LineOfSightSensor::Awake() {

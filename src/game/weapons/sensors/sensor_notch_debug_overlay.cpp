@@ -151,7 +151,7 @@ void SensorNotchDebugOverlay::PaintLink(Painter& painter, const Camera& camera, 
 Vec2 SensorNotchDebugOverlay::FindRoomFor(std::string_view text, Vec2 center, float height) {
   const float width = static_cast<float>(text.size()) * LETTER_WIDTH * height / LINE_HEIGHT;
   for (int moves = 0; moves < MAX_LABEL_MOVES; ++moves, center.y -= height) {
-    const Rect box{center.x - width / 2, center.y - height / 2, width, height};
+    const Rect box{center.x - width / 2, center.y - height / 2, width, height - 1};  // rows may touch
     if (std::ranges::any_of(_occupied, [&](const Rect& other) { return Overlap(box, other); })) continue;
     _occupied.push_back(box);
     break;

@@ -12,10 +12,6 @@ namespace {
 
 const RegisterTypes<UnitSensor> registered;
 
-Ref<AircraftSensorController> ControllerOf(Ref<SensorKel> sensor) {
-  return sensor ? sensor->sensorMovement.As<AircraftSensorController>() : nullptr;
-}
-
 }  // namespace
 
 void UnitSensor::Describe(Fields& fields) {
@@ -45,13 +41,8 @@ void UnitSensor::SetRadarSilent(bool silent) {
 
 void UnitSensor::SelectNextRadarMode() {
   for (const auto sensor : sensorKels) {
-    if (const auto controller = ControllerOf(sensor)) controller->NextMode();
-  }
-}
-
-void UnitSensor::SetRadarMode(SensorMode mode) {
-  for (const auto sensor : sensorKels) {
-    if (const auto controller = ControllerOf(sensor)) controller->SetMode(mode);
+    const auto controller = sensor ? sensor->sensorMovement.As<AircraftSensorController>() : nullptr;
+    if (controller) controller->NextMode();
   }
 }
 

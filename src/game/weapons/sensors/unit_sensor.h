@@ -36,7 +36,6 @@ class UnitSensor final : public Component {
   bool RadarSilent() const { return _radarSilent; }
   void SetRadarSilent(bool silent);
   void SelectNextRadarMode();
-  void SetRadarMode(SensorMode mode);
 
   /// Whether that sensor should be running now.
   bool Powers(const SensorKel& sensor) const;
