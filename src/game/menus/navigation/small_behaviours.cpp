@@ -1,0 +1,37 @@
+#include "game/menus/navigation/small_behaviours.h"
+
+#include "engine/platform/screen.h"
+#include "engine/scene/register.h"
+#include "engine/ui/text.h"
+#include "engine/ui/widgets/button.h"
+#include "game/core/velkor.h"
+#include "game/menus/navigation/ui_state_manager.h"
+
+namespace velkor {
+namespace {
+const RegisterTypes<PanelButton, OpenURL, HideOnMobile, HideOnNonMobile> registered;
+}  // namespace
+
+void PanelButton::Describe(Fields& fields) { VELKOR_FIELDS(fields, panel); }
+
+void PanelButton::Awake() {
+  Listen(GetComponent<Button>()->clicked,
+         [this] { panel.empty() ? UIStateManager::Instance->Back() : UIStateManager::Instance->OpenPanel(panel); });
+}
+
+void OpenURL::Describe(Fields& fields) { VELKOR_FIELDS(fields, url); }
+
+void OpenURL::Awake() {
+  const auto button = GetComponent<Button>();
+  Listen(button->clicked, [this, button] { Device::OpenUrl(url.empty() ? button->label->GetText() : url); });
+}
+
+void HideOnMobile::Awake() {
+  if (Velkor::IsMobile()) Node().SetActive(false);
+}
+
+void HideOnNonMobile::Awake() {
+  if (!Velkor::IsMobile()) Node().SetActive(false);
+}
+
+}  // namespace velkor

@@ -1,0 +1,75 @@
+#include "game/menus/navigation/ui_state_manager.h"
+
+#include "engine/base/text.h"
+#include "engine/input/input.h"
+#include "engine/scene/register.h"
+#include "engine/ui/ui.h"
+#include "game/core/match_events.h"
+#include "game/core/services/panels.h"
+#include "game/core/velkor.h"
+
+namespace velkor {
+namespace {
+
+const RegisterTypes<UIStateManager> registered;
+
+class MenuPanels final : public Panels {
+ public:
+  void OpenPanel(std::string_view name) override {
+    if (UIStateManager::Instance) UIStateManager::Instance->OpenPanel(name);
+  }
+
+  std::string_view CurrentPanel() const override {
+    return UIStateManager::Instance ? UIStateManager::Instance->CurrentPanel() : std::string_view();
+  }
+
+  // TODO(menus): ShowTextPopup and ShowItemPopup, through the popup manager.
+};
+
+}  // namespace
+
+void UIStateManager::OpenPanel(std::string_view panelName) {
+  const std::string previous = std::exchange(_currentPanel, panelName);
+  if (!previous.empty()) _panelHistory.push_back(previous);
+  panelOpening(_currentPanel);
+  ShowCurrentPanel();
+}
+
+void UIStateManager::Back() {
+  if (_panelHistory.empty()) return;
+  _currentPanel = std::move(_panelHistory.back());
+  _panelHistory.pop_back();
+  ShowCurrentPanel();
+}
+
+void UIStateManager::Awake() {
+  Instance = this;
+  Panels::Provide<MenuPanels>();
+  for (const auto panel : Node().Children()) panel->SetActive(false);
+
+  // There is no way back into a match that is over.
+  Listen(MatchEvents::Get().returningToMenu, [this] {
+    _panelHistory.clear();
+    _currentPanel.clear();
+  });
+}
+
+void UIStateManager::Update() {
+  if (Velkor::IsMobile() || !IsInMatch()) return;
+  if (Input::WasPressed(Key::LeftAlt) || Input::WasPressed(Key::RightAlt)) Input::SetCursorLocked(false);
+  if (Input::WasReleased(Key::LeftAlt) || Input::WasReleased(Key::RightAlt)) Input::SetCursorLocked(true);
+}
+
+bool UIStateManager::IsInMatch() const { return EqualsIgnoreCase(_currentPanel, "Stage"); }
+
+void UIStateManager::ShowCurrentPanel() {
+  if (!Velkor::IsMobile()) Input::SetCursorLocked(IsInMatch());
+  Ui::SetNavigationEnabled(!IsInMatch());
+  const auto shown = Node().FindChild(_currentPanel);
+  for (const auto panel : std::vector(Node().Children())) {
+    if (panel != shown) panel->SetActive(false);
+  }
+  if (shown) shown->SetActive(true);
+}
+
+}  // namespace velkor
