@@ -211,7 +211,9 @@ void CameraManager::EnterType(Ref<VehicleSeat> seat, UnitType unitType) {
       SwapController(seat, AircraftControllerType::Arcade, AircraftControllerType::ArcadeCursor);
       break;
     case WATCH_TOP:
-      if (topDollyCart) topDollyCart->position = 0;
+      if (!topDollyCart || !topDollyCart->path) break;
+      topDollyCart->position = 0;
+      _current->lookAt = topDollyCart->path->Node();
       break;
     case AC130_OPERATOR:
       SetAim(GetVirtualCameraPOV(), GUNSHIP_AIM);
