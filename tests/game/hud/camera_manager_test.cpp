@@ -32,7 +32,7 @@ TEST_F(CameraTest, StoredChoiceOutlivesPassingCamerasAndAReloadButNeedsItsMount)
   cameras->SetCameraByType(FREE_ORBIT_BIG);
   UnitPrefs::LoadPrefs();
 
-  Watch("su-27", ALOFT + Vec3{500, 0, 0});
+  Watch("mig-29", ALOFT + Vec3{500, 0, 0});
   EXPECT_EQ(Type(), UNIT_ATTATCHED1);
   cameras->selectedSeat->actionCam = {};
   cameras->SetCamera(cameras->selectedSeat);
@@ -54,6 +54,7 @@ TEST_F(CameraTest, TankSightOpensAtFourTimesAndKeepsItsZoomAndAim) {
   for (int view = 0; view < 5; ++view) {
     EXPECT_EQ(cameras->isZoomOn, Type() == GUNNER_SIGHT);
     cameras->NextCamera();
+    cameras->SetXYAxis({0.001f, 0});  // or the auto-yaw view would swing back
     game.Run(0.6f);
     EXPECT_LT(Angle(Eye().Forward(), aim), 2) << DisplayName(Type());
   }

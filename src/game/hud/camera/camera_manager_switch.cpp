@@ -154,8 +154,7 @@ void CameraManager::Place(const CameraView& view, Ref<VehicleSeat> seat) {
 
   // A turret follows the view, so a view that turned with its mount on that turret would never come to rest.
   if (const auto aim = GetVirtualCameraPOV(); aim && _current == attachedCamera) {
-    aim->frameSource =
-        FirstReadyTurret(seat) && IsSurface(TypeOfUnit(selectedUnit)) ? Ref(selectedUnit->Node()) : nullptr;
+    aim->frameSource = IsSurface(TypeOfUnit(selectedUnit)) ? Ref(selectedUnit->Node()) : nullptr;
   }
 
   if (!view.offset) return;
