@@ -253,6 +253,7 @@ class CameraManager final : public Component {
   Ref<VirtualCamera> _current;
   Ref<VehicleSeat> _lastNotifiedSeat;
   Ref<CockpitHeadMotion> _headMotion;
+  Ref<Component> _suspendedUiInput;  ///< while the observer has the controls
   int _cameraPriority = 10;
   std::map<Ref<VirtualCamera>, Vec3> _authoredDamping;
   LayerMask _mainCameraMask;

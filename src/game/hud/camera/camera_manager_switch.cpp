@@ -11,6 +11,7 @@
 #include "game/hud/camera/cockpit_head_motion.h"
 #include "game/hud/camera/fly_man.h"
 #include "game/hud/camera/flyby_cam_controller.h"
+#include "game/input/ui_input_handler.h"
 #include "game/units/air/aircraft_kel.h"
 #include "game/weapons/argumented_weapon_system.h"
 #include "game/weapons/guns/turret.h"
@@ -21,6 +22,7 @@ namespace {
 using enum GameCameraType;
 
 constexpr Vec3 TURRET_DAMPING{0.1f, 0.5f, 0.3f};  ///< seconds
+constexpr float SMALL_TURRET_REACH = 2.5f;  ///< metres to the muzzle; from a larger turret the views stand further off
 constexpr Vec3 GROUND_AUTO_YAW_OFFSET{0, 3.76f, -12.05f};
 constexpr Vec2 GUNSHIP_AIM{32, -83};  ///< degrees: down and out of the left side
 constexpr Vec2 SHOP_AIM{20, -120};    ///< degrees from the unit's heading
@@ -35,7 +37,7 @@ constexpr LookInertia CINEMATIC_LOOK{2, 2}, GUNNER_LOOK{0.1f, 0.15f}, USUAL_LOOK
 std::optional<Vec3> ShopOffset(UnitType type) {
   switch (type) {
     case UnitType::Ground: return Vec3{-1.5f, 1, -13};
-    case UnitType::Navy: return Vec3{-7, 1, -70};
+    case UnitType::Navy: return Vec3{-2.6f, 1, -24};
     case UnitType::Air:
     case UnitType::Heli: return Vec3{-2.2f, 0, -20};
     default: return {};
@@ -108,6 +110,7 @@ void CameraManager::LeaveType(GameCameraType next) {
   switch (currentGameCameraType) {
     case FLY_MAN:
       if (flyMan) flyMan->Node().SetActive(false);
+      if (const auto input = std::exchange(_suspendedUiInput, {})) input->SetEnabled(true);
       break;
     case BOMB_CAM:
       if (next != FLYBY_CAM) _bombCam.previousType.reset();
@@ -162,7 +165,8 @@ void CameraManager::Place(const CameraView& view, Ref<VehicleSeat> seat) {
   if (view.mount == CameraMount::Seat) offset *= DistanceMultiplier();
   if (view.mount == CameraMount::Bomb && mount) offset *= lastPlayerLaunchedBomb->cameraDistanceMultiplier;
   if (const auto turret = FirstReadyTurret(seat); turret && view.mount == CameraMount::TurretRing) {
-    offset.y += turret->Muzzle().Position().y - mount->Position().y;
+    const Vec3 toMuzzle = turret->Muzzle().Position() - mount->Position();
+    offset = offset * Max(1, toMuzzle.Length() / SMALL_TURRET_REACH) + Vec3::UP * toMuzzle.y;
   }
   SetOffset(offset);
 }
@@ -220,6 +224,10 @@ void CameraManager::EnterType(Ref<VehicleSeat> seat, UnitType unitType) {
       isZoomOn = true;
       break;
     case FLY_MAN:
+      if (const auto input = UIInputHandler::LastActive; input && input->IsEnabled()) {
+        _suspendedUiInput = input;
+        input->SetEnabled(false);
+      }
       if (flyMan) flyMan->Node().SetActive(true);
       break;
     case FREE_TOUCH:
