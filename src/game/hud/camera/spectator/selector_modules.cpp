@@ -1,6 +1,7 @@
 #include "engine/camera/virtual_camera.h"
 #include "engine/scene/register.h"
 #include "engine/ui/widgets/choice.h"
+#include "game/core/match_events.h"
 #include "game/core/runtime/floating_origin.h"
 #include "game/core/runtime/seat_system.h"
 #include "game/core/runtime/unit.h"
@@ -64,6 +65,7 @@ class UnitSelectorModule final : public Component {
     _selector = GetComponent<Selector>();
     Listen(_selector->changed, &UnitSelectorModule::OnSelectorChanged);
     if (!CameraManager::Instance) return;
+    Listen(MatchEvents::Get().stageStarted, &UnitSelectorModule::UpdateUnitList);
     Listen(CameraManager::Instance->onCameraTypeChanged, &UnitSelectorModule::ShowSelection);
     Listen(CameraManager::Instance->onSelectedSeatChanged, &UnitSelectorModule::ShowSelection);
   }
