@@ -1,0 +1,61 @@
+#include "engine/script/script_realm.h"
+
+#include <gmock/gmock.h>
+
+namespace velkor {
+namespace {
+
+using testing::HasSubstr;
+using testing::ThrowsMessage;
+
+TEST(ScriptRealm, TalksToItsHostInTextAndSharesNothing) {
+  ScriptRealm realm, other;
+  realm.Bind("join", [](std::span<const std::string> words) { return words[0] + "·" + words[1]; });
+  realm.Bind("fail", [](auto) -> std::string { throw std::runtime_error("refused"); });
+  EXPECT_EQ(realm.Eval("var seen = join('é', 2); seen", "test", 1), "é·2");
+  EXPECT_EQ(realm.Eval("try { fail() } catch (e) { e.message }", "test", 1), "refused");
+  EXPECT_EQ(other.Eval("typeof seen + typeof join", "test", 1), "undefinedundefined");
+}
+
+TEST(ScriptRealm, RunsPromiseJobsAndTellsOfUncaughtRejections) {
+  ScriptRealm realm;
+  std::vector<std::string> reasons;
+  const auto told = realm.unhandledRejection.Connect([&](std::string reason) { reasons.push_back(reason); });
+  realm.Eval(R"(var done = false;
+                (async () => { await 0; done = true; throw new Error('lost'); })();
+                Promise.reject('caught').catch(() => {});)",
+             "test", 1);
+  EXPECT_EQ(realm.Eval("done", "test", 1), "true");
+  EXPECT_THAT(reasons, testing::ElementsAre("Error: lost"));
+}
+
+TEST(ScriptRealm, BuffersWorkAsEverWithinTheBound) {
+  ScriptRealm realm;
+  EXPECT_EQ(realm.Eval(R"(const a = new Float32Array([1, 2, 3]), b = new Uint8Array(a.buffer, 4, 2);
+                          [a.map(x => x * 2), b.length, new Int8Array(new Set([7])), a instanceof Float32Array].join(' '))",
+                       "test", 1),
+            "2,4,6 2 7 true");
+}
+
+TEST(ScriptRealm, StopsWhatWouldNeverEnd) {
+  const struct {
+    const char* code;
+    double seconds;
+    const char* error;
+  } cases[] = {{"for (;;) try { for (;;); } catch {}", 0.05, "too long"},
+               {"(function again() { Promise.resolve().then(again); })()", 0.05, "too long"},
+               {"for (;;) try { /(a+)+$/.test('a'.repeat(60) + 'b'); } catch {}", 0.05, "too long"},
+               {"throw {toString() { for (;;); }}", 0.05, "too long"},
+               {"(function deeper() { deeper(); })()", 20, "too much recursion"},
+               {"const all = []; for (;;) all.push(new Float64Array(1e5).fill(1));", 20, "too much memory"},
+               {"const all = []; for (;;) all.push(new Array(1e4).fill({}));", 20, "too much memory"},
+               {"new (new Uint8Array(1).constructor)(2e9).fill(1)", 20, "out of memory"},
+               {"syntax error", 1, "SyntaxError"}};
+  for (const auto& [code, seconds, error] : cases) {
+    ScriptRealm realm;
+    EXPECT_THAT([&] { realm.Eval(code, "test", seconds); }, ThrowsMessage<ScriptError>(HasSubstr(error))) << code;
+  }
+}
+
+}  // namespace
+}  // namespace velkor
