@@ -6,7 +6,6 @@
 #include "engine/camera/dolly.h"
 #include "engine/camera/pov_aim.h"
 #include "engine/render/camera.h"
-#include "engine/render/material.h"
 #include "engine/render/post_volume.h"
 #include "engine/scene/register.h"
 #include "game/core/match_events.h"
@@ -46,7 +45,7 @@ void CameraManager::Describe(Fields& fields) {
                 orbitCamera, shopCamera, characterCamera, topCamera, flyManCamera, freeTouchCamera, flybyCamera);
   VELKOR_FIELDS(fields, topDollyCart, flyMan, freeTouchCameraRoot, flybyCamController, mainCamera, secondCamera,
                 uiCamera3DBased, farCameraWireframeLayerMask, secondCameraWireframeLayerMask);
-  VELKOR_FIELDS(fields, tracerMaterial, ac130Volume, flirVolume, manualMissileVolume, zoomCooldown, reduceInputOnZoom);
+  VELKOR_FIELDS(fields, ac130Volume, flirVolume, manualMissileVolume, zoomCooldown, reduceInputOnZoom);
 }
 
 void CameraManager::Awake() {

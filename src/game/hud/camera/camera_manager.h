@@ -18,7 +18,6 @@ class DollyCart;
 class FlyMan;
 class FlybyCamController;
 class IUnit;
-class Material;
 class PostVolume;
 class PovAim;
 class Turret;
@@ -68,7 +67,6 @@ class CameraManager final : public Component {
   Ref<Camera> uiCamera3DBased;  ///< orthographic, for the HUD's lines and labels
   LayerMask farCameraWireframeLayerMask;
   LayerMask secondCameraWireframeLayerMask;
-  Ref<Material> tracerMaterial;
   Ref<PostVolume> ac130Volume;
   Ref<PostVolume> flirVolume;
   Ref<PostVolume> manualMissileVolume;

@@ -3,7 +3,6 @@
 #include "engine/camera/camera_offset.h"
 #include "engine/camera/dolly.h"
 #include "engine/camera/pov_aim.h"
-#include "engine/render/material.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/runtime/vehicle_seat.h"
 #include "game/core/velkor.h"
@@ -87,7 +86,6 @@ void CameraManager::SetCamera(GameCameraType type, Ref<VehicleSeat> seat, UnitTy
   if (!seat && selectedUnit) seat = selectedSeat;
   if (const auto unit = UnitOf(seat)) unit->Refresh();
   SwitchZoomMemory(seat, type);
-  if (tracerMaterial) tracerMaterial->SetFloat("_ResizeAmount", type == AC130_OPERATOR ? 0 : 1);
   if (_headMotion) _headMotion->SetBody({});
   if (flybyCamController) flybyCamController->SetEnabled(false);
 

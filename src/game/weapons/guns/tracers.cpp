@@ -8,6 +8,7 @@
 #include "engine/scene/clock.h"
 #include "engine/scene/register.h"
 #include "game/core/runtime/floating_origin.h"
+#include "game/hud/camera/camera_manager.h"
 #include "game/progress/inventory_wrapper.h"
 #include "game/progress/item.h"
 
@@ -84,7 +85,7 @@ void TracerObject::Preset(Tracker tracker) {
 
 void BulletORVA::Describe(Fields& fields) {
   TracerObject::Describe(fields);
-  VELKOR_FIELDS(fields, maxLength, maxWidth);
+  VELKOR_FIELDS(fields, maxLength, maxWidth, minPixels);
 }
 
 bool BulletORVA::IsDone() const { return !_tracker || _tracker->Distance() >= _tracker->Length() + maxLength; }
@@ -94,6 +95,10 @@ void BulletORVA::Rebuild() {
   const float width = Min(length, maxWidth);
   Node().SetPose(_tracker->Position(), Quat::LookRotation(_tracker->Velocity()));
   Node().SetLocalScale({width, width, length});
+
+  const auto cameras = CameraManager::Instance;
+  const bool trueToSize = cameras && cameras->currentGameCameraType == GameCameraType::AC130_OPERATOR;
+  if (const auto line = GetComponent<LineRenderer>()) line->minPixels = trueToSize ? 1 : minPixels;
 }
 
 void SmokeTrail::Describe(Fields& fields) {

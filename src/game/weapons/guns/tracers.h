@@ -67,6 +67,7 @@ class BulletORVA final : public TracerObject {
  public:
   float maxLength = 3;     ///< metres
   float maxWidth = 0.01f;  ///< metres
+  float minPixels = 3;     ///< of its width, so that it reads from afar; not in a gunship's sight
 
   void Describe(Fields& fields);
 
