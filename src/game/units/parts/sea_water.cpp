@@ -6,6 +6,7 @@
 #include "engine/scene/register.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/stage/stage.h"
+#include "game/weapons/bombs/drop_bomb.h"
 
 namespace velkor {
 namespace {
@@ -19,11 +20,11 @@ constexpr float SPLASH_DELAY = 0.1f;  // seconds
 void SeaWater::Describe(Fields& fields) { VELKOR_FIELDS(fields, fxPrefabs); }
 
 void SeaWater::OnTriggerEnter(Collider& other) {
-  const Ref<IUnit> unit = other.Body() && !other.IsTrigger() ? other.Body()->GetComponent<IUnit>() : nullptr;
+  const Ref<IUnit> unit = other.Body() ? other.Body()->GetComponent<IUnit>() : nullptr;
   if (!unit) return;
-  // TODO(bombs): a DropBomb that is alive and has not exploded explodes at once.
+  if (const auto munition = unit.As<DropBomb>(); munition && munition->IsAlive() && !munition->isExploded) munition->Explode();
   const bool flies = unit->GetUnitType() == UnitType::Air || unit->GetUnitType() == UnitType::Heli;
-  if (!flies || std::ranges::count(_enteredUnits, unit) > 0) return;
+  if (!flies || other.IsTrigger() || std::ranges::count(_enteredUnits, unit) > 0) return;
   _enteredUnits.push_back(unit);
   StartTask(Splash(unit));
 }

@@ -1,0 +1,283 @@
+#include <gtest/gtest.h>
+
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/scene/mesh.h"
+#include "game/core/runtime/floating_origin.h"
+#include "game/core/runtime/seat_system.h"
+#include "game/core/stage/spawn_manager.h"
+#include "game/core/terrain/terrain_surface.h"
+#include "game/progress/item.h"
+#include "game/units/ground/geared_vehicle_cast_batcher.h"
+#include "game/units/ground/geared_vehicle_physics.h"
+#include "game/units/ground/ground_unit.h"
+#include "game/units/ground/simple_vehicle_physics.h"
+#include "game/units/ground/trailer_hitch.h"
+#include "game/weapons/argumented_weapon_system.h"
+#include "game/weapons/guns/projectile.h"
+#include "game/weapons/guns/turret.h"
+#include "tests/game/support/test_game.h"
+
+namespace velkor {
+namespace {
+
+class GroundVehicle : public testing::Test, public TestGame {
+ protected:
+  using TestGame::Run;
+
+  GroundVehicle() { OpenArena(); }
+
+  /// Settled on its wheels, with the test at the pedals.
+  GearedVehiclePhysics& Drive(std::string_view id, Vec3 position = {}, float heading = 0) {
+    unit = SpawnUnit<GroundUnit>(id, position, Team::Red, SeatUser::None, heading);
+    SpawnManager::SnapGroundUnitToSurface(*unit);
+    Run(2);
+    unit->SetEnabled(false);  // or it would keep its parking brake on
+    unit->gearedVehicle->handbrakeInput = 0;
+    return *unit->gearedVehicle;
+  }
+
+  float Heading() const { return WrapAngle(unit->Rotation().EulerAngles().y); }
+
+  Ref<GroundUnit> unit;
+};
+
+TEST_F(GroundVehicle, RestsShiftsUpToItsTopSpeedBrakesAndReverses) {
+  for (const auto id : {"t-72", "m163-vads", "hemtt"}) {
+    SCOPED_TRACE(id);
+    auto& wheels = Drive(id);
+    EXPECT_NEAR(unit->Position().y, 0, 0.08f);
+    EXPECT_LT(unit->Velocity().Length(), 0.03f);
+
+    wheels.throttleInput = 1;
+    for (int gear = 2; gear <= 5; ++gear) EXPECT_TRUE(RunUntil([&] { return wheels.CurrentGear() == gear; }, 10));
+    Run(20);
+    printf("%s top %.1f z %.0f x %.2f\n", id, wheels.ForwardSpeed(), unit->Position().z, unit->Position().x);
+    EXPECT_NEAR(wheels.ForwardSpeed(), wheels.MaxSpeed(), 0.3f);
+    EXPECT_GT(unit->Position().z, 300);
+    EXPECT_NEAR(unit->Position().x, 0, 2);
+
+    wheels.throttleInput = 0;
+    wheels.brakeInput = 1;
+    EXPECT_TRUE(RunUntil([&] { return wheels.CurrentGear() == -1; }, 5));
+    EXPECT_LT(wheels.ForwardSpeed(), 0.5f);
+    Run(3);
+    EXPECT_LT(wheels.ForwardSpeed(), -3);
+    DestroyImmediate(unit->Node());
+  }
+}
+
+TEST_F(GroundVehicle, APlayerCoastsWhereAnAIBrakes) {
+  auto& wheels = Drive("t-72");
+  wheels.playerDriving = true;
+  unit->rigidbody->SetVelocity({0, 0, 10});
+  Run(2);
+  EXPECT_GT(wheels.ForwardSpeed(), 9);
+  wheels.playerDriving = false;
+  Run(2);
+  EXPECT_NEAR(wheels.ForwardSpeed(), 0, 0.1f);
+}
+
+TEST_F(GroundVehicle, ATankPivotsOnTheSpotUnlessItsHandbrakeIsSet) {
+  auto& wheels = Drive("t-72");
+  wheels.steerInput = 1;
+  Run(2.5f);
+  EXPECT_GT(Heading(), 80);
+  EXPECT_LT(unit->Position().Horizontal().Length(), 0.3f);
+  wheels.handbrakeInput = 1;
+  Run(0.5f);
+  EXPECT_NEAR(unit->AngularVelocity().y, 0, 0.01f);
+}
+
+TEST_F(GroundVehicle, WheelsAndTrackRideOverAStone) {
+  SpawnJson(R"({"layer": 3, "components": {"BoxCollider": {"size": [0.6, 0.3, 0.4]}}})", {-1.4f, 0, 0.35f});
+  auto& wheels = Drive("t-72");
+  const SceneObject& root = unit->Node();
+  const auto track = root.FindChild("TrackL")->GetComponent<MeshRenderer>();
+  const auto trackHeightAt = [&](float z) {
+    float lowest = INF;
+    for (const Vec3 vertex : track->mesh->positions) {
+      if (std::abs(vertex.z - z) < 0.3f) lowest = Min(lowest, track->Node().TransformPoint(vertex).y);
+    }
+    return lowest;
+  };
+  EXPECT_NEAR(root.FindDescendant("SpinL3")->Position().y, wheels.wheelRadius + 0.15f, 0.02f);
+  EXPECT_NEAR(root.FindDescendant("SpinL2")->Position().y, wheels.wheelRadius, 0.02f);
+  EXPECT_NEAR(trackHeightAt(0.35f), 0.15f, 0.03f);
+  EXPECT_NEAR(trackHeightAt(1.2f), 0, 0.03f);
+}
+
+TEST_F(GroundVehicle, ATracksLowerRunStandsStillOnTheGround) {
+  auto& wheels = Drive("t-72");
+  for (const auto name : {"TrackL", "TrackR"}) {
+    const auto track = unit->Node().FindChild(name)->GetComponent<MeshRenderer>();
+    const auto textureAt = [&](float z) {
+      const Mesh& mesh = *track->mesh;
+      const auto nearest = std::ranges::min_element(mesh.positions, {}, [&](Vec3 v) { return Distance(v, {0, 0, z}); });
+      return mesh.uvs[nearest - mesh.positions.begin()].x;
+    };
+    const auto offset = [&] { return track->properties.GetVector("_BaseMap_ST").z; };
+    const float perMetre = (textureAt(1.2f) - textureAt(0.35f)) / 0.85f;
+    const float before = offset();
+    wheels.AnimateWheels(0.1f / Time::Delta());
+    Step();
+    EXPECT_NEAR(Repeat(offset() - before + 0.5f, 1) - 0.5f, 0.1f * perMetre, 0.03f) << name;
+  }
+}
+
+TEST_F(GroundVehicle, CrossesAMapsHillsSmoothlyAndParksOnASlope) {
+  Spawn("maps/Mostar/Mostar-land");
+  auto& wheels = Drive("t-72", TerrainSurface::PointBelow({0, 500, 0}, 1000), 80);
+  wheels.throttleInput = 1;
+  float steepest = 0, worstJolt = 0;
+  Vec3 velocity;
+  const auto sample = [&] {
+    Step(3);
+    steepest = Max(steepest, Angle(unit->Up(), Vec3::UP));
+    worstJolt = Max(worstJolt, std::abs(unit->Velocity().y - std::exchange(velocity, unit->Velocity()).y));
+  };
+  for (int i = 0; i < 2400 && steepest < 20; ++i) sample();
+  printf("steep %.1f jolt %.2f at %.0f %.0f %.0f v %.1f\n", steepest, worstJolt, unit->Position().x, unit->Position().y, unit->Position().z, wheels.ForwardSpeed());
+  EXPECT_GE(steepest, 20);
+
+  wheels.throttleInput = 0;
+  Run(6);
+  const Vec3 parked = unit->Position();
+  Run(5);
+  EXPECT_LT(Distance(unit->Position(), parked), 0.1f);
+  EXPECT_LT(unit->AngularVelocity().Length(), 0.01f);
+
+  wheels.brakeInput = 1;
+  velocity = {};
+  for (int i = 0; i < 400; ++i) sample();
+  printf("drop %.1f jolt %.2f\n", parked.y - unit->Position().y, worstJolt);
+  EXPECT_LT(unit->Position().y, parked.y - 10);
+  EXPECT_LT(worstJolt, 1);
+}
+
+TEST_F(GroundVehicle, ATrailerFollowsRoundABendAndGoesWithItsTruck) {
+  auto& wheels = Drive("hemtt", {100, 0, 100}, 90);
+  const auto trailer = unit->GetComponent<TrailerHitch>()->trailerPivot;
+  const auto gap = [&] { return Distance(trailer->Position(), unit->Node().FindChild("Hitch")->Position()); };
+  wheels.throttleInput = 0.4f;
+  wheels.steerInput = 0.5f;
+  float widestGap = 0, sharpest = 0;
+  for (int i = 0; i < 900; ++i) {
+    if (i == 500) FloatingOrigin::Shift({2400, -100, 0});
+    Step();
+    widestGap = Max(widestGap, gap());
+    sharpest = Max(sharpest, Angle(trailer->Forward(), unit->Forward()));
+  }
+  printf("gap %.2f angle %.1f v %.1f\n", widestGap, sharpest, wheels.ForwardSpeed());
+  EXPECT_LT(widestGap, 0.3f);
+  EXPECT_NEAR(sharpest, 25, 15);
+  EXPECT_GT(trailer->Up().y, 0.98f);
+
+  wheels.steerInput = 0;
+  Run(6);
+  EXPECT_LT(Angle(trailer->Forward(), unit->Forward()), 2);
+
+  unit->PlaceAt(unit->Position() + Vec3{500, 0, 0}, {});
+  EXPECT_LT(gap(), 0.01f);
+  Destroy(unit->Node());
+  Step(2);
+  EXPECT_FALSE(trailer);
+}
+
+TEST_F(GroundVehicle, DiesOnItsRoofAndRestsOnItsWreckWheels) {
+  unit = SpawnUnit<GroundUnit>("t-72", {});
+  Run(0.5f);
+  EXPECT_TRUE(unit->IsAlive());
+  unit->PlaceAt({0, 3, 0}, Quat::Euler(0, 0, 100));
+  Step();
+  EXPECT_FALSE(unit->IsAlive());
+  EXPECT_EQ(unit->wreckWheelColliders.front()->Node().Layer(), 20);
+}
+
+TEST_F(GroundVehicle, RollsOnForTenSecondsAfterThePlayerLeavesAndThenParks) {
+  unit = SpawnUnit<GroundUnit>("m163-vads", {}, Team::Red, SeatUser::Player);
+  Step(2);
+  unit->seatSystem->EnterFirstDriVehicleSeat(SeatUser::None);
+  Run(9.8f);
+  EXPECT_EQ(unit->gearedVehicle->handbrakeInput, 0);
+  Run(0.4f);
+  EXPECT_EQ(unit->gearedVehicle->handbrakeInput, 1);
+}
+
+TEST_F(GroundVehicle, IsKilledByOthersRoundsButNotByItsOwn) {
+  const auto shooter = SpawnUnit<GroundUnit>("m163-vads", {50, 0, 0}, Team::Blue);
+  unit = SpawnUnit<GroundUnit>("frigate", {0, 0, 300});
+  Step();
+  const auto round = Add<Projectile>({0, 900, 0});
+  round->damage = unit->maxHp / 2;
+  round->parent = shooter->ciws->parent;
+  shooter->ApplyProjectileHit(*round, {}, {});
+  EXPECT_EQ(shooter->currentHp, shooter->maxHp);
+  unit->ApplyProjectileHit(*round, {}, {});
+  EXPECT_TRUE(unit->IsAlive());
+  unit->ApplyProjectileHit(*round, {}, {});
+  EXPECT_EQ(unit->killedBy, shooter);
+  EXPECT_EQ(shooter->hitCount, 2);
+}
+
+TEST_F(GroundVehicle, AShipExchangesItsCloseInWeapon) {
+  unit = SpawnUnit<GroundUnit>("frigate", {});
+  Step();
+  const auto weapons = unit->seatSystem->GetFirstGunnerSeat()->argumentedWeaponSystem;
+  const auto first = unit->ciws;
+  const auto count = weapons->alwaysReadyTurrets.size();
+  const auto second = SpawnManager::Instance->SpawnCIWSAndAttatch(*unit, Item::Find("ciws-gatling"));
+  EXPECT_TRUE(second && !first);
+  EXPECT_EQ(weapons->alwaysReadyTurrets.size(), count);
+  EXPECT_EQ(std::ranges::count(weapons->alwaysReadyTurrets, second), 1);
+  EXPECT_EQ(second->Unit(), unit);
+  EXPECT_LT(Distance(second->Position(), unit->ciwsPosition->Position()), 0.01f);
+}
+
+TEST_F(GroundVehicle, AHundredShareOneBatchThatSurvivesLeavers) {
+  std::vector<Ref<GroundUnit>> tanks;
+  for (int i = 0; i < 100; ++i) tanks.push_back(SpawnUnit<GroundUnit>("t-72", {20.0f * i, 0, 0}));
+  Step(2);
+  EXPECT_EQ(GearedVehicleCastBatcher::Instance->TotalWheels(), 1200);
+  DestroyImmediate(tanks[0]->Node());
+  tanks[1]->PlaceAt({20, 100, 0}, {});
+  Run(2);
+  EXPECT_EQ(GearedVehicleCastBatcher::Instance->TotalWheels(), 1188);
+  EXPECT_FALSE(tanks[1]->gearedVehicle->IsGrounded());
+
+  DestroyImmediate(GearedVehicleCastBatcher::Instance->Node());  // each now probes for itself
+  Run(0.5f);
+  for (int i = 2; i < 100; ++i) EXPECT_NEAR(tanks[i]->Position().y, 0, 0.03f);
+}
+
+TEST_F(GroundVehicle, TheLaunchersRamReachesItsAnchor) {
+  unit = SpawnUnit<GroundUnit>("hemtt", {});
+  const auto trailer = unit->GetComponent<TrailerHitch>()->trailerPivot;
+  trailer->FindDescendant("Gun")->SetLocalRotation(Quat::Euler(-40, 0, 0));
+  Step(2);
+  const auto rod = trailer->FindDescendant("Rod");
+  EXPECT_LT(Distance(rod->Position(), trailer->FindDescendant("RodAnchor")->Position()), 0.01f);
+  EXPECT_GT(rod->LocalScale().y, 1.2f);
+}
+
+TEST_F(GroundVehicle, SimplePhysicsTurnsTheOtherWayInReverseAndStopsExactly) {
+  const auto cart = SpawnJson(R"({"components": {"Rigidbody": {"useGravity": false}, "SimpleVehiclePhysics": {"vehicleType": "Tank"}}})", {0, 5, 0});
+  const auto drive = cart->GetComponent<SimpleVehiclePhysics>();
+  drive->throttleInput = -1;
+  drive->steerInput = 1;
+  Run(1);
+  EXPECT_FLOAT_EQ(drive->GetCurrentSpeed(), -5);
+  EXPECT_NEAR(WrapAngle(cart->Rotation().EulerAngles().y), -90, 3);
+  drive->throttleInput = 0;
+  Run(0.5f);
+  EXPECT_EQ(drive->GetCurrentSpeed(), 0);
+}
+
+TEST(SteerLimit, NarrowsWithSpeed) {
+  EXPECT_EQ(SteerLimit(30, 3, 9.81f * 1.2f, 5), 30);
+  EXPECT_NEAR(SteerLimit(30, 3, 9.81f * 1.2f, -20), 6.56f, 0.01f);
+}
+
+}  // namespace
+}  // namespace velkor
