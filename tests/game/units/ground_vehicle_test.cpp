@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ranges>
+
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/mesh_renderer.h"
@@ -126,34 +128,54 @@ TEST_F(GroundVehicle, ATracksLowerRunStandsStillOnTheGround) {
   }
 }
 
-TEST_F(GroundVehicle, CrossesAMapsHillsSmoothlyAndParksOnASlope) {
+/// The foot of a stretch of land that rises toward +x by 10 to 25 degrees for 200 m.
+Vec3 FindHillside() {
+  for (float z = -3000; z < 3000; z += 100) {
+    for (float x = -3000; x < 3000; x += 100) {
+      const auto rises = [&](int step) {
+        const float from = x + 10.0f * step;
+        const float slope = Atan2Deg(TerrainSurface::HeightAt(from + 10, z) - TerrainSurface::HeightAt(from, z), 10);
+        return slope > 10 && slope < 25;
+      };
+      if (std::ranges::all_of(std::views::iota(0, 20), rises)) return {x, TerrainSurface::HeightAt(x, z), z};
+    }
+  }
+  throw std::runtime_error("the map has no such hillside");
+}
+
+TEST_F(GroundVehicle, ClimbsParksOnAndBacksDownAMapsHillsideSmoothly) {
   Spawn("maps/Mostar/Mostar-land");
-  auto& wheels = Drive("t-72", TerrainSurface::PointBelow({0, 500, 0}, 1000), 80);
-  wheels.throttleInput = 1;
-  float steepest = 0, worstJolt = 0;
-  Vec3 velocity;
-  const auto sample = [&] {
-    Step(3);
-    steepest = Max(steepest, Angle(unit->Up(), Vec3::UP));
-    worstJolt = Max(worstJolt, std::abs(unit->Velocity().y - std::exchange(velocity, unit->Velocity()).y));
-  };
-  for (int i = 0; i < 2400 && steepest < 20; ++i) sample();
-  printf("steep %.1f jolt %.2f at %.0f %.0f %.0f v %.1f\n", steepest, worstJolt, unit->Position().x, unit->Position().y, unit->Position().z, wheels.ForwardSpeed());
-  EXPECT_GE(steepest, 20);
+  const Vec3 foot = FindHillside();
+  for (const auto id : {"t-72", "hemtt"}) {
+    SCOPED_TRACE(id);
+    auto& wheels = Drive(id, foot, 90);
+    Run(2);
+    const auto worstJoltOver = [&](int steps) {
+      float worst = 0;
+      for (int i = 0; i < steps; ++i) {
+        const float before = unit->Velocity().y;
+        Step();
+        worst = Max(worst, std::abs(unit->Velocity().y - before) / Time::FIXED_DELTA);
+      }
+      printf("%s jolt %.2f y %.1f v %.2f\n", id, worst, unit->Position().y - foot.y, wheels.ForwardSpeed());
+      return worst;
+    };
+    SetFrameRate(1 / Time::FIXED_DELTA);
+    wheels.throttleInput = 1;
+    EXPECT_LT(worstJoltOver(700), 8);
+    EXPECT_GT(unit->Position().y, foot.y + 20);
 
-  wheels.throttleInput = 0;
-  Run(6);
-  const Vec3 parked = unit->Position();
-  Run(5);
-  EXPECT_LT(Distance(unit->Position(), parked), 0.1f);
-  EXPECT_LT(unit->AngularVelocity().Length(), 0.01f);
+    wheels.throttleInput = 0;
+    Run(6);
+    const Vec3 parked = unit->Position();
+    EXPECT_LT(worstJoltOver(250), 0.5f);
+    EXPECT_LT(Distance(unit->Position(), parked), 0.1f);
 
-  wheels.brakeInput = 1;
-  velocity = {};
-  for (int i = 0; i < 400; ++i) sample();
-  printf("drop %.1f jolt %.2f\n", parked.y - unit->Position().y, worstJolt);
-  EXPECT_LT(unit->Position().y, parked.y - 10);
-  EXPECT_LT(worstJolt, 1);
+    wheels.brakeInput = 1;
+    EXPECT_LT(worstJoltOver(300), 8);
+    EXPECT_LT(unit->Position().y, parked.y - 3);
+    DestroyImmediate(unit->Node());
+  }
 }
 
 TEST_F(GroundVehicle, ATrailerFollowsRoundABendAndGoesWithItsTruck) {
