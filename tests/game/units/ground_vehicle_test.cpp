@@ -55,7 +55,6 @@ TEST_F(GroundVehicle, RestsShiftsUpToItsTopSpeedBrakesAndReverses) {
     wheels.throttleInput = 1;
     for (int gear = 2; gear <= 5; ++gear) EXPECT_TRUE(RunUntil([&] { return wheels.CurrentGear() == gear; }, 10));
     Run(20);
-    printf("%s top %.1f z %.0f x %.2f\n", id, wheels.ForwardSpeed(), unit->Position().z, unit->Position().x);
     EXPECT_NEAR(wheels.ForwardSpeed(), wheels.MaxSpeed(), 0.3f);
     EXPECT_GT(unit->Position().z, 300);
     EXPECT_NEAR(unit->Position().x, 0, 2);
@@ -150,29 +149,33 @@ TEST_F(GroundVehicle, ClimbsParksOnAndBacksDownAMapsHillsideSmoothly) {
     SCOPED_TRACE(id);
     auto& wheels = Drive(id, foot, 90);
     Run(2);
-    const auto worstJoltOver = [&](int steps) {
-      float worst = 0;
+    // A bump is one push. Jitter is a push that reverses from one physics step to the next, and back again.
+    const auto jittersOver = [&](int steps) {
+      constexpr float FELT = 0.5f;  // m/s²
+      int jitters = 0;
+      float older = 0, old = 0;
       for (int i = 0; i < steps; ++i) {
         const float before = unit->Velocity().y;
         Step();
-        worst = Max(worst, std::abs(unit->Velocity().y - before) / Time::FIXED_DELTA);
+        const float push = (unit->Velocity().y - before) / Time::FIXED_DELTA;
+        jitters += std::abs(old) > FELT && old * push < 0 && old * older < 0;
+        older = std::exchange(old, push);
       }
-      printf("%s jolt %.2f y %.1f v %.2f\n", id, worst, unit->Position().y - foot.y, wheels.ForwardSpeed());
-      return worst;
+      return jitters;
     };
     SetFrameRate(1 / Time::FIXED_DELTA);
     wheels.throttleInput = 1;
-    EXPECT_LT(worstJoltOver(700), 8);
+    EXPECT_EQ(jittersOver(700), 0);
     EXPECT_GT(unit->Position().y, foot.y + 20);
 
     wheels.throttleInput = 0;
     Run(6);
     const Vec3 parked = unit->Position();
-    EXPECT_LT(worstJoltOver(250), 0.5f);
+    EXPECT_EQ(jittersOver(250), 0);
     EXPECT_LT(Distance(unit->Position(), parked), 0.1f);
 
     wheels.brakeInput = 1;
-    EXPECT_LT(worstJoltOver(300), 8);
+    EXPECT_EQ(jittersOver(300), 0);
     EXPECT_LT(unit->Position().y, parked.y - 3);
     DestroyImmediate(unit->Node());
   }
@@ -191,7 +194,6 @@ TEST_F(GroundVehicle, ATrailerFollowsRoundABendAndGoesWithItsTruck) {
     widestGap = Max(widestGap, gap());
     sharpest = Max(sharpest, Angle(trailer->Forward(), unit->Forward()));
   }
-  printf("gap %.2f angle %.1f v %.1f\n", widestGap, sharpest, wheels.ForwardSpeed());
   EXPECT_LT(widestGap, 0.3f);
   EXPECT_NEAR(sharpest, 25, 15);
   EXPECT_GT(trailer->Up().y, 0.98f);

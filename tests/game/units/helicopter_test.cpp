@@ -67,7 +67,6 @@ TEST_F(Helicopter, HoldsItsHeightAtSpeedAndAcrossAShiftAndNeverAnOldOne) {
   Run(5);
   FloatingOrigin::Shift({2400, -2000, 0});
   Run(30);
-  printf("v %.1f h %.1f\n", unit->Velocity().Length(), Height());
   EXPECT_NEAR(Height(), 100, 3);
   EXPECT_GT(unit->Velocity().z, 30);
 
@@ -119,7 +118,6 @@ TEST_F(Helicopter, ShotDownItShedsItsTailCrashesOnceAndCanBePutTogetherAgain) {
   unit->ApplyProjectileHit(*round, tail->Position(), {});
   EXPECT_TRUE(!unit->IsAlive() && tail->IsDetached());
   Run(15);
-  printf("wreck %.1f %.1f %.1f v %.2f tail %.1f\n", unit->Position().x, Height(), unit->Position().z, unit->Velocity().Length(), tail->Position().y);
   EXPECT_EQ(crashes, 1);
   EXPECT_LT(Height(), 3);
   EXPECT_LT(unit->Velocity().Length(), 0.5f);
