@@ -151,14 +151,14 @@ TEST_F(GroundVehicle, ClimbsParksOnAndBacksDownAMapsHillsideSmoothly) {
     Run(2);
     // A bump is one push. Jitter is a push that reverses from one physics step to the next, and back again.
     const auto jittersOver = [&](int steps) {
-      constexpr float FELT = 0.5f;  // m/s²
+      constexpr float FELT = 0.3f;  // m/s²
       int jitters = 0;
       float older = 0, old = 0;
       for (int i = 0; i < steps; ++i) {
         const float before = unit->Velocity().y;
         Step();
         const float push = (unit->Velocity().y - before) / Time::FIXED_DELTA;
-        jitters += std::abs(old) > FELT && old * push < 0 && old * older < 0;
+        jitters += old * push < -Square(FELT) && old * older < -Square(FELT);
         older = std::exchange(old, push);
       }
       return jitters;
