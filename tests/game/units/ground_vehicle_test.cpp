@@ -286,7 +286,9 @@ TEST_F(GroundVehicle, TheLaunchersRamReachesItsAnchor) {
 }
 
 TEST_F(GroundVehicle, SimplePhysicsTurnsTheOtherWayInReverseAndStopsExactly) {
-  const auto cart = SpawnJson(R"({"components": {"Rigidbody": {"useGravity": false}, "SimpleVehiclePhysics": {"vehicleType": "Tank"}}})", {0, 5, 0});
+  const auto cart = SpawnJson(
+      R"({"components": {"Rigidbody": {"useGravity": false}, "SimpleVehiclePhysics": {"vehicleType": "Tank"}}})",
+      {0, 5, 0});
   const auto drive = cart->GetComponent<SimpleVehiclePhysics>();
   drive->throttleInput = -1;
   drive->steerInput = 1;

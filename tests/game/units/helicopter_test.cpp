@@ -151,7 +151,8 @@ TEST_F(Helicopter, SplashesOnceInTheSea) {
   Spawn("maps/sea-water", {0, 90, 0});
   Fly();
   const auto splashes = [] {
-    return std::ranges::count_if(Stage::Instance->Node().Children(), [](auto child) { return child->Name().starts_with("crash-splash"); });
+    return std::ranges::count_if(Stage::Instance->Node().Children(),
+                                 [](auto child) { return child->Name().starts_with("crash-splash"); });
   };
   Run(0.5f);
   EXPECT_EQ(splashes(), 0);

@@ -33,7 +33,8 @@ TEST(SpinningAround, CarriesItsObjectRoundThePoint) {
 TEST(HelicopterKit, GoesRoundItsThreeCameras) {
   TestWorld world;
   const auto kit = world.Add<HelicopterCameraController>();
-  const std::array cameras{kit->freeLookCamera = world.Add<VirtualCamera>(), kit->virtualCameraBack = world.Add<VirtualCamera>(),
+  const std::array cameras{kit->freeLookCamera = world.Add<VirtualCamera>(),
+                           kit->virtualCameraBack = world.Add<VirtualCamera>(),
                            kit->virtualCameraFront = world.Add<VirtualCamera>()};
   for (const int shown : {1, 2, 0}) {
     for (const float pressed : {1, 0}) {

@@ -22,7 +22,8 @@ void SeaWater::Describe(Fields& fields) { VELKOR_FIELDS(fields, fxPrefabs); }
 void SeaWater::OnTriggerEnter(Collider& other) {
   const Ref<IUnit> unit = other.Body() ? other.Body()->GetComponent<IUnit>() : nullptr;
   if (!unit) return;
-  if (const auto munition = unit.As<DropBomb>(); munition && munition->IsAlive() && !munition->isExploded) munition->Explode();
+  if (const auto munition = unit.As<DropBomb>(); munition && munition->IsAlive() && !munition->isExploded)
+    munition->Explode();
   const bool flies = unit->GetUnitType() == UnitType::Air || unit->GetUnitType() == UnitType::Heli;
   if (!flies || other.IsTrigger() || std::ranges::count(_enteredUnits, unit) > 0) return;
   _enteredUnits.push_back(unit);
