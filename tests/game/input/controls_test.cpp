@@ -1,0 +1,197 @@
+#include <filesystem>
+#include <fstream>
+
+#include "engine/input/input_playback.h"
+#include "engine/platform/screen.h"
+#include "engine/scene/clock.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/ui.h"
+#include "engine/ui/ui_rect.h"
+#include "game/core/settings/game_settings.h"
+#include "game/core/match_events.h"
+#include "game/core/runtime/floating_origin.h"
+#include "game/weapons/guns/turret.h"
+#include "engine/render/camera.h"
+#include "game/hud/touch/flight_levers.h"
+#include "game/hud/touch/toggle_or_hold_button.h"
+#include "game/hud/touch/touch_layout.h"
+#include "game/input/guided_missile_input_handler.h"
+#include "game/input/player_commands.h"
+#include "game/core/runtime/vehicle_seat.h"
+#include "game/units/air/aircraft_kel.h"
+#include "game/units/ground/geared_vehicle_physics.h"
+#include "tests/game/support/test_game.h"
+
+namespace velkor {
+namespace {
+
+using enum GamePlayMode;
+
+/// A match in the whole game, played with the lines of an input file.
+struct Sortie {
+  TestGame game;
+  Ref<IUnit> unit;
+
+  Sortie(std::string vehicle, bool touch = false) {
+    Screen::SetSize(1280, 720);
+    Device::SetTouch(touch);
+    game.StartMatch({.mode = vehicle == "t-72" ? TankBattle : Classic_Air2Ground, .vehicle = vehicle, .choices = {.userMapName = "Bakhmut"}});
+    game.Step(2);
+    unit = TestGame::PlayerUnit();
+    GameSettings::Instance().optionAutoCannon.Set(false);
+  }
+  ~Sortie() { Device::SetTouch(false); }
+
+  void Play(std::string_view lines, float seconds) {
+    InputPlayback playback(lines, 720, Ui::LocateControl);
+    for (int frame = 0; frame < seconds * 60; ++frame) {
+      playback.AdvanceTo(frame / 60.0);
+      game.Step();
+    }
+  }
+
+  InputSeatType Seat() const { return PlayerCommands::Seat()->SeatType(); }
+};
+
+std::string SortieFile(std::string_view name) {
+  std::ifstream file(std::filesystem::path(__FILE__).parent_path() / "sorties" / fmt::format("{}.input", name));
+  return {std::istreambuf_iterator<char>(file), {}};
+}
+
+TEST(Controls, EachVehicleTurnsRightAndFiresByEachDevice) {
+  const struct {
+    std::string_view kind;
+    std::string vehicle;
+    float minTravel, minClimb;
+  } cases[] = {{"jet", "f-16", 500, 100}, {"helicopter", "ah-1", 40, 10}, {"tank", "t-72", 15, -5}};
+
+  for (const auto& [kind, vehicle, minTravel, minClimb] : cases) {
+    for (const std::string_view device : {"keyboard", "gamepad", "touch"}) {
+      const std::string name = fmt::format("{}-{}", kind, device);
+      SCOPED_TRACE(name);
+      Sortie sortie(vehicle, device == "touch");
+      int shots = 0;
+      const auto weapons = PlayerCommands::Seat()->argumentedWeaponSystem;
+      const auto fired = MatchEvents::Get().turretFired.Connect([&](Turret& gun) { shots += gun.parent == weapons; });
+      const Vec3 start = FloatingOrigin::ToAbsolute(sortie.unit->Position());
+      const Quat heading = sortie.unit->Rotation();
+
+      sortie.Play(SortieFile(name), 6);
+      const Vec3 moved = heading.Inverse() * (FloatingOrigin::ToAbsolute(sortie.unit->Position()) - start);
+      EXPECT_GT(moved.z, minTravel);
+      EXPECT_GT(moved.y, minClimb);
+      EXPECT_GT((heading.Inverse() * sortie.unit->Forward()).x, 0.3f);
+      EXPECT_GT(shots, 0);
+    }
+  }
+}
+
+TEST(Controls, ATapChangesSeatAndLetsGoOfFireAndThrottleButAHoldDoesNot) {
+  Sortie sortie("t-72");
+  const auto driver = InputHandlerInterface::OfPlayer();
+  const auto drive = sortie.unit->GetComponent<GearedVehiclePhysics>();
+  sortie.Play("0 key W down\n0 mouse left down\n0.1 key H down\n0.8 key H up", 1);
+  EXPECT_EQ(sortie.Seat(), InputSeatType::Driver);
+  EXPECT_TRUE(driver->IsFiring());
+  EXPECT_EQ(drive->throttleInput, 1);
+
+  sortie.Play("0 key H tap", 0.5f);
+  EXPECT_EQ(sortie.Seat(), InputSeatType::Gunner);
+  EXPECT_FALSE(driver->IsFiring());
+  EXPECT_FALSE(InputHandlerInterface::OfPlayer()->IsFiring());
+  EXPECT_EQ(drive->throttleInput, 0);
+}
+
+TEST(Controls, AGunnerFiresByTouchEvenWithATapShorterThanAFrame) {
+  Sortie sortie("ah-1", /*touch=*/true);
+  sortie.Play("0 click ChangeSeat", 1);
+  ASSERT_EQ(sortie.Seat(), InputSeatType::Gunner);
+  ASSERT_EQ(sortie.unit->shootCount, 0);
+  sortie.Play("0 touch 0 down 1173 635\n0 touch 0 up 1173 635", 0.5f);
+  EXPECT_GT(sortie.unit->shootCount, 0);
+}
+
+TEST(Controls, AStickTurnsTheViewEquallyFastAtAnyFrameRate) {
+  std::vector<float> turns;
+  for (const float rate : {30.0f, 144.0f}) {
+    Sortie sortie("t-72");
+    sortie.game.SetFrameRate(rate);
+    sortie.Play("0 pad rightx 1", 0.1f);
+    sortie.game.Run(0.5f);
+    const Vec3 before = CameraManager::Instance->mainCamera->Forward();
+    sortie.game.Run(1);
+    turns.push_back(Angle(before, CameraManager::Instance->mainCamera->Forward()));
+  }
+  EXPECT_GT(turns[0], 20);
+  EXPECT_NEAR(turns[0], turns[1], turns[0] * 0.1f);
+}
+
+TEST(Controls, F6HalvesTheKeysButNotTheGamepad) {
+  Sortie sortie("f-16");
+  const auto jet = sortie.unit.As<AircraftKel>();
+  sortie.Play("0 key F6 tap\n0.1 key upArrow down\n0.1 key rightArrow down", 0.2f);
+  EXPECT_EQ(jet->lastInputPitchRoll, Vec2(0.5f, 0.5f));
+  sortie.Play("0 key upArrow up\n0 key rightArrow up\n0.1 pad leftx -1", 0.2f);
+  EXPECT_EQ(jet->lastInputPitchRoll, Vec2(-1, 0));
+}
+
+TEST(Controls, AMissilesStickRampsAlongALineAndRestartsWhenReversed) {
+  EXPECT_LT(Distance(RampStick({}, {0.6f, 0.8f}, 0.5f), Vec2{0.3f, 0.4f}), 1e-5f);
+  EXPECT_LT(Distance(RampStick({1, 0.5f}, {-1, 0.5f}, 0.1f), Vec2{-0.1f, 0.5f}), 1e-5f);
+}
+
+TEST(TouchLayout, TheThrottleLeverBrakesAndBoostsAtItsEndsAndRestsWhereItWasLeft) {
+  const ThrottleRange realistic{.brakeZone = 0.12f}, arcade{.minThrottle = 0.2f};
+  EXPECT_FLOAT_EQ(realistic.ThrottleAt(0.5f), 0.5f);
+  EXPECT_FLOAT_EQ(arcade.ThrottleAt(0), 0.2f);
+  EXPECT_EQ(realistic.DeltaAt(0.1f), -1);
+  EXPECT_EQ(arcade.DeltaAt(0), 0);
+  EXPECT_EQ(arcade.DeltaAt(0.9f), 1);
+  for (const ThrottleRange& range : {realistic, arcade}) {
+    for (const float lever : {0.0f, 0.3f, 0.8f, 1.0f}) {
+      EXPECT_NEAR(range.Rest(range.ThrottleAt(lever), range.DeltaAt(lever)), lever, 1e-5f);
+    }
+  }
+}
+
+TEST(TouchLayout, ControlsKeepToTheCornersAndApartWithEveryButtonShown) {
+  TestWorld world;
+  const auto root = world.Spawn("game/controls");
+  const auto layout = root->GetComponent<TouchLayout>();
+  layout->SetEnabled(false);
+  layout->controls->Node().SetActive(true);
+  root->FindDescendant("LookPad")->SetActive(false);
+  for (const auto standIn : {"Thrust", "Brake", "RudderLeft", "RudderRight"}) root->FindDescendant(standIn)->SetActive(false);
+
+  for (const auto [width, height] : {std::pair{1920, 1440}, {1920, 1080}, {2400, 1080}}) {
+    Screen::SetSize(width, height);  // a pixel to a unit
+    for (const auto& [name, set] : layout->sets) {
+      set->SetActive(true);
+      world.Step(2);
+      std::map<std::string, Rect> areas;
+      for (const auto control : root->GetComponentsInChildren<TouchControl>()) areas[control->Name()] = UiRect::Of(control->Node()).ScreenRect();
+      ASSERT_GT(areas.size(), 15u);
+      for (const auto& [control, area] : areas) {
+        SCOPED_TRACE(fmt::format("{}/{} at {}x{}", name, control, width, height));
+        EXPECT_GE(Min(area.width, area.height), 88);
+        EXPECT_LE(area.Max().y, 504.5f);
+        EXPECT_TRUE(area.Max().x <= 704.5f || area.x >= width - 704.5f);
+        for (const auto& [other, otherArea] : areas) EXPECT_FALSE(control < other && area.Overlaps(otherArea)) << other;
+      }
+      set->SetActive(false);
+    }
+  }
+}
+
+TEST(TouchLayout, AButtonThatIsHiddenWhileHeldLetsGo) {
+  Sortie sortie("f-16", /*touch=*/true);
+  sortie.Play("0 touch 0 down 1112 565", 0.2f);
+  ASSERT_TRUE(InputHandlerInterface::OfPlayer()->IsFiring());
+  TouchLayout::Instance->SetSuppressed(true);
+  sortie.game.Step(2);
+  EXPECT_FALSE(TouchLayout::Instance->IsShown());
+  EXPECT_FALSE(InputHandlerInterface::OfPlayer()->IsFiring());
+}
+
+}  // namespace
+}  // namespace velkor
