@@ -24,6 +24,7 @@ function(velkor_use_libraries target)
   foreach(package ${ARG_PACKAGES})
     pkg_check_modules(${package} REQUIRED QUIET ${package})
     target_include_directories(${target} SYSTEM PRIVATE ${${package}_INCLUDE_DIRS})
+    target_compile_options(${target} PRIVATE ${${package}_CFLAGS_OTHER})  # "-isystem" is not among the folders above
     list(APPEND ARG_LIBRARIES ${${package}_LINK_LIBRARIES})
   endforeach()
   target_link_libraries(${target} PUBLIC ${ARG_LIBRARIES})

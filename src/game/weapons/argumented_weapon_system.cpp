@@ -80,12 +80,16 @@ void ArgumentedWeaponSystem::ReinitWeaponSystems() {
   SelectNextWeaponSystem();
 }
 
-void ArgumentedWeaponSystem::InitWeaponSystems() {
+void ArgumentedWeaponSystem::ClaimDefaultTurrets() {
   for (const auto turret : alwaysReadyTurrets) {
     if (!turret) continue;
     turret->parent = this;
     turret->isDefaultTurret = true;
   }
+}
+
+void ArgumentedWeaponSystem::InitWeaponSystems() {
+  ClaimDefaultTurrets();
   _selectableTurrets.clear();
   for (const auto system : weaponSystems) {
     if (!system) continue;

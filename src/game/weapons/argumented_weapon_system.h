@@ -51,6 +51,9 @@ class ArgumentedWeaponSystem final : public Component {
   void ReinitWeaponSystems();
   void InitWeaponSystems();
 
+  /// A gun that two seats share fires for the one that claimed it last.
+  void ClaimDefaultTurrets();
+
   Ref<IUnit> Unit() const;
   bool IsPlayer() const;
 

@@ -3,23 +3,23 @@
 
 #include "engine/input/input_playback.h"
 #include "engine/platform/screen.h"
+#include "engine/render/camera.h"
 #include "engine/scene/clock.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_rect.h"
-#include "game/core/settings/game_settings.h"
 #include "game/core/match_events.h"
 #include "game/core/runtime/floating_origin.h"
-#include "game/weapons/guns/turret.h"
-#include "engine/render/camera.h"
+#include "game/core/runtime/vehicle_seat.h"
+#include "game/core/settings/game_settings.h"
 #include "game/hud/touch/flight_levers.h"
 #include "game/hud/touch/toggle_or_hold_button.h"
 #include "game/hud/touch/touch_layout.h"
 #include "game/input/guided_missile_input_handler.h"
 #include "game/input/player_commands.h"
-#include "game/core/runtime/vehicle_seat.h"
 #include "game/units/air/aircraft_kel.h"
 #include "game/units/ground/geared_vehicle_physics.h"
+#include "game/weapons/guns/turret.h"
 #include "tests/game/support/test_game.h"
 
 namespace velkor {
@@ -35,7 +35,9 @@ struct Sortie {
   Sortie(std::string vehicle, bool touch = false) {
     Screen::SetSize(1280, 720);
     Device::SetTouch(touch);
-    game.StartMatch({.mode = vehicle == "t-72" ? TankBattle : Classic_Air2Ground, .vehicle = vehicle, .choices = {.userMapName = "Bakhmut"}});
+    game.StartMatch({.mode = vehicle == "t-72" ? TankBattle : Classic_Air2Ground,
+                     .vehicle = vehicle,
+                     .choices = {.userMapName = "Bakhmut"}});
     game.Step(2);
     unit = TestGame::PlayerUnit();
     GameSettings::Instance().optionAutoCannon.Set(false);
@@ -161,7 +163,8 @@ TEST(TouchLayout, ControlsKeepToTheCornersAndApartWithEveryButtonShown) {
   layout->SetEnabled(false);
   layout->controls->Node().SetActive(true);
   root->FindDescendant("LookPad")->SetActive(false);
-  for (const auto standIn : {"Thrust", "Brake", "RudderLeft", "RudderRight"}) root->FindDescendant(standIn)->SetActive(false);
+  for (const auto standIn : {"Thrust", "Brake", "RudderLeft", "RudderRight"})
+    root->FindDescendant(standIn)->SetActive(false);
 
   for (const auto [width, height] : {std::pair{1920, 1440}, {1920, 1080}, {2400, 1080}}) {
     Screen::SetSize(width, height);  // a pixel to a unit
@@ -169,7 +172,8 @@ TEST(TouchLayout, ControlsKeepToTheCornersAndApartWithEveryButtonShown) {
       set->SetActive(true);
       world.Step(2);
       std::map<std::string, Rect> areas;
-      for (const auto control : root->GetComponentsInChildren<TouchControl>()) areas[control->Name()] = UiRect::Of(control->Node()).ScreenRect();
+      for (const auto control : root->GetComponentsInChildren<TouchControl>())
+        areas[control->Name()] = UiRect::Of(control->Node()).ScreenRect();
       ASSERT_GT(areas.size(), 15u);
       for (const auto& [control, area] : areas) {
         SCOPED_TRACE(fmt::format("{}/{} at {}x{}", name, control, width, height));

@@ -36,6 +36,7 @@ void VehicleSeat::EnterSeat(SeatUser user) {
   const auto unit = Unit();
   if (!unit || user == _currentUser) return;
   _currentUser = user;
+  if (user == SeatUser::Player && argumentedWeaponSystem) argumentedWeaponSystem->ClaimDefaultTurrets();
   HandOver(*unit, user);
   OnSeatUserChanged();
 }
