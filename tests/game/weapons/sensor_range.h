@@ -34,8 +34,7 @@ class SensorRange : public testing::Test {
     "children": {"Radar": {"components": {
       "LineOfSightSensor": {"maxDistance": 40000, "maxHorizontalAngle": 360, "maxVerticalAngle": 180}, "SensorKel": {}
     }}}}}})";
-  static constexpr std::string_view JET =
-      R"({"extends": "units/air/jet-sensors", "children": {"Flare1": {"rotation": [0, 180, 0]}}})";
+  static constexpr std::string_view JET = R"({"extends": "units/air/jet-sensors", "children": {"Flare1": {}}})";
 
   SensorRange() { game.OpenArena(); }
 

@@ -221,7 +221,7 @@ TEST_F(SensorRange, DispenserKeepsItsIntervalAndStock) {
   flares.degreeRandomness = 0;
   flares.amount = 2;
   const auto flare = flares.TryEmit();
-  EXPECT_NEAR(flare->GetComponent<Rigidbody>()->Velocity().z, 210, 0.01f);
+  EXPECT_NEAR(flare->GetComponent<Rigidbody>()->Velocity().z, 250 - flares.initialSpeed * CosDeg(30), 0.01f);
   game.Run(0.13f);
   EXPECT_FALSE(flares.TryEmit());
   game.Run(0.05f);
