@@ -46,8 +46,8 @@ class ColdLauncher final : public Component {
   std::optional<Vec3> _staticTarget;
   Vec3 _lastTargetPosition;
   float _timeAlive = 0;
-  PIDController _yawPID;
-  PIDController _pitchPID;
+  PIDController _yawPID{0, 0, 0};
+  PIDController _pitchPID{0, 0, 0};
 };
 
 }  // namespace velkor

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ class DetectExplosion final : public Component {
  private:
   void Awake() override;
   void OnTriggerEnter(Collider& other) override;
+
+  std::optional<Vec3> _lastBurst;
 };
 
 }  // namespace velkor

@@ -7,6 +7,9 @@ namespace velkor {
 class AudioSource;
 class VehicleSeat;
 
+/// What takes the player's input for the seat that they have in that unit.
+Ref<Component> PlayerInputHandlerOf(const IUnit& unit);
+
 /// A missile as a unit of the match, and the vehicle that the player flies when steering one by hand. Its seat enables
 /// it for such a flight only: it then takes the camera and the controls, and gives both back when it is disabled.
 class GuidedMissile final : public DropBomb {

@@ -15,6 +15,7 @@ class GuidedMissileHolder : public WeaponSystem {
   Ref<MissileLauncher> missileLauncher;
   Ref<MissileData> missileData;
   MissileMode currentMode = MissileMode::Homing;
+  bool playerRefill = true;  ///< the player gets new ones a while after the last of its type has gone
 
   void Describe(Fields& fields);
   void Validate() const override;

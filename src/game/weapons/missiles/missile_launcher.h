@@ -82,6 +82,7 @@ class MissileLauncher final : public Component {
   // Finding a target.
   bool ScansBySensor() const;
   bool InRange(Vec3 point) const;
+  std::optional<RayHit> FirstHit(Vec3 direction, float distance) const;
   bool Sees(const SceneObject& object) const;
   void UpdateTarget(MissileORVA& missile);
   Ref<IUnit> UsableLock(const MissileORVA& missile) const;

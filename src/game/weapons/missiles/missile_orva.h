@@ -209,12 +209,14 @@ class MissileORVA final : public Projectile {
 
   // Life cycle.
   void ResetCompanion() const;
+  void ShowOnSensors(bool shown) const;
   void ResetFlightState();
   void ReturnToRail();
   Task<> RunLaunch();
   void LeaveRail();
   void HandControlsToPlayer(IUnit& shooter) const;
   void StartColdLaunch() const;
+  void ReadyCompanionForFlight() const;
   void Ignite();
   void StartSmokeTrail();
   void Detach() const;
@@ -247,6 +249,7 @@ class MissileORVA final : public Projectile {
   void UpdateSeeker();
   void FollowLaserSpot();
   void DetectPass();
+  bool IsGrazingPlayer() const;
   void PlaceAim();
   void UpdateSeekerNotch();
   bool IsLinkLost(Ref<IUnit> unit) const;

@@ -45,12 +45,12 @@ class RocketPod final : public WeaponSystem {
   void Awake() override;
   void Update() override;
 
-  bool IsTriggerHeld() const;
   float RocketFinalSpeed() const;
   float GroundHeight() const;
 
   int _rocketsFired = 0;
-  std::optional<int> _lastTriggerFrame;
+  bool _isFiring = false;
+  bool _pulledSinceUpdate = false;
   float _burstFireCooldown = 0;
   float _rocketOriginalSpeed = 0;
   float _gravityMultiplier = 1;
