@@ -63,6 +63,41 @@ TEST_F(MissileRange, AWaveWaitsForTheLastAndForItsTime) {
   EXPECT_TRUE(spawner->IsFinished());
 }
 
+TEST_F(MissileRange, ADroneRailLendsThePlayerToItsDroneUntilThatDies) {
+  game.WriteContent("weapons/missiles/test-rail.template.json", R"({"extends": "weapons/missiles/kh-29", "components": {
+    "GuidedMissileHolder": null, "ShahedRailHolder": {"missileLauncher": ".", "dronePrefab": "units/air/su-25/su-25"}}})");
+  const auto owner = Flying("ah-1", Team::Blue, HIGH, {}, SeatUser::Player);
+  const auto rail = Hang(owner, "test-rail");
+  EXPECT_EQ(rail->TryFire(), 0) << "nothing is locked";
+  WeaponsOf(owner)->missileModeSelector->SetManualMode();
+  ASSERT_EQ(rail->TryFire(), 1);
+  const auto drone = game.PlayerUnit();
+  ASSERT_NE(drone, owner);
+  EXPECT_EQ(drone->team, Team::Blue);
+  EXPECT_FALSE(rail->CanRefill() || PlayerInputHandlerOf(*owner)->IsEnabled());
+
+  drone->Dead({});
+  EXPECT_EQ(game.PlayerUnit(), owner);
+  EXPECT_TRUE(rail->CanRefill() && PlayerInputHandlerOf(*owner)->IsEnabled());
+}
+
+TEST(MissileTemplate, FaultsThatWouldGoUnnoticedInFlightAreRefused) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {R"("MissileORVA": {"doNotDespawn": false})", "doNotDespawn"},
+      {R"("GuidedMissile": {"enabled": true})", "guidedMissileForIUnit"},
+      {R"("MissileORVA": {"enableColliderLater": null})", "enableColliderLater"},
+      {R"("MissileORVA": {"proximityFuze": 0.5})", "proximityFuze"},
+  };
+  for (const auto& [fault, field] : cases) {
+    TestWorld world;
+    world.WriteContent("faulty.template.json",
+                       fmt::format(R"({{"extends": "weapons/missiles/missile", "components": {{{}}}}})", fault));
+    EXPECT_FALSE(Assets::LoadTemplate("faulty")) << field;
+    const auto errors = world.TakeErrors();
+    EXPECT_TRUE(errors.size() == 1 && errors[0].find(field) != std::string::npos) << field;
+  }
+}
+
 TEST(SteeredMissile, TakesTheCameraAndTheControlsAndGivesBothBack) {
   TestGame game;
   game.StartMatch({.mode = GamePlayMode::Classic_Air2Ground, .vehicle = "f-16"});

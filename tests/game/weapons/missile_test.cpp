@@ -128,6 +128,7 @@ TEST_F(MissileRange, AFlareHoldsAHeatSeekerForAWhileAndOnlyOnce) {
 
   const auto flare = drop(IUnit::ActiveFlares(), {0, -200, 0});
   EXPECT_EQ(missile->CapturedDecoy(), flare);
+  missile->decoyResistance = 1;  // against those that the jet drops itself
   game.Run(missile->irccmRejectSeconds);
   EXPECT_FALSE(missile->CapturedDecoy());
   ASSERT_TRUE(FliesOut(missile));

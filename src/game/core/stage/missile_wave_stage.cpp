@@ -6,17 +6,13 @@
 #include "engine/scene/register.h"
 #include "game/core/velkor.h"
 #include "game/weapons/bombs/drop_bomb.h"
+#include "game/weapons/missiles/missile_wave_spawner.h"
 #include "game/weapons/player.h"
 
 namespace velkor {
 namespace {
 
 const RegisterTypes<MissileWaveStage> registered;
-
-Vec3 GetRandomPositionInCircle(const SceneObject& center, float radius) {
-  const Vec2 offset = Random().InsideUnitCircle() * radius;
-  return center.GetPose() * Vec3{offset.x, offset.y, 0};
-}
 
 }  // namespace
 

@@ -5,10 +5,10 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/clock.h"
 #include "engine/scene/register.h"
-#include "game/core/runtime/crew_control.h"
 #include "game/core/runtime/seat_system.h"
 #include "game/core/velkor.h"
 #include "game/hud/camera/camera_manager.h"
+#include "game/input/input_handler.h"
 #include "game/units/air/aircraft_kel.h"
 #include "game/units/rotor/helicopter_kel.h"
 #include "game/weapons/argumented_weapon_system.h"
@@ -35,13 +35,7 @@ void SetFlightControls(IUnit& unit, bool on) {
 
 Ref<Component> PlayerInputHandlerOf(const IUnit& unit) {
   const auto seat = unit.seatSystem ? unit.seatSystem->GetPlayerSeat() : Ref<VehicleSeat>();
-  if (!seat) return {};
-  for (const auto component : unit.Node().Components()) {
-    const auto* control = dynamic_cast<const CrewControl*>(component.Get());
-    if (control && control->ControllingUser() == SeatUser::Player && control->ControlledSeat() == seat->SeatType())
-      return component;
-  }
-  return {};
+  return seat ? InputHandlerInterface::Find(unit.Node(), seat->SeatType()) : nullptr;
 }
 
 void GuidedMissile::Describe(Fields& fields) {
