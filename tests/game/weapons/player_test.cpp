@@ -97,6 +97,37 @@ TEST_F(PlayerSeat, AutoCannonFiresOnlyWhenAlignedAndInRange) {
   EXPECT_GT(gun->TotalRoundsFired(), 0);
 }
 
+TEST_F(PlayerSeat, FlaresByItselfAtAnIncomingMissileOnlyWithTheOptionOn) {
+  const auto body = game.SpawnJson(R"({"components": {"Rigidbody": {"useGravity": false}}})", HIGH + Vec3{0, 0, -5000});
+  const auto warhead = SceneObject::Create("Missile", body);
+  warhead->SetActive(false);  // it only has to come closer
+  const auto missile = warhead->AddComponent<MissileORVA>();
+  missile->rigidBody = body->GetComponent<Rigidbody>();
+  missile->rigidBody->SetVelocity({0, 0, 100});
+  missile->seekerBand = SensorBand::IR;
+  int releases = 0;
+  const Connection released = jet->onCountermeasureEmitted.Connect([&] { ++releases; });
+
+  jet->sensorHit->UpdateMissileLockedOn(missile, true);
+  game.Run(1);
+  EXPECT_FALSE(jet->sensorHit->hasAnyMissleApproachingTowardsThis) << "a heat seeker is not noticed at once";
+  missile->flightTime = SensorHit::IR_NOTICE_MAX;
+  game.Run(0.4f);
+  EXPECT_EQ(releases, 0);
+  game.Run(0.2f);
+  EXPECT_GT(releases, 0);
+
+  GameSettings::Instance().optionRWRAutoChaffFlare.Set(false);
+  game.Step();
+  releases = 0;
+  game.Run(8);
+  EXPECT_EQ(releases, 0);
+
+  missile->rigidBody->SetVelocity({0, 0, -100});
+  game.Step();
+  EXPECT_FALSE(jet->sensorHit->hasAnyMissleApproachingTowardsThis);
+}
+
 TEST_F(PlayerSeat, LasesTheLockedTargetWithALaserWeaponSelectedAndNothingInTheWay) {
   const auto tank = Add(BLIND, Team::Red, {0, 0, 4000}, {}, UnitType::Ground);
   player->LockOnToTarget(tank);
