@@ -31,7 +31,14 @@ bool HasSocket(const WeaponHardpoint& hardpoint) {
   return hardpoint.pylon || hardpoint.socketLocalPosition != Vec3::ZERO || hardpoint.socketLocalEuler != Vec3::ZERO;
 }
 
-void SeatInSocket(SceneObject& store, const WeaponAttachPoint& lug, const WeaponHardpoint& hardpoint) {
+/// The point that is marked, or else the model's own: one that an heir brings in through "nodes" comes too late to be
+/// marked.
+Ref<SceneObject> AttachPointOf(const SceneObject& store) {
+  const auto marker = store.GetComponentInChildren<WeaponAttachPoint>(Search::IncludeInactive);
+  return marker ? Ref(marker->Node()) : store.FindDescendant("Lug");
+}
+
+void SeatInSocket(SceneObject& store, const SceneObject& lug, const WeaponHardpoint& hardpoint) {
   const Quat lugInStore = store.Rotation().Inverse() * lug.Rotation();
   store.SetLocalRotation(Quat::Euler(hardpoint.socketLocalEuler) * lugInStore.Inverse());
   store.Move(store.Parent()->TransformPoint(hardpoint.socketLocalPosition) - lug.Position());
@@ -99,7 +106,7 @@ void WeaponLoadout::ReplaceWeapon(WeaponHardpoint& hardpoint, Ref<SceneObject> p
   const Vec3 inherited = parent->WorldScale();
   store->SetLocalScale({own.x / inherited.x, own.y / inherited.y, own.z / inherited.z});
 
-  const auto lug = store->GetComponentInChildren<WeaponAttachPoint>(Search::IncludeInactive);
+  const auto lug = AttachPointOf(*store);
   if (lug && HasSocket(hardpoint)) {
     SeatInSocket(*store, *lug, hardpoint);
   } else {

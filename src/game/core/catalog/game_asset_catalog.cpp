@@ -27,7 +27,8 @@ const PathsByName& Index(std::string_view folder, std::string_view suffix) {
 
 /// A unit has a folder of its own name; bases and parts do not.
 bool IsUnit(std::string_view name) {
-  return GameAssetCatalog::FindPath(UNITS_FOLDER, TEMPLATE_SUFFIX, name).ends_with(fmt::format("/{0}/{0}", name));
+  const std::string_view path = GameAssetCatalog::FindPath(UNITS_FOLDER, TEMPLATE_SUFFIX, name);
+  return MatchesWildcard(path, fmt::format("{0}/*/{1}/{1}", UNITS_FOLDER, name));
 }
 
 }  // namespace
