@@ -10,6 +10,7 @@
 #include "game/weapons/guns/projectile.h"
 #include "game/weapons/munition_events.h"
 #include "game/weapons/sensors/laser_designator.h"
+#include "game/weapons/sensors/unit_sensor.h"
 #include "tests/game/support/test_game.h"
 
 namespace velkor {
@@ -101,6 +102,16 @@ TEST_F(Bombs, AGuidedOneLeavesOnlyForALockWithinReach) {
   EXPECT_EQ(Holder()->TryFire({}, false), 0);
   LockTank({215, 0, 0});
   EXPECT_EQ(Holder()->TryFire({}, false), 1);
+}
+
+TEST_F(Bombs, ARippleOfGpsBombsSharesOutTheTargets) {
+  TakeOff("gbu-38", 2, 2000);
+  const auto second = LockTank({100, 0, 0}), first = LockTank({});
+  jet->sensor->RegisterDetectedUnit(second);
+  for (int frame = 0; frame < 30; ++frame, game.Step()) weapons->TryFire();
+  ASSERT_EQ(DropBomb::Active().size(), 2u);
+  EXPECT_EQ(DropBomb::Active()[0]->gpsTarget, first);
+  EXPECT_EQ(DropBomb::Active()[1]->gpsTarget, second);
 }
 
 struct Strike {
