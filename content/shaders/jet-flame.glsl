@@ -29,7 +29,7 @@ vec3 Glow(float along, float radius) {
   float beat = abs(fract(along * 6.5) * 2.0 - 1.0);
   float diamonds = smoothstep(0.2, 0.0, radius - 0.5 * left * (1.0 - beat)) * (1.0 - beat) * left * _Thrust;
   vec3 sheathColor = mix(vec3(1.0, 0.26, 0.05), vec3(0.42, 0.2, 1.0), smoothstep(0.15, 0.75, along));
-  return sheathColor * sheath * 1.1 + vec3(1.0, 0.42, 0.12) * throat * 2.6 + vec3(1.0, 0.62, 0.32) * diamonds * 5.0;
+  return sheathColor * sheath * 1.7 + vec3(1.0, 0.42, 0.12) * throat * 2.6 + vec3(1.0, 0.62, 0.32) * diamonds * 4.0;
 }
 
 void main() {

@@ -16,8 +16,8 @@ void main() {
   gl_Position = ToClip(world);
   vNormal = aNormal;
   vToEye = toLocal * (uCameraPosition - world);
-  vStreak = vec3(aPosition.x * 16.0, aPosition.z * 2.0 + mod(uTime, 100.0) * length(_ScrollDir.xyz) * 0.4, aPosition.z);
-  vColor = ApplyHaze(uSunColor * 0.6 + Ambient(vec3(0.0, 1.0, 0.0)), Haze(world));
+  vStreak = vec3(aPosition.x * 7.0 + aPosition.y * 3.0, aPosition.z * 3.0 + mod(uTime, 100.0) * length(_ScrollDir.xyz) * 0.4, aPosition.z);
+  vColor = ApplyHaze(uSunColor * 0.8 + Ambient(vec3(0.0, 1.0, 0.0)), Haze(world));
 }
 #else
 float Hash(vec2 cell) { return fract(sin(dot(mod(cell, 64.0), vec2(12.9, 78.2))) * 4375.85); }
@@ -31,6 +31,6 @@ void main() {
   float depth = Saturate(dot(normalize(vNormal), normalize(vToEye)));
   float streaks = 0.65 * Noise(vStreak.xy) + 0.35 * Noise(vStreak.xy * 2.7);
   float ragged = smoothstep(0.4, -0.5, vStreak.z);
-  outColor = vec4(vColor, _Sideopacitymult * depth * depth * mix(1.0, streaks, 0.5 + 0.5 * ragged));
+  outColor = vec4(vColor, _Sideopacitymult * depth * depth * depth * mix(1.0, streaks * streaks * 1.6, 0.55 + 0.45 * ragged));
 }
 #endif
