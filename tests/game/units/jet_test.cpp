@@ -20,7 +20,9 @@
 #include "game/units/air/kit/input_mobile_flight.h"
 #include "game/units/air/vapor.h"
 #include "game/units/parts/detatchable_part.h"
+#include "game/weapons/bombs/drop_bomb.h"
 #include "game/weapons/guns/projectile.h"
+#include "game/weapons/player.h"
 #include "tests/game/support/test_game.h"
 
 namespace velkor {
@@ -284,6 +286,49 @@ TEST_F(Jet, ShotDownItShedsTheStruckPartEjectsAndCrashesOnce) {
   seat->ResetForReplay();
   EXPECT_EQ(seat->Node().Parent(), &jet->Node());
   EXPECT_EQ(seat->Node().LocalPosition(), seatPlace);
+}
+
+TEST_F(Jet, LevelHoldTakesOverASecondAfterThePilotTakesAMissile) {
+  struct Autopilot final : Component, LevelHoldPilot {
+    void EngageLevelHold(float) override { engaged = true; }
+    void ReleaseLevelHold() override { engaged = false; }
+    void SetPlayerOverride(bool value) override { overridden = value; }
+    bool engaged = false, overridden = false;
+  };
+  struct Missile final : IUnit {
+    bool IsGuidedMissile() const override { return true; }
+    Ref<IUnit> LaunchingUnit() const override { return launcher; }
+    Ref<IUnit> launcher;
+  };
+  const auto config = R"({"components": {"Rigidbody": {}, "Aircraft": {}, "AircraftKel": {}}})";
+  jet = game.SpawnJson(config, {0, 1000, 0})->GetComponent<AircraftKel>();
+  const auto autopilot = jet->Node().AddComponent<Autopilot>();
+  const auto missile = game.Add<Missile>();
+  missile->launcher = jet;
+  Player::Instance->currentUnit = missile;
+  game.Run(0.95f);
+  EXPECT_FALSE(autopilot->engaged);
+  game.Run(0.15f);
+  EXPECT_TRUE(autopilot->engaged && !autopilot->overridden);
+  jet->lastInputRudder = 0.5f;
+  game.Step(2);
+  EXPECT_TRUE(autopilot->overridden);
+
+  Player::Instance->currentUnit = jet;
+  game.Step(2);
+  EXPECT_FALSE(autopilot->engaged);
+  EXPECT_EQ(jet->Rudder(), 0.5f);
+}
+
+TEST_F(Jet, KamikazeDroneSetsItsBombOffOnTheGround) {
+  const auto drone = game.SpawnJson(R"({
+    "components": {"Rigidbody": {}, "SphereCollider": {}, "AircraftKel": {"kamikazeBomb": "#Bomb"}},
+    "children": {"Bomb": {"extends": "weapons/bombs/mk-82-bomb", "active": false}}
+  })", {0, 5, 0});
+  const auto bomb = drone->GetComponent<AircraftKel>()->kamikazeBomb;
+  ASSERT_TRUE(game.RunUntil([&] { return !drone->IsActive(); }, 3));
+  EXPECT_TRUE(bomb->isExploded);
+  EXPECT_FALSE(bomb->Node().IsUnder(*drone));
 }
 
 TEST(FreeFlight, KeysAndOnScreenSticksCommandTheModel) {
