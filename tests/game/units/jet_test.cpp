@@ -324,7 +324,8 @@ TEST_F(Jet, KamikazeDroneSetsItsBombOffOnTheGround) {
   const auto drone = game.SpawnJson(R"({
     "components": {"Rigidbody": {}, "SphereCollider": {}, "AircraftKel": {"kamikazeBomb": "#Bomb"}},
     "children": {"Bomb": {"extends": "weapons/bombs/mk-82-bomb", "active": false}}
-  })", {0, 5, 0});
+  })",
+                                    {0, 5, 0});
   const auto bomb = drone->GetComponent<AircraftKel>()->kamikazeBomb;
   ASSERT_TRUE(game.RunUntil([&] { return !drone->IsActive(); }, 3));
   EXPECT_TRUE(bomb->isExploded);
