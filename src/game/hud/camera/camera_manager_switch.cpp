@@ -25,6 +25,7 @@ constexpr float SMALL_TURRET_REACH = 2.5f;  ///< metres to the muzzle; from a la
 constexpr Vec3 GROUND_AUTO_YAW_OFFSET{0, 3.76f, -12.05f};
 constexpr Vec2 GUNSHIP_AIM{32, -83};  ///< degrees: down and out of the left side
 constexpr Vec2 SHOP_AIM{20, -120};    ///< degrees from the unit's heading
+constexpr float BOMB_CAM_PITCH = 12;  ///< degrees: above the smoke, and toward the ground
 
 /// Seconds in which the look gains and loses its speed.
 struct LookInertia {
@@ -302,7 +303,8 @@ void CameraManager::RecenterPOVCamera() {
   if (_current == attachedCamera || _current == chaseCamera) {
     SetAim(GetVirtualCameraPOV(), {});
   } else if (orbits && _current->follow) {
-    SetAim(GetVirtualCameraPOV(), {0, LookAngles(_current->follow->Forward()).y});
+    const float pitch = currentGameCameraType == BOMB_CAM ? BOMB_CAM_PITCH : 0;
+    SetAim(GetVirtualCameraPOV(), {pitch, LookAngles(_current->follow->Forward()).y});
   }
 }
 
