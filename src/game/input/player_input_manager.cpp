@@ -1,11 +1,8 @@
 #include "game/input/player_input_manager.h"
 
-#include "engine/input/input.h"
 #include "engine/scene/clock.h"
 #include "engine/scene/register.h"
-#include "engine/ui/ui.h"
 #include "engine/ui/widgets/touch_controls.h"
-#include "game/core/velkor.h"
 #include "game/input/aircraft_input_handler.h"
 #include "game/input/player_commands.h"
 #include "game/units/air/aircraft_kel.h"
@@ -35,13 +32,6 @@ void PlayerInputManager::Update() {
   for (const auto pad : cameraRotationJoysticks) {
     if (pad && pad->TapCountReached()) OnCamera<&CameraManager::RecenterPOVCamera>();
   }
-  SetSteering(Velkor::CurrentState() == GameState::Stage && ActiveHandler() && Player::CurrentUnit()->IsAlive());
-}
-
-void PlayerInputManager::SetSteering(bool steering) {
-  if (std::exchange(_steering, steering) == steering) return;
-  Input::SetCursorLocked(steering);
-  Ui::SetNavigationEnabled(!steering);
 }
 
 bool PlayerInputManager::IsDuplicateCall(std::string_view name) {

@@ -10,8 +10,7 @@ namespace velkor {
 
 class TouchPad;
 
-/// What the on-screen controls act through, on whatever unit the player is in at that moment. It also takes the pointer
-/// and the arrow keys from the menus for as long as the player steers.
+/// What the on-screen controls act through, on whatever unit the player is in at that moment.
 class PlayerInputManager final : public Component {
  public:
   static inline Ref<PlayerInputManager> Instance;
@@ -42,11 +41,8 @@ class PlayerInputManager final : public Component {
  private:
   void Awake() override;
   void Update() override;
-  void OnDisable() override { SetSteering(false); }
-  void SetSteering(bool steering);
 
   std::map<std::string, int, std::less<>> _lastProcessedFrames;
-  bool _steering = false;
 };
 
 }  // namespace velkor

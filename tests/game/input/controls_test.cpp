@@ -18,8 +18,12 @@
 #include "game/input/guided_missile_input_handler.h"
 #include "game/input/player_commands.h"
 #include "game/units/air/aircraft_kel.h"
+#include "game/units/air/airplane.h"
 #include "game/units/ground/geared_vehicle_physics.h"
+#include "game/weapons/argumented_weapon_system.h"
 #include "game/weapons/guns/turret.h"
+#include "game/weapons/missiles/guided_missile.h"
+#include "game/weapons/missiles/missile_mode_selector.h"
 #include "tests/game/support/test_game.h"
 
 namespace velkor {
@@ -135,6 +139,54 @@ TEST(Controls, F6HalvesTheKeysButNotTheGamepad) {
   EXPECT_EQ(jet->lastInputPitchRoll, Vec2(0.5f, 0.5f));
   sortie.Play("0 key upArrow up\n0 key rightArrow up\n0.1 pad leftx -1", 0.2f);
   EXPECT_EQ(jet->lastInputPitchRoll, Vec2(-1, 0));
+}
+
+TEST(Controls, TheArcadePadHasTheRudderUntilAKeyTakesIt) {
+  Sortie sortie("f-16", /*touch=*/true);
+  const auto jet = sortie.unit.As<AircraftKel>();
+  jet->SetAirCraftControllerType(AircraftControllerType::Arcade);
+  sortie.Play("0.1 touch 0 down 1040 670\n0.2 touch 0 move 1080 670", 0.4f);
+  EXPECT_NEAR(jet->airplane->rollInput, 0.5f, 0.01f);
+  sortie.Play("0 key Q tap", 0.2f);
+  EXPECT_EQ(jet->airplane->rollInput, 0);
+}
+
+TEST(Controls, ADragTurnsTheViewAndADoubleTapRecentresIt) {
+  Sortie sortie("t-72", /*touch=*/true);
+  const auto offAhead = [&] {
+    return Angle(CameraManager::Instance->mainCamera->Forward().Horizontal(), sortie.unit->Forward().Horizontal());
+  };
+  for (const auto drag :
+       {"0 touch 0 down 640 200\n0.1 touch 0 move 440 200\n0.4 touch 0 up 440 200",     // on the open screen
+        "0 touch 0 down 955 635\n0.1 touch 0 move 855 635\n0.4 touch 0 up 855 635"}) {  // from the fire button
+    sortie.Play("0.5 touch 0 down 640 200\n0.55 touch 0 up 640 200\n0.7 touch 0 down 640 200\n0.75 touch 0 up 640 200",
+                4);
+    EXPECT_LT(offAhead(), 3);
+    float looked = 0;
+    const auto sum = World::On(Phase::AfterFrame).Connect([&] { looked += CameraManager::Instance->XYAxis().x; });
+    sortie.Play(drag, 1);
+    EXPECT_NEAR(looked, -45, 0.5f);
+    EXPECT_GT(offAhead(), 30);
+  }
+}
+
+TEST(Controls, AMissileIsSteeredAndBlownUpByTouchAndThePilotGetsTheControlsBack) {
+  Sortie sortie("ah-1", /*touch=*/true);
+  const auto weapons = Player::Instance->Weapons();
+  weapons->SelectWeaponSystemByCategory(WeaponSystemTypeCategory::GuidedMissileHolder);
+  weapons->missileModeSelector->SetManualMode();
+  sortie.Play("2 click FireSecondary", 3);
+  const auto missile = TestGame::PlayerUnit().As<GuidedMissile>();
+  ASSERT_TRUE(missile);
+
+  const Vec3 right = missile->Right();
+  sortie.Play("0 touch 0 down 220 576\n1 touch 0 up 220 576", 1.1f);
+  EXPECT_GT(Dot(missile->Forward(), right), 0.2f);
+  EXPECT_EQ(missile->pitchYawInput, Vec2());
+
+  sortie.Play("0 click NextTarget", 3);
+  EXPECT_EQ(TestGame::PlayerUnit(), sortie.unit);
+  EXPECT_TRUE(InputHandlerInterface::OfPlayer()->IsEnabled());
 }
 
 TEST(Controls, AMissilesStickRampsAlongALineAndRestartsWhenReversed) {
