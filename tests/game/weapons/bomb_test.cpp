@@ -172,6 +172,15 @@ TEST_F(Bombs, TheSweepStopsOneAtAThinWallOnceItIsArmed) {
   EXPECT_NEAR(impacts[0].z, 199, 0.1f);
 }
 
+TEST_F(Bombs, OneFallsThroughTriggersButBurstsOnTheSea) {
+  game.SpawnJson(R"({"components": {"BoxCollider": {"trigger": true, "size": [50, 1, 50]}}})", {0, 480, 0});
+  game.Spawn("maps/sea-water", {0, 450, 0});
+  game.Spawn("weapons/bombs/mk-82-bomb", {0, 500, 0});
+  game.Run(4);
+  ASSERT_EQ(impacts.size(), 1u);
+  EXPECT_NEAR(impacts[0].y, 451, 0.2f);
+}
+
 TEST_F(Bombs, OneIsShotDownOnlyOnceArmedAndCreditsTheShooter) {
   TakeOff("mk-82", 1, 1000);
   const auto bomb = game.Spawn("weapons/bombs/mk-82-bomb", {0, 500, 0})->GetComponent<DropBomb>();

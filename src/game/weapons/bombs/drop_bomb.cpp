@@ -56,6 +56,11 @@ LayerMask LayersTouchedBy(int ownLayer) {
   return mask;
 }
 
+/// The sea is a trigger, and would never hear of a munition, whose colliders touch nothing.
+bool StopsMunitions(const Collider& collider) {
+  return !collider.IsTrigger() || collider.Node().Layer() == WATER_LAYER;
+}
+
 SceneObject& OwnerOf(const Collider& collider) {
   const auto body = collider.Body();
   return body ? body->Node() : collider.Node();
@@ -211,9 +216,9 @@ void DropBomb::SweepForImpact() {
   if (path.Length() < LEAST_SWEEP) return;
 
   std::array<RayHit, MAX_SWEEP_HITS> buffer;
-  const auto hits =
-      Physics::SphereCastAll({*from, path}, *radius, path.Length(), buffer, {_sweepMask, Triggers::Ignore});
-  const auto hit = std::ranges::find_if(hits, [this](const RayHit& found) { return found.body != rigidbody; });
+  const auto hits = Physics::SphereCastAll({*from, path}, *radius, path.Length(), buffer, {_sweepMask});
+  const auto hit = std::ranges::find_if(
+      hits, [this](const RayHit& found) { return found.body != rigidbody && StopsMunitions(*found.collider); });
   if (hit == hits.end()) return;
 
   const Ref<SceneObject> other = OwnerOf(*hit->collider);
