@@ -65,7 +65,6 @@ void AircraftInput::OnDisable() {
 void AircraftInput::Update() {
   if (!CanCommand()) return;
   ReadButtons();
-  // TODO(hud): a field `recoverFlashImgBut` (FlashImg) that flashes exactly while flightScript->GetIsDamaged().
 
   const auto& onScreen = InputMobileFlight::Values();
   const Vec3 torque{ReadAxis(pitch, onScreen.pitchInput), ReadAxis(yaw, onScreen.yawInput),
