@@ -1,10 +1,13 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/base/signal.h"
 #include "engine/scene/ref.h"
 #include "game/core/services/service.h"
 
@@ -13,11 +16,16 @@
 namespace velkor {
 
 class IUnit;
+class Json;
+class Texture;
+class UiRect;
 
 class OnlineMatch : public Service<OnlineMatch> {
  public:
   virtual bool IsAvailable() const { return false; }
   virtual bool IsInRoom() const { return false; }
+  /// Opens the list of rooms.
+  virtual void ShowScreen() {}
 
   /// True when the room's rules bring the player back, so that the death ends nothing.
   virtual bool HandlePlayerDeath() { return false; }
@@ -33,6 +41,36 @@ class CloudSave : public Service<CloudSave> {
   // The balance of a currency in the account, by its code. Each calls back once, with nothing or false on failure.
   virtual void GetCurrency(std::string_view /*code*/, std::function<void(std::optional<int>)> done) { done({}); }
   virtual void ChangeCurrency(std::string_view /*code*/, int /*delta*/, std::function<void(bool)> done) { done(false); }
+
+  /// Sets what other players see under that key. Calls back with the error, which is empty on success.
+  virtual void SaveProfileData(std::string_view /*key*/, std::string_view /*value*/,
+                               std::function<void(std::string)> done) {
+    done("not logged in");
+  }
+
+  /// Runs a function on the server. Calls back with its result, or with null when it failed or gave none.
+  virtual void ExecuteFunction(std::string_view /*name*/, const Json& /*argument*/,
+                               std::function<void(const Json*)> done) {
+    done(nullptr);
+  }
+
+  virtual bool IsReplaySyncEnabled() const { return false; }
+
+  Signal<> loggedIn;
+};
+
+struct ProfileLeaderboardEntry {
+  std::string profileID;
+  std::string displayName;
+  int statisticPosition = 0;  ///< 0 is the first place
+  int statisticValue = 0;
+  std::map<std::string, std::string> profileData;
+};
+
+struct LeaderboardResult {
+  std::string error;  ///< empty on success
+  std::vector<ProfileLeaderboardEntry> entries;
+  std::optional<std::chrono::system_clock::time_point> nextReset;
 };
 
 class Leaderboards : public Service<Leaderboards> {
@@ -40,6 +78,13 @@ class Leaderboards : public Service<Leaderboards> {
   /// Calls back with the error, which is empty on success.
   virtual void UpdateStatisticPoint(std::string_view /*name*/, int /*value*/, std::function<void(std::string)> done) {
     done("not logged in");
+  }
+
+  // The best players, and those around the player's own place.
+  using Answer = std::function<void(const LeaderboardResult&)>;
+  virtual void GetLeaderboard(std::string_view /*name*/, int /*maxEntries*/, Answer done) { done({"not logged in"}); }
+  virtual void GetLeaderboardAround(std::string_view /*name*/, int /*maxEntries*/, Answer done) {
+    done({"not logged in"});
   }
 };
 
@@ -51,9 +96,28 @@ class Liveries : public Service<Liveries> {
   virtual void TryApplySaved(IUnit&, std::string_view /*vehicleId*/) {}
 };
 
+/// Somebody else's mission, which the player has fetched from the hub.
+struct InstalledMission {
+  std::string id;
+  std::string name;
+  std::string authorLabel;
+  std::string summary;
+  std::string file;  ///< an absolute path
+  bool isFormatCompatible = true;
+};
+
 class Hub : public Service<Hub> {
  public:
   virtual bool IsAvailable() const { return false; }
+
+  virtual std::vector<InstalledMission> GetInstalledMissions() const { return {}; }
+  virtual void RemoveItem(std::string_view /*id*/) {}
+  virtual void LoadThumb(std::string_view /*id*/, std::function<void(Ref<Texture>)> /*done*/) {}
+
+  // Its browser, as a screen of its own or within a part of another.
+  virtual void OpenBrowse() {}
+  virtual void ShowHubEmbedded(UiRect& /*area*/) {}
+  Signal<> browseClosed;
 };
 
 /// Where progression events would go. Nothing is sent.
@@ -63,6 +127,15 @@ class Analytics : public Service<Analytics> {
 
   virtual void Start() {}
   virtual void Report(Progression, std::string_view /*category*/, std::string_view /*name*/) {}
+
+  struct AdEvent {
+    enum class Action { Shown, FailedToShow, RewardReceived } action;
+    enum class Type { RewardedVideo, Interstitial } type;
+    std::string sdkName;
+    std::string placement;
+    int milliseconds = 0;  ///< since it was asked for
+  };
+  virtual void ReportAd(const AdEvent&) {}
 };
 
 }  // namespace velkor

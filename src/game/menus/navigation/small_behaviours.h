@@ -30,6 +30,13 @@ class OpenURL final : public Component {
   void Awake() override;
 };
 
+/// Escape and the gamepad's east button click the button on its object, unless something covers it.
+class CancelButton final : public Component {
+ private:
+  void Awake() override;
+  void OnCancelled();
+};
+
 class HideOnMobile final : public Component {
  private:
   void Awake() override;

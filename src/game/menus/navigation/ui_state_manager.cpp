@@ -7,6 +7,8 @@
 #include "game/core/match_events.h"
 #include "game/core/services/panels.h"
 #include "game/core/velkor.h"
+#include "game/menus/popups/popup_ui_manager.h"
+#include "game/progress/item.h"
 
 namespace velkor {
 namespace {
@@ -23,7 +25,15 @@ class MenuPanels final : public Panels {
     return UIStateManager::Instance ? UIStateManager::Instance->CurrentPanel() : std::string_view();
   }
 
-  // TODO(menus): ShowTextPopup and ShowItemPopup, through the popup manager.
+  void ShowTextPopup(std::string_view text) override {
+    if (PopupUIManager::Instance) PopupUIManager::Instance->ShowNotice(text);
+  }
+
+  void ShowItemPopup(const Item& item, Reward reward) override {
+    if (!PopupUIManager::Instance) return;
+    const auto kind = reward == Reward::Present ? PopupUIEnum::ItemRewardWithAd : PopupUIEnum::ItemRewardForFree;
+    PopupUIManager::Instance->ShowPopup(kind, item.GetSprite(), {item.title});
+  }
 };
 
 }  // namespace

@@ -1,0 +1,120 @@
+#include "game/menus/screens/result_ui.h"
+
+#include "engine/base/enum_names.h"
+#include "engine/base/text.h"
+#include "engine/scene/register.h"
+#include "engine/ui/text.h"
+#include "engine/ui/widgets/button.h"
+#include "game/core/runtime/seat_system.h"
+#include "game/core/runtime/unit.h"
+#include "game/core/settings/game_settings.h"
+#include "game/core/stage/stage.h"
+#include "game/core/velkor.h"
+#include "game/menus/navigation/ui_state_manager.h"
+#include "game/menus/screens/main_ui.h"
+#include "game/menus/store/ad_manager2.h"
+#include "game/menus/widgets/ui_strings.h"
+#include "game/progress/inventory_wrapper.h"
+#include "game/units/ground/ground_unit.h"
+#include "game/weapons/guns/turret.h"
+#include "game/weapons/player.h"
+
+namespace velkor {
+namespace {
+
+const RegisterTypes<ResultUI> registered;
+
+constexpr int REWARD_ITEM_MIN_PLAYS = 6;
+
+void HandOverToAI(IUnit& unit) {
+  if (!unit.seatSystem) return;
+  unit.seatSystem->EnterFirstDriVehicleSeat(SeatUser::AI);
+  unit.seatSystem->EnterFirstGunnerVehicleSeat(SeatUser::AI);
+}
+
+std::string EquipmentName(IUnit& unit) {
+  const auto vehicle = unit.GetComponent<GroundUnit>();
+  return vehicle && vehicle->useCIWS && vehicle->ciws ? vehicle->ciws->nameOnHUD : unit.unitName;
+}
+
+std::string DurationText(int seconds) {
+  return fmt::format("{:02}:{:02}:{:02}", seconds / 3600, seconds / 60 % 60, seconds % 60);
+}
+
+/// Never on the same return as the review prompt.
+bool IsRewardItemDue() {
+  const int plays = Velkor::PlayCount();
+  if (plays < REWARD_ITEM_MIN_PLAYS || (MainUI::Instance && MainUI::Instance->IsRateUsAvailable())) return false;
+  return AdManager2::Instance && IsDueAt(plays, AdManager2::Instance->popupRewardAdInterval);
+}
+
+// TODO(replay): ask `GameReplayManager::HasRecordedData`.
+bool HasRecording() { return false; }
+
+}  // namespace
+
+void ResultUI::Describe(Fields& fields) {
+  VELKOR_FIELDS(fields, victory, defeat, modeText, killText, missileOrBombKillText, equipmentText, timeText,
+                longestKillRangeText, hitRateText);
+  VELKOR_FIELDS(fields, rewardText, expRewardText, realisticBonusText, multiplyApplied, closeButton, replayButton);
+}
+
+void ResultUI::Awake() {
+  Listen(closeButton->clicked, &ResultUI::BackClicked);
+  Listen(replayButton->clicked, &ResultUI::ReplayClicked);
+}
+
+void ResultUI::OnEnable() {
+  closeButton->interactable = true;
+  replayButton->interactable = HasRecording();
+  const Ref<Stage> stage = Stage::Instance;
+  if (!stage || std::exchange(_shownMatch, stage) == stage) return;
+  if (const auto unit = Player::CurrentUnit()) HandOverToAI(*unit);
+  ShowOutcome(*stage);
+  if (const auto unit = Stage::RewardUnit()) ShowFigures(*stage, *unit);
+  ApplyMultiply(*stage);
+}
+
+void ResultUI::ShowOutcome(const Stage& stage) {
+  victory->SetActive(stage.PlayerWon());
+  defeat->SetActive(!stage.PlayerWon());
+  modeText->SetText(UIStrings::Get(fmt::format("Mode-{}", EnumName(Velkor::CurrentMode()))));
+  timeText->SetText(DurationText(static_cast<int>(stage.StageDuration())));
+  for (const auto figure : {killText, missileOrBombKillText, equipmentText, longestKillRangeText, hitRateText})
+    figure->SetText("–");
+  realisticBonusText->SetText("");
+}
+
+void ResultUI::ShowFigures(const Stage& stage, IUnit& unit) {
+  killText->SetText(std::to_string(unit.killCount));
+  missileOrBombKillText->SetText(stage.missileDefenceResultText.empty() ? std::to_string(unit.missileOrBombKillCount)
+                                                                        : stage.missileDefenceResultText);
+  equipmentText->SetText(EquipmentName(unit));
+  longestKillRangeText->SetText(fmt::format("{} m", static_cast<int>(unit.longestKillRange)));
+  hitRateText->SetText(FormatFixed(unit.HitRate() * 100, 1) + " %");
+  const bool flownRealistically =
+      unit.GetUnitType() == UnitType::Air && GameSettings::Instance().PlayRealisticAircraft();
+  if (flownRealistically && stage.PlayerWon()) realisticBonusText->SetText("x1.2");
+}
+
+void ResultUI::ApplyMultiply(const Stage& stage) {
+  rewardText->SetText(std::to_string(stage.reward * MULTIPLY));
+  expRewardText->SetText(std::to_string(stage.expReward * EXP_MULTIPLY));
+  multiplyApplied->SetActive(stage.reward > 0 || stage.expReward > 0);
+  // The stage has paid each of them once.
+  InventoryWrapper::AddCurrency(stage.reward * (MULTIPLY - 1));
+  StatsWrapper::AddExp(static_cast<float>(stage.expReward * (EXP_MULTIPLY - 1)));
+  if (Velkor::Instance) Velkor::Instance->Save(true);
+}
+
+void ResultUI::BackClicked() {
+  closeButton->interactable = false;
+  if (IsRewardItemDue()) Velkor::Instance->PopupRewardItem();
+  Velkor::Instance->ToMain();
+}
+
+void ResultUI::ReplayClicked() {
+  if (HasRecording()) UIStateManager::Instance->OpenPanel("Replay");
+}
+
+}  // namespace velkor

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/base/signal.h"
+#include "game/core/services/service.h"
+
+namespace velkor {
+
+// The advertising networks as a phone provides them. As they stand, they never have an ad.
+
+/// What the game asks of either network.
+class AdSource {
+ public:
+  virtual ~AdSource() = default;
+
+  virtual std::string SdkName() const { return {}; }
+  virtual bool IsRewardedVideoAvailable() const { return false; }
+  virtual bool IsInterstitialAvailable() const { return false; }
+  virtual void ShowRewardedVideo(std::function<void(bool rewarded)> done) { done(false); }
+  virtual void ShowInterstitial(std::function<void()> closed) { closed(); }
+};
+
+class MainAdNetwork : public AdSource, public Service<MainAdNetwork> {
+ public:
+  virtual void Start(std::function<void()> /*started*/) {}
+  virtual void SetConsent(bool /*granted*/) {}
+  /// Goes to the server with the next rewarded video.
+  virtual void SetVerificationData(std::string_view) {}
+};
+
+/// An ad that the regional network has loaded. It is good for one showing.
+class RegionalAd {
+ public:
+  virtual ~RegionalAd() = default;
+  virtual void Show() = 0;
+
+  Signal<> rewarded;
+  Signal<> ended;  ///< dismissed, or failed to show
+};
+
+/// A load that fails does not call back.
+class RegionalAdNetwork : public Service<RegionalAdNetwork> {
+ public:
+  using Loaded = std::function<void(std::shared_ptr<RegionalAd>)>;
+
+  virtual std::string SdkName() const { return {}; }
+  virtual void LoadInterstitial(Loaded) {}
+  virtual void LoadRewarded(Loaded) {}
+
+  // What the phone says of where it is.
+  virtual std::string SystemLanguage() const { return {}; }  ///< "ru"
+  virtual std::string TimeZoneId() const { return {}; }
+  virtual float StandardUtcOffsetHours() const { return 0; }
+};
+
+/// Keeps one ad of each kind from the regional network at hand.
+class RegionalAdsApi final : public AdSource, public Service<RegionalAdsApi> {
+ public:
+  void Initialize();
+
+  std::string SdkName() const override { return RegionalAdNetwork::Get().SdkName(); }
+  bool IsRewardedVideoAvailable() const override { return _rewardedAd != nullptr; }
+  bool IsInterstitialAvailable() const override { return _interstitial != nullptr; }
+  void ShowRewardedVideo(std::function<void(bool rewarded)> done) override;
+  void ShowInterstitial(std::function<void()> closed) override;
+
+ private:
+  void ReloadInterstitial();
+  void ReloadRewarded();
+
+  std::shared_ptr<RegionalAd> _interstitial;
+  std::shared_ptr<RegionalAd> _rewardedAd;
+  Connection _interstitialEnded;
+  Connection _rewardEarned;
+  Connection _rewardedEnded;
+};
+
+/// Where the main network is unlikely to serve.
+bool IsRussiaByLanguageAndTimezone(std::string_view language, float utcOffsetHours, std::string_view timeZoneId);
+
+}  // namespace velkor

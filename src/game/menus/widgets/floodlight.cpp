@@ -1,0 +1,42 @@
+#include "engine/base/scalar.h"
+#include "engine/camera/virtual_camera.h"
+#include "engine/render/environment/sky.h"
+#include "engine/render/light.h"
+#include "engine/scene/register.h"
+#include "game/core/runtime/unit.h"
+#include "game/core/stage/spawn_manager.h"
+#include "game/hud/camera/camera_manager.h"
+
+namespace velkor {
+
+/// Lights the vehicle behind the menus once the sun is down, from above the viewer's shoulder.
+class Floodlight final : public Component {
+ public:
+  float intensity = 1;
+  Vec2 sunAltitudes{4, -4};            ///< degrees between which it comes on
+  Vec3 offset{-0.45f, 0.55f, -0.55f};  ///< from the vehicle as the viewer sees it, in viewing distances
+  float reach = 3;                     ///< viewing distances
+
+  void Describe(Fields& fields) { VELKOR_FIELDS(fields, intensity, sunAltitudes, offset, reach); }
+
+ private:
+  void LateUpdate() override {
+    const auto light = GetComponent<Light>();
+    const auto vehicle = SpawnManager::Instance ? SpawnManager::Instance->PreviewUnit() : Ref<IUnit>();
+    const float darkness =
+        Sky::Instance ? InverseLerp(sunAltitudes.x, sunAltitudes.y, Sky::Instance->SunAltitude()) : 0;
+    light->SetEnabled(vehicle && darkness > 0 && CameraManager::Instance);
+    if (!light->IsEnabled()) return;
+
+    const Vec3 view = vehicle->Position() - CameraManager::Instance->shopCamera->Position();
+    Node().SetPosition(vehicle->Position() + Quat::LookRotation(view.Horizontal()) * offset * view.Length());
+    light->range = reach * view.Length();
+    light->intensity = intensity * darkness;
+  }
+};
+
+namespace {
+const RegisterTypes<Floodlight> registered;
+}  // namespace
+
+}  // namespace velkor
