@@ -1,0 +1,81 @@
+#pragma once
+
+#include "engine/ui/graphic.h"
+#include "game/hud/markers/marker_style.h"
+
+namespace velkor {
+
+class IUnit;
+class MissileORVA;
+class VehicleSeat;
+
+/// The markers that lie over things in the world: on every unit that the player's unit or its team knows of, on the
+/// missiles that are after it, on the tracked target, and where its gun and its laser meet the ground. It lists them
+/// ten times a second and places them as the frame is drawn.
+class GeneralHUD final : public Graphic {
+ public:
+  static constexpr float MISSILE_MARKER_LINGER = 0.5f;  ///< seconds
+
+  struct Marker {
+    Ref<SceneObject> target;
+    Ref<IUnit> unit;  ///< none for a missile that is no unit
+    const MarkerStyle* style = nullptr;
+    float distance = 0;
+    bool locked = false;
+    bool radarLock = false;
+    bool enemy = false;
+  };
+
+  float refreshRate = 0.1f;  ///< seconds
+  float maxRange = 50000;    ///< metres beyond which nothing gets a new marker
+  float indicatorScale = 1;
+  MarkerSet enemy;
+  MarkerSet friendly;
+  MarkerSet locked;  ///< what it lacks comes from `enemy`
+  Ref<MarkerStyle> trackingTarget;
+  Ref<MarkerStyle> groundImpact;  ///< for helicopters
+  Ref<MarkerStyle> laserSpot;
+
+  void Describe(Fields& fields);
+
+  Ref<VehicleSeat> parentSeat;
+
+  /// The locked target first, then the nearest.
+  std::span<const Marker> Markers() const { return _markers; }
+  void UpdateGroundImpactIndicator(Vec3 position, bool show);
+  bool IsGroundImpactIndicatorVisible() const { return _groundImpactPosition.has_value(); }
+  /// Makes an object a child, over that point of the scene, or hides it if that is behind the camera. It lags the
+  /// camera by a frame: what is painted with `HudPaint::Project` does not.
+  void PositionIndicator(SceneObject& marker, Vec3 position) const;
+
+  void Paint(Painter& painter) override;
+
+ private:
+  struct NoticedMissile {
+    Ref<MissileORVA> missile;
+    std::optional<float> removalTime;
+  };
+
+  void Awake() override;
+  void LateUpdate() override;
+
+  Ref<IUnit> OwnUnit() const;
+  void RefreshMarkers(IUnit& own);
+  void GatherDetectedUnits(IUnit& own);
+  void RefreshMissiles(const IUnit& own);
+
+  void PaintMarker(Painter& painter, const Marker& marker, Vec2 at);
+  void PaintPoint(Painter& painter, Ref<MarkerStyle> style, Vec3 position) const;
+  void PaintPointer(Painter& painter, const Marker& marker);
+  bool ClaimLabelRoom(const Rect& room);
+
+  float _refreshTimer = INF;
+  std::vector<Marker> _markers;
+  std::vector<Ref<IUnit>> _detected;
+  std::vector<NoticedMissile> _missiles;
+  std::optional<Vec3> _groundImpactPosition;
+  std::vector<Rect> _labelRooms;
+  std::string _text;
+};
+
+}  // namespace velkor

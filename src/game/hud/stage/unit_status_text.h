@@ -1,0 +1,62 @@
+#pragma once
+
+#include "engine/base/color.h"
+#include "engine/scene/component.h"
+#include "game/core/runtime/schedule_manager.h"
+
+namespace velkor {
+
+class ArgumentedWeaponSystem;
+class IUnit;
+class Text;
+class ToggleOrHoldButton;
+
+/// The strip along the top of the screen. For the unit that the camera follows it shows how it flies or drives, its
+/// weapons, its target and the nearest missile that is after it.
+class UnitStatusText final : public Component, public ISchedulable {
+ public:
+  static constexpr float BASE_STRIP_HEIGHT = 80;
+  static constexpr float REFRESH_INTERVAL = 0.1f;  ///< seconds
+  static constexpr Color PART_DESTROYED_COLOR{1, 0.35f, 0.3f};
+  static constexpr Color PART_DAMAGED_COLOR{1, 0.75f, 0.3f, 0.9f};
+  static constexpr Color NOTCHED_INCOMING_COLOR{0.3f, 1, 0.45f};
+  static inline Ref<UnitStatusText> Instance;
+
+  Ref<Text> dataText;
+  Ref<Text> weaponText;
+  Ref<Text> lockedTargetText;
+  Ref<Text> incomingMissileText;
+  Ref<SceneObject> missileLockIndicator;  ///< lit while the missile on the rail has a target
+  Ref<SceneObject> missileModePanel;
+  Ref<ToggleOrHoldButton> homingButton;
+  Ref<ToggleOrHoldButton> manualButton;
+  Ref<ToggleOrHoldButton> laserButton;
+  Ref<SceneObject> debugKeyPanel;
+  Ref<Text> debugKeyText;
+
+  void Describe(Fields& fields);
+
+  /// After each refresh, with the unit that is shown, if any.
+  Signal<Ref<IUnit>> refreshed;
+
+  void OnScheduledUpdate(ScheduleGroup group) override;
+
+ private:
+  void Awake() override;
+  void OnEnable() override;
+  void LateUpdate() override;
+  void OnDisable() override;
+
+  void ApplyStripHeight() const;
+  Ref<ArgumentedWeaponSystem> Weapons() const;
+  void UpdateDataText();
+  void UpdateWeaponHUD() const;
+  void UpdateLockedTargetHUD();
+  void UpdateIncomingMissileHUD();
+
+  Ref<IUnit> _currentUnit;
+  Color _incomingMissileBaseColor;
+  std::string _text;
+};
+
+}  // namespace velkor
