@@ -2,7 +2,6 @@
 
 #include "engine/scene/object_lists.h"
 #include "engine/scene/register.h"
-#include "game/ai/ac130.h"
 #include "game/ai/ai.h"
 #include "game/core/match_events.h"
 #include "game/core/runtime/crew_control.h"
@@ -133,13 +132,11 @@ void VehicleSeatGunner::Describe(Fields& fields) {
   VELKOR_FIELDS(fields, ai);
 }
 
-void VehicleSeatGunner::HandOver(IUnit& unit, SeatUser user) {
+void VehicleSeatGunner::HandOver(IUnit&, SeatUser user) {
   if (ai) {
     ai->currentSeat = this;
     ai->Node().SetActive(user == SeatUser::AI);
   }
-  if (const auto gunship = unit.GetAC130(); gunship && gunship->turretAI)
-    gunship->turretAI->SetEnabled(user == SeatUser::AI);
   SwitchControls(user);
 }
 

@@ -6,8 +6,8 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/clock.h"
 #include "engine/scene/register.h"
+#include "game/ai/ground/ground_unit_driving_ai.h"
 #include "game/core/match_events.h"
-#include "game/core/runtime/crew_control.h"
 #include "game/core/runtime/seat_system.h"
 #include "game/core/stage/stage.h"
 #include "game/units/ground/geared_vehicle_physics.h"
@@ -104,12 +104,8 @@ void GroundUnit::UpdateParkingBrake() {
 }
 
 bool GroundUnit::IsAIDriving() const {
-  // TODO(ai): ask the ground driving AI whether it is driving; for now any enabled AI driver counts.
-  return IsAlive() && std::ranges::any_of(Node().Components(), [](Ref<Component> component) {
-           const auto* control = component->IsEnabled() ? dynamic_cast<const CrewControl*>(component.Get()) : nullptr;
-           return control && control->ControlledSeat() == InputSeatType::Driver &&
-                  control->ControllingUser() == SeatUser::AI;
-         });
+  const auto driver = GetComponent<GroundUnitDrivingAI>();
+  return driver && driver->IsDriving();
 }
 
 bool GroundUnit::LoseHp(float damage) {

@@ -1,0 +1,139 @@
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "game/ai/ai.h"
+#include "game/ai/ground/ballistic_lead.h"
+#include "game/core/runtime/schedule_manager.h"
+
+namespace velkor {
+
+class ArgumentedWeaponSystem;
+class Turret;
+
+/// The gunner of a ground vehicle or a ship. It picks an enemy, leads it, and fires in bursts, each of which may be
+/// meant to miss; it drops everything for a bomb or missile that comes its way. Against surface targets it also works
+/// the guns of the seats that nobody is in, such as a tank's main gun.
+class AiGroundUnit final : public Ai, public ISchedulable {
+ public:
+  static constexpr float GROUND_TARGET_ATTACK_DISTANCE = 2000;  ///< metres
+
+  bool useLead = false;              ///< it aims without scatter
+  float recognitionDistance = 6000;  ///< metres within which the turrets follow a target
+  float startAttackDistance = 5000;  ///< metres within which they fire, at munitions too
+  float maxAttackCooldown = 10;      ///< seconds: the longest pause after a burst into the air
+  float openFireDuration = 1;        ///< seconds that a burst lasts; twice that against munitions
+  float useMissileProbability = 0;   ///< of a missile in place of a burst
+  float interceptSuccessRate = 1;    ///< share of the bursts into the air that are meant to hit
+  float missileCooldownMin = 15;     ///< seconds between missiles
+  float missileCooldownMax = 25;
+  float missileLaunchDelay = 0;  ///< least seconds before the first missile at a target
+  float maxInitialTime = 5;      ///< seconds for which it may stay idle at first
+  float cooldownAfterKill = 3;   ///< seconds
+  Ref<IUnit> debugTarget;        ///< if set, its only target
+
+  void Describe(Fields& fields);
+
+  static bool IsDisarmed(const IUnit& unit);
+
+  float EffectiveAttackDistance() const;
+  bool LosBlocked() const { return _losBlocked; }  ///< as of the last attempt at a burst
+  Vec3 FinalTargetPosition() const { return _finalTargetPosition; }
+
+  void OnScheduledUpdate(ScheduleGroup) override { ScheduledTargetSearch(); }
+
+ private:
+  /// The weapons of another seat.
+  struct Station {
+    Ref<ArgumentedWeaponSystem> weapons;
+    float cooldown = 0;
+    Vec3 leadCorrection;  ///< its rounds are not as fast as the main turret's
+  };
+
+  /// How far a burst is meant to go wide.
+  struct Miss {
+    float lateralMrad = 0;  ///< of a surface target
+    float alongTrack = 0;   ///< metres, of any other
+    float vertical = 0;
+  };
+
+  void Awake() override;
+  void OnEnable() override;
+  void Start() override;
+  void Update() override;
+  void OnDisable() override;
+
+  bool IsReady() const;
+  bool PlayerAboard() const;
+  bool HasEnemyTarget() const;
+  bool HasSurfaceTarget() const;
+  bool HasMunitionTarget() const;
+  bool HasFreeFallingTarget() const;
+  void CountDown();
+  void UpdateState();
+
+  // Choosing a target.
+  void ScheduledTargetSearch();
+  Ref<IUnit> FindPriorityBomb() const;
+  bool SeesBySensors() const;
+  std::span<const Ref<IUnit>> Candidates() const;
+  float ScoreOf(const IUnit& unit) const;
+  void SetTarget(Ref<IUnit> target);
+  void ReviewTarget();
+
+  // Aiming.
+  const Turret& MainTurret() const;
+  void UpdateTargetAccelEstimate();
+  Vec3 CalculateLeadAimPosition(const Turret& gun) const;
+  void ChooseArmorAim();
+  Vec3 ArmorAimShift() const;
+  Vec3 MissOffset() const;
+  void ComposeFinalTargetPosition();
+  void Aim() const;
+  bool TerrainBlocksLineOfSight() const;
+
+  // Firing.
+  void Attack();
+  void BeginBurst();
+  void RollHitOrMiss();
+  void LayGuns();
+  void TryLaunchMissile();
+  void FireGuns();
+  void CollectUnmannedStations();
+  void FireUnmannedStations();
+
+  Ref<ArgumentedWeaponSystem> _weapons;
+  std::vector<Station> _stations;
+  float _startDelayLeft = 0;
+
+  Ref<IUnit> _closestEnoughBomb;
+  float _targetDistance = 0;
+  bool _losBlocked = false;
+
+  float _attackCooldown = 0;
+  float _openFireTimeLeft = 0;
+  float _missileAttackCooldown = 0;
+  bool _useMissileThisTime = false;
+  Ref<IUnit> _missileLaunchTarget;
+
+  // The aim is the target's aim point plus these offsets, to whose sum the turrets sweep.
+  Vec3 _leadOffset;
+  Vec3 _attackRandomOffset;
+  Miss _miss;
+  Ref<IUnit> _missRollTarget;
+  Vec3 _armorAimLocal;
+  Ref<IUnit> _armorAimTarget;
+  Vec3 _smoothedAimOffset;
+  Ref<IUnit> _aimOffsetTarget;
+  bool _aimSettled = false;  ///< the sweep has arrived
+  Vec3 _finalTargetPosition;
+
+  AccelerationEstimate _targetAcceleration;
+  Ref<IUnit> _accelTrackTarget;
+};
+
+/// The share of bursts at a surface target that many metres away that are meant to hit.
+float SurfaceHitChance(float distance);
+
+}  // namespace velkor

@@ -1,0 +1,102 @@
+// Where a ground gunner points its guns.
+
+#include <utility>
+
+#include "engine/physics/physics.h"
+#include "engine/scene/clock.h"
+#include "game/ai/ground/ai_ground_unit.h"
+#include "game/core/terrain/ground_spotting.h"
+#include "game/weapons/argumented_weapon_system.h"
+#include "game/weapons/ballistics.h"
+#include "game/weapons/bombs/drop_bomb.h"
+#include "game/weapons/guns/ammo_config.h"
+#include "game/weapons/guns/turret.h"
+#include "game/weapons/missiles/missile_orva.h"
+
+namespace velkor {
+namespace {
+
+constexpr float AIM_OFFSET_SWEEP_SPEED = 150;  // m/s
+constexpr float DEFAULT_SHOT_SPEED = 800;      // m/s
+constexpr float SIGHTED_HEIGHT = 2;            // metres above a target's origin
+
+/// Seconds until a missile that gains speed at that rate has its top speed. Anything else never stops gaining.
+float TimeToTopSpeed(Ref<IUnit> target, float acceleration) {
+  const auto munition = target.As<DropBomb>();
+  const Ref<MissileORVA> motor = munition ? munition->missileORVA : nullptr;
+  if (!motor || motor->maxSpeed <= 0 || acceleration <= 1) return INF;
+  return Max(0, (motor->maxSpeed - target->Velocity().Length()) / acceleration);
+}
+
+}  // namespace
+
+const Turret& AiGroundUnit::MainTurret() const { return *_weapons->alwaysReadyTurrets.front(); }
+
+void AiGroundUnit::UpdateTargetAccelEstimate() {
+  const Vec3 velocity = attackTarget ? attackTarget->Velocity() : Vec3{};
+  if (std::exchange(_accelTrackTarget, attackTarget) != attackTarget) {
+    _targetAcceleration = {velocity, Time::Now()};
+  } else {
+    _targetAcceleration.Observe(velocity, Time::Now());
+  }
+}
+
+Vec3 AiGroundUnit::CalculateLeadAimPosition(const Turret& gun) const {
+  const float speed = gun.ammoConfig ? gun.ammoConfig->speed : DEFAULT_SHOT_SPEED;
+  if (!gun.muzzle || speed <= 0.01f) return attackTarget->Position();
+
+  const Vec3 muzzle = gun.muzzle->Position();
+  const Vec3 offset = attackTarget->AimPoint() - muzzle;
+  if (HasFreeFallingTarget()) return muzzle + FreeFallLead(offset, attackTarget->Velocity(), speed);
+  const Vec3 acceleration = _targetAcceleration.Value();
+  const LeadTarget target{offset, attackTarget->Velocity(), acceleration,
+                          TimeToTopSpeed(attackTarget, acceleration.Length())};
+  return muzzle + BallisticLead(target, Vec3::DOWN * ROUND_GRAVITY, speed);
+}
+
+void AiGroundUnit::ChooseArmorAim() {
+  _armorAimTarget = {};
+  // TODO(damage): take the aim candidate of the target's TankDamageModel with the best shot margin.
+}
+
+Vec3 AiGroundUnit::ArmorAimShift() const {
+  if (_armorAimTarget != attackTarget) return {};
+  return attackTarget->Node().TransformPoint(_armorAimLocal) - attackTarget->AimPoint();
+}
+
+Vec3 AiGroundUnit::MissOffset() const {
+  if (HasSurfaceTarget()) {
+    const Vec3 toTarget = (attackTarget->AimPoint() - Position()).Horizontal().Normalized();
+    return Cross(Vec3::UP, toTarget) * (_targetDistance * _miss.lateralMrad / 1000);
+  }
+  const Vec3 velocity = attackTarget->Velocity();
+  return (velocity.Length() > 1 ? velocity.Normalized() * _miss.alongTrack : Vec3{}) + Vec3::UP * _miss.vertical;
+}
+
+void AiGroundUnit::ComposeFinalTargetPosition() {
+  const Vec3 offset = ArmorAimShift() + _leadOffset + _attackRandomOffset + MissOffset();
+  if (std::exchange(_aimOffsetTarget, attackTarget) != attackTarget) _smoothedAimOffset = offset;
+  _smoothedAimOffset = MoveTowards(_smoothedAimOffset, offset, AIM_OFFSET_SWEEP_SPEED * Time::Delta());
+  _aimSettled = _smoothedAimOffset == offset;
+  _finalTargetPosition = attackTarget->AimPoint() + _smoothedAimOffset;
+}
+
+void AiGroundUnit::Aim() const {
+  _weapons->AllDefaultTurretLookAt(_finalTargetPosition, /*lerp=*/true);
+  if (!HasSurfaceTarget()) return;
+  _weapons->AllTurretWeaponsLookAt(_finalTargetPosition, /*lerp=*/true);
+  if (PlayerAboard()) return;
+  for (const Station& station : _stations) {
+    station.weapons->AllDefaultTurretLookAt(_finalTargetPosition + station.leadCorrection, /*lerp=*/true);
+    station.weapons->AllTurretWeaponsLookAt(_finalTargetPosition + station.leadCorrection, /*lerp=*/true);
+  }
+}
+
+bool AiGroundUnit::TerrainBlocksLineOfSight() const {
+  const Vec3 from = MainTurret().Muzzle().Position();
+  const Vec3 to = attackTarget->Position() + Vec3::UP * SIGHTED_HEIGHT;
+  return Physics::Linecast(from, to, {LayerMask::Of(GROUND_LAYER), Triggers::Ignore}) ||
+         (GroundSpotting::Instance && GroundSpotting::Instance->FoliageBlocks(from, to));
+}
+
+}  // namespace velkor

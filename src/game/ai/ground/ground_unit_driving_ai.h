@@ -1,0 +1,72 @@
+#pragma once
+
+#include "engine/scene/component.h"
+#include "game/core/runtime/crew_control.h"
+#include "game/core/runtime/schedule_manager.h"
+
+namespace velkor {
+
+class AiGroundUnit;
+class GroundUnit;
+class IUnit;
+
+/// Drives a ground vehicle to its objective or, without one, toward its gunner's target. It halts to let the gunner
+/// fire, edges forward when they cannot see, feels its way round trunks and cliffs, and backs out when it is stuck.
+/// What needs a look at the world is decided on the schedule; the frames between only steer.
+class GroundUnitDrivingAI final : public Component, public CrewControl, public ISchedulable {
+ public:
+  /// False, and nothing changes, unless it is a ground unit.
+  static bool TrySetHoldPosition(Ref<IUnit> unit, bool hold);
+
+  bool HasGoal() const { return _hasGoal; }
+  Vec3 GoalPosition() const { return _goalPosition; }
+  bool Holding() const { return _holding; }
+  bool IsDriving() const { return _isDriving; }
+
+  void OnScheduledUpdate(ScheduleGroup) override;
+
+ private:
+  void Awake() override;
+  void OnEnable() override;
+  void Update() override;
+  void OnDisable() override;
+
+  // Deciding.
+  bool CanDrive() const;
+  void FindGunner();
+  Ref<IUnit> SurfaceTarget() const;
+  Vec3 ClampGoalToShore(Vec3 goal) const;
+  void UpdateObstacleAvoidance();
+
+  // Driving. The first two say whether to go on in this frame.
+  bool AdvancesOnTarget(float distance);
+  bool AdvancesOnObjective(float distance);
+  bool HasClearView() const;
+  void Drive(Vec3 toGoal, float stopDistance);
+  void SetInputs(float throttle, float brake, float steer) const;
+  void StopDriving();
+
+  Ref<GroundUnit> _unit;
+  Ref<AiGroundUnit> _gunner;
+  Vec3 _lateralOffset;  ///< from the target, so that a platoon does not make for one spot
+
+  bool _hasGoal = false;
+  Vec3 _goalPosition;
+  bool _goalIsObjective = false;
+  bool _hasGuns = false;
+  bool _targetInRange = false;  ///< worth a halt on the way to an objective
+  bool _targetInReach = false;  ///< of the gunner
+  float _avoidBias = 0;         ///< steering that the whiskers add
+
+  bool _holding = false;
+  bool _isDriving = false;
+  float _stuckTimer = 0;
+  float _unstickTimer = 0;
+  float _unstickSteer = 0;
+  float _losPushTimer = 0;
+  float _losPushCooldown = 0;
+  float _objectiveHaltTimer = 0;
+  float _objectiveAdvanceTimer = 0;
+};
+
+}  // namespace velkor
