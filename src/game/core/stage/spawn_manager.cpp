@@ -4,6 +4,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/register.h"
+#include "game/ai/flight_ai_interface.h"
 #include "game/core/catalog/game_asset_catalog.h"
 #include "game/core/runtime/floating_origin.h"
 #include "game/core/runtime/seat_system.h"
@@ -273,11 +274,11 @@ void SpawnManager::RegisterUnitToStage(IUnit& unit) {
   if (Stage::Instance) Stage::Instance->AddUnit(unit);
 }
 
-void SpawnManager::SetupAirUnitWayRoad(IUnit& /*unit*/, float height, float scale, Ref<SceneObject> parent) {
+void SpawnManager::SetupAirUnitWayRoad(IUnit& unit, float height, float scale, Ref<SceneObject> parent) {
   const auto road = Instantiate(wayRoadPrefab, FloatingOrigin::ToScene(Vec3{0, height, 0}), {}, OrStage(parent));
   if (!road) return;
   road->Node().SetLocalScale({-scale, scale, scale});
-  // TODO(ai): hand the road to the unit's FlightAIInterface.
+  if (const auto pilot = unit.GetComponent<FlightAIInterface>()) pilot->wayRoad = road;
 }
 
 void SpawnManager::SnapGroundUnitToSurface(IUnit& unit) {

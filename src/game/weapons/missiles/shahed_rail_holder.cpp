@@ -2,6 +2,7 @@
 
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/register.h"
+#include "game/ai/unit_ai.h"
 #include "game/core/runtime/seat_system.h"
 #include "game/core/stage/spawn_manager.h"
 #include "game/hud/camera/camera_manager.h"
@@ -54,7 +55,7 @@ int ShahedRailHolder::TryFire(Vec3, bool) {
     BeginManualControl(*drone, *owner);
   } else {
     drone->SetLockedTarget(owner->LockedTarget());
-    // TODO(ai): the drone's UnitAI, if it has one, gets closestAliveTarget = owner->LockedTarget().
+    if (const auto pilot = drone->GetComponent<UnitAI>()) pilot->closestAliveTarget = owner->LockedTarget();
   }
   return 1;
 }
