@@ -40,7 +40,7 @@ class Aircraft final : public FlightScript {
   float maxSpeedMultiplier = 1;
   float stallSpeed = 10;                ///< below it the controls fade
   float throttleResponseFactor = 0.1f;  ///< share of the gap to the lever that the engine closes in a step
-  float cobraTransition = 0;            ///< 1 switches off the g limiter and the trim
+  float cobraTransition = 0;            ///< 1 switches off the g limiter, the trim and the stall's hold on the nose
 
   float wingLiftFactor = 0.5f;  ///< hundredths of a g per (m/s)²
   float maxG = 4;

@@ -119,11 +119,11 @@ float Aircraft::PitchTorque(float authority, float speedRatio) const {
   const float airflow = Square(_relativeSpeed.z) * SignedSineSquared(_alpha);
 
   const bool deepensStall = IsPastStall() && Sign(stick) != Sign(_alpha);
-  const float command = deepensStall ? 0 : PITCH_AUTHORITY * authority * stick * pitchFactor;
+  const float command = (deepensStall ? cobraTransition : 1) * PITCH_AUTHORITY * authority * stick * pitchFactor;
   const float weathercock = useAOA ? pitchAOAFactor * airflow : 0;
   const bool trimmed = autoWingAlpha && std::abs(stick) < TRIM_STICK_LIMIT && cobraTransition <= 0;
   const float trimShare = trimmed ? (speedRatio - 1) * 2 : 0;
-  const float stall = IsPastStall() ? stallFactor * (airflow - stallDamp * rate) : 0;
+  const float stall = IsPastStall() ? (1 - cobraTransition) * stallFactor * (airflow - stallDamp * rate) : 0;
   return command + Lerp(weathercock, -rate / TRIM_HOLD_TIME, trimShare) + stall;
 }
 

@@ -278,7 +278,6 @@ bool AircraftKel::IsPilotSteeringWeapon() const {
 
 void AircraftKel::SetAutoLevelHold(bool enabled) {
   if (std::exchange(_autoLevelHold, enabled) == enabled) return;
-  // TODO(ai): FlightAIController implements LevelHoldPilot.
   auto* autopilot = Node().GetInterface<LevelHoldPilot>();
   if (enabled) {
     if (autopilot && FliesRealistic()) autopilot->EngageLevelHold(Throttle());  // the arcade model levels itself

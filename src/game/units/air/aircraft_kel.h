@@ -24,7 +24,7 @@ struct AircraftReplayData {
 /// An autopilot on the aircraft's object, which keeps it level while its pilot is busy steering a weapon.
 class LevelHoldPilot {
  public:
-  /// Switches on, and holds wings and nose level on the present heading, at that throttle and with the brake in.
+  /// Switches on, and holds wings and nose level, at that throttle and with the brake in.
   virtual void EngageLevelHold(float throttle) = 0;
 
   /// Ends any override, goes back to chase-point steering and switches off.

@@ -3,6 +3,7 @@
 #include "engine/base/random.h"
 #include "engine/scene/clock.h"
 #include "engine/scene/register.h"
+#include "game/ai/flight/flight_ai_fighter.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/settings/game_settings.h"
 #include "game/weapons/sensors/sensor_hit.h"
@@ -17,9 +18,9 @@ constexpr float LONG_BURST = 1;
 constexpr float SHORT_BURST = 0.5f;  // and the pause between two of them
 constexpr float SALVO_SPAN = 6;
 
-bool IsDogfighting(const IUnit&) {
-  // TODO(ai): true when the unit's FlightAIFighter has combatMode Dogfight.
-  return false;
+bool IsDogfighting(const IUnit& unit) {
+  const auto pilot = unit.GetComponent<FlightAIFighter>();
+  return pilot && pilot->combatMode == CombatMode::Dogfight;
 }
 
 bool CrewReacts(const IUnit& unit) {

@@ -1,0 +1,279 @@
+#include "game/ai/flight/flight_ai_controller.h"
+
+#include "engine/scene/clock.h"
+#include "engine/scene/register.h"
+#include "game/ai/flight/pid_configuration_asset.h"
+#include "game/core/runtime/floating_origin.h"
+#include "game/core/runtime/seat_system.h"
+#include "game/units/air/aircraft.h"
+#include "game/weapons/argumented_weapon_system.h"
+#include "game/weapons/guns/turret.h"
+
+namespace velkor {
+namespace {
+
+const RegisterTypes<FlightAIController, PIDConfigurationAsset> registered;
+
+constexpr float FIRST_CHASE_DISTANCE = 100'000;  // metres: straight on until told otherwise
+constexpr float AOA_TRIM_TAU = 1;                // seconds
+
+constexpr float PROBE_INTERVAL = 0.2f;  // seconds
+constexpr int PROBES_PER_FRAME = 2;
+constexpr float TERRAIN_CAST_RADIUS = 5;  // metres
+constexpr float TERRAIN_CAST_TIME = 3;    // seconds of flight
+constexpr float AGL_PROBE_MAX = 2000;     // metres
+
+constexpr float EMERGENCY_PULLUP_TTI_MIN = 2;             // seconds, when level
+constexpr float EMERGENCY_PULLUP_TTI_MAX = 3.5f;          // and in a vertical dive
+constexpr float EMERGENCY_PULLUP_EXIT_PITCH_MARGIN = 10;  // degrees
+constexpr float AGL_HARD_FLOOR = 120;                     // metres
+constexpr float AGL_PREDICT_TTI = 4;                      // seconds
+constexpr float PULLUP_STEEP_DESCENT = 35;                // m/s
+constexpr float PULLUP_FULL_STICK_SPEED = 120;            // m/s
+constexpr float PULLUP_LEAST_STICK = 0.4f;
+
+// Degrees.
+constexpr float STABLE_ENTER_ANGLE = 15;
+constexpr float DYNAMIC_ENTER_ANGLE = 25;
+constexpr float DYNAMIC_PULL_ANGLE = 10;  // off the plane of symmetry
+constexpr float ROLL_DYNAMIC_THRESHOLD = 20;
+constexpr float DYNAMIC_ROLL_GAIN = 1.0f / 30;
+
+// Stick for each rad/s.
+constexpr float STABLE_RATE_DAMPING = 0.1f;
+constexpr float VELOCITY_BASIS_RATE_DAMPING = 0.3f;
+constexpr float DYNAMIC_ROLL_RATE_DAMPING = 0.43f;
+constexpr float ATTITUDE_ROLL_DAMPING = 0.15f;
+constexpr float ATTITUDE_PITCH_DAMPING = 0.1f;
+
+constexpr float UPRIGHT_FOR_RUDDER = 0.3f;  // of the up axis, for holding a heading
+constexpr float AOA_LOOK_AHEAD = 0.25f;     // seconds
+constexpr float AOA_LIMIT_BAND = 5;         // degrees short of the stall over which the pull is let go
+
+/// The output that drives `error` to zero, of the same sign.
+float Correct(PIDController& pid, float error) { return pid.Update(error, 0, Time::FIXED_DELTA); }
+
+}  // namespace
+
+void PIDConfigurationAsset::Describe(Fields& fields) {
+  VELKOR_FIELDS(fields, pitchP, pitchI, pitchD, yawP, yawI, yawD, rollP, rollI, rollD);
+  VELKOR_FIELDS(fields, pitchScore, yawScore, rollScore);
+}
+
+void FlightAIController::Describe(Fields& fields) {
+  VELKOR_FIELDS(fields, urgent, notUrgentMultiplier, angleMultiplier, lockState, pidConfig);
+}
+
+void FlightAIController::Awake() {
+  flightScript = GetComponent<AircraftKel>();
+  controllerTarget = Position() + Forward() * FIRST_CHASE_DISTANCE;
+  Listen(FloatingOrigin::Shifted(), &FlightAIController::OnOriginShift);
+  if (!pidConfig) return;
+  _pitchPID = {pidConfig->pitchP, pidConfig->pitchI, pidConfig->pitchD};
+  _yawPID = {pidConfig->yawP, pidConfig->yawI, pidConfig->yawD};
+  _rollPID = {pidConfig->rollP, pidConfig->rollI, pidConfig->rollD};
+}
+
+void FlightAIController::OnEnable() {
+  ScheduleManager::Register(ScheduleGroup::TerrainCast, *this, PROBE_INTERVAL, PROBES_PER_FRAME);
+}
+
+void FlightAIController::OnDisable() {
+  ScheduleManager::Unregister(ScheduleGroup::TerrainCast, *this);
+  terrainHit.reset();  // it will be somewhere else when it is next switched on
+  groundBelowY.reset();
+  if (state == LowLevelState::EmergencyPullUp) EndPullUp();
+}
+
+void FlightAIController::Start() {
+  const auto seat = flightScript->seatSystem ? flightScript->seatSystem->GetFirstDriverSeat() : nullptr;
+  if (!seat || !seat->argumentedWeaponSystem) return;
+  const auto& guns = seat->argumentedWeaponSystem->alwaysReadyTurrets;
+  if (!guns.empty() && guns.front()) _baseTransform = guns.front()->muzzle;
+}
+
+void FlightAIController::OnOriginShift(Vec3 delta) {
+  controllerTarget += delta;
+  if (terrainHit) terrainHit->point += delta;
+  if (groundBelowY) *groundBelowY += delta.y;
+}
+
+void FlightAIController::SetAttitudeCommand(const AttitudeCommand& command) {
+  SetSteeringMode(SteeringMode::AttitudeHold);
+  _attitudeCommand = command;
+  flightScript->SetThrottle(command.throttle);
+  SetAirBrake(command.airBrake);
+}
+
+void FlightAIController::SetSteeringMode(SteeringMode mode) {
+  if (std::exchange(_steeringMode, mode) != mode) ResetControllers();
+}
+
+void FlightAIController::ResetControllers() {
+  for (PIDController* pid : {&_pitchPID, &_yawPID, &_rollPID}) pid->ResetIntegral();
+}
+
+void FlightAIController::SetAirBrake(bool open) {
+  if (flightScript->aircraft->isBraking != open) flightScript->aircraft->ToogleBrake();
+}
+
+void FlightAIController::EngageLevelHold(float throttle) {
+  SetEnabled(true);
+  SetAttitudeCommand({.throttle = throttle});
+}
+
+void FlightAIController::ReleaseLevelHold() {
+  playerOverride = false;
+  SetChasePointMode();
+  SetEnabled(false);
+}
+
+void FlightAIController::OnScheduledUpdate(ScheduleGroup) {
+  if (!flightScript->IsAlive()) return;
+  const QueryFilter ground{LayerMask::Of(GROUND_LAYER)};
+  const Vec3 velocity = flightScript->Velocity();
+  const float speed = velocity.Length();
+  terrainHit = speed > 0.1f ? Physics::SphereCast({Position(), velocity / speed}, TERRAIN_CAST_RADIUS,
+                                                  speed * TERRAIN_CAST_TIME, ground)
+                            : std::nullopt;
+  terrainTTI = terrainHit ? terrainHit->distance / speed : INF;
+
+  const auto below = Physics::Raycast({Position(), Vec3::DOWN}, AGL_PROBE_MAX, ground);
+  groundBelowY = below ? std::optional(below->point.y) : std::nullopt;
+}
+
+void FlightAIController::FixedUpdate() {
+  if (!flightScript->IsAlive() || playerOverride) return;
+  UpdateAimPoint();
+  GuardAgainstTerrain();
+  torqueInput = state == LowLevelState::EmergencyPullUp       ? PullUpLaw()
+                : _steeringMode == SteeringMode::AttitudeHold ? AttitudeLaw()
+                                                              : ChaseLaw();
+  torqueInput.x = KeepWingFlying(torqueInput.x);
+  flightScript->aircraft->SetInputTorque(torqueInput * angleMultiplier);
+}
+
+void FlightAIController::UpdateAimPoint() {
+  aimPoint = controllerTarget;
+  if (!useVelocityBasis) {
+    _aoaTrim = {};
+    return;
+  }
+  const Vec3 from = BaseTransform().Position();
+  if (const Vec3 velocity = flightScript->Velocity(); velocity.Length() > 1)
+    _aoaTrim = Lerp(_aoaTrim, BaseTransform().Forward() - velocity.Normalized(), Time::FIXED_DELTA / AOA_TRIM_TAU);
+  if (const Vec3 way = controllerTarget - from; way.Length() > 1)
+    aimPoint = from + (way.Normalized() + _aoaTrim).Normalized() * way.Length();
+}
+
+void FlightAIController::GuardAgainstTerrain() {
+  const bool pulling = state == LowLevelState::EmergencyPullUp;
+  if (pulling && (skipEmergencyPullUp || IsClearOfTerrain())) return EndPullUp();
+  if (!pulling && (skipEmergencyPullUp || !MustPullUp())) return;
+
+  // A steep dive is stopped sooner when slow; anything else needs power to climb away.
+  state = LowLevelState::EmergencyPullUp;
+  const bool steep = IsDivingSteeply();
+  flightScript->SetCobraMode(steep);
+  flightScript->SetThrottle(steep ? 0 : 1);
+  SetAirBrake(steep);
+}
+
+bool FlightAIController::MustPullUp() const {
+  if (terrainHit && terrainTTI < Lerp(EMERGENCY_PULLUP_TTI_MIN, EMERGENCY_PULLUP_TTI_MAX, -GetSignedPitch() / 90))
+    return true;
+  const float sink = -flightScript->Velocity().y;
+  return groundBelowY && sink > 1 && (Position().y - *groundBelowY) / sink < AGL_PREDICT_TTI;
+}
+
+bool FlightAIController::IsClearOfTerrain() const {
+  const float obstacle = terrainHit ? PitchOf(terrainHit->point - BaseTransform().Position()) : 0;
+  return GetSignedPitch() >= Max(obstacle, 0) + EMERGENCY_PULLUP_EXIT_PITCH_MARGIN &&
+         (!groundBelowY || Position().y - *groundBelowY >= AGL_HARD_FLOOR);
+}
+
+bool FlightAIController::IsDivingSteeply() const { return flightScript->Velocity().y < -PULLUP_STEEP_DESCENT; }
+
+void FlightAIController::EndPullUp() {
+  flightScript->SetCobraMode(false);
+  SetAirBrake(false);
+  state = LowLevelState::Dynamic;
+}
+
+Vec3 FlightAIController::PullUpLaw() {
+  const float bySpeed =
+      IsDivingSteeply() ? 1 : Clamp(flightScript->Velocity().Length() / PULLUP_FULL_STICK_SPEED, PULLUP_LEAST_STICK, 1);
+  const float byBank = Up().y > 0 ? 1 - Min(std::abs(GetSignedRoll()) / 90, 1) : 0;
+  return {-byBank * bySpeed, 0, LevelWings()};
+}
+
+Vec3 FlightAIController::ChaseLaw() {
+  const Vec3 toAim = (aimPoint - BaseTransform().Position()).Normalized();
+  const float off = Angle(toAim, BaseTransform().Forward());
+  const bool stable = state == LowLevelState::Stable;
+  if (!lockState && (stable ? off > DYNAMIC_ENTER_ANGLE : off < STABLE_ENTER_ANGLE)) {
+    state = stable ? LowLevelState::Dynamic : LowLevelState::Stable;
+    ResetControllers();
+  }
+  return Limited(state == LowLevelState::Stable ? StableLaw(toAim) : DynamicLaw(toAim));
+}
+
+Vec3 FlightAIController::StableLaw(Vec3 toAim) {
+  const Quat base = BaseTransform().Rotation();
+  Vec3 torque{Correct(_pitchPID, SignedAngle(base.Forward(), toAim, base.Right())) * attackPIDMultiplier,
+              Correct(_yawPID, SignedAngle(base.Forward(), toAim, base.Up())) * yawMultiplier * attackPIDMultiplier,
+              LevelWings()};
+  if (attackPIDMultiplier > 1) {
+    const float damping = STABLE_RATE_DAMPING + (useVelocityBasis ? VELOCITY_BASIS_RATE_DAMPING : 0);
+    torque -= Scale(TurnRates(), {damping, damping, 0});
+  }
+  return torque;
+}
+
+Vec3 FlightAIController::DynamicLaw(Vec3 toAim) const {
+  const Quat base = BaseTransform().Rotation();
+  const float bankToGo = SignedAngle(base.Up(), ProjectOnPlane(toAim, base.Forward()), base.Forward());
+  const bool inPlaneOfPull = std::abs(90 - Angle(toAim, base.Right())) <= DYNAMIC_PULL_ANGLE;
+  return {inPlaneOfPull ? -1.0f : 0, 0, bankToGo * DYNAMIC_ROLL_GAIN - DYNAMIC_ROLL_RATE_DAMPING * TurnRates().z};
+}
+
+Vec3 FlightAIController::AttitudeLaw() {
+  const AttitudeCommand& command = _attitudeCommand;
+  const float rollError = DeltaAngle(GetSignedRoll(), -(command.rollDeg + command.rollCorrectionDeg));
+  const float pitchError = DeltaAngle(GetSignedPitch(), command.pitchDeg + command.pitchCorrectionDeg);
+
+  float roll = Correct(_rollPID, -rollError);
+  if (std::abs(rollError) > ROLL_DYNAMIC_THRESHOLD) {
+    _rollPID.ResetIntegralKeepDerivative();
+    roll = -Sign(rollError);
+  }
+  float yaw = 0;
+  if (command.headingDeg) {
+    yaw = Correct(_yawPID, DeltaAngle(HeadingOf(BaseTransform().Forward()), *command.headingDeg)) * attackPIDMultiplier;
+    if (Up().y <= UPRIGHT_FOR_RUDDER) yaw = 0;
+  }
+  const Vec3 rates = TurnRates();
+  return Limited({Correct(_pitchPID, -pitchError) * attackPIDMultiplier - ATTITUDE_PITCH_DAMPING * rates.x, yaw,
+                  roll + ATTITUDE_ROLL_DAMPING * rates.z});
+}
+
+float FlightAIController::LevelWings() { return Correct(_rollPID, GetSignedRoll()); }
+
+Vec3 FlightAIController::Limited(Vec3 torque) const {
+  return Max(Min(torque, Vec3::ONE), -Vec3::ONE) * (urgent ? 1 : notUrgentMultiplier);
+}
+
+// In cobra mode nothing in the airframe stops the nose at the stall, so the autopilot must.
+float FlightAIController::KeepWingFlying(float pitch) const {
+  const Aircraft& model = *flightScript->aircraft;
+  if (model.cobraTransition <= 0) return pitch;
+  const float alpha = model.Alpha() - TurnRates().x * RAD_TO_DEG * AOA_LOOK_AHEAD;
+  return Clamp(pitch, Min((alpha - model.maxAOAStall) / AOA_LIMIT_BAND, 1),
+               Max((alpha + model.maxAOAStall) / AOA_LIMIT_BAND, -1));
+}
+
+Vec3 FlightAIController::TurnRates() const {
+  return BaseTransform().Rotation().Inverse() * flightScript->AngularVelocity();
+}
+
+}  // namespace velkor

@@ -1,0 +1,239 @@
+#include "game/ai/flight/flight_ai_fighter.h"
+
+#include "engine/scene/clock.h"
+#include "engine/scene/register.h"
+#include "game/ai/flight/flight_ai_controller.h"
+#include "game/core/runtime/floating_origin.h"
+#include "game/units/air/aircraft.h"
+#include "game/weapons/guns/turret.h"
+#include "game/weapons/sensors/sensor_hit.h"
+
+namespace velkor {
+namespace {
+
+const RegisterTypes<FlightAIFighter> registered;
+
+constexpr Vec3 FIRST_RUN_TARGET{0, 1000, 0};  // absolute
+
+constexpr float COLLISION_CLIMB_TIME = 0.5f;  // seconds
+constexpr float COLLISION_CLIMB_AHEAD = 200;  // metres
+constexpr float COLLISION_CLIMB_RISE = 300;
+constexpr float COLLISION_CLIMB_THROTTLE = 0.8f;
+
+constexpr float KAMIKAZE_COMMIT_DISTANCE = 300;  // metres from the target: no more pulling up
+constexpr float KAMIKAZE_IMPACT_RADIUS = 10;     // ground this near to it is no obstacle
+
+bool FliesAtSpeed(FighterState state) {
+  using enum FighterState;
+  return state == Waypoint || state == Reposition || state == DogfightEngage || state == DogfightDefensive ||
+         state == DogfightExtend;
+}
+
+}  // namespace
+
+void FlightAIFighter::Describe(Fields& fields) {
+  FlightAIInterface::Describe(fields);
+  VELKOR_FIELDS(fields, combatMode, turret, aiDiveMaxSpeed, groundLayer, doNotShoot, suppressTargetAcquisition);
+  VELKOR_FIELDS(fields, gunFireStartDegree, rocketFireStartDegree, missileFireStartDegree, bombTargetHeight, runHeight,
+                runDistance);
+}
+
+void FlightAIFighter::Awake() {
+  FlightAIInterface::Awake();
+  parent = GetComponent<AircraftKel>();
+  flightAIController = GetComponent<FlightAIController>();
+  smartNav.groundLayer = groundLayer;
+  _run.goal.position = FloatingOrigin::ToScene(FIRST_RUN_TARGET);
+}
+
+void FlightAIFighter::Start() {
+  if (!turret) turret = Node().GetComponentInChildren<Turret>();
+  const bool hasOrders = state == FighterState::Formation || _cobraActive;
+  if (!hasOrders && !ResumeModeState()) ChooseAttackMethod();
+}
+
+// Whoever takes the seat gets an aircraft in its ordinary trim.
+void FlightAIFighter::OnDisable() {
+  if (std::exchange(_cobraActive, false)) {
+    parent->SetCobraMode(false);
+    state = FighterState::DogfightEngage;
+  }
+  EndAggressivePursuit();
+}
+
+void FlightAIFighter::OnOriginShift(Vec3 delta) {
+  _run.goal.position += delta;
+  if (_orbitCenter) *_orbitCenter += delta;
+  _cobra.OnOriginShift(delta);
+  smartNav.OnOriginShift(delta);
+  pathFollow.OnOriginShift(delta);
+}
+
+void FlightAIFighter::FixedUpdate() {
+  const bool pullingUp = flightAIController->state == LowLevelState::EmergencyPullUp;
+  if (!parent->IsAlive() || pullingUp || _activeSteering || _cobraActive) return;
+  flightAIController->SetAirBrake(!FliesAtSpeed(state) && parent->Velocity().Length() > aiDiveMaxSpeed);
+}
+
+void FlightAIFighter::LateUpdate() {
+  if (parent->team == Team::None || !parent->IsAlive()) return;
+  _missileCooldown -= Time::Delta();
+  if (flightAIController->state == LowLevelState::EmergencyPullUp) return;
+
+  if (!suppressTargetAcquisition) target = debugTarget ? debugTarget : closestAliveTarget;
+  UpdateRadarTrack();
+  if (state != FighterState::DogfightDefensive) EndCobra();  // it has been given other orders
+  if (!_cobraActive && combatMode == CombatMode::OrbitGunship) {
+    FlyOrbit();
+    return ApplySteering();
+  }
+  if (!_cobraActive) MatchModeToTarget();
+  if (state != FighterState::Attatk && test.openFireTime <= 0) _pass.gunFireStarted = false;
+
+  if (MustClimbAway()) {
+    _collisionClimbTimer = COLLISION_CLIMB_TIME;
+    state = FighterState::Reposition;
+  }
+  if (_collisionClimbTimer > 0) return ClimbAway();
+
+  _activeSteering = nullptr;
+  parent->throttleDelta = 0;
+  RunState();
+  if (maneuver.IsActive()) _activeSteering = &maneuver;
+  ApplySteering();
+  FireGunBurst();
+}
+
+void FlightAIFighter::MatchModeToTarget() {
+  if (!target) {
+    if (state == FighterState::Waypoint || state == FighterState::Reposition || state == FighterState::Formation) return;
+    SetSecondClosestWaypoint();
+    state = FighterState::Waypoint;
+    return;
+  }
+  const bool flies = target->GetUnitType() == UnitType::Air || target->GetUnitType() == UnitType::Heli;
+  if (combatMode == CombatMode::Kamikaze || flies == (combatMode == CombatMode::Dogfight)) return;
+  combatMode = flies ? CombatMode::Dogfight : CombatMode::SmartCAS;
+  EndAggressivePursuit();
+  if (!ResumeModeState()) ChooseAttackMethod();
+}
+
+// False for the modes that fly passes, which have no one state of their own.
+bool FlightAIFighter::ResumeModeState() {
+  switch (combatMode) {
+    case CombatMode::Kamikaze: state = FighterState::Kamikaze; return true;
+    case CombatMode::OrbitGunship: state = FighterState::OrbitEngage; return true;
+    case CombatMode::Dogfight:
+      state = FighterState::DogfightEngage;
+      flightAIController->useVelocityBasis = false;  // a bomb pass may have been broken off
+      return true;
+    default: return false;
+  }
+}
+
+bool FlightAIFighter::IsCollisionImminent() const { return flightAIController->terrainHit.has_value(); }
+
+bool FlightAIFighter::MissileInbound() const {
+  return parent->sensorHit && parent->sensorHit->hasAnyMissleApproachingTowardsThis;
+}
+
+bool FlightAIFighter::MustClimbAway() const {
+  if (!IsCollisionImminent() || maneuver.IsActive() || test.maxDistanceToAttack > 0) return false;
+  if (combatMode != CombatMode::Kamikaze || !target) return true;
+  return ToTarget().Length() >= KAMIKAZE_COMMIT_DISTANCE &&
+         Distance(flightAIController->terrainHit->point, target->Position()) > KAMIKAZE_IMPACT_RADIUS;
+}
+
+void FlightAIFighter::ClimbAway() {
+  Chase(Position() + Forward() * COLLISION_CLIMB_AHEAD + Vec3::UP * COLLISION_CLIMB_RISE, COLLISION_CLIMB_THROTTLE);
+  _activeSteering = nullptr;
+  ApplySteering();
+  _collisionClimbTimer -= Time::Delta();
+  if (_collisionClimbTimer > 0) return;
+  smartNav.Invalidate();
+  ResumeModeState();
+}
+
+void FlightAIFighter::RunState() {
+  using enum FighterState;
+  if (combatMode == CombatMode::Kamikaze && target) state = Kamikaze;
+  const bool notching = state == DogfightDefensive && _defense.type == DogfightDefenseType::Notch;
+  if (combatMode == CombatMode::Dogfight && !_cobraActive && !notching && MissileInbound()) EnterMissileEvade();
+
+  switch (state) {
+    case Waypoint: return FlyRoute();
+    case Formation: return FlyFormation();
+    case Attatk:
+    case ShootingRocket:
+    case ShootingMissile: return FlyAimedPass();
+    case Bombing: return FlyBombPass();
+    case Reposition: return FlyRun();
+    case Kamikaze: return FlyKamikaze();
+    case DogfightEngage: return EnforceCombatCeiling() ? void() : Engage();
+    case DogfightDefensive: return EnforceCombatCeiling() ? void() : Defend();
+    case DogfightExtend: return EnforceCombatCeiling() ? void() : Extend();
+    default: return;
+  }
+}
+
+void FlightAIFighter::FlyRoute() {
+  if (target) {
+    pathFollow.Deactivate();
+    if (!ResumeModeState()) ApplyAttackMode(FighterState::Attatk);
+    return;
+  }
+  if (!pathFollow.IsActive() && wayRoad) pathFollow.SetWaypointsFromClosest(WaypointPositions(), true, Position());
+  if (!pathFollow.IsActive()) return;
+  _activeSteering = &pathFollow;
+  waypointIndex = pathFollow.CurrentWaypointIndex();
+}
+
+void FlightAIFighter::FlyFormation() {
+  if (formation.IsActive()) {
+    _activeSteering = &formation;
+  } else {
+    SetSecondClosestWaypoint();
+    state = FighterState::Waypoint;
+  }
+}
+
+void FlightAIFighter::FlyKamikaze() {
+  if (!target) return;
+  flightAIController->useVelocityBasis = true;
+  flightAIController->skipEmergencyPullUp = ToTarget().Length() < KAMIKAZE_COMMIT_DISTANCE;
+  SetGains(2, 2);
+  Chase(target->Position(), 1);
+}
+
+void FlightAIFighter::EnterFormation(Ref<SceneObject> leader, Vec3 offset) {
+  state = FighterState::Formation;
+  pathFollow.Deactivate();
+  smartNav.Invalidate();
+  formation.SetLeader(leader, offset);
+}
+
+void FlightAIFighter::DoManeuver(float rollTarget, float pitchInput, Vec3 direction) {
+  pathFollow.Invalidate();
+  maneuver.Execute(rollTarget, pitchInput, direction);
+}
+
+void FlightAIFighter::ApplySteering() {
+  if (!_activeSteering) return flightAIController->SetChasePointMode();
+  capabilities.UpdateDynamic(*parent->aircraft);
+  flightAIController->SetAttitudeCommand(_activeSteering->GetAttitudeCommand(Node().GetPose(), capabilities));
+}
+
+void FlightAIFighter::Chase(Vec3 point, float throttle) {
+  flightAIController->controllerTarget = point;
+  parent->SetThrottle(throttle);
+}
+
+void FlightAIFighter::SetGains(float attack, float yaw) {
+  flightAIController->attackPIDMultiplier = attack;
+  flightAIController->yawMultiplier = yaw;
+}
+
+bool FlightAIFighter::HasLiveTarget() const { return target && target->IsAlive(); }
+Vec3 FlightAIFighter::ToTarget() const { return target->Position() - Position(); }
+
+}  // namespace velkor

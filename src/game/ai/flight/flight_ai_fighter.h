@@ -1,0 +1,253 @@
+#pragma once
+
+#include <string>
+
+#include "game/ai/flight/cobra_maneuver.h"
+#include "game/ai/flight/formation_steering.h"
+#include "game/ai/flight/maneuver_steering.h"
+#include "game/ai/flight/path_follow_steering.h"
+#include "game/ai/flight/smart_nav_steering.h"
+#include "game/ai/flight_ai_interface.h"
+#include "game/core/game_types.h"
+
+namespace velkor {
+
+class BombHolder;
+class MissileORVA;
+class Turret;
+enum class WeaponSystemTypeCategory;
+
+enum class FighterState {
+  None,
+  Waypoint,
+  Attatk,  ///< a gun pass
+  Reposition,
+  ShootingRocket,
+  Bombing,
+  Searching,
+  Approach,
+  Formation,
+  OrbitEngage,
+  Kamikaze,
+  DogfightEngage,
+  DogfightDefensive,
+  DogfightExtend,
+  ShootingMissile,
+};
+
+enum class CombatMode {
+  SmartCAS,       ///< passes at ground targets, with planned runs between them
+  AggressiveCAS,  ///< the same with direct, tighter runs
+  Kamikaze,
+  Dogfight,
+  OrbitGunship,
+};
+
+enum class DogfightDefenseType { Jinking, Spiral, Cobra, Notch };
+
+/// The tactics of an AI aeroplane. After every frame it decides what to do, and tells the autopilot either by moving
+/// its chase point or through one of the steering classes. Against the ground it flies a pass, a run out and round,
+/// and the next pass. An enemy in the air turns that into a dogfight.
+class FlightAIFighter final : public FlightAIInterface {
+ public:
+  CombatMode combatMode = CombatMode::SmartCAS;
+  Ref<Turret> turret;         ///< unless set, the first on the aircraft
+  float aiDiveMaxSpeed = 90;  ///< m/s above which a pass is flown with the air brake out
+  LayerMask groundLayer = LayerMask::Of(GROUND_LAYER);
+  bool doNotShoot = false;
+  bool suppressTargetAcquisition = false;  ///< `target` stays as it is
+
+  // How near to the nose the target must be for each weapon.
+  float gunFireStartDegree = 1;
+  float rocketFireStartDegree = 0.5f;
+  float missileFireStartDegree = 8;
+
+  float bombTargetHeight = 200;  ///< metres above the target
+  float runHeight = 250;         ///< with `runDistance`, the slope from the target up to the end of a run
+  float runDistance = 1000;
+
+  void Describe(Fields& fields);
+
+  FighterState state = FighterState::Attatk;
+  Ref<AircraftKel> parent;
+  Ref<IUnit> target;
+  std::string dogfightIntent;  ///< free text for overlays
+
+  AircraftCapabilities capabilities;
+  SmartNavSteering smartNav;
+  PathFollowSteering pathFollow{smartNav};
+  FormationSteering formation;
+  ManeuverSteering maneuver;
+
+  /// What the developer scenes set and read.
+  struct TestHooks {
+    bool forceBombing = false;  ///< from the second pass on
+    bool velocityBombing = false;
+    bool forceRocket = false;
+    float openFireTime = -1;         ///< seconds, if above 0
+    float maxDistanceToAttack = -1;  ///< metres, if above 0; also turns the collision climb off
+
+    bool attackSuccessFlag = false;
+    int bombAttempts = 0, bombSuccesses = 0;
+    int rocketAttempts = 0, rocketSuccesses = 0;
+  } test;
+
+  // Orders.
+  void EnterFormation(Ref<SceneObject> leader, Vec3 offset);
+  void DoManeuver(float rollTarget, float pitchInput, Vec3 direction);
+  void ClearCombatTarget() { target = {}; }
+  void ChooseAttackMethod() { ApplyAttackMode(PickNextAttackMode()); }
+  FighterState PickNextAttackMode();
+
+  /// Begins a pass with rockets, bombs or a missile, or for any other state with the gun.
+  void ApplyAttackMode(FighterState pass);
+  void SetStateToRun();
+  bool TryFireGuidedMissile(Ref<IUnit> enemy);
+
+  void EnterDefensive(bool allowCobra = true);
+  void ExitDefensive();
+  void EnterExtend(bool breakSideways = false, Vec3 toEnemy = {});
+  void EnterMissileEvade();
+
+  /// As a defence, whether or not there is a threat.
+  void StartCobra();
+  void EndCobra();
+
+  // How it stands.
+  const ISteeringProvider* ActiveSteering() const { return _activeSteering; }  ///< none while it chases a point
+  bool IsCollisionImminent() const;
+  bool MissileInbound() const;
+  Ref<MissileORVA> ClosestInboundMissile() const;
+  bool IsWithinApproachDistance(const IUnit& enemy) const;
+  bool ShouldUseSmartNavApproach() const;
+  bool ShouldGoDefensive() const;
+  bool GunFireStarted() const { return _pass.gunFireStarted; }
+  Vec3 RunTarget() const { return _run.goal.position; }
+  FighterState PendingAttackMode() const { return _run.nextPass; }
+  DogfightDefenseType CurrentDefense() const { return _defense.type; }
+  bool YoYoActive() const { return _pursuit.yoYoStartTime.has_value(); }
+  bool LagPursuitActive() const { return _pursuit.lagging; }
+  bool AggressivePursuitActive() const { return _aggression.active; }
+  bool CobraActive() const { return _cobraActive; }
+  const CobraManeuver& Cobra() const { return _cobra; }
+
+ private:
+  void Awake() override;
+  void Start() override;
+  void FixedUpdate() override;
+  void LateUpdate() override;
+  void OnDisable() override;
+  void OnOriginShift(Vec3 delta) override;
+
+  // The state machine.
+  void MatchModeToTarget();
+  bool ResumeModeState();
+  bool MustClimbAway() const;
+  void ClimbAway();
+  void RunState();
+  void FlyRoute();
+  void FlyFormation();
+  void ApplySteering();
+  void Chase(Vec3 point, float throttle);
+  void SetGains(float attack, float yaw);
+  bool HasLiveTarget() const;
+  Vec3 ToTarget() const;
+
+  // Passes and runs.
+  bool IsLoaded(WeaponSystemTypeCategory category) const;
+  void FlyAimedPass();
+  void AimGun(float offNose, float distance);
+  void FireGunBurst();
+  void FireRocket();
+  void FlyBombPass();
+  void ReleaseBomb();
+  bool IsInStandoffRange(const BombHolder& holder);
+  void LogBombPass(std::string_view text) const;
+  void MarkAttackSuccess();
+  bool IsPassOver() const;
+  void SetRepositionTarget();
+  void FlyRun();
+  void FlyKamikaze();
+  void FlyOrbit();
+
+  void UpdateRadarTrack();
+  bool RadarTrackStable(Ref<IUnit> enemy, const MissileORVA& missile) const;
+  void EnsureLoadedGuidedMissileSelected() const;
+
+  // The dogfight.
+  bool EnforceCombatCeiling();
+  void Engage();
+  bool DefendIfThreatened();
+  bool ExtendIfTooClose(float closing);
+  bool FlyYoYo(float closing);
+  Vec3 PursuitPoint();
+  void ShootAt(Vec3 aim);
+  void TickAggressivePursuit();
+  void BeginAggressivePursuit();
+  void EndAggressivePursuit();
+  void BeginDefense(DogfightDefenseType type);
+  void Defend();
+  void Jink();
+  void FlyNotch();
+  void Extend();
+  Vec3 KeptAboveGround(Vec3 point) const;
+
+  ISteeringProvider* _activeSteering = nullptr;
+  float _collisionClimbTimer = 0;
+  bool _firstAttackDone = false;
+
+  struct Pass {
+    bool gunFireStarted = false;
+    float fireTimeLeft = 2;        ///< seconds
+    std::optional<float> endTime;  ///< once the weapon has been used
+    float nextLogTime = 0;
+  } _pass;
+
+  struct Run {
+    NavTarget goal;
+    FighterState nextPass = FighterState::Attatk;
+    int retries = 0;
+  } _run;
+
+  std::optional<Vec3> _orbitCenter;
+  float _nextOrbitPlanTime = 0;
+
+  float _missileCooldown = 0;
+  Ref<IUnit> _radarTrackTarget;  ///< held by the radar without a break
+  float _radarTrackStart = 0;
+
+  struct Pursuit {
+    std::optional<float> yoYoStartTime;
+    Vec3 lastEnemyForward;
+    float enemyTurnRate = 0;  ///< degrees a second
+    bool lagging = false;
+    float burstUntil = 0;
+    float nextBurstTime = 0;
+  } _pursuit;
+
+  /// A spell in cobra mode and afterburner, which lasts until it has had a shot.
+  struct Aggression {
+    bool active = false;
+    bool fired = false;
+    float until = 0;
+    float nextDrawTime = 0;
+  } _aggression;
+
+  struct Defense {
+    DogfightDefenseType type = DogfightDefenseType::Jinking;
+    float startTime = 0;
+    int inARow = 0;
+    float forcedEngageUntil = -INF;
+    float lastLooseTime = -INF;
+    float side = 1;  ///< of a jink or a notch
+    float jinkTimer = 0;
+  } _defense;
+
+  float _extendStartTime = 0;
+  std::optional<Vec3> _extendBreakDirection;
+
+  CobraManeuver _cobra;
+  bool _cobraActive = false;
+};
+
+}  // namespace velkor

@@ -1,0 +1,324 @@
+// How a `FlightAIFighter` fights another aircraft: pursuit, the four defences, and getting clear to start again.
+
+#include "engine/base/random.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/scene/clock.h"
+#include "game/ai/flight/flight_ai_controller.h"
+#include "game/ai/flight/flight_ai_fighter.h"
+#include "game/ai/flight/pursuit.h"
+#include "game/core/runtime/floating_origin.h"
+#include "game/units/air/aircraft_config.h"
+#include "game/weapons/argumented_weapon_system.h"
+#include "game/weapons/guns/ammo_config.h"
+#include "game/weapons/guns/turret.h"
+#include "game/weapons/missiles/missile_orva.h"
+#include "game/weapons/sensors/sensor_hit.h"
+
+namespace velkor {
+namespace {
+
+// Distances are metres, times seconds and angles degrees. A "dot" is the cosine of an angle off a nose.
+constexpr float AHEAD_DOT = 0.3f;
+constexpr float BEHIND_DOT = -0.3f;
+constexpr float ENEMY_AIMS_AT_US_DOT = 0.85f;
+
+constexpr float COMBAT_CEILING = 15000;
+constexpr float MIN_AGL = 200;
+constexpr float AIM_FLOOR = 800;       // absolute; below it,
+constexpr float AIM_FLOOR_DROP = 200;  // the aim is never more than this below the fighter
+
+constexpr float GUN_RANGE = 2000;
+constexpr float GUN_ANGLE = 3;
+constexpr float BURST_MIN = 0.5f, BURST_MAX = 1.5f;
+constexpr float BURST_PAUSE_MIN = 0.3f, BURST_PAUSE_MAX = 0.8f;
+constexpr float USUAL_BULLET_SPEED = 800;  // m/s
+constexpr float MISSILE_MIN_RANGE = 1000;
+constexpr float MISSILE_CONE = 12;
+
+constexpr float LAG_DEFENDER_TURN_RATE = 10;  // degrees a second
+constexpr float LAG_MIN_RANGE = 300;
+constexpr float AGGRESSIVE_PURSUIT_DURATION = 3;
+constexpr float AGGRESSIVE_PURSUIT_COOLDOWN = 4;
+
+constexpr float YOYO_TTC_TRIGGER = 4;
+constexpr float YOYO_CLOSING_MIN = 50;  // m/s
+constexpr float YOYO_CLOSING_EXIT = 30;
+constexpr float YOYO_MAX_DURATION = 2.5f;
+constexpr float YOYO_MIN_RANGE = 400, YOYO_MAX_RANGE = 2500;
+constexpr float YOYO_HEAD_ON_DOT = 0.5f;
+
+constexpr float HEAD_ON_TTC = 1.5f;
+constexpr float HEAD_ON_CLOSING_MIN = 10;  // m/s
+constexpr float TOO_CLOSE_DISTANCE = 200;
+constexpr float EXTEND_DISTANCE = 1200;
+constexpr float EXTEND_TIME = 3;
+
+constexpr float LOOSE_DEFENSE_DISTANCE = 1500;
+constexpr float LOOSE_DEFENSE_COOLDOWN = 6;
+constexpr int MAX_DEFENSES_IN_A_ROW = 2;
+constexpr float FORCED_ENGAGE_DURATION = 10;
+constexpr float BREAK_ANGLE = 45;
+constexpr float JINK_TIME = 1.2f;
+constexpr float NOTCH_STEER_DISTANCE = 600;
+constexpr float NOTCH_DESCENT = 40;
+
+float TimeLimitOf(DogfightDefenseType defense) {
+  return defense == DogfightDefenseType::Cobra ? 40 : defense == DogfightDefenseType::Notch ? 20 : 3;
+}
+
+/// How squarely one unit points at another.
+float NoseDot(const IUnit& unit, const IUnit& other) {
+  return Dot(unit.Forward(), (other.Position() - unit.Position()).Normalized());
+}
+
+Motion MotionOf(const IUnit& unit) { return {unit.Position(), unit.Velocity(), unit.Forward()}; }
+
+/// Level, and at a right angle to the line from the missile; zero without one.
+Vec3 AcrossLineOf(Ref<MissileORVA> missile, Vec3 position) {
+  return missile ? Cross(position - missile->Position(), Vec3::UP).Normalized() : Vec3{};
+}
+
+}  // namespace
+
+bool FlightAIFighter::EnforceCombatCeiling() {
+  if (_cobraActive || FloatingOrigin::AbsoluteY(Position().y) <= COMBAT_CEILING) return false;
+  Chase(Position() + Forward() * 800 + Vec3::DOWN * 600, 1);
+  return true;
+}
+
+void FlightAIFighter::Engage() {
+  if (!HasLiveTarget()) return Chase(Position() + Forward() * 500, 0.8f);
+  const float closing = Dot(ToTarget().Normalized(), parent->Velocity() - target->Velocity());
+  if (DefendIfThreatened() || ExtendIfTooClose(closing)) return;
+
+  const Vec3 lastForward = std::exchange(_pursuit.lastEnemyForward, target->Forward());
+  _pursuit.enemyTurnRate = Angle(lastForward, target->Forward()) / Max(Time::Delta(), 0.001f);
+  if (FlyYoYo(closing)) return EndAggressivePursuit();
+
+  const Vec3 aim = KeptAboveGround(PursuitPoint());
+  Chase(aim, 1);
+  SetGains(2, 2);
+  if (_aggression.active) parent->throttleDelta = 1;
+  ShootAt(aim);
+}
+
+bool FlightAIFighter::ShouldGoDefensive() const {
+  return target && NoseDot(*parent, *target) <= BEHIND_DOT && ToTarget().Length() <= GUN_RANGE &&
+         NoseDot(*target, *parent) > ENEMY_AIMS_AT_US_DOT;
+}
+
+bool FlightAIFighter::DefendIfThreatened() {
+  if (Time::Now() < _defense.forcedEngageUntil) return false;
+  const bool aimedAt = ShouldGoDefensive();
+  const bool uneasy = NoseDot(*parent, *target) < AHEAD_DOT && ToTarget().Length() < LOOSE_DEFENSE_DISTANCE &&
+                      Time::Now() - _defense.lastLooseTime > LOOSE_DEFENSE_COOLDOWN;
+  if (!aimedAt && !uneasy) return false;
+  if (!aimedAt) _defense.lastLooseTime = Time::Now();
+  EnterDefensive(/*allowCobra=*/aimedAt);
+  return true;
+}
+
+bool FlightAIFighter::ExtendIfTooClose(float closing) {
+  const float distance = ToTarget().Length();
+  const bool headOn =
+      NoseDot(*parent, *target) > AHEAD_DOT && closing > HEAD_ON_CLOSING_MIN && distance / closing < HEAD_ON_TTC;
+  const bool onItsTail = NoseDot(*target, *parent) < BEHIND_DOT;
+  if (!headOn && (distance >= TOO_CLOSE_DISTANCE || onItsTail)) return false;
+  EnterExtend(headOn, ToTarget());
+  return true;
+}
+
+// Trades speed for height, so as not to overshoot.
+bool FlightAIFighter::FlyYoYo(float closing) {
+  auto& startTime = _pursuit.yoYoStartTime;
+  if (!startTime) {
+    const float distance = ToTarget().Length();
+    if (NoseDot(*parent, *target) > AHEAD_DOT && NoseDot(*target, *parent) <= YOYO_HEAD_ON_DOT &&
+        distance > YOYO_MIN_RANGE && distance < YOYO_MAX_RANGE && closing > YOYO_CLOSING_MIN &&
+        distance / closing < YOYO_TTC_TRIGGER) {
+      startTime = Time::Now();
+    }
+  } else if (closing < YOYO_CLOSING_EXIT || Time::Now() - *startTime >= YOYO_MAX_DURATION) {
+    startTime.reset();
+  }
+  if (!startTime) return false;
+  Chase(Position() + Forward() * 300 + Vec3::UP * 500, 0.7f);
+  SetGains(2, 1);
+  return true;
+}
+
+Vec3 FlightAIFighter::PursuitPoint() {
+  _pursuit.lagging = ToTarget().Length() > LAG_MIN_RANGE && _pursuit.enemyTurnRate > LAG_DEFENDER_TURN_RATE;
+  _pursuit.lagging ? EndAggressivePursuit() : TickAggressivePursuit();
+  const float bulletSpeed = turret && turret->ammoConfig ? turret->ammoConfig->speed : USUAL_BULLET_SPEED;
+  const Vec3 point =
+      _pursuit.lagging ? LagPoint(MotionOf(*target)) : LeadPoint(MotionOf(*parent), MotionOf(*target), bulletSpeed);
+  return point.WithY(Max(point.y, Min(FloatingOrigin::SceneY(AIM_FLOOR), Position().y - AIM_FLOOR_DROP)));
+}
+
+Vec3 FlightAIFighter::KeptAboveGround(Vec3 point) const {
+  return point.WithY(Max(point.y, flightAIController->groundBelowY.value_or(-INF) + MIN_AGL));
+}
+
+void FlightAIFighter::ShootAt(Vec3 aim) {
+  const auto weapons = DriverWeapons();
+  if (!weapons) return;
+  weapons->aimingAt = aim;
+  weapons->AllDefaultTurretLookAt(aim, false);
+
+  const float now = Time::Now();
+  const float distance = ToTarget().Length();
+  const float offNose = Angle(Forward(), aim - Position());
+  if (distance >= MISSILE_MIN_RANGE && offNose < MISSILE_CONE) TryFireGuidedMissile(target);
+  if (distance < GUN_RANGE && offNose < GUN_ANGLE && now >= _pursuit.nextBurstTime) {
+    _pursuit.burstUntil = now + Random().Range(BURST_MIN, BURST_MAX);
+    _pursuit.nextBurstTime = _pursuit.burstUntil + Random().Range(BURST_PAUSE_MIN, BURST_PAUSE_MAX);
+  }
+  if (now >= _pursuit.burstUntil || !turret || doNotShoot) return;
+  weapons->TryDefaultTurretsFire({}, false);
+  _aggression.fired = true;
+}
+
+void FlightAIFighter::TickAggressivePursuit() {
+  if (_aggression.active) {
+    if (Time::Now() >= _aggression.until && _aggression.fired) return EndAggressivePursuit();
+    parent->SetCobraMode(true);
+  } else if (Time::Now() > _aggression.nextDrawTime) {
+    _aggression.nextDrawTime = Time::Now() + AGGRESSIVE_PURSUIT_COOLDOWN;
+    if (Random().Chance(0.5f)) BeginAggressivePursuit();
+  }
+}
+
+void FlightAIFighter::BeginAggressivePursuit() {
+  _aggression = {true, false, Time::Now() + AGGRESSIVE_PURSUIT_DURATION, _aggression.nextDrawTime};
+  parent->SetCobraMode(true);
+}
+
+void FlightAIFighter::EndAggressivePursuit() {
+  if (std::exchange(_aggression.active, false)) parent->SetCobraMode(false);
+}
+
+void FlightAIFighter::EnterDefensive(bool allowCobra) {
+  EndAggressivePursuit();
+  if (_defense.inARow >= MAX_DEFENSES_IN_A_ROW) {
+    _defense.inARow = 0;
+    _defense.forcedEngageUntil = Time::Now() + FORCED_ENGAGE_DURATION;
+    state = FighterState::DogfightEngage;
+    return;
+  }
+  ++_defense.inARow;
+
+  constexpr DogfightDefenseType CHOICES[] = {DogfightDefenseType::Spiral, DogfightDefenseType::Jinking, DogfightDefenseType::Cobra};
+  const bool cobra = allowCobra && parent->aircraftConfig && parent->aircraftConfig->aiCobraDefensive;
+  DogfightDefenseType type = _defense.type;
+  while (type == _defense.type) type = CHOICES[Random().RangeInt(0, cobra ? 3 : 2)];
+  if (type == DogfightDefenseType::Cobra) return StartCobra();
+  BeginDefense(type);
+  _defense.jinkTimer = 0;
+  _defense.side = Random().Chance(0.5f) ? 1 : -1;
+}
+
+void FlightAIFighter::EnterMissileEvade() {
+  BeginDefense(DogfightDefenseType::Notch);
+  _defense.side = Sign(Dot(AcrossLineOf(ClosestInboundMissile(), Position()), Forward()));
+}
+
+void FlightAIFighter::BeginDefense(DogfightDefenseType type) {
+  EndAggressivePursuit();
+  _defense.type = type;
+  _defense.startTime = Time::Now();
+  state = FighterState::DogfightDefensive;
+}
+
+void FlightAIFighter::StartCobra() {
+  BeginDefense(DogfightDefenseType::Cobra);
+  _cobra.Start(parent);
+  _cobraActive = true;
+  flightAIController->SetEnabled(false);
+}
+
+void FlightAIFighter::EndCobra() {
+  if (!std::exchange(_cobraActive, false)) return;
+  parent->SetCobraMode(false);
+  flightAIController->SetEnabled(true);
+}
+
+void FlightAIFighter::ExitDefensive() {
+  EndCobra();
+  state = FighterState::DogfightEngage;
+  if (_defense.type != DogfightDefenseType::Cobra) return;
+  BeginAggressivePursuit();
+  _aggression.nextDrawTime = _aggression.until + AGGRESSIVE_PURSUIT_COOLDOWN;
+}
+
+void FlightAIFighter::Defend() {
+  if (Time::Now() - _defense.startTime > TimeLimitOf(_defense.type)) return ExitDefensive();
+  if (_defense.type == DogfightDefenseType::Notch) return MissileInbound() ? FlyNotch() : ExitDefensive();
+  if (_defense.type == DogfightDefenseType::Cobra) {
+    if (_cobraActive) _cobra.Execute();
+    if (!_cobraActive || _cobra.Phase() == CobraPhase::Done) ExitDefensive();
+    return;
+  }
+  if (!HasLiveTarget() || NoseDot(*parent, *target) > AHEAD_DOT) return ExitDefensive();
+  if (_defense.type == DogfightDefenseType::Jinking) return Jink();
+  Chase(Position() + TurnedAboutUp(LevelDirection(Forward()), BREAK_ANGLE) * 400 + Vec3::UP * 200, 1);
+  flightAIController->attackPIDMultiplier = 2;
+}
+
+void FlightAIFighter::Jink() {
+  _defense.jinkTimer -= Time::Delta();
+  if (_defense.jinkTimer <= 0) {
+    _defense.jinkTimer = JINK_TIME;
+    _defense.side = -_defense.side;
+  }
+  Chase(Position() + TurnedAboutUp(LevelDirection(Forward()), _defense.side * BREAK_ANGLE) * 500 + Vec3::UP * 20, 1);
+  SetGains(2, 2);
+}
+
+// Side-on to the missile and sinking, where a radar loses it among the ground's echoes.
+void FlightAIFighter::FlyNotch() {
+  const Vec3 across = AcrossLineOf(ClosestInboundMissile(), Position()) * _defense.side;
+  const Vec3 direction = across == Vec3{} ? LevelDirection(Forward()) : across;
+  Chase(KeptAboveGround(Position() + direction * NOTCH_STEER_DISTANCE + Vec3::DOWN * NOTCH_DESCENT), 1);
+  SetGains(2, 2);
+}
+
+Ref<MissileORVA> FlightAIFighter::ClosestInboundMissile() const {
+  if (!parent->sensorHit) return {};
+  Ref<MissileORVA> closest;
+  float closestDistance = INF;
+  for (const auto missile : parent->sensorHit->noticedMissiles) {
+    if (!missile || !missile->rigidBody) continue;
+    const Vec3 way = Position() - missile->Position();
+    if (Dot(way, missile->rigidBody->Velocity()) > 0 && way.Length() < closestDistance) {
+      closest = missile;
+      closestDistance = way.Length();
+    }
+  }
+  return closest;
+}
+
+void FlightAIFighter::EnterExtend(bool breakSideways, Vec3 toEnemy) {
+  EndCobra();
+  EndAggressivePursuit();
+  _defense.inARow = 0;
+  state = FighterState::DogfightExtend;
+  _extendStartTime = Time::Now();
+  _extendBreakDirection.reset();
+  if (!breakSideways) return;
+  const Vec3 side = Cross(toEnemy.LengthSquared() < 0.01f ? Forward() : toEnemy, Vec3::UP).Normalized();
+  _extendBreakDirection = side * Sign(Dot(side, Right()));  // both break to their right, and so apart
+}
+
+void FlightAIFighter::Extend() {
+  const bool breaks = _extendBreakDirection.has_value();
+  Chase(Position() + _extendBreakDirection.value_or(Forward()) * 600 + Vec3::UP * (breaks ? 200 : 50), 1);
+  flightAIController->attackPIDMultiplier = breaks ? 3 : 1.5f;
+  if (!HasLiveTarget() || ToTarget().Length() > EXTEND_DISTANCE || Time::Now() - _extendStartTime > EXTEND_TIME) {
+    state = FighterState::DogfightEngage;
+  } else if (ShouldGoDefensive()) {
+    EnterDefensive();
+  }
+}
+
+}  // namespace velkor
