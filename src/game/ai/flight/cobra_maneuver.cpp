@@ -28,10 +28,10 @@ constexpr float PULL_FALLEN_AOA = 80;     // it is over on falling below this
 constexpr float PULL_EASE_AOA = 110;
 constexpr float PULL_RELEASE_AOA = 130;
 
-constexpr float RECOVERY_MAX_DURATION = 4;     // seconds
-constexpr float RECOVERY_AOA_THRESHOLD = 8;    // degrees
-constexpr float RECOVERY_LINE_ANGLE = 15;      // degrees
-constexpr float RECOVERY_SPEED = 80;           // m/s
+constexpr float RECOVERY_MAX_DURATION = 4;      // seconds
+constexpr float RECOVERY_AOA_THRESHOLD = 8;     // degrees
+constexpr float RECOVERY_LINE_ANGLE = 15;       // degrees
+constexpr float RECOVERY_SPEED = 80;            // m/s
 constexpr float RECOVERY_GOAL_DISTANCE = 2500;  // metres
 constexpr float RECOVERY_ALT_BIAS = -50;
 
@@ -112,7 +112,8 @@ void CobraManeuver::Recover() {
 
   // The nose is aimed at the goal while the wing is stalled, and at the horizon once it flies.
   const float error = forward.y - toGoal.y * InverseLerp(10, 30, _currentAOA);
-  const float pitch = RECOVERY_PITCH_P * error - RECOVERY_PITCH_D * Dot(_aircraft->AngularVelocity(), _aircraft->Right());
+  const float pitch =
+      RECOVERY_PITCH_P * error - RECOVERY_PITCH_D * Dot(_aircraft->AngularVelocity(), _aircraft->Right());
   const float yaw = std::abs(forward.y) < 0.7f ? SignedAngle(forward.Horizontal(), toGoal.Horizontal(), Vec3::UP) : 0;
   Fly(Clamp(pitch, -1, 1), Clamp(RECOVERY_YAW_P * yaw, -HALF_STICK, HALF_STICK), FIRM_ROLL);
   _aircraft->throttleDelta = 1;

@@ -106,7 +106,8 @@ void FlightAIFighter::LateUpdate() {
 
 void FlightAIFighter::MatchModeToTarget() {
   if (!target) {
-    if (state == FighterState::Waypoint || state == FighterState::Reposition || state == FighterState::Formation) return;
+    if (state == FighterState::Waypoint || state == FighterState::Reposition || state == FighterState::Formation)
+      return;
     SetSecondClosestWaypoint();
     state = FighterState::Waypoint;
     return;

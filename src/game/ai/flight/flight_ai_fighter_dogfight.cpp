@@ -208,7 +208,8 @@ void FlightAIFighter::EnterDefensive(bool allowCobra) {
   }
   ++_defense.inARow;
 
-  constexpr DogfightDefenseType CHOICES[] = {DogfightDefenseType::Spiral, DogfightDefenseType::Jinking, DogfightDefenseType::Cobra};
+  constexpr DogfightDefenseType CHOICES[] = {DogfightDefenseType::Spiral, DogfightDefenseType::Jinking,
+                                             DogfightDefenseType::Cobra};
   const bool cobra = allowCobra && parent->aircraftConfig && parent->aircraftConfig->aiCobraDefensive;
   DogfightDefenseType type = _defense.type;
   while (type == _defense.type) type = CHOICES[Random().RangeInt(0, cobra ? 3 : 2)];

@@ -42,13 +42,12 @@ AttitudeCommand FormationSteering::GetAttitudeCommand(const Pose& aircraft, cons
   const AttitudeCommand lead = _leaderController ? _leaderController->GetAttitudeCommand() : AttitudeCommand{};
   const float throttle = (lead.throttle > 0.01f ? lead.throttle : CRUISE_THROTTLE) +
                          Within(LON_THROTTLE_GAIN * _lastError.z, MAX_LON_THROTTLE_CORRECTION) + TurnCompensation();
-  return {
-      .rollDeg = -SignedRollOf(leader.rotation),
-      .pitchDeg = PitchOf(leader.rotation.Forward()) + Within(ALT_PITCH_GAIN * toSlot.y, MAX_ALT_PITCH_CORRECTION),
-      .rollCorrectionDeg = Within(LAT_ROLL_GAIN * _lastError.x, MAX_LAT_ROLL_CORRECTION),
-      .headingDeg = LerpAngle(HeadingOf(leader.rotation.Forward()), HeadingOf(toSlot), homing),
-      .throttle = Clamp01(throttle),
-      .airBrake = lead.airBrake || _lastError.z < -BRAKE_OVERSHOOT};
+  return {.rollDeg = -SignedRollOf(leader.rotation),
+          .pitchDeg = PitchOf(leader.rotation.Forward()) + Within(ALT_PITCH_GAIN * toSlot.y, MAX_ALT_PITCH_CORRECTION),
+          .rollCorrectionDeg = Within(LAT_ROLL_GAIN * _lastError.x, MAX_LAT_ROLL_CORRECTION),
+          .headingDeg = LerpAngle(HeadingOf(leader.rotation.Forward()), HeadingOf(toSlot), homing),
+          .throttle = Clamp01(throttle),
+          .airBrake = lead.airBrake || _lastError.z < -BRAKE_OVERSHOOT};
 }
 
 // A slot on the outside of the leader's turn has farther to go.

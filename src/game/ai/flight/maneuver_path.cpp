@@ -22,7 +22,8 @@ ManeuverPath GenerateOrbit(Vec3 center, float radius, float altitude, bool clock
   const float step = (clockwise ? 360.0f : -360.0f) / static_cast<float>(points);
   ManeuverPath orbit{{}, desiredSpeed, true};
   for (int i = 0; i < points; ++i)
-    orbit.waypoints.push_back((center + TurnedAboutUp(Vec3::RIGHT * radius, step * static_cast<float>(i))).WithY(altitude));
+    orbit.waypoints.push_back(
+        (center + TurnedAboutUp(Vec3::RIGHT * radius, step * static_cast<float>(i))).WithY(altitude));
   return orbit;
 }
 

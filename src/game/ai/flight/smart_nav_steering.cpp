@@ -154,7 +154,8 @@ void SmartNavSteering::CheckTerrain() {
   float start = 0;
   for (const DubinsSegment& piece : std::span(_path->pieces).first(4)) {
     const float step = piece.IsStraight() ? piece.length : ARC_CAST_STEP;
-    for (float done = 0; done < piece.length; done += step) CastAlong(start + done, start + Min(done + step, piece.length));
+    for (float done = 0; done < piece.length; done += step)
+      CastAlong(start + done, start + Min(done + step, piece.length));
     start += piece.length;
   }
 }

@@ -15,9 +15,9 @@ struct NavTarget {
   float desiredSpeed = 0;           ///< m/s, if above 0
   bool useLeadIn = false;           ///< for the first path only
   bool useLeadOut = false;
-  bool allowDescent = false;   ///< otherwise it never plans to lose height
-  float leadOutCosPitch = 1;   ///< the level share of the direction of arrival
-  float leadOutAltRate = 0;    ///< metres of climb in each metre of the lead-out
+  bool allowDescent = false;  ///< otherwise it never plans to lose height
+  float leadOutCosPitch = 1;  ///< the level share of the direction of arrival
+  float leadOutAltRate = 0;   ///< metres of climb in each metre of the lead-out
 
   /// Arrive pointing at that.
   NavTarget& LookingAt(Vec3 point);
