@@ -1,0 +1,93 @@
+#pragma once
+
+#include <string>
+
+#include "game/ai/fighter_state.h"
+#include "game/ai/flight_ai_interface.h"
+
+namespace velkor {
+
+class GuidedMissileHolder;
+
+enum class HeliAttackPattern { HoverAttack, AttackRun, OrbitAttack };
+
+/// The tactics of an attack helicopter. It fights its target for a while from a hover, in runs or from an orbit, with
+/// gun bursts or missiles; then it breaks away, and comes back in a pattern chosen by chance.
+class HelicopterAIFighter final : public FlightAIInterface {
+ public:
+  HeliAttackPattern attackPattern = HeliAttackPattern::HoverAttack;  ///< without a turret it only flies runs
+
+  // Metres from the target, and above it.
+  float attackHoverDistance = 500;
+  float attackHoverRelativeHeight = 70;
+  float attackRunHeight = 70;
+  float attackRunPassDistance = 100;       ///< where it pulls out
+  float attackRunDisengageDistance = 400;  ///< and where it turns back
+  float orbitRadius = 400;
+  float orbitHeight = 70;
+  float orbitApproachMin = 350;  ///< the orbit begins between these two
+  float orbitApproachMax = 450;
+
+  float missileCooldown = 20;  ///< seconds
+
+  void Describe(Fields& fields);
+
+  FighterState state = FighterState::Attatk;
+  Ref<IUnit> target;
+  bool useGun = true;     ///< otherwise missiles
+  float engageTime = 12;  ///< seconds for which it keeps this pattern up
+  float engageTimer = 0;
+  std::string lastStateChangeReason;
+
+  // These need a target.
+  float DistanceBetweenTarget() const;
+  float DegreeBetweenTarget() const;  ///< off the nose
+
+ private:
+  void Awake() override;
+  void Start() override;
+  void LateUpdate() override;
+  void OnOriginShift(Vec3 delta) override;
+
+  void FollowPickedTarget();
+  void BeginEngagement();
+  void RandomizePattern();
+  void Enter(FighterState next);
+  void FlyTo(Vec3 point) const;
+  void FaceTarget() const;
+  Vec3 AwayFromTarget() const;
+  Vec3 ClimbOutPoint(Vec3 offset, float heightOverTarget) const;
+  bool EngageTimeSpent() const { return engageTimer >= engageTime; }
+
+  // The patterns.
+  void UpdateHover();
+  void UpdateRun();
+  void UpdatePullOut();
+  float AngleAboutTarget() const;
+  Vec3 OrbitPoint(float angle) const;
+  void UpdateOrbitApproach();
+  void UpdateOrbit();
+  void StartDisengage(std::string_view reason);
+  void UpdateDisengage();
+
+  // The weapons.
+  bool HasRotatingTurret() const;
+  void RandomizeWeapon();
+  void UpdateWeapons();
+  void StartBurst();
+  void UpdateGunBurst();
+  bool TurretOnTarget() const;
+  Ref<GuidedMissileHolder> FindMissileForTarget() const;
+  void TryMissileShot();
+
+  Vec3 _hoverOffsetDir;
+  float _orbitApproachAngle = 0;
+  Vec3 _escapePoint;  ///< of a pull-out, or of the break after a pattern
+  float _disengageTimer = 0;
+
+  bool _isBursting = true;
+  float _burstTimeLeft = 0;  ///< seconds, of the burst or of the pause
+  float _missileCooldownLeft = 0;
+};
+
+}  // namespace velkor

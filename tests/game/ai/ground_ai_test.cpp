@@ -1,0 +1,220 @@
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "engine/physics/rigidbody.h"
+#include "game/ai/ground/ai_ground_unit.h"
+#include "game/ai/ground/ground_unit_driving_ai.h"
+#include "game/core/runtime/floating_origin.h"
+#include "game/core/runtime/seat_system.h"
+#include "game/core/stage/stage.h"
+#include "game/core/stage/stage_environment.h"
+#include "game/core/terrain/ground_spotting.h"
+#include "game/core/terrain/terrain_surface.h"
+#include "game/units/ground/geared_vehicle_physics.h"
+#include "game/units/ground/ground_unit.h"
+#include "game/weapons/argumented_weapon_system.h"
+#include "game/weapons/bombs/drop_bomb.h"
+#include "game/weapons/guns/turret.h"
+#include "game/weapons/missiles/guided_missile_holder.h"
+#include "tests/game/support/test_game.h"
+
+namespace velkor {
+namespace {
+
+class GroundAI : public testing::Test, public TestGame {
+ protected:
+  using TestGame::Run;
+
+  void Deploy(std::string_view id, Vec3 position = {}) {
+    if (!Stage::Instance) OpenArena();
+    unit = SpawnUnit<GroundUnit>(id, position, Team::Blue, SeatUser::AI);
+    gunner = unit->seatSystem->GetFirstGunnerSeat()->ai.As<AiGroundUnit>();
+    driver = unit->GetComponent<GroundUnitDrivingAI>();
+  }
+
+  /// It has no crew, and outlasts the test.
+  Ref<IUnit> Dummy(std::string_view id, Vec3 position, float heading = 0) {
+    const auto dummy = SpawnUnit(id, position, Team::Red, SeatUser::None, heading);
+    dummy->maxHp = dummy->currentHp = 1e5f;
+    return dummy;
+  }
+
+  /// Carries a jet along a straight line, and returns the hit points that it loses.
+  float FlyPast(Vec3 from, Vec3 velocity, float seconds) {
+    const auto jet = Dummy("f-16", from);
+    for (float time = 0; time < seconds; time += 1 / 60.0f) {
+      jet->PlaceAt(from + velocity * time, Quat::LookRotation(velocity));
+      jet->rigidbody->SetVelocity(velocity);
+      Step();
+    }
+    const float lost = jet->maxHp - jet->currentHp;
+    Destroy(jet->Node());
+    return lost;
+  }
+
+  Ref<SceneObject> Wall(int layer, Vec3 center, Vec3 size) {
+    return SpawnJson(fmt::format(R"({{"layer": {}, "components": {{"BoxCollider": {{"size": [{}, {}, {}]}}}}}})", layer,
+                                 size.x, size.y, size.z),
+                     center);
+  }
+
+  Turret& MainGun() const {
+    return *unit->seatSystem->GetFirstDriverSeat()->argumentedWeaponSystem->alwaysReadyTurrets.front();
+  }
+
+  Ref<GroundUnit> unit;
+  Ref<AiGroundUnit> gunner;
+  Ref<GroundUnitDrivingAI> driver;
+};
+
+TEST_F(GroundAI, TankDrivesIntoRangeAndHitsAcrossAnOriginShift) {
+  Deploy("t-72");
+  const auto enemy = Dummy("t-72", {0, 0, 3000});
+  Run(30);
+  EXPECT_EQ(unit->shootCount, 0);
+  FloatingOrigin::Shift({480, 0, -960});
+  ASSERT_TRUE(RunUntil([&] { return driver->Holding(); }, 90));
+  Run(5);
+  EXPECT_NEAR(Distance(unit->Position(), enemy->Position()), 1925, 75);
+  EXPECT_TRUE(RunUntil([&] { return enemy->currentHp < enemy->maxHp - 2; }, 150));
+}
+
+TEST_F(GroundAI, MainGunHitsAboutAsOftenAsTheRangeAllows) {
+  for (const float range : {300.0f, 1150.0f, 1950.0f}) {
+    Deploy("t-72");
+    unit->holdPosition = true;
+    unit->seatSystem->GetFirstGunnerSeat()->argumentedWeaponSystem->alwaysReadyTurrets.front()->canNotFire = true;
+    const auto enemy = Dummy("m163-vads", {0, 0, range}, 90);
+    int hits = 0;
+    for (int shot = 0; shot < 30; ++shot) {
+      ASSERT_TRUE(RunUntil([&] { return MainGun().TotalRoundsFired() > shot; }, 30));
+      enemy->currentHp = enemy->maxHp;
+      Run(2);
+      hits += enemy->currentHp < enemy->maxHp - 1;
+    }
+    EXPECT_NEAR(hits / 30.0f, SurfaceHitChance(range), 0.2f) << range;
+    Destroy(unit->Node());
+    Destroy(enemy->Node());
+    Step();
+  }
+}
+
+TEST_F(GroundAI, HoldsFireBehindARidgeAndDrivesOn) {
+  Deploy("t-72");
+  gunner->debugTarget = Dummy("t-72", {0, 0, 1500});
+  Wall(GROUND_LAYER, {0, 0, 1000}, {2000, 60, 20});
+  Run(30);
+  EXPECT_TRUE(gunner->LosBlocked());
+  EXPECT_EQ(unit->shootCount, 0);
+  EXPECT_GT(unit->Position().z, 150);
+}
+
+TEST_F(GroundAI, BacksOutWhenStuck) {
+  Deploy("t-72");
+  unit->objective = SpawnJson("{}", {0, 0, 500});
+  Wall(0, {0, 0, 12}, {60, 10, 2});
+  ASSERT_TRUE(RunUntil([&] { return unit->gearedVehicle->CurrentGear() < 0; }, 15));
+  const float stuckAt = unit->Position().z;
+  Run(2);
+  EXPECT_LT(unit->Position().z, stuckAt - 2);
+}
+
+TEST_F(GroundAI, ReachesItsObjectiveUnlessToldToHold) {
+  for (const char* id : {"t-72", "hemtt"}) {
+    Deploy(id);
+    unit->objective = SpawnJson("{}", {300, 0, -300});
+    ASSERT_TRUE(GroundUnitDrivingAI::TrySetHoldPosition(unit, true));
+    Run(5);
+    EXPECT_LT(unit->Position().XZ().Length(), 1) << id;
+    GroundUnitDrivingAI::TrySetHoldPosition(unit, false);
+    Run(70);
+    EXPECT_LT(Distance(unit->Position(), unit->objective->Position()), 20) << id;
+    EXPECT_LT(unit->Velocity().Length(), 0.5f) << id;
+    Destroy(unit->Node());
+    Step();
+  }
+}
+
+TEST_F(GroundAI, StopsAtTheShore) {
+  StartMatch({.mode = GamePlayMode::Classic_Ground2Air_Easy, .choices = {.userMapName = "Island1"}});
+  const auto starts = StageEnvironment::Instance;
+  const float seaLevel = starts->playerNavalStartPosition->Position().y;
+  const Vec3 inland = FloatingOrigin::ToScene(Vec3{920, 0, -1610});
+  Deploy("t-72", inland.WithY(TerrainSurface::HeightAt(inland.x, inland.z) + 1));
+  unit->maxHp = unit->currentHp = 1e5f;
+  for (const auto other : Stage::Instance->AllUnits()) other->team = Team::Blue;
+  gunner->debugTarget = Dummy("frigate", starts->playerNavalStartPosition->Position());
+  gunner->startAttackDistance = 100;
+  ASSERT_TRUE(RunUntil([&] { return driver->Holding(); }, 400));
+  const Vec3 goal = driver->GoalPosition();
+  EXPECT_NEAR(TerrainSurface::HeightAt(goal.x, goal.z), seaLevel, 2);
+  EXPECT_GT(unit->Position().y, seaLevel);
+}
+
+TEST_F(GroundAI, ChangesTargetOnlyForOneMuchNearerAlsoAfterAPlayerHadTheSeat) {
+  Deploy("t-72");
+  unit->holdPosition = true;
+  MainGun().canNotFire = true;
+  GroundSpotting::Create({}, 100);
+  const auto first = Dummy("t-72", {0, 0, 1000});
+  Run(7);
+  unit->seatSystem->EnterFirstGunnerVehicleSeat(SeatUser::Player);
+  unit->seatSystem->EnterFirstGunnerVehicleSeat(SeatUser::AI);
+  Dummy("t-72", {650, 0, 0});
+  Run(2);
+  EXPECT_EQ(gunner->attackTarget, first);
+  const auto nearest = Dummy("t-72", {-590, 0, 0});
+  Run(2);
+  EXPECT_EQ(gunner->attackTarget, nearest);
+}
+
+TEST_F(GroundAI, AirDefenceHurtsAJetThatFliesStraightPastButSeldomDownsIt) {
+  constexpr int PASSES = 12;
+  constexpr float PLAYER_JET_HP = 40;
+  for (const char* id : {"m163-vads", "frigate"}) {
+    Deploy(id);
+    gunner->useMissileProbability = 0;
+    int hurt = 0, downed = 0;
+    for (int pass = 0; pass < PASSES; ++pass) {
+      const float lost = FlyPast({-4000, 300, 300}, {200, 0, 0}, 30);
+      hurt += lost > 0;
+      downed += lost >= PLAYER_JET_HP;
+    }
+    EXPECT_GE(hurt, PASSES / 3) << id;
+    EXPECT_LE(downed, PASSES / 6) << id;
+    Destroy(unit->Node());
+    Step();
+  }
+}
+
+TEST_F(GroundAI, AirDefenceTurnsAtOnceToABomb) {
+  Deploy("m163-vads");
+  const auto tank = Dummy("t-72", {0, 0, 1000});
+  ASSERT_TRUE(RunUntil([&] { return gunner->State() == AiState::Attacking; }, 10));
+
+  const auto bomb = Spawn("weapons/bombs/mk-82-bomb", {-1800, 900, 0})->GetComponent<DropBomb>();
+  bomb->team = Team::Red;
+  bomb->rigidbody->SetKinematic(false);
+  bomb->rigidbody->SetVelocity({150, 0, 0});
+  bomb->OnDropped();
+  ASSERT_TRUE(RunUntil([&] { return gunner->State() == AiState::EmergencyIntercept; }, 0.7f));
+  EXPECT_EQ(gunner->attackTarget, bomb);
+  const int shots = unit->shootCount;
+  Run(2);
+  EXPECT_GT(unit->shootCount, shots);
+  EXPECT_TRUE(RunUntil([&] { return gunner->attackTarget == tank; }, 20));
+}
+
+TEST_F(GroundAI, ShipLaunchesMissilesAtAircraft) {
+  Deploy("frigate");
+  const auto weapons = gunner->currentSeat->argumentedWeaponSystem;
+  const auto missilesLeft = [&] { return weapons->Types().back().AmmoCount(); };
+  Step(2);
+  const int loaded = missilesLeft();
+  const auto helicopter = Dummy("ah-1", {0, 400, 3000});
+  helicopter->rigidbody->SetKinematic(true);
+  EXPECT_TRUE(RunUntil([&] { return missilesLeft() < loaded; }, 60));
+}
+
+}  // namespace
+}  // namespace velkor

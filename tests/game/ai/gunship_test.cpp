@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include "engine/physics/rigidbody.h"
+#include "game/ai/ac130.h"
+#include "game/ai/ac130_turret_ai.h"
+#include "game/core/runtime/seat_system.h"
+#include "game/core/runtime/unit.h"
+#include "game/weapons/guns/turret.h"
+#include "game/weapons/player.h"
+#include "tests/game/support/test_game.h"
+
+namespace velkor {
+namespace {
+
+TEST(Gunship, GunnerTakesOnlyWhatIsBelowTheLeftWing) {
+  TestGame game;
+  game.OpenArena();
+  const auto unit = game.SpawnUnit("ac-130", {0, 1000, 0}, Team::Blue, SeatUser::AI);
+  game.SpawnUnit("t-72", {0, 0, 900});
+  game.SpawnUnit("t-72", {900, 0, 0});
+  game.SpawnUnit("t-72", {-1000, 0, 0}, Team::Blue);
+  const auto abeam = game.SpawnUnit("t-72", {-1700, 0, 0});
+  game.Step(2);
+  EXPECT_EQ(unit->GetComponent<AC130TurretAI>()->FindClosestEnemy(), abeam);
+}
+
+TEST(Gunship, PlayerFiresTheChosenCannonFromTheGunnersSeatOnly) {
+  TestGame game;
+  game.OpenArena();
+  const auto unit = game.SpawnUnit("ac-130", {0, 1000, 0}, Team::Blue, SeatUser::Player);
+  EXPECT_FALSE(AC130::GetActivePlayerAC130());
+  unit->seatSystem->PlayerSwitchToNextSeat();
+  const auto gunship = AC130::GetActivePlayerAC130();
+  ASSERT_TRUE(gunship);
+  EXPECT_FALSE(unit->GetComponent<AC130TurretAI>()->IsEnabled());
+
+  for (const auto cannon : {gunship->cannon20mm, gunship->cannon40mm, gunship->cannon105mm}) {
+    EXPECT_EQ(cannon->TotalRoundsFired(), 0);
+    for (int frame = 0; frame < 20; ++frame) {
+      Player::Instance->Fire();
+      game.Step();
+    }
+    EXPECT_GT(cannon->TotalRoundsFired(), 0);
+    game.Run(0.5f);
+    gunship->ChangeWeapon();
+  }
+  EXPECT_EQ(gunship->currentTurret, gunship->cannon20mm);
+}
+
+}  // namespace
+}  // namespace velkor

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "game/ai/heli/helicopter_ai_controller.h"
+#include "game/ai/heli/helicopter_ai_fighter.h"
+#include "game/core/runtime/floating_origin.h"
+#include "game/core/runtime/unit.h"
+#include "game/core/stage/stage.h"
+#include "game/core/terrain/terrain_surface.h"
+#include "tests/game/support/test_game.h"
+
+namespace velkor {
+namespace {
+
+class HelicopterAI : public testing::Test, public TestGame {
+ protected:
+  using TestGame::Run;
+
+  /// From 1,200 m south of a vehicle that outlasts the test.
+  void Attack(HeliAttackPattern pattern) {
+    OpenArena();
+    target = SpawnUnit("m163-vads", {});
+    target->maxHp = target->currentHp = 1e5f;
+    unit = SpawnUnit("ah-1", {0, 120, -1200}, Team::Blue, SeatUser::AI);
+    autopilot = unit->GetComponent<HelicopterAIController>();
+    tactics = unit->GetComponent<HelicopterAIFighter>();
+    tactics->attackPattern = pattern;
+  }
+
+  bool Reaches(FighterState state, float seconds) {
+    return RunUntil([&] { return tactics->state == state; }, seconds);
+  }
+  Vec3 Offset() const { return unit->Position() - target->Position(); }
+
+  Ref<IUnit> unit, target;
+  Ref<HelicopterAIController> autopilot;
+  Ref<HelicopterAIFighter> tactics;
+};
+
+TEST_F(HelicopterAI, HoversFacingItsTargetAndHitsIt) {
+  Attack(HeliAttackPattern::HoverAttack);
+  ASSERT_TRUE(RunUntil([&] { return autopilot->hoverMode; }, 60));
+  EXPECT_NEAR(Offset().z, -550, 10);
+  EXPECT_NEAR(Offset().y, 70, 5);
+  tactics->useGun = true;
+  ASSERT_TRUE(Reaches(FighterState::Searching, 120));
+  EXPECT_EQ(tactics->lastStateChangeReason, "Hover engage done");
+  EXPECT_LT(target->currentHp, target->maxHp);
+}
+
+TEST_F(HelicopterAI, FiresAMissileFromTheHover) {
+  Attack(HeliAttackPattern::HoverAttack);
+  ASSERT_TRUE(RunUntil([&] { return autopilot->hoverMode; }, 60));
+  tactics->useGun = false;
+  tactics->engageTime = 60;
+  EXPECT_TRUE(RunUntil([&] { return target->currentHp < target->maxHp; }, 40));
+  EXPECT_FALSE(tactics->useGun);
+}
+
+TEST_F(HelicopterAI, RunsInPullsOutAndBreaksAway) {
+  Attack(HeliAttackPattern::AttackRun);
+  ASSERT_TRUE(Reaches(FighterState::Reposition, 60));
+  EXPECT_LT(Offset().Length(), 101);
+  EXPECT_LT(target->currentHp, target->maxHp);
+  FloatingOrigin::Shift({2400, -48, 0});
+  ASSERT_TRUE(Reaches(FighterState::Searching, 30));
+  EXPECT_LT(std::abs(Offset().x), 30);
+  EXPECT_GT(Offset().z, 200);
+}
+
+TEST_F(HelicopterAI, OrbitsWithItsNoseOnTheTarget) {
+  Attack(HeliAttackPattern::OrbitAttack);
+  ASSERT_TRUE(Reaches(FighterState::OrbitEngage, 60));
+  tactics->engageTime = 100;
+  Run(30);
+  for (int i = 0; i < 6; ++i) {
+    const Vec3 before = Offset();
+    Run(5);
+    EXPECT_LT(SignedAngle(before, Offset(), Vec3::UP), -5);
+    EXPECT_NEAR(Offset().XZ().Length(), 400, 120);
+    EXPECT_LT(tactics->DegreeBetweenTarget(), 30);
+  }
+}
+
+TEST_F(HelicopterAI, FightsInAMountainValleyWithoutTouchingIt) {
+  StartMatch({.mode = GamePlayMode::Classic_Ground2Air_Easy, .choices = {.userMapName = "Mostar"}});
+  const auto player = PlayerUnit();
+  player->maxHp = player->currentHp = 1e6f;
+  for (const auto other : Stage::Instance->AllUnitsExceptPlayer()) other->Node().SetActive(false);
+  std::vector<Ref<IUnit>> flight;
+  for (int i = 0; i < 4; ++i) {
+    const Vec3 from = player->Position() + Quat::Euler(0, 90.0f * i, 0).Forward() * 2500;
+    flight.push_back(
+        SpawnUnit("ah-1", from.WithY(TerrainSurface::HeightAt(from.x, from.z) + 150), Team::Air, SeatUser::AI));
+  }
+  std::set<HeliAttackPattern> patterns;
+  for (int second = 0; second < 300; ++second) {
+    Run(1);
+    for (const auto helicopter : flight) {
+      ASSERT_TRUE(helicopter->IsAlive()) << second;
+      patterns.insert(helicopter->GetComponent<HelicopterAIFighter>()->attackPattern);
+    }
+  }
+  EXPECT_EQ(patterns.size(), 3u);
+  EXPECT_LT(player->currentHp, player->maxHp);
+}
+
+}  // namespace
+}  // namespace velkor
