@@ -28,7 +28,7 @@ void AddCurrency(int amount) {
 }
 
 bool BuyItem(Ref<Item> item) {
-  if (!PlayerReady() || !item || GetCurrency() < item->price) return false;
+  if (!PlayerReady() || !item || !item->canBuy || HasItem(item) || GetCurrency() < item->price) return false;
   AddItem(item);
   AddCurrency(-item->price);
   return true;

@@ -16,7 +16,7 @@ bool PlayerReady();
 int GetCurrency();
 void AddCurrency(int amount);
 
-/// Pays for the item and adds it. False, and nothing happens, when the gold is short.
+/// Pays for the item and adds it. False, and nothing happens, when it is owned, not for sale or the gold is short.
 bool BuyItem(Ref<Item> item);
 void AddItem(Ref<Item> item);
 bool HasItem(Ref<Item> item);

@@ -39,7 +39,7 @@ std::optional<Vec3> ShopOffset(UnitType type) {
     case UnitType::Ground: return Vec3{-1.5f, 1, -13};
     case UnitType::Navy: return Vec3{-2.6f, 1, -24};
     case UnitType::Air:
-    case UnitType::Heli: return Vec3{-2.2f, 0, -23};
+    case UnitType::Heli: return Vec3{-1.4f, 0, -27};
     default: return {};
   }
 }

@@ -32,12 +32,6 @@ Ref<Item> EquippedVehicle() {
   return VehicleLineup::Instance ? VehicleLineup::Instance->GetEquippedVehicle() : Ref<Item>();
 }
 
-void ShowEquippedVehicle() {
-  const auto lineup = VehicleLineup::Instance;
-  if (!SpawnManager::Instance || !EquippedVehicle()) return;
-  SpawnManager::Instance->ShowPreview(EquippedVehicle(), lineup->GetCIWS(lineup->EquippedSlotIndex()));
-}
-
 }  // namespace
 
 bool IsReviewDue(int playCount, int menuVisits, std::optional<std::chrono::seconds> sinceLastPrompt) {
@@ -74,7 +68,6 @@ void MainUI::OnEnable() {
   if (IsRateUsAvailable()) ShowRateUs();
   ++_currentInstancePlayCount;
   RefreshEquippedVehicleUI();
-  ShowEquippedVehicle();
 }
 
 void MainUI::ShowRateUs() {
