@@ -64,6 +64,8 @@ void AircraftInputHandler::ResetControls() {
   _aircraft->throttleDelta = 0;
 }
 
+bool AircraftInputHandler::IsKeyboardHalved() { return *keyboardHalfInput; }
+
 void AircraftInputHandler::Update() {
   if (Input::WasPressed(Key::F6)) *keyboardHalfInput = !*keyboardHalfInput;
 

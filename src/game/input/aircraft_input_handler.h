@@ -21,6 +21,7 @@ class AircraftInputHandler final : public InputHandlerInterface {
 
   /// As `ZoomDivisor`, but the bomb and fly-by cameras do not look where the aircraft goes.
   static float RudderZoomDivisor();
+  static bool IsKeyboardHalved();
 
  private:
   void Awake() override;

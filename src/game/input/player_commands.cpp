@@ -1,6 +1,9 @@
 #include "game/input/player_commands.h"
 
 #include "game/core/runtime/seat_system.h"
+#include "game/hud/stage/pause_ui.h"
+#include "game/hud/stage/stage_ui.h"
+#include "game/hud/tactical/tactical_display_slots.h"
 #include "game/units/air/aircraft_kel.h"
 #include "game/weapons/argumented_weapon_system.h"
 #include "game/weapons/missiles/missile_mode_selector.h"
@@ -25,11 +28,11 @@ void EndSteeredMissile() {
 }
 
 void SelectNextTacticalDisplay() {
-  // TODO(hud): if (StageUI::Instance) StageUI::Instance->SelectNextTacticalDisplay();
+  if (StageUI::Instance) StageUI::Instance->displays->SelectNextTacticalDisplay();
 }
 
 void PauseGame() {
-  // TODO(hud): PauseUI::PauseGame(), which flashes the button with TouchLayout::Instance->Flash("Pause").
+  PauseUI::PauseGame();
 }
 
 }  // namespace velkor::PlayerCommands

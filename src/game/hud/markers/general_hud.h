@@ -21,6 +21,7 @@ class GeneralHUD final : public Graphic {
     Ref<IUnit> unit;  ///< none for a missile that is no unit
     const MarkerStyle* style = nullptr;
     float distance = 0;
+    float speed = 0;  ///< m/s
     bool locked = false;
     bool radarLock = false;
     bool enemy = false;

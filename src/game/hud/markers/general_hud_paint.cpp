@@ -1,0 +1,101 @@
+#include "engine/base/enum_names.h"
+#include "engine/render/camera.h"
+#include "engine/ui/ui_rect.h"
+#include "game/core/runtime/unit.h"
+#include "game/hud/common/hud_paint.h"
+#include "game/hud/common/hud_text.h"
+#include "game/hud/markers/general_hud.h"
+#include "game/weapons/player.h"
+#include "game/weapons/sensors/laser_designator.h"
+
+namespace velkor {
+namespace {
+
+constexpr float LABEL_SIZE = 20;
+constexpr Vec2 LABEL_ROOM{112, 80};
+constexpr float STRIP_ROOM = 84;  ///< along the top, where the status strip has its own words
+constexpr float POINTER_RADIUS = 300;  ///< from the middle of the screen
+
+Vec3 MarkedPoint(const GeneralHUD::Marker& marker) {
+  return marker.unit ? marker.unit->AimPoint() : marker.target->Position();
+}
+
+}  // namespace
+
+void GeneralHUD::Paint(Painter& painter) {
+  const auto own = OwnUnit();
+  if (!own) return;
+
+  const Rect screen = GetRect().LocalRect();
+  _labelRooms.assign({{screen.x, screen.Max().y - STRIP_ROOM, screen.width, STRIP_ROOM}});
+  bool enemyInView = false;
+  for (const Marker& marker : _markers) {
+    const auto at = marker.target ? HudPaint::Project(Node(), MarkedPoint(marker)) : std::nullopt;
+    if (!at || !screen.Contains(*at)) continue;
+    PaintMarker(painter, marker, *at);
+    enemyInView |= marker.enemy;
+  }
+  if (!enemyInView && !_markers.empty() && _markers.front().enemy && _markers.front().target)
+    PaintPointer(painter, _markers.front());
+
+  if (const auto player = Player::Instance; player && player->IsTracking() && player->TrackingTarget())
+    PaintPoint(painter, trackingTarget, player->TrackingTarget()->AimPoint());
+  if (_groundImpactPosition) PaintPoint(painter, groundImpact, *_groundImpactPosition);
+  // TODO(instruments): no laser spot while ScopeReticleOverlay::AnyVisible() or PlayerInScopeSeat().
+  if (const auto laser = LaserDesignator::LasingFor(own)) PaintPoint(painter, laserSpot, laser->spotPosition);
+}
+
+void GeneralHUD::PaintMarker(Painter& painter, const Marker& marker, Vec2 at) {
+  const MarkerStyle& style = *marker.style;
+  const float scale = style.ScaleAt(marker.distance) * indicatorScale;
+  style.PaintFrame(painter, at, scale, marker.radarLock);
+  if (!style.showsName && !style.showsDistance && !style.showsSpeed) return;
+  if (!ClaimLabelRoom(Rect::FromCorners(at - LABEL_ROOM / 2, at + LABEL_ROOM / 2))) return;
+
+  const Vec2 gap{0, style.radius * scale + 2};
+  const Color ink = Lerp(style.GetColor(), Color::WHITE, 0.55f);
+  if (const auto unit = marker.unit; unit && style.showsName) {
+    const std::string_view name = unit->unitName.empty() ? EnumName(unit->GetUnitType()) : unit->unitName;
+    painter.Label(name, at + gap, HudPaint::Lettering(LABEL_SIZE, Align::Bottom), ink);
+  }
+  _text.clear();
+  if (style.showsDistance) AppendDistance(_text, marker.distance);
+  if (style.showsSpeed && marker.unit) {
+    _text += "  ";
+    AppendPaddedInt(_text, marker.speed * 3.6f);
+    _text += "km/h";
+  }
+  painter.Label(_text, at - gap, HudPaint::Lettering(LABEL_SIZE, Align::Top), ink);
+}
+
+/// In a crowd only the first, and so the most important, marker is labelled.
+bool GeneralHUD::ClaimLabelRoom(const Rect& room) {
+  if (std::ranges::any_of(_labelRooms, [&](const Rect& taken) { return taken.Overlaps(room); })) return false;
+  _labelRooms.push_back(room);
+  return true;
+}
+
+void GeneralHUD::PaintPoint(Painter& painter, Ref<MarkerStyle> style, Vec3 position) const {
+  const auto at = style ? HudPaint::Project(Node(), position) : std::nullopt;
+  if (at) style->PaintFrame(painter, *at, indicatorScale);
+}
+
+/// An arrowhead that says which way to turn.
+void GeneralHUD::PaintPointer(Painter& painter, const Marker& marker) {
+  const auto camera = Camera::Main();
+  if (!camera) return;
+  const Vec3 local = camera->Node().InverseTransformPoint(marker.target->Position());
+  // What is behind is reached by turning, however steeply it lies below.
+  const Vec2 way = Vec2{Sign(local.x) * (std::abs(local.x) + Max(-local.z, 0)), local.y}.Normalized();
+  const Vec2 side{-way.y, way.x};
+  const Vec2 base = GetRect().LocalRect().Center() + way * POINTER_RADIUS;
+  const Vec2 chevron[] = {base + side * 16, base + way * 18, base - side * 16};
+  HudPaint::Polyline(painter, chevron, {marker.style->GetColor(), 4});
+
+  _text.clear();
+  AppendDistance(_text, marker.distance);
+  painter.Label(_text, base - Scale(way, {44, 24}), HudPaint::Lettering(LABEL_SIZE),
+                Lerp(marker.style->GetColor(), Color::WHITE, 0.55f));
+}
+
+}  // namespace velkor

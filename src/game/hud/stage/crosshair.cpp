@@ -1,0 +1,74 @@
+#include "game/hud/stage/crosshair.h"
+
+#include "engine/scene/clock.h"
+#include "engine/scene/register.h"
+#include "game/core/runtime/vehicle_seat.h"
+#include "game/hud/camera/camera_manager.h"
+#include "game/hud/common/hud_paint.h"
+#include "game/hud/markers/general_hud.h"
+#include "game/units/air/aircraft_kel.h"
+#include "game/units/air/airplane.h"
+#include "game/weapons/argumented_weapon_system.h"
+#include "game/weapons/guns/turret.h"
+
+namespace velkor {
+namespace {
+
+const RegisterTypes<Crosshair> registered;
+
+Ref<Turret> FirstGunOf(const VehicleSeat& seat) {
+  const auto weapons = seat.argumentedWeaponSystem;
+  return weapons && !weapons->alwaysReadyTurrets.empty() ? weapons->alwaysReadyTurrets.front() : nullptr;
+}
+
+Ref<Turret> SightGunOf(Ref<VehicleSeat> seat) {
+  const auto cameras = CameraManager::Instance;
+  const bool inSight =
+      cameras && cameras->currentGameCameraType == GameCameraType::GUNNER_SIGHT && cameras->selectedSeat == seat;
+  return inSight ? CameraManager::TankSightGun(seat) : nullptr;
+}
+
+bool ShowsGroundImpact(const VehicleSeat& seat) {
+  return seat.generalHUD && seat.generalHUD->GetComponent<GeneralHUD>()->IsGroundImpactIndicatorVisible();
+}
+
+bool SteersByCursor(Ref<AircraftKel> aircraft) {
+  return aircraft && aircraft->IsAlive() && aircraft->FliesArcade() && aircraft->airplane->cursorSteering;
+}
+
+}  // namespace
+
+// TODO(infantry): a soldier has it while aiming, on his AimWorldPoint.
+void Crosshair::Follow(Ref<VehicleSeat> seat) {
+  const auto unit = seat ? seat->Unit() : nullptr;
+  _shown = _showsWish = false;
+  _sightGun = unit ? SightGunOf(seat) : nullptr;
+  if (!unit) return;
+
+  const auto gun = _sightGun ? _sightGun : FirstGunOf(*seat);
+  const auto aircraft = unit.As<AircraftKel>();
+  const SceneObject& origin = gun ? gun->Muzzle() : aircraft && unit->graphics ? *unit->graphics : unit->Node();
+  const auto target = unit->LockedTarget();
+  _aimPoint = origin.Position() + origin.Forward() * (target ? Distance(origin.Position(), target->Position()) : AIM_DISTANCE);
+
+  const auto wanted = HudPaint::Project(Node(), _aimPoint);
+  const bool lockChanged = std::exchange(_hadLock, static_cast<bool>(target)) != static_cast<bool>(target);
+  _place = wanted && _place && !lockChanged ? Lerp(*_place, *wanted, Time::Delta() * FOLLOW_RATE) : wanted;
+
+  // TODO(instruments): hidden too while ScopeReticleOverlay::AnyVisible(); TankSightReticle follows SightGun().
+  _shown = (gun || unit->GetUnitType() == UnitType::MissileProjectile) && !_sightGun && !ShowsGroundImpact(*seat);
+  const bool trailing = !_place || _place->Length() > TRAILING;
+  _showsWish = (trailing && gun && unit->GetUnitType() == UnitType::Ground) || SteersByCursor(aircraft);
+}
+
+void Crosshair::Paint(Painter& painter) {
+  if (_showsWish) HudPaint::Ring(painter, {}, 14, {color.WithAlpha(0.8f), 2});
+  const auto at = Place();
+  if (!at) return;
+  for (const Vec2 way : {Vec2{1, 0}, Vec2{-1, 0}, Vec2{0, 1}, Vec2{0, -1}})
+    HudPaint::Line(painter, *at + way * 9, *at + way * 22, {color, 2.5f});
+  painter.Disc(*at, 3, HudPaint::EDGE);
+  painter.Disc(*at, 1.8f, color);
+}
+
+}  // namespace velkor

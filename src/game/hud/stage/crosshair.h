@@ -1,0 +1,39 @@
+#pragma once
+
+#include "engine/ui/graphic.h"
+
+namespace velkor {
+
+class Turret;
+class VehicleSeat;
+
+/// Shows where the seat's gun points and, while that trails the view, where the player is sending it. It fills the
+/// screen.
+class Crosshair final : public Graphic {
+ public:
+  static constexpr float AIM_DISTANCE = 2000;  ///< metres, without a locked target
+  static constexpr float FOLLOW_RATE = 10;     ///< per second
+  static constexpr float TRAILING = 50;        ///< units off the middle
+
+  /// Once a frame.
+  void Follow(Ref<VehicleSeat> seat);
+
+  /// None while it is hidden.
+  std::optional<Vec2> Place() const { return _shown ? _place : std::nullopt; }
+  /// The point of the scene that the gun is laid on.
+  Vec3 AimPoint() const { return _aimPoint; }
+  /// The gun whose own sight the player looks through, which then replaces the crosshair.
+  Ref<Turret> SightGun() const { return _sightGun; }
+
+  void Paint(Painter& painter) override;
+
+ private:
+  Vec3 _aimPoint;
+  Ref<Turret> _sightGun;
+  std::optional<Vec2> _place;  ///< none behind the camera
+  bool _shown = false;
+  bool _showsWish = false;
+  bool _hadLock = false;
+};
+
+}  // namespace velkor

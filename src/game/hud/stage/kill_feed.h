@@ -1,0 +1,32 @@
+#pragma once
+
+#include "engine/ui/graphic.h"
+
+namespace velkor {
+
+/// The latest kills, the newest last, down from its top right corner.
+class KillFeed final : public Graphic {
+ public:
+  static constexpr float ITEM_LIFETIME = 8;  ///< seconds
+  static inline Ref<KillFeed> Instance;
+
+  struct Item {
+    std::string text;
+    float despawnAt;
+  };
+
+  void AddKillFeedItem(std::string_view killerName, std::string_view targetName, float killDistance);
+  void ClearKillFeed() { _items.clear(); }
+  const std::vector<Item>& Items() const { return _items; }
+
+  /// The newest lines that fit its rectangle.
+  void Paint(Painter& painter) override;
+
+ private:
+  void Awake() override;
+  void Update() override;
+
+  std::vector<Item> _items;
+};
+
+}  // namespace velkor

@@ -1,0 +1,80 @@
+#include "game/hud/stage/small_readouts.h"
+
+#include "engine/base/lists.h"
+#include "engine/base/text.h"
+#include "engine/scene/clock.h"
+#include "engine/scene/register.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/localization.h"
+#include "engine/ui/painter.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_rect.h"
+#include "game/core/match_events.h"
+#include "game/core/runtime/unit.h"
+#include "game/core/runtime/vehicle_seat.h"
+#include "game/core/stage/conquest_match.h"
+#include "game/core/velkor.h"
+#include "game/hud/stage/stage_ui.h"
+
+namespace velkor {
+namespace {
+
+const RegisterTypes<TicketBars, FrameRateText, KeyHint> registered;
+
+std::string_view HintKeyFor(const VehicleSeat& seat) {
+  if (seat.SeatType() == InputSeatType::Gunner) return "Hud-KeysGunner";
+  switch (seat.Unit()->GetUnitType()) {
+    case UnitType::Air: return "Hud-KeysJet";
+    case UnitType::Heli: return "Hud-KeysHelicopter";
+    case UnitType::Ground: return "Hud-KeysDriver";
+    case UnitType::MissileProjectile: return "Hud-KeysMissile";
+    default: return {};
+  }
+}
+
+}  // namespace
+
+void TicketBars::Paint(Painter& painter) {
+  const auto match = ConquestMatch::Instance;
+  if (!match) return;
+  const Rect area = GetRect().LocalRect();
+  const auto paintBar = [&](float y, float tickets, Color fill) {
+    painter.Box({area.x, y, area.width, BAR_HEIGHT}, Color{0, 0, 0, 0.45f}, 3);
+    painter.Box({area.x, y, area.width * InverseLerp(0, match->startTickets, tickets), BAR_HEIGHT}, fill, 3);
+  };
+  const float top = area.Max().y - BAR_HEIGHT;
+  paintBar(top, match->friendly.tickets, ConquestMatch::FRIENDLY_COLOR);
+  paintBar(top - BAR_GAP - BAR_HEIGHT, match->enemy.tickets, ConquestMatch::ENEMY_COLOR);
+}
+
+void FrameRateText::Update() {
+  constexpr float SAMPLE_SECONDS = 0.5f;
+  ++_frames;
+  _seconds += Time::UnscaledDelta();
+  if (_seconds < SAMPLE_SECONDS) return;
+  GetComponent<Text>()->SetText(FormatFixed(std::exchange(_frames, 0) / std::exchange(_seconds, 0)) + " FPS");
+}
+
+void KeyHint::Describe(Fields& fields) { VELKOR_FIELDS(fields, group, text, seconds); }
+
+void KeyHint::Start() {
+  Listen(Node().GetComponentInParent<StageUI>()->refreshed, &KeyHint::Offer);
+  Listen(MatchEvents::Get().stageClosing, [this] { _shownKeys.clear(); });
+}
+
+void KeyHint::Offer(Ref<VehicleSeat> seat) {
+  _secondsLeft = 0;
+  if (Velkor::IsMobile() || !seat || seat->CurrentUser() != SeatUser::Player) return;
+  const std::string_view key = HintKeyFor(*seat);
+  if (key.empty() || !AddOnce(_shownKeys, key)) return;
+  text->SetKey(key);
+  _secondsLeft = seconds;
+}
+
+void KeyHint::Update() {
+  _secondsLeft = Max(_secondsLeft - Time::Delta(), 0);
+  group->alpha = Clamp01(_secondsLeft);
+  group->Node().SetActive(_secondsLeft > 0);
+}
+
+}  // namespace velkor

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "engine/ui/graphic.h"
+
+namespace velkor {
+
+class CanvasGroup;
+class LocalizedText;
+class VehicleSeat;
+
+/// Both sides' tickets, while a point is fought over.
+class TicketBars final : public Graphic {
+ public:
+  static constexpr float BAR_HEIGHT = 14;
+  static constexpr float BAR_GAP = 5;
+
+  void Paint(Painter& painter) override;
+};
+
+/// Writes the frame rate into the `Text` on its object.
+class FrameRateText final : public Component {
+ private:
+  void Update() override;
+
+  float _seconds = 0;
+  int _frames = 0;
+};
+
+/// Names a seat's main keys for a few seconds when the player first takes that kind of seat in a match.
+class KeyHint final : public Component {
+ public:
+  Ref<CanvasGroup> group;
+  Ref<LocalizedText> text;
+  float seconds = 10;
+
+  void Describe(Fields& fields);
+
+ private:
+  void Start() override;
+  void Update() override;
+  void Offer(Ref<VehicleSeat> seat);
+
+  std::vector<std::string_view> _shownKeys;
+  float _secondsLeft = 0;
+};
+
+}  // namespace velkor

@@ -1,0 +1,167 @@
+#include "game/hud/stage/status_blocks.h"
+
+#include <fmt/format.h>
+
+#include "game/core/runtime/floating_origin.h"
+#include "game/core/stage/stage_environment.h"
+#include "game/damage/tank_damage_model.h"
+#include "game/hud/common/hud_text.h"
+#include "game/hud/stage/unit_status_text.h"
+#include "game/units/air/aircraft.h"
+#include "game/units/air/aircraft_kel.h"
+#include "game/units/ground/geared_vehicle_physics.h"
+#include "game/units/ground/ground_unit.h"
+#include "game/units/rotor/helicopter_kel.h"
+#include "game/units/rotor/helicopter_physics.h"
+#include "game/weapons/guns/turret.h"
+#include "game/weapons/sensors/sensor_rules.h"
+
+namespace velkor {
+namespace {
+
+constexpr float RELOAD_SHOWN_MIN_INTERVAL = 1;  ///< seconds between rounds
+
+float HeightAboveStart(const IUnit& unit) {
+  const auto start = StageEnvironment::Instance ? StageEnvironment::Instance->playerGroundStartPosition : nullptr;
+  return unit.Position().y - (start ? start->Position().y : FloatingOrigin::SceneY(0));
+}
+
+AircraftReadings Read(const AircraftKel& unit) {
+  const bool realistic = unit.FliesRealistic();
+  return {.throttle = unit.Throttle(),
+          .throttleDelta = unit.throttleDelta,
+          .braking = realistic && unit.aircraft->isBraking,
+          .speed = unit.Velocity().Length(),
+          .altitude = realistic ? unit.aircraft->GetAltitude() : HeightAboveStart(unit),
+          .aoa = unit.Aoa(),
+          .verticalSpeed = unit.Velocity().y,
+          .g = unit.G()};
+}
+
+// TODO(drones): without a rotor the mode is that of the DroneFlightAssist.
+HelicopterReadings Read(const HelicopterKel& unit) {
+  const auto rotor = unit.helicopterController;
+  return {.speed = unit.Velocity().Horizontal().Length(),
+          .altitude = HeightAboveStart(unit),
+          .verticalSpeed = unit.Velocity().y,
+          .heading = Repeat(Atan2Deg(unit.Forward().x, unit.Forward().z), 360),
+          .mode = !rotor ? "" : rotor->AltitudeHold() ? "HOLD" : rotor->acroMode ? "ACRO" : "ANGLE"};
+}
+
+void AppendSpeedAndAltitude(std::string& text, float speed, float altitude) {
+  AppendPaddedInt(text, speed, 4);
+  text += "m/s ";
+  AppendPaddedInt(text, altitude, 5);
+  text += "m ";
+}
+
+void AppendGunState(std::string& text, const TankDamageModel& model) {
+  const auto gun = model.mainGun;
+  if (model.gunDamaged) {
+    text += "  GUN OUT";
+  } else if (gun && gun->cooldown >= RELOAD_SHOWN_MIN_INTERVAL && gun->CooldownLeft() > 0) {
+    text += "  RELOAD ";
+    AppendPaddedF1(text, gun->CooldownLeft(), 4);
+    text += 's';
+  } else if (gun && gun->cooldown >= RELOAD_SHOWN_MIN_INTERVAL) {
+    text += "  READY";
+  }
+}
+
+std::string_view CrewLabel(ModuleKind kind) {
+  switch (kind) {
+    case ModuleKind::Driver: return "DRV";
+    case ModuleKind::Gunner: return "GNR";
+    case ModuleKind::Commander: return "CMD";
+    case ModuleKind::Loader: return "LDR";
+    case ModuleKind::Operator: return "OPR";
+    default: return {};
+  }
+}
+
+/// On a line of their own: the crew, the parts, the alerts.
+void AppendDamageStates(std::string& text, const TankDamageModel& model) {
+  bool lineOpen = false;
+  const auto state = [&](std::string_view label, bool damaged, bool destroyed) {
+    if (label.empty() || !(damaged || destroyed)) return;
+    text += std::exchange(lineOpen, true) ? "  " : "\n";
+    AppendColored(text, label, destroyed ? UnitStatusText::PART_DESTROYED_COLOR : UnitStatusText::PART_DAMAGED_COLOR);
+  };
+  for (int i = 0; i < model.ModuleCount(); ++i) {
+    const ModuleKind kind = model.Module(i).kind;
+    state(CrewLabel(kind), model.moduleHealth[i] < ModuleMaxHealth(kind), model.moduleHealth[i] <= 0);
+  }
+  state("ENGINE", model.engineDamaged, model.engineDestroyed);
+  state("TRANSMISSION", model.transmissionDamaged, model.transmissionDestroyed);
+  state("TRACK L", false, model.trackLeftDestroyed);
+  state("TRACK R", false, model.trackRightDestroyed);
+  state("TIRES", model.tiresDamaged, false);
+  state("BREECH", false, model.breechDestroyed);
+  state("BARREL", false, model.barrelDestroyed);
+  state("GUN", false, model.gunDamaged && !model.breechDestroyed && !model.barrelDestroyed);
+  state("AUTOLOADER", model.autoloaderDamaged, model.autoloaderDown);
+  state("TURRET DRIVE", model.turretRingDamaged, model.turretDriveDestroyed);
+  state("SEARCH RADAR", false, model.RadarDown(SensorRole::Search));
+  state("TRACK RADAR", false, model.RadarDown(SensorRole::FireControl));
+  state("LAUNCHER", false, model.LaunchersDown() > 0);
+  state("NO POWER", false, model.noPower);
+  state("AMMO LOST", false, model.ammoLost);
+  state("FIRE", false, model.onFire);
+}
+
+void AppendGroundBlock(std::string& text, const GroundUnit& unit) {
+  if (unit.gearedVehicle) {
+    text += "SPD ";
+    AppendPaddedInt(text, std::abs(unit.gearedVehicle->ForwardSpeed()) * 3.6f, 3);
+    text += "km/h";
+  }
+  const auto model = unit.GetComponent<TankDamageModel>();
+  if (!model) return;
+  AppendGunState(text, *model);
+  if (!model->HasLayout()) {
+    text += "  HP ";
+    AppendPaddedInt(text, std::ceil(100 * InverseLerp(0, TankDamageModel::ReferenceMaxHp(unit), unit.currentHp)), 3);
+    text += '%';
+  }
+  AppendDamageStates(text, *model);
+}
+
+}  // namespace
+
+void AppendThrottle(std::string& text, float throttle, float delta, bool braking) {
+  if (braking || (throttle > 0.9999f && delta > 0)) {
+    text += braking ? " BRK" : " WEP";
+  } else {
+    AppendPaddedInt(text, throttle * 100, 3);
+    text += '%';
+  }
+}
+
+void AppendAircraftBlock(std::string& text, const AircraftReadings& readings) {
+  text += " THR   SPD     ALT    AOA   V/S    G \n";
+  AppendThrottle(text, readings.throttle, readings.throttleDelta, readings.braking);
+  text += ' ';
+  AppendSpeedAndAltitude(text, readings.speed, readings.altitude);
+  AppendPaddedF1(text, readings.aoa, 5);
+  text += "° ";
+  AppendPaddedF1(text, readings.verticalSpeed, 5, true);
+  text += ' ';
+  AppendPaddedF1(text, readings.g, 4);
+}
+
+void AppendHelicopterBlock(std::string& text, const HelicopterReadings& readings) {
+  text += "  SPD     ALT   V/S   HDG   MODE\n";
+  AppendSpeedAndAltitude(text, readings.speed, readings.altitude);
+  AppendPaddedF1(text, readings.verticalSpeed, 5, true);
+  text += "  ";
+  AppendPaddedInt(text, readings.heading, 3, '0');
+  fmt::format_to(std::back_inserter(text), "° {:>5}", readings.mode);
+}
+
+void AppendStatusBlock(std::string& text, Ref<IUnit> unit) {
+  if (const auto aircraft = unit.As<AircraftKel>()) AppendAircraftBlock(text, Read(*aircraft));
+  if (const auto helicopter = unit.As<HelicopterKel>()) AppendHelicopterBlock(text, Read(*helicopter));
+  if (const auto vehicle = unit.As<GroundUnit>()) AppendGroundBlock(text, *vehicle);
+}
+
+}  // namespace velkor

@@ -1,0 +1,170 @@
+#include "game/hud/stage/unit_status_text.h"
+
+#include <fmt/format.h>
+
+#include "engine/input/input.h"
+#include "engine/scene/register.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_rect.h"
+#include "game/core/runtime/seat_system.h"
+#include "game/core/runtime/unit.h"
+#include "game/core/runtime/vehicle_seat.h"
+#include "game/core/settings/game_settings.h"
+#include "game/hud/camera/camera_manager.h"
+#include "game/hud/common/hud_text.h"
+#include "game/hud/stage/stage_ui.h"
+#include "game/hud/stage/status_blocks.h"
+#include "game/hud/touch/toggle_or_hold_button.h"
+#include "game/input/aircraft_input_handler.h"
+#include "game/weapons/argumented_weapon_system.h"
+#include "game/weapons/missiles/guided_missile_holder.h"
+#include "game/weapons/missiles/missile_launcher.h"
+#include "game/weapons/missiles/missile_mode_selector.h"
+#include "game/weapons/missiles/missile_orva.h"
+#include "game/weapons/sensors/sensor_hit.h"
+#include "game/weapons/sensors/sensor_kel.h"
+
+namespace velkor {
+namespace {
+
+const RegisterTypes<UnitStatusText> registered;
+
+/// What the missile that fires next has its seeker on.
+Ref<SceneObject> RailTarget(Ref<ArgumentedWeaponSystem> weapons) {
+  const auto holder = weapons ? weapons->CurrentWeapon().As<GuidedMissileHolder>() : nullptr;
+  const auto missile = holder && holder->missileLauncher ? holder->missileLauncher->currentMissile : nullptr;
+  return missile ? missile->actualTarget : nullptr;
+}
+
+Ref<MissileORVA> NearestIncomingMissile(Ref<IUnit> unit) {
+  if (!unit || !unit->sensorHit) return {};
+  Ref<MissileORVA> nearest;
+  float least = INF;
+  for (const auto missile : unit->sensorHit->noticedMissiles) {
+    if (!missile || missile->isExploded || !missile->rocketIsOn) continue;
+    const float distance = Distance(missile->Position(), unit->Position());
+    if (distance >= least) continue;
+    least = distance;
+    nearest = missile;
+  }
+  return least < SensorKel::POINT_BLANK ? nullptr : nearest;
+}
+
+// TODO(instruments): F7 toggles ArmorHitCam::AnyShooter, whose state its line shows.
+std::string DebugKeyList() {
+  const auto onOff = [](bool on) { return on ? "ON" : "OFF"; };
+  return fmt::format(
+      "F1 (hold)  This list\n"
+      "F6  Aircraft keyboard input halved: {}\n"
+      "F7  Hit camera from any vehicle: {}\n"
+      "F9  Radar coverage and doppler labels: {}\n"
+      "F12  Script console (mission editor)",
+      onOff(AircraftInputHandler::IsKeyboardHalved()), onOff(false), onOff(SensorKel::ConesVisible()));
+}
+
+}  // namespace
+
+void UnitStatusText::Describe(Fields& fields) {
+  VELKOR_FIELDS(fields, dataText, weaponText, lockedTargetText, incomingMissileText, missileLockIndicator,
+                missileModePanel, homingButton, manualButton, laserButton, debugKeyPanel, debugKeyText);
+}
+
+void UnitStatusText::Awake() {
+  Instance = this;
+  _incomingMissileBaseColor = incomingMissileText->color;
+  const auto selects = [this](Ref<ToggleOrHoldButton> button, MissileMode mode) {
+    Listen(button->pressed, [this, mode] {
+      if (Weapons() && Weapons()->missileModeSelector) Weapons()->missileModeSelector->currentMode = mode;
+    });
+  };
+  selects(homingButton, MissileMode::Homing);
+  selects(manualButton, MissileMode::Manual);
+  selects(laserButton, MissileMode::Laser);
+}
+
+void UnitStatusText::OnEnable() {
+  ScheduleManager::Register(ScheduleGroup::HudText, *this, REFRESH_INTERVAL, 1);
+  ApplyStripHeight();
+}
+
+void UnitStatusText::OnDisable() { ScheduleManager::Unregister(ScheduleGroup::HudText, *this); }
+
+void UnitStatusText::LateUpdate() {
+  debugKeyPanel->SetActive(Input::IsDown(Key::F1));
+  if (debugKeyPanel->IsActive()) debugKeyText->SetText(DebugKeyList());
+}
+
+void UnitStatusText::OnScheduledUpdate(ScheduleGroup) {
+  ApplyStripHeight();
+  if (!CameraManager::Instance) return;
+  _currentUnit = CameraManager::Instance->selectedUnit;
+  UpdateDataText();
+  UpdateWeaponHUD();
+  UpdateLockedTargetHUD();
+  UpdateIncomingMissileHUD();
+  refreshed(_currentUnit);
+}
+
+void UnitStatusText::ApplyStripHeight() const {
+  UiRect::Of(Node()).SetHeight(BASE_STRIP_HEIGHT * GameSettings::Instance().optionUIScale);
+}
+
+Ref<ArgumentedWeaponSystem> UnitStatusText::Weapons() const {
+  if (!_currentUnit || !_currentUnit->seatSystem) return {};
+  const auto seat = _currentUnit->IsPlayerUnit() ? StageUI::PlayerSeat() : _currentUnit->seatSystem->GetPlayerSeat();
+  return seat ? seat->argumentedWeaponSystem : nullptr;
+}
+
+void UnitStatusText::UpdateDataText() {
+  _text.clear();
+  AppendStatusBlock(_text, _currentUnit);
+  dataText->SetText(_text);
+}
+
+void UnitStatusText::UpdateWeaponHUD() const {
+  const auto weapons = Weapons();
+  weaponText->SetText(weapons ? std::string_view(weapons->GetHUDText()) : "");
+
+  const auto selector = weapons ? weapons->missileModeSelector : nullptr;
+  missileModePanel->SetActive(selector && selector->used && weapons->CurrentWeapon().As<GuidedMissileHolder>());
+  if (!missileModePanel->IsActiveSelf()) return;
+  const auto show = [&](Ref<ToggleOrHoldButton> button, MissileMode mode) {
+    button->Node().SetActive(selector->Offers(mode));
+    button->SetOn(selector->currentMode == mode);
+  };
+  show(homingButton, MissileMode::Homing);
+  show(manualButton, MissileMode::Manual);
+  show(laserButton, MissileMode::Laser);
+}
+
+void UnitStatusText::UpdateLockedTargetHUD() {
+  auto target = RailTarget(Weapons());
+  missileLockIndicator->SetActive(static_cast<bool>(target));
+  if (!target && _currentUnit && _currentUnit->HasLockedTarget()) target = &_currentUnit->LockedTarget()->Node();
+
+  _text.clear();
+  if (target) {
+    const auto unit = target->GetComponentInParent<IUnit>();
+    _text = unit ? unit->unitName : target->Name();
+    _text += '\n';
+    AppendDistance(_text, Distance(_currentUnit->Position(), target->Position()));
+  }
+  lockedTargetText->SetText(_text);
+}
+
+void UnitStatusText::UpdateIncomingMissileHUD() {
+  _text.clear();
+  if (const auto missile = NearestIncomingMissile(_currentUnit)) {
+    const Vec3 approach = _currentUnit->Position() - missile->Position();
+    _text = missile->missileName;
+    _text += ' ';
+    AppendDistance(_text, approach.Length());
+    _text += ' ';
+    AppendPaddedInt(_text, Angle(approach, _currentUnit->Velocity()));
+    _text += missile->notchBlind ? "° BLIND" : "°";
+    incomingMissileText->color = missile->notchBlind ? NOTCHED_INCOMING_COLOR : _incomingMissileBaseColor;
+  }
+  incomingMissileText->SetText(_text);
+}
+
+}  // namespace velkor
