@@ -31,8 +31,6 @@ void SelectNextTacticalDisplay() {
   if (StageUI::Instance) StageUI::Instance->displays->SelectNextTacticalDisplay();
 }
 
-void PauseGame() {
-  PauseUI::PauseGame();
-}
+void PauseGame() { PauseUI::PauseGame(); }
 
 }  // namespace velkor::PlayerCommands

@@ -74,7 +74,7 @@ void GeneralHUD::RefreshMarkers(IUnit& own) {
                         .unit = unit,
                         .style = style.Get(),
                         .distance = Distance(own.Position(), unit->Position()),
- .speed = unit->Velocity().Length(),
+                        .speed = unit->Velocity().Length(),
                         .locked = isLocked,
                         .radarLock = isLocked && own.IsRadarTracking(unit),
                         .enemy = isEnemy});
@@ -125,7 +125,7 @@ void GeneralHUD::RefreshMissiles(const IUnit& own) {
                         .unit = body,
                         .style = style.Get(),
                         .distance = Distance(own.Position(), missile->Position()),
- .speed = body ? body->Velocity().Length() : 0,
+                        .speed = body ? body->Velocity().Length() : 0,
                         .enemy = true});
   }
 }

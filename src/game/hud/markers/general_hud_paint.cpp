@@ -13,7 +13,7 @@ namespace {
 
 constexpr float LABEL_SIZE = 20;
 constexpr Vec2 LABEL_ROOM{112, 80};
-constexpr float STRIP_ROOM = 84;  ///< along the top, where the status strip has its own words
+constexpr float STRIP_ROOM = 84;       ///< along the top, where the status strip has its own words
 constexpr float POINTER_RADIUS = 300;  ///< from the middle of the screen
 
 Vec3 MarkedPoint(const GeneralHUD::Marker& marker) {

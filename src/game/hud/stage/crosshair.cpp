@@ -49,7 +49,8 @@ void Crosshair::Follow(Ref<VehicleSeat> seat) {
   const auto aircraft = unit.As<AircraftKel>();
   const SceneObject& origin = gun ? gun->Muzzle() : aircraft && unit->graphics ? *unit->graphics : unit->Node();
   const auto target = unit->LockedTarget();
-  _aimPoint = origin.Position() + origin.Forward() * (target ? Distance(origin.Position(), target->Position()) : AIM_DISTANCE);
+  _aimPoint =
+      origin.Position() + origin.Forward() * (target ? Distance(origin.Position(), target->Position()) : AIM_DISTANCE);
 
   const auto wanted = HudPaint::Project(Node(), _aimPoint);
   const bool lockChanged = std::exchange(_hadLock, static_cast<bool>(target)) != static_cast<bool>(target);

@@ -45,7 +45,10 @@ HelicopterReadings Read(const HelicopterKel& unit) {
           .altitude = HeightAboveStart(unit),
           .verticalSpeed = unit.Velocity().y,
           .heading = Repeat(Atan2Deg(unit.Forward().x, unit.Forward().z), 360),
-          .mode = !rotor ? "" : rotor->AltitudeHold() ? "HOLD" : rotor->acroMode ? "ACRO" : "ANGLE"};
+          .mode = !rotor                  ? ""
+                  : rotor->AltitudeHold() ? "HOLD"
+                  : rotor->acroMode       ? "ACRO"
+                                          : "ANGLE"};
 }
 
 void AppendSpeedAndAltitude(std::string& text, float speed, float altitude) {

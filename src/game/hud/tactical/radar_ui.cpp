@@ -161,7 +161,8 @@ void Radar_UI::PaintBScope(Painter& painter) const {
   painter.Frame(Rect::FromCorners(low, high), {INSTRUMENT.WithAlpha(0.65f), 2});
   if (_scanLines) {
     upright(_scanLines->cursor * unitSize, {INSTRUMENT, 2.5f});
-    for (const float side : {-1, 1}) upright(side * _scanLines->edge * unitSize, {INSTRUMENT.WithAlpha(0.6f), 1.5f, 6, 6});
+    for (const float side : {-1, 1})
+      upright(side * _scanLines->edge * unitSize, {INSTRUMENT.WithAlpha(0.6f), 1.5f, 6, 6});
   }
   if (!_envelopeRadius) return;
   const float reach = InverseLerp(ScopeLayout::INNER_RADIUS, ScopeLayout::OUTER_RADIUS, *_envelopeRadius);
@@ -175,7 +176,8 @@ void Radar_UI::PaintReadouts(Painter& painter) {
   painter.Label(_rangeText, -corner, HudPaint::Lettering(18, Align::BottomLeft), INSTRUMENT);
   painter.Label(_speedText, {corner.x, -corner.y}, HudPaint::Lettering(18, Align::BottomRight), INSTRUMENT);
   if (_scanController)
-    painter.Box({-corner.x, corner.y - 28, 2 * corner.x * _scanController->ScanProgress(), 2}, INSTRUMENT.WithAlpha(0.5f));
+    painter.Box({-corner.x, corner.y - 28, 2 * corner.x * _scanController->ScanProgress(), 2},
+                INSTRUMENT.WithAlpha(0.5f));
   if (_silent) painter.Label("STBY", {0, 32}, HudPaint::Lettering(32), HudPaint::CAUTION);
 }
 

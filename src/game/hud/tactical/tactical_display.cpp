@@ -124,7 +124,9 @@ void TacticalUIInterface::Paint(Painter& painter) {
   painter.PushTransform(square.Center() + center);
   PaintScope(painter);
   for (const Contact& contact : _contacts) PaintContact(painter, contact);
-  if (_lockMarker) painter.Frame(Rect::FromCorners(OnCanvas(*_lockMarker) - Vec2{13, 13}, OnCanvas(*_lockMarker) + Vec2{13, 13}), {Color::WHITE, 2});
+  if (_lockMarker)
+    painter.Frame(Rect::FromCorners(OnCanvas(*_lockMarker) - Vec2{13, 13}, OnCanvas(*_lockMarker) + Vec2{13, 13}),
+                  {Color::WHITE, 2});
   painter.Pop();
   painter.Pop();
 

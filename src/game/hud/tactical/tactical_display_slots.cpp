@@ -127,7 +127,8 @@ int TacticalDisplaySlots::RightIndex(const Displays& displays) const {
   return stored >= 1 && stored <= count ? stored - 1 : count - 1;
 }
 
-void TacticalDisplaySlots::Show(Ref<TacticalUIInterfaceInterface>& shown, Ref<TacticalUIInterfaceInterface> display) const {
+void TacticalDisplaySlots::Show(Ref<TacticalUIInterfaceInterface>& shown,
+                                Ref<TacticalUIInterfaceInterface> display) const {
   if (shown && shown != display) shown->Node().SetActive(false);
   shown = display;
   if (!display) return;

@@ -16,7 +16,7 @@ class VehicleSeat;
 class TacticalDisplaySlots final : public Component {
  public:
   Ref<UiRect> left;
-  Ref<UiRect> right;  ///< only for a unit with several displays that may use it
+  Ref<UiRect> right;                                      ///< only for a unit with several displays that may use it
   Ref<TacticalUIInterfaceInterface> secondCameraTracker;  ///< every seat's choice 1 on the left
   Ref<TouchControl> nextRightButton;
 

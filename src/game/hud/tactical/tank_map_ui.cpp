@@ -63,7 +63,9 @@ struct MapView {
 
 bool TankMap_UI::ShownByDefault() const { return static_cast<bool>(ConquestMatch::Instance); }
 
-Vec2 TankMap_UI::MapPosition(Vec3 offset, Vec3 up) { return Vec2{Dot(offset, Cross(Vec3::UP, up)), Dot(offset, up)} / RANGE; }
+Vec2 TankMap_UI::MapPosition(Vec3 offset, Vec3 up) {
+  return Vec2{Dot(offset, Cross(Vec3::UP, up)), Dot(offset, up)} / RANGE;
+}
 
 void TankMap_UI::Paint(Painter& painter) {
   const auto own = Unit();
