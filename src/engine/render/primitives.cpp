@@ -49,6 +49,17 @@ void AddSphere(Mesh& mesh) {
   });
 }
 
+void AddCapsule(Mesh& mesh) {
+  for (const float side : {0.5f, -0.5f}) {
+    AddSheet(mesh, SEGMENTS, SEGMENTS / 4, [side](float u, float v) {
+      const float fromTop = (v + 0.5f - side) * 90;
+      const Vec3 normal = (Around(u) * SinDeg(fromTop)).WithY(CosDeg(fromTop));
+      return SurfacePoint{normal / 2 + Vec3::UP * side, normal};
+    });
+  }
+  AddSheet(mesh, SEGMENTS, 1, [](float u, float v) { return SurfacePoint{(Around(u) / 2).WithY(0.5f - v), Around(u)}; });
+}
+
 void AddCylinder(Mesh& mesh) {
   AddSheet(mesh, SEGMENTS, 1, [](float u, float v) { return SurfacePoint{(Around(u) * v / 2).WithY(0.5f), Vec3::UP}; });
   AddSheet(mesh, SEGMENTS, 1, [](float u, float v) { return SurfacePoint{(Around(u) / 2).WithY(0.5f - v), Around(u)}; });
@@ -68,6 +79,9 @@ void Build(Mesh& mesh, Primitive shape) {
       break;
     case Primitive::Cylinder:
       AddCylinder(mesh);
+      break;
+    case Primitive::Capsule:
+      AddCapsule(mesh);
       break;
     case Primitive::Plane:
       AddSquare(mesh, Vec3::UP, 0);

@@ -1,26 +1,71 @@
 #pragma once
 
-#include <optional>
-#include <string>
+#include <memory>
 
 #include "engine/scene/component.h"
-#include "game/core/game_types.h"
+#include "game/mission/mission_context.h"
 
 namespace velkor {
 
-// TODO(mission): this is only what a stage asks of its script. There is no instance yet.
+struct MissionSettings;
+
+/// Runs mission scripts for the rest of the game. A script is first read, which calls its `Init` and learns its map and
+/// settings; its `SpawnUnits` is called later in the same sandbox, to list its units or to bring them into a match.
+/// Nothing here throws for a bad script.
 class TessarelJSConverter final : public Component {
  public:
+  static constexpr int EXECUTION_ORDER = -500;
   static inline Ref<TessarelJSConverter> Instance;
 
-  std::string ParseMapName(std::string_view) { return {}; }
-  PlayerUnitType GetParsedPlayerType() const { return {}; }
-  std::optional<Team> ScriptedPlayerTeam() const { return {}; }
-  bool HasExplicitPlayerStart(PlayerUnitType) const { return false; }
-  bool HasExplicitPlayerLoadout() const { return false; }
-  void ApplyPlayerStartPositions() {}
-  void ApplyTimeAndWeather() {}
-  void ExecuteSpawnUnitsGameplay() {}
+  Ref<SpawnableUnitDatabase> spawnableUnitDatabase;
+  Ref<MissionObjectDatabase> objectDatabase;
+  Ref<SceneObject> missilePairSpawnerPrefab;
+  Ref<SceneObject> missileWaveSpawnerPrefab;
+
+  void Describe(Fields& fields);
+
+  /// Set on a peer that only shows a mission which another hosts: its script neither spawns nor decides.
+  static bool& PresentationMode();
+
+  /// Reads the script afresh. Empty when it names no map, or cannot be run.
+  std::string ParseMapName(std::string_view script);
+
+  // What the script that was read last declares.
+  std::vector<SpawnData> ExecuteSpawnUnits();
+  std::vector<ObjectData> GetObjectDataList() const { return _context->objectList; }
+  PlayerUnitType GetParsedPlayerType() const { return _context->playerType.value_or(PlayerUnitType::Ground); }
+  std::optional<Team> ScriptedPlayerTeam() const;
+  bool HasExplicitPlayerStart(PlayerUnitType type) const;
+  bool HasExplicitPlayerLoadout() const { return _context->hasExplicitPlayerLoadout; }
+
+  // In scene coordinates.
+  std::optional<StartPoint> TryGetPlayerStartSlot(PlayerUnitType type, int slot) const;
+  std::optional<StartPoint> TryGetTeamStartPosition(int team, PlayerUnitType type) const;
+
+  void ApplyMissionSettings(MissionSettings& settings) const;
+  void ApplyPlayerStartPositions() const;
+  void ApplyTimeAndWeather() const;
+
+  /// Plays the script that was read last.
+  void ExecuteSpawnUnitsGameplay();
+
+  /// Plays a script without reading it first.
+  void ExecuteGameplayMission(std::string_view script, bool callInit);
+
+ private:
+  void Awake() override;
+
+  void Promote() const;
+  void PushSettingsToStage() const;
+
+  /// The script and `ending` in one function scope, after the common code.
+  std::string Wrap(std::string_view script, std::string_view ending) const;
+
+  /// False, with a line that begins with `failure` in the log, if it did not run to its end.
+  bool Evaluate(std::string_view code, std::string_view failure) const;
+
+  std::string _commonJS;
+  std::shared_ptr<MissionContext> _context = std::make_shared<MissionContext>();
 };
 
 }  // namespace velkor

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <memory>
+
+#include "game/mission/api/script_values.h"
+
+namespace velkor {
+
+class Collider;
+class MissionContext;
+class MissionWorld;
+
+/// The one door between a mission script and the game: an operation's name and its arguments go in as text, and
+/// {"v": result} or {"e": error} comes out. Names, argument orders and error texts are a contract with every script that
+/// players have written (docs/MissionScripting.md).
+namespace MissionApi {
+
+// What one script may have in being at a time.
+inline constexpr int MAX_UNITS = 256;
+inline constexpr int MAX_OBJECTS = 2000;
+inline constexpr int MAX_MISSILE_SPAWNERS = 16;
+inline constexpr int MAX_LOG_LINES = 2000;  ///< in its whole run
+
+std::string Call(std::string_view op, std::string_view argsJson);
+
+/// The operations' names by group, as JSON.
+std::string Ops();
+
+/// Forgets every handle and event, and destroys the script world. The context stays.
+void Reset();
+
+/// The object behind the group `mission`.
+void SetContext(std::shared_ptr<MissionContext> context);
+
+HandleTable& Handles();
+
+/// For the script's handlers, in its next frame.
+void QueueEvent(Json event);
+
+/// Who the other side of a contact is.
+Json Partner(Ref<Collider> other);
+
+/// Makes the script world if there is none. Throws unless the mission is being played here.
+MissionWorld& EnsureWorld();
+Ref<MissionWorld> CurrentWorld();
+
+/// A line that a script has caused. It is never an error of the game's, and surplus lines are dropped.
+void LogLine(std::string_view line, bool warning = true);
+
+/// Stops the script, and throws, if it has as many of `what` as it may.
+void RequireRoom(std::size_t count, int limit, std::string_view what);
+
+}  // namespace MissionApi
+}  // namespace velkor

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/script/script_realm.h"
+
+namespace velkor {
+
+/// The JavaScript world of one mission: plain JavaScript, the groups of `MissionApi`, handlers and timers, and nothing
+/// else. A script that breaks a bound is stopped with a line in the log, and the game goes on without it.
+class MissionSandbox {
+ public:
+  static constexpr double LOAD_SECONDS = 2;
+  static constexpr double FRAME_SECONDS = 0.25;
+  static const std::string_view PRELUDE;
+
+  MissionSandbox();
+
+  /// Ends any sandbox before it, and resets `MissionApi`.
+  static std::shared_ptr<MissionSandbox> Start();
+  static std::shared_ptr<MissionSandbox> Current();
+
+  /// Nothing of the script runs after this, and its HUD and cameras are off.
+  static void EndRound();
+
+  // Both throw `ScriptError`.
+  void Eval(std::string_view code) { EvalString(code); }
+  std::string EvalString(std::string_view expression);
+
+  /// Runs the waiting events, then the timers that are due, then the update handlers.
+  void Frame();
+
+  void Stop(std::string reason) { _realm.Stop(std::move(reason)); }
+  bool IsStopped() const { return _realm.IsStopped(); }
+
+ private:
+  ScriptRealm _realm;
+  Connection _rejected;
+};
+
+}  // namespace velkor

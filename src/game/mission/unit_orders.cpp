@@ -1,0 +1,69 @@
+#include "game/mission/unit_orders.h"
+
+#include "game/ai/flight/flight_ai_fighter.h"
+#include "game/core/stage/spawn_manager.h"
+#include "game/mission/api/mission_api.h"
+#include "game/units/ground/ground_unit.h"
+
+namespace velkor::UnitOrders {
+namespace {
+
+constexpr float WAY_SCALE = 7;
+
+bool Refuse(std::string_view caller, std::string_view order, Ref<IUnit> unit) {
+  MissionApi::LogLine(fmt::format("[{}] {} failed (unit={})", caller, order, unit ? unit->Name() : "null"));
+  return false;
+}
+
+void Order(FlightAIFighter& fighter, CombatMode mode) {
+  fighter.combatMode = mode;
+  if (mode == CombatMode::Kamikaze) fighter.state = FlightAIFighter::State::Kamikaze;
+  if (mode == CombatMode::Dogfight) fighter.state = FlightAIFighter::State::DogfightEngage;
+}
+
+}  // namespace
+
+Ref<IUnit> Spawn(SceneObject& prefab, const Pose& pose, float wayHeight, std::string_view /*soldierWeapons*/) {
+  SpawnManager& spawner = *SpawnManager::Instance;
+  const auto& [position, rotation] = pose;
+  switch (prefab.GetComponent<IUnit>()->GetUnitType()) {
+    // TODO(infantry): pass SoldierWeaponDatabase::ResolveList(soldierWeapons), under a ScriptRealm::Recess.
+    case UnitType::Character: return spawner.SpawnCharacterUnit(prefab, position, rotation, {});
+    case UnitType::Ground:
+    case UnitType::Navy: return spawner.SpawnGroundUnit(prefab, position, rotation);
+    case UnitType::Air:
+    case UnitType::Heli: return spawner.SpawnAirUnit(prefab, position, rotation, {}, wayHeight, WAY_SCALE);
+    default: return spawner.SpawnUnit(prefab, position, rotation);
+  }
+}
+
+bool SetPath(Ref<IUnit> unit, std::string_view /*path*/, std::string_view caller) {
+  // TODO(infantry): return true if FPVDroneAI::TrySetPath(unit, path), which must refuse numbers that are not finite.
+  return Refuse(caller, "setUnitPath", unit);
+}
+
+bool SetHoldPosition(Ref<IUnit> unit, bool hold, std::string_view caller) {
+  // TODO(infantry): return true if SoldierAI::TrySetHoldPosition(unit, hold).
+  const auto vehicle = unit.As<GroundUnit>();
+  if (!vehicle) return Refuse(caller, "setUnitHoldPosition", unit);
+  vehicle->holdPosition = hold;
+  return true;
+}
+
+bool Dogfight(IUnit& unit) {
+  const auto fighter = unit.GetComponent<FlightAIFighter>();
+  if (fighter) Order(*fighter, CombatMode::Dogfight);
+  return static_cast<bool>(fighter);
+}
+
+void SetCombatMode(Ref<IUnit> unit, std::string_view mode) {
+  if (!unit) return MissionApi::LogLine("setCombatMode: unit is null");
+  const auto fighter = unit->GetComponent<FlightAIFighter>();
+  if (!fighter) return MissionApi::LogLine(fmt::format("setCombatMode: {} has no FlightAIFighter", unit->Name()));
+  for (const std::string_view name : ENUM_NAMES<CombatMode>) {
+    if (!name.empty() && EqualsIgnoreCase(name, mode)) return Order(*fighter, *ParseEnum<CombatMode>(name));
+  }
+  MissionApi::LogLine(fmt::format("setCombatMode: unknown mode '{}'", mode));
+}
+
+}  // namespace velkor::UnitOrders
