@@ -27,7 +27,8 @@ void AddSheet(Mesh& mesh, int columns, int rows, const std::function<SurfacePoin
       mesh.positions.push_back(position);
       mesh.normals.push_back(normal);
       mesh.uvs.push_back(uv);
-      if (row > 0 && column > 0) mesh.indices.insert(mesh.indices.end(), {above - 1, above, here, above - 1, here, here - 1});
+      if (row > 0 && column > 0)
+        mesh.indices.insert(mesh.indices.end(), {above - 1, above, here, above - 1, here, here - 1});
     }
   }
 }
@@ -57,12 +58,14 @@ void AddCapsule(Mesh& mesh) {
       return SurfacePoint{normal / 2 + Vec3::UP * side, normal};
     });
   }
-  AddSheet(mesh, SEGMENTS, 1, [](float u, float v) { return SurfacePoint{(Around(u) / 2).WithY(0.5f - v), Around(u)}; });
+  AddSheet(mesh, SEGMENTS, 1,
+           [](float u, float v) { return SurfacePoint{(Around(u) / 2).WithY(0.5f - v), Around(u)}; });
 }
 
 void AddCylinder(Mesh& mesh) {
   AddSheet(mesh, SEGMENTS, 1, [](float u, float v) { return SurfacePoint{(Around(u) * v / 2).WithY(0.5f), Vec3::UP}; });
-  AddSheet(mesh, SEGMENTS, 1, [](float u, float v) { return SurfacePoint{(Around(u) / 2).WithY(0.5f - v), Around(u)}; });
+  AddSheet(mesh, SEGMENTS, 1,
+           [](float u, float v) { return SurfacePoint{(Around(u) / 2).WithY(0.5f - v), Around(u)}; });
   AddSheet(mesh, SEGMENTS, 1,
            [](float u, float v) { return SurfacePoint{(Around(u) * (1 - v) / 2).WithY(-0.5f), Vec3::DOWN}; });
 }
@@ -74,21 +77,11 @@ void Build(Mesh& mesh, Primitive shape) {
         AddSquare(mesh, normal, 0.5f);
       }
       break;
-    case Primitive::Sphere:
-      AddSphere(mesh);
-      break;
-    case Primitive::Cylinder:
-      AddCylinder(mesh);
-      break;
-    case Primitive::Capsule:
-      AddCapsule(mesh);
-      break;
-    case Primitive::Plane:
-      AddSquare(mesh, Vec3::UP, 0);
-      break;
-    case Primitive::Quad:
-      AddSquare(mesh, Vec3::BACK, 0);
-      break;
+    case Primitive::Sphere: AddSphere(mesh); break;
+    case Primitive::Cylinder: AddCylinder(mesh); break;
+    case Primitive::Capsule: AddCapsule(mesh); break;
+    case Primitive::Plane: AddSquare(mesh, Vec3::UP, 0); break;
+    case Primitive::Quad: AddSquare(mesh, Vec3::BACK, 0); break;
     case Primitive::FullScreen:
       mesh.positions = {{-1, -1, 0}, {-1, 3, 0}, {3, -1, 0}};
       mesh.uvs = {{0, 0}, {0, 2}, {2, 0}};

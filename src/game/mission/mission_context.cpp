@@ -126,7 +126,8 @@ void MissionContext::SetTeamStartPosition(int team, const std::string& type, dou
   if (parsed) teamStartPositions[{team, *parsed}] = {Vec3d{x, y, z}.ToFloat(), rotY};
 }
 
-void MissionContext::SetPlayerStartPosition(const std::string& type, double x, double y, double z, float rotY, int slot) {
+void MissionContext::SetPlayerStartPosition(const std::string& type, double x, double y, double z, float rotY,
+                                            int slot) {
   MissionApi::RequireRoom(playerStartSlots.size(), MissionApi::MAX_OBJECTS, "start positions");
   const auto parsed = ParseMember<PlayerUnitType>(type);
   if (!parsed) return;

@@ -99,8 +99,10 @@ class MissionContext {
   static float GetSurfaceHeight(double x, double z);  ///< of the highest scenery, roofs included
 
   Ref<IUnit> SpawnUnit(const std::string& unitId, double x, double y, double z, float rotY, Team team, bool isPlayer,
-                       double hpMultiplier, double speedMultiplier, const std::string& soldierWeapon, LoadoutRole loadout);
-  void SpawnObject(const std::string& objectId, double x, double y, double z, float rotY, const std::string& jsonParams);
+                       double hpMultiplier, double speedMultiplier, const std::string& soldierWeapon,
+                       LoadoutRole loadout);
+  void SpawnObject(const std::string& objectId, double x, double y, double z, float rotY,
+                   const std::string& jsonParams);
   bool SetUnitPath(Ref<IUnit> unit, const std::string& path) const;
   bool SetUnitHoldPosition(Ref<IUnit> unit, bool hold) const;
 

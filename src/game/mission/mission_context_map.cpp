@@ -17,7 +17,7 @@ constexpr Vec3 DEFAULT_AIR_SPAWN{0, 450, 1000};
 constexpr Vec3 DEFAULT_HELI_SPAWN{0, 70, 500};
 constexpr float DEFAULT_AIR_HEADING = 180;
 
-Point MapPoint(Point StageEnvironment::*point) {
+Point MapPoint(Point StageEnvironment::* point) {
   return StageEnvironment::Instance ? (*StageEnvironment::Instance).*point : nullptr;
 }
 

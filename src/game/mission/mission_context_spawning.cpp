@@ -30,7 +30,9 @@ void RequireRoomIn(std::vector<Ref<Object>>& made, int limit, std::string_view w
   MissionApi::RequireRoom(made.size(), limit, what);
 }
 
-Pose ScenePose(const Vec3d& absolute, float rotY) { return {FloatingOrigin::ToScene(absolute), Quat::Euler(0, rotY, 0)}; }
+Pose ScenePose(const Vec3d& absolute, float rotY) {
+  return {FloatingOrigin::ToScene(absolute), Quat::Euler(0, rotY, 0)};
+}
 
 void HandToPlayer(IUnit& unit) {
   const SeatUser player = Velkor::IsOnAutopilot() ? SeatUser::AI : SeatUser::Player;
@@ -75,8 +77,15 @@ Vec3 LaunchPoint(Vec3 spawner, const auto& params) {
 Ref<IUnit> MissionContext::SpawnUnit(const std::string& unitId, double x, double y, double z, float rotY, Team team,
                                      bool isPlayer, double hpMultiplier, double speedMultiplier,
                                      const std::string& soldierWeapon, LoadoutRole loadout) {
-  const SpawnData data{ToLabel(unitId), Vec3d{x, y, z}.ToFloat(), rotY, team, isPlayer, static_cast<float>(hpMultiplier),
-                       static_cast<float>(speedMultiplier), ToLabel(soldierWeapon), loadout};
+  const SpawnData data{ToLabel(unitId),
+                       Vec3d{x, y, z}.ToFloat(),
+                       rotY,
+                       team,
+                       isPlayer,
+                       static_cast<float>(hpMultiplier),
+                       static_cast<float>(speedMultiplier),
+                       ToLabel(soldierWeapon),
+                       loadout};
   if (isGameplay) return IsInCharge() ? SpawnActualUnit(data, ScenePose({x, y, z}, rotY)) : nullptr;
   MissionApi::RequireRoom(spawnList.size(), MissionApi::MAX_UNITS, "units");
   spawnList.push_back(data);

@@ -80,7 +80,8 @@ void ApplyScale(SceneObject& object, const Json& options) {
   if (!options.Has("scale") && !HasComponents(options, "s")) return;
   const Vec3 before = object.LocalScale();
   Vec3 scale = Components(options, options.Has("scale") ? Vec3::ONE * Num(options, "scale", 1) : before, "s");
-  for (int axis = 0; axis < 3; ++axis) scale[axis] = std::copysign(Max(std::abs(scale[axis]), MIN_MEASURE), scale[axis]);
+  for (int axis = 0; axis < 3; ++axis)
+    scale[axis] = std::copysign(Max(std::abs(scale[axis]), MIN_MEASURE), scale[axis]);
   object.SetLocalScale(scale);
   if (HasUsableScales(object)) return;
   object.SetLocalScale(before);
@@ -199,7 +200,9 @@ void MissionWorld::Apply(SceneObject& object, const Json& options) {
 void MissionWorld::ApplyPosition(SceneObject& object, const Json& options) const {
   if (object.Parent() == &Node()) {
     const Vec3d now = FloatingOrigin::ToAbsolutePrecise(object.Position());
-    const auto pick = [&](const char* key, double old) { return options[key].IsNull() ? old : ToMeasure(options[key]); };
+    const auto pick = [&](const char* key, double old) {
+      return options[key].IsNull() ? old : ToMeasure(options[key]);
+    };
     object.SetPosition(FloatingOrigin::ToScene(Vec3d{pick("x", now.x), pick("y", now.y), pick("z", now.z)}));
   } else {
     object.SetLocalPosition(Components(options, object.LocalPosition()));

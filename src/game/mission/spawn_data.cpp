@@ -17,9 +17,13 @@ MissileSpawnerParams MissileSpawnerParams::FromJson(const Json& json) {
 }
 
 Json MissileSpawnerParams::ToJson() const {
-  return Json::Object({{"missileDirection", missileDirection}, {"missileDistance", missileDistance},
-                       {"missileHeight", missileHeight}, {"spawnRadius", spawnRadius}, {"spawnCount", spawnCount},
-                       {"spawnInterval", spawnInterval}, {"pairPerSpawn", pairPerSpawn}});
+  return Json::Object({{"missileDirection", missileDirection},
+                       {"missileDistance", missileDistance},
+                       {"missileHeight", missileHeight},
+                       {"spawnRadius", spawnRadius},
+                       {"spawnCount", spawnCount},
+                       {"spawnInterval", spawnInterval},
+                       {"pairPerSpawn", pairPerSpawn}});
 }
 
 MissileWaveSpawnerParams MissileWaveSpawnerParams::FromJson(const Json& json) {
@@ -29,9 +33,13 @@ MissileWaveSpawnerParams MissileWaveSpawnerParams::FromJson(const Json& json) {
 }
 
 Json MissileWaveSpawnerParams::ToJson() const {
-  return Json::Object({{"missileDirection", missileDirection}, {"missileDistance", missileDistance},
-                       {"missileHeight", missileHeight}, {"spawnRadius", spawnRadius}, {"targetRadius", targetRadius},
-                       {"totalWaves", totalWaves}, {"minMissilesPerWave", minMissilesPerWave},
+  return Json::Object({{"missileDirection", missileDirection},
+                       {"missileDistance", missileDistance},
+                       {"missileHeight", missileHeight},
+                       {"spawnRadius", spawnRadius},
+                       {"targetRadius", targetRadius},
+                       {"totalWaves", totalWaves},
+                       {"minMissilesPerWave", minMissilesPerWave},
                        {"maxMissilesPerWave", maxMissilesPerWave}});
 }
 

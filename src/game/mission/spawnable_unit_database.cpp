@@ -1,6 +1,7 @@
 #include "game/mission/spawnable_unit_database.h"
 
 #include "engine/scene/register.h"
+#include "engine/scene/scene_object.h"
 #include "engine/script/script_realm.h"
 #include "game/core/catalog/game_asset_catalog.h"
 #include "game/progress/item.h"
@@ -31,9 +32,8 @@ std::vector<std::string> SpawnableUnitDatabase::GetAllIds() const {
 }
 
 Ref<SceneObject> SpawnableUnitDatabase::GetPrefab(std::string_view idOrName) {
-  // Resolving is on the script's time, or it could stop its clock for ever by asking for strangers.
   const std::string id = UnitAddressCatalog::ResolvePrefabName(idOrName);
-  if (id.empty()) return {};
+  if (id.empty()) return {};  // on the script's own time, or asking for strangers would stop its clock
   const ScriptRealm::Recess loading;
   return UnitAddressCatalog::GetPrefab(id);
 }

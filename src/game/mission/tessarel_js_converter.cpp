@@ -21,7 +21,8 @@ const RegisterTypes<TessarelJSConverter> registered;
 constexpr std::string_view CALL_INIT = "if (typeof Init === 'function') Init();";
 constexpr std::string_view CALL_SPAWN = "if (typeof SpawnUnits === 'function') SpawnUnits();";
 constexpr std::string_view KEEP_SPAWN = "if (typeof SpawnUnits === 'function') globalThis.__SpawnUnits = SpawnUnits;";
-constexpr std::string_view CALL_KEPT_SPAWN = "if (typeof globalThis.__SpawnUnits === 'function') globalThis.__SpawnUnits();";
+constexpr std::string_view CALL_KEPT_SPAWN =
+    "if (typeof globalThis.__SpawnUnits === 'function') globalThis.__SpawnUnits();";
 
 std::optional<StartPoint> InScene(const auto& starts, const auto& key) {
   const auto found = starts.find(key);
@@ -109,7 +110,8 @@ void TessarelJSConverter::PushSettingsToStage() const {
 
 void TessarelJSConverter::ApplyTimeAndWeather() const {
   const MissionContext& read = *_context;
-  if (read.timeHours >= 0) WeatherTimeManager::SetTimeOfDay(static_cast<float>(read.timeHours + read.timeMinutes / 60.0));
+  if (read.timeHours >= 0)
+    WeatherTimeManager::SetTimeOfDay(static_cast<float>(read.timeHours + read.timeMinutes / 60.0));
   WeatherTimeManager::SetWeather(read.weatherName);
 }
 

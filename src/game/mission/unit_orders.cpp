@@ -1,9 +1,10 @@
 #include "game/mission/unit_orders.h"
 
 #include "game/ai/flight/flight_ai_fighter.h"
+#include "game/ai/ground/ground_unit_driving_ai.h"
+#include "game/core/runtime/unit.h"
 #include "game/core/stage/spawn_manager.h"
 #include "game/mission/api/mission_api.h"
-#include "game/units/ground/ground_unit.h"
 
 namespace velkor::UnitOrders {
 namespace {
@@ -17,8 +18,8 @@ bool Refuse(std::string_view caller, std::string_view order, Ref<IUnit> unit) {
 
 void Order(FlightAIFighter& fighter, CombatMode mode) {
   fighter.combatMode = mode;
-  if (mode == CombatMode::Kamikaze) fighter.state = FlightAIFighter::State::Kamikaze;
-  if (mode == CombatMode::Dogfight) fighter.state = FlightAIFighter::State::DogfightEngage;
+  if (mode == CombatMode::Kamikaze) fighter.state = FighterState::Kamikaze;
+  if (mode == CombatMode::Dogfight) fighter.state = FighterState::DogfightEngage;
 }
 
 }  // namespace
@@ -44,10 +45,7 @@ bool SetPath(Ref<IUnit> unit, std::string_view /*path*/, std::string_view caller
 
 bool SetHoldPosition(Ref<IUnit> unit, bool hold, std::string_view caller) {
   // TODO(infantry): return true if SoldierAI::TrySetHoldPosition(unit, hold).
-  const auto vehicle = unit.As<GroundUnit>();
-  if (!vehicle) return Refuse(caller, "setUnitHoldPosition", unit);
-  vehicle->holdPosition = hold;
-  return true;
+  return GroundUnitDrivingAI::TrySetHoldPosition(unit, hold) || Refuse(caller, "setUnitHoldPosition", unit);
 }
 
 bool Dogfight(IUnit& unit) {

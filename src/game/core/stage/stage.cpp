@@ -109,9 +109,13 @@ void Stage::ChooseScript() {
   if (script) missionJS = script->text;
 }
 
+std::vector<Ref<MapSceneConfig>> Stage::Maps() const {
+  return sceneBasedMaps.empty() ? MapSceneConfig::All() : sceneBasedMaps;
+}
+
 Task<> Stage::LoadMap() {
   MapLoader& loader = MapLoader::Get();
-  const auto maps = sceneBasedMaps.empty() ? MapSceneConfig::All() : sceneBasedMaps;
+  const auto maps = Maps();
   if (HasMission() && TessarelJSConverter::Instance && loader.forceMapSceneName.empty()) {
     const std::string wanted = TessarelJSConverter::Instance->ParseMapName(missionJS);
     for (const auto map : maps) {

@@ -82,6 +82,7 @@ class Stage final : public Component {
   const std::vector<Ref<IUnit>>& AllUnits() const;
   std::vector<Ref<IUnit>> AllUnitsExceptPlayer() const;
 
+  std::vector<Ref<MapSceneConfig>> Maps() const;  ///< those that it may load
   bool HasMission() const { return !missionJS.empty(); }
   bool HasStarted() const { return _startTime.has_value(); }
   double StageDuration() const;  ///< real seconds, pauses included

@@ -7,9 +7,11 @@ namespace {
 
 constexpr std::string_view NAMED_KEYS =
     "Space Enter Tab Backquote Quote Semicolon Comma Period Slash Backslash LeftBracket RightBracket Minus Equals "
-    "LeftShift RightShift LeftAlt RightAlt AltGr LeftCtrl RightCtrl LeftMeta LeftWindows LeftApple LeftCommand RightMeta "
+    "LeftShift RightShift LeftAlt RightAlt AltGr LeftCtrl RightCtrl LeftMeta LeftWindows LeftApple LeftCommand "
+    "RightMeta "
     "RightWindows RightApple RightCommand ContextMenu Escape LeftArrow RightArrow UpArrow DownArrow Backspace PageDown "
-    "PageUp Home End Insert Delete CapsLock NumLock PrintScreen ScrollLock Pause NumpadEnter NumpadDivide NumpadMultiply "
+    "PageUp Home End Insert Delete CapsLock NumLock PrintScreen ScrollLock Pause NumpadEnter NumpadDivide "
+    "NumpadMultiply "
     "NumpadPlus NumpadMinus NumpadPeriod NumpadEquals IMESelected MediaPlayPause MediaRewind MediaForward";
 
 /// By lower-case name. A key that scripts may name but that the game never hears has no value.

@@ -11,8 +11,8 @@ class MissionContext;
 class MissionWorld;
 
 /// The one door between a mission script and the game: an operation's name and its arguments go in as text, and
-/// {"v": result} or {"e": error} comes out. Names, argument orders and error texts are a contract with every script that
-/// players have written (docs/MissionScripting.md).
+/// {"v": result} or {"e": error} comes out. Names, argument orders and error texts are a contract with every script
+/// that players have written (docs/MissionScripting.md).
 namespace MissionApi {
 
 // What one script may have in being at a time.

@@ -168,22 +168,24 @@ CinematicManager& Cinematic() {
 }
 
 std::vector<Operation> CineOperations() {
-  return {{"begin", [](Args) { Cinematic().Begin(); }},
-          {"end", [](Args) { Cinematic().End(); }},
-          {"setCamera", [](Args args) { Cinematic().SetCamera(args.Vector(0), args.Vector(3)); }},
-          {"moveCamera", [](Args args) { Cinematic().MoveCamera(args.Vector(0), args.Vector(3), args.Number(6)); }},
-          {"followUnit", [](Args args) { Cinematic().FollowTransform(args.Resolve<IUnit>(0)->Node(), args.Vector(1)); }},
-          {"setFov", [](Args args) { Cinematic().SetFov(UsableFieldOfView(args.Number(0))); }},
-          {"showSubtitle", [](Args args) { Cinematic().ShowSubtitle(args.Label(0), args.Number(1)); }},
-          {"hideSubtitle", [](Args) { Cinematic().HideSubtitle(); }}};
+  return {
+      {"begin", [](Args) { Cinematic().Begin(); }},
+      {"end", [](Args) { Cinematic().End(); }},
+      {"setCamera", [](Args args) { Cinematic().SetCamera(args.Vector(0), args.Vector(3)); }},
+      {"moveCamera", [](Args args) { Cinematic().MoveCamera(args.Vector(0), args.Vector(3), args.Number(6)); }},
+      {"followUnit", [](Args args) { Cinematic().FollowTransform(args.Resolve<IUnit>(0)->Node(), args.Vector(1)); }},
+      {"setFov", [](Args args) { Cinematic().SetFov(UsableFieldOfView(args.Number(0))); }},
+      {"showSubtitle", [](Args args) { Cinematic().ShowSubtitle(args.Label(0), args.Number(1)); }},
+      {"hideSubtitle", [](Args) { Cinematic().HideSubtitle(); }}};
 }
 
 }  // namespace
 
 std::span<const OperationGroup> OperationGroups() {
-  static const OperationGroup GROUPS[] = {
-      {"game", GameOperations()},     {"world", WorldOperations()}, {"hud", HudOperations()}, {"input", InputOperations()},
-      {"player", PlayerOperations()}, {"units", UnitOperations()},  {"cine", CineOperations()}};
+  static const OperationGroup GROUPS[] = {{"game", GameOperations()},     {"world", WorldOperations()},
+                                          {"hud", HudOperations()},       {"input", InputOperations()},
+                                          {"player", PlayerOperations()}, {"units", UnitOperations()},
+                                          {"cine", CineOperations()}};
   return GROUPS;
 }
 

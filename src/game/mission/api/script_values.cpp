@@ -85,7 +85,8 @@ Vec3 Components(const Json& options, Vec3 fallback, std::string_view prefix) {
 }
 
 bool HasComponents(const Json& options, std::string_view prefix) {
-  return std::ranges::any_of(std::string_view("xyz"), [&](char axis) { return options.Has(std::string(prefix) + axis); });
+  return std::ranges::any_of(std::string_view("xyz"),
+                             [&](char axis) { return options.Has(std::string(prefix) + axis); });
 }
 
 std::optional<Color> ColorOf(const Json& array) {

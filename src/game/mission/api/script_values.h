@@ -58,7 +58,7 @@ float ToFloat(const Json& value);
 double ToMeasure(const Json& value);
 int ToInt(const Json& value);  ///< halves go to the even one
 bool ToBool(const Json& value);
-std::string ToText(const Json& value);  ///< anything but text gives its JSON
+std::string ToText(const Json& value);   ///< anything but text gives its JSON
 std::string ToLabel(const Json& value);  ///< the same, cut to `MAX_TEXT_LENGTH`
 
 /// The measure under a key of a script's options, unless it is absent or null.

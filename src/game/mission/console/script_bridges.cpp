@@ -90,8 +90,12 @@ Ref<IUnit> MissionBridge::SpawnUnit(const std::string& unitId, double x, double 
   return unit;
 }
 
-bool MissionBridge::SetUnitPath(Ref<IUnit> unit, const std::string& path) { return UnitOrders::SetPath(unit, path, CALLER); }
-bool MissionBridge::SetUnitHoldPosition(Ref<IUnit> unit, bool hold) { return UnitOrders::SetHoldPosition(unit, hold, CALLER); }
+bool MissionBridge::SetUnitPath(Ref<IUnit> unit, const std::string& path) {
+  return UnitOrders::SetPath(unit, path, CALLER);
+}
+bool MissionBridge::SetUnitHoldPosition(Ref<IUnit> unit, bool hold) {
+  return UnitOrders::SetHoldPosition(unit, hold, CALLER);
+}
 void MissionBridge::SetCombatMode(Ref<IUnit> unit, const std::string& mode) { UnitOrders::SetCombatMode(unit, mode); }
 void MissionBridge::SetRevealAllEnemies(bool reveal) { RunningStage().revealAllEnemyPositions = reveal; }
 
@@ -107,7 +111,7 @@ void MissionBridge::SetWeather(const std::string& name) {
 std::string MissionBridge::ListWeather() {
   if (!Sky::Instance) return "[]";
   std::vector<std::string> names;
-  for (const auto weather : Sky::Instance->Weathers()) names.push_back(weather->name);
+  for (const auto weather : Sky::Instance->Weathers()) names.push_back(weather->Name());
   return ListText(names);
 }
 
@@ -134,7 +138,7 @@ void MissionBridge::StartMission(const std::string& mapName) { StartDetachedTask
 Task<> MissionBridge::RunStartMission(std::string mapName) {
   _isReady = false;
   if (!FirstStagePrefab()) co_return Log::Error("No stage prefabs available");
-  Velkor::Instance->CreateStage(FirstStagePrefab());
+  Velkor::Instance->LoadStage(1, Velkor::Instance->stages);
   co_await NextFrame();
   co_await RunningStage().mapLoadingTask;
   co_await LoadAndAwait(FindMap(RunningStage(), mapName));

@@ -31,8 +31,8 @@ class MissionBridge final : public Component, public GoalBridge {
   Signal<> mapLoaded;  ///< after `LoadMap` has said true
 
   static Ref<IUnit> SpawnUnit(const std::string& unitId, double x, double y, double z, float rotY, Team team,
-                              bool isPlayer, float hpMultiplier, float speedMultiplier, const std::string& soldierWeapon,
-                              LoadoutRole loadout);
+                              bool isPlayer, float hpMultiplier, float speedMultiplier,
+                              const std::string& soldierWeapon, LoadoutRole loadout);
   static bool SetUnitPath(Ref<IUnit> unit, const std::string& path);
   static bool SetUnitHoldPosition(Ref<IUnit> unit, bool hold);
   static void SetCombatMode(Ref<IUnit> unit, const std::string& mode);

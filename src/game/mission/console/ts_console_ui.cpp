@@ -139,7 +139,8 @@ ScriptRealm& TSConsoleUI::Realm() {
     if (arguments.size() != 3) throw MissionApiException("unknown function");
     return CallBridge(arguments[0], arguments[1], arguments[2]).Dump();
   });
-  const Json names = Json::Object({{"mission", NamesOf(MissionBridgeMethods())}, {"spawn", NamesOf(SpawnBridgeMethods())}});
+  const Json names =
+      Json::Object({{"mission", NamesOf(MissionBridgeMethods())}, {"spawn", NamesOf(SpawnBridgeMethods())}});
   _realm->Eval(fmt::format("{}({})", REGISTER_BRIDGES, names.Dump()), "bridges", MissionSandbox::LOAD_SECONDS);
   return *_realm;
 }

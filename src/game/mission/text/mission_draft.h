@@ -38,7 +38,7 @@ struct PlacedObject {
   float heading = 0;
   std::variant<std::monostate, UnitPlacementData, MissileSpawnerPlacementData, MissileWaveSpawnerPlacementData> data;
   bool isAircraftOrHeli = false;
-  bool isDefaultPlayer = false;  ///< it only marks where the player's own vehicle starts
+  bool isDefaultPlayer = false;                        ///< it only marks where the player's own vehicle starts
   PlayerUnitType playerType = PlayerUnitType::Ground;  ///< what it is, should a player start in it
 };
 

@@ -1,0 +1,29 @@
+// Description: Destroy an armoured group, under the guns and missiles that guard it.
+
+async function Init() {
+  mission.setPlayerType("Aircraft", TEAM.BLUE);
+}
+
+function SpawnUnits() {
+  const {level, grow, times, spawn} = Battle;
+  const front = mission.getPlayerGroundStartPosition();
+  let nextPoint = Math.floor(Math.random() * mission.getGroundSpawnPointCount());
+  const deploy = (roster, count) => times(count, () => spawn(roster, Where.groundPoint(nextPoint++), front));
+
+  const targets = [
+    ...deploy(ROSTER.trucks, grow(2, 8, 4)),
+    ...deploy(ROSTER.tanks, grow(0, 2, 3)),
+    ...deploy(ROSTER.flak, grow(1, 5, 4)),
+    ...deploy(ROSTER.missileBatteries, grow(0, 7, 2)),
+  ];
+  Battle.approach(Where.groundPoint(0));
+  Battle.announce(level() >= 7 ? 'Destroy the armoured group. Beware of missiles' : 'Destroy the vehicles ahead');
+  Battle.destroyAll(targets, 'Targets');
+
+  // The helicopters need not be shot down, only outlived.
+  if (level() < 4) return;
+  Battle.when(() => Battle.living(targets).length <= targets.length / 2, () => {
+    Battle.announce('Enemy helicopters are joining in');
+    Battle.raid(ROSTER.helicopters, grow(1, 12, 2), {distance: 2200, height: 120});
+  });
+}

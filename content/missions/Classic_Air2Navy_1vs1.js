@@ -1,0 +1,19 @@
+// Description: The enemy's flagship is alone. It will take more than one pass.
+
+async function Init() {
+  mission.setPlayerType("Aircraft", TEAM.BLUE);
+}
+
+function SpawnUnits() {
+  const {level, grow} = Battle;
+  const station = Where.navalPoint(0);
+  Battle.approach(station);
+  const flagship = Battle.spawn(ROSTER.ships, station, mission.getPlayerPosition(), {hp: 1 + grow(0, 4, 6) / 4});
+  Battle.announce('Sink the flagship');
+  Battle.duel(flagship, () => {
+    if (level() < 8) return Battle.announce('The flagship is burning. Finish it!');
+    Battle.announce('The flagship has launched its helicopter');
+    const deck = units.get(flagship).position;
+    Battle.spawn(ROSTER.helicopters, {...deck, y: deck.y + 80}, mission.getPlayerPosition());
+  });
+}

@@ -1,0 +1,30 @@
+// Description: Hold your ground against raids that come lower, faster and from more sides as you gain experience.
+
+async function Init() {
+  mission.setPlayerType("Ground", TEAM.BLUE);
+}
+
+function SpawnUnits() {
+  const {level, grow, raid, flank} = Battle;
+  const speed = Math.min(1, 0.75 + level() * 0.05);
+  const helicopters = (count, turn) => raid(ROSTER.helicopters, count, {distance: 900, height: 70, turn});
+  const jets = (count, turn) =>
+      raid(ROSTER.attackers, count, {distance: 2000, height: 300, turn, speed, loadout: LOADOUT.AIR_TO_GROUND});
+
+  const waves = [
+    {call: 'Helicopters ahead. Open fire!', send: () => helicopters(grow(2, 8, 3), 0)},
+    {call: 'Attack jets inbound', send: () => jets(grow(1, 3, 4), level() < 2 ? 0 : flank(35))},
+  ];
+  if (level() >= 3) {
+    const side = flank(60);
+    waves.push({call: 'They are coming from both flanks', send: () => [...helicopters(grow(1, 10, 2), side), ...jets(grow(1, 6, 3), -side)]});
+  }
+  if (level() >= 11) {
+    waves.push({call: 'Gunship overhead', send: () => [...raid({'ac-130': 0}, 1, {distance: 1600, height: 600}), ...jets(1, 180)]});
+  }
+  if (level() >= 6) {
+    const start = mission.getPlayerPosition();
+    Battle.spawn(ROSTER.flak, Where.openGround(Where.from(start, 100, 90)), mission.getAirSpawnPoint(), {team: TEAM.BLUE});
+  }
+  Battle.waves(waves);
+}

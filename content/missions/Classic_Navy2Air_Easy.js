@@ -1,0 +1,23 @@
+// Description: Keep your ship afloat through one air raid after another.
+
+async function Init() {
+  mission.setPlayerType("Ship", TEAM.BLUE);
+}
+
+function SpawnUnits() {
+  const {level, grow, raid, flank} = Battle;
+  const jets = (count, turn) => raid(ROSTER.attackers, count, {distance: 2200, height: 300, turn, loadout: LOADOUT.AIR_TO_GROUND});
+  const helicopters = (count, turn) => raid(ROSTER.helicopters, count, {distance: 1200, height: 60, turn});
+
+  const waves = [
+    {call: 'Air raid. Man the guns!', send: () => [...jets(grow(1, 5, 3), 0), ...helicopters(1, 15)]},
+    {call: 'Second strike on the beam', send: () => jets(grow(2, 5, 4), flank(70))},
+  ];
+  if (level() >= 4) {
+    waves.push({
+      call: 'Drones low on the water, and jets astern',
+      send: () => [...raid(ROSTER.kamikazeDrones, grow(2, 5, 6), {distance: 1500, height: 80}), ...jets(grow(1, 8, 3), 180)],
+    });
+  }
+  Battle.waves(waves);
+}

@@ -1,0 +1,163 @@
+// Runs before every mission, in the same scope. It publishes through globalThis, so a script's own names win.
+
+globalThis.LOADOUT = Object.freeze({NONE: 0, AIR_TO_AIR: 1, AIR_TO_GROUND: 2, MULTIROLE: 3});
+globalThis.TEAM = Object.freeze({NONE: 0, GROUND: 1, AIR: 2, RED: 3, BLUE: 4});
+
+// Unit ids, each with the play count from which it is met.
+globalThis.ROSTER = Object.freeze({
+  attackers: {'su-25': 0, 'a-10': 2, 'f-4-phantom': 3, 'j-8': 5, 'mig-29': 7, 'fa-18-hornet': 10, 'su-30mkk': 14},
+  fighters: {
+    'mig-29': 0, 'f-4-phantom': 0, 'j-8': 0, 'mirage-2000': 3, 'f-16': 4, 'f-14-tomcat': 6, 'su-27': 8, 'f-15': 10,
+    'j-20-chengdu': 16, 'su-57': 20,
+  },
+  helicopters: {'ah-1': 0, 'mi-24': 1, 'mi-28': 5, 'ah-64': 8, 'ka-52': 11},
+  trucks: {'hemtt': 0, 'humvee': 0, 'apc-2': 1},
+  tanks: {'t-72': 0, 'm1-abrams': 4},
+  flak: {'m163-vads': 0, 'shilka': 0},
+  missileBatteries: {'9k332-tor': 0},
+  ships: {'frigate': 0, 'destroyer-class': 5},
+  soldiers: {'soldier': 0},
+  fpvDrones: {'ai-fpv-drone': 0},
+  kamikazeDrones: {'kamikaze-drone': 0},
+});
+
+// Points are {x, y, z}, and bearings are degrees clockwise from +z.
+globalThis.Where = Object.freeze({
+  distance: (a, b) => Math.hypot(b.x - a.x, b.z - a.z),
+  bearing: (from, to) => Math.atan2(to.x - from.x, to.z - from.z) * 180 / Math.PI,
+
+  /** On the land, or on the water above it. */
+  surface: (x, z) => ({x, y: Math.max(mission.getTerrainHeight(x, z), mission.getWaterHeight()), z}),
+
+  from(point, bearing, distance) {
+    const angle = bearing * Math.PI / 180;
+    return Where.surface(point.x + Math.sin(angle) * distance, point.z + Math.cos(angle) * distance);
+  },
+
+  /** Over `point`, high enough to fly level to `goal` with that clearance. */
+  aloft(point, goal, clearance) {
+    const bearing = Where.bearing(point, goal), distance = Where.distance(point, goal);
+    let top = 0;
+    for (let flown = 0; flown <= distance; flown += 100) top = Math.max(top, Where.from(point, bearing, flown).y);
+    return {x: point.x, y: top + clearance, z: point.z};
+  },
+
+  /** A dry, level place with nothing on it, as near to `point` as there is one. */
+  openGround(point) {
+    const isOpen = spot => spot.y > mission.getWaterHeight() + 0.5 && [0, 90, 180, 270].every(bearing => {
+      const edge = Where.from(spot, bearing, 4);
+      return Math.abs(mission.getSurfaceHeight(edge.x, edge.z) - spot.y) < 1;
+    });
+    for (let step = 0; step < 60; step++) {
+      const spot = Where.from(point, step * 137.5, step * 4);
+      if (isOpen(spot)) return spot;
+    }
+    return point;
+  },
+
+  /** The map's spawn points, round and round. */
+  groundPoint: index => mission.getGroundSpawnPoint(index % mission.getGroundSpawnPointCount()),
+  navalPoint: index => mission.getNavalSpawnPoint(index % mission.getNavalSpawnPointCount()),
+});
+
+// What the built-in modes are made of.
+globalThis.Battle = (() => {
+  const unknownIds = new Set();
+  const level = () => mission.playCount();
+  const times = (count, make) => Array.from({length: count}, (_, index) => make(index));
+  const living = group => group.filter(unit => unit && units.get(unit).alive);
+
+  /** `first` for a new player, and one more for every `matches` played, up to `most`. */
+  const grow = (first, matches, most) => Math.min(most, first + Math.floor(level() / matches));
+
+  /** One of a roster's units that the player is ready for, facing `goal`. Null if the game has none of them. */
+  function spawn(roster, at, goal, {team = TEAM.RED, hp = 1, speed = 1, loadout = LOADOUT.NONE, hold = false} = {}) {
+    const ids = Object.keys(roster).filter(id => roster[id] <= level() && !unknownIds.has(id));
+    while (ids.length) {
+      const [id] = ids.splice(Math.floor(Math.random() * ids.length), 1);
+      const unit = mission.spawnUnit(id, at.x, at.y, at.z, Where.bearing(at, goal), team, false, hp, speed, '', loadout);
+      if (unit && hold) mission.setUnitHoldPosition(unit, true);
+      if (unit || !mission.isGameplay) return unit;
+      unknownIds.add(id);
+    }
+    return null;
+  }
+
+  /** Aircraft in echelon, inbound to the player. `turn` is degrees from the side of the map's air spawn point. */
+  function raid(roster, count, {distance, height, turn = 0, ...options}) {
+    const target = mission.getPlayerPosition(), bearing = Where.bearing(target, mission.getAirSpawnPoint()) + turn;
+    return times(count, rank => {
+      const start = Where.from(target, bearing + (rank - (count - 1) / 2) * 9, distance * (1 + rank * 0.15));
+      return spawn(roster, Where.aloft(start, target, height + rank * 15), target, options);
+    });
+  }
+
+  /** Spares a flying player the long way to `goal`. One who starts high up for a strike stays there. */
+  function approach(goal) {
+    const from = mission.getPlayerPosition(), isHelicopter = mission.getPlayerUnitType() === 'heli';
+    if (from.y > 3000) return mission.movePlayer(from.x, from.y, from.z, Where.bearing(from, goal));
+    const start = Where.from(goal, Where.bearing(goal, from), isHelicopter ? 1500 : 2800);
+    const {x, y, z} = Where.aloft(start, goal, isHelicopter ? 90 : 450);
+    mission.movePlayer(x, y, z, Where.bearing(start, goal));
+  }
+
+  const labels = {};
+  function write(name, text, style) {
+    labels[name] ??= hud.text({anchor: 'top', w: 1200, h: 44, outline: true, ...style});
+    hud.set(labels[name], {text});
+  }
+  const status = text => write('status', text, {y: -128, size: 26, color: [0.93, 0.95, 0.97]});
+
+  let bannerTimer = 0;
+  function announce(text, seconds = 5) {
+    write('banner', text, {y: -176, size: 36, bold: true, color: [1, 0.69, 0.13]});
+    clearTimeout(bannerTimer);
+    bannerTimer = setTimeout(() => write('banner', ''), seconds * 1000);
+  }
+
+  /** Calls `then` once, as soon as `condition` holds. */
+  function when(condition, then) {
+    const timer = setInterval(() => {
+      if (!condition()) return;
+      clearInterval(timer);
+      then();
+    }, 250);
+  }
+
+  /** Wins the match when all of `targets` are dead, and counts them down meanwhile. */
+  function destroyAll(targets, label, then = mission.win) {
+    mission.manual();
+    when(() => {
+      const left = living(targets).length;
+      status(left ? `${label}: ${left}` : '');
+      return left === 0;
+    }, then);
+  }
+
+  /** Each wave is {call, send}, and comes a breath after the last is dead. Beating them all wins the match. */
+  function waves(list, index = 0) {
+    const {call, send} = list[index], isLast = index === list.length - 1;
+    announce(call);
+    const label = list.length > 1 ? `Wave ${index + 1} of ${list.length}  ·  Hostiles` : 'Hostiles';
+    destroyAll(send(), label, () => isLast ? mission.win() : setTimeout(waves, 2500, list, index + 1));
+  }
+
+  /** A fight that is won by killing `boss`. `wounded` is called when half of its health is gone. */
+  function duel(boss, wounded) {
+    const health = () => {
+      const {alive, hp, maxHp} = units.get(boss);
+      return alive ? hp / maxHp : 0;
+    };
+    mission.manual();
+    when(() => health() < 0.5, () => health() > 0 && wounded());
+    when(() => {
+      status(`${units.get(boss).name ?? ''}  ·  ${Math.ceil(Math.max(health(), 0) * 100)}%`);
+      return !units.get(boss).alive;
+    }, mission.win);
+  }
+
+  /** One side or the other, by chance. */
+  const flank = degrees => Math.random() < 0.5 ? -degrees : degrees;
+
+  return Object.freeze({level, grow, times, living, spawn, raid, approach, status, announce, when, destroyAll, waves, duel, flank});
+})();

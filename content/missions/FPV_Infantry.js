@@ -1,0 +1,24 @@
+// Description: Clear an outpost with drone and rifle, then beat off the counter-attack.
+
+async function Init() {
+  mission.setPlayerType("Ground", TEAM.BLUE);
+}
+
+function SpawnUnits() {
+  const {level, grow, times, spawn} = Battle;
+  const start = mission.getPlayerPosition(), front = Where.bearing(start, Where.groundPoint(0));
+  const outpost = Where.openGround(Where.from(start, front, 220));
+  const squad = (center, count, hold) => times(count, index =>
+      spawn(ROSTER.soldiers, Where.openGround(Where.from(center, index * 360 / count, 18)), start, {hold}));
+
+  mission.spawnObject('bunker', outpost.x, outpost.y, outpost.z, front);
+  const waves = [
+    {call: 'Clear the outpost', send: () => squad(outpost, grow(3, 3, 8), true)},
+    {call: 'Counter-attack!', send: () => squad(Where.from(outpost, front + Battle.flank(70), 120), grow(2, 4, 6), false)},
+  ];
+  if (level() >= 5) {
+    const send = () => [spawn(ROSTER.trucks, Where.openGround(Where.from(outpost, front, 200)), start), ...squad(outpost, 3, false)];
+    waves.push({call: 'A vehicle is bringing up more', send});
+  }
+  Battle.waves(waves);
+}

@@ -1,0 +1,31 @@
+// Description: Drop a present on every waiting truck before nightfall.
+
+async function Init() {
+  mission.setPlayerType("Aircraft", TEAM.BLUE);
+  mission.setTime(16, 30);
+  mission.setWeather("Snow");
+}
+
+const STOPS = 5;
+const STOP_SPACING = 450;  // metres
+const SECONDS = 300;
+
+/** A cottage with a truck at its door, under a beam of light that goes out once it has been served. */
+function stopAt(point) {
+  const door = Where.openGround(point), house = Where.from(door, 90, 22);
+  mission.spawnObject('cottage', house.x, house.y, house.z, 90);
+  const truck = Battle.spawn({'hemtt': 0}, door, Where.from(door, 0, 10), {hold: true, hp: 0.1});
+  const beam = world.create('cylinder', {...door, y: door.y + 170, sx: 8, sy: 300, sz: 8, color: [1, 0.8, 0.2, 0.45], collider: 'none'});
+  Battle.when(() => !units.get(truck).alive, () => world.destroy(beam));
+  return truck;
+}
+
+function SpawnUnits() {
+  const first = mission.getPlayerGroundStartPosition(), course = Where.bearing(mission.getPlayerPosition(), first);
+  const trucks = Battle.times(STOPS, index => stopAt(Where.from(first, course + (index % 2 ? 4 : -4), index * STOP_SPACING)));
+  Battle.approach(first);
+  Battle.announce('Drop a present on every beam of light');
+  Battle.destroyAll(trucks, 'Presents to deliver');
+  setTimeout(Battle.announce, (SECONDS - 60) * 1000, 'One minute left');
+  setTimeout(mission.fail, SECONDS * 1000);
+}

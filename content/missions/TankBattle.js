@@ -1,0 +1,34 @@
+// Description: Take the point in the middle of the field and hold it, or destroy every enemy tank.
+
+async function Init() {
+  mission.setPlayerType("Ground", TEAM.BLUE);
+  mission.setRevealAllEnemies(false);
+}
+
+const POINT = {x: 0, z: 0};
+const POINT_RADIUS = 60;
+const START_LINE = 420;  // metres from the point
+const SPACING = 35;
+
+/** Places abreast on the side of `home`, from the middle outward. */
+function lineUp(home, count) {
+  const back = Where.bearing(POINT, home), middle = Where.from(POINT, back, START_LINE);
+  return Battle.times(count, index =>
+      Where.openGround(Where.from(middle, back + (index % 2 ? 90 : -90), Math.ceil(index / 2) * SPACING)));
+}
+
+function SpawnUnits() {
+  const {level, grow, spawn} = Battle;
+  const side = grow(3, 3, 8), enemies = level() >= 5 ? Math.min(side + 1, 8) : side;
+
+  const [own, ...allies] = lineUp(mission.getPlayerGroundStartPosition(), side);
+  mission.movePlayer(own.x, own.y + 0.5, own.z, Where.bearing(own, POINT));
+  for (const at of allies) spawn(ROSTER.tanks, at, POINT, {team: TEAM.BLUE});
+  for (const at of lineUp(Where.groundPoint(0), enemies)) spawn(ROSTER.tanks, at, POINT);
+
+  mission.eliminateAll();
+  mission.setSpectateOnDeath(true);
+  mission.startConquest(POINT.x, POINT.z, POINT_RADIUS, 400 + 100 * enemies, 480);
+  mission.startSpotting(POINT.x, POINT.z, 1200);
+  Battle.announce('Take the point and hold it');
+}
