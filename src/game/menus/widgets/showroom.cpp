@@ -1,4 +1,5 @@
 #include "engine/base/scalar.h"
+#include "engine/camera/pov_aim.h"
 #include "engine/camera/virtual_camera.h"
 #include "engine/render/environment/sky.h"
 #include "engine/render/light.h"
@@ -8,6 +9,11 @@
 #include "game/hud/camera/camera_manager.h"
 
 namespace velkor {
+namespace {
+
+Ref<IUnit> ShownVehicle() { return SpawnManager::Instance ? SpawnManager::Instance->PreviewUnit() : Ref<IUnit>(); }
+
+}  // namespace
 
 /// Lights the vehicle behind the menus once the sun is down, from above the viewer's shoulder.
 class Floodlight final : public Component {
@@ -22,7 +28,7 @@ class Floodlight final : public Component {
  private:
   void LateUpdate() override {
     const auto light = GetComponent<Light>();
-    const auto vehicle = SpawnManager::Instance ? SpawnManager::Instance->PreviewUnit() : Ref<IUnit>();
+    const auto vehicle = ShownVehicle();
     const float darkness =
         Sky::Instance ? InverseLerp(sunAltitudes.x, sunAltitudes.y, Sky::Instance->SunAltitude()) : 0;
     light->SetEnabled(vehicle && darkness > 0 && CameraManager::Instance);
@@ -35,8 +41,25 @@ class Floodlight final : public Component {
   }
 };
 
+/// Brings the view of each vehicle that is put behind the menus down to eye level, with the land and the sky beyond it.
+class ShowroomView final : public Component {
+ public:
+  float pitch = 6;  ///< degrees downward
+
+  void Describe(Fields& fields) { VELKOR_FIELDS(fields, pitch); }
+
+ private:
+  void LateUpdate() override {
+    const auto vehicle = ShownVehicle();
+    if (!vehicle || !CameraManager::Instance || std::exchange(_framed, vehicle) == vehicle) return;
+    CameraManager::Instance->shopCamera->GetComponent<PovAim>()->vertical.value = pitch;
+  }
+
+  Ref<IUnit> _framed;
+};
+
 namespace {
-const RegisterTypes<Floodlight> registered;
+const RegisterTypes<Floodlight, ShowroomView> registered;
 }  // namespace
 
 }  // namespace velkor

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string_view>
+
+#include "engine/scene/component.h"
+
+namespace velkor {
+
+class Button;
+class TextField;
+class UiImage;
+
+/// The name and the flag that other players see.
+class ProfileUI final : public Component {
+ public:
+  static constexpr int MAX_NAME_LENGTH = 20;  ///< characters
+
+  Ref<Button> flagButton;
+  Ref<UiImage> flag;
+  Ref<TextField> playerName;
+
+  void Describe(Fields& fields);
+
+  void SetFlag(std::string_view code);
+
+ private:
+  void Awake() override;
+  void OnEnable() override { RefreshUI(); }
+  void RefreshUI();
+  void OnFlagClicked();
+  void SetPlayerName();
+};
+
+}  // namespace velkor
