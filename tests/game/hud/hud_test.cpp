@@ -1,0 +1,303 @@
+#include <gmock/gmock.h>
+
+#include "engine/audio/audio.h"
+#include "engine/base/text.h"
+#include "engine/render/camera.h"
+#include "engine/scene/clock.h"
+#include "engine/ui/shapes.h"
+#include "engine/ui/text.h"
+#include "engine/ui/widgets/button.h"
+#include "game/core/runtime/seat_system.h"
+#include "game/core/runtime/vehicle_seat.h"
+#include "game/core/settings/game_settings.h"
+#include "game/core/settings/unit_prefs.h"
+#include "game/core/stage/stage.h"
+#include "game/core/velkor.h"
+#include "game/hud/camera/camera_manager.h"
+#include "game/hud/camera/cinematic_manager.h"
+#include "game/hud/common/hud_text.h"
+#include "game/hud/common/option_followers.h"
+#include "game/hud/markers/general_hud.h"
+#include "game/hud/stage/hud_parent.h"
+#include "game/hud/stage/kill_feed.h"
+#include "game/hud/stage/pause_ui.h"
+#include "game/hud/stage/stage_ui.h"
+#include "game/hud/stage/status_blocks.h"
+#include "game/hud/stage/unit_status_text.h"
+#include "game/hud/tactical/radar_ui.h"
+#include "game/hud/tactical/second_camera_target_tracker.h"
+#include "game/hud/tactical/tactical_display_slots.h"
+#include "game/hud/tactical/tank_map_ui.h"
+#include "game/hud/tactical/warning_receivers.h"
+#include "game/weapons/missiles/missile_orva.h"
+#include "game/weapons/player.h"
+#include "game/weapons/sensors/sensor_hit.h"
+#include "game/weapons/sensors/sensor_kel.h"
+#include "game/weapons/sensors/unit_sensor.h"
+#include "tests/game/support/test_game.h"
+
+namespace velkor {
+namespace {
+
+using testing::HasSubstr;
+
+/// The player in a vehicle, with cameras and the HUD, on level ground.
+class Hud : public testing::Test {
+ protected:
+  void Seat(std::string_view vehicle) {
+    game.OpenArena();
+    game.Spawn("game/cameras");
+    own = game.SpawnUnit(vehicle, {0, 1, 0}, Team::Blue, SeatUser::Player);
+    own->autoLockOnEnabled = false;
+    CameraManager::Instance->SetCamera(own->seatSystem->GetPlayerSeat());
+    hud = game.Spawn("hud/stage/stage")->GetComponent<StageUI>();
+    game.Run(0.3f);
+  }
+
+  template <class Display>
+  Ref<Display> Bound(std::string_view name) {
+    const auto display = game.Spawn(name)->template GetComponent<Display>();
+    display->parent = StageUI::PlayerSeat();
+    return display;
+  }
+
+  const GeneralHUD::Marker* MarkerOn(SceneObject& target) const {
+    const auto markers = StageUI::PlayerSeat()->generalHUD->GetComponent<GeneralHUD>()->Markers();
+    const auto marker = std::ranges::find(markers, Ref<SceneObject>(&target), &GeneralHUD::Marker::target);
+    return marker != markers.end() ? &*marker : nullptr;
+  }
+
+  TestGame game;
+  Ref<IUnit> own;
+  Ref<StageUI> hud;
+};
+
+TEST(HudText, BlocksAndDistancesKeepTheirColumns) {
+  std::string text;
+  AppendAircraftBlock(text, {.throttle = 0.85f, .speed = 250.4f, .altitude = 1523.2f, .aoa = 5.26f, .verticalSpeed = -12.34f, .g = 1.04f});
+  EXPECT_EQ(Split(text, '\n').back(), " 85%  250m/s  1523m   5.3° -12.3  1.0");
+
+  text.clear();
+  AppendHelicopterBlock(text, {.speed = 35.6f, .altitude = 120.4f, .verticalSpeed = -0.04f, .heading = 7.4f, .mode = "HOLD"});
+  EXPECT_EQ(Split(text, '\n').back(), "  36m/s   120m  +0.0  007°  HOLD");
+
+  text.clear();
+  for (const float metres : {850.0f, 999.6f, 1000.0f, 12490.0f}) AppendDistance(text, metres);
+  AppendThrottle(text, 1, 1, false);
+  AppendThrottle(text, 1, 1, true);
+  EXPECT_EQ(text, "850m1000m1.0km12.5km WEP BRK");
+}
+
+TEST(TacticalDisplay, PlacesContactsOnEachKindOfScope) {
+  const std::pair<Vec2, Vec2> cases[] = {
+      {ScopeLayout{3000}.Place(90, 2000), {1.2333f, 0}},
+      {ScopeLayout{3000}.Place(180, 10000), {0, -1.7f}},
+      {ScopeLayout{0}.Place(0, 0), {0, 1.7f}},
+      {ScopeLayout{3000, 60, true}.Place(45, 0), {1.5f, -0.8f}},
+      {ScopeLayout{3000, 60, true}.Place(-15, 3000), {-0.75f, 0.75f}},
+      {TankMap_UI::MapPosition({800, 50, -300}, Vec3::RIGHT), {0.3f, 0.8f}},
+  };
+  for (const auto& [place, expected] : cases) EXPECT_LT(Distance(place, expected), 0.001f) << expected.x;
+}
+
+TEST_F(Hud, ColoursAndScalesFollowTheOptions) {
+  const auto object = game.SpawnJson(R"({"components": {"DiscShape": {}, "UIScaler": {},
+      "ShapeColorSO": {"colorSO": {"value": [1, 1, 1, 0.8]}, "applyHudOpacity": true}}})");
+  GameSettings::Instance().optionHudOpacity.Set(0.5f);
+  EXPECT_FLOAT_EQ(object->GetComponent<DiscShape>()->color.a, 0.4f);
+
+  object->SetActive(false);
+  GameSettings::Instance().optionHudOpacity.Set(1);
+  GameSettings::Instance().optionUIScale.Set(1.2f);
+  EXPECT_FLOAT_EQ(object->GetComponent<DiscShape>()->color.a, 0.4f);
+  EXPECT_EQ(object->LocalScale(), (Vec3{1.2f, 1.2f, 1}));
+  object->SetActive(true);
+  EXPECT_FLOAT_EQ(object->GetComponent<DiscShape>()->color.a, 0.8f);
+}
+
+TEST_F(Hud, MarkersFollowTheLockAndGoWithTheirUnits) {
+  Seat("m163-vads");
+  const auto near = game.SpawnUnit("t-72", {0, 1, 300});
+  const auto far = game.SpawnUnit("t-72", {50, 1, 900});
+  game.Run(1.5f);
+  ASSERT_TRUE(MarkerOn(near->Node()) && MarkerOn(far->Node()));
+  const MarkerStyle* plain = MarkerOn(far->Node())->style;
+
+  own->SetLockedTarget(far);
+  game.Run(0.15f);
+  EXPECT_NE(MarkerOn(far->Node())->style, plain);
+  EXPECT_LT(MarkerOn(far->Node()), MarkerOn(near->Node())) << "the locked one is labelled first";
+  EXPECT_THAT(UnitStatusText::Instance->lockedTargetText->GetText(), HasSubstr(far->unitName + "\n90"));
+
+  const Camera& camera = *Camera::Main();
+  const auto ahead = HudPaint::Project(*hud->worldLayer, camera.Position() + camera.Forward() * 500);
+  EXPECT_LT(ahead.value().Length(), 0.5f);
+  EXPECT_FALSE(HudPaint::Project(*hud->worldLayer, camera.Position() - camera.Forward() * 500));
+
+  own->ClearLockOn();
+  DestroyImmediate(&near->Node());
+  game.Run(0.15f);
+  EXPECT_EQ(MarkerOn(far->Node())->style, plain);
+  EXPECT_EQ(StageUI::PlayerSeat()->generalHUD->GetComponent<GeneralHUD>()->Markers().size(), 1u);
+}
+
+TEST_F(Hud, AnIncomingMissileIsNamedMarkedAndBlinks) {
+  Seat("m163-vads");
+  const auto missile = game.Spawn("weapons/missiles/aim-9", {0, 1, 2500})->GetComponentInChildren<MissileORVA>(Search::IncludeInactive);
+  game.Step(2);
+  missile->Node().SetActive(true);
+  missile->SetEnabled(false);
+  missile->rocketIsOn = true;
+  own->sensorHit->SetEnabled(false);
+  own->sensorHit->noticedMissiles = {missile};
+  own->sensorHit->hasAnyMissleApproachingTowardsThis = true;
+  const auto receiver = Bound<RWR_UI>("hud/displays/rwr");
+
+  int blinks = 0;
+  for (int frame = 0; frame < 120; ++frame) {
+    const bool lit = hud->missileWarningUI->IsActive();
+    game.Step();
+    blinks += !lit && hud->missileWarningUI->IsActive();
+  }
+  EXPECT_THAT(blinks, testing::AnyOf(3, 4));
+  EXPECT_THAT(UnitStatusText::Instance->incomingMissileText->GetText(), HasSubstr(missile->missileName + " 2.5km"));
+  ASSERT_EQ(receiver->Contacts().size(), 1u);
+  EXPECT_EQ(receiver->Contacts().front().label, "IR");
+
+  own->sensorHit->noticedMissiles.clear();
+  own->sensorHit->hasAnyMissleApproachingTowardsThis = false;
+  game.Run(0.4f);
+  EXPECT_FALSE(hud->missileWarningUI->IsActive() || receiver->IsAlertLit());
+  EXPECT_TRUE(MarkerOn(missile->Node())) << "its marker lingers";
+  game.Run(0.4f);
+  EXPECT_FALSE(MarkerOn(missile->Node()));
+}
+
+TEST_F(Hud, TheReceiverPutsFireControlBeforeANearerSearchRadar) {
+  Seat("t-72");
+  const auto radarOf = [&](Vec3 position, SensorRole role, SensorBand band) {
+    const auto sensor = game.SpawnUnit("m163-vads", position)->Node().GetComponentInChildren<SensorKel>();
+    sensor->role = role;
+    sensor->band = band;
+    return sensor;
+  };
+  own->sensorHit->enemiesSensorsDetectedThis = {radarOf({0, 1, 500}, SensorRole::Search, SensorBand::S),
+                                                radarOf({1500, 1, 0}, SensorRole::FireControl, SensorBand::Ku),
+                                                radarOf({0, 1, -100}, SensorRole::FireControl, SensorBand::IR)};
+  const auto receiver = Bound<RealisticRWR_UI>("hud/displays/realistic-rwr");
+  receiver->Refresh();
+  ASSERT_EQ(receiver->Contacts().size(), 2u);
+  EXPECT_EQ(receiver->PriorityDiamond(), receiver->Contacts()[1].position);
+  EXPECT_EQ(receiver->Header(), "20km    RWR    360 deg");
+}
+
+TEST_F(Hud, TheRadarMovesStillContactsWithItsRangeAndGoesDarkOnStandby) {
+  Seat("m163-vads");
+  const auto radar = hud->displays->ShownRight().As<Radar_UI>();
+  ASSERT_TRUE(radar);
+  own->sensor->RegisterDetectedUnit(game.SpawnUnit("t-72", {0, 1, 1250}));
+  for (int i = 0; i < 6; ++i) radar->StepRange(-1);
+  ASSERT_EQ(radar->Contacts().size(), 1u);
+  EXPECT_NEAR(radar->Contacts().front().position.y, 1, 0.01f);
+  radar->StepRange(1);
+  EXPECT_NEAR(radar->Contacts().front().position.y, 0.65f, 0.01f);
+
+  EXPECT_FALSE(radar->Coverage().empty());
+  radar->ToggleRadarStandby();
+  EXPECT_TRUE(own->sensor->RadarSilent() && radar->Coverage().empty());
+}
+
+TEST_F(Hud, DisplaysCycleAndAreRememberedForEachSeat) {
+  Seat("m163-vads");
+  TacticalDisplaySlots& slots = *hud->displays;
+  EXPECT_FALSE(slots.ShownLeft());
+  slots.SelectNextTacticalDisplay();
+  EXPECT_EQ(slots.ShownLeft(), slots.secondCameraTracker);
+  slots.SelectNextTacticalDisplay();
+  const auto map = slots.ShownLeft();
+  EXPECT_TRUE(map.As<TankMap_UI>());
+  slots.SelectNextTacticalDisplayRight();
+  EXPECT_FALSE(slots.ShownRight());
+
+  UnitPrefs::SetName({.unitName = own->Name(), .seatIndex = 1, .miniDisplayIndex = 99});
+  Player::Instance->ChangeSeat();
+  game.Step(2);
+  EXPECT_FALSE(map->Node().IsActive() || slots.ShownLeft()) << "a choice beyond the list is none";
+  EXPECT_TRUE(slots.ShownRight().As<Radar_UI>());
+
+  Player::Instance->ChangeSeat();
+  game.Step(2);
+  EXPECT_TRUE(map->Node().IsActive());
+  EXPECT_FALSE(slots.ShownRight());
+}
+
+TEST_F(Hud, TheTrackerStaysOnAKillButNotOnAReleasedLock) {
+  Seat("m163-vads");
+  hud->displays->SelectNextTacticalDisplay();
+  const auto tracker = hud->displays->ShownLeft().As<SecondCameraTargetTracker>();
+  const auto target = game.SpawnUnit("t-72", {0, 1, 1015});
+  own->SetLockedTarget(target);
+  game.Step();
+  EXPECT_NEAR(tracker->secondCamera->fieldOfView, 2.29f, 0.01f);
+  own->SetLockedTarget({});
+  game.Step();
+  EXPECT_FALSE(tracker->secondCamera->IsEnabled());
+
+  own->SetLockedTarget(target);
+  game.Step();
+  target->Dead(own);
+  game.Run(7.5f);
+  ASSERT_EQ(hud->killFeed->Items().size(), 1u);
+  EXPECT_THAT(hud->killFeed->Items().front().text, HasSubstr(target->unitName));
+  game.Run(2);
+  EXPECT_TRUE(tracker->secondCamera->IsEnabled() && hud->killFeed->Items().empty());
+  game.Run(1);
+  EXPECT_FALSE(tracker->secondCamera->IsEnabled());
+}
+
+TEST_F(Hud, AHeadUpDisplayGoesByTheCamera) {
+  Seat("f-16");
+  const auto root = game.SpawnJson(R"({"active": false, "components": {"HUDParent": {"hud": "#Real", "fakeHUD": "#Fake"}},
+      "children": {"Real": {}, "Fake": {}}})")->GetComponent<HUDParent>();
+  root->seat = StageUI::PlayerSeat();
+  root->Node().SetActive(true);
+  const auto shownIn = [&](GameCameraType type) {
+    CameraManager::Instance->SetCamera(type, root->seat);
+    return std::pair(root->hud->IsActive(), root->fakeHUD->IsActive());
+  };
+  EXPECT_EQ(shownIn(GameCameraType::UNIT_FPS_POV), std::pair(true, false));
+  EXPECT_EQ(shownIn(GameCameraType::FLYBY_CAM), std::pair(false, false));
+  EXPECT_EQ(shownIn(GameCameraType::TPS_Aircraft), std::pair(false, true));
+  CinematicManager::Instance()->Begin();
+  EXPECT_FALSE(root->fakeHUD->IsActive());
+  CinematicManager::Instance()->End();
+  EXPECT_TRUE(root->fakeHUD->IsActive());
+}
+
+TEST_F(Hud, PauseStopsTheMatchResumeKeepsZoomAndKillsAndQuitEndsIt) {
+  game.StartMatch({.mode = GamePlayMode::Classic_Air2Ground, .vehicle = "f-16"});
+  game.Run(1);
+  CameraManager::Instance->TryToggleZoom();
+  ASSERT_TRUE(CameraManager::Instance->isZoomOn);
+  KillFeed::Instance->AddKillFeedItem("A", "B", 1234.9f);
+
+  PauseUI::PauseGame();
+  const float pausedAt = Time::Now();
+  game.Step(600);
+  EXPECT_LT(Time::Now() - pausedAt, 0.02f);
+  EXPECT_TRUE(Audio::IsListenerPaused());
+
+  FindComponent<PauseUI>()->resumeButton->Click();
+  game.Run(0.5f);
+  EXPECT_TRUE(Time::Scale() == 1 && !Audio::IsListenerPaused() && CameraManager::Instance->isZoomOn);
+  EXPECT_THAT(KillFeed::Instance->Items().front().text, HasSubstr("1234m"));
+
+  PauseUI::PauseGame();
+  FindComponent<PauseUI>()->quitButton->Click();
+  EXPECT_TRUE(game.RunUntil([] { return Velkor::CurrentState() == GameState::Result; }, 2));
+  PauseUI::PauseGame();
+  EXPECT_EQ(Time::Scale(), 1);
+}
+
+}  // namespace
+}  // namespace velkor
