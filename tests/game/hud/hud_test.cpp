@@ -74,11 +74,14 @@ class Hud : public testing::Test {
 
 TEST(HudText, BlocksAndDistancesKeepTheirColumns) {
   std::string text;
-  AppendAircraftBlock(text, {.throttle = 0.85f, .speed = 250.4f, .altitude = 1523.2f, .aoa = 5.26f, .verticalSpeed = -12.34f, .g = 1.04f});
+  AppendAircraftBlock(
+      text,
+      {.throttle = 0.85f, .speed = 250.4f, .altitude = 1523.2f, .aoa = 5.26f, .verticalSpeed = -12.34f, .g = 1.04f});
   EXPECT_EQ(Split(text, '\n').back(), " 85%  250m/s  1523m   5.3° -12.3  1.0");
 
   text.clear();
-  AppendHelicopterBlock(text, {.speed = 35.6f, .altitude = 120.4f, .verticalSpeed = -0.04f, .heading = 7.4f, .mode = "HOLD"});
+  AppendHelicopterBlock(text,
+                        {.speed = 35.6f, .altitude = 120.4f, .verticalSpeed = -0.04f, .heading = 7.4f, .mode = "HOLD"});
   EXPECT_EQ(Split(text, '\n').back(), "  36m/s   120m  +0.0  007°  HOLD");
 
   text.clear();
@@ -143,7 +146,8 @@ TEST_F(Hud, MarkersFollowTheLockAndGoWithTheirUnits) {
 
 TEST_F(Hud, AnIncomingMissileIsNamedMarkedAndBlinks) {
   Seat("m163-vads");
-  const auto missile = game.Spawn("weapons/missiles/aim-9", {0, 1, 2500})->GetComponentInChildren<MissileORVA>(Search::IncludeInactive);
+  const auto missile =
+      game.Spawn("weapons/missiles/aim-9", {0, 1, 2500})->GetComponentInChildren<MissileORVA>(Search::IncludeInactive);
   game.Step(2);
   missile->Node().SetActive(true);
   missile->SetEnabled(false);
@@ -257,8 +261,10 @@ TEST_F(Hud, TheTrackerStaysOnAKillButNotOnAReleasedLock) {
 
 TEST_F(Hud, AHeadUpDisplayGoesByTheCamera) {
   Seat("f-16");
-  const auto root = game.SpawnJson(R"({"active": false, "components": {"HUDParent": {"hud": "#Real", "fakeHUD": "#Fake"}},
-      "children": {"Real": {}, "Fake": {}}})")->GetComponent<HUDParent>();
+  const auto root =
+      game.SpawnJson(R"({"active": false, "components": {"HUDParent": {"hud": "#Real", "fakeHUD": "#Fake"}},
+      "children": {"Real": {}, "Fake": {}}})")
+          ->GetComponent<HUDParent>();
   root->seat = StageUI::PlayerSeat();
   root->Node().SetActive(true);
   const auto shownIn = [&](GameCameraType type) {

@@ -65,7 +65,8 @@ class GeneralHUD final : public Graphic {
   void GatherDetectedUnits(IUnit& own);
   void RefreshMissiles(const IUnit& own);
 
-  void PaintMarker(Painter& painter, const Marker& marker, Vec2 at);
+  float ScaleOf(const Marker& marker) const { return marker.style->ScaleAt(marker.distance) * indicatorScale; }
+  void PaintLabels(Painter& painter, const Marker& marker, Vec2 at);
   void PaintPoint(Painter& painter, Ref<MarkerStyle> style, Vec3 position) const;
   void PaintPointer(Painter& painter, const Marker& marker);
   bool ClaimLabelRoom(const Rect& room);

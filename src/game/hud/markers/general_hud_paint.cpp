@@ -1,3 +1,5 @@
+#include <ranges>
+
 #include "engine/base/enum_names.h"
 #include "engine/render/camera.h"
 #include "engine/ui/ui_rect.h"
@@ -28,12 +30,19 @@ void GeneralHUD::Paint(Painter& painter) {
 
   const Rect screen = GetRect().LocalRect();
   _labelRooms.assign({{screen.x, screen.Max().y - STRIP_ROOM, screen.width, STRIP_ROOM}});
-  bool enemyInView = false;
-  for (const Marker& marker : _markers) {
+  const auto placeOf = [&](const Marker& marker) {
     const auto at = marker.target ? HudPaint::Project(Node(), MarkedPoint(marker)) : std::nullopt;
-    if (!at || !screen.Contains(*at)) continue;
-    PaintMarker(painter, marker, *at);
-    enemyInView |= marker.enemy;
+    return at && screen.Contains(*at) ? at : std::nullopt;
+  };
+
+  bool enemyInView = false;
+  for (const Marker& marker : _markers | std::views::reverse) {
+    const auto at = placeOf(marker);
+    if (at) marker.style->PaintFrame(painter, *at, ScaleOf(marker), marker.radarLock);
+    enemyInView |= at && marker.enemy;
+  }
+  for (const Marker& marker : _markers) {
+    if (const auto at = placeOf(marker)) PaintLabels(painter, marker, *at);
   }
   if (!enemyInView && !_markers.empty() && _markers.front().enemy && _markers.front().target)
     PaintPointer(painter, _markers.front());
@@ -45,14 +54,12 @@ void GeneralHUD::Paint(Painter& painter) {
   if (const auto laser = LaserDesignator::LasingFor(own)) PaintPoint(painter, laserSpot, laser->spotPosition);
 }
 
-void GeneralHUD::PaintMarker(Painter& painter, const Marker& marker, Vec2 at) {
+void GeneralHUD::PaintLabels(Painter& painter, const Marker& marker, Vec2 at) {
   const MarkerStyle& style = *marker.style;
-  const float scale = style.ScaleAt(marker.distance) * indicatorScale;
-  style.PaintFrame(painter, at, scale, marker.radarLock);
   if (!style.showsName && !style.showsDistance && !style.showsSpeed) return;
   if (!ClaimLabelRoom(Rect::FromCorners(at - LABEL_ROOM / 2, at + LABEL_ROOM / 2))) return;
 
-  const Vec2 gap{0, style.radius * scale + 2};
+  const Vec2 gap{0, style.radius * ScaleOf(marker) + 2};
   const Color ink = Lerp(style.GetColor(), Color::WHITE, 0.55f);
   if (const auto unit = marker.unit; unit && style.showsName) {
     const std::string_view name = unit->unitName.empty() ? EnumName(unit->GetUnitType()) : unit->unitName;

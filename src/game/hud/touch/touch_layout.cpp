@@ -97,7 +97,6 @@ void TouchLayout::Show(const PlayerStation& station) const {
 
 void TouchLayout::ApplyOptions() const {
   const GameSettings& settings = GameSettings::Instance();
-  controls->alpha = settings.optionMobileControllerOpacity;
   realisticThrottleSlider->SetActive(settings.optionThrottleSlider);
   realisticRudderSlider->SetActive(settings.optionRudderSlider);
   for (const auto joystick : _joysticks) joystick->dynamic = !settings.optionFixedJoystick;
