@@ -32,6 +32,15 @@ class GroundAI : public testing::Test, public TestGame {
     driver = unit->GetComponent<GroundUnitDrivingAI>();
   }
 
+  /// A tank with no enemies.
+  void DeployOnMap(const std::string& map, Vec3 absolute) {
+    StartMatch({.mode = GamePlayMode::Classic_Ground2Air_Easy, .choices = {.userMapName = map}});
+    for (const auto other : Stage::Instance->AllUnitsExceptPlayer()) other->Node().SetActive(false);
+    PlayerUnit()->team = Team::Blue;
+    const Vec3 place = FloatingOrigin::ToScene(absolute);
+    Deploy("t-72", place.WithY(TerrainSurface::HeightAt(place.x, place.z) + 1));
+  }
+
   /// It has no crew, and outlasts the test.
   Ref<IUnit> Dummy(std::string_view id, Vec3 position, float heading = 0) {
     const auto dummy = SpawnUnit(id, position, Team::Red, SeatUser::None, heading);
@@ -135,14 +144,16 @@ TEST_F(GroundAI, ReachesItsObjectiveUnlessToldToHold) {
   }
 }
 
+TEST_F(GroundAI, ThreadsItsWayThroughADenseWood) {
+  DeployOnMap("Seoul", {60, 0, -600});
+  unit->objective = SpawnJson("{}", FloatingOrigin::ToScene(Vec3{}));
+  EXPECT_TRUE(RunUntil([&] { return driver->Holding(); }, 120));
+}
+
 TEST_F(GroundAI, StopsAtTheShore) {
-  StartMatch({.mode = GamePlayMode::Classic_Ground2Air_Easy, .choices = {.userMapName = "Island1"}});
+  DeployOnMap("Island1", {920, 0, -1610});
   const auto starts = StageEnvironment::Instance;
   const float seaLevel = starts->playerNavalStartPosition->Position().y;
-  const Vec3 inland = FloatingOrigin::ToScene(Vec3{920, 0, -1610});
-  Deploy("t-72", inland.WithY(TerrainSurface::HeightAt(inland.x, inland.z) + 1));
-  unit->maxHp = unit->currentHp = 1e5f;
-  for (const auto other : Stage::Instance->AllUnits()) other->team = Team::Blue;
   gunner->debugTarget = Dummy("frigate", starts->playerNavalStartPosition->Position());
   gunner->startAttackDistance = 100;
   ASSERT_TRUE(RunUntil([&] { return driver->Holding(); }, 400));

@@ -47,5 +47,21 @@ TEST(Gunship, PlayerFiresTheChosenCannonFromTheGunnersSeatOnly) {
   EXPECT_EQ(gunship->currentTurret, gunship->cannon20mm);
 }
 
+TEST(Gunship, OrbitsItsTargetAndHitsIt) {
+  TestGame game;
+  game.OpenArena();
+  const auto target = game.SpawnUnit("m163-vads", {});
+  target->maxHp = target->currentHp = 1e5f;
+  const auto unit = game.SpawnUnit("ac-130", {2000, 1200, -2500}, Team::Blue, SeatUser::AI);
+  unit->rigidbody->SetVelocity({0, 0, 120});
+  game.Run(90);
+  for (int i = 0; i < 12; ++i) {
+    game.Run(10);
+    EXPECT_NEAR(unit->Position().XZ().Length(), 2000, 200);
+    EXPECT_NEAR(unit->Position().y, 1200, 100);
+  }
+  EXPECT_LT(target->currentHp, target->maxHp - 6);
+}
+
 }  // namespace
 }  // namespace velkor

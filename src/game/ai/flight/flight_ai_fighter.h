@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/ai/fighter_state.h"
 #include "game/ai/flight/cobra_maneuver.h"
 #include "game/ai/flight/formation_steering.h"
 #include "game/ai/flight/maneuver_steering.h"
@@ -16,24 +17,6 @@ class BombHolder;
 class MissileORVA;
 class Turret;
 enum class WeaponSystemTypeCategory;
-
-enum class FighterState {
-  None,
-  Waypoint,
-  Attatk,  ///< a gun pass
-  Reposition,
-  ShootingRocket,
-  Bombing,
-  Searching,
-  Approach,
-  Formation,
-  OrbitEngage,
-  Kamikaze,
-  DogfightEngage,
-  DogfightDefensive,
-  DogfightExtend,
-  ShootingMissile,
-};
 
 enum class CombatMode {
   SmartCAS,       ///< passes at ground targets, with planned runs between them

@@ -1,6 +1,10 @@
 #include "game/ai/ground/ground_unit_driving_ai.h"
 
+#include <algorithm>
+#include <array>
+
 #include "engine/base/random.h"
+#include "engine/physics/collider.h"
 #include "engine/scene/clock.h"
 #include "engine/scene/register.h"
 #include "game/ai/ground/ai_ground_unit.h"
@@ -55,11 +59,46 @@ constexpr float AVOID_WHISKER_ANGLE = 28;
 constexpr float AVOID_THROTTLE = 0.5f;
 constexpr float WALL_NORMAL_Y = 0.5f;  // steeper than 60 degrees
 
-bool WallAhead(Vec3 origin, Vec3 direction, float distance) {
+// Through a wood.
+constexpr float GAP_HALF_WIDTH = 2.4f;  // metres: a hull's, and a little to spare
+constexpr float GAP_STEP = 8;           // degrees between the headings that are tried
+constexpr int GAP_STEPS_A_SIDE = 9;
+constexpr float GAP_TURN_COST = 0.15f;  // metres of clear way that a degree of turn must buy
+constexpr float GAP_LENGTH = 35;        // metres of clear way that are enough
+constexpr float GAP_FULL_LOCK_ANGLE = 12;
+constexpr float GAP_HEADWAY = 3;      // seconds of clear way that it keeps before its bow
+constexpr float GAP_LEAST_SPEED = 1;  // m/s
+
+/// Metres for which a hull can go that way without meeting a trunk.
+float ClearWay(Vec3 origin, Vec3 direction) {
   const auto forest = ForestColliders::Active;
-  if (forest && forest->SweepTrunks(origin, direction, distance, 0)) return true;
-  const auto ground = Physics::Raycast({origin, direction}, distance, TerrainSurface::FILTER);
-  return ground && ground->normal.y < WALL_NORMAL_Y;
+  const Vec3 bow = origin + direction * GAP_HALF_WIDTH;  // so that a trunk alongside does not block every heading
+  const auto trunk = forest ? forest->SweepTrunks(bow, direction, GAP_LENGTH, GAP_HALF_WIDTH) : std::nullopt;
+  return trunk ? trunk->distance : GAP_LENGTH;
+}
+
+/// The heading that makes the most way toward the goal between the trunks. None if they are in nobody's way.
+std::optional<Vec3> FindGap(Vec3 origin, Vec3 ahead, Vec3 toGoal) {
+  if (ClearWay(origin, ahead) >= GAP_LENGTH && ClearWay(origin, toGoal) >= GAP_LENGTH) return {};
+  Vec3 best = toGoal;
+  float bestScore = -INF;
+  for (int step = -GAP_STEPS_A_SIDE; step <= GAP_STEPS_A_SIDE; ++step) {
+    const Vec3 heading = Quat::Euler(0, GAP_STEP * static_cast<float>(step), 0) * toGoal;
+    const float score = ClearWay(origin, heading) * Dot(heading, toGoal) - GAP_TURN_COST * Angle(heading, ahead);
+    if (score <= bestScore) continue;
+    bestScore = score;
+    best = heading;
+  }
+  return best;
+}
+
+/// A cliff or a building. Vehicles and trunks do not count.
+bool WallAhead(Vec3 origin, Vec3 direction, float distance) {
+  std::array<RayHit, 8> buffer;
+  const auto hits = Physics::RaycastAll({origin, direction}, distance, buffer, {.triggers = Triggers::Ignore});
+  const auto fixed =
+      std::ranges::find_if(hits, [](const RayHit& hit) { return !hit.body && !hit.collider.Is<CapsuleCollider>(); });
+  return fixed != hits.end() && fixed->normal.y < WALL_NORMAL_Y;
 }
 
 std::optional<float> SeaLevel() {
@@ -145,6 +184,8 @@ void GroundUnitDrivingAI::UpdateObstacleAvoidance() {
   const float length = AVOID_PROBE_MIN + AVOID_PROBE_PER_SPEED * std::abs(_unit->gearedVehicle->ForwardSpeed());
   const auto touches = [&](float bearing) { return WallAhead(origin, Quat::Euler(0, bearing, 0) * ahead, length); };
   _avoidBias = touches(-AVOID_WHISKER_ANGLE) ? 1 : touches(AVOID_WHISKER_ANGLE) ? -1 : touches(0) ? 1 : 0;
+  _gapHeading = FindGap(origin, ahead, (_goalPosition - Position()).Horizontal().Normalized());
+  _speedLimit = _gapHeading ? Max(ClearWay(origin, ahead) / GAP_HEADWAY, GAP_LEAST_SPEED) : INF;
 }
 
 void GroundUnitDrivingAI::Update() {
@@ -204,13 +245,13 @@ void GroundUnitDrivingAI::Drive(Vec3 toGoal, float stopDistance) {
     return SetInputs(0, 1, _unstickSteer);  // held at rest, the brake reverses
   }
 
-  const float bearing = SignedAngle(Forward(), toGoal, Vec3::UP);
-  const float steer = Clamp(bearing / FULL_LOCK_ANGLE + _avoidBias, -1, 1);
+  const float bearing = SignedAngle(Forward().Horizontal(), _gapHeading.value_or(toGoal), Vec3::UP);
+  const float steer = Clamp(bearing / (_gapHeading ? GAP_FULL_LOCK_ANGLE : FULL_LOCK_ANGLE) + _avoidBias, -1, 1);
   const float throttle =
       Max(Lerp(1, CRAWL_THROTTLE, std::abs(bearing) / CRAWL_ANGLE), _avoidBias != 0 ? AVOID_THROTTLE : 0);
   const float speed = _unit->gearedVehicle->ForwardSpeed();
   const bool coasting = toGoal.Length() - stopDistance < APPROACH_SLOWDOWN_RANGE && speed > APPROACH_SPEED;
-  SetInputs(coasting ? 0 : throttle, 0, steer);
+  SetInputs(coasting || speed > _speedLimit ? 0 : throttle, 0, steer);
 
   _stuckTimer = std::abs(speed) < STUCK_SPEED ? _stuckTimer + Time::Delta() : 0;
   if (_stuckTimer <= STUCK_TIME) return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "engine/scene/component.h"
 #include "game/core/runtime/crew_control.h"
 #include "game/core/runtime/schedule_manager.h"
@@ -11,7 +13,7 @@ class GroundUnit;
 class IUnit;
 
 /// Drives a ground vehicle to its objective or, without one, toward its gunner's target. It halts to let the gunner
-/// fire, edges forward when they cannot see, feels its way round trunks and cliffs, and backs out when it is stuck.
+/// fire, edges forward when they cannot see, feels its way round trunks and walls, and backs out when it is stuck.
 /// What needs a look at the world is decided on the schedule; the frames between only steer.
 class GroundUnitDrivingAI final : public Component, public CrewControl, public ISchedulable {
  public:
@@ -54,9 +56,11 @@ class GroundUnitDrivingAI final : public Component, public CrewControl, public I
   Vec3 _goalPosition;
   bool _goalIsObjective = false;
   bool _hasGuns = false;
-  bool _targetInRange = false;  ///< worth a halt on the way to an objective
-  bool _targetInReach = false;  ///< of the gunner
-  float _avoidBias = 0;         ///< steering that the whiskers add
+  bool _targetInRange = false;      ///< worth a halt on the way to an objective
+  bool _targetInReach = false;      ///< of the gunner
+  float _avoidBias = 0;             ///< steering that the whiskers add
+  std::optional<Vec3> _gapHeading;  ///< between trunks
+  float _speedLimit = INF;          ///< m/s
 
   bool _holding = false;
   bool _isDriving = false;
