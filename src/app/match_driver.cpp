@@ -7,6 +7,7 @@
 #include "game/core/runtime/unit.h"
 #include "game/core/services/panels.h"
 #include "game/core/stage/stage.h"
+#include "game/loadout/weapon_loadout.h"
 #include "game/progress/inventory_wrapper.h"
 
 namespace velkor {
@@ -29,6 +30,14 @@ MatchRequest RequestOf(const Options& options) {
   return request;
 }
 
+Json StoresOf(const IUnit& unit) {
+  Json stores = Json::Array();
+  if (const auto loadout = unit.GetComponent<WeaponLoadout>()) {
+    for (const WeaponHardpoint& hardpoint : loadout->hardpoints) stores.Push(loadout->MountedName(hardpoint));
+  }
+  return stores;
+}
+
 Json Describe(const IUnit& unit) {
   const Vec3 position = FloatingOrigin::ToAbsolute(unit.Position());
   return Json::Object({{"name", unit.unitName},
@@ -37,6 +46,7 @@ Json Describe(const IUnit& unit) {
                        {"player", unit.IsPlayerUnit()},
                        {"alive", unit.IsAlive()},
                        {"hp", unit.currentHp},
+                       {"stores", StoresOf(unit)},
                        {"position", Json::Array({position.x, position.y, position.z})}});
 }
 

@@ -5,6 +5,7 @@
 #include "engine/base/text.h"
 #include "engine/input/control.h"
 #include "engine/input/input.h"
+#include "engine/scene/world.h"
 
 namespace velkor {
 namespace {
@@ -89,8 +90,13 @@ void InputPlayback::ParseLine(std::string_view line) {
     _steps.emplace(time, TextEvent{rest});
   } else if (device == "click") {
     _steps.emplace(time, Click{rest});
+  } else if (device == "wait") {
+    _steps.emplace(time, Wait{rest});
+  } else if (device == "window") {
+    if (rest != "close") Reject("close", rest);
+    _steps.emplace(time, CloseWindow{});
   } else {
-    Reject("key, mouse, scroll, pad, touch, text or click", device);
+    Reject("key, mouse, scroll, pad, touch, text, click, wait or window", device);
   }
 }
 
@@ -142,8 +148,21 @@ Vec2 InputPlayback::ParsePoint(std::string_view x, std::string_view y) const {
 
 void InputPlayback::AdvanceTo(double seconds) {
   if (std::exchange(_clicking, false)) return Input::Queue(MouseButtonEvent{MouseButton::Left, false});
-  while (!_clicking && !_steps.empty() && _steps.begin()->first <= seconds + TIME_TOLERANCE) {
+  while (!_clicking && !_steps.empty() && _steps.begin()->first <= seconds - _waited + TIME_TOLERANCE) {
+    if (const auto& [time, step] = *_steps.begin(); MustWait(step)) {
+      _waited = seconds - time;
+      return;
+    }
     Play(_steps.extract(_steps.begin()).mapped());
+  }
+}
+
+bool InputPlayback::MustWait(const Step& step) const {
+  try {
+    if (const auto* wait = std::get_if<Wait>(&step)) _findControl(wait->target);
+    return false;
+  } catch (const std::runtime_error&) {
+    return true;
   }
 }
 
@@ -154,8 +173,10 @@ void InputPlayback::Play(const Step& step) {
     MoveMouse(to->position, to->position - _mouse.value_or(to->position));
   } else if (const auto* by = std::get_if<MouseBy>(&step)) {
     MoveMouse(_mouse.value_or(Vec2{}) + by->delta, by->delta);
-  } else {
-    StartClick(std::get<Click>(step).target);
+  } else if (const auto* click = std::get_if<Click>(&step)) {
+    StartClick(click->target);
+  } else if (std::holds_alternative<CloseWindow>(step)) {
+    World::RequestQuit();
   }
 }
 

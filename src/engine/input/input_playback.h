@@ -28,6 +28,8 @@ struct InputFileError : std::runtime_error {
 ///     3 touch 0 down 200 600  down, move, up
 ///     4 text Ace
 ///     5 click Play
+///     6 wait Back             the file's time stands still until that control can be clicked
+///     7 window close
 class InputPlayback {
  public:
   /// The screen position of the visible, uncovered control with that object name or label. Throws `std::runtime_error`,
@@ -52,7 +54,11 @@ class InputPlayback {
   struct MouseBy {
     Vec2 delta;
   };
-  using Step = std::variant<DeviceEvent, MouseTo, MouseBy, Click>;
+  struct Wait {
+    std::string target;
+  };
+  struct CloseWindow {};
+  using Step = std::variant<DeviceEvent, MouseTo, MouseBy, Click, Wait, CloseWindow>;
 
   void ParseLine(std::string_view line);
   void ParseMouse(double time, const std::vector<std::string_view>& words);
@@ -62,6 +68,7 @@ class InputPlayback {
   void AddPress(double time, Button button, std::string_view how);
   Vec2 ParsePoint(std::string_view x, std::string_view y) const;
 
+  bool MustWait(const Step& step) const;
   void Play(const Step& step);
   void MoveMouse(Vec2 position, Vec2 delta);
   void StartClick(const std::string& target);
@@ -71,6 +78,7 @@ class InputPlayback {
   std::multimap<double, Step> _steps;  ///< still to come, by time
   std::optional<Vec2> _mouse;
   std::map<int, Vec2> _lastTouches;  ///< by finger, while the file is read
+  double _waited = 0;                ///< seconds by which the file's time is behind
   bool _clicking = false;
 };
 
