@@ -1,6 +1,7 @@
 #include "app/match_driver.h"
 
 #include "engine/base/enum_names.h"
+#include "engine/base/log.h"
 #include "engine/render/environment/sky.h"
 #include "game/core/match_events.h"
 #include "game/core/runtime/floating_origin.h"
@@ -64,7 +65,10 @@ MatchDriver::MatchDriver(Session& session) : _session(session), _request(Request
 
 void MatchDriver::AfterFrame() {
   const auto game = Velkor::Instance;
-  if (!game || !game->IsLoaded()) return;
+  if (!game || !game->IsLoaded()) {
+    if (AwaitsMatch() && Log::ErrorCount() > 0) World::RequestQuit();  // it may never load, and the clock is held
+    return;
+  }
   if (!std::exchange(_requested, true)) OnGameLoaded();
   if (!AwaitsMatch() || game->IsInTransition()) return;
   if (!_session.Clock()) _session.RestartClock();

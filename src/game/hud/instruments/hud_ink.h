@@ -7,8 +7,7 @@
 
 namespace velkor {
 
-/// Draws an instrument in its graphic's colour over a dark edge, so that it reads against sky and land alike, and finds
-/// where things of the world lie on it.
+/// `HudPaint` for an instrument that is drawn with one pen, in its graphic's colour.
 class HudInk {
  public:
   HudInk(Painter& painter, const Graphic& graphic) : HudInk(painter, graphic, graphic.color) {}
@@ -27,7 +26,7 @@ class HudInk {
   void Label(std::string_view text, Vec2 position, Align align = Align::Center) const;
 
  private:
-  std::array<Pen, 2> Pens(bool dashed) const;
+  Pen GetPen(bool dashed) const;
 
   Painter& _painter;
   const Graphic& _graphic;

@@ -7,6 +7,7 @@
 #include "game/hud/common/hud_paint.h"
 #include "game/hud/common/hud_text.h"
 #include "game/hud/markers/general_hud.h"
+#include "game/hud/sights/sight_reticles.h"
 #include "game/weapons/player.h"
 #include "game/weapons/sensors/laser_designator.h"
 
@@ -50,7 +51,7 @@ void GeneralHUD::Paint(Painter& painter) {
   if (const auto player = Player::Instance; player && player->IsTracking() && player->TrackingTarget())
     PaintPoint(painter, trackingTarget, player->TrackingTarget()->AimPoint());
   if (_groundImpactPosition) PaintPoint(painter, groundImpact, *_groundImpactPosition);
-  // TODO(instruments): no laser spot while ScopeReticleOverlay::AnyVisible() or PlayerInScopeSeat().
+  if (ScopeReticleOverlay::AnyVisible() || ScopeReticleOverlay::PlayerInScopeSeat()) return;
   if (const auto laser = LaserDesignator::LasingFor(own)) PaintPoint(painter, laserSpot, laser->spotPosition);
 }
 

@@ -6,6 +6,7 @@
 #include "game/hud/camera/camera_manager.h"
 #include "game/hud/common/hud_paint.h"
 #include "game/hud/markers/general_hud.h"
+#include "game/hud/sights/sight_reticles.h"
 #include "game/units/air/aircraft_kel.h"
 #include "game/units/air/airplane.h"
 #include "game/weapons/argumented_weapon_system.h"
@@ -56,8 +57,8 @@ void Crosshair::Follow(Ref<VehicleSeat> seat) {
   const bool lockChanged = std::exchange(_hadLock, static_cast<bool>(target)) != static_cast<bool>(target);
   _place = wanted && _place && !lockChanged ? Lerp(*_place, *wanted, Time::Delta() * FOLLOW_RATE) : wanted;
 
-  // TODO(instruments): hidden too while ScopeReticleOverlay::AnyVisible(); TankSightReticle follows SightGun().
-  _shown = (gun || unit->GetUnitType() == UnitType::MissileProjectile) && !_sightGun && !ShowsGroundImpact(*seat);
+  const bool replaced = _sightGun || ScopeReticleOverlay::AnyVisible() || ShowsGroundImpact(*seat);
+  _shown = (gun || unit->GetUnitType() == UnitType::MissileProjectile) && !replaced;
   const bool trailing = !_place || _place->Length() > TRAILING;
   _showsWish = (trailing && gun && unit->GetUnitType() == UnitType::Ground) || SteersByCursor(aircraft);
 }
