@@ -2,6 +2,9 @@
 
 #include "engine/physics/rigidbody.h"
 #include "engine/render/environment/sky.h"
+#include "game/audio/engines/engine_sound_provider.h"
+#include "game/audio/engines/propeller_sound_provider.h"
+#include "game/audio/warnings/voice_warning_system.h"
 #include "game/core/catalog/game_asset_catalog.h"
 #include "game/core/runtime/crew_control.h"
 #include "game/core/runtime/floating_origin.h"
@@ -43,7 +46,9 @@ void SeatPreviewCrew(IUnit& unit) {
   if (type == UnitType::Ground || type == UnitType::Navy) unit.seatSystem->EnterFirstGunnerVehicleSeat(SeatUser::AI);
   if (type == UnitType::Heli || type == UnitType::Air) unit.seatSystem->EnterFirstDriVehicleSeat(SeatUser::AI);
   if (type == UnitType::Air) Park(unit);
-  // TODO(audio): disable the unit's jet or helicopter sound provider.
+  DisableAll<EngineSoundProvider>(unit);
+  DisableAll<PropellerSoundProvider>(unit);
+  DisableAll<VoiceWarningSystem>(unit);
 }
 
 bool MapHasPlaceFor(UnitType type) {
