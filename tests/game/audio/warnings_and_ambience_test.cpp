@@ -1,0 +1,100 @@
+#include "engine/physics/rigidbody.h"
+#include "game/audio/ambience/random_sound_player.h"
+#include "game/audio/ambience/sound_controller.h"
+#include "game/audio/warnings/voice_warning_system.h"
+#include "game/weapons/argumented_weapon_system.h"
+#include "game/weapons/missiles/missile_orva.h"
+#include "game/weapons/sensors/sensor_hit.h"
+#include "tests/game/audio/sound_test_game.h"
+
+namespace velkor {
+namespace {
+
+bool Say(VWSPhrase phrase) { return OfferPhrase(phrase, Assets::Load<VWSClipPool>("sounds/voice/warnings")); }
+
+TEST_F(SoundTest, DivingAtTheGroundGivesPullUp) {
+  const auto jet = Watch("f-16", {0, 900, 0});
+  game.Run(1);
+  EXPECT_FALSE(Plays("pull-up"));
+  jet->PlaceAt(jet->Position(), Quat::Euler(60, 0, 0));
+  jet->rigidbody->SetVelocity(jet->Forward() * 220);
+  EXPECT_TRUE(game.RunUntil([&] { return Plays("pull-up"); }, 2));
+  game.Run(2);
+}
+
+TEST_F(SoundTest, HelicopterSpeaksOnceThePlayerIsAboard) {
+  const auto heli = Watch("ah-1", {0, 400, 0});
+  game.Step(2);
+  heli->onCountermeasureEmitted();
+  EXPECT_FALSE(Plays("chaff-flare"));
+  heli->seatSystem->EnterFirstDriVehicleSeat(SeatUser::Player);
+  game.Step(2);
+  heli->onCountermeasureEmitted();
+  EXPECT_TRUE(Plays("chaff-flare"));
+}
+
+TEST_F(SoundTest, MissileOnTheRightSaysSo) {
+  const auto jet = Watch("f-16", {0, 3000, 0});
+  game.Step(2);
+  const auto rail = game.Spawn("weapons/missiles/aim-120", jet->Position() + Vec3{2000, 0, 0});
+  jet->sensorHit->noticedMissiles = {rail->GetComponentInChildren<MissileORVA>(Search::IncludeInactive)};
+  jet->sensorHit->onIncomingChanged(true);
+  EXPECT_TRUE(Plays("missile-right"));
+  EXPECT_EQ(BearingPhrase(Vec3::FORWARD, {1, 0, 1}), VWSPhrase::Ahead);
+  EXPECT_EQ(BearingPhrase(Vec3::RIGHT, {0, 0, 1}), VWSPhrase::Left);
+}
+
+TEST_F(SoundTest, MoreUrgentWarningCutsInAndAStaleOneIsDropped) {
+  EXPECT_TRUE(Say(VWSPhrase::Altitude));
+  EXPECT_TRUE(Say(VWSPhrase::Left));
+  EXPECT_TRUE(Plays("missile-left") && !Plays("altitude"));
+  EXPECT_FALSE(Say(VWSPhrase::Left));
+  EXPECT_TRUE(Say(VWSPhrase::PullUp));
+  EXPECT_TRUE(Plays("missile-left") && Plays("pull-up"));
+
+  EXPECT_TRUE(Say(VWSPhrase::OverG) && Say(VWSPhrase::Behind));
+  EXPECT_TRUE(game.RunUntil([&] { return Plays("missile-behind"); }, 3));
+  EXPECT_FALSE(game.RunUntil([&] { return Plays("over-g"); }, 5));
+}
+
+TEST_F(SoundTest, HeatSeekerGrowlsFindsAndLocks) {
+  const auto jet = Watch("f-16", {0, 3000, 0}, SeatUser::Player);
+  game.Run(0.5f);
+  const auto weapons = jet->seatSystem->GetPlayerSeat()->argumentedWeaponSystem;
+  for (int i = 0; i < weapons->WeaponSystemTypeCount() && !Plays("seeker-search"); ++i) {
+    weapons->SelectNextWeaponSystem();
+    game.Run(0.5f);
+  }
+  ASSERT_TRUE(Plays("seeker-search"));
+  game.SpawnUnit("mig-29", jet->Position() + jet->Forward() * 1200);
+  EXPECT_TRUE(game.RunUntil([&] { return Plays("seeker-found"); }, 5));
+  EXPECT_TRUE(game.RunUntil([&] { return Plays("seeker-locked"); }, 1.3f));
+}
+
+TEST_F(SoundTest, AmbienceOfOneClipPlaysItAgain) {
+  const auto player = game.Spawn("sounds/ambience/player")->GetComponent<RandomSoundPlayer>();
+  player->audioClips = {Assets::Load<AudioClip>("sounds/ambience/sea-1")};
+  player->keepLoop = true;
+  game.SetFrameRate(10);
+  EXPECT_TRUE(game.RunUntil([&] { return player->audioSource2->IsPlaying(); }, 300));
+  EXPECT_TRUE(game.RunUntil([&] { return player->audioSource1->IsPlaying(); }, 300));
+}
+
+TEST_F(SoundTest, PlaylistKeepsItsWaitWhileStoppedAndEndsAfterItsLastClip) {
+  const auto list = game.SpawnJson(R"({"components": {"AudioSource": {}, "SoundController": {
+    "clips": ["sounds/ui/click", "sounds/warnings/search"], "changeClip": true, "clipChangeTimeRange": [3, 3]}}})");
+  const auto controller = list->GetComponent<SoundController>();
+  game.Run(2);
+  controller->StopChangeClip();
+  EXPECT_FALSE(game.RunUntil([&] { return controller->IsPlaying(); }, 5));
+  controller->ResumeChangeClip();
+  for (const char* clip : {"click", "search"}) {
+    EXPECT_TRUE(game.RunUntil([&] { return controller->IsPlaying(); }, clip[0] == 'c' ? 1.3f : 3));
+    EXPECT_EQ(list->GetComponent<AudioSource>()->clip->Name(), clip);
+    game.Run(0.5f);
+  }
+  EXPECT_FALSE(game.RunUntil([&] { return controller->IsPlaying(); }, 10));
+}
+
+}  // namespace
+}  // namespace velkor
