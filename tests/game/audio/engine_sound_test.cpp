@@ -19,7 +19,8 @@ TEST(JetSound, FlybyGainPeaksAbeamAndDiesHeadOn) {
 
 TEST_F(SoundTest, NearestTwoJetsSoundHandOverByFadesAndOutliveFiftyDeaths) {
   const auto spawn = [&](float distance) {
-    return game.SpawnJson(R"({"components": {"JetSoundProvider": {"config": "sounds/jet/fighter"}}})", {0, 0, distance})
+    return game
+        .SpawnJson(R"({"components": {"JetSoundProvider": {"config": "sounds/jet/fighter"}}})", {0, 0, distance})
         ->GetComponent<JetSoundProvider>();
   };
   const auto volumeAt = [&](float distance) {
@@ -95,8 +96,9 @@ TEST_F(SoundTest, HelicopterIsFirstHeardRunningAndStopsEvenWithoutAShutDownClip)
 
 TEST_F(SoundTest, OwnEngineSetKeepsItsCockpitModeTrueAndItsGainsOutOfItsLevels) {
   const auto jet = Watch("f-16", {0, 3000, 0});
-  const auto set = game.SpawnJson(R"({"active": false, "components": {"SoundsFA18": {"config": "sounds/jet/fighter"}}})")
-                       ->GetComponent<SoundsFA18>();
+  const auto set =
+      game.SpawnJson(R"({"active": false, "components": {"SoundsFA18": {"config": "sounds/jet/fighter"}}})")
+          ->GetComponent<SoundsFA18>();
   set->Node().SetParent(jet->Node(), Keep::LocalPose);
   set->Node().SetActive(true);
   set->StartIdleSounds();

@@ -11,8 +11,8 @@
 
 namespace velkor {
 
-/// The arena with the game's sound and no ambience, recorded from the start. It is heard from the origin until a unit is
-/// watched.
+/// The arena with the game's sound and no ambience, recorded from the start. It is heard from the origin until a unit
+/// is watched.
 class SoundTest : public testing::Test {
  protected:
   SoundTest() {

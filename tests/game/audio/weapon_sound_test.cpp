@@ -96,7 +96,8 @@ TEST(GunSound, EveryGunHasOneSoundAndALoopKeepsItsRate) {
   for (const char* folder : {"units", "weapons/guns"}) {
     for (const std::string& path : Assets::List(folder, ".template.json")) {
       const bool isVehicle = std::ranges::count(path, '/') == 3;
-      if (path.starts_with("units") ? !isVehicle : path.ends_with("slewing") || path.find("tank") != path.npos) continue;
+      if (path.starts_with("units") ? !isVehicle : path.ends_with("slewing") || path.find("tank") != path.npos)
+        continue;
       for (const auto gun : Assets::LoadTemplate(path)->GetComponentsInChildren<Turret>(Search::IncludeInactive)) {
         SCOPED_TRACE(path + " " + gun->Name());
         ++guns;

@@ -71,9 +71,7 @@ void SoundController::PlaySound(Ref<AudioClip> clip) {
   PlaySound();
 }
 
-void SoundController::PlayRandomSound() {
-  clips.empty() ? PlaySound() : PlaySound(SoundRandom().Pick(clips));
-}
+void SoundController::PlayRandomSound() { clips.empty() ? PlaySound() : PlaySound(SoundRandom().Pick(clips)); }
 
 void SoundController::PlayRandomSound(int start, int end) { PlaySound(SoundRandom().RangeInt(start, end)); }
 

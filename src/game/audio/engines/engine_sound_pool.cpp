@@ -1,7 +1,7 @@
 #include "game/audio/engines/engine_sound_pool.h"
 
-#include <algorithm>
 #include <fmt/format.h>
+#include <algorithm>
 
 #include "engine/scene/clock.h"
 #include "engine/scene/register.h"

@@ -11,8 +11,8 @@ class EngineSoundConfig;
 class EngineSoundPool;
 class IUnit;
 
-/// Works out how an aircraft's engine should sound, and plays nothing itself: its pool lends it sources while it is among
-/// the nearest. It fades away after a crash.
+/// Works out how an aircraft's engine should sound, and plays nothing itself: its pool lends it sources while it is
+/// among the nearest. It fades away after a crash.
 class EngineSoundProvider : public Component {
  public:
   static constexpr float DEATH_FADE_DURATION = 2;  ///< seconds

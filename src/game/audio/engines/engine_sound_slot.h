@@ -11,8 +11,8 @@ class EngineSoundConfig;
 class EngineSoundProvider;
 class SceneObject;
 
-/// The sources of one engine's voice. It follows the aircraft that it plays and is never parented to it, so it cannot die
-/// with one.
+/// The sources of one engine's voice. It follows the aircraft that it plays and is never parented to it, so it cannot
+/// die with one.
 class EngineSoundSlot {
  public:
   EngineSoundSlot() = default;

@@ -15,11 +15,11 @@ namespace {
 
 const RegisterTypes<HeliSoundProvider> registered;
 
-constexpr float SEQUENCE_SHARE = 0.85f;     ///< of its clip that a start-up or shut-down lasts
-constexpr float ROTOR_STOP_SHARE = 0.85f;   ///< of a shut-down after which the rotor is still
-constexpr float STARTER_DELAY = 0.3f;       ///< seconds
-constexpr float EXTERIOR_FOLLOW_RATE = 3;   ///< per second
-constexpr float SHAKING_LOW_PASS = 2000;    ///< Hz
+constexpr float SEQUENCE_SHARE = 0.85f;    ///< of its clip that a start-up or shut-down lasts
+constexpr float ROTOR_STOP_SHARE = 0.85f;  ///< of a shut-down after which the rotor is still
+constexpr float STARTER_DELAY = 0.3f;      ///< seconds
+constexpr float EXTERIOR_FOLLOW_RATE = 3;  ///< per second
+constexpr float SHAKING_LOW_PASS = 2000;   ///< Hz
 constexpr float KMH_PER_METRE_A_SECOND = 3.6f;
 
 }  // namespace

@@ -7,8 +7,8 @@ namespace velkor {
 
 class HelicopterPhysics1;
 
-/// A helicopter's voice. Its engine winds up and down as the flight model's starts and stops, whether or not it is heard
-/// just then; collective, pedals and speed work the layers.
+/// A helicopter's voice. Its engine winds up and down as the flight model's starts and stops, whether or not it is
+/// heard just then; collective, pedals and speed work the layers.
 class HeliSoundProvider final : public EngineSoundProvider {
  public:
   Ref<HeliSoundConfig> config;

@@ -8,8 +8,8 @@ namespace velkor {
 /// Makes the loop on its object follow its unit's speed until that dies: tracks, tyres, a ship's engines and wash.
 class RunningSound final : public Component {
  public:
-  float fullSpeed = 15;   ///< m/s
-  Vec2 volume{0, 1};      ///< at rest, and at full speed
+  float fullSpeed = 15;  ///< m/s
+  Vec2 volume{0, 1};     ///< at rest, and at full speed
   Vec2 pitch{0.6f, 1.3f};
   float followRate = 3;  ///< per second
 

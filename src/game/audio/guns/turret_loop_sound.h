@@ -11,8 +11,8 @@ namespace velkor {
 class Turret;
 struct Viewpoint;
 
-/// The sound of an automatic gun. Each burst is heard once it has reached the camera, for about as long as it was fired,
-/// and pitched by how the unit was moving at the time.
+/// The sound of an automatic gun. Each burst is heard once it has reached the camera, for about as long as it was
+/// fired, and pitched by how the unit was moving at the time.
 class TurretLoopSound final : public Component {
  public:
   Ref<Turret> turret;  ///< unless set, the nearest on or above its object
@@ -70,7 +70,7 @@ class TurretLoopSound final : public Component {
   void StopSound() const;
 
   GunVoice _near, _far, _cockpit;
-  std::optional<Hearing> _hearing;  ///< none while all voices are off
+  std::optional<Hearing> _hearing;   ///< none while all voices are off
   std::vector<FireInfo> _fireInfos;  ///< oldest first; while it fires, the last is the one being fired
   bool _isFiring = false;
   float _pitchAtStop = 1;
