@@ -97,7 +97,7 @@ float HighestSurfaceUnder(const Bounds& hull, float fromHeight) {
 void SpawnManager::Describe(Fields& fields) {
   VELKOR_FIELDS(fields, eventB2SpiritPlayerPrefab, t72HeliPrefab, fallbackMultiPlatformWeaponPrefab,
                 fallbackGroundUnitPrefab, fallbackAirUnitPrefab, fallbackHeliUnitPrefab, fallbackNavalUnitPrefab,
-                fallbackCharacterPrefab, wayRoadPrefab, ac130WayRoad, previewBackground, previewAirSpawn,
+                fallbackCharacterPrefab, wayRoadPrefab, ac130WayRoad, previewBackground, previewSea, previewAirSpawn,
                 previewHeliSpawn, previewGroundSpawn, previewNavySpawn, previewCharacterSpawn);
 }
 

@@ -35,6 +35,7 @@ class SpawnManager final : public Component {
 
   // The stand for a vehicle that the loaded map has no place for.
   Ref<SceneObject> previewBackground;
+  Ref<SceneObject> previewSea;  ///< under a ship, when the map has none
   Ref<SceneObject> previewAirSpawn;
   Ref<SceneObject> previewHeliSpawn;
   Ref<SceneObject> previewGroundSpawn;

@@ -1,6 +1,7 @@
 // The vehicle that stands behind the menus.
 
 #include "engine/physics/rigidbody.h"
+#include "engine/render/environment/sea.h"
 #include "engine/render/environment/sky.h"
 #include "game/audio/engines/engine_sound_provider.h"
 #include "game/audio/engines/propeller_sound_provider.h"
@@ -111,6 +112,7 @@ void SpawnManager::PlaceOnPreviewBackground(IUnit& unit) {
   if (previewBackground) {
     const float seaLevel = FloatingOrigin::SceneY(Sky::Instance ? Sky::Instance->seaLevel : 0);
     previewBackground->SetPosition(previewBackground->Position().WithY(seaLevel));
+    if (previewSea) previewSea->SetActive(unit.GetUnitType() == UnitType::Navy && !Sea::Instance);
     previewBackground->SetActive(true);
   }
   const auto placeAt = [&](Ref<SceneObject> spot, float lift) {
