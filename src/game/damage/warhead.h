@@ -13,6 +13,9 @@ struct Warhead {
   float explosiveKg = 0;
   bool shell = false;  ///< the filler of a shell, in a heavy casing
   std::string name;
+
+  float CaseKg() const;         ///< what breaks into fragments
+  float FragmentMassG() const;  ///< the mean; 0 for a shaped charge
 };
 
 /// The warhead of a bomb or missile.
@@ -23,6 +26,8 @@ class WarheadData final : public Asset {
   float explosiveKg = 0;
 
   void Describe(Fields& fields);
+
+  Warhead Spec() const { return {kind, penetrationMm, explosiveKg, false, Name()}; }
 };
 
 }  // namespace velkor
