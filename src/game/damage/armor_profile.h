@@ -22,6 +22,8 @@ struct InternalModule {
   float explosiveKg = 0;
 
   void Describe(Fields& fields);
+
+  float DetonationChance(float damage) const;
 };
 
 /// A vehicle type's armour and what lies behind it. A thickness is the millimetres that a shot meets along the

@@ -270,6 +270,8 @@ class TankDamageModel final : public Component, public TankDamageFlags, public T
 
   // Consequences.
   ArmorHitOutcome AmmoModuleHit(int index, bool detonate, Ref<IUnit> shooter, bool applyEffects);
+  ArmorHitOutcome OuterHit(NetPart part, Ref<IUnit> shooter, bool applyEffects, ArmorHitOutcome outcome);
+  void BreakOuterPart(NetPart part, Ref<IUnit> shooter);
   void CrewDown(ModuleKind kind, bool applyEffects);
   bool StillHolds(int index) const;
   void ApplyMobility();

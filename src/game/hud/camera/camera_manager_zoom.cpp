@@ -7,6 +7,7 @@
 #include "game/core/match_events.h"
 #include "game/core/runtime/seat_system.h"
 #include "game/core/runtime/unit.h"
+#include "game/damage/tank_damage_model.h"
 #include "game/hud/camera/camera_types.h"
 #include "game/loadout/weapon_catalog.h"
 #include "game/weapons/argumented_weapon_system.h"
@@ -44,12 +45,10 @@ void CameraManager::ZoomOff() {
 }
 
 Ref<Turret> CameraManager::TankSightGun(Ref<VehicleSeat> seat) {
-  // TODO(damage): take the `mainGun` of the unit's `TankDamageModel`, if it is among `ReadyTurrets(seat)`.
-  const auto unit = seat ? seat->Unit() : nullptr;
-  const auto gun = unit && unit->GetUnitType() == UnitType::Ground && seat.Is<VehicleSeatDriver>()
-                       ? FirstReadyTurret(seat)
-                       : nullptr;
-  return gun && gun->actionCamera ? gun : nullptr;
+  const auto unit = seat.Is<VehicleSeatDriver>() ? seat->Unit() : nullptr;
+  const auto armor = unit ? unit->GetComponent<TankDamageModel>() : nullptr;
+  const auto gun = armor ? armor->mainGun : nullptr;
+  return gun && gun->actionCamera && std::ranges::count(ReadyTurrets(seat), gun) > 0 ? gun : nullptr;
 }
 
 float CameraManager::OpticsMaxZoomOf(Ref<VehicleSeat> seat) {

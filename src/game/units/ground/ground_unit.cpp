@@ -10,6 +10,7 @@
 #include "game/core/match_events.h"
 #include "game/core/runtime/seat_system.h"
 #include "game/core/stage/stage.h"
+#include "game/damage/tank_damage_model.h"
 #include "game/units/ground/geared_vehicle_physics.h"
 #include "game/units/ground/tower_module.h"
 #include "game/units/ground/trailer_hitch.h"
@@ -122,15 +123,16 @@ void GroundUnit::OnTriggerEnter(Collider& other) {
 void GroundUnit::TakeBlast(Explosive& explosive) {
   if (!explosive.Claim(*this)) return;
   const auto killer = explosive.Shooter();
-  // TODO(damage): alive and with an armour layout, the damage is the TankDamageModel's explosion result for this
-  // explosive and killer, with its effects applied unless `isNetworkGhost`.
-  if (!LoseHp(static_cast<float>(explosive.damage))) return;
+  const auto armor = LivingArmor();
+  const float damage = armor && armor->HasLayout() ? armor->ResolveExplosion(explosive, killer, !isNetworkGhost)
+                                                   : static_cast<float>(explosive.damage);
+  if (!LoseHp(damage)) return;
   Dead(killer);
   if (killer) ++killer->killCountUsingBombOrMissile;
 }
 
 void GroundUnit::TakePassingRound(Projectile& projectile) {
-  // TODO(damage): return at once if the TankDamageModel has an armour layout.
+  if (const auto armor = GetComponent<TankDamageModel>(); armor && armor->HasLayout()) return;
   const auto killer = projectile.Shooter();
   if (killer == this || std::ranges::count(projectile.triggerHitUnits, Ref<IUnit>(this)) > 0) return;
   projectile.triggerHitUnits.emplace_back(this);
@@ -144,21 +146,28 @@ void GroundUnit::OnContactEnter(const Collision& collision) {
   ApplyProjectileHit(*projectile, point, collision.ownCollider);
 }
 
-void GroundUnit::ApplyProjectileHit(Projectile& projectile, Vec3 hitPosition, Ref<Collider> /*collider*/) {
+void GroundUnit::ApplyProjectileHit(Projectile& projectile, Vec3 hitPosition, Ref<Collider> collider) {
   const auto killer = projectile.Shooter();
   if (IsReplaying() || killer == this) return;
-  // TODO(damage): alive and with a TankDamageModel, the damage is its kinetic result for the projectile, hitPosition,
-  // `projectile.lastHitNormal` and the collider; the hit then counts unless it was a Ricochet or a NonPenetration.
-  const float damage = projectile.damage;
-  if (killer && damage > 0) ++killer->hitCount;
+  const auto armor = LivingArmor();
+  const float damage = armor ? armor->ResolveKineticHit(projectile, hitPosition, projectile.lastHitNormal, collider, true)
+                             : projectile.damage;
+  if (killer && (armor ? !IsStopped(projectile.lastArmorOutcome) : damage > 0)) ++killer->hitCount;
   if (LoseHp(damage)) DeadByProjectile(projectile, killer, hitPosition);
 }
 
 void GroundUnit::Dead(Ref<IUnit> killer, bool doNotDestroyAndNoKillFeed, Vec3 firePosition) {
-  // TODO(damage): first tell the TankDamageModel that the vehicle is dying; override DeathEffects with its choice.
+  if (const auto armor = GetComponent<TankDamageModel>()) armor->Dying();
   IUnit::Dead(killer, doNotDestroyAndNoKillFeed, firePosition);
   if (gearedVehicle) RestWreckOnWheels();
 }
+
+IUnit::DeathLook GroundUnit::DeathEffects() const {
+  const auto armor = GetComponent<TankDamageModel>();
+  return armor ? DeathLook{.burning = armor->burnt, .blast = armor->detonated} : DeathLook{};
+}
+
+Ref<TankDamageModel> GroundUnit::LivingArmor() const { return IsAlive() ? GetComponent<TankDamageModel>() : nullptr; }
 
 void GroundUnit::RestWreckOnWheels() { SetLayers(wreckWheelColliders, WRECK_WHEEL_LAYER); }
 void GroundUnit::ResetWreckWheels() { SetLayers(wreckWheelColliders, LIVE_WHEEL_LAYER); }
@@ -184,7 +193,7 @@ void GroundUnit::SetCIWS(Ref<Turret> turret) {
   } else {
     weapons->Init(GunnerSeat(*this));
   }
-  // TODO(damage): attach the turret to the TankDamageModel as its slot weapon.
+  if (const auto armor = GetComponent<TankDamageModel>()) armor->AttachSlotWeapon(turret);
   MatchEvents::Get().weaponsRemounted(*this);
 }
 

@@ -9,6 +9,7 @@ namespace velkor {
 
 class Explosive;
 class GearedVehiclePhysics;
+class TankDamageModel;
 class Turret;
 
 /// A tank, a truck or a ship. It takes hits, dies on its roof, parks itself when nobody drives it, and has a slot for
@@ -47,12 +48,14 @@ class GroundUnit final : public IUnit {
   void ResetWreckWheels();
 
  private:
+  DeathLook DeathEffects() const override;
   void Awake() override;
   void Start() override;
   void Update() override;
   void OnTriggerEnter(Collider& other) override;
   void OnContactEnter(const Collision& collision) override;
 
+  Ref<TankDamageModel> LivingArmor() const;  ///< none for a wreck
   void FindAimPoint();
   void UpdateParkingBrake();
   bool IsAIDriving() const;

@@ -12,6 +12,7 @@
 #include "game/core/runtime/my_pool_manager.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/terrain/forest/forest_colliders.h"
+#include "game/damage/tank_damage_model.h"
 #include "game/weapons/ballistics.h"
 #include "game/weapons/effects/sound_set.h"
 #include "game/weapons/guns/ammo_config.h"
@@ -84,7 +85,7 @@ std::optional<RayHit> Projectile::Sweep(Vec3 origin, Vec3 direction, float dista
 
 bool Projectile::CanStrike(const RayHit& hit, const IUnit* shooter) const {
   if (hit.collider == passThrough) return false;
-  // TODO(damage): false if the collider is not on ARMOR_LAYER and hit.body's object has a TankDamageModel.
+  if (hit.body && hit.collider->Node().Layer() != ARMOR_LAYER && hit.body->GetComponent<TankDamageModel>()) return false;
   return !shooter || !hit.collider->Node().IsUnder(shooter->Node());
 }
 

@@ -10,6 +10,9 @@
 #include "game/core/match_events.h"
 #include "game/core/runtime/my_pool_manager.h"
 #include "game/core/runtime/unit.h"
+#include "game/damage/tank_damage_model.h"
+#include "game/damage/warhead.h"
+#include "game/weapons/guns/explosive.h"
 #include "game/weapons/effects/fx_scheduler.h"
 #include "game/weapons/effects/sound_set.h"
 #include "game/weapons/guns/projectile.h"
@@ -33,6 +36,11 @@ std::string_view SurfaceTag(const Collider& collider) {
   return body && collider.Node().HasTag(UNTAGGED) ? body->Node().Tag() : collider.Node().Tag();
 }
 
+Ref<TankDamageModel> ArmorWithLayout(const IUnit& unit) {
+  const auto armor = unit.GetComponent<TankDamageModel>();
+  return armor && armor->HasLayout() ? armor : nullptr;
+}
+
 }  // namespace
 
 struct Projectile::SurfaceResponse {
@@ -54,8 +62,8 @@ void Projectile::HandleHit(Vec3 point, Vec3 normal, Collider& collider) {
   const bool record = emit && surface.recorded;
   if (struck == passThrough) return ShowHitEffect(surface.effect, point, surface.rotation, record);
 
-  const auto bounce = doesRicochet && !surface.stops ? RicochetSpeedFactor(raycastVelocity, normal) : std::nullopt;
-  // TODO(damage): when lastArmorOutcome is Ricochet, bounce = RICOCHET_VELOCITY_FACTOR_MIN, whatever the surface says.
+  auto bounce = doesRicochet && !surface.stops ? RicochetSpeedFactor(raycastVelocity, normal) : std::nullopt;
+  if (lastArmorOutcome == ArmorHitOutcome::Ricochet) bounce = RICOCHET_VELOCITY_FACTOR_MIN;
   ShowHitEffect(bounce ? nullptr : surface.effect, point, surface.rotation, record);
   if (bounce) return Ricochet(point, normal, *bounce);
   raycastVelocity = {};
@@ -93,11 +101,11 @@ void Projectile::Ricochet(Vec3 point, Vec3 normal, float speedFactor) {
   if (_tracer) AttachTracer(_tracerConfig);  // a fresh one, or it would be drawn across the corner
 }
 
-void Projectile::HurtDirectly(IUnit& unit, Vec3 point, [[maybe_unused]] Vec3 normal, Collider& collider) {
+void Projectile::HurtDirectly(IUnit& unit, Vec3 point, Vec3 normal, Collider& collider) {
   if (!unit.isNetworkGhost) return unit.ApplyProjectileHit(*this, point, collider);
-  // TODO(damage): a ghost with a TankDamageModel loses ResolveKineticHit(*this, point, normal, collider, false)
-  // instead.
-  if (Shooter() != &unit) unit.currentHp -= damage;
+  if (Shooter() == &unit) return;
+  const auto armor = unit.GetComponent<TankDamageModel>();
+  unit.currentHp -= armor ? armor->ResolveKineticHit(*this, point, normal, collider, false) : damage;
 }
 
 void Projectile::ApplyDirectHitTo(IUnit& unit, Vec3 position, Vec3 normal, Ref<Collider> collider) {
@@ -110,9 +118,8 @@ void Projectile::ApplySplashDamageTo(IUnit& unit, Vec3 position, Ref<Collider> c
   if (Shooter() != &unit) unit.currentHp -= GhostDirectHitDamage(unit);
 }
 
-float Projectile::GhostDirectHitDamage(const IUnit&) const {
-  // TODO(damage): 0 if the unit has a TankDamageModel with HasLayout() and this object has an Explosive.
-  return damage;
+float Projectile::GhostDirectHitDamage(const IUnit& unit) const {
+  return ArmorWithLayout(unit) && GetComponent<Explosive>() ? 0 : damage;
 }
 
 void Projectile::Burst() {
@@ -151,12 +158,15 @@ void Projectile::Splash() {
 }
 
 /// True if the unit's armour decides what this burst does to it.
-bool Projectile::BurstOnArmor(IUnit&) {
-  // TODO(damage): false unless Round() has explosiveKg > 0 and the unit has a TankDamageModel with HasLayout(). Then
-  // true, and if it is alive and not Shooter(): currentHp -= ResolveBurst(Round()->Burst(), Position(), _burstAxis,
-  // _burstSpeed, Shooter(), !unit.isNetworkGhost); at 0 or less, if it is still alive and no ghost,
-  // unit.DeadByProjectile(this, Shooter(), Position()).
-  return false;
+bool Projectile::BurstOnArmor(IUnit& unit) {
+  const auto armor = ArmorWithLayout(unit);
+  if (!armor || !Round() || Round()->explosiveKg <= 0) return false;
+  const auto shooter = Shooter();
+  if (!unit.IsAlive() || shooter == &unit) return true;
+  const bool ownsUnit = !unit.isNetworkGhost;
+  unit.currentHp -= armor->ResolveBurst(Round()->Burst(), Position(), _burstAxis, _burstSpeed, shooter, ownsUnit);
+  if (ownsUnit && unit.currentHp <= 0) unit.DeadByProjectile(this, shooter, Position());
+  return true;
 }
 
 void Projectile::ShowHitEffect(Ref<SceneObject> effect, Vec3 point, Quat rotation, bool record) {
