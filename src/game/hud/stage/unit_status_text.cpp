@@ -10,6 +10,7 @@
 #include "game/core/runtime/unit.h"
 #include "game/core/runtime/vehicle_seat.h"
 #include "game/core/settings/game_settings.h"
+#include "game/damage/armor_hit_record.h"
 #include "game/hud/camera/camera_manager.h"
 #include "game/hud/common/hud_text.h"
 #include "game/hud/stage/stage_ui.h"
@@ -50,7 +51,6 @@ Ref<MissileORVA> NearestIncomingMissile(Ref<IUnit> unit) {
   return least < SensorKel::POINT_BLANK ? nullptr : nearest;
 }
 
-// TODO(instruments): F7 toggles ArmorHitCam::AnyShooter, whose state its line shows.
 std::string DebugKeyList() {
   const auto onOff = [](bool on) { return on ? "ON" : "OFF"; };
   return fmt::format(
@@ -59,7 +59,7 @@ std::string DebugKeyList() {
       "F7  Hit camera from any vehicle: {}\n"
       "F9  Radar coverage and doppler labels: {}\n"
       "F12  Script console (mission editor)",
-      onOff(AircraftInputHandler::IsKeyboardHalved()), onOff(false), onOff(SensorKel::ConesVisible()));
+      onOff(AircraftInputHandler::IsKeyboardHalved()), onOff(ArmorHitCam::Get().anyShooter), onOff(SensorKel::ConesVisible()));
 }
 
 }  // namespace

@@ -1,0 +1,229 @@
+#include "engine/base/random.h"
+#include "engine/physics/rigidbody.h"
+#include "game/core/runtime/my_pool_manager.h"
+#include "game/core/runtime/seat_system.h"
+#include "game/damage/armor_hit_record.h"
+#include "game/damage/tank_damage_model.h"
+#include "game/damage/warhead.h"
+#include "game/hud/stage/armor_panels.h"
+#include "game/units/ground/geared_vehicle_physics.h"
+#include "game/units/ground/ground_unit.h"
+#include "game/weapons/argumented_weapon_system.h"
+#include "game/weapons/guns/projectile.h"
+#include "game/weapons/guns/turret.h"
+#include "tests/game/support/test_game.h"
+#include "tests/game/weapons/missile_range.h"
+
+namespace velkor {
+namespace {
+
+using enum ArmorHitOutcome;
+
+class Armor : public MissileRange {
+ protected:
+  Armor() { shooter = game.SpawnUnit("m1-abrams", {-300, 0, -300}, Team::Blue, SeatUser::Player); }
+
+  /// Each stands well away from the last.
+  Ref<TankDamageModel> Park(std::string_view id = "t-72") {
+    const auto unit = game.SpawnUnit(id, {_nextX += 60, 0, 0});
+    game.Run(1);
+    return unit->GetComponent<TankDamageModel>();
+  }
+
+  static Ref<AmmoConfig> Dart(float penetration) {
+    const auto ammo = Assets::Create<AmmoConfig>();
+    ammo->projectilePrefab = Assets::Load<AmmoConfig>("weapons/ammo/125mm-dart")->projectilePrefab;
+    ammo->rounds = {{"Dart", AmmoKind::APFSDS, penetration, penetration, 1}};
+    return ammo;
+  }
+
+  /// At a point of the tank's own space, from 20 m along `from`, as if it had flown `range` already.
+  void Shoot(Ref<TankDamageModel> tank, Ref<AmmoConfig> ammo, Vec3 point, Vec3 from, int round = 0, float range = 0) {
+    const auto projectile = MyPoolManager::Spawn(ammo->projectilePrefab, tank->Node().TransformPoint(point + from * 20));
+    projectile->parent = WeaponsOf(shooter);
+    projectile->ammo = ammo;
+    projectile->roundIndex = round;
+    projectile->distanceTravelled = range;
+    projectile->raycastVelocity = -from * 1500;
+    game.Step(5);
+  }
+
+  static void Wreck(Ref<TankDamageModel> tank, ModuleKind kind, float amount = 10) {
+    tank->ApplyModuleDamage(tank->FindModule(kind), amount, {}, true);
+  }
+
+  Ref<IUnit> shooter;
+
+ private:
+  float _nextX = 0;
+};
+
+TEST_F(Armor, EveryVehicleKeepsCrewAndMachineryUnderArmor) {
+  for (const auto id : {"t-72", "m1-abrams", "m163-vads"}) {
+    const auto tank = Park(id);
+    EXPECT_EQ(tank->armorZones.size(), 5u) << id;
+    std::array<Vec3, 32> points;
+    EXPECT_EQ(tank->AimCandidates(points), 21) << id;
+    for (int i = 0; i < tank->ModuleCount(); ++i) {
+      EXPECT_EQ(tank->IsExposed(i), tank->Module(i).kind == ModuleKind::TrackRadar) << id << ' ' << tank->Module(i).name;
+    }
+  }
+}
+
+TEST_F(Armor, ARoundStopsOnTheFrontAndGoesThroughTheSide) {
+  const auto tank = Park();
+  tank->profile = Assets::Create<TankArmorProfile>();
+  Shoot(tank, Dart(405), {0.5f, 1.2f, 2.5f}, Vec3::FORWARD);
+  EXPECT_EQ(tank->lastZone, ArmorZoneKind::HullFront);
+  EXPECT_EQ(tank->lastOutcome, NonPenetration);
+  EXPECT_NEAR(tank->lastEffectiveThicknessMm, 600, 30);
+  EXPECT_EQ(tank->unit->currentHp, tank->unit->maxHp);
+  EXPECT_NEAR(tank->ShotMargin(tank->Node().TransformPoint({50, 1.3f, -1.6f}), tank->Node().TransformPoint({0, 1.3f, -1.6f}), 405), 155, 2);
+
+  Shoot(tank, Dart(405), {0, 0.85f, -1.6f}, Vec3::RIGHT);
+  EXPECT_TRUE(tank->trackRightDestroyed);
+  EXPECT_TRUE(tank->engineDestroyed);
+  const ArmorHitRecord* hit = ArmorHitCam::Get().Shown();
+  ASSERT_TRUE(hit);
+  EXPECT_THAT(HitVerdictsCaption(*hit), testing::HasSubstr("NON-PENETRATION</color>\n"));
+  EXPECT_THAT(HitEffectsCaption(*hit), testing::HasSubstr("ENGINE DESTROYED"));
+}
+
+TEST_F(Armor, AGrazingDartFliesOn) {
+  const auto tank = Park();
+  Shoot(tank, Dart(405), {1.08f, 1.3f, -2}, Quat::Euler(0, 10, 0).Forward());
+  EXPECT_EQ(tank->lastOutcome, Ricochet);
+  EXPECT_EQ(FindComponents<Projectile>().size(), 1u);
+}
+
+TEST_F(Armor, DamageTakesMobilityAndFirepower) {
+  const auto tank = Park("m1-abrams");
+  Wreck(tank, ModuleKind::Engine, 1);
+  EXPECT_EQ(tank->vehicle->driveMultiplier, 0.5f);
+  tank->TrackHit(true, true);
+  EXPECT_EQ(tank->vehicle->driveMultiplier, 0);
+  Wreck(tank, ModuleKind::Loader);
+  EXPECT_EQ(tank->mainGun->cooldown, 12.5f);
+  EXPECT_FALSE(tank->knockedOut);
+  Wreck(tank, ModuleKind::Breech);
+  EXPECT_EQ(tank->KnockoutOutcome(), VehicleDisabled);
+}
+
+TEST_F(Armor, TheCommanderTakesTheGunAfter20Seconds) {
+  const auto tank = Park();
+  Wreck(tank, ModuleKind::Gunner);
+  game.Run(19.8f);
+  EXPECT_TRUE(tank->Disarmed());
+  tank->AttachSlotWeapon({});  // must not take the unmanned guns for ones that never fire
+  game.Run(0.4f);
+  EXPECT_FALSE(tank->mainGun->canNotFire);
+  Wreck(tank, ModuleKind::Commander);
+  EXPECT_TRUE(tank->Disarmed());
+}
+
+TEST_F(Armor, AFireKillsIn12SecondsAndScorchesTheWreck) {
+  const auto tank = Park();
+  tank->StartFire(shooter, tank->FindModule(ModuleKind::Engine));
+  game.Run(11.8f);
+  EXPECT_TRUE(tank->unit->IsAlive());
+  game.Run(0.4f);
+  EXPECT_EQ(tank->unit->killedBy, shooter);
+  EXPECT_GT(WreckScorch::CopyCount(), 0);
+  tank->ReplayState({}, 0, -1);
+  game.Step();
+  EXPECT_EQ(WreckScorch::CopyCount(), 0);
+}
+
+TEST_F(Armor, JetsLoseWithStandOffAndBlastHolesOnlyThinPlate) {
+  const auto burst = [&](std::string_view id, const Warhead& warhead, Vec3 at, Vec3 axis) {
+    const auto tank = Park(id);
+    tank->ResolveBurst(warhead, tank->Node().TransformPoint(at), axis, 0, shooter, true);
+    return tank;
+  };
+  const Warhead jet{AmmoKind::HEAT, 600, 0.1f}, blast{.explosiveKg = 3};
+  EXPECT_NEAR(burst("t-72", jet, {1.2f, 1.3f, -1.6f}, Vec3::LEFT)->lastPenetrationMm, 600, 1);
+  EXPECT_NEAR(burst("t-72", jet, {2.13f, 1.3f, -1.6f}, Vec3::LEFT)->lastPenetrationMm, 450, 5);
+  EXPECT_EQ(burst("t-72", jet, {2.7f, 1.3f, -1.6f}, Vec3::LEFT)->lastOutcome, None);
+  EXPECT_EQ(burst("t-72", blast, {0, 1.25f, 2.6f}, Vec3::BACK)->lastModulesHit, "");
+  EXPECT_TRUE(burst("m163-vads", blast, {1.35f, 1.4f, 0.9f}, Vec3::LEFT)->engineDamaged);
+}
+
+TEST_F(Armor, HitsOnAGhostReachItsOwnerAndAReplayUndoesThem) {
+  const auto ghost = Park(), owner = Park();
+  ghost->unit->isNetworkGhost = true;
+  Shoot(ghost, Dart(405), {0, 0.85f, -1.6f}, Vec3::RIGHT);
+  EXPECT_EQ(ghost->vehicle->driveMultiplier, 1);
+  owner->ApplyNetworkHits(ghost->TakeNetHits(64), shooter);
+  EXPECT_FALSE(ghost->HasNetHits());
+  EXPECT_TRUE(owner->trackRightDestroyed && owner->engineDestroyed);
+  EXPECT_THAT(owner->moduleHealth, testing::Pointwise(testing::FloatNear(0.011f), ghost->moduleHealth));
+
+  std::vector<std::uint8_t> state(300, 255);
+  for (int i = 0; i < owner->ModuleCount(); ++i) state[i] = static_cast<std::uint8_t>(owner->NetModuleDamage(i));
+  ghost->ReplayState({}, 0, -1);
+  EXPECT_EQ(ghost->NetFlags() + ghost->NetModuleDamage(ghost->FindModule(ModuleKind::Engine)), 0);
+  ghost->ReplayState(state, owner->NetFlags(), 99);
+  ghost->MergeNetModule(-1, 255);
+  ghost->ApplyNetworkHits(std::to_array<std::uint8_t>({0, 200, 3, 255, 255, 77, 0, 0, 0, 0, 1}), {});
+  EXPECT_EQ(ghost->NetFlags(), owner->NetFlags());
+  EXPECT_EQ(ghost->FireModule(), -1);
+  EXPECT_THAT(ghost->moduleHealth, testing::Pointwise(testing::FloatNear(0.011f), owner->moduleHealth));
+}
+
+TEST_F(Armor, ASlotWeaponBringsItsModulesAndTakesThemAway) {
+  game.WriteContent("units/turrets/layouts/test.asset.json", R"({"type": "SlotWeaponLayout", "weaponName": "ciws-gatling",
+    "modules": [{"name": "Drum", "kind": "AmmoRack", "center": [0, 3, 0], "size": [0.5, 0.5, 0.5], "explosiveKg": 2}]})");
+  const auto tank = Park();
+  const int drum = tank->ModuleCount();
+  tank->mainGun->sourcePrefab = Assets::LoadTemplate("units/turrets/ciws-gatling/ciws-gatling");
+  tank->AttachSlotWeapon(tank->mainGun);
+  tank->AttachSlotWeapon(tank->mainGun);
+  ASSERT_EQ(tank->ModuleCount(), drum + 1);
+  EXPECT_TRUE(tank->IsExposed(drum));
+
+  tank->ApplyModuleDamage(drum, 1, shooter, true, false, true);
+  game.Step();
+  EXPECT_EQ(tank->explosionsTaken, 1);
+  tank->AttachSlotWeapon({});
+  game.Step();
+  EXPECT_EQ(tank->ModuleCount(), drum);
+  EXPECT_EQ(tank->FireModule(), -1);
+}
+
+TEST_F(Armor, AnAircraftsCannonKillsInADive) {
+  for (const auto id : {"t-72", "m1-abrams", "m163-vads"}) {
+    for (const auto belt : {"20mm", "30mm"}) {
+      const auto tank = Park(id);
+      const auto ammo = Assets::Load<AmmoConfig>(fmt::format("weapons/ammo/{}", belt));
+      int rounds = 0, beltPosition = 0;
+      for (; rounds < 100 && tank->unit->IsAlive() && !tank->onFire; ++rounds) {
+        const Vec3 aim = Vec3::UP * 1.3f + Random().InsideUnitSphere() * 2.5f;
+        Shoot(tank, ammo, aim, Quat::Euler(-30, 120, 0).Forward(), ammo->NextRound(beltPosition), 500);
+      }
+      EXPECT_LT(rounds, 100) << id << ' ' << belt;
+      std::printf("TMP %s %s %d\n", id, belt, rounds);
+    }
+  }
+}
+
+TEST_F(Armor, MissilesAndRocketsKillATank) {
+  for (const auto store : {"agm-65", "agm-114", "hydra"}) {
+    const auto tank = Park();
+    const Vec3 aim = tank->unit->AimPoint(), back = Quat::Euler(-25, 150, 0).Forward();
+    const auto jet = Flying("f-16", Team::Blue, aim + back * (store[0] == 'h' ? 150 : 2000), back * -0.1f);
+    const auto weapon = Hang<WeaponSystem>(jet, store);
+    game.Run(0.5f);
+    weapon->Node().SetPosition(jet->Position() - back * 15);
+    const auto killed = [&] {
+      jet->SetLockedTarget(tank->unit);
+      WeaponsOf(jet)->aimingAt = aim;
+      if (Time::FrameCount() % 30 == 0) WeaponsOf(jet)->TryFire();
+      return !tank->unit->IsAlive();
+    };
+    EXPECT_TRUE(game.RunUntil(killed, 40)) << store;
+    std::printf("TMP %s %d %s | %s\n", store, tank->explosionsTaken, tank->lastModulesHit.c_str(), tank->lastBlastNote.c_str());
+  }
+}
+
+}  // namespace
+}  // namespace velkor
