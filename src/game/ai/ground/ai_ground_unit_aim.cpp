@@ -6,6 +6,7 @@
 #include "engine/scene/clock.h"
 #include "game/ai/ground/ai_ground_unit.h"
 #include "game/core/terrain/ground_spotting.h"
+#include "game/damage/tank_damage_model.h"
 #include "game/weapons/argumented_weapon_system.h"
 #include "game/weapons/ballistics.h"
 #include "game/weapons/bombs/drop_bomb.h"
@@ -56,7 +57,21 @@ Vec3 AiGroundUnit::CalculateLeadAimPosition(const Turret& gun) const {
 
 void AiGroundUnit::ChooseArmorAim() {
   _armorAimTarget = {};
-  // TODO(damage): take the aim candidate of the target's TankDamageModel with the best shot margin.
+  const auto armor = attackTarget->GetComponent<TankDamageModel>();
+  const Turret& gun = MainTurret();
+  if (!armor || !gun.ammoConfig) return;
+  float penetration = 0;
+  for (const AmmoRound& round : gun.ammoConfig->rounds) penetration = Max(penetration, round.PenetrationAt(_targetDistance / 1000));
+
+  std::array<Vec3, 32> candidates;
+  float best = TankDamageModel::NO_SHOT;
+  for (const Vec3 point : std::span(candidates).first(armor->AimCandidates(candidates))) {
+    const float margin = armor->ShotMargin(gun.Muzzle().Position(), point, penetration);
+    if (margin <= best) continue;
+    best = margin;
+    _armorAimTarget = attackTarget;
+    _armorAimLocal = attackTarget->Node().InverseTransformPoint(point);
+  }
 }
 
 Vec3 AiGroundUnit::ArmorAimShift() const {

@@ -7,6 +7,7 @@
 #include "game/ai/ground/ai_ground_unit.h"
 #include "game/core/stage/stage.h"
 #include "game/core/terrain/ground_spotting.h"
+#include "game/damage/tank_damage_model.h"
 #include "game/weapons/bombs/drop_bomb.h"
 #include "game/weapons/sensors/unit_sensor.h"
 
@@ -38,8 +39,9 @@ Threat ThreatOf(Ref<IUnit> munition, Vec3 gunner, const IUnit& own) {
 
 }  // namespace
 
-bool AiGroundUnit::IsDisarmed(const IUnit& /*unit*/) {
-  return false;  // TODO(damage): whether its TankDamageModel is disarmed.
+bool AiGroundUnit::IsDisarmed(const IUnit& unit) {
+  const auto armor = unit.GetComponent<TankDamageModel>();
+  return armor && armor->Disarmed();
 }
 
 void AiGroundUnit::ScheduledTargetSearch() {
