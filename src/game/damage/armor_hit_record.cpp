@@ -30,7 +30,9 @@ void ArmorHitRecord::AddPath(Vec3 from, Vec3 to, PathKind kind) {
   if (kind == PathKind::Incoming && _hitTime == 0) incoming = (path.to - path.from).Normalized();
 }
 
-void ArmorHitRecord::AddBurst(Vec3 at) { AppendKeeping(bursts, MAX_BURSTS, {_worldToRoot.TransformPoint(at), _hitTime}); }
+void ArmorHitRecord::AddBurst(Vec3 at) {
+  AppendKeeping(bursts, MAX_BURSTS, {_worldToRoot.TransformPoint(at), _hitTime});
+}
 
 void ArmorHitRecord::AddEffect(ArmorHitOutcome effect) {
   if (!IsEffect(effect) || std::ranges::count(effects, effect) > 0) return;
@@ -71,7 +73,8 @@ void ArmorHitRecord::Continue() {
 void ArmorHitRecord::TakePose() {
   _worldToRoot = target->Node().LocalToWorld().Inverse();
   shells.clear();
-  for (const auto zone : target->armorZones) shells.push_back({zone->GetMesh(), _worldToRoot * zone->Node().LocalToWorld()});
+  for (const auto zone : target->armorZones)
+    shells.push_back({zone->GetMesh(), _worldToRoot * zone->Node().LocalToWorld()});
   for (int i = 0; i < std::ssize(modules); ++i) {
     modules[i].kind = target->Module(i).kind;
     modules[i].box = _worldToRoot * target->RuntimeBox(i).CubeToWorld();

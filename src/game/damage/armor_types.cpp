@@ -7,16 +7,33 @@ int Severity(ArmorHitOutcome outcome) {
   switch (outcome) {
     case Penetration: return 1;
     case BreechDamaged: return 2;
-    case CrewWounded: case SystemDamaged: return 3;
-    case TrackDestroyed: case GunDamaged: case TurretRingDamaged: case TiresDamaged: case AutoloaderDamaged:
-    case EngineDamaged: case TransmissionDamaged: return 4;
-    case FuelTankHit: case BreechDestroyed: case BarrelDestroyed: case TurretDriveDestroyed: case AutoloaderDestroyed:
+    case CrewWounded:
+    case SystemDamaged: return 3;
+    case TrackDestroyed:
+    case GunDamaged:
+    case TurretRingDamaged:
+    case TiresDamaged:
+    case AutoloaderDamaged:
+    case EngineDamaged:
+    case TransmissionDamaged: return 4;
+    case FuelTankHit:
+    case BreechDestroyed:
+    case BarrelDestroyed:
+    case TurretDriveDestroyed:
+    case AutoloaderDestroyed:
     case SystemDestroyed: return 5;
-    case EngineDestroyed: case AmmoRackHit: case TransmissionDestroyed: return 6;
-    case CommanderKnockedOut: case LoaderKnockedOut: case OperatorKnockedOut: return 7;
-    case DriverKnockedOut: case GunnerKnockedOut: return 8;
+    case EngineDestroyed:
+    case AmmoRackHit:
+    case TransmissionDestroyed: return 6;
+    case CommanderKnockedOut:
+    case LoaderKnockedOut:
+    case OperatorKnockedOut: return 7;
+    case DriverKnockedOut:
+    case GunnerKnockedOut: return 8;
     case Fire: return 9;
-    case AmmoRackDetonated: case VehicleKnockedOut: case VehicleDisabled: return 10;
+    case AmmoRackDetonated:
+    case VehicleKnockedOut:
+    case VehicleDisabled: return 10;
     default: return 0;
   }
 }
@@ -42,8 +59,16 @@ float ModuleMaxHealth(ModuleKind kind) {
   using enum ModuleKind;
   switch (kind) {
     case Engine: return 2.5f;
-    case Transmission: case FuelTank: case Breech: case PowerUnit: return 2;
-    case TurretDrive: case Autoloader: case SearchRadar: case TrackRadar: case Launcher: case Component: return 1.5f;
+    case Transmission:
+    case FuelTank:
+    case Breech:
+    case PowerUnit: return 2;
+    case TurretDrive:
+    case Autoloader:
+    case SearchRadar:
+    case TrackRadar:
+    case Launcher:
+    case Component: return 1.5f;
     case Sight: return 0.5f;
     default: return 1;
   }

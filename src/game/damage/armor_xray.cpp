@@ -42,7 +42,10 @@ struct PathLook {
   Color color;
 };
 constexpr PathLook PATH_LOOKS[] = {  // by kind
-    {0.07f, Color::WHITE}, {0.06f, Color::WHITE}, {0.04f, {1, 1, 1, 0.9f}}, {0.06f, {0.7f, 0.7f, 0.7f, 1}}};
+    {0.07f, Color::WHITE},
+    {0.06f, Color::WHITE},
+    {0.04f, {1, 1, 1, 0.9f}},
+    {0.06f, {0.7f, 0.7f, 0.7f, 1}}};
 
 float Spread(float age) { return Clamp01((age - HIT_APPROACH) / HIT_SPREAD); }
 
@@ -53,7 +56,8 @@ Color StateColor(ModuleKind kind, float health) {
 }
 
 Color HitColor(const ArmorHitRecord::Module& module, float time) {
-  const Color color = StateColor(module.kind, time < module.changedAt + HIT_ARRIVAL ? module.healthBefore : module.healthAfter);
+  const Color color =
+      StateColor(module.kind, time < module.changedAt + HIT_ARRIVAL ? module.healthBefore : module.healthAfter);
   if (!module.touchedAt) return color.WithAlpha(color.a * UNTOUCHED_ALPHA);
   const float since = time - *module.touchedAt - HIT_ARRIVAL;
   return since < 0 ? color : Lerp(color, Color::WHITE, FLASH_WHITENESS * (1 - since / HIT_FLASH));
@@ -112,7 +116,8 @@ void ArmorXRay::DrawVehicle(const TankDamageModel& vehicle) {
   for (int i = 0; i < vehicle.ModuleCount(); ++i) {
     const ModuleKind kind = vehicle.Module(i).kind;
     const bool burning = vehicle.onFire && i == vehicle.FireModule();
-    AddModule(toRoot * vehicle.RuntimeBox(i).CubeToWorld(), kind, burning ? flame : StateColor(kind, vehicle.moduleHealth[i]));
+    AddModule(toRoot * vehicle.RuntimeBox(i).CubeToWorld(), kind,
+              burning ? flame : StateColor(kind, vehicle.moduleHealth[i]));
   }
   End(PANEL_BACKGROUND);
 }
@@ -192,7 +197,8 @@ void ArmorXRay::AddPath(const ArmorHitRecord::Path& path, float age) {
   const auto [width, color] = PATH_LOOKS[static_cast<int>(path.kind)];
   const Vec3 from = path.from, to = Lerp(path.from, path.to, grown);
   const Vec3 side = Cross(to - from, _eye - from).Normalized() * (width / 2);
-  const Vertex corners[] = {{from - side, {}, color}, {from + side, {}, color}, {to + side, {}, color}, {to - side, {}, color}};
+  const Vertex corners[] = {
+      {from - side, {}, color}, {from + side, {}, color}, {to + side, {}, color}, {to - side, {}, color}};
   constexpr std::uint32_t QUAD[] = {0, 1, 2, 0, 2, 3};
   _draws.Add({.vertices = corners, .indices = QUAD, .material = _line});
 }

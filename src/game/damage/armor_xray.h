@@ -10,7 +10,8 @@ namespace velkor {
 
 class RenderTexture;
 
-/// Draws see-through pictures of armoured vehicles into a texture of its own, wherever they stand and however they face.
+/// Draws see-through pictures of armoured vehicles into a texture of its own, wherever they stand and however they
+/// face.
 class ArmorXRay {
  public:
   static constexpr Color DAMAGED_COLOR{1, 0.75f, 0.3f, 0.9f};

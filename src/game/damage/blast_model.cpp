@@ -100,7 +100,9 @@ float ShockImpulse(const Warhead& warhead, float bareKg, float speed) {
   return (warhead.explosiveKg + warhead.CaseKg()) * SHOCK_BODY_SHARE * speed / 1000 + SHOCK_KNS_PER_KG * bareKg;
 }
 
-float ShockChance(float kick, float threshold) { return InverseLerp(SHOCK_RAMP_LOW, SHOCK_RAMP_HIGH, kick / threshold); }
+float ShockChance(float kick, float threshold) {
+  return InverseLerp(SHOCK_RAMP_LOW, SHOCK_RAMP_HIGH, kick / threshold);
+}
 
 float LaunchSpeed(const Warhead& warhead) { return GURNEY / std::sqrt(CasingRatio(warhead) + 0.5f); }
 

@@ -55,8 +55,14 @@ float TankDamageModel::ResolveBurst(const Warhead& warhead, Vec3 at, Vec3 axis, 
 
 TankDamageModel::BurstResolver::BurstResolver(TankDamageModel& tank, const Warhead& warhead, const Ray& burst,
                                               Ref<IUnit> shooter, bool applyEffects)
-    : _tank(tank), _interior(tank), _warhead(warhead), _at(burst.origin), _axis(burst.direction),
-      _height(_at.y - TerrainSurface::HeightAt(_at.x, _at.z)), _shooter(shooter), _applyEffects(applyEffects) {
+    : _tank(tank),
+      _interior(tank),
+      _warhead(warhead),
+      _at(burst.origin),
+      _axis(burst.direction),
+      _height(_at.y - TerrainSurface::HeightAt(_at.x, _at.z)),
+      _shooter(shooter),
+      _applyEffects(applyEffects) {
   if (_tank._record) _tank._record->AddBurst(_at);
   _tank.lastBlastNote.clear();
 }
@@ -168,7 +174,8 @@ void TankDamageModel::BurstResolver::DirectHitShock(float speed) {
   for (int i = 0; i < _tank.ModuleCount(); ++i) {
     const InternalModule& module = _tank.Module(i);
     if (_tank.moduleHealth[i] <= 0 || (onTurret && !module.inTurret)) continue;
-    if (const float share = shareLost(module.kind); share > 0) _interior.AddHit(i, share * ModuleMaxHealth(module.kind));
+    if (const float share = shareLost(module.kind); share > 0)
+      _interior.AddHit(i, share * ModuleMaxHealth(module.kind));
   }
 }
 

@@ -69,7 +69,9 @@ constexpr auto SHELL_PROBE_DIRECTIONS = [] {
 }  // namespace
 
 Vec3 TankDamageModel::BurstResolver::Face::CellPoint(int cell, Vec2 jitter) const {
-  const auto offset = [](int index, float shift) { return (static_cast<float>(2 * index + 1) + shift) / FACE_SAMPLES - 1; };
+  const auto offset = [](int index, float shift) {
+    return (static_cast<float>(2 * index + 1) + shift) / FACE_SAMPLES - 1;
+  };
   return center + halfA * offset(cell / FACE_SAMPLES, jitter.x) + halfB * offset(cell % FACE_SAMPLES, jitter.y);
 }
 
@@ -81,7 +83,8 @@ int TankDamageModel::BurstResolver::Perforations::PickCell() const {
 }
 
 ArmorHitOutcome TankDamageModel::BurstResolver::BlastSurroundings(bool contact, ArmorHitOutcome outcome) {
-  if (const auto hull = _tank._hullZone) outcome = Worse(outcome, NearMiss({hull->Node(), _tank.hullBounds, false}, contact));
+  if (const auto hull = _tank._hullZone)
+    outcome = Worse(outcome, NearMiss({hull->Node(), _tank.hullBounds, false}, contact));
   if (const auto turret = _tank._turretZone) {
     outcome = Worse(outcome, NearMiss({turret->Node(), _tank.turretBounds, true}, contact));
   }
@@ -98,7 +101,8 @@ ArmorHitOutcome TankDamageModel::BurstResolver::NearMiss(const Box& box, bool co
   return outcome;
 }
 
-auto TankDamageModel::BurstResolver::MakeFace(const Box& box, int side, Vec3 localPoint, ArmorZoneKind kind) const -> Face {
+auto TankDamageModel::BurstResolver::MakeFace(const Box& box, int side, Vec3 localPoint, ArmorZoneKind kind) const
+    -> Face {
   const int axis = side / 2;
   const Vec3 half = box.bounds.Extents();
   Vec3 center = box.bounds.Center(), normal;
@@ -177,8 +181,8 @@ ArmorHitOutcome TankDamageModel::BurstResolver::FaceBurst(const Face& face, bool
   fmt::format_to(std::back_inserter(_tank.lastBlastNote), "{} R={:.1f} Tb={:.1f}/{:.0f} frags={:.1f} ",
                  EnumName(face.kind), range, blastMm, weakest, expected.total);
 
-  const bool gearBlasted = _tank.wheeled ? blastMm >= BLAST_TYRE_MM
-                                         : blastMm >= BLAST_TRACK_MM && face.kind == ArmorZoneKind::HullSide;
+  const bool gearBlasted =
+      _tank.wheeled ? blastMm >= BLAST_TYRE_MM : blastMm >= BLAST_TRACK_MM && face.kind == ArmorZoneKind::HullSide;
   if (!face.isTurret && (gearBlasted || SamplePoisson(expected.runningGear, 1) > 0)) {
     return _tank.wheeled ? _tank.TyreHit(_applyEffects) : _tank.TrackHit(face.leftSide, _applyEffects);
   }

@@ -25,11 +25,11 @@ struct Block {
 };
 
 constexpr Block BLOCKS[] = {
-    {{{-0.18f, 0, -0.1f}, {0.18f, 0.5f, 0.1f}}, true, false},         // torso
-    {{{-0.11f, 0.5f, -0.11f}, {0.11f, 0.72f, 0.11f}}, true, false},   // head
-    {{{0.18f, 0.2f, -0.05f}, {0.28f, 0.5f, 0.05f}}, true, true},      // upper arm
-    {{{0.18f, 0.2f, 0.05f}, {0.28f, 0.3f, 0.33f}}, true, true},       // forearm
-    {{{0.005f, -0.17f, -0.1f}, {0.175f, 0, 0.45f}}, false, true},     // thigh
+    {{{-0.18f, 0, -0.1f}, {0.18f, 0.5f, 0.1f}}, true, false},           // torso
+    {{{-0.11f, 0.5f, -0.11f}, {0.11f, 0.72f, 0.11f}}, true, false},     // head
+    {{{0.18f, 0.2f, -0.05f}, {0.28f, 0.5f, 0.05f}}, true, true},        // upper arm
+    {{{0.18f, 0.2f, 0.05f}, {0.28f, 0.3f, 0.33f}}, true, true},         // forearm
+    {{{0.005f, -0.17f, -0.1f}, {0.175f, 0, 0.45f}}, false, true},       // thigh
     {{{0.005f, -0.45f, 0.28f}, {0.175f, -0.17f, 0.45f}}, false, true},  // shin
 };
 

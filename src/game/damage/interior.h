@@ -7,8 +7,8 @@ namespace velkor {
 inline constexpr float SPALL_REACH = 1.5f;  ///< metres
 inline constexpr float SPALL_FRAGMENT_DAMAGE = 0.6f;
 
-/// Follows what has got through the armour among the modules, and notes their damage for `ApplyCollected`. Everything is
-/// in world space, and damage is in module health.
+/// Follows what has got through the armour among the modules, and notes their damage for `ApplyCollected`. Everything
+/// is in world space, and damage is in module health.
 class TankDamageModel::Interior {
  public:
   explicit Interior(TankDamageModel& tank) : _tank(tank) {}

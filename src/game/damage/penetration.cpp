@@ -36,7 +36,8 @@ PlateClass ClassifyHullPlate(Vec3 center, Vec3 normal, const Bounds& hull, float
   if (std::abs(normal.y) > FLAT_NORMAL_Y && !glacis) {
     return {normal.y > 0 && IsOverEngine(center.z, hull) ? EngineDeck : HullRoof, Vec3::UP};
   }
-  if (std::abs(normal.x) > std::abs(normal.z)) return {center.y < lowerSideTopY ? HullLowerSide : HullSide, Vec3::RIGHT};
+  if (std::abs(normal.x) > std::abs(normal.z))
+    return {center.y < lowerSideTopY ? HullLowerSide : HullSide, Vec3::RIGHT};
   if (normal.z <= 0) return {HullRear, Vec3::FORWARD};
   return {normal.y < -LOWER_FRONT_TILT ? HullLowerFront : HullFront, Vec3::FORWARD};
 }

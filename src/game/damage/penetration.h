@@ -11,7 +11,8 @@ namespace velkor {
 /// However grazing a hit, it counts as at least this square.
 inline constexpr float MIN_COS = 0.15f;
 
-/// `center` and `normal` are in the part's own space; `lowerSideTopY` is where the hull's side leaves the tracks' cover.
+/// `center` and `normal` are in the part's own space; `lowerSideTopY` is where the hull's side leaves the tracks'
+/// cover.
 PlateClass ClassifyPlate(ArmorPart part, Vec3 center, Vec3 normal, const Bounds& hull, float lowerSideTopY);
 bool IsOverEngine(float z, const Bounds& hull);
 

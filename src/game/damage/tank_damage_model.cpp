@@ -128,7 +128,8 @@ void TankDamageModel::AddSmokePoint() {
   engineSmokePoint = SceneObject::Create("EngineSmokePoint", _hullZone ? _hullZone->Node() : Node());
   if (!_hullZone) return;
   const int engine = FindModule(ModuleKind::Engine);
-  engineSmokePoint->SetLocalPosition((engine < 0 ? hullBounds.Center() : RuntimeBox(engine).center).WithY(hullBounds.max.y));
+  engineSmokePoint->SetLocalPosition(
+      (engine < 0 ? hullBounds.Center() : RuntimeBox(engine).center).WithY(hullBounds.max.y));
 }
 
 void TankDamageModel::AttachSlotWeapon(Ref<Turret> weapon) {
@@ -156,7 +157,8 @@ void TankDamageModel::DropSlotModules() {
   _modules.resize(_profileModuleCount);
   moduleHealth.resize(_profileModuleCount);
   _pendingBursts.clear();
-  std::erase_if(_netHits, [this](const NetHit& hit) { return hit.part == NetPart::Module && hit.module >= ModuleCount(); });
+  std::erase_if(_netHits,
+                [this](const NetHit& hit) { return hit.part == NetPart::Module && hit.module >= ModuleCount(); });
   if (_fireModule >= ModuleCount()) _fireModule = -1;
 }
 
@@ -193,7 +195,8 @@ void TankDamageModel::AssignTarget(ModuleState& module) const {
   const int gun = NearestGun(at), holder = Nearest(_holders, toHolder);
   switch (module.def.kind) {
     case ModuleKind::AmmoRack:
-      module.feedsHolder = holder >= 0 && (gun < 0 || toHolder(holder) < DistanceSquared(_guns[gun].turret->Position(), at));
+      module.feedsHolder =
+          holder >= 0 && (gun < 0 || toHolder(holder) < DistanceSquared(_guns[gun].turret->Position(), at));
       module.target = module.feedsHolder ? holder : gun;
       break;
     case ModuleKind::Breech: module.target = gun; break;
@@ -252,7 +255,8 @@ bool TankDamageModel::SeesOut(const ModuleBox& box) const {
   std::array<RayHit, 16> buffer;
   constexpr Vec3 DIRECTIONS[] = {Vec3::RIGHT, Vec3::LEFT, Vec3::UP, Vec3::DOWN, Vec3::FORWARD, Vec3::BACK};
   return std::ranges::any_of(DIRECTIONS, [&](Vec3 direction) {
-    return CastAtOwnArmor({box.WorldCenter(), box.frame->TransformDirection(direction)}, EXPOSURE_PROBE, buffer).empty();
+    return CastAtOwnArmor({box.WorldCenter(), box.frame->TransformDirection(direction)}, EXPOSURE_PROBE, buffer)
+        .empty();
   });
 }
 

@@ -14,20 +14,28 @@ constexpr int DESTROYED = 255;
 
 constexpr int NET_FIRE = 128;
 constexpr std::pair<int, bool TankDamageFlags::*> NET_FLAGS[] = {
-    {1, &TankDamageFlags::trackLeftDestroyed}, {2, &TankDamageFlags::trackRightDestroyed},
-    {4, &TankDamageFlags::tiresDamaged}, {8, &TankDamageFlags::gunDamaged},
-    {16, &TankDamageFlags::barrelDestroyed}, {32, &TankDamageFlags::turretRingDamaged},
-    {64, &TankDamageFlags::engineDestroyed}, {256, &TankDamageFlags::ammoLost},
-    {512, &TankDamageFlags::burnt}, {1024, &TankDamageFlags::detonated},
+    {1, &TankDamageFlags::trackLeftDestroyed},
+    {2, &TankDamageFlags::trackRightDestroyed},
+    {4, &TankDamageFlags::tiresDamaged},
+    {8, &TankDamageFlags::gunDamaged},
+    {16, &TankDamageFlags::barrelDestroyed},
+    {32, &TankDamageFlags::turretRingDamaged},
+    {64, &TankDamageFlags::engineDestroyed},
+    {256, &TankDamageFlags::ammoLost},
+    {512, &TankDamageFlags::burnt},
+    {1024, &TankDamageFlags::detonated},
 };
 
-int AmountWord(float amount) { return std::isfinite(amount) ? std::clamp(CeilToInt(amount * NET_AMOUNT_SCALE), 0, 0xffff) : 0; }
+int AmountWord(float amount) {
+  return std::isfinite(amount) ? std::clamp(CeilToInt(amount * NET_AMOUNT_SCALE), 0, 0xffff) : 0;
+}
 
 }  // namespace
 
 void TankDamageModel::QueueNetHit(NetPart part, int module, float amount, bool fire, bool detonate) {
   if (!unit->isNetworkGhost) return;
-  const auto same = std::ranges::find_if(_netHits, [&](const NetHit& hit) { return hit.part == part && hit.module == module; });
+  const auto same =
+      std::ranges::find_if(_netHits, [&](const NetHit& hit) { return hit.part == part && hit.module == module; });
   if (same == _netHits.end()) return _netHits.push_back({part, module, amount, fire, detonate});
   same->amount += amount;
   same->fire |= fire;

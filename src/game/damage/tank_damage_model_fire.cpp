@@ -43,7 +43,8 @@ void TankDamageModel::LightFire() {
   if (!engineSmokePoint) AddSmokePoint();
   MatchEvents::Get().burnChanged(*unit, engineSmokePoint, true);
   if (const auto pools = MyPoolManager::Instance) {
-    _fireEffect = MyPoolManager::Spawn(pools->aircraftOnFireEffects.GetRandom(), engineSmokePoint->Position(), {}, engineSmokePoint);
+    _fireEffect = MyPoolManager::Spawn(pools->aircraftOnFireEffects.GetRandom(), engineSmokePoint->Position(), {},
+                                       engineSmokePoint);
   }
 }
 

@@ -67,7 +67,8 @@ float TankDamageModel::ResolveKineticHit(Projectile& projectile, Vec3 position, 
   lastDistanceKm = projectile.distanceTravelled / 1000;
   lastPenetrationMm = round->PenetrationAt(lastDistanceKm) * projectile.penetrationScale;
   const Vec3 direction = projectile.raycastVelocity.Normalized();
-  Strike strike{projectile, *round, collider, {position, direction}, lastPenetrationMm, projectile.Shooter(), applyEffects};
+  Strike strike{projectile,           *round,      collider, {position, direction}, lastPenetrationMm,
+                projectile.Shooter(), applyEffects};
   StartRecord(FiredByPlayer(projectile), position, direction);
 
   const int exposed = ExposedIndexOf(collider);
@@ -112,12 +113,14 @@ TankDamageModel::PlateHit TankDamageModel::ClassifyHit(Ref<Collider> collider, V
 ArmorHitOutcome TankDamageModel::StrikePlate(Strike& strike, Vec3 normal) {
   const PlateHit plate = ClassifyHit(strike.collider, normal, strike.projectile.lastHitTriangle);
   const auto [position, direction] = strike.ray;
-  const float effective = Max(EffectiveThickness(plate.thicknessMm, direction, plate.normal, plate.axis), LEAST_PLATE_MM);
+  const float effective =
+      Max(EffectiveThickness(plate.thicknessMm, direction, plate.normal, plate.axis), LEAST_PLATE_MM);
   lastZone = plate.kind;
   lastIncidenceDeg = IncidenceDeg(direction, plate.normal);
   lastEffectiveThicknessMm = effective;
 
-  if (plate.kind != ArmorZoneKind::Track && Ricochets(strike.round.kind, lastIncidenceDeg, strike.penetrationMm, effective)) {
+  if (plate.kind != ArmorZoneKind::Track &&
+      Ricochets(strike.round.kind, lastIncidenceDeg, strike.penetrationMm, effective)) {
     const Vec3 away = position + Reflect(direction, plate.normal) * HIT_CAM_RICOCHET;
     if (_record) _record->AddPath(position, away, ArmorHitRecord::PathKind::Ricochet);
     return _plateVerdict = Ricochet;
@@ -199,7 +202,8 @@ ArmorHitOutcome TankDamageModel::RollModule(ArmorZoneKind kind, Strike& strike) 
     return CrewHit;
   };
   switch (kind) {
-    case HullFront: return roll >= 0.3f && roll < 0.5f ? EngineHit(strike.shooter, strike.applyEffects) : crewHitBelow(0.3f);
+    case HullFront:
+      return roll >= 0.3f && roll < 0.5f ? EngineHit(strike.shooter, strike.applyEffects) : crewHitBelow(0.3f);
     case HullSide: return profile->hullAmmoRack && roll < 0.35f ? AmmoRackHit(strike) : crewHitBelow(0.6f);
     case HullRear:
     case EngineDeck: return roll < 0.8f ? EngineHit(strike.shooter, strike.applyEffects) : Penetration;

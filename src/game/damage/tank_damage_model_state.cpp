@@ -163,7 +163,8 @@ void TankDamageModel::CrewDown(ModuleKind kind, bool applyEffects) {
   knockedOut = true;
 }
 
-ArmorHitOutcome TankDamageModel::OuterHit(NetPart part, Ref<IUnit> shooter, bool applyEffects, ArmorHitOutcome outcome) {
+ArmorHitOutcome TankDamageModel::OuterHit(NetPart part, Ref<IUnit> shooter, bool applyEffects,
+                                          ArmorHitOutcome outcome) {
   if (applyEffects) {
     BreakOuterPart(part, shooter);
   } else {
@@ -180,7 +181,10 @@ void TankDamageModel::BreakOuterPart(NetPart part, Ref<IUnit> shooter) {
     case NetPart::Gun: gunDamaged = true; return ApplyGun();
     case NetPart::Barrel: barrelDestroyed = gunDamaged = true; return ApplyGun();
     case NetPart::TurretRing: turretRingDamaged = true; return ApplyTraverse();
-    case NetPart::Engine: engineDestroyed = true; ApplyMobility(); return StartFire(shooter, -1);
+    case NetPart::Engine:
+      engineDestroyed = true;
+      ApplyMobility();
+      return StartFire(shooter, -1);
     case NetPart::Fire: return StartFire(shooter, -1);
     default: return;
   }
@@ -189,8 +193,12 @@ void TankDamageModel::BreakOuterPart(NetPart part, Ref<IUnit> shooter) {
 ArmorHitOutcome TankDamageModel::TrackHit(bool leftSide, bool applyEffects) {
   return OuterHit(leftSide ? NetPart::TrackLeft : NetPart::TrackRight, {}, applyEffects, TrackDestroyed);
 }
-ArmorHitOutcome TankDamageModel::TyreHit(bool applyEffects) { return OuterHit(NetPart::Tyres, {}, applyEffects, TiresDamaged); }
-ArmorHitOutcome TankDamageModel::GunHit(bool applyEffects) { return OuterHit(NetPart::Gun, {}, applyEffects, GunDamaged); }
+ArmorHitOutcome TankDamageModel::TyreHit(bool applyEffects) {
+  return OuterHit(NetPart::Tyres, {}, applyEffects, TiresDamaged);
+}
+ArmorHitOutcome TankDamageModel::GunHit(bool applyEffects) {
+  return OuterHit(NetPart::Gun, {}, applyEffects, GunDamaged);
+}
 ArmorHitOutcome TankDamageModel::TurretRingHit(bool applyEffects) {
   return OuterHit(NetPart::TurretRing, {}, applyEffects, TurretRingDamaged);
 }
@@ -213,7 +221,8 @@ void TankDamageModel::ApplyGun() {
   const bool unmanned = gunnerDown && !_gunnerReplaced;
   for (int i = 0; i < std::ssize(_guns); ++i) {
     const GunState& gun = _guns[i];
-    if (gun.turret) gun.turret->canNotFire = unmanned || gun.baseCanNotFire || GunWrecked(gun.leader) || GunOutOfAmmo(i);
+    if (gun.turret)
+      gun.turret->canNotFire = unmanned || gun.baseCanNotFire || GunWrecked(gun.leader) || GunOutOfAmmo(i);
   }
   CheckDisabled();
 }
@@ -330,7 +339,8 @@ bool TankDamageModel::Disarmed() const {
 }
 
 bool TankDamageModel::RadarDown(SensorRole role) const {
-  return std::ranges::any_of(_radars, [role](Ref<SensorKel> radar) { return radar && radar->role == role && radar->destroyed; });
+  return std::ranges::any_of(_radars,
+                             [role](Ref<SensorKel> radar) { return radar && radar->role == role && radar->destroyed; });
 }
 
 int TankDamageModel::LaunchersDown() const {

@@ -44,7 +44,7 @@ class GroundAI : public testing::Test, public TestGame {
   /// It has no crew, and outlasts the test.
   Ref<IUnit> Dummy(std::string_view id, Vec3 position, float heading = 0) {
     const auto dummy = SpawnUnit(id, position, Team::Red, SeatUser::None, heading);
-    dummy->maxHp = dummy->currentHp = 1e5f;
+    TestGame::MakeLasting(*dummy);
     return dummy;
   }
 

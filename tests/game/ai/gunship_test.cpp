@@ -51,7 +51,7 @@ TEST(Gunship, OrbitsItsTargetAndHitsIt) {
   TestGame game;
   game.OpenArena();
   const auto target = game.SpawnUnit("m163-vads", {});
-  target->maxHp = target->currentHp = 1e5f;
+  TestGame::MakeLasting(*target);
   const auto unit = game.SpawnUnit("ac-130", {2000, 1200, -2500}, Team::Blue, SeatUser::AI);
   unit->rigidbody->SetVelocity({0, 0, 120});
   game.Run(90);

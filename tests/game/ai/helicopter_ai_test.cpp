@@ -21,7 +21,7 @@ class HelicopterAI : public testing::Test, public TestGame {
   void Attack(HeliAttackPattern pattern) {
     OpenArena();
     target = SpawnUnit("m163-vads", {});
-    target->maxHp = target->currentHp = 1e5f;
+    TestGame::MakeLasting(*target);
     unit = SpawnUnit("ah-1", {0, 120, -1200}, Team::Blue, SeatUser::AI);
     autopilot = unit->GetComponent<HelicopterAIController>();
     tactics = unit->GetComponent<HelicopterAIFighter>();
@@ -86,7 +86,7 @@ TEST_F(HelicopterAI, OrbitsWithItsNoseOnTheTarget) {
 TEST_F(HelicopterAI, FightsInAMountainValleyWithoutTouchingIt) {
   StartMatch({.mode = GamePlayMode::Classic_Ground2Air_Easy, .choices = {.userMapName = "Mostar"}});
   const auto player = PlayerUnit();
-  player->maxHp = player->currentHp = 1e6f;
+  TestGame::MakeLasting(*player);
   for (const auto other : Stage::Instance->AllUnitsExceptPlayer()) other->Node().SetActive(false);
   std::vector<Ref<IUnit>> flight;
   for (int i = 0; i < 4; ++i) {

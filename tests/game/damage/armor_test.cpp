@@ -25,7 +25,7 @@ class Armor : public MissileRange {
 
   /// Each stands well away from the last.
   Ref<TankDamageModel> Park(std::string_view id = "t-72") {
-    const auto unit = game.SpawnUnit(id, {_nextX += 60, 0, 0});
+    const auto unit = game.SpawnUnit(id, {_nextX += 30, 0, 0});
     game.Run(1);
     return unit->GetComponent<TankDamageModel>();
   }
@@ -39,7 +39,8 @@ class Armor : public MissileRange {
 
   /// At a point of the tank's own space, from 20 m along `from`, as if it had flown `range` already.
   void Shoot(Ref<TankDamageModel> tank, Ref<AmmoConfig> ammo, Vec3 point, Vec3 from, int round = 0, float range = 0) {
-    const auto projectile = MyPoolManager::Spawn(ammo->projectilePrefab, tank->Node().TransformPoint(point + from * 20));
+    const auto projectile =
+        MyPoolManager::Spawn(ammo->projectilePrefab, tank->Node().TransformPoint(point + from * 20));
     projectile->parent = WeaponsOf(shooter);
     projectile->ammo = ammo;
     projectile->roundIndex = round;
@@ -65,7 +66,8 @@ TEST_F(Armor, EveryVehicleKeepsCrewAndMachineryUnderArmor) {
     std::array<Vec3, 32> points;
     EXPECT_EQ(tank->AimCandidates(points), 21) << id;
     for (int i = 0; i < tank->ModuleCount(); ++i) {
-      EXPECT_EQ(tank->IsExposed(i), tank->Module(i).kind == ModuleKind::TrackRadar) << id << ' ' << tank->Module(i).name;
+      EXPECT_EQ(tank->IsExposed(i), tank->Module(i).kind == ModuleKind::TrackRadar)
+          << id << ' ' << tank->Module(i).name;
     }
   }
 }
@@ -78,7 +80,9 @@ TEST_F(Armor, ARoundStopsOnTheFrontAndGoesThroughTheSide) {
   EXPECT_EQ(tank->lastOutcome, NonPenetration);
   EXPECT_NEAR(tank->lastEffectiveThicknessMm, 600, 30);
   EXPECT_EQ(tank->unit->currentHp, tank->unit->maxHp);
-  EXPECT_NEAR(tank->ShotMargin(tank->Node().TransformPoint({50, 1.3f, -1.6f}), tank->Node().TransformPoint({0, 1.3f, -1.6f}), 405), 155, 2);
+  EXPECT_NEAR(tank->ShotMargin(tank->Node().TransformPoint({50, 1.3f, -1.6f}),
+                               tank->Node().TransformPoint({0, 1.3f, -1.6f}), 405),
+              155, 2);
 
   Shoot(tank, Dart(405), {0, 0.85f, -1.6f}, Vec3::RIGHT);
   EXPECT_TRUE(tank->trackRightDestroyed);
@@ -171,7 +175,8 @@ TEST_F(Armor, HitsOnAGhostReachItsOwnerAndAReplayUndoesThem) {
 }
 
 TEST_F(Armor, ASlotWeaponBringsItsModulesAndTakesThemAway) {
-  game.WriteContent("units/turrets/layouts/test.asset.json", R"({"type": "SlotWeaponLayout", "weaponName": "ciws-gatling",
+  game.WriteContent("units/turrets/layouts/test.asset.json",
+                    R"({"type": "SlotWeaponLayout", "weaponName": "ciws-gatling",
     "modules": [{"name": "Drum", "kind": "AmmoRack", "center": [0, 3, 0], "size": [0.5, 0.5, 0.5], "explosiveKg": 2}]})");
   const auto tank = Park();
   const int drum = tank->ModuleCount();
@@ -193,15 +198,17 @@ TEST_F(Armor, ASlotWeaponBringsItsModulesAndTakesThemAway) {
 TEST_F(Armor, AnAircraftsCannonKillsInADive) {
   for (const auto id : {"t-72", "m1-abrams", "m163-vads"}) {
     for (const auto belt : {"20mm", "30mm"}) {
-      const auto tank = Park(id);
       const auto ammo = Assets::Load<AmmoConfig>(fmt::format("weapons/ammo/{}", belt));
       int rounds = 0, beltPosition = 0;
-      for (; rounds < 100 && tank->unit->IsAlive() && !tank->onFire; ++rounds) {
-        const Vec3 aim = Vec3::UP * 1.3f + Random().InsideUnitSphere() * 2.5f;
-        Shoot(tank, ammo, aim, Quat::Euler(-30, 120, 0).Forward(), ammo->NextRound(beltPosition), 500);
+      for (float heading = 30; heading < 360; heading += 60) {
+        const auto tank = Park(id);
+        for (; rounds < 600 && tank->unit->IsAlive() && !tank->onFire; ++rounds) {
+          const Vec3 aim = Vec3::UP * 1.3f + Random().InsideUnitSphere() * 2.5f;
+          Shoot(tank, ammo, aim, Quat::Euler(-30, heading, 0).Forward(), ammo->NextRound(beltPosition), 500);
+        }
+        Destroy(tank->Node());
       }
-      EXPECT_LT(rounds, 100) << id << ' ' << belt;
-      std::printf("TMP %s %s %d\n", id, belt, rounds);
+      EXPECT_LT(rounds, 600) << "for six kills, one from each side: " << id << ' ' << belt;
     }
   }
 }
@@ -221,7 +228,6 @@ TEST_F(Armor, MissilesAndRocketsKillATank) {
       return !tank->unit->IsAlive();
     };
     EXPECT_TRUE(game.RunUntil(killed, 40)) << store;
-    std::printf("TMP %s %d %s | %s\n", store, tank->explosionsTaken, tank->lastModulesHit.c_str(), tank->lastBlastNote.c_str());
   }
 }
 

@@ -20,19 +20,25 @@ TEST(Plates, AreClassedByPlaceAndFacing) {
   const Bounds hull{{-1, 0, -3}, {1, 1, 3}};
   const Vec3 nearlyFlat = Vec3{0, 1, 0.2f}.Normalized();
   const std::tuple<ArmorPart, Vec3, Vec3, ArmorZoneKind> cases[] = {
-      {ArmorPart::Hull, {0, 1, 2}, nearlyFlat, HullFront}, {ArmorPart::Hull, {0, 1, 0}, nearlyFlat, HullRoof},
-      {ArmorPart::Hull, {0, 1, -2}, Vec3::UP, EngineDeck}, {ArmorPart::Hull, {0, 0, 3}, {0, -0.6f, 0.8f}, HullLowerFront},
-      {ArmorPart::Hull, {1, 0.2f, 0}, Vec3::RIGHT, HullLowerSide}, {ArmorPart::Turret, {}, Vec3::BACK, TurretRear},
-      {ArmorPart::Gun, {0, 0, 1.2f}, Vec3::UP, TurretFront}, {ArmorPart::Gun, {0, 0, 1.4f}, Vec3::UP, Gun}};
-  for (const auto& [part, center, normal, kind] : cases) EXPECT_EQ(ClassifyPlate(part, center, normal, hull, 0.5f).kind, kind);
+      {ArmorPart::Hull, {0, 1, 2}, nearlyFlat, HullFront},
+      {ArmorPart::Hull, {0, 1, 0}, nearlyFlat, HullRoof},
+      {ArmorPart::Hull, {0, 1, -2}, Vec3::UP, EngineDeck},
+      {ArmorPart::Hull, {0, 0, 3}, {0, -0.6f, 0.8f}, HullLowerFront},
+      {ArmorPart::Hull, {1, 0.2f, 0}, Vec3::RIGHT, HullLowerSide},
+      {ArmorPart::Turret, {}, Vec3::BACK, TurretRear},
+      {ArmorPart::Gun, {0, 0, 1.2f}, Vec3::UP, TurretFront},
+      {ArmorPart::Gun, {0, 0, 1.4f}, Vec3::UP, Gun}};
+  for (const auto& [part, center, normal, kind] : cases)
+    EXPECT_EQ(ClassifyPlate(part, center, normal, hull, 0.5f).kind, kind);
 }
 
 TEST(Penetration, ShotRicochetsAbove70DegreesAndDartsAbove78) {
   using enum AmmoKind;
-  const std::tuple<AmmoKind, float, float, bool> cases[] = {
-      {AP, 69.9f, 140, false}, {AP, 70.1f, 140, true}, {APFSDS, 77.9f, 140, false},
-      {APFSDS, 78.1f, 140, true}, {APFSDS, 79, 150, false}, {HEAT, 81, 10, false}};
-  for (const auto& [kind, angle, penetration, bounces] : cases) EXPECT_EQ(Ricochets(kind, angle, penetration, 100), bounces) << angle;
+  const std::tuple<AmmoKind, float, float, bool> cases[] = {{AP, 69.9f, 140, false},     {AP, 70.1f, 140, true},
+                                                            {APFSDS, 77.9f, 140, false}, {APFSDS, 78.1f, 140, true},
+                                                            {APFSDS, 79, 150, false},    {HEAT, 81, 10, false}};
+  for (const auto& [kind, angle, penetration, bounces] : cases)
+    EXPECT_EQ(Ricochets(kind, angle, penetration, 100), bounces) << angle;
   EXPECT_NEAR(EffectiveThickness(100, Quat::Euler(0, 60, 0).Forward(), Vec3::BACK, Vec3::FORWARD), 200, 0.01f);
   EXPECT_NEAR(EffectiveThickness(15, Vec3::RIGHT, Vec3::BACK, Vec3::FORWARD), 100, 0.01f);
 }

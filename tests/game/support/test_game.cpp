@@ -4,6 +4,7 @@
 #include "game/core/catalog/game_asset_catalog.h"
 #include "game/core/runtime/seat_system.h"
 #include "game/core/stage/spawn_manager.h"
+#include "game/damage/tank_damage_model.h"
 #include "game/weapons/player.h"
 
 namespace velkor {
@@ -37,6 +38,11 @@ void TestGame::StartMatch(const MatchRequest& request) {
   if (!Velkor::Instance) Boot();
   request.Start();
   ASSERT_TRUE(RunUntil([] { return !Velkor::Instance->IsInTransition(); }, LOAD_SECONDS));
+}
+
+void TestGame::MakeLasting(IUnit& unit) {
+  DestroyImmediate(unit.GetComponent<TankDamageModel>());
+  unit.maxHp = unit.currentHp = 1e5f;
 }
 
 Ref<IUnit> TestGame::PlayerUnit() { return Player::CurrentUnit(); }

@@ -31,6 +31,9 @@ class TestGame : public TestWorld {
 
   static Ref<IUnit> PlayerUnit();
 
+  /// Takes away its armour and gives it hit points without end, so that every hit shows and none kills.
+  static void MakeLasting(IUnit& unit);
+
  private:
   Ref<IUnit> SpawnAnyUnit(std::string_view id, const Pose& pose, Team team, SeatUser crew);
 };

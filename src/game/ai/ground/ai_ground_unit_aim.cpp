@@ -61,7 +61,8 @@ void AiGroundUnit::ChooseArmorAim() {
   const Turret& gun = MainTurret();
   if (!armor || !gun.ammoConfig) return;
   float penetration = 0;
-  for (const AmmoRound& round : gun.ammoConfig->rounds) penetration = Max(penetration, round.PenetrationAt(_targetDistance / 1000));
+  for (const AmmoRound& round : gun.ammoConfig->rounds)
+    penetration = Max(penetration, round.PenetrationAt(_targetDistance / 1000));
 
   std::array<Vec3, 32> candidates;
   float best = TankDamageModel::NO_SHOT;

@@ -38,16 +38,39 @@ struct OutcomeLook {
 
 /// In the order of `ArmorHitOutcome`.
 constexpr OutcomeLook OUTCOME_LOOKS[] = {
-    {"", Color::WHITE}, {"RICOCHET", SOFT}, {"NON-PENETRATION", SOFT}, {"PENETRATION", Color::WHITE},
-    {"CREW HIT", DAMAGED}, {"TRACK DESTROYED", DESTROYED}, {"ENGINE DESTROYED", DESTROYED}, {"GUN DAMAGED", DAMAGED},
-    {"TURRET DRIVE DAMAGED", DAMAGED}, {"AMMO RACK HIT", DAMAGED}, {"AMMO RACK DETONATED", DESTROYED},
-    {"TIRES DAMAGED", DAMAGED}, {"DRIVER KNOCKED OUT", DESTROYED}, {"GUNNER KNOCKED OUT", DESTROYED},
-    {"COMMANDER KNOCKED OUT", DESTROYED}, {"LOADER KNOCKED OUT", DESTROYED}, {"TRANSMISSION DESTROYED", DESTROYED},
-    {"FUEL TANK HIT", DAMAGED}, {"KNOCKED OUT", DESTROYED}, {"AUTOLOADER DAMAGED", DAMAGED}, {"CREW WOUNDED", DAMAGED},
-    {"ENGINE DAMAGED", DAMAGED}, {"TRANSMISSION DAMAGED", DAMAGED}, {"BREECH DAMAGED", DAMAGED},
-    {"BREECH DESTROYED", DESTROYED}, {"BARREL DESTROYED", DESTROYED}, {"TURRET DRIVE DESTROYED", DESTROYED},
-    {"AUTOLOADER DESTROYED", DESTROYED}, {"OPERATOR KNOCKED OUT", DESTROYED}, {"SYSTEM DAMAGED", DAMAGED},
-    {"SYSTEM DESTROYED", DESTROYED}, {"DISABLED", DESTROYED}, {"FIRE", DESTROYED},
+    {"", Color::WHITE},
+    {"RICOCHET", SOFT},
+    {"NON-PENETRATION", SOFT},
+    {"PENETRATION", Color::WHITE},
+    {"CREW HIT", DAMAGED},
+    {"TRACK DESTROYED", DESTROYED},
+    {"ENGINE DESTROYED", DESTROYED},
+    {"GUN DAMAGED", DAMAGED},
+    {"TURRET DRIVE DAMAGED", DAMAGED},
+    {"AMMO RACK HIT", DAMAGED},
+    {"AMMO RACK DETONATED", DESTROYED},
+    {"TIRES DAMAGED", DAMAGED},
+    {"DRIVER KNOCKED OUT", DESTROYED},
+    {"GUNNER KNOCKED OUT", DESTROYED},
+    {"COMMANDER KNOCKED OUT", DESTROYED},
+    {"LOADER KNOCKED OUT", DESTROYED},
+    {"TRANSMISSION DESTROYED", DESTROYED},
+    {"FUEL TANK HIT", DAMAGED},
+    {"KNOCKED OUT", DESTROYED},
+    {"AUTOLOADER DAMAGED", DAMAGED},
+    {"CREW WOUNDED", DAMAGED},
+    {"ENGINE DAMAGED", DAMAGED},
+    {"TRANSMISSION DAMAGED", DAMAGED},
+    {"BREECH DAMAGED", DAMAGED},
+    {"BREECH DESTROYED", DESTROYED},
+    {"BARREL DESTROYED", DESTROYED},
+    {"TURRET DRIVE DESTROYED", DESTROYED},
+    {"AUTOLOADER DESTROYED", DESTROYED},
+    {"OPERATOR KNOCKED OUT", DESTROYED},
+    {"SYSTEM DAMAGED", DAMAGED},
+    {"SYSTEM DESTROYED", DESTROYED},
+    {"DISABLED", DESTROYED},
+    {"FIRE", DESTROYED},
 };
 static_assert(std::size(OUTCOME_LOOKS) == static_cast<int>(ArmorHitOutcome::Fire) + 1);
 
@@ -139,7 +162,8 @@ void ArmorPanels::UpdateDamagePanel() {
   const float now = Time::UnscaledNow();
   const auto unit = CameraManager::Instance ? CameraManager::Instance->selectedUnit : nullptr;
   const auto tank = unit ? unit->GetComponent<TankDamageModel>() : nullptr;
-  const auto state = tank ? std::pair(tank->kineticHitsTaken + tank->explosionsTaken, tank->knockedOut) : std::pair(0, false);
+  const auto state =
+      tank ? std::pair(tank->kineticHitsTaken + tank->explosionsTaken, tank->knockedOut) : std::pair(0, false);
   if (tank != _damagePanelTank) {
     _damagePanelUntil = 0;
   } else if (state != _damagePanelState) {
@@ -148,7 +172,8 @@ void ArmorPanels::UpdateDamagePanel() {
   _damagePanelTank = tank;
   _damagePanelState = state;
 
-  if (!Fade(*damagePanel, tank && tank->HasLayout() ? Clamp01((_damagePanelUntil - now) / DAMAGE_PANEL_FADE) : 0)) return;
+  if (!Fade(*damagePanel, tank && tank->HasLayout() ? Clamp01((_damagePanelUntil - now) / DAMAGE_PANEL_FADE) : 0))
+    return;
   PlaceDamagePanel();
   if (now < _damagePanelNextDraw) return;
   _damagePanelNextDraw = now + DAMAGE_PANEL_INTERVAL;

@@ -13,8 +13,8 @@ class TankDamageModel;
 class Text;
 class UiImage;
 
-/// Two x-ray pictures: the damage panel shows the followed vehicle for a while after it is hit, and the hit camera plays
-/// back the player's latest hit on another.
+/// Two x-ray pictures: the damage panel shows the followed vehicle for a while after it is hit, and the hit camera
+/// plays back the player's latest hit on another.
 class ArmorPanels final : public Component {
  public:
   static constexpr float DAMAGE_PANEL_SECONDS = 5;

@@ -59,7 +59,8 @@ std::string DebugKeyList() {
       "F7  Hit camera from any vehicle: {}\n"
       "F9  Radar coverage and doppler labels: {}\n"
       "F12  Script console (mission editor)",
-      onOff(AircraftInputHandler::IsKeyboardHalved()), onOff(ArmorHitCam::Get().anyShooter), onOff(SensorKel::ConesVisible()));
+      onOff(AircraftInputHandler::IsKeyboardHalved()), onOff(ArmorHitCam::Get().anyShooter),
+      onOff(SensorKel::ConesVisible()));
 }
 
 }  // namespace

@@ -150,8 +150,9 @@ void GroundUnit::ApplyProjectileHit(Projectile& projectile, Vec3 hitPosition, Re
   const auto killer = projectile.Shooter();
   if (IsReplaying() || killer == this) return;
   const auto armor = LivingArmor();
-  const float damage = armor ? armor->ResolveKineticHit(projectile, hitPosition, projectile.lastHitNormal, collider, true)
-                             : projectile.damage;
+  const float damage = armor
+                           ? armor->ResolveKineticHit(projectile, hitPosition, projectile.lastHitNormal, collider, true)
+                           : projectile.damage;
   if (killer && (armor ? !IsStopped(projectile.lastArmorOutcome) : damage > 0)) ++killer->hitCount;
   if (LoseHp(damage)) DeadByProjectile(projectile, killer, hitPosition);
 }

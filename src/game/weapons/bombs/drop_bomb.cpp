@@ -14,6 +14,7 @@
 #include "game/core/runtime/floating_origin.h"
 #include "game/core/stage/missile_wave_stage.h"
 #include "game/core/stage/stage.h"
+#include "game/damage/tank_damage_model.h"
 #include "game/weapons/bombs/bomb_rocket_motor.h"
 #include "game/weapons/guns/explosive.h"
 #include "game/weapons/missiles/enable_collider_later.h"
@@ -222,7 +223,8 @@ void DropBomb::SweepForImpact() {
   if (hit == hits.end()) return;
 
   const Ref<SceneObject> other = OwnerOf(*hit->collider);
-  _sweepContact = *from + path.Normalized() * hit->distance;
+  // Armour tells a burst on its plates from one a metre off them.
+  _sweepContact = other->GetComponent<TankDamageModel>() ? hit->point : *from + path.Normalized() * hit->distance;
   if (const auto unit = other->GetComponent<IUnit>(); missileORVA && unit && unit != _lastDirectHitUnit) {
     _lastDirectHitUnit = unit;
     missileORVA->ApplyDirectHitTo(*unit, *_sweepContact, hit->normal, hit->collider);

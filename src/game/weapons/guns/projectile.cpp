@@ -85,7 +85,8 @@ std::optional<RayHit> Projectile::Sweep(Vec3 origin, Vec3 direction, float dista
 
 bool Projectile::CanStrike(const RayHit& hit, const IUnit* shooter) const {
   if (hit.collider == passThrough) return false;
-  if (hit.body && hit.collider->Node().Layer() != ARMOR_LAYER && hit.body->GetComponent<TankDamageModel>()) return false;
+  if (hit.body && hit.collider->Node().Layer() != ARMOR_LAYER && hit.body->GetComponent<TankDamageModel>())
+    return false;
   return !shooter || !hit.collider->Node().IsUnder(shooter->Node());
 }
 

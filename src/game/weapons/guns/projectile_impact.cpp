@@ -12,9 +12,9 @@
 #include "game/core/runtime/unit.h"
 #include "game/damage/tank_damage_model.h"
 #include "game/damage/warhead.h"
-#include "game/weapons/guns/explosive.h"
 #include "game/weapons/effects/fx_scheduler.h"
 #include "game/weapons/effects/sound_set.h"
+#include "game/weapons/guns/explosive.h"
 #include "game/weapons/guns/projectile.h"
 #include "game/weapons/guns/ricochet.h"
 
