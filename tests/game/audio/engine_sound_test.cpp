@@ -3,6 +3,7 @@
 #include "game/audio/engines/heli_sound_provider.h"
 #include "game/audio/engines/jet_sound_provider.h"
 #include "game/audio/engines/sounds_fa18.h"
+#include "game/audio/sonic_boom.h"
 #include "game/units/air/aircraft_kel.h"
 #include "game/units/rotor/helicopter_physics.h"
 #include "tests/game/audio/sound_test_game.h"
@@ -113,6 +114,36 @@ TEST_F(SoundTest, OwnEngineSetKeepsItsCockpitModeTrueAndItsGainsOutOfItsLevels) 
   EXPECT_LT(set->Node().FindChild("Idle2")->GetComponent<AudioSource>()->volume, 1);
   EXPECT_FALSE(cockpitModeFrom(jet, GameCameraType::TPS_Aircraft));
   EXPECT_TRUE(cockpitModeFrom(jet, GameCameraType::UNIT_FPS_POV));
+}
+
+TEST_F(SoundTest, EngineOnAStandRunsJustBeforeItsStartUpEndsAndFallsSilentAgain) {
+  const auto set = game.SpawnJson(R"({"components": {"JetSoundStand": {},
+    "SoundsFA18": {"config": "sounds/jet/fighter", "stand": "."}}})")->GetComponent<SoundsFA18>();
+  set->Startup();
+  ASSERT_TRUE(game.RunUntil([&] { return set->stand->engineRunning; }, 10));
+  EXPECT_NEAR(Recorded(), set->config->StartupSeconds() - 0.65f, 0.05f);
+  game.Run(3);
+  EXPECT_GT(Level(Recorded() - 1, INF), 0.005f);
+  set->Shutdown();
+  game.Run(8);
+  EXPECT_FALSE(set->stand->engineRunning);
+  EXPECT_EQ(Level(Recorded() - 1, INF), 0);
+}
+
+TEST_F(SoundTest, BoomFollowsItsCloudUnlessTheJetSlowsAgain) {
+  const auto jet = Watch("f-16", {0, 3000, 0});
+  const auto boom = jet->Node().GetComponentInChildren<SonicBoom>();
+  const auto boomsAt = [&](float speed, float seconds) {
+    return game.RunUntil([&] {
+      jet->rigidbody->SetVelocity(jet->Forward() * speed);
+      return boom->audioSource->IsPlaying();
+    }, seconds);
+  };
+  EXPECT_FALSE(boomsAt(350, 0.4f));
+  EXPECT_TRUE(boom->sonicBoomEffect->IsActive());
+  EXPECT_FALSE(boomsAt(250, 2));
+  EXPECT_TRUE(boomsAt(350, 1.4f));
+  EXPECT_FALSE(boom->sonicBoomEffect->IsActive());
 }
 
 }  // namespace

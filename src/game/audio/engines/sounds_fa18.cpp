@@ -40,6 +40,10 @@ void SoundsFA18::Awake() {
   _oneShotCockpit = config->CreateOneShotSource("OneShotCockpit", LayerGroup::Cockpit, Node());
 }
 
+void SoundsFA18::Start() {
+  if (!_aircraft && stand && stand->engineRunning) StartIdleSounds();
+}
+
 void SoundsFA18::OnDisable() { SetCockpitSnd(false); }
 
 void SoundsFA18::StartIdleSounds() {

@@ -43,6 +43,7 @@ class SoundsFA18 final : public SoundsInterface {
 
  private:
   void Awake() override;
+  void Start() override;
   void FixedUpdate() override;
   void OnDisable() override;
 
