@@ -118,7 +118,8 @@ TEST_F(SoundTest, OwnEngineSetKeepsItsCockpitModeTrueAndItsGainsOutOfItsLevels) 
 
 TEST_F(SoundTest, EngineOnAStandRunsJustBeforeItsStartUpEndsAndFallsSilentAgain) {
   const auto set = game.SpawnJson(R"({"components": {"JetSoundStand": {},
-    "SoundsFA18": {"config": "sounds/jet/fighter", "stand": "."}}})")->GetComponent<SoundsFA18>();
+    "SoundsFA18": {"config": "sounds/jet/fighter", "stand": "."}}})")
+                       ->GetComponent<SoundsFA18>();
   set->Startup();
   ASSERT_TRUE(game.RunUntil([&] { return set->stand->engineRunning; }, 10));
   EXPECT_NEAR(Recorded(), set->config->StartupSeconds() - 0.65f, 0.05f);
@@ -134,10 +135,12 @@ TEST_F(SoundTest, BoomFollowsItsCloudUnlessTheJetSlowsAgain) {
   const auto jet = Watch("f-16", {0, 3000, 0});
   const auto boom = jet->Node().GetComponentInChildren<SonicBoom>();
   const auto boomsAt = [&](float speed, float seconds) {
-    return game.RunUntil([&] {
-      jet->rigidbody->SetVelocity(jet->Forward() * speed);
-      return boom->audioSource->IsPlaying();
-    }, seconds);
+    return game.RunUntil(
+        [&] {
+          jet->rigidbody->SetVelocity(jet->Forward() * speed);
+          return boom->audioSource->IsPlaying();
+        },
+        seconds);
   };
   EXPECT_FALSE(boomsAt(350, 0.4f));
   EXPECT_TRUE(boom->sonicBoomEffect->IsActive());
