@@ -1,5 +1,6 @@
 #include "engine/ui/widgets/toggle.h"
 
+#include "engine/scene/clock.h"
 #include "engine/scene/register.h"
 #include "engine/ui/ui.h"
 
@@ -10,7 +11,7 @@ const RegisterTypes<Toggle, ToggleGroup> registered;
 
 void Toggle::Describe(Fields& fields) {
   Selectable::Describe(fields);
-  VELKOR_FIELDS(fields, whenOn, whenOff, group, _isOn);
+  VELKOR_FIELDS(fields, whenOn, whenOff, doubleClickThreshold, group, _isOn);
 }
 
 void Toggle::Awake() {
@@ -26,6 +27,12 @@ void Toggle::SetOn(bool on, Notify notify) {
   Show();
   if (group) group->OnToggled(*this, notify);
   if (notify == Notify::Yes) changed(on);
+}
+
+void Toggle::OnClick(const PointerEvent&) {
+  if (Time::UnscaledNow() < _deafUntil) return;
+  _deafUntil = Time::UnscaledNow() + doubleClickThreshold;
+  OnSubmit();
 }
 
 void Toggle::OnSubmit() {

@@ -14,6 +14,7 @@ class Toggle final : public Selectable {
   std::vector<Ref<SceneObject>> whenOn;   ///< active while it is on: a tick, a tab's page
   std::vector<Ref<SceneObject>> whenOff;  ///< and while it is off
   Ref<ToggleGroup> group;                 ///< the parent's unless set
+  float doubleClickThreshold = 0;         ///< real seconds after a click within which another is ignored
 
   void Describe(Fields& fields);
 
@@ -24,11 +25,12 @@ class Toggle final : public Selectable {
 
  private:
   void Awake() override;
-  void OnClick(const PointerEvent&) override { OnSubmit(); }
+  void OnClick(const PointerEvent&) override;
   void OnSubmit() override;
   void Show();
 
   bool _isOn = false;
+  float _deafUntil = 0;
 };
 
 /// Keeps at most one of its toggles on. With `pages` it is a row of tabs.

@@ -11,6 +11,7 @@
 #include "game/core/velkor.h"
 #include "game/menus/widgets/ui_strings.h"
 #include "game/mission/tessarel_js_converter.h"
+#include "game/mission/text/mission_text.h"
 
 namespace velkor {
 namespace {
@@ -18,12 +19,6 @@ namespace {
 const RegisterTypes<MissionList> registered;
 
 constexpr int FIRST_UNKNOWN_FORMAT = 2;
-
-// TODO(mission): include game/mission/text/mission_text.h in place of these.
-namespace MissionText {
-int ParseFormatVersion(std::string_view) { return -1; }
-std::string BuildMissionDetail(std::string_view, std::string_view summary) { return std::string(summary); }
-}  // namespace MissionText
 
 std::vector<std::string> GetSavedMissionFilenames() {
   const std::string joined = Preferences::GetString(MissionList::SAVE_KEYS_PREFS);

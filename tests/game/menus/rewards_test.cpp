@@ -1,0 +1,176 @@
+#include "engine/base/preferences.h"
+#include "game/core/runtime/unit.h"
+#include "game/core/stage/stage.h"
+#include "game/menus/migration/migration_manager.h"
+#include "game/menus/quests/achievement_reports.h"
+#include "game/menus/quests/quest_manager.h"
+#include "game/menus/screens/result_ui.h"
+#include "game/menus/store/ad_manager2.h"
+#include "game/menus/store/ad_networks.h"
+#include "game/progress/inventory_wrapper.h"
+#include "game/progress/item.h"
+#include "game/progress/player_progress.h"
+#include "tests/game/menus/menu_game.h"
+
+namespace velkor {
+namespace {
+
+using InventoryWrapper::GetCurrency;
+
+class Rewards : public MenuGame {
+ protected:
+  void OfferMissions(std::vector<DailyMission> missions) {
+    QuestManager::Instance->dailyMissions = std::move(missions);
+    game.Run(1.1f);
+  }
+
+  /// Ends a match of a ground vehicle for which the stage has paid 120 gold and 30 experience.
+  void WinMatch() {
+    game.StartMatch({.mode = GamePlayMode::MissileWaveDefense});
+    InventoryWrapper::AddCurrency(Stage::Instance->reward = 120);
+    StatsWrapper::AddExp(static_cast<float>(Stage::Instance->expReward = 30));
+    Stage::Instance->won = Stage::Instance->isGameOver = Stage::Instance->gameOverDone = true;
+    Velkor::Instance->OnGameOver(true, false);
+  }
+
+  template <class T>
+  static void Start(Task<T> task, std::optional<T>& result) {
+    StartWorldTask(
+        [](Task<T> inner, std::optional<T>& out) -> Task<> { out = co_await inner; }(std::move(task), result));
+  }
+
+  const int goldBefore = GetCurrency();
+};
+
+TEST_F(Rewards, TheResultPaysItsBonusOnceForAMatch) {
+  OfferMissions({});
+  WinMatch();
+  const auto result = FindComponent<ResultUI>();
+  EXPECT_EQ(result->rewardText->GetText(), "600");
+  EXPECT_EQ(result->expRewardText->GetText(), "60");
+  Click("Back");
+  EXPECT_EQ(Panel(), "Main");
+  UIStateManager::Instance->OpenPanel("Result");
+  Click("Back");
+  EXPECT_EQ(GetCurrency() - goldBefore, 600);
+  EXPECT_EQ(StatsWrapper::GetExp(), 60);
+  WinMatch();
+  EXPECT_EQ(GetCurrency() - goldBefore, 1200);
+}
+
+TEST_F(Rewards, AWinPaysForEachMissionThatItMeetsOnceADay) {
+  OfferMissions(
+      {{.quest = "ground", .unitType = UnitType::Ground},
+       {.quest = "jet", .unitType = UnitType::Air},
+       {.quest = "shield", .condition = DailyMissionCondition::WinInMode, .mode = GamePlayMode::MissileWaveDefense}});
+  for (const int wins : {1, 2}) {
+    WinMatch();
+    EXPECT_EQ(GetCurrency() - goldBefore, 2000 + wins * 600);
+    Click("Back");
+    game.Run(1.1f);
+  }
+  EXPECT_EQ(std::ranges::count(QuestManager::Journal(), true, &QuestManager::Quest::completed), 2);
+
+  Json& saved = *PlayerProgress::Instance->extras.Find("dailyMissions");
+  saved.Set("day", saved["day"].AsInt() - 1);
+  game.Run(1.1f);
+  EXPECT_EQ(std::ranges::count(QuestManager::Journal(), false, &QuestManager::Quest::completed), 3);
+}
+
+TEST_F(Rewards, AReportStaysQueuedUntilItIsAnswered) {
+  AchievementReports& reports = AchievementReports::Get();
+  reports.enabled = true;
+  for (int match = 0; match < 201; ++match) reports.Enqueue(Json::Object());
+  EXPECT_EQ(reports.PendingCount(), 200);
+
+  auto& account = CloudSave::Provide<FakeAccount>();
+  reports.Flush();
+  reports.Flush();
+  ASSERT_EQ(account.calls.size(), 1);
+  account.calls[0](nullptr);
+  EXPECT_EQ(reports.PendingCount(), 200);
+
+  reports.Flush();
+  const Json answer = Json::Parse(R"({"ok": true, "newTiers": [{"id": "kills", "threshold": 10000, "reward": 500}]})");
+  std::function(account.calls.at(1))(&answer);
+  EXPECT_EQ(reports.PendingCount(), 199);
+  EXPECT_EQ(account.calls.size(), 3);
+  EXPECT_EQ(GetCurrency() - goldBefore, 500);
+  EXPECT_EQ(CountShown("Destroy 10,000 enemies"), 1);
+}
+
+TEST_F(Rewards, AnInterstitialPaysOnlyIfItWasShownForItsTime) {
+  struct Network final : MainAdNetwork {
+    bool IsInterstitialAvailable() const override { return loaded; }
+    void ShowInterstitial(std::function<void()> closed) override { close = closed; }
+    bool loaded = false;
+    std::function<void()> close = [] {};
+  };
+  auto& network = MainAdNetwork::Provide<Network>();
+  struct Case {
+    bool loaded;
+    float closedAfter;
+    bool counts;
+  };
+  for (const auto [loaded, closedAfter, counts] : {Case{false, 6, false}, {true, 2, false}, {true, 6, true}}) {
+    network.loaded = loaded;
+    std::optional<bool> shown;
+    Start(AdManager2::Instance->RunInterstitialAd("interstitial", true), shown);
+    game.Run(closedAfter);
+    network.close();
+    game.Step(2);
+    EXPECT_EQ(shown, counts);
+    EXPECT_EQ(GetCurrency() - goldBefore, counts ? 300 : 0);
+    EXPECT_FALSE(AdManager2::Instance->adPopupForOffline->IsActive());
+  }
+}
+
+TEST_F(Rewards, ARegionalVideoAnswersOnceAndIsReplaced) {
+  struct Video final : RegionalAd {
+    void Show() override {}
+  };
+  struct Network final : RegionalAdNetwork {
+    std::string TimeZoneId() const override { return "Europe/Moscow"; }
+    void LoadRewarded(Loaded loaded) override { loaded(videos.emplace_back(std::make_shared<Video>())); }
+    std::vector<std::shared_ptr<Video>> videos;
+  };
+  auto& network = RegionalAdNetwork::Provide<Network>();
+  EXPECT_FALSE(AdManager2::Instance->CanShowRewardedAd());
+  RegionalAdsApi::Get().Initialize();
+  for (const bool watched : {true, false}) {
+    ASSERT_TRUE(AdManager2::Instance->CanShowRewardedAd());
+    std::optional<bool> rewarded;
+    Start(AdManager2::Instance->RunPopupAd("popup"), rewarded);
+    const auto video = network.videos.back();
+    if (watched) video->rewarded();
+    video->ended();
+    game.Step(2);
+    EXPECT_EQ(rewarded, watched);
+  }
+  EXPECT_EQ(network.videos.size(), 3);
+}
+
+TEST_F(Rewards, AMigrationThatWasCutShortAddsNothingTwice) {
+  Preferences::SetString(MigrationManager::STATS_KEY,
+                         R"({"stats": [{"statUniqueID": "e213d04e786449c88ea4826429e900ba", "baseValue": 750}]})");
+  Preferences::SetString(MigrationManager::INVENTORY_KEY,
+                         R"({"playerCurrencyAmount": "2500", "playerItemsUUIDS": ["7", "106231077", "1385043531"]})");
+  for (int start = 0; start < 2; ++start) {
+    Preferences::Delete(MigrationManager::DONE_KEY);
+    FindComponent<MigrationManager>()->Migrate();
+    EXPECT_EQ(StatsWrapper::GetExp(), 750);
+    EXPECT_EQ(GetCurrency() - goldBefore, 2500);
+  }
+  EXPECT_TRUE(InventoryWrapper::HasItem(Item::Find("t-72")));
+}
+
+TEST_F(Rewards, TheCreditsHideAPresent) {
+  for (const auto control : {"Settings", "Credits", "Wordmark", "Wordmark", "Wordmark", "Wordmark"}) Click(control);
+  EXPECT_FALSE(InventoryWrapper::HasItem(Item::Find("hemtt")));
+  for (const auto control : {"Wordmark", "OK"}) Click(control);
+  EXPECT_TRUE(InventoryWrapper::HasItem(Item::Find("hemtt")));
+}
+
+}  // namespace
+
+}  // namespace velkor
