@@ -97,6 +97,11 @@ float DubinsSegment::Project(Vec2 position) const {
   return Min(radius * Repeat(SenseOf(*this) * (Bearing(center, position) - startAngle), FULL_TURN), length);
 }
 
+DubinsPath2D DubinsPath2D::StraightOn(DubinsPose start, float length) {
+  const DubinsSegment line = Straight(start, length);
+  return Join(start, Straight(start, 0), line, Straight(line.At(length), 0), line.At(length));
+}
+
 std::optional<DubinsPath2D> DubinsPath2D::ComputePath(DubinsPose start, DubinsPose end, float startRadius,
                                                       float endRadius) {
   startRadius = Max(startRadius, LEAST_RADIUS);

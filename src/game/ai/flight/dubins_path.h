@@ -48,6 +48,8 @@ struct DubinsPath2D {
   const DubinsSegment& GetSegment(int index) const { return pieces[index + 1]; }
   const DubinsSegment& LeadOut() const { return pieces.back(); }
 
+  static DubinsPath2D StraightOn(DubinsPose start, float length);
+
   /// None if no combination of turns fits.
   static std::optional<DubinsPath2D> ComputePath(DubinsPose start, DubinsPose end, float startRadius, float endRadius);
 

@@ -130,7 +130,7 @@ void FlightAIController::ReleaseLevelHold() {
 
 void FlightAIController::OnScheduledUpdate(ScheduleGroup) {
   if (!flightScript->IsAlive()) return;
-  const QueryFilter ground{LayerMask::Of(GROUND_LAYER)};
+  const QueryFilter ground{GROUND_LAYER_MASK};
   const Vec3 velocity = flightScript->Velocity();
   const float speed = velocity.Length();
   terrainHit = speed > 0.1f ? Physics::SphereCast({Position(), velocity / speed}, TERRAIN_CAST_RADIUS,

@@ -23,6 +23,8 @@ enum class LowLevelState {
 /// or to hold an attitude. Under both it watches the ground ahead and below, and takes over to pull up.
 class FlightAIController final : public Component, public CrewControl, public ISchedulable, public LevelHoldPilot {
  public:
+  static constexpr LayerMask GROUND_LAYER_MASK = LayerMask::Of(GROUND_LAYER, FAR_TERRAIN_LAYER, WATER_LAYER);
+
   bool urgent = true;  ///< otherwise the controls move only by `notUrgentMultiplier`
   float notUrgentMultiplier = 0.75f;
   float angleMultiplier = 1;  ///< of all that goes to the flight model

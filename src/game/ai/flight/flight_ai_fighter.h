@@ -36,7 +36,7 @@ class FlightAIFighter final : public FlightAIInterface {
   CombatMode combatMode = CombatMode::SmartCAS;
   Ref<Turret> turret;         ///< unless set, the first on the aircraft
   float aiDiveMaxSpeed = 90;  ///< m/s above which a pass is flown with the air brake out
-  LayerMask groundLayer = LayerMask::Of(GROUND_LAYER);
+  LayerMask groundLayer = LayerMask::Of(GROUND_LAYER, FAR_TERRAIN_LAYER);
   bool doNotShoot = false;
   bool suppressTargetAcquisition = false;  ///< `target` stays as it is
 

@@ -45,6 +45,7 @@ constexpr float BOMB_LOG_INTERVAL = 0.5f;  // seconds
 
 constexpr float REPOSITION_DISTANCE = 1600;  // metres
 constexpr float BOMB_REPOSITION_DISTANCE = 1200;
+constexpr float RUN_CLEARANCE = 130;
 constexpr float RUN_SCATTER = 45;  // degrees to either side
 constexpr float RUN_SPEED = 140;   // m/s
 constexpr float DIRECT_RUN_THROTTLE = 0.9f;
@@ -245,7 +246,7 @@ void FlightAIFighter::SetRepositionTarget() {
   _run.goal = {.position = base + direction * (bombing ? BOMB_REPOSITION_DISTANCE : REPOSITION_DISTANCE),
                .desiredSpeed = RUN_SPEED,
                .useLeadIn = true,
-               .allowDescent = true};
+               .allowDescent = true, .clearance = RUN_CLEARANCE};
   if (target) _run.goal.LookingAt(bombing ? base.WithY(_run.goal.position.y) : base);
   if (combatMode != CombatMode::AggressiveCAS) smartNav.SetTarget(_run.goal);
 }

@@ -18,6 +18,8 @@ constexpr float MAX_ALT_PITCH_CORRECTION = 10;
 constexpr float LON_THROTTLE_GAIN = 0.015f;
 constexpr float MAX_LON_THROTTLE_CORRECTION = 0.5f;
 
+// Seconds. A jet has too little drag to settle by itself, and would swing through its slot for ever.
+constexpr float CLOSING_LEAD = 8;
 constexpr float CRUISE_THROTTLE = 0.7f;
 
 float Within(float value, float limit) { return Clamp(value, -limit, limit); }
@@ -31,7 +33,7 @@ void FormationSteering::SetLeader(Ref<SceneObject> leader, Vec3 localOffset) {
   _localOffset = localOffset;
 }
 
-AttitudeCommand FormationSteering::GetAttitudeCommand(const Pose& aircraft, const AircraftCapabilities&) {
+AttitudeCommand FormationSteering::GetAttitudeCommand(const Pose& aircraft, const AircraftCapabilities& capabilities) {
   if (!_leader) return {};
   const Pose leader = _leader->GetPose();
   const Vec3 toSlot = leader * _localOffset - aircraft.position;
@@ -40,8 +42,9 @@ AttitudeCommand FormationSteering::GetAttitudeCommand(const Pose& aircraft, cons
   const float distance = toSlot.XZ().Length();
   const float homing = distance > HEADING_DEAD_ZONE ? distance / HEADING_CORRECTION_RANGE : 0;
   const AttitudeCommand lead = _leaderController ? _leaderController->GetAttitudeCommand() : AttitudeCommand{};
+  const float closing = _leaderBody ? capabilities.currentSpeed - _leaderBody->Velocity().Length() : 0;
   const float throttle = (lead.throttle > 0.01f ? lead.throttle : CRUISE_THROTTLE) +
-                         Within(LON_THROTTLE_GAIN * _lastError.z, MAX_LON_THROTTLE_CORRECTION) + TurnCompensation();
+                         Within(LON_THROTTLE_GAIN * (_lastError.z - closing * CLOSING_LEAD), MAX_LON_THROTTLE_CORRECTION) + TurnCompensation();
   return {.rollDeg = -SignedRollOf(leader.rotation),
           .pitchDeg = PitchOf(leader.rotation.Forward()) + Within(ALT_PITCH_GAIN * toSlot.y, MAX_ALT_PITCH_CORRECTION),
           .rollCorrectionDeg = Within(LAT_ROLL_GAIN * _lastError.x, MAX_LAT_ROLL_CORRECTION),

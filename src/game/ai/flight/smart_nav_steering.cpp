@@ -20,6 +20,8 @@ constexpr float MAX_ARC_SLOPE = 0.1045285f;  // 6 degrees
 constexpr float MAX_STRAIGHT_SLOPE = 0.577f;
 constexpr float CAST_RADIUS = 10;  // metres
 constexpr float ARC_CAST_STEP = 200;
+constexpr float TERRAIN_LOOK_INTERVAL = 0.5f;  // seconds
+constexpr float TERRAIN_LOOK_TIME = 6;  // seconds of flight
 
 constexpr float LOOK_AHEAD_TIME = 1.5f;      // seconds
 constexpr float ARC_BANK_AGGRESSION = 0.2f;  // it banks as for a circle of this share of the planned one
@@ -48,6 +50,8 @@ NavTarget& NavTarget::LookingAt(Vec3 point) {
 
 void SmartNavSteering::SetTarget(const NavTarget& target) {
   _target = target;
+  _floorAhead = -INF;
+  _nextLookTime = 0;
   Invalidate();
 }
 
@@ -61,6 +65,8 @@ void SmartNavSteering::OnOriginShift(Vec3 delta) {
   if (_path) _path->Translate(delta.XZ());
   _startAltitude += delta.y;
   _leadOutStartAlt += delta.y;
+  _floor.Raise(delta.y);
+  _floorAhead += delta.y;
   for (TerrainCast& cast : _terrainCasts) {
     cast.start += delta;
     cast.end += delta;
@@ -78,6 +84,7 @@ AttitudeCommand SmartNavSteering::GetAttitudeCommand(const Pose& aircraft, const
 
   if (!_path || HasStrayed(position)) Plan(aircraft, speed);
   if (!_path) return {};
+  LookAhead(aircraft, speed);
   Advance(position, speed);
   _hasArrived = Distance(position, _target->position.XZ()) < 1.5f * stride;
   return _hasArrived ? AttitudeCommand{} : Steer(aircraft, capabilities);
@@ -114,6 +121,7 @@ void SmartNavSteering::Plan(const Pose& aircraft, float speed) {
   if (!_path) return;
   PlanHeight();
   CheckTerrain();
+  _floor = target.clearance > 0 ? TerrainFloor(*_path, _startAltitude, target.clearance, groundLayer) : TerrainFloor();
 }
 
 float SmartNavSteering::ArrivalSpeed(float distance) const {
@@ -177,6 +185,14 @@ bool SmartNavSteering::HasTerrainCollision() const {
   return std::ranges::any_of(_terrainCasts, [](const TerrainCast& cast) { return cast.hitPoint.has_value(); });
 }
 
+void SmartNavSteering::LookAhead(const Pose& aircraft, float speed) {
+  if (_target->clearance <= 0 || Time::Now() < _nextLookTime) return;
+  _nextLookTime = Time::Now() + TERRAIN_LOOK_INTERVAL;
+  const DubinsPose pose{aircraft.position.XZ(), HeadingOf(aircraft.rotation.Forward()) * DEG_TO_RAD};
+  const auto line = DubinsPath2D::StraightOn(pose, TERRAIN_LOOK_TIME * speed);
+  _floorAhead = TerrainFloor(line, aircraft.position.y, _target->clearance, groundLayer).At(0);
+}
+
 // Progress never goes back, and does not leap where the path passes near itself.
 void SmartNavSteering::Advance(Vec2 position, float speed) {
   const float nearest = _path->ProjectOntoPath(position, _distanceAlongPath - _pathTurnRadius);
@@ -195,7 +211,8 @@ AttitudeCommand SmartNavSteering::Steer(const Pose& aircraft, const AircraftCapa
                          : Min(capabilities.BankAngleForRadius(ARC_BANK_AGGRESSION * _pathTurnRadius),
                                AircraftCapabilities::AI_BANK_LIMIT);
 
-  const float heightError = PlannedAltitude(lookAhead) - aircraft.position.y;
+  const float floor = Max(_floor.At(lookAhead), _floorAhead);
+  const float heightError = Max(PlannedAltitude(lookAhead), floor) - aircraft.position.y;
   const float pitch = speed > 1 ? AsinDeg(heightError / LOOK_AHEAD_TIME / speed) : 0;
   const float heading = HeadingOf(ahead.position - aircraft.position.XZ());
   const float error = DeltaAngle(HeadingOf(aircraft.rotation.Forward()), heading);
@@ -209,6 +226,10 @@ AttitudeCommand SmartNavSteering::Steer(const Pose& aircraft, const AircraftCapa
     command.rollCorrectionDeg = Clamp(ARC_PURSUIT_GAIN * error, -MAX_ARC_CORRECTION, MAX_ARC_CORRECTION);
   }
   SetPower(command, straight, speed, heightError);
+  if (aircraft.position.y < floor) {  // the climb comes before a tidy turn
+    command.pitchDeg = Min(PitchInBank(pitch, bank), MAX_CLIMB_PITCH);
+    if (!command.airBrake) command.throttle = 1;
+  }
   return command;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/scene/layers.h"
 #include "game/ai/flight/dubins_path.h"
 #include "game/ai/flight/steering_provider.h"
+#include "game/ai/flight/terrain_floor.h"
 
 namespace velkor {
 
@@ -18,13 +19,14 @@ struct NavTarget {
   bool allowDescent = false;  ///< otherwise it never plans to lose height
   float leadOutCosPitch = 1;  ///< the level share of the direction of arrival
   float leadOutAltRate = 0;   ///< metres of climb in each metre of the lead-out
+  float clearance = 0;  ///< metres, if above 0: leave the planned height wherever that is nearer to the ground
 
   /// Arrive pointing at that.
   NavTarget& LookingAt(Vec3 point);
 };
 
 /// Flies to one point. It plans the turns as a Dubins path, spreads the change of height over it, checks it against the
-/// terrain, and plans again when the aircraft has strayed. What to do about terrain in the way is its owner's affair.
+/// terrain, and plans again when the aircraft has strayed. Terrain in the way is only reported, unless the target asks for a clearance.
 class SmartNavSteering final : public ISteeringProvider {
  public:
   struct TerrainCast {
@@ -56,6 +58,7 @@ class SmartNavSteering final : public ISteeringProvider {
   void PlanHeight();
   void CheckTerrain();
   void CastAlong(float from, float to);
+  void LookAhead(const Pose& aircraft, float speed);
   void Advance(Vec2 position, float speed);
   AttitudeCommand Steer(const Pose& aircraft, const AircraftCapabilities& capabilities) const;
   void SetPower(AttitudeCommand& command, bool straight, float speed, float heightError) const;
@@ -72,6 +75,9 @@ class SmartNavSteering final : public ISteeringProvider {
   float _leadOutStartAlt = 0;
   float _altitudePerStraightMeter = 0;
   float _altitudePerArcMeter = 0;
+  TerrainFloor _floor;
+  float _floorAhead = -INF;  ///< of where the nose points, which may be well off the path
+  float _nextLookTime = 0;
   std::vector<TerrainCast> _terrainCasts;
 };
 

@@ -1,0 +1,308 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "engine/physics/collider.h"
+#include "engine/physics/collision.h"
+#include "game/ai/flight/flight_ai_controller.h"
+#include "game/ai/flight/flight_ai_fighter.h"
+#include "game/core/match_events.h"
+#include "game/core/runtime/floating_origin.h"
+#include "game/core/stage/spawn_manager.h"
+#include "game/core/stage/stage.h"
+#include "game/core/stage/stage_environment.h"
+#include "game/units/air/aircraft.h"
+#include "game/weapons/missiles/missile_orva.h"
+#include "tests/game/support/test_game.h"
+
+namespace velkor {
+namespace {
+
+constexpr float UNBREAKABLE = 1e6f;
+
+Ref<FlightAIFighter> SpawnPilot(TestGame& game, std::string_view id, Vec3 position, Team team = Team::Red,
+                                float heading = 0) {
+  return game.SpawnUnit(id, position, team, SeatUser::AI, heading)->GetComponent<FlightAIFighter>();
+}
+
+Ref<IUnit> SpawnDummy(TestGame& game, Vec3 position) {
+  const auto dummy = game.SpawnUnit("m163-vads", position, Team::Blue);
+  dummy->currentHp = dummy->maxHp = UNBREAKABLE;
+  return dummy;
+}
+
+Vec3 Absolute(const Component& component) { return FloatingOrigin::ToAbsolute(component.Position()); }
+
+
+class GroundFeeler final : public Component {
+ public:
+  bool touched = false;
+
+ private:
+  void OnContactEnter(const Collision& collision) override {
+    _rammed |= static_cast<bool>(IUnit::Of(*collision.collider));
+    OnTriggerEnter(*collision.collider);
+  }
+  void OnTriggerEnter(Collider& other) override { touched |= !_rammed && other.Node().HasTag(GROUND_TAG); 
+  }
+
+  bool _rammed = false;  // falling after a collision in the air is not flying into the ground
+};
+
+/// Counts the passes in which a pilot has used each weapon.
+struct PassLog {
+  std::map<FighterState, int> flown, fired;
+
+  void Note(FlightAIFighter& pilot, FighterState& before) {
+    if (pilot.state == FighterState::Reposition && before != FighterState::Reposition) {
+      ++flown[before];
+      fired[before] += std::exchange(pilot.test.attackSuccessFlag, false);
+    }
+    before = pilot.state;
+  }
+};
+
+TEST(Fighter, StrafesAndComesAgain) {
+  for (const auto* id : {"f-16", "mig-29", "su-25"}) {
+    SCOPED_TRACE(id);
+    TestGame game;
+    game.OpenArena();
+    const auto dummy = SpawnDummy(game, {0, 1, 0});
+    const auto pilot = SpawnPilot(game, id, {300, 500, -3000});
+    PassLog log;
+    FighterState before{};
+    EXPECT_FALSE(game.RunUntil([&] { return log.Note(*pilot, before), !pilot->parent->IsAlive(); }, 300));
+    EXPECT_GE(log.fired[FighterState::Attatk], 2);
+    EXPECT_LT(dummy->currentHp, UNBREAKABLE);
+  }
+}
+
+TEST(Fighter, ReleasesBombsOnTheTarget) {
+  TestGame game;
+  game.OpenArena();
+  SpawnDummy(game, {0, 1, 0});
+  const auto pilot = SpawnPilot(game, "f-16", {300, 500, -3000});
+  pilot->test.forceBombing = pilot->test.velocityBombing = true;
+  game.RunUntil([&] { return pilot->test.bombAttempts == 5; }, 400);
+  EXPECT_GE(pilot->test.bombSuccesses, 4);
+}
+
+TEST(Fighter, TenAttackOverMostarForFiveMinutesAndNoneHitsTheGround) {
+  TestGame game;
+  game.StartMatch({.mode = GamePlayMode::Classic_Ground2Air_Easy, .choices = {.userMapName = "Mostar"}});
+  for (const auto unit : std::vector(Stage::Instance->AllUnits())) unit->currentHp = unit->maxHp = UNBREAKABLE;
+
+  const Pose start = StageEnvironment::Instance->airUnitSpawnPoint->GetPose();
+  std::vector<std::pair<Ref<FlightAIFighter>, FighterState>> pilots;
+  for (int i = 0; i < 10; ++i) {
+    const auto pilot = SpawnPilot(game, std::array{"f-16", "mig-29", "su-25"}[i % 3],
+                                  start * Vec3{200.0f + 100 * static_cast<float>(i), 100, 0}, Team::Air,
+                                  HeadingOf(start.rotation.Forward()));
+    pilot->parent->currentHp = pilot->parent->maxHp = UNBREAKABLE;
+    pilot->Node().AddComponent<GroundFeeler>();
+    pilots.emplace_back(pilot, pilot->state);
+  }
+  PassLog log;
+  const auto anyDown = [&] {
+    for (auto& [pilot, before] : pilots) log.Note(*pilot, before);
+    return std::ranges::any_of(pilots, [](const auto& entry) { return entry.first->template GetComponent<GroundFeeler>()->touched; });
+  };
+  EXPECT_FALSE(game.RunUntil(anyDown, 300)) << "at " << Time::Now();
+  EXPECT_GE(log.fired[FighterState::Attatk], 15);
+  EXPECT_GE(log.fired[FighterState::Bombing], 3);
+}
+
+// The defenders shoot back, so it does not win every time.
+TEST(Fighter, OnAutopilotThePlayersJetCanWinAGroundAttack) {
+  const auto wins = [](int seed) {
+    TestGame game(seed);
+    game.StartMatch({.mode = GamePlayMode::Classic_Air2Ground, .autopilot = true});
+    const auto jet = TestGame::PlayerUnit();
+    std::optional<bool> won;
+    const Connection ended = MatchEvents::Get().matchEnded.Connect([&](bool playerWon) { won = playerWon; });
+    game.RunUntil([&] { return won.has_value(); }, 600);
+    return won == true && jet->killCount > 0;
+  };
+  EXPECT_TRUE(wins(2) || wins(3) || wins(4));
+}
+
+TEST(Fighter, PicksTheNearestEnemyKeepsItAndLeavesThePlayerForLast) {
+  TestGame game;
+  game.OpenArena();
+  const auto pilot = SpawnPilot(game, "f-16", {0, 2000, 0});
+  const auto player = game.SpawnUnit("t-72", {0, 1, 500}, Team::Blue, SeatUser::Player);
+  const auto first = SpawnDummy(game, {0, 1, 6000});
+  game.SpawnUnit("t-72", {0, 1, 0}, Team::Red);
+  game.Run(0.5f);
+  const auto jet = game.SpawnUnit("su-25", {0, 2000, 3000}, Team::Blue);
+  game.Run(0.5f);
+  EXPECT_EQ(pilot->parent->LockedTarget(), first);
+
+  first->Dead({});
+  game.Run(0.5f);
+  EXPECT_EQ(pilot->target, jet);
+  EXPECT_EQ(pilot->combatMode, CombatMode::Dogfight);
+
+  jet->Dead({});
+  game.Run(0.5f);
+  EXPECT_EQ(pilot->target, player);
+  EXPECT_EQ(pilot->combatMode, CombatMode::SmartCAS);
+}
+
+TEST(Autopilot, PullsOutOfADiveThatItWasToldToFly) {
+  for (const auto* id : {"f-16", "mig-29", "su-25"}) {
+    TestGame game;
+    game.OpenArena();
+    const auto pilot = SpawnPilot(game, id, {0, 1500, 0});
+    pilot->SetEnabled(false);
+    game.Step();
+    pilot->flightAIController->SetAttitudeCommand({.pitchDeg = -30, .throttle = 0.3f});
+    const auto pulling = [&] { return pilot->flightAIController->state == LowLevelState::EmergencyPullUp; };
+    ASSERT_TRUE(game.RunUntil(pulling, 40)) << id;
+    EXPECT_TRUE(game.RunUntil([&] { return !pulling(); }, 15)) << id;
+    EXPECT_TRUE(pilot->parent->IsAlive()) << id;
+    EXPECT_GE(Absolute(*pilot).y, 119) << id;
+  }
+}
+
+TEST(Autopilot, HoldsThePlayersJetLevelAndLetsGoAgain) {
+  TestGame game;
+  game.OpenArena();
+  const auto jet = game.SpawnUnit<AircraftKel>("f-16", {0, 1500, 0}, Team::Blue, SeatUser::Player);
+  jet->SetAirCraftControllerType(AircraftControllerType::Realistic);
+  jet->PlaceAt(jet->Position(), Quat::Euler(15, 0, 60));
+  const auto autopilot = jet->GetComponent<FlightAIController>();
+  autopilot->EngageLevelHold(0.7f);
+  game.Run(6);
+  EXPECT_NEAR(autopilot->GetSignedRoll(), 0, 3);
+  EXPECT_NEAR(autopilot->GetSignedPitch(), 0, 3);
+  autopilot->ReleaseLevelHold();
+  EXPECT_FALSE(autopilot->IsEnabled());
+}
+
+TEST(Fighter, AKamikazeRamsItsTarget) {
+  TestGame game;
+  game.OpenArena();
+  const auto dummy = SpawnDummy(game, {0, 1, 0});
+  const auto pilot = SpawnPilot(game, "su-25", {200, 900, -2500});
+  pilot->combatMode = CombatMode::Kamikaze;
+  float nearest = INF;
+  game.RunUntil([&] {
+    nearest = Min(nearest, Distance(pilot->Position(), dummy->Position()));
+    return !pilot->parent->IsAlive();
+  }, 90);
+  EXPECT_LT(nearest, 20);
+}
+
+TEST(Fighter, TwoDogfightToAKill) {
+  const Pose starts[] = {{{500, 1700, 6000}, Quat::Euler(0, 180, 0)},  // head-on
+                         {{1200, 1500, 0}, {}},                        // abreast
+                         {{-800, 1800, -500}, Quat::Euler(0, 200, 0)},
+                         {{2000, 1200, 2000}, Quat::Euler(0, 270, 0)}};
+  for (const Pose& start : starts) {
+    TestGame game;
+    game.OpenArena();
+    const auto red = game.SpawnUnit<AircraftKel>("mig-29", {0, 1500, 0}, Team::Red, SeatUser::AI);
+    const auto blue = game.SpawnUnit<AircraftKel>("f-16", start.position, Team::Blue, SeatUser::AI,
+                                                  HeadingOf(start.rotation.Forward()));
+    game.RunUntil([&] { return !red->IsAlive() || !blue->IsAlive(); }, 400);
+    EXPECT_TRUE(red->killedBy == blue || blue->killedBy == red) << "from x = " << start.position.x;
+  }
+}
+
+TEST(Fighter, TurnsSideOnToAMissile) {
+  TestGame game;
+  game.OpenArena();
+  const auto shooter = SpawnPilot(game, "f-16", {0, 3000, -8000});
+  const auto victim = SpawnPilot(game, "mig-29", {300, 3000, 8000}, Team::Blue, 180);
+  victim->doNotShoot = true;
+  ASSERT_TRUE(game.RunUntil([&] { return victim->MissileInbound(); }, 60));
+  EXPECT_GE(shooter->parent->AliveTime(), 20);
+  float offBeam = INF;
+  game.RunUntil([&] {
+    const auto missile = victim->ClosestInboundMissile();
+    if (!missile || Distance(missile->Position(), victim->Position()) < 300) return true;
+    offBeam = std::abs(90 - Angle(victim->parent->Velocity(), missile->Position() - victim->Position()));
+    return offBeam < 10;
+  }, 20);
+  EXPECT_EQ(victim->CurrentDefense(), DogfightDefenseType::Notch);
+  EXPECT_LT(offBeam, 10);
+}
+
+TEST(Fighter, ADogfighterThatHadNoTargetTakesUpTheFight) {
+  TestGame game;
+  game.OpenArena();
+  const auto pilot = SpawnPilot(game, "f-16", {0, 1500, 0});
+  pilot->combatMode = CombatMode::Dogfight;
+  game.Run(1);
+  ASSERT_EQ(pilot->state, FighterState::Waypoint);
+  game.SpawnUnit("su-25", {0, 1500, 5000}, Team::Blue);
+  game.Run(1);
+  EXPECT_EQ(pilot->state, FighterState::DogfightEngage);
+}
+
+TEST(Fighter, CobraSlowsDownPassesNinetyDegreesAndRecovers) {
+  TestGame game;
+  game.OpenArena();
+  const auto pilot = SpawnPilot(game, "mig-29", {0, 3500, 0});
+  pilot->parent->overrideStartSpeed = 300;
+  pilot->combatMode = CombatMode::Dogfight;
+  pilot->StartCobra();
+  game.Run(1);
+  EXPECT_TRUE(pilot->parent->aircraft->isBraking);
+  ASSERT_TRUE(game.RunUntil([&] { return !pilot->CobraActive(); }, 40));
+  EXPECT_GT(pilot->Cobra().PeakAOA(), 90);
+  game.Run(2);
+  EXPECT_LT(std::abs(pilot->parent->Aoa()), 20);
+  EXPECT_GT(pilot->parent->Velocity().Length(), 80);
+  EXPECT_GT(Absolute(*pilot).y, 3000);
+  EXPECT_TRUE(pilot->flightAIController->IsEnabled());
+}
+
+TEST(Fighter, AGunshipOrbitsItsTarget) {
+  TestGame game;
+  game.OpenArena();
+  const auto dummy = SpawnDummy(game, {0, 1, 0});
+  const auto pilot = SpawnPilot(game, "su-25", {0, 900, -5000});
+  pilot->combatMode = CombatMode::OrbitGunship;
+  game.Run(150);
+  for (int i = 0; i < 4; ++i) {
+    game.Run(30);
+    EXPECT_NEAR((pilot->Position() - dummy->Position()).XZ().Length(), 2000, 200);
+    EXPECT_NEAR(Absolute(*pilot).y, 1200, 40);
+  }
+}
+
+TEST(Fighter, AWingmanHoldsItsSlot) {
+  TestGame game;
+  game.OpenArena();
+  const auto leader = SpawnPilot(game, "f-16", {0, 1500, 0});
+  leader->SetEnabled(false);
+  game.Step();
+  leader->flightAIController->SetAttitudeCommand({.headingDeg = 0, .throttle = 0.2f});
+  const auto wingman = SpawnPilot(game, "f-16", {300, 1400, -300});
+  wingman->EnterFormation(leader->Node(), {40, 0, -40});
+  game.Run(90);
+  EXPECT_LT(wingman->formation.LastError().Length(), 15);
+  Destroy(&leader->Node());
+  game.Run(0.1f);
+  EXPECT_EQ(wingman->state, FighterState::Waypoint);
+}
+
+TEST(Fighter, AnOriginShiftInMidRunLeavesThePathAsItWas) {
+  const auto fly = [](Vec3 shift) {
+    TestGame game;
+    game.OpenArena();
+    SpawnDummy(game, {0, 1, 0});
+    const auto pilot = SpawnPilot(game, "f-16", {0, 500, -2000});
+    EXPECT_TRUE(game.RunUntil([&] { return pilot->state == FighterState::Reposition; }, 60));
+    game.Run(8);
+    FloatingOrigin::Shift(shift);
+    game.Run(10);
+    return Absolute(*pilot);
+  };
+  EXPECT_LT(Distance(fly({}), fly({2400, -500, -1200})), 5);
+}
+
+}  // namespace
+}  // namespace velkor
