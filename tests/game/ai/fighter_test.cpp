@@ -33,7 +33,6 @@ Ref<IUnit> SpawnDummy(TestGame& game, Vec3 position) {
 
 Vec3 Absolute(const Component& component) { return FloatingOrigin::ToAbsolute(component.Position()); }
 
-
 class GroundFeeler final : public Component {
  public:
   bool touched = false;
@@ -43,8 +42,7 @@ class GroundFeeler final : public Component {
     _rammed |= static_cast<bool>(IUnit::Of(*collision.collider));
     OnTriggerEnter(*collision.collider);
   }
-  void OnTriggerEnter(Collider& other) override { touched |= !_rammed && other.Node().HasTag(GROUND_TAG); 
-  }
+  void OnTriggerEnter(Collider& other) override { touched |= !_rammed && other.Node().HasTag(GROUND_TAG); }
 
   bool _rammed = false;  // falling after a collision in the air is not flying into the ground
 };
@@ -92,11 +90,12 @@ TEST(Fighter, TenAttackOverMostarForFiveMinutesAndNoneHitsTheGround) {
   game.StartMatch({.mode = GamePlayMode::Classic_Ground2Air_Easy, .choices = {.userMapName = "Mostar"}});
   for (const auto unit : std::vector(Stage::Instance->AllUnits())) unit->currentHp = unit->maxHp = UNBREAKABLE;
 
+  const Team attackers = Stage::Instance->airUnits.front()->team;
   const Pose start = StageEnvironment::Instance->airUnitSpawnPoint->GetPose();
   std::vector<std::pair<Ref<FlightAIFighter>, FighterState>> pilots;
   for (int i = 0; i < 10; ++i) {
     const auto pilot = SpawnPilot(game, std::array{"f-16", "mig-29", "su-25"}[i % 3],
-                                  start * Vec3{200.0f + 100 * static_cast<float>(i), 100, 0}, Team::Air,
+                                  start * Vec3{200.0f + 100 * static_cast<float>(i), 100, 0}, attackers,
                                   HeadingOf(start.rotation.Forward()));
     pilot->parent->currentHp = pilot->parent->maxHp = UNBREAKABLE;
     pilot->Node().AddComponent<GroundFeeler>();
@@ -105,7 +104,8 @@ TEST(Fighter, TenAttackOverMostarForFiveMinutesAndNoneHitsTheGround) {
   PassLog log;
   const auto anyDown = [&] {
     for (auto& [pilot, before] : pilots) log.Note(*pilot, before);
-    return std::ranges::any_of(pilots, [](const auto& entry) { return entry.first->template GetComponent<GroundFeeler>()->touched; });
+    return std::ranges::any_of(
+        pilots, [](const auto& entry) { return entry.first->template GetComponent<GroundFeeler>()->touched; });
   };
   EXPECT_FALSE(game.RunUntil(anyDown, 300)) << "at " << Time::Now();
   EXPECT_GE(log.fired[FighterState::Attatk], 15);
@@ -187,10 +187,12 @@ TEST(Fighter, AKamikazeRamsItsTarget) {
   const auto pilot = SpawnPilot(game, "su-25", {200, 900, -2500});
   pilot->combatMode = CombatMode::Kamikaze;
   float nearest = INF;
-  game.RunUntil([&] {
-    nearest = Min(nearest, Distance(pilot->Position(), dummy->Position()));
-    return !pilot->parent->IsAlive();
-  }, 90);
+  game.RunUntil(
+      [&] {
+        nearest = Min(nearest, Distance(pilot->Position(), dummy->Position()));
+        return !pilot->parent->IsAlive();
+      },
+      90);
   EXPECT_LT(nearest, 20);
 }
 
@@ -219,12 +221,14 @@ TEST(Fighter, TurnsSideOnToAMissile) {
   ASSERT_TRUE(game.RunUntil([&] { return victim->MissileInbound(); }, 60));
   EXPECT_GE(shooter->parent->AliveTime(), 20);
   float offBeam = INF;
-  game.RunUntil([&] {
-    const auto missile = victim->ClosestInboundMissile();
-    if (!missile || Distance(missile->Position(), victim->Position()) < 300) return true;
-    offBeam = std::abs(90 - Angle(victim->parent->Velocity(), missile->Position() - victim->Position()));
-    return offBeam < 10;
-  }, 20);
+  game.RunUntil(
+      [&] {
+        const auto missile = victim->ClosestInboundMissile();
+        if (!missile || Distance(missile->Position(), victim->Position()) < 300) return true;
+        offBeam = std::abs(90 - Angle(victim->parent->Velocity(), missile->Position() - victim->Position()));
+        return offBeam < 10;
+      },
+      20);
   EXPECT_EQ(victim->CurrentDefense(), DogfightDefenseType::Notch);
   EXPECT_LT(offBeam, 10);
 }

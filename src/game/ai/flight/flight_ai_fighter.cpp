@@ -21,7 +21,8 @@ constexpr float COLLISION_CLIMB_RISE = 300;
 constexpr float COLLISION_CLIMB_THROTTLE = 0.8f;
 
 constexpr float KAMIKAZE_COMMIT_DISTANCE = 300;  // metres from the target: no more pulling up
-constexpr float KAMIKAZE_IMPACT_RADIUS = 10;     // ground this near to it is no obstacle
+constexpr float KAMIKAZE_COMMIT_TIME = 5;        // or seconds from it, as a fast one would be pulled up before then
+constexpr float KAMIKAZE_IMPACT_RADIUS = 10;     // metres: ground this near to it is no obstacle
 
 bool FliesAtSpeed(FighterState state) {
   using enum FighterState;
@@ -141,7 +142,7 @@ bool FlightAIFighter::MissileInbound() const {
 bool FlightAIFighter::MustClimbAway() const {
   if (!IsCollisionImminent() || maneuver.IsActive() || test.maxDistanceToAttack > 0) return false;
   if (combatMode != CombatMode::Kamikaze || !target) return true;
-  return ToTarget().Length() >= KAMIKAZE_COMMIT_DISTANCE &&
+  return !IsCommittedToRam() &&
          Distance(flightAIController->terrainHit->point, target->Position()) > KAMIKAZE_IMPACT_RADIUS;
 }
 
@@ -198,10 +199,14 @@ void FlightAIFighter::FlyFormation() {
   }
 }
 
+bool FlightAIFighter::IsCommittedToRam() const {
+  return ToTarget().Length() < Max(KAMIKAZE_COMMIT_DISTANCE, KAMIKAZE_COMMIT_TIME * parent->Velocity().Length());
+}
+
 void FlightAIFighter::FlyKamikaze() {
   if (!target) return;
   flightAIController->useVelocityBasis = true;
-  flightAIController->skipEmergencyPullUp = ToTarget().Length() < KAMIKAZE_COMMIT_DISTANCE;
+  flightAIController->skipEmergencyPullUp = IsCommittedToRam();
   SetGains(2, 2);
   Chase(target->Position(), 1);
 }

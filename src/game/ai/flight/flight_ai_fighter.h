@@ -150,6 +150,7 @@ class FlightAIFighter final : public FlightAIInterface {
   bool IsPassOver() const;
   void SetRepositionTarget();
   void FlyRun();
+  bool IsCommittedToRam() const;
   void FlyKamikaze();
   void FlyOrbit();
 

@@ -246,7 +246,8 @@ void FlightAIFighter::SetRepositionTarget() {
   _run.goal = {.position = base + direction * (bombing ? BOMB_REPOSITION_DISTANCE : REPOSITION_DISTANCE),
                .desiredSpeed = RUN_SPEED,
                .useLeadIn = true,
-               .allowDescent = true, .clearance = RUN_CLEARANCE};
+               .allowDescent = true,
+               .clearance = RUN_CLEARANCE};
   if (target) _run.goal.LookingAt(bombing ? base.WithY(_run.goal.position.y) : base);
   if (combatMode != CombatMode::AggressiveCAS) smartNav.SetTarget(_run.goal);
 }

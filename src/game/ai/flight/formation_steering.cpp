@@ -43,8 +43,10 @@ AttitudeCommand FormationSteering::GetAttitudeCommand(const Pose& aircraft, cons
   const float homing = distance > HEADING_DEAD_ZONE ? distance / HEADING_CORRECTION_RANGE : 0;
   const AttitudeCommand lead = _leaderController ? _leaderController->GetAttitudeCommand() : AttitudeCommand{};
   const float closing = _leaderBody ? capabilities.currentSpeed - _leaderBody->Velocity().Length() : 0;
-  const float throttle = (lead.throttle > 0.01f ? lead.throttle : CRUISE_THROTTLE) +
-                         Within(LON_THROTTLE_GAIN * (_lastError.z - closing * CLOSING_LEAD), MAX_LON_THROTTLE_CORRECTION) + TurnCompensation();
+  const float throttle =
+      (lead.throttle > 0.01f ? lead.throttle : CRUISE_THROTTLE) +
+      Within(LON_THROTTLE_GAIN * (_lastError.z - closing * CLOSING_LEAD), MAX_LON_THROTTLE_CORRECTION) +
+      TurnCompensation();
   return {.rollDeg = -SignedRollOf(leader.rotation),
           .pitchDeg = PitchOf(leader.rotation.Forward()) + Within(ALT_PITCH_GAIN * toSlot.y, MAX_ALT_PITCH_CORRECTION),
           .rollCorrectionDeg = Within(LAT_ROLL_GAIN * _lastError.x, MAX_LAT_ROLL_CORRECTION),

@@ -21,7 +21,7 @@ constexpr float MAX_STRAIGHT_SLOPE = 0.577f;
 constexpr float CAST_RADIUS = 10;  // metres
 constexpr float ARC_CAST_STEP = 200;
 constexpr float TERRAIN_LOOK_INTERVAL = 0.5f;  // seconds
-constexpr float TERRAIN_LOOK_TIME = 6;  // seconds of flight
+constexpr float TERRAIN_LOOK_TIME = 6;         // seconds of flight
 
 constexpr float LOOK_AHEAD_TIME = 1.5f;      // seconds
 constexpr float ARC_BANK_AGGRESSION = 0.2f;  // it banks as for a circle of this share of the planned one

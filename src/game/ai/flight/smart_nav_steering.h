@@ -19,14 +19,15 @@ struct NavTarget {
   bool allowDescent = false;  ///< otherwise it never plans to lose height
   float leadOutCosPitch = 1;  ///< the level share of the direction of arrival
   float leadOutAltRate = 0;   ///< metres of climb in each metre of the lead-out
-  float clearance = 0;  ///< metres, if above 0: leave the planned height wherever that is nearer to the ground
+  float clearance = 0;        ///< metres, if above 0: leave the planned height wherever that is nearer to the ground
 
   /// Arrive pointing at that.
   NavTarget& LookingAt(Vec3 point);
 };
 
 /// Flies to one point. It plans the turns as a Dubins path, spreads the change of height over it, checks it against the
-/// terrain, and plans again when the aircraft has strayed. Terrain in the way is only reported, unless the target asks for a clearance.
+/// terrain, and plans again when the aircraft has strayed. Terrain in the way is only reported, unless the target asks
+/// for a clearance.
 class SmartNavSteering final : public ISteeringProvider {
  public:
   struct TerrainCast {
