@@ -6,13 +6,13 @@ async function Init() {
 
 function SpawnUnits() {
   const {level, grow, raid, flank} = Battle;
-  const speed = Math.min(1, 0.75 + level() * 0.05);
-  const helicopters = (count, turn) => raid(ROSTER.helicopters, count, {distance: 900, height: 70, turn});
+  const hp = Math.min(1, 0.4 + level() * 0.12), speed = Math.min(1, 0.75 + level() * 0.05);
+  const helicopters = (count, turn) => raid(ROSTER.helicopters, count, {distance: 900, height: 70, turn, hp});
   const jets = (count, turn) =>
-      raid(ROSTER.attackers, count, {distance: 2000, height: 300, turn, speed, loadout: LOADOUT.AIR_TO_GROUND});
+      raid(ROSTER.attackers, count, {distance: 2000, height: 300, turn, hp, speed, loadout: LOADOUT.AIR_TO_GROUND});
 
   const waves = [
-    {call: 'Helicopters ahead. Open fire!', send: () => helicopters(grow(2, 8, 3), 0)},
+    {call: 'Low contact ahead. Open fire!', send: () => helicopters(grow(1, 4, 3), 0)},
     {call: 'Attack jets inbound', send: () => jets(grow(1, 3, 4), level() < 2 ? 0 : flank(35))},
   ];
   if (level() >= 3) {

@@ -6,7 +6,7 @@ async function Init() {
 
 function SpawnUnits() {
   const {level, grow, raid, flank} = Battle;
-  const [ace] = raid(ROSTER.attackers, 1, {distance: 2200, height: 350, hp: grow(2, 3, 10), loadout: LOADOUT.AIR_TO_GROUND});
+  const [ace] = raid(ROSTER.attackers, 1, {distance: 2200, height: 350, hp: grow(1, 3, 8), loadout: LOADOUT.AIR_TO_GROUND});
   Battle.announce('Enemy ace inbound');
   Battle.duel(ace, () => {
     if (level() < 6) return Battle.announce('The ace is hit. Keep firing!');

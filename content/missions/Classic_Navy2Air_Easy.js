@@ -10,8 +10,8 @@ function SpawnUnits() {
   const helicopters = (count, turn) => raid(ROSTER.helicopters, count, {distance: 1200, height: 60, turn});
 
   const waves = [
-    {call: 'Air raid. Man the guns!', send: () => [...jets(grow(1, 5, 3), 0), ...helicopters(1, 15)]},
-    {call: 'Second strike on the beam', send: () => jets(grow(2, 5, 4), flank(70))},
+    {call: 'Air raid. Man the guns!', send: () => [...jets(grow(1, 6, 3), 0), ...helicopters(grow(0, 2, 1), 15)]},
+    {call: 'Second strike on the beam', send: () => jets(grow(1, 3, 4), flank(70))},
   ];
   if (level() >= 4) {
     waves.push({

@@ -18,7 +18,8 @@ const RegisterTypes<TSConsoleUI> registered;
 /// Takes the bridges' method names.
 constexpr std::string_view REGISTER_BRIDGES = R"js(
 (names => {
-  const call = (object, method, args) => JSON.parse(__bridge(object, method, JSON.stringify(args)));
+  const call = (object, method, args) =>
+      JSON.parse(__bridge(object, method, JSON.stringify(args))) ?? (method === 'spawnUnit' ? null : undefined);
   for (const object in names) {
     globalThis[object] = Object.fromEntries(names[object].map(method => [method, (...args) => call(object, method, args)]));
   }

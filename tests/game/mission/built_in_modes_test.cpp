@@ -1,0 +1,66 @@
+#include "engine/base/enum_names.h"
+#include "game/core/play_modes.h"
+#include "game/core/stage/map_loader.h"
+#include "game/core/stage/stage.h"
+#include "tests/game/support/test_game.h"
+
+namespace velkor {
+namespace {
+
+using enum GamePlayMode;
+
+bool IsEnemy(Ref<IUnit> unit) { return unit && unit->IsAlive() && unit->team != TestGame::PlayerUnit()->team; }
+
+class BuiltInMode : public testing::TestWithParam<GamePlayMode> {
+ protected:
+  void Start(int playCount, const std::string& map) {
+    Velkor::SetPlayCount(playCount);
+    game.StartMatch({.mode = GetParam(), .choices = {.userMapName = map}});
+    game.Run(2);
+    EXPECT_FALSE(Stage::Instance->isGameOver);
+    EXPECT_TRUE(std::ranges::any_of(Stage::Instance->AllUnits(), IsEnemy));
+  }
+
+  void ReturnToMenu() {
+    game.RunUntil([] { return Velkor::CurrentState() == GameState::Result; }, 10);
+    Velkor::Instance->ToMain();
+    game.RunUntil([] { return !Velkor::Instance->IsInTransition(); }, 10);
+  }
+
+  TestGame game;
+};
+
+TEST_P(BuiltInMode, IsWonByKillingAllOnEveryMapAndLostByDying) {
+  game.Boot();
+  int playCount = 0;
+  for (const auto map : MapSceneConfig::All()) {
+    if (!MapRequest{.naval = IsNavalMode(GetParam())}.Fits(*map)) continue;
+    SCOPED_TRACE(map->sceneName);
+    Start(std::exchange(playCount, playCount + 12), map->sceneName);
+    const auto killEnemies = [] {
+      for (const auto unit : Stage::Instance->AllUnitsExceptPlayer()) {
+        if (IsEnemy(unit)) unit->Dead({});
+      }
+      return Stage::Instance->gameOverDone;
+    };
+    EXPECT_TRUE(game.RunUntil(killEnemies, 30) && Stage::Instance->PlayerWon());
+    ReturnToMenu();
+  }
+
+  Start(0, "");
+  for (const auto unit : std::vector(Stage::Instance->AllUnits())) {
+    if (!IsEnemy(unit)) unit->Dead({});
+  }
+  EXPECT_TRUE(game.RunUntil([] { return Stage::Instance->gameOverDone; }, 3) && !Stage::Instance->PlayerWon());
+  EXPECT_FALSE(game.Logged("[error]") || game.Logged("[TessarelJSConverter]"));
+}
+
+// TODO(infantry): add FPV_Drone, FPV_Infantry and DroneDefense, and tune their scripts in content/missions.
+INSTANTIATE_TEST_SUITE_P(Scripted, BuiltInMode,
+                         testing::Values(Classic_Ground2Air_Easy, Classic_Ground2Air_1vs1, Classic_Air2Ground,
+                                         Classic_Air2Navy, Classic_Air2Navy_1vs1, Classic_Navy2Air_Easy,
+                                         Classic_Navy2Air_1vs1, Air2AirBattle, TankBattle),
+                         [](const auto& test) { return std::string(EnumName(test.param)); });
+
+}  // namespace
+}  // namespace velkor

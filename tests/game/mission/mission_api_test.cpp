@@ -1,0 +1,172 @@
+#include "engine/base/log.h"
+#include "engine/ui/widgets/button.h"
+#include "game/core/match_events.h"
+#include "game/core/runtime/floating_origin.h"
+#include "game/core/runtime/seat_system.h"
+#include "game/weapons/missiles/missile_wave_spawner.h"
+#include "tests/game/mission/mission_game.h"
+
+namespace velkor {
+namespace {
+
+TEST_F(Mission, OperationsAnswerOrSayWhatIsWrong) {
+  EXPECT_EQ(MissionApi::Call("mission.win", ""), R"({"e":"mission.win: no mission is running"})");
+  EXPECT_EQ(MissionApi::Call("hud.text", ""), R"({"e":"hud.text: only while the mission is being played"})");
+  Play(";");
+  const struct {
+    const char *op, *args, *value, *error;
+  } CALLS[] = {
+      {"frame", "", "", "unknown function"},
+      {".frame", "", "", "unknown function"},
+      {"mission.SpawnActualUnit", "", "", "unknown function"},
+      {"mission.isGameplay", "", "true", ""},
+      {"world.create", "[]", R"({"h":1})", ""},
+      {"world.create", R"(["torus"])", "", "unknown shape 'torus'"},
+      {"world.set", "[1, 5]", "", "argument 2 must be an object"},
+      {"world.set", R"([1, {"x": "NaN"}])", "", "expected a number"},
+      {"world.set", R"([1, {"y": 1e300}])", "", "a number is out of range"},
+      {"world.get", R"(["1"])", "", "expected a handle"},
+      {"world.velocity", "[1]", "", "this object has no body (create it with body: {...})"},
+      {"hud.set", "[1, {}]", "", "this object is not a HUD element"},
+      {"mission.setUnitHoldPosition", "[1, true]", "", "wrong kind of handle"},
+      {"world.destroy", R"([{"h":1}])", "null", ""},
+      {"world.get", "[1]", "", "handle 1 is gone"},
+      {"units.get", "[2.5]", R"({"h":2,"alive":false,"gone":true})", ""},
+      {"mission.spawnUnit", R"(["t-72", 0, 0])", "", "argument 4 (z) is missing"},
+      {"mission.spawnUnit", R"(["t-72", 0, 0, 0, 0, 9])", "", "there is no such team"},
+      {"mission.spawnUnit", R"(["Player 1", 0, 0, 0])", "null", ""},
+      {"mission.spawnUnit", R"(["t-72", "0", 0, 0])", R"({"h":2})", ""},
+      {"world.get", "[2]", "", "handle 2 is gone"},
+      {"units.dogfight", "[2]", "false", ""},
+      {"mission.setUnitHoldPosition", R"([2, "true"])", "true", ""},
+      {"mission.getSurfaceHeight", "[0, 0]", "0", ""},
+      {"mission.getAirSpawnPoint", "", R"({"x":0,"y":450,"z":1000})", ""},
+      {"mission.getGroundSpawnPoint", "[-1]", R"({"x":0,"y":0,"z":0})", ""},
+      {"player.position", "", "", "there is no player unit"},
+      {"input.key", R"(["SPACE"])", "false", ""},
+      {"input.key", R"(["Spaces"])", "", "unknown key 'Spaces'"},
+      {"game.time", "{}", "", "the arguments are not an array"},
+  };
+  for (const auto& [op, args, value, error] : CALLS) {
+    const Json reply = Json::Parse(MissionApi::Call(op, args));
+    SCOPED_TRACE(reply.Dump());
+    if (*error) {
+      EXPECT_EQ(reply["e"].StringOr(), fmt::format("{}: {}", op, error));
+    } else {
+      const auto same = [](const Json& json) { return ReplaceAll(json.Dump(), ".0", ""); };
+      EXPECT_EQ(same(reply), fmt::format(R"({{"v":{}}})", value));
+    }
+  }
+}
+
+TEST_F(Mission, ScriptSeesOnlyItsApi) {
+  Play("const LOADOUT = 'mine'; mission = null; console.log('a', 1, {b: 2}, LOADOUT, globalThis.LOADOUT.MULTIROLE);");
+  EXPECT_TRUE(game.Logged(R"([Mission] a 1 {"b":2} mine 3)"));
+  EXPECT_EQ(Js("[typeof hostCall, typeof WebAssembly, typeof InternalError, typeof mission.win]"),
+            R"(["undefined","undefined","undefined","function"])");
+}
+
+TEST_F(Mission, RunsEventsThenTimersThenUpdatesWhateverThrows) {
+  Play(R"(
+    globalThis.order = [];
+    const step = name => () => { order.push(name); throw new Error(`${name} broke`); };
+    game.onUpdate(step('update'));
+    setTimeout(step('timer'));
+    setTimeout(step('late'), 1000);
+    hud.onClick(hud.button({}), step('click'));)");
+  FindComponent<Button>()->Click();
+  game.Step();
+  EXPECT_EQ(Js("order"), R"(["click","timer","update"])");
+  EXPECT_TRUE(game.Logged("[Mission] [error] Error: click broke"));
+
+  Time::SetScale(0);
+  game.Run(2);
+  EXPECT_EQ(Js("order.includes('late')"), "false");
+  Time::SetScale(1);
+  game.Run(1.1f);
+  EXPECT_EQ(Js("order.includes('late')"), "true");
+}
+
+TEST_F(Mission, NothingRunsOrShowsAfterGameOver) {
+  Play("hud.button({}); setTimeout(() => console.log('too late'), 100);");
+  MatchEvents::Get().matchEnded(true);
+  game.Run(1);
+  EXPECT_FALSE(game.Logged("too late"));
+  EXPECT_FALSE(FindComponent<Button>());
+  EXPECT_TRUE(Json::Parse(MissionApi::Call("world.get", "[1]")).Has("v"));
+}
+
+TEST_F(Mission, CoordinatesStayAbsoluteAcrossAShiftAndContactsAreTold) {
+  Play(R"(
+    globalThis.gate = world.create('empty', {x: 3000, y: 20, z: 5, collider: 'trigger', colliderRadius: 3});
+    globalThis.child = world.create('empty', {parent: gate, x: 1});
+    globalThis.seen = [];
+    world.onTrigger(gate, event => seen.push(world.same(event.object, ball)));
+    world.onTriggerExit(gate, event => seen.push(event.k));)");
+  FloatingOrigin::Shift({-2400, 0, 0});
+  Js("globalThis.ball = world.create('sphere', {x: 3000, y: 30, z: 5, body: {}})");
+  game.Run(2);
+  EXPECT_EQ(Js("world.get(child).position"), R"({"x":3001,"y":20,"z":5})");
+  EXPECT_EQ(Js("seen"), R"([true,"triggerExit"])");
+  EXPECT_EQ(Js("Math.round(units.get(mission.spawnUnit('t-72', 100, 0, 0)).position.x)"), "100");
+}
+
+TEST_F(Mission, SpawnsThePlayersUnitBuildingsAndMissileSpawners) {
+  Play(R"(
+    mission.spawnUnit('t-72', 0, 0, 0, 0, 4, true, 2);
+    mission.spawnObject('bunker', 50, 0, 50);
+    mission.spawnObject('', 0, 0, 0, 0, '{"missileDirection": 90, "missileDistance": 4000, "missileHeight": 1500}');
+    mission.spawnObject('', 0, 0, 0, 0, '{"missileDirection": 0, "totalWaves": 7}');)");
+  const IUnit& tank = *game.PlayerUnit();
+  EXPECT_EQ(tank.seatSystem->GetFirstGunnerSeat()->CurrentUser(), SeatUser::Player);
+  EXPECT_EQ(tank.seatSystem->GetFirstDriverSeat()->CurrentUser(), SeatUser::AI);
+  EXPECT_EQ(tank.playerMaxHp, 2 * tank.sourcePrefab->GetComponent<IUnit>()->playerMaxHp);
+  EXPECT_EQ(Js("mission.getSurfaceHeight(50, 50) > 3"), "true");
+  EXPECT_LT(Distance(SceneObject::Find("MissileSpawnPoint")->Position(), {4000, 1500, 0}), 0.1f);
+  EXPECT_EQ(FindComponent<MissileWaveSpawner>()->totalWaves, 7);
+}
+
+TEST_F(Mission, APresentingPeerNeitherSpawnsNorDecides) {
+  TessarelJSConverter::PresentationMode() = true;
+  Converter().ParseMapName(
+      "mission.eliminateAll(); function SpawnUnits() { mission.spawnUnit('t-72', 0, 0, 0); mission.win(); }");
+  Converter().ExecuteSpawnUnitsGameplay();
+  EXPECT_EQ(Stage::Instance->winCondition, WinConditionType::Manual);
+  EXPECT_FALSE(Stage::Instance->winConditionManual);
+  EXPECT_TRUE(Stage::Instance->AllUnits().empty());
+  EXPECT_FALSE(MissionApi::CurrentWorld());
+}
+
+TEST_F(Mission, AHostileScriptCostsALineOfTheLog) {
+  const std::pair<const char*, const char*> ATTACKS[] = {
+      {"for (;;) try { for (;;); } catch {}", "stopped: the script ran too long"},
+      {"(function down() { down(); })()", "[error] InternalError: too much recursion"},
+      {"(function next() { Promise.resolve().then(next); })()", "stopped: the script"},
+      {"for (const kept = [];;) kept.push(new Uint8Array(1 << 25))", "stopped: the script used too much memory"},
+      {"for (let i = 0; i < 1e6; i++) try { world.create('empty'); } catch {}",
+       "stopped: the script made more than 2000 objects"},
+      {"setInterval(() => { for (let i = 0; i < 16; i++) mission.spawnUnit('hemtt', 20 * i, 0, 20 * "
+       "units.list().length / 16); })",
+       "stopped: the script made more than 256 units"},
+  };
+  for (const auto& [attack, expected] : ATTACKS) {
+    std::vector<std::string> lines;
+    const Connection logged =
+        Log::Written().Connect([&](LogLevel, std::string_view line) { lines.emplace_back(line); });
+    Play(fmt::format("setTimeout(() => {{ {} }});", attack));
+    game.Step(20);
+    EXPECT_THAT(lines, testing::ElementsAre(testing::HasSubstr(expected))) << attack;
+  }
+}
+
+TEST_F(Mission, OnlyWhatStillExistsCountsAndSurplusLinesAreDropped) {
+  Play(R"(
+    for (let i = 0; i < 5000; i++) world.destroy(world.create('empty'));
+    for (let i = 0; i <= 2000; i++) console.log(`line ${i}.`);)");
+  EXPECT_FALSE(MissionSandbox::Current()->IsStopped());
+  EXPECT_TRUE(game.Logged("line 1999."));
+  EXPECT_FALSE(game.Logged("line 2000."));
+}
+
+}  // namespace
+}  // namespace velkor
