@@ -49,7 +49,8 @@ void HudWith50Units(benchmark::State& state) {
   for (auto _ : state) frame();
   state.counters["draws"] = static_cast<double>(draws.Items().size());
   state.counters["vertices"] = static_cast<double>(draws.Vertices().size());
-  if (seat->generalHUD->GetComponent<GeneralHUD>()->Markers().size() != UNITS) state.SkipWithError("markers are missing");
+  if (seat->generalHUD->GetComponent<GeneralHUD>()->Markers().size() != UNITS)
+    state.SkipWithError("markers are missing");
 }
 BENCHMARK(HudWith50Units)->Iterations(120)->Unit(benchmark::kMicrosecond);
 

@@ -129,7 +129,8 @@ void StageUI::UpdateBossBar(const IUnit& unit) const {
 
 void StageUI::UpdateThrottleText(Ref<IUnit> unit) {
   _text.clear();
-  const bool hasLever = _playerSeat.As<VehicleSeatDriver>() && TouchLayout::Instance && TouchLayout::Instance->IsShown();
+  const bool hasLever =
+      _playerSeat.As<VehicleSeatDriver>() && TouchLayout::Instance && TouchLayout::Instance->IsShown();
   if (const auto aircraft = unit.As<AircraftKel>(); aircraft && hasLever) {
     const bool braking = aircraft->Throttle() < 0.0001f && aircraft->throttleDelta < 0;
     AppendThrottle(_text, aircraft->Throttle(), aircraft->throttleDelta, braking);
