@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Runs the benchmarks of a build folder, and prints them against bench/budgets.json. Fails if one is over budget."""
+"""Runs the benchmarks of a build folder, then the game itself, and prints each figure beside its budget. Fails if one is over."""
 
 import json
 import re
@@ -7,6 +7,8 @@ import subprocess
 import sys
 import tempfile
 from pathlib import Path
+
+import measure_game
 
 BENCH = Path(__file__).resolve().parent.parent / "bench"
 MICROSECONDS = {"ns": 1e-3, "us": 1, "ms": 1e3, "s": 1e6}
@@ -58,6 +60,11 @@ def main(build, pattern="."):
         if name not in times and re.search(pattern, name):
             print(f"{name:<44}{'did not run':>12}")
             failed = True
+    if re.search(pattern, "game"):
+        print(f"\n{'game':<44}{'figure':>12}{'budget':>12}")
+        for name, figure, limit in measure_game.rows(Path(build) / "velkor"):
+            print(f"{name:<44}{figure:>12.6g}{limit:>12}  {'OVER' if figure > limit else 'ok'}", flush=True)
+            failed |= figure > limit
     return 1 if failed else 0
 
 
