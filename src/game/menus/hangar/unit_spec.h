@@ -7,7 +7,7 @@ namespace velkor {
 
 class SceneObject;
 
-/// One bar of a vehicle's specification sheet.
+/// One bar of a vehicle's data sheet.
 struct UnitSpec {
   /// The combat bars are set off from the others by lines.
   enum class Group { Body, Combat, Electronics };

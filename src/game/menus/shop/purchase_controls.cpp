@@ -19,7 +19,8 @@ bool Purchase(Ref<Item> item, bool forceSave) {
 }
 
 void PurchaseControls::Describe(Fields& fields) {
-  VELKOR_FIELDS(fields, buyButton, priceUI, buyWithAdButton, ownedUI, notForSaleUI, youtubeItem, youtubeButton);
+  VELKOR_FIELDS(fields, buyButton, priceTag, priceUI, buyWithAdButton, ownedUI, notForSaleUI, youtubeItem,
+                youtubeButton);
 }
 
 void PurchaseControls::Show(Ref<Item> item) const {
@@ -27,6 +28,7 @@ void PurchaseControls::Show(Ref<Item> item) const {
   const bool wanted = item && !owned;
   buyButton->Node().SetActive(wanted && item->canBuy);
   SetShown(buyWithAdButton, wanted && AdManager2::Instance && AdManager2::Instance->CanShowRewardedAd());
+  SetShown(priceTag, wanted && item->canBuy);
   SetShown(ownedUI, owned);
   SetShown(notForSaleUI, wanted && !item->canBuy);
   if (youtubeItem) SetShown(youtubeButton, !InventoryWrapper::HasItem(youtubeItem));

@@ -16,6 +16,7 @@ bool Purchase(Ref<Item> item, bool forceSave);
 /// The offer that every screen which sells makes for its chosen item. All but the buy button may be left out.
 struct PurchaseControls {
   Ref<Button> buyButton;
+  Ref<SceneObject> priceTag;  ///< shown with the buy button
   Ref<Text> priceUI;
   Ref<SceneObject> buyWithAdButton;  ///< grants nothing, and is hidden while there is no ad
   Ref<SceneObject> ownedUI;
