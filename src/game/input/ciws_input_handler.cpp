@@ -3,6 +3,7 @@
 #include "engine/scene/register.h"
 #include "game/ai/ac130.h"
 #include "game/core/runtime/unit.h"
+#include "game/hud/camera/camera_manager.h"
 #include "game/input/player_commands.h"
 
 namespace velkor {

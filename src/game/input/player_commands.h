@@ -1,18 +1,18 @@
 #pragma once
 
-#include "game/hud/camera/camera_manager.h"
 #include "game/weapons/player.h"
 
 namespace velkor {
 
 class AircraftKel;
+class CameraManager;
 
 /// What keys and on-screen buttons ask for in any seat. Each does nothing when what it acts on is missing.
 namespace PlayerCommands {
 
-template <auto METHOD>
+template <auto METHOD, class Cameras = CameraManager>
 void OnCamera() {
-  if (CameraManager::Instance) (*CameraManager::Instance.*METHOD)();
+  if (Cameras::Instance) (*Cameras::Instance.*METHOD)();
 }
 
 template <auto METHOD>

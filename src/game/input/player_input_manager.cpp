@@ -3,6 +3,7 @@
 #include "engine/scene/clock.h"
 #include "engine/scene/register.h"
 #include "engine/ui/widgets/touch_controls.h"
+#include "game/hud/camera/camera_manager.h"
 #include "game/input/aircraft_input_handler.h"
 #include "game/input/player_commands.h"
 #include "game/units/air/aircraft_kel.h"

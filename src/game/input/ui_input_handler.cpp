@@ -2,6 +2,7 @@
 
 #include "engine/input/input.h"
 #include "engine/scene/register.h"
+#include "game/hud/camera/camera_manager.h"
 #include "game/input/player_commands.h"
 
 namespace velkor {

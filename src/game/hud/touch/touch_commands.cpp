@@ -2,6 +2,7 @@
 
 #include "game/core/runtime/seat_system.h"
 #include "game/core/settings/game_settings.h"
+#include "game/hud/camera/camera_manager.h"
 #include "game/input/input_handler.h"
 #include "game/input/player_commands.h"
 #include "game/input/player_input_manager.h"

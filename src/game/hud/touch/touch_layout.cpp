@@ -5,6 +5,7 @@
 #include "game/core/runtime/vehicle_seat.h"
 #include "game/core/settings/game_settings.h"
 #include "game/core/velkor.h"
+#include "game/hud/camera/camera_manager.h"
 #include "game/hud/touch/toggle_or_hold_button.h"
 #include "game/hud/touch/touch_commands.h"
 #include "game/input/input_handler.h"
