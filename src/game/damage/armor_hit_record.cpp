@@ -11,6 +11,8 @@ namespace {
 
 using enum ArmorHitOutcome;
 
+constexpr float SAME_PASS_SECONDS = 1.5f * Time::FIXED_DELTA;  // a round meets one plate a step
+
 WorldLocal<ArmorHitCam> hitCam;
 
 int VerdictRank(ArmorHitOutcome verdict) { return verdict == Penetration ? 2 : verdict == NonPenetration ? 1 : 0; }
@@ -41,12 +43,12 @@ void ArmorHitRecord::AddEffect(ArmorHitOutcome effect) {
 
 void ArmorHitRecord::AddVerdict(ArmorHitOutcome verdict, ObjectId round) {
   if (verdict == None) return;
-  if (round != ObjectId{} && round == _lastRound && Time::FrameCount() == _lastRoundFrame) {
+  if (round != ObjectId{} && round == _lastRound && Time::Now() - _lastRoundTime < SAME_PASS_SECONDS) {
     if (VerdictRank(verdict) <= VerdictRank(_lastRoundVerdict)) return;
     CountVerdict(_lastRoundVerdict, -1);
   }
   _lastRound = round;
-  _lastRoundFrame = Time::FrameCount();
+  _lastRoundTime = Time::Now();
   _lastRoundVerdict = verdict;
   CountVerdict(verdict, 1);
 }

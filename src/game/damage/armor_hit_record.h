@@ -68,7 +68,7 @@ class ArmorHitRecord {
 
   void AddEffect(ArmorHitOutcome effect);
 
-  /// A round that meets several plates in one frame counts once, with the furthest that it got.
+  /// A round that meets several plates in a row counts once, with the furthest that it got.
   void AddVerdict(ArmorHitOutcome verdict, ObjectId round = {});
   void Touch(int module) { modules[module].touchedAt = _hitTime; }
 
@@ -84,7 +84,7 @@ class ArmorHitRecord {
   Mat4 _worldToRoot;
   float _hitTime = 0;
   ObjectId _lastRound;
-  int _lastRoundFrame = 0;
+  float _lastRoundTime = 0;
   ArmorHitOutcome _lastRoundVerdict = ArmorHitOutcome::None;
 };
 

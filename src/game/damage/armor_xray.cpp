@@ -39,13 +39,15 @@ constexpr Color EQUIPMENT_COLOR{0.65f, 0.65f, 0.65f, 0.8f};
 
 struct PathLook {
   float width;  ///< metres
-  Color color;
+  Color start;
+  Color tip;
 };
-constexpr PathLook PATH_LOOKS[] = {  // by kind
-    {0.07f, Color::WHITE},
-    {0.06f, Color::WHITE},
-    {0.04f, {1, 1, 1, 0.9f}},
-    {0.06f, {0.7f, 0.7f, 0.7f, 1}}};
+
+/// By kind. Fragments fade as they fly, or they would hide what they hit.
+constexpr PathLook PATH_LOOKS[] = {{0.07f, Color::WHITE, Color::WHITE},
+                                   {0.06f, Color::WHITE, Color::WHITE},
+                                   {0.025f, {1, 0.95f, 0.8f, 0.5f}, {1, 0.8f, 0.5f, 0.05f}},
+                                   {0.06f, {0.7f, 0.7f, 0.7f}, {0.7f, 0.7f, 0.7f}}};
 
 float Spread(float age) { return Clamp01((age - HIT_APPROACH) / HIT_SPREAD); }
 
@@ -194,11 +196,10 @@ void ArmorXRay::AddModule(const Mat4& box, ModuleKind kind, Color color) {
 void ArmorXRay::AddPath(const ArmorHitRecord::Path& path, float age) {
   const float grown = path.kind == ArmorHitRecord::PathKind::Incoming ? age / HIT_APPROACH : Spread(age);
   if (grown <= 0) return;
-  const auto [width, color] = PATH_LOOKS[static_cast<int>(path.kind)];
+  const auto [width, start, tip] = PATH_LOOKS[static_cast<int>(path.kind)];
   const Vec3 from = path.from, to = Lerp(path.from, path.to, grown);
   const Vec3 side = Cross(to - from, _eye - from).Normalized() * (width / 2);
-  const Vertex corners[] = {
-      {from - side, {}, color}, {from + side, {}, color}, {to + side, {}, color}, {to - side, {}, color}};
+  const Vertex corners[] = {{from - side, {}, start}, {from + side, {}, start}, {to + side, {}, tip}, {to - side, {}, tip}};
   constexpr std::uint32_t QUAD[] = {0, 1, 2, 0, 2, 3};
   _draws.Add({.vertices = corners, .indices = QUAD, .material = _line});
 }

@@ -23,6 +23,7 @@ const RegisterTypes<TankDamageModel> registered;
 
 constexpr QueryFilter ARMOR_FILTER{LayerMask::Of(ARMOR_LAYER), Triggers::Ignore};
 constexpr float NOSE_EDGE_TOLERANCE = 0.02f;  // metres
+constexpr float LIVING_FIRE_SCALE = 0.5f;  // of a wreck's, so that the crew can see past it
 constexpr float EXPOSURE_PROBE = 20;          // metres
 constexpr float AIM_PROBE_OVERSHOOT = 10;     // metres
 constexpr float TRACK_AIM_PENALTY = 200;      // millimetres
@@ -126,6 +127,7 @@ void TankDamageModel::AddModule(const InternalModule& def, const ModuleBox& box)
 
 void TankDamageModel::AddSmokePoint() {
   engineSmokePoint = SceneObject::Create("EngineSmokePoint", _hullZone ? _hullZone->Node() : Node());
+  engineSmokePoint->SetLocalScale(Vec3::ONE * LIVING_FIRE_SCALE);
   if (!_hullZone) return;
   const int engine = FindModule(ModuleKind::Engine);
   engineSmokePoint->SetLocalPosition(

@@ -90,7 +90,32 @@ TEST_F(Armor, ARoundStopsOnTheFrontAndGoesThroughTheSide) {
   const ArmorHitRecord* hit = ArmorHitCam::Get().Shown();
   ASSERT_TRUE(hit);
   EXPECT_THAT(HitVerdictsCaption(*hit), testing::HasSubstr("NON-PENETRATION</color>\n"));
+  EXPECT_EQ(hit->penetrations, 1) << "track and hull are one round";
   EXPECT_THAT(HitEffectsCaption(*hit), testing::HasSubstr("ENGINE DESTROYED"));
+}
+
+TEST_F(Armor, WithoutModulesItLosesHitPointsByOvermatch) {
+  const auto tank = game.SpawnJson(R"({"extends": "units/ground/t-72/t-72",
+    "components": {"TankDamageModel": {"profile": {"modules": [], "hullLowerSide": 100, "hullLowerSideTop": 1}}}})")
+                        ->GetComponent<TankDamageModel>();
+  game.Run(1);
+  tank->unit->maxHp = tank->unit->currentHp = 100;
+  const auto ammo = Dart(300);
+  ammo->rounds.front().penetrationDamageFraction = 0.1f;
+  Shoot(tank, ammo, {0, 1.3f, -1.6f}, Vec3::RIGHT);
+  EXPECT_NEAR(tank->unit->currentHp, 80, 0.1f);
+}
+
+TEST_F(Armor, TheHitCameraKeepsAFreshRecordButForAKill) {
+  const auto first = Park(), second = Park();
+  const auto shown = [] { return ArmorHitCam::Get().Shown()->target; };
+  Shoot(first, Dart(10), {0, 1.3f, 0}, Vec3::RIGHT);
+  Shoot(second, Dart(10), {0, 1.3f, 0}, Vec3::RIGHT);
+  EXPECT_EQ(shown(), first);
+  second->BarrelHit(true);
+  Shoot(second, Dart(100), {0, 0.3f, 0}, Vec3::RIGHT);
+  EXPECT_EQ(shown(), second);
+  EXPECT_EQ(second->unit->killedBy, shooter);
 }
 
 TEST_F(Armor, AGrazingDartFliesOn) {
