@@ -199,7 +199,8 @@ void ArmorXRay::AddPath(const ArmorHitRecord::Path& path, float age) {
   const auto [width, start, tip] = PATH_LOOKS[static_cast<int>(path.kind)];
   const Vec3 from = path.from, to = Lerp(path.from, path.to, grown);
   const Vec3 side = Cross(to - from, _eye - from).Normalized() * (width / 2);
-  const Vertex corners[] = {{from - side, {}, start}, {from + side, {}, start}, {to + side, {}, tip}, {to - side, {}, tip}};
+  const Vertex corners[] = {
+      {from - side, {}, start}, {from + side, {}, start}, {to + side, {}, tip}, {to - side, {}, tip}};
   constexpr std::uint32_t QUAD[] = {0, 1, 2, 0, 2, 3};
   _draws.Add({.vertices = corners, .indices = QUAD, .material = _line});
 }

@@ -23,7 +23,7 @@ const RegisterTypes<TankDamageModel> registered;
 
 constexpr QueryFilter ARMOR_FILTER{LayerMask::Of(ARMOR_LAYER), Triggers::Ignore};
 constexpr float NOSE_EDGE_TOLERANCE = 0.02f;  // metres
-constexpr float LIVING_FIRE_SCALE = 0.5f;  // of a wreck's, so that the crew can see past it
+constexpr float LIVING_FIRE_SCALE = 0.5f;     // of a wreck's, so that the crew can see past it
 constexpr float EXPOSURE_PROBE = 20;          // metres
 constexpr float AIM_PROBE_OVERSHOOT = 10;     // metres
 constexpr float TRACK_AIM_PENALTY = 200;      // millimetres
