@@ -11,6 +11,7 @@
 #include "game/core/stage/spawn_manager.h"
 #include "game/core/stage/stage.h"
 #include "game/core/stage/stage_environment.h"
+#include "game/damage/tank_damage_model.h"
 #include "game/units/air/aircraft.h"
 #include "game/weapons/missiles/missile_orva.h"
 #include "tests/game/support/test_game.h"
@@ -25,9 +26,14 @@ Ref<FlightAIFighter> SpawnPilot(TestGame& game, std::string_view id, Vec3 positi
   return game.SpawnUnit(id, position, team, SeatUser::AI, heading)->GetComponent<FlightAIFighter>();
 }
 
+void MakeUnbreakable(IUnit& unit) {
+  DestroyImmediate(unit.GetComponent<TankDamageModel>());
+  unit.currentHp = unit.maxHp = UNBREAKABLE;
+}
+
 Ref<IUnit> SpawnDummy(TestGame& game, Vec3 position) {
   const auto dummy = game.SpawnUnit("m163-vads", position, Team::Blue);
-  dummy->currentHp = dummy->maxHp = UNBREAKABLE;
+  MakeUnbreakable(*dummy);
   return dummy;
 }
 
@@ -88,7 +94,7 @@ TEST(Fighter, ReleasesBombsOnTheTarget) {
 TEST(Fighter, TenAttackOverMostarForFiveMinutesAndNoneHitsTheGround) {
   TestGame game;
   game.StartMatch({.mode = GamePlayMode::Classic_Ground2Air_Easy, .choices = {.userMapName = "Mostar"}});
-  for (const auto unit : std::vector(Stage::Instance->AllUnits())) unit->currentHp = unit->maxHp = UNBREAKABLE;
+  for (const auto unit : std::vector(Stage::Instance->AllUnits())) MakeUnbreakable(*unit);
 
   const Team attackers = Stage::Instance->airUnits.front()->team;
   const Pose start = StageEnvironment::Instance->airUnitSpawnPoint->GetPose();
@@ -97,7 +103,7 @@ TEST(Fighter, TenAttackOverMostarForFiveMinutesAndNoneHitsTheGround) {
     const auto pilot = SpawnPilot(game, std::array{"f-16", "mig-29", "su-25"}[i % 3],
                                   start * Vec3{200.0f + 100 * static_cast<float>(i), 100, 0}, attackers,
                                   HeadingOf(start.rotation.Forward()));
-    pilot->parent->currentHp = pilot->parent->maxHp = UNBREAKABLE;
+    MakeUnbreakable(*pilot->parent);
     pilot->Node().AddComponent<GroundFeeler>();
     pilots.emplace_back(pilot, pilot->state);
   }

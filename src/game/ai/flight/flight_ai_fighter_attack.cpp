@@ -141,7 +141,7 @@ void FlightAIFighter::FlyAimedPass() {
   if (!target) return;
   const float distance = ToTarget().Length();
   const float offNose = Angle(Forward(), ToTarget());
-  Chase(target->Position(), PASS_THROTTLE);
+  Chase(target->AimPoint(), PASS_THROTTLE);
 
   if (state == FighterState::Attatk) {
     AimGun(offNose, distance);
