@@ -11,17 +11,17 @@ function SpawnUnits() {
   const deploy = (roster, count) => times(count, () => spawn(roster, Where.groundPoint(nextPoint++), front));
 
   const targets = [
-    ...deploy(ROSTER.trucks, grow(2, 8, 4)),
-    ...deploy(ROSTER.tanks, grow(0, 2, 3)),
-    ...deploy(ROSTER.flak, grow(1, 5, 4)),
-    ...deploy(ROSTER.missileBatteries, grow(0, 7, 2)),
+    ...deploy(ROSTER.trucks, grow(2, 12, 3)),
+    ...deploy(ROSTER.tanks, grow(0, 3, 3)),
+    ...deploy(ROSTER.flak, grow(1, 8, 3)),
+    ...deploy(ROSTER.missileBatteries, grow(0, 10, 2)),
   ];
   Battle.approach(Where.groundPoint(0));
-  Battle.announce(level() >= 7 ? 'Destroy the armoured group. Beware of missiles' : 'Destroy the vehicles ahead');
+  Battle.announce(level() >= 10 ? 'Destroy the armoured group. Beware of missiles' : 'Destroy the vehicles ahead');
   Battle.destroyAll(targets, 'Targets');
 
   // The helicopters need not be shot down, only outlived.
-  if (level() < 4) return;
+  if (level() < 6) return;
   Battle.when(() => Battle.living(targets).length <= targets.length / 2, () => {
     Battle.announce('Enemy helicopters are joining in');
     Battle.raid(ROSTER.helicopters, grow(1, 12, 2), {distance: 2200, height: 120});

@@ -7,7 +7,7 @@ async function Init() {
 function SpawnUnits() {
   const {level, grow, times, spawn} = Battle;
   Battle.approach(Where.navalPoint(0));
-  const squadron = times(grow(1, 3, 5), index => spawn(ROSTER.ships, Where.navalPoint(index), mission.getPlayerPosition()));
+  const squadron = times(grow(1, 6, 4), index => spawn(ROSTER.ships, Where.navalPoint(index), mission.getPlayerPosition()));
   Battle.announce('Sink the squadron. Do not linger over its guns');
   Battle.destroyAll(squadron, 'Ships');
 

@@ -8,7 +8,7 @@ function SpawnUnits() {
   const {level, grow} = Battle;
   const station = Where.navalPoint(0);
   Battle.approach(station);
-  const flagship = Battle.spawn(ROSTER.ships, station, mission.getPlayerPosition(), {hp: 1 + grow(0, 4, 6) / 4});
+  const flagship = Battle.spawn(ROSTER.ships, station, mission.getPlayerPosition(), {hp: 1 + grow(0, 6, 6) / 4});
   Battle.announce('Sink the flagship');
   Battle.duel(flagship, () => {
     if (level() < 8) return Battle.announce('The flagship is burning. Finish it!');

@@ -7,17 +7,17 @@ async function Init() {
 function SpawnUnits() {
   const {level, grow, raid, flank} = Battle;
   const hp = Math.min(1, 0.4 + level() * 0.12), speed = Math.min(1, 0.75 + level() * 0.05);
-  const helicopters = (count, turn) => raid(ROSTER.helicopters, count, {distance: 900, height: 70, turn, hp});
+  const helicopters = (count, turn) => raid(ROSTER.helicopters, count, {distance: 950, height: 130, turn, hp});
   const jets = (count, turn) =>
       raid(ROSTER.attackers, count, {distance: 2000, height: 300, turn, hp, speed, loadout: LOADOUT.AIR_TO_GROUND});
 
   const waves = [
-    {call: 'Low contact ahead. Open fire!', send: () => helicopters(grow(1, 4, 3), 0)},
-    {call: 'Attack jets inbound', send: () => jets(grow(1, 3, 4), level() < 2 ? 0 : flank(35))},
+    {call: 'Low contact ahead. Open fire!', send: () => helicopters(grow(1, 6, 3), 0)},
+    {call: 'Attack jets inbound', send: () => jets(grow(1, 4, 3), level() < 2 ? 0 : flank(35))},
   ];
   if (level() >= 3) {
     const side = flank(60);
-    waves.push({call: 'They are coming from both flanks', send: () => [...helicopters(grow(1, 10, 2), side), ...jets(grow(1, 6, 3), -side)]});
+    waves.push({call: 'They are coming from both flanks', send: () => [...helicopters(grow(1, 16, 2), side), ...jets(grow(1, 9, 3), -side)]});
   }
   if (level() >= 11) {
     waves.push({call: 'Gunship overhead', send: () => [...raid({'ac-130': 0}, 1, {distance: 1600, height: 600}), ...jets(1, 180)]});

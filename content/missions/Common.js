@@ -106,7 +106,7 @@ globalThis.Battle = (() => {
     labels[name] ??= hud.text({anchor: 'top', w: 1200, h: 44, outline: true, ...style});
     hud.set(labels[name], {text});
   }
-  const status = text => write('status', text, {y: -128, size: 26, color: [0.93, 0.95, 0.97]});
+  const status = text => write('status', text, {y: -128, size: 28, bold: true, color: [0.93, 0.95, 0.97]});
 
   let bannerTimer = 0;
   function announce(text, seconds = 5) {

@@ -3,7 +3,7 @@
 async function Init() {
   mission.setPlayerType("Aircraft", TEAM.BLUE);
   mission.setTime(16, 30);
-  mission.setWeather("Snow");
+  mission.setWeather("Cloudy 1");
 }
 
 const STOPS = 5;

@@ -7,7 +7,7 @@ async function Init() {
 
 const POINT = {x: 0, z: 0};
 const POINT_RADIUS = 60;
-const START_LINE = 420;  // metres from the point
+const START_LINE = 280;  // metres from the point
 const SPACING = 35;
 
 /** Places abreast on the side of `home`, from the middle outward. */
@@ -19,7 +19,7 @@ function lineUp(home, count) {
 
 function SpawnUnits() {
   const {level, grow, spawn} = Battle;
-  const side = grow(3, 3, 8), enemies = level() >= 5 ? Math.min(side + 1, 8) : side;
+  const side = grow(2, 2, 8), enemies = level() >= 10 ? Math.min(side + 1, 8) : side;
 
   const [own, ...allies] = lineUp(mission.getPlayerGroundStartPosition(), side);
   mission.movePlayer(own.x, own.y + 0.5, own.z, Where.bearing(own, POINT));

@@ -1,3 +1,4 @@
+#include "engine/scene/asset.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/world.h"
 #include "game/mission/api/mission_api.h"

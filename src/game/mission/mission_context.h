@@ -2,6 +2,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "engine/base/quat.h"
@@ -121,6 +122,7 @@ class MissionContext {
   std::vector<Ref<Object>> _units;
   std::vector<Ref<Object>> _objects;
   std::vector<Ref<Object>> _missileSpawners;
+  std::set<std::pair<Ref<SceneObject>, LoadoutRole>> _spawnedKinds;
 };
 
 }  // namespace velkor

@@ -1,5 +1,6 @@
 // The units and objects that a script asks for.
 
+#include "engine/script/script_realm.h"
 #include "game/core/runtime/floating_origin.h"
 #include "game/core/runtime/seat_system.h"
 #include "game/core/stage/stage.h"
@@ -101,6 +102,8 @@ Ref<IUnit> MissionContext::SpawnActualUnit(const SpawnData& data, const Pose& po
   if (!prefab) return refuse("No prefab for: " + data.unitId);
   if (!prefab->GetComponent<IUnit>()) return refuse("No IUnit on prefab: " + data.unitId);
 
+  std::optional<ScriptRealm::Recess> loadingStores;
+  if (_spawnedKinds.emplace(prefab, data.loadout).second) loadingStores.emplace();
   const float wayHeight = Max(data.AirAltitude(), UnitOrders::MIN_WAY_HEIGHT);
   const Ref<IUnit> unit = UnitOrders::Spawn(*prefab, pose, wayHeight, data.soldierWeaponId);
   if (!unit) return {};

@@ -3,6 +3,7 @@
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/scene/world_local.h"
+#include "game/hud/camera/cinematic_manager.h"
 #include "game/mission/api/mission_api.h"
 #include "game/mission/mission_world.h"
 
@@ -13,8 +14,11 @@ WorldLocal<std::shared_ptr<MissionSandbox>> current;
 
 void LogUncaught(std::string_view error) { MissionApi::LogLine(fmt::format("[Mission] [error] {}", error)); }
 
-/// Said once, and however much the script has logged.
-void LogStop(const ScriptError& reason) { Log::Warning("[Mission] [error] stopped: {}", reason.what()); }
+/// Said however much the script has logged. It can no longer end a cut scene, which would keep the controls.
+void OnStopped(const ScriptError& reason) {
+  Log::Warning("[Mission] [error] stopped: {}", reason.what());
+  CinematicManager::EndIfPlaying();
+}
 
 }  // namespace
 
@@ -45,7 +49,7 @@ std::string MissionSandbox::EvalString(std::string_view expression) {
   try {
     return _realm.Eval(expression, "chunk", LOAD_SECONDS);
   } catch (const ScriptError& error) {
-    if (IsStopped() && !wasStopped) LogStop(error);
+    if (IsStopped() && !wasStopped) OnStopped(error);
     throw;
   }
 }
@@ -55,7 +59,7 @@ void MissionSandbox::Frame() {
   try {
     _realm.Call("__missionFrame", FRAME_SECONDS);
   } catch (const ScriptError& error) {
-    IsStopped() ? LogStop(error) : LogUncaught(error.what());
+    IsStopped() ? OnStopped(error) : LogUncaught(error.what());
   }
 }
 

@@ -28,7 +28,7 @@ Ref<IUnit> Spawn(SceneObject& prefab, const Pose& pose, float wayHeight, std::st
   SpawnManager& spawner = *SpawnManager::Instance;
   const auto& [position, rotation] = pose;
   switch (prefab.GetComponent<IUnit>()->GetUnitType()) {
-    // TODO(infantry): pass SoldierWeaponDatabase::ResolveList(soldierWeapons), under a ScriptRealm::Recess.
+    // TODO(infantry): pass SoldierWeaponDatabase::ResolveList(soldierWeapons).
     case UnitType::Character: return spawner.SpawnCharacterUnit(prefab, position, rotation, {});
     case UnitType::Ground:
     case UnitType::Navy: return spawner.SpawnGroundUnit(prefab, position, rotation);

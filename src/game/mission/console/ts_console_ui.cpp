@@ -107,7 +107,11 @@ void TSConsoleUI::Start() {
 void TSConsoleUI::Update() {
   if (!Input::WasPressed(Key::F12)) return;
   panel->SetActive(!panel->IsActiveSelf());
-  if (panel->IsActiveSelf()) codeInput->BeginEditing();
+  if (panel->IsActiveSelf()) {
+    _cursorWasLocked = Input::IsCursorLocked();
+    codeInput->BeginEditing();
+  }
+  if (_cursorWasLocked) Input::SetCursorLocked(!panel->IsActiveSelf());
 }
 
 void TSConsoleUI::RunAsMission() {

@@ -46,6 +46,7 @@ class TSConsoleUI final : public Component {
 
   std::unique_ptr<ScriptRealm> _realm;
   HandleTable _handles;
+  bool _cursorWasLocked = false;
 };
 
 }  // namespace velkor
