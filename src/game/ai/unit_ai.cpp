@@ -6,10 +6,28 @@
 #include "game/core/runtime/seat_system.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/stage/stage.h"
+#include "game/units/ground/trailer_hitch.h"
+#include "game/weapons/guns/turret.h"
 #include "game/weapons/player.h"
 #include "game/weapons/sensors/unit_sensor.h"
 
 namespace velkor {
+namespace {
+
+constexpr float GUNLESS_HANDICAP = 5000;  // metres
+
+/// A truck's own gun is no threat to a jet.
+bool GuardsTheSky(const IUnit& unit) {
+  return unit.Node().GetComponentInChildren<Turret>() && !unit.GetComponent<TrailerHitch>();
+}
+
+/// Flying for the player it has one life and few friends, so it first silences the guns that it must fly past.
+float RankingDistance(const IUnit& own, const IUnit& enemy) {
+  return Distance(own.Position(), enemy.Position()) +
+         (own.IsPlayerUnit() && !GuardsTheSky(enemy) ? GUNLESS_HANDICAP : 0);
+}
+
+}  // namespace
 
 void UnitAI::Describe(Fields& fields) { VELKOR_FIELDS(fields, debugTarget, seeAllEnemies, frameInterval); }
 
@@ -43,7 +61,7 @@ Ref<IUnit> UnitAI::GetClosestTarget() const {
     if (!candidate || candidate->team == unit->team || !candidate->IsTargetable()) continue;
     if (candidate == Player::CurrentUnit()) {
       player = candidate;
-    } else if (const float distance = Distance(Position(), candidate->Position()); distance < closestDistance) {
+    } else if (const float distance = RankingDistance(*unit, *candidate); distance < closestDistance) {
       closest = candidate;
       closestDistance = distance;
     }
