@@ -26,7 +26,9 @@ const RegisterKind registered({.suffix = ".note.json", .bake = BakeNote});
 
 class Baker : public testing::Test {
  protected:
-  void Put(const std::string& file, std::string_view text) { ASSERT_TRUE(Files::Write(_root / "content" / file, text)); }
+  void Put(const std::string& file, std::string_view text) {
+    ASSERT_TRUE(Files::Write(_root / "content" / file, text));
+  }
   std::string Asset(const std::string& file) const { return Files::Read(_root / "assets" / file).value_or("(none)"); }
 
   BakeResult Run(std::string only = {}, const std::string& assets = "assets") const {

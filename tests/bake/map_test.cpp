@@ -47,7 +47,8 @@ TEST(MapStarts, AreRefusedWhenCutOffOrBadlyPlaced) {
        }) {
     site.land = plain;
     for (Terrain& terrain : site.land.terrains) {
-      terrain.heights.ForEachInBox({obstacle.at}, obstacle.size, 0, [&](float& cell, float) { cell = obstacle.height; });
+      terrain.heights.ForEachInBox({obstacle.at}, obstacle.size, 0,
+                                   [&](float& cell, float) { cell = obstacle.height; });
     }
     if (obstacle.fault) EXPECT_THAT(FindFaultInStarts(site), Optional(HasSubstr(obstacle.fault)));
     if (!obstacle.fault) EXPECT_EQ(FindFaultInStarts(site), std::nullopt);
@@ -61,7 +62,9 @@ TEST(PlantedForest, HasItsLayoutAndNoTreesOnRoadsOrInWater) {
   woods.fill({2, 1e6f, PackedCover({.trees = 1})});
   const std::string file = EncodePlantedForest(site, woods);
 
-  const auto read = [&]<class T>(T value, int offset) { return std::memcpy(&value, &file[offset], sizeof value), value; };
+  const auto read = [&]<class T>(T value, int offset) {
+    return std::memcpy(&value, &file[offset], sizeof value), value;
+  };
   const int near = read(0, 28), far = read(0, 32);
   EXPECT_EQ(read(0, 0), 844383824);
   EXPECT_EQ(read(0, 4), 100);

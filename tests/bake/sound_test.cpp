@@ -10,12 +10,13 @@ Track Render(std::string_view json, std::uint64_t seed = 1) {
 }
 
 TEST(SoundRecipe, LoopsBendNoMoreAtTheSeamThanElsewhere) {
-  for (const char* layer : {
-           R"("source": "sine", "frequency": 101.3, "drift": {"rate": 5, "depth": 0.1}, "effects": [{"tremolo": 3.3}])",
-           R"("source": "brown", "effects": [{"lowpass": 200, "slope": 24}, {"flutter": 7}, {"reverb": 1.5}])",
-           R"("source": "impulses", "frequency": 31, "effects": [{"lowpass": 90, "q": 9}, {"echo": 0.3, "feedback": 0.7}])",
-           R"("layers": {"shot": {"source": "sine", "frequency": 77, "seconds": 0.33, "start": 0.05, "repeat": {"every": 0.1}}})",
-       }) {
+  for (
+      const char* layer : {
+          R"("source": "sine", "frequency": 101.3, "drift": {"rate": 5, "depth": 0.1}, "effects": [{"tremolo": 3.3}])",
+          R"("source": "brown", "effects": [{"lowpass": 200, "slope": 24}, {"flutter": 7}, {"reverb": 1.5}])",
+          R"("source": "impulses", "frequency": 31, "effects": [{"lowpass": 90, "q": 9}, {"echo": 0.3, "feedback": 0.7}])",
+          R"("layers": {"shot": {"source": "sine", "frequency": 77, "seconds": 0.33, "start": 0.05, "repeat": {"every": 0.1}}})",
+      }) {
     const Track track = Render(fmt::format(R"({{"seconds": 0.5, "loop": true, {}}})", layer));
     const auto at = [&](int i) { return track.samples[Modulo(i, track.Size())]; };
     const auto bend = [&](int i) { return std::abs(at(i - 1) - 2 * at(i) + at(i + 1)); };

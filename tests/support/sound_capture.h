@@ -15,7 +15,9 @@ class SoundCapture final : public AudioOutput {
     return capture;
   }
 
-  void Write(std::span<const StereoSample> block) override { samples.insert(samples.end(), block.begin(), block.end()); }
+  void Write(std::span<const StereoSample> block) override {
+    samples.insert(samples.end(), block.begin(), block.end());
+  }
 
   std::vector<StereoSample> samples;
 };

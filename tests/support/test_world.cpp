@@ -28,7 +28,8 @@ Ref<SceneObject> TestWorld::Spawn(std::string_view templatePath, Vec3 position, 
 }
 
 Ref<SceneObject> TestWorld::SpawnJson(std::string_view json, Vec3 position, Quat rotation) {
-  return Instantiate(Assets::MakeTemplate(fmt::format("test{}", ++_templateCount), Json::Parse(json)), position, rotation);
+  return Instantiate(Assets::MakeTemplate(fmt::format("test{}", ++_templateCount), Json::Parse(json)), position,
+                     rotation);
 }
 
 void TestWorld::WriteContent(std::string_view file, std::string_view bytes) {

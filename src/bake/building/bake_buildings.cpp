@@ -27,7 +27,9 @@ void BakeBuildings(BakeJob& job) {
   job.Write(file, EncodeGlb(model));
 }
 
-const RegisterKind registered({.suffix = ".buildings.json", .folders = {"building", "model/gltf_writer"}, .bake = BakeBuildings});
+const RegisterKind registered({.suffix = ".buildings.json",
+                               .folders = {"building", "model/gltf_writer"},
+                               .bake = BakeBuildings});
 
 }  // namespace
 }  // namespace velkor::bake

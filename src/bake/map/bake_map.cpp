@@ -54,7 +54,9 @@ void BakeMap(BakeJob& job) {
   job.Write(job.Name() + "-picture.png", EncodePng(RenderPicture(site, covers)));
 }
 
-const RegisterKind registered({.suffix = ".map.json", .folders = {"map", "building", "model/gltf_writer"}, .bake = BakeMap});
+const RegisterKind registered({.suffix = ".map.json",
+                               .folders = {"map", "building", "model/gltf_writer"},
+                               .bake = BakeMap});
 
 }  // namespace
 }  // namespace velkor::bake

@@ -195,7 +195,8 @@ void Countryside::Mountain(const Spot& spot, Cover& cover) const {
     const float strata = Noise(Vec2{spot.height / Max(_texel * 1.5f, 11) + spot.patches * 4, 0.5f}, _spec.seed + 66);
     const Color rock =
         _cover.rock.Brightened(1 + 0.1f * strata + 0.3f * Mottle(spot.point, 70, 4, 8) - 0.22f * spot.hollow);
-    cover.Mix(Ramp(-0.2f, 0, bareness - _cover.rockSlope) * 0.4f, Lerp(_cover.dryGrass, _cover.soil, 0.5f), Cover::SOIL, cover.trees);
+    cover.Mix(Ramp(-0.2f, 0, bareness - _cover.rockSlope) * 0.4f, Lerp(_cover.dryGrass, _cover.soil, 0.5f), Cover::SOIL,
+              cover.trees);
     cover.Mix(Ramp(-0.08f, 0.1f, bareness - _cover.rockSlope), rock, Cover::ROCK);
   }
   const float cold = spot.height + spot.patches * 300 + spot.hollow * 160 - Max(slope - 0.6f, 0) * 600;

@@ -55,7 +55,8 @@ Field Waves(int size, int frequency, RandomStream random) {
   for (int i = 0; i < COUNT; ++i) {
     const float cycles = frequency * std::exp2(OCTAVES * i / COUNT);
     const float heading = random.Range(-SPREAD, SPREAD);
-    waves.push_back({{Round(cycles * CosDeg(heading)), Round(cycles * SinDeg(heading))}, random.Value(), std::pow(cycles, -1.2f)});
+    waves.push_back(
+        {{Round(cycles * CosDeg(heading)), Round(cycles * SinDeg(heading))}, random.Value(), std::pow(cycles, -1.2f)});
   }
   return Sampled(size, [&](Vec2 at) {
     float sum = 0;
@@ -75,7 +76,8 @@ Field Blades(int size, int frequency, RandomStream random) {
     const int length = RoundToInt(random.Range(0.5f, 1.3f) * size / frequency);
     for (int step = 0; step < length; ++step, heading += bend) {
       at += {CosDeg(heading), SinDeg(heading)};
-      field.At(Modulo(FloorToInt(at.x), size), Modulo(FloorToInt(at.y), size)) = brightness * (0.4f + 0.6f * step / length);
+      field.At(Modulo(FloorToInt(at.x), size), Modulo(FloorToInt(at.y), size)) =
+          brightness * (0.4f + 0.6f * step / length);
     }
   }
   return field;
@@ -96,7 +98,8 @@ Field MakeTiling(Pattern pattern, const Recipe& term, int size, std::uint32_t se
   const float gain = term["gain"].Float(0.5f);
   term["frequency"].Require(frequency > 0, "must be above 0");
   switch (pattern) {
-    case Pattern::Ridged: return Sampled(size, [&](Vec2 at) { return Ridged(at * frequency, octaves, seed, frequency); });
+    case Pattern::Ridged:
+      return Sampled(size, [&](Vec2 at) { return Ridged(at * frequency, octaves, seed, frequency); });
     case Pattern::Billows: return Sampled(size, [&](Vec2 at) { return Billows(at, frequency, octaves, gain, seed); });
     case Pattern::Cracks: return Sampled(size, [&](Vec2 at) { return Cracks(at, frequency, seed); });
     case Pattern::Waves: return Waves(size, frequency, RandomStream(seed));

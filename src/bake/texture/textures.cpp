@@ -1,8 +1,9 @@
 // A ".texture.json" becomes a PNG of the same path: one square picture, or a sheet of "cells" that is "columns" wide.
 //
-// A picture is a "base" colour under "layers". A layer adds up its "terms" (see pattern.h), each times its "weight", and
-// an "offset". The sum is either stored in a "channel", or looked up in a "ramp" of colours that is laid over the picture
-// or, with "multiply", darkens it. Terms of the same pattern and "seed" are the same, in whichever layer they stand.
+// A picture is a "base" colour under "layers". A layer adds up its "terms" (see pattern.h), each times its "weight",
+// and an "offset". The sum is either stored in a "channel", or looked up in a "ramp" of colours that is laid over the
+// picture or, with "multiply", darkens it. Terms of the same pattern and "seed" are the same, in whichever layer they
+// stand.
 
 #include "bake/common/image.h"
 #include "bake/recipe_kind.h"

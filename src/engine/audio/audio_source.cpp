@@ -17,8 +17,8 @@ double FrameAt(const AudioClip& clip, float seconds) {
 }  // namespace
 
 void AudioSource::Describe(Fields& fields) {
-  VELKOR_FIELDS(fields, clip, group, volume, pitch, loop, playOnAwake, priority, pan, spatialBlend, dopplerLevel, rolloff,
-                minDistance, maxDistance, rolloffCurve, lowPass, ignoreListenerPause);
+  VELKOR_FIELDS(fields, clip, group, volume, pitch, loop, playOnAwake, priority, pan, spatialBlend, dopplerLevel,
+                rolloff, minDistance, maxDistance, rolloffCurve, lowPass, ignoreListenerPause);
 }
 
 void AudioSource::CopySettings(const AudioSource& other) {

@@ -12,7 +12,9 @@ constexpr float FULL_SCALE = 32768;
 /// Keeps a filter that rings out from reaching the slow, denormal numbers.
 constexpr float FILTER_FLOOR = 1e-12f;
 
-double StepOf(const AudioClip& clip, float pitch) { return static_cast<double>(pitch) * clip.SampleRate() / Audio::SAMPLE_RATE; }
+double StepOf(const AudioClip& clip, float pitch) {
+  return static_cast<double>(pitch) * clip.SampleRate() / Audio::SAMPLE_RATE;
+}
 
 StereoSample Towards(StereoSample from, StereoSample to, float t) {
   return {LerpUnclamped(from.left, to.left, t), LerpUnclamped(from.right, to.right, t)};

@@ -12,8 +12,8 @@ namespace Files {
 
 std::optional<std::string> Read(const std::filesystem::path& file);
 
-/// Writes beside the file, syncs and renames, so that a crash leaves the old file or the new one. Makes missing folders.
-/// A failure is logged as a warning.
+/// Writes beside the file, syncs and renames, so that a crash leaves the old file or the new one. Makes missing
+/// folders. A failure is logged as a warning.
 [[nodiscard]] bool Write(const std::filesystem::path& file, std::string_view bytes);
 
 /// Renames a file that cannot be understood to a free "<name>.broken" name, and logs why.

@@ -3,9 +3,9 @@
 #include "engine/camera/virtual_camera.h"
 #include "engine/render/camera.h"
 #include "engine/scene/clock.h"
+#include "engine/scene/register.h"
 #include "engine/scene/world.h"
 #include "engine/scene/world_local.h"
-#include "engine/scene/register.h"
 
 namespace velkor {
 namespace {
@@ -71,7 +71,8 @@ CameraState CameraBrain::BlendShots(float dt) {
   CameraState blended;
   for (Shot& shot : _shots) {
     if (shot.camera) shot.state = shot.camera->Evaluate(dt);
-    blended = &shot == &_shots.front() ? shot.state : Blend(blended, shot.state, SmoothStep(shot.elapsed / shot.seconds));
+    blended =
+        &shot == &_shots.front() ? shot.state : Blend(blended, shot.state, SmoothStep(shot.elapsed / shot.seconds));
   }
   return blended;
 }

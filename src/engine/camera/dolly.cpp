@@ -52,7 +52,8 @@ const std::vector<float>& DollyPath::Distances() const {
   _measured = waypoints;
   _distances.assign(1, 0);
   const auto atStep = [this](int step) { return PointAt(static_cast<float>(step) / STEPS_PER_WAYPOINT); };
-  for (int step = 0; step < steps; ++step) _distances.push_back(_distances.back() + Distance(atStep(step), atStep(step + 1)));
+  for (int step = 0; step < steps; ++step)
+    _distances.push_back(_distances.back() + Distance(atStep(step), atStep(step + 1)));
   return _distances;
 }
 

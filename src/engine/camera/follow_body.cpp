@@ -1,7 +1,7 @@
 #include "engine/camera/follow_body.h"
 
-#include "engine/scene/world.h"
 #include "engine/scene/register.h"
+#include "engine/scene/world.h"
 
 namespace velkor {
 namespace {

@@ -1,8 +1,8 @@
 #include "engine/camera/virtual_camera.h"
 
 #include "engine/scene/clock.h"
-#include "engine/scene/world_local.h"
 #include "engine/scene/register.h"
+#include "engine/scene/world_local.h"
 
 namespace velkor {
 namespace {
@@ -34,7 +34,8 @@ const CameraState& VirtualCamera::Evaluate(float dt) {
   if (lastFrame == frame) return _state;
 
   _state = {Position(), Rotation(), lens};
-  for (const CameraStage stage : {CameraStage::Body, CameraStage::Aim, CameraStage::Offset, CameraStage::Noise, CameraStage::Final}) {
+  for (const CameraStage stage :
+       {CameraStage::Body, CameraStage::Aim, CameraStage::Offset, CameraStage::Noise, CameraStage::Final}) {
     for (const Ref<Component> component : Node().Components()) {
       CameraPart* part = component.As<CameraPart>().Get();
       if (!part || part->Stage() != stage) continue;

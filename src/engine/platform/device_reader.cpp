@@ -152,11 +152,14 @@ DeviceEvent DeviceReader::Unplug(int instance) {
 }
 
 void DeviceReader::Apply(const DeviceRequests& requests, Vec2 screenSize) {
-  if (requests.cursorLocked != _applied.cursorLocked) SDL_SetRelativeMouseMode(requests.cursorLocked ? SDL_TRUE : SDL_FALSE);
-  if (requests.cursorVisible != _applied.cursorVisible) SDL_ShowCursor(requests.cursorVisible ? SDL_ENABLE : SDL_DISABLE);
+  if (requests.cursorLocked != _applied.cursorLocked)
+    SDL_SetRelativeMouseMode(requests.cursorLocked ? SDL_TRUE : SDL_FALSE);
+  if (requests.cursorVisible != _applied.cursorVisible)
+    SDL_ShowCursor(requests.cursorVisible ? SDL_ENABLE : SDL_DISABLE);
   if (requests.textEntry != _applied.textEntry) requests.textEntry ? SDL_StartTextInput() : SDL_StopTextInput();
   if (SDL_Window* window = SDL_GetMouseFocus(); window && requests.warpCursorTo) {
-    const Vec2 to = Vec2{requests.warpCursorTo->x, screenSize.y - requests.warpCursorTo->y} / PixelsPerUnit(window, screenSize);
+    const Vec2 to =
+        Vec2{requests.warpCursorTo->x, screenSize.y - requests.warpCursorTo->y} / PixelsPerUnit(window, screenSize);
     SDL_WarpMouseInWindow(window, RoundToInt(to.x), RoundToInt(to.y));
   }
   _applied = requests;

@@ -23,7 +23,8 @@ SDL_Window* OpenWindow(const char* title, int width, int height, Uint32 flags) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-  for (const SDL_GLattr channel : {SDL_GL_RED_SIZE, SDL_GL_GREEN_SIZE, SDL_GL_BLUE_SIZE}) SDL_GL_SetAttribute(channel, 8);
+  for (const SDL_GLattr channel : {SDL_GL_RED_SIZE, SDL_GL_GREEN_SIZE, SDL_GL_BLUE_SIZE})
+    SDL_GL_SetAttribute(channel, 8);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
   SDL_Window* window =
       SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags | SDL_WINDOW_OPENGL);
@@ -40,7 +41,8 @@ SDL_GLContext CreateContext(SDL_Window* window) {
 }  // namespace
 
 Window::Window(const std::string& title) {
-  _window = OpenWindow(title.c_str(), Screen::Width(), Screen::Height(), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  _window =
+      OpenWindow(title.c_str(), Screen::Width(), Screen::Height(), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   // SDL falls back on its invisible driver, where the game would run with nobody able to see or end it.
   if (std::string_view(SDL_GetCurrentVideoDriver()) == "offscreen" && !SDL_GetHint(SDL_HINT_VIDEODRIVER)) {
     throw DisplayError("No display is available; --headless runs without one");
@@ -80,22 +82,18 @@ void Window::PollEvents() {
 void Window::OnWindowEvent(int kind) {
   switch (kind) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
-      ReadSize();
-      break;
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED: ReadSize(); break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-    case SDL_WINDOWEVENT_FOCUS_LOST:
-      World::Current().SetFocused(kind == SDL_WINDOWEVENT_FOCUS_GAINED);
-      break;
-    default:
-      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: World::Current().SetFocused(kind == SDL_WINDOWEVENT_FOCUS_GAINED); break;
+    default: break;
   }
   _minimized = (SDL_GetWindowFlags(_window) & SDL_WINDOW_MINIMIZED) != 0;
 }
 
 void Window::ReadSize() {
   float dpi = 0;
-  if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(_window), &dpi, nullptr, nullptr) == 0 && dpi > 0) Screen::SetDpi(dpi);
+  if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(_window), &dpi, nullptr, nullptr) == 0 && dpi > 0)
+    Screen::SetDpi(dpi);
   int width = 0, height = 0;
   SDL_GL_GetDrawableSize(_window, &width, &height);
   Screen::SetSize(width, height);

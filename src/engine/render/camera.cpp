@@ -59,7 +59,9 @@ Frustum Camera::GetFrustum() const {
   const Pose pose = Node().GetPose();
   const Vec2 atEye = HalfExtentAt(0);
   const Vec2 slope = HalfExtentAt(1) - atEye;
-  const auto plane = [&](Vec3 point, Vec3 normal) { return Plane::Through(pose * point, pose.rotation * normal.Normalized()); };
+  const auto plane = [&](Vec3 point, Vec3 normal) {
+    return Plane::Through(pose * point, pose.rotation * normal.Normalized());
+  };
   return {{plane({-atEye.x, 0, 0}, {1, 0, slope.x}), plane({atEye.x, 0, 0}, {-1, 0, slope.x}),
            plane({0, -atEye.y, 0}, {0, 1, slope.y}), plane({0, atEye.y, 0}, {0, -1, slope.y}),
            plane({0, 0, nearClip}, Vec3::FORWARD), plane({0, 0, farClip}, Vec3::BACK)}};
@@ -86,7 +88,8 @@ Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {
 
 Ray Camera::ViewportPointToRay(Vec2 viewport) const {
   const Vec2 slope = Scale(viewport * 2 - Vec2{1, 1}, HalfExtentAt(1) - HalfExtentAt(0));
-  return {ViewportToWorldPoint({viewport.x, viewport.y, nearClip}), Rotation() * Vec3{slope.x, slope.y, 1}.Normalized()};
+  return {ViewportToWorldPoint({viewport.x, viewport.y, nearClip}),
+          Rotation() * Vec3{slope.x, slope.y, 1}.Normalized()};
 }
 
 Ray Camera::ScreenPointToRay(Vec2 screen) const {

@@ -16,11 +16,12 @@ Image Image::Filled(int width, int height, Color color) {
 std::optional<Image> Image::DecodePng(std::string_view bytes) {
   Image image;
   const std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> decoded(
-      stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()), &image.width,
-                            &image.height, nullptr, image.channels),
+      stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()),
+                            &image.width, &image.height, nullptr, image.channels),
       stbi_image_free);
   if (!decoded) return std::nullopt;
-  image.pixels.assign(decoded.get(), decoded.get() + static_cast<std::size_t>(image.width) * image.height * image.channels);
+  image.pixels.assign(decoded.get(),
+                      decoded.get() + static_cast<std::size_t>(image.width) * image.height * image.channels);
   return image;
 }
 

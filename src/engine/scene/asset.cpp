@@ -25,7 +25,8 @@ std::map<std::string, ModelImporter>& Importers() {
 }
 
 bool StaysInside(const fs::path& path) {
-  return !path.has_root_path() && std::ranges::count(path, fs::path("..")) == 0 && path.native().find('\0') == std::string::npos;
+  return !path.has_root_path() && std::ranges::count(path, fs::path("..")) == 0 &&
+         path.native().find('\0') == std::string::npos;
 }
 
 template <class Load>
@@ -57,7 +58,9 @@ ObjectId LoadAsset(std::string_view path, const RefTarget& target) {
   return LoadOrReport([&]() -> Object& { return AssetLibrary::Get().Load(path, target); });
 }
 
-ObjectId CreateAsset(const TypeInfo& type, std::string_view name) { return AssetLibrary::Get().Create(type, name).Id(); }
+ObjectId CreateAsset(const TypeInfo& type, std::string_view name) {
+  return AssetLibrary::Get().Create(type, name).Id();
+}
 
 }  // namespace detail
 

@@ -50,7 +50,8 @@ namespace detail {
 void ResetObjectOrder() { std::ranges::sort(Table().free, std::greater()); }
 
 void ThrowDeadReference(ObjectId id) {
-  throw std::runtime_error(id.index == 0 ? "used a reference that is not set" : "used a reference to a destroyed object");
+  throw std::runtime_error(id.index == 0 ? "used a reference that is not set"
+                                         : "used a reference to a destroyed object");
 }
 
 }  // namespace detail

@@ -17,7 +17,8 @@ class TreeWriter final : public FieldWriter {
       json.Find("components")->Set(detail::ComponentKey(*component), std::move(fields));
     }
     if (!object.Children().empty()) json.Set("children", Json::Object());
-    for (const Ref<SceneObject> child : object.Children()) json.Find("children")->Set(detail::ChildKey(*child), Write(*child));
+    for (const Ref<SceneObject> child : object.Children())
+      json.Find("children")->Set(detail::ChildKey(*child), Write(*child));
     return json;
   }
 

@@ -16,7 +16,8 @@ void SceneObject::UpdatePlacement() const {
   _placement = {Mat4::Compose(_localPosition, _localRotation, _localScale), _localRotation, _localScale};
   if (_parent) {
     const Placement& parent = _parent->Placed();
-    _placement = {parent.matrix * _placement.matrix, parent.rotation * _localRotation, Scale(parent.scale, _localScale)};
+    _placement = {parent.matrix * _placement.matrix, parent.rotation * _localRotation,
+                  Scale(parent.scale, _localScale)};
   }
   _moved = false;
 }

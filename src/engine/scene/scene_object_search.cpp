@@ -37,7 +37,8 @@ void AddOwnComponents(const SceneObject& object, const TypeTest& test, std::vect
 
 ObjectId ComponentIn(std::span<const Ref<SceneObject>> objects, const TypeTest& test, Search search) {
   ObjectId found;
-  FirstIn(objects, search, [&](const SceneObject& object) { return (found = OwnComponent(object, test)) != ObjectId{}; });
+  FirstIn(objects, search,
+          [&](const SceneObject& object) { return (found = OwnComponent(object, test)) != ObjectId{}; });
   return found;
 }
 
@@ -53,11 +54,13 @@ void AddComponentsIn(std::span<const Ref<SceneObject>> objects, const TypeTest& 
 }  // namespace
 
 Ref<SceneObject> SceneObject::Find(std::string_view name) {
-  return FirstIn(detail::SceneList::AllRoots(), Search::ActiveOnly, [name](const SceneObject& o) { return o.Name() == name; });
+  return FirstIn(detail::SceneList::AllRoots(), Search::ActiveOnly,
+                 [name](const SceneObject& o) { return o.Name() == name; });
 }
 
 Ref<SceneObject> SceneObject::FindWithTag(std::string_view tag) {
-  return FirstIn(detail::SceneList::AllRoots(), Search::ActiveOnly, [tag](const SceneObject& o) { return o.HasTag(tag); });
+  return FirstIn(detail::SceneList::AllRoots(), Search::ActiveOnly,
+                 [tag](const SceneObject& o) { return o.HasTag(tag); });
 }
 
 Ref<SceneObject> SceneObject::FindChild(std::string_view path) const {

@@ -10,8 +10,8 @@ namespace velkor {
 namespace detail {
 namespace {
 
-// Only `WaitList::ResumeDue` resumes a task, so there is one at a time. A task in its first stretch, before any wait, is
-// not counted: nobody holds it yet, so nobody can cancel it.
+// Only `WaitList::ResumeDue` resumes a task, so there is one at a time. A task in its first stretch, before any wait,
+// is not counted: nobody holds it yet, so nobody can cancel it.
 constinit TaskState* resumed = nullptr;
 constinit TaskState* next = nullptr;
 constinit std::vector<TaskState*> cancelledWhileRunning;

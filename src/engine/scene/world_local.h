@@ -8,8 +8,8 @@ void AtWorldEnd(void (*destroy)(void* owner), void* owner);
 
 }  // namespace detail
 
-/// A global that is made on first use and ends with the world, so that no state leaks from one test or run into the next.
-/// Use it for every mutable static but a `Ref`, which ends by itself: `WorldLocal<PoolState> pools;`.
+/// A global that is made on first use and ends with the world, so that no state leaks from one test or run into the
+/// next. Use it for every mutable static but a `Ref`, which ends by itself: `WorldLocal<PoolState> pools;`.
 template <class T>
 class WorldLocal {
  public:

@@ -14,7 +14,8 @@ enum class CanvasMode {
 };
 
 /// The root of a screen. What is below it is drawn in tree order, later over earlier. A canvas inside another keeps its
-/// place there but, unless its `order` is 0, is drawn by that. Disabling a canvas hides its tree without deactivating it.
+/// place there but, unless its `order` is 0, is drawn by that. Disabling a canvas hides its tree without deactivating
+/// it.
 class Canvas final : public Component {
  public:
   static constexpr int EXECUTION_ORDER = -1000;

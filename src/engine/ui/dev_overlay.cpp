@@ -18,9 +18,15 @@ namespace velkor {
 namespace {
 
 constexpr std::pair<ImGuiKey, Key> EDITING_KEYS[] = {
-    {ImGuiKey_Tab, Key::Tab},     {ImGuiKey_LeftArrow, Key::LeftArrow}, {ImGuiKey_RightArrow, Key::RightArrow},
-    {ImGuiKey_Home, Key::Home},   {ImGuiKey_End, Key::End},             {ImGuiKey_Delete, Key::Delete},
-    {ImGuiKey_Enter, Key::Enter}, {ImGuiKey_Backspace, Key::Backspace}, {ImGuiKey_Escape, Key::Escape},
+    {ImGuiKey_Tab, Key::Tab},
+    {ImGuiKey_LeftArrow, Key::LeftArrow},
+    {ImGuiKey_RightArrow, Key::RightArrow},
+    {ImGuiKey_Home, Key::Home},
+    {ImGuiKey_End, Key::End},
+    {ImGuiKey_Delete, Key::Delete},
+    {ImGuiKey_Enter, Key::Enter},
+    {ImGuiKey_Backspace, Key::Backspace},
+    {ImGuiKey_Escape, Key::Escape},
 };
 
 struct Overlay {
@@ -57,7 +63,8 @@ void FeedInput(ImGuiIO& io) {
   io.MousePos = {pointer.x, screen.y - pointer.y};
   io.MouseDown[0] = touching || Input::IsDown(MouseButton::Left) || Input::WasPressed(MouseButton::Left);
   io.MouseWheel = Input::Scroll().y;
-  for (const auto& [name, key] : EDITING_KEYS) io.KeysDown[io.KeyMap[name]] = Input::IsDown(key) || Input::WasPressed(key);
+  for (const auto& [name, key] : EDITING_KEYS)
+    io.KeysDown[io.KeyMap[name]] = Input::IsDown(key) || Input::WasPressed(key);
   io.AddInputCharactersUTF8(std::string(Input::TypedText()).c_str());
 }
 
@@ -90,8 +97,9 @@ void PaintDevOverlay(PaintList& list) {
       for (std::uint32_t i = 0; i < command.ElemCount; ++i) {
         const ImDrawVert& vertex = window->VtxBuffer[window->IdxBuffer[command.IdxOffset + i]];
         const ImVec4 color = ImGui::ColorConvertU32ToFloat4(vertex.col);
-        list.figureVertices.push_back(
-            {{vertex.pos.x, height - vertex.pos.y, 0}, {vertex.uv.x, vertex.uv.y}, {color.x, color.y, color.z, color.w}});
+        list.figureVertices.push_back({{vertex.pos.x, height - vertex.pos.y, 0},
+                                       {vertex.uv.x, vertex.uv.y},
+                                       {color.x, color.y, color.z, color.w}});
         list.figureIndices.push_back(i);
       }
       const ImVec4& clip = command.ClipRect;
@@ -113,7 +121,8 @@ void DevOverlay::Window(std::string_view title, const Rect& firstPlace, const st
   ImGui::SetNextWindowPos({firstPlace.x, firstPlace.y}, ImGuiCond_Once);
   ImGui::SetNextWindowSize({firstPlace.width, firstPlace.height}, ImGuiCond_Once);
   const ScopeExit end([] { ImGui::End(); });
-  if (ImGui::Begin(std::string(title).c_str(), nullptr, firstPlace.width > 0 ? 0 : ImGuiWindowFlags_AlwaysAutoResize)) contents();
+  if (ImGui::Begin(std::string(title).c_str(), nullptr, firstPlace.width > 0 ? 0 : ImGuiWindowFlags_AlwaysAutoResize))
+    contents();
 }
 
 void DevOverlay::Label(std::string_view text, Color color) {
@@ -132,7 +141,9 @@ void DevOverlay::Plot(std::string_view label, std::span<const float> values) {
 }
 
 bool DevOverlay::Button(std::string_view label) { return ImGui::Button(std::string(label).c_str()); }
-bool DevOverlay::Checkbox(std::string_view label, bool& value) { return ImGui::Checkbox(std::string(label).c_str(), &value); }
+bool DevOverlay::Checkbox(std::string_view label, bool& value) {
+  return ImGui::Checkbox(std::string(label).c_str(), &value);
+}
 
 bool DevOverlay::Slider(std::string_view label, float& value, float min, float max) {
   return ImGui::SliderFloat(std::string(label).c_str(), &value, min, max);

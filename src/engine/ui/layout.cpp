@@ -108,7 +108,8 @@ float StackLayout::PreferredHeight(float width) {
   const auto widths = _axis == 0 ? Lengths(items, {room, 0}) : std::vector<float>();
   float sum = 0, tallest = 0;
   for (std::size_t i = 0; i < items.size(); ++i) {
-    const float height = Layout::PreferredHeight(items[i]->Node(), _axis == 0 ? widths[i] : Breadth(*items[i], 0, room));
+    const float height =
+        Layout::PreferredHeight(items[i]->Node(), _axis == 0 ? widths[i] : Breadth(*items[i], 0, room));
     sum += height;
     tallest = Max(tallest, height);
   }

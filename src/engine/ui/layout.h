@@ -33,9 +33,9 @@ class StackLayout : public LayoutGroup {
  public:
   float spacing = 8;
   Align align;
-  bool stretch = true;        ///< children without a size across the stack fill it
+  bool stretch = true;  ///< children without a size across the stack fill it
   bool shrink = false;  ///< children without a size give way when the stack is too short
-  bool equal = false;  ///< children share the stack's length evenly
+  bool equal = false;   ///< children share the stack's length evenly
 
   void Describe(Fields& fields);
   float PreferredWidth() override;

@@ -54,7 +54,8 @@ void Text::Describe(Fields& fields) {
   Graphic::Describe(fields);
   VELKOR_FIELDS(fields, _text, wrap, ellipsis, minSize);
   auto& [size, font, weight, align, italic, rich, uppercase, tracking, lineSpacing, outline, outlineColor] = style;
-  VELKOR_FIELDS(fields, size, font, weight, align, italic, rich, uppercase, tracking, lineSpacing, outline, outlineColor);
+  VELKOR_FIELDS(fields, size, font, weight, align, italic, rich, uppercase, tracking, lineSpacing, outline,
+                outlineColor);
 }
 
 void Text::SetText(std::string_view text) {

@@ -66,7 +66,9 @@ void UiImage::Paint(Painter& painter) {
 void UiImage::PaintRoundFill(Painter& painter, const Rect& rect) const {
   const float sweep = 360 * fillAmount;
   const float start = fill == ImageFill::Clockwise ? fillStart - sweep : fillStart;
-  const auto rim = [&](float angle) { return rect.Center() + Vec2{CosDeg(angle), SinDeg(angle)} * rect.Size().Length(); };
+  const auto rim = [&](float angle) {
+    return rect.Center() + Vec2{CosDeg(angle), SinDeg(angle)} * rect.Size().Length();
+  };
   for (float done = 0; done < sweep; done += 90) {
     painter.PushClip(std::array{rect.Center(), rim(start + done), rim(start + Min(done + 90, sweep))});
     PaintWhole(painter, rect);

@@ -11,11 +11,11 @@ namespace {
 const RegisterTypes<UiRect> registered;
 
 constexpr std::pair<std::string_view, Anchors> NAMED_ANCHORS[] = {
-    {"top-left", Anchors::At({0, 1})},     {"top", Anchors::At({0.5f, 1})},       {"top-right", Anchors::At({1, 1})},
-    {"left", Anchors::At({0, 0.5f})},      {"center", Anchors::At({0.5f, 0.5f})}, {"right", Anchors::At({1, 0.5f})},
-    {"bottom-left", Anchors::At({0, 0})},  {"bottom", Anchors::At({0.5f, 0})},    {"bottom-right", Anchors::At({1, 0})},
-    {"stretch", Anchors::Stretch()},       {"stretch-x", {{0, 0.5f}, {1, 0.5f}}}, {"stretch-y", {{0.5f, 0}, {0.5f, 1}}},
-    {"stretch-top", {{0, 1}, {1, 1}}},     {"stretch-bottom", {{0, 0}, {1, 0}}},  {"stretch-left", {{0, 0}, {0, 1}}},
+    {"top-left", Anchors::At({0, 1})},    {"top", Anchors::At({0.5f, 1})},       {"top-right", Anchors::At({1, 1})},
+    {"left", Anchors::At({0, 0.5f})},     {"center", Anchors::At({0.5f, 0.5f})}, {"right", Anchors::At({1, 0.5f})},
+    {"bottom-left", Anchors::At({0, 0})}, {"bottom", Anchors::At({0.5f, 0})},    {"bottom-right", Anchors::At({1, 0})},
+    {"stretch", Anchors::Stretch()},      {"stretch-x", {{0, 0.5f}, {1, 0.5f}}}, {"stretch-y", {{0.5f, 0}, {0.5f, 1}}},
+    {"stretch-top", {{0, 1}, {1, 1}}},    {"stretch-bottom", {{0, 0}, {1, 0}}},  {"stretch-left", {{0, 0}, {0, 1}}},
     {"stretch-right", {{1, 0}, {1, 1}}},
 };
 

@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 
-#include "engine/audio/audio_source.h"
 #include "engine/audio/audio_listener.h"
+#include "engine/audio/audio_source.h"
 #include "engine/audio/wav_recorder.h"
 #include "tests/support/sound_capture.h"
 #include "tests/support/test_world.h"
@@ -40,11 +40,14 @@ class Sound : public testing::Test {
   /// Over the last quarter of a second.
   float Frequency() const {
     int crossings = 0;
-    for (std::size_t i = heard.size() - RATE / 4; i < heard.size(); ++i) crossings += heard[i - 1].left < 0 && heard[i].left >= 0;
+    for (std::size_t i = heard.size() - RATE / 4; i < heard.size(); ++i)
+      crossings += heard[i - 1].left < 0 && heard[i].left >= 0;
     return crossings * 4;
   }
 
-  float Peak() const { return std::abs(std::ranges::max(heard, {}, [](auto s) { return std::abs(s.left); }).left); }
+  float Peak() const {
+    return std::abs(std::ranges::max(heard, {}, [](auto s) { return std::abs(s.left); }).left);
+  }
 
   TestWorld world;
   std::vector<StereoSample>& heard = SoundCapture::Start()->samples;
@@ -84,8 +87,11 @@ TEST_F(Sound, FadesWithDistanceAndComesFromItsSide) {
   source->maxDistance = 110;
   source->rolloffCurve = {{0, 1}, {0.5f, 0.1f}};
   const float full = Level().left;
-  const std::tuple<Rolloff, float, float> cases[] = {{Rolloff::Logarithmic, 40, 0.25f}, {Rolloff::Logarithmic, 900, 1 / 11.0f},
-                                                     {Rolloff::Linear, 35, 0.75f}, {Rolloff::Linear, 120, 0}, {Rolloff::Custom, 55, 0.1f}};
+  const std::tuple<Rolloff, float, float> cases[] = {{Rolloff::Logarithmic, 40, 0.25f},
+                                                     {Rolloff::Logarithmic, 900, 1 / 11.0f},
+                                                     {Rolloff::Linear, 35, 0.75f},
+                                                     {Rolloff::Linear, 120, 0},
+                                                     {Rolloff::Custom, 55, 0.1f}};
   for (const auto [rolloff, distance, share] : cases) {
     source->rolloff = rolloff;
     source->Node().SetPosition({0, 0, distance});
@@ -129,7 +135,8 @@ TEST_F(Sound, ACrowdNeverClipsAndLeavesRoomForWhatMatters) {
 TEST_F(Sound, GroupsSnapshotsAndFiltersShapeTheMix) {
   world.WriteContent("all.asset.json", R"({"type": "AudioGroup", "exposedAs": "Master"})");
   world.WriteContent("guns.asset.json", R"({"type": "AudioGroup", "parent": "all", "level": -20})");
-  world.WriteContent("inside.asset.json", R"({"type": "AudioSnapshot", "settings": [{"group": "all", "level": -20, "lowPass": 400}]})");
+  world.WriteContent("inside.asset.json",
+                     R"({"type": "AudioSnapshot", "settings": [{"group": "all", "level": -20, "lowPass": 400}]})");
   const auto source = Looping(world, Tone(0));
   source->group = Assets::Load<AudioGroup>("guns");
   EXPECT_NEAR(Level().left, 0.05f, 1e-4f);

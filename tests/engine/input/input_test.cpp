@@ -39,7 +39,8 @@ class Actions : public testing::Test {
         heard.push_back(name);
         last = context;
       }));
-      connections.push_back((*map)[name].canceled.Connect([this, name](const ActionContext&) { heard.push_back("-" + name); }));
+      connections.push_back(
+          (*map)[name].canceled.Connect([this, name](const ActionContext&) { heard.push_back("-" + name); }));
     }
     map->Enable();
   }
@@ -72,7 +73,7 @@ TEST_F(Actions, SeeAPressAndReleaseWithinOneFrame) {
 
 TEST_F(Actions, TellATapFromAHoldOnOneKey) {
   const std::pair<double, std::vector<std::string>> cases[] = {
-      {0, {"-Exit", "Seat"}},     {0.2, {"-Exit", "Seat"}},          {0.21, {"-Exit", "-Seat"}},
+      {0, {"-Exit", "Seat"}},     {0.2, {"-Exit", "Seat"}},           {0.21, {"-Exit", "-Seat"}},
       {0.39, {"-Seat", "-Exit"}}, {0.41, {"-Seat", "Exit", "-Exit"}}, {0.9, {"-Seat", "Exit", "-Exit"}}};
   for (const auto& [seconds, expected] : cases) {
     EXPECT_EQ(Play(fmt::format("0 key H down\n{} key H up", seconds), 60), expected) << seconds;
@@ -161,12 +162,14 @@ TEST_F(Actions, AClickIsARealPressOnTheControl) {
 }
 
 TEST_F(Actions, FaultyFilesAreRefusedWithThePlace) {
-  for (const char* line : {"1 key", "x key W down", "1 key Banana down", "1 key W sideways", "1 mouse 5", "1 mouse by 1",
-                           "1 pad leftx nan", "1 touch 0 down 5", "1 wheel 3"}) {
-    EXPECT_THAT([&] { Play(fmt::format("# fine\n{}", line)); }, testing::ThrowsMessage<InputFileError>(HasSubstr("line 2")))
+  for (const char* line : {"1 key", "x key W down", "1 key Banana down", "1 key W sideways", "1 mouse 5",
+                           "1 mouse by 1", "1 pad leftx nan", "1 touch 0 down 5", "1 wheel 3"}) {
+    EXPECT_THAT([&] { Play(fmt::format("# fine\n{}", line)); },
+                testing::ThrowsMessage<InputFileError>(HasSubstr("line 2")))
         << line;
   }
-  world.WriteContent("bad.asset.json", R"({"type": "ActionMapAsset", "actions": {"A": {"bindings": [{"path": "<Mouse>/tail"}]}}})");
+  world.WriteContent("bad.asset.json",
+                     R"({"type": "ActionMapAsset", "actions": {"A": {"bindings": [{"path": "<Mouse>/tail"}]}}})");
   EXPECT_THROW(ActionMap("bad"), ContentError);
   EXPECT_THAT(world.TakeErrors(), ElementsAre(HasSubstr("<Mouse>/tail")));
 }

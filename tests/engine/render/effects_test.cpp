@@ -40,7 +40,8 @@ TEST(ParticleSystem, SpacesItsBirthsAlongThePathAndIgnoresAShift) {
   Fly(world, system->Node(), {0, 0, 7}, 2);
 
   ASSERT_EQ(system->ParticleCount(), 17);
-  for (int i = 0; i < 17; ++i) EXPECT_NEAR(system->MotionOf(system->Particles()[i]).position.z, 2 * (i + 1) - 50, 1e-3f);
+  for (int i = 0; i < 17; ++i)
+    EXPECT_NEAR(system->MotionOf(system->Particles()[i]).position.z, 2 * (i + 1) - 50, 1e-3f);
 }
 
 TEST(ParticleSystem, FallsAgainstDragAsIfIntegratedStepByStep) {

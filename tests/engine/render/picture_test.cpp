@@ -172,7 +172,10 @@ TEST_F(Picture, PaintingKeepsItsOrderItsScissorAndWhatWasPaintedBefore) {
     Properties properties;
     properties.SetColor("_BaseColor", color);
     DrawList draws;
-    draws.Add({.mesh = PrimitiveMesh(Primitive::FullScreen), .material = material, .properties = &properties, .scissor = area});
+    draws.Add({.mesh = PrimitiveMesh(Primitive::FullScreen),
+               .material = material,
+               .properties = &properties,
+               .scissor = area});
     texture->Paint(draws, clear);
   };
   paint(Color::WHITE, {0, 0, 8, 8}, Color::WHITE);
@@ -196,7 +199,8 @@ TEST_F(Picture, DamagedAssetsAreLoggedOnceAndShownInMagenta) {
     const Color seen = SeenAt({x, 0, 4});
     EXPECT_TRUE(seen.r > 0.7f && seen.g < 0.1f && seen.b > 0.7f) << x;
   }
-  EXPECT_THAT(world.TakeErrors(), testing::UnorderedElementsAre(testing::HasSubstr("bad.glsl"), testing::HasSubstr("bad.png")));
+  EXPECT_THAT(world.TakeErrors(),
+              testing::UnorderedElementsAre(testing::HasSubstr("bad.glsl"), testing::HasSubstr("bad.png")));
 }
 
 }  // namespace

@@ -14,7 +14,8 @@ TEST(Sky, PutsTheSunWhereDateAndLatitudeSay) {
   Sky& sky = *world.Spawn("environment/sky")->GetComponent<Sky>();
   sky.latitude = 50;
   sky.SetTime(12, 0);
-  for (const auto& [date, altitude] : {std::pair{2025y / March / 21, 40.0f}, {2025y / June / 21, 63.4f}, {2025y / December / 21, 16.6f}}) {
+  for (const auto& [date, altitude] :
+       {std::pair{2025y / March / 21, 40.0f}, {2025y / June / 21, 63.4f}, {2025y / December / 21, 16.6f}}) {
     sky.SetDate(date);
     EXPECT_NEAR(sky.SunAltitude(), altitude, 0.5f);
     EXPECT_LT(sky.SunDirection().z, 0) << "in the south";

@@ -15,10 +15,11 @@ float AreaOutside(const Bounds& box, Rect hole) {
   return box.Size().x * box.Size().z - overlap.x * overlap.y;
 }
 
-/// Where a patch touches a coarser one, it must have turned wholly into that one's grid, which must not yet have begun to
-/// turn into the next.
+/// Where a patch touches a coarser one, it must have turned wholly into that one's grid, which must not yet have begun
+/// to turn into the next.
 void ExpectNoCrack(const Patch& fine, const Patch& coarse, const TerrainTree::Query& query) {
-  const Vec2 from = Max(fine.bounds.min.XZ(), coarse.bounds.min.XZ()), to = Min(fine.bounds.max.XZ(), coarse.bounds.max.XZ());
+  const Vec2 from = Max(fine.bounds.min.XZ(), coarse.bounds.min.XZ()),
+             to = Min(fine.bounds.max.XZ(), coarse.bounds.max.XZ());
   if (fine.stride >= coarse.stride || from.x > to.x || from.y > to.y || from == to) return;
   EXPECT_EQ(coarse.stride, 2 * fine.stride);
   for (const Vec2 point : {from, (from + to) / 2, to}) {
@@ -35,7 +36,8 @@ TEST(TerrainTree, CoversTheLandOnceAndLeavesNoCracks) {
   const Rect hole{1000, 1000, 1024, 1024};
   const TerrainTree tree(*heights, {4096, 100, 4096}, hole);
 
-  for (const auto& [eye, clearance, detail] : {std::tuple{Vec2{2100, 900}, 2.0f, 1.6f}, {{-300, 4000}, 40, 2.3f}, {{1500, 1500}, 900, 3}}) {
+  for (const auto& [eye, clearance, detail] :
+       {std::tuple{Vec2{2100, 900}, 2.0f, 1.6f}, {{-300, 4000}, 40, 2.3f}, {{1500, 1500}, 900, 3}}) {
     const TerrainTree::Query query{eye, clearance, detail, [](const Bounds&) { return true; }};
     std::vector<Patch> patches;
     tree.Select(query, patches);

@@ -16,7 +16,9 @@ struct Script {
 WorldLocal<Script> script;
 
 std::string Heard() { return std::exchange(script->heard, {}); }
-void On(const std::string& event, std::function<void(Component&)> action) { script->actions[event] = std::move(action); }
+void On(const std::string& event, std::function<void(Component&)> action) {
+  script->actions[event] = std::move(action);
+}
 
 /// Notes each hook as "name.Hook ", and does what the test has asked for at that point.
 class Probe : public Component {
@@ -132,7 +134,8 @@ TEST_F(LifeCycle, AnObjectMayBackOutWhileItWakes) {
   };
   for (const auto& [action, expected] : cases) {
     On("a.Awake", action);
-    world.SpawnJson(R"({"children": {"a": {"components": {"Probe": {}}, "children": {"b": {"components": {"Probe": {}}}}}}})");
+    world.SpawnJson(
+        R"({"children": {"a": {"components": {"Probe": {}}, "children": {"b": {"components": {"Probe": {}}}}}}})");
     EXPECT_EQ(Heard(), expected);
   }
 }

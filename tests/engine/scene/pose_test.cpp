@@ -14,8 +14,8 @@ struct Watcher final : Component {
 
 TEST(Pose, FollowsTheParentAndSurvivesReparenting) {
   TestWorld world;
-  const auto parent = world.SpawnJson(R"({"scale": [2, 2, 2], "children": {"Child": {"position": [0, 0, 1]}}})", {10, 0, 0},
-                                      Quat::Euler(0, 90, 0));
+  const auto parent = world.SpawnJson(R"({"scale": [2, 2, 2], "children": {"Child": {"position": [0, 0, 1]}}})",
+                                      {10, 0, 0}, Quat::Euler(0, 90, 0));
   const auto child = parent->Child(0);
   EXPECT_THAT(child->Position(), Near({12, 0, 0}));
   EXPECT_THAT(child->InverseTransformPoint({14, 0, 0}), Near({0, 0, 1}));

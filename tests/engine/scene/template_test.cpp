@@ -66,7 +66,9 @@ const RegisterTypes<Shell, Cannon> registered;
 const RegisterImporter toyModels(".toy", &ImportToyModel);
 
 struct Templates : testing::Test {
-  void Write(std::string_view path, std::string_view json) { world.WriteContent(fmt::format("{}.template.json", path), json); }
+  void Write(std::string_view path, std::string_view json) {
+    world.WriteContent(fmt::format("{}.template.json", path), json);
+  }
 
   TestWorld world;
 };
@@ -124,8 +126,10 @@ TEST_F(Templates, CyclesOfReferencesLoad) {
 
 TEST_F(Templates, ACopyOfALiveTreeRemapsOnlyInnerReferences) {
   const auto outside = SceneObject::Create("outside");
-  const auto original = world.SpawnJson(R"({"children": {"Tip": {}}, "components": {"Cannon": {}, "Cannon#b":
-      {"spares": {"one": {"tip": "#Tip"}}}}})")->GetComponents<Cannon>()[1];
+  const auto original = world
+                            .SpawnJson(R"({"children": {"Tip": {}}, "components": {"Cannon": {}, "Cannon#b":
+      {"spares": {"one": {"tip": "#Tip"}}}}})")
+                            ->GetComponents<Cannon>()[1];
   original->barrels = {outside, original->Node()};
   const auto copy = Instantiate(original, {1, 2, 3}, {});
   EXPECT_THAT(copy->barrels, ElementsAre(outside, Ref(copy->Node())));
@@ -135,13 +139,15 @@ TEST_F(Templates, ACopyOfALiveTreeRemapsOnlyInnerReferences) {
 
 TEST_F(Templates, ASavedTreeLoadsBackTheSame) {
   Write("other", R"({"children": {"Tip": {}}})");
-  const auto tree = world.SpawnJson(R"({"layer": 4, "shiftMode": "Stay", "children": {"Tip": {}, "Tip#b": {"active": false}},
+  const auto tree =
+      world.SpawnJson(R"({"layer": 4, "shiftMode": "Stay", "children": {"Tip": {}, "Tip#b": {"active": false}},
       "components": {"Cannon": {"barrels": ["#Tip*", "other#Tip"], "twin": ".@Cannon#b", "shell": {"mass": 3},
                                 "spread": [[0, 1], [1, 2, 0, 0]], "hits": {"except": [2]}}, "Cannon#b": {"enabled": false}}})");
   const auto loaded = Assets::MakeTemplate("saved", tree->ToJson());
   const auto cannons = loaded->GetComponents<Cannon>();
   EXPECT_EQ(loaded->ToJson(), tree->ToJson());
-  EXPECT_THAT(cannons[0]->barrels, ElementsAre(loaded->Child(0), loaded->Child(1), Assets::LoadTemplate("other")->Child(0)));
+  EXPECT_THAT(cannons[0]->barrels,
+              ElementsAre(loaded->Child(0), loaded->Child(1), Assets::LoadTemplate("other")->Child(0)));
   EXPECT_EQ(cannons[0]->twin, cannons[1]);
   EXPECT_EQ(cannons[0]->shell->mass, 3);
   EXPECT_EQ(cannons[0]->hits, ~LayerMask::Of(2));
@@ -153,12 +159,14 @@ TEST_F(Templates, AFaultIsOneLineThatNamesFileAndField) {
   const std::pair<const char*, const char*> cases[] = {
       {R"({"components": {"Canon": {}}})", "Canon: no such component"},
       {R"({"components": {"Shell": {}}})", "Shell is no component"},
-      {R"({"children": {"A": {"components": {"Cannon": {"mount": {"tipp": 1}}}}}})", "A: Cannon.mount.tipp: no such field"},
+      {R"({"children": {"A": {"components": {"Cannon": {"mount": {"tipp": 1}}}}}})",
+       "A: Cannon.mount.tipp: no such field"},
       {R"({"components": {"Cannon": {"mount": {"offset": [1, 2]}}}})", "Cannon.mount.offset: expected a list of 3"},
       {R"({"components": {"Cannon": {"barrels": ["#Gone"]}}})", "Cannon.barrels: nothing under"},
       {R"({"children": {"A": {}}, "components": {"Cannon": {"twin": "#A"}}})", "Cannon.twin: A has no Cannon"},
       {R"({"components": {"Cannon": {"twin": "gone"}}})", "Cannon.twin: gone.template.json: no such file"},
-      {R"({"components": {"Cannon": {"shell": {"fuse": "Lit"}}}})", "Cannon.shell.fuse: \"Lit\" is none of Contact, Timed"},
+      {R"({"components": {"Cannon": {"shell": {"fuse": "Lit"}}}})",
+       "Cannon.shell.fuse: \"Lit\" is none of Contact, Timed"},
       {R"({"components": {"Cannon": {"shell": {"mass": 0}}}})", "Cannon.shell.mass: must be above zero"},
       {R"({"components": {"Cannon": {"shell": "car.toy:Hull"}}})", "is a Mesh, not a Shell"},
       {R"({"extends": "base"})", "base.template.json: Cannon.rounds: "},

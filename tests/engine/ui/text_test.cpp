@@ -13,7 +13,8 @@ using UiText = UiTest;
 std::vector<Glyph> GlyphsOf(std::string_view text) { return ShapeText(text, {}).paragraphs.front().glyphs; }
 
 TEST_F(UiText, EveryScriptFindsAFont) {
-  for (const char* text : {"Sẵn sàng", "Готов", "جاهزة", "מוכן", "प्रक्षेपण", "প্রস্তুত", "พร้อม", "准备 します 이륙", "★→✓"}) {
+  for (const char* text :
+       {"Sẵn sàng", "Готов", "جاهزة", "מוכן", "प्रक्षेपण", "প্রস্তুত", "พร้อม", "准备 します 이륙", "★→✓"}) {
     EXPECT_FALSE(GlyphsOf(text).empty());
     for (const Glyph& glyph : GlyphsOf(text)) EXPECT_NE(glyph.index, 0u) << text;
   }

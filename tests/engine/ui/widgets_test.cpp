@@ -18,7 +18,8 @@ class UiWidgets : public UiTest {
   void ShowColumn(std::string_view children) {
     Show(fmt::format(R"("Column": {{"components": {{"UiRect": {{"size": [600, 900]}}, "ColumnLayout": {{}}}},
                                     "children": {{{}}}}},
-                        "Scrim": {{"extends": "ui/kit/scrim", "active": false}})", children));
+                        "Scrim": {{"extends": "ui/kit/scrim", "active": false}})",
+                     children));
     for (const auto& button : canvas->GetComponentsInChildren<Button>()) {
       button->Listen(button->clicked, [this, button] { clicks += button->Name(); });
     }
@@ -142,7 +143,8 @@ TEST_F(UiWidgets, AWorldCanvasIsHitThroughTheCamera) {
   world.Add<Camera>({0, 0, -10});
   canvas = world.SpawnJson(R"({"scale": [0.01, 0.01, 0.01],
     "components": {"Canvas": {"mode": "World"}, "UiRect": {"size": [400, 88]}},
-    "children": {"Toggle": {"extends": "ui/kit/toggle"}}})", {4, 2, 0}, Quat::Euler(0, 30, 0));
+    "children": {"Toggle": {"extends": "ui/kit/toggle"}}})",
+                           {4, 2, 0}, Quat::Euler(0, 30, 0));
   ClickAt({960, 540});
   EXPECT_FALSE(Find<Toggle>("Toggle")->IsOn());
   ClickAt(Camera::Main()->WorldToScreenPoint({4, 2, 0}).XY());
@@ -150,7 +152,8 @@ TEST_F(UiWidgets, AWorldCanvasIsHitThroughTheCamera) {
 }
 
 TEST_F(UiWidgets, TextFieldEditsByCharacterAndCanBeCancelled) {
-  ShowColumn(R"("Name": {"extends": "ui/kit/text-field", "components": {"TextField": {"value": "old", "maxLength": 4}}})");
+  ShowColumn(
+      R"("Name": {"extends": "ui/kit/text-field", "components": {"TextField": {"value": "old", "maxLength": 4}}})");
   const auto field = Find<TextField>("Name");
   ClickAt(CenterOf("Name"));
   Send(TextEvent{"Ёжик!"});

@@ -47,7 +47,8 @@ TEST_P(Map, TerrainsMeetWithoutAStep) {
   for (const char* terrain : {"Terrains/NearTerrain", "Terrains/MiddleTerrain"}) {
     const float edge = -_land->FindChild(terrain)->Position().x;
     for (float bearing = 0.7f; bearing < 360; bearing += 1.3f) {
-      const Vec3 outward = Vec3{SinDeg(bearing), 0, CosDeg(bearing)} / Max(std::abs(SinDeg(bearing)), std::abs(CosDeg(bearing)));
+      const Vec3 outward =
+          Vec3{SinDeg(bearing), 0, CosDeg(bearing)} / Max(std::abs(SinDeg(bearing)), std::abs(CosDeg(bearing)));
       ASSERT_NEAR(SolidHeightAt(outward * (edge - GAP)), SolidHeightAt(outward * (edge + GAP)), 0.15f)
           << terrain << " at bearing " << bearing;
     }

@@ -21,7 +21,9 @@ constexpr float SMALLEST_RADIUS_PIXELS = 0.3f;
 constexpr float PULL_FORWARD = 0.8f;
 
 /// How much of its opacity something keeps when it is drawn larger than it is.
-float Dilution(float trueSize, float shownSize) { return shownSize > trueSize ? Max(std::sqrt(trueSize / shownSize), 0.3f) : 1; }
+float Dilution(float trueSize, float shownSize) {
+  return shownSize > trueSize ? Max(std::sqrt(trueSize / shownSize), 0.3f) : 1;
+}
 
 void AddQuad(std::vector<std::uint32_t>& indices, std::uint32_t first) {
   indices.insert(indices.end(), {first, first + 1, first + 2, first + 2, first + 1, first + 3});
@@ -61,7 +63,11 @@ void EffectPainter::Paint(const EffectWorld& effects, RenderView& view) {
   std::erase_if(_batches, [](const Batch& batch) { return !batch.material; });
   for (Batch& batch : _batches) {
     if (!batch.indices.empty()) {
-      view.draws.Add({.vertices = batch.vertices, .indices = batch.indices, .material = batch.material, .receiveShadows = false, .order = batch.order});
+      view.draws.Add({.vertices = batch.vertices,
+                      .indices = batch.indices,
+                      .material = batch.material,
+                      .receiveShadows = false,
+                      .order = batch.order});
     }
     batch.vertices.clear();
     batch.indices.clear();
@@ -120,7 +126,8 @@ void EffectPainter::AddBand(const Look& look) {
   const Ribbon* ribbon = look.ribbon;
   const std::size_t count = _knots.size();
   if (count < 2) return _knots.clear();
-  Batch& batch = BatchFor(ribbon && ribbon->material ? ribbon->material : _ribbonMaterial, RIBBON_ORDER, _knots.back().position);
+  Batch& batch =
+      BatchFor(ribbon && ribbon->material ? ribbon->material : _ribbonMaterial, RIBBON_ORDER, _knots.back().position);
   const Vec4 extra = ribbon ? Vec4{ribbon->glow, ribbon->additive} : Vec4{1};
 
   for (std::size_t i = 0; i < count; ++i) {
@@ -141,7 +148,11 @@ void EffectPainter::AddBand(const Look& look) {
     const Vec3 middle = knot.position + Cross(toEye, side) * (overhang * shown);
     if (i > 0) AddQuad(batch.indices, batch.vertices.size() - 2);
     for (const float across : {-0.5f, 0.5f}) {
-      batch.vertices.push_back({middle + side * (across * shown), {knot.u, across + 0.5f}, color, toEye * 0.3f + side * across + Vec3::UP * 0.4f, extra});
+      batch.vertices.push_back({middle + side * (across * shown),
+                                {knot.u, across + 0.5f},
+                                color,
+                                toEye * 0.3f + side * across + Vec3::UP * 0.4f,
+                                extra});
     }
   }
   _knots.clear();
@@ -169,7 +180,8 @@ void EffectPainter::AddSprite(const Sprite& sprite) {
   const bool flat = system.facing == ParticleFacing::Flat;
 
   // One that is about to swallow the eye fades away instead.
-  Color color = Lerp(system.color, system.otherColor.value_or(system.color), particle.shade) * system.colorOverLife.Evaluate(sprite.life);
+  Color color = Lerp(system.color, system.otherColor.value_or(system.color), particle.shade) *
+                system.colorOverLife.Evaluate(sprite.life);
   color.a *= Dilution(sprite.radius, radius) * (flat ? 1 : InverseLerp(0.7f * radius, 2 * radius, sprite.range));
   if (color.a < 1 / 255.0f) return;
 
@@ -197,7 +209,8 @@ void EffectPainter::AddSprite(const Sprite& sprite) {
   for (const Vec2 corner : {Vec2{-1, -1}, Vec2{1, -1}, Vec2{-1, 1}, Vec2{1, 1}}) {
     const Vec2 uv = cell.Center() + Scale(corner, cell.Size()) / 2;
     const Vec3 normal = flat ? Vec3::UP : (right * corner.x + up * corner.y) * 0.68f + toEye * 0.27f;
-    batch.vertices.push_back({center + right * (corner.x * extent.x) + up * (corner.y * extent.y), uv, color, normal, extra});
+    batch.vertices.push_back(
+        {center + right * (corner.x * extent.x) + up * (corner.y * extent.y), uv, color, normal, extra});
   }
 }
 
@@ -211,6 +224,8 @@ EffectPainter::Batch& EffectPainter::BatchFor(Ref<Material> material, int order,
 
 float EffectPainter::MetersPerPixel(Vec3 position) const { return 1 / _view->PixelsPerMeter(position); }
 
-bool EffectPainter::Sees(const Component& component) const { return _view->camera.cullingMask.Has(component.Node().Layer()); }
+bool EffectPainter::Sees(const Component& component) const {
+  return _view->camera.cullingMask.Has(component.Node().Layer());
+}
 
 }  // namespace velkor

@@ -15,7 +15,8 @@ class LineRenderer;
 class ParticleSystem;
 class TrailRenderer;
 
-/// The effects that are enabled. It moves them on once a frame, shows them to each camera, and takes them along when the world is shifted.
+/// The effects that are enabled. It moves them on once a frame, shows them to each camera, and takes them along when
+/// the world is shifted.
 class EffectWorld {
  public:
   struct DebugLine {

@@ -6,7 +6,8 @@
 namespace velkor {
 
 void Ribbon::Describe(Fields& fields) {
-  VELKOR_FIELDS(fields, material, width, widthOverLength, color, colorOverLength, glow, additive, minPixels, tileLength);
+  VELKOR_FIELDS(fields, material, width, widthOverLength, color, colorOverLength, glow, additive, minPixels,
+                tileLength);
 }
 
 void Ribbon::SetWidths(float start, float end) {

@@ -7,7 +7,8 @@ Ref<Mesh> CreateRings(std::span<const Vec2> profile, int segments) {
   for (std::uint32_t ring = 0; ring < profile.size(); ++ring) {
     for (int segment = 0; segment < segments; ++segment) {
       const float bearing = 360.0f * segment / segments;
-      mesh->positions.push_back({profile[ring].x * SinDeg(bearing), profile[ring].y, profile[ring].x * CosDeg(bearing)});
+      mesh->positions.push_back(
+          {profile[ring].x * SinDeg(bearing), profile[ring].y, profile[ring].x * CosDeg(bearing)});
       if (ring == 0) continue;
       const std::uint32_t here = ring * segments + segment, next = ring * segments + (segment + 1) % segments;
       mesh->indices.insert(mesh->indices.end(), {here - segments, here, next, here - segments, next, next - segments});

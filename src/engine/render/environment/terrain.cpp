@@ -47,7 +47,8 @@ Image NormalImage(const HeightMap& heights, Vec3 size) {
     for (int z = begin; z < end; ++z) {
       for (int x = 0; x < side; ++x) {
         const Vec3 normal = Vec3{(heights.At(x - 1, z) - heights.At(x + 1, z)) * steepness.x / span(x), 1,
-                                 (heights.At(x, z - 1) - heights.At(x, z + 1)) * steepness.y / span(z)}.Normalized();
+                                 (heights.At(x, z - 1) - heights.At(x, z + 1)) * steepness.y / span(z)}
+                                .Normalized();
         image.Set(x, z, {normal.x / 2 + 0.5f, normal.z / 2 + 0.5f, 0});
       }
     }
@@ -68,7 +69,8 @@ void Terrain::Validate() const {
   if (_size.x <= 0 || _size.y <= 0 || _size.z <= 0) throw FieldError("size", "must be above 0");
   if (layers.size() > MAX_LAYERS) throw FieldError("layers", "there can be four at most");
   for (const TerrainLayer& layer : layers) {
-    if (!layer.texture || layer.tileSize <= 0) throw FieldError("layers", "each needs a texture and a tile size above 0");
+    if (!layer.texture || layer.tileSize <= 0)
+      throw FieldError("layers", "each needs a texture and a tile size above 0");
   }
 }
 
@@ -104,12 +106,15 @@ void Terrain::Prepare() {
 }
 
 float Terrain::ClearanceOf(Vec3 localEye) const {
-  return Max(localEye.y - _heights->Sample({Clamp01(localEye.x / _size.x), Clamp01(localEye.z / _size.z)}) * _size.y, 0);
+  return Max(localEye.y - _heights->Sample({Clamp01(localEye.x / _size.x), Clamp01(localEye.z / _size.z)}) * _size.y,
+             0);
 }
 
 void Terrain::SetProperties(float clearance) {
   const auto cells = static_cast<float>(_heights->Resolution() - 1);
-  const auto toSamples = [&](Vec2 meters) { return Vec2{Round(meters.x / _size.x * cells), Round(meters.y / _size.z * cells)}; };
+  const auto toSamples = [&](Vec2 meters) {
+    return Vec2{Round(meters.x / _size.x * cells), Round(meters.y / _size.z * cells)};
+  };
   const Vec2 least = toSamples(_hole.Min()), greatest = toSamples(_hole.Max());
   properties.SetVector("uHole", Vec4{least.x, least.y, greatest.x, greatest.y});
   properties.SetVector("uCorner", Position());
@@ -125,7 +130,8 @@ void Terrain::SetProperties(float clearance) {
   static const std::array<PropertyId, MAX_LAYERS> LAYER_IDS{"uLayer0", "uLayer1", "uLayer2", "uLayer3"};
   const auto layer = [&](std::size_t index) { return layers[std::min(index, layers.size() - 1)]; };
   for (int index = 0; index < MAX_LAYERS; ++index) properties.SetTexture(LAYER_IDS[index], layer(index).texture);
-  properties.SetVector("uTilesPerMeter", Vec4{1 / layer(0).tileSize, 1 / layer(1).tileSize, 1 / layer(2).tileSize, 1 / layer(3).tileSize});
+  properties.SetVector("uTilesPerMeter", Vec4{1 / layer(0).tileSize, 1 / layer(1).tileSize, 1 / layer(2).tileSize,
+                                              1 / layer(3).tileSize});
 }
 
 void Terrain::Submit(RenderView& view) {

@@ -18,8 +18,8 @@ struct TerrainLayer {
   void Describe(Fields& fields);
 };
 
-/// Draws a height map that reaches from its object along +x and +z, in two draws at most. Near the eye its triangles are
-/// those of the collider. Terrains nest: a finer one fills the hole of a coarser one.
+/// Draws a height map that reaches from its object along +x and +z, in two draws at most. Near the eye its triangles
+/// are those of the collider. Terrains nest: a finer one fills the hole of a coarser one.
 class Terrain final : public Renderer {
  public:
   static constexpr int MAX_LAYERS = 4;

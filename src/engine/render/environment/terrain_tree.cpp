@@ -12,7 +12,8 @@ Bounds LeafBounds(const HeightMap& heights, Vec3 size, int column, int row) {
   constexpr int SIDE = TerrainTree::PATCH_CELLS;
   Bounds bounds;
   for (int z = row * SIDE; z <= (row + 1) * SIDE; ++z) {
-    for (int x = column * SIDE; x <= (column + 1) * SIDE; ++x) bounds.Include(Scale({x / cells, heights.At(x, z), z / cells}, size));
+    for (int x = column * SIDE; x <= (column + 1) * SIDE; ++x)
+      bounds.Include(Scale({x / cells, heights.At(x, z), z / cells}, size));
   }
   return bounds;
 }
@@ -42,7 +43,8 @@ void TerrainTree::Select(const Query& query, std::vector<Patch>& patches) const 
 void TerrainTree::Visit(int level, int column, int row, const Query& query, std::vector<Patch>& patches) const {
   const Bounds& bounds = _levels[level][row * Across(level) + column];
   // One that touches the rim stays, for the skirt that it hangs there.
-  const bool inHole = Min(_hole.Min(), bounds.min.XZ() - Vec2{1, 1}) == _hole.Min() && Max(_hole.Max(), bounds.max.XZ() + Vec2{1, 1}) == _hole.Max();
+  const bool inHole = Min(_hole.Min(), bounds.min.XZ() - Vec2{1, 1}) == _hole.Min() &&
+                      Max(_hole.Max(), bounds.max.XZ() + Vec2{1, 1}) == _hole.Max();
   if (inHole || !query.wanted(bounds)) return;
 
   const Vec3 eye{query.eye.x, 0, query.eye.y};
@@ -50,7 +52,8 @@ void TerrainTree::Visit(int level, int column, int row, const Query& query, std:
   const float side = Max(bounds.Size().x, bounds.Size().z);
   if (level == 0 || distance >= query.detail * side) {
     const int stride = 1 << level;
-    patches.push_back({column * stride * PATCH_CELLS, row * stride * PATCH_CELLS, stride, bounds, (query.detail + DIAGONAL) * side, 2 * query.detail * side});
+    patches.push_back({column * stride * PATCH_CELLS, row * stride * PATCH_CELLS, stride, bounds,
+                       (query.detail + DIAGONAL) * side, 2 * query.detail * side});
     return;
   }
   const int nearest = (eye.x > bounds.Center().x ? 1 : 0) | (eye.z > bounds.Center().z ? 2 : 0);

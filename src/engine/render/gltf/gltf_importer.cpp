@@ -37,7 +37,8 @@ Json ExtrasOf(const std::string& text) { return text.empty() ? Json() : Json::Pa
 
 /// A node's transform, mirrored in x.
 void AddTransform(const tinygltf::Node& node, Json& object) {
-  const auto mirror = [&](std::string_view key, const std::vector<double>& values, std::initializer_list<double> signs) {
+  const auto mirror = [&](std::string_view key, const std::vector<double>& values,
+                          std::initializer_list<double> signs) {
     if (values.size() != signs.size()) return;
     Json& array = object.Set(key, Json::Array());
     for (std::size_t i = 0; i < values.size(); ++i) array.Push(values[i] * signs.begin()[i] + 0.0);

@@ -24,8 +24,8 @@ class Accessor {
     _componentSize = tinygltf::GetComponentSizeInBytes(_source.componentType);
     _stride = _source.ByteStride(view);
     const std::size_t start = view.byteOffset + _source.byteOffset;
-    if (_stride <= 0 || _components <= 0 || _source.count == 0 || _source.count > buffer.size() || start > buffer.size() ||
-        start + (_source.count - 1) * _stride + _components * _componentSize > buffer.size()) {
+    if (_stride <= 0 || _components <= 0 || _source.count == 0 || _source.count > buffer.size() ||
+        start > buffer.size() || start + (_source.count - 1) * _stride + _components * _componentSize > buffer.size()) {
       throw ContentError("an accessor reaches outside its buffer");
     }
     _data = buffer.data() + start;
@@ -35,7 +35,9 @@ class Accessor {
 
   std::uint32_t Integer(std::size_t element, int component = 0) const {
     const unsigned char* bytes = _data + element * _stride + component * _componentSize;
-    return _componentSize == 1 ? *bytes : _componentSize == 2 ? ReadRaw<std::uint16_t>(bytes) : ReadRaw<std::uint32_t>(bytes);
+    return _componentSize == 1   ? *bytes
+           : _componentSize == 2 ? ReadRaw<std::uint16_t>(bytes)
+                                 : ReadRaw<std::uint32_t>(bytes);
   }
 
   /// Integers are scaled to 0..1; a missing fourth component is 1.

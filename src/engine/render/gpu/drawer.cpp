@@ -17,14 +17,10 @@ void SetBlend(const Material& material) {
   switch (material.blend) {
     case BlendMode::Alpha:
       return glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    case BlendMode::Premultiplied:
-      return glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    case BlendMode::Additive:
-      return glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-    case BlendMode::Multiply:
-      return glBlendFuncSeparate(GL_DST_COLOR, GL_ZERO, GL_ZERO, GL_ONE);
-    default:
-      return;
+    case BlendMode::Premultiplied: return glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    case BlendMode::Additive: return glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    case BlendMode::Multiply: return glBlendFuncSeparate(GL_DST_COLOR, GL_ZERO, GL_ZERO, GL_ONE);
+    default: return;
   }
 }
 
@@ -121,7 +117,8 @@ bool Drawer::TryJoin(const DrawList& list, const DrawList::Item& item, PassKeywo
   if (_batches.empty()) return false;
   Batch& batch = _batches.back();
   const DrawList::Item& first = *batch.item;
-  const bool sameShadows = pass.shadowPass ? first.shadows == item.shadows : first.receiveShadows == item.receiveShadows;
+  const bool sameShadows =
+      pass.shadowPass ? first.shadows == item.shadows : first.receiveShadows == item.receiveShadows;
   if (first.mesh != item.mesh || first.section != item.section || first.material != item.material || !sameShadows ||
       first.mirrored != item.mirrored || first.scissor != item.scissor ||
       !Same(list.PropertiesOf(first), list.PropertiesOf(item))) {
@@ -155,7 +152,8 @@ void Drawer::DrawBatch(const DrawList& list, const Batch& batch, PassKeywords pa
   item.mesh ? _geometry.Bind(*item.mesh) : _geometry.BindLoose();
   _geometry.SelectInstances(batch.instances.first);
   glDrawElementsInstanced(GL_TRIANGLES, batch.indices.count, GL_UNSIGNED_INT,
-                          reinterpret_cast<const void*>(batch.indices.first * sizeof(std::uint32_t)), batch.instances.count);
+                          reinterpret_cast<const void*>(batch.indices.first * sizeof(std::uint32_t)),
+                          batch.instances.count);
   ++_stats.draws;
   _stats.triangles += batch.indices.count / 3 * batch.instances.count;
 }

@@ -48,23 +48,19 @@ Vec4 DeclaredDefault(std::string_view source, std::string_view name) {
   std::array<float, 4> values{};
   std::size_t count = 0;
   for (const auto word : Split(mark == line.npos ? "" : std::string_view(line).substr(mark), ' ')) {
-    if (const auto number = ParseDouble(word); number && count < values.size()) values[count++] = static_cast<float>(*number);
+    if (const auto number = ParseDouble(word); number && count < values.size())
+      values[count++] = static_cast<float>(*number);
   }
   return {values[0], values[1], values[2], values[3]};
 }
 
 void Send(GLint location, GLenum type, const Vec4& value) {
   switch (type) {
-    case GL_FLOAT:
-      return glUniform1f(location, value.x);
-    case GL_FLOAT_VEC2:
-      return glUniform2f(location, value.x, value.y);
-    case GL_FLOAT_VEC3:
-      return glUniform3f(location, value.x, value.y, value.z);
-    case GL_FLOAT_VEC4:
-      return glUniform4f(location, value.x, value.y, value.z, value.w);
-    default:
-      return glUniform1i(location, RoundToInt(value.x));
+    case GL_FLOAT: return glUniform1f(location, value.x);
+    case GL_FLOAT_VEC2: return glUniform2f(location, value.x, value.y);
+    case GL_FLOAT_VEC3: return glUniform3f(location, value.x, value.y, value.z);
+    case GL_FLOAT_VEC4: return glUniform4f(location, value.x, value.y, value.z, value.w);
+    default: return glUniform1i(location, RoundToInt(value.x));
   }
 }
 
@@ -73,7 +69,8 @@ void Send(GLint location, GLenum type, const Vec4& value) {
 std::optional<Program> Program::Compile(const Shader& shader, std::string_view defines) {
   Program program;
   const GLuint name = *program._handle;
-  if (!AttachStage(name, GL_VERTEX_SHADER, shader, defines) || !AttachStage(name, GL_FRAGMENT_SHADER, shader, defines)) {
+  if (!AttachStage(name, GL_VERTEX_SHADER, shader, defines) ||
+      !AttachStage(name, GL_FRAGMENT_SHADER, shader, defines)) {
     return std::nullopt;
   }
   glLinkProgram(name);

@@ -18,7 +18,8 @@ Program* ProgramStore::Find(const Material& material, std::span<const Properties
   return entry->second ? &*entry->second : nullptr;
 }
 
-void ProgramStore::ListDefines(const Material& material, std::span<const Properties::Entry> overrides, PassKeywords pass) {
+void ProgramStore::ListDefines(const Material& material, std::span<const Properties::Entry> overrides,
+                               PassKeywords pass) {
   _defines.clear();
   const auto define = [this](bool wanted, std::string_view name, std::string_view rest = {}) {
     if (wanted) _defines.append("#define ").append(name).append(rest).push_back('\n');

@@ -48,7 +48,8 @@ void TextureStore::Bind(Texture& texture) {
 
 void TextureStore::Upload(Texture& texture) {
   if (!texture._floats.empty()) {
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R32F, texture._width, texture._height, 0, GL_RED, GL_FLOAT, texture._floats.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R32F, texture._width, texture._height, 0, GL_RED, GL_FLOAT,
+                 texture._floats.data());
   } else if (!texture._image.pixels.empty()) {
     UploadImage(texture._image);
   } else if (Graphics::Quality().halveTextures && texture.filter == TextureFilter::Mipmapped &&
@@ -62,8 +63,8 @@ void TextureStore::Upload(Texture& texture) {
 void TextureStore::UploadDirtyRows(Texture& texture) {
   const Image& image = texture._image;
   const int first = texture._firstDirtyRow;
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, image.width, texture._endDirtyRow - first, LayoutOf(image), GL_UNSIGNED_BYTE,
-                  &image.pixels[static_cast<std::size_t>(first) * image.width * image.channels]);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, image.width, texture._endDirtyRow - first, LayoutOf(image),
+                  GL_UNSIGNED_BYTE, &image.pixels[static_cast<std::size_t>(first) * image.width * image.channels]);
 }
 
 void TextureStore::SetSampling(const Texture& texture) const {

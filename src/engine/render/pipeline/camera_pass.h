@@ -4,7 +4,8 @@
 
 namespace velkor {
 
-/// Draws what one camera sees, in linear light: gathers the draws, sorts them, and draws the shadows and then the scene.
+/// Draws what one camera sees, in linear light: gathers the draws, sorts them, and draws the shadows and then the
+/// scene.
 class CameraPass {
  public:
   /// With `fresh`, the surface holds nothing worth keeping. Returns the uniforms that the scene was drawn with.

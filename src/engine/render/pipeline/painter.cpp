@@ -11,7 +11,8 @@ Painter& Painter::Current() {
   return *current;
 }
 
-void Painter::Paint(RenderTexture& target, const DrawList& draws, std::optional<Color> clear, const Mat4& viewProjection) {
+void Painter::Paint(RenderTexture& target, const DrawList& draws, std::optional<Color> clear,
+                    const Mat4& viewProjection) {
   for (std::size_t i = _waiting; clear && i-- > 0;) {
     if (_paintings[i].target && _paintings[i].target != &target) continue;
     std::rotate(_paintings.begin() + i, _paintings.begin() + i + 1, _paintings.end());

@@ -13,8 +13,8 @@ namespace gpu {
 class Drawer;
 }
 
-/// Paints render textures. A painting that starts from a clear texture waits until a picture is drawn or read, and gives
-/// way to a later one, so a display that nobody looks at costs nothing and needs no context.
+/// Paints render textures. A painting that starts from a clear texture waits until a picture is drawn or read, and
+/// gives way to a later one, so a display that nobody looks at costs nothing and needs no context.
 class Painter {
  public:
   static Painter& Current();

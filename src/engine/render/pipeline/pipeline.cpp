@@ -53,7 +53,8 @@ void Pipeline::DrawFrame(gpu::Surface* screen) {
   _overlay.Clear();
   Graphics::Overlay()(_overlay);
   Painter::Current().Flush(_drawer);
-  if (!_cameras.empty()) DrawCameras(_cameras, _screenChain, Screen::Size() * Clamp(Graphics::Quality().renderScale, 0.1f, 2));
+  if (!_cameras.empty())
+    DrawCameras(_cameras, _screenChain, Screen::Size() * Clamp(Graphics::Quality().renderScale, 0.1f, 2));
 
   if (screen) {
     screen->Bind();

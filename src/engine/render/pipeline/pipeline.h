@@ -5,7 +5,8 @@
 
 namespace velkor {
 
-/// A whole frame: waiting paintings, the cameras that draw into textures, those that draw to the screen, and the overlay.
+/// A whole frame: waiting paintings, the cameras that draw into textures, those that draw to the screen, and the
+/// overlay.
 class Pipeline {
  public:
   /// Makes a context if there is none. Throws `DisplayError`.

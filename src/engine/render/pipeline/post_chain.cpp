@@ -10,7 +10,8 @@ namespace {
 constexpr int SAMPLES = 4;
 constexpr float SHUTTER_SECONDS = 1.0f / 120;
 
-Ref<Material> PassMaterial(std::string_view shader, std::vector<std::string> keywords = {}, BlendMode blend = BlendMode::Opaque) {
+Ref<Material> PassMaterial(std::string_view shader, std::vector<std::string> keywords = {},
+                           BlendMode blend = BlendMode::Opaque) {
   const auto material = Material::Create(shader, blend);
   material->depthTest = false;
   material->keywords = std::move(keywords);
@@ -25,7 +26,8 @@ void Filter(gpu::Drawer& drawer, gpu::Surface& from, gpu::Surface& to, Material&
 }
 
 gpu::Surface::Format Reduced(const gpu::Surface& surface, int halvings, GLenum color) {
-  return {std::max(surface.GetFormat().width >> halvings, 1), std::max(surface.GetFormat().height >> halvings, 1), color};
+  return {std::max(surface.GetFormat().width >> halvings, 1), std::max(surface.GetFormat().height >> halvings, 1),
+          color};
 }
 
 }  // namespace
@@ -57,12 +59,14 @@ gpu::Surface& PostChain::Scene(const gpu::Capabilities& can, Vec2 size, bool wit
   return _scene;
 }
 
-void PostChain::Prepare(gpu::Drawer& drawer, const Camera& camera, const gpu::FrameUniforms& uniforms, const PostSettings& look) {
+void PostChain::Prepare(gpu::Drawer& drawer, const Camera& camera, const gpu::FrameUniforms& uniforms,
+                        const PostSettings& look) {
   const QualitySettings& quality = Graphics::Quality();
   const bool wholeDepth = drawer.Can().clipControl && !camera.orthographic && camera.clear != CameraClear::DepthOnly;
   const bool bloom = quality.bloom && look.bloom > 0;
   const bool occlusion = wholeDepth && quality.ambientOcclusion && look.ambientOcclusion > 0;
-  const bool motionBlur = wholeDepth && quality.motionBlur && look.motionBlur > 0 && PrepareMotionBlur(uniforms, look.motionBlur);
+  const bool motionBlur =
+      wholeDepth && quality.motionBlur && look.motionBlur > 0 && PrepareMotionBlur(uniforms, look.motionBlur);
 
   _scene.Resolve(occlusion || motionBlur);
   drawer.SetFrame(uniforms);
@@ -111,7 +115,8 @@ bool PostChain::PrepareMotionBlur(const gpu::FrameUniforms& uniforms, float stre
   const Shot shot{uniforms.viewProjection, World::Origin() + Vec3d::From(uniforms.cameraPosition), Time::FrameCount()};
   const std::optional<Shot> previous = std::exchange(_previous, shot);
   if (!previous || previous->frame != shot.frame - 1 || Time::UnscaledDelta() <= 0) return false;
-  _composite->SetMatrix("uToPreviousClip", previous->viewProjection * Mat4::Compose((shot.position - previous->position).ToFloat()));
+  _composite->SetMatrix("uToPreviousClip",
+                        previous->viewProjection * Mat4::Compose((shot.position - previous->position).ToFloat()));
   _composite->SetFloat("uShutter", strength * SHUTTER_SECONDS / Time::UnscaledDelta());
   return true;
 }

@@ -5,7 +5,8 @@
 
 namespace velkor {
 
-/// The linear picture of one target, and all that turns it into what is shown: occlusion, bloom, motion blur, tone mapping.
+/// The linear picture of one target, and all that turns it into what is shown: occlusion, bloom, motion blur, tone
+/// mapping.
 class PostChain {
  public:
   PostChain();

@@ -77,7 +77,8 @@ class AssetLibrary {
   const Document& ReadModel(const std::string& file, ModelImporter importer);
   Asset* FindPublished(std::string_view path);
   void ReadOwnFormat(Entry& entry, std::string_view path, const std::string& file, const TypeInfo& type);
-  void ReadData(Ref<Object>& made, std::string_view path, const Json& json, const RefTarget& target, FieldReader& reader);
+  void ReadData(Ref<Object>& made, std::string_view path, const Json& json, const RefTarget& target,
+                FieldReader& reader);
   Json WithBases(const Json& json, int depth);
   void BuildTemplate(Ref<Object>& made, std::string_view path, std::string_view file, const Json& json);
   void Discard(Ref<Object> object);

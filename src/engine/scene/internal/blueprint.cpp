@@ -26,7 +26,8 @@ void Remove(Blueprint::Node& node) {
 
 }  // namespace
 
-Blueprint::Blueprint(std::string_view file, std::string_view rootName, const Json& json) : _file(file), _openFiles{file} {
+Blueprint::Blueprint(std::string_view file, std::string_view rootName, const Json& json)
+    : _file(file), _openFiles{file} {
   Node& root = _nodes.emplace_back();
   root.properties.name = rootName;
   Lay(root, json, {file, &root});
@@ -35,7 +36,8 @@ Blueprint::Blueprint(std::string_view file, std::string_view rootName, const Jso
 
 void Blueprint::Fail(std::string_view file, const Node& node, std::string_view problem) const {
   const std::string place = node.parent ? PathOf(node) + ": " : "";
-  throw ContentError(fmt::format("{}: {}{}{}", file, place, problem, file == _file ? "" : fmt::format(" (in {})", _file)));
+  throw ContentError(
+      fmt::format("{}: {}{}{}", file, place, problem, file == _file ? "" : fmt::format(" (in {})", _file)));
 }
 
 std::span<const Json::Member> Blueprint::Section(const Node& node, const Json& json, std::string_view key,

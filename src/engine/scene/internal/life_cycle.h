@@ -12,8 +12,8 @@ struct ComponentHoldings {
   std::vector<Connection> connections;
 };
 
-/// Wakes, disables and destroys objects, and calls the hooks that go with it. Any hook may change the tree in any way, so
-/// each step checks again what is still to be done.
+/// Wakes, disables and destroys objects, and calls the hooks that go with it. Any hook may change the tree in any way,
+/// so each step checks again what is still to be done.
 class LifeCycle {
  public:
   /// Works out which objects of these trees are active, and wakes, enables or disables their components to match.

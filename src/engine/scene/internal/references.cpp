@@ -29,10 +29,12 @@ std::vector<SceneObject*> NodesAt(std::string_view path, SceneObject& root, Scen
   return found;
 }
 
-ObjectId ComponentOf(const SceneObject& node, const RefTarget& target, std::string_view key, const ComponentKeys* keys) {
+ObjectId ComponentOf(const SceneObject& node, const RefTarget& target, std::string_view key,
+                     const ComponentKeys* keys) {
   for (const Ref<Component> component : node.Components()) {
     if (!target.test->Accepts(*component)) continue;
-    if (key.empty() || (keys ? keys->at(component.Id()) == key : ComponentKey(*component) == key)) return component.Id();
+    if (key.empty() || (keys ? keys->at(component.Id()) == key : ComponentKey(*component) == key))
+      return component.Id();
   }
   return {};
 }
@@ -47,8 +49,8 @@ bool TakeOptionalMark(std::string_view& pattern) {
   return optional;
 }
 
-std::vector<ObjectId> ResolveInTree(std::string_view text, const RefTarget& target, SceneObject& root, SceneObject& self,
-                                    const ComponentKeys* keys) {
+std::vector<ObjectId> ResolveInTree(std::string_view text, const RefTarget& target, SceneObject& root,
+                                    SceneObject& self, const ComponentKeys* keys) {
   const bool optional = TakeOptionalMark(text);
   const std::size_t at = text.find('@');
   const std::string_view path = text.substr(0, at);
@@ -72,7 +74,8 @@ std::vector<ObjectId> ResolveInTree(std::string_view text, const RefTarget& targ
 std::string InnerReferenceTo(const Object& object, const SceneObject& root) {
   const Ref<Object> target(object.Id());
   std::string path;
-  for (Ref<SceneObject> node = NodeOf(target); node != &root; node = node->Parent()) path = '/' + ChildKey(*node) + path;
+  for (Ref<SceneObject> node = NodeOf(target); node != &root; node = node->Parent())
+    path = '/' + ChildKey(*node) + path;
 
   const auto component = target.As<Component>();
   const bool needsKey = component && component->Node().Components().front() != component;

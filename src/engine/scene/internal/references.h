@@ -13,9 +13,10 @@ using ComponentKeys = std::map<ObjectId, std::string_view>;
 
 bool IsInnerReference(std::string_view text);
 
-/// What `text` names under `root`, or on `self`. Without `keys`, components go by `ComponentKey`. Throws `ContentError`.
-std::vector<ObjectId> ResolveInTree(std::string_view text, const RefTarget& target, SceneObject& root, SceneObject& self,
-                                    const ComponentKeys* keys);
+/// What `text` names under `root`, or on `self`. Without `keys`, components go by `ComponentKey`. Throws
+/// `ContentError`.
+std::vector<ObjectId> ResolveInTree(std::string_view text, const RefTarget& target, SceneObject& root,
+                                    SceneObject& self, const ComponentKeys* keys);
 
 /// The text that leads from `root` to a scene object or component below it.
 std::string InnerReferenceTo(const Object& object, const SceneObject& root);
@@ -36,7 +37,8 @@ bool TakeOptionalMark(std::string_view& pattern);
 /// Adds, in tree order, the nodes that fit a path of patterns. Its first step may lie at any depth if `anyDepth`.
 /// `fits(node, step)` tests one step, and the nodes have `Children()`.
 template <class Node, class Fits>
-void FindMatches(const Node& parent, std::string_view path, bool anyDepth, const Fits& fits, std::vector<Node*>& found) {
+void FindMatches(const Node& parent, std::string_view path, bool anyDepth, const Fits& fits,
+                 std::vector<Node*>& found) {
   const std::size_t slash = path.find('/');
   for (const auto& child : parent.Children()) {
     if (fits(*child, path.substr(0, slash))) {

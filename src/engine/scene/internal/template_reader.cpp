@@ -60,7 +60,8 @@ Blueprint::Origin TemplateReader::OriginOf(std::span<const Step> path) const {
   const auto sets = [path](const Blueprint::Layer& layer) {
     const Json* value = layer.json;
     // Lists replace one another whole, so the path need only be followed to the first.
-    for (auto step = path.begin(); value && step != path.end() && step->index < 0; ++step) value = value->Find(step->key);
+    for (auto step = path.begin(); value && step != path.end() && step->index < 0; ++step)
+      value = value->Find(step->key);
     return value != nullptr;
   };
   const std::vector<Blueprint::Layer>& layers = _current->part->layers;
@@ -71,7 +72,8 @@ Blueprint::Origin TemplateReader::OriginOf(std::span<const Step> path) const {
 std::vector<ObjectId> TemplateReader::Resolve(const Json& json, const RefTarget& target) {
   const bool isInner = target.family != RefTarget::Family::Asset && IsInnerReference(json.StringOr());
   if (!isInner) return FieldReader::Resolve(json, target);
-  return ResolveInTree(json.AsString(), target, *_objects.at(OriginOf(_path).root), _current->component->Node(), &_keys);
+  return ResolveInTree(json.AsString(), target, *_objects.at(OriginOf(_path).root), _current->component->Node(),
+                       &_keys);
 }
 
 }  // namespace velkor::detail

@@ -5,8 +5,8 @@
 
 namespace velkor::detail {
 
-/// Turns a blueprint into a template, in two steps so that templates can refer to one another: all objects and components
-/// exist before any field is read. Both steps throw `ContentError`.
+/// Turns a blueprint into a template, in two steps so that templates can refer to one another: all objects and
+/// components exist before any field is read. Both steps throw `ContentError`.
 class TemplateReader final : private FieldReader {
  public:
   explicit TemplateReader(const Blueprint& blueprint) : _blueprint(blueprint) {}

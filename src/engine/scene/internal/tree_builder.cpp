@@ -61,7 +61,8 @@ void TreeBuilder::CopyFields(const SceneObject& original, SceneObject& copy, con
     const Object& from = *original._components[i];
     from.Type().GetFields().Copy(static_cast<Object*>(copy._components[i].Get()), &from, copies);
   }
-  for (std::size_t i = 0; i < original._children.size(); ++i) CopyFields(*original._children[i], *copy._children[i], copies);
+  for (std::size_t i = 0; i < original._children.size(); ++i)
+    CopyFields(*original._children[i], *copy._children[i], copies);
 }
 
 SceneObject& TreeBuilder::Copy(const SceneObject& original, Ref<SceneObject> source) {

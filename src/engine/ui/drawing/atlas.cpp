@@ -30,7 +30,8 @@ Image Scaled(Image source, int width, int height) {
   Image image = Image::Filled(width + 2, height + 2, Color::CLEAR);
   if (source.channels != CHANNELS || source.pixels.empty()) return image;
   for (std::size_t i = 0; i < source.pixels.size(); i += CHANNELS) {
-    for (const int channel : {0, 1, 2}) source.pixels[i + channel] = source.pixels[i + channel] * source.pixels[i + 3] / 255;
+    for (const int channel : {0, 1, 2})
+      source.pixels[i + channel] = source.pixels[i + channel] * source.pixels[i + 3] / 255;
   }
   stbir_resize_uint8_generic(source.pixels.data(), source.width, source.height, 0, PixelAt(image, 1, 1), width, height,
                              image.width * CHANNELS, CHANNELS, STBIR_ALPHA_CHANNEL_NONE, 0, STBIR_EDGE_CLAMP,
@@ -48,7 +49,8 @@ Image Scaled(Image source, int width, int height) {
 
 const Atlas::Entry& Atlas::FindGlyph(const FontFace& face, std::uint32_t glyph, float pixelsToEm, float outline) {
   const auto quarters = [](float pixels) { return static_cast<std::uint64_t>(RoundToInt(pixels * 4)); };
-  const std::uint64_t key = quarters(outline) << 52 | quarters(pixelsToEm) << 40 | std::uint64_t(face.Id()) << 32 | glyph;
+  const std::uint64_t key =
+      quarters(outline) << 52 | quarters(pixelsToEm) << 40 | std::uint64_t(face.Id()) << 32 | glyph;
   if (const auto known = _glyphs.find(key); known != _glyphs.end()) return known->second;
 
   const GlyphBitmap bitmap = face.Rasterize(glyph, pixelsToEm, outline);

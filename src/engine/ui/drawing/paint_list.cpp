@@ -28,7 +28,10 @@ void PaintList::Flush() {
     _properties.Clear();
     if (_atlasPage) _properties.SetTexture(ATLAS, _atlasPage);
     if (_texture) _properties.SetTexture(BASE_MAP, _texture);
-    _target->Add({.vertices = _vertices, .indices = _indices, .material = _material, .properties = &_properties,
+    _target->Add({.vertices = _vertices,
+                  .indices = _indices,
+                  .material = _material,
+                  .properties = &_properties,
                   .receiveShadows = false});
   }
   _vertices.clear();
@@ -42,7 +45,8 @@ void PaintList::Pop() {
 }
 
 void PaintList::SetTransform(const Mat4& transform) {
-  const float scale = Max(transform.TransformVector(Vec3::RIGHT).Length(), transform.TransformVector(Vec3::UP).Length());
+  const float scale =
+      Max(transform.TransformVector(Vec3::RIGHT).Length(), transform.TransformVector(Vec3::UP).Length());
   const float pixels = scale * (_view ? _view->PixelsPerMeter(transform.Translation()) : 1);
   _states.back().transform = transform;
   _states.back().pixelSize = 1 / Clamp(std::abs(pixels), 1e-6f, 1e6f);
@@ -52,8 +56,8 @@ void PaintList::Clip(std::span<const Vec2> points) {
   const Mat4& transform = Current().transform;
   for (std::size_t i = 0; i < points.size(); ++i) {
     const Vec2 from = points[i], edge = points[(i + 1) % points.size()] - from;
-    const Vec3 inward = ProjectOnPlane(transform.TransformVector({-edge.y, edge.x, 0}),
-                                       transform.TransformVector({edge.x, edge.y, 0}));
+    const Vec3 inward =
+        ProjectOnPlane(transform.TransformVector({-edge.y, edge.x, 0}), transform.TransformVector({edge.x, edge.y, 0}));
     _planes.push_back(Plane::Through(transform.TransformPoint({from.x, from.y, 0}), inward.Normalized()));
   }
   _states.back().clipPlanes = _planes.size();
@@ -61,7 +65,9 @@ void PaintList::Clip(std::span<const Vec2> points) {
 
 bool PaintList::IsCutAway(const Rect& rect) const {
   return std::ranges::any_of(_planes, [&](const Plane& plane) {
-    const auto outside = [&](float x, float y) { return plane.DistanceTo(Current().transform.TransformPoint({x, y, 0})) < 0; };
+    const auto outside = [&](float x, float y) {
+      return plane.DistanceTo(Current().transform.TransformPoint({x, y, 0})) < 0;
+    };
     const Vec2 min = rect.Min(), max = rect.Max();
     return outside(min.x, min.y) && outside(max.x, min.y) && outside(min.x, max.y) && outside(max.x, max.y);
   });
@@ -71,7 +77,8 @@ Vec2 PaintList::Snap(Vec2 local) const {
   const auto& [right, up, forward, origin] = Current().transform.columns;
   if (_view || right.y != 0 || up.x != 0 || right.x == 0 || up.y == 0) return local;
   const auto nearest = [](float pixel) { return std::floor(pixel + 0.51f); };  // halves, give or take rounding, go up
-  return {(nearest(local.x * right.x + origin.x) - origin.x) / right.x, (nearest(local.y * up.y + origin.y) - origin.y) / up.y};
+  return {(nearest(local.x * right.x + origin.x) - origin.x) / right.x,
+          (nearest(local.y * up.y + origin.y) - origin.y) / up.y};
 }
 
 void PaintList::Bind(Ref<Texture>& slot, Ref<Texture> texture) {
@@ -89,7 +96,8 @@ void PaintList::Add(std::span<Vertex> vertices, std::span<const std::uint32_t> i
   }
   _cutting.clear();
   for (const Plane& plane : _planes) {
-    const auto outside = std::ranges::count_if(vertices, [&](const Vertex& v) { return plane.DistanceTo(v.position) < 0; });
+    const auto outside =
+        std::ranges::count_if(vertices, [&](const Vertex& v) { return plane.DistanceTo(v.position) < 0; });
     if (outside == std::ssize(vertices)) return;
     if (outside > 0) _cutting.push_back(plane);
   }
@@ -119,7 +127,8 @@ void PaintList::AddCut(const Vertex& a, const Vertex& b, const Vertex& c) {
     std::swap(_polygon, _kept);
   }
   const auto first = static_cast<std::uint32_t>(_vertices.size());
-  for (std::uint32_t i = 2; i < _polygon.size(); ++i) _indices.insert(_indices.end(), {first, first + i - 1, first + i});
+  for (std::uint32_t i = 2; i < _polygon.size(); ++i)
+    _indices.insert(_indices.end(), {first, first + i - 1, first + i});
   _vertices.insert(_vertices.end(), _polygon.begin(), _polygon.end());
 }
 

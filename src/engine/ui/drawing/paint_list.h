@@ -11,8 +11,8 @@ namespace velkor {
 /// Where a triangle's colour comes from, besides its vertices. The numbers are the shader's.
 enum class PaintSource { Flat, Atlas, Texture };
 
-/// Gathers the UI's triangles into as few draws as it can. Masks cut the triangles themselves, and flat colour, text and
-/// sprites share a shader, so only a second texture from outside the atlas begins a new draw.
+/// Gathers the UI's triangles into as few draws as it can. Masks cut the triangles themselves, and flat colour, text
+/// and sprites share a shader, so only a second texture from outside the atlas begins a new draw.
 class PaintList {
  public:
   struct State {

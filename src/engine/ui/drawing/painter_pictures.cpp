@@ -25,11 +25,12 @@ const TextBlock& FindLabel(std::string_view text, const TextStyle& style) {
     if (label->second.style == style) return label->second.block;
   }
   if (labels->size() >= REMEMBERED_LABELS) labels->clear();
-  return labels->emplace(text, RememberedLabel{style, TextBlock::Set(ShapeText(text, style), style, INF)})->second.block;
+  return labels->emplace(text, RememberedLabel{style, TextBlock::Set(ShapeText(text, style), style, INF)})
+      ->second.block;
 }
 
-void AddQuad(PaintList& list, const Rect& rect, const Rect& uv, Color color, PaintSource source, Ref<Texture> texture = {},
-             Vec2 lean = {}) {
+void AddQuad(PaintList& list, const Rect& rect, const Rect& uv, Color color, PaintSource source,
+             Ref<Texture> texture = {}, Vec2 lean = {}) {
   const Vec2 min = rect.Min(), max = rect.Max();
   Vertex corners[] = {{{min.x + lean.x, min.y, 0}, uv.Min(), color},
                       {{max.x + lean.x, min.y, 0}, {uv.Max().x, uv.y}, color},
@@ -40,7 +41,8 @@ void AddQuad(PaintList& list, const Rect& rect, const Rect& uv, Color color, Pai
 }
 
 Rect PartOf(const Rect& whole, const Rect& part) {
-  return Rect::FromCorners(whole.Min() + Scale(whole.Size(), part.Min()), whole.Min() + Scale(whole.Size(), part.Max()));
+  return Rect::FromCorners(whole.Min() + Scale(whole.Size(), part.Min()),
+                           whole.Min() + Scale(whole.Size(), part.Max()));
 }
 
 /// Sizes are rounded, coarsely where they are large or keep changing, so that the atlas is not flooded with them.
@@ -59,7 +61,8 @@ void AddGlyph(PaintList& list, const Glyph& glyph, Vec2 origin, float outline, C
   if (box.width == 0) return;
   const Vec2 pen = origin + glyph.position;
   const Vec2 lean = glyph.style.italic ? Vec2{box.y, box.Max().y} * (unit * ITALIC_SLANT) : Vec2{};
-  AddQuad(list, Rect::FromCorners(pen + box.Min() * unit, pen + box.Max() * unit), uv, color, PaintSource::Atlas, {}, lean);
+  AddQuad(list, Rect::FromCorners(pen + box.Min() * unit, pen + box.Max() * unit), uv, color, PaintSource::Atlas, {},
+          lean);
 }
 
 }  // namespace
@@ -95,7 +98,8 @@ void Painter::Block(const TextBlock& block, const Rect& rect, const TextStyle& s
       for (const Glyph& glyph : line.glyphs) AddGlyph(_list, glyph, origin, style.outline, outlineColor);
     }
     for (const Glyph& glyph : line.glyphs) {
-      AddGlyph(_list, glyph, origin, 0, glyph.style.color ? *glyph.style.color * Color::WHITE.WithAlpha(color.a) : color);
+      AddGlyph(_list, glyph, origin, 0,
+               glyph.style.color ? *glyph.style.color * Color::WHITE.WithAlpha(color.a) : color);
     }
   }
 }

@@ -64,7 +64,8 @@ Vec2 Miter(std::span<const Vec2> points, std::size_t i, bool closed) {
 }
 
 /// Joins neighbouring bands with triangles, in the list's figure.
-void BuildBands(PaintList& list, std::span<const Vec2> points, bool closed, std::span<const Band> bands, const Brush& brush) {
+void BuildBands(PaintList& list, std::span<const Vec2> points, bool closed, std::span<const Band> bands,
+                const Brush& brush) {
   list.figureVertices.clear();
   list.figureIndices.clear();
   const auto count = static_cast<std::uint32_t>(points.size()), stride = static_cast<std::uint32_t>(bands.size());
@@ -103,7 +104,8 @@ void AddCaps(PaintList& list, std::span<const Vec2> points, std::uint32_t stride
       vertex.position += Vec3{out.x, out.y, 0};
       vertex.color.a = 0;
       list.figureVertices.push_back(vertex);
-      if (band + 1 < stride) list.figureIndices.insert(list.figureIndices.end(), {rim, tip, tip + 1, rim, tip + 1, rim + 1});
+      if (band + 1 < stride)
+        list.figureIndices.insert(list.figureIndices.end(), {rim, tip, tip + 1, rim, tip + 1, rim + 1});
     }
   }
 }
@@ -154,7 +156,9 @@ void Painter::Line3D(Vec3 from, Vec3 to, const Pen& pen, bool thicknessInPixels)
 
   // Only the share of it that lies ahead of the camera has a width on the screen.
   const RenderView& view = *_list.View();
-  const auto depth = [&](Vec3 p) { return Dot(p - view.eye.position, view.eye.rotation.Forward()) - view.camera.nearClip; };
+  const auto depth = [&](Vec3 p) {
+    return Dot(p - view.eye.position, view.eye.rotation.Forward()) - view.camera.nearClip;
+  };
   if (depth(from) < 0 && depth(to) < 0) return;
   const float crossing = InverseLerp(depth(from), depth(to), 0);
   const float first = depth(from) < 0 ? crossing : 0, last = depth(to) < 0 ? crossing : 1;
@@ -165,7 +169,8 @@ void Painter::Line3D(Vec3 from, Vec3 to, const Pen& pen, bool thicknessInPixels)
   _list.SetTransform({});
   for (float start = 0; start < last; start += period) {
     if (start + dash <= first) continue;
-    AddFacingStrip(_list, Lerp(from, to, Max(start, first)), Lerp(from, to, Min(start + dash, last)), scaled, thicknessInPixels);
+    AddFacingStrip(_list, Lerp(from, to, Max(start, first)), Lerp(from, to, Min(start + dash, last)), scaled,
+                   thicknessInPixels);
   }
   _list.Pop();
 }
@@ -234,7 +239,8 @@ void Painter::Polygon(std::span<const Vec2> points, const Brush& brush) {
   for (std::size_t i = 2; i < points.size(); ++i) area += Cross(points[i - 1] - points[0], points[i] - points[0]);
   const float out = Sign(area) * PixelSize() / 2;
   BuildBands(_list, points, true, std::array{Band{-out, 1}, Band{out, 0}}, brush);
-  for (std::uint32_t i = 2; i < points.size(); ++i) _list.figureIndices.insert(_list.figureIndices.end(), {0, 2 * i - 2, 2 * i});
+  for (std::uint32_t i = 2; i < points.size(); ++i)
+    _list.figureIndices.insert(_list.figureIndices.end(), {0, 2 * i - 2, 2 * i});
   _list.Add(_list.figureVertices, _list.figureIndices);
 }
 
@@ -259,14 +265,16 @@ void Painter::Box(const Rect& rect, const Brush& brush, float cornerRadius) {
 void Painter::Shadow(const Rect& rect, Color color, float cornerRadius, float reach) {
   const auto outline = RoundedBox(_list, Snapped(_list, rect), Max(cornerRadius, 2 * PixelSize()));
   if (outline.size() < 3) return;
-  const Band bands[] = {{-PixelSize() / 2, 0}, {PixelSize() / 2, 1}, {reach * 0.3f, 0.45f}, {reach * 0.6f, 0.14f}, {reach, 0}};
+  const Band bands[] = {
+      {-PixelSize() / 2, 0}, {PixelSize() / 2, 1}, {reach * 0.3f, 0.45f}, {reach * 0.6f, 0.14f}, {reach, 0}};
   BuildBands(_list, outline, true, bands, color);
   _list.Add(_list.figureVertices, _list.figureIndices);
 }
 
 void Painter::PushTransform(Vec2 offset, float angle, float scale) {
   _list.Push();
-  _list.SetTransform(_list.Current().transform * Mat4::Compose({offset.x, offset.y, 0}, Quat::Euler(0, 0, angle), Vec3::ONE * scale));
+  _list.SetTransform(_list.Current().transform *
+                     Mat4::Compose({offset.x, offset.y, 0}, Quat::Euler(0, 0, angle), Vec3::ONE * scale));
 }
 
 void Painter::PushClip(const Rect& rect, bool round) {

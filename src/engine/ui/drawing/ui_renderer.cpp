@@ -6,8 +6,8 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_stack.h"
 #include "engine/ui/drawing/dev_overlay_frame.h"
-#include "engine/ui/layout.h"
 #include "engine/ui/enabled.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/painter.h"
 #include "engine/ui/theme.h"
 #include "engine/ui/ui_image.h"
@@ -126,7 +126,8 @@ void UiRenderer::PaintGraphics(SceneObject& object) {
 void UiRenderer::PaintFocus(Selectable& control) {
   const Focus& focus = UiSystem::Get().focus;
   if (!focus.shown || !focus.navigationEnabled || focus.Current() != &control) return;
-  const Rect rect = Insets{-FOCUS_GAP, -FOCUS_GAP, -FOCUS_GAP, -FOCUS_GAP}.Shrink(UiRect::Of(control.Node()).LocalRect());
+  const Rect rect =
+      Insets{-FOCUS_GAP, -FOCUS_GAP, -FOCUS_GAP, -FOCUS_GAP}.Shrink(UiRect::Of(control.Node()).LocalRect());
   Painter(_list).Frame(rect, {Theme::TEXT, FOCUS_THICKNESS}, CornerRadius(control.face) + FOCUS_GAP);
 }
 

@@ -106,7 +106,8 @@ std::uint32_t FontFace::GlyphOf(char32_t character) const { return _font ? FT_Ge
 GlyphBitmap FontFace::Rasterize(std::uint32_t index, float pixelsToEm, float outline) const {
   FT_Glyph glyph = nullptr;
   if (!_font || FT_Set_Char_Size(_drawing, 0, RoundToInt(pixelsToEm * 64), 72, 72) ||
-      FT_Load_Glyph(_drawing, index, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) || FT_Get_Glyph(_drawing->glyph, &glyph)) {
+      FT_Load_Glyph(_drawing, index, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) ||
+      FT_Get_Glyph(_drawing->glyph, &glyph)) {
     return {};
   }
   if (outline > 0) Grow(glyph, outline);

@@ -9,7 +9,8 @@ constexpr std::size_t MAX_TAG_LENGTH = 32;
 constexpr float MAX_SIZE = 1000;
 
 char32_t Capital(char32_t c) {
-  const bool thirtyTwoApart = (c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7) || (c >= 0x430 && c <= 0x44F);
+  const bool thirtyTwoApart =
+      (c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7) || (c >= 0x430 && c <= 0x44F);
   if (thirtyTwoApart) return c - 32;
   if (c >= 0x450 && c <= 0x45F) return c - 80;
   if (c == 0x131) return 'I';
@@ -39,7 +40,8 @@ class OpenTags {
     } else if (tag == "/size") {
       if (!_sizes.empty()) _sizes.pop_back();
     } else {
-      return (tag.starts_with("color=") && OpenColor(tag.substr(6))) || (tag.starts_with("size=") && OpenSize(tag.substr(5)));
+      return (tag.starts_with("color=") && OpenColor(tag.substr(6))) ||
+             (tag.starts_with("size=") && OpenSize(tag.substr(5)));
     }
     return true;
   }

@@ -17,10 +17,14 @@ bool IsJoiner(char32_t c) { return c == 0x200C || c == 0x200D; }
 class ParagraphShaper {
  public:
   ParagraphShaper(const StyledText& text, const TextStyle& style, int first, int end)
-      : _text(text), _style(style), _first(first), _characters(std::u32string_view(text.characters).substr(first, end - first)) {
+      : _text(text),
+        _style(style),
+        _first(first),
+        _characters(std::u32string_view(text.characters).substr(first, end - first)) {
     for (int i = 0; i < end - first; ++i) {
       const bool followsOn = i > 0 && IsJoiner(_characters[i]);
-      _faces.push_back(followsOn ? _faces.back() : &FontFace::For(style.font, text.styles[first + i].weight, _characters[i]));
+      _faces.push_back(followsOn ? _faces.back()
+                                 : &FontFace::For(style.font, text.styles[first + i].weight, _characters[i]));
     }
   }
 
@@ -74,8 +78,13 @@ class ParagraphShaper {
     const CharacterStyle& style = _text.styles[character];
     const float scale = style.size / FontFace::EM;
     const bool spaced = place.x_advance != 0 && IsSimple(_characters[cluster]);  // tracking would tear joined letters
-    _glyphs.push_back({_faces[cluster], index, character, style, {place.x_offset * scale, place.y_offset * scale},
-                       place.x_advance * scale + (spaced ? _style.tracking * style.size : 0), IsRightToLeft(_characters[cluster])});
+    _glyphs.push_back({_faces[cluster],
+                       index,
+                       character,
+                       style,
+                       {place.x_offset * scale, place.y_offset * scale},
+                       place.x_advance * scale + (spaced ? _style.tracking * style.size : 0),
+                       IsRightToLeft(_characters[cluster])});
   }
 
   const StyledText& _text;

@@ -38,7 +38,8 @@ void Append(TextBlock::Line& line, Glyph glyph, float scale) {
 }
 
 /// Picking a line's glyphs out of the paragraph's keeps them in their order on the screen, in either direction.
-TextBlock::Line SetLine(const ShapedText& text, const ShapedText::Paragraph& paragraph, int first, int end, float scale) {
+TextBlock::Line SetLine(const ShapedText& text, const ShapedText::Paragraph& paragraph, int first, int end,
+                        float scale) {
   TextBlock::Line line{first, end};
   while (line.end < paragraph.end && end > first && text.characters[end - 1] == ' ') --end;
   for (const Glyph& glyph : paragraph.glyphs) {

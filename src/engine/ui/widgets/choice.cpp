@@ -47,7 +47,9 @@ void Choice::ShowCaption(std::string_view text) {
   if (caption) caption->SetText(text);
 }
 
-void Choice::Show() { ShowCaption(_index >= 0 && _index < std::ssize(_options) ? Localization::Get(_options[_index]) : ""); }
+void Choice::Show() {
+  ShowCaption(_index >= 0 && _index < std::ssize(_options) ? Localization::Get(_options[_index]) : "");
+}
 
 void Selector::Describe(Fields& fields) {
   Choice::Describe(fields);
@@ -103,7 +105,8 @@ void Dropdown::Open() {
   outside->SetSize({BEYOND_ANY_SCREEN, BEYOND_ANY_SCREEN});
   const auto dismiss = outside->Node().AddComponent<PointerRelay>();
   dismiss->Listen(dismiss->pressed, [this](const PointerEvent&) { Close(); });
-  for (auto* swallowed : {&dismiss->dragged, &dismiss->scrolled}) dismiss->Listen(*swallowed, [](const PointerEvent&) {});
+  for (auto* swallowed : {&dismiss->dragged, &dismiss->scrolled})
+    dismiss->Listen(*swallowed, [](const PointerEvent&) {});
 
   const auto list = Instantiate(listTemplate, _popup);
   const auto view = list->GetComponentInChildren<ScrollView>();

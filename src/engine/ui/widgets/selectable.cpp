@@ -2,9 +2,9 @@
 
 #include "engine/scene/register.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/ui_image.h"
 #include "engine/ui/localization.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_image.h"
 
 namespace velkor {
 namespace {

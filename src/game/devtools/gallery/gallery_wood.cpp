@@ -12,9 +12,9 @@ namespace {
 
 const RegisterTypes<GalleryWood> registered;
 
-constexpr float TREE_HEIGHT = 16;   // m
-constexpr float NEAR_RANGE = 330;   // m
-constexpr float GROVE_SIZE = 260;   // m
+constexpr float TREE_HEIGHT = 16;  // m
+constexpr float NEAR_RANGE = 330;  // m
+constexpr float GROVE_SIZE = 260;  // m
 constexpr float GROVE_LEVEL = 0.6f;
 constexpr float LOWEST_GROUND = 4;  // m
 constexpr Color NEEDLES{0.2f, 0.32f, 0.17f}, BARK{0.3f, 0.23f, 0.17f};
@@ -69,11 +69,13 @@ void GalleryWood::Start() {
   RandomStream random;
   for (int tries = 0; std::ssize(_trees) < count && tries < TRIES_A_TREE * count; ++tries) {
     const Vec2 offset = random.InsideUnitCircle() * radius;
-    const float grove = PerlinNoise(offset.x / GROVE_SIZE + 50, offset.y / GROVE_SIZE + 50) + random.Range(-0.05f, 0.05f);
+    const float grove =
+        PerlinNoise(offset.x / GROVE_SIZE + 50, offset.y / GROVE_SIZE + 50) + random.Range(-0.05f, 0.05f);
     const Vec3 place = Position() + Vec3{offset.x, 0, offset.y};
     const float ground = LandHeightAt(terrains, place);
     if (grove < GROVE_LEVEL || offset.Length() < clearing || ground < LOWEST_GROUND) continue;
-    _trees.push_back(Mat4::Compose(place.WithY(ground), Quat::Euler(0, random.Range(0, 360), 0), Vec3::ONE * random.Range(0.6f, 1.3f)));
+    _trees.push_back(Mat4::Compose(place.WithY(ground), Quat::Euler(0, random.Range(0, 360), 0),
+                                   Vec3::ONE * random.Range(0.6f, 1.3f)));
   }
 }
 
@@ -87,11 +89,13 @@ void GalleryWood::Submit(RenderView& view) {
   _near.clear();
   _far.clear();
   for (const Mat4& tree : _trees) {
-    const Bounds box = Bounds::FromCenter(tree.Translation() + Vec3::UP * (TREE_HEIGHT / 2), Vec3::ONE * TREE_HEIGHT * 1.6f);
+    const Bounds box =
+        Bounds::FromCenter(tree.Translation() + Vec3::UP * (TREE_HEIGHT / 2), Vec3::ONE * TREE_HEIGHT * 1.6f);
     const bool near = Distance(box.Center(), view.eye.position) < NEAR_RANGE;
     if (view.frustum.Intersects(box) || (near && view.MayShadow(box))) (near ? _near : _far).push_back(tree);
   }
-  if (!_near.empty()) view.draws.Add({.mesh = _nearMesh, .material = _material, .instances = _near, .shadows = shadows});
+  if (!_near.empty())
+    view.draws.Add({.mesh = _nearMesh, .material = _material, .instances = _near, .shadows = shadows});
   if (!_far.empty()) view.draws.Add({.mesh = _farMesh, .material = _material, .instances = _far});
 }
 

@@ -9,8 +9,8 @@ namespace velkor {
 class ParticleSystem;
 class Terrain;
 
-/// Shows land, sea, sky and effects from a round of fixed views. Its children stand as high above the ground, or the sea,
-/// as content puts them above zero.
+/// Shows land, sea, sky and effects from a round of fixed views. Its children stand as high above the ground, or the
+/// sea, as content puts them above zero.
 class WorldGallery final : public Component {
  public:
   /// An effect that is played again and again.
