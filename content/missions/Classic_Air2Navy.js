@@ -6,7 +6,7 @@ async function Init() {
 
 function SpawnUnits() {
   const {level, grow, times, spawn} = Battle;
-  Battle.approach(Where.navalPoint(0));
+  Battle.approach(Where.navalPoint(0), 1.5);
   const squadron = times(grow(1, 6, 4), index => spawn(ROSTER.ships, Where.navalPoint(index), mission.getPlayerPosition()));
   Battle.announce('Sink the squadron. Do not linger over its guns');
   Battle.destroyAll(squadron, 'Ships');

@@ -7,7 +7,7 @@ async function Init() {
 function SpawnUnits() {
   const {level, grow} = Battle;
   const station = Where.navalPoint(0);
-  Battle.approach(station);
+  Battle.approach(station, 1.5);
   const flagship = Battle.spawn(ROSTER.ships, station, mission.getPlayerPosition(), {hp: 1 + grow(0, 6, 6) / 4});
   Battle.announce('Sink the flagship');
   Battle.duel(flagship, () => {

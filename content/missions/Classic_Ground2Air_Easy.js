@@ -6,7 +6,7 @@ async function Init() {
 
 function SpawnUnits() {
   const {level, grow, raid, flank} = Battle;
-  const hp = Math.min(1, 0.4 + level() * 0.12), speed = Math.min(1, 0.75 + level() * 0.05);
+  const hp = Math.min(1, 0.25 + level() * 0.1), speed = Math.min(1, 0.75 + level() * 0.05);
   const helicopters = (count, turn) => raid(ROSTER.helicopters, count, {distance: 950, height: 130, turn, hp});
   const jets = (count, turn) =>
       raid(ROSTER.attackers, count, {distance: 2000, height: 300, turn, hp, speed, loadout: LOADOUT.AIR_TO_GROUND});

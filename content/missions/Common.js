@@ -93,10 +93,10 @@ globalThis.Battle = (() => {
   }
 
   /** Spares a flying player the long way to `goal`. One who starts high up for a strike stays there. */
-  function approach(goal) {
+  function approach(goal, range = 1) {
     const from = mission.getPlayerPosition(), isHelicopter = mission.getPlayerUnitType() === 'heli';
     if (from.y > 3000) return mission.movePlayer(from.x, from.y, from.z, Where.bearing(from, goal));
-    const start = Where.from(goal, Where.bearing(goal, from), isHelicopter ? 1500 : 2800);
+    const start = Where.from(goal, Where.bearing(goal, from), range * (isHelicopter ? 1500 : 2800));
     const {x, y, z} = Where.aloft(start, goal, isHelicopter ? 90 : 450);
     mission.movePlayer(x, y, z, Where.bearing(start, goal));
   }
