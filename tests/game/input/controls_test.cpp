@@ -12,6 +12,7 @@
 #include "game/core/runtime/floating_origin.h"
 #include "game/core/runtime/vehicle_seat.h"
 #include "game/core/settings/game_settings.h"
+#include "game/hud/camera/camera_manager.h"
 #include "game/hud/touch/flight_levers.h"
 #include "game/hud/touch/toggle_or_hold_button.h"
 #include "game/hud/touch/touch_layout.h"
