@@ -1,8 +1,8 @@
 #include "game/input/helicopter_input_handler.h"
 
 #include "engine/scene/register.h"
+#include "game/units/rotor/drone_flight_assist.h"
 #include "game/units/rotor/flight_controller.h"
-#include "game/units/rotor/helicopter_kel.h"
 
 namespace velkor {
 namespace {
@@ -12,9 +12,7 @@ const RegisterTypes<HelicopterInputHandler> registered;
 void HelicopterInputHandler::Awake() { _controls = GetComponent<FlightController>(); }
 
 float HelicopterInputHandler::StickCurve(float value) const {
-  const auto unit = GetComponent<HelicopterKel>();
-  const bool drone = unit && !unit->helicopterController;
-  return drone ? ExpoCurve(value, DRONE_EXPO) : value;
+  return GetComponent<DroneFlightAssist>() ? ExpoCurve(value, DRONE_EXPO) : value;
 }
 
 void HelicopterInputHandler::CreateInput() {

@@ -1,5 +1,6 @@
 #include "game/mission/unit_orders.h"
 
+#include "game/ai/drone/fpv_drone_ai.h"
 #include "game/ai/flight/flight_ai_fighter.h"
 #include "game/ai/ground/ground_unit_driving_ai.h"
 #include "game/core/runtime/unit.h"
@@ -38,9 +39,8 @@ Ref<IUnit> Spawn(SceneObject& prefab, const Pose& pose, float wayHeight, std::st
   }
 }
 
-bool SetPath(Ref<IUnit> unit, std::string_view /*path*/, std::string_view caller) {
-  // TODO(infantry): return true if FPVDroneAI::TrySetPath(unit, path), which must refuse numbers that are not finite.
-  return Refuse(caller, "setUnitPath", unit);
+bool SetPath(Ref<IUnit> unit, std::string_view path, std::string_view caller) {
+  return FPVDroneAI::TrySetPath(unit, path) || Refuse(caller, "setUnitPath", unit);
 }
 
 bool SetHoldPosition(Ref<IUnit> unit, bool hold, std::string_view caller) {

@@ -3,8 +3,10 @@
 #include "engine/base/random.h"
 #include "engine/scene/clock.h"
 #include "engine/scene/register.h"
+#include "game/core/match_events.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/stage/spawn_manager.h"
+#include "game/core/terrain/terrain_surface.h"
 #include "game/weapons/player.h"
 
 namespace velkor {
@@ -13,6 +15,9 @@ namespace {
 const RegisterTypes<WaveSpawner, EleminateAllStaticTargetsStage> registered;
 
 constexpr float WAY_ROAD_HEIGHT_PER_SCALE = 50;  // metres
+constexpr float RING_TURN_PER_WAVE = 50;         // degrees
+constexpr float WAVE_NOTICE_SECONDS = 4;
+constexpr float GROUND_SEARCH_RISE = 1000;  // metres
 constexpr int TARGET_CHECK_FRAMES = 10;
 
 bool AllDead(const std::vector<Ref<IUnit>>& units) {
@@ -23,7 +28,9 @@ bool AllDead(const std::vector<Ref<IUnit>>& units) {
 
 void SpawningUnit::Describe(Fields& fields) { VELKOR_FIELDS(fields, unit, probability); }
 
-void WaveSpawner::Describe(Fields& fields) { VELKOR_FIELDS(fields, units, totalWave, spawnCountPerWave, spawnPoints); }
+void WaveSpawner::Describe(Fields& fields) {
+  VELKOR_FIELDS(fields, units, totalWave, spawnCountPerWave, spawnPoints, spawnRing);
+}
 
 void WaveSpawner::Validate() const {
   if (units.empty()) throw FieldError("units", "is empty");
@@ -49,10 +56,24 @@ void WaveSpawner::Update() {
 void WaveSpawner::SpawnWave() {
   RandomStream composition(_currentWave);  // a wave is the same in every match
   _currentWaveUnits.clear();
+  if (spawnRing) {
+    const Quat turn = Quat::Euler(0, static_cast<float>(_currentWave - 1) * RING_TURN_PER_WAVE, 0);
+    const Vec3 ahead = Player::CurrentUnit()->Forward().Horizontal();
+    spawnRing->SetPose(Player::CurrentUnit()->Position(), Quat::LookRotation(ahead) * turn);
+  }
+  MatchEvents::Get().hudMessage(fmt::format("WAVE {} / {}", _currentWave, totalWave), WAVE_NOTICE_SECONDS);
   for (int i = 0; i < spawnCountPerWave; ++i) {
-    const auto unit = SpawnUnitByType(SelectUnitByProbability(composition.Value()).unit, spawnPoints[i]->GetPose());
+    const auto unit = SpawnUnitByType(SelectUnitByProbability(composition.Value()).unit, SpawnPose(i));
     if (unit) _currentWaveUnits.push_back(unit);
   }
+}
+
+Pose WaveSpawner::SpawnPose(int index) const {
+  Pose pose = spawnPoints[index]->GetPose();
+  if (!spawnRing) return pose;
+  const float ground = TerrainSurface::PointBelow(pose.position, GROUND_SEARCH_RISE).y;
+  pose.position.y += Max(0, ground - spawnRing->Position().y);
+  return pose;
 }
 
 const SpawningUnit& WaveSpawner::SelectUnitByProbability(float draw01) const {

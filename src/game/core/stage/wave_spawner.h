@@ -20,6 +20,8 @@ class WaveSpawner final : public StageMode {
   int totalWave = 5;
   int spawnCountPerWave = 5;
   std::vector<Ref<SceneObject>> spawnPoints;  ///< one for each unit of a wave
+  Ref<SceneObject> spawnRing;  ///< if set, it is centred on the player for each wave, and its points count their height
+                               ///< from the ground
 
   void Describe(Fields& fields);
   void Validate() const override;
@@ -30,6 +32,7 @@ class WaveSpawner final : public StageMode {
  private:
   void Update() override;
   void SpawnWave();
+  Pose SpawnPose(int index) const;
   const SpawningUnit& SelectUnitByProbability(float draw01) const;
   Ref<IUnit> SpawnUnitByType(Ref<SceneObject> prefab, const Pose& pose);
 

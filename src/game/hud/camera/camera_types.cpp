@@ -6,6 +6,7 @@
 #include "game/core/runtime/vehicle_seat.h"
 #include "game/core/velkor.h"
 #include "game/units/air/aircraft_kel.h"
+#include "game/units/rotor/drone_flight_assist.h"
 #include "game/weapons/argumented_weapon_system.h"
 #include "game/weapons/guns/turret.h"
 
@@ -130,8 +131,7 @@ Ref<Turret> FirstReadyTurret(Ref<VehicleSeat> seat) {
   return turrets.empty() ? nullptr : turrets.front();
 }
 
-// TODO(drones): true exactly for a unit that has a `DroneFlightAssist`.
-bool IsDrone(const IUnit& unit) { return unit.GetUnitType() == UnitType::FPVDrone; }
+bool IsDrone(const IUnit& unit) { return static_cast<bool>(unit.GetComponent<DroneFlightAssist>()); }
 
 Vec2 LookAngles(Vec3 direction) {
   return {Atan2Deg(-direction.y, direction.XZ().Length()), Atan2Deg(direction.x, direction.z)};

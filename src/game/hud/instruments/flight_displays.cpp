@@ -2,12 +2,14 @@
 #include "game/core/runtime/unit.h"
 #include "game/core/runtime/vehicle_seat.h"
 #include "game/hud/camera/camera_manager.h"
+#include "game/hud/camera/camera_types.h"
 #include "game/hud/instruments/hud_advanced_script.h"
 #include "game/hud/stage/hud_parent.h"
 
 namespace velkor {
 
-/// Keeps one head-up display for each kind of aircraft, and lends it to the pilot whom the camera follows.
+/// Keeps one head-up display for each kind of aircraft, and lends it to the pilot whom the camera follows. The
+/// player's own drone has its on-screen display instead.
 class FlightDisplays final : public Component {
  public:
   struct Entry {
@@ -28,7 +30,7 @@ class FlightDisplays final : public Component {
     const Ref<IUnit> flown = seat.Is<VehicleSeatDriver>() ? seat->Unit() : nullptr;
     for (const auto& [unitType, display] : displays) {
       display->Node().SetActive(false);
-      if (flown && flown->GetUnitType() == unitType) Lend(*display, *flown);
+      if (flown && !IsDrone(*flown) && flown->GetUnitType() == unitType) Lend(*display, *flown);
     }
   }
 

@@ -11,8 +11,8 @@
 #include "game/units/air/aircraft_kel.h"
 #include "game/units/ground/geared_vehicle_physics.h"
 #include "game/units/ground/ground_unit.h"
+#include "game/units/rotor/flight_modes.h"
 #include "game/units/rotor/helicopter_kel.h"
-#include "game/units/rotor/helicopter_physics.h"
 #include "game/weapons/guns/turret.h"
 #include "game/weapons/sensors/sensor_rules.h"
 
@@ -38,17 +38,15 @@ AircraftReadings Read(const AircraftKel& unit) {
           .g = unit.G()};
 }
 
-// TODO(drones): without a rotor the mode is that of the DroneFlightAssist.
 HelicopterReadings Read(const HelicopterKel& unit) {
-  const auto rotor = unit.helicopterController;
+  const FlightModes modes(&unit);
   return {.speed = unit.Velocity().Horizontal().Length(),
           .altitude = HeightAboveStart(unit),
           .verticalSpeed = unit.Velocity().y,
           .heading = Repeat(Atan2Deg(unit.Forward().x, unit.Forward().z), 360),
-          .mode = !rotor                  ? ""
-                  : rotor->AltitudeHold() ? "HOLD"
-                  : rotor->acroMode       ? "ACRO"
-                                          : "ANGLE"};
+          .mode = modes.AltitudeHold() ? "HOLD"
+                  : modes.Acro()       ? "ACRO"
+                                       : "ANGLE"};
 }
 
 void AppendSpeedAndAltitude(std::string& text, float speed, float altitude) {

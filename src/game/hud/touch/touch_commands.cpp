@@ -3,13 +3,13 @@
 #include "game/core/runtime/seat_system.h"
 #include "game/core/settings/game_settings.h"
 #include "game/hud/camera/camera_manager.h"
+#include "game/hud/camera/camera_types.h"
 #include "game/input/input_handler.h"
 #include "game/input/player_commands.h"
 #include "game/input/player_input_manager.h"
 #include "game/units/air/aircraft.h"
 #include "game/units/air/aircraft_kel.h"
-#include "game/units/rotor/helicopter_kel.h"
-#include "game/units/rotor/helicopter_physics.h"
+#include "game/units/rotor/flight_modes.h"
 #include "game/weapons/argumented_weapon_system.h"
 #include "game/weapons/guns/turret.h"
 #include "game/weapons/missiles/missile_mode_selector.h"
@@ -23,13 +23,9 @@ using Manager = PlayerInputManager;
 
 constexpr float CONTROL_AT_REST = 0.01f;
 
-// TODO(drones): the two helicopter switches also work DroneFlightAssist's acro mode and altitude hold.
-Ref<HelicopterPhysics1> Rotor() {
-  const auto helicopter = Player::CurrentUnit().As<HelicopterKel>();
-  return helicopter ? helicopter->helicopterController : nullptr;
-}
+FlightModes Modes() { return FlightModes(Player::CurrentUnit().Get()); }
 
-bool IsNoDrone(At at) { return !dynamic_cast<HelicopterKel*>(&at.unit) || Rotor(); }
+bool IsNoDrone(At at) { return !IsDrone(at.unit); }
 bool HasWeapons(At at) { return !at.unit.IsGuidedMissile() && at.seat.argumentedWeaponSystem; }
 int WeaponTypeCount(At at) { return HasWeapons(at) ? at.seat.argumentedWeaponSystem->WeaponSystemTypeCount() : 0; }
 bool IsAtGunship(At at) { return at.seat.SeatType() == InputSeatType::Gunner && at.unit.GetAC130(); }
@@ -179,18 +175,10 @@ constexpr TouchCommand COMMANDS[] = {
      .lit = [](At) { return GetAircraftKel()->IsCobraMode(); }},
 
     // Helicopters.
-    {.name = "HeliMode",
-     .press =
-         [] {
-           if (Rotor()) Rotor()->acroMode = !Rotor()->acroMode;
-         },
-     .lit = [](At) { return Rotor() && Rotor()->acroMode; }},
+    {.name = "HeliMode", .press = [] { Modes().ToggleAcro(); }, .lit = [](At) { return Modes().Acro(); }},
     {.name = "HeliAutoHeight",
-     .press =
-         [] {
-           if (Rotor()) Rotor()->SetAltitudeHold(!Rotor()->AltitudeHold());
-         },
-     .lit = [](At) { return Rotor() && Rotor()->AltitudeHold(); }},
+     .press = [] { Modes().ToggleAltitudeHold(); },
+     .lit = [](At) { return Modes().AltitudeHold(); }},
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 namespace velkor {
 
+class DroneFlightAssist;
 class DroneMainScript;
 class DropBomb;
 class FlightController;
@@ -29,11 +30,14 @@ struct DroneBattery {
   void Drain(float throttle01, float seconds);
 };
 
+/// Sets off the bomb that `drone` carries, along the way that it was going.
+void DetonateCarriedBomb(IUnit& drone, DropBomb& bomb, Vec3 velocity);
+
 /// What drones tell the pilot's goggles.
 struct DroneFeed {
   static DroneFeed& Get();
 
-  Signal<class DroneFlightAssist&> shown;  ///< in every frame in which the player flies it
+  Signal<DroneFlightAssist&> shown;  ///< in every frame in which the player flies it
   Signal<DroneFlightAssist&> hidden;
   Signal<DroneFlightAssist&> impactPredicted;
   Signal<DroneFlightAssist&> signalLost;
@@ -86,7 +90,7 @@ class DroneFlightAssist final : public Component {
   void UpdateBattery();
   void RightIfUpsideDown();
   void DieOnceStill();
-  void StopMotors();
+  void StopMotors() const;
   void AfterDetonation();
 
   Ref<DroneMainScript> _droneMain;
@@ -99,6 +103,7 @@ class DroneFlightAssist final : public Component {
   bool _altitudeHold = false;
   float _holdAltitude = 0;
   bool _wasPlayerFlying = false;
+  float _smoothedFrameTime = 0;
 };
 
 }  // namespace velkor

@@ -15,7 +15,6 @@ class DropBomb;
 class DroneKel final : public IUnit {
  public:
   Ref<DropBomb> bomb;
-  Ref<Component> rootAnimator;  ///< what sways the model
   Ref<AudioSource> audioSource;
   std::vector<Ref<Component>> disableOnDeath;
   Ref<SceneObject> graphicsRoot;

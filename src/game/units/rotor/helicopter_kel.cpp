@@ -12,6 +12,7 @@
 #include "game/hud/camera/camera_manager.h"
 #include "game/units/parts/detatchable_part.h"
 #include "game/units/parts/spinning.h"
+#include "game/units/rotor/drone_flight_assist.h"
 #include "game/units/rotor/flight_controller.h"
 #include "game/units/rotor/helicopter_physics.h"
 #include "game/weapons/argumented_weapon_system.h"
@@ -57,6 +58,11 @@ void HelicopterKel::Awake() {
 void HelicopterKel::Start() {
   IUnit::Start();
   if (helicopterController) helicopterController->engineStatus = EngineStatus::ON;
+}
+
+Ref<IUnit> HelicopterKel::OperatorUnit() const {
+  const auto drone = GetComponent<DroneFlightAssist>();
+  return drone ? drone->operatorSoldier : nullptr;
 }
 
 void HelicopterKel::OnDriverChanged(SeatUser user) {
@@ -193,7 +199,7 @@ void HelicopterKel::Dead(Ref<IUnit> killer, bool doNotDestroyAndNoKillFeed, Vec3
 void HelicopterKel::SettleWreck() {
   if (helicopterController) helicopterController->engineStatus = EngineStatus::OFF;
   if (!std::exchange(deadAndHitGround, true)) {
-    if (const auto pools = MyPoolManager::Instance)
+    if (const auto pools = MyPoolManager::Instance; pools && !noOnDeadEffect)
       MyPoolManager::Spawn(pools->aircraftOnCrashEffects.GetRandom(), Position());
     MatchEvents::Get().unitHitGround(*this);
   }

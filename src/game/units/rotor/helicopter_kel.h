@@ -26,6 +26,7 @@ class HelicopterKel : public IUnit {
   bool playerInputPaused = false;
 
   UnitType GetUnitType() const override { return UnitType::Heli; }
+  Ref<IUnit> OperatorUnit() const override;
   void OnDriverChanged(SeatUser user) override;
   void ApplyProjectileHit(Projectile& projectile, Vec3 hitPosition, Ref<Collider> collider) override;
   void Dead(Ref<IUnit> killer, bool doNotDestroyAndNoKillFeed = false, Vec3 firePosition = {}) override;

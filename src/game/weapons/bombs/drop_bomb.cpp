@@ -120,6 +120,7 @@ void DropBomb::OnEnable() {
 }
 
 void DropBomb::Start() {
+  if (!rigidbody) return;  // a drone's warhead: it is the drone that is shot at
   const auto stage = Stage::Instance;
   if (stage && std::ranges::count(stage->bombs, Ref(this)) == 0) stage->bombs.push_back(this);
 }

@@ -1,0 +1,199 @@
+#include "game/hud/drone/fpv_drone_osd.h"
+
+#include "engine/physics/rigidbody.h"
+#include "engine/platform/screen.h"
+#include "engine/render/camera.h"
+#include "engine/render/graphics.h"
+#include "engine/render/render_texture.h"
+#include "engine/scene/clock.h"
+#include "engine/scene/register.h"
+#include "engine/ui/painter.h"
+#include "engine/ui/ui_rect.h"
+#include "game/core/match_events.h"
+#include "game/core/runtime/floating_origin.h"
+#include "game/core/runtime/unit.h"
+
+namespace velkor {
+namespace {
+
+const RegisterTypes<FPVDroneOSD> registered;
+
+constexpr float HUD_INTERVAL = 0.1f;   // seconds
+constexpr float BLINK_PERIOD = 0.15f;  // seconds
+constexpr float AT_HOME_RADIUS = 2;    // metres
+
+// Units of the canvas, from its centre.
+constexpr Vec2 GRID_CORNER{-OsdGrid::CELL.x * OsdGrid::COLUMNS / 2, OsdGrid::CELL.y* OsdGrid::ROWS / 2};
+constexpr Vec2 HOME_ARROW_PLACE{0, -140};
+constexpr Vec2 SHADOW_OFFSET{2, -2};
+constexpr float AHI_COLUMN_SPACING = 60;
+constexpr float AHI_STEP = 8;
+constexpr float AHI_BOTTOM = -300;
+constexpr float AHI_TOP = GRID_CORNER.y - OsdGrid::CELL.y * (OsdGrid::TOP_ROW + 2) - AHI_STEP;
+constexpr Vec2 AHI_DASH_SIZE{24, 5};
+constexpr float AHI_MAX_SLOPE = 4;
+constexpr float HORIZON_DISTANCE = 2000;  // metres
+constexpr float HORIZON_SPREAD = 25;      // degrees
+
+struct Mark {
+  Vec2 center, size;
+};
+constexpr Mark CROSSHAIR[] = {{{0, 0}, {8, 8}},       {{-64, 0}, {44, 4}},  {{64, 0}, {44, 4}},   {{-250, 30}, {4, 44}},
+                              {{-250, -30}, {4, 44}}, {{250, 30}, {4, 44}}, {{250, -30}, {4, 44}}};
+
+constexpr TextStyle Lettering(float size, Align align) {
+  return {.size = size, .font = Font::Mono, .weight = FontWeight::Bold, .align = align, .rich = false, .outline = 3};
+}
+
+void PaintMark(Painter& painter, Mark mark) {
+  const auto box = [&](Vec2 center, Color color) {
+    painter.Box({center.x - mark.size.x / 2, center.y - mark.size.y / 2, mark.size.x, mark.size.y}, color);
+  };
+  box(mark.center + SHADOW_OFFSET, Color::BLACK);
+  box(mark.center, Color::WHITE);
+}
+
+}  // namespace
+
+void FPVDroneOSD::Awake() {
+  DroneFeed& feed = DroneFeed::Get();
+  Listen(feed.shown, &FPVDroneOSD::Show);
+  Listen(feed.hidden, &FPVDroneOSD::Hide);
+  Listen(feed.impactPredicted, &FPVDroneOSD::NotifyImpactPredicted);
+  Listen(feed.signalLost, &FPVDroneOSD::NotifySignalLost);
+  Listen(MatchEvents::Get().stageClosing, &FPVDroneOSD::Unbind);
+  Listen(FloatingOrigin::Shifted(), [this](Vec3 delta) { _homePosition += delta; });
+}
+
+void FPVDroneOSD::OnDestroy() { Unbind(); }
+
+void FPVDroneOSD::Show(DroneFlightAssist& drone) {
+  if (_drone == &drone) return;
+  Unbind();
+  _drone = drone;
+  _homePosition = drone.Position();
+  ScheduleManager::Register(ScheduleGroup::HudText, *this, HUD_INTERVAL, 1);
+  OnScheduledUpdate(ScheduleGroup::HudText);
+}
+
+void FPVDroneOSD::Hide(DroneFlightAssist& drone) {
+  if (_drone == &drone && !IsSignalLost()) Unbind();
+}
+
+void FPVDroneOSD::Unbind() {
+  ScheduleManager::Unregister(ScheduleGroup::HudText, *this);
+  _drone = {};
+  _signalLostUntil.reset();
+  _predictedFrameTime = -INF;
+  if (_frozenFrame) Destroy(std::exchange(_frozenFrame, {}));
+}
+
+bool FPVDroneOSD::PredictedFrameFresh() const {
+  return Time::UnscaledNow() - _predictedFrameTime <= PREDICTED_FRAME_MAX_AGE;
+}
+
+void FPVDroneOSD::NotifyImpactPredicted(DroneFlightAssist& drone) {
+  if (_drone != &drone || IsFrozen()) return;
+  CaptureFrame();
+  _predictedFrameTime = Time::UnscaledNow();
+}
+
+void FPVDroneOSD::NotifySignalLost(DroneFlightAssist& drone) {
+  if (_drone != &drone || IsSignalLost()) return;
+  if (!PredictedFrameFresh()) CaptureFrame();
+  _signalLostUntil = Time::UnscaledNow() + SIGNAL_LOST_DURATION;
+}
+
+/// Only the video is kept: the characters over it just stop changing.
+void FPVDroneOSD::CaptureFrame() {
+  const auto camera = Camera::Main();
+  if (!camera || Graphics::LastFrame().draws == 0) return;  // nobody is watching
+  if (!_frozenFrame) _frozenFrame = RenderTexture::Create(Screen::Width(), Screen::Height());
+  const auto screen = std::exchange(camera->targetTexture, _frozenFrame);
+  camera->Render();
+  camera->targetTexture = screen;
+}
+
+void FPVDroneOSD::Update() {
+  if (IsSignalLost() && Time::UnscaledNow() >= *_signalLostUntil) Unbind();
+}
+
+void FPVDroneOSD::OnScheduledUpdate(ScheduleGroup) {
+  if (!_drone || IsFrozen()) return;
+  if (_drone->operatorSoldier) _homePosition = _drone->operatorSoldier->Position();
+  const Vec3 fromHome = _drone->Position() - _homePosition;
+  const float now = Time::Now(), heading = _drone->Rotation().EulerAngles().y;
+  _grid.Write({.time = now,
+               .signalNoise = PerlinNoise(now * 0.9f, 3.7f) * 4 - 2,
+               .satellites = 15 + FloorToInt(PerlinNoise(now * 0.1f, 7.3f) * 3.99f),
+               .flyTime = _drone->flyTime,
+               .heading = heading,
+               .velocity = _drone->droneRigidbody->Velocity(),
+               .fromHome = fromHome,
+               .battery = _drone->battery,
+               .throttle01 = _drone->throttle01,
+               .mode = _drone->AcroMode()       ? "ACRO"
+                       : _drone->AltitudeHold() ? "HOLD"
+                                                : "ANGL"});
+  _homeArrowAngle = fromHome.Horizontal().Length() < AT_HOME_RADIUS ? 0 : heading - Atan2Deg(-fromHome.x, -fromHome.z);
+  UpdateHorizon();
+}
+
+void FPVDroneOSD::UpdateHorizon() {
+  _ahiDashes = {};
+  const auto camera = Camera::Main();
+  if (!camera || camera->Forward().Horizontal().LengthSquared() <= 1e-4f) return;
+  const Vec3 ahead = camera->Forward().Horizontal().Normalized() * HORIZON_DISTANCE;
+  const auto project = [&](float turn) {
+    return camera->WorldToScreenPoint(camera->Position() + Quat::Euler(0, turn, 0) * ahead);
+  };
+  const Vec3 left = project(-HORIZON_SPREAD), right = project(HORIZON_SPREAD);
+  const Vec2 from = GetRect().ScreenToLocal(left.XY()), run = GetRect().ScreenToLocal(right.XY()) - from;
+  if (left.z <= 0 || right.z <= 0 || std::abs(run.x) <= 1 || std::abs(run.y / run.x) >= AHI_MAX_SLOPE) return;
+
+  float x = -AHI_COLUMN_SPACING * (AHI_COLUMNS - 1) / 2;
+  for (auto& dash : _ahiDashes) {
+    const float y = Round((from.y + run.y / run.x * (x - from.x)) / AHI_STEP) * AHI_STEP;
+    if (y >= AHI_BOTTOM && y <= AHI_TOP) dash = Vec2{x, y};
+    x += AHI_COLUMN_SPACING;
+  }
+}
+
+void FPVDroneOSD::Paint(Painter& painter) {
+  if (!IsShown()) return;
+  if (IsFrozen()) {
+    const Rect& screen = GetRect().LocalRect();
+    _frozenFrame ? painter.Picture(_frozenFrame, screen) : painter.Box(screen, Color::BLACK);
+  }
+  PaintSymbols(painter);
+  if (IsFrozen() && FloorToInt(Time::UnscaledNow() / BLINK_PERIOD) % 2 == 0) {
+    painter.Label("NO SIGNAL", {}, Lettering(72, Align::Center));
+  }
+}
+
+void FPVDroneOSD::PaintSymbols(Painter& painter) const {
+  for (int row = 0; row < OsdGrid::ROWS; ++row) {
+    const std::string_view line = _grid.Row(row);
+    // Word by word, so that the cells hold whatever the font's advance.
+    for (auto start = line.find_first_not_of(' '); start != line.npos;) {
+      const auto end = line.find(' ', start);
+      const Vec2 cell{static_cast<float>(start), -(static_cast<float>(row) + 0.5f)};
+      painter.Label(line.substr(start, end - start), GRID_CORNER + Scale(cell, OsdGrid::CELL),
+                    Lettering(OsdGrid::FONT_SIZE, Align::Left));
+      start = line.find_first_not_of(' ', end);
+    }
+  }
+  painter.PushTransform(HOME_ARROW_PLACE, _homeArrowAngle);
+  const Vec2 chevron[] = {{-12, -10}, {0, 12}, {12, -10}};
+  painter.Polyline(chevron, {Color::BLACK, 8});
+  painter.Polyline(chevron, {Color::WHITE, 4});
+  painter.Pop();
+
+  if (IsFrozen()) return;
+  for (const Mark mark : CROSSHAIR) PaintMark(painter, mark);
+  for (const auto& dash : _ahiDashes) {
+    if (dash) PaintMark(painter, {*dash, AHI_DASH_SIZE});
+  }
+}
+
+}  // namespace velkor

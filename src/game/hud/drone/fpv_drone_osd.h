@@ -1,0 +1,58 @@
+#pragma once
+
+#include <array>
+#include <optional>
+
+#include "engine/ui/graphic.h"
+#include "game/core/runtime/schedule_manager.h"
+#include "game/hud/drone/osd_grid.h"
+
+namespace velkor {
+
+class RenderTexture;
+
+/// What an FPV pilot sees over the video: the character grid, a crosshair, the horizon and the way home. When the drone
+/// is lost, or just about to be, the picture freezes. It fills its canvas, and follows the `DroneFeed`.
+class FPVDroneOSD final : public Graphic, public ISchedulable {
+ public:
+  static constexpr float SIGNAL_LOST_DURATION = 2;        ///< unscaled seconds
+  static constexpr float PREDICTED_FRAME_MAX_AGE = 0.3f;  ///< unscaled seconds
+
+  bool IsShown() const { return _drone || IsSignalLost(); }
+  bool IsSignalLost() const { return _signalLostUntil.has_value(); }
+  bool IsFrozen() const { return IsSignalLost() || PredictedFrameFresh(); }
+  const OsdGrid& Grid() const { return _grid; }
+
+  void Paint(Painter& painter) override;
+  void OnScheduledUpdate(ScheduleGroup group) override;
+
+ private:
+  static constexpr int AHI_COLUMNS = 9;
+
+  void Awake() override;
+  void Update() override;
+  void OnDestroy() override;
+
+  void Show(DroneFlightAssist& drone);
+  void Hide(DroneFlightAssist& drone);
+  void Unbind();
+  void NotifyImpactPredicted(DroneFlightAssist& drone);
+  void NotifySignalLost(DroneFlightAssist& drone);
+  bool PredictedFrameFresh() const;
+  void CaptureFrame();
+
+  void UpdateHorizon();
+  void PaintSymbols(Painter& painter) const;
+
+  Ref<DroneFlightAssist> _drone;
+  Vec3 _homePosition;
+  OsdGrid _grid;
+  float _homeArrowAngle = 0;
+  std::array<std::optional<Vec2>, AHI_COLUMNS> _ahiDashes;
+
+  Ref<RenderTexture> _frozenFrame;
+  float _predictedFrameTime = -INF;
+  std::optional<float> _signalLostUntil;
+};
+
+}  // namespace velkor

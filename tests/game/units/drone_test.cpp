@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "game/ai/drone/fpv_drone_ai.h"
+#include "game/core/runtime/floating_origin.h"
+#include "game/hud/drone/fpv_drone_osd.h"
+#include "game/units/rotor/drone_kel.h"
+#include "game/units/rotor/drone_main_script.h"
+#include "game/units/rotor/flight_controller.h"
+#include "game/weapons/bombs/drop_bomb.h"
+#include "tests/game/support/test_game.h"
+
+namespace velkor {
+namespace {
+
+class Drone : public testing::Test {
+ protected:
+  Drone() { game.OpenArena(); }
+
+  void Launch(Vec3 position, Vec3 velocity = {}) {
+    drone = game.SpawnUnit("fpv-drone", position, Team::Blue, SeatUser::Player);
+    assist = drone->GetComponent<DroneFlightAssist>();
+    sticks = drone->GetComponent<FlightController>();
+    assist->kamikazeSortie = true;
+    drone->rigidbody->SetVelocity(velocity);
+  }
+
+  Ref<FPVDroneOSD> PutOnGoggles() { return game.Spawn("hud/drone-osd")->GetComponentInChildren<FPVDroneOSD>(); }
+
+  TestGame game;
+  Ref<IUnit> drone;
+  Ref<DroneFlightAssist> assist;
+  Ref<FlightController> sticks;
+};
+
+TEST_F(Drone, HoversAtCentreStickAndLeansIntoItsWay) {
+  Launch({0, 30, 0});
+  game.Run(10);
+  EXPECT_LT(Distance(drone->Position(), {0, 30, 0}), 0.5f);
+  EXPECT_NEAR(assist->battery.amps, 14.25f, 0.01f);
+
+  sticks->pitchInput = 1;
+  game.Run(6);
+  EXPECT_NEAR(drone->Rotation().EulerAngles().x, 22, 2);
+  EXPECT_NEAR(drone->Velocity().z, 27, 2);
+  EXPECT_NEAR(drone->Position().y, 30, 0.5f);
+}
+
+TEST_F(Drone, CollectiveFollowsItsCurves) {
+  Launch({0, 30, 0});
+  DroneMainScript& model = *drone->GetComponent<DroneMainScript>();
+  model.throttleFactor = 2;
+  for (const auto [stick, share] : {std::pair{-1.f, 0.f}, {-0.5f, 0.25f}, {0.f, 0.5f}, {0.19f, 0.5f}, {1.f, 2.f}}) {
+    EXPECT_FLOAT_EQ(model.Collective(stick, true), share) << stick;
+  }
+  model.biDirThrottle = true;
+  EXPECT_FLOAT_EQ(model.Collective(0.3f, true), 0.8f);
+  EXPECT_FLOAT_EQ(model.Collective(0.5f, true), 0.5f);
+  EXPECT_FLOAT_EQ(model.Collective(0.05f, false), -0.5f);
+}
+
+TEST_F(Drone, FallsAndDiesWithAFlatBatteryEvenInAltitudeHold) {
+  DroneBattery pack;
+  pack.Drain(1, 162);
+  EXPECT_NEAR(pack.cellVolt, 3.55f - 0.288f, 1e-3f);
+  pack.Drain(1, 18.1f);
+  EXPECT_TRUE(pack.IsEmpty());
+
+  Launch({0, 2, 0});
+  assist->SetAltitudeHold(true);
+  assist->battery.mahDrawn = DroneBattery::CAPACITY_MAH - 1;
+  EXPECT_TRUE(game.RunUntil([&] { return !drone->IsAlive(); }, 5));
+  EXPECT_LT(drone->Position().y, 0.3f);
+  EXPECT_FALSE(assist->bomb->isExploded);
+}
+
+TEST_F(Drone, RightsItselfWhenLyingOnItsBack) {
+  Launch({0, 0.1f, 0});
+  assist->SetAcroMode(true);
+  drone->PlaceAt({0, 0.1f, 0}, Quat::Euler(0, 70, 180));
+  game.Run(1.2f);
+  EXPECT_LT(drone->Up().y, -0.9f);
+  game.Run(1);
+  EXPECT_GT(drone->Up().y, 0.9f);
+  EXPECT_NEAR(drone->Rotation().EulerAngles().y, 70, 5);
+}
+
+TEST_F(Drone, FuseNeedsAHardContact) {
+  Launch({0, 0.3f, 0}, {0, -7, 0});
+  game.Run(1);
+  EXPECT_TRUE(drone->IsAlive());
+  Launch({20, 0.3f, 0}, {0, -9, 0});
+  game.Run(1);
+  EXPECT_TRUE(assist->bomb->isExploded && !drone->IsAlive());
+}
+
+TEST_F(Drone, StrikeIsItsOperatorsKillAndFreezesTheVideo) {
+  const auto goggles = PutOnGoggles();
+  const auto pilot = game.SpawnUnit("m163-vads", {0, 1, -200}, Team::Blue);
+  for (const auto [id, x] : {std::pair{"hemtt", 0.f}, {"t-72", 100.f}, {"m163-vads", 200.f}}) {
+    SCOPED_TRACE(id);
+    const auto target = game.SpawnUnit(id, {x, 1, 0});
+    game.Run(1);
+    const int kills = pilot->killCount;
+    Launch({x, 7.5f, -12}, {0, -14, 28});
+    assist->operatorSoldier = pilot;
+    EXPECT_TRUE(game.RunUntil([&] { return goggles->IsSignalLost(); }, 1));
+    EXPECT_TRUE(game.RunUntil([&] { return !goggles->IsShown(); }, 2.1f));
+    EXPECT_TRUE(game.RunUntil([&] { return !target->IsAlive(); }, 15));
+    EXPECT_EQ(pilot->killCount, kills + 1);
+  }
+}
+
+TEST_F(Drone, TwoAttackersTakeDifferentTargetsAndClearAWall) {
+  const auto wall = SceneObject::Create("Ridge");
+  wall->SetPosition({0, 25, -300});
+  wall->SetLocalScale({600, 50, 120});
+  wall->AddComponent<BoxCollider>();
+  const auto near = game.SpawnUnit("hemtt", {0, 1, 0}), far = game.SpawnUnit("hemtt", {60, 1, 80});
+  const auto first = game.SpawnUnit<DroneKel>("ai-fpv-drone", {0, 30, -520}, Team::Blue);
+  const auto second = game.SpawnUnit<DroneKel>("ai-fpv-drone", {20, 30, -520}, Team::Blue);
+  game.Run(1);
+  EXPECT_EQ(first->GetComponent<FPVDroneAI>()->target, near);
+  EXPECT_EQ(second->GetComponent<FPVDroneAI>()->target, far);
+  FloatingOrigin::Shift({480, 0, 0});
+  EXPECT_TRUE(game.RunUntil([&] { return !first->IsAlive() && !second->IsAlive(); }, 150));
+  EXPECT_TRUE(first->bomb->isExploded && second->bomb->isExploded);
+  EXPECT_TRUE(game.RunUntil([&] { return !near->IsAlive() && !far->IsAlive(); }, 15));
+}
+
+TEST_F(Drone, KamikazeWaitsAndThenBurstsNearItsTarget) {
+  const auto truck = game.SpawnUnit("hemtt", {0, 1, 0});
+  const auto attacker = game.SpawnUnit<DroneKel>("kamikaze-drone", {0, 60, -300}, Team::Blue);
+  game.Run(3);
+  EXPECT_TRUE(game.RunUntil([&] { return attacker->Velocity().Length() < 2; }, 40));
+  EXPECT_GT(Distance(attacker->Position(), truck->Position()), 80);
+  EXPECT_TRUE(game.RunUntil([&] { return !attacker->IsAlive(); }, 20));
+  EXPECT_NEAR(Distance(attacker->Position(), truck->Position()), 7, 0.6f);
+  EXPECT_TRUE(game.RunUntil([&] { return !truck->IsAlive(); }, 15));
+}
+
+TEST_F(Drone, FliesAPathAndSkipsItsBadPoints) {
+  const auto scout = game.SpawnUnit("ai-fpv-drone", {0, 30, 0});
+  EXPECT_FALSE(FPVDroneAI::TrySetPath(scout, "1,2;nan,0,0;1e99,0,0"));
+  EXPECT_TRUE(FPVDroneAI::TrySetPath(scout, "100,50,0;abc,1,2;1e2,+5, 200 ;"));
+  game.Run(35);
+  EXPECT_LT(Distance(scout->Position().XZ(), {100, 200}), 20);
+  EXPECT_NEAR(scout->Position().y, 25, 6);
+}
+
+TEST(DronePowerplant, DrainsByTheSquareOfItsLoadAndThenStops) {
+  DronePowerplant plant;
+  plant.engine = plant.engineTarget = 0.5f;
+  for (int step = 0; step < 3000; ++step) plant.Step(0.02f);
+  EXPECT_NEAR(plant.fuelTarget, 0.95f - 0.156f, 0.001f);
+  for (int step = 0; step < 20000; ++step) plant.Step(0.02f);
+  EXPECT_EQ(plant.engine, 0);
+}
+
+TEST(OsdGrid, ShowsItsFiguresAndTheMostUrgentWarning) {
+  const auto shows = [](OsdReadings readings, std::string_view text) {
+    OsdGrid grid;
+    grid.Write(readings);
+    for (int row = 0; row < OsdGrid::ROWS; ++row) {
+      if (grid.Row(row).find(text) != text.npos) return true;
+    }
+    return false;
+  };
+  const OsdReadings cruise{.flyTime = 75.9f, .velocity = {0, -0.04f, 10}, .fromHome = {0, 0, 1000}};
+  for (const auto text : {"RSSI 59", "LQ 82", "FLY 01:15", "VS -0.0", "36 KMH", "1000 M", "W..+..N..+..E", "16.8V"}) {
+    EXPECT_TRUE(shows(cruise, text)) << text;
+  }
+  EXPECT_TRUE(shows({.flyTime = 2, .battery = {.cellVolt = 3}}, "ARMED"));
+  EXPECT_TRUE(shows({.flyTime = 3, .battery = {.cellVolt = 3.29f}}, "LAND NOW"));
+  EXPECT_TRUE(shows({.flyTime = 3, .fromHome = {2200, 0, 0}, .battery = {.cellVolt = 3.4f}}, "LOW BATTERY"));
+  EXPECT_TRUE(shows({.flyTime = 3, .fromHome = {2200, 0, 0}}, "RSSI LOW"));
+}
+
+}  // namespace
+}  // namespace velkor
