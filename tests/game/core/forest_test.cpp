@@ -12,6 +12,7 @@
 #include "game/core/terrain/terrain_surface.h"
 #include "game/units/ground/geared_vehicle_physics.h"
 #include "game/weapons/sensors/bms_manager.h"
+#include "game/weapons/sensors/unit_sensor.h"
 #include "tests/game/support/test_game.h"
 #include "tests/support/near.h"
 
@@ -126,10 +127,24 @@ TEST_F(Woods, TreesStreamInRoundTheEyeAndAllGoHighAboveIt) {
 }
 
 TEST_F(Woods, ACrownHidesWhatIsBehindIt) {
-  const Vec3 eye = TreeAtTheEdge() + Vec3::UP * 5;
+  const Vec3 foot = TreeAtTheEdge();
   const auto spotting = GroundSpotting::Create({}, 1000);
-  EXPECT_TRUE(spotting->FoliageBlocks(eye + Vec3::BACK * 30, eye + Vec3::FORWARD * 30));
-  EXPECT_FALSE(spotting->FoliageBlocks(eye + Vec3{0, 40, -30}, eye + Vec3{0, 40, 30}));
+  EXPECT_TRUE(spotting->FoliageBlocks(foot + Vec3{0, 5, -30}, foot + Vec3{0, 5, 30}));
+  EXPECT_FALSE(spotting->FoliageBlocks(foot + Vec3{0, 45, -30}, foot + Vec3{0, 45, 30}));
+
+  const auto tank = game.SpawnUnit("t-72", foot + Vec3{0, 1, -35}, Team::Blue);
+  const auto enemy = game.SpawnUnit("t-72", foot + Vec3{0, 1, -15}, Team::Red);
+  game.Run(4);
+  ASSERT_THAT(tank->sensor->allDetectedEnemyUnits, testing::ElementsAre(enemy));
+  GroundSpotting::Create({}, 1000);  // takes back what was spotted, but not what the crew's own eyes report
+  EXPECT_TRUE(BMSManager::TeamDetects(Team::Blue, enemy));
+
+  enemy->PlaceAt(foot + Vec3{0, 1, 6}, {});
+  game.Run(4);
+  EXPECT_TRUE(BMSManager::TeamDetects(Team::Blue, enemy));
+  game.Run(2);
+  EXPECT_FALSE(BMSManager::TeamDetects(Team::Blue, enemy));
+  EXPECT_THAT(tank->sensor->allDetectedEnemyUnits, testing::IsEmpty());
 }
 
 TEST(GroundSpotting, ForgetsAfterFiveSecondsAndWhenItIsReplaced) {

@@ -1,13 +1,17 @@
 #include <gmock/gmock.h>
 
 #include "engine/base/preferences.h"
+#include "engine/render/environment/sky.h"
 #include "game/core/match_events.h"
+#include "game/core/settings/game_settings.h"
 #include "game/core/stage/map_loader.h"
+#include "game/core/stage/spawn_manager.h"
 #include "game/core/stage/stage.h"
 #include "game/loadout/vehicle_lineup.h"
 #include "game/progress/inventory_wrapper.h"
 #include "game/progress/item.h"
 #include "game/progress/player_progress.h"
+#include "game/weapons/guns/projectile.h"
 #include "tests/game/support/test_game.h"
 
 namespace velkor {
@@ -39,6 +43,23 @@ TEST(MatchFlow, TheBarOnlyMovesForwardAndASecondRequestIsDropped) {
   EXPECT_EQ(Time::Scale(), 1);
 }
 
+TEST(MatchFlow, WithoutAScriptThePlayCountAloneDecidesMapSkyAndEnemies) {
+  const auto matchAt = [](int playCount, std::uint64_t seed) {
+    TestGame game(seed);
+    Velkor::SetPlayCount(playCount);
+    game.StartMatch({.mode = CustomMission});
+    std::vector<std::string> match{MapLoader::Get().CurrentMapConfig()->sceneName,
+                                   std::string(Sky::Instance->TargetWeather()->Name()),
+                                   std::to_string(RoundToInt(Sky::Instance->TimeOfDay() * 2))};
+    for (const auto unit : Stage::Instance->AllUnitsExceptPlayer()) match.push_back(unit->unitName);
+    return match;
+  };
+  const auto twelfth = matchAt(12, 1);
+  EXPECT_GE(twelfth.size(), 3u + 5);
+  EXPECT_EQ(matchAt(12, 2), twelfth);
+  EXPECT_NE(matchAt(0, 1), twelfth);
+}
+
 TEST(MatchFlow, AWinIsPaidOnceBeforeTheResult) {
   TestGame game;
   game.StartMatch({.mode = Classic_Ground2Air_Easy, .vehicle = "t-72"});
@@ -51,6 +72,8 @@ TEST(MatchFlow, AWinIsPaidOnceBeforeTheResult) {
 
   Stage::Instance->GameOverManually(true);
   Stage::Instance->GameOverManually(false);
+  Stage::Instance->Decide(false);
+  EXPECT_TRUE(Stage::Instance->PlayerWon());
   EXPECT_EQ(InventoryWrapper::GetCurrency() - gold, 490);
   ASSERT_TRUE(RunToResult(game));
   game.Run(5);
@@ -79,6 +102,18 @@ TEST(MatchFlow, TheFourthQuickStartIsABossAndItsReturnRebuildsTheStage) {
   EXPECT_TRUE(Stage::Instance);
 }
 
+TEST(MatchFlow, TheVehicleBehindTheMenuOutlastsWhateverStillFiresAtIt) {
+  TestGame game;
+  game.Boot();
+  game.Step(2);
+  const auto shown = SpawnManager::Instance->PreviewUnit();
+  const auto round = game.Add<Projectile>({0, 900, 0});
+  round->damage = 1000;
+  shown->ApplyProjectileHit(*round, shown->AimPoint(), {});
+  EXPECT_EQ(shown->maxHp - shown->currentHp, round->damage);
+  EXPECT_TRUE(shown->IsAlive());
+}
+
 TEST(MatchFlow, AStartWithoutAFittingMapReturnsToTheMenu) {
   TestGame game;
   game.WriteContent("stages/standard.template.json",
@@ -104,6 +139,8 @@ TEST(Progress, SurvivesARestartAndABrokenSlotIsSetAside) {
     ASSERT_TRUE(InventoryWrapper::BuyItem(Item::Find("f-16")));
     VehicleLineup::Instance->PlaceAndEquip(Item::Find("f-16"));
     StatsWrapper::AddExp(45);
+    Velkor::SetPlayCount(7);
+    GameSettings::Instance().optionAircraftInvertY.Set(true);
     Velkor::Instance->Save(true);
   });
   inOneRun([&] {
@@ -111,6 +148,8 @@ TEST(Progress, SurvivesARestartAndABrokenSlotIsSetAside) {
     EXPECT_TRUE(InventoryWrapper::Equiped(Item::Find("f-16")));
     EXPECT_EQ(VehicleLineup::Instance->GetEquippedVehicle(), Item::Find("f-16"));
     EXPECT_EQ(StatsWrapper::GetLevel(), 2);
+    EXPECT_EQ(Velkor::PlayCount(), 7);
+    EXPECT_TRUE(GameSettings::Instance().optionAircraftInvertY);
     ASSERT_TRUE(Files::Write(data.Path() / "slot1.json", R"({"gold": "much"})"));
   });
   inOneRun([&] {

@@ -14,6 +14,7 @@
 #include "game/core/stage/map_loader.h"
 #include "game/core/stage/spawn_manager.h"
 #include "game/core/stage/stage_environment.h"
+#include "game/damage/tank_damage_model.h"
 #include "game/hud/camera/camera_manager.h"
 #include "game/loadout/vehicle_lineup.h"
 #include "game/loadout/weapon_loadout.h"
@@ -52,6 +53,13 @@ void SeatPreviewCrew(IUnit& unit) {
   DisableAll<VoiceWarningSystem>(unit);
 }
 
+/// The last match's enemies fight on behind the menus, and must not leave a wreck there.
+void MakeIndestructible(IUnit& unit) {
+  constexpr float ENDLESS_HP = 1e6f;
+  unit.maxHp = ENDLESS_HP;
+  DestroyImmediate(unit.GetComponent<TankDamageModel>());
+}
+
 bool MapHasPlaceFor(UnitType type) {
   const auto map = MapLoader::Get().CurrentMapConfig();
   if (!StageEnvironment::Instance) return false;
@@ -75,6 +83,7 @@ void SpawnManager::ShowPreview(Ref<Item> unitItem, Ref<Item> ciwsItem) {
     _previewUnitItem = unitItem;
     _previewCIWSItem = ciwsItem;
     WeaponLoadout::TryApplySaved(unit, unitItem->ItemId());
+    MakeIndestructible(unit);
     SeatPreviewCrew(unit);
     SpawnCIWSAndAttatch(unit, ciwsItem);
     PlacePreview(unit);

@@ -88,7 +88,7 @@ class Stage final : public Component {
   double StageDuration() const;  ///< real seconds, pauses included
   bool PlayerWon() const { return winFlag || won; }
 
-  /// Sets the outcome, for the next frame to act on.
+  /// Sets the outcome, for the next frame to act on. Too late once the match has ended.
   void Decide(bool playerWon);
 
   /// The same from outside the match, with the rewards granted at once.

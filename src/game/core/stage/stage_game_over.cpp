@@ -30,6 +30,7 @@ Ref<IUnit> Stage::RewardUnit() {
 }
 
 void Stage::Decide(bool playerWon) {
+  if (gameOverDone) return;  // the result must show the outcome that was paid for
   winFlag = playerWon;
   winConditionManual = true;
 }

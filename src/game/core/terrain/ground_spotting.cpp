@@ -16,6 +16,8 @@ constexpr float MAX_RADIUS = 10000;     // a script may ask for anything
 
 bool IsLiving(Ref<IUnit> unit) { return unit && unit->IsAlive(); }
 
+Vec3 EyeOf(const IUnit& unit) { return unit.Position() + Vec3::UP * GroundSpotting::EYE_HEIGHT; }
+
 }  // namespace
 
 Ref<GroundSpotting> GroundSpotting::Create(Vec3 center, float radius) {
@@ -84,6 +86,11 @@ bool GroundSpotting::FoliageBlocks(Vec3 from, Vec3 to) const {
   return false;
 }
 
+bool GroundSpotting::Conceals(const IUnit& target, const IUnit& observer) const {
+  return target.team != observer.team && IsSurface(target.GetUnitType()) && IsSurface(observer.GetUnitType()) &&
+         FoliageBlocks(EyeOf(observer), EyeOf(target));
+}
+
 void GroundSpotting::Awake() { Instance = this; }
 
 void GroundSpotting::Update() {
@@ -102,8 +109,8 @@ void GroundSpotting::Scan() {
   _lastPairsChecked = _lastPairsVisible = 0;
   for (auto first = _units.begin(); first != _units.end(); ++first) {
     for (auto second = first + 1; second != _units.end(); ++second) {
-      const Vec3 from = (*first)->Position() + Vec3::UP * EYE_HEIGHT;
-      const Vec3 to = (*second)->Position() + Vec3::UP * EYE_HEIGHT;
+      const Vec3 from = EyeOf(**first);
+      const Vec3 to = EyeOf(**second);
       if ((*first)->team == (*second)->team || Distance(from, to) > SPOT_RANGE) continue;
       ++_lastPairsChecked;
       if (Physics::Linecast(from, to, TerrainSurface::FILTER) || FoliageBlocks(from, to)) continue;

@@ -29,6 +29,9 @@ class GroundSpotting final : public Component {
 
   bool FoliageBlocks(Vec3 from, Vec3 to) const;
 
+  /// Whether crowns stand between two enemies on the ground. Their own sensors must not see what a spotter cannot.
+  bool Conceals(const IUnit& target, const IUnit& observer) const;
+
   int TreeCount() const { return static_cast<int>(_crowns.size()); }
   int LastPairsChecked() const { return _lastPairsChecked; }
   int LastPairsVisible() const { return _lastPairsVisible; }

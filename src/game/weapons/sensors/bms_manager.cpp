@@ -1,6 +1,5 @@
 #include "game/weapons/sensors/bms_manager.h"
 
-#include "engine/base/lists.h"
 #include "engine/input/input.h"
 #include "engine/scene/register.h"
 #include "game/core/runtime/unit.h"
@@ -35,17 +34,17 @@ void BMSManager::RegisterDetectedUnit(const IUnit& sensorUnit, Ref<IUnit> unit) 
   BMS& picture = _pictures[sensorUnit.team];
   const auto [entry, isNew] = picture.contributors.try_emplace(unit);
   if (isNew) picture.allDetectedUnits.push_back(unit);
-  AddOnce(entry->second, Ref<IUnit>(sensorUnit.Id()));
+  entry->second.emplace_back(sensorUnit.Id());
 }
 
 void BMSManager::UnregisterDetectedUnit(const IUnit& sensorUnit, Ref<IUnit> unit) {
-  Withdraw(sensorUnit.team, Ref<IUnit>(sensorUnit.Id()), unit);
+  Withdraw(sensorUnit.team, Ref<IUnit>(sensorUnit.Id()), unit, Reports::One);
 }
 
 void BMSManager::UnregisterByAll(Ref<IUnit> removedUnit) {
   for (auto& [team, picture] : _pictures) {
     picture.Forget(removedUnit);
-    for (const auto target : std::vector(picture.allDetectedUnits)) Withdraw(team, removedUnit, target);
+    for (const auto target : std::vector(picture.allDetectedUnits)) Withdraw(team, removedUnit, target, Reports::All);
   }
 }
 
@@ -61,12 +60,17 @@ void BMSManager::Update() {
   if (SensorKel::ConesVisible() && !_notchOverlay) _notchOverlay = SensorNotchDebugOverlay::Create(Node());
 }
 
-void BMSManager::Withdraw(Team team, Ref<IUnit> contributor, Ref<IUnit> target) {
+void BMSManager::Withdraw(Team team, Ref<IUnit> contributor, Ref<IUnit> target, Reports reports) {
   BMS& picture = _pictures[team];
   const auto entry = picture.contributors.find(target);
   if (entry == picture.contributors.end()) return;
-  std::erase(entry->second, contributor);
-  if (!entry->second.empty()) return;
+  std::vector<Ref<IUnit>>& contributors = entry->second;
+  if (reports == Reports::All) {
+    std::erase(contributors, contributor);
+  } else if (const auto report = std::ranges::find(contributors, contributor); report != contributors.end()) {
+    contributors.erase(report);
+  }
+  if (!contributors.empty()) return;
   picture.Forget(target);
   DropLocksOnTarget(team, target);
 }

@@ -24,6 +24,7 @@ class BMSManager final : public Component {
   static bool TeamDetects(Team team, Ref<IUnit> unit);
   static void DropLocksOnTarget(Team team, Ref<IUnit> target);
 
+  // A unit may report a target twice, by its sensors and by spotting, and withdraws each report by itself.
   void RegisterDetectedUnit(const IUnit& sensorUnit, Ref<IUnit> unit);
   void UnregisterDetectedUnit(const IUnit& sensorUnit, Ref<IUnit> unit);
 
@@ -31,6 +32,8 @@ class BMSManager final : public Component {
   void UnregisterByAll(Ref<IUnit> removedUnit);
 
  private:
+  enum class Reports { One, All };
+
   /// One team's picture.
   struct BMS {
     std::vector<Ref<IUnit>> allDetectedUnits;
@@ -41,7 +44,7 @@ class BMSManager final : public Component {
 
   void Awake() override;
   void Update() override;
-  void Withdraw(Team team, Ref<IUnit> contributor, Ref<IUnit> target);
+  void Withdraw(Team team, Ref<IUnit> contributor, Ref<IUnit> target, Reports reports);
 
   std::map<Team, BMS> _pictures;
   Ref<SensorNotchDebugOverlay> _notchOverlay;

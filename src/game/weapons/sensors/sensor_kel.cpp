@@ -6,6 +6,7 @@
 #include "engine/scene/world_local.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/settings/game_settings.h"
+#include "game/core/terrain/ground_spotting.h"
 #include "game/weapons/bombs/drop_bomb.h"
 #include "game/weapons/sensors/coverage_cone.h"
 #include "game/weapons/sensors/line_of_sight_sensor.h"
@@ -164,6 +165,7 @@ void SensorKel::OnSignal(SensorHit& hit, float strength) {
   const Ref<IUnit> target = hit.parent;
   if (Ignores(target)) return;
   if (strength < hit.stealthStrength || DetectionDenied(*target, hit)) return OnSignalLost(hit);
+  if (GroundSpotting::Instance && GroundSpotting::Instance->Conceals(*target, *Unit())) return OnSignalLost(hit);
 
   std::erase_if(_dropTimers, [&](const DropTimer& timer) { return timer.unit == target; });
   if (!AddOnce(detectedUnits, target)) return;

@@ -8,8 +8,9 @@ namespace velkor {
 namespace {
 
 constexpr int BLOCK_BUILDS_PER_RENDER = 4;
-constexpr float PLANE_TOLERANCE = 0.05f;  // metres
-constexpr float FULL_DETAIL_PIXELS = 90;  // that a tree's reach must cover
+constexpr float PLANE_TOLERANCE = 0.05f;      // metres
+constexpr float FULL_DETAIL_PIXELS = 90;      // that a tree's reach must cover
+constexpr float UNSEEN_DETAIL_SHARE = 0.35f;  // of that range, for a tree of which only the shadow shows
 
 void ForEachChunkOf(ForestCell key, const std::map<ForestCell, ForestChunk>& chunks, auto visit) {
   for (int row = 0; row < FarBlock::CELLS; ++row) {
@@ -147,11 +148,8 @@ void ForestPainter::AppendNear(const TreeDraw& tree, float distance, Sight chunk
       (seen || _pass.view->MayShadow(Bounds::FromCenter(tree.Position() + _pass.offset, Vec3::ONE * tree.reach)));
   if (!seen && !casts) return;
   _visibleTrees += seen;
-  Append(tree,
-         !casts ? SEEN
-         : seen ? SEEN_WITH_SHADOW
-                : SHADOW_ONLY,
-         distance < _pass.detailReaches * tree.reach ? FULL : LOWER);
+  const float detailRange = _pass.detailReaches * tree.reach * (seen ? 1 : UNSEEN_DETAIL_SHARE);
+  Append(tree, !casts ? SEEN : seen ? SEEN_WITH_SHADOW : SHADOW_ONLY, distance < detailRange ? FULL : LOWER);
 }
 
 void ForestPainter::AppendFar(const TreeDraw& tree) {
