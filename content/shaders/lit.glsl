@@ -52,6 +52,11 @@ void main() {
 #ifdef FOLIAGE
   vec2 texels = fwidth(vUv) * vec2(textureSize(_BaseMap, 0));
   base.a *= 1.0 + 0.16 * log2(max(max(texels.x, texels.y), 1.0));  // or the smaller mipmaps would thin it away
+  // Leaves dissolve just before the camera, which would be blind inside a crown. The bark's tile stays solid.
+  const vec2 DISSOLVE_METRES = vec2(6.0, 7.0);
+  float grain = fract(dot(gl_FragCoord.xy, vec2(0.7549, 0.5698)));
+  bool isBark = vUv.x < 0.5 && vUv.y > 0.5;
+  if (!isBark && distance(vWorld, uCameraPosition) < mix(DISSOLVE_METRES.x, DISSOLVE_METRES.y, grain)) discard;
 #endif
 #ifdef ALPHA_TEST
   if (base.a < _Cutoff) discard;
