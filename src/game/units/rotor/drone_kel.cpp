@@ -90,6 +90,7 @@ void DroneKel::OnContactEnter(const Collision& collision) {
   }
   if (const auto other = Of(*collision.collider); other && other->team != team) return SelfExplode();
   if (!collision.collider->Node().HasTag(GROUND_TAG)) return;
+  if (IsAlive() && bomb) return SelfExplode();  // its fuse
   if (collision.relativeVelocity.Length() > CRASH_SPEED) {
     currentHp = 0;
     Tumble({});
