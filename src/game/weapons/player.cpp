@@ -9,6 +9,7 @@
 #include "game/core/runtime/seat_system.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/settings/game_settings.h"
+#include "game/core/stage/stage.h"
 #include "game/core/velkor.h"
 #include "game/hud/camera/camera_manager.h"
 #include "game/units/ground/ground_unit.h"
@@ -38,6 +39,23 @@ Vec3 SteeredAimDirection(const CameraManager& cameras, const SceneObject& eye, c
   const float downward = -input.y * pov.vertical.maxSpeed;
   const bool atLimit = downward > 0 ? elevation <= LOWEST_STEERED_AIM : elevation >= HIGHEST_STEERED_AIM;
   return atLimit ? turned : Quat::AngleAxis(downward, eye.Right()) * turned;
+}
+
+/// A drone is smaller than the gap between camera and gun, so the gun must converge on it to hit at all.
+std::optional<float> RangeOfDroneInSight(const Pose& eye) {
+  constexpr float SIGHT_CONE = 6;  // degrees: room for the lead
+  if (!Stage::Instance) return {};
+  std::optional<float> range;
+  float bestAngle = SIGHT_CONE;
+  for (const auto unit : Stage::Instance->airUnits) {
+    if (!unit || !unit->IsAlive() || unit->GetUnitType() != UnitType::FPVDrone) continue;
+    const Vec3 line = unit->Position() - eye.position;
+    if (const float angle = Angle(line, eye.rotation.Forward()); angle < bestAngle) {
+      bestAngle = angle;
+      range = line.Length();
+    }
+  }
+  return range;
 }
 
 }  // namespace
@@ -189,7 +207,10 @@ void Player::AimTurrets() const {
   weapons->AllDefaultTurretLookAt(weapons->aimingAt, /*lerp=*/true);
 }
 
-Vec3 Player::PointUnderSight() const { return Eye()->Position() + Eye()->Forward() * aimingDistance; }
+Vec3 Player::PointUnderSight() const {
+  const Pose eye = Eye()->GetPose();
+  return eye * (Vec3::FORWARD * RangeOfDroneInSight(eye).value_or(aimingDistance));
+}
 
 void Player::FireOnce() const {
   if (!currentUnit || !currentUnit->IsAlive()) return;

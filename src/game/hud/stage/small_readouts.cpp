@@ -14,6 +14,7 @@
 #include "game/core/runtime/vehicle_seat.h"
 #include "game/core/stage/conquest_match.h"
 #include "game/core/velkor.h"
+#include "game/hud/camera/camera_types.h"
 #include "game/hud/stage/stage_ui.h"
 
 namespace velkor {
@@ -25,7 +26,7 @@ std::string_view HintKeyFor(const VehicleSeat& seat) {
   if (seat.SeatType() == InputSeatType::Gunner) return "Hud-KeysGunner";
   switch (seat.Unit()->GetUnitType()) {
     case UnitType::Air: return "Hud-KeysJet";
-    case UnitType::Heli: return "Hud-KeysHelicopter";
+    case UnitType::Heli: return IsDrone(*seat.Unit()) ? "Hud-KeysDrone" : "Hud-KeysHelicopter";
     case UnitType::Ground: return "Hud-KeysDriver";
     case UnitType::MissileProjectile: return "Hud-KeysMissile";
     default: return {};
