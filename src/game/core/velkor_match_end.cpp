@@ -10,6 +10,8 @@
 #include "game/core/stage/stage.h"
 #include "game/core/velkor.h"
 #include "game/hud/camera/camera_manager.h"
+#include "game/replay/files/replay_files.h"
+#include "game/replay/runtime/game_replay_manager.h"
 #include "game/weapons/player.h"
 
 namespace velkor {
@@ -79,9 +81,8 @@ void Velkor::StartReplayFileSession(std::string replayName) {
 }
 
 Task<> Velkor::RunReplayFileSession(std::string replayName) {
-  // TODO(replay): read the save data, warn and stop without it, and take the map and stage names from it.
-  const std::string mapSceneName;
-  const std::string stageName;
+  auto data = ReplayFiles::ReadSaveData(replayName);
+  if (!data || !GameReplayManager::Instance) co_return Log::Warning("[ReplaySave] No save data for: {}", replayName);
 
   _replayFileSessionStarting = true;
   const ScopeExit finish([this] {
@@ -91,9 +92,9 @@ Task<> Velkor::RunReplayFileSession(std::string replayName) {
   });
   co_await loadingScreen.ShowLoadingScreen();
   SpawnManager::Instance->ClearPreview();
-  MapLoader::Get().forceMapSceneName = mapSceneName;
+  MapLoader::Get().forceMapSceneName = data->mapSceneName;
   co_await MapLoader::Get().ClearLoadedMap();
-  if (const auto prefab = FindStagePrefabByName(stageName)) {
+  if (const auto prefab = FindStagePrefabByName(data->stagePrefabName)) {
     DestroyStage();
     CreateStage(prefab);
   } else {
@@ -101,9 +102,11 @@ Task<> Velkor::RunReplayFileSession(std::string replayName) {
   }
   co_await stageObject->mapLoadingTask;
 
-  // TODO(replay): begin the file session; open the panel "Replay" if it starts, and restore the menu only if not.
-  Log::Warning("[ReplaySave] No save data for: {}", replayName);
-  RestoreMainAfterReplayFileSession();
+  if (GameReplayManager::Instance->BeginFileSession(replayName, std::move(*data))) {
+    Panels::Get().OpenPanel("Replay");
+  } else {
+    RestoreMainAfterReplayFileSession();
+  }
 }
 
 void Velkor::RestoreMainAfterReplayFileSession() {

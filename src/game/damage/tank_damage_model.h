@@ -169,6 +169,7 @@ class TankDamageModel final : public Component, public TankDamageFlags, public T
   bool RadarDown(SensorRole role) const;
   int LaunchersDown() const;
   bool IsCrewWounded(ModuleKind kind) const;
+  SceneObject& SmokePoint();  ///< where it burns
   int FireModule() const { return _fireModule; }
 
   /// Fills `points` with places to aim at on hull (18) and turret (3), and returns how many.

@@ -38,10 +38,14 @@ void TankDamageModel::StartFire(Ref<IUnit> shooter, int module) {
   LightFire();
 }
 
+SceneObject& TankDamageModel::SmokePoint() {
+  if (!engineSmokePoint) AddSmokePoint();
+  return *engineSmokePoint;
+}
+
 void TankDamageModel::LightFire() {
   onFire = true;
-  if (!engineSmokePoint) AddSmokePoint();
-  MatchEvents::Get().burnChanged(*unit, engineSmokePoint, true);
+  MatchEvents::Get().burnChanged(*unit, SmokePoint(), true);
   if (const auto pools = MyPoolManager::Instance) {
     _fireEffect = MyPoolManager::Spawn(pools->aircraftOnFireEffects.GetRandom(), engineSmokePoint->Position(), {},
                                        engineSmokePoint);

@@ -150,13 +150,13 @@ class IUnit : public PhysicsObject {
   void ClearLockOn();
   void LockOnToTarget(Ref<IUnit> target);
 
- protected:
   struct DeathLook {
     bool burning = true;
     bool blast = true;
   };
   virtual DeathLook DeathEffects() const { return {}; }
 
+ protected:
   // A subclass that overrides these calls them.
   void Start() override;
   void OnDestroy() override;

@@ -58,6 +58,7 @@ void IUnit::DeadByProjectile(Ref<Projectile> projectile, Ref<IUnit> killer, Vec3
 }
 
 void IUnit::Dead(Ref<IUnit> killer, bool doNotDestroyAndNoKillFeed, Vec3 firePosition) {
+  if (IsReplaying()) return;  // a replay says who dies
   killedBy = killer;
   SilenceSensors();
   CreditKill(killer);

@@ -12,6 +12,7 @@ class Item;
 class Panels : public Service<Panels> {
  public:
   virtual void OpenPanel(std::string_view /*name*/) {}
+  virtual void Back() {}
   virtual std::string_view CurrentPanel() const { return {}; }
   virtual void ShowTextPopup(std::string_view /*text*/) {}
 

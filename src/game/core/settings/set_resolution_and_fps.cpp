@@ -22,19 +22,6 @@ constexpr int TOP_TIER = 3;
 constexpr int FRAMES_BEFORE_FPS_CHECK = 30;
 constexpr int LOW_MEMORY_MEGABYTES = 4096;
 
-/// The replay screen shows off the best graphics for a while. If the game ended meanwhile, the player's own come back.
-void RestoreSettingsAfterPreview(GameSettings& settings) {
-  if (!Preferences::GetFlag("UltraPreview_Active")) return;
-  settings.graphicsIndex.Set(Preferences::GetInt("UltraPreview_GraphicsIndex"));
-  settings.SetRenderScaleIndex(Preferences::GetInt("UltraPreview_RenderScaleIndex"));
-  settings.optionShadow.Set(Preferences::GetFlag("UltraPreview_Shadow"));
-  settings.optionBloom.Set(Preferences::GetFlag("UltraPreview_Bloom"));
-  settings.optionMotionBlur.Set(Preferences::GetFlag("UltraPreview_MotionBlur"));
-  settings.optionHBAO.Set(Preferences::GetFlag("UltraPreview_HBAO"));
-  settings.optionRealisticCloud.Set(Preferences::GetFlag("UltraPreview_Cloud"));
-  Preferences::SetFlag("UltraPreview_Active", false);
-}
-
 }  // namespace
 
 void SetResolutionAndFPS::Describe(Fields& fields) {
@@ -63,10 +50,23 @@ void SetResolutionAndFPS::Start() {
   if (initializeSelf) OnGameLoaded();
 }
 
+void SetResolutionAndFPS::RestoreSettingsAfterPreview() {
+  if (!Preferences::GetFlag("UltraPreview_Active")) return;
+  GameSettings& settings = GameSettings::Instance();
+  settings.graphicsIndex.Set(Preferences::GetInt("UltraPreview_GraphicsIndex"));
+  settings.SetRenderScaleIndex(Preferences::GetInt("UltraPreview_RenderScaleIndex"));
+  settings.optionShadow.Set(Preferences::GetFlag("UltraPreview_Shadow"));
+  settings.optionBloom.Set(Preferences::GetFlag("UltraPreview_Bloom"));
+  settings.optionMotionBlur.Set(Preferences::GetFlag("UltraPreview_MotionBlur"));
+  settings.optionHBAO.Set(Preferences::GetFlag("UltraPreview_HBAO"));
+  settings.optionRealisticCloud.Set(Preferences::GetFlag("UltraPreview_Cloud"));
+  Preferences::SetFlag("UltraPreview_Active", false);
+}
+
 void SetResolutionAndFPS::OnGameLoaded() {
   GameSettings& settings = GameSettings::Instance();
   Screen::SetTargetFrameRate(TARGET_FPS);
-  RestoreSettingsAfterPreview(settings);
+  RestoreSettingsAfterPreview();
   if (settings.graphicsIndex == 0 && settings.RenderScaleIndex() == 0) settings.SetRenderScaleIndex(1);
   ApplyCurrentSettings();
   if (settings.autoQualityDone3) return;

@@ -42,6 +42,10 @@ class SetResolutionAndFPS final : public Component {
 
   void OnGameLoaded();
 
+  /// The replay screen shows off the best graphics for a while. This brings the player's own settings back, also if the
+  /// game ended meanwhile.
+  static void RestoreSettingsAfterPreview();
+
   /// Sets a tier with its options, applies it and saves.
   void SetQuality(int qualityIndex);
   void StartQualityTransition(bool save);

@@ -2,6 +2,7 @@
 
 #include "engine/render/camera.h"
 #include "engine/scene/clock.h"
+#include "game/core/match_events.h"
 #include "game/core/runtime/seat_system.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/services/online.h"
@@ -104,7 +105,7 @@ Task<> Stage::Spectate() {
 
 void Stage::Update() {
   // Every death runs the check too; this catches what ends without one.
-  if (HasStarted() && Time::FrameCount() % HOUSEKEEPING_FRAMES == 0) {
+  if (HasStarted() && !IsReplaying() && Time::FrameCount() % HOUSEKEEPING_FRAMES == 0) {
     std::erase_if(bombs, [](Ref<IUnit> bomb) { return !bomb; });
     if (++_refreshCount >= 2) CheckIfGameOver2();
   }

@@ -1,40 +1,35 @@
+#include <fmt/chrono.h>
+
 #include "engine/scene/register.h"
 #include "engine/ui/widgets/button.h"
 #include "game/core/services/online.h"
 #include "game/core/velkor.h"
 #include "game/menus/popups/file_list_popup.h"
 #include "game/menus/widgets/ui_strings.h"
+#include "game/replay/files/replay_files.h"
+#include "game/replay/ui/replay_ui.h"
 
 namespace velkor {
 namespace {
 
-constexpr int MAX_SAVED_REPLAYS = 100;
+using namespace ReplayFiles;
 
-// TODO(replay): use the replay manager's cap, summary, `ListSavedReplays`, `ReadSaveInfo` and `DeleteSavedReplay`.
-struct ReplaySummary {
-  std::string mapSceneName;
-  std::string gamePlayMode;
-  float duration = 0;
-  int unitCount = 0;
-  std::string savedAt;  ///< "2026-06-15 12:00"; empty when it is not known
-  std::string gameVersion;
-};
-std::vector<std::string> ListSavedReplays() { return {}; }
-std::optional<ReplaySummary> ReadSaveInfo(std::string_view) { return {}; }
-void DeleteSavedReplay(std::string_view) {}
-
-std::string FormatReplayDuration(float seconds) {
-  return fmt::format("{:02}:{:02}", static_cast<int>(seconds) / 60, static_cast<int>(seconds) % 60);
+/// "2026-06-15 12:00"; empty for a text that is no date and time.
+std::string FormatSavedAt(const std::string& savedAt) {
+  std::tm time{};
+  if (!strptime(savedAt.c_str(), "%Y-%m-%dT%H:%M", &time)) return {};
+  return fmt::format("{:%Y-%m-%d %H:%M}", time);
 }
 
-std::string BuildReplayDetail(const ReplaySummary& info) {
+std::string BuildReplayDetail(const SavedReplayInfo& info) {
+  const std::string savedAt = FormatSavedAt(info.savedAt);
   const auto line = [](std::string_view key, const std::string& value) {
     return UIStrings::FormatValues(key, {value}) + "\n";
   };
   return line("Replays-Map", info.mapSceneName) + line("Replays-Mode", info.gamePlayMode) +
-         line("Replays-Duration", FormatReplayDuration(info.duration)) +
+         line("Replays-Duration", ReplayUI::FormatTime(info.duration)) +
          line("Replays-Units", std::to_string(info.unitCount)) +
-         (info.savedAt.empty() ? "" : line("Replays-Saved", info.savedAt)) +
+         (savedAt.empty() ? "" : line("Replays-Saved", savedAt)) +
          UIStrings::FormatValues("Replays-Version", {info.gameVersion});
 }
 
@@ -65,7 +60,7 @@ class ReplayList final : public Component {
   FileListPopup::Entry MakeEntry(const std::string& id) {
     const auto info = ReadSaveInfo(id);
     return {.label = id,
-            .meta = info ? FormatReplayDuration(info->duration) : "",
+            .meta = info ? ReplayUI::FormatTime(info->duration) : "",
             .dim = !info,
             .onRowAction = [this, id] { Delete(id); },
             .useTrashIcon = true,

@@ -21,6 +21,10 @@ class MenuPanels final : public Panels {
     if (UIStateManager::Instance) UIStateManager::Instance->OpenPanel(name);
   }
 
+  void Back() override {
+    if (UIStateManager::Instance) UIStateManager::Instance->Back();
+  }
+
   std::string_view CurrentPanel() const override {
     return UIStateManager::Instance ? UIStateManager::Instance->CurrentPanel() : std::string_view();
   }

@@ -15,6 +15,7 @@
 #include "game/menus/store/ad_manager2.h"
 #include "game/menus/widgets/ui_strings.h"
 #include "game/progress/inventory_wrapper.h"
+#include "game/replay/runtime/game_replay_manager.h"
 #include "game/units/ground/ground_unit.h"
 #include "game/weapons/guns/turret.h"
 #include "game/weapons/player.h"
@@ -48,8 +49,7 @@ bool IsRewardItemDue() {
   return AdManager2::Instance && IsDueAt(plays, AdManager2::Instance->popupRewardAdInterval);
 }
 
-// TODO(replay): ask `GameReplayManager::HasRecordedData`.
-bool HasRecording() { return false; }
+bool HasRecording() { return GameReplayManager::Instance && GameReplayManager::Instance->HasRecordedData(); }
 
 }  // namespace
 

@@ -57,7 +57,6 @@ void AircraftKel::Awake() {
   if (!guidedMissile) guidedMissile = GetComponent<GuidedMissile>();
   if (!sounds) sounds = GetComponent<SoundsInterface>();
   if (centerOfMassReference && rigidbody) rigidbody->SetCenterOfMass(centerOfMassReference->LocalPosition());
-  // TODO(replay): the weapons in the seats of `kamikazeBomb` are not to be recorded on their own.
 }
 
 void AircraftKel::Start() {

@@ -92,7 +92,7 @@ void GroundUnit::FindAimPoint() {
 
 void GroundUnit::Update() {
   if (!gearedVehicle) return;
-  if (IsAlive() && Up().y < 0) Dead({});
+  if (IsAlive() && Up().y < 0 && !IsReplaying()) Dead({});
   UpdateParkingBrake();
 }
 

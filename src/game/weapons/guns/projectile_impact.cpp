@@ -52,7 +52,7 @@ struct Projectile::SurfaceResponse {
 };
 
 void Projectile::HandleHit(Vec3 point, Vec3 normal, Collider& collider) {
-  const bool emit = FXScheduler::ShouldEmit(parent);
+  const bool emit = !IsReplaying() && FXScheduler::ShouldEmit(parent);
   const SurfaceResponse surface = RespondTo(collider, normal);
   const Ref struck(collider);
   lastArmorOutcome = {};
@@ -127,11 +127,12 @@ void Projectile::Burst() {
   _burstAxis = raycastVelocity.Normalized();
   raycastVelocity = {};
   Explode();
-  if (parent) PlaySoundSet(onHitSoundSet, Position(), Shooter());
+  if (parent && !IsReplaying()) PlaySoundSet(onHitSoundSet, Position(), Shooter());
 }
 
 void Projectile::Explode() {
   exploded = true;
+  if (IsReplaying()) return;
   const auto effect = Random().Pick(explosionEffects);
   MyPoolManager::Spawn(effect, Position());
   MyPoolManager::Spawn(Random().Pick(explosionLightningEffects), Position());
@@ -170,6 +171,7 @@ bool Projectile::BurstOnArmor(IUnit& unit) {
 }
 
 void Projectile::ShowHitEffect(Ref<SceneObject> effect, Vec3 point, Quat rotation, bool record) {
+  if (IsReplaying()) return;  // it shows the hits that it recorded
   if (effect) FXScheduler::SpawnFX(parent, effect, point, rotation);
   if (record) RecordHitEvent(point, rotation, effect, false);
 }

@@ -10,6 +10,7 @@
 #include "game/weapons/bombs/drop_bomb.h"
 #include "game/weapons/effects/effect_timers.h"
 #include "game/weapons/missiles/physics_guided_missile.h"
+#include "game/weapons/munition_events.h"
 #include "game/weapons/sensors/sensor_hit.h"
 
 namespace velkor {
@@ -63,6 +64,7 @@ void MissileWaveSpawner::SpawnWave() {
     if (!bomb) continue;
     bomb->missileWaveStageTarget = true;
     if (stage && !std::ranges::count(stage->bombs, bomb)) stage->bombs.push_back(bomb);
+    MunitionEvents::Get().bombSpawned(*bomb, missilePrefab);
   }
 }
 
@@ -97,6 +99,7 @@ Ref<SceneObject> MissileAndCounterMissilePairSpawner::SpawnUnseen(Ref<SceneObjec
   const auto missile = Instantiate(prefab, GetRandomPositionInCircle(point, spawnRadius), point.Rotation(),
                                    stage ? stage->Node() : Node());
   if (const auto hit = missile->GetComponentInChildren<SensorHit>()) hit->SetEnabled(false);
+  if (const auto bomb = missile->GetComponent<DropBomb>()) MunitionEvents::Get().bombSpawned(*bomb, prefab);
   return missile;
 }
 
