@@ -1,0 +1,75 @@
+#include "engine/scene/clock.h"
+#include "game/core/runtime/seat_system.h"
+#include "game/core/stage/spawn_manager.h"
+#include "game/hud/camera/camera_manager.h"
+#include "game/input/character_input_handler.h"
+#include "game/units/infantry/character_kel.h"
+#include "game/weapons/player.h"
+
+namespace velkor {
+namespace {
+
+constexpr float LAUNCH_DISTANCE = 2.5f;  // metres ahead of him
+constexpr float LAUNCH_HEIGHT = 1.8f;
+
+}  // namespace
+
+float CharacterKel::SecondsSinceSortie() const { return Time::Now() - _fpvSortieEndTime; }
+
+bool CharacterKel::DeployFPVDrone(Ref<SceneObject> dronePrefab, float cooldown) {
+  if (_activeFPVDrone || SecondsSinceSortie() < cooldown || !IsAlive() || !IsPlayerUnit()) return false;
+  const Vec3 ahead = Forward().Horizontal().Normalized();
+  const Vec3 start = Position() + ahead * LAUNCH_DISTANCE + Vec3::UP * LAUNCH_HEIGHT;
+  const auto drone = SpawnManager::Instance->SpawnUnit(dronePrefab, start, Quat::LookRotation(ahead), {}, /*setupAI=*/false);
+  if (!drone) return false;
+
+  LowerWeapon();
+  moveInput = {};
+  if (inputHandler) inputHandler->SetEnabled(false);
+
+  drone->team = team;
+  const auto seat = drone->seatSystem->EnterFirstDriVehicleSeat(SeatUser::Player);
+  // TODO(drones): set its DroneFlightAssist's operatorSoldier and kamikazeSortie.
+  drone->onDeadOnce = [soldier = Ref(*this)] {
+    if (soldier) soldier->ReturnFromFPVDrone();
+  };
+  Player::Instance->currentUnit = _activeFPVDrone = drone;
+
+  if (const auto cameras = CameraManager::Instance) {
+    cameras->SetCamera(seat);
+    cameras->SetCameraByType(GameCameraType::UNIT_FPS_POV);
+  }
+  return true;
+}
+
+void CharacterKel::WatchDrone() {
+  if (_activeFPVDrone == Ref<IUnit>()) return;
+  if (!_activeFPVDrone || !_activeFPVDrone->IsAlive()) return ReturnFromFPVDrone();
+  if (!IsAlive()) _activeFPVDrone->Dead({});
+}
+
+void CharacterKel::ReturnFromFPVDrone() {
+  const auto drone = std::exchange(_activeFPVDrone, {});
+  _fpvSortieEndTime = Time::Now();
+  if (drone && drone->seatSystem) drone->seatSystem->EnterFirstDriVehicleSeat(SeatUser::None);
+
+  const auto player = Player::Instance;
+  if (!player || (player->currentUnit && player->currentUnit != drone)) return;
+  player->currentUnit = *this;
+  if (!drone || drone->IsAlive()) return TakeControlsBack();
+  // TODO(drones): FPVDroneOSD::NotifySignalLost with its DroneFlightAssist.
+  StartDetachedTask(TakeControlsBackOnceDrawn());
+}
+
+/// The display freezes on the drone's last picture, so that must be drawn first.
+Task<> CharacterKel::TakeControlsBackOnceDrawn() {
+  co_await EndOfFrame();
+  TakeControlsBack();
+}
+
+void CharacterKel::TakeControlsBack() {
+  if (CameraManager::Instance && seatSystem) CameraManager::Instance->SetCamera(seatSystem->GetFirstDriverSeat());
+  if (inputHandler && IsAlive() && !_isAIControlled) inputHandler->SetEnabled(true);
+}
+
+}  // namespace velkor
