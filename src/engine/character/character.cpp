@@ -3,6 +3,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/scene/clock.h"
 #include "engine/scene/register.h"
 
 namespace velkor {
@@ -18,8 +19,8 @@ constexpr float LEAST_FACED_SPEED = 0.1f;
 }  // namespace
 
 void Character::Describe(Fields& fields) {
-  VELKOR_FIELDS(fields, linearSpeed, acceleration, airControl, turnSpeed, jumpSpeed, height, radius, stepHeight, maxSlope,
-                groundLayers, facing);
+  VELKOR_FIELDS(fields, linearSpeed, acceleration, airControl, turnSpeed, jumpSpeed, height, radius, stepHeight,
+                maxSlope, groundLayers, facing);
 }
 
 void Character::Awake() {

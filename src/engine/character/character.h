@@ -17,12 +17,12 @@ class Character final : public Component {
  public:
   enum class Facing { MotionDirection, ObjectDirection };
 
-  float linearSpeed = 4;    ///< m/s; what those who steer it take for its usual pace
-  float acceleration = 28;  ///< m/s²
+  float linearSpeed = 4;     ///< m/s; what those who steer it take for its usual pace
+  float acceleration = 28;   ///< m/s²
   float airControl = 0.15f;  ///< share of that which is left off the ground
-  float turnSpeed = 540;    ///< degrees a second, when it faces its motion
-  float jumpSpeed = 4.2f;   ///< m/s
-  float height = 1.8f;      ///< metres, standing
+  float turnSpeed = 540;     ///< degrees a second, when it faces its motion
+  float jumpSpeed = 4.2f;    ///< m/s
+  float height = 1.8f;       ///< metres, standing
   float radius = 0.3f;
   float stepHeight = 0.35f;
   float maxSlope = 50;  ///< degrees; it slides down what is steeper

@@ -1,6 +1,7 @@
 #include "engine/character/figure.h"
 
 #include "engine/character/character.h"
+#include "engine/scene/clock.h"
 #include "engine/scene/register.h"
 
 namespace velkor {
@@ -9,7 +10,7 @@ namespace {
 const RegisterTypes<Figure> registered;
 
 using enum Bone;
-constexpr Bone PARENTS[BONE_COUNT] = {Hips, Hips, Chest,  Chest, ArmL, ForearmL, Chest, ArmR,
+constexpr Bone PARENTS[BONE_COUNT] = {Hips,     Hips, Chest,  Chest, ArmL, ForearmL, Chest, ArmR,
                                       ForearmR, Hips, ThighL, ShinL, Hips, ThighR,   ShinR};
 constexpr float GETTING_UP_SECONDS = 0.5f;
 
@@ -86,7 +87,8 @@ void Figure::Turn(Bone bone, Quat rotation) {
 }
 
 void Figure::Reach(Limb limb, Bone root, const Pose& end, Vec3 bend) {
-  const auto middle = static_cast<Bone>(static_cast<int>(root) + 1), tip = static_cast<Bone>(static_cast<int>(root) + 2);
+  const auto middle = static_cast<Bone>(static_cast<int>(root) + 1),
+             tip = static_cast<Bone>(static_cast<int>(root) + 2);
   Turn(root, {});
   const LimbPose solved = SolveLimb(limb, RestOffset(middle).Length(), RestOffset(tip).Length(),
                                     end.position - PoseOf(root).position, bend);

@@ -12,7 +12,23 @@ namespace velkor {
 class Character;
 
 /// The joints of a person, parents first. A model has a node of each name, unturned, with its limbs hanging down.
-enum class Bone { Hips, Chest, Head, ArmL, ForearmL, HandL, ArmR, ForearmR, HandR, ThighL, ShinL, FootL, ThighR, ShinR, FootR };
+enum class Bone {
+  Hips,
+  Chest,
+  Head,
+  ArmL,
+  ForearmL,
+  HandL,
+  ArmR,
+  ForearmR,
+  HandR,
+  ThighL,
+  ShinL,
+  FootL,
+  ThighR,
+  ShinR,
+  FootR
+};
 inline constexpr int BONE_COUNT = 15;
 
 /// Poses the jointed model below its object, without any recorded animation: the legs follow from how the `Character`

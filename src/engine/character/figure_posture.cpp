@@ -104,7 +104,8 @@ void Figure::PoseGrippingArms(const Grip& grip) {
 
   const Vec3 onWeapon = PoseOf(HandR) * Lerp(grip.support, grip.magazine, reloading);
   const Vec3 pouch = chest * Vec3{-0.1f, 0.05f, 0.2f};
-  Reach(Limb::Arm, ArmL, {Lerp(onWeapon, pouch, Swell(0.25f, 0.7f, handling.reload)), right.rotation}, {-0.5f, -1, -0.2f});
+  Reach(Limb::Arm, ArmL, {Lerp(onWeapon, pouch, Swell(0.25f, 0.7f, handling.reload)), right.rotation},
+        {-0.5f, -1, -0.2f});
 }
 
 }  // namespace velkor

@@ -14,8 +14,8 @@ struct Gait {
 
   static Gait At(float speed);
 
-  /// Where a foot is at a phase of 0..1 that begins as the heel lands: x ahead of the hips, y above the ground. While it
-  /// is down it goes back exactly as fast as the ground does.
+  /// Where a foot is at a phase of 0..1 that begins as the heel lands: x ahead of the hips, y above the ground. While
+  /// it is down it goes back exactly as fast as the ground does.
   Vec2 Foot(float phase) const;
 };
 

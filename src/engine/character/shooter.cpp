@@ -2,6 +2,7 @@
 
 #include "engine/base/scope_exit.h"
 #include "engine/character/figure.h"
+#include "engine/scene/clock.h"
 #include "engine/scene/register.h"
 
 namespace velkor {

@@ -44,7 +44,9 @@ void CharacterInputHandler::SetFire(bool held) {
   _soldier ? _soldier->SetFiring(held && !IsPaused()) : InputHandlerInterface::SetFire(held);
 }
 
-bool CharacterInputHandler::IsFiring() const { return _soldier ? _soldier->IsFiring() : InputHandlerInterface::IsFiring(); }
+bool CharacterInputHandler::IsFiring() const {
+  return _soldier ? _soldier->IsFiring() : InputHandlerInterface::IsFiring();
+}
 
 void CharacterInputHandler::ChangeWeapon() {
   if (_soldier) _soldier->SwitchToNextWeapon();

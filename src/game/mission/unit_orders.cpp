@@ -3,9 +3,11 @@
 #include "game/ai/drone/fpv_drone_ai.h"
 #include "game/ai/flight/flight_ai_fighter.h"
 #include "game/ai/ground/ground_unit_driving_ai.h"
+#include "game/ai/ground/soldier_ai.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/stage/spawn_manager.h"
 #include "game/mission/api/mission_api.h"
+#include "game/units/infantry/soldier_weapon_database.h"
 
 namespace velkor::UnitOrders {
 namespace {
@@ -25,12 +27,12 @@ void Order(FlightAIFighter& fighter, CombatMode mode) {
 
 }  // namespace
 
-Ref<IUnit> Spawn(SceneObject& prefab, const Pose& pose, float wayHeight, std::string_view /*soldierWeapons*/) {
+Ref<IUnit> Spawn(SceneObject& prefab, const Pose& pose, float wayHeight, std::string_view soldierWeapons) {
   SpawnManager& spawner = *SpawnManager::Instance;
   const auto& [position, rotation] = pose;
   switch (prefab.GetComponent<IUnit>()->GetUnitType()) {
-    // TODO(infantry): pass SoldierWeaponDatabase::ResolveList(soldierWeapons).
-    case UnitType::Character: return spawner.SpawnCharacterUnit(prefab, position, rotation, {});
+    case UnitType::Character:
+      return spawner.SpawnCharacterUnit(prefab, position, rotation, SoldierWeaponDatabase::ResolveList(soldierWeapons));
     case UnitType::Ground:
     case UnitType::Navy: return spawner.SpawnGroundUnit(prefab, position, rotation);
     case UnitType::Air:
@@ -44,8 +46,8 @@ bool SetPath(Ref<IUnit> unit, std::string_view path, std::string_view caller) {
 }
 
 bool SetHoldPosition(Ref<IUnit> unit, bool hold, std::string_view caller) {
-  // TODO(infantry): return true if SoldierAI::TrySetHoldPosition(unit, hold).
-  return GroundUnitDrivingAI::TrySetHoldPosition(unit, hold) || Refuse(caller, "setUnitHoldPosition", unit);
+  return SoldierAI::TrySetHoldPosition(unit, hold) || GroundUnitDrivingAI::TrySetHoldPosition(unit, hold) ||
+         Refuse(caller, "setUnitHoldPosition", unit);
 }
 
 bool Dogfight(IUnit& unit) {

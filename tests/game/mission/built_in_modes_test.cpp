@@ -55,11 +55,11 @@ TEST_P(BuiltInMode, IsWonByKillingAllOnEveryMapAndLostByDying) {
   EXPECT_FALSE(game.Logged("[error]") || game.Logged("[TessarelJSConverter]"));
 }
 
-// TODO(infantry): add FPV_Drone, FPV_Infantry and DroneDefense, and tune their scripts in content/missions.
 INSTANTIATE_TEST_SUITE_P(Scripted, BuiltInMode,
                          testing::Values(Classic_Ground2Air_Easy, Classic_Ground2Air_1vs1, Classic_Air2Ground,
                                          Classic_Air2Navy, Classic_Air2Navy_1vs1, Classic_Navy2Air_Easy,
-                                         Classic_Navy2Air_1vs1, Air2AirBattle, TankBattle),
+                                         Classic_Navy2Air_1vs1, Air2AirBattle, TankBattle, FPV_Drone, FPV_Infantry,
+                                         DroneDefense),
                          [](const auto& test) { return std::string(EnumName(test.param)); });
 
 }  // namespace

@@ -3,12 +3,15 @@
 #include "engine/base/random.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
+#include "engine/scene/clock.h"
 #include "engine/scene/register.h"
 #include "game/core/runtime/floating_origin.h"
 #include "game/core/stage/stage.h"
 #include "game/core/terrain/terrain_surface.h"
 #include "game/units/infantry/character_kel.h"
 #include "game/units/infantry/soldier_weapon.h"
+#include "game/units/rotor/drone_flight_assist.h"
+#include "game/units/rotor/drone_kel.h"
 #include "game/weapons/guns/turret.h"
 #include "game/weapons/player.h"
 
@@ -88,7 +91,9 @@ bool SoldierAI::TrySetHoldPosition(Ref<IUnit> unit, bool hold) {
   return static_cast<bool>(ai);
 }
 
-bool SoldierAI::IsDroneThreat(const IUnit& target) { return target.GetUnitType() == UnitType::FPVDrone; }
+bool SoldierAI::IsDroneThreat(const IUnit& target) {
+  return dynamic_cast<const DroneKel*>(&target) || target.GetComponent<DroneFlightAssist>();
+}
 
 void SoldierAI::Awake() {
   _unit = GetComponent<CharacterKel>();
@@ -165,7 +170,8 @@ Ref<IUnit> SoldierAI::FindNearestEnemy() const {
   ForEachUnit(*Stage::Instance, [&](IUnit& unit) {
     if (unit.team == _unit->team || !unit.IsTargetable()) return;
     const float distance = DistanceSquared(Position(), unit.Position());
-    if (distance >= least || (unit.GetUnitType() == UnitType::FPVDrone && distance > Square(skill.droneSpotRange))) return;
+    if (distance >= least || (unit.GetUnitType() == UnitType::FPVDrone && distance > Square(skill.droneSpotRange)))
+      return;
     least = distance;
     nearest = unit;
   });
@@ -184,12 +190,14 @@ void SoldierAI::Aim(float distance, float dt) {
     _aimErrorTimer = AIM_ERROR_INTERVAL;
     _aimErrorDir = Scale(Random().InsideUnitSphere(), {1, AIM_ERROR_FLATTENING, 1});
   }
-  _recoil = Clamp01(_recoil + dt * (_bursting ? RECOIL_CLIMB_PER_SECOND * skill.recoilControl : -RECOIL_RECOVER_PER_SECOND));
+  _recoil =
+      Clamp01(_recoil + dt * (_bursting ? RECOIL_CLIMB_PER_SECOND * skill.recoilControl : -RECOIL_RECOVER_PER_SECOND));
   point += _aimErrorDir * (distance * TanDeg(skill.errorDegrees * (1 + RECOIL_ERROR_FACTOR * _recoil)));
 
   if (distance <= FireRange()) {
     if (resampled && LiftGeometryChanged(height))
-      _lift = {RaiseOverTerrain(point).y - point.y, _target, Position(), _target->Position(), _unit->IsCrouched(), height};
+      _lift = {
+          RaiseOverTerrain(point).y - point.y, _target, Position(), _target->Position(), _unit->IsCrouched(), height};
     point.y += _lift.metres;
   }
   _unit->SetAimAt(point);
@@ -237,7 +245,8 @@ bool SoldierAI::Evade() {
     _panic->legEndTime = _aiTime + DRONE_EVADE_LEG_TIME;
     const Vec3 away = (Position() - _panic->from).Horizontal().Normalized();
     SetCrouched(false);
-    _unit->MoveTo(Position() + (away + _panic->side * DRONE_EVADE_SIDE_WEIGHT).Normalized() * DRONE_EVADE_HOP, ARRIVAL_DISTANCE);
+    _unit->MoveTo(Position() + (away + _panic->side * DRONE_EVADE_SIDE_WEIGHT).Normalized() * DRONE_EVADE_HOP,
+                  ARRIVAL_DISTANCE);
     _issuedMoveTarget.reset();
   }
   return true;
@@ -296,13 +305,16 @@ bool SoldierAI::FriendlyInLane(Vec3 aimPoint) const {
   const Vec3 origin = MuzzlePosition();
   const Vec3 direction = (aimPoint - origin).Normalized();
   const float length = Min(Distance(origin, aimPoint), FRIENDLY_LANE_CHECK_RANGE);
-  const auto isFriend = [&](Ref<IUnit> unit) { return unit && unit != _unit && unit->IsAlive() && unit->team == _unit->team; };
+  const auto isFriend = [&](Ref<IUnit> unit) {
+    return unit && unit != _unit && unit->IsAlive() && unit->team == _unit->team;
+  };
 
   if (Stage::Instance) {
     bool anyNear = false;
     ForEachUnit(*Stage::Instance, [&](IUnit& unit) {
       const Vec3 offset = unit.Position() - origin;
-      anyNear |= isFriend(unit) && Distance(offset, direction * Clamp(Dot(offset, direction), 0, length)) < LANE_PREFILTER_RADIUS;
+      anyNear |= isFriend(unit) &&
+                 Distance(offset, direction * Clamp(Dot(offset, direction), 0, length)) < LANE_PREFILTER_RADIUS;
     });
     if (!anyNear) return false;
   }

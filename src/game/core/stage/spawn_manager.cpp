@@ -24,6 +24,7 @@
 #include "game/units/ground/geared_vehicle_physics.h"
 #include "game/units/ground/ground_unit.h"
 #include "game/units/ground/way_road.h"
+#include "game/units/infantry/character_kel.h"
 #include "game/weapons/guns/turret.h"
 
 namespace velkor {
@@ -248,11 +249,10 @@ Ref<IUnit> SpawnManager::SpawnGroundUnit(Ref<SceneObject> prefab, Vec3 position,
 }
 
 Ref<IUnit> SpawnManager::SpawnCharacterUnit(Ref<SceneObject> prefab, Vec3 position, Quat rotation,
-                                            const std::vector<Ref<SoldierWeaponSO>>& /*weapons*/,
-                                            Ref<SceneObject> parent) {
+                                            const std::vector<Ref<SoldierWeaponSO>>& weapons, Ref<SceneObject> parent) {
   const auto unit = SpawnUnit(prefab, position, rotation, parent, /*setupAI=*/false);
   if (!unit) return {};
-  // TODO(infantry): give a soldier the weapons with SetLoadout, unless the list is empty.
+  if (const auto soldier = unit.As<CharacterKel>(); soldier && !weapons.empty()) soldier->SetLoadout(weapons);
   SetupUnitAI(*unit);
   return unit;
 }

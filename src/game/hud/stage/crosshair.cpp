@@ -9,6 +9,7 @@
 #include "game/hud/sights/sight_reticles.h"
 #include "game/units/air/aircraft_kel.h"
 #include "game/units/air/airplane.h"
+#include "game/units/infantry/character_kel.h"
 #include "game/weapons/argumented_weapon_system.h"
 #include "game/weapons/guns/turret.h"
 
@@ -39,7 +40,6 @@ bool SteersByCursor(Ref<AircraftKel> aircraft) {
 
 }  // namespace
 
-// TODO(infantry): a soldier has it while aiming, on his AimWorldPoint.
 void Crosshair::Follow(Ref<VehicleSeat> seat) {
   const auto unit = seat ? seat->Unit() : nullptr;
   _shown = _showsWish = false;
@@ -53,12 +53,15 @@ void Crosshair::Follow(Ref<VehicleSeat> seat) {
   _aimPoint =
       origin.Position() + origin.Forward() * (target ? Distance(origin.Position(), target->Position()) : AIM_DISTANCE);
 
+  const auto soldier = unit.As<CharacterKel>();
+  if (soldier) _aimPoint = soldier->AimWorldPoint();
   const auto wanted = HudPaint::Project(Node(), _aimPoint);
   const bool lockChanged = std::exchange(_hadLock, static_cast<bool>(target)) != static_cast<bool>(target);
   _place = wanted && _place && !lockChanged ? Lerp(*_place, *wanted, Time::Delta() * FOLLOW_RATE) : wanted;
 
   const bool replaced = _sightGun || ScopeReticleOverlay::AnyVisible() || ShowsGroundImpact(*seat);
-  _shown = (gun || unit->GetUnitType() == UnitType::MissileProjectile) && !replaced;
+  _shown =
+      (gun || unit->GetUnitType() == UnitType::MissileProjectile) && !replaced && (!soldier || soldier->IsAiming());
   const bool trailing = !_place || _place->Length() > TRAILING;
   _showsWish = (trailing && gun && unit->GetUnitType() == UnitType::Ground) || SteersByCursor(aircraft);
 }

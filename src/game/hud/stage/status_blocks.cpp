@@ -2,8 +2,11 @@
 
 #include <fmt/format.h>
 
+#include "engine/character/shooter.h"
+#include "engine/ui/localization.h"
 #include "game/core/runtime/floating_origin.h"
 #include "game/core/stage/stage_environment.h"
+#include "game/core/velkor.h"
 #include "game/damage/tank_damage_model.h"
 #include "game/hud/common/hud_text.h"
 #include "game/hud/stage/unit_status_text.h"
@@ -11,6 +14,8 @@
 #include "game/units/air/aircraft_kel.h"
 #include "game/units/ground/geared_vehicle_physics.h"
 #include "game/units/ground/ground_unit.h"
+#include "game/units/infantry/character_kel.h"
+#include "game/units/infantry/soldier_weapon.h"
 #include "game/units/rotor/flight_modes.h"
 #include "game/units/rotor/helicopter_kel.h"
 #include "game/weapons/guns/turret.h"
@@ -157,6 +162,24 @@ void AppendHelicopterBlock(std::string& text, const HelicopterReadings& readings
   text += "  ";
   AppendPaddedInt(text, readings.heading, 3, '0');
   fmt::format_to(std::back_inserter(text), "° {:>5}", readings.mode);
+}
+
+void AppendSoldierWeapon(std::string& text, const CharacterKel& soldier) {
+  const auto weapon = soldier.IsWeaponEquipped() ? soldier.weapon : nullptr;
+  const auto kit = weapon.As<FPVDroneWeaponSO>();
+  const auto out = std::back_inserter(text);
+  text += weapon ? weapon->nameOnHUD : Localization::Get("Hud-Unarmed");
+  if (soldier.IsReloading()) {
+    fmt::format_to(out, "  {}", Localization::Get("Hud-Reloading"));
+  } else if (weapon && weapon->DrivenByFrameworkShots()) {
+    fmt::format_to(out, "  {} / {}", soldier.GetMunition().inMagazine, soldier.GetMunition().total);
+  } else if (kit && soldier.SecondsSinceSortie() < kit->redeployCooldown) {
+    fmt::format_to(out, "  {} s", CeilToInt(kit->redeployCooldown - soldier.SecondsSinceSortie()));
+  } else if (weapon) {
+    fmt::format_to(out, "  {}", Localization::Get(kit ? "Hud-FireToLaunch" : "Hud-HoldFireOnAircraft"));
+  }
+  if (soldier.HasAnyWeapon() && !Velkor::IsMobile())
+    fmt::format_to(out, "\n{}", Localization::Get("Hud-NextWeaponKey"));
 }
 
 void AppendStatusBlock(std::string& text, Ref<IUnit> unit) {

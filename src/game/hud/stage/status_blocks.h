@@ -7,6 +7,7 @@
 
 namespace velkor {
 
+class CharacterKel;
 class IUnit;
 
 // The block at the left of the status strip, set for a font of one width.
@@ -36,5 +37,8 @@ void AppendAircraftBlock(std::string& text, const AircraftReadings& readings);
 void AppendHelicopterBlock(std::string& text, const HelicopterReadings& readings);
 /// The block for that kind of unit, if it has one.
 void AppendStatusBlock(std::string& text, Ref<IUnit> unit);
+
+/// What he has in his hands, and how ready it is.
+void AppendSoldierWeapon(std::string& text, const CharacterKel& soldier);
 
 }  // namespace velkor

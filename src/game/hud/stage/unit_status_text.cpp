@@ -17,6 +17,7 @@
 #include "game/hud/stage/status_blocks.h"
 #include "game/hud/touch/toggle_or_hold_button.h"
 #include "game/input/aircraft_input_handler.h"
+#include "game/units/infantry/character_kel.h"
 #include "game/weapons/argumented_weapon_system.h"
 #include "game/weapons/missiles/guided_missile_holder.h"
 #include "game/weapons/missiles/missile_launcher.h"
@@ -122,9 +123,15 @@ void UnitStatusText::UpdateDataText() {
   dataText->SetText(_text);
 }
 
-void UnitStatusText::UpdateWeaponHUD() const {
+void UnitStatusText::UpdateWeaponHUD() {
   const auto weapons = Weapons();
-  weaponText->SetText(weapons ? std::string_view(weapons->GetHUDText()) : "");
+  _text.clear();
+  if (const auto soldier = _currentUnit.As<CharacterKel>()) {
+    AppendSoldierWeapon(_text, *soldier);
+  } else if (weapons) {
+    _text = weapons->GetHUDText();
+  }
+  weaponText->SetText(_text);
 
   const auto selector = weapons ? weapons->missileModeSelector : nullptr;
   missileModePanel->SetActive(selector && selector->used && weapons->CurrentWeapon().As<GuidedMissileHolder>());

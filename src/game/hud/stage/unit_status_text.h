@@ -50,7 +50,7 @@ class UnitStatusText final : public Component, public ISchedulable {
   void ApplyStripHeight() const;
   Ref<ArgumentedWeaponSystem> Weapons() const;
   void UpdateDataText();
-  void UpdateWeaponHUD() const;
+  void UpdateWeaponHUD();
   void UpdateLockedTargetHUD();
   void UpdateIncomingMissileHUD();
 

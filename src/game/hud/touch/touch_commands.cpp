@@ -4,11 +4,14 @@
 #include "game/core/settings/game_settings.h"
 #include "game/hud/camera/camera_manager.h"
 #include "game/hud/camera/camera_types.h"
+#include "game/input/character_input_handler.h"
 #include "game/input/input_handler.h"
 #include "game/input/player_commands.h"
 #include "game/input/player_input_manager.h"
 #include "game/units/air/aircraft.h"
 #include "game/units/air/aircraft_kel.h"
+#include "game/units/infantry/character_kel.h"
+#include "game/units/infantry/soldier_weapon.h"
 #include "game/units/rotor/flight_modes.h"
 #include "game/weapons/argumented_weapon_system.h"
 #include "game/weapons/guns/turret.h"
@@ -26,10 +29,19 @@ constexpr float CONTROL_AT_REST = 0.01f;
 FlightModes Modes() { return FlightModes(Player::CurrentUnit().Get()); }
 
 bool IsNoDrone(At at) { return !IsDrone(at.unit); }
+Ref<CharacterKel> GetSoldier() { return Player::CurrentUnit().As<CharacterKel>(); }
+
+template <auto METHOD>
+void OnSoldier() {
+  if (GetSoldier()) (*GetSoldier().*METHOD)();
+}
+
 bool HasWeapons(At at) { return !at.unit.IsGuidedMissile() && at.seat.argumentedWeaponSystem; }
 int WeaponTypeCount(At at) { return HasWeapons(at) ? at.seat.argumentedWeaponSystem->WeaponSystemTypeCount() : 0; }
 bool IsAtGunship(At at) { return at.seat.SeatType() == InputSeatType::Gunner && at.unit.GetAC130(); }
-bool IsZoomed(At at) { return IsAtGunship(at) || (CameraManager::Instance && CameraManager::Instance->isZoomOn); }
+bool IsZoomed(At at) {
+  return IsAtGunship(at) || (CameraManager::Instance && CameraManager::Instance->isZoomOn && !GetSoldier());
+}
 bool IsCamera(GameCameraType type) {
   return CameraManager::Instance && CameraManager::Instance->currentGameCameraType == type;
 }
@@ -112,7 +124,11 @@ constexpr TouchCommand COMMANDS[] = {
      .lit = [](At at) { return at.handler.IsFlaring(); }},
     {.name = "ChangeWeapon",
      .press = Manager::ChangeWeapon,
-     .shown = [](At at) { return IsAtGunship(at) || (WeaponTypeCount(at) > 1 && IsNoDrone(at)); }},
+     .shown =
+         [](At at) {
+           return IsAtGunship(at) || (GetSoldier() && GetSoldier()->HasAnyWeapon()) ||
+                  (WeaponTypeCount(at) > 1 && IsNoDrone(at));
+         }},
     {.name = "ChangeWeaponMode", .press = ChangeWeaponMode, .shown = HasGuidanceChoice},
 
     // Targets.
@@ -129,12 +145,12 @@ constexpr TouchCommand COMMANDS[] = {
     {.name = "NextTarget", .press = Manager::NextTarget},
     {.name = "RadarMode",
      .press = OnPlayer<&Player::SelectNextRadarMode>,
-     .shown = [](At at) { return at.unit.sensor && IsNoDrone(at); }},
+     .shown = [](At at) { return at.unit.sensor && IsNoDrone(at) && !GetSoldier(); }},
 
     // The view.
     {.name = "ToggleZoom",
      .press = OnCamera<&CameraManager::TryToggleZoom>,
-     .shown = [](At at) { return !IsAtGunship(at); },
+     .shown = [](At at) { return !IsAtGunship(at) && !GetSoldier(); },
      .lit = IsZoomed},
     ZoomButton<1>("ZoomIn"),
     ZoomButton<-1>("ZoomOut"),
@@ -153,6 +169,18 @@ constexpr TouchCommand COMMANDS[] = {
     {.name = "TacticalDisplay", .press = SelectNextTacticalDisplay, .shown = IsNoDrone},
     {.name = "ChangeSeat", .press = OnPlayer<&Player::ChangeSeat>, .shown = HasAnotherSeat},
     {.name = "Pause", .press = PauseGame},
+
+    // Soldiers.
+    {.name = "SoldierFire",
+     .hold = Manager::SetFire,
+     .shown = [](At) { return GetSoldier() && GetSoldier()->IsWeaponEquipped(); },
+     .lit = [](At at) { return at.handler.IsFiring(); },
+     .icon = [](At) { return GetSoldier()->weapon->fireButtonIcon; }},
+    {.name = "SoldierZoom", .hold = CharacterInputHandler::HoldZoom},
+    {.name = "Jump", .press = OnSoldier<&CharacterKel::Jump>},
+    {.name = "Crouch",
+     .press = OnSoldier<&CharacterKel::ToggleCrouch>,
+     .lit = [](At) { return GetSoldier() && GetSoldier()->IsCrouched(); }},
 
     // Aeroplanes.
     RudderButton<-1>("RudderLeft"),

@@ -2,10 +2,13 @@
 
 #include <string_view>
 
+#include "engine/scene/ref.h"
+
 namespace velkor {
 
 class InputHandlerInterface;
 class IUnit;
+class Sprite;
 class VehicleSeat;
 
 /// Where the player is, for the controls to judge by.
@@ -22,6 +25,7 @@ struct TouchCommand {
   void (*hold)(bool held) = nullptr;
   bool (*shown)(const PlayerStation&) = nullptr;
   bool (*lit)(const PlayerStation&) = nullptr;
+  Ref<Sprite> (*icon)(const PlayerStation&) = nullptr;  ///< in place of the button's own
 
   static const TouchCommand* Find(std::string_view name);
 };

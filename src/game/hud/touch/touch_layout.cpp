@@ -2,6 +2,7 @@
 
 #include "engine/scene/register.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/ui_image.h"
 #include "game/core/runtime/vehicle_seat.h"
 #include "game/core/settings/game_settings.h"
 #include "game/core/velkor.h"
@@ -44,6 +45,8 @@ void CommandButton::Refresh(const PlayerStation& station) const {
   if (!_command || !Node().Parent()->IsActive()) return;
   Node().SetActive(!_command->shown || _command->shown(station));
   if (Node().IsActive() && _command->lit && !_button->IsFlashing()) _button->SetOn(_command->lit(station));
+  if (const auto icon = Node().IsActive() && _command->icon ? _command->icon(station) : nullptr)
+    Node().FindDescendant("Icon")->GetComponent<UiImage>()->sprite = icon;
 }
 
 void TouchLayout::Describe(Fields& fields) {

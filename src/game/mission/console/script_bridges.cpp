@@ -14,6 +14,7 @@
 #include "game/mission/mission_context.h"
 #include "game/mission/spawnable_unit_database.h"
 #include "game/mission/unit_orders.h"
+#include "game/units/infantry/soldier_weapon_database.h"
 #include "game/weapons/player.h"
 
 namespace velkor {
@@ -118,8 +119,8 @@ std::string MissionBridge::ListWeather() {
 std::string MissionBridge::ListUnits() const { return ListText(unitDatabase->GetAllIds()); }
 
 std::string MissionBridge::ListSoldierWeapons() {
-  // TODO(infantry): list the ids of SoldierWeaponDatabase.
-  return ListText({});
+  const auto database = SoldierWeaponDatabase::Instance();
+  return ListText(database ? database->GetAllIds() : std::vector<std::string>());
 }
 
 std::string MissionBridge::ListMaps() {

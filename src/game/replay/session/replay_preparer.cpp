@@ -5,6 +5,7 @@
 #include "game/units/air/aircraft.h"
 #include "game/units/air/airplane.h"
 #include "game/units/ground/trailer_hitch.h"
+#include "game/units/infantry/character_kel.h"
 #include "game/weapons/argumented_weapon_system.h"
 #include "game/weapons/bombs/drop_bomb.h"
 #include "game/weapons/decoys/auto_flare_system.h"
@@ -43,6 +44,10 @@ void PrepareForPlayback(const ReplayUnit& standIn) {
   IUnit& unit = *standIn.unit;
   unit.notSpawnedBySpawnerAndStartWithAI = unit.autoLockOnEnabled = false;
   Freeze(unit.rigidbody);
+  if (const auto soldier = standIn.unit.As<CharacterKel>()) {
+    soldier->PrepareForReplayPlayback();
+    if (!soldier->IsWeaponEquipped()) soldier->EquipWeapon();
+  }
   for (const auto hitch : standIn.All<TrailerHitch>()) hitch->PrepareForReplayPlayback(/*trailerRecorded=*/true);
   SwitchOff<Aircraft, Airplane, UnitSensor, AutoFlareSystem, ArgumentedWeaponSystem>(standIn);
   for (const auto weapon : standIn.All<WeaponSystem>()) {

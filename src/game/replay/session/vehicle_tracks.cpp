@@ -7,6 +7,7 @@
 #include "game/units/air/aircraft.h"
 #include "game/units/air/aircraft_kel.h"
 #include "game/units/air/ejection.h"
+#include "game/units/infantry/character_kel.h"
 #include "game/units/parts/detatchable_part.h"
 #include "game/units/rotor/helicopter_kel.h"
 #include "game/units/rotor/helicopter_physics.h"
@@ -129,6 +130,9 @@ class DeathTrack {
     if (!playhead.jumped && grounded && !wasGrounded && IsAircraft(_unit->GetUnitType())) {
       SpawnEffect(&MyPoolManager::aircraftOnCrashEffects, _unit->Node());
     }
+    if (const auto soldier = _unit.As<CharacterKel>(); soldier && dead != wasDead) {
+      dead ? soldier->Collapse(-soldier->Forward()) : soldier->PrepareForReplayPlayback();
+    }
     if (wasDead && !dead) std::ranges::for_each(_warnings, [](auto warnings) { warnings->ResetForReplay(); });
     if (_unit->graphics && _detonated.Flips(HasHappened(_saved.detonationTime, playhead.time))) {
       _unit->graphics->SetActive(!_detonated.IsOn());
@@ -153,6 +157,10 @@ class DeathTrack {
   Fire _fire;
   Switch _detonated;
 };
+
+Track AimTrack(Ref<CharacterKel> soldier, const SavedToggleTrack& saved) {
+  return [soldier, &saved](const Playhead& playhead) { soldier->SetAiming(StateAt(saved, playhead.time)); };
+}
 
 Track BombHolderTrack(Ref<SceneObject> model, const SavedBombHolder& saved, const std::vector<SavedBombHolder>& all) {
   std::vector<std::pair<float, float>> empty;  // from each release to its reload
@@ -191,7 +199,10 @@ void AddVehicleTracks(std::vector<Track>& tracks, const ReplaySaveData& data, co
     const auto model = owner.unit->GetComponent<Aircraft>();
     return model ? GearTrack(model, saved) : Track();
   });
-  // TODO(infantry): give `data.aims` to the soldier's `SetAiming`, and have `DeathTrack` start and end its ragdoll.
+  each(data.aims, [](const ReplayUnit& owner, const SavedToggleTrack& saved) {
+    const auto soldier = owner.unit.As<CharacterKel>();
+    return soldier ? AimTrack(soldier, saved) : Track();
+  });
   each(data.locks,
        [&](const ReplayUnit& owner, const SavedLockTrack& saved) { return LockTrack(owner.unit, saved, units); });
   each(data.burns, [](const ReplayUnit& owner, const SavedBurn& saved) {

@@ -6,6 +6,7 @@
 #include "engine/character/shooter.h"
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
+#include "engine/scene/clock.h"
 #include "engine/scene/register.h"
 #include "game/ai/ground/soldier_ai.h"
 #include "game/core/match_events.h"
@@ -62,7 +63,8 @@ void CharacterKel::OnEnable() {
 void CharacterKel::Start() {
   IUnit::Start();
   noOnDeadEffect = true;
-  if (Stage::Instance) Stage::Instance->AddUnit(*this);
+  if (Stage::Instance && !std::ranges::count(Stage::Instance->groundUnits, Ref<IUnit>(*this)))
+    Stage::Instance->AddUnit(*this);
   if (loadout.empty() && weapon) loadout = {weapon};
 }
 
@@ -72,6 +74,8 @@ void CharacterKel::OnDestroy() {
   IUnit::OnDestroy();
   Destroy(_droppedWeaponModel);
 }
+
+Figure& CharacterKel::GetFigure() const { return *_figure; }
 
 Vec3 CharacterKel::AimPoint() const { return Position() + Vec3::UP * (CHEST_HEIGHT * _body->StandLevel()); }
 
@@ -183,14 +187,18 @@ void CharacterKel::OnTriggerEnter(Collider& other) {
     Dead(killer);
     if (killer) ++killer->killCountUsingBombOrMissile;
   }
-  if (const auto projectile = other.GetComponent<Projectile>()) ApplyProjectileHit(*projectile, other.Position(), other);
+  if (const auto projectile = other.GetComponent<Projectile>())
+    ApplyProjectileHit(*projectile, other.Position(), other);
 }
 
 void CharacterKel::Dead(Ref<IUnit> killer, bool doNotDestroyAndNoKillFeed, Vec3 firePosition) {
   IUnit::Dead(killer, doNotDestroyAndNoKillFeed, firePosition);
   StandDown();
-  const Vec3 away = killer ? (Position() - killer->Position()).Horizontal().Normalized() : -Forward();
-  _ragdoll->StartRagdoll(away * DEATH_SHOVE);
+  Collapse(killer ? Position() - killer->Position() : -Forward());
+}
+
+void CharacterKel::Collapse(Vec3 direction) {
+  _ragdoll->StartRagdoll(direction.Horizontal().Normalized() * DEATH_SHOVE);
   DropWeaponModel();
 }
 

@@ -39,7 +39,7 @@ class CharacterKel final : public IUnit {
 
   void Describe(Fields& fields);
 
-  Vec2 moveInput;  ///< right and forward
+  Vec2 moveInput;                ///< right and forward
   Ref<IUnit> currentTargetUnit;  ///< what the missile is fired at
 
   // Weapons are shared by all soldiers, so the missile keeps its state here.
@@ -49,8 +49,7 @@ class CharacterKel final : public IUnit {
 
   UnitType GetUnitType() const override { return UnitType::Character; }
   Vec3 AimPoint() const override;
-  Character& CharacterBody() const { return *_body; }
-  Figure& GetFigure() const { return *_figure; }
+  Figure& GetFigure() const;
 
   // Moving.
   void OnDriverChanged(SeatUser user) override;
@@ -103,7 +102,10 @@ class CharacterKel final : public IUnit {
   void Dead(Ref<IUnit> killer, bool doNotDestroyAndNoKillFeed = false, Vec3 firePosition = {}) override;
   void DropWeaponModel();
   void ReattachWeaponModel();
+  /// Out of everybody's hands, and on his feet.
   void PrepareForReplayPlayback();
+  /// Falls as he does when he dies.
+  void Collapse(Vec3 direction);
 
  private:
   void Awake() override;

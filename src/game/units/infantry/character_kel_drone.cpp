@@ -4,6 +4,7 @@
 #include "game/hud/camera/camera_manager.h"
 #include "game/input/character_input_handler.h"
 #include "game/units/infantry/character_kel.h"
+#include "game/units/rotor/drone_flight_assist.h"
 #include "game/weapons/player.h"
 
 namespace velkor {
@@ -20,7 +21,8 @@ bool CharacterKel::DeployFPVDrone(Ref<SceneObject> dronePrefab, float cooldown) 
   if (_activeFPVDrone || SecondsSinceSortie() < cooldown || !IsAlive() || !IsPlayerUnit()) return false;
   const Vec3 ahead = Forward().Horizontal().Normalized();
   const Vec3 start = Position() + ahead * LAUNCH_DISTANCE + Vec3::UP * LAUNCH_HEIGHT;
-  const auto drone = SpawnManager::Instance->SpawnUnit(dronePrefab, start, Quat::LookRotation(ahead), {}, /*setupAI=*/false);
+  const auto drone =
+      SpawnManager::Instance->SpawnUnit(dronePrefab, start, Quat::LookRotation(ahead), {}, /*setupAI=*/false);
   if (!drone) return false;
 
   LowerWeapon();
@@ -29,7 +31,10 @@ bool CharacterKel::DeployFPVDrone(Ref<SceneObject> dronePrefab, float cooldown) 
 
   drone->team = team;
   const auto seat = drone->seatSystem->EnterFirstDriVehicleSeat(SeatUser::Player);
-  // TODO(drones): set its DroneFlightAssist's operatorSoldier and kamikazeSortie.
+  if (const auto assist = drone->GetComponent<DroneFlightAssist>()) {
+    assist->operatorSoldier = *this;
+    assist->kamikazeSortie = true;
+  }
   drone->onDeadOnce = [soldier = Ref(*this)] {
     if (soldier) soldier->ReturnFromFPVDrone();
   };
@@ -43,9 +48,8 @@ bool CharacterKel::DeployFPVDrone(Ref<SceneObject> dronePrefab, float cooldown) 
 }
 
 void CharacterKel::WatchDrone() {
-  if (_activeFPVDrone == Ref<IUnit>()) return;
-  if (!_activeFPVDrone || !_activeFPVDrone->IsAlive()) return ReturnFromFPVDrone();
-  if (!IsAlive()) _activeFPVDrone->Dead({});
+  if (_activeFPVDrone.WasDestroyed() || (_activeFPVDrone && !_activeFPVDrone->IsAlive())) return ReturnFromFPVDrone();
+  if (_activeFPVDrone && !IsAlive()) _activeFPVDrone->Dead({});
 }
 
 void CharacterKel::ReturnFromFPVDrone() {
@@ -57,7 +61,7 @@ void CharacterKel::ReturnFromFPVDrone() {
   if (!player || (player->currentUnit && player->currentUnit != drone)) return;
   player->currentUnit = *this;
   if (!drone || drone->IsAlive()) return TakeControlsBack();
-  // TODO(drones): FPVDroneOSD::NotifySignalLost with its DroneFlightAssist.
+  if (const auto assist = drone->GetComponent<DroneFlightAssist>()) assist->NotifySignalLost();
   StartDetachedTask(TakeControlsBackOnceDrawn());
 }
 

@@ -1,5 +1,6 @@
 #include "engine/base/random.h"
 #include "engine/base/scope_exit.h"
+#include "engine/character/figure.h"
 #include "engine/character/ragdoll.h"
 #include "engine/character/shooter.h"
 #include "engine/physics/collider.h"
@@ -30,14 +31,14 @@ void IgnoreEachOther(std::span<const Ref<Collider>> some, std::span<const Ref<Co
 void CharacterKel::SetFiring(bool firing) {
   if (std::exchange(_firing, firing) == firing) return;
   if (!firing) missileLockHoldTime = 0;
-  firing && weapon && weapon->DrivenByFrameworkShots() ? _shooter->PullTrigger() : _shooter->ReleaseTrigger();
+  firing&& weapon && weapon->DrivenByFrameworkShots() ? _shooter->PullTrigger() : _shooter->ReleaseTrigger();
 }
 
 void CharacterKel::SetAiming(bool aiming) {
   if (std::exchange(_aiming, aiming) == aiming) return;
   aiming ? SetFacingObjectDirection() : SetFacingMotionDirection();
   MatchEvents::Get().soldierAimChanged(*this, aiming);
-  aiming && weapon && weapon->UsesFrameworkStance() ? _shooter->EnterSight(weapon->sightId) : _shooter->ExitSight();
+  aiming&& weapon && weapon->UsesFrameworkStance() ? _shooter->EnterSight(weapon->sightId) : _shooter->ExitSight();
 }
 
 void CharacterKel::LowerWeapon() {

@@ -3,13 +3,13 @@
 #include "engine/character/shooter.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/scene/clock.h"
 #include "engine/scene/register.h"
 #include "engine/ui/sprite.h"
 #include "game/core/runtime/vehicle_seat.h"
 #include "game/units/infantry/character_kel.h"
 #include "game/weapons/argumented_weapon_system.h"
 #include "game/weapons/guns/ammo_config.h"
-#include "game/weapons/guns/tracers.h"
 #include "game/weapons/guns/turret.h"
 #include "game/weapons/missiles/guided_missile_holder.h"
 #include "game/weapons/missiles/missile_launcher.h"
@@ -21,7 +21,8 @@
 namespace velkor {
 namespace {
 
-const RegisterTypes<DroppedWeaponModel, SoldierMissileRack, BulletWeaponSO, MissileWeaponSO, FPVDroneWeaponSO> registered;
+const RegisterTypes<DroppedWeaponModel, SoldierMissileRack, BulletWeaponSO, MissileWeaponSO, FPVDroneWeaponSO>
+    registered;
 
 bool IsTracked(const IUnit& owner, Ref<IUnit> target) {
   const auto tracker = owner.sensor ? owner.sensor->missileTrackingSensor : nullptr;
@@ -35,8 +36,8 @@ void DroppedWeaponModel::Describe(Fields& fields) { VELKOR_FIELDS(fields, body, 
 void SoldierMissileRack::Describe(Fields& fields) { VELKOR_FIELDS(fields, holder, missiles); }
 
 void SoldierWeaponSO::Describe(Fields& fields) {
-  VELKOR_FIELDS(fields, weaponId, nameOnHUD, frameworkWeapon, modelPrefab, dropModelPrefab, attachBone, attachLocalPosition,
-                attachLocalEuler, sightId, reserveAmmo, fireRange, fireButtonIcon);
+  VELKOR_FIELDS(fields, weaponId, nameOnHUD, frameworkWeapon, modelPrefab, dropModelPrefab, attachBone,
+                attachLocalPosition, attachLocalEuler, sightId, reserveAmmo, fireRange, fireButtonIcon);
 }
 
 void BulletWeaponSO::Describe(Fields& fields) {
@@ -95,7 +96,8 @@ void MissileWeaponSO::Fire(CharacterKel& owner, Vec3) const {
   if (engaged && !HasUsableMissile(*holder)) return;
   if (engaged && IsTracked(owner, target)) {
     owner.missileLockHoldTime += Time::Delta();
-    if (owner.missileLockHoldTime < lockHoldDuration || Time::Now() - owner.lastMissileFireTime < missileCooldown) return;
+    if (owner.missileLockHoldTime < lockHoldDuration || Time::Now() - owner.lastMissileFireTime < missileCooldown)
+      return;
 
     owner.LockOnToTarget(target);
     SceneObject& missile = holder->missileLauncher->currentMissile->Node();
