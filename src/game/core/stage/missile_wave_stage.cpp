@@ -7,6 +7,7 @@
 #include "game/core/velkor.h"
 #include "game/weapons/bombs/drop_bomb.h"
 #include "game/weapons/missiles/missile_wave_spawner.h"
+#include "game/weapons/munition_events.h"
 #include "game/weapons/player.h"
 
 namespace velkor {
@@ -52,6 +53,7 @@ void MissileWaveStage::SpawnMissileWave() {
     const Vec3 from = GetRandomPositionInCircle(*missileSpawnCircleCenter, spawnRadius);
     const Vec3 to = GetRandomPositionInCircle(*targetCircleCenter, targetRadius);
     missile = Instantiate(missilePrefab, from, Quat::LookRotation(to - from), _stage->Node());
+    if (const auto bomb = missile->GetComponent<DropBomb>()) MunitionEvents::Get().bombSpawned(*bomb, missilePrefab);
     const auto bomb = missile->GetComponent<DropBomb>();
     bomb->missileWaveStageTarget = true;
     if (std::ranges::count(_stage->bombs, bomb) == 0) _stage->bombs.push_back(bomb);

@@ -8,6 +8,7 @@
 #include "engine/render/effects/particle_system.h"
 #include "game/core/stage/stage.h"
 #include "game/units/air/aircraft_kel.h"
+#include "game/units/ground/geared_vehicle_physics.h"
 #include "game/units/rotor/flight_controller.h"
 #include "game/weapons/bombs/drop_bomb.h"
 #include "game/weapons/guns/turret.h"
@@ -66,6 +67,31 @@ class ReplayHelicopterKel final : public Recorder {
   Ref<FlightController> _controls;
 };
 
+/// Speed, throttle and steering, for the wheels, the exhaust and the engine's sound.
+class ReplayGearedVehicle final : public Recorder {
+ public:
+  explicit ReplayGearedVehicle(Ref<GearedVehiclePhysics> vehicle) : _vehicle(vehicle) {}
+
+  std::string_view TypeName() const override { return "ReplayGearedVehicle"; }
+  std::span<const int> Resolutions() const override { return TENTHS; }
+
+  std::optional<Sample> Capture() const override {
+    if (!_vehicle) return {};
+    return Sample{_vehicle->DriveThrottle(), _vehicle->steerInput, _vehicle->ForwardSpeed()};
+  }
+
+  void Apply(const SamplePair& samples, const Playhead&) override {
+    const auto controls = BlendedControls(samples);
+    _vehicle->steerInput = controls[1];
+    _vehicle->SetDriveForReplay(static_cast<float>(samples.Blended(2)), controls[0]);
+  }
+
+ private:
+  static constexpr int TENTHS[] = {10, 10, 10};
+
+  Ref<GearedVehiclePhysics> _vehicle;
+};
+
 /// A gun's trigger and its count of rounds. The stand-in fires whenever the count goes up, so no single shot is lost
 /// between two samples.
 class ReplayWeaponSystem final : public Recorder {
@@ -120,6 +146,7 @@ RecordedObject RecordablesOfUnit(IUnit& unit) {
   object.Add<EnabledStateRecorder>(object.node);
   if (const auto aircraft = Ref(unit).As<AircraftKel>()) object.Add<ReplayAircraftKel>(aircraft);
   if (const auto controls = unit.GetComponent<FlightController>()) object.Add<ReplayHelicopterKel>(controls);
+  if (const auto wheels = unit.GetComponent<GearedVehiclePhysics>()) object.Add<ReplayGearedVehicle>(wheels);
   return object;
 }
 
@@ -134,6 +161,7 @@ RecordedObject RecordablesOfChild(SceneObject& child) {
     for (const auto gun : guns) AddGunRecorders(object, *gun);
   } else {
     object.Add<TransformRecorder>(child);
+    if (const auto wheels = child.GetComponent<GearedVehiclePhysics>()) object.Add<ReplayGearedVehicle>(wheels);
   }
   return object;
 }

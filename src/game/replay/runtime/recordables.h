@@ -10,7 +10,7 @@ namespace velkor {
 class DropBomb;
 class IUnit;
 
-/// Whether it is there, its pose, and an aircraft's controls.
+/// Whether it is there, its pose, and its controls.
 RecordedObject RecordablesOfUnit(IUnit& unit);
 
 /// A missile, a gun or a trailer.

@@ -2,6 +2,7 @@
 
 #include <ranges>
 
+#include "engine/physics/rigidbody.h"
 #include "game/core/match_events.h"
 #include "game/core/runtime/my_pool_manager.h"
 #include "game/core/runtime/unit.h"
@@ -51,8 +52,12 @@ Backstage::~Backstage() {
     _bombs.swap(_stage->bombs);
   }
   if (Player::Instance) Player::Instance->currentUnit = _playerUnit;
-  for (const auto object : _hidden | std::views::reverse) {
+  for (const auto& [object, velocity, angularVelocity] : _hidden | std::views::reverse) {
     if (object) object->SetActive(true);
+    const auto body = object ? object->GetComponent<Rigidbody>() : nullptr;
+    if (!body || body->IsKinematic()) continue;
+    body->SetVelocity(velocity);
+    body->SetAngularVelocity(angularVelocity);
   }
   Watch(_watchedSeat);
 }
@@ -76,8 +81,9 @@ void Backstage::ClearLooseEffects() {
 
 void Backstage::Hide(SceneObject& object) {
   if (!object.IsActive()) return;
+  const auto body = object.GetComponent<Rigidbody>();
+  _hidden.push_back(body ? Hidden{object, body->Velocity(), body->AngularVelocity()} : Hidden{object});
   object.SetActive(false);
-  _hidden.push_back(object);
 }
 
 }  // namespace velkor

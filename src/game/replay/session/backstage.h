@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/base/signal.h"
+#include "engine/base/vector.h"
 #include "engine/scene/ref.h"
 
 namespace velkor {
@@ -28,9 +29,15 @@ class Backstage {
   static void ClearLooseEffects();
 
  private:
+  struct Hidden {
+    Ref<SceneObject> object;
+    Vec3 velocity;  ///< which its body forgets while it is inactive
+    Vec3 angularVelocity;
+  };
+
   void Hide(SceneObject& object);
 
-  std::vector<Ref<SceneObject>> _hidden;
+  std::vector<Hidden> _hidden;
   Ref<Stage> _stage;
   std::vector<Ref<IUnit>> _airUnits;
   std::vector<Ref<IUnit>> _groundUnits;

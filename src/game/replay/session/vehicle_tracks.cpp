@@ -1,4 +1,6 @@
+#include "engine/audio/audio_source.h"
 #include "engine/base/encoding.h"
+#include "engine/scene/object_lists.h"
 #include "game/audio/engines/engine_sound_provider.h"
 #include "game/audio/warnings/voice_warning_system.h"
 #include "game/core/runtime/my_pool_manager.h"
@@ -9,6 +11,9 @@
 #include "game/units/air/ejection.h"
 #include "game/units/infantry/character_kel.h"
 #include "game/units/parts/detatchable_part.h"
+#include "game/units/rotor/drone_flight_assist.h"
+#include "game/units/rotor/drone_kel.h"
+#include "game/units/rotor/drone_main_script.h"
 #include "game/units/rotor/helicopter_kel.h"
 #include "game/units/rotor/helicopter_physics.h"
 #include "game/weapons/bombs/bomb_holder.h"
@@ -134,9 +139,6 @@ class DeathTrack {
       dead ? soldier->Collapse(-soldier->Forward()) : soldier->PrepareForReplayPlayback();
     }
     if (wasDead && !dead) std::ranges::for_each(_warnings, [](auto warnings) { warnings->ResetForReplay(); });
-    if (_unit->graphics && _detonated.Flips(HasHappened(_saved.detonationTime, playhead.time))) {
-      _unit->graphics->SetActive(!_detonated.IsOn());
-    }
     ShowEngines(dead,
                 grounded ? std::optional(static_cast<float>(playhead.time) - _saved.groundHitTime) : std::nullopt);
   }
@@ -155,11 +157,31 @@ class DeathTrack {
   std::vector<Ref<VoiceWarningSystem>> _warnings;
   std::vector<Ref<EngineSoundProvider>> _engines;
   Fire _fire;
-  Switch _detonated;
 };
 
 Track AimTrack(Ref<CharacterKel> soldier, const SavedToggleTrack& saved) {
   return [soldier, &saved](const Playhead& playhead) { soldier->SetAiming(StateAt(saved, playhead.time)); };
+}
+
+/// A drone's motors stop when it dies, and nothing is left of it once its bomb has gone off.
+Track DroneTrack(const IUnit& unit, const SavedDeath& saved) {
+  std::vector<Ref<Component>> motors;
+  std::vector<Ref<SceneObject>> body;
+  if (const auto drone = unit.GetComponent<DroneKel>()) {
+    motors = drone->disableOnDeath;
+    motors.push_back(drone->audioSource);
+    body = {drone->graphicsRoot};
+  } else if (const auto assist = unit.GetComponent<DroneFlightAssist>()) {
+    motors = {unit.GetComponent<DroneMainScript>()};
+    body = assist->hideOnDetonation;
+  } else {
+    return {};
+  }
+  std::erase_if(motors, [](Ref<Component> motor) { return !motor || !motor->IsEnabled(); });
+  return [motors, body, &saved](const Playhead& playhead) {
+    for (const auto motor : motors) motor->SetEnabled(!HasHappened(saved.deathTime, playhead.time));
+    SetAllActive(body, !HasHappened(saved.detonationTime, playhead.time));
+  };
 }
 
 Track BombHolderTrack(Ref<SceneObject> model, const SavedBombHolder& saved, const std::vector<SavedBombHolder>& all) {
@@ -215,6 +237,7 @@ void AddVehicleTracks(std::vector<Track>& tracks, const ReplaySaveData& data, co
   });
   // After the armour, which says how a vehicle died.
   each(data.deaths, [](const ReplayUnit& owner, const SavedDeath& saved) { return Track(DeathTrack(owner, saved)); });
+  each(data.deaths, [](const ReplayUnit& owner, const SavedDeath& saved) { return DroneTrack(*owner.unit, saved); });
   each(data.bombHolders, [&](const ReplayUnit& owner, const SavedBombHolder& saved) {
     const auto holder = EntryAt(owner.bombHolders, saved.index);
     return holder && holder->model ? BombHolderTrack(holder->model, saved, data.bombHolders) : Track();

@@ -180,7 +180,7 @@ void ReplayUI::SaveClicked() const {
   const bool saved = Replays().SaveReplayToFile(name).has_value();
   if (saved && CloudSave::Get().IsReplaySyncEnabled()) Velkor::Instance->Save(true);
   saveButton->Node().SetActive(!saved);
-  Panels::Get().ShowTextPopup(Localization::Get(saved ? "Replay-Saved" : "Replay-NotSaved"));
+  if (!saved) Panels::Get().ShowTextPopup(Localization::Get("Replay-NotSaved"));
 }
 
 void ReplayUI::ShowPlayback() {

@@ -50,7 +50,7 @@ float GearedVehiclePhysics::SteerAngleOf(const WheelSetup& wheel) const {
 }
 
 RayQuery GearedVehiclePhysics::ProbeOf(const WheelSetup& wheel, const Pose& body) const {
-  const float length = _body->IsKinematic() ? 0 : CAST_ORIGIN_LIFT + suspensionTravel + wheelRadius + PROBE_MARGIN;
+  const float length = IsParked() ? 0 : CAST_ORIGIN_LIFT + suspensionTravel + wheelRadius + PROBE_MARGIN;
   return {.ray = {body * (wheel.anchorBaseRootPos + Vec3::UP * CAST_ORIGIN_LIFT), -body.rotation.Up()},
           .maxDistance = length,
           .filter = {groundLayers, Triggers::Ignore}};

@@ -8,6 +8,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/clock.h"
 #include "engine/scene/register.h"
+#include "game/core/match_events.h"
 #include "game/units/ground/geared_vehicle_cast_batcher.h"
 
 // Setting up, the drive train, and what is seen and heard of them. The forces are in geared_vehicle_chassis.cpp.
@@ -137,16 +138,26 @@ void GearedVehiclePhysics::OnDisable() {
   if (_engineSource) _engineSource->Stop();
 }
 
+void GearedVehiclePhysics::SetDriveForReplay(float forwardSpeed, float driveThrottle) {
+  _forwardSpeed = forwardSpeed;
+  _currentDriveThrottle = driveThrottle;
+}
+
+/// A replay moves the body itself, but its wheels still feel the ground and its engine still pulls.
+bool GearedVehiclePhysics::IsParked() const { return _body->IsKinematic() && !IsReplaying(); }
+
 void GearedVehiclePhysics::FixedUpdate() {
-  if (_body->IsKinematic()) {
+  if (IsParked()) {
     _forwardSpeed = _currentDriveThrottle = 0;
     _engineRPMRaw = idleRPM;
     return;
   }
   const Pose body = BodyPose();
-  _forwardSpeed = Dot(_body->Velocity(), body.rotation.Forward());
-  ChooseDirection();
-  _currentDriveThrottle = IsHandbrakeSet() ? 0 : _reverseMode ? brakeInput : throttleInput;
+  if (!IsReplaying()) {
+    _forwardSpeed = Dot(_body->Velocity(), body.rotation.Forward());
+    ChooseDirection();
+    _currentDriveThrottle = IsHandbrakeSet() ? 0 : _reverseMode ? brakeInput : throttleInput;
+  }
   ShiftGears();
   Steer();
   StepWheels(body);

@@ -102,6 +102,7 @@ class GearedVehiclePhysics final : public Component {
 
   /// Steers, spins and springs the wheels that are drawn, for one frame at that speed.
   void AnimateWheels(float speed);
+  void SetDriveForReplay(float forwardSpeed, float driveThrottle);
 
  private:
   friend class GearedVehicleCastBatcher;
@@ -125,6 +126,7 @@ class GearedVehiclePhysics final : public Component {
   bool IsHandbrakeSet() const { return handbrakeInput > 0.5f; }
 
   // Chassis.
+  bool IsParked() const;
   Pose BodyPose() const;
   float Weight() const;
   void Steer();
