@@ -53,11 +53,11 @@ void MissileWaveStage::SpawnMissileWave() {
     const Vec3 from = GetRandomPositionInCircle(*missileSpawnCircleCenter, spawnRadius);
     const Vec3 to = GetRandomPositionInCircle(*targetCircleCenter, targetRadius);
     missile = Instantiate(missilePrefab, from, Quat::LookRotation(to - from), _stage->Node());
-    if (const auto bomb = missile->GetComponent<DropBomb>()) MunitionEvents::Get().bombSpawned(*bomb, missilePrefab);
     const auto bomb = missile->GetComponent<DropBomb>();
     bomb->missileWaveStageTarget = true;
     if (std::ranges::count(_stage->bombs, bomb) == 0) _stage->bombs.push_back(bomb);
     ++totalMissileSpawnCount;
+    MunitionEvents::Get().bombSpawned(*bomb, missilePrefab);
   }
 }
 
