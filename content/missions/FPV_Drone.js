@@ -11,7 +11,7 @@ function SpawnUnits() {
       spawn(roster, Where.openGround(Where.from(operator, front + turn + rank * 3, distance + rank * 30)), operator, {hold}));
 
   const waves = [
-    {call: 'Supply trucks have halted ahead. Launch a drone', send: () => column(ROSTER.trucks, grow(2, 6, 4), 320, 0, true)},
+    {call: 'Supply trucks have halted ahead. Switch to the drone and launch it', send: () => column(ROSTER.trucks, grow(2, 6, 4), 320, 0, true)},
     {call: 'Armour is moving up', send: () => column(ROSTER.tanks, grow(1, 5, 3), 700, Battle.flank(20), false)},
   ];
   if (Battle.level() >= 6) {

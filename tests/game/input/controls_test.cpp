@@ -8,6 +8,8 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_rect.h"
+#include "game/units/infantry/character_kel.h"
+#include "game/hud/camera/fly_man.h"
 #include "game/core/match_events.h"
 #include "game/core/runtime/floating_origin.h"
 #include "game/core/runtime/vehicle_seat.h"
@@ -40,7 +42,7 @@ struct Sortie {
   Sortie(std::string vehicle, bool touch = false) {
     Screen::SetSize(1280, 720);
     Device::SetTouch(touch);
-    game.StartMatch({.mode = vehicle == "t-72" ? TankBattle : Classic_Air2Ground,
+    game.StartMatch({.mode = vehicle == "t-72" ? TankBattle : vehicle == "soldier" ? Freeroam : Classic_Air2Ground,
                      .vehicle = vehicle,
                      .choices = {.userMapName = "Bakhmut"}});
     game.Step(2);
@@ -248,6 +250,38 @@ TEST(TouchLayout, AButtonThatIsHiddenWhileHeldLetsGo) {
   sortie.game.Step(2);
   EXPECT_FALSE(TouchLayout::Instance->IsShown());
   EXPECT_FALSE(InputHandlerInterface::OfPlayer()->IsFiring());
+}
+
+TEST(SoldierControls, SprintFireCrouchAndZoomByKeysAndByGamepad) {
+  for (const auto* held : {"0 key W down\n0 key leftShift down\n0 key leftCtrl down\n0 mouse left down\n1 mouse right down",
+                           "0 pad lefty 1\n0 pad leftstickpress down\n0 pad east down\n0 pad righttrigger 1\n1 pad rightstickpress down"}) {
+    Sortie sortie("soldier");
+    const auto soldier = sortie.unit.As<CharacterKel>();
+    sortie.Play(held, 1.5f);
+    EXPECT_NEAR(soldier->Velocity().Length(), 7.2f, 0.3f) << held;
+    EXPECT_GT(soldier->fireTurret->TotalRoundsFired(), 5);
+    EXPECT_TRUE(soldier->IsCrouched() && CameraManager::Instance->isZoomOn);
+  }
+}
+
+TEST(SoldierControls, TheTouchStickSprintsOnlyAtItsRim) {
+  Sortie sortie("soldier", /*touch=*/true);
+  const auto soldier = sortie.unit.As<CharacterKel>();
+  sortie.Play("0.2 click Crouch\n0.5 touch 0 down 144 576\n0.6 touch 0 move 144 540", 0.8f);
+  EXPECT_TRUE(soldier->moveInput.y > 0 && !soldier->IsSprinting() && soldier->IsCrouched());
+  sortie.Play("0 touch 0 move 144 420", 0.2f);
+  EXPECT_TRUE(soldier->IsSprinting());
+  sortie.Play("0 touch 0 move 144 420\n0.1 touch 0 up", 0.3f);
+  EXPECT_FALSE(soldier->IsSprinting());
+}
+
+TEST(ObserverControls, LettingGoOfOneVerticalKeyLeavesTheOther) {
+  Sortie sortie("soldier");
+  CameraManager::Instance->ActivateFlyMan();
+  sortie.Play("0 key space down\n0.1 key leftCtrl down\n0.2 key space up", 0.3f);
+  EXPECT_EQ(CameraManager::Instance->flyMan->verticalInput, -1);
+  sortie.Play("0 key leftCtrl up", 0.1f);
+  EXPECT_EQ(CameraManager::Instance->flyMan->verticalInput, 0);
 }
 
 }  // namespace

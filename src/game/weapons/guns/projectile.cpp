@@ -37,7 +37,7 @@ void Projectile::Describe(Fields& fields) {
   VELKOR_FIELDS(fields, damage, doesRicochet, useGravityByDefault, extraLifeTime, doNotDespawn, raycastLayerMask,
                 raycastRadius, isExplosive, splashRadius, explosionEffects, explosionLightningEffects,
                 airHitEffectPrefab, groundHitEffectPrefab, wallHitEffectPrefab, unitHitEffectPrefab,
-                waterHitEffectPrefab, missileTrailEffectFollowerPrefab, onHitSoundSet);
+                bodyHitEffectPrefab, waterHitEffectPrefab, missileTrailEffectFollowerPrefab, onHitSoundSet);
 }
 
 Ref<IUnit> Projectile::Shooter() const { return OwningUnit(parent); }

@@ -39,6 +39,7 @@ class Projectile : public Component {
   Ref<SceneObject> groundHitEffectPrefab;
   Ref<SceneObject> wallHitEffectPrefab;
   Ref<SceneObject> unitHitEffectPrefab;
+  Ref<SceneObject> bodyHitEffectPrefab;
   Ref<SceneObject> waterHitEffectPrefab;
   Ref<SceneObject> missileTrailEffectFollowerPrefab;  ///< a gun gives it this in place of a tracer
   Ref<SoundSet> onHitSoundSet;

@@ -77,6 +77,7 @@ Projectile::SurfaceResponse Projectile::RespondTo(const Collider& collider, Vec3
     return {.effect = airHitEffectPrefab, .stops = parentTurret && Random().Chance(AIRFRAME_STOP_CHANCE)};
   }
   if (tag == "Missile") return {.effect = airHitEffectPrefab, .stops = false};
+  if (tag == "Soldier") return {.effect = bodyHitEffectPrefab};
   if (tag == "GroundUnit") return {.effect = unitHitEffectPrefab};
   if (tag == GROUND_TAG) {
     const bool stops = !Random().Chance(GroundSkipChance(raycastVelocity, normal));
