@@ -8,13 +8,12 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_rect.h"
-#include "game/units/infantry/character_kel.h"
-#include "game/hud/camera/fly_man.h"
 #include "game/core/match_events.h"
 #include "game/core/runtime/floating_origin.h"
 #include "game/core/runtime/vehicle_seat.h"
 #include "game/core/settings/game_settings.h"
 #include "game/hud/camera/camera_manager.h"
+#include "game/hud/camera/fly_man.h"
 #include "game/hud/touch/flight_levers.h"
 #include "game/hud/touch/toggle_or_hold_button.h"
 #include "game/hud/touch/touch_layout.h"
@@ -23,6 +22,7 @@
 #include "game/units/air/aircraft_kel.h"
 #include "game/units/air/airplane.h"
 #include "game/units/ground/geared_vehicle_physics.h"
+#include "game/units/infantry/character_kel.h"
 #include "game/weapons/argumented_weapon_system.h"
 #include "game/weapons/guns/turret.h"
 #include "game/weapons/missiles/guided_missile.h"
@@ -42,7 +42,9 @@ struct Sortie {
   Sortie(std::string vehicle, bool touch = false) {
     Screen::SetSize(1280, 720);
     Device::SetTouch(touch);
-    game.StartMatch({.mode = vehicle == "t-72" ? TankBattle : vehicle == "soldier" ? Freeroam : Classic_Air2Ground,
+    game.StartMatch({.mode = vehicle == "t-72"      ? TankBattle
+                             : vehicle == "soldier" ? Freeroam
+                                                    : Classic_Air2Ground,
                      .vehicle = vehicle,
                      .choices = {.userMapName = "Bakhmut"}});
     game.Step(2);
@@ -253,8 +255,10 @@ TEST(TouchLayout, AButtonThatIsHiddenWhileHeldLetsGo) {
 }
 
 TEST(SoldierControls, SprintFireCrouchAndZoomByKeysAndByGamepad) {
-  for (const auto* held : {"0 key W down\n0 key leftShift down\n0 key leftCtrl down\n0 mouse left down\n1 mouse right down",
-                           "0 pad lefty 1\n0 pad leftstickpress down\n0 pad east down\n0 pad righttrigger 1\n1 pad rightstickpress down"}) {
+  for (const auto* held :
+       {"0 key W down\n0 key leftShift down\n0 key leftCtrl down\n0 mouse left down\n1 mouse right down",
+        "0 pad lefty 1\n0 pad leftstickpress down\n0 pad east down\n0 pad righttrigger 1\n1 pad rightstickpress "
+        "down"}) {
     Sortie sortie("soldier");
     const auto soldier = sortie.unit.As<CharacterKel>();
     sortie.Play(held, 1.5f);

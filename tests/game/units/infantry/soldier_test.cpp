@@ -47,8 +47,10 @@ TEST_F(Soldier, SprintsOnlyForwardAndThenLowersHisRifle) {
     bool sprint, crouch;
     float speed;
     bool aims;
-  } cases[] = {{{0, 1}, false, false, 4, true},        {{0, 1}, true, false, 7.2f, false},
-               {{0.707f, 0.707f}, true, false, 7.2f, false}, {{0.8f, 0.6f}, true, false, 4, true},
+  } cases[] = {{{0, 1}, false, false, 4, true},
+               {{0, 1}, true, false, 7.2f, false},
+               {{0.707f, 0.707f}, true, false, 7.2f, false},
+               {{0.8f, 0.6f}, true, false, 4, true},
                {{0, -1}, true, true, 2.4f, true}};
   for (const auto& [stick, sprint, crouch, speed, aims] : cases) {
     soldier->moveInput = stick;
