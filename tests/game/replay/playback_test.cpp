@@ -11,6 +11,8 @@
 #include "game/units/air/aircraft_kel.h"
 #include "game/units/air/ejection.h"
 #include "game/units/ground/ground_unit.h"
+#include "game/units/infantry/character_kel.h"
+#include "game/units/infantry/soldier_weapon.h"
 #include "game/units/parts/detatchable_part.h"
 #include "game/weapons/bombs/bomb_holder.h"
 #include "game/weapons/effects/missile_trail_effect_follower.h"
@@ -64,6 +66,25 @@ class Playback : public MissileRange {
 
   Ref<GameReplayManager> replays = game.Add<GameReplayManager>();
 };
+
+TEST_F(Playback, ASoldierAimsFallsAndGetsUpAgainOnASeekBack) {
+  TestGame::MakeLasting(*game.SpawnUnit("soldier", {0, 0, 60}, Team::Blue));
+  const auto soldier = game.SpawnUnit<CharacterKel>("soldier", {}, Team::Red, SeatUser::AI);
+  game.Run(12);
+  soldier->Dead({});
+  game.Run(5);
+  Watch();
+  const auto standIn = StandIn(1).unit.As<CharacterKel>();
+  for (const float time : {9.0f, 13.0f, 9.0f}) {
+    SeekTo(time);
+    if (!replays->IsReplayPlaying()) replays->ResumePlayback();
+    game.Run(2);
+    EXPECT_TRUE(standIn->IsWeaponEquipped());
+    EXPECT_EQ(standIn->IsAiming(), time < 12);
+    EXPECT_EQ(standIn->GetFigure().Joint(Bone::Head).Position().y > 1, time < 12);
+  }
+  EXPECT_FALSE(game.Logged("skipped"));
+}
 
 TEST_F(Playback, ALongMatchPlaysItsLastFiveMinutesAndGoesOnAfterwards) {
   const auto jet = game.SpawnUnit<AircraftKel>("f-16", HIGH);

@@ -151,6 +151,22 @@ TEST_F(Soldier, GetsTheControlsBackFromHisDroneAndTakesItWithHimIfHeDies) {
   EXPECT_FALSE(drone && drone->IsAlive());
 }
 
+TEST_F(Soldier, HisMissileLeavesAfterTwoSecondsOnALockAndOutlivesItsLauncher) {
+  const auto soldier = SpawnPlayer();
+  const auto helicopter = game.SpawnUnit("ah-1", {0, 100, 900}, Team::Red);
+  helicopter->flareEmitters.clear();
+  helicopter->rigidbody->SetKinematic(true);
+  Draw(*soldier, "missile");
+  soldier->SetFiring(true);
+  game.Run(1.9f);
+  EXPECT_LT(soldier->lastMissileFireTime, 0);
+  game.Run(0.3f);
+  ASSERT_GT(soldier->lastMissileFireTime, 0);
+  Draw(*soldier, "rifle");
+  EXPECT_TRUE(game.RunUntil([&] { return !helicopter->IsAlive(); }, 10));
+  game.Run(20);
+}
+
 TEST_F(Soldier, AIWalksIntoRangeAndFiresInBursts) {
   const auto target = Spawn({0, 0, 180}, Team::Blue);
   TestGame::MakeLasting(*target);
