@@ -101,6 +101,12 @@ globalThis.Battle = (() => {
     mission.movePlayer(x, y, z, Where.bearing(start, goal));
   }
 
+  /** Puts the player where he stands as a soldier with those weapons, the first of them drawn. */
+  function issue(weapons, bearing) {
+    const {x, y, z} = mission.getPlayerPosition();
+    mission.spawnUnit('soldier', x, y, z, bearing, TEAM.BLUE, true, 1, 1, weapons);
+  }
+
   const labels = {};
   function write(name, text, style) {
     labels[name] ??= hud.text({anchor: 'top', w: 1200, h: 44, outline: true, ...style});
@@ -159,5 +165,5 @@ globalThis.Battle = (() => {
   /** One side or the other, by chance. */
   const flank = degrees => Math.random() < 0.5 ? -degrees : degrees;
 
-  return Object.freeze({level, grow, times, living, spawn, raid, approach, status, announce, when, destroyAll, waves, duel, flank});
+  return Object.freeze({level, grow, times, living, spawn, raid, approach, issue, status, announce, when, destroyAll, waves, duel, flank});
 })();

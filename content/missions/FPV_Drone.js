@@ -10,9 +10,19 @@ function SpawnUnits() {
   const column = (roster, count, distance, turn, hold) => times(count, rank =>
       spawn(roster, Where.openGround(Where.from(operator, front + turn + rank * 3, distance + rank * 30)), operator, {hold}));
 
+  // Tanks that cannot find the operator break through all the same, in time.
+  const armour = () => {
+    const tanks = column(ROSTER.tanks, grow(1, 5, 3), 700, Battle.flank(20), false), allowed = 120 + 60 * tanks.length;
+    const after = (seconds, then) => setTimeout(() => Battle.living(tanks).length && then(), seconds * 1000);
+    for (const left of [120, 60, 20]) after(allowed - left, () => Battle.announce(`They break through in ${left} seconds`));
+    after(allowed, () => mission.fail());
+    return tanks;
+  };
+
+  Battle.issue('drone', front);
   const waves = [
-    {call: 'Supply trucks have halted ahead. Switch to the drone and launch it', send: () => column(ROSTER.trucks, grow(2, 6, 4), 320, 0, true)},
-    {call: 'Armour is moving up', send: () => column(ROSTER.tanks, grow(1, 5, 3), 700, Battle.flank(20), false)},
+    {call: 'Supply trucks have halted ahead. Fire to launch a drone', send: () => column(ROSTER.trucks, grow(2, 6, 4), 320, 0, true)},
+    {call: 'Armour is moving up', send: armour},
   ];
   if (Battle.level() >= 6) {
     waves.push({call: 'Flak has dug in. Stay low', send: () => column(ROSTER.flak, grow(1, 12, 2), 750, Battle.flank(30), true)});

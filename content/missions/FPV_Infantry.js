@@ -11,9 +11,20 @@ function SpawnUnits() {
   const squad = (center, count, hold) => times(count, index =>
       spawn(ROSTER.soldiers, Where.openGround(Where.from(center, index * 360 / count, 18)), start, {hold}));
 
+  // Left in peace for too long, the garrison comes looking.
+  const garrison = () => {
+    const guards = squad(outpost, grow(3, 3, 8), true);
+    setTimeout(() => {
+      if (Battle.living(guards).length) Battle.announce('They have traced your signal');
+      for (const guard of Battle.living(guards)) mission.setUnitHoldPosition(guard, false);
+    }, 75000);
+    return guards;
+  };
+
+  Battle.issue('drone,rifle', front);
   mission.spawnObject('bunker', outpost.x, outpost.y, outpost.z, front);
   const waves = [
-    {call: 'Clear the outpost', send: () => squad(outpost, grow(3, 3, 8), true)},
+    {call: 'Clear the outpost', send: garrison},
     {call: 'Counter-attack!', send: () => squad(Where.from(outpost, front + Battle.flank(70), 120), grow(2, 4, 6), false)},
   ];
   if (level() >= 5) {

@@ -7,6 +7,7 @@
 #include "engine/render/render_texture.h"
 #include "engine/scene/clock.h"
 #include "engine/scene/register.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/painter.h"
 #include "engine/ui/ui_rect.h"
 #include "game/core/match_events.h"
@@ -21,6 +22,9 @@ const RegisterTypes<FPVDroneOSD> registered;
 constexpr float HUD_INTERVAL = 0.1f;   // seconds
 constexpr float BLINK_PERIOD = 0.15f;  // seconds
 constexpr float AT_HOME_RADIUS = 2;    // metres
+
+// Under the match's HUD; but over it once its markers belong to another picture.
+constexpr int LIVE_ORDER = -5, FROZEN_ORDER = 5;
 
 // Units of the canvas, from its centre.
 constexpr Vec2 GRID_CORNER{-OsdGrid::CELL.x * OsdGrid::COLUMNS / 2, OsdGrid::CELL.y* OsdGrid::ROWS / 2};
@@ -94,20 +98,21 @@ bool FPVDroneOSD::PredictedFrameFresh() const {
 
 void FPVDroneOSD::NotifyImpactPredicted(DroneFlightAssist& drone) {
   if (_drone != &drone || IsFrozen()) return;
-  CaptureFrame();
+  StartTask(CaptureFrame());
   _predictedFrameTime = Time::UnscaledNow();
 }
 
 void FPVDroneOSD::NotifySignalLost(DroneFlightAssist& drone) {
   if (_drone != &drone || IsSignalLost()) return;
-  if (!PredictedFrameFresh()) CaptureFrame();
+  if (!PredictedFrameFresh()) StartTask(CaptureFrame());
   _signalLostUntil = Time::UnscaledNow() + SIGNAL_LOST_DURATION;
 }
 
 /// Only the video is kept: the characters over it just stop changing.
-void FPVDroneOSD::CaptureFrame() {
+Task<> FPVDroneOSD::CaptureFrame() {
+  co_await EndOfFrame();  // by when the camera has caught up with the drone
   const auto camera = Camera::Main();
-  if (!camera || Graphics::LastFrame().draws == 0) return;  // nobody is watching
+  if (!IsFrozen() || !camera || Graphics::LastFrame().draws == 0) co_return;  // nobody is watching
   if (!_frozenFrame) _frozenFrame = RenderTexture::Create(Screen::Width(), Screen::Height());
   const auto screen = std::exchange(camera->targetTexture, _frozenFrame);
   camera->Render();
@@ -116,6 +121,7 @@ void FPVDroneOSD::CaptureFrame() {
 
 void FPVDroneOSD::Update() {
   if (IsSignalLost() && Time::UnscaledNow() >= *_signalLostUntil) Unbind();
+  Canvas::RootOf(Node())->order = IsSignalLost() ? FROZEN_ORDER : LIVE_ORDER;
 }
 
 void FPVDroneOSD::OnScheduledUpdate(ScheduleGroup) {

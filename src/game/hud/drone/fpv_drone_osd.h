@@ -39,7 +39,7 @@ class FPVDroneOSD final : public Graphic, public ISchedulable {
   void NotifyImpactPredicted(DroneFlightAssist& drone);
   void NotifySignalLost(DroneFlightAssist& drone);
   bool PredictedFrameFresh() const;
-  void CaptureFrame();
+  Task<> CaptureFrame();
 
   void UpdateHorizon();
   void PaintSymbols(Painter& painter) const;

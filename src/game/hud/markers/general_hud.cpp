@@ -86,7 +86,7 @@ void GeneralHUD::RefreshMarkers(IUnit& own) {
 void GeneralHUD::GatherDetectedUnits(IUnit& own) {
   _detected.clear();
   const auto add = [&](Ref<IUnit> unit) {
-    if (!unit || unit == &own) return;
+    if (!unit || unit == &own || !unit->IsAlive()) return;
     const bool inRange = Distance(own.Position(), unit->Position()) <= maxRange;
     if (inRange || std::ranges::find(_markers, unit, &Marker::unit) != _markers.end()) AddOnce(_detected, unit);
   };

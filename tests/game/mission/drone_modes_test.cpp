@@ -1,0 +1,99 @@
+// The drone modes, played from start to finish by a steady hand on the real controls.
+
+#include "engine/render/camera.h"
+#include "game/core/stage/stage.h"
+#include "game/core/terrain/terrain_surface.h"
+#include "game/hud/camera/camera_manager.h"
+#include "game/hud/camera/camera_types.h"
+#include "game/input/player_input_manager.h"
+#include "game/units/rotor/flight_controller.h"
+#include "tests/game/support/test_game.h"
+
+namespace velkor {
+namespace {
+
+using enum GamePlayMode;
+
+Ref<IUnit> NearestEnemy() {
+  const Ref<IUnit> player = TestGame::PlayerUnit();
+  Ref<IUnit> nearest;
+  const auto range = [&](Ref<IUnit> unit) { return unit ? Distance(unit->Position(), player->Position()) : INF; };
+  for (const auto unit : Stage::Instance->AllUnits()) {
+    if (unit && unit->IsAlive() && unit->team != player->team && range(unit) < range(nearest)) nearest = unit;
+  }
+  return nearest;
+}
+
+/// Keeps the sight on the nearest enemy, and fires within `reach` metres.
+void Shoot(float reach) {
+  constexpr float MUZZLE_SPEED = 900;
+  const auto target = NearestEnemy();
+  const Vec3 line = target ? target->AimPoint() - Camera::Main()->Position() : Vec3{};
+  PlayerInputManager::SetFire(target && line.Length() < reach);
+  if (!target) return;
+  AimAlong(CameraManager::Instance->CurrentVirtualCamera(), line + target->Velocity() * (line.Length() / MUZZLE_SPEED));
+}
+
+/// Cruises above the trees to the nearest enemy, and dives on it.
+void Steer(IUnit& drone) {
+  constexpr float CRUISE_HEIGHT = 35, DIVE_RANGE = 45;
+  const auto target = NearestEnemy();
+  if (!target) return;
+  const Vec3 line = target->AimPoint() + target->Velocity() * 0.3f - drone.Position();
+  const float range = line.Horizontal().Length();
+  const float height = drone.Position().y - TerrainSurface::PointBelow(drone.Position(), 500).y;
+  const Vec3 cruise = (line.Horizontal().Normalized() * Min(height, 25)).WithY(CRUISE_HEIGHT - height);
+  const Vec3 wanted = range > DIVE_RANGE ? cruise : line.Normalized() * 15;
+  const Vec3 demand = Quat::LookRotation(drone.Forward().Horizontal()).Inverse() * (wanted - drone.Velocity());
+  FlightController& sticks = *drone.GetComponent<FlightController>();
+  sticks.pitchInput = Clamp(demand.z / 2, -1, 1);
+  sticks.rollInput = Clamp(-demand.x / 2, -1, 1);
+  sticks.liftInput = Clamp(demand.y / 2, -1, 1);
+}
+
+/// Launches one drone after another.
+void FlySorties() {
+  if (IsDrone(*TestGame::PlayerUnit())) return Steer(*TestGame::PlayerUnit());
+  PlayerInputManager::SetFire(static_cast<bool>(NearestEnemy()));
+}
+
+class DroneMode : public testing::Test {
+ protected:
+  /// True if the player wins.
+  bool Play(const MatchRequest& request, const std::function<void()>& hands = [] {}) {
+    game.StartMatch(request);
+    const auto isOver = [&] {
+      if (!Stage::Instance->isGameOver) hands();
+      return Stage::Instance->gameOverDone;
+    };
+    EXPECT_TRUE(game.RunUntil(isOver, 400));
+    return Stage::Instance->PlayerWon();
+  }
+
+  TestGame game;
+};
+
+TEST_F(DroneMode, SwarmIsBeatenByAGunner) {
+  EXPECT_TRUE(Play({.mode = Ground2Air_Drone_Wave}, [] { Shoot(300); }));
+}
+
+TEST_F(DroneMode, SwarmOverwhelmsAnIdleCrew) { EXPECT_FALSE(Play({.mode = Ground2Air_Drone_Wave})); }
+
+TEST_F(DroneMode, RiflemanHoldsOffTheDrones) {
+  EXPECT_TRUE(Play({.mode = DroneDefense}, [] { Shoot(160); }));
+}
+
+TEST_F(DroneMode, DronesKillAnIdleRifleman) { EXPECT_FALSE(Play({.mode = DroneDefense})); }
+TEST_F(DroneMode, SortiesStopTheColumn) { EXPECT_TRUE(Play({.mode = FPV_Drone}, FlySorties)); }
+
+TEST_F(DroneMode, ArmourOverrunsAnOperatorWhoStopsAfterTheTrucks) {
+  EXPECT_FALSE(Play({.mode = FPV_Drone}, [] {
+    if (Stage::RewardUnit()->killCount < 2) FlySorties();
+  }));
+}
+
+TEST_F(DroneMode, SortiesClearTheOutpost) { EXPECT_TRUE(Play({.mode = FPV_Infantry}, FlySorties)); }
+TEST_F(DroneMode, OutpostFindsAnIdleOperator) { EXPECT_FALSE(Play({.mode = FPV_Infantry})); }
+
+}  // namespace
+}  // namespace velkor
