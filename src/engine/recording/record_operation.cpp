@@ -1,6 +1,7 @@
 #include "engine/recording/record_operation.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace velkor {
 namespace {

@@ -1,3 +1,4 @@
+#include "game/core/catalog/game_asset_catalog.h"
 #include "game/core/match_events.h"
 #include "game/core/runtime/floating_origin.h"
 #include "game/core/runtime/my_pool_manager.h"
@@ -13,7 +14,9 @@
 #include "game/units/ground/ground_unit.h"
 #include "game/units/infantry/character_kel.h"
 #include "game/units/infantry/soldier_weapon.h"
+#include "game/units/infantry/soldier_weapon_database.h"
 #include "game/units/parts/detatchable_part.h"
+#include "game/units/rotor/drone_kel.h"
 #include "game/weapons/bombs/bomb_holder.h"
 #include "game/weapons/effects/missile_trail_effect_follower.h"
 #include "game/weapons/guns/turret.h"
@@ -220,6 +223,50 @@ TEST_F(Playback, BombsAndRocketsFallAgainButBlastsAreSkippedOnASeek) {
   EXPECT_GT(LooseEffects(), 0);
   SeekTo(0);
   EXPECT_EQ(LooseEffects(), 0);
+}
+
+TEST_F(Playback, EveryUnitComesBackWholeWhereItWasAndDiesWhenItDid) {
+  std::vector<Ref<IUnit>> units;
+  for (const std::string& id : UnitAddressCatalog::Ids()) {
+    if (!UnitAddressCatalog::GetPrefab(id)->GetComponent<IUnit>()) continue;
+    units.push_back(game.SpawnUnit(id, {300.0f * static_cast<float>(units.size()), 500, 0}));
+  }
+  game.Run(1);
+  std::vector<Vec3> places;
+  for (const auto unit : units) places.push_back(unit->Position());
+  game.Run(1);
+  for (const auto unit : units) unit.Is<DroneKel>() ? unit.As<DroneKel>()->SelfExplode() : unit->Dead({});
+  game.Run(1);
+  Watch();
+  for (const float time : {2.5f, 1.0f}) {
+    SeekTo(time);
+    for (int i = 0; i < std::ssize(units); ++i) {
+      const auto shown = StandIn(i).unit;
+      SCOPED_TRACE(Data().units[i].prefabName);
+      EXPECT_EQ(shown->IsAlive(), time < 2);
+      if (time < 2) EXPECT_LT(Distance(shown->Position(), places[i]), 0.5f);
+      if (const auto drone = shown.As<DroneKel>()) EXPECT_EQ(drone->graphicsRoot->IsActive(), time < 2);
+      for (const auto trailer : StandIn(i).trailers) EXPECT_LT(Distance(trailer->Position(), shown->Position()), 15);
+    }
+  }
+  game.Run(3);
+}
+
+TEST_F(Playback, ASoldierHoldsWhatHeHeld) {
+  const auto soldier = game.SpawnUnit<CharacterKel>("soldier", {0, 0.1f, 0});
+  const auto weapons = SoldierWeaponDatabase::Instance()->weapons;
+  for (const auto weapon : weapons) {
+    soldier->SetWeapon(weapon);
+    soldier->EquipWeapon();
+    game.Run(5);
+  }
+  Watch();
+  for (int i = static_cast<int>(weapons.size()) - 1; i >= 0; --i) {
+    SeekTo(5.0f * static_cast<float>(i) + 2);
+    game.Run(2);
+    EXPECT_TRUE(StandIn(0).unit.As<CharacterKel>()->IsWeaponEquipped());
+    EXPECT_EQ(StandIn(0).unit.As<CharacterKel>()->weapon, weapons[i]);
+  }
 }
 
 TEST_F(Playback, ASlotTurretFiresAsItDidAndHurtsNobody) {

@@ -37,7 +37,7 @@ constexpr CameraView VIEWS[] = {
     {FREE_ORBIT_BIG,                "Free Orbit",          &Cameras::orbitCamera,     Mount::Seat,        Vec3{0, 3, -25}},
     {FREE_ORBIT_SMALL,              "Free Orbit Close",    &Cameras::orbitCamera,     Mount::Seat,        Vec3{0, 0.65f, -3}},
     {FREE_ORBIT_SHOP,               "Free Orbit Shop",     &Cameras::shopCamera},
-    {FREE_ORBIT_CHARACTER,          "",                    &Cameras::characterCamera},
+    {FREE_ORBIT_CHARACTER,          "Shoulder",            &Cameras::characterCamera},
     {FREE_ORBIT_CURSOR,             "Free Orbit (Cursor)", &Cameras::orbitCamera,     Mount::Seat,        Vec3{0, 4, -25}},
     {WATCH_TOP,                     "Top Down",            &Cameras::topCamera},
     {WATCH_TARGET_FOLLOW,           "Follow",              &Cameras::chaseCamera},

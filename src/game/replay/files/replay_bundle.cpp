@@ -1,5 +1,7 @@
 #include "game/replay/files/replay_bundle.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <ranges>
 

@@ -114,6 +114,7 @@ void ReplaySaveData::ForgetBefore(float time) {
   std::erase_if(events, [time](const SavedEvent& event) { return event.time < time; });
   for (auto& track : gears) ForgetOverruled(track.changes, time);
   for (auto& track : aims) ForgetOverruled(track.changes, time);
+  for (auto& track : heldWeapons) ForgetOverruled(track.changes, time);
   for (auto& track : locks) ForgetOverruled(track.changes, time);
   for (auto& track : armorTracks) ForgetOverruled(track.states, time);
 }
@@ -137,6 +138,7 @@ void ReplaySaveData::ShiftEventTimes(float newStart) {
   shift(events, &SavedEvent::time);
   for (auto& track : gears) shift(track.changes, &SavedToggleChange::time);
   for (auto& track : aims) shift(track.changes, &SavedToggleChange::time);
+  for (auto& track : heldWeapons) shift(track.changes, &SavedWeaponChange::time);
   for (auto& track : locks) shift(track.changes, &SavedLockChange::time);
   for (auto& track : armorTracks) shift(track.states, &SavedArmorState::time);
 }

@@ -121,6 +121,21 @@ struct SavedToggleTrack {
   void Describe(auto& fields) { VELKOR_FIELDS(fields, unitIndex, initialState, changes); }
 };
 
+struct SavedWeaponChange {
+  float time = 0;
+  std::string weaponId;  ///< empty for none
+
+  void Describe(auto& fields) { VELKOR_FIELDS(fields, time, weaponId); }
+};
+
+/// What a soldier holds.
+struct SavedWeaponTrack {
+  int unitIndex = 0;
+  std::vector<SavedWeaponChange> changes;
+
+  void Describe(auto& fields) { VELKOR_FIELDS(fields, unitIndex, changes); }
+};
+
 struct SavedLockChange {
   float time = 0;
   int targetUnitIndex = -1;
@@ -259,11 +274,12 @@ struct ReplaySaveData {
   std::vector<SavedBomb> bombs;
   std::vector<SavedSmokeTrail> smokeTrails;
   std::vector<SavedEvent> events;
+  std::vector<SavedWeaponTrack> heldWeapons;
 
   void Describe(auto& fields) {
     VELKOR_FIELDS(fields, formatVersion, gameVersion, savedAt, duration, mapSceneName, stagePrefabName, weatherName,
                   hour, minute, gamePlayMode, units, stageRef, missiles, coldLaunches, canopies, seats, parts,
-                  bombHolders, gears, aims, locks, deaths, burns, armorTracks, bombs, smokeTrails, events);
+                  bombHolders, gears, aims, locks, deaths, burns, armorTracks, bombs, smokeTrails, events, heldWeapons);
   }
 
   SavedReplayInfo Summary() const;

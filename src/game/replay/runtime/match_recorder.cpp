@@ -14,6 +14,8 @@
 #include "game/units/air/aircraft.h"
 #include "game/units/air/ejection.h"
 #include "game/units/ground/ground_unit.h"
+#include "game/units/infantry/character_kel.h"
+#include "game/units/infantry/soldier_weapon.h"
 #include "game/units/parts/detatchable_part.h"
 #include "game/weapons/bombs/bomb_holder.h"
 #include "game/weapons/bombs/drop_bomb.h"
@@ -61,7 +63,10 @@ void MatchRecorder::Update() {
   const float now = EventRecordTime();
   if (now >= _nextArmorSampleTime) {
     _nextArmorSampleTime = now + ARMOR_SAMPLE_INTERVAL;
-    for (int i = 0; i < std::ssize(_units); ++i) RecordArmorState(i);
+    for (int i = 0; i < std::ssize(_units); ++i) {
+      RecordArmorState(i);
+      RecordHeldWeapon(i);
+    }
     RecordReloads();
     CaptureSides();
   }
@@ -229,6 +234,14 @@ void MatchRecorder::RecordLockChanges() {
     tracked.lockedTarget = tracked.unit->LockedTarget();
     RecordFor(_data.locks, i).changes.push_back({EventRecordTime(), IndexOf(tracked.lockedTarget)});
   }
+}
+
+void MatchRecorder::RecordHeldWeapon(int index) {
+  const auto soldier = _units[index].unit.As<CharacterKel>();
+  if (!soldier) return;
+  const std::string held = soldier->IsWeaponEquipped() ? soldier->weapon->weaponId : "";
+  std::vector<SavedWeaponChange>& changes = RecordFor(_data.heldWeapons, index).changes;
+  if (changes.empty() || changes.back().weaponId != held) changes.push_back({EventRecordTime(), held});
 }
 
 /// An undamaged vehicle has no track.

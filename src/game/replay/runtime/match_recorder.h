@@ -65,6 +65,7 @@ class MatchRecorder {
   void RecordBurn(IUnit& unit, Ref<SceneObject> point, bool burning);
   void RecordLockChanges();
   void RecordArmorState(int index);
+  void RecordHeldWeapon(int index);
 
   /// The unit that has that part in that list, and its place there.
   template <class Part>

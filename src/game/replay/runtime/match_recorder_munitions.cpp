@@ -42,6 +42,7 @@ RecordId MatchRecorder::IdOf(Ref<MissileORVA> missile) const {
 
 /// A refill takes the place of the spent missile on its rail, so one stand-in plays them both.
 void MatchRecorder::RegisterLateMissile(MissileORVA& missile) {
+  if (IdOf(missile) != 0) return;
   for (TrackedUnit& tracked : _units) {
     for (auto& [child, id] : tracked.children) {
       const auto spent = child && id != 0 && !child->IsActiveSelf() ? child->GetComponent<MissileORVA>() : nullptr;

@@ -1,5 +1,7 @@
 #include "game/replay/runtime/recordables.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 #include "engine/base/log.h"
@@ -9,6 +11,7 @@
 #include "game/core/stage/stage.h"
 #include "game/units/air/aircraft_kel.h"
 #include "game/units/ground/geared_vehicle_physics.h"
+#include "game/units/infantry/character_kel.h"
 #include "game/units/rotor/flight_controller.h"
 #include "game/weapons/bombs/drop_bomb.h"
 #include "game/weapons/guns/turret.h"
@@ -92,6 +95,32 @@ class ReplayGearedVehicle final : public Recorder {
   Ref<GearedVehiclePhysics> _vehicle;
 };
 
+/// Where a soldier aims, and whether he crouches.
+class ReplaySoldier final : public Recorder {
+ public:
+  explicit ReplaySoldier(Ref<CharacterKel> soldier) : _soldier(soldier) {}
+
+  std::string_view TypeName() const override { return "ReplaySoldier"; }
+  std::span<const int> Resolutions() const override { return FOUR_CONTROLS; }
+
+  std::optional<Sample> Capture() const override {
+    if (!_soldier) return {};
+    const Vec3 aim = (_soldier->AimWorldPoint() - _soldier->AimPoint()).Normalized();
+    return Sample{aim.x, aim.y, aim.z, _soldier->IsCrouched() ? 1.0 : 0.0};
+  }
+
+  void Apply(const SamplePair& samples, const Playhead&) override {
+    const auto [x, y, z, crouch] = BlendedControls(samples);
+    _soldier->SetAimAt(_soldier->AimPoint() + Vec3{x, y, z} * _soldier->fireAimDistance);
+    if (_soldier->IsCrouched() != (crouch > 0.5f)) _soldier->ToggleCrouch();
+    const auto gun = _soldier->fireTurret;
+    if (gun && gun->muzzle) gun->muzzle->LookAt(_soldier->AimWorldPoint());
+  }
+
+ private:
+  Ref<CharacterKel> _soldier;
+};
+
 /// A gun's trigger and its count of rounds. The stand-in fires whenever the count goes up, so no single shot is lost
 /// between two samples.
 class ReplayWeaponSystem final : public Recorder {
@@ -146,6 +175,7 @@ RecordedObject RecordablesOfUnit(IUnit& unit) {
   object.Add<EnabledStateRecorder>(object.node);
   if (const auto aircraft = Ref(unit).As<AircraftKel>()) object.Add<ReplayAircraftKel>(aircraft);
   if (const auto controls = unit.GetComponent<FlightController>()) object.Add<ReplayHelicopterKel>(controls);
+  if (const auto soldier = Ref(unit).As<CharacterKel>()) object.Add<ReplaySoldier>(soldier);
   if (const auto wheels = unit.GetComponent<GearedVehiclePhysics>()) object.Add<ReplayGearedVehicle>(wheels);
   return object;
 }

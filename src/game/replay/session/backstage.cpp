@@ -11,6 +11,7 @@
 #include "game/hud/camera/camera_manager.h"
 #include "game/replay/session/replay_cast.h"
 #include "game/units/air/ejection.h"
+#include "game/units/infantry/soldier_weapon.h"
 #include "game/units/parts/detatchable_part.h"
 #include "game/weapons/effects/missile_trail_effect_follower.h"
 #include "game/weapons/player.h"
@@ -33,7 +34,8 @@ Backstage::Backstage() : _stage(Stage::Instance), _playerUnit(Player::CurrentUni
   ClearLooseEffects();
   for (const auto component : FindComponents<Component>()) {
     if (component.Is<IUnit>() || component.Is<Ejectable>() || component.Is<SimpleDetatchablePart>() ||
-        component.Is<DetatchablePart>() || component.Is<MissileTrailEffectFollower>()) {
+        component.Is<DetatchablePart>() || component.Is<DroppedWeaponModel>() ||
+        component.Is<MissileTrailEffectFollower>()) {
       Hide(component->Node());
     }
   }

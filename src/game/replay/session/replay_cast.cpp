@@ -1,5 +1,7 @@
 #include "game/replay/session/replay_cast.h"
 
+#include <fmt/format.h>
+
 #include "engine/base/log.h"
 #include "engine/physics/rigidbody.h"
 #include "game/core/runtime/floating_origin.h"

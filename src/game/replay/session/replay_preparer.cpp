@@ -44,10 +44,7 @@ void PrepareForPlayback(const ReplayUnit& standIn) {
   IUnit& unit = *standIn.unit;
   unit.notSpawnedBySpawnerAndStartWithAI = unit.autoLockOnEnabled = false;
   Freeze(unit.rigidbody);
-  if (const auto soldier = standIn.unit.As<CharacterKel>()) {
-    soldier->PrepareForReplayPlayback();
-    if (!soldier->IsWeaponEquipped()) soldier->EquipWeapon();
-  }
+  if (const auto soldier = standIn.unit.As<CharacterKel>()) soldier->PrepareForReplayPlayback();
   for (const auto hitch : standIn.All<TrailerHitch>()) hitch->PrepareForReplayPlayback(/*trailerRecorded=*/true);
   SwitchOff<Aircraft, Airplane, UnitSensor, AutoFlareSystem, ArgumentedWeaponSystem>(standIn);
   for (const auto weapon : standIn.All<WeaponSystem>()) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "engine/recording/recorder.h"
 #include "game/replay/files/replay_save_data.h"

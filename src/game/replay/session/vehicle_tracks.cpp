@@ -10,6 +10,7 @@
 #include "game/units/air/aircraft_kel.h"
 #include "game/units/air/ejection.h"
 #include "game/units/infantry/character_kel.h"
+#include "game/units/infantry/soldier_weapon_database.h"
 #include "game/units/parts/detatchable_part.h"
 #include "game/units/rotor/drone_flight_assist.h"
 #include "game/units/rotor/drone_kel.h"
@@ -163,6 +164,18 @@ Track AimTrack(Ref<CharacterKel> soldier, const SavedToggleTrack& saved) {
   return [soldier, &saved](const Playhead& playhead) { soldier->SetAiming(StateAt(saved, playhead.time)); };
 }
 
+/// Drawing and holstering take their time, so it asks until the soldier has got there.
+Track HeldWeaponTrack(Ref<CharacterKel> soldier, const SavedWeaponTrack& saved) {
+  return [soldier, &saved, asked = soldier->weapon](const Playhead& playhead) mutable {
+    const SavedWeaponChange* change = ChangeAt(saved.changes, playhead.time);
+    if (!change || !soldier->IsAlive() || !soldier->Node().IsActive()) return;
+    const auto weapon = SoldierWeaponDatabase::Instance()->Get(change->weaponId);
+    if (weapon && std::exchange(asked, weapon) != weapon) soldier->SetWeapon(weapon);
+    if (soldier->IsWeaponEquipped() != static_cast<bool>(weapon))
+      weapon ? soldier->EquipWeapon() : soldier->UnequipWeapon();
+  };
+}
+
 /// A drone's motors stop when it dies, and nothing is left of it once its bomb has gone off.
 Track DroneTrack(const IUnit& unit, const SavedDeath& saved) {
   std::vector<Ref<Component>> motors;
@@ -224,6 +237,10 @@ void AddVehicleTracks(std::vector<Track>& tracks, const ReplaySaveData& data, co
   each(data.aims, [](const ReplayUnit& owner, const SavedToggleTrack& saved) {
     const auto soldier = owner.unit.As<CharacterKel>();
     return soldier ? AimTrack(soldier, saved) : Track();
+  });
+  each(data.heldWeapons, [](const ReplayUnit& owner, const SavedWeaponTrack& saved) {
+    const auto soldier = owner.unit.As<CharacterKel>();
+    return soldier ? HeldWeaponTrack(soldier, saved) : Track();
   });
   each(data.locks,
        [&](const ReplayUnit& owner, const SavedLockTrack& saved) { return LockTrack(owner.unit, saved, units); });

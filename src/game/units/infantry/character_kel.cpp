@@ -98,7 +98,6 @@ void CharacterKel::Update() {
 void CharacterKel::FollowReplayMotion() {
   constexpr float LEAST_DELTA = 0.0001f, LEAST_SPEED = 0.4f, MOST_SPEED = 20;
   const Vec3 moved = (Position() - std::exchange(_replayPrevPos, Position())).Horizontal();
-  _aimWorldPoint = AimPoint() + Forward() * RESTING_AIM_DISTANCE;
   if (Time::Delta() <= LEAST_DELTA) return;
   const Vec3 velocity = moved / Time::Delta();
   const bool walks = velocity.Length() > LEAST_SPEED && velocity.Length() < MOST_SPEED;

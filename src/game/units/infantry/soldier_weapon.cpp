@@ -6,6 +6,7 @@
 #include "engine/scene/clock.h"
 #include "engine/scene/register.h"
 #include "engine/ui/sprite.h"
+#include "game/core/match_events.h"
 #include "game/core/runtime/vehicle_seat.h"
 #include "game/units/infantry/character_kel.h"
 #include "game/weapons/argumented_weapon_system.h"
@@ -63,7 +64,7 @@ void MissileWeaponSO::Describe(Fields& fields) {
 
 void MissileWeaponSO::OnEquip(CharacterKel& owner) const {
   const auto rack = owner.Node().GetComponentInChildren<SoldierMissileRack>();
-  if (!owner.aws || !rack || !rack->holder) return;
+  if (!owner.aws || !rack || !rack->holder || IsReplaying()) return;
   owner.missileHolder = rack->holder;
   for (const auto missile : rack->missiles) {
     missile->pushDownward = false;
