@@ -177,7 +177,7 @@ void MatchRecorder::CaptureChildren(int index) {
   TrackedUnit& tracked = _units[index];
   SavedUnit& saved = _data.units[index];
   for (const auto [child, id] : tracked.children) {
-    if (child) continue;
+    if (child || id == 0) continue;
     std::erase_if(saved.children, [id](const SavedReplayObjectRef& gone) { return gone.objectId == id; });
     std::erase_if(_data.missiles, [id](const SavedMissile& flight) { return flight.objectId == id; });
     std::erase_if(_data.smokeTrails, [id](const SavedSmokeTrail& trail) { return trail.missileObjectId == id; });

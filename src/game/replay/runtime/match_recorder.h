@@ -36,7 +36,7 @@ class MatchRecorder {
   struct TrackedUnit : ReplayUnit {
     using ReplayUnit::ReplayUnit;
 
-    std::map<Ref<SceneObject>, RecordId> children;
+    std::map<Ref<SceneObject>, RecordId> children;  ///< 0 for a missile whose refill has taken over
     Ref<IUnit> lockedTarget;
   };
 

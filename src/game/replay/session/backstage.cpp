@@ -24,6 +24,7 @@ void Watch(Ref<VehicleSeat> seat) {
   if (!cameras) return;
   cameras->ExitPassingCamera();
   cameras->SetCamera(seat);
+  cameras->ZoomOff();
 }
 
 }  // namespace
