@@ -252,6 +252,27 @@ TEST_F(Jet, VapourShowsOnlyUnderLoad) {
   EXPECT_TRUE(game.RunUntil([&] { return !shows(); }, 3));
 }
 
+TEST_F(Jet, WingtipsTrailOnlyAboveBothTheLoadAndTheSpeed) {
+  const struct {
+    float load, speed;
+    bool trails;
+  } cases[] = {{3.3f, 150, false}, {3.7f, 150, true}, {5, 68, false}, {5, 72, true}};
+  for (const auto& [load, speed, trails] : cases) {
+    SCOPED_TRACE(testing::Message() << load << " g at " << speed);
+    Launch("f-16", 1500, speed);
+    jet->aircraft->SetEnabled(false);
+    jet->rigidbody->SetUseGravity(false);
+    jet->rigidbody->SetLinearDamping(0);
+    jet->rigidbody->SetAngularVelocity({});
+    for (int frame = 0; frame < 2 * 60; ++frame) {
+      const float heading = load * 9.81f / speed * RAD_TO_DEG * Time::Now();
+      jet->rigidbody->SetVelocity(Quat::Euler(0, heading, 0).Forward() * speed);
+      game.Step();
+    }
+    EXPECT_EQ(Part("WingtipL")->GetComponent<TrailRenderer>()->emitting, trails);
+  }
+}
+
 TEST_F(Jet, ShotDownItShedsTheStruckPartEjectsAndCrashesOnce) {
   Launch("f-16", 600);
   std::string story;
@@ -330,6 +351,45 @@ TEST_F(Jet, KamikazeDroneSetsItsBombOffOnTheGround) {
   ASSERT_TRUE(game.RunUntil([&] { return !drone->IsActive(); }, 3));
   EXPECT_TRUE(bomb->isExploded);
   EXPECT_FALSE(bomb->Node().IsUnder(*drone));
+}
+
+TEST(Airfield, AJetTakesOffFromTheRunwayAndLandsOnIt) {
+  TestGame game;
+  game.StartMatch({.mode = GamePlayMode::Classic_Air2Ground, .vehicle = "f-16", .choices = {.userMapName = "Bakhmut"}});
+  const auto start = SceneObject::Find("RunwayStart");
+  const auto jet = TestGame::PlayerUnit().As<AircraftKel>();
+  ASSERT_TRUE(start && jet);
+  jet->SetAirCraftControllerType(AircraftControllerType::Realistic);
+  Aircraft& model = *jet->aircraft;
+  const auto onRunway = [&] { return start->InverseTransformPoint(jet->Position()); };
+  const auto put = [&](Vec3 place, float speed) {
+    jet->PlaceAt(start->GetPose() * (place + Vec3::UP * model.ComputeGroundHeight()), start->Rotation());
+    jet->rigidbody->SetVelocity(start->Forward() * speed);
+    jet->SetPitchRoll({});
+  };
+
+  model.DeployGearImmediate();
+  put({0, 0.1f, 0}, 0);
+  jet->SetThrottle(1);
+  ASSERT_TRUE(game.RunUntil([&] { return jet->Velocity().Length() > 60; }, 25));
+  EXPECT_TRUE(model.isGrounded);
+  jet->SetPitchRoll({0, -0.5f});
+  ASSERT_TRUE(game.RunUntil([&] { return onRunway().y > 15; }, 20));
+  EXPECT_LT(onRunway().z, 1000);
+
+  put({0, 10, -50}, 90);
+  for (int frame = 0; frame < 20 * 60 && !model.isGrounded; ++frame) {
+    jet->SetThrottle(Clamp01((90 - jet->Velocity().Length()) / 10));
+    jet->SetPitchRoll({0, (jet->Velocity().y + 3) / 15 - Dot(jet->AngularVelocity(), jet->Right())});
+    game.Step();
+  }
+  jet->SetPitchRoll({});
+  jet->SetThrottle(0);
+  jet->throttleDelta = -1;
+  EXPECT_TRUE(game.RunUntil([&] { return jet->Velocity().Length() < 1; }, 60));
+  EXPECT_TRUE(jet->IsAlive());
+  EXPECT_LT(onRunway().z, 2070);
+  EXPECT_NEAR(onRunway().x, 0, 24);
 }
 
 TEST(FreeFlight, KeysAndOnScreenSticksCommandTheModel) {

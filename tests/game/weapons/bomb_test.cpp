@@ -64,6 +64,16 @@ class Bombs : public testing::Test {
   Connection _exploded;
 };
 
+TEST_F(Bombs, ARadarHoldsAFallingOneUntilItIsGone) {
+  TakeOff("mk-82", 1, 500);
+  const auto gun = game.SpawnUnit("m163-vads", Holder()->CalculateBombImpact(0) + Vec3{150, 0, 300});
+  const Ref<IUnit> bomb = Release();
+  const auto isHeld = [&] { return std::ranges::count(gun->sensor->allDetectedEnemyUnits, bomb) > 0; };
+  EXPECT_TRUE(game.RunUntil(isHeld, 10));
+  ASSERT_TRUE(game.RunUntil([&] { return !bomb; }, 15));
+  EXPECT_FALSE(isHeld());
+}
+
 TEST_F(Bombs, AHeldTriggerRipplesThemOntoThePredictedPoints) {
   TakeOff("mk-82", 4, 1000);
   std::vector<Vec3> predicted;

@@ -76,9 +76,9 @@ class GameSettings {
   void LoadSettings();
   void Save();
 
- private:
   static float DefaultUIScale();
 
+ private:
   Connection _volumeChanged;
 };
 

@@ -8,6 +8,7 @@
 #include "game/core/services/panels.h"
 #include "game/core/stage/stage.h"
 #include "game/core/velkor.h"
+#include "game/hud/camera/spectator/spectator_switch.h"
 #include "game/hud/touch/touch_layout.h"
 
 namespace velkor {
@@ -24,7 +25,7 @@ bool ChangeState(GameState from, GameState to) {
 
 }  // namespace
 
-void PauseUI::Describe(Fields& fields) { VELKOR_FIELDS(fields, resumeButton, quitButton); }
+void PauseUI::Describe(Fields& fields) { VELKOR_FIELDS(fields, resumeButton, spectateButton, quitButton); }
 
 void PauseUI::PauseGame() {
   if (!ChangeState(GameState::Stage, GameState::Pause)) return;
@@ -41,11 +42,16 @@ void PauseUI::ResumeGame() {
 
 void PauseUI::Awake() {
   Listen(resumeButton->clicked, [] { ResumeGame(); });
+  Listen(spectateButton->clicked, [] {
+    ResumeGame();
+    if (SpectatorSwitch::Instance) SpectatorSwitch::Instance->Open();
+  });
   Listen(quitButton->clicked, [this] { StartDetachedTask(Quit()); });
 }
 
 void PauseUI::OnEnable() {
   _openedFrame = Time::FrameCount();
+  spectateButton->Node().SetActive(SpectatorSwitch::IsOffered());
   ChangeState(GameState::Stage, GameState::Pause);
   Audio::SetListenerPaused(true);
 }

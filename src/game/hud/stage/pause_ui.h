@@ -13,6 +13,7 @@ class PauseUI final : public Component {
   static constexpr float QUIT_DELAY = 0.2f;  ///< seconds
 
   Ref<Button> resumeButton;
+  Ref<Button> spectateButton;
   Ref<Button> quitButton;
 
   void Describe(Fields& fields);

@@ -3,6 +3,7 @@
 #include "engine/scene/register.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_image.h"
+#include "engine/ui/ui_rect.h"
 #include "game/core/runtime/vehicle_seat.h"
 #include "game/core/settings/game_settings.h"
 #include "game/core/velkor.h"
@@ -96,7 +97,22 @@ void TouchLayout::Show(const PlayerStation& station) const {
   const auto weapons = station.seat.argumentedWeaponSystem;
   drivingTankJoystick->SetActive(weapons && !weapons->alwaysReadyTurrets.empty());
   ApplyOptions();
+  ApplyScale();
   for (const auto button : _buttons) button->Refresh(station);
+}
+
+// The controls are drawn for the default interface size. They grow and shrink about their own corners, since the
+// rectangle that they are anchored in does the opposite, and they stop growing where the two sides would meet.
+void TouchLayout::ApplyScale() const {
+  constexpr float SIDE_WIDTH = 704;  // canvas units that each thumb's controls take
+  const float fitting = Max(1, UiRect::Of(Node()).Size().x / (2 * SIDE_WIDTH));
+  const float scale = Clamp(GameSettings::Instance().optionUIScale / GameSettings::DefaultUIScale(), 0.5f, fitting);
+  SceneObject& all = controls->Node();
+  if (all.LocalScale().x == scale) return;
+
+  const Vec2 middle{0.5f, 0.5f};
+  all.SetLocalScale({scale, scale, 1});
+  UiRect::Of(all).SetAnchors({middle - middle / scale, middle + middle / scale});
 }
 
 void TouchLayout::ApplyOptions() const {

@@ -58,6 +58,7 @@ class TouchLayout final : public Component {
   static std::string_view SetFor(const PlayerStation& station);
   void Show(const PlayerStation& station) const;
   void ApplyOptions() const;
+  void ApplyScale() const;
 
   std::vector<Ref<CommandButton>> _buttons;
   std::vector<Ref<Joystick>> _joysticks;

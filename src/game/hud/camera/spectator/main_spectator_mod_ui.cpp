@@ -6,15 +6,11 @@
 #include "engine/ui/localization.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
-#include "game/core/match_events.h"
-#include "game/core/runtime/seat_system.h"
 #include "game/core/runtime/unit.h"
-#include "game/core/services/online.h"
 #include "game/core/services/panels.h"
 #include "game/core/stage/stage.h"
 #include "game/core/velkor.h"
 #include "game/hud/camera/camera_manager.h"
-#include "game/weapons/player.h"
 
 namespace velkor {
 
@@ -94,45 +90,8 @@ class MainSpectatorModUI final : public Component {
   bool _restarting = false;
 };
 
-/// The way into the spectator's panel and out of it, during a match that is not played over the network.
-class SpectatorSwitch final : public Component {
- public:
-  Ref<SceneObject> panel;
-
-  void Describe(Fields& fields) { VELKOR_FIELDS(fields, panel); }
-
- private:
-  void Awake() override {
-    Listen(MatchEvents::Get().matchEnded, [this] { panel->SetActive(false); });
-    Listen(MatchEvents::Get().returningToMenu, [this] { panel->SetActive(false); });
-  }
-
-  void Update() override {
-    if (!Input::WasPressed(Key::F2) || Velkor::CurrentState() != GameState::Stage || OnlineMatch::Get().IsInRoom())
-      return;
-    panel->IsActiveSelf() ? Close() : Open();
-  }
-
-  // An AI keeps the player's seat warm meanwhile.
-  void Open() {
-    const auto unit = Player::CurrentUnit();
-    _leftSeat = unit && unit->seatSystem ? unit->seatSystem->GetPlayerSeat() : nullptr;
-    if (_leftSeat) _leftSeat->EnterSeat(SeatUser::AI);
-    panel->SetActive(true);
-  }
-
-  void Close() {
-    panel->SetActive(false);
-    if (!_leftSeat) return;
-    _leftSeat->EnterSeat(SeatUser::Player);
-    if (CameraManager::Instance) CameraManager::Instance->SetCamera(_leftSeat);
-  }
-
-  Ref<VehicleSeat> _leftSeat;
-};
-
 namespace {
-const RegisterTypes<MainSpectatorModUI, SpectatorSwitch> registered;
+const RegisterTypes<MainSpectatorModUI> registered;
 }  // namespace
 
 }  // namespace velkor

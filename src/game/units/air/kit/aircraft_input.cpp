@@ -1,4 +1,5 @@
 #include "game/units/air/kit/aircraft_input.h"
+#include "game/hud/instruments/panel_widgets.h"
 
 #include <fmt/format.h>
 
@@ -33,7 +34,7 @@ void AircraftInput::Describe(Fields& fields) {
                 useJoystick, useMobile, forceMobile);
   VELKOR_FIELDS(fields, pitch, roll, yaw, throttle, throttleKeyStep, throttleMouseStep);
   VELKOR_FIELDS(fields, toogleCursorKey, recover, mode, camera, gear, brake, flapsUp, flapsDown, brakeMouseButton);
-  VELKOR_FIELDS(fields, mobileInputCanvas, inputsMobile, gearButton, brakeButton, disableExtGuis);
+  VELKOR_FIELDS(fields, mobileInputCanvas, inputsMobile, gearButton, brakeButton, recoverFlashImgBut, disableExtGuis);
 }
 
 void AircraftInput::Awake() {
@@ -65,6 +66,9 @@ void AircraftInput::OnDisable() {
 void AircraftInput::Update() {
   if (!CanCommand()) return;
   ReadButtons();
+  if (recoverFlashImgBut && recoverFlashImgBut->IsFlashing() != flightScript->GetIsDamaged()) {
+    flightScript->GetIsDamaged() ? recoverFlashImgBut->Flash() : recoverFlashImgBut->StopFlash();
+  }
 
   const auto& onScreen = InputMobileFlight::Values();
   const Vec3 torque{ReadAxis(pitch, onScreen.pitchInput), ReadAxis(yaw, onScreen.yawInput),

@@ -8,6 +8,7 @@
 
 namespace velkor {
 
+class FlashImg;
 class Graphic;
 class InputMobileFlight;
 
@@ -72,6 +73,7 @@ class AircraftInput final : public Component {
   std::vector<Ref<InputMobileFlight>> inputsMobile;  ///< all under the canvas unless set
   Ref<Graphic> gearButton;
   Ref<Graphic> brakeButton;
+  Ref<FlashImg> recoverFlashImgBut;              ///< blinks while the aircraft is damaged
   std::vector<Ref<SceneObject>> disableExtGuis;  ///< shown only from the first camera
 
   void Describe(Fields& fields);
