@@ -61,6 +61,11 @@ void Velkor::Save(bool forceSave) {
   CloudSave::Get().Save(forceSave);
 }
 
+// The cameras and displays chosen in a match that is never finished are kept too.
+void Velkor::OnQuit() {
+  if (IsEnabled() && !isTest) UnitPrefs::SavePrefs();
+}
+
 void Velkor::PopupRewardItem() {
   std::vector<Ref<Item>> missing;
   for (const std::string& id : popupRewardItems) {

@@ -107,6 +107,7 @@ class Velkor final : public Component {
 
  private:
   void Awake() override;
+  void OnQuit() override;
   void Start() override;
   Task<> LoadGame();
 

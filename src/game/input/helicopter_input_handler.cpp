@@ -1,6 +1,7 @@
 #include "game/input/helicopter_input_handler.h"
 
 #include "engine/scene/register.h"
+#include "game/units/air/aerodynamics.h"
 #include "game/units/rotor/drone_flight_assist.h"
 #include "game/units/rotor/flight_controller.h"
 
@@ -12,7 +13,7 @@ const RegisterTypes<HelicopterInputHandler> registered;
 void HelicopterInputHandler::Awake() { _controls = GetComponent<FlightController>(); }
 
 float HelicopterInputHandler::StickCurve(float value) const {
-  return GetComponent<DroneFlightAssist>() ? ExpoCurve(value, DRONE_EXPO) : value;
+  return GetComponent<DroneFlightAssist>() ? Expo(value, DRONE_EXPO) : value;
 }
 
 void HelicopterInputHandler::CreateInput() {

@@ -24,7 +24,4 @@ class HelicopterInputHandler final : public InputHandlerInterface {
   Ref<FlightController> _controls;
 };
 
-/// Blends `value` with its cube, which keeps -1, 0 and 1 where they are.
-constexpr float ExpoCurve(float value, float expo) { return (1 - expo) * value + expo * value * value * value; }
-
 }  // namespace velkor

@@ -244,6 +244,20 @@ TEST(TouchLayout, ControlsKeepToTheCornersAndApartWithEveryButtonShown) {
   }
 }
 
+TEST(TouchLayout, FollowsTheInterfaceSizeAboutItsCornersAsFarAsItFits) {
+  Sortie sortie("f-16", /*touch=*/true);
+  const auto pauseAt = [&](float shareOfDefault) {
+    GameSettings::Instance().optionUIScale.Set(shareOfDefault * GameSettings::DefaultUIScale());
+    sortie.game.Step(2);
+    return UiRect::Of(*TouchLayout::Instance->Node().FindDescendant("Pause")).ScreenRect();
+  };
+  const Rect usual = pauseAt(1), small = pauseAt(0.7f), large = pauseAt(1.3f);
+  EXPECT_NEAR(small.width, 0.7f * usual.width, 0.5f);
+  EXPECT_LT(Distance(small.Center(), 0.7f * usual.Center()), 0.5f);
+  EXPECT_GT(large.width, usual.width);
+  EXPECT_LE(large.Max().y, Screen::Size().y / 2 + 0.5f);
+}
+
 TEST(TouchLayout, AButtonThatIsHiddenWhileHeldLetsGo) {
   Sortie sortie("f-16", /*touch=*/true);
   sortie.Play("0 touch 0 down 1112 565", 0.2f);

@@ -102,10 +102,11 @@ void TouchLayout::Show(const PlayerStation& station) const {
 }
 
 // The controls are drawn for the default interface size. They grow and shrink about their own corners, since the
-// rectangle that they are anchored in does the opposite, and they stop growing where the two sides would meet.
+// rectangle that they are anchored in does the opposite, and each side keeps to its quarter of the screen.
 void TouchLayout::ApplyScale() const {
-  constexpr float SIDE_WIDTH = 704;  // canvas units that each thumb's controls take
-  const float fitting = Max(1, UiRect::Of(Node()).Size().x / (2 * SIDE_WIDTH));
+  constexpr Vec2 CORNER{704, 504};  // canvas units that each thumb's controls take
+  const Vec2 quarter = UiRect::Of(Node()).Size() / 2;
+  const float fitting = Max(1, Min(quarter.x / CORNER.x, quarter.y / CORNER.y));
   const float scale = Clamp(GameSettings::Instance().optionUIScale / GameSettings::DefaultUIScale(), 0.5f, fitting);
   SceneObject& all = controls->Node();
   if (all.LocalScale().x == scale) return;
