@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/scene/component.h"
 #include "game/core/game_types.h"
 
 namespace velkor {
@@ -14,5 +15,11 @@ class CrewControl {
  protected:
   ~CrewControl() = default;
 };
+
+/// Whose hands a component is in that kind of seat; nobody's if it is no control of it.
+SeatUser UserOf(Ref<Component> component, InputSeatType seat);
+
+/// Gives the player's hands the driver's controls of that unit, or takes them away.
+void EnablePlayerDriving(const SceneObject& unit, bool enabled);
 
 }  // namespace velkor

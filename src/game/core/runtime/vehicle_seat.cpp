@@ -16,12 +16,6 @@ namespace {
 
 const RegisterTypes<VehicleSeatDriver, VehicleSeatGunner> registered;
 
-/// Whose hands a component is in that kind of seat; nobody's if it is no control of it.
-SeatUser UserOf(Ref<Component> component, InputSeatType seat) {
-  const auto* control = dynamic_cast<const CrewControl*>(component.Get());
-  return control && control->ControlledSeat() == seat ? control->ControllingUser() : SeatUser::None;
-}
-
 }  // namespace
 
 void VehicleSeat::Describe(Fields& fields) {

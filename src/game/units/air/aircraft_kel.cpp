@@ -176,13 +176,7 @@ void AircraftKel::SetAirCraftControllerType(AircraftControllerType type) {
 void AircraftKel::SetPlayerCanControlNow(bool canControl) {
   _isPlayer = canControl;
   throttleDelta = 0;
-  for (const auto component : Node().GetComponents<Component>()) {
-    const auto* control = dynamic_cast<const CrewControl*>(component.Get());
-    if (control && control->ControlledSeat() == InputSeatType::Driver &&
-        control->ControllingUser() == SeatUser::Player) {
-      component->SetEnabled(canControl);
-    }
-  }
+  EnablePlayerDriving(Node(), canControl);
   if (airplane) {
     airplane->playerCanControlNow = canControl;
     airplane->pitch = airplane->roll = 0;

@@ -73,13 +73,7 @@ void HelicopterKel::OnDriverChanged(SeatUser user) {
 void HelicopterKel::SetPlayerCanControlNow(bool value) {
   isPlayer = value;
   playerInputPaused = !value;
-  for (const auto component : std::vector(Node().Components())) {
-    const auto* control = dynamic_cast<const CrewControl*>(component.Get());
-    if (control && control->ControlledSeat() == InputSeatType::Driver &&
-        control->ControllingUser() == SeatUser::Player) {
-      component->SetEnabled(value);
-    }
-  }
+  EnablePlayerDriving(Node(), value);
   if (!helicopterController) return;
   if (helicopterController->inputs) helicopterController->inputs->CenterCyclicAndPedals();
   if (!value) helicopterController->SetAltitudeHold(false);
