@@ -4,6 +4,8 @@ async function Init() {
   mission.setPlayerType("Ground", TEAM.BLUE);
 }
 
+const SUPPLY_TRUCKS = {'hemtt': 0};  // no guns: they halt within sight of the operator
+
 function SpawnUnits() {
   const {grow, times, spawn} = Battle;
   const operator = mission.getPlayerPosition(), front = Where.bearing(operator, Where.groundPoint(0));
@@ -21,7 +23,7 @@ function SpawnUnits() {
 
   Battle.issue('drone', front);
   const waves = [
-    {call: 'Supply trucks have halted ahead. Fire to launch a drone', send: () => column(ROSTER.trucks, grow(2, 6, 4), 320, 0, true)},
+    {call: 'Supply trucks have halted ahead. Fire to launch a drone', send: () => column(SUPPLY_TRUCKS, grow(2, 6, 4), 320, 0, true)},
     {call: 'Armour is moving up', send: armour},
   ];
   if (Battle.level() >= 6) {

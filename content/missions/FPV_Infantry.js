@@ -28,7 +28,7 @@ function SpawnUnits() {
     {call: 'Counter-attack!', send: () => squad(Where.from(outpost, front + Battle.flank(70), 120), grow(2, 4, 6), false)},
   ];
   if (level() >= 5) {
-    const send = () => [spawn(ROSTER.trucks, Where.openGround(Where.from(outpost, front, 200)), start), ...squad(outpost, 3, false)];
+    const send = () => [spawn({'hemtt': 0}, Where.openGround(Where.from(outpost, front, 200)), start), ...squad(outpost, 3, false)];
     waves.push({call: 'A vehicle is bringing up more', send});
   }
   Battle.waves(waves);

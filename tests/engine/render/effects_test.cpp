@@ -86,14 +86,6 @@ TEST(ParticleSystem, SimulateHoldsAMomentUntilPlayed) {
   EXPECT_FALSE(system->IsAlive());
 }
 
-TEST(Effects, AllLoadAndLeaveTheMatchsChanceAlone) {
-  TestWorld world;
-  RandomStream untouched = Random();
-  for (const std::string& path : Assets::List("effects", ".template.json")) EXPECT_TRUE(world.Spawn(path)) << path;
-  world.Run(1);
-  EXPECT_EQ(Random().NextBits(), untouched.NextBits());
-}
-
 TEST(TrailRenderer, LeavesAGapWhileNotEmittingAndThenRunsOut) {
   TestWorld world;
   const auto trail = world.Add<TrailRenderer>();

@@ -221,8 +221,8 @@ TEST(Fighter, TwoDogfightToAKill) {
 TEST(Fighter, TurnsSideOnToAMissile) {
   TestGame game;
   game.OpenArena();
-  const auto shooter = SpawnPilot(game, "f-16", {0, 3000, -8000});
-  const auto victim = SpawnPilot(game, "mig-29", {300, 3000, 8000}, Team::Blue, 180);
+  const auto shooter = SpawnPilot(game, "f-16", {0, 3000, -9000});  // far enough to leave time for the turn
+  const auto victim = SpawnPilot(game, "mig-29", {300, 3000, 9000}, Team::Blue, 180);
   victim->doNotShoot = true;
   ASSERT_TRUE(game.RunUntil([&] { return victim->MissileInbound(); }, 60));
   EXPECT_GE(shooter->parent->AliveTime(), 20);

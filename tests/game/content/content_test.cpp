@@ -1,3 +1,4 @@
+#include "engine/base/random.h"
 #include "tests/support/test_world.h"
 
 namespace velkor {
@@ -6,6 +7,14 @@ namespace {
 TEST(Content, EveryTemplateSceneAndAssetLoads) {
   TestWorld world;
   for (const std::string& error : Assets::ValidateAll()) ADD_FAILURE() << error;
+}
+
+TEST(Content, EffectsLeaveTheMatchsChanceAlone) {
+  TestWorld world;
+  RandomStream untouched = Random();
+  for (const std::string& path : Assets::List("effects", ".template.json")) EXPECT_TRUE(world.Spawn(path)) << path;
+  world.Run(1);
+  EXPECT_EQ(Random().NextBits(), untouched.NextBits());
 }
 
 TEST(Content, ValidationFindsFaultsAndJudgesABaseByItsHeirs) {

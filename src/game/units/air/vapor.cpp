@@ -5,6 +5,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/clock.h"
 #include "engine/scene/register.h"
+#include "engine/scene/world_local.h"
 #include "game/core/match_events.h"
 #include "game/core/runtime/floating_origin.h"
 #include "game/units/air/aircraft_kel.h"
@@ -21,13 +22,15 @@ constexpr float GHOST_WINDOW = 1;       // seconds
 constexpr float GHOST_MAX_GAP = 3;      // seconds: longer is a pause
 constexpr float GHOST_MAX_SPEED = 700;  // m/s: faster is a jump
 
+WorldLocal<std::uint64_t> lastSeed;  // what is only seen leaves the match's chance alone
+
 }  // namespace
 
 void Condensation::Describe(Fields& fields) { VELKOR_FIELDS(fields, aircraftKel); }
 
 void Condensation::Awake() {
   if (!aircraftKel) aircraftKel = Node().GetComponentInParent<AircraftKel>();
-  _random = RandomStream(Random().NextBits());
+  _random = RandomStream(++*lastSeed);
 }
 
 std::optional<Condensation::Strain> Condensation::Sample() {

@@ -1,0 +1,100 @@
+#!/usr/bin/env python3
+"""Plays the real program without supervision. `./check soak` sets VELKOR_SOAK and so makes each part much longer."""
+
+import json
+import math
+import os
+import random
+import subprocess
+import tempfile
+import unittest
+from concurrent.futures import ThreadPoolExecutor
+from pathlib import Path
+
+LONG = "VELKOR_SOAK" in os.environ
+SEEDS, MATCH_SECONDS, MONKEY_SECONDS = (int(os.environ["VELKOR_SOAK"]), 300, 600) if LONG else (1, 20, 40)
+NOT_PLAYABLE = {"CustomMission", "AC130_Operation"}
+LOWEST_LAND = -30  # metres, river beds included
+
+KEYS = "W A S D Q E Z X C V B F G H N R T Space Tab Enter Escape LeftShift UpArrow DownArrow LeftArrow RightArrow F1 F2".split()
+
+
+def listed(kind):
+    return subprocess.run([os.environ["VELKOR"], "--list", kind], capture_output=True, text=True).stdout.split()
+
+
+def play(*switches, events=None):
+    """The report of a headless run. Raises unless it was clean."""
+    with tempfile.TemporaryDirectory() as folder:
+        report, script = Path(folder) / "report.json", Path(folder) / "events.input"
+        command = [os.environ["VELKOR"], "--headless", "--report", report, *map(str, switches)]
+        if events:
+            script.write_text("\n".join(events))
+            command += ["--input", script]
+        run = subprocess.run(command, capture_output=True, text=True, timeout=900)
+        assert run.returncode == 0, f"{switches} ended with {run.returncode}:\n{run.stdout[-2000:]}{run.stderr}"
+        return json.loads(report.read_text())
+
+
+def in_parallel(function, cases):
+    with ThreadPoolExecutor(int(os.environ.get("VELKOR_JOBS", 4))) as pool:
+        return list(zip(cases, [pool.submit(function, *case) for case in cases]))
+
+
+def random_events(seed, seconds):
+    dice = random.Random(seed)
+    for tenth in range(seconds * 10):
+        time, x, y = tenth / 10, dice.randrange(1280), dice.randrange(720)
+        yield from dice.choice([
+            [f"{time} key {(key := dice.choice(KEYS))} down", f"{time + dice.expovariate(2):.2f} key {key} up"],
+            [f"{time} mouse {x} {y}", f"{time} mouse {dice.choice(['left', 'left', 'right'])} tap"],
+            [f"{time} mouse by {dice.randint(-80, 80)} {dice.randint(-80, 80)}"],
+            [f"{time} touch 0 down {x} {y}", f"{time + 0.05:.2f} touch 0 up"],
+            [f"{time} pad {dice.choice(['leftx', 'lefty', 'rightx', 'righty'])} {dice.choice([-1, 0, 0, 1])}"],
+            [f"{time} scroll {dice.choice([-1, 1])}"],
+        ])
+
+
+class Soak(unittest.TestCase):
+    modes = [mode for mode in listed("modes") if mode not in NOT_PLAYABLE]
+
+    def assert_sane(self, report):
+        for unit in report["units"]:
+            self.assertTrue(all(math.isfinite(figure) for figure in (unit["hp"], *unit["position"])), unit)
+            self.assertFalse(unit["alive"] and unit["position"][1] < LOWEST_LAND, unit)
+
+    def test_every_mode_runs_cleanly_on_autopilot(self):
+        def fly(mode, seed):
+            return play("--mode", mode, "--autopilot", "--seed", seed, "--seconds", MATCH_SECONDS)
+
+        for case, result in in_parallel(fly, [(mode, seed) for mode in self.modes for seed in range(SEEDS)]):
+            with self.subTest(case):
+                self.assertTrue(result.result()["units"], "it did not start")
+                self.assert_sane(result.result())
+
+    def test_one_seed_gives_one_match(self):
+        for mode in ("TankBattle", "Air2AirBattle"):
+            first, second = (play("--mode", mode, "--autopilot", "--seed", 7, "--seconds", 25) for _ in range(2))
+            self.assertEqual(first["units"], second["units"], mode)
+
+    def test_random_input_breaks_nothing(self):
+        def poke(seed, *start):
+            return play(*start, "--seed", seed, "--seconds", MONKEY_SECONDS, events=list(random_events(seed, MONKEY_SECONDS)))
+
+        starts = [(), ("--touch",)] + [("--mode", mode) for mode in (self.modes if LONG else ["Classic_Air2Ground"])]
+        for case, result in in_parallel(poke, [(seed, *start) for seed, start in enumerate(starts)]):
+            with self.subTest(case):
+                self.assert_sane(result.result())
+
+    @unittest.skipUnless(LONG, "takes a minute")
+    def test_thirty_matches_need_no_more_memory_than_three(self):
+        def peak(matches):
+            steps = ["wait Play", "click Play", "wait Replay", "wait Back", "click Back"] * matches + ["window close"]
+            events = [f"{2 * index} {step}" for index, step in enumerate(steps)]
+            return play("--autopilot", "--map", "Seoul", "--seconds", 600 * matches, events=events)["peakRssMb"]
+
+        self.assertLessEqual(peak(30), 1.05 * peak(3))
+
+
+if __name__ == "__main__":
+    unittest.main()
