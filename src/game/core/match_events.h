@@ -64,8 +64,7 @@ struct MatchEvents {
   // The way from the menu through a match and back, in order.
   Signal<> gameLoaded;
   Signal<GamePlayMode> modeStarting;
-  Signal<> stageClosing;  ///< the stage is about to be destroyed: take out of it what must live on
-  Signal<> mapUnloading;
+  Signal<> stageClosing;   ///< the stage is about to be destroyed: take out of it what must live on
   Signal<> stageStarting;  ///< before the enemies are spawned
   Signal<> stageStarted;   ///< every unit is in place: a recording can start
   Signal<> matchReady;     ///< the player takes over

@@ -183,6 +183,35 @@ TEST_F(LifeCycle, AListenerDestroyedInASignalIsNotTold) {
   EXPECT_FALSE(b);
 }
 
+TEST_F(LifeCycle, SignalsAndTasksMayCreateDisableAndReparent) {
+  const std::function<void()> rearrange = [&] {
+    c->SetActive(false);
+    b->SetParent(c);
+    Make("d", a);
+  };
+  const auto expectRearranged = [&] {
+    EXPECT_THAT(Heard(), HasSubstr("c.Disable b.Disable d.Awake d.Enable "));
+    world.Step();
+    EXPECT_EQ(Heard(), "d.Start a.Update d.Update ");
+    for (const auto root : {a, c}) Destroy(root);
+    world.Step();
+  };
+
+  MakeThree();
+  Signal<> signal;
+  const Connection listening = signal.Connect(rearrange);
+  signal();
+  expectRearranged();
+
+  MakeThree();
+  StartWorldTask([](std::function<void()> action) -> Task<> {
+    co_await EndOfFrame();
+    action();
+  }(rearrange));
+  world.Step();
+  expectRearranged();
+}
+
 TEST_F(LifeCycle, AHookThatThrowsIsLoggedAndTheFrameGoesOn) {
   MakeThree();
   On("b.Update", [](Component&) { Ref<SceneObject>()->SetActive(true); });

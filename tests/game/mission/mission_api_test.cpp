@@ -145,8 +145,8 @@ TEST_F(Mission, AHostileScriptCostsALineOfTheLog) {
       {"for (const kept = [];;) kept.push(new Uint8Array(1 << 25))", "stopped: the script used too much memory"},
       {"for (let i = 0; i < 1e6; i++) try { world.create('empty'); } catch {}",
        "stopped: the script made more than 2000 objects"},
-      {"setInterval(() => { for (let i = 0; i < 16; i++) mission.spawnUnit('hemtt', 20 * i, 0, 20 * "
-       "units.list().length / 16); })",
+      {"setInterval(() => { for (let i = 0; i < 4; i++) mission.spawnUnit('hemtt', 20 * i, 0, 20 * "
+       "units.list().length / 4); })",
        "stopped: the script made more than 256 units"},
   };
   for (const auto& [attack, expected] : ATTACKS) {
@@ -154,7 +154,7 @@ TEST_F(Mission, AHostileScriptCostsALineOfTheLog) {
     const Connection logged =
         Log::Written().Connect([&](LogLevel, std::string_view line) { lines.emplace_back(line); });
     Play(fmt::format("setTimeout(() => {{ {} }});", attack));
-    game.Step(20);
+    game.Step(70);
     EXPECT_THAT(lines, testing::ElementsAre(testing::HasSubstr(expected))) << attack;
   }
 }

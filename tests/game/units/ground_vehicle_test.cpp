@@ -46,7 +46,9 @@ class GroundVehicle : public testing::Test, public TestGame {
 };
 
 TEST_F(GroundVehicle, RestsShiftsUpToItsTopSpeedBrakesAndReverses) {
-  for (const auto id : {"t-72", "m163-vads", "hemtt"}) {
+  for (const auto item : Item::All()) {
+    if (item->unitType != UnitType::Ground) continue;
+    const std::string id(item->ItemId());
     SCOPED_TRACE(id);
     auto& wheels = Drive(id);
     EXPECT_NEAR(unit->Position().y, 0, 0.08f);

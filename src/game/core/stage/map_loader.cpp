@@ -6,7 +6,6 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/world_local.h"
 #include "game/core/catalog/game_asset_catalog.h"
-#include "game/core/match_events.h"
 #include "game/core/play_modes.h"
 #include "game/core/runtime/floating_origin.h"
 #include "game/core/velkor.h"
@@ -107,7 +106,6 @@ Task<> MapLoader::AutoLoadMapAsync(Maps candidates) {
 Task<> MapLoader::ClearLoadedMap() {
   if (!IsLoaded()) co_return;
   const auto hold = HoldOriginAtZero();
-  MatchEvents::Get().mapUnloading();
   Scenes::Unload(_loadedMapScene);
   ShowProgress(LoadingScreen::LOADING_UNLOADED);
   co_await NextFrame();
