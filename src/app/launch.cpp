@@ -7,6 +7,7 @@
 #include "engine/scene/scene.h"
 #include "game/core/catalog/game_asset_catalog.h"
 #include "game/core/game_types.h"
+#include "game/devtools/flight/flight_scene.h"
 #include "game/devtools/gallery/hangar_gallery.h"
 #include "game/devtools/gallery/map_gallery.h"
 
@@ -47,6 +48,11 @@ void RequireListed(std::string_view kind, const std::string& name) {
 void ConfigureDevScene(const Options& options) {
   if (const auto gallery = FindComponent<HangarGallery>()) gallery->vehicle = options.vehicle;
   if (const auto gallery = FindComponent<MapGallery>(); gallery && !options.map.empty()) gallery->map = options.map;
+  if (const auto scene = FindComponent<FlightScene>()) {
+    RequireListed("vehicle", options.vehicle);
+    scene->vehicle = options.vehicle;
+    scene->quitWhenDone = options.input.empty() && (options.headless || options.seconds);
+  }
   const auto sky = Sky::Instance;
   if (sky && options.hour) sky->SetTimeOfDay(*options.hour);
   if (sky && !options.weather.empty()) {

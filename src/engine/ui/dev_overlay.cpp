@@ -153,9 +153,15 @@ bool DevOverlay::TextField(std::string_view label, std::string& value) {
   return ImGui::InputText(std::string(label).c_str(), &value);
 }
 
-void DevOverlay::LabelAt(Vec2 position, std::string_view text, Color color) {
-  ImGui::GetBackgroundDrawList()->AddText({position.x, position.y}, ImGui::ColorConvertFloat4ToU32(ToImGui(color)),
-                                          text.data(), text.data() + text.size());
+void DevOverlay::LabelAt(Vec2 position, std::string_view text, Color color, float scale) {
+  ImGui::GetBackgroundDrawList()->AddText(ImGui::GetFont(), ImGui::GetFontSize() * scale, {position.x, position.y},
+                                          ImGui::ColorConvertFloat4ToU32(ToImGui(color)), text.data(),
+                                          text.data() + text.size());
+}
+
+Vec2 DevOverlay::LabelSize(std::string_view text) {
+  const ImVec2 size = ImGui::CalcTextSize(text.data(), text.data() + text.size());
+  return {size.x, size.y};
 }
 
 }  // namespace velkor

@@ -35,6 +35,7 @@ bool Slider(std::string_view label, float& value, float min, float max);
 bool TextField(std::string_view label, std::string& value);
 
 /// Text outside any window.
-void LabelAt(Vec2 position, std::string_view text, Color color = {});
+void LabelAt(Vec2 position, std::string_view text, Color color = {}, float scale = 1);
+Vec2 LabelSize(std::string_view text);
 
 }  // namespace velkor::DevOverlay

@@ -59,6 +59,7 @@ class FlightAIController final : public Component, public CrewControl, public IS
   SteeringMode GetSteeringMode() const { return _steeringMode; }
   void SetInputForce(Vec3 force) { flightScript->SetThrottle(force.z); }
   void SetAirBrake(bool open);
+  void ResetControllers();
 
   /// What is steered: the fixed gun's muzzle or, without one, the aircraft.
   const SceneObject& BaseTransform() const { return _baseTransform ? *_baseTransform : Node(); }
@@ -79,7 +80,6 @@ class FlightAIController final : public Component, public CrewControl, public IS
   void OnOriginShift(Vec3 delta);
 
   void SetSteeringMode(SteeringMode mode);
-  void ResetControllers();
   void UpdateAimPoint();
 
   void GuardAgainstTerrain();

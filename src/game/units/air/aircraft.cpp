@@ -34,7 +34,7 @@ void Aircraft::Describe(Fields& fields) {
   VELKOR_FIELDS(fields, dragFactorAOA, maxSpeedDragFactor, altitudeDragFactor, damageDrag, gearDrag, brakeDrag, minDrag,
                 maxDrag);
   VELKOR_FIELDS(fields, useLandingGear, gearAnimator, gearLegs, gearTorque, gearFriction, gearBrakeFriction,
-                gearSideFriction, gearSideBankFactor, flaps);
+                gearSideFriction, gearSideBankFactor, gearPitchFactor, flaps);
   VELKOR_FIELDS(fields, resetOnEnable, resetOnRecover, resetToCurrentPosition, alwaysAllowReset, resetHeading,
                 resetSpeed, resetAltitude, resetThrottle, resetIsBraking, resetIsGearDown, resetFlapIndex);
   VELKOR_FIELDS(fields, useTurbulence, turbIntensity, turbVelFactor, useWind, windVel, windDir, engineAS, minPitch,

@@ -84,6 +84,7 @@ class Aircraft final : public FlightScript {
   float gearBrakeFriction = 0.25f;  ///< g
   float gearSideFriction = 2;       ///< per second
   float gearSideBankFactor = 0.5f;
+  float gearPitchFactor = 100;  ///< the most that `pitchFactor` counts for while the gear is down
   std::vector<FlapStep> flaps{FlapStep{}};
 
   // The state that a reset puts it in.

@@ -119,7 +119,8 @@ float Aircraft::PitchTorque(float authority, float speedRatio) const {
   const float airflow = Square(_relativeSpeed.z) * SignedSineSquared(_alpha);
 
   const bool deepensStall = IsPastStall() && Sign(stick) != Sign(_alpha);
-  const float command = (deepensStall ? cobraTransition : 1) * PITCH_AUTHORITY * authority * stick * pitchFactor;
+  const float gain = isGearDown ? Min(pitchFactor, gearPitchFactor) : pitchFactor;
+  const float command = (deepensStall ? cobraTransition : 1) * PITCH_AUTHORITY * authority * stick * gain;
   const float weathercock = useAOA ? pitchAOAFactor * airflow : 0;
   const bool trimmed = autoWingAlpha && std::abs(stick) < TRIM_STICK_LIMIT && cobraTransition <= 0;
   const float trimShare = trimmed ? (speedRatio - 1) * 2 : 0;
