@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/base/files.h"
 #include "engine/input/input_playback.h"
 #include "engine/platform/screen.h"
 #include "engine/render/camera.h"
@@ -64,8 +65,13 @@ struct Sortie {
   InputSeatType Seat() const { return PlayerCommands::Seat()->SeatType(); }
 };
 
+/// The sorties are found from the checkout that the link to content/ beside this program leads to. __FILE__ is no
+/// guide: the compiler cache may hand this object over from a checkout that is gone.
 std::string SortieFile(std::string_view name) {
-  std::ifstream file(std::filesystem::path(__FILE__).parent_path() / "sorties" / fmt::format("{}.input", name));
+  const auto checkout = std::filesystem::canonical(Files::ProgramFolder() / "content").parent_path();
+  const auto path = checkout / "tests/game/input/sorties" / fmt::format("{}.input", name);
+  std::ifstream file(path);
+  if (!file) throw std::runtime_error(fmt::format("cannot read {}", path.string()));
   return {std::istreambuf_iterator<char>(file), {}};
 }
 
