@@ -126,11 +126,23 @@ TEST_F(Armor, AGrazingDartFliesOn) {
 }
 
 TEST_F(Armor, DamageTakesMobilityAndFirepower) {
-  const auto tank = Park("m1-abrams");
+  const auto tank = Park("m1-abrams"), intact = Park("m1-abrams");
   Wreck(tank, ModuleKind::Engine, 1);
   EXPECT_EQ(tank->vehicle->driveMultiplier, 0.5f);
   tank->TrackHit(true, true);
   EXPECT_EQ(tank->vehicle->driveMultiplier, 0);
+  const auto driven = [&](Ref<TankDamageModel> model) {
+    const Vec3 start = model->unit->Position();
+    model->unit->SetEnabled(false);  // or it would keep its parking brake on
+    model->vehicle->handbrakeInput = 0;
+    model->vehicle->playerDriving = true;
+    model->vehicle->throttleInput = model->vehicle->steerInput = 1;
+    return start;
+  };
+  const Vec3 stuck = driven(tank), free = driven(intact);
+  game.Run(4);
+  EXPECT_LT(Distance(tank->unit->Position(), stuck), 0.3f) << "full throttle on a cut track";
+  EXPECT_GT(Distance(intact->unit->Position(), free), 3);
   Wreck(tank, ModuleKind::Loader);
   EXPECT_EQ(tank->mainGun->cooldown, 12.5f);
   EXPECT_FALSE(tank->knockedOut);
