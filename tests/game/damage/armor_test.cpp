@@ -94,6 +94,21 @@ TEST_F(Armor, ARoundStopsOnTheFrontAndGoesThroughTheSide) {
   EXPECT_THAT(HitEffectsCaption(*hit), testing::HasSubstr("ENGINE DESTROYED"));
 }
 
+TEST_F(Armor, AnExplicitPlateStandsForTheWholeZone) {
+  for (const float thickness : {1000.0f, 0.0f}) {
+    const auto tank = Park();
+    const auto hull = *std::ranges::find(tank->armorZones, ArmorPart::Hull, &ArmorZone::part);
+    hull->useExplicitPlate = true;
+    hull->plateKind = ArmorZoneKind::TurretFront;
+    hull->plateThicknessMm = thickness;
+    hull->plateReferenceAxis = Vec3::RIGHT;
+    Shoot(tank, Dart(405), {0, 1.3f, -1.6f}, Vec3::RIGHT);
+    EXPECT_EQ(tank->lastZone, ArmorZoneKind::TurretFront);
+    EXPECT_NEAR(tank->lastEffectiveThicknessMm, Max(thickness, 0.01f), thickness * 0.01f + 0.001f);
+    EXPECT_EQ(tank->lastOutcome == NonPenetration, thickness > 405) << thickness;
+  }
+}
+
 TEST_F(Armor, WithoutModulesItLosesHitPointsByOvermatch) {
   const auto tank = game.SpawnJson(R"({"extends": "units/ground/t-72/t-72",
     "components": {"TankDamageModel": {"profile": {"modules": [], "hullLowerSide": 100, "hullLowerSideTop": 1}}}})")
