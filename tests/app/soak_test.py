@@ -89,9 +89,14 @@ class Soak(unittest.TestCase):
     @unittest.skipUnless(LONG, "takes a minute")
     def test_thirty_matches_need_no_more_memory_than_three(self):
         def peak(matches):
-            steps = ["wait Play", "click Play", "wait Replay", "wait Back", "click Back"] * matches + ["window close"]
+            # Escape dismisses the present that a new level brings, which would cover Play.
+            steps = ["wait Play", "click Play", "wait Replay", "wait Back", "click Back", "key Escape tap"] * matches
+            steps.append("window close")
             events = [f"{2 * index} {step}" for index, step in enumerate(steps)]
-            return play("--autopilot", "--map", "Seoul", "--seconds", 600 * matches, events=events)["peakRssMb"]
+            limit = 600 * matches
+            report = play("--autopilot", "--map", "Seoul", "--seconds", limit, events=events)
+            self.assertLess(report["seconds"], limit, "the matches did not all end: the window was never closed")
+            return report["peakRssMb"]
 
         self.assertLessEqual(peak(30), 1.05 * peak(3))
 

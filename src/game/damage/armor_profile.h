@@ -9,6 +9,8 @@
 
 namespace velkor {
 
+enum class AmmoKind;
+
 /// A crewman or a piece of machinery, as a box that rounds and fragments can reach.
 struct InternalModule {
   std::string name;
@@ -23,6 +25,8 @@ struct InternalModule {
 
   void Describe(Fields& fields);
 
+  // The chances that a hit sets it burning or blows it up: both are boosted, as if rolled three times.
+  float FireChance(AmmoKind round) const;
   float DetonationChance(float damage) const;
 };
 

@@ -46,15 +46,15 @@ float LogFit(float scaledDistance, std::initializer_list<float> coefficients) {
 
 float ReflectedImpulse(float z) { return LogFit(z, {6.7853f, -1.3466f, 0.101f, -0.01123f}); }
 
+float CasingRatio(const Warhead& warhead) { return warhead.CaseKg() / Max(warhead.explosiveKg, LEAST_KG); }
+
+}  // namespace
+
 float IncidentImpulse(float z) {
   if (z < 0.96f) return LogFit(z, {5.522f, 1.117f, 0.6f, -0.292f, -0.087f});
   if (z < 2.38f) return LogFit(z, {5.465f, -0.308f, -1.464f, 1.362f, -0.432f});
   return LogFit(z, {5.2749f, -0.4677f, -0.2499f, 0.0588f, -0.00554f});
 }
-
-float CasingRatio(const Warhead& warhead) { return warhead.CaseKg() / Max(warhead.explosiveKg, LEAST_KG); }
-
-}  // namespace
 
 float BareCharge(const Warhead& warhead, float height, float range) {
   const float bare = warhead.explosiveKg * BLAST_FACTOR * (0.6f + 0.4f / (1 + 2 * CasingRatio(warhead)));

@@ -10,6 +10,10 @@ namespace velkor {
 /// The bare explosive that would blast as hard at `range`, for a burst `height` above the ground.
 float BareCharge(const Warhead& warhead, float height, float range);
 
+/// The impulse of a bare charge's blast wave, side-on, at the scaled distance `z` (metres for a cube root of
+/// kilograms).
+float IncidentImpulse(float z);
+
 /// The plate that a blast can crack; `cosine` is between the plate's normal and the way to the burst.
 float BlastIndexMm(float bareKg, float range, float cosine);
 
@@ -22,7 +26,7 @@ float PlateShare(float thickness, float hole);
 
 struct OverpressureRisk {
   float killChance = 0;
-  float wound = 0;  ///< the health lost by somebody who lives
+  float wound = 0;  ///< the health lost by somebody who lives; 0 out of the reach of injury
 };
 OverpressureRisk OverpressureAt(float range, float chargeKg);
 

@@ -25,13 +25,6 @@ constexpr float FUEL_FIRE_CHANCE_HOT = 0.7f;
 /// At least once in three rolls.
 float Boosted(float chance) { return 1 - Square(1 - chance) * (1 - chance); }
 
-float FireChance(const InternalModule& module, AmmoKind round) {
-  if (module.kind == ModuleKind::Engine) return Boosted(ENGINE_FIRE_CHANCE);
-  if (module.kind != ModuleKind::FuelTank) return 0;
-  const bool hot = round == AmmoKind::HEAT || round == AmmoKind::HE;
-  return Boosted(Max(module.fireChance, hot ? FUEL_FIRE_CHANCE_HOT : 0));
-}
-
 bool IsImmobile(const TankDamageFlags& flags) {
   return flags.trackLeftDestroyed || flags.trackRightDestroyed || flags.engineDestroyed || flags.transmissionDestroyed;
 }
@@ -44,13 +37,20 @@ void KillRadar(Ref<SensorKel> radar) {
 
 }  // namespace
 
+float InternalModule::FireChance(AmmoKind round) const {
+  if (kind == ModuleKind::Engine) return Boosted(ENGINE_FIRE_CHANCE);
+  if (kind != ModuleKind::FuelTank) return 0;
+  const bool hot = round == AmmoKind::HEAT || round == AmmoKind::HE;
+  return Boosted(Max(fireChance, hot ? FUEL_FIRE_CHANCE_HOT : 0));
+}
+
 float InternalModule::DetonationChance(float damage) const { return Clamp01(damage) * Boosted(detonationChance); }
 
 ArmorHitOutcome TankDamageModel::DamageModule(int index, float amount, AmmoKind round, Ref<IUnit> shooter,
                                               bool applyEffects, bool ignites) {
   if (moduleHealth[index] <= 0 && !StillHolds(index)) return Penetration;
   const InternalModule& module = Module(index);
-  const bool fire = ignites && Random().Chance(FireChance(module, round));
+  const bool fire = ignites && Random().Chance(module.FireChance(round));
   const bool detonate = module.kind == ModuleKind::AmmoRack && Random().Chance(module.DetonationChance(amount));
   QueueNetHit(NetPart::Module, index, amount, fire, detonate);
   return Noted(ApplyModuleDamage(index, amount, shooter, applyEffects, fire, detonate));

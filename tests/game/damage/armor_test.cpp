@@ -94,6 +94,21 @@ TEST_F(Armor, ARoundStopsOnTheFrontAndGoesThroughTheSide) {
   EXPECT_THAT(HitEffectsCaption(*hit), testing::HasSubstr("ENGINE DESTROYED"));
 }
 
+TEST_F(Armor, AnExplicitPlateStandsForTheWholeZone) {
+  for (const float thickness : {1000.0f, 0.0f}) {
+    const auto tank = Park();
+    const auto hull = *std::ranges::find(tank->armorZones, ArmorPart::Hull, &ArmorZone::part);
+    hull->useExplicitPlate = true;
+    hull->plateKind = ArmorZoneKind::TurretFront;
+    hull->plateThicknessMm = thickness;
+    hull->plateReferenceAxis = Vec3::RIGHT;
+    Shoot(tank, Dart(405), {0, 1.3f, -1.6f}, Vec3::RIGHT);
+    EXPECT_EQ(tank->lastZone, ArmorZoneKind::TurretFront);
+    EXPECT_NEAR(tank->lastEffectiveThicknessMm, Max(thickness, 0.01f), thickness * 0.01f + 0.001f);
+    EXPECT_EQ(tank->lastOutcome == NonPenetration, thickness > 405) << thickness;
+  }
+}
+
 TEST_F(Armor, WithoutModulesItLosesHitPointsByOvermatch) {
   const auto tank = game.SpawnJson(R"({"extends": "units/ground/t-72/t-72",
     "components": {"TankDamageModel": {"profile": {"modules": [], "hullLowerSide": 100, "hullLowerSideTop": 1}}}})")
@@ -126,11 +141,23 @@ TEST_F(Armor, AGrazingDartFliesOn) {
 }
 
 TEST_F(Armor, DamageTakesMobilityAndFirepower) {
-  const auto tank = Park("m1-abrams");
+  const auto tank = Park("m1-abrams"), intact = Park("m1-abrams");
   Wreck(tank, ModuleKind::Engine, 1);
   EXPECT_EQ(tank->vehicle->driveMultiplier, 0.5f);
   tank->TrackHit(true, true);
   EXPECT_EQ(tank->vehicle->driveMultiplier, 0);
+  const auto driven = [&](Ref<TankDamageModel> model) {
+    const Vec3 start = model->unit->Position();
+    model->unit->SetEnabled(false);  // or it would keep its parking brake on
+    model->vehicle->handbrakeInput = 0;
+    model->vehicle->playerDriving = true;
+    model->vehicle->throttleInput = model->vehicle->steerInput = 1;
+    return start;
+  };
+  const Vec3 stuck = driven(tank), free = driven(intact);
+  game.Run(4);
+  EXPECT_LT(Distance(tank->unit->Position(), stuck), 0.3f) << "full throttle on a cut track";
+  EXPECT_GT(Distance(intact->unit->Position(), free), 3);
   Wreck(tank, ModuleKind::Loader);
   EXPECT_EQ(tank->mainGun->cooldown, 12.5f);
   EXPECT_FALSE(tank->knockedOut);
