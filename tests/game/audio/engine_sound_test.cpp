@@ -1,11 +1,17 @@
+#include <fmt/format.h>
+
 #include "engine/physics/rigidbody.h"
+#include "engine/ui/text.h"
 #include "game/audio/engines/engine_sound_pool.h"
 #include "game/audio/engines/heli_sound_provider.h"
 #include "game/audio/engines/jet_sound_provider.h"
 #include "game/audio/engines/sounds_fa18.h"
+#include "game/audio/guns/turret_loop_sound.h"
 #include "game/audio/sonic_boom.h"
+#include "game/audio/sound_debug_displays.h"
 #include "game/units/air/aircraft_kel.h"
 #include "game/units/rotor/helicopter_physics.h"
+#include "game/weapons/guns/turret.h"
 #include "tests/game/audio/sound_test_game.h"
 
 namespace velkor {
@@ -147,6 +153,43 @@ TEST_F(SoundTest, BoomFollowsItsCloudUnlessTheJetSlowsAgain) {
   EXPECT_FALSE(boomsAt(250, 2));
   EXPECT_TRUE(boomsAt(350, 1.4f));
   EXPECT_FALSE(boom->sonicBoomEffect->IsActive());
+}
+
+TEST_F(SoundTest, FiguresShowEachJetsSlotAndLayersAndEachGunsSources) {
+  const auto figures = [&](std::string_view display) {
+    const auto page =
+        game.SpawnJson(fmt::format(R"({{"components": {{"Text": {{}}, "{}": {{"debugText": "."}}}}}})", display));
+    return page->GetComponent<Text>();
+  };
+  for (const auto [name, distance] : {std::pair{"TwentyFiveCharactersLong.", 100.f}, {"Second", 200}, {"Third", 300}}) {
+    game.SpawnJson(R"({"components": {"JetSoundProvider": {"config": "sounds/jet/fighter"}}})", {0, 0, distance})
+        ->SetName(name);
+  }
+  const auto gun = game.Spawn("weapons/guns/machine-gun-12.7", {0, 50, 600})->GetComponent<Turret>();
+  const auto jets = figures("JetSoundDebugDisplay");
+  const auto guns = figures("TurretSoundDebugDisplay");
+  game.Run(1);
+  const std::string jetText = jets->GetText();
+  EXPECT_NE(jetText.find("[*] TwentyFiveCharacte  dist:100m"), jetText.npos) << jetText;
+  EXPECT_NE(jetText.find("[*] Second  dist:200m"), jetText.npos) << jetText;
+  const auto third = jetText.find("[-] Third  dist:300m");
+  ASSERT_NE(third, jetText.npos) << jetText;
+  EXPECT_EQ(std::ranges::count(jetText.substr(third), '\n'), 3) << "two lines and an empty one, with no layers";
+  EXPECT_NE(jetText.find("    Ext: Idle="), jetText.npos) << jetText;
+  EXPECT_NE(guns->GetText().find("=== Turret Sound Debug (1 found) ==="), std::string::npos) << guns->GetText();
+  EXPECT_NE(guns->GetText().find("Fire:no\n  N:null  F:null  C:null"), std::string::npos) << guns->GetText();
+
+  game.RunUntil(
+      [&] {
+        gun->KeepFiringAlive();
+        return gun->GetComponent<TurretLoopSound>()->FarVoice().IsPlaying();
+      },
+      3);
+  for (int frame = 0; frame < 40; ++frame) {
+    gun->KeepFiringAlive();
+    game.Step();
+  }
+  EXPECT_NE(guns->GetText().find("Fire:YES\n  N:OFF  F:[.L.] sv:"), std::string::npos) << guns->GetText();
 }
 
 }  // namespace
