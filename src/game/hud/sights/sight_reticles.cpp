@@ -19,8 +19,8 @@ namespace {
 const RegisterTypes<ScopeReticleOverlay, TankSightReticle> registered;
 
 constexpr Color INK{0, 0, 0, 0.85f};
-constexpr Color HALO{1, 1, 1, 0.3f};  // so that the black lines still show against a dark scene
-constexpr float HALO_WIDTH = 1.5f;    // units, on each side
+constexpr Color HALO{1, 1, 1, 0.3f};             // so that the black lines still show against a dark scene
+constexpr float HALO_WIDTH = 1.5f;               // units, on each side
 constexpr float LINE = 3, ARM = 120, TICK = 24;  // units
 constexpr float RANGE_STEP = 1000;               // metres
 constexpr int RANGE_TICKS = 3;
