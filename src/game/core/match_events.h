@@ -41,6 +41,7 @@ struct BlastEvent {
   Ref<SceneObject> lightningEffect;
 };
 
+/// A decoy thrown: a flare or a bundle of chaff.
 struct FlareEvent {
   Ref<SceneObject> flare;
   Pose pose;

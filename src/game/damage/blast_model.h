@@ -26,7 +26,7 @@ float PlateShare(float thickness, float hole);
 
 struct OverpressureRisk {
   float killChance = 0;
-  float wound = 0;  ///< the health lost by somebody who lives
+  float wound = 0;  ///< the health lost by somebody who lives; 0 out of the reach of injury
 };
 OverpressureRisk OverpressureAt(float range, float chargeKg);
 

@@ -67,6 +67,7 @@ class TankDamageModel::BurstResolver {
   std::array<std::optional<Face>, 6> ShellFacesAround(const Box& box) const;
   float FaceThicknessAt(const Face& face, Vec3 point) const;
   ArmorHitOutcome FaceBurst(const Face& face, bool contact);
+  ArmorHitOutcome CutRunningGear(const Face& face);
   Perforations ExpectPerforations(const Face& face) const;
   bool SendFragments(const Face& face, const Perforations& expected, int count);
   void ExposedBurst();

@@ -165,28 +165,41 @@ ArmorHitOutcome TankDamageModel::BurstResolver::FaceBurst(const Face& face, bool
   const float range = Max(Distance(_at, face.point), NEAR_MISS_MIN_RANGE);
   const float bare = Bare(range);
   const float blastMm = BlastIndexMm(bare, range, Clamp(Dot(face.normal, (_at - face.point).Normalized()), MIN_COS, 1));
+  fmt::format_to(std::back_inserter(_tank.lastBlastNote), "{} R={:.1f} Tb={:.1f}/{:.0f} ", EnumName(face.kind), range,
+                 blastMm, weakest);
   const bool breached = !contact && blastMm >= BLAST_HOLE_FACTOR * weakest;
   if (breached) {
     _interior.BurstInside({face.point, -face.normal}, bare);
   } else if (!contact && blastMm >= weakest) {
     _interior.Crack(face.point);
   }
-
-  const Perforations expected = ExpectPerforations(face);
-  const int fragments = SamplePoisson(expected.total, FRAGMENT_RAYS_MAX);
-  if (SendFragments(face, expected, fragments) || breached) {
-    const float share = PlateShare(BLAST_HOLE_FACTOR * weakest, blastMm);
-    _interior.Overpressure(_at, bare * share, Plane::Through(face.point, face.normal));
-  }
-  fmt::format_to(std::back_inserter(_tank.lastBlastNote), "{} R={:.1f} Tb={:.1f}/{:.0f} frags={:.1f} ",
-                 EnumName(face.kind), range, blastMm, weakest, expected.total);
+  auto outcome = breached ? ArmorHitOutcome::Penetration : ArmorHitOutcome::None;
 
   const bool gearBlasted =
       _tank.wheeled ? blastMm >= BLAST_TYRE_MM : blastMm >= BLAST_TRACK_MM && face.kind == ArmorZoneKind::HullSide;
-  if (!face.isTurret && (gearBlasted || SamplePoisson(expected.runningGear, 1) > 0)) {
-    return _tank.wheeled ? _tank.TyreHit(_applyEffects) : _tank.TrackHit(face.leftSide, _applyEffects);
+  if (!face.isTurret && gearBlasted) outcome = Worse(outcome, CutRunningGear(face));
+
+  const auto overpressure = [&] {
+    const float share = PlateShare(BLAST_HOLE_FACTOR * weakest, blastMm);
+    _interior.Overpressure(_at, bare * share, Plane::Through(face.point, face.normal));
+  };
+  if (_warhead.FragmentMassG() <= 0) {
+    if (breached) overpressure();
+    return outcome;
   }
-  return breached || fragments > 0 ? ArmorHitOutcome::Penetration : ArmorHitOutcome::None;
+
+  const Perforations expected = ExpectPerforations(face);
+  const int fragments = SamplePoisson(expected.total, FRAGMENT_RAYS_MAX);
+  fmt::format_to(std::back_inserter(_tank.lastBlastNote), "frags={:.1f} ", expected.total);
+  if (fragments > 0) outcome = Worse(outcome, ArmorHitOutcome::Penetration);
+  if (SendFragments(face, expected, fragments) || breached) overpressure();
+  if (SamplePoisson(expected.runningGear, 1) > 0) outcome = Worse(outcome, CutRunningGear(face));
+  return outcome;
+}
+
+/// Tracks or tyres, on the side of the hull that the burst is on.
+ArmorHitOutcome TankDamageModel::BurstResolver::CutRunningGear(const Face& face) {
+  return _tank.wheeled ? _tank.TyreHit(_applyEffects) : _tank.TrackHit(face.leftSide, _applyEffects);
 }
 
 auto TankDamageModel::BurstResolver::ExpectPerforations(const Face& face) const -> Perforations {
@@ -237,9 +250,11 @@ void TankDamageModel::BurstResolver::ExposedBurst() {
       damage = EXPOSED_BLAST_DAMAGE_PER_MM * blastMm;
     }
 
-    const float area = 4 * std::max({box.half.x * box.half.y, box.half.y * box.half.z, box.half.x * box.half.z});
-    const float density = PerforationsPerArea(_warhead, _axis, box.WorldCenter() - _at, ExposedSkinMm(kind), range);
-    damage += SPALL_FRAGMENT_DAMAGE * static_cast<float>(SamplePoisson(area * density, EXPOSED_FRAGMENT_HITS_MAX));
+    if (_warhead.FragmentMassG() > 0) {
+      const float area = 4 * std::max({box.half.x * box.half.y, box.half.y * box.half.z, box.half.x * box.half.z});
+      const float density = PerforationsPerArea(_warhead, _axis, box.WorldCenter() - _at, ExposedSkinMm(kind), range);
+      damage += SPALL_FRAGMENT_DAMAGE * static_cast<float>(SamplePoisson(area * density, EXPOSED_FRAGMENT_HITS_MAX));
+    }
     if (damage > 0) _interior.AddHit(i, damage);
   }
 }

@@ -117,7 +117,7 @@ void TankDamageModel::Interior::Overpressure(Vec3 burst, float chargeKg, std::op
 
 float TankDamageModel::Interior::OverpressureDamage(int module, Vec3 burst, float chargeKg) const {
   const auto risk = OverpressureAt(Distance(burst, _tank.RuntimeBox(module).WorldCenter()), chargeKg);
-  const bool killed = risk.killChance > 0 && Random().Chance(risk.killChance);
+  const bool killed = risk.wound > 0 && Random().Chance(risk.killChance);  // the dice are cast for all within reach
   return killed ? ModuleMaxHealth(_tank.Module(module).kind) : risk.wound;
 }
 

@@ -300,6 +300,7 @@ int TankDamageModel::AimCandidates(std::span<Vec3> points) const {
 
 float TankDamageModel::ShotMargin(Vec3 from, Vec3 point, float penetration) const {
   const Vec3 direction = (point - from).Normalized();
+  if (direction == Vec3::ZERO) return NO_SHOT;
   const auto hit = Physics::Raycast({from, direction}, Distance(from, point) + AIM_PROBE_OVERSHOOT, ARMOR_FILTER);
   if (hit && ExposedIndexOf(hit->collider) >= 0) return penetration;
   if (!hit || !OwnZone(hit->collider)) return NO_SHOT;

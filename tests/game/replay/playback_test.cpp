@@ -1,3 +1,4 @@
+#include "engine/physics/rigidbody.h"
 #include "game/core/catalog/game_asset_catalog.h"
 #include "game/core/match_events.h"
 #include "game/core/runtime/floating_origin.h"
@@ -7,6 +8,7 @@
 #include "game/loadout/weapon_loadout.h"
 #include "game/replay/files/replay_files.h"
 #include "game/replay/runtime/game_replay_manager.h"
+#include "game/replay/runtime/replay_events.h"
 #include "game/replay/session/replay_cast.h"
 #include "game/units/air/aircraft.h"
 #include "game/units/air/aircraft_kel.h"
@@ -18,6 +20,7 @@
 #include "game/units/parts/detatchable_part.h"
 #include "game/units/rotor/drone_kel.h"
 #include "game/weapons/bombs/bomb_holder.h"
+#include "game/weapons/decoys/decoy_emitter.h"
 #include "game/weapons/effects/missile_trail_effect_follower.h"
 #include "game/weapons/guns/turret.h"
 #include "game/weapons/missiles/guided_missile.h"
@@ -250,6 +253,48 @@ TEST_F(Playback, EveryUnitComesBackWholeWhereItWasAndDiesWhenItDid) {
     }
   }
   game.Run(3);
+}
+
+TEST_F(Playback, FlaresAndChaffAreThrownAgain) {
+  const auto jet = Flying("f-16", Team::Blue, HIGH);
+  game.Run(1);
+  ASSERT_FALSE(jet->flareEmitters.empty() || jet->chaffEmitters.empty());
+  ASSERT_TRUE(jet->flareEmitters.front()->Emit() && jet->chaffEmitters.front()->Emit());
+  game.Run(1);
+  Watch();
+  SeekTo(0.8f);
+  game.Run(0.4f);
+  std::vector<std::string> thrown;
+  for (const auto child : MyPoolManager::Instance->Node().Children()) {
+    if (child->IsActive() && child->GetComponent<Rigidbody>()) thrown.push_back(TemplateNameOf(*child));
+  }
+  std::ranges::sort(thrown);
+  EXPECT_EQ(thrown, (std::vector<std::string>{"chaff", "flare"}));
+}
+
+TEST_F(Playback, ABuildingThatAMissionPlacedStandsInItsReplayOnce) {
+  const auto prefab = FindPropTemplate("bunker");
+  ASSERT_TRUE(prefab);
+  const Vec3 place{40, 0, 30};
+  const Quat turn = Quat::Euler(0, 90, 0);
+  const auto bunker = Instantiate(prefab, place, turn, Stage::Root());
+  game.Run(1);
+  const auto bunkers = [] {
+    std::vector<Ref<SceneObject>> found;
+    std::ranges::copy_if(Stage::Root()->Children(), std::back_inserter(found),
+                         [](auto child) { return child->IsActive() && TemplateNameOf(*child) == "bunker"; });
+    return found;
+  };
+  Watch();
+  EXPECT_EQ(bunkers().size(), 1u) << "after its match it still stands";
+  replays->StopPlayback();
+  DestroyImmediate(bunker);  // as on a stage that was loaded for the replay
+  replays->StartPlayback();
+  ASSERT_EQ(bunkers().size(), 1u);
+  EXPECT_LT(Distance(bunkers()[0]->Position(), place), 0.01f);
+  EXPECT_LT(Angle(bunkers()[0]->Forward(), turn.Forward()), 0.1f);
+  replays->StopPlayback();
+  EXPECT_TRUE(bunkers().empty());
 }
 
 TEST_F(Playback, ASoldierHoldsWhatHeHeld) {

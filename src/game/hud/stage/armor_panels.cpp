@@ -195,7 +195,8 @@ void ArmorPanels::UpdateHitCamera() {
   const ArmorHitRecord* hit = ArmorHitCam::Get().Shown();
   if (!Fade(*hitCamPanel, hit ? ArmorXRay::HitAlpha(now - shownAt) : 0)) return;
   XRayOf(*hitCamPanel, _hitCamXRay, 640, 400).DrawHit(*hit, now - hit->startTime);
-  if (std::exchange(_captionedAt, shownAt) == shownAt) return;
+  const auto captioned = std::tuple(hit->target, hit->startTime, shownAt);  // two can be shown in one frame
+  if (std::exchange(_captioned, captioned) == captioned) return;
   hitFeedbackText->SetText(HitVerdictsCaption(*hit));
   hitEffectsText->SetText(HitEffectsCaption(*hit));
   hitCrewText->SetText(HitCrewCaption(*hit));

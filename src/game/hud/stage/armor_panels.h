@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "engine/scene/component.h"
 
@@ -46,7 +47,7 @@ class ArmorPanels final : public Component {
   std::pair<int, bool> _damagePanelState;  ///< its hits, and whether it was knocked out
   float _damagePanelUntil = 0;
   float _damagePanelNextDraw = 0;
-  float _captionedAt = -1;
+  std::tuple<Ref<TankDamageModel>, float, float> _captioned;  ///< the target, start and time of showing
 };
 
 // The hit camera's captions, in rich text.

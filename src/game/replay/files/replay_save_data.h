@@ -212,6 +212,15 @@ struct SavedSmokeTrail {
   }
 };
 
+/// What a mission built that the map does not have, such as a bunker. It stands for the whole match.
+struct SavedProp {
+  std::string prefabName;
+  Vec3 position;
+  Vec3 rotation;  ///< Euler angles
+
+  void Describe(auto& fields) { VELKOR_FIELDS(fields, prefabName, position, rotation); }
+};
+
 enum class SavedEventType { ProjectileHit, Flare, BombExplode };
 
 struct SavedEvent {
@@ -275,11 +284,13 @@ struct ReplaySaveData {
   std::vector<SavedSmokeTrail> smokeTrails;
   std::vector<SavedEvent> events;
   std::vector<SavedWeaponTrack> heldWeapons;
+  std::vector<SavedProp> props;
 
   void Describe(auto& fields) {
     VELKOR_FIELDS(fields, formatVersion, gameVersion, savedAt, duration, mapSceneName, stagePrefabName, weatherName,
                   hour, minute, gamePlayMode, units, stageRef, missiles, coldLaunches, canopies, seats, parts,
-                  bombHolders, gears, aims, locks, deaths, burns, armorTracks, bombs, smokeTrails, events, heldWeapons);
+                  bombHolders, gears, aims, locks, deaths, burns, armorTracks, bombs, smokeTrails, events, heldWeapons,
+                  props);
   }
 
   SavedReplayInfo Summary() const;

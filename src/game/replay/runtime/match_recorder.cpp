@@ -3,6 +3,7 @@
 #include "engine/base/encoding.h"
 #include "engine/render/environment/sky.h"
 #include "engine/scene/clock.h"
+#include "game/core/runtime/floating_origin.h"
 #include "game/core/stage/map_loader.h"
 #include "game/core/stage/spawn_manager.h"
 #include "game/core/stage/stage.h"
@@ -79,6 +80,7 @@ void MatchRecorder::Update() {
 Replay MatchRecorder::Finish() && {
   _connections.clear();
   CaptureSetting();
+  CaptureProps();
   const auto start = static_cast<float>(_frames.WindowStart());
   std::ranges::stable_sort(_data.events, {}, &SavedEvent::time);  // a physics step's clock is not quite the frame's
   _data.ForgetBefore(start);
@@ -97,6 +99,18 @@ void MatchRecorder::CaptureSetting() {
   if (sky->TargetWeather()) _data.weatherName = sky->TargetWeather()->Name();
   _data.hour = sky->Hour();
   _data.minute = sky->Minute();
+}
+
+/// Those on the stage itself: the map's own come with the map.
+void MatchRecorder::CaptureProps() {
+  const auto stage = Stage::Root();
+  if (!stage) return;
+  for (const auto child : stage->Children()) {
+    if (!child->IsActive() || !child->SourceTemplate() || child->GetComponentInChildren<IUnit>()) continue;
+    const std::string name = TemplateNameOf(*child);
+    if (FindPropTemplate(name) != child->SourceTemplate()) continue;
+    _data.props.push_back({name, FloatingOrigin::ToAbsolute(child->Position()), child->Rotation().EulerAngles()});
+  }
 }
 
 void MatchRecorder::RecordEvent(SavedEvent event) {

@@ -50,6 +50,7 @@ class MatchRecorder {
   }
 
   void CaptureSetting();
+  void CaptureProps();
   void RecordEvent(SavedEvent event);
 
   // Units.

@@ -44,6 +44,12 @@ Ref<SceneObject> FindTemplate(std::initializer_list<std::string_view> folders, s
 
 Ref<SceneObject> FindEffect(std::string_view name) { return FindTemplate({"effects", "weapons"}, name); }
 
+/// The body that was thrown, not the effect whose look it borrows and whose name it shares.
+Ref<SceneObject> FindDecoy(std::string_view name) {
+  const auto prefab = FindTemplate({"weapons"}, name);
+  return prefab && prefab->GetComponent<Rigidbody>() ? prefab : nullptr;
+}
+
 }  // namespace
 
 void Execute(const ImpactEvent& hit) {
@@ -83,20 +89,21 @@ SavedEvent ToSaved(const BlastEvent& blast) {
   return event;
 }
 
-bool CanExecute(const SavedEvent& event) { return event.type != SavedEventType::Flare || FindEffect(event.assetA); }
+bool CanExecute(const SavedEvent& event) { return event.type != SavedEventType::Flare || FindDecoy(event.assetA); }
 
 void Execute(const SavedEvent& event) {
   const Pose pose{FloatingOrigin::ToScene(event.position), Quat::Euler(event.rotation)};
-  const auto effect = FindEffect(event.assetA);
   switch (event.type) {
     case SavedEventType::ProjectileHit:
-      return Execute(ImpactEvent{pose, effect, FindSoundSet(event.assetB), event.isExplosion});
-    case SavedEventType::Flare: return Execute(FlareEvent{effect, pose, event.velocity});
-    case SavedEventType::BombExplode: return Execute(BlastEvent{pose.position, effect, FindEffect(event.assetB)});
+      return Execute(ImpactEvent{pose, FindEffect(event.assetA), FindSoundSet(event.assetB), event.isExplosion});
+    case SavedEventType::Flare: return Execute(FlareEvent{FindDecoy(event.assetA), pose, event.velocity});
+    case SavedEventType::BombExplode:
+      return Execute(BlastEvent{pose.position, FindEffect(event.assetA), FindEffect(event.assetB)});
   }
 }
 
 Ref<SceneObject> FindReplayTemplate(std::string_view name) { return FindTemplate({"units", "weapons"}, name); }
+Ref<SceneObject> FindPropTemplate(std::string_view name) { return FindTemplate({"scenery"}, name); }
 
 std::string TemplateNameOf(const SceneObject& copy) {
   return copy.SourceTemplate() ? copy.SourceTemplate()->Name() : copy.Name();

@@ -23,6 +23,9 @@ void Execute(const SavedEvent& event);
 /// A unit's or a munition's template by its bare name.
 Ref<SceneObject> FindReplayTemplate(std::string_view name);
 
+/// A building's, for one that a mission placed.
+Ref<SceneObject> FindPropTemplate(std::string_view name);
+
 /// The name by which `FindReplayTemplate` finds what the object is a copy of.
 std::string TemplateNameOf(const SceneObject& copy);
 

@@ -57,6 +57,7 @@ ReplayCast::ReplayCast(const Replay& replay) : _data(replay.data), _playback(rep
   RestoreUnits();
   for (const SavedBomb& bomb : _data.bombs) RestoreBomb(bomb);
   for (const SavedSmokeTrail& trail : _data.smokeTrails) RestoreTrail(trail);
+  for (const SavedProp& prop : _data.props) RestoreProp(prop);
   AddVehicleTracks(_tracks, _data, _units);
   _tracks.push_back(EventTrack(_data.events));
 }
@@ -204,6 +205,20 @@ void ReplayCast::RestoreBomb(const SavedBomb& saved) {
   _tracks.push_back(BombTrack(bomb, saved));
 }
 
+/// After its match it is still standing; on a stage loaded for the replay it is built again.
+void ReplayCast::RestoreProp(const SavedProp& saved) {
+  constexpr float SAME_PLACE = 1;  // metres
+  const Vec3 place = FloatingOrigin::ToScene(saved.position);
+  const auto standing = [&](Ref<SceneObject> child) {
+    return child->IsActive() && TemplateNameOf(*child) == saved.prefabName &&
+           Distance(child->Position(), place) < SAME_PLACE;
+  };
+  if (!Stage::Root() || std::ranges::any_of(Stage::Root()->Children(), standing)) return;
+  const auto prefab = FindPropTemplate(saved.prefabName);
+  if (!prefab) return Log::Warning("[ReplaySave] Prop '{}' could not be recreated for playback", saved.prefabName);
+  _spawned.push_back(Instantiate(prefab, place, Quat::Euler(saved.rotation), Stage::Root()));
+}
+
 void ReplayCast::RestoreTrail(const SavedSmokeTrail& saved) {
   const RecordId sourceId = saved.bombObjectId != 0 ? saved.bombObjectId : saved.missileObjectId;
   const auto source = _munitions.find(sourceId);
@@ -219,9 +234,13 @@ void ReplayCast::RestoreTrail(const SavedSmokeTrail& saved) {
   }
   const auto copy = _spawned.emplace_back(InstantiateInactive(TrailPrefabOf(*munition), Stage::Root()));
   const auto trail = copy ? copy->GetComponent<MissileTrailEffectFollower>() : nullptr;
-  if (!trail) {
+  if (!trail && saved.bombObjectId != 0) {
     return Log::Warning("[ReplaySave] Smoke trail {} could not be recreated for {}", saved.reference.objectId,
                         munition->Name());
+  }
+  if (!trail) {
+    return Log::Warning("[ReplaySave] Smoke trail {} could not be recreated (prefab missing on {})",
+                        saved.reference.objectId, munition->Name());
   }
   if (!Adopt(RecordablesOfTrail(*copy), saved.reference)) return;
   trail->InitForReplay();

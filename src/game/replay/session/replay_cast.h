@@ -47,6 +47,7 @@ class ReplayCast {
   void RestoreMissile(const ReplayUnit& owner, MissileORVA& missile, RecordId id);
   void RestoreBomb(const SavedBomb& saved);
   void RestoreTrail(const SavedSmokeTrail& saved);
+  void RestoreProp(const SavedProp& saved);
   void ShowTracks();
 
   const ReplaySaveData& _data;

@@ -36,7 +36,7 @@ Ref<SceneObject> DecoyEmitter::Emit() {
 
   const Ref<Rigidbody> decoy = MyPoolManager::SpawnRigidbody(prefab, pose.position, pose.rotation);
   decoy->SetVelocity(velocity);
-  OnEmitted(*prefab, pose, velocity);
+  MatchEvents::Get().flareReleased({prefab->Node(), pose, velocity});
   return decoy->Node();
 }
 
@@ -53,10 +53,6 @@ void DecoyEmitter::Update() {
 const Pools& FlareEmitter::Decoys(const MyPoolManager& pools) const { return pools.newFlareEffects; }
 
 void FlareEmitter::JoinUnit(IUnit& unit) { AddOnce(unit.flareEmitters, this); }
-
-void FlareEmitter::OnEmitted(Rigidbody& prefab, const Pose& pose, Vec3 velocity) {
-  MatchEvents::Get().flareReleased({prefab.Node(), pose, velocity});
-}
 
 const Pools& ChaffEmitter::Decoys(const MyPoolManager& pools) const { return pools.newChaffEffects; }
 

@@ -6,7 +6,6 @@ namespace velkor {
 
 class IUnit;
 class MyPoolManager;
-class Rigidbody;
 struct Pools;
 
 /// A countermeasure dispenser: it throws pooled decoys from a stock that slowly refills. Its unit decides when.
@@ -36,7 +35,6 @@ class DecoyEmitter : public Component {
  private:
   virtual const Pools& Decoys(const MyPoolManager& pools) const = 0;
   virtual void JoinUnit(IUnit& unit) = 0;
-  virtual void OnEmitted(Rigidbody& /*prefab*/, const Pose&, Vec3 /*velocity*/) {}
 
   void Awake() override;
   void Update() override;
@@ -51,7 +49,6 @@ class FlareEmitter final : public DecoyEmitter {
  private:
   const Pools& Decoys(const MyPoolManager& pools) const override;
   void JoinUnit(IUnit& unit) override;
-  void OnEmitted(Rigidbody& prefab, const Pose& pose, Vec3 velocity) override;
 };
 
 class ChaffEmitter final : public DecoyEmitter {
