@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(Scripted, BuiltInMode,
                          testing::Values(Classic_Ground2Air_Easy, Classic_Ground2Air_1vs1, Classic_Air2Ground,
                                          Classic_Air2Navy, Classic_Air2Navy_1vs1, Classic_Navy2Air_Easy,
                                          Classic_Navy2Air_1vs1, Air2AirBattle, TankBattle, FPV_Drone, FPV_Infantry,
-                                         DroneDefense),
+                                         DroneDefense, ChristmasGiftDelivery),
                          [](const auto& test) { return std::string(EnumName(test.param)); });
 
 }  // namespace
