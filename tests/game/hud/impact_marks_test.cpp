@@ -62,7 +62,10 @@ TEST_F(ImpactMarks, OnlyLoadedPodsAreMarkedAsFarAsTheMarksGo) {
 
   weapons->SelectWeaponSystemByCategory(WeaponSystemTypeCategory::SingleDropBombHolder);
   game.Run(0.2f);
-  EXPECT_EQ(Kinds(), std::vector{Kind::Bomb});
+  ASSERT_EQ(Kinds(), std::vector{Kind::Bomb});
+  const auto bombs = weapons->CurrentWeapon().As<BombHolder>();
+  EXPECT_LT(Distance(marks->CollectMarks()[0].position, bombs->freefallEstimatedHitPosition->Position()), 0.01f)
+      << "where the bomb is predicted to land";
 }
 
 TEST_F(ImpactMarks, ARailMissileIsMarkedByItsGuidance) {
