@@ -10,6 +10,7 @@
 #include "game/core/stage/stage.h"
 #include "game/loadout/weapon_loadout.h"
 #include "game/progress/inventory_wrapper.h"
+#include "game/replay/files/replay_files.h"
 
 namespace velkor {
 namespace {
@@ -85,6 +86,9 @@ void MatchDriver::OnGameLoaded() {
   const Options& options = _session.GetOptions();
   if (!options.weather.empty() && !Sky::Instance->FindWeather(options.weather)) {
     throw UsageError(fmt::format("--weather: no weather is named \"{}\"", options.weather));
+  }
+  if (!options.replay.empty() && !std::filesystem::exists(ReplayFiles::PathOf(options.replay))) {
+    throw UsageError(fmt::format("--replay: no saved replay is named \"{}\"", options.replay));
   }
   _request.Start();
   if (!options.replay.empty()) Velkor::Instance->StartReplayFileSession(options.replay);

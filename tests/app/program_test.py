@@ -16,7 +16,8 @@ def run(*switches):
 class Program(unittest.TestCase):
     def test_a_bad_switch_gives_one_line_and_status_2(self):
         for switches in (["--fly"], ["--seconds", "-1"], ["--size", "12"], ["--time", "25:00"], ["--screenshot", "a.png"],
-                         ["--scene", "nowhere"], ["--input", "/no/such/file"], ["--list", "things"], ["--seed", "x"]):
+                         ["--scene", "nowhere"], ["--replay", "nowhere"], ["--input", "/no/such/file"], ["--list", "things"],
+                         ["--seed", "x"]):
             with self.subTest(switches):
                 result = run(*switches)
                 self.assertEqual(result.returncode, 2)

@@ -8,6 +8,7 @@
 #include "game/core/stage/map_loader.h"
 #include "game/core/stage/spawn_manager.h"
 #include "game/core/stage/stage.h"
+#include "game/core/stage/weather_time_manager.h"
 #include "game/core/velkor.h"
 #include "game/hud/camera/camera_manager.h"
 #include "game/replay/files/replay_files.h"
@@ -103,6 +104,7 @@ Task<> Velkor::RunReplayFileSession(std::string replayName) {
   co_await stageObject->mapLoadingTask;
 
   if (GameReplayManager::Instance->BeginFileSession(replayName, std::move(*data))) {
+    co_await WeatherTimeManager::CaptureStartReflectionAsync();  // its weather is there from the first frame
     Panels::Get().OpenPanel("Replay");
   } else {
     RestoreMainAfterReplayFileSession();

@@ -7,6 +7,10 @@
 namespace velkor {
 namespace {
 const RegisterTypes<WeaponDefinition, WeaponAttachPoint> registered;
+
+constexpr std::string_view PREFAB_FOLDER = "weapons";
+constexpr std::string_view PREFAB_SUFFIX = ".template.json";
+
 }  // namespace
 
 void WeaponDefinition::Describe(Fields& fields) {
@@ -14,8 +18,17 @@ void WeaponDefinition::Describe(Fields& fields) {
                 opticsMaxZoom);
 }
 
+/// Saves and stations name a store by its template, and find its definition by that name: the three must agree.
+void WeaponDefinition::Validate() const {
+  if (prefabName.empty() || Path().empty()) return;
+  if (prefabName != Name()) throw FieldError("prefabName", "must be the name of this file");
+  if (GameAssetCatalog::FindPath(PREFAB_FOLDER, PREFAB_SUFFIX, prefabName).empty()) {
+    throw FieldError("prefabName", fmt::format("names no template under {}/", PREFAB_FOLDER));
+  }
+}
+
 Ref<SceneObject> WeaponDefinition::Prefab() const {
-  const std::string_view path = GameAssetCatalog::FindPath("weapons", ".template.json", prefabName);
+  const std::string_view path = GameAssetCatalog::FindPath(PREFAB_FOLDER, PREFAB_SUFFIX, prefabName);
   return path.empty() ? Ref<SceneObject>() : Assets::LoadTemplate(path);
 }
 

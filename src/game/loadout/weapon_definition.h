@@ -31,6 +31,7 @@ class WeaponDefinition final : public Asset {
   float opticsMaxZoom = 0;  ///< a seat that has it zooms at least this far
 
   void Describe(Fields& fields);
+  void Validate() const override;
 
   // Loaded on first use.
   Ref<SceneObject> Prefab() const;

@@ -11,6 +11,7 @@
 #include "game/core/runtime/vehicle_seat.h"
 #include "game/core/settings/game_settings.h"
 #include "game/core/settings/unit_prefs.h"
+#include "game/core/stage/conquest_match.h"
 #include "game/core/stage/stage.h"
 #include "game/core/velkor.h"
 #include "game/hud/camera/camera_manager.h"
@@ -233,6 +234,36 @@ TEST_F(Hud, DisplaysCycleAndAreRememberedForEachSeat) {
   game.Step(2);
   EXPECT_TRUE(map->Node().IsActive());
   EXPECT_FALSE(slots.ShownRight());
+}
+
+TEST_F(Hud, ChangingTheRightSlotLeavesTheLeftOnItsDefault) {
+  Seat("m163-vads");
+  ConquestMatch::Create({0, 0, 300}, 60, 1000, 600);
+  TacticalDisplaySlots& slots = *hud->displays;
+  ASSERT_TRUE(slots.ShownLeft().As<TankMap_UI>()) << "the map is shown by default while a point is fought over";
+  const auto radar = slots.ShownRight();
+  slots.SelectNextTacticalDisplayRight();
+  EXPECT_FALSE(slots.ShownRight());
+  EXPECT_TRUE(slots.ShownLeft().As<TankMap_UI>());
+  slots.SelectNextTacticalDisplayRight();
+  slots.SelectNextTacticalDisplayRight();
+  EXPECT_EQ(slots.ShownRight(), radar) << "none, the receiver, the radar";
+
+  Destroy(&ConquestMatch::Instance->Node());
+  game.Step();
+  ASSERT_FALSE(ConquestMatch::Instance);
+  slots.SetSeat(StageUI::PlayerSeat());
+  EXPECT_FALSE(slots.ShownLeft()) << "an untouched left slot follows the default, and is not pinned to it";
+}
+
+TEST(KillFeedLine, WritesTheDistanceInWholeMetresAndNoneForNoDistance) {
+  TestGame game;
+  const auto feed = game.SpawnJson(R"({"components": {"KillFeed": {}}})")->GetComponent<KillFeed>();
+  for (const float distance : {1234.9f, 0.0f, -0.5f}) feed->AddKillFeedItem("A", "B", distance);
+  ASSERT_EQ(feed->Items().size(), 3u);
+  EXPECT_THAT(feed->Items()[0].text, HasSubstr("1234m"));
+  EXPECT_THAT(feed->Items()[1].text, testing::Not(HasSubstr("m")));
+  EXPECT_THAT(feed->Items()[2].text, testing::AllOf(HasSubstr(" 0m"), testing::Not(HasSubstr("-"))));
 }
 
 TEST_F(Hud, TheTrackerStaysOnAKillButNotOnAReleasedLock) {

@@ -56,11 +56,19 @@ TEST(ReplayFiles, AreListedSummedUpAndCapped) {
 TEST(ReplayFiles, AFailedSaveLeavesTheOldReplayWhole) {
   TestWorld world;
   ASSERT_TRUE(SaveLasting("a", 5));
-  std::filesystem::create_directories(PathOf("a", ".json.tmp") / "in the way");
-  EXPECT_FALSE(SaveLasting("a", 9));
-  EXPECT_TRUE(world.Logged("Storage copy failed"));
-  EXPECT_EQ(ReadFrames("a").value().duration, 5);
-  EXPECT_EQ(ReadSaveData("a").value().duration, 5);
+  // In the way of writing the records, and then of putting the new summary, the first to be moved, in place.
+  for (const auto& obstacle : {PathOf("a", ".json.tmp"), PathOf("a", ".info.json")}) {
+    std::filesystem::remove(obstacle);
+    std::filesystem::create_directories(obstacle / "in the way");
+    EXPECT_FALSE(SaveLasting("a", 9));
+    EXPECT_TRUE(world.Logged("Storage copy failed"));
+    EXPECT_EQ(ReadFrames("a").value().duration, 5);
+    EXPECT_EQ(ReadSaveData("a").value().duration, 5);
+    std::filesystem::remove_all(obstacle);
+    for (const std::string_view ending : REPLAY_PARTS) {
+      EXPECT_FALSE(std::filesystem::exists(PathOf("a", ending) += ".tmp")) << "nothing half-done is left behind";
+    }
+  }
 }
 
 TEST(ReplayBundle, CarriesReplaysAndDeletionsButOverwritesNothing) {

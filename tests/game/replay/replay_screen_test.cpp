@@ -92,6 +92,8 @@ TEST_F(ReplayScreen, ASavedReplayOpensFromTheListUnderItsOwnSkyAndLeavesAWorking
   ASSERT_EQ(Panel(), "Replay");
   EXPECT_EQ(MapLoader::Get().CurrentMapConfig()->sceneName, "Kuwait");
   EXPECT_EQ(Sky::Instance->TargetWeather()->Name(), "Rain");
+  EXPECT_FLOAT_EQ(Sky::Instance->Conditions().rain, Sky::Instance->TargetWeather()->conditions.rain)
+      << "the rain falls from the first frame, not after a change of weather";
   EXPECT_NEAR(Sky::Instance->TimeOfDay(), 17.5f, 0.05f);
   EXPECT_EQ(CameraManager::Instance->selectedUnit->unitName, "F-16");
   EXPECT_FALSE(game.Logged("[ReplaySave]"));

@@ -1,5 +1,6 @@
 #include "game/core/stage/missile_wave_stage.h"
 #include "game/hud/camera/camera_manager.h"
+#include "game/loadout/weapon_definition.h"
 #include "game/weapons/ballistics.h"
 #include "game/weapons/guns/ammo_config.h"
 #include "game/weapons/guns/turret.h"
@@ -96,6 +97,20 @@ TEST(MissileTemplate, FaultsThatWouldGoUnnoticedInFlightAreRefused) {
     const auto errors = world.TakeErrors();
     EXPECT_TRUE(errors.size() == 1 && errors[0].find(field) != std::string::npos) << field;
   }
+}
+
+TEST(StoreDefinition, MustBearTheNameOfItsTemplate) {
+  TestWorld world;
+  world.WriteContent("weapons/definitions/sidewinder.asset.json",
+                     R"({"type": "WeaponDefinition", "prefabName": "aim-9"})");
+  world.WriteContent("weapons/definitions/phantom.asset.json",
+                     R"({"type": "WeaponDefinition", "prefabName": "phantom"})");
+  for (const std::string_view name : {"sidewinder", "phantom"}) {
+    EXPECT_FALSE(Assets::Load<WeaponDefinition>(fmt::format("weapons/definitions/{}", name))) << name;
+    const auto errors = world.TakeErrors();
+    EXPECT_TRUE(errors.size() == 1 && errors[0].find("prefabName") != std::string::npos) << name;
+  }
+  EXPECT_TRUE(Assets::Load<WeaponDefinition>("weapons/definitions/aim-9"));
 }
 
 TEST(SteeredMissile, TakesTheCameraAndTheControlsAndGivesBothBack) {

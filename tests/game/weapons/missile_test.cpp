@@ -1,4 +1,8 @@
 #include "engine/render/effects/line_renderer.h"
+#include "game/core/settings/game_settings.h"
+#include "game/weapons/decoys/auto_flare_system.h"
+#include "game/weapons/guns/explosive.h"
+#include "game/weapons/missiles/detect_explosion.h"
 #include "game/weapons/missiles/missile_mode_selector.h"
 #include "game/weapons/missiles/missile_wire.h"
 #include "game/weapons/munition_events.h"
@@ -153,6 +157,58 @@ TEST_F(MissileRange, AFooledMissileGrazesThePlayer) {
   EXPECT_EQ(player->currentHp, health);
 }
 
+TEST_F(MissileRange, ThePlayersDispensersAnswerARadarMissileOnlyWithTheOptionAndAfterHalfASecond) {
+  auto& automatic = GameSettings::Instance().optionRWRAutoChaffFlare;
+  automatic.Set(false);
+  const auto player = Flying("f-16", Team::Red, HIGH + Vec3{0, 0, 5000}, INBOUND, SeatUser::Player);
+  std::vector<float> releases;
+  const Connection counting = player->onCountermeasureEmitted.Connect([&] { releases.push_back(Time::Now()); });
+  const auto missile = FireAt(Hang(Flying("mig-29", Team::Blue, HIGH), "r-77"), player);
+  ASSERT_TRUE(missile);
+  ASSERT_TRUE(game.RunUntil([&] { return player->sensorHit->hasAnyMissleApproachingTowardsThis; }, 3));
+  game.Run(1);
+  EXPECT_TRUE(releases.empty());
+
+  automatic.Set(true);
+  const float switchedOn = Time::Now();
+  ASSERT_TRUE(game.RunUntil([&] { return !releases.empty(); }, 1));
+  EXPECT_NEAR(releases[0] - switchedOn, AutoFlareSystem::MISSILE_THREAT_DURATION, 0.05f);
+  game.Run(0.3f);
+  automatic.Set(false);
+  game.Step(2);
+  const auto released = releases.size();
+  game.Run(2);
+  EXPECT_EQ(releases.size(), released) << "stopped in mid-pattern";
+}
+
+TEST(TargetMarker, ABlastSwitchesSwapsAndMessagesBeforeTheMarkerGoesOut) {
+  TestWorld world;
+  const auto site = world.SpawnJson(R"({"children": {
+    "Tower": {"components": {"BoxCollider": {"size": [4, 20, 4]}, "DetectExplosion": {
+      "disableObjs": ["#Tower", "#Intact"], "enableObjs": ["#Ruin"], "toggleObjs": ["#Flag"], "swapParents": "#Rubble",
+      "sendMsg": true, "stringMsg": "Collapse"}}},
+    "Dud": {"position": [30, 0, 0], "components": {"BoxCollider": {}, "DetectExplosion": {
+      "isActive": false, "disableObjs": ["#Dud"]}}},
+    "Intact": {}, "Ruin": {"active": false}, "Flag": {}, "Rubble": {}}})");
+  const auto find = [&](std::string_view name) { return site->FindDescendant(name); };
+  const auto tower = find("Tower");
+  const auto dud = find("Dud");
+  const auto bomb =
+      world.SpawnJson(R"({"components": {"SphereCollider": {"enabled": false, "trigger": true, "radius": 40},
+    "Explosive": {"damageTrigger": ".@SphereCollider"}}})",
+                      {10, 0, 0});
+  bomb->GetComponent<Explosive>()->Explode();
+  world.Step();
+
+  EXPECT_FALSE(tower->IsActiveSelf());
+  EXPECT_FALSE(find("Intact")->IsActiveSelf());
+  EXPECT_TRUE(find("Ruin")->IsActiveSelf());
+  EXPECT_FALSE(find("Flag")->IsActiveSelf());
+  EXPECT_EQ(tower->Parent(), find("Rubble"));
+  EXPECT_EQ(find("Rubble")->Parent(), site);
+  EXPECT_TRUE(dud->IsActiveSelf()) << "an inactive marker ignores blasts";
+}
+
 TEST_F(MissileRange, KillingItsLauncherBlindsASemiActiveMissileWhichThenTakesChaff) {
   const auto shooter = Flying("f-16", Team::Blue, HIGH);
   const auto jet = Flying("su-25", Team::Red, HIGH + Vec3{600, 0, 6000}, INBOUND);
@@ -246,6 +302,28 @@ TEST_F(MissileRange, AColdLaunchTurnsOverTowardItsTargetAndTheCellReloads) {
     EXPECT_FALSE(jet->IsAlive());
     EXPECT_TRUE(game.RunUntil([&] { return cell->GetAmmoCount() == 1; }, 16));
   }
+}
+
+TEST_F(MissileRange, APlayersCellIsReloadedByItsCrewAlone) {
+  const auto ship = Flying("frigate", Team::Blue, {0, 10, 0});
+  ship->seatSystem->EnterFirstGunnerVehicleSeat(SeatUser::Player);
+  const auto weapons = ship->seatSystem->GetFirstGunnerSeat()->argumentedWeaponSystem;
+  const auto store = Instantiate(Assets::LoadTemplate("weapons/missiles/9m330"), ship->Node());
+  store->SetLocalPosition({0, 12, 0});
+  for (const auto old : weapons->weaponSystems) old->SetEnabled(false);
+  weapons->weaponSystems = store->GetComponentsInChildren<WeaponSystem>();
+  weapons->ReinitWeaponSystems();
+  weapons->SelectWeaponSystemByCategory(WeaponSystemTypeCategory::GuidedMissileHolder);
+  const auto cell = weapons->CurrentWeapon().As<GuidedMissileHolder>();
+  ASSERT_TRUE(cell && weapons->IsPlayer());
+
+  const auto missile = FireAt(cell, Flying("su-25", Team::Red, {0, 700, 4500}, {0, 0, -150}));
+  ASSERT_TRUE(missile && FliesOut(missile));
+  const auto missiles = [&] { return store->GetComponentsInChildren<MissileORVA>(Search::IncludeInactive).size(); };
+  game.Run(ArgumentedWeaponSystem::MISSILE_REFILL_DELAY + 1);
+  EXPECT_EQ(cell->GetAmmoCount(), 0) << "not yet";
+  EXPECT_TRUE(game.RunUntil([&] { return cell->GetAmmoCount() == 1; }, 12));
+  EXPECT_EQ(missiles(), 1u) << "the crew's reload, and no copy besides";
 }
 
 }  // namespace

@@ -54,6 +54,8 @@ class CloudSave : public Service<CloudSave> {
     done(nullptr);
   }
 
+  /// While it is on, an upload carries the replay folder as one bundle, and a download merges it; no version of the
+  /// game turns it on, so saved replays stay on the device.
   virtual bool IsReplaySyncEnabled() const { return false; }
 
   Signal<> loggedIn;

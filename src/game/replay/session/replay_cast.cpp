@@ -234,9 +234,13 @@ void ReplayCast::RestoreTrail(const SavedSmokeTrail& saved) {
   }
   const auto copy = _spawned.emplace_back(InstantiateInactive(TrailPrefabOf(*munition), Stage::Root()));
   const auto trail = copy ? copy->GetComponent<MissileTrailEffectFollower>() : nullptr;
-  if (!trail) {
+  if (!trail && saved.bombObjectId != 0) {
     return Log::Warning("[ReplaySave] Smoke trail {} could not be recreated for {}", saved.reference.objectId,
                         munition->Name());
+  }
+  if (!trail) {
+    return Log::Warning("[ReplaySave] Smoke trail {} could not be recreated (prefab missing on {})",
+                        saved.reference.objectId, munition->Name());
   }
   if (!Adopt(RecordablesOfTrail(*copy), saved.reference)) return;
   trail->InitForReplay();
