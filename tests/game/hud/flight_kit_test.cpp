@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/audio/audio_source.h"
+#include "engine/render/light.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_image.h"
 #include "game/core/match_events.h"
@@ -158,6 +159,25 @@ TEST(SynchStatus, HidingAMemberHidesItsIndexButHidingItsParentDoesNot) {
   a->SetActive(true);
   world.Step();
   EXPECT_TRUE(b->IsActiveSelf());
+}
+
+TEST(SceneDecoration, ShowsOneChildOfAGroupAndFlickersALightWithinItsRange) {
+  TestWorld world;
+  const auto group = world.SpawnJson(R"({"components": {"RandomChildActivator": {}},
+      "children": {"A": {}, "B": {"active": false}, "C": {}}})");
+  const auto lamp = world.SpawnJson(R"({"components": {"Light": {"intensity": 2},
+      "RandomLightIntensity": {"intensityMultiplyFrom": 0.5, "intensityMultiplyTo": 0.75}}})");
+  const auto steady = world.SpawnJson(R"({"components": {"Light": {"intensity": 2}, "RandomLightIntensity": {}}})");
+  world.Step();
+  EXPECT_EQ(std::ranges::count_if(group->Children(), [](const auto& child) { return child->IsActiveSelf(); }), 1);
+
+  world.Run(0.1f);  // past its first interval
+  for (int frame = 0; frame < 30; ++frame) {
+    world.Step();
+    EXPECT_GE(lamp->GetComponent<Light>()->intensity, 1);
+    EXPECT_LE(lamp->GetComponent<Light>()->intensity, 1.5f);
+  }
+  EXPECT_FLOAT_EQ(steady->GetComponent<Light>()->intensity, 2);
 }
 
 }  // namespace
