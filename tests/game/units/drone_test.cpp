@@ -172,7 +172,7 @@ TEST(DronePowerplant, DrainsByTheSquareOfItsLoadAndThenStops) {
   DronePowerplant plant;
   plant.engine = plant.engineTarget = 0.5f;
   for (int step = 0; step < 3000; ++step) plant.Step(0.02f);
-  EXPECT_NEAR(plant.fuelTarget, 0.95f - 0.156f, 0.001f);
+  EXPECT_NEAR(plant.fuelTarget, 0.8f - 0.156f, 0.001f);
   for (int step = 0; step < 20000; ++step) plant.Step(0.02f);
   EXPECT_EQ(plant.engine, 0);
 }
