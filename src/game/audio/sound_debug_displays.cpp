@@ -57,8 +57,9 @@ std::string JetLines(const JetSoundProvider& jet) {
 }
 
 std::string GetSourceStatus(std::string_view prefix, const GunVoice& voice) {
-  if (!voice.IsOn()) return fmt::format("{}:OFF", prefix);
   const auto [start, loop, end] = voice.Sources();
+  if (!start || !loop || !end) return fmt::format("{}:null", prefix);  // a gun that has not fired yet
+  if (!voice.IsOn()) return fmt::format("{}:OFF", prefix);
   return fmt::format("{}:[{}{}{}] sv:{:.2f} lv:{:.2f} ev:{:.2f}", prefix, start->IsPlaying() ? 'S' : '.',
                      loop->IsPlaying() ? 'L' : '.', end->IsPlaying() ? 'E' : '.', start->volume, loop->volume,
                      end->volume);

@@ -1,11 +1,17 @@
+#include <fmt/format.h>
+
 #include "engine/physics/rigidbody.h"
+#include "engine/ui/text.h"
 #include "game/audio/engines/engine_sound_pool.h"
 #include "game/audio/engines/heli_sound_provider.h"
 #include "game/audio/engines/jet_sound_provider.h"
 #include "game/audio/engines/sounds_fa18.h"
+#include "game/audio/guns/turret_loop_sound.h"
 #include "game/audio/sonic_boom.h"
+#include "game/audio/sound_debug_displays.h"
 #include "game/units/air/aircraft_kel.h"
 #include "game/units/rotor/helicopter_physics.h"
+#include "game/weapons/guns/turret.h"
 #include "tests/game/audio/sound_test_game.h"
 
 namespace velkor {
@@ -57,6 +63,45 @@ TEST_F(SoundTest, NearestTwoJetsSoundHandOverByFadesAndOutliveFiftyDeaths) {
   game.Run(1.5f);
   EXPECT_EQ(JetSoundPool::Instance->GetActiveSlotCount(), 2);
   EXPECT_GT(volumeAt(50) * volumeAt(100), 0);
+}
+
+TEST_F(SoundTest, CrashedJetsFadeAwayAndGiveTheVoicesBack) {
+  std::vector<Ref<JetSoundProvider>> lasting;
+  for (const float x : {-100.f, 110.f}) {
+    lasting.push_back(
+        game.SpawnJson(R"({"components": {"JetSoundProvider": {"config": "sounds/jet/fighter"}}})", {x, 0, 0})
+            ->GetComponent<JetSoundProvider>());
+  }
+  // They come nearer than the two, and each crashes at another stage of its hand-over; some wrecks are left lying.
+  for (int i = 0; i < 50; ++i) {
+    const auto jet = game.SpawnUnit("f-16", {0, 6, 30});
+    game.Step(1 + (i * 7) % 40);
+    jet->Dead({});
+    jet->PlaceAt({0, 6, 30}, Quat::Euler(80, 0, 0));
+    jet->rigidbody->SetVelocity({0, -30, 0});
+    game.Step(20 + (i * 13) % 200);
+    if (i % 10 != 0) DestroyImmediate(jet->Node());
+  }
+  game.Run(EngineSoundProvider::DEATH_FADE_DURATION + 1);
+  EXPECT_EQ(JetSoundPool::Instance->GetActiveSlotCount(), 2);
+  EXPECT_TRUE(lasting[0]->hasSlot && lasting[1]->hasSlot);
+}
+
+TEST_F(SoundTest, JetFirstHeardInFlightIsRunningAndThenFollowsItsThrottle) {
+  const auto jet = Watch<AircraftKel>("f-16", {0, 3000, 0});
+  const auto provider = jet->GetComponent<JetSoundProvider>();
+  const auto rpmAfter = [&](float throttle, float seconds) {
+    for (int frame = 0; frame < seconds * 60; ++frame) {
+      jet->SetThrottle(throttle);
+      game.Step();
+    }
+    return provider->GetCurrentState().spool.smoothedRpm;
+  };
+  EXPECT_NEAR(rpmAfter(0.8f, 0.5f), 0.8f, 0.01f);
+  EXPECT_GT(Level(Recorded() - 0.1f, INF), 0.005f);
+  const float gliding = rpmAfter(0.2f, 0.5f);
+  EXPECT_GT(gliding, 0.5f);
+  EXPECT_LT(gliding, 0.75f);
 }
 
 TEST_F(SoundTest, AfterburnerIsLouderThanIdleAndTheCockpitIsDuller) {
@@ -147,6 +192,43 @@ TEST_F(SoundTest, BoomFollowsItsCloudUnlessTheJetSlowsAgain) {
   EXPECT_FALSE(boomsAt(250, 2));
   EXPECT_TRUE(boomsAt(350, 1.4f));
   EXPECT_FALSE(boom->sonicBoomEffect->IsActive());
+}
+
+TEST_F(SoundTest, FiguresShowEachJetsSlotAndLayersAndEachGunsSources) {
+  const auto figures = [&](std::string_view display) {
+    const auto page =
+        game.SpawnJson(fmt::format(R"({{"components": {{"Text": {{}}, "{}": {{"debugText": "."}}}}}})", display));
+    return page->GetComponent<Text>();
+  };
+  for (const auto [name, distance] : {std::pair{"TwentyFiveCharactersLong.", 100.f}, {"Second", 200}, {"Third", 300}}) {
+    game.SpawnJson(R"({"components": {"JetSoundProvider": {"config": "sounds/jet/fighter"}}})", {0, 0, distance})
+        ->SetName(name);
+  }
+  const auto gun = game.Spawn("weapons/guns/machine-gun-12.7", {0, 50, 600})->GetComponent<Turret>();
+  const auto jets = figures("JetSoundDebugDisplay");
+  const auto guns = figures("TurretSoundDebugDisplay");
+  game.Run(1);
+  const std::string jetText = jets->GetText();
+  EXPECT_NE(jetText.find("[*] TwentyFiveCharacte  dist:100m"), jetText.npos) << jetText;
+  EXPECT_NE(jetText.find("[*] Second  dist:200m"), jetText.npos) << jetText;
+  const auto third = jetText.find("[-] Third  dist:300m");
+  ASSERT_NE(third, jetText.npos) << jetText;
+  EXPECT_EQ(std::ranges::count(jetText.substr(third), '\n'), 3) << "two lines and an empty one, with no layers";
+  EXPECT_NE(jetText.find("    Ext: Idle="), jetText.npos) << jetText;
+  EXPECT_NE(guns->GetText().find("=== Turret Sound Debug (1 found) ==="), std::string::npos) << guns->GetText();
+  EXPECT_NE(guns->GetText().find("Fire:no\n  N:null  F:null  C:null"), std::string::npos) << guns->GetText();
+
+  game.RunUntil(
+      [&] {
+        gun->KeepFiringAlive();
+        return gun->GetComponent<TurretLoopSound>()->FarVoice().IsPlaying();
+      },
+      3);
+  for (int frame = 0; frame < 40; ++frame) {
+    gun->KeepFiringAlive();
+    game.Step();
+  }
+  EXPECT_NE(guns->GetText().find("Fire:YES\n  N:OFF  F:[.L.] sv:"), std::string::npos) << guns->GetText();
 }
 
 }  // namespace

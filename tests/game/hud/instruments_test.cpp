@@ -70,6 +70,27 @@ TEST(Gauges, ADrumPushesTheNextOnOnlyInItsLastTenth) {
   }
 }
 
+TEST(Gauges, HandsAndArrowsMoveOnlyAlongWhatTheyMeasure) {
+  TestWorld world;
+  const auto needle = SceneObject::Create("Needle")->AddComponent<NeedleIndicator>();
+  needle->needle = SceneObject::Create("Hand");
+  needle->needle->SetLocalRotation(Quat::Euler(20, 0, 0));
+  needle->valueOffSet = 10;
+  needle->SetValue(0.5f);
+  const Vec3 angles = needle->needle->LocalRotation().EulerAngles();
+  EXPECT_NEAR(angles.x, 20, 0.01f) << "the hand keeps its tilt";
+  EXPECT_NEAR(angles.z, 55, 0.01f) << "10 of offset and half of the 90 to the right";
+
+  const auto arrow = SceneObject::Create("Arrow")->AddComponent<ArrowIndicator>();
+  arrow->arrow = SceneObject::Create("Head");
+  arrow->arrow->SetLocalPosition({0, 7, 3});
+  arrow->SetValue(150);
+  EXPECT_EQ(arrow->arrow->LocalPosition(), Vec3(115, 7, 3));
+  arrow->minValue = arrow->maxValue = 0;
+  arrow->SetValue(0);
+  EXPECT_EQ(arrow->arrow->LocalPosition(), Vec3(115, 7, 3)) << "a scale of no width moves nothing";
+}
+
 TEST(TankSightReticle, TicksLieWhereTheRoundHasDropped) {
   EXPECT_NEAR(TankSightReticle::TickOffset(1000, 300, 40, 1080), 74.2f, 0.1f);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio_group.h"
 #include "engine/audio/audio_source.h"
+#include "engine/base/log.h"
 #include "engine/scene/clock.h"
 #include "engine/scene/register.h"
 #include "game/audio/engines/engine_sound_provider.h"
@@ -145,12 +146,20 @@ void SoundsFA18::DriveSources(const Viewpoint& view, bool followed) const {
     AudioSource& source = *_loops[layer];
     source.volume = Max(_levels[layer].volume * config->Gain(layer), 0);
     source.pitch = _levels[layer].pitch;
+    ReportTooLoud(layer, source);
     if (role.group != LayerGroup::Cockpit) {
       source.volume *= JetDirectionGain(role.facing, aspect) * overall;
       source.dopplerLevel = JetDopplerLevel(layer, !passesBy);
     }
     IsPaused(layer, followed) ? source.Pause() : source.UnPause();
   }
+}
+
+/// A level above full is a slip of the design, which the source cannot play: the designer is told once.
+void SoundsFA18::ReportTooLoud(int layer, const AudioSource& source) const {
+  if (source.volume <= 1 || !source.clip || _reportedTooLoud.test(layer)) return;
+  _reportedTooLoud.set(layer);
+  Log::Info("{} volume is {}", source.clip->Name(), source.volume);
 }
 
 /// Another's jet makes do with fewer loops.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bitset>
 #include <vector>
 
 #include "game/audio/engines/jet_sound_rules.h"
@@ -57,6 +58,7 @@ class SoundsFA18 final : public SoundsInterface {
   float AvionicsLevel() const;
   void DriveSources(const Viewpoint& view, bool followed) const;
   bool IsPaused(int layer, bool followed) const;
+  void ReportTooLoud(int layer, const AudioSource& source) const;
 
   Ref<AircraftKel> _aircraft;
   std::vector<Ref<AudioSource>> _loops;  ///< one for each layer
@@ -67,6 +69,7 @@ class SoundsFA18 final : public SoundsInterface {
   bool _avionicsOn = false;
   float _avionicsTimer = INF;
   bool _isCockpitSnd = false;
+  mutable std::bitset<JetLayer::COUNT> _reportedTooLoud;
 };
 
 }  // namespace velkor

@@ -1,6 +1,7 @@
 #include "game/hud/instruments/panel_widgets.h"
 
 #include "engine/audio/audio_source.h"
+#include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/scene/clock.h"
 #include "engine/scene/register.h"
@@ -46,7 +47,8 @@ void ToogleImg::Describe(Fields& fields) { VELKOR_FIELDS(fields, isActive, image
 
 void ToogleImg::SetSprite(int index) {
   if (!isActive || !image) return;
-  indexSprite = index;
+  if (index != -1) indexSprite = index;
+  index = indexSprite;
   if (index >= 0 && index < std::ssize(sprites) && sprites[index]) image->sprite = sprites[index];
 }
 
@@ -82,10 +84,18 @@ void UpdateFill::Update() {
   for (const auto fill : toFills) fill->fillAmount = value;
 }
 
-void UpdateString::Describe(Fields& fields) { VELKOR_FIELDS(fields, fromString, customString); }
+void UpdateString::Describe(Fields& fields) { VELKOR_FIELDS(fields, toString, fromString, customString); }
+
+void UpdateString::Awake() {
+  if (!toString) toString = GetComponent<Text>();
+}
 
 void UpdateString::Update() {
-  GetComponent<Text>()->SetText(customString.value_or(fromString ? fromString->GetText() : ""));
+  if (!toString) {
+    if (!std::exchange(_toldOfNoTarget, true)) Log::Warning("{} : null toString!", Name());
+    return;
+  }
+  toString->SetText(customString.value_or(fromString ? fromString->GetText() : ""));
 }
 
 void FlashImg::Describe(Fields& fields) {

@@ -51,6 +51,7 @@ class ToogleImg final : public Component {
 
   void Describe(Fields& fields);
 
+  /// -1 shows the stored one again.
   void SetSprite(int index);
   void SetSpriteNext() { Step(1); }
   void SetSpriteBack() { Step(-1); }
@@ -100,13 +101,17 @@ class UpdateFill final : public Component {
 /// Keeps the text on its object the same as another, or as a fixed one.
 class UpdateString final : public Component {
  public:
+  Ref<Text> toString;  ///< its object's own unless set
   Ref<Text> fromString;
   std::optional<std::string> customString;
 
   void Describe(Fields& fields);
 
  private:
+  void Awake() override;
   void Update() override;
+
+  bool _toldOfNoTarget = false;
 };
 
 /// A lamp that blinks for a while and fades back. All lamps of one speed blink in step.
