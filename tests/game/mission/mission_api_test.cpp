@@ -46,6 +46,9 @@ TEST_F(Mission, OperationsAnswerOrSayWhatIsWrong) {
       {"input.key", R"(["SPACE"])", "false", ""},
       {"input.key", R"(["Spaces"])", "", "unknown key 'Spaces'"},
       {"game.time", "{}", "", "the arguments are not an array"},
+      {"world.create", R"(["sphere", {"body": {}}])", R"({"h":3})", ""},
+      {"world.setVelocity", "[3, 6000, 0, 8000]", "null", ""},
+      {"world.setVelocity", "[3, 6000, 0, 8001]", "", "a speed is out of range"},
   };
   for (const auto& [op, args, value, error] : CALLS) {
     const Json reply = Json::Parse(MissionApi::Call(op, args));
