@@ -143,7 +143,7 @@ TEST_F(Mission, APresentingPeerNeitherSpawnsNorDecides) {
 TEST_F(Mission, AHostileScriptCostsALineOfTheLog) {
   const std::pair<const char*, const char*> ATTACKS[] = {
       {"for (;;) try { for (;;); } catch {}", "stopped: the script ran too long"},
-      {"(function down() { down(); })()", "[error] InternalError: too much recursion"},
+      {"(function down() { down(); })()", "InternalError: too much recursion"},
       {"(function next() { Promise.resolve().then(next); })()", "stopped: the script"},
       {"for (const kept = [];;) kept.push(new Uint8Array(1 << 25))", "stopped: the script used too much memory"},
       {"for (let i = 0; i < 1e6; i++) try { world.create('empty'); } catch {}",
@@ -152,13 +152,15 @@ TEST_F(Mission, AHostileScriptCostsALineOfTheLog) {
        "units.list().length / 4); })",
        "stopped: the script made more than 256 units"},
   };
-  for (const auto& [attack, expected] : ATTACKS) {
-    std::vector<std::string> lines;
-    const Connection logged =
-        Log::Written().Connect([&](LogLevel, std::string_view line) { lines.emplace_back(line); });
-    Play(fmt::format("setTimeout(() => {{ {} }});", attack));
-    game.Step(70);
-    EXPECT_THAT(lines, testing::ElementsAre(testing::HasSubstr(expected))) << attack;
+  for (const bool whileLoading : {false, true}) {
+    for (const auto& [attack, expected] : ATTACKS) {
+      std::vector<std::string> lines;
+      const Connection logged =
+          Log::Written().Connect([&](LogLevel, std::string_view line) { lines.emplace_back(line); });
+      Play(whileLoading ? std::string(attack) : fmt::format("setTimeout(() => {{ {} }});", attack));
+      game.Step(70);
+      EXPECT_THAT(lines, testing::ElementsAre(testing::HasSubstr(expected))) << attack;
+    }
   }
 }
 
