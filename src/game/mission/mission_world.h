@@ -45,6 +45,7 @@ class MissionWorld final : public Component {
   SceneObject& HudElement(std::string_view name);
 
   std::vector<Ref<Object>> _made;  ///< objects and watchers, some of them gone
+  std::vector<Ref<Object>> _cameras;
   Ref<Material> _opaque;
   Ref<Material> _translucent;
   Ref<SceneObject> _hudRoot;

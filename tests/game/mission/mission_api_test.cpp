@@ -152,6 +152,7 @@ TEST_F(Mission, AHostileScriptCostsALineOfTheLog) {
        "units.list().length / 4); })",
        "stopped: the script made more than 256 units"},
       {"for (;;) hud.button({text: 'x'.repeat(4000)})", "stopped: the script made more than 20000 letters of HUD text"},
+      {"for (;;) world.create('camera')", "stopped: the script made more than 4 cameras"},
   };
   for (const bool whileLoading : {false, true}) {
     for (const auto& [attack, expected] : ATTACKS) {
@@ -167,7 +168,7 @@ TEST_F(Mission, AHostileScriptCostsALineOfTheLog) {
 
 TEST_F(Mission, OnlyWhatStillExistsCountsAndSurplusLinesAreDropped) {
   Play(R"(
-    for (let i = 0; i < 5000; i++) world.destroy(world.create('empty'));
+    for (let i = 0; i < 5000; i++) world.destroy(world.create(i % 2 ? 'empty' : 'camera'));
     for (let i = 0; i < 50; i++) hud.destroy(hud.text({text: 'x'.repeat(4000)}));
     const labels = Array.from({length: 5}, () => hud.text({text: 'x'.repeat(4000)}));
     labels.forEach(label => hud.set(label, {text: 'y'.repeat(4000)}));
