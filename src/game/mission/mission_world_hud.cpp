@@ -12,7 +12,7 @@ namespace {
 
 using namespace ScriptValue;
 
-constexpr int HUD_ORDER = 500;
+constexpr int HUD_ORDER = 5;  // over the match's HUD, under its pause screen and spectator
 constexpr Vec2 CENTER{0.5f, 0.5f};
 constexpr Vec2 DEFAULT_SIZE{100, 100};
 constexpr float DEFAULT_TEXT_SIZE = 32;

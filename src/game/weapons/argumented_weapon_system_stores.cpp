@@ -125,6 +125,8 @@ bool ArgumentedWeaponSystem::FireMissile(WeaponType& type) {
 void ArgumentedWeaponSystem::UpdateMissileRefill() {
   if (!IsPlayer() || IsReplaying()) return;
   for (const WeaponType& type : _types) {
+    const auto first = type.systems.empty() ? nullptr : AsRail(type.systems.front());
+    if (!first || !first->playerRefill) continue;  // such a crew reloads by itself
     if (!std::ranges::all_of(type.systems, CanRefill)) {
       _missileRefillReadyTimes.erase(type.key);
       continue;

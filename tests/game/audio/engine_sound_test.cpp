@@ -65,6 +65,45 @@ TEST_F(SoundTest, NearestTwoJetsSoundHandOverByFadesAndOutliveFiftyDeaths) {
   EXPECT_GT(volumeAt(50) * volumeAt(100), 0);
 }
 
+TEST_F(SoundTest, CrashedJetsFadeAwayAndGiveTheVoicesBack) {
+  std::vector<Ref<JetSoundProvider>> lasting;
+  for (const float x : {-100.f, 110.f}) {
+    lasting.push_back(
+        game.SpawnJson(R"({"components": {"JetSoundProvider": {"config": "sounds/jet/fighter"}}})", {x, 0, 0})
+            ->GetComponent<JetSoundProvider>());
+  }
+  // They come nearer than the two, and each crashes at another stage of its hand-over; some wrecks are left lying.
+  for (int i = 0; i < 50; ++i) {
+    const auto jet = game.SpawnUnit("f-16", {0, 6, 30});
+    game.Step(1 + (i * 7) % 40);
+    jet->Dead({});
+    jet->PlaceAt({0, 6, 30}, Quat::Euler(80, 0, 0));
+    jet->rigidbody->SetVelocity({0, -30, 0});
+    game.Step(20 + (i * 13) % 200);
+    if (i % 10 != 0) DestroyImmediate(jet->Node());
+  }
+  game.Run(EngineSoundProvider::DEATH_FADE_DURATION + 1);
+  EXPECT_EQ(JetSoundPool::Instance->GetActiveSlotCount(), 2);
+  EXPECT_TRUE(lasting[0]->hasSlot && lasting[1]->hasSlot);
+}
+
+TEST_F(SoundTest, JetFirstHeardInFlightIsRunningAndThenFollowsItsThrottle) {
+  const auto jet = Watch<AircraftKel>("f-16", {0, 3000, 0});
+  const auto provider = jet->GetComponent<JetSoundProvider>();
+  const auto rpmAfter = [&](float throttle, float seconds) {
+    for (int frame = 0; frame < seconds * 60; ++frame) {
+      jet->SetThrottle(throttle);
+      game.Step();
+    }
+    return provider->GetCurrentState().spool.smoothedRpm;
+  };
+  EXPECT_NEAR(rpmAfter(0.8f, 0.5f), 0.8f, 0.01f);
+  EXPECT_GT(Level(Recorded() - 0.1f, INF), 0.005f);
+  const float gliding = rpmAfter(0.2f, 0.5f);
+  EXPECT_GT(gliding, 0.5f);
+  EXPECT_LT(gliding, 0.75f);
+}
+
 TEST_F(SoundTest, AfterburnerIsLouderThanIdleAndTheCockpitIsDuller) {
   const auto jet = Watch<AircraftKel>("f-16", {0, 3000, 0});
   const auto hear = [&](float throttle) {

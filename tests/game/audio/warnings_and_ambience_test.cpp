@@ -12,14 +12,50 @@ namespace {
 
 bool Say(VWSPhrase phrase) { return OfferPhrase(phrase, Assets::Load<VWSClipPool>("sounds/voice/warnings")); }
 
-TEST_F(SoundTest, DivingAtTheGroundGivesPullUp) {
+TEST_F(SoundTest, DivingAtTheGroundGivesPullUpThreeTimesAndThenRests) {
   const auto jet = Watch("f-16", {0, 900, 0});
   game.Run(1);
   EXPECT_FALSE(Plays("pull-up"));
-  jet->PlaceAt(jet->Position(), Quat::Euler(60, 0, 0));
-  jet->rigidbody->SetVelocity(jet->Forward() * 220);
-  EXPECT_TRUE(game.RunUntil([&] { return Plays("pull-up"); }, 2));
+  std::vector<float> calls;
+  for (int frame = 0; frame < 20 * 60; ++frame) {
+    jet->PlaceAt({0, 900, 0}, Quat::Euler(60, 0, 0));
+    jet->rigidbody->SetVelocity(jet->Forward() * 220);
+    const bool wasSpeaking = Plays("pull-up");
+    game.Step();
+    if (!wasSpeaking && Plays("pull-up")) calls.push_back(static_cast<float>(frame) / 60);
+  }
+  // A call waits for the one before to cool down, and for the next look at the ground.
+  const float spacing =
+      Assets::Load<VWSClipPool>("sounds/voice/warnings")->Get(VWSPhrase::PullUp)->TotalCooldown() + 0.5f;
+  ASSERT_GE(calls.size(), 4u);
+  EXPECT_LT(calls[0], 1);
+  EXPECT_LE(calls[2] - calls[0], 2 * spacing + 0.05f);
+  EXPECT_GT(calls[3] - calls[2], VWSNagGate::REST_MIN_SEC);
+  EXPECT_LT(calls[3] - calls[2], VWSNagGate::REST_MAX_SEC + 2.5f);
+}
+
+TEST_F(SoundTest, DescentSaysAltitudeThenTooLowAndADeathSaysEjectLate) {
+  const auto jet = Watch("f-16", {0, 700, 0});
+  const auto heardWhileFlying = [&](float height, float sinkRate, std::string_view clip) {
+    jet->PlaceAt({0, height, 0}, {});
+    return game.RunUntil(
+        [&] {
+          jet->rigidbody->SetVelocity({0, sinkRate, 150});
+          return Plays(clip);
+        },
+        1.5f);
+  };
+  EXPECT_FALSE(heardWhileFlying(700, 0, "altitude"));
+  EXPECT_TRUE(heardWhileFlying(450, 0, "altitude"));
   game.Run(2);
+  EXPECT_FALSE(heardWhileFlying(300, 0, "altitude"));
+  EXPECT_TRUE(heardWhileFlying(150, -20, "too-low"));
+  EXPECT_FALSE(Plays("pull-up"));
+
+  game.Run(3);
+  jet->Dead({});
+  EXPECT_FALSE(game.RunUntil([&] { return Plays("eject"); }, 1.4f));
+  EXPECT_TRUE(game.RunUntil([&] { return Plays("eject"); }, 0.2f));
 }
 
 TEST_F(SoundTest, HelicopterSpeaksOnceThePlayerIsAboard) {

@@ -3,6 +3,7 @@
 #include "game/audio/guns/turret_single_sound.h"
 #include "game/audio/sound_manager.h"
 #include "game/core/match_events.h"
+#include "game/core/runtime/floating_origin.h"
 #include "game/weapons/effects/sound_set.h"
 #include "game/weapons/guns/turret.h"
 #include "game/weapons/missiles/missile_whiz.h"
@@ -40,6 +41,16 @@ TEST_F(SoundTest, ExplosionLayersGoByDistanceAndStopAtTheLimit) {
   for (int i = 0; i < 20; ++i) Bang(150);
   game.Step();
   EXPECT_EQ(Layers(), 12);
+}
+
+TEST_F(SoundTest, AShiftOfTheWorldCarriesAWaitingBangAlong) {
+  Bang(3000);
+  game.Run(5);
+  FloatingOrigin::Shift({0, 0, -2000});
+  ASSERT_TRUE(game.RunUntil([] { return Layers() > 0; }, 5.1f));
+  for (const auto source : sound->GetComponentsInChildren<AudioSource>()) {
+    if (source->IsPlaying()) EXPECT_NEAR(source->Position().z, 1000, 0.01f) << source->clip->Name();
+  }
 }
 
 TEST_F(SoundTest, OwnTankGunIsHeardFromInsideHoweverLoudTheBattle) {

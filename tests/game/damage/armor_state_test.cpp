@@ -5,7 +5,7 @@
 #include "game/hud/stage/armor_panels.h"
 #include "game/units/ground/geared_vehicle_physics.h"
 #include "game/weapons/sensors/sensor_kel.h"
-#include "tests/game/weapons/missile_range.h"
+#include "tests/game/damage/armor_range.h"
 
 namespace velkor {
 namespace {
@@ -14,22 +14,9 @@ using enum ArmorHitOutcome;
 using NetPart = TankDamageModel::NetPart;
 using testing::ElementsAre;
 
-class ArmorState : public MissileRange {
+class ArmorState : public ArmorRange {
  protected:
-  ArmorState() { shooter = game.SpawnUnit("m1-abrams", {-300, 0, -300}, Team::Blue, SeatUser::Player); }
-
-  Ref<TankDamageModel> Park(std::string_view id = "t-72") {
-    const auto unit = game.SpawnUnit(id, {_nextX += 30, 0, 0});
-    game.Run(1);
-    return unit->GetComponent<TankDamageModel>();
-  }
-
   static int Index(Ref<TankDamageModel> tank, ModuleKind kind) { return tank->FindModule(kind); }
-
-  Ref<IUnit> shooter;
-
- private:
-  float _nextX = 0;
 };
 
 TEST_F(ArmorState, HitsOnAGhostTravelAsFiveBytesAndActOnTheOwner) {

@@ -304,5 +304,27 @@ TEST_F(MissileRange, AColdLaunchTurnsOverTowardItsTargetAndTheCellReloads) {
   }
 }
 
+TEST_F(MissileRange, APlayersCellIsReloadedByItsCrewAlone) {
+  const auto ship = Flying("frigate", Team::Blue, {0, 10, 0});
+  ship->seatSystem->EnterFirstGunnerVehicleSeat(SeatUser::Player);
+  const auto weapons = ship->seatSystem->GetFirstGunnerSeat()->argumentedWeaponSystem;
+  const auto store = Instantiate(Assets::LoadTemplate("weapons/missiles/9m330"), ship->Node());
+  store->SetLocalPosition({0, 12, 0});
+  for (const auto old : weapons->weaponSystems) old->SetEnabled(false);
+  weapons->weaponSystems = store->GetComponentsInChildren<WeaponSystem>();
+  weapons->ReinitWeaponSystems();
+  weapons->SelectWeaponSystemByCategory(WeaponSystemTypeCategory::GuidedMissileHolder);
+  const auto cell = weapons->CurrentWeapon().As<GuidedMissileHolder>();
+  ASSERT_TRUE(cell && weapons->IsPlayer());
+
+  const auto missile = FireAt(cell, Flying("su-25", Team::Red, {0, 700, 4500}, {0, 0, -150}));
+  ASSERT_TRUE(missile && FliesOut(missile));
+  const auto missiles = [&] { return store->GetComponentsInChildren<MissileORVA>(Search::IncludeInactive).size(); };
+  game.Run(ArgumentedWeaponSystem::MISSILE_REFILL_DELAY + 1);
+  EXPECT_EQ(cell->GetAmmoCount(), 0) << "not yet";
+  EXPECT_TRUE(game.RunUntil([&] { return cell->GetAmmoCount() == 1; }, 12));
+  EXPECT_EQ(missiles(), 1u) << "the crew's reload, and no copy besides";
+}
+
 }  // namespace
 }  // namespace velkor

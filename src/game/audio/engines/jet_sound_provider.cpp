@@ -25,6 +25,8 @@ void JetSoundProvider::Step() {
   UpdateView();
   const auto aircraft = _unit.As<AircraftKel>();
   const JetFlight flight = aircraft ? JetFlight::Of(*aircraft) : JetFlight{};
+  // One that is first heard in flight has been running all along; one that is heard again picks up where it was left.
+  if (!std::exchange(_everHeard, true)) _state.spool.Settle(flight.throttle);
   _state.spool.Step(flight.throttle, config->rpmLerpSpeed, Time::Delta());
   _state.levels = JetLayerLevels(config->calculationMode, _state.spool, flight);
   _avionicsTimer += Time::Delta();

@@ -38,6 +38,7 @@ class JetSoundProvider final : public EngineSoundProvider {
   float AvionicsLevel() const;
 
   JetSoundState _state;
+  bool _everHeard = false;
   bool _avionicsOn = true;
   float _avionicsTimer = INF;  ///< seconds since they were switched
 };

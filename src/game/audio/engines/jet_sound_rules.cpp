@@ -119,6 +119,11 @@ void JetSpool::Step(float throttle, float rate, float dt) {
   smoothedRpm = Lerp(smoothedRpm, throttle, rate * dt);
 }
 
+void JetSpool::Settle(float throttle) {
+  smoothedRpm = throttle;
+  afterbWorkingTime = AFTERBURNER_SWELL_TIME;
+}
+
 JetLevels JetLayerLevels(JetCalculationMode mode, const JetSpool& spool, const JetFlight& flight) {
   const float intake = Min(flight.speed / FULL_INTAKE_SPEED, 1);
   const float buffet = Min(std::abs(flight.pitchRate) / FULL_BUFFET_RATE, 1);

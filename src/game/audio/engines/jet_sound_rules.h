@@ -51,6 +51,8 @@ struct JetSpool {
   float afterbWorkingTime = 0;  ///< seconds
 
   void Step(float throttle, float rate, float dt);
+  /// As it has long been at that throttle.
+  void Settle(float throttle);
 };
 
 /// All but the avionics, which are left silent.
