@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/input/control.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/scene/clock.h"
@@ -13,8 +14,9 @@ namespace velkor {
 inline float Yaw(Vec3 direction) { return Atan2Deg(direction.x, direction.z); }
 inline float Pitch(Vec3 direction) { return AsinDeg(direction.Normalized().y); }
 
-/// A player's eye and hand: nothing but mouse events, aimed by what is seen. It writes down what it does as an input
-/// file for the game, timed from when it was made, which is where the game's clock starts if that is as a match begins.
+/// A player's eye and hand: nothing but mouse and key events, aimed by what is seen. It writes down what it does as an
+/// input file for the game, timed from when it was made, which is where the game's clock starts if that is as a match
+/// begins.
 class MouseHand {
  public:
   explicit MouseHand(TestGame& game) : _game(game), _start(Time::Now()) {}
@@ -48,6 +50,12 @@ class MouseHand {
     if (std::exchange(_held, down) == down) return;
     Input::Queue(MouseButtonEvent{MouseButton::Left, down});
     _recorded += fmt::format("{:.4f} mouse left {}\n", TakenAt(), down ? "down" : "up");
+  }
+
+  /// A key by its name in input files.
+  void Press(std::string_view key, bool down) {
+    Input::Queue(KeyEvent{ParseKey(key).value(), down});
+    _recorded += fmt::format("{:.4f} key {} {}\n", TakenAt(), key, down ? "down" : "up");
   }
 
   bool Calibrated() const { return _degreesPerPixel.x != 0 && _degreesPerPixel.y != 0; }
