@@ -120,6 +120,9 @@ Ref<ArgumentedWeaponSystem> UnitStatusText::Weapons() const {
 void UnitStatusText::UpdateDataText() {
   _text.clear();
   AppendStatusBlock(_text, _currentUnit);
+  // A block taller than the strip grows downwards, out of it, rather than up off the screen.
+  const bool tall = std::ranges::count(_text, '\n') + 1 > BAR_LINES;
+  dataText->style.align = tall ? Align::TopLeft : Align::Left;
   dataText->SetText(_text);
 }
 

@@ -17,6 +17,7 @@ class UnitStatusText final : public Component, public ISchedulable {
  public:
   static constexpr float BASE_STRIP_HEIGHT = 80;
   static constexpr float REFRESH_INTERVAL = 0.1f;  ///< seconds
+  static constexpr int BAR_LINES = 2;
   static constexpr Color PART_DESTROYED_COLOR{1, 0.35f, 0.3f};
   static constexpr Color PART_DAMAGED_COLOR{1, 0.75f, 0.3f, 0.9f};
   static constexpr Color NOTCHED_INCOMING_COLOR{0.3f, 1, 0.45f};
