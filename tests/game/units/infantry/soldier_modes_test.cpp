@@ -100,8 +100,7 @@ TEST_F(SoldierMode, FPVInfantryIsWonWithTheRifleByKeyboardAndMouse) {
   Start(GamePlayMode::FPV_Infantry);
   // He walks at the nearest enemy until 90 m off, and steps to his right while the rifle has no clear line to him,
   // which also takes him round a tree in his way.
-  // He has learnt from his tracers that the rifle shoots from its muzzle toward a point far ahead of his eye, so he
-  // aims that line and not his eye's at the enemy's chest.
+  // He puts the crosshair on the enemy's chest, led for the bullet's flight.
   bool walking = false, sidestepping = false;
   const auto fight = [&] {
     const auto target = NearestEnemy(*soldier);
@@ -111,8 +110,7 @@ TEST_F(SoldierMode, FPVInfantryIsWonWithTheRifleByKeyboardAndMouse) {
     }
     const Vec3 muzzle = soldier->fireTurret->Muzzle().Position();
     const Vec3 lead = Lead(muzzle, *target, target->AimPoint(), shotSpeed);
-    const Vec3 ahead = muzzle + lead.Normalized() * soldier->fireAimDistance;
-    const Vec2 error = hand->TurnTowards((ahead - hand->Eye()).Normalized(), 0.15f);
+    const Vec2 error = hand->TurnTowards((muzzle + lead - hand->Eye()).Normalized(), 0.15f);
 
     const auto blocker = Physics::Raycast({muzzle, lead}, lead.Length(), {.triggers = Triggers::Ignore});
     const bool blocked = blocker && blocker->body != target->rigidbody && blocker->body != soldier->rigidbody &&

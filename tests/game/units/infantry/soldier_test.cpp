@@ -94,6 +94,19 @@ TEST_F(Soldier, FiresOneBulletAShotAndReloadsUnderAHeldTrigger) {
   EXPECT_FALSE(soldier->IsReloading());
 }
 
+TEST_F(Soldier, HitsTheManUnderHisCrosshair) {
+  const auto soldier = SpawnPlayer();
+  EXPECT_NEAR(Distance(soldier->AimWorldPoint(), {0, 1.5f, -3}), soldier->fireAimDistance, 1) << "nothing in the way";
+
+  const auto enemy = Spawn({0, 0, 25}, Team::Red);
+  game.Run(0.2f);
+  EXPECT_LT(std::abs(soldier->AimWorldPoint().z - 25), 1) << "the crosshair rests on him, not far behind him";
+  const float health = enemy->currentHp;
+  soldier->SetFiring(true);
+  game.Run(1);
+  EXPECT_LT(enemy->currentHp, health);
+}
+
 TEST_F(Soldier, StepsAsFastAsHeStridesLouderSprintingAndQuieterCrouched) {
   const auto soldier = SpawnPlayer();
   Figure& figure = soldier->GetFigure();
