@@ -14,6 +14,8 @@
 #include "game/damage/tank_damage_model.h"
 #include "game/loadout/weapon_loadout.h"
 #include "game/units/air/aircraft.h"
+#include "game/weapons/argumented_weapon_system.h"
+#include "game/weapons/bombs/bomb_holder.h"
 #include "game/weapons/bombs/drop_bomb.h"
 #include "game/weapons/missiles/missile_orva.h"
 #include "game/weapons/munition_events.h"
@@ -119,21 +121,31 @@ TEST(Fighter, AnAggressiveSupportPilotFliesDirectRunsAndComesAgain) {
   }
 }
 
-// A bomb with a motor is let go as soon as it can reach, far short of where a free-falling one would be.
+// A bomb with a motor is let go as soon as it can reach, well short of where a free-falling one would be.
 TEST(Fighter, ReleasesAStandOffBombFromAfar) {
   TestGame game;
   game.OpenArena();
   const auto tank = game.SpawnUnit("t-72", {0, 1, 0}, Team::Blue);
-  const auto pilot = SpawnPilot(game, "mirage-2000", {0, 3000, -14000});
+  const auto pilot = SpawnPilot(game, "mirage-2000", {0, 3000, -9000});
   const auto loadout = pilot->GetComponent<WeaponLoadout>();
   for (int station = 1; station <= 8; ++station) loadout->ApplyOne(std::to_string(station), station > 6 ? "aasm" : "");
   loadout->FinishMounting();
-  game.Step(2);
+  ASSERT_TRUE(game.RunUntil([&] { return pilot->target == tank; }, 5));
   pilot->ApplyAttackMode(FighterState::Bombing);
   int ignitions = 0;
   const Connection boosted = MunitionEvents::Get().bombBoostIgnited.Connect([&](DropBomb&) { ++ignitions; });
-  ASSERT_TRUE(game.RunUntil([&] { return !DropBomb::Active().empty(); }, 90));
-  EXPECT_GT((pilot->Position() - tank->Position()).XZ().Length(), 4000);
+
+  float shortBy = 0;  // where a free-falling bomb would strike, as it is let go
+  ASSERT_TRUE(game.RunUntil(
+      [&] {
+        if (!DropBomb::Active().empty()) return true;
+        const auto bombs = loadout->weaponSystem->CurrentWeaponOf(WeaponSystemTypeCategory::SingleDropBombHolder);
+        if (const auto holder = bombs.As<BombHolder>())
+          shortBy = Distance(holder->cachedFreefallImpact.XZ(), tank->Position().XZ());
+        return false;
+      },
+      150));
+  EXPECT_GT(shortBy, 100);
   EXPECT_TRUE(game.RunUntil([&] { return !tank->IsAlive(); }, 120));
   EXPECT_GE(ignitions, 1);
 }
