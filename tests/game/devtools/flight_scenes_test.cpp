@@ -76,6 +76,24 @@ TEST_F(FlightScenes, EveryPresetCobraPassesTheVerticalAndRecovers) {
   }
 }
 
+// The nose goes over the vertical and back in a cobra, but the aircraft goes on along its line.
+TEST_F(FlightScenes, CameraStaysBehindAnAircraftThroughItsCobra) {
+  const auto museum = Open<CobraMuseum>("cobra-sweep");
+  world.Step();
+  const auto camera = museum->freeCamera;
+  const auto& followed = museum->units[camera->currentTarget];
+  float nearest = INF, peak = 0;
+  world.RunUntil(
+      [&] {
+        nearest = Min(nearest, Distance(camera->Position(), followed.plane.go->Position()));
+        peak = Max(peak, followed.ctrl->GetRun().peakAOA);
+        return followed.ctrl->GetRun().phase == CobraTestController::Phase::Done;
+      },
+      40);
+  ASSERT_GT(peak, 100);
+  EXPECT_GT(nearest, 0.7f * camera->followDistance);
+}
+
 TEST_F(FlightScenes, DuelEndsInAKill) {
   ASSERT_TRUE(RunToEnd(Open<DogfightMuseum>("dogfight-duel"), 181));
   EXPECT_TRUE(world.Logged("killed)"));
