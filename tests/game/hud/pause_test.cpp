@@ -2,10 +2,16 @@
 
 #include "engine/platform/screen.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
+#include "game/core/settings/game_settings.h"
 #include "game/hud/camera/spectator/spectator_switch.h"
 #include "game/hud/stage/pause_ui.h"
+#include "game/hud/stage/status_blocks.h"
+#include "game/hud/stage/unit_status_text.h"
+#include "game/hud/touch/toggle_or_hold_button.h"
+#include "game/hud/touch/touch_layout.h"
 #include "tests/game/support/test_game.h"
 #include "tests/support/test_world.h"
 
@@ -48,6 +54,79 @@ TEST(FlightPanel, KeepsItsFiguresOutOfTheTouchControlsCorners) {
       }
     }
   }
+}
+
+/// A match by touch, at each shape of screen and at the default and the largest interface size.
+template <class Check>
+void AtEachScreenAndSize(const std::string& vehicle, Check check) {
+  for (const auto [width, height] : {std::pair{1440, 1080}, {1920, 1080}, {2400, 1080}}) {
+    for (const bool largest : {false, true}) {
+      SCOPED_TRACE(testing::Message() << vehicle << " " << width << "x" << height << (largest ? " at 1.2" : ""));
+      TestGame game;
+      Device::SetTouch(true);
+      Screen::SetSize(width, height);  // a pixel to a unit
+      GameSettings::Instance().optionUIScale.Set(largest ? 1.2f : GameSettings::DefaultUIScale());
+      game.StartMatch({.mode = GamePlayMode::Classic_Air2Ground, .vehicle = vehicle});
+      game.Run(1.5f);
+      Layout::Flush();
+      check();
+    }
+  }
+}
+
+Rect TextArea(Text& text) {
+  UiRect& rect = UiRect::Of(text.Node());
+  const float pixels = rect.ScreenRect().width / rect.LocalRect().width;
+  const Rect area = rect.ScreenRect();
+  const float width = Min(area.width, text.PreferredWidth() * pixels);
+  const float left =
+      text.style.align == Align::Left || text.style.align == Align::TopLeft ? area.x : area.Center().x - width / 2;
+  return {left, area.y, width, area.height};
+}
+
+// The jet has the widest figures, the helicopter all three guidance keys. Each group keeps its distance.
+TEST(StatusStrip, KeepsFiguresTargetAndLampApartOnEveryScreen) {
+  for (const auto vehicle : {"f-16", "ah-64"})
+    AtEachScreenAndSize(vehicle, [vehicle] {
+      const UnitStatusText& strip = *UnitStatusText::Instance;
+      if (vehicle == std::string_view("ah-64")) ASSERT_TRUE(strip.laserButton->Node().IsActive());
+      strip.missileLockIndicator->SetActive(true);
+      strip.lockedTargetText->SetText("ZSU-23-4 Shilka\n12.5km");  // the longest name of the roster
+      std::string widest;
+      AppendAircraftBlock(widest, {.throttle = 1,
+                                   .throttleDelta = 1,
+                                   .speed = 688,
+                                   .altitude = 12888,
+                                   .aoa = -28.8f,
+                                   .verticalSpeed = -288.8f,
+                                   .g = -8.8f});
+      strip.dataText->SetText(widest);
+      Layout::Flush();
+      const Rect figures = TextArea(*strip.dataText);
+      const Rect name = TextArea(*strip.lockedTargetText);
+      const Rect lamp = UiRect::Of(*strip.missileLockIndicator->FindDescendant("Face")).ScreenRect();
+      constexpr float GAP = 16;  // two steps of the spacing grid, in units of a 1080-high screen
+      EXPECT_GE(name.x - figures.Max().x, GAP);
+      EXPECT_GE(lamp.x - name.Max().x, GAP);
+    });
+}
+
+TEST(TouchControls, StayClearOfTheFlightHudsSpeedAndAltitude) {
+  AtEachScreenAndSize("ah-64", [] {
+    std::vector<Rect> figures;
+    for (const auto text : FindComponents<Text>()) {
+      if (text->Name() == "Speed" || text->Name() == "Altitude")
+        figures.push_back(UiRect::Of(text->Node()).ScreenRect());
+    }
+    ASSERT_EQ(figures.size(), 2u) << "the helicopter's speed and altitude boxes";
+    int buttons = 0;
+    for (const auto button : FindComponents<CommandButton>()) {
+      const Rect face = UiRect::Of(button->Node()).ScreenRect();
+      for (const Rect& figure : figures) EXPECT_FALSE(face.Overlaps(figure)) << button->Name();
+      ++buttons;
+    }
+    EXPECT_GT(buttons, 10);
+  });
 }
 
 }  // namespace
