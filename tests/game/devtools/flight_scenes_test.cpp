@@ -58,6 +58,7 @@ TEST_F(FlightScenes, EachClassOutfliesTheOneBefore) {
     EXPECT_GT(rows[i].maxSpeedResult, rows[i - 1].maxSpeedResult) << rows[i].configName;
     EXPECT_GT(rows[i].turnAccumDeg, rows[i - 1].turnAccumDeg) << rows[i].configName;
     EXPECT_GT(rows[i + 5].maxSpeedResult, rows[i + 4].maxSpeedResult) << rows[i].configName;
+    EXPECT_GT(rows[i + 5].turnAccumDeg, rows[i + 4].turnAccumDeg) << rows[i].configName;
   }
 }
 
