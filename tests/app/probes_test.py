@@ -31,6 +31,14 @@ class Probes(unittest.TestCase):
                 summaries = re.findall(r"^\[HCT\] [A-Za-z ]+: PASS \(", result.stdout, re.MULTILINE)
                 self.assertEqual(len(summaries), 8, result.stdout[-3000:])
 
+    def test_the_armour_probe_passes_every_check_and_keeps_its_pictures_in_the_data_folder(self):
+        result, files = probe("probe-armour")
+        self.assertEqual(result.returncode, 0, result.stdout[-5000:])
+        checks = re.findall(r"^\[GST\] probe CHECK (\w+) ", result.stdout, re.MULTILINE)
+        self.assertEqual(checks, ["PASS"] * 9, result.stdout[-5000:])
+        self.assertIn("tank_scorch.png", files)
+        self.assertEqual(len(files), 8)
+
 
 if __name__ == "__main__":
     unittest.main()
