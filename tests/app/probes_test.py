@@ -39,6 +39,11 @@ class Probes(unittest.TestCase):
         self.assertIn("tank_scorch.png", files)
         self.assertEqual(len(files), 8)
 
+    def test_the_test_drive_scene_seats_the_player_without_the_menus(self):
+        result, _ = probe("test-drive", "--seconds", "1")
+        self.assertEqual(result.returncode, 0, result.stdout[-3000:])
+        self.assertIn("[TestSceneSetup] Test scene ready with unit: Tank", result.stdout)
+
 
 if __name__ == "__main__":
     unittest.main()
