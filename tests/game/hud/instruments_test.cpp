@@ -44,11 +44,15 @@ TEST_F(FlightHudTest, LevelFlightReadsOneGOnAnyHeadingAndThroughAShiftOfTheWorld
   EXPECT_NEAR(Repeat(hud->heading.value, 360), 250, 1);
 }
 
-TEST_F(FlightHudTest, APullUpAddsItsLoad) {
-  Fly(1);
-  Fly(1.5f, /*pullUpRate=*/10);
-  const float expected = CosDeg(15) + 200 * 10 * DEG_TO_RAD / 9.81f;
-  EXPECT_NEAR(hud->gForce.value, expected, 0.2f);
+TEST_F(FlightHudTest, APullUpAddsItsLoadOnAnyHeading) {
+  for (const float heading : {0, 90, 225}) {
+    jet->SetRotation(Quat::Euler(0, heading, 0));
+    hud->ResetHud();
+    Fly(1);
+    Fly(1.5f, /*pullUpRate=*/10);
+    const float expected = CosDeg(15) + 200 * 10 * DEG_TO_RAD / 9.81f;
+    EXPECT_NEAR(hud->gForce.value, expected, 0.2f) << heading;
+  }
 }
 
 TEST(Gauges, ADrumPushesTheNextOnOnlyInItsLastTenth) {

@@ -100,7 +100,7 @@ void UpdateString::Update() {
 
 void FlashImg::Describe(Fields& fields) {
   VELKOR_FIELDS(fields, image, normalColor, flashColor, speed, seconds, secondsRand, flashOnEnable, disableOnDisable,
-                flashSnd, volume);
+                indexSnd, flashSnd, volume);
 }
 
 void FlashImg::Flash() {
@@ -128,7 +128,7 @@ Task<> FlashImg::Blink() {
   const float end = seconds == -1 ? INF : Time::Now() + seconds + spread;
   _isFlashing = true;
   co_await NextFrame();
-  SndPlayer::Play(flashSnd, volume);
+  indexSnd != 0 ? SndPlayer::Play(indexSnd) : SndPlayer::Play(flashSnd, volume);
   while (_isFlashing && Time::Now() < end) {
     image->color = Lerp(normalColor, flashColor, PingPong(Time::Now() * speed, 1));
     co_await NextFrame();
@@ -170,7 +170,9 @@ void DisplayMsg::Awake() {
   if (!isolateInstance) Listen(MatchEvents::Get().panelMessage, &DisplayMsg::Display);
 }
 
-void SndPlayer::Describe(Fields& fields) { VELKOR_FIELDS(fields, sounds, volume, mute, isMaster); }
+void SndPlayer::Describe(Fields& fields) {
+  VELKOR_FIELDS(fields, sounds, volume, mute, isMaster, playOnEnable, enableIndex);
+}
 
 void SndPlayer::Play(Ref<AudioClip> clip, float volume) {
   if (clip && _current && !_current->mute) _current->Node().GetOrAddComponent<AudioSource>()->PlayOneShot(clip, volume);
@@ -183,6 +185,7 @@ void SndPlayer::Play(Cue cue) {
 
 void SndPlayer::OnEnable() {
   if (!_current || isMaster) _current = this;
+  if (playOnEnable) Play(enableIndex);
 }
 
 }  // namespace velkor

@@ -125,6 +125,7 @@ class FlashImg final : public Component {
   float secondsRand = 0;  ///< by which that may be more or less
   bool flashOnEnable = true;
   bool disableOnDisable = false;
+  int indexSnd = 0;  ///< of the sound player's sounds, played as it starts; 0: `flashSnd`
   Ref<AudioClip> flashSnd;
   float volume = 1;
 
@@ -190,11 +191,14 @@ class SndPlayer final : public Component {
   float volume = 1;
   bool mute = false;
   bool isMaster = true;  ///< takes over from an earlier one
+  bool playOnEnable = false;
+  int enableIndex = 0;  ///< of `sounds`, played when it is enabled
 
   void Describe(Fields& fields);
 
   static void Play(Ref<AudioClip> clip, float volume);
   static void Play(Cue cue);
+  static void Play(int index) { Play(static_cast<Cue>(index)); }
 
  private:
   static inline Ref<SndPlayer> _current;
