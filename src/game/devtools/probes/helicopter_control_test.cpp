@@ -4,6 +4,7 @@
 #include "engine/base/signal.h"
 #include "engine/base/text.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/platform/screen.h"
 #include "engine/render/effects/debug_lines.h"
 #include "engine/scene/clock.h"
 #include "engine/scene/register.h"
@@ -36,6 +37,7 @@ constexpr float TURN_ARRIVED_ANGLE = 10;  // degrees
 constexpr float TURN_SAME_SPEED = 0.1f;   // seconds
 constexpr float CYCLE_APPROACH_Z = 100, CYCLE_DISENGAGE_DISTANCE = 200, CYCLE_MIN_PROGRESS = 30;
 constexpr int MAX_LISTED_ERRORS = 10;
+constexpr int FRAME_RATE = 60;
 
 std::string_view Verdict(bool passed) { return passed ? "PASS" : "FAIL"; }
 
@@ -70,6 +72,7 @@ void HelicopterControlTest::Describe(Fields& fields) {
 }
 
 void HelicopterControlTest::Start() {
+  Screen::SetTargetFrameRate(FRAME_RATE);
   Listen(Log::Written(), [this](LogLevel level, std::string_view line) {
     if (level == LogLevel::Error && line.find(LOG_PREFIX) == line.npos)
       capturedErrors.push_back(fmt::format("Error: {}", line));
