@@ -1,4 +1,4 @@
-// Description: Drop a present on every waiting truck before nightfall.
+// Description: Drop a present on every waiting truck before nightfall. Every few flights more of them are waiting.
 
 async function Init() {
   mission.setPlayerType("Aircraft", TEAM.BLUE);
@@ -6,7 +6,6 @@ async function Init() {
   mission.setWeather("Cloudy 1");
 }
 
-const STOPS = 5;
 const STOP_SPACING = 450;  // metres
 const SECONDS = 300;
 
@@ -21,8 +20,9 @@ function stopAt(point) {
 }
 
 function SpawnUnits() {
+  const stops = Battle.grow(3, 3, 7);
   const first = mission.getPlayerGroundStartPosition(), course = Where.bearing(mission.getPlayerPosition(), first);
-  const trucks = Battle.times(STOPS, index => stopAt(Where.from(first, course + (index % 2 ? 4 : -4), index * STOP_SPACING)));
+  const trucks = Battle.times(stops, index => stopAt(Where.from(first, course + (index % 2 ? 4 : -4), index * STOP_SPACING)));
   Battle.approach(first);
   Battle.announce('Drop a present on every beam of light');
   Battle.destroyAll(trucks, 'Presents to deliver');

@@ -7,7 +7,7 @@ async function Init() {
 
 const POINT = {x: 0, z: 0};
 const POINT_RADIUS = 60;
-const START_LINE = 280;  // metres from the point
+const START_LINE = 120;  // metres from the point, so that the lines meet within a quarter of a minute
 const SPACING = 35;
 
 /** Places abreast on the side of `home`, from the middle outward. */

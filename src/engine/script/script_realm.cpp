@@ -229,6 +229,26 @@ std::string Run(ScriptRealm& realm, State& state, double seconds, const auto& en
   return text;
 }
 
+/// A stopped script runs nothing any more, so what it had made is only memory that the game wants back.
+void Release(State& state) {
+  if (running == &state) return;  // it is still on the stack
+  state.jobs.clear();
+  state.rejected.clear();
+  state.memoryInfo.reset();
+  state.global.reset();
+  JS_GC(Runtime::Get().context);
+}
+
+/// Runs `Run`, and lets go of a realm that it stopped.
+std::string RunOrRelease(ScriptRealm& realm, State& state, double seconds, const auto& enter) {
+  try {
+    return Run(realm, state, seconds, enter);
+  } catch (const ScriptError&) {
+    if (realm.IsStopped() && state.global.initialized()) Release(state);
+    throw;
+  }
+}
+
 }  // namespace
 
 ScriptRealm::ScriptRealm() : _state(std::make_unique<State>()) {
@@ -259,7 +279,7 @@ void ScriptRealm::Bind(const std::string& globalName, HostFunction function) {
 }
 
 std::string ScriptRealm::Eval(std::string_view code, const std::string& sourceName, double seconds) {
-  return Run(*this, *_state, seconds, [&](JSContext* context, JS::MutableHandleValue value) {
+  return RunOrRelease(*this, *_state, seconds, [&](JSContext* context, JS::MutableHandleValue value) {
     JS::CompileOptions options(context);
     options.setFileAndLine(sourceName.c_str(), 1);
     JS::SourceText<mozilla::Utf8Unit> source;
@@ -269,7 +289,7 @@ std::string ScriptRealm::Eval(std::string_view code, const std::string& sourceNa
 }
 
 void ScriptRealm::Call(const char* globalName, double seconds) {
-  Run(*this, *_state, seconds, [&](JSContext* context, JS::MutableHandleValue value) {
+  RunOrRelease(*this, *_state, seconds, [&](JSContext* context, JS::MutableHandleValue value) {
     return JS_CallFunctionName(context, _state->global, globalName, JS::HandleValueArray::empty(), value);
   });
 }

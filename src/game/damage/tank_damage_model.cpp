@@ -305,6 +305,7 @@ float TankDamageModel::ShotMargin(Vec3 from, Vec3 point, float penetration) cons
   if (hit && ExposedIndexOf(hit->collider) >= 0) return penetration;
   if (!hit || !OwnZone(hit->collider)) return NO_SHOT;
   const PlateHit plate = ClassifyHit(hit->collider, hit->normal, hit->triangle);
+  if (plate.kind == ArmorZoneKind::Gun && barrelDestroyed) return NO_SHOT;  // a round there takes nothing more away
   const float penalty = plate.kind == ArmorZoneKind::Track ? TRACK_AIM_PENALTY : 0;
   return penetration - EffectiveThickness(plate.thicknessMm, direction, plate.normal, plate.axis) - penalty;
 }

@@ -1,9 +1,11 @@
 #include "game/input/helicopter_input_handler.h"
 
 #include "engine/scene/register.h"
+#include "game/core/runtime/unit.h"
 #include "game/units/air/aerodynamics.h"
 #include "game/units/rotor/drone_flight_assist.h"
 #include "game/units/rotor/flight_controller.h"
+#include "game/units/rotor/flight_modes.h"
 
 namespace velkor {
 namespace {
@@ -25,6 +27,9 @@ void HelicopterInputHandler::CreateInput() {
   Follow("Rudder",
          [this](const ActionContext& input) { _controls->yawInput = StickCurve(input.Axis()) / ZoomDivisor(); });
   Follow("Throttle", [this](const ActionContext& input) { _controls->liftInput = input.Axis(); });
+  // The same switches as the on-screen buttons.
+  Listen(Action("Flight Mode").performed, [this] { FlightModes(GetComponent<IUnit>().Get()).ToggleAcro(); });
+  Listen(Action("Altitude Hold").performed, [this] { FlightModes(GetComponent<IUnit>().Get()).ToggleAltitudeHold(); });
 }
 
 void HelicopterInputHandler::ResetControls() {

@@ -169,6 +169,10 @@ void MissionWorld::RequireRoom() {
 Ref<SceneObject> MissionWorld::Create(std::string_view shape, const Json& options, Ref<SceneObject> parent) {
   const std::optional<Primitive> mesh = MeshOf(shape);
   RequireRoom();
+  if (shape == "camera") {
+    std::erase(_cameras, nullptr);
+    MissionApi::RequireRoom(_cameras.size(), MissionApi::MAX_CAMERAS, "cameras");
+  }
   if (!parent) parent = Node();
   const auto object = mesh ? CreatePrimitive(*mesh, parent) : SceneObject::Create("", parent);
   _made.push_back(object);
@@ -180,7 +184,7 @@ Ref<SceneObject> MissionWorld::Create(std::string_view shape, const Json& option
     renderer.SetMaterial(_opaque);
     AddShapeCollider(*object, *mesh);
   }
-  if (shape == "camera") AddCamera(*object);
+  if (shape == "camera") AddCamera(*object), _cameras.push_back(object);
   Apply(*object, options);
   return object;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <map>
+
 #include "engine/base/json.h"
 #include "engine/scene/component.h"
 
@@ -8,6 +10,7 @@ namespace velkor {
 class Material;
 class MeshRenderer;
 class Rigidbody;
+class Text;
 
 constexpr float UsableFieldOfView(float degrees) { return Clamp(degrees, 1, 179); }
 
@@ -25,7 +28,7 @@ class MissionWorld final : public Component {
   Ref<SceneObject> HudText(const Json& options);
   Ref<SceneObject> HudPanel(const Json& options);
   Ref<SceneObject> HudButton(const Json& options);
-  void HudApply(SceneObject& element, const Json& options) const;
+  void HudApply(SceneObject& element, const Json& options);
 
   void HideScreenLayer();
 
@@ -35,15 +38,19 @@ class MissionWorld final : public Component {
   void OnDestroy() override;
 
   void RequireRoom();
+  void RequireTextRoom(const Text& label, std::size_t length);
   void Paint(MeshRenderer& renderer, const Json& color) const;
   void ApplyPosition(SceneObject& object, const Json& options) const;
   SceneObject& HudRoot();
   SceneObject& HudElement(std::string_view name);
 
   std::vector<Ref<Object>> _made;  ///< objects and watchers, some of them gone
+  std::vector<Ref<Object>> _cameras;
   Ref<Material> _opaque;
   Ref<Material> _translucent;
   Ref<SceneObject> _hudRoot;
+  std::map<Ref<Object>, std::size_t> _labelLengths;  ///< some of them gone
+  std::size_t _hudTextLength = 0;
 };
 
 /// Turns the contacts of a script's object into events for the script.

@@ -12,7 +12,7 @@ namespace {
 
 using namespace ScriptValue;
 
-constexpr int HUD_ORDER = 500;
+constexpr int HUD_ORDER = 5;  // over the match's HUD, under its pause screen and spectator
 constexpr Vec2 CENTER{0.5f, 0.5f};
 constexpr Vec2 DEFAULT_SIZE{100, 100};
 constexpr float DEFAULT_TEXT_SIZE = 32;
@@ -52,7 +52,6 @@ void HudLayout(UiRect& rect, const Json& options) {
 
 void ApplyLabel(Text& label, const Json& options) {
   TextStyle& style = label.style;
-  if (options.Has("text")) label.SetText(ToLabel(options["text"]));
   if (options.Has("size")) style.size = static_cast<float>(std::clamp(ToInt(options["size"]), 1, MAX_TEXT_SIZE));
   if (options.Has("bold")) style.weight = ToBool(options["bold"]) ? FontWeight::Bold : FontWeight::Regular;
   if (options.Has("align")) style.align = AlignOf(ToText(options["align"]));
@@ -109,11 +108,32 @@ Ref<SceneObject> MissionWorld::HudButton(const Json& options) {
   return element;
 }
 
-void MissionWorld::HudApply(SceneObject& element, const Json& options) const {
+void MissionWorld::RequireTextRoom(const Text& label, std::size_t length) {
+  if (_hudTextLength + length > MissionApi::MAX_HUD_TEXT) {
+    std::erase_if(_labelLengths, [](const auto& entry) { return !entry.first; });
+    _hudTextLength = 0;
+    for (const auto& [_, counted] : _labelLengths) _hudTextLength += counted;
+  }
+  std::size_t& counted = _labelLengths[label];
+  const std::size_t total = _hudTextLength - counted + length;
+  if (total > MissionApi::MAX_HUD_TEXT) {
+    MissionApi::RequireRoom(MissionApi::MAX_HUD_TEXT, MissionApi::MAX_HUD_TEXT, "letters of HUD text");
+  }
+  _hudTextLength = total;
+  counted = length;
+}
+
+void MissionWorld::HudApply(SceneObject& element, const Json& options) {
   const auto graphic = element.GetComponent<Graphic>();
   if (!graphic) throw MissionApiException("this object is not a HUD element");
   HudLayout(graphic->GetRect(), options);
-  if (const auto label = element.GetComponentInChildren<Text>()) ApplyLabel(*label, options);
+  const auto label = element.GetComponentInChildren<Text>();
+  if (label && options.Has("text")) {
+    std::string text = ToLabel(options["text"]);
+    RequireTextRoom(*label, text.size());
+    label->SetText(text);
+  }
+  if (label) ApplyLabel(*label, options);
   graphic->color = ColorOf(options["color"]).value_or(graphic->color);
 }
 

@@ -59,6 +59,7 @@ bool TessarelJSConverter::Evaluate(std::string_view code, std::string_view failu
     MissionSandbox::Current()->Eval(code);
     return true;
   } catch (const ScriptError& error) {
+    if (MissionSandbox::Current()->IsStopped()) return false;  // the sandbox has said why
     Log::Warning("[TessarelJSConverter] {}: {}", failure, ScriptValue::ToLabel(error.what()));
     return false;
   }

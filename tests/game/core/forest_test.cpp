@@ -126,7 +126,7 @@ TEST_F(Woods, TreesStreamInRoundTheEyeAndAllGoHighAboveIt) {
   EXPECT_EQ(forest.Streamer().ResidentTreeCount(), 0);
 }
 
-TEST_F(Woods, ACrownHidesWhatIsBehindIt) {
+TEST_F(Woods, AWoodHidesWhatIsInItButALoneTreeDoesNot) {
   const Vec3 foot = TreeAtTheEdge();
   const auto spotting = GroundSpotting::Create({}, 1000);
   EXPECT_TRUE(spotting->FoliageBlocks(foot + Vec3{0, 5, -30}, foot + Vec3{0, 5, 30}));
@@ -139,7 +139,12 @@ TEST_F(Woods, ACrownHidesWhatIsBehindIt) {
   GroundSpotting::Create({}, 1000);  // takes back what was spotted, but not what the crew's own eyes report
   EXPECT_TRUE(BMSManager::TeamDetects(Team::Blue, enemy));
 
-  enemy->PlaceAt(foot + Vec3{0, 1, 6}, {});
+  enemy->PlaceAt(foot + Vec3{0, 1, 6}, {});  // one sees past a lone tree, and beneath its crown
+  game.Run(6);
+  EXPECT_TRUE(BMSManager::TeamDetects(Team::Blue, enemy));
+  EXPECT_FALSE(GroundSpotting::Instance->FoliageBlocks(foot + Vec3{0, 3.5f, -35}, foot + Vec3{0, 3.5f, 6}));
+
+  enemy->PlaceAt(foot + Vec3{0, 1, 30}, {});  // but not into the wood behind it
   game.Run(4);
   EXPECT_TRUE(BMSManager::TeamDetects(Team::Blue, enemy));
   game.Run(2);

@@ -1,3 +1,4 @@
+#include "engine/physics/collider.h"
 #include "game/damage/armor_hit_record.h"
 #include "game/damage/armor_xray.h"
 #include "game/damage/tank_damage_model.h"
@@ -5,7 +6,7 @@
 #include "game/hud/stage/armor_panels.h"
 #include "game/units/ground/geared_vehicle_physics.h"
 #include "game/weapons/sensors/sensor_kel.h"
-#include "tests/game/weapons/missile_range.h"
+#include "tests/game/damage/armor_range.h"
 
 namespace velkor {
 namespace {
@@ -14,22 +15,9 @@ using enum ArmorHitOutcome;
 using NetPart = TankDamageModel::NetPart;
 using testing::ElementsAre;
 
-class ArmorState : public MissileRange {
+class ArmorState : public ArmorRange {
  protected:
-  ArmorState() { shooter = game.SpawnUnit("m1-abrams", {-300, 0, -300}, Team::Blue, SeatUser::Player); }
-
-  Ref<TankDamageModel> Park(std::string_view id = "t-72") {
-    const auto unit = game.SpawnUnit(id, {_nextX += 30, 0, 0});
-    game.Run(1);
-    return unit->GetComponent<TankDamageModel>();
-  }
-
   static int Index(Ref<TankDamageModel> tank, ModuleKind kind) { return tank->FindModule(kind); }
-
-  Ref<IUnit> shooter;
-
- private:
-  float _nextX = 0;
 };
 
 TEST_F(ArmorState, HitsOnAGhostTravelAsFiveBytesAndActOnTheOwner) {
@@ -143,6 +131,15 @@ TEST_F(ArmorState, AShotsMarginCountsWhatStandsInTheWay) {
   EXPECT_EQ(margin({0, 1, 2}, {0, 1, 2}), TankDamageModel::NO_SHOT);
   const float track = margin({40, 0.5f, 0}, {0, 0.5f, 0});
   EXPECT_NEAR(track, 300 - tank->profile->track - 200, 5);
+
+  const auto t72 = Park();
+  const auto gun = std::ranges::find(t72->armorZones, ArmorPart::Gun, [](auto zone) { return zone->part; });
+  ASSERT_NE(gun, t72->armorZones.end());
+  const Vec3 barrel = (*gun)->GetComponent<Collider>()->WorldBounds().Center();
+  const Vec3 muzzle = barrel + t72->Node().TransformDirection(Vec3::FORWARD) * 40;
+  EXPECT_GT(t72->ShotMargin(muzzle, barrel, 300), 0) << "the barrel is thin";
+  t72->barrelDestroyed = true;
+  EXPECT_EQ(t72->ShotMargin(muzzle, barrel, 300), TankDamageModel::NO_SHOT) << "and once broken, nothing to aim at";
 }
 
 TEST_F(ArmorState, ABlastCutsTyresFromAnySideButTracksOnlyFromTheFlank) {

@@ -11,25 +11,16 @@
 #include "game/weapons/argumented_weapon_system.h"
 #include "game/weapons/guns/projectile.h"
 #include "game/weapons/guns/turret.h"
+#include "tests/game/damage/armor_range.h"
 #include "tests/game/support/test_game.h"
-#include "tests/game/weapons/missile_range.h"
 
 namespace velkor {
 namespace {
 
 using enum ArmorHitOutcome;
 
-class Armor : public MissileRange {
+class Armor : public ArmorRange {
  protected:
-  Armor() { shooter = game.SpawnUnit("m1-abrams", {-300, 0, -300}, Team::Blue, SeatUser::Player); }
-
-  /// Each stands well away from the last.
-  Ref<TankDamageModel> Park(std::string_view id = "t-72") {
-    const auto unit = game.SpawnUnit(id, {_nextX += 30, 0, 0});
-    game.Run(1);
-    return unit->GetComponent<TankDamageModel>();
-  }
-
   static Ref<AmmoConfig> Dart(float penetration) {
     const auto ammo = Assets::Create<AmmoConfig>();
     ammo->projectilePrefab = Assets::Load<AmmoConfig>("weapons/ammo/125mm-dart")->projectilePrefab;
@@ -52,11 +43,6 @@ class Armor : public MissileRange {
   static void Wreck(Ref<TankDamageModel> tank, ModuleKind kind, float amount = 10) {
     tank->ApplyModuleDamage(tank->FindModule(kind), amount, {}, true);
   }
-
-  Ref<IUnit> shooter;
-
- private:
-  float _nextX = 0;
 };
 
 TEST_F(Armor, EveryVehicleKeepsCrewAndMachineryUnderArmor) {

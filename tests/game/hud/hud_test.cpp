@@ -4,20 +4,26 @@
 #include "engine/base/text.h"
 #include "engine/render/camera.h"
 #include "engine/scene/clock.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/shapes.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui.h"
+#include "engine/ui/ui_rect.h"
 #include "engine/ui/widgets/button.h"
 #include "game/core/runtime/seat_system.h"
 #include "game/core/runtime/vehicle_seat.h"
 #include "game/core/settings/game_settings.h"
 #include "game/core/settings/unit_prefs.h"
+#include "game/core/stage/conquest_match.h"
 #include "game/core/stage/stage.h"
 #include "game/core/velkor.h"
+#include "game/damage/tank_damage_model.h"
 #include "game/hud/camera/camera_manager.h"
 #include "game/hud/camera/cinematic_manager.h"
 #include "game/hud/common/hud_text.h"
 #include "game/hud/common/option_followers.h"
 #include "game/hud/markers/general_hud.h"
+#include "game/hud/stage/crosshair.h"
 #include "game/hud/stage/hud_parent.h"
 #include "game/hud/stage/kill_feed.h"
 #include "game/hud/stage/pause_ui.h"
@@ -29,6 +35,8 @@
 #include "game/hud/tactical/tactical_display_slots.h"
 #include "game/hud/tactical/tank_map_ui.h"
 #include "game/hud/tactical/warning_receivers.h"
+#include "game/hud/touch/toggle_or_hold_button.h"
+#include "game/mission/api/mission_api.h"
 #include "game/weapons/missiles/missile_orva.h"
 #include "game/weapons/player.h"
 #include "game/weapons/sensors/sensor_hit.h"
@@ -235,6 +243,36 @@ TEST_F(Hud, DisplaysCycleAndAreRememberedForEachSeat) {
   EXPECT_FALSE(slots.ShownRight());
 }
 
+TEST_F(Hud, ChangingTheRightSlotLeavesTheLeftOnItsDefault) {
+  Seat("m163-vads");
+  ConquestMatch::Create({0, 0, 300}, 60, 1000, 600);
+  TacticalDisplaySlots& slots = *hud->displays;
+  ASSERT_TRUE(slots.ShownLeft().As<TankMap_UI>()) << "the map is shown by default while a point is fought over";
+  const auto radar = slots.ShownRight();
+  slots.SelectNextTacticalDisplayRight();
+  EXPECT_FALSE(slots.ShownRight());
+  EXPECT_TRUE(slots.ShownLeft().As<TankMap_UI>());
+  slots.SelectNextTacticalDisplayRight();
+  slots.SelectNextTacticalDisplayRight();
+  EXPECT_EQ(slots.ShownRight(), radar) << "none, the receiver, the radar";
+
+  Destroy(&ConquestMatch::Instance->Node());
+  game.Step();
+  ASSERT_FALSE(ConquestMatch::Instance);
+  slots.SetSeat(StageUI::PlayerSeat());
+  EXPECT_FALSE(slots.ShownLeft()) << "an untouched left slot follows the default, and is not pinned to it";
+}
+
+TEST(KillFeedLine, WritesTheDistanceInWholeMetresAndNoneForNoDistance) {
+  TestGame game;
+  const auto feed = game.SpawnJson(R"({"components": {"KillFeed": {}}})")->GetComponent<KillFeed>();
+  for (const float distance : {1234.9f, 0.0f, -0.5f}) feed->AddKillFeedItem("A", "B", distance);
+  ASSERT_EQ(feed->Items().size(), 3u);
+  EXPECT_THAT(feed->Items()[0].text, HasSubstr("1234m"));
+  EXPECT_THAT(feed->Items()[1].text, testing::Not(HasSubstr("m")));
+  EXPECT_THAT(feed->Items()[2].text, testing::AllOf(HasSubstr(" 0m"), testing::Not(HasSubstr("-"))));
+}
+
 TEST_F(Hud, TheTrackerStaysOnAKillButNotOnAReleasedLock) {
   Seat("m163-vads");
   hud->displays->SelectNextTacticalDisplay();
@@ -280,6 +318,44 @@ TEST_F(Hud, AHeadUpDisplayGoesByTheCamera) {
   EXPECT_TRUE(root->fakeHUD->IsActive());
 }
 
+TEST_F(Hud, AVehiclesStripNamesItsDamagedPartsAndItsCrosshairNeverLiesBehind) {
+  Seat("t-72");
+  TankDamageModel& model = *own->GetComponent<TankDamageModel>();
+  model.engineDamaged = model.trackLeftDestroyed = model.tiresDamaged = model.onFire = true;
+  UnitStatusText::Instance->OnScheduledUpdate(ScheduleGroup::HudText);
+  EXPECT_EQ(Split(UnitStatusText::Instance->dataText->GetText(), '\n').back(),
+            "<color=#FFBF4C>ENGINE</color>  <color=#FF594C>TRACK L</color>  <color=#FFBF4C>TIRES</color>  "
+            "<color=#FF594C>FIRE</color>");
+
+  model.engineDamaged = model.trackLeftDestroyed = model.tiresDamaged = model.onFire = false;
+  UnitStatusText::Instance->OnScheduledUpdate(ScheduleGroup::HudText);
+  EXPECT_THAT(UnitStatusText::Instance->dataText->GetText(), testing::Not(HasSubstr("\n")));
+
+  ASSERT_TRUE(hud->crossHair->Place());
+  Camera::Main()->Node().RotateWorld(Quat::AngleAxis(180, Vec3::UP));
+  hud->crossHair->Follow(StageUI::PlayerSeat());
+  EXPECT_FALSE(hud->crossHair->Place()) << "no crosshair, mirrored or not, for a gun laid behind the camera";
+}
+
+TEST_F(Hud, TheLockLampAndTheGuidanceKeysShareTheStripAtTheLargestSize) {
+  GameSettings::Instance().optionUIScale.Set(1.2f);
+  game.StartMatch({.mode = GamePlayMode::Classic_Air2Ground, .vehicle = "ah-64"});
+  game.Run(1);
+  const UnitStatusText& strip = *UnitStatusText::Instance;
+  ASSERT_TRUE(strip.laserButton->Node().IsActive()) << "a helicopter offers all three guidances";
+  strip.missileLockIndicator->SetActive(true);
+  strip.lockedTargetText->SetText("ZSU-23-4 Shilka\n12.5km");  // the longest name of the roster
+  Layout::Flush();
+
+  const auto face = [](const SceneObject& object) { return UiRect::Of(*object.FindDescendant("Face")).ScreenRect(); };
+  const Rect lamp = face(*strip.missileLockIndicator);
+  for (const auto key : {strip.homingButton, strip.manualButton, strip.laserButton})
+    EXPECT_FALSE(lamp.Overlaps(face(key->Node()))) << key->Name();
+  UiRect& name = UiRect::Of(strip.lockedTargetText->Node());
+  const float pixels = name.ScreenRect().width / name.LocalRect().width;
+  EXPECT_LT(name.ScreenRect().Center().x + strip.lockedTargetText->PreferredWidth() / 2 * pixels, lamp.x);
+}
+
 TEST_F(Hud, PauseStopsTheMatchResumeKeepsZoomAndKillsAndQuitEndsIt) {
   game.StartMatch({.mode = GamePlayMode::Classic_Air2Ground, .vehicle = "f-16"});
   game.Run(1);
@@ -298,7 +374,12 @@ TEST_F(Hud, PauseStopsTheMatchResumeKeepsZoomAndKillsAndQuitEndsIt) {
   EXPECT_TRUE(Time::Scale() == 1 && !Audio::IsListenerPaused() && CameraManager::Instance->isZoomOn);
   EXPECT_THAT(KillFeed::Instance->Items().front().text, HasSubstr("1234m"));
 
+  // A mission's own panel, however large, lies under the pause screen.
+  ASSERT_THAT(MissionApi::Call("hud.panel", R"([{"w": 4000, "h": 4000}])"), HasSubstr("\"h\""));
   PauseUI::PauseGame();
+  game.Step();
+  EXPECT_NO_THROW(Ui::LocateControl("Resume"));
+  EXPECT_NO_THROW(Ui::LocateControl("Spectate"));
   FindComponent<PauseUI>()->quitButton->Click();
   EXPECT_TRUE(game.RunUntil([] { return Velkor::CurrentState() == GameState::Result; }, 2));
   PauseUI::PauseGame();

@@ -44,11 +44,15 @@ TEST_F(FlightHudTest, LevelFlightReadsOneGOnAnyHeadingAndThroughAShiftOfTheWorld
   EXPECT_NEAR(Repeat(hud->heading.value, 360), 250, 1);
 }
 
-TEST_F(FlightHudTest, APullUpAddsItsLoad) {
-  Fly(1);
-  Fly(1.5f, /*pullUpRate=*/10);
-  const float expected = CosDeg(15) + 200 * 10 * DEG_TO_RAD / 9.81f;
-  EXPECT_NEAR(hud->gForce.value, expected, 0.2f);
+TEST_F(FlightHudTest, APullUpAddsItsLoadOnAnyHeading) {
+  for (const float heading : {0, 90, 225}) {
+    jet->SetRotation(Quat::Euler(0, heading, 0));
+    hud->ResetHud();
+    Fly(1);
+    Fly(1.5f, /*pullUpRate=*/10);
+    const float expected = CosDeg(15) + 200 * 10 * DEG_TO_RAD / 9.81f;
+    EXPECT_NEAR(hud->gForce.value, expected, 0.2f) << heading;
+  }
 }
 
 TEST(Gauges, ADrumPushesTheNextOnOnlyInItsLastTenth) {
@@ -64,6 +68,27 @@ TEST(Gauges, ADrumPushesTheNextOnOnlyInItsLastTenth) {
     EXPECT_EQ(tens->Value(), digit) << input;
     EXPECT_NEAR(tens->rollOverFactor, push, 0.01f) << input;
   }
+}
+
+TEST(Gauges, HandsAndArrowsMoveOnlyAlongWhatTheyMeasure) {
+  TestWorld world;
+  const auto needle = SceneObject::Create("Needle")->AddComponent<NeedleIndicator>();
+  needle->needle = SceneObject::Create("Hand");
+  needle->needle->SetLocalRotation(Quat::Euler(20, 0, 0));
+  needle->valueOffSet = 10;
+  needle->SetValue(0.5f);
+  const Vec3 angles = needle->needle->LocalRotation().EulerAngles();
+  EXPECT_NEAR(angles.x, 20, 0.01f) << "the hand keeps its tilt";
+  EXPECT_NEAR(angles.z, 55, 0.01f) << "10 of offset and half of the 90 to the right";
+
+  const auto arrow = SceneObject::Create("Arrow")->AddComponent<ArrowIndicator>();
+  arrow->arrow = SceneObject::Create("Head");
+  arrow->arrow->SetLocalPosition({0, 7, 3});
+  arrow->SetValue(150);
+  EXPECT_EQ(arrow->arrow->LocalPosition(), Vec3(115, 7, 3));
+  arrow->minValue = arrow->maxValue = 0;
+  arrow->SetValue(0);
+  EXPECT_EQ(arrow->arrow->LocalPosition(), Vec3(115, 7, 3)) << "a scale of no width moves nothing";
 }
 
 TEST(TankSightReticle, TicksLieWhereTheRoundHasDropped) {

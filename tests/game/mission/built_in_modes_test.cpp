@@ -2,6 +2,7 @@
 #include "game/core/play_modes.h"
 #include "game/core/stage/map_loader.h"
 #include "game/core/stage/stage.h"
+#include "game/mission/mission_sandbox.h"
 #include "tests/game/support/test_game.h"
 
 namespace velkor {
@@ -55,11 +56,37 @@ TEST_P(BuiltInMode, IsWonByKillingAllOnEveryMapAndLostByDying) {
   EXPECT_FALSE(game.Logged("[error]") || game.Logged("[TessarelJSConverter]"));
 }
 
+TEST(DuelMode, OnlyTheFirstAircraftAgainstAPlayerOnTheGroundIsTheBoss) {
+  TestGame game;
+  game.Boot();
+  Velkor::SetPlayCount(0);
+  game.StartMatch({.mode = Classic_Ground2Air_1vs1});
+  game.Run(1);
+  ASSERT_TRUE(IsSurface(TestGame::PlayerUnit()->GetUnitType()));
+  const auto aircraft = [] {
+    std::vector<Ref<IUnit>> found;
+    std::ranges::copy_if(Stage::Instance->airUnits, std::back_inserter(found), IsEnemy);
+    return found;
+  };
+  ASSERT_EQ(aircraft().size(), 1u);
+  const IUnit& ace = *aircraft()[0];
+  const float asBuilt = ace.sourcePrefab->GetComponent<IUnit>()->maxHp;
+  EXPECT_TRUE(ace.isBoss);
+  EXPECT_FLOAT_EQ(ace.maxHp, asBuilt + 110);
+  EXPECT_FLOAT_EQ(ace.currentHp, ace.maxHp);
+
+  MissionSandbox::Current()->Eval("mission.spawnUnit('su-25', 0, 600, 3000, 180, TEAM.RED)");
+  ASSERT_EQ(aircraft().size(), 2u);
+  EXPECT_FALSE(aircraft()[1]->isBoss);
+  EXPECT_FLOAT_EQ(aircraft()[1]->maxHp, aircraft()[1]->sourcePrefab->GetComponent<IUnit>()->maxHp);
+  EXPECT_FALSE(TestGame::PlayerUnit()->isBoss);
+}
+
 INSTANTIATE_TEST_SUITE_P(Scripted, BuiltInMode,
                          testing::Values(Classic_Ground2Air_Easy, Classic_Ground2Air_1vs1, Classic_Air2Ground,
                                          Classic_Air2Navy, Classic_Air2Navy_1vs1, Classic_Navy2Air_Easy,
                                          Classic_Navy2Air_1vs1, Air2AirBattle, TankBattle, FPV_Drone, FPV_Infantry,
-                                         DroneDefense),
+                                         DroneDefense, ChristmasGiftDelivery),
                          [](const auto& test) { return std::string(EnumName(test.param)); });
 
 }  // namespace

@@ -46,6 +46,9 @@ TEST_F(Mission, OperationsAnswerOrSayWhatIsWrong) {
       {"input.key", R"(["SPACE"])", "false", ""},
       {"input.key", R"(["Spaces"])", "", "unknown key 'Spaces'"},
       {"game.time", "{}", "", "the arguments are not an array"},
+      {"world.create", R"(["sphere", {"body": {}}])", R"({"h":3})", ""},
+      {"world.setVelocity", "[3, 6000, 0, 8000]", "null", ""},
+      {"world.setVelocity", "[3, 6000, 0, 8001]", "", "a speed is out of range"},
   };
   for (const auto& [op, args, value, error] : CALLS) {
     const Json reply = Json::Parse(MissionApi::Call(op, args));
@@ -140,7 +143,7 @@ TEST_F(Mission, APresentingPeerNeitherSpawnsNorDecides) {
 TEST_F(Mission, AHostileScriptCostsALineOfTheLog) {
   const std::pair<const char*, const char*> ATTACKS[] = {
       {"for (;;) try { for (;;); } catch {}", "stopped: the script ran too long"},
-      {"(function down() { down(); })()", "[error] InternalError: too much recursion"},
+      {"(function down() { down(); })()", "InternalError: too much recursion"},
       {"(function next() { Promise.resolve().then(next); })()", "stopped: the script"},
       {"for (const kept = [];;) kept.push(new Uint8Array(1 << 25))", "stopped: the script used too much memory"},
       {"for (let i = 0; i < 1e6; i++) try { world.create('empty'); } catch {}",
@@ -148,20 +151,27 @@ TEST_F(Mission, AHostileScriptCostsALineOfTheLog) {
       {"setInterval(() => { for (let i = 0; i < 4; i++) mission.spawnUnit('hemtt', 20 * i, 0, 20 * "
        "units.list().length / 4); })",
        "stopped: the script made more than 256 units"},
+      {"for (;;) hud.button({text: 'x'.repeat(4000)})", "stopped: the script made more than 20000 letters of HUD text"},
+      {"for (;;) world.create('camera')", "stopped: the script made more than 4 cameras"},
   };
-  for (const auto& [attack, expected] : ATTACKS) {
-    std::vector<std::string> lines;
-    const Connection logged =
-        Log::Written().Connect([&](LogLevel, std::string_view line) { lines.emplace_back(line); });
-    Play(fmt::format("setTimeout(() => {{ {} }});", attack));
-    game.Step(70);
-    EXPECT_THAT(lines, testing::ElementsAre(testing::HasSubstr(expected))) << attack;
+  for (const bool whileLoading : {false, true}) {
+    for (const auto& [attack, expected] : ATTACKS) {
+      std::vector<std::string> lines;
+      const Connection logged =
+          Log::Written().Connect([&](LogLevel, std::string_view line) { lines.emplace_back(line); });
+      Play(whileLoading ? std::string(attack) : fmt::format("setTimeout(() => {{ {} }});", attack));
+      game.Step(70);
+      EXPECT_THAT(lines, testing::ElementsAre(testing::HasSubstr(expected))) << attack;
+    }
   }
 }
 
 TEST_F(Mission, OnlyWhatStillExistsCountsAndSurplusLinesAreDropped) {
   Play(R"(
-    for (let i = 0; i < 5000; i++) world.destroy(world.create('empty'));
+    for (let i = 0; i < 5000; i++) world.destroy(world.create(i % 2 ? 'empty' : 'camera'));
+    for (let i = 0; i < 50; i++) hud.destroy(hud.text({text: 'x'.repeat(4000)}));
+    const labels = Array.from({length: 5}, () => hud.text({text: 'x'.repeat(4000)}));
+    labels.forEach(label => hud.set(label, {text: 'y'.repeat(4000)}));
     for (let i = 0; i <= 2000; i++) console.log(`line ${i}.`);)");
   EXPECT_FALSE(MissionSandbox::Current()->IsStopped());
   EXPECT_TRUE(game.Logged("line 1999."));

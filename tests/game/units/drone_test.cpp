@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/input/input_playback.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "game/ai/drone/fpv_drone_ai.h"
@@ -8,6 +9,7 @@
 #include "game/units/rotor/drone_kel.h"
 #include "game/units/rotor/drone_main_script.h"
 #include "game/units/rotor/flight_controller.h"
+#include "game/units/rotor/flight_modes.h"
 #include "game/weapons/bombs/drop_bomb.h"
 #include "tests/game/support/test_game.h"
 
@@ -58,6 +60,23 @@ TEST_F(Drone, CollectiveFollowsItsCurves) {
   EXPECT_FLOAT_EQ(model.Collective(0.3f, true), 0.8f);
   EXPECT_FLOAT_EQ(model.Collective(0.5f, true), 0.5f);
   EXPECT_FLOAT_EQ(model.Collective(0.05f, false), -0.5f);
+}
+
+TEST_F(Drone, KeysAndGamepadSwitchAcroAndAltitudeHold) {
+  Launch({0, 30, 0});
+  game.Run(0.5f);
+  const FlightModes modes(drone.Get());
+  InputPlayback playback("0 key m tap\n0.5 key l tap\n1 pad south tap\n1.5 pad east tap\n", 720, {});
+  int frame = 0;
+  for (const auto [seconds, acro, hold] :
+       {std::tuple{0.25, true, false}, {0.75, true, true}, {1.25, false, true}, {1.75, false, false}}) {
+    for (; frame < seconds * 60; ++frame) {
+      playback.AdvanceTo(frame / 60.0);
+      game.Step();
+    }
+    EXPECT_EQ(modes.Acro(), acro) << seconds;
+    EXPECT_EQ(modes.AltitudeHold(), hold) << seconds;
+  }
 }
 
 TEST_F(Drone, FallsAndDiesWithAFlatBatteryEvenInAltitudeHold) {
@@ -153,7 +172,7 @@ TEST(DronePowerplant, DrainsByTheSquareOfItsLoadAndThenStops) {
   DronePowerplant plant;
   plant.engine = plant.engineTarget = 0.5f;
   for (int step = 0; step < 3000; ++step) plant.Step(0.02f);
-  EXPECT_NEAR(plant.fuelTarget, 0.95f - 0.156f, 0.001f);
+  EXPECT_NEAR(plant.fuelTarget, 0.8f - 0.156f, 0.001f);
   for (int step = 0; step < 20000; ++step) plant.Step(0.02f);
   EXPECT_EQ(plant.engine, 0);
 }

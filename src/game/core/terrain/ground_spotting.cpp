@@ -1,5 +1,8 @@
 #include "game/core/terrain/ground_spotting.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/scene/clock.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/stage/stage.h"
@@ -65,13 +68,36 @@ bool GroundSpotting::FoliageBlocks(Vec3 from, Vec3 to) const {
   if (_crowns.empty()) return false;
   from -= Position();
   to -= Position();
-  const auto segmentHitsTree = [&](int tree) {
-    const Crown& crown = _crowns[tree];
-    const Vec3 closest = Lerp(from, to, ClosestShareOfSegment(from.XZ(), to.XZ(), crown.center));
-    return Distance(closest.XZ(), crown.center) <= crown.radius && closest.y >= crown.base && closest.y <= crown.top;
+  const float length = Distance(from.XZ(), to.XZ());
+  // The shares of the sight line that lie within a crown: within its circle, and between its foot and its top.
+  const auto shareInside = [&](const Crown& crown) {
+    const Vec2 start = from.XZ() - crown.center;
+    const Vec2 along = to.XZ() - from.XZ();
+    const float a = Dot(along, along);
+    const float b = Dot(start, along);
+    const float c = Dot(start, start) - crown.radius * crown.radius;
+    if (a <= 0) return c <= 0 && from.y >= crown.base && from.y <= crown.top ? 1.0f : 0.0f;
+    const float discriminant = b * b - a * c;
+    if (discriminant <= 0) return 0.0f;
+    const float root = std::sqrt(discriminant);
+    float enter = Max((-b - root) / a, 0);
+    float leave = Min((-b + root) / a, 1);
+    const float rise = to.y - from.y;
+    const auto shareAtHeight = [&](float y) { return (y - from.y) / rise; };
+    if (std::abs(rise) > 1e-4f) {
+      const float low = shareAtHeight(crown.base), high = shareAtHeight(crown.top);
+      enter = Max(enter, Min(low, high));
+      leave = Min(leave, Max(low, high));
+    } else if (from.y < crown.base || from.y > crown.top) {
+      return 0.0f;
+    }
+    return Max(leave - enter, 0);
   };
 
-  const int steps = std::max(CeilToInt(Distance(from.XZ(), to.XZ()) / (CELL / 2)), 1);
+  float depth = 0;
+  std::vector<int>& counted = _countedTrees;
+  counted.clear();
+  const int steps = std::max(CeilToInt(length / (CELL / 2)), 1);
   int previous = -1;
   for (int step = 0; step <= steps; ++step) {
     const Vec3 point = Lerp(from, to, static_cast<float>(step) / static_cast<float>(steps));
@@ -80,8 +106,13 @@ bool GroundSpotting::FoliageBlocks(Vec3 from, Vec3 to) const {
     if (std::min(x, z) < 0 || std::max(x, z) >= _gridSize) continue;
     const int cell = x + z * _gridSize;
     if (std::exchange(previous, cell) == cell) continue;
-    if (std::any_of(_cellTrees.begin() + _cellStart[cell], _cellTrees.begin() + _cellStart[cell + 1], segmentHitsTree))
-      return true;
+    for (int entry = _cellStart[cell]; entry < _cellStart[cell + 1]; ++entry) {
+      const int tree = _cellTrees[entry];
+      if (std::ranges::find(counted, tree) != counted.end()) continue;
+      counted.push_back(tree);
+      depth += shareInside(_crowns[tree]) * length;
+      if (depth >= FOLIAGE_DEPTH) return true;
+    }
   }
   return false;
 }

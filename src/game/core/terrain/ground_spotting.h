@@ -21,6 +21,8 @@ class GroundSpotting final : public Component {
   static constexpr float SPOT_MEMORY = 5;    ///< seconds
   static constexpr float SPOT_RANGE = 2500;  ///< metres
   static constexpr float EYE_HEIGHT = 2.5f;
+  /// Metres of leaves that a sight line must pass through to be cut: more than a lone tree, less than a wood.
+  static constexpr float FOLIAGE_DEPTH = 12;
 
   /// Replaces any earlier one. Trees hide only within the circle.
   static Ref<GroundSpotting> Create(Vec3 center, float radius);
@@ -67,6 +69,7 @@ class GroundSpotting final : public Component {
   int _gridSize = 0;
   std::vector<int> _cellStart;  ///< into `_cellTrees`, for each cell and one more
   std::vector<int> _cellTrees;
+  mutable std::vector<int> _countedTrees;  ///< by the sight line that is being followed
 
   float _timer = 0;
   std::vector<Ref<IUnit>> _units;

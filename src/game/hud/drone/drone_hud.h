@@ -26,7 +26,10 @@ class DroneHUD final : public HudAdvancedScript {
   Ref<Text> gearTxt;
   bool useKeys = false;  ///< T resets it, G works the gear, and Page Up and Page Down the flaps
 
-  DroneHUD() { activeMsg = "Drone Activated"; }
+  DroneHUD() {
+    activeMsg = "Drone Activated";
+    disabledMsg = "MFD Disabled";
+  }
   void Describe(Fields& fields);
 
   void ResetHud() override;

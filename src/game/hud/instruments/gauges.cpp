@@ -11,8 +11,11 @@ namespace {
 const RegisterTypes<ArrowIndicator, NeedleIndicator, PointerIndicator, RollDigitIndicator, CompassBar, CircleIndicator>
     registered;
 
+/// About its own z axis only: a hand tilted in its layout stays tilted.
 void Turn(Ref<SceneObject> hand, float angle) {
-  if (hand && std::isfinite(angle)) hand->SetLocalRotation(Quat::Euler(0, 0, angle));
+  if (!hand || !std::isfinite(angle)) return;
+  const Vec3 tilt = hand->LocalRotation().EulerAngles();
+  hand->SetLocalRotation(Quat::Euler(tilt.x, tilt.y, angle));
 }
 
 }  // namespace
@@ -39,17 +42,19 @@ float ArrowIndicator::Apply(float input) {
     const float place = travel.offset + value * travel.factor * (travel.max - travel.min) / (maxValue - minValue);
     return !travel.move || std::isnan(place) ? now : travel.clamp ? Clamp(place, travel.min, travel.max) : place;
   };
-  if (arrow) arrow->SetLocalPosition({along(x, arrow->LocalPosition().x), along(y, arrow->LocalPosition().y), 0});
+  if (!arrow) return value;
+  const Vec3 now = arrow->LocalPosition();
+  arrow->SetLocalPosition({along(x, now.x), along(y, now.y), now.z});
   return value;
 }
 
 void NeedleIndicator::Describe(Fields& fields) {
   Gauge::Describe(fields);
-  VELKOR_FIELDS(fields, needle, factor, minValue, maxValue, angleOffSet, minAngle, maxAngle, clampAngle);
+  VELKOR_FIELDS(fields, needle, valueOffSet, factor, minValue, maxValue, angleOffSet, minAngle, maxAngle, clampAngle);
 }
 
 float NeedleIndicator::Apply(float input) {
-  const float angle = angleOffSet + factor * input * (maxAngle - minAngle) / (maxValue - minValue);
+  const float angle = valueOffSet + angleOffSet + factor * input * (maxAngle - minAngle) / (maxValue - minValue);
   Turn(needle, clampAngle ? Clamp(angle, minAngle, maxAngle) : angle);
   return input;
 }

@@ -60,6 +60,7 @@ class ArrowIndicator final : public Gauge {
 class NeedleIndicator final : public Gauge {
  public:
   Ref<SceneObject> needle;
+  float valueOffSet = 0;  ///< degrees, like `angleOffSet`
   float factor = 1;
   float minValue = -1;
   float maxValue = 1;

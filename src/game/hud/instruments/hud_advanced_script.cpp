@@ -37,7 +37,7 @@ void HudAdvancedScript::ResetHud() {
 void HudAdvancedScript::ToogleHud() {
   SndPlayer::Play(SndPlayer::Cue::Click);
   hudPanel->SetActive(!hudPanel->IsActiveSelf());
-  hudPanel->IsActiveSelf() ? ResetHud() : Tell("Hud Disabled");
+  hudPanel->IsActiveSelf() ? ResetHud() : Tell(disabledMsg);
 }
 
 void HudAdvancedScript::Tell(std::string_view message) const {

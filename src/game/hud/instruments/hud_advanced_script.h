@@ -19,6 +19,7 @@ class HudAdvancedScript : public Component {
   Ref<SceneObject> hudPanel;  ///< nothing is measured while it is hidden
   Ref<DisplayMsg> consoleMsg;
   std::string activeMsg = "HUD Activated";
+  std::string disabledMsg = "Hud Disabled";
 
   Color color;                   ///< of every graphic on the panel
   bool applyHudOpacity = false;  ///< the player's option dims it

@@ -1,6 +1,7 @@
 #include "game/hud/instruments/panel_widgets.h"
 
 #include "engine/audio/audio_source.h"
+#include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/scene/clock.h"
 #include "engine/scene/register.h"
@@ -46,7 +47,8 @@ void ToogleImg::Describe(Fields& fields) { VELKOR_FIELDS(fields, isActive, image
 
 void ToogleImg::SetSprite(int index) {
   if (!isActive || !image) return;
-  indexSprite = index;
+  if (index != -1) indexSprite = index;
+  index = indexSprite;
   if (index >= 0 && index < std::ssize(sprites) && sprites[index]) image->sprite = sprites[index];
 }
 
@@ -82,15 +84,23 @@ void UpdateFill::Update() {
   for (const auto fill : toFills) fill->fillAmount = value;
 }
 
-void UpdateString::Describe(Fields& fields) { VELKOR_FIELDS(fields, fromString, customString); }
+void UpdateString::Describe(Fields& fields) { VELKOR_FIELDS(fields, toString, fromString, customString); }
+
+void UpdateString::Awake() {
+  if (!toString) toString = GetComponent<Text>();
+}
 
 void UpdateString::Update() {
-  GetComponent<Text>()->SetText(customString.value_or(fromString ? fromString->GetText() : ""));
+  if (!toString) {
+    if (!std::exchange(_toldOfNoTarget, true)) Log::Warning("{} : null toString!", Name());
+    return;
+  }
+  toString->SetText(customString.value_or(fromString ? fromString->GetText() : ""));
 }
 
 void FlashImg::Describe(Fields& fields) {
   VELKOR_FIELDS(fields, image, normalColor, flashColor, speed, seconds, secondsRand, flashOnEnable, disableOnDisable,
-                flashSnd, volume);
+                indexSnd, flashSnd, volume);
 }
 
 void FlashImg::Flash() {
@@ -118,7 +128,7 @@ Task<> FlashImg::Blink() {
   const float end = seconds == -1 ? INF : Time::Now() + seconds + spread;
   _isFlashing = true;
   co_await NextFrame();
-  SndPlayer::Play(flashSnd, volume);
+  indexSnd != 0 ? SndPlayer::Play(indexSnd) : SndPlayer::Play(flashSnd, volume);
   while (_isFlashing && Time::Now() < end) {
     image->color = Lerp(normalColor, flashColor, PingPong(Time::Now() * speed, 1));
     co_await NextFrame();
@@ -160,7 +170,9 @@ void DisplayMsg::Awake() {
   if (!isolateInstance) Listen(MatchEvents::Get().panelMessage, &DisplayMsg::Display);
 }
 
-void SndPlayer::Describe(Fields& fields) { VELKOR_FIELDS(fields, sounds, volume, mute, isMaster); }
+void SndPlayer::Describe(Fields& fields) {
+  VELKOR_FIELDS(fields, sounds, volume, mute, isMaster, playOnEnable, enableIndex);
+}
 
 void SndPlayer::Play(Ref<AudioClip> clip, float volume) {
   if (clip && _current && !_current->mute) _current->Node().GetOrAddComponent<AudioSource>()->PlayOneShot(clip, volume);
@@ -173,6 +185,7 @@ void SndPlayer::Play(Cue cue) {
 
 void SndPlayer::OnEnable() {
   if (!_current || isMaster) _current = this;
+  if (playOnEnable) Play(enableIndex);
 }
 
 }  // namespace velkor

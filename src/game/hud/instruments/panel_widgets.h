@@ -51,6 +51,7 @@ class ToogleImg final : public Component {
 
   void Describe(Fields& fields);
 
+  /// -1 shows the stored one again.
   void SetSprite(int index);
   void SetSpriteNext() { Step(1); }
   void SetSpriteBack() { Step(-1); }
@@ -100,13 +101,17 @@ class UpdateFill final : public Component {
 /// Keeps the text on its object the same as another, or as a fixed one.
 class UpdateString final : public Component {
  public:
+  Ref<Text> toString;  ///< its object's own unless set
   Ref<Text> fromString;
   std::optional<std::string> customString;
 
   void Describe(Fields& fields);
 
  private:
+  void Awake() override;
   void Update() override;
+
+  bool _toldOfNoTarget = false;
 };
 
 /// A lamp that blinks for a while and fades back. All lamps of one speed blink in step.
@@ -120,6 +125,7 @@ class FlashImg final : public Component {
   float secondsRand = 0;  ///< by which that may be more or less
   bool flashOnEnable = true;
   bool disableOnDisable = false;
+  int indexSnd = 0;  ///< of the sound player's sounds, played as it starts; 0: `flashSnd`
   Ref<AudioClip> flashSnd;
   float volume = 1;
 
@@ -185,11 +191,14 @@ class SndPlayer final : public Component {
   float volume = 1;
   bool mute = false;
   bool isMaster = true;  ///< takes over from an earlier one
+  bool playOnEnable = false;
+  int enableIndex = 0;  ///< of `sounds`, played when it is enabled
 
   void Describe(Fields& fields);
 
   static void Play(Ref<AudioClip> clip, float volume);
   static void Play(Cue cue);
+  static void Play(int index) { Play(static_cast<Cue>(index)); }
 
  private:
   static inline Ref<SndPlayer> _current;

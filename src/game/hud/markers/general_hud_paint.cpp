@@ -16,8 +16,9 @@ namespace {
 
 constexpr float LABEL_SIZE = 20;
 constexpr Vec2 LABEL_ROOM{112, 80};
-constexpr float STRIP_ROOM = 84;       ///< along the top, where the status strip has its own words
-constexpr float POINTER_RADIUS = 300;  ///< from the middle of the screen
+constexpr float LABEL_HALF_WIDTH = 120;  ///< of the widest line, "12.5km  1234km/h"
+constexpr float STRIP_ROOM = 84;         ///< along the top, where the status strip has its own words
+constexpr float POINTER_RADIUS = 300;    ///< from the middle of the screen
 
 Vec3 MarkedPoint(const GeneralHUD::Marker& marker) {
   return marker.unit ? marker.unit->AimPoint() : marker.target->Position();
@@ -58,6 +59,9 @@ void GeneralHUD::Paint(Painter& painter) {
 void GeneralHUD::PaintLabels(Painter& painter, const Marker& marker, Vec2 at) {
   const MarkerStyle& style = *marker.style;
   if (!style.showsName && !style.showsDistance && !style.showsSpeed) return;
+  // Near an edge of the screen the words move in, to be read whole.
+  const Rect screen = GetRect().LocalRect();
+  at.x = Clamp(at.x, screen.x + LABEL_HALF_WIDTH, screen.Max().x - LABEL_HALF_WIDTH);
   if (!ClaimLabelRoom(Rect::FromCorners(at - LABEL_ROOM / 2, at + LABEL_ROOM / 2))) return;
 
   const Vec2 gap{0, style.radius * ScaleOf(marker) + 2};

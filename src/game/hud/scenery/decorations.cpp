@@ -22,19 +22,23 @@ class RandomChildActivator final : public Component {
 /// Makes the light on its object flicker.
 class RandomLightIntensity final : public Component {
  public:
+  Ref<Light> light;  ///< the one on its object unless set
   float intensityMultiplyFrom = 1;
   float intensityMultiplyTo = 1;
   float interval = 0.05f;  ///< seconds
 
-  void Describe(Fields& fields) { VELKOR_FIELDS(fields, intensityMultiplyFrom, intensityMultiplyTo, interval); }
+  void Describe(Fields& fields) { VELKOR_FIELDS(fields, light, intensityMultiplyFrom, intensityMultiplyTo, interval); }
 
  private:
-  void Start() override { _originalIntensity = GetComponent<Light>()->intensity; }
+  void Start() override {
+    if (!light) light = GetComponent<Light>();
+    if (light) _originalIntensity = light->intensity;
+  }
 
   void Update() override {
-    if ((_sinceChange += Time::Delta()) <= interval) return;
+    if (!light || (_sinceChange += Time::Delta()) <= interval) return;
     _sinceChange = 0;
-    GetComponent<Light>()->intensity = _originalIntensity * _random.Range(intensityMultiplyFrom, intensityMultiplyTo);
+    light->intensity = _originalIntensity * _random.Range(intensityMultiplyFrom, intensityMultiplyTo);
   }
 
   RandomStream _random{Id().index};
@@ -51,8 +55,9 @@ class MaterialSideOpacity final : public Component {
 
  private:
   void Update() override {
-    if (std::exchange(_lastValue, sideOpacityMult) == sideOpacityMult) return;
-    GetComponent<Renderer>()->properties.SetFloat("_Sideopacitymult", sideOpacityMult);
+    const auto renderer = GetComponent<Renderer>();
+    if (!renderer || std::exchange(_lastValue, sideOpacityMult) == sideOpacityMult) return;
+    renderer->properties.SetFloat("_Sideopacitymult", sideOpacityMult);
   }
 
   std::optional<float> _lastValue;

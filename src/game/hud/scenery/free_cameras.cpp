@@ -89,9 +89,10 @@ class WalkingCamera final : public Component {
   float walkSpeed = 3;  ///< m/s
   bool followGround = true;
   float height = 1;
+  Key resetKey = Key::Space;  ///< held, it looks straight ahead
 
   void Describe(Fields& fields) {
-    VELKOR_FIELDS(fields, allowCursor, startLocked, mouseSens, walkSpeed, followGround, height);
+    VELKOR_FIELDS(fields, allowCursor, startLocked, mouseSens, walkSpeed, followGround, height, resetKey);
   }
 
  private:
@@ -112,7 +113,7 @@ class WalkingCamera final : public Component {
     const Vec3 angles = Rotation().EulerAngles();
     const Quat facing =
         Quat::Euler(Clamp(WrapAngle(angles.x) - look.y, -PITCH_LIMIT, PITCH_LIMIT), angles.y + look.x, 0);
-    Node().SetRotation(Input::IsDown(Key::Space) ? Quat{} : facing);
+    Node().SetRotation(Input::IsDown(resetKey) ? Quat{} : facing);
     Node().Move(Rotation() * Vec3{KeyAxis(Key::D, Key::A), 0, KeyAxis(Key::W, Key::S)} * (walkSpeed * Time::Delta()));
   }
 };

@@ -19,6 +19,8 @@ namespace {
 const RegisterTypes<ScopeReticleOverlay, TankSightReticle> registered;
 
 constexpr Color INK{0, 0, 0, 0.85f};
+constexpr Color HALO{1, 1, 1, 0.3f};             // so that the black lines still show against a dark scene
+constexpr float HALO_WIDTH = 1.5f;               // units, on each side
 constexpr float LINE = 3, ARM = 120, TICK = 24;  // units
 constexpr float RANGE_STEP = 1000;               // metres
 constexpr int RANGE_TICKS = 3;
@@ -77,6 +79,8 @@ void TankSightReticle::Paint(Painter& painter) {
   const auto at = gun.muzzle ? HudInk(painter, *this).ProjectDirection(gun.muzzle->Forward()) : std::nullopt;
   if (!at) return;
   const auto bar = [&](Vec2 center, Vec2 size) {
+    const Vec2 halo = size / 2 + Vec2{HALO_WIDTH, HALO_WIDTH};
+    painter.Box(Rect::FromCorners(center - halo, center + halo), HALO);
     painter.Box(Rect::FromCorners(center - size / 2, center + size / 2), INK);
   };
   bar(*at, {2 * ARM, LINE});

@@ -86,7 +86,7 @@ void UnitStatusText::Awake() {
 
 void UnitStatusText::OnEnable() {
   ScheduleManager::Register(ScheduleGroup::HudText, *this, REFRESH_INTERVAL, 1);
-  ApplyStripHeight();
+  ApplyStripScale();
 }
 
 void UnitStatusText::OnDisable() { ScheduleManager::Unregister(ScheduleGroup::HudText, *this); }
@@ -97,7 +97,7 @@ void UnitStatusText::LateUpdate() {
 }
 
 void UnitStatusText::OnScheduledUpdate(ScheduleGroup) {
-  ApplyStripHeight();
+  ApplyStripScale();
   if (!CameraManager::Instance) return;
   _currentUnit = CameraManager::Instance->selectedUnit;
   UpdateDataText();
@@ -107,8 +107,14 @@ void UnitStatusText::OnScheduledUpdate(ScheduleGroup) {
   refreshed(_currentUnit);
 }
 
-void UnitStatusText::ApplyStripHeight() const {
-  UiRect::Of(Node()).SetHeight(BASE_STRIP_HEIGHT * GameSettings::Instance().optionUIScale);
+void UnitStatusText::ApplyStripScale() const {
+  UiRect& strip = UiRect::Of(Node());
+  const float fitting = strip.Size().x > 0 ? strip.Size().x / FULL_STRIP_WIDTH : INF;
+  const float scale = Min(GameSettings::Instance().optionUIScale.Get(), fitting);
+  strip.SetHeight(BASE_STRIP_HEIGHT * scale);
+  for (const auto text : {dataText, lockedTargetText, weaponText}) {
+    if (text) text->Node().SetLocalScale({scale, scale, 1});
+  }
 }
 
 Ref<ArgumentedWeaponSystem> UnitStatusText::Weapons() const {
@@ -120,6 +126,9 @@ Ref<ArgumentedWeaponSystem> UnitStatusText::Weapons() const {
 void UnitStatusText::UpdateDataText() {
   _text.clear();
   AppendStatusBlock(_text, _currentUnit);
+  // A block taller than the strip grows downwards, out of it, rather than up off the screen.
+  const bool tall = std::ranges::count(_text, '\n') + 1 > BAR_LINES;
+  dataText->style.align = tall ? Align::TopLeft : Align::Left;
   dataText->SetText(_text);
 }
 

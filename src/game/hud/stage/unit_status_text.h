@@ -16,7 +16,11 @@ class ToggleOrHoldButton;
 class UnitStatusText final : public Component, public ISchedulable {
  public:
   static constexpr float BASE_STRIP_HEIGHT = 80;
+  /// Canvas units that the figures, the longest target name, the lock lamp, three guidance keys and the weapons take
+  /// side by side at size 1. The strip grows with the interface size only as far as they still fit.
+  static constexpr float FULL_STRIP_WIDTH = 1680;
   static constexpr float REFRESH_INTERVAL = 0.1f;  ///< seconds
+  static constexpr int BAR_LINES = 2;
   static constexpr Color PART_DESTROYED_COLOR{1, 0.35f, 0.3f};
   static constexpr Color PART_DAMAGED_COLOR{1, 0.75f, 0.3f, 0.9f};
   static constexpr Color NOTCHED_INCOMING_COLOR{0.3f, 1, 0.45f};
@@ -47,7 +51,7 @@ class UnitStatusText final : public Component, public ISchedulable {
   void LateUpdate() override;
   void OnDisable() override;
 
-  void ApplyStripHeight() const;
+  void ApplyStripScale() const;
   Ref<ArgumentedWeaponSystem> Weapons() const;
   void UpdateDataText();
   void UpdateWeaponHUD();

@@ -102,11 +102,13 @@ void TouchLayout::Show(const PlayerStation& station) const {
 }
 
 // The controls are drawn for the default interface size. They grow and shrink about their own corners, since the
-// rectangle that they are anchored in does the opposite, and each side keeps to its quarter of the screen.
+// rectangle that they are anchored in does the opposite, and each side keeps to its quarter of the screen, below the
+// band across the middle where the flight HUD's speed and altitude boxes lie.
 void TouchLayout::ApplyScale() const {
-  constexpr Vec2 CORNER{704, 504};  // canvas units that each thumb's controls take
+  constexpr Vec2 CORNER{704, 504};   // canvas units that each thumb's controls take
+  constexpr float MIDDLE_BAND = 32;  // canvas units below the middle that they leave free
   const Vec2 quarter = UiRect::Of(Node()).Size() / 2;
-  const float fitting = Max(1, Min(quarter.x / CORNER.x, quarter.y / CORNER.y));
+  const float fitting = Max(1, Min(quarter.x / CORNER.x, (quarter.y - MIDDLE_BAND) / CORNER.y));
   const float scale = Clamp(GameSettings::Instance().optionUIScale / GameSettings::DefaultUIScale(), 0.5f, fitting);
   SceneObject& all = controls->Node();
   if (all.LocalScale().x == scale) return;

@@ -18,8 +18,10 @@ namespace MissionApi {
 // What one script may have in being at a time.
 inline constexpr int MAX_UNITS = 256;
 inline constexpr int MAX_OBJECTS = 2000;
+inline constexpr int MAX_CAMERAS = 4;  ///< each draws the whole scene again
 inline constexpr int MAX_MISSILE_SPAWNERS = 16;
 inline constexpr int MAX_LOG_LINES = 2000;  ///< in its whole run
+inline constexpr int MAX_HUD_TEXT = 20000;  ///< bytes in all its labels: each letter on screen costs the renderer
 
 std::string Call(std::string_view op, std::string_view argsJson);
 

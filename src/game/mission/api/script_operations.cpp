@@ -67,7 +67,7 @@ std::vector<Operation> WorldOperations() {
           {"get", DescribeObject},
           {"destroy", DestroyObject},
           {"watch", [](Args args) { EnsureWorld().Watch(Subject(args), HandleTable::HandleNumber(args[0])); }},
-          {"setVelocity", [](Args args) { EnsureWorld().BodyOf(Subject(args)).SetVelocity(args.Vector(1)); }},
+          {"setVelocity", [](Args args) { EnsureWorld().BodyOf(Subject(args)).SetVelocity(args.Velocity(1)); }},
           {"velocity", [](Args args) { return Direction(EnsureWorld().BodyOf(Subject(args)).Velocity()); }}};
 }
 
@@ -92,7 +92,7 @@ void SetPlayerPosition(Args args) {
 
 void SetPlayerVelocity(Args args) {
   const Ref<Rigidbody> body = RequirePlayerUnit().rigidbody;
-  if (body && !body->IsKinematic()) body->SetVelocity(args.Vector(0));
+  if (body && !body->IsKinematic()) body->SetVelocity(args.Velocity(0));
 }
 
 void SetPlayerRotation(Args args) {

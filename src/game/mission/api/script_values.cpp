@@ -124,6 +124,12 @@ Vec3 ScriptArgs::Vector(int firstIndex) const {
   return {Number(firstIndex), Number(firstIndex + 1), Number(firstIndex + 2)};
 }
 
+Vec3 ScriptArgs::Velocity(int firstIndex) const {
+  const Vec3 velocity = Vector(firstIndex);
+  if (!(velocity.Length() <= ScriptValue::MAX_SPEED)) throw MissionApiException("a speed is out of range");
+  return velocity;
+}
+
 std::string ScriptArgs::Label(int index, std::string_view fallback) const {
   return _list[index].IsNull() ? std::string(fallback) : ScriptValue::ToLabel(_list[index]);
 }

@@ -50,6 +50,8 @@ namespace ScriptValue {
 
 /// No length, speed or mass beyond this reaches physics, whose products of them must stay finite.
 inline constexpr double MAX_MEASURE = 1e7;
+/// No body is set moving faster than this: the vehicles' physics runs away from a speed far past any of theirs.
+inline constexpr double MAX_SPEED = 1e4;
 inline constexpr std::size_t MAX_TEXT_LENGTH = 4096;  ///< bytes of a name, a label or a line of the log
 
 // Numbers, booleans and text that holds a number all convert. Nothing that is not finite does.
@@ -95,6 +97,7 @@ class ScriptArgs {
   // One that is missing or null gives zero, the fallback or no options.
   float Number(int index) const;
   Vec3 Vector(int firstIndex) const;
+  Vec3 Velocity(int firstIndex) const;  ///< no faster than `MAX_SPEED`
   std::string Label(int index, std::string_view fallback = "") const;
   const Json& Options(int index) const;
 

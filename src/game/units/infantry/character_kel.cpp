@@ -5,6 +5,7 @@
 #include "engine/character/ragdoll.h"
 #include "engine/character/shooter.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "engine/scene/clock.h"
 #include "engine/scene/register.h"
@@ -124,7 +125,28 @@ void CharacterKel::FollowMoveOrder() {
   if (!_aiMoveTarget) return;
   const Vec3 offset = (*_aiMoveTarget - Position()).Horizontal();
   if (offset.Length() <= _aiStopDistance) return StopMoving();
-  _body->MoveToDirection(offset.Normalized() * (_body->linearSpeed * _aiInputScale));
+  _body->MoveToDirection(AroundWalls(offset.Normalized()) * (_body->linearSpeed * _aiInputScale));
+}
+
+/// No map says the way round, so he keeps to a wall that stands in his way until the way ahead is free. He follows it
+/// to the side that lies nearer his heading, and keeps to that side for as long as the wall is there.
+Vec3 CharacterKel::AroundWalls(Vec3 heading) {
+  constexpr float LOOK_AHEAD = 1.2f, PROBE_HEIGHT = 0.6f, PROBE_RADIUS = 0.25f;  // metres; clear of a kerb
+  constexpr float STEEPEST_FLOOR_UP = 0.5f;                                      // of a wall's normal
+  RayHit hits[4];
+  const QueryFilter filter{~TerrainSurface::MASK, Triggers::Ignore};
+  const auto found =
+      Physics::SphereCastAll({Position() + Vec3::UP * PROBE_HEIGHT, heading}, PROBE_RADIUS, LOOK_AHEAD, hits, filter);
+  const auto wall = std::ranges::find_if(found, [this](const RayHit& hit) {
+    return std::abs(hit.normal.y) < STEEPEST_FLOOR_UP && IUnit::Of(*hit.collider) != this;
+  });
+  if (wall == found.end()) {
+    _wallSide = 0;
+    return heading;
+  }
+  const Vec3 along = Cross(Vec3::UP, wall->normal.Horizontal().Normalized());
+  if (_wallSide == 0) _wallSide = Dot(along, heading) >= 0 ? 1 : -1;
+  return along * static_cast<float>(_wallSide);
 }
 
 void CharacterKel::FaceAim() {
@@ -159,6 +181,7 @@ void CharacterKel::MoveTo(Vec3 target, float stopDistance) {
 
 void CharacterKel::StopMoving() {
   _aiMoveTarget.reset();
+  _wallSide = 0;
   _body->StopMoving();
 }
 

@@ -119,6 +119,7 @@ class CharacterKel final : public IUnit {
   void FollowReplayMotion();
   void SteerByCamera(const SceneObject& camera);
   void FollowMoveOrder();
+  Vec3 AroundWalls(Vec3 heading);
   void FaceAim();
   void StandDown();
   bool LoseHp(float damage);
@@ -148,6 +149,7 @@ class CharacterKel final : public IUnit {
   float _aiInputScale = 0.5f;  ///< of speed and turn rate
   std::optional<Vec3> _aiMoveTarget;
   float _aiStopDistance = 0;
+  int _wallSide = 0;  ///< which way he goes along the wall in his way; 0 while none is
 
   bool _isEquipped = false;
   bool _equipBusy = false;

@@ -12,7 +12,7 @@ struct DronePowerplant {
   float engineFilterFactor = 0.05f;
 
   bool autoFuel = true;          ///< the motors drain the battery
-  float fuelTarget = 0.95f;      ///< the charge, which `fuel` trails
+  float fuelTarget = 0.8f;       ///< the charge, which `fuel` trails
   float fuelMaxTime = 8;         ///< minutes that a full battery lasts at no load
   float fuelMinTime = 5.0f / 3;  ///< and at full power
   float fuelFilterFactor = 0.0125f;
@@ -26,7 +26,7 @@ struct DronePowerplant {
 
   float engineTarget = 0.75f;
   float engine = 0;
-  float fuel = 0.95f;
+  float fuel = 0.8f;
   float fuelFlow = 0;  ///< a second
 
   bool IsFlat() const { return fuelTarget <= 0.001f || fuel == 0; }

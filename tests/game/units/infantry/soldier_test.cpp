@@ -186,6 +186,15 @@ TEST_F(Soldier, AIWalksIntoRangeAndFiresInBursts) {
   EXPECT_EQ(holder->fireTurret->TotalRoundsFired(), 0);
 }
 
+TEST_F(Soldier, AIWalksRoundAWallInHisWay) {
+  const auto target = Spawn({0, 0, 180}, Team::Blue);
+  TestGame::MakeLasting(*target);
+  game.SpawnJson(R"({"components": {"BoxCollider": {"size": [8, 3, 1]}}})", {0, 1.5f, 10});
+  const auto walker = Spawn({}, Team::Red, SeatUser::AI);
+  game.Run(60);
+  EXPECT_NEAR(walker->Position().z, 180 - walker->weapon->fireRange, 1);
+}
+
 TEST_F(Soldier, AIStepsAsideForAFriendInTheLine) {
   TestGame::MakeLasting(*Spawn({0, 0, 40}, Team::Blue));
   const auto comrade = Spawn({0.1f, 0, 3}, Team::Red), soldier = Spawn({}, Team::Red, SeatUser::AI);

@@ -145,7 +145,7 @@ void AircraftInput::ToogleArcade() {
   if (!CanCommand()) return;
   flightScript->ToogleArcade();
   AircraftSnd::PlayClick();
-  MatchEvents::Get().panelMessage(fmt::format("{} Mode", EnumName(flightScript->GetMode())), MODE_MESSAGE_SECONDS);
+  MatchEvents::Get().hudMessage(fmt::format("{} Mode", EnumName(flightScript->GetMode())), MODE_MESSAGE_SECONDS);
 }
 
 void AircraftInput::ChangeCamera() {

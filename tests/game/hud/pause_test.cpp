@@ -1,0 +1,133 @@
+#include <gmock/gmock.h>
+
+#include "engine/platform/screen.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_rect.h"
+#include "game/core/settings/game_settings.h"
+#include "game/hud/camera/spectator/spectator_switch.h"
+#include "game/hud/stage/pause_ui.h"
+#include "game/hud/stage/status_blocks.h"
+#include "game/hud/stage/unit_status_text.h"
+#include "game/hud/touch/toggle_or_hold_button.h"
+#include "game/hud/touch/touch_layout.h"
+#include "tests/game/support/test_game.h"
+#include "tests/support/test_world.h"
+
+namespace velkor {
+namespace {
+
+int OrderOf(const SceneObject& object) { return object.GetComponentInParent<Canvas>()->order; }
+
+TEST(PauseScreen, CoversTheMissionsOwnTextsAsTheSpectatorDoes) {
+  TestGame game;
+  game.StartMatch({.mode = GamePlayMode::Classic_Air2Ground, .vehicle = "a-10"});
+  game.Run(2);
+  const auto missionHud = SceneObject::Find("MissionHUD");
+  ASSERT_TRUE(missionHud) << "the mission counts its targets on the screen";
+  ASSERT_TRUE(std::ranges::any_of(missionHud->GetComponentsInChildren<Text>(),
+                                  [](const Ref<Text>& text) { return text->GetText().starts_with("Targets: "); }));
+
+  PauseUI::PauseGame();
+  game.Step(1);
+  const auto pause = FindComponent<PauseUI>();
+  ASSERT_TRUE(pause);
+  EXPECT_GT(OrderOf(pause->Node()), OrderOf(*missionHud));
+  ASSERT_TRUE(SpectatorSwitch::Instance);
+  EXPECT_GT(OrderOf(SpectatorSwitch::Instance->Node()), OrderOf(*missionHud));
+}
+
+// The touch controls keep to the lowest 504 units and the outer 704 at either side.
+TEST(FlightPanel, KeepsItsFiguresOutOfTheTouchControlsCorners) {
+  TestWorld world;
+  const auto stage = world.Spawn("hud/stage/stage");
+  for (const auto panel : {"Jet", "Helicopter", "Drone"}) stage->FindDescendant(panel)->SetActive(true);
+  for (const auto [width, height] : {std::pair{1920, 1440}, {1920, 1080}, {2400, 1080}}) {
+    Screen::SetSize(width, height);  // a pixel to a unit
+    world.Step(2);
+    for (const auto panel : {"JetCockpit", "HelicopterCockpit", "DroneOnBoard"}) {
+      for (const auto text : stage->FindDescendant(panel)->GetComponentsInChildren<Text>(Search::IncludeInactive)) {
+        const Rect area = UiRect::Of(text->Node()).ScreenRect();
+        const bool inCorner = area.y < 504 && (area.x < 704 || area.Max().x > static_cast<float>(width) - 704);
+        EXPECT_FALSE(inCorner) << panel << "/" << text->Name() << " at " << width << "x" << height;
+      }
+    }
+  }
+}
+
+/// A match by touch, at each shape of screen and at the default and the largest interface size.
+template <class Check>
+void AtEachScreenAndSize(const std::string& vehicle, Check check) {
+  for (const auto [width, height] : {std::pair{1440, 1080}, {1920, 1080}, {2400, 1080}}) {
+    for (const bool largest : {false, true}) {
+      SCOPED_TRACE(testing::Message() << vehicle << " " << width << "x" << height << (largest ? " at 1.2" : ""));
+      TestGame game;
+      Device::SetTouch(true);
+      Screen::SetSize(width, height);  // a pixel to a unit
+      GameSettings::Instance().optionUIScale.Set(largest ? 1.2f : GameSettings::DefaultUIScale());
+      game.StartMatch({.mode = GamePlayMode::Classic_Air2Ground, .vehicle = vehicle});
+      game.Run(1.5f);
+      Layout::Flush();
+      check();
+    }
+  }
+}
+
+Rect TextArea(Text& text) {
+  UiRect& rect = UiRect::Of(text.Node());
+  const float pixels = rect.ScreenRect().width / rect.LocalRect().width;
+  const Rect area = rect.ScreenRect();
+  const float width = Min(area.width, text.PreferredWidth() * pixels);
+  const float left =
+      text.style.align == Align::Left || text.style.align == Align::TopLeft ? area.x : area.Center().x - width / 2;
+  return {left, area.y, width, area.height};
+}
+
+// The jet has the widest figures, the helicopter all three guidance keys. Each group keeps its distance.
+TEST(StatusStrip, KeepsFiguresTargetAndLampApartOnEveryScreen) {
+  for (const auto vehicle : {"f-16", "ah-64"})
+    AtEachScreenAndSize(vehicle, [vehicle] {
+      const UnitStatusText& strip = *UnitStatusText::Instance;
+      if (vehicle == std::string_view("ah-64")) ASSERT_TRUE(strip.laserButton->Node().IsActive());
+      strip.missileLockIndicator->SetActive(true);
+      strip.lockedTargetText->SetText("ZSU-23-4 Shilka\n12.5km");  // the longest name of the roster
+      std::string widest;
+      AppendAircraftBlock(widest, {.throttle = 1,
+                                   .throttleDelta = 1,
+                                   .speed = 688,
+                                   .altitude = 12888,
+                                   .aoa = -28.8f,
+                                   .verticalSpeed = -288.8f,
+                                   .g = -8.8f});
+      strip.dataText->SetText(widest);
+      Layout::Flush();
+      const Rect figures = TextArea(*strip.dataText);
+      const Rect name = TextArea(*strip.lockedTargetText);
+      const Rect lamp = UiRect::Of(*strip.missileLockIndicator->FindDescendant("Face")).ScreenRect();
+      constexpr float GAP = 16;  // two steps of the spacing grid, in units of a 1080-high screen
+      EXPECT_GE(name.x - figures.Max().x, GAP);
+      EXPECT_GE(lamp.x - name.Max().x, GAP);
+    });
+}
+
+TEST(TouchControls, StayClearOfTheFlightHudsSpeedAndAltitude) {
+  AtEachScreenAndSize("ah-64", [] {
+    std::vector<Rect> figures;
+    for (const auto text : FindComponents<Text>()) {
+      if (text->Name() == "Speed" || text->Name() == "Altitude")
+        figures.push_back(UiRect::Of(text->Node()).ScreenRect());
+    }
+    ASSERT_EQ(figures.size(), 2u) << "the helicopter's speed and altitude boxes";
+    int buttons = 0;
+    for (const auto button : FindComponents<CommandButton>()) {
+      const Rect face = UiRect::Of(button->Node()).ScreenRect();
+      for (const Rect& figure : figures) EXPECT_FALSE(face.Overlaps(figure)) << button->Name();
+      ++buttons;
+    }
+    EXPECT_GT(buttons, 10);
+  });
+}
+
+}  // namespace
+}  // namespace velkor
