@@ -39,12 +39,15 @@ std::multiset<std::string> Fixed(std::string_view text) {
   return kept;
 }
 
+/// Zero-width spaces mark where Thai may break a line; they are not drawn.
+bool IsDrawn(char32_t c) { return c >= ' ' && c != 0x200B; }
+
 std::string MissingGlyphs(const std::string& text) {
   std::string missing;
   const StyledText styled = ParseMarkup(text, {});
   for (std::size_t i = 0; i < styled.characters.size(); ++i) {
     const char32_t c = styled.characters[i];
-    if (c >= ' ' && FontFace::For(Font::Menu, styled.styles[i].weight, c).GlyphOf(c) == 0) {
+    if (IsDrawn(c) && FontFace::For(Font::Menu, styled.styles[i].weight, c).GlyphOf(c) == 0) {
       missing += fmt::format(" U+{:04X}", static_cast<std::uint32_t>(c));
     }
   }
