@@ -18,6 +18,8 @@ constexpr Bone ParentOf(int bone) { return PARENTS[bone]; }
 
 }  // namespace
 
+void Figure::Describe(Fields& fields) { VELKOR_FIELDS(fields, stepSource, stepSounds); }
+
 void Figure::Validate() const {
   for (int bone = 0; bone < BONE_COUNT; ++bone) {
     const std::string_view name = EnumName(static_cast<Bone>(bone));

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/audio/audio_source.h"
 #include "engine/character/gait.h"
 #include "engine/character/grip.h"
 
@@ -37,6 +38,15 @@ class Figure final : public Component {
  public:
   static constexpr int EXECUTION_ORDER = -50;
 
+  Ref<AudioSource> stepSource;
+  std::vector<Ref<AudioClip>> stepSounds;  ///< taken in turn
+
+  void Describe(Fields& fields);
+
+  /// A heel lands, as loud as the step is (0..1): louder the faster he goes, and half as loud crouched.
+  Signal<float> footfall;
+  static float StepLoudness(float speed, float crouching);
+
   /// What the hands are doing with the prop that has a `Grip`. Whoever works it writes this every frame.
   struct Handling {
     std::optional<Grip::Hold> sight;  ///< none while it is only carried
@@ -66,6 +76,7 @@ class Figure final : public Component {
   void LateUpdate() override;
 
   void Advance(float dt);
+  void Step();
   void PoseTrunk();
   void PoseLeg(Bone thigh, float side);
   void SwingArm(Bone arm, float side);
@@ -86,6 +97,7 @@ class Figure final : public Component {
   Gait _gait;
   Vec3 _velocity;
   float _phase = 0;
+  int _nextStepSound = 0;
   float _hipsYaw = 0;
   Vec2 _aimAngles;  ///< pitch and yaw
   Grip::Hold _sight;

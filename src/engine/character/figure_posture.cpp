@@ -14,6 +14,9 @@ constexpr float EASE_RATE = 14;            // per second
 constexpr float FULL_STRIDE_SPEED = 0.8f;  // m/s
 constexpr float BLADED_STANCE = 36;        // by which the shoulders turn to aim
 constexpr Vec2 AIM_LIMITS{75, 60};
+constexpr float QUIETEST_STEP = 0.3f;          // of the loudest, at a slow walk
+constexpr Vec2 STEP_LOUDNESS_SPEEDS{1, 7.2f};  // m/s: from a slow walk to a sprint
+constexpr float CROUCHED_STEP = 0.5f;          // of the loudness standing
 
 /// The hips turn some way into a sidestep, and the other way when it goes backward too.
 float HipsYawFor(Vec3 velocity) {
@@ -31,11 +34,15 @@ void Figure::Advance(float dt) {
   _velocity = Lerp(_velocity, Node().InverseTransformDirection(_character->GroundVelocity()), ease);
   const float speed = _velocity.Length();
   _gait = Gait::At(speed);
+  const float lastPhase = _phase;
   _phase = Repeat(_phase + speed * dt / _gait.cycleLength, 1);
 
   _airborne = MoveTowards(_airborne, _character->IsGrounded() ? 0 : 1, step);
   _striding = Clamp01(speed / FULL_STRIDE_SPEED) * (1 - _airborne);
   _crouching = InverseLerp(1, 0.6f, _character->StandLevel());
+  // Each foot lands at the start of its half of the cycle.
+  const bool heelLands = _phase < lastPhase || (lastPhase < 0.5f && _phase >= 0.5f);
+  if (heelLands && _striding >= 0.5f) Step();
   _stowed = MoveTowards(_stowed, handling.stowing ? 1 : 0, step / 2);
 
   const bool aims = _grip && handling.sight && handling.reload == 0 && !handling.stowing;
@@ -46,6 +53,20 @@ void Figure::Advance(float dt) {
   const Vec3 line = Node().InverseTransformPoint(handling.aimPoint) - PoseOf(Head).position;
   const Vec2 angles{-AsinDeg(line.Normalized().y), Atan2Deg(line.x, line.z)};
   _aimAngles = Lerp(_aimAngles, Max(-AIM_LIMITS, Min(angles, AIM_LIMITS)), ease * 2);
+}
+
+float Figure::StepLoudness(float speed, float crouching) {
+  const float pace = InverseLerp(STEP_LOUDNESS_SPEEDS.x, STEP_LOUDNESS_SPEEDS.y, speed);
+  return Lerp(QUIETEST_STEP, 1, pace) * Lerp(1, CROUCHED_STEP, Clamp01(crouching));
+}
+
+void Figure::Step() {
+  const float loudness = StepLoudness(_character->GroundVelocity().Length(), _crouching);
+  if (stepSource && !stepSounds.empty()) {
+    _nextStepSound %= static_cast<int>(stepSounds.size());
+    stepSource->PlayOneShot(stepSounds[_nextStepSound++], loudness);
+  }
+  footfall(loudness);
 }
 
 void Figure::PoseTrunk() {

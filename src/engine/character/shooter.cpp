@@ -15,10 +15,10 @@ constexpr float RECOIL_RECOVERY_RATE = 16;  // per second
 }  // namespace
 
 void ShooterWeapon::Describe(Fields& fields) {
-  VELKOR_FIELDS(fields, fireRate, magazineSize, reloadSeconds, drawSeconds, recoil, muzzlePosition);
+  VELKOR_FIELDS(fields, fireRate, magazineSize, reloadSeconds, drawSeconds, recoil, muzzlePosition, reloadSound);
 }
 
-void Shooter::Describe(Fields& fields) { VELKOR_FIELDS(fields, aim); }
+void Shooter::Describe(Fields& fields) { VELKOR_FIELDS(fields, aim, handsSource); }
 
 void Shooter::Awake() { _figure = Node().GetOrAddComponent<Figure>(); }
 
@@ -31,6 +31,7 @@ Task<> Shooter::Unequip() {
   const auto weapon = std::exchange(_weapon, {});
   if (!weapon) co_return;
   ExitSight();
+  if (IsReloading() && handsSource) handsSource->Stop();
   _reloadLeft = 0;
   _figure->handling.stowing = true;
   const ScopeExit stowed([figure = _figure] {
@@ -43,6 +44,10 @@ void Shooter::Reload() {
   if (!_weapon || IsReloading() || munition.total <= 0 || munition.inMagazine >= _weapon->magazineSize) return;
   _triggerPulled = false;
   _reloadLeft = Max(_weapon->reloadSeconds, Time::FIXED_DELTA);
+  if (handsSource && _weapon->reloadSound) {
+    handsSource->clip = _weapon->reloadSound;
+    handsSource->Play();
+  }
 }
 
 void Shooter::Update() {

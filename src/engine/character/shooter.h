@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/audio/audio_source.h"
 #include "engine/scene/asset.h"
 #include "engine/scene/component.h"
 #include "engine/scene/task.h"
@@ -16,9 +17,10 @@ class ShooterWeapon final : public Asset {
   float fireRate = 10;  ///< shots a second
   int magazineSize = 30;
   float reloadSeconds = 2.2f;
-  float drawSeconds = 0.25f;  ///< and as long to put away
-  float recoil = 0.03f;       ///< metres by which a shot kicks it back
-  Vec3 muzzlePosition;        ///< on its model
+  float drawSeconds = 0.25f;   ///< and as long to put away
+  float recoil = 0.03f;        ///< metres by which a shot kicks it back
+  Vec3 muzzlePosition;         ///< on its model
+  Ref<AudioClip> reloadSound;  ///< as long as the reload
 
   void Describe(Fields& fields);
 };
@@ -42,6 +44,7 @@ class Shooter final : public Component {
   static constexpr int NEVER = -999;
 
   Ref<AimProvider> aim;
+  Ref<AudioSource> handsSource;  ///< plays the reload
 
   void Describe(Fields& fields);
 

@@ -12,8 +12,13 @@
 #include "game/core/stage/stage.h"
 #include "game/core/stage/stage_environment.h"
 #include "game/damage/tank_damage_model.h"
+#include "game/loadout/weapon_loadout.h"
 #include "game/units/air/aircraft.h"
+#include "game/weapons/argumented_weapon_system.h"
+#include "game/weapons/bombs/bomb_holder.h"
+#include "game/weapons/bombs/drop_bomb.h"
 #include "game/weapons/missiles/missile_orva.h"
+#include "game/weapons/munition_events.h"
 #include "tests/game/support/test_game.h"
 
 namespace velkor {
@@ -89,6 +94,60 @@ TEST(Fighter, ReleasesBombsOnTheTarget) {
   pilot->test.forceBombing = pilot->test.velocityBombing = true;
   game.RunUntil([&] { return pilot->test.bombAttempts == 5; }, 400);
   EXPECT_GE(pilot->test.bombSuccesses, 4);
+}
+
+// Its runs out and round are flown straight at the run's end, with no planned path.
+TEST(Fighter, AnAggressiveSupportPilotFliesDirectRunsAndComesAgain) {
+  for (const auto* id : {"f-16", "mig-29", "su-25"}) {
+    SCOPED_TRACE(id);
+    TestGame game;
+    game.OpenArena();
+    const auto dummy = SpawnDummy(game, {0, 1, 0});
+    const auto pilot = SpawnPilot(game, id, {300, 500, -3000});
+    pilot->combatMode = CombatMode::AggressiveCAS;
+    PassLog log;
+    FighterState before{};
+    int plannedRunFrames = 0;
+    const auto down = [&] {
+      plannedRunFrames += pilot->state == FighterState::Reposition && pilot->ActiveSteering() != nullptr;
+      log.Note(*pilot, before);
+      return !pilot->parent->IsAlive();
+    };
+    EXPECT_FALSE(game.RunUntil(down, 300)) << "at " << Time::Now();
+    EXPECT_GE(log.fired[FighterState::Attatk], 2);
+    EXPECT_EQ(plannedRunFrames, 0);
+    EXPECT_EQ(pilot->combatMode, CombatMode::AggressiveCAS);
+    EXPECT_LT(dummy->currentHp, UNBREAKABLE);
+  }
+}
+
+// A bomb with a motor is let go as soon as it can reach, well short of where a free-falling one would be.
+TEST(Fighter, ReleasesAStandOffBombFromAfar) {
+  TestGame game;
+  game.OpenArena();
+  const auto tank = game.SpawnUnit("t-72", {0, 1, 0}, Team::Blue);
+  const auto pilot = SpawnPilot(game, "mirage-2000", {0, 3000, -9000});
+  const auto loadout = pilot->GetComponent<WeaponLoadout>();
+  for (int station = 1; station <= 8; ++station) loadout->ApplyOne(std::to_string(station), station > 6 ? "aasm" : "");
+  loadout->FinishMounting();
+  ASSERT_TRUE(game.RunUntil([&] { return pilot->target == tank; }, 5));
+  pilot->ApplyAttackMode(FighterState::Bombing);
+  int ignitions = 0;
+  const Connection boosted = MunitionEvents::Get().bombBoostIgnited.Connect([&](DropBomb&) { ++ignitions; });
+
+  float shortBy = 0;  // where a free-falling bomb would strike, as it is let go
+  ASSERT_TRUE(game.RunUntil(
+      [&] {
+        if (!DropBomb::Active().empty()) return true;
+        const auto bombs = loadout->weaponSystem->CurrentWeaponOf(WeaponSystemTypeCategory::SingleDropBombHolder);
+        if (const auto holder = bombs.As<BombHolder>())
+          shortBy = Distance(holder->cachedFreefallImpact.XZ(), tank->Position().XZ());
+        return false;
+      },
+      150));
+  EXPECT_GT(shortBy, 100);
+  EXPECT_TRUE(game.RunUntil([&] { return !tank->IsAlive(); }, 120));
+  EXPECT_GE(ignitions, 1);
 }
 
 TEST(Fighter, TenAttackOverMostarForFiveMinutesAndNoneHitsTheGround) {

@@ -105,6 +105,24 @@ TEST_F(Drone, RightsItselfWhenLyingOnItsBack) {
   EXPECT_NEAR(drone->Rotation().EulerAngles().y, 70, 5);
 }
 
+TEST_F(Drone, APropellerStrikeDownsItUntilItIsRecoveredAsItWas) {
+  Launch({0, 30, 0});
+  DroneMainScript& model = *drone->GetComponent<DroneMainScript>();
+  model.allowDamage = true;
+  drone->rigidbody->SetLinearDamping(1.1f);
+  game.Run(1);
+  game.SpawnJson(R"({"components": {"SphereCollider": {"trigger": true, "radius": 0.6}}})", drone->Position());
+  game.Run(2);
+  ASSERT_TRUE(model.IsBlocked());
+  EXPECT_FLOAT_EQ(drone->rigidbody->LinearDamping(), 0.25f);
+  EXPECT_LT(drone->Position().y, 20) << "it falls";
+
+  model.RecoverAttitude();
+  EXPECT_FALSE(model.IsBlocked());
+  EXPECT_FLOAT_EQ(drone->rigidbody->LinearDamping(), 1.1f);
+  EXPECT_GT(drone->Up().y, 0.999f);
+}
+
 TEST_F(Drone, FuseNeedsAHardContact) {
   Launch({0, 0.3f, 0}, {0, -7, 0});
   game.Run(1);
@@ -129,6 +147,17 @@ TEST_F(Drone, StrikeIsItsOperatorsKillAndFreezesTheVideo) {
     EXPECT_TRUE(game.RunUntil([&] { return !target->IsAlive(); }, 15));
     EXPECT_EQ(pilot->killCount, kills + 1);
   }
+}
+
+TEST_F(Drone, AnAttackersWarheadThatGoesOffByItselfIsStillItsKill) {
+  const auto truck = game.SpawnUnit("hemtt", {0, 1, 0});
+  const auto attacker = game.SpawnUnit<DroneKel>("ai-fpv-drone", {0, 4, -3}, Team::Blue);
+  game.Run(0.2f);
+  attacker->bomb->Explode();
+  game.Run(1);
+  EXPECT_FALSE(truck->IsAlive());
+  EXPECT_FALSE(attacker->IsAlive());
+  EXPECT_EQ(attacker->killCount, 1);
 }
 
 TEST_F(Drone, TwoAttackersTakeDifferentTargetsAndClearAWall) {

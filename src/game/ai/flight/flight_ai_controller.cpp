@@ -31,6 +31,7 @@ constexpr float AGL_PREDICT_TTI = 4;                      // seconds
 constexpr float PULLUP_STEEP_DESCENT = 35;                // m/s
 constexpr float PULLUP_FULL_STICK_SPEED = 120;            // m/s
 constexpr float PULLUP_LEAST_STICK = 0.4f;
+constexpr float ROLL_OUT_RATE = 20;  // degrees a second, as the roll gains bring the wings back from inverted
 
 // Degrees.
 constexpr float STABLE_ENTER_ANGLE = 15;
@@ -183,8 +184,12 @@ bool FlightAIController::MustPullUp() const {
   if (terrainHit && terrainTTI < Lerp(EMERGENCY_PULLUP_TTI_MIN, EMERGENCY_PULLUP_TTI_MAX, -GetSignedPitch() / 90))
     return true;
   const float sink = -flightScript->Velocity().y;
-  return groundBelowY && sink > 1 && (Position().y - *groundBelowY) / sink < AGL_PREDICT_TTI;
+  return groundBelowY && sink > 1 && (Position().y - *groundBelowY) / sink < AGL_PREDICT_TTI + RollOutTime();
 }
+
+// Upside down the pull-up law only rolls until the wings are within 90 degrees of level, and the roll gains take
+// about this long to get them there.
+float FlightAIController::RollOutTime() const { return Max(std::abs(GetSignedRoll()) - 90, 0) / ROLL_OUT_RATE; }
 
 bool FlightAIController::IsClearOfTerrain() const {
   const float obstacle = terrainHit ? PitchOf(terrainHit->point - BaseTransform().Position()) : 0;

@@ -85,6 +85,7 @@ class FlightAIController final : public Component, public CrewControl, public IS
   void GuardAgainstTerrain();
   bool MustPullUp() const;
   bool IsClearOfTerrain() const;
+  float RollOutTime() const;
   bool IsDivingSteeply() const;
   void EndPullUp();
 

@@ -219,6 +219,7 @@ void FlightAIFighter::EnterFormation(Ref<SceneObject> leader, Vec3 offset) {
 }
 
 void FlightAIFighter::DoManeuver(float rollTarget, float pitchInput, Vec3 direction) {
+  smartNav.Invalidate();
   pathFollow.Invalidate();
   maneuver.Execute(rollTarget, pitchInput, direction);
 }

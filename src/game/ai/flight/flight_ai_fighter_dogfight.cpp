@@ -91,8 +91,9 @@ void FlightAIFighter::Engage() {
   const float closing = Dot(ToTarget().Normalized(), parent->Velocity() - target->Velocity());
   if (DefendIfThreatened() || ExtendIfTooClose(closing)) return;
 
-  const Vec3 lastForward = std::exchange(_pursuit.lastEnemyForward, target->Forward());
-  _pursuit.enemyTurnRate = Angle(lastForward, target->Forward()) / Max(Time::Delta(), 0.001f);
+  if (const Vec3 lastForward = std::exchange(_pursuit.lastEnemyForward, target->Forward());
+      lastForward.LengthSquared() >= 1e-10f)
+    _pursuit.enemyTurnRate = Angle(lastForward, target->Forward()) / Max(Time::Delta(), 0.001f);
   if (FlyYoYo(closing)) return EndAggressivePursuit();
 
   const Vec3 aim = KeptAboveGround(PursuitPoint());
@@ -215,6 +216,7 @@ void FlightAIFighter::EnterDefensive(bool allowCobra) {
   while (type == _defense.type) type = CHOICES[Random().RangeInt(0, cobra ? 3 : 2)];
   if (type == DogfightDefenseType::Cobra) return StartCobra();
   BeginDefense(type);
+  if (type != DogfightDefenseType::Jinking) return;
   _defense.jinkTimer = 0;
   _defense.side = Random().Chance(0.5f) ? 1 : -1;
 }

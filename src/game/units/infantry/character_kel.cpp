@@ -116,7 +116,8 @@ void CharacterKel::SteerByCamera(const SceneObject& camera) {
   _body->MoveToDirection((right * moveInput.x + forward * moveInput.y) * speed);
 
   currentTargetUnit = HasLockedTarget() ? LockedTarget() : nullptr;
-  const float range = currentTargetUnit ? Distance(camera.Position(), currentTargetUnit->Position()) : fireAimDistance;
+  const float range =
+      currentTargetUnit ? Distance(camera.Position(), currentTargetUnit->Position()) : CrosshairRange(camera);
   _aimWorldPoint = camera.Position() + camera.Forward() * range;
   if (_isEquipped && !_equipBusy && weapon->UsesFrameworkStance()) SetAiming(!sprints || _firing);
 }
@@ -126,6 +127,19 @@ void CharacterKel::FollowMoveOrder() {
   const Vec3 offset = (*_aiMoveTarget - Position()).Horizontal();
   if (offset.Length() <= _aiStopDistance) return StopMoving();
   _body->MoveToDirection(AroundWalls(offset.Normalized()) * (_body->linearSpeed * _aiInputScale));
+}
+
+/// How far the camera's line runs to the first thing under the crosshair that lies beyond him, himself and triggers
+/// aside. His rounds fly to that point: aimed at a fixed point far behind, they would pass beside a man who stands
+/// under the crosshair.
+float CharacterKel::CrosshairRange(const SceneObject& camera) const {
+  RayHit hits[8];
+  const float nearest = Distance(camera.Position(), Position());
+  const auto found =
+      Physics::RaycastAll({camera.Position(), camera.Forward()}, fireAimDistance, hits, {.triggers = Triggers::Ignore});
+  const auto first = std::ranges::find_if(
+      found, [&](const RayHit& hit) { return hit.distance > nearest && IUnit::Of(*hit.collider) != this; });
+  return first == found.end() ? fireAimDistance : first->distance;
 }
 
 /// No map says the way round, so he keeps to a wall that stands in his way until the way ahead is free. He follows it

@@ -119,6 +119,7 @@ class CharacterKel final : public IUnit {
   void FollowReplayMotion();
   void SteerByCamera(const SceneObject& camera);
   void FollowMoveOrder();
+  float CrosshairRange(const SceneObject& camera) const;
   Vec3 AroundWalls(Vec3 heading);
   void FaceAim();
   void StandDown();

@@ -56,10 +56,14 @@ void DroneBattery::Drain(float throttle01, float seconds) {
   cellVolt = restingVolt - amps * SAG_OHMS_PER_CELL;
 }
 
-void DetonateCarriedBomb(IUnit& drone, DropBomb& bomb, Vec3 velocity) {
+void ClaimCarriedBomb(IUnit& drone, DropBomb& bomb) {
   const auto seat = drone.seatSystem ? drone.seatSystem->GetFirstDriverSeat() : nullptr;
   if (seat) bomb.SetParentUnit(seat->argumentedWeaponSystem);
   bomb.team = drone.team;
+}
+
+void DetonateCarriedBomb(IUnit& drone, DropBomb& bomb, Vec3 velocity) {
+  ClaimCarriedBomb(drone, bomb);  // again: the seat may have changed hands
   if (velocity.LengthSquared() > 1) bomb.Node().SetRotation(Quat::LookRotation(velocity));
   bomb.Explode();
   // The trigger is part of the drone's body, which would take the ground inside it for a crash.
@@ -79,6 +83,13 @@ void DroneFlightAssist::Awake() {
 }
 
 void DroneFlightAssist::Start() {
+  if (bomb) ClaimCarriedBomb(*_unit, *bomb);
+  // The pilot sees from the camera's mount itself.
+  const auto seat = _unit->seatSystem ? _unit->seatSystem->GetFirstDriverSeat() : nullptr;
+  if (seat && seat->povCam) {
+    seat->povCam->SetLocalPosition({});
+    seat->povCam->SetLocalRotation({});
+  }
   _droneMain->suppressCollisionSnd = [this](const Collision& collision) {
     return FoleySuppressedForContact(collision);
   };

@@ -30,6 +30,9 @@ struct DroneBattery {
   void Drain(float throttle01, float seconds);
 };
 
+/// Makes the bomb that `drone` carries its own, so that whatever the blast destroys is the drone's side's kill.
+void ClaimCarriedBomb(IUnit& drone, DropBomb& bomb);
+
 /// Sets off the bomb that `drone` carries, along the way that it was going.
 void DetonateCarriedBomb(IUnit& drone, DropBomb& bomb, Vec3 velocity);
 

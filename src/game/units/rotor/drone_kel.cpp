@@ -30,6 +30,7 @@ void DroneKel::Describe(Fields& fields) {
 void DroneKel::Start() {
   IUnit::Start();
   noOnDeadEffect = true;
+  if (bomb) ClaimCarriedBomb(*this, *bomb);
 }
 
 void DroneKel::Update() {

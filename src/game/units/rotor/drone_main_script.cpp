@@ -145,8 +145,7 @@ void DroneMainScript::Update() {
   const auto below = Physics::Raycast({Position(), -Up()}, groundHeight);
   _isGrounded = below && below->body != _body;
   if (powerplant.IsFlat() && !std::exchange(_isBlocked, true)) Tell("Out of Batteries!", 0);
-  if (!powerplant.autoRPM) return;
-  powerplant.engineTarget = _isBlocked ? 0 : EngineDemand();
+  if (powerplant.autoRPM) powerplant.engineTarget = _isBlocked ? 0 : EngineDemand();
   for (const auto propeller : propellers) {
     if (propeller) propeller->factor = Sign(_inputLift) * powerplant.engineTarget;
   }
@@ -173,6 +172,8 @@ void DroneMainScript::OnTriggerEnter(Collider& other) {
   if (!allowDamage || _isBlocked || other.Body() == _body) return;
   _isBlocked = true;
   Tell(damageMSG, 0, damageSND);
+  _linearDrag = _body->LinearDamping();
+  _angularDrag = _body->AngularDamping();
   _body->SetLinearDamping(BLOCKED_DAMPING);
   _body->SetAngularDamping(BLOCKED_DAMPING);
   const Vec3 kick = _body->Velocity() * (-_body->Mass() * Gravity());
@@ -188,8 +189,8 @@ void DroneMainScript::ToogleArcade() {
 void DroneMainScript::RecoverAttitude() {
   _body->SetVelocity({});
   _body->SetRotation(Quat::Euler(0, _angle.y, 0));
-  _body->SetLinearDamping(_linearDrag);
-  _body->SetAngularDamping(_angularDrag);
+  if (_linearDrag != 0) _body->SetLinearDamping(_linearDrag);
+  if (_angularDrag != 0) _body->SetAngularDamping(_angularDrag);
   if (powerplant.fuelTarget <= RECOVERY_CHARGE / 5) SetBattery(RECOVERY_CHARGE, /*useFilter=*/false);
   _isBlocked = false;
   Tell("Drone Recovered", MESSAGE_SECONDS);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/audio/audio_source.h"
+#include "engine/character/figure.h"
+#include "engine/character/gait.h"
 #include "engine/character/shooter.h"
 #include "engine/physics/rigidbody.h"
 #include "game/ai/ground/soldier_ai.h"
@@ -89,6 +92,81 @@ TEST_F(Soldier, FiresOneBulletAShotAndReloadsUnderAHeldTrigger) {
   game.Run(5);
   EXPECT_EQ(soldier->fireTurret->TotalRoundsFired(), 35);
   EXPECT_FALSE(soldier->IsReloading());
+}
+
+TEST_F(Soldier, HitsTheManUnderHisCrosshair) {
+  const auto soldier = SpawnPlayer();
+  EXPECT_NEAR(Distance(soldier->AimWorldPoint(), {0, 1.5f, -3}), soldier->fireAimDistance, 1) << "nothing in the way";
+
+  const auto enemy = Spawn({0, 0, 25}, Team::Red);
+  game.Run(0.2f);
+  EXPECT_LT(std::abs(soldier->AimWorldPoint().z - 25), 1) << "the crosshair rests on him, not far behind him";
+  const float health = enemy->currentHp;
+  soldier->SetFiring(true);
+  game.Run(1);
+  EXPECT_LT(enemy->currentHp, health);
+}
+
+TEST_F(Soldier, StepsAsFastAsHeStridesLouderSprintingAndQuieterCrouched) {
+  const auto soldier = SpawnPlayer();
+  Figure& figure = soldier->GetFigure();
+  int steps = 0, heard = 0;
+  float loudness = 0;
+  const auto counting = figure.footfall.Connect([&](float step) {
+    ++steps;
+    heard += figure.stepSource->IsPlaying();
+    loudness = step;
+  });
+  const struct {
+    Vec2 stick;
+    bool sprint, crouch;
+    float speed, loudness;
+  } cases[] = {{{0, 0}, false, false, 0, 0},
+               {{0, 1}, false, false, 4, 0.65f},
+               {{0, 1}, true, false, 7.2f, 1},
+               {{0, 1}, false, true, 2.4f, 0.23f}};
+  for (const auto& [stick, sprint, crouch, speed, expectedLoudness] : cases) {
+    soldier->moveInput = stick;
+    soldier->SetSprint(sprint);
+    if (crouch != soldier->IsCrouched()) soldier->ToggleCrouch();
+    game.Run(1);
+    steps = heard = 0;
+    loudness = 0;
+    game.Run(3);
+    EXPECT_EQ(heard, steps);
+    // Two steps a cycle of the gait.
+    const float expected = speed == 0 ? 0 : 2 * 3 * speed / Gait::At(speed).cycleLength;
+    EXPECT_NEAR(steps, expected, 1.5f) << speed;
+    EXPECT_NEAR(loudness, expectedLoudness, 0.05f) << speed;
+  }
+
+  soldier->moveInput = {};
+  soldier->Jump();
+  game.Run(0.3f);
+  steps = 0;
+  game.Run(0.3f);
+  EXPECT_EQ(steps, 0) << "in the air";
+}
+
+TEST_F(Soldier, SoundsHisReloadForAsLongAsItLastsAndNotOnceHolstered) {
+  const auto soldier = SpawnPlayer();
+  const auto shooter = soldier->GetComponent<Shooter>();
+  AudioSource& hands = *shooter->handsSource;
+  EXPECT_FALSE(hands.IsPlaying());
+  shooter->munition.inMagazine = 0;
+  shooter->Reload();
+  game.Step();
+  ASSERT_TRUE(hands.IsPlaying());
+  EXPECT_EQ(hands.clip, soldier->weapon->frameworkWeapon->reloadSound);
+  EXPECT_NEAR(hands.clip->Length(), soldier->weapon->frameworkWeapon->reloadSeconds, 0.05f);
+
+  shooter->munition.inMagazine = 0;
+  game.Run(2.5f);
+  shooter->Reload();
+  game.Run(0.5f);
+  soldier->SwitchToNextWeapon();
+  game.Run(0.5f);
+  EXPECT_FALSE(hands.IsPlaying());
 }
 
 TEST_F(Soldier, CyclesThroughHisWeaponsAndTheHolster) {
