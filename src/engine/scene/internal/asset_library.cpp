@@ -85,6 +85,10 @@ const Document& AssetLibrary::ReadJson(const std::string& file) {
   }
 }
 
+void AssetLibrary::ForgetJson(const std::string& file) {
+  if (!_bases.contains(file)) _documents.erase(file);
+}
+
 const Document& AssetLibrary::ReadBase(const std::string& file) {
   _bases.insert(file);
   return ReadJson(file);
@@ -133,6 +137,7 @@ Asset& AssetLibrary::Load(std::string_view path, const RefTarget& target) {
       if (isOwnFormat) return ReadOwnFormat(entry, path, ownFile, *type);
       FieldReader reader;
       ReadData(entry.object, path, ReadJson(dataFile).json, target, reader);
+      ForgetJson(dataFile);
     });
   }
   if (!target.test->Accepts(*asset)) {
@@ -245,6 +250,7 @@ SceneObject& AssetLibrary::LoadTemplate(std::string_view path) {
       return BuildTemplate(entry.object, path, path, ReadModel(std::string(path), importer).json);
     }
     BuildTemplate(entry.object, path, file, ReadJson(file).json);
+    ForgetJson(file);
   }));
 }
 
@@ -261,6 +267,7 @@ SceneObject& AssetLibrary::LoadScene(std::string_view path) {
   const std::string file = FileName(path, SCENE_SUFFIX);
   return static_cast<SceneObject&>(LoadObject(file, [&](Entry& entry) {
     BuildTemplate(entry.object, path, file, ReadJson(file).json);
+    ForgetJson(file);
     if (!entry.object.As<SceneObject>()->Components().empty())
       throw ContentError("components: a scene has only children");
   }));

@@ -74,6 +74,8 @@ class AssetLibrary {
 
   const Document& ReadJson(const std::string& file);
   const Document& ReadBase(const std::string& file);
+  /// Drops a content file's JSON once what it describes is built, unless another file extends it.
+  void ForgetJson(const std::string& file);
   const Document& ReadModel(const std::string& file, ModelImporter importer);
   Asset* FindPublished(std::string_view path);
   void ReadOwnFormat(Entry& entry, std::string_view path, const std::string& file, const TypeInfo& type);
