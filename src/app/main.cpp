@@ -1,3 +1,5 @@
+#include <malloc.h>
+
 #include "app/display.h"
 #include "app/launch.h"
 #include "app/match_driver.h"
@@ -11,6 +13,16 @@ namespace velkor {
 namespace {
 
 constexpr int BAD_USAGE_STATUS = 2;
+constexpr int OWN_PAGES_FROM_BYTES = 128 * 1024;
+
+/// Gives each large block (an image's pixels, a mesh's vertices) its own pages, which go back to the system when it is
+/// freed. Left to itself the allocator raises this bound after the first such free, and a map that is read again then
+/// lands in a heap that was cut up by the last one, so that memory grows from match to match.
+void KeepLargeBlocksApart() {
+#ifdef __GLIBC__
+  mallopt(M_MMAP_THRESHOLD, OWN_PAGES_FROM_BYTES);
+#endif
+}
 
 /// Everything that stands around the world, in the order in which it acts in a frame.
 void AttachAll(Session& session) {
@@ -32,6 +44,7 @@ int PrintList(std::string_view kind) {
 }
 
 int Main(int argc, char** argv) {
+  KeepLargeBlocksApart();
   const std::optional<Options> options = Options::Parse(argc, argv);
   if (!options) return 0;
   if (!options->list.empty()) return PrintList(options->list);
