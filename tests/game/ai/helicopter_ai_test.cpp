@@ -18,11 +18,11 @@ class HelicopterAI : public testing::Test, public TestGame {
   using TestGame::Run;
 
   /// From 1,200 m south of a vehicle that outlasts the test.
-  void Attack(HeliAttackPattern pattern) {
+  void Attack(HeliAttackPattern pattern, std::string_view helicopter = "ah-1") {
     OpenArena();
     target = SpawnUnit("m163-vads", {});
     TestGame::MakeLasting(*target);
-    unit = SpawnUnit("ah-1", {0, 120, -1200}, Team::Blue, SeatUser::AI);
+    unit = SpawnUnit(helicopter, {0, 120, -1200}, Team::Blue, SeatUser::AI);
     autopilot = unit->GetComponent<HelicopterAIController>();
     tactics = unit->GetComponent<HelicopterAIFighter>();
     tactics->attackPattern = pattern;
@@ -44,9 +44,26 @@ TEST_F(HelicopterAI, HoversFacingItsTargetAndHitsIt) {
   EXPECT_NEAR(Offset().z, -550, 10);
   EXPECT_NEAR(Offset().y, 70, 5);
   tactics->useGun = true;
+  for (int second = 0; second < 8; ++second) {  // it comes to rest there, rather than drifting through
+    Run(1);
+    ASSERT_TRUE(autopilot->hoverMode) << second;
+  }
+  EXPECT_NEAR(Offset().z, -500, 50);
+  EXPECT_LT(unit->Velocity().Length(), 5);
   ASSERT_TRUE(Reaches(FighterState::Searching, 120));
   EXPECT_EQ(tactics->lastStateChangeReason, "Hover engage done");
   EXPECT_LT(target->currentHp, target->maxHp);
+}
+
+// Each airframe's own gun, wherever its model carries it.
+TEST_F(HelicopterAI, EveryHelicopterHitsFromTheHover) {
+  for (const std::string_view helicopter : {"ah-1", "ah-64", "ka-52", "mi-24", "mi-28"}) {
+    Attack(HeliAttackPattern::HoverAttack, helicopter);
+    ASSERT_TRUE(RunUntil([&] { return autopilot->hoverMode; }, 60)) << helicopter;
+    tactics->useGun = true;
+    tactics->engageTime = 60;
+    EXPECT_TRUE(RunUntil([&] { return target->currentHp < target->maxHp; }, 30)) << helicopter;
+  }
 }
 
 TEST_F(HelicopterAI, FiresAMissileFromTheHover) {

@@ -23,12 +23,19 @@ constexpr float DYNAMIC_ENTER_ANGLE = 25;
 constexpr float DYNAMIC_MAX_BANK = 25;
 constexpr float ORBIT_MAX_PITCH = 10;
 constexpr float ORBIT_PITCH_PER_METRE = 0.05f;
+
+// A hover is held against the way that it drifts, and a point to stop at is met slowly enough to stop there.
+constexpr float HOVER_BRAKE_PITCH = 1.5f;      // degrees nose up for each m/s forward
+constexpr float HOVER_MAX_BRAKE = 10;          // degrees
+constexpr float STOPPING_DECELERATION = 1.5f;  // m/s²
+constexpr float STOPPING_PITCH = 2;            // degrees nose up for each m/s too fast
 }  // namespace
 
 void HelicopterAIController::Describe(Fields& fields) { VELKOR_FIELDS(fields, cruisePitchAngle); }
 
 void HelicopterAIController::Awake() {
   _flightScript = GetComponent<HelicopterPhysics1>();
+  _body = GetComponent<Rigidbody>();
   Listen(FloatingOrigin::Shifted(), [this](Vec3 delta) {
     controllerTarget += delta;
     _groundHeight += delta.y;
@@ -76,12 +83,21 @@ float HelicopterAIController::BearingOf(Vec3 point) const {
   return SignedAngle(Forward().Horizontal(), (point - Position()).Horizontal(), Vec3::UP);
 }
 
-/// Less for a point that lies below or close by, and in a bank.
+/// Less for a point that lies below or close by, and in a bank. Nose up where it must stop there and comes on too fast.
 float HelicopterAIController::CruisePitch() const {
   const Vec3 offset = controllerTarget - Position();
   const float depression = Atan2Deg(-offset.y, offset.XZ().Length());
   const float pitch = Min(Lerp(cruisePitchAngle, 0, depression / 90), Max(cruisePitchAngle - std::abs(Bank()), 0));
-  return pitch * Min(offset.Length() / NEAR_ENTER_DISTANCE, 1);
+  if (!stopAtTarget || !_body) return pitch * Min(offset.Length() / NEAR_ENTER_DISTANCE, 1);
+
+  const float closing = Dot(_body->Velocity().Horizontal(), offset.Horizontal().Normalized());
+  const float tooFast = closing - std::sqrt(2 * STOPPING_DECELERATION * offset.XZ().Length());
+  return tooFast > 0 ? -Min(STOPPING_PITCH * tooFast, cruisePitchAngle)
+                     : pitch * Min(offset.Length() / NEAR_ENTER_DISTANCE, 1);
+}
+
+float HelicopterAIController::ForwardSpeed() const {
+  return _body ? Dot(_body->Velocity().Horizontal(), Forward().Horizontal().Normalized()) : 0;
 }
 
 void HelicopterAIController::HoldPitch(float angle, float limit) {
@@ -106,7 +122,7 @@ void HelicopterAIController::Recover(float groundHeight) {
 void HelicopterAIController::Hover() {
   YawToward(attackTarget->Position(), 0.5f);
   HoldBank(0, 0.3f);
-  HoldPitch(0, 0.3f);
+  HoldPitch(Clamp(-HOVER_BRAKE_PITCH * ForwardSpeed(), -HOVER_MAX_BRAKE, HOVER_MAX_BRAKE), 0.3f);
 }
 
 void HelicopterAIController::Orbit() {

@@ -7,6 +7,7 @@
 namespace velkor {
 
 class HelicopterPhysics1;
+class Rigidbody;
 
 /// A helicopter's autopilot. It works cyclic and pedals to reach a point, or to face a target meanwhile, and leaves the
 /// height to the flight model's hold. Too near the ground, it levels off and climbs before anything else.
@@ -28,6 +29,7 @@ class HelicopterAIController final : public Component, public CrewControl {
   bool hardLookAt = false;  ///< with the nose right on it
 
   bool forcedStableOnly = false;  ///< navigation stays in the mode that it is in
+  bool stopAtTarget = false;      ///< navigation slows so as to come to rest at `controllerTarget`
 
   bool IsDynamic() const { return _isDynamic; }  ///< it banks into its turn
 
@@ -41,6 +43,7 @@ class HelicopterAIController final : public Component, public CrewControl {
   float Bank() const;   ///< degrees to the left
   float BearingOf(Vec3 point) const;
   float CruisePitch() const;
+  float ForwardSpeed() const;  ///< m/s along the level nose
 
   // One loop each. `limit` is the most of the control's travel that it uses.
   void HoldPitch(float angle, float limit);
@@ -54,6 +57,7 @@ class HelicopterAIController final : public Component, public CrewControl {
   void Navigate();
 
   Ref<HelicopterPhysics1> _flightScript;
+  Ref<Rigidbody> _body;
   PIDController _pitchPID{0.02f, 0, 0.01f};
   PIDController _yawPID{0.02f, 0, 0.002f};
   PIDController _rollPID{0.03f, 0, 0.1f};

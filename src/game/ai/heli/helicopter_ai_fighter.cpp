@@ -102,6 +102,7 @@ void HelicopterAIFighter::Enter(FighterState next) {
   HelicopterAIController& autopilot = *helicopterAIController;
   autopilot.attackTarget = {};
   autopilot.hardLookAt = autopilot.orbitMode = autopilot.hoverMode = autopilot.forcedStableOnly = false;
+  autopilot.stopAtTarget = false;
 }
 
 void HelicopterAIFighter::FlyTo(Vec3 point) const { helicopterAIController->controllerTarget = point; }
@@ -120,7 +121,11 @@ Vec3 HelicopterAIFighter::ClimbOutPoint(Vec3 offset, float heightOverTarget) con
 void HelicopterAIFighter::UpdateHover() {
   const Vec3 point = target->Position() + _hoverOffsetDir * attackHoverDistance + Vec3::UP * attackHoverRelativeHeight;
   FlyTo(point);
-  if (Distance(point.XZ(), Position().XZ()) >= HOVER_ARRIVAL_DISTANCE) return Enter(FighterState::Attatk);
+  if (Distance(point.XZ(), Position().XZ()) >= HOVER_ARRIVAL_DISTANCE) {
+    Enter(FighterState::Attatk);
+    helicopterAIController->stopAtTarget = true;  // it is to hover there
+    return;
+  }
 
   FaceTarget();
   helicopterAIController->hoverMode = true;

@@ -86,6 +86,7 @@ void UpdateHoverAttack(const MuseumHeli& heli) {
   pilot.attackTarget = heli.marker;
   pilot.forcedStableOnly = pilot.hoverMode =
       HorizontalDistance(pilot.Position(), pilot.controllerTarget) < HOVER_ARRIVAL;
+  pilot.stopAtTarget = !pilot.hoverMode;
 }
 
 std::string PhaseText(const MuseumHeli& heli) {
