@@ -17,6 +17,7 @@ namespace {
 constexpr std::string_view DEV_SCENES = "scenes/dev/";
 constexpr std::string_view BOOT_SCENE = "scenes/boot";
 constexpr std::string_view SCENE_SUFFIX = ".scene.json";
+constexpr std::string_view PROBE_PREFIX = "probe-";
 
 std::vector<std::string> DevSceneNames() {
   std::vector<std::string> names = Assets::List(DEV_SCENES, SCENE_SUFFIX);
@@ -51,7 +52,9 @@ void ConfigureDevScene(const Options& options) {
   if (const auto scene = FindComponent<FlightScene>()) {
     RequireListed("vehicle", options.vehicle);
     scene->vehicle = options.vehicle;
-    scene->quitWhenDone = options.input.empty() && (options.headless || options.seconds);
+    // A probe ends the program with its verdict, in a window too; other scenes stay for a person to look at.
+    const bool probe = options.scene.starts_with(PROBE_PREFIX);
+    scene->quitWhenDone = options.input.empty() && (options.headless || options.seconds || probe);
   }
   const auto sky = Sky::Instance;
   if (sky && options.hour) sky->SetTimeOfDay(*options.hour);

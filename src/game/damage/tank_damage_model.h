@@ -194,6 +194,8 @@ class TankDamageModel final : public Component, public TankDamageFlags, public T
   void ReplayState(std::span<const std::uint8_t> damage, int flags, int fireModule);
 
  private:
+  friend class TankArmorProbe;  // sets off a rack, and reads the saved paint, by their own entry points
+
   class Interior;
   class BurstResolver;
 

@@ -20,6 +20,8 @@ class WreckScorch {
   void Restore();
 
  private:
+  friend class TankArmorProbe;  // compares the copies with the paint that they stand in for
+
   struct Paint {
     Ref<MeshRenderer> renderer;
     std::vector<Ref<Material>> materials;

@@ -58,6 +58,7 @@ TEST_F(FlightScenes, EachClassOutfliesTheOneBefore) {
     EXPECT_GT(rows[i].maxSpeedResult, rows[i - 1].maxSpeedResult) << rows[i].configName;
     EXPECT_GT(rows[i].turnAccumDeg, rows[i - 1].turnAccumDeg) << rows[i].configName;
     EXPECT_GT(rows[i + 5].maxSpeedResult, rows[i + 4].maxSpeedResult) << rows[i].configName;
+    EXPECT_GT(rows[i + 5].turnAccumDeg, rows[i + 4].turnAccumDeg) << rows[i].configName;
   }
 }
 
@@ -74,6 +75,24 @@ TEST_F(FlightScenes, EveryPresetCobraPassesTheVerticalAndRecovers) {
     EXPECT_LT(run.currentAOA, 10) << run.transitionLog;
     EXPECT_GT(run.score.level, 50) << run.transitionLog;
   }
+}
+
+// The nose goes over the vertical and back in a cobra, but the aircraft goes on along its line.
+TEST_F(FlightScenes, CameraStaysBehindAnAircraftThroughItsCobra) {
+  const auto museum = Open<CobraMuseum>("cobra-sweep");
+  world.Step();
+  const auto camera = museum->freeCamera;
+  const auto& followed = museum->units[camera->currentTarget];
+  float nearest = INF, peak = 0;
+  world.RunUntil(
+      [&] {
+        nearest = Min(nearest, Distance(camera->Position(), followed.plane.go->Position()));
+        peak = Max(peak, followed.ctrl->GetRun().peakAOA);
+        return followed.ctrl->GetRun().phase == CobraTestController::Phase::Done;
+      },
+      40);
+  ASSERT_GT(peak, 100);
+  EXPECT_GT(nearest, 0.7f * camera->followDistance);
 }
 
 TEST_F(FlightScenes, DuelEndsInAKill) {

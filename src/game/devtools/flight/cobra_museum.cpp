@@ -4,6 +4,7 @@
 #include "engine/base/log.h"
 #include "engine/scene/clock.h"
 #include "engine/scene/register.h"
+#include "engine/ui/dev_overlay.h"
 #include "game/devtools/flight/cobra_test_controller.h"
 #include "game/devtools/flight/flight_overlay.h"
 #include "game/devtools/flight/museum_free_camera.h"
@@ -18,6 +19,7 @@ using enum CobraMuseum::VaryParam;
 
 constexpr float SWEEP_RUN_LIMIT = 50;  // seconds
 constexpr float LABEL_HEIGHT = 12;     // metres above an aircraft
+constexpr float SCORE_INDENT = 20;     // pixels
 constexpr TrailLook TRAIL{.color = {1, 0.7f, 0.1f, 0.9f}, .seconds = 25, .startWidth = 2, .endWidth = 0.3f};
 
 struct Variable {
@@ -197,17 +199,25 @@ std::string CobraMuseum::StatusText(const Unit& unit) const {
                      unit.plane.Speed(), unit.plane.aircraft->G(), run.currentAOA, run.peakAOA);
 }
 
-// The labels are wider than the gaps in the row, so each stands higher than the one before.
+// The row is too close for a line of figures over each aircraft, so each carries only its name, and their figures stand
+// in a list, in the order of the row, with the followed one's in yellow.
 void CobraMuseum::DrawOverlay() {
-  Vec2 offset{-100, 0};
-  for (const Unit& unit : units) {
-    if (!unit.plane.IsAeroplane()) continue;
-    offset.y -= 2 * FlightOverlay::LINE_HEIGHT;
-    const auto place = FlightOverlay::ScreenPlace(unit.plane.go->Position() + Vec3::UP * LABEL_HEIGHT);
-    if (!place) continue;
+  Vec2 line = FlightOverlay::BELOW_CAMERA_HELP;
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    const Unit& unit = units[i];
+    if (!unit.plane.IsAeroplane() || !unit.ctrl) continue;
+    const std::string& label = unit.plane.setup.label;
+    if (const auto place = FlightOverlay::ScreenPlace(unit.plane.go->Position() + Vec3::UP * LABEL_HEIGHT)) {
+      FlightOverlay::Write(*place - Vec2{DevOverlay::LabelSize(label).x / 2, 0}, label);
+    }
+    const bool followed = freeCamera && freeCamera->currentTarget == static_cast<int>(i);
+    const Color color = followed ? Color::YELLOW : Color{};
+    FlightOverlay::Write(line, StatusText(unit), color);
+    line.y += FlightOverlay::LINE_HEIGHT;
     const CobraTestController::Run& run = unit.ctrl->GetRun();
-    const bool marked = run.phase == CobraTestController::Phase::Done;
-    FlightOverlay::Write(*place + offset, StatusText(unit) + (marked ? "\n" + ScoreText(run) : ""));
+    if (run.phase != CobraTestController::Phase::Done) continue;
+    FlightOverlay::Write(line + Vec2{SCORE_INDENT, 0}, ScoreText(run), color);
+    line.y += FlightOverlay::LINE_HEIGHT;
   }
 }
 

@@ -9,8 +9,8 @@ namespace velkor {
 
 class MuseumFreeCamera;
 
-/// What the developers' flight scenes share: the follow camera, the overlay, and the end of a run. A scene's aircraft
-/// are children of its object, and go with it.
+/// What the developers' flight scenes and probes share: the follow camera, the overlay, and the end of a run, which
+/// quits with the verdict when the program asks for it. A scene's aircraft are children of its object, and go with it.
 class FlightScene : public Component {
  public:
   Ref<MuseumFreeCamera> freeCamera;

@@ -1,9 +1,11 @@
 #include "game/devtools/flight/museum_free_camera.h"
 
 #include "engine/input/input.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/scene/clock.h"
 #include "engine/scene/register.h"
 #include "engine/ui/dev_overlay.h"
+#include "game/ai/flight/attitude.h"
 #include "game/devtools/flight/flight_overlay.h"
 
 namespace velkor {
@@ -14,6 +16,18 @@ const RegisterTypes<MuseumFreeCamera> registered;
 constexpr float MIN_PITCH = -30, MAX_PITCH = 60;        // degrees
 constexpr float MIN_DISTANCE = 20, MAX_DISTANCE = 500;  // metres
 constexpr float ZOOM_PER_NOTCH = 0.36f;                 // share of the distance
+constexpr float STEEP_NOSE = 0.7f;                      // the sine of a pitch of 45 degrees
+constexpr float MOVING = 20;                            // m/s over the ground
+
+/// The heading of its nose. A nose that goes over the vertical, in a cobra or a loop, turns that about at once, so
+/// that the camera would swing through the aircraft to its front: there the way that it moves is taken instead.
+float HeadingToFollow(const SceneObject& target) {
+  const auto body = target.GetComponent<Rigidbody>();
+  if (std::abs(target.Forward().y) > STEEP_NOSE && body && body->Velocity().Horizontal().Length() > MOVING) {
+    return HeadingOf(body->Velocity());
+  }
+  return target.Rotation().EulerAngles().y;
+}
 
 }  // namespace
 
@@ -40,7 +54,7 @@ void MuseumFreeCamera::LateUpdate() {
   if (!target) return;
 
   ReadMouse();
-  const Quat orbit = Quat::Euler(orbitPitch, target->Rotation().EulerAngles().y + orbitYaw, 0);
+  const Quat orbit = Quat::Euler(orbitPitch, HeadingToFollow(*target) + orbitYaw, 0);
   const Vec3 wanted = target->Position() + orbit * Vec3{0, followHeight, -followDistance};
   Node().SetPosition(Lerp(Position(), wanted, smoothSpeed * Time::Delta()));
   Node().LookAt(target->Position());

@@ -1,0 +1,49 @@
+#!/usr/bin/env python3
+"""Runs the self-test probes that give a verdict, headless, and holds the game to them."""
+
+import os
+import re
+import subprocess
+import tempfile
+import unittest
+from pathlib import Path
+
+CONTENT = Path(__file__).resolve().parents[2] / "content"
+
+
+def probe(scene, *switches):
+    with tempfile.TemporaryDirectory() as data:
+        result = subprocess.run([os.environ["VELKOR"], "--headless", "--data", data, "--scene", scene, *switches],
+                                capture_output=True, text=True, timeout=300)
+        files = sorted(path.name for path in (Path(data) / "probes").glob("*"))
+    return result, files
+
+
+class Probes(unittest.TestCase):
+    def test_every_helicopter_passes_the_control_probe(self):
+        helicopters = sorted(path.name for path in (CONTENT / "units/heli").iterdir() if path.is_dir())
+        self.assertTrue(helicopters)
+        for helicopter in helicopters:
+            with self.subTest(helicopter):
+                result, _ = probe("probe-helicopter", "--vehicle", helicopter)
+                self.assertEqual(result.returncode, 0, result.stdout[-3000:])
+                self.assertIn("[HCT] HELICOPTER CONTROL TEST: ALL PASS", result.stdout)
+                summaries = re.findall(r"^\[HCT\] [A-Za-z ]+: PASS \(", result.stdout, re.MULTILINE)
+                self.assertEqual(len(summaries), 8, result.stdout[-3000:])
+
+    def test_the_armour_probe_passes_every_check_and_keeps_its_pictures_in_the_data_folder(self):
+        result, files = probe("probe-armour")
+        self.assertEqual(result.returncode, 0, result.stdout[-5000:])
+        checks = re.findall(r"^\[GST\] probe CHECK (\w+) ", result.stdout, re.MULTILINE)
+        self.assertEqual(checks, ["PASS"] * 9, result.stdout[-5000:])
+        self.assertIn("tank_scorch.png", files)
+        self.assertEqual(len(files), 8)
+
+    def test_the_test_drive_scene_seats_the_player_without_the_menus(self):
+        result, _ = probe("test-drive", "--seconds", "1")
+        self.assertEqual(result.returncode, 0, result.stdout[-3000:])
+        self.assertIn("[TestSceneSetup] Test scene ready with unit: Tank", result.stdout)
+
+
+if __name__ == "__main__":
+    unittest.main()
