@@ -39,6 +39,12 @@ class Probes(unittest.TestCase):
         self.assertIn("tank_scorch.png", files)
         self.assertEqual(len(files), 8)
 
+    def test_the_dogfight_stall_probe_traces_every_spawned_jet_in_the_data_folder(self):
+        result, files = probe("probe-dogfight-stall")
+        self.assertEqual(result.returncode, 0, result.stdout[-3000:])
+        self.assertEqual(len(re.findall(r"^\[DFS\] CHECK PASS ", result.stdout, re.MULTILINE)), 4, result.stdout[-3000:])
+        self.assertIn("dogfightstall.log", files)
+
     def test_the_test_drive_scene_seats_the_player_without_the_menus(self):
         result, _ = probe("test-drive", "--seconds", "1")
         self.assertEqual(result.returncode, 0, result.stdout[-3000:])
