@@ -39,6 +39,12 @@ class Probes(unittest.TestCase):
         self.assertIn("tank_scorch.png", files)
         self.assertEqual(len(files), 8)
 
+    def test_a_ripple_of_bombs_leaves_the_carrier_and_bursts_on_the_ground(self):
+        result, _ = probe("probe-bomb-ripple")
+        self.assertEqual(result.returncode, 0, result.stdout[-3000:])
+        checks = re.findall(r"^\[BRP\] CHECK (\w+) ", result.stdout, re.MULTILINE)
+        self.assertEqual(checks, ["PASS"] * 7, result.stdout[-3000:])
+
     def test_the_dogfight_stall_probe_traces_every_spawned_jet_in_the_data_folder(self):
         result, files = probe("probe-dogfight-stall")
         self.assertEqual(result.returncode, 0, result.stdout[-3000:])
