@@ -39,6 +39,16 @@ class Probes(unittest.TestCase):
         self.assertIn("tank_scorch.png", files)
         self.assertEqual(len(files), 8)
 
+    def test_seeker_heads_and_cones_show_in_flight_live_and_in_the_replay(self):
+        result, files = probe("probe-seeker")
+        self.assertEqual(result.returncode, 0, result.stdout[-5000:])
+        self.assertIn("[SEEKERT] replay phase done, total fails=0", result.stdout)
+        verdicts = re.findall(r"^\[SEEKERT\] CHECK (.+): (PASS|FAIL) \(", result.stdout, re.MULTILINE)
+        replayed = [name for name, _ in verdicts if " R2 replay: " in name]
+        self.assertTrue(replayed, result.stdout[-5000:])
+        self.assertEqual({verdict for _, verdict in verdicts}, {"PASS"}, result.stdout[-5000:])
+        self.assertEqual(len(files), 2 * len(replayed))
+
     def test_a_ripple_of_bombs_leaves_the_carrier_and_bursts_on_the_ground(self):
         result, _ = probe("probe-bomb-ripple")
         self.assertEqual(result.returncode, 0, result.stdout[-3000:])
