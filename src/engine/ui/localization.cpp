@@ -61,6 +61,7 @@ WorldLocal<Strings> strings;
 const std::vector<std::string>& Localization::Locales() { return strings->locales; }
 const std::string& Localization::Locale() { return strings->locale; }
 Signal<>& Localization::LocaleChanged() { return strings->changed; }
+bool Localization::IsRightToLeft(std::string_view code) { return code == "ar" || code == "he"; }
 bool Localization::Has(std::string_view key) { return strings->Find(key) != nullptr; }
 
 bool Localization::SetLocale(std::string_view code) {

@@ -18,6 +18,9 @@ inline constexpr std::string_view DEFAULT_LOCALE = "en";
 const std::vector<std::string>& Locales();
 const std::string& Locale();
 
+/// Arabic and Hebrew, by their exact codes: their text lines run from the right.
+bool IsRightToLeft(std::string_view code);
+
 /// Remembered in the preferences. False, and no change, for a code that is not available.
 bool SetLocale(std::string_view code);
 Signal<>& LocaleChanged();

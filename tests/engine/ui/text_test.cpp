@@ -33,6 +33,19 @@ TEST_F(UiText, ArabicIsJoinedAndWrapsFromTheRight) {
   EXPECT_EQ(block.lines[0].glyphs.back().character, 0);
 }
 
+TEST_F(UiText, InArabicOrHebrewALineThatOpensWithAKeyNameStillReadsFromTheRight) {
+  world.WriteContent("strings/ar/test.json", R"({"Test-Only": "عربي"})");
+  world.WriteContent("strings/he/test.json", R"({"Test-Only": "עברית"})");
+  EXPECT_EQ(GlyphsOf("W عع").front().character, 0);
+  for (const char* locale : {"ar", "he"}) {
+    ASSERT_TRUE(Localization::SetLocale(locale));
+    EXPECT_EQ(GlyphsOf("W عع").back().character, 0) << locale;
+    EXPECT_EQ(GlyphsOf("W  16").front().character, 0) << locale;
+  }
+  EXPECT_FALSE(Localization::IsRightToLeft("ar-SA"));
+  EXPECT_FALSE(Localization::IsRightToLeft("fa"));
+}
+
 TEST_F(UiText, TagsNestAndAnythingElseIsText) {
   const auto text = ParseMarkup("<color=#f00>a<size=50%><b>b</size></color>c</b><3 <size=x></i>", {.size = 40});
   EXPECT_EQ(text.characters, U"abc<3 <size=x>");

@@ -1,5 +1,6 @@
 #include "engine/base/preferences.h"
 #include "game/core/runtime/unit.h"
+#include "game/core/settings/game_settings.h"
 #include "game/core/stage/stage.h"
 #include "game/menus/migration/migration_manager.h"
 #include "game/menus/quests/achievement_reports.h"
@@ -25,12 +26,15 @@ class Rewards : public MenuGame {
   }
 
   /// Ends a match of a ground vehicle for which the stage has paid 120 gold and 30 experience.
-  void WinMatch() {
-    game.StartMatch({.mode = GamePlayMode::MissileWaveDefense});
+  void WinMatch() { EndMatch({.mode = GamePlayMode::MissileWaveDefense}, true); }
+
+  void EndMatch(const MatchRequest& request, bool won) {
+    game.StartMatch(request);
     InventoryWrapper::AddCurrency(Stage::Instance->reward = 120);
     StatsWrapper::AddExp(static_cast<float>(Stage::Instance->expReward = 30));
-    Stage::Instance->won = Stage::Instance->isGameOver = Stage::Instance->gameOverDone = true;
-    Velkor::Instance->OnGameOver(true, false);
+    Stage::Instance->won = won;
+    Stage::Instance->isGameOver = Stage::Instance->gameOverDone = true;
+    Velkor::Instance->OnGameOver(won, false);
   }
 
   template <class T>
@@ -56,6 +60,27 @@ TEST_F(Rewards, TheResultPaysItsBonusOnceForAMatch) {
   EXPECT_EQ(StatsWrapper::GetExp(), 60);
   WinMatch();
   EXPECT_EQ(GetCurrency() - goldBefore, 1200);
+}
+
+TEST_F(Rewards, OnlyAWinFlownRealisticallyInAJetShowsItsBonus) {
+  OfferMissions({});
+  const struct {
+    std::string_view vehicle;
+    bool realistic, won;
+    std::string_view shown;
+  } cases[] = {{"mig-29", true, true, "x1.2"},
+               {"mig-29", true, false, ""},
+               {"mig-29", false, true, ""},
+               {"mi-24", true, true, ""}};
+  for (const auto& [vehicle, realistic, won, shown] : cases) {
+    SCOPED_TRACE(testing::Message() << vehicle << (realistic ? " realistic" : "") << (won ? " won" : " lost"));
+    GameSettings::Instance().realisticAircraftChoice.Set(realistic);
+    EndMatch({.mode = GamePlayMode::Air2AirBattle, .vehicle = std::string(vehicle)}, won);
+    ASSERT_EQ(Panel(), "Result");
+    EXPECT_EQ(FindComponent<ResultUI>()->realisticBonusText->GetText(), shown);
+    Click("Back");
+    ASSERT_TRUE(game.RunUntil([] { return Panel() == "Main"; }, 10));
+  }
 }
 
 TEST_F(Rewards, AWinPaysForEachMissionThatItMeetsOnceADay) {

@@ -1,3 +1,5 @@
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "engine/base/preferences.h"
@@ -19,6 +21,7 @@
 #include "game/menus/screens/settings_ui.h"
 #include "game/menus/widgets/rank_badge.h"
 #include "game/progress/inventory_wrapper.h"
+#include "game/replay/files/replay_files.h"
 #include "tests/game/menus/menu_game.h"
 
 namespace velkor {
@@ -168,6 +171,21 @@ TEST_F(Screens, ASavedMissionIsDeletedOnlyOnceConfirmed) {
   EXPECT_FALSE(Preferences::Has("alpha.js"));
   EXPECT_EQ(Preferences::GetString(MissionList::SAVE_KEYS_PREFS), "beta.js");
   EXPECT_EQ(FindComponent<FileListPopup>()->SelectedFilename(), "beta.js");
+}
+
+TEST_F(Screens, AReplayThatCannotBeReadIsCountedAndCanBeDeleted) {
+  std::filesystem::create_directories(ReplayFiles::ReplayDirectory());
+  std::ofstream(ReplayFiles::PathOf("broken")) << "not a replay";
+  for (const auto control : {"Modes", "Replays"}) Click(control);
+  EXPECT_EQ(CountShown("1 / 100"), 1);
+  const auto rows = FindComponents<FileListRow>();
+  ASSERT_EQ(rows.size(), 1);
+  EXPECT_EQ(rows[0]->label->GetText(), "broken");
+  Click("Open");
+  EXPECT_EQ(Panel(), "Extra Modes") << "nothing to play";
+  for (const auto control : {"Trash", "Yes"}) Click(control);
+  EXPECT_TRUE(ReplayFiles::ListSavedReplays().empty());
+  EXPECT_EQ(CountShown("0 / 100"), 1);
 }
 
 TEST_F(Screens, ANameToSaveUnderIsFilteredAndGetsItsExtension) {

@@ -3,6 +3,7 @@
 #include <hb.h>
 #include <raqm.h>
 
+#include "engine/ui/localization.h"
 #include "engine/ui/text/fonts.h"
 
 namespace velkor {
@@ -64,6 +65,10 @@ class ParagraphShaper {
     const std::unique_ptr<raqm_t, decltype(&raqm_destroy)> raqm(raqm_create(), raqm_destroy);
     raqm_set_text(raqm.get(), Codes(), _characters.size());
     raqm_set_freetype_load_flags(raqm.get(), FT_LOAD_NO_HINTING);
+    // A line of Arabic that opens with a key name or a figure still reads from the right.
+    if (Localization::IsRightToLeft(Localization::Locale()) && std::ranges::any_of(_characters, IsRightToLeft)) {
+      raqm_set_par_direction(raqm.get(), RAQM_DIRECTION_RTL);
+    }
     ForEachRun([&](const FontFace& face, int start, int length) {
       raqm_set_freetype_face_range(raqm.get(), face.ShapingFace(), start, length);
     });
