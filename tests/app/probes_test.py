@@ -39,6 +39,15 @@ class Probes(unittest.TestCase):
         self.assertIn("tank_scorch.png", files)
         self.assertEqual(len(files), 8)
 
+    def test_the_conquest_probe_passes_every_check_and_keeps_its_pictures_in_the_data_folder(self):
+        result, files = probe("probe-conquest")
+        self.assertEqual(result.returncode, 0, result.stdout[-5000:])
+        checks = re.findall(r"^\[GST\] conquest CHECK (\w+) (C\d+) ", result.stdout, re.MULTILINE)
+        self.assertEqual(sorted(name for _, name in checks), sorted(f"C{n}" for n in range(1, 13)), result.stdout[-5000:])
+        self.assertEqual({verdict for verdict, _ in checks}, {"PASS"}, result.stdout[-5000:])
+        self.assertIn("conquest_sight.png", files)
+        self.assertIn("conquest_end.png", files)
+
     def test_seeker_heads_and_cones_show_in_flight_live_and_in_the_replay(self):
         result, files = probe("probe-seeker")
         self.assertEqual(result.returncode, 0, result.stdout[-5000:])
