@@ -16,6 +16,7 @@
 #include "game/core/runtime/vehicle_seat.h"
 #include "game/core/stage/stage.h"
 #include "game/core/velkor.h"
+#include "game/devtools/probes/probe_match.h"
 #include "game/devtools/probes/probe_output.h"
 #include "game/weapons/argumented_weapon_system.h"
 #include "game/weapons/bombs/drop_bomb.h"
@@ -31,7 +32,6 @@ using ProbeOutput::VectorText;
 
 constexpr LayerMask TERRAIN_ONLY{8};
 constexpr float RAY_START = 2, RAY_LENGTH = 5000;
-constexpr float MATCH_START_LIMIT = 120;  // seconds of game time
 
 std::string NameOf(const Ref<IUnit>& unit) { return unit ? unit->Node().Name() : "none"; }
 
@@ -143,15 +143,8 @@ bool BombRippleRun::Check(bool passed, std::string text) {
 }
 
 Task<> BombRippleRun::Run() {
-  const float giveUpAt = Time::Now() + MATCH_START_LIMIT;
-  co_await Until([giveUpAt] { return (Velkor::Instance && Velkor::Instance->IsLoaded()) || Time::Now() > giveUpAt; });
-  co_await NextFrame();  // after the program has made its own choices for the first match
-  bool ready = false;
-  if (Velkor::Instance && Velkor::Instance->IsLoaded()) {
-    const Connection connection = MatchEvents::Get().matchReady.Connect([&ready] { ready = true; });
-    MatchRequest{.mode = GamePlayMode::Classic_Air2Ground, .vehicle = vehicle.empty() ? carrierJet : vehicle}.Start();
-    co_await Until([&] { return ready || Time::Now() > giveUpAt; });
-  }
+  const bool ready = co_await StartProbeMatch(
+      {.mode = GamePlayMode::Classic_Air2Ground, .vehicle = vehicle.empty() ? carrierJet : vehicle});
   co_await Seconds(1);
   const auto carrier = Player::CurrentUnit();
   const auto seat = carrier && carrier->seatSystem ? carrier->seatSystem->GetPlayerSeat() : nullptr;

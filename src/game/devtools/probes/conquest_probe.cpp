@@ -22,6 +22,7 @@
 #include "game/core/terrain/terrain_surface.h"
 #include "game/core/velkor.h"
 #include "game/damage/tank_damage_model.h"
+#include "game/devtools/probes/probe_match.h"
 #include "game/devtools/probes/probe_output.h"
 #include "game/hud/camera/camera_manager.h"
 #include "game/hud/stage/stage_ui.h"
@@ -38,8 +39,7 @@ const RegisterTypes<ConquestProbe> registered;
 
 using ProbeOutput::BoolText;
 
-constexpr float MATCH_START_LIMIT = 120;  // seconds of game time
-constexpr float CLOSING = 300;            // metres in 90 s
+constexpr float CLOSING = 300;  // metres in 90 s
 constexpr float SAMPLE_AT = 90;
 
 int TeamOf(const IUnit& unit) { return static_cast<int>(unit.team); }
@@ -233,20 +233,12 @@ void ConquestProbe::DumpUnits(const ConquestMatch* match) {
 }
 
 Task<bool> ConquestProbe::StartMatch() {
-  const float giveUpAt = Time::Now() + MATCH_START_LIMIT;
-  co_await Until([giveUpAt] { return (Velkor::Instance && Velkor::Instance->IsLoaded()) || Time::Now() > giveUpAt; });
-  co_await NextFrame();  // after the program has made its own choices for the first match
   const auto script = Assets::ReadFile(missionScript);
-  if (!Velkor::Instance || !Velkor::Instance->IsLoaded() || !script) co_return false;
-  bool ready = false;
-  const Connection connection = MatchEvents::Get().matchReady.Connect([&ready] { ready = true; });
-  MatchRequest{.mode = GamePlayMode::TankBattle,
-               .vehicle = vehicle.empty() ? tank : vehicle,
-               .missionScript = *script,
-               .choices = {map}}
-      .Start();
-  co_await Until([&] { return ready || Time::Now() > giveUpAt; });
-  co_return ready;
+  if (!script) co_return false;
+  co_return co_await StartProbeMatch({.mode = GamePlayMode::TankBattle,
+                                      .vehicle = vehicle.empty() ? tank : vehicle,
+                                      .missionScript = *script,
+                                      .choices = {map}});
 }
 
 Task<> ConquestProbe::Run() {

@@ -17,6 +17,7 @@
 #include "game/core/stage/spawn_manager.h"
 #include "game/core/stage/stage.h"
 #include "game/core/velkor.h"
+#include "game/devtools/probes/probe_match.h"
 #include "game/devtools/probes/probe_output.h"
 #include "game/units/air/aircraft.h"
 #include "game/units/air/aircraft_kel.h"
@@ -30,7 +31,6 @@ const RegisterTypes<DogfightStallProbe> registered;
 using ProbeOutput::BoolText;
 using ProbeOutput::VectorText;
 
-constexpr float MATCH_START_LIMIT = 120;  // seconds of game time
 constexpr LayerMask TERRAIN_ONLY{8};
 constexpr float STALL_PITCH = 60, STALL_MARGIN = 1.5f, STALL_EVENT_GAP = 5;
 constexpr float ENEMY_X = 600, ENEMY_STEP_X = 400, ENEMY_Z = 1500, ENEMY_STEP_Z = 300;
@@ -73,15 +73,8 @@ void DogfightStallProbe::Append(const std::string& text) {
 }
 
 Task<> DogfightStallProbe::Run() {
-  const float giveUpAt = Time::Now() + MATCH_START_LIMIT;
-  co_await Until([giveUpAt] { return (Velkor::Instance && Velkor::Instance->IsLoaded()) || Time::Now() > giveUpAt; });
-  co_await NextFrame();  // after the program has made its own choices for the first match
-  bool ready = false;
-  if (Velkor::Instance && Velkor::Instance->IsLoaded()) {
-    const Connection connection = MatchEvents::Get().matchReady.Connect([&ready] { ready = true; });
-    MatchRequest{.mode = GamePlayMode::Air2AirBattle, .vehicle = vehicle.empty() ? jet : vehicle}.Start();
-    co_await Until([&] { return ready || Time::Now() > giveUpAt; });
-  }
+  const bool ready =
+      co_await StartProbeMatch({.mode = GamePlayMode::Air2AirBattle, .vehicle = vehicle.empty() ? jet : vehicle});
   const auto check = [this](bool passed, std::string text) {
     Log::Info("[DFS] CHECK {} {}", passed ? "PASS" : "FAIL", text);
     _verdicts.push_back(fmt::format("{} {}", passed ? "PASS" : "FAIL", text));

@@ -16,6 +16,7 @@
 #include "game/core/runtime/vehicle_seat.h"
 #include "game/core/stage/stage.h"
 #include "game/core/velkor.h"
+#include "game/devtools/probes/probe_match.h"
 #include "game/devtools/probes/probe_output.h"
 #include "game/hud/camera/camera_manager.h"
 #include "game/menus/navigation/ui_state_manager.h"
@@ -44,7 +45,6 @@ constexpr float GROUND_BACK = 3500, GROUND_UP = 1200, GROUND_SPEED = 200;
 constexpr float AIR_BACK = 2000, AIR_SPEED = 250;
 constexpr float FIRE_LIMIT = 10, FIRE_STEP = 0.2f, FLIGHT_LIMIT = 15;
 constexpr float SEEK_GUARD = 8;
-constexpr float MATCH_START_LIMIT = 120;  // seconds of game time
 
 std::string NameOrNone(const SceneObject* object) { return object ? object->Name() : "none"; }
 
@@ -306,15 +306,8 @@ void SeekerConeRun::Start() { StartTask(Run()); }
 
 Task<> SeekerConeRun::Run() {
   SeekerConeTestProbe::Reset();
-  const float giveUpAt = Time::Now() + MATCH_START_LIMIT;
-  co_await Until([giveUpAt] { return (Velkor::Instance && Velkor::Instance->IsLoaded()) || Time::Now() > giveUpAt; });
-  co_await NextFrame();  // after the program has made its own choices for the first match
-  bool ready = false;
-  if (Velkor::Instance && Velkor::Instance->IsLoaded()) {
-    const Connection connection = MatchEvents::Get().matchReady.Connect([&ready] { ready = true; });
-    MatchRequest{.mode = GamePlayMode::Air2AirBattle, .vehicle = vehicle.empty() ? jet : vehicle}.Start();
-    co_await Until([&] { return ready || Time::Now() > giveUpAt; });
-  }
+  const bool ready =
+      co_await StartProbeMatch({.mode = GamePlayMode::Air2AirBattle, .vehicle = vehicle.empty() ? jet : vehicle});
   co_await Seconds(2);
   const auto player = Player::CurrentUnit();
   const auto seat = player && player->seatSystem ? player->seatSystem->GetPlayerSeat() : nullptr;
