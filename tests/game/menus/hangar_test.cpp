@@ -249,11 +249,22 @@ TEST(HardpointCells, RunLeftToRightThenNoseToTail) {
 
 TEST(WeaponTexts, SayWhatAStoreIs) {
   TestWorld world;
-  EXPECT_THAT(WeaponInfoText("r-77"),
-              testing::StartsWith("Air-to-air missile · radar seeker · fire & forget\nDamage "));
+  EXPECT_EQ(WeaponInfoText("r-77"), "Air-to-air missile · radar seeker · fire & forget\nDamage 25 · Speed 850 m/s");
   EXPECT_EQ(WeaponInfoText("fab-500"), "Bomb · unguided");
   EXPECT_EQ(WeaponInfoText("sap-518"), "ECM jammer pod");
   EXPECT_EQ(WeaponInfoText("stranger"), "");
+
+  // Kind, target, seeker and guidance, each as a word or an icon.
+  const auto badges = [](std::string_view name) {
+    std::vector<std::string> shown;
+    for (const TypeBadge& badge : TypeBadges(name)) shown.push_back(fmt::format("{}{}", badge.text, badge.icon));
+    return shown;
+  };
+  EXPECT_THAT(badges("r-77"), ElementsAre("MSL", "fighter", "radar", "F&F"));
+  EXPECT_THAT(badges("agm-65"), ElementsAre("MSL", "mbt", "tv", "F&F"));
+  EXPECT_THAT(badges("fab-500"), ElementsAre("BMB", "mbt", "", ""));
+  EXPECT_THAT(badges("sap-518"), ElementsAre("ECM", "", "", ""));
+  EXPECT_THAT(badges(""), ElementsAre("", "", "", ""));
   EXPECT_EQ(WeaponDisplayName("drop_bomb old  holder 2 "), "old 2");
 }
 

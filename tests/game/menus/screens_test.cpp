@@ -115,9 +115,14 @@ TEST_F(Screens, EveryLanguageCanBeChosen) {
   EXPECT_EQ(Localization::Locale(), "hr");
   Click("Language");
   std::vector<std::string> names;
+  std::vector<std::string> selected;
   for (const auto button : FindComponents<Button>()) {
-    if (button->Node().Parent()->Name() == "Body") names.push_back(button->label->GetText());
+    if (button->Node().Parent()->Name() != "Body") continue;
+    names.push_back(button->label->GetText());
+    if (button->IsSelected()) selected.push_back(button->label->GetText());
   }
+  EXPECT_EQ(selected, (std::vector<std::string>{"Bosanski", "Hrvatski", "Crnogorski"}));
+  EXPECT_EQ(names.size(), 28);
   std::set<std::string> locales;
   for (const std::string& name : names) {
     for (const auto& control : {name, std::string("Language")}) Click(control);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <vector>
+
 #include "engine/physics/rigidbody.h"
 #include "game/core/match_events.h"
 #include "game/core/runtime/floating_origin.h"
@@ -23,8 +26,8 @@ class Helicopter : public testing::Test, public TestGame {
 
   Helicopter() { OpenArena(); }
 
-  void Fly(float height = 100) {
-    unit = SpawnUnit<HelicopterKel>("ah-1", {0, height, 0});
+  void Fly(float height = 100, std::string_view type = "ah-1") {
+    unit = SpawnUnit<HelicopterKel>(type, {0, height, 0});
     model = unit->helicopterController;
     controls = model->inputs;
     Step(2);
@@ -47,6 +50,67 @@ TEST_F(Helicopter, HoversOnNeutralCollectiveAndLevelsItself) {
   EXPECT_NEAR(Pitch(), 37, 4);
   controls->pitchInput = 0;
   EXPECT_TRUE(RunUntil([&] { return std::abs(Pitch()) < 5; }, 2));
+}
+
+/// What the player feels of a type, flown from a hover at 300 m by one control at a time.
+struct Figures {
+  float climb = 0;     ///< m/s, after 10 s of full collective
+  float yawRate = 0;   ///< degrees a second, on full pedal
+  float topSpeed = 0;  ///< m/s, with the stick three quarters forward and the height held
+  float turnRate = 0;  ///< degrees a second, from top speed with the stick full over
+};
+
+// Each type's forces grow with its mass, so that it hovers and holds its height on the same gains as the others; beyond
+// that the five keep the order of the real ones.
+TEST_F(Helicopter, EachTypeFliesByItsOwnFiguresInTheRealOrder) {
+  std::map<std::string_view, Figures> flown;
+  for (const std::string_view type : {"ah-1", "ah-64", "ka-52", "mi-28", "mi-24"}) {
+    Figures& figures = flown[type];
+    const auto hover = [&] {
+      if (unit) DestroyImmediate(unit->Node());
+      Fly(300, type);
+      Run(3);
+      EXPECT_NEAR(Height(), 300, 0.2f) << type;
+    };
+    hover();
+    controls->liftInput = 1;
+    Run(10);
+    figures.climb = unit->Velocity().y;
+
+    hover();
+    controls->yawInput = 1;
+    Run(3);
+    figures.yawRate = unit->AngularVelocity().y * RAD_TO_DEG;
+
+    hover();
+    model->SetAltitudeHold(true);
+    controls->pitchInput = 0.75f;
+    Run(60);
+    EXPECT_NEAR(Height(), 300, 3) << type;
+    figures.topSpeed = unit->Velocity().Horizontal().Length();
+    controls->pitchInput = 0;
+    controls->rollInput = -1;
+    Run(3);
+    const float heading = unit->Rotation().EulerAngles().y;
+    Run(2);
+    figures.turnRate = WrapAngle(unit->Rotation().EulerAngles().y - heading) / 2;
+  }
+
+  const struct {
+    float Figures::* figure;
+    std::vector<std::string_view> rising;
+  } orders[] = {
+      {&Figures::climb, {"ah-1", "ka-52", "mi-24", "ah-64", "mi-28"}},
+      {&Figures::yawRate, {"mi-24", "mi-28", "ah-64", "ah-1", "ka-52"}},
+      {&Figures::topSpeed, {"ah-1", "ah-64", "ka-52", "mi-28", "mi-24"}},
+      {&Figures::turnRate, {"mi-24", "mi-28", "ah-64", "ah-1", "ka-52"}},
+  };
+  for (const auto& [figure, rising] : orders) {
+    for (std::size_t index = 1; index < rising.size(); ++index) {
+      EXPECT_LT(flown[rising[index - 1]].*figure * 1.02f, flown[rising[index]].*figure)
+          << rising[index - 1] << " against " << rising[index];
+    }
+  }
 }
 
 TEST_F(Helicopter, InAcroModeItStopsTurningAndStaysTilted) {
