@@ -39,6 +39,37 @@ class Probes(unittest.TestCase):
         self.assertIn("tank_scorch.png", files)
         self.assertEqual(len(files), 8)
 
+    def test_the_conquest_probe_passes_every_check_and_keeps_its_pictures_in_the_data_folder(self):
+        result, files = probe("probe-conquest")
+        self.assertEqual(result.returncode, 0, result.stdout[-5000:])
+        checks = re.findall(r"^\[GST\] conquest CHECK (\w+) (C\d+) ", result.stdout, re.MULTILINE)
+        self.assertEqual(sorted(name for _, name in checks), sorted(f"C{n}" for n in range(1, 13)), result.stdout[-5000:])
+        self.assertEqual({verdict for verdict, _ in checks}, {"PASS"}, result.stdout[-5000:])
+        self.assertIn("conquest_sight.png", files)
+        self.assertIn("conquest_end.png", files)
+
+    def test_seeker_heads_and_cones_show_in_flight_live_and_in_the_replay(self):
+        result, files = probe("probe-seeker")
+        self.assertEqual(result.returncode, 0, result.stdout[-5000:])
+        self.assertIn("[SEEKERT] replay phase done, total fails=0", result.stdout)
+        verdicts = re.findall(r"^\[SEEKERT\] CHECK (.+): (PASS|FAIL) \(", result.stdout, re.MULTILINE)
+        replayed = [name for name, _ in verdicts if " R2 replay: " in name]
+        self.assertTrue(replayed, result.stdout[-5000:])
+        self.assertEqual({verdict for _, verdict in verdicts}, {"PASS"}, result.stdout[-5000:])
+        self.assertEqual(len(files), 2 * len(replayed))
+
+    def test_a_ripple_of_bombs_leaves_the_carrier_and_bursts_on_the_ground(self):
+        result, _ = probe("probe-bomb-ripple")
+        self.assertEqual(result.returncode, 0, result.stdout[-3000:])
+        checks = re.findall(r"^\[BRP\] CHECK (\w+) ", result.stdout, re.MULTILINE)
+        self.assertEqual(checks, ["PASS"] * 7, result.stdout[-3000:])
+
+    def test_the_dogfight_stall_probe_traces_every_spawned_jet_in_the_data_folder(self):
+        result, files = probe("probe-dogfight-stall")
+        self.assertEqual(result.returncode, 0, result.stdout[-3000:])
+        self.assertEqual(len(re.findall(r"^\[DFS\] CHECK PASS ", result.stdout, re.MULTILINE)), 4, result.stdout[-3000:])
+        self.assertIn("dogfightstall.log", files)
+
     def test_the_test_drive_scene_seats_the_player_without_the_menus(self):
         result, _ = probe("test-drive", "--seconds", "1")
         self.assertEqual(result.returncode, 0, result.stdout[-3000:])

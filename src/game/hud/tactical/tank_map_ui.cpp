@@ -41,9 +41,8 @@ struct MapView {
 
   void PaintUnits(std::span<const Ref<IUnit>> units, bool allies) const {
     for (const auto unit : units) {
-      if (!unit || unit == &own || !unit->IsAlive() || (unit->team == own.team) != allies) continue;
+      if (!unit || !TankMap_UI::ShowsIcon(own, *unit, allies)) continue;
       const Vec2 at = Place(unit->Position());
-      if (unit->GetUnitType() == UnitType::MissileProjectile || at.Length() > radius) continue;
       if (allies) {
         painter.Disc(at, 5, HudPaint::FRIENDLY);
       } else {
@@ -59,7 +58,37 @@ struct MapView {
   }
 };
 
+/// The map turns so that the camera looks up.
+Vec3 MapUp(const Camera& camera) {
+  const Vec3 ahead = camera.Forward().Horizontal();
+  return (ahead.LengthSquared() < 0.0001f ? camera.Up().Horizontal() : ahead).Normalized();
+}
+
 }  // namespace
+
+bool TankMap_UI::ShowsIcon(const IUnit& own, const IUnit& unit, bool allies) {
+  if (&unit == &own || !unit.IsAlive() || (unit.team == own.team) != allies) return false;
+  return unit.GetUnitType() != UnitType::MissileProjectile &&
+         MapPosition(unit.Position() - own.Position(), Vec3::FORWARD).Length() <= 1;
+}
+
+TankMap_UI::Contents TankMap_UI::Shown() const {
+  const auto own = Unit();
+  const auto camera = Camera::Main();
+  if (!own || !camera || !Node().IsActive()) return {};
+  Contents shown;
+  if (const auto match = ConquestMatch::Instance) {
+    shown.point = true;
+    shown.pointAt = ClampLength(MapPosition(match->Position() - own->Position(), MapUp(*camera)), POINT_EDGE);
+  }
+  const auto count = [&](std::span<const Ref<IUnit>> units, bool allies) {
+    return static_cast<int>(
+        std::ranges::count_if(units, [&](const Ref<IUnit>& unit) { return unit && ShowsIcon(*own, *unit, allies); }));
+  };
+  if (Stage::Instance) shown.allies = count(Stage::Instance->AllUnits(), true);
+  shown.enemies = count(GroundSpotting::Picture(own->team), false);
+  return shown;
+}
 
 bool TankMap_UI::ShownByDefault() const { return static_cast<bool>(ConquestMatch::Instance); }
 
@@ -72,9 +101,7 @@ void TankMap_UI::Paint(Painter& painter) {
   const auto camera = Camera::Main();
   if (!own || !camera) return;
 
-  const Vec3 ahead = camera->Forward().Horizontal();
-  const Vec3 up = (ahead.LengthSquared() < 0.0001f ? camera->Up().Horizontal() : ahead).Normalized();
-  const MapView view{painter, *own, up, GetRect().Width() / 2};
+  const MapView view{painter, *own, MapUp(*camera), GetRect().Width() / 2};
   PaintBackdrop(painter, view.radius);
   painter.PushTransform(GetRect().LocalRect().Center());
   view.PaintGrid(*camera);

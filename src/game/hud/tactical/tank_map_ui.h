@@ -17,6 +17,18 @@ class TankMap_UI final : public TacticalUIInterfaceInterface {
   /// Of an offset from the unit, with the edge at 1. `up` is a level unit vector.
   static Vec2 MapPosition(Vec3 offset, Vec3 up);
 
+  /// Whether the map of `own` has an icon for `unit`, among its allies or its enemies.
+  static bool ShowsIcon(const IUnit& own, const IUnit& unit, bool allies);
+
+  /// What the map shows now.
+  struct Contents {
+    bool point = false;
+    Vec2 pointAt;  ///< from the middle, with the edge at 1
+    int allies = 0;
+    int enemies = 0;
+  };
+  Contents Shown() const;
+
   void Paint(Painter& painter) override;
 };
 

@@ -32,6 +32,8 @@ class MatchRecorder {
   /// The last stretch of the match, with its time counted from 0.
   Replay Finish() &&;
 
+  RecordId IdOf(Ref<MissileORVA> missile) const;  ///< 0 for one that is not recorded
+
  private:
   struct TrackedUnit : ReplayUnit {
     using ReplayUnit::ReplayUnit;
@@ -81,7 +83,6 @@ class MatchRecorder {
 
   // Munitions.
   void ListenToMunitions();
-  RecordId IdOf(Ref<MissileORVA> missile) const;  ///< 0 for one that is not recorded
   SavedBomb* RecordOf(const DropBomb& bomb);
   void RegisterLateMissile(MissileORVA& missile);
   void RecordMissileLaunch(MissileORVA& missile);

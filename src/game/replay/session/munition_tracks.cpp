@@ -8,6 +8,7 @@
 #include "game/weapons/missiles/cold_launcher.h"
 #include "game/weapons/missiles/guided_missile.h"
 #include "game/weapons/missiles/missile_orva.h"
+#include "game/weapons/sensors/sensor_kel.h"
 
 namespace velkor {
 namespace {
@@ -56,6 +57,7 @@ class MissileFlights {
   void Ignite(bool on, bool heard) const {
     _missile->rocketIsOn = on;
     _missile->SetSeekerLaunchedForReplay(on);
+    if (_missile->seekerSensor) _missile->seekerSensor->ShowInReplay(on);
     if (!on) return _missile->ResetEffectsForReplay();
     heard ? _missile->LaunchEffectsForReplay({}) : _missile->whiz.RearmForReplay();
   }

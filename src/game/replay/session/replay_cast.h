@@ -34,6 +34,12 @@ class ReplayCast {
   bool IsInFlight(const IUnit& weapon) const;
   bool IsBeforeLaunchOf(const IUnit& weapon) const;
 
+  /// The stand-in of a recorded bomb or missile, or none.
+  Ref<SceneObject> Munition(RecordId id) const {
+    const auto found = _munitions.find(id);
+    return found == _munitions.end() ? nullptr : found->second;
+  }
+
  private:
   struct Flight {
     float launchTime;

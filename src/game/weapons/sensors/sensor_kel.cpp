@@ -30,6 +30,7 @@ constexpr Color RADAR_CONE_COLOR{0.4f, 1, 0.4f, 0.35f};
 constexpr Color OPTICAL_CONE_COLOR{1, 1, 1, 0.3f};
 
 WorldLocal<std::vector<Ref<SensorKel>>> activeSensors;
+WorldLocal<std::vector<Ref<SensorKel>>> replayShownSensors;
 WorldLocal<bool> conesVisible;
 
 }  // namespace
@@ -46,6 +47,16 @@ bool SensorKel::ConesVisible() { return *conesVisible; }
 void SensorKel::SetConesVisible(bool visible) {
   if (std::exchange(*conesVisible, visible) == visible) return;
   for (const auto sensor : *activeSensors) sensor->UpdateCone();
+  for (const auto sensor : std::vector(*replayShownSensors)) {
+    if (sensor) sensor->UpdateCone();
+  }
+}
+
+void SensorKel::ShowInReplay(bool shown) {
+  _shownInReplay = shown;
+  std::erase(*replayShownSensors, Ref(this));
+  if (shown) replayShownSensors->push_back(this);
+  UpdateCone();
 }
 
 Ref<IUnit> SensorKel::Unit() const { return parent ? parent->parent : Ref<IUnit>(); }
@@ -152,6 +163,7 @@ void SensorKel::OnDisable() {
 
 void SensorKel::OnDestroy() {
   if (parent) std::erase(parent->sensorKels, Ref(this));
+  std::erase(*replayShownSensors, Ref(this));
 }
 
 void SensorKel::JoinUnit() {
@@ -194,7 +206,7 @@ void SensorKel::DropExpired() {
 }
 
 void SensorKel::UpdateCone() {
-  const bool shown = *conesVisible && losSensor && IsActiveAndEnabled();
+  const bool shown = *conesVisible && losSensor && (IsActiveAndEnabled() || (_shownInReplay && Node().IsActive()));
   if (shown && !_cone) _cone = CoverageCone::Create("Cone", Node(), IsRadar() ? RADAR_CONE_COLOR : OPTICAL_CONE_COLOR);
   if (!_cone) return;
   _cone->SetEnabled(shown);

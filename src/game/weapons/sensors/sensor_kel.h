@@ -58,6 +58,10 @@ class SensorKel final : public Component, public ISchedulable {
   static bool InGroundClutter(const IUnit& target);
 
   Ref<IUnit> Unit() const;
+  Ref<CoverageCone> Cone() const { return _cone; }  ///< the visual, once it has been shown
+
+  /// A replay's stand-in senses nothing, but shows its cone as the original would while its object is active.
+  void ShowInReplay(bool shown);
   bool IsRadar() const { return IsRadarBand(band); }
   bool RwrVisible() const;
   bool Detects(Ref<IUnit> target) const;
@@ -114,6 +118,7 @@ class SensorKel final : public Component, public ISchedulable {
 
   Ref<RangeSensor> _rangeSensor;
   Ref<CoverageCone> _cone;
+  bool _shownInReplay = false;
   std::vector<DropTimer> _dropTimers;
   float _originalMaxDistance = 0;
   std::optional<Vec2> _originalAngles;

@@ -1,0 +1,33 @@
+// Description: The conquest probe's field: the point in the middle, and two full lines of eight tanks that start far
+// enough off for their approach to be measured.
+
+async function Init() {
+  mission.setPlayerType("Ground", TEAM.BLUE);
+  mission.setRevealAllEnemies(false);
+}
+
+const POINT = {x: 0, z: 0};
+const POINT_RADIUS = 60;
+const START_LINE = 700;  // metres from the point
+const SPACING = 35;
+const SIDE = 8;
+
+/** Places abreast on the side of `home`, from the middle outward. */
+function lineUp(home, count) {
+  const back = Where.bearing(POINT, home), middle = Where.from(POINT, back, START_LINE);
+  return Battle.times(count, index =>
+      Where.openGround(Where.from(middle, back + (index % 2 ? 90 : -90), Math.ceil(index / 2) * SPACING)));
+}
+
+function SpawnUnits() {
+  const {spawn} = Battle;
+  const [own, ...allies] = lineUp(mission.getPlayerGroundStartPosition(), SIDE);
+  mission.movePlayer(own.x, own.y + 0.5, own.z, Where.bearing(own, POINT));
+  for (const at of allies) spawn(ROSTER.tanks, at, POINT, {team: TEAM.BLUE});
+  for (const at of lineUp(Where.groundPoint(0), SIDE)) spawn(ROSTER.tanks, at, POINT);
+
+  mission.eliminateAll();
+  mission.setSpectateOnDeath(true);
+  mission.startConquest(POINT.x, POINT.z, POINT_RADIUS, 400 + 100 * SIDE, 480);
+  mission.startSpotting(POINT.x, POINT.z, 1200);
+}

@@ -1,0 +1,21 @@
+#include "game/devtools/probes/probe_match.h"
+
+#include "engine/scene/clock.h"
+#include "game/core/match_events.h"
+#include "game/core/velkor.h"
+
+namespace velkor {
+
+Task<bool> StartProbeMatch(MatchRequest request, float limit) {
+  const float giveUpAt = Time::Now() + limit;
+  co_await Until([giveUpAt] { return (Velkor::Instance && Velkor::Instance->IsLoaded()) || Time::Now() > giveUpAt; });
+  co_await NextFrame();  // after the program has made its own choices for the first match
+  if (!Velkor::Instance || !Velkor::Instance->IsLoaded()) co_return false;
+  bool ready = false;
+  const Connection connection = MatchEvents::Get().matchReady.Connect([&ready] { ready = true; });
+  request.Start();
+  co_await Until([&] { return ready || Time::Now() > giveUpAt; });
+  co_return ready;
+}
+
+}  // namespace velkor
