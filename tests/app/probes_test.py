@@ -39,6 +39,15 @@ class Probes(unittest.TestCase):
         self.assertIn("tank_scorch.png", files)
         self.assertEqual(len(files), 8)
 
+    # The GBU-39 dived at 30 degrees from short of its free fall lands 180 m long: at most 8 degrees of angle of attack
+    # cannot steepen its dive enough in time. Mend the bomb, not this test.
+    @unittest.expectedFailure
+    def test_every_guided_bomb_lands_on_the_aim_point_from_every_release_point(self):
+        result, _ = probe("probe-guided-bombs")
+        self.assertIn("[GBT] === DONE: 27/27 PASS ===", result.stdout, result.stdout[-5000:])
+        self.assertEqual(result.returncode, 0)
+        self.assertEqual(len(re.findall(r"^\[GBT\]   IMPACT .* \[PASS\]", result.stdout, re.MULTILINE)), 27)
+
     def test_the_test_drive_scene_seats_the_player_without_the_menus(self):
         result, _ = probe("test-drive", "--seconds", "1")
         self.assertEqual(result.returncode, 0, result.stdout[-3000:])
