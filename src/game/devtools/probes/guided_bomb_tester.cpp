@@ -264,22 +264,32 @@ void GuidedBombTester::FinishRun() {
   Finish(!results.empty() && passes == static_cast<std::ptrdiff_t>(results.size()));
 }
 
-void GuidedBombTester::DrawCircle(Vec3 centre, float radius) {
+void GuidedBombTester::DrawRing(Vec3 centre, float radius, Vec3 across, Vec3 along, Color color) {
   for (int i = 0; i < CIRCLE_SEGMENTS; ++i) {
     const float a = 360.0f * i / CIRCLE_SEGMENTS, b = 360.0f * (i + 1) / CIRCLE_SEGMENTS;
-    DebugLines::Draw(centre + Vec3{CosDeg(a), 0, SinDeg(a)} * radius, centre + Vec3{CosDeg(b), 0, SinDeg(b)} * radius,
-                     Color::CYAN);
+    DebugLines::Draw(centre + (across * CosDeg(a) + along * SinDeg(a)) * radius,
+                     centre + (across * CosDeg(b) + along * SinDeg(b)) * radius, color);
   }
+}
+
+void GuidedBombTester::DrawCircle(Vec3 centre, float radius) {
+  DrawRing(centre, radius, Vec3::RIGHT, Vec3::FORWARD, Color::CYAN);
+}
+
+void GuidedBombTester::DrawSphere(Vec3 centre, float radius, Color color) {
+  DrawRing(centre, radius, Vec3::RIGHT, Vec3::FORWARD, color);
+  DrawRing(centre, radius, Vec3::RIGHT, Vec3::UP, color);
+  DrawRing(centre, radius, Vec3::UP, Vec3::FORWARD, color);
 }
 
 void GuidedBombTester::DrawOverlay() {
   if (drawGizmos) {
     const Vec3 aim = TargetPosition();
-    DrawCircle(aim, 5);
+    DrawSphere(aim, 5, Color::RED);
     DebugLines::Draw(aim, aim + Vec3::UP * 50, Color::RED);
     if (running && idx < scenarios.size()) {
       const Scenario& s = scenarios[idx];
-      DebugLines::Draw(s.dropPos - Vec3::UP * 8, s.dropPos + Vec3::UP * 8, Color::YELLOW);
+      DrawSphere(s.dropPos, 8, Color::YELLOW);
       if (s.speed > 0) DebugLines::Draw(s.dropPos, s.dropPos + s.dropVel / s.speed * 50, Color::YELLOW);
       DrawCircle(s.targetPos, s.expectedRange);
     }

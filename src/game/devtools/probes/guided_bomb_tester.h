@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/color.h"
 #include "game/devtools/flight/flight_scene.h"
 
 namespace velkor {
@@ -93,7 +94,9 @@ class GuidedBombTester final : public FlightScene {
   void Tick();
   void FinishRun();
   Vec3 TargetPosition() const;
-  static void DrawCircle(Vec3 centre, float radius);
+  static void DrawCircle(Vec3 centre, float radius);  ///< level, in 32 straight pieces
+  static void DrawSphere(Vec3 centre, float radius, Color color);
+  static void DrawRing(Vec3 centre, float radius, Vec3 across, Vec3 along, Color color);
 
   std::vector<Scenario> scenarios;
   std::vector<Result> results;
