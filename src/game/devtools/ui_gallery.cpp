@@ -10,6 +10,8 @@
 #include "engine/ui/widgets/text_field.h"
 #include "engine/ui/widgets/toggle.h"
 #include "engine/ui/widgets/touch_controls.h"
+#include "game/hud/instruments/gauges.h"
+#include "game/hud/touch/toggle_or_hold_button.h"
 
 namespace velkor {
 
@@ -30,6 +32,11 @@ class UiGallery final : public Component {
     Report(&TextField::endedEdit, "text");
     Report(&TouchControl::pressed, "pressed");
     Report(&TouchControl::released, "released");
+    for (const auto& lamp : Node().GetComponentsInChildren<OnOffButton>(Search::IncludeInactive)) {
+      if (const auto button = lamp->GetComponent<Button>()) {
+        Listen(button->clicked, [lamp] { lamp->SetOn(!lamp->IsOn()); });
+      }
+    }
     Listen(overlay->changed, [this](bool on) {
       _drawing = on ? DevOverlay::Drawing().Connect(this, &UiGallery::DrawOverlay) : Connection();
     });
@@ -75,8 +82,29 @@ class GalleryCompass final : public Graphic {
   }
 };
 
+/// Swings its gauges, and circles the ball of its indicator, from one end of `range` to the other every `period`.
+class GallerySweep final : public Component {
+ public:
+  std::vector<Ref<Gauge>> gauges;
+  Ref<CircleIndicator> circle;
+  Vec2 range{-1, 1};
+  float period = 6;  ///< seconds
+
+  void Describe(Fields& fields) { VELKOR_FIELDS(fields, gauges, circle, range, period); }
+
+ private:
+  void Update() override {
+    const float phase = Time::UnscaledNow() * 2 * PI / Max(period, 0.1f);
+    const float share = 0.5f + 0.5f * std::sin(phase);
+    for (const auto gauge : gauges) {
+      if (gauge) gauge->SetValue(range.x + share * (range.y - range.x));
+    }
+    if (circle) circle->SetValue({std::cos(phase), std::sin(2 * phase)});
+  }
+};
+
 namespace {
-const RegisterTypes<UiGallery, GalleryCompass> registered;
+const RegisterTypes<UiGallery, GalleryCompass, GallerySweep> registered;
 }  // namespace
 
 }  // namespace velkor
