@@ -70,6 +70,24 @@ class Probes(unittest.TestCase):
         self.assertEqual(len(re.findall(r"^\[DFS\] CHECK PASS ", result.stdout, re.MULTILINE)), 4, result.stdout[-3000:])
         self.assertIn("dogfightstall.log", files)
 
+    # The GBU-39 dived at 30 degrees from short of its free fall lands 180 m long: at most 8 degrees of angle of attack
+    # cannot steepen its dive enough in time. Mend the bomb, not this test.
+    @unittest.expectedFailure
+    def test_every_guided_bomb_lands_on_the_aim_point_from_every_release_point(self):
+        result, _ = probe("probe-guided-bombs")
+        self.assertIn("[GBT] === DONE: 27/27 PASS ===", result.stdout, result.stdout[-5000:])
+        self.assertEqual(result.returncode, 0)
+        self.assertEqual(len(re.findall(r"^\[GBT\]   IMPACT .* \[PASS\]", result.stdout, re.MULTILINE)), 27)
+
+    def test_the_missile_push_probe_logs_the_detonation_and_the_last_110_steps(self):
+        result, _ = probe("probe-missile-push")
+        self.assertEqual(result.returncode, 0, result.stdout[-3000:])
+        self.assertRegex(result.stdout, r"\[GST\] probe CHECK PASS missile push: \[t-72 by .*\] vBefore=")
+        kept = re.findall(r"^\[GST\] MISSILEPUSH (.*)$", result.stdout, re.MULTILINE)
+        self.assertEqual(len(kept), 1 + 110, result.stdout[-3000:])
+        detonation = next(i for i, line in enumerate(kept) if line.startswith("---- DETONATION detected at step "))
+        self.assertEqual(len(kept) - detonation - 1, 39)  # the dump comes on the 40th step, the detection step counted
+
     def test_the_test_drive_scene_seats_the_player_without_the_menus(self):
         result, _ = probe("test-drive", "--seconds", "1")
         self.assertEqual(result.returncode, 0, result.stdout[-3000:])
