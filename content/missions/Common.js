@@ -55,6 +55,13 @@ globalThis.Where = Object.freeze({
     return point;
   },
 
+  /** `count` places abreast, `spacing` apart from the middle outward, `distance` from `point` on the side of `home`. */
+  abreast(point, home, distance, count, spacing) {
+    const back = Where.bearing(point, home), middle = Where.from(point, back, distance);
+    return Array.from({length: count}, (_, index) =>
+        Where.openGround(Where.from(middle, back + (index % 2 ? 90 : -90), Math.ceil(index / 2) * spacing)));
+  },
+
   /** The map's spawn points, round and round. */
   groundPoint: index => mission.getGroundSpawnPoint(index % mission.getGroundSpawnPointCount()),
   navalPoint: index => mission.getNavalSpawnPoint(index % mission.getNavalSpawnPointCount()),

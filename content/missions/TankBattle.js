@@ -10,12 +10,7 @@ const POINT_RADIUS = 60;
 const START_LINE = 120;  // metres from the point, so that the lines meet within a quarter of a minute
 const SPACING = 35;
 
-/** Places abreast on the side of `home`, from the middle outward. */
-function lineUp(home, count) {
-  const back = Where.bearing(POINT, home), middle = Where.from(POINT, back, START_LINE);
-  return Battle.times(count, index =>
-      Where.openGround(Where.from(middle, back + (index % 2 ? 90 : -90), Math.ceil(index / 2) * SPACING)));
-}
+const lineUp = (home, count) => Where.abreast(POINT, home, START_LINE, count, SPACING);
 
 function SpawnUnits() {
   const {level, grow, spawn} = Battle;

@@ -12,12 +12,7 @@ const START_LINE = 700;  // metres from the point
 const SPACING = 35;
 const SIDE = 8;
 
-/** Places abreast on the side of `home`, from the middle outward. */
-function lineUp(home, count) {
-  const back = Where.bearing(POINT, home), middle = Where.from(POINT, back, START_LINE);
-  return Battle.times(count, index =>
-      Where.openGround(Where.from(middle, back + (index % 2 ? 90 : -90), Math.ceil(index / 2) * SPACING)));
-}
+const lineUp = (home, count) => Where.abreast(POINT, home, START_LINE, count, SPACING);
 
 function SpawnUnits() {
   const {spawn} = Battle;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 
 #include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
@@ -71,19 +72,32 @@ struct PassLog {
   }
 };
 
-TEST(Fighter, StrafesAndComesAgain) {
+/// Each jet strafes a dummy at least twice and lives; `planned` counts the frames of a run flown on a planned path.
+void StrafesTwiceAndLives(std::optional<CombatMode> mode, int& planned) {
   for (const auto* id : {"f-16", "mig-29", "su-25"}) {
     SCOPED_TRACE(id);
     TestGame game;
     game.OpenArena();
     const auto dummy = SpawnDummy(game, {0, 1, 0});
     const auto pilot = SpawnPilot(game, id, {300, 500, -3000});
+    if (mode) pilot->combatMode = *mode;
     PassLog log;
     FighterState before{};
-    EXPECT_FALSE(game.RunUntil([&] { return log.Note(*pilot, before), !pilot->parent->IsAlive(); }, 300));
+    const auto down = [&] {
+      planned += pilot->state == FighterState::Reposition && pilot->ActiveSteering() != nullptr;
+      log.Note(*pilot, before);
+      return !pilot->parent->IsAlive();
+    };
+    EXPECT_FALSE(game.RunUntil(down, 300)) << "at " << Time::Now();
     EXPECT_GE(log.fired[FighterState::Attatk], 2);
     EXPECT_LT(dummy->currentHp, UNBREAKABLE);
+    if (mode) EXPECT_EQ(pilot->combatMode, *mode);
   }
+}
+
+TEST(Fighter, StrafesAndComesAgain) {
+  int planned = 0;
+  StrafesTwiceAndLives(std::nullopt, planned);
 }
 
 TEST(Fighter, ReleasesBombsOnTheTarget) {
@@ -98,27 +112,9 @@ TEST(Fighter, ReleasesBombsOnTheTarget) {
 
 // Its runs out and round are flown straight at the run's end, with no planned path.
 TEST(Fighter, AnAggressiveSupportPilotFliesDirectRunsAndComesAgain) {
-  for (const auto* id : {"f-16", "mig-29", "su-25"}) {
-    SCOPED_TRACE(id);
-    TestGame game;
-    game.OpenArena();
-    const auto dummy = SpawnDummy(game, {0, 1, 0});
-    const auto pilot = SpawnPilot(game, id, {300, 500, -3000});
-    pilot->combatMode = CombatMode::AggressiveCAS;
-    PassLog log;
-    FighterState before{};
-    int plannedRunFrames = 0;
-    const auto down = [&] {
-      plannedRunFrames += pilot->state == FighterState::Reposition && pilot->ActiveSteering() != nullptr;
-      log.Note(*pilot, before);
-      return !pilot->parent->IsAlive();
-    };
-    EXPECT_FALSE(game.RunUntil(down, 300)) << "at " << Time::Now();
-    EXPECT_GE(log.fired[FighterState::Attatk], 2);
-    EXPECT_EQ(plannedRunFrames, 0);
-    EXPECT_EQ(pilot->combatMode, CombatMode::AggressiveCAS);
-    EXPECT_LT(dummy->currentHp, UNBREAKABLE);
-  }
+  int planned = 0;
+  StrafesTwiceAndLives(CombatMode::AggressiveCAS, planned);
+  EXPECT_EQ(planned, 0);
 }
 
 // A bomb with a motor is let go as soon as it can reach, well short of where a free-falling one would be.

@@ -308,15 +308,20 @@ Task<> HelicopterControlTest::AiApproach() {
   DestroyHelicopter(heli);
 }
 
+/// The helicopter that one check flies, on autopilot; without its pilot the check fails at once.
+bool HelicopterControlTest::SpawnForCheck(std::string_view check, Vec3 position) {
+  helicopterInstance = AutopilotSpawn(position, Quat::IDENTITY);
+  if (helicopterInstance.pilot) return true;
+  AddResult(false, fmt::format("{}: FAIL (no AI component)", check));
+  DestroyHelicopter(helicopterInstance);
+  return false;
+}
+
 Task<> HelicopterControlTest::AttackRunFlight() {
   Log::Info("{} === ATTACK RUN FLIGHT TEST ===", LOG_PREFIX);
   _check = "Attack run flight";
   Heli& heli = helicopterInstance;
-  heli = AutopilotSpawn({0, spawnHeight, 0}, Quat::IDENTITY);
-  if (!heli.pilot) {
-    AddResult(false, "Attack Run Flight: FAIL (no AI component)");
-    co_return DestroyHelicopter(heli);
-  }
+  if (!SpawnForCheck("Attack Run Flight", {0, spawnHeight, 0})) co_return;
   co_await PhysicsStep();
   Vec3 goal{0, spawnHeight, ATTACK_APPROACH_Z};
   SetGoal(heli, goal);
@@ -361,11 +366,7 @@ Task<> HelicopterControlTest::OrbitFlight() {
   _check = "Orbit flight";
   const Vec3 center{0, spawnHeight, 0};
   Heli& heli = helicopterInstance;
-  heli = AutopilotSpawn({orbitRadius, spawnHeight, 0}, Quat::IDENTITY);
-  if (!heli.pilot) {
-    AddResult(false, "Orbit Flight: FAIL (no AI component)");
-    co_return DestroyHelicopter(heli);
-  }
+  if (!SpawnForCheck("Orbit Flight", {orbitRadius, spawnHeight, 0})) co_return;
   co_await PhysicsStep();
   float angle = 0, deviation = 0, nearest = std::numeric_limits<float>::max(), farthest = 0, elapsed = 0;
   Log::Info("{} Orbit: circling center=(0,{:.0f},0) radius={}", LOG_PREFIX, spawnHeight, orbitRadius);
@@ -456,11 +457,7 @@ Task<> HelicopterControlTest::AttackRunCycle() {
   Log::Info("{} === ATTACK RUN CYCLE TEST ===", LOG_PREFIX);
   _check = "Attack run cycle";
   Heli& heli = helicopterInstance;
-  heli = AutopilotSpawn({0, spawnHeight, 0}, Quat::IDENTITY);
-  if (!heli.pilot) {
-    AddResult(false, "Attack Run Cycle: FAIL (no AI component)");
-    co_return DestroyHelicopter(heli);
-  }
+  if (!SpawnForCheck("Attack Run Cycle", {0, spawnHeight, 0})) co_return;
   co_await PhysicsStep();
   const float startZ = heli.go->Position().z;
   Vec3 goal{0, spawnHeight, CYCLE_APPROACH_Z};

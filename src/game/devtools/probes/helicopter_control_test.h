@@ -61,6 +61,7 @@ class HelicopterControlTest final : public FlightScene {
   Heli Create(Vec3 position, Quat rotation);
   void ControlSpawn();
   Heli AutopilotSpawn(Vec3 position, Quat rotation);
+  bool SpawnForCheck(std::string_view check, Vec3 position);
   void SetGoal(const Heli& heli, Vec3 goal);
   Task<> HoverSettle();
   void DestroyHelicopter(Heli& heli);
