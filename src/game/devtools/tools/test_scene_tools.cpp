@@ -8,6 +8,7 @@
 #include "engine/scene/clock.h"
 #include "engine/scene/register.h"
 #include "game/ai/flight/flight_ai_fighter.h"
+#include "game/core/runtime/seat_system.h"
 #include "game/core/runtime/unit.h"
 
 namespace velkor {
@@ -45,6 +46,14 @@ void SoundTestScenario::Start() {
   }
   player->SetActive(true);
   opponent->SetActive(true);
+  // A template's AI is off until a seat is taken by it.
+  if (const auto seats = opponent->GetComponent<SeatSystem>()) seats->EnterFirstDriVehicleSeat(SeatUser::AI);
+  if (aiJet) StartTask(BeginGunPass());
+}
+
+Task<> SoundTestScenario::BeginGunPass() {
+  co_await NextFrame();  // after the pilot has chosen a pass of its own
+  if (aiJet) aiJet->ApplyAttackMode(FighterState::Attatk);
 }
 
 void SoundTestScenario::Update() {

@@ -31,6 +31,7 @@ class SoundTestScenario final : public Component {
   void Start() override;
   void Update() override;
   Task<> AttackAgain();
+  Task<> BeginGunPass();
 };
 
 /// Zooms the virtual camera on its object in and out so that its look-at target keeps one size on the screen, and
