@@ -16,10 +16,11 @@ void LodReadout::Describe(Fields& fields) { VELKOR_FIELDS(fields, group, probe, 
 void LodReadout::LateUpdate() {
   const auto camera = Camera::Main();
   if (!group || !text || !camera) return;
-  text->SetText(fmt::format("LOD {} of 0..{}  height {:.3f}  size {:.1f} m{}", LODGroupExt::GetVisibleLOD(*group, camera),
-                            LODGroupExt::GetMaxLOD(*group), LODGroupExt::GetRelativeHeight(*group, *camera),
-                            LODGroupExt::GetWorldSpaceSize(*group),
-                            probe ? fmt::format("  {} in level {}", probe->Name(), LODGroupExt::GetLODid(*probe)) : ""));
+  text->SetText(
+      fmt::format("LOD {} of 0..{}  height {:.3f}  size {:.1f} m{}", LODGroupExt::GetVisibleLOD(*group, camera),
+                  LODGroupExt::GetMaxLOD(*group), LODGroupExt::GetRelativeHeight(*group, *camera),
+                  LODGroupExt::GetWorldSpaceSize(*group),
+                  probe ? fmt::format("  {} in level {}", probe->Name(), LODGroupExt::GetLODid(*probe)) : ""));
 }
 
 }  // namespace velkor
