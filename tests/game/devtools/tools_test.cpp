@@ -33,6 +33,11 @@ TEST(UnitIconCapturer, KeysOutWhatOnlyTheBackgroundShows) {
   const Color half = UnitIconCapturer::KeyPixel({0.25f, 0.25f, 0.25f, 1}, {0.75f, 0.75f, 0.75f, 1});
   EXPECT_NEAR(half.a, 0.5f, 1e-5f);
   EXPECT_NEAR(half.r, 0.5f, 1e-5f) << "the colour is that of the model, not of its blend with black";
+
+  // Graded backgrounds, as the picture's tone curve leaves them.
+  const Color black{0.02f, 0.02f, 0.02f, 1}, white{0.875f, 0.875f, 0.875f, 1};
+  EXPECT_NEAR(UnitIconCapturer::KeyPixel(black, white, black, white).a, 0, 1e-5f);
+  EXPECT_NEAR(UnitIconCapturer::KeyPixel({0.3f, 0.3f, 0.3f, 1}, {0.3f, 0.3f, 0.3f, 1}, black, white).a, 1, 1e-5f);
 }
 
 TEST(UnitIconCapturer, SamplesOnlyEnabledRenderersOffTheUnpicturedLayerInTheCamerasAxes) {

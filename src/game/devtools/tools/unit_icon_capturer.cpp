@@ -61,11 +61,16 @@ int UnitIconCapturer::CollectSilhouetteSamples(const SceneObject& root, const Sc
   return static_cast<int>(written);
 }
 
-Color UnitIconCapturer::KeyPixel(Color onBlack, Color onWhite) {
+Color UnitIconCapturer::KeyPixel(Color onBlack, Color onWhite, Color black, Color white) {
+  // How much of the change of background shows through: none where the model is opaque, all of it where it is absent.
+  const auto through = [](float b, float w, float bb, float wb) { return (w - b) / Max(wb - bb, MIN_ALPHA); };
   const float alpha =
-      Clamp01(((onBlack.r - onWhite.r + 1) + (onBlack.g - onWhite.g + 1) + (onBlack.b - onWhite.b + 1)) / 3);
+      Clamp01(1 - (through(onBlack.r, onWhite.r, black.r, white.r) + through(onBlack.g, onWhite.g, black.g, white.g) +
+                   through(onBlack.b, onWhite.b, black.b, white.b)) /
+                      3);
   const float divisor = Max(alpha, MIN_ALPHA);
-  return {onBlack.r / divisor, onBlack.g / divisor, onBlack.b / divisor, alpha};
+  return {Clamp01((onBlack.r - black.r) / divisor), Clamp01((onBlack.g - black.g) / divisor),
+          Clamp01((onBlack.b - black.b) / divisor), alpha};
 }
 
 Ref<Texture> UnitIconCapturer::RenderWithAlphaKey(Camera& cam, int width, int height) {
@@ -73,16 +78,23 @@ Ref<Texture> UnitIconCapturer::RenderWithAlphaKey(Camera& cam, int width, int he
   const CameraClear clear = cam.clear;
   const Color background = cam.background;
   const auto previousTarget = cam.targetTexture;
+  const LayerMask culling = cam.cullingMask;
 
   cam.clear = CameraClear::Color;
   cam.targetTexture = target;
-  cam.background = Color::BLACK;
-  cam.Render();
-  const Image onBlack = target->ReadPixels();
-  cam.background = Color::WHITE;
-  cam.Render();
-  const Image onWhite = target->ReadPixels();
+  const auto draw = [&](Color colour) {
+    cam.background = colour;
+    cam.Render();
+    return target->ReadPixels();
+  };
+  const Image onBlack = draw(Color::BLACK);
+  const Image onWhite = draw(Color::WHITE);
+  // The picture's grading moves the backgrounds off pure black and white: see where they land with nothing before them.
+  cam.cullingMask = LayerMask{};
+  const Color black = draw(Color::BLACK).At(0, 0);
+  const Color white = draw(Color::WHITE).At(0, 0);
 
+  cam.cullingMask = culling;
   cam.clear = clear;
   cam.background = background;
   cam.targetTexture = previousTarget;
@@ -90,7 +102,7 @@ Ref<Texture> UnitIconCapturer::RenderWithAlphaKey(Camera& cam, int width, int he
 
   Image keyed = Image::Filled(width, height, Color::CLEAR);
   for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) keyed.Set(x, y, KeyPixel(onBlack.At(x, y), onWhite.At(x, y)));
+    for (int x = 0; x < width; ++x) keyed.Set(x, y, KeyPixel(onBlack.At(x, y), onWhite.At(x, y), black, white));
   }
   return Texture::Create(std::move(keyed));
 }

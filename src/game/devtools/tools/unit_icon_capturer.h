@@ -47,8 +47,9 @@ class UnitIconCapturer final : public Component {
   /// "Assets/..." for a file in the data folder, else none.
   static std::optional<std::string> ToAssetPath(const std::filesystem::path& path);
 
-  /// The colour and coverage of one pixel, from its two pictures: on black and on white.
-  static Color KeyPixel(Color onBlack, Color onWhite);
+  /// The colour and coverage of one pixel, from its two pictures: on black and on white, which the empty backgrounds
+  /// show as `black` and `white`.
+  static Color KeyPixel(Color onBlack, Color onWhite, Color black = Color::BLACK, Color white = Color::WHITE);
 
  private:
   void OnDisable() override;
