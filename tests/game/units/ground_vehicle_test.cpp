@@ -302,6 +302,18 @@ TEST_F(GroundVehicle, SimplePhysicsTurnsTheOtherWayInReverseAndStopsExactly) {
   EXPECT_EQ(drive->GetCurrentSpeed(), 0);
 }
 
+TEST_F(GroundVehicle, AUnitOnTheSimpleDriveKeepsAMovingBodyAndDrives) {
+  const auto jeep = SpawnJson(R"({"extends": "units/ground/humvee/humvee",
+      "components": {"GearedVehiclePhysics": null, "SimpleVehiclePhysics": {"maxSpeed": 10}}})",
+                              {0, 1, 0});
+  Run(1);
+  EXPECT_FALSE(jeep->GetComponent<Rigidbody>()->IsKinematic());
+  const Vec3 start = jeep->Position();
+  jeep->GetComponent<SimpleVehiclePhysics>()->throttleInput = 1;
+  Run(4);
+  EXPECT_GT(Distance(jeep->Position().XZ(), start.XZ()), 25);
+}
+
 TEST(SteerLimit, NarrowsWithSpeed) {
   EXPECT_EQ(SteerLimit(30, 3, 9.81f * 1.2f, 5), 30);
   EXPECT_NEAR(SteerLimit(30, 3, 9.81f * 1.2f, -20), 6.56f, 0.01f);
