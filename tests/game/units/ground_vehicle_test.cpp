@@ -4,6 +4,7 @@
 
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/graphics.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/mesh.h"
 #include "game/core/runtime/floating_origin.h"
@@ -312,6 +313,20 @@ TEST_F(GroundVehicle, AUnitOnTheSimpleDriveKeepsAMovingBodyAndDrives) {
   jeep->GetComponent<SimpleVehiclePhysics>()->throttleInput = 1;
   Run(4);
   EXPECT_GT(Distance(jeep->Position().XZ(), start.XZ()), 25);
+}
+
+TEST_F(GroundVehicle, ShowsItsExhaustFumesOnlyAboveTheLowestQuality) {
+  const auto tank = SpawnJson(R"({"extends": "units/ground/m1-abrams/m1-abrams"})", {0, 1, 0});
+  const auto fumes = tank->FindDescendant("Fumes");
+  ASSERT_TRUE(fumes);
+  const int level = Graphics::Quality().level;
+  Graphics::Quality().level = 0;
+  Step(1);
+  EXPECT_FALSE(fumes->IsActiveSelf());
+  Graphics::Quality().level = 2;
+  Step(1);
+  EXPECT_TRUE(fumes->IsActiveSelf());
+  Graphics::Quality().level = level;
 }
 
 TEST(SteerLimit, NarrowsWithSpeed) {
