@@ -4,17 +4,14 @@
 #include "engine/scene/register.h"
 #include "engine/ui/dev_overlay.h"
 #include "game/core/game_types.h"
-#include "game/core/match_events.h"
 #include "game/core/match_request.h"
 #include "game/core/runtime/seat_system.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/runtime/vehicle_seat.h"
 #include "game/core/stage/stage.h"
-#include "game/core/velkor.h"
+#include "game/devtools/probes/probe_match.h"
 #include "game/devtools/probes/probe_output.h"
 #include "game/devtools/probes/whiz_test_probe.h"
-#include "game/menus/navigation/ui_state_manager.h"
-#include "game/replay/runtime/game_replay_manager.h"
 #include "game/weapons/argumented_weapon_system.h"
 #include "game/weapons/player.h"
 
@@ -47,21 +44,17 @@ void WhizTestRun::Start() { StartTask(Run()); }
 
 /// The script spawns the enemy a little after the match is ready.
 Task<bool> WhizTestRun::StartMatch() {
-  const float giveUpAt = Time::Now() + MATCH_START_LIMIT;
-  co_await Until([giveUpAt] { return (Velkor::Instance && Velkor::Instance->IsLoaded()) || Time::Now() > giveUpAt; });
-  co_await NextFrame();  // after the program has made its own choices for the first match
   const auto script = Assets::ReadFile(missionScript);
-  if (!Velkor::Instance || !Velkor::Instance->IsLoaded() || !script) co_return false;
-  bool ready = false;
-  const Connection connection = MatchEvents::Get().matchReady.Connect([&ready] { ready = true; });
-  MatchRequest{
-      .mode = GamePlayMode::Air2AirBattle, .vehicle = vehicle.empty() ? jet : vehicle, .missionScript = *script}
-      .Start();
+  if (!script) co_return false;
+  const bool ready = co_await StartProbeMatch(
+      {.mode = GamePlayMode::Air2AirBattle, .vehicle = vehicle.empty() ? jet : vehicle, .missionScript = *script},
+      MATCH_START_LIMIT);
+  const float giveUpAt = Time::Now() + MATCH_START_LIMIT;
   co_await Until([&] {
     const auto player = Player::CurrentUnit();
-    return (ready && player && EnemyAircraft(*player)) || Time::Now() > giveUpAt;
+    return (player && EnemyAircraft(*player)) || Time::Now() > giveUpAt;
   });
-  co_return Time::Now() <= giveUpAt;
+  co_return ready&& Time::Now() <= giveUpAt;
 }
 
 Task<> WhizTestRun::Run() {
@@ -91,12 +84,7 @@ Task<> WhizTestRun::Run() {
   if (!WhizTestProbe::LiveDone) WhizTestProbe::Check("live phase finished", false, "out of time");
 
   _step = "opening the replay";
-  if (UIStateManager::Instance) UIStateManager::Instance->OpenPanel("Replay");
-  const double openLimit = Time::RealNow() + phaseLimit;
-  co_await Until([&] {
-    return (GameReplayManager::Instance && GameReplayManager::Instance->IsReplaying()) || Time::RealNow() > openLimit;
-  });
-  co_await NextFrame();
+  co_await OpenMatchReplay(phaseLimit);
   _step = "replay phase";
   _probe->BeginReplay();
   const double replayLimit = Time::RealNow() + phaseLimit;
