@@ -114,7 +114,7 @@ void FlightAIFighter::ApplyAttackMode(FighterState pass) {
   state = weapon == Category::None ? FighterState::Attatk : pass;
   _pass = {};
   if (state == FighterState::Attatk) {
-    _pass.fireTimeLeft =
+    _pass.fireTime = _pass.fireTimeLeft =
         test.openFireTime > 0 ? test.openFireTime : Random().Range(OPEN_FIRE_TIME_MIN, OPEN_FIRE_TIME_MAX);
   } else if (const auto weapons = DriverWeapons()) {
     weapons->SelectWeaponSystemByCategory(weapon);
@@ -122,6 +122,12 @@ void FlightAIFighter::ApplyAttackMode(FighterState pass) {
   smartNav.Invalidate();
   flightAIController->useVelocityBasis = pass == FighterState::Bombing && (!test.forceBombing || test.velocityBombing);
   SetGains(2, 2);
+}
+
+void FlightAIFighter::RestartGunBurst() {
+  _pass.fireTimeLeft = _pass.fireTime;
+  _pass.endTime.reset();
+  _pass.gunFireStarted = true;
 }
 
 void FlightAIFighter::MarkAttackSuccess() {
