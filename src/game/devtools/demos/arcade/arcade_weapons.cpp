@@ -72,6 +72,7 @@ void Missile::Awake() {
 }
 
 void Missile::Launch(Ref<SceneObject> newTarget) {
+  if (!rigidbody) rigidbody = GetComponent<Rigidbody>();
   if (_launched || !rigidbody) return;
   _launched = true;
   rigidbody->SetKinematic(false);
