@@ -51,15 +51,16 @@ void MakeUnbreakable(IUnit& unit, float hitPoints) { unit.maxHp = unit.currentHp
 
 void TestUIItem::Describe(Fields& fields) { VELKOR_FIELDS(fields, title, aircraftState, attackResult, result); }
 
-void TestUIItem::Awake() { Show(result, "-", Color::BLACK); }
+void TestUIItem::Start() { Show(result, "-", Color::BLACK); }
 
 void TestUnit::Describe(Fields& fields) {
   VELKOR_FIELDS(fields, Aircraft, GroundVehicle, ui, aircraftPrefab, groundVehiclePrefab, aircraftOffset, wayRoadHeight,
                 aircraftTeam, targetTeam);
 }
 
-void TestUnit::Awake() {
-  SpawnMissingUnits();
+void TestUnit::Awake() { SpawnMissingUnits(); }
+
+void TestUnit::Start() {
   if (!Aircraft || !GroundVehicle) return Log::Error("[TestUnit] {} lacks its aircraft or its target", Name());
   Aircraft->team = aircraftTeam;
   GroundVehicle->team = targetTeam;

@@ -22,7 +22,7 @@ class TestUIItem final : public Component {
   void Describe(Fields& fields);
 
  private:
-  void Awake() override;
+  void Start() override;
 };
 
 /// A cell of the attack grid: an AI attack aircraft and the ground vehicle that it is sent against, both all but
@@ -56,6 +56,7 @@ class TestUnit final : public Component {
   static constexpr float GOOD_SHARE = 0.8f;      ///< of attack runs that reach their firing point
 
   void Awake() override;
+  void Start() override;
   void Update() override;
 
   void SpawnMissingUnits();
