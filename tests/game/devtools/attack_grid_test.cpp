@@ -47,7 +47,7 @@ TEST_F(AttackGridCell, CountsEachAttackRunOnceAndItsSuccesses) {
   EXPECT_EQ(cell->Aircraft->maxHp, 1000000);
   Fly(FighterState::Reposition);
   EXPECT_EQ(Shown(&TestUIItem::attackResult), "attack:0/0");
-  EXPECT_EQ(ShownColor(&TestUIItem::attackResult), Color::GREEN);
+  EXPECT_GT(ShownColor(&TestUIItem::attackResult).g, ShownColor(&TestUIItem::attackResult).r);
   EXPECT_EQ(Shown(&TestUIItem::result), "-");
 
   for (const FighterState state : {FighterState::Attatk, FighterState::Attatk, FighterState::Reposition,
@@ -59,7 +59,7 @@ TEST_F(AttackGridCell, CountsEachAttackRunOnceAndItsSuccesses) {
   Fly(FighterState::Attatk);
   Fly(FighterState::Attatk);
   EXPECT_EQ(Shown(&TestUIItem::attackResult), "attack:1/4");
-  EXPECT_EQ(ShownColor(&TestUIItem::attackResult), Color::RED);
+  EXPECT_GT(ShownColor(&TestUIItem::attackResult).r, ShownColor(&TestUIItem::attackResult).g);
   EXPECT_EQ(Shown(&TestUIItem::aircraftState), "state:Attatk");
 }
 

@@ -37,6 +37,9 @@ class CrashWatch final : public Component {
 const RegisterTypes<TestUIItem, TestUnit, TestScene, CrashWatch> registered;
 
 constexpr float WAY_ROAD_SCALE = 6;
+
+// Deep enough to read on the light panel of the results.
+constexpr Color GOOD{0.1f, 0.55f, 0.2f}, BAD{0.8f, 0.1f, 0.1f};
 constexpr FighterState ATTACK_RUNS[] = {FighterState::Attatk, FighterState::Bombing, FighterState::ShootingRocket};
 
 void Show(Ref<Text> label, std::string_view text, Color color) {
@@ -95,14 +98,14 @@ void TestUnit::Sample() {
 
   const bool aircraftAlive = Aircraft->IsAlive(), targetAlive = GroundVehicle->IsAlive();
   if (!aircraftAlive && targetAlive) {
-    if (ui) Show(ui->result, "Fail", Color::RED);
+    if (ui) Show(ui->result, "Fail", BAD);
     testSuccess = false;
     testDone = true;
   } else if (!aircraftAlive) {
     if (ui) Show(ui->result, "Draw", Color::BLACK);
     testDone = true;
   } else if (!targetAlive) {
-    if (ui) Show(ui->result, "A win", Color::GREEN);
+    if (ui) Show(ui->result, "A win", GOOD);
     testDone = true;
   }
 
@@ -110,8 +113,7 @@ void TestUnit::Sample() {
   if (ui) {
     const bool poor =
         attackTryCount > 0 && static_cast<float>(attackSuccessCount) / static_cast<float>(attackTryCount) < GOOD_SHARE;
-    Show(ui->attackResult, fmt::format("attack:{}/{}", attackSuccessCount, attackTryCount),
-         poor ? Color::RED : Color::GREEN);
+    Show(ui->attackResult, fmt::format("attack:{}/{}", attackSuccessCount, attackTryCount), poor ? BAD : GOOD);
   }
 }
 
