@@ -219,9 +219,10 @@ TEST_F(Bombs, AWaveMissileShotDownByThePlayerIsAKillAndAnIntercept) {
   const auto round = InstantiateInactive(Assets::LoadTemplate("weapons/rounds/bullet"))->GetComponent<Projectile>();
   round->parent = weapons;
   game.Run(0.2f);
-  for (int hit = 0; hit < 3; ++hit) bomb->ApplyProjectileHit(*round, jet->Position(), {});
+  for (int hit = 0; hit < 3; ++hit) bomb->ApplyProjectileHit(*round, jet->Position() + Vec3{0, -300, 0}, {});
   ASSERT_TRUE(bomb->isExploded);
   EXPECT_EQ(jet->killCount, 1);
+  EXPECT_NEAR(jet->longestKillRange, 300, 1);
   EXPECT_EQ(jet->hitCount, 1);
   EXPECT_EQ(waves->missilesInterceptedByPlayer, 1);
 }

@@ -264,9 +264,10 @@ void DropBomb::CreditIntercept(const Projectile& projectile, Vec3 hitPosition) c
   // Where the missiles are the enemy, each one shot down is a kill.
   const auto waves = MissileWaveStage::Instance;
   if (!waves || !missileWaveStageTarget) return;
-  ++IUnit::KillCreditUnit(shooter)->killCount;
-  if (shooter->IsPlayerUnit() || IUnit::KillCreditUnit(shooter)->IsPlayerUnit())
-    waves->IncrementInterceptedMissileCount();
+  IUnit& credited = *IUnit::KillCreditUnit(shooter);
+  ++credited.killCount;
+  credited.longestKillRange = Max(credited.longestKillRange, Distance(shooter->Position(), hitPosition));
+  if (shooter->IsPlayerUnit() || credited.IsPlayerUnit()) waves->IncrementInterceptedMissileCount();
 }
 
 void DropBomb::Explode() {
