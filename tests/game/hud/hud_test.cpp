@@ -337,6 +337,15 @@ TEST_F(Hud, AVehiclesStripNamesItsDamagedPartsAndItsCrosshairNeverLiesBehind) {
   EXPECT_FALSE(hud->crossHair->Place()) << "no crosshair, mirrored or not, for a gun laid behind the camera";
 }
 
+TEST_F(Hud, APlayersDroneShowsItsFiguresOnlyOnItsOsd) {
+  Seat("fpv-drone");
+  UnitStatusText::Instance->OnScheduledUpdate(ScheduleGroup::HudText);
+  EXPECT_THAT(UnitStatusText::Instance->dataText->GetText(), testing::Not(HasSubstr("m/s")));
+  std::string text;
+  AppendStatusBlock(text, game.SpawnUnit("fpv-drone", {20, 1, 0}));
+  EXPECT_THAT(text, HasSubstr("m/s")) << "one that the player watches has no OSD";
+}
+
 TEST_F(Hud, TheLockLampAndTheGuidanceKeysShareTheStripAtTheLargestSize) {
   GameSettings::Instance().optionUIScale.Set(1.2f);
   game.StartMatch({.mode = GamePlayMode::Classic_Air2Ground, .vehicle = "ah-64"});
