@@ -17,6 +17,7 @@
 #include "game/core/runtime/seat_system.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/runtime/vehicle_seat.h"
+#include "game/core/settings/game_settings.h"
 #include "game/core/stage/stage.h"
 #include "game/devtools/probes/probe_match.h"
 #include "game/devtools/probes/probe_output.h"
@@ -28,6 +29,7 @@
 #include "game/weapons/decoys/auto_flare_system.h"
 #include "game/weapons/missiles/guided_missile_holder.h"
 #include "game/weapons/missiles/missile_orva.h"
+#include "game/weapons/munition_events.h"
 #include "game/weapons/player.h"
 #include "game/weapons/sensors/sensor_hit.h"
 #include "game/weapons/sensors/unit_sensor.h"
@@ -112,6 +114,12 @@ void IrMissileStatProbe::Init() {
   _stockEnemyHp = enemy ? enemy->maxHp : 0;
   _countermeasures = {};
   if (enemy) _countermeasures = enemy->onCountermeasureEmitted.Connect([this] { OnEnemyCountermeasure(); });
+  // A missile may be back on its rail in the frame in which it explodes: the explosion is heard as it happens.
+  _explosions = MunitionEvents::Get().missileExploded.Connect([this](MissileORVA& missile) {
+    if (&missile != _missile.Get()) return;
+    _missileExploded = true;
+    _missilePosition = missile.Position();
+  });
   ParkOtherAircraft();
   Log::Info("{} init enemy={} combatMode={} holders={} hud={} range={} shotsPerCondition={}", LOG,
             Name(enemy ? &enemy->Node() : nullptr), _fighter ? std::string(EnumName(_fighter->combatMode)) : "none",
@@ -122,6 +130,7 @@ void IrMissileStatProbe::Init() {
 
 void IrMissileStatProbe::RestoreEnemy() {
   _countermeasures = {};
+  _explosions = {};
   if (!enemy) return;
   enemy->maxHp = enemy->currentHp = _stockEnemyHp;
   if (_fighter) _fighter->SetEnabled(true);
@@ -132,7 +141,10 @@ void IrMissileStatProbe::OnEnemyCountermeasure() {
   if (_counting) ++_flaresDuringFlight;
 }
 
-void IrMissileStatProbe::OnDestroy() { _countermeasures = {}; }
+void IrMissileStatProbe::OnDestroy() {
+  _countermeasures = {};
+  _explosions = {};
+}
 
 void IrMissileStatProbe::ParkOtherAircraft() {
   if (!Stage::Instance || !player) return;
@@ -256,6 +268,7 @@ Ref<MissileORVA> IrMissileStatProbe::FindLaunched() const {
 
 void IrMissileStatProbe::BeginFlight(Ref<MissileORVA> missile, float now) {
   _missile = missile;
+  _missileExploded = false;
   _seenMissiles.insert(missile);
   _missilePosition = missile->Position();
   _launchTime = now;
@@ -285,7 +298,7 @@ void IrMissileStatProbe::BeginFlight(Ref<MissileORVA> missile, float now) {
 }
 
 bool IrMissileStatProbe::Flying() const {
-  return _missile && _missile->Node().IsActive() && _missile->rocketIsOn && !_missile->isExploded;
+  return _missile && !_missileExploded && _missile->Node().IsActive() && _missile->rocketIsOn && !_missile->isExploded;
 }
 
 Vec3 IrMissileStatProbe::EnemyCentre() const {
@@ -303,7 +316,6 @@ void IrMissileStatProbe::CloseCapture(float now) {
 
 void IrMissileStatProbe::TrackFlight(float now) {
   if (Flying()) {
-    _missilePosition = _missile->Position();
     if (_noticeT < 0 && enemy && enemy->sensorHit && enemy->sensorHit->hasAnyMissleApproachingTowardsThis)
       _noticeT = now - _launchTime;
     const Ref<SceneObject> decoy = _missile->CapturedDecoy();
@@ -327,7 +339,7 @@ void IrMissileStatProbe::EndFlight(float now) {
   const float endDistance = Distance(_missilePosition, EnemyCentre());
   const float flight = now - _launchTime;
   const std::string near = Neighbourhood(_missilePosition, endDistance, flight);
-  const bool hit = IsHit(_hpHit, _missile && _missile->isExploded, endDistance);
+  const bool hit = IsHit(_hpHit, _missileExploded || (_missile && _missile->isExploded), endDistance);
   _captureOverlapsCpa = CaptureOverlapsCpa(_captures, _lastCaptureEnd, _minDistTime);
 
   const int c = _condition;
@@ -462,7 +474,7 @@ void IrMissileStatProbe::BuildSummary() {
 
 void IrMissileStatRun::Describe(Fields& fields) {
   FlightScene::Describe(fields);
-  VELKOR_FIELDS(fields, jet, hud, shotsPerCondition, launchRange, runLimit, leastHitShare);
+  VELKOR_FIELDS(fields, jet, hud, shotsPerCondition, launchRange, runLimit, leastUndefendedHitShare);
 }
 
 void IrMissileStatRun::Start() { StartTask(Run()); }
@@ -489,6 +501,10 @@ Task<> IrMissileStatRun::Run() {
     co_return Finish(false);
   }
   if (CameraManager::Instance) CameraManager::Instance->SetCameraByType(GameCameraType::TPS_Aircraft);
+  // The gun that fires by itself at a locked target would shoot the player's own missiles down just ahead of him.
+  auto& autoCannon = GameSettings::Instance().optionAutoCannon;
+  const bool autoCannonWasOn = autoCannon;
+  autoCannon.Set(false);
   _probe = Node().AddComponent<IrMissileStatProbe>();
   _probe->player = player;
   _probe->enemy = enemy;
@@ -502,13 +518,14 @@ Task<> IrMissileStatRun::Run() {
   co_await Until([&] { return IrMissileStatProbe::Done || Time::Now() > limit; });
   const bool passed = Judge(*_probe);
   _probe->RestoreEnemy();
+  autoCannon.Set(autoCannonWasOn);
   _step = passed ? "PASS" : "FAIL";
   Log::Info("{} {}", IrMissileStatProbe::LOG, passed ? "ALL PASS" : "SOME FAILED");
   Finish(passed);
 }
 
-/// Every shot must leave the rail, most must hit, an enemy that neither turns nor burns flares must be hit, and its
-/// flares must be seen, and draw some missile off, where they are on.
+/// Every shot must leave the rail, an enemy that neither turns nor burns flares must mostly be hit, and where its
+/// flares are on they must be seen, draw missiles off and cost hits.
 bool IrMissileStatRun::Judge(const IrMissileStatProbe& probe) const {
   using Probe = IrMissileStatProbe;
   const auto& t = probe.tallies;
@@ -522,18 +539,16 @@ bool IrMissileStatRun::Judge(const IrMissileStatProbe& probe) const {
   int noLaunch = 0;
   for (const int count : t.noLaunch) noLaunch += count;
   check("launches", noLaunch == 0, fmt::format("noLaunch={}", noLaunch));
-  int hits = 0, fired = 0;
-  for (int c = 0; c < Probe::ConditionCount; ++c) {
-    hits += t.hits[c];
-    fired += t.hits[c] + t.misses[c];
-  }
-  check("hits", fired > 0 && hits >= leastHitShare * fired, fmt::format("hit={} of {}", hits, fired));
-  constexpr int NONE = 3;
-  check("undefended hits", t.hits[NONE] > 0, fmt::format("hit={} of {}", t.hits[NONE], t.hits[NONE] + t.misses[NONE]));
-  for (const int c : {0, 2}) {
+  constexpr int CM_ONLY = 2, NONE = 3;
+  const int undefended = t.hits[NONE] + t.misses[NONE];
+  check("undefended hits", undefended > 0 && t.hits[NONE] >= leastUndefendedHitShare * undefended,
+        fmt::format("hit={} of {}", t.hits[NONE], undefended));
+  for (const int c : {0, CM_ONLY}) {
     check(fmt::format("{} flares", Probe::ConditionNames[c]), t.flareSum[c] > 0 && t.seducedShots[c] > 0,
           fmt::format("flares={} seducedShots={}", t.flareSum[c], t.seducedShots[c]));
   }
+  check("flares spoil shots", t.hits[CM_ONLY] < t.hits[NONE],
+        fmt::format("hit={} with flares, {} without", t.hits[CM_ONLY], t.hits[NONE]));
   return passed;
 }
 

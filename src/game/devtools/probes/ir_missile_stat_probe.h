@@ -126,7 +126,7 @@ class IrMissileStatProbe final : public Component {
   Ref<AutoFlareSystem> _autoFlare;
   std::vector<Ref<GuidedMissileHolder>> _holders;
   float _stockEnemyHp = 0;
-  Connection _countermeasures;
+  Connection _countermeasures, _explosions;
   bool _initialised = false;
 
   // The run.
@@ -139,7 +139,8 @@ class IrMissileStatProbe final : public Component {
 
   // This flight.
   Ref<MissileORVA> _missile;
-  Vec3 _missilePosition;  ///< where it was last seen, in case it is gone at the end
+  Vec3 _missilePosition;  ///< where it exploded, or was last seen in flight
+  bool _missileExploded = false;
   float _launchTime = 0;
   float _launchDist = 0;
   float _minDist = 0;
@@ -177,7 +178,7 @@ class IrMissileStatRun final : public FlightScene {
   float launchRange = 1800;
   float runLimit = 1800;  ///< seconds of game time for the whole run
 
-  float leastHitShare = 0.5f;  ///< of all the shots fired
+  float leastUndefendedHitShare = 0.75f;  ///< of the shots at an enemy that neither turns nor burns flares
 
   void Describe(Fields& fields);
 
