@@ -29,6 +29,8 @@ constexpr std::pair<ImGuiKey, Key> EDITING_KEYS[] = {
     {ImGuiKey_Escape, Key::Escape},
 };
 
+constexpr float MIN_WINDOW_SCALE = 0.1f;
+
 struct Overlay {
   ~Overlay() {
     if (context) ImGui::DestroyContext(context);
@@ -118,12 +120,17 @@ Signal<>& DevOverlay::Drawing() {
 bool DevOverlay::WantsPointer() { return overlay.Peek() && overlay->showing && ImGui::GetIO().WantCaptureMouse; }
 
 void DevOverlay::Window(std::string_view title, const Rect& firstPlace, const std::function<void()>& contents,
-                        float scale) {
+                        float scale, Rect* placed) {
+  scale = Max(scale, MIN_WINDOW_SCALE);
   ImGui::SetNextWindowPos({firstPlace.x * scale, firstPlace.y * scale}, ImGuiCond_Once);
   ImGui::SetNextWindowSize({firstPlace.width * scale, firstPlace.height * scale}, ImGuiCond_Once);
   const ScopeExit end([] { ImGui::End(); });
   if (ImGui::Begin(std::string(title).c_str(), nullptr, firstPlace.width > 0 ? 0 : ImGuiWindowFlags_AlwaysAutoResize)) {
     ImGui::SetWindowFontScale(scale);
+    if (placed) {
+      const ImVec2 at = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+      *placed = {at.x / scale, at.y / scale, size.x / scale, size.y / scale};
+    }
     contents();
   }
 }

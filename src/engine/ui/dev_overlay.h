@@ -19,8 +19,10 @@ Signal<>& Drawing();
 bool WantsPointer();
 
 /// Runs `contents` unless the window is folded. `firstPlace` is where it first appears; a size of zero fits the
-/// contents. `scale` magnifies the window, its place and its text.
-void Window(std::string_view title, const Rect& firstPlace, const std::function<void()>& contents, float scale = 1);
+/// contents. `scale` magnifies the window, its place and its text; `placed`, if given, learns where the window is now,
+/// unscaled, once it has been dragged or resized.
+void Window(std::string_view title, const Rect& firstPlace, const std::function<void()>& contents, float scale = 1,
+            Rect* placed = nullptr);
 
 void Label(std::string_view text, Color color = {});
 void Separator();

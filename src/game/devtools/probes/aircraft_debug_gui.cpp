@@ -54,7 +54,7 @@ std::optional<float> AircraftDebugGUI::Alpha() const {
 
 void AircraftDebugGUI::Draw() {
   if (!showGUI || !aircraft) return;
-  DevOverlay::Window("Aircraft Debug", windowRect, [this] { DrawWindow(); }, guiScale);
+  DevOverlay::Window("Aircraft Debug", windowRect, [this] { DrawWindow(); }, guiScale, &windowRect);
 }
 
 void AircraftDebugGUI::DrawWindow() {

@@ -19,7 +19,7 @@ class AircraftDebugGUI final : public Component {
  public:
   Ref<Aircraft> aircraft;  ///< the one on its own object unless set
   bool showGUI = true;
-  Rect windowRect{10, 10, 300, 320};  ///< before scaling
+  Rect windowRect{10, 10, 300, 320};  ///< before scaling; follows the window when it is dragged
   float guiScale = 1.5f;
 
   void Describe(Fields& fields);
