@@ -501,7 +501,7 @@ Task<> IrMissileStatRun::Run() {
     co_return Finish(false);
   }
   if (CameraManager::Instance) CameraManager::Instance->SetCameraByType(GameCameraType::TPS_Aircraft);
-  // The gun that fires by itself at a locked target would shoot the player's own missiles down just ahead of him.
+  // The gun that fires by itself at a locked target stays quiet, so that each shot is the missile's alone.
   auto& autoCannon = GameSettings::Instance().optionAutoCannon;
   const bool autoCannonWasOn = autoCannon;
   autoCannon.Set(false);
