@@ -79,6 +79,8 @@ class FlightAIFighter final : public FlightAIInterface {
   void EnterFormation(Ref<SceneObject> leader, Vec3 offset);
   void DoManeuver(float rollTarget, float pitchInput, Vec3 direction);
   void ClearCombatTarget() { target = {}; }
+  /// Seconds left of the climb away from the ground ahead.
+  float CollisionClimbTimer() const { return _collisionClimbTimer; }
   void ChooseAttackMethod() { ApplyAttackMode(PickNextAttackMode()); }
   FighterState PickNextAttackMode();
 
