@@ -1,6 +1,7 @@
 #include "engine/physics/rigidbody.h"
 #include "game/core/match_events.h"
 #include "game/core/runtime/floating_origin.h"
+#include "game/core/stage/missile_wave_stage.h"
 #include "game/loadout/weapon_loadout.h"
 #include "game/weapons/argumented_weapon_system.h"
 #include "game/weapons/bombs/bomb_holder.h"
@@ -205,6 +206,37 @@ TEST_F(Bombs, OneIsShotDownOnlyOnceArmedAndCreditsTheShooter) {
   EXPECT_TRUE(bomb->isExploded);
   EXPECT_EQ(jet->missileOrBombKillCount, 1);
   EXPECT_EQ(jet->closeInterceptCount, 1);
+  EXPECT_EQ(jet->hitCount, 2) << "a round into a burst one is no hit";
+  EXPECT_EQ(jet->killCount, 0) << "an ordinary bomb is no kill";
+}
+
+TEST_F(Bombs, TheLaunchersOwnRoundsPassThroughItsMunition) {
+  TakeOff("mk-82", 1, 1000);
+  const auto bomb = game.Spawn("weapons/bombs/mk-82-bomb", {0, 500, 0})->GetComponent<DropBomb>();
+  bomb->SetParentUnit(weapons);
+  const auto round = InstantiateInactive(Assets::LoadTemplate("weapons/rounds/bullet"))->GetComponent<Projectile>();
+  round->parent = weapons;
+  game.Run(0.2f);
+  for (int hit = 0; hit < 5; ++hit) bomb->ApplyProjectileHit(*round, jet->Position(), {});
+  EXPECT_FALSE(bomb->isExploded);
+  EXPECT_EQ(jet->hitCount, 0);
+}
+
+TEST_F(Bombs, AWaveMissileShotDownByThePlayerIsAKillAndAnIntercept) {
+  TakeOff("mk-82", 1, 1000);
+  const auto waves = game.SpawnJson(R"({"components": {"MissileWaveStage": {}}})")->GetComponent<MissileWaveStage>();
+  const auto bomb = game.Spawn("weapons/bombs/mk-82-bomb", {0, 500, 0})->GetComponent<DropBomb>();
+  bomb->team = Team::Red;
+  bomb->missileWaveStageTarget = true;
+  const auto round = InstantiateInactive(Assets::LoadTemplate("weapons/rounds/bullet"))->GetComponent<Projectile>();
+  round->parent = weapons;
+  game.Run(0.2f);
+  for (int hit = 0; hit < 3; ++hit) bomb->ApplyProjectileHit(*round, jet->Position() + Vec3{0, -300, 0}, {});
+  ASSERT_TRUE(bomb->isExploded);
+  EXPECT_EQ(jet->killCount, 1);
+  EXPECT_NEAR(jet->longestKillRange, 300, 1);
+  EXPECT_EQ(jet->hitCount, 1);
+  EXPECT_EQ(waves->missilesInterceptedByPlayer, 1);
 }
 
 TEST(BombSteering, AMotorAimsAlongTheLowArcOrLofts) {
