@@ -9,15 +9,16 @@
 
 namespace velkor {
 
-/// All there is in the boot scene: it lets the title show for a moment, then brings up the game scene.
+/// All there is in the boot scene: once its loading sign has been drawn, it brings up the game scene, which keeps the
+/// same sign up until the menu is ready.
 class GameLoader final : public Component {
  private:
-  static constexpr float TITLE_SECONDS = 0.5f;
+  static constexpr int SIGN_FRAMES = 2;
 
   void Start() override { StartWorldTask(Load()); }
 
   static Task<> Load() {
-    co_await Seconds(TITLE_SECONDS);
+    co_await Frames(SIGN_FRAMES);
     try {
       PrefetchEquippedVehicle();
       FloatingOrigin::ResetToZero();
