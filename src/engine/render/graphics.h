@@ -16,6 +16,7 @@ struct QualitySettings {
   bool motionBlur = false;
   bool ambientOcclusion = false;
   bool halveTextures = false;  ///< for devices with little memory; acts on textures not yet drawn
+  float lodBias = 1;           ///< above 1, level-of-detail groups keep their finer levels farther away
 };
 
 /// All passes counted.

@@ -210,6 +210,18 @@ TEST_F(Bombs, OneIsShotDownOnlyOnceArmedAndCreditsTheShooter) {
   EXPECT_EQ(jet->killCount, 0) << "an ordinary bomb is no kill";
 }
 
+TEST_F(Bombs, TheLaunchersOwnRoundsPassThroughItsMunition) {
+  TakeOff("mk-82", 1, 1000);
+  const auto bomb = game.Spawn("weapons/bombs/mk-82-bomb", {0, 500, 0})->GetComponent<DropBomb>();
+  bomb->SetParentUnit(weapons);
+  const auto round = InstantiateInactive(Assets::LoadTemplate("weapons/rounds/bullet"))->GetComponent<Projectile>();
+  round->parent = weapons;
+  game.Run(0.2f);
+  for (int hit = 0; hit < 5; ++hit) bomb->ApplyProjectileHit(*round, jet->Position(), {});
+  EXPECT_FALSE(bomb->isExploded);
+  EXPECT_EQ(jet->hitCount, 0);
+}
+
 TEST_F(Bombs, AWaveMissileShotDownByThePlayerIsAKillAndAnIntercept) {
   TakeOff("mk-82", 1, 1000);
   const auto waves = game.SpawnJson(R"({"components": {"MissileWaveStage": {}}})")->GetComponent<MissileWaveStage>();

@@ -79,6 +79,8 @@ class FlightAIFighter final : public FlightAIInterface {
   void EnterFormation(Ref<SceneObject> leader, Vec3 offset);
   void DoManeuver(float rollTarget, float pitchInput, Vec3 direction);
   void ClearCombatTarget() { target = {}; }
+  /// Seconds left of the climb away from the ground ahead.
+  float CollisionClimbTimer() const { return _collisionClimbTimer; }
   void ChooseAttackMethod() { ApplyAttackMode(PickNextAttackMode()); }
   FighterState PickNextAttackMode();
 
@@ -105,6 +107,10 @@ class FlightAIFighter final : public FlightAIInterface {
   bool ShouldUseSmartNavApproach() const;
   bool ShouldGoDefensive() const;
   bool GunFireStarted() const { return _pass.gunFireStarted; }
+  /// Seconds that the gun has fired in this pass.
+  float GunFireTime() const { return _pass.gunFireStarted ? _pass.fireTime - _pass.fireTimeLeft : 0; }
+  /// Fires a fresh burst of the pass's length at once, in a developer scene.
+  void RestartGunBurst();
   Vec3 RunTarget() const { return _run.goal.position; }
   FighterState PendingAttackMode() const { return _run.nextPass; }
   DogfightDefenseType CurrentDefense() const { return _defense.type; }
@@ -182,6 +188,7 @@ class FlightAIFighter final : public FlightAIInterface {
 
   struct Pass {
     bool gunFireStarted = false;
+    float fireTime = 2;            ///< seconds, the length of the burst
     float fireTimeLeft = 2;        ///< seconds
     std::optional<float> endTime;  ///< once the weapon has been used
     float nextLogTime = 0;

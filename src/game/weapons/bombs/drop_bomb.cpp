@@ -248,7 +248,8 @@ void DropBomb::HandleCollisionOrTrigger(SceneObject& other) {
 }
 
 void DropBomb::ApplyProjectileHit(Projectile& projectile, Vec3 hitPosition, Ref<Collider>) {
-  if (isExploded) return;
+  // The launcher's own gun, firing at the target its munition flies at, must not shoot that munition down.
+  if (isExploded || (_parentUnit && projectile.Shooter() == OwningUnit(_parentUnit))) return;
   currentHp -= projectile.damage;
   if (const auto shooter = projectile.Shooter(); shooter && shooter->team != team) ++shooter->hitCount;
   if (currentHp > 0 || !CheckArmed()) return;
