@@ -9,16 +9,16 @@
 
 namespace velkor {
 
-/// All there is in the boot scene: once its loading sign has been drawn, it brings up the game scene, which keeps the
-/// same sign up until the menu is ready.
+/// All there is in the boot scene: it lets its loading sign show for a moment, then brings up the game scene, which
+/// keeps the same sign up until the menu is ready.
 class GameLoader final : public Component {
  private:
-  static constexpr int SIGN_FRAMES = 2;
+  static constexpr float SIGN_SECONDS = 0.5f;
 
   void Start() override { StartWorldTask(Load()); }
 
   static Task<> Load() {
-    co_await Frames(SIGN_FRAMES);
+    co_await Seconds(SIGN_SECONDS);
     try {
       PrefetchEquippedVehicle();
       FloatingOrigin::ResetToZero();
