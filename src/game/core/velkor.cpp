@@ -4,6 +4,7 @@
 #include "engine/base/preferences.h"
 #include "engine/base/random.h"
 #include "engine/platform/screen.h"
+#include "engine/scene/asset.h"
 #include "engine/scene/clock.h"
 #include "engine/scene/register.h"
 #include "engine/scene/world.h"
@@ -111,6 +112,8 @@ void Velkor::DestroyStage() {
   MatchEvents::Get().stageClosing();
   MyPoolManager::DespawnAllNonPoolParented();
   DestroyImmediate(stageObject->Node());
+  // The unit types that nothing is a copy of any more: the next match reads again those that it brings.
+  Assets::FreeUnused("units");
 }
 
 void Velkor::Awake() {
