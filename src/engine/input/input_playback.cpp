@@ -170,8 +170,11 @@ void InputPlayback::Play(const Step& step) {
   if (const auto* event = std::get_if<DeviceEvent>(&step)) {
     Input::Queue(*event);
   } else if (const auto* to = std::get_if<MouseTo>(&step)) {
-    MoveMouse(to->position, to->position - _mouse.value_or(to->position));
+    // A file's absolute places go on from one another, not from the control that a click jumped to.
+    const Vec2 from = std::exchange(_mouseOnClickedControl, false) ? to->position : _mouse.value_or(to->position);
+    MoveMouse(to->position, to->position - from);
   } else if (const auto* by = std::get_if<MouseBy>(&step)) {
+    _mouseOnClickedControl = false;
     MoveMouse(_mouse.value_or(Vec2{}) + by->delta, by->delta);
   } else if (const auto* click = std::get_if<Click>(&step)) {
     StartClick(click->target);
@@ -193,6 +196,7 @@ void InputPlayback::StartClick(const std::string& target) {
   }
   Input::Queue(MouseButtonEvent{MouseButton::Left, true});
   _clicking = true;
+  _mouseOnClickedControl = true;
 }
 
 }  // namespace velkor

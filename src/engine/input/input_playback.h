@@ -77,8 +77,9 @@ class InputPlayback {
   ControlFinder _findControl;
   std::multimap<double, Step> _steps;  ///< still to come, by time
   std::optional<Vec2> _mouse;
-  std::map<int, Vec2> _lastTouches;  ///< by finger, while the file is read
-  double _waited = 0;                ///< seconds by which the file's time is behind
+  bool _mouseOnClickedControl = false;  ///< the next absolute move only places the pointer
+  std::map<int, Vec2> _lastTouches;     ///< by finger, while the file is read
+  double _waited = 0;                   ///< seconds by which the file's time is behind
   bool _clicking = false;
 };
 

@@ -16,6 +16,7 @@ struct QualitySettings {
   bool motionBlur = false;
   bool ambientOcclusion = false;
   bool halveTextures = false;  ///< for devices with little memory; acts on textures not yet drawn
+  float lodBias = 1;           ///< above 1, level-of-detail groups keep their finer levels farther away
 };
 
 /// All passes counted.
@@ -39,6 +40,10 @@ Signal<RenderView&>& BeginCamera();
 /// Raised after the cameras, for what is drawn over them in the order given, with no tone mapping. `ToClip` in a shader
 /// takes pixels from the lower left corner, and colours are written as they are, in sRGB.
 Signal<DrawList&>& Overlay();
+
+/// While something in the overlay hides the whole screen, the cameras are not drawn at all.
+void SetWorldCovered(bool covered);
+bool WorldCovered();
 
 /// Draws every camera and the overlay into the window.
 void DrawFrame();

@@ -29,6 +29,8 @@ constexpr std::pair<ImGuiKey, Key> EDITING_KEYS[] = {
     {ImGuiKey_Escape, Key::Escape},
 };
 
+constexpr float MIN_WINDOW_SCALE = 0.1f;
+
 struct Overlay {
   ~Overlay() {
     if (context) ImGui::DestroyContext(context);
@@ -117,12 +119,20 @@ Signal<>& DevOverlay::Drawing() {
 
 bool DevOverlay::WantsPointer() { return overlay.Peek() && overlay->showing && ImGui::GetIO().WantCaptureMouse; }
 
-void DevOverlay::Window(std::string_view title, const Rect& firstPlace, const std::function<void()>& contents) {
-  ImGui::SetNextWindowPos({firstPlace.x, firstPlace.y}, ImGuiCond_Once);
-  ImGui::SetNextWindowSize({firstPlace.width, firstPlace.height}, ImGuiCond_Once);
+void DevOverlay::Window(std::string_view title, const Rect& firstPlace, const std::function<void()>& contents,
+                        float scale, Rect* placed) {
+  scale = Max(scale, MIN_WINDOW_SCALE);
+  ImGui::SetNextWindowPos({firstPlace.x * scale, firstPlace.y * scale}, ImGuiCond_Once);
+  ImGui::SetNextWindowSize({firstPlace.width * scale, firstPlace.height * scale}, ImGuiCond_Once);
   const ScopeExit end([] { ImGui::End(); });
-  if (ImGui::Begin(std::string(title).c_str(), nullptr, firstPlace.width > 0 ? 0 : ImGuiWindowFlags_AlwaysAutoResize))
+  if (ImGui::Begin(std::string(title).c_str(), nullptr, firstPlace.width > 0 ? 0 : ImGuiWindowFlags_AlwaysAutoResize)) {
+    ImGui::SetWindowFontScale(scale);
+    if (placed) {
+      const ImVec2 at = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+      *placed = {at.x / scale, at.y / scale, size.x / scale, size.y / scale};
+    }
     contents();
+  }
 }
 
 void DevOverlay::Label(std::string_view text, Color color) {
@@ -130,7 +140,8 @@ void DevOverlay::Label(std::string_view text, Color color) {
 }
 
 void DevOverlay::Separator() { ImGui::Separator(); }
-void DevOverlay::SameLine() { ImGui::SameLine(); }
+void DevOverlay::Gap(float pixels) { ImGui::Dummy({0, pixels}); }
+void DevOverlay::SameLine(float offset) { ImGui::SameLine(Max(offset, 0)); }
 
 void DevOverlay::Progress(float fraction, std::string_view text) {
   ImGui::ProgressBar(fraction, {-1, 0}, text.empty() ? nullptr : std::string(text).c_str());
@@ -149,7 +160,8 @@ bool DevOverlay::Slider(std::string_view label, float& value, float min, float m
   return ImGui::SliderFloat(std::string(label).c_str(), &value, min, max);
 }
 
-bool DevOverlay::TextField(std::string_view label, std::string& value) {
+bool DevOverlay::TextField(std::string_view label, std::string& value, float width) {
+  if (width > 0) ImGui::SetNextItemWidth(width);
   return ImGui::InputText(std::string(label).c_str(), &value);
 }
 
@@ -157,6 +169,11 @@ void DevOverlay::LabelAt(Vec2 position, std::string_view text, Color color, floa
   ImGui::GetBackgroundDrawList()->AddText(ImGui::GetFont(), ImGui::GetFontSize() * scale, {position.x, position.y},
                                           ImGui::ColorConvertFloat4ToU32(ToImGui(color)), text.data(),
                                           text.data() + text.size());
+}
+
+void DevOverlay::DotAt(Vec2 centre, float radius, Color color) {
+  ImGui::GetBackgroundDrawList()->AddCircleFilled({centre.x, centre.y}, radius,
+                                                  ImGui::ColorConvertFloat4ToU32(ToImGui(color)));
 }
 
 Vec2 DevOverlay::LabelSize(std::string_view text) {

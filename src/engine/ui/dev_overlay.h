@@ -19,12 +19,17 @@ Signal<>& Drawing();
 bool WantsPointer();
 
 /// Runs `contents` unless the window is folded. `firstPlace` is where it first appears; a size of zero fits the
-/// contents.
-void Window(std::string_view title, const Rect& firstPlace, const std::function<void()>& contents);
+/// contents. `scale` magnifies the window, its place and its text; `placed`, if given, learns where the window is now,
+/// unscaled, once it has been dragged or resized.
+void Window(std::string_view title, const Rect& firstPlace, const std::function<void()>& contents, float scale = 1,
+            Rect* placed = nullptr);
 
 void Label(std::string_view text, Color color = {});
 void Separator();
-void SameLine();
+/// Empty room, `pixels` high.
+void Gap(float pixels);
+/// `offset`, if above 0: pixels from the window's left edge.
+void SameLine(float offset = 0);
 void Progress(float fraction, std::string_view text = {});
 void Plot(std::string_view label, std::span<const float> values);
 
@@ -32,10 +37,14 @@ void Plot(std::string_view label, std::span<const float> values);
 bool Button(std::string_view label);
 bool Checkbox(std::string_view label, bool& value);
 bool Slider(std::string_view label, float& value, float min, float max);
-bool TextField(std::string_view label, std::string& value);
+/// `width`, if above 0: of the field alone, in pixels. A label that begins "##" is not shown.
+bool TextField(std::string_view label, std::string& value, float width = 0);
 
 /// Text outside any window.
 void LabelAt(Vec2 position, std::string_view text, Color color = {}, float scale = 1);
 Vec2 LabelSize(std::string_view text);
+
+/// A filled disc outside any window, for the marks that the overlay's font lacks.
+void DotAt(Vec2 centre, float radius, Color color = {});
 
 }  // namespace velkor::DevOverlay

@@ -21,7 +21,9 @@ void Equip(Ref<Item> item) {
 
 void MatchRequest::Start() const {
   Velkor& game = *Velkor::Instance;
-  if (const auto item = Item::Find(vehicle)) Equip(item);
+  const auto item = Item::Find(vehicle);
+  if (item) Equip(item);
+  game.keepEquippedVehicle = item && item->unitType != UnitType::MultiPlatformWeapon;
   game.choices = choices;
   game.autopilot = autopilot;
   game.customMissionJS = missionScript;

@@ -20,6 +20,7 @@ PlayModeRules RulesOf(GamePlayMode mode) {
     case Classic_Air2Navy_1vs1:   return {Unit::Air,       SEA,       List::Stages,       Reward::Boss,           SCRIPTED,   LOOK_AHEAD, LoadoutRole::AirToGround};
     case Classic_Navy2Air_Easy:   return {Unit::Navy,      SEA,       List::Stages,       Reward::General,        SCRIPTED,   LOOK_UP};
     case Classic_Navy2Air_1vs1:   return {Unit::Navy,      SEA,       List::Stages,       Reward::Boss,           SCRIPTED,   LOOK_UP};
+    case AC130_Operation:         return {Unit::Air,       LAND,      List::Stages,       Reward::General,        SCRIPTED};
     case Air2AirBattle:           return {Unit::Air,       LAND,      List::Stages,       Reward::General,        SCRIPTED,   LOOK_AHEAD, LoadoutRole::AirToAir};
     case MissileWaveDefense:      return {Unit::Ground,    LAND,      List::MissileWaves, Reward::Boss,           UNSCRIPTED, LOOK_UP};
     case ChristmasGiftDelivery:   return {Unit::Undefined, AS_BEFORE, List::Christmas,    Reward::ChristmasGift};

@@ -54,6 +54,7 @@ class Velkor final : public Component {
   int sessionPlayCount = 0;                        ///< mode starts since the last boss round
   std::string customMissionJS;                     ///< the script for the next mode start
   bool autopilot = false;                          ///< the AI takes the seats that would be the player's
+  bool keepEquippedVehicle = false;                ///< the next mode start takes it even if the mode has its own
   MatchChoices choices;
   Ref<Stage> stageObject;  ///< the running match, or the menu's backdrop
   LoadingScreen loadingScreen;

@@ -115,7 +115,8 @@ UnitType Velkor::EnterMode(GamePlayMode mode) {
   if (mode == GamePlayMode::CustomMission) {
     unitType = CustomMissionUnitType();
     isNavy = unitType == UnitType::Navy;
-  } else if (unitType == UnitType::Air && settings.QuickPlayAircraftOrHeli() == UnitType::Heli) {
+  } else if (unitType == UnitType::Air && mode != GamePlayMode::AC130_Operation &&
+             settings.QuickPlayAircraftOrHeli() == UnitType::Heli) {
     unitType = UnitType::Heli;
   }
   settings.SetLastPlayedUnitType(unitType);

@@ -161,6 +161,16 @@ TEST_F(Actions, AClickIsARealPressOnTheControl) {
   EXPECT_THAT(world.TakeErrors(), ElementsAre(HasSubstr("Quit")));
 }
 
+TEST_F(Actions, AfterAClickAnAbsoluteMoveOnlyPlacesThePointer) {
+  Play("0 mouse 600 300\n0.02 click Play now\n0.1 mouse 640 360", 7);
+  EXPECT_EQ(Input::MousePosition(), (Vec2{640, 360}));
+  EXPECT_EQ(Input::MouseDelta(), (Vec2{})) << "the view does not swing from the button";
+  Play("0 click Play now\n0.05 mouse 640 360\n0.1 mouse 650 360", 7);
+  EXPECT_EQ(Input::MouseDelta(), (Vec2{10, 0}));
+  Play("0 click Play now\n0.1 mouse by 5 0", 7);
+  EXPECT_EQ(Input::MousePosition(), (Vec2{35, 40}));
+}
+
 TEST_F(Actions, FaultyFilesAreRefusedWithThePlace) {
   for (const char* line : {"1 key", "x key W down", "1 key Banana down", "1 key W sideways", "1 mouse 5",
                            "1 mouse by 1", "1 pad leftx nan", "1 touch 0 down 5", "1 wheel 3"}) {

@@ -1,8 +1,11 @@
 #include <gmock/gmock.h>
 
+#include "engine/base/enum_names.h"
 #include "engine/base/preferences.h"
 #include "engine/render/environment/sky.h"
+#include "engine/render/graphics.h"
 #include "game/core/match_events.h"
+#include "game/core/runtime/seat_system.h"
 #include "game/core/settings/game_settings.h"
 #include "game/core/stage/map_loader.h"
 #include "game/core/stage/spawn_manager.h"
@@ -31,10 +34,17 @@ TEST(MatchFlow, TheBarOnlyMovesForwardAndASecondRequestIsDropped) {
   velkor.ModeStart(Classic_Air2Ground);
   velkor.ModeStart(TankBattle);
   std::vector<float> bar;
-  ASSERT_TRUE(
-      game.RunUntil([&] { return bar.push_back(velkor.loadingScreen.Progress()), !velkor.IsInTransition(); }, 10));
+  bool worldDrawnUnderIt = false;
+  ASSERT_TRUE(game.RunUntil(
+      [&] {
+        worldDrawnUnderIt |= velkor.loadingScreen.IsShown() && !Graphics::WorldCovered();
+        return bar.push_back(velkor.loadingScreen.Progress()), !velkor.IsInTransition();
+      },
+      10));
 
   EXPECT_TRUE(std::ranges::is_sorted(bar));
+  EXPECT_FALSE(worldDrawnUnderIt) << "nobody sees it, and it is slow to draw";
+  EXPECT_FALSE(Graphics::WorldCovered());
   EXPECT_EQ(bar.back(), LoadingScreen::LOADING_MISSION_READY);
   EXPECT_FALSE(velkor.loadingScreen.IsShown());
   EXPECT_EQ(velkor.sessionPlayCount, 1);
@@ -100,6 +110,41 @@ TEST(MatchFlow, TheFourthQuickStartIsABossAndItsReturnRebuildsTheStage) {
   }
   EXPECT_EQ(velkor.sessionPlayCount, 0);
   EXPECT_TRUE(Stage::Instance);
+}
+
+TEST(MatchFlow, EachModeStartsInAVehicleThatSuitsIt) {
+  const struct {
+    GamePlayMode mode;
+    std::string_view owned, requested, expected;
+  } cases[] = {
+      {TankBattle, "", "", "T-72"},
+      {TankBattle, "m1-abrams", "", "M1 Abrams"},
+      {TankBattle, "", "m163-vads", "M163 VADS"},
+      {MissileWaveDefense, "", "", "ZSU-23-4 Shilka"},
+      {Ground2Air_Drone_Wave, "", "", "ZSU-23-4 Shilka"},
+      {Classic_Ground2Air_Easy, "t-72", "", "M163 VADS"},
+      {AC130_Operation, "", "", "AC-130"},
+  };
+  for (const auto& [mode, owned, requested, expected] : cases) {
+    SCOPED_TRACE(testing::Message() << EnumName(mode) << " " << owned << requested);
+    TestGame game;
+    game.Boot();
+    VehicleLineup& lineup = *VehicleLineup::Instance;
+    if (!owned.empty()) {
+      InventoryWrapper::AddItem(Item::Find(owned));
+      lineup.PlaceAndEquip(Item::Find(owned));
+      lineup.EquipSlot(0);  // the one that comes with the game stays the chosen one
+    }
+    game.StartMatch({.mode = mode, .vehicle = std::string(requested)});
+    const Ref<IUnit> unit = TestGame::PlayerUnit();
+    ASSERT_TRUE(unit);
+    EXPECT_EQ(unit->unitName, expected);
+    if (mode == AC130_Operation) {
+      EXPECT_EQ(unit->seatSystem->GetPlayerSeat(), unit->seatSystem->GetFirstGunnerSeat()) << "at the guns";
+      EXPECT_EQ(unit->seatSystem->GetFirstDriverSeat()->CurrentUser(), SeatUser::AI) << "flown by the AI";
+      EXPECT_NE(Stage::Instance->AllUnitsExceptPlayer().size(), 0u) << "with something to shoot at";
+    }
+  }
 }
 
 TEST(MatchFlow, TheVehicleBehindTheMenuOutlastsWhateverStillFiresAtIt) {

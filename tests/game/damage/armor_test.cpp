@@ -213,15 +213,13 @@ TEST_F(Armor, HitsOnAGhostReachItsOwnerAndAReplayUndoesThem) {
 }
 
 TEST_F(Armor, ASlotWeaponBringsItsModulesAndTakesThemAway) {
-  game.WriteContent("units/turrets/layouts/test.asset.json",
-                    R"({"type": "SlotWeaponLayout", "weaponName": "ciws-gatling",
-    "modules": [{"name": "Drum", "kind": "AmmoRack", "center": [0, 3, 0], "size": [0.5, 0.5, 0.5], "explosiveKg": 2}]})");
   const auto tank = Park();
-  const int drum = tank->ModuleCount();
+  const int before = tank->ModuleCount();
+  const int drum = before + 1;  // the gatling mount's layout lists its drive first
   tank->mainGun->sourcePrefab = Assets::LoadTemplate("units/turrets/ciws-gatling/ciws-gatling");
   tank->AttachSlotWeapon(tank->mainGun);
   tank->AttachSlotWeapon(tank->mainGun);
-  ASSERT_EQ(tank->ModuleCount(), drum + 1);
+  ASSERT_EQ(tank->ModuleCount(), before + 4);
   EXPECT_TRUE(tank->IsExposed(drum));
 
   tank->ApplyModuleDamage(drum, 1, shooter, true, false, true);
@@ -229,7 +227,7 @@ TEST_F(Armor, ASlotWeaponBringsItsModulesAndTakesThemAway) {
   EXPECT_EQ(tank->explosionsTaken, 1);
   tank->AttachSlotWeapon({});
   game.Step();
-  EXPECT_EQ(tank->ModuleCount(), drum);
+  EXPECT_EQ(tank->ModuleCount(), before);
   EXPECT_EQ(tank->FireModule(), -1);
 }
 

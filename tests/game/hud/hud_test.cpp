@@ -23,6 +23,7 @@
 #include "game/hud/common/hud_text.h"
 #include "game/hud/common/option_followers.h"
 #include "game/hud/markers/general_hud.h"
+#include "game/hud/sights/ew_messages.h"
 #include "game/hud/stage/crosshair.h"
 #include "game/hud/stage/hud_parent.h"
 #include "game/hud/stage/kill_feed.h"
@@ -335,6 +336,29 @@ TEST_F(Hud, AVehiclesStripNamesItsDamagedPartsAndItsCrosshairNeverLiesBehind) {
   Camera::Main()->Node().RotateWorld(Quat::AngleAxis(180, Vec3::UP));
   hud->crossHair->Follow(StageUI::PlayerSeat());
   EXPECT_FALSE(hud->crossHair->Place()) << "no crosshair, mirrored or not, for a gun laid behind the camera";
+}
+
+TEST_F(Hud, AnEwMessageReadsJustUnderTheMissileWarning) {
+  Seat("f-16");
+  const auto messages = FindComponent<EwMessages>();
+  messages->ShowEwMessage("TRACK LOST - JAMMED");
+  hud->missileWarningUI->SetActive(true);
+  game.Step();
+  const Rect warning = UiRect::Of(*hud->missileWarningUI).ScreenRect();
+  const Rect line = UiRect::Of(messages->ewMessageText->Node()).ScreenRect();
+  EXPECT_EQ(messages->ewMessageText->GetText(), "TRACK LOST - JAMMED");
+  EXPECT_LE(line.y + line.height, warning.y) << "below the warning, not over it";
+  EXPECT_LT(warning.y - line.y, 3 * warning.height) << "and near enough to be read with it";
+  EXPECT_NEAR(line.Center().x, warning.Center().x, 1);
+}
+
+TEST_F(Hud, APlayersDroneShowsItsFiguresOnlyOnItsOsd) {
+  Seat("fpv-drone");
+  UnitStatusText::Instance->OnScheduledUpdate(ScheduleGroup::HudText);
+  EXPECT_THAT(UnitStatusText::Instance->dataText->GetText(), testing::Not(HasSubstr("m/s")));
+  std::string text;
+  AppendStatusBlock(text, game.SpawnUnit("fpv-drone", {20, 1, 0}));
+  EXPECT_THAT(text, HasSubstr("m/s")) << "one that the player watches has no OSD";
 }
 
 TEST_F(Hud, TheLockLampAndTheGuidanceKeysShareTheStripAtTheLargestSize) {

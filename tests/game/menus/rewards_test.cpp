@@ -52,6 +52,7 @@ TEST_F(Rewards, TheResultPaysItsBonusOnceForAMatch) {
   const auto result = FindComponent<ResultUI>();
   EXPECT_EQ(result->rewardText->GetText(), "600");
   EXPECT_EQ(result->expRewardText->GetText(), "60");
+  EXPECT_EQ(result->multiplyApplied->GetComponent<Text>()->GetText(), "Includes a bonus of 480 gold and 30 experience");
   Click("Back");
   EXPECT_EQ(Panel(), "Main");
   UIStateManager::Instance->OpenPanel("Result");
@@ -77,7 +78,9 @@ TEST_F(Rewards, OnlyAWinFlownRealisticallyInAJetShowsItsBonus) {
     GameSettings::Instance().realisticAircraftChoice.Set(realistic);
     EndMatch({.mode = GamePlayMode::Air2AirBattle, .vehicle = std::string(vehicle)}, won);
     ASSERT_EQ(Panel(), "Result");
-    EXPECT_EQ(FindComponent<ResultUI>()->realisticBonusText->GetText(), shown);
+    const Ref<Text> bonus = FindComponent<ResultUI>()->realisticBonusText;
+    EXPECT_EQ(bonus->GetText(), shown);
+    EXPECT_EQ(bonus->Node().IsActive(), !shown.empty()) << "the factor comes with its name, or not at all";
     Click("Back");
     ASSERT_TRUE(game.RunUntil([] { return Panel() == "Main"; }, 10));
   }

@@ -4,6 +4,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "game/ai/drone/fpv_drone_ai.h"
+#include "game/core/match_events.h"
 #include "game/core/runtime/floating_origin.h"
 #include "game/hud/drone/fpv_drone_osd.h"
 #include "game/units/rotor/drone_kel.h"
@@ -147,6 +148,27 @@ TEST_F(Drone, StrikeIsItsOperatorsKillAndFreezesTheVideo) {
     EXPECT_TRUE(game.RunUntil([&] { return !target->IsAlive(); }, 15));
     EXPECT_EQ(pilot->killCount, kills + 1);
   }
+}
+
+TEST_F(Drone, ItsOwnWordsReachThePilotOnTheOsd) {
+  const auto goggles = PutOnGoggles();
+  Launch({0, 30, 0});
+  game.Run(0.5f);
+  const auto shown = [&](std::string_view text) {
+    for (int row = 0; row < OsdGrid::ROWS; ++row) {
+      if (goggles->Grid().Row(row).find(text) != std::string_view::npos) return true;
+    }
+    return false;
+  };
+  MatchEvents::Get().panelMessage("Acro mode", 1);
+  game.Run(0.2f);
+  EXPECT_TRUE(shown("ACRO MODE"));
+  game.Run(1);
+  EXPECT_FALSE(shown("ACRO MODE")) << "its time is up";
+
+  drone->GetComponent<DroneMainScript>()->powerplant.fuelTarget = 0;
+  game.Run(5);
+  EXPECT_TRUE(shown("OUT OF BATTERIES!")) << "until the next word";
 }
 
 TEST_F(Drone, AnAttackersWarheadThatGoesOffByItselfIsStillItsKill) {

@@ -4,6 +4,7 @@
 
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/graphics.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/mesh.h"
 #include "game/core/runtime/floating_origin.h"
@@ -300,6 +301,32 @@ TEST_F(GroundVehicle, SimplePhysicsTurnsTheOtherWayInReverseAndStopsExactly) {
   drive->throttleInput = 0;
   Run(0.5f);
   EXPECT_EQ(drive->GetCurrentSpeed(), 0);
+}
+
+TEST_F(GroundVehicle, AUnitOnTheSimpleDriveKeepsAMovingBodyAndDrives) {
+  const auto jeep = SpawnJson(R"({"extends": "units/ground/humvee/humvee",
+      "components": {"GearedVehiclePhysics": null, "SimpleVehiclePhysics": {"maxSpeed": 10}}})",
+                              {0, 1, 0});
+  Run(1);
+  EXPECT_FALSE(jeep->GetComponent<Rigidbody>()->IsKinematic());
+  const Vec3 start = jeep->Position();
+  jeep->GetComponent<SimpleVehiclePhysics>()->throttleInput = 1;
+  Run(4);
+  EXPECT_GT(Distance(jeep->Position().XZ(), start.XZ()), 25);
+}
+
+TEST_F(GroundVehicle, ShowsItsExhaustFumesOnlyAboveTheLowestQuality) {
+  const auto tank = SpawnJson(R"({"extends": "units/ground/m1-abrams/m1-abrams"})", {0, 1, 0});
+  const auto fumes = tank->FindDescendant("Fumes");
+  ASSERT_TRUE(fumes);
+  const int level = Graphics::Quality().level;
+  Graphics::Quality().level = 0;
+  Step(1);
+  EXPECT_FALSE(fumes->IsActiveSelf());
+  Graphics::Quality().level = 2;
+  Step(1);
+  EXPECT_TRUE(fumes->IsActiveSelf());
+  Graphics::Quality().level = level;
 }
 
 TEST(SteerLimit, NarrowsWithSpeed) {

@@ -3,6 +3,7 @@
 #include <map>
 #include <vector>
 
+#include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "game/core/match_events.h"
 #include "game/core/runtime/floating_origin.h"
@@ -192,6 +193,19 @@ TEST_F(Helicopter, ShotDownItShedsItsTailCrashesOnceAndCanBePutTogetherAgain) {
   EXPECT_EQ(tail->Node().LocalPosition(), place);
   EXPECT_EQ(unit->Node().ChildCount(), children);
   EXPECT_FALSE(tail->GetComponent<Rigidbody>());
+}
+
+TEST_F(Helicopter, AKillingRoundInTheTailRotorKnocksItLoose) {
+  Fly();
+  const auto rotor = unit->Node().FindDescendant("TailRotor");
+  ASSERT_TRUE(rotor && rotor->GetComponent<DetatchablePart>());
+  unit->noOnDeadEffect = true;
+  const auto round = Add<Projectile>({0, 900, 0});
+  round->damage = unit->maxHp;
+  unit->ApplyProjectileHit(*round, rotor->Position(), rotor->GetComponent<Collider>());
+  EXPECT_FALSE(unit->IsAlive());
+  EXPECT_FALSE(rotor->IsUnder(unit->Node()));
+  EXPECT_TRUE(rotor->GetComponent<Rigidbody>());
 }
 
 TEST_F(Helicopter, HoversByItselfAndSwingsAfterThePlayersAimFromTheGunnersSeat) {

@@ -1,6 +1,7 @@
 #include "engine/physics/rigidbody.h"
 #include "game/core/match_events.h"
 #include "game/core/runtime/floating_origin.h"
+#include "game/core/stage/missile_wave_stage.h"
 #include "game/loadout/weapon_loadout.h"
 #include "game/weapons/argumented_weapon_system.h"
 #include "game/weapons/bombs/bomb_holder.h"
@@ -159,6 +160,30 @@ INSTANTIATE_TEST_SUITE_P(, GpsBombs,
                                          Strike{"gbu-39", {-900, 0, 1000}}, Strike{"umpk-500", {600, 0, -1200}},
                                          Strike{"aasm", {500, 0, 1250}}));
 
+// A glide bomb loses no speed to the air, so from high up it reaches whatever its holder lets it go at.
+TEST_F(Bombs, AGlideBombReachesFromHighUpAsFarAsItsHolderAllows) {
+  TakeOff("gbu-39", 1, 9000);
+  const auto tank = LockTank({0, 0, 4000});
+  const Vec3 aim = FloatingOrigin::ToAbsolute(tank->Position());
+  Release();
+  ASSERT_TRUE(game.RunUntil([&] { return !impacts.empty(); }, 150));
+  EXPECT_LT(Distance(impacts[0].XZ(), aim.XZ()), 6);
+}
+
+class PylonBombs : public Bombs, public testing::WithParamInterface<const char*> {};
+
+// It leaves the way it hung: one that hangs on its back is released on its back, and rolls upright in the air.
+TEST_P(PylonBombs, LeaveThePylonTheWayTheyHungThere) {
+  TakeOff(GetParam(), 1, 2000);
+  LockTank({});
+  const Quat hung = Holder()->model->Rotation();
+  const auto released = Release();
+  ASSERT_TRUE(released && released->graphics);
+  EXPECT_LT(Angle(hung, released->graphics->Rotation()), 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(, PylonBombs, testing::Values("gbu-38", "gbu-39", "umpk-500"));
+
 TEST_F(Bombs, ALaserOneFollowsTheSpotAndKeepsTheLastOne) {
   TakeOff("gbu-12", 1, 2000);
   const auto tank = LockTank({200, 0, 100});
@@ -205,6 +230,37 @@ TEST_F(Bombs, OneIsShotDownOnlyOnceArmedAndCreditsTheShooter) {
   EXPECT_TRUE(bomb->isExploded);
   EXPECT_EQ(jet->missileOrBombKillCount, 1);
   EXPECT_EQ(jet->closeInterceptCount, 1);
+  EXPECT_EQ(jet->hitCount, 2) << "a round into a burst one is no hit";
+  EXPECT_EQ(jet->killCount, 0) << "an ordinary bomb is no kill";
+}
+
+TEST_F(Bombs, TheLaunchersOwnRoundsPassThroughItsMunition) {
+  TakeOff("mk-82", 1, 1000);
+  const auto bomb = game.Spawn("weapons/bombs/mk-82-bomb", {0, 500, 0})->GetComponent<DropBomb>();
+  bomb->SetParentUnit(weapons);
+  const auto round = InstantiateInactive(Assets::LoadTemplate("weapons/rounds/bullet"))->GetComponent<Projectile>();
+  round->parent = weapons;
+  game.Run(0.2f);
+  for (int hit = 0; hit < 5; ++hit) bomb->ApplyProjectileHit(*round, jet->Position(), {});
+  EXPECT_FALSE(bomb->isExploded);
+  EXPECT_EQ(jet->hitCount, 0);
+}
+
+TEST_F(Bombs, AWaveMissileShotDownByThePlayerIsAKillAndAnIntercept) {
+  TakeOff("mk-82", 1, 1000);
+  const auto waves = game.SpawnJson(R"({"components": {"MissileWaveStage": {}}})")->GetComponent<MissileWaveStage>();
+  const auto bomb = game.Spawn("weapons/bombs/mk-82-bomb", {0, 500, 0})->GetComponent<DropBomb>();
+  bomb->team = Team::Red;
+  bomb->missileWaveStageTarget = true;
+  const auto round = InstantiateInactive(Assets::LoadTemplate("weapons/rounds/bullet"))->GetComponent<Projectile>();
+  round->parent = weapons;
+  game.Run(0.2f);
+  for (int hit = 0; hit < 3; ++hit) bomb->ApplyProjectileHit(*round, jet->Position() + Vec3{0, -300, 0}, {});
+  ASSERT_TRUE(bomb->isExploded);
+  EXPECT_EQ(jet->killCount, 1);
+  EXPECT_NEAR(jet->longestKillRange, 300, 1);
+  EXPECT_EQ(jet->hitCount, 1);
+  EXPECT_EQ(waves->missilesInterceptedByPlayer, 1);
 }
 
 TEST(BombSteering, AMotorAimsAlongTheLowArcOrLofts) {

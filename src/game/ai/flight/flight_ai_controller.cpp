@@ -29,9 +29,12 @@ constexpr float EMERGENCY_PULLUP_EXIT_PITCH_MARGIN = 10;  // degrees
 constexpr float AGL_HARD_FLOOR = 120;                     // metres
 constexpr float AGL_PREDICT_TTI = 4;                      // seconds
 constexpr float PULLUP_STEEP_DESCENT = 35;                // m/s
+constexpr float PULLUP_SHED_SPEED = 1.5f;                 // of the stall speed, above which a steep dive sheds speed
 constexpr float PULLUP_FULL_STICK_SPEED = 120;            // m/s
 constexpr float PULLUP_LEAST_STICK = 0.4f;
-constexpr float ROLL_OUT_RATE = 20;  // degrees a second, as the roll gains bring the wings back from inverted
+constexpr float ROLL_OUT_RATE = 20;    // degrees a second, as the roll gains bring the wings back from inverted
+constexpr float PULL_OUT_RATE = 6;     // degrees a second that a slow jet's flight path turns up by in a pull-up
+constexpr float PULL_OUT_MARGIN = 50;  // metres
 
 // Degrees.
 constexpr float STABLE_ENTER_ANGLE = 15;
@@ -53,6 +56,13 @@ constexpr float AOA_LIMIT_BAND = 5;         // degrees short of the stall over w
 
 /// The output that drives `error` to zero, of the same sign.
 float Correct(PIDController& pid, float error) { return pid.Update(error, 0, Time::FIXED_DELTA); }
+
+/// Metres that a dive at that speed and angle (degrees below the horizon) loses before it is level again.
+float PullOutHeight(float speed, float diveDeg) {
+  if (diveDeg <= 0) return 0;
+  const float radius = speed / (PULL_OUT_RATE * DEG_TO_RAD);
+  return radius * (1 - CosDeg(diveDeg));
+}
 
 }  // namespace
 
@@ -172,9 +182,11 @@ void FlightAIController::GuardAgainstTerrain() {
   if (pulling && (skipEmergencyPullUp || IsClearOfTerrain())) return EndPullUp();
   if (!pulling && (skipEmergencyPullUp || !MustPullUp())) return;
 
-  // A steep dive is stopped sooner when slow; anything else needs power to climb away.
+  // A steep dive is stopped sooner when slow; anything else needs power to climb away. So does a steep dive that has
+  // little speed left: near the stall, idle and the brake leave the wing nothing to pull with, and it sinks on into
+  // the ground.
   state = LowLevelState::EmergencyPullUp;
-  const bool steep = IsDivingSteeply();
+  const bool steep = IsDivingSteeply() && HasSpeedToShed();
   flightScript->SetCobraMode(steep);
   flightScript->SetThrottle(steep ? 0 : 1);
   SetAirBrake(steep);
@@ -183,8 +195,13 @@ void FlightAIController::GuardAgainstTerrain() {
 bool FlightAIController::MustPullUp() const {
   if (terrainHit && terrainTTI < Lerp(EMERGENCY_PULLUP_TTI_MIN, EMERGENCY_PULLUP_TTI_MAX, -GetSignedPitch() / 90))
     return true;
-  const float sink = -flightScript->Velocity().y;
-  return groundBelowY && sink > 1 && (Position().y - *groundBelowY) / sink < AGL_PREDICT_TTI + RollOutTime();
+  const Vec3 velocity = flightScript->Velocity();
+  const float sink = -velocity.y;
+  if (!groundBelowY || sink <= 1) return false;
+  const float height = Position().y - *groundBelowY;
+  // A steep dive gives too little warning by its sink alone when the jet is slow to turn its flight path up.
+  return height / sink < AGL_PREDICT_TTI + RollOutTime() ||
+         height < PullOutHeight(velocity.Length(), -PitchOf(velocity)) + PULL_OUT_MARGIN;
 }
 
 // Upside down the pull-up law only rolls until the wings are within 90 degrees of level, and the roll gains take
@@ -198,6 +215,11 @@ bool FlightAIController::IsClearOfTerrain() const {
 }
 
 bool FlightAIController::IsDivingSteeply() const { return flightScript->Velocity().y < -PULLUP_STEEP_DESCENT; }
+
+bool FlightAIController::HasSpeedToShed() const {
+  const auto model = flightScript->aircraft;
+  return !model || flightScript->Velocity().Length() > PULLUP_SHED_SPEED * model->stallSpeed;
+}
 
 void FlightAIController::EndPullUp() {
   flightScript->SetCobraMode(false);

@@ -87,6 +87,7 @@ class FlightAIController final : public Component, public CrewControl, public IS
   bool IsClearOfTerrain() const;
   float RollOutTime() const;
   bool IsDivingSteeply() const;
+  bool HasSpeedToShed() const;
   void EndPullUp();
 
   Vec3 PullUpLaw();

@@ -79,6 +79,8 @@ class FlightAIFighter final : public FlightAIInterface {
   void EnterFormation(Ref<SceneObject> leader, Vec3 offset);
   void DoManeuver(float rollTarget, float pitchInput, Vec3 direction);
   void ClearCombatTarget() { target = {}; }
+  /// Seconds left of the climb away from the ground ahead.
+  float CollisionClimbTimer() const { return _collisionClimbTimer; }
   void ChooseAttackMethod() { ApplyAttackMode(PickNextAttackMode()); }
   FighterState PickNextAttackMode();
 
@@ -105,6 +107,10 @@ class FlightAIFighter final : public FlightAIInterface {
   bool ShouldUseSmartNavApproach() const;
   bool ShouldGoDefensive() const;
   bool GunFireStarted() const { return _pass.gunFireStarted; }
+  /// Seconds that the gun has fired in this pass.
+  float GunFireTime() const { return _pass.gunFireStarted ? _pass.fireTime - _pass.fireTimeLeft : 0; }
+  /// Fires a fresh burst of the pass's length at once, in a developer scene.
+  void RestartGunBurst();
   Vec3 RunTarget() const { return _run.goal.position; }
   FighterState PendingAttackMode() const { return _run.nextPass; }
   DogfightDefenseType CurrentDefense() const { return _defense.type; }
@@ -113,6 +119,10 @@ class FlightAIFighter final : public FlightAIInterface {
   bool AggressivePursuitActive() const { return _aggression.active; }
   bool CobraActive() const { return _cobraActive; }
   const CobraManeuver& Cobra() const { return _cobra; }
+
+  /// Where a spiral, a jink or a break to the side would take it from here, drawn from its present speed and turn
+  /// radius; empty in any other state. The defence itself chases a point that moves with the aircraft.
+  std::vector<Vec3> PlannedEvasion() const;
 
  private:
   void Awake() override;
@@ -182,6 +192,7 @@ class FlightAIFighter final : public FlightAIInterface {
 
   struct Pass {
     bool gunFireStarted = false;
+    float fireTime = 2;            ///< seconds, the length of the burst
     float fireTimeLeft = 2;        ///< seconds
     std::optional<float> endTime;  ///< once the weapon has been used
     float nextLogTime = 0;

@@ -114,7 +114,7 @@ void FlightAIFighter::ApplyAttackMode(FighterState pass) {
   state = weapon == Category::None ? FighterState::Attatk : pass;
   _pass = {};
   if (state == FighterState::Attatk) {
-    _pass.fireTimeLeft =
+    _pass.fireTime = _pass.fireTimeLeft =
         test.openFireTime > 0 ? test.openFireTime : Random().Range(OPEN_FIRE_TIME_MIN, OPEN_FIRE_TIME_MAX);
   } else if (const auto weapons = DriverWeapons()) {
     weapons->SelectWeaponSystemByCategory(weapon);
@@ -124,8 +124,13 @@ void FlightAIFighter::ApplyAttackMode(FighterState pass) {
   SetGains(2, 2);
 }
 
+void FlightAIFighter::RestartGunBurst() {
+  _pass.fireTimeLeft = _pass.fireTime;
+  _pass.endTime.reset();
+  _pass.gunFireStarted = true;
+}
+
 void FlightAIFighter::MarkAttackSuccess() {
-  test.attackSuccessFlag = true;
   if (!_pass.endTime) _pass.endTime = Time::Now() + Random().Range(SUCCESS_DELAY_MIN, SUCCESS_DELAY_MAX);
 }
 
@@ -148,6 +153,7 @@ void FlightAIFighter::FlyAimedPass() {
   } else if (!_pass.endTime && state == FighterState::ShootingRocket) {
     if (offNose < rocketFireStartDegree) FireRocket();
   } else if (!_pass.endTime && offNose < missileFireStartDegree && TryFireGuidedMissile(target)) {
+    test.attackSuccessFlag = true;
     MarkAttackSuccess();
   }
 
@@ -158,7 +164,10 @@ void FlightAIFighter::FlyAimedPass() {
 
 void FlightAIFighter::AimGun(float offNose, float distance) {
   const float range = Min(START_ATTACK_DISTANCE, test.maxDistanceToAttack > 0 ? test.maxDistanceToAttack : INF);
-  if (offNose < gunFireStartDegree && distance < range) _pass.gunFireStarted = test.attackSuccessFlag = true;
+  // The flag marks the moment that a pass opens fire, once a pass.
+  if (!_pass.gunFireStarted && offNose < gunFireStartDegree && distance < range) {
+    _pass.gunFireStarted = test.attackSuccessFlag = true;
+  }
   if (_pass.gunFireStarted && _pass.fireTimeLeft <= 0) MarkAttackSuccess();
 }
 
@@ -178,6 +187,7 @@ void FlightAIFighter::FireRocket() {
     ++test.rocketAttempts;
     ++test.rocketSuccesses;
   }
+  test.attackSuccessFlag = true;
   MarkAttackSuccess();
 }
 
@@ -219,6 +229,7 @@ bool FlightAIFighter::IsInStandoffRange(const BombHolder& holder) {
 void FlightAIFighter::ReleaseBomb() {
   DriverWeapons()->SelectWeaponSystemByCategory(Category::SingleDropBombHolder);
   DriverWeapons()->TryFire();
+  test.attackSuccessFlag = true;
   MarkAttackSuccess();
 }
 

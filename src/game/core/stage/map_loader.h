@@ -51,6 +51,7 @@ class MapLoader {
   /// The map that was loaded last, even if it has been cleared since.
   Ref<MapSceneConfig> CurrentMapConfig() const { return _currentMapConfig; }
   bool IsLoaded() const { return static_cast<bool>(_loadedMapScene); }
+  Ref<Scene> LoadedMapScene() const { return _loadedMapScene; }
 
   Task<> LoadSpecificMapAsync(Ref<MapSceneConfig> config);
 

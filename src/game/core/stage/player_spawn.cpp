@@ -19,6 +19,7 @@ namespace {
 
 SpawnedPlayer InstantiateFor(GamePlayMode mode, UnitType unitType) {
   SpawnManager& spawner = *SpawnManager::Instance;
+  const bool chosenFromOutside = std::exchange(Velkor::Instance->keepEquippedVehicle, false);
   if (mode == GamePlayMode::ChristmasGiftDelivery) return {spawner.InstantiateEventB2Spirit()};
   if (mode == GamePlayMode::T72AprilsFool) return {spawner.InstantiateEventT72Heli()};
   if (mode == GamePlayMode::Freeroam || unitType == UnitType::Character) {
@@ -26,6 +27,13 @@ SpawnedPlayer InstantiateFor(GamePlayMode mode, UnitType unitType) {
   }
 
   const auto lineup = VehicleLineup::Instance;
+  const std::vector<std::string>& suited = spawner.VehiclesFor(mode);
+  if (!suited.empty() && !chosenFromOutside) {
+    const auto unit = spawner.InstantiateSuitedVehicle(suited);
+    const Ref<Item> equipped = lineup ? lineup->GetEquippedVehicle() : nullptr;
+    const bool fromLineup = unit && equipped && std::ranges::count(suited, equipped->ItemId()) > 0;
+    return {unit, fromLineup ? std::string(equipped->ItemId()) : ""};
+  }
   if (lineup && unitType != UnitType::Undefined && !lineup->TryEquipSlotOfType(unitType)) {
     const auto unit = spawner.InstantiateEquippedUnitIfErrorGetFallbackUnit(unitType);
     if (unit) SpawnManager::MountDefaultCIWS(*unit);
@@ -46,7 +54,11 @@ void SeatCrew(IUnit& unit, GamePlayMode mode) {
   if (!unit.seatSystem || type == UnitType::Undefined) return;
   SeatSystem& seats = *unit.seatSystem;
   const SeatUser player = Velkor::IsOnAutopilot() ? SeatUser::AI : SeatUser::Player;
-  if (IsAirborne(type) || type == UnitType::Character) {
+  if (mode == GamePlayMode::AC130_Operation && unit.GetAC130()) {
+    // The player works the guns, and the AI flies the orbit around them.
+    seats.EnterFirstGunnerVehicleSeat(player);
+    seats.EnterFirstDriVehicleSeat(SeatUser::AI);
+  } else if (IsAirborne(type) || type == UnitType::Character) {
     seats.EnterFirstDriVehicleSeat(player);
     if (unit.GetAC130()) seats.EnterFirstGunnerVehicleSeat(SeatUser::AI);
   } else if (mode == GamePlayMode::TankBattle) {

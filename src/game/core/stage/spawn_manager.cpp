@@ -98,8 +98,8 @@ float HighestSurfaceUnder(const Bounds& hull, float fromHeight) {
 void SpawnManager::Describe(Fields& fields) {
   VELKOR_FIELDS(fields, eventB2SpiritPlayerPrefab, t72HeliPrefab, fallbackMultiPlatformWeaponPrefab,
                 fallbackGroundUnitPrefab, fallbackAirUnitPrefab, fallbackHeliUnitPrefab, fallbackNavalUnitPrefab,
-                fallbackCharacterPrefab, wayRoadPrefab, ac130WayRoad, previewBackground, previewSea, previewAirSpawn,
-                previewHeliSpawn, previewGroundSpawn, previewNavySpawn, previewCharacterSpawn);
+                fallbackCharacterPrefab, modeVehicles, wayRoadPrefab, ac130WayRoad, previewBackground, previewSea,
+                previewAirSpawn, previewHeliSpawn, previewGroundSpawn, previewNavySpawn, previewCharacterSpawn);
 }
 
 void SpawnManager::Awake() {
@@ -171,6 +171,26 @@ Ref<IUnit> SpawnManager::InstantiateEventB2Spirit() {
 
 Ref<IUnit> SpawnManager::InstantiateEventT72Heli() {
   return InstantiateUnit(GameAssetCatalog::GetUnitPrefab(t72HeliPrefab));
+}
+
+void ModeVehicles::Describe(Fields& fields) { VELKOR_FIELDS(fields, mode, vehicles); }
+
+const std::vector<std::string>& SpawnManager::VehiclesFor(GamePlayMode mode) const {
+  static const std::vector<std::string> ANY;
+  const auto entry = std::ranges::find(modeVehicles, mode, &ModeVehicles::mode);
+  return entry != modeVehicles.end() ? entry->vehicles : ANY;
+}
+
+Ref<IUnit> SpawnManager::InstantiateSuitedVehicle(const std::vector<std::string>& suited) {
+  if (suited.empty()) return {};
+  const auto suits = [&](Ref<Item> item) { return item && std::ranges::count(suited, item->ItemId()) > 0; };
+  if (const auto lineup = VehicleLineup::Instance) {
+    for (int slot = 0; slot < lineup->SlotCount() && !suits(lineup->GetEquippedVehicle()); ++slot) {
+      if (suits(lineup->GetSlot(slot))) lineup->EquipSlot(slot);
+    }
+    if (suits(lineup->GetEquippedVehicle())) return InstantiateVehicleFromLineup();
+  }
+  return InstantiateUnit(GameAssetCatalog::GetUnitPrefab(suited.front()));
 }
 
 Ref<Turret> SpawnManager::SpawnCIWSAndAttatch(IUnit& parent, Ref<Item> ciwsItem) {

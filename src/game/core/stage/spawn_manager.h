@@ -14,6 +14,14 @@ class SoldierWeaponSO;
 class Turret;
 class WayRoad;
 
+/// The vehicles that suit a mode. The first is lent for the match to a player who has none of them.
+struct ModeVehicles {
+  GamePlayMode mode = GamePlayMode::None;
+  std::vector<std::string> vehicles;  ///< unit ids
+
+  void Describe(Fields& fields);
+};
+
 /// Turns templates into units: the one that stands in the hangar, the player's, and the AI's with their crews.
 class SpawnManager final : public Component {
  public:
@@ -29,6 +37,8 @@ class SpawnManager final : public Component {
   std::string fallbackHeliUnitPrefab;
   std::string fallbackNavalUnitPrefab;
   std::string fallbackCharacterPrefab;
+
+  std::vector<ModeVehicles> modeVehicles;  ///< for a mode that is not listed, any vehicle of its unit type suits
 
   Ref<WayRoad> wayRoadPrefab;  ///< copied for each AI aircraft
   Ref<WayRoad> ac130WayRoad;   ///< flown by an AI that has no route of its own
@@ -59,6 +69,10 @@ class SpawnManager final : public Component {
   Ref<IUnit> InstantiateEquippedUnitIfErrorGetFallbackUnit(UnitType unitType);
   Ref<IUnit> InstantiateEventB2Spirit();
   Ref<IUnit> InstantiateEventT72Heli();
+  /// Empty when any vehicle of the mode's unit type suits it.
+  const std::vector<std::string>& VehiclesFor(GamePlayMode mode) const;
+  /// The first of them, from the lineup if the player has one, else lent for the match.
+  Ref<IUnit> InstantiateSuitedVehicle(const std::vector<std::string>& suited);
   void SetUnitPositionAndRotationToPlayers(IUnit& unit);
 
   /// Nothing happens unless the unit takes a close-in weapon.

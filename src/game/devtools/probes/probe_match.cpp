@@ -3,6 +3,8 @@
 #include "engine/scene/clock.h"
 #include "game/core/match_events.h"
 #include "game/core/velkor.h"
+#include "game/menus/navigation/ui_state_manager.h"
+#include "game/replay/runtime/game_replay_manager.h"
 
 namespace velkor {
 
@@ -16,6 +18,15 @@ Task<bool> StartProbeMatch(MatchRequest request, float limit) {
   request.Start();
   co_await Until([&] { return ready || Time::Now() > giveUpAt; });
   co_return ready;
+}
+
+Task<bool> OpenMatchReplay(float limit) {
+  if (UIStateManager::Instance) UIStateManager::Instance->OpenPanel("Replay");
+  const double giveUpAt = Time::RealNow() + limit;
+  const auto playing = [] { return GameReplayManager::Instance && GameReplayManager::Instance->IsReplaying(); };
+  co_await Until([&] { return playing() || Time::RealNow() > giveUpAt; });
+  co_await NextFrame();
+  co_return playing();
 }
 
 }  // namespace velkor

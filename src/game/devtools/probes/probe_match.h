@@ -9,4 +9,8 @@ namespace velkor {
 /// when that has not happened within `limit` seconds of game time.
 Task<bool> StartProbeMatch(MatchRequest request, float limit = 120);
 
+/// Opens the replay of the match just played, as the player would from the pause screen, and waits until it plays.
+/// False when it does not within `limit` seconds of real time.
+Task<bool> OpenMatchReplay(float limit);
+
 }  // namespace velkor

@@ -19,7 +19,6 @@
 #include "game/devtools/probes/probe_match.h"
 #include "game/devtools/probes/probe_output.h"
 #include "game/hud/camera/camera_manager.h"
-#include "game/menus/navigation/ui_state_manager.h"
 #include "game/replay/runtime/game_replay_manager.h"
 #include "game/replay/runtime/match_recorder.h"
 #include "game/replay/session/replay_cast.h"
@@ -343,12 +342,7 @@ Task<> SeekerConeRun::Run() {
   _step = "live phase";
   const double liveLimit = Time::RealNow() + phaseLimit;
   co_await Until([&] { return SeekerConeTestProbe::LiveDone || Time::RealNow() > liveLimit; });
-  if (UIStateManager::Instance) UIStateManager::Instance->OpenPanel("Replay");
-  const double openLimit = Time::RealNow() + phaseLimit;
-  co_await Until([&] {
-    return (GameReplayManager::Instance && GameReplayManager::Instance->IsReplaying()) || Time::RealNow() > openLimit;
-  });
-  co_await NextFrame();
+  co_await OpenMatchReplay(phaseLimit);
   _step = "replay phase";
   _probe->BeginReplay();
   const double replayLimit = Time::RealNow() + phaseLimit;

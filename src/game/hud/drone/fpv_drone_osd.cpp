@@ -1,5 +1,6 @@
 #include "game/hud/drone/fpv_drone_osd.h"
 
+#include "engine/base/text.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/platform/screen.h"
 #include "engine/render/camera.h"
@@ -66,6 +67,7 @@ void FPVDroneOSD::Awake() {
   Listen(feed.impactPredicted, &FPVDroneOSD::NotifyImpactPredicted);
   Listen(feed.signalLost, &FPVDroneOSD::NotifySignalLost);
   Listen(MatchEvents::Get().stageClosing, &FPVDroneOSD::Unbind);
+  Listen(MatchEvents::Get().panelMessage, &FPVDroneOSD::ShowMessage);
   Listen(FloatingOrigin::Shifted(), [this](Vec3 delta) { _homePosition += delta; });
 }
 
@@ -80,6 +82,13 @@ void FPVDroneOSD::Show(DroneFlightAssist& drone) {
   OnScheduledUpdate(ScheduleGroup::HudText);
 }
 
+/// Without a time it stays until the next one.
+void FPVDroneOSD::ShowMessage(std::string_view message, float seconds) {
+  _message = ToUpper(message);
+  _messageUntil = seconds > 0 ? Time::Now() + seconds : INF;
+  if (_drone && !IsFrozen()) OnScheduledUpdate(ScheduleGroup::HudText);
+}
+
 void FPVDroneOSD::Hide(DroneFlightAssist& drone) {
   if (_drone == &drone && !IsSignalLost()) Unbind();
 }
@@ -87,6 +96,7 @@ void FPVDroneOSD::Hide(DroneFlightAssist& drone) {
 void FPVDroneOSD::Unbind() {
   ScheduleManager::Unregister(ScheduleGroup::HudText, *this);
   _drone = {};
+  _message.clear();
   _signalLostUntil.reset();
   _predictedFrameTime = -INF;
   if (_frozenFrame) Destroy(std::exchange(_frozenFrame, {}));
@@ -140,7 +150,8 @@ void FPVDroneOSD::OnScheduledUpdate(ScheduleGroup) {
                .throttle01 = _drone->throttle01,
                .mode = _drone->AcroMode()       ? "ACRO"
                        : _drone->AltitudeHold() ? "HOLD"
-                                                : "ANGL"});
+                                                : "ANGL",
+               .message = now < _messageUntil ? std::string_view(_message) : ""});
   _homeArrowAngle = fromHome.Horizontal().Length() < AT_HOME_RADIUS ? 0 : heading - Atan2Deg(-fromHome.x, -fromHome.z);
   UpdateHorizon();
 }

@@ -34,6 +34,7 @@ class FPVDroneOSD final : public Graphic, public ISchedulable {
   void OnDestroy() override;
 
   void Show(DroneFlightAssist& drone);
+  void ShowMessage(std::string_view message, float seconds);
   void Hide(DroneFlightAssist& drone);
   void Unbind();
   void NotifyImpactPredicted(DroneFlightAssist& drone);
@@ -49,6 +50,8 @@ class FPVDroneOSD final : public Graphic, public ISchedulable {
   OsdGrid _grid;
   float _homeArrowAngle = 0;
   std::array<std::optional<Vec2>, AHI_COLUMNS> _ahiDashes;
+  std::string _message;  ///< in the display's capitals
+  float _messageUntil = -INF;
 
   Ref<RenderTexture> _frozenFrame;
   float _predictedFrameTime = -INF;

@@ -9,7 +9,8 @@ namespace {
 
 constexpr int CENTER = OsdGrid::COLUMNS / 2;
 constexpr int MIDDLE_ROW = OsdGrid::ROWS / 2;
-constexpr int HOME_ROW = 14;  // under the home arrow
+constexpr int HOME_ROW = 14;                       // under the home arrow
+constexpr int MESSAGE_ROW = OsdGrid::TOP_ROW + 3;  // clear of the compass and the horizon
 
 constexpr float ARMED_SPLASH_TIME = 2.5f;  // seconds
 constexpr float LAND_NOW_VOLT = 3.3f, LOW_BATTERY_VOLT = 3.5f;
@@ -36,7 +37,7 @@ void OsdGrid::Put(int row, int column, std::string_view format, const Args&... a
 }
 
 void OsdGrid::PutCentered(int row, std::string_view text) {
-  Put(row, (COLUMNS - static_cast<int>(text.size())) / 2, "{}", text);
+  Put(row, std::max(0, (COLUMNS - static_cast<int>(text.size())) / 2), "{}", text);
 }
 
 void OsdGrid::Write(const OsdReadings& readings) {
@@ -51,6 +52,7 @@ void OsdGrid::Write(const OsdReadings& readings) {
   Put(TOP_ROW, COLUMNS - 8, "SAT {}", readings.satellites);
   Put(TOP_ROW + 1, COLUMNS - 10, "FLY {:02}:{:02}", std::min(seconds / 60, 99), seconds % 60);
   PutCompass(readings.heading);
+  PutCentered(MESSAGE_ROW, readings.message);
 
   Put(MIDDLE_ROW, 7, "{} KMH", RoundToInt(readings.velocity.Length() * 3.6f));
   Put(MIDDLE_ROW - 1, COLUMNS - 13, "ALT {}", RoundToInt(readings.fromHome.y));

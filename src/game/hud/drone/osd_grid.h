@@ -20,6 +20,7 @@ struct OsdReadings {
   DroneBattery battery;
   float throttle01 = 0;
   std::string_view mode;
+  std::string_view message;  ///< the drone's own word, under the compass
 };
 
 /// The characters that a flight controller lays over its video, in fixed cells.

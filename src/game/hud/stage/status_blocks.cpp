@@ -16,6 +16,7 @@
 #include "game/units/ground/ground_unit.h"
 #include "game/units/infantry/character_kel.h"
 #include "game/units/infantry/soldier_weapon.h"
+#include "game/units/rotor/drone_flight_assist.h"
 #include "game/units/rotor/flight_modes.h"
 #include "game/units/rotor/helicopter_kel.h"
 #include "game/weapons/guns/turret.h"
@@ -184,7 +185,10 @@ void AppendSoldierWeapon(std::string& text, const CharacterKel& soldier) {
 
 void AppendStatusBlock(std::string& text, Ref<IUnit> unit) {
   if (const auto aircraft = unit.As<AircraftKel>()) AppendAircraftBlock(text, Read(*aircraft));
-  if (const auto helicopter = unit.As<HelicopterKel>()) AppendHelicopterBlock(text, Read(*helicopter));
+  // A drone that the player flies has its figures on the OSD, which reads them otherwise.
+  const auto helicopter = unit.As<HelicopterKel>();
+  const bool onOsd = helicopter && helicopter->IsPlayerUnit() && helicopter->GetComponent<DroneFlightAssist>();
+  if (helicopter && !onOsd) AppendHelicopterBlock(text, Read(*helicopter));
   if (const auto vehicle = unit.As<GroundUnit>()) AppendGroundBlock(text, *vehicle);
 }
 

@@ -3,6 +3,7 @@
 #include "engine/base/enum_names.h"
 #include "engine/base/text.h"
 #include "engine/scene/register.h"
+#include "engine/ui/localization.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
 #include "game/core/runtime/seat_system.h"
@@ -83,6 +84,13 @@ void ResultUI::ShowOutcome(const Stage& stage) {
   for (const auto figure : {killText, missileOrBombKillText, equipmentText, longestKillRangeText, hitRateText})
     figure->SetText("–");
   realisticBonusText->SetText("");
+  ShowRealisticBonus(false);
+}
+
+/// The factor alone says nothing, so it comes with the setting's name, and only when it was paid.
+void ResultUI::ShowRealisticBonus(bool shown) {
+  realisticBonusText->SetText(shown ? "x1.2" : "");
+  if (const auto parent = realisticBonusText->Node().Parent()) parent->SetActive(shown);
 }
 
 void ResultUI::ShowFigures(const Stage& stage, IUnit& unit) {
@@ -94,13 +102,17 @@ void ResultUI::ShowFigures(const Stage& stage, IUnit& unit) {
   hitRateText->SetText(FormatFixed(unit.HitRate() * 100, 1) + " %");
   const bool flownRealistically =
       unit.GetUnitType() == UnitType::Air && GameSettings::Instance().PlayRealisticAircraft();
-  if (flownRealistically && stage.PlayerWon()) realisticBonusText->SetText("x1.2");
+  ShowRealisticBonus(flownRealistically && stage.PlayerWon());
 }
 
 void ResultUI::ApplyMultiply(const Stage& stage) {
   rewardText->SetText(std::to_string(stage.reward * MULTIPLY));
   expRewardText->SetText(std::to_string(stage.expReward * EXP_MULTIPLY));
   multiplyApplied->SetActive(stage.reward > 0 || stage.expReward > 0);
+  if (const auto note = multiplyApplied->GetComponent<LocalizedText>()) {
+    note->SetKey("Result-Bonus",
+                 {std::to_string(stage.reward * (MULTIPLY - 1)), std::to_string(stage.expReward * (EXP_MULTIPLY - 1))});
+  }
   // The stage has paid each of them once.
   InventoryWrapper::AddCurrency(stage.reward * (MULTIPLY - 1));
   StatsWrapper::AddExp(static_cast<float>(stage.expReward * (EXP_MULTIPLY - 1)));

@@ -39,6 +39,7 @@ class ResultUI final : public Component {
   void OnEnable() override;
   void ShowOutcome(const Stage& stage);
   void ShowFigures(const Stage& stage, IUnit& unit);
+  void ShowRealisticBonus(bool shown);
   void ApplyMultiply(const Stage& stage);
   void BackClicked();
   void ReplayClicked();

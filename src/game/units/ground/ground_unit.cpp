@@ -12,6 +12,7 @@
 #include "game/core/stage/stage.h"
 #include "game/damage/tank_damage_model.h"
 #include "game/units/ground/geared_vehicle_physics.h"
+#include "game/units/ground/simple_vehicle_physics.h"
 #include "game/units/ground/tower_module.h"
 #include "game/units/ground/trailer_hitch.h"
 #include "game/weapons/argumented_weapon_system.h"
@@ -74,7 +75,8 @@ void GroundUnit::Awake() {
 void GroundUnit::Start() {
   IUnit::Start();
   FindAimPoint();
-  if (!gearedVehicle && rigidbody) rigidbody->SetKinematic(true);
+  // Without a drive of its own the unit stands where it is put; the simple drive moves the body by its velocity.
+  if (!gearedVehicle && !GetComponent<SimpleVehiclePhysics>() && rigidbody) rigidbody->SetKinematic(true);
   if (const auto stage = Stage::Instance; stage && std::ranges::count(stage->groundUnits, Ref<IUnit>(this)) == 0) {
     stage->groundUnits.emplace_back(this);
   }

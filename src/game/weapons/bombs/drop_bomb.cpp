@@ -248,8 +248,10 @@ void DropBomb::HandleCollisionOrTrigger(SceneObject& other) {
 }
 
 void DropBomb::ApplyProjectileHit(Projectile& projectile, Vec3 hitPosition, Ref<Collider>) {
-  if (isExploded) return;
+  // The launcher's own gun, firing at the target its munition flies at, must not shoot that munition down.
+  if (isExploded || (_parentUnit && projectile.Shooter() == OwningUnit(_parentUnit))) return;
   currentHp -= projectile.damage;
+  if (const auto shooter = projectile.Shooter(); shooter && shooter->team != team) ++shooter->hitCount;
   if (currentHp > 0 || !CheckArmed()) return;
   Explode();
   CreditIntercept(projectile, hitPosition);
@@ -260,6 +262,13 @@ void DropBomb::CreditIntercept(const Projectile& projectile, Vec3 hitPosition) c
   if (!shooter || shooter->team == team) return;
   ++shooter->missileOrBombKillCount;
   if (Distance(shooter->Position(), hitPosition) <= CLOSE_INTERCEPT_RANGE) ++shooter->closeInterceptCount;
+  // Where the missiles are the enemy, each one shot down is a kill.
+  const auto waves = MissileWaveStage::Instance;
+  if (!waves || !missileWaveStageTarget) return;
+  IUnit& credited = *IUnit::KillCreditUnit(shooter);
+  ++credited.killCount;
+  credited.longestKillRange = Max(credited.longestKillRange, Distance(shooter->Position(), hitPosition));
+  if (shooter->IsPlayerUnit() || credited.IsPlayerUnit()) waves->IncrementInterceptedMissileCount();
 }
 
 void DropBomb::Explode() {

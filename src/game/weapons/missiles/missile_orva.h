@@ -156,6 +156,8 @@ class MissileORVA final : public Projectile {
   void Warn(IUnit& unit);
 
   Ref<IUnit> ResolveTargetUnit() const;
+  /// Flying blind, it destroys itself a while after it lost its target: this starts that while anew.
+  void ForgetLockLoss() { _seeker.lockLostTime.reset(); }
   Ref<SceneObject> CapturedDecoy() const { return _seeker.capturedDecoy; }
   Vec3 DrfmPhantomPosition() const;
 

@@ -43,6 +43,8 @@ class MissileWhiz {
   };
 
   bool IsArmed() const { return _armed; }
+  /// The pooled source that plays this missile's whiz, while it still does.
+  Ref<AudioSource> Source() const { return OwnSource(); }
 
   /// It sounds at most once for each arming.
   void Arm();
