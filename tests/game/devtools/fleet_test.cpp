@@ -141,6 +141,14 @@ TEST_P(Fleet, ATemplateWithoutATrafficDescriptionIsLeftAsItIs) {
   EXPECT_EQ(runner->Fleet(), (std::vector<Ref<FleetVehicle>>{nullptr, nullptr}));
   EXPECT_TRUE(world.Logged("[VST] npcPrefab Crate has no TrafficVehicle"));
   EXPECT_FALSE(SceneObject::Find("Veh_0001")->GetComponent<FleetVehicle>());
+
+  // With no car to drive there was nothing to measure, and the run says so in its verdict.
+  runner->quitWhenDone = true;
+  runner->measureSeconds = 0.5f;
+  ASSERT_TRUE(world.RunUntil([&] { return runner->CurrentPhase() == VehicleStressRunner::Phase::Done; }, 3));
+  EXPECT_TRUE(world.Logged("[VST] errors = 0"));
+  EXPECT_TRUE(world.Logged("[VST] no fleet car was spawned: nothing was measured"));
+  EXPECT_EQ(world.GetWorld().ExitStatus(), 1);
 }
 
 TEST_P(Fleet, OnlyACarThatDrivesItselfCanBeThePlayers) {
