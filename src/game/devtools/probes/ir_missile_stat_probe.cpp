@@ -40,25 +40,9 @@ namespace {
 const RegisterTypes<IrMissileStatProbe, IrMissileStatRun> registered;
 
 using ProbeOutput::BoolText;
+using ProbeOutput::LayerName;
 
 constexpr int NEIGHBOUR_BUFFER = 64;
-
-std::string LayerName(int layer) {
-  switch (layer) {
-    case 0: return "Default";
-    case 2: return "IgnoreRaycast";
-    case GROUND_LAYER: return "Ground";
-    case WATER_LAYER: return "Water";
-    case 5: return "UI";
-    case LOCK_ON_LAYER: return "LockOn";
-    case UNPICTURED_LAYER: return "Unpictured";
-    case ARMOR_LAYER: return "Armor";
-    case 20:
-    case 21: return "Wheels";
-    case FAR_TERRAIN_LAYER: return "FarTerrain";
-    default: return fmt::format("Layer{}", layer);
-  }
-}
 
 Vec3 BodyVelocity(const IUnit& unit) { return unit.rigidbody ? unit.rigidbody->Velocity() : unit.Velocity(); }
 
