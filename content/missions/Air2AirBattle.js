@@ -14,7 +14,10 @@ function wingman(side) {
   const lead = mission.getPlayerPosition(), heading = mission.getPlayerRotY();
   const at = {...Where.from(lead, heading + side * 120, 150), y: lead.y};
   const unit = Battle.spawn(ROSTER.fighters, at, Where.from(at, heading, 1000), {team: TEAM.BLUE, loadout: LOADOUT.AIR_TO_AIR});
-  if (unit) units.dogfight(unit);
+  if (!unit) return;
+  // It flies on the player's wing until it meets the bandits.
+  const leader = player.unit();
+  if (!leader || !units.formation(unit, leader, side * 60, 0, -60)) units.dogfight(unit);
 }
 
 function SpawnUnits() {

@@ -13,6 +13,7 @@ struct GraphicsState {
   Signal<DrawList&> overlay;
   FrameStats last;
   FrameStats busiest;
+  bool worldCovered = false;
 };
 
 WorldLocal<GraphicsState> state;
@@ -30,6 +31,8 @@ Signal<RenderView&>& Graphics::BeginCamera() { return state->beginCamera; }
 Signal<DrawList&>& Graphics::Overlay() { return state->overlay; }
 FrameStats Graphics::LastFrame() { return state->last; }
 FrameStats Graphics::BusiestFrame() { return state->busiest; }
+void Graphics::SetWorldCovered(bool covered) { state->worldCovered = covered; }
+bool Graphics::WorldCovered() { return state->worldCovered; }
 
 void Graphics::DrawFrame() {
   Pipeline& pipeline = Pipeline::Current();

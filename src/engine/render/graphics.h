@@ -41,6 +41,10 @@ Signal<RenderView&>& BeginCamera();
 /// takes pixels from the lower left corner, and colours are written as they are, in sRGB.
 Signal<DrawList&>& Overlay();
 
+/// While something in the overlay hides the whole screen, the cameras are not drawn at all.
+void SetWorldCovered(bool covered);
+bool WorldCovered();
+
 /// Draws every camera and the overlay into the window.
 void DrawFrame();
 

@@ -9,15 +9,16 @@
 
 namespace velkor {
 
-/// All there is in the boot scene: it lets the title show for a moment, then brings up the game scene.
+/// All there is in the boot scene: it lets its loading sign show for a moment, then brings up the game scene, which
+/// keeps the same sign up until the menu is ready.
 class GameLoader final : public Component {
  private:
-  static constexpr float TITLE_SECONDS = 0.5f;
+  static constexpr float SIGN_SECONDS = 0.5f;
 
   void Start() override { StartWorldTask(Load()); }
 
   static Task<> Load() {
-    co_await Seconds(TITLE_SECONDS);
+    co_await Seconds(SIGN_SECONDS);
     try {
       PrefetchEquippedVehicle();
       FloatingOrigin::ResetToZero();

@@ -1,5 +1,6 @@
 #include "game/core/loading_screen.h"
 
+#include "engine/render/graphics.h"
 #include "engine/scene/asset.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
@@ -17,12 +18,15 @@ Task<> LoadingScreen::ShowLoadingScreen() {
     ShowLoadingProgress();
   }
   _screen->SetActive(true);
+  Graphics::SetWorldCovered(true);  // it is opaque, and the world's first frames are the slowest of all
   co_await Frames(2);
 }
 
 void LoadingScreen::HideLoadingScreen() {
   _users = std::max(_users - 1, 0);
-  if (_users == 0 && _screen) _screen->SetActive(false);
+  if (_users > 0) return;
+  if (_screen) _screen->SetActive(false);
+  Graphics::SetWorldCovered(false);
 }
 
 void LoadingScreen::SetLoadingProgress(float progress) {

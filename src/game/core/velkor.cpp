@@ -3,6 +3,7 @@
 #include "engine/audio/audio.h"
 #include "engine/base/preferences.h"
 #include "engine/base/random.h"
+#include "engine/base/scope_exit.h"
 #include "engine/platform/screen.h"
 #include "engine/scene/clock.h"
 #include "engine/scene/register.h"
@@ -124,6 +125,9 @@ void Velkor::Start() {
 }
 
 Task<> Velkor::LoadGame() {
+  // The map takes a few seconds, and nothing else could be shown over it.
+  co_await loadingScreen.ShowLoadingScreen();
+  const ScopeExit shown([this] { loadingScreen.HideLoadingScreen(); });
   Analytics::Get().Start();
   UnitPrefs::LoadPrefs();
   GameSettings::Instance().LoadSettings();
@@ -132,9 +136,12 @@ Task<> Velkor::LoadGame() {
   if (VehicleLineup::Instance) VehicleLineup::Instance->LoadFromPreferences();
 
   if (menuInput) menuInput->interactable = false;
+  loadingScreen.SetLoadingProgress(LoadingScreen::LOADING_UNLOADED);
   LoadStage();
+  loadingScreen.SetLoadingProgress(LoadingScreen::LOADING_READ);
   co_await Frames(LOAD_STEP_FRAMES);
   co_await stageObject->mapLoadingTask;
+  loadingScreen.SetLoadingProgress(LoadingScreen::LOADING_MAP_READY);
 
   if (myPoolManager) myPoolManager->SetActive(true);
   ToMain();

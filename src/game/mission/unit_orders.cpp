@@ -56,6 +56,13 @@ bool Dogfight(IUnit& unit) {
   return static_cast<bool>(fighter);
 }
 
+bool Formation(IUnit& unit, IUnit& leader, Vec3 slot) {
+  const auto fighter = unit.GetComponent<FlightAIFighter>();
+  if (!fighter || &unit == &leader) return false;
+  fighter->EnterFormation(leader.Node(), slot);
+  return true;
+}
+
 void SetCombatMode(Ref<IUnit> unit, std::string_view mode) {
   if (!unit) return MissionApi::LogLine("setCombatMode: unit is null");
   const auto fighter = unit->GetComponent<FlightAIFighter>();

@@ -26,6 +26,10 @@ bool SetHoldPosition(Ref<IUnit> unit, bool hold, std::string_view caller);
 /// False for a unit that no fighter AI flies.
 bool Dogfight(IUnit& unit);
 
+/// Keeps station on the leader at `slot` (metres right, up and ahead in the leader's frame) until the leader is gone
+/// or, unless it is already in a dogfight, until it meets an enemy aircraft. False for a unit that no fighter AI flies.
+bool Formation(IUnit& unit, IUnit& leader, Vec3 slot);
+
 /// By name, in any case.
 void SetCombatMode(Ref<IUnit> unit, std::string_view mode);
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/random.h"
+#include "game/ai/flight/maneuver_path.h"
 #include "game/ai/flight/maneuver_steering.h"
 #include "game/ai/flight/path_follow_steering.h"
 #include "game/ai/flight/pursuit.h"
@@ -92,6 +93,35 @@ TEST(Maneuver, RollsInPullsAndRollsOut) {
     EXPECT_NEAR(command.pitchDeg, pitch, 1) << time;
   }
   EXPECT_TRUE(maneuver.IsComplete());
+}
+
+// A defending fighter heading north at 150 m/s: its climbing spiral, its break to the right and its jink to the left.
+TEST(ManeuverPath, SpiralBreakAndJinkScaleWithTheTurnRadius) {
+  using namespace ManeuverPathGenerator;
+  EXPECT_NEAR(TurnRadiusFromSpeed(40), 143.8f, 0.1f);  // as slow as it is planned for
+  EXPECT_NEAR(TurnRadiusFromSpeed(200), 1901, 1);
+  const Vec3 start{100, 1000, -50};
+  const float radius = TurnRadiusFromSpeed(150);
+
+  const ManeuverPath spiral = GenerateSpiral(start, {0, 0.3f, 1}, 150, /*climb=*/true, /*clockwise=*/true);
+  ASSERT_EQ(spiral.waypoints.size(), 8);
+  EXPECT_TRUE(spiral.loop);
+  const Vec3 center = start + Vec3::RIGHT * 2 * radius;
+  for (const Vec3 point : spiral.waypoints) EXPECT_NEAR((point - center).XZ().Length(), 2139, 2);
+  EXPECT_GT(spiral.waypoints[1].z, start.z);  // clockwise seen from above: first north, then east
+  EXPECT_NEAR(spiral.waypoints.back().XZ().x, start.x, 0.5f);
+  EXPECT_NEAR(spiral.waypoints.back().y - start.y, 1412, 2);
+  EXPECT_NEAR(GenerateSpiral(start, Vec3::FORWARD, 150, false, false).waypoints.back().y - start.y, -1412, 2);
+
+  const ManeuverPath breakTurn = GenerateBreakTurn(start, Vec3::FORWARD, 150, /*goRight=*/true);
+  ASSERT_EQ(breakTurn.waypoints.size(), 1);
+  EXPECT_FALSE(breakTurn.loop);
+  EXPECT_LT(Distance(breakTurn.waypoints[0], start + Vec3{2 * radius, 0, -2 * radius}), 0.5f);
+
+  const Vec3 jink = GetJinkTarget(start, Vec3::FORWARD, 150, /*goRight=*/false);
+  EXPECT_NEAR(jink.y - start.y, 10, 0.01f);
+  EXPECT_NEAR(Atan2Deg(jink.x - start.x, jink.z - start.z), -45, 0.1f);
+  EXPECT_NEAR((jink - start).XZ().Length(), 3 * radius, 0.5f);
 }
 
 TEST(Pursuit, LeadsACrossingTargetUnlessItIsOutOfReach) {

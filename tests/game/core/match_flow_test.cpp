@@ -3,6 +3,7 @@
 #include "engine/base/enum_names.h"
 #include "engine/base/preferences.h"
 #include "engine/render/environment/sky.h"
+#include "engine/render/graphics.h"
 #include "game/core/match_events.h"
 #include "game/core/runtime/seat_system.h"
 #include "game/core/settings/game_settings.h"
@@ -33,10 +34,17 @@ TEST(MatchFlow, TheBarOnlyMovesForwardAndASecondRequestIsDropped) {
   velkor.ModeStart(Classic_Air2Ground);
   velkor.ModeStart(TankBattle);
   std::vector<float> bar;
-  ASSERT_TRUE(
-      game.RunUntil([&] { return bar.push_back(velkor.loadingScreen.Progress()), !velkor.IsInTransition(); }, 10));
+  bool worldDrawnUnderIt = false;
+  ASSERT_TRUE(game.RunUntil(
+      [&] {
+        worldDrawnUnderIt |= velkor.loadingScreen.IsShown() && !Graphics::WorldCovered();
+        return bar.push_back(velkor.loadingScreen.Progress()), !velkor.IsInTransition();
+      },
+      10));
 
   EXPECT_TRUE(std::ranges::is_sorted(bar));
+  EXPECT_FALSE(worldDrawnUnderIt) << "nobody sees it, and it is slow to draw";
+  EXPECT_FALSE(Graphics::WorldCovered());
   EXPECT_EQ(bar.back(), LoadingScreen::LOADING_MISSION_READY);
   EXPECT_FALSE(velkor.loadingScreen.IsShown());
   EXPECT_EQ(velkor.sessionPlayCount, 1);

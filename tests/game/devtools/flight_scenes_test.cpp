@@ -49,6 +49,25 @@ TEST_F(FlightScenes, EveryJetTakesOffCleanlyAndOneWithoutFuelIsNotOk) {
   }
 }
 
+// The wing trims itself to carry the weight, so only the runway attitude keeps a jet down until it is rotated; and once
+// the rudder is let go, the tyres must stop the turn.
+TEST_F(FlightScenes, HandsOffEveryJetKeepsToTheRunwayAndStopsTurningOnRelease) {
+  for (const auto mode : {AircraftTaxiTest::Mode::GroundRun, AircraftTaxiTest::Mode::Steer}) {
+    const auto test = Open<AircraftTaxiTest>("aircraft-taxi");
+    test->mode = mode;
+    ASSERT_TRUE(RunToEnd(test, 50));
+    for (const auto& taxi : test->planes) {
+      const auto name = taxi.plane.go->Name();
+      EXPECT_EQ(test->Verdict(taxi), "OK") << name;
+      if (mode == AircraftTaxiTest::Mode::GroundRun) EXPECT_GT(taxi.maxSpeed, 90) << name;
+      if (mode == AircraftTaxiTest::Mode::Steer) {
+        EXPECT_GT(std::abs(taxi.steering.turnHeadingChange), 15) << name;
+        EXPECT_LT(std::abs(taxi.steering.recoverHeadingChange), 5) << name;
+      }
+    }
+  }
+}
+
 TEST_F(FlightScenes, EachClassOutfliesTheOneBefore) {
   const auto test = Open<AircraftPerfTest>("aircraft-performance");
   ASSERT_TRUE(RunToEnd(test, 300));

@@ -1,5 +1,6 @@
 #include "engine/base/log.h"
 #include "engine/ui/widgets/button.h"
+#include "game/ai/flight/flight_ai_fighter.h"
 #include "game/core/match_events.h"
 #include "game/core/runtime/floating_origin.h"
 #include "game/core/runtime/seat_system.h"
@@ -127,6 +128,29 @@ TEST_F(Mission, SpawnsThePlayersUnitBuildingsAndMissileSpawners) {
   EXPECT_EQ(Js("mission.getSurfaceHeight(50, 50) > 3"), "true");
   EXPECT_LT(Distance(SceneObject::Find("MissileSpawnPoint")->Position(), {4000, 1500, 0}), 0.1f);
   EXPECT_EQ(FindComponent<MissileWaveSpawner>()->totalWaves, 7);
+}
+
+// A wingman keeps to its slot on the leader until an enemy aircraft shows, and then breaks off to fight it.
+TEST_F(Mission, AWingmanFormsUpOnItsLeaderAndBreaksOffForABandit) {
+  Play(R"(
+    globalThis.lead = mission.spawnUnit('f-16', 0, 1500, 0, 0, 4);
+    globalThis.wing = mission.spawnUnit('f-16', 200, 1450, -250, 0, 4);
+    globalThis.formed = units.formation(wing, lead, 60, 0, -60);
+    globalThis.refused = [units.formation(mission.spawnUnit('t-72', 0, 0, -3000, 0, 4), lead, 0, 0, 0),
+                          units.formation(lead, lead, 0, 0, 0)];)");
+  EXPECT_EQ(Js("[formed, refused]"), "[true,[false,false]]");
+  Ref<FlightAIFighter> wing;
+  for (const auto fighter : FindComponents<FlightAIFighter>()) {
+    if (fighter->state == FighterState::Formation) wing = fighter;
+  }
+  ASSERT_TRUE(wing);
+  game.Run(60);
+  EXPECT_EQ(wing->state, FighterState::Formation);
+  EXPECT_LT(wing->formation.LastError().Length(), 50);  // it starts 190 m from the slot
+
+  Js("mission.spawnUnit('mig-29', 0, 1500, 6000, 180, 3)");
+  EXPECT_TRUE(game.RunUntil([&] { return wing->combatMode == CombatMode::Dogfight; }, 30));
+  EXPECT_NE(wing->state, FighterState::Formation);
 }
 
 TEST_F(Mission, APresentingPeerNeitherSpawnsNorDecides) {

@@ -160,6 +160,30 @@ INSTANTIATE_TEST_SUITE_P(, GpsBombs,
                                          Strike{"gbu-39", {-900, 0, 1000}}, Strike{"umpk-500", {600, 0, -1200}},
                                          Strike{"aasm", {500, 0, 1250}}));
 
+// A glide bomb loses no speed to the air, so from high up it reaches whatever its holder lets it go at.
+TEST_F(Bombs, AGlideBombReachesFromHighUpAsFarAsItsHolderAllows) {
+  TakeOff("gbu-39", 1, 9000);
+  const auto tank = LockTank({0, 0, 4000});
+  const Vec3 aim = FloatingOrigin::ToAbsolute(tank->Position());
+  Release();
+  ASSERT_TRUE(game.RunUntil([&] { return !impacts.empty(); }, 150));
+  EXPECT_LT(Distance(impacts[0].XZ(), aim.XZ()), 6);
+}
+
+class PylonBombs : public Bombs, public testing::WithParamInterface<const char*> {};
+
+// It leaves the way it hung: one that hangs on its back is released on its back, and rolls upright in the air.
+TEST_P(PylonBombs, LeaveThePylonTheWayTheyHungThere) {
+  TakeOff(GetParam(), 1, 2000);
+  LockTank({});
+  const Quat hung = Holder()->model->Rotation();
+  const auto released = Release();
+  ASSERT_TRUE(released && released->graphics);
+  EXPECT_LT(Angle(hung, released->graphics->Rotation()), 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(, PylonBombs, testing::Values("gbu-38", "gbu-39", "umpk-500"));
+
 TEST_F(Bombs, ALaserOneFollowsTheSpotAndKeepsTheLastOne) {
   TakeOff("gbu-12", 1, 2000);
   const auto tank = LockTank({200, 0, 100});

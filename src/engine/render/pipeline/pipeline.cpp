@@ -41,7 +41,7 @@ void Pipeline::DrawFrame(gpu::Surface* screen) {
   std::erase_if(_textureChains, [](const auto& entry) { return !entry.first; });
 
   _cameras.clear();
-  for (const auto camera : Camera::All()) {
+  for (const auto camera : Graphics::WorldCovered() ? std::span<const Ref<Camera>>() : Camera::All()) {
     const auto shallower = [](const Camera* a, const Camera* b) { return a->depth < b->depth; };
     _cameras.insert(std::upper_bound(_cameras.begin(), _cameras.end(), camera.Get(), shallower), camera.Get());
   }

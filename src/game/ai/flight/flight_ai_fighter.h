@@ -120,6 +120,10 @@ class FlightAIFighter final : public FlightAIInterface {
   bool CobraActive() const { return _cobraActive; }
   const CobraManeuver& Cobra() const { return _cobra; }
 
+  /// Where a spiral, a jink or a break to the side would take it from here, drawn from its present speed and turn
+  /// radius; empty in any other state. The defence itself chases a point that moves with the aircraft.
+  std::vector<Vec3> PlannedEvasion() const;
+
  private:
   void Awake() override;
   void Start() override;

@@ -5,6 +5,7 @@
 #include "engine/scene/clock.h"
 #include "game/ai/flight/flight_ai_controller.h"
 #include "game/ai/flight/flight_ai_fighter.h"
+#include "game/ai/flight/maneuver_path.h"
 #include "game/ai/flight/pursuit.h"
 #include "game/core/runtime/floating_origin.h"
 #include "game/units/air/aircraft_config.h"
@@ -322,6 +323,21 @@ void FlightAIFighter::Extend() {
   } else if (ShouldGoDefensive()) {
     EnterDefensive();
   }
+}
+
+std::vector<Vec3> FlightAIFighter::PlannedEvasion() const {
+  using namespace ManeuverPathGenerator;
+  const float speed = parent->Velocity().Length();
+  if (state == FighterState::DogfightExtend && _extendBreakDirection) {
+    const bool right = Dot(*_extendBreakDirection, Right()) > 0;
+    return GenerateBreakTurn(Position(), Forward(), speed, right).waypoints;
+  }
+  if (state != FighterState::DogfightDefensive || _cobraActive) return {};
+  if (_defense.type == DogfightDefenseType::Spiral)
+    return GenerateSpiral(Position(), Forward(), speed, /*climb=*/true, /*clockwise=*/true).waypoints;
+  if (_defense.type == DogfightDefenseType::Jinking)
+    return {GetJinkTarget(Position(), Forward(), speed, _defense.side > 0)};
+  return {};
 }
 
 }  // namespace velkor

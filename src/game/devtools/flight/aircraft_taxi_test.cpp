@@ -282,8 +282,8 @@ void AircraftTaxiTest::FinishPlane(TaxiAircraft& taxi, std::string_view reason) 
 std::string_view AircraftTaxiTest::Verdict(const TaxiAircraft& taxi) const {
   if (taxi.flipped) return "FLIPPED";
   if (taxi.maxAbsRoll > 10 || taxi.maxAbsPitchDelta > 15) return "UNSTABLE";
-  const bool steered = taxi.steering.step == TaxiAircraft::Steering::Step::Recovering;
-  if (!taxi.airborneSince && !steered) return "GROUNDED";
+  if (mode == Mode::Takeoff && !taxi.airborneSince) return "GROUNDED";
+  if (mode != Mode::Takeoff && taxi.liftoffSpeed >= 0) return "LIFTED";  // nobody pulled
   return std::abs(taxi.liftoff.heading) > 3 || std::abs(taxi.liftoff.lateral) > 15 ? "DRIFT" : "OK";
 }
 

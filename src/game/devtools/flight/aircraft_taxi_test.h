@@ -21,12 +21,12 @@ class TaxiGroundContactTracker final : public Component {
 };
 
 /// Stands every jet of the catalogue on level ground, lets it settle, runs it at full throttle, and logs whether it
-/// stayed straight and upright until it flew.
+/// stayed straight and upright until it flew, or, hands off, whether it stayed on its wheels.
 class AircraftTaxiTest final : public FlightScene {
  public:
   enum class Mode {
     Takeoff,    ///< it rotates, and must stay in the air
-    GroundRun,  ///< hands off, until it lifts by itself
+    GroundRun,  ///< hands off: it must keep its wheels on the runway
     Steer,      ///< a turn on full rudder, and out of it
     Rest,       ///< only how it stands
   };

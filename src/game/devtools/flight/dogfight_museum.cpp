@@ -3,6 +3,7 @@
 #include "engine/base/files.h"
 #include "engine/base/log.h"
 #include "engine/platform/screen.h"
+#include "engine/render/effects/debug_lines.h"
 #include "engine/scene/clock.h"
 #include "engine/scene/register.h"
 #include "game/ai/flight/flight_ai_fighter.h"
@@ -166,7 +167,18 @@ void DogfightMuseum::DrawOverlay() {
   FlightOverlay::WriteAtRight(10, fmt::format("Dogfight  t={:.1f}s", Elapsed()));
   DrawFighterStatus(_red, 30);
   DrawFighterStatus(_blue, 50);
+  DrawEvasion(_red);
+  DrawEvasion(_blue);
   if (IsDone()) FlightOverlay::Write(Screen::Size() / 2 - Vec2{70, 80}, "MATCH OVER", Color::YELLOW, 2);
+}
+
+// The way out of a defence, from where the fighter is now.
+void DogfightMuseum::DrawEvasion(const Fighter& fighter) const {
+  Vec3 from = fighter.plane.go->Position();
+  for (const Vec3 point : fighter.ai->PlannedEvasion()) {
+    DebugLines::Draw(from, point, fighter.plane.setup.trail.color.WithAlpha(1));
+    from = point;
+  }
 }
 
 void DogfightMuseum::DrawFighterStatus(const Fighter& fighter, float y) const {

@@ -59,6 +59,7 @@ class DogfightMuseum final : public FlightScene {
   void EndMatch(std::string_view result);
   void LogStats(const Fighter& fighter);
   void DrawFighterStatus(const Fighter& fighter, float y) const;
+  void DrawEvasion(const Fighter& fighter) const;
 
   Fighter _red, _blue;
   float _matchStartTime = 0;

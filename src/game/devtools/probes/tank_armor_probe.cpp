@@ -343,7 +343,7 @@ Task<bool> TankArmorProbe::Probe(Ref<GroundUnit> player) {
     const bool onHitCam = shown && shown->target == playerModel &&
                           Time::UnscaledNow() - ArmorHitCam::Get().ShownAt() < ArmorHitCam::HIT_SECONDS;
     const auto panels = Panels();
-    const bool panel = panels && panels->damagePanel && panels->damagePanel->IsEnabled();
+    const bool panel = panels && panels->damagePanel && panels->damagePanel->IsActiveAndEnabled();
     Check(!onHitCam && playerModel->lastOutcome == ArmorHitOutcome::NonPenetration && panel,
           fmt::format("incoming hit stays off the hit camera, damage panel up (player outcome={} onHitCam={} "
                       "damagePanel={} hitCam={})",

@@ -65,6 +65,7 @@ class TankArmorProbe final : public FlightScene {
   void Check(bool passed, std::string_view text);
   void Skip(std::string_view text) const;
   void End(bool passed);
+  /// The HUD's armour panels. They come and go with their objects, so a panel is up while it is active and enabled.
   Ref<ArmorPanels> Panels() const;
 
   std::string _step = "waiting for the match";

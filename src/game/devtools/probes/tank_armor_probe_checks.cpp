@@ -124,7 +124,7 @@ Task<> TankArmorProbe::EffectLinesCheck(Ref<GroundUnit> player, Ref<IUnit> testT
   const std::string crewText = panels ? TextOf(panels->hitCrewText) : "";
   const int effectLines = effectsText.empty() ? 0 : static_cast<int>(Split(effectsText, '\n').size());
   const bool multi = shown && shown->target == model && shown->effects.size() > 1;
-  const bool verdictShown = panels && panels->hitFeedbackText && panels->hitFeedbackText->IsEnabled() &&
+  const bool verdictShown = panels && panels->hitFeedbackText && panels->hitFeedbackText->IsActiveAndEnabled() &&
                             verdicts.find("PENETRATION") != std::string::npos;
   const bool passed = multi && sorted && verdictShown && effectLines == Min(notCrew, MOST_EFFECT_LINES) &&
                       shown->crewHurt == !crewText.empty();
@@ -275,7 +275,7 @@ Task<> TankArmorProbe::PlayerKnockoutCheck(Ref<GroundUnit> player, Ref<Turret> e
   co_await Seconds(0.5f);
   const bool cameraOnWreck = CameraManager::Instance && CameraManager::Instance->selectedUnit == player;
   const auto panels = Panels();
-  const bool panel = panels && panels->damagePanel && panels->damagePanel->IsEnabled();
+  const bool panel = panels && panels->damagePanel && panels->damagePanel->IsActiveAndEnabled();
   Check(!player->IsAlive() && model && model->knockedOut && panel,
         fmt::format("player knocked out: damage panel up (alive={} knockedOut={} shots={} damagePanel={} "
                     "cameraOnWreck={} outcome={})",

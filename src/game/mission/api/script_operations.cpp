@@ -159,6 +159,10 @@ std::vector<Operation> UnitOperations() {
   return {{"list", ListUnits},
           {"get", GetUnit},
           {"dogfight", [](Args args) { return UnitOrders::Dogfight(*args.Resolve<IUnit>(0)); }},
+          {"formation",
+           [](Args args) {
+             return UnitOrders::Formation(*args.Resolve<IUnit>(0), *args.Resolve<IUnit>(1), args.Vector(2));
+           }},
           {"kill", KillUnit}};
 }
 

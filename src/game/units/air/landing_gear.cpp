@@ -17,7 +17,7 @@ constexpr float SKIMMING = 0.15f;  // metres above the ground that still count a
 
 }  // namespace
 
-void GearLeg::Describe(Fields& fields) { VELKOR_FIELDS(fields, stiffness, damping, strut); }
+void GearLeg::Describe(Fields& fields) { VELKOR_FIELDS(fields, stiffness, damping, grip, strut); }
 
 void GearLeg::Awake() {
   if (strut) _strutRest = strut->LocalPosition();
@@ -36,7 +36,11 @@ bool GearLeg::Bear(Rigidbody& body) {
   if (pressedIn > 0) {
     const float rising = Dot(body.PointVelocity(ground->point), ground->normal);
     const float push = Max(stiffness * pressedIn - damping * rising, 0);
-    body.AddForceAtPoint(ground->normal * (push * body.Mass()), ground->point);
+    // A tyre grips as hard as it is pressed down, so the grip goes as the wing takes the weight.
+    const Vec3 side = pose.rotation.Right();
+    const float sliding = Dot(body.PointVelocity(ground->point), side);
+    const float hold = grip * sliding * Min(push / Physics::Gravity().Length(), 1);
+    body.AddForceAtPoint((ground->normal * push - side * hold) * body.Mass(), ground->point);
   }
   if (strut) strut->SetLocalPosition(_strutRest + Vec3::UP * pressedIn);
   return ground != hits.end();

@@ -8,12 +8,14 @@ namespace velkor {
 
 class Rigidbody;
 
-/// A sprung and damped leg, on the point where its tyre touches level ground when it carries nothing. It only holds the
-/// aircraft up: the flight model does the rolling and steering. A landing too hard for it puts the belly on the ground.
+/// A sprung and damped leg, on the point where its tyre touches level ground when it carries nothing. It holds the
+/// aircraft up, and its tyre does not slide sideways: the flight model does the rolling and steering. A landing too
+/// hard for it puts the belly on the ground.
 class GearLeg final : public Component {
  public:
-  float stiffness = 40;    ///< m/s² of the whole aircraft for each metre that it is pressed in
-  float damping = 5;       ///< per second
+  float stiffness = 40;  ///< m/s² of the whole aircraft for each metre that it is pressed in
+  float damping = 5;     ///< per second
+  float grip = 0;  ///< m/s² of the whole aircraft for each m/s that the tyre slides sideways, under all the weight
   Ref<SceneObject> strut;  ///< the leg that is seen, which gives way with it
 
   void Describe(Fields& fields);
