@@ -19,7 +19,7 @@ class FleetStress(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stdout[-3000:])
         self.assertIn("[VST] === RESULT ===\n[VST] count=200\n[VST] prefab=procedural\n", result.stdout)
         self.assertRegex(result.stdout, r"\[VST\] samples = 3600\n\[VST\] errors = 0\n")
-        fleet = re.search(r"^\[VST\] fleet: (\d+) of 200 moving, (\d+) arrivals sent on$", result.stdout, re.MULTILINE)
+        fleet = re.search(r"^\[VST\] fleet: (\d+) of 200 moving, (\d+) arrivals sent on", result.stdout, re.MULTILINE)
         self.assertTrue(fleet, result.stdout[-3000:])
         self.assertGreater(int(fleet[2]), 100, fleet[0])
 
@@ -34,9 +34,12 @@ class FleetStress(unittest.TestCase):
         spread = re.search(r"^\[VST\] batched: 200 vehicles, 800 wheels; wheel forces in (\d+) jobs on (\d+) threads$",
                            result.stdout, re.MULTILINE)
         self.assertTrue(spread, result.stdout[-3000:])
-        # How many threads take the jobs depends on how busy the machine is; that the work is split does not.
         self.assertGreater(int(spread[1]), 1)
-        self.assertGreaterEqual(int(spread[2]), 1)
+        # How many threads take the jobs in one step depends on how busy the machine is; over the whole run some of
+        # them must have been workers.
+        workers = re.search(r"; wheel forces ran on (\d+) worker threads$", result.stdout, re.MULTILINE)
+        self.assertTrue(workers, result.stdout[-3000:])
+        self.assertGreater(int(workers[1]), 0)
         self.assertNotIn("player car", result.stdout)
 
 

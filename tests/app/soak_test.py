@@ -12,8 +12,11 @@ from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
 LONG = "VELKOR_SOAK" in os.environ
-SEEDS, MATCH_SECONDS, MONKEY_SECONDS = (int(os.environ["VELKOR_SOAK"]), 300, 600) if LONG else (1, 20, 40)
+# A long match lasts long enough for a timed mode, which gives its result after five minutes.
+SEEDS, MATCH_SECONDS, MONKEY_SECONDS = (int(os.environ["VELKOR_SOAK"]), 600, 600) if LONG else (1, 20, 40)
 NOT_PLAYABLE = {"CustomMission", "AC130_Operation"}
+# No AI pursues their goals, or they have none: on autopilot they need only run cleanly.
+ENDLESS_ON_AUTOPILOT = {"Freeroam", "FPV_Drone", "FPV_Infantry"}
 LOWEST_LAND = -30  # metres, river beds included
 
 KEYS = "W A S D Q E Z X C V B F G H N R T Space Tab Enter Escape LeftShift UpArrow DownArrow LeftArrow RightArrow F1 F2".split()
@@ -64,13 +67,20 @@ class Soak(unittest.TestCase):
             self.assertFalse(unit["alive"] and unit["position"][1] < LOWEST_LAND, unit)
 
     def test_every_mode_runs_cleanly_on_autopilot(self):
+        # A map or vehicle that does not suit the mode is passed over, as the menus would.
+        maps, vehicles = listed("maps"), listed("vehicles")
+
         def fly(mode, seed):
-            return play("--mode", mode, "--autopilot", "--seed", seed, "--seconds", MATCH_SECONDS)
+            return play("--mode", mode, "--autopilot", "--seed", seed, "--seconds", MATCH_SECONDS,
+                        "--map", maps[seed % len(maps)], "--vehicle", vehicles[(seed * 7) % len(vehicles)])
 
         for case, result in in_parallel(fly, [(mode, seed) for mode in self.modes for seed in range(SEEDS)]):
             with self.subTest(case):
-                self.assertTrue(result.result()["units"], "it did not start")
-                self.assert_sane(result.result())
+                report = result.result()
+                self.assertTrue(report["units"], "it did not start")
+                self.assert_sane(report)
+                if LONG and case[0] not in ENDLESS_ON_AUTOPILOT:
+                    self.assertIn(report["outcome"], ("won", "lost"), f"it did not end in {MATCH_SECONDS} s")
 
     def test_one_seed_gives_one_match(self):
         for mode in ("TankBattle", "Air2AirBattle"):

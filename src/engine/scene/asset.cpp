@@ -82,6 +82,8 @@ void Unload(Ref<Asset> asset) {
   if (asset) AssetLibrary::Get().Unload(*asset);
 }
 
+int FreeUnused(std::string_view folder) { return AssetLibrary::Get().FreeUnused(folder); }
+
 std::vector<std::string> List(std::string_view folder, std::string_view suffix) {
   if (!StaysInside(folder)) return {};
   std::set<std::string> paths;

@@ -111,6 +111,12 @@ void Publish(std::string_view path, Ref<Asset> asset);
 /// Frees a loaded asset. The next `Load` reads it again.
 void Unload(Ref<Asset> asset);
 
+/// Lets go of the templates under `folder` that the program loaded and that nothing uses any more: no object in the
+/// world is a copy of one, and no content that stays names one. What they alone asked for goes with them. A reference
+/// that the program kept to one is false after this; loading the path again reads it anew. Returns how many files
+/// were let go.
+int FreeUnused(std::string_view folder);
+
 /// The sorted paths, less the suffix, of the files anywhere under `folder` that end with `suffix`.
 std::vector<std::string> List(std::string_view folder, std::string_view suffix);
 

@@ -5,6 +5,7 @@
 #include "engine/base/random.h"
 #include "engine/base/scope_exit.h"
 #include "engine/platform/screen.h"
+#include "engine/scene/asset.h"
 #include "engine/scene/clock.h"
 #include "engine/scene/register.h"
 #include "engine/scene/world.h"
@@ -112,6 +113,8 @@ void Velkor::DestroyStage() {
   MatchEvents::Get().stageClosing();
   MyPoolManager::DespawnAllNonPoolParented();
   DestroyImmediate(stageObject->Node());
+  // The unit types that nothing is a copy of any more: the next match reads again those that it brings.
+  Assets::FreeUnused("units");
 }
 
 void Velkor::Awake() {

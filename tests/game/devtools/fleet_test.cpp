@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <numeric>
+
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
@@ -141,6 +143,14 @@ TEST_P(Fleet, ATemplateWithoutATrafficDescriptionIsLeftAsItIs) {
   EXPECT_EQ(runner->Fleet(), (std::vector<Ref<FleetVehicle>>{nullptr, nullptr}));
   EXPECT_TRUE(world.Logged("[VST] npcPrefab Crate has no TrafficVehicle"));
   EXPECT_FALSE(SceneObject::Find("Veh_0001")->GetComponent<FleetVehicle>());
+
+  // With no car to drive there was nothing to measure, and the run says so in its verdict.
+  runner->quitWhenDone = true;
+  runner->measureSeconds = 0.5f;
+  ASSERT_TRUE(world.RunUntil([&] { return runner->CurrentPhase() == VehicleStressRunner::Phase::Done; }, 3));
+  EXPECT_TRUE(world.Logged("[VST] errors = 0"));
+  EXPECT_TRUE(world.Logged("[VST] no fleet car was spawned: nothing was measured"));
+  EXPECT_EQ(world.GetWorld().ExitStatus(), 1);
 }
 
 TEST_P(Fleet, OnlyACarThatDrivesItselfCanBeThePlayers) {
@@ -165,6 +175,27 @@ TEST_P(Fleet, OnlyACarThatDrivesItselfCanBeThePlayers) {
   const Vec3 behind = first->Position() + first->Rotation() * follow->localOffset;
   EXPECT_LT(Distance(camera->Position(), behind), 0.5f);
   EXPECT_GT(Dot(camera->Forward(), (first->Position() - camera->Position()).Normalized()), 0.99f);
+}
+
+TEST(VehicleStressRunner, TheOnePercentLowIsTheMeanOfTheLongestHundredthAndOneFrameAtLeast) {
+  struct Case {
+    int samples;
+    std::vector<float> longest;  // the rest last 10 ms
+    float low;
+  };
+  for (const Case& c :
+       {Case{150, {0.1f}, 0.1f}, Case{250, {0.1f, 0.2f}, 0.15f}, Case{99, {0.05f}, 0.05f}, Case{1, {0.05f}, 0.05f}}) {
+    std::vector<float> times(c.samples - c.longest.size(), 0.01f);
+    times.insert(times.end(), c.longest.begin(), c.longest.end());
+    const float sum = std::accumulate(times.begin(), times.end(), 0.0f);
+    const auto rates = VehicleStressRunner::RatesOf(times, sum, c.samples);
+    EXPECT_FLOAT_EQ(rates.lowSeconds, c.low) << c.samples << " samples";
+    EXPECT_FLOAT_EQ(rates.LowFps(), 1 / c.low) << c.samples << " samples";
+    EXPECT_FLOAT_EQ(rates.AverageFps(), static_cast<float>(c.samples) / sum) << c.samples << " samples";
+  }
+  const auto none = VehicleStressRunner::RatesOf({}, 0, 0);
+  EXPECT_FLOAT_EQ(none.AverageFps(), 10000);
+  EXPECT_FLOAT_EQ(none.LowFps(), 10000);
 }
 
 TEST(GroundFleetVehicle, DrivesFromTheKeyboardAndOppositeKeysCancel) {

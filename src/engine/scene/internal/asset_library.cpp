@@ -3,8 +3,10 @@
 #include "engine/base/scope_exit.h"
 #include "engine/scene/internal/life_cycle.h"
 #include "engine/scene/internal/object_table.h"
+#include "engine/scene/internal/scene_list.h"
 #include "engine/scene/internal/template_reader.h"
 #include "engine/scene/internal/tree_builder.h"
+#include "engine/scene/scene_object.h"
 #include "engine/scene/world_local.h"
 
 namespace velkor::detail {
@@ -50,6 +52,7 @@ AssetLibrary& AssetLibrary::Get() { return *library; }
 void AssetLibrary::LoadOnce(const std::string& file, bool isLoaded, const std::function<void(Entry&)>& read) {
   Entry& entry = _entries[file];
   if (!entry.error.empty()) throw ContentError(entry.error);
+  entry.users.insert(_reading);
   if (isLoaded) {
     if (entry.claimant != _claimant) ShareSceneAssets(entry.claimant);
     return;
@@ -57,6 +60,7 @@ void AssetLibrary::LoadOnce(const std::string& file, bool isLoaded, const std::f
 
   entry.claimant = file.starts_with(FolderOf(_claimant)) ? _claimant : "";
   const ScopeExit restore([this, outer = std::exchange(_claimant, entry.claimant)] { _claimant = outer; });
+  const ScopeExit reading([this, outer = std::exchange(_reading, file)] { _reading = outer; });
   try {
     read(entry);
   } catch (const std::exception& error) {
@@ -206,6 +210,7 @@ Asset& AssetLibrary::Create(const TypeInfo& type, std::string_view name) {
   if (!IsKindOf<Asset>(*object)) throw ContentError(fmt::format("{} is no asset", type.name));
   auto& asset = static_cast<Asset&>(*object);
   asset._name = name;
+  if (const auto reading = _entries.find(_reading); reading != _entries.end()) reading->second.made.push_back(asset);
   _assets.emplace(asset.Id(), std::move(object));
   return asset;
 }
@@ -283,6 +288,68 @@ void AssetLibrary::FreeSceneAssets(std::string_view scenePath) {
   for (const Ref<Object> object : claim->second.objects) Discard(object);
   for (const std::string& model : claim->second.models) _documents.erase(model);
   _claims.erase(claim);
+}
+
+bool AssetLibrary::IsRead(const std::string& file, const Entry& entry) const {
+  return entry.error.empty() && (entry.object || (FindImporter(file) && _documents.contains(file)));
+}
+
+std::set<std::string, std::less<>> AssetLibrary::FilesInUse(std::string_view folder) const {
+  std::set<ObjectId> copied;  // templates with a copy in the world, inactive or about to go as well
+  std::vector<Ref<SceneObject>> nodes = SceneList::AllRoots();
+  while (!nodes.empty()) {
+    const Ref<SceneObject> node = nodes.back();
+    nodes.pop_back();
+    if (!node) continue;
+    if (const Ref<SceneObject> source = node->SourceTemplate()) copied.insert(source.Id());
+    nodes.insert(nodes.end(), node->Children().begin(), node->Children().end());
+  }
+  const auto isCopied = [&](const Entry& entry) {
+    return copied.contains(entry.object.Id()) ||
+           std::ranges::any_of(entry.made, [&](Ref<Object> made) { return copied.contains(made.Id()); });
+  };
+  // Only a template from that folder that the program loaded may be let go of while nothing is copied from it.
+  // Whatever else the program asked for by itself it may hold still, and what a scene read is that scene's.
+  const auto mayGo = [&](const std::string& file) {
+    return file.starts_with(folder) && file.size() > folder.size() && file[folder.size()] == '/' &&
+           file.ends_with(TEMPLATE_SUFFIX);
+  };
+
+  std::map<std::string_view, std::vector<std::string_view>> asked;  // by each reader, what it asked for
+  std::set<std::string, std::less<>> inUse;
+  std::vector<std::string_view> pending;
+  for (const auto& [file, entry] : _entries) {
+    if (!IsRead(file, entry)) continue;
+    for (const std::string& user : entry.users) asked[user].push_back(file);
+    const bool isHeld = !entry.claimant.empty() || file.ends_with(SCENE_SUFFIX) || isCopied(entry) ||
+                        (entry.users.contains("") && !mayGo(file));
+    if (isHeld && inUse.insert(file).second) pending.push_back(file);
+  }
+  while (!pending.empty()) {
+    const std::string_view file = pending.back();
+    pending.pop_back();
+    for (const std::string_view needed : asked[file]) {
+      if (inUse.emplace(needed).second) pending.push_back(needed);
+    }
+  }
+  return inUse;
+}
+
+int AssetLibrary::FreeUnused(std::string_view folder) {
+  const std::set<std::string, std::less<>> inUse = FilesInUse(folder);
+  std::vector<std::string> unused;
+  for (const auto& [file, entry] : _entries) {
+    if (IsRead(file, entry) && !inUse.contains(file)) unused.push_back(file);
+  }
+  for (const std::string& file : unused) {
+    Entry& entry = _entries.at(file);
+    for (const Ref<Object> made : entry.made) Discard(made);
+    Discard(entry.object);
+    if (FindImporter(file)) _documents.erase(file);
+    _entries.erase(file);
+  }
+  std::erase_if(_published, [](const auto& published) { return !published.second; });
+  return static_cast<int>(unused.size());
 }
 
 void AssetLibrary::DestroyAll() {

@@ -49,6 +49,9 @@ class AssetLibrary {
   void ShareSceneAssets(std::string_view scenePath);
   void FreeSceneAssets(std::string_view scenePath);
 
+  /// See `Assets::FreeUnused`. Returns how many files were let go.
+  int FreeUnused(std::string_view folder);
+
   void DestroyAll();
 
  private:
@@ -58,7 +61,9 @@ class AssetLibrary {
   struct Entry {
     Ref<Object> object;  ///< set before its fields are read, so that a cycle of references finds it
     std::string error;
-    std::string claimant;  ///< the scene that loaded it
+    std::string claimant;                      ///< the scene that loaded it
+    std::set<std::string, std::less<>> users;  ///< the files whose reading asked for it; "" for the program
+    std::vector<Ref<Object>> made;             ///< what its reading made besides `object`
   };
 
   struct Claim {
@@ -84,6 +89,9 @@ class AssetLibrary {
   Json WithBases(const Json& json, int depth);
   void BuildTemplate(Ref<Object>& made, std::string_view path, std::string_view file, const Json& json);
   void Discard(Ref<Object> object);
+  bool IsRead(const std::string& file, const Entry& entry) const;
+  /// The files that must stay: what the world or the program may still hold, and all that they asked for.
+  std::set<std::string, std::less<>> FilesInUse(std::string_view folder) const;
 
   std::map<ObjectId, std::unique_ptr<Object>> _assets;
   std::map<ObjectId, std::string> _templatePaths;
@@ -93,6 +101,7 @@ class AssetLibrary {
   ByName<Claim> _claims;
   std::set<std::string, std::less<>> _bases;
   std::string _claimant;
+  std::string _reading;  ///< the file being read, "" when the program asks
 };
 
 }  // namespace velkor::detail

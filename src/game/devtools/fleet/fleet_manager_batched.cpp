@@ -1,5 +1,6 @@
 #include "game/devtools/fleet/fleet_manager_batched.h"
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <thread>
@@ -213,6 +214,9 @@ void FleetManagerBatched::RunJobs() {
     for (int w = begin; w < end; ++w) forces.Execute(w);
     threads[begin] = ThisThread();
   });
+  for (const std::size_t thread : _wJobThread) {
+    if (thread != 0 && std::ranges::find(_threadsSeen, thread) == _threadsSeen.end()) _threadsSeen.push_back(thread);
+  }
 }
 
 void FleetManagerBatched::ApplyForces() {
@@ -248,6 +252,10 @@ FleetManagerBatched::JobSpread FleetManagerBatched::LastWheelJobSpread() const {
   }
   spread.threads = static_cast<int>(threads.size());
   return spread;
+}
+
+int FleetManagerBatched::WorkerThreadsSeen() const {
+  return static_cast<int>(_threadsSeen.size()) - (std::ranges::find(_threadsSeen, ThisThread()) != _threadsSeen.end());
 }
 
 }  // namespace velkor

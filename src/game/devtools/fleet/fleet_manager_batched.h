@@ -42,6 +42,9 @@ class FleetManagerBatched final : public Component {
     int threads = 0;
   };
   JobSpread LastWheelJobSpread() const;
+  /// Threads other than the main one that have taken a piece of the wheel forces since the manager was made. Asked on
+  /// the main thread.
+  int WorkerThreadsSeen() const;
 
  private:
   void Awake() override;
@@ -80,7 +83,8 @@ class FleetManagerBatched final : public Component {
   std::vector<RayHit> _wRcHit;
   std::vector<Vec3> _wSuspForce, _wSuspPos, _wLatForce, _wLatPos, _wTracForce, _wTracPos;
   std::vector<std::uint8_t> _wGrounded;
-  std::vector<std::size_t> _wJobThread;  ///< at the first wheel of each piece of work: the thread that ran it
+  std::vector<std::size_t> _wJobThread;   ///< at the first wheel of each piece of work: the thread that ran it
+  std::vector<std::size_t> _threadsSeen;  ///< every thread that has run a piece of the wheel forces
 };
 
 }  // namespace velkor

@@ -290,8 +290,16 @@ void VehicleStressRunner::Finish() {
     const auto body = vehicle ? vehicle->GetComponent<Rigidbody>() : nullptr;
     return body && body->Velocity().Length() > MOVING_SPEED;
   });
-  Log::Info("{} fleet: {} of {} moving, {} arrivals sent on", LOG_PREFIX, moving, fleet.size(), _retargets);
-  FlightScene::Finish(capturedErrors.empty());
+  std::string workers;
+  if (const auto manager = FleetManagerBatched::Instance; manager && useBatched)
+    workers = fmt::format("; wheel forces ran on {} worker threads", manager->WorkerThreadsSeen());
+  Log::Info("{} fleet: {} of {} moving, {} arrivals sent on{}", LOG_PREFIX, moving, fleet.size(), _retargets, workers);
+
+  // Copies of a template that could not be made into fleet cars leave nothing to measure.
+  const bool anyCar =
+      std::ranges::any_of(fleet, [](const Ref<FleetVehicle>& vehicle) { return static_cast<bool>(vehicle); });
+  if (!anyCar) Log::Warning("{} no fleet car was spawned: nothing was measured", LOG_PREFIX);
+  FlightScene::Finish(capturedErrors.empty() && anyCar);
 }
 
 void VehicleStressRunner::DrawOverlay() {

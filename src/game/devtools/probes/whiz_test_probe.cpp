@@ -235,10 +235,10 @@ void WhizTestProbe::ParkTarget() {
   Place(enemy->rigidbody.Get(), enemy->Node(), at, enemy->Node().Rotation());
 }
 
-WhizTestProbe::Anchor WhizTestProbe::AnchorOf(Ref<MissileORVA> missile, float recTime) const {
+WhizTestProbe::Recorded WhizTestProbe::RecordOf(Ref<MissileORVA> missile) const {
   const auto replays = Replays();
   const auto recorder = replays ? replays->Recorder() : nullptr;
-  return {missile, recorder && missile ? recorder->IdOf(missile) : 0, recTime};
+  return {missile, recorder && missile ? recorder->IdOf(missile) : 0};
 }
 
 Task<> WhizTestProbe::Capture(float delay, std::string name) {
@@ -459,7 +459,8 @@ Task<> WhizTestProbe::LivePhase() {
   const auto r4 = std::make_shared<PassResult>();
   StartTask(Capture(0.95f, "whiz_pass_live.png"));  // about the closest approach
   co_await Pass(m4, 40, 950, r4, false, 1);
-  _pass = AnchorOf(m4, r4->recTimeAtMin);
+  _passMissile = RecordOf(m4);
+  _passRecTime = r4->recTimeAtMin;
   Check("C4 40m pass: one whiz", r4->whizCount == 1, fmt::format("whiz={} minDist={:.0f}", r4->whizCount, r4->minDist));
   Check("C4 peak on the pass (clip 0.40s at closest)", r4->clipAtMin > 0.28f && r4->clipAtMin < 0.52f,
         fmt::format("clipAtMin={:.3f}", r4->clipAtMin));
@@ -524,7 +525,8 @@ Task<> WhizTestProbe::LivePhase() {
   co_await RealSeconds(0.4f);
   const auto r7 = std::make_shared<PassResult>();
   co_await Pass(m7, 40, 950, r7, true, 1);
-  _hit = AnchorOf(m7, r7->recTimeAtMin);
+  _hitMissile = RecordOf(m7);
+  _hitRecTime = r7->recTimeAtMin;
   const bool stillPlaying = r7->ev && r7->ev->src && r7->ev->src->IsPlaying();
   Check("C7 exploded before the pass: whiz started then cut", r7->ev && !stillPlaying && r7->whizCount == 1,
         fmt::format("whiz={} stillPlaying={}", r7->whizCount, BoolText(stillPlaying)));

@@ -83,11 +83,10 @@ class WhizTestProbe final : public Component {
   static void Explode(MissileORVA& missile);
 
  private:
-  /// Where the replay of the match shows a missile of the live phase.
-  struct Anchor {
+  /// A missile of the live phase, and its record in the match's recording, by which the replay shows it.
+  struct Recorded {
     Ref<MissileORVA> missile;
     std::uint32_t recordId = 0;
-    float recTime = -1;
   };
 
   void Awake() override;
@@ -113,14 +112,14 @@ class WhizTestProbe final : public Component {
               float lead);
   Task<> GhostCase(Ref<MissileORVA> sample);
   void CleanUp(Ref<MissileORVA> missile) const;
-  Anchor AnchorOf(Ref<MissileORVA> missile, float recTime) const;
+  Recorded RecordOf(Ref<MissileORVA> missile) const;
   Task<> Capture(float delay, std::string name);
 
   // The replay phase.
   Task<> ReplayPhase();
   Task<> SeekTo(float recTime, float speed);
-  Task<> WatchReplayPass(Anchor anchor, float fromRec, float toRec, float speed, std::shared_ptr<PassResult> r);
-  static Ref<MissileORVA> ReplayMissile(const Anchor& anchor);
+  Task<> WatchReplayPass(Recorded m, float fromRec, float toRec, float speed, std::shared_ptr<PassResult> r);
+  static Ref<MissileORVA> ReplayMissile(const Recorded& m);
 
   std::map<ObjectId, Ref<AudioSource>> _poolSources;  ///< by child of the sound manager; none for one without
   std::map<ObjectId, float> _tracked;                 ///< clip time last seen, of each source playing a whiz
@@ -129,8 +128,10 @@ class WhizTestProbe final : public Component {
   std::map<ObjectId, Vec3> _diagLastRel;
   double _diagNextScan = 0;
   Vec3 _diagLastCam;
-  Anchor _pass;
-  Anchor _hit;
+  Recorded _passMissile;  ///< the 40 m reference pass
+  float _passRecTime = -1;
+  Recorded _hitMissile;  ///< the one that explodes before its pass
+  float _hitRecTime = -1;
   float _ownLaunchRecStart = -1;
   float _ownLaunchRecEnd = -1;
   Vec3 _parkDir;

@@ -1,0 +1,99 @@
+#!/usr/bin/env python3
+"""What the player has saved survives a full disk, a read-only data folder and a kill at any moment."""
+
+import json
+import os
+import random
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+import unittest
+from pathlib import Path
+
+MATCH = ["--headless", "--mode", "TankBattle", "--autopilot", "--seconds", "120"]
+SAVED = ["preferences.json", "slot1.json"]  # what a match leaves in a fresh data folder
+LOG = "velkor.log"
+
+# Runs in a mount namespace of its own, on a data folder that is a tiny file system: a match that saves, then one on
+# a full disk, then one on the folder made read-only. Copies of the folder after each are kept in $OUT.
+FAULTS = r"""
+set -eu
+mount -t tmpfs -o size=1m tmpfs "$DATA"
+match() {
+  status=0
+  "$VELKOR" $MATCH --data "$DATA" "$@" --report "$OUT/$name.json" > "$OUT/$name.log" 2>&1 || status=$?
+  echo $status > "$OUT/$name.status"
+  cp -a "$DATA" "$OUT/$name"
+}
+name=first match --seed 1
+head -c 2M /dev/zero > "$DATA/filler" 2> /dev/null || true
+name=full match --seed 2
+rm "$DATA/filler"
+mount -o remount,ro "$DATA"
+name=readonly match --seed 3
+"""
+
+
+def can_mount():
+    return shutil.which("unshare") and subprocess.run(["unshare", "-rm", "true"], capture_output=True).returncode == 0
+
+
+def contents(folder):
+    return {file.name: file.read_bytes() for file in Path(folder).iterdir() if file.name not in (LOG, "filler")}
+
+
+class Saves(unittest.TestCase):
+    @unittest.skipUnless(can_mount(), "needs a mount namespace")
+    def test_a_full_disk_or_a_read_only_folder_loses_nothing_and_says_so(self):
+        with tempfile.TemporaryDirectory() as folder:
+            out, data = Path(folder) / "out", Path(folder) / "data"
+            out.mkdir()
+            data.mkdir()
+            environment = dict(os.environ, OUT=str(out), DATA=str(data), MATCH=" ".join(MATCH))
+            subprocess.run(["unshare", "-rm", "bash", "-c", FAULTS], env=environment, check=True, timeout=600)
+
+            self.assertEqual((out / "first.status").read_text().strip(), "0", (out / "first.log").read_text())
+            saved = contents(out / "first")
+            self.assertEqual(sorted(saved), SAVED)
+            for fault in ("full", "readonly"):
+                with self.subTest(fault):
+                    log = (out / f"{fault}.log").read_text()
+                    self.assertIn((out / f"{fault}.status").read_text().strip(), ("0", "1"), log)
+                    self.assertEqual(json.loads((out / f"{fault}.json").read_text())["state"], "Result", log)
+                    self.assertEqual(contents(out / fault), saved)
+                    for file in SAVED:
+                        self.assertIn(f"could not write {data / file}", log)
+                    self.assertIn("[PlayerProgress] saving failed", log)
+                    self.assertIn("[Preferences] could not be saved", log)
+
+    def test_a_kill_at_any_moment_loses_nothing_saved_before(self):
+        dice = random.Random(5)
+        with tempfile.TemporaryDirectory() as folder:
+            data = Path(folder)
+            kept = {"gold": 0, "matches": 0}
+            for seed in range(12):
+                game = subprocess.Popen([os.environ["VELKOR"], *MATCH, "--data", data, "--seed", str(seed)],
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                time.sleep(dice.uniform(0.1, 1.5))
+                game.send_signal(signal.SIGKILL)
+                game.wait()
+
+                with self.subTest(seed=seed):
+                    names = sorted(file.name for file in data.iterdir())
+                    self.assertFalse([name for name in names if "broken" in name], names)
+                    self.assertLessEqual(len([name for name in names if name.endswith(".tmp")]), 2, names)
+                    if not (data / "slot1.json").exists():
+                        self.assertEqual(kept["matches"], 0)
+                        continue
+                    progress = json.loads((data / "slot1.json").read_text())
+                    preferences = json.loads((data / "preferences.json").read_text())
+                    self.assertGreaterEqual(progress["gold"], kept["gold"])
+                    self.assertGreaterEqual(preferences.get("PlayCount", 0), kept["matches"])
+                    kept = {"gold": progress["gold"], "matches": preferences.get("PlayCount", 0)}
+            self.assertGreater(kept["matches"], 0, "no kill came after a save")
+
+
+if __name__ == "__main__":
+    unittest.main()
