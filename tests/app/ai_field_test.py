@@ -36,7 +36,8 @@ class AiField(unittest.TestCase):
         result, pictures = play(scene)
         verdicts = checks(result)
         self.assertTrue(verdicts, result.stdout[-4000:])
-        self.assertEqual([verdict for verdict, _ in verdicts if verdict == "FAIL"], [], "\n".join(map(" ".join, verdicts)))
+        failed = [text for verdict, text in verdicts if verdict == "FAIL"]
+        self.assertEqual(failed, [], "\n".join(map(" ".join, verdicts)))
         self.assertEqual(result.returncode, 0, result.stdout[-4000:])
         self.assertEqual(pictures, sorted(pictures_expected))
         return result.stdout

@@ -8,6 +8,7 @@
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/primitives.h"
 #include "engine/scene/asset.h"
 #include "engine/scene/clock.h"
 #include "engine/scene/register.h"
@@ -42,7 +43,7 @@ const RegisterTypes<AiFieldProbe> registered;
 using ProbeOutput::VectorText;
 
 constexpr float LASTING_HP = 1e5f;
-constexpr float PICTURE_DELAY = 0.3f;
+constexpr float PICTURE_DELAY = 0.3f, CAMERA_BLEND = 3;
 
 // The crossing jet: the line it flies past the gun, and how many times.
 constexpr int CROSSINGS = 12;
@@ -54,6 +55,7 @@ constexpr float TANK_RANGE = 1000, TURN_LIMIT = 0.7f;
 
 // The tank that backs out: a wall 12 m ahead, on the way to a goal 500 m ahead.
 constexpr float WALL_AHEAD = 12, GOAL_AHEAD = 500, BACK_OUT = 2;
+constexpr Vec3 WALL_SIZE{60, 10, 2};
 // The tank at the shore, on the island that has a bay to the south-west of its start.
 constexpr Vec3 SHORE_TANK_FROM{920, 0, -1610};
 constexpr float SHORE_SECONDS = 400, SHORE_HEIGHT = 2, SHORE_HELD = 20;
@@ -131,7 +133,7 @@ void AiFieldProbe::LookAt(Vec3 from, Vec3 at) {
 Task<> AiFieldProbe::Picture(std::string_view name, Vec3 from, Vec3 at) {
   const std::string file = fmt::format("ai_{}.png", name);
   LookAt(from, at);
-  co_await Seconds(PICTURE_DELAY);  // the camera takes over a few frames after it is lent
+  co_await Seconds(PICTURE_DELAY);
   ProbeOutput::Screenshot(file);
 }
 
@@ -154,6 +156,9 @@ Task<> AiFieldProbe::Run() {
   MakeLasting(*player);
   player->team = Team::Blue;
   Quiet();
+  // The camera is lent once and for all, so that each picture later cuts to its place at once.
+  LookAt(player->Position() + Vec3{0, 20, -40}, player->Position());
+  co_await Seconds(CAMERA_BLEND);
   _step = trial;
   Log::Info("{} trial {} on {}", TAG, trial, trialMap);
   bool passed = false;
@@ -276,9 +281,12 @@ Task<bool> AiFieldProbe::Tank() {
                                 OnGround(start + ahead * GOAL_AHEAD), {});
   const Vec3 wallAt = OnGround(start + ahead * WALL_AHEAD, 4);
   const auto wall = Instantiate(
-      Assets::MakeTemplate(fmt::format("probe-wall-{}", ++_templates),
-                           Json::Parse(R"({"layer": 0, "components": {"BoxCollider": {"size": [60, 10, 2]}}})")),
+      Assets::MakeTemplate(
+          fmt::format("probe-wall-{}", ++_templates),
+          Json::Parse(fmt::format(R"({{"layer": 0, "components": {{"BoxCollider": {{"size": [{}, {}, {}]}}}}}})",
+                                  WALL_SIZE.x, WALL_SIZE.y, WALL_SIZE.z))),
       wallAt, Quat::Euler(0, heading, 0));
+  if (wall) CreatePrimitive(Primitive::Cube, wall)->SetLocalScale(WALL_SIZE);  // so that the pictures show it
   tank->objective = goal;
   const float sent = Time::Now();
   co_await Until([&] { return tank->gearedVehicle->CurrentGear() < 0 || Time::Now() > sent + 15; });
