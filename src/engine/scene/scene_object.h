@@ -221,7 +221,8 @@ class SceneObject final : public Object {
   bool _active = false;
   bool _isTemplate = false;
   bool _dying = false;
-  mutable bool _moved = true;  ///< then so is everything below it
+  mutable bool _moved = true;         ///< then so is everything below it
+  mutable bool _childPlaced = false;  ///< since it last moved: only then can a child be unmarked
   int _poseWatchers = 0;
 
   Vec3 _localPosition;

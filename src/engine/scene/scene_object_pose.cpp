@@ -18,6 +18,7 @@ void SceneObject::UpdatePlacement() const {
     const Placement& parent = _parent->Placed();
     _placement = {parent.matrix * _placement.matrix, parent.rotation * _localRotation,
                   Scale(parent.scale, _localScale)};
+    _parent->_childPlaced = true;
   }
   _moved = false;
 }
@@ -25,10 +26,16 @@ void SceneObject::UpdatePlacement() const {
 void SceneObject::MarkMoved() {
   if (_moved) return;
   _moved = true;
-  for (const Ref<SceneObject> child : _children) child->MarkMoved();
-  if (_poseWatchers == 0) return;
-  for (const Ref<Component> component : _components) {
-    if (component->_life.watchesPose) component->OnMoved();
+  // Children that nobody has placed since are marked already; visiting them would only fetch them from memory.
+  if (std::exchange(_childPlaced, false)) {
+    for (const Ref<SceneObject> child : _children) child->MarkMoved();
+  }
+  // The watchers are counted, so the components after the last of them need not be fetched.
+  int unseen = _poseWatchers;
+  for (auto component = _components.begin(); unseen > 0 && component != _components.end(); ++component) {
+    if (!(*component)->_life.watchesPose) continue;
+    --unseen;
+    (*component)->OnMoved();
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/vector.h"
 #include "game/input/input_handler.h"
 
 namespace velkor {
@@ -20,8 +21,11 @@ class HelicopterInputHandler final : public InputHandlerInterface {
   void Awake() override;
   void CreateInput() override;
   void ResetControls() override;
+  void Update() override;
+  void ReadDroneTouchSticks();
 
   Ref<FlightController> _controls;
+  Vec4 _droneTouch;  ///< the on-screen drone sticks as last applied: pitch, roll, yaw, throttle
 };
 
 }  // namespace velkor

@@ -1,3 +1,5 @@
+#include <random>
+
 #include "engine/scene/height_map.h"
 #include "tests/support/near.h"
 #include "tests/support/test_world.h"
@@ -11,6 +13,8 @@ struct Watcher final : Component {
   void Awake() override { WatchPose(true); }
   void OnMoved() override { ++moves; }
 };
+
+struct Bystander final : Component {};
 
 TEST(Pose, FollowsTheParentAndSurvivesReparenting) {
   TestWorld world;
@@ -44,6 +48,54 @@ TEST(Pose, AWatcherIsToldOnceUntilItLooks) {
   EXPECT_EQ(watcher->moves, 1);
   parent->SetLocalScale(Vec3::ONE * 2);
   EXPECT_EQ(watcher->moves, 2);
+}
+
+// Whatever was looked at in between, a look finds where each object is now, and each watcher below a move hears of it.
+TEST(Pose, NoMixOfMovesAndLooksLeavesAPlacementBehind) {
+  TestWorld world;
+  const auto root = SceneObject::Create("root");
+  std::vector<Ref<SceneObject>> nodes{root};
+  std::vector<int> parents{-1};
+  for (const int parent : {0, 0, 1, 1, 2, 3, 3, 5}) {
+    nodes.push_back(SceneObject::Create("node", nodes[parent]));
+    parents.push_back(parent);
+  }
+  std::vector<Ref<Watcher>> watchers, lastWatchers;  // with a component between them that watches nothing
+  for (const auto& node : nodes) {
+    watchers.push_back(node->AddComponent<Watcher>());
+    node->AddComponent<Bystander>();
+    lastWatchers.push_back(node->AddComponent<Watcher>());
+  }
+  const auto expected = [&](int index) {
+    Vec3 sum;
+    for (; index >= 0; index = parents[index]) sum += nodes[index]->LocalPosition();
+    return sum;
+  };
+  const auto isUnder = [&](int index, int ancestor) {
+    for (; index >= 0; index = parents[index]) {
+      if (index == ancestor) return true;
+    }
+    return false;
+  };
+
+  std::mt19937 random(7);
+  std::vector<bool> looked(nodes.size(), true);  // a watcher looks when it begins
+  for (int round = 0; round < 400; ++round) {
+    const int index = static_cast<int>(random() % nodes.size());
+    const bool looks = random() % 2 != 0;
+    if (looks) ASSERT_THAT(nodes[index]->Position(), Near(expected(index))) << "round " << round;
+    for (int i = index; i >= 0; i = parents[i]) looked[i] = true;  // moving looks first, too
+    if (looks) continue;
+    std::vector<int> before;
+    for (const auto& watcher : watchers) before.push_back(watcher->moves);
+    nodes[index]->Move({1, static_cast<float>(round), 0});
+    for (int i = 0; i < static_cast<int>(nodes.size()); ++i) {
+      const bool told = isUnder(i, index) && looked[i];
+      EXPECT_EQ(watchers[i]->moves - before[i], told ? 1 : 0) << "round " << round << ", node " << i;
+      EXPECT_EQ(lastWatchers[i]->moves, watchers[i]->moves) << "round " << round << ", node " << i;
+      if (isUnder(i, index)) looked[i] = false;
+    }
+  }
 }
 
 TEST(Pose, AShiftMovesEachRootAsItsModeSays) {

@@ -139,6 +139,13 @@ void MyPoolManager::DespawnImmediate(Ref<SceneObject> instance) {
   copy.queue->Push(copy);
 }
 
+Ref<SceneObject> MyPoolManager::SpawnedCopyOf(Ref<SceneObject> object) {
+  for (; object; object = object->Parent()) {
+    if (state->copies.contains(object)) return object;
+  }
+  return {};
+}
+
 void MyPoolManager::DespawnAllNonPoolParented() {
   for (const auto instance : std::exchange(state->underOthers, {})) DespawnImmediate(instance);
   std::erase_if(state->copies, [](const auto& entry) { return !entry.first && !entry.second.waiting; });

@@ -64,6 +64,9 @@ class MyPoolManager final : public Component {
   static void Despawn(Ref<SceneObject> instance, float delay = 0);
   static void DespawnImmediate(Ref<SceneObject> instance);
 
+  /// The copy handed out by a pool that this object is, or lies under; none for what no pool made.
+  static Ref<SceneObject> SpawnedCopyOf(Ref<SceneObject> object);
+
   /// Takes back whatever hangs under something else, before that is destroyed.
   static void DespawnAllNonPoolParented();
 

@@ -55,7 +55,7 @@ void NightEmissionMaterials::Update() {
   if (Approximately(intensity, _lastIntensity)) return;
   _lastIntensity = intensity;
   for (const auto material : materials) {
-    if (material) material->SetColor("_EmissionColor", nightColor.Brightened(intensity));
+    if (material) material->SetColor("_EmissionColor", nightColor * Color{intensity, intensity, intensity, intensity});
   }
 }
 

@@ -4,13 +4,14 @@
 
 namespace velkor {
 
-class BulletORVA;
+class TracerObject;
 
-/// A turning emitter that fires the game's gun tracers at a steady rate, so that their speed, strobe and drop can be
-/// judged by eye. A shot that meets something within range ends there; one that does not flies on to its time-out.
+/// A turning emitter that fires the game's gun tracers, or any other line of theirs such as a smoke trail, at a steady
+/// rate, so that their speed, strobe and drop can be judged by eye. A shot that meets something within range ends
+/// there; one that does not flies on to its time-out.
 class TracerDemo final : public Component {
  public:
-  Ref<BulletORVA> bulletPrefab;
+  Ref<TracerObject> bulletPrefab;
   int rateOfFire = 7;             ///< shots a second
   bool spin = true;               ///< about its own vertical axis
   float maxQueryDistance = 300;   ///< metres: the aiming ray, and where a missed tracer times out

@@ -5,6 +5,7 @@
 #include "engine/render/environment/terrain.h"
 #include "engine/scene/clock.h"
 #include "engine/scene/register.h"
+#include "game/core/runtime/my_pool_manager.h"
 
 namespace velkor {
 namespace {
@@ -18,7 +19,7 @@ float LandHeightAt(std::span<const Ref<Terrain>> terrains, Vec3 position) {
   return 0;
 }
 
-void WorldGallery::Repeat::Describe(Fields& fields) { VELKOR_FIELDS(fields, effect, period); }
+void WorldGallery::Repeat::Describe(Fields& fields) { VELKOR_FIELDS(fields, effect, period, withPool); }
 
 void WorldGallery::Flight::Describe(Fields& fields) { VELKOR_FIELDS(fields, flyer, speed, turn, period, headStart); }
 
@@ -37,7 +38,9 @@ void WorldGallery::Update() {
   _seconds += Time::Delta();
   if (!views.empty()) camera->SetPose(views[FloorToInt(_seconds / secondsPerView) % views.size()]->GetPose());
   for (const Repeat& repeat : repeats) {
-    if (Wrapped(repeat.period)) repeat.effect->Play();
+    if (!Wrapped(repeat.period)) continue;
+    repeat.effect->Play();
+    if (repeat.withPool) MyPoolManager::Spawn(repeat.withPool, repeat.effect->Node().Position());
   }
   for (const Flight& flight : flights) Fly(flight);
 }

@@ -16,7 +16,8 @@ class WorldGallery final : public Component {
   /// An effect that is played again and again.
   struct Repeat {
     Ref<ParticleSystem> effect;
-    float period = 4;  ///< s
+    float period = 4;           ///< s
+    Ref<SceneObject> withPool;  ///< a template drawn from the pools at the effect's place each time it plays
 
     void Describe(Fields& fields);
   };

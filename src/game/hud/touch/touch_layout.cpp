@@ -14,6 +14,7 @@
 #include "game/input/player_commands.h"
 #include "game/input/player_input_manager.h"
 #include "game/units/air/aircraft_kel.h"
+#include "game/units/rotor/drone_flight_assist.h"
 #include "game/weapons/argumented_weapon_system.h"
 
 namespace velkor {
@@ -86,6 +87,7 @@ std::string_view TouchLayout::SetFor(const PlayerStation& station) {
   if (station.seat.SeatType() == InputSeatType::Gunner) return "Gunner";
   if (const auto aircraft = PlayerCommands::GetAircraftKel())
     return aircraft->FliesRealistic() ? "RealisticJet" : "ArcadeJet";
+  if (station.unit.GetComponent<DroneFlightAssist>()) return "Drone";
   if (IsAircraft(station.unit.GetUnitType())) return "Helicopter";
   return station.unit.GetUnitType() == UnitType::Character ? "Soldier" : "Driver";
 }

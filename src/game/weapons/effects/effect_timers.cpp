@@ -6,6 +6,7 @@
 #include "engine/render/renderer.h"
 #include "engine/scene/clock.h"
 #include "engine/scene/register.h"
+#include "game/core/runtime/my_pool_manager.h"
 
 namespace velkor {
 namespace {
@@ -22,15 +23,24 @@ void LightningFlash::Describe(Fields& fields) { VELKOR_FIELDS(fields, planeRende
 void LightningFlash::OnEnable() {
   _timer = 0;
   _phase = 0;
+  _spent = false;
+  if (planeRenderer) planeRenderer->SetEnabled(true);
   ShowPhase();
 }
 
 void LightningFlash::Update() {
+  if (_spent) return;
   _timer += Time::Delta();
   if (_timer < FLASH_PHASE_SECONDS) return;
   _timer = 0;
   if (++_phase < FLASH_INTENSITIES.size()) return ShowPhase();
-  Destroy(Node());
+
+  // Pooled effects are never destroyed: that would take the object from its pool for good.
+  const auto copy = MyPoolManager::SpawnedCopyOf(&Node());
+  if (!copy) return Destroy(Node());
+  if (copy == &Node()) return MyPoolManager::Despawn(copy);
+  _spent = true;
+  if (planeRenderer) planeRenderer->SetEnabled(false);
 }
 
 void LightningFlash::ShowPhase() {

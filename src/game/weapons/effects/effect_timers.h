@@ -12,7 +12,8 @@ namespace velkor {
 class Light;
 class Renderer;
 
-/// Flickers a glowing plane twice, and destroys it.
+/// Flickers a glowing plane twice, and removes it. A copy from a pool goes back to the pool; a flash that is part of a
+/// pooled effect only goes dark, and flickers again when the effect next comes out.
 class LightningFlash final : public Component {
  public:
   Ref<Renderer> planeRenderer;
@@ -26,6 +27,7 @@ class LightningFlash final : public Component {
 
   float _timer = 0;
   std::size_t _phase = 0;
+  bool _spent = false;
 };
 
 /// Drives the light on its object along a curve, from the start whenever it is enabled.
