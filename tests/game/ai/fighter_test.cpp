@@ -9,6 +9,7 @@
 #include "game/ai/flight/flight_ai_controller.h"
 #include "game/ai/flight/flight_ai_fighter.h"
 #include "game/ai/flight/formation_steering.h"
+#include "game/ai/flight/pursuit.h"
 #include "game/core/match_events.h"
 #include "game/core/runtime/floating_origin.h"
 #include "game/core/stage/spawn_manager.h"
@@ -20,6 +21,8 @@
 #include "game/weapons/argumented_weapon_system.h"
 #include "game/weapons/bombs/bomb_holder.h"
 #include "game/weapons/bombs/drop_bomb.h"
+#include "game/weapons/guns/ammo_config.h"
+#include "game/weapons/guns/turret.h"
 #include "game/weapons/missiles/missile_orva.h"
 #include "game/weapons/munition_events.h"
 #include "tests/game/support/test_game.h"
@@ -273,6 +276,50 @@ TEST(Fighter, TwoDogfightToAKill) {
     game.RunUntil([&] { return !red->IsAlive() || !blue->IsAlive(); }, 400);
     EXPECT_TRUE(red->killedBy == blue || blue->killedBy == red) << "from x = " << start.position.x;
   }
+}
+
+// Lag pursuit keeps the nose behind a jet in a hard turn; the guns must wait until the nose is on the lead, not fire
+// at the empty air the nose points at.
+TEST(Fighter, HoldsItsGunWhileLaggingATurningJetAndBurstsOnlyOnTheLead) {
+  TestGame game;
+  game.OpenArena();
+  const auto prey = SpawnPilot(game, "mig-29", {0, 2000, 900}, Team::Blue);
+  MakeUnbreakable(*prey->parent);
+  prey->SetEnabled(false);
+  const auto pilot = SpawnPilot(game, "f-16", {0, 2000, 0});
+  pilot->combatMode = CombatMode::Dogfight;
+  pilot->debugTarget = prey->parent;
+  game.Step();
+  prey->parent->SetThrottle(1);
+  ASSERT_TRUE(pilot->turret && pilot->turret->ammoConfig);
+
+  int laggingSteps = 0, bursts = 0, rounds = 0;
+  float quiet = INF, worstStart = 0;
+  for (float t = 0; t < 60; t += Time::Delta()) {
+    const Vec3 ahead = prey->Forward().WithY(0).Normalized();  // a level turn to the right, as hard as it holds
+    prey->flightAIController->controllerTarget =
+        prey->Position().WithY(2000) + ahead * 400 + Cross(Vec3::UP, ahead) * 600;
+    const Motion own{pilot->Position(), pilot->parent->Velocity(), pilot->Forward()};
+    const Motion enemy{prey->Position(), prey->parent->Velocity(), prey->Forward()};
+    const float offLead =
+        Angle(pilot->Forward(), LeadPoint(own, enemy, pilot->turret->ammoConfig->speed) - pilot->Position());
+    game.Step();
+    laggingSteps += pilot->LagPursuitActive();
+    const bool fired = std::exchange(rounds, pilot->turret->TotalRoundsFired()) != pilot->turret->TotalRoundsFired();
+    if (!fired) {
+      quiet += Time::Delta();
+      continue;
+    }
+    if (quiet > 0.25f) {
+      ++bursts;
+      worstStart = Max(worstStart, offLead);
+    }
+    quiet = 0;
+  }
+  EXPECT_GT(laggingSteps, 600);
+  EXPECT_GT(bursts, 0);
+  EXPECT_LT(worstStart, 3.5f);
+  EXPECT_GT(pilot->parent->hitCount, 0);
 }
 
 TEST(Fighter, TurnsSideOnToAMissile) {
