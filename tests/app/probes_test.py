@@ -70,10 +70,6 @@ class Probes(unittest.TestCase):
         self.assertEqual(len(re.findall(r"^\[DFS\] CHECK PASS ", result.stdout, re.MULTILINE)), 4, result.stdout[-3000:])
         self.assertIn("dogfightstall.log", files)
 
-    # The GBU-39 dived at 30 degrees from short of its free fall lands 180 m long: at most 8 degrees of angle of attack
-    # cannot steepen its dive enough in time. Drag that sheds the speed lands it, but then it glides too short from
-    # high up (tests/game/weapons/bomb_test.cpp). Mend the bomb, not this test.
-    @unittest.expectedFailure
     def test_every_guided_bomb_lands_on_the_aim_point_from_every_release_point(self):
         result, _ = probe("probe-guided-bombs")
         self.assertIn("[GBT] === DONE: 27/27 PASS ===", result.stdout, result.stdout[-5000:])

@@ -72,11 +72,12 @@ class Saves(unittest.TestCase):
         dice = random.Random(5)
         with tempfile.TemporaryDirectory() as folder:
             data = Path(folder)
-            kept = {"gold": 0, "matches": 0}
+            subprocess.run([os.environ["VELKOR"], *MATCH, "--data", data], capture_output=True, check=True)
             for seed in range(12):
+                before = self.saved(data)
                 game = subprocess.Popen([os.environ["VELKOR"], *MATCH, "--data", data, "--seed", str(seed)],
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-                time.sleep(dice.uniform(0.1, 1.5))
+                time.sleep(dice.uniform(0, 1.5))
                 game.send_signal(signal.SIGKILL)
                 game.wait()
 
@@ -84,16 +85,16 @@ class Saves(unittest.TestCase):
                     names = sorted(file.name for file in data.iterdir())
                     self.assertFalse([name for name in names if "broken" in name], names)
                     self.assertLessEqual(len([name for name in names if name.endswith(".tmp")]), 2, names)
-                    if not (data / "slot1.json").exists():
-                        self.assertEqual(kept["matches"], 0)
-                        continue
-                    progress = json.loads((data / "slot1.json").read_text())
-                    preferences = json.loads((data / "preferences.json").read_text())
-                    self.assertGreaterEqual(progress["gold"], kept["gold"])
-                    self.assertGreaterEqual(preferences.get("PlayCount", 0), kept["matches"])
-                    kept = {"gold": progress["gold"], "matches": preferences.get("PlayCount", 0)}
-            self.assertGreater(kept["matches"], 0, "no kill came after a save")
+                    after = self.saved(data)
+                    self.assertGreaterEqual(after["gold"], before["gold"])
+                    self.assertGreaterEqual(after["matches"], before["matches"])
 
+    @staticmethod
+    def saved(data):
+        """What a match adds to: each file must be whole to be read."""
+        progress = json.loads((data / "slot1.json").read_text())
+        preferences = json.loads((data / "preferences.json").read_text())
+        return {"gold": progress["gold"], "matches": preferences["PlayCount"]}
 
 if __name__ == "__main__":
     unittest.main()

@@ -16,7 +16,9 @@ struct BombAirframe {
   float rangeRatio;     ///< how far it can steer from its free fall, as a share of the drop height
 };
 
-inline constexpr BombAirframe WINGED_AIRFRAME{5, 4.5f, 2, 3.5f, 8, 2.5f, 0.7f};
+// Its wings pull over three times its weight: with only twice, one released in a steep dive could not steepen it in
+// time to reach a point well short of its fall that its range still allows.
+inline constexpr BombAirframe WINGED_AIRFRAME{5, 4.5f, 2, 3.5f, 8, 4, 0.7f};
 inline constexpr BombAirframe WINGLESS_AIRFRAME{10, 7, 10, 7, 5, 1.25f, 0.225f};
 
 /// Degrees. A positive pitch pushes the body down, and a positive yaw to the right.
