@@ -470,16 +470,7 @@ Task<> IrMissileStatRun::Run() {
   const bool ready =
       co_await StartProbeMatch({.mode = GamePlayMode::Air2AirBattle, .vehicle = vehicle.empty() ? jet : vehicle});
   co_await Seconds(2);
-  const auto player = Player::CurrentUnit();
-  const auto seat = player && player->seatSystem ? player->seatSystem->GetPlayerSeat() : nullptr;
-  const auto aws = seat ? seat->argumentedWeaponSystem : nullptr;
-  Ref<IUnit> enemy;
-  float nearest = INF;
-  for (const auto& unit : Stage::Instance&& player ? Stage::Instance->AllUnits() : std::vector<Ref<IUnit>>{}) {
-    if (!unit || !unit->IsAlive() || unit->team == player->team || !unit.As<AircraftKel>()) continue;
-    const float distance = Distance(unit->Position(), player->Position());
-    if (distance < nearest) std::tie(enemy, nearest) = std::pair(unit, distance);
-  }
+  const auto [player, aws, enemy] = FindAirOpponents();
   if (!ready || !aws || !enemy) {
     Log::Info("{} CHECK set-up FAIL (match={} weapons={} enemy={})", IrMissileStatProbe::LOG, BoolText(ready),
               BoolText(static_cast<bool>(aws)), BoolText(static_cast<bool>(enemy)));
