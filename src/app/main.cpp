@@ -13,11 +13,12 @@ namespace velkor {
 namespace {
 
 constexpr int BAD_USAGE_STATUS = 2;
-constexpr int OWN_PAGES_FROM_BYTES = 128 * 1024;
+constexpr int OWN_PAGES_FROM_BYTES = 32 * 1024;
 
 /// Gives each large block (an image's pixels, a mesh's vertices) its own pages, which go back to the system when it is
 /// freed. Left to itself the allocator raises this bound after the first such free, and a map that is read again then
-/// lands in a heap that was cut up by the last one, so that memory grows from match to match.
+/// lands in a heap that was cut up by the last one, so that memory grows from match to match. The bound is low enough
+/// that a unit's parts (a sound, a small mesh), which come and go with each match, stay out of the shared heap too.
 void KeepLargeBlocksApart() {
 #ifdef __GLIBC__
   mallopt(M_MMAP_THRESHOLD, OWN_PAGES_FROM_BYTES);
