@@ -7,9 +7,11 @@
 #include "engine/scene/scene.h"
 #include "game/core/catalog/game_asset_catalog.h"
 #include "game/core/game_types.h"
+#include "game/core/stage/spawn_manager.h"
 #include "game/devtools/flight/flight_scene.h"
 #include "game/devtools/gallery/hangar_gallery.h"
 #include "game/devtools/gallery/map_gallery.h"
+#include "game/devtools/tools/debug_overlays.h"
 
 namespace velkor {
 namespace {
@@ -79,6 +81,7 @@ void Launch(Session& session) {
   RequireListed("scene", options.scene);
   RequireListed("mode", options.mode);
   RequireListed("map", options.map);
+  SpawnManager::placementDiagnostics = &PxDiag::Env;
 
   if (!options.scene.empty()) {
     Scenes::Load(std::string(DEV_SCENES) + options.scene);

@@ -26,7 +26,7 @@ class Infrared(unittest.TestCase):
         for name, fired, hit, miss, no_launch in summaries:
             with self.subTest(name):
                 self.assertEqual((int(fired), int(hit) + int(miss), int(no_launch)), (12, 12, 0))
-        self.assertEqual(re.findall(r"^\[IRSTAT\] CHECK .* (PASS|FAIL) \(", out, re.MULTILINE), ["PASS"] * 6)
+        self.assertEqual(re.findall(r"^\[IRSTAT\] CHECK .* (PASS|FAIL) \(", out, re.MULTILINE), ["PASS"] * 7)
 
 
 if __name__ == "__main__":

@@ -50,15 +50,16 @@ TEST_F(AttackGridCell, CountsEachAttackRunOnceAndItsSuccesses) {
   EXPECT_GT(ShownColor(&TestUIItem::attackResult).g, ShownColor(&TestUIItem::attackResult).r);
   EXPECT_EQ(Shown(&TestUIItem::result), "-");
 
-  for (const FighterState state : {FighterState::Attatk, FighterState::Attatk, FighterState::Reposition,
-                                   FighterState::Bombing, FighterState::ShootingRocket, FighterState::Waypoint}) {
+  for (const FighterState state :
+       {FighterState::Attatk, FighterState::Attatk, FighterState::Reposition, FighterState::Bombing,
+        FighterState::ShootingRocket, FighterState::ShootingMissile, FighterState::Waypoint}) {
     Fly(state);
   }
-  EXPECT_EQ(cell->attackTryCount, 3);
+  EXPECT_EQ(cell->attackTryCount, 4);
   pilot->test.attackSuccessFlag = true;
   Fly(FighterState::Attatk);
   Fly(FighterState::Attatk);
-  EXPECT_EQ(Shown(&TestUIItem::attackResult), "attack:1/4");
+  EXPECT_EQ(Shown(&TestUIItem::attackResult), "attack:1/5");
   EXPECT_GT(ShownColor(&TestUIItem::attackResult).r, ShownColor(&TestUIItem::attackResult).g);
   EXPECT_EQ(Shown(&TestUIItem::aircraftState), "state:Attatk");
 }

@@ -1,5 +1,6 @@
 #include "game/core/stage/player_spawn.h"
 
+#include "engine/base/log.h"
 #include "engine/physics/rigidbody.h"
 #include "game/core/runtime/floating_origin.h"
 #include "game/core/runtime/seat_system.h"
@@ -91,6 +92,7 @@ SpawnedPlayer SpawnPlayer(GamePlayMode mode, UnitType unitType) {
   if (!spawned.unit) throw std::runtime_error("there is no unit for the player");
   IUnit& unit = *spawned.unit;
   SpawnManager::Instance->SetUnitPositionAndRotationToPlayers(unit);
+  Log::Info("{}", SpawnManager::DescribePlacement(unit));
 
   const auto aircraft = spawned.unit.As<AircraftKel>();
   const bool placedByMode = mode == GamePlayMode::ChristmasGiftDelivery || mode == GamePlayMode::CustomMission;

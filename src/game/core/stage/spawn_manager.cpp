@@ -1,5 +1,6 @@
 #include "game/core/stage/spawn_manager.h"
 
+#include "engine/base/enum_names.h"
 #include "engine/base/log.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
@@ -217,6 +218,11 @@ void SpawnManager::SetUnitPositionAndRotationToPlayers(IUnit& unit) {
     unit.PlaceAt(pose->position, pose->rotation);
   }
   if (type == UnitType::Air) TrySetupAircraftGroundStart(unit);
+}
+
+std::string SpawnManager::DescribePlacement(const IUnit& unit) {
+  return fmt::format("Place unit={} type={} rb={} {}", unit.unitName, EnumName(unit.GetUnitType()),
+                     unit.rigidbody ? "ok" : "null", placementDiagnostics ? placementDiagnostics() : std::string());
 }
 
 void SpawnManager::TrySetupAircraftGroundStart(IUnit& unit) {

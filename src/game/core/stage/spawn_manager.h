@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,10 @@ class SpawnManager final : public Component {
   /// The first of them, from the lineup if the player has one, else lent for the match.
   Ref<IUnit> InstantiateSuitedVehicle(const std::vector<std::string>& suited);
   void SetUnitPositionAndRotationToPlayers(IUnit& unit);
+  /// "Place unit=<name> type=<type> rb=ok|null ", followed by what `placementDiagnostics` says of the surroundings.
+  static std::string DescribePlacement(const IUnit& unit);
+  /// A summary of the stage's surroundings for the placement description; filled in by the program, empty without it.
+  static inline std::function<std::string()> placementDiagnostics;
 
   /// Nothing happens unless the unit takes a close-in weapon.
   static Ref<Turret> SpawnCIWSAndAttatch(IUnit& parent, Ref<Item> ciwsItem);

@@ -40,7 +40,10 @@ constexpr float WAY_ROAD_SCALE = 6;
 
 // Deep enough to read on the light panel of the results.
 constexpr Color GOOD{0.1f, 0.55f, 0.2f}, BAD{0.8f, 0.1f, 0.1f};
-constexpr FighterState ATTACK_RUNS[] = {FighterState::Attatk, FighterState::Bombing, FighterState::ShootingRocket};
+// Every pass that can raise the pilot's success flag is a run: a missile pass left out would count successes with no
+// run behind them, and the share of good runs could then pass a grid whose other passes all missed.
+constexpr FighterState ATTACK_RUNS[] = {FighterState::Attatk, FighterState::Bombing, FighterState::ShootingRocket,
+                                        FighterState::ShootingMissile};
 
 void Show(Ref<Text> label, std::string_view text, Color color) {
   if (!label) return;

@@ -42,7 +42,8 @@ class CameraSwitcher final : public Component {
 };
 
 /// Keeps what a virtual camera looks at the same size on screen, whatever its distance, by steering the field of view;
-/// "=" and "-" make that size smaller or larger while the camera is the one shown.
+/// while the camera is the one shown, "=" zooms in on it and "-" out, by making the metres it fills across the view
+/// fewer or more.
 class FixedZoomCamera final : public Component {
  public:
   static constexpr float LEAST_SIZE = 0.1f, MOST_SIZE = 100;  ///< m

@@ -40,25 +40,9 @@ namespace {
 const RegisterTypes<IrMissileStatProbe, IrMissileStatRun> registered;
 
 using ProbeOutput::BoolText;
+using ProbeOutput::LayerName;
 
 constexpr int NEIGHBOUR_BUFFER = 64;
-
-std::string LayerName(int layer) {
-  switch (layer) {
-    case 0: return "Default";
-    case 2: return "IgnoreRaycast";
-    case GROUND_LAYER: return "Ground";
-    case WATER_LAYER: return "Water";
-    case 5: return "UI";
-    case LOCK_ON_LAYER: return "LockOn";
-    case UNPICTURED_LAYER: return "Unpictured";
-    case ARMOR_LAYER: return "Armor";
-    case 20:
-    case 21: return "Wheels";
-    case FAR_TERRAIN_LAYER: return "FarTerrain";
-    default: return fmt::format("Layer{}", layer);
-  }
-}
 
 Vec3 BodyVelocity(const IUnit& unit) { return unit.rigidbody ? unit.rigidbody->Velocity() : unit.Velocity(); }
 
@@ -474,7 +458,8 @@ void IrMissileStatProbe::BuildSummary() {
 
 void IrMissileStatRun::Describe(Fields& fields) {
   FlightScene::Describe(fields);
-  VELKOR_FIELDS(fields, jet, hud, shotsPerCondition, launchRange, runLimit, leastUndefendedHitShare);
+  VELKOR_FIELDS(fields, jet, hud, shotsPerCondition, launchRange, runLimit, leastUndefendedHitShare,
+                leastEvadingHitShare);
 }
 
 void IrMissileStatRun::Start() { StartTask(Run()); }
@@ -485,16 +470,7 @@ Task<> IrMissileStatRun::Run() {
   const bool ready =
       co_await StartProbeMatch({.mode = GamePlayMode::Air2AirBattle, .vehicle = vehicle.empty() ? jet : vehicle});
   co_await Seconds(2);
-  const auto player = Player::CurrentUnit();
-  const auto seat = player && player->seatSystem ? player->seatSystem->GetPlayerSeat() : nullptr;
-  const auto aws = seat ? seat->argumentedWeaponSystem : nullptr;
-  Ref<IUnit> enemy;
-  float nearest = INF;
-  for (const auto& unit : Stage::Instance&& player ? Stage::Instance->AllUnits() : std::vector<Ref<IUnit>>{}) {
-    if (!unit || !unit->IsAlive() || unit->team == player->team || !unit.As<AircraftKel>()) continue;
-    const float distance = Distance(unit->Position(), player->Position());
-    if (distance < nearest) std::tie(enemy, nearest) = std::pair(unit, distance);
-  }
+  const auto [player, aws, enemy] = FindAirOpponents();
   if (!ready || !aws || !enemy) {
     Log::Info("{} CHECK set-up FAIL (match={} weapons={} enemy={})", IrMissileStatProbe::LOG, BoolText(ready),
               BoolText(static_cast<bool>(aws)), BoolText(static_cast<bool>(enemy)));
@@ -524,8 +500,8 @@ Task<> IrMissileStatRun::Run() {
   Finish(passed);
 }
 
-/// Every shot must leave the rail, an enemy that neither turns nor burns flares must mostly be hit, and where its
-/// flares are on they must be seen, draw missiles off and cost hits.
+/// Every shot must leave the rail, an enemy that burns no flares must mostly be hit whether it turns away or not, and
+/// where its flares are on they must be seen, draw missiles off and cost hits.
 bool IrMissileStatRun::Judge(const IrMissileStatProbe& probe) const {
   using Probe = IrMissileStatProbe;
   const auto& t = probe.tallies;
@@ -539,10 +515,13 @@ bool IrMissileStatRun::Judge(const IrMissileStatProbe& probe) const {
   int noLaunch = 0;
   for (const int count : t.noLaunch) noLaunch += count;
   check("launches", noLaunch == 0, fmt::format("noLaunch={}", noLaunch));
-  constexpr int CM_ONLY = 2, NONE = 3;
-  const int undefended = t.hits[NONE] + t.misses[NONE];
-  check("undefended hits", undefended > 0 && t.hits[NONE] >= leastUndefendedHitShare * undefended,
-        fmt::format("hit={} of {}", t.hits[NONE], undefended));
+  constexpr int AI_ONLY = 1, CM_ONLY = 2, NONE = 3;
+  const auto hits = [&](std::string_view name, int c, float leastShare) {
+    const int fired = t.hits[c] + t.misses[c];
+    check(name, fired > 0 && t.hits[c] >= leastShare * fired, fmt::format("hit={} of {}", t.hits[c], fired));
+  };
+  hits("undefended hits", NONE, leastUndefendedHitShare);
+  hits("evading hits", AI_ONLY, leastEvadingHitShare);
   for (const int c : {0, CM_ONLY}) {
     check(fmt::format("{} flares", Probe::ConditionNames[c]), t.flareSum[c] > 0 && t.seducedShots[c] > 0,
           fmt::format("flares={} seducedShots={}", t.flareSum[c], t.seducedShots[c]));

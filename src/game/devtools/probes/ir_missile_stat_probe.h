@@ -179,6 +179,7 @@ class IrMissileStatRun final : public FlightScene {
   float runLimit = 1800;  ///< seconds of game time for the whole run
 
   float leastUndefendedHitShare = 0.75f;  ///< of the shots at an enemy that neither turns nor burns flares
+  float leastEvadingHitShare = 0.75f;     ///< of the shots at an enemy that turns away but burns no flares
 
   void Describe(Fields& fields);
 

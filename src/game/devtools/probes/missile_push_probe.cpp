@@ -29,6 +29,7 @@ constexpr Vec3 SHOOTER_POSITION{0, 300, -1500};
 constexpr float LOCK_SECONDS = 8;
 
 using ProbeOutput::BoolText;
+using ProbeOutput::LayerName;
 
 }  // namespace
 
@@ -91,8 +92,8 @@ void MissilePushProbe::Report(std::string_view kind, const Collision& contact) {
   const std::string own = !contact.contacts.empty() && contact.ownCollider ? contact.ownCollider->Name() : "?";
   Add(fmt::format("   CONTACT {} s={} other={} layer={} otherBody=[{}] own={} impulse={:.1f} relVel={:.1f}", kind, step,
                   contact.collider ? contact.collider->Name() : "?",
-                  contact.collider ? contact.collider->Node().Layer() : 0, otherBody, own, contact.impulse.Length(),
-                  contact.relativeVelocity.Length()));
+                  contact.collider ? LayerName(contact.collider->Node().Layer()) : "?", otherBody, own,
+                  contact.impulse.Length(), contact.relativeVelocity.Length()));
 }
 
 void MissilePushProbe::Dump() {

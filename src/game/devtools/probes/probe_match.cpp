@@ -2,9 +2,15 @@
 
 #include "engine/scene/clock.h"
 #include "game/core/match_events.h"
+#include "game/core/runtime/seat_system.h"
+#include "game/core/runtime/unit.h"
+#include "game/core/runtime/vehicle_seat.h"
+#include "game/core/stage/stage.h"
 #include "game/core/velkor.h"
 #include "game/menus/navigation/ui_state_manager.h"
 #include "game/replay/runtime/game_replay_manager.h"
+#include "game/weapons/argumented_weapon_system.h"
+#include "game/weapons/player.h"
 
 namespace velkor {
 
@@ -27,6 +33,20 @@ Task<bool> OpenMatchReplay(float limit) {
   co_await Until([&] { return playing() || Time::RealNow() > giveUpAt; });
   co_await NextFrame();
   co_return playing();
+}
+
+AirOpponents FindAirOpponents() {
+  AirOpponents found{.player = Player::CurrentUnit()};
+  if (!found.player) return found;
+  const auto seat = found.player->seatSystem ? found.player->seatSystem->GetPlayerSeat() : nullptr;
+  found.weapons = seat ? seat->argumentedWeaponSystem : nullptr;
+  float nearest = INF;
+  for (const auto& unit : Stage::Instance ? Stage::Instance->AllUnits() : std::vector<Ref<IUnit>>{}) {
+    if (!unit || !unit->IsAlive() || unit->team == found.player->team || unit->GetUnitType() != UnitType::Air) continue;
+    const float distance = Distance(unit->Position(), found.player->Position());
+    if (distance < nearest) std::tie(found.enemy, nearest) = std::pair(unit, distance);
+  }
+  return found;
 }
 
 }  // namespace velkor

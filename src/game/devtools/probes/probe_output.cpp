@@ -3,6 +3,8 @@
 #include "engine/base/files.h"
 #include "engine/base/log.h"
 #include "engine/render/graphics.h"
+#include "engine/scene/layers.h"
+#include "game/core/game_types.h"
 
 namespace velkor::ProbeOutput {
 
@@ -20,6 +22,23 @@ void Screenshot(std::string_view name) {
 
 std::string VectorText(Vec3 value, int decimals) {
   return fmt::format("({:.{}f}, {:.{}f}, {:.{}f})", value.x, decimals, value.y, decimals, value.z, decimals);
+}
+
+std::string LayerName(int layer) {
+  switch (layer) {
+    case DEFAULT_LAYER: return "Default";
+    case IGNORE_RAYS_LAYER: return "IgnoreRaycast";
+    case GROUND_LAYER: return "Ground";
+    case WATER_LAYER: return "Water";
+    case UI_LAYER: return "UI";
+    case LOCK_ON_LAYER: return "LockOn";
+    case UNPICTURED_LAYER: return "Unpictured";
+    case ARMOR_LAYER: return "Armor";
+    case 20:
+    case 21: return "Wheels";
+    case FAR_TERRAIN_LAYER: return "FarTerrain";
+    default: return fmt::format("Layer{}", layer);
+  }
 }
 
 }  // namespace velkor::ProbeOutput

@@ -17,6 +17,9 @@ void Screenshot(std::string_view name);
 /// "(x, y, z)" with `decimals` for each.
 std::string VectorText(Vec3 value, int decimals = 2);
 
+/// The name of a layer, as the probes print it: "Ground", "Armor", or "Layer" and its number for one with no name.
+std::string LayerName(int layer);
+
 /// "True" or "False".
 inline std::string_view BoolText(bool value) { return value ? "True" : "False"; }
 

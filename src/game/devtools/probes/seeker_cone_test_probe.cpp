@@ -308,16 +308,7 @@ Task<> SeekerConeRun::Run() {
   const bool ready =
       co_await StartProbeMatch({.mode = GamePlayMode::Air2AirBattle, .vehicle = vehicle.empty() ? jet : vehicle});
   co_await Seconds(2);
-  const auto player = Player::CurrentUnit();
-  const auto seat = player && player->seatSystem ? player->seatSystem->GetPlayerSeat() : nullptr;
-  const auto aws = seat ? seat->argumentedWeaponSystem : nullptr;
-  Ref<IUnit> enemy;
-  float nearest = INF;
-  for (const auto& unit : Stage::Instance&& player ? Stage::Instance->AllUnits() : std::vector<Ref<IUnit>>{}) {
-    if (!unit || !unit->IsAlive() || unit->team == player->team || unit->GetUnitType() != UnitType::Air) continue;
-    const float distance = Distance(unit->Position(), player->Position());
-    if (distance < nearest) std::tie(enemy, nearest) = std::pair(unit, distance);
-  }
+  const auto [player, aws, enemy] = FindAirOpponents();
   std::vector<std::string> huds;
   for (const auto& weapon : aws ? aws->weaponSystems : std::vector<Ref<WeaponSystem>>{}) {
     // Only a missile with a seeker head of its own: a semi-active one homes on its launcher's radar.
