@@ -221,8 +221,9 @@ class SceneObject final : public Object {
   bool _active = false;
   bool _isTemplate = false;
   bool _dying = false;
-  mutable bool _moved = true;         ///< then so is everything below it
-  mutable bool _childPlaced = false;  ///< since it last moved: only then can a child be unmarked
+  mutable bool _moved = true;  ///< then so is everything below it
+  /// Since it last moved, counting a child again for each time that it was placed anew: no fewer than are unmarked.
+  mutable int _childrenPlaced = 0;
   int _poseWatchers = 0;
 
   Vec3 _localPosition;

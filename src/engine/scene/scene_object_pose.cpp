@@ -18,7 +18,7 @@ void SceneObject::UpdatePlacement() const {
     const Placement& parent = _parent->Placed();
     _placement = {parent.matrix * _placement.matrix, parent.rotation * _localRotation,
                   Scale(parent.scale, _localScale)};
-    _parent->_childPlaced = true;
+    _parent->_childrenPlaced = std::min(_parent->_childrenPlaced + 1, _parent->ChildCount());
   }
   _moved = false;
 }
@@ -26,9 +26,12 @@ void SceneObject::UpdatePlacement() const {
 void SceneObject::MarkMoved() {
   if (_moved) return;
   _moved = true;
-  // Children that nobody has placed since are marked already; visiting them would only fetch them from memory.
-  if (std::exchange(_childPlaced, false)) {
-    for (const Ref<SceneObject> child : _children) child->MarkMoved();
+  // Children that nobody has placed since are marked already; visiting them would only fetch them from memory. So the
+  // visits end with the last one that can be unmarked.
+  int unmarked = std::exchange(_childrenPlaced, 0);
+  for (auto child = _children.begin(); unmarked > 0 && child != _children.end(); ++child) {
+    if (!(*child)->_moved) --unmarked;
+    (*child)->MarkMoved();
   }
   // The watchers are counted, so the components after the last of them need not be fetched.
   int unseen = _poseWatchers;

@@ -5,8 +5,11 @@
 
 #include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
+#include "engine/physics/rigidbody.h"
 #include "game/ai/flight/flight_ai_controller.h"
 #include "game/ai/flight/flight_ai_fighter.h"
+#include "game/ai/flight/formation_steering.h"
+#include "game/ai/flight/pursuit.h"
 #include "game/core/match_events.h"
 #include "game/core/runtime/floating_origin.h"
 #include "game/core/stage/spawn_manager.h"
@@ -18,6 +21,8 @@
 #include "game/weapons/argumented_weapon_system.h"
 #include "game/weapons/bombs/bomb_holder.h"
 #include "game/weapons/bombs/drop_bomb.h"
+#include "game/weapons/guns/ammo_config.h"
+#include "game/weapons/guns/turret.h"
 #include "game/weapons/missiles/missile_orva.h"
 #include "game/weapons/munition_events.h"
 #include "tests/game/support/test_game.h"
@@ -290,6 +295,50 @@ TEST(Fighter, TwoDogfightToAKill) {
   }
 }
 
+// Lag pursuit keeps the nose behind a jet in a hard turn; the guns must wait until the nose is on the lead, not fire
+// at the empty air the nose points at.
+TEST(Fighter, HoldsItsGunWhileLaggingATurningJetAndBurstsOnlyOnTheLead) {
+  TestGame game;
+  game.OpenArena();
+  const auto prey = SpawnPilot(game, "mig-29", {0, 2000, 900}, Team::Blue);
+  MakeUnbreakable(*prey->parent);
+  prey->SetEnabled(false);
+  const auto pilot = SpawnPilot(game, "f-16", {0, 2000, 0});
+  pilot->combatMode = CombatMode::Dogfight;
+  pilot->debugTarget = prey->parent;
+  game.Step();
+  prey->parent->SetThrottle(1);
+  ASSERT_TRUE(pilot->turret && pilot->turret->ammoConfig);
+
+  int laggingSteps = 0, bursts = 0, rounds = 0;
+  float quiet = INF, worstStart = 0;
+  for (float t = 0; t < 60; t += Time::Delta()) {
+    const Vec3 ahead = prey->Forward().WithY(0).Normalized();  // a level turn to the right, as hard as it holds
+    prey->flightAIController->controllerTarget =
+        prey->Position().WithY(2000) + ahead * 400 + Cross(Vec3::UP, ahead) * 600;
+    const Motion own{pilot->Position(), pilot->parent->Velocity(), pilot->Forward()};
+    const Motion enemy{prey->Position(), prey->parent->Velocity(), prey->Forward()};
+    const float offLead =
+        Angle(pilot->Forward(), LeadPoint(own, enemy, pilot->turret->ammoConfig->speed) - pilot->Position());
+    game.Step();
+    laggingSteps += pilot->LagPursuitActive();
+    const bool fired = std::exchange(rounds, pilot->turret->TotalRoundsFired()) != pilot->turret->TotalRoundsFired();
+    if (!fired) {
+      quiet += Time::Delta();
+      continue;
+    }
+    if (quiet > 0.25f) {
+      ++bursts;
+      worstStart = Max(worstStart, offLead);
+    }
+    quiet = 0;
+  }
+  EXPECT_GT(laggingSteps, 600);
+  EXPECT_GT(bursts, 0);
+  EXPECT_LT(worstStart, 3.5f);
+  EXPECT_GT(pilot->parent->hitCount, 0);
+}
+
 TEST(Fighter, TurnsSideOnToAMissile) {
   TestGame game;
   game.OpenArena();
@@ -369,6 +418,53 @@ TEST(Fighter, AWingmanHoldsItsSlot) {
   Destroy(&leader->Node());
   game.Run(0.1f);
   EXPECT_EQ(wingman->state, FighterState::Waypoint);
+}
+
+// The command that keeps a wingman on its slot, from where it is: the leader flies level north at 150 m/s on an
+// autopilot that holds 0.8 of power.
+TEST(Fighter, AWingmanSteersForItsSlotByDistanceAndTakesItsLeadersPower) {
+  TestGame game;
+  game.OpenArena();
+  const auto leader = SpawnPilot(game, "f-16", {0, 1500, 0});
+  leader->SetEnabled(false);
+  game.Step();
+  const auto body = leader->parent->GetComponent<Rigidbody>();
+  const auto autopilot = leader->flightAIController;
+  autopilot->SetAttitudeCommand({.headingDeg = 0, .throttle = 0.8f});
+  const auto command = [&](Vec3 fromSlot, float yawRate = 0, Vec3 slotOffset = {40, 0, -40}) {
+    body->SetVelocity(leader->Forward() * 150);
+    body->SetAngularVelocity(Vec3::UP * yawRate);
+    FormationSteering formation;
+    formation.SetLeader(leader->Node(), slotOffset);
+    return formation.GetAttitudeCommand({leader->Node().GetPose() * slotOffset + fromSlot, {}}, {.currentSpeed = 150});
+  };
+
+  const auto inSlot = command({});
+  EXPECT_NEAR(inSlot.rollDeg, 0, 0.5f);
+  EXPECT_NEAR(inSlot.rollCorrectionDeg, 0, 0.01f);
+  EXPECT_NEAR(*inSlot.headingDeg, 0, 0.01f);
+  EXPECT_NEAR(inSlot.throttle, 0.8f, 0.01f);
+  EXPECT_FALSE(inSlot.airBrake);
+
+  // Metres to the left of the slot, and the heading: the leader's within 10 m, the bearing of the slot from 300 m.
+  const std::pair<float, float> headings[] = {{5, 0}, {150, 45}, {400, 90}};
+  for (const auto [aside, heading] : headings) EXPECT_NEAR(*command({-aside, 0, 0}).headingDeg, heading, 0.5f) << aside;
+  EXPECT_NEAR(command({-10, 0, 0}).rollCorrectionDeg, 3, 0.01f);
+  EXPECT_NEAR(command({-100, 0, 0}).rollCorrectionDeg, 20, 0.01f);
+
+  // Ahead of the slot: 100 m cuts the power by the most there is, 200 m puts the brake out as well.
+  const auto ahead100 = command({0, 0, 100}), ahead200 = command({0, 0, 200});
+  EXPECT_NEAR(ahead100.throttle, 0.3f, 0.01f);
+  EXPECT_FALSE(ahead100.airBrake);
+  EXPECT_TRUE(ahead200.airBrake);
+
+  // In a turn to the right the slot on the right wing is on the inside, and has less far to go.
+  const float inside = command({}, 0.1f, {40, 0, -40}).throttle, outside = command({}, 0.1f, {-40, 0, -40}).throttle;
+  EXPECT_NEAR(outside - inside, 4 * 40 * 0.1f / 150, 0.01f);
+
+  // A player's leader has its autopilot switched off, and its last command says nothing of the power it flies at.
+  autopilot->SetEnabled(false);
+  EXPECT_NEAR(command({}).throttle, 0.7f, 0.01f);
 }
 
 TEST(Fighter, AnOriginShiftInMidRunLeavesThePathAsItWas) {

@@ -130,5 +130,29 @@ TEST(Pursuit, LeadsACrossingTargetUnlessItIsOutOfReach) {
   EXPECT_EQ(LeadPoint(own, {{0, 0, 8000}, {600, 0, 0}, {}}, 1000).x, 0);
 }
 
+// A round leaves at the muzzle speed plus the shooter's own, and flies on through the world: fired at the lead point,
+// it must get there just as the enemy does, however the shooter itself is moving.
+TEST(Pursuit, ARoundFiredAtTheLeadMeetsTheEnemyWhileTheShooterMoves) {
+  struct Case {
+    const char* name;
+    Motion own, enemy;
+  };
+  const Case cases[] = {
+      {"tail chase", {{}, {0, 0, 200}, Vec3::FORWARD}, {{0, 0, 600}, {0, 0, 180}, Vec3::FORWARD}},
+      {"turning away", {{}, {0, 0, 150}, Vec3::FORWARD}, {{100, 0, 500}, {120, 0, 90}, {}}},
+      {"beside and climbing",
+       {{0, 0, 0}, {50, 0, 140}, Vec3{50, 0, 140}.Normalized()},
+       {{-300, 50, 700}, {-100, 40, 130}, {}}},
+  };
+  constexpr float BULLET_SPEED = 1030;
+  for (const Case& c : cases) {
+    const Vec3 lead = LeadPoint(c.own, c.enemy, BULLET_SPEED);
+    const float enemyTime = Distance(lead, c.enemy.position) / c.enemy.velocity.Length();
+    const float roundTime = Distance(lead, c.own.position) / (BULLET_SPEED + Dot(c.own.velocity, c.own.forward));
+    EXPECT_GT(enemyTime, 0.3f) << c.name;
+    EXPECT_NEAR(roundTime, enemyTime, 0.01f) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace velkor

@@ -7,6 +7,7 @@
 #include "engine/ui/ui_rect.h"
 #include "game/core/settings/game_settings.h"
 #include "game/hud/camera/spectator/spectator_switch.h"
+#include "game/hud/instruments/gauges.h"
 #include "game/hud/stage/pause_ui.h"
 #include "game/hud/stage/status_blocks.h"
 #include "game/hud/stage/unit_status_text.h"
@@ -53,6 +54,31 @@ TEST(FlightPanel, KeepsItsFiguresOutOfTheTouchControlsCorners) {
         EXPECT_FALSE(inCorner) << panel << "/" << text->Name() << " at " << width << "x" << height;
       }
     }
+  }
+}
+
+// The altitude box holds the rolling drums in place of a figure, so the height is read once, in one place.
+TEST(FlightPanel, AHelicoptersAltitudeIsReadOnTheDrumsInItsBox) {
+  TestGame game;
+  game.StartMatch({.mode = GamePlayMode::Classic_Air2Ground, .vehicle = "ah-64"});
+  game.Run(1.5f);
+  Layout::Flush();
+  std::vector<Ref<Text>> boxes;
+  for (const auto text : FindComponents<Text>()) {
+    if (text->Name() == "Altitude") boxes.push_back(text);
+  }
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0]->GetText(), "") << "the drums show the height";
+  const Rect box = UiRect::Of(boxes[0]->Node()).ScreenRect();
+  const auto turning = FindComponents<RollDigitIndicator>();
+  ASSERT_FALSE(turning.empty());
+  const auto drums = turning.front()->Node().Parent()->Children();
+  ASSERT_EQ(drums.size(), 4u) << "the ones, tens, hundreds and thousands";
+  for (const auto& drum : drums) {
+    const Rect face = UiRect::Of(*drum).ScreenRect();
+    EXPECT_GE(face.x, box.x) << drum->Name();
+    EXPECT_LE(face.Max().x, box.Max().x) << drum->Name();
+    EXPECT_TRUE(face.Overlaps(box)) << drum->Name();
   }
 }
 

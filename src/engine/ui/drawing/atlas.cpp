@@ -12,6 +12,9 @@ namespace {
 
 constexpr int PAGE_SIDE = 2048;
 constexpr int CHANNELS = 4;
+/// Clear texels between two entries. A glyph is drawn out to the edge of its gutter and a sprite's gutter repeats its
+/// edge, so without them a glyph placed between pixels picks up a faint line of its neighbour.
+constexpr int SPACING = 2;
 
 std::uint8_t* PixelAt(Image& image, int x, int y) { return &image.pixels[(y * image.width + x) * CHANNELS]; }
 
@@ -72,12 +75,12 @@ const Atlas::Entry& Atlas::FindSprite(const Sprite& sprite, int width, int heigh
 Rect Atlas::Store(const Image& image) {
   if (_x + image.width > PAGE_SIDE) {
     _x = 0;
-    _y += std::exchange(_shelfHeight, 0);
+    _y += std::exchange(_shelfHeight, 0) + SPACING;
   }
   if (!_page || _y + image.height > PAGE_SIDE) BeginPage();
   _page->SetRegion(_x, _y, image);
   const Vec2 lowerLeft{_x + 1.0f, _y + image.height - 1.0f}, upperRight{_x + image.width - 1.0f, _y + 1.0f};
-  _x += image.width;
+  _x += image.width + SPACING;
   _shelfHeight = std::max(_shelfHeight, image.height);
   return Rect::FromCorners(lowerLeft / PAGE_SIDE, upperRight / PAGE_SIDE);
 }

@@ -178,6 +178,7 @@ class FlightAIFighter final : public FlightAIInterface {
   bool ExtendIfTooClose(float closing);
   bool FlyYoYo(float closing);
   Vec3 PursuitPoint();
+  Vec3 GunLeadPoint() const;
   void ShootAt(Vec3 aim);
   void TickAggressivePursuit();
   void BeginAggressivePursuit();

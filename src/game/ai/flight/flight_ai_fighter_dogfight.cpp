@@ -152,27 +152,32 @@ bool FlightAIFighter::FlyYoYo(float closing) {
 Vec3 FlightAIFighter::PursuitPoint() {
   _pursuit.lagging = ToTarget().Length() > LAG_MIN_RANGE && _pursuit.enemyTurnRate > LAG_DEFENDER_TURN_RATE;
   _pursuit.lagging ? EndAggressivePursuit() : TickAggressivePursuit();
-  const float bulletSpeed = turret && turret->ammoConfig ? turret->ammoConfig->speed : USUAL_BULLET_SPEED;
-  const Vec3 point =
-      _pursuit.lagging ? LagPoint(MotionOf(*target)) : LeadPoint(MotionOf(*parent), MotionOf(*target), bulletSpeed);
+  const Vec3 point = _pursuit.lagging ? LagPoint(MotionOf(*target)) : GunLeadPoint();
   return point.WithY(Max(point.y, Min(FloatingOrigin::SceneY(AIM_FLOOR), Position().y - AIM_FLOOR_DROP)));
+}
+
+Vec3 FlightAIFighter::GunLeadPoint() const {
+  const float bulletSpeed = turret && turret->ammoConfig ? turret->ammoConfig->speed : USUAL_BULLET_SPEED;
+  return LeadPoint(MotionOf(*parent), MotionOf(*target), bulletSpeed);
 }
 
 Vec3 FlightAIFighter::KeptAboveGround(Vec3 point) const {
   return point.WithY(Max(point.y, flightAIController->groundBelowY.value_or(-INF) + MIN_AGL));
 }
 
+// The nose follows `aim`, which lags behind a turning enemy; the rounds must still go where the enemy will be, so the
+// guns look at the lead and a burst waits until the nose is on it.
 void FlightAIFighter::ShootAt(Vec3 aim) {
   const auto weapons = DriverWeapons();
   if (!weapons) return;
-  weapons->aimingAt = aim;
-  weapons->AllDefaultTurretLookAt(aim, false);
+  const Vec3 lead = GunLeadPoint();
+  weapons->aimingAt = lead;
+  weapons->AllDefaultTurretLookAt(lead, false);
 
   const float now = Time::Now();
   const float distance = ToTarget().Length();
-  const float offNose = Angle(Forward(), aim - Position());
-  if (distance >= MISSILE_MIN_RANGE && offNose < MISSILE_CONE) TryFireGuidedMissile(target);
-  if (distance < GUN_RANGE && offNose < GUN_ANGLE && now >= _pursuit.nextBurstTime) {
+  if (distance >= MISSILE_MIN_RANGE && Angle(Forward(), aim - Position()) < MISSILE_CONE) TryFireGuidedMissile(target);
+  if (distance < GUN_RANGE && Angle(Forward(), lead - Position()) < GUN_ANGLE && now >= _pursuit.nextBurstTime) {
     _pursuit.burstUntil = now + Random().Range(BURST_MIN, BURST_MAX);
     _pursuit.nextBurstTime = _pursuit.burstUntil + Random().Range(BURST_PAUSE_MIN, BURST_PAUSE_MAX);
   }

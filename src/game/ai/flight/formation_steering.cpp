@@ -41,7 +41,9 @@ AttitudeCommand FormationSteering::GetAttitudeCommand(const Pose& aircraft, cons
 
   const float distance = toSlot.XZ().Length();
   const float homing = distance > HEADING_DEAD_ZONE ? distance / HEADING_CORRECTION_RANGE : 0;
-  const AttitudeCommand lead = _leaderController ? _leaderController->GetAttitudeCommand() : AttitudeCommand{};
+  // A switched-off autopilot, as a player's leader has, holds only a stale command.
+  const bool flownByAutopilot = _leaderController && _leaderController->IsActiveAndEnabled();
+  const AttitudeCommand lead = flownByAutopilot ? _leaderController->GetAttitudeCommand() : AttitudeCommand{};
   const float closing = _leaderBody ? capabilities.currentSpeed - _leaderBody->Velocity().Length() : 0;
   const float throttle =
       (lead.throttle > 0.01f ? lead.throttle : CRUISE_THROTTLE) +

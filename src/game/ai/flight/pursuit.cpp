@@ -19,9 +19,11 @@ float FirstPositiveRoot(float a, float b, float c) {
 }  // namespace
 
 Vec3 LeadPoint(const Motion& own, const Motion& enemy, float bulletSpeed) {
+  // A round leaves the muzzle with the shooter's own speed added to its own, and then flies straight on through the
+  // world; so it meets the enemy where the enemy's own velocity has taken it, not the difference of the two.
   const float speed = bulletSpeed + Dot(own.velocity, own.forward);
   const Vec3 gap = enemy.position - own.position;
-  const Vec3 drift = enemy.velocity - own.velocity;
+  const Vec3 drift = enemy.velocity;
   const float time = FirstPositiveRoot(drift.LengthSquared() - Square(speed), 2 * Dot(gap, drift), gap.LengthSquared());
   return enemy.position + enemy.velocity * (time > MAX_LEAD_TIME ? 0 : time);
 }
