@@ -20,6 +20,7 @@
 #include "game/hud/camera/camera_manager.h"
 #include "game/loadout/vehicle_lineup.h"
 #include "game/mission/tessarel_js_converter.h"
+#include "game/progress/item.h"
 #include "game/weapons/player.h"
 
 namespace velkor {
@@ -55,6 +56,10 @@ void Velkor::GameQuickStart() {
 
 GamePlayMode Velkor::QuickStartMode(Ref<Item> equippedVehicle) const {
   using enum GamePlayMode;
+  // A vehicle that one mode keeps to itself plays that mode: Play with the gunship equipped flies the gunship.
+  if (const auto spawner = SpawnManager::Instance; spawner && equippedVehicle) {
+    if (const GamePlayMode keeper = spawner->ModeKeeping(equippedVehicle->ItemId()); keeper != None) return keeper;
+  }
   switch (SpawnManager::GetUnitTypeByItem(equippedVehicle)) {
     case UnitType::Air:
     case UnitType::Heli: return Classic_Air2Ground;

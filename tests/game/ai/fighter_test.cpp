@@ -115,6 +115,23 @@ TEST(Fighter, ReleasesBombsOnTheTarget) {
   EXPECT_GE(pilot->test.bombSuccesses, 4);
 }
 
+// A missile pass is flown only with a missile that the target allows: the J-8's are all for aircraft.
+TEST(Fighter, FliesMissilePassesAtAVehicleOnlyWithMissilesForIt) {
+  for (const auto& [jet, missilePasses] : {std::pair{"j-8", false}, std::pair{"f-15", true}}) {
+    SCOPED_TRACE(jet);
+    TestGame game;
+    game.OpenArena();
+    SpawnDummy(game, {0, 1, 0});
+    const auto pilot = SpawnPilot(game, jet, {300, 600, -3000});
+    MakeUnbreakable(*pilot->unit);
+    PassLog passes;
+    FighterState before = pilot->state;
+    game.RunUntil([&] { return passes.Note(*pilot, before), false; }, 300);
+    EXPECT_EQ(passes.flown[FighterState::ShootingMissile] > 0, missilePasses);
+    EXPECT_EQ(passes.fired[FighterState::ShootingMissile], passes.flown[FighterState::ShootingMissile]);
+  }
+}
+
 // Its runs out and round are flown straight at the run's end, with no planned path.
 TEST(Fighter, AnAggressiveSupportPilotFliesDirectRunsAndComesAgain) {
   int planned = 0;

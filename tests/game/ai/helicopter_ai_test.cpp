@@ -100,6 +100,22 @@ TEST_F(HelicopterAI, OrbitsWithItsNoseOnTheTarget) {
   }
 }
 
+// Two helicopters meet level: each keeping its pattern's height above the other, they would climb without end.
+TEST_F(HelicopterAI, FightsAnotherHelicopterAtItsOwnHeight) {
+  OpenArena();
+  target = SpawnUnit("ah-1", {0, 120, 0}, Team::Red, SeatUser::AI);
+  unit = SpawnUnit("mi-24", {0, 120, -1200}, Team::Blue, SeatUser::AI);
+  TestGame::MakeLasting(*target);
+  TestGame::MakeLasting(*unit);
+  float highest = 0;
+  for (int second = 0; second < 120; ++second) {
+    Run(1);
+    highest = Max(highest, Max(unit->Position().y, target->Position().y));
+  }
+  EXPECT_LT(highest, 400);
+  EXPECT_TRUE(target->currentHp < target->maxHp || unit->currentHp < unit->maxHp);
+}
+
 TEST_F(HelicopterAI, FightsInAMountainValleyWithoutTouchingIt) {
   StartMatch({.mode = GamePlayMode::Classic_Ground2Air_Easy, .choices = {.userMapName = "Mostar"}});
   const auto player = PlayerUnit();

@@ -124,6 +124,11 @@ TEST(MatchFlow, EachModeStartsInAVehicleThatSuitsIt) {
       {Ground2Air_Drone_Wave, "", "", "ZSU-23-4 Shilka"},
       {Classic_Ground2Air_Easy, "t-72", "", "M163 VADS"},
       {AC130_Operation, "", "", "AC-130"},
+      // The gunship is kept to its own mode, owned or asked for.
+      {Air2AirBattle, "ac-130", "", "MiG-29"},
+      {Air2AirBattle, "", "ac-130", "MiG-29"},
+      {Classic_Air2Ground, "", "ac-130", "MiG-29"},
+      {Air2AirBattle, "", "f-16", "F-16"},
   };
   for (const auto& [mode, owned, requested, expected] : cases) {
     SCOPED_TRACE(testing::Message() << EnumName(mode) << " " << owned << requested);
@@ -145,6 +150,14 @@ TEST(MatchFlow, EachModeStartsInAVehicleThatSuitsIt) {
       EXPECT_NE(Stage::Instance->AllUnitsExceptPlayer().size(), 0u) << "with something to shoot at";
     }
   }
+}
+
+TEST(MatchFlow, PlayWithTheGunshipEquippedStartsTheGunshipMode) {
+  TestGame game;
+  game.Boot();
+  const Velkor& velkor = *Velkor::Instance;
+  EXPECT_EQ(velkor.QuickStartMode(Item::Find("ac-130")), AC130_Operation);
+  EXPECT_EQ(velkor.QuickStartMode(Item::Find("f-16")), Classic_Air2Ground);
 }
 
 TEST(MatchFlow, TheVehicleBehindTheMenuOutlastsWhateverStillFiresAtIt) {

@@ -148,6 +148,9 @@ class FlightAIFighter final : public FlightAIInterface {
 
   // Passes and runs.
   bool IsLoaded(WeaponSystemTypeCategory category) const;
+  /// Whether a missile on a rail may be fired at `enemy`: a pass with missiles that only air targets allow, flown at a
+  /// vehicle on the ground, would never fire.
+  bool HasMissileFor(Ref<IUnit> enemy) const;
   void FlyAimedPass();
   void AimGun(float offNose, float distance);
   void FireGunBurst();

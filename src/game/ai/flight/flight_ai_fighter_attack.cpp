@@ -90,6 +90,15 @@ bool SelectMissile(ArgumentedWeaponSystem& weapons, auto suits) {
 
 }  // namespace
 
+bool FlightAIFighter::HasMissileFor(Ref<IUnit> enemy) const {
+  const auto weapons = DriverWeapons();
+  if (!weapons) return false;
+  return std::ranges::any_of(weapons->weaponSystems, [&](Ref<WeaponSystem> system) {
+    const auto missile = MissileOn(system);
+    return missile && MissileLauncher::TargetClassAllows(*missile, enemy);
+  });
+}
+
 bool FlightAIFighter::IsLoaded(Category category) const {
   const auto weapons = DriverWeapons();
   return weapons && weapons->HasTypeOfWeaponSystemAndAmmo(category);
@@ -104,7 +113,8 @@ FighterState FlightAIFighter::PickNextAttackMode() {
   const float draw = Random().Value();
   if (draw < ROCKET_CHANCE && rockets) return FighterState::ShootingRocket;
   if (draw < ROCKET_CHANCE + BOMB_CHANCE && bombs) return FighterState::Bombing;
-  if (draw < ROCKET_CHANCE + BOMB_CHANCE + MISSILE_CHANCE && IsLoaded(Category::GuidedMissileHolder))
+  if (draw < ROCKET_CHANCE + BOMB_CHANCE + MISSILE_CHANCE && IsLoaded(Category::GuidedMissileHolder) &&
+      HasMissileFor(target))
     return FighterState::ShootingMissile;
   return FighterState::Attatk;
 }

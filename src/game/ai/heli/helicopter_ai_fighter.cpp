@@ -114,12 +114,16 @@ void HelicopterAIFighter::FaceTarget() const {
 
 Vec3 HelicopterAIFighter::AwayFromTarget() const { return (Position() - target->Position()).Horizontal().Normalized(); }
 
+Vec3 HelicopterAIFighter::OverTarget(float height) const {
+  return target->Position() + Vec3::UP * (IsAirborne(target->GetUnitType()) ? 0 : height);
+}
+
 Vec3 HelicopterAIFighter::ClimbOutPoint(Vec3 offset, float heightOverTarget) const {
-  return (Position() + offset).WithY(Max(Position().y + LEAST_CLIMB_OUT, target->Position().y + heightOverTarget));
+  return (Position() + offset).WithY(Max(Position().y + LEAST_CLIMB_OUT, OverTarget(heightOverTarget).y));
 }
 
 void HelicopterAIFighter::UpdateHover() {
-  const Vec3 point = target->Position() + _hoverOffsetDir * attackHoverDistance + Vec3::UP * attackHoverRelativeHeight;
+  const Vec3 point = OverTarget(attackHoverRelativeHeight) + _hoverOffsetDir * attackHoverDistance;
   FlyTo(point);
   if (Distance(point.XZ(), Position().XZ()) >= HOVER_ARRIVAL_DISTANCE) {
     Enter(FighterState::Attatk);
@@ -134,7 +138,7 @@ void HelicopterAIFighter::UpdateHover() {
 }
 
 void HelicopterAIFighter::UpdateRun() {
-  FlyTo(target->Position() + Vec3::UP * attackRunHeight);
+  FlyTo(OverTarget(attackRunHeight));
   engageTimer += Time::Delta();
 
   const Vec3 toTarget = target->Position() - Position();
@@ -166,7 +170,7 @@ float HelicopterAIFighter::AngleAboutTarget() const {
 }
 
 Vec3 HelicopterAIFighter::OrbitPoint(float angle) const {
-  return target->Position() + Vec3{orbitRadius * CosDeg(angle), orbitHeight, orbitRadius * SinDeg(angle)};
+  return OverTarget(orbitHeight) + Vec3{orbitRadius * CosDeg(angle), 0, orbitRadius * SinDeg(angle)};
 }
 
 void HelicopterAIFighter::UpdateOrbitApproach() {

@@ -56,6 +56,9 @@ class HelicopterAIFighter final : public FlightAIInterface {
   void FlyTo(Vec3 point) const;
   void FaceTarget() const;
   Vec3 AwayFromTarget() const;
+  /// `height` over a target on the surface. An aircraft is met at its own height: two helicopters that each kept above
+  /// the other would climb without end.
+  Vec3 OverTarget(float height) const;
   Vec3 ClimbOutPoint(Vec3 offset, float heightOverTarget) const;
   bool EngageTimeSpent() const { return engageTimer >= engageTime; }
 

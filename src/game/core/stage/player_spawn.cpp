@@ -18,6 +18,14 @@
 namespace velkor {
 namespace {
 
+/// Equips the lineup's first slot that `fits`, unless the equipped one does.
+bool EquipSlotThatFits(VehicleLineup& lineup, const auto& fits) {
+  for (int slot = 0; slot < lineup.SlotCount() && !fits(lineup.GetEquippedVehicle()); ++slot) {
+    if (fits(lineup.GetSlot(slot))) lineup.EquipSlot(slot);
+  }
+  return fits(lineup.GetEquippedVehicle());
+}
+
 SpawnedPlayer InstantiateFor(GamePlayMode mode, UnitType unitType) {
   SpawnManager& spawner = *SpawnManager::Instance;
   const bool chosenFromOutside = std::exchange(Velkor::Instance->keepEquippedVehicle, false);
@@ -35,8 +43,13 @@ SpawnedPlayer InstantiateFor(GamePlayMode mode, UnitType unitType) {
     const bool fromLineup = unit && equipped && std::ranges::count(suited, equipped->ItemId()) > 0;
     return {unit, fromLineup ? std::string(equipped->ItemId()) : ""};
   }
-  if (lineup && unitType != UnitType::Undefined && !lineup->TryEquipSlotOfType(unitType)) {
-    const auto unit = spawner.InstantiateEquippedUnitIfErrorGetFallbackUnit(unitType);
+  // A vehicle of the mode's type that another mode keeps to itself (the gunship in an air battle) is passed over for
+  // another slot, or failing that for a vehicle lent for the match.
+  const auto fits = [&](Ref<Item> item) {
+    return item && item->unitType == unitType && spawner.Suits(item->ItemId(), mode);
+  };
+  if (lineup && unitType != UnitType::Undefined && !EquipSlotThatFits(*lineup, fits)) {
+    const auto unit = spawner.InstantiateEquippedOrFallbackFor(unitType, mode);
     if (unit) SpawnManager::MountDefaultCIWS(*unit);
     return {unit};
   }

@@ -174,12 +174,33 @@ Ref<IUnit> SpawnManager::InstantiateEventT72Heli() {
   return InstantiateUnit(GameAssetCatalog::GetUnitPrefab(t72HeliPrefab));
 }
 
-void ModeVehicles::Describe(Fields& fields) { VELKOR_FIELDS(fields, mode, vehicles); }
+void ModeVehicles::Describe(Fields& fields) { VELKOR_FIELDS(fields, mode, vehicles, exclusive); }
 
 const std::vector<std::string>& SpawnManager::VehiclesFor(GamePlayMode mode) const {
   static const std::vector<std::string> ANY;
   const auto entry = std::ranges::find(modeVehicles, mode, &ModeVehicles::mode);
   return entry != modeVehicles.end() ? entry->vehicles : ANY;
+}
+
+GamePlayMode SpawnManager::ModeKeeping(std::string_view id) const {
+  const auto keeps = [&](const ModeVehicles& entry) {
+    return entry.exclusive && std::ranges::count(entry.vehicles, id);
+  };
+  const auto entry = std::ranges::find_if(modeVehicles, keeps);
+  return entry != modeVehicles.end() ? entry->mode : GamePlayMode::None;
+}
+
+bool SpawnManager::Suits(std::string_view id, GamePlayMode mode) const {
+  const auto& listed = VehiclesFor(mode);
+  if (!listed.empty()) return std::ranges::count(listed, id) > 0;
+  const GamePlayMode keeper = ModeKeeping(id);
+  return keeper == GamePlayMode::None || keeper == mode;
+}
+
+Ref<IUnit> SpawnManager::InstantiateEquippedOrFallbackFor(UnitType unitType, GamePlayMode mode) {
+  const Ref<Item> equipped = InventoryWrapper::EquippedItem(unitType);
+  if (equipped && Suits(equipped->ItemId(), mode)) return InstantiateUnit(GameAssetCatalog::GetUnitPrefab(equipped));
+  return InstantiateUnit(GameAssetCatalog::GetUnitPrefab(FallbackOf(unitType)));
 }
 
 Ref<IUnit> SpawnManager::InstantiateSuitedVehicle(const std::vector<std::string>& suited) {

@@ -19,6 +19,7 @@ class WayRoad;
 struct ModeVehicles {
   GamePlayMode mode = GamePlayMode::None;
   std::vector<std::string> vehicles;  ///< unit ids
+  bool exclusive = false;             ///< the vehicles suit no other mode, as a gunship suits only its own
 
   void Describe(Fields& fields);
 };
@@ -72,6 +73,13 @@ class SpawnManager final : public Component {
   Ref<IUnit> InstantiateEventT72Heli();
   /// Empty when any vehicle of the mode's unit type suits it.
   const std::vector<std::string>& VehiclesFor(GamePlayMode mode) const;
+  /// Whether the vehicle `id` suits `mode`: one that the mode's list names, or, for a mode with no list, any vehicle
+  /// that no other mode keeps to itself.
+  bool Suits(std::string_view id, GamePlayMode mode) const;
+  /// The mode that keeps the vehicle `id` to itself, or `None`.
+  GamePlayMode ModeKeeping(std::string_view id) const;
+  /// The vehicle of `unitType` that the player has equipped if it suits `mode`, else the type's fallback, lent.
+  Ref<IUnit> InstantiateEquippedOrFallbackFor(UnitType unitType, GamePlayMode mode);
   /// The first of them, from the lineup if the player has one, else lent for the match.
   Ref<IUnit> InstantiateSuitedVehicle(const std::vector<std::string>& suited);
   void SetUnitPositionAndRotationToPlayers(IUnit& unit);

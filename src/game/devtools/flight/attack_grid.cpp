@@ -64,9 +64,8 @@ void TestUnit::Describe(Fields& fields) {
                 aircraftTeam, targetTeam);
 }
 
-void TestUnit::Awake() { SpawnMissingUnits(); }
-
 void TestUnit::Start() {
+  SpawnMissingUnits();
   if (!Aircraft || !GroundVehicle) return Log::Error("[TestUnit] {} lacks its aircraft or its target", Name());
   Aircraft->team = aircraftTeam;
   GroundVehicle->team = targetTeam;
@@ -140,7 +139,17 @@ void TestScene::Start() {
 }
 
 void TestScene::SpawnCells() {
-  if (!TestUnitPrefab || !TestUIItemPrefab) return Log::Error("[TestScene] the cell or the result row is missing");
+  // A grid with no cells would pass, having flown nothing.
+  if (!TestUnitPrefab || !TestUIItemPrefab) {
+    Log::Error("[TestScene] the cell or the result row is missing");
+    return Finish(false);
+  }
+  const auto aircraft = ChosenOr(TestUnitPrefab->aircraftPrefab);
+  if (!aircraft || !aircraft->GetComponent<FlightAIFighter>()) {
+    Log::Error("[TestScene] {} is no aircraft that an AI pilot attacks in", aircraft ? aircraft->Name() : "nothing");
+    return Finish(false);
+  }
+  Log::Info("[TestScene] {} flies in every cell", aircraft->Name());
   int n = 1;
   for (int c = 0; c < width; ++c) {
     for (int r = 0; r < height; ++r) {
@@ -150,6 +159,8 @@ void TestScene::SpawnCells() {
       const Vec3 place{distance * static_cast<float>(c), 0, distance * static_cast<float>(r)};
       const auto cell = Instantiate(TestUnitPrefab, place, {}, TestUnitParent);
       cell->Node().SetName(title);
+      cell->aircraftPrefab = aircraft;
+      cell->SpawnMissingUnits();
       cell->ui = row;
       if (freeCamera && cell->Aircraft) freeCamera->AddTarget(cell->Aircraft->Node(), title);
       ++n;

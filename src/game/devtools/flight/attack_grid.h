@@ -27,7 +27,8 @@ class TestUIItem final : public Component {
 
 /// A cell of the attack grid: an AI attack aircraft and the ground vehicle that it is sent against, both all but
 /// indestructible, so that a dead aircraft means one that flew into the ground. Each unit is spawned from its template
-/// as the game spawns one, unless the cell already holds it.
+/// as the game spawns one, unless the cell already holds it; the grid spawns them as it lays a cell out, and a cell
+/// placed by hand spawns them when it starts.
 class TestUnit final : public Component {
  public:
   Ref<IUnit> Aircraft;
@@ -50,16 +51,17 @@ class TestUnit final : public Component {
   /// Judges the cell from how its two units stand; a later sample may replace an earlier outcome.
   void Sample();
 
+  /// Spawns from their templates the aircraft and the target that the cell does not hold yet.
+  void SpawnMissingUnits();
+
  private:
   static constexpr int SAMPLE_FRAMES = 10;
   static constexpr float UNBREAKABLE = 1000000;  ///< hit points
   static constexpr float GOOD_SHARE = 0.8f;      ///< of attack runs that reach their firing point
 
-  void Awake() override;
   void Start() override;
   void Update() override;
 
-  void SpawnMissingUnits();
   void CountAttackRuns();
 
   Ref<FlightAIFighter> _flightAIFighter;
@@ -68,7 +70,7 @@ class TestUnit final : public Component {
 
 /// "Test 1 aircraft crash on ground": a grid of cells, each with an AI aircraft attacking a ground target, played at
 /// three times normal speed for five minutes of game time. It passes when no cell's aircraft has died while its target
-/// lived.
+/// lived. A chosen `vehicle` flies in every cell in place of the cells' own aircraft.
 class TestScene final : public FlightScene {
  public:
   int width = 1, height = 10;  ///< columns and rows of cells
