@@ -62,9 +62,10 @@ def main(build, pattern="."):
             failed = True
     if re.search(pattern, "game"):
         print(f"\n{'game':<44}{'figure':>12}{'budget':>12}")
-        for name, figure, limit in measure_game.rows(Path(build) / "velkor"):
-            print(f"{name:<44}{figure:>12.6g}{limit:>12}  {'OVER' if figure > limit else 'ok'}", flush=True)
-            failed |= figure > limit
+        for name, figure, limit, *least in measure_game.rows(Path(build) / "velkor"):
+            short = figure < limit if least else figure > limit
+            print(f"{name:<44}{figure:>12.6g}{limit:>12}  {('UNDER' if least else 'OVER') if short else 'ok'}", flush=True)
+            failed |= short
     return 1 if failed else 0
 
 

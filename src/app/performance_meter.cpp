@@ -42,7 +42,10 @@ Json Summary(std::vector<float> times) {
 PerformanceMeter::PerformanceMeter()
     : _frameBegins(World::On(Phase::Input).Connect([this] { _frameStartMs = ProcessorMs(); })),
       _drawBegins(World::On(Phase::Draw).Connect([this] { _drawStartMs = ProcessorMs(); })),
-      _frameEnds(World::On(Phase::AfterFrame).Connect([this] { _frameMs.push_back(ProcessorMs() - _frameStartMs); })) {
+      _frameEnds(World::On(Phase::AfterFrame).Connect([this] {
+        _frameMs.push_back(ProcessorMs() - _frameStartMs);
+        _lastFrameEndMs = MsSinceStart();
+      })) {
   StartWorldTask(CountDrawingOut());
 }
 
@@ -63,10 +66,15 @@ void PerformanceMeter::OnClockRestarted() {
   _loadMs = MsSinceStart() - *_bootMs;
   _frameMs.clear();
   _frameStartMs = ProcessorMs();
+  _matchStartMs = _lastFrameEndMs = MsSinceStart();
 }
 
 void PerformanceMeter::Finish(Json& report) {
   report.Set("frameMs", Summary(_frameMs));
+  // Frames shown per second of the wall clock, drawing and waiting included: in a window, what the player sees.
+  const double wallMs = _lastFrameEndMs - _matchStartMs;
+  report.Set("framesPerSecond",
+             wallMs > 0 ? static_cast<float>(static_cast<double>(_frameMs.size()) * 1e3 / wallMs) : 0.0f);
   report.Set("bootMs", std::lround(_bootMs.value_or(0)));
   report.Set("loadMs", std::lround(_loadMs));
   report.Set("peakRssMb", PeakMegabytes());

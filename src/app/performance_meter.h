@@ -5,8 +5,8 @@
 
 namespace velkor {
 
-/// Reports what the run cost: processor time a frame without drawing, time to boot and to load, and peak memory. Attach
-/// it before anything that draws.
+/// Reports what the run cost: processor time a frame without drawing, frames a second of the wall clock, time to boot
+/// and to load, and peak memory. Attach it before anything that draws.
 class PerformanceMeter final : public Attachment {
  public:
   PerformanceMeter();
@@ -23,6 +23,8 @@ class PerformanceMeter final : public Attachment {
   Connection _frameEnds;
   double _frameStartMs = 0;
   double _drawStartMs = 0;
+  double _matchStartMs = 0;
+  double _lastFrameEndMs = 0;
   std::vector<float> _frameMs;
   std::optional<double> _bootMs;
   double _loadMs = 0;

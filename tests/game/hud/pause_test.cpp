@@ -4,6 +4,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 #include "game/core/settings/game_settings.h"
 #include "game/hud/camera/spectator/spectator_switch.h"
@@ -79,6 +80,26 @@ TEST(FlightPanel, AHelicoptersAltitudeIsReadOnTheDrumsInItsBox) {
     EXPECT_GE(face.x, box.x) << drum->Name();
     EXPECT_LE(face.Max().x, box.Max().x) << drum->Name();
     EXPECT_TRUE(face.Overlaps(box)) << drum->Name();
+  }
+
+  // At a steady height each drum rests on a whole digit, the same digit showing the same face.
+  const auto ones = drums.back()->GetComponent<RollDigitIndicator>();
+  ASSERT_TRUE(ones) << "the metres are a drum that turns";
+  std::vector<float> faces;
+  for (const float metres : {120.0f, 4037.0f}) {
+    ones->SetValue(metres);
+    faces.clear();
+    for (const auto& drum : drums) {
+      const float face = drum->GetComponent<UiImage>()->uv.y * 10;
+      EXPECT_NEAR(face, std::round(face), 0.01f) << metres << " m: " << drum->Name() << " stands between two digits";
+      faces.push_back(std::round(face));
+    }
+    const std::string digits = metres < 1000 ? "0120" : "4037";
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+      for (std::size_t j = 0; j < digits.size(); ++j) {
+        EXPECT_EQ(digits[i] == digits[j], faces[i] == faces[j]) << metres << " m: drums " << i << " and " << j;
+      }
+    }
   }
 }
 

@@ -152,9 +152,12 @@ class GltfImport {
 
 Json ImportGlb(std::string_view path) {
   try {
-    const auto bytes = Assets::ReadFile(path);
+    std::optional<std::string> bytes = Assets::ReadFile(path);
     if (!bytes) throw ContentError("no such file");
-    return GltfImport(path, *bytes).Run();
+    GltfImport import(path, *bytes);
+    // The parsed model holds its own copy of every buffer: the file goes before the meshes are built beside it.
+    bytes.reset();
+    return import.Run();
   } catch (const std::out_of_range&) {
     throw ContentError(fmt::format("{}: it refers to a part that it does not have", path));
   } catch (const std::exception& error) {

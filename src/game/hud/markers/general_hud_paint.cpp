@@ -32,9 +32,12 @@ void GeneralHUD::Paint(Painter& painter) {
 
   const Rect screen = GetRect().LocalRect();
   _labelRooms.assign({{screen.x, screen.Max().y - STRIP_ROOM, screen.width, STRIP_ROOM}});
+  // A mark under the status strip could not be told from its words: it counts as out of view, and the arrowhead
+  // points to it instead.
+  const Rect view{screen.x, screen.y, screen.width, screen.height - STRIP_ROOM};
   const auto placeOf = [&](const Marker& marker) {
     const auto at = marker.target ? HudPaint::Project(Node(), MarkedPoint(marker)) : std::nullopt;
-    return at && screen.Contains(*at) ? at : std::nullopt;
+    return at && view.Contains(*at) ? at : std::nullopt;
   };
 
   bool enemyInView = false;
