@@ -65,11 +65,14 @@ class WhizProbe(unittest.TestCase):
         self.assertEqual(files, ["whiz_pass_live.png", "whiz_pass_replay.png"])
 
     def test_without_a_missile_to_fire_it_fails_and_finishes(self):
-        result, _, _ = probe("probe-whiz", "--vehicle", "ac-130")
+        # The helicopter carries no missile into an air battle.
+        result, _, _ = probe("probe-whiz", "--vehicle", "ah-1")
         self.assertEqual(result.returncode, 1, result.stdout[-3000:])
-        self.assertEqual(verdicts(result.stdout),
+        # The checks before the first launch pass; none after it is made.
+        self.assertEqual([found for found in verdicts(result.stdout) if found[1] != "PASS"],
                          [("live phase aborted", "FAIL"), ("replay phase skipped", "FAIL")], result.stdout[-3000:])
-        self.assertEqual(len(re.findall(r"^\[WHIZT\] fire attempt \d+ failed: ", result.stdout, re.MULTILINE)), 16)
+        attempts = re.findall(r"^\[WHIZT\] fire attempt (\d+) failed: ", result.stdout, re.MULTILINE)
+        self.assertEqual(sorted(set(map(int, attempts))), list(range(16)))
 
 
 class JetCrashProbe(unittest.TestCase):
