@@ -82,6 +82,8 @@ class Velkor final : public Component {
   void ModeStart(GamePlayMode mode);
   void GameQuickStart();
   GamePlayMode QuickStartMode(Ref<Item> equippedVehicle) const;
+  /// The kind of vehicle a mode seats the player in, after the quick-play aircraft setting.
+  static UnitType HandedUnitType(GamePlayMode mode);
   static LoadoutRole ExpectedLoadoutRole(GamePlayMode mode);
 
   /// Shows the result, at once or after a few seconds.

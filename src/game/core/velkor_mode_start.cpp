@@ -120,11 +120,19 @@ UnitType Velkor::EnterMode(GamePlayMode mode) {
   if (mode == GamePlayMode::CustomMission) {
     unitType = CustomMissionUnitType();
     isNavy = unitType == UnitType::Navy;
-  } else if (unitType == UnitType::Air && mode != GamePlayMode::AC130_Operation &&
-             settings.QuickPlayAircraftOrHeli() == UnitType::Heli) {
-    unitType = UnitType::Heli;
+  } else {
+    unitType = HandedUnitType(mode);
   }
   settings.SetLastPlayedUnitType(unitType);
+  return unitType;
+}
+
+UnitType Velkor::HandedUnitType(GamePlayMode mode) {
+  const UnitType unitType = RulesOf(mode).playerUnitType;
+  if (unitType == UnitType::Air && mode != GamePlayMode::AC130_Operation &&
+      GameSettings::Instance().QuickPlayAircraftOrHeli() == UnitType::Heli) {
+    return UnitType::Heli;
+  }
   return unitType;
 }
 

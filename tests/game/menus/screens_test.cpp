@@ -4,6 +4,8 @@
 
 #include "engine/base/preferences.h"
 #include "engine/ui/localization.h"
+#include "engine/ui/sprite.h"
+#include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/widgets/button.h"
 #include "engine/ui/widgets/choice.h"
@@ -21,6 +23,7 @@
 #include "game/menus/screens/settings_ui.h"
 #include "game/menus/widgets/rank_badge.h"
 #include "game/progress/inventory_wrapper.h"
+#include "game/progress/item.h"
 #include "game/replay/files/replay_files.h"
 #include "tests/game/menus/menu_game.h"
 
@@ -77,6 +80,26 @@ TEST_F(Screens, ATileStartsItsModeUnderTheChosenConditions) {
   Click("MissileWaveDefense");
   EXPECT_TRUE(game.RunUntil([] { return Panel() == "Stage"; }, 10));
   EXPECT_EQ(Velkor::CurrentMode(), GamePlayMode::MissileWaveDefense);
+}
+
+TEST_F(Screens, AFlyingModesTileShowsTheEquippedAircraftThatItHands) {
+  InventoryWrapper::AddItem(Item::Find("f-16"));
+  InventoryWrapper::EquipItemIfOwned(Item::Find("f-16"));
+  Click("Modes");
+  const auto picture = [](GamePlayMode mode) {
+    for (const auto tile : FindComponents<ModeSelectItem>()) {
+      if (tile->mode == mode && tile->vehicleImage->sprite) return std::string(tile->vehicleImage->sprite->Path());
+    }
+    return std::string();
+  };
+  const auto shows = [&](GamePlayMode mode, std::string_view vehicle) {
+    return picture(mode).find(fmt::format("{}-picture", vehicle)) != std::string::npos;
+  };
+  EXPECT_TRUE(shows(GamePlayMode::Classic_Air2Ground, "f-16")) << picture(GamePlayMode::Classic_Air2Ground);
+  EXPECT_TRUE(shows(GamePlayMode::Air2AirBattle, "f-16")) << picture(GamePlayMode::Air2AirBattle);
+  // The gunship mode hands its own aircraft, and a ground mode is no aircraft's.
+  EXPECT_TRUE(shows(GamePlayMode::AC130_Operation, "ac-130")) << picture(GamePlayMode::AC130_Operation);
+  EXPECT_TRUE(shows(GamePlayMode::TankBattle, "t-72")) << picture(GamePlayMode::TankBattle);
 }
 
 TEST_F(Screens, SettingsAreWrittenAtOnceOrOnLeavingButARoomsRuleIsNotKept) {

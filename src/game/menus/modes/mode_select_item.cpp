@@ -7,8 +7,10 @@
 #include "engine/ui/ui_image.h"
 #include "engine/ui/widgets/button.h"
 #include "game/core/catalog/game_asset_catalog.h"
+#include "game/core/stage/spawn_manager.h"
 #include "game/core/velkor.h"
 #include "game/progress/inventory_wrapper.h"
+#include "game/progress/item.h"
 
 namespace velkor {
 namespace {
@@ -37,12 +39,24 @@ void ModeSelectItem::Awake() {
 
 void ModeSelectItem::OnEnable() {
   if (!InventoryWrapper::PlayerReady()) return;
+  ShowHandedVehicle();
   const bool hasLevel = StatsWrapper::GetLevel() >= levelRequire;
   button->interactable = hasLevel && InventoryWrapper::IsEquippedAnyUnitType(unitRequire);
   shade->SetActive(!button->interactable);
   if (button->interactable) return;
   lockReason->SetKey(hasLevel ? fmt::format("Modes-Needs{}", EnumName(unitRequire)) : "Modes-NeedsLevel",
                      {std::to_string(levelRequire)});
+}
+
+void ModeSelectItem::ShowHandedVehicle() {
+  // Flying modes seat the player in the equipped aircraft, so the tile shows that one rather than its default.
+  if (mode == GamePlayMode::None) return;
+  const UnitType handed = Velkor::HandedUnitType(mode);
+  if (handed != UnitType::Air && handed != UnitType::Heli) return;
+  const Ref<Item> equipped = InventoryWrapper::EquippedItem(handed);
+  if (equipped && SpawnManager::Instance && SpawnManager::Instance->Suits(equipped->ItemId(), mode)) {
+    ShowBakedPicture(*vehicleImage, "units", equipped->ItemId());
+  }
 }
 
 }  // namespace velkor

@@ -36,6 +36,7 @@ class ModeSelectItem final : public Component {
  private:
   void Awake() override;
   void OnEnable() override;
+  void ShowHandedVehicle();
 };
 
 }  // namespace velkor
