@@ -13,15 +13,16 @@ namespace velkor {
 namespace {
 
 constexpr int BAD_USAGE_STATUS = 2;
-constexpr int OWN_PAGES_FROM_BYTES = 32 * 1024;
+constexpr int OWN_PAGES_FROM_BYTES = 128 * 1024;
 constexpr int KEPT_FREE_BYTES = 64 * 1024 * 1024;
 
 /// Gives each large block (an image's pixels, a mesh's vertices) its own pages, which go back to the system when it is
 /// freed. Left to itself the allocator raises this bound after the first such free, and a map that is read again then
-/// lands in a heap that was cut up by the last one, so that memory grows from match to match. The bound is low enough
-/// that a unit's parts (a sound, a small mesh), which come and go with each match, stay out of the shared heap too.
-/// The free top of the heap is kept up to a bound: the software renderer frees and takes again megabytes of it in
-/// every frame, and giving them back each time had a third of a window's frame go on the system's zeroing them anew.
+/// lands in a heap that was cut up by the last one, so that memory grows from match to match. A lower bound (32 kB)
+/// would keep a unit's parts out of the shared heap too and take 7 MB off the peak of thirty matches, but the software
+/// renderer takes and frees blocks of that size in every frame, and its frame rate then halves on page faults.
+/// The free top of the heap is kept up to a bound for the same renderer: giving back the megabytes it frees and takes
+/// again in every frame had a third of a window's frame go on the system's zeroing them anew.
 void KeepLargeBlocksApart() {
 #ifdef __GLIBC__
   mallopt(M_MMAP_THRESHOLD, OWN_PAGES_FROM_BYTES);
