@@ -112,6 +112,31 @@ TEST_F(Queries, MeetTerrainAtItsFirstCrossingAndNeverSlipThroughASeam) {
   }
 }
 
+// The holes' edges cut through cells: a cell is left out exactly when its centre lies in the hole, whether a ray comes
+// straight down onto it or from far off over the rest of the map.
+TEST_F(Queries, FindACoarseTerrainAroundAHoleThatCutsItsCells) {
+  constexpr float SIDE = 4096, CELL = 64;
+  const auto terrain = Terrain(SIDE, 65, [](float, float) { return 100; });
+  const auto centreOfCell = [](float metres) { return std::floor(metres / CELL) * CELL + CELL / 2; };
+  for (const Rect hole : {Rect{1900, 1900, 300, 300}, Rect{1940, 1870, 300, 420}}) {
+    terrain->SetHole(hole);
+    for (float z = -330; z < 330; z += 16) {
+      for (float x = -330; x < 330; x += 16) {
+        const Vec3 target{x + 5, 100, z + 3};
+        const Vec2 local = target.XZ() + Vec2{SIDE / 2, SIDE / 2};
+        const bool solid = !hole.Contains({centreOfCell(local.x), centreOfCell(local.y)});
+        for (const Vec3 from : {target + Vec3::UP * 50, target + Vec3{-1500, 400, 900}}) {
+          SCOPED_TRACE(testing::Message()
+                       << "hole at " << hole.x << ", ray to " << x << ", " << z << " from " << from.x);
+          const auto hit = Physics::Raycast({from, target - from}, Distance(from, target) + 1);
+          ASSERT_EQ(hit.has_value(), solid);
+          if (hit) EXPECT_NEAR(hit->point.y, 100, 1e-3f);
+        }
+      }
+    }
+  }
+}
+
 TEST_F(Queries, ABatchEqualsItsRaysCastOneByOne) {
   Terrain(4000, 257, Hills);
   for (int i = 0; i < 100; ++i) {

@@ -28,6 +28,18 @@ Vec3 HeightField::Vertex(int x, int z) const {
   return {x * _step.x, _heights[z * (_cells + 1) + x] * _step.y, z * _step.z};
 }
 
+// As a cell's bounds would give it, so that a block and its cells agree on what lies in the hole.
+Vec2 HeightField::CellCenter(int x, int z) const {
+  return {(x * _step.x + (x + 1) * _step.x) / 2, (z * _step.z + (z + 1) * _step.z) / 2};
+}
+
+// Cell centres grow with their indices, so a block lies in the hole when its first and last cells do. Such a
+// block is passed over whole: the outer rings of a map would otherwise be searched down to every cell under the
+// inner one, for each wheel.
+bool HeightField::InHole(int firstX, int firstZ, int lastX, int lastZ) const {
+  return _hole.Contains(CellCenter(firstX, firstZ)) && _hole.Contains(CellCenter(lastX, lastZ));
+}
+
 void HeightField::BuildPyramid() {
   constexpr int SPAN = 1 << FIRST_STORED_LEVEL;
   int side = BlocksPerSide(FIRST_STORED_LEVEL);
@@ -76,6 +88,9 @@ void HeightField::SearchBlock(Block block, const Probe& probe, const Visitor& vi
   const auto [level, x, z] = block;
   if (x >= BlocksPerSide(level) || z >= BlocksPerSide(level)) return;
   if (level == 0) return SearchCell(x, z, probe, visit);
+  if (InHole(x << level, z << level, std::min(((x + 1) << level) - 1, _cells - 1),
+             std::min(((z + 1) << level) - 1, _cells - 1)))
+    return;
 
   const int stored = std::max(level, FIRST_STORED_LEVEL);
   const int up = stored - level;
@@ -94,7 +109,7 @@ void HeightField::SearchBlock(Block block, const Probe& probe, const Visitor& vi
 void HeightField::SearchCell(int x, int z, const Probe& probe, const Visitor& visit) const {
   const Vec3 a = Vertex(x, z), b = Vertex(x + 1, z), c = Vertex(x, z + 1), d = Vertex(x + 1, z + 1);
   const Bounds box{Min(Min(a, b), Min(c, d)), Max(Max(a, b), Max(c, d))};
-  if (!probe.Meets(box) || _hole.Contains(box.Center().XZ())) return;
+  if (!probe.Meets(box) || _hole.Contains(CellCenter(x, z))) return;
   visit({{a, c, b}});
   visit({{b, c, d}});
 }

@@ -31,6 +31,8 @@ class HeightField final : public Surface {
   void SearchCell(int x, int z, const Probe& probe, const Visitor& visit) const;
   int BlocksPerSide(int level) const { return ((_cells - 1) >> level) + 1; }
   Vec3 Vertex(int x, int z) const;
+  Vec2 CellCenter(int x, int z) const;
+  bool InHole(int firstX, int firstZ, int lastX, int lastZ) const;
 
   Ref<HeightMap> _map;
   const float* _heights;  ///< good while the map lives
