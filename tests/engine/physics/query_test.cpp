@@ -137,8 +137,9 @@ TEST_F(Queries, FindACoarseTerrainAroundAHoleThatCutsItsCells) {
   }
 }
 
+// Long rays from all over, and short ones in bunches like the wheels of a vehicle, some of which fill their buffer.
 TEST_F(Queries, ABatchEqualsItsRaysCastOneByOne) {
-  Terrain(4000, 257, Hills);
+  const auto terrain = Terrain(4000, 257, Hills);
   for (int i = 0; i < 100; ++i) {
     for (const auto collider : EveryConvex(Vec3{0, 320, 0} + Random().InsideUnitSphere() * 30, {3, 0, 0})) {
       if (i % 2) BodyOn(collider);
@@ -148,19 +149,33 @@ TEST_F(Queries, ABatchEqualsItsRaysCastOneByOne) {
   for (int i = 0; i < 10000; ++i) {
     rays.push_back({{Vec3{0, 320, 0} + Random().InsideUnitSphere() * 40, Random().OnUnitSphere()}, 2000});
   }
+  for (int bunch = 0; bunch < 600; ++bunch) {
+    Vec3 centre = Vec3{0, 320, 0} + Random().InsideUnitSphere() * 40;
+    if (bunch % 3 == 0) centre = centre.WithY(GroundAt(*terrain, centre) + 2);
+    for (int wheel = 0; wheel < 10; ++wheel) {
+      const Vec3 down = (Vec3::DOWN + Random().InsideUnitSphere() * 0.3f).Normalized();
+      rays.push_back({{centre + Random().InsideUnitSphere() * 5, down}, Random().Range(0, 6)});
+    }
+  }
   std::vector<RayHit> batch(rays.size() * 2, RayHit{.distance = -1});
   Physics::RaycastBatch(rays, batch);
 
-  std::size_t hitCount = 0;
+  std::size_t hitCount = 0, shortHitCount = 0;
   for (std::size_t i = 0; i < rays.size(); ++i) {
     RayHit alone[2];
-    hitCount += Physics::RaycastAll(rays[i].ray, rays[i].maxDistance, alone).size();
+    const std::size_t found = Physics::RaycastAll(rays[i].ray, rays[i].maxDistance, alone).size();
+    (rays[i].maxDistance < 10 ? shortHitCount : hitCount) += found;
     for (const int slot : {0, 1}) {
-      ASSERT_EQ(batch[2 * i + slot].collider, alone[slot].collider);
-      ASSERT_EQ(batch[2 * i + slot].distance, alone[slot].distance);
+      SCOPED_TRACE(testing::Message() << "ray " << i << ", slot " << slot);
+      const RayHit &batched = batch[2 * i + slot], &single = alone[slot];
+      ASSERT_EQ(batched.collider, single.collider);
+      ASSERT_EQ(batched.distance, single.distance);
+      ASSERT_EQ(batched.point, single.point);
+      ASSERT_EQ(batched.normal, single.normal);
     }
   }
   EXPECT_GT(hitCount, 4000u);
+  EXPECT_GT(shortHitCount, 600u);
 }
 
 }  // namespace

@@ -71,12 +71,14 @@ void HeightField::BuildPyramid() {
 }
 
 // Starts at the lowest level on which two blocks each way cover the probe, so a short one costs next to nothing.
+// One that lies wholly over the hole costs less still.
 void HeightField::Search(const Probe& probe, const Visitor& visit) const {
   const Bounds swept = probe.Swept();
   if (!_map || !Overlap(swept, bounds)) return;
   const auto cell = [this](float metres, float step) { return static_cast<int>(Clamp(metres / step, 0, _cells - 1)); };
   const int minX = cell(swept.min.x, _step.x), maxX = cell(swept.max.x, _step.x);
   const int minZ = cell(swept.min.z, _step.z), maxZ = cell(swept.max.z, _step.z);
+  if (InHole(minX - 1, minZ - 1, maxX + 1, maxZ + 1)) return;  // a cell of room for rounding at the probe's ends
   const int wanted = std::bit_width(static_cast<unsigned>(std::max(maxX - minX, maxZ - minZ)));
   const int level = std::clamp<int>(wanted, FIRST_STORED_LEVEL, FIRST_STORED_LEVEL + _pyramid.size() - 1);
   for (int z = minZ >> level; z <= maxZ >> level; ++z) {
