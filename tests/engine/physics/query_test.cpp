@@ -137,9 +137,12 @@ TEST_F(Queries, FindACoarseTerrainAroundAHoleThatCutsItsCells) {
   }
 }
 
-// Long rays from all over, and short ones in bunches like the wheels of a vehicle, some of which fill their buffer.
+// Long rays from all over, and short ones in bunches like the wheels of a vehicle: among bodies, where some fill
+// their buffer, and on the ground, over a finer terrain in the hole of a coarse one and across the hole's edge.
 TEST_F(Queries, ABatchEqualsItsRaysCastOneByOne) {
   const auto terrain = Terrain(4000, 257, Hills);
+  terrain->SetHole({1500, 1500, 1000, 1000});
+  const auto fine = Terrain(1000, 257, [](float x, float z) { return Hills(x, z) - 0.3f; });
   for (int i = 0; i < 100; ++i) {
     for (const auto collider : EveryConvex(Vec3{0, 320, 0} + Random().InsideUnitSphere() * 30, {3, 0, 0})) {
       if (i % 2) BodyOn(collider);
@@ -151,7 +154,11 @@ TEST_F(Queries, ABatchEqualsItsRaysCastOneByOne) {
   }
   for (int bunch = 0; bunch < 600; ++bunch) {
     Vec3 centre = Vec3{0, 320, 0} + Random().InsideUnitSphere() * 40;
-    if (bunch % 3 == 0) centre = centre.WithY(GroundAt(*terrain, centre) + 2);
+    if (bunch % 3 == 1) {
+      const float edge = (bunch % 2 ? 500 : -500) + Random().Range(-8, 8), along = Random().Range(-520, 520);
+      centre = bunch % 4 < 2 ? Vec3{edge, 0, along} : Vec3{along, 0, edge};
+    }
+    if (bunch % 3 != 2) centre.y = Max(GroundAt(*terrain, centre), GroundAt(*fine, centre)) + 2;
     for (int wheel = 0; wheel < 10; ++wheel) {
       const Vec3 down = (Vec3::DOWN + Random().InsideUnitSphere() * 0.3f).Normalized();
       rays.push_back({{centre + Random().InsideUnitSphere() * 5, down}, Random().Range(0, 6)});

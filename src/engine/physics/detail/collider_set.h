@@ -64,12 +64,15 @@ class ColliderSet {
 };
 
 /// The colliders near an area, kept so that many short probes within it need not each search the whole set. A probe
-/// that lies in the area meets the same colliders among them, in the same order, as it would in the set itself.
+/// that lies in the area meets the same colliders among them, in the same order, as it would in the set itself, less
+/// those that have nothing there for it to find, such as a terrain whose hole the area lies in.
 class NearbyColliders {
  public:
   void Gather(const ColliderSet& colliders, const Bounds& area) {
     _found.clear();
-    colliders.ForEachNear(area, [this](Proxy& proxy, const Bounds& box) { _found.push_back({&proxy, box}); });
+    colliders.ForEachNear(area, [&](Proxy& proxy, const Bounds& box) {
+      if (!proxy.IsBareWithin(area)) _found.push_back({&proxy, box});
+    });
   }
 
   /// Visits those that the probe may meet. The visitor may shorten the probe.

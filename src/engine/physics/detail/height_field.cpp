@@ -24,6 +24,10 @@ HeightField::HeightField(HeightMap& map, Vec3 size, Rect hole)
   solidDepth = GROUND_DEPTH;
 }
 
+int HeightField::CellAt(float metres, float step) const {
+  return static_cast<int>(Clamp(metres / step, 0, _cells - 1));
+}
+
 Vec3 HeightField::Vertex(int x, int z) const {
   return {x * _step.x, _heights[z * (_cells + 1) + x] * _step.y, z * _step.z};
 }
@@ -39,6 +43,14 @@ Vec2 HeightField::CellCenter(int x, int z) const {
 bool HeightField::InHole(int firstX, int firstZ, int lastX, int lastZ) const {
   return _hole.Contains(CellCenter(firstX, firstZ)) && _hole.Contains(CellCenter(lastX, lastZ));
 }
+
+// A cell of room round the area allows for rounding at its edges.
+bool HeightField::OverHole(const Bounds& area) const {
+  return InHole(CellAt(area.min.x, _step.x) - 1, CellAt(area.min.z, _step.z) - 1, CellAt(area.max.x, _step.x) + 1,
+                CellAt(area.max.z, _step.z) + 1);
+}
+
+bool HeightField::IsBareWithin(const Bounds& area) const { return !_map || OverHole(area); }
 
 void HeightField::BuildPyramid() {
   constexpr int SPAN = 1 << FIRST_STORED_LEVEL;
@@ -74,11 +86,9 @@ void HeightField::BuildPyramid() {
 // One that lies wholly over the hole costs less still.
 void HeightField::Search(const Probe& probe, const Visitor& visit) const {
   const Bounds swept = probe.Swept();
-  if (!_map || !Overlap(swept, bounds)) return;
-  const auto cell = [this](float metres, float step) { return static_cast<int>(Clamp(metres / step, 0, _cells - 1)); };
-  const int minX = cell(swept.min.x, _step.x), maxX = cell(swept.max.x, _step.x);
-  const int minZ = cell(swept.min.z, _step.z), maxZ = cell(swept.max.z, _step.z);
-  if (InHole(minX - 1, minZ - 1, maxX + 1, maxZ + 1)) return;  // a cell of room for rounding at the probe's ends
+  if (!_map || !Overlap(swept, bounds) || OverHole(swept)) return;
+  const int minX = CellAt(swept.min.x, _step.x), maxX = CellAt(swept.max.x, _step.x);
+  const int minZ = CellAt(swept.min.z, _step.z), maxZ = CellAt(swept.max.z, _step.z);
   const int wanted = std::bit_width(static_cast<unsigned>(std::max(maxX - minX, maxZ - minZ)));
   const int level = std::clamp<int>(wanted, FIRST_STORED_LEVEL, FIRST_STORED_LEVEL + _pyramid.size() - 1);
   for (int z = minZ >> level; z <= maxZ >> level; ++z) {
