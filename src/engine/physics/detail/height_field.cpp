@@ -9,6 +9,9 @@ namespace {
 
 constexpr int FIRST_STORED_LEVEL = 2;
 constexpr float GROUND_DEPTH = 30;  // metres
+// Of a cell, round a probe that seems to lie within one: far more than rounding can put between the probe and a
+// neighbouring cell that its search would still find.
+constexpr float CELL_ROOM = 0.01f;
 
 }  // namespace
 
@@ -82,11 +85,21 @@ void HeightField::BuildPyramid() {
   }
 }
 
+// Such as a wheel's probe: then only that cell can meet it, and it can go straight there.
+std::optional<HeightField::Block> HeightField::OnlyCellUnder(const Bounds& swept) const {
+  const float roomX = CELL_ROOM * _step.x, roomZ = CELL_ROOM * _step.z;
+  const int x = CellAt(swept.min.x - roomX, _step.x), z = CellAt(swept.min.z - roomZ, _step.z);
+  if (x != CellAt(swept.max.x + roomX, _step.x) || z != CellAt(swept.max.z + roomZ, _step.z)) return {};
+  return Block{0, x, z};
+}
+
 // Starts at the lowest level on which two blocks each way cover the probe, so a short one costs next to nothing.
 // One that lies wholly over the hole costs less still.
 void HeightField::Search(const Probe& probe, const Visitor& visit) const {
   const Bounds swept = probe.Swept();
-  if (!_map || !Overlap(swept, bounds) || OverHole(swept)) return;
+  if (!_map || !Overlap(swept, bounds)) return;
+  if (const auto cell = OnlyCellUnder(swept)) return SearchCell(cell->x, cell->z, probe, visit);
+  if (OverHole(swept)) return;
   const int minX = CellAt(swept.min.x, _step.x), maxX = CellAt(swept.max.x, _step.x);
   const int minZ = CellAt(swept.min.z, _step.z), maxZ = CellAt(swept.max.z, _step.z);
   const int wanted = std::bit_width(static_cast<unsigned>(std::max(maxX - minX, maxZ - minZ)));
