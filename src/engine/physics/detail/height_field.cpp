@@ -44,7 +44,8 @@ Vec2 HeightField::CellCenter(int x, int z) const {
 // block is passed over whole: the outer rings of a map would otherwise be searched down to every cell under the
 // inner one, for each wheel.
 bool HeightField::InHole(int firstX, int firstZ, int lastX, int lastZ) const {
-  return _hole.Contains(CellCenter(firstX, firstZ)) && _hole.Contains(CellCenter(lastX, lastZ));
+  return _hole.width > 0 && _hole.height > 0 && _hole.Contains(CellCenter(firstX, firstZ)) &&
+         _hole.Contains(CellCenter(lastX, lastZ));
 }
 
 // A cell of room round the area allows for rounding at its edges.
@@ -127,7 +128,12 @@ void HeightField::SearchBlock(Block block, const Probe& probe, const Visitor& vi
   const int nearest = (probe.direction.x < 0 ? 1 : 0) | (probe.direction.z < 0 ? 2 : 0);
   for (int i = 0; i < 4; ++i) {
     const int quarter = i ^ nearest;
-    SearchBlock({level - 1, 2 * x + (quarter & 1), 2 * z + (quarter >> 1)}, probe, visit);
+    const int quarterX = 2 * x + (quarter & 1), quarterZ = 2 * z + (quarter >> 1);
+    if (level > 1) {
+      SearchBlock({level - 1, quarterX, quarterZ}, probe, visit);
+    } else if (quarterX < _cells && quarterZ < _cells) {
+      SearchCell(quarterX, quarterZ, probe, visit);
+    }
   }
 }
 
