@@ -25,6 +25,7 @@ HeightField::HeightField(HeightMap& map, Vec3 size, Rect hole)
   const Range whole = _pyramid.back()[0];
   bounds = {{0, whole.low - GROUND_DEPTH, 0}, {size.x, whole.high, size.z}};
   solidDepth = GROUND_DEPTH;
+  hasGaps = _hole.width > 0 && _hole.height > 0;
 }
 
 int HeightField::CellAt(float metres, float step) const {
@@ -44,8 +45,7 @@ Vec2 HeightField::CellCenter(int x, int z) const {
 // block is passed over whole: the outer rings of a map would otherwise be searched down to every cell under the
 // inner one, for each wheel.
 bool HeightField::InHole(int firstX, int firstZ, int lastX, int lastZ) const {
-  return _hole.width > 0 && _hole.height > 0 && _hole.Contains(CellCenter(firstX, firstZ)) &&
-         _hole.Contains(CellCenter(lastX, lastZ));
+  return hasGaps && _hole.Contains(CellCenter(firstX, firstZ)) && _hole.Contains(CellCenter(lastX, lastZ));
 }
 
 // A cell of room round the area allows for rounding at its edges.
