@@ -5,6 +5,7 @@
 #include "engine/render/camera.h"
 #include "engine/scene/clock.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/localization.h"
 #include "engine/ui/shapes.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui.h"
@@ -28,6 +29,7 @@
 #include "game/hud/stage/hud_parent.h"
 #include "game/hud/stage/kill_feed.h"
 #include "game/hud/stage/pause_ui.h"
+#include "game/hud/stage/small_readouts.h"
 #include "game/hud/stage/stage_ui.h"
 #include "game/hud/stage/status_blocks.h"
 #include "game/hud/stage/unit_status_text.h"
@@ -336,6 +338,27 @@ TEST_F(Hud, AVehiclesStripNamesItsDamagedPartsAndItsCrosshairNeverLiesBehind) {
   Camera::Main()->Node().RotateWorld(Quat::AngleAxis(180, Vec3::UP));
   hud->crossHair->Follow(StageUI::PlayerSeat());
   EXPECT_FALSE(hud->crossHair->Place()) << "no crosshair, mirrored or not, for a gun laid behind the camera";
+}
+
+TEST(KeyHint, AGunnersKeysNameOnlyWhatItsSeatCanDo) {
+  struct Case {
+    std::string_view vehicle;
+    bool launches, changesWeapon;
+  };
+  const Case cases[] = {
+      {"m163-vads", false, false}, {"frigate", true, true}, {"ah-64", false, false}, {"ac-130", false, true}};
+  TestGame game;
+  game.OpenArena();
+  for (const Case& c : cases) {
+    const auto unit = game.SpawnUnit(c.vehicle, {0, 1, 0});
+    const auto seats = unit->seatSystem->vehicleSeats;
+    const auto gunner = std::ranges::find(seats, InputSeatType::Gunner, [](auto seat) { return seat->SeatType(); });
+    ASSERT_NE(gunner, seats.end()) << c.vehicle;
+    const std::string text = Localization::Get(KeyHint::KeyFor(**gunner));
+    EXPECT_THAT(text, HasSubstr("Fire")) << c.vehicle;
+    EXPECT_EQ(text.find("Launch") != std::string::npos, c.launches) << c.vehicle << ": " << text;
+    EXPECT_EQ(text.find("Next weapon") != std::string::npos, c.changesWeapon) << c.vehicle << ": " << text;
+  }
 }
 
 TEST_F(Hud, AnEwMessageReadsJustUnderTheMissileWarning) {
