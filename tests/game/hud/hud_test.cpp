@@ -361,6 +361,17 @@ TEST(KeyHint, AGunnersKeysNameOnlyWhatItsSeatCanDo) {
   }
 }
 
+TEST_F(Hud, AHelicoptersTwoHeightsGoByTwoNames) {
+  Seat("ah-64");
+  UnitStatusText::Instance->OnScheduledUpdate(ScheduleGroup::HudText);
+  const std::string strip(Split(UnitStatusText::Instance->dataText->GetText(), '\n').front());
+  ASSERT_THAT(strip, HasSubstr("ALT")) << "the height above the start";
+  const auto texts = FindComponents<Text>();
+  const auto box = std::ranges::find(texts, "AltitudeUnit", [](auto text) { return text->Name(); });
+  ASSERT_NE(box, texts.end());
+  EXPECT_EQ((*box)->GetText(), "MSL m") << "the height above the sea";
+}
+
 TEST_F(Hud, AnEwMessageReadsJustUnderTheMissileWarning) {
   Seat("f-16");
   const auto messages = FindComponent<EwMessages>();
