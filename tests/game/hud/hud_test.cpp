@@ -3,8 +3,10 @@
 #include "engine/audio/audio.h"
 #include "engine/base/text.h"
 #include "engine/render/camera.h"
+#include "engine/render/renderer.h"
 #include "engine/scene/clock.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/localization.h"
 #include "engine/ui/shapes.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui.h"
@@ -19,6 +21,7 @@
 #include "game/core/velkor.h"
 #include "game/damage/tank_damage_model.h"
 #include "game/hud/camera/camera_manager.h"
+#include "game/hud/camera/camera_types.h"
 #include "game/hud/camera/cinematic_manager.h"
 #include "game/hud/common/hud_text.h"
 #include "game/hud/common/option_followers.h"
@@ -28,6 +31,7 @@
 #include "game/hud/stage/hud_parent.h"
 #include "game/hud/stage/kill_feed.h"
 #include "game/hud/stage/pause_ui.h"
+#include "game/hud/stage/small_readouts.h"
 #include "game/hud/stage/stage_ui.h"
 #include "game/hud/stage/status_blocks.h"
 #include "game/hud/stage/unit_status_text.h"
@@ -336,6 +340,59 @@ TEST_F(Hud, AVehiclesStripNamesItsDamagedPartsAndItsCrosshairNeverLiesBehind) {
   Camera::Main()->Node().RotateWorld(Quat::AngleAxis(180, Vec3::UP));
   hud->crossHair->Follow(StageUI::PlayerSeat());
   EXPECT_FALSE(hud->crossHair->Place()) << "no crosshair, mirrored or not, for a gun laid behind the camera";
+}
+
+TEST(KeyHint, AGunnersKeysNameOnlyWhatItsSeatCanDo) {
+  struct Case {
+    std::string_view vehicle;
+    bool launches, changesWeapon;
+  };
+  const Case cases[] = {
+      {"m163-vads", false, false}, {"frigate", true, true}, {"ah-64", false, false}, {"ac-130", false, true}};
+  TestGame game;
+  game.OpenArena();
+  for (const Case& c : cases) {
+    const auto unit = game.SpawnUnit(c.vehicle, {0, 1, 0});
+    const auto seats = unit->seatSystem->vehicleSeats;
+    const auto gunner = std::ranges::find(seats, InputSeatType::Gunner, [](auto seat) { return seat->SeatType(); });
+    ASSERT_NE(gunner, seats.end()) << c.vehicle;
+    const std::string text = Localization::Get(KeyHint::KeyFor(**gunner));
+    EXPECT_THAT(text, HasSubstr("Fire")) << c.vehicle;
+    EXPECT_EQ(text.find("Launch") != std::string::npos, c.launches) << c.vehicle << ": " << text;
+    EXPECT_EQ(text.find("Next weapon") != std::string::npos, c.changesWeapon) << c.vehicle << ": " << text;
+  }
+}
+
+TEST_F(Hud, AHelicoptersTwoHeightsGoByTwoNames) {
+  Seat("ah-64");
+  UnitStatusText::Instance->OnScheduledUpdate(ScheduleGroup::HudText);
+  const std::string strip(Split(UnitStatusText::Instance->dataText->GetText(), '\n').front());
+  ASSERT_THAT(strip, HasSubstr("ALT")) << "the height above the start";
+  const auto texts = FindComponents<Text>();
+  const auto box = std::ranges::find(texts, "AltitudeUnit", [](auto text) { return text->Name(); });
+  ASSERT_NE(box, texts.end());
+  EXPECT_EQ((*box)->GetText(), "MSL m") << "the height above the sea";
+}
+
+// Below the masthead a gunner's first view stood among the domes and mounts, half of it the ship's own paintwork.
+TEST(ShipGunner, FirstLooksFromAboveEverythingOnBoard) {
+  for (const std::string_view ship : {"frigate", "destroyer-class"}) {
+    TestGame game;
+    game.OpenArena();
+    game.Spawn("game/cameras");
+    const auto own = game.SpawnUnit(ship, {0, 1, 0}, Team::Blue, SeatUser::Player);
+    game.Spawn("hud/stage/stage");
+    const auto gunner = own->seatSystem->PlayerSwitchToNextSeat();
+    ASSERT_TRUE(gunner && gunner->SeatType() == InputSeatType::Gunner) << ship;
+    game.Run(0.5f);
+    Bounds drawn;
+    for (const auto renderer : own->Node().GetComponentsInChildren<Renderer>()) drawn.Include(renderer->WorldBounds());
+    ASSERT_GT(drawn.Size().y, 20) << ship;
+    const Vec3 eye = Camera::Main()->Position();
+    EXPECT_GT(eye.y, drawn.max.y) << ship << ": the view is "
+                                  << DisplayName(CameraManager::Instance->currentGameCameraType);
+    EXPECT_LT(eye.y, drawn.max.y + 5) << ship << ": and not so high that the ship is lost below it";
+  }
 }
 
 TEST_F(Hud, AnEwMessageReadsJustUnderTheMissileWarning) {

@@ -16,14 +16,34 @@
 #include "game/core/velkor.h"
 #include "game/hud/camera/camera_types.h"
 #include "game/hud/stage/stage_ui.h"
+#include "game/weapons/argumented_weapon_system.h"
 
 namespace velkor {
 namespace {
 
 const RegisterTypes<TicketBars, FrameRateText, KeyHint> registered;
 
-std::string_view HintKeyFor(const VehicleSeat& seat) {
-  if (seat.SeatType() == InputSeatType::Gunner) return "Hud-KeysGunner";
+bool Launches(const ArgumentedWeaponSystem& weapons) {
+  return std::ranges::any_of(weapons.Types(), [](const ArgumentedWeaponSystem::WeaponType& type) {
+    const auto category = ArgumentedWeaponSystem::GetWeaponSystemTypeCategory(type.current);
+    return category != WeaponSystemTypeCategory::None && category != WeaponSystemTypeCategory::Turret;
+  });
+}
+
+/// A gunner's keys name Space only where there is something to launch, and Z only where there is another weapon.
+std::string_view GunnerHintKeyFor(const VehicleSeat& seat) {
+  const auto weapons = seat.argumentedWeaponSystem;
+  const bool launches = weapons && Launches(*weapons);
+  const bool changes = seat.Unit()->GetAC130() || (weapons && weapons->WeaponSystemTypeCount() > 1);
+  if (launches) return changes ? "Hud-KeysGunner" : "Hud-KeysGunnerOneWeapon";
+  return changes ? "Hud-KeysGunnerNoLaunch" : "Hud-KeysGunnerGunOnly";
+}
+
+}  // namespace
+
+std::string_view KeyHint::KeyFor(const VehicleSeat& seat) {
+  if (!seat.Unit()) return {};
+  if (seat.SeatType() == InputSeatType::Gunner) return GunnerHintKeyFor(seat);
   switch (seat.Unit()->GetUnitType()) {
     case UnitType::Air: return "Hud-KeysJet";
     case UnitType::Heli: return IsDrone(*seat.Unit()) ? "Hud-KeysDrone" : "Hud-KeysHelicopter";
@@ -32,8 +52,6 @@ std::string_view HintKeyFor(const VehicleSeat& seat) {
     default: return {};
   }
 }
-
-}  // namespace
 
 void TicketBars::Paint(Painter& painter) {
   const auto match = ConquestMatch::Instance;
@@ -66,7 +84,7 @@ void KeyHint::Start() {
 void KeyHint::Offer(Ref<VehicleSeat> seat) {
   _secondsLeft = 0;
   if (Velkor::IsMobile() || !seat || seat->CurrentUser() != SeatUser::Player) return;
-  const std::string_view key = HintKeyFor(*seat);
+  const std::string_view key = KeyFor(*seat);
   if (key.empty() || !AddOnce(_shownKeys, key)) return;
   text->SetKey(key);
   _secondsLeft = seconds;

@@ -35,6 +35,9 @@ class KeyHint final : public Component {
 
   void Describe(Fields& fields);
 
+  /// The text key of the seat's hint; empty for a seat that has none.
+  static std::string_view KeyFor(const VehicleSeat& seat);
+
  private:
   void Start() override;
   void Update() override;
