@@ -13,6 +13,7 @@
 #include "game/core/runtime/unit.h"
 #include "game/core/runtime/vehicle_seat.h"
 #include "game/core/stage/conquest_match.h"
+#include "game/core/stage/wave_spawner.h"
 #include "game/core/velkor.h"
 #include "game/hud/camera/camera_types.h"
 #include "game/hud/stage/stage_ui.h"
@@ -20,7 +21,7 @@
 namespace velkor {
 namespace {
 
-const RegisterTypes<TicketBars, FrameRateText, KeyHint> registered;
+const RegisterTypes<TicketBars, FrameRateText, WaveStatusText, KeyHint> registered;
 
 std::string_view HintKeyFor(const VehicleSeat& seat) {
   if (seat.SeatType() == InputSeatType::Gunner) return "Hud-KeysGunner";
@@ -31,6 +32,12 @@ std::string_view HintKeyFor(const VehicleSeat& seat) {
     case UnitType::MissileProjectile: return "Hud-KeysMissile";
     default: return {};
   }
+}
+
+/// As the scripted modes write their waves.
+std::string WaveStatus(int wave, int waves, int hostiles) {
+  return waves > 1 ? fmt::format("Wave {} of {}  \u00b7  Hostiles: {}", wave, waves, hostiles)
+                   : fmt::format("Hostiles: {}", hostiles);
 }
 
 }  // namespace
@@ -54,6 +61,14 @@ void FrameRateText::Update() {
   _seconds += Time::UnscaledDelta();
   if (_seconds < SAMPLE_SECONDS) return;
   GetComponent<Text>()->SetText(FormatFixed(std::exchange(_frames, 0) / std::exchange(_seconds, 0)) + " FPS");
+}
+
+void WaveStatusText::Update() {
+  const Ref<Stage> stage = Stage::Instance;
+  const Ref<WaveSpawner> waves = stage ? stage->GetComponent<WaveSpawner>() : nullptr;
+  const bool fighting = waves && !stage->isGameOver && waves->CurrentWave() > 0;
+  GetComponent<Text>()->SetText(fighting ? WaveStatus(waves->CurrentWave(), waves->totalWave, waves->HostilesLeft())
+                                         : "");
 }
 
 void KeyHint::Describe(Fields& fields) { VELKOR_FIELDS(fields, group, text, seconds); }
