@@ -28,6 +28,13 @@ Ref<IUnit> NearestEnemy() {
   return nearest;
 }
 
+int LivingEnemies() {
+  const Ref<IUnit> player = TestGame::PlayerUnit();
+  return static_cast<int>(std::ranges::count_if(Stage::Instance->AllUnits(), [&](Ref<IUnit> unit) {
+    return unit && unit->IsAlive() && unit->team != player->team;
+  }));
+}
+
 /// Keeps the sight on the nearest enemy, and fires within `reach` metres.
 void Shoot(float reach) {
   constexpr float MUZZLE_SPEED = 900;
@@ -77,25 +84,18 @@ class DroneMode : public testing::Test {
   TestGame game;
 };
 
-int LivingEnemies() {
-  const Ref<IUnit> player = TestGame::PlayerUnit();
-  return static_cast<int>(std::ranges::count_if(Stage::Instance->AllUnits(), [&](Ref<IUnit> unit) {
-    return unit && unit->IsAlive() && unit->team != player->team;
-  }));
-}
-
 TEST_F(DroneMode, SwarmIsBeatenByAGunnerWhoIsToldWhatIsLeft) {
   std::vector<std::string> lines;
-  int livingBefore = 0;
+  int living = 0;
   const auto shootAndRead = [&] {
     Shoot(300);
     const std::string& line = FindComponent<WaveStatusText>()->GetComponent<Text>()->GetText();
     // The HUD may have read the wave before a drone fell in the same frame; a wave that has just been beaten reads 0
     // until the next is sent.
-    const int living = std::exchange(livingBefore, LivingEnemies());
+    const int livingBefore = std::exchange(living, LivingEnemies());
     if (line.empty()) return;
-    if (!line.ends_with(": 0") && !line.ends_with(fmt::format(": {}", livingBefore))) {
-      EXPECT_THAT(line, testing::EndsWith(fmt::format(": {}", living)));
+    if (!line.ends_with(": 0") && !line.ends_with(fmt::format(": {}", living))) {
+      EXPECT_THAT(line, testing::EndsWith(fmt::format(": {}", livingBefore)));
     }
     if (lines.empty() || lines.back() != line) lines.push_back(line);
   };
