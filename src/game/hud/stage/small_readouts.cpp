@@ -13,6 +13,7 @@
 #include "game/core/runtime/unit.h"
 #include "game/core/runtime/vehicle_seat.h"
 #include "game/core/stage/conquest_match.h"
+#include "game/core/stage/wave_spawner.h"
 #include "game/core/velkor.h"
 #include "game/hud/camera/camera_types.h"
 #include "game/hud/stage/stage_ui.h"
@@ -21,7 +22,7 @@
 namespace velkor {
 namespace {
 
-const RegisterTypes<TicketBars, FrameRateText, KeyHint> registered;
+const RegisterTypes<TicketBars, FrameRateText, WaveStatusText, KeyHint> registered;
 
 bool Launches(const ArgumentedWeaponSystem& weapons) {
   return std::ranges::any_of(weapons.Types(), [](const ArgumentedWeaponSystem::WeaponType& type) {
@@ -53,6 +54,16 @@ std::string_view KeyHint::KeyFor(const VehicleSeat& seat) {
   }
 }
 
+namespace {
+
+/// As the scripted modes write their waves.
+std::string WaveStatus(int wave, int waves, int hostiles) {
+  return waves > 1 ? fmt::format("Wave {} of {}  \u00b7  Hostiles: {}", wave, waves, hostiles)
+                   : fmt::format("Hostiles: {}", hostiles);
+}
+
+}  // namespace
+
 void TicketBars::Paint(Painter& painter) {
   const auto match = ConquestMatch::Instance;
   if (!match) return;
@@ -72,6 +83,14 @@ void FrameRateText::Update() {
   _seconds += Time::UnscaledDelta();
   if (_seconds < SAMPLE_SECONDS) return;
   GetComponent<Text>()->SetText(FormatFixed(std::exchange(_frames, 0) / std::exchange(_seconds, 0)) + " FPS");
+}
+
+void WaveStatusText::Update() {
+  const Ref<Stage> stage = Stage::Instance;
+  const Ref<WaveSpawner> waves = stage ? stage->GetComponent<WaveSpawner>() : nullptr;
+  const bool fighting = waves && !stage->isGameOver && waves->CurrentWave() > 0;
+  GetComponent<Text>()->SetText(fighting ? WaveStatus(waves->CurrentWave(), waves->totalWave, waves->HostilesLeft())
+                                         : "");
 }
 
 void KeyHint::Describe(Fields& fields) { VELKOR_FIELDS(fields, group, text, seconds); }
