@@ -4,7 +4,9 @@
 #include "engine/base/text.h"
 #include "engine/render/camera.h"
 #include "engine/scene/clock.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/localization.h"
 #include "engine/ui/shapes.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui.h"
@@ -28,6 +30,7 @@
 #include "game/hud/stage/hud_parent.h"
 #include "game/hud/stage/kill_feed.h"
 #include "game/hud/stage/pause_ui.h"
+#include "game/hud/stage/small_readouts.h"
 #include "game/hud/stage/stage_ui.h"
 #include "game/hud/stage/status_blocks.h"
 #include "game/hud/stage/unit_status_text.h"
@@ -350,6 +353,20 @@ TEST_F(Hud, AnEwMessageReadsJustUnderTheMissileWarning) {
   EXPECT_LE(line.y + line.height, warning.y) << "below the warning, not over it";
   EXPECT_LT(warning.y - line.y, 3 * warning.height) << "and near enough to be read with it";
   EXPECT_NEAR(line.Center().x, warning.Center().x, 1);
+}
+
+TEST_F(Hud, EachSeatOpensWithAHintOfItsOwnKeys) {
+  for (const auto& [vehicle, keys] : {std::pair{"f-16", "Hud-KeysJet"},
+                                      {"t-72", "Hud-KeysDriver"},
+                                      {"fpv-drone", "Hud-KeysDrone"},
+                                      {"soldier", "Hud-KeysSoldier"}}) {
+    Seat(vehicle);
+    const auto hint = FindComponent<KeyHint>();
+    ASSERT_TRUE(hint) << vehicle;
+    EXPECT_TRUE(hint->group->Node().IsActive()) << vehicle << " starts with no hint";
+    EXPECT_EQ(hint->text->Key(), keys) << vehicle;
+    EXPECT_THAT(hint->text->GetComponent<Text>()->GetText(), HasSubstr("</color></b>  ")) << vehicle << " has no text";
+  }
 }
 
 TEST_F(Hud, APlayersDroneShowsItsFiguresOnlyOnItsOsd) {

@@ -28,6 +28,7 @@ std::string_view HintKeyFor(const VehicleSeat& seat) {
     case UnitType::Air: return "Hud-KeysJet";
     case UnitType::Heli: return IsDrone(*seat.Unit()) ? "Hud-KeysDrone" : "Hud-KeysHelicopter";
     case UnitType::Ground: return "Hud-KeysDriver";
+    case UnitType::Character: return "Hud-KeysSoldier";
     case UnitType::MissileProjectile: return "Hud-KeysMissile";
     default: return {};
   }
