@@ -17,6 +17,7 @@
 #include "game/core/settings/game_settings.h"
 #include "game/core/settings/unit_prefs.h"
 #include "game/core/stage/conquest_match.h"
+#include "game/core/stage/missile_wave_stage.h"
 #include "game/core/stage/stage.h"
 #include "game/core/velkor.h"
 #include "game/damage/tank_damage_model.h"
@@ -367,6 +368,28 @@ TEST_F(Hud, EachSeatOpensWithAHintOfItsOwnKeys) {
     EXPECT_EQ(hint->text->Key(), keys) << vehicle;
     EXPECT_THAT(hint->text->GetComponent<Text>()->GetText(), HasSubstr("</color></b>  ")) << vehicle << " has no text";
   }
+}
+
+TEST_F(Hud, AMissileDefenceShowsTheWaveTheMissilesLeftAndHowManyMayGetThrough) {
+  game.StartMatch({.mode = GamePlayMode::MissileWaveDefense});
+  game.Run(1);
+  const auto waves = MissileWaveStage::Instance;
+  const auto status = FindComponent<MissileWaveStatus>();
+  ASSERT_TRUE(waves && status);
+  const int inTheAir = waves->MissilesInTheAir();
+  ASSERT_GE(inTheAir, waves->minMissilesPerWave);
+  const auto text = [&] { return status->label->GetComponent<Text>()->GetText(); };
+  EXPECT_TRUE(status->label->Node().IsActive());
+  EXPECT_EQ(text(), fmt::format("Wave 1 of {}  ·  Missiles: {}  ·  Got through: 0 of {}", waves->totalWaves, inTheAir,
+                                MissileWaveStage::HITS_TO_LOSE));
+
+  waves->IncrementHitTargetMissileCount();
+  game.Step();
+  EXPECT_THAT(text(), HasSubstr("Got through: 1 of"));
+
+  game.StartMatch({.mode = GamePlayMode::Classic_Air2Ground, .vehicle = "f-16"});
+  game.Run(1);
+  EXPECT_FALSE(FindComponent<MissileWaveStatus>()->label->Node().IsActive()) << "shown in a match of another kind";
 }
 
 TEST_F(Hud, APlayersDroneShowsItsFiguresOnlyOnItsOsd) {

@@ -13,6 +13,7 @@
 #include "game/core/runtime/unit.h"
 #include "game/core/runtime/vehicle_seat.h"
 #include "game/core/stage/conquest_match.h"
+#include "game/core/stage/missile_wave_stage.h"
 #include "game/core/velkor.h"
 #include "game/hud/camera/camera_types.h"
 #include "game/hud/stage/stage_ui.h"
@@ -20,7 +21,7 @@
 namespace velkor {
 namespace {
 
-const RegisterTypes<TicketBars, FrameRateText, KeyHint> registered;
+const RegisterTypes<TicketBars, MissileWaveStatus, FrameRateText, KeyHint> registered;
 
 std::string_view HintKeyFor(const VehicleSeat& seat) {
   if (seat.SeatType() == InputSeatType::Gunner) return "Hud-KeysGunner";
@@ -47,6 +48,23 @@ void TicketBars::Paint(Painter& painter) {
   const float top = area.Max().y - BAR_HEIGHT;
   paintBar(top, match->friendly.tickets, ConquestMatch::FRIENDLY_COLOR);
   paintBar(top - BAR_GAP - BAR_HEIGHT, match->enemy.tickets, ConquestMatch::ENEMY_COLOR);
+}
+
+void MissileWaveStatus::Describe(Fields& fields) { VELKOR_FIELDS(fields, label); }
+
+void MissileWaveStatus::Update() {
+  if (!label) return;
+  const auto waves = MissileWaveStage::Instance;
+  const bool shown = waves && waves->IsRunning();
+  label->Node().SetActive(shown);
+  if (!shown) return;
+  const int wave = Min(waves->currentWave, waves->totalWaves);
+  std::vector<std::string> figures{std::to_string(wave), std::to_string(waves->totalWaves),
+                                   std::to_string(waves->MissilesInTheAir()), std::to_string(waves->missilesHitTarget),
+                                   std::to_string(MissileWaveStage::HITS_TO_LOSE)};
+  if (figures == _shown && label->Key() == "Hud-MissileWaves") return;
+  _shown = figures;
+  label->SetKey("Hud-MissileWaves", std::move(figures));
 }
 
 void FrameRateText::Update() {
