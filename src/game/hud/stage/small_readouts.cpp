@@ -13,6 +13,7 @@
 #include "game/core/runtime/unit.h"
 #include "game/core/runtime/vehicle_seat.h"
 #include "game/core/stage/conquest_match.h"
+#include "game/core/stage/missile_wave_stage.h"
 #include "game/core/stage/wave_spawner.h"
 #include "game/core/velkor.h"
 #include "game/hud/camera/camera_types.h"
@@ -22,7 +23,7 @@
 namespace velkor {
 namespace {
 
-const RegisterTypes<TicketBars, FrameRateText, WaveStatusText, KeyHint> registered;
+const RegisterTypes<TicketBars, MissileWaveStatus, FrameRateText, WaveStatusText, KeyHint> registered;
 
 bool Launches(const ArgumentedWeaponSystem& weapons) {
   return std::ranges::any_of(weapons.Types(), [](const ArgumentedWeaponSystem::WeaponType& type) {
@@ -49,6 +50,7 @@ std::string_view KeyHint::KeyFor(const VehicleSeat& seat) {
     case UnitType::Air: return "Hud-KeysJet";
     case UnitType::Heli: return IsDrone(*seat.Unit()) ? "Hud-KeysDrone" : "Hud-KeysHelicopter";
     case UnitType::Ground: return "Hud-KeysDriver";
+    case UnitType::Character: return "Hud-KeysSoldier";
     case UnitType::MissileProjectile: return "Hud-KeysMissile";
     default: return {};
   }
@@ -75,6 +77,23 @@ void TicketBars::Paint(Painter& painter) {
   const float top = area.Max().y - BAR_HEIGHT;
   paintBar(top, match->friendly.tickets, ConquestMatch::FRIENDLY_COLOR);
   paintBar(top - BAR_GAP - BAR_HEIGHT, match->enemy.tickets, ConquestMatch::ENEMY_COLOR);
+}
+
+void MissileWaveStatus::Describe(Fields& fields) { VELKOR_FIELDS(fields, label); }
+
+void MissileWaveStatus::Update() {
+  if (!label) return;
+  const auto waves = MissileWaveStage::Instance;
+  const bool shown = waves && waves->IsRunning();
+  label->Node().SetActive(shown);
+  if (!shown) return;
+  const int wave = Min(waves->currentWave, waves->totalWaves);
+  std::vector<std::string> figures{std::to_string(wave), std::to_string(waves->totalWaves),
+                                   std::to_string(waves->MissilesInTheAir()), std::to_string(waves->missilesHitTarget),
+                                   std::to_string(MissileWaveStage::HITS_TO_LOSE)};
+  if (figures == _shown && label->Key() == "Hud-MissileWaves") return;
+  _shown = figures;
+  label->SetKey("Hud-MissileWaves", std::move(figures));
 }
 
 void FrameRateText::Update() {
