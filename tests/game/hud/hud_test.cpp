@@ -5,6 +5,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/clock.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/localization.h"
 #include "engine/ui/shapes.h"
@@ -17,6 +18,7 @@
 #include "game/core/settings/game_settings.h"
 #include "game/core/settings/unit_prefs.h"
 #include "game/core/stage/conquest_match.h"
+#include "game/core/stage/missile_wave_stage.h"
 #include "game/core/stage/stage.h"
 #include "game/core/velkor.h"
 #include "game/damage/tank_damage_model.h"
@@ -407,6 +409,42 @@ TEST_F(Hud, AnEwMessageReadsJustUnderTheMissileWarning) {
   EXPECT_LE(line.y + line.height, warning.y) << "below the warning, not over it";
   EXPECT_LT(warning.y - line.y, 3 * warning.height) << "and near enough to be read with it";
   EXPECT_NEAR(line.Center().x, warning.Center().x, 1);
+}
+
+TEST_F(Hud, EachSeatOpensWithAHintOfItsOwnKeys) {
+  for (const auto& [vehicle, keys] : {std::pair{"f-16", "Hud-KeysJet"},
+                                      {"t-72", "Hud-KeysDriver"},
+                                      {"fpv-drone", "Hud-KeysDrone"},
+                                      {"soldier", "Hud-KeysSoldier"}}) {
+    Seat(vehicle);
+    const auto hint = FindComponent<KeyHint>();
+    ASSERT_TRUE(hint) << vehicle;
+    EXPECT_TRUE(hint->group->Node().IsActive()) << vehicle << " starts with no hint";
+    EXPECT_EQ(hint->text->Key(), keys) << vehicle;
+    EXPECT_THAT(hint->text->GetComponent<Text>()->GetText(), HasSubstr("</color></b>  ")) << vehicle << " has no text";
+  }
+}
+
+TEST_F(Hud, AMissileDefenceShowsTheWaveTheMissilesLeftAndHowManyMayGetThrough) {
+  game.StartMatch({.mode = GamePlayMode::MissileWaveDefense});
+  game.Run(1);
+  const auto waves = MissileWaveStage::Instance;
+  const auto status = FindComponent<MissileWaveStatus>();
+  ASSERT_TRUE(waves && status);
+  const int inTheAir = waves->MissilesInTheAir();
+  ASSERT_GE(inTheAir, waves->minMissilesPerWave);
+  const auto text = [&] { return status->label->GetComponent<Text>()->GetText(); };
+  EXPECT_TRUE(status->label->Node().IsActive());
+  EXPECT_EQ(text(), fmt::format("Wave 1 of {}  ·  Missiles: {}  ·  Got through: 0 of {}", waves->totalWaves, inTheAir,
+                                MissileWaveStage::HITS_TO_LOSE));
+
+  waves->IncrementHitTargetMissileCount();
+  game.Step();
+  EXPECT_THAT(text(), HasSubstr("Got through: 1 of"));
+
+  game.StartMatch({.mode = GamePlayMode::Classic_Air2Ground, .vehicle = "f-16"});
+  game.Run(1);
+  EXPECT_FALSE(FindComponent<MissileWaveStatus>()->label->Node().IsActive()) << "shown in a match of another kind";
 }
 
 TEST_F(Hud, APlayersDroneShowsItsFiguresOnlyOnItsOsd) {

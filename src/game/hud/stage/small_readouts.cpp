@@ -13,6 +13,8 @@
 #include "game/core/runtime/unit.h"
 #include "game/core/runtime/vehicle_seat.h"
 #include "game/core/stage/conquest_match.h"
+#include "game/core/stage/missile_wave_stage.h"
+#include "game/core/stage/wave_spawner.h"
 #include "game/core/velkor.h"
 #include "game/hud/camera/camera_types.h"
 #include "game/hud/stage/stage_ui.h"
@@ -21,7 +23,7 @@
 namespace velkor {
 namespace {
 
-const RegisterTypes<TicketBars, FrameRateText, KeyHint> registered;
+const RegisterTypes<TicketBars, MissileWaveStatus, FrameRateText, WaveStatusText, KeyHint> registered;
 
 bool Launches(const ArgumentedWeaponSystem& weapons) {
   return std::ranges::any_of(weapons.Types(), [](const ArgumentedWeaponSystem::WeaponType& type) {
@@ -48,10 +50,21 @@ std::string_view KeyHint::KeyFor(const VehicleSeat& seat) {
     case UnitType::Air: return "Hud-KeysJet";
     case UnitType::Heli: return IsDrone(*seat.Unit()) ? "Hud-KeysDrone" : "Hud-KeysHelicopter";
     case UnitType::Ground: return "Hud-KeysDriver";
+    case UnitType::Character: return "Hud-KeysSoldier";
     case UnitType::MissileProjectile: return "Hud-KeysMissile";
     default: return {};
   }
 }
+
+namespace {
+
+/// As the scripted modes write their waves.
+std::string WaveStatus(int wave, int waves, int hostiles) {
+  return waves > 1 ? fmt::format("Wave {} of {}  \u00b7  Hostiles: {}", wave, waves, hostiles)
+                   : fmt::format("Hostiles: {}", hostiles);
+}
+
+}  // namespace
 
 void TicketBars::Paint(Painter& painter) {
   const auto match = ConquestMatch::Instance;
@@ -66,12 +79,37 @@ void TicketBars::Paint(Painter& painter) {
   paintBar(top - BAR_GAP - BAR_HEIGHT, match->enemy.tickets, ConquestMatch::ENEMY_COLOR);
 }
 
+void MissileWaveStatus::Describe(Fields& fields) { VELKOR_FIELDS(fields, label); }
+
+void MissileWaveStatus::Update() {
+  if (!label) return;
+  const auto waves = MissileWaveStage::Instance;
+  const bool shown = waves && waves->IsRunning();
+  label->Node().SetActive(shown);
+  if (!shown) return;
+  const int wave = Min(waves->currentWave, waves->totalWaves);
+  std::vector<std::string> figures{std::to_string(wave), std::to_string(waves->totalWaves),
+                                   std::to_string(waves->MissilesInTheAir()), std::to_string(waves->missilesHitTarget),
+                                   std::to_string(MissileWaveStage::HITS_TO_LOSE)};
+  if (figures == _shown && label->Key() == "Hud-MissileWaves") return;
+  _shown = figures;
+  label->SetKey("Hud-MissileWaves", std::move(figures));
+}
+
 void FrameRateText::Update() {
   constexpr float SAMPLE_SECONDS = 0.5f;
   ++_frames;
   _seconds += Time::UnscaledDelta();
   if (_seconds < SAMPLE_SECONDS) return;
   GetComponent<Text>()->SetText(FormatFixed(std::exchange(_frames, 0) / std::exchange(_seconds, 0)) + " FPS");
+}
+
+void WaveStatusText::Update() {
+  const Ref<Stage> stage = Stage::Instance;
+  const Ref<WaveSpawner> waves = stage ? stage->GetComponent<WaveSpawner>() : nullptr;
+  const bool fighting = waves && !stage->isGameOver && waves->CurrentWave() > 0;
+  GetComponent<Text>()->SetText(fighting ? WaveStatus(waves->CurrentWave(), waves->totalWave, waves->HostilesLeft())
+                                         : "");
 }
 
 void KeyHint::Describe(Fields& fields) { VELKOR_FIELDS(fields, group, text, seconds); }
