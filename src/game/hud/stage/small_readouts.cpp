@@ -17,18 +17,24 @@
 #include "game/core/velkor.h"
 #include "game/hud/camera/camera_types.h"
 #include "game/hud/stage/stage_ui.h"
+#include "game/weapons/argumented_weapon_system.h"
 
 namespace velkor {
 namespace {
 
 const RegisterTypes<TicketBars, MissileWaveStatus, FrameRateText, KeyHint> registered;
 
+/// A tank's shells and guns other than the main gun are fired with the key for the selected weapon.
+bool HasWeaponsToSelect(const VehicleSeat& seat) {
+  return seat.argumentedWeaponSystem && seat.argumentedWeaponSystem->WeaponSystemTypeCount() > 0;
+}
+
 std::string_view HintKeyFor(const VehicleSeat& seat) {
   if (seat.SeatType() == InputSeatType::Gunner) return "Hud-KeysGunner";
   switch (seat.Unit()->GetUnitType()) {
     case UnitType::Air: return "Hud-KeysJet";
     case UnitType::Heli: return IsDrone(*seat.Unit()) ? "Hud-KeysDrone" : "Hud-KeysHelicopter";
-    case UnitType::Ground: return "Hud-KeysDriver";
+    case UnitType::Ground: return HasWeaponsToSelect(seat) ? "Hud-KeysTank" : "Hud-KeysDriver";
     case UnitType::Character: return "Hud-KeysSoldier";
     case UnitType::MissileProjectile: return "Hud-KeysMissile";
     default: return {};
