@@ -120,6 +120,7 @@ TEST(MatchFlow, EachModeStartsInAVehicleThatSuitsIt) {
       {TankBattle, "", "", "T-72"},
       {TankBattle, "m1-abrams", "", "M1 Abrams"},
       {TankBattle, "", "m163-vads", "M163 VADS"},
+      {TankBattle, "", "humvee", "Humvee"},  // taken as asked, though the mode has vehicles of its own
       {MissileWaveDefense, "", "", "ZSU-23-4 Shilka"},
       {Ground2Air_Drone_Wave, "", "", "ZSU-23-4 Shilka"},
       {Classic_Ground2Air_Easy, "t-72", "", "M163 VADS"},

@@ -342,6 +342,38 @@ TEST_F(Hud, AVehiclesStripNamesItsDamagedPartsAndItsCrosshairNeverLiesBehind) {
   EXPECT_FALSE(hud->crossHair->Place()) << "no crosshair, mirrored or not, for a gun laid behind the camera";
 }
 
+TEST(KeyHint, AGunnersKeysNameOnlyWhatItsSeatCanDo) {
+  struct Case {
+    std::string_view vehicle;
+    bool launches, changesWeapon;
+  };
+  const Case cases[] = {
+      {"m163-vads", false, false}, {"frigate", true, true}, {"ah-64", false, false}, {"ac-130", false, true}};
+  TestGame game;
+  game.OpenArena();
+  for (const Case& c : cases) {
+    const auto unit = game.SpawnUnit(c.vehicle, {0, 1, 0});
+    const auto seats = unit->seatSystem->vehicleSeats;
+    const auto gunner = std::ranges::find(seats, InputSeatType::Gunner, [](auto seat) { return seat->SeatType(); });
+    ASSERT_NE(gunner, seats.end()) << c.vehicle;
+    const std::string text = Localization::Get(KeyHint::KeyFor(**gunner));
+    EXPECT_THAT(text, HasSubstr("Fire")) << c.vehicle;
+    EXPECT_EQ(text.find("Launch") != std::string::npos, c.launches) << c.vehicle << ": " << text;
+    EXPECT_EQ(text.find("Next weapon") != std::string::npos, c.changesWeapon) << c.vehicle << ": " << text;
+  }
+}
+
+TEST_F(Hud, AHelicoptersTwoHeightsGoByTwoNames) {
+  Seat("ah-64");
+  UnitStatusText::Instance->OnScheduledUpdate(ScheduleGroup::HudText);
+  const std::string strip(Split(UnitStatusText::Instance->dataText->GetText(), '\n').front());
+  ASSERT_THAT(strip, HasSubstr("ALT")) << "the height above the start";
+  const auto texts = FindComponents<Text>();
+  const auto box = std::ranges::find(texts, "AltitudeUnit", [](auto text) { return text->Name(); });
+  ASSERT_NE(box, texts.end());
+  EXPECT_EQ((*box)->GetText(), "MSL m") << "the height above the sea";
+}
+
 TEST_F(Hud, AnEwMessageReadsJustUnderTheMissileWarning) {
   Seat("f-16");
   const auto messages = FindComponent<EwMessages>();

@@ -14,6 +14,7 @@
 #include "game/core/runtime/vehicle_seat.h"
 #include "game/core/stage/conquest_match.h"
 #include "game/core/stage/missile_wave_stage.h"
+#include "game/core/stage/wave_spawner.h"
 #include "game/core/velkor.h"
 #include "game/hud/camera/camera_types.h"
 #include "game/hud/stage/stage_ui.h"
@@ -22,15 +23,34 @@
 namespace velkor {
 namespace {
 
-const RegisterTypes<TicketBars, MissileWaveStatus, FrameRateText, KeyHint> registered;
+const RegisterTypes<TicketBars, MissileWaveStatus, FrameRateText, WaveStatusText, KeyHint> registered;
+
+bool Launches(const ArgumentedWeaponSystem& weapons) {
+  return std::ranges::any_of(weapons.Types(), [](const ArgumentedWeaponSystem::WeaponType& type) {
+    const auto category = ArgumentedWeaponSystem::GetWeaponSystemTypeCategory(type.current);
+    return category != WeaponSystemTypeCategory::None && category != WeaponSystemTypeCategory::Turret;
+  });
+}
+
+/// A gunner's keys name Space only where there is something to launch, and Z only where there is another weapon.
+std::string_view GunnerHintKeyFor(const VehicleSeat& seat) {
+  const auto weapons = seat.argumentedWeaponSystem;
+  const bool launches = weapons && Launches(*weapons);
+  const bool changes = seat.Unit()->GetAC130() || (weapons && weapons->WeaponSystemTypeCount() > 1);
+  if (launches) return changes ? "Hud-KeysGunner" : "Hud-KeysGunnerOneWeapon";
+  return changes ? "Hud-KeysGunnerNoLaunch" : "Hud-KeysGunnerGunOnly";
+}
 
 /// A tank's shells and guns other than the main gun are fired with the key for the selected weapon.
 bool HasWeaponsToSelect(const VehicleSeat& seat) {
   return seat.argumentedWeaponSystem && seat.argumentedWeaponSystem->WeaponSystemTypeCount() > 0;
 }
 
-std::string_view HintKeyFor(const VehicleSeat& seat) {
-  if (seat.SeatType() == InputSeatType::Gunner) return "Hud-KeysGunner";
+}  // namespace
+
+std::string_view KeyHint::KeyFor(const VehicleSeat& seat) {
+  if (!seat.Unit()) return {};
+  if (seat.SeatType() == InputSeatType::Gunner) return GunnerHintKeyFor(seat);
   switch (seat.Unit()->GetUnitType()) {
     case UnitType::Air: return "Hud-KeysJet";
     case UnitType::Heli: return IsDrone(*seat.Unit()) ? "Hud-KeysDrone" : "Hud-KeysHelicopter";
@@ -39,6 +59,14 @@ std::string_view HintKeyFor(const VehicleSeat& seat) {
     case UnitType::MissileProjectile: return "Hud-KeysMissile";
     default: return {};
   }
+}
+
+namespace {
+
+/// As the scripted modes write their waves.
+std::string WaveStatus(int wave, int waves, int hostiles) {
+  return waves > 1 ? fmt::format("Wave {} of {}  \u00b7  Hostiles: {}", wave, waves, hostiles)
+                   : fmt::format("Hostiles: {}", hostiles);
 }
 
 }  // namespace
@@ -81,6 +109,14 @@ void FrameRateText::Update() {
   GetComponent<Text>()->SetText(FormatFixed(std::exchange(_frames, 0) / std::exchange(_seconds, 0)) + " FPS");
 }
 
+void WaveStatusText::Update() {
+  const Ref<Stage> stage = Stage::Instance;
+  const Ref<WaveSpawner> waves = stage ? stage->GetComponent<WaveSpawner>() : nullptr;
+  const bool fighting = waves && !stage->isGameOver && waves->CurrentWave() > 0;
+  GetComponent<Text>()->SetText(fighting ? WaveStatus(waves->CurrentWave(), waves->totalWave, waves->HostilesLeft())
+                                         : "");
+}
+
 void KeyHint::Describe(Fields& fields) { VELKOR_FIELDS(fields, group, text, seconds); }
 
 void KeyHint::Start() {
@@ -91,7 +127,7 @@ void KeyHint::Start() {
 void KeyHint::Offer(Ref<VehicleSeat> seat) {
   _secondsLeft = 0;
   if (Velkor::IsMobile() || !seat || seat->CurrentUser() != SeatUser::Player) return;
-  const std::string_view key = HintKeyFor(*seat);
+  const std::string_view key = KeyFor(*seat);
   if (key.empty() || !AddOnce(_shownKeys, key)) return;
   text->SetKey(key);
   _secondsLeft = seconds;

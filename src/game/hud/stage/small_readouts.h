@@ -39,6 +39,13 @@ class FrameRateText final : public Component {
   int _frames = 0;
 };
 
+/// Writes the wave and the hostiles still alive in it into the `Text` on its object, while waves are sent at the
+/// player.
+class WaveStatusText final : public Component {
+ private:
+  void Update() override;
+};
+
 /// Names a seat's main keys for a few seconds when the player first takes that kind of seat in a match.
 class KeyHint final : public Component {
  public:
@@ -47,6 +54,9 @@ class KeyHint final : public Component {
   float seconds = 10;
 
   void Describe(Fields& fields);
+
+  /// The text key of the seat's hint; empty for a seat that has none.
+  static std::string_view KeyFor(const VehicleSeat& seat);
 
  private:
   void Start() override;
