@@ -36,6 +36,13 @@ class ColliderSet {
     _bodies.Search([&](const Bounds& box) { return probe.Meets(box); }, visit);
   }
 
+  /// Visits the colliders whose roomy bounds overlap the area, with those bounds, in the order of `ForEach`.
+  template <class Visit>
+  void ForEachNear(const Bounds& area, const Visit& visit) const {
+    for (const BoundsTree* tree : {&_ground, &_scenery, &_bodies})
+      tree->SearchWithBounds([&](const Bounds& box) { return Overlap(box, area); }, visit);
+  }
+
   template <class Visit>
   void ForAll(const Visit& visit) const {
     for (const BoundsTree* tree : {&_ground, &_scenery, &_bodies}) tree->Search([](Bounds) { return true; }, visit);
@@ -54,6 +61,35 @@ class ColliderSet {
   std::vector<Ref<Collider>> _awaitingRefresh;
   std::vector<Ref<Collider>> _awaitingPairing;
   std::uint64_t _lastSerial = 0;
+};
+
+/// The colliders near an area, kept so that many short probes within it need not each search the whole set. A probe
+/// that lies in the area meets the same colliders among them, in the same order, as it would in the set itself, less
+/// those that have nothing there for it to find, such as a terrain whose hole the area lies in.
+class NearbyColliders {
+ public:
+  void Gather(const ColliderSet& colliders, const Bounds& area) {
+    _found.clear();
+    colliders.ForEachNear(area, [&](Proxy& proxy, const Bounds& box) {
+      if (!proxy.IsBareWithin(area)) _found.push_back({&proxy, box});
+    });
+  }
+
+  /// Visits those that the probe may meet. The visitor may shorten the probe.
+  template <class Visit>
+  void ForEach(const Probe& probe, const Visit& visit) const {
+    for (const auto& [proxy, box] : _found) {
+      if (probe.Meets(box)) visit(*proxy);
+    }
+  }
+
+ private:
+  struct Found {
+    Proxy* proxy;
+    Bounds box;  ///< as its tree holds it
+  };
+
+  std::vector<Found> _found;
 };
 
 }  // namespace velkor::physics

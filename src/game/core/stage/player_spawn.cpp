@@ -122,6 +122,8 @@ SpawnedPlayer SpawnPlayer(GamePlayMode mode, UnitType unitType) {
 void ApplyAutoLoadoutRole(Ref<IUnit> lineupUnit, std::string_view lineupVehicleId) {
   const Ref<IUnit> unit = Player::CurrentUnit();
   if (!unit || ScriptChoseLoadout()) return;
+  // The gift-delivery event hands its aircraft with the presents that it was built with.
+  if (Velkor::Instance && Velkor::Instance->gamePlayMode == GamePlayMode::ChristmasGiftDelivery) return;
   WeaponLoadout::TryApplyRole(*unit, unit == lineupUnit ? lineupVehicleId : "", RoleAgainstEnemiesOf(*unit));
 }
 
