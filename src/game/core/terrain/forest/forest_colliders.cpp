@@ -61,7 +61,8 @@ void ForestColliders::Setup(StreamedTerrainForest& forest) {
 }
 
 bool ForestColliders::MeetsCrowns(const IUnit& unit) {
-  return unit.GetUnitType() == UnitType::FPVDrone || static_cast<bool>(unit.GetComponent<DroneFlightAssist>());
+  const UnitType type = unit.GetUnitType();
+  return type == UnitType::FPVDrone || (type == UnitType::Heli && unit.GetComponent<DroneFlightAssist>());
 }
 
 Ref<CapsuleCollider> ForestColliders::MakeCapsule(std::string_view name) {
