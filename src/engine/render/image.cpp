@@ -4,6 +4,30 @@
 #include <stb_image_write.h>
 
 namespace velkor {
+namespace {
+
+constexpr int WEIGHT_BITS = 8;
+constexpr int WEIGHT_STEPS = 1 << WEIGHT_BITS;
+
+/// The two texels of a side of `from` between which texel `index` of a side of `to` falls at its centre, and the
+/// second one's weight in 256ths.
+struct Tap {
+  int first;
+  int second;
+  int weight;
+};
+
+Tap TapAt(int index, int from, int to) {
+  const float position = (static_cast<float>(index) + 0.5f) * static_cast<float>(from) / static_cast<float>(to) - 0.5f;
+  const int first = FloorToInt(position);
+  const int weight = static_cast<int>((position - static_cast<float>(first)) * WEIGHT_STEPS);
+  return {std::clamp(first, 0, from - 1), std::clamp(first + 1, 0, from - 1), weight};
+}
+
+/// Rounded to the nearest step.
+int Blend(int a, int b, int weight) { return a + (((b - a) * weight + WEIGHT_STEPS / 2) >> WEIGHT_BITS); }
+
+}  // namespace
 
 Image Image::Filled(int width, int height, Color color) {
   Image image{width, height, 4, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4)};
@@ -47,13 +71,20 @@ void Image::Set(int x, int y, Color color) {
 }
 
 Image Image::HalfSize() const {
-  if (width < 2 || height < 2) return *this;
-  Image half{width / 2, height / 2, channels};
+  if (width < 2 && height < 2) return *this;
+  Image half{std::max(width / 2, 1), std::max(height / 2, 1), channels};
   half.pixels.resize(static_cast<std::size_t>(half.width) * half.height * channels);
+  const auto at = [&](int x, int y, int c) { return pixels[(static_cast<std::size_t>(y) * width + x) * channels + c]; };
+  std::uint8_t* out = half.pixels.data();
   for (int y = 0; y < half.height; ++y) {
+    const Tap down = TapAt(y, height, half.height);
     for (int x = 0; x < half.width; ++x) {
-      const auto pair = [&](int row) { return Lerp(At(2 * x, row), At(2 * x + 1, row), 0.5f); };
-      half.Set(x, y, Lerp(pair(2 * y), pair(2 * y + 1), 0.5f));
+      const Tap across = TapAt(x, width, half.width);
+      for (int c = 0; c < channels; ++c) {
+        const int upper = Blend(at(across.first, down.first, c), at(across.second, down.first, c), across.weight);
+        const int lower = Blend(at(across.first, down.second, c), at(across.second, down.second, c), across.weight);
+        *out++ = static_cast<std::uint8_t>(Blend(upper, lower, down.weight));
+      }
     }
   }
   return half;

@@ -23,6 +23,7 @@ struct Image {
 
   Color At(int x, int y) const;
   void Set(int x, int y, Color color);
+  /// Each texel the mean of four, as the next level of a mipmap; a side of one texel stays one.
   Image HalfSize() const;
 };
 

@@ -109,6 +109,7 @@ void Drawer::Run(const DrawList& list, const ItemList& items, PassKeywords pass)
   }
   if (_batches.empty()) return;
   _geometry.UploadInstances(_instances);
+  ReadTexturesAhead(list, pass);
   for (const Batch& batch : _batches) DrawBatch(list, batch, pass);
   SetScissor({});
 }
@@ -137,11 +138,42 @@ bool Drawer::TryJoin(const DrawList& list, const DrawList::Item& item, PassKeywo
   return true;
 }
 
+void Drawer::ReadTexturesAhead(const DrawList& list, PassKeywords pass) {
+  _unread.clear();
+  for (const Batch& batch : _batches) {
+    const DrawList::Item& item = *batch.item;
+    const auto overrides = list.PropertiesOf(item);
+    const Program* program =
+        batch.indices.count > 0 ? _programs.Find(*item.material, overrides, BatchKeywords(item, pass)) : nullptr;
+    if (!program) continue;
+    for (const PropertyId id : program->Samplers()) {
+      if (_samplers.contains(id.Index())) continue;
+      const Properties::Entry* entry = Lookup(*item.material, overrides, id);
+      if (entry && entry->texture) _unread.push_back(&*entry->texture);
+    }
+  }
+  _textures.ReadAhead(_unread);
+}
+
+PassKeywords Drawer::BatchKeywords(const DrawList::Item& item, PassKeywords pass) {
+  pass.shadows &= item.receiveShadows;
+  return pass;
+}
+
+const Properties::Entry* Drawer::Lookup(const Material& material, std::span<const Properties::Entry> overrides,
+                                        PropertyId id) {
+  for (const Properties::Entry& entry : overrides) {
+    if (entry.id == id) return &entry;
+  }
+  const Properties::Entry* entry = material.Find(id);
+  return entry ? entry : Graphics::Globals().Find(id);
+}
+
 void Drawer::DrawBatch(const DrawList& list, const Batch& batch, PassKeywords pass) {
   if (batch.indices.count == 0) return;
   const DrawList::Item& item = *batch.item;
   const Material& material = *item.material;
-  pass.shadows &= item.receiveShadows;
+  pass = BatchKeywords(item, pass);
   SetScissor({});
   if (!UseMaterial(material, list.PropertiesOf(item), pass) && !UseMaterial(*Material::Placeholder(), {}, pass)) return;
   SetBlend(material);
@@ -161,13 +193,7 @@ void Drawer::DrawBatch(const DrawList& list, const Batch& batch, PassKeywords pa
 bool Drawer::UseMaterial(const Material& material, std::span<const Properties::Entry> overrides, PassKeywords pass) {
   Program* program = _programs.Find(material, overrides, pass);
   if (!program) return false;
-  const auto lookup = [&](PropertyId id) {
-    for (const Properties::Entry& entry : overrides) {
-      if (entry.id == id) return &entry;
-    }
-    const Properties::Entry* entry = material.Find(id);
-    return entry ? entry : Graphics::Globals().Find(id);
-  };
+  const auto lookup = [&](PropertyId id) { return Lookup(material, overrides, id); };
   program->Use(std::cref(lookup));
 
   GLenum unit = GL_TEXTURE0;

@@ -46,6 +46,11 @@ class Drawer {
   };
 
   bool TryJoin(const DrawList& list, const DrawList::Item& item, PassKeywords pass);
+  /// Decodes together the pictures that the batches will be the first to draw.
+  void ReadTexturesAhead(const DrawList& list, PassKeywords pass);
+  static PassKeywords BatchKeywords(const DrawList::Item& item, PassKeywords pass);
+  static const Properties::Entry* Lookup(const Material& material, std::span<const Properties::Entry> overrides,
+                                         PropertyId id);
   void DrawBatch(const DrawList& list, const Batch& batch, PassKeywords pass);
   bool UseMaterial(const Material& material, std::span<const Properties::Entry> overrides, PassKeywords pass);
 
@@ -61,6 +66,7 @@ class Drawer {
   std::vector<Batch> _batches;
   std::vector<Mat4> _instances;
   ItemList _all;
+  std::vector<Texture*> _unread;
   DrawList _fill;
 };
 
