@@ -41,24 +41,55 @@ class Ranking {
   std::size_t _count = 0;
 };
 
-/// Casts `piece` along the ray's direction, or the ray itself when there is none. Any thread may call it.
-std::span<RayHit> Cast(const ColliderSet& colliders, const RayQuery& query, const Piece* piece,
-                       std::span<RayHit> buffer) {
-  const Ray ray{query.ray.origin, query.ray.direction.Normalized()};
-  const bool valid = ray.direction != Vec3::ZERO && (ray.origin + ray.direction).IsFinite() && query.maxDistance > 0;
-  if (!valid || buffer.empty()) return {};
+/// The box that a cast starts as and slides along its unit direction, unless it cannot go anywhere.
+std::optional<Probe> ProbeOf(const RayQuery& query, const Piece* piece) {
+  const Vec3 direction = query.ray.direction.Normalized();
+  const bool valid = direction != Vec3::ZERO && (query.ray.origin + direction).IsFinite() && query.maxDistance > 0;
+  if (!valid) return {};
+  const Bounds start = piece ? piece->GetBounds() : Bounds{query.ray.origin, query.ray.origin};
+  return Probe(start, direction, Min(query.maxDistance, MAX_REACH));
+}
 
-  const Bounds start = piece ? piece->GetBounds() : Bounds{ray.origin, ray.origin};
-  Probe probe(start, ray.direction, Min(query.maxDistance, MAX_REACH));
+/// Casts `piece` along the ray's direction, or the ray itself when there is none, among the colliders that
+/// `forEach(probe, visit)` offers. Any thread may call it.
+template <class ForEach>
+std::span<RayHit> CastAmong(const ForEach& forEach, const RayQuery& query, const Piece* piece,
+                            std::span<RayHit> buffer) {
+  auto probe = ProbeOf(query, piece);
+  if (!probe || buffer.empty()) return {};
+  const Ray ray{query.ray.origin, probe->direction};
   Ranking hits(buffer);
-  colliders.ForEach(probe, [&](const Proxy& proxy) {
+  forEach(*probe, [&](const Proxy& proxy) {
     if (!Admits(query.filter, proxy)) return;
-    const auto hit = piece ? proxy.Sweep(*piece, ray.direction, probe.reach) : proxy.Raycast(ray, probe.reach);
+    const auto hit = piece ? proxy.Sweep(*piece, ray.direction, probe->reach) : proxy.Raycast(ray, probe->reach);
     if (!hit) return;
     hits.Offer(*hit, [](const RayHit& other) { return other.distance; });
-    if (hits.IsFull()) probe.reach = buffer.back().distance;
+    if (hits.IsFull()) probe->reach = buffer.back().distance;
   });
   return hits.Items();
+}
+
+std::span<RayHit> Cast(const ColliderSet& colliders, const RayQuery& query, const Piece* piece,
+                       std::span<RayHit> buffer) {
+  const auto forEach = [&](const Probe& probe, const auto& visit) { colliders.ForEach(probe, visit); };
+  return CastAmong(forEach, query, piece, buffer);
+}
+
+/// How many rays from the first on lie close enough together to share one gathering of the colliders near them, and
+/// the area that holds their probes.
+int GroupOf(std::span<const RayQuery> rays, Bounds& area) {
+  // About a vehicle and the probes under its wheels; past that, gathering brings more than it saves.
+  constexpr float MAX_SPAN = 16;  // metres
+  area = {};
+  int count = 0;
+  for (const RayQuery& query : rays) {
+    Bounds grown = area;
+    if (const auto probe = ProbeOf(query, nullptr)) grown.Include(probe->Swept());
+    if (count > 0 && !(grown.Size().x <= MAX_SPAN && grown.Size().y <= MAX_SPAN && grown.Size().z <= MAX_SPAN)) break;
+    area = grown;
+    ++count;
+  }
+  return count;
 }
 
 std::optional<RayHit> First(std::span<const RayHit> hits) { return hits.empty() ? std::optional<RayHit>() : hits[0]; }
@@ -143,9 +174,19 @@ void RaycastBatch(std::span<const RayQuery> rays, std::span<RayHit> hits, int mi
   const ColliderSet& colliders = CurrentColliders();
   const std::size_t share = hits.size() / rays.size();
   const auto castRange = [&](int begin, int end) {
-    for (int i = begin; i < end; ++i) {
-      const auto slots = hits.subspan(i * share, share);
-      std::ranges::fill(slots.subspan(Cast(colliders, rays[i], nullptr, slots).size()), RayHit{});
+    thread_local NearbyColliders nearby;  // kept, so that the gathering allocates only while it grows
+    const auto castNearby = [&](const Probe& probe, const auto& visit) { nearby.ForEach(probe, visit); };
+    for (int first = begin; first < end;) {
+      Bounds area;
+      const int count = GroupOf(rays.subspan(first, end - first), area);
+      if (count > 1) nearby.Gather(colliders, area);
+      for (int i = first; i < first + count; ++i) {
+        const auto slots = hits.subspan(i * share, share);
+        const auto filled =
+            count > 1 ? CastAmong(castNearby, rays[i], nullptr, slots) : Cast(colliders, rays[i], nullptr, slots);
+        std::ranges::fill(slots.subspan(filled.size()), RayHit{});
+      }
+      first += count;
     }
   };
   // A ray takes well under a microsecond, so waking the workers for a few hundred costs more than it saves.

@@ -112,8 +112,58 @@ TEST_F(Queries, MeetTerrainAtItsFirstCrossingAndNeverSlipThroughASeam) {
   }
 }
 
+// Short slanting rays that start close to an edge between cells, on either side, and meet the ground on either side.
+TEST_F(Queries, FindTheGroundAcrossTheEdgeOfACellUnderAShortRay) {
+  constexpr float CELL = 2;
+  const auto terrain =
+      Terrain(512, 257, [](float x, float z) { return 100 + 3 * std::sin(x / 3) + 2 * std::cos(z / 5); });
+  int acrossEdges = 0;
+  for (int i = 0; i < 4000; ++i) {
+    const float edge = Random().RangeInt(-100, 100) * CELL, off = Random().Range(-0.04f, 0.04f);
+    const float along = Random().Range(-200, 200), slant = Random().Range(-0.6f, 0.6f);
+    Vec3 origin = i % 2 ? Vec3{edge + off, 0, along} : Vec3{along, 0, edge + off};
+    origin.y = GroundAt(*terrain, origin) + Random().Range(0.02f, 0.3f);
+    const Vec3 direction = (i % 2 ? Vec3{slant, -1, 0} : Vec3{0, -1, slant}).Normalized();
+    const auto hit = Physics::Raycast({origin, direction}, 1.5f);
+    ASSERT_TRUE(hit) << "from " << origin.x << ", " << origin.z;
+    ASSERT_NEAR(hit->point.y, GroundAt(*terrain, hit->point), 1e-3f);
+    const auto cellOf = [](float metres) { return std::floor(metres / CELL); };
+    acrossEdges += cellOf(i % 2 ? hit->point.x : hit->point.z) != cellOf(edge + off);
+  }
+  EXPECT_GT(acrossEdges, 500);
+}
+
+// The holes' edges cut through cells: a cell is left out exactly when its centre lies in the hole, whether a ray comes
+// straight down onto it or from far off over the rest of the map.
+TEST_F(Queries, FindACoarseTerrainAroundAHoleThatCutsItsCells) {
+  constexpr float SIDE = 4096, CELL = 64;
+  const auto terrain = Terrain(SIDE, 65, [](float, float) { return 100; });
+  const auto centreOfCell = [](float metres) { return std::floor(metres / CELL) * CELL + CELL / 2; };
+  for (const Rect hole : {Rect{1900, 1900, 300, 300}, Rect{1940, 1870, 300, 420}}) {
+    terrain->SetHole(hole);
+    for (float z = -330; z < 330; z += 16) {
+      for (float x = -330; x < 330; x += 16) {
+        const Vec3 target{x + 5, 100, z + 3};
+        const Vec2 local = target.XZ() + Vec2{SIDE / 2, SIDE / 2};
+        const bool solid = !hole.Contains({centreOfCell(local.x), centreOfCell(local.y)});
+        for (const Vec3 from : {target + Vec3::UP * 50, target + Vec3{-1500, 400, 900}}) {
+          SCOPED_TRACE(testing::Message()
+                       << "hole at " << hole.x << ", ray to " << x << ", " << z << " from " << from.x);
+          const auto hit = Physics::Raycast({from, target - from}, Distance(from, target) + 1);
+          ASSERT_EQ(hit.has_value(), solid);
+          if (hit) EXPECT_NEAR(hit->point.y, 100, 1e-3f);
+        }
+      }
+    }
+  }
+}
+
+// Long rays from all over, and short ones in bunches like the wheels of a vehicle: among bodies, where some fill
+// their buffer, and on the ground, over a finer terrain in the hole of a coarse one and across the hole's edge.
 TEST_F(Queries, ABatchEqualsItsRaysCastOneByOne) {
-  Terrain(4000, 257, Hills);
+  const auto terrain = Terrain(4000, 257, Hills);
+  terrain->SetHole({1500, 1500, 1000, 1000});
+  const auto fine = Terrain(1000, 257, [](float x, float z) { return Hills(x, z) - 0.3f; });
   for (int i = 0; i < 100; ++i) {
     for (const auto collider : EveryConvex(Vec3{0, 320, 0} + Random().InsideUnitSphere() * 30, {3, 0, 0})) {
       if (i % 2) BodyOn(collider);
@@ -123,19 +173,37 @@ TEST_F(Queries, ABatchEqualsItsRaysCastOneByOne) {
   for (int i = 0; i < 10000; ++i) {
     rays.push_back({{Vec3{0, 320, 0} + Random().InsideUnitSphere() * 40, Random().OnUnitSphere()}, 2000});
   }
+  for (int bunch = 0; bunch < 600; ++bunch) {
+    Vec3 centre = Vec3{0, 320, 0} + Random().InsideUnitSphere() * 40;
+    if (bunch % 3 == 1) {
+      const float edge = (bunch % 2 ? 500 : -500) + Random().Range(-8, 8), along = Random().Range(-520, 520);
+      centre = bunch % 4 < 2 ? Vec3{edge, 0, along} : Vec3{along, 0, edge};
+    }
+    if (bunch % 3 != 2) centre.y = Max(GroundAt(*terrain, centre), GroundAt(*fine, centre)) + 2;
+    for (int wheel = 0; wheel < 10; ++wheel) {
+      const Vec3 down = (Vec3::DOWN + Random().InsideUnitSphere() * 0.3f).Normalized();
+      rays.push_back({{centre + Random().InsideUnitSphere() * 5, down}, Random().Range(0, 6)});
+    }
+  }
   std::vector<RayHit> batch(rays.size() * 2, RayHit{.distance = -1});
   Physics::RaycastBatch(rays, batch);
 
-  std::size_t hitCount = 0;
+  std::size_t hitCount = 0, shortHitCount = 0;
   for (std::size_t i = 0; i < rays.size(); ++i) {
     RayHit alone[2];
-    hitCount += Physics::RaycastAll(rays[i].ray, rays[i].maxDistance, alone).size();
+    const std::size_t found = Physics::RaycastAll(rays[i].ray, rays[i].maxDistance, alone).size();
+    (rays[i].maxDistance < 10 ? shortHitCount : hitCount) += found;
     for (const int slot : {0, 1}) {
-      ASSERT_EQ(batch[2 * i + slot].collider, alone[slot].collider);
-      ASSERT_EQ(batch[2 * i + slot].distance, alone[slot].distance);
+      SCOPED_TRACE(testing::Message() << "ray " << i << ", slot " << slot);
+      const RayHit &batched = batch[2 * i + slot], &single = alone[slot];
+      ASSERT_EQ(batched.collider, single.collider);
+      ASSERT_EQ(batched.distance, single.distance);
+      ASSERT_EQ(batched.point, single.point);
+      ASSERT_EQ(batched.normal, single.normal);
     }
   }
   EXPECT_GT(hitCount, 4000u);
+  EXPECT_GT(shortHitCount, 600u);
 }
 
 }  // namespace

@@ -46,6 +46,29 @@ TEST_F(UiText, InArabicOrHebrewALineThatOpensWithAKeyNameStillReadsFromTheRight)
   EXPECT_FALSE(Localization::IsRightToLeft("fa"));
 }
 
+// Measured on the ink: the point, comma or colon of a figure lies as far from the figure before it as from the one
+// after.
+TEST_F(UiText, APointOrColonInMonospacedFiguresSitsEvenlyBetweenThemInItsOwnColumn) {
+  constexpr float SIZE = 100;
+  const TextStyle mono{.size = SIZE, .font = Font::Mono};
+  for (const std::string_view text : {"0.9", "00:10", "1,5", "+7.8"}) {
+    const auto glyphs = ShapeText(text, mono).paragraphs.front().glyphs;
+    ASSERT_EQ(glyphs.size(), text.size());
+    std::vector<float> pens{0};
+    for (const Glyph& glyph : glyphs) pens.push_back(pens.back() + glyph.advance);
+    const auto ink = [&](std::size_t i) {  // left and right, from the start of the line
+      const GlyphBitmap bitmap = glyphs[i].face->Rasterize(glyphs[i].index, SIZE, 0);
+      const float left = pens[i] + glyphs[i].position.x + static_cast<float>(bitmap.left) / FontFace::OVERSAMPLING;
+      return std::pair{left, left + static_cast<float>(bitmap.width - 1) / FontFace::OVERSAMPLING};
+    };
+    const std::size_t mark = text.find_first_of(".,:");
+    const float gapBefore = ink(mark).first - ink(mark - 1).second;
+    const float gapAfter = ink(mark + 1).first - ink(mark).second;
+    EXPECT_NEAR(gapBefore, gapAfter, 0.06f * SIZE) << text;
+    EXPECT_FLOAT_EQ(glyphs[mark].advance, glyphs[0].advance) << text << ": the columns stay";
+  }
+}
+
 TEST_F(UiText, TagsNestAndAnythingElseIsText) {
   const auto text = ParseMarkup("<color=#f00>a<size=50%><b>b</size></color>c</b><3 <size=x></i>", {.size = 40});
   EXPECT_EQ(text.characters, U"abc<3 <size=x>");

@@ -1,10 +1,16 @@
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include "engine/input/input.h"
+#include "engine/render/effects/line_renderer.h"
+#include "engine/render/material.h"
+#include "engine/scene/scene.h"
+#include "engine/ui/text.h"
+#include "game/devtools/gallery/pool_return_readout.h"
 #include "game/devtools/utilities/orbit_around_object.h"
 #include "game/devtools/utilities/scaling_effect.h"
 #include "game/devtools/utilities/screen_shot_maker.h"
 #include "game/devtools/utilities/wasd_camera_controller.h"
+#include "game/weapons/guns/tracers.h"
 #include "tests/support/test_world.h"
 
 namespace velkor {
@@ -18,6 +24,27 @@ Ref<ScalingEffect> Scaling(TestWorld& world) {
   effect->ScaleEffectXAnimationCurve = {{0, 0}, {1, 1}};
   effect->ScaleEffectZAnimationCurve = {{0, 0}, {1, 2}};
   return effect;
+}
+
+// The tracers take the colour named for the jet that the player has equipped, a new player's MiG-29, and the pool's
+// puffs are counted back as each one goes dark.
+TEST(SceneBehaviours, TracersTakeTheEquippedColourAndPooledPuffsAreCountedBack) {
+  TestWorld world;
+  Scenes::Load("scenes/dev/scene-behaviours");
+  world.Run(5.2f);
+  EXPECT_FALSE(FindComponent<ChangeTracerColor>()) << "its object goes once the colour is set";
+  const auto tracers = FindComponents<BulletORVA>();
+  ASSERT_FALSE(tracers.empty());
+  for (const auto tracer : tracers) {
+    ASSERT_TRUE(tracer->renderer && tracer->renderer->material);
+    EXPECT_EQ(tracer->renderer->material->GetColor("_BaseColor").ToHex(), "4DFF6A");
+  }
+
+  const auto puffs = FindComponent<PoolReturnReadout>();
+  ASSERT_TRUE(puffs);
+  EXPECT_EQ(puffs->Spawned(), 4) << "at 0, 1.5, 3 and 4.5 s";
+  EXPECT_EQ(puffs->Returned(), 3) << "each a second later";
+  EXPECT_EQ(puffs->text->GetText(), "Puffs out 4  back in the pool 3");
 }
 
 // Each axis that is on keeps its curve, and all of them share one clock that runs at the speed of time.

@@ -4,7 +4,9 @@
 #include "engine/base/text.h"
 #include "engine/render/camera.h"
 #include "engine/scene/clock.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/localization.h"
 #include "engine/ui/shapes.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui.h"
@@ -15,6 +17,7 @@
 #include "game/core/settings/game_settings.h"
 #include "game/core/settings/unit_prefs.h"
 #include "game/core/stage/conquest_match.h"
+#include "game/core/stage/missile_wave_stage.h"
 #include "game/core/stage/stage.h"
 #include "game/core/velkor.h"
 #include "game/damage/tank_damage_model.h"
@@ -28,6 +31,7 @@
 #include "game/hud/stage/hud_parent.h"
 #include "game/hud/stage/kill_feed.h"
 #include "game/hud/stage/pause_ui.h"
+#include "game/hud/stage/small_readouts.h"
 #include "game/hud/stage/stage_ui.h"
 #include "game/hud/stage/status_blocks.h"
 #include "game/hud/stage/unit_status_text.h"
@@ -338,6 +342,38 @@ TEST_F(Hud, AVehiclesStripNamesItsDamagedPartsAndItsCrosshairNeverLiesBehind) {
   EXPECT_FALSE(hud->crossHair->Place()) << "no crosshair, mirrored or not, for a gun laid behind the camera";
 }
 
+TEST(KeyHint, AGunnersKeysNameOnlyWhatItsSeatCanDo) {
+  struct Case {
+    std::string_view vehicle;
+    bool launches, changesWeapon;
+  };
+  const Case cases[] = {
+      {"m163-vads", false, false}, {"frigate", true, true}, {"ah-64", false, false}, {"ac-130", false, true}};
+  TestGame game;
+  game.OpenArena();
+  for (const Case& c : cases) {
+    const auto unit = game.SpawnUnit(c.vehicle, {0, 1, 0});
+    const auto seats = unit->seatSystem->vehicleSeats;
+    const auto gunner = std::ranges::find(seats, InputSeatType::Gunner, [](auto seat) { return seat->SeatType(); });
+    ASSERT_NE(gunner, seats.end()) << c.vehicle;
+    const std::string text = Localization::Get(KeyHint::KeyFor(**gunner));
+    EXPECT_THAT(text, HasSubstr("Fire")) << c.vehicle;
+    EXPECT_EQ(text.find("Launch") != std::string::npos, c.launches) << c.vehicle << ": " << text;
+    EXPECT_EQ(text.find("Next weapon") != std::string::npos, c.changesWeapon) << c.vehicle << ": " << text;
+  }
+}
+
+TEST_F(Hud, AHelicoptersTwoHeightsGoByTwoNames) {
+  Seat("ah-64");
+  UnitStatusText::Instance->OnScheduledUpdate(ScheduleGroup::HudText);
+  const std::string strip(Split(UnitStatusText::Instance->dataText->GetText(), '\n').front());
+  ASSERT_THAT(strip, HasSubstr("ALT")) << "the height above the start";
+  const auto texts = FindComponents<Text>();
+  const auto box = std::ranges::find(texts, "AltitudeUnit", [](auto text) { return text->Name(); });
+  ASSERT_NE(box, texts.end());
+  EXPECT_EQ((*box)->GetText(), "MSL m") << "the height above the sea";
+}
+
 TEST_F(Hud, AnEwMessageReadsJustUnderTheMissileWarning) {
   Seat("f-16");
   const auto messages = FindComponent<EwMessages>();
@@ -350,6 +386,43 @@ TEST_F(Hud, AnEwMessageReadsJustUnderTheMissileWarning) {
   EXPECT_LE(line.y + line.height, warning.y) << "below the warning, not over it";
   EXPECT_LT(warning.y - line.y, 3 * warning.height) << "and near enough to be read with it";
   EXPECT_NEAR(line.Center().x, warning.Center().x, 1);
+}
+
+TEST_F(Hud, EachSeatOpensWithAHintOfItsOwnKeys) {
+  for (const auto& [vehicle, keys] : {std::pair{"f-16", "Hud-KeysJet"},
+                                      {"t-72", "Hud-KeysTank"},
+                                      {"hemtt", "Hud-KeysDriver"},
+                                      {"fpv-drone", "Hud-KeysDrone"},
+                                      {"soldier", "Hud-KeysSoldier"}}) {
+    Seat(vehicle);
+    const auto hint = FindComponent<KeyHint>();
+    ASSERT_TRUE(hint) << vehicle;
+    EXPECT_TRUE(hint->group->Node().IsActive()) << vehicle << " starts with no hint";
+    EXPECT_EQ(hint->text->Key(), keys) << vehicle;
+    EXPECT_THAT(hint->text->GetComponent<Text>()->GetText(), HasSubstr("</color></b>  ")) << vehicle << " has no text";
+  }
+}
+
+TEST_F(Hud, AMissileDefenceShowsTheWaveTheMissilesLeftAndHowManyMayGetThrough) {
+  game.StartMatch({.mode = GamePlayMode::MissileWaveDefense});
+  game.Run(1);
+  const auto waves = MissileWaveStage::Instance;
+  const auto status = FindComponent<MissileWaveStatus>();
+  ASSERT_TRUE(waves && status);
+  const int inTheAir = waves->MissilesInTheAir();
+  ASSERT_GE(inTheAir, waves->minMissilesPerWave);
+  const auto text = [&] { return status->label->GetComponent<Text>()->GetText(); };
+  EXPECT_TRUE(status->label->Node().IsActive());
+  EXPECT_EQ(text(), fmt::format("Wave 1 of {}  ·  Missiles: {}  ·  Got through: 0 of {}", waves->totalWaves, inTheAir,
+                                MissileWaveStage::HITS_TO_LOSE));
+
+  waves->IncrementHitTargetMissileCount();
+  game.Step();
+  EXPECT_THAT(text(), HasSubstr("Got through: 1 of"));
+
+  game.StartMatch({.mode = GamePlayMode::Classic_Air2Ground, .vehicle = "f-16"});
+  game.Run(1);
+  EXPECT_FALSE(FindComponent<MissileWaveStatus>()->label->Node().IsActive()) << "shown in a match of another kind";
 }
 
 TEST_F(Hud, APlayersDroneShowsItsFiguresOnlyOnItsOsd) {

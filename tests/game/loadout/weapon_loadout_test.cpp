@@ -1,5 +1,6 @@
 #include "game/loadout/weapon_loadout.h"
 
+#include "engine/base/enum_names.h"
 #include "engine/base/json.h"
 #include "engine/base/preferences.h"
 #include "engine/ui/sprite.h"
@@ -70,6 +71,30 @@ TEST_F(Loadout, EveryAircraftCanCarryItsOwnPresets) {
       EXPECT_EQ(Mounted(*loadout), expected);
       EXPECT_TRUE(std::ranges::all_of(
           expected, [](const auto& name) { return name.empty() || WeaponCatalog::FindMountable(name); }));
+    }
+  }
+}
+
+TEST(PrizeBomber, StrikesWithWeaponsButDeliversPresentsAtChristmas) {
+  for (const auto [mode, presents] :
+       {std::pair{GamePlayMode::Classic_Air2Ground, false}, {GamePlayMode::ChristmasGiftDelivery, true}}) {
+    SCOPED_TRACE(EnumName(mode));
+    TestGame game;
+    game.StartMatch({.mode = mode, .vehicle = "flying-wing"});
+    game.Run(0.5f);
+    const auto loadout = TestGame::PlayerUnit()->GetComponent<WeaponLoadout>();
+    ASSERT_TRUE(loadout);
+    ASSERT_EQ(loadout->hardpoints.size(), 6u);
+    for (const WeaponHardpoint& hardpoint : loadout->hardpoints) {
+      const std::string& store = loadout->MountedName(hardpoint);
+      if (presents) {
+        EXPECT_EQ(store, "present");
+        continue;
+      }
+      const auto definition = WeaponCatalog::GetWeaponDefinition(store);
+      ASSERT_TRUE(definition) << store;
+      EXPECT_EQ(definition->targetType, WeaponTargetType::Ground) << store;
+      EXPECT_NE(store, "present");
     }
   }
 }

@@ -1,4 +1,6 @@
 #include "engine/base/preferences.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/ui_rect.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/settings/game_settings.h"
 #include "game/core/stage/stage.h"
@@ -17,6 +19,15 @@ namespace velkor {
 namespace {
 
 using InventoryWrapper::GetCurrency;
+
+/// Where a line of text is painted on the screen, which is wider than its rectangle where it does not fit.
+Rect Painted(Text& text) {
+  UiRect& rect = UiRect::Of(text.Node());
+  Rect area = rect.ScreenRect();
+  const float pixels = area.height / rect.LocalRect().height;
+  area.width = Max(area.width, text.PreferredWidth() * pixels);
+  return area;
+}
 
 class Rewards : public MenuGame {
  protected:
@@ -81,6 +92,18 @@ TEST_F(Rewards, OnlyAWinFlownRealisticallyInAJetShowsItsBonus) {
     const Ref<Text> bonus = FindComponent<ResultUI>()->realisticBonusText;
     EXPECT_EQ(bonus->GetText(), shown);
     EXPECT_EQ(bonus->Node().IsActive(), !shown.empty()) << "the factor comes with its name, or not at all";
+    if (!shown.empty()) {
+      Layout::Flush();
+      const Ref<Text> gold = FindComponent<ResultUI>()->rewardText;
+      const Ref<Text> lines[] = {gold, gold->Node().Parent()->FindDescendant("Name")->GetComponent<Text>(), bonus,
+                                 bonus->Node().Parent()->FindDescendant("Name")->GetComponent<Text>()};
+      for (std::size_t i = 0; i < std::size(lines); ++i) {
+        for (std::size_t j = i + 1; j < std::size(lines); ++j) {
+          EXPECT_FALSE(Painted(*lines[i]).Overlaps(Painted(*lines[j])))
+              << "\"" << lines[i]->GetText() << "\" runs into \"" << lines[j]->GetText() << "\"";
+        }
+      }
+    }
     Click("Back");
     ASSERT_TRUE(game.RunUntil([] { return Panel() == "Main"; }, 10));
   }

@@ -1,10 +1,14 @@
 // The drone modes, played from start to finish by a steady hand on the real controls.
 
+#include <gmock/gmock.h>
+
 #include "engine/render/camera.h"
+#include "engine/ui/text.h"
 #include "game/core/stage/stage.h"
 #include "game/core/terrain/terrain_surface.h"
 #include "game/hud/camera/camera_manager.h"
 #include "game/hud/camera/camera_types.h"
+#include "game/hud/stage/small_readouts.h"
 #include "game/input/player_input_manager.h"
 #include "game/units/rotor/flight_controller.h"
 #include "tests/game/support/test_game.h"
@@ -22,6 +26,13 @@ Ref<IUnit> NearestEnemy() {
     if (unit && unit->IsAlive() && unit->team != player->team && range(unit) < range(nearest)) nearest = unit;
   }
   return nearest;
+}
+
+int LivingEnemies() {
+  const Ref<IUnit> player = TestGame::PlayerUnit();
+  return static_cast<int>(std::ranges::count_if(Stage::Instance->AllUnits(), [&](Ref<IUnit> unit) {
+    return unit && unit->IsAlive() && unit->team != player->team;
+  }));
 }
 
 /// Keeps the sight on the nearest enemy, and fires within `reach` metres.
@@ -73,8 +84,26 @@ class DroneMode : public testing::Test {
   TestGame game;
 };
 
-TEST_F(DroneMode, SwarmIsBeatenByAGunner) {
-  EXPECT_TRUE(Play({.mode = Ground2Air_Drone_Wave}, [] { Shoot(300); }));
+TEST_F(DroneMode, SwarmIsBeatenByAGunnerWhoIsToldWhatIsLeft) {
+  std::vector<std::string> lines;
+  int living = 0;
+  const auto shootAndRead = [&] {
+    Shoot(300);
+    const std::string& line = FindComponent<WaveStatusText>()->GetComponent<Text>()->GetText();
+    // The HUD may have read the wave before a drone fell in the same frame; a wave that has just been beaten reads 0
+    // until the next is sent.
+    const int livingBefore = std::exchange(living, LivingEnemies());
+    if (line.empty()) return;
+    if (!line.ends_with(": 0") && !line.ends_with(fmt::format(": {}", living))) {
+      EXPECT_THAT(line, testing::EndsWith(fmt::format(": {}", livingBefore)));
+    }
+    if (lines.empty() || lines.back() != line) lines.push_back(line);
+  };
+  EXPECT_TRUE(Play({.mode = Ground2Air_Drone_Wave}, shootAndRead));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), "Wave 1 of 5  \u00b7  Hostiles: 5");
+  EXPECT_THAT(lines, testing::Contains("Wave 5 of 5  \u00b7  Hostiles: 1"));
+  EXPECT_EQ(FindComponent<WaveStatusText>()->GetComponent<Text>()->GetText(), "") << "the line outlives the match";
 }
 
 TEST_F(DroneMode, SwarmOverwhelmsAnIdleCrew) { EXPECT_FALSE(Play({.mode = Ground2Air_Drone_Wave})); }

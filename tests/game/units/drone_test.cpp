@@ -1,4 +1,4 @@
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include "engine/input/input_playback.h"
 #include "engine/physics/collider.h"
@@ -78,6 +78,29 @@ TEST_F(Drone, KeysAndGamepadSwitchAcroAndAltitudeHold) {
     EXPECT_EQ(modes.Acro(), acro) << seconds;
     EXPECT_EQ(modes.AltitudeHold(), hold) << seconds;
   }
+}
+
+TEST_F(Drone, ItsOsdReadsTheThrottleAndCurrentOfTheClimbThatWIsHolding) {
+  const auto goggles = PutOnGoggles();
+  Launch({0, 30, 0});
+  game.Run(0.5f);
+  InputPlayback playback("0 key w down\n2 key w up\n", 720, {});
+  int frame = 0;
+  const auto readsAt = [&](double seconds) {
+    for (; frame < seconds * 60; ++frame) {
+      playback.AdvanceTo(frame / 60.0);
+      game.Step();
+    }
+    return std::string(goggles->Grid().Row(OsdGrid::ROWS - 5)) + "|" +
+           std::string(goggles->Grid().Row(OsdGrid::ROWS - 7));
+  };
+  const std::string climbing = readsAt(1.5);
+  EXPECT_GT(drone->Velocity().y, 5);
+  EXPECT_THAT(climbing, testing::HasSubstr("THR 100"));
+  EXPECT_THAT(climbing, testing::HasSubstr("48 A"));
+  const std::string hovering = readsAt(4);
+  EXPECT_THAT(hovering, testing::HasSubstr("THR 50"));
+  EXPECT_THAT(hovering, testing::HasSubstr("14 A"));
 }
 
 TEST_F(Drone, FallsAndDiesWithAFlatBatteryEvenInAltitudeHold) {

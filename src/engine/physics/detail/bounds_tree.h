@@ -21,14 +21,21 @@ class BoundsTree {
   /// Visits the colliders whose roomy bounds pass the test.
   template <class Test, class Visit>
   void Search(const Test& test, const Visit& visit) const {
+    SearchWithBounds(test, [&](Proxy& proxy, const Bounds&) { visit(proxy); });
+  }
+
+  /// The same, with the bounds as the tree holds them.
+  template <class Test, class Visit>
+  void SearchWithBounds(const Test& test, const Visit& visit) const {
     if (_tree.m_root) Search(*_tree.m_root, test, visit);
   }
 
  private:
   template <class Test, class Visit>
   static void Search(const btDbvtNode& node, const Test& test, const Visit& visit) {
-    if (!test(Bounds{FromBullet(node.volume.Mins()), FromBullet(node.volume.Maxs())})) return;
-    if (node.isleaf()) return visit(*static_cast<Proxy*>(node.data));
+    const Bounds box{FromBullet(node.volume.Mins()), FromBullet(node.volume.Maxs())};
+    if (!test(box)) return;
+    if (node.isleaf()) return visit(*static_cast<Proxy*>(node.data), box);
     Search(*node.childs[0], test, visit);
     Search(*node.childs[1], test, visit);
   }

@@ -9,6 +9,9 @@ namespace {
 
 constexpr int FIRST_STORED_LEVEL = 2;
 constexpr float GROUND_DEPTH = 30;  // metres
+// Of a cell, round a probe that seems to lie within one: far more than rounding can put between the probe and a
+// neighbouring cell that its search would still find.
+constexpr float CELL_ROOM = 0.01f;
 
 }  // namespace
 
@@ -22,11 +25,36 @@ HeightField::HeightField(HeightMap& map, Vec3 size, Rect hole)
   const Range whole = _pyramid.back()[0];
   bounds = {{0, whole.low - GROUND_DEPTH, 0}, {size.x, whole.high, size.z}};
   solidDepth = GROUND_DEPTH;
+  hasGaps = _hole.width > 0 && _hole.height > 0;
+}
+
+int HeightField::CellAt(float metres, float step) const {
+  return static_cast<int>(Clamp(metres / step, 0, _cells - 1));
 }
 
 Vec3 HeightField::Vertex(int x, int z) const {
   return {x * _step.x, _heights[z * (_cells + 1) + x] * _step.y, z * _step.z};
 }
+
+// As a cell's bounds would give it, so that a block and its cells agree on what lies in the hole.
+Vec2 HeightField::CellCenter(int x, int z) const {
+  return {(x * _step.x + (x + 1) * _step.x) / 2, (z * _step.z + (z + 1) * _step.z) / 2};
+}
+
+// Cell centres grow with their indices, so a block lies in the hole when its first and last cells do. Such a
+// block is passed over whole: the outer rings of a map would otherwise be searched down to every cell under the
+// inner one, for each wheel.
+bool HeightField::InHole(int firstX, int firstZ, int lastX, int lastZ) const {
+  return hasGaps && _hole.Contains(CellCenter(firstX, firstZ)) && _hole.Contains(CellCenter(lastX, lastZ));
+}
+
+// A cell of room round the area allows for rounding at its edges.
+bool HeightField::OverHole(const Bounds& area) const {
+  return InHole(CellAt(area.min.x, _step.x) - 1, CellAt(area.min.z, _step.z) - 1, CellAt(area.max.x, _step.x) + 1,
+                CellAt(area.max.z, _step.z) + 1);
+}
+
+bool HeightField::IsBareWithin(const Bounds& area) const { return !_map || OverHole(area); }
 
 void HeightField::BuildPyramid() {
   constexpr int SPAN = 1 << FIRST_STORED_LEVEL;
@@ -58,13 +86,23 @@ void HeightField::BuildPyramid() {
   }
 }
 
+// Such as a wheel's probe: then only that cell can meet it, and it can go straight there.
+std::optional<HeightField::Block> HeightField::OnlyCellUnder(const Bounds& swept) const {
+  const float roomX = CELL_ROOM * _step.x, roomZ = CELL_ROOM * _step.z;
+  const int x = CellAt(swept.min.x - roomX, _step.x), z = CellAt(swept.min.z - roomZ, _step.z);
+  if (x != CellAt(swept.max.x + roomX, _step.x) || z != CellAt(swept.max.z + roomZ, _step.z)) return {};
+  return Block{0, x, z};
+}
+
 // Starts at the lowest level on which two blocks each way cover the probe, so a short one costs next to nothing.
+// One that lies wholly over the hole costs less still.
 void HeightField::Search(const Probe& probe, const Visitor& visit) const {
   const Bounds swept = probe.Swept();
   if (!_map || !Overlap(swept, bounds)) return;
-  const auto cell = [this](float metres, float step) { return static_cast<int>(Clamp(metres / step, 0, _cells - 1)); };
-  const int minX = cell(swept.min.x, _step.x), maxX = cell(swept.max.x, _step.x);
-  const int minZ = cell(swept.min.z, _step.z), maxZ = cell(swept.max.z, _step.z);
+  if (const auto cell = OnlyCellUnder(swept)) return SearchCell(cell->x, cell->z, probe, visit);
+  if (OverHole(swept)) return;
+  const int minX = CellAt(swept.min.x, _step.x), maxX = CellAt(swept.max.x, _step.x);
+  const int minZ = CellAt(swept.min.z, _step.z), maxZ = CellAt(swept.max.z, _step.z);
   const int wanted = std::bit_width(static_cast<unsigned>(std::max(maxX - minX, maxZ - minZ)));
   const int level = std::clamp<int>(wanted, FIRST_STORED_LEVEL, FIRST_STORED_LEVEL + _pyramid.size() - 1);
   for (int z = minZ >> level; z <= maxZ >> level; ++z) {
@@ -76,6 +114,9 @@ void HeightField::SearchBlock(Block block, const Probe& probe, const Visitor& vi
   const auto [level, x, z] = block;
   if (x >= BlocksPerSide(level) || z >= BlocksPerSide(level)) return;
   if (level == 0) return SearchCell(x, z, probe, visit);
+  if (InHole(x << level, z << level, std::min(((x + 1) << level) - 1, _cells - 1),
+             std::min(((z + 1) << level) - 1, _cells - 1)))
+    return;
 
   const int stored = std::max(level, FIRST_STORED_LEVEL);
   const int up = stored - level;
@@ -87,14 +128,19 @@ void HeightField::SearchBlock(Block block, const Probe& probe, const Visitor& vi
   const int nearest = (probe.direction.x < 0 ? 1 : 0) | (probe.direction.z < 0 ? 2 : 0);
   for (int i = 0; i < 4; ++i) {
     const int quarter = i ^ nearest;
-    SearchBlock({level - 1, 2 * x + (quarter & 1), 2 * z + (quarter >> 1)}, probe, visit);
+    const int quarterX = 2 * x + (quarter & 1), quarterZ = 2 * z + (quarter >> 1);
+    if (level > 1) {
+      SearchBlock({level - 1, quarterX, quarterZ}, probe, visit);
+    } else if (quarterX < _cells && quarterZ < _cells) {
+      SearchCell(quarterX, quarterZ, probe, visit);
+    }
   }
 }
 
 void HeightField::SearchCell(int x, int z, const Probe& probe, const Visitor& visit) const {
   const Vec3 a = Vertex(x, z), b = Vertex(x + 1, z), c = Vertex(x, z + 1), d = Vertex(x + 1, z + 1);
   const Bounds box{Min(Min(a, b), Min(c, d)), Max(Max(a, b), Max(c, d))};
-  if (!probe.Meets(box) || _hole.Contains(box.Center().XZ())) return;
+  if (!probe.Meets(box) || _hole.Contains(CellCenter(x, z))) return;
   visit({{a, c, b}});
   visit({{b, c, d}});
 }

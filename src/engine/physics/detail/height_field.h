@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "engine/physics/detail/surface.h"
@@ -17,6 +18,8 @@ class HeightField final : public Surface {
  public:
   HeightField(HeightMap& map, Vec3 size, Rect hole);
 
+  bool IsBareWithin(const Bounds& area) const override;
+
  private:
   struct Range {
     float low = INF, high = -INF;
@@ -27,10 +30,15 @@ class HeightField final : public Surface {
 
   void BuildPyramid();
   void Search(const Probe& probe, const Visitor& visit) const override;
+  std::optional<Block> OnlyCellUnder(const Bounds& swept) const;  ///< when the probe lies within a single cell
   void SearchBlock(Block block, const Probe& probe, const Visitor& visit) const;
   void SearchCell(int x, int z, const Probe& probe, const Visitor& visit) const;
   int BlocksPerSide(int level) const { return ((_cells - 1) >> level) + 1; }
+  int CellAt(float metres, float step) const;  ///< the cell's index along one axis, clamped to the map
   Vec3 Vertex(int x, int z) const;
+  Vec2 CellCenter(int x, int z) const;
+  bool InHole(int firstX, int firstZ, int lastX, int lastZ) const;
+  bool OverHole(const Bounds& area) const;
 
   Ref<HeightMap> _map;
   const float* _heights;  ///< good while the map lives

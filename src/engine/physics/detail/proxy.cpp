@@ -69,6 +69,13 @@ std::optional<RayHit> Proxy::Sweep(const Piece& piece, Vec3 direction, float rea
   return ToHit(shape.Sweep(local, along, reach - skipped), skipped);
 }
 
+bool Proxy::IsBareWithin(const Bounds& area) const {
+  if (!shape.surface || !shape.surface->hasGaps) return false;
+  const Quat back = pose.rotation.Inverse();
+  return shape.surface->IsBareWithin(
+      Enclose(Bounds::FromCenter({}, area.Size()), {RelativeTo(pose, area.Center()), back}));
+}
+
 std::optional<RayHit> Proxy::ToHit(const std::optional<Touch>& touch, float skipped) const {
   if (!touch) return {};
   return RayHit{

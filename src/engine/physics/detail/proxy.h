@@ -41,6 +41,8 @@ class Proxy {
   // In world axes, with unit directions.
   std::optional<RayHit> Raycast(const Ray& ray, float reach) const;
   std::optional<RayHit> Sweep(const Piece& piece, Vec3 direction, float reach) const;
+  /// True when no ray or sweep within the area can find a part of the shape, as its surface can tell at little cost.
+  bool IsBareWithin(const Bounds& area) const;
   Piece ToLocal(const Piece& piece) const { return {piece.points, piece.radius, RelativeTo(pose, piece.pose)}; }
 
   Collider& collider;

@@ -30,8 +30,12 @@ class Surface {
     Search(probe, std::ref(visit));
   }
 
+  /// True when no search within the area can find a triangle. It costs far less than a search.
+  virtual bool IsBareWithin(const Bounds& /*area*/) const { return false; }
+
   Bounds bounds;
   bool doubleSided = false;
+  bool hasGaps = false;  ///< whether `IsBareWithin` can be true anywhere within the bounds
   float solidDepth = 0;  ///< metres below the triangles from which a body is still pushed back up
 
  private:

@@ -103,6 +103,8 @@ FontFace& FontFace::For(Font font, FontWeight weight, char32_t character) {
 
 std::uint32_t FontFace::GlyphOf(char32_t character) const { return _font ? FT_Get_Char_Index(_shaping, character) : 0; }
 
+bool FontFace::IsMonospaced() const { return _font && FT_IS_FIXED_WIDTH(_shaping); }
+
 GlyphBitmap FontFace::Rasterize(std::uint32_t index, float pixelsToEm, float outline) const {
   FT_Glyph glyph = nullptr;
   if (!_font || FT_Set_Char_Size(_drawing, 0, RoundToInt(pixelsToEm * 64), 72, 72) ||

@@ -35,6 +35,7 @@ class FontFace {
 
   int Id() const { return _id; }
   std::uint32_t GlyphOf(char32_t character) const;
+  bool IsMonospaced() const;
   FT_FaceRec_* ShapingFace() const { return _shaping; }
   hb_font_t* ShapingFont() const { return _font; }
 

@@ -14,6 +14,18 @@ bool IsSimple(char32_t c) { return c < 0x590 || (c >= 0x1E00 && c < 0x200E) || (
 
 bool IsRightToLeft(char32_t c) { return c >= 0x590 && c < 0x900; }
 bool IsJoiner(char32_t c) { return c == 0x200C || c == 0x200D; }
+bool SitsBetweenFigures(char32_t c) { return c == '.' || c == ',' || c == ':' || c == ';'; }
+
+/// A monospaced face sets its point, comma and colon at the left of a full cell, so "0.9" would read as "0. 9" and
+/// "00:10" as "00: 10". Moved to the middle of their cells, they sit evenly between the figures, in the same columns.
+float CellCentring(const FontFace& face, std::uint32_t index, char32_t c, float advance) {
+  hb_glyph_extents_t ink{};
+  if (!SitsBetweenFigures(c) || !face.IsMonospaced() || advance <= 0 ||
+      !hb_font_get_glyph_extents(face.ShapingFont(), index, &ink)) {
+    return 0;
+  }
+  return (advance - static_cast<float>(ink.width)) / 2 - static_cast<float>(ink.x_bearing);
+}
 
 class ParagraphShaper {
  public:
@@ -83,13 +95,15 @@ class ParagraphShaper {
     const CharacterStyle& style = _text.styles[character];
     const float scale = style.size / FontFace::EM;
     const bool spaced = place.x_advance != 0 && IsSimple(_characters[cluster]);  // tracking would tear joined letters
-    _glyphs.push_back({_faces[cluster],
-                       index,
-                       character,
-                       style,
-                       {place.x_offset * scale, place.y_offset * scale},
-                       place.x_advance * scale + (spaced ? _style.tracking * style.size : 0),
-                       IsRightToLeft(_characters[cluster])});
+    _glyphs.push_back(
+        {_faces[cluster],
+         index,
+         character,
+         style,
+         {(place.x_offset + CellCentring(*_faces[cluster], index, _characters[cluster], place.x_advance)) * scale,
+          place.y_offset * scale},
+         place.x_advance * scale + (spaced ? _style.tracking * style.size : 0),
+         IsRightToLeft(_characters[cluster])});
   }
 
   const StyledText& _text;

@@ -65,6 +65,11 @@ bool MissileWaveStage::AllMissilesDestroyed() const {
   return std::ranges::all_of(_currentWaveMissiles, [](Ref<SceneObject> missile) { return !missile; });
 }
 
+int MissileWaveStage::MissilesInTheAir() const {
+  return static_cast<int>(
+      std::ranges::count_if(_currentWaveMissiles, [](Ref<SceneObject> missile) { return !!missile; }));
+}
+
 void MissileWaveStage::DecideOutcome() {
   const Ref<IUnit> player = Player::CurrentUnit();
   if (!player || !player->IsAlive()) {

@@ -34,6 +34,8 @@ class MissileWaveStage final : public StageMode {
   int currentWave = 1;
 
   void Begin(Stage& stage) override;
+  bool IsRunning() const { return _stage && LiveRound(); }
+  int MissilesInTheAir() const;
   void IncrementInterceptedMissileCount() { ++missilesInterceptedByPlayer; }
   void IncrementHitTargetMissileCount() { ++missilesHitTarget; }
 

@@ -44,9 +44,12 @@ SpawnedPlayer InstantiateFor(GamePlayMode mode, UnitType unitType) {
     return {unit, fromLineup ? std::string(equipped->ItemId()) : ""};
   }
   // A vehicle of the mode's type that another mode keeps to itself (the gunship in an air battle) is passed over for
-  // another slot, or failing that for a vehicle lent for the match.
+  // another slot, or failing that for a vehicle lent for the match. One asked for from outside is taken as it is,
+  // even where the mode has vehicles of its own.
   const auto fits = [&](Ref<Item> item) {
-    return item && item->unitType == unitType && spawner.Suits(item->ItemId(), mode);
+    if (!item || item->unitType != unitType) return false;
+    const GamePlayMode keeper = spawner.ModeKeeping(item->ItemId());
+    return chosenFromOutside ? keeper == GamePlayMode::None || keeper == mode : spawner.Suits(item->ItemId(), mode);
   };
   if (lineup && unitType != UnitType::Undefined && !EquipSlotThatFits(*lineup, fits)) {
     const auto unit = spawner.InstantiateEquippedOrFallbackFor(unitType, mode);
@@ -119,6 +122,8 @@ SpawnedPlayer SpawnPlayer(GamePlayMode mode, UnitType unitType) {
 void ApplyAutoLoadoutRole(Ref<IUnit> lineupUnit, std::string_view lineupVehicleId) {
   const Ref<IUnit> unit = Player::CurrentUnit();
   if (!unit || ScriptChoseLoadout()) return;
+  // The gift-delivery event hands its aircraft with the presents that it was built with.
+  if (Velkor::Instance && Velkor::Instance->gamePlayMode == GamePlayMode::ChristmasGiftDelivery) return;
   WeaponLoadout::TryApplyRole(*unit, unit == lineupUnit ? lineupVehicleId : "", RoleAgainstEnemiesOf(*unit));
 }
 

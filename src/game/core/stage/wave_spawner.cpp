@@ -20,9 +20,9 @@ constexpr float WAVE_NOTICE_SECONDS = 4;
 constexpr float GROUND_SEARCH_RISE = 1000;  // metres
 constexpr int TARGET_CHECK_FRAMES = 10;
 
-bool AllDead(const std::vector<Ref<IUnit>>& units) {
-  return std::ranges::none_of(units, [](Ref<IUnit> unit) { return unit && unit->IsAlive(); });
-}
+bool IsLiving(Ref<IUnit> unit) { return unit && unit->IsAlive(); }
+
+bool AllDead(const std::vector<Ref<IUnit>>& units) { return std::ranges::none_of(units, IsLiving); }
 
 }  // namespace
 
@@ -43,6 +43,8 @@ void WaveSpawner::Begin(Stage& stage) {
   const Ref<IUnit> player = Player::CurrentUnit();
   if (player && player->GetUnitType() != UnitType::Character) stage.AddPlayerToUnitList(player);
 }
+
+int WaveSpawner::HostilesLeft() const { return static_cast<int>(std::ranges::count_if(_currentWaveUnits, IsLiving)); }
 
 void WaveSpawner::Update() {
   if (!_stage || _stage->winConditionManual) return;

@@ -27,6 +27,7 @@ class WaveSpawner final : public StageMode {
   void Validate() const override;
 
   int CurrentWave() const { return _currentWave; }
+  int HostilesLeft() const;
   void Begin(Stage& stage) override;
 
  private:

@@ -3,6 +3,7 @@
 #include "engine/base/random.h"
 #include "engine/physics/physics.h"
 #include "engine/render/effects/debug_lines.h"
+#include "engine/render/effects/line_renderer.h"
 #include "engine/scene/clock.h"
 #include "engine/scene/register.h"
 #include "game/weapons/guns/tracers.h"
@@ -41,6 +42,8 @@ void TracerDemo::Fire() {
   const float strobeOffset = applyStrobeOffset ? Random().Range(0, CalculateStroboscopicOffset(speed)) : 0;
 
   const auto tracer = Instantiate(bulletPrefab);
+  if (tracer->renderer)
+    tracer->renderer->material = TracerMaterialTint::Resolve(tracer->renderer->material);  // as a gun's
   tracer->Hold(tracer->completed.Connect([](TracerObject& done) { Destroy(done.Node()); }));
 
   const Vec3 origin = Position();

@@ -13,24 +13,60 @@
 #include "game/core/runtime/unit.h"
 #include "game/core/runtime/vehicle_seat.h"
 #include "game/core/stage/conquest_match.h"
+#include "game/core/stage/missile_wave_stage.h"
+#include "game/core/stage/wave_spawner.h"
 #include "game/core/velkor.h"
 #include "game/hud/camera/camera_types.h"
 #include "game/hud/stage/stage_ui.h"
+#include "game/weapons/argumented_weapon_system.h"
 
 namespace velkor {
 namespace {
 
-const RegisterTypes<TicketBars, FrameRateText, KeyHint> registered;
+const RegisterTypes<TicketBars, MissileWaveStatus, FrameRateText, WaveStatusText, KeyHint> registered;
 
-std::string_view HintKeyFor(const VehicleSeat& seat) {
-  if (seat.SeatType() == InputSeatType::Gunner) return "Hud-KeysGunner";
+bool Launches(const ArgumentedWeaponSystem& weapons) {
+  return std::ranges::any_of(weapons.Types(), [](const ArgumentedWeaponSystem::WeaponType& type) {
+    const auto category = ArgumentedWeaponSystem::GetWeaponSystemTypeCategory(type.current);
+    return category != WeaponSystemTypeCategory::None && category != WeaponSystemTypeCategory::Turret;
+  });
+}
+
+/// A gunner's keys name Space only where there is something to launch, and Z only where there is another weapon.
+std::string_view GunnerHintKeyFor(const VehicleSeat& seat) {
+  const auto weapons = seat.argumentedWeaponSystem;
+  const bool launches = weapons && Launches(*weapons);
+  const bool changes = seat.Unit()->GetAC130() || (weapons && weapons->WeaponSystemTypeCount() > 1);
+  if (launches) return changes ? "Hud-KeysGunner" : "Hud-KeysGunnerOneWeapon";
+  return changes ? "Hud-KeysGunnerNoLaunch" : "Hud-KeysGunnerGunOnly";
+}
+
+/// A tank's shells and guns other than the main gun are fired with the key for the selected weapon.
+bool HasWeaponsToSelect(const VehicleSeat& seat) {
+  return seat.argumentedWeaponSystem && seat.argumentedWeaponSystem->WeaponSystemTypeCount() > 0;
+}
+
+}  // namespace
+
+std::string_view KeyHint::KeyFor(const VehicleSeat& seat) {
+  if (!seat.Unit()) return {};
+  if (seat.SeatType() == InputSeatType::Gunner) return GunnerHintKeyFor(seat);
   switch (seat.Unit()->GetUnitType()) {
     case UnitType::Air: return "Hud-KeysJet";
     case UnitType::Heli: return IsDrone(*seat.Unit()) ? "Hud-KeysDrone" : "Hud-KeysHelicopter";
-    case UnitType::Ground: return "Hud-KeysDriver";
+    case UnitType::Ground: return HasWeaponsToSelect(seat) ? "Hud-KeysTank" : "Hud-KeysDriver";
+    case UnitType::Character: return "Hud-KeysSoldier";
     case UnitType::MissileProjectile: return "Hud-KeysMissile";
     default: return {};
   }
+}
+
+namespace {
+
+/// As the scripted modes write their waves.
+std::string WaveStatus(int wave, int waves, int hostiles) {
+  return waves > 1 ? fmt::format("Wave {} of {}  \u00b7  Hostiles: {}", wave, waves, hostiles)
+                   : fmt::format("Hostiles: {}", hostiles);
 }
 
 }  // namespace
@@ -48,12 +84,37 @@ void TicketBars::Paint(Painter& painter) {
   paintBar(top - BAR_GAP - BAR_HEIGHT, match->enemy.tickets, ConquestMatch::ENEMY_COLOR);
 }
 
+void MissileWaveStatus::Describe(Fields& fields) { VELKOR_FIELDS(fields, label); }
+
+void MissileWaveStatus::Update() {
+  if (!label) return;
+  const auto waves = MissileWaveStage::Instance;
+  const bool shown = waves && waves->IsRunning();
+  label->Node().SetActive(shown);
+  if (!shown) return;
+  const int wave = Min(waves->currentWave, waves->totalWaves);
+  std::vector<std::string> figures{std::to_string(wave), std::to_string(waves->totalWaves),
+                                   std::to_string(waves->MissilesInTheAir()), std::to_string(waves->missilesHitTarget),
+                                   std::to_string(MissileWaveStage::HITS_TO_LOSE)};
+  if (figures == _shown && label->Key() == "Hud-MissileWaves") return;
+  _shown = figures;
+  label->SetKey("Hud-MissileWaves", std::move(figures));
+}
+
 void FrameRateText::Update() {
   constexpr float SAMPLE_SECONDS = 0.5f;
   ++_frames;
   _seconds += Time::UnscaledDelta();
   if (_seconds < SAMPLE_SECONDS) return;
   GetComponent<Text>()->SetText(FormatFixed(std::exchange(_frames, 0) / std::exchange(_seconds, 0)) + " FPS");
+}
+
+void WaveStatusText::Update() {
+  const Ref<Stage> stage = Stage::Instance;
+  const Ref<WaveSpawner> waves = stage ? stage->GetComponent<WaveSpawner>() : nullptr;
+  const bool fighting = waves && !stage->isGameOver && waves->CurrentWave() > 0;
+  GetComponent<Text>()->SetText(fighting ? WaveStatus(waves->CurrentWave(), waves->totalWave, waves->HostilesLeft())
+                                         : "");
 }
 
 void KeyHint::Describe(Fields& fields) { VELKOR_FIELDS(fields, group, text, seconds); }
@@ -66,7 +127,7 @@ void KeyHint::Start() {
 void KeyHint::Offer(Ref<VehicleSeat> seat) {
   _secondsLeft = 0;
   if (Velkor::IsMobile() || !seat || seat->CurrentUser() != SeatUser::Player) return;
-  const std::string_view key = HintKeyFor(*seat);
+  const std::string_view key = KeyFor(*seat);
   if (key.empty() || !AddOnce(_shownKeys, key)) return;
   text->SetKey(key);
   _secondsLeft = seconds;

@@ -17,6 +17,19 @@ class TicketBars final : public Graphic {
   void Paint(Painter& painter) override;
 };
 
+/// In a missile defence, the wave, the missiles still in the air and how many of those that may get through have.
+class MissileWaveStatus final : public Component {
+ public:
+  Ref<LocalizedText> label;
+
+  void Describe(Fields& fields);
+
+ private:
+  void Update() override;
+
+  std::vector<std::string> _shown;
+};
+
 /// Writes the frame rate into the `Text` on its object.
 class FrameRateText final : public Component {
  private:
@@ -24,6 +37,13 @@ class FrameRateText final : public Component {
 
   float _seconds = 0;
   int _frames = 0;
+};
+
+/// Writes the wave and the hostiles still alive in it into the `Text` on its object, while waves are sent at the
+/// player.
+class WaveStatusText final : public Component {
+ private:
+  void Update() override;
 };
 
 /// Names a seat's main keys for a few seconds when the player first takes that kind of seat in a match.
@@ -34,6 +54,9 @@ class KeyHint final : public Component {
   float seconds = 10;
 
   void Describe(Fields& fields);
+
+  /// The text key of the seat's hint; empty for a seat that has none.
+  static std::string_view KeyFor(const VehicleSeat& seat);
 
  private:
   void Start() override;

@@ -7,6 +7,7 @@
 #include "engine/render/material.h"
 #include "engine/scene/clock.h"
 #include "engine/scene/register.h"
+#include "engine/scene/world_local.h"
 #include "game/core/runtime/floating_origin.h"
 #include "game/hud/camera/camera_manager.h"
 #include "game/progress/inventory_wrapper.h"
@@ -17,8 +18,9 @@ namespace {
 
 const RegisterTypes<BulletORVA, SmokeTrail, ChangeTracerColor> registered;
 
-Ref<Material> tintSource;
-Ref<Material> tinted;
+// Of one world: a match or a scene in the same process starts untinted.
+WorldLocal<Ref<Material>> tintSource;
+WorldLocal<Ref<Material>> tinted;
 
 }  // namespace
 
@@ -146,13 +148,13 @@ bool SmokeTrail::Fades(SmokeFadeMode mode) const { return std::ranges::count(fad
 
 void TracerMaterialTint::SetTint(Ref<Material> base, Color color) {
   if (!base) return;
-  tintSource = base;
-  if (!tinted) tinted = base->Clone();
-  tinted->SetColor("_BaseColor", color);
+  *tintSource = base;
+  if (!*tinted) *tinted = base->Clone();
+  (*tinted)->SetColor("_BaseColor", color);
 }
 
 Ref<Material> TracerMaterialTint::Resolve(Ref<Material> material) {
-  return tinted && material == tintSource ? tinted : material;
+  return *tinted && material == *tintSource ? *tinted : material;
 }
 
 void ChangeTracerColor::Choice::Describe(Fields& fields) { VELKOR_FIELDS(fields, item, color); }
