@@ -53,9 +53,9 @@ void SyncFolder(const fs::path& folder) {
 
 }  // namespace
 
-std::optional<std::string> Files::Read(const fs::path& file) {
+std::optional<std::string> Files::Read(const fs::path& file, std::size_t most) {
   std::error_code error;
-  const auto size = fs::file_size(file, error);
+  const auto size = std::min<std::uintmax_t>(fs::file_size(file, error), most);
   if (error) return std::nullopt;
   std::string bytes(size, '\0');
   if (!std::ifstream(file, std::ios::binary).read(bytes.data(), static_cast<std::streamsize>(size)))
