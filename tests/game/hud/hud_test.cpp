@@ -390,7 +390,8 @@ TEST_F(Hud, AnEwMessageReadsJustUnderTheMissileWarning) {
 
 TEST_F(Hud, EachSeatOpensWithAHintOfItsOwnKeys) {
   for (const auto& [vehicle, keys] : {std::pair{"f-16", "Hud-KeysJet"},
-                                      {"t-72", "Hud-KeysDriver"},
+                                      {"t-72", "Hud-KeysTank"},
+                                      {"hemtt", "Hud-KeysDriver"},
                                       {"fpv-drone", "Hud-KeysDrone"},
                                       {"soldier", "Hud-KeysSoldier"}}) {
     Seat(vehicle);
