@@ -36,8 +36,12 @@ SpawnedPlayer InstantiateFor(GamePlayMode mode, UnitType unitType) {
   }
 
   const auto lineup = VehicleLineup::Instance;
+  // A vehicle asked for from outside is kept only if it is of the mode's kind. One of another kind (a jet for a tank
+  // battle) leaves the choice to the mode, as its menu would make it.
+  const Ref<Item> asked = lineup && chosenFromOutside ? lineup->GetEquippedVehicle() : nullptr;
+  const bool keepAsked = asked && asked->unitType == unitType;
   const std::vector<std::string>& suited = spawner.VehiclesFor(mode);
-  if (!suited.empty() && !chosenFromOutside) {
+  if (!suited.empty() && !keepAsked) {
     const auto unit = spawner.InstantiateSuitedVehicle(suited);
     const Ref<Item> equipped = lineup ? lineup->GetEquippedVehicle() : nullptr;
     const bool fromLineup = unit && equipped && std::ranges::count(suited, equipped->ItemId()) > 0;
@@ -49,7 +53,7 @@ SpawnedPlayer InstantiateFor(GamePlayMode mode, UnitType unitType) {
   const auto fits = [&](Ref<Item> item) {
     if (!item || item->unitType != unitType) return false;
     const GamePlayMode keeper = spawner.ModeKeeping(item->ItemId());
-    return chosenFromOutside ? keeper == GamePlayMode::None || keeper == mode : spawner.Suits(item->ItemId(), mode);
+    return keepAsked ? keeper == GamePlayMode::None || keeper == mode : spawner.Suits(item->ItemId(), mode);
   };
   if (lineup && unitType != UnitType::Undefined && !EquipSlotThatFits(*lineup, fits)) {
     const auto unit = spawner.InstantiateEquippedOrFallbackFor(unitType, mode);

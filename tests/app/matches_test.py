@@ -1,0 +1,54 @@
+#!/usr/bin/env python3
+"""Plays matches as a player would: in the vehicle that the mode gives, and by hand, to a result."""
+
+import json
+import os
+import subprocess
+import tempfile
+import unittest
+from pathlib import Path
+
+INPUTS = Path(__file__).resolve().parent / "matches"
+
+
+def play(*switches):
+    with tempfile.TemporaryDirectory() as folder:
+        report = Path(folder) / "report.json"
+        run = subprocess.run([os.environ["VELKOR"], "--headless", "--data", folder, "--report", report, *map(str, switches)],
+                             capture_output=True, text=True, timeout=300)
+        assert run.returncode == 0, f"{switches} ended with {run.returncode}:\n{run.stdout[-2000:]}{run.stderr}"
+        return json.loads(report.read_text())
+
+
+def player(report):
+    return next(unit for unit in report["units"] if unit["player"])
+
+
+class Matches(unittest.TestCase):
+    def test_a_vehicle_asked_for_is_kept_only_where_it_is_of_the_modes_kind(self):
+        cases = [
+            ("TankBattle", "f-16", "T-72"),            # a jet is no tank: the mode lends its own
+            ("TankBattle", "ciws-twin", "T-72"),
+            ("TankBattle", "m163-vads", "M163 VADS"),  # one of the kind is taken as asked, even if not the mode's own
+            ("TankBattle", "m1-abrams", "M1 Abrams"),
+            ("Air2AirBattle", "su-27", "Su-27"),
+        ]
+        for mode, asked, given in cases:
+            with self.subTest(mode=mode, asked=asked):
+                self.assertEqual(player(play("--mode", mode, "--vehicle", asked, "--seconds", 1))["name"], given)
+
+    def test_a_tank_battle_is_won_by_hand_and_lost_by_standing_still(self):
+        match = ("--mode", "TankBattle", "--seed", 13, "--map", "Island1", "--seconds", 60)
+        won = play(*match, "--input", INPUTS / "tank-battle.input")
+        self.assertEqual(won["outcome"], "won")
+        self.assertTrue(player(won)["alive"])
+        self.assertFalse(any(unit["alive"] for unit in won["units"] if unit["team"] != player(won)["team"]))
+
+        with tempfile.NamedTemporaryFile("w", suffix=".input") as nothing:
+            nothing.write("59 key W down\n")
+            nothing.flush()
+            self.assertEqual(play(*match, "--input", nothing.name)["outcome"], "lost")
+
+
+if __name__ == "__main__":
+    unittest.main()
