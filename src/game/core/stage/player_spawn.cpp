@@ -48,8 +48,8 @@ SpawnedPlayer InstantiateFor(GamePlayMode mode, UnitType unitType) {
     return {unit, fromLineup ? std::string(equipped->ItemId()) : ""};
   }
   // A vehicle of the mode's type that another mode keeps to itself (the gunship in an air battle) is passed over for
-  // another slot, or failing that for a vehicle lent for the match. One asked for from outside is taken as it is,
-  // even where the mode has vehicles of its own.
+  // another slot, or failing that for a vehicle lent for the match. One of the kind asked for from outside is taken as
+  // it is, even where the mode has vehicles of its own.
   const auto fits = [&](Ref<Item> item) {
     if (!item || item->unitType != unitType) return false;
     const GamePlayMode keeper = spawner.ModeKeeping(item->ItemId());
