@@ -20,8 +20,8 @@ WRAPPED = {
     r"SDL": ["engine/platform"],
     r"epoxy/|GL/|GLES\d?/|EGL/": ["engine/platform", "engine/render"],
     r"js/|jsapi|jsfriendapi|mozilla/": ["engine/script"],
-    r"AL/": ["engine/audio"],
-    r"freetype/|ft2build|hb[-.]|raqm|fribidi": ["engine/ui", "bake"],
+    r"sndfile": ["engine/audio"],
+    r"freetype/|ft2build|hb[-.]|raqm|fribidi": ["engine/ui"],
 }
 
 INCLUDE = re.compile(r'\s*#\s*include\s*([<"])([^>"]+)')

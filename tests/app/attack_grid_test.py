@@ -46,6 +46,16 @@ class AttackGrid(unittest.TestCase):
             with self.subTest(jet=jet):
                 self.assert_grid_passed(run.result(), jet, SWEEP_SHARE)
 
+    def test_the_gunship_circles_every_target_without_flying_into_the_ground(self):
+        result = attack_grid(1, "--vehicle", "ac-130")
+        self.assertEqual(result.returncode, 0, result.stdout[-3000:])
+        self.assertIn("[TestScene] ac-130 flies in every cell", result.stdout)
+        self.assertIn("[TestScene] Test 1 aircraft crash on ground : ok", result.stdout)
+        cells = re.findall(r"^\[TestScene\] Test #(\d+) state:(\w+) attack:\d+/\d+ (.+)$", result.stdout, re.MULTILINE)
+        self.assertEqual([(int(n), state) for n, state, _ in cells], [(n, "OrbitEngage") for n in range(1, 11)],
+                         result.stdout[-3000:])
+        self.assertNotIn("Fail", [outcome for *_, outcome in cells])
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -20,6 +20,9 @@ CASES = [
     ("game/units/air/a.h", '"game/weapons/b.h"', False),
     ("game/units/air/a.cpp", '"game/weapons/b.h"', True),
     ("game/units/a.cpp", '"../menus/b.h"', False),
+    ("game/audio/a.cpp", "<sndfile.h>", False),
+    ("engine/audio/a.cpp", "<sndfile.h>", True),
+    ("bake/icon/a.cpp", "<hb.h>", False),
 ]
 
 

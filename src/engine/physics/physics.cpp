@@ -80,8 +80,6 @@ std::span<RayHit> Cast(const ColliderSet& colliders, const RayQuery& query, cons
 int GroupOf(std::span<const RayQuery> rays, Bounds& area) {
   // About a vehicle and the probes under its wheels; past that, gathering brings more than it saves.
   constexpr float MAX_SPAN = 16;  // metres
-  // Far more than rounding can put between where a probe meets a box and the box round its path.
-  constexpr float MARGIN = 1;  // metres
   area = {};
   int count = 0;
   for (const RayQuery& query : rays) {
@@ -91,7 +89,6 @@ int GroupOf(std::span<const RayQuery> rays, Bounds& area) {
     area = grown;
     ++count;
   }
-  area = area.Expanded(MARGIN);
   return count;
 }
 

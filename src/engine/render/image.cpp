@@ -6,7 +6,8 @@
 namespace velkor {
 namespace {
 
-constexpr int WEIGHT_STEPS = 256;
+constexpr int WEIGHT_BITS = 8;
+constexpr int WEIGHT_STEPS = 1 << WEIGHT_BITS;
 
 /// The two texels of a side of `from` between which texel `index` of a side of `to` falls at its centre, and the
 /// second one's weight in 256ths.
@@ -24,7 +25,7 @@ Tap TapAt(int index, int from, int to) {
 }
 
 /// Rounded to the nearest step.
-int Blend(int a, int b, int weight) { return a + (((b - a) * weight + WEIGHT_STEPS / 2) >> 8); }
+int Blend(int a, int b, int weight) { return a + (((b - a) * weight + WEIGHT_STEPS / 2) >> WEIGHT_BITS); }
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "engine/scene/world.h"
 
+#include <malloc.h>
+
 #include "engine/base/random.h"
 #include "engine/scene/internal/asset_library.h"
 #include "engine/scene/internal/clocks.h"
@@ -26,6 +28,12 @@ constinit World* current = nullptr;
 constinit std::vector<Ending> endings;
 
 void Raise(Phase phase) { World::On(phase)(); }
+
+void ReturnFreeMemory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+}
 
 void EndWorldLocals() {
   while (!endings.empty()) {
@@ -78,6 +86,7 @@ void World::Step(float seconds) {
   LifeCycle::DestroyDue();
   Raise(Phase::AfterFrame);
   LifeCycle::FreeDestroyed();
+  if (std::exchange(_returnFreeMemory, false)) ReturnFreeMemory();
 }
 
 void World::RunPhysicsSteps() {
@@ -113,6 +122,8 @@ Signal<Vec3>& World::Shifted() {
 }
 
 Vec3d World::Origin() { return Current()._origin; }
+
+void World::ReturnFreeMemoryAfterFrame() { Current()._returnFreeMemory = true; }
 
 void World::RequestQuit(int exitStatus) {
   Current()._quitRequested = true;

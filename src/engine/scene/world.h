@@ -52,6 +52,10 @@ class World {
   /// The absolute position of the scene's origin: absolute = scene + origin.
   static Vec3d Origin();
 
+  /// Once this frame's destroyed objects are freed, gives the heap's free pages back to the system. For the end of
+  /// something large, such as a match: what it freed would otherwise stay with the process, spread between what stays.
+  static void ReturnFreeMemoryAfterFrame();
+
   static void RequestQuit(int exitStatus = 0);
   bool QuitRequested() const { return _quitRequested; }
   int ExitStatus() const { return _exitStatus; }
@@ -65,6 +69,7 @@ class World {
   Vec3d _origin;
   bool _focused = true;
   bool _quitRequested = false;
+  bool _returnFreeMemory = false;
   int _exitStatus = 0;
 };
 

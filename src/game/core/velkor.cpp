@@ -1,7 +1,5 @@
 #include "game/core/velkor.h"
 
-#include <malloc.h>
-
 #include "engine/audio/audio.h"
 #include "engine/base/preferences.h"
 #include "engine/base/random.h"
@@ -30,12 +28,6 @@
 
 namespace velkor {
 namespace {
-
-void ReturnFreeMemory() {
-#ifdef __GLIBC__
-  malloc_trim(0);
-#endif
-}
 
 const RegisterTypes<Velkor> registered;
 
@@ -123,9 +115,10 @@ void Velkor::DestroyStage() {
   DestroyImmediate(stageObject->Node());
   // The unit types that nothing is a copy of any more: the next match reads again those that it brings.
   Assets::FreeUnused("units");
-  // What the match used is spread over the heap between what stays; its free pages go back to the system now, so
-  // that the next stage's loading starts from what the game holds and not from the busiest moment of the last match.
-  ReturnFreeMemory();
+  // What the match used is spread over the heap between what stays; its free pages go back to the system once it is
+  // freed at the end of this frame, so that the next stage's loading starts from what the game holds and not from the
+  // busiest moment of the last match.
+  World::ReturnFreeMemoryAfterFrame();
 }
 
 void Velkor::Awake() {

@@ -104,6 +104,21 @@ TEST_F(Contacts, HooksMayDestroyWhatIsTouchingAndSleepersFallWhenTheirSupportGoe
   EXPECT_LT(sleeper->Position().y, -5);
 }
 
+// Each collider of a fast body stops at what lies in its own path, however far from the others it is.
+TEST_F(Contacts, AFastBodyStopsAtAPostThatOnlyItsOuterPartWouldHit) {
+  const auto post = Box("Post", {100, 0, 20}, {0.2f, 10, 1});
+  const auto body = Weightless();
+  Box("Hull", {}, Vec3::ONE, body->Node());
+  const auto boom = Box("Boom", {0, 0, 20}, Vec3::ONE, body->Node());
+  const auto log = LogOn(body);
+  body->SetVelocity({600, 0, 0});
+  world.Step(15);
+  ASSERT_THAT(log->entries, testing::Contains("+Post"));
+  EXPECT_EQ(log->first.ownCollider, boom);
+  EXPECT_EQ(log->first.collider, post);
+  EXPECT_NEAR(log->first.relativeVelocity.x, -600, 1);
+}
+
 TEST_F(Contacts, ContinuousBodiesDoNotPassThroughOneAnother) {
   const auto missile = BodyOn(Make<SphereCollider>("Missile", {-103, 0, 0}));
   const auto jet = BodyOn(Box("Jet", {100, 0, 0}));

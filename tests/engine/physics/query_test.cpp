@@ -112,6 +112,27 @@ TEST_F(Queries, MeetTerrainAtItsFirstCrossingAndNeverSlipThroughASeam) {
   }
 }
 
+// Short slanting rays that start close to an edge between cells, on either side, and meet the ground on either side.
+TEST_F(Queries, FindTheGroundAcrossTheEdgeOfACellUnderAShortRay) {
+  constexpr float CELL = 2;
+  const auto terrain =
+      Terrain(512, 257, [](float x, float z) { return 100 + 3 * std::sin(x / 3) + 2 * std::cos(z / 5); });
+  int acrossEdges = 0;
+  for (int i = 0; i < 4000; ++i) {
+    const float edge = Random().RangeInt(-100, 100) * CELL, off = Random().Range(-0.04f, 0.04f);
+    const float along = Random().Range(-200, 200), slant = Random().Range(-0.6f, 0.6f);
+    Vec3 origin = i % 2 ? Vec3{edge + off, 0, along} : Vec3{along, 0, edge + off};
+    origin.y = GroundAt(*terrain, origin) + Random().Range(0.02f, 0.3f);
+    const Vec3 direction = (i % 2 ? Vec3{slant, -1, 0} : Vec3{0, -1, slant}).Normalized();
+    const auto hit = Physics::Raycast({origin, direction}, 1.5f);
+    ASSERT_TRUE(hit) << "from " << origin.x << ", " << origin.z;
+    ASSERT_NEAR(hit->point.y, GroundAt(*terrain, hit->point), 1e-3f);
+    const auto cellOf = [](float metres) { return std::floor(metres / CELL); };
+    acrossEdges += cellOf(i % 2 ? hit->point.x : hit->point.z) != cellOf(edge + off);
+  }
+  EXPECT_GT(acrossEdges, 500);
+}
+
 // The holes' edges cut through cells: a cell is left out exactly when its centre lies in the hole, whether a ray comes
 // straight down onto it or from far off over the rest of the map.
 TEST_F(Queries, FindACoarseTerrainAroundAHoleThatCutsItsCells) {

@@ -1,3 +1,5 @@
+#include <cstdio>
+
 #include "engine/scene/register.h"
 #include "engine/scene/world_local.h"
 #include "tests/support/test_world.h"
@@ -47,7 +49,31 @@ class FrameProbe final : public Probe {
   void LateUpdate() override { Note("Late"); }
 };
 
-const RegisterTypes<Probe, EarlyProbe> registered;
+/// Holds many small blocks, as the units of a match do, so that they lie in the shared heap and not on pages of their
+/// own.
+class Ballast final : public Component {
+ public:
+  static constexpr int BLOCKS = 20'000;
+  static constexpr std::size_t BLOCK_BYTES = 2000;
+
+  Ballast() {
+    for (int i = 0; i < BLOCKS; ++i) _blocks.push_back(std::vector<char>(BLOCK_BYTES, 'x'));
+  }
+
+ private:
+  std::vector<std::vector<char>> _blocks;
+};
+
+const RegisterTypes<Probe, EarlyProbe, Ballast> registered;
+
+long ResidentMegabytes() {
+  long pages = 0, resident = 0;
+  if (FILE* file = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(file, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(file);
+  }
+  return resident * 4096 / (1 << 20);
+}
 
 Ref<SceneObject> Make(std::string_view name, Ref<SceneObject> parent = {}) {
   const auto object = SceneObject::Create(name, parent);
@@ -233,6 +259,22 @@ TEST_F(LifeCycle, DelayedDestructionKeepsScaledTime) {
   for (int i = 0; i < 10; ++i) Make("other");
   EXPECT_TRUE(a.WasDestroyed());
   EXPECT_FALSE(Ref<SceneObject>().WasDestroyed());
+}
+
+// What a frame destroys is freed at its end, so the memory can go back to the system only after that.
+TEST_F(LifeCycle, FreedMemoryGoesBackToTheSystemAfterTheFrame) {
+#ifndef __GLIBC__
+  GTEST_SKIP() << "only the GNU allocator is told to give memory back";
+#endif
+  const auto ballast = world.Add<Ballast>();
+  const std::vector<char> above(100'000, 'x');  // taken from the top, it keeps the freed blocks inside the heap
+  world.Step();
+  const long held = ResidentMegabytes();
+
+  DestroyImmediate(ballast->Node());
+  World::ReturnFreeMemoryAfterFrame();
+  world.Step();
+  EXPECT_LT(ResidentMegabytes(), held - 30);
 }
 
 }  // namespace

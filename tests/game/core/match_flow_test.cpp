@@ -4,6 +4,7 @@
 #include "engine/base/preferences.h"
 #include "engine/render/environment/sky.h"
 #include "engine/render/graphics.h"
+#include "game/core/catalog/game_asset_catalog.h"
 #include "game/core/match_events.h"
 #include "game/core/runtime/seat_system.h"
 #include "game/core/settings/game_settings.h"
@@ -91,6 +92,30 @@ TEST(MatchFlow, AWinIsPaidOnceBeforeTheResult) {
   EXPECT_EQ(Stage::Instance->expReward, 25);
   EXPECT_GE(paidAtTheEnd, 490);
   EXPECT_EQ(Velkor::PlayCount(), 1);
+}
+
+TEST(MatchFlow, AnEventVehicleGoesToTheWinnerAndIsFlownNext) {
+  const struct {
+    GamePlayMode mode;
+    std::string_view item;
+    UnitType type;
+  } events[] = {{ChristmasGiftDelivery, "flying-wing", UnitType::Air}, {T72AprilsFool, "flying-tank", UnitType::Heli}};
+  for (const auto& [mode, id, type] : events) {
+    for (const bool won : {false, true}) {
+      SCOPED_TRACE(testing::Message() << EnumName(mode) << (won ? " won" : " lost"));
+      TestGame game;
+      game.StartMatch({.mode = mode});
+      const Ref<Item> item = Item::Find(id);
+      ASSERT_TRUE(item && Stage::Instance);
+      EXPECT_EQ(TestGame::PlayerUnit()->sourcePrefab, GameAssetCatalog::GetUnitPrefab(item)) << "lent for the match";
+      EXPECT_FALSE(InventoryWrapper::HasItem(item));
+      Stage::Instance->GameOverManually(won);
+      ASSERT_TRUE(RunToResult(game));
+      EXPECT_EQ(InventoryWrapper::HasItem(item), won);
+      EXPECT_EQ(InventoryWrapper::EquippedItem(type) == item, won);
+      EXPECT_EQ(std::ranges::count(game.Add<PlayerProgress>()->bag, id), won ? 1 : 0) << "and kept";
+    }
+  }
 }
 
 TEST(MatchFlow, TheFourthQuickStartIsABossAndItsReturnRebuildsTheStage) {

@@ -3,7 +3,6 @@
 #include "engine/audio/audio.h"
 #include "engine/base/text.h"
 #include "engine/render/camera.h"
-#include "engine/render/renderer.h"
 #include "engine/scene/clock.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/layout.h"
@@ -23,7 +22,6 @@
 #include "game/core/velkor.h"
 #include "game/damage/tank_damage_model.h"
 #include "game/hud/camera/camera_manager.h"
-#include "game/hud/camera/camera_types.h"
 #include "game/hud/camera/cinematic_manager.h"
 #include "game/hud/common/hud_text.h"
 #include "game/hud/common/option_followers.h"
@@ -376,27 +374,6 @@ TEST_F(Hud, AHelicoptersTwoHeightsGoByTwoNames) {
   EXPECT_EQ((*box)->GetText(), "MSL m") << "the height above the sea";
 }
 
-// Below the masthead a gunner's first view stood among the domes and mounts, half of it the ship's own paintwork.
-TEST(ShipGunner, FirstLooksFromAboveEverythingOnBoard) {
-  for (const std::string_view ship : {"frigate", "destroyer-class"}) {
-    TestGame game;
-    game.OpenArena();
-    game.Spawn("game/cameras");
-    const auto own = game.SpawnUnit(ship, {0, 1, 0}, Team::Blue, SeatUser::Player);
-    game.Spawn("hud/stage/stage");
-    const auto gunner = own->seatSystem->PlayerSwitchToNextSeat();
-    ASSERT_TRUE(gunner && gunner->SeatType() == InputSeatType::Gunner) << ship;
-    game.Run(0.5f);
-    Bounds drawn;
-    for (const auto renderer : own->Node().GetComponentsInChildren<Renderer>()) drawn.Include(renderer->WorldBounds());
-    ASSERT_GT(drawn.Size().y, 20) << ship;
-    const Vec3 eye = Camera::Main()->Position();
-    EXPECT_GT(eye.y, drawn.max.y) << ship << ": the view is "
-                                  << DisplayName(CameraManager::Instance->currentGameCameraType);
-    EXPECT_LT(eye.y, drawn.max.y + 5) << ship << ": and not so high that the ship is lost below it";
-  }
-}
-
 TEST_F(Hud, AnEwMessageReadsJustUnderTheMissileWarning) {
   Seat("f-16");
   const auto messages = FindComponent<EwMessages>();
@@ -413,7 +390,8 @@ TEST_F(Hud, AnEwMessageReadsJustUnderTheMissileWarning) {
 
 TEST_F(Hud, EachSeatOpensWithAHintOfItsOwnKeys) {
   for (const auto& [vehicle, keys] : {std::pair{"f-16", "Hud-KeysJet"},
-                                      {"t-72", "Hud-KeysDriver"},
+                                      {"t-72", "Hud-KeysTank"},
+                                      {"hemtt", "Hud-KeysDriver"},
                                       {"fpv-drone", "Hud-KeysDrone"},
                                       {"soldier", "Hud-KeysSoldier"}}) {
     Seat(vehicle);

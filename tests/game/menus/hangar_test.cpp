@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <map>
+#include <set>
+
 #include "engine/input/input_playback.h"
 #include "engine/render/environment/sky.h"
 #include "engine/ui/ui.h"
@@ -51,6 +54,12 @@ class Hangar : public testing::Test {
     }
   }
 
+  /// Scrolls the list under a tab until the control is in reach.
+  void ScrollTo(std::string_view control, std::string_view tab) {
+    const Vec2 list = Ui::LocateControl(tab) - Vec2{0, 200};
+    Play(fmt::format("mouse {} {}", list.x, Ui::ScreenSize().y - list.y));
+    for (int notch = 0; notch < 40 && !CanClick(control); ++notch) Play("scroll -1");
+  }
   void OpenEditorOfMig() { Click({"Slot 2", "Jets", "MiG-29", "Select", "Weapons"}); }
   static WeaponLoadout& Loadout() { return *SpawnManager::Instance->PreviewUnit()->GetComponent<WeaponLoadout>(); }
   static WeaponSelections Mounted() {
@@ -97,6 +106,31 @@ TEST_F(Hangar, EveryCounterWantsTheFullPriceAndSavesTheSale) {
   }
   EXPECT_EQ(VehicleLineup::Instance->GetEquippedVehicle(), Item::Find("t-72")) << "only a select panel fills the slot";
   EXPECT_FALSE(VehicleLineup::Instance->HasSlot(2));
+}
+
+TEST_F(Hangar, EveryVehicleAndTurretForSaleIsSoldOnItsTab) {
+  const std::map<UnitType, std::string_view> tabs = {{UnitType::Air, "Jets"},
+                                                     {UnitType::Heli, "Helicopters"},
+                                                     {UnitType::Ground, "Ground"},
+                                                     {UnitType::Navy, "Ships"},
+                                                     {UnitType::MultiPlatformWeapon, "Turrets"}};
+  std::set<UnitType> sold;
+  for (const auto item : Item::All()) {
+    if (!item->canBuy || InventoryWrapper::HasItem(item)) continue;
+    SCOPED_TRACE(item->ItemId());
+    ASSERT_TRUE(tabs.contains(item->unitType));
+    ASSERT_GT(item->price, 0);
+    UIStateManager::Instance->OpenPanel("Main");
+    game.Step();
+    Gold() = item->price;
+    Click({"Shop", tabs.at(item->unitType)});
+    ScrollTo(item->title, tabs.at(item->unitType));
+    Click({item->title, "Buy"});
+    EXPECT_TRUE(InventoryWrapper::HasItem(item));
+    EXPECT_EQ(Gold(), 0);
+    if (InventoryWrapper::HasItem(item)) sold.insert(item->unitType);
+  }
+  EXPECT_EQ(sold.size(), tabs.size()) << "something of every kind is for sale";
 }
 
 TEST_F(Hangar, NothingIsChargedForWhatIsOwnedOrNotForSale) {

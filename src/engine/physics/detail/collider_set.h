@@ -1,5 +1,8 @@
 #pragma once
 
+#include <span>
+#include <vector>
+
 #include "engine/physics/detail/bounds_tree.h"
 
 namespace velkor::physics {
@@ -36,11 +39,17 @@ class ColliderSet {
     _bodies.Search([&](const Bounds& box) { return probe.Meets(box); }, visit);
   }
 
-  /// Visits the colliders whose roomy bounds overlap the area, with those bounds, in the order of `ForEach`.
+  /// As `ForEachInScenery` and `ForEachOnBodies`, for the colliders whose roomy bounds overlap the area. The visitor is
+  /// given those bounds too.
   template <class Visit>
-  void ForEachNear(const Bounds& area, const Visit& visit) const {
-    for (const BoundsTree* tree : {&_ground, &_scenery, &_bodies})
+  void ForEachNearInScenery(const Bounds& area, const Visit& visit) const {
+    for (const BoundsTree* tree : {&_ground, &_scenery})
       tree->SearchWithBounds([&](const Bounds& box) { return Overlap(box, area); }, visit);
+  }
+
+  template <class Visit>
+  void ForEachNearOnBodies(const Bounds& area, const Visit& visit) const {
+    _bodies.SearchWithBounds([&](const Bounds& box) { return Overlap(box, area); }, visit);
   }
 
   template <class Visit>
@@ -63,24 +72,39 @@ class ColliderSet {
   std::uint64_t _lastSerial = 0;
 };
 
-/// The colliders near an area, kept so that many short probes within it need not each search the whole set. A probe
-/// that lies in the area meets the same colliders among them, in the same order, as it would in the set itself, less
-/// those that have nothing there for it to find, such as a terrain whose hole the area lies in.
+/// The colliders near an area, kept so that many probes within it need not each search the whole set. A probe that
+/// lies in the area meets the same colliders among them, in the same order, as it would in the set itself, less those
+/// that have nothing there for it to find, such as a terrain whose hole the area lies in.
 class NearbyColliders {
  public:
-  void Gather(const ColliderSet& colliders, const Bounds& area) {
+  /// Without `onBodies`, only those of the scenery.
+  void Gather(const ColliderSet& colliders, const Bounds& area, bool onBodies = true) {
+    // Far more than rounding can put between where a probe meets a box and the box round its path.
+    constexpr float MARGIN = 1;  // metres
+    const Bounds roomy = area.Expanded(MARGIN);
+    const auto keep = [&](Proxy& proxy, const Bounds& box) {
+      if (!proxy.IsBareWithin(roomy)) _found.push_back({&proxy, box});
+    };
     _found.clear();
-    colliders.ForEachNear(area, [&](Proxy& proxy, const Bounds& box) {
-      if (!proxy.IsBareWithin(area)) _found.push_back({&proxy, box});
-    });
+    colliders.ForEachNearInScenery(roomy, keep);
+    _firstOnBodies = _found.size();
+    if (onBodies) colliders.ForEachNearOnBodies(roomy, keep);
   }
 
-  /// Visits those that the probe may meet. The visitor may shorten the probe.
+  /// Visits those that the probe may meet, as `ColliderSet` does. The visitor may shorten the probe.
   template <class Visit>
   void ForEach(const Probe& probe, const Visit& visit) const {
-    for (const auto& [proxy, box] : _found) {
-      if (probe.Meets(box)) visit(*proxy);
-    }
+    ForEachAmong(std::span(_found), probe, visit);
+  }
+
+  template <class Visit>
+  void ForEachInScenery(const Probe& probe, const Visit& visit) const {
+    ForEachAmong(std::span(_found).first(_firstOnBodies), probe, visit);
+  }
+
+  template <class Visit>
+  void ForEachOnBodies(const Probe& probe, const Visit& visit) const {
+    ForEachAmong(std::span(_found).subspan(_firstOnBodies), probe, visit);
   }
 
  private:
@@ -89,7 +113,15 @@ class NearbyColliders {
     Bounds box;  ///< as its tree holds it
   };
 
+  template <class Visit>
+  static void ForEachAmong(std::span<const Found> found, const Probe& probe, const Visit& visit) {
+    for (const auto& [proxy, box] : found) {
+      if (probe.Meets(box)) visit(*proxy);
+    }
+  }
+
   std::vector<Found> _found;
+  std::size_t _firstOnBodies = 0;
 };
 
 }  // namespace velkor::physics

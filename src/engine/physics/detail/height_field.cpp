@@ -9,6 +9,9 @@ namespace {
 
 constexpr int FIRST_STORED_LEVEL = 2;
 constexpr float GROUND_DEPTH = 30;  // metres
+// Of a cell, round a probe that seems to lie within one: far more than rounding can put between the probe and a
+// neighbouring cell that its search would still find.
+constexpr float CELL_ROOM = 0.01f;
 
 }  // namespace
 
@@ -22,6 +25,7 @@ HeightField::HeightField(HeightMap& map, Vec3 size, Rect hole)
   const Range whole = _pyramid.back()[0];
   bounds = {{0, whole.low - GROUND_DEPTH, 0}, {size.x, whole.high, size.z}};
   solidDepth = GROUND_DEPTH;
+  hasGaps = _hole.width > 0 && _hole.height > 0;
 }
 
 int HeightField::CellAt(float metres, float step) const {
@@ -41,7 +45,7 @@ Vec2 HeightField::CellCenter(int x, int z) const {
 // block is passed over whole: the outer rings of a map would otherwise be searched down to every cell under the
 // inner one, for each wheel.
 bool HeightField::InHole(int firstX, int firstZ, int lastX, int lastZ) const {
-  return _hole.Contains(CellCenter(firstX, firstZ)) && _hole.Contains(CellCenter(lastX, lastZ));
+  return hasGaps && _hole.Contains(CellCenter(firstX, firstZ)) && _hole.Contains(CellCenter(lastX, lastZ));
 }
 
 // A cell of room round the area allows for rounding at its edges.
@@ -82,11 +86,21 @@ void HeightField::BuildPyramid() {
   }
 }
 
+// Such as a wheel's probe: then only that cell can meet it, and it can go straight there.
+std::optional<HeightField::Block> HeightField::OnlyCellUnder(const Bounds& swept) const {
+  const float roomX = CELL_ROOM * _step.x, roomZ = CELL_ROOM * _step.z;
+  const int x = CellAt(swept.min.x - roomX, _step.x), z = CellAt(swept.min.z - roomZ, _step.z);
+  if (x != CellAt(swept.max.x + roomX, _step.x) || z != CellAt(swept.max.z + roomZ, _step.z)) return {};
+  return Block{0, x, z};
+}
+
 // Starts at the lowest level on which two blocks each way cover the probe, so a short one costs next to nothing.
 // One that lies wholly over the hole costs less still.
 void HeightField::Search(const Probe& probe, const Visitor& visit) const {
   const Bounds swept = probe.Swept();
-  if (!_map || !Overlap(swept, bounds) || OverHole(swept)) return;
+  if (!_map || !Overlap(swept, bounds)) return;
+  if (const auto cell = OnlyCellUnder(swept)) return SearchCell(cell->x, cell->z, probe, visit);
+  if (OverHole(swept)) return;
   const int minX = CellAt(swept.min.x, _step.x), maxX = CellAt(swept.max.x, _step.x);
   const int minZ = CellAt(swept.min.z, _step.z), maxZ = CellAt(swept.max.z, _step.z);
   const int wanted = std::bit_width(static_cast<unsigned>(std::max(maxX - minX, maxZ - minZ)));
@@ -114,7 +128,12 @@ void HeightField::SearchBlock(Block block, const Probe& probe, const Visitor& vi
   const int nearest = (probe.direction.x < 0 ? 1 : 0) | (probe.direction.z < 0 ? 2 : 0);
   for (int i = 0; i < 4; ++i) {
     const int quarter = i ^ nearest;
-    SearchBlock({level - 1, 2 * x + (quarter & 1), 2 * z + (quarter >> 1)}, probe, visit);
+    const int quarterX = 2 * x + (quarter & 1), quarterZ = 2 * z + (quarter >> 1);
+    if (level > 1) {
+      SearchBlock({level - 1, quarterX, quarterZ}, probe, visit);
+    } else if (quarterX < _cells && quarterZ < _cells) {
+      SearchCell(quarterX, quarterZ, probe, visit);
+    }
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "engine/physics/detail/surface.h"
@@ -29,6 +30,7 @@ class HeightField final : public Surface {
 
   void BuildPyramid();
   void Search(const Probe& probe, const Visitor& visit) const override;
+  std::optional<Block> OnlyCellUnder(const Bounds& swept) const;  ///< when the probe lies within a single cell
   void SearchBlock(Block block, const Probe& probe, const Visitor& visit) const;
   void SearchCell(int x, int z, const Probe& probe, const Visitor& visit) const;
   int BlocksPerSide(int level) const { return ((_cells - 1) >> level) + 1; }

@@ -70,7 +70,7 @@ std::optional<RayHit> Proxy::Sweep(const Piece& piece, Vec3 direction, float rea
 }
 
 bool Proxy::IsBareWithin(const Bounds& area) const {
-  if (!shape.surface) return false;
+  if (!shape.surface || !shape.surface->hasGaps) return false;
   const Quat back = pose.rotation.Inverse();
   return shape.surface->IsBareWithin(
       Enclose(Bounds::FromCenter({}, area.Size()), {RelativeTo(pose, area.Center()), back}));

@@ -38,6 +38,8 @@ float ShareBeforeImpact(const Proxy& moving, Vec3 motion, const Proxy& obstacle)
   return touch && touch->distance > IMPACT_BITE ? (touch->distance - IMPACT_BITE / 2) / length : 1;
 }
 
+bool CanImpact(const Proxy& proxy) { return !proxy.trigger && !proxy.shape.convex.points.empty(); }
+
 }  // namespace
 
 Simulation& Simulation::Get() { return *simulation; }
@@ -126,7 +128,7 @@ void Simulation::Step() {
   solver.Solve(_bodies, pairs);
   for (const Body* body : _bodies) {
     if (!body->IsMoving() || body->velocity.LengthSquared() < Square(IMPACT_DEPTH / Time::FIXED_DELTA)) continue;
-    for (const Proxy* proxy : body->proxies) StopAtImpacts(*body, *proxy);
+    StopAtImpacts(*body);
   }
   for (Body* body : _bodies) {
     if (body->IsMoving()) body->Integrate(Time::FIXED_DELTA * _islands.Of(body->index).stepShare);
@@ -179,13 +181,25 @@ void Simulation::FormIslands() {
 
 // A fast body gives up the rest of the step at the first thing that it would hit, with its velocity untouched. The next
 // step then finds an ordinary contact, and reports the true speed of the impact.
-void Simulation::StopAtImpacts(const Body& body, const Proxy& proxy) {
-  if (proxy.trigger || proxy.shape.convex.points.empty()) return;
+void Simulation::StopAtImpacts(const Body& body) {
+  const Vec3 motion = body.velocity * Time::FIXED_DELTA;
+  Bounds area;
+  for (const Proxy* proxy : body.proxies) {
+    if (CanImpact(*proxy)) area.Include(Probe(proxy->bounds, motion, 1).Swept());
+  }
+  if (area.IsEmpty()) return;
+  // Its colliders lie close together, so that those near one are mostly those near all.
+  _nearby.Gather(colliders, area, body.IsContinuous());
+  for (const Proxy* proxy : body.proxies) {
+    if (CanImpact(*proxy)) StopAtImpacts(body, *proxy, motion);
+  }
+}
+
+void Simulation::StopAtImpacts(const Body& body, const Proxy& proxy, Vec3 motion) {
   const auto cutShort = [this](const Body& whose, float share) {
     float& stepShare = _islands.Of(whose.index).stepShare;
     stepShare = Min(stepShare, share);
   };
-  const Vec3 motion = body.velocity * Time::FIXED_DELTA;
   const auto stopAt = [&](const Proxy& obstacle) {
     const Body* other = obstacle.body;
     if (pairs.InteractionOf(proxy, obstacle) != Interaction::Solid || (other && body.IsJoinedTo(*other))) return;
@@ -196,8 +210,8 @@ void Simulation::StopAtImpacts(const Body& body, const Proxy& proxy) {
     if (moving) cutShort(*other, share);
   };
   const Probe path(proxy.bounds, motion, 1);
-  colliders.ForEachInScenery(path, stopAt);
-  if (body.IsContinuous()) colliders.ForEachOnBodies(path, stopAt);
+  _nearby.ForEachInScenery(path, stopAt);
+  if (body.IsContinuous()) _nearby.ForEachOnBodies(path, stopAt);
 }
 
 }  // namespace velkor::physics

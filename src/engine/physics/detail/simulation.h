@@ -41,13 +41,15 @@ class Simulation {
   void Step();
   void PrepareBodies();
   void FormIslands();
-  void StopAtImpacts(const Body& body, const Proxy& proxy);
+  void StopAtImpacts(const Body& body);
+  void StopAtImpacts(const Body& body, const Proxy& proxy, Vec3 motion);
 
   Vec3 _gravity;
   Vec3d _origin;
   std::vector<Body*> _bodies;  ///< parents before their children
   Islands _islands;
   ContactEvents _events;
+  NearbyColliders _nearby;  ///< of the body whose impacts are looked for
   std::array<Connection, 4> _connections;
 };
 

@@ -35,6 +35,7 @@ class Surface {
 
   Bounds bounds;
   bool doubleSided = false;
+  bool hasGaps = false;  ///< whether `IsBareWithin` can be true anywhere within the bounds
   float solidDepth = 0;  ///< metres below the triangles from which a body is still pushed back up
 
  private:

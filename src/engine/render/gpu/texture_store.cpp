@@ -1,5 +1,6 @@
 #include "engine/render/gpu/texture_store.h"
 
+#include "engine/base/files.h"
 #include "engine/base/parallel.h"
 #include "engine/render/graphics.h"
 
@@ -24,7 +25,7 @@ bool IsHalved(const Texture& texture) {
 
 struct FileToRead {
   Texture* texture;
-  std::string bytes;
+  std::filesystem::path file;
   bool halved;
   bool mipmapped;
   std::vector<Image> levels;  ///< empty if the file is no picture
@@ -32,7 +33,7 @@ struct FileToRead {
 
 /// The levels that a file gives, the largest first, down to a texel if it is mipmapped.
 std::vector<Image> Decode(const FileToRead& file) {
-  std::optional<Image> image = Image::DecodePng(file.bytes);
+  std::optional<Image> image = Image::DecodePng(Files::Read(file.file).value_or(""));
   if (!image) return {};
   std::vector<Image> levels;
   levels.push_back(file.halved ? image->HalfSize() : std::move(*image));
@@ -65,10 +66,10 @@ void TextureStore::ReadAhead(std::span<Texture* const> textures) {
   for (Texture* texture : textures) {
     const auto same = [&](const FileToRead& file) { return file.texture == texture; };
     if (!ReadsItsFile(*texture) || std::ranges::any_of(files, same)) continue;
-    // The files are read here, as the asset library belongs to this thread.
+    // Found here, as the asset library belongs to this thread, and read with the rest of the work.
     const std::string file = texture->Path() + std::string(Texture::FILE_SUFFIX);
     files.push_back({.texture = texture,
-                     .bytes = Assets::ReadFile(file).value_or(""),
+                     .file = Assets::FindFile(file).value_or(""),
                      .halved = IsHalved(*texture),
                      .mipmapped = texture->filter == TextureFilter::Mipmapped});
   }

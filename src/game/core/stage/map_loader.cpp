@@ -4,6 +4,7 @@
 #include "engine/base/scope_exit.h"
 #include "engine/scene/register.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/world.h"
 #include "engine/scene/world_local.h"
 #include "game/core/catalog/game_asset_catalog.h"
 #include "game/core/play_modes.h"
@@ -107,6 +108,7 @@ Task<> MapLoader::ClearLoadedMap() {
   if (!IsLoaded()) co_return;
   const auto hold = HoldOriginAtZero();
   Scenes::Unload(_loadedMapScene);
+  World::ReturnFreeMemoryAfterFrame();  // the map's terrain and models: the next one is read into what they leave
   ShowProgress(LoadingScreen::LOADING_UNLOADED);
   co_await NextFrame();
 }

@@ -69,16 +69,6 @@ std::vector<GameCameraType> CandidatesOf(const IUnit& unit, InputSeatType seat) 
   const bool gunner = seat == InputSeatType::Gunner;
   if (unit.GetUnitType() == UnitType::Ground || unit.GetUnitType() == UnitType::Navy) {
     if (!gunner) return {TPS_AutoYaw, GUNNER_SIGHT, CIWS_ATTATCHED, UNIT_FPS_POV, UNIT_ATTATCHED1};
-    // A ship's turrets stand among its masts and domes, so its gunner looks first through a sight above them.
-    if (unit.GetUnitType() == UnitType::Navy) {
-      return {GUNNER_SIGHT,
-              CIWS_TPS_LEFT_FAR,
-              CIWS_TPS_LEFT_CLOSE,
-              CIWS_TPS_CENTER_CLOSE,
-              CIWS_TPS_LEFT_FAR_COMPOSER,
-              CIWS_FPS,
-              CIWS_ATTATCHED_BUT_STABILIZED};
-    }
     return {CIWS_TPS_LEFT_FAR, CIWS_TPS_LEFT_CLOSE,          CIWS_TPS_CENTER_CLOSE, CIWS_TPS_LEFT_FAR_COMPOSER,
             CIWS_FPS,          CIWS_ATTATCHED_BUT_STABILIZED};
   }

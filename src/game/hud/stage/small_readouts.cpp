@@ -41,6 +41,11 @@ std::string_view GunnerHintKeyFor(const VehicleSeat& seat) {
   return changes ? "Hud-KeysGunnerNoLaunch" : "Hud-KeysGunnerGunOnly";
 }
 
+/// A tank's shells and guns other than the main gun are fired with the key for the selected weapon.
+bool HasWeaponsToSelect(const VehicleSeat& seat) {
+  return seat.argumentedWeaponSystem && seat.argumentedWeaponSystem->WeaponSystemTypeCount() > 0;
+}
+
 }  // namespace
 
 std::string_view KeyHint::KeyFor(const VehicleSeat& seat) {
@@ -49,7 +54,7 @@ std::string_view KeyHint::KeyFor(const VehicleSeat& seat) {
   switch (seat.Unit()->GetUnitType()) {
     case UnitType::Air: return "Hud-KeysJet";
     case UnitType::Heli: return IsDrone(*seat.Unit()) ? "Hud-KeysDrone" : "Hud-KeysHelicopter";
-    case UnitType::Ground: return "Hud-KeysDriver";
+    case UnitType::Ground: return HasWeaponsToSelect(seat) ? "Hud-KeysTank" : "Hud-KeysDriver";
     case UnitType::Character: return "Hud-KeysSoldier";
     case UnitType::MissileProjectile: return "Hud-KeysMissile";
     default: return {};
