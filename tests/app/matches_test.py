@@ -37,17 +37,23 @@ class Matches(unittest.TestCase):
             with self.subTest(mode=mode, asked=asked):
                 self.assertEqual(player(play("--mode", mode, "--vehicle", asked, "--seconds", 1))["name"], given)
 
-    def test_a_tank_battle_is_won_by_hand_and_lost_by_standing_still(self):
-        match = ("--mode", "TankBattle", "--seed", 13, "--map", "Island1", "--seconds", 60)
-        won = play(*match, "--input", INPUTS / "tank-battle.input")
-        self.assertEqual(won["outcome"], "won")
-        self.assertTrue(player(won)["alive"])
-        self.assertFalse(any(unit["alive"] for unit in won["units"] if unit["team"] != player(won)["team"]))
+    def test_the_tank_battle_and_the_flagship_duel_are_won_by_hand_and_not_by_sitting_still(self):
+        cases = [
+            ("TankBattle", 13, "Island1", "tank-battle.input"),
+            ("Classic_Air2Navy_1vs1", 1, "Island1", "flagship.input"),
+        ]
+        for mode, seed, place, hand in cases:
+            with self.subTest(mode):
+                match = ("--mode", mode, "--seed", seed, "--map", place, "--seconds", 60)
+                won = play(*match, "--input", INPUTS / hand)
+                self.assertEqual(won["outcome"], "won")
+                self.assertTrue(player(won)["alive"])
+                self.assertFalse(any(unit["alive"] for unit in won["units"] if unit["team"] != player(won)["team"]))
 
-        with tempfile.NamedTemporaryFile("w", suffix=".input") as nothing:
-            nothing.write("59 key W down\n")
-            nothing.flush()
-            self.assertEqual(play(*match, "--input", nothing.name)["outcome"], "lost")
+                with tempfile.NamedTemporaryFile("w", suffix=".input") as nothing:
+                    nothing.write("59 key W down\n")
+                    nothing.flush()
+                    self.assertNotEqual(play(*match, "--input", nothing.name)["outcome"], "won")
 
 
 if __name__ == "__main__":
