@@ -15,6 +15,7 @@ struct AssetFormat {
   std::string_view suffix;
   void (*load)(Object& asset, std::string_view bytes) = nullptr;
   void (*loadPlaceholder)(Object& asset) = nullptr;
+  std::size_t headBytes = std::string::npos;  ///< how much of the file `load` is given: all of it unless the kind says
 };
 
 /// What the engine knows of one concrete kind of object.
@@ -57,6 +58,7 @@ AssetFormat FormatOf() {
     format.suffix = T::FILE_SUFFIX;
     format.load = [](Object& asset, std::string_view bytes) { static_cast<T&>(asset).LoadFile(bytes); };
   }
+  if constexpr (requires { T::FILE_HEAD_BYTES; }) format.headBytes = T::FILE_HEAD_BYTES;
   if constexpr (requires(T& asset) { asset.LoadPlaceholder(); }) {
     format.loadPlaceholder = [](Object& asset) { static_cast<T&>(asset).LoadPlaceholder(); };
   }
