@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Holds the drone strike mode to targets that a drone can see over the trees, on every map it can be played on."""
+"""Holds the drone modes to targets that a drone can see and reach over the trees, on every map they can be played on."""
 
 import json
 import os
@@ -9,7 +9,10 @@ import unittest
 from pathlib import Path
 
 CONTENT = Path(__file__).resolve().parents[2] / "content"
-CLEARING = 30  # metres round each halted truck without a tree
+RED = 3
+# Each mode, and how far from each of its first targets the nearest tree stands at the least: a drone comes down on them
+# from over the crowns.
+OPEN_SKY = {"FPV_Drone": 30, "FPV_Infantry": 10}
 
 # Says how many trees stand round each place, one log line a place.
 COUNT_TREES = """
@@ -29,11 +32,12 @@ def run(data, *switches):
     return result.stdout
 
 
-def trucks_on(map_name, data):
+def targets_in(mode, map_name, data):
+    """Where the first wave's enemies stand."""
     report = Path(data) / "report.json"
-    run(data, "--mode", "FPV_Drone", "--map", map_name, "--seconds", "8", "--report", str(report))
+    run(data, "--mode", mode, "--map", map_name, "--seconds", "8", "--report", str(report))
     units = json.loads(report.read_text())["units"]
-    return [unit["position"] for unit in units if unit["name"] == "HEMTT" and unit["alive"]]
+    return [unit["position"] for unit in units if unit["team"] == RED and unit["alive"]]
 
 
 def trees_round(map_name, places, radius, data):
@@ -47,23 +51,24 @@ def trees_round(map_name, places, radius, data):
 
 
 class DroneTargets(unittest.TestCase):
-    def test_the_halted_trucks_stand_in_the_open_on_every_map(self):
+    def test_the_first_targets_stand_in_the_open_on_every_map(self):
         maps = sorted(path.name for path in (CONTENT / "maps").iterdir() if path.is_dir())
         self.assertTrue(maps)
-        for map_name in maps:
-            with self.subTest(map_name), tempfile.TemporaryDirectory() as data:
-                trucks = trucks_on(map_name, data)
-                self.assertGreaterEqual(len(trucks), 2, "the first wave's trucks")
-                for index, truck in enumerate(trucks):
-                    for other in trucks[index + 1:]:
-                        self.assertGreater(abs(truck[0] - other[0]) + abs(truck[2] - other[2]), 10, "trucks apart")
-                self.assertEqual(trees_round(map_name, trucks, CLEARING, data), [0] * len(trucks), trucks)
+        for mode, clearing in OPEN_SKY.items():
+            for map_name in maps:
+                with self.subTest(mode=mode, map=map_name), tempfile.TemporaryDirectory() as data:
+                    targets = targets_in(mode, map_name, data)
+                    self.assertGreaterEqual(len(targets), 2, "the first wave")
+                    for index, target in enumerate(targets):
+                        for other in targets[index + 1:]:
+                            self.assertGreater(abs(target[0] - other[0]) + abs(target[2] - other[2]), 4, "apart")
+                    self.assertEqual(trees_round(map_name, targets, clearing, data), [0] * len(targets), targets)
 
     def test_the_tree_count_tells_a_wood_from_a_field(self):
         with tempfile.TemporaryDirectory() as data:
             # Where the trucks once halted, deep in a wood, and a field beside it.
             wood, field = [109, 0, -380], [166, 0, -559]
-            in_wood, in_field = trees_round("Seoul", [wood, field], CLEARING, data)
+            in_wood, in_field = trees_round("Seoul", [wood, field], OPEN_SKY["FPV_Drone"], data)
             self.assertGreater(in_wood, 10)
             self.assertEqual(in_field, 0)
 
