@@ -50,6 +50,18 @@ class HudAdvancedScript : public Component {
 
   const MotionSampler& Motion() const { return _motion; }
 
+  /// The figures that it shows, in m/s, degrees and g. Other instruments of the same aircraft show these too, so that
+  /// the pilot reads one value in two places.
+  struct Figures {
+    float speed = 0;
+    float verticalSpeed = 0;
+    float angleOfAttack = 0;
+    float loadFactor = 1;
+  };
+  Figures Shown() const;
+  /// The display shown for that aircraft, once its readings have settled.
+  static Ref<HudAdvancedScript> ShownFor(const SceneObject& aircraft);
+
   virtual void ResetHud();
   void ToogleHud();
   void ColorUpdate();
