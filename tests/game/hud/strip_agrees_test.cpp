@@ -15,7 +15,7 @@ namespace {
 
 float Figure(std::string_view text) { return std::stof(std::string(Trim(text))); }
 
-// The status strip and the head-up display show a pilot one value of each figure, not two, in a hard pull too.
+// The status strip and the head-up display show a pilot one value of each figure in every frame, in a hard pull too.
 TEST(FlightStrip, ReadsAsTheHeadUpDisplayDoes) {
   TestGame game;
   game.StartMatch({.mode = GamePlayMode::Air2AirBattle, .vehicle = "f-16"});
@@ -29,7 +29,6 @@ TEST(FlightStrip, ReadsAsTheHeadUpDisplayDoes) {
     game.Step();
     const auto hud = HudAdvancedScript::ShownFor(jet->Node());
     if (!hud) continue;
-    UnitStatusText::Instance->OnScheduledUpdate(ScheduleGroup::HudText);
     const auto lines = Split(UnitStatusText::Instance->dataText->GetText(), '\n');
     ASSERT_GE(lines.size(), 2u);
     ASSERT_THAT(std::string(lines[0]), testing::HasSubstr("AOA"));

@@ -77,7 +77,9 @@ Ref<HudAdvancedScript> HudAdvancedScript::ShownFor(const SceneObject& flown) {
 
 void HudAdvancedScript::LateUpdate() {
   if (!aircraft || !hudPanel->IsActive()) return _motion.Reset();
-  if (_motion.Tick(*aircraft)) UpdateReadouts();
+  if (!_motion.Tick(*aircraft)) return;
+  UpdateReadouts();
+  figuresShown(*this);
 }
 
 void HudAdvancedScript::UpdateReadouts() {

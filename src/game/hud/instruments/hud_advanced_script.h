@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/base/color.h"
+#include "engine/base/signal.h"
 #include "game/hud/instruments/motion_sampler.h"
 #include "game/hud/instruments/readout.h"
 
@@ -59,6 +60,7 @@ class HudAdvancedScript : public Component {
     float loadFactor = 1;
   };
   Figures Shown() const;
+  static inline Signal<HudAdvancedScript&> figuresShown;  ///< by any display, each time that it shows new figures
   /// The display shown for that aircraft, once its readings have settled.
   static Ref<HudAdvancedScript> ShownFor(const SceneObject& aircraft);
 
