@@ -7,7 +7,8 @@ async function Init() {
 
 const POINT = {x: 0, z: 0};
 const POINT_RADIUS = 60;
-const START_LINE = 120;  // metres from the point, so that the lines meet within a quarter of a minute
+const START_LINE = 120;  // metres from the point, so that the lines meet within a quarter of a minute, in the
+                         // field that every map keeps open round the point
 const SPACING = 35;
 
 const lineUp = (home, count) => Where.abreast(POINT, home, START_LINE, count, SPACING);

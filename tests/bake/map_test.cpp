@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "bake/map/cover.h"
 #include "bake/map/planted_forest.h"
 #include "bake/map/roads.h"
 #include "bake/map/starts.h"
@@ -83,6 +84,28 @@ TEST(PlantedForest, HasItsLayoutAndNoTreesOnRoadsOrInWater) {
   EXPECT_EQ(density(0, 225), 255);
   EXPECT_EQ(density(204, 0), 255);
   EXPECT_EQ(density(6000, 0), 0);
+}
+
+TEST(PlantedForest, LeavesTheGroundBattleOpenInADenseWood) {
+  MapSpec spec = SPEC;
+  spec.cover.woodland = 1;
+  Site site(spec, Land());
+  for (Terrain& terrain : site.land.terrains) terrain.heights.Fill([](int, int) { return 10.0f; });
+  PlaceStarts(site);
+  const std::string file = EncodePlantedForest(site, PaintCovers(site));
+
+  const int near = 2500;
+  const auto density = [&](Vec2 at) {
+    const auto texel = [&](float metres) { return FloorToInt((metres + 12500) / 25000 * near); };
+    return static_cast<std::uint8_t>(file[68 + texel(at.x) + texel(at.y) * near]);
+  };
+  ASSERT_GT(density({1500, 0}), 0) << "the wood should grow away from the battle";
+  // Eight tanks abreast, 35 m apart, 120 m out from the point on either side, and the sides' own starts.
+  for (const float along : {-120.0f, 120.0f}) {
+    for (float across = -140; across <= 140; across += 35)
+      EXPECT_EQ(density({across, along}), 0) << across << " " << along;
+  }
+  for (const Vec2 start : {Vec2{0, -700}, Vec2{150, 700}, Vec2{-150, 660}}) EXPECT_EQ(density(start), 0) << start.x;
 }
 
 }  // namespace

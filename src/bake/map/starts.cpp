@@ -11,6 +11,11 @@ constexpr float STEEPEST_DRIVE = 0.36f;  ///< 20 degrees
 constexpr float LOWEST_DRIVE = 0.5f;
 constexpr float SHALLOWEST_SAILING = 12;
 constexpr float SEA_ROOM = 500;  ///< of deep water round a ship's start
+/// Open ground round the point that ground battles are fought for, across and along the line between the sides. Its
+/// edge fades over `CLEARING_FADE`, so the open core is 340 m square: room for each side's line of eight tanks abreast,
+/// 120 m out from the point, to see the other and drive to it.
+constexpr Vec2 BATTLE_FIELD{400, 400};
+constexpr float CLEARING_FADE = 30;
 
 Placement Toward(Vec2 from, Vec2 to) { return {from, (to - from).Normalized()}; }
 
@@ -27,7 +32,7 @@ Placement InFormation(const Placement& leader, int index, int rankSize, float sp
 
 void Clear(Site& site, const Placement& place, Vec2 size) {
   site.Claim(place, size, Use::KeptClear);
-  site.plots.push_back({.place = place, .size = size, .color = Color::CLEAR, .softness = 30});
+  site.plots.push_back({.place = place, .size = size, .color = Color::CLEAR, .softness = CLEARING_FADE});
 }
 
 void PlaceGroundStarts(Site& site, const Sides& sides) {
@@ -45,7 +50,7 @@ void PlaceGroundStarts(Site& site, const Sides& sides) {
   }
   Clear(site, player, {380, 200});
   Clear(site, enemy.Moved({0, -20}), {380, 200});
-  Clear(site, conquest, {110, 110});
+  Clear(site, conquest, BATTLE_FIELD);
 }
 
 void PlaceNavalStarts(Site& site, const Sides& sides) {

@@ -10,7 +10,8 @@ namespace velkor {
 /// Whole files, as strings of bytes.
 namespace Files {
 
-std::optional<std::string> Read(const std::filesystem::path& file);
+/// At most `most` bytes from the start, or all of it.
+std::optional<std::string> Read(const std::filesystem::path& file, std::size_t most = std::string::npos);
 
 /// Writes beside the file, syncs and renames, so that a crash leaves the old file or the new one. Makes missing
 /// folders. A failure is logged as a warning.

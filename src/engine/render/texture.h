@@ -18,6 +18,7 @@ enum class TextureFilter { Nearest, Linear, Mipmapped };
 class Texture : public Asset {
  public:
   static constexpr std::string_view FILE_SUFFIX = ".png";
+  static constexpr std::size_t FILE_HEAD_BYTES = 64;  ///< the signature and the header chunk, which give the size
   void LoadFile(std::string_view bytes);
   void LoadPlaceholder();
 

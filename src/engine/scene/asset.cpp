@@ -108,9 +108,9 @@ std::optional<fs::path> FindFile(std::string_view file) {
   return std::nullopt;
 }
 
-std::optional<std::string> ReadFile(std::string_view file) {
+std::optional<std::string> ReadFile(std::string_view file, std::size_t most) {
   const std::optional<fs::path> found = FindFile(file);
-  return found ? Files::Read(*found) : std::nullopt;
+  return found ? Files::Read(*found, most) : std::nullopt;
 }
 
 void AddRoot(fs::path folder) { roots->folders.insert(roots->folders.begin(), std::move(folder)); }

@@ -32,6 +32,7 @@ struct ContentError : std::runtime_error {
 ///     static constexpr std::string_view FILE_SUFFIX = ".wav";
 ///     void LoadFile(std::string_view bytes);  // throws ContentError
 ///     void LoadPlaceholder();                 // optional: stands in for a missing or damaged file, which is logged
+///     static constexpr std::size_t FILE_HEAD_BYTES = 64;  // optional: all that `LoadFile` needs from the start
 class Asset : public Object {
  public:
   /// "weapons/missiles/aim-9"; empty for one made at run time.
@@ -126,7 +127,7 @@ std::vector<std::string> List(std::string_view folder, std::string_view suffix);
 
 // A content file by its path with suffix. A path that leads out of the content finds nothing.
 std::optional<std::filesystem::path> FindFile(std::string_view file);
-std::optional<std::string> ReadFile(std::string_view file);
+std::optional<std::string> ReadFile(std::string_view file, std::size_t most = std::string::npos);
 
 /// Adds a folder that is searched before the others, for the life of the world.
 void AddRoot(std::filesystem::path folder);

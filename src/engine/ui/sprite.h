@@ -12,6 +12,7 @@ class Texture;
 class Sprite final : public Asset {
  public:
   static constexpr std::string_view FILE_SUFFIX = ".png";
+  static constexpr std::size_t FILE_HEAD_BYTES = 0;  ///< the picture is its texture's
   void LoadFile(std::string_view bytes);
   void LoadPlaceholder();
 

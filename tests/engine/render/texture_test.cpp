@@ -70,6 +70,13 @@ class FileTextures : public testing::Test {
   Ref<Camera> camera = world.Add<Camera>();
 };
 
+TEST_F(FileTextures, KnowSizeFromTheirHeaderBeforeTheyAreDrawn) {
+  const auto wide = WritePicture("wide", Image::Filled(300, 7, Color::GREEN));
+  EXPECT_EQ(std::pair(wide->Width(), wide->Height()), std::pair(300, 7));
+  world.WriteContent("broken.png", "\x89PNG");
+  EXPECT_EQ(Assets::Load<Texture>("broken")->Width(), 1);
+}
+
 // Pictures that are first drawn in one frame are decoded together, and a mipmapped one comes with all its levels.
 TEST_F(FileTextures, ManyNewPicturesInOneFrameEachShowTheirOwnLevels) {
   Image checks = Image::Filled(SIZE, SIZE, Color::RED);

@@ -109,7 +109,7 @@ void Drawer::Run(const DrawList& list, const ItemList& items, PassKeywords pass)
   }
   if (_batches.empty()) return;
   _geometry.UploadInstances(_instances);
-  ReadTexturesAhead(list, pass);
+  FindPrograms(list, pass);
   for (const Batch& batch : _batches) DrawBatch(list, batch, pass);
   SetScissor({});
 }
@@ -138,15 +138,15 @@ bool Drawer::TryJoin(const DrawList& list, const DrawList::Item& item, PassKeywo
   return true;
 }
 
-void Drawer::ReadTexturesAhead(const DrawList& list, PassKeywords pass) {
+void Drawer::FindPrograms(const DrawList& list, PassKeywords pass) {
   _unread.clear();
-  for (const Batch& batch : _batches) {
+  for (Batch& batch : _batches) {
     const DrawList::Item& item = *batch.item;
     const auto overrides = list.PropertiesOf(item);
-    const Program* program =
-        batch.indices.count > 0 ? _programs.Find(*item.material, overrides, BatchKeywords(item, pass)) : nullptr;
-    if (!program) continue;
-    for (const PropertyId id : program->Samplers()) {
+    if (batch.indices.count == 0) continue;
+    batch.program = _programs.Find(*item.material, overrides, BatchKeywords(item, pass));
+    if (!batch.program) continue;
+    for (const PropertyId id : batch.program->Samplers()) {
       if (_samplers.contains(id.Index())) continue;
       const Properties::Entry* entry = Lookup(*item.material, overrides, id);
       if (entry && entry->texture) _unread.push_back(&*entry->texture);
@@ -175,7 +175,10 @@ void Drawer::DrawBatch(const DrawList& list, const Batch& batch, PassKeywords pa
   const Material& material = *item.material;
   pass = BatchKeywords(item, pass);
   SetScissor({});
-  if (!UseMaterial(material, list.PropertiesOf(item), pass) && !UseMaterial(*Material::Placeholder(), {}, pass)) return;
+  if (!UseProgram(batch.program, material, list.PropertiesOf(item)) &&
+      !UseProgram(_programs.Find(*Material::Placeholder(), {}, pass), *Material::Placeholder(), {})) {
+    return;
+  }
   SetBlend(material);
   SetDepth(material, pass.shadowPass);
   SetCulling(pass.shadowPass && item.shadows == ShadowMode::TwoSided ? CullMode::None : material.cull, item.mirrored);
@@ -190,8 +193,7 @@ void Drawer::DrawBatch(const DrawList& list, const Batch& batch, PassKeywords pa
   _stats.triangles += batch.indices.count / 3 * batch.instances.count;
 }
 
-bool Drawer::UseMaterial(const Material& material, std::span<const Properties::Entry> overrides, PassKeywords pass) {
-  Program* program = _programs.Find(material, overrides, pass);
+bool Drawer::UseProgram(Program* program, const Material& material, std::span<const Properties::Entry> overrides) {
   if (!program) return false;
   const auto lookup = [&](PropertyId id) { return Lookup(material, overrides, id); };
   program->Use(std::cref(lookup));

@@ -43,16 +43,17 @@ class Drawer {
     const DrawList::Item* item;
     DrawList::Range indices;
     DrawList::Range instances;
+    Program* program = nullptr;  ///< null if it does not compile, or if there is nothing to draw
   };
 
   bool TryJoin(const DrawList& list, const DrawList::Item& item, PassKeywords pass);
-  /// Decodes together the pictures that the batches will be the first to draw.
-  void ReadTexturesAhead(const DrawList& list, PassKeywords pass);
+  /// Gives each batch its program, and decodes together the pictures that the batches are the first to draw.
+  void FindPrograms(const DrawList& list, PassKeywords pass);
   static PassKeywords BatchKeywords(const DrawList::Item& item, PassKeywords pass);
   static const Properties::Entry* Lookup(const Material& material, std::span<const Properties::Entry> overrides,
                                          PropertyId id);
   void DrawBatch(const DrawList& list, const Batch& batch, PassKeywords pass);
-  bool UseMaterial(const Material& material, std::span<const Properties::Entry> overrides, PassKeywords pass);
+  bool UseProgram(Program* program, const Material& material, std::span<const Properties::Entry> overrides);
 
   Capabilities _can = Capabilities::Query();
   TextureStore _textures{_can};

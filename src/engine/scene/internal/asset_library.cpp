@@ -20,8 +20,8 @@ std::string FileName(std::string_view path, std::string_view suffix) { return fm
 
 std::string_view FolderOf(std::string_view path) { return path.substr(0, path.rfind('/') + 1); }
 
-std::string ReadOrThrow(const std::string& file) {
-  std::optional<std::string> bytes = Assets::ReadFile(file);
+std::string ReadOrThrow(const std::string& file, std::size_t most = std::string::npos) {
+  std::optional<std::string> bytes = Assets::ReadFile(file, most);
   if (!bytes) throw ContentError("no such file");
   return std::move(*bytes);
 }
@@ -156,7 +156,7 @@ void AssetLibrary::ReadOwnFormat(Entry& entry, std::string_view path, const std:
   entry.object = asset;
   AddToClaim(asset);
   try {
-    type.format.load(asset, ReadOrThrow(file));
+    type.format.load(asset, ReadOrThrow(file, type.format.headBytes));
   } catch (const ContentError& error) {
     if (!type.format.loadPlaceholder) throw;
     Log::Error("[Content] {}", Blame(file, error));

@@ -36,20 +36,24 @@ SpawnedPlayer InstantiateFor(GamePlayMode mode, UnitType unitType) {
   }
 
   const auto lineup = VehicleLineup::Instance;
+  // A vehicle asked for from outside is kept only if it is of the mode's kind. One of another kind (a jet for a tank
+  // battle) leaves the choice to the mode, as its menu would make it.
+  const Ref<Item> asked = lineup && chosenFromOutside ? lineup->GetEquippedVehicle() : nullptr;
+  const bool keepAsked = asked && asked->unitType == unitType;
   const std::vector<std::string>& suited = spawner.VehiclesFor(mode);
-  if (!suited.empty() && !chosenFromOutside) {
+  if (!suited.empty() && !keepAsked) {
     const auto unit = spawner.InstantiateSuitedVehicle(suited);
     const Ref<Item> equipped = lineup ? lineup->GetEquippedVehicle() : nullptr;
     const bool fromLineup = unit && equipped && std::ranges::count(suited, equipped->ItemId()) > 0;
     return {unit, fromLineup ? std::string(equipped->ItemId()) : ""};
   }
   // A vehicle of the mode's type that another mode keeps to itself (the gunship in an air battle) is passed over for
-  // another slot, or failing that for a vehicle lent for the match. One asked for from outside is taken as it is,
-  // even where the mode has vehicles of its own.
+  // another slot, or failing that for a vehicle lent for the match. One of the kind asked for from outside is taken as
+  // it is, even where the mode has vehicles of its own.
   const auto fits = [&](Ref<Item> item) {
     if (!item || item->unitType != unitType) return false;
     const GamePlayMode keeper = spawner.ModeKeeping(item->ItemId());
-    return chosenFromOutside ? keeper == GamePlayMode::None || keeper == mode : spawner.Suits(item->ItemId(), mode);
+    return keepAsked ? keeper == GamePlayMode::None || keeper == mode : spawner.Suits(item->ItemId(), mode);
   };
   if (lineup && unitType != UnitType::Undefined && !EquipSlotThatFits(*lineup, fits)) {
     const auto unit = spawner.InstantiateEquippedOrFallbackFor(unitType, mode);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/geometry.h"
 #include "engine/ui/graphic.h"
 
 namespace velkor {
@@ -15,12 +16,16 @@ class KillFeed final : public Graphic {
     float despawnAt;
   };
 
-  void AddKillFeedItem(std::string_view killerName, std::string_view targetName, float killDistance);
+  /// A delivery reads as a present served, not as a kill. Its text may name the killer as {0} and the target as {1}.
+  void AddKillFeedItem(std::string_view killerName, std::string_view targetName, float killDistance,
+                       bool delivery = false);
   void ClearKillFeed() { _items.clear(); }
   const std::vector<Item>& Items() const { return _items; }
 
   /// The newest lines that fit its rectangle.
   void Paint(Painter& painter) override;
+  /// The top of its rectangle, as deep as the lines that it paints now: what other words must keep clear of.
+  Rect LinesArea();
 
  private:
   void Awake() override;

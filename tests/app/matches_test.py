@@ -1,0 +1,60 @@
+#!/usr/bin/env python3
+"""Plays matches as a player would: in the vehicle that the mode gives, and by hand, to a result."""
+
+import json
+import os
+import subprocess
+import tempfile
+import unittest
+from pathlib import Path
+
+INPUTS = Path(__file__).resolve().parent / "matches"
+
+
+def play(*switches):
+    with tempfile.TemporaryDirectory() as folder:
+        report = Path(folder) / "report.json"
+        run = subprocess.run([os.environ["VELKOR"], "--headless", "--data", folder, "--report", report, *map(str, switches)],
+                             capture_output=True, text=True, timeout=300)
+        assert run.returncode == 0, f"{switches} ended with {run.returncode}:\n{run.stdout[-2000:]}{run.stderr}"
+        return json.loads(report.read_text())
+
+
+def player(report):
+    return next(unit for unit in report["units"] if unit["player"])
+
+
+class Matches(unittest.TestCase):
+    def test_a_vehicle_asked_for_is_kept_only_where_it_is_of_the_modes_kind(self):
+        cases = [
+            ("TankBattle", "f-16", "T-72"),            # a jet is no tank: the mode lends its own
+            ("TankBattle", "ciws-twin", "T-72"),
+            ("TankBattle", "m163-vads", "M163 VADS"),  # one of the kind is taken as asked, even if not the mode's own
+            ("TankBattle", "m1-abrams", "M1 Abrams"),
+            ("Air2AirBattle", "su-27", "Su-27"),
+        ]
+        for mode, asked, given in cases:
+            with self.subTest(mode=mode, asked=asked):
+                self.assertEqual(player(play("--mode", mode, "--vehicle", asked, "--seconds", 1))["name"], given)
+
+    def test_the_tank_battle_and_the_flagship_duel_are_won_by_hand_and_not_by_sitting_still(self):
+        cases = [
+            ("TankBattle", 13, "Island1", "tank-battle.input"),
+            ("Classic_Air2Navy_1vs1", 1, "Island1", "flagship.input"),
+        ]
+        for mode, seed, place, hand in cases:
+            with self.subTest(mode):
+                match = ("--mode", mode, "--seed", seed, "--map", place, "--seconds", 60)
+                won = play(*match, "--input", INPUTS / hand)
+                self.assertEqual(won["outcome"], "won")
+                self.assertTrue(player(won)["alive"])
+                self.assertFalse(any(unit["alive"] for unit in won["units"] if unit["team"] != player(won)["team"]))
+
+                with tempfile.NamedTemporaryFile("w", suffix=".input") as nothing:
+                    nothing.write("59 key W down\n")
+                    nothing.flush()
+                    self.assertNotEqual(play(*match, "--input", nothing.name)["outcome"], "won")
+
+
+if __name__ == "__main__":
+    unittest.main()
