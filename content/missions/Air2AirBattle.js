@@ -28,9 +28,10 @@ function SpawnUnits() {
   }
 
   const speed = Math.min(1, 0.8 + level() * 0.04);
+  // A third bandit from the sixth match and a fourth from the eighth: the wingman, from the fourth, comes first.
   const waves = [
-    {call: 'Bandits ahead', send: () => fighters(grow(1, 6, 3), {distance: 3500, speed})},
-    {call: 'A second flight, off your wing', send: () => fighters(grow(1, 4, 3), {distance: 3500, speed, turn: flank(60)})},
+    {call: 'Bandits ahead', send: () => fighters(grow(1, 8, 3), {distance: 3500, speed})},
+    {call: 'A second flight, off your wing', send: () => fighters(grow(1, 6, 3), {distance: 3500, speed, turn: flank(60)})},
   ];
   if (level() >= 10) waves.push({call: 'Their ace is here', send: () => fighters(1, {distance: 4000, hp: 4})});
   if (level() >= 4) wingman(1);

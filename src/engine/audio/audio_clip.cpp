@@ -52,11 +52,11 @@ constexpr sf_count_t MAX_FRAMES = 1 << 26;
 
 }  // namespace
 
-void AudioClip::LoadFile(std::string_view bytes) {
+void AudioClip::LoadFile(std::string bytes) {
   const SF_INFO info = SoundFile(bytes).Info();
   if (info.channels > 2) throw ContentError("a sound has one channel or two");
   if (info.frames <= 0 || info.frames > MAX_FRAMES) throw ContentError("the sound is empty, or too long");
-  _file = bytes;
+  _file = std::move(bytes);
   _frames = static_cast<int>(info.frames);
   _sampleRate = info.samplerate;
   _channels = info.channels;

@@ -13,7 +13,8 @@ namespace velkor {
 class AudioClip final : public Asset {
  public:
   static constexpr std::string_view FILE_SUFFIX = ".wav";
-  void LoadFile(std::string_view bytes);
+  /// Keeps the file's bytes until it is first heard.
+  void LoadFile(std::string bytes);
 
   /// For a clip made at run time; channels are interleaved.
   void SetSamples(std::vector<std::int16_t> samples, int sampleRate, int channels = 1);

@@ -1,8 +1,10 @@
 #include "engine/base/files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -51,6 +53,23 @@ void SyncFolder(const fs::path& folder) {
   close(descriptor);
 }
 
+/// Removes the drafts of `file` that processes killed while writing it left behind. A draft is named after the process
+/// that writes it, so one whose process still runs may be in use and stays.
+void RemoveDeadDrafts(const fs::path& file) {
+  std::error_code error;
+  const std::string prefix = file.filename().string() + ".";
+  for (const auto& entry : fs::directory_iterator(file.parent_path().empty() ? "." : file.parent_path(), error)) {
+    const std::string name = entry.path().filename().string();
+    if (!name.starts_with(prefix) || !name.ends_with(".tmp")) continue;
+    const std::string_view digits = std::string_view(name).substr(prefix.size(), name.size() - prefix.size() - 4);
+    if (digits.empty() || digits.size() > 9 ||
+        !std::ranges::all_of(digits, [](char c) { return c >= '0' && c <= '9'; }))
+      continue;
+    const pid_t writer = std::stoi(std::string(digits));
+    if (writer != getpid() && kill(writer, 0) != 0 && errno == ESRCH) fs::remove(entry.path(), error);
+  }
+}
+
 }  // namespace
 
 std::optional<std::string> Files::Read(const fs::path& file, std::size_t most) {
@@ -74,6 +93,7 @@ bool Files::Write(const fs::path& file, std::string_view bytes) {
     return false;
   }
   SyncFolder(folder);
+  RemoveDeadDrafts(file);
   return true;
 }
 

@@ -24,10 +24,12 @@ InputAction::InputAction(std::string name, const ActionDefinition& definition)
   }
 }
 
-void InputAction::Enable(const ControlSnapshot& controls) {
+void InputAction::Enable(const ControlSnapshot& controls, bool heldWaits) {
   _enabled = true;
   for (Source& source : _sources) {
-    const bool needsNewPress = _kind == ActionKind::Button || source.binding.GetInteraction() != Interaction::None;
+    const bool needsNewPress =
+        heldWaits ? !source.binding.IsMotion()
+                  : _kind == ActionKind::Button || source.binding.GetInteraction() != Interaction::None;
     const bool held = IsPressedAt(ReadBinding(source.binding, controls).value, true);
     source.stage = needsNewPress && held ? Source::Stage::Spent : Source::Stage::Idle;
     source.lastValue = {};

@@ -47,7 +47,8 @@ class InputAction {
     Vec2 lastValue;
   };
 
-  void Enable(const ControlSnapshot& controls);
+  /// With `heldWaits`, every control but a motion that is held now is ignored until it is released.
+  void Enable(const ControlSnapshot& controls, bool heldWaits);
   void Disable();
   void Evaluate(const ControlSnapshot& controls);
   void Interact(Source& source, const ActionContext& reading, const ControlSnapshot& controls);

@@ -30,10 +30,10 @@ InputAction* ActionMap::Find(std::string_view name) {
   return found == _actions.end() ? nullptr : &*found;
 }
 
-void ActionMap::Enable() {
+void ActionMap::Enable(Held held) {
   if (IsEnabled()) return;
   Devices& devices = Devices::Get();
-  for (InputAction& action : _actions) action.Enable(devices.Controls());
+  for (InputAction& action : _actions) action.Enable(devices.Controls(), held == Held::WaitForRelease);
   _listening = devices.controlsChanged.Connect([this](const ControlSnapshot& controls) {
     for (InputAction& action : _actions) action.Evaluate(controls);
   });

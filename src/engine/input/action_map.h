@@ -23,8 +23,10 @@ class ActionMap {
   InputAction& operator[](std::string_view name);
   InputAction* Find(std::string_view name);
 
-  /// Value actions take up what is held already; buttons wait for a new press.
-  void Enable();
+  enum class Held { TakeUp, WaitForRelease };
+
+  /// Value actions take up what is held already, unless `held` says to wait; buttons always wait for a new press.
+  void Enable(Held held = Held::TakeUp);
 
   /// Cancels what is held.
   void Disable();

@@ -104,6 +104,10 @@ class SceneObject final : public Object {
   Quat Rotation() const { return Placed().rotation; }
   Vec3 WorldScale() const { return Placed().scale; }  ///< exact unless a rotated child lies under an uneven scale
   Pose GetPose() const { return {Position(), Rotation()}; }
+  /// The same pose, worked out without keeping it, for a reader that the next move will leave behind anyway. The
+  /// object is not placed by it, so its watchers are not told of the moves that follow.
+  Pose PeekPose() const;
+  bool IsPlaced() const { return !_moved; }
   const Mat4& LocalToWorld() const { return Placed().matrix; }
   void SetPosition(Vec3 position);
   void SetRotation(Quat rotation);
@@ -198,6 +202,8 @@ class SceneObject final : public Object {
     return _placement;
   }
   void UpdatePlacement() const;
+  Placement PlacementUnder(const Placement* parent) const;
+  Placement PeekPlacement() const;
   void TakePlacement(const Placement& placement);
   void MarkMoved();
 

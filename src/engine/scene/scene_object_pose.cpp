@@ -12,15 +12,28 @@ Vec3 Unscale(Vec3 v, Vec3 scale) {
 
 }  // namespace
 
+SceneObject::Placement SceneObject::PlacementUnder(const Placement* parent) const {
+  const Mat4 local = Mat4::Compose(_localPosition, _localRotation, _localScale);
+  if (!parent) return {local, _localRotation, _localScale};
+  return {parent->matrix * local, parent->rotation * _localRotation, Scale(parent->scale, _localScale)};
+}
+
 void SceneObject::UpdatePlacement() const {
-  _placement = {Mat4::Compose(_localPosition, _localRotation, _localScale), _localRotation, _localScale};
-  if (_parent) {
-    const Placement& parent = _parent->Placed();
-    _placement = {parent.matrix * _placement.matrix, parent.rotation * _localRotation,
-                  Scale(parent.scale, _localScale)};
-    _parent->_childrenPlaced = std::min(_parent->_childrenPlaced + 1, _parent->ChildCount());
-  }
+  _placement = PlacementUnder(_parent ? &_parent->Placed() : nullptr);
+  if (_parent) _parent->_childrenPlaced = std::min(_parent->_childrenPlaced + 1, _parent->ChildCount());
   _moved = false;
+}
+
+SceneObject::Placement SceneObject::PeekPlacement() const {
+  if (!_moved) return _placement;
+  if (!_parent) return PlacementUnder(nullptr);
+  const Placement parent = _parent->PeekPlacement();
+  return PlacementUnder(&parent);
+}
+
+Pose SceneObject::PeekPose() const {
+  const Placement placement = PeekPlacement();
+  return {placement.matrix.Translation(), placement.rotation};
 }
 
 void SceneObject::MarkMoved() {

@@ -13,7 +13,7 @@ namespace velkor {
 /// How a kind of asset with a file format of its own is read.
 struct AssetFormat {
   std::string_view suffix;
-  void (*load)(Object& asset, std::string_view bytes) = nullptr;
+  void (*load)(Object& asset, std::string bytes) = nullptr;
   void (*loadPlaceholder)(Object& asset) = nullptr;
   std::size_t headBytes = std::string::npos;  ///< how much of the file `load` is given: all of it unless the kind says
 };
@@ -54,9 +54,10 @@ constexpr int ExecutionOrderOf() {
 template <class T>
 AssetFormat FormatOf() {
   AssetFormat format;
-  if constexpr (requires(T& asset) { asset.LoadFile(T::FILE_SUFFIX); }) {
+  if constexpr (requires(T& asset, std::string bytes) { asset.LoadFile(std::move(bytes)); }) {
     format.suffix = T::FILE_SUFFIX;
-    format.load = [](Object& asset, std::string_view bytes) { static_cast<T&>(asset).LoadFile(bytes); };
+    // A kind that keeps the bytes can take them rather than copy them.
+    format.load = [](Object& asset, std::string bytes) { static_cast<T&>(asset).LoadFile(std::move(bytes)); };
   }
   if constexpr (requires { T::FILE_HEAD_BYTES; }) format.headBytes = T::FILE_HEAD_BYTES;
   if constexpr (requires(T& asset) { asset.LoadPlaceholder(); }) {

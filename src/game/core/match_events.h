@@ -22,7 +22,8 @@ struct KillNotice {
   std::string killerName;  ///< empty when nobody did it
   std::string targetName;
   float distance = 0;
-  bool relay = true;  ///< false for another player's own unit, whose death they tell themselves
+  bool delivery = false;  ///< the target was served a present, and is no kill to boast of
+  bool relay = true;      ///< false for another player's own unit, whose death they tell themselves
 };
 
 /// A round or a missile has struck, or burst.

@@ -33,6 +33,8 @@ void CharacterInputHandler::CreateInput() {
 }
 
 void CharacterInputHandler::ResetControls() {
+  _trigger = {};
+  _pulled = false;
   Move({});
   Sprint(false);
   if (_flyMan) _flyMan->verticalInput = 0;
@@ -40,8 +42,16 @@ void CharacterInputHandler::ResetControls() {
     CameraManager::Instance->SetCamera(_soldier->seatSystem->GetAnySeat());
 }
 
-void CharacterInputHandler::SetFire(bool held) {
-  _soldier ? _soldier->SetFiring(held && !IsPaused()) : InputHandlerInterface::SetFire(held);
+void CharacterInputHandler::SetFire(bool held) { _soldier ? _trigger.Set(held) : InputHandlerInterface::SetFire(held); }
+
+void CharacterInputHandler::Update() {
+  InputHandlerInterface::Update();
+  // Only a change is passed on: a trigger that the soldier let go of himself (a weapon change) waits for a new pull.
+  // What is pressed on the pause screen is forgotten, so a click that resumes is no shot.
+  const bool pulled = _trigger.Take() && !IsPaused();
+  if (IsPaused()) _trigger = {};
+  if (!_soldier || std::exchange(_pulled, pulled) == pulled) return;
+  _soldier->SetFiring(pulled);
 }
 
 bool CharacterInputHandler::IsFiring() const {

@@ -26,6 +26,7 @@ class CharacterInputHandler final : public InputHandlerInterface {
   void Awake() override;
   void CreateInput() override;
   void ResetControls() override;
+  void Update() override;
 
   void Move(Vec2 stick) const;
   void Sprint(bool held) const;
@@ -35,6 +36,9 @@ class CharacterInputHandler final : public InputHandlerInterface {
 
   Ref<CharacterKel> _soldier;
   Ref<FlyMan> _flyMan;
+  /// The soldier's trigger, passed on once a frame so that a click within one frame still fires.
+  Trigger _trigger;
+  bool _pulled = false;
 };
 
 }  // namespace velkor

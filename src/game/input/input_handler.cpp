@@ -132,7 +132,8 @@ void InputHandlerInterface::OnEnable() {
     CreateInput();
   }
   LetGo();
-  _map->Enable();
+  // A key still held from the seat that the player left is no order to this one.
+  _map->Enable(ActionMap::Held::WaitForRelease);
 }
 
 void InputHandlerInterface::OnDisable() {

@@ -70,7 +70,6 @@ class InputHandlerInterface : public Component, public CrewControl {
   void Update() override;
   void OnDisable() override;
 
- private:
   /// A press that ends within its frame still counts once.
   struct Trigger {
     bool held = false;
@@ -80,6 +79,7 @@ class InputHandlerInterface : public Component, public CrewControl {
     bool Take() { return std::exchange(unseenPress, false) || held; }
   };
 
+ private:
   void LetGo();
 
   std::optional<ActionMap> _map;

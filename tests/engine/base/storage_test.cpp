@@ -65,6 +65,10 @@ TEST_F(Storage, AKillDuringASaveLeavesTheOldFileOrTheNew) {
     ASSERT_GE(generation, 0);
     ASSERT_EQ(Preferences::GetString("bulk"), std::string(200000, static_cast<char>('a' + generation % 26)));
   }
+  // What the killed writers left half-written goes with the next save.
+  save(0);
+  for (const auto& entry : std::filesystem::directory_iterator(_folder.Path()))
+    EXPECT_FALSE(entry.path().extension() == ".tmp") << entry.path().filename() << " was left behind";
 }
 
 TEST_F(Storage, AFailedSaveSaysSo) {

@@ -114,6 +114,18 @@ TEST_F(Actions, DisablingCancelsAndOnlyValuesResume) {
   EXPECT_THAT(Play("0 mouse left up\n0 mouse left down"), ElementsAre("Fire"));
 }
 
+TEST_F(Actions, AMapMayWaitForWhatIsHeldToBeReleased) {
+  Play("0 key E down\n0 key W down");
+  map->Disable();
+  Play("");
+  map->Enable(ActionMap::Held::WaitForRelease);
+  EXPECT_THAT(Play("0 mouse by 4 0"), ElementsAre("Look")) << "a motion is never held";
+  EXPECT_THAT(Play("0 key W up"), ElementsAre("-Look")) << "E is still held";
+  EXPECT_EQ((*map)["Steer"].Value(), Vec2{});
+  EXPECT_THAT(Play("0 key E up\n0.01 key E down", 2), ElementsAre("Steer"));
+  EXPECT_FLOAT_EQ((*map)["Steer"].Axis(), 1);
+}
+
 TEST_F(Actions, ASubscriberMayDisableTheMap) {
   const Connection leave = (*map)["Fire"].started.Connect([this](const ActionContext&) { map->Disable(); });
   EXPECT_THAT(Play("0 mouse left down\n0 key E down"), ElementsAre("-Fire"));

@@ -103,6 +103,30 @@ TEST_F(Bodies, KinematicChildrenRideAndDynamicOnesDoNot) {
   EXPECT_THAT(loose->Position(), Near({0, 2, 0}, 1e-4f));
 }
 
+// Only its own body reads where the rider is, between frames in which the blend is shown and steps that turn the
+// carrier.
+TEST_F(Bodies, AKinematicChildRidesATurningCarrierThatNothingElseLooksAt) {
+  world.SetFrameRate(60);
+  const auto carrier = Weightless();
+  carrier->SetInterpolate(true);
+  carrier->SetVelocity({10, 0, 0});
+  carrier->SetAngularVelocity({0, 1, 0});
+  const auto mount = SceneObject::Create("Mount", carrier->Node());
+  mount->SetLocalPosition({0, 1, 0});
+  const auto rack = SceneObject::Create("Rack", mount);
+  rack->SetLocalPosition({1, 0, 0});
+  const auto rider = Make<Rigidbody>("Rider", {0, 0, 2}, rack);
+  rider->SetKinematic(true);
+  world.Step(3);  // its first step only finds where it is
+  for (int frame = 0; frame < 120; ++frame) {
+    world.Step();
+    const Vec3 arm = rider->BodyPosition() - carrier->BodyPosition();
+    const Vec3 expected = carrier->Velocity() + Cross(carrier->AngularVelocity(), arm);
+    ASSERT_THAT(rider->Velocity(), Near(expected, 0.3f)) << "frame " << frame;
+    if (frame % 10 == 9) ASSERT_EQ(rider->BodyPosition(), rider->Position()) << "frame " << frame;
+  }
+}
+
 TEST_F(Bodies, ComeOutOfThePoolAtRestAndWhereTheyArePut) {
   Floor();
   const auto body = BodyOn(Box("Crate", {0, 0.5f, 0}));

@@ -278,6 +278,23 @@ TEST(KillFeedLine, WritesTheDistanceInWholeMetresAndNoneForNoDistance) {
   EXPECT_THAT(feed->Items()[2].text, testing::AllOf(HasSubstr(" 0m"), testing::Not(HasSubstr("-"))));
 }
 
+TEST(KillFeedLine, APresentLandedInTheGiftEventReadsAsADeliveryAndAKillElsewhereDoesNot) {
+  for (const auto& [mode, line] :
+       {std::pair{GamePlayMode::ChristmasGiftDelivery, "Player delivered a present to HEMTT"},
+        std::pair{GamePlayMode::Classic_Air2Ground, "»"}}) {
+    TestGame game;
+    game.StartMatch({.mode = mode});
+    game.Step(2);
+    const auto truck = game.SpawnUnit("hemtt", TestGame::PlayerUnit()->Position() + Vec3{0, 0, 600}, Team::Red);
+    truck->Dead(TestGame::PlayerUnit());
+    ASSERT_FALSE(KillFeed::Instance->Items().empty());
+    const std::string& text = KillFeed::Instance->Items().back().text;
+    EXPECT_THAT(text, HasSubstr(line)) << EnumName(mode);
+    EXPECT_THAT(text, HasSubstr("600m"));
+    if (mode == GamePlayMode::ChristmasGiftDelivery) EXPECT_THAT(text, testing::Not(HasSubstr("»")));
+  }
+}
+
 TEST_F(Hud, TheTrackerStaysOnAKillButNotOnAReleasedLock) {
   Seat("m163-vads");
   hud->displays->SelectNextTacticalDisplay();

@@ -288,6 +288,18 @@ TEST(SoldierControls, SprintFireCrouchAndZoomByKeysAndByGamepad) {
   }
 }
 
+TEST(SoldierControls, AClickWithinOneFrameFiresTheRifleAndLaunchesTheDrone) {
+  Sortie sortie("soldier");
+  const auto soldier = sortie.unit.As<CharacterKel>();
+  sortie.Play("0 key W down\n0.5 key W up\n0.5 mouse left tap", 1);
+  EXPECT_GT(soldier->fireTurret->TotalRoundsFired(), 0);
+
+  sortie.Play("0 key Z tap", 2);
+  ASSERT_EQ(TestGame::PlayerUnit(), soldier);
+  sortie.Play("0 mouse left tap", 0.5f);
+  EXPECT_NE(TestGame::PlayerUnit(), soldier) << "the drone should have been launched";
+}
+
 TEST(SoldierControls, TheTouchStickSprintsOnlyAtItsRim) {
   Sortie sortie("soldier", /*touch=*/true);
   const auto soldier = sortie.unit.As<CharacterKel>();

@@ -1,3 +1,4 @@
+#include "engine/ui/text.h"
 #include "game/core/runtime/seat_system.h"
 #include "game/core/stage/stage.h"
 #include "game/weapons/argumented_weapon_system.h"
@@ -33,6 +34,36 @@ TEST(Gunship, IsWonFromTheGunsWithTheMouse) {
   ASSERT_TRUE(game.RunUntil(fight, 400));
   EXPECT_TRUE(Stage::Instance->PlayerWon());
   EXPECT_GE(player->killCount, 4) << "each of the column's vehicles, from the guns";
+}
+
+// A gunner who never fires loses once the column's head start is spent, and the HUD counts it down meanwhile.
+TEST(Gunship, IsLostWhenTheColumnOutlastsTheClock) {
+  TestGame game;
+  game.StartMatch({.mode = GamePlayMode::AC130_Operation});
+  const auto countdown = [] {
+    constexpr std::string_view LEAD = "The column reaches safety in ";
+    for (const auto text : FindComponents<Text>()) {
+      const std::string& line = text->GetText();
+      if (const auto at = line.find(LEAD); at != std::string::npos) return std::stoi(line.substr(at + LEAD.size()));
+    }
+    return -1;
+  };
+  const auto enemies = [] {
+    return std::ranges::count_if(Stage::Instance->AllUnitsExceptPlayer(), [](const auto unit) {
+      return unit && unit->IsAlive() && unit->team != TestGame::PlayerUnit()->team;
+    });
+  };
+  game.Run(10);
+  const int first = countdown(), vehicles = static_cast<int>(enemies());
+  ASSERT_GE(vehicles, 4);
+  EXPECT_NEAR(first, 60 + 40 * vehicles - 10, 2) << "a minute, and forty seconds a vehicle";
+  game.Run(20);
+  EXPECT_NEAR(countdown(), first - 20, 1);
+
+  ASSERT_TRUE(game.RunUntil([] { return Stage::Instance->isGameOver; }, first + 5.0f));
+  EXPECT_FALSE(Stage::Instance->PlayerWon());
+  EXPECT_EQ(enemies(), vehicles) << "the column got away whole";
+  EXPECT_TRUE(TestGame::PlayerUnit()->IsAlive()) << "lost to the clock, not to the flak";
 }
 
 }  // namespace

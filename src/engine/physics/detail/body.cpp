@@ -129,12 +129,17 @@ Vec3 Body::ClosestPoint(Vec3 point) const {
 }
 
 // Position and rotation are followed apart: turning an interpolated object must not pull its body back to the blend.
+// A kinematic body that rides on another is read just before its carrier is written; placing its chain of objects
+// would only have them marked moved again. So its pose is worked out without placing them, and, as it is then not told
+// of moves, read anew each time until its object is placed. Reading a pose that has not changed changes nothing.
 void Body::FollowNode() {
   if (!entered) return AdoptNodePose();
-  if (!nodeMoved) return;
+  if (!nodeMoved && !_peeked) return;
   Simulation::Get().FollowOrigin();
   nodeMoved = false;
-  const Pose now = rigidbody.Node().GetPose();
+  const SceneObject& node = rigidbody.Node();
+  _peeked = !IsDynamic() && !node.IsPlaced();
+  const Pose now = _peeked ? node.PeekPose() : node.GetPose();
   if (Differs(now.position, _shown.position)) {
     pose.position = _previous.position = _shown.position = now.position;
     Wake();
@@ -147,7 +152,7 @@ void Body::FollowNode() {
 
 void Body::AdoptNodePose() {
   pose = _previous = _shown = _lastTracked = rigidbody.Node().GetPose();
-  nodeMoved = _trailing = _stepped = false;
+  nodeMoved = _trailing = _stepped = _peeked = false;
 }
 
 void Body::Teleport(const Pose& to) {
@@ -189,7 +194,7 @@ void Body::Write(const Pose& shown) {
   node.SetPose(shown);
   _shown = node.GetPose();
   _trailing = shown != pose;
-  nodeMoved = false;
+  nodeMoved = _peeked = false;
 }
 
 // Parents are shown first. A child that physics moves is then put back where it belongs; any other rides along.

@@ -81,6 +81,7 @@ class Body {
   Pose _shown;             ///< what the scene object was last seen or made to be
   bool _trailing = false;  ///< the scene object shows a blend
   bool _stepped = false;   ///< until then it rides its parent
+  bool _peeked = false;    ///< its object was last read without being placed, so it is not told of moves
   Pose _lastTracked;       ///< of a kinematic body, in the step before
   std::optional<Pose> _target;
 

@@ -3,6 +3,7 @@
 #include "game/core/runtime/seat_system.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/stage/stage.h"
+#include "game/core/velkor.h"
 #include "game/weapons/argumented_weapon_system.h"
 #include "game/weapons/guns/ammo_config.h"
 #include "game/weapons/guns/projectile.h"
@@ -94,6 +95,8 @@ void IUnit::AnnounceDeath(Ref<IUnit> killer) const {
     const bool byPlayer = IsPlayers(*killer);
     notice.distance = Distance(Position(), killer->Position());
     notice.killerName = NameInFeed(*killer, byPlayer ? "Player" : killer->unitName);
+    // The gift event arms the player with presents only, and each truck that one lands on has been served.
+    notice.delivery = byPlayer && Velkor::CurrentMode() == GamePlayMode::ChristmasGiftDelivery;
     if (byPlayer) RecordPlayerKill(*KillCreditUnit(killer), notice.distance);
   }
   MatchEvents::Get().killAnnounced(notice);

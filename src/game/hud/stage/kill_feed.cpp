@@ -3,6 +3,7 @@
 #include "engine/base/text.h"
 #include "engine/scene/clock.h"
 #include "engine/scene/register.h"
+#include "engine/ui/localization.h"
 #include "engine/ui/ui_rect.h"
 #include "game/core/match_events.h"
 #include "game/hud/common/hud_paint.h"
@@ -23,14 +24,22 @@ std::string Plain(std::string_view name) { return ReplaceAll(name, "<", "‹"); 
 
 void KillFeed::Awake() {
   Instance = this;
-  Listen(MatchEvents::Get().killAnnounced,
-         [this](const KillNotice& kill) { AddKillFeedItem(kill.killerName, kill.targetName, kill.distance); });
+  Listen(MatchEvents::Get().killAnnounced, [this](const KillNotice& kill) {
+    AddKillFeedItem(kill.killerName, kill.targetName, kill.distance, kill.delivery);
+  });
 }
 
-void KillFeed::AddKillFeedItem(std::string_view killerName, std::string_view targetName, float killDistance) {
-  std::string text = Plain(killerName);
-  AppendColored(text, "  »  ", HudPaint::CAUTION);
-  text += Plain(targetName);
+void KillFeed::AddKillFeedItem(std::string_view killerName, std::string_view targetName, float killDistance,
+                               bool delivery) {
+  std::string text;
+  if (delivery) {
+    const std::string names[] = {Plain(killerName), Plain(targetName)};
+    text = Localization::Format(Localization::Get("Hud-PresentDelivered"), names);
+  } else {
+    text = Plain(killerName);
+    AppendColored(text, "  »  ", HudPaint::CAUTION);
+    text += Plain(targetName);
+  }
   if (killDistance != 0) AppendColored(text, "  " + FormatFixed(std::trunc(killDistance)) + "m", HudPaint::CAUTION);
   _items.push_back({std::move(text), Time::Now() + ITEM_LIFETIME});
 }

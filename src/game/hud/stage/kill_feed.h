@@ -15,7 +15,9 @@ class KillFeed final : public Graphic {
     float despawnAt;
   };
 
-  void AddKillFeedItem(std::string_view killerName, std::string_view targetName, float killDistance);
+  /// A delivery reads as a present served, not as a kill.
+  void AddKillFeedItem(std::string_view killerName, std::string_view targetName, float killDistance,
+                       bool delivery = false);
   void ClearKillFeed() { _items.clear(); }
   const std::vector<Item>& Items() const { return _items; }
 

@@ -17,8 +17,6 @@
 #include "game/menus/widgets/ui_strings.h"
 #include "game/progress/inventory_wrapper.h"
 #include "game/replay/runtime/game_replay_manager.h"
-#include "game/units/ground/ground_unit.h"
-#include "game/weapons/guns/turret.h"
 #include "game/weapons/player.h"
 
 namespace velkor {
@@ -32,11 +30,6 @@ void HandOverToAI(IUnit& unit) {
   if (!unit.seatSystem) return;
   unit.seatSystem->EnterFirstDriVehicleSeat(SeatUser::AI);
   unit.seatSystem->EnterFirstGunnerVehicleSeat(SeatUser::AI);
-}
-
-std::string EquipmentName(IUnit& unit) {
-  const auto vehicle = unit.GetComponent<GroundUnit>();
-  return vehicle && vehicle->useCIWS && vehicle->ciws ? vehicle->ciws->nameOnHUD : unit.unitName;
 }
 
 std::string DurationText(int seconds) {
@@ -97,7 +90,7 @@ void ResultUI::ShowFigures(const Stage& stage, IUnit& unit) {
   killText->SetText(std::to_string(unit.killCount));
   missileOrBombKillText->SetText(stage.missileDefenceResultText.empty() ? std::to_string(unit.missileOrBombKillCount)
                                                                         : stage.missileDefenceResultText);
-  equipmentText->SetText(EquipmentName(unit));
+  equipmentText->SetText(unit.unitName);  // the vehicle, not the seat in it
   longestKillRangeText->SetText(fmt::format("{} m", static_cast<int>(unit.longestKillRange)));
   hitRateText->SetText(FormatFixed(unit.HitRate() * 100, 1) + " %");
   const bool flownRealistically =

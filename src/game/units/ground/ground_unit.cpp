@@ -128,6 +128,7 @@ void GroundUnit::TakeBlast(Explosive& explosive) {
   const auto armor = LivingArmor();
   const float damage = armor && armor->HasLayout() ? armor->ResolveExplosion(explosive, killer, !isNetworkGhost)
                                                    : static_cast<float>(explosive.damage);
+  if (damage > 0) explosive.CountBlastHit(*this);
   if (!LoseHp(damage)) return;
   Dead(killer);
   if (killer) ++killer->killCountUsingBombOrMissile;
@@ -155,7 +156,7 @@ void GroundUnit::ApplyProjectileHit(Projectile& projectile, Vec3 hitPosition, Re
   const float damage = armor
                            ? armor->ResolveKineticHit(projectile, hitPosition, projectile.lastHitNormal, collider, true)
                            : projectile.damage;
-  if (killer && (armor ? !IsStopped(projectile.lastArmorOutcome) : damage > 0)) ++killer->hitCount;
+  if (armor ? !IsStopped(projectile.lastArmorOutcome) : damage > 0) projectile.CountHit();
   if (LoseHp(damage)) DeadByProjectile(projectile, killer, hitPosition);
 }
 

@@ -213,12 +213,15 @@ bool CharacterKel::LoseHp(float damage) {
 
 void CharacterKel::ApplyProjectileHit(Projectile& projectile, Vec3, Ref<Collider>) {
   if (IsReplaying() || projectile.Shooter() == this) return;
+  projectile.CountHit();
   if (LoseHp(projectile.damage)) DeadByProjectile(projectile, projectile.Shooter(), {});
 }
 
 void CharacterKel::OnTriggerEnter(Collider& other) {
   const auto explosive = other.GetComponent<Explosive>();
-  if (explosive && explosive->Claim(*this) && LoseHp(static_cast<float>(explosive->damage))) {
+  const bool hurt = explosive && explosive->Claim(*this);
+  if (hurt) explosive->CountBlastHit(*this);
+  if (hurt && LoseHp(static_cast<float>(explosive->damage))) {
     const auto killer = explosive->Shooter();
     Dead(killer);
     if (killer) ++killer->killCountUsingBombOrMissile;

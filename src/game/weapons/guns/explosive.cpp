@@ -64,7 +64,16 @@ void Explosive::ApplySplash() {
 
 void Explosive::ResetForRelaunch() {
   hasExploded = false;
+  _hitCounted = false;
   _alreadyDamagedUnits.clear();
+}
+
+void Explosive::CountHit(IUnit& shooter) {
+  if (!std::exchange(_hitCounted, true)) ++shooter.hitCount;
+}
+
+void Explosive::CountBlastHit(const IUnit& hurt) {
+  if (const auto shooter = Shooter(); shooter && shooter->team != hurt.team) CountHit(*shooter);
 }
 
 bool Explosive::Claim(IUnit& unit) {

@@ -40,9 +40,13 @@ class Explosive final : public Component {
 
   /// Whether the unit takes this blast's damage now: once, never the shooter, and not in a replay.
   bool Claim(IUnit& unit);
+  /// One hit in the shooter's tally for each arming, whether it struck or its blast hurt an enemy, and however many.
+  void CountHit(IUnit& shooter);
+  void CountBlastHit(const IUnit& hurt);
 
  private:
   std::vector<Ref<IUnit>> _alreadyDamagedUnits;
+  bool _hitCounted = false;
 };
 
 /// Sends a body off along its nose, and can make it fall faster.

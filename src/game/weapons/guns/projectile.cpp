@@ -16,6 +16,7 @@
 #include "game/weapons/ballistics.h"
 #include "game/weapons/effects/sound_set.h"
 #include "game/weapons/guns/ammo_config.h"
+#include "game/weapons/guns/explosive.h"
 #include "game/weapons/guns/tracers.h"
 #include "game/weapons/weapon_system.h"
 
@@ -41,6 +42,13 @@ void Projectile::Describe(Fields& fields) {
 }
 
 Ref<IUnit> Projectile::Shooter() const { return OwningUnit(parent); }
+
+void Projectile::CountHit() const {
+  const auto shooter = Shooter();
+  if (!shooter) return;
+  if (const auto charge = GetComponent<Explosive>()) return charge->CountHit(*shooter);
+  ++shooter->hitCount;
+}
 
 const AmmoRound* Projectile::Round() const {
   return ammo && roundIndex >= 0 && roundIndex < std::ssize(ammo->rounds) ? &ammo->rounds[roundIndex] : nullptr;

@@ -103,6 +103,7 @@ bool MissileLauncher::Launch() {
   const auto missile = TakeCurrentMissile();
   MunitionEvents::Get().missileLaunched(*missile);
   missile->Launch();
+  if (const auto unit = Unit()) ++unit->shootCount;
   if (missile->mode == MissileMode::Laser) {
     currentMissile = missile;
     _isWaiting = true;

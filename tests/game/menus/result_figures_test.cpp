@@ -1,0 +1,38 @@
+#include "engine/base/enum_names.h"
+#include "game/core/runtime/unit.h"
+#include "game/core/stage/stage.h"
+#include "game/menus/screens/result_ui.h"
+#include "game/units/ground/ground_unit.h"
+#include "game/weapons/guns/turret.h"
+#include "tests/game/menus/menu_game.h"
+
+namespace velkor {
+
+using ResultFigures = MenuGame;
+
+// Whatever seat the player ended in, the result names the vehicle.
+TEST_F(ResultFigures, NameTheVehicleNotTheSeat) {
+  const struct {
+    GamePlayMode mode;
+    std::string_view vehicle;
+  } cases[] = {{GamePlayMode::Classic_Navy2Air_Easy, "Frigate"},
+               {GamePlayMode::Air2AirBattle, "MiG-29"},
+               {GamePlayMode::TankBattle, ""}};
+  for (const auto& [mode, vehicle] : cases) {
+    SCOPED_TRACE(EnumName(mode));
+    game.StartMatch({.mode = mode, .vehicle = mode == GamePlayMode::Air2AirBattle ? "mig-29" : ""});
+    const auto player = TestGame::PlayerUnit();
+    ASSERT_TRUE(player);
+    Stage::Instance->won = Stage::Instance->isGameOver = Stage::Instance->gameOverDone = true;
+    Velkor::Instance->OnGameOver(true, false);
+    ASSERT_EQ(Panel(), "Result");
+    const auto result = FindComponent<ResultUI>();
+    EXPECT_EQ(result->equipmentText->GetText(), vehicle.empty() ? player->unitName : std::string(vehicle));
+    if (const auto ship = player->GetComponent<GroundUnit>(); ship && ship->ciws)
+      EXPECT_NE(result->equipmentText->GetText(), ship->ciws->nameOnHUD) << "the seat is not the vehicle";
+    Click("Back");
+    ASSERT_TRUE(game.RunUntil([] { return Panel() == "Main"; }, 10));
+  }
+}
+
+}  // namespace velkor
