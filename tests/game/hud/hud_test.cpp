@@ -279,9 +279,8 @@ TEST(KillFeedLine, WritesTheDistanceInWholeMetresAndNoneForNoDistance) {
 }
 
 TEST(KillFeedLine, APresentLandedInTheGiftEventReadsAsADeliveryAndAKillElsewhereDoesNot) {
-  for (const auto& [mode, line] :
-       {std::pair{GamePlayMode::ChristmasGiftDelivery, "Player delivered a present to HEMTT"},
-        std::pair{GamePlayMode::Classic_Air2Ground, "»"}}) {
+  for (const auto& [mode, line] : {std::pair{GamePlayMode::ChristmasGiftDelivery, "Present delivered: HEMTT"},
+                                   std::pair{GamePlayMode::Classic_Air2Ground, "»"}}) {
     TestGame game;
     game.StartMatch({.mode = mode});
     game.Step(2);

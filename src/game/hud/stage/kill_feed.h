@@ -15,7 +15,7 @@ class KillFeed final : public Graphic {
     float despawnAt;
   };
 
-  /// A delivery reads as a present served, not as a kill.
+  /// A delivery reads as a present served, not as a kill. Its text may name the killer as {0} and the target as {1}.
   void AddKillFeedItem(std::string_view killerName, std::string_view targetName, float killDistance,
                        bool delivery = false);
   void ClearKillFeed() { _items.clear(); }
