@@ -28,7 +28,7 @@ thread_local bool inPiece = false;  // work called from inside a piece runs wher
 
 /// Threads that sleep until there is work, and take pieces of it alongside the caller. Only as many are woken as there
 /// are pieces beyond the caller's own, and the caller never waits for a worker that has not yet begun: it takes what is
-/// left itself, and blocks only on pieces already in other hands. An idle worker sleeps on a condition, so it costs the
+/// left itself, and waits only for pieces already in other hands. An idle worker sleeps on a condition, so it costs the
 /// machine nothing between frames.
 class Workers {
  public:
@@ -91,13 +91,15 @@ class Workers {
         if (!_failure) _failure = std::current_exception();
       }
       inPiece = false;
-      if (++_done == count) _done.notify_all();
+      ++_done;
     }
   }
 
-  // Every piece is done, and no worker still reads this job when it returns.
+  // Every piece is done, and no worker still reads this job when it returns. The caller yields rather than sleeps for
+  // the pieces in other hands, which take a fraction of a millisecond: woken from a sleep, it is often moved to another
+  // core, and its next work there runs slower for the caches that it left behind.
   void Finish() {
-    for (int done = _done; done < static_cast<int>(_pieces.size()); done = _done) _done.wait(done);
+    while (_done < static_cast<int>(_pieces.size())) std::this_thread::yield();
     std::unique_lock lock(_mutex);
     _seats = 0;
     _left.wait(lock, [this] { return _inJob == 0; });
