@@ -6,7 +6,7 @@ const MIDDLE = {x: 0, z: 0};
 const TOUGH = {hp: 1000};
 
 async function Init() {
-  mission.setPlayerType("Air", TEAM.BLUE);
+  mission.setPlayerType("Aircraft", TEAM.BLUE);
 }
 
 function SpawnUnits() {

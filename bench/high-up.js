@@ -1,7 +1,7 @@
 // Description: A jet at 6,000 m with the whole map below, for measuring.
 
 async function Init() {
-  mission.setPlayerType("Air", TEAM.BLUE);
+  mission.setPlayerType("Aircraft", TEAM.BLUE);
 }
 
 function SpawnUnits() {

@@ -58,9 +58,28 @@ void HudAdvancedScript::Awake() {
   Listen(GameSettings::Instance().optionHudOpacity.changed, &HudAdvancedScript::ColorUpdate);
 }
 
+HudAdvancedScript::Figures HudAdvancedScript::Shown() const {
+  const auto unscaled = [](const Readout& readout) {
+    return readout.amplitude != 0 ? (readout.value - readout.offset) / readout.amplitude : readout.value;
+  };
+  return {.speed = unscaled(speed),
+          .verticalSpeed = unscaled(vv),
+          .angleOfAttack = unscaled(alpha),
+          .loadFactor = unscaled(gForce)};
+}
+
+Ref<HudAdvancedScript> HudAdvancedScript::ShownFor(const SceneObject& flown) {
+  for (const auto hud : FindComponents<HudAdvancedScript>()) {
+    if (hud->aircraft == &flown && hud->hudPanel && hud->hudPanel->IsActive() && hud->_motion.Settled()) return hud;
+  }
+  return {};
+}
+
 void HudAdvancedScript::LateUpdate() {
   if (!aircraft || !hudPanel->IsActive()) return _motion.Reset();
-  if (_motion.Tick(*aircraft)) UpdateReadouts();
+  if (!_motion.Tick(*aircraft)) return;
+  UpdateReadouts();
+  figuresShown(*this);
 }
 
 void HudAdvancedScript::UpdateReadouts() {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/base/color.h"
+#include "engine/base/signal.h"
 #include "game/hud/instruments/motion_sampler.h"
 #include "game/hud/instruments/readout.h"
 
@@ -49,6 +50,19 @@ class HudAdvancedScript : public Component {
   void Describe(Fields& fields);
 
   const MotionSampler& Motion() const { return _motion; }
+
+  /// The figures that it shows, in m/s, degrees and g. Other instruments of the same aircraft show these too, so that
+  /// the pilot reads one value in two places.
+  struct Figures {
+    float speed = 0;
+    float verticalSpeed = 0;
+    float angleOfAttack = 0;
+    float loadFactor = 1;
+  };
+  Figures Shown() const;
+  static inline Signal<HudAdvancedScript&> figuresShown;  ///< by any display, each time that it shows new figures
+  /// The display shown for that aircraft, once its readings have settled.
+  static Ref<HudAdvancedScript> ShownFor(const SceneObject& aircraft);
 
   virtual void ResetHud();
   void ToogleHud();

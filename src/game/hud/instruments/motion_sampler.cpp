@@ -20,6 +20,8 @@ bool MotionSampler::Tick(const SceneObject& object) {
   return ++_samples > SETTLING_SAMPLES;
 }
 
+bool MotionSampler::Settled() const { return _samples > SETTLING_SAMPLES; }
+
 void MotionSampler::Sample(const SceneObject& object, float dt) {
   const Vec3d lastPosition = std::exchange(_position, FloatingOrigin::ToAbsolutePrecise(object.Position()));
   const Quat lastRotation = std::exchange(_rotation, object.Rotation());

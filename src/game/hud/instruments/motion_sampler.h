@@ -15,6 +15,7 @@ class MotionSampler {
 
   /// Call it once a frame. True when there are new readings.
   bool Tick(const SceneObject& object);
+  bool Settled() const;  ///< the readings are to be trusted
 
   Vec3 absoluteSpeed;  ///< m/s, world axes
   Vec3 relativeSpeed;  ///< m/s, the object's own axes

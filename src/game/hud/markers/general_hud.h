@@ -51,6 +51,12 @@ class GeneralHUD final : public Graphic {
 
   void Paint(Painter& painter) override;
 
+  /// The displays and the kill feed's lines, in its own space, as last painted: no mark is shown under them.
+  std::span<const Rect> Panels() const { return _panels; }
+  void ListPanels();
+  /// Where words that reach `above` and `below` a point at `at` lie clear of the panels, moved sideways if need be.
+  Vec2 ClearOfPanels(Vec2 at, float above, float below) const;
+
  private:
   struct NoticedMissile {
     Ref<MissileORVA> missile;
@@ -77,6 +83,7 @@ class GeneralHUD final : public Graphic {
   std::vector<NoticedMissile> _missiles;
   std::optional<Vec3> _groundImpactPosition;
   std::vector<Rect> _labelRooms;
+  std::vector<Rect> _panels;
   std::string _text;
 };
 

@@ -8,6 +8,9 @@
 #include "game/hud/common/hud_text.h"
 #include "game/hud/markers/general_hud.h"
 #include "game/hud/sights/sight_reticles.h"
+#include "game/hud/stage/kill_feed.h"
+#include "game/hud/stage/stage_ui.h"
+#include "game/hud/tactical/tactical_display_slots.h"
 #include "game/weapons/player.h"
 #include "game/weapons/sensors/laser_designator.h"
 
@@ -24,6 +27,14 @@ Vec3 MarkedPoint(const GeneralHUD::Marker& marker) {
   return marker.unit ? marker.unit->AimPoint() : marker.target->Position();
 }
 
+/// How far `words` must move sideways, the shorter way, to leave `panel`: as at the edges of the screen, they keep
+/// level with their mark.
+float PushOut(const Rect& words, const Rect& panel) {
+  constexpr float MARGIN = 2;
+  const float left = panel.x - words.Max().x - MARGIN, right = panel.Max().x - words.x + MARGIN;
+  return -left < right ? left : right;
+}
+
 }  // namespace
 
 void GeneralHUD::Paint(Painter& painter) {
@@ -32,12 +43,14 @@ void GeneralHUD::Paint(Painter& painter) {
 
   const Rect screen = GetRect().LocalRect();
   _labelRooms.assign({{screen.x, screen.Max().y - STRIP_ROOM, screen.width, STRIP_ROOM}});
-  // A mark under the status strip could not be told from its words: it counts as out of view, and the arrowhead
-  // points to it instead.
+  ListPanels();
+  // A mark under the status strip could not be told from its words, nor one under a display or the kill feed from
+  // what they show: it counts as out of view, and the arrowhead points to it instead.
   const Rect view{screen.x, screen.y, screen.width, screen.height - STRIP_ROOM};
   const auto placeOf = [&](const Marker& marker) {
     const auto at = marker.target ? HudPaint::Project(Node(), MarkedPoint(marker)) : std::nullopt;
-    return at && view.Contains(*at) ? at : std::nullopt;
+    const bool covered = at && std::ranges::any_of(_panels, [&](const Rect& panel) { return panel.Contains(*at); });
+    return at && view.Contains(*at) && !covered ? at : std::nullopt;
   };
 
   bool enemyInView = false;
@@ -62,12 +75,13 @@ void GeneralHUD::Paint(Painter& painter) {
 void GeneralHUD::PaintLabels(Painter& painter, const Marker& marker, Vec2 at) {
   const MarkerStyle& style = *marker.style;
   if (!style.showsName && !style.showsDistance && !style.showsSpeed) return;
-  // Near an edge of the screen the words move in, to be read whole.
+  // Near an edge of the screen or a panel the words move in, to be read whole.
   const Rect screen = GetRect().LocalRect();
+  const Vec2 gap{0, style.radius * ScaleOf(marker) + 2};
   at.x = Clamp(at.x, screen.x + LABEL_HALF_WIDTH, screen.Max().x - LABEL_HALF_WIDTH);
+  at = ClearOfPanels(at, style.showsName ? gap.y + LABEL_SIZE : 0, gap.y + LABEL_SIZE);
   if (!ClaimLabelRoom(Rect::FromCorners(at - LABEL_ROOM / 2, at + LABEL_ROOM / 2))) return;
 
-  const Vec2 gap{0, style.radius * ScaleOf(marker) + 2};
   const Color ink = Lerp(style.GetColor(), Color::WHITE, 0.55f);
   if (const auto unit = marker.unit; unit && style.showsName) {
     const std::string_view name = unit->unitName.empty() ? EnumName(unit->GetUnitType()) : unit->unitName;
@@ -81,6 +95,36 @@ void GeneralHUD::PaintLabels(Painter& painter, const Marker& marker, Vec2 at) {
     _text += "km/h";
   }
   painter.Label(_text, at - gap, HudPaint::Lettering(LABEL_SIZE, Align::Top), ink);
+}
+
+void GeneralHUD::ListPanels() {
+  _panels.clear();
+  const auto stage = StageUI::Instance;
+  UiRect& own = UiRect::Of(Node());
+  const auto add = [&](UiRect& panel, std::optional<Rect> part = {}) {
+    if (!panel.Node().IsActive()) return;
+    const Rect area = part.value_or(panel.LocalRect());
+    if (area.width <= 0 || area.height <= 0) return;
+    const Vec2 low = own.ScreenToLocal(panel.LocalToScreen(area.Min()));
+    const Vec2 high = own.ScreenToLocal(panel.LocalToScreen(area.Max()));
+    _panels.push_back(Rect::FromCorners(Min(low, high), Max(low, high)));
+  };
+  if (const auto slots = stage ? stage->displays : nullptr) {
+    if (slots->left && slots->ShownLeft()) add(*slots->left);
+    if (slots->right && slots->ShownRight()) add(*slots->right);
+  }
+  if (const auto feed = stage ? stage->killFeed : nullptr) add(UiRect::Of(feed->Node()), feed->LinesArea());
+}
+
+/// Moves words that would lie over a panel out of its way: `above` and `below` are how far they reach from `at`.
+Vec2 GeneralHUD::ClearOfPanels(Vec2 at, float above, float below) const {
+  for (std::size_t pass = 0; pass < _panels.size(); ++pass) {
+    const Rect words = Rect::FromCorners(at - Vec2{LABEL_HALF_WIDTH, below}, at + Vec2{LABEL_HALF_WIDTH, above});
+    const auto panel = std::ranges::find_if(_panels, [&](const Rect& it) { return it.Overlaps(words); });
+    if (panel == _panels.end()) break;
+    at.x += PushOut(words, *panel);
+  }
+  return at;
 }
 
 /// In a crowd only the first, and so the most important, marker is labelled.

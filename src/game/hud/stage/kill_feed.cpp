@@ -48,6 +48,13 @@ void KillFeed::Update() {
   std::erase_if(_items, [](const Item& item) { return Time::Now() >= item.despawnAt; });
 }
 
+Rect KillFeed::LinesArea() {
+  const Rect area = GetRect().LocalRect();
+  const std::size_t room = std::max(FloorToInt(area.height / LINE_HEIGHT), 0);
+  const float depth = static_cast<float>(std::min(room, _items.size())) * LINE_HEIGHT;
+  return {area.x, area.Max().y - depth, area.width, depth};
+}
+
 void KillFeed::Paint(Painter& painter) {
   constexpr TextStyle STYLE{.size = 24, .weight = FontWeight::Bold, .align = Align::TopRight, .outline = 2};
   const Rect area = GetRect().LocalRect();

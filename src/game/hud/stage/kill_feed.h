@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/geometry.h"
 #include "engine/ui/graphic.h"
 
 namespace velkor {
@@ -23,6 +24,8 @@ class KillFeed final : public Graphic {
 
   /// The newest lines that fit its rectangle.
   void Paint(Painter& painter) override;
+  /// The top of its rectangle, as deep as the lines that it paints now: what other words must keep clear of.
+  Rect LinesArea();
 
  private:
   void Awake() override;

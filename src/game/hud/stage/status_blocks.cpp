@@ -9,6 +9,7 @@
 #include "game/core/velkor.h"
 #include "game/damage/tank_damage_model.h"
 #include "game/hud/common/hud_text.h"
+#include "game/hud/instruments/hud_advanced_script.h"
 #include "game/hud/stage/unit_status_text.h"
 #include "game/units/air/aircraft.h"
 #include "game/units/air/aircraft_kel.h"
@@ -32,16 +33,25 @@ float HeightAboveStart(const IUnit& unit) {
   return unit.Position().y - (start ? start->Position().y : FloatingOrigin::SceneY(0));
 }
 
+/// Where a head-up display is up, the strip shows the figures that it shows, smoothed alike.
 AircraftReadings Read(const AircraftKel& unit) {
   const bool realistic = unit.FliesRealistic();
-  return {.throttle = unit.Throttle(),
-          .throttleDelta = unit.throttleDelta,
-          .braking = realistic && unit.aircraft->isBraking,
-          .speed = unit.Velocity().Length(),
-          .altitude = realistic ? unit.aircraft->GetAltitude() : HeightAboveStart(unit),
-          .aoa = unit.Aoa(),
-          .verticalSpeed = unit.Velocity().y,
-          .g = unit.G()};
+  AircraftReadings readings{.throttle = unit.Throttle(),
+                            .throttleDelta = unit.throttleDelta,
+                            .braking = realistic && unit.aircraft->isBraking,
+                            .speed = unit.Velocity().Length(),
+                            .altitude = realistic ? unit.aircraft->GetAltitude() : HeightAboveStart(unit),
+                            .aoa = unit.Aoa(),
+                            .verticalSpeed = unit.Velocity().y,
+                            .g = unit.G()};
+  if (const auto hud = HudAdvancedScript::ShownFor(unit.Node())) {
+    const HudAdvancedScript::Figures shown = hud->Shown();
+    readings.speed = shown.speed;
+    readings.aoa = shown.angleOfAttack;
+    readings.verticalSpeed = shown.verticalSpeed;
+    readings.g = shown.loadFactor;
+  }
+  return readings;
 }
 
 HelicopterReadings Read(const HelicopterKel& unit) {

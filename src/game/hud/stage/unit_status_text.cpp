@@ -13,6 +13,7 @@
 #include "game/damage/armor_hit_record.h"
 #include "game/hud/camera/camera_manager.h"
 #include "game/hud/common/hud_text.h"
+#include "game/hud/instruments/hud_advanced_script.h"
 #include "game/hud/stage/stage_ui.h"
 #include "game/hud/stage/status_blocks.h"
 #include "game/hud/touch/toggle_or_hold_button.h"
@@ -73,6 +74,10 @@ void UnitStatusText::Describe(Fields& fields) {
 
 void UnitStatusText::Awake() {
   Instance = this;
+  // The figures that a head-up display shares with the strip change in both at once.
+  Listen(HudAdvancedScript::figuresShown, [this](HudAdvancedScript& hud) {
+    if (_currentUnit && hud.aircraft == &_currentUnit->Node()) UpdateDataText();
+  });
   _incomingMissileBaseColor = incomingMissileText->color;
   const auto selects = [this](Ref<ToggleOrHoldButton> button, MissileMode mode) {
     Listen(button->pressed, [this, mode] {

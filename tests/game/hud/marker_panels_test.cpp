@@ -1,0 +1,56 @@
+#include "engine/ui/layout.h"
+#include "engine/ui/ui_rect.h"
+#include "game/core/runtime/vehicle_seat.h"
+#include "game/hud/markers/general_hud.h"
+#include "game/hud/stage/kill_feed.h"
+#include "game/hud/stage/stage_ui.h"
+#include "game/hud/tactical/tactical_display_slots.h"
+#include "tests/game/support/test_game.h"
+
+namespace velkor {
+namespace {
+
+constexpr float WORDS_HALF_WIDTH = 120;  // the widest line of a marker's words
+
+// Markers and their words keep off the radar in its corner and off the kill feed's lines under it.
+TEST(MarkerWords, KeepClearOfTheDisplaysAndTheKillFeed) {
+  TestGame game;
+  game.StartMatch({.mode = GamePlayMode::Ground2Air_Drone_Wave});
+  game.Run(2);
+  Layout::Flush();
+  const auto markers = StageUI::PlayerSeat()->generalHUD->GetComponent<GeneralHUD>();
+  const auto slots = StageUI::Instance->displays;
+  ASSERT_TRUE(markers && slots && slots->ShownRight());
+  UiRect& own = UiRect::Of(markers->Node());
+
+  markers->ListPanels();
+  ASSERT_EQ(markers->Panels().size(), 1u) << "the radar, and no feed while nobody has died";
+  const Rect radar = UiRect::Of(slots->right->Node()).ScreenRect();
+  const Rect panel = markers->Panels()[0];
+  EXPECT_LT(Distance(own.LocalToScreen(panel.Min()), radar.Min()), 1);
+  EXPECT_LT(Distance(own.LocalToScreen(panel.Max()), radar.Max()), 1);
+
+  KillFeed::Instance->AddKillFeedItem("Player", "Kamikaze Drone", 248);
+  KillFeed::Instance->AddKillFeedItem("Player", "FPV Drone", 301);
+  markers->ListPanels();
+  ASSERT_EQ(markers->Panels().size(), 2u);
+  const Rect feed = markers->Panels()[1];
+  EXPECT_LT(feed.Max().y, panel.y + 1) << "under the radar";
+  KillFeed::Instance->AddKillFeedItem("Player", "Kamikaze Drone", 190);
+  markers->ListPanels();
+  EXPECT_NEAR(markers->Panels()[1].height, feed.height * 1.5f, 0.5f) << "as deep as its lines";
+
+  for (const Rect& covered : markers->Panels()) {
+    for (const Vec2 beside : {Vec2{covered.x - 10, covered.Center().y}, Vec2{covered.Center().x, covered.y + 5}}) {
+      const Vec2 at = markers->ClearOfPanels(beside, 30, 30);
+      EXPECT_EQ(at.y, beside.y) << "level with the mark";
+      const Rect words = Rect::FromCorners(at - Vec2{WORDS_HALF_WIDTH, 30}, at + Vec2{WORDS_HALF_WIDTH, 30});
+      for (const Rect& other : markers->Panels()) EXPECT_FALSE(words.Overlaps(other)) << beside.x << ", " << beside.y;
+    }
+  }
+  const Vec2 open = own.LocalRect().Center();
+  EXPECT_EQ(markers->ClearOfPanels(open, 30, 30), open) << "words in the open stay where they are";
+}
+
+}  // namespace
+}  // namespace velkor
