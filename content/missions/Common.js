@@ -55,6 +55,23 @@ globalThis.Where = Object.freeze({
     return point;
   },
 
+  /**
+   * Open ground with no tree within `radius` metres, and none of `taken` nearer than `spacing`: the nearest such place
+   * to `point` within `reach` metres, else the nearest open ground.
+   */
+  clearing(point, radius, {reach = 250, spacing = 15, taken = []} = {}) {
+    const apart = spot => taken.every(other => Where.distance(spot, other) >= spacing);
+    const step = 8;  // metres between rings of the search
+    for (let index = 0; Math.sqrt(index) * step <= reach; index++) {
+      const spot = Where.from(point, index * 137.5, Math.sqrt(index) * step);
+      if (spot.y <= mission.getWaterHeight() + 0.5 || !apart(spot)) continue;
+      if (mission.getTreeCount(spot.x, spot.z, radius) > 0) continue;
+      const open = Where.openGround(spot);
+      if (Where.distance(open, spot) < 4 && apart(open)) return open;
+    }
+    return Where.openGround(point);
+  },
+
   /** `count` places abreast, `spacing` apart from the middle outward, `distance` from `point` on the side of `home`. */
   abreast(point, home, distance, count, spacing) {
     const back = Where.bearing(point, home), middle = Where.from(point, back, distance);

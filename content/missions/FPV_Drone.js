@@ -5,12 +5,23 @@ async function Init() {
 }
 
 const SUPPLY_TRUCKS = {'hemtt': 0};  // no guns: they halt within sight of the operator
+const CLEARING_RADIUS = 30;  // metres without a tree round a halted truck, so that a drone sees it over the crowns
 
 function SpawnUnits() {
   const {grow, times, spawn} = Battle;
   const operator = mission.getPlayerPosition(), front = Where.bearing(operator, Where.groundPoint(0));
   const column = (roster, count, distance, turn, hold) => times(count, rank =>
       spawn(roster, Where.openGround(Where.from(operator, front + turn + rank * 3, distance + rank * 30)), operator, {hold}));
+  // What halts for good stands in the open, each in its own place.
+  const halted = (roster, count, distance, turn) => {
+    const taken = [];
+    return times(count, rank => {
+      const wanted = Where.from(operator, front + turn + rank * 3, distance + rank * 30);
+      const at = Where.clearing(wanted, CLEARING_RADIUS, {taken});
+      taken.push(at);
+      return spawn(roster, at, operator, {hold: true});
+    });
+  };
 
   // Tanks that cannot find the operator break through all the same, in time.
   const armour = () => {
@@ -23,11 +34,11 @@ function SpawnUnits() {
 
   Battle.issue('drone', front);
   const waves = [
-    {call: 'Supply trucks have halted ahead. Fire to launch a drone', send: () => column(SUPPLY_TRUCKS, grow(2, 6, 4), 320, 0, true)},
+    {call: 'Supply trucks have halted ahead. Fire to launch a drone', send: () => halted(SUPPLY_TRUCKS, grow(2, 6, 4), 320, 0)},
     {call: 'Armour is moving up', send: armour},
   ];
   if (Battle.level() >= 6) {
-    waves.push({call: 'Flak has dug in. Stay low', send: () => column(ROSTER.flak, grow(1, 12, 2), 750, Battle.flank(30), true)});
+    waves.push({call: 'Flak has dug in. Stay low', send: () => halted(ROSTER.flak, grow(1, 12, 2), 750, Battle.flank(30))});
   }
   Battle.waves(waves);
 }

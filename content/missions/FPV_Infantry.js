@@ -1,5 +1,7 @@
 // Description: Clear an outpost with drone and rifle, then beat off the counter-attack.
 
+const OUTPOST_CLEARING = 30;  // metres without a tree round the bunker: its guards stand 18 m out
+
 async function Init() {
   mission.setPlayerType("Ground", TEAM.BLUE);
 }
@@ -7,7 +9,8 @@ async function Init() {
 function SpawnUnits() {
   const {level, grow, times, spawn} = Battle;
   const start = mission.getPlayerPosition(), front = Where.bearing(start, Where.groundPoint(0));
-  const outpost = Where.openGround(Where.from(start, front, 220));
+  // In a clearing, so that its garrison stands under open sky where a drone can come down on it.
+  const outpost = Where.clearing(Where.from(start, front, 220), OUTPOST_CLEARING);
   const squad = (center, count, hold) => times(count, index =>
       spawn(ROSTER.soldiers, Where.openGround(Where.from(center, index * 360 / count, 18)), start, {hold}));
 

@@ -97,7 +97,8 @@ class MissionContext {
   static float GetHeliSpawnPointRotY();
   static float GetTerrainHeight(double x, double z);
   static float GetWaterHeight();
-  static float GetSurfaceHeight(double x, double z);  ///< of the highest scenery, roofs included
+  static float GetSurfaceHeight(double x, double z);           ///< of the highest scenery, roofs included
+  static int GetTreeCount(double x, double z, double radius);  ///< that stand within a circle
 
   Ref<IUnit> SpawnUnit(const std::string& unitId, double x, double y, double z, float rotY, Team team, bool isPlayer,
                        double hpMultiplier, double speedMultiplier, const std::string& soldierWeapon,

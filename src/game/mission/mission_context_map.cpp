@@ -1,8 +1,12 @@
 // What a script can learn of where things are.
 
+#include <algorithm>
+#include <cmath>
+
 #include "game/core/runtime/floating_origin.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/stage/stage_environment.h"
+#include "game/core/terrain/forest/streamed_terrain_forest.h"
 #include "game/core/terrain/terrain_surface.h"
 #include "game/mission/mission_context.h"
 #include "game/weapons/player.h"
@@ -16,6 +20,7 @@ using Point = Ref<SceneObject>;
 constexpr Vec3 DEFAULT_AIR_SPAWN{0, 450, 1000};
 constexpr Vec3 DEFAULT_HELI_SPAWN{0, 70, 500};
 constexpr float DEFAULT_AIR_HEADING = 180;
+constexpr double LARGEST_TREE_COUNT_RADIUS = 500;  // metres: a wider circle would stream a wood's worth of cells
 
 Point MapPoint(Point StageEnvironment::* point) {
   return StageEnvironment::Instance ? (*StageEnvironment::Instance).*point : nullptr;
@@ -80,6 +85,14 @@ float MissionContext::GetSurfaceHeight(double x, double z) {
     if (!hit.body) return FloatingOrigin::AbsoluteY(hit.point.y);
   }
   return 0;
+}
+
+int MissionContext::GetTreeCount(double x, double z, double radius) {
+  const auto forest = StreamedTerrainForest::Active;
+  if (!forest || !std::isfinite(x) || !std::isfinite(z) || !(radius > 0)) return 0;
+  const Vec3 centre = FloatingOrigin::ToScene(Vec3d{x, 0, z});
+  const float within = static_cast<float>(std::min(radius, LARGEST_TREE_COUNT_RADIUS));
+  return static_cast<int>(forest->CollectTrees(centre, within).size());
 }
 
 }  // namespace velkor

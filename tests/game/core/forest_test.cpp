@@ -11,6 +11,9 @@
 #include "game/core/terrain/ground_spotting.h"
 #include "game/core/terrain/terrain_surface.h"
 #include "game/units/ground/geared_vehicle_physics.h"
+#include "game/units/rotor/drone_flight_assist.h"
+#include "game/units/rotor/drone_kel.h"
+#include "game/weapons/bombs/drop_bomb.h"
 #include "game/weapons/sensors/bms_manager.h"
 #include "game/weapons/sensors/unit_sensor.h"
 #include "tests/game/support/test_game.h"
@@ -115,6 +118,48 @@ TEST_F(Woods, AVehicleAndASweepStopAtTheSameTrunkAfterAShift) {
     game.Step();
   }
   EXPECT_NEAR(foot.z - tank->Position().z, 4, 1.5f);
+}
+
+TEST_F(Woods, ADroneThatFliesIntoACrownBesideTheTrunkFallsAndOneAboveItFliesOn) {
+  FloatingOrigin::Shift({-2016, 0, 480});
+  const Vec3 foot = TreeAtTheEdge();
+  const auto trunks = StreamedTerrainForest::Active->CollectTrunks(foot, foot, 0.5f);
+  ASSERT_EQ(trunks.size(), 1u);
+  const StreamedTerrainForest::Trunk& tree = trunks.front();
+  ASSERT_GT(tree.crownRadius, 1.5f);
+  const float leaves = (tree.crownLow + tree.crownTop) / 2;
+  const float beside = tree.crownRadius / 2;  // wide of the trunk
+
+  struct Pass {
+    std::string_view id;
+    bool kamikaze;
+    float height;  // above the foot
+    bool struck;
+  };
+  for (const auto [id, kamikaze, height, struck] :
+       {Pass{"fpv-drone", false, leaves, true}, Pass{"fpv-drone", true, leaves, true},
+        Pass{"ai-fpv-drone", false, leaves, true}, Pass{"fpv-drone", false, tree.crownTop + 3, false}}) {
+    SCOPED_TRACE(testing::Message() << id << (kamikaze ? " on a sortie" : "") << " at " << height << " m");
+    const bool players = id == "fpv-drone";
+    const auto drone =
+        game.SpawnUnit(id, foot + Vec3{beside, height, -30}, Team::Blue, players ? SeatUser::Player : SeatUser::None);
+    const auto assist = drone->GetComponent<DroneFlightAssist>();
+    if (assist) assist->kamikazeSortie = kamikaze;
+    const auto bomb = assist ? assist->bomb : drone.As<DroneKel>()->bomb;
+    for (int frame = 0; frame < 150 && drone->IsAlive() && drone->Position().z < foot.z + 20; ++frame) {
+      drone->rigidbody->SetVelocity(Vec3::FORWARD * 20);
+      game.Step();
+    }
+    EXPECT_EQ(!drone->IsAlive(), struck);
+    if (struck) {
+      EXPECT_LT(drone->Position().z, foot.z);
+      if (kamikaze || !players) EXPECT_TRUE(bomb && bomb->isExploded);
+    } else {
+      EXPECT_GT(drone->Position().z, foot.z + 15);
+    }
+    DestroyImmediate(drone->Node());
+    game.Step(12);  // the crowns that it claimed go back to the pool
+  }
 }
 
 TEST_F(Woods, TreesStreamInRoundTheEyeAndAllGoHighAboveIt) {

@@ -69,10 +69,20 @@ HudAdvancedScript::Figures HudAdvancedScript::Shown() const {
 }
 
 Ref<HudAdvancedScript> HudAdvancedScript::ShownFor(const SceneObject& flown) {
-  for (const auto hud : FindComponents<HudAdvancedScript>()) {
-    if (hud->aircraft == &flown && hud->hudPanel && hud->hudPanel->IsActive() && hud->_motion.Settled()) return hud;
+  for (const auto& hud : _enabled) {
+    if (hud && hud->aircraft == &flown && hud->hudPanel && hud->hudPanel->IsActive() && hud->_motion.Settled())
+      return hud;
   }
   return {};
+}
+
+void HudAdvancedScript::OnEnable() {
+  _enabled.emplace_back(this);
+  ResetHud();
+}
+
+void HudAdvancedScript::OnDisable() {
+  std::erase_if(_enabled, [this](const Ref<HudAdvancedScript>& hud) { return !hud || hud == this; });
 }
 
 void HudAdvancedScript::LateUpdate() {

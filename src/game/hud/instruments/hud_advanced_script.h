@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/base/color.h"
 #include "engine/base/signal.h"
@@ -74,10 +75,15 @@ class HudAdvancedScript : public Component {
 
  private:
   void Awake() override;
-  void OnEnable() override { ResetHud(); }
+  void OnEnable() override;
+  void OnDisable() override;
   void LateUpdate() override;
   void Tell(std::string_view message) const;
   void UpdateAttitude();
+
+  static inline std::vector<Ref<HudAdvancedScript>>
+      _enabled;  ///< what `ShownFor` looks among: a search of every scene
+                 ///< for each strip that asks cost a crowded battle dearly
   void UpdateLoadFactor();
   void UpdateFlightPath();
 

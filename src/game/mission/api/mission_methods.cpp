@@ -47,6 +47,7 @@ std::span<const ScriptMethod<MissionContext>> MissionMethods() {
       {"getTerrainHeight", &M::GetTerrainHeight, {"x", "z"}},
       {"getWaterHeight", &M::GetWaterHeight},
       {"getSurfaceHeight", &M::GetSurfaceHeight, {"x", "z"}},
+      {"getTreeCount", &M::GetTreeCount, {"x", "z", "radius"}},
       {"spawnUnit", &M::SpawnUnit, {"unitId", "x", "y", "z", {"rotY", 0}, {"team", 3}, {"isPlayer", false},
                                     {"hpMultiplier", 1}, {"speedMultiplier", 1}, {"soldierWeapon", ""}, {"loadout", 0}}},
       {"spawnObject", &M::SpawnObject, {"objectId", "x", "y", "z", {"rotY", 0}, {"jsonParams", ""}}},

@@ -4,6 +4,7 @@
 #include "engine/physics/rigidbody.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/stage/stage.h"
+#include "game/units/rotor/drone_flight_assist.h"
 #include "game/weapons/bombs/drop_bomb.h"
 
 namespace velkor {
@@ -21,6 +22,8 @@ constexpr float UNIT_CORRIDOR = 10;
 constexpr float MUNITION_CORRIDOR = 4;
 constexpr float TOP_MARGIN = 15;
 constexpr float MAX_TRUNK_RADIUS = 1;
+constexpr float CROWN_CORRIDOR = 6;    // beyond the crown's own radius
+constexpr float MAX_CROWN_RADIUS = 8;  // of any crown, at the largest scale
 
 float TopOf(const StreamedTerrainForest::Trunk& trunk) { return trunk.localBase.y + trunk.height; }
 
@@ -50,6 +53,16 @@ void ForestColliders::Setup(StreamedTerrainForest& forest) {
   _holder = SceneObject::Create("Forest colliders", Node());
   _proxy = MakeCapsule("Trunk (swept)");
   while (_free.size() < POOL_SIZE) _free.push_back(MakeCapsule("Trunk"));
+  while (_freeCrowns.size() < CROWN_POOL_SIZE) {
+    const auto crown = MakeCapsule("Crown");
+    crown->Node().SetLayer(IGNORE_RAYS_LAYER);  // leaves hide nothing from sights and stop no round
+    _freeCrowns.push_back(crown);
+  }
+}
+
+bool ForestColliders::MeetsCrowns(const IUnit& unit) {
+  const UnitType type = unit.GetUnitType();
+  return type == UnitType::FPVDrone || (type == UnitType::Heli && unit.GetComponent<DroneFlightAssist>());
 }
 
 Ref<CapsuleCollider> ForestColliders::MakeCapsule(std::string_view name) {
@@ -141,7 +154,10 @@ void ForestColliders::FixedUpdate() {
   const std::size_t share =
       std::max<std::size_t>(UNITS_PER_STEP, (units.size() + STEPS_PER_ROUND - 1) / STEPS_PER_ROUND);
   for (std::size_t i = 0; i < std::min(share, units.size()); ++i) {
-    if (const auto unit = units[_cursor++ % units.size()]) Cover(unit->Position(), unit->Velocity(), UNIT_CORRIDOR);
+    const auto unit = units[_cursor++ % units.size()];
+    if (!unit) continue;
+    Cover(unit->Position(), unit->Velocity(), UNIT_CORRIDOR);
+    if (unit->IsAlive() && MeetsCrowns(*unit)) CoverCrowns(unit->Position(), unit->Velocity());
   }
   if (_step % MUNITION_INTERVAL == 0) {
     for (const auto bomb : DropBomb::Active()) {
@@ -168,6 +184,37 @@ void ForestColliders::Cover(Vec3 position, Vec3 velocity, float corridor) {
   });
 }
 
+void ForestColliders::CoverCrowns(Vec3 position, Vec3 velocity) {
+  const Vec3 start = position - Position();
+  const Vec3 end = start + velocity * LOOK_AHEAD;
+  const float low = Min(start.y, end.y);
+  const float high = Max(start.y, end.y);
+  if (!end.IsFinite() || !NearGround(low, start.XZ(), end.XZ())) return;
+  const float corridor = Max(CROWN_CORRIDOR, Distance(start.XZ(), end.XZ()) < STAND_RADIUS ? STAND_RADIUS : 0);
+  ForEachTrunk(start.XZ(), end.XZ(), corridor + MAX_CROWN_RADIUS, low - TOP_MARGIN, [&](const Trunk& trunk) {
+    if (trunk.crownRadius <= 0) return;
+    const float reach = corridor + trunk.crownRadius;
+    const bool inCorridor = DistanceToSegment(start.XZ(), end.XZ(), trunk.localBase.XZ()) <= reach;
+    const bool atHeight =
+        low <= trunk.localBase.y + trunk.crownTop + reach && high >= trunk.localBase.y + trunk.crownLow - reach;
+    if (inCorridor && atHeight) ClaimCrown(trunk);
+  });
+}
+
+void ForestColliders::ClaimCrown(const Trunk& trunk) {
+  if (const auto claim = _crownClaims.find(trunk.id); claim != _crownClaims.end()) {
+    claim->second.round = _round;
+  } else if (!_freeCrowns.empty()) {
+    const auto capsule = _freeCrowns.back();
+    _freeCrowns.pop_back();
+    _crownClaims[trunk.id] = {capsule, _round};
+    capsule->Node().SetLocalPosition(trunk.localBase);
+    capsule->SetShape({0, (trunk.crownLow + trunk.crownTop) / 2, 0}, trunk.crownRadius,
+                      trunk.crownTop - trunk.crownLow);
+    capsule->SetEnabled(true);
+  }
+}
+
 void ForestColliders::ClaimCapsule(const Trunk& trunk) {
   if (const auto claim = _claims.find(trunk.id); claim != _claims.end()) {
     claim->second.round = _round;
@@ -182,13 +229,17 @@ void ForestColliders::ClaimCapsule(const Trunk& trunk) {
 }
 
 void ForestColliders::ReleaseBefore(int round) {
-  std::erase_if(_claims, [&](const auto& entry) {
-    const Claim& claim = entry.second;
-    if (claim.round >= round) return false;
-    if (claim.capsule) claim.capsule->SetEnabled(false);
-    _free.push_back(claim.capsule);
-    return true;
-  });
+  const auto release = [round](std::map<int, Claim>& claims, std::vector<Ref<CapsuleCollider>>& pool) {
+    std::erase_if(claims, [&](const auto& entry) {
+      const Claim& claim = entry.second;
+      if (claim.round >= round) return false;
+      if (claim.capsule) claim.capsule->SetEnabled(false);
+      pool.push_back(claim.capsule);
+      return true;
+    });
+  };
+  release(_claims, _free);
+  release(_crownClaims, _freeCrowns);
 }
 
 }  // namespace velkor

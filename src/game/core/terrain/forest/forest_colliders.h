@@ -10,14 +10,20 @@
 namespace velkor {
 
 class CapsuleCollider;
+class IUnit;
 
 /// Makes trunks solid where it matters: a pool of capsules is lent to the trunks that lie ahead of units and bombs.
-/// What is too thin or fast for that asks `SweepTrunks`, which needs no collider at all.
+/// What is too thin or fast for that asks `SweepTrunks`, which needs no collider at all. Crowns are solid only ahead
+/// of drones, which are small and fly low enough to meet them; larger craft and vehicles pass by the leaves.
 class ForestColliders final : public Component {
  public:
   static inline Ref<ForestColliders> Active;
 
   static constexpr int POOL_SIZE = 512;
+  static constexpr int CROWN_POOL_SIZE = 96;
+
+  /// A small craft that flies among the trees, and so hits their crowns.
+  static bool MeetsCrowns(const IUnit& unit);
 
   void Setup(StreamedTerrainForest& forest);
 
@@ -25,6 +31,7 @@ class ForestColliders final : public Component {
   std::optional<RayHit> SweepTrunks(Vec3 origin, Vec3 direction, float distance, float radius);
 
   int ActiveCount() const { return static_cast<int>(_claims.size()); }
+  int ActiveCrownCount() const { return static_cast<int>(_crownClaims.size()); }
   int CachedCellCount() const { return static_cast<int>(_cells.size()); }
 
  private:
@@ -55,14 +62,18 @@ class ForestColliders final : public Component {
   bool NearGround(float low, Vec2 from, Vec2 to) const;
   void ForEachTrunk(Vec2 from, Vec2 to, float margin, float low, auto visit);
   void Cover(Vec3 position, Vec3 velocity, float corridor);
+  void CoverCrowns(Vec3 position, Vec3 velocity);
   void ClaimCapsule(const Trunk& trunk);
+  void ClaimCrown(const Trunk& trunk);
   void ReleaseBefore(int round);
 
   Ref<StreamedTerrainForest> _forest;
   Ref<SceneObject> _holder;
   Ref<CapsuleCollider> _proxy;
   std::vector<Ref<CapsuleCollider>> _free;
-  std::map<int, Claim> _claims;  ///< by trunk id
+  std::vector<Ref<CapsuleCollider>> _freeCrowns;
+  std::map<int, Claim> _claims;       ///< by trunk id
+  std::map<int, Claim> _crownClaims;  ///< by trunk id
   std::map<ForestCell, TrunkCell> _cells;
   std::size_t _cursor = 0;
   int _step = 0;

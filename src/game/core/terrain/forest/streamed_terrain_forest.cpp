@@ -19,6 +19,8 @@ namespace {
 const RegisterTypes<TreeTrunk, StreamedTerrainForest> registered;
 
 constexpr float MIN_TRUNK_SHARE = 0.7f;  // of the tree's height
+constexpr float CROWN_FILL = 0.7f;       // of the leaves' reach from the trunk: the thin twigs at the rim stop nothing
+constexpr float CROWN_LIFT = 1;          // metres above the lowest leaves, so that what passes under a tree clears it
 constexpr int IDS_PER_CELL = 4096;
 
 StreamedTerrainForest::Prototype PrototypeOf(const SceneObject& tree) {
@@ -26,12 +28,18 @@ StreamedTerrainForest::Prototype PrototypeOf(const SceneObject& tree) {
   const Bounds& bounds = renderer->mesh->GetBounds();
   const auto trunk = tree.GetComponent<TreeTrunk>();
   if (!trunk) return {renderer, bounds};
-  return {renderer, bounds, Max(trunk->height, MIN_TRUNK_SHARE * bounds.max.y), trunk->radius};
+  const float reach = Max(Max(-bounds.min.x, bounds.max.x), Max(-bounds.min.z, bounds.max.z));
+  return {renderer,
+          bounds,
+          Max(trunk->height, MIN_TRUNK_SHARE * bounds.max.y),
+          trunk->radius,
+          trunk->crownBase,
+          trunk->crownBase > 0 && trunk->crownBase < bounds.max.y ? CROWN_FILL * reach : 0};
 }
 
 }  // namespace
 
-void TreeTrunk::Describe(Fields& fields) { VELKOR_FIELDS(fields, height, radius); }
+void TreeTrunk::Describe(Fields& fields) { VELKOR_FIELDS(fields, height, radius, crownBase); }
 
 StreamedTerrainForest::StreamedTerrainForest() = default;
 StreamedTerrainForest::~StreamedTerrainForest() = default;
@@ -74,8 +82,18 @@ void StreamedTerrainForest::CellTrunks(ForestCell cell, std::vector<Trunk>& trun
   int id = ((cell.z - ForestCell::GRID_MIN) * ForestCell::GRID_COUNT + cell.x - ForestCell::GRID_MIN) * IDS_PER_CELL;
   for (const TreeSpot& spot : _spots) {
     const Prototype& kind = _prototypes[spot.prototype];
-    if (kind.trunkHeight > 0)
-      trunks.push_back({id, spot.position, spot.height * kind.trunkHeight, spot.width * kind.trunkRadius});
+    if (kind.trunkHeight > 0) {
+      Trunk& trunk =
+          trunks.emplace_back(Trunk{id, spot.position, spot.height * kind.trunkHeight, spot.width * kind.trunkRadius});
+      const float low = spot.height * kind.crownBase + CROWN_LIFT;
+      const float top = spot.height * kind.bounds.max.y;
+      const float radius = Min(spot.width * kind.crownRadius, (top - low) / 2);
+      if (kind.crownRadius > 0 && radius > trunk.radius) {
+        trunk.crownLow = low;
+        trunk.crownTop = top;
+        trunk.crownRadius = radius;
+      }
+    }
     ++id;
   }
 }

@@ -22,6 +22,7 @@ class TreeTrunk final : public Component {
  public:
   float height = 3;  ///< metres; never less than most of the tree
   float radius = 0.3f;
+  float crownBase = 0;  ///< metres up to the lowest leaves; 0: a crown that stops nothing
 
   void Describe(Fields& fields);
 };
@@ -37,13 +38,19 @@ class StreamedTerrainForest final : public Component {
     Bounds bounds;
     float trunkHeight = 0;
     float trunkRadius = 0;
+    float crownBase = 0;
+    float crownRadius = 0;  ///< 0: none
   };
 
+  /// A crown is an upright capsule within the leaves, from `crownLow` to `crownTop` above the base.
   struct Trunk {
     int id;
     Vec3 localBase;
     float height;
     float radius;
+    float crownLow = 0;
+    float crownTop = 0;
+    float crownRadius = 0;  ///< 0: none
   };
 
   std::vector<Ref<Terrain>> surfaces;  ///< nested squares about its origin, smallest first
