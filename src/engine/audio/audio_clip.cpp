@@ -2,6 +2,7 @@
 
 #include <sndfile.h>
 
+#include "engine/base/log.h"
 #include "engine/scene/register.h"
 
 namespace velkor {
@@ -56,7 +57,8 @@ void AudioClip::LoadFile(std::string bytes) {
   const SF_INFO info = SoundFile(bytes).Info();
   if (info.channels > 2) throw ContentError("a sound has one channel or two");
   if (info.frames <= 0 || info.frames > MAX_FRAMES) throw ContentError("the sound is empty, or too long");
-  _file = std::move(bytes);
+  _unread = !Path().empty();
+  _file = _unread ? std::string() : std::move(bytes);
   _frames = static_cast<int>(info.frames);
   _sampleRate = info.samplerate;
   _channels = info.channels;
@@ -64,6 +66,7 @@ void AudioClip::LoadFile(std::string bytes) {
 
 void AudioClip::SetSamples(std::vector<std::int16_t> samples, int sampleRate, int channels) {
   _file.clear();
+  _unread = false;
   _samples = std::move(samples);
   _frames = static_cast<int>(_samples.size()) / channels;
   _sampleRate = sampleRate;
@@ -71,10 +74,18 @@ void AudioClip::SetSamples(std::vector<std::int16_t> samples, int sampleRate, in
 }
 
 std::span<const std::int16_t> AudioClip::Samples() {
-  if (!_file.empty()) {
-    const std::string file = std::exchange(_file, {});
-    _samples.resize(static_cast<std::size_t>(_frames) * _channels);
-    SoundFile(file).Decode(_samples);
+  std::string file = std::exchange(_file, {});
+  if (!std::exchange(_unread, false) && file.empty()) return _samples;
+  // The clip keeps the length that its header gave, and is silent wherever its file no longer has samples.
+  _samples.assign(static_cast<std::size_t>(_frames) * _channels, 0);
+  const std::string name = Path() + std::string(FILE_SUFFIX);
+  try {
+    if (file.empty()) file = Assets::ReadFile(name).value_or("");
+    SoundFile sound(file);
+    if (sound.Info().channels != _channels) throw ContentError("the sound has changed its channels");
+    sound.Decode(_samples);
+  } catch (const ContentError& error) {
+    Log::Error("[Content] {}: {}", name, error.what());
   }
   return _samples;
 }

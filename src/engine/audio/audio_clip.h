@@ -13,7 +13,8 @@ namespace velkor {
 class AudioClip final : public Asset {
  public:
   static constexpr std::string_view FILE_SUFFIX = ".wav";
-  /// Keeps the file's bytes until it is first heard.
+  /// Reads the header. A clip from the content reads its file again when it is first heard, as most never are; one
+  /// without a path keeps the bytes until then.
   void LoadFile(std::string bytes);
 
   /// For a clip made at run time; channels are interleaved.
@@ -29,7 +30,8 @@ class AudioClip final : public Asset {
   std::span<const std::int16_t> Samples();
 
  private:
-  std::string _file;  ///< until it is decoded
+  std::string _file;     ///< until it is decoded
+  bool _unread = false;  ///< the content file is to be read when the clip is first heard
   std::vector<std::int16_t> _samples;
   int _frames = 0;
   int _sampleRate = 1;
