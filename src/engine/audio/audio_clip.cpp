@@ -2,6 +2,8 @@
 
 #include <sndfile.h>
 
+#include <optional>
+
 #include "engine/base/log.h"
 #include "engine/scene/register.h"
 
@@ -51,10 +53,43 @@ class SoundFile {
 
 constexpr sf_count_t MAX_FRAMES = 1 << 26;
 
+std::uint32_t LittleEndian(std::string_view bytes, std::size_t at, int size) {
+  std::uint32_t value = 0;
+  for (int i = size - 1; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+  return value;
+}
+
+/// What the header of a plain 16-bit PCM wave says, if `bytes` hold it whole; anything else is left to the decoder.
+std::optional<SF_INFO> PcmWaveHeader(std::string_view bytes) {
+  if (bytes.size() < 12 || !bytes.starts_with("RIFF") || bytes.substr(8, 4) != "WAVE") return std::nullopt;
+  std::optional<SF_INFO> info;
+  for (std::size_t at = 12; at + 8 <= bytes.size();) {
+    const std::string_view chunk = bytes.substr(at, 4);
+    const std::uint32_t size = LittleEndian(bytes, at + 4, 4);
+    at += 8;
+    if (chunk == "fmt ") {
+      if (size < 16 || at + 16 > bytes.size()) return std::nullopt;
+      const auto channels = static_cast<int>(LittleEndian(bytes, at + 2, 2));
+      const bool pcm16 = LittleEndian(bytes, at, 2) == 1 && LittleEndian(bytes, at + 14, 2) == 16;
+      if (!pcm16 || channels < 1 || LittleEndian(bytes, at + 12, 2) != 2u * channels) return std::nullopt;
+      info = SF_INFO{.samplerate = static_cast<int>(LittleEndian(bytes, at + 4, 4)), .channels = channels};
+    } else if (chunk == "data") {
+      if (info) info->frames = size / (2 * info->channels);
+      return info;
+    }
+    at += size + (size & 1);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 void AudioClip::LoadFile(std::string bytes) {
-  const SF_INFO info = SoundFile(bytes).Info();
+  // A clip from the content is given the start of its file. That is the header of a plain wave; another kind is read
+  // whole to learn its length.
+  std::optional<SF_INFO> head = PcmWaveHeader(bytes);
+  if (!head && !Path().empty()) bytes = Assets::ReadFile(Path() + std::string(FILE_SUFFIX)).value_or("");
+  const SF_INFO info = head ? *head : SoundFile(bytes).Info();
   if (info.channels > 2) throw ContentError("a sound has one channel or two");
   if (info.frames <= 0 || info.frames > MAX_FRAMES) throw ContentError("the sound is empty, or too long");
   _unread = !Path().empty();

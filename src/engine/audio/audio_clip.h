@@ -13,6 +13,7 @@ namespace velkor {
 class AudioClip final : public Asset {
  public:
   static constexpr std::string_view FILE_SUFFIX = ".wav";
+  static constexpr std::size_t FILE_HEAD_BYTES = 4096;  ///< enough for the header of a wave
   /// Reads the header. A clip from the content reads its file again when it is first heard, as most never are; one
   /// without a path keeps the bytes until then.
   void LoadFile(std::string bytes);
