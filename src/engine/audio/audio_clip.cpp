@@ -2,9 +2,6 @@
 
 #include <sndfile.h>
 
-#include <optional>
-
-#include "engine/base/log.h"
 #include "engine/scene/register.h"
 
 namespace velkor {
@@ -53,47 +50,13 @@ class SoundFile {
 
 constexpr sf_count_t MAX_FRAMES = 1 << 26;
 
-std::uint32_t LittleEndian(std::string_view bytes, std::size_t at, int size) {
-  std::uint32_t value = 0;
-  for (int i = size - 1; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
-  return value;
-}
-
-/// What the header of a plain 16-bit PCM wave says, if `bytes` hold it whole; anything else is left to the decoder.
-std::optional<SF_INFO> PcmWaveHeader(std::string_view bytes) {
-  if (bytes.size() < 12 || !bytes.starts_with("RIFF") || bytes.substr(8, 4) != "WAVE") return std::nullopt;
-  std::optional<SF_INFO> info;
-  for (std::size_t at = 12; at + 8 <= bytes.size();) {
-    const std::string_view chunk = bytes.substr(at, 4);
-    const std::uint32_t size = LittleEndian(bytes, at + 4, 4);
-    at += 8;
-    if (chunk == "fmt ") {
-      if (size < 16 || at + 16 > bytes.size()) return std::nullopt;
-      const auto channels = static_cast<int>(LittleEndian(bytes, at + 2, 2));
-      const bool pcm16 = LittleEndian(bytes, at, 2) == 1 && LittleEndian(bytes, at + 14, 2) == 16;
-      if (!pcm16 || channels < 1 || LittleEndian(bytes, at + 12, 2) != 2u * channels) return std::nullopt;
-      info = SF_INFO{.samplerate = static_cast<int>(LittleEndian(bytes, at + 4, 4)), .channels = channels};
-    } else if (chunk == "data") {
-      if (info) info->frames = size / (2 * info->channels);
-      return info;
-    }
-    at += size + (size & 1);
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 void AudioClip::LoadFile(std::string bytes) {
-  // A clip from the content is given the start of its file. That is the header of a plain wave; another kind is read
-  // whole to learn its length.
-  std::optional<SF_INFO> head = PcmWaveHeader(bytes);
-  if (!head && !Path().empty()) bytes = Assets::ReadFile(Path() + std::string(FILE_SUFFIX)).value_or("");
-  const SF_INFO info = head ? *head : SoundFile(bytes).Info();
+  const SF_INFO info = SoundFile(bytes).Info();
   if (info.channels > 2) throw ContentError("a sound has one channel or two");
   if (info.frames <= 0 || info.frames > MAX_FRAMES) throw ContentError("the sound is empty, or too long");
-  _unread = !Path().empty();
-  _file = _unread ? std::string() : std::move(bytes);
+  _file = std::move(bytes);
   _frames = static_cast<int>(info.frames);
   _sampleRate = info.samplerate;
   _channels = info.channels;
@@ -101,7 +64,6 @@ void AudioClip::LoadFile(std::string bytes) {
 
 void AudioClip::SetSamples(std::vector<std::int16_t> samples, int sampleRate, int channels) {
   _file.clear();
-  _unread = false;
   _samples = std::move(samples);
   _frames = static_cast<int>(_samples.size()) / channels;
   _sampleRate = sampleRate;
@@ -109,18 +71,10 @@ void AudioClip::SetSamples(std::vector<std::int16_t> samples, int sampleRate, in
 }
 
 std::span<const std::int16_t> AudioClip::Samples() {
-  std::string file = std::exchange(_file, {});
-  if (!std::exchange(_unread, false) && file.empty()) return _samples;
-  // The clip keeps the length that its header gave, and is silent wherever its file no longer has samples.
-  _samples.assign(static_cast<std::size_t>(_frames) * _channels, 0);
-  const std::string name = Path() + std::string(FILE_SUFFIX);
-  try {
-    if (file.empty()) file = Assets::ReadFile(name).value_or("");
-    SoundFile sound(file);
-    if (sound.Info().channels != _channels) throw ContentError("the sound has changed its channels");
-    sound.Decode(_samples);
-  } catch (const ContentError& error) {
-    Log::Error("[Content] {}: {}", name, error.what());
+  if (!_file.empty()) {
+    const std::string file = std::exchange(_file, {});
+    _samples.resize(static_cast<std::size_t>(_frames) * _channels);
+    SoundFile(file).Decode(_samples);
   }
   return _samples;
 }

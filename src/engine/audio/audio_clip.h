@@ -13,9 +13,7 @@ namespace velkor {
 class AudioClip final : public Asset {
  public:
   static constexpr std::string_view FILE_SUFFIX = ".wav";
-  static constexpr std::size_t FILE_HEAD_BYTES = 4096;  ///< enough for the header of a wave
-  /// Reads the header. A clip from the content reads its file again when it is first heard, as most never are; one
-  /// without a path keeps the bytes until then.
+  /// Keeps the file's bytes until it is first heard.
   void LoadFile(std::string bytes);
 
   /// For a clip made at run time; channels are interleaved.
@@ -31,8 +29,7 @@ class AudioClip final : public Asset {
   std::span<const std::int16_t> Samples();
 
  private:
-  std::string _file;     ///< until it is decoded
-  bool _unread = false;  ///< the content file is to be read when the clip is first heard
+  std::string _file;  ///< until it is decoded
   std::vector<std::int16_t> _samples;
   int _frames = 0;
   int _sampleRate = 1;

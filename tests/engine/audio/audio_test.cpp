@@ -178,14 +178,6 @@ TEST(SoundFiles, ARecordingLoadsBackAndADamagedOneIsReportedOnce) {
   EXPECT_FLOAT_EQ(clip->Length(), 0.01f);
   EXPECT_NEAR(clip->Samples().back(), -16384, 1);
 
-  // The file is read again when the clip is first heard: one that has gone by then is silence of the same length.
-  WavRecorder(folder.Path() / "gone.wav").Write(std::vector<StereoSample>(960, {0.25f, -0.5f}));
-  const auto gone = Assets::Load<AudioClip>("gone");
-  std::filesystem::remove(folder.Path() / "gone.wav");
-  EXPECT_FLOAT_EQ(gone->Length(), 0.02f);
-  EXPECT_THAT(gone->Samples(), testing::AllOf(testing::SizeIs(1920), testing::Each(0)));
-  EXPECT_THAT(world.TakeErrors(), testing::ElementsAre(testing::HasSubstr("gone.wav")));
-
   world.WriteContent("damaged.wav", "RIFF????WAVE");
   EXPECT_FALSE(Assets::Load<AudioClip>("damaged") || Assets::Load<AudioClip>("damaged"));
   EXPECT_THAT(world.TakeErrors(), testing::ElementsAre(testing::HasSubstr("damaged")));
