@@ -90,6 +90,11 @@ void BulletORVA::Describe(Fields& fields) {
   VELKOR_FIELDS(fields, maxLength, maxWidth, minPixels);
 }
 
+void BulletORVA::Awake() {
+  TracerObject::Awake();
+  _line = GetComponent<LineRenderer>();
+}
+
 bool BulletORVA::IsDone() const { return !_tracker || _tracker->Distance() >= _tracker->Length() + maxLength; }
 
 void BulletORVA::Rebuild() {
@@ -100,7 +105,7 @@ void BulletORVA::Rebuild() {
 
   const auto cameras = CameraManager::Instance;
   const bool trueToSize = cameras && cameras->currentGameCameraType == GameCameraType::AC130_OPERATOR;
-  if (const auto line = GetComponent<LineRenderer>()) line->minPixels = trueToSize ? 1 : minPixels;
+  if (_line) _line->minPixels = trueToSize ? 1 : minPixels;
 }
 
 void SmokeTrail::Describe(Fields& fields) {

@@ -74,7 +74,10 @@ class BulletORVA final : public TracerObject {
   bool IsDone() const override;
 
  private:
+  void Awake() override;
   void Rebuild() override;
+
+  Ref<LineRenderer> _line;  ///< its own, looked up once: a round in the air rebuilds every frame
 };
 
 enum class SmokeFadeMode { Shrink, Grow, FadeOut, Dissolve };
