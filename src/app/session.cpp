@@ -4,6 +4,7 @@
 
 #include "engine/base/json.h"
 #include "engine/base/log.h"
+#include "engine/base/parallel.h"
 #include "engine/base/preferences.h"
 
 namespace velkor {
@@ -12,6 +13,7 @@ Session::Session(Options options) : _options(std::move(options)) {
   OpenDataFolder();
   const std::uint64_t seed = _options.seed.value_or(_options.headless ? WorldSettings().seed : std::random_device()());
   _world.emplace(WorldSettings{.seed = seed, .virtualClock = _options.headless});
+  StartWorkers();  // while booting, not in the first frame of a match that casts many rays at once
 }
 
 Session::~Session() {

@@ -84,6 +84,8 @@ void Unload(Ref<Asset> asset) {
 
 int FreeUnused(std::string_view folder) { return AssetLibrary::Get().FreeUnused(folder); }
 
+void FreeUnusedAfterFrame(std::string_view folder) { AssetLibrary::Get().FreeUnusedAfterFrame(folder); }
+
 std::vector<std::string> List(std::string_view folder, std::string_view suffix) {
   if (!StaysInside(folder)) return {};
   std::set<std::string> paths;

@@ -118,6 +118,10 @@ void Unload(Ref<Asset> asset);
 /// were let go.
 int FreeUnused(std::string_view folder);
 
+/// `FreeUnused`, once this frame's destroyed objects are freed. For the end of a match whose successor is built in the
+/// same frame: the templates that the new copies share with the old are kept, not read again beside them.
+void FreeUnusedAfterFrame(std::string_view folder);
+
 /// The sorted paths, less the suffix, of the files anywhere under `folder` that end with `suffix`.
 std::vector<std::string> List(std::string_view folder, std::string_view suffix);
 

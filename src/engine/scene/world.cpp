@@ -86,6 +86,7 @@ void World::Step(float seconds) {
   LifeCycle::DestroyDue();
   Raise(Phase::AfterFrame);
   LifeCycle::FreeDestroyed();
+  if (detail::AssetLibrary::Get().FreeUnusedOfFrame()) LifeCycle::FreeDestroyed();
   if (std::exchange(_returnFreeMemory, false)) ReturnFreeMemory();
 }
 

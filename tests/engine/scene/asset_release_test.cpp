@@ -74,5 +74,29 @@ TEST_F(AssetRelease, WhatAnythingStillUsesStays) {
   EXPECT_TRUE(!shell && jet->GetComponent<Gunner>()->badge->text == "shared");
 }
 
+TEST_F(AssetRelease, AfterTheFrameWhatTheNextCopiesShareIsKeptAndTheRestGoes) {
+  const auto tank = Assets::LoadTemplate("units/tank");
+  const auto jet = Assets::LoadTemplate("units/jet");
+  const auto oldTank = Instantiate(tank);
+  const auto oldJet = Instantiate(jet);
+
+  // One match ends and the next, which brings the tank again, is built in the same frame.
+  DestroyImmediate(oldTank);
+  DestroyImmediate(oldJet);
+  Assets::FreeUnusedAfterFrame("units");
+  const auto newTank = Instantiate(Assets::LoadTemplate("units/tank"));
+  EXPECT_TRUE(tank && jet);
+
+  world.Step();
+  EXPECT_TRUE(tank);  // the same template, not read again
+  EXPECT_EQ(newTank->SourceTemplate(), tank);
+  EXPECT_FALSE(jet);
+  EXPECT_TRUE(tank->GetComponent<Gunner>()->round->GetComponent<Gunner>()->badge);  // the shell's, which the jet shared
+
+  DestroyImmediate(newTank);
+  world.Step();  // it was asked for once
+  EXPECT_TRUE(tank);
+}
+
 }  // namespace
 }  // namespace velkor

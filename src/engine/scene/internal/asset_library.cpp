@@ -352,6 +352,14 @@ int AssetLibrary::FreeUnused(std::string_view folder) {
   return static_cast<int>(unused.size());
 }
 
+void AssetLibrary::FreeUnusedAfterFrame(std::string_view folder) { _freeAfterFrame.emplace(folder); }
+
+bool AssetLibrary::FreeUnusedOfFrame() {
+  int freed = 0;
+  for (const std::string& folder : std::exchange(_freeAfterFrame, {})) freed += FreeUnused(folder);
+  return freed > 0;
+}
+
 void AssetLibrary::DestroyAll() {
   while (!_templatePaths.empty()) Discard(Ref<Object>(_templatePaths.begin()->first));
   while (!_assets.empty()) Discard(Ref<Object>(_assets.begin()->first));

@@ -51,6 +51,10 @@ class AssetLibrary {
 
   /// See `Assets::FreeUnused`. Returns how many files were let go.
   int FreeUnused(std::string_view folder);
+  void FreeUnusedAfterFrame(std::string_view folder);
+  /// What `FreeUnusedAfterFrame` asked for, once the frame's destroyed objects are freed. Returns whether it let go of
+  /// anything, which is then destroyed in its turn.
+  bool FreeUnusedOfFrame();
 
   void DestroyAll();
 
@@ -98,6 +102,7 @@ class AssetLibrary {
   ByName<Entry> _entries;
   ByName<Ref<Asset>> _published;
   ByName<Document> _documents;
+  std::set<std::string, std::less<>> _freeAfterFrame;  // folders
   ByName<Claim> _claims;
   std::set<std::string, std::less<>> _bases;
   std::string _claimant;

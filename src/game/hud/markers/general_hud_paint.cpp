@@ -27,11 +27,13 @@ Vec3 MarkedPoint(const GeneralHUD::Marker& marker) {
   return marker.unit ? marker.unit->AimPoint() : marker.target->Position();
 }
 
-/// How far `words` must move sideways, the shorter way, to leave `panel`: as at the edges of the screen, they keep
-/// level with their mark.
-float PushOut(const Rect& words, const Rect& panel) {
+/// How far `words` must move sideways, the shorter way that keeps them on the screen, to leave `panel`: as at the edges
+/// of the screen, they keep level with their mark.
+float PushOut(const Rect& words, const Rect& panel, const Rect& screen) {
   constexpr float MARGIN = 2;
   const float left = panel.x - words.Max().x - MARGIN, right = panel.Max().x - words.x + MARGIN;
+  const bool leftFits = words.x + left >= screen.x, rightFits = words.Max().x + right <= screen.Max().x;
+  if (leftFits != rightFits) return leftFits ? left : right;
   return -left < right ? left : right;
 }
 
@@ -122,7 +124,7 @@ Vec2 GeneralHUD::ClearOfPanels(Vec2 at, float above, float below) const {
     const Rect words = Rect::FromCorners(at - Vec2{LABEL_HALF_WIDTH, below}, at + Vec2{LABEL_HALF_WIDTH, above});
     const auto panel = std::ranges::find_if(_panels, [&](const Rect& it) { return it.Overlaps(words); });
     if (panel == _panels.end()) break;
-    at.x += PushOut(words, *panel);
+    at.x += PushOut(words, *panel, GetRect().LocalRect());
   }
   return at;
 }
