@@ -90,11 +90,6 @@ void BulletORVA::Describe(Fields& fields) {
   VELKOR_FIELDS(fields, maxLength, maxWidth, minPixels);
 }
 
-void BulletORVA::Awake() {
-  TracerObject::Awake();
-  _line = GetComponent<LineRenderer>();
-}
-
 bool BulletORVA::IsDone() const { return !_tracker || _tracker->Distance() >= _tracker->Length() + maxLength; }
 
 void BulletORVA::Rebuild() {
@@ -105,6 +100,7 @@ void BulletORVA::Rebuild() {
 
   const auto cameras = CameraManager::Instance;
   const bool trueToSize = cameras && cameras->currentGameCameraType == GameCameraType::AC130_OPERATOR;
+  if (!_line) _line = GetComponent<LineRenderer>();
   if (_line) _line->minPixels = trueToSize ? 1 : minPixels;
 }
 

@@ -74,10 +74,9 @@ class BulletORVA final : public TracerObject {
   bool IsDone() const override;
 
  private:
-  void Awake() override;
   void Rebuild() override;
 
-  Ref<LineRenderer> _line;  ///< its own, looked up once: a round in the air rebuilds every frame
+  Ref<LineRenderer> _line;  ///< its own, kept: a round in the air rebuilds every frame
 };
 
 enum class SmokeFadeMode { Shrink, Grow, FadeOut, Dissolve };
