@@ -6,14 +6,15 @@
 namespace velkor {
 namespace {
 
-/// One triangle that faces +z, as a hull with a lower level and an undrawn child.
+/// One triangle that faces +z, as a hull with a lower level (the triangle three times) and an undrawn child.
 std::string Glb(int vertexCount = 3, int childNode = 1) {
   std::string json = fmt::format(R"({{"asset": {{"version": "2.0"}}, "scenes": [{{"nodes": [0]}}],
     "nodes": [{{"name": "Hull", "mesh": 0, "translation": [1, 2, 3], "rotation": [0, 0.70710678, 0, 0.70710678],
                 "children": [{}]}},
               {{"name": "Armor", "mesh": 0, "extras": {{"draw": false, "layer": 12}}}}],
     "meshes": [{{"name": "Hull", "primitives": [{{"attributes": {{"POSITION": 0}}, "material": 0}}]}},
-               {{"name": "Hull_LOD1", "primitives": [{{"attributes": {{"POSITION": 0}}}}]}}],
+               {{"name": "Hull_LOD1", "primitives": [{{"attributes": {{"POSITION": 0}}}}, {{"attributes": {{"POSITION": 0}}}},
+                                                    {{"attributes": {{"POSITION": 0}}}}]}}],
     "materials": [{{"name": "Hull", "alphaMode": "BLEND"}}],
     "accessors": [{{"bufferView": 0, "componentType": 5126, "count": {}, "type": "VEC3"}}],
     "bufferViews": [{{"buffer": 0, "byteLength": 36}}], "buffers": [{{"byteLength": 36}}]}})",
@@ -42,6 +43,12 @@ TEST(Gltf, BecomesALeftHandedTreeWithRenderers) {
   const auto corner = [&](int i) { return renderer->mesh->positions[renderer->mesh->indices[i]]; };
   EXPECT_EQ(renderer->mesh->GetBounds().min.x, -1);
   EXPECT_EQ(Cross(corner(1) - corner(0), corner(2) - corner(0)), Vec3::FORWARD);
+
+  // A mesh of several parts holds no more room than it uses.
+  const Mesh& lower = *renderer->lowerMesh;
+  EXPECT_EQ(lower.sections.size(), 3u);
+  EXPECT_EQ(lower.positions.capacity(), 9u);
+  EXPECT_EQ(lower.indices.capacity(), 9u);
 }
 
 TEST(Gltf, ADamagedFileIsAnErrorThatNamesIt) {

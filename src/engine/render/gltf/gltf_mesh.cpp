@@ -1,5 +1,7 @@
 #include "engine/render/gltf/gltf_mesh.h"
 
+#include <algorithm>
+
 #include <tiny_gltf.h>
 
 #include "engine/scene/mesh.h"
@@ -88,9 +90,31 @@ void AddPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& primi
   }
 }
 
+/// Makes room for the whole mesh at once, so that its buffers hold no more than it.
+void Reserve(const tinygltf::Model& model, const tinygltf::Mesh& source, Mesh& mesh) {
+  std::size_t vertices = mesh.positions.size(), indices = mesh.indices.size();
+  for (const tinygltf::Primitive& primitive : source.primitives) {
+    const auto position = primitive.attributes.find("POSITION");
+    if (primitive.mode != TINYGLTF_MODE_TRIANGLES || position == primitive.attributes.end()) break;
+    const std::size_t count = Accessor(model, position->second).Count();
+    vertices += count;
+    indices += (primitive.indices < 0 ? count : Accessor(model, primitive.indices).Count()) / 3 * 3;
+  }
+  mesh.positions.reserve(vertices);
+  const auto has = [&](const char* name) {
+    return std::ranges::any_of(
+        source.primitives, [&](const tinygltf::Primitive& primitive) { return primitive.attributes.contains(name); });
+  };
+  if (has("NORMAL")) mesh.normals.reserve(vertices);
+  if (has("TEXCOORD_0")) mesh.uvs.reserve(vertices);
+  if (has("COLOR_0")) mesh.colors.reserve(vertices);
+  mesh.indices.reserve(indices);
+}
+
 }  // namespace
 
 void ReadGltfMesh(const tinygltf::Model& model, const tinygltf::Mesh& source, Mesh& mesh) {
+  Reserve(model, source, mesh);
   for (const tinygltf::Primitive& primitive : source.primitives) AddPrimitive(model, primitive, mesh);
   const auto complete = [&](auto& values) {
     if (!values.empty()) values.resize(mesh.positions.size());
