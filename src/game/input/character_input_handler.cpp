@@ -34,7 +34,8 @@ void CharacterInputHandler::CreateInput() {
 
 void CharacterInputHandler::ResetControls() {
   _trigger = {};
-  _pulled = false;
+  // The trigger is let go as well: once disabled, no update would pass the release on.
+  if (std::exchange(_pulled, false) && _soldier) _soldier->SetFiring(false);
   Move({});
   Sprint(false);
   if (_flyMan) _flyMan->verticalInput = 0;

@@ -146,11 +146,14 @@ TEST_F(Woods, ADroneThatFliesIntoACrownBesideTheTrunkFallsAndOneAboveItFliesOn) 
     const auto assist = drone->GetComponent<DroneFlightAssist>();
     if (assist) assist->kamikazeSortie = kamikaze;
     const auto bomb = assist ? assist->bomb : drone.As<DroneKel>()->bomb;
+    int crowns = 0;
     for (int frame = 0; frame < 150 && drone->IsAlive() && drone->Position().z < foot.z + 20; ++frame) {
       drone->rigidbody->SetVelocity(Vec3::FORWARD * 20);
       game.Step();
+      crowns = std::max(crowns, ForestColliders::Active->ActiveCrownCount());
     }
     EXPECT_EQ(!drone->IsAlive(), struck);
+    if (struck) EXPECT_GT(crowns, 0);
     if (struck) {
       EXPECT_LT(drone->Position().z, foot.z);
       if (kamikaze || !players) EXPECT_TRUE(bomb && bomb->isExploded);
@@ -158,7 +161,8 @@ TEST_F(Woods, ADroneThatFliesIntoACrownBesideTheTrunkFallsAndOneAboveItFliesOn) 
       EXPECT_GT(drone->Position().z, foot.z + 15);
     }
     DestroyImmediate(drone->Node());
-    game.Step(12);  // the crowns that it claimed go back to the pool
+    game.Step(30);  // two rounds of claims
+    EXPECT_EQ(ForestColliders::Active->ActiveCrownCount(), 0) << "the crowns that it claimed go back to the pool";
   }
 }
 

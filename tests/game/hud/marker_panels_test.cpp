@@ -48,6 +48,14 @@ TEST(MarkerWords, KeepClearOfTheDisplaysAndTheKillFeed) {
       for (const Rect& other : markers->Panels()) EXPECT_FALSE(words.Overlaps(other)) << beside.x << ", " << beside.y;
     }
   }
+  // Beneath the radar in its corner, the words move the longer way rather than off the screen.
+  const Rect screen = own.LocalRect();
+  const Vec2 cornered{screen.Max().x - WORDS_HALF_WIDTH, panel.y - 5};
+  const Vec2 moved = markers->ClearOfPanels(cornered, 30, 30);
+  EXPECT_LE(moved.x + WORDS_HALF_WIDTH, screen.Max().x);
+  EXPECT_FALSE(
+      Rect::FromCorners(moved - Vec2{WORDS_HALF_WIDTH, 30}, moved + Vec2{WORDS_HALF_WIDTH, 30}).Overlaps(panel));
+
   const Vec2 open = own.LocalRect().Center();
   EXPECT_EQ(markers->ClearOfPanels(open, 30, 30), open) << "words in the open stay where they are";
 }

@@ -300,6 +300,19 @@ TEST(SoldierControls, AClickWithinOneFrameFiresTheRifleAndLaunchesTheDrone) {
   EXPECT_NE(TestGame::PlayerUnit(), soldier) << "the drone should have been launched";
 }
 
+TEST(SoldierControls, ATriggerHeldWhenTheControlsAreTakenAwayIsLetGo) {
+  Sortie sortie("soldier");
+  const auto soldier = sortie.unit.As<CharacterKel>();
+  sortie.Play("0 mouse left down", 0.5f);
+  ASSERT_TRUE(soldier->IsFiring());
+  InputHandlerInterface::OfPlayer()->SetEnabled(false);
+  sortie.game.Step(2);
+  EXPECT_FALSE(soldier->IsFiring());
+  const int fired = soldier->fireTurret->TotalRoundsFired();
+  sortie.game.Step(30);
+  EXPECT_EQ(soldier->fireTurret->TotalRoundsFired(), fired);
+}
+
 TEST(SoldierControls, TheTouchStickSprintsOnlyAtItsRim) {
   Sortie sortie("soldier", /*touch=*/true);
   const auto soldier = sortie.unit.As<CharacterKel>();

@@ -18,16 +18,6 @@ namespace {
 
 using enum GamePlayMode;
 
-Ref<IUnit> NearestEnemy() {
-  const Ref<IUnit> player = TestGame::PlayerUnit();
-  Ref<IUnit> nearest;
-  const auto range = [&](Ref<IUnit> unit) { return unit ? Distance(unit->Position(), player->Position()) : INF; };
-  for (const auto unit : Stage::Instance->AllUnits()) {
-    if (unit && unit->IsAlive() && unit->team != player->team && range(unit) < range(nearest)) nearest = unit;
-  }
-  return nearest;
-}
-
 int LivingEnemies() {
   const Ref<IUnit> player = TestGame::PlayerUnit();
   return static_cast<int>(std::ranges::count_if(Stage::Instance->AllUnits(), [&](Ref<IUnit> unit) {
@@ -38,7 +28,7 @@ int LivingEnemies() {
 /// Keeps the sight on the nearest enemy, and fires within `reach` metres.
 void Shoot(float reach) {
   constexpr float MUZZLE_SPEED = 900;
-  const auto target = NearestEnemy();
+  const auto target = TestGame::NearestEnemy();
   const Vec3 line = target ? target->AimPoint() - Camera::Main()->Position() : Vec3{};
   PlayerInputManager::SetFire(target && line.Length() < reach);
   if (!target) return;
@@ -48,7 +38,7 @@ void Shoot(float reach) {
 /// Cruises above the trees to the nearest enemy, and dives on it.
 void Steer(IUnit& drone) {
   constexpr float CRUISE_HEIGHT = 35, DIVE_RANGE = 45;
-  const auto target = NearestEnemy();
+  const auto target = TestGame::NearestEnemy();
   if (!target) return;
   const Vec3 line = target->AimPoint() + target->Velocity() * 0.3f - drone.Position();
   const float range = line.Horizontal().Length();
@@ -65,7 +55,7 @@ void Steer(IUnit& drone) {
 /// Launches one drone after another.
 void FlySorties() {
   if (IsDrone(*TestGame::PlayerUnit())) return Steer(*TestGame::PlayerUnit());
-  PlayerInputManager::SetFire(static_cast<bool>(NearestEnemy()));
+  PlayerInputManager::SetFire(static_cast<bool>(TestGame::NearestEnemy()));
 }
 
 class DroneMode : public testing::Test {

@@ -13,16 +13,6 @@ namespace {
 
 using enum GamePlayMode;
 
-Ref<IUnit> NearestEnemy() {
-  const Ref<IUnit> player = TestGame::PlayerUnit();
-  Ref<IUnit> nearest;
-  const auto range = [&](Ref<IUnit> unit) { return unit ? Distance(unit->Position(), player->Position()) : INF; };
-  for (const auto unit : Stage::Instance->AllUnits()) {
-    if (unit && unit->IsAlive() && unit->team != player->team && range(unit) < range(nearest)) nearest = unit;
-  }
-  return nearest;
-}
-
 class Duel : public testing::TestWithParam<GamePlayMode> {
  protected:
   /// Keeps the sight on the nearest enemy, led by its flight time, and fires within `reach` metres; with no reach, the
@@ -32,7 +22,7 @@ class Duel : public testing::TestWithParam<GamePlayMode> {
     const auto fight = [&] {
       if (Stage::Instance->isGameOver) return Stage::Instance->gameOverDone;
       if (reach <= 0) return false;
-      const auto target = NearestEnemy();
+      const auto target = TestGame::NearestEnemy();
       const Vec3 line = target ? target->AimPoint() - Camera::Main()->Position() : Vec3{};
       PlayerInputManager::SetFire(target && line.Length() < reach);
       if (target) {

@@ -4,6 +4,7 @@
 #include "game/core/catalog/game_asset_catalog.h"
 #include "game/core/runtime/seat_system.h"
 #include "game/core/stage/spawn_manager.h"
+#include "game/core/stage/stage.h"
 #include "game/damage/tank_damage_model.h"
 #include "game/weapons/player.h"
 
@@ -46,5 +47,16 @@ void TestGame::MakeLasting(IUnit& unit) {
 }
 
 Ref<IUnit> TestGame::PlayerUnit() { return Player::CurrentUnit(); }
+
+Ref<IUnit> TestGame::NearestEnemy() {
+  const Ref<IUnit> player = PlayerUnit();
+  if (!player || !Stage::Instance) return {};
+  Ref<IUnit> nearest;
+  const auto range = [&](Ref<IUnit> unit) { return unit ? Distance(unit->Position(), player->Position()) : INF; };
+  for (const auto unit : Stage::Instance->AllUnits()) {
+    if (unit && unit->IsAlive() && unit->team != player->team && range(unit) < range(nearest)) nearest = unit;
+  }
+  return nearest;
+}
 
 }  // namespace velkor

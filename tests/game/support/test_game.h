@@ -30,6 +30,8 @@ class TestGame : public TestWorld {
   void StartMatch(const MatchRequest& request);
 
   static Ref<IUnit> PlayerUnit();
+  /// The living unit of another team nearest the player's, in the current stage; none if there is no such unit.
+  static Ref<IUnit> NearestEnemy();
 
   /// Takes away its armour and gives it hit points without end, so that every hit shows and none kills.
   static void MakeLasting(IUnit& unit);

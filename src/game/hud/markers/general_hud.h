@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unordered_map>
+
 #include "engine/ui/graphic.h"
 #include "game/hud/markers/marker_style.h"
 
@@ -57,6 +59,18 @@ class GeneralHUD final : public Graphic {
   /// Where words that reach `above` and `below` a point at `at` lie clear of the panels, moved sideways if need be.
   Vec2 ClearOfPanels(Vec2 at, float above, float below) const;
 
+  /// Where a marker's words go, and the room they take, name and range lines whole.
+  struct Words {
+    Vec2 at;
+    Rect area;
+  };
+  /// Frees the room for this frame's words, all but the status strip's.
+  void BeginLabels();
+  /// Claims room for a marker's words about its mark at `at`, or none if they would run into words already placed.
+  std::optional<Words> PlaceWords(const Marker& marker, Vec2 at);
+  /// How wide a line of marker words is painted.
+  float WordsWidth(std::string_view words);
+
  private:
   struct NoticedMissile {
     Ref<MissileORVA> missile;
@@ -76,6 +90,9 @@ class GeneralHUD final : public Graphic {
   void PaintPoint(Painter& painter, Ref<MarkerStyle> style, Vec3 position) const;
   void PaintPointer(Painter& painter, const Marker& marker);
   bool ClaimLabelRoom(const Rect& room);
+  static std::string_view NameOf(const Marker& marker);
+  /// Writes the range and speed line into `_text`.
+  void ComposeLine(const Marker& marker);
 
   float _refreshTimer = INF;
   std::vector<Marker> _markers;
@@ -85,6 +102,7 @@ class GeneralHUD final : public Graphic {
   std::vector<Rect> _labelRooms;
   std::vector<Rect> _panels;
   std::string _text;
+  std::unordered_map<std::string, float> _measured;  ///< words' widths
 };
 
 }  // namespace velkor

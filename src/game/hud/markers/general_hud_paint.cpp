@@ -2,6 +2,7 @@
 
 #include "engine/base/enum_names.h"
 #include "engine/render/camera.h"
+#include "engine/ui/text/shaping.h"
 #include "engine/ui/ui_rect.h"
 #include "game/core/runtime/unit.h"
 #include "game/hud/common/hud_paint.h"
@@ -18,7 +19,10 @@ namespace velkor {
 namespace {
 
 constexpr float LABEL_SIZE = 20;
-constexpr Vec2 LABEL_ROOM{112, 80};
+constexpr float LABEL_LINE = LABEL_SIZE * 1.25f;  ///< how tall a line of its words is painted
+constexpr float LABEL_MARGIN = 4;                 ///< kept between the words of two markers
+constexpr Vec2 LABEL_ROOM{112, 80};               ///< claimed at the least, so that a crowd of small marks thins out
+constexpr std::size_t MEASURED_KEPT = 64;
 constexpr float LABEL_HALF_WIDTH = 120;  ///< of the widest line, "12.5km  1234km/h"
 constexpr float STRIP_ROOM = 84;         ///< along the top, where the status strip has its own words
 constexpr float POINTER_RADIUS = 300;    ///< from the middle of the screen
@@ -27,11 +31,13 @@ Vec3 MarkedPoint(const GeneralHUD::Marker& marker) {
   return marker.unit ? marker.unit->AimPoint() : marker.target->Position();
 }
 
-/// How far `words` must move sideways, the shorter way, to leave `panel`: as at the edges of the screen, they keep
-/// level with their mark.
-float PushOut(const Rect& words, const Rect& panel) {
+/// How far `words` must move sideways, the shorter way that keeps them on the screen, to leave `panel`: as at the edges
+/// of the screen, they keep level with their mark.
+float PushOut(const Rect& words, const Rect& panel, const Rect& screen) {
   constexpr float MARGIN = 2;
   const float left = panel.x - words.Max().x - MARGIN, right = panel.Max().x - words.x + MARGIN;
+  const bool leftFits = words.x + left >= screen.x, rightFits = words.Max().x + right <= screen.Max().x;
+  if (leftFits != rightFits) return leftFits ? left : right;
   return -left < right ? left : right;
 }
 
@@ -42,7 +48,7 @@ void GeneralHUD::Paint(Painter& painter) {
   if (!own) return;
 
   const Rect screen = GetRect().LocalRect();
-  _labelRooms.assign({{screen.x, screen.Max().y - STRIP_ROOM, screen.width, STRIP_ROOM}});
+  BeginLabels();
   ListPanels();
   // A mark under the status strip could not be told from its words, nor one under a display or the kill feed from
   // what they show: it counts as out of view, and the arrowhead points to it instead.
@@ -72,29 +78,67 @@ void GeneralHUD::Paint(Painter& painter) {
   if (const auto laser = LaserDesignator::LasingFor(own)) PaintPoint(painter, laserSpot, laser->spotPosition);
 }
 
-void GeneralHUD::PaintLabels(Painter& painter, const Marker& marker, Vec2 at) {
-  const MarkerStyle& style = *marker.style;
-  if (!style.showsName && !style.showsDistance && !style.showsSpeed) return;
-  // Near an edge of the screen or a panel the words move in, to be read whole.
+void GeneralHUD::BeginLabels() {
   const Rect screen = GetRect().LocalRect();
-  const Vec2 gap{0, style.radius * ScaleOf(marker) + 2};
-  at.x = Clamp(at.x, screen.x + LABEL_HALF_WIDTH, screen.Max().x - LABEL_HALF_WIDTH);
-  at = ClearOfPanels(at, style.showsName ? gap.y + LABEL_SIZE : 0, gap.y + LABEL_SIZE);
-  if (!ClaimLabelRoom(Rect::FromCorners(at - LABEL_ROOM / 2, at + LABEL_ROOM / 2))) return;
+  _labelRooms.assign({{screen.x, screen.Max().y - STRIP_ROOM, screen.width, STRIP_ROOM}});
+}
 
-  const Color ink = Lerp(style.GetColor(), Color::WHITE, 0.55f);
-  if (const auto unit = marker.unit; unit && style.showsName) {
-    const std::string_view name = unit->unitName.empty() ? EnumName(unit->GetUnitType()) : unit->unitName;
-    painter.Label(name, at + gap, HudPaint::Lettering(LABEL_SIZE, Align::Bottom), ink);
-  }
+std::string_view GeneralHUD::NameOf(const Marker& marker) {
+  const auto unit = marker.unit;
+  if (!unit || !marker.style->showsName) return {};
+  return unit->unitName.empty() ? EnumName(unit->GetUnitType()) : std::string_view{unit->unitName};
+}
+
+void GeneralHUD::ComposeLine(const Marker& marker) {
   _text.clear();
-  if (style.showsDistance) AppendDistance(_text, marker.distance);
-  if (style.showsSpeed && marker.unit) {
+  if (marker.style->showsDistance) AppendDistance(_text, marker.distance);
+  if (marker.style->showsSpeed && marker.unit) {
     _text += "  ";
     AppendPaddedInt(_text, marker.speed * 3.6f);
     _text += "km/h";
   }
-  painter.Label(_text, at - gap, HudPaint::Lettering(LABEL_SIZE, Align::Top), ink);
+}
+
+float GeneralHUD::WordsWidth(std::string_view words) {
+  if (words.empty()) return 0;
+  if (const auto known = _measured.find(std::string{words}); known != _measured.end()) return known->second;
+  if (_measured.size() >= MEASURED_KEPT) _measured.clear();
+  float width = 0;
+  for (const float advance : ShapeText(words, HudPaint::Lettering(LABEL_SIZE)).advances) width += advance;
+  return _measured.emplace(std::string{words}, width).first->second;
+}
+
+std::optional<GeneralHUD::Words> GeneralHUD::PlaceWords(const Marker& marker, Vec2 at) {
+  const MarkerStyle& style = *marker.style;
+  if (!style.showsName && !style.showsDistance && !style.showsSpeed) return std::nullopt;
+  // Near an edge of the screen or a panel the words move in, to be read whole.
+  const Rect screen = GetRect().LocalRect();
+  const float gap = style.radius * ScaleOf(marker) + 2;
+  at.x = Clamp(at.x, screen.x + LABEL_HALF_WIDTH, screen.Max().x - LABEL_HALF_WIDTH);
+  at = ClearOfPanels(at, style.showsName ? gap + LABEL_SIZE : 0, gap + LABEL_SIZE);
+
+  // The room is where the words are painted, the name over the mark and the range under it: a mark whose words
+  // would run into those of a more important one goes without.
+  const std::string_view name = NameOf(marker);
+  ComposeLine(marker);
+  const float halfWidth = Max(WordsWidth(name), WordsWidth(_text)) / 2 + LABEL_MARGIN;
+  const float reach = gap + LABEL_LINE + LABEL_MARGIN;
+  const Vec2 half = Max(Vec2{halfWidth, reach}, LABEL_ROOM / 2);
+  const Words words{at, Rect::FromCorners(at - half, at + half)};
+  if (!ClaimLabelRoom(words.area)) return std::nullopt;
+  return words;
+}
+
+void GeneralHUD::PaintLabels(Painter& painter, const Marker& marker, Vec2 at) {
+  const auto words = PlaceWords(marker, at);
+  if (!words) return;
+  const MarkerStyle& style = *marker.style;
+  const Vec2 gap{0, style.radius * ScaleOf(marker) + 2};
+  const Color ink = Lerp(style.GetColor(), Color::WHITE, 0.55f);
+  if (const std::string_view name = NameOf(marker); !name.empty())
+    painter.Label(name, words->at + gap, HudPaint::Lettering(LABEL_SIZE, Align::Bottom), ink);
+  ComposeLine(marker);
+  painter.Label(_text, words->at - gap, HudPaint::Lettering(LABEL_SIZE, Align::Top), ink);
 }
 
 void GeneralHUD::ListPanels() {
@@ -122,7 +166,7 @@ Vec2 GeneralHUD::ClearOfPanels(Vec2 at, float above, float below) const {
     const Rect words = Rect::FromCorners(at - Vec2{LABEL_HALF_WIDTH, below}, at + Vec2{LABEL_HALF_WIDTH, above});
     const auto panel = std::ranges::find_if(_panels, [&](const Rect& it) { return it.Overlaps(words); });
     if (panel == _panels.end()) break;
-    at.x += PushOut(words, *panel);
+    at.x += PushOut(words, *panel, GetRect().LocalRect());
   }
   return at;
 }

@@ -126,6 +126,13 @@ void AppendDamageStates(std::string& text, const TankDamageModel& model) {
   state("FIRE", false, model.onFire);
 }
 
+/// What is left of the unit's health, where no crew and modules show how it is hurt.
+void AppendHitPoints(std::string& text, const IUnit& unit) {
+  text += "HP ";
+  AppendPaddedInt(text, std::ceil(100 * InverseLerp(0, TankDamageModel::ReferenceMaxHp(unit), unit.currentHp)), 3);
+  text += '%';
+}
+
 void AppendGroundBlock(std::string& text, const GroundUnit& unit) {
   if (unit.gearedVehicle) {
     text += "SPD ";
@@ -133,14 +140,12 @@ void AppendGroundBlock(std::string& text, const GroundUnit& unit) {
     text += "km/h";
   }
   const auto model = unit.GetComponent<TankDamageModel>();
-  if (!model) return;
-  AppendGunState(text, *model);
-  if (!model->HasLayout()) {
-    text += "  HP ";
-    AppendPaddedInt(text, std::ceil(100 * InverseLerp(0, TankDamageModel::ReferenceMaxHp(unit), unit.currentHp)), 3);
-    text += '%';
+  if (model) AppendGunState(text, *model);
+  if (!model || !model->HasLayout()) {
+    if (!text.empty()) text += "  ";
+    AppendHitPoints(text, unit);
   }
-  AppendDamageStates(text, *model);
+  if (model) AppendDamageStates(text, *model);
 }
 
 }  // namespace
@@ -199,7 +204,11 @@ void AppendStatusBlock(std::string& text, Ref<IUnit> unit) {
   const auto helicopter = unit.As<HelicopterKel>();
   const bool onOsd = helicopter && helicopter->IsPlayerUnit() && helicopter->GetComponent<DroneFlightAssist>();
   if (helicopter && !onOsd) AppendHelicopterBlock(text, Read(*helicopter));
-  if (const auto vehicle = unit.As<GroundUnit>()) AppendGroundBlock(text, *vehicle);
+  if (const auto vehicle = unit.As<GroundUnit>()) {
+    AppendGroundBlock(text, *vehicle);
+  } else if (unit && unit->GetUnitType() == UnitType::Navy) {
+    AppendHitPoints(text, *unit);
+  }
 }
 
 }  // namespace velkor

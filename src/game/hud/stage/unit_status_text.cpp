@@ -69,7 +69,7 @@ std::string DebugKeyList() {
 
 void UnitStatusText::Describe(Fields& fields) {
   VELKOR_FIELDS(fields, dataText, weaponText, lockedTargetText, incomingMissileText, missileLockIndicator,
-                missileModePanel, homingButton, manualButton, laserButton, debugKeyPanel, debugKeyText);
+                missileModePanel, homingButton, manualButton, laserButton, debugKeyPanel, debugKeyText, band);
 }
 
 void UnitStatusText::Awake() {
@@ -109,6 +109,7 @@ void UnitStatusText::OnScheduledUpdate(ScheduleGroup) {
   UpdateWeaponHUD();
   UpdateLockedTargetHUD();
   UpdateIncomingMissileHUD();
+  ShowBandUnderWords();
   refreshed(_currentUnit);
 }
 
@@ -126,6 +127,14 @@ Ref<ArgumentedWeaponSystem> UnitStatusText::Weapons() const {
   if (!_currentUnit || !_currentUnit->seatSystem) return {};
   const auto seat = _currentUnit->IsPlayerUnit() ? StageUI::PlayerSeat() : _currentUnit->seatSystem->GetPlayerSeat();
   return seat ? seat->argumentedWeaponSystem : nullptr;
+}
+
+void UnitStatusText::ShowBandUnderWords() {
+  if (!band) return;
+  const auto says = [](const Ref<Text>& text) { return text && !text->GetText().empty(); };
+  const auto lit = [](const Ref<SceneObject>& part) { return part && part->IsActive(); };
+  band->SetActive(says(dataText) || says(weaponText) || says(lockedTargetText) || lit(missileModePanel) ||
+                  lit(missileLockIndicator));
 }
 
 void UnitStatusText::UpdateDataText() {

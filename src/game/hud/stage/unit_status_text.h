@@ -37,6 +37,7 @@ class UnitStatusText final : public Component, public ISchedulable {
   Ref<ToggleOrHoldButton> laserButton;
   Ref<SceneObject> debugKeyPanel;
   Ref<Text> debugKeyText;
+  Ref<SceneObject> band;  ///< the backdrop, shown only under words: an FPV drone's figures are all on its OSD
 
   void Describe(Fields& fields);
 
@@ -57,6 +58,7 @@ class UnitStatusText final : public Component, public ISchedulable {
   void UpdateWeaponHUD();
   void UpdateLockedTargetHUD();
   void UpdateIncomingMissileHUD();
+  void ShowBandUnderWords();
 
   Ref<IUnit> _currentUnit;
   Color _incomingMissileBaseColor;

@@ -100,7 +100,8 @@ void BulletORVA::Rebuild() {
 
   const auto cameras = CameraManager::Instance;
   const bool trueToSize = cameras && cameras->currentGameCameraType == GameCameraType::AC130_OPERATOR;
-  if (const auto line = GetComponent<LineRenderer>()) line->minPixels = trueToSize ? 1 : minPixels;
+  if (!_line) _line = GetComponent<LineRenderer>();
+  if (_line) _line->minPixels = trueToSize ? 1 : minPixels;
 }
 
 void SmokeTrail::Describe(Fields& fields) {

@@ -75,6 +75,8 @@ class BulletORVA final : public TracerObject {
 
  private:
   void Rebuild() override;
+
+  Ref<LineRenderer> _line;  ///< its own, kept: a round in the air rebuilds every frame
 };
 
 enum class SmokeFadeMode { Shrink, Grow, FadeOut, Dissolve };

@@ -30,7 +30,8 @@ Vec3 TailOf(const MissileORVA& missile) { return missile.nozzle ? missile.nozzle
 }  // namespace
 
 void MissileWireTrail::Update() {
-  const auto missile = GetComponent<MissileORVA>();
+  if (!_missile) _missile = GetComponent<MissileORVA>();
+  const auto missile = _missile;
   if (!missile || !missile->rocketIsOn) {
     _wire = {};
   } else if (!_wire) {

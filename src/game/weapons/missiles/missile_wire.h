@@ -55,6 +55,7 @@ class MissileWireTrail final : public Component {
  private:
   void Update() override;
 
+  Ref<MissileORVA> _missile;  ///< its own, kept: a carried missile looks at it every frame
   Ref<MissileWireLine> _wire;
 };
 

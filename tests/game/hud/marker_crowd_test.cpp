@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include "engine/ui/layout.h"
+#include "engine/ui/text/shaping.h"
+#include "engine/ui/ui_rect.h"
+#include "game/core/runtime/unit.h"
+#include "game/core/runtime/vehicle_seat.h"
+#include "game/hud/common/hud_paint.h"
+#include "game/hud/markers/general_hud.h"
+#include "game/hud/stage/stage_ui.h"
+#include "tests/game/support/test_game.h"
+
+namespace velkor {
+namespace {
+
+/// How wide a line of marker words is painted, from its glyphs.
+float PaintedWidth(std::string_view words) {
+  float width = 0;
+  for (const float advance : ShapeText(words, HudPaint::Lettering(20)).advances) width += advance;
+  return width;
+}
+
+// Two drones close together on the screen: the second is labelled only where its name and range cannot run into the
+// first one's, and the room each claims is as wide as its longest line is painted.
+TEST(MarkerWords, InACrowdNoMarkersWordsRunIntoAnothers) {
+  TestGame game;
+  game.StartMatch({.mode = GamePlayMode::Ground2Air_Drone_Wave});
+  const auto markersUp = [] {
+    const auto seat = StageUI::PlayerSeat();
+    const auto hud = seat && seat->generalHUD ? seat->generalHUD->GetComponent<GeneralHUD>() : nullptr;
+    return hud && hud->Markers().size() >= 2;
+  };
+  ASSERT_TRUE(game.RunUntil(markersUp, 10));
+  Layout::Flush();
+  const auto hud = StageUI::PlayerSeat()->generalHUD->GetComponent<GeneralHUD>();
+  const std::vector<GeneralHUD::Marker> markers(hud->Markers().begin(), hud->Markers().end());
+  const GeneralHUD::Marker &first = markers[0], &second = markers[1];
+  ASSERT_TRUE(first.unit && second.unit);
+  ASSERT_FALSE(first.unit->unitName.empty());
+  const Vec2 middle = UiRect::Of(hud->Node()).LocalRect().Center();
+
+  struct Case {
+    Vec2 offset;  // of the second mark from the first
+    bool labelled;
+  };
+  for (const auto& [offset, labelled] : {
+           Case{{100, -88}, false},  // one's range on the line of the other's name
+           Case{{150, 0}, false},    // names side by side
+           Case{{0, 60}, false},     // one over the other
+           Case{{280, 0}, true},
+           Case{{0, 200}, true},
+       }) {
+    hud->BeginLabels();
+    const auto one = hud->PlaceWords(first, middle);
+    ASSERT_TRUE(one) << "the most important marker is always labelled";
+    EXPECT_GE(one->area.width, PaintedWidth(first.unit->unitName));
+    const auto two = hud->PlaceWords(second, middle + offset);
+    EXPECT_EQ(two.has_value(), labelled) << offset.x << ", " << offset.y;
+    if (two) {
+      EXPECT_GE(two->area.width, PaintedWidth(second.unit->unitName));
+      EXPECT_FALSE(one->area.Overlaps(two->area));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velkor

@@ -1,0 +1,52 @@
+#include <gmock/gmock.h>
+
+#include "engine/scene/scene_object.h"
+#include "engine/ui/text.h"
+#include "game/core/runtime/unit.h"
+#include "game/hud/camera/camera_types.h"
+#include "game/hud/stage/unit_status_text.h"
+#include "game/input/player_input_manager.h"
+#include "tests/game/support/test_game.h"
+
+namespace velkor {
+namespace {
+
+// A crew at sea sees on the strip how much their ship can still take, as it is hit.
+TEST(ShipStrip, ShowsWhatIsLeftOfTheShipsHealth) {
+  TestGame game;
+  game.StartMatch({.mode = GamePlayMode::Classic_Navy2Air_Easy});
+  game.Run(1);
+  const auto ship = TestGame::PlayerUnit();
+  ASSERT_TRUE(ship);
+  ASSERT_EQ(ship->GetUnitType(), UnitType::Navy);
+  const float full = ship->currentHp;
+  ASSERT_GT(full, 0);
+  for (const auto& [share, shown] : {std::pair{1.0f, "HP 100%"}, {0.5f, "HP  50%"}, {0.04f, "HP   4%"}}) {
+    ship->currentHp = full * share;
+    game.Run(0.3f);
+    EXPECT_THAT(UnitStatusText::Instance->dataText->GetText(), testing::HasSubstr(shown)) << share;
+  }
+  EXPECT_TRUE(UnitStatusText::Instance->band->IsActive()) << "under the words";
+}
+
+// The strip's dark band lies only under words: a drone pilot, whose figures are all on the OSD, sees the sky instead.
+TEST(StatusStrip, HasNoEmptyBandOverAnFpvDrone) {
+  TestGame game;
+  game.StartMatch({.mode = GamePlayMode::FPV_Drone});
+  ASSERT_TRUE(game.RunUntil(
+      [] {
+        PlayerInputManager::SetFire(true);
+        return IsDrone(*TestGame::PlayerUnit());
+      },
+      10));
+  PlayerInputManager::SetFire(false);
+  game.Run(1);
+  const auto& strip = *UnitStatusText::Instance;
+  ASSERT_TRUE(strip.dataText->GetText().empty() && strip.weaponText->GetText().empty() &&
+              strip.lockedTargetText->GetText().empty())
+      << strip.dataText->GetText() << strip.weaponText->GetText() << strip.lockedTargetText->GetText();
+  EXPECT_FALSE(strip.band->IsActive());
+}
+
+}  // namespace
+}  // namespace velkor
