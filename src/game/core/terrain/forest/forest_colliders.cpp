@@ -202,36 +202,32 @@ void ForestColliders::CoverCrowns(Vec3 position, Vec3 velocity) {
 }
 
 void ForestColliders::ClaimCrown(const Trunk& trunk) {
-  if (const auto claim = _crownClaims.find(trunk.id); claim != _crownClaims.end()) {
-    claim->second.round = _round;
-  } else if (!_freeCrowns.empty()) {
-    const auto capsule = _freeCrowns.back();
-    _freeCrowns.pop_back();
-    _crownClaims[trunk.id] = {capsule, _round};
-    capsule->Node().SetLocalPosition(trunk.localBase);
-    capsule->SetShape({0, (trunk.crownLow + trunk.crownTop) / 2, 0}, trunk.crownRadius,
-                      trunk.crownTop - trunk.crownLow);
-    capsule->SetEnabled(true);
-  }
+  Claim(_crownClaims, _freeCrowns, trunk, {0, (trunk.crownLow + trunk.crownTop) / 2, 0}, trunk.crownRadius,
+        trunk.crownTop - trunk.crownLow);
 }
 
 void ForestColliders::ClaimCapsule(const Trunk& trunk) {
-  if (const auto claim = _claims.find(trunk.id); claim != _claims.end()) {
+  Claim(_claims, _free, trunk, {0, trunk.height / 2, 0}, trunk.radius, trunk.height);
+}
+
+void ForestColliders::Claim(std::map<int, Claimed>& claims, std::vector<Ref<CapsuleCollider>>& pool, const Trunk& trunk,
+                            Vec3 center, float radius, float height) {
+  if (const auto claim = claims.find(trunk.id); claim != claims.end()) {
     claim->second.round = _round;
-  } else if (!_free.empty()) {
-    const auto capsule = _free.back();
-    _free.pop_back();
-    _claims[trunk.id] = {capsule, _round};
+  } else if (!pool.empty()) {
+    const auto capsule = pool.back();
+    pool.pop_back();
+    claims[trunk.id] = {capsule, _round};
     capsule->Node().SetLocalPosition(trunk.localBase);
-    capsule->SetShape({0, trunk.height / 2, 0}, trunk.radius, trunk.height);
+    capsule->SetShape(center, radius, height);
     capsule->SetEnabled(true);
   }
 }
 
 void ForestColliders::ReleaseBefore(int round) {
-  const auto release = [round](std::map<int, Claim>& claims, std::vector<Ref<CapsuleCollider>>& pool) {
+  const auto release = [round](std::map<int, Claimed>& claims, std::vector<Ref<CapsuleCollider>>& pool) {
     std::erase_if(claims, [&](const auto& entry) {
-      const Claim& claim = entry.second;
+      const Claimed& claim = entry.second;
       if (claim.round >= round) return false;
       if (claim.capsule) claim.capsule->SetEnabled(false);
       pool.push_back(claim.capsule);

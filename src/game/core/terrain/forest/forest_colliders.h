@@ -46,7 +46,7 @@ class ForestColliders final : public Component {
     int usedRound = 0;
   };
 
-  struct Claim {
+  struct Claimed {
     Ref<CapsuleCollider> capsule;
     int round = 0;
   };
@@ -65,6 +65,9 @@ class ForestColliders final : public Component {
   void CoverCrowns(Vec3 position, Vec3 velocity);
   void ClaimCapsule(const Trunk& trunk);
   void ClaimCrown(const Trunk& trunk);
+  /// Lends `trunk` a capsule of `pool` of that shape, or keeps the one that it has for this round.
+  void Claim(std::map<int, Claimed>& claims, std::vector<Ref<CapsuleCollider>>& pool, const Trunk& trunk, Vec3 center,
+             float radius, float height);
   void ReleaseBefore(int round);
 
   Ref<StreamedTerrainForest> _forest;
@@ -72,8 +75,8 @@ class ForestColliders final : public Component {
   Ref<CapsuleCollider> _proxy;
   std::vector<Ref<CapsuleCollider>> _free;
   std::vector<Ref<CapsuleCollider>> _freeCrowns;
-  std::map<int, Claim> _claims;       ///< by trunk id
-  std::map<int, Claim> _crownClaims;  ///< by trunk id
+  std::map<int, Claimed> _claims;       ///< by trunk id
+  std::map<int, Claimed> _crownClaims;  ///< by trunk id
   std::map<ForestCell, TrunkCell> _cells;
   std::size_t _cursor = 0;
   int _step = 0;
