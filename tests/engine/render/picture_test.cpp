@@ -1,3 +1,4 @@
+#include "tests/support/picture_test.h"
 #include "engine/platform/screen.h"
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
@@ -8,21 +9,12 @@
 #include "engine/render/primitives.h"
 #include "engine/render/render_texture.h"
 #include "engine/scene/mesh.h"
-#include "tests/support/test_world.h"
 
 namespace velkor {
 namespace {
 
-constexpr int SIZE = 64;
-
-class Picture : public testing::Test {
+class Picture : public PictureTest {
  protected:
-  Picture() {
-    Screen::SetSize(SIZE, SIZE);
-    Graphics::Quality() = {.level = 0, .shadowDistance = 0, .bloom = false};
-    camera->clear = CameraClear::Color;
-  }
-
   static Ref<MeshRenderer> Place(Primitive shape, Vec3 position, float size, Ref<Material> material = {}) {
     const auto object = CreatePrimitive(shape);
     object->SetPosition(position);
@@ -37,14 +29,6 @@ class Picture : public testing::Test {
     material->SetColor("_BaseColor", color);
     return material;
   }
-
-  Color SeenAt(Vec3 point) const {
-    const Vec3 pixel = camera->WorldToScreenPoint(point);
-    return Graphics::Capture().At(FloorToInt(pixel.x), SIZE - 1 - FloorToInt(pixel.y));
-  }
-
-  TestWorld world;
-  Ref<Camera> camera = world.Add<Camera>();
 };
 
 TEST_F(Picture, TellsApartSurfacesAMeterApartAtNinetyKilometers) {

@@ -5,7 +5,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/primitives.h"
-#include "tests/support/test_world.h"
+#include "tests/support/picture_test.h"
 
 namespace velkor {
 namespace {
@@ -36,16 +36,9 @@ TEST(Image, TakesEachTexelFromTheLevelAboveAtItsCentre) {
   EXPECT_EQ(Row({0, 200, 0}).HalfSize().pixels, std::vector<std::uint8_t>{200});
 }
 
-class FileTextures : public testing::Test {
+class FileTextures : public PictureTest {
  protected:
-  static constexpr int SIZE = 64;
-
-  FileTextures() {
-    Screen::SetSize(SIZE, SIZE);
-    Graphics::Quality() = {.level = 0, .shadowDistance = 0, .bloom = false};
-    camera->clear = CameraClear::Color;
-    camera->background = Color::BLACK;
-  }
+  FileTextures() { camera->background = Color::BLACK; }
 
   Ref<Texture> WritePicture(std::string_view name, const Image& image) {
     world.WriteContent(fmt::format("{}.png", name), image.EncodePng());
@@ -60,14 +53,6 @@ class FileTextures : public testing::Test {
     object->SetPosition(position);
     object->GetComponent<MeshRenderer>()->SetMaterial(material);
   }
-
-  Color SeenAt(Vec3 point) const {
-    const Vec3 pixel = camera->WorldToScreenPoint(point);
-    return Graphics::Capture().At(FloorToInt(pixel.x), SIZE - 1 - FloorToInt(pixel.y));
-  }
-
-  TestWorld world;
-  Ref<Camera> camera = world.Add<Camera>();
 };
 
 TEST_F(FileTextures, KnowSizeFromTheirHeaderBeforeTheyAreDrawn) {
