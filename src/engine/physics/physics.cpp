@@ -73,7 +73,8 @@ std::span<RayHit> CastAmong(const ForEach& forEach, const RayQuery& query, const
   return hits.Items();
 }
 
-/// As `CastAmong`, for the nearest hit on a collider that `stopsAt` accepts. Each hit shortens the rest of the search.
+/// As `CastAmong`, for the nearest hit on a collider that `stopsAt` accepts. Each hit shortens the rest of the search,
+/// and a terrain whose hole the whole path lies over is passed by, as a gathering would leave it out.
 template <class ForEach>
 std::optional<RayHit> CastAmongUntil(const ForEach& forEach, const RayQuery& query, const Piece* piece,
                                      StopTest stopsAt) {
@@ -81,8 +82,10 @@ std::optional<RayHit> CastAmongUntil(const ForEach& forEach, const RayQuery& que
   if (!probe) return {};
   const Ray ray{query.ray.origin, probe->direction};
   std::optional<RayHit> nearest;
+  const Bounds swept = probe->Swept();
   forEach(*probe, [&](const Proxy& proxy) {
-    if (!Admits(query.filter, proxy) || !stopsAt(proxy.collider, proxy.body ? &proxy.body->rigidbody : nullptr)) return;
+    if (!Admits(query.filter, proxy) || proxy.IsBareWithin(swept)) return;
+    if (!stopsAt(proxy.collider, proxy.body ? &proxy.body->rigidbody : nullptr)) return;
     // A hit as far as the nearest is behind it, as it would be among all hits.
     auto hit = CastOnto(proxy, ray, piece, probe->reach);
     if (!hit || (nearest && hit->distance >= nearest->distance)) return;

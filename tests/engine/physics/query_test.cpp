@@ -206,11 +206,12 @@ TEST_F(Queries, ABatchEqualsItsRaysCastOneByOne) {
   EXPECT_GT(shortHitCount, 600u);
 }
 
-// Sweeps every way among loose parts and parts of bodies, some of them triggers, and down onto hills: the hit that a
-// stopping sweep ends on is the first that it may stop at among all hits, and it is asked only about what the filter
-// lets through, with the right body.
+// Sweeps every way among loose parts and parts of bodies, some of them triggers, and down onto hills, where a finer
+// terrain fills the hole of a coarse one: the hit that a stopping sweep ends on is the first that it may stop at among
+// all hits, and it is asked only about what the filter lets through, with the right body.
 TEST_F(Queries, AStoppingSweepEndsOnTheFirstHitThatItMayStopAt) {
-  Terrain(4000, 257, Hills);
+  Terrain(4000, 257, Hills)->SetHole({1500, 1500, 1000, 1000});
+  Terrain(1000, 257, [](float x, float z) { return Hills(x, z) - 0.3f; });
   for (int i = 0; i < 60; ++i) {
     for (const auto collider : EveryConvex(Vec3{0, 320, 0} + Random().InsideUnitSphere() * 30, {3, 0, 0})) {
       if (i % 2) BodyOn(collider);
