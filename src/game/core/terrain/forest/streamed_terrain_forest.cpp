@@ -22,6 +22,16 @@ constexpr float MIN_TRUNK_SHARE = 0.7f;  // of the tree's height
 constexpr float CROWN_FILL = 0.7f;       // of the leaves' reach from the trunk: the thin twigs at the rim stop nothing
 constexpr float CROWN_LIFT = 1;          // metres above the lowest leaves, so that what passes under a tree clears it
 constexpr int IDS_PER_CELL = 4096;
+constexpr int TILE_CELLS = 32;              // to a side of a tile of a surface's ceilings
+constexpr float CEILING_ALLOWANCE = 0.01f;  // metres over the highest corner, for the rounding of what lies between
+
+/// The cell of a height map that a sample at `uv` lies on, along one axis, as the map's sampling finds it.
+int SampledCell(float uv, int cells) {
+  return std::min(FloorToInt(Clamp01(uv) * static_cast<float>(cells)), cells - 1);
+}
+
+/// The least of `Max(|v|)` for v in [low, high].
+float NearestToZero(float low, float high) { return low > 0 ? low : high < 0 ? -high : 0; }
 
 StreamedTerrainForest::Prototype PrototypeOf(const SceneObject& tree) {
   const auto renderer = tree.GetComponent<MeshRenderer>();
@@ -69,6 +79,57 @@ float StreamedTerrainForest::GroundHeight(Vec2 local) const {
   const Vec2 offset = local - surface.origin.XZ();
   return surface.origin.y +
          surface.size.y * surface.heights->Sample({offset.x / surface.size.x, offset.y / surface.size.z});
+}
+
+float StreamedTerrainForest::GroundCeiling(Vec2 min, Vec2 max) const {
+  // The surfaces that `GroundHeight` can choose for some point of the rectangle, by how far out that lies.
+  const float nearReach = 2 * Max(NearestToZero(min.x, max.x), NearestToZero(min.y, max.y));
+  const float farReach = 2 * Max(Max(-min.x, max.x), Max(-min.y, max.y));
+  float ceiling = -INF;
+  float largerThanBefore = -INF;
+  for (std::size_t i = 0; i < _surfaces.size(); ++i) {
+    const Surface& surface = _surfaces[i];
+    const bool isLast = i + 1 == _surfaces.size();
+    if (farReach > largerThanBefore && (isLast || nearReach <= surface.size.x))
+      ceiling = Max(ceiling, CeilingOn(surface, min, max));
+    largerThanBefore = Max(largerThanBefore, surface.size.x);
+  }
+  return ceiling;
+}
+
+float StreamedTerrainForest::CeilingOn(const Surface& surface, Vec2 min, Vec2 max) const {
+  const int cells = surface.heights->Resolution() - 1;
+  if (cells < 1) return surface.origin.y;
+  const auto cellOf = [&](Vec2 local, int axis) {
+    const Vec2 offset = local - surface.origin.XZ();
+    return SampledCell(axis == 0 ? offset.x / surface.size.x : offset.y / surface.size.z, cells);
+  };
+  const int tiles = (cells + TILE_CELLS - 1) / TILE_CELLS;
+  if (surface.tileCeilings.empty()) surface.tileCeilings.assign(tiles * tiles, NAN);
+  const auto [firstX, lastX] = std::minmax(cellOf(min, 0), cellOf(max, 0));
+  const auto [firstZ, lastZ] = std::minmax(cellOf(min, 1), cellOf(max, 1));
+  float ceiling = -INF;
+  for (int z = firstZ / TILE_CELLS; z <= lastZ / TILE_CELLS; ++z) {
+    for (int x = firstX / TILE_CELLS; x <= lastX / TILE_CELLS; ++x) ceiling = Max(ceiling, TileCeiling(surface, x, z));
+  }
+  return ceiling;
+}
+
+// The ground on a cell lies between its corners, so the highest corner of the tile's cells bounds it.
+float StreamedTerrainForest::TileCeiling(const Surface& surface, int tileX, int tileZ) const {
+  const int cells = surface.heights->Resolution() - 1;
+  float& ceiling = surface.tileCeilings[tileZ * ((cells + TILE_CELLS - 1) / TILE_CELLS) + tileX];
+  if (!std::isnan(ceiling)) return ceiling;
+  float low = INF, high = -INF;
+  for (int z = tileZ * TILE_CELLS; z <= std::min((tileZ + 1) * TILE_CELLS, cells); ++z) {
+    for (int x = tileX * TILE_CELLS; x <= std::min((tileX + 1) * TILE_CELLS, cells); ++x) {
+      const float height = surface.heights->At(x, z);
+      low = Min(low, height);
+      high = Max(high, height);
+    }
+  }
+  ceiling = surface.origin.y + Max(surface.size.y * low, surface.size.y * high) + CEILING_ALLOWANCE;
+  return ceiling;
 }
 
 void StreamedTerrainForest::CollectCell(ForestCell cell, std::vector<TreeSpot>& spots) const {
@@ -142,6 +203,10 @@ void StreamedTerrainForest::SnapshotSurfaces() {
         _surfaces.emplace_back(Surface{terrain->Heights(), terrain->Position() - Position(), terrain->Size()});
     _lowestGround = Min(_lowestGround, surface.origin.y);
     _highestGround = Max(_highestGround, surface.origin.y + surface.size.y);
+  }
+  for (std::size_t i = 0; i < _surfaces.size(); ++i) {
+    const auto forget = [this, i] { _surfaces[i].tileCeilings.clear(); };
+    _surfaceChanges.push_back(_surfaces[i].heights->changed.Connect(forget));
   }
 }
 

@@ -68,6 +68,9 @@ class StreamedTerrainForest final : public Component {
   float LowestGroundLocalY() const { return _lowestGround; }
   float HighestGroundLocalY() const { return _highestGround; }
   float GroundHeight(Vec2 local) const;
+  /// At least as high as `GroundHeight` anywhere in the rectangle, and far cheaper to ask where the ground is not
+  /// close. It learns the heights of a region as it is first asked about it, so ask only on the main thread.
+  float GroundCeiling(Vec2 min, Vec2 max) const;
 
   // These replace what the list held.
   void CollectCell(ForestCell cell, std::vector<TreeSpot>& spots) const;
@@ -90,12 +93,15 @@ class StreamedTerrainForest final : public Component {
     Ref<HeightMap> heights;
     Vec3 origin;
     Vec3 size;
+    mutable std::vector<float> tileCeilings;  ///< metres, over square tiles of cells; NaN until asked for
   };
 
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
   void SnapshotSurfaces();
+  float CeilingOn(const Surface& surface, Vec2 min, Vec2 max) const;
+  float TileCeiling(const Surface& surface, int tileX, int tileZ) const;
   void RenderTrees(RenderView& view);
 
   std::vector<Prototype> _prototypes;
@@ -107,6 +113,7 @@ class StreamedTerrainForest final : public Component {
   std::unique_ptr<ForestStreamer> _streamer;
   std::unique_ptr<ForestPainter> _painter;
   Connection _beginCamera;
+  std::vector<Connection> _surfaceChanges;
 };
 
 }  // namespace velkor
