@@ -25,11 +25,6 @@ constexpr int IDS_PER_CELL = 4096;
 constexpr int TILE_CELLS = 32;              // to a side of a tile of a surface's ceilings
 constexpr float CEILING_ALLOWANCE = 0.01f;  // metres over the highest corner, for the rounding of what lies between
 
-/// The cell of a height map that a sample at `uv` lies on, along one axis, as the map's sampling finds it.
-int SampledCell(float uv, int cells) {
-  return std::min(FloorToInt(Clamp01(uv) * static_cast<float>(cells)), cells - 1);
-}
-
 /// The least of `Max(|v|)` for v in [low, high].
 float NearestToZero(float low, float high) { return low > 0 ? low : high < 0 ? -high : 0; }
 
@@ -88,42 +83,51 @@ float StreamedTerrainForest::GroundCeiling(Vec2 min, Vec2 max) const {
   float ceiling = -INF;
   float largerThanBefore = -INF;
   for (std::size_t i = 0; i < _surfaces.size(); ++i) {
-    const Surface& surface = _surfaces[i];
     const bool isLast = i + 1 == _surfaces.size();
-    if (farReach > largerThanBefore && (isLast || nearReach <= surface.size.x))
-      ceiling = Max(ceiling, CeilingOn(surface, min, max));
-    largerThanBefore = Max(largerThanBefore, surface.size.x);
+    if (farReach > largerThanBefore && (isLast || nearReach <= _surfaces[i].size.x))
+      ceiling = Max(ceiling, CeilingOn(i, min, max));
+    largerThanBefore = Max(largerThanBefore, _surfaces[i].size.x);
   }
   return ceiling;
 }
 
-float StreamedTerrainForest::CeilingOn(const Surface& surface, Vec2 min, Vec2 max) const {
-  const int cells = surface.heights->Resolution() - 1;
-  if (cells < 1) return surface.origin.y;
-  const auto cellOf = [&](Vec2 local, int axis) {
-    const Vec2 offset = local - surface.origin.XZ();
-    return SampledCell(axis == 0 ? offset.x / surface.size.x : offset.y / surface.size.z, cells);
+float StreamedTerrainForest::CeilingOn(std::size_t index, Vec2 min, Vec2 max) const {
+  const Surface& surface = _surfaces[index];
+  Ceilings& ceilings = _ceilings[index];
+  if (ceilings.tiles.empty()) {
+    ceilings.cells = surface.heights->Resolution() - 1;
+    if (ceilings.cells < 1) return surface.origin.y;
+    ceilings.tilesPerSide = (ceilings.cells + TILE_CELLS - 1) / TILE_CELLS;
+    ceilings.cellsPerMetre = {ceilings.cells / surface.size.x, ceilings.cells / surface.size.z};
+    ceilings.tiles.assign(ceilings.tilesPerSide * ceilings.tilesPerSide, NAN);
+  }
+  // A cell more each way than sampling finds, for the rounding of the scale.
+  const auto tilesAlong = [&](float low, float high, float origin, float cellsPerMetre) {
+    auto [first, last] =
+        std::minmax(FloorToInt((low - origin) * cellsPerMetre) - 1, FloorToInt((high - origin) * cellsPerMetre) + 1);
+    return std::pair{std::clamp(first, 0, ceilings.cells - 1) / TILE_CELLS,
+                     std::clamp(last, 0, ceilings.cells - 1) / TILE_CELLS};
   };
-  const int tiles = (cells + TILE_CELLS - 1) / TILE_CELLS;
-  if (surface.tileCeilings.empty()) surface.tileCeilings.assign(tiles * tiles, NAN);
-  const auto [firstX, lastX] = std::minmax(cellOf(min, 0), cellOf(max, 0));
-  const auto [firstZ, lastZ] = std::minmax(cellOf(min, 1), cellOf(max, 1));
+  const auto [firstX, lastX] = tilesAlong(min.x, max.x, surface.origin.x, ceilings.cellsPerMetre.x);
+  const auto [firstZ, lastZ] = tilesAlong(min.y, max.y, surface.origin.z, ceilings.cellsPerMetre.y);
   float ceiling = -INF;
-  for (int z = firstZ / TILE_CELLS; z <= lastZ / TILE_CELLS; ++z) {
-    for (int x = firstX / TILE_CELLS; x <= lastX / TILE_CELLS; ++x) ceiling = Max(ceiling, TileCeiling(surface, x, z));
+  for (int z = firstZ; z <= lastZ; ++z) {
+    for (int x = firstX; x <= lastX; ++x) ceiling = Max(ceiling, TileCeiling(index, x, z));
   }
   return ceiling;
 }
 
 // The ground on a cell lies between its corners, so the highest corner of the tile's cells bounds it.
-float StreamedTerrainForest::TileCeiling(const Surface& surface, int tileX, int tileZ) const {
-  const int cells = surface.heights->Resolution() - 1;
-  float& ceiling = surface.tileCeilings[tileZ * ((cells + TILE_CELLS - 1) / TILE_CELLS) + tileX];
+float StreamedTerrainForest::TileCeiling(std::size_t index, int tileX, int tileZ) const {
+  Ceilings& ceilings = _ceilings[index];
+  float& ceiling = ceilings.tiles[tileZ * ceilings.tilesPerSide + tileX];
   if (!std::isnan(ceiling)) return ceiling;
+  const Surface& surface = _surfaces[index];
+  const HeightMap& map = *surface.heights;
   float low = INF, high = -INF;
-  for (int z = tileZ * TILE_CELLS; z <= std::min((tileZ + 1) * TILE_CELLS, cells); ++z) {
-    for (int x = tileX * TILE_CELLS; x <= std::min((tileX + 1) * TILE_CELLS, cells); ++x) {
-      const float height = surface.heights->At(x, z);
+  for (int z = tileZ * TILE_CELLS; z <= std::min((tileZ + 1) * TILE_CELLS, ceilings.cells); ++z) {
+    for (int x = tileX * TILE_CELLS; x <= std::min((tileX + 1) * TILE_CELLS, ceilings.cells); ++x) {
+      const float height = map.At(x, z);
       low = Min(low, height);
       high = Max(high, height);
     }
@@ -204,8 +208,9 @@ void StreamedTerrainForest::SnapshotSurfaces() {
     _lowestGround = Min(_lowestGround, surface.origin.y);
     _highestGround = Max(_highestGround, surface.origin.y + surface.size.y);
   }
+  _ceilings.resize(_surfaces.size());
   for (std::size_t i = 0; i < _surfaces.size(); ++i) {
-    const auto forget = [this, i] { _surfaces[i].tileCeilings.clear(); };
+    const auto forget = [this, i] { _ceilings[i].tiles.clear(); };
     _surfaceChanges.push_back(_surfaces[i].heights->changed.Connect(forget));
   }
 }

@@ -93,19 +93,26 @@ class StreamedTerrainForest final : public Component {
     Ref<HeightMap> heights;
     Vec3 origin;
     Vec3 size;
-    mutable std::vector<float> tileCeilings;  ///< metres, over square tiles of cells; NaN until asked for
+  };
+  /// Of a surface: the highest corner of each square tile of its cells, in metres, or NaN until asked about.
+  struct Ceilings {
+    int cells = 0;  ///< to a side
+    int tilesPerSide = 0;
+    Vec2 cellsPerMetre;
+    std::vector<float> tiles;
   };
 
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
   void SnapshotSurfaces();
-  float CeilingOn(const Surface& surface, Vec2 min, Vec2 max) const;
-  float TileCeiling(const Surface& surface, int tileX, int tileZ) const;
+  float CeilingOn(std::size_t surface, Vec2 min, Vec2 max) const;
+  float TileCeiling(std::size_t surface, int tileX, int tileZ) const;
   void RenderTrees(RenderView& view);
 
   std::vector<Prototype> _prototypes;
   std::vector<Surface> _surfaces;
+  mutable std::vector<Ceilings> _ceilings;  ///< by surface
   float _tallestTrunk = 0;
   float _lowestGround = INF;
   float _highestGround = -INF;
