@@ -1,7 +1,5 @@
 #pragma once
 
-#include <array>
-
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
 
 #include "engine/physics/detail/bullet_math.h"
@@ -29,26 +27,7 @@ class BoundsTree {
   /// The same, with the bounds as the tree holds them.
   template <class Test, class Visit>
   void SearchWithBounds(const Test& test, const Visit& visit) const {
-    // Depth first, the first child before the second, with the nodes still to test kept here: a call for each node
-    // cost more than the test at it. A tree too deep for the stack is searched below that depth by calls.
-    constexpr int STACK_SIZE = 64;
-    std::array<const btDbvtNode*, STACK_SIZE> pending;
-    int count = 0;
-    if (_tree.m_root) pending[count++] = _tree.m_root;
-    while (count > 0) {
-      const btDbvtNode& node = *pending[--count];
-      const Bounds box{FromBullet(node.volume.Mins()), FromBullet(node.volume.Maxs())};
-      if (!test(box)) continue;
-      if (node.isleaf()) {
-        visit(*static_cast<Proxy*>(node.data), box);
-      } else if (count + 2 <= STACK_SIZE) {
-        pending[count++] = node.childs[1];
-        pending[count++] = node.childs[0];
-      } else {
-        Search(*node.childs[0], test, visit);
-        Search(*node.childs[1], test, visit);
-      }
-    }
+    if (_tree.m_root) Search(*_tree.m_root, test, visit);
   }
 
  private:
