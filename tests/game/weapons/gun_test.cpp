@@ -176,7 +176,6 @@ TEST(Tracer, LineArrivesThenShrinksAndCompletesOnce) {
   line->DrawLine({}, {0, 0, 50}, 100, 10);
   world.Step(27);
   EXPECT_EQ(told, "arrived ");
-  line->Place();
   EXPECT_THAT(line->Position(), Near({0, 0, 50}));
   EXPECT_NEAR(line->Node().LocalScale().z, 5, 0.01);
   world.Run(1);
@@ -184,7 +183,6 @@ TEST(Tracer, LineArrivesThenShrinksAndCompletesOnce) {
 
   line->DrawLine({}, {}, 100);  // of no length
   world.Run(1);
-  line->Place();
   EXPECT_TRUE(line->Position().IsFinite());
   EXPECT_TRUE(line->IsDone());
 }

@@ -103,7 +103,7 @@ void TracerObject::LateUpdate() {
   if (_stepsWhenPlaced) return;
   CatchUp();
   if (_tracker->IsDone() || IsDone()) Shrink();
-  if (!IsDone()) return;
+  if (!IsDone()) return Place();
   _state = State::Complete;
   completed(*this);
 }
@@ -111,7 +111,9 @@ void TracerObject::LateUpdate() {
 void TracerObject::Place() {
   if (!_tracker || _state == State::Complete) return;
   CatchUp();
-  if (_stepped) Rebuild();
+  if (_placed || !_stepped) return;
+  Rebuild();
+  _placed = true;
 }
 
 /// Steps by the frames that have passed since its last step, in one go.
@@ -119,13 +121,14 @@ void TracerObject::CatchUp() {
   if (!std::exchange(_stepDue, false)) return;
   Step(std::exchange(_secondsToStep, 0));
   _stepped = true;
+  _placed = false;
 }
 
 void TracerObject::Preset(Tracker tracker) {
   _tracker = std::move(tracker);
   _state = State::Airborne;
   _stepsWhenPlaced = !MayEndByItself();
-  _stepDue = _stepped = false;
+  _stepDue = _stepped = _placed = false;
   _secondsToStep = 0;
   Node().SetPose(_tracker->Position(), {});
   Node().SetLocalScale({});

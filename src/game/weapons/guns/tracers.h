@@ -15,9 +15,9 @@ class Material;
 /// A line that follows something fast. Its object is put at the head, turned along the motion and scaled to the line's
 /// length and width, so its renderer runs from the origin to (0, 0, -1). All lines of one material are one draw.
 ///
-/// Hundreds are out in a battle, and only their look depends on where they are, so their objects are placed together
-/// before a frame is drawn rather than each frame. A line that follows something and that only `Shrink` can end does
-/// not even step until then: it catches up with all the time that has passed.
+/// Hundreds follow rounds in a battle, and nothing but their look depends on where they are. So a line that follows
+/// something, and that only `Shrink` can end, neither steps nor moves its object until a frame is about to be drawn;
+/// then it catches up with all the time that has passed. A line that may end by itself steps and is placed each frame.
 class TracerObject : public Component {
  public:
   enum class State { Airborne, Arrived, Complete };
@@ -44,7 +44,8 @@ class TracerObject : public Component {
   Task<> ShrinkAsync();   ///< stops it now, and waits until it is gone
   Task<> DrawAsync();     ///< one after the other
 
-  /// Brings the line up to date and puts its object there. Every line that is out is placed before a frame is drawn.
+  /// Brings the line up to date and puts its object there. Every line that is out is placed before a frame is drawn;
+  /// one that follows something is not placed before that.
   void Place();
 
   State PresentState() const { return _state; }
@@ -75,6 +76,7 @@ class TracerObject : public Component {
   bool _stepsWhenPlaced = false;
   bool _stepDue = false;  ///< a frame has passed since its last step, if only one of no time
   bool _stepped = false;  ///< since it was last preset; before that its object stays where it was put
+  bool _placed = false;   ///< since its last step
   float _secondsToStep = 0;
   int _shownSlot = -1;  ///< in the lines that are placed before drawing
 };
