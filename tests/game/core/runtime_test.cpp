@@ -101,6 +101,22 @@ TEST(ScheduleManager, VisitsInTurnAtTheIntervalUpToTheCap) {
   }
 }
 
+// A hundred at 0.5 s want over three visits a frame against a cap of two, for two seconds; the two that are left
+// then want one in thirty frames.
+TEST(ScheduleManager, TheFewLeftAfterACrowdKeepToTheInterval) {
+  TestWorld world;
+  std::vector<Ref<Chore>> chores;
+  for (int i = 0; i < 100; ++i) {
+    ScheduleManager::Register(ScheduleGroup::Sensor, *chores.emplace_back(world.Add<Chore>()), 0.5f, 2);
+  }
+  world.Step(120);
+  for (std::size_t i = 2; i < chores.size(); ++i) DestroyImmediate(chores[i]);
+  const int before[] = {chores[0]->visits, chores[1]->visits};
+  world.Step(60);
+  EXPECT_NEAR(chores[0]->visits - before[0], 2, 1);
+  EXPECT_NEAR(chores[1]->visits - before[1], 2, 1);
+}
+
 TEST(ScheduleManager, NobodyLosesATurnWhenAnotherLeaves) {
   TestWorld world;
   const Ref<Chore> chores[] = {world.Add<Chore>(), world.Add<Chore>(), world.Add<Chore>(), world.Add<Chore>()};
