@@ -2,6 +2,7 @@
 // marker, and on an incoming missile before anything else.
 
 #include "engine/base/enum_names.h"
+#include "engine/base/files.h"
 #include "game/core/runtime/seat_system.h"
 #include "game/core/stage/stage.h"
 #include "game/weapons/argumented_weapon_system.h"
@@ -53,6 +54,7 @@ TEST_P(SteadyHand, WinsWithoutLeadingItsTargets) {
   };
   ASSERT_TRUE(game.RunUntil(fight, 400));
   EXPECT_TRUE(Stage::Instance->PlayerWon()) << "hit points left: " << player->currentHp;
+  if (const char* path = std::getenv("VELKOR_RECORD_INPUT")) EXPECT_TRUE(Files::Write(path, hand.Recorded()));
 }
 
 INSTANTIATE_TEST_SUITE_P(AtTheGuns, SteadyHand,
