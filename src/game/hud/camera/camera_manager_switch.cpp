@@ -24,7 +24,8 @@ using enum GameCameraType;
 constexpr Vec3 TURRET_DAMPING{0.1f, 0.5f, 0.3f};  ///< seconds
 constexpr float SMALL_TURRET_REACH = 2.5f;  ///< metres to the muzzle; from a larger turret the views stand further off
 constexpr Vec3 GROUND_AUTO_YAW_OFFSET{0, 3.76f, -12.05f};
-constexpr Vec2 GUNSHIP_AIM{32, -83};  ///< degrees: down and out of the left side
+/// Degrees down and to the left, in the frame of the aircraft: banked in its orbit, it has the column there.
+constexpr Vec2 GUNSHIP_AIM{8, -88};
 constexpr Vec2 SHOP_AIM{20, -120};    ///< degrees from the unit's heading
 constexpr float BOMB_CAM_PITCH = 12;  ///< degrees: above the smoke, and toward the ground
 constexpr float OVER_THE_MASTS = 3;   ///< metres between the highest thing on board a ship and its gunner's first view
