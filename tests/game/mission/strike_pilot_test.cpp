@@ -1,7 +1,5 @@
-// The strikes on ships and vehicles, flown at the keyboard by a pilot who turns toward the marker and launches at
-// what is locked.
-
-#include <cstdlib>
+// The strikes on vehicles and on the flagship, flown at the keyboard by a pilot who does no more than a newcomer
+// would: turn toward the marker, keep clear of the ground, and launch at what is locked.
 
 #include "engine/base/enum_names.h"
 #include "engine/input/control.h"
@@ -19,8 +17,7 @@ using enum GamePlayMode;
 class Keys {
  public:
   void Hold(std::string_view key, bool down) {
-    auto& held = _held[std::string(key)];
-    if (std::exchange(held, down) != down) Input::Queue(KeyEvent{ParseKey(key).value(), down});
+    if (std::exchange(_held[std::string(key)], down) != down) Input::Queue(KeyEvent{ParseKey(key).value(), down});
   }
 
  private:
@@ -29,42 +26,41 @@ class Keys {
 
 class StrikePilot : public testing::TestWithParam<GamePlayMode> {};
 
-TEST_P(StrikePilot, Experiment) {
+TEST_P(StrikePilot, WinsByTurningTowardTheMarkerAndLaunchingAtTheLock) {
+  constexpr float SAFE_HEIGHT = 300;      // metres, below which the pilot levels the wings and pulls
+  constexpr float SECONDS_TO_GROUND = 8;  // at the present sink, likewise
+  constexpr float ROLL_DEADBAND = 12;     // degrees
+  constexpr float LAUNCH_CONE = 25;       // degrees off the nose
+  constexpr float LAUNCH_RANGE = 8000;    // metres
+  constexpr double LAUNCH_EVERY = 1.5;    // seconds
   TestGame game;
   game.StartMatch({.mode = GetParam()});
   const auto jet = TestGame::PlayerUnit();
   Keys keys;
-  double lastLaunch = -10, lastLog = 0;
-  const float pull = std::getenv("PULL") ? std::stof(std::getenv("PULL")) : 1;
+  double lastLaunch = -LAUNCH_EVERY;
   const auto fly = [&] {
     if (Stage::Instance->isGameOver) return true;
     const auto target = jet->HasLockedTarget() ? jet->LockedTarget() : TestGame::NearestEnemy();
     if (!target) return false;
+    const SceneObject& body = jet->Node();
     const Vec3 line = target->AimPoint() - jet->Position();
-    const Vec3 local = jet->Node().InverseTransformDirection(line);
+    const Vec3 local = body.InverseTransformDirection(line);
     const float height = jet->Position().y - TerrainSurface::PointBelow(jet->Position(), 2000).y;
-    const Vec3 up = jet->Node().Up();
-    const float sink = -jet->Velocity().y;
-    const bool low = height < 300 || height < sink * 8;
-    // Wings level and pull when low; else roll the target overhead and pull toward it.
-    const float rollError = low ? Atan2Deg(jet->Node().Right().y, up.y) : Atan2Deg(local.x, local.y);
+    const bool low = height < SAFE_HEIGHT || height < -jet->Velocity().y * SECONDS_TO_GROUND;
+    // Low, the wings come level; else the target is rolled overhead and the nose pulled onto it.
+    const float roll = low ? Atan2Deg(body.Right().y, body.Up().y) : Atan2Deg(local.x, local.y);
     const float off = Angle(line, jet->Forward());
-    keys.Hold("rightArrow", rollError > 12);
-    keys.Hold("leftArrow", rollError < -12);
-    const bool pulling = low || (off > 8 && std::abs(rollError) < 70);
-    keys.Hold(pull > 0 ? "downArrow" : "upArrow", pulling);
+    keys.Hold("rightArrow", roll > ROLL_DEADBAND);
+    keys.Hold("leftArrow", roll < -ROLL_DEADBAND);
+    keys.Hold("downArrow", low || (off > 8 && std::abs(roll) < 70));
     const double now = Stage::Instance->StageDuration();
-    const bool launch = jet->HasLockedTarget() && off < 25 && line.Length() < 8000 && now - lastLaunch > 1.5;
+    const bool launch =
+        jet->HasLockedTarget() && off < LAUNCH_CONE && line.Length() < LAUNCH_RANGE && now - lastLaunch > LAUNCH_EVERY;
     keys.Hold("space", launch);
     if (launch) lastLaunch = now;
-    if (now - lastLog > (std::getenv("LOGDT") ? std::stof(std::getenv("LOGDT")) : 5)) {
-      lastLog = now;
-      fmt::print("t={:.0f} {} {:.0f} m off {:.0f} deg, height {:.0f}, hp {:.0f}; target hp {:.1f}\n", now,
-                 target->unitName, line.Length(), off, height, jet->currentHp, target->currentHp);
-    }
     return false;
   };
-  ASSERT_TRUE(game.RunUntil(fly, 400));
+  ASSERT_TRUE(game.RunUntil(fly, 300));
   EXPECT_TRUE(Stage::Instance->PlayerWon()) << "hit points left: " << jet->currentHp;
 }
 
