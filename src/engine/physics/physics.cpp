@@ -58,6 +58,10 @@ std::optional<Probe> ProbeOf(const RayQuery& query, const Piece* piece) {
   return Probe(start, direction, Min(query.maxDistance, MAX_REACH));
 }
 
+std::optional<RayHit> CastOnto(const Proxy& proxy, const Ray& ray, const Piece* piece, float reach) {
+  return piece ? proxy.Sweep(*piece, ray.direction, reach) : proxy.Raycast(ray, reach);
+}
+
 /// Casts `piece` along the ray's direction, or the ray itself when there is none, among the colliders that
 /// `forEach(probe, visit)` offers. Any thread may call it.
 template <class ForEach>
@@ -69,12 +73,34 @@ std::span<RayHit> CastAmong(const ForEach& forEach, const RayQuery& query, const
   Ranking hits(buffer);
   forEach(*probe, [&](const Proxy& proxy) {
     if (!Admits(query.filter, proxy)) return;
-    const auto hit = piece ? proxy.Sweep(*piece, ray.direction, probe->reach) : proxy.Raycast(ray, probe->reach);
+    const auto hit = CastOnto(proxy, ray, piece, probe->reach);
     if (!hit) return;
     hits.Offer(*hit, [](const RayHit& other) { return other.distance; });
     if (hits.IsFull()) probe->reach = buffer.back().distance;
   });
   return hits.Items();
+}
+
+/// As `CastAmong`, for the nearest hit on a collider that `stopsAt` accepts. Each hit shortens the rest of the search,
+/// and a terrain whose hole the whole path lies over is passed by, as a gathering would leave it out.
+template <class ForEach>
+std::optional<RayHit> CastAmongUntil(const ForEach& forEach, const RayQuery& query, const Piece* piece,
+                                     StopTest stopsAt) {
+  auto probe = ProbeOf(query, piece);
+  if (!probe) return {};
+  const Ray ray{query.ray.origin, probe->direction};
+  std::optional<RayHit> nearest;
+  const Bounds swept = probe->Swept();
+  forEach(*probe, [&](const Proxy& proxy) {
+    if (!Admits(query.filter, proxy) || proxy.IsBareWithin(swept)) return;
+    if (!stopsAt(proxy.collider, proxy.body ? &proxy.body->rigidbody : nullptr)) return;
+    // A hit as far as the nearest is behind it, as it would be among all hits.
+    auto hit = CastOnto(proxy, ray, piece, probe->reach);
+    if (!hit || (nearest && hit->distance >= nearest->distance)) return;
+    nearest = std::move(hit);
+    probe->reach = nearest->distance;
+  });
+  return nearest;
 }
 
 std::span<RayHit> Cast(const ColliderSet& colliders, const RayQuery& query, const Piece* piece,
@@ -170,6 +196,14 @@ std::span<RayHit> SphereCastAll(const Ray& ray, float radius, float maxDistance,
                                 QueryFilter filter) {
   const Piece sphere = Piece::Sphere(ray.origin, radius);
   return Cast(CurrentColliders(), {ray, maxDistance, filter}, radius > 0 ? &sphere : nullptr, buffer);
+}
+
+std::optional<RayHit> SphereCast(const Ray& ray, float radius, float maxDistance, QueryFilter filter,
+                                 StopTest stopsAt) {
+  const Piece sphere = Piece::Sphere(ray.origin, radius);
+  const ColliderSet& colliders = CurrentColliders();
+  const auto forEach = [&](const Probe& probe, const auto& visit) { colliders.ForEach(probe, visit); };
+  return CastAmongUntil(forEach, {ray, maxDistance, filter}, radius > 0 ? &sphere : nullptr, stopsAt);
 }
 
 std::span<RayHit> CapsuleCastAll(const Ray& ray, Vec3 axis, float radius, float maxDistance, std::span<RayHit> buffer,

@@ -3,6 +3,7 @@
 #include <optional>
 #include <span>
 
+#include "engine/base/function_ref.h"
 #include "engine/base/geometry.h"
 #include "engine/scene/layers.h"
 #include "engine/scene/ref.h"
@@ -30,6 +31,10 @@ struct QueryFilter {
   Triggers triggers = Triggers::Hit;
   Bodies bodies = Bodies::Hit;
 };
+
+/// Whether a cast may end on a collider, of that body if it has one. It judges the collider alone, before its shape is
+/// swept, and sees only those that the filter lets through.
+using StopTest = FunctionRef<bool(const Collider& collider, const Rigidbody* body)>;
 
 struct RayQuery {
   Ray ray;
@@ -60,6 +65,9 @@ std::span<RayHit> RaycastAll(const Ray& ray, float maxDistance, std::span<RayHit
 std::optional<RayHit> SphereCast(const Ray& ray, float radius, float maxDistance = INF, QueryFilter filter = {});
 std::span<RayHit> SphereCastAll(const Ray& ray, float radius, float maxDistance, std::span<RayHit> buffer,
                                 QueryFilter filter = {});
+/// The nearest hit on a collider that `stopsAt` accepts, as the first such of `SphereCastAll` would be. The sweep
+/// passes the others by without sweeping their shapes, and looks no further than the nearest hit so far.
+std::optional<RayHit> SphereCast(const Ray& ray, float radius, float maxDistance, QueryFilter filter, StopTest stopsAt);
 
 /// Sweeps the capsule whose axis runs from `ray.origin` to `ray.origin + axis`.
 std::span<RayHit> CapsuleCastAll(const Ray& ray, Vec3 axis, float radius, float maxDistance, std::span<RayHit> buffer,

@@ -263,5 +263,49 @@ TEST_F(Queries, ABatchEqualsItsRaysCastOneByOne) {
   EXPECT_GT(shortHitCount, 600u);
 }
 
+// Sweeps every way among loose parts and parts of bodies, some of them triggers, and down onto hills, where a finer
+// terrain fills the hole of a coarse one: the hit that a stopping sweep ends on is the first that it may stop at among
+// all hits, and it is asked only about what the filter lets through, with the right body.
+TEST_F(Queries, AStoppingSweepEndsOnTheFirstHitThatItMayStopAt) {
+  Terrain(4000, 257, Hills)->SetHole({1500, 1500, 1000, 1000});
+  Terrain(1000, 257, [](float x, float z) { return Hills(x, z) - 0.3f; });
+  for (int i = 0; i < 60; ++i) {
+    for (const auto collider : EveryConvex(Vec3{0, 320, 0} + Random().InsideUnitSphere() * 30, {3, 0, 0})) {
+      if (i % 2) BodyOn(collider);
+      collider->SetTrigger(i % 5 == 0);
+    }
+  }
+  int asked = 0, wrongly = 0;
+  const auto mayStop = [&](const Collider& collider, const Rigidbody* body) {
+    ++asked;
+    wrongly += collider.IsTrigger() || collider.Body().Get() != body;
+    return collider.Name() != "Sphere" && !(body && collider.Name() == "Box");
+  };
+  const QueryFilter filter{LayerMask::All(), Triggers::Ignore};
+  int stops = 0, passes = 0;
+  for (int i = 0; i < 4000; ++i) {
+    const Vec3 origin = Vec3{0, 320, 0} + Random().InsideUnitSphere() * 40;
+    const Ray ray{origin, i % 4 ? Random().OnUnitSphere() : Vec3{Random().Range(-1, 1), -1, 0}};
+    const float radius = i % 3 ? 0.1f : 1.5f, reach = Random().Range(1, 200);
+    RayHit all[64];
+    const auto hits = Physics::SphereCastAll(ray, radius, reach, all, filter);
+    const auto first =
+        std::ranges::find_if(hits, [&](const RayHit& hit) { return mayStop(*hit.collider, hit.body.Get()); });
+    const auto stopped = Physics::SphereCast(ray, radius, reach, filter, mayStop);
+    SCOPED_TRACE(testing::Message() << "sweep " << i);
+    ASSERT_EQ(stopped.has_value(), first != hits.end());
+    passes += first != hits.begin();
+    if (!stopped) continue;
+    ++stops;
+    ASSERT_EQ(stopped->collider, first->collider);
+    ASSERT_EQ(stopped->distance, first->distance);
+    ASSERT_EQ(stopped->point, first->point);
+  }
+  EXPECT_GT(stops, 500);
+  EXPECT_GT(passes, 80);
+  EXPECT_GT(asked, 0);
+  EXPECT_EQ(wrongly, 0);
+}
+
 }  // namespace
 }  // namespace velkor
