@@ -19,10 +19,10 @@ constexpr QueryFilter COVER{LayerMask::Of(GROUND_LAYER, FAR_TERRAIN_LAYER, DEFAU
                             Bodies::Ignore};
 constexpr float SKYLINE_HEIGHT = 2;  // metres: a vehicle's top shows over a rise that hides its wheels
 
-bool Hides(const Collider& collider) {
+constexpr auto HIDES = [](const Collider& collider, const Rigidbody*) {
   const SceneObject& node = collider.Node();
   return node.Layer() != DEFAULT_LAYER || node.HasTag(GROUND_TAG);
-}
+};
 
 bool IsTargetable(Ref<SensorHit> hit) {
   return hit && hit->IsActiveAndEnabled() && hit->parent && hit->parent->IsAlive();
@@ -55,7 +55,7 @@ bool LineOfSightSensor::InView(Vec3 point) const {
 }
 
 bool LineOfSightSensor::HasClearLineTo(const SensorHit& target) const {
-  return !Physics::LinecastAny(Position(), target.Position() + Vec3::UP * SKYLINE_HEIGHT, COVER, Hides);
+  return !Physics::LinecastAny(Position(), target.Position() + Vec3::UP * SKYLINE_HEIGHT, COVER, HIDES);
 }
 
 void LineOfSightSensor::Awake() {
