@@ -169,13 +169,18 @@ std::optional<RayHit> Linecast(Vec3 from, Vec3 to, QueryFilter filter) {
   return Raycast({from, to - from}, Distance(from, to), filter);
 }
 
-bool LinecastAny(Vec3 from, Vec3 to, QueryFilter filter, bool (*counts)(const Collider&)) {
+bool LinecastAny(Vec3 from, Vec3 to, QueryFilter filter) {
+  return LinecastAny(from, to, filter, [](const Collider&, const Rigidbody*) { return true; });
+}
+
+bool LinecastAny(Vec3 from, Vec3 to, QueryFilter filter, StopTest stopsAt) {
   auto probe = ProbeOf({{from, to - from}, Distance(from, to), filter}, nullptr);
   if (!probe) return false;
   const Ray ray{from, probe->direction};
   bool found = false;
   ForEachAdmissible(CurrentColliders(), *probe, filter, [&](const Proxy& proxy) {
-    if (found || !Admits(filter, proxy) || (counts && !counts(proxy.collider))) return;
+    if (found || !Admits(filter, proxy)) return;
+    if (!stopsAt(proxy.collider, proxy.body ? &proxy.body->rigidbody : nullptr)) return;
     if (!proxy.Raycast(ray, probe->reach)) return;
     found = true;
     probe->reach = -1;  // no box meets a probe that goes nowhere: the rest of the search ends at once

@@ -202,8 +202,13 @@ TEST_F(Queries, ALinecastForAnyAgreesWithTheFullCast) {
         ASSERT_TRUE(std::ranges::none_of(all, [](const RayHit& hit) { return static_cast<bool>(hit.body); }));
       const auto counted = [&](const RayHit& hit) { return !test.counts || test.counts(*hit.collider); };
       const bool expected = std::ranges::any_of(all, counted);
-      ASSERT_EQ(Physics::LinecastAny(start, to, test.filter, test.counts), expected)
-          << test.what << ", line " << i << " from " << start.x << ", " << start.y << ", " << start.z;
+      const bool any =
+          test.counts
+              ? Physics::LinecastAny(start, to, test.filter,
+                                     [&](const Collider& collider, const Rigidbody*) { return test.counts(collider); })
+              : Physics::LinecastAny(start, to, test.filter);
+      ASSERT_EQ(any, expected) << test.what << ", line " << i << " from " << start.x << ", " << start.y << ", "
+                               << start.z;
       (expected ? blocked : clear)++;
       blockedByBodies +=
           expected && std::ranges::all_of(all, [&](const RayHit& hit) { return hit.body || !counted(hit); });
