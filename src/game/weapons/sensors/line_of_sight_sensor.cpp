@@ -1,6 +1,5 @@
 #include "game/weapons/sensors/line_of_sight_sensor.h"
 
-#include <array>
 #include "engine/base/lists.h"
 
 #include "engine/physics/collider.h"
@@ -15,9 +14,15 @@ namespace {
 
 const RegisterTypes<LineOfSightSensor> registered;
 
-constexpr QueryFilter LAND{LayerMask::Of(GROUND_LAYER, FAR_TERRAIN_LAYER), Triggers::Ignore};
-constexpr QueryFilter STRUCTURES{LayerMask::Of(DEFAULT_LAYER), Triggers::Ignore};
+// What stands still on the land's layers or the buildings' (and the trees'), which vehicles share.
+constexpr QueryFilter COVER{LayerMask::Of(GROUND_LAYER, FAR_TERRAIN_LAYER, DEFAULT_LAYER), Triggers::Ignore,
+                            Bodies::Ignore};
 constexpr float SKYLINE_HEIGHT = 2;  // metres: a vehicle's top shows over a rise that hides its wheels
+
+bool Hides(const Collider& collider) {
+  const SceneObject& node = collider.Node();
+  return node.Layer() != DEFAULT_LAYER || node.HasTag(GROUND_TAG);
+}
 
 bool IsTargetable(Ref<SensorHit> hit) {
   return hit && hit->IsActiveAndEnabled() && hit->parent && hit->parent->IsAlive();
@@ -50,14 +55,7 @@ bool LineOfSightSensor::InView(Vec3 point) const {
 }
 
 bool LineOfSightSensor::HasClearLineTo(const SensorHit& target) const {
-  const Vec3 eye = Position();
-  const Vec3 top = target.Position() + Vec3::UP * SKYLINE_HEIGHT;
-  if (Physics::Linecast(eye, top, LAND)) return false;
-
-  // Vehicles share the buildings' layer, and hide nothing.
-  std::array<RayHit, 8> buffer;
-  return std::ranges::none_of(Physics::RaycastAll({eye, top - eye}, Distance(eye, top), buffer, STRUCTURES),
-                              [](const RayHit& hit) { return !hit.body && hit.collider->Node().HasTag(GROUND_TAG); });
+  return !Physics::LinecastAny(Position(), target.Position() + Vec3::UP * SKYLINE_HEIGHT, COVER, Hides);
 }
 
 void LineOfSightSensor::Awake() {
