@@ -29,18 +29,21 @@ class GlbFile {
   explicit GlbFile(std::string_view path) {
     const std::optional<std::filesystem::path> file = Assets::FindFile(path);
     if (!file) throw ContentError("no such file");
+    std::error_code unreadable;
+    _size = std::filesystem::file_size(*file, unreadable);
     _stream.open(*file, std::ios::binary);
+    if (unreadable || !_stream) throw ContentError("cannot be read");
     const std::string head = ReadAt(0, GLB_HEADER_BYTES + CHUNK_HEADER_BYTES);
-    const std::uint32_t jsonBytes = WordAt(head, GLB_HEADER_BYTES);
     if (WordAt(head, 0) != GLB_MAGIC || WordAt(head, GLB_HEADER_BYTES + 4) != JSON_CHUNK)
       throw ContentError("not a binary glTF file");
-    const std::size_t jsonStart = head.size();
-    _json = ReadAt(jsonStart, jsonBytes);
-    const std::string binHead = ReadAt(jsonStart + jsonBytes, CHUNK_HEADER_BYTES);
-    if (WordAt(binHead, 4) == BIN_CHUNK) {
-      _binStart = jsonStart + jsonBytes + CHUNK_HEADER_BYTES;
-      _binBytes = WordAt(binHead, 0);
-    }
+    const std::size_t jsonStart = head.size(), jsonEnd = jsonStart + WordAt(head, GLB_HEADER_BYTES);
+    _json = ReadAt(jsonStart, jsonEnd - jsonStart);
+    if (jsonEnd + CHUNK_HEADER_BYTES > _size) return;  // no binary chunk
+    const std::string binHead = ReadAt(jsonEnd, CHUNK_HEADER_BYTES);
+    if (WordAt(binHead, 4) != BIN_CHUNK) return;
+    _binStart = jsonEnd + CHUNK_HEADER_BYTES;
+    _binBytes = WordAt(binHead, 0);
+    if (!Fits(_binStart, _binBytes)) throw ContentError("the file is cut short");
   }
 
   /// The file as the parser is to see it: whole, but with a binary chunk of one byte that stands for the real one,
@@ -65,20 +68,30 @@ class GlbFile {
   std::vector<unsigned char> ReadView(const tinygltf::BufferView& view) {
     if (view.buffer != 0 || view.byteOffset > _binBytes || view.byteLength > _binBytes - view.byteOffset)
       throw ContentError("a buffer view reaches outside the file");
-    const std::string bytes = ReadAt(_binStart + view.byteOffset, view.byteLength);
-    return {bytes.begin(), bytes.end()};
+    std::vector<unsigned char> bytes(view.byteLength);
+    ReadInto(_binStart + view.byteOffset, std::as_writable_bytes(std::span(bytes)));
+    return bytes;
   }
 
  private:
   std::string ReadAt(std::size_t offset, std::size_t count) {
+    if (!Fits(offset, count)) throw ContentError("the file is cut short");
     std::string bytes(count, '\0');
-    if (!_stream.seekg(static_cast<std::streamoff>(offset)) ||
-        !_stream.read(bytes.data(), static_cast<std::streamsize>(count)))
-      throw ContentError("the file is cut short");
+    ReadInto(offset, std::as_writable_bytes(std::span(bytes)));
     return bytes;
   }
 
+  /// Checked before anything is made room for: the sizes come from the file.
+  bool Fits(std::size_t offset, std::size_t count) const { return offset <= _size && count <= _size - offset; }
+
+  void ReadInto(std::size_t offset, std::span<std::byte> to) {
+    if (!Fits(offset, to.size()) || !_stream.seekg(static_cast<std::streamoff>(offset)) ||
+        !_stream.read(reinterpret_cast<char*>(to.data()), static_cast<std::streamsize>(to.size())))
+      throw ContentError("the file is cut short");
+  }
+
   std::ifstream _stream;
+  std::uintmax_t _size = 0;
   std::string _json;
   std::size_t _binStart = 0, _binBytes = 0;
 };
