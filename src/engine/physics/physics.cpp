@@ -15,7 +15,15 @@ const ColliderSet& CurrentColliders() {
 }
 
 bool Admits(const QueryFilter& filter, const Proxy& proxy) {
-  return filter.layers.Has(proxy.layer) && proxy.detectable && (!proxy.trigger || filter.triggers == Triggers::Hit);
+  return filter.layers.Has(proxy.layer) && proxy.detectable && (!proxy.trigger || filter.triggers == Triggers::Hit) &&
+         (!proxy.body || filter.bodies == Bodies::Hit);
+}
+
+template <class Visit>
+void ForEachAdmissible(const ColliderSet& colliders, const Probe& probe, const QueryFilter& filter,
+                       const Visit& visit) {
+  if (filter.bodies == Bodies::Hit) return colliders.ForEach(probe, visit);
+  colliders.ForEachInScenery(probe, visit);
 }
 
 /// Keeps the nearest items that a buffer has room for, in order.
@@ -97,7 +105,9 @@ std::optional<RayHit> CastAmongUntil(const ForEach& forEach, const RayQuery& que
 
 std::span<RayHit> Cast(const ColliderSet& colliders, const RayQuery& query, const Piece* piece,
                        std::span<RayHit> buffer) {
-  const auto forEach = [&](const Probe& probe, const auto& visit) { colliders.ForEach(probe, visit); };
+  const auto forEach = [&](const Probe& probe, const auto& visit) {
+    ForEachAdmissible(colliders, probe, query.filter, visit);
+  };
   return CastAmong(forEach, query, piece, buffer);
 }
 
@@ -127,7 +137,7 @@ std::span<Ref<Collider>> FindOverlaps(const Piece& piece, std::span<Ref<Collider
     return DistanceSquared(Proxy::Of(*collider).bounds.ClosestPoint(center), center);
   };
   Ranking found(buffer);
-  CurrentColliders().ForEach(Probe(piece.GetBounds()), [&](const Proxy& proxy) {
+  ForEachAdmissible(CurrentColliders(), Probe(piece.GetBounds()), filter, [&](const Proxy& proxy) {
     if (Admits(filter, proxy) && proxy.shape.Overlaps(proxy.ToLocal(piece))) found.Offer(proxy.collider, distanceOf);
   });
   return found.Items();
@@ -157,6 +167,25 @@ std::optional<RayHit> Raycast(const Ray& ray, float maxDistance, QueryFilter fil
 
 std::optional<RayHit> Linecast(Vec3 from, Vec3 to, QueryFilter filter) {
   return Raycast({from, to - from}, Distance(from, to), filter);
+}
+
+bool LinecastAny(Vec3 from, Vec3 to, QueryFilter filter) {
+  return LinecastAny(from, to, filter, [](const Collider&, const Rigidbody*) { return true; });
+}
+
+bool LinecastAny(Vec3 from, Vec3 to, QueryFilter filter, StopTest stopsAt) {
+  auto probe = ProbeOf({{from, to - from}, Distance(from, to), filter}, nullptr);
+  if (!probe) return false;
+  const Ray ray{from, probe->direction};
+  bool found = false;
+  ForEachAdmissible(CurrentColliders(), *probe, filter, [&](const Proxy& proxy) {
+    if (found || !Admits(filter, proxy)) return;
+    if (!stopsAt(proxy.collider, proxy.body ? &proxy.body->rigidbody : nullptr)) return;
+    if (!proxy.Raycast(ray, probe->reach)) return;
+    found = true;
+    probe->reach = -1;  // no box meets a probe that goes nowhere: the rest of the search ends at once
+  });
+  return found;
 }
 
 std::span<RayHit> RaycastAll(const Ray& ray, float maxDistance, std::span<RayHit> buffer, QueryFilter filter) {

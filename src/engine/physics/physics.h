@@ -23,11 +23,13 @@ struct RayHit {
 };
 
 enum class Triggers { Hit, Ignore };
+enum class Bodies { Hit, Ignore };  ///< left out, a query sees only what stands still: the ground and the scenery
 
 /// Which colliders a query can find.
 struct QueryFilter {
   LayerMask layers = ~LayerMask::Of(IGNORE_RAYS_LAYER);
   Triggers triggers = Triggers::Hit;
+  Bodies bodies = Bodies::Hit;
 };
 
 /// Whether a cast may end on a collider, of that body if it has one. It judges the collider alone, before its shape is
@@ -54,6 +56,10 @@ void IgnoreCollision(Collider& a, Collider& b, bool ignore = true);
 
 std::optional<RayHit> Raycast(const Ray& ray, float maxDistance = INF, QueryFilter filter = {});
 std::optional<RayHit> Linecast(Vec3 from, Vec3 to, QueryFilter filter = {});
+/// Whether anything that the filter admits, and `stopsAt` accepts if given, lies on the line. It stops at the first
+/// that it finds, which need not be the nearest, so it costs less than a cast.
+bool LinecastAny(Vec3 from, Vec3 to, QueryFilter filter = {});
+bool LinecastAny(Vec3 from, Vec3 to, QueryFilter filter, StopTest stopsAt);
 std::span<RayHit> RaycastAll(const Ray& ray, float maxDistance, std::span<RayHit> buffer, QueryFilter filter = {});
 
 /// `distance` is how far the sphere's centre went, and `point` is where it touches.
