@@ -73,6 +73,11 @@ std::optional<RayHit> Proxy::Sweep(const Piece& piece, Vec3 direction, float rea
 
 bool Proxy::IsBareWithin(const Bounds& area) const {
   if (!shape.surface || !shape.surface->hasGaps) return false;
+  // A terrain stands unturned, and then the box is only moved; these are the numbers that turning it gives.
+  if (pose.rotation == Quat::IDENTITY) {
+    const Vec3 center = area.Center() - pose.position, half = area.Size() / 2;
+    return shape.surface->IsBareWithin({center - half, center + half});
+  }
   const Quat back = pose.rotation.Inverse();
   return shape.surface->IsBareWithin(
       Enclose(Bounds::FromCenter({}, area.Size()), {RelativeTo(pose, area.Center()), back}));

@@ -3,6 +3,7 @@
 #include "engine/base/enum_names.h"
 #include "engine/render/camera.h"
 #include "engine/ui/text/shaping.h"
+#include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 #include "game/core/runtime/unit.h"
 #include "game/hud/common/hud_paint.h"
@@ -204,9 +205,17 @@ void GeneralHUD::ListPanels() {
     const Vec2 high = own.ScreenToLocal(panel.LocalToScreen(area.Max()));
     _panels.push_back(Rect::FromCorners(Min(low, high), Max(low, high)));
   };
+  // A display's keys hang under it: their faces are kept clear as well as the picture.
+  const auto addDisplay = [&](UiRect& slot) {
+    add(slot);
+    for (const auto face : slot.Node().GetComponentsInChildren<UiImage>()) {
+      if (const Rect area = UiRect::Of(face->Node()).ScreenRect(); !slot.ScreenRect().Contains(area.Center()))
+        add(UiRect::Of(face->Node()));
+    }
+  };
   if (const auto slots = stage ? stage->displays : nullptr) {
-    if (slots->left && slots->ShownLeft()) add(*slots->left);
-    if (slots->right && slots->ShownRight()) add(*slots->right);
+    if (slots->left && slots->ShownLeft()) addDisplay(*slots->left);
+    if (slots->right && slots->ShownRight()) addDisplay(*slots->right);
   }
   if (const auto feed = stage ? stage->killFeed : nullptr) add(UiRect::Of(feed->Node()), feed->LinesArea());
 }
