@@ -43,6 +43,9 @@ ClosestApproach ClosestApproachOf(const Track& own, const Track& other, float lo
 Separation SeparationFrom(const Track& own, std::span<const Track> others) {
   bool above = false, below = false;  // traffic to keep clear of
   for (const Track& other : others) {
+    // Most are too far off to come near in the time, whatever they do.
+    const float reach = (own.velocity.Length() + other.velocity.Length()) * LOOK_TIME + SEPARATION;
+    if (DistanceSquared(own.position, other.position) >= Square(reach)) continue;
     if (ClosestApproachOf(own, other, LOOK_TIME).distance >= SEPARATION) continue;
     (ClimbsOver(own.position, other.position) ? below : above) = true;
   }
