@@ -93,5 +93,26 @@ TEST(TrafficSeparation, TwoJetsOnRunsToOnePointPassClear) {
   for (const auto pilot : pilots) EXPECT_FALSE(pilot->GetComponent<AircraftFeeler>()->touched);
 }
 
+// Its own wingman is no traffic to a leader on a run: it would climb away from it for as long as it held its slot.
+TEST(TrafficSeparation, ALeaderKeepsItsHeightWithAWingmanInItsSlot) {
+  TestGame game;
+  game.OpenArena();
+  const auto leader = game.SpawnUnit("su-25", {-3000, 1000, 0}, Team::Blue, SeatUser::AI, 90);
+  const auto wingman = game.SpawnUnit("su-25", {-3040, 1000, -40}, Team::Blue, SeatUser::AI, 90);
+  const auto pilot = leader->GetComponent<FlightAIFighter>();
+  game.Step();
+  pilot->state = FighterState::Reposition;
+  wingman->GetComponent<FlightAIFighter>()->EnterFormation(leader->Node(), {40, 0, -40});
+  float highest = -INF, lowest = INF;
+  game.RunUntil(
+      [&] {
+        highest = Max(highest, leader->Position().y);
+        lowest = Min(lowest, leader->Position().y);
+        return pilot->state != FighterState::Reposition;
+      },
+      30);
+  EXPECT_LT(highest - lowest, 30);
+}
+
 }  // namespace
 }  // namespace velkor

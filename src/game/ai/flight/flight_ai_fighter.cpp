@@ -249,6 +249,9 @@ Separation FlightAIFighter::SeparationFromTraffic() {
   if (Stage::Instance) {
     for (const auto other : Stage::Instance->airUnits) {
       if (!other || other == parent || !other->IsAlive() || !IsAircraft(other->GetUnitType())) continue;
+      // A wingman of ours keeps to its slot, and clear of us, by itself.
+      const auto pilot = other->GetComponent<FlightAIFighter>();
+      if (pilot && pilot->state == FighterState::Formation && pilot->formation.Leader() == &Node()) continue;
       traffic.push_back({other->Position(), other->Velocity(), other->AngularVelocity().y});
     }
   }
