@@ -11,6 +11,8 @@ from concurrent.futures import ThreadPoolExecutor
 # Every jet that attacks in passes; the gunship attacks from its orbit instead.
 JETS = ["a-10", "f-14-tomcat", "f-15", "f-16", "f-4-phantom", "fa-18-hornet", "flying-wing", "j-20-chengdu", "j-8",
         "mig-29", "mirage-2000", "su-25", "su-27", "su-30mkk", "su-57"]
+# Among them, seeds whose jets of neighbouring cells once met in the air on their runs out and round.
+GRID_SEEDS = (1, 2, 11, 51, 100)
 # The sweep shows that each jet attacks and lives; the grid's own jet is held to four good runs in five above.
 SWEEP_SHARE = 0.5
 
@@ -35,9 +37,11 @@ class AttackGrid(unittest.TestCase):
             self.assertGreaterEqual(int(successes), least_share * int(runs), f"Test #{n}: {successes}/{runs}")
 
     def test_no_jet_flies_into_the_ground_and_four_runs_in_five_reach_their_firing_point(self):
-        for seed in (1, 2):
+        with ThreadPoolExecutor(int(os.environ.get("VELKOR_JOBS", 4))) as pool:
+            runs = [(seed, pool.submit(attack_grid, seed)) for seed in GRID_SEEDS]
+        for seed, run in runs:
             with self.subTest(seed=seed):
-                self.assert_grid_passed(attack_grid(seed), "su-25", 0.8)
+                self.assert_grid_passed(run.result(), "su-25", 0.8)
 
     def test_every_jet_attacks_without_flying_into_the_ground(self):
         with ThreadPoolExecutor(int(os.environ.get("VELKOR_JOBS", 4))) as pool:

@@ -4,6 +4,7 @@
 #include "engine/scene/register.h"
 #include "game/ai/flight/flight_ai_controller.h"
 #include "game/core/runtime/floating_origin.h"
+#include "game/core/stage/stage.h"
 #include "game/units/air/aircraft.h"
 #include "game/weapons/guns/turret.h"
 #include "game/weapons/sensors/sensor_hit.h"
@@ -20,9 +21,16 @@ constexpr float COLLISION_CLIMB_AHEAD = 200;  // metres
 constexpr float COLLISION_CLIMB_RISE = 300;
 constexpr float COLLISION_CLIMB_THROTTLE = 0.8f;
 
+constexpr float TRAFFIC_CHECK_INTERVAL = 0.25f;  // seconds
+
 constexpr float KAMIKAZE_COMMIT_DISTANCE = 300;  // metres from the target: no more pulling up
 constexpr float KAMIKAZE_COMMIT_TIME = 5;        // or seconds from it, as a fast one would be pulled up before then
 constexpr float KAMIKAZE_IMPACT_RADIUS = 10;     // metres: ground this near to it is no obstacle
+
+/// The states in which it flies its own way, and so must keep clear of others on theirs.
+bool KeepsClearOfTraffic(FighterState state) {
+  return state == FighterState::Waypoint || state == FighterState::Reposition;
+}
 
 bool FliesAtSpeed(FighterState state) {
   using enum FighterState;
@@ -227,7 +235,27 @@ void FlightAIFighter::DoManeuver(float rollTarget, float pitchInput, Vec3 direct
 void FlightAIFighter::ApplySteering() {
   if (!_activeSteering) return flightAIController->SetChasePointMode();
   capabilities.UpdateDynamic(*parent->aircraft);
-  flightAIController->SetAttitudeCommand(_activeSteering->GetAttitudeCommand(Node().GetPose(), capabilities));
+  const AttitudeCommand command = _activeSteering->GetAttitudeCommand(Node().GetPose(), capabilities);
+  if (!KeepsClearOfTraffic(state)) return flightAIController->SetAttitudeCommand(command);
+  const auto ground = flightAIController->groundBelowY;
+  const float height = ground ? Position().y - *ground : INF;
+  flightAIController->SetAttitudeCommand(Separated(command, SeparationFromTraffic(), height));
+}
+
+Separation FlightAIFighter::SeparationFromTraffic() {
+  if (Time::Now() < _nextTrafficCheck) return _separation;
+  _nextTrafficCheck = Time::Now() + TRAFFIC_CHECK_INTERVAL;
+  std::vector<Track> traffic;
+  if (Stage::Instance) {
+    for (const auto other : Stage::Instance->airUnits) {
+      if (!other || other == parent || !other->IsAlive() || !IsAircraft(other->GetUnitType())) continue;
+      // A wingman of ours keeps to its slot, and clear of us, by itself.
+      const auto pilot = other->GetComponent<FlightAIFighter>();
+      if (pilot && pilot->state == FighterState::Formation && pilot->formation.Leader() == &Node()) continue;
+      traffic.push_back({other->Position(), other->Velocity(), other->AngularVelocity().y});
+    }
+  }
+  return _separation = SeparationFrom({Position(), parent->Velocity(), parent->AngularVelocity().y}, traffic);
 }
 
 void FlightAIFighter::Chase(Vec3 point, float throttle) {

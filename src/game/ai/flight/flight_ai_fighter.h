@@ -8,6 +8,7 @@
 #include "game/ai/flight/maneuver_steering.h"
 #include "game/ai/flight/path_follow_steering.h"
 #include "game/ai/flight/smart_nav_steering.h"
+#include "game/ai/flight/traffic_separation.h"
 #include "game/ai/flight_ai_interface.h"
 #include "game/core/game_types.h"
 
@@ -141,6 +142,7 @@ class FlightAIFighter final : public FlightAIInterface {
   void FlyRoute();
   void FlyFormation();
   void ApplySteering();
+  Separation SeparationFromTraffic();
   void Chase(Vec3 point, float throttle);
   void SetGains(float attack, float yaw);
   bool HasLiveTarget() const;
@@ -192,6 +194,8 @@ class FlightAIFighter final : public FlightAIInterface {
 
   ISteeringProvider* _activeSteering = nullptr;
   float _collisionClimbTimer = 0;
+  Separation _separation = Separation::None;
+  float _nextTrafficCheck = 0;
   bool _firstAttackDone = false;
 
   struct Pass {

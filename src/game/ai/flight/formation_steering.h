@@ -18,6 +18,7 @@ class FormationSteering final : public ISteeringProvider {
 
   AttitudeCommand GetAttitudeCommand(const Pose& aircraft, const AircraftCapabilities& capabilities) override;
   bool IsActive() const override { return static_cast<bool>(_leader); }
+  Ref<SceneObject> Leader() const { return _leader; }
 
   /// From the wingman to its slot at the last command, in the leader's frame.
   Vec3 LastError() const { return _lastError; }

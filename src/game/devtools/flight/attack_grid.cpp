@@ -21,17 +21,36 @@ namespace {
 /// one made all but indestructible would fly on from a crash, and the grid could never fail.
 class CrashWatch final : public Component {
  private:
-  void OnContactEnter(const Collision& collision) override { Judge(*collision.collider); }
+  void OnContactEnter(const Collision& collision) override {
+    NoteCollision(*collision.collider);
+    Judge(*collision.collider);
+  }
   void OnTriggerEnter(Collider& other) override { Judge(other); }
+
+  static constexpr float COLLISION_LOG_INTERVAL = 1;  // seconds: one line for each collision, not for each part
+
+  // A collision in the air throws both aircraft off their flight, and often into the ground later: the log says why.
+  void NoteCollision(const Collider& other) {
+    const auto unit = GetComponent<IUnit>(), hit = IUnit::Of(other);
+    if (!unit || !hit || hit == unit || !IsAircraft(hit->GetUnitType())) return;
+    if (Time::Now() < _nextCollisionLogTime) return;
+    _nextCollisionLogTime = Time::Now() + COLLISION_LOG_INTERVAL;
+    Log::Info("[TestUnit] {} collided with {} at {:.1f} s", CellOf(*unit), CellOf(*hit), Time::Now());
+  }
+
+  static std::string CellOf(const IUnit& unit) {
+    return unit.Node().Parent() ? unit.Node().Parent()->Name() : unit.Name();
+  }
 
   void Judge(Collider& other) {
     const auto unit = GetComponent<IUnit>();
     if (!unit || !unit->IsAlive() || !other.Node().HasTag(GROUND_TAG)) return;
-    Log::Info("[TestUnit] {} flew into the ground at {:.1f} s",
-              unit->Node().Parent() ? unit->Node().Parent()->Name() : Name(), Time::Now());
+    Log::Info("[TestUnit] {} flew into the ground at {:.1f} s", CellOf(*unit), Time::Now());
     unit->currentHp = 0;
     unit->Dead({});
   }
+
+  float _nextCollisionLogTime = 0;
 };
 
 const RegisterTypes<TestUIItem, TestUnit, TestScene, CrashWatch> registered;

@@ -1,0 +1,80 @@
+#include "game/ai/flight/traffic_separation.h"
+
+namespace velkor {
+namespace {
+
+constexpr float PREDICTION_STEP = 0.2f;  // seconds
+constexpr float LOOK_TIME = 6;           // seconds: beyond that, the changes of turn that it leaves out tell more
+constexpr float SEPARATION = 80;         // metres that two must pass apart
+constexpr float CLIMB_PITCH = 15;        // degrees
+constexpr float DESCENT_PITCH = 8;       // degrees below the horizon
+constexpr float DESCENT_HEIGHT = 250;    // metres above the ground, below which it only holds its height
+constexpr float HOLD_HEIGHT = 150;       // and below which the ground comes first
+constexpr float CLIMB_THROTTLE = 0.9f;
+
+/// Whether `own` gives way upward to `other`: the higher of the two does, and of two at one height the one to the east
+/// of the other, then the one to the north. Each of the two comes to the opposite answer.
+bool ClimbsOver(Vec3 own, Vec3 other) {
+  if (own.y != other.y) return own.y > other.y;
+  if (own.x != other.x) return own.x > other.x;
+  return own.z > other.z;
+}
+
+}  // namespace
+
+ClosestApproach ClosestApproachOf(const Track& own, const Track& other, float lookTime) {
+  const Quat ownTurn = Quat::AngleAxis(own.turnRate * PREDICTION_STEP * RAD_TO_DEG, Vec3::UP);
+  const Quat otherTurn = Quat::AngleAxis(other.turnRate * PREDICTION_STEP * RAD_TO_DEG, Vec3::UP);
+  Track a = own, b = other;
+  ClosestApproach nearest{0, Distance(a.position, b.position)};
+  for (float time = PREDICTION_STEP; time <= lookTime; time += PREDICTION_STEP) {
+    // The midpoint of the step's velocities keeps a turn's arc on its circle.
+    const Vec3 aVelocity = ownTurn * a.velocity, bVelocity = otherTurn * b.velocity;
+    a.position += (a.velocity + aVelocity) * (PREDICTION_STEP / 2);
+    b.position += (b.velocity + bVelocity) * (PREDICTION_STEP / 2);
+    a.velocity = aVelocity;
+    b.velocity = bVelocity;
+    if (const float distance = Distance(a.position, b.position); distance < nearest.distance)
+      nearest = {time, distance};
+  }
+  return nearest;
+}
+
+Separation SeparationFrom(const Track& own, std::span<const Track> others) {
+  bool above = false, below = false;  // traffic to keep clear of
+  for (const Track& other : others) {
+    // Most are too far off to come near in the time, whatever they do.
+    const float reach = (own.velocity.Length() + other.velocity.Length()) * LOOK_TIME + SEPARATION;
+    if (DistanceSquared(own.position, other.position) >= Square(reach)) continue;
+    if (ClosestApproachOf(own, other, LOOK_TIME).distance >= SEPARATION) continue;
+    (ClimbsOver(own.position, other.position) ? below : above) = true;
+  }
+  return above && below ? Separation::Hold : above ? Separation::Descend : below ? Separation::Climb : Separation::None;
+}
+
+AttitudeCommand Separated(AttitudeCommand command, Separation separation, float heightAboveGround) {
+  switch (separation) {
+    case Separation::None: break;
+    case Separation::Climb:
+      command.pitchDeg = Max(command.pitchDeg, CLIMB_PITCH);
+      command.pitchCorrectionDeg = 0;
+      command.throttle = Max(command.throttle, CLIMB_THROTTLE);
+      command.airBrake = false;
+      break;
+    case Separation::Descend:
+      if (heightAboveGround > DESCENT_HEIGHT) {
+        command.pitchDeg = Min(command.pitchDeg, -DESCENT_PITCH);
+        command.pitchCorrectionDeg = 0;
+        break;
+      }
+      [[fallthrough]];
+    case Separation::Hold:
+      if (heightAboveGround <= HOLD_HEIGHT) break;
+      command.pitchDeg = Min(command.pitchDeg, 0);
+      command.pitchCorrectionDeg = Min(command.pitchCorrectionDeg, 0);
+      break;
+  }
+  return command;
+}
+
+}  // namespace velkor

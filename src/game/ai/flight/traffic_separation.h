@@ -1,0 +1,35 @@
+#pragma once
+
+#include <span>
+
+#include "game/ai/flight/attitude.h"
+
+namespace velkor {
+
+/// How an aircraft flies for the next few seconds: on as it is, in a level turn at its present rate.
+struct Track {
+  Vec3 position;
+  Vec3 velocity;
+  float turnRate = 0;  ///< rad/s about the world's up axis, as an angular velocity
+};
+
+/// Where two aircraft that hold their turns pass nearest to each other within `lookTime` seconds from now.
+struct ClosestApproach {
+  float time = 0;  ///< seconds from now
+  float distance = 0;
+};
+
+ClosestApproach ClosestApproachOf(const Track& own, const Track& other, float lookTime);
+
+/// What an aircraft does about others that would pass too near it within a few seconds. Of two that both keep this
+/// rule each does the opposite of the other: the higher climbs, and the lower keeps below it. One with traffic above
+/// and below holds its height.
+enum class Separation { None, Climb, Descend, Hold };
+
+Separation SeparationFrom(const Track& own, std::span<const Track> others);
+
+/// `command` with its pitch and power changed to keep clear. It goes down, or holds its height, only where
+/// `heightAboveGround` leaves room.
+AttitudeCommand Separated(AttitudeCommand command, Separation separation, float heightAboveGround);
+
+}  // namespace velkor

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include "engine/physics/collider.h"
+#include "engine/physics/collision.h"
+#include "game/ai/flight/flight_ai_fighter.h"
+#include "game/ai/flight/traffic_separation.h"
+#include "game/core/runtime/unit.h"
+#include "tests/game/support/test_game.h"
+
+namespace velkor {
+namespace {
+
+TEST(TrafficSeparation, FindsTheNearestPassAlongBothTurns) {
+  struct Case {
+    const char* name;
+    Track own, other;
+    float time, distance;
+  };
+  const Case cases[] = {
+      {"head-on", {{0, 0, 0}, {0, 0, 100}}, {{0, 0, 1200}, {0, 0, -100}}, 6, 0},
+      {"beyond the look ahead", {{0, 0, 0}, {0, 0, 100}}, {{0, 0, 2000}, {0, 0, -100}}, 6, 800},
+      {"abreast", {{0, 0, 0}, {0, 0, 100}}, {{50, 0, 0}, {0, 0, 100}}, 0, 50},
+      {"apart", {{0, 0, 0}, {0, 0, -100}}, {{0, 0, 300}, {0, 0, 100}}, 0, 300},
+      // A right turn of 250 m radius comes round onto a point that a straight line would pass 250 m off.
+      {"in a turn", {{0, 0, 0}, {0, 0, 100}, 0.4f}, {{250, 0, 250}, {}}, PI / 2 / 0.4f, 0},
+  };
+  for (const Case& c : cases) {
+    const ClosestApproach approach = ClosestApproachOf(c.own, c.other, 6);
+    EXPECT_NEAR(approach.time, c.time, 0.2f) << c.name;
+    EXPECT_NEAR(approach.distance, c.distance, 10) << c.name;  // the steps of the guess
+  }
+}
+
+TEST(TrafficSeparation, OfTwoTheHigherClimbsAndTheLowerKeepsBelow) {
+  const Track west{{-600, 1000, 0}, {150, 0, 0}}, east{{600, 1000, 0}, {-150, 0, 0}};
+  EXPECT_EQ(SeparationFrom(east, std::array{west}), Separation::Climb);  // at one height
+  EXPECT_EQ(SeparationFrom(west, std::array{east}), Separation::Descend);
+
+  const Track above{{600, 1050, 0}, {-150, 0, 0}}, wellAbove{{600, 1200, 0}, {-150, 0, 0}};
+  EXPECT_EQ(SeparationFrom(above, std::array{east}), Separation::Climb);
+  EXPECT_EQ(SeparationFrom(east, std::array{above}), Separation::Descend);
+  EXPECT_EQ(SeparationFrom(west, std::array{wellAbove}), Separation::None);
+  EXPECT_EQ(SeparationFrom(east, std::array{west, above}), Separation::Hold);
+  EXPECT_EQ(SeparationFrom(west, std::span<const Track>{}), Separation::None);
+}
+
+TEST(TrafficSeparation, ClimbsWithPowerAndGoesDownOnlyWhereThereIsRoom) {
+  const AttitudeCommand level{.pitchDeg = 3, .throttle = 0.3f, .airBrake = true};
+  const AttitudeCommand climb = Separated(level, Separation::Climb, 100);
+  EXPECT_GE(climb.pitchDeg, 15);
+  EXPECT_GE(climb.throttle, 0.9f);
+  EXPECT_FALSE(climb.airBrake);
+
+  const std::pair<float, float> descents[] = {{1000, -8}, {200, 0}, {100, 3}};  // height, pitch
+  for (const auto [height, pitch] : descents) {
+    EXPECT_FLOAT_EQ(Separated(level, Separation::Descend, height).pitchDeg, pitch) << height;
+  }
+  EXPECT_FLOAT_EQ(Separated(level, Separation::Hold, 1000).pitchDeg, 0);
+  EXPECT_FLOAT_EQ(Separated(level, Separation::None, 1000).pitchDeg, 3);
+}
+
+class AircraftFeeler final : public Component {
+ public:
+  bool touched = false;
+
+ private:
+  void OnContactEnter(const Collision& collision) override {
+    const auto other = IUnit::Of(*collision.collider);
+    touched |= other && IsAircraft(other->GetUnitType());
+  }
+};
+
+// Two on runs to one point at one height, which would meet nose to nose.
+TEST(TrafficSeparation, TwoJetsOnRunsToOnePointPassClear) {
+  TestGame game;
+  game.OpenArena();
+  std::vector<Ref<FlightAIFighter>> pilots;
+  for (const float side : {-1.0f, 1.0f}) {
+    const auto unit = game.SpawnUnit("su-25", {side * 3000, 1000, 0}, Team::Blue, SeatUser::AI, side < 0 ? 90 : 270);
+    unit->Node().AddComponent<AircraftFeeler>();
+    pilots.push_back(unit->GetComponent<FlightAIFighter>());
+  }
+  game.Step();
+  for (const auto pilot : pilots) pilot->state = FighterState::Reposition;
+  float nearest = INF;
+  game.RunUntil(
+      [&] {
+        nearest = Min(nearest, Distance(pilots[0]->Position(), pilots[1]->Position()));
+        return pilots[0]->state != FighterState::Reposition;
+      },
+      40);
+  EXPECT_GT(nearest, 50);
+  for (const auto pilot : pilots) EXPECT_FALSE(pilot->GetComponent<AircraftFeeler>()->touched);
+}
+
+// Its own wingman is no traffic to a leader on a run: it would climb away from it for as long as it held its slot.
+TEST(TrafficSeparation, ALeaderKeepsItsHeightWithAWingmanInItsSlot) {
+  TestGame game;
+  game.OpenArena();
+  const auto leader = game.SpawnUnit("su-25", {-3000, 1000, 0}, Team::Blue, SeatUser::AI, 90);
+  const auto wingman = game.SpawnUnit("su-25", {-3040, 1000, -40}, Team::Blue, SeatUser::AI, 90);
+  const auto pilot = leader->GetComponent<FlightAIFighter>();
+  game.Step();
+  pilot->state = FighterState::Reposition;
+  wingman->GetComponent<FlightAIFighter>()->EnterFormation(leader->Node(), {40, 0, -40});
+  float highest = -INF, lowest = INF;
+  game.RunUntil(
+      [&] {
+        highest = Max(highest, leader->Position().y);
+        lowest = Min(lowest, leader->Position().y);
+        return pilot->state != FighterState::Reposition;
+      },
+      30);
+  EXPECT_LT(highest - lowest, 30);
+}
+
+}  // namespace
+}  // namespace velkor
