@@ -1,9 +1,10 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/clock.h"
+#include "game/core/match_events.h"
 #include "game/units/ground/geared_vehicle_cast_batcher.h"
 #include "game/units/ground/geared_vehicle_physics.h"
 
-// The forces on a geared vehicle: springs, tyres, yaw control and brakes.
+// The forces on a geared vehicle: springs, tyres, yaw control and brakes, and when it may do without them.
 
 namespace velkor {
 namespace {
@@ -39,10 +40,43 @@ float SteerLimit(float maxSteerAngle, float wheelbase, float gripAcceleration, f
 Pose GearedVehiclePhysics::BodyPose() const { return {_body->BodyPosition(), _body->BodyRotation()}; }
 float GearedVehiclePhysics::Weight() const { return -Physics::Gravity().y * _body->Mass(); }
 
+bool GearedVehiclePhysics::IsResting() const { return _body->IsSleeping() && HoldsStill(); }
+
+/// Nobody asks it to go or to turn, its steering is where it was asked to be, and no replay drives it.
+bool GearedVehiclePhysics::HoldsStill() const {
+  const bool released = throttleInput < PEDAL_RELEASED && brakeInput < PEDAL_RELEASED;
+  const bool steered = tankSteering ? steerInput == 0 || IsHandbrakeSet() : _currentSteer == SteerTarget();
+  return released && steered && !IsReplaying();
+}
+
+/// Whether it has stood for long enough on fixed ground, with its gearbox done shifting, to rest. One that is tied to
+/// another body never rests alone.
+bool GearedVehiclePhysics::HasSettled() {
+  const bool gearboxDone = _shiftTimer <= 0 && (_reverseMode || _currentGear == 0);
+  const bool standing = _body->Velocity().LengthSquared() < Square(SETTLE_SPEED) &&
+                        _body->AngularVelocity().LengthSquared() < Square(SETTLE_SPIN);
+  _standingTime =
+      standing && gearboxDone && !_onBodies && !_tied && HoldsStill() ? _standingTime + Time::FIXED_DELTA : 0;
+  return _standingTime >= SETTLE_TIME;
+}
+
+/// Lets the body sleep once it has settled, unless something has pushed it since the last step.
+bool GearedVehiclePhysics::TryToRest() {
+  if (!HasSettled()) return false;
+  _body->Sleep();
+  if (!_body->IsSleeping()) return false;
+  _standingTime = 0;  // once woken, it settles anew
+  _forwardSpeed = _currentDriveThrottle = 0;
+  _engineRPMRaw = idleRPM;
+  return true;
+}
+
+float GearedVehiclePhysics::SteerTarget() const {
+  return steerInput * SteerLimit(maxSteerAngle, _wheelbase, -Physics::Gravity().y * tireGrip, _forwardSpeed);
+}
+
 void GearedVehiclePhysics::Steer() {
-  if (tankSteering) return;
-  const float limit = SteerLimit(maxSteerAngle, _wheelbase, -Physics::Gravity().y * tireGrip, _forwardSpeed);
-  _currentSteer = MoveTowards(_currentSteer, limit * steerInput, steerSpeed * Time::FIXED_DELTA);
+  if (!tankSteering) _currentSteer = MoveTowards(_currentSteer, SteerTarget(), steerSpeed * Time::FIXED_DELTA);
 }
 
 float GearedVehiclePhysics::SteerAngleOf(const WheelSetup& wheel) const {
@@ -50,7 +84,7 @@ float GearedVehiclePhysics::SteerAngleOf(const WheelSetup& wheel) const {
 }
 
 RayQuery GearedVehiclePhysics::ProbeOf(const WheelSetup& wheel, const Pose& body) const {
-  const float length = IsParked() ? 0 : CAST_ORIGIN_LIFT + suspensionTravel + wheelRadius + PROBE_MARGIN;
+  const float length = CAST_ORIGIN_LIFT + suspensionTravel + wheelRadius + PROBE_MARGIN;
   return {.ray = {body * (wheel.anchorBaseRootPos + Vec3::UP * CAST_ORIGIN_LIFT), -body.rotation.Up()},
           .maxDistance = length,
           .filter = {groundLayers, Triggers::Ignore}};
@@ -72,9 +106,11 @@ std::optional<RayHit> GearedVehiclePhysics::GroundUnder(int wheelIndex, const Po
 
 void GearedVehiclePhysics::StepWheels(const Pose& body) {
   const float driveShare = _drivingWheelCount > 0 ? DriveForce() / static_cast<float>(_drivingWheelCount) : 0;
+  _onBodies = false;
   for (int i = 0; i < WheelCount(); ++i) {
     WheelSetup& wheel = wheels[i];
     const auto hit = GroundUnder(i, body);
+    _onBodies |= hit && hit->body;
     const Vec3 point = body * wheel.anchorBaseRootPos;
     const Vec3 velocity = _body->PointVelocity(point);
     wheel.compression = 0;
