@@ -317,6 +317,16 @@ TEST_F(GroundVehicle, RestsParkedWithoutProbesUntilPushedOrDriven) {
   EXPECT_LT(unit->Velocity().Length(), 0.2f);
 }
 
+TEST_F(GroundVehicle, ARestingVehicleFallsWhenItsGroundIsTakenAway) {
+  const auto plinth = SpawnJson(R"({"layer": 3, "components": {"BoxCollider": {"size": [12, 1, 16]}}})", {0, 0.5f, 0});
+  unit = SpawnUnit<GroundUnit>("t-72", {0, 1.5f, 0});
+  ASSERT_TRUE(RunUntil([&] { return unit->gearedVehicle->IsResting(); }, 5));
+  EXPECT_NEAR(unit->Position().y, 1, 0.1f);
+  DestroyImmediate(plinth);
+  Run(2);
+  EXPECT_LT(unit->Position().y, 0.3f);
+}
+
 TEST_F(GroundVehicle, TheLaunchersRamReachesItsAnchor) {
   unit = SpawnUnit<GroundUnit>("hemtt", {});
   const auto trailer = unit->GetComponent<TrailerHitch>()->trailerPivot;

@@ -66,10 +66,26 @@ bool GearedVehiclePhysics::TryToRest() {
   _body->Sleep();
   if (!_body->IsSleeping()) return false;
   _standingTime = 0;  // once woken, it settles anew
+  _restingSteps = 0;
   _forwardSpeed = _currentDriveThrottle = 0;
   _engineRPMRaw = idleRPM;
   return true;
 }
+
+/// On the steps when it has looked: whether a wheel has lost its ground, found it nearer or farther, or found a body
+/// under it, since the vehicle came to rest. Fixed ground can still be taken away.
+bool GearedVehiclePhysics::GroundHasChanged() {
+  if (!std::exchange(_groundCheckDue, false) || _castBatchStart < 0) return false;
+  const Pose body = BodyPose();
+  for (int i = 0; i < WheelCount(); ++i) {
+    const auto hit = GroundUnder(i, body);
+    const float compression = hit ? Clamp01(CompressionAt(*hit)) : 0;
+    if ((hit && hit->body) || std::abs(compression - wheels[i].compression) > GROUND_CHANGE) return true;
+  }
+  return false;
+}
+
+void GearedVehiclePhysics::KeepResting() { _groundCheckDue = ++_restingSteps % GROUND_CHECK_STEPS == 0; }
 
 float GearedVehiclePhysics::SteerTarget() const {
   return steerInput * SteerLimit(maxSteerAngle, _wheelbase, -Physics::Gravity().y * tireGrip, _forwardSpeed);
@@ -123,8 +139,12 @@ void GearedVehiclePhysics::StepWheels(const Pose& body) {
   }
 }
 
+float GearedVehiclePhysics::CompressionAt(const RayHit& hit) const {
+  return 1 - (hit.distance - CAST_ORIGIN_LIFT - wheelRadius) / suspensionTravel;
+}
+
 bool GearedVehiclePhysics::Suspend(WheelSetup& wheel, const RayHit& hit, Vec3 pointVelocity) {
-  const float compression = 1 - (hit.distance - CAST_ORIGIN_LIFT - wheelRadius) / suspensionTravel;
+  const float compression = CompressionAt(hit);
   wheel.compression = Clamp01(compression);
   if (compression <= 0) return false;
 

@@ -155,8 +155,9 @@ void GearedVehiclePhysics::FixedUpdate() {
     _engineRPMRaw = idleRPM;
     return;
   }
-  if (IsResting() || TryToRest()) return;
-  if (_body->IsSleeping()) _body->WakeUp();  // asked to move
+  if (IsResting() && !GroundHasChanged()) return KeepResting();
+  if (TryToRest()) return;
+  if (_body->IsSleeping()) _body->WakeUp();  // asked to move, or its ground has changed
 
   const Pose body = BodyPose();
   if (!IsReplaying()) {

@@ -39,7 +39,8 @@ struct WheelSetup {
 /// controls itself: whoever drives writes the four inputs.
 ///
 /// One that has stood still on fixed ground with its pedals released for a moment lets its body sleep, and then neither
-/// probes nor pushes until it is asked to move or something wakes the body.
+/// pushes nor probes, but for a look at the ground now and then, until it is asked to move, something wakes the body or
+/// the ground under it changes.
 class GearedVehiclePhysics final : public Component {
  public:
   static constexpr int EXECUTION_ORDER = 100;   ///< after whatever pushes it in a step, so that it knows if it may rest
@@ -48,6 +49,8 @@ class GearedVehiclePhysics final : public Component {
   static constexpr float SETTLE_TIME = 0.55f;                 ///< seconds of standing still before it rests
   static constexpr float SETTLE_SPEED = 0.2f;                 ///< m/s: a held vehicle creeps down a gentle slope
   static constexpr float SETTLE_SPIN = 0.05f;                 ///< rad/s
+  static constexpr int GROUND_CHECK_STEPS = 50;               ///< physics steps between looks at the ground at rest
+  static constexpr float GROUND_CHANGE = 0.1f;                ///< share of the travel that wakes a resting vehicle
 
   /// Unless set, the model's "WheelL1", "WheelR1", "WheelL2"..., rigged by the two fields below.
   std::vector<WheelSetup> wheels;
@@ -137,10 +140,13 @@ class GearedVehiclePhysics final : public Component {
 
   // Chassis.
   bool IsParked() const;
-  bool NeedsProbes() const { return !IsParked() && !IsResting(); }
+  bool NeedsProbes() const { return !IsParked() && (!IsResting() || _groundCheckDue); }
   bool HoldsStill() const;
   bool HasSettled();
   bool TryToRest();
+  bool GroundHasChanged();
+  void KeepResting();
+  float CompressionAt(const RayHit& hit) const;
   Pose BodyPose() const;
   float Weight() const;
   void Steer();
@@ -165,6 +171,8 @@ class GearedVehiclePhysics final : public Component {
   bool _onBodies = false;  ///< a wheel stood on another body in the last step
   bool _tied = false;      ///< by a joint to another body, which would wake it whenever it moves
   float _standingTime = 0;
+  int _restingSteps = 0;
+  bool _groundCheckDue = false;
   bool _wheelsDrawnAtRest = false;
 
   int _currentGear = 0;
