@@ -73,6 +73,21 @@ void RayOverTerrain5Km(benchmark::State& state) {
 }
 BENCHMARK(RayOverTerrain5Km);
 
+// A sensor's look from one vehicle to another: does anything that stands still lie between?
+void LinesOfSight(benchmark::State& state) {
+  const World world;
+  const auto vehicles = MakeBattlefield();
+  constexpr QueryFilter COVER{~LayerMask::Of(IGNORE_RAYS_LAYER), Triggers::Ignore, Bodies::Ignore};
+  std::size_t next = 0;
+  for (auto _ : state) {
+    const Vec3 eye = vehicles[next % vehicles.size()]->Position() + Vec3::UP * 3;
+    const Vec3 top = vehicles[(next * 7 + 3) % vehicles.size()]->Position() + Vec3::UP * 2;
+    ++next;
+    benchmark::DoNotOptimize(Physics::LinecastAny(eye, top, COVER));
+  }
+}
+BENCHMARK(LinesOfSight);
+
 void SphereCasts2000(benchmark::State& state) {
   const World world;
   MakeBattlefield();

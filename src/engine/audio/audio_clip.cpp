@@ -2,12 +2,17 @@
 
 #include <sndfile.h>
 
+#include "engine/base/log.h"
 #include "engine/scene/register.h"
+#include "engine/scene/world_local.h"
 
 namespace velkor {
 namespace {
 
 const RegisterTypes<AudioClip> registered;
+
+/// The clips read from files whose samples are decoded.
+WorldLocal<std::vector<Ref<AudioClip>>> decoded;
 
 /// A sound file that is open in memory.
 class SoundFile {
@@ -23,7 +28,7 @@ class SoundFile {
   ~SoundFile() { sf_close(_file); }
 
   const SF_INFO& Info() const { return _info; }
-  void Decode(std::span<std::int16_t> samples) { sf_read_short(_file, samples.data(), std::ssize(samples)); }
+  void Decode(std::span<std::int16_t> samples) const { sf_read_short(_file, samples.data(), std::ssize(samples)); }
 
  private:
   static SoundFile& From(void* self) { return *static_cast<SoundFile*>(self); }
@@ -56,14 +61,15 @@ void AudioClip::LoadFile(std::string bytes) {
   const SF_INFO info = SoundFile(bytes).Info();
   if (info.channels > 2) throw ContentError("a sound has one channel or two");
   if (info.frames <= 0 || info.frames > MAX_FRAMES) throw ContentError("the sound is empty, or too long");
-  _file = std::move(bytes);
+  _isFromFile = true;
+  _samples.clear();
   _frames = static_cast<int>(info.frames);
   _sampleRate = info.samplerate;
   _channels = info.channels;
 }
 
 void AudioClip::SetSamples(std::vector<std::int16_t> samples, int sampleRate, int channels) {
-  _file.clear();
+  _isFromFile = false;
   _samples = std::move(samples);
   _frames = static_cast<int>(_samples.size()) / channels;
   _sampleRate = sampleRate;
@@ -71,12 +77,34 @@ void AudioClip::SetSamples(std::vector<std::int16_t> samples, int sampleRate, in
 }
 
 std::span<const std::int16_t> AudioClip::Samples() {
-  if (!_file.empty()) {
-    const std::string file = std::exchange(_file, {});
-    _samples.resize(static_cast<std::size_t>(_frames) * _channels);
-    SoundFile(file).Decode(_samples);
-  }
+  if (_isFromFile && _samples.empty()) Decode();
   return _samples;
+}
+
+void AudioClip::Decode() {
+  _samples.assign(static_cast<std::size_t>(_frames) * _channels, 0);
+  decoded->push_back(*this);
+  const std::string file = Path() + std::string(FILE_SUFFIX);
+  try {
+    const std::optional<std::string> bytes = Assets::ReadFile(file);
+    if (!bytes) throw ContentError("no such file");
+    const SoundFile sound(*bytes);
+    const SF_INFO& info = sound.Info();
+    if (info.frames != _frames || info.channels != _channels || info.samplerate != _sampleRate)
+      throw ContentError("the sound has changed since it was loaded");
+    sound.Decode(_samples);
+  } catch (const ContentError& error) {
+    Log::Error("[Content] {}: {}", file, error.what());
+  }
+}
+
+void AudioClip::ForgetSamplesExcept(std::span<const Ref<AudioClip>> playing) {
+  std::erase_if(*decoded, [&](Ref<AudioClip> clip) {
+    if (!clip) return true;
+    if (std::ranges::find(playing, clip) != playing.end()) return false;
+    clip->_samples = {};
+    return true;
+  });
 }
 
 }  // namespace velkor

@@ -9,11 +9,11 @@
 
 namespace velkor {
 
-/// A recording, mono or stereo. Its samples are decoded when it is first heard.
+/// A recording, mono or stereo. One read from a file keeps only its length and format until it is heard: most clips
+/// that a match brings are never played, and none are without a sound output.
 class AudioClip final : public Asset {
  public:
   static constexpr std::string_view FILE_SUFFIX = ".wav";
-  /// Keeps the file's bytes until it is first heard.
   void LoadFile(std::string bytes);
 
   /// For a clip made at run time; channels are interleaved.
@@ -26,11 +26,19 @@ class AudioClip final : public Asset {
   int Frames() const { return _frames; }
   int SampleRate() const { return _sampleRate; }
   int Channels() const { return _channels; }
+  /// Decoded from the file when first asked for, and again once let go of. A file that is gone by then sounds as
+  /// silence.
   std::span<const std::int16_t> Samples();
 
+  /// Lets go of the decoded samples of every clip read from a file that `playing` does not hold. They are read again
+  /// when it is next heard.
+  static void ForgetSamplesExcept(std::span<const Ref<AudioClip>> playing);
+
  private:
-  std::string _file;  ///< until it is decoded
+  void Decode();
+
   std::vector<std::int16_t> _samples;
+  bool _isFromFile = false;
   int _frames = 0;
   int _sampleRate = 1;
   int _channels = 1;

@@ -1,5 +1,6 @@
 #include "engine/audio/mixer.h"
 
+#include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_source.h"
 #include "engine/scene/clock.h"
@@ -32,7 +33,9 @@ StereoSample Panned(float side) {
 
 }  // namespace
 
-Mixer::Mixer() : _running(World::On(Phase::Audio).Connect(this, &Mixer::RunFrame)) {}
+Mixer::Mixer()
+    : _running(World::On(Phase::Audio).Connect(this, &Mixer::RunFrame)),
+      _returningMemory(World::ReturningFreeMemory().Connect(this, &Mixer::ForgetUnplayedClips)) {}
 
 Mixer& Mixer::Get() { return *mixer; }
 
@@ -173,6 +176,16 @@ void Mixer::DropSilentSources() {
     source->_inMixer = source->HasVoices();
     return !source->_inMixer;
   });
+}
+
+void Mixer::ForgetUnplayedClips() {
+  std::vector<Ref<AudioClip>> playing;
+  for (const auto source : _sources) {
+    if (!source) continue;
+    playing.push_back(source->_voice.clip);
+    for (const Voice& shot : source->_oneShots) playing.push_back(shot.clip);
+  }
+  AudioClip::ForgetSamplesExcept(playing);
 }
 
 }  // namespace velkor

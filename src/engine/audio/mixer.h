@@ -53,6 +53,7 @@ class Mixer {
   void MixBlock(int frames);
   void AddReleases();
   void DropSilentSources();
+  void ForgetUnplayedClips();
 
   std::vector<Ref<AudioSource>> _sources;
   std::vector<Candidate> _candidates;
@@ -62,6 +63,7 @@ class Mixer {
   std::int64_t _clockFrames = 0;
   double _framesOwed = 0;
   Connection _running;
+  Connection _returningMemory;
 };
 
 }  // namespace velkor

@@ -15,7 +15,15 @@ const ColliderSet& CurrentColliders() {
 }
 
 bool Admits(const QueryFilter& filter, const Proxy& proxy) {
-  return filter.layers.Has(proxy.layer) && proxy.detectable && (!proxy.trigger || filter.triggers == Triggers::Hit);
+  return filter.layers.Has(proxy.layer) && proxy.detectable && (!proxy.trigger || filter.triggers == Triggers::Hit) &&
+         (!proxy.body || filter.bodies == Bodies::Hit);
+}
+
+template <class Visit>
+void ForEachAdmissible(const ColliderSet& colliders, const Probe& probe, const QueryFilter& filter,
+                       const Visit& visit) {
+  if (filter.bodies == Bodies::Hit) return colliders.ForEach(probe, visit);
+  colliders.ForEachInScenery(probe, visit);
 }
 
 /// Keeps the nearest items that a buffer has room for, in order.
@@ -50,6 +58,10 @@ std::optional<Probe> ProbeOf(const RayQuery& query, const Piece* piece) {
   return Probe(start, direction, Min(query.maxDistance, MAX_REACH));
 }
 
+std::optional<RayHit> CastOnto(const Proxy& proxy, const Ray& ray, const Piece* piece, float reach) {
+  return piece ? proxy.Sweep(*piece, ray.direction, reach) : proxy.Raycast(ray, reach);
+}
+
 /// Casts `piece` along the ray's direction, or the ray itself when there is none, among the colliders that
 /// `forEach(probe, visit)` offers. Any thread may call it.
 template <class ForEach>
@@ -61,7 +73,7 @@ std::span<RayHit> CastAmong(const ForEach& forEach, const RayQuery& query, const
   Ranking hits(buffer);
   forEach(*probe, [&](const Proxy& proxy) {
     if (!Admits(query.filter, proxy)) return;
-    const auto hit = piece ? proxy.Sweep(*piece, ray.direction, probe->reach) : proxy.Raycast(ray, probe->reach);
+    const auto hit = CastOnto(proxy, ray, piece, probe->reach);
     if (!hit) return;
     hits.Offer(*hit, [](const RayHit& other) { return other.distance; });
     if (hits.IsFull()) probe->reach = buffer.back().distance;
@@ -69,9 +81,33 @@ std::span<RayHit> CastAmong(const ForEach& forEach, const RayQuery& query, const
   return hits.Items();
 }
 
+/// As `CastAmong`, for the nearest hit on a collider that `stopsAt` accepts. Each hit shortens the rest of the search,
+/// and a terrain whose hole the whole path lies over is passed by, as a gathering would leave it out.
+template <class ForEach>
+std::optional<RayHit> CastAmongUntil(const ForEach& forEach, const RayQuery& query, const Piece* piece,
+                                     StopTest stopsAt) {
+  auto probe = ProbeOf(query, piece);
+  if (!probe) return {};
+  const Ray ray{query.ray.origin, probe->direction};
+  std::optional<RayHit> nearest;
+  const Bounds swept = probe->Swept();
+  forEach(*probe, [&](const Proxy& proxy) {
+    if (!Admits(query.filter, proxy) || proxy.IsBareWithin(swept)) return;
+    if (!stopsAt(proxy.collider, proxy.body ? &proxy.body->rigidbody : nullptr)) return;
+    // A hit as far as the nearest is behind it, as it would be among all hits.
+    auto hit = CastOnto(proxy, ray, piece, probe->reach);
+    if (!hit || (nearest && hit->distance >= nearest->distance)) return;
+    nearest = std::move(hit);
+    probe->reach = nearest->distance;
+  });
+  return nearest;
+}
+
 std::span<RayHit> Cast(const ColliderSet& colliders, const RayQuery& query, const Piece* piece,
                        std::span<RayHit> buffer) {
-  const auto forEach = [&](const Probe& probe, const auto& visit) { colliders.ForEach(probe, visit); };
+  const auto forEach = [&](const Probe& probe, const auto& visit) {
+    ForEachAdmissible(colliders, probe, query.filter, visit);
+  };
   return CastAmong(forEach, query, piece, buffer);
 }
 
@@ -101,7 +137,7 @@ std::span<Ref<Collider>> FindOverlaps(const Piece& piece, std::span<Ref<Collider
     return DistanceSquared(Proxy::Of(*collider).bounds.ClosestPoint(center), center);
   };
   Ranking found(buffer);
-  CurrentColliders().ForEach(Probe(piece.GetBounds()), [&](const Proxy& proxy) {
+  ForEachAdmissible(CurrentColliders(), Probe(piece.GetBounds()), filter, [&](const Proxy& proxy) {
     if (Admits(filter, proxy) && proxy.shape.Overlaps(proxy.ToLocal(piece))) found.Offer(proxy.collider, distanceOf);
   });
   return found.Items();
@@ -133,6 +169,25 @@ std::optional<RayHit> Linecast(Vec3 from, Vec3 to, QueryFilter filter) {
   return Raycast({from, to - from}, Distance(from, to), filter);
 }
 
+bool LinecastAny(Vec3 from, Vec3 to, QueryFilter filter) {
+  return LinecastAny(from, to, filter, [](const Collider&, const Rigidbody*) { return true; });
+}
+
+bool LinecastAny(Vec3 from, Vec3 to, QueryFilter filter, StopTest stopsAt) {
+  auto probe = ProbeOf({{from, to - from}, Distance(from, to), filter}, nullptr);
+  if (!probe) return false;
+  const Ray ray{from, probe->direction};
+  bool found = false;
+  ForEachAdmissible(CurrentColliders(), *probe, filter, [&](const Proxy& proxy) {
+    if (found || !Admits(filter, proxy)) return;
+    if (!stopsAt(proxy.collider, proxy.body ? &proxy.body->rigidbody : nullptr)) return;
+    if (!proxy.Raycast(ray, probe->reach)) return;
+    found = true;
+    probe->reach = -1;  // no box meets a probe that goes nowhere: the rest of the search ends at once
+  });
+  return found;
+}
+
 std::span<RayHit> RaycastAll(const Ray& ray, float maxDistance, std::span<RayHit> buffer, QueryFilter filter) {
   return Cast(CurrentColliders(), {ray, maxDistance, filter}, nullptr, buffer);
 }
@@ -146,6 +201,14 @@ std::span<RayHit> SphereCastAll(const Ray& ray, float radius, float maxDistance,
                                 QueryFilter filter) {
   const Piece sphere = Piece::Sphere(ray.origin, radius);
   return Cast(CurrentColliders(), {ray, maxDistance, filter}, radius > 0 ? &sphere : nullptr, buffer);
+}
+
+std::optional<RayHit> SphereCast(const Ray& ray, float radius, float maxDistance, QueryFilter filter,
+                                 StopTest stopsAt) {
+  const Piece sphere = Piece::Sphere(ray.origin, radius);
+  const ColliderSet& colliders = CurrentColliders();
+  const auto forEach = [&](const Probe& probe, const auto& visit) { colliders.ForEach(probe, visit); };
+  return CastAmongUntil(forEach, {ray, maxDistance, filter}, radius > 0 ? &sphere : nullptr, stopsAt);
 }
 
 std::span<RayHit> CapsuleCastAll(const Ray& ray, Vec3 axis, float radius, float maxDistance, std::span<RayHit> buffer,

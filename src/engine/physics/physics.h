@@ -3,6 +3,7 @@
 #include <optional>
 #include <span>
 
+#include "engine/base/function_ref.h"
 #include "engine/base/geometry.h"
 #include "engine/scene/layers.h"
 #include "engine/scene/ref.h"
@@ -22,12 +23,18 @@ struct RayHit {
 };
 
 enum class Triggers { Hit, Ignore };
+enum class Bodies { Hit, Ignore };  ///< left out, a query sees only what stands still: the ground and the scenery
 
 /// Which colliders a query can find.
 struct QueryFilter {
   LayerMask layers = ~LayerMask::Of(IGNORE_RAYS_LAYER);
   Triggers triggers = Triggers::Hit;
+  Bodies bodies = Bodies::Hit;
 };
+
+/// Whether a cast may end on a collider, of that body if it has one. It judges the collider alone, before its shape is
+/// swept, and sees only those that the filter lets through.
+using StopTest = FunctionRef<bool(const Collider& collider, const Rigidbody* body)>;
 
 struct RayQuery {
   Ray ray;
@@ -49,12 +56,19 @@ void IgnoreCollision(Collider& a, Collider& b, bool ignore = true);
 
 std::optional<RayHit> Raycast(const Ray& ray, float maxDistance = INF, QueryFilter filter = {});
 std::optional<RayHit> Linecast(Vec3 from, Vec3 to, QueryFilter filter = {});
+/// Whether anything that the filter admits, and `stopsAt` accepts if given, lies on the line. It stops at the first
+/// that it finds, which need not be the nearest, so it costs less than a cast.
+bool LinecastAny(Vec3 from, Vec3 to, QueryFilter filter = {});
+bool LinecastAny(Vec3 from, Vec3 to, QueryFilter filter, StopTest stopsAt);
 std::span<RayHit> RaycastAll(const Ray& ray, float maxDistance, std::span<RayHit> buffer, QueryFilter filter = {});
 
 /// `distance` is how far the sphere's centre went, and `point` is where it touches.
 std::optional<RayHit> SphereCast(const Ray& ray, float radius, float maxDistance = INF, QueryFilter filter = {});
 std::span<RayHit> SphereCastAll(const Ray& ray, float radius, float maxDistance, std::span<RayHit> buffer,
                                 QueryFilter filter = {});
+/// The nearest hit on a collider that `stopsAt` accepts, as the first such of `SphereCastAll` would be. The sweep
+/// passes the others by without sweeping their shapes, and looks no further than the nearest hit so far.
+std::optional<RayHit> SphereCast(const Ray& ray, float radius, float maxDistance, QueryFilter filter, StopTest stopsAt);
 
 /// Sweeps the capsule whose axis runs from `ray.origin` to `ray.origin + axis`.
 std::span<RayHit> CapsuleCastAll(const Ray& ray, Vec3 axis, float radius, float maxDistance, std::span<RayHit> buffer,

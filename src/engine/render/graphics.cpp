@@ -9,6 +9,7 @@ namespace {
 struct GraphicsState {
   QualitySettings quality;
   Properties globals;
+  Signal<> beginFrame;
   Signal<RenderView&> beginCamera;
   Signal<DrawList&> overlay;
   FrameStats last;
@@ -27,6 +28,7 @@ void Record(FrameStats frame) {
 
 QualitySettings& Graphics::Quality() { return state->quality; }
 Properties& Graphics::Globals() { return state->globals; }
+Signal<>& Graphics::BeginFrame() { return state->beginFrame; }
 Signal<RenderView&>& Graphics::BeginCamera() { return state->beginCamera; }
 Signal<DrawList&>& Graphics::Overlay() { return state->overlay; }
 FrameStats Graphics::LastFrame() { return state->last; }

@@ -33,6 +33,10 @@ QualitySettings& Quality();
 /// Values for the uniforms that neither a draw nor its material sets.
 Properties& Globals();
 
+/// Raised once for each frame that is drawn or captured, before its cameras: for what places itself only when it can be
+/// seen.
+Signal<>& BeginFrame();
+
 /// Raised for each camera that is drawn, before the renderers are asked. A subscriber may add draws, and paint
 /// textures.
 Signal<RenderView&>& BeginCamera();

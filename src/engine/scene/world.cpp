@@ -30,6 +30,7 @@ constinit std::vector<Ending> endings;
 void Raise(Phase phase) { World::On(phase)(); }
 
 void ReturnFreeMemory() {
+  World::ReturningFreeMemory()();
 #ifdef __GLIBC__
   malloc_trim(0);
 #endif
@@ -115,6 +116,11 @@ void World::Shift(Vec3 delta) {
   }
   Current()._origin = Origin() - Vec3d::From(delta);
   Shifted()(delta);
+}
+
+Signal<>& World::ReturningFreeMemory() {
+  static Signal<> returning;
+  return returning;
 }
 
 Signal<Vec3>& World::Shifted() {

@@ -55,6 +55,8 @@ class World {
   /// Once this frame's destroyed objects are freed, gives the heap's free pages back to the system. For the end of
   /// something large, such as a match: what it freed would otherwise stay with the process, spread between what stays.
   static void ReturnFreeMemoryAfterFrame();
+  /// Raised then, first: for what keeps data that it can have again, to let go of what it does not need at the time.
+  static Signal<>& ReturningFreeMemory();
 
   static void RequestQuit(int exitStatus = 0);
   bool QuitRequested() const { return _quitRequested; }

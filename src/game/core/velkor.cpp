@@ -112,6 +112,7 @@ void Velkor::DestroyStage() {
   }
   MatchEvents::Get().stageClosing();
   MyPoolManager::DespawnAllNonPoolParented();
+  MyPoolManager::ShrinkToPreload();
   DestroyImmediate(stageObject->Node());
   // The unit types that nothing is a copy of any more, once this match's copies are gone: those that a next stage built
   // in this frame brings as well stay loaded, and are not read again while the old copies are still here.

@@ -41,14 +41,15 @@ Vec3 SteeredAimDirection(const CameraManager& cameras, const SceneObject& eye, c
   return atLimit ? turned : Quat::AngleAxis(downward, eye.Right()) * turned;
 }
 
-/// A drone is smaller than the gap between camera and gun, so the gun must converge on it to hit at all.
-std::optional<float> RangeOfDroneInSight(const Pose& eye) {
+/// An aircraft is small beside the gap between camera and gun, as much as twenty metres where a ship's gunner looks
+/// over the masts, so the gun must converge on it to hit at all.
+std::optional<float> RangeOfAircraftInSight(const Pose& eye, Ref<IUnit> own) {
   constexpr float SIGHT_CONE = 6;  // degrees: room for the lead
   if (!Stage::Instance) return {};
   std::optional<float> range;
   float bestAngle = SIGHT_CONE;
   for (const auto unit : Stage::Instance->airUnits) {
-    if (!unit || !unit->IsAlive() || unit->GetUnitType() != UnitType::FPVDrone) continue;
+    if (!unit || unit == own || !unit->IsAlive() || !IsAircraft(unit->GetUnitType())) continue;
     const Vec3 line = unit->Position() - eye.position;
     if (const float angle = Angle(line, eye.rotation.Forward()); angle < bestAngle) {
       bestAngle = angle;
@@ -209,7 +210,7 @@ void Player::AimTurrets() const {
 
 Vec3 Player::PointUnderSight() const {
   const Pose eye = Eye()->GetPose();
-  return eye * (Vec3::FORWARD * RangeOfDroneInSight(eye).value_or(aimingDistance));
+  return eye * (Vec3::FORWARD * RangeOfAircraftInSight(eye, currentUnit).value_or(aimingDistance));
 }
 
 void Player::FireOnce() const {

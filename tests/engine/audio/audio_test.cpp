@@ -183,5 +183,39 @@ TEST(SoundFiles, ARecordingLoadsBackAndADamagedOneIsReportedOnce) {
   EXPECT_THAT(world.TakeErrors(), testing::ElementsAre(testing::HasSubstr("damaged")));
 }
 
+TEST(SoundFiles, AreReadAgainWhenHeardOnceLetGoButKeptWhilePlaying) {
+  TestWorld world;
+  const TemporaryFolder folder;
+  const auto write = [&](std::string_view file, float level) {
+    WavRecorder(folder.Path() / file).Write(std::vector<StereoSample>(480, {level, level}));
+  };
+  write("held.wav", 0.25f);
+  write("idle.wav", 0.25f);
+  Assets::AddRoot(folder.Path());
+  const auto held = Assets::Load<AudioClip>("held"), idle = Assets::Load<AudioClip>("idle");
+  EXPECT_NEAR(held->Samples()[0], 8192, 1);
+  EXPECT_NEAR(idle->Samples()[0], 8192, 1);
+  const auto source = world.Add<AudioSource>();
+  source->clip = held;
+  source->loop = true;
+  source->Play();
+
+  const auto letGo = [&] {
+    World::ReturnFreeMemoryAfterFrame();
+    world.Step();
+  };
+  write("held.wav", -0.5f);
+  write("idle.wav", -0.5f);
+  letGo();
+  EXPECT_NEAR(held->Samples()[0], 8192, 1) << "a clip that plays keeps its samples";
+  EXPECT_NEAR(idle->Samples()[0], -16384, 1);
+
+  std::filesystem::remove(folder.Path() / "idle.wav");
+  letGo();
+  EXPECT_EQ(idle->Samples().size(), 960u);
+  EXPECT_EQ(idle->Samples()[0], 0) << "a file that is gone sounds as silence";
+  EXPECT_THAT(world.TakeErrors(), testing::ElementsAre(testing::HasSubstr("idle")));
+}
+
 }  // namespace
 }  // namespace velkor

@@ -205,6 +205,27 @@ TEST_F(Ground, HoldsHeavyBodiesStillWhereItIsRoughAndFarFromItsCorner) {
   EXPECT_EQ(std::ranges::count_if(wrecks, [](Ref<Rigidbody> wreck) { return wreck->IsSleeping(); }), 100);
 }
 
+// What hovers or falls well clear of the ground is not looked under in every step, and still meets it: where it lands,
+// and where the ground rises to it.
+TEST_F(Ground, MeetsWhatWasClearOfIt) {
+  const auto terrain = Terrain(256, 65, [](float x, float) { return x < 100 ? 100 : 130; });
+  const auto hovering = Weightless({0, 103, 0});
+  Box("Hull", {}, Vec3::ONE, hovering->Node());
+  const auto log = LogOn(hovering);
+  const auto falling = BodyOn(Box("Crate", {20, 160, 0}));
+  const auto thrown = BodyOn(Box("Stone", {-20, 101.5f, 0}));
+  thrown->SetVelocity({12, 0, 9});
+  world.Run(4);
+  EXPECT_TRUE(log->entries.empty());
+  EXPECT_NEAR(falling->Position().y, 100.5f, 0.01f);
+  EXPECT_NEAR(thrown->Position().y, 100.5f, 0.05f);
+
+  terrain->Heights()->Write(30, 30, 5, std::vector(25, 0.103f));
+  world.Run(1);
+  EXPECT_THAT(log->entries, testing::Contains("+Terrain"));
+  EXPECT_GT(hovering->Position().y, 103.4f);
+}
+
 TEST_F(Ground, LeavesItsHoleToAFinerTerrainAndFollowsItsHeightMap) {
   Terrain(4096, 65, [](float, float) { return 100; })->SetHole({1920, 1920, 256, 256});
   const auto fine = Terrain(256, 65, [](float, float) { return 90; });

@@ -158,6 +158,68 @@ TEST_F(Queries, FindACoarseTerrainAroundAHoleThatCutsItsCells) {
   }
 }
 
+// Whether a line meets anything, as the full cast tells it: long lines over hills and short ones through a crowd of
+// shapes, some on bodies, some triggers, some on another layer, and some that the caller counts.
+TEST_F(Queries, ALinecastForAnyAgreesWithTheFullCast) {
+  constexpr int OTHER_LAYER = 9;
+  const auto terrain = Terrain(4000, 129, Hills);
+  terrain->Node().SetTag("Cover");
+  const Vec3 crowd{0, Hills(0, 0) + 20, 0};
+  for (int i = 0; i < 60; ++i) {
+    for (const auto collider : EveryConvex(crowd + Random().InsideUnitSphere() * 15, {3, 0, 0})) {
+      if (i % 2) BodyOn(collider);
+      if (i % 5 == 1) collider->SetTrigger(true);
+      if (i % 3 == 1) collider->Node().SetLayer(OTHER_LAYER);
+      if (i % 4 < 2) collider->Node().SetTag("Cover");
+    }
+  }
+  const auto isCover = [](const Collider& collider) { return collider.Node().HasTag("Cover"); };
+  struct Case {
+    std::string_view what;
+    QueryFilter filter;
+    bool (*counts)(const Collider&);
+  };
+  const Case cases[] = {
+      {"everything", {}, nullptr},
+      {"what stands still", {.bodies = Bodies::Ignore}, nullptr},
+      {"one layer without triggers", {LayerMask::Of(OTHER_LAYER), Triggers::Ignore}, nullptr},
+      {"still cover", {LayerMask::Of(DEFAULT_LAYER), Triggers::Hit, Bodies::Ignore}, isCover},
+  };
+  for (const Case& test : cases) {
+    int blocked = 0, clear = 0, blockedByBodies = 0;
+    for (int i = 0; i < 3000; ++i) {
+      const bool near = i % 2;
+      const Vec3 from = near ? crowd + Random().InsideUnitSphere() * 25
+                             : Vec3{Random().Range(-1900, 1900), 0, Random().Range(-1900, 1900)};
+      Vec3 to = near ? crowd + Random().InsideUnitSphere() * 25
+                     : Vec3{Random().Range(-1900, 1900), 0, Random().Range(-1900, 1900)};
+      const Vec3 start = near ? from : from.WithY(GroundAt(*terrain, from) + Random().Range(1, 150));
+      if (!near) to.y = GroundAt(*terrain, to) + Random().Range(1, 150);
+      RayHit hits[64];
+      const auto all = Physics::RaycastAll({start, to - start}, Distance(start, to), hits, test.filter);
+      ASSERT_LT(all.size(), std::size(hits));
+      if (test.filter.bodies == Bodies::Ignore)
+        ASSERT_TRUE(std::ranges::none_of(all, [](const RayHit& hit) { return static_cast<bool>(hit.body); }));
+      const auto counted = [&](const RayHit& hit) { return !test.counts || test.counts(*hit.collider); };
+      const bool expected = std::ranges::any_of(all, counted);
+      const bool any =
+          test.counts
+              ? Physics::LinecastAny(start, to, test.filter,
+                                     [&](const Collider& collider, const Rigidbody*) { return test.counts(collider); })
+              : Physics::LinecastAny(start, to, test.filter);
+      ASSERT_EQ(any, expected) << test.what << ", line " << i << " from " << start.x << ", " << start.y << ", "
+                               << start.z;
+      (expected ? blocked : clear)++;
+      blockedByBodies +=
+          expected && std::ranges::all_of(all, [&](const RayHit& hit) { return hit.body || !counted(hit); });
+    }
+    EXPECT_GT(blocked, 100) << test.what;
+    EXPECT_GT(clear, 600) << test.what;
+    if (test.filter.bodies == Bodies::Hit) EXPECT_GT(blockedByBodies, 30) << test.what;
+  }
+  EXPECT_FALSE(Physics::LinecastAny(crowd, crowd));
+}
+
 // Long rays from all over, and short ones in bunches like the wheels of a vehicle: among bodies, where some fill
 // their buffer, and on the ground, over a finer terrain in the hole of a coarse one and across the hole's edge.
 TEST_F(Queries, ABatchEqualsItsRaysCastOneByOne) {
@@ -204,6 +266,50 @@ TEST_F(Queries, ABatchEqualsItsRaysCastOneByOne) {
   }
   EXPECT_GT(hitCount, 4000u);
   EXPECT_GT(shortHitCount, 600u);
+}
+
+// Sweeps every way among loose parts and parts of bodies, some of them triggers, and down onto hills, where a finer
+// terrain fills the hole of a coarse one: the hit that a stopping sweep ends on is the first that it may stop at among
+// all hits, and it is asked only about what the filter lets through, with the right body.
+TEST_F(Queries, AStoppingSweepEndsOnTheFirstHitThatItMayStopAt) {
+  Terrain(4000, 257, Hills)->SetHole({1500, 1500, 1000, 1000});
+  Terrain(1000, 257, [](float x, float z) { return Hills(x, z) - 0.3f; });
+  for (int i = 0; i < 60; ++i) {
+    for (const auto collider : EveryConvex(Vec3{0, 320, 0} + Random().InsideUnitSphere() * 30, {3, 0, 0})) {
+      if (i % 2) BodyOn(collider);
+      collider->SetTrigger(i % 5 == 0);
+    }
+  }
+  int asked = 0, wrongly = 0;
+  const auto mayStop = [&](const Collider& collider, const Rigidbody* body) {
+    ++asked;
+    wrongly += collider.IsTrigger() || collider.Body().Get() != body;
+    return collider.Name() != "Sphere" && !(body && collider.Name() == "Box");
+  };
+  const QueryFilter filter{LayerMask::All(), Triggers::Ignore};
+  int stops = 0, passes = 0;
+  for (int i = 0; i < 4000; ++i) {
+    const Vec3 origin = Vec3{0, 320, 0} + Random().InsideUnitSphere() * 40;
+    const Ray ray{origin, i % 4 ? Random().OnUnitSphere() : Vec3{Random().Range(-1, 1), -1, 0}};
+    const float radius = i % 3 ? 0.1f : 1.5f, reach = Random().Range(1, 200);
+    RayHit all[64];
+    const auto hits = Physics::SphereCastAll(ray, radius, reach, all, filter);
+    const auto first =
+        std::ranges::find_if(hits, [&](const RayHit& hit) { return mayStop(*hit.collider, hit.body.Get()); });
+    const auto stopped = Physics::SphereCast(ray, radius, reach, filter, mayStop);
+    SCOPED_TRACE(testing::Message() << "sweep " << i);
+    ASSERT_EQ(stopped.has_value(), first != hits.end());
+    passes += first != hits.begin();
+    if (!stopped) continue;
+    ++stops;
+    ASSERT_EQ(stopped->collider, first->collider);
+    ASSERT_EQ(stopped->distance, first->distance);
+    ASSERT_EQ(stopped->point, first->point);
+  }
+  EXPECT_GT(stops, 500);
+  EXPECT_GT(passes, 80);
+  EXPECT_GT(asked, 0);
+  EXPECT_EQ(wrongly, 0);
 }
 
 }  // namespace

@@ -52,7 +52,9 @@ TEST(Gltf, BecomesALeftHandedTreeWithRenderers) {
 }
 
 TEST(Gltf, ADamagedFileIsAnErrorThatNamesIt) {
-  for (const std::string& bytes : {Glb().substr(0, 100), Glb(3000), Glb(3, 0), Glb(3, 7)}) {
+  const std::string whole = Glb();
+  for (const std::string& bytes :
+       {whole.substr(0, 100), whole.substr(0, whole.size() - 8), Glb(3000), Glb(3, 0), Glb(3, 7)}) {
     TestWorld world;
     world.WriteContent("thing.glb", bytes);
     world.WriteContent("thing.template.json", R"({"extends": "thing.glb"})");

@@ -50,13 +50,16 @@ TEST(Pose, AWatcherIsToldOnceUntilItLooks) {
   EXPECT_EQ(watcher->moves, 2);
 }
 
-// Whatever was looked at in between, a look finds where each object is now, and each watcher below a move hears of it.
+// Whatever was looked at or rearranged in between, a look finds where each object is now, and each watcher below a move
+// hears of it. One node has more children than a parent keeps note of.
 TEST(Pose, NoMixOfMovesAndLooksLeavesAPlacementBehind) {
   TestWorld world;
   const auto root = SceneObject::Create("root");
   std::vector<Ref<SceneObject>> nodes{root};
   std::vector<int> parents{-1};
-  for (const int parent : {0, 0, 1, 1, 2, 3, 3, 5}) {
+  std::vector<int> layout{0, 0, 1, 1, 2, 3, 3, 5, 0};
+  layout.insert(layout.end(), 12, 9);
+  for (const int parent : layout) {
     nodes.push_back(SceneObject::Create("node", nodes[parent]));
     parents.push_back(parent);
   }
@@ -80,15 +83,21 @@ TEST(Pose, NoMixOfMovesAndLooksLeavesAPlacementBehind) {
 
   std::mt19937 random(7);
   std::vector<bool> looked(nodes.size(), true);  // a watcher looks when it begins
-  for (int round = 0; round < 400; ++round) {
+  for (int round = 0; round < 1500; ++round) {
     const int index = static_cast<int>(random() % nodes.size());
-    const bool looks = random() % 2 != 0;
-    if (looks) ASSERT_THAT(nodes[index]->Position(), Near(expected(index))) << "round " << round;
+    const int action = static_cast<int>(random() % 5);  // look, move or hang somewhere else
+    const int newParent = static_cast<int>(random() % nodes.size());
+    if (action < 2) ASSERT_THAT(nodes[index]->Position(), Near(expected(index))) << "round " << round;
     for (int i = index; i >= 0; i = parents[i]) looked[i] = true;  // moving looks first, too
-    if (looks) continue;
+    if (action < 2) continue;
     std::vector<int> before;
     for (const auto& watcher : watchers) before.push_back(watcher->moves);
-    nodes[index]->Move({1, static_cast<float>(round), 0});
+    if (action < 4 || index == 0 || newParent == parents[index] || isUnder(newParent, index)) {
+      nodes[index]->Move({1, static_cast<float>(round), 0});
+    } else {
+      nodes[index]->SetParent(nodes[newParent], Keep::LocalPose);
+      parents[index] = newParent;
+    }
     for (int i = 0; i < static_cast<int>(nodes.size()); ++i) {
       const bool told = isUnder(i, index) && looked[i];
       EXPECT_EQ(watchers[i]->moves - before[i], told ? 1 : 0) << "round " << round << ", node " << i;

@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 
+#include "engine/base/random.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/environment/terrain.h"
+#include "engine/scene/height_map.h"
 #include "engine/scene/scene.h"
 #include "game/core/runtime/floating_origin.h"
 #include "game/core/stage/conquest_match.h"
@@ -118,6 +121,46 @@ TEST_F(Woods, AVehicleAndASweepStopAtTheSameTrunkAfterAShift) {
     game.Step();
   }
   EXPECT_NEAR(foot.z - tank->Position().z, 4, 1.5f);
+}
+
+// Rectangles from a few metres to a few hundred across, near the middle, far out, and across the edges where one
+// surface gives way to the next; and again after a hill is raised. The ceiling lies under the highest that the
+// surfaces could reach, and in the middle, where the fighting is, close over the ground.
+TEST_F(Woods, TheGroundsCeilingStandsOverTheGroundAndCloseAboveIt) {
+  const StreamedTerrainForest& forest = *StreamedTerrainForest::Active;
+  ASSERT_GT(forest.surfaces.size(), 1u);
+  const auto closeOnes = [&](Vec2 around, float spread) {
+    int close = 0;
+    for (int i = 0; i < 300; ++i) {
+      const Vec2 corner = around + Vec2{Random().Range(-spread, spread), Random().Range(-spread, spread)};
+      const Vec2 far = corner + Vec2{Random().Range(-1, 1), Random().Range(-1, 1)} * Random().Range(2, 300);
+      const Vec2 min = Min(corner, far), max = Max(corner, far);
+      const float ceiling = forest.GroundCeiling(min, max);
+      float highest = -INF;
+      for (float u = 0; u <= 1; u += 0.0625f) {
+        for (float v = 0; v <= 1; v += 0.0625f)
+          highest = Max(highest, forest.GroundHeight(min + Scale(max - min, {u, v})));
+      }
+      SCOPED_TRACE(testing::Message() << "from " << min.x << ", " << min.y << " to " << max.x << ", " << max.y);
+      EXPECT_GE(ceiling, highest);
+      EXPECT_LT(ceiling, forest.HighestGroundLocalY());
+      close += ceiling < highest + 40;
+    }
+    return close;
+  };
+  EXPECT_GT(closeOnes({}, 500), 250);
+  for (const auto surface : forest.surfaces) {
+    const float edge = surface->Size().x / 2;
+    closeOnes({edge, Random().Range(-edge, edge)}, 200);
+    closeOnes({Random().Range(-edge, edge), -edge}, 200);
+  }
+
+  const auto heights = forest.surfaces[0]->Heights();
+  const float before = forest.GroundCeiling({-10, -10}, {10, 10});
+  const int middle = heights->Resolution() / 2;
+  heights->Write(middle - 12, middle - 12, 25, std::vector<float>(25 * 25, 1));
+  EXPECT_GT(forest.GroundHeight({}), before);
+  EXPECT_GE(forest.GroundCeiling({-10, -10}, {10, 10}), forest.GroundHeight({}));
 }
 
 TEST_F(Woods, ADroneThatFliesIntoACrownBesideTheTrunkFallsAndOneAboveItFliesOn) {

@@ -79,6 +79,34 @@ TEST(MyPoolManager, TakesItsCopiesOffAUnitThatIsAboutToGo) {
   EXPECT_EQ(MyPoolManager::Spawn(prefab), fire);
 }
 
+TEST(MyPoolManager, ShrinksToWhatItPreloadsAndKeepsWhatIsOut) {
+  TestWorld world;
+  const auto named = SceneObject::Create("Shell");
+  const auto other = SceneObject::Create("Rocket");
+  const auto flying = SceneObject::Create("Flare");
+  const auto manager = SceneObject::Create("Pools")->AddComponent<MyPoolManager>();
+  manager->smallBulletPrefabs = {.sceneObjects = {named}, .preload = 2};
+  world.Step();
+
+  std::vector<Ref<SceneObject>> shells, rockets;
+  for (int i = 0; i < 5; ++i) shells.push_back(MyPoolManager::Spawn(named));
+  for (int i = 0; i < 3; ++i) rockets.push_back(MyPoolManager::Spawn(other));
+  const auto out = MyPoolManager::Spawn(flying);
+  for (const auto copy : shells) MyPoolManager::Despawn(copy);
+  for (const auto copy : rockets) MyPoolManager::Despawn(copy);
+  MyPoolManager::ShrinkToPreload();
+  world.Step();
+
+  EXPECT_EQ(std::ranges::count_if(shells, [](Ref<SceneObject> copy) { return static_cast<bool>(copy); }), 2);
+  EXPECT_TRUE(std::ranges::none_of(rockets, [](Ref<SceneObject> copy) { return static_cast<bool>(copy); }));
+  EXPECT_EQ(MyPoolManager::Spawn(named), shells[0]) << "the oldest copies are the ones kept";
+  EXPECT_NE(MyPoolManager::Spawn(other), Ref<SceneObject>());
+
+  ASSERT_TRUE(out);
+  MyPoolManager::Despawn(out);
+  EXPECT_EQ(MyPoolManager::Spawn(flying), out) << "a copy that was out comes back to its queue";
+}
+
 class Chore final : public Component, public ISchedulable {
  public:
   void OnScheduledUpdate(ScheduleGroup group) override {
@@ -99,6 +127,22 @@ TEST(ScheduleManager, VisitsInTurnAtTheIntervalUpToTheCap) {
     world.Step(120);
     for (const auto chore : chores) EXPECT_NEAR(chore->visits, visitsEach, 1);
   }
+}
+
+// A hundred at 0.5 s want over three visits a frame against a cap of two, for two seconds; the two that are left
+// then want one in thirty frames.
+TEST(ScheduleManager, TheFewLeftAfterACrowdKeepToTheInterval) {
+  TestWorld world;
+  std::vector<Ref<Chore>> chores;
+  for (int i = 0; i < 100; ++i) {
+    ScheduleManager::Register(ScheduleGroup::Sensor, *chores.emplace_back(world.Add<Chore>()), 0.5f, 2);
+  }
+  world.Step(120);
+  for (std::size_t i = 2; i < chores.size(); ++i) DestroyImmediate(chores[i]);
+  const int before[] = {chores[0]->visits, chores[1]->visits};
+  world.Step(60);
+  EXPECT_NEAR(chores[0]->visits - before[0], 2, 1);
+  EXPECT_NEAR(chores[1]->visits - before[1], 2, 1);
 }
 
 TEST(ScheduleManager, NobodyLosesATurnWhenAnotherLeaves) {

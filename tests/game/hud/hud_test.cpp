@@ -3,6 +3,7 @@
 #include "engine/audio/audio.h"
 #include "engine/base/text.h"
 #include "engine/render/camera.h"
+#include "engine/render/renderer.h"
 #include "engine/scene/clock.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/layout.h"
@@ -388,6 +389,30 @@ TEST_F(Hud, AHelicoptersTwoHeightsGoByTwoNames) {
   const auto box = std::ranges::find(texts, "AltitudeUnit", [](auto text) { return text->Name(); });
   ASSERT_NE(box, texts.end());
   EXPECT_EQ((*box)->GetText(), "MSL m") << "the height above the sea";
+}
+
+// From beside a ship's close-in gun the masts and domes filled the view. The first view stands over them, and the
+// crosshair, laid by the gun, is where the view looks.
+TEST(ShipGunner, FirstLooksOverEverythingOnBoardAlongTheGuns) {
+  for (const std::string_view ship : {"frigate", "destroyer-class"}) {
+    TestGame game;
+    game.OpenArena();
+    game.Spawn("game/cameras");
+    const auto own = game.SpawnUnit(ship, {0, 1, 0}, Team::Blue, SeatUser::Player);
+    const auto hud = game.Spawn("hud/stage/stage")->GetComponent<StageUI>();
+    const auto gunner = own->seatSystem->PlayerSwitchToNextSeat();
+    ASSERT_TRUE(gunner && gunner->SeatType() == InputSeatType::Gunner) << ship;
+    game.Run(1.5f);
+    Bounds drawn;
+    for (const auto renderer : own->Node().GetComponentsInChildren<Renderer>()) drawn.Include(renderer->WorldBounds());
+    ASSERT_GT(drawn.Size().y, 20) << ship;
+    const Vec3 eye = Camera::Main()->Position();
+    EXPECT_GT(eye.y, drawn.max.y) << ship;
+    EXPECT_LT(eye.y, drawn.max.y + 5) << ship << ": and not so high that the ship is lost below it";
+    const auto place = hud->crossHair->Place();
+    ASSERT_TRUE(place) << ship;
+    EXPECT_LT(place->Length(), Crosshair::TRAILING) << ship << ": the guns are laid where the view looks";
+  }
 }
 
 TEST_F(Hud, AnEwMessageReadsJustUnderTheMissileWarning) {

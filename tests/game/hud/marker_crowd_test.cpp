@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ranges>
+
 #include "engine/ui/layout.h"
 #include "engine/ui/text/shaping.h"
 #include "engine/ui/ui_rect.h"
@@ -61,6 +63,38 @@ TEST(MarkerWords, InACrowdNoMarkersWordsRunIntoAnothers) {
       EXPECT_FALSE(one->area.Overlaps(two->area));
     }
   }
+}
+
+// Marks in a row, too close for words beside them: those left without are called out over the crowd, each on a step of
+// its own, the step of a mark further left higher, so that no rising line crosses another's words.
+TEST(MarkerWords, ACrowdIsCalledOutInStepsWhoseLinesCrossNoWords) {
+  TestGame game;
+  game.StartMatch({.mode = GamePlayMode::Classic_Air2Ground});
+  const auto markersUp = [] {
+    const auto seat = StageUI::PlayerSeat();
+    const auto hud = seat && seat->generalHUD ? seat->generalHUD->GetComponent<GeneralHUD>() : nullptr;
+    return hud && hud->Markers().size() >= 3;
+  };
+  ASSERT_TRUE(game.RunUntil(markersUp, 10));
+  Layout::Flush();
+  const auto hud = StageUI::PlayerSeat()->generalHUD->GetComponent<GeneralHUD>();
+  const std::vector<GeneralHUD::Marker> markers(hud->Markers().begin(), hud->Markers().end());
+  for (const auto& marker : markers | std::views::take(3)) ASSERT_TRUE(marker.enemy && marker.unit);
+  const Vec2 middle = UiRect::Of(hud->Node()).LocalRect().Center();
+
+  hud->BeginLabels();
+  const auto first = hud->PlaceWords(markers[0], middle);
+  ASSERT_TRUE(first);
+  EXPECT_FALSE(hud->PlaceWords(markers[1], middle + Vec2{60, 0}));
+  EXPECT_FALSE(hud->PlaceWords(markers[2], middle + Vec2{90, 0}));
+  const auto right = hud->PlaceCallout(markers[2], middle + Vec2{90, 0});
+  const auto left = hud->PlaceCallout(markers[1], middle + Vec2{60, 0});
+  ASSERT_TRUE(right && left);
+  EXPECT_FALSE(left->area.Overlaps(right->area));
+  EXPECT_GT(left->area.y, right->area.y) << "the mark further left steps higher";
+  EXPECT_LT(middle.x + 60, right->area.x) << "so that its line rises clear of the lower step";
+  EXPECT_GE(right->area.width, PaintedWidth(markers[2].unit->unitName));
+  for (const auto& callout : {left, right}) EXPECT_GT(callout->area.y, middle.y) << "over the crowd";
 }
 
 }  // namespace

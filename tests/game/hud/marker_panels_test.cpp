@@ -12,7 +12,7 @@ namespace {
 
 constexpr float WORDS_HALF_WIDTH = 120;  // the widest line of a marker's words
 
-// Markers and their words keep off the radar in its corner and off the kill feed's lines under it.
+// Markers and their words keep off the radar in its corner, off the keys under it and off the kill feed's lines.
 TEST(MarkerWords, KeepClearOfTheDisplaysAndTheKillFeed) {
   TestGame game;
   game.StartMatch({.mode = GamePlayMode::Ground2Air_Drone_Wave});
@@ -24,21 +24,25 @@ TEST(MarkerWords, KeepClearOfTheDisplaysAndTheKillFeed) {
   UiRect& own = UiRect::Of(markers->Node());
 
   markers->ListPanels();
-  ASSERT_EQ(markers->Panels().size(), 1u) << "the radar, and no feed while nobody has died";
+  const std::size_t radarAndKeys = markers->Panels().size();
+  ASSERT_GE(radarAndKeys, 4u) << "the radar and its three keys under it, and no feed while nobody has died";
   const Rect radar = UiRect::Of(slots->right->Node()).ScreenRect();
   const Rect panel = markers->Panels()[0];
   EXPECT_LT(Distance(own.LocalToScreen(panel.Min()), radar.Min()), 1);
   EXPECT_LT(Distance(own.LocalToScreen(panel.Max()), radar.Max()), 1);
+  const auto under =
+      std::ranges::count_if(markers->Panels(), [&](const Rect& key) { return key.Max().y <= panel.y + 1; });
+  EXPECT_GE(under, 3) << "the range and standby keys";
 
   KillFeed::Instance->AddKillFeedItem("Player", "Kamikaze Drone", 248);
   KillFeed::Instance->AddKillFeedItem("Player", "FPV Drone", 301);
   markers->ListPanels();
-  ASSERT_EQ(markers->Panels().size(), 2u);
-  const Rect feed = markers->Panels()[1];
+  ASSERT_EQ(markers->Panels().size(), radarAndKeys + 1);
+  const Rect feed = markers->Panels().back();
   EXPECT_LT(feed.Max().y, panel.y + 1) << "under the radar";
   KillFeed::Instance->AddKillFeedItem("Player", "Kamikaze Drone", 190);
   markers->ListPanels();
-  EXPECT_NEAR(markers->Panels()[1].height, feed.height * 1.5f, 0.5f) << "as deep as its lines";
+  EXPECT_NEAR(markers->Panels().back().height, feed.height * 1.5f, 0.5f) << "as deep as its lines";
 
   for (const Rect& covered : markers->Panels()) {
     for (const Vec2 beside : {Vec2{covered.x - 10, covered.Center().y}, Vec2{covered.Center().x, covered.y + 5}}) {

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "engine/base/preferences.h"
+#include "engine/platform/screen.h"
 #include "engine/ui/localization.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_image.h"
@@ -100,6 +101,29 @@ TEST_F(Screens, AFlyingModesTileShowsTheEquippedAircraftThatItHands) {
   // The gunship mode hands its own aircraft, and a ground mode is no aircraft's.
   EXPECT_TRUE(shows(GamePlayMode::AC130_Operation, "ac-130")) << picture(GamePlayMode::AC130_Operation);
   EXPECT_TRUE(shows(GamePlayMode::TankBattle, "t-72")) << picture(GamePlayMode::TankBattle);
+}
+
+// Unscrolled, the tiles' window ends where a row does, at 4:3, 16:9 and 20:9: no title or description is cut across.
+TEST_F(Screens, TheModesWindowShowsWholeRowsOfTiles) {
+  Click("Modes");
+  const auto window = FindComponent<ModeSelectUI>()->Node().FindDescendant("Window");
+  ASSERT_TRUE(window);
+  for (const auto [width, height] : {std::pair{1920, 1440}, {1920, 1080}, {2400, 1080}}) {
+    Screen::SetSize(width, height);
+    game.Step(3);
+    const Rect seen = UiRect::Of(*window).ScreenRect();
+    int whole = 0;
+    for (const auto tile : FindComponents<ModeSelectItem>()) {
+      for (const auto words : {tile->title, tile->description}) {
+        const Rect area = UiRect::Of(words->Node()).ScreenRect();
+        if (!area.Overlaps(seen)) continue;
+        EXPECT_TRUE(seen.Contains(area.Min()) && seen.Contains(area.Max()))
+            << words->Key() << " is cut at " << width << "x" << height;
+        whole += words == tile->title;
+      }
+    }
+    EXPECT_GE(whole, 8) << "two rows at the least, at " << width << "x" << height;
+  }
 }
 
 TEST_F(Screens, SettingsAreWrittenAtOnceOrOnLeavingButARoomsRuleIsNotKept) {

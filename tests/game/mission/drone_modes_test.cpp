@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/render/camera.h"
+#include "engine/ui/localization.h"
 #include "engine/ui/text.h"
 #include "game/core/stage/stage.h"
 #include "game/core/terrain/terrain_surface.h"
@@ -94,6 +95,18 @@ TEST_F(DroneMode, SwarmIsBeatenByAGunnerWhoIsToldWhatIsLeft) {
   EXPECT_EQ(lines.front(), "Wave 1 of 5  \u00b7  Hostiles: 5");
   EXPECT_THAT(lines, testing::Contains("Wave 5 of 5  \u00b7  Hostiles: 1"));
   EXPECT_EQ(FindComponent<WaveStatusText>()->GetComponent<Text>()->GetText(), "") << "the line outlives the match";
+}
+
+TEST_F(DroneMode, SwarmLineIsWrittenInThePlayersLanguage) {
+  game.StartMatch({.mode = Ground2Air_Drone_Wave});
+  const auto line = [] { return FindComponent<WaveStatusText>()->GetComponent<Text>()->GetText(); };
+  ASSERT_TRUE(game.RunUntil([&] { return !line().empty(); }, 20));
+  ASSERT_TRUE(Localization::SetLocale("de"));
+  game.Step(1);
+  EXPECT_EQ(line(), "Welle 1 von 5  \u00b7  Feinde: 5");
+  Localization::SetLocale(Localization::DEFAULT_LOCALE);
+  game.Step(1);
+  EXPECT_EQ(line(), "Wave 1 of 5  \u00b7  Hostiles: 5");
 }
 
 TEST_F(DroneMode, SwarmOverwhelmsAnIdleCrew) { EXPECT_FALSE(Play({.mode = Ground2Air_Drone_Wave})); }

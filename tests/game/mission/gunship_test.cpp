@@ -1,3 +1,4 @@
+#include "engine/render/camera.h"
 #include "engine/ui/text.h"
 #include "game/core/runtime/seat_system.h"
 #include "game/core/stage/stage.h"
@@ -34,6 +35,21 @@ TEST(Gunship, IsWonFromTheGunsWithTheMouse) {
   ASSERT_TRUE(game.RunUntil(fight, 400));
   EXPECT_TRUE(Stage::Instance->PlayerWon());
   EXPECT_GE(player->killCount, 4) << "each of the column's vehicles, from the guns";
+}
+
+// Banked in its orbit, the gunship has the column in the middle of the view that opens at the guns: the gunner need not
+// search the fields for it.
+TEST(Gunship, OpensItsViewOnTheColumnItCircles) {
+  TestGame game;
+  game.StartMatch({.mode = GamePlayMode::AC130_Operation});
+  game.Run(50);
+  for (int look = 0; look < 4; ++look, game.Run(15)) {
+    const auto camera = Camera::Main();
+    const auto column = TestGame::NearestEnemy();
+    ASSERT_TRUE(column);
+    EXPECT_LT(Angle(column->Position() - camera->Position(), camera->Forward()), camera->fieldOfView / 4)
+        << "at " << Stage::Instance->StageDuration() << " s";
+  }
 }
 
 // A gunner who never fires loses once the column's head start is spent, and the HUD counts it down meanwhile.

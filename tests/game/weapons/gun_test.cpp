@@ -6,6 +6,7 @@
 #include "game/weapons/guns/ammo_config.h"
 #include "game/weapons/guns/tracers.h"
 #include "tests/game/weapons/gun_range.h"
+#include "tests/support/picture_test.h"
 
 namespace velkor {
 namespace {
@@ -121,6 +122,7 @@ TEST_F(GunRange, TracerSurvivesAShiftOfTheOrigin) {
   world.Run(0.3f);
   FloatingOrigin::Shift({2400, 0, -480});
   world.Step();
+  round->Tracer()->Place();
   const SceneObject& streak = round->Tracer()->Node();
   EXPECT_THAT(streak.Position(), Near(round->Position(), 21));
   EXPECT_THAT(streak.Forward(), Near(Vec3::FORWARD, 0.01f));
@@ -183,6 +185,40 @@ TEST(Tracer, LineArrivesThenShrinksAndCompletesOnce) {
   world.Run(1);
   EXPECT_TRUE(line->Position().IsFinite());
   EXPECT_TRUE(line->IsDone());
+}
+
+TEST(Tracer, LineThatFollowsCatchesUpWhenItIsStopped) {
+  TestWorld world;
+  const auto line = world.Add<BulletORVA>();
+  Vec3 followed;
+  line->Track([&] { return followed; });
+  for (int frame = 0; frame < 30; ++frame) {
+    followed.z += 2;
+    world.Step();
+  }
+  line->Shrink();
+  const Tracker& tracker = *line->GetTracker();
+  EXPECT_THAT(tracker.Position(), Near({0, 0, 60}));
+  EXPECT_THAT(tracker.Velocity(), Near({0, 0, 120}, 0.1f));
+  EXPECT_NEAR(tracker.Length(), 60, 0.01);
+  world.Run(0.5f);
+  EXPECT_EQ(line->PresentState(), TracerObject::State::Complete);
+}
+
+class TracerPicture : public PictureTest {};
+
+TEST_F(TracerPicture, StreakIsDrawnBehindItsRoundWhereverFramesWereSkipped) {
+  const auto streak = world.Spawn("effects/pooled/tracer")->GetComponent<BulletORVA>();
+  streak->maxWidth = 0.4f;
+  Vec3 round{-4, 0, 20};
+  streak->Track([&] { return round; });
+  for (int frame = 0; frame < 40; ++frame) {
+    round.x += 0.2f;
+    world.Step();
+  }
+  EXPECT_GT(SeenAt(round - Vec3{1, 0, 0}).r, 0.5f);
+  EXPECT_LT(SeenAt(round - Vec3{4, 0, 0}).r, 0.1f);  // no longer than it is
+  EXPECT_LT(SeenAt(round + Vec3{1, 0, 0}).r, 0.1f);
 }
 
 }  // namespace

@@ -53,6 +53,8 @@ class Body {
 
   /// Puts the scene object part of the way from the pose before the latest step to the one after it.
   void Show(float fraction = 1);
+  /// False for a kinematic body that has nothing to show, whatever its object has done: it need not follow that first.
+  bool HasAnythingToShow() const { return IsDynamic() || _trailing || _previous != pose; }
 
   // The stages of a step, in order.
   void BeginStep() { _previous = pose; }

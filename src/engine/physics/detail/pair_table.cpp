@@ -22,6 +22,17 @@ void ClearContacts(Pair& pair) {
   pair.manifold.clearManifold();
   pair.overlapping = false;
   pair.examinedAt.reset();
+  pair.clearArea.reset();
+  pair.clearAreaDue = 0;
+}
+
+bool Encloses(const Bounds& outer, const Bounds& inner) {
+  return outer.Contains(inner.min) && outer.Contains(inner.max);
+}
+
+/// Where the search for the contacts of a convex collider on a surface looks for triangles, in the surface's axes.
+Bounds SearchedForContacts(const Proxy& convex, const Proxy& surface) {
+  return Enclose(convex.shape.convex.bounds.Expanded(CONTACT_MARGIN), RelativeTo(surface.pose, convex.pose));
 }
 
 void Drop(Pair& pair) {
@@ -160,7 +171,11 @@ void PairTable::Examine(Pair& pair) {
 
 void PairTable::FindContacts(Pair& pair) {
   const Proxy &a = *pair.a, &b = *pair.b;
-  if (pair.HasContacts()) pair.manifold.refreshContactPoints(ToBullet(a.pose), ToBullet(b.pose));
+  if (pair.HasContacts()) {
+    pair.manifold.refreshContactPoints(ToBullet(a.pose), ToBullet(b.pose));
+  } else if (IsClearOfSurface(pair)) {
+    return;
+  }
 
   for (const Gap& contact : _finder.Find(a.shape.convex, a.pose, b.shape, b.pose)) {
     const Vec3 onA = contact.point + contact.normal * contact.distance;
@@ -171,6 +186,36 @@ void PairTable::FindContacts(Pair& pair) {
     point.m_positionWorldOnB = ToBullet(worldOnB);
     Remember(pair, point);
   }
+  if (!pair.HasContacts() && b.shape.surface) LookForClearArea(pair);
+}
+
+// Most of the colliders near the ground are well clear of it: a hull on its wheels, a helicopter low over a hill. The
+// search under them would find nothing in step after step, so one search over the room that the collider has to move
+// in, without a contact, stands for those that follow while it stays in that room.
+bool PairTable::IsClearOfSurface(const Pair& pair) {
+  return pair.clearArea && pair.clearOf == pair.b->pose &&
+         Encloses(*pair.clearArea, SearchedForContacts(*pair.a, *pair.b));
+}
+
+void PairTable::LookForClearArea(Pair& pair) {
+  // Wider than rounding can make a triangle seem to lie inside one box and outside a larger one.
+  constexpr float CERTAIN = 0.05f;  // metres
+  constexpr int RETRY_AFTER = 8;    // examinations
+  pair.clearArea.reset();
+  if (pair.clearAreaDue > 0 && --pair.clearAreaDue > 0) return;
+  const Proxy &a = *pair.a, &b = *pair.b;
+  const Surface& surface = *b.shape.surface;
+  const Bounds room = a.roomyBounds.Expanded(CERTAIN);
+  const Bounds area =
+      Enclose(Bounds::FromCenter({}, room.Size()), {RelativeTo(b.pose, room.Center()), b.pose.rotation.Inverse()});
+  bool found = false;
+  surface.ForEachTriangle(Probe(area, Vec3::UP, surface.solidDepth), [&](const Triangle&) { found = true; });
+  if (found) {
+    pair.clearAreaDue = RETRY_AFTER;
+    return;
+  }
+  pair.clearArea = area.Expanded(-CERTAIN);
+  pair.clearOf = b.pose;
 }
 
 void PairTable::RecycleDropped() {

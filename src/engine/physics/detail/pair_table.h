@@ -26,6 +26,11 @@ struct Pair {
   Interaction reported = Interaction::None;  ///< what the last enter was for, until its exit
   bool overlapping = false;                  ///< of a trigger
   std::optional<std::array<Pose, 2>> examinedAt;
+  /// Of a pair with a surface: an area in the surface's axes in which the search for a's contacts finds no triangle,
+  /// for as long as the surface stays where it was then.
+  std::optional<Bounds> clearArea;
+  Pose clearOf;
+  int clearAreaDue = 0;   ///< examinations before another is looked for, after one that was not clear
   Vec3 relativeVelocity;  ///< of b less a, before the solver
   btPersistentManifold manifold;
 };
@@ -50,6 +55,8 @@ class PairTable {
   void Consider(Proxy& a, Proxy& b);
   void Examine(Pair& pair);
   void FindContacts(Pair& pair);
+  static bool IsClearOfSurface(const Pair& pair);
+  static void LookForClearArea(Pair& pair);
   void RecycleDropped();
 
   std::array<LayerMask, LAYER_COUNT> _ignoredLayers;

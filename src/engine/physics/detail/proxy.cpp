@@ -48,21 +48,23 @@ bool Proxy::Ignores(const Proxy& other) const {
   return std::ranges::find(_ignored, Ref<Collider>(other.collider)) != _ignored.end();
 }
 
-// A long cast starts again just short of the collider, where floats are fine enough for its details.
-float Proxy::Approach(const Probe& probe) const {
-  return Max(0, Dot(bounds.Center() - probe.origin, probe.direction) -
-                    Dot(bounds.Extents() + probe.extents, Abs(probe.direction)) - 1);
+// A long cast starts again just short of the collider, where floats are fine enough for its details. The box is the
+// probe's: padded as it pads it.
+float Proxy::Approach(Vec3 center, Vec3 extents, Vec3 direction) const {
+  const Vec3 padded = extents + Vec3::ONE * Probe::PADDING;
+  return Max(0, Dot(bounds.Center() - center, direction) - Dot(bounds.Extents() + padded, Abs(direction)) - 1);
 }
 
 std::optional<RayHit> Proxy::Raycast(const Ray& ray, float reach) const {
-  const float skipped = Approach(Probe(ray.origin, ray.direction, {}, reach));
+  const float skipped = Approach(ray.origin, {}, ray.direction);
   const Quat back = pose.rotation.Inverse();
   const Ray local{back * (ray.origin - pose.position + ray.direction * skipped), back * ray.direction};
   return ToHit(shape.Raycast(local, reach - skipped), skipped);
 }
 
 std::optional<RayHit> Proxy::Sweep(const Piece& piece, Vec3 direction, float reach) const {
-  const float skipped = Approach(Probe(piece.GetBounds(), direction, reach));
+  const Bounds start = piece.GetBounds();
+  const float skipped = Approach(start.Center(), start.Extents(), direction);
   const Vec3 along = pose.rotation.Inverse() * direction;
   Piece local = ToLocal(piece);
   local.pose.position += along * skipped;
@@ -71,6 +73,11 @@ std::optional<RayHit> Proxy::Sweep(const Piece& piece, Vec3 direction, float rea
 
 bool Proxy::IsBareWithin(const Bounds& area) const {
   if (!shape.surface || !shape.surface->hasGaps) return false;
+  // A terrain stands unturned, and then the box is only moved; these are the numbers that turning it gives.
+  if (pose.rotation == Quat::IDENTITY) {
+    const Vec3 center = area.Center() - pose.position, half = area.Size() / 2;
+    return shape.surface->IsBareWithin({center - half, center + half});
+  }
   const Quat back = pose.rotation.Inverse();
   return shape.surface->IsBareWithin(
       Enclose(Bounds::FromCenter({}, area.Size()), {RelativeTo(pose, area.Center()), back}));

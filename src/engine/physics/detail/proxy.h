@@ -65,7 +65,7 @@ class Proxy {
   std::vector<Pair*> pairs;
 
  private:
-  float Approach(const Probe& probe) const;
+  float Approach(Vec3 center, Vec3 extents, Vec3 direction) const;
   std::optional<RayHit> ToHit(const std::optional<Touch>& touch, float skipped) const;
 
   Vec3 _scale;

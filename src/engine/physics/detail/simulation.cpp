@@ -105,8 +105,12 @@ void Simulation::FollowOrigin() {
   pairs.Shift(delta);
 }
 
+// A kinematic body that rides on another, as a missile on its rail does, is left to be read when it is asked about or
+// stepped; reading it here, before its carrier is written, would only be done again.
 void Simulation::ShowBodies(float fraction) {
-  for (Body* body : _bodies) body->FollowNode();
+  for (Body* body : _bodies) {
+    if (body->HasAnythingToShow()) body->FollowNode();
+  }
   for (Body* body : _bodies) body->Show(fraction);
 }
 

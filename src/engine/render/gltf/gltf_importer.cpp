@@ -1,3 +1,5 @@
+#include <fstream>
+
 #include <tiny_gltf.h>
 
 #include "engine/render/gltf/gltf_mesh.h"
@@ -10,6 +12,89 @@ namespace velkor {
 namespace {
 
 constexpr std::string_view LOWER_LEVEL_SUFFIX = "_LOD1";
+
+constexpr std::size_t GLB_HEADER_BYTES = 12, CHUNK_HEADER_BYTES = 8;
+constexpr std::uint32_t GLB_MAGIC = 0x46546C67, JSON_CHUNK = 0x4E4F534A, BIN_CHUNK = 0x004E4942;
+
+std::uint32_t WordAt(std::string_view bytes, std::size_t offset) {
+  std::uint32_t word = 0;
+  if (offset + sizeof word <= bytes.size()) std::memcpy(&word, bytes.data() + offset, sizeof word);
+  return word;
+}
+
+/// A binary model file read a piece at a time: its description at once, and the bytes of a buffer view when a mesh
+/// asks for them. A map's model is as large as all its meshes, and would otherwise stand in memory whole beside them.
+class GlbFile {
+ public:
+  explicit GlbFile(std::string_view path) {
+    const std::optional<std::filesystem::path> file = Assets::FindFile(path);
+    if (!file) throw ContentError("no such file");
+    std::error_code unreadable;
+    _size = std::filesystem::file_size(*file, unreadable);
+    _stream.open(*file, std::ios::binary);
+    if (unreadable || !_stream) throw ContentError("cannot be read");
+    const std::string head = ReadAt(0, GLB_HEADER_BYTES + CHUNK_HEADER_BYTES);
+    if (WordAt(head, 0) != GLB_MAGIC || WordAt(head, GLB_HEADER_BYTES + 4) != JSON_CHUNK)
+      throw ContentError("not a binary glTF file");
+    const std::size_t jsonStart = head.size(), jsonEnd = jsonStart + WordAt(head, GLB_HEADER_BYTES);
+    _json = ReadAt(jsonStart, jsonEnd - jsonStart);
+    if (jsonEnd + CHUNK_HEADER_BYTES > _size) return;  // no binary chunk
+    const std::string binHead = ReadAt(jsonEnd, CHUNK_HEADER_BYTES);
+    if (WordAt(binHead, 4) != BIN_CHUNK) return;
+    _binStart = jsonEnd + CHUNK_HEADER_BYTES;
+    _binBytes = WordAt(binHead, 0);
+    if (!Fits(_binStart, _binBytes)) throw ContentError("the file is cut short");
+  }
+
+  /// The file as the parser is to see it: whole, but with a binary chunk of one byte that stands for the real one,
+  /// whose views `ReadView` gives. The parser would copy all of it.
+  std::string StandIn() const {
+    Json json = Json::Parse(_json);
+    Json* buffers = json.Find("buffers");
+    if (_binBytes > 0 && buffers && buffers->IsArray() && !buffers->Items().empty())
+      buffers->Items().front().Set("byteLength", 1);
+    std::string text = json.Dump();
+    text.append(-text.size() % 4, ' ');
+    const std::string bin(4, '\0');
+    const auto word = [](std::size_t value) {
+      const auto word = static_cast<std::uint32_t>(value);
+      return std::string(reinterpret_cast<const char*>(&word), sizeof word);
+    };
+    const std::string chunks =
+        word(text.size()) + word(JSON_CHUNK) + text + (_binBytes > 0 ? word(bin.size()) + word(BIN_CHUNK) + bin : "");
+    return word(GLB_MAGIC) + word(2) + word(GLB_HEADER_BYTES + chunks.size()) + chunks;
+  }
+
+  std::vector<unsigned char> ReadView(const tinygltf::BufferView& view) {
+    if (view.buffer != 0 || view.byteOffset > _binBytes || view.byteLength > _binBytes - view.byteOffset)
+      throw ContentError("a buffer view reaches outside the file");
+    std::vector<unsigned char> bytes(view.byteLength);
+    ReadInto(_binStart + view.byteOffset, std::as_writable_bytes(std::span(bytes)));
+    return bytes;
+  }
+
+ private:
+  std::string ReadAt(std::size_t offset, std::size_t count) {
+    if (!Fits(offset, count)) throw ContentError("the file is cut short");
+    std::string bytes(count, '\0');
+    ReadInto(offset, std::as_writable_bytes(std::span(bytes)));
+    return bytes;
+  }
+
+  /// Checked before anything is made room for: the sizes come from the file.
+  bool Fits(std::size_t offset, std::size_t count) const { return offset <= _size && count <= _size - offset; }
+
+  void ReadInto(std::size_t offset, std::span<std::byte> to) {
+    if (!Fits(offset, to.size()) || !_stream.seekg(static_cast<std::streamoff>(offset)) ||
+        !_stream.read(reinterpret_cast<char*>(to.data()), static_cast<std::streamsize>(to.size())))
+      throw ContentError("the file is cut short");
+  }
+
+  std::ifstream _stream;
+  std::uintmax_t _size = 0;
+  std::string _json;
+  std::size_t _binStart = 0, _binBytes = 0;
+};
 
 /// Images stay where they are: a `Texture` reads its file when it is first drawn.
 tinygltf::Model Parse(std::string_view bytes) {
@@ -51,12 +136,14 @@ void AddTransform(const tinygltf::Node& node, Json& object) {
 
 class GltfImport {
  public:
-  GltfImport(std::string_view path, std::string_view bytes) : _path(path), _model(Parse(bytes)) {}
+  GltfImport(std::string_view path, GlbFile& file) : _path(path), _file(file), _model(Parse(file.StandIn())) {}
 
   Json Run() {
     for (const tinygltf::Mesh& source : _model.meshes) {
       const auto mesh = Assets::Create<Mesh>(source.name);
-      ReadGltfMesh(_model, source, *mesh);
+      GltfViewBytes views;
+      for (const int view : ViewsOf(_model, source)) views[view] = _file.ReadView(_model.bufferViews.at(view));
+      ReadGltfMesh(_model, source, views, *mesh);
       _meshPaths.push_back(Publish(source.name, mesh));
     }
     for (const tinygltf::Material& source : _model.materials) {
@@ -144,6 +231,7 @@ class GltfImport {
   }
 
   std::string _path;
+  GlbFile& _file;
   tinygltf::Model _model;
   std::vector<std::string> _meshPaths, _materialPaths;
   std::set<std::string> _published;
@@ -152,12 +240,8 @@ class GltfImport {
 
 Json ImportGlb(std::string_view path) {
   try {
-    std::optional<std::string> bytes = Assets::ReadFile(path);
-    if (!bytes) throw ContentError("no such file");
-    GltfImport import(path, *bytes);
-    // The parsed model holds its own copy of every buffer: the file goes before the meshes are built beside it.
-    bytes.reset();
-    return import.Run();
+    GlbFile file(path);
+    return GltfImport(path, file).Run();
   } catch (const std::out_of_range&) {
     throw ContentError(fmt::format("{}: it refers to a part that it does not have", path));
   } catch (const std::exception& error) {

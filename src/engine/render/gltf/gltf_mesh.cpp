@@ -16,21 +16,27 @@ T ReadRaw(const unsigned char* bytes) {
   return value;
 }
 
-/// A view of an accessor's elements that is known to lie inside its buffer.
+/// What a mesh is read from.
+struct Source {
+  const tinygltf::Model& model;
+  const GltfViewBytes& views;
+};
+
+/// A view of an accessor's elements that is known to lie inside its buffer view.
 class Accessor {
  public:
-  Accessor(const tinygltf::Model& model, int index) : _source(model.accessors.at(index)) {
-    const tinygltf::BufferView& view = model.bufferViews.at(_source.bufferView);
-    const std::vector<unsigned char>& buffer = model.buffers.at(view.buffer).data;
+  Accessor(const Source& from, int index) : _source(from.model.accessors.at(index)) {
+    const tinygltf::BufferView& view = from.model.bufferViews.at(_source.bufferView);
+    const std::vector<unsigned char>& bytes = from.views.at(_source.bufferView);
     _components = tinygltf::GetNumComponentsInType(_source.type);
     _componentSize = tinygltf::GetComponentSizeInBytes(_source.componentType);
     _stride = _source.ByteStride(view);
-    const std::size_t start = view.byteOffset + _source.byteOffset;
-    if (_stride <= 0 || _components <= 0 || _source.count == 0 || _source.count > buffer.size() ||
-        start > buffer.size() || start + (_source.count - 1) * _stride + _components * _componentSize > buffer.size()) {
+    const std::size_t start = _source.byteOffset;
+    if (_stride <= 0 || _components <= 0 || _source.count == 0 || _source.count > bytes.size() ||
+        start > bytes.size() || start + (_source.count - 1) * _stride + _components * _componentSize > bytes.size()) {
       throw ContentError("an accessor reaches outside its buffer");
     }
-    _data = buffer.data() + start;
+    _data = bytes.data() + start;
   }
 
   std::size_t Count() const { return _source.count; }
@@ -61,14 +67,14 @@ class Accessor {
 
 Vec3 LeftHanded(Vec4 v) { return {0 - v.x, v.y, v.z}; }
 
-void AddPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& primitive, Mesh& mesh) {
+void AddPrimitive(const Source& from, const tinygltf::Primitive& primitive, Mesh& mesh) {
   if (primitive.mode != TINYGLTF_MODE_TRIANGLES) throw ContentError("only triangle lists can be drawn");
   const std::size_t first = mesh.positions.size();
-  const std::size_t count = Accessor(model, primitive.attributes.at("POSITION")).Count();
+  const std::size_t count = Accessor(from, primitive.attributes.at("POSITION")).Count();
   const auto read = [&](const char* name, auto& values, auto convert) {
     const auto found = primitive.attributes.find(name);
     if (found == primitive.attributes.end()) return;
-    const Accessor accessor(model, found->second);
+    const Accessor accessor(from, found->second);
     if (accessor.Count() != count) throw ContentError(fmt::format("{} is not as long as POSITION", name));
     values.resize(first + count);
     for (std::size_t i = 0; i < count; ++i) values[first + i] = convert(accessor.Vector(i));
@@ -78,7 +84,7 @@ void AddPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& primi
   read("TEXCOORD_0", mesh.uvs, [](Vec4 v) { return Vec2{v.x, v.y}; });
   read("COLOR_0", mesh.colors, [](Vec4 v) { return Color{v.x, v.y, v.z, v.w}.ToSrgb(); });
 
-  const auto indices = primitive.indices < 0 ? std::nullopt : std::optional(Accessor(model, primitive.indices));
+  const auto indices = primitive.indices < 0 ? std::nullopt : std::optional(Accessor(from, primitive.indices));
   const std::size_t indexCount = (indices ? indices->Count() : count) / 3 * 3;
   mesh.sections.push_back({static_cast<int>(mesh.indices.size()), static_cast<int>(indexCount)});
   for (std::size_t triangle = 0; triangle < indexCount; triangle += 3) {
@@ -91,14 +97,14 @@ void AddPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& primi
 }
 
 /// Makes room for the whole mesh at once, so that its buffers hold no more than it.
-void Reserve(const tinygltf::Model& model, const tinygltf::Mesh& source, Mesh& mesh) {
+void Reserve(const Source& from, const tinygltf::Mesh& source, Mesh& mesh) {
   std::size_t vertices = mesh.positions.size(), indices = mesh.indices.size();
   for (const tinygltf::Primitive& primitive : source.primitives) {
     const auto position = primitive.attributes.find("POSITION");
     if (primitive.mode != TINYGLTF_MODE_TRIANGLES || position == primitive.attributes.end()) break;
-    const std::size_t count = Accessor(model, position->second).Count();
+    const std::size_t count = Accessor(from, position->second).Count();
     vertices += count;
-    indices += (primitive.indices < 0 ? count : Accessor(model, primitive.indices).Count()) / 3 * 3;
+    indices += (primitive.indices < 0 ? count : Accessor(from, primitive.indices).Count()) / 3 * 3;
   }
   mesh.positions.reserve(vertices);
   const auto has = [&](const char* name) {
@@ -113,9 +119,20 @@ void Reserve(const tinygltf::Model& model, const tinygltf::Mesh& source, Mesh& m
 
 }  // namespace
 
-void ReadGltfMesh(const tinygltf::Model& model, const tinygltf::Mesh& source, Mesh& mesh) {
-  Reserve(model, source, mesh);
-  for (const tinygltf::Primitive& primitive : source.primitives) AddPrimitive(model, primitive, mesh);
+std::set<int> ViewsOf(const tinygltf::Model& model, const tinygltf::Mesh& source) {
+  std::set<int> views;
+  const auto add = [&](int accessor) { views.insert(model.accessors.at(accessor).bufferView); };
+  for (const tinygltf::Primitive& primitive : source.primitives) {
+    for (const auto& [name, accessor] : primitive.attributes) add(accessor);
+    if (primitive.indices >= 0) add(primitive.indices);
+  }
+  return views;
+}
+
+void ReadGltfMesh(const tinygltf::Model& model, const tinygltf::Mesh& source, const GltfViewBytes& views, Mesh& mesh) {
+  const Source from{model, views};
+  Reserve(from, source, mesh);
+  for (const tinygltf::Primitive& primitive : source.primitives) AddPrimitive(from, primitive, mesh);
   const auto complete = [&](auto& values) {
     if (!values.empty()) values.resize(mesh.positions.size());
   };

@@ -37,6 +37,7 @@ Image Pipeline::Read(RenderTexture& texture) {
 }
 
 void Pipeline::DrawFrame(gpu::Surface* screen) {
+  Graphics::BeginFrame()();
   _drawer.BeginFrame();
   std::erase_if(_textureChains, [](const auto& entry) { return !entry.first; });
 

@@ -76,6 +76,24 @@ void Preload(SceneObject& prefab, int count) {
   for (int i = 0; i < count; ++i) queue.Push(MakeCopy(prefab, queue));
 }
 
+/// Keeps the first `kept` living copies that wait in the queue and destroys the others.
+void Shrink(Queue& queue, int kept) {
+  Copy* copy = std::exchange(queue.first, nullptr);
+  queue.last = nullptr;
+  while (copy) {
+    Copy* const next = copy->next;
+    if (copy->object && kept > 0) {
+      queue.Push(*copy);
+      --kept;
+    } else {
+      const Ref<SceneObject> object = copy->object;
+      state->copies.erase(object);
+      if (object) Destroy(object);
+    }
+    copy = next;
+  }
+}
+
 int LifeOf(Ref<SceneObject> instance) {
   const auto found = state->copies.find(instance);
   return found == state->copies.end() ? 0 : found->second.life;
@@ -151,6 +169,33 @@ void MyPoolManager::DespawnAllNonPoolParented() {
   std::erase_if(state->copies, [](const auto& entry) { return !entry.first && !entry.second.waiting; });
 }
 
+void MyPoolManager::ShrinkToPreload() {
+  std::map<Ref<SceneObject>, int> preloaded;  // by template
+  if (Instance) {
+    for (const Pools* pool : Instance->AllPools()) {
+      for (const auto prefab : pool->sceneObjects) preloaded[prefab] = std::max(preloaded[prefab], pool->preload);
+      for (const auto body : pool->rigidbodies) {
+        if (body) preloaded[&body->Node()] = std::max(preloaded[&body->Node()], pool->preload);
+      }
+    }
+  }
+  std::set<const Queue*> inUse;  // with copies out, which come back to them
+  for (const auto& [object, copy] : state->copies) {
+    if (object && !copy.waiting) inUse.insert(copy.queue);
+  }
+  for (auto entry = state->queues.begin(); entry != state->queues.end();) {
+    auto& [prefab, queue] = *entry;
+    const auto found = preloaded.find(prefab);
+    Shrink(queue, found == preloaded.end() ? 0 : found->second);
+    if (queue.first || inUse.contains(&queue) || found != preloaded.end()) {
+      ++entry;
+      continue;
+    }
+    if (queue.container) Destroy(queue.container);
+    entry = state->queues.erase(entry);
+  }
+}
+
 std::string MyPoolManager::DebugText() {
   struct Count {
     int active = 0;
@@ -182,12 +227,25 @@ void MyPoolManager::Awake() {
   Node().SetShiftMode(ShiftMode::MoveChildren);
 }
 
+std::vector<const Pools*> MyPoolManager::AllPools() const {
+  return {&smallBulletPrefabs,
+          &explosiveBulletPrefabs,
+          &tracerPrefabs,
+          &smallBulletOnHitGroundEffects,
+          &smallBulletOnHitEnemyEffects,
+          &cannonBulletOnFireEffects,
+          &cannonBulletOnHitEffects,
+          &aircraftOnExplosionEffects,
+          &aircraftOnFireEffects,
+          &aircraftOnSmokeEffects,
+          &aircraftOnCrashEffects,
+          &aircraftDebrisEffects,
+          &newFlareEffects,
+          &newChaffEffects};
+}
+
 void MyPoolManager::Start() {
-  for (const Pools* pool :
-       {&smallBulletPrefabs, &explosiveBulletPrefabs, &tracerPrefabs, &smallBulletOnHitGroundEffects,
-        &smallBulletOnHitEnemyEffects, &cannonBulletOnFireEffects, &cannonBulletOnHitEffects,
-        &aircraftOnExplosionEffects, &aircraftOnFireEffects, &aircraftOnSmokeEffects, &aircraftOnCrashEffects,
-        &aircraftDebrisEffects, &newFlareEffects, &newChaffEffects}) {
+  for (const Pools* pool : AllPools()) {
     for (const auto prefab : pool->sceneObjects) {
       if (prefab) Preload(*prefab, pool->preload);
     }

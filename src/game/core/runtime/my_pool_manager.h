@@ -70,12 +70,19 @@ class MyPoolManager final : public Component {
   /// Takes back whatever hangs under something else, before that is destroyed.
   static void DespawnAllNonPoolParented();
 
+  /// Lets go of the waiting copies beyond what the named pools preload, for the end of a match. A match fills the pools
+  /// to its busiest moment, and with rounds and effects of its own units; kept, they would add up from match to match,
+  /// and hold the unit types that they came from as well.
+  static void ShrinkToPreload();
+
   /// How many copies of each template are out and in.
   static std::string DebugText();
 
  private:
   void Awake() override;
   void Start() override;
+
+  std::vector<const Pools*> AllPools() const;
 };
 
 }  // namespace velkor

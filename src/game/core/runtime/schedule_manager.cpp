@@ -53,7 +53,9 @@ void ScheduleManager::Update() {
     if (data.items.empty()) continue;
     data.accumulator += Time::Delta() / data.interval * static_cast<float>(data.items.size());
     const int visits = std::min(FloorToInt(data.accumulator), data.maxPerFrame);
-    data.accumulator -= static_cast<float>(visits);
+    // What the cap holds back is not owed for ever: once a crowd thins out, those left keep to the interval, rather
+    // than being visited at the cap until the crowd's arrears are paid.
+    data.accumulator = Min(data.accumulator - static_cast<float>(visits), static_cast<float>(data.maxPerFrame));
     for (int visit = 0; visit < visits && !data.items.empty(); ++visit) VisitNext(data);
   }
 }

@@ -3,6 +3,7 @@
 #include "engine/camera/camera_offset.h"
 #include "engine/camera/dolly.h"
 #include "engine/camera/pov_aim.h"
+#include "engine/render/renderer.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/runtime/vehicle_seat.h"
 #include "game/core/velkor.h"
@@ -23,9 +24,19 @@ using enum GameCameraType;
 constexpr Vec3 TURRET_DAMPING{0.1f, 0.5f, 0.3f};  ///< seconds
 constexpr float SMALL_TURRET_REACH = 2.5f;  ///< metres to the muzzle; from a larger turret the views stand further off
 constexpr Vec3 GROUND_AUTO_YAW_OFFSET{0, 3.76f, -12.05f};
-constexpr Vec2 GUNSHIP_AIM{32, -83};  ///< degrees: down and out of the left side
+/// Degrees down and to the left, in the frame of the aircraft: banked in its orbit, it has the column there.
+constexpr Vec2 GUNSHIP_AIM{8, -88};
 constexpr Vec2 SHOP_AIM{20, -120};    ///< degrees from the unit's heading
 constexpr float BOMB_CAM_PITCH = 12;  ///< degrees: above the smoke, and toward the ground
+constexpr float OVER_THE_MASTS = 3;   ///< metres between the highest thing on board a ship and its gunner's first view
+constexpr float SHIP_VIEW_BACK = 20;  ///< metres further back, so that the ship is seen under the guns' line
+
+/// How far above `mount` the highest thing drawn of `ship` stands.
+float TopAbove(const IUnit& ship, const SceneObject& mount) {
+  Bounds drawn;
+  for (const auto renderer : ship.Node().GetComponentsInChildren<Renderer>()) drawn.Include(renderer->WorldBounds());
+  return drawn.IsEmpty() ? 0 : drawn.max.y - mount.Position().y;
+}
 
 /// Seconds in which the look gains and loses its speed.
 struct LookInertia {
@@ -166,6 +177,12 @@ void CameraManager::Place(const CameraView& view, Ref<VehicleSeat> seat) {
   if (const auto turret = FirstReadyTurret(seat); turret && view.mount == CameraMount::TurretRing) {
     const Vec3 toMuzzle = turret->Muzzle().Position() - mount->Position();
     offset = offset * Max(1, toMuzzle.Length() / SMALL_TURRET_REACH) + Vec3::UP * toMuzzle.y;
+    // A ship's guns stand among its masts and domes, which would fill the view from beside them: the first one looks
+    // over them, still along the guns.
+    if (view.type == CIWS_TPS_LEFT_FAR && seat->Unit() && seat->Unit()->GetUnitType() == UnitType::Navy) {
+      offset.y = Max(offset.y, TopAbove(*seat->Unit(), *mount) + OVER_THE_MASTS);
+      offset.z -= SHIP_VIEW_BACK;
+    }
   }
   SetOffset(offset);
 }

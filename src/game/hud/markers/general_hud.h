@@ -68,6 +68,10 @@ class GeneralHUD final : public Graphic {
   void BeginLabels();
   /// Claims room for a marker's words about its mark at `at`, or none if they would run into words already placed.
   std::optional<Words> PlaceWords(const Marker& marker, Vec2 at);
+  /// Claims room for the one line, name and range, of an enemy whose words found no room beside its mark: over the
+  /// crowd, on the lowest free step, and joined to the mark by a rising line that crosses no other words. Marks are
+  /// given theirs from the right, so that the lines rise clear of the steps further left. None if there is no step.
+  std::optional<Words> PlaceCallout(const Marker& marker, Vec2 at);
   /// How wide a line of marker words is painted.
   float WordsWidth(std::string_view words);
 
@@ -86,13 +90,19 @@ class GeneralHUD final : public Graphic {
   void RefreshMissiles(const IUnit& own);
 
   float ScaleOf(const Marker& marker) const { return marker.style->ScaleAt(marker.distance) * indicatorScale; }
-  void PaintLabels(Painter& painter, const Marker& marker, Vec2 at);
+  /// False if there was no room for them.
+  bool PaintLabels(Painter& painter, const Marker& marker, Vec2 at);
+  void PaintCallout(Painter& painter, const Marker& marker, Vec2 at);
+  /// Where the top edge of a marker's frame lies above its point.
+  float GapOf(const Marker& marker) const { return marker.style->radius * ScaleOf(marker) + 2; }
   void PaintPoint(Painter& painter, Ref<MarkerStyle> style, Vec3 position) const;
   void PaintPointer(Painter& painter, const Marker& marker);
   bool ClaimLabelRoom(const Rect& room);
   static std::string_view NameOf(const Marker& marker);
   /// Writes the range and speed line into `_text`.
   void ComposeLine(const Marker& marker);
+  /// Writes the name and range into `_text`.
+  void ComposeCallout(const Marker& marker);
 
   float _refreshTimer = INF;
   std::vector<Marker> _markers;
@@ -100,6 +110,7 @@ class GeneralHUD final : public Graphic {
   std::vector<NoticedMissile> _missiles;
   std::optional<Vec3> _groundImpactPosition;
   std::vector<Rect> _labelRooms;
+  std::vector<Rect> _words;  ///< the lines of words placed this frame, as they are painted
   std::vector<Rect> _panels;
   std::string _text;
   std::unordered_map<std::string, float> _measured;  ///< words' widths

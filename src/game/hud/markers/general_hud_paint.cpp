@@ -3,6 +3,7 @@
 #include "engine/base/enum_names.h"
 #include "engine/render/camera.h"
 #include "engine/ui/text/shaping.h"
+#include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 #include "game/core/runtime/unit.h"
 #include "game/hud/common/hud_paint.h"
@@ -26,6 +27,9 @@ constexpr std::size_t MEASURED_KEPT = 64;
 constexpr float LABEL_HALF_WIDTH = 120;  ///< of the widest line, "12.5km  1234km/h"
 constexpr float STRIP_ROOM = 84;         ///< along the top, where the status strip has its own words
 constexpr float POINTER_RADIUS = 300;    ///< from the middle of the screen
+constexpr float CALLOUT_RISE = 10;       ///< from the top of a mark to its callout's lowest step
+constexpr int CALLOUT_STEPS = 5;
+constexpr float LEADER_WIDTH = 1.5f;
 
 Vec3 MarkedPoint(const GeneralHUD::Marker& marker) {
   return marker.unit ? marker.unit->AimPoint() : marker.target->Position();
@@ -65,9 +69,13 @@ void GeneralHUD::Paint(Painter& painter) {
     if (at) marker.style->PaintFrame(painter, *at, ScaleOf(marker), marker.radarLock);
     enemyInView |= at && marker.enemy;
   }
+  std::vector<std::pair<const Marker*, Vec2>> crowded;
   for (const Marker& marker : _markers) {
-    if (const auto at = placeOf(marker)) PaintLabels(painter, marker, *at);
+    const auto at = placeOf(marker);
+    if (at && !PaintLabels(painter, marker, *at)) crowded.emplace_back(&marker, *at);
   }
+  std::ranges::sort(crowded, std::greater{}, [](const auto& mark) { return mark.second.x; });
+  for (const auto& [marker, at] : crowded) PaintCallout(painter, *marker, at);
   if (!enemyInView && !_markers.empty() && _markers.front().enemy && _markers.front().target)
     PaintPointer(painter, _markers.front());
 
@@ -81,6 +89,7 @@ void GeneralHUD::Paint(Painter& painter) {
 void GeneralHUD::BeginLabels() {
   const Rect screen = GetRect().LocalRect();
   _labelRooms.assign({{screen.x, screen.Max().y - STRIP_ROOM, screen.width, STRIP_ROOM}});
+  _words.clear();
 }
 
 std::string_view GeneralHUD::NameOf(const Marker& marker) {
@@ -97,6 +106,12 @@ void GeneralHUD::ComposeLine(const Marker& marker) {
     AppendPaddedInt(_text, marker.speed * 3.6f);
     _text += "km/h";
   }
+}
+
+void GeneralHUD::ComposeCallout(const Marker& marker) {
+  _text = NameOf(marker);
+  _text += "  ";
+  AppendDistance(_text, marker.distance);
 }
 
 float GeneralHUD::WordsWidth(std::string_view words) {
@@ -126,19 +141,56 @@ std::optional<GeneralHUD::Words> GeneralHUD::PlaceWords(const Marker& marker, Ve
   const Vec2 half = Max(Vec2{halfWidth, reach}, LABEL_ROOM / 2);
   const Words words{at, Rect::FromCorners(at - half, at + half)};
   if (!ClaimLabelRoom(words.area)) return std::nullopt;
+  const auto line = [&](float width, float bottom) { return Rect{at.x - width / 2, bottom, width, LABEL_LINE}; };
+  if (!name.empty()) _words.push_back(line(WordsWidth(name), at.y + gap));
+  _words.push_back(line(WordsWidth(_text), at.y - gap - LABEL_LINE));
   return words;
 }
 
-void GeneralHUD::PaintLabels(Painter& painter, const Marker& marker, Vec2 at) {
-  const auto words = PlaceWords(marker, at);
-  if (!words) return;
+std::optional<GeneralHUD::Words> GeneralHUD::PlaceCallout(const Marker& marker, Vec2 at) {
+  if (!marker.enemy || NameOf(marker).empty()) return std::nullopt;
+  ComposeCallout(marker);
+  const Rect screen = GetRect().LocalRect();
+  const float top = at.y + GapOf(marker), width = WordsWidth(_text) + 2 * LABEL_MARGIN;
+  const auto blocks = [&](const Rect& area) {
+    const auto overlaps = [&](const Rect& taken) { return taken.Overlaps(area); };
+    return std::ranges::any_of(_words, overlaps) || std::ranges::any_of(_panels, overlaps);
+  };
+  for (int step = 0; step < CALLOUT_STEPS; ++step) {
+    const Rect words{at.x - LABEL_MARGIN, top + CALLOUT_RISE + LABEL_LINE * static_cast<float>(step), width,
+                     LABEL_LINE};
+    if (words.Max().x > screen.Max().x || words.Max().y > screen.Max().y - STRIP_ROOM) return std::nullopt;
+    // A higher step only lengthens a line that already crosses words.
+    if (blocks({at.x - LEADER_WIDTH, top, 2 * LEADER_WIDTH, words.y - top})) return std::nullopt;
+    if (blocks(words)) continue;
+    _words.push_back(words);
+    _labelRooms.push_back(words);
+    return Words{at, words};
+  }
+  return std::nullopt;
+}
+
+bool GeneralHUD::PaintLabels(Painter& painter, const Marker& marker, Vec2 at) {
   const MarkerStyle& style = *marker.style;
-  const Vec2 gap{0, style.radius * ScaleOf(marker) + 2};
+  if (!style.showsName && !style.showsDistance && !style.showsSpeed) return true;
+  const auto words = PlaceWords(marker, at);
+  if (!words) return false;
+  const Vec2 gap{0, GapOf(marker)};
   const Color ink = Lerp(style.GetColor(), Color::WHITE, 0.55f);
   if (const std::string_view name = NameOf(marker); !name.empty())
     painter.Label(name, words->at + gap, HudPaint::Lettering(LABEL_SIZE, Align::Bottom), ink);
   ComposeLine(marker);
   painter.Label(_text, words->at - gap, HudPaint::Lettering(LABEL_SIZE, Align::Top), ink);
+  return true;
+}
+
+void GeneralHUD::PaintCallout(Painter& painter, const Marker& marker, Vec2 at) {
+  const auto words = PlaceCallout(marker, at);
+  if (!words) return;
+  const Color ink = Lerp(marker.style->GetColor(), Color::WHITE, 0.55f);
+  HudPaint::Line(painter, {at.x, at.y + GapOf(marker)}, {at.x, words->area.y}, {ink.WithAlpha(0.7f), LEADER_WIDTH});
+  painter.Label(_text, {words->area.x + LABEL_MARGIN, words->area.y},
+                HudPaint::Lettering(LABEL_SIZE, Align::BottomLeft), ink);
 }
 
 void GeneralHUD::ListPanels() {
@@ -153,9 +205,17 @@ void GeneralHUD::ListPanels() {
     const Vec2 high = own.ScreenToLocal(panel.LocalToScreen(area.Max()));
     _panels.push_back(Rect::FromCorners(Min(low, high), Max(low, high)));
   };
+  // A display's keys hang under it: their faces are kept clear as well as the picture.
+  const auto addDisplay = [&](UiRect& slot) {
+    add(slot);
+    for (const auto face : slot.Node().GetComponentsInChildren<UiImage>()) {
+      if (const Rect area = UiRect::Of(face->Node()).ScreenRect(); !slot.ScreenRect().Contains(area.Center()))
+        add(UiRect::Of(face->Node()));
+    }
+  };
   if (const auto slots = stage ? stage->displays : nullptr) {
-    if (slots->left && slots->ShownLeft()) add(*slots->left);
-    if (slots->right && slots->ShownRight()) add(*slots->right);
+    if (slots->left && slots->ShownLeft()) addDisplay(*slots->left);
+    if (slots->right && slots->ShownRight()) addDisplay(*slots->right);
   }
   if (const auto feed = stage ? stage->killFeed : nullptr) add(UiRect::Of(feed->Node()), feed->LinesArea());
 }

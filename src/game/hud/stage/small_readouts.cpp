@@ -63,10 +63,11 @@ std::string_view KeyHint::KeyFor(const VehicleSeat& seat) {
 
 namespace {
 
-/// As the scripted modes write their waves.
+/// As the scripted modes write their waves, in the player's language.
 std::string WaveStatus(int wave, int waves, int hostiles) {
-  return waves > 1 ? fmt::format("Wave {} of {}  \u00b7  Hostiles: {}", wave, waves, hostiles)
-                   : fmt::format("Hostiles: {}", hostiles);
+  const std::vector<std::string> figures{std::to_string(wave), std::to_string(waves), std::to_string(hostiles)};
+  if (waves > 1) return Localization::Format(Localization::Get("Hud-DroneWaves"), figures);
+  return Localization::Format(Localization::Get("Hud-Hostiles"), std::span(figures).subspan(2));
 }
 
 }  // namespace

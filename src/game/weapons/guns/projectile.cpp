@@ -1,14 +1,11 @@
 #include "game/weapons/guns/projectile.h"
 
-#include <array>
-
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/effects/line_renderer.h"
 #include "engine/scene/clock.h"
 #include "engine/scene/register.h"
-#include "engine/scene/world_local.h"
 #include "game/core/runtime/my_pool_manager.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/terrain/forest/forest_colliders.h"
@@ -29,8 +26,6 @@ constexpr float LIFETIME = 7;  // seconds
 constexpr float EXTRA_LIFETIME = 15;
 constexpr float DESTROY_DELAY = 0.2f;  // seconds from a burst to the pool
 constexpr float LEAST_STEP = 1e-4f;    // metres
-
-WorldLocal<std::array<RayHit, 96>> sweepBuffer;
 
 }  // namespace
 
@@ -77,13 +72,12 @@ void Projectile::Despawn() {
 }
 
 std::optional<RayHit> Projectile::Sweep(Vec3 origin, Vec3 direction, float distance) const {
-  std::optional<RayHit> nearest;
   const QueryFilter filter{raycastLayerMask, Triggers::Ignore};
-  for (const RayHit& hit : Physics::SphereCastAll({origin, direction}, raycastRadius, distance, *sweepBuffer, filter)) {
-    if (!CanStrike(hit, Shooter().Get())) continue;
-    nearest = hit;
-    break;
-  }
+  const IUnit* shooter = Shooter().Get();
+  const auto canStrike = [&](const Collider& collider, const Rigidbody* body) {
+    return CanStrike(collider, body, shooter);
+  };
+  const auto nearest = Physics::SphereCast({origin, direction}, raycastRadius, distance, filter, canStrike);
   if (const auto trunks = ForestColliders::Active) {
     if (auto trunk = trunks->SweepTrunks(origin, direction, nearest ? nearest->distance : distance, raycastRadius))
       return trunk;
@@ -91,11 +85,10 @@ std::optional<RayHit> Projectile::Sweep(Vec3 origin, Vec3 direction, float dista
   return nearest;
 }
 
-bool Projectile::CanStrike(const RayHit& hit, const IUnit* shooter) const {
-  if (hit.collider == passThrough) return false;
-  if (hit.body && hit.collider->Node().Layer() != ARMOR_LAYER && hit.body->GetComponent<TankDamageModel>())
-    return false;
-  return !shooter || !hit.collider->Node().IsUnder(shooter->Node());
+bool Projectile::CanStrike(const Collider& collider, const Rigidbody* body, const IUnit* shooter) const {
+  if (passThrough.Id() == collider.Id()) return false;
+  if (body && collider.Node().Layer() != ARMOR_LAYER && body->GetComponent<TankDamageModel>()) return false;
+  return !shooter || !collider.Node().IsUnder(shooter->Node());
 }
 
 void Projectile::OnEnable() {

@@ -11,6 +11,7 @@ class AmmoConfig;
 class ArgumentedWeaponSystem;
 class BulletORVA;
 class IUnit;
+class Rigidbody;
 class SoundSet;
 class TracerConfig;
 class Turret;
@@ -107,7 +108,7 @@ class Projectile : public Component {
   struct SurfaceResponse;
 
   Vec3 DrawnPosition() const;
-  bool CanStrike(const RayHit& hit, const IUnit* shooter) const;
+  bool CanStrike(const Collider& collider, const Rigidbody* body, const IUnit* shooter) const;
   void Burst();
   void Splash();
   bool BurstOnArmor(IUnit& unit);

@@ -1,9 +1,11 @@
 #include "game/weapons/guns/tracers.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/base/log.h"
 #include "engine/render/effects/line_renderer.h"
+#include "engine/render/graphics.h"
 #include "engine/render/material.h"
 #include "engine/scene/clock.h"
 #include "engine/scene/register.h"
@@ -21,6 +23,15 @@ const RegisterTypes<BulletORVA, SmokeTrail, ChangeTracerColor> registered;
 // Of one world: a match or a scene in the same process starts untinted.
 WorldLocal<Ref<Material>> tintSource;
 WorldLocal<Ref<Material>> tinted;
+
+/// The lines that are out, which are placed together before each frame that is drawn.
+struct ShownLines {
+  std::vector<TracerObject*> lines;
+  Connection placing = Graphics::BeginFrame().Connect([this] {
+    for (TracerObject* line : lines) line->Place();
+  });
+};
+WorldLocal<ShownLines> shown;
 
 }  // namespace
 
@@ -41,8 +52,10 @@ void TracerObject::Track(std::function<Vec3()> readPosition, float timeoutDistan
 
 void TracerObject::Shrink() {
   if (_state != State::Airborne || !_tracker) return;
+  CatchUp();
   _state = State::Arrived;
   _tracker->Stop();
+  _stepsWhenPlaced = false;  // it now slides to its end in every frame
   arrived(*this);
 }
 
@@ -68,19 +81,55 @@ void TracerObject::Awake() {
   });
 }
 
+void TracerObject::OnEnable() {
+  _shownSlot = static_cast<int>(shown->lines.size());
+  shown->lines.push_back(this);
+}
+
+void TracerObject::OnDisable() {
+  if (_shownSlot < 0) return;
+  auto& lines = shown->lines;
+  lines[_shownSlot] = lines.back();
+  lines[_shownSlot]->_shownSlot = _shownSlot;
+  lines.pop_back();
+  _shownSlot = -1;
+}
+
 void TracerObject::LateUpdate() {
   if (!_tracker) return Log::Warning("There is no tracking logic for component TracerObject on {}.", Name());
   if (_state == State::Complete) return;
-  Step(Time::Delta());
+  _secondsToStep += Time::Delta();
+  _stepDue = true;
+  if (_stepsWhenPlaced) return;
+  CatchUp();
   if (_tracker->IsDone() || IsDone()) Shrink();
-  if (!IsDone()) return Rebuild();
+  if (!IsDone()) return Place();
   _state = State::Complete;
   completed(*this);
+}
+
+void TracerObject::Place() {
+  if (!_tracker || _state == State::Complete) return;
+  CatchUp();
+  if (_placed || !_stepped) return;
+  Rebuild();
+  _placed = true;
+}
+
+/// Steps by the frames that have passed since its last step, in one go.
+void TracerObject::CatchUp() {
+  if (!std::exchange(_stepDue, false)) return;
+  Step(std::exchange(_secondsToStep, 0));
+  _stepped = true;
+  _placed = false;
 }
 
 void TracerObject::Preset(Tracker tracker) {
   _tracker = std::move(tracker);
   _state = State::Airborne;
+  _stepsWhenPlaced = !MayEndByItself();
+  _stepDue = _stepped = _placed = false;
+  _secondsToStep = 0;
   Node().SetPose(_tracker->Position(), {});
   Node().SetLocalScale({});
 }

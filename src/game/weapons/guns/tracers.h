@@ -14,6 +14,10 @@ class Material;
 
 /// A line that follows something fast. Its object is put at the head, turned along the motion and scaled to the line's
 /// length and width, so its renderer runs from the origin to (0, 0, -1). All lines of one material are one draw.
+///
+/// Hundreds follow rounds in a battle, and nothing but their look depends on where they are. So a line that follows
+/// something, and that only `Shrink` can end, neither steps nor moves its object until a frame is about to be drawn;
+/// then it catches up with all the time that has passed. A line that may end by itself steps and is placed each frame.
 class TracerObject : public Component {
  public:
   enum class State { Airborne, Arrived, Complete };
@@ -40,12 +44,18 @@ class TracerObject : public Component {
   Task<> ShrinkAsync();   ///< stops it now, and waits until it is gone
   Task<> DrawAsync();     ///< one after the other
 
+  /// Brings the line up to date and puts its object there. Every line that is out is placed before a frame is drawn;
+  /// one that follows something is not placed before that.
+  void Place();
+
   State PresentState() const { return _state; }
-  const std::optional<Tracker>& GetTracker() const { return _tracker; }
+  const std::optional<Tracker>& GetTracker() const { return _tracker; }  ///< as of its last step
   virtual bool IsDone() const = 0;
 
  protected:
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
 
   /// A distance along the path, kept to the part that the head covers.
   float ClampToPath(float distance) const { return Clamp(distance, 0, _tracker->Length()); }
@@ -55,11 +65,20 @@ class TracerObject : public Component {
  private:
   virtual void Step(float dt) { _tracker->Step(dt); }
   virtual void Rebuild() = 0;
+  /// Whether it may be done before anyone stops it, and so must step in every frame.
+  virtual bool MayEndByItself() const { return !_tracker->IsTracking() || _tracker->Length() < INF; }
 
   void LateUpdate() override;
   void Preset(Tracker tracker);
+  void CatchUp();
 
   State _state = State::Airborne;
+  bool _stepsWhenPlaced = false;
+  bool _stepDue = false;  ///< a frame has passed since its last step, if only one of no time
+  bool _stepped = false;  ///< since it was last preset; before that its object stays where it was put
+  bool _placed = false;   ///< since its last step
+  float _secondsToStep = 0;
+  int _shownSlot = -1;  ///< in the lines that are placed before drawing
 };
 
 /// The glowing streak of a gun's round.
@@ -103,6 +122,7 @@ class SmokeTrail final : public TracerObject {
   void Awake() override;
   void Step(float dt) override;
   void Rebuild() override;
+  bool MayEndByItself() const override { return true; }
   bool Fades(SmokeFadeMode mode) const;
 
   float _lifetime = 0;

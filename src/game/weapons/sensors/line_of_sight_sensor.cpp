@@ -1,8 +1,5 @@
 #include "game/weapons/sensors/line_of_sight_sensor.h"
 
-#include <array>
-#include "engine/base/lists.h"
-
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/register.h"
@@ -15,12 +12,19 @@ namespace {
 
 const RegisterTypes<LineOfSightSensor> registered;
 
-constexpr QueryFilter LAND{LayerMask::Of(GROUND_LAYER, FAR_TERRAIN_LAYER), Triggers::Ignore};
-constexpr QueryFilter STRUCTURES{LayerMask::Of(DEFAULT_LAYER), Triggers::Ignore};
+// What stands still on the land's layers or the buildings' (and the trees'), which vehicles share.
+constexpr QueryFilter COVER{LayerMask::Of(GROUND_LAYER, FAR_TERRAIN_LAYER, DEFAULT_LAYER), Triggers::Ignore,
+                            Bodies::Ignore};
 constexpr float SKYLINE_HEIGHT = 2;  // metres: a vehicle's top shows over a rise that hides its wheels
 
-bool IsTargetable(Ref<SensorHit> hit) {
-  return hit && hit->IsActiveAndEnabled() && hit->parent && hit->parent->IsAlive();
+constexpr auto HIDES = [](const Collider& collider, const Rigidbody*) {
+  const SceneObject& node = collider.Node();
+  return node.Layer() != DEFAULT_LAYER || node.HasTag(GROUND_TAG);
+};
+
+bool IsTargetable(const SensorHit& hit) {
+  const IUnit* unit = hit.parent.Get();
+  return hit.IsActiveAndEnabled() && unit && unit->IsAlive();
 }
 
 }  // namespace
@@ -38,26 +42,21 @@ void LineOfSightSensor::Pulse() {
   for (const auto hit : _inSight) {
     if (hit) signalReceived(*hit, Lerp(1, EDGE_STRENGTH, Distance(hit->Position(), Position()) / Max(maxDistance, 1)));
   }
+  SortIds(_inSight);
   for (const auto hit : _wasInSight) {
-    if (hit && !Holds(_inSight, hit)) signalLost(*hit);
+    if (hit && !HasId(hit)) signalLost(*hit);
   }
 }
 
 bool LineOfSightSensor::InView(Vec3 point) const {
+  if (maxHorizontalAngle >= 360 && maxVerticalAngle >= 180) return true;
   const Vec3 local = Node().InverseTransformDirection(point - Position());
   return (maxHorizontalAngle >= 360 || std::abs(AzimuthOf(local)) <= maxHorizontalAngle / 2) &&
          (maxVerticalAngle >= 180 || std::abs(ElevationOf(local)) <= maxVerticalAngle / 2);
 }
 
 bool LineOfSightSensor::HasClearLineTo(const SensorHit& target) const {
-  const Vec3 eye = Position();
-  const Vec3 top = target.Position() + Vec3::UP * SKYLINE_HEIGHT;
-  if (Physics::Linecast(eye, top, LAND)) return false;
-
-  // Vehicles share the buildings' layer, and hide nothing.
-  std::array<RayHit, 8> buffer;
-  return std::ranges::none_of(Physics::RaycastAll({eye, top - eye}, Distance(eye, top), buffer, STRUCTURES),
-                              [](const RayHit& hit) { return !hit.body && hit.collider->Node().HasTag(GROUND_TAG); });
+  return !Physics::LinecastAny(Position(), target.Position() + Vec3::UP * SKYLINE_HEIGHT, COVER, HIDES);
 }
 
 void LineOfSightSensor::Awake() {
@@ -68,10 +67,11 @@ void LineOfSightSensor::Awake() {
 void LineOfSightSensor::FindTargetsInCone() {
   _inCone.clear();
   const Vec3 eye = Position();
-  for (const auto hit : _range->Candidates()) {
-    if (!IsTargetable(hit)) continue;
+  for (const auto candidate : _range->Candidates()) {
+    const SensorHit* hit = candidate.Get();  // once: each use of a reference looks its object up again
+    if (!hit || !IsTargetable(*hit)) continue;
     const Vec3 point = hit->Position();
-    if (DistanceSquared(point, eye) <= Square(maxDistance) && InView(point)) _inCone.push_back(hit);
+    if (DistanceSquared(point, eye) <= Square(maxDistance) && InView(point)) _inCone.push_back(candidate);
   }
 }
 
@@ -79,11 +79,21 @@ void LineOfSightSensor::FindTargetsInSight() {
   _inSight.clear();
   const int count = static_cast<int>(_inCone.size());
   if (count == 0) return;
+  SortIds(_wasInSight);
   for (int i = 0; i < count; ++i) {
     const bool hasTurn = Modulo(i - _nextRay, count) < RAYS_PER_PULSE;
-    if (hasTurn ? HasClearLineTo(*_inCone[i]) : Holds(_wasInSight, _inCone[i])) _inSight.push_back(_inCone[i]);
+    if (hasTurn ? HasClearLineTo(*_inCone[i]) : HasId(_inCone[i])) _inSight.push_back(_inCone[i]);
   }
   _nextRay = (_nextRay + RAYS_PER_PULSE) % count;
 }
+
+// Hundreds of targets may each be looked for among hundreds.
+void LineOfSightSensor::SortIds(std::span<const Ref<SensorHit>> hits) {
+  _sortedIds.clear();
+  for (const auto hit : hits) _sortedIds.push_back(hit.Id());
+  std::ranges::sort(_sortedIds);
+}
+
+bool LineOfSightSensor::HasId(Ref<SensorHit> hit) const { return std::ranges::binary_search(_sortedIds, hit.Id()); }
 
 }  // namespace velkor

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "engine/scene/component.h"
@@ -37,11 +38,14 @@ class LineOfSightSensor final : public Component {
   void Awake() override;
   void FindTargetsInCone();
   void FindTargetsInSight();
+  void SortIds(std::span<const Ref<SensorHit>> hits);
+  bool HasId(Ref<SensorHit> hit) const;  ///< among those last sorted
 
   Ref<RangeSensor> _range;
   std::vector<Ref<SensorHit>> _inCone;
   std::vector<Ref<SensorHit>> _inSight;
   std::vector<Ref<SensorHit>> _wasInSight;
+  std::vector<ObjectId> _sortedIds;
   int _nextRay = 0;
 };
 

@@ -99,6 +99,7 @@ auto ForestColliders::CellAt(ForestCell cell) -> const TrunkCell& {
 bool ForestColliders::NearGround(float low, Vec2 from, Vec2 to) const {
   const float ceiling = _forest->TallestTrunk() + TOP_MARGIN;
   if (_forest->TallestTrunk() <= 0 || low - _forest->HighestGroundLocalY() > ceiling) return false;
+  if (low - _forest->GroundCeiling(Min(from, to), Max(from, to)) > ceiling) return false;
   return std::ranges::any_of(std::array{from, to, (from + to) / 2},
                              [&](Vec2 point) { return low - _forest->GroundHeight(point) <= ceiling; });
 }

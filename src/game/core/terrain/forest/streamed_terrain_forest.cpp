@@ -22,6 +22,11 @@ constexpr float MIN_TRUNK_SHARE = 0.7f;  // of the tree's height
 constexpr float CROWN_FILL = 0.7f;       // of the leaves' reach from the trunk: the thin twigs at the rim stop nothing
 constexpr float CROWN_LIFT = 1;          // metres above the lowest leaves, so that what passes under a tree clears it
 constexpr int IDS_PER_CELL = 4096;
+constexpr int TILE_CELLS = 32;              // to a side of a tile of a surface's ceilings
+constexpr float CEILING_ALLOWANCE = 0.01f;  // metres over the highest corner, for the rounding of what lies between
+
+/// The least of `Max(|v|)` for v in [low, high].
+float NearestToZero(float low, float high) { return low > 0 ? low : high < 0 ? -high : 0; }
 
 StreamedTerrainForest::Prototype PrototypeOf(const SceneObject& tree) {
   const auto renderer = tree.GetComponent<MeshRenderer>();
@@ -69,6 +74,66 @@ float StreamedTerrainForest::GroundHeight(Vec2 local) const {
   const Vec2 offset = local - surface.origin.XZ();
   return surface.origin.y +
          surface.size.y * surface.heights->Sample({offset.x / surface.size.x, offset.y / surface.size.z});
+}
+
+float StreamedTerrainForest::GroundCeiling(Vec2 min, Vec2 max) const {
+  // The surfaces that `GroundHeight` can choose for some point of the rectangle, by how far out that lies.
+  const float nearReach = 2 * Max(NearestToZero(min.x, max.x), NearestToZero(min.y, max.y));
+  const float farReach = 2 * Max(Max(-min.x, max.x), Max(-min.y, max.y));
+  float ceiling = -INF;
+  float largerThanBefore = -INF;
+  for (std::size_t i = 0; i < _surfaces.size(); ++i) {
+    const bool isLast = i + 1 == _surfaces.size();
+    if (farReach > largerThanBefore && (isLast || nearReach <= _surfaces[i].size.x))
+      ceiling = Max(ceiling, CeilingOn(i, min, max));
+    largerThanBefore = Max(largerThanBefore, _surfaces[i].size.x);
+  }
+  return ceiling;
+}
+
+float StreamedTerrainForest::CeilingOn(std::size_t index, Vec2 min, Vec2 max) const {
+  const Surface& surface = _surfaces[index];
+  Ceilings& ceilings = _ceilings[index];
+  if (ceilings.tiles.empty()) {
+    ceilings.cells = surface.heights->Resolution() - 1;
+    if (ceilings.cells < 1) return surface.origin.y;
+    ceilings.tilesPerSide = (ceilings.cells + TILE_CELLS - 1) / TILE_CELLS;
+    ceilings.cellsPerMetre = {ceilings.cells / surface.size.x, ceilings.cells / surface.size.z};
+    ceilings.tiles.assign(ceilings.tilesPerSide * ceilings.tilesPerSide, NAN);
+  }
+  // A cell more each way than sampling finds, for the rounding of the scale.
+  const auto tilesAlong = [&](float low, float high, float origin, float cellsPerMetre) {
+    auto [first, last] =
+        std::minmax(FloorToInt((low - origin) * cellsPerMetre) - 1, FloorToInt((high - origin) * cellsPerMetre) + 1);
+    return std::pair{std::clamp(first, 0, ceilings.cells - 1) / TILE_CELLS,
+                     std::clamp(last, 0, ceilings.cells - 1) / TILE_CELLS};
+  };
+  const auto [firstX, lastX] = tilesAlong(min.x, max.x, surface.origin.x, ceilings.cellsPerMetre.x);
+  const auto [firstZ, lastZ] = tilesAlong(min.y, max.y, surface.origin.z, ceilings.cellsPerMetre.y);
+  float ceiling = -INF;
+  for (int z = firstZ; z <= lastZ; ++z) {
+    for (int x = firstX; x <= lastX; ++x) ceiling = Max(ceiling, TileCeiling(index, x, z));
+  }
+  return ceiling;
+}
+
+// The ground on a cell lies between its corners, so the highest corner of the tile's cells bounds it.
+float StreamedTerrainForest::TileCeiling(std::size_t index, int tileX, int tileZ) const {
+  Ceilings& ceilings = _ceilings[index];
+  float& ceiling = ceilings.tiles[tileZ * ceilings.tilesPerSide + tileX];
+  if (!std::isnan(ceiling)) return ceiling;
+  const Surface& surface = _surfaces[index];
+  const HeightMap& map = *surface.heights;
+  float low = INF, high = -INF;
+  for (int z = tileZ * TILE_CELLS; z <= std::min((tileZ + 1) * TILE_CELLS, ceilings.cells); ++z) {
+    for (int x = tileX * TILE_CELLS; x <= std::min((tileX + 1) * TILE_CELLS, ceilings.cells); ++x) {
+      const float height = map.At(x, z);
+      low = Min(low, height);
+      high = Max(high, height);
+    }
+  }
+  ceiling = surface.origin.y + Max(surface.size.y * low, surface.size.y * high) + CEILING_ALLOWANCE;
+  return ceiling;
 }
 
 void StreamedTerrainForest::CollectCell(ForestCell cell, std::vector<TreeSpot>& spots) const {
@@ -142,6 +207,11 @@ void StreamedTerrainForest::SnapshotSurfaces() {
         _surfaces.emplace_back(Surface{terrain->Heights(), terrain->Position() - Position(), terrain->Size()});
     _lowestGround = Min(_lowestGround, surface.origin.y);
     _highestGround = Max(_highestGround, surface.origin.y + surface.size.y);
+  }
+  _ceilings.resize(_surfaces.size());
+  for (std::size_t i = 0; i < _surfaces.size(); ++i) {
+    const auto forget = [this, i] { _ceilings[i].tiles.clear(); };
+    _surfaceChanges.push_back(_surfaces[i].heights->changed.Connect(forget));
   }
 }
 

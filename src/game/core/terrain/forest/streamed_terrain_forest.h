@@ -68,6 +68,9 @@ class StreamedTerrainForest final : public Component {
   float LowestGroundLocalY() const { return _lowestGround; }
   float HighestGroundLocalY() const { return _highestGround; }
   float GroundHeight(Vec2 local) const;
+  /// At least as high as `GroundHeight` anywhere in the rectangle, and far cheaper to ask where the ground is not
+  /// close. It learns the heights of a region as it is first asked about it, so ask only on the main thread.
+  float GroundCeiling(Vec2 min, Vec2 max) const;
 
   // These replace what the list held.
   void CollectCell(ForestCell cell, std::vector<TreeSpot>& spots) const;
@@ -91,15 +94,25 @@ class StreamedTerrainForest final : public Component {
     Vec3 origin;
     Vec3 size;
   };
+  /// Of a surface: the highest corner of each square tile of its cells, in metres, or NaN until asked about.
+  struct Ceilings {
+    int cells = 0;  ///< to a side
+    int tilesPerSide = 0;
+    Vec2 cellsPerMetre;
+    std::vector<float> tiles;
+  };
 
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
   void SnapshotSurfaces();
+  float CeilingOn(std::size_t surface, Vec2 min, Vec2 max) const;
+  float TileCeiling(std::size_t surface, int tileX, int tileZ) const;
   void RenderTrees(RenderView& view);
 
   std::vector<Prototype> _prototypes;
   std::vector<Surface> _surfaces;
+  mutable std::vector<Ceilings> _ceilings;  ///< by surface
   float _tallestTrunk = 0;
   float _lowestGround = INF;
   float _highestGround = -INF;
@@ -107,6 +120,7 @@ class StreamedTerrainForest final : public Component {
   std::unique_ptr<ForestStreamer> _streamer;
   std::unique_ptr<ForestPainter> _painter;
   Connection _beginCamera;
+  std::vector<Connection> _surfaceChanges;
 };
 
 }  // namespace velkor
