@@ -43,8 +43,7 @@ struct WheelSetup {
 /// the ground under it changes.
 class GearedVehiclePhysics final : public Component {
  public:
-  static constexpr int EXECUTION_ORDER = 100;   ///< after whatever pushes it in a step, so that it knows if it may rest
-  static constexpr float CAST_ORIGIN_LIFT = 1;  ///< metres above its anchor at which a probe starts
+  static constexpr float CAST_ORIGIN_LIFT = 1;                ///< metres above its anchor at which a probe starts
   static constexpr float PLAYER_AUTO_BRAKE_SPEED = 5 / 3.6f;  ///< m/s
   static constexpr float SETTLE_TIME = 0.55f;                 ///< seconds of standing still before it rests
   static constexpr float SETTLE_SPEED = 0.2f;                 ///< m/s: a held vehicle creeps down a gentle slope
