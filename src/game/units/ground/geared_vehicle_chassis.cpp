@@ -50,13 +50,15 @@ bool GearedVehiclePhysics::HoldsStill() const {
 }
 
 /// Whether it has stood for long enough on fixed ground, with its gearbox done shifting, to rest. One that is tied to
-/// another body never rests alone.
+/// another body never rests alone. Nor does the player's own: it is the one seen closest, and the gun that the player
+/// lays from it must answer as it always has.
 bool GearedVehiclePhysics::HasSettled() {
   const bool gearboxDone = _shiftTimer <= 0 && (_reverseMode || _currentGear == 0);
   const bool standing = _body->Velocity().LengthSquared() < Square(SETTLE_SPEED) &&
                         _body->AngularVelocity().LengthSquared() < Square(SETTLE_SPIN);
-  _standingTime =
-      standing && gearboxDone && !_onBodies && !_tied && HoldsStill() ? _standingTime + Time::FIXED_DELTA : 0;
+  _standingTime = standing && gearboxDone && !_onBodies && !_tied && !playerDriving && HoldsStill()
+                      ? _standingTime + Time::FIXED_DELTA
+                      : 0;
   return _standingTime >= SETTLE_TIME;
 }
 

@@ -38,9 +38,9 @@ struct WheelSetup {
 /// A wheeled or tracked vehicle: one body on sprung rays, with an engine, an automatic gearbox and brakes. It reads no
 /// controls itself: whoever drives writes the four inputs.
 ///
-/// One that has stood still on fixed ground with its pedals released for a moment lets its body sleep, and then neither
-/// pushes nor probes, but for a look at the ground now and then, until it is asked to move, something wakes the body or
-/// the ground under it changes.
+/// One that nobody drives by hand, and that has stood still on fixed ground with its pedals released for a moment, lets
+/// its body sleep. It then neither pushes nor probes, but for a look at the ground now and then, until it is asked to
+/// move, something wakes the body or the ground under it changes.
 class GearedVehiclePhysics final : public Component {
  public:
   static constexpr float CAST_ORIGIN_LIFT = 1;                ///< metres above its anchor at which a probe starts
