@@ -165,6 +165,10 @@ void Rigidbody::AddExplosionForce(float force, Vec3 center, float radius, float 
 
 bool Rigidbody::IsSleeping() const { return _body && _body->asleep; }
 
+void Rigidbody::Sleep() {
+  if (!_kinematic) Body::Of(*this).Rest();
+}
+
 void Rigidbody::WakeUp() {
   if (_body) _body->Wake();
 }

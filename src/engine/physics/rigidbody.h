@@ -97,6 +97,11 @@ class Rigidbody final : public Component {
   bool IsSleeping() const;
   void WakeUp();
 
+  /// Stops a body that physics moves and lets it sleep at once, unless it has been pushed since the last step: for one
+  /// that holds itself still by pushing (on springs, say), and so would never lie still for long enough. It wakes as
+  /// any sleeping body does: when pushed, moved, or touched by one that moves, or when its island wakes.
+  void Sleep();
+
  private:
   friend class physics::Body;
 

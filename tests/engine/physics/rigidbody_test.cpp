@@ -143,6 +143,27 @@ TEST_F(Bodies, ComeOutOfThePoolAtRestAndWhereTheyArePut) {
   }
 }
 
+TEST_F(Bodies, PutToSleepHangWhereTheyAreUntilPushedButNotIfPushedAlready) {
+  const auto sleeper = BodyOn(Box("Sleeper", {0, 10, 0}));
+  sleeper->SetVelocity({5, 0, 0});
+  world.Step();
+  const Vec3 hung = sleeper->Position();
+  sleeper->Sleep();
+  EXPECT_TRUE(sleeper->IsSleeping());
+  EXPECT_EQ(sleeper->Velocity(), Vec3::ZERO);
+  world.Run(3);
+  EXPECT_EQ(sleeper->Position(), hung);
+
+  sleeper->AddForce(Vec3::RIGHT, ForceMode::VelocityChange);
+  world.Step(10);
+  EXPECT_GT(sleeper->Position().x, hung.x + 0.1f);
+  EXPECT_LT(sleeper->Position().y, hung.y - 0.1f);
+
+  sleeper->AddForce(Vec3::UP, ForceMode::VelocityChange);
+  sleeper->Sleep();
+  EXPECT_FALSE(sleeper->IsSleeping());
+}
+
 TEST_F(Bodies, DoNotNoticeAShiftOfTheWorld) {
   constexpr Vec3 SHIFT{-2016, 0, 0};
   struct Shifter final : Component {

@@ -278,6 +278,55 @@ TEST_F(GroundVehicle, AHundredShareOneBatchThatSurvivesLeavers) {
   for (int i = 2; i < 100; ++i) EXPECT_NEAR(tanks[i]->Position().y, 0, 0.03f);
 }
 
+TEST_F(GroundVehicle, RestsParkedWithoutProbesUntilPushedOrDriven) {
+  const auto batcher = [] { return GearedVehicleCastBatcher::Instance; };
+  const std::function<void(GearedVehiclePhysics&)> asks[] = {
+      [](GearedVehiclePhysics& wheels) { wheels.throttleInput = 1; },
+      [](GearedVehiclePhysics& wheels) { wheels.brakeInput = 1; },
+      [](GearedVehiclePhysics& wheels) { wheels.steerInput = 1; },
+  };
+  for (int ask = 0; ask < std::ssize(asks); ++ask) {
+    SCOPED_TRACE(ask);
+    auto& wheels = Drive("t-72");
+    ASSERT_TRUE(RunUntil([&] { return wheels.IsResting(); }, 2));
+    const Pose parked = unit->Node().GetPose();
+    Run(5);
+    EXPECT_EQ(batcher()->ProbesCast(), 0);
+    EXPECT_EQ(unit->Node().GetPose(), parked);
+
+    unit->rigidbody->AddForceAtPoint({0, 0, 8000}, unit->Position() + Vec3{0, 2, 0}, ForceMode::Impulse);
+    Run(0.1f);
+    EXPECT_EQ(batcher()->ProbesCast(), wheels.WheelCount());
+    EXPECT_TRUE(RunUntil([&] { return wheels.IsResting(); }, 5));
+    EXPECT_NEAR(unit->Position().y, parked.position.y, 0.03f);
+    EXPECT_GT(unit->Up().y, 0.999f);
+
+    const Pose resettled = unit->Node().GetPose();
+    asks[ask](wheels);
+    Run(2);
+    EXPECT_FALSE(wheels.IsResting());
+    EXPECT_TRUE(Distance(unit->Position(), resettled.position) > 1 ||
+                Angle(unit->Forward(), resettled.rotation.Forward()) > 20);
+    DestroyImmediate(unit->Node());
+  }
+
+  // A truck and its trailer would wake each other through their hitch.
+  auto& truck = Drive("hemtt");
+  Run(3);
+  EXPECT_FALSE(truck.IsResting());
+  EXPECT_LT(unit->Velocity().Length(), 0.2f);
+}
+
+TEST_F(GroundVehicle, ARestingVehicleFallsWhenItsGroundIsTakenAway) {
+  const auto plinth = SpawnJson(R"({"layer": 3, "components": {"BoxCollider": {"size": [12, 1, 16]}}})", {0, 0.5f, 0});
+  unit = SpawnUnit<GroundUnit>("t-72", {0, 1.5f, 0});
+  ASSERT_TRUE(RunUntil([&] { return unit->gearedVehicle->IsResting(); }, 5));
+  EXPECT_NEAR(unit->Position().y, 1, 0.1f);
+  DestroyImmediate(plinth);
+  Run(2);
+  EXPECT_LT(unit->Position().y, 0.3f);
+}
+
 TEST_F(GroundVehicle, TheLaunchersRamReachesItsAnchor) {
   unit = SpawnUnit<GroundUnit>("hemtt", {});
   const auto trailer = unit->GetComponent<TrailerHitch>()->trailerPivot;

@@ -257,4 +257,12 @@ void Body::Sleep() {
   velocity = spin = {};
 }
 
+void Body::Rest() {
+  const bool pushed =
+      pushes.impulse != Vec3() || pushes.velocity != Vec3() || pushes.angularImpulse != Vec3() || pushes.spin != Vec3();
+  if (pushed) return;
+  restTime = Max(restTime, SLEEP_DELAY);
+  Sleep();
+}
+
 }  // namespace velkor::physics

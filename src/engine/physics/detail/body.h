@@ -17,6 +17,8 @@ class Body {
     Vec3 angularImpulse, spin;
   };
 
+  static constexpr float SLEEP_DELAY = 1;  ///< seconds of hardly moving after which a body, and its island, sleep
+
   explicit Body(Rigidbody& owner) : rigidbody(owner) {}
   static Body& Of(const Rigidbody& rigidbody);
 
@@ -61,6 +63,9 @@ class Body {
   void Displace(Vec3 offset, Quat turn);  ///< about the centre of mass
   void Integrate(float seconds);
   void Sleep();
+
+  /// Sleeps now, as if it had lain still for long enough, unless it has been pushed since the last step.
+  void Rest();
 
   Rigidbody& rigidbody;
   Pose pose;

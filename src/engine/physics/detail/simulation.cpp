@@ -8,7 +8,6 @@
 namespace velkor::physics {
 namespace {
 
-constexpr float SLEEP_DELAY = 1;      // seconds
 constexpr float IMPACT_DEPTH = 0.1f;  // metres that a step may take a collider into another before it is cut short
 constexpr float IMPACT_BITE = 0.01f;  // metres that it then still goes in, for the next step to find the contact
 
@@ -175,7 +174,7 @@ void Simulation::FormIslands() {
   }
 
   for (const Body* body : _bodies) {
-    if (body->restTime < SLEEP_DELAY) _islands.Of(body->index).rested = false;
+    if (body->restTime < Body::SLEEP_DELAY) _islands.Of(body->index).rested = false;
   }
   for (Body* body : _bodies) {
     body->asleep = false;

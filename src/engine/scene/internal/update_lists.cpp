@@ -78,8 +78,12 @@ void UpdateLists::CallAll(Hook hook) {
       std::erase(rank.members, nullptr);
       for (int slot = 0; Component * member : rank.members) member->_life.listSlots[static_cast<int>(hook)] = slot++;
     }
-    for (Component* member : rank.members) {
-      if (member) LifeCycle::Call(*member, hookName, METHOD);
+    // The members lie all over the heap, and each call first reads its member's type: fetch that a few calls ahead.
+    constexpr std::size_t LOOK_AHEAD = 4;
+    const std::size_t count = rank.members.size();
+    for (std::size_t i = 0; i < rank.members.size(); ++i) {
+      if (i + LOOK_AHEAD < count) __builtin_prefetch(rank.members[i + LOOK_AHEAD]);
+      if (Component* member = rank.members[i]) LifeCycle::Call(*member, hookName, METHOD);
     }
   }
 }

@@ -32,21 +32,21 @@ void GearedVehicleCastBatcher::Awake() {
 
 void GearedVehicleCastBatcher::FixedUpdate() {
   if (std::exchange(_rebuildNeeded, false)) Rebuild();
-  if (_commands.empty()) return;
-  auto command = _commands.begin();
+  int count = 0;
   for (const auto vehicle : _vehicles) {
+    // One that is woken later in the step probes for itself.
+    vehicle->_castBatchStart = vehicle->NeedsProbes() ? count : -1;
+    if (vehicle->_castBatchStart < 0) continue;
     const Pose body = vehicle->BodyPose();
-    for (const WheelSetup& wheel : vehicle->wheels) *command++ = vehicle->ProbeOf(wheel, body);
+    for (const WheelSetup& wheel : vehicle->wheels) _commands[count++] = vehicle->ProbeOf(wheel, body);
   }
-  Physics::RaycastBatch(_commands, _hits);
+  _probesCast = count;
+  Physics::RaycastBatch(std::span(_commands).first(count), std::span(_hits).first(count * MAX_HITS_PER_RAY));
 }
 
 void GearedVehicleCastBatcher::Rebuild() {
   int total = 0;
-  for (const auto vehicle : _vehicles) {
-    vehicle->_castBatchStart = total;
-    total += vehicle->WheelCount();
-  }
+  for (const auto vehicle : _vehicles) total += vehicle->WheelCount();
   _commands.resize(total);
   _hits.resize(_commands.size() * MAX_HITS_PER_RAY);
 }

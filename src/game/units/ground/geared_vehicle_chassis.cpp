@@ -1,9 +1,10 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/clock.h"
+#include "game/core/match_events.h"
 #include "game/units/ground/geared_vehicle_cast_batcher.h"
 #include "game/units/ground/geared_vehicle_physics.h"
 
-// The forces on a geared vehicle: springs, tyres, yaw control and brakes.
+// The forces on a geared vehicle: springs, tyres, yaw control and brakes, and when it may do without them.
 
 namespace velkor {
 namespace {
@@ -39,10 +40,61 @@ float SteerLimit(float maxSteerAngle, float wheelbase, float gripAcceleration, f
 Pose GearedVehiclePhysics::BodyPose() const { return {_body->BodyPosition(), _body->BodyRotation()}; }
 float GearedVehiclePhysics::Weight() const { return -Physics::Gravity().y * _body->Mass(); }
 
+bool GearedVehiclePhysics::IsResting() const { return _body->IsSleeping() && HoldsStill(); }
+
+/// Nobody asks it to go or to turn, its steering is where it was asked to be, and no replay drives it.
+bool GearedVehiclePhysics::HoldsStill() const {
+  const bool released = throttleInput < PEDAL_RELEASED && brakeInput < PEDAL_RELEASED;
+  const bool steered = tankSteering ? steerInput == 0 || IsHandbrakeSet() : _currentSteer == SteerTarget();
+  return released && steered && !IsReplaying();
+}
+
+/// Whether it has stood for long enough on fixed ground, with its gearbox done shifting, to rest. One that is tied to
+/// another body never rests alone. Nor does the player's own: it is the one seen closest, and the gun that the player
+/// lays from it must answer as it always has.
+bool GearedVehiclePhysics::HasSettled() {
+  const bool gearboxDone = _shiftTimer <= 0 && (_reverseMode || _currentGear == 0);
+  const bool standing = _body->Velocity().LengthSquared() < Square(SETTLE_SPEED) &&
+                        _body->AngularVelocity().LengthSquared() < Square(SETTLE_SPIN);
+  _standingTime = standing && gearboxDone && !_onBodies && !_tied && !playerDriving && HoldsStill()
+                      ? _standingTime + Time::FIXED_DELTA
+                      : 0;
+  return _standingTime >= SETTLE_TIME;
+}
+
+/// Lets the body sleep once it has settled, unless something has pushed it since the last step.
+bool GearedVehiclePhysics::TryToRest() {
+  if (!HasSettled()) return false;
+  _body->Sleep();
+  if (!_body->IsSleeping()) return false;
+  _standingTime = 0;  // once woken, it settles anew
+  _restingSteps = 0;
+  _forwardSpeed = _currentDriveThrottle = 0;
+  _engineRPMRaw = idleRPM;
+  return true;
+}
+
+/// On the steps when it has looked: whether a wheel has lost its ground, found it nearer or farther, or found a body
+/// under it, since the vehicle came to rest. Fixed ground can still be taken away.
+bool GearedVehiclePhysics::GroundHasChanged() {
+  if (!std::exchange(_groundCheckDue, false) || _castBatchStart < 0) return false;
+  const Pose body = BodyPose();
+  for (int i = 0; i < WheelCount(); ++i) {
+    const auto hit = GroundUnder(i, body);
+    const float compression = hit ? Clamp01(CompressionAt(*hit)) : 0;
+    if ((hit && hit->body) || std::abs(compression - wheels[i].compression) > GROUND_CHANGE) return true;
+  }
+  return false;
+}
+
+void GearedVehiclePhysics::KeepResting() { _groundCheckDue = ++_restingSteps % GROUND_CHECK_STEPS == 0; }
+
+float GearedVehiclePhysics::SteerTarget() const {
+  return steerInput * SteerLimit(maxSteerAngle, _wheelbase, -Physics::Gravity().y * tireGrip, _forwardSpeed);
+}
+
 void GearedVehiclePhysics::Steer() {
-  if (tankSteering) return;
-  const float limit = SteerLimit(maxSteerAngle, _wheelbase, -Physics::Gravity().y * tireGrip, _forwardSpeed);
-  _currentSteer = MoveTowards(_currentSteer, limit * steerInput, steerSpeed * Time::FIXED_DELTA);
+  if (!tankSteering) _currentSteer = MoveTowards(_currentSteer, SteerTarget(), steerSpeed * Time::FIXED_DELTA);
 }
 
 float GearedVehiclePhysics::SteerAngleOf(const WheelSetup& wheel) const {
@@ -50,7 +102,7 @@ float GearedVehiclePhysics::SteerAngleOf(const WheelSetup& wheel) const {
 }
 
 RayQuery GearedVehiclePhysics::ProbeOf(const WheelSetup& wheel, const Pose& body) const {
-  const float length = IsParked() ? 0 : CAST_ORIGIN_LIFT + suspensionTravel + wheelRadius + PROBE_MARGIN;
+  const float length = CAST_ORIGIN_LIFT + suspensionTravel + wheelRadius + PROBE_MARGIN;
   return {.ray = {body * (wheel.anchorBaseRootPos + Vec3::UP * CAST_ORIGIN_LIFT), -body.rotation.Up()},
           .maxDistance = length,
           .filter = {groundLayers, Triggers::Ignore}};
@@ -72,9 +124,11 @@ std::optional<RayHit> GearedVehiclePhysics::GroundUnder(int wheelIndex, const Po
 
 void GearedVehiclePhysics::StepWheels(const Pose& body) {
   const float driveShare = _drivingWheelCount > 0 ? DriveForce() / static_cast<float>(_drivingWheelCount) : 0;
+  _onBodies = false;
   for (int i = 0; i < WheelCount(); ++i) {
     WheelSetup& wheel = wheels[i];
     const auto hit = GroundUnder(i, body);
+    _onBodies |= hit && hit->body;
     const Vec3 point = body * wheel.anchorBaseRootPos;
     const Vec3 velocity = _body->PointVelocity(point);
     wheel.compression = 0;
@@ -87,8 +141,12 @@ void GearedVehiclePhysics::StepWheels(const Pose& body) {
   }
 }
 
+float GearedVehiclePhysics::CompressionAt(const RayHit& hit) const {
+  return 1 - (hit.distance - CAST_ORIGIN_LIFT - wheelRadius) / suspensionTravel;
+}
+
 bool GearedVehiclePhysics::Suspend(WheelSetup& wheel, const RayHit& hit, Vec3 pointVelocity) {
-  const float compression = 1 - (hit.distance - CAST_ORIGIN_LIFT - wheelRadius) / suspensionTravel;
+  const float compression = CompressionAt(hit);
   wheel.compression = Clamp01(compression);
   if (compression <= 0) return false;
 

@@ -5,11 +5,13 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_group.h"
 #include "engine/audio/audio_source.h"
+#include "engine/physics/joint.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/clock.h"
 #include "engine/scene/register.h"
 #include "game/core/match_events.h"
 #include "game/units/ground/geared_vehicle_cast_batcher.h"
+#include "game/units/ground/trailer_hitch.h"
 
 // Setting up, the drive train, and what is seen and heard of them. The forces are in geared_vehicle_chassis.cpp.
 
@@ -72,6 +74,7 @@ void GearedVehiclePhysics::Awake() {
   std::erase_if(wheels, [](const WheelSetup& wheel) { return !wheel.anchor; });
   if (!wheels.empty()) MeasureWheels();
   if (engineClip) AddEngineSound();
+  _tied = GetComponent<Joint>() || GetComponent<TrailerHitch>();
 }
 
 void GearedVehiclePhysics::RigModelWheels() {
@@ -152,6 +155,10 @@ void GearedVehiclePhysics::FixedUpdate() {
     _engineRPMRaw = idleRPM;
     return;
   }
+  if (IsResting() && !GroundHasChanged()) return KeepResting();
+  if (TryToRest()) return;
+  if (_body->IsSleeping()) _body->WakeUp();  // asked to move, or its ground has changed
+
   const Pose body = BodyPose();
   if (!IsReplaying()) {
     _forwardSpeed = Dot(_body->Velocity(), body.rotation.Forward());
@@ -199,7 +206,10 @@ float GearedVehiclePhysics::DriveForce() const {
 }
 
 void GearedVehiclePhysics::Update() {
-  AnimateWheels(_forwardSpeed);
+  // At rest the wheels stay as they were last drawn.
+  const bool resting = IsResting();
+  if (!resting || !_wheelsDrawnAtRest) AnimateWheels(_forwardSpeed);
+  _wheelsDrawnAtRest = resting;
   _smoothedRPM = Lerp(_smoothedRPM, _engineRPMRaw, Time::Delta() * RPM_SMOOTHING);
   if (_engineSource) UpdateEngineSound();
 }

@@ -37,10 +37,19 @@ struct WheelSetup {
 
 /// A wheeled or tracked vehicle: one body on sprung rays, with an engine, an automatic gearbox and brakes. It reads no
 /// controls itself: whoever drives writes the four inputs.
+///
+/// One that nobody drives by hand, and that has stood still on fixed ground with its pedals released for a moment, lets
+/// its body sleep. It then neither pushes nor probes, but for a look at the ground now and then, until it is asked to
+/// move, something wakes the body or the ground under it changes.
 class GearedVehiclePhysics final : public Component {
  public:
   static constexpr float CAST_ORIGIN_LIFT = 1;                ///< metres above its anchor at which a probe starts
   static constexpr float PLAYER_AUTO_BRAKE_SPEED = 5 / 3.6f;  ///< m/s
+  static constexpr float SETTLE_TIME = 0.55f;                 ///< seconds of standing still before it rests
+  static constexpr float SETTLE_SPEED = 0.2f;                 ///< m/s: a held vehicle creeps down a gentle slope
+  static constexpr float SETTLE_SPIN = 0.05f;                 ///< rad/s
+  static constexpr int GROUND_CHECK_STEPS = 50;               ///< physics steps between looks at the ground at rest
+  static constexpr float GROUND_CHANGE = 0.1f;                ///< share of the travel that wakes a resting vehicle
 
   /// Unless set, the model's "WheelL1", "WheelR1", "WheelL2"..., rigged by the two fields below.
   std::vector<WheelSetup> wheels;
@@ -95,6 +104,9 @@ class GearedVehiclePhysics final : public Component {
   int CurrentGear() const { return _reverseMode ? -1 : _currentGear + 1; }  ///< -1 is reverse
   int WheelCount() const { return static_cast<int>(wheels.size()); }
   bool IsGrounded() const;
+
+  /// Its body sleeps and nothing asks it to move, so that its wheels need no probes in this step.
+  bool IsResting() const;
   float SpeedToRPM(float totalRatio) const;
 
   /// On level ground.
@@ -127,9 +139,17 @@ class GearedVehiclePhysics final : public Component {
 
   // Chassis.
   bool IsParked() const;
+  bool NeedsProbes() const { return !IsParked() && (!IsResting() || _groundCheckDue); }
+  bool HoldsStill() const;
+  bool HasSettled();
+  bool TryToRest();
+  bool GroundHasChanged();
+  void KeepResting();
+  float CompressionAt(const RayHit& hit) const;
   Pose BodyPose() const;
   float Weight() const;
   void Steer();
+  float SteerTarget() const;
   float SteerAngleOf(const WheelSetup& wheel) const;
   RayQuery ProbeOf(const WheelSetup& wheel, const Pose& body) const;
   std::optional<RayHit> GroundUnder(int wheelIndex, const Pose& body) const;
@@ -147,6 +167,12 @@ class GearedVehiclePhysics final : public Component {
   bool _hasSteeringWheels = false;
   int _drivingWheelCount = 0;
   int _castBatchStart = -1;
+  bool _onBodies = false;  ///< a wheel stood on another body in the last step
+  bool _tied = false;      ///< by a joint to another body, which would wake it whenever it moves
+  float _standingTime = 0;
+  int _restingSteps = 0;
+  bool _groundCheckDue = false;
+  bool _wheelsDrawnAtRest = false;
 
   int _currentGear = 0;
   bool _reverseMode = false;

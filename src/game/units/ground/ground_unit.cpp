@@ -70,6 +70,7 @@ void GroundUnit::Awake() {
   IUnit::Awake();
   if (!gearedVehicle) gearedVehicle = GetComponent<GearedVehiclePhysics>();
   if (solidColliders.empty()) solidColliders = HullColliders(*this);
+  _drivingAI = GetComponent<GroundUnitDrivingAI>();
 }
 
 void GroundUnit::Start() {
@@ -106,10 +107,7 @@ void GroundUnit::UpdateParkingBrake() {
   _brakeGraceTimer = Max(0, _brakeGraceTimer - Time::Delta());
 }
 
-bool GroundUnit::IsAIDriving() const {
-  const auto driver = GetComponent<GroundUnitDrivingAI>();
-  return driver && driver->IsDriving();
-}
+bool GroundUnit::IsAIDriving() const { return _drivingAI && _drivingAI->IsDriving(); }
 
 bool GroundUnit::LoseHp(float damage) {
   currentHp -= damage;

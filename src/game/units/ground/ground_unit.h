@@ -9,6 +9,7 @@ namespace velkor {
 
 class Explosive;
 class GearedVehiclePhysics;
+class GroundUnitDrivingAI;
 class TankDamageModel;
 class Turret;
 
@@ -65,6 +66,7 @@ class GroundUnit final : public IUnit {
   void RemoveCIWS();
 
   Vec3 _aimLocalOffset;
+  Ref<GroundUnitDrivingAI> _drivingAI;
   float _brakeGraceTimer = 0;
   bool _wasDriverPlayer = false;
 };

@@ -53,14 +53,19 @@ void TrackDeformer::TakeOwnMesh() {
   }
 }
 
+float TrackDeformer::RiseOf(const RoadWheel& each) {
+  return each.wheel ? each.wheel->LocalPosition().x - each.restHeight : 0;
+}
+
 void TrackDeformer::LateUpdate() {
-  if (!IsWorthAnimating(*_renderer)) return;
+  const bool bent = std::ranges::all_of(_wheels, [](const RoadWheel& each) { return RiseOf(each) == each.bentRise; });
+  if (bent || !IsWorthAnimating(*_renderer)) return;
   if (!_mesh) TakeOwnMesh();
   const std::vector<Vec3>& rest = _restMesh->positions;
-  std::vector<Vec3>& bent = _mesh->positions;
-  for (const RoadWheel& each : _wheels) {
-    const float rise = each.wheel ? each.wheel->LocalPosition().x - each.restHeight : 0;
-    for (const int i : each.vertices) bent[i].y = rest[i].y + rise;
+  std::vector<Vec3>& positions = _mesh->positions;
+  for (RoadWheel& each : _wheels) {
+    each.bentRise = RiseOf(each);
+    for (const int i : each.vertices) positions[i].y = rest[i].y + each.bentRise;
   }
   _mesh->Commit();
 }
@@ -74,13 +79,17 @@ void TrackScroller::Describe(Fields& fields) {
 
 void TrackScroller::Awake() {
   _renderer = GetComponent<MeshRenderer>();
-  if (referenceWheel) _previousAngle = referenceWheel->LocalRotation().EulerAngles().y;
+  if (!referenceWheel) return;
+  _previousRotation = referenceWheel->LocalRotation();
+  _previousAngle = _previousRotation.EulerAngles().y;
 }
 
 void TrackScroller::LateUpdate() {
   static const PropertyId BASE_MAP_TRANSFORM("_BaseMap_ST");
-  if (!_renderer || !referenceWheel || !IsWorthAnimating(*_renderer)) return;
-  const float angle = referenceWheel->LocalRotation().EulerAngles().y;
+  if (!_renderer || !referenceWheel || referenceWheel->LocalRotation() == _previousRotation) return;
+  if (!IsWorthAnimating(*_renderer)) return;
+  _previousRotation = referenceWheel->LocalRotation();
+  const float angle = _previousRotation.EulerAngles().y;
   const float delta = DeltaAngle(angle, std::exchange(_previousAngle, angle));
   if (delta == 0) return;
 

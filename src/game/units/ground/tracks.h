@@ -4,7 +4,8 @@
 
 #include "engine/scene/component.h"
 
-// The look of a track. Both components lie on the object that draws it, and rest while it is out of view or far away.
+// The look of a track. Both components lie on the object that draws it, and rest while it is out of view or far away,
+// or while its wheels stand still.
 
 namespace velkor {
 
@@ -24,12 +25,14 @@ class TrackDeformer final : public Component {
     float restHeight;
     Vec3 center;                ///< in the mesh's space
     std::vector<int> vertices;  ///< those that follow it
+    float bentRise = NAN;       ///< what the mesh shows
   };
 
   void Awake() override;
   void LateUpdate() override;
   void OnDestroy() override;
   void TakeOwnMesh();
+  static float RiseOf(const RoadWheel& each);
 
   Ref<MeshRenderer> _renderer;
   Ref<Mesh> _restMesh;
@@ -59,6 +62,7 @@ class TrackScroller final : public Component {
   void LateUpdate() override;
 
   Ref<MeshRenderer> _renderer;
+  Quat _previousRotation;  ///< of the reference wheel
   float _previousAngle = 0;
   float _offset = 0;
 };
