@@ -100,7 +100,7 @@ void AudioClip::Decode() {
 
 void AudioClip::ForgetSamplesExcept(std::span<const Ref<AudioClip>> playing) {
   std::erase_if(*decoded, [&](Ref<AudioClip> clip) {
-    if (!clip) return true;
+    if (!clip || !clip->_isFromFile) return true;  // samples set since then are the clip's only copy
     if (std::ranges::find(playing, clip) != playing.end()) return false;
     clip->_samples = {};
     return true;

@@ -207,7 +207,9 @@ std::optional<RayHit> SphereCast(const Ray& ray, float radius, float maxDistance
                                  StopTest stopsAt) {
   const Piece sphere = Piece::Sphere(ray.origin, radius);
   const ColliderSet& colliders = CurrentColliders();
-  const auto forEach = [&](const Probe& probe, const auto& visit) { colliders.ForEach(probe, visit); };
+  const auto forEach = [&](const Probe& probe, const auto& visit) {
+    ForEachAdmissible(colliders, probe, filter, visit);
+  };
   return CastAmongUntil(forEach, {ray, maxDistance, filter}, radius > 0 ? &sphere : nullptr, stopsAt);
 }
 

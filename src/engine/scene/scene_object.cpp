@@ -114,8 +114,14 @@ Ref<SceneObject> SceneObject::Child(int index) const {
 int SceneObject::SiblingIndex() const {
   const auto* siblings = Siblings();
   if (!siblings || IsDestroyed()) return 0;
-  // From the back, where the short-lived ones are.
-  return siblings->rend() - std::find(siblings->rbegin(), siblings->rend(), Ref<SceneObject>(Id())) - 1;
+  // From both ends at once: the newest are at the back, and the oldest of many alike, such as the rounds of a pool
+  // that go back first, at the front.
+  const Ref<SceneObject> self(Id());
+  for (int front = 0, back = static_cast<int>(siblings->size()) - 1; front <= back; ++front, --back) {
+    if ((*siblings)[back] == self) return back;
+    if ((*siblings)[front] == self) return front;
+  }
+  return -1;
 }
 
 void SceneObject::SetSiblingIndex(int index) {

@@ -202,7 +202,6 @@ class SceneObject final : public Object {
     return _placement;
   }
   void UpdatePlacement() const;
-  void NotePlaced(ObjectId child) const;
   Placement PlacementUnder(const Placement* parent) const;
   Placement PeekPlacement() const;
   void TakePlacement(const Placement& placement);
@@ -231,10 +230,6 @@ class SceneObject final : public Object {
   mutable bool _moved = true;  ///< then so is everything below it
   /// Since it last moved, counting a child again for each time that it was placed anew: no fewer than are unmarked.
   mutable int _childrenPlaced = 0;
-  /// Which children were placed since it last moved, unless there are too many to note. Ids, so that one that has left
-  /// or died since is simply not found.
-  mutable std::vector<ObjectId> _placedChildren;
-  mutable bool _tooManyPlaced = false;
   int _poseWatchers = 0;
 
   Vec3 _localPosition;

@@ -20,19 +20,8 @@ SceneObject::Placement SceneObject::PlacementUnder(const Placement* parent) cons
 
 void SceneObject::UpdatePlacement() const {
   _placement = PlacementUnder(_parent ? &_parent->Placed() : nullptr);
-  if (_parent) _parent->NotePlaced(Id());
+  if (_parent) _parent->_childrenPlaced = std::min(_parent->_childrenPlaced + 1, _parent->ChildCount());
   _moved = false;
-}
-
-void SceneObject::NotePlaced(ObjectId child) const {
-  // A child that moves by itself under a parent that stays is noted once. Past a few, looking through the notes for
-  // each child would cost more than fetching the children, and only the count is kept.
-  constexpr std::size_t MOST_NOTED = 8;
-  _childrenPlaced = std::min(_childrenPlaced + 1, ChildCount());
-  if (_tooManyPlaced || std::ranges::find(_placedChildren, child) != _placedChildren.end()) return;
-  if (_placedChildren.size() < MOST_NOTED) return _placedChildren.push_back(child);
-  _placedChildren.clear();
-  _tooManyPlaced = true;
 }
 
 SceneObject::Placement SceneObject::PeekPlacement() const {
@@ -50,23 +39,12 @@ Pose SceneObject::PeekPose() const {
 void SceneObject::MarkMoved() {
   if (_moved) return;
   _moved = true;
-  // Children that nobody has placed since are marked already; fetching them from memory would only find that out. The
-  // others are visited in the order of the children, so that their watchers hear of the move in that order. Without
-  // notes, the visits end with the last one that can be unmarked.
+  // Children that nobody has placed since are marked already; visiting them would only fetch them from memory. So the
+  // visits end with the last one that can be unmarked.
   int unmarked = std::exchange(_childrenPlaced, 0);
-  if (std::exchange(_tooManyPlaced, false)) {
-    for (auto child = _children.begin(); unmarked > 0 && child != _children.end(); ++child) {
-      if (!(*child)->_moved) --unmarked;
-      (*child)->MarkMoved();
-    }
-  } else if (!_placedChildren.empty()) {
-    std::size_t unfound = _placedChildren.size();
-    for (auto child = _children.begin(); unfound > 0 && child != _children.end(); ++child) {
-      if (std::ranges::find(_placedChildren, child->Id()) == _placedChildren.end()) continue;
-      --unfound;
-      (*child)->MarkMoved();
-    }
-    _placedChildren.clear();
+  for (auto child = _children.begin(); unmarked > 0 && child != _children.end(); ++child) {
+    if (!(*child)->_moved) --unmarked;
+    (*child)->MarkMoved();
   }
   // The watchers are counted, so the components after the last of them need not be fetched.
   int unseen = _poseWatchers;

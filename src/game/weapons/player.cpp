@@ -41,8 +41,9 @@ Vec3 SteeredAimDirection(const CameraManager& cameras, const SceneObject& eye, c
   return atLimit ? turned : Quat::AngleAxis(downward, eye.Right()) * turned;
 }
 
-/// An aircraft is small beside the gap between camera and gun, as much as twenty metres where a ship's gunner looks
-/// over the masts, so the gun must converge on it to hit at all.
+/// An enemy aircraft is small beside the gap between camera and gun, as much as twenty metres where a ship's gunner
+/// looks over the masts, so the gun must converge on it to hit at all. A friend nearer the sight's middle is looked
+/// past.
 std::optional<float> RangeOfAircraftInSight(const Pose& eye, Ref<IUnit> own) {
   constexpr float SIGHT_CONE = 6;  // degrees: room for the lead
   if (!Stage::Instance) return {};
@@ -50,6 +51,7 @@ std::optional<float> RangeOfAircraftInSight(const Pose& eye, Ref<IUnit> own) {
   float bestAngle = SIGHT_CONE;
   for (const auto unit : Stage::Instance->airUnits) {
     if (!unit || unit == own || !unit->IsAlive() || !IsAircraft(unit->GetUnitType())) continue;
+    if (own && unit->team == own->team) continue;
     const Vec3 line = unit->Position() - eye.position;
     if (const float angle = Angle(line, eye.rotation.Forward()); angle < bestAngle) {
       bestAngle = angle;

@@ -217,5 +217,22 @@ TEST(SoundFiles, AreReadAgainWhenHeardOnceLetGoButKeptWhilePlaying) {
   EXPECT_THAT(world.TakeErrors(), testing::ElementsAre(testing::HasSubstr("idle")));
 }
 
+TEST(SoundFiles, SamplesSetOnAClipOnceReadFromAFileAreNotLetGo) {
+  TestWorld world;
+  const TemporaryFolder folder;
+  WavRecorder(folder.Path() / "tone.wav").Write(std::vector<StereoSample>(480, {0.25f, 0.25f}));
+  Assets::AddRoot(folder.Path());
+  const auto clip = Assets::Load<AudioClip>("tone");
+  ASSERT_FALSE(clip->Samples().empty());
+  clip->SetSamples(std::vector<std::int16_t>(100, 1000), 48000, 1);
+  const auto source = world.Add<AudioSource>();  // one that is not playing it
+  source->Play();
+
+  World::ReturnFreeMemoryAfterFrame();
+  world.Step();
+  ASSERT_EQ(clip->Samples().size(), 100u);
+  EXPECT_EQ(clip->Samples()[0], 1000);
+}
+
 }  // namespace
 }  // namespace velkor

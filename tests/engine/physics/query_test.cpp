@@ -269,8 +269,9 @@ TEST_F(Queries, ABatchEqualsItsRaysCastOneByOne) {
 }
 
 // Sweeps every way among loose parts and parts of bodies, some of them triggers, and down onto hills, where a finer
-// terrain fills the hole of a coarse one: the hit that a stopping sweep ends on is the first that it may stop at among
-// all hits, and it is asked only about what the filter lets through, with the right body.
+// terrain fills the hole of a coarse one, now and then leaving the bodies out: the hit that a stopping sweep ends on is
+// the first that it may stop at among all hits, and it is asked only about what the filter lets through, with the
+// right body.
 TEST_F(Queries, AStoppingSweepEndsOnTheFirstHitThatItMayStopAt) {
   Terrain(4000, 257, Hills)->SetHole({1500, 1500, 1000, 1000});
   Terrain(1000, 257, [](float x, float z) { return Hills(x, z) - 0.3f; });
@@ -281,14 +282,15 @@ TEST_F(Queries, AStoppingSweepEndsOnTheFirstHitThatItMayStopAt) {
     }
   }
   int asked = 0, wrongly = 0;
+  QueryFilter filter{LayerMask::All(), Triggers::Ignore};
   const auto mayStop = [&](const Collider& collider, const Rigidbody* body) {
     ++asked;
-    wrongly += collider.IsTrigger() || collider.Body().Get() != body;
+    wrongly += collider.IsTrigger() || collider.Body().Get() != body || (body && filter.bodies == Bodies::Ignore);
     return collider.Name() != "Sphere" && !(body && collider.Name() == "Box");
   };
-  const QueryFilter filter{LayerMask::All(), Triggers::Ignore};
   int stops = 0, passes = 0;
   for (int i = 0; i < 4000; ++i) {
+    filter.bodies = i % 7 ? Bodies::Hit : Bodies::Ignore;
     const Vec3 origin = Vec3{0, 320, 0} + Random().InsideUnitSphere() * 40;
     const Ray ray{origin, i % 4 ? Random().OnUnitSphere() : Vec3{Random().Range(-1, 1), -1, 0}};
     const float radius = i % 3 ? 0.1f : 1.5f, reach = Random().Range(1, 200);

@@ -256,6 +256,11 @@ TEST_F(LifeCycle, FreedMemoryGoesBackToTheSystemAfterTheFrame) {
 #ifndef __GLIBC__
   GTEST_SKIP() << "only the GNU allocator is told to give memory back";
 #endif
+#ifdef __has_feature
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "the address sanitizer's allocator keeps what is freed";
+#endif
+#endif
   const auto ballast = world.Add<Ballast>();
   const std::vector<char> above(100'000, 'x');  // taken from the top, it keeps the freed blocks inside the heap
   world.Step();

@@ -36,6 +36,25 @@ TEST(Pose, FollowsTheParentAndSurvivesReparenting) {
   EXPECT_THAT(child->Position(), Near({0, 2.5f, -5}));
 }
 
+// Children leave from the front, the back and the middle of odd and even rows, and those left keep their order.
+TEST(Pose, ChildrenLeaveFromAnyPlaceInTheirRow) {
+  TestWorld world;
+  for (const int count : {6, 7}) {
+    const auto parent = SceneObject::Create("Parent");
+    std::vector<Ref<SceneObject>> row;
+    for (int i = 0; i < count; ++i) row.push_back(SceneObject::Create(fmt::format("Child{}", i), parent));
+    for (const int from : {0, -1, 2, 1}) {  // the front, the back, the middle, next to the front
+      const int leaving = from == 2 ? std::ssize(row) / 2 : from < 0 ? std::ssize(row) - 1 : from;
+      SCOPED_TRACE(testing::Message() << std::ssize(row) << " children, the one at " << leaving << " leaves");
+      for (int i = 0; i < std::ssize(row); ++i) ASSERT_EQ(row[i]->SiblingIndex(), i);
+      row[leaving]->SetParent({});
+      EXPECT_EQ(row[leaving]->Parent(), nullptr);
+      row.erase(row.begin() + leaving);
+      EXPECT_EQ(parent->Children(), row);
+    }
+  }
+}
+
 TEST(Pose, AWatcherIsToldOnceUntilItLooks) {
   TestWorld world;
   const auto parent = SceneObject::Create("parent");

@@ -95,6 +95,17 @@ TEST(MarkerWords, ACrowdIsCalledOutInStepsWhoseLinesCrossNoWords) {
   EXPECT_LT(middle.x + 60, right->area.x) << "so that its line rises clear of the lower step";
   EXPECT_GE(right->area.width, PaintedWidth(markers[2].unit->unitName));
   for (const auto& callout : {left, right}) EXPECT_GT(callout->area.y, middle.y) << "over the crowd";
+
+  // A mark a little lower on the left would have its words on the lowest step run across the line that rises to the
+  // words of the mark on its right.
+  hud->BeginLabels();
+  const Vec2 high = middle + Vec2{90, 0}, low = middle + Vec2{60, -28};
+  const auto over = hud->PlaceCallout(markers[2], high);
+  const auto under = hud->PlaceCallout(markers[1], low);
+  ASSERT_TRUE(over && under);
+  const Rect lineTop{high.x - 1, over->area.y - 10, 2, 10};
+  EXPECT_FALSE(under->area.Overlaps(lineTop));
+  EXPECT_FALSE(under->area.Overlaps(over->area));
 }
 
 }  // namespace

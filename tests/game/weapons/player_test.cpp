@@ -67,6 +67,13 @@ TEST_F(PlayerSeat, LocksTheBestTargetAheadAndSwitchesOnCommand) {
   EXPECT_FALSE(player->HasLockedTarget());
 }
 
+TEST_F(PlayerSeat, GunsConvergeOnTheEnemyInTheSightAndLookPastAFriend) {
+  const auto enemy = Enemy(2, 1500);
+  Add(BLIND, Team::Blue, HIGH + Vec3::FORWARD * 800, {}, UnitType::Heli);
+  game.Run(0.1f);
+  EXPECT_NEAR(Distance(player->Weapons()->aimingAt, jet->Position()), Distance(enemy->Position(), jet->Position()), 5);
+}
+
 TEST_F(PlayerSeat, SearchModeFindsWhatCombatModeCannotReach) {
   const auto distant = Enemy(10, 18000);
   game.Run(3);

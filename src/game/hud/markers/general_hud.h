@@ -110,7 +110,8 @@ class GeneralHUD final : public Graphic {
   std::vector<NoticedMissile> _missiles;
   std::optional<Vec3> _groundImpactPosition;
   std::vector<Rect> _labelRooms;
-  std::vector<Rect> _words;  ///< the lines of words placed this frame, as they are painted
+  std::vector<Rect> _words;    ///< the lines of words placed this frame, as they are painted
+  std::vector<Rect> _leaders;  ///< the lines that join this frame's callouts to their marks
   std::vector<Rect> _panels;
   std::string _text;
   std::unordered_map<std::string, float> _measured;  ///< words' widths

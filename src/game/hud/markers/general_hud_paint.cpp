@@ -90,6 +90,7 @@ void GeneralHUD::BeginLabels() {
   const Rect screen = GetRect().LocalRect();
   _labelRooms.assign({{screen.x, screen.Max().y - STRIP_ROOM, screen.width, STRIP_ROOM}});
   _words.clear();
+  _leaders.clear();
 }
 
 std::string_view GeneralHUD::NameOf(const Marker& marker) {
@@ -161,9 +162,13 @@ std::optional<GeneralHUD::Words> GeneralHUD::PlaceCallout(const Marker& marker, 
                      LABEL_LINE};
     if (words.Max().x > screen.Max().x || words.Max().y > screen.Max().y - STRIP_ROOM) return std::nullopt;
     // A higher step only lengthens a line that already crosses words.
-    if (blocks({at.x - LEADER_WIDTH, top, 2 * LEADER_WIDTH, words.y - top})) return std::nullopt;
-    if (blocks(words)) continue;
+    const Rect leader{at.x - LEADER_WIDTH, top, 2 * LEADER_WIDTH, words.y - top};
+    if (blocks(leader)) return std::nullopt;
+    // Nor may the words run across the line of a callout placed before.
+    if (blocks(words) || std::ranges::any_of(_leaders, [&](const Rect& line) { return line.Overlaps(words); }))
+      continue;
     _words.push_back(words);
+    _leaders.push_back(leader);
     _labelRooms.push_back(words);
     return Words{at, words};
   }

@@ -73,9 +73,11 @@ void Projectile::Despawn() {
 
 std::optional<RayHit> Projectile::Sweep(Vec3 origin, Vec3 direction, float distance) const {
   const QueryFilter filter{raycastLayerMask, Triggers::Ignore};
-  const IUnit* shooter = Shooter().Get();
+  // Found only once the sweep meets something: most steps meet nothing, and the way to the shooter is long.
+  std::optional<const IUnit*> shooter;
   const auto canStrike = [&](const Collider& collider, const Rigidbody* body) {
-    return CanStrike(collider, body, shooter);
+    if (!shooter) shooter = Shooter().Get();
+    return CanStrike(collider, body, *shooter);
   };
   const auto nearest = Physics::SphereCast({origin, direction}, raycastRadius, distance, filter, canStrike);
   if (const auto trunks = ForestColliders::Active) {

@@ -12,7 +12,8 @@ namespace {
 
 const RegisterTypes<LineOfSightSensor> registered;
 
-// What stands still on the land's layers or the buildings' (and the trees'), which vehicles share.
+// Cover is the land, and the buildings and trees: what stands still and is tagged as ground on the layer that they
+// share with vehicles.
 constexpr QueryFilter COVER{LayerMask::Of(GROUND_LAYER, FAR_TERRAIN_LAYER, DEFAULT_LAYER), Triggers::Ignore,
                             Bodies::Ignore};
 constexpr float SKYLINE_HEIGHT = 2;  // metres: a vehicle's top shows over a rise that hides its wheels

@@ -103,8 +103,9 @@ float StreamedTerrainForest::CeilingOn(std::size_t index, Vec2 min, Vec2 max) co
   }
   // A cell more each way than sampling finds, for the rounding of the scale.
   const auto tilesAlong = [&](float low, float high, float origin, float cellsPerMetre) {
-    auto [first, last] =
-        std::minmax(FloorToInt((low - origin) * cellsPerMetre) - 1, FloorToInt((high - origin) * cellsPerMetre) + 1);
+    // By value: the pair of references that minmax gives for two values would outlive them.
+    const auto [first, last] =
+        std::minmax({FloorToInt((low - origin) * cellsPerMetre) - 1, FloorToInt((high - origin) * cellsPerMetre) + 1});
     return std::pair{std::clamp(first, 0, ceilings.cells - 1) / TILE_CELLS,
                      std::clamp(last, 0, ceilings.cells - 1) / TILE_CELLS};
   };
