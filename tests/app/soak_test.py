@@ -5,6 +5,7 @@ import json
 import math
 import os
 import random
+import re
 import subprocess
 import tempfile
 import unittest
@@ -97,18 +98,24 @@ class Soak(unittest.TestCase):
                 self.assert_sane(result.result())
 
     @unittest.skipUnless(LONG, "takes a minute")
-    def test_thirty_matches_need_no_more_memory_than_three(self):
-        def peak(matches):
-            # Escape dismisses the present that a new level brings, which would cover Play.
-            steps = ["wait Play", "click Play", "wait Replay", "wait Back", "click Back", "key Escape tap"] * matches
-            steps.append("window close")
-            events = [f"{2 * index} {step}" for index, step in enumerate(steps)]
-            limit = 600 * matches
-            report = play("--autopilot", "--map", "Seoul", "--seconds", limit, events=events)
-            self.assertLess(report["seconds"], limit, "the matches did not all end: the window was never closed")
-            return report["peakRssMb"]
-
-        self.assertLessEqual(peak(30), 1.05 * peak(3))
+    def test_thirty_matches_leave_no_more_behind_than_three(self):
+        # A match is torn down when the next one starts, so a thirty-first begins before the window is closed.
+        # Escape dismisses the present that a new level brings, which would cover Play.
+        steps = ["wait Play", "click Play", "wait Replay", "wait Back", "click Back", "key Escape tap"] * 30
+        steps += ["wait Play", "click Play", "window close"]
+        events = [f"{2 * index} {step}" for index, step in enumerate(steps)]
+        with tempfile.TemporaryDirectory() as folder:
+            script = Path(folder) / "events.input"
+            script.write_text("\n".join(events))
+            # A data folder of its own, so that the first match is the first level.
+            command = [os.environ["VELKOR"], "--headless", "--data", folder, "--autopilot", "--map", "Seoul",
+                       "--seconds", str(600 * 31), "--input", script]
+            run = subprocess.run(command, capture_output=True, text=True, timeout=900)
+        self.assertEqual(run.returncode, 0, run.stderr[-2000:])
+        resident = {int(match): float(megabytes)
+                    for match, megabytes in re.findall(r"Match (\d+) over: ([\d.]+) MB resident", run.stdout)}
+        self.assertEqual(sorted(resident), list(range(1, 31)), "a match was not torn down, or not logged")
+        self.assertLessEqual(resident[30], 1.05 * resident[3], f"{resident[30]} MB after thirty, {resident[3]} after 3")
 
 
 if __name__ == "__main__":

@@ -88,7 +88,9 @@ void World::Step(float seconds) {
   Raise(Phase::AfterFrame);
   LifeCycle::FreeDestroyed();
   if (detail::AssetLibrary::Get().FreeUnusedOfFrame()) LifeCycle::FreeDestroyed();
-  if (std::exchange(_returnFreeMemory, false)) ReturnFreeMemory();
+  if (!std::exchange(_returnFreeMemory, false)) return;
+  ReturnFreeMemory();
+  for (const auto& afterwards : std::exchange(_afterReturningFreeMemory, {})) afterwards();
 }
 
 void World::RunPhysicsSteps() {
@@ -130,7 +132,10 @@ Signal<Vec3>& World::Shifted() {
 
 Vec3d World::Origin() { return Current()._origin; }
 
-void World::ReturnFreeMemoryAfterFrame() { Current()._returnFreeMemory = true; }
+void World::ReturnFreeMemoryAfterFrame(std::function<void()> afterwards) {
+  Current()._returnFreeMemory = true;
+  if (afterwards) Current()._afterReturningFreeMemory.push_back(std::move(afterwards));
+}
 
 void World::RequestQuit(int exitStatus) {
   Current()._quitRequested = true;

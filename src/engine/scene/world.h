@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "engine/base/signal.h"
 #include "engine/base/vector.h"
@@ -54,7 +56,8 @@ class World {
 
   /// Once this frame's destroyed objects are freed, gives the heap's free pages back to the system. For the end of
   /// something large, such as a match: what it freed would otherwise stay with the process, spread between what stays.
-  static void ReturnFreeMemoryAfterFrame();
+  /// `afterwards` runs once that is done.
+  static void ReturnFreeMemoryAfterFrame(std::function<void()> afterwards = {});
   /// Raised then, first: for what keeps data that it can have again, to let go of what it does not need at the time.
   static Signal<>& ReturningFreeMemory();
 
@@ -72,6 +75,7 @@ class World {
   bool _focused = true;
   bool _quitRequested = false;
   bool _returnFreeMemory = false;
+  std::vector<std::function<void()>> _afterReturningFreeMemory;
   int _exitStatus = 0;
 };
 

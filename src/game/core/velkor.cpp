@@ -1,6 +1,8 @@
 #include "game/core/velkor.h"
 
 #include "engine/audio/audio.h"
+#include "engine/base/log.h"
+#include "engine/base/memory_use.h"
 #include "engine/base/preferences.h"
 #include "engine/base/random.h"
 #include "engine/base/scope_exit.h"
@@ -119,8 +121,10 @@ void Velkor::DestroyStage() {
   Assets::FreeUnusedAfterFrame("units");
   // What the match used is spread over the heap between what stays; its free pages go back to the system once it is
   // freed at the end of this frame, so that the next stage's loading starts from what the game holds and not from the
-  // busiest moment of the last match.
-  World::ReturnFreeMemoryAfterFrame();
+  // busiest moment of the last match. What is resident then is what a match leaves behind, which must not grow.
+  if (!std::exchange(_stageHasMatch, false)) return World::ReturnFreeMemoryAfterFrame();
+  World::ReturnFreeMemoryAfterFrame(
+      [match = _matchesStarted] { Log::Info("Match {} over: {:.1f} MB resident", match, ResidentMegabytes()); });
 }
 
 void Velkor::Awake() {

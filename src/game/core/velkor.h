@@ -133,6 +133,8 @@ class Velkor final : public Component {
   bool _stageLoadInProgress = false;
   bool _menuMapSwapInProgress = false;
   bool _replayFileSessionStarting = false;
+  int _matchesStarted = 0;  // in this run of the program
+  bool _stageHasMatch = false;
 };
 
 }  // namespace velkor

@@ -140,6 +140,8 @@ Task<> Velkor::StartMatch(Ref<IUnit> unit, std::string lineupVehicleId) {
   const ScopeExit thaw([scale = Time::Scale()] { Time::SetScale(scale); });
   Time::SetScale(0);
   stageObject->InitAndStart([&] { ApplyAutoLoadoutRole(unit, lineupVehicleId); });
+  ++_matchesStarted;
+  _stageHasMatch = true;
   loadingScreen.SetLoadingProgress(LoadingScreen::LOADING_MISSION_READY);
   co_await WeatherTimeManager::CaptureStartReflectionAsync();
   InitAndStart();

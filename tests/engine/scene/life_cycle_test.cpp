@@ -1,5 +1,4 @@
-#include <cstdio>
-
+#include "engine/base/memory_use.h"
 #include "engine/scene/register.h"
 #include "engine/scene/world_local.h"
 #include "tests/support/test_world.h"
@@ -65,15 +64,6 @@ class Ballast final : public Component {
 };
 
 const RegisterTypes<Probe, EarlyProbe, Ballast> registered;
-
-long ResidentMegabytes() {
-  long pages = 0, resident = 0;
-  if (FILE* file = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(file, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(file);
-  }
-  return resident * 4096 / (1 << 20);
-}
 
 Ref<SceneObject> Make(std::string_view name, Ref<SceneObject> parent = {}) {
   const auto object = SceneObject::Create(name, parent);
@@ -274,12 +264,16 @@ TEST_F(LifeCycle, FreedMemoryGoesBackToTheSystemAfterTheFrame) {
   const auto ballast = world.Add<Ballast>();
   const std::vector<char> above(100'000, 'x');  // taken from the top, it keeps the freed blocks inside the heap
   world.Step();
-  const long held = ResidentMegabytes();
+  const double held = ResidentMegabytes();
+  ASSERT_GT(held, 0);
 
   DestroyImmediate(ballast->Node());
-  World::ReturnFreeMemoryAfterFrame();
+  std::vector<double> seen;  // by what is told once it is done
+  World::ReturnFreeMemoryAfterFrame([&] { seen.push_back(ResidentMegabytes()); });
   world.Step();
-  EXPECT_LT(ResidentMegabytes(), held - 30);
+  world.Step();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_LT(seen[0], held - 30);
 }
 
 }  // namespace

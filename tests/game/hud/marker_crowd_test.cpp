@@ -22,19 +22,24 @@ float PaintedWidth(std::string_view words) {
   return width;
 }
 
+/// The player's HUD once it shows at least `count` markers in a match of `mode`, laid out.
+Ref<GeneralHUD> HudWithMarkers(TestGame& game, GamePlayMode mode, std::size_t count) {
+  game.StartMatch({.mode = mode});
+  const auto hudOf = [] {
+    const auto seat = StageUI::PlayerSeat();
+    return seat && seat->generalHUD ? seat->generalHUD->GetComponent<GeneralHUD>() : nullptr;
+  };
+  if (!game.RunUntil([&] { return hudOf() && hudOf()->Markers().size() >= count; }, 10)) return nullptr;
+  Layout::Flush();
+  return hudOf();
+}
+
 // Two drones close together on the screen: the second is labelled only where its name and range cannot run into the
 // first one's, and the room each claims is as wide as its longest line is painted.
 TEST(MarkerWords, InACrowdNoMarkersWordsRunIntoAnothers) {
   TestGame game;
-  game.StartMatch({.mode = GamePlayMode::Ground2Air_Drone_Wave});
-  const auto markersUp = [] {
-    const auto seat = StageUI::PlayerSeat();
-    const auto hud = seat && seat->generalHUD ? seat->generalHUD->GetComponent<GeneralHUD>() : nullptr;
-    return hud && hud->Markers().size() >= 2;
-  };
-  ASSERT_TRUE(game.RunUntil(markersUp, 10));
-  Layout::Flush();
-  const auto hud = StageUI::PlayerSeat()->generalHUD->GetComponent<GeneralHUD>();
+  const auto hud = HudWithMarkers(game, GamePlayMode::Ground2Air_Drone_Wave, 2);
+  ASSERT_TRUE(hud);
   const std::vector<GeneralHUD::Marker> markers(hud->Markers().begin(), hud->Markers().end());
   const GeneralHUD::Marker &first = markers[0], &second = markers[1];
   ASSERT_TRUE(first.unit && second.unit);
@@ -69,15 +74,8 @@ TEST(MarkerWords, InACrowdNoMarkersWordsRunIntoAnothers) {
 // its own, the step of a mark further left higher, so that no rising line crosses another's words.
 TEST(MarkerWords, ACrowdIsCalledOutInStepsWhoseLinesCrossNoWords) {
   TestGame game;
-  game.StartMatch({.mode = GamePlayMode::Classic_Air2Ground});
-  const auto markersUp = [] {
-    const auto seat = StageUI::PlayerSeat();
-    const auto hud = seat && seat->generalHUD ? seat->generalHUD->GetComponent<GeneralHUD>() : nullptr;
-    return hud && hud->Markers().size() >= 3;
-  };
-  ASSERT_TRUE(game.RunUntil(markersUp, 10));
-  Layout::Flush();
-  const auto hud = StageUI::PlayerSeat()->generalHUD->GetComponent<GeneralHUD>();
+  const auto hud = HudWithMarkers(game, GamePlayMode::Classic_Air2Ground, 3);
+  ASSERT_TRUE(hud);
   const std::vector<GeneralHUD::Marker> markers(hud->Markers().begin(), hud->Markers().end());
   for (const auto& marker : markers | std::views::take(3)) ASSERT_TRUE(marker.enemy && marker.unit);
   const Vec2 middle = UiRect::Of(hud->Node()).LocalRect().Center();
