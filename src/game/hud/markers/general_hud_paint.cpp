@@ -63,19 +63,21 @@ void GeneralHUD::Paint(Painter& painter) {
     return at && view.Contains(*at) && !covered ? at : std::nullopt;
   };
 
+  _places.clear();
+  for (const Marker& marker : _markers) _places.push_back(placeOf(marker));
   bool enemyInView = false;
-  for (const Marker& marker : _markers | std::views::reverse) {
-    const auto at = placeOf(marker);
+  for (std::size_t i = _markers.size(); i-- > 0;) {
+    const Marker& marker = _markers[i];
+    const auto at = _places[i];
     if (at) marker.style->PaintFrame(painter, *at, ScaleOf(marker), marker.radarLock);
     enemyInView |= at && marker.enemy;
   }
-  std::vector<std::pair<const Marker*, Vec2>> crowded;
-  for (const Marker& marker : _markers) {
-    const auto at = placeOf(marker);
-    if (at && !PaintLabels(painter, marker, *at)) crowded.emplace_back(&marker, *at);
+  _crowded.clear();
+  for (std::size_t i = 0; i < _markers.size(); ++i) {
+    if (const auto at = _places[i]; at && !PaintLabels(painter, _markers[i], *at)) _crowded.emplace_back(i, *at);
   }
-  std::ranges::sort(crowded, std::greater{}, [](const auto& mark) { return mark.second.x; });
-  for (const auto& [marker, at] : crowded) PaintCallout(painter, *marker, at);
+  std::ranges::sort(_crowded, std::greater{}, [](const auto& mark) { return mark.second.x; });
+  for (const auto& [index, at] : _crowded) PaintCallout(painter, _markers[index], at);
   if (!enemyInView && !_markers.empty() && _markers.front().enemy && _markers.front().target)
     PaintPointer(painter, _markers.front());
 
