@@ -163,12 +163,13 @@ std::optional<GeneralHUD::Words> GeneralHUD::PlaceCallout(const Marker& marker, 
     const Rect words{at.x - LABEL_MARGIN, top + CALLOUT_RISE + LABEL_LINE * static_cast<float>(step), width,
                      LABEL_LINE};
     if (words.Max().x > screen.Max().x || words.Max().y > screen.Max().y - STRIP_ROOM) return std::nullopt;
-    // A higher step only lengthens a line that already crosses words.
-    const Rect leader{at.x - LEADER_WIDTH, top, 2 * LEADER_WIDTH, words.y - top};
-    if (blocks(leader)) return std::nullopt;
     // Nor may the words run across the line of a callout placed before.
     if (blocks(words) || std::ranges::any_of(_leaders, [&](const Rect& line) { return line.Overlaps(words); }))
       continue;
+    // The line is only tried on the step the words found: it holds every lower step's line, so that one crossing words
+    // crosses them here as well, and a higher step would only lengthen it.
+    const Rect leader{at.x - LEADER_WIDTH, top, 2 * LEADER_WIDTH, words.y - top};
+    if (blocks(leader)) return std::nullopt;
     _words.push_back(words);
     _leaders.push_back(leader);
     _labelRooms.push_back(words);
