@@ -113,6 +113,8 @@ class GeneralHUD final : public Graphic {
   std::vector<Rect> _words;    ///< the lines of words placed this frame, as they are painted
   std::vector<Rect> _leaders;  ///< the lines that join this frame's callouts to their marks
   std::vector<Rect> _panels;
+  std::vector<std::optional<Vec2>> _places;            ///< of this frame's markers on the screen, if they are shown
+  std::vector<std::pair<std::size_t, Vec2>> _crowded;  ///< markers whose words found no room beside them
   std::string _text;
   std::unordered_map<std::string, float> _measured;  ///< words' widths
 };

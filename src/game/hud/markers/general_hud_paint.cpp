@@ -63,19 +63,21 @@ void GeneralHUD::Paint(Painter& painter) {
     return at && view.Contains(*at) && !covered ? at : std::nullopt;
   };
 
+  _places.clear();
+  for (const Marker& marker : _markers) _places.push_back(placeOf(marker));
   bool enemyInView = false;
-  for (const Marker& marker : _markers | std::views::reverse) {
-    const auto at = placeOf(marker);
+  for (std::size_t i = _markers.size(); i-- > 0;) {
+    const Marker& marker = _markers[i];
+    const auto at = _places[i];
     if (at) marker.style->PaintFrame(painter, *at, ScaleOf(marker), marker.radarLock);
     enemyInView |= at && marker.enemy;
   }
-  std::vector<std::pair<const Marker*, Vec2>> crowded;
-  for (const Marker& marker : _markers) {
-    const auto at = placeOf(marker);
-    if (at && !PaintLabels(painter, marker, *at)) crowded.emplace_back(&marker, *at);
+  _crowded.clear();
+  for (std::size_t i = 0; i < _markers.size(); ++i) {
+    if (const auto at = _places[i]; at && !PaintLabels(painter, _markers[i], *at)) _crowded.emplace_back(i, *at);
   }
-  std::ranges::sort(crowded, std::greater{}, [](const auto& mark) { return mark.second.x; });
-  for (const auto& [marker, at] : crowded) PaintCallout(painter, *marker, at);
+  std::ranges::sort(_crowded, std::greater{}, [](const auto& mark) { return mark.second.x; });
+  for (const auto& [index, at] : _crowded) PaintCallout(painter, _markers[index], at);
   if (!enemyInView && !_markers.empty() && _markers.front().enemy && _markers.front().target)
     PaintPointer(painter, _markers.front());
 
@@ -161,12 +163,13 @@ std::optional<GeneralHUD::Words> GeneralHUD::PlaceCallout(const Marker& marker, 
     const Rect words{at.x - LABEL_MARGIN, top + CALLOUT_RISE + LABEL_LINE * static_cast<float>(step), width,
                      LABEL_LINE};
     if (words.Max().x > screen.Max().x || words.Max().y > screen.Max().y - STRIP_ROOM) return std::nullopt;
-    // A higher step only lengthens a line that already crosses words.
-    const Rect leader{at.x - LEADER_WIDTH, top, 2 * LEADER_WIDTH, words.y - top};
-    if (blocks(leader)) return std::nullopt;
     // Nor may the words run across the line of a callout placed before.
     if (blocks(words) || std::ranges::any_of(_leaders, [&](const Rect& line) { return line.Overlaps(words); }))
       continue;
+    // The line is only tried on the step the words found: it holds every lower step's line, so that one crossing words
+    // crosses them here as well, and a higher step would only lengthen it.
+    const Rect leader{at.x - LEADER_WIDTH, top, 2 * LEADER_WIDTH, words.y - top};
+    if (blocks(leader)) return std::nullopt;
     _words.push_back(words);
     _leaders.push_back(leader);
     _labelRooms.push_back(words);
