@@ -33,13 +33,7 @@ TEST(ShipStrip, ShowsWhatIsLeftOfTheShipsHealth) {
 TEST(StatusStrip, HasNoEmptyBandOverAnFpvDrone) {
   TestGame game;
   game.StartMatch({.mode = GamePlayMode::FPV_Drone});
-  ASSERT_TRUE(game.RunUntil(
-      [] {
-        PlayerInputManager::SetFire(true);
-        return IsDrone(*TestGame::PlayerUnit());
-      },
-      10));
-  PlayerInputManager::SetFire(false);
+  ASSERT_TRUE(game.LaunchDrone());
   game.Run(1);
   const auto& strip = *UnitStatusText::Instance;
   ASSERT_TRUE(strip.dataText->GetText().empty() && strip.weaponText->GetText().empty() &&

@@ -16,13 +16,7 @@ TEST(DroneTouch, ThePadsFlyTheDroneAndLetGoBackToTheMiddle) {
   TestGame game;
   game.StartMatch({.mode = GamePlayMode::FPV_Drone});
   Velkor::Instance->isTestingMobile = true;
-  ASSERT_TRUE(game.RunUntil(
-      [] {
-        PlayerInputManager::SetFire(true);
-        return IsDrone(*TestGame::PlayerUnit());
-      },
-      10));
-  PlayerInputManager::SetFire(false);
+  ASSERT_TRUE(game.LaunchDrone());
   game.Step(5);
 
   std::vector<Ref<DroneInputMobile>> pads = FindComponents<DroneInputMobile>();

@@ -6,6 +6,8 @@
 #include "game/core/stage/spawn_manager.h"
 #include "game/core/stage/stage.h"
 #include "game/damage/tank_damage_model.h"
+#include "game/hud/camera/camera_types.h"
+#include "game/input/player_input_manager.h"
 #include "game/weapons/player.h"
 
 namespace velkor {
@@ -33,6 +35,17 @@ Ref<IUnit> TestGame::SpawnAnyUnit(std::string_view id, const Pose& pose, Team te
 void TestGame::Boot() {
   Scenes::Load("scenes/boot");
   ASSERT_TRUE(RunUntil([] { return Velkor::Instance && Velkor::Instance->IsLoaded(); }, LOAD_SECONDS));
+}
+
+bool TestGame::LaunchDrone() {
+  const bool flying = RunUntil(
+      [] {
+        PlayerInputManager::SetFire(true);
+        return IsDrone(*PlayerUnit());
+      },
+      10);
+  PlayerInputManager::SetFire(false);
+  return flying;
 }
 
 void TestGame::StartMatch(const MatchRequest& request) {

@@ -29,6 +29,9 @@ class TestGame : public TestWorld {
   /// Boots if need be, and returns when the player has the controls.
   void StartMatch(const MatchRequest& request);
 
+  /// In a match of a drone pilot's, holds the trigger until the player flies the drone; false if it never takes off.
+  bool LaunchDrone();
+
   static Ref<IUnit> PlayerUnit();
   /// The living unit of another team nearest the player's, in the current stage; none if there is no such unit.
   static Ref<IUnit> NearestEnemy();

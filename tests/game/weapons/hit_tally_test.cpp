@@ -7,9 +7,7 @@ namespace {
 // The result screen's hit rate is hits over shots: a launched missile is one shot, and one hit if it hurt anyone.
 TEST_F(MissileRange, AShipsMissilesAreItsShotsAndEachKillOneHit) {
   const auto ship = Flying("frigate", Team::Blue, {0, 10, 0});
-  const auto weapons = ship->seatSystem->GetFirstGunnerSeat()->argumentedWeaponSystem;
-  weapons->SelectWeaponSystemByCategory(WeaponSystemTypeCategory::GuidedMissileHolder);
-  const auto cell = weapons->CurrentWeapon().As<GuidedMissileHolder>();
+  const auto cell = ShipMissileCell(ship);
   ASSERT_TRUE(cell);
   for (const int kills : {1, 2}) {
     const auto jet = Flying("su-25", Team::Red, {0, 700, 4500}, {0, 0, -150});

@@ -28,6 +28,13 @@ class MissileRange : public testing::Test {
     return unit->seatSystem->GetAnySeat()->argumentedWeaponSystem;
   }
 
+  /// The missile cell of a ship's first gunner seat, selected.
+  static Ref<GuidedMissileHolder> ShipMissileCell(Ref<IUnit> ship) {
+    const auto weapons = ship->seatSystem->GetFirstGunnerSeat()->argumentedWeaponSystem;
+    weapons->SelectWeaponSystemByCategory(WeaponSystemTypeCategory::GuidedMissileHolder);
+    return weapons->CurrentWeapon().As<GuidedMissileHolder>();
+  }
+
   /// Makes that store the unit's only weapon, and selects it.
   template <class Weapon = GuidedMissileHolder>
   Ref<Weapon> Hang(Ref<IUnit> unit, std::string_view name) {

@@ -287,9 +287,7 @@ TEST_F(MissileRange, ABeamRiderFollowsTheSightAndLeavesAWireThatGoesAway) {
 
 TEST_F(MissileRange, AColdLaunchTurnsOverTowardItsTargetAndTheCellReloads) {
   const auto ship = Flying("frigate", Team::Blue, {0, 10, 0});
-  const auto weapons = ship->seatSystem->GetFirstGunnerSeat()->argumentedWeaponSystem;
-  weapons->SelectWeaponSystemByCategory(WeaponSystemTypeCategory::GuidedMissileHolder);
-  const auto cell = weapons->CurrentWeapon().As<GuidedMissileHolder>();
+  const auto cell = ShipMissileCell(ship);
   ASSERT_TRUE(cell);
   for (const Vec3 bearing : {Vec3::FORWARD, Vec3::LEFT, Vec3(0.6f, 0, -0.8f)}) {
     const auto jet = Flying("su-25", Team::Red, bearing * 4500 + Vec3::UP * 700, bearing * -150);
