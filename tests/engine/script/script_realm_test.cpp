@@ -1,9 +1,8 @@
 #include "engine/script/script_realm.h"
 
 #include <gmock/gmock.h>
-#include <unistd.h>
 
-#include <cstdio>
+#include "engine/base/memory_use.h"
 
 namespace velkor {
 namespace {
@@ -60,23 +59,14 @@ TEST(ScriptRealm, StopsWhatWouldNeverEnd) {
   }
 }
 
-/// What the process holds in memory now.
-std::size_t ResidentBytes() {
-  std::size_t pages = 0, resident = 0;
-  std::FILE* file = std::fopen("/proc/self/statm", "r");
-  if (file && std::fscanf(file, "%zu %zu", &pages, &resident) != 2) resident = 0;
-  if (file) std::fclose(file);
-  return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-}
-
 TEST(ScriptRealm, GivesBackTheMemoryOfAStoppedScript) {
   ScriptRealm realm;
-  const std::size_t before = ResidentBytes();
+  const double before = ResidentMegabytes();
   // One flat string is made in one step, past the bound, before the script can be stopped.
   EXPECT_THAT([&] { realm.Eval("globalThis.kept = 'x'.repeat(1 << 28); kept.indexOf('y'); for (;;);", "test", 0.2); },
               ThrowsMessage<ScriptError>(HasSubstr("the script")));
   EXPECT_TRUE(realm.IsStopped());
-  EXPECT_LT(ResidentBytes(), before + (std::size_t{64} << 20));
+  EXPECT_LT(ResidentMegabytes(), before + 64);
   EXPECT_THROW(realm.Eval("1", "test", 1), ScriptError);
 }
 
