@@ -48,7 +48,6 @@ class GearedVehiclePhysics final : public Component {
   static constexpr float CAST_ORIGIN_LIFT = 1;                ///< metres above its anchor at which a probe starts
   static constexpr float PLAYER_AUTO_BRAKE_SPEED = 5 / 3.6f;  ///< m/s
   static constexpr float SETTLE_TIME = 0.55f;                 ///< seconds of standing still before it rests
-  static constexpr float TIED_SETTLE_TIME = 1;                ///< the same for two tied, as a trailer sways on
   static constexpr float SETTLE_SPEED = 0.2f;                 ///< m/s: a held vehicle creeps down a gentle slope
   static constexpr float SETTLE_SPIN = 0.05f;                 ///< rad/s
   static constexpr int GROUND_CHECK_STEPS = 50;               ///< physics steps between looks at the ground at rest
@@ -152,7 +151,7 @@ class GearedVehiclePhysics final : public Component {
   bool NeedsProbes() const { return !IsParked() && (!IsResting() || _groundCheckDue); }
   bool HoldsStill() const;
   bool HasSettled();
-  bool IsSettled() const { return _standingTime >= (_tiedTo ? TIED_SETTLE_TIME : SETTLE_TIME); }
+  bool IsSettled() const { return _standingTime >= SETTLE_TIME; }
   bool TryToRest();
   void BeginRest();
   bool GroundHasChanged();
