@@ -124,21 +124,25 @@ void PaintList::AddQuads(std::span<Vertex> corners, PaintSource source, Ref<Text
     return;
   }
   Bind(source, texture);
-  const auto first = static_cast<std::uint32_t>(_vertices.size());
-  for (std::uint32_t quad = first; quad < first + corners.size(); quad += 4) {
-    for (const std::uint32_t corner : QUAD) _indices.push_back(quad + corner);
+  auto first = static_cast<std::uint32_t>(_vertices.size());
+  std::uint32_t* index = GrowIndices(corners.size() / 4 * 6);
+  for (std::size_t quad = 0; quad < corners.size() / 4; ++quad, first += 4) {
+    for (const std::uint32_t corner : QUAD) *index++ = first + corner;
   }
   _vertices.insert(_vertices.end(), corners.begin(), corners.end());
 }
 
 Bounds PaintList::Place(std::span<Vertex> vertices, PaintSource source) const {
-  const Mat4 transform = Current().transform;
+  const auto [right, up, forward, origin] = Current().transform.columns;
   const float alpha = Current().alpha;
   const bool flat = !_view;
   Bounds bounds;
   for (Vertex& vertex : vertices) {
-    vertex.position = transform.TransformPoint(vertex.position);
-    if (flat) vertex.position.z = 0;
+    // As `Mat4::TransformPoint` does it, but without the depth of a flat list.
+    const Vec3 local = vertex.position;
+    vertex.position = {right.x * local.x + up.x * local.y + forward.x * local.z + origin.x,
+                       right.y * local.x + up.y * local.y + forward.y * local.z + origin.y,
+                       flat ? 0 : right.z * local.x + up.z * local.y + forward.z * local.z + origin.z};
     vertex.color.a *= alpha;
     vertex.extra.x = static_cast<float>(source);
     bounds.Include(vertex.position);
@@ -152,7 +156,8 @@ void PaintList::Keep(std::span<const Vertex> vertices, std::span<const std::uint
   Bind(source, texture);
   if (_cutting.empty()) {
     const auto first = static_cast<std::uint32_t>(_vertices.size());
-    for (const std::uint32_t index : indices) _indices.push_back(first + index);
+    std::uint32_t* index = GrowIndices(indices.size());
+    for (std::size_t i = 0; i < indices.size(); ++i) index[i] = first + indices[i];
     _vertices.insert(_vertices.end(), vertices.begin(), vertices.end());
     return;
   }
@@ -196,6 +201,11 @@ bool PaintList::FindCut(const Plane& plane, std::span<const Vertex> vertices, Ve
   if (outside == std::ssize(vertices)) return false;
   if (outside > 0) _cutting.push_back(plane);
   return true;
+}
+
+std::uint32_t* PaintList::GrowIndices(std::size_t count) {
+  _indices.resize(_indices.size() + count);
+  return _indices.data() + _indices.size() - count;
 }
 
 void PaintList::AddCut(const Vertex& a, const Vertex& b, const Vertex& c) {

@@ -63,6 +63,8 @@ class PaintList {
   void Keep(std::span<const Vertex> vertices, std::span<const std::uint32_t> indices, PaintSource source,
             Ref<Texture> texture, const Bounds& bounds);
   void Bind(PaintSource source, Ref<Texture> texture);
+  /// Where `count` more indices go.
+  std::uint32_t* GrowIndices(std::size_t count);
   /// The planes of one `Clip`, and a ball that lies inside all of them.
   struct Mask {
     std::size_t firstPlane = 0, endPlane = 0;

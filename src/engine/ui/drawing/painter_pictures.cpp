@@ -84,7 +84,7 @@ void AddGlyphs(PaintList& list, std::span<const Glyph> glyphs, Vec2 origin, floa
     const Vec2 lean = glyph.style.italic ? Vec2{box.y, box.Max().y} * (unit * ITALIC_SLANT) : Vec2{};
     const auto corners =
         QuadCorners(Rect::FromCorners(pen + box.Min() * unit, pen + box.Max() * unit), uv, colorOf(glyph), lean);
-    list.figureVertices.insert(list.figureVertices.end(), corners.begin(), corners.end());
+    for (const Vertex& corner : corners) list.figureVertices.push_back(corner);
   }
   list.AddQuads(list.figureVertices, PaintSource::Atlas, page);
 }
