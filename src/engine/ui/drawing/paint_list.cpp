@@ -33,11 +33,7 @@ void PaintList::Flush() {
     _properties.Clear();
     if (_atlasPage) _properties.SetTexture(ATLAS, _atlasPage);
     if (_texture) _properties.SetTexture(BASE_MAP, _texture);
-    _target->Add({.vertices = _vertices,
-                  .indices = _indices,
-                  .material = _material,
-                  .properties = &_properties,
-                  .receiveShadows = false});
+    _target->Take({.material = _material, .properties = &_properties, .receiveShadows = false}, _vertices, _indices);
   }
   _vertices.clear();
   _indices.clear();
