@@ -61,19 +61,21 @@ template <class ColorOf>
 void AddGlyphs(PaintList& list, std::span<const Glyph> glyphs, Vec2 origin, float outline, const ColorOf& colorOf) {
   const float pixel = list.Current().pixelSize;
   const bool inWorld = list.View() != nullptr;
-  // Glyphs of one size, which most lines are, share the sizes that they are drawn at.
-  float size = NAN, pixels = 0, unit = 0, outlinePixels = 0;
+  // Glyphs of one face and size, which most lines are, are looked up in one set.
+  float size = 0, unit = 0;
+  std::optional<Atlas::GlyphSet> set;
   Ref<Texture> page = list.atlas.Page();
   list.figureVertices.clear();
   for (const Glyph& glyph : glyphs) {
-    if (glyph.style.size != size) {
+    if (!set || glyph.style.size != size || glyph.face != set->face) {
       size = glyph.style.size;
       const float shown = size / pixel;
-      pixels = GlyphPixels(shown, inWorld);
+      const float pixels = GlyphPixels(shown, inWorld);
       unit = std::abs(pixels - shown) < 0.13f ? pixel : size / pixels;
-      outlinePixels = outline > 0 ? Clamp(Round(outline / unit * 4) / 4, 0.5f, MAX_OUTLINE_PIXELS) : 0;
+      const float outlinePixels = outline > 0 ? Clamp(Round(outline / unit * 4) / 4, 0.5f, MAX_OUTLINE_PIXELS) : 0;
+      set = Atlas::Glyphs(*glyph.face, pixels, outlinePixels);
     }
-    const auto& [uv, box] = list.atlas.FindGlyph(*glyph.face, glyph.index, pixels, outlinePixels);
+    const auto& [uv, box] = list.atlas.FindGlyph(*set, glyph.index);
     if (box.width == 0) continue;
     if (list.atlas.Page() != page) {  // the atlas was full: those before this one lie in the page before
       list.AddQuads(list.figureVertices, PaintSource::Atlas, page);
