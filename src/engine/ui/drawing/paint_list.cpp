@@ -10,6 +10,9 @@ namespace {
 /// to decide which side it is on: far more than a float's rounding.
 constexpr float CLEARANCE = 1e-4f;
 
+/// A measure of how far from the origin, never less than the distance.
+float Size(Vec3 v) { return std::abs(v.x) + std::abs(v.y) + std::abs(v.z); }
+
 Vertex Between(const Vertex& a, const Vertex& b, float t) {
   return {Lerp(a.position, b.position, t), Lerp(a.uv, b.uv, t), Lerp(a.color, b.color, t), {}, a.extra};
 }
@@ -167,7 +170,6 @@ bool PaintList::FindCuts(std::span<const Vertex> vertices, const Bounds& bounds)
   if (_planes.empty()) return true;
   const Vec3 center = bounds.Center(), extents = bounds.Extents();
   const float reach = extents.Length();
-  const auto size = [](Vec3 v) { return std::abs(v.x) + std::abs(v.y) + std::abs(v.z); };
 
   // Most figures lie well inside a mask, or well clear of one of its edges, and a glance at their box settles it.
   // Near an edge, where rounding could tip a corner either way, each corner is asked.
@@ -176,7 +178,7 @@ bool PaintList::FindCuts(std::span<const Vertex> vertices, const Bounds& bounds)
     for (; plane < mask.firstPlane; ++plane) {
       if (!FindCut(_planes[plane], vertices, center, extents)) return false;
     }
-    const float doubt = CLEARANCE * (size(mask.center) + mask.radius + size(center) + reach);
+    const float doubt = CLEARANCE * (Size(mask.center) + mask.radius + Size(center) + reach);
     if (Distance(center, mask.center) + reach < mask.radius - doubt) plane = mask.endPlane;
   }
   for (; plane < _planes.size(); ++plane) {
@@ -189,7 +191,7 @@ bool PaintList::FindCut(const Plane& plane, std::span<const Vertex> vertices, Ve
   const float middle = plane.DistanceTo(center);
   const float reach = std::abs(plane.normal.x) * extents.x + std::abs(plane.normal.y) * extents.y +
                       std::abs(plane.normal.z) * extents.z;
-  const float doubt = CLEARANCE * (std::abs(middle) + reach + std::abs(plane.offset));
+  const float doubt = CLEARANCE * (std::abs(middle) + reach + std::abs(plane.offset) + Size(center));
   if (middle - reach > doubt) return true;
   if (middle + reach < -doubt) return false;
   const auto outside =

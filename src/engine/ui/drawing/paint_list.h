@@ -57,6 +57,13 @@ class PaintList {
   std::vector<std::uint32_t> figureIndices;
 
  private:
+  /// The planes of one `Clip`, and a ball that lies inside all of them.
+  struct Mask {
+    std::size_t firstPlane = 0, endPlane = 0;
+    Vec3 center;
+    float radius = 0;
+  };
+
   /// To the list's space, with its alpha; gives their bounds there.
   Bounds Place(std::span<Vertex> vertices, PaintSource source) const;
   /// What the masks leave of a placed figure.
@@ -65,13 +72,6 @@ class PaintList {
   void Bind(PaintSource source, Ref<Texture> texture);
   /// Where `count` more indices go.
   std::uint32_t* GrowIndices(std::size_t count);
-  /// The planes of one `Clip`, and a ball that lies inside all of them.
-  struct Mask {
-    std::size_t firstPlane = 0, endPlane = 0;
-    Vec3 center;
-    float radius = 0;
-  };
-
   /// Gathers the planes that cross the figure into `_cutting`; false if one cuts all of it away.
   bool FindCuts(std::span<const Vertex> vertices, const Bounds& bounds);
   bool FindCut(const Plane& plane, std::span<const Vertex> vertices, Vec3 center, Vec3 extents);
