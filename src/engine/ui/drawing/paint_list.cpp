@@ -28,6 +28,7 @@ void PaintList::Begin(DrawList& target, Ref<Material> material, const RenderView
   _masks.clear();
   _vertices.clear();
   _indices.clear();
+  _figure = 0;
 }
 
 void PaintList::Flush() {
@@ -40,6 +41,7 @@ void PaintList::Flush() {
   }
   _vertices.clear();
   _indices.clear();
+  _figure = 0;
   _atlasPage = _texture = {};
 }
 
@@ -97,38 +99,67 @@ Vec2 PaintList::Snap(Vec2 local) const {
 
 void PaintList::Bind(PaintSource source, Ref<Texture> texture) {
   if (source == PaintSource::Flat) return;
-  Ref<Texture>& slot = source == PaintSource::Atlas ? _atlasPage : _texture;
-  if (slot && slot != texture) Flush();
-  slot = texture;
+  if (WouldFlush(source, texture)) Flush();
+  (source == PaintSource::Atlas ? _atlasPage : _texture) = texture;
+}
+
+bool PaintList::WouldFlush(PaintSource source, Ref<Texture> texture) const {
+  if (source == PaintSource::Flat) return false;
+  const Ref<Texture>& slot = source == PaintSource::Atlas ? _atlasPage : _texture;
+  return slot && slot != texture;
+}
+
+std::span<Vertex> PaintList::HoldFigure() {
+  _held.assign(_vertices.begin() + static_cast<std::ptrdiff_t>(_figure), _vertices.end());
+  DropFigure();
+  return _held;
 }
 
 void PaintList::Add(std::span<Vertex> vertices, std::span<const std::uint32_t> indices, PaintSource source,
                     Ref<Texture> texture) {
+  DropFigure();
   const Bounds bounds = Place(vertices, source);
   Keep(vertices, indices, source, source == PaintSource::Atlas ? atlas.Page() : texture, bounds);
 }
 
-void PaintList::AddQuads(std::span<Vertex> corners, PaintSource source, Ref<Texture> texture) {
+void PaintList::Add(Figure&, std::span<const std::uint32_t> indices, PaintSource source, Ref<Texture> texture) {
+  if (source == PaintSource::Atlas) texture = atlas.Page();
+  const std::span<Vertex> vertices = std::span(_vertices).subspan(_figure);
+  const Bounds bounds = Place(vertices, source);
+  if (!FindCuts(vertices, bounds)) return DropFigure();
+  if (!_cutting.empty() || WouldFlush(source, texture)) return Keep(HoldFigure(), indices, source, texture, bounds);
+  Bind(source, texture);
+  std::uint32_t* index = GrowIndices(indices.size());
+  for (std::size_t i = 0; i < indices.size(); ++i) index[i] = static_cast<std::uint32_t>(_figure) + indices[i];
+  _figure = _vertices.size();
+}
+
+void PaintList::AddQuads(Figure&, PaintSource source, Ref<Texture> texture) {
   static constexpr std::uint32_t QUAD[] = {0, 1, 2, 0, 2, 3};
+  const std::span<Vertex> corners = std::span(_vertices).subspan(_figure);
   if (corners.empty()) return;
   const Bounds bounds = Place(corners, source);
-  if (!FindCuts(corners, bounds)) return;
+  if (!FindCuts(corners, bounds)) return DropFigure();
   if (!_cutting.empty()) {
-    for (std::size_t i = 0; i + 4 <= corners.size(); i += 4) {
-      const auto quad = corners.subspan(i, 4);
+    const std::span<const Vertex> held = HoldFigure();
+    for (std::size_t i = 0; i + 4 <= held.size(); i += 4) {
+      const auto quad = held.subspan(i, 4);
       Bounds quadBounds;
       for (const Vertex& corner : quad) quadBounds.Include(corner.position);
       Keep(quad, QUAD, source, texture, quadBounds);
     }
     return;
   }
+  const bool flushes = WouldFlush(source, texture);
+  const std::span<const Vertex> placed = flushes ? HoldFigure() : corners;
   Bind(source, texture);
-  auto first = static_cast<std::uint32_t>(_vertices.size());
-  std::uint32_t* index = GrowIndices(corners.size() / 4 * 6);
-  for (std::size_t quad = 0; quad < corners.size() / 4; ++quad, first += 4) {
+  auto first = static_cast<std::uint32_t>(_figure);
+  std::uint32_t* index = GrowIndices(placed.size() / 4 * 6);
+  for (std::size_t quad = 0; quad < placed.size() / 4; ++quad, first += 4) {
     for (const std::uint32_t corner : QUAD) *index++ = first + corner;
   }
-  _vertices.insert(_vertices.end(), corners.begin(), corners.end());
+  if (flushes) _vertices.insert(_vertices.end(), placed.begin(), placed.end());
+  _figure = _vertices.size();
 }
 
 Bounds PaintList::Place(std::span<Vertex> vertices, PaintSource source) const {
@@ -158,11 +189,12 @@ void PaintList::Keep(std::span<const Vertex> vertices, std::span<const std::uint
     std::uint32_t* index = GrowIndices(indices.size());
     for (std::size_t i = 0; i < indices.size(); ++i) index[i] = first + indices[i];
     _vertices.insert(_vertices.end(), vertices.begin(), vertices.end());
-    return;
+  } else {
+    for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+      AddCut(vertices[indices[i]], vertices[indices[i + 1]], vertices[indices[i + 2]]);
+    }
   }
-  for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
-    AddCut(vertices[indices[i]], vertices[indices[i + 1]], vertices[indices[i + 2]]);
-  }
+  _figure = _vertices.size();
 }
 
 bool PaintList::FindCuts(std::span<const Vertex> vertices, const Bounds& bounds) {

@@ -98,7 +98,6 @@ void BuildBands(PaintList& list, std::span<const Vec2> points, bool closed, std:
   if (points.size() < 2) return;
   const auto count = static_cast<std::uint32_t>(points.size()), stride = static_cast<std::uint32_t>(bands.size());
   const std::span<const Vec2> normals = EdgeNormals(list, points, closed);
-  list.figureVertices.reserve(count * stride);
   list.figureIndices.resize(normals.size() * (stride - 1) * 6);
   std::uint32_t* index = list.figureIndices.data();
   for (std::uint32_t i = 0; i < count; ++i) {
