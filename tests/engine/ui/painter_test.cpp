@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 #include "engine/render/draw_list.h"
 #include "engine/ui/drawing/paint_list.h"
@@ -121,6 +122,32 @@ TEST(Painter, ALabelAcrossAMaskIsCutGlyphByGlyph) {
     painter.Pop();
   });
   EXPECT_TRUE(Same(within, bare)) << "a label wholly inside";
+}
+
+// When the atlas fills up in the middle of a label, what was drawn from the old page is drawn before the new one is
+// used, and not a glyph is lost.
+TEST(Painter, ALabelThatFillsTheAtlasIsDrawnFromEachPageInTurn) {
+  TestWorld world;
+  constexpr std::string_view LETTERS = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  PaintList list;
+  DrawList draws;
+  list.Begin(draws, {});
+  Painter(list).Label(LETTERS, {0, 0}, {.size = 250, .outline = 4}, Color::WHITE);
+  list.Flush();
+
+  const std::size_t quads = 2 * LETTERS.size();  // an outline and a glyph each
+  ASSERT_GE(draws.Items().size(), 2u) << "the label should not fit in one page";
+  EXPECT_EQ(draws.Vertices().size(), 4 * quads);
+  int indices = 0;
+  for (const auto& item : draws.Items()) indices += item.indices.count;
+  EXPECT_EQ(indices, static_cast<int>(6 * quads));
+  std::set<ObjectId> pages;
+  for (const auto& item : draws.Items()) {
+    for (const auto& entry : draws.PropertiesOf(item)) {
+      if (entry.texture) pages.insert(entry.texture.Id());
+    }
+  }
+  EXPECT_EQ(pages.size(), draws.Items().size()) << "each draw from a page of its own";
 }
 
 // A line of two points is laid out as the two ends of a longer straight one, down to the bit.
