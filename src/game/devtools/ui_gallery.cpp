@@ -44,7 +44,7 @@ class UiGallery final : public Component {
   }
 
   template <class Control, class... Values>
-  void Report(Signal<Values...> Control::*signal, std::string_view what) {
+  void Report(Signal<Values...> Control::* signal, std::string_view what) {
     for (const auto& control : Node().GetComponentsInChildren<Control>(Search::IncludeInactive)) {
       Listen((*control).*signal, [this, control, what](Values... values) {
         status->SetText((fmt::format("{} {}", control->Name(), what) + ... + fmt::format(" {}", values)));
