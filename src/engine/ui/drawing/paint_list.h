@@ -45,15 +45,36 @@ class PaintList {
   /// Takes vertices in local space, and changes them.
   void Add(std::span<Vertex> vertices, std::span<const std::uint32_t> indices, PaintSource source = PaintSource::Flat,
            Ref<Texture> texture = {});
+  /// As `Add` of each four corners in turn, as the triangles 0 1 2 and 0 2 3, but at once where no mask's edge
+  /// crosses them. Quads from the atlas name the page that they lie in, as it may have changed since.
+  void AddQuads(std::span<Vertex> corners, PaintSource source, Ref<Texture> texture);
 
   // Room to build a figure in, kept so that nothing is allocated for each.
   std::vector<Vec2> path;
   std::vector<Vec2> dash;
+  std::vector<Vec2> normals;
   std::vector<Vertex> figureVertices;
   std::vector<std::uint32_t> figureIndices;
 
  private:
-  void Bind(Ref<Texture>& slot, Ref<Texture> texture);
+  /// The planes of one `Clip`, and a ball that lies inside all of them.
+  struct Mask {
+    std::size_t firstPlane = 0, endPlane = 0;
+    Vec3 center;
+    float radius = 0;
+  };
+
+  /// To the list's space, with its alpha; gives their bounds there.
+  Bounds Place(std::span<Vertex> vertices, PaintSource source) const;
+  /// What the masks leave of a placed figure.
+  void Keep(std::span<const Vertex> vertices, std::span<const std::uint32_t> indices, PaintSource source,
+            Ref<Texture> texture, const Bounds& bounds);
+  void Bind(PaintSource source, Ref<Texture> texture);
+  /// Where `count` more indices go.
+  std::uint32_t* GrowIndices(std::size_t count);
+  /// Gathers the planes that cross the figure into `_cutting`; false if one cuts all of it away.
+  bool FindCuts(std::span<const Vertex> vertices, const Bounds& bounds);
+  bool FindCut(const Plane& plane, std::span<const Vertex> vertices, Vec3 center, Vec3 extents);
   void AddCut(const Vertex& a, const Vertex& b, const Vertex& c);
 
   DrawList* _target = nullptr;
@@ -65,6 +86,7 @@ class PaintList {
 
   std::vector<State> _states{1};
   std::vector<Plane> _planes;
+  std::vector<Mask> _masks;  ///< of the planes, those that have room for a ball
   std::vector<Vertex> _vertices;
   std::vector<std::uint32_t> _indices;
 
