@@ -279,7 +279,7 @@ TEST_F(LifeCycle, DelayedDestructionKeepsScaledTime) {
 }
 
 // What a frame destroys is freed at its end, so the memory can go back to the system only after that.
-TEST_F(LifeCycle, FreedMemoryGoesBackToTheSystemAfterTheFrame) {
+TEST_F(LifeCycle, FreedMemoryGoesBackToTheSystemAfterTheFrameOrAtOnce) {
 #ifndef __GLIBC__
   GTEST_SKIP() << "only the GNU allocator is told to give memory back";
 #endif
@@ -301,6 +301,15 @@ TEST_F(LifeCycle, FreedMemoryGoesBackToTheSystemAfterTheFrame) {
   world.Step();
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_LT(seen[0], held - 30);
+
+  // A task that builds the next large thing gives back what the last one left in this frame before it starts.
+  DestroyImmediate(world.Add<Ballast>()->Node());
+  World::ReturnFreeMemoryAfterFrame([&] { seen.push_back(ResidentMegabytes()); });
+  World::ReturnFreeMemoryNow();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_LT(seen[1], held - 30);
+  world.Step();
+  EXPECT_EQ(seen.size(), 2u) << "told twice";
 }
 
 }  // namespace

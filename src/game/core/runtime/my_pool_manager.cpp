@@ -179,15 +179,17 @@ void MyPoolManager::ShrinkToPreload() {
       }
     }
   }
-  std::set<const Queue*> inUse;  // with copies out, which come back to them
+  std::map<const Queue*, int> out;  // copies still in the world, which come back to their queues
   for (const auto& [object, copy] : state->copies) {
-    if (object && !copy.waiting) inUse.insert(copy.queue);
+    if (object && !copy.waiting) ++out[copy.queue];
   }
   for (auto entry = state->queues.begin(); entry != state->queues.end();) {
     auto& [prefab, queue] = *entry;
     const auto found = preloaded.find(prefab);
-    Shrink(queue, found == preloaded.end() ? 0 : found->second);
-    if (queue.first || inUse.contains(&queue) || found != preloaded.end()) {
+    const int outOfQueue = out.contains(&queue) ? out.at(&queue) : 0;
+    // Those out count against what is kept: once they are back, the pool holds what it preloads and no more.
+    Shrink(queue, std::max((found == preloaded.end() ? 0 : found->second) - outOfQueue, 0));
+    if (queue.first || outOfQueue > 0 || found != preloaded.end()) {
       ++entry;
       continue;
     }
