@@ -26,7 +26,6 @@ struct Copy {
 
 /// The waiting copies of one template, oldest first. They are linked through themselves, so nothing is allocated.
 struct Queue {
-  Ref<SceneObject> container;
   Copy* first = nullptr;
   Copy* last = nullptr;
 
@@ -60,14 +59,12 @@ SceneObject& ManagerNode() {
   return MyPoolManager::Instance->Node();
 }
 
-Queue& QueueOf(SceneObject& prefab) {
-  Queue& queue = state->queues[&prefab];
-  if (!queue.container) queue.container = SceneObject::Create(prefab.Name() + "_Pool", ManagerNode());
-  return queue;
-}
+Queue& QueueOf(SceneObject& prefab) { return state->queues[&prefab]; }
 
+/// Copies live under the manager, waiting or not: moving one out of a row of thousands at each spawn and despawn
+/// shifted the rest of the row.
 Copy& MakeCopy(SceneObject& prefab, Queue& queue) {
-  const auto object = InstantiateInactive(prefab, queue.container);
+  const auto object = InstantiateInactive(prefab, ManagerNode());
   return state->copies[object] = {.object = object, .queue = &queue};
 }
 
@@ -153,7 +150,7 @@ void MyPoolManager::DespawnImmediate(Ref<SceneObject> instance) {
   if (found == state->copies.end() || found->second.waiting || !instance) return;
   Copy& copy = found->second;
   ++copy.life;
-  instance->SetParent(copy.queue->container, Keep::LocalPose);
+  instance->SetParent(ManagerNode(), Keep::LocalPose);  // from under another, which may go
   copy.queue->Push(copy);
 }
 
@@ -193,7 +190,6 @@ void MyPoolManager::ShrinkToPreload() {
       ++entry;
       continue;
     }
-    if (queue.container) Destroy(queue.container);
     entry = state->queues.erase(entry);
   }
 }
