@@ -69,11 +69,15 @@ class ColliderSet {
  private:
   void SetOwner(Proxy& proxy, Body* body);
   void Place(Proxy& proxy, bool anew);
+  void GatherNeighbours(const Bounds& area, bool onBody);
 
   // Terrain is kept apart because its bounds would swallow those of all else in a tree.
   BoundsTree _ground, _scenery, _bodies;
   std::vector<Ref<Collider>> _awaitingRefresh;
   std::vector<Ref<Collider>> _awaitingPairing;
+  // Kept between steps only for their memory.
+  std::vector<Proxy*> _pairing;
+  std::vector<std::pair<Proxy*, Bounds>> _neighbours;
   std::uint64_t _lastSerial = 0;
 };
 
