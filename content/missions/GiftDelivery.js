@@ -24,8 +24,8 @@ function SpawnUnits() {
   const first = mission.getPlayerGroundStartPosition(), course = Where.bearing(mission.getPlayerPosition(), first);
   const trucks = Battle.times(stops, index => stopAt(Where.from(first, course + (index % 2 ? 4 : -4), index * STOP_SPACING)));
   Battle.approach(first);
-  Battle.announce('Drop a present on every beam of light');
-  Battle.destroyAll(trucks, 'Presents to deliver');
-  setTimeout(Battle.announce, (SECONDS - 60) * 1000, 'One minute left');
+  Battle.announce('Mission-DropPresents');
+  Battle.destroyAll(trucks, 'Mission-PresentsLeft');
+  setTimeout(Battle.announce, (SECONDS - 60) * 1000, 'Mission-OneMinuteLeft');
   setTimeout(mission.fail, SECONDS * 1000);
 }

@@ -120,17 +120,27 @@ void Projectile::FixedUpdate() {
   const float length = step.Length();
   if (length < LEAST_STEP) return;
 
-  const auto hit = Sweep(Position(), step / length, length);
+  const bool plain = IsUnderPlainParent();
+  const Vec3 origin = plain ? Node().LocalPosition() : Position();
+  const auto hit = Sweep(origin, step / length, length);
   distanceTravelled += hit ? hit->distance : length;
   if (!hit) {
     _lastStep = step;
-    return Node().Move(step);
+    return plain ? Node().SetLocalPosition(origin + step) : Node().Move(step);
   }
   Node().SetPosition(hit->point);
   if (isExplosive) return Burst();
   lastHitNormal = hit->normal;
   lastHitTriangle = hit->triangle;
   HandleHit(hit->point, hit->normal, *hit->collider);
+}
+
+/// Whether its parent stands at the origin, unturned and unscaled, as its pool does, so that where it is in the world
+/// is its local position to the bit. Its step then leaves its placement to be worked out when something asks for it,
+/// which for most rounds is never between steps.
+bool Projectile::IsUnderPlainParent() const {
+  const auto parent = Node().Parent();
+  return parent && parent->LocalToWorld() == Mat4{};
 }
 
 /// Between its last two steps, as bodies are drawn, so that the tracer glides at any frame rate.
