@@ -165,8 +165,8 @@ void PaintList::AddQuads(Figure&, PaintSource source, Ref<Texture> texture) {
 Bounds PaintList::Place(std::span<Vertex> vertices, PaintSource source) const {
   const auto [right, up, forward, origin] = Current().transform.columns;
   const float alpha = Current().alpha;
-  const bool flat = !_view;
-  Bounds bounds;
+  const bool flat = !_view, masked = !_planes.empty();
+  Bounds bounds;  // only the masks ask for it
   for (Vertex& vertex : vertices) {
     // As `Mat4::TransformPoint` does it, but without the depth of a flat list.
     const Vec3 local = vertex.position;
@@ -175,7 +175,7 @@ Bounds PaintList::Place(std::span<Vertex> vertices, PaintSource source) const {
                        flat ? 0 : right.z * local.x + up.z * local.y + forward.z * local.z + origin.z};
     vertex.color.a *= alpha;
     vertex.extra.x = static_cast<float>(source);
-    bounds.Include(vertex.position);
+    if (masked) bounds.Include(vertex.position);
   }
   return bounds;
 }

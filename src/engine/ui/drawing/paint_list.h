@@ -81,7 +81,7 @@ class PaintList {
     float radius = 0;
   };
 
-  /// To the list's space, with its alpha; gives their bounds there.
+  /// To the list's space, with its alpha; gives their bounds there, while there are masks.
   Bounds Place(std::span<Vertex> vertices, PaintSource source) const;
   /// What the masks leave of a placed figure.
   void Keep(std::span<const Vertex> vertices, std::span<const std::uint32_t> indices, PaintSource source,
