@@ -70,6 +70,7 @@ std::span<const Vec2> EdgeNormals(PaintList& list, std::span<const Vec2> points,
   return list.normals;
 }
 
+/// Where a band passes a corner of the outline, in the band's colour.
 Vertex BandCorner(Vec2 point, Vec2 miter, const Band& band, Color color) {
   const Vec2 at = point + miter * band.offset;
   return {{at.x, at.y, 0}, {}, color.WithAlpha(color.a * band.alpha)};
