@@ -42,8 +42,8 @@ class PaintList {
   /// The nearest corner of a pixel, where the local axes lie along the screen's.
   Vec2 Snap(Vec2 local) const;
 
-  /// The vertices of a figure being built, in local space. They lie at the end of the list's own, so that a figure
-  /// that no mask cuts is added where it was built. `clear` begins another.
+  /// The vertices of a figure being built, in local space, named as a vector's calls are. They lie at the end of the
+  /// list's own, so that a figure that no mask cuts is added where it was built. `clear` begins another.
   class Figure {
    public:
     explicit Figure(PaintList& list) : _list(list) {}
