@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/base/geometry.h"
@@ -16,7 +17,7 @@ class CoarseOutline {
   void Forget() { _fresh = false; }
   /// Whether it should be drawn afresh before it is asked: it has never been drawn, a box fell outside it, or so many
   /// have been added since that it says little.
-  bool IsLoose() const;
+  bool IsLoose() const { return !_fresh || _overflowed || _addedSinceDrawn > _looseAfter; }
 
   /// Spreads the grid over the boxes and draws them. `forEachBox(visit)` visits every box once.
   template <class ForEachBox>
@@ -27,17 +28,39 @@ class CoarseOutline {
       area.Include(box);
       ++count;
     });
-    Spread(area);
+    Spread(area, count);
     forEachBox([&](const Bounds& box) { Add(box); });
     _addedSinceDrawn = 0;
-    _drawnCount = count;
   }
 
   /// One more box, or one moved: it may lie anywhere, and the outline holds it until it is next drawn afresh.
   void Add(const Bounds& box);
 
-  /// False only if no box added since the outline was last drawn overlaps this one.
-  bool MayMeet(const Bounds& box) const;
+  /// False only if no box added since the outline was last drawn overlaps this one. Asked by nearly every sweep, so
+  /// it is kept short.
+  bool MayMeet(const Bounds& box) const {
+    // Metres, for the rounding of the tree's own tests far from the origin.
+    constexpr float SLACK = 0.05f;
+    // A query that spans more cells is answered yes: the tree's own search is then as quick.
+    constexpr int MAX_QUERY_CELLS = 16;
+    if (!_fresh || _overflowed) return true;
+    const Vec2 low = box.min.XZ() - Vec2{SLACK, SLACK}, high = box.max.XZ() + Vec2{SLACK, SLACK};
+    const int firstX = Index(low.x, _origin.x), lastX = Index(high.x, _origin.x);
+    const int firstZ = Index(low.y, _origin.y), lastZ = Index(high.y, _origin.y);
+    // Beside the grid nothing lies, and a box that is not a number meets nothing in the tree either.
+    if (lastX < 0 || lastZ < 0 || firstX >= _side || firstZ >= _side) return false;
+    const int fromX = std::max(firstX, 0), toX = std::min(lastX, _side - 1);
+    const int fromZ = std::max(firstZ, 0), toZ = std::min(lastZ, _side - 1);
+    if ((toX - fromX + 1) * (toZ - fromZ + 1) > MAX_QUERY_CELLS) return true;
+    const float bottom = box.min.y - SLACK, top = box.max.y + SLACK;
+    for (int z = fromZ; z <= toZ; ++z) {
+      const Cell* row = &_cells[z * _side];
+      for (int x = fromX; x <= toX; ++x) {
+        if (bottom <= row[x].high && top >= row[x].low) return true;
+      }
+    }
+    return false;
+  }
 
  private:
   struct Cell {
@@ -45,16 +68,21 @@ class CoarseOutline {
     float high = -INF;
   };
 
-  void Spread(const Bounds& area);
-  int Column(float x) const;
-  int Row(float z) const;
+  void Spread(const Bounds& area, int boxes);
+
+  /// The cell along one side, from -1 before the grid to `_side` past it.
+  int Index(float coordinate, float origin) const {
+    const float cells = (coordinate - origin) * _perMetre;
+    // Truncation is the floor of what is not negative; a number that is not one goes before the grid.
+    return cells >= 0 ? (cells < _side ? static_cast<int>(cells) : _side) : -1;
+  }
 
   std::vector<Cell> _cells;  ///< row after row along +z, each row along +x
   Vec2 _origin;              ///< metres, the corner of the first cell
-  float _cellSize = 1;       ///< metres
+  float _perMetre = 1;       ///< cells
   int _side = 0;             ///< cells to a side
   int _addedSinceDrawn = 0;
-  int _drawnCount = 0;
+  int _looseAfter = 0;  ///< boxes added
   bool _fresh = false;
   bool _overflowed = false;  ///< a box fell outside the grid, which can then tell nothing
 };

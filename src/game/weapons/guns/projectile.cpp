@@ -1,5 +1,7 @@
 #include "game/weapons/guns/projectile.h"
 
+#include <cstring>
+
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
@@ -139,8 +141,10 @@ void Projectile::FixedUpdate() {
 /// is its local position to the bit. Its step then leaves its placement to be worked out when something asks for it,
 /// which for most rounds is never between steps.
 bool Projectile::IsUnderPlainParent() const {
-  const auto parent = Node().Parent();
-  return parent && parent->LocalToWorld() == Mat4{};
+  static const Mat4 IDENTITY;
+  const SceneObject* parent = Node().Parent().Get();
+  // As bytes: quicker than sixteen comparisons, and a negative zero only sends the round the long way.
+  return parent && std::memcmp(&parent->LocalToWorld(), &IDENTITY, sizeof(Mat4)) == 0;
 }
 
 /// Between its last two steps, as bodies are drawn, so that the tracer glides at any frame rate.
