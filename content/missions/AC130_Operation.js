@@ -21,7 +21,7 @@ function SpawnUnits() {
     ...deploy(ROSTER.tanks, grow(1, 5, 3), 120),
     ...deploy(ROSTER.flak, grow(0, 4, 3), 180),
   ];
-  Battle.announce('Gunship on station. Stop the column before it reaches safety');
+  Battle.announce('Mission-GunshipOnStation');
 
   // Whatever is left of the column when the clock runs out has got away, and the mission with it.
   mission.manual();
@@ -30,10 +30,10 @@ function SpawnUnits() {
   Battle.when(() => {
     const left = Battle.living(targets).length, seconds = Math.max(Math.ceil(end - game.time()), 0);
     if (left && seconds <= 60 && !warned) {
-      Battle.announce('One minute left');
+      Battle.announce('Mission-OneMinuteLeft');
       warned = true;
     }
-    Battle.status(left ? `Targets: ${left}  ·  The column reaches safety in ${seconds} s` : '');
+    Battle.status(left ? ['Mission-ColumnEscapes', left, seconds] : '');
     return !left || seconds === 0;
   }, () => Battle.living(targets).length ? mission.fail() : mission.win());
 }

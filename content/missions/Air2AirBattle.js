@@ -24,16 +24,16 @@ function SpawnUnits() {
   const {level, grow, flank} = Battle;
   if (mission.getPlayerUnitType() === 'heli') {
     const send = () => Battle.raid(ROSTER.helicopters, grow(1, 4, 3), {distance: 1400, height: 100, loadout: LOADOUT.AIR_TO_AIR});
-    return Battle.waves([{call: 'Helicopters ahead', send}, {call: 'More helicopters', send}]);
+    return Battle.waves([{call: 'Mission-HelicoptersAhead', send}, {call: 'Mission-MoreHelicopters', send}]);
   }
 
   const speed = Math.min(1, 0.8 + level() * 0.04);
   // A third bandit from the sixth match and a fourth from the eighth: the wingman, from the fourth, comes first.
   const waves = [
-    {call: 'Bandits ahead', send: () => fighters(grow(1, 8, 3), {distance: 3500, speed})},
-    {call: 'A second flight, off your wing', send: () => fighters(grow(1, 6, 3), {distance: 3500, speed, turn: flank(60)})},
+    {call: 'Mission-BanditsAhead', send: () => fighters(grow(1, 8, 3), {distance: 3500, speed})},
+    {call: 'Mission-SecondFlight', send: () => fighters(grow(1, 6, 3), {distance: 3500, speed, turn: flank(60)})},
   ];
-  if (level() >= 10) waves.push({call: 'Their ace is here', send: () => fighters(1, {distance: 4000, hp: 4})});
+  if (level() >= 10) waves.push({call: 'Mission-TheirAce', send: () => fighters(1, {distance: 4000, hp: 4})});
   if (level() >= 4) wingman(1);
   if (level() >= 12) wingman(-1);
   Battle.waves(waves);

@@ -17,13 +17,13 @@ function SpawnUnits() {
     ...deploy(ROSTER.missileBatteries, grow(0, 10, 2)),
   ];
   Battle.approach(Where.groundPoint(0));
-  Battle.announce(level() >= 10 ? 'Destroy the armoured group. Beware of missiles' : 'Destroy the vehicles ahead');
-  Battle.destroyAll(targets, 'Targets');
+  Battle.announce(level() >= 10 ? 'Mission-DestroyArmour' : 'Mission-DestroyVehicles');
+  Battle.destroyAll(targets, 'Mission-Targets');
 
   // The helicopters need not be shot down, only outlived.
   if (level() < 6) return;
   Battle.when(() => Battle.living(targets).length <= targets.length / 2, () => {
-    Battle.announce('Enemy helicopters are joining in');
+    Battle.announce('Mission-HelicoptersJoin');
     Battle.raid(ROSTER.helicopters, grow(1, 12, 2), {distance: 2200, height: 120});
   });
 }

@@ -9,10 +9,10 @@ function SpawnUnits() {
   const station = Where.navalPoint(0);
   Battle.approach(station, 1.5);
   const flagship = Battle.spawn(ROSTER.ships, station, mission.getPlayerPosition(), {hp: 1 + grow(0, 6, 6) / 4});
-  Battle.announce('Sink the flagship');
+  Battle.announce('Mission-SinkFlagship');
   Battle.duel(flagship, () => {
-    if (level() < 8) return Battle.announce('The flagship is burning. Finish it!');
-    Battle.announce('The flagship has launched its helicopter');
+    if (level() < 8) return Battle.announce('Mission-FlagshipBurning');
+    Battle.announce('Mission-FlagshipHelicopter');
     const deck = units.get(flagship).position;
     Battle.spawn(ROSTER.helicopters, {...deck, y: deck.y + 80}, mission.getPlayerPosition());
   });

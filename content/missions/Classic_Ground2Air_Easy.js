@@ -12,15 +12,15 @@ function SpawnUnits() {
       raid(ROSTER.attackers, count, {distance: 2000, height: 300, turn, hp, speed, loadout: LOADOUT.AIR_TO_GROUND});
 
   const waves = [
-    {call: 'Low contact ahead. Open fire!', send: () => helicopters(grow(1, 6, 3), 0)},
-    {call: 'Attack jets inbound', send: () => jets(grow(1, 4, 3), level() < 2 ? 0 : flank(35))},
+    {call: 'Mission-LowContact', send: () => helicopters(grow(1, 6, 3), 0)},
+    {call: 'Mission-AttackJets', send: () => jets(grow(1, 4, 3), level() < 2 ? 0 : flank(35))},
   ];
   if (level() >= 3) {
     const side = flank(60);
-    waves.push({call: 'They are coming from both flanks', send: () => [...helicopters(grow(1, 16, 2), side), ...jets(grow(1, 9, 3), -side)]});
+    waves.push({call: 'Mission-BothFlanks', send: () => [...helicopters(grow(1, 16, 2), side), ...jets(grow(1, 9, 3), -side)]});
   }
   if (level() >= 11) {
-    waves.push({call: 'Gunship overhead', send: () => [...raid({'ac-130': 0}, 1, {distance: 1600, height: 600}), ...jets(1, 180)]});
+    waves.push({call: 'Mission-GunshipOverhead', send: () => [...raid({'ac-130': 0}, 1, {distance: 1600, height: 600}), ...jets(1, 180)]});
   }
   if (level() >= 6) {
     const start = mission.getPlayerPosition();

@@ -7,10 +7,10 @@ async function Init() {
 function SpawnUnits() {
   const {level, grow, raid, flank} = Battle;
   const [ace] = raid(ROSTER.attackers, 1, {distance: 2200, height: 350, hp: grow(1, 3, 8), loadout: LOADOUT.AIR_TO_GROUND});
-  Battle.announce('Enemy ace inbound');
+  Battle.announce('Mission-AceInbound');
   Battle.duel(ace, () => {
-    if (level() < 6) return Battle.announce('The ace is hit. Keep firing!');
-    Battle.announce('Drones are covering the ace');
+    if (level() < 6) return Battle.announce('Mission-AceHit');
+    Battle.announce('Mission-DronesCoverAce');
     raid(ROSTER.kamikazeDrones, grow(2, 6, 5), {distance: 1500, height: 80, turn: flank(90)});
   });
 }

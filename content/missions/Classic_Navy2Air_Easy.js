@@ -10,12 +10,12 @@ function SpawnUnits() {
   const helicopters = (count, turn) => raid(ROSTER.helicopters, count, {distance: 1200, height: 60, turn});
 
   const waves = [
-    {call: 'Air raid. Man the guns!', send: () => [...jets(grow(1, 15, 3), 0), ...helicopters(grow(0, 2, 1), 15)]},
-    {call: 'Second strike on the beam', send: () => jets(grow(1, 4, 3), flank(70))},
+    {call: 'Mission-AirRaid', send: () => [...jets(grow(1, 15, 3), 0), ...helicopters(grow(0, 2, 1), 15)]},
+    {call: 'Mission-StrikeOnTheBeam', send: () => jets(grow(1, 4, 3), flank(70))},
   ];
   if (level() >= 4) {
     waves.push({
-      call: 'Drones low on the water, and jets astern',
+      call: 'Mission-DronesAndJets',
       send: () => [...raid(ROSTER.kamikazeDrones, grow(2, 5, 6), {distance: 1500, height: 80}), ...jets(grow(1, 12, 3), 180)],
     });
   }

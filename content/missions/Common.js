@@ -131,18 +131,27 @@ globalThis.Battle = (() => {
     mission.spawnUnit('soldier', x, y, z, bearing, TEAM.BLUE, true, 1, 1, weapons);
   }
 
+  // A phrase is a string table's key, or an array of a key and its arguments. It is shown in the player's language,
+  // and text that is no key shows as it stands.
   const labels = {};
-  function write(name, text, style) {
+  function write(name, phrase, style) {
     labels[name] ??= hud.text({anchor: 'top', w: 1200, h: 44, outline: true, ...style});
-    hud.set(labels[name], {text});
+    const [key, ...args] = Array.isArray(phrase) ? phrase : [phrase];
+    hud.set(labels[name], {key: String(key ?? ''), args});
   }
-  const status = text => write('status', text, {y: -128, size: 28, bold: true, color: [0.93, 0.95, 0.97]});
+  const status = phrase => write('status', phrase, {y: -128, size: 28, bold: true, color: [0.93, 0.95, 0.97]});
 
   let bannerTimer = 0;
-  function announce(text, seconds = 5) {
-    write('banner', text, {y: -176, size: 36, bold: true, color: [1, 0.69, 0.13]});
+  function announce(phrase, seconds = 5) {
+    write('banner', phrase, {y: -176, size: 36, bold: true, color: [1, 0.69, 0.13]});
     clearTimeout(bannerTimer);
     bannerTimer = setTimeout(() => write('banner', ''), seconds * 1000);
+  }
+
+  /** Takes down the banner before its time, once what it called for is over. */
+  function hush() {
+    clearTimeout(bannerTimer);
+    write('banner', '');
   }
 
   /** Calls `then` once, as soon as `condition` holds. */
@@ -154,12 +163,16 @@ globalThis.Battle = (() => {
     }, 250);
   }
 
-  /** Wins the match when all of `targets` are dead, and counts them down meanwhile. */
-  function destroyAll(targets, label, then = mission.win) {
+  /**
+   * Wins the match when all of `targets` are dead, and counts them down meanwhile. `counter` is a key whose text
+   * takes the count last, after `args`, or words that the count follows.
+   */
+  function destroyAll(targets, counter, then = mission.win, args = []) {
     mission.manual();
+    const isKey = game.text(counter) !== counter;
     when(() => {
       const left = living(targets).length;
-      status(left ? `${label}: ${left}` : '');
+      status(left ? (isKey ? [counter, ...args, left] : `${counter}: ${left}`) : '');
       return left === 0;
     }, then);
   }
@@ -168,11 +181,14 @@ globalThis.Battle = (() => {
   function waves(list, index = 0) {
     const {call, send} = list[index], isLast = index === list.length - 1;
     announce(call);
-    const label = list.length > 1 ? `Wave ${index + 1} of ${list.length}  ·  Hostiles` : 'Hostiles';
-    destroyAll(send(), label, () => isLast ? mission.win() : setTimeout(waves, 2500, list, index + 1));
+    const [counter, args] = list.length > 1 ? ['Hud-DroneWaves', [index + 1, list.length]] : ['Hud-Hostiles', []];
+    destroyAll(send(), counter, () => isLast ? mission.win() : setTimeout(waves, 2500, list, index + 1), args);
   }
 
-  /** A fight that is won by killing `boss`. `wounded` is called when half of its health is gone. */
+  /**
+   * A fight that is won by killing `boss`. `wounded` is called when half of its health is gone. A boss that is killed
+   * takes with it any banner still urging the player on.
+   */
   function duel(boss, wounded) {
     const health = () => {
       const {alive, hp, maxHp} = units.get(boss);
@@ -181,9 +197,12 @@ globalThis.Battle = (() => {
     mission.manual();
     when(() => health() < 0.5, () => health() > 0 && wounded());
     when(() => {
-      status(`${units.get(boss).name ?? ''}  ·  ${Math.ceil(Math.max(health(), 0) * 100)}%`);
+      status(['Mission-BossHealth', units.get(boss).name ?? '', Math.ceil(Math.max(health(), 0) * 100)]);
       return !units.get(boss).alive;
-    }, mission.win);
+    }, () => {
+      hush();
+      mission.win();
+    });
   }
 
   /** One side or the other, by chance. */

@@ -27,18 +27,18 @@ function SpawnUnits() {
   const armour = () => {
     const tanks = column(ROSTER.tanks, grow(1, 5, 3), 700, Battle.flank(20), false), allowed = 120 + 60 * tanks.length;
     const after = (seconds, then) => setTimeout(() => Battle.living(tanks).length && then(), seconds * 1000);
-    for (const left of [120, 60, 20]) after(allowed - left, () => Battle.announce(`They break through in ${left} seconds`));
+    for (const left of [120, 60, 20]) after(allowed - left, () => Battle.announce(['Mission-BreakThrough', left]));
     after(allowed, () => mission.fail());
     return tanks;
   };
 
   Battle.issue('drone', front);
   const waves = [
-    {call: 'Supply trucks have halted ahead. Fire to launch a drone', send: () => halted(SUPPLY_TRUCKS, grow(2, 6, 4), 320, 0)},
-    {call: 'Armour is moving up', send: armour},
+    {call: 'Mission-TrucksHalted', send: () => halted(SUPPLY_TRUCKS, grow(2, 6, 4), 320, 0)},
+    {call: 'Mission-ArmourMovesUp', send: armour},
   ];
   if (Battle.level() >= 6) {
-    waves.push({call: 'Flak has dug in. Stay low', send: () => halted(ROSTER.flak, grow(1, 12, 2), 750, Battle.flank(30))});
+    waves.push({call: 'Mission-FlakDugIn', send: () => halted(ROSTER.flak, grow(1, 12, 2), 750, Battle.flank(30))});
   }
   Battle.waves(waves);
 }

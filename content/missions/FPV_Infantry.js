@@ -18,7 +18,7 @@ function SpawnUnits() {
   const garrison = () => {
     const guards = squad(outpost, grow(3, 3, 8), true);
     setTimeout(() => {
-      if (Battle.living(guards).length) Battle.announce('They have traced your signal');
+      if (Battle.living(guards).length) Battle.announce('Mission-SignalTraced');
       for (const guard of Battle.living(guards)) mission.setUnitHoldPosition(guard, false);
     }, 75000);
     return guards;
@@ -27,12 +27,12 @@ function SpawnUnits() {
   Battle.issue('drone,rifle', front);
   mission.spawnObject('bunker', outpost.x, outpost.y, outpost.z, front);
   const waves = [
-    {call: 'Clear the outpost', send: garrison},
-    {call: 'Counter-attack!', send: () => squad(Where.from(outpost, front + Battle.flank(70), 120), grow(2, 4, 6), false)},
+    {call: 'Mission-ClearOutpost', send: garrison},
+    {call: 'Mission-CounterAttack', send: () => squad(Where.from(outpost, front + Battle.flank(70), 120), grow(2, 4, 6), false)},
   ];
   if (level() >= 5) {
     const send = () => [spawn({'hemtt': 0}, Where.openGround(Where.from(outpost, front, 200)), start), ...squad(outpost, 3, false)];
-    waves.push({call: 'A vehicle is bringing up more', send});
+    waves.push({call: 'Mission-Reinforcements', send});
   }
   Battle.waves(waves);
 }

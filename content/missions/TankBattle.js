@@ -26,5 +26,5 @@ function SpawnUnits() {
   mission.setSpectateOnDeath(true);
   mission.startConquest(POINT.x, POINT.z, POINT_RADIUS, 400 + 100 * enemies, 480);
   mission.startSpotting(POINT.x, POINT.z, 1200);
-  Battle.announce('Take the point and hold it');
+  Battle.announce('Mission-TakeThePoint');
 }

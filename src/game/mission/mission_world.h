@@ -39,6 +39,8 @@ class MissionWorld final : public Component {
 
   void RequireRoom();
   void RequireTextRoom(const Text& label, std::size_t length);
+  /// A string of the player's language, kept so when the language changes.
+  void ShowPhrase(Text& label, std::string_view key, std::vector<std::string> arguments);
   void Paint(MeshRenderer& renderer, const Json& color) const;
   void ApplyPosition(SceneObject& object, const Json& options) const;
   SceneObject& HudRoot();

@@ -1,6 +1,7 @@
 // A script's texts, panels and buttons.
 
 #include "engine/ui/canvas.h"
+#include "engine/ui/localization.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/widgets/button.h"
@@ -59,6 +60,15 @@ void ApplyLabel(Text& label, const Json& options) {
   if (!options.Has("outline")) return;
   style.outline = OUTLINE_WIDTH;
   style.outlineColor = ColorOf(options["outline"]).value_or(OUTLINE_COLOR);
+}
+
+/// A phrase's arguments: one value, or an array of them.
+std::vector<std::string> PhraseArguments(const Json& arguments) {
+  if (arguments.IsNull()) return {};
+  if (!arguments.IsArray()) return {ToLabel(arguments)};
+  std::vector<std::string> texts;
+  for (const Json& argument : arguments.Items()) texts.push_back(ToLabel(argument));
+  return texts;
 }
 
 }  // namespace
@@ -123,14 +133,30 @@ void MissionWorld::RequireTextRoom(const Text& label, std::size_t length) {
   counted = length;
 }
 
+void MissionWorld::ShowPhrase(Text& label, std::string_view key, std::vector<std::string> arguments) {
+  const bool isText = arguments.empty() && !Localization::Has(key);  // a script's own words, braces and all
+  RequireTextRoom(label, isText ? key.size() : Localization::Format(Localization::Get(key), arguments).size());
+  auto phrase = label.GetComponent<LocalizedText>();
+  if (isText) {
+    if (phrase) phrase->SetKey("");
+    label.SetText(key);
+    return;
+  }
+  if (!phrase) phrase = label.Node().AddComponent<LocalizedText>();
+  phrase->SetKey(key, std::move(arguments));
+}
+
 void MissionWorld::HudApply(SceneObject& element, const Json& options) {
   const auto graphic = element.GetComponent<Graphic>();
   if (!graphic) throw MissionApiException("this object is not a HUD element");
   HudLayout(graphic->GetRect(), options);
   const auto label = element.GetComponentInChildren<Text>();
-  if (label && options.Has("text")) {
+  if (label && options.Has("key")) {
+    ShowPhrase(*label, ToLabel(options["key"]), PhraseArguments(options["args"]));
+  } else if (label && options.Has("text")) {
     std::string text = ToLabel(options["text"]);
     RequireTextRoom(*label, text.size());
+    if (const auto phrase = label->GetComponent<LocalizedText>()) phrase->SetKey("");
     label->SetText(text);
   }
   if (label) ApplyLabel(*label, options);

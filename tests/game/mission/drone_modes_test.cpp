@@ -11,6 +11,8 @@
 #include "game/hud/camera/camera_types.h"
 #include "game/hud/stage/small_readouts.h"
 #include "game/input/player_input_manager.h"
+#include "game/mission/api/mission_api.h"
+#include "game/mission/mission_world.h"
 #include "game/units/rotor/flight_controller.h"
 #include "tests/game/support/test_game.h"
 
@@ -107,6 +109,29 @@ TEST_F(DroneMode, SwarmLineIsWrittenInThePlayersLanguage) {
   Localization::SetLocale(Localization::DEFAULT_LOCALE);
   game.Step(1);
   EXPECT_EQ(line(), "Wave 1 of 5  \u00b7  Hostiles: 5");
+}
+
+/// What the mission script has written on the screen.
+std::vector<std::string> ScriptLines() {
+  std::vector<std::string> lines;
+  const Ref<MissionWorld> world = MissionApi::CurrentWorld();
+  if (!world) return lines;
+  for (const auto label : world->Node().GetComponentsInChildren<Text>()) {
+    if (!label->GetText().empty()) lines.push_back(label->GetText());
+  }
+  return lines;
+}
+
+TEST_F(DroneMode, BannerAndWaveLineOfAScriptAreWrittenInThePlayersLanguage) {
+  ASSERT_TRUE(Localization::SetLocale("de"));
+  game.StartMatch({.mode = DroneDefense});
+  ASSERT_TRUE(game.RunUntil([] { return ScriptLines().size() == 2; }, 20));
+  EXPECT_THAT(ScriptLines(),
+              testing::UnorderedElementsAre("Drohne voraus. Hör genau hin", "Welle 1 von 3  \u00b7  Feinde: 1"));
+  Localization::SetLocale(Localization::DEFAULT_LOCALE);
+  game.Step(1);
+  EXPECT_THAT(ScriptLines(),
+              testing::UnorderedElementsAre("Drone ahead. Listen for it", "Wave 1 of 3  \u00b7  Hostiles: 1"));
 }
 
 TEST_F(DroneMode, SwarmOverwhelmsAnIdleCrew) { EXPECT_FALSE(Play({.mode = Ground2Air_Drone_Wave})); }

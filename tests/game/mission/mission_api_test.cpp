@@ -1,9 +1,12 @@
 #include "engine/base/log.h"
+#include "engine/ui/localization.h"
+#include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
 #include "game/ai/flight/flight_ai_fighter.h"
 #include "game/core/match_events.h"
 #include "game/core/runtime/floating_origin.h"
 #include "game/core/runtime/seat_system.h"
+#include "game/mission/mission_world.h"
 #include "game/weapons/missiles/missile_wave_spawner.h"
 #include "tests/game/mission/mission_game.h"
 
@@ -162,6 +165,39 @@ TEST_F(Mission, APresentingPeerNeitherSpawnsNorDecides) {
   EXPECT_FALSE(Stage::Instance->winConditionManual);
   EXPECT_TRUE(Stage::Instance->AllUnits().empty());
   EXPECT_FALSE(MissionApi::CurrentWorld());
+}
+
+TEST_F(Mission, PhrasesFollowThePlayersLanguageAndTextStaysAsWritten) {
+  Play(R"(
+    globalThis.shown = [
+      hud.text({key: 'Mission-Targets', args: [3]}),
+      hud.button({key: 'Hud-DroneWaves', args: [1, 5, 4]}),
+      hud.text({key: 'Take {0} and {{that}}'}),
+      hud.text({key: 'Mission-Ships', args: 2}),
+    ];
+    hud.set(shown[3], {text: 'Ships: {0}'});
+    globalThis.said = () => game.text('Mission-BreakThrough', 20);
+    Battle.destroyAll([mission.spawnUnit('t-72', 50, 0, 0)], 'Tanks left');)");
+  game.Step(30);
+  const auto board = MissionApi::CurrentWorld()->Node().GetComponentsInChildren<Text>();
+  EXPECT_TRUE(std::ranges::any_of(board, [](Ref<Text> label) { return label->GetText() == "Tanks left: 1"; }))
+      << "words that are no key are counted as they stand";
+  const auto texts = [] {
+    std::vector<std::string> shown;
+    for (int index = 0; index < 4; ++index) {
+      const int handle = Json::Parse(Js(fmt::format("shown[{}].h", index))).AsInt();
+      shown.push_back(MissionApi::Handles().Find(handle).As<SceneObject>()->GetComponentInChildren<Text>()->GetText());
+    }
+    shown.push_back(Json::Parse(Js("said()")).AsString());
+    return shown;
+  };
+  EXPECT_THAT(texts(), testing::ElementsAre("Targets: 3", "Wave 1 of 5  \u00b7  Hostiles: 4", "Take {0} and {{that}}",
+                                            "Ships: {0}", "They break through in 20 seconds"));
+  ASSERT_TRUE(Localization::SetLocale("de"));
+  game.Step(1);
+  EXPECT_THAT(texts(), testing::ElementsAre("Ziele: 3", "Welle 1 von 5  \u00b7  Feinde: 4", "Take {0} and {{that}}",
+                                            "Ships: {0}", "In 20 Sekunden brechen sie durch"));
+  Localization::SetLocale(Localization::DEFAULT_LOCALE);
 }
 
 TEST_F(Mission, AHostileScriptCostsALineOfTheLog) {

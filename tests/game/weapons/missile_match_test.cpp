@@ -167,6 +167,7 @@ TEST(MissileWaveDefense, IsLostIfTheGunIsSilentAndWonIfItIsAimed) {
     ASSERT_TRUE(game.RunUntil(defend, 120));
     EXPECT_EQ(Stage::Instance->PlayerWon(), fights) << Stage::Instance->missileDefenceResultText;
     EXPECT_TRUE(game.PlayerUnit()->IsAlive());
+    if (!fights) EXPECT_EQ(MissileWaveStage::Instance->currentWave, 1) << "the third missile through ends the match";
   }
 }
 

@@ -10,6 +10,8 @@ namespace velkor::physics {
 /// Every enabled collider, by where it is. It serves queries and finds the pairs that may touch.
 class ColliderSet {
  public:
+  ColliderSet() { _bodies.KeepOutline(); }
+
   void Enter(Proxy& proxy);
   void Leave(Proxy& proxy);
 
@@ -38,6 +40,9 @@ class ColliderSet {
   void ForEachOnBodies(const Probe& probe, const Visit& visit) const {
     _bodies.Search([&](const Bounds& box) { return probe.Meets(box); }, visit);
   }
+
+  /// False only if the probe cannot meet any body's collider: most of a battle's rounds fly far from every body.
+  bool BodiesMayMeet(const Probe& probe) const { return _bodies.MayHold(probe.Swept()); }
 
   /// As `ForEachInScenery` and `ForEachOnBodies`, for the colliders whose roomy bounds overlap the area. The visitor is
   /// given those bounds too.

@@ -41,7 +41,7 @@ void MissileWaveStage::Update() {
   _gameOverWaitTime -= Time::Delta();
   if (_gameOverWaitTime > 0) return;
   DecideOutcome();
-  if (currentWave > totalWaves || !AllMissilesDestroyed()) return;
+  if (_stage->winConditionManual || currentWave > totalWaves || !AllMissilesDestroyed()) return;
   Log::Info("all destroyed. current wave: {}next wave: {}", currentWave, currentWave + 1);
   if (currentWave++ < totalWaves) SpawnMissileWave();
 }
@@ -75,7 +75,7 @@ void MissileWaveStage::DecideOutcome() {
   if (!player || !player->IsAlive()) {
     _stage->Decide(false);
     _stage->missileDefenceResultText = "---";
-  } else if (currentWave > totalWaves) {
+  } else if (currentWave > totalWaves || missilesHitTarget >= HITS_TO_LOSE) {  // the third hit ends it at once
     const bool won = missilesHitTarget < HITS_TO_LOSE;
     _stage->Decide(won);
     _stage->missileDefenceResultText = fmt::format("{}{}/{}</color>", won ? "<color=green>" : "<color=red>",

@@ -3,6 +3,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/scene/clock.h"
+#include "engine/ui/localization.h"
 #include "game/core/runtime/floating_origin.h"
 #include "game/core/stage/stage.h"
 #include "game/hud/camera/cinematic_manager.h"
@@ -26,8 +27,16 @@ Json MainCamera(Args) {
                 : Json();
 }
 
+/// A string table's text in the player's language, with {0}, {1}, ... from the arguments after the key.
+Json LocalText(Args args) {
+  std::vector<std::string> arguments;
+  for (int index = 1; index < args.Count(); ++index) arguments.push_back(args.Label(index));
+  return ToLabel(Localization::Format(Localization::Get(args.Label(0)), arguments));
+}
+
 std::vector<Operation> GameOperations() {
   return {{"time", [](Args) { return Time::Now(); }},
+          {"text", LocalText},
           {"log", [](Args args) { MissionApi::LogLine("[Mission] " + args.Label(0), /*warning=*/false); }},
           {"camera", MainCamera}};
 }
