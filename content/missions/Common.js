@@ -148,6 +148,12 @@ globalThis.Battle = (() => {
     bannerTimer = setTimeout(() => write('banner', ''), seconds * 1000);
   }
 
+  /** Takes down the banner before its time, once what it called for is over. */
+  function hush() {
+    clearTimeout(bannerTimer);
+    write('banner', '');
+  }
+
   /** Calls `then` once, as soon as `condition` holds. */
   function when(condition, then) {
     const timer = setInterval(() => {
@@ -179,7 +185,10 @@ globalThis.Battle = (() => {
     destroyAll(send(), counter, () => isLast ? mission.win() : setTimeout(waves, 2500, list, index + 1), args);
   }
 
-  /** A fight that is won by killing `boss`. `wounded` is called when half of its health is gone. */
+  /**
+   * A fight that is won by killing `boss`. `wounded` is called when half of its health is gone. A boss that is killed
+   * takes with it any banner still urging the player on.
+   */
   function duel(boss, wounded) {
     const health = () => {
       const {alive, hp, maxHp} = units.get(boss);
@@ -190,7 +199,10 @@ globalThis.Battle = (() => {
     when(() => {
       status(['Mission-BossHealth', units.get(boss).name ?? '', Math.ceil(Math.max(health(), 0) * 100)]);
       return !units.get(boss).alive;
-    }, mission.win);
+    }, () => {
+      hush();
+      mission.win();
+    });
   }
 
   /** One side or the other, by chance. */

@@ -23,7 +23,8 @@ function SpawnUnits() {
   const stops = Battle.grow(3, 3, 7);
   const first = mission.getPlayerGroundStartPosition(), course = Where.bearing(mission.getPlayerPosition(), first);
   const trucks = Battle.times(stops, index => stopAt(Where.from(first, course + (index % 2 ? 4 : -4), index * STOP_SPACING)));
-  Battle.approach(first);
+  // Far enough out that a pilot new to the run has time to find the first beam and line up before its release.
+  Battle.approach(first, 2);
   Battle.announce('Mission-DropPresents');
   Battle.destroyAll(trucks, 'Mission-PresentsLeft');
   setTimeout(Battle.announce, (SECONDS - 60) * 1000, 'Mission-OneMinuteLeft');

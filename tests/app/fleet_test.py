@@ -15,9 +15,9 @@ def stress(scene):
 
 
 class FleetStress(unittest.TestCase):
-    def check_result(self, result):
+    def check_result(self, result, prefab="procedural"):
         self.assertEqual(result.returncode, 0, result.stdout[-3000:])
-        self.assertIn("[VST] === RESULT ===\n[VST] count=200\n[VST] prefab=procedural\n", result.stdout)
+        self.assertIn(f"[VST] === RESULT ===\n[VST] count=200\n[VST] prefab={prefab}\n", result.stdout)
         self.assertRegex(result.stdout, r"\[VST\] samples = 3600\n\[VST\] errors = 0\n")
         fleet = re.search(r"^\[VST\] fleet: (\d+) of 200 moving, (\d+) arrivals sent on", result.stdout, re.MULTILINE)
         self.assertTrue(fleet, result.stdout[-3000:])
@@ -27,6 +27,11 @@ class FleetStress(unittest.TestCase):
         result = stress("fleet-stress")
         self.check_result(result)
         self.assertIn("[VST] player car = PLAYER_Veh_0000. WASD / arrows to drive.", result.stdout)
+
+    def test_cars_made_of_a_traffic_template_drive_as_fleet_cars(self):
+        result = stress("fleet-stress-traffic")
+        self.check_result(result, prefab="traffic-car")
+        self.assertNotIn("has no TrafficVehicle", result.stdout)
 
     def test_two_hundred_cars_driven_on_worker_threads_reach_their_targets_and_are_sent_on(self):
         result = stress("fleet-stress-batched")

@@ -208,7 +208,9 @@ std::optional<RayHit> SphereCast(const Ray& ray, float radius, float maxDistance
   const Piece sphere = Piece::Sphere(ray.origin, radius);
   const ColliderSet& colliders = CurrentColliders();
   const auto forEach = [&](const Probe& probe, const auto& visit) {
-    ForEachAdmissible(colliders, probe, filter, visit);
+    colliders.ForEachInScenery(probe, visit);
+    // After the scenery, whose hits may have shortened the probe.
+    if (filter.bodies == Bodies::Hit && colliders.BodiesMayMeet(probe)) colliders.ForEachOnBodies(probe, visit);
   };
   return CastAmongUntil(forEach, {ray, maxDistance, filter}, radius > 0 ? &sphere : nullptr, stopsAt);
 }

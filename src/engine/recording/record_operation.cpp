@@ -35,7 +35,21 @@ void RecordOperation::Replace(RecordId id, RecordedObject object) {
 
 void RecordOperation::Update(double time) {
   if (!std::exchange(_hasNewcomer, false) && time < _lastSampleTime + SAMPLE_INTERVAL - FRAME_SLACK) return;
-  for (auto& [object, feeds] : _subjects) {
+  // Each subject, its recorders and their channels lie apart on the heap: ask for a subject's lists a few subjects
+  // ahead, and for its recorders once the lists are in.
+  constexpr std::size_t LISTS_AHEAD = 4, RECORDERS_AHEAD = 2;
+  for (std::size_t index = 0; index < _subjects.size(); ++index) {
+    if (index + LISTS_AHEAD < _subjects.size()) {
+      const Subject& later = _subjects[index + LISTS_AHEAD];
+      __builtin_prefetch(later.object.recorders.data());
+      __builtin_prefetch(later.feeds.data());
+    }
+    if (index + RECORDERS_AHEAD < _subjects.size()) {
+      const Subject& later = _subjects[index + RECORDERS_AHEAD];
+      for (const auto& recorder : later.object.recorders) __builtin_prefetch(recorder.get());
+      for (const Feed& feed : later.feeds) __builtin_prefetch(feed.channel);
+    }
+    auto& [object, feeds] = _subjects[index];
     for (std::size_t i = 0; i < feeds.size(); ++i) Note(*object.recorders[i], feeds[i], time);
   }
   _lastSampleTime = time;

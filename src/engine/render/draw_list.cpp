@@ -19,9 +19,35 @@ bool Mirrors(const Mat4& m) { return Dot(Cross(m.columns[0].XYZ(), m.columns[1].
 
 void DrawList::Add(const Draw& draw) {
   if (!draw.mesh && draw.indices.empty()) return;
+  Range indices;
+  if (!draw.mesh) {
+    const int firstVertex = Append(_vertices, draw.vertices).first;
+    indices = Append(_indices, draw.indices);
+    for (std::uint32_t& index : std::span(_indices).last(draw.indices.size())) index += firstVertex;
+  }
+  AddItem(draw, indices);
+}
+
+void DrawList::Take(const Draw& draw, std::vector<Vertex>& vertices, std::vector<std::uint32_t>& indices) {
+  if (_vertices.empty() && _indices.empty() && !indices.empty()) {
+    std::swap(_vertices, vertices);
+    std::swap(_indices, indices);
+    AddItem(draw, {0, static_cast<int>(_indices.size())});
+  } else {
+    Draw loose = draw;
+    loose.vertices = vertices;
+    loose.indices = indices;
+    Add(loose);
+  }
+  vertices.clear();
+  indices.clear();
+}
+
+void DrawList::AddItem(const Draw& draw, Range indices) {
   Item item{.mesh = draw.mesh ? draw.mesh : nullptr,
             .section = draw.section,
             .material = draw.material ? draw.material : Material::Placeholder(),
+            .indices = indices,
             .instances = Append(_instances, draw.instances.empty() ? std::span(&draw.transform, 1) : draw.instances),
             .bounds = draw.bounds,
             .shadows = draw.shadows,
@@ -30,11 +56,6 @@ void DrawList::Add(const Draw& draw) {
             .order = draw.order,
             .scissor = draw.scissor};
   if (draw.properties) item.properties = Append(_properties, draw.properties->Entries());
-  if (!draw.mesh) {
-    const int firstVertex = Append(_vertices, draw.vertices).first;
-    item.indices = Append(_indices, draw.indices);
-    for (std::uint32_t& index : std::span(_indices).last(draw.indices.size())) index += firstVertex;
-  }
   _items.push_back(item);
 }
 

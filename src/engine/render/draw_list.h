@@ -74,6 +74,9 @@ class DrawList {
   };
 
   void Add(const Draw& draw);
+  /// Adds a draw of these loose vertices and indices, and leaves them empty. A list that has none yet takes them as
+  /// they are, and gives its own room for them in exchange, so that a large batch is not copied.
+  void Take(const Draw& draw, std::vector<Vertex>& vertices, std::vector<std::uint32_t>& indices);
   void Clear();
 
   std::span<const Item> Items() const { return _items; }
@@ -83,6 +86,8 @@ class DrawList {
   std::span<const Properties::Entry> PropertiesOf(const Item& item) const;
 
  private:
+  void AddItem(const Draw& draw, Range indices);
+
   std::vector<Item> _items;
   std::vector<Vertex> _vertices;
   std::vector<std::uint32_t> _indices;

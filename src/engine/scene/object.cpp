@@ -49,6 +49,13 @@ namespace detail {
 
 void ResetObjectOrder() { std::ranges::sort(Table().free, std::greater()); }
 
+void FitObjectTable() {
+  ObjectTable& table = Table();
+  table.slots.shrink_to_fit();
+  table.free.shrink_to_fit();
+  objectSlots = table.slots.data();
+}
+
 void ThrowDeadReference(ObjectId id) {
   throw std::runtime_error(id.index == 0 ? "used a reference that is not set"
                                          : "used a reference to a destroyed object");

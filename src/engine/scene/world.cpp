@@ -31,6 +31,8 @@ void Raise(Phase phase) { World::On(phase)(); }
 
 void ReturnFreeMemory() {
   World::ReturningFreeMemory()();
+  LifeCycle::FitGraveyard();
+  detail::FitObjectTable();
 #ifdef __GLIBC__
   malloc_trim(0);
 #endif
@@ -88,9 +90,7 @@ void World::Step(float seconds) {
   Raise(Phase::AfterFrame);
   LifeCycle::FreeDestroyed();
   if (detail::AssetLibrary::Get().FreeUnusedOfFrame()) LifeCycle::FreeDestroyed();
-  if (!std::exchange(_returnFreeMemory, false)) return;
-  ReturnFreeMemory();
-  for (const auto& afterwards : std::exchange(_afterReturningFreeMemory, {})) afterwards();
+  if (_returnFreeMemory) ReturnFreeMemoryNow();
 }
 
 void World::RunPhysicsSteps() {
@@ -135,6 +135,14 @@ Vec3d World::Origin() { return Current()._origin; }
 void World::ReturnFreeMemoryAfterFrame(std::function<void()> afterwards) {
   Current()._returnFreeMemory = true;
   if (afterwards) Current()._afterReturningFreeMemory.push_back(std::move(afterwards));
+}
+
+void World::ReturnFreeMemoryNow() {
+  World& world = Current();
+  LifeCycle::FreeDestroyed();
+  world._returnFreeMemory = false;
+  ReturnFreeMemory();
+  for (const auto& afterwards : std::exchange(world._afterReturningFreeMemory, {})) afterwards();
 }
 
 void World::RequestQuit(int exitStatus) {

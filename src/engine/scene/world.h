@@ -58,6 +58,10 @@ class World {
   /// something large, such as a match: what it freed would otherwise stay with the process, spread between what stays.
   /// `afterwards` runs once that is done.
   static void ReturnFreeMemoryAfterFrame(std::function<void()> afterwards = {});
+  /// The same at once, for a task that has just destroyed something large and builds its successor next: the new one
+  /// is read into what the old one gave back. What was destroyed so far in this frame is freed first, so nothing on
+  /// the stack may still point into it; the templates that `Assets::FreeUnusedAfterFrame` lets go of still wait.
+  static void ReturnFreeMemoryNow();
   /// Raised then, first: for what keeps data that it can have again, to let go of what it does not need at the time.
   static Signal<>& ReturningFreeMemory();
 

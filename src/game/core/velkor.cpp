@@ -119,6 +119,7 @@ void Velkor::DestroyStage() {
   // The unit types that nothing is a copy of any more, once this match's copies are gone: those that a next stage built
   // in this frame brings as well stay loaded, and are not read again while the old copies are still here.
   Assets::FreeUnusedAfterFrame("units");
+  Assets::FreeUnusedAfterFrame("weapons");
   // What the match used is spread over the heap between what stays; its free pages go back to the system once it is
   // freed at the end of this frame, so that the next stage's loading starts from what the game holds and not from the
   // busiest moment of the last match. What is resident then is what a match leaves behind, which must not grow.

@@ -4,6 +4,7 @@
 #include "engine/base/log.h"
 #include "engine/base/scope_exit.h"
 #include "engine/scene/clock.h"
+#include "engine/scene/world.h"
 #include "engine/ui/localization.h"
 #include "game/core/match_events.h"
 #include "game/core/play_modes.h"
@@ -113,7 +114,14 @@ UnitType Velkor::EnterMode(GamePlayMode mode) {
   SetGameState(GameState::Stage);
   gamePlayMode = mode;
   isNavy = rules.isNavy.value_or(isNavy);
-  if (rules.stageList != StageList::None) LoadStage(PlayCount(), StagesOf(*this, rules.stageList));
+  if (rules.stageList != StageList::None) {
+    // This task holds nothing of the last match: what that freed goes back before the next one is read into its place.
+    // Its unit types wait for the end of the frame, so that those which the next match has too are not read again.
+    DestroyStage();
+    World::ReturnFreeMemoryNow();
+    LoadStage(PlayCount(), StagesOf(*this, rules.stageList));
+    World::ReturnFreeMemoryAfterFrame();
+  }
 
   GameSettings& settings = GameSettings::Instance();
   UnitType unitType = rules.playerUnitType;

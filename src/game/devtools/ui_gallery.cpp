@@ -11,6 +11,7 @@
 #include "engine/ui/widgets/toggle.h"
 #include "engine/ui/widgets/touch_controls.h"
 #include "game/hud/instruments/gauges.h"
+#include "game/hud/instruments/panel_widgets.h"
 #include "game/hud/touch/toggle_or_hold_button.h"
 
 namespace velkor {
@@ -103,8 +104,34 @@ class GallerySweep final : public Component {
   }
 };
 
+/// Steps the panels' switched widgets every `period`: the tinted pictures change colour, the picture shows its next
+/// sprite, and the zoomed one shrinks a step at a time and then springs back.
+class GalleryStepper final : public Component {
+ public:
+  std::vector<Ref<ColorImg>> tints;
+  Ref<ToogleImg> sprite;
+  Ref<ScaleTransform> zoom;
+  float period = 1.5f;  ///< seconds
+
+  void Describe(Fields& fields) { VELKOR_FIELDS(fields, tints, sprite, zoom, period); }
+
+ private:
+  void Update() override {
+    const int step = static_cast<int>(Time::UnscaledNow() / Max(period, 0.1f));
+    if (step == _step) return;
+    _step = step;
+    for (const auto tint : tints) {
+      if (tint) tint->ToogleColor();
+    }
+    if (sprite) sprite->SetSpriteNext();
+    if (zoom) zoom->Node().LocalScale().x > zoom->scaleMin + 0.001f ? zoom->ScaleOut() : zoom->ScaleReset();
+  }
+
+  int _step = 0;
+};
+
 namespace {
-const RegisterTypes<UiGallery, GalleryCompass, GallerySweep> registered;
+const RegisterTypes<UiGallery, GalleryCompass, GallerySweep, GalleryStepper> registered;
 }  // namespace
 
 }  // namespace velkor

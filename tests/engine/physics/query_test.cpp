@@ -314,5 +314,41 @@ TEST_F(Queries, AStoppingSweepEndsOnTheFirstHitThatItMayStopAt) {
   EXPECT_EQ(wrongly, 0);
 }
 
+// A stopping sweep leaves out the bodies' tree where no body lies near. A small one must still be found wherever it
+// has gone since: far off, outside all that the bodies covered before, high up, after a shift of the world, and after
+// many moves, once what was known of where the bodies lie has been drawn afresh.
+TEST_F(Queries, AStoppingSweepFindsASmallBodyWhereverItHasMoved) {
+  const auto target = Make<SphereCollider>("Target", {0, 2, 0}, Weightless()->Node());
+  target->SetShape({}, 0.05f);
+  Box("Far body", {3000, 0, 3000}, Vec3::ONE, Weightless()->Node());
+  const auto anything = [](const Collider&, const Rigidbody*) { return true; };
+  const auto sweepPast = [&](Vec3 place) {
+    const Ray across{place + Vec3{-20, 0, 0.07f}, Vec3::RIGHT};
+    return Physics::SphereCast(across, 0.03f, 40, {}, anything);
+  };
+  const auto moveTo = [&](Vec3 place) { target->Node().Parent()->SetPosition(place - target->Node().LocalPosition()); };
+
+  const std::vector<Vec3> places = {{0, 2, 0}, {1500, 2, 1500}, {1200, 40, -700}, {1500, 300, 1500}, {-40, 2, 8}};
+  for (const Vec3 place : places) {
+    SCOPED_TRACE(testing::Message() << "at " << place.x << ", " << place.y << ", " << place.z);
+    EXPECT_FALSE(sweepPast(place + Vec3{0, 0, 30}));
+    moveTo(place);
+    const auto hit = sweepPast(place);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, target);
+  }
+  World::Shift({-1000, 0, 500});
+  const auto shifted = sweepPast(target->Position());
+  ASSERT_TRUE(shifted);
+  EXPECT_EQ(shifted->collider, target);
+
+  for (int i = 0; i < 300; ++i) {
+    const Vec3 place = Vec3{Random().Range(-500, 3500), Random().Range(0, 500), Random().Range(-500, 3500)};
+    moveTo(place);
+    SCOPED_TRACE(testing::Message() << "move " << i);
+    ASSERT_TRUE(sweepPast(place));
+  }
+}
+
 }  // namespace
 }  // namespace velkor

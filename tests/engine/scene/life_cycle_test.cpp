@@ -141,6 +141,33 @@ TEST_F(LifeCycle, HooksMayCreateDisableAndDestroyDuringAPass) {
   EXPECT_EQ(Heard(), "c.Update new.Update ");
 }
 
+// Each leaver leaves a gap, which the next pass closes as it goes: whoever leaves during that pass, before or after
+// the pass has reached it, and whoever leaves after it, must leave from its own place.
+TEST_F(LifeCycle, LeaversLeaveFromTheirOwnPlacesWhileTheGapsClose) {
+  std::vector<Ref<SceneObject>> p;
+  for (int i = 0; i < 6; ++i) p.push_back(Make(fmt::format("p{}", i)));
+  world.Step();
+  p[1]->SetActive(false);
+  p[3]->SetActive(false);
+  Heard();
+  On("p2.Update", [&](Component&) {
+    p[0]->SetActive(false);
+    p[4]->SetActive(false);
+    p[1]->SetActive(true);
+  });
+  world.Step();
+  EXPECT_EQ(Heard(), "p0.Update p2.Update p0.Disable p4.Disable p1.Enable p5.Update ");
+  world.Step();
+  EXPECT_EQ(Heard(), "p2.Update p5.Update p1.Update ");
+  p[2]->SetActive(false);
+  p[3]->SetActive(true);
+  world.Step();
+  EXPECT_EQ(Heard(), "p2.Disable p3.Enable p5.Update p1.Update p3.Update ");
+  p[5]->SetActive(false);
+  world.Step();
+  EXPECT_EQ(Heard(), "p5.Disable p1.Update p3.Update ");
+}
+
 TEST_F(LifeCycle, AnObjectMayBackOutWhileItWakes) {
   const std::pair<std::function<void(Component&)>, const char*> cases[] = {
       {[](Component& self) { self.SetEnabled(false); }, "a.Awake b.Awake b.Enable "},
@@ -252,7 +279,7 @@ TEST_F(LifeCycle, DelayedDestructionKeepsScaledTime) {
 }
 
 // What a frame destroys is freed at its end, so the memory can go back to the system only after that.
-TEST_F(LifeCycle, FreedMemoryGoesBackToTheSystemAfterTheFrame) {
+TEST_F(LifeCycle, FreedMemoryGoesBackToTheSystemAfterTheFrameOrAtOnce) {
 #ifndef __GLIBC__
   GTEST_SKIP() << "only the GNU allocator is told to give memory back";
 #endif
@@ -274,6 +301,15 @@ TEST_F(LifeCycle, FreedMemoryGoesBackToTheSystemAfterTheFrame) {
   world.Step();
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_LT(seen[0], held - 30);
+
+  // A task that builds the next large thing gives back what the last one left in this frame before it starts.
+  DestroyImmediate(world.Add<Ballast>()->Node());
+  World::ReturnFreeMemoryAfterFrame([&] { seen.push_back(ResidentMegabytes()); });
+  World::ReturnFreeMemoryNow();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_LT(seen[1], held - 30);
+  world.Step();
+  EXPECT_EQ(seen.size(), 2u) << "told twice";
 }
 
 }  // namespace

@@ -163,6 +163,48 @@ TEST_F(Woods, TheGroundsCeilingStandsOverTheGroundAndCloseAboveIt) {
   EXPECT_GE(forest.GroundCeiling({-10, -10}, {10, 10}), forest.GroundHeight({}));
 }
 
+// The tree's cell of the map is raised well above the ground round it, so that nothing under the round's path is
+// near enough to the round for any tree there to reach it, though the tree beside the path does.
+TEST_F(Woods, ARoundThatPassesBesideATreeOnHigherGroundMeetsItsTrunk) {
+  FloatingOrigin::Shift({-2016, 0, 480});
+  const StreamedTerrainForest& forest = *StreamedTerrainForest::Active;
+  const Vec3 foot = TreeAtTheEdge();
+  const Terrain& terrain = *forest.surfaces[0];
+  const auto heights = terrain.Heights();
+  const float cellsPerMetre = (heights->Resolution() - 1) / terrain.Size().x;
+  const int x = FloorToInt((foot.x - terrain.Position().x) * cellsPerMetre);
+  const int z = FloorToInt((foot.z - terrain.Position().z) * cellsPerMetre);
+  constexpr float RISE = 60;  // metres
+  const float raised = RISE / terrain.Size().y;
+  heights->Write(x, z, 2,
+                 std::vector{heights->At(x, z) + raised, heights->At(x + 1, z) + raised, heights->At(x, z + 1) + raised,
+                             heights->At(x + 1, z + 1) + raised});
+
+  const auto trunks = forest.CollectTrunks(foot, foot, 0.5f);
+  ASSERT_EQ(trunks.size(), 1u);
+  const StreamedTerrainForest::Trunk& tree = trunks.front();
+  const Vec3 base = tree.localBase + forest.Position();
+  ASSERT_NEAR(base.y, foot.y + RISE, 0.5f);
+
+  // Northward, a step that starts and ends two cells from the tree, with the tree a quarter of the way along.
+  constexpr float RADIUS = 0.1f;
+  constexpr float BACK = 16, LENGTH = 64;
+  struct Pass {
+    float aside;   // of the trunk's axis
+    float height;  // above its foot
+    bool struck;
+  };
+  for (const auto [aside, height, struck] :
+       {Pass{tree.radius + RADIUS / 2, tree.height / 2, true}, Pass{-tree.radius, tree.height - 1, true},
+        Pass{tree.radius + RADIUS + 0.5f, tree.height / 2, false}, Pass{0, tree.height + RADIUS + 0.5f, false}}) {
+    SCOPED_TRACE(testing::Message() << aside << " m aside, " << height << " m up");
+    const Vec3 from = base + Vec3{aside, height, -BACK};
+    const auto hit = ForestColliders::Active->SweepTrunks(from, Vec3::FORWARD, LENGTH, RADIUS);
+    ASSERT_EQ(hit.has_value(), struck);
+    if (struck) EXPECT_NEAR(hit->distance, BACK - tree.radius, 0.4f);
+  }
+}
+
 TEST_F(Woods, ADroneThatFliesIntoACrownBesideTheTrunkFallsAndOneAboveItFliesOn) {
   FloatingOrigin::Shift({-2016, 0, 480});
   const Vec3 foot = TreeAtTheEdge();

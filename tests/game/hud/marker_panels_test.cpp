@@ -1,4 +1,5 @@
 #include "engine/ui/layout.h"
+#include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 #include "game/core/runtime/vehicle_seat.h"
 #include "game/hud/markers/general_hud.h"
@@ -62,6 +63,40 @@ TEST(MarkerWords, KeepClearOfTheDisplaysAndTheKillFeed) {
 
   const Vec2 open = own.LocalRect().Center();
   EXPECT_EQ(markers->ClearOfPanels(open, 30, 30), open) << "words in the open stay where they are";
+}
+
+// The keys' faces are looked for once for each display shown, yet a key switched off, or a display swapped for another,
+// shows in the panels at the next look.
+TEST(MarkerWords, FollowTheKeysOfTheDisplayShown) {
+  TestGame game;
+  game.StartMatch({.mode = GamePlayMode::Ground2Air_Drone_Wave});
+  game.Run(2);
+  Layout::Flush();
+  const auto markers = StageUI::PlayerSeat()->generalHUD->GetComponent<GeneralHUD>();
+  const auto slots = StageUI::Instance->displays;
+  ASSERT_TRUE(markers && slots && slots->ShownRight());
+  const auto radar = slots->ShownRight();
+  markers->ListPanels();
+  const std::vector<Rect> shown(markers->Panels().begin(), markers->Panels().end());
+
+  const Rect slot = UiRect::Of(slots->right->Node()).ScreenRect();
+  const auto faces = slots->right->Node().GetComponentsInChildren<UiImage>();
+  const auto key = std::ranges::find_if(
+      faces, [&](const auto& face) { return !slot.Contains(UiRect::Of(face->Node()).ScreenRect().Center()); });
+  ASSERT_NE(key, faces.end());
+  (*key)->Node().SetActive(false);
+  markers->ListPanels();
+  EXPECT_EQ(markers->Panels().size(), shown.size() - 1) << "a key switched off";
+  (*key)->Node().SetActive(true);
+  markers->ListPanels();
+  EXPECT_EQ(markers->Panels().size(), shown.size());
+
+  while (slots->ShownRight()) slots->SelectNextTacticalDisplayRight();
+  markers->ListPanels();
+  EXPECT_TRUE(markers->Panels().empty()) << "no display on the right, and nothing on the left";
+  while (slots->ShownRight() != radar) slots->SelectNextTacticalDisplayRight();
+  markers->ListPanels();
+  EXPECT_EQ(std::vector<Rect>(markers->Panels().begin(), markers->Panels().end()), shown);
 }
 
 }  // namespace

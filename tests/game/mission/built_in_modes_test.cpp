@@ -1,4 +1,5 @@
 #include "engine/base/enum_names.h"
+#include "engine/ui/text.h"
 #include "game/core/play_modes.h"
 #include "game/core/stage/map_loader.h"
 #include "game/core/stage/stage.h"
@@ -80,6 +81,32 @@ TEST(DuelMode, OnlyTheFirstAircraftAgainstAPlayerOnTheGroundIsTheBoss) {
   EXPECT_FALSE(aircraft()[1]->isBoss);
   EXPECT_FLOAT_EQ(aircraft()[1]->maxHp, aircraft()[1]->sourcePrefab->GetComponent<IUnit>()->maxHp);
   EXPECT_FALSE(TestGame::PlayerUnit()->isBoss);
+}
+
+// The flagship's second missile often strikes a beat after its first has called for the kill: the call must not outlive
+// the ship, shown over its burning hull until the result.
+TEST(DuelMode, ABossKilledTakesDownTheCallToFinishIt) {
+  TestGame game;
+  game.Boot();
+  Velkor::SetPlayCount(0);
+  game.StartMatch({.mode = Classic_Air2Navy_1vs1});
+  game.Run(6);  // past the opening banner
+  const auto shown = [](std::string_view words) {
+    return std::ranges::any_of(FindComponents<Text>(),
+                               [&](Ref<Text> text) { return text->GetText().find(words) != std::string::npos; });
+  };
+  Ref<IUnit> flagship;
+  for (const auto unit : Stage::Instance->AllUnitsExceptPlayer()) {
+    if (IsEnemy(unit) && unit->isBoss) flagship = unit;
+  }
+  ASSERT_TRUE(flagship);
+  flagship->currentHp = flagship->maxHp * 0.4f;
+  game.Run(0.6f);
+  ASSERT_TRUE(shown("Finish it"));
+  flagship->Dead({});
+  game.Run(0.6f);
+  EXPECT_FALSE(shown("Finish it")) << "the call outlived the flagship";
+  EXPECT_FALSE(Stage::Instance->isGameOver && !Stage::Instance->PlayerWon());
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripted, BuiltInMode,

@@ -66,8 +66,9 @@ class Playback : public MissileRange {
   }
 
   static int LooseEffects() {
-    return static_cast<int>(std::ranges::count_if(MyPoolManager::Instance->Node().Children(),
-                                                  [](auto child) { return child->SourceTemplate() != nullptr; }));
+    return static_cast<int>(std::ranges::count_if(MyPoolManager::Instance->Node().Children(), [](auto child) {
+      return child->IsActive() && child->SourceTemplate();
+    }));
   }
 
   Ref<GameReplayManager> replays = game.Add<GameReplayManager>();

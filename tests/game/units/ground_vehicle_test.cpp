@@ -18,6 +18,7 @@
 #include "game/units/ground/simple_vehicle_physics.h"
 #include "game/units/ground/trailer_hitch.h"
 #include "game/weapons/argumented_weapon_system.h"
+#include "game/weapons/guns/ammo_config.h"
 #include "game/weapons/guns/projectile.h"
 #include "game/weapons/guns/turret.h"
 #include "tests/game/support/test_game.h"
@@ -315,6 +316,52 @@ TEST_F(GroundVehicle, RestsParkedWithoutProbesUntilPushedOrDriven) {
   Run(3);
   EXPECT_FALSE(truck.IsResting());
   EXPECT_LT(unit->Velocity().Length(), 0.2f);
+}
+
+TEST_F(GroundVehicle, ItsSpringsTakeUpALightGunsRecoilButNotAMainGuns) {
+  const auto gunnersGun = [this] {
+    return unit->seatSystem->GetFirstGunnerSeat()->argumentedWeaponSystem->alwaysReadyTurrets.front();
+  };
+  const auto mainGun = [this] {
+    return unit->seatSystem->GetFirstDriverSeat()->argumentedWeaponSystem->alwaysReadyTurrets.front();
+  };
+  struct Case {
+    std::string_view vehicle;
+    std::function<Ref<Turret>()> gun;
+    std::string_view ammo;
+    bool keepsResting;
+  };
+  const Case cases[] = {
+      {"m163-vads", gunnersGun, "20 mm", true},
+      {"t-72", gunnersGun, "12.7 mm", true},
+      {"t-72", mainGun, "125 mm APFSDS", false},
+  };
+  for (const auto& [id, gun, ammo, keepsResting] : cases) {
+    SCOPED_TRACE(ammo);
+    auto& wheels = Drive(id);
+    ASSERT_EQ(gun()->ammoConfig->ammoName, ammo);
+    ASSERT_TRUE(RunUntil([&] { return wheels.IsResting(); }, 2));
+    const Pose parked = unit->Node().GetPose();
+    int fired = 0;
+    bool restedThroughout = true;
+    for (int frame = 0; frame < 120; ++frame, Step()) {
+      fired += gun()->TryFire();
+      restedThroughout &= wheels.IsResting();
+    }
+    EXPECT_GT(fired, 0);
+    EXPECT_EQ(restedThroughout, keepsResting);
+    EXPECT_EQ(unit->Node().GetPose() == parked, keepsResting);
+    DestroyImmediate(unit->Node());
+  }
+
+  // Firing steadily from a halt, before it has rested, it comes to rest all the same.
+  auto& flak = Drive("m163-vads");
+  flak.throttleInput = 1;
+  Run(1);
+  flak.throttleInput = 0;
+  bool rested = false;
+  for (int frame = 0; frame < 240; ++frame, Step()) rested |= gunnersGun()->TryFire() > 0 && flak.IsResting();
+  EXPECT_TRUE(rested);
 }
 
 TEST_F(GroundVehicle, ARestingVehicleFallsWhenItsGroundIsTakenAway) {

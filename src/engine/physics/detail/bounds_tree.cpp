@@ -14,6 +14,7 @@ void ShiftNode(btDbvtNode& node, const btVector3& delta) {
 
 void BoundsTree::Place(Proxy& proxy) {
   auto volume = btDbvtVolume::FromMM(ToBullet(proxy.roomyBounds.min), ToBullet(proxy.roomyBounds.max));
+  if (_keepsOutline) _outline.Add({FromBullet(volume.Mins()), FromBullet(volume.Maxs())});
   if (proxy.tree == this) return _tree.update(proxy.leaf, volume);
   if (proxy.tree) proxy.tree->Remove(proxy);
   proxy.tree = this;
@@ -28,6 +29,17 @@ void BoundsTree::Remove(Proxy& proxy) {
 
 void BoundsTree::Shift(Vec3 delta) {
   if (_tree.m_root) ShiftNode(*_tree.m_root, ToBullet(delta));
+  _outline.Forget();
+}
+
+bool BoundsTree::MayHold(const Bounds& box) const {
+  if (!_keepsOutline) return true;
+  if (_outline.IsLoose()) {
+    _outline.Redraw([&](const auto& visit) {
+      SearchWithBounds([](const Bounds&) { return true; }, [&](Proxy&, const Bounds& leaf) { visit(leaf); });
+    });
+  }
+  return _outline.MayMeet(box);
 }
 
 // Bullet's incremental optimiser orders nodes by address, which would make two runs of one match differ.

@@ -3,6 +3,7 @@
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
 
 #include "engine/physics/detail/bullet_math.h"
+#include "engine/physics/detail/coarse_outline.h"
 #include "engine/physics/detail/proxy.h"
 
 namespace velkor::physics {
@@ -17,6 +18,12 @@ class BoundsTree {
 
   /// Rebuilds the tree once enough has been added to make it lopsided.
   void Balance();
+
+  /// Keeps a coarse outline of where its colliders lie, for `MayHold`.
+  void KeepOutline() { _keepsOutline = true; }
+  /// False only if no collider's roomy bounds overlap the box; always true without an outline. One thread at a time,
+  /// as it may draw the outline afresh.
+  bool MayHold(const Bounds& box) const;
 
   /// Visits the colliders whose roomy bounds pass the test.
   template <class Test, class Visit>
@@ -42,6 +49,8 @@ class BoundsTree {
 
   btDbvt _tree;
   int _addedSinceBalance = 0;
+  bool _keepsOutline = false;
+  mutable CoarseOutline _outline;
 };
 
 }  // namespace velkor::physics

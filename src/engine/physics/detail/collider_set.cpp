@@ -114,22 +114,43 @@ void ColliderSet::Shift(Vec3 delta) {
   });
 }
 
+// A body that moves its colliders out of their room mostly moves them all, and they come up for pairing one after the
+// other. They then share one search of the trees round all of them, which each narrows to its own room: a leaf's box
+// is what the search tests, so each meets what a search of its own would, in the same order.
 void ColliderSet::ForEachNewNeighbour(const std::function<void(Proxy&, Proxy&)>& visit) {
+  _pairing.clear();
   for (const Ref<Collider> collider : _awaitingPairing) {
     if (!collider) continue;
     Proxy& proxy = Proxy::Of(*collider);
     proxy.awaitsPairing = false;
-    if (!proxy.tree || !PairTable::CanTouch(proxy)) continue;
-    const auto near = [&](const Bounds& box) { return Overlap(box, proxy.roomyBounds); };
-    const auto offer = [&](Proxy& other) {
-      if (other.body != proxy.body) visit(proxy, other);
-    };
-    _bodies.Search(near, offer);
-    if (!proxy.body) continue;
-    _ground.Search(near, offer);
-    _scenery.Search(near, offer);
+    if (proxy.tree && PairTable::CanTouch(proxy)) _pairing.push_back(&proxy);
   }
   _awaitingPairing.clear();
+
+  for (std::size_t first = 0, end = 0; first < _pairing.size(); first = end) {
+    const Body* body = _pairing[first]->body;
+    Bounds area = _pairing[first]->roomyBounds;
+    for (end = first + 1; end < _pairing.size() && body && _pairing[end]->body == body; ++end) {
+      area.Include(_pairing[end]->roomyBounds);
+    }
+    GatherNeighbours(area, body != nullptr);
+    for (Proxy* proxy : std::span(_pairing).subspan(first, end - first)) {
+      for (const auto& [other, box] : _neighbours) {
+        if (other->body != body && Overlap(box, proxy->roomyBounds)) visit(*proxy, *other);
+      }
+    }
+  }
+}
+
+// Colliders on bodies, and for one on a body the ground and the scenery too, in that order.
+void ColliderSet::GatherNeighbours(const Bounds& area, bool onBody) {
+  _neighbours.clear();
+  const auto near = [&](const Bounds& box) { return Overlap(box, area); };
+  const auto keep = [this](Proxy& proxy, const Bounds& box) { _neighbours.push_back({&proxy, box}); };
+  _bodies.SearchWithBounds(near, keep);
+  if (!onBody) return;
+  _ground.SearchWithBounds(near, keep);
+  _scenery.SearchWithBounds(near, keep);
 }
 
 }  // namespace velkor::physics

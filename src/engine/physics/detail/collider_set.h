@@ -10,6 +10,8 @@ namespace velkor::physics {
 /// Every enabled collider, by where it is. It serves queries and finds the pairs that may touch.
 class ColliderSet {
  public:
+  ColliderSet() { _bodies.KeepOutline(); }
+
   void Enter(Proxy& proxy);
   void Leave(Proxy& proxy);
 
@@ -39,6 +41,9 @@ class ColliderSet {
     _bodies.Search([&](const Bounds& box) { return probe.Meets(box); }, visit);
   }
 
+  /// False only if the probe cannot meet any body's collider: most of a battle's rounds fly far from every body.
+  bool BodiesMayMeet(const Probe& probe) const { return _bodies.MayHold(probe.Swept()); }
+
   /// As `ForEachInScenery` and `ForEachOnBodies`, for the colliders whose roomy bounds overlap the area. The visitor is
   /// given those bounds too.
   template <class Visit>
@@ -64,11 +69,15 @@ class ColliderSet {
  private:
   void SetOwner(Proxy& proxy, Body* body);
   void Place(Proxy& proxy, bool anew);
+  void GatherNeighbours(const Bounds& area, bool onBody);
 
   // Terrain is kept apart because its bounds would swallow those of all else in a tree.
   BoundsTree _ground, _scenery, _bodies;
   std::vector<Ref<Collider>> _awaitingRefresh;
   std::vector<Ref<Collider>> _awaitingPairing;
+  // Kept between steps only for their memory.
+  std::vector<Proxy*> _pairing;
+  std::vector<std::pair<Proxy*, Bounds>> _neighbours;
   std::uint64_t _lastSerial = 0;
 };
 

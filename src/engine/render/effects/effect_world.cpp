@@ -24,7 +24,12 @@ EffectWorld::EffectWorld() {
 
 void EffectWorld::Advance() {
   const float dt = Time::Delta();
-  for (ParticleSystem* system : particleSystems) {
+  // The systems lie all over the heap, and each is read at both ends, its settings and its state: fetch them a few
+  // systems ahead.
+  constexpr std::size_t LOOK_AHEAD = 4;
+  for (std::size_t i = 0; i < particleSystems.size(); ++i) {
+    if (i + LOOK_AHEAD < particleSystems.size()) particleSystems[i + LOOK_AHEAD]->Prefetch();
+    ParticleSystem* system = particleSystems[i];
     if (!system->IsPaused()) system->Advance(dt);
     system->ShineLight();
   }

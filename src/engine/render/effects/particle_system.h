@@ -130,6 +130,13 @@ class ParticleSystem final : public Component {
   void ShineLight();
   void Shift(Vec3 delta);
 
+  /// Asks for what a frame's advance reads, ahead of it.
+  void Prefetch() const {
+    __builtin_prefetch(this);
+    __builtin_prefetch(&light);
+    __builtin_prefetch(&_paused);
+  }
+
   std::vector<Particle> _particles;
   RandomStream _random;
   float _clock = 0;

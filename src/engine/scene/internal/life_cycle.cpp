@@ -183,6 +183,10 @@ void LifeCycle::FreeDestroyed() {
   graveyard->clear();
 }
 
+void LifeCycle::FitGraveyard() {
+  if (graveyard->empty()) graveyard->shrink_to_fit();
+}
+
 void LifeCycle::TellChildrenChanged(const SceneObject* parent) {
   if (parent) Tell(*parent, "OnChildrenChanged", &Component::OnChildrenChanged);
 }

@@ -31,6 +31,8 @@ class LifeCycle {
   static void DestroyLater(Ref<Object> object, float delay);
   static void DestroyDue();
   static void FreeDestroyed();
+  /// Lets go of the room that `FreeDestroyed` keeps for the most objects ever destroyed in one frame.
+  static void FitGraveyard();
 
   static void TellFocus(bool focused);
   static void TellQuit();

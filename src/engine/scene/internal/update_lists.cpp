@@ -73,18 +73,28 @@ void UpdateLists::AdmitArrivals() {
 template <void (Component::*METHOD)()>
 void UpdateLists::CallAll(Hook hook) {
   const std::string_view hookName = EnumName(hook);
+  const auto list = static_cast<int>(hook);
   for (auto& [order, rank] : RanksOf(hook)) {
-    if (std::exchange(rank.hasGaps, false)) {
-      std::erase(rank.members, nullptr);
-      for (int slot = 0; Component * member : rank.members) member->_life.listSlots[static_cast<int>(hook)] = slot++;
-    }
     // The members lie all over the heap, and each call first reads its member's type: fetch that a few calls ahead.
+    // The gaps that leavers made are closed on the way, as each member is visited anyway: renumbering them in a pass
+    // of its own would fetch every member twice.
     constexpr std::size_t LOOK_AHEAD = 4;
-    const std::size_t count = rank.members.size();
-    for (std::size_t i = 0; i < rank.members.size(); ++i) {
-      if (i + LOOK_AHEAD < count) __builtin_prefetch(rank.members[i + LOOK_AHEAD]);
-      if (Component* member = rank.members[i]) LifeCycle::Call(*member, hookName, METHOD);
+    std::vector<Component*>& members = rank.members;
+    const bool closing = std::exchange(rank.hasGaps, false);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < members.size(); ++i) {
+      if (i + LOOK_AHEAD < members.size()) __builtin_prefetch(members[i + LOOK_AHEAD]);
+      Component* member = members[i];
+      if (!member) continue;
+      if (closing) {
+        // Those not reached yet keep their old places, which lie beyond every place handed out so far.
+        members[kept] = member;
+        member->_life.listSlots[list] = static_cast<int>(kept);
+      }
+      ++kept;
+      LifeCycle::Call(*member, hookName, METHOD);
     }
+    if (closing) members.resize(kept);
   }
 }
 

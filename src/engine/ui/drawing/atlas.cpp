@@ -50,13 +50,17 @@ Image Scaled(Image source, int width, int height) {
 
 }  // namespace
 
-const Atlas::Entry& Atlas::FindGlyph(const FontFace& face, std::uint32_t glyph, float pixelsToEm, float outline) {
+Atlas::GlyphSet Atlas::Glyphs(const FontFace& face, float pixelsToEm, float outline) {
   const auto quarters = [](float pixels) { return static_cast<std::uint64_t>(RoundToInt(pixels * 4)); };
-  const std::uint64_t key =
-      quarters(outline) << 52 | quarters(pixelsToEm) << 40 | std::uint64_t(face.Id()) << 32 | glyph;
+  return {&face, pixelsToEm, outline,
+          quarters(outline) << 52 | quarters(pixelsToEm) << 40 | std::uint64_t(face.Id()) << 32};
+}
+
+const Atlas::Entry& Atlas::FindGlyph(const GlyphSet& set, std::uint32_t glyph) {
+  const std::uint64_t key = set.key | glyph;
   if (const auto known = _glyphs.find(key); known != _glyphs.end()) return known->second;
 
-  const GlyphBitmap bitmap = face.Rasterize(glyph, pixelsToEm, outline);
+  const GlyphBitmap bitmap = set.face->Rasterize(glyph, set.pixelsToEm, set.outline);
   if (bitmap.height == 0) return _glyphs[key];
   const Rect inner = Store(WithGutter(bitmap));
   constexpr float TEXEL = 1.0f / PAGE_SIDE, COLUMN = 1.0f / FontFace::OVERSAMPLING;

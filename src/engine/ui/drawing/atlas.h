@@ -24,8 +24,19 @@ class Atlas {
     Rect pixels;  ///< of a glyph, from its pen
   };
 
+  /// The glyphs of one face at one size and outline.
+  struct GlyphSet {
+    const FontFace* face;
+    float pixelsToEm, outline;
+    std::uint64_t key;  ///< what their keys have in common
+  };
+  static GlyphSet Glyphs(const FontFace& face, float pixelsToEm, float outline);
+
   /// Valid until the next call.
-  const Entry& FindGlyph(const FontFace& face, std::uint32_t glyph, float pixelsToEm, float outline);
+  const Entry& FindGlyph(const GlyphSet& set, std::uint32_t glyph);
+  const Entry& FindGlyph(const FontFace& face, std::uint32_t glyph, float pixelsToEm, float outline) {
+    return FindGlyph(Glyphs(face, pixelsToEm, outline), glyph);
+  }
   const Entry& FindSprite(const Sprite& sprite, int width, int height);
 
   /// The texture that the last entry lies in.

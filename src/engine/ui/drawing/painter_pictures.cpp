@@ -29,13 +29,17 @@ const TextBlock& FindLabel(std::string_view text, const TextStyle& style) {
       ->second.block;
 }
 
-void AddQuad(PaintList& list, const Rect& rect, const Rect& uv, Color color, PaintSource source,
-             Ref<Texture> texture = {}, Vec2 lean = {}) {
+std::array<Vertex, 4> QuadCorners(const Rect& rect, const Rect& uv, Color color, Vec2 lean = {}) {
   const Vec2 min = rect.Min(), max = rect.Max();
-  Vertex corners[] = {{{min.x + lean.x, min.y, 0}, uv.Min(), color},
-                      {{max.x + lean.x, min.y, 0}, {uv.Max().x, uv.y}, color},
-                      {{max.x + lean.y, max.y, 0}, uv.Max(), color},
-                      {{min.x + lean.y, max.y, 0}, {uv.x, uv.Max().y}, color}};
+  return {{{{min.x + lean.x, min.y, 0}, uv.Min(), color},
+           {{max.x + lean.x, min.y, 0}, {uv.Max().x, uv.y}, color},
+           {{max.x + lean.y, max.y, 0}, uv.Max(), color},
+           {{min.x + lean.y, max.y, 0}, {uv.x, uv.Max().y}, color}}};
+}
+
+void AddQuad(PaintList& list, const Rect& rect, const Rect& uv, Color color, PaintSource source,
+             Ref<Texture> texture = {}) {
+  auto corners = QuadCorners(rect, uv, color);
   static constexpr std::uint32_t INDICES[] = {0, 1, 2, 0, 2, 3};
   list.Add(corners, INDICES, source, texture);
 }
@@ -52,17 +56,39 @@ float GlyphPixels(float pixels, bool inWorld) {
   return Round(pixels * 4) / 4;
 }
 
-void AddGlyph(PaintList& list, const Glyph& glyph, Vec2 origin, float outline, Color color) {
-  const float shown = glyph.style.size / list.Current().pixelSize;
-  const float pixels = GlyphPixels(shown, list.View() != nullptr);
-  const float unit = std::abs(pixels - shown) < 0.13f ? list.Current().pixelSize : glyph.style.size / pixels;
-  const float outlinePixels = outline > 0 ? Clamp(Round(outline / unit * 4) / 4, 0.5f, MAX_OUTLINE_PIXELS) : 0;
-  const auto& [uv, box] = list.atlas.FindGlyph(*glyph.face, glyph.index, pixels, outlinePixels);
-  if (box.width == 0) return;
-  const Vec2 pen = origin + glyph.position;
-  const Vec2 lean = glyph.style.italic ? Vec2{box.y, box.Max().y} * (unit * ITALIC_SLANT) : Vec2{};
-  AddQuad(list, Rect::FromCorners(pen + box.Min() * unit, pen + box.Max() * unit), uv, color, PaintSource::Atlas, {},
-          lean);
+/// Draws the glyphs of a line, each in the colour that `colorOf` gives it.
+template <class ColorOf>
+void AddGlyphs(PaintList& list, std::span<const Glyph> glyphs, Vec2 origin, float outline, const ColorOf& colorOf) {
+  const float pixel = list.Current().pixelSize;
+  const bool inWorld = list.View() != nullptr;
+  // Glyphs of one face and size, which most lines are, are looked up in one set.
+  float size = 0, unit = 0;
+  std::optional<Atlas::GlyphSet> set;
+  Ref<Texture> page = list.atlas.Page();
+  list.figureVertices.clear();
+  for (const Glyph& glyph : glyphs) {
+    if (!set || glyph.style.size != size || glyph.face != set->face) {
+      size = glyph.style.size;
+      const float shown = size / pixel;
+      const float pixels = GlyphPixels(shown, inWorld);
+      unit = std::abs(pixels - shown) < 0.13f ? pixel : size / pixels;
+      const float outlinePixels = outline > 0 ? Clamp(Round(outline / unit * 4) / 4, 0.5f, MAX_OUTLINE_PIXELS) : 0;
+      set = Atlas::Glyphs(*glyph.face, pixels, outlinePixels);
+    }
+    const auto& [uv, box] = list.atlas.FindGlyph(*set, glyph.index);
+    if (box.width == 0) continue;
+    if (list.atlas.Page() != page) {  // the atlas was full: those before this one lie in the page before
+      list.AddQuads(list.figureVertices, PaintSource::Atlas, page);
+      list.figureVertices.clear();
+      page = list.atlas.Page();
+    }
+    const Vec2 pen = origin + glyph.position;
+    const Vec2 lean = glyph.style.italic ? Vec2{box.y, box.Max().y} * (unit * ITALIC_SLANT) : Vec2{};
+    const auto corners =
+        QuadCorners(Rect::FromCorners(pen + box.Min() * unit, pen + box.Max() * unit), uv, colorOf(glyph), lean);
+    for (const Vertex& corner : corners) list.figureVertices.push_back(corner);
+  }
+  list.AddQuads(list.figureVertices, PaintSource::Atlas, page);
 }
 
 }  // namespace
@@ -95,12 +121,11 @@ void Painter::Block(const TextBlock& block, const Rect& rect, const TextStyle& s
     if (_list.IsCutAway({origin.x - line.em, origin.y - line.em, line.width + 2 * line.em, 3 * line.em})) continue;
     if (style.outline > 0) {
       const Color outlineColor = style.outlineColor.WithAlpha(style.outlineColor.a * color.a);
-      for (const Glyph& glyph : line.glyphs) AddGlyph(_list, glyph, origin, style.outline, outlineColor);
+      AddGlyphs(_list, line.glyphs, origin, style.outline, [&](const Glyph&) { return outlineColor; });
     }
-    for (const Glyph& glyph : line.glyphs) {
-      AddGlyph(_list, glyph, origin, 0,
-               glyph.style.color ? *glyph.style.color * Color::WHITE.WithAlpha(color.a) : color);
-    }
+    AddGlyphs(_list, line.glyphs, origin, 0, [&](const Glyph& glyph) {
+      return glyph.style.color ? *glyph.style.color * Color::WHITE.WithAlpha(color.a) : color;
+    });
   }
 }
 

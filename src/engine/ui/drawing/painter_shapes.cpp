@@ -50,16 +50,44 @@ std::span<const Vec2> RoundedBox(PaintList& list, const Rect& rect, float radius
   return list.path;
 }
 
+/// Lengthens the indices by `count`, and gives where the new ones begin.
+std::uint32_t* Grow(std::vector<std::uint32_t>& indices, std::size_t count) {
+  indices.resize(indices.size() + count);
+  return indices.data() + indices.size() - count;
+}
+
+/// Which way an edge faces, to its right.
+Vec2 NormalOf(Vec2 from, Vec2 to) {
+  const Vec2 edge = to - from;
+  return Vec2{edge.y, -edge.x} / Max(edge.Length(), 1e-12f);
+}
+
+/// Each edge's normal, into the list's room for them.
+std::span<const Vec2> EdgeNormals(PaintList& list, std::span<const Vec2> points, bool closed) {
+  const std::size_t count = points.size(), edges = closed ? count : count - 1;
+  list.normals.resize(edges);
+  for (std::size_t i = 0; i < edges; ++i) list.normals[i] = NormalOf(points[i], points[i + 1 == count ? 0 : i + 1]);
+  return list.normals;
+}
+
+/// Where a band passes a corner of the outline, in the band's colour.
+Vertex BandCorner(Vec2 point, Vec2 miter, const Band& band, Color color) {
+  const Vec2 at = point + miter * band.offset;
+  return {{at.x, at.y, 0}, {}, color.WithAlpha(color.a * band.alpha)};
+}
+
+/// How far the fade at an open end reaches past it.
+Vec3 CapReach(Vec2 end, Vec2 neighbour, float pixel) {
+  const Vec2 along = end - neighbour;
+  const Vec2 out = along / Max(along.Length(), 1e-12f) * (pixel / 2);
+  return {out.x, out.y, 0};
+}
+
 /// Which way, and how far for each unit of offset, a corner of an outline moves.
-Vec2 Miter(std::span<const Vec2> points, std::size_t i, bool closed) {
-  const std::size_t count = points.size();
-  const auto normal = [&](std::size_t from) {
-    const Vec2 edge = points[(from + 1) % count] - points[from];
-    return Vec2{edge.y, -edge.x} / Max(edge.Length(), 1e-12f);
-  };
-  if (!closed && i == 0) return normal(0);
-  if (!closed && i == count - 1) return normal(i - 1);
-  const Vec2 mean = (normal((i + count - 1) % count) + normal(i)) / 2;
+Vec2 Miter(std::span<const Vec2> normals, std::size_t i, bool closed) {
+  if (!closed && i == 0) return normals[0];
+  if (!closed && i == normals.size()) return normals[i - 1];
+  const Vec2 mean = (normals[i == 0 ? normals.size() - 1 : i - 1] + normals[i]) / 2;
   return mean / Max(mean.LengthSquared(), 1 / Square(MAX_MITER));
 }
 
@@ -68,18 +96,19 @@ void BuildBands(PaintList& list, std::span<const Vec2> points, bool closed, std:
                 const Brush& brush) {
   list.figureVertices.clear();
   list.figureIndices.clear();
+  if (points.size() < 2) return;
   const auto count = static_cast<std::uint32_t>(points.size()), stride = static_cast<std::uint32_t>(bands.size());
+  const std::span<const Vec2> normals = EdgeNormals(list, points, closed);
+  list.figureIndices.resize(normals.size() * (stride - 1) * 6);
+  std::uint32_t* index = list.figureIndices.data();
   for (std::uint32_t i = 0; i < count; ++i) {
-    const Vec2 miter = Miter(points, i, closed);
+    const Vec2 miter = Miter(normals, i, closed);
     const Color color = brush.At(points[i]);
-    for (const Band& band : bands) {
-      const Vec2 point = points[i] + miter * band.offset;
-      list.figureVertices.push_back({{point.x, point.y, 0}, {}, color.WithAlpha(color.a * band.alpha)});
-    }
+    for (const Band& band : bands) list.figureVertices.push_back(BandCorner(points[i], miter, band, color));
     if (!closed && i + 1 == count) break;
     for (std::uint32_t band = 0; band + 1 < stride; ++band) {
-      const std::uint32_t here = i * stride + band, next = (i + 1) % count * stride + band;
-      list.figureIndices.insert(list.figureIndices.end(), {here, next, next + 1, here, next + 1, here + 1});
+      const std::uint32_t here = i * stride + band, next = (i + 1 == count ? 0 : i + 1) * stride + band;
+      for (const std::uint32_t corner : {here, next, next + 1, here, next + 1, here + 1}) *index++ = corner;
     }
   }
 }
@@ -93,21 +122,59 @@ std::array<Band, 4> LineBands(float thickness, float pixel) {
 /// Fades the two ends of the open line in the list's figure.
 void AddCaps(PaintList& list, std::span<const Vec2> points, std::uint32_t stride) {
   const auto last = static_cast<std::uint32_t>(points.size() - 1);
+  std::uint32_t* index = Grow(list.figureIndices, 2 * (stride - 1) * 6);
   for (const auto& [end, neighbour] : {std::pair(0u, 1u), std::pair(last, last - 1)}) {
-    const Vec2 along = points[end] - points[neighbour];
-    const Vec2 out = along / Max(along.Length(), 1e-12f) * (list.Current().pixelSize / 2);
+    const Vec3 out = CapReach(points[end], points[neighbour], list.Current().pixelSize);
     const auto cap = static_cast<std::uint32_t>(list.figureVertices.size());
     for (std::uint32_t band = 0; band < stride; ++band) {
       const std::uint32_t rim = end * stride + band, tip = cap + band;
       Vertex vertex = list.figureVertices[rim];
-      list.figureVertices[rim].position -= Vec3{out.x, out.y, 0};
-      vertex.position += Vec3{out.x, out.y, 0};
+      list.figureVertices[rim].position -= out;
+      vertex.position += out;
       vertex.color.a = 0;
       list.figureVertices.push_back(vertex);
-      if (band + 1 < stride)
-        list.figureIndices.insert(list.figureIndices.end(), {rim, tip, tip + 1, rim, tip + 1, rim + 1});
+      if (band + 1 < stride) {
+        for (const std::uint32_t corner : {rim, tip, tip + 1, rim, tip + 1, rim + 1}) *index++ = corner;
+      }
     }
   }
+}
+
+/// The triangles of a straight line, laid out as `BuildBands` and `AddCaps` lay them: the strips between its four
+/// bands, then the fades at either end.
+constexpr auto SEGMENT_INDICES = [] {
+  std::array<std::uint32_t, 54> indices{};
+  std::size_t i = 0;
+  for (const auto& [from, to] : {std::pair(0u, 4u), std::pair(0u, 8u), std::pair(4u, 12u)}) {
+    for (std::uint32_t band = 0; band < 3; ++band) {
+      const std::uint32_t here = from + band, next = to + band;
+      for (const std::uint32_t corner : {here, next, next + 1, here, next + 1, here + 1}) indices[i++] = corner;
+    }
+  }
+  return indices;
+}();
+
+/// A straight open line: what `BuildBands` and `AddCaps` give for two points, without their work for corners.
+void AddSegment(PaintList& list, Vec2 from, Vec2 to, std::span<const Band, 4> bands, Color color) {
+  const Vec2 normal = NormalOf(from, to);
+  std::array<Vertex, 16> corners;
+  for (std::size_t band = 0; band < 4; ++band) {
+    corners[band] = BandCorner(from, normal, bands[band], color);
+    corners[4 + band] = BandCorner(to, normal, bands[band], color);
+  }
+  const float pixel = list.Current().pixelSize;
+  for (const auto& [end, reach] :
+       {std::pair(0u, CapReach(from, to, pixel)), std::pair(4u, CapReach(to, from, pixel))}) {
+    for (std::uint32_t band = 0; band < 4; ++band) {
+      Vertex& rim = corners[end + band];
+      Vertex& tip = corners[8 + end + band];
+      tip = rim;
+      rim.position -= reach;
+      tip.position += reach;
+      tip.color.a = 0;
+    }
+  }
+  list.Add(corners, SEGMENT_INDICES);
 }
 
 Rect Snapped(const PaintList& list, const Rect& rect) {
@@ -183,6 +250,7 @@ void Painter::Polyline(std::span<const Vec2> points, const Pen& pen, bool closed
 void Painter::Stroke(std::span<const Vec2> points, const Pen& pen, bool closed) {
   if (points.size() < 2) return;
   const auto bands = LineBands(pen.thickness, PixelSize());
+  if (points.size() == 2 && !closed) return AddSegment(_list, points[0], points[1], bands, pen.color);
   BuildBands(_list, points, closed, bands, pen.color);
   if (!closed) AddCaps(_list, points, bands.size());
   _list.Add(_list.figureVertices, _list.figureIndices);
@@ -239,8 +307,10 @@ void Painter::Polygon(std::span<const Vec2> points, const Brush& brush) {
   for (std::size_t i = 2; i < points.size(); ++i) area += Cross(points[i - 1] - points[0], points[i] - points[0]);
   const float out = Sign(area) * PixelSize() / 2;
   BuildBands(_list, points, true, std::array{Band{-out, 1}, Band{out, 0}}, brush);
-  for (std::uint32_t i = 2; i < points.size(); ++i)
-    _list.figureIndices.insert(_list.figureIndices.end(), {0, 2 * i - 2, 2 * i});
+  std::uint32_t* index = Grow(_list.figureIndices, 3 * (points.size() - 2));
+  for (std::uint32_t i = 2; i < points.size(); ++i) {
+    for (const std::uint32_t corner : {0u, 2 * i - 2, 2 * i}) *index++ = corner;
+  }
   _list.Add(_list.figureVertices, _list.figureIndices);
 }
 

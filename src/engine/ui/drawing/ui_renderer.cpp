@@ -87,35 +87,38 @@ void UiRenderer::PaintLooseGraphics(RenderView& view, bool onTop) {
 void UiRenderer::PaintLayer(const CanvasLayer& layer) {
   _list.Push();
   _list.Fade(layer.alpha);
-  PaintTree(layer.canvas->Node());
+  SceneObject& root = layer.canvas->Node();
+  const auto parent = root.Parent();
+  PaintTree(root, parent ? parent->GetComponentInParent<Selectable>() : nullptr);
   _list.Pop();
 }
 
-void UiRenderer::PaintTree(SceneObject& object) {
+void UiRenderer::PaintTree(SceneObject& object, Ref<Selectable> above) {
   const auto* group = Enabled<CanvasGroup>(object);
   if (group && group->alpha <= 0) return;
   const auto* mask = Enabled<Mask>(object);
-  auto* control = Enabled<Selectable>(object);
+  const auto own = object.GetComponent<Selectable>();
+  auto* control = own && own->IsEnabled() ? own.Get() : nullptr;
+  const Ref<Selectable> nearest = own ? own : above;
 
   _list.Push();
   _list.SetTransform(object.LocalToWorld());
   _list.Fade((group ? Min(1, group->alpha) : 1) * (control && !control->interactable ? DISABLED_ALPHA : 1));
-  if (!mask || mask->showGraphic) PaintGraphics(object);
+  if (!mask || mask->showGraphic) PaintGraphics(object, nearest);
   if (mask) Painter(_list).PushClip(UiRect::Of(object).LocalRect(), mask->round);
   for (const auto& child : object.Children()) {
-    if (IsDrawnWithParent(*child)) PaintTree(*child);
+    if (IsDrawnWithParent(*child)) PaintTree(*child, nearest);
   }
   if (mask) _list.Pop();
   if (control) PaintFocus(*control);
   _list.Pop();
 }
 
-void UiRenderer::PaintGraphics(SceneObject& object) {
+void UiRenderer::PaintGraphics(SceneObject& object, Ref<Selectable> control) {
   Painter painter(_list);
   for (std::size_t i = 0; i < object.Components().size(); ++i) {
     const auto graphic = object.Components()[i].As<Graphic>();
     if (!graphic || !graphic->IsEnabled()) continue;
-    const auto control = object.GetComponentInParent<Selectable>();
     const bool lit = control && control->face == graphic && (control->IsHovered() || control->IsPressed());
     _list.Push();
     lit && control->IsInteractable() ? PaintFace(_list, *graphic, *control) : graphic->Paint(painter);

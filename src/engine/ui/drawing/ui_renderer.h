@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/signal.h"
+#include "engine/scene/ref.h"
 #include "engine/ui/drawing/paint_list.h"
 
 namespace velkor {
@@ -20,8 +21,9 @@ class UiRenderer {
   void PaintWorld(RenderView& view);
   void PaintLooseGraphics(RenderView& view, bool onTop);
   void PaintLayer(const CanvasLayer& layer);
-  void PaintTree(SceneObject& object);
-  void PaintGraphics(SceneObject& object);
+  /// `above` is the control nearest above the object, which its graphics light up with if it has none of its own.
+  void PaintTree(SceneObject& object, Ref<Selectable> above);
+  void PaintGraphics(SceneObject& object, Ref<Selectable> control);
   void PaintFocus(Selectable& control);
 
   PaintList _list;

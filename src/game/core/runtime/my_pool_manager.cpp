@@ -26,7 +26,6 @@ struct Copy {
 
 /// The waiting copies of one template, oldest first. They are linked through themselves, so nothing is allocated.
 struct Queue {
-  Ref<SceneObject> container;
   Copy* first = nullptr;
   Copy* last = nullptr;
 
@@ -60,14 +59,12 @@ SceneObject& ManagerNode() {
   return MyPoolManager::Instance->Node();
 }
 
-Queue& QueueOf(SceneObject& prefab) {
-  Queue& queue = state->queues[&prefab];
-  if (!queue.container) queue.container = SceneObject::Create(prefab.Name() + "_Pool", ManagerNode());
-  return queue;
-}
+Queue& QueueOf(SceneObject& prefab) { return state->queues[&prefab]; }
 
+/// Copies live under the manager, waiting or not: moving one out of a row of thousands at each spawn and despawn
+/// shifted the rest of the row.
 Copy& MakeCopy(SceneObject& prefab, Queue& queue) {
-  const auto object = InstantiateInactive(prefab, queue.container);
+  const auto object = InstantiateInactive(prefab, ManagerNode());
   return state->copies[object] = {.object = object, .queue = &queue};
 }
 
@@ -153,7 +150,7 @@ void MyPoolManager::DespawnImmediate(Ref<SceneObject> instance) {
   if (found == state->copies.end() || found->second.waiting || !instance) return;
   Copy& copy = found->second;
   ++copy.life;
-  instance->SetParent(copy.queue->container, Keep::LocalPose);
+  instance->SetParent(ManagerNode(), Keep::LocalPose);  // from under another, which may go
   copy.queue->Push(copy);
 }
 
@@ -179,19 +176,20 @@ void MyPoolManager::ShrinkToPreload() {
       }
     }
   }
-  std::set<const Queue*> inUse;  // with copies out, which come back to them
+  std::map<const Queue*, int> out;  // copies still in the world, which come back to their queues
   for (const auto& [object, copy] : state->copies) {
-    if (object && !copy.waiting) inUse.insert(copy.queue);
+    if (object && !copy.waiting) ++out[copy.queue];
   }
   for (auto entry = state->queues.begin(); entry != state->queues.end();) {
     auto& [prefab, queue] = *entry;
     const auto found = preloaded.find(prefab);
-    Shrink(queue, found == preloaded.end() ? 0 : found->second);
-    if (queue.first || inUse.contains(&queue) || found != preloaded.end()) {
+    const int outOfQueue = out.contains(&queue) ? out.at(&queue) : 0;
+    // Those out count against what is kept: once they are back, the pool holds what it preloads and no more.
+    Shrink(queue, std::max((found == preloaded.end() ? 0 : found->second) - outOfQueue, 0));
+    if (queue.first || outOfQueue > 0 || found != preloaded.end()) {
       ++entry;
       continue;
     }
-    if (queue.container) Destroy(queue.container);
     entry = state->queues.erase(entry);
   }
 }

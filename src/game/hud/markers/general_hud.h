@@ -9,6 +9,9 @@ namespace velkor {
 
 class IUnit;
 class MissileORVA;
+class TacticalUIInterfaceInterface;
+class UiImage;
+class UiRect;
 class VehicleSeat;
 
 /// The markers that lie over things in the world: on every unit that the player's unit or its team knows of, on the
@@ -112,7 +115,18 @@ class GeneralHUD final : public Graphic {
   std::vector<Rect> _labelRooms;
   std::vector<Rect> _words;    ///< the lines of words placed this frame, as they are painted
   std::vector<Rect> _leaders;  ///< the lines that join this frame's callouts to their marks
+  /// The faces of the keys under a display's slot, looked for again only when another display is shown there.
+  struct KeyFaces {
+    Ref<UiRect> slot;
+    Ref<TacticalUIInterfaceInterface> shown;
+    std::size_t children = 0;  ///< of the slot
+    std::vector<Ref<UiImage>> faces;
+  };
+  /// Brings the list of faces up to date with what the slot shows.
+  static void FindKeyFaces(KeyFaces& keys, UiRect& slot, Ref<TacticalUIInterfaceInterface> shown);
+
   std::vector<Rect> _panels;
+  KeyFaces _leftKeys, _rightKeys;
   std::vector<std::optional<Vec2>> _places;            ///< of this frame's markers on the screen, if they are shown
   std::vector<std::pair<std::size_t, Vec2>> _crowded;  ///< markers whose words found no room beside them
   std::string _text;

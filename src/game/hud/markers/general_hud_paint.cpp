@@ -37,6 +37,14 @@ Vec3 MarkedPoint(const GeneralHUD::Marker& marker) {
 
 /// How far `words` must move sideways, the shorter way that keeps them on the screen, to leave `panel`: as at the edges
 /// of the screen, they keep level with their mark.
+/// Whether the object and all that lie between it and `top`, which is above it, are switched on.
+bool IsShownUnder(const SceneObject& object, const SceneObject& top) {
+  for (const SceneObject* at = &object; at && at != &top; at = at->Parent().Get()) {
+    if (!at->IsActiveSelf()) return false;
+  }
+  return true;
+}
+
 float PushOut(const Rect& words, const Rect& panel, const Rect& screen) {
   constexpr float MARGIN = 2;
   const float left = panel.x - words.Max().x - MARGIN, right = panel.Max().x - words.x + MARGIN;
@@ -214,18 +222,26 @@ void GeneralHUD::ListPanels() {
     _panels.push_back(Rect::FromCorners(Min(low, high), Max(low, high)));
   };
   // A display's keys hang under it: their faces are kept clear as well as the picture.
-  const auto addDisplay = [&](UiRect& slot) {
+  const auto addDisplay = [&](UiRect& slot, Ref<TacticalUIInterfaceInterface> shown, KeyFaces& keys) {
     add(slot);
-    for (const auto face : slot.Node().GetComponentsInChildren<UiImage>()) {
+    FindKeyFaces(keys, slot, shown);
+    for (const auto& face : keys.faces) {
+      if (!face || !IsShownUnder(face->Node(), slot.Node())) continue;
       if (const Rect area = UiRect::Of(face->Node()).ScreenRect(); !slot.ScreenRect().Contains(area.Center()))
         add(UiRect::Of(face->Node()));
     }
   };
   if (const auto slots = stage ? stage->displays : nullptr) {
-    if (slots->left && slots->ShownLeft()) addDisplay(*slots->left);
-    if (slots->right && slots->ShownRight()) addDisplay(*slots->right);
+    if (slots->left && slots->ShownLeft()) addDisplay(*slots->left, slots->ShownLeft(), _leftKeys);
+    if (slots->right && slots->ShownRight()) addDisplay(*slots->right, slots->ShownRight(), _rightKeys);
   }
   if (const auto feed = stage ? stage->killFeed : nullptr) add(UiRect::Of(feed->Node()), feed->LinesArea());
+}
+
+void GeneralHUD::FindKeyFaces(KeyFaces& keys, UiRect& slot, Ref<TacticalUIInterfaceInterface> shown) {
+  const std::size_t children = slot.Node().Children().size();
+  if (keys.slot == Ref(slot) && keys.shown == shown && keys.children == children) return;
+  keys = {slot, shown, children, slot.Node().GetComponentsInChildren<UiImage>(Search::IncludeInactive)};
 }
 
 /// Moves words that would lie over a panel out of its way: `above` and `below` are how far they reach from `at`.

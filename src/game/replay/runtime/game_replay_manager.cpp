@@ -63,12 +63,12 @@ void GameReplayManager::Awake() {
     if (!isMenuBackdrop) StartRecording();
   });
   Listen(events.matchEnded, [this] { StopRecordingDelayed(RECORDED_AFTERMATH); });
-  for (Signal<>* leaving : {&events.returningToMenu, &events.stageClosing}) {
-    Listen(*leaving, [this] {
-      StopRecording();
-      StopPlayback();
-    });
-  }
+  Listen(events.returningToMenu, [this] {
+    StopRecording();
+    StopPlayback();
+  });
+  // A replay is shown on the stage that it was made on: with that gone, nothing can show or save it any more.
+  Listen(events.stageClosing, [this] { Discard(); });
   Listen(World::On(Phase::Effects), [this] {
     if (_recorder) _recorder->Update();
   });

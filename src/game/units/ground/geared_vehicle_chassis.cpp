@@ -49,6 +49,17 @@ bool GearedVehiclePhysics::HoldsStill() const {
   return released && steered && !IsReplaying();
 }
 
+bool GearedVehiclePhysics::TakesUpKick(Vec3 impulse, Vec3 point) const {
+  if (_standingTime <= 0 && !IsResting()) return false;
+  const auto invert = [](float inertia) { return inertia > 0 ? 1 / inertia : 0; };
+  const Vec3 inertia = _body->InertiaTensor();
+  const Quat turn = _body->BodyRotation();
+  const Vec3 arm = point - _body->WorldCenterOfMass();
+  const Vec3 angularImpulse = turn.Inverse() * Cross(arm, impulse);
+  const Vec3 twist = turn * Scale(angularImpulse, {invert(inertia.x), invert(inertia.y), invert(inertia.z)});
+  return (impulse / _body->Mass() + Cross(twist, arm)).LengthSquared() < Square(KICK_TAKEN_UP);
+}
+
 /// Whether it has stood for long enough on fixed ground, with its gearbox done shifting, to rest. One that is tied to
 /// another body never rests alone. Nor does the player's own: it is the one seen closest, and the gun that the player
 /// lays from it must answer as it always has.

@@ -40,7 +40,8 @@ struct WheelSetup {
 ///
 /// One that nobody drives by hand, and that has stood still on fixed ground with its pedals released for a moment, lets
 /// its body sleep. It then neither pushes nor probes, but for a look at the ground now and then, until it is asked to
-/// move, something wakes the body or the ground under it changes.
+/// move, something wakes the body or the ground under it changes. While it stands so, its springs take up the kick of a
+/// light gun that it fires, which would not rock it enough to show.
 class GearedVehiclePhysics final : public Component {
  public:
   static constexpr float CAST_ORIGIN_LIFT = 1;                ///< metres above its anchor at which a probe starts
@@ -50,6 +51,7 @@ class GearedVehiclePhysics final : public Component {
   static constexpr float SETTLE_SPIN = 0.05f;                 ///< rad/s
   static constexpr int GROUND_CHECK_STEPS = 50;               ///< physics steps between looks at the ground at rest
   static constexpr float GROUND_CHANGE = 0.1f;                ///< share of the travel that wakes a resting vehicle
+  static constexpr float KICK_TAKEN_UP = 0.05f;               ///< m/s at which a kick taken up moves the point kicked
 
   /// Unless set, the model's "WheelL1", "WheelR1", "WheelL2"..., rigged by the two fields below.
   std::vector<WheelSetup> wheels;
@@ -107,6 +109,11 @@ class GearedVehiclePhysics final : public Component {
 
   /// Its body sleeps and nothing asks it to move, so that its wheels need no probes in this step.
   bool IsResting() const;
+
+  /// Whether its springs take up an impulse at that point, in newton seconds, so that it need not be pushed: true of a
+  /// small one while it stands held on fixed ground, as a gun's recoil that leaves it standing, or while it rests.
+  bool TakesUpKick(Vec3 impulse, Vec3 point) const;
+
   float SpeedToRPM(float totalRatio) const;
 
   /// On level ground.

@@ -1,5 +1,7 @@
 #include "game/weapons/guns/projectile.h"
 
+#include <cstring>
+
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
@@ -120,17 +122,29 @@ void Projectile::FixedUpdate() {
   const float length = step.Length();
   if (length < LEAST_STEP) return;
 
-  const auto hit = Sweep(Position(), step / length, length);
+  const bool plain = IsUnderPlainParent();
+  const Vec3 origin = plain ? Node().LocalPosition() : Position();
+  const auto hit = Sweep(origin, step / length, length);
   distanceTravelled += hit ? hit->distance : length;
   if (!hit) {
     _lastStep = step;
-    return Node().Move(step);
+    return plain ? Node().SetLocalPosition(origin + step) : Node().Move(step);
   }
   Node().SetPosition(hit->point);
   if (isExplosive) return Burst();
   lastHitNormal = hit->normal;
   lastHitTriangle = hit->triangle;
   HandleHit(hit->point, hit->normal, *hit->collider);
+}
+
+/// Whether its parent stands at the origin, unturned and unscaled, as its pool does, so that where it is in the world
+/// is its local position to the bit. Its step then leaves its placement to be worked out when something asks for it,
+/// which for most rounds is never between steps.
+bool Projectile::IsUnderPlainParent() const {
+  static const Mat4 IDENTITY;
+  const SceneObject* parent = Node().Parent().Get();
+  // As bytes: quicker than sixteen comparisons, and a negative zero only sends the round the long way.
+  return parent && std::memcmp(&parent->LocalToWorld(), &IDENTITY, sizeof(Mat4)) == 0;
 }
 
 /// Between its last two steps, as bodies are drawn, so that the tracer glides at any frame rate.

@@ -108,6 +108,7 @@ class Projectile : public Component {
   struct SurfaceResponse;
 
   Vec3 DrawnPosition() const;
+  bool IsUnderPlainParent() const;
   bool CanStrike(const Collider& collider, const Rigidbody* body, const IUnit* shooter) const;
   void Burst();
   void Splash();

@@ -10,6 +10,7 @@
 #include "game/core/runtime/my_pool_manager.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/stage/stage.h"
+#include "game/units/ground/geared_vehicle_physics.h"
 #include "game/weapons/effects/missile_trail_effect_follower.h"
 #include "game/weapons/guns/ammo_config.h"
 #include "game/weapons/guns/projectile.h"
@@ -151,9 +152,13 @@ float Turret::LaunchSpeed() const {
 void Turret::AddRecoil(int rounds) {
   const auto unit = Unit();
   if (!unit || IsAircraft(unit->GetUnitType()) || !unit->rigidbody || unit->rigidbody->IsKinematic()) return;
-  _recoilBody = unit->rigidbody;
+  if (std::exchange(_recoilBody, unit->rigidbody) != unit->rigidbody) {
+    _recoilCarrier = unit->rigidbody->GetComponent<GearedVehiclePhysics>();
+  }
+  const float impulse = ammoConfig->recoilMultiplier * rounds * RECOIL_IMPULSE;
   _recoilTimeRemaining = RECOIL_SPREAD_TIME;
-  _recoilImpulsePending += ammoConfig->recoilMultiplier * rounds * RECOIL_IMPULSE;
+  _recoilImpulsePending += impulse;
+  _recoilUnchecked += impulse;
 }
 
 void Turret::Awake() {
@@ -180,8 +185,15 @@ void Turret::Update() {
   UpdateGroundImpactIndicator();
 }
 
+// A vehicle that stands on its springs takes up the kick of the rounds fired since the last step if it is small, and
+// is then left asleep; the kick is judged whole, before it is spread over the steps.
 void Turret::FixedUpdate() {
   if (_recoilImpulsePending <= 0 || !_recoilBody) return;
+  const float unchecked = std::exchange(_recoilUnchecked, 0);
+  if (_recoilCarrier && _recoilCarrier->TakesUpKick(Muzzle().Forward() * -unchecked, Muzzle().Position())) {
+    _recoilImpulsePending = Max(_recoilImpulsePending - unchecked, 0);
+    if (_recoilImpulsePending <= 0) return;
+  }
   const float portion = _recoilImpulsePending * Time::FIXED_DELTA / Max(_recoilTimeRemaining, Time::FIXED_DELTA);
   _recoilTimeRemaining -= Time::FIXED_DELTA;
   _recoilImpulsePending -= portion;

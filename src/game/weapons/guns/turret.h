@@ -8,6 +8,7 @@
 namespace velkor {
 
 class AmmoConfig;
+class GearedVehiclePhysics;
 class Item;
 class Projectile;
 class Rigidbody;
@@ -132,7 +133,9 @@ class Turret final : public WeaponSystem {
   bool _showsGroundImpact = false;
 
   Ref<Rigidbody> _recoilBody;
+  Ref<GearedVehiclePhysics> _recoilCarrier;  ///< of that body, if it is a vehicle on wheels or tracks
   float _recoilImpulsePending = 0;
+  float _recoilUnchecked = 0;  ///< of the rounds fired since the last step, which its springs may yet take up
   float _recoilTimeRemaining = 0;
 
   // Offset fire. Its rounds start behind the muzzle, so they get their tracers two updates later.

@@ -96,12 +96,14 @@ auto ForestColliders::CellAt(ForestCell cell) -> const TrunkCell& {
   return cached;
 }
 
-bool ForestColliders::NearGround(float low, Vec2 from, Vec2 to) const {
+bool ForestColliders::NearGround(float low, Vec2 from, Vec2 to, float margin) const {
   const float ceiling = _forest->TallestTrunk() + TOP_MARGIN;
   if (_forest->TallestTrunk() <= 0 || low - _forest->HighestGroundLocalY() > ceiling) return false;
-  if (low - _forest->GroundCeiling(Min(from, to), Max(from, to)) > ceiling) return false;
-  return std::ranges::any_of(std::array{from, to, (from + to) / 2},
-                             [&](Vec2 point) { return low - _forest->GroundHeight(point) <= ceiling; });
+  // A tree beside the path may stand on higher ground than any under it.
+  const Vec2 min = Min(from, to) - Vec2{margin, margin};
+  const Vec2 max = Max(from, to) + Vec2{margin, margin};
+  if (low - _forest->GroundCeiling(min, max) > ceiling) return false;
+  return low - _forest->CloseGroundCeiling(min, max) <= ceiling;
 }
 
 /// Visits the trunks in the sub-cells round a segment, in the cells where any reaches up to `low`.
@@ -123,10 +125,11 @@ std::optional<RayHit> ForestColliders::SweepTrunks(Vec3 origin, Vec3 direction, 
   const Ray ray{origin - Position(), direction};
   const Vec3 end = ray.At(distance);
   const float low = Min(ray.origin.y, end.y);
-  if (!NearGround(low, ray.origin.XZ(), end.XZ())) return {};
+  const float margin = radius + MAX_TRUNK_RADIUS;
+  if (!NearGround(low, ray.origin.XZ(), end.XZ(), margin)) return {};
 
   std::optional<Vec3> struckBase;
-  ForEachTrunk(ray.origin.XZ(), end.XZ(), radius + MAX_TRUNK_RADIUS, low, [&](const Trunk& trunk) {
+  ForEachTrunk(ray.origin.XZ(), end.XZ(), margin, low, [&](const Trunk& trunk) {
     const auto entry = EnterTrunk(ray, trunk, radius);
     if (!entry || *entry >= distance) return;
     distance = *entry;
@@ -177,8 +180,9 @@ void ForestColliders::Cover(Vec3 position, Vec3 velocity, float corridor) {
   const Vec3 start = position - Position();
   const Vec3 end = start + velocity * LOOK_AHEAD;
   const float low = Min(start.y, end.y);
-  if (!end.IsFinite() || !NearGround(low, start.XZ(), end.XZ())) return;
+  if (!end.IsFinite()) return;
   if (corridor > MUNITION_CORRIDOR && Distance(start.XZ(), end.XZ()) < STAND_RADIUS) corridor = STAND_RADIUS;
+  if (!NearGround(low, start.XZ(), end.XZ(), corridor)) return;
   ForEachTrunk(start.XZ(), end.XZ(), corridor, low - TOP_MARGIN, [&](const Trunk& trunk) {
     const bool inCorridor = DistanceToSegment(start.XZ(), end.XZ(), trunk.localBase.XZ()) <= corridor;
     if (inCorridor && low <= TopOf(trunk) + TOP_MARGIN) ClaimCapsule(trunk);
@@ -190,8 +194,9 @@ void ForestColliders::CoverCrowns(Vec3 position, Vec3 velocity) {
   const Vec3 end = start + velocity * LOOK_AHEAD;
   const float low = Min(start.y, end.y);
   const float high = Max(start.y, end.y);
-  if (!end.IsFinite() || !NearGround(low, start.XZ(), end.XZ())) return;
+  if (!end.IsFinite()) return;
   const float corridor = Max(CROWN_CORRIDOR, Distance(start.XZ(), end.XZ()) < STAND_RADIUS ? STAND_RADIUS : 0);
+  if (!NearGround(low, start.XZ(), end.XZ(), corridor + MAX_CROWN_RADIUS)) return;
   ForEachTrunk(start.XZ(), end.XZ(), corridor + MAX_CROWN_RADIUS, low - TOP_MARGIN, [&](const Trunk& trunk) {
     if (trunk.crownRadius <= 0) return;
     const float reach = corridor + trunk.crownRadius;

@@ -59,7 +59,8 @@ class ForestColliders final : public Component {
 
   Ref<CapsuleCollider> MakeCapsule(std::string_view name);
   const TrunkCell& CellAt(ForestCell cell);
-  bool NearGround(float low, Vec2 from, Vec2 to) const;
+  /// Whether a tree within `margin` of a segment, seen from above, may reach up to `low`.
+  bool NearGround(float low, Vec2 from, Vec2 to, float margin) const;
   void ForEachTrunk(Vec2 from, Vec2 to, float margin, float low, auto visit);
   void Cover(Vec3 position, Vec3 velocity, float corridor);
   void CoverCrowns(Vec3 position, Vec3 velocity);

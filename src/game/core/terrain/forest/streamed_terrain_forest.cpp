@@ -77,6 +77,15 @@ float StreamedTerrainForest::GroundHeight(Vec2 local) const {
 }
 
 float StreamedTerrainForest::GroundCeiling(Vec2 min, Vec2 max) const {
+  return HighestOfChosenSurfaces(min, max, [&](std::size_t i) { return CeilingOn(i, min, max); });
+}
+
+float StreamedTerrainForest::CloseGroundCeiling(Vec2 min, Vec2 max) const {
+  return HighestOfChosenSurfaces(min, max, [&](std::size_t i) { return CornersCeilingOn(i, min, max); });
+}
+
+template <class CeilingOf>
+float StreamedTerrainForest::HighestOfChosenSurfaces(Vec2 min, Vec2 max, const CeilingOf& ceilingOf) const {
   // The surfaces that `GroundHeight` can choose for some point of the rectangle, by how far out that lies.
   const float nearReach = 2 * Max(NearestToZero(min.x, max.x), NearestToZero(min.y, max.y));
   const float farReach = 2 * Max(Max(-min.x, max.x), Max(-min.y, max.y));
@@ -85,56 +94,86 @@ float StreamedTerrainForest::GroundCeiling(Vec2 min, Vec2 max) const {
   for (std::size_t i = 0; i < _surfaces.size(); ++i) {
     const bool isLast = i + 1 == _surfaces.size();
     if (farReach > largerThanBefore && (isLast || nearReach <= _surfaces[i].size.x))
-      ceiling = Max(ceiling, CeilingOn(i, min, max));
+      ceiling = Max(ceiling, ceilingOf(i));
     largerThanBefore = Max(largerThanBefore, _surfaces[i].size.x);
   }
   return ceiling;
 }
 
+auto StreamedTerrainForest::CeilingsOf(std::size_t index) const -> const Ceilings& {
+  Ceilings& ceilings = _ceilings[index];
+  if (!ceilings.tiles.empty() || ceilings.cells < 0) return ceilings;
+  const Surface& surface = _surfaces[index];
+  ceilings.cells = surface.heights->Resolution() - 1;
+  if (ceilings.cells < 1) {
+    ceilings.cells = -1;  // a single height
+    return ceilings;
+  }
+  ceilings.tilesPerSide = (ceilings.cells + TILE_CELLS - 1) / TILE_CELLS;
+  ceilings.cellsPerMetre = {ceilings.cells / surface.size.x, ceilings.cells / surface.size.z};
+  ceilings.tiles.assign(ceilings.tilesPerSide * ceilings.tilesPerSide, NAN);
+  return ceilings;
+}
+
+/// The first and last cells of a surface along one side that a span of it may touch, with a cell more each way than
+/// sampling finds, for the rounding of the scale.
+std::pair<int, int> StreamedTerrainForest::CellsAlong(const Ceilings& ceilings, float low, float high, float origin,
+                                                      float cellsPerMetre) {
+  // By value: the pair of references that minmax gives for two values would outlive them.
+  const auto [first, last] =
+      std::minmax({FloorToInt((low - origin) * cellsPerMetre) - 1, FloorToInt((high - origin) * cellsPerMetre) + 1});
+  return {std::clamp(first, 0, ceilings.cells - 1), std::clamp(last, 0, ceilings.cells - 1)};
+}
+
 float StreamedTerrainForest::CeilingOn(std::size_t index, Vec2 min, Vec2 max) const {
   const Surface& surface = _surfaces[index];
-  Ceilings& ceilings = _ceilings[index];
-  if (ceilings.tiles.empty()) {
-    ceilings.cells = surface.heights->Resolution() - 1;
-    if (ceilings.cells < 1) return surface.origin.y;
-    ceilings.tilesPerSide = (ceilings.cells + TILE_CELLS - 1) / TILE_CELLS;
-    ceilings.cellsPerMetre = {ceilings.cells / surface.size.x, ceilings.cells / surface.size.z};
-    ceilings.tiles.assign(ceilings.tilesPerSide * ceilings.tilesPerSide, NAN);
-  }
-  // A cell more each way than sampling finds, for the rounding of the scale.
-  const auto tilesAlong = [&](float low, float high, float origin, float cellsPerMetre) {
-    // By value: the pair of references that minmax gives for two values would outlive them.
-    const auto [first, last] =
-        std::minmax({FloorToInt((low - origin) * cellsPerMetre) - 1, FloorToInt((high - origin) * cellsPerMetre) + 1});
-    return std::pair{std::clamp(first, 0, ceilings.cells - 1) / TILE_CELLS,
-                     std::clamp(last, 0, ceilings.cells - 1) / TILE_CELLS};
-  };
-  const auto [firstX, lastX] = tilesAlong(min.x, max.x, surface.origin.x, ceilings.cellsPerMetre.x);
-  const auto [firstZ, lastZ] = tilesAlong(min.y, max.y, surface.origin.z, ceilings.cellsPerMetre.y);
+  const Ceilings& ceilings = CeilingsOf(index);
+  if (ceilings.cells < 1) return surface.origin.y;
+  const auto [firstX, lastX] = CellsAlong(ceilings, min.x, max.x, surface.origin.x, ceilings.cellsPerMetre.x);
+  const auto [firstZ, lastZ] = CellsAlong(ceilings, min.y, max.y, surface.origin.z, ceilings.cellsPerMetre.y);
   float ceiling = -INF;
-  for (int z = firstZ; z <= lastZ; ++z) {
-    for (int x = firstX; x <= lastX; ++x) ceiling = Max(ceiling, TileCeiling(index, x, z));
+  for (int z = firstZ / TILE_CELLS; z <= lastZ / TILE_CELLS; ++z) {
+    for (int x = firstX / TILE_CELLS; x <= lastX / TILE_CELLS; ++x) ceiling = Max(ceiling, TileCeiling(index, x, z));
   }
   return ceiling;
+}
+
+float StreamedTerrainForest::CornersCeilingOn(std::size_t index, Vec2 min, Vec2 max) const {
+  // Past this many, reading the corners costs more than a coarse answer saves.
+  constexpr int MAX_CORNERS = 64;
+  const Surface& surface = _surfaces[index];
+  const Ceilings& ceilings = CeilingsOf(index);
+  if (ceilings.cells < 1) return surface.origin.y;
+  const auto [firstX, lastX] = CellsAlong(ceilings, min.x, max.x, surface.origin.x, ceilings.cellsPerMetre.x);
+  const auto [firstZ, lastZ] = CellsAlong(ceilings, min.y, max.y, surface.origin.z, ceilings.cellsPerMetre.y);
+  if ((lastX - firstX + 2) * (lastZ - firstZ + 2) > MAX_CORNERS) return CeilingOn(index, min, max);
+  return HighestCorner(index, firstX, lastX + 1, firstZ, lastZ + 1);
 }
 
 // The ground on a cell lies between its corners, so the highest corner of the tile's cells bounds it.
 float StreamedTerrainForest::TileCeiling(std::size_t index, int tileX, int tileZ) const {
   Ceilings& ceilings = _ceilings[index];
   float& ceiling = ceilings.tiles[tileZ * ceilings.tilesPerSide + tileX];
-  if (!std::isnan(ceiling)) return ceiling;
+  if (std::isnan(ceiling)) {
+    ceiling = HighestCorner(index, tileX * TILE_CELLS, std::min((tileX + 1) * TILE_CELLS, ceilings.cells),
+                            tileZ * TILE_CELLS, std::min((tileZ + 1) * TILE_CELLS, ceilings.cells));
+  }
+  return ceiling;
+}
+
+/// In metres, over the corners from (firstX, firstZ) to (lastX, lastZ), both included.
+float StreamedTerrainForest::HighestCorner(std::size_t index, int firstX, int lastX, int firstZ, int lastZ) const {
   const Surface& surface = _surfaces[index];
   const HeightMap& map = *surface.heights;
   float low = INF, high = -INF;
-  for (int z = tileZ * TILE_CELLS; z <= std::min((tileZ + 1) * TILE_CELLS, ceilings.cells); ++z) {
-    for (int x = tileX * TILE_CELLS; x <= std::min((tileX + 1) * TILE_CELLS, ceilings.cells); ++x) {
+  for (int z = firstZ; z <= lastZ; ++z) {
+    for (int x = firstX; x <= lastX; ++x) {
       const float height = map.At(x, z);
       low = Min(low, height);
       high = Max(high, height);
     }
   }
-  ceiling = surface.origin.y + Max(surface.size.y * low, surface.size.y * high) + CEILING_ALLOWANCE;
-  return ceiling;
+  return surface.origin.y + Max(surface.size.y * low, surface.size.y * high) + CEILING_ALLOWANCE;
 }
 
 void StreamedTerrainForest::CollectCell(ForestCell cell, std::vector<TreeSpot>& spots) const {
@@ -211,7 +250,7 @@ void StreamedTerrainForest::SnapshotSurfaces() {
   }
   _ceilings.resize(_surfaces.size());
   for (std::size_t i = 0; i < _surfaces.size(); ++i) {
-    const auto forget = [this, i] { _ceilings[i].tiles.clear(); };
+    const auto forget = [this, i] { _ceilings[i] = {}; };
     _surfaceChanges.push_back(_surfaces[i].heights->changed.Connect(forget));
   }
 }

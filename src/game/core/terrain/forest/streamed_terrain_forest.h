@@ -71,6 +71,9 @@ class StreamedTerrainForest final : public Component {
   /// At least as high as `GroundHeight` anywhere in the rectangle, and far cheaper to ask where the ground is not
   /// close. It learns the heights of a region as it is first asked about it, so ask only on the main thread.
   float GroundCeiling(Vec2 min, Vec2 max) const;
+  /// The same, from the corners of the cells themselves: as close over the ground as a bound can be, for a rectangle
+  /// a few cells across. A larger one is given `GroundCeiling`.
+  float CloseGroundCeiling(Vec2 min, Vec2 max) const;
 
   // These replace what the list held.
   void CollectCell(ForestCell cell, std::vector<TreeSpot>& spots) const;
@@ -96,7 +99,7 @@ class StreamedTerrainForest final : public Component {
   };
   /// Of a surface: the highest corner of each square tile of its cells, in metres, or NaN until asked about.
   struct Ceilings {
-    int cells = 0;  ///< to a side
+    int cells = 0;  ///< to a side; -1 for a surface of one height
     int tilesPerSide = 0;
     Vec2 cellsPerMetre;
     std::vector<float> tiles;
@@ -106,8 +109,15 @@ class StreamedTerrainForest final : public Component {
   void OnEnable() override;
   void OnDisable() override;
   void SnapshotSurfaces();
+  template <class CeilingOf>
+  float HighestOfChosenSurfaces(Vec2 min, Vec2 max, const CeilingOf& ceilingOf) const;
+  const Ceilings& CeilingsOf(std::size_t surface) const;
+  static std::pair<int, int> CellsAlong(const Ceilings& ceilings, float low, float high, float origin,
+                                        float cellsPerMetre);
   float CeilingOn(std::size_t surface, Vec2 min, Vec2 max) const;
+  float CornersCeilingOn(std::size_t surface, Vec2 min, Vec2 max) const;
   float TileCeiling(std::size_t surface, int tileX, int tileZ) const;
+  float HighestCorner(std::size_t surface, int firstX, int lastX, int firstZ, int lastZ) const;
   void RenderTrees(RenderView& view);
 
   std::vector<Prototype> _prototypes;

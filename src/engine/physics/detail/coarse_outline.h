@@ -1,0 +1,90 @@
+#pragma once
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/base/geometry.h"
+
+namespace velkor::physics {
+
+/// Where the boxes of a tree lie, on a coarse grid seen from above: each cell keeps the lowest and highest point of the
+/// boxes that reach into it. A query far from every box learns so in a cell or two, where a search of the tree would
+/// go down several levels to find nothing. Boxes are only ever added: one that has moved away is forgotten only when
+/// the outline is drawn afresh from all the boxes, once enough have been added since.
+class CoarseOutline {
+ public:
+  /// Forgets all, to be drawn afresh from the boxes that `Redraw` is given next.
+  void Forget() { _fresh = false; }
+  /// Whether it should be drawn afresh before it is asked: it has never been drawn, a box fell outside it, or so many
+  /// have been added since that it says little.
+  bool IsLoose() const { return !_fresh || _overflowed || _addedSinceDrawn > _looseAfter; }
+
+  /// Spreads the grid over the boxes and draws them. `forEachBox(visit)` visits every box once.
+  template <class ForEachBox>
+  void Redraw(const ForEachBox& forEachBox) {
+    Bounds area;
+    int count = 0;
+    forEachBox([&](const Bounds& box) {
+      area.Include(box);
+      ++count;
+    });
+    Spread(area, count);
+    forEachBox([&](const Bounds& box) { Add(box); });
+    _addedSinceDrawn = 0;
+  }
+
+  /// One more box, or one moved: it may lie anywhere, and the outline holds it until it is next drawn afresh.
+  void Add(const Bounds& box);
+
+  /// False only if no box added since the outline was last drawn overlaps this one. Asked by nearly every sweep, so
+  /// it is kept short.
+  bool MayMeet(const Bounds& box) const {
+    // Metres, for the rounding of the tree's own tests far from the origin.
+    constexpr float SLACK = 0.05f;
+    // A query that spans more cells is answered yes: the tree's own search is then as quick.
+    constexpr int MAX_QUERY_CELLS = 16;
+    if (!_fresh || _overflowed) return true;
+    const Vec2 low = box.min.XZ() - Vec2{SLACK, SLACK}, high = box.max.XZ() + Vec2{SLACK, SLACK};
+    const int firstX = Index(low.x, _origin.x), lastX = Index(high.x, _origin.x);
+    const int firstZ = Index(low.y, _origin.y), lastZ = Index(high.y, _origin.y);
+    // Beside the grid nothing lies, and a box that is not a number meets nothing in the tree either.
+    if (lastX < 0 || lastZ < 0 || firstX >= _side || firstZ >= _side) return false;
+    const int fromX = std::max(firstX, 0), toX = std::min(lastX, _side - 1);
+    const int fromZ = std::max(firstZ, 0), toZ = std::min(lastZ, _side - 1);
+    if ((toX - fromX + 1) * (toZ - fromZ + 1) > MAX_QUERY_CELLS) return true;
+    const float bottom = box.min.y - SLACK, top = box.max.y + SLACK;
+    for (int z = fromZ; z <= toZ; ++z) {
+      const Cell* row = &_cells[z * _side];
+      for (int x = fromX; x <= toX; ++x) {
+        if (bottom <= row[x].high && top >= row[x].low) return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  struct Cell {
+    float low = INF;
+    float high = -INF;
+  };
+
+  void Spread(const Bounds& area, int boxes);
+
+  /// The cell along one side, from -1 before the grid to `_side` past it.
+  int Index(float coordinate, float origin) const {
+    const float cells = (coordinate - origin) * _perMetre;
+    // Truncation is the floor of what is not negative; a number that is not one goes before the grid.
+    return cells >= 0 ? (cells < _side ? static_cast<int>(cells) : _side) : -1;
+  }
+
+  std::vector<Cell> _cells;  ///< row after row along +z, each row along +x
+  Vec2 _origin;              ///< metres, the corner of the first cell
+  float _perMetre = 1;       ///< cells
+  int _side = 0;             ///< cells to a side
+  int _addedSinceDrawn = 0;
+  int _looseAfter = 0;  ///< boxes added
+  bool _fresh = false;
+  bool _overflowed = false;  ///< a box fell outside the grid, which can then tell nothing
+};
+
+}  // namespace velkor::physics
