@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 
 #include "engine/scene/scene_object.h"
+#include "engine/ui/localization.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_rect.h"
 #include "game/core/runtime/unit.h"
 #include "game/hud/camera/camera_types.h"
 #include "game/hud/stage/unit_status_text.h"
@@ -40,6 +42,23 @@ TEST(StatusStrip, HasNoEmptyBandOverAnFpvDrone) {
               strip.lockedTargetText->GetText().empty())
       << strip.dataText->GetText() << strip.weaponText->GetText() << strip.lockedTargetText->GetText();
   EXPECT_FALSE(strip.band->IsActive());
+}
+
+// A soldier's weapon and its hint stay on the screen in every language: longer words widen their box leftward.
+TEST(StatusStrip, KeepsASoldiersWeaponWordsOnTheScreen) {
+  TestGame game;
+  game.StartMatch({.mode = GamePlayMode::FPV_Drone});
+  game.Run(0.5f);
+  Text& words = *UnitStatusText::Instance->weaponText;
+  UiRect& box = UiRect::Of(words.Node());
+  const float rightEdge = box.ScreenRect().Max().x;
+  for (const char* locale : {"de", "id", "en"}) {
+    ASSERT_TRUE(Localization::SetLocale(locale));
+    game.Run(0.3f);
+    EXPECT_THAT(words.GetText(), testing::HasSubstr(Localization::Get("Hud-FireToLaunch"))) << locale;
+    EXPECT_LE(words.PreferredWidth(), box.Width() + 0.5f) << locale;
+    EXPECT_NEAR(box.ScreenRect().Max().x, rightEdge, 0.5f) << locale;
+  }
 }
 
 }  // namespace

@@ -107,6 +107,7 @@ void UnitStatusText::OnScheduledUpdate(ScheduleGroup) {
   _currentUnit = CameraManager::Instance->selectedUnit;
   UpdateDataText();
   UpdateWeaponHUD();
+  FitWeaponWords();
   UpdateLockedTargetHUD();
   UpdateIncomingMissileHUD();
   ShowBandUnderWords();
@@ -166,6 +167,17 @@ void UnitStatusText::UpdateWeaponHUD() {
   show(homingButton, MissileMode::Homing);
   show(manualButton, MissileMode::Manual);
   show(laserButton, MissileMode::Laser);
+}
+
+// Words wider than the weapons' box push it leftward, toward the middle, rather than off the edge of the screen. The
+// guidance keys stand just left of the box, so while they are shown it keeps its own width.
+void UnitStatusText::FitWeaponWords() {
+  if (!weaponText) return;
+  UiRect& box = UiRect::Of(weaponText->Node());
+  if (_weaponWidth <= 0) _weaponWidth = box.SizeDelta().x;
+  const bool keysShown = missileModePanel && missileModePanel->IsActiveSelf();
+  const float width = keysShown ? _weaponWidth : Clamp(weaponText->PreferredWidth(), _weaponWidth, MAX_WEAPON_WIDTH);
+  if (box.SizeDelta().x != width) box.SetWidth(width);
 }
 
 void UnitStatusText::UpdateLockedTargetHUD() {

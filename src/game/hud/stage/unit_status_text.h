@@ -20,6 +20,8 @@ class UnitStatusText final : public Component, public ISchedulable {
   /// side by side at size 1. The strip grows with the interface size only as far as they still fit.
   static constexpr float FULL_STRIP_WIDTH = 1680;
   static constexpr float REFRESH_INTERVAL = 0.1f;  ///< seconds
+  /// Canvas units that the weapons' words may take, from the right edge toward the target's name in the middle.
+  static constexpr float MAX_WEAPON_WIDTH = 560;
   static constexpr int BAR_LINES = 2;
   static constexpr Color PART_DESTROYED_COLOR{1, 0.35f, 0.3f};
   static constexpr Color PART_DAMAGED_COLOR{1, 0.75f, 0.3f, 0.9f};
@@ -56,6 +58,7 @@ class UnitStatusText final : public Component, public ISchedulable {
   Ref<ArgumentedWeaponSystem> Weapons() const;
   void UpdateDataText();
   void UpdateWeaponHUD();
+  void FitWeaponWords();
   void UpdateLockedTargetHUD();
   void UpdateIncomingMissileHUD();
   void ShowBandUnderWords();
@@ -63,6 +66,7 @@ class UnitStatusText final : public Component, public ISchedulable {
   Ref<IUnit> _currentUnit;
   Color _incomingMissileBaseColor;
   std::string _text;
+  float _weaponWidth = 0;  ///< the weapons' own box, which longer words widen
 };
 
 }  // namespace velkor
