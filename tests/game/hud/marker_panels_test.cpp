@@ -13,15 +13,25 @@ namespace {
 
 constexpr float WORDS_HALF_WIDTH = 120;  // the widest line of a marker's words
 
-// Markers and their words keep off the radar in its corner, off the keys under it and off the kill feed's lines.
-TEST(MarkerWords, KeepClearOfTheDisplaysAndTheKillFeed) {
+/// A drone wave's match a moment in, with its markers and the displays' slots, a radar shown on the right.
+class MarkerWordsBesidePanels : public testing::Test {
+ protected:
+  void SetUp() override {
+    game.StartMatch({.mode = GamePlayMode::Ground2Air_Drone_Wave});
+    game.Run(2);
+    Layout::Flush();
+    markers = StageUI::PlayerSeat()->generalHUD->GetComponent<GeneralHUD>();
+    slots = StageUI::Instance->displays;
+    ASSERT_TRUE(markers && slots && slots->ShownRight());
+  }
+
   TestGame game;
-  game.StartMatch({.mode = GamePlayMode::Ground2Air_Drone_Wave});
-  game.Run(2);
-  Layout::Flush();
-  const auto markers = StageUI::PlayerSeat()->generalHUD->GetComponent<GeneralHUD>();
-  const auto slots = StageUI::Instance->displays;
-  ASSERT_TRUE(markers && slots && slots->ShownRight());
+  Ref<GeneralHUD> markers;
+  Ref<TacticalDisplaySlots> slots;
+};
+
+// Markers and their words keep off the radar in its corner, off the keys under it and off the kill feed's lines.
+TEST_F(MarkerWordsBesidePanels, KeepClearOfTheDisplaysAndTheKillFeed) {
   UiRect& own = UiRect::Of(markers->Node());
 
   markers->ListPanels();
@@ -67,14 +77,7 @@ TEST(MarkerWords, KeepClearOfTheDisplaysAndTheKillFeed) {
 
 // The keys' faces are looked for once for each display shown, yet a key switched off, or a display swapped for another,
 // shows in the panels at the next look.
-TEST(MarkerWords, FollowTheKeysOfTheDisplayShown) {
-  TestGame game;
-  game.StartMatch({.mode = GamePlayMode::Ground2Air_Drone_Wave});
-  game.Run(2);
-  Layout::Flush();
-  const auto markers = StageUI::PlayerSeat()->generalHUD->GetComponent<GeneralHUD>();
-  const auto slots = StageUI::Instance->displays;
-  ASSERT_TRUE(markers && slots && slots->ShownRight());
+TEST_F(MarkerWordsBesidePanels, FollowTheKeysOfTheDisplayShown) {
   const auto radar = slots->ShownRight();
   markers->ListPanels();
   const std::vector<Rect> shown(markers->Panels().begin(), markers->Panels().end());

@@ -34,9 +34,6 @@ class Atlas {
 
   /// Valid until the next call.
   const Entry& FindGlyph(const GlyphSet& set, std::uint32_t glyph);
-  const Entry& FindGlyph(const FontFace& face, std::uint32_t glyph, float pixelsToEm, float outline) {
-    return FindGlyph(Glyphs(face, pixelsToEm, outline), glyph);
-  }
   const Entry& FindSprite(const Sprite& sprite, int width, int height);
 
   /// The texture that the last entry lies in.

@@ -35,8 +35,6 @@ Vec3 MarkedPoint(const GeneralHUD::Marker& marker) {
   return marker.unit ? marker.unit->AimPoint() : marker.target->Position();
 }
 
-/// How far `words` must move sideways, the shorter way that keeps them on the screen, to leave `panel`: as at the edges
-/// of the screen, they keep level with their mark.
 /// Whether the object and all that lie between it and `top`, which is above it, are switched on.
 bool IsShownUnder(const SceneObject& object, const SceneObject& top) {
   for (const SceneObject* at = &object; at && at != &top; at = at->Parent().Get()) {
@@ -45,6 +43,8 @@ bool IsShownUnder(const SceneObject& object, const SceneObject& top) {
   return true;
 }
 
+/// How far `words` must move sideways, the shorter way that keeps them on the screen, to leave `panel`: as at the edges
+/// of the screen, they keep level with their mark.
 float PushOut(const Rect& words, const Rect& panel, const Rect& screen) {
   constexpr float MARGIN = 2;
   const float left = panel.x - words.Max().x - MARGIN, right = panel.Max().x - words.x + MARGIN;
