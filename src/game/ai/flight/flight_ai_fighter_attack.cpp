@@ -88,6 +88,15 @@ bool SelectMissile(ArgumentedWeaponSystem& weapons, auto suits) {
   return false;
 }
 
+/// How near the target the estimate came on its way from `before` to `now`. It moves metres a frame, as much as a
+/// release may miss by, and could step over the target between two frames.
+float NearestMiss(std::optional<Vec3> before, Vec3 now) {
+  if (!before) return now.Length();
+  const Vec3 step = now - *before;
+  const float along = step.LengthSquared() > 0 ? Clamp01(-Dot(*before, step) / step.LengthSquared()) : 1;
+  return (*before + step * along).Length();
+}
+
 }  // namespace
 
 bool FlightAIFighter::HasMissileFor(Ref<IUnit> enemy) const {
@@ -210,7 +219,8 @@ void FlightAIFighter::FlyBombPass() {
   if (IsPassOver()) return SetStateToRun();
 
   const Vec3 miss = holder ? (target->Position() - holder->cachedFreefallImpact).Horizontal() : Vec3{};
-  const float hitDistance = holder ? miss.Length() : INF;
+  const float hitDistance = holder ? NearestMiss(std::exchange(_pass.lastMiss, miss), miss) : INF;
+  if (!holder) _pass.lastMiss.reset();
   const Vec3 point = target->Position() + Vec3::UP * bombTargetHeight + ClampLength(miss, MAX_BOMB_CORRECTION);
   const float distance = Distance(Position(), point);
   Chase(point, BOMB_THROTTLE);
