@@ -75,6 +75,10 @@ class GeneralHUD final : public Graphic {
   /// crowd, on the lowest free step, and joined to the mark by a rising line that crosses no other words. Marks are
   /// given theirs from the right, so that the lines rise clear of the steps further left. None if there is no step.
   std::optional<Words> PlaceCallout(const Marker& marker, Vec2 at);
+  /// Which way, on the screen, the arrowhead to a mark out of view points, from where the mark lies in the camera's
+  /// space. `side` is the side the arrowhead last took, +1 or -1 (0 at first): a mark about dead astern is turned
+  /// toward on that side until it lies clearly off the other, so that the arrowhead does not swap edges as it wanders.
+  static Vec2 PointerWay(Vec3 local, float& side);
   /// How wide a line of marker words is painted.
   float WordsWidth(std::string_view words);
 
@@ -129,6 +133,8 @@ class GeneralHUD final : public Graphic {
   KeyFaces _leftKeys, _rightKeys;
   std::vector<std::optional<Vec2>> _places;            ///< of this frame's markers on the screen, if they are shown
   std::vector<std::pair<std::size_t, Vec2>> _crowded;  ///< markers whose words found no room beside them
+  Ref<SceneObject> _pointerTarget;                     ///< what the arrowhead last pointed to
+  float _pointerSide = 0;                              ///< and on which side it was turned toward
   std::string _text;
   std::unordered_map<std::string, float> _measured;  ///< words' widths
 };

@@ -267,13 +267,22 @@ void GeneralHUD::PaintPoint(Painter& painter, Ref<MarkerStyle> style, Vec3 posit
   if (at) style->PaintFrame(painter, *at, indicatorScale);
 }
 
+Vec2 GeneralHUD::PointerWay(Vec3 local, float& side) {
+  // Inside this cone about the tail, the side a mark lies on says little about the quicker turn: the last side holds.
+  constexpr float ASTERN_HOLD = 0.2f;  ///< of the distance behind, sideways: about 11 degrees
+  const bool nearTail = local.z < 0 && std::abs(local.x) < -local.z * ASTERN_HOLD;
+  if (side == 0 || !nearTail) side = Sign(local.x);
+  // What is behind is reached by turning, however steeply it lies below.
+  return Vec2{side * (std::abs(local.x) + Max(-local.z, 0)), local.y}.Normalized();
+}
+
 /// An arrowhead that says which way to turn.
 void GeneralHUD::PaintPointer(Painter& painter, const Marker& marker) {
   const auto camera = Camera::Main();
   if (!camera) return;
-  const Vec3 local = camera->Node().InverseTransformPoint(marker.target->Position());
-  // What is behind is reached by turning, however steeply it lies below.
-  const Vec2 way = Vec2{Sign(local.x) * (std::abs(local.x) + Max(-local.z, 0)), local.y}.Normalized();
+  if (marker.target != _pointerTarget) _pointerSide = 0;
+  _pointerTarget = marker.target;
+  const Vec2 way = PointerWay(camera->Node().InverseTransformPoint(marker.target->Position()), _pointerSide);
   const Vec2 side{-way.y, way.x};
   const Vec2 base = GetRect().LocalRect().Center() + way * POINTER_RADIUS;
   const Vec2 chevron[] = {base + side * 16, base + way * 18, base - side * 16};
