@@ -58,6 +58,9 @@ class GeneralHUD final : public Graphic {
 
   /// The displays and the kill feed's lines, in its own space, as last painted: no mark is shown under them.
   std::span<const Rect> Panels() const { return _panels; }
+  /// The strip of key hints along the bottom, as last listed, while it shows: words keep off it, yet a mark under it
+  /// still shows through.
+  std::optional<Rect> HintStrip() const { return _hintStrip; }
   void ListPanels();
   /// Where words that reach `above` and `below` a point at `at` lie clear of the panels, moved sideways if need be.
   Vec2 ClearOfPanels(Vec2 at, float above, float below) const;
@@ -66,6 +69,7 @@ class GeneralHUD final : public Graphic {
   struct Words {
     Vec2 at;
     Rect area;
+    bool rangeAbove = false;  ///< over the name, for the line under the mark would run under the hint strip
   };
   /// Frees the room for this frame's words, all but the status strip's.
   void BeginLabels();
@@ -130,6 +134,7 @@ class GeneralHUD final : public Graphic {
   static void FindKeyFaces(KeyFaces& keys, UiRect& slot, Ref<TacticalUIInterfaceInterface> shown);
 
   std::vector<Rect> _panels;
+  std::optional<Rect> _hintStrip;
   KeyFaces _leftKeys, _rightKeys;
   std::vector<std::optional<Vec2>> _places;            ///< of this frame's markers on the screen, if they are shown
   std::vector<std::pair<std::size_t, Vec2>> _crowded;  ///< markers whose words found no room beside them
