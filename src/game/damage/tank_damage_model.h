@@ -169,6 +169,10 @@ class TankDamageModel final : public Component, public TankDamageFlags, public T
   bool RadarDown(SensorRole role) const;
   int LaunchersDown() const;
   bool IsCrewWounded(ModuleKind kind) const;
+  /// What a health bar shows of a vehicle that loses no hit points until it is knocked out, from 1 to 0: the share of
+  /// its crew's health that is left, and no more than the time left to a fire in a module, which knocks it out when it
+  /// burns out.
+  float FightLeft() const;
   SceneObject& SmokePoint();  ///< where it burns
   int FireModule() const { return _fireModule; }
 

@@ -354,4 +354,18 @@ bool TankDamageModel::IsCrewWounded(ModuleKind kind) const {
   return false;
 }
 
+float TankDamageModel::FightLeft() const {
+  if (knockedOut) return 0;
+  float crew = 0, crewWhole = 0;
+  for (int i = 0; i < ModuleCount(); ++i) {
+    const ModuleKind kind = Module(i).kind;
+    if (!IsCrew(kind)) continue;
+    crew += Max(0, moduleHealth[i]);
+    crewWhole += ModuleMaxHealth(kind);
+  }
+  float left = crewWhole > 0 ? crew / crewWhole : 1;
+  if (onFire && _fireModule >= 0) left = Min(left, _fireLeft / FIRE_SECONDS);
+  return Clamp01(left);
+}
+
 }  // namespace velkor

@@ -1,5 +1,6 @@
 #include "game/weapons/player.h"
 
+#include "engine/camera/camera_brain.h"
 #include "engine/camera/pov_aim.h"
 #include "engine/render/camera.h"
 #include "engine/scene/clock.h"
@@ -156,6 +157,7 @@ void Player::SetLockOnSystem(bool enabled) const {
 void Player::Awake() {
   Instance = this;
   Listen(MatchEvents::Get().unitDestroying, &Player::OnUnitDestroying);
+  Listen(CameraBrain::Updated(), [this](CameraBrain&) { LayGunsOnTheView(); });
 }
 
 void Player::Update() {
@@ -166,6 +168,17 @@ void Player::Update() {
   const bool isCrewedByAi = currentUnit && currentUnit->seatSystem && !Seat();
   if (currentUnit && !isCrewedByAi) _lockOn.Update(*currentUnit, {Eye()->Position(), Eye()->Forward()});
   UpdateAutoCannon();
+  if (_laidAfterCameraFrame != Time::FrameCount() - 1) AimTurrets();  // no view was drawn to lay them on
+}
+
+/// The view is placed after everything else has moved, the gunship under the gunner included. Laid from where the view
+/// was a frame ago, a gunship's guns would shoot wide by as far as its orbit has since carried the eye: tens of metres
+/// in a long frame.
+void Player::LayGunsOnTheView() {
+  const GameState state = Velkor::CurrentState();
+  if (!currentUnit || (state != GameState::Stage && state != GameState::Replay) || !AC130::GetActivePlayerAC130())
+    return;
+  _laidAfterCameraFrame = Time::FrameCount();
   AimTurrets();
 }
 

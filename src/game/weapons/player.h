@@ -82,6 +82,7 @@ class Player final : public Component {
   Ref<SceneObject> Eye() const;  ///< the main camera or, without one, the unit
   void UpdateAutoCannon();
   void AimTurrets() const;
+  void LayGunsOnTheView();
   Vec3 PointUnderSight() const;
   void FireOnce() const;
 
@@ -97,6 +98,7 @@ class Player final : public Component {
   std::optional<float> _fireStartTime;  ///< while the firing loop runs
   int _firstFireFrame = -1;
   int _lastFireFrame = -1;
+  int _laidAfterCameraFrame = -1;  ///< the guns follow the view as it was last drawn
 
   bool _isTracking = false;
   Ref<IUnit> _trackingTarget;

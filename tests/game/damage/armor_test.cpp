@@ -163,6 +163,22 @@ TEST_F(Armor, TheCommanderTakesTheGunAfter20Seconds) {
   EXPECT_TRUE(tank->Disarmed());
 }
 
+TEST_F(Armor, WhatIsLeftOfItsFightGoesWithItsCrewAndItsFire) {
+  const auto tank = Park();
+  ASSERT_EQ(tank->FightLeft(), 1);
+  Wreck(tank, ModuleKind::Gunner);
+  Wreck(tank, ModuleKind::Commander, 0.5f);
+  EXPECT_FLOAT_EQ(tank->FightLeft(), 1.5f / 3) << "a wound counts as well as a loss";
+  tank->StartFire(shooter, -1);
+  EXPECT_FLOAT_EQ(tank->FightLeft(), 1.5f / 3) << "an engine fire takes hit points instead";
+  tank->StartFire(shooter, tank->FindModule(ModuleKind::Engine));
+  game.Run(9);
+  EXPECT_NEAR(tank->FightLeft(), 0.25f, 0.01f) << "a module fire knocks it out when it burns out";
+  Wreck(tank, ModuleKind::Driver);
+  Wreck(tank, ModuleKind::Commander);
+  EXPECT_EQ(tank->FightLeft(), 0);
+}
+
 TEST_F(Armor, AFireKillsIn12SecondsAndScorchesTheWreck) {
   const auto tank = Park();
   tank->StartFire(shooter, tank->FindModule(ModuleKind::Engine));

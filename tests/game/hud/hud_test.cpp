@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/audio/audio.h"
+#include "engine/base/random.h"
 #include "engine/base/text.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
@@ -11,8 +12,10 @@
 #include "engine/ui/shapes.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui.h"
+#include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/widgets/button.h"
+#include "game/core/runtime/my_pool_manager.h"
 #include "game/core/runtime/seat_system.h"
 #include "game/core/runtime/vehicle_seat.h"
 #include "game/core/settings/game_settings.h"
@@ -44,6 +47,9 @@
 #include "game/hud/tactical/warning_receivers.h"
 #include "game/hud/touch/toggle_or_hold_button.h"
 #include "game/mission/api/mission_api.h"
+#include "game/weapons/guns/ammo_config.h"
+#include "game/weapons/guns/projectile.h"
+#include "game/weapons/guns/turret.h"
 #include "game/weapons/missiles/missile_orva.h"
 #include "game/weapons/player.h"
 #include "game/weapons/sensors/sensor_hit.h"
@@ -358,6 +364,46 @@ TEST_F(Hud, AVehiclesStripNamesItsDamagedPartsAndItsCrosshairNeverLiesBehind) {
   Camera::Main()->Node().RotateWorld(Quat::AngleAxis(180, Vec3::UP));
   hud->crossHair->Follow(StageUI::PlayerSeat());
   EXPECT_FALSE(hud->crossHair->Place()) << "no crosshair, mirrored or not, for a gun laid behind the camera";
+}
+
+TEST(HealthBar, DrainsAsTheAcesOneBurstBurnsOutTheVads) {
+  TestGame game;
+  game.StartMatch({.mode = GamePlayMode::Classic_Ground2Air_1vs1});
+  game.Run(0.5f);
+  const auto vads = TestGame::PlayerUnit();
+  const auto ace = Stage::Instance->boss;
+  const auto gun = ace->Node().GetComponentInChildren<Turret>();
+  const auto ammo = gun->ammoConfig;
+  const auto armor = vads->GetComponent<TankDamageModel>();
+  const auto bar = [] { return StageUI::Instance->sliderPlayerHP->fillAmount; };
+  ASSERT_EQ(bar(), 1);
+
+  // Of its burst from 900 m, head on and diving, the one round that went home: armour-piercing, into the engine.
+  constexpr float RANGE = 900;
+  const Vec3 along = (Vec3::DOWN * 0.35f - vads->Forward().Horizontal().Normalized()).Normalized();
+  const Vec3 engine = armor->RuntimeBox(armor->FindModule(ModuleKind::Engine)).WorldCenter();
+  const auto round = MyPoolManager::Spawn(ammo->projectilePrefab, engine - along * 20);
+  round->parent = gun->parent;
+  round->ammo = ammo;
+  round->roundIndex =
+      static_cast<int>(std::ranges::find(ammo->rounds, AmmoKind::AP, &AmmoRound::kind) - ammo->rounds.begin());
+  round->distanceTravelled = RANGE - 20;
+  round->raycastVelocity = along * ammo->speed;
+  game.Step(3);
+  ASSERT_TRUE(vads->IsAlive() && armor->onFire && armor->FireModule() >= 0)
+      << "a fire in a module, with hit points full";
+  EXPECT_EQ(vads->currentHp, vads->playerMaxHp);
+
+  float before = bar();
+  EXPECT_LT(before, 1);
+  for (int second = 0; second < 13 && vads->IsAlive(); ++second) {
+    game.Run(1);
+    if (!vads->IsAlive()) break;
+    EXPECT_LT(bar(), before) << "the bar drains while the fire burns";
+    before = bar();
+  }
+  EXPECT_FALSE(vads->IsAlive());
+  EXPECT_LT(before, 0.1f) << "it was empty just before the end";
 }
 
 TEST(KeyHint, AGunnersKeysNameOnlyWhatItsSeatCanDo) {

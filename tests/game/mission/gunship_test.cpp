@@ -1,5 +1,8 @@
+#include <functional>
+
 #include "engine/render/camera.h"
 #include "engine/ui/text.h"
+#include "game/ai/ac130.h"
 #include "game/core/runtime/seat_system.h"
 #include "game/core/stage/stage.h"
 #include "game/weapons/argumented_weapon_system.h"
@@ -9,14 +12,13 @@
 namespace velkor {
 namespace {
 
-// The AI flies the orbit; the player only turns the view onto a target and fires the first cannon.
-TEST(Gunship, IsWonFromTheGunsWithTheMouse) {
-  TestGame game;
-  game.StartMatch({.mode = GamePlayMode::AC130_Operation});
+/// The AI flies the orbit; the player only turns the view onto the nearest target and fires the first cannon when the
+/// sight is on it. `held` is called each frame that the trigger is held, with the target. True if the match is over.
+bool FightFromTheGuns(TestGame& game, const std::function<void(const IUnit&)>& held = {}) {
   const auto player = TestGame::PlayerUnit();
   MouseHand hand(game);
   hand.Calibrate();
-  ASSERT_TRUE(hand.Calibrated());
+  EXPECT_TRUE(hand.Calibrated());
   const auto fight = [&] {
     Ref<IUnit> nearest;
     for (const auto unit : Stage::Instance->AllUnitsExceptPlayer()) {
@@ -29,12 +31,42 @@ TEST(Gunship, IsWonFromTheGunsWithTheMouse) {
       return Stage::Instance->isGameOver;
     }
     const Vec2 error = hand.TurnTowards((nearest->AimPoint() - hand.Eye()).Normalized(), 0.3f);
-    hand.Hold(std::abs(error.x) < 1 && std::abs(error.y) < 1);
+    const bool on = std::abs(error.x) < 1 && std::abs(error.y) < 1;
+    hand.Hold(on);
+    if (on && held) held(*nearest);
     return Stage::Instance->isGameOver;
   };
-  ASSERT_TRUE(game.RunUntil(fight, 400));
+  return game.RunUntil(fight, 400);
+}
+
+TEST(Gunship, IsWonFromTheGunsWithTheMouse) {
+  TestGame game;
+  game.StartMatch({.mode = GamePlayMode::AC130_Operation});
+  ASSERT_TRUE(FightFromTheGuns(game));
   EXPECT_TRUE(Stage::Instance->PlayerWon());
-  EXPECT_GE(player->killCount, 4) << "each of the column's vehicles, from the guns";
+  EXPECT_GE(TestGame::PlayerUnit()->killCount, 4) << "each of the column's vehicles, from the guns";
+}
+
+// At a few frames a second the gunship flies tens of metres between two pictures: the gun still goes where the sight
+// is drawn, and the match is won as at sixty.
+TEST(Gunship, LaysItsGunOnTheSightAsDrawnAtFiveFramesASecond) {
+  TestGame game;
+  game.SetFrameRate(5);
+  game.StartMatch({.mode = GamePlayMode::AC130_Operation});
+  float across = 0;
+  int frames = 0;
+  const auto measure = [&](const IUnit& target) {
+    const Turret& gun = *AC130::GetActivePlayerAC130()->currentTurret;
+    const auto sight = Camera::Main();
+    const Vec3 drawn = sight->Position() + sight->Forward() * Distance(sight->Position(), target.AimPoint());
+    const Vec3 muzzle = gun.Muzzle().Position(), line = gun.Muzzle().Forward();
+    across += Dot(drawn - muzzle - line * Dot(drawn - muzzle, line), sight->Node().Right());
+    ++frames;
+  };
+  EXPECT_TRUE(FightFromTheGuns(game, measure));
+  ASSERT_GT(frames, 100);
+  EXPECT_LT(std::abs(across / frames), 3) << "metres between the gun's line and the sight, across, at the target";
+  EXPECT_TRUE(Stage::Instance->PlayerWon());
 }
 
 // Banked in its orbit, the gunship has the column in the middle of the view that opens at the guns: the gunner need not

@@ -10,6 +10,7 @@
 #include "game/core/runtime/vehicle_seat.h"
 #include "game/core/settings/game_settings.h"
 #include "game/core/stage/stage.h"
+#include "game/damage/tank_damage_model.h"
 #include "game/hud/camera/camera_manager.h"
 #include "game/hud/camera/cinematic_manager.h"
 #include "game/hud/common/hud_text.h"
@@ -36,6 +37,13 @@ Ref<SceneObject> MarkerTemplateOf(const VehicleSeat& seat) {
   if (!weapons || weapons->alwaysReadyTurrets.empty()) return {};
   const auto module = TowerModule::Of(weapons->alwaysReadyTurrets.front());
   return module ? module->generalHUDPrefab : nullptr;
+}
+
+/// Its hit points; for armour that loses none until it is knocked out, no more than what is left of its fight.
+float HealthShare(const IUnit& unit) {
+  const float hitPoints = InverseLerp(0, unit.playerMaxHp, unit.currentHp);
+  const auto armor = unit.GetComponent<TankDamageModel>();
+  return armor && armor->HasLayout() ? Min(hitPoints, armor->FightLeft()) : hitPoints;
 }
 
 }  // namespace
@@ -124,7 +132,7 @@ void StageUI::UpdateBossBar(const IUnit& unit) const {
   bossUI->SetActive(static_cast<bool>(boss));
   if (!boss) return;
   sliderBossHP->fillAmount = InverseLerp(0, boss->maxHp, boss->currentHp);
-  sliderPlayerHP->fillAmount = InverseLerp(0, unit.playerMaxHp, unit.currentHp);
+  sliderPlayerHP->fillAmount = HealthShare(unit);
 }
 
 void StageUI::UpdateThrottleText(Ref<IUnit> unit) {
