@@ -11,17 +11,26 @@
 namespace velkor {
 namespace {
 
-TEST(GiftDelivery, OpensWithTimeToLineUpBeforeTheFirstRelease) {
+/// The gift run half a second in, with the player's jet and the truck at the first stop.
+class GiftDelivery : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    game.Boot();
+    Velkor::SetPlayCount(0);
+    game.StartMatch({.mode = GamePlayMode::ChristmasGiftDelivery});
+    game.Run(0.5f);
+    jet = TestGame::PlayerUnit();
+    truck = TestGame::NearestEnemy();
+    ASSERT_TRUE(jet && truck);
+  }
+
+  TestGame game;
+  Ref<IUnit> jet, truck;
+};
+
+TEST_F(GiftDelivery, OpensWithTimeToLineUpBeforeTheFirstRelease) {
   constexpr float GRAVITY = 9.81f;        // m/s²
   constexpr float SECONDS_TO_SPARE = 12;  // from the start to the release over the first stop
-  TestGame game;
-  game.Boot();
-  Velkor::SetPlayCount(0);
-  game.StartMatch({.mode = GamePlayMode::ChristmasGiftDelivery});
-  game.Run(0.5f);
-  const auto jet = TestGame::PlayerUnit();
-  const auto truck = TestGame::NearestEnemy();
-  ASSERT_TRUE(jet && truck);
   const Vec3 line = truck->Position() - jet->Position();
   const float ahead = Vec3{line.x, 0, line.z}.Length(), drop = -line.y;
   const float speed = jet->Velocity().Length();
@@ -34,15 +43,7 @@ TEST(GiftDelivery, OpensWithTimeToLineUpBeforeTheFirstRelease) {
 }
 
 // Flown straight at the first stop, a present let go as the sight's predicted impact reaches the truck lands on it.
-TEST(GiftDelivery, APresentReleasedOnThePredictedImpactLandsOnTheTruck) {
-  TestGame game;
-  game.Boot();
-  Velkor::SetPlayCount(0);
-  game.StartMatch({.mode = GamePlayMode::ChristmasGiftDelivery});
-  game.Run(0.5f);
-  const auto jet = TestGame::PlayerUnit();
-  const auto truck = TestGame::NearestEnemy();
-  ASSERT_TRUE(jet && truck);
+TEST_F(GiftDelivery, APresentReleasedOnThePredictedImpactLandsOnTheTruck) {
   const auto holders = jet->Node().GetComponentsInChildren<BombHolder>();
   ASSERT_FALSE(holders.empty());
   bool released = false;
