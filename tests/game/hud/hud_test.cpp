@@ -26,6 +26,7 @@
 #include "game/hud/camera/cinematic_manager.h"
 #include "game/hud/common/hud_text.h"
 #include "game/hud/common/option_followers.h"
+#include "game/hud/instruments/panel_widgets.h"
 #include "game/hud/markers/general_hud.h"
 #include "game/hud/sights/ew_messages.h"
 #include "game/hud/stage/crosshair.h"
@@ -415,18 +416,24 @@ TEST(ShipGunner, FirstLooksOverEverythingOnBoardAlongTheGuns) {
   }
 }
 
-TEST_F(Hud, AnEwMessageReadsJustUnderTheMissileWarning) {
+TEST_F(Hud, AnEwMessageReadsUnderTheHudsMessageLineClearOfTheAim) {
   Seat("f-16");
   const auto messages = FindComponent<EwMessages>();
+  const auto hudLine = FindComponent<HudMsg>();
+  ASSERT_TRUE(messages && hudLine);
   messages->ShowEwMessage("TRACK LOST - JAMMED");
   hud->missileWarningUI->SetActive(true);
   game.Step();
-  const Rect warning = UiRect::Of(*hud->missileWarningUI).ScreenRect();
+  const Rect screen = UiRect::Of(hud->Node()).ScreenRect();
   const Rect line = UiRect::Of(messages->ewMessageText->Node()).ScreenRect();
+  const Rect hudMessage = UiRect::Of(hudLine->Node()).ScreenRect();
   EXPECT_EQ(messages->ewMessageText->GetText(), "TRACK LOST - JAMMED");
-  EXPECT_LE(line.y + line.height, warning.y) << "below the warning, not over it";
-  EXPECT_LT(warning.y - line.y, 3 * warning.height) << "and near enough to be read with it";
-  EXPECT_NEAR(line.Center().x, warning.Center().x, 1);
+  EXPECT_LT(line.Max().y, screen.Center().y - screen.height / 5) << "clear of the middle, where the player aims";
+  EXPECT_LE(line.Max().y, hudMessage.y) << "below the HUD's own line, not over it";
+  EXPECT_LT(hudMessage.y - line.Max().y, line.height) << "and near enough to be read with it";
+  EXPECT_NEAR(line.Center().x, screen.Center().x, 1);
+  for (const auto other : {Ref<SceneObject>(hud->missileWarningUI), Ref(hud->zoomLevelText->Node())})
+    EXPECT_FALSE(UiRect::Of(*other).ScreenRect().Overlaps(line)) << other->Name();
 }
 
 TEST_F(Hud, EachSeatOpensWithAHintOfItsOwnKeys) {

@@ -106,5 +106,31 @@ TEST(MarkerWords, ACrowdIsCalledOutInStepsWhoseLinesCrossNoWords) {
   EXPECT_FALSE(under->area.Overlaps(over->area));
 }
 
+// A mark behind, wandering either side of the tail from frame to frame, keeps the arrowhead on one edge: only a mark
+// clearly off the other side moves it there. In front it follows the mark's side at once.
+TEST(MarkerPointer, AMarkAboutDeadAsternKeepsItsSide) {
+  struct Step {
+    Vec3 local;  // in the camera's space, metres
+    float side;  // that the arrowhead takes
+  };
+  float side = 0;
+  for (const auto& [local, expected] : {
+           Step{{-300, 0, -3000}, -1},                             // first seen, a little left of the tail
+           Step{{40, 0, -3000}, -1},                               // then a little right
+           Step{{-25, 10, -3000}, -1}, Step{{500, 0, -3000}, -1},  // still inside the cone about the tail
+           Step{{700, 0, -3000}, 1},                               // clearly right
+           Step{{-200, 0, -3000}, 1},                              // and back across the tail
+           Step{{-900, 0, -3000}, -1},                             // clearly left
+           Step{{50, 0, 3000}, 1},                                 // ahead, right of the nose
+       }) {
+    const Vec2 way = GeneralHUD::PointerWay(local, side);
+    EXPECT_EQ(side, expected) << local.x << " " << local.z;
+    EXPECT_EQ(Sign(way.x), expected) << local.x << " " << local.z;
+    EXPECT_NEAR(way.Length(), 1, 1e-4f);
+  }
+  side = 0;
+  EXPECT_EQ(Sign(GeneralHUD::PointerWay({30, 0, -3000}, side).x), 1) << "a new mark takes the nearer turn";
+}
+
 }  // namespace
 }  // namespace velkor

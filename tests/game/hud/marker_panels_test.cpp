@@ -1,9 +1,11 @@
+#include "engine/ui/canvas.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 #include "game/core/runtime/vehicle_seat.h"
 #include "game/hud/markers/general_hud.h"
 #include "game/hud/stage/kill_feed.h"
+#include "game/hud/stage/small_readouts.h"
 #include "game/hud/stage/stage_ui.h"
 #include "game/hud/tactical/tactical_display_slots.h"
 #include "tests/game/support/test_game.h"
@@ -100,6 +102,37 @@ TEST_F(MarkerWordsBesidePanels, FollowTheKeysOfTheDisplayShown) {
   while (slots->ShownRight() != radar) slots->SelectNextTacticalDisplayRight();
   markers->ListPanels();
   EXPECT_EQ(std::vector<Rect>(markers->Panels().begin(), markers->Panels().end()), shown);
+}
+
+// Just over the hint strip along the bottom, a mark's range goes over its name rather than under the strip; higher up,
+// or once the hint is gone, it stays under the mark. The strip hides no mark: it is no panel.
+TEST_F(MarkerWordsBesidePanels, KeepTheirRangeOffTheHintStrip) {
+  markers->ListPanels();
+  const auto strip = markers->HintStrip();
+  ASSERT_TRUE(strip) << "the hint shows for the first seconds of a match";
+  EXPECT_TRUE(std::ranges::none_of(markers->Panels(), [&](const Rect& panel) { return panel.Overlaps(*strip); }));
+  const GeneralHUD::Marker marker = markers->Markers().front();
+  ASSERT_TRUE(marker.unit && marker.style->showsName && marker.style->showsDistance);
+
+  const auto place = [&](float aboveStrip) {
+    markers->BeginLabels();
+    return markers->PlaceWords(marker, {strip->Center().x, strip->Max().y + aboveStrip});
+  };
+  const auto near = place(12);
+  ASSERT_TRUE(near);
+  EXPECT_TRUE(near->rangeAbove);
+  EXPECT_GE(near->area.Max().y, near->at.y + 2 * 25) << "its room holds both lines over the mark";
+  const auto high = place(200);
+  ASSERT_TRUE(high);
+  EXPECT_FALSE(high->rangeAbove);
+
+  const auto hint = StageUI::Instance->Node().GetComponent<KeyHint>();
+  hint->group->Node().SetActive(false);
+  markers->ListPanels();
+  EXPECT_FALSE(markers->HintStrip());
+  const auto gone = place(12);
+  ASSERT_TRUE(gone);
+  EXPECT_FALSE(gone->rangeAbove);
 }
 
 }  // namespace

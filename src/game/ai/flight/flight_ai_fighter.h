@@ -203,6 +203,7 @@ class FlightAIFighter final : public FlightAIInterface {
     float fireTime = 2;            ///< seconds, the length of the burst
     float fireTimeLeft = 2;        ///< seconds
     std::optional<float> endTime;  ///< once the weapon has been used
+    std::optional<Vec3> lastMiss;  ///< of the bomb's estimate, in the frame before
     float nextLogTime = 0;
   } _pass;
 

@@ -38,9 +38,8 @@ constexpr float MISSILE_FIRST_DELAY = 20;
 constexpr float MISSILE_COOLDOWN = 40;
 
 constexpr float BOMB_THROTTLE = 0.5f;
-constexpr float MAX_BOMB_CORRECTION = 200;        // metres
-constexpr float CROSS_TRACK_BOMB_CORRECTION = 2;  // times the miss to either side of the track
-constexpr float BOMB_RELEASE_DISTANCE = 5;        // from the predicted impact to the target
+constexpr float MAX_BOMB_CORRECTION = 200;  // metres
+constexpr float BOMB_RELEASE_DISTANCE = 5;  // from the predicted impact to the target
 constexpr float STANDOFF_RELEASE_MARGIN = 0.85f;
 constexpr float BOMB_LOG_INTERVAL = 0.5f;  // seconds
 
@@ -89,14 +88,13 @@ bool SelectMissile(ArgumentedWeaponSystem& weapons, auto suits) {
   return false;
 }
 
-/// How far to move the chase point from the target for a bomb that would fall `miss` away from it. Flying on closes
-/// the miss along the track. Only a turn closes it across the track, and a point moved by the miss turns the jet too
-/// little: the impact moves by the throw's share of the way to the point, so the estimate would sweep past the target
-/// still missing by about half of what it missed without the correction.
-Vec3 BombCorrection(Vec3 miss, Vec3 velocity) {
-  const Vec3 track = velocity.Horizontal().Normalized();
-  const Vec3 across = miss - track * Dot(miss, track);
-  return ClampLength(miss + across * (CROSS_TRACK_BOMB_CORRECTION - 1), MAX_BOMB_CORRECTION);
+/// How near the target the estimate came on its way from `before` to `now`. It moves metres a frame, as much as a
+/// release may miss by, and could step over the target between two frames.
+float NearestMiss(std::optional<Vec3> before, Vec3 now) {
+  if (!before) return now.Length();
+  const Vec3 step = now - *before;
+  const float along = step.LengthSquared() > 0 ? Clamp01(-Dot(*before, step) / step.LengthSquared()) : 1;
+  return (*before + step * along).Length();
 }
 
 }  // namespace
@@ -221,8 +219,9 @@ void FlightAIFighter::FlyBombPass() {
   if (IsPassOver()) return SetStateToRun();
 
   const Vec3 miss = holder ? (target->Position() - holder->cachedFreefallImpact).Horizontal() : Vec3{};
-  const float hitDistance = holder ? miss.Length() : INF;
-  const Vec3 point = target->Position() + Vec3::UP * bombTargetHeight + BombCorrection(miss, parent->Velocity());
+  const float hitDistance = holder ? NearestMiss(std::exchange(_pass.lastMiss, miss), miss) : INF;
+  if (!holder) _pass.lastMiss.reset();
+  const Vec3 point = target->Position() + Vec3::UP * bombTargetHeight + ClampLength(miss, MAX_BOMB_CORRECTION);
   const float distance = Distance(Position(), point);
   Chase(point, BOMB_THROTTLE);
 

@@ -58,6 +58,9 @@ class GeneralHUD final : public Graphic {
 
   /// The displays and the kill feed's lines, in its own space, as last painted: no mark is shown under them.
   std::span<const Rect> Panels() const { return _panels; }
+  /// The strip of key hints along the bottom, as last listed, while it shows: words keep off it, yet a mark under it
+  /// still shows through.
+  std::optional<Rect> HintStrip() const { return _hintStrip; }
   void ListPanels();
   /// Where words that reach `above` and `below` a point at `at` lie clear of the panels, moved sideways if need be.
   Vec2 ClearOfPanels(Vec2 at, float above, float below) const;
@@ -66,6 +69,7 @@ class GeneralHUD final : public Graphic {
   struct Words {
     Vec2 at;
     Rect area;
+    bool rangeAbove = false;  ///< over the name, for the line under the mark would run under the hint strip
   };
   /// Frees the room for this frame's words, all but the status strip's.
   void BeginLabels();
@@ -75,6 +79,10 @@ class GeneralHUD final : public Graphic {
   /// crowd, on the lowest free step, and joined to the mark by a rising line that crosses no other words. Marks are
   /// given theirs from the right, so that the lines rise clear of the steps further left. None if there is no step.
   std::optional<Words> PlaceCallout(const Marker& marker, Vec2 at);
+  /// Which way, on the screen, the arrowhead to a mark out of view points, from where the mark lies in the camera's
+  /// space. `side` is the side the arrowhead last took, +1 or -1 (0 at first): a mark about dead astern is turned
+  /// toward on that side until it lies clearly off the other, so that the arrowhead does not swap edges as it wanders.
+  static Vec2 PointerWay(Vec3 local, float& side);
   /// How wide a line of marker words is painted.
   float WordsWidth(std::string_view words);
 
@@ -126,9 +134,12 @@ class GeneralHUD final : public Graphic {
   static void FindKeyFaces(KeyFaces& keys, UiRect& slot, Ref<TacticalUIInterfaceInterface> shown);
 
   std::vector<Rect> _panels;
+  std::optional<Rect> _hintStrip;
   KeyFaces _leftKeys, _rightKeys;
   std::vector<std::optional<Vec2>> _places;            ///< of this frame's markers on the screen, if they are shown
   std::vector<std::pair<std::size_t, Vec2>> _crowded;  ///< markers whose words found no room beside them
+  Ref<SceneObject> _pointerTarget;                     ///< what the arrowhead last pointed to
+  float _pointerSide = 0;                              ///< and on which side it was turned toward
   std::string _text;
   std::unordered_map<std::string, float> _measured;  ///< words' widths
 };

@@ -2,6 +2,7 @@
 
 #include "engine/base/enum_names.h"
 #include "engine/render/camera.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/text/shaping.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
@@ -11,6 +12,7 @@
 #include "game/hud/markers/general_hud.h"
 #include "game/hud/sights/sight_reticles.h"
 #include "game/hud/stage/kill_feed.h"
+#include "game/hud/stage/small_readouts.h"
 #include "game/hud/stage/stage_ui.h"
 #include "game/hud/tactical/tactical_display_slots.h"
 #include "game/weapons/player.h"
@@ -150,11 +152,16 @@ std::optional<GeneralHUD::Words> GeneralHUD::PlaceWords(const Marker& marker, Ve
   const float halfWidth = Max(WordsWidth(name), WordsWidth(_text)) / 2 + LABEL_MARGIN;
   const float reach = gap + LABEL_LINE + LABEL_MARGIN;
   const Vec2 half = Max(Vec2{halfWidth, reach}, LABEL_ROOM / 2);
-  const Words words{at, Rect::FromCorners(at - half, at + half)};
-  if (!ClaimLabelRoom(words.area)) return std::nullopt;
   const auto line = [&](float width, float bottom) { return Rect{at.x - width / 2, bottom, width, LABEL_LINE}; };
+  // Over the hint strip the range goes over the name, as it would be lost under the strip.
+  const float rangeWidth = WordsWidth(_text);
+  const float aboveName = name.empty() ? 0 : LABEL_LINE;
+  const bool rangeAbove = _hintStrip && _hintStrip->Overlaps(line(rangeWidth, at.y - gap - LABEL_LINE));
+  const float top = rangeAbove ? Max(half.y, gap + aboveName + LABEL_LINE + LABEL_MARGIN) : half.y;
+  const Words words{at, Rect::FromCorners(at - half, at + Vec2{half.x, top}), rangeAbove};
+  if (!ClaimLabelRoom(words.area)) return std::nullopt;
   if (!name.empty()) _words.push_back(line(WordsWidth(name), at.y + gap));
-  _words.push_back(line(WordsWidth(_text), at.y - gap - LABEL_LINE));
+  _words.push_back(line(rangeWidth, rangeAbove ? at.y + gap + aboveName : at.y - gap - LABEL_LINE));
   return words;
 }
 
@@ -196,7 +203,12 @@ bool GeneralHUD::PaintLabels(Painter& painter, const Marker& marker, Vec2 at) {
   if (const std::string_view name = NameOf(marker); !name.empty())
     painter.Label(name, words->at + gap, HudPaint::Lettering(LABEL_SIZE, Align::Bottom), ink);
   ComposeLine(marker);
-  painter.Label(_text, words->at - gap, HudPaint::Lettering(LABEL_SIZE, Align::Top), ink);
+  if (words->rangeAbove) {
+    const Vec2 overName{0, NameOf(marker).empty() ? 0 : LABEL_LINE};
+    painter.Label(_text, words->at + gap + overName, HudPaint::Lettering(LABEL_SIZE, Align::Bottom), ink);
+  } else {
+    painter.Label(_text, words->at - gap, HudPaint::Lettering(LABEL_SIZE, Align::Top), ink);
+  }
   return true;
 }
 
@@ -213,13 +225,17 @@ void GeneralHUD::ListPanels() {
   _panels.clear();
   const auto stage = StageUI::Instance;
   UiRect& own = UiRect::Of(Node());
-  const auto add = [&](UiRect& panel, std::optional<Rect> part = {}) {
-    if (!panel.Node().IsActive()) return;
+  // Where a shown panel, or a part of it, lies in this object's space.
+  const auto shown = [&](UiRect& panel, std::optional<Rect> part = {}) -> std::optional<Rect> {
+    if (!panel.Node().IsActive()) return std::nullopt;
     const Rect area = part.value_or(panel.LocalRect());
-    if (area.width <= 0 || area.height <= 0) return;
+    if (area.width <= 0 || area.height <= 0) return std::nullopt;
     const Vec2 low = own.ScreenToLocal(panel.LocalToScreen(area.Min()));
     const Vec2 high = own.ScreenToLocal(panel.LocalToScreen(area.Max()));
-    _panels.push_back(Rect::FromCorners(Min(low, high), Max(low, high)));
+    return Rect::FromCorners(Min(low, high), Max(low, high));
+  };
+  const auto add = [&](UiRect& panel, std::optional<Rect> part = {}) {
+    if (const auto area = shown(panel, part)) _panels.push_back(*area);
   };
   // A display's keys hang under it: their faces are kept clear as well as the picture.
   const auto addDisplay = [&](UiRect& slot, Ref<TacticalUIInterfaceInterface> shown, KeyFaces& keys) {
@@ -236,6 +252,9 @@ void GeneralHUD::ListPanels() {
     if (slots->right && slots->ShownRight()) addDisplay(*slots->right, slots->ShownRight(), _rightKeys);
   }
   if (const auto feed = stage ? stage->killFeed : nullptr) add(UiRect::Of(feed->Node()), feed->LinesArea());
+
+  const auto hint = stage ? stage->Node().GetComponent<KeyHint>() : nullptr;
+  _hintStrip = hint && hint->group ? shown(UiRect::Of(hint->group->Node())) : std::nullopt;
 }
 
 void GeneralHUD::FindKeyFaces(KeyFaces& keys, UiRect& slot, Ref<TacticalUIInterfaceInterface> shown) {
@@ -267,13 +286,22 @@ void GeneralHUD::PaintPoint(Painter& painter, Ref<MarkerStyle> style, Vec3 posit
   if (at) style->PaintFrame(painter, *at, indicatorScale);
 }
 
+Vec2 GeneralHUD::PointerWay(Vec3 local, float& side) {
+  // Inside this cone about the tail, the side a mark lies on says little about the quicker turn: the last side holds.
+  constexpr float ASTERN_HOLD = 0.2f;  ///< of the distance behind, sideways: about 11 degrees
+  const bool nearTail = local.z < 0 && std::abs(local.x) < -local.z * ASTERN_HOLD;
+  if (side == 0 || !nearTail) side = Sign(local.x);
+  // What is behind is reached by turning, however steeply it lies below.
+  return Vec2{side * (std::abs(local.x) + Max(-local.z, 0)), local.y}.Normalized();
+}
+
 /// An arrowhead that says which way to turn.
 void GeneralHUD::PaintPointer(Painter& painter, const Marker& marker) {
   const auto camera = Camera::Main();
   if (!camera) return;
-  const Vec3 local = camera->Node().InverseTransformPoint(marker.target->Position());
-  // What is behind is reached by turning, however steeply it lies below.
-  const Vec2 way = Vec2{Sign(local.x) * (std::abs(local.x) + Max(-local.z, 0)), local.y}.Normalized();
+  if (marker.target != _pointerTarget) _pointerSide = 0;
+  _pointerTarget = marker.target;
+  const Vec2 way = PointerWay(camera->Node().InverseTransformPoint(marker.target->Position()), _pointerSide);
   const Vec2 side{-way.y, way.x};
   const Vec2 base = GetRect().LocalRect().Center() + way * POINTER_RADIUS;
   const Vec2 chevron[] = {base + side * 16, base + way * 18, base - side * 16};
