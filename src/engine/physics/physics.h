@@ -67,7 +67,8 @@ std::optional<RayHit> SphereCast(const Ray& ray, float radius, float maxDistance
 std::span<RayHit> SphereCastAll(const Ray& ray, float radius, float maxDistance, std::span<RayHit> buffer,
                                 QueryFilter filter = {});
 /// The nearest hit on a collider that `stopsAt` accepts, as the first such of `SphereCastAll` would be. The sweep
-/// passes the others by without sweeping their shapes, and looks no further than the nearest hit so far.
+/// passes the others by without sweeping their shapes, and looks no further than the nearest hit so far. On the main
+/// thread only, not in a `ParallelFor`'s jobs: it may draw afresh the coarse outline of where the bodies lie.
 std::optional<RayHit> SphereCast(const Ray& ray, float radius, float maxDistance, QueryFilter filter, StopTest stopsAt);
 
 /// Sweeps the capsule whose axis runs from `ray.origin` to `ray.origin + axis`.
