@@ -144,6 +144,28 @@ TEST_F(Actions, NothingSticksWhenFocusOrAGamepadGoes) {
   EXPECT_EQ(Input::Touches()[0].phase, TouchPhase::Canceled);
 }
 
+TEST_F(Actions, AHeldKeyOutlastsRepeatsOtherKeysAndAQuickPressAgain) {
+  const std::string_view cases[] = {
+      "0 key Q tap",
+      "0 key leftArrow down\n0.02 key leftArrow up",
+      "0 key H tap\n0 mouse by 4 0\n0 mouse left tap",
+      "0 key upArrow up\n0 key upArrow down",
+      "0 key D up",
+  };
+  for (const std::string_view file : cases) {
+    Input::Queue(FocusLostEvent{});
+    Play("0 key upArrow down");
+    Play(file, 3);
+    for (int frame = 0; frame < 3; ++frame) {
+      Input::Queue(KeyEvent{Key::UpArrow, true, true});
+      world.Step();
+      EXPECT_FALSE(Input::WasPressed(Key::UpArrow)) << file << ": a repeat is no new press";
+    }
+    EXPECT_TRUE(Input::IsDown(Key::UpArrow)) << file;
+    EXPECT_EQ((*map)["Steer"].Value(), (Vec2{0, 1})) << file;
+  }
+}
+
 TEST_F(Actions, HearOnScreenControlsButNotTyping) {
   Input::SetOnScreen("<Gamepad>/rightTrigger", 1);
   Input::SetOnScreen("<Gamepad>/rightTrigger", 0);
