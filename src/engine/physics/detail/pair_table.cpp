@@ -70,6 +70,7 @@ void PairTable::SetLayersCollide(int layerA, int layerB, bool collide) {
     LayerMask& ignored = _ignoredLayers[layer];
     ignored = collide ? ignored & ~LayerMask::Of(other) : ignored | LayerMask::Of(other);
   }
+  for (const auto& pair : _pairs) pair->settled = false;
 }
 
 bool PairTable::LayersCollide(int layerA, int layerB) const {
@@ -100,10 +101,16 @@ void PairTable::ForgetContactsOf(Proxy& proxy) {
   }
 }
 
+void PairTable::Unsettle(const Proxy& proxy) {
+  for (Pair* pair : proxy.pairs) pair->settled = false;
+}
+
+// Of the pairs of a battle, many lie between colliders that have not moved since they were last examined, such as
+// those of a body at rest and the ground under it. Nothing in them can have changed, so they are left alone.
 void PairTable::Update(ColliderSet& colliders) {
   colliders.ForEachNewNeighbour([this](Proxy& a, Proxy& b) { Consider(a, b); });
   for (const auto& pair : _pairs) {
-    if (!pair->IsDropped()) Examine(*pair);
+    if (!pair->IsDropped() && !pair->settled) Examine(*pair);
   }
   RecycleDropped();
 }
@@ -137,6 +144,7 @@ void PairTable::Consider(Proxy& a, Proxy& b) {
   pair.b = &b;
   if (Flatness(a) > Flatness(b)) std::swap(pair.a, pair.b);
   pair.interaction = pair.reported = Interaction::None;
+  pair.settled = false;
   pair.manifold.setContactBreakingThreshold(CONTACT_MARGIN);
   pair.manifold.setContactProcessingThreshold(BT_LARGE_FLOAT);
   a.pairs.push_back(&pair);
@@ -145,11 +153,14 @@ void PairTable::Consider(Proxy& a, Proxy& b) {
 
 void PairTable::Examine(Pair& pair) {
   const Proxy &a = *pair.a, &b = *pair.b;
+  // The next examination would find what this one does, but one that parts the pair while a touch is still reported.
   if (!Overlap(a.bounds.Expanded(CONTACT_MARGIN), b.bounds)) {
     ClearContacts(pair);
-    if (pair.reported == Interaction::None && !Overlap(a.roomyBounds, b.roomyBounds)) Drop(pair);
+    pair.settled = pair.reported == Interaction::None;
+    if (pair.settled && !Overlap(a.roomyBounds, b.roomyBounds)) Drop(pair);
     return;
   }
+  pair.settled = true;
 
   Interaction interaction = InteractionOf(a, b);
   if (interaction == Interaction::Solid && a.body && b.body && a.body->IsJoinedTo(*b.body)) interaction = {};
