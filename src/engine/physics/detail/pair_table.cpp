@@ -1,5 +1,7 @@
 #include "engine/physics/detail/pair_table.h"
 
+#include <numbers>
+
 #include "engine/physics/detail/body.h"
 #include "engine/physics/detail/collider_set.h"
 
@@ -33,6 +35,15 @@ bool Encloses(const Bounds& outer, const Bounds& inner) {
 /// Where the search for the contacts of a convex collider on a surface looks for triangles, in the surface's axes.
 Bounds SearchedForContacts(const Proxy& convex, const Proxy& surface) {
   return Enclose(convex.shape.convex.bounds.Expanded(CONTACT_MARGIN), RelativeTo(surface.pose, convex.pose));
+}
+
+/// A box round `SearchedForContacts`, for a surface that stands unturned, as a terrain does, and at far less cost: the
+/// collider's own bounds in the surface's axes, widened by as much as turning can add to the margin, and by more than
+/// rounding can put between the two.
+Bounds AroundSearchedForContacts(const Proxy& convex, const Vec3 surfaceOrigin) {
+  const Vec3 far = Abs(surfaceOrigin);
+  const float spare = CONTACT_MARGIN * std::numbers::sqrt3_v<float> + 0.01f + 1e-6f * std::max({far.x, far.y, far.z});
+  return Bounds{convex.bounds.min - surfaceOrigin, convex.bounds.max - surfaceOrigin}.Expanded(spare);
 }
 
 void Drop(Pair& pair) {
@@ -204,8 +215,13 @@ void PairTable::FindContacts(Pair& pair) {
 // search under them would find nothing in step after step, so one search over the room that the collider has to move
 // in, without a contact, stands for those that follow while it stays in that room.
 bool PairTable::IsClearOfSurface(const Pair& pair) {
-  return pair.clearArea && pair.clearOf == pair.b->pose &&
-         Encloses(*pair.clearArea, SearchedForContacts(*pair.a, *pair.b));
+  if (!pair.clearArea || pair.clearOf != pair.b->pose) return false;
+  const Pose& surface = pair.b->pose;
+  if (surface.rotation == Quat::IDENTITY &&
+      Encloses(*pair.clearArea, AroundSearchedForContacts(*pair.a, surface.position))) {
+    return true;
+  }
+  return Encloses(*pair.clearArea, SearchedForContacts(*pair.a, *pair.b));
 }
 
 void PairTable::LookForClearArea(Pair& pair) {
