@@ -28,7 +28,6 @@ TEST_P(SteadyHand, WinsWithoutLeadingItsTargets) {
   TestGame game;
   game.StartMatch({.mode = GetParam().mode});
   const auto player = TestGame::PlayerUnit();
-  const auto gun = player->seatSystem->GetPlayerSeat()->argumentedWeaponSystem->alwaysReadyTurrets.front();
   MouseHand hand(game);
   hand.Calibrate();
   ASSERT_TRUE(hand.Calibrated());
@@ -47,7 +46,7 @@ TEST_P(SteadyHand, WinsWithoutLeadingItsTargets) {
       hand.Hold(false);
       return Stage::Instance->isGameOver;
     }
-    const Vec3 offset = *target - gun->Position();
+    const Vec3 offset = *target - hand.Eye();  // the marker is drawn as the eye sees it
     const Vec2 error = hand.TurnTowards(offset.Normalized(), 0.2f);
     hand.Hold(offset.Length() < GetParam().reach && std::abs(error.x) < NEAR_ENOUGH && std::abs(error.y) < NEAR_ENOUGH);
     return Stage::Instance->isGameOver;
