@@ -22,6 +22,8 @@ struct Pair {
 
   Proxy* a = nullptr;  ///< always convex
   Proxy* b = nullptr;
+  /// Examined since either collider last changed, which leaves nothing for another examination to find.
+  bool settled = false;
   Interaction interaction = Interaction::None;
   Interaction reported = Interaction::None;  ///< what the last enter was for, until its exit
   bool overlapping = false;                  ///< of a trigger
@@ -50,6 +52,8 @@ class PairTable {
 
   static void DropPairsOf(Proxy& proxy);
   static void ForgetContactsOf(Proxy& proxy);
+  /// Has the collider's pairs examined in the next update, as something that they depend on has changed.
+  static void Unsettle(const Proxy& proxy);
 
  private:
   void Consider(Proxy& a, Proxy& b);
