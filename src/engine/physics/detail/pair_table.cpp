@@ -39,10 +39,10 @@ Bounds SearchedForContacts(const Proxy& convex, const Proxy& surface) {
 
 /// A box round `SearchedForContacts`, for a surface that stands unturned, as a terrain does, and at far less cost: the
 /// collider's own bounds in the surface's axes, widened by as much as turning can add to the margin, and by more than
-/// rounding can put between the two.
+/// the two ways of working it out can differ by in rounding, which grows with the distances from the world's origin.
 Bounds AroundSearchedForContacts(const Proxy& convex, const Vec3 surfaceOrigin) {
-  const Vec3 far = Abs(surfaceOrigin);
-  const float spare = CONTACT_MARGIN * std::numbers::sqrt3_v<float> + 0.01f + 1e-6f * std::max({far.x, far.y, far.z});
+  const Vec3 far = Abs(surfaceOrigin) + Abs(convex.bounds.min) + Abs(convex.bounds.max);
+  const float spare = CONTACT_MARGIN * std::numbers::sqrt3_v<float> + 1e-3f + 6e-7f * std::max({far.x, far.y, far.z});
   return Bounds{convex.bounds.min - surfaceOrigin, convex.bounds.max - surfaceOrigin}.Expanded(spare);
 }
 
