@@ -193,10 +193,16 @@ void PairTable::Examine(Pair& pair) {
 
 void PairTable::FindContacts(Pair& pair) {
   const Proxy &a = *pair.a, &b = *pair.b;
+  bool lookedAround = false;
   if (pair.HasContacts()) {
     pair.manifold.refreshContactPoints(ToBullet(a.pose), ToBullet(b.pose));
   } else if (IsClearOfSurface(pair)) {
     return;
+  } else if (pair.clearArea) {
+    // It has moved out of the room in which it was clear, mostly into more of the same, where nothing is to be found.
+    LookForClearArea(pair);
+    if (IsClearOfSurface(pair)) return;
+    lookedAround = true;
   }
 
   for (const Gap& contact : _finder.Find(a.shape.convex, a.pose, b.shape, b.pose)) {
@@ -208,7 +214,7 @@ void PairTable::FindContacts(Pair& pair) {
     point.m_positionWorldOnB = ToBullet(worldOnB);
     Remember(pair, point);
   }
-  if (!pair.HasContacts() && b.shape.surface) LookForClearArea(pair);
+  if (!pair.HasContacts() && b.shape.surface && !lookedAround) LookForClearArea(pair);
 }
 
 // Most of the colliders near the ground are well clear of it: a hull on its wheels, a helicopter low over a hill. The
