@@ -226,6 +226,30 @@ TEST_F(Ground, MeetsWhatWasClearOfIt) {
   EXPECT_GT(hovering->Position().y, 103.4f);
 }
 
+// Nor is one that closes in on it slowly, or turned, looked under again before it may have left the room it was clear
+// in.
+TEST_F(Ground, StopsWhatCreepsDownToItAtAnyTurn) {
+  Terrain(256, 65, [](float x, float) { return x < 100 ? 100 : 130; });
+  for (const Vec3 turn : {Vec3{}, Vec3{0, 45, 0}, Vec3{35, 45, 20}}) {
+    for (const float speed : {0.3f, 3.0f}) {
+      SCOPED_TRACE(fmt::format("turned {} {} {}, at {} m/s", turn.x, turn.y, turn.z, speed));
+      const auto body = Weightless({10, 110, -10});
+      Box("Hull", {}, {2, 1, 4}, body->Node());
+      body->SetRotation(Quat::Euler(turn.x, turn.y, turn.z));
+      body->SetVelocity({0, -speed, 0});
+      float lowest = INF;
+      for (int step = 0; step < 4000 && body->Velocity().y < -0.01f; ++step) {
+        world.Step();
+        const Quat rotation = body->BodyRotation();
+        const float below = Abs(rotation.Right()).y + Abs(rotation.Up()).y * 0.5f + Abs(rotation.Forward()).y * 2;
+        lowest = Min(lowest, body->BodyPosition().y - below - 100);
+      }
+      EXPECT_NEAR(lowest, 0, 0.05f);
+      DestroyImmediate(body->Node());
+    }
+  }
+}
+
 TEST_F(Ground, LeavesItsHoleToAFinerTerrainAndFollowsItsHeightMap) {
   Terrain(4096, 65, [](float, float) { return 100; })->SetHole({1920, 1920, 256, 256});
   const auto fine = Terrain(256, 65, [](float, float) { return 90; });

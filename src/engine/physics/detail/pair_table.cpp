@@ -39,10 +39,10 @@ Bounds SearchedForContacts(const Proxy& convex, const Proxy& surface) {
 
 /// A box round `SearchedForContacts`, for a surface that stands unturned, as a terrain does, and at far less cost: the
 /// collider's own bounds in the surface's axes, widened by as much as turning can add to the margin, and by more than
-/// rounding can put between the two.
+/// the two ways of working it out can differ by in rounding, which grows with the distances from the world's origin.
 Bounds AroundSearchedForContacts(const Proxy& convex, const Vec3 surfaceOrigin) {
-  const Vec3 far = Abs(surfaceOrigin);
-  const float spare = CONTACT_MARGIN * std::numbers::sqrt3_v<float> + 0.01f + 1e-6f * std::max({far.x, far.y, far.z});
+  const Vec3 far = Abs(surfaceOrigin) + Abs(convex.bounds.min) + Abs(convex.bounds.max);
+  const float spare = CONTACT_MARGIN * std::numbers::sqrt3_v<float> + 1e-3f + 6e-7f * std::max({far.x, far.y, far.z});
   return Bounds{convex.bounds.min - surfaceOrigin, convex.bounds.max - surfaceOrigin}.Expanded(spare);
 }
 
@@ -193,10 +193,16 @@ void PairTable::Examine(Pair& pair) {
 
 void PairTable::FindContacts(Pair& pair) {
   const Proxy &a = *pair.a, &b = *pair.b;
+  bool lookedAround = false;
   if (pair.HasContacts()) {
     pair.manifold.refreshContactPoints(ToBullet(a.pose), ToBullet(b.pose));
   } else if (IsClearOfSurface(pair)) {
     return;
+  } else if (pair.clearArea) {
+    // It has moved out of the room in which it was clear, mostly into more of the same, where nothing is to be found.
+    LookForClearArea(pair);
+    if (IsClearOfSurface(pair)) return;
+    lookedAround = true;
   }
 
   for (const Gap& contact : _finder.Find(a.shape.convex, a.pose, b.shape, b.pose)) {
@@ -208,7 +214,7 @@ void PairTable::FindContacts(Pair& pair) {
     point.m_positionWorldOnB = ToBullet(worldOnB);
     Remember(pair, point);
   }
-  if (!pair.HasContacts() && b.shape.surface) LookForClearArea(pair);
+  if (!pair.HasContacts() && b.shape.surface && !lookedAround) LookForClearArea(pair);
 }
 
 // Most of the colliders near the ground are well clear of it: a hull on its wheels, a helicopter low over a hill. The
