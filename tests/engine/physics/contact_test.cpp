@@ -55,6 +55,30 @@ TEST_F(Contacts, AreFilteredForEachChildOfABody) {
   EXPECT_LT(body->Position().y, -3);
 }
 
+// A pair at rest is looked at again when a filter of either collider changes, and the crate then falls through.
+TEST_F(Contacts, StopWhenAFilterChangesUnderARestingBody) {
+  Physics::SetLayersCollide(12, 0, false);
+  const std::vector<std::pair<std::string_view, std::function<void(Collider&, Collider&)>>> changes{
+      {"ignored", [](Collider& crate, Collider& floor) { Physics::IgnoreCollision(crate, floor); }},
+      {"moved to a layer that passes", [](Collider& crate, Collider&) { crate.Node().SetLayer(12); }},
+      {"made a trigger", [](Collider&, Collider& floor) { floor.SetTrigger(true); }},
+      {"left to queries", [](Collider& crate, Collider&) { crate.SetQueriesOnly(true); }},
+  };
+  for (const auto& [name, change] : changes) {
+    SCOPED_TRACE(name);
+    const auto floor = Floor();
+    const auto crate = Box("Crate", {0, 0.5f, 0});
+    const auto body = BodyOn(crate);
+    world.Run(2);
+    ASSERT_TRUE(body->IsSleeping());
+    change(*crate, *floor);
+    world.Run(1);
+    EXPECT_LT(body->Position().y, -1);
+    DestroyImmediate(floor->Node());
+    DestroyImmediate(crate->Node());
+  }
+}
+
 TEST_F(Contacts, TriggersNoticeKinematicBodies) {
   const auto zone = Box("Zone", {}, Vec3::ONE * 4);
   zone->SetTrigger(true);

@@ -81,7 +81,10 @@ void PairTable::SetLayersCollide(int layerA, int layerB, bool collide) {
     LayerMask& ignored = _ignoredLayers[layer];
     ignored = collide ? ignored & ~LayerMask::Of(other) : ignored | LayerMask::Of(other);
   }
-  for (const auto& pair : _pairs) pair->settled = false;
+  for (const auto& pair : _pairs) {
+    pair->settled = false;
+    pair->allowed.reset();
+  }
 }
 
 bool PairTable::LayersCollide(int layerA, int layerB) const {
@@ -112,8 +115,11 @@ void PairTable::ForgetContactsOf(Proxy& proxy) {
   }
 }
 
-void PairTable::Unsettle(const Proxy& proxy) {
-  for (Pair* pair : proxy.pairs) pair->settled = false;
+void PairTable::Unsettle(const Proxy& proxy, bool refiltered) {
+  for (Pair* pair : proxy.pairs) {
+    pair->settled = false;
+    if (refiltered) pair->allowed.reset();
+  }
 }
 
 // Of the pairs of a battle, many lie between colliders that have not moved since they were last examined, such as
@@ -156,6 +162,7 @@ void PairTable::Consider(Proxy& a, Proxy& b) {
   if (Flatness(a) > Flatness(b)) std::swap(pair.a, pair.b);
   pair.interaction = pair.reported = Interaction::None;
   pair.settled = false;
+  pair.allowed.reset();
   pair.manifold.setContactBreakingThreshold(CONTACT_MARGIN);
   pair.manifold.setContactProcessingThreshold(BT_LARGE_FLOAT);
   a.pairs.push_back(&pair);
@@ -173,7 +180,8 @@ void PairTable::Examine(Pair& pair) {
   }
   pair.settled = true;
 
-  Interaction interaction = InteractionOf(a, b);
+  if (!pair.allowed) pair.allowed = InteractionOf(a, b);
+  Interaction interaction = *pair.allowed;
   if (interaction == Interaction::Solid && a.body && b.body && a.body->IsJoinedTo(*b.body)) interaction = {};
   if (std::exchange(pair.interaction, interaction) != interaction) ClearContacts(pair);
   const auto before = std::exchange(pair.examinedAt, {{a.pose, b.pose}});
