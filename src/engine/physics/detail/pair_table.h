@@ -48,6 +48,9 @@ class PairTable {
   void Shift(Vec3 delta);
   std::span<const std::unique_ptr<Pair>> All() const { return _pairs; }
 
+  /// Frees the pairs kept for reuse, and the room kept for the busiest moment so far.
+  void ReturnSpares();
+
   static void DropPairsOf(Proxy& proxy);
   static void ForgetContactsOf(Proxy& proxy);
 
