@@ -259,6 +259,12 @@ void PairTable::LookForClearArea(Pair& pair) {
   pair.clearOf = b.pose;
 }
 
+void PairTable::ReturnSpares() {
+  _spare.clear();
+  _spare.shrink_to_fit();
+  _pairs.shrink_to_fit();
+}
+
 void PairTable::RecycleDropped() {
   for (auto& pair : _pairs) {
     if (pair->IsDropped()) _spare.push_back(std::move(pair));

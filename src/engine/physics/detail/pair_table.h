@@ -52,6 +52,9 @@ class PairTable {
   void Shift(Vec3 delta);
   std::span<const std::unique_ptr<Pair>> All() const { return _pairs; }
 
+  /// Frees the pairs kept for reuse, and the room kept for the busiest moment so far.
+  void ReturnSpares();
+
   static void DropPairsOf(Proxy& proxy);
   static void ForgetContactsOf(Proxy& proxy);
   /// Has the collider's pairs examined in the next update, as something that they depend on has changed: its filter or

@@ -48,7 +48,8 @@ Simulation::Simulation()
       _connections{World::On(Phase::BeforeFixedUpdate).Connect(this, &Simulation::BeforeFixedUpdate),
                    World::On(Phase::Physics).Connect(this, &Simulation::Step),
                    World::On(Phase::BeforeUpdate).Connect([this] { ShowBodies(Time::StepFraction()); }),
-                   World::Shifted().Connect([this](Vec3) { FollowOrigin(); })} {
+                   World::Shifted().Connect([this](Vec3) { FollowOrigin(); }),
+                   World::ReturningFreeMemory().Connect([this] { pairs.ReturnSpares(); })} {
   LoadSettings();
 }
 

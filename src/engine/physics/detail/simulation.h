@@ -52,7 +52,7 @@ class Simulation {
   Islands _islands;
   ContactEvents _events;
   NearbyColliders _nearby;  ///< of the body whose impacts are looked for
-  std::array<Connection, 4> _connections;
+  std::array<Connection, 5> _connections;
 };
 
 }  // namespace velkor::physics
