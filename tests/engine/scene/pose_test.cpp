@@ -179,7 +179,8 @@ TEST(Pose, AnUnwatchedBranchFollowsEveryMoveAbove) {
   EXPECT_THAT(leaf->Position(), Near({0, 10, 1}));
 }
 
-// As above, with watchers on only some objects, which come and go as their objects are switched off and on.
+// As NoMixOfMovesAndLooksLeavesAPlacementBehind, with watchers on only some objects, which come and go as their objects
+// are switched off and on.
 TEST(Pose, NoMixOfMovesLooksAndSwitchesLeavesAnUnwatchedPlacementBehind) {
   TestWorld world;
   const auto root = SceneObject::Create("root");
