@@ -33,6 +33,7 @@ void ReturnFreeMemory() {
   World::ReturningFreeMemory()();
   LifeCycle::FitGraveyard();
   detail::FitObjectTable();
+  detail::UpdateLists::Fit();
 #ifdef __GLIBC__
   malloc_trim(0);
 #endif

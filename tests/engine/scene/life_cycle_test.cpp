@@ -168,6 +168,21 @@ TEST_F(LifeCycle, LeaversLeaveFromTheirOwnPlacesWhileTheGapsClose) {
   EXPECT_EQ(Heard(), "p5.Disable p1.Update p3.Update ");
 }
 
+// Giving memory back closes the gaps at once: the order stays, and a later leaver still leaves from its own place.
+TEST_F(LifeCycle, ReturningMemoryClosesTheGapsInOrder) {
+  std::vector<Ref<SceneObject>> p;
+  for (int i = 0; i < 5; ++i) p.push_back(Make(fmt::format("p{}", i)));
+  world.Step();
+  p[1]->SetActive(false);
+  p[3]->SetActive(false);
+  World::ReturnFreeMemoryNow();
+  p[4]->SetActive(false);
+  p[1]->SetActive(true);
+  Heard();
+  world.Step();
+  EXPECT_EQ(Heard(), "p0.Update p2.Update p1.Update ");
+}
+
 TEST_F(LifeCycle, AnObjectMayBackOutWhileItWakes) {
   const std::pair<std::function<void(Component&)>, const char*> cases[] = {
       {[](Component& self) { self.SetEnabled(false); }, "a.Awake b.Awake b.Enable "},

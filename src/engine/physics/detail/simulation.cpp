@@ -48,7 +48,8 @@ Simulation::Simulation()
       _connections{World::On(Phase::BeforeFixedUpdate).Connect(this, &Simulation::BeforeFixedUpdate),
                    World::On(Phase::Physics).Connect(this, &Simulation::Step),
                    World::On(Phase::BeforeUpdate).Connect([this] { ShowBodies(Time::StepFraction()); }),
-                   World::Shifted().Connect([this](Vec3) { FollowOrigin(); })} {
+                   World::Shifted().Connect([this](Vec3) { FollowOrigin(); }),
+                   World::ReturningFreeMemory().Connect([this] { pairs.ReturnSpares(); })} {
   LoadSettings();
 }
 
@@ -122,6 +123,7 @@ void Simulation::BeforeFixedUpdate() {
 void Simulation::Step() {
   PrepareBodies();
   solver.LinkBodies();
+  UnsettleJointedPairs();
   pairs.Update(colliders);
   FormIslands();
 
@@ -153,6 +155,25 @@ void Simulation::PrepareBodies() {
   }
   colliders.Refresh();
   for (Body* body : _bodies) Weigh(*body);
+}
+
+// Whether a joint keeps two bodies from touching is worked out anew in each step, and a joint tells nobody when it
+// goes, so the pairs of the bodies that have one, or had one in the step before, are examined each time.
+void Simulation::UnsettleJointedPairs() {
+  const auto unsettle = [](const Body& body) {
+    for (const Proxy* proxy : body.proxies) PairTable::Unsettle(*proxy);
+  };
+  for (const Ref<Rigidbody> rigidbody : _jointed) {
+    if (rigidbody) unsettle(Body::Of(*rigidbody));
+  }
+  _jointed.clear();
+  for (const auto& [joint, own, connected] : solver.Links()) {
+    for (const Body* body : {own, connected}) {
+      if (!body) continue;
+      unsettle(*body);
+      _jointed.emplace_back(body->rigidbody);
+    }
+  }
 }
 
 void Simulation::FormIslands() {

@@ -102,6 +102,10 @@ class ParticleSystem final : public Component {
   float PlayTime() const { return _clock - _startedAt; }
 
   int ParticleCount() const { return static_cast<int>(_particles.size()); }
+  /// Once none of its particles lives, frees the room that they had at the busiest moment so far.
+  void ReturnRoom() {
+    if (_particles.empty()) _particles.shrink_to_fit();
+  }
   std::span<const Particle> Particles() const { return _particles; }
   float AgeOf(const Particle& particle) const { return _clock - particle.birth; }
 

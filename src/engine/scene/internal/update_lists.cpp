@@ -1,6 +1,7 @@
 #include "engine/scene/internal/update_lists.h"
 
 #include "engine/base/enum_names.h"
+#include "engine/base/scope_exit.h"
 #include "engine/scene/internal/life_cycle.h"
 #include "engine/scene/world_local.h"
 
@@ -19,6 +20,7 @@ struct Lists {
   std::map<int, Rank> ranks[UPDATE_HOOKS.size()];
   std::vector<Ref<Component>> arrivals;
   std::vector<Ref<Component>> admitting;
+  bool calling = false;
 };
 
 WorldLocal<Lists> lists;
@@ -98,8 +100,27 @@ void UpdateLists::CallAll(Hook hook) {
   }
 }
 
+void UpdateLists::Fit() {
+  if (lists->calling) return;
+  for (const Hook hook : UPDATE_HOOKS) {
+    std::map<int, Rank>& ranks = RanksOf(hook);
+    for (auto& [order, rank] : ranks) {
+      std::erase(rank.members, nullptr);
+      for (std::size_t i = 0; i < rank.members.size(); ++i) {
+        rank.members[i]->_life.listSlots[static_cast<int>(hook)] = static_cast<int>(i);
+      }
+      rank.members.shrink_to_fit();
+      rank.hasGaps = false;
+    }
+    std::erase_if(ranks, [](const auto& rank) { return rank.second.members.empty(); });
+  }
+  lists->arrivals.shrink_to_fit();
+  lists->admitting.shrink_to_fit();
+}
+
 void UpdateLists::Run(Hook hook) {
   AdmitArrivals();
+  const ScopeExit done([outer = std::exchange(lists->calling, true)] { lists->calling = outer; });
   if (hook == Hook::FixedUpdate) CallAll<&Component::FixedUpdate>(hook);
   if (hook == Hook::Update) CallAll<&Component::Update>(hook);
   if (hook == Hook::LateUpdate) CallAll<&Component::LateUpdate>(hook);

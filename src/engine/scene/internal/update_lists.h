@@ -24,6 +24,10 @@ class UpdateLists {
   /// Admits the arrivals, then calls the hook on all.
   static void Run(Hook hook);
 
+  /// Closes the gaps that leavers made and gives back the room that the lists kept for the busiest moment so far, in
+  /// the same order. Nothing while a hook is being called.
+  static void Fit();
+
  private:
   static void Join(Component& component);
 

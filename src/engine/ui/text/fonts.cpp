@@ -1,5 +1,7 @@
 #include "engine/ui/text/fonts.h"
 
+#include <array>
+
 #include <freetype/freetype.h>
 #include <freetype/ftstroke.h>
 #include <hb-ft.h>
@@ -66,6 +68,14 @@ FontFace& Open(std::string_view file) {
   return faces.try_emplace(key, path.c_str(), key.second, static_cast<int>(faces.size())).first->second;
 }
 
+/// A font's weights are opened together, with its first text. One that a later screen asked for first would be opened
+/// in the middle of a match, and its blocks would then stay among the freed ones of that match for good.
+void OpenWeightsOf(Font font) {
+  static std::array<bool, std::size(FONT_FILES)> opened{};
+  if (std::exchange(opened[static_cast<int>(font)], true)) return;
+  for (const std::string_view file : FONT_FILES[static_cast<int>(font)]) Open(file);
+}
+
 void Grow(FT_Glyph& glyph, float pixels) {
   FT_Stroker stroker = nullptr;
   FT_Stroker_New(Fonts().freeType, &stroker);
@@ -92,6 +102,7 @@ FontFace::~FontFace() {
 }
 
 FontFace& FontFace::For(Font font, FontWeight weight, char32_t character) {
+  OpenWeightsOf(font);
   FontFace& own = Open(FONT_FILES[static_cast<int>(font)][static_cast<int>(weight)]);
   if (character < ' ' || own.GlyphOf(character) != 0) return own;
   for (const Fallback& fallback : FALLBACKS) {

@@ -17,7 +17,7 @@ struct GlyphBitmap {
   std::vector<std::uint8_t> coverage;
 };
 
-/// One font file. It is opened on first use and stays open.
+/// One font file. It is opened on first use, with the other weights of its font, and stays open.
 class FontFace {
  public:
   /// Shaping gives positions in these units to the em.

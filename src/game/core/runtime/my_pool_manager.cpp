@@ -6,6 +6,7 @@
 
 #include "engine/base/random.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/effects/particle_system.h"
 #include "engine/scene/register.h"
 #include "engine/scene/world_local.h"
 
@@ -191,6 +192,13 @@ void MyPoolManager::ShrinkToPreload() {
       continue;
     }
     entry = state->queues.erase(entry);
+  }
+  // What the effects of a waiting copy grew to in the match would stay, spread among the blocks that the match frees.
+  for (const auto& [object, copy] : state->copies) {
+    if (!object || !copy.waiting) continue;
+    for (const auto system : object->GetComponentsInChildren<ParticleSystem>(Search::IncludeInactive)) {
+      system->ReturnRoom();
+    }
   }
 }
 
