@@ -5,6 +5,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/localization.h"
 #include "engine/ui/text.h"
+#include "game/core/match_events.h"
 #include "game/core/stage/stage.h"
 #include "game/core/terrain/terrain_surface.h"
 #include "game/hud/camera/camera_manager.h"
@@ -102,9 +103,14 @@ TEST_F(DroneMode, SwarmIsBeatenByAGunnerWhoIsToldWhatIsLeft) {
 }
 
 TEST_F(DroneMode, SwarmLineIsWrittenInThePlayersLanguage) {
+  std::vector<std::string> notices;
+  const Connection listening =
+      MatchEvents::Get().hudMessage.Connect([&](std::string_view text, float) { notices.emplace_back(text); });
+  ASSERT_TRUE(Localization::SetLocale("fr"));
   game.StartMatch({.mode = Ground2Air_Drone_Wave});
   const auto line = [] { return FindComponent<WaveStatusText>()->GetComponent<Text>()->GetText(); };
   ASSERT_TRUE(game.RunUntil([&] { return !line().empty(); }, 20));
+  EXPECT_THAT(notices, testing::Contains("Vague 1 sur 5")) << "the notice of a new wave";
   ASSERT_TRUE(Localization::SetLocale("de"));
   game.Step(1);
   EXPECT_EQ(line(), "Welle 1 von 5  \u00b7  Feinde: 5");

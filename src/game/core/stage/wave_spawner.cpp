@@ -3,6 +3,7 @@
 #include "engine/base/random.h"
 #include "engine/scene/clock.h"
 #include "engine/scene/register.h"
+#include "engine/ui/localization.h"
 #include "game/core/match_events.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/stage/spawn_manager.h"
@@ -63,7 +64,9 @@ void WaveSpawner::SpawnWave() {
     const Vec3 ahead = Player::CurrentUnit()->Forward().Horizontal();
     spawnRing->SetPose(Player::CurrentUnit()->Position(), Quat::LookRotation(ahead) * turn);
   }
-  MatchEvents::Get().hudMessage(fmt::format("WAVE {} / {}", _currentWave, totalWave), WAVE_NOTICE_SECONDS);
+  const std::string figures[] = {std::to_string(_currentWave), std::to_string(totalWave)};
+  MatchEvents::Get().hudMessage(Localization::Format(Localization::Get("Hud-WaveNotice"), figures),
+                                WAVE_NOTICE_SECONDS);
   for (int i = 0; i < spawnCountPerWave; ++i) {
     const auto unit = SpawnUnitByType(SelectUnitByProbability(composition.Value()).unit, SpawnPose(i));
     if (unit) _currentWaveUnits.push_back(unit);
