@@ -56,15 +56,17 @@ globalThis.Where = Object.freeze({
   },
 
   /**
-   * Open ground with no tree within `radius` metres, and none of `taken` nearer than `spacing`: the nearest such place
-   * to `point` within `reach` metres, else the nearest open ground.
+   * Open ground with no tree within `radius` metres, none of `taken` nearer than `spacing`, and outside the circle
+   * `outside` ({center, radius}) if one is given: the nearest such place to `point` within `reach` metres, else the
+   * nearest open ground.
    */
-  clearing(point, radius, {reach = 250, spacing = 15, taken = []} = {}) {
+  clearing(point, radius, {reach = 250, spacing = 15, taken = [], outside = null} = {}) {
     const apart = spot => taken.every(other => Where.distance(spot, other) >= spacing);
+    const beyond = spot => !outside || Where.distance(spot, outside.center) >= outside.radius;
     const step = 8;  // metres between rings of the search
     for (let index = 0; Math.sqrt(index) * step <= reach; index++) {
       const spot = Where.from(point, index * 137.5, Math.sqrt(index) * step);
-      if (spot.y <= mission.getWaterHeight() + 0.5 || !apart(spot)) continue;
+      if (spot.y <= mission.getWaterHeight() + 0.5 || !apart(spot) || !beyond(spot)) continue;
       if (mission.getTreeCount(spot.x, spot.z, radius) > 0) continue;
       const open = Where.openGround(spot);
       if (Where.distance(open, spot) < 4 && apart(open)) return open;

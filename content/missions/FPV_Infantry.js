@@ -1,6 +1,10 @@
 // Description: Clear an outpost with drone and rifle, then beat off the counter-attack.
 
 const OUTPOST_CLEARING = 30;  // metres without a tree round the bunker: its guards stand 18 m out
+const OUTPOST_DISTANCE = 220;  // metres from the operator
+// The least, so that its guards stand beyond a rifle's 160 m until they come looking. The nearest clearing may lie
+// well short of the outpost's place, in the open field where the operator stands.
+const OUTPOST_LEAST_DISTANCE = 200;
 
 async function Init() {
   mission.setPlayerType("Ground", TEAM.BLUE);
@@ -10,7 +14,8 @@ function SpawnUnits() {
   const {level, grow, times, spawn} = Battle;
   const start = mission.getPlayerPosition(), front = Where.bearing(start, Where.groundPoint(0));
   // In a clearing, so that its garrison stands under open sky where a drone can come down on it.
-  const outpost = Where.clearing(Where.from(start, front, 220), OUTPOST_CLEARING);
+  const outpost = Where.clearing(Where.from(start, front, OUTPOST_DISTANCE), OUTPOST_CLEARING,
+                                 {outside: {center: start, radius: OUTPOST_LEAST_DISTANCE}});
   const squad = (center, count, hold) => times(count, index =>
       spawn(ROSTER.soldiers, Where.openGround(Where.from(center, index * 360 / count, 18)), start, {hold}));
 

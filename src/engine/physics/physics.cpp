@@ -19,6 +19,10 @@ bool Admits(const QueryFilter& filter, const Proxy& proxy) {
          (!proxy.body || filter.bodies == Bodies::Hit);
 }
 
+bool SameFilter(const QueryFilter& a, const QueryFilter& b) {
+  return a.layers == b.layers && a.triggers == b.triggers && a.bodies == b.bodies;
+}
+
 template <class Visit>
 void ForEachAdmissible(const ColliderSet& colliders, const Probe& probe, const QueryFilter& filter,
                        const Visit& visit) {
@@ -246,7 +250,13 @@ void RaycastBatch(std::span<const RayQuery> rays, std::span<RayHit> hits, int mi
     for (int first = begin; first < end;) {
       Bounds area;
       const int count = GroupOf(rays.subspan(first, end - first), area);
-      if (count > 1) nearby.Gather(colliders, area);
+      // The probes under one vehicle's wheels have one filter, and what it keeps out need not be offered to each.
+      const auto group = rays.subspan(first, count);
+      const QueryFilter& filter = group[0].filter;
+      const bool shared =
+          std::ranges::all_of(group, [&](const RayQuery& ray) { return SameFilter(ray.filter, filter); });
+      if (count > 1)
+        nearby.Gather(colliders, area, true, [&](const Proxy& proxy) { return !shared || Admits(filter, proxy); });
       for (int i = first; i < first + count; ++i) {
         const auto slots = hits.subspan(i * share, share);
         const auto filled =

@@ -20,7 +20,10 @@ Ref<AC130> AC130::GetActivePlayerAC130() {
 }
 
 void AC130::TryFire(Vec3 position) const {
-  if (currentTurret) currentTurret->TryFire(position, /*lerp=*/false);
+  if (!currentTurret) return;
+  const int rounds = currentTurret->TryFire(position, /*lerp=*/false);
+  // Counted as every other gun's are, so that the hit rate is of the rounds that the gunner fired.
+  if (const auto unit = GetComponent<IUnit>()) unit->shootCount += rounds;
 }
 
 void AC130::ChangeWeapon() {

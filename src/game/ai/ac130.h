@@ -19,6 +19,7 @@ class AC130 final : public Component {
 
   /// The gunship whose guns the player is working, if any.
   static Ref<AC130> GetActivePlayerAC130();
+  /// Fires the current cannon, and counts its rounds among the unit's shots.
   void TryFire(Vec3 position) const;
   /// To the next heavier cannon, and from the heaviest to the lightest.
   void ChangeWeapon();

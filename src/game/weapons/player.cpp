@@ -28,8 +28,8 @@ constexpr float LOWEST_STEERED_AIM = -5;
 constexpr float HIGHEST_STEERED_AIM = 85;
 
 /// The composer camera follows the aim instead of giving it, so there the look input turns the aim itself.
-Vec3 SteeredAimDirection(const CameraManager& cameras, const SceneObject& eye, const ArgumentedWeaponSystem& weapons,
-                         float aimingDistance) {
+Vec3 SteeredAimPoint(const CameraManager& cameras, const SceneObject& eye, const ArgumentedWeaponSystem& weapons,
+                     float aimingDistance) {
   const Vec2 input = cameras.XYAxis() / cameras.ActualZoomLevel();
   const PovAim& pov = *cameras.composerFallbackPOV;
   const Vec3 turned =
@@ -39,7 +39,7 @@ Vec3 SteeredAimDirection(const CameraManager& cameras, const SceneObject& eye, c
   const float elevation = ElevationOf(weapons.Node().InverseTransformDirection(fromGun));
   const float downward = -input.y * pov.vertical.maxSpeed;
   const bool atLimit = downward > 0 ? elevation <= LOWEST_STEERED_AIM : elevation >= HIGHEST_STEERED_AIM;
-  return atLimit ? turned : Quat::AngleAxis(downward, eye.Right()) * turned;
+  return eye.Position() + (atLimit ? turned : Quat::AngleAxis(downward, eye.Right()) * turned) * aimingDistance;
 }
 
 /// An enemy aircraft is small beside the gap between camera and gun, as much as twenty metres where a ship's gunner
@@ -91,10 +91,7 @@ Ref<ArgumentedWeaponSystem> Player::Weapons() const {
 
 void Player::Fire() {
   _lastFireFrame = Time::FrameCount();
-  if (_fireStartTime) return;
-  _fireStartTime = Time::Now();
-  _firstFireFrame = _lastFireFrame;
-  FireOnce();
+  if (!_fireStartTime) _fireStartTime = Time::Now();
 }
 
 void Player::FireSecondary() const {
@@ -157,33 +154,50 @@ void Player::SetLockOnSystem(bool enabled) const {
 void Player::Awake() {
   Instance = this;
   Listen(MatchEvents::Get().unitDestroying, &Player::OnUnitDestroying);
-  Listen(CameraBrain::Updated(), [this](CameraBrain&) { LayGunsOnTheView(); });
+  Listen(CameraBrain::Updated(), &Player::OnViewPlaced);
 }
 
 void Player::Update() {
-  const GameState state = Velkor::CurrentState();
-  if (state != GameState::Stage && state != GameState::Replay) return;
+  if (!InMatch()) return;
   UpdateTracking();
 
   const bool isCrewedByAi = currentUnit && currentUnit->seatSystem && !Seat();
   if (currentUnit && !isCrewedByAi) _lockOn.Update(*currentUnit, {Eye()->Position(), Eye()->Forward()});
   UpdateAutoCannon();
-  if (_laidAfterCameraFrame != Time::FrameCount() - 1) AimTurrets();  // no view was drawn to lay them on
-}
-
-/// The view is placed after everything else has moved, the gunship under the gunner included. Laid from where the view
-/// was a frame ago, a gunship's guns would shoot wide by as far as its orbit has since carried the eye: tens of metres
-/// in a long frame.
-void Player::LayGunsOnTheView() {
-  const GameState state = Velkor::CurrentState();
-  if (!currentUnit || (state != GameState::Stage && state != GameState::Replay) || !AC130::GetActivePlayerAC130())
-    return;
-  _laidAfterCameraFrame = Time::FrameCount();
-  AimTurrets();
+  if (!ViewComesAfter() || SightFollowsGuns()) AimTurrets();
 }
 
 void Player::LateUpdate() {
-  if (!_fireStartTime || _firstFireFrame == Time::FrameCount()) return;
+  if (!ViewComesAfter()) PullTrigger();
+}
+
+/// Everything has moved by now, the gunner's own vehicle too, and the picture will show this view. Laid and fired any
+/// earlier, the guns would go where the view was a frame ago: beside the sight by as far as the hull has carried them,
+/// or the hand has turned the view, since. At a few frames a second that is metres at the target.
+void Player::OnViewPlaced(CameraBrain& brain) {
+  if (!InMatch() || Eye() != &brain.Node()) return;  // another view, say a second screen's
+  _viewPlacedFrame = Time::FrameCount();
+  if (!SightFollowsGuns()) AimTurrets();
+  PullTrigger();
+}
+
+bool Player::InMatch() {
+  const GameState state = Velkor::CurrentState();
+  return state == GameState::Stage || state == GameState::Replay;
+}
+
+bool Player::ViewComesAfter() const { return _viewPlacedFrame == Time::FrameCount() - 1; }
+
+bool Player::SightFollowsGuns() const {
+  const Ref<CameraManager> cameras = CameraManager::Instance;
+  return cameras && cameras->composerFallbackPOV &&
+         cameras->currentGameCameraType == GameCameraType::CIWS_TPS_LEFT_FAR_COMPOSER;
+}
+
+/// Once a frame: a tap fires for a short while, a held trigger for as long as it is held.
+void Player::PullTrigger() {
+  if (!_fireStartTime || _pulledFrame == Time::FrameCount()) return;
+  _pulledFrame = Time::FrameCount();
   if (_lastFireFrame == Time::FrameCount() || Time::Now() - *_fireStartTime < minimalDurationToFire) return FireOnce();
   _fireStartTime.reset();
 }
@@ -214,12 +228,8 @@ void Player::UpdateAutoCannon() {
 void Player::AimTurrets() const {
   const Ref<ArgumentedWeaponSystem> weapons = Weapons();
   if (!weapons || !currentUnit->IsAlive()) return;
-  const Ref<CameraManager> cameras = CameraManager::Instance;
-  const bool steered = cameras && cameras->composerFallbackPOV &&
-                       cameras->currentGameCameraType == GameCameraType::CIWS_TPS_LEFT_FAR_COMPOSER;
-  weapons->aimingAt =
-      steered ? Eye()->Position() + SteeredAimDirection(*cameras, *Eye(), *weapons, aimingDistance) * aimingDistance
-              : PointUnderSight();
+  weapons->aimingAt = SightFollowsGuns() ? SteeredAimPoint(*CameraManager::Instance, *Eye(), *weapons, aimingDistance)
+                                         : PointUnderSight();
   weapons->AllDefaultTurretLookAt(weapons->aimingAt, /*lerp=*/true);
 }
 

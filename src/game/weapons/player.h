@@ -11,6 +11,7 @@
 namespace velkor {
 
 class ArgumentedWeaponSystem;
+class CameraBrain;
 class IUnit;
 class VehicleSeat;
 
@@ -81,8 +82,12 @@ class Player final : public Component {
   Ref<VehicleSeat> Seat() const;
   Ref<SceneObject> Eye() const;  ///< the main camera or, without one, the unit
   void UpdateAutoCannon();
+  void OnViewPlaced(CameraBrain& brain);
+  static bool InMatch();
+  bool ViewComesAfter() const;    ///< in this frame, as it did in the last
+  bool SightFollowsGuns() const;  ///< the view that looks at the aim rather than giving it
   void AimTurrets() const;
-  void LayGunsOnTheView();
+  void PullTrigger();
   Vec3 PointUnderSight() const;
   void FireOnce() const;
 
@@ -96,9 +101,9 @@ class Player final : public Component {
   AutoCannon _autoCannon;
 
   std::optional<float> _fireStartTime;  ///< while the firing loop runs
-  int _firstFireFrame = -1;
   int _lastFireFrame = -1;
-  int _laidAfterCameraFrame = -1;  ///< the guns follow the view as it was last drawn
+  int _pulledFrame = -1;
+  int _viewPlacedFrame = -1;
 
   bool _isTracking = false;
   Ref<IUnit> _trackingTarget;

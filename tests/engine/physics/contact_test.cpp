@@ -55,6 +55,30 @@ TEST_F(Contacts, AreFilteredForEachChildOfABody) {
   EXPECT_LT(body->Position().y, -3);
 }
 
+// A pair at rest is looked at again when a filter of either collider changes, and the crate then falls through.
+TEST_F(Contacts, StopWhenAFilterChangesUnderARestingBody) {
+  Physics::SetLayersCollide(12, 0, false);
+  const std::vector<std::pair<std::string_view, std::function<void(Collider&, Collider&)>>> changes{
+      {"ignored", [](Collider& crate, Collider& floor) { Physics::IgnoreCollision(crate, floor); }},
+      {"moved to a layer that passes", [](Collider& crate, Collider&) { crate.Node().SetLayer(12); }},
+      {"made a trigger", [](Collider&, Collider& floor) { floor.SetTrigger(true); }},
+      {"left to queries", [](Collider& crate, Collider&) { crate.SetQueriesOnly(true); }},
+  };
+  for (const auto& [name, change] : changes) {
+    SCOPED_TRACE(name);
+    const auto floor = Floor();
+    const auto crate = Box("Crate", {0, 0.5f, 0});
+    const auto body = BodyOn(crate);
+    world.Run(2);
+    ASSERT_TRUE(body->IsSleeping());
+    change(*crate, *floor);
+    world.Run(1);
+    EXPECT_LT(body->Position().y, -1);
+    DestroyImmediate(floor->Node());
+    DestroyImmediate(crate->Node());
+  }
+}
+
 TEST_F(Contacts, TriggersNoticeKinematicBodies) {
   const auto zone = Box("Zone", {}, Vec3::ONE * 4);
   zone->SetTrigger(true);
@@ -224,6 +248,30 @@ TEST_F(Ground, MeetsWhatWasClearOfIt) {
   world.Run(1);
   EXPECT_THAT(log->entries, testing::Contains("+Terrain"));
   EXPECT_GT(hovering->Position().y, 103.4f);
+}
+
+// Nor is one that closes in on it slowly, or turned, looked under again before it may have left the room it was clear
+// in.
+TEST_F(Ground, StopsWhatCreepsDownToItAtAnyTurn) {
+  Terrain(256, 65, [](float x, float) { return x < 100 ? 100 : 130; });
+  for (const Vec3 turn : {Vec3{}, Vec3{0, 45, 0}, Vec3{35, 45, 20}}) {
+    for (const float speed : {0.3f, 3.0f}) {
+      SCOPED_TRACE(fmt::format("turned {} {} {}, at {} m/s", turn.x, turn.y, turn.z, speed));
+      const auto body = Weightless({10, 110, -10});
+      Box("Hull", {}, {2, 1, 4}, body->Node());
+      body->SetRotation(Quat::Euler(turn.x, turn.y, turn.z));
+      body->SetVelocity({0, -speed, 0});
+      float lowest = INF;
+      for (int step = 0; step < 4000 && body->Velocity().y < -0.01f; ++step) {
+        world.Step();
+        const Quat rotation = body->BodyRotation();
+        const float below = Abs(rotation.Right()).y + Abs(rotation.Up()).y * 0.5f + Abs(rotation.Forward()).y * 2;
+        lowest = Min(lowest, body->BodyPosition().y - below - 100);
+      }
+      EXPECT_NEAR(lowest, 0, 0.05f);
+      DestroyImmediate(body->Node());
+    }
+  }
 }
 
 TEST_F(Ground, LeavesItsHoleToAFinerTerrainAndFollowsItsHeightMap) {

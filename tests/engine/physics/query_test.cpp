@@ -229,8 +229,12 @@ TEST_F(Queries, ABatchEqualsItsRaysCastOneByOne) {
   for (int i = 0; i < 100; ++i) {
     for (const auto collider : EveryConvex(Vec3{0, 320, 0} + Random().InsideUnitSphere() * 30, {3, 0, 0})) {
       if (i % 2) BodyOn(collider);
+      collider->SetTrigger(i % 7 == 0);
     }
   }
+  // Some bunches leave out bodies or triggers, as a vehicle's wheels do, and some mix filters.
+  const QueryFilter groundOnly{.triggers = Triggers::Ignore, .bodies = Bodies::Ignore};
+  const QueryFilter solidOnly{.triggers = Triggers::Ignore};
   std::vector<RayQuery> rays;
   for (int i = 0; i < 10000; ++i) {
     rays.push_back({{Vec3{0, 320, 0} + Random().InsideUnitSphere() * 40, Random().OnUnitSphere()}, 2000});
@@ -244,7 +248,10 @@ TEST_F(Queries, ABatchEqualsItsRaysCastOneByOne) {
     if (bunch % 3 != 2) centre.y = Max(GroundAt(*terrain, centre), GroundAt(*fine, centre)) + 2;
     for (int wheel = 0; wheel < 10; ++wheel) {
       const Vec3 down = (Vec3::DOWN + Random().InsideUnitSphere() * 0.3f).Normalized();
-      rays.push_back({{centre + Random().InsideUnitSphere() * 5, down}, Random().Range(0, 6)});
+      const QueryFilter filter = bunch % 5 == 0                     ? groundOnly
+                                 : bunch % 5 == 1 && wheel % 2 == 0 ? solidOnly
+                                                                    : QueryFilter{};
+      rays.push_back({{centre + Random().InsideUnitSphere() * 5, down}, Random().Range(0, 6), filter});
     }
   }
   std::vector<RayHit> batch(rays.size() * 2, RayHit{.distance = -1});
@@ -253,7 +260,7 @@ TEST_F(Queries, ABatchEqualsItsRaysCastOneByOne) {
   std::size_t hitCount = 0, shortHitCount = 0;
   for (std::size_t i = 0; i < rays.size(); ++i) {
     RayHit alone[2];
-    const std::size_t found = Physics::RaycastAll(rays[i].ray, rays[i].maxDistance, alone).size();
+    const std::size_t found = Physics::RaycastAll(rays[i].ray, rays[i].maxDistance, alone, rays[i].filter).size();
     (rays[i].maxDistance < 10 ? shortHitCount : hitCount) += found;
     for (const int slot : {0, 1}) {
       SCOPED_TRACE(testing::Message() << "ray " << i << ", slot " << slot);

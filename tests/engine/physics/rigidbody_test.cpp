@@ -274,6 +274,23 @@ TEST_F(Joints, StopAnArmAtTheirLimitsAlsoAfterAShift) {
   EXPECT_THAT(hinged->Position(), Near({0, 0, 100}, 0.02f));
 }
 
+// Nothing wakes the bodies when a joint is passed to another, but the two that it let go of must still push apart.
+TEST_F(Joints, BodiesThatAJointKeptApartPushApartWhenItJoinsAnotherThoughAllRest) {
+  Floor();
+  const auto crate = BodyOn(Box("Crate", {0, 0.5f, 0}));
+  const auto lid = BodyOn(Box("Lid", {0, 1, 0}));
+  const auto post = BodyOn(Box("Post", {0, 0.5f, 1.5f}, {1, 1, 2}));
+  const auto joint = lid->Node().AddComponent<FixedJoint>();
+  joint->SetConnectedBody(crate);
+  world.Run(3);
+  ASSERT_TRUE(crate->IsSleeping() && lid->IsSleeping() && post->IsSleeping());
+  ASSERT_NEAR(lid->Position().y - crate->Position().y, 0.5f, 0.01f);
+
+  joint->SetConnectedBody(post);
+  world.Run(2);
+  EXPECT_GT(Distance(lid->Position(), crate->Position()), 0.95f);
+}
+
 TEST_F(Joints, BreakUnderMoreThanTheirBreakForce) {
   const auto body = BodyOn(Box("Weight", {}));
   const auto joint = body->Node().AddComponent<FixedJoint>();

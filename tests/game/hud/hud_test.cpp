@@ -513,6 +513,10 @@ TEST_F(Hud, AMissileDefenceShowsTheWaveTheMissilesLeftAndHowManyMayGetThrough) {
   waves->IncrementHitTargetMissileCount();
   game.Step();
   EXPECT_THAT(text(), HasSubstr("Got through: 1 of"));
+  // Missiles that strike in the same frame as the last one allowed do not take the count past the limit.
+  for (int hit = 1; hit <= MissileWaveStage::HITS_TO_LOSE; ++hit) waves->IncrementHitTargetMissileCount();
+  game.Step();
+  EXPECT_THAT(text(), HasSubstr(fmt::format("Got through: {0} of {0}", MissileWaveStage::HITS_TO_LOSE)));
 
   game.StartMatch({.mode = GamePlayMode::Classic_Air2Ground, .vehicle = "f-16"});
   game.Run(1);

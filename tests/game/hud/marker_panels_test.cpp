@@ -1,5 +1,6 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 #include "game/core/runtime/vehicle_seat.h"
@@ -133,6 +134,38 @@ TEST_F(MarkerWordsBesidePanels, KeepTheirRangeOffTheHintStrip) {
   const auto gone = place(12);
   ASSERT_TRUE(gone);
   EXPECT_FALSE(gone->rangeAbove);
+}
+
+// A mark just under the wave's line at the top keeps its words off the line's words, beside them or over them, yet
+// the line hides no mark: it is no panel. Where the line is empty nothing is kept clear.
+TEST_F(MarkerWordsBesidePanels, KeepTheirWordsOffTheWavesLine) {
+  markers->ListPanels();
+  ASSERT_EQ(markers->StatusLines().size(), 1u) << StageUI::Instance->waveStatusText->GetText();
+  const Rect line = markers->StatusLines().front();
+  const Rect box = UiRect::Of(markers->Node()).LocalRect();
+  EXPECT_LT(line.width, box.width / 2) << "as wide as its words";
+  EXPECT_NEAR(line.Center().x, box.Center().x, 1);
+  EXPECT_TRUE(std::ranges::none_of(markers->Panels(), [&](const Rect& panel) { return panel.Overlaps(line); }));
+
+  const GeneralHUD::Marker marker = markers->Markers().front();
+  ASSERT_TRUE(marker.unit && marker.style->showsName);
+  for (const float across : {0.0f, 0.4f, -0.45f}) {
+    const Vec2 under{line.Center().x + across * line.width, line.y - 20};
+    markers->BeginLabels();
+    if (const auto words = markers->PlaceWords(marker, under)) {
+      EXPECT_FALSE(words->area.Overlaps(line)) << across;
+    } else if (const auto callout = markers->PlaceCallout(marker, under)) {
+      EXPECT_FALSE(callout->area.Overlaps(line)) << across;
+    }
+  }
+
+  StageUI::Instance->waveStatusText->SetText("");
+  markers->ListPanels();
+  EXPECT_TRUE(markers->StatusLines().empty());
+  markers->BeginLabels();
+  const auto free = markers->PlaceWords(marker, {line.Center().x, line.y - 20});
+  ASSERT_TRUE(free);
+  EXPECT_TRUE(free->area.Overlaps(line)) << "the words stand where they would";
 }
 
 }  // namespace

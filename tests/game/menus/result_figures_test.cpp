@@ -1,4 +1,5 @@
 #include "engine/base/enum_names.h"
+#include "engine/ui/text.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/stage/stage.h"
 #include "game/menus/screens/result_ui.h"
@@ -33,6 +34,25 @@ TEST_F(ResultFigures, NameTheVehicleNotTheSeat) {
     Click("Back");
     ASSERT_TRUE(game.RunUntil([] { return Panel() == "Main"; }, 10));
   }
+}
+
+// A defeat says what destroyed the player's unit, as the kill feed did a moment before; a victory says nothing of it.
+TEST_F(ResultFigures, SayWhatDestroyedThePlayer) {
+  game.StartMatch({.mode = GamePlayMode::Ground2Air_Drone_Wave});
+  const auto player = TestGame::PlayerUnit();
+  ASSERT_TRUE(game.RunUntil([] { return Panel() == "Result"; }, 200)) << "the swarm overwhelms an idle crew";
+  ASSERT_TRUE(!player->IsAlive() && player->killedBy);
+  const auto result = FindComponent<ResultUI>();
+  EXPECT_TRUE(result->causeText->Node().IsActive());
+  EXPECT_EQ(result->causeText->GetText(), "Destroyed by " + player->killedBy->unitName);
+  Click("Back");
+  ASSERT_TRUE(game.RunUntil([] { return Panel() == "Main"; }, 10));
+
+  game.StartMatch({.mode = GamePlayMode::Ground2Air_Drone_Wave});
+  Stage::Instance->won = Stage::Instance->isGameOver = Stage::Instance->gameOverDone = true;
+  Velkor::Instance->OnGameOver(true, false);
+  ASSERT_EQ(Panel(), "Result");
+  EXPECT_FALSE(result->causeText->Node().IsActive());
 }
 
 }  // namespace velkor

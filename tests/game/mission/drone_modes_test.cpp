@@ -13,6 +13,8 @@
 #include "game/input/player_input_manager.h"
 #include "game/mission/api/mission_api.h"
 #include "game/mission/mission_world.h"
+#include "game/units/infantry/character_kel.h"
+#include "game/units/infantry/soldier_weapon.h"
 #include "game/units/rotor/flight_controller.h"
 #include "tests/game/support/test_game.h"
 
@@ -151,6 +153,24 @@ TEST_F(DroneMode, ArmourOverrunsAnOperatorWhoStopsAfterTheTrucks) {
 
 TEST_F(DroneMode, SortiesClearTheOutpost) { EXPECT_TRUE(Play({.mode = FPV_Infantry}, FlySorties)); }
 TEST_F(DroneMode, OutpostFindsAnIdleOperator) { EXPECT_FALSE(Play({.mode = FPV_Infantry})); }
+
+// The garrison holds beyond its rifles' reach, so that the operator can fly in peace until it traces his signal.
+TEST_F(DroneMode, OutpostLeavesTheOperatorUnhurtUntilItTracesHim) {
+  constexpr float SECONDS_BEFORE_TRACED = 70;
+  game.StartMatch({.mode = FPV_Infantry});
+  const Ref<IUnit> operatorSoldier = TestGame::PlayerUnit();
+  ASSERT_TRUE(game.RunUntil([] { return LivingEnemies() > 0; }, 10));
+  const float unhurt = operatorSoldier->currentHp;
+  for (const auto unit : Stage::Instance->AllUnits()) {
+    const auto guard = unit ? unit->GetComponent<CharacterKel>() : nullptr;
+    if (!guard || unit->team == operatorSoldier->team) continue;
+    ASSERT_TRUE(guard->weapon);
+    EXPECT_GT(Distance(unit->Position(), operatorSoldier->Position()), guard->weapon->fireRange);
+  }
+  game.Run(SECONDS_BEFORE_TRACED);
+  EXPECT_TRUE(operatorSoldier->IsAlive());
+  EXPECT_EQ(operatorSoldier->currentHp, unhurt) << "the garrison fired on him";
+}
 
 }  // namespace
 }  // namespace velkor

@@ -44,7 +44,10 @@ TEST(Gunship, IsWonFromTheGunsWithTheMouse) {
   game.StartMatch({.mode = GamePlayMode::AC130_Operation});
   ASSERT_TRUE(FightFromTheGuns(game));
   EXPECT_TRUE(Stage::Instance->PlayerWon());
-  EXPECT_GE(TestGame::PlayerUnit()->killCount, 4) << "each of the column's vehicles, from the guns";
+  const auto gunship = TestGame::PlayerUnit();
+  EXPECT_GE(gunship->killCount, 4) << "each of the column's vehicles, from the guns";
+  EXPECT_GT(gunship->hitCount, 0);
+  EXPECT_GE(gunship->shootCount, gunship->hitCount) << "the rounds fired are counted, as the hit rate needs";
 }
 
 // At a few frames a second the gunship flies tens of metres between two pictures: the gun still goes where the sight

@@ -1,5 +1,5 @@
-// The strikes on vehicles and on the flagship, flown at the keyboard by a pilot who does no more than a newcomer
-// would: turn toward the marker, keep clear of the ground, and launch at what is locked.
+// The strikes on vehicles and on the flagship, and the fighter battle, flown at the keyboard by a pilot who does no
+// more than a newcomer would: turn toward the marker, keep clear of the ground, and launch at what is locked.
 
 #include "engine/base/enum_names.h"
 #include "engine/input/control.h"
@@ -64,7 +64,7 @@ TEST_P(StrikePilot, WinsByTurningTowardTheMarkerAndLaunchingAtTheLock) {
   EXPECT_TRUE(Stage::Instance->PlayerWon()) << "hit points left: " << jet->currentHp;
 }
 
-INSTANTIATE_TEST_SUITE_P(Jets, StrikePilot, testing::Values(Classic_Air2Ground, Classic_Air2Navy_1vs1),
+INSTANTIATE_TEST_SUITE_P(Jets, StrikePilot, testing::Values(Classic_Air2Ground, Classic_Air2Navy_1vs1, Air2AirBattle),
                          [](const auto& info) { return std::string(EnumName(info.param)); });
 
 }  // namespace

@@ -147,7 +147,7 @@ TEST(SteeredMissile, TakesTheCameraAndTheControlsAndGivesBothBack) {
 
 TEST(MissileWaveDefense, IsLostIfTheGunIsSilentAndWonIfItIsAimed) {
   for (const bool fights : {false, true}) {
-    TestGame game;
+    TestGame game(3);  // whose first wave has a fourth missile still on its way at the third hit
     game.StartMatch({.mode = GamePlayMode::MissileWaveDefense, .vehicle = "m163-vads"});
     const auto weapons = game.PlayerUnit()->seatSystem->GetFirstGunnerSeat()->argumentedWeaponSystem;
     const auto gun = weapons->alwaysReadyTurrets.front();
@@ -167,7 +167,14 @@ TEST(MissileWaveDefense, IsLostIfTheGunIsSilentAndWonIfItIsAimed) {
     ASSERT_TRUE(game.RunUntil(defend, 120));
     EXPECT_EQ(Stage::Instance->PlayerWon(), fights) << Stage::Instance->missileDefenceResultText;
     EXPECT_TRUE(game.PlayerUnit()->IsAlive());
-    if (!fights) EXPECT_EQ(MissileWaveStage::Instance->currentWave, 1) << "the third missile through ends the match";
+    if (fights) continue;
+    const auto& waves = *MissileWaveStage::Instance;
+    EXPECT_EQ(waves.currentWave, 1) << "the third missile through ends the match";
+    EXPECT_EQ(Stage::Instance->missileDefenceResultText,
+              fmt::format("<color=red>0/{}</color>", waves.totalMissileSpawnCount))
+        << "a silent gun intercepts nothing, though missiles were still on their way";
+    game.Run(20);
+    EXPECT_EQ(waves.missilesHitTarget, MissileWaveStage::HITS_TO_LOSE) << "what lands after the end is not counted";
   }
 }
 

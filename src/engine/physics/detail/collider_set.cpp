@@ -85,6 +85,7 @@ void ColliderSet::Refresh(Proxy& proxy) {
   if (refiltered) proxy.ReadFilter();
   if (proxy.body && (reshaped || proxy.trigger != wasTrigger)) proxy.body->ShapeChanged();
   if (reshaped) PairTable::ForgetContactsOf(proxy);
+  PairTable::Unsettle(proxy, reshaped || refiltered);
   Place(proxy, reshaped || refiltered);
 }
 

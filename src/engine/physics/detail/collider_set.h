@@ -88,11 +88,17 @@ class NearbyColliders {
  public:
   /// Without `onBodies`, only those of the scenery.
   void Gather(const ColliderSet& colliders, const Bounds& area, bool onBodies = true) {
+    Gather(colliders, area, onBodies, [](const Proxy&) { return true; });
+  }
+
+  /// Only those that `admits` accepts: the probes that will share them have one filter.
+  template <class Admit>
+  void Gather(const ColliderSet& colliders, const Bounds& area, bool onBodies, const Admit& admits) {
     // Far more than rounding can put between where a probe meets a box and the box round its path.
     constexpr float MARGIN = 1;  // metres
     const Bounds roomy = area.Expanded(MARGIN);
     const auto keep = [&](Proxy& proxy, const Bounds& box) {
-      if (!proxy.IsBareWithin(roomy)) _found.push_back({&proxy, box});
+      if (admits(proxy) && !proxy.IsBareWithin(roomy)) _found.push_back({&proxy, box});
     };
     _found.clear();
     colliders.ForEachNearInScenery(roomy, keep);

@@ -1,5 +1,7 @@
 #include "engine/physics/detail/pair_table.h"
 
+#include <numbers>
+
 #include "engine/physics/detail/body.h"
 #include "engine/physics/detail/collider_set.h"
 
@@ -33,6 +35,15 @@ bool Encloses(const Bounds& outer, const Bounds& inner) {
 /// Where the search for the contacts of a convex collider on a surface looks for triangles, in the surface's axes.
 Bounds SearchedForContacts(const Proxy& convex, const Proxy& surface) {
   return Enclose(convex.shape.convex.bounds.Expanded(CONTACT_MARGIN), RelativeTo(surface.pose, convex.pose));
+}
+
+/// A box round `SearchedForContacts`, for a surface that stands unturned, as a terrain does, and at far less cost: the
+/// collider's own bounds in the surface's axes, widened by as much as turning can add to the margin, and by more than
+/// the two ways of working it out can differ by in rounding, which grows with the distances from the world's origin.
+Bounds AroundSearchedForContacts(const Proxy& convex, const Vec3 surfaceOrigin) {
+  const Vec3 far = Abs(surfaceOrigin) + Abs(convex.bounds.min) + Abs(convex.bounds.max);
+  const float spare = CONTACT_MARGIN * std::numbers::sqrt3_v<float> + 1e-3f + 6e-7f * std::max({far.x, far.y, far.z});
+  return Bounds{convex.bounds.min - surfaceOrigin, convex.bounds.max - surfaceOrigin}.Expanded(spare);
 }
 
 void Drop(Pair& pair) {
@@ -70,6 +81,10 @@ void PairTable::SetLayersCollide(int layerA, int layerB, bool collide) {
     LayerMask& ignored = _ignoredLayers[layer];
     ignored = collide ? ignored & ~LayerMask::Of(other) : ignored | LayerMask::Of(other);
   }
+  for (const auto& pair : _pairs) {
+    pair->settled = false;
+    pair->allowed.reset();
+  }
 }
 
 bool PairTable::LayersCollide(int layerA, int layerB) const {
@@ -100,10 +115,19 @@ void PairTable::ForgetContactsOf(Proxy& proxy) {
   }
 }
 
+void PairTable::Unsettle(const Proxy& proxy, bool refiltered) {
+  for (Pair* pair : proxy.pairs) {
+    pair->settled = false;
+    if (refiltered) pair->allowed.reset();
+  }
+}
+
+// Of the pairs of a battle, many lie between colliders that have not moved since they were last examined, such as
+// those of a body at rest and the ground under it. Nothing in them can have changed, so they are left alone.
 void PairTable::Update(ColliderSet& colliders) {
   colliders.ForEachNewNeighbour([this](Proxy& a, Proxy& b) { Consider(a, b); });
   for (const auto& pair : _pairs) {
-    if (!pair->IsDropped()) Examine(*pair);
+    if (!pair->IsDropped() && !pair->settled) Examine(*pair);
   }
   RecycleDropped();
 }
@@ -137,6 +161,8 @@ void PairTable::Consider(Proxy& a, Proxy& b) {
   pair.b = &b;
   if (Flatness(a) > Flatness(b)) std::swap(pair.a, pair.b);
   pair.interaction = pair.reported = Interaction::None;
+  pair.settled = false;
+  pair.allowed.reset();
   pair.manifold.setContactBreakingThreshold(CONTACT_MARGIN);
   pair.manifold.setContactProcessingThreshold(BT_LARGE_FLOAT);
   a.pairs.push_back(&pair);
@@ -145,13 +171,17 @@ void PairTable::Consider(Proxy& a, Proxy& b) {
 
 void PairTable::Examine(Pair& pair) {
   const Proxy &a = *pair.a, &b = *pair.b;
+  // The next examination would find what this one does, but one that parts the pair while a touch is still reported.
   if (!Overlap(a.bounds.Expanded(CONTACT_MARGIN), b.bounds)) {
     ClearContacts(pair);
-    if (pair.reported == Interaction::None && !Overlap(a.roomyBounds, b.roomyBounds)) Drop(pair);
+    pair.settled = pair.reported == Interaction::None;
+    if (pair.settled && !Overlap(a.roomyBounds, b.roomyBounds)) Drop(pair);
     return;
   }
+  pair.settled = true;
 
-  Interaction interaction = InteractionOf(a, b);
+  if (!pair.allowed) pair.allowed = InteractionOf(a, b);
+  Interaction interaction = *pair.allowed;
   if (interaction == Interaction::Solid && a.body && b.body && a.body->IsJoinedTo(*b.body)) interaction = {};
   if (std::exchange(pair.interaction, interaction) != interaction) ClearContacts(pair);
   const auto before = std::exchange(pair.examinedAt, {{a.pose, b.pose}});
@@ -171,10 +201,16 @@ void PairTable::Examine(Pair& pair) {
 
 void PairTable::FindContacts(Pair& pair) {
   const Proxy &a = *pair.a, &b = *pair.b;
+  bool lookedAround = false;
   if (pair.HasContacts()) {
     pair.manifold.refreshContactPoints(ToBullet(a.pose), ToBullet(b.pose));
   } else if (IsClearOfSurface(pair)) {
     return;
+  } else if (pair.clearArea) {
+    // It has moved out of the room in which it was clear, mostly into more of the same, where nothing is to be found.
+    LookForClearArea(pair);
+    if (IsClearOfSurface(pair)) return;
+    lookedAround = true;
   }
 
   for (const Gap& contact : _finder.Find(a.shape.convex, a.pose, b.shape, b.pose)) {
@@ -186,15 +222,20 @@ void PairTable::FindContacts(Pair& pair) {
     point.m_positionWorldOnB = ToBullet(worldOnB);
     Remember(pair, point);
   }
-  if (!pair.HasContacts() && b.shape.surface) LookForClearArea(pair);
+  if (!pair.HasContacts() && b.shape.surface && !lookedAround) LookForClearArea(pair);
 }
 
 // Most of the colliders near the ground are well clear of it: a hull on its wheels, a helicopter low over a hill. The
 // search under them would find nothing in step after step, so one search over the room that the collider has to move
 // in, without a contact, stands for those that follow while it stays in that room.
 bool PairTable::IsClearOfSurface(const Pair& pair) {
-  return pair.clearArea && pair.clearOf == pair.b->pose &&
-         Encloses(*pair.clearArea, SearchedForContacts(*pair.a, *pair.b));
+  if (!pair.clearArea || pair.clearOf != pair.b->pose) return false;
+  const Pose& surface = pair.b->pose;
+  if (surface.rotation == Quat::IDENTITY &&
+      Encloses(*pair.clearArea, AroundSearchedForContacts(*pair.a, surface.position))) {
+    return true;
+  }
+  return Encloses(*pair.clearArea, SearchedForContacts(*pair.a, *pair.b));
 }
 
 void PairTable::LookForClearArea(Pair& pair) {

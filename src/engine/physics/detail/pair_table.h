@@ -22,6 +22,10 @@ struct Pair {
 
   Proxy* a = nullptr;  ///< always convex
   Proxy* b = nullptr;
+  /// Examined since either collider last changed, which leaves nothing for another examination to find.
+  bool settled = false;
+  /// What the colliders' filters allow, joints aside, since either was last refiltered or reshaped.
+  std::optional<Interaction> allowed;
   Interaction interaction = Interaction::None;
   Interaction reported = Interaction::None;  ///< what the last enter was for, until its exit
   bool overlapping = false;                  ///< of a trigger
@@ -53,6 +57,9 @@ class PairTable {
 
   static void DropPairsOf(Proxy& proxy);
   static void ForgetContactsOf(Proxy& proxy);
+  /// Has the collider's pairs examined in the next update, as something that they depend on has changed: its filter or
+  /// shape too, if `refiltered`.
+  static void Unsettle(const Proxy& proxy, bool refiltered = false);
 
  private:
   void Consider(Proxy& a, Proxy& b);

@@ -123,6 +123,7 @@ void Simulation::BeforeFixedUpdate() {
 void Simulation::Step() {
   PrepareBodies();
   solver.LinkBodies();
+  UnsettleJointedPairs();
   pairs.Update(colliders);
   FormIslands();
 
@@ -154,6 +155,25 @@ void Simulation::PrepareBodies() {
   }
   colliders.Refresh();
   for (Body* body : _bodies) Weigh(*body);
+}
+
+// Whether a joint keeps two bodies from touching is worked out anew in each step, and a joint tells nobody when it
+// goes, so the pairs of the bodies that have one, or had one in the step before, are examined each time.
+void Simulation::UnsettleJointedPairs() {
+  const auto unsettle = [](const Body& body) {
+    for (const Proxy* proxy : body.proxies) PairTable::Unsettle(*proxy);
+  };
+  for (const Ref<Rigidbody> rigidbody : _jointed) {
+    if (rigidbody) unsettle(Body::Of(*rigidbody));
+  }
+  _jointed.clear();
+  for (const auto& [joint, own, connected] : solver.Links()) {
+    for (const Body* body : {own, connected}) {
+      if (!body) continue;
+      unsettle(*body);
+      _jointed.emplace_back(body->rigidbody);
+    }
+  }
 }
 
 void Simulation::FormIslands() {

@@ -40,13 +40,15 @@ class Simulation {
   void BeforeFixedUpdate();
   void Step();
   void PrepareBodies();
+  void UnsettleJointedPairs();
   void FormIslands();
   void StopAtImpacts(const Body& body);
   void StopAtImpacts(const Body& body, const Proxy& proxy, Vec3 motion);
 
   Vec3 _gravity;
   Vec3d _origin;
-  std::vector<Body*> _bodies;  ///< parents before their children
+  std::vector<Body*> _bodies;            ///< parents before their children
+  std::vector<Ref<Rigidbody>> _jointed;  ///< the bodies of the last step's joints
   Islands _islands;
   ContactEvents _events;
   NearbyColliders _nearby;  ///< of the body whose impacts are looked for

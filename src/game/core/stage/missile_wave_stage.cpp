@@ -66,8 +66,14 @@ bool MissileWaveStage::AllMissilesDestroyed() const {
 }
 
 int MissileWaveStage::MissilesInTheAir() const {
-  return static_cast<int>(
-      std::ranges::count_if(_currentWaveMissiles, [](Ref<SceneObject> missile) { return !!missile; }));
+  return static_cast<int>(std::ranges::count_if(_currentWaveMissiles, [](Ref<SceneObject> missile) {
+    const auto bomb = missile ? missile->GetComponent<DropBomb>() : nullptr;
+    return bomb && !bomb->isExploded;
+  }));
+}
+
+void MissileWaveStage::IncrementHitTargetMissileCount() {
+  if (!_stage || !_stage->winConditionManual) ++missilesHitTarget;
 }
 
 void MissileWaveStage::DecideOutcome() {
@@ -78,8 +84,10 @@ void MissileWaveStage::DecideOutcome() {
   } else if (currentWave > totalWaves || missilesHitTarget >= HITS_TO_LOSE) {  // the third hit ends it at once
     const bool won = missilesHitTarget < HITS_TO_LOSE;
     _stage->Decide(won);
-    _stage->missileDefenceResultText = fmt::format("{}{}/{}</color>", won ? "<color=green>" : "<color=red>",
-                                                   totalMissileSpawnCount - missilesHitTarget, totalMissileSpawnCount);
+    // Ended by the third hit, a wave may still have missiles on their way: they are no intercepts.
+    const int intercepted = totalMissileSpawnCount - missilesHitTarget - MissilesInTheAir();
+    _stage->missileDefenceResultText =
+        fmt::format("{}{}/{}</color>", won ? "<color=green>" : "<color=red>", intercepted, totalMissileSpawnCount);
   }
 }
 

@@ -35,9 +35,11 @@ class MissileWaveStage final : public StageMode {
 
   void Begin(Stage& stage) override;
   bool IsRunning() const { return _stage && LiveRound(); }
+  /// Those of the wave that have neither been shot down nor struck.
   int MissilesInTheAir() const;
   void IncrementInterceptedMissileCount() { ++missilesInterceptedByPlayer; }
-  void IncrementHitTargetMissileCount() { ++missilesHitTarget; }
+  /// Once the match is decided, what still lands counts no more.
+  void IncrementHitTargetMissileCount();
 
  private:
   static bool LiveRound();

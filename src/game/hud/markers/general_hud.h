@@ -61,6 +61,9 @@ class GeneralHUD final : public Graphic {
   /// The strip of key hints along the bottom, as last listed, while it shows: words keep off it, yet a mark under it
   /// still shows through.
   std::optional<Rect> HintStrip() const { return _hintStrip; }
+  /// The status lines across the top, the waves' and the missiles', as much of them as their words take and as last
+  /// listed: words keep off them, yet a mark under them still shows.
+  std::span<const Rect> StatusLines() const { return _statusLines; }
   void ListPanels();
   /// Where words that reach `above` and `below` a point at `at` lie clear of the panels, moved sideways if need be.
   Vec2 ClearOfPanels(Vec2 at, float above, float below) const;
@@ -71,7 +74,7 @@ class GeneralHUD final : public Graphic {
     Rect area;
     bool rangeAbove = false;  ///< over the name, for the line under the mark would run under the hint strip
   };
-  /// Frees the room for this frame's words, all but the status strip's.
+  /// Frees the room for this frame's words, all but the status strip's and the status lines'.
   void BeginLabels();
   /// Claims room for a marker's words about its mark at `at`, or none if they would run into words already placed.
   std::optional<Words> PlaceWords(const Marker& marker, Vec2 at);
@@ -135,6 +138,7 @@ class GeneralHUD final : public Graphic {
 
   std::vector<Rect> _panels;
   std::optional<Rect> _hintStrip;
+  std::vector<Rect> _statusLines;
   KeyFaces _leftKeys, _rightKeys;
   std::vector<std::optional<Vec2>> _places;            ///< of this frame's markers on the screen, if they are shown
   std::vector<std::pair<std::size_t, Vec2>> _crowded;  ///< markers whose words found no room beside them

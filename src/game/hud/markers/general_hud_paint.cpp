@@ -3,6 +3,8 @@
 #include "engine/base/enum_names.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/localization.h"
+#include "engine/ui/text.h"
 #include "engine/ui/text/shaping.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
@@ -62,8 +64,8 @@ void GeneralHUD::Paint(Painter& painter) {
   if (!own) return;
 
   const Rect screen = GetRect().LocalRect();
-  BeginLabels();
   ListPanels();
+  BeginLabels();
   // A mark under the status strip could not be told from its words, nor one under a display or the kill feed from
   // what they show: it counts as out of view, and the arrowhead points to it instead.
   const Rect view{screen.x, screen.y, screen.width, screen.height - STRIP_ROOM};
@@ -101,7 +103,8 @@ void GeneralHUD::Paint(Painter& painter) {
 void GeneralHUD::BeginLabels() {
   const Rect screen = GetRect().LocalRect();
   _labelRooms.assign({{screen.x, screen.Max().y - STRIP_ROOM, screen.width, STRIP_ROOM}});
-  _words.clear();
+  _labelRooms.insert(_labelRooms.end(), _statusLines.begin(), _statusLines.end());
+  _words.assign(_statusLines.begin(), _statusLines.end());
   _leaders.clear();
 }
 
@@ -255,6 +258,21 @@ void GeneralHUD::ListPanels() {
 
   const auto hint = stage ? stage->Node().GetComponent<KeyHint>() : nullptr;
   _hintStrip = hint && hint->group ? shown(UiRect::Of(hint->group->Node())) : std::nullopt;
+
+  _statusLines.clear();
+  // Only the words of a line, placed in its rectangle as they are aligned.
+  const auto addLine = [&](Ref<Text> line) {
+    if (!line || line->GetText().empty()) return;
+    UiRect& rect = UiRect::Of(line->Node());
+    const Rect area = rect.LocalRect();
+    const Vec2 size{Min(line->PreferredWidth(), area.width), Min(line->PreferredHeight(area.width), area.height)};
+    const Vec2 corner = area.Min() + Scale(area.Size() - size, AlignPoint(line->style.align));
+    if (const auto painted = shown(rect, Rect{corner.x, corner.y, size.x, size.y})) _statusLines.push_back(*painted);
+  };
+  if (stage) addLine(stage->waveStatusText);
+  if (const auto missiles = stage ? stage->Node().GetComponent<MissileWaveStatus>() : nullptr;
+      missiles && missiles->label)
+    addLine(missiles->label->GetComponent<Text>());
 }
 
 void GeneralHUD::FindKeyFaces(KeyFaces& keys, UiRect& slot, Ref<TacticalUIInterfaceInterface> shown) {

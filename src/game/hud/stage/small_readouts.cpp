@@ -94,8 +94,10 @@ void MissileWaveStatus::Update() {
   label->Node().SetActive(shown);
   if (!shown) return;
   const int wave = Min(waves->currentWave, waves->totalWaves);
+  // Two missiles that strike in one frame may take the count past the limit, which reads as nonsense.
+  const int through = Min(waves->missilesHitTarget, MissileWaveStage::HITS_TO_LOSE);
   std::vector<std::string> figures{std::to_string(wave), std::to_string(waves->totalWaves),
-                                   std::to_string(waves->MissilesInTheAir()), std::to_string(waves->missilesHitTarget),
+                                   std::to_string(waves->MissilesInTheAir()), std::to_string(through),
                                    std::to_string(MissileWaveStage::HITS_TO_LOSE)};
   if (figures == _shown && label->Key() == "Hud-MissileWaves") return;
   _shown = figures;

@@ -50,7 +50,7 @@ float HealthShare(const IUnit& unit) {
 
 void StageUI::Describe(Fields& fields) {
   VELKOR_FIELDS(fields, canvas, worldLayer, crossHair, displays, killFeed, missileWarningUI, debugModeOnly,
-                throttleIndicatorText, zoomLevelText, bossUI, sliderBossHP, sliderPlayerHP);
+                throttleIndicatorText, zoomLevelText, waveStatusText, bossUI, sliderBossHP, sliderPlayerHP);
 }
 
 Ref<VehicleSeat> StageUI::PlayerSeat() {

@@ -31,6 +31,7 @@ class StageUI final : public Component {
   Ref<SceneObject> debugModeOnly;
   Ref<Text> throttleIndicatorText;
   Ref<Text> zoomLevelText;
+  Ref<Text> waveStatusText;  ///< the line that says how the waves go
   Ref<SceneObject> bossUI;
   Ref<UiImage> sliderBossHP;
   Ref<UiImage> sliderPlayerHP;

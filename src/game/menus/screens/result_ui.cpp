@@ -45,10 +45,16 @@ bool IsRewardItemDue() {
 
 bool HasRecording() { return GameReplayManager::Instance && GameReplayManager::Instance->HasRecordedData(); }
 
+/// What destroyed the player's unit, credited as the kill feed credits it: none if it lives, or died of no one's doing.
+Ref<IUnit> DestroyerOfPlayer() {
+  const auto unit = Player::CurrentUnit();
+  return unit && !unit->IsAlive() ? IUnit::KillCreditUnit(unit->killedBy) : nullptr;
+}
+
 }  // namespace
 
 void ResultUI::Describe(Fields& fields) {
-  VELKOR_FIELDS(fields, victory, defeat, modeText, killText, missileOrBombKillText, equipmentText, timeText,
+  VELKOR_FIELDS(fields, victory, defeat, modeText, causeText, killText, missileOrBombKillText, equipmentText, timeText,
                 longestKillRangeText, hitRateText);
   VELKOR_FIELDS(fields, rewardText, expRewardText, realisticBonusText, multiplyApplied, closeButton, replayButton);
 }
@@ -73,6 +79,10 @@ void ResultUI::ShowOutcome(const Stage& stage) {
   victory->SetActive(stage.PlayerWon());
   defeat->SetActive(!stage.PlayerWon());
   modeText->SetText(UIStrings::Get(fmt::format("Mode-{}", EnumName(Velkor::CurrentMode()))));
+  // The kill feed's line is gone by the time the result opens, and may have been lost in the blast.
+  const auto destroyer = stage.PlayerWon() ? nullptr : DestroyerOfPlayer();
+  causeText->Node().SetActive(static_cast<bool>(destroyer));
+  if (destroyer) causeText->SetText(UIStrings::FormatValues("Result-DestroyedBy", {destroyer->unitName}));
   timeText->SetText(DurationText(static_cast<int>(stage.StageDuration())));
   for (const auto figure : {killText, missileOrBombKillText, equipmentText, longestKillRangeText, hitRateText})
     figure->SetText("–");

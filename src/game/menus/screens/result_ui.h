@@ -19,6 +19,7 @@ class ResultUI final : public Component {
   Ref<SceneObject> victory;
   Ref<SceneObject> defeat;
   Ref<Text> modeText;
+  Ref<Text> causeText;  ///< under a defeat: what destroyed the player's unit
   Ref<Text> killText;
   Ref<Text> missileOrBombKillText;
   Ref<Text> equipmentText;
