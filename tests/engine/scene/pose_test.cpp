@@ -14,6 +14,15 @@ struct Watcher final : Component {
   void OnMoved() override { ++moves; }
 };
 
+/// Watches only while enabled, as colliders and bodies do.
+struct EnabledWatcher final : Component {
+  int moves = 0;
+
+  void OnEnable() override { WatchPose(true); }
+  void OnDisable() override { WatchPose(false); }
+  void OnMoved() override { ++moves; }
+};
+
 struct Bystander final : Component {};
 
 TEST(Pose, FollowsTheParentAndSurvivesReparenting) {
@@ -122,6 +131,136 @@ TEST(Pose, NoMixOfMovesAndLooksLeavesAPlacementBehind) {
       EXPECT_EQ(watchers[i]->moves - before[i], told ? 1 : 0) << "round " << round << ", node " << i;
       EXPECT_EQ(lastWatchers[i]->moves, watchers[i]->moves) << "round " << round << ", node " << i;
       if (isUnder(i, index)) looked[i] = false;
+    }
+  }
+}
+
+// A branch without watchers follows each move above it, whatever was read of it in between; a watcher that arrives on
+// it, or is switched on again, hears of the next move.
+TEST(Pose, AnUnwatchedBranchFollowsEveryMoveAbove) {
+  TestWorld world;
+  const auto top = SceneObject::Create("top");
+  const auto topWatcher = top->AddComponent<EnabledWatcher>();
+  const auto middle = SceneObject::Create("middle", top);
+  const auto leaf = SceneObject::Create("leaf", middle);
+  leaf->SetLocalPosition({0, 0, 1});
+  EXPECT_THAT(leaf->Position(), Near({0, 0, 1}));
+
+  top->Move({1, 0, 0});
+  EXPECT_THAT(middle->Position(), Near({1, 0, 0}));
+  top->Move({1, 0, 0});
+  EXPECT_THAT(leaf->PeekPose().position, Near({2, 0, 1}));
+  EXPECT_THAT(leaf->Position(), Near({2, 0, 1}));
+  top->SetRotation(Quat::Euler(0, 90, 0));
+  EXPECT_THAT(leaf->Position(), Near({3, 0, 0}));
+  EXPECT_THAT(leaf->Forward(), Near({1, 0, 0}));
+  EXPECT_EQ(topWatcher->moves, 3);
+
+  const auto other = SceneObject::Create("other");
+  other->SetPosition({0, 5, 0});
+  middle->SetParent(other, Keep::LocalPose);
+  EXPECT_THAT(leaf->Position(), Near({0, 5, 1}));
+  top->Move({1, 0, 0});
+  EXPECT_THAT(leaf->Position(), Near({0, 5, 1}));
+
+  const auto leafWatcher = leaf->AddComponent<EnabledWatcher>();
+  other->Move({0, 1, 0});
+  other->Move({0, 1, 0});
+  EXPECT_EQ(leafWatcher->moves, 1);
+  EXPECT_THAT(leaf->Position(), Near({0, 7, 1}));
+  leaf->SetActive(false);
+  other->Move({0, 1, 0});
+  EXPECT_THAT(middle->Position(), Near({0, 8, 0}));
+  other->Move({0, 1, 0});
+  leaf->SetActive(true);
+  EXPECT_THAT(leaf->PeekPose().position, Near({0, 9, 1}));
+  other->Move({0, 1, 0});
+  EXPECT_EQ(leafWatcher->moves, 2);
+  EXPECT_THAT(leaf->Position(), Near({0, 10, 1}));
+}
+
+// As NoMixOfMovesAndLooksLeavesAPlacementBehind, with watchers on only some objects, which come and go as their objects
+// are switched off and on.
+TEST(Pose, NoMixOfMovesLooksAndSwitchesLeavesAnUnwatchedPlacementBehind) {
+  TestWorld world;
+  const auto root = SceneObject::Create("root");
+  std::vector<Ref<SceneObject>> nodes{root};
+  std::vector<int> parents{-1};
+  for (const int parent : {0, 0, 1, 1, 2, 3, 3, 5, 0, 9, 9, 9, 9, 9, 12, 12, 14, 15, 16}) {
+    nodes.push_back(SceneObject::Create("node", nodes[parent]));
+    parents.push_back(parent);
+  }
+  const int count = static_cast<int>(nodes.size());
+  std::vector<Ref<EnabledWatcher>> watchers(count);
+  for (int i = 2; i < count; i += 3) watchers[i] = nodes[i]->AddComponent<EnabledWatcher>();
+
+  const auto chain = [&](int index) {
+    std::vector<int> up;
+    for (; index >= 0; index = parents[index]) up.push_back(index);
+    return up;
+  };
+  const auto expected = [&](int index) {
+    Vec3 sum;
+    for (const int i : chain(index)) sum += nodes[i]->LocalPosition();
+    return sum;
+  };
+  const auto isUnder = [&](int index, int ancestor) { return std::ranges::count(chain(index), ancestor) > 0; };
+  const auto enabled = [&](int index) {
+    return std::ranges::all_of(chain(index), [&](int i) { return nodes[i]->IsActiveSelf(); });
+  };
+
+  std::mt19937 random(11);
+  std::vector<bool> looked(count, true);  // a watcher looks when it begins
+  const auto look = [&](int index) {
+    for (const int i : chain(index)) looked[i] = true;
+  };
+  for (int round = 0; round < 3000; ++round) {
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    const int index = static_cast<int>(random() % count);
+    const int action = static_cast<int>(random() % 8);
+    const int newParent = static_cast<int>(random() % count);
+    if (action < 2) {
+      ASSERT_THAT(nodes[index]->Position(), Near(expected(index)));
+      look(index);
+      continue;
+    }
+    if (action == 2) {
+      ASSERT_THAT(nodes[index]->PeekPose().position, Near(expected(index)));
+      continue;
+    }
+    std::vector<bool> wasEnabled(count);
+    std::vector<int> before(count);
+    for (int i = 0; i < count; ++i) {
+      wasEnabled[i] = enabled(i);
+      before[i] = watchers[i] ? watchers[i]->moves : 0;
+    }
+    std::vector<bool> told(count, false);
+    const auto tell = [&](int moved) {
+      for (int i = 0; i < count; ++i) {
+        if (!isUnder(i, moved)) continue;
+        told[i] = looked[i] && wasEnabled[i];
+        looked[i] = false;
+      }
+    };
+    const bool canHang = index != 0 && newParent != parents[index] && !isUnder(newParent, index);
+    if (action == 7) {
+      nodes[index]->SetActive(!nodes[index]->IsActiveSelf());
+    } else if (action < 5 || !canHang) {
+      look(index);
+      nodes[index]->Move({1, static_cast<float>(round), 0});
+      tell(index);
+    } else {
+      const Keep keep = action == 5 ? Keep::LocalPose : Keep::WorldPose;
+      look(index);
+      nodes[index]->SetParent(nodes[newParent], keep);
+      parents[index] = newParent;
+      if (keep == Keep::WorldPose) look(newParent);
+      tell(index);
+    }
+    for (int i = 0; i < count; ++i) {
+      if (!watchers[i]) continue;
+      if (enabled(i) && !wasEnabled[i]) look(i);
+      EXPECT_EQ(watchers[i]->moves - before[i], told[i] ? 1 : 0) << "node " << i;
     }
   }
 }

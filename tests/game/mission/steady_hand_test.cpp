@@ -24,14 +24,18 @@ struct Gunnery {
 
 class SteadyHand : public testing::TestWithParam<Gunnery> {};
 
-TEST_P(SteadyHand, WinsWithoutLeadingItsTargets) {
+/// Plays the match at the controls to its end: whether the player won, or nothing if it did not end in time.
+std::optional<bool> Play(const Gunnery& gunnery) {
   constexpr float NEAR_ENOUGH = 3;  // degrees off the target that still pull the trigger
-  TestGame game(GetParam().seed);
-  game.StartMatch({.mode = GetParam().mode});
+  TestGame game(gunnery.seed);
+  game.StartMatch({.mode = gunnery.mode});
   const auto player = TestGame::PlayerUnit();
   MouseHand hand(game);
   hand.Calibrate();
-  ASSERT_TRUE(hand.Calibrated());
+  if (!hand.Calibrated()) {
+    ADD_FAILURE() << "the hand found no sight to calibrate on";
+    return std::nullopt;
+  }
   const auto incoming = [&]() -> std::optional<Vec3> {
     if (player->sensorHit) {
       for (const auto missile : player->sensorHit->noticedMissiles) {
@@ -49,22 +53,39 @@ TEST_P(SteadyHand, WinsWithoutLeadingItsTargets) {
     }
     const Vec3 offset = *target - hand.Eye();  // the marker is drawn as the eye sees it
     const Vec2 error = hand.TurnTowards(offset.Normalized(), 0.2f);
-    hand.Hold(offset.Length() < GetParam().reach && std::abs(error.x) < NEAR_ENOUGH && std::abs(error.y) < NEAR_ENOUGH);
+    hand.Hold(offset.Length() < gunnery.reach && std::abs(error.x) < NEAR_ENOUGH && std::abs(error.y) < NEAR_ENOUGH);
     return Stage::Instance->isGameOver;
   };
-  ASSERT_TRUE(game.RunUntil(fight, 400));
-  EXPECT_TRUE(Stage::Instance->PlayerWon()) << "hit points left: " << player->currentHp;
+  if (!game.RunUntil(fight, 400)) return std::nullopt;
   if (const char* path = std::getenv("VELKOR_RECORD_INPUT")) EXPECT_TRUE(Files::Write(path, hand.Recorded()));
+  return Stage::Instance->PlayerWon();
 }
 
-// Against the ace the match is about an even chance for this gunner, and as much for one who leads: every pass of the
-// ace's gun may put one armour-piercing round through the engine, and the fire that it starts knocks the VADS out 12 s
-// later. How that falls goes by the seed, so the ace is played on a seed that he wins; a change that loses this one
-// says little until it loses more seeds than it wins.
-INSTANTIATE_TEST_SUITE_P(AtTheGuns, SteadyHand,
-                         testing::Values(Gunnery{Classic_Ground2Air_1vs1, 1500, 22},
-                                         Gunnery{Ground2Air_Drone_Wave, 800}),
+TEST_P(SteadyHand, WinsWithoutLeadingItsTargets) {
+  const std::optional<bool> won = Play(GetParam());
+  ASSERT_TRUE(won) << "the match did not end";
+  EXPECT_TRUE(*won) << "hit points left: " << TestGame::PlayerUnit()->currentHp;
+}
+
+INSTANTIATE_TEST_SUITE_P(AtTheGuns, SteadyHand, testing::Values(Gunnery{Ground2Air_Drone_Wave, 800}),
                          [](const auto& info) { return std::string(EnumName(info.param.mode)); });
+
+// Against the ace a duel goes either way by the seed: every pass of the ace's gun may put one armour-piercing round
+// through the engine, and the fire that it starts knocks the VADS out 12 s later. So the gunner fights a run of duels
+// and must win a fair share of them, which a change of the game's course does not tip as it tips any one duel.
+TEST(SteadyHandAgainstTheAce, WinsAFairShareOfItsDuels) {
+  constexpr int DUELS = 16, FAIR_SHARE = 5;
+  int won = 0;
+  std::string outcomes;
+  for (std::uint64_t seed = 1; seed <= DUELS; ++seed) {
+    const std::optional<bool> outcome = Play({Classic_Ground2Air_1vs1, 1500, seed});
+    ASSERT_TRUE(outcome) << "the duel on seed " << seed << " did not end";
+    won += *outcome;
+    outcomes += *outcome ? 'W' : 'L';
+  }
+  std::printf("won %d of %d duels: %s\n", won, DUELS, outcomes.c_str());
+  EXPECT_GE(won, FAIR_SHARE) << outcomes;
+}
 
 }  // namespace
 }  // namespace velkor

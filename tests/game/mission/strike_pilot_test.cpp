@@ -1,5 +1,8 @@
 // The strikes on vehicles and on the flagship, and the fighter battle, flown at the keyboard by a pilot who does no
-// more than a newcomer would: turn toward the marker, keep clear of the ground, and launch at what is locked.
+// more than a newcomer would, as late as a person reacts: turn toward the marker, keep clear of the ground, and launch
+// at what is locked.
+
+#include <deque>
 
 #include "engine/base/enum_names.h"
 #include "engine/input/control.h"
@@ -13,15 +16,34 @@ namespace {
 
 using enum GamePlayMode;
 
-/// Keys held down, each sent only as it changes.
+/// Keys held down, each sent only as it changes, and only a person's reaction time after it was decided.
 class Keys {
  public:
+  static constexpr double REACTION_SECONDS = 0.25;
+
   void Hold(std::string_view key, bool down) {
-    if (std::exchange(_held[std::string(key)], down) != down) Input::Queue(KeyEvent{ParseKey(key).value(), down});
+    if (std::exchange(_held[std::string(key)], down) != down)
+      _late.push_back({_now + REACTION_SECONDS, std::string(key), down});
+  }
+
+  /// Sends what was decided a reaction time before `now`.
+  void Send(double now) {
+    _now = now;
+    for (; !_late.empty() && _late.front().due <= now; _late.pop_front()) {
+      Input::Queue(KeyEvent{ParseKey(_late.front().key).value(), _late.front().down});
+    }
   }
 
  private:
+  struct Change {
+    double due;
+    std::string key;
+    bool down;
+  };
+
   std::map<std::string, bool> _held;
+  std::deque<Change> _late;
+  double _now = 0;
 };
 
 class StrikePilot : public testing::TestWithParam<GamePlayMode> {};
@@ -39,6 +61,7 @@ TEST_P(StrikePilot, WinsByTurningTowardTheMarkerAndLaunchingAtTheLock) {
   Keys keys;
   double lastLaunch = -LAUNCH_EVERY;
   const auto fly = [&] {
+    keys.Send(Stage::Instance->StageDuration());
     if (Stage::Instance->isGameOver) return true;
     const auto target = jet->HasLockedTarget() ? jet->LockedTarget() : TestGame::NearestEnemy();
     if (!target) return false;
