@@ -45,7 +45,8 @@ bool IsRewardItemDue() {
 
 bool HasRecording() { return GameReplayManager::Instance && GameReplayManager::Instance->HasRecordedData(); }
 
-/// What destroyed the player's unit, credited as the kill feed credits it: none if it lives, or died of no one's doing.
+/// What destroyed the player's unit, as its kill is credited (a drone's to the soldier who flew it, where the kill feed
+/// names the drone): none if it lives, or died of no one's doing.
 Ref<IUnit> DestroyerOfPlayer() {
   const auto unit = Player::CurrentUnit();
   return unit && !unit->IsAlive() ? IUnit::KillCreditUnit(unit->killedBy) : nullptr;
