@@ -1,8 +1,12 @@
 // Matches against aircraft, played at the real controls by a gunner who leads nothing: the crosshair goes on the
 // marker, and on an incoming missile before anything else.
 
+#include <deque>
+
 #include "engine/base/enum_names.h"
 #include "engine/base/files.h"
+#include "engine/base/random.h"
+#include "engine/scene/clock.h"
 #include "game/core/runtime/seat_system.h"
 #include "game/core/stage/stage.h"
 #include "game/weapons/argumented_weapon_system.h"
@@ -20,22 +24,19 @@ struct Gunnery {
   GamePlayMode mode;
   float reach;  // metres within which the trigger is pulled
   std::uint64_t seed = 1;
+  double reaction = 0;  // seconds by which what the hand does lags behind what the eye sees
+  float wobble = 0;     // mils, at most, by which the hand drifts off the mark each way
 };
 
-class SteadyHand : public testing::TestWithParam<Gunnery> {};
-
-/// Plays the match at the controls to its end: whether the player won, or nothing if it did not end in time.
-std::optional<bool> Play(const Gunnery& gunnery) {
+/// Plays the match to its end at the real controls: whether the player won, or nothing if it did not end in time.
+std::optional<bool> Fight(const Gunnery& gunnery) {
   constexpr float NEAR_ENOUGH = 3;  // degrees off the target that still pull the trigger
   TestGame game(gunnery.seed);
   game.StartMatch({.mode = gunnery.mode});
   const auto player = TestGame::PlayerUnit();
   MouseHand hand(game);
   hand.Calibrate();
-  if (!hand.Calibrated()) {
-    ADD_FAILURE() << "the hand found no sight to calibrate on";
-    return std::nullopt;
-  }
+  EXPECT_TRUE(hand.Calibrated());
   const auto incoming = [&]() -> std::optional<Vec3> {
     if (player->sensorHit) {
       for (const auto missile : player->sensorHit->noticedMissiles) {
@@ -44,15 +45,32 @@ std::optional<bool> Play(const Gunnery& gunnery) {
     }
     return std::nullopt;
   };
+  struct Glimpse {
+    double at;
+    std::optional<Vec3> target;
+  };
+  std::deque<Glimpse> seen;  // what the eye took in over the last `reaction` seconds, the oldest first
+  RandomStream drifts(gunnery.seed);
+  Vec2 drift;  // mils right and up
+  double steadyUntil = 0;
   const auto fight = [&] {
+    const double now = Time::Now();
     const auto enemy = TestGame::NearestEnemy();
-    const auto target = enemy ? incoming().value_or(enemy->AimPoint()) : std::optional<Vec3>{};
+    seen.push_back({now, enemy ? incoming().value_or(enemy->AimPoint()) : std::optional<Vec3>{}});
+    while (seen.size() > 1 && seen[1].at <= now - gunnery.reaction) seen.pop_front();
+    const auto target = seen.front().target;
     if (!target) {
       hand.Hold(false);
       return Stage::Instance->isGameOver;
     }
+    if (now >= steadyUntil) {
+      drift = {drifts.Range(-1, 1) * gunnery.wobble, drifts.Range(-1, 1) * gunnery.wobble};
+      steadyUntil = now + drifts.Range(0.3f, 0.7f);
+    }
     const Vec3 offset = *target - hand.Eye();  // the marker is drawn as the eye sees it
-    const Vec2 error = hand.TurnTowards(offset.Normalized(), 0.2f);
+    const Vec3 right = Cross(Vec3{0, 1, 0}, offset).Normalized(), up = Cross(offset, right).Normalized();
+    const Vec3 aim = offset + (right * drift.x + up * drift.y) * (offset.Length() / 1000);
+    const Vec2 error = hand.TurnTowards(aim.Normalized(), 0.2f);
     hand.Hold(offset.Length() < gunnery.reach && std::abs(error.x) < NEAR_ENOUGH && std::abs(error.y) < NEAR_ENOUGH);
     return Stage::Instance->isGameOver;
   };
@@ -61,8 +79,10 @@ std::optional<bool> Play(const Gunnery& gunnery) {
   return Stage::Instance->PlayerWon();
 }
 
+class SteadyHand : public testing::TestWithParam<Gunnery> {};
+
 TEST_P(SteadyHand, WinsWithoutLeadingItsTargets) {
-  const std::optional<bool> won = Play(GetParam());
+  const std::optional<bool> won = Fight(GetParam());
   ASSERT_TRUE(won) << "the match did not end";
   EXPECT_TRUE(*won) << "hit points left: " << TestGame::PlayerUnit()->currentHp;
 }
@@ -70,22 +90,40 @@ TEST_P(SteadyHand, WinsWithoutLeadingItsTargets) {
 INSTANTIATE_TEST_SUITE_P(AtTheGuns, SteadyHand, testing::Values(Gunnery{Ground2Air_Drone_Wave, 800}),
                          [](const auto& info) { return std::string(EnumName(info.param.mode)); });
 
+struct Duellist {
+  const char* name;
+  Gunnery gunnery;  // its seed is the run's
+  int fairShare;    // duels of the run that it must win
+};
+
+class AgainstTheAce : public testing::TestWithParam<Duellist> {};
+
 // Against the ace a duel goes either way by the seed: every pass of the ace's gun may put one armour-piercing round
-// through the engine, and the fire that it starts knocks the VADS out 12 s later. So the gunner fights a run of duels
-// and must win a fair share of them, which a change of the game's course does not tip as it tips any one duel.
-TEST(SteadyHandAgainstTheAce, WinsAFairShareOfItsDuels) {
-  constexpr int DUELS = 16, FAIR_SHARE = 5;
+// through the engine, and the fire that it starts knocks the VADS out 12 s later. So each gunner fights a run of
+// duels and must win a fair share of them, which a change of the game's course does not tip as it tips any one duel.
+TEST_P(AgainstTheAce, WinsAFairShareOfARunOfDuels) {
+  constexpr int DUELS = 16;
   int won = 0;
   std::string outcomes;
   for (std::uint64_t seed = 1; seed <= DUELS; ++seed) {
-    const std::optional<bool> outcome = Play({Classic_Ground2Air_1vs1, 1500, seed});
-    ASSERT_TRUE(outcome) << "the duel on seed " << seed << " did not end";
-    won += *outcome;
-    outcomes += *outcome ? 'W' : 'L';
+    Gunnery gunnery = GetParam().gunnery;
+    gunnery.seed = seed;
+    const std::optional<bool> outcome = Fight(gunnery);  // a duel that outlasts the test's time is not won
+    won += outcome.value_or(false);
+    outcomes += !outcome ? '-' : *outcome ? 'W' : 'L';
   }
-  std::printf("won %d of %d duels: %s\n", won, DUELS, outcomes.c_str());
-  EXPECT_GE(won, FAIR_SHARE) << outcomes;
+  std::printf("%s won %d of %d duels: %s\n", GetParam().name, won, DUELS, outcomes.c_str());
+  EXPECT_GE(won, GetParam().fairShare) << outcomes;
 }
+
+// The steady hand wins about three duels in five. A person is slower and less exact: a quarter of a second behind
+// what he sees, and up to 5 mils off. Shooting down the ace's missiles first, he still wins about half.
+INSTANTIATE_TEST_SUITE_P(
+    Duels, AgainstTheAce,
+    testing::Values(Duellist{"SteadyHand", {Classic_Ground2Air_1vs1, 1500}, 5},
+                    Duellist{
+                        "Person", {.mode = Classic_Ground2Air_1vs1, .reach = 1500, .reaction = 0.25, .wobble = 5}, 4}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace velkor
