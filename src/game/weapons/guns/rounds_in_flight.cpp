@@ -1,0 +1,166 @@
+#include "game/weapons/guns/rounds_in_flight.h"
+
+#include <cstring>
+#include <utility>
+
+#include "engine/physics/physics.h"
+#include "engine/scene/clock.h"
+#include "engine/scene/register.h"
+#include "game/weapons/ballistics.h"
+#include "game/weapons/guns/projectile.h"
+
+namespace velkor {
+namespace {
+
+const RegisterTypes<RoundsInFlight> registered;
+
+constexpr float LEAST_STEP = 1e-4f;  // metres
+
+Ref<RoundsInFlight> instance;
+
+/// Whether its parent stands at the origin, unturned and unscaled, as its pool does, so that where it is in the world
+/// is its local position to the bit. Its step then leaves its placement to be worked out when something asks for it,
+/// which for most rounds is never between steps.
+bool IsUnderPlainParent(const SceneObject& node) {
+  static const Mat4 IDENTITY;
+  const SceneObject* parent = node.Parent().Get();
+  // As bytes: quicker than sixteen comparisons, and a negative zero only sends the round the long way.
+  return parent && std::memcmp(&parent->LocalToWorld(), &IDENTITY, sizeof(Mat4)) == 0;
+}
+
+}  // namespace
+
+void RoundsInFlight::Enlist(Projectile& round) {
+  if (round._flight >= 0 || std::exchange(round._awaitingFlight, true)) return;
+  if (!instance) SceneObject::Create("Rounds in flight")->AddComponent<RoundsInFlight>();
+  instance->_arrivals.emplace_back(round);
+}
+
+void RoundsInFlight::Release(Projectile& round) {
+  const int handle = std::exchange(round._flight, -1);
+  if (handle < 0 || !instance) return;
+  instance->_row[instance->_placeOf[handle]].round = nullptr;
+  instance->_freeHandles.push_back(handle);
+  instance->_hasGaps = true;
+}
+
+RoundsInFlight::Flight* RoundsInFlight::Of(const Projectile& round) {
+  return round._flight >= 0 && instance ? &instance->_row[instance->_placeOf[round._flight]] : nullptr;
+}
+
+int RoundsInFlight::Count() {
+  if (!instance) return 0;
+  const auto flying = std::ranges::count_if(instance->_row, [](const Flight& flight) { return flight.round; });
+  return static_cast<int>(flying + std::ranges::count_if(instance->_arrivals, [](Ref<Projectile> round) {
+                            return round && round->_awaitingFlight;
+                          }));
+}
+
+void RoundsInFlight::Awake() { instance = this; }
+
+void RoundsInFlight::OnDestroy() {
+  if (instance != this) return;
+  for (const Flight& flight : _row) {
+    if (flight.round) flight.round->_flight = -1;
+  }
+  for (const Ref<Projectile> round : _arrivals) {
+    if (round) round->_awaitingFlight = false;
+  }
+  instance = {};
+}
+
+/// Those enabled since the last pass join at the end of the row, in the order in which they were enabled.
+void RoundsInFlight::Admit() {
+  for (std::size_t i = 0; i < _arrivals.size(); ++i) {
+    Projectile* round = _arrivals[i].Get();
+    if (!round || !std::exchange(round->_awaitingFlight, false)) continue;
+    if (!round->IsActiveAndEnabled() || round->_flight >= 0) continue;
+    if (_freeHandles.empty()) {
+      _freeHandles.push_back(static_cast<int>(_placeOf.size()));
+      _placeOf.push_back(-1);
+    }
+    round->_flight = _freeHandles.back();
+    _freeHandles.pop_back();
+    _placeOf[round->_flight] = static_cast<int>(_row.size());
+    _row.push_back({
+        .round = round,
+        .node = &round->Node(),
+        .velocity = round->_velocity,
+        .distance = round->_distanceTravelled,
+        .timeAlive = round->_timeAlive,
+        .destroyDelay = round->_destroyDelay,
+        .lifetime = round->Lifetime(),
+        .radius = round->raycastRadius,
+        .mask = round->raycastLayerMask,
+        .handle = round->_flight,
+        .gravity = round->useGravityByDefault && !round->disableGravityThisLife,
+        .exploded = round->exploded,
+        .despawns = !round->doNotDespawn,
+    });
+  }
+  _arrivals.clear();
+}
+
+/// Visits every round in the row in order. The places of those that have left are closed on the way, as each flight
+/// is visited anyway; a round that leaves during the pass leaves a gap for the next one.
+template <class Visit>
+void RoundsInFlight::Pass(Visit&& visit) {
+  Admit();
+  const bool closing = std::exchange(_hasGaps, false);
+  const std::size_t count = _row.size();  // nobody joins during a pass, so the row stays where it is
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + LOOK_AHEAD < count) {
+      // Its parent and its local position, which lie in its first two lines.
+      const char* node = reinterpret_cast<const char*>(_row[i + LOOK_AHEAD].node);
+      __builtin_prefetch(node);
+      __builtin_prefetch(node + 64);
+    }
+    if (!_row[i].round) continue;
+    if (closing && kept != i) {
+      // Those not reached yet keep their old places, which lie beyond every place handed out so far.
+      _row[kept] = _row[i];
+      _placeOf[_row[kept].handle] = static_cast<int>(kept);
+    }
+    visit(_row[closing ? kept : i]);
+    ++kept;
+  }
+  if (closing) _row.resize(kept);
+}
+
+void RoundsInFlight::FixedUpdate() {
+  Pass([this](Flight& flight) { Step(flight); });
+}
+
+void RoundsInFlight::Update() {
+  Pass([this, seconds = Time::Delta()](Flight& flight) { Age(flight, seconds); });
+}
+
+void RoundsInFlight::Step(Flight& flight) {
+  flight.lastStep = {};
+  if (flight.exploded) return;
+  if (flight.gravity) flight.velocity.y -= ROUND_GRAVITY * Time::FIXED_DELTA;
+  const Vec3 step = flight.velocity * Time::FIXED_DELTA;
+  const float length = step.Length();
+  if (length < LEAST_STEP) return;
+
+  SceneObject& node = *flight.node;
+  const bool plain = IsUnderPlainParent(node);
+  const Vec3 origin = plain ? node.LocalPosition() : node.Position();
+  const auto hit = flight.round->Sweep(origin, step / length, length, flight.radius, flight.mask);
+  flight.distance += hit ? hit->distance : length;
+  if (!hit) {
+    flight.lastStep = step;
+    return plain ? node.SetLocalPosition(origin + step) : node.Move(step);
+  }
+  flight.round->Strike(*hit);  // the last that this step asks of its flight: the round may leave the row
+}
+
+void RoundsInFlight::Age(Flight& flight, float seconds) {
+  flight.timeAlive += seconds;
+  if (!flight.despawns) return;
+  if (flight.exploded) flight.destroyDelay += seconds;
+  if (flight.timeAlive > flight.lifetime || flight.destroyDelay > Projectile::DESTROY_DELAY) flight.round->Despawn();
+}
+
+}  // namespace velkor
