@@ -6,6 +6,7 @@
 #include "engine/physics/physics.h"
 #include "engine/scene/clock.h"
 #include "engine/scene/register.h"
+#include "game/core/runtime/my_pool_manager.h"
 #include "game/weapons/ballistics.h"
 #include "game/weapons/guns/projectile.h"
 
@@ -15,8 +16,6 @@ namespace {
 const RegisterTypes<RoundsInFlight> registered;
 
 constexpr float LEAST_STEP = 1e-4f;  // metres
-
-Ref<RoundsInFlight> instance;
 
 /// Whether its parent stands at the origin, unturned and unscaled, as its pool does, so that where it is in the world
 /// is its local position to the bit. Its step then leaves its placement to be worked out when something asks for it,
@@ -32,41 +31,45 @@ bool IsUnderPlainParent(const SceneObject& node) {
 
 void RoundsInFlight::Enlist(Projectile& round) {
   if (round._flight >= 0 || std::exchange(round._awaitingFlight, true)) return;
-  if (!instance) SceneObject::Create("Rounds in flight")->AddComponent<RoundsInFlight>();
-  instance->_arrivals.emplace_back(round);
+  if (!Instance) {
+    // With the pools, which hold the rounds: it goes when they go.
+    const auto pools = MyPoolManager::Instance;
+    (pools ? Ref(&pools->Node()) : SceneObject::Create("Rounds in flight"))->AddComponent<RoundsInFlight>();
+  }
+  Instance->_arrivals.emplace_back(round);
 }
 
 void RoundsInFlight::Release(Projectile& round) {
   const int handle = std::exchange(round._flight, -1);
-  if (handle < 0 || !instance) return;
-  instance->_row[instance->_placeOf[handle]].round = nullptr;
-  instance->_freeHandles.push_back(handle);
-  instance->_hasGaps = true;
+  if (handle < 0 || !Instance) return;
+  Instance->_row[Instance->_placeOf[handle]].round = nullptr;
+  Instance->_freeHandles.push_back(handle);
+  Instance->_hasGaps = true;
 }
 
 RoundsInFlight::Flight* RoundsInFlight::Of(const Projectile& round) {
-  return round._flight >= 0 && instance ? &instance->_row[instance->_placeOf[round._flight]] : nullptr;
+  return round._flight >= 0 && Instance ? &Instance->_row[Instance->_placeOf[round._flight]] : nullptr;
 }
 
 int RoundsInFlight::Count() {
-  if (!instance) return 0;
-  const auto flying = std::ranges::count_if(instance->_row, [](const Flight& flight) { return flight.round; });
-  return static_cast<int>(flying + std::ranges::count_if(instance->_arrivals, [](Ref<Projectile> round) {
+  if (!Instance) return 0;
+  const auto flying = std::ranges::count_if(Instance->_row, [](const Flight& flight) { return flight.round; });
+  return static_cast<int>(flying + std::ranges::count_if(Instance->_arrivals, [](Ref<Projectile> round) {
                             return round && round->_awaitingFlight;
                           }));
 }
 
-void RoundsInFlight::Awake() { instance = this; }
+void RoundsInFlight::Awake() { Instance = this; }
 
 void RoundsInFlight::OnDestroy() {
-  if (instance != this) return;
+  if (Instance != this) return;
   for (const Flight& flight : _row) {
     if (flight.round) flight.round->_flight = -1;
   }
   for (const Ref<Projectile> round : _arrivals) {
     if (round) round->_awaitingFlight = false;
   }
-  instance = {};
+  Instance = {};
 }
 
 /// Those enabled since the last pass join at the end of the row, in the order in which they were enabled.

@@ -23,6 +23,7 @@ class Projectile;
 class RoundsInFlight final : public Component {
  public:
   static constexpr int EXECUTION_ORDER = -100;
+  static inline Ref<RoundsInFlight> Instance;
 
   /// What each step of one round reads and writes.
   struct Flight {
