@@ -104,20 +104,20 @@ void RoundsInFlight::Admit() {
   _arrivals.clear();
 }
 
-/// Visits every round in the row in order. The places of those that have left are closed on the way, as each flight
-/// is visited anyway; a round that leaves during the pass leaves a gap for the next one.
-template <class Visit>
+/// Visits every round in the row in order, and fetches the objects of those ahead if it `MOVES` them. The places of
+/// those that have left are closed on the way, as each flight is visited anyway; a round that leaves during the pass
+/// leaves a gap for the next one.
+template <bool MOVES, class Visit>
 void RoundsInFlight::Pass(Visit&& visit) {
   Admit();
   const bool closing = std::exchange(_hasGaps, false);
   const std::size_t count = _row.size();  // nobody joins during a pass, so the row stays where it is
   std::size_t kept = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    if (i + LOOK_AHEAD < count) {
-      // Its parent and its local position, which lie in its first two lines.
+    if (MOVES && i + LOOK_AHEAD < count) {
+      // Its parent, its mark and its local position lie in the first 112 bytes of its object: every line of them.
       const char* node = reinterpret_cast<const char*>(_row[i + LOOK_AHEAD].node);
-      __builtin_prefetch(node);
-      __builtin_prefetch(node + 64);
+      for (const int offset : {0, 56, 111}) __builtin_prefetch(node + offset);
     }
     if (!_row[i].round) continue;
     if (closing && kept != i) {
@@ -132,11 +132,11 @@ void RoundsInFlight::Pass(Visit&& visit) {
 }
 
 void RoundsInFlight::FixedUpdate() {
-  Pass([this](Flight& flight) { Step(flight); });
+  Pass<true>([this](Flight& flight) { Step(flight); });
 }
 
 void RoundsInFlight::Update() {
-  Pass([this, seconds = Time::Delta()](Flight& flight) { Age(flight, seconds); });
+  Pass<false>([this, seconds = Time::Delta()](Flight& flight) { Age(flight, seconds); });
 }
 
 void RoundsInFlight::Step(Flight& flight) {

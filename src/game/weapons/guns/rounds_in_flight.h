@@ -60,7 +60,7 @@ class RoundsInFlight final : public Component {
   void Update() override;
 
   void Admit();
-  template <class Visit>
+  template <bool MOVES, class Visit>
   void Pass(Visit&& visit);
   void Step(Flight& flight);
   void Age(Flight& flight, float seconds);
