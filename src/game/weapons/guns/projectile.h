@@ -103,7 +103,8 @@ class Projectile : public Component {
   std::optional<RayHit> Sweep(Vec3 origin, Vec3 direction, float distance) const;
 
  protected:
-  /// A subclass that overrides it calls it; it may fly in its own way, and keeps its flight on itself.
+  // A round's own: they reset its flight and hand it to the rounds in flight, and take it back. A subclass that flies
+  // in its own way overrides them, and keeps its flight on itself.
   void OnEnable() override;
   void OnDisable() override;
   /// Its clock, for a subclass that flies in its own way: it goes back to its pool once its time is up.
@@ -116,9 +117,11 @@ class Projectile : public Component {
   friend class RoundsInFlight;
   struct SurfaceResponse;
 
+  static constexpr float LIFETIME = 7;  ///< seconds
+  static constexpr float EXTRA_LIFETIME = 15;
   static constexpr float DESTROY_DELAY = 0.2f;  ///< seconds from a burst to the pool
 
-  float Lifetime() const { return extraLifeTime ? 15 : 7; }  ///< seconds
+  float Lifetime() const { return extraLifeTime ? EXTRA_LIFETIME : LIFETIME; }
 
   std::optional<RayHit> Sweep(Vec3 origin, Vec3 direction, float distance, float radius, LayerMask mask) const;
   /// Where a sweep of its flight has stopped it.

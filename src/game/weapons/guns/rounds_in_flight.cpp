@@ -55,7 +55,7 @@ int RoundsInFlight::Count() {
   if (!Instance) return 0;
   const auto flying = std::ranges::count_if(Instance->_row, [](const Flight& flight) { return flight.round; });
   return static_cast<int>(flying + std::ranges::count_if(Instance->_arrivals, [](Ref<Projectile> round) {
-                            return round && round->_awaitingFlight;
+                            return round && round->_awaitingFlight && round->IsActiveAndEnabled();
                           }));
 }
 
