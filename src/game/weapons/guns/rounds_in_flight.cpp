@@ -6,6 +6,7 @@
 #include "engine/physics/physics.h"
 #include "engine/scene/clock.h"
 #include "engine/scene/register.h"
+#include "engine/scene/world.h"
 #include "game/core/runtime/my_pool_manager.h"
 #include "game/weapons/ballistics.h"
 #include "game/weapons/guns/projectile.h"
@@ -59,7 +60,12 @@ int RoundsInFlight::Count() {
                           }));
 }
 
-void RoundsInFlight::Awake() { Instance = this; }
+void RoundsInFlight::Awake() {
+  Instance = this;
+  for (const Phase phase : {Phase::BeforeFixedUpdate, Phase::BeforeUpdate}) {
+    Listen(World::On(phase), [this] { _admissible = _arrivals.size(); });
+  }
+}
 
 void RoundsInFlight::OnDestroy() {
   if (Instance != this) return;
@@ -72,9 +78,10 @@ void RoundsInFlight::OnDestroy() {
   Instance = {};
 }
 
-/// Those enabled since the last pass join at the end of the row, in the order in which they were enabled.
+/// Those enabled before this pass of the update lists began join at the end of the row, in the order in which they
+/// were enabled; those enabled during it wait for the next.
 void RoundsInFlight::Admit() {
-  for (std::size_t i = 0; i < _arrivals.size(); ++i) {
+  for (std::size_t i = 0; i < _admissible; ++i) {
     Projectile* round = _arrivals[i].Get();
     if (!round || !std::exchange(round->_awaitingFlight, false)) continue;
     if (!round->IsActiveAndEnabled() || round->_flight >= 0) continue;
@@ -101,7 +108,8 @@ void RoundsInFlight::Admit() {
         .despawns = !round->doNotDespawn,
     });
   }
-  _arrivals.clear();
+  _arrivals.erase(_arrivals.begin(), _arrivals.begin() + static_cast<std::ptrdiff_t>(_admissible));
+  _admissible = 0;
 }
 
 /// Visits every round in the row in order, and fetches the objects of those ahead if it `MOVES` them. The places of

@@ -17,12 +17,13 @@ class Projectile;
 /// position, so that anyone who asks where a round is gets the answer as before; the round itself is reached only
 /// when its sweep meets something. Its clock runs here too, once a frame.
 ///
-/// A round joins when it is enabled, at the next pass (as it would join the update lists), and leaves when it is
-/// disabled: given back to its pool, whether by its own hit or by anyone else, in or out of a pass. The passes come
-/// before the game's own fixed and frame updates, so rounds sweep the bodies where the last physics step left them.
+/// A round joins when it is enabled, at the first pass after the next update lists' pass begins, as it would join the
+/// update lists; it leaves when it is disabled: given back to its pool, whether by its own hit or by anyone else, in or
+/// out of a pass. The passes come after the game's own fixed and frame updates, where most rounds came when they were
+/// components in the lists, as they were fired after the units that fire them were enabled.
 class RoundsInFlight final : public Component {
  public:
-  static constexpr int EXECUTION_ORDER = -100;
+  static constexpr int EXECUTION_ORDER = 100;
   static inline Ref<RoundsInFlight> Instance;
 
   /// What each step of one round reads and writes.
@@ -69,6 +70,7 @@ class RoundsInFlight final : public Component {
   std::vector<int> _placeOf;  ///< by handle: where its flight lies in the row
   std::vector<int> _freeHandles;
   std::vector<Ref<Projectile>> _arrivals;
+  std::size_t _admissible = 0;  ///< of the arrivals: those enabled before the lists' pass began
   bool _hasGaps = false;
 };
 
