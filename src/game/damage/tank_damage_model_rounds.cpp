@@ -64,9 +64,9 @@ float TankDamageModel::ResolveKineticHit(Projectile& projectile, Vec3 position, 
 
   lastModulesHit.clear();
   lastRoundName = round->roundName;
-  lastDistanceKm = projectile.distanceTravelled / 1000;
+  lastDistanceKm = projectile.DistanceTravelled() / 1000;
   lastPenetrationMm = round->PenetrationAt(lastDistanceKm) * projectile.penetrationScale;
-  const Vec3 direction = projectile.raycastVelocity.Normalized();
+  const Vec3 direction = projectile.Velocity().Normalized();
   Strike strike{projectile,           *round,      collider, {position, direction}, lastPenetrationMm,
                 projectile.Shooter(), applyEffects};
   StartRecord(FiredByPlayer(projectile), position, direction);

@@ -35,8 +35,8 @@ class Armor : public ArmorRange {
     projectile->parent = WeaponsOf(shooter);
     projectile->ammo = ammo;
     projectile->roundIndex = round;
-    projectile->distanceTravelled = range;
-    projectile->raycastVelocity = -from * 1500;
+    projectile->SetDistanceTravelled(range);
+    projectile->SetVelocity(-from * 1500);
     game.Step(5);
   }
 

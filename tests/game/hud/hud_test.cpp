@@ -387,8 +387,8 @@ TEST(HealthBar, DrainsAsTheAcesOneBurstBurnsOutTheVads) {
   round->ammo = ammo;
   round->roundIndex =
       static_cast<int>(std::ranges::find(ammo->rounds, AmmoKind::AP, &AmmoRound::kind) - ammo->rounds.begin());
-  round->distanceTravelled = RANGE - 20;
-  round->raycastVelocity = along * ammo->speed;
+  round->SetDistanceTravelled(RANGE - 20);
+  round->SetVelocity(along * ammo->speed);
   game.Step(3);
   ASSERT_TRUE(vads->IsAlive() && armor->onFire && armor->FireModule() >= 0)
       << "a fire in a module, with hit points full";

@@ -1,7 +1,5 @@
 #include "game/weapons/guns/projectile.h"
 
-#include <cstring>
-
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
@@ -16,6 +14,7 @@
 #include "game/weapons/effects/sound_set.h"
 #include "game/weapons/guns/ammo_config.h"
 #include "game/weapons/guns/explosive.h"
+#include "game/weapons/guns/rounds_in_flight.h"
 #include "game/weapons/guns/tracers.h"
 #include "game/weapons/weapon_system.h"
 
@@ -23,11 +22,6 @@ namespace velkor {
 namespace {
 
 const RegisterTypes<Projectile> registered;
-
-constexpr float LIFETIME = 7;  // seconds
-constexpr float EXTRA_LIFETIME = 15;
-constexpr float DESTROY_DELAY = 0.2f;  // seconds from a burst to the pool
-constexpr float LEAST_STEP = 1e-4f;    // metres
 
 }  // namespace
 
@@ -73,17 +67,47 @@ void Projectile::Despawn() {
   MyPoolManager::Despawn(Node());
 }
 
+Vec3 Projectile::Velocity() const {
+  const auto flight = RoundsInFlight::Of(*this);
+  return flight ? flight->velocity : _velocity;
+}
+
+void Projectile::SetVelocity(Vec3 velocity) {
+  const auto flight = RoundsInFlight::Of(*this);
+  (flight ? flight->velocity : _velocity) = velocity;
+}
+
+float Projectile::DistanceTravelled() const {
+  const auto flight = RoundsInFlight::Of(*this);
+  return flight ? flight->distance : _distanceTravelled;
+}
+
+void Projectile::SetDistanceTravelled(float metres) {
+  const auto flight = RoundsInFlight::Of(*this);
+  (flight ? flight->distance : _distanceTravelled) = metres;
+}
+
+float Projectile::TimeAlive() const {
+  const auto flight = RoundsInFlight::Of(*this);
+  return flight ? flight->timeAlive : _timeAlive;
+}
+
 std::optional<RayHit> Projectile::Sweep(Vec3 origin, Vec3 direction, float distance) const {
-  const QueryFilter filter{raycastLayerMask, Triggers::Ignore};
+  return Sweep(origin, direction, distance, raycastRadius, raycastLayerMask);
+}
+
+std::optional<RayHit> Projectile::Sweep(Vec3 origin, Vec3 direction, float distance, float radius,
+                                        LayerMask mask) const {
+  const QueryFilter filter{mask, Triggers::Ignore};
   // Found only once the sweep meets something: most steps meet nothing, and the way to the shooter is long.
   std::optional<const IUnit*> shooter;
   const auto canStrike = [&](const Collider& collider, const Rigidbody* body) {
     if (!shooter) shooter = Shooter().Get();
     return CanStrike(collider, body, *shooter);
   };
-  const auto nearest = Physics::SphereCast({origin, direction}, raycastRadius, distance, filter, canStrike);
+  const auto nearest = Physics::SphereCast({origin, direction}, radius, distance, filter, canStrike);
   if (const auto trunks = ForestColliders::Active) {
-    if (auto trunk = trunks->SweepTrunks(origin, direction, nearest ? nearest->distance : distance, raycastRadius))
+    if (auto trunk = trunks->SweepTrunks(origin, direction, nearest ? nearest->distance : distance, radius))
       return trunk;
   }
   return nearest;
@@ -99,55 +123,43 @@ void Projectile::OnEnable() {
   ammo = {};
   roundIndex = 0;
   disableGravityThisLife = isCosmetic = exploded = false;
-  distanceTravelled = _timeAlive = _destroyDelay = 0;
+  _distanceTravelled = _timeAlive = _destroyDelay = 0;
   penetrationScale = 1;
   passThrough = {};
   lastArmorOutcome = {};
   triggerHitUnits.clear();
-  _lastStep = {};
+  if (&Type() == &TypeOf<Projectile>()) RoundsInFlight::Enlist(*this);
 }
 
-void Projectile::Update() {
-  _timeAlive += Time::Delta();
-  if (doNotDespawn) return;
-  if (exploded) _destroyDelay += Time::Delta();
-  if (_timeAlive > (extraLifeTime ? EXTRA_LIFETIME : LIFETIME) || _destroyDelay > DESTROY_DELAY) Despawn();
-}
-
-void Projectile::FixedUpdate() {
-  _lastStep = {};
-  if (exploded) return;
-  if (useGravityByDefault && !disableGravityThisLife) raycastVelocity.y -= ROUND_GRAVITY * Time::FIXED_DELTA;
-  const Vec3 step = raycastVelocity * Time::FIXED_DELTA;
-  const float length = step.Length();
-  if (length < LEAST_STEP) return;
-
-  const bool plain = IsUnderPlainParent();
-  const Vec3 origin = plain ? Node().LocalPosition() : Position();
-  const auto hit = Sweep(origin, step / length, length);
-  distanceTravelled += hit ? hit->distance : length;
-  if (!hit) {
-    _lastStep = step;
-    return plain ? Node().SetLocalPosition(origin + step) : Node().Move(step);
+void Projectile::OnDisable() {
+  if (const auto flight = RoundsInFlight::Of(*this)) {
+    // What it leaves with, for whoever still holds it.
+    _velocity = flight->velocity;
+    _distanceTravelled = flight->distance;
+    _timeAlive = flight->timeAlive;
   }
-  Node().SetPosition(hit->point);
-  if (isExplosive) return Burst();
-  lastHitNormal = hit->normal;
-  lastHitTriangle = hit->triangle;
-  HandleHit(hit->point, hit->normal, *hit->collider);
+  RoundsInFlight::Release(*this);
 }
 
-/// Whether its parent stands at the origin, unturned and unscaled, as its pool does, so that where it is in the world
-/// is its local position to the bit. Its step then leaves its placement to be worked out when something asks for it,
-/// which for most rounds is never between steps.
-bool Projectile::IsUnderPlainParent() const {
-  static const Mat4 IDENTITY;
-  const SceneObject* parent = Node().Parent().Get();
-  // As bytes: quicker than sixteen comparisons, and a negative zero only sends the round the long way.
-  return parent && std::memcmp(&parent->LocalToWorld(), &IDENTITY, sizeof(Mat4)) == 0;
+void Projectile::Age(float seconds) {
+  _timeAlive += seconds;
+  if (doNotDespawn) return;
+  if (exploded) _destroyDelay += seconds;
+  if (_timeAlive > Lifetime() || _destroyDelay > DESTROY_DELAY) Despawn();
+}
+
+void Projectile::Strike(const RayHit& hit) {
+  Node().SetPosition(hit.point);
+  if (isExplosive) return Burst();
+  lastHitNormal = hit.normal;
+  lastHitTriangle = hit.triangle;
+  HandleHit(hit.point, hit.normal, *hit.collider);
 }
 
 /// Between its last two steps, as bodies are drawn, so that the tracer glides at any frame rate.
-Vec3 Projectile::DrawnPosition() const { return Position() - _lastStep * (1 - Time::StepFraction()); }
+Vec3 Projectile::DrawnPosition() const {
+  const auto flight = RoundsInFlight::Of(*this);
+  return flight ? Position() - flight->lastStep * (1 - Time::StepFraction()) : Position();
+}
 
 }  // namespace velkor

@@ -21,6 +21,10 @@ struct RayHit;
 
 /// A pooled bullet or shell, and the base of the guided missile. It has no body: each physics step it sweeps a sphere
 /// along its path, and what it meets stops it, turns it or sets it off. Whoever spawns it fills in its flight.
+///
+/// A round of this type itself is stepped by `RoundsInFlight`, which keeps its velocity, its clock and the rest of what
+/// each step needs in one row with those of every other round, and touches the round only when its sweep meets
+/// something. So its flight is read and set through the calls below, never kept on it while it flies.
 class Projectile : public Component {
  public:
   float damage = 1;  ///< hit points; a gun sets its ammunition's
@@ -52,11 +56,14 @@ class Projectile : public Component {
   Ref<Turret> parentTurret;
   Ref<AmmoConfig> ammo;
   int roundIndex = 0;
-  Vec3 raycastVelocity;  ///< m/s
   bool disableGravityThisLife = false;
   bool isCosmetic = false;  ///< only seen and heard: it hurts nobody and is not recorded
   bool exploded = false;
-  float distanceTravelled = 0;  ///< metres
+
+  Vec3 Velocity() const;  ///< m/s
+  void SetVelocity(Vec3 velocity);
+  float DistanceTravelled() const;  ///< metres
+  void SetDistanceTravelled(float metres);
 
   // What the armour model reads and writes.
   float penetrationScale = 1;  ///< what ricochets and plates have left of its penetration
@@ -70,7 +77,7 @@ class Projectile : public Component {
   /// Adds a hit to the shooter's tally: one for each round that strikes, and one for a charge however much it hurts.
   void CountHit() const;
   const AmmoRound* Round() const;  ///< null without ammunition
-  float TimeAlive() const { return _timeAlive; }
+  float TimeAlive() const;
 
   /// Gives it a new tracer of that kind, if there is one.
   void AttachTracer(Ref<TracerConfig> config);
@@ -96,19 +103,30 @@ class Projectile : public Component {
   std::optional<RayHit> Sweep(Vec3 origin, Vec3 direction, float distance) const;
 
  protected:
-  // A subclass that overrides the first two calls them; it may fly in its own way.
+  // A round's own: they reset its flight and hand it to the rounds in flight, and take it back. A subclass that flies
+  // in its own way overrides them, and keeps its flight on itself.
   void OnEnable() override;
-  void Update() override;
-  void FixedUpdate() override;
+  void OnDisable() override;
+  /// Its clock, for a subclass that flies in its own way: it goes back to its pool once its time is up.
+  void Age(float seconds);
 
   float _timeAlive = 0;
   float _destroyDelay = 0;  ///< seconds since the burst
 
  private:
+  friend class RoundsInFlight;
   struct SurfaceResponse;
 
+  static constexpr float LIFETIME = 7;  ///< seconds
+  static constexpr float EXTRA_LIFETIME = 15;
+  static constexpr float DESTROY_DELAY = 0.2f;  ///< seconds from a burst to the pool
+
+  float Lifetime() const { return extraLifeTime ? EXTRA_LIFETIME : LIFETIME; }
+
+  std::optional<RayHit> Sweep(Vec3 origin, Vec3 direction, float distance, float radius, LayerMask mask) const;
+  /// Where a sweep of its flight has stopped it.
+  void Strike(const RayHit& hit);
   Vec3 DrawnPosition() const;
-  bool IsUnderPlainParent() const;
   bool CanStrike(const Collider& collider, const Rigidbody* body, const IUnit* shooter) const;
   void Burst();
   void Splash();
@@ -119,7 +137,10 @@ class Projectile : public Component {
 
   Ref<BulletORVA> _tracer;
   Ref<TracerConfig> _tracerConfig;
-  Vec3 _lastStep;
+  Vec3 _velocity;
+  float _distanceTravelled = 0;
+  int _flight = -1;  ///< its handle in the rounds in flight, while it is among them
+  bool _awaitingFlight = false;
   Vec3 _burstAxis;
   float _burstSpeed = 0;
 };

@@ -17,6 +17,7 @@
 #include "game/weapons/guns/explosive.h"
 #include "game/weapons/guns/projectile.h"
 #include "game/weapons/guns/ricochet.h"
+#include "game/weapons/guns/rounds_in_flight.h"
 
 namespace velkor {
 namespace {
@@ -62,11 +63,11 @@ void Projectile::HandleHit(Vec3 point, Vec3 normal, Collider& collider) {
   const bool record = emit && surface.recorded;
   if (struck == passThrough) return ShowHitEffect(surface.effect, point, surface.rotation, record);
 
-  auto bounce = doesRicochet && !surface.stops ? RicochetSpeedFactor(raycastVelocity, normal) : std::nullopt;
+  auto bounce = doesRicochet && !surface.stops ? RicochetSpeedFactor(Velocity(), normal) : std::nullopt;
   if (lastArmorOutcome == ArmorHitOutcome::Ricochet) bounce = RICOCHET_VELOCITY_FACTOR_MIN;
   ShowHitEffect(bounce ? nullptr : surface.effect, point, surface.rotation, record);
   if (bounce) return Ricochet(point, normal, *bounce);
-  raycastVelocity = {};
+  SetVelocity({});
   Despawn();
 }
 
@@ -80,7 +81,7 @@ Projectile::SurfaceResponse Projectile::RespondTo(const Collider& collider, Vec3
   if (tag == "Soldier") return {.effect = bodyHitEffectPrefab};
   if (tag == "GroundUnit") return {.effect = unitHitEffectPrefab};
   if (tag == GROUND_TAG) {
-    const bool stops = !Random().Chance(GroundSkipChance(raycastVelocity, normal));
+    const bool stops = !Random().Chance(GroundSkipChance(Velocity(), normal));
     if (normal.y >= WALL_NORMAL_MAX_Y) return {.effect = groundHitEffectPrefab, .stops = stops};
     return {.effect = wallHitEffectPrefab, .rotation = Quat::FromTo(Vec3::UP, normal), .stops = stops};
   }
@@ -95,10 +96,12 @@ Projectile::SurfaceResponse Projectile::RespondTo(const Collider& collider, Vec3
 }
 
 void Projectile::Ricochet(Vec3 point, Vec3 normal, float speedFactor) {
-  const Vec3 away = Dot(normal, raycastVelocity) > 0 ? -normal : normal;
-  raycastVelocity = Reflect(raycastVelocity, normal) * speedFactor;
+  const Vec3 velocity = Velocity();
+  const Vec3 away = Dot(normal, velocity) > 0 ? -normal : normal;
+  const Vec3 bounced = Reflect(velocity, normal) * speedFactor;
+  SetVelocity(bounced);
   penetrationScale *= PenetrationKept(speedFactor);
-  Node().SetPose(point + away * (raycastRadius + RICOCHET_SURFACE_CLEARANCE), Quat::LookRotation(raycastVelocity));
+  Node().SetPose(point + away * (raycastRadius + RICOCHET_SURFACE_CLEARANCE), Quat::LookRotation(bounced));
   if (_tracer) AttachTracer(_tracerConfig);  // a fresh one, or it would be drawn across the corner
 }
 
@@ -124,15 +127,17 @@ float Projectile::GhostDirectHitDamage(const IUnit& unit) const {
 }
 
 void Projectile::Burst() {
-  _burstSpeed = raycastVelocity.Length();
-  _burstAxis = raycastVelocity.Normalized();
-  raycastVelocity = {};
+  const Vec3 velocity = Velocity();
+  _burstSpeed = velocity.Length();
+  _burstAxis = velocity.Normalized();
+  SetVelocity({});
   Explode();
   if (parent && !IsReplaying()) PlaySoundSet(onHitSoundSet, Position(), Shooter());
 }
 
 void Projectile::Explode() {
   exploded = true;
+  if (const auto flight = RoundsInFlight::Of(*this)) flight->exploded = true;
   if (IsReplaying()) return;
   const auto effect = Random().Pick(explosionEffects);
   MyPoolManager::Spawn(effect, Position());

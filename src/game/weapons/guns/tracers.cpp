@@ -9,6 +9,7 @@
 #include "engine/render/material.h"
 #include "engine/scene/clock.h"
 #include "engine/scene/register.h"
+#include "engine/scene/world.h"
 #include "engine/scene/world_local.h"
 #include "game/core/runtime/floating_origin.h"
 #include "game/hud/camera/camera_manager.h"
@@ -24,14 +25,51 @@ const RegisterTypes<BulletORVA, SmokeTrail, ChangeTracerColor> registered;
 WorldLocal<Ref<Material>> tintSource;
 WorldLocal<Ref<Material>> tinted;
 
-/// The lines that are out, which are placed together before each frame that is drawn.
-struct ShownLines {
+}  // namespace
+
+/// The lines that are out, which are placed together before each frame that is drawn, and the clock by which they
+/// step. Those that may end by themselves step in every frame as it reaches its late updates.
+class TracerLines {
+ public:
   std::vector<TracerObject*> lines;
-  Connection placing = Graphics::BeginFrame().Connect([this] {
+  std::vector<TracerObject*> stepping;
+  int frames = 0;
+  double seconds = 0;
+
+  /// In a row of lines, kept in no order.
+  static void Add(std::vector<TracerObject*>& row, TracerObject* line, int& slot) {
+    if (slot >= 0) return;
+    slot = static_cast<int>(row.size());
+    row.push_back(line);
+  }
+  static void Remove(std::vector<TracerObject*>& row, int& slot, int TracerObject::* slotOf) {
+    if (slot < 0) return;
+    row[slot] = row.back();
+    row[slot]->*slotOf = slot;
+    row.pop_back();
+    slot = -1;
+  }
+
+ private:
+  std::vector<Ref<TracerObject>> _steppingNow;
+  Connection _ticking = World::On(Phase::Animation).Connect([this] {
+    ++frames;
+    seconds += Time::Delta();
+    // A line may end, or others start, while the lines step.
+    _steppingNow.assign(stepping.begin(), stepping.end());
+    for (const Ref<TracerObject> line : _steppingNow) {
+      if (line && line->_steppingSlot >= 0) line->StepFrame();
+    }
+    _steppingNow.clear();
+  });
+  Connection _placing = Graphics::BeginFrame().Connect([this] {
     for (TracerObject* line : lines) line->Place();
   });
 };
-WorldLocal<ShownLines> shown;
+
+namespace {
+
+WorldLocal<TracerLines> shown;
 
 }  // namespace
 
@@ -55,7 +93,7 @@ void TracerObject::Shrink() {
   CatchUp();
   _state = State::Arrived;
   _tracker->Stop();
-  _stepsWhenPlaced = false;  // it now slides to its end in every frame
+  SetStepsWhenPlaced(false);  // it now slides to its end in every frame
   arrived(*this);
 }
 
@@ -82,25 +120,24 @@ void TracerObject::Awake() {
 }
 
 void TracerObject::OnEnable() {
-  _shownSlot = static_cast<int>(shown->lines.size());
-  shown->lines.push_back(this);
+  TracerLines::Add(shown->lines, this, _shownSlot);
+  if (!_stepsWhenPlaced) TracerLines::Add(shown->stepping, this, _steppingSlot);
 }
 
 void TracerObject::OnDisable() {
-  if (_shownSlot < 0) return;
-  auto& lines = shown->lines;
-  lines[_shownSlot] = lines.back();
-  lines[_shownSlot]->_shownSlot = _shownSlot;
-  lines.pop_back();
-  _shownSlot = -1;
+  TracerLines::Remove(shown->lines, _shownSlot, &TracerObject::_shownSlot);
+  TracerLines::Remove(shown->stepping, _steppingSlot, &TracerObject::_steppingSlot);
 }
 
-void TracerObject::LateUpdate() {
+void TracerObject::SetStepsWhenPlaced(bool stepsWhenPlaced) {
+  _stepsWhenPlaced = stepsWhenPlaced;
+  if (stepsWhenPlaced) return TracerLines::Remove(shown->stepping, _steppingSlot, &TracerObject::_steppingSlot);
+  if (IsActiveAndEnabled()) TracerLines::Add(shown->stepping, this, _steppingSlot);
+}
+
+void TracerObject::StepFrame() {
   if (!_tracker) return Log::Warning("There is no tracking logic for component TracerObject on {}.", Name());
   if (_state == State::Complete) return;
-  _secondsToStep += Time::Delta();
-  _stepDue = true;
-  if (_stepsWhenPlaced) return;
   CatchUp();
   if (_tracker->IsDone() || IsDone()) Shrink();
   if (!IsDone()) return Place();
@@ -118,8 +155,10 @@ void TracerObject::Place() {
 
 /// Steps by the frames that have passed since its last step, in one go.
 void TracerObject::CatchUp() {
-  if (!std::exchange(_stepDue, false)) return;
-  Step(std::exchange(_secondsToStep, 0));
+  if (_steppedFrame == shown->frames) return;
+  Step(static_cast<float>(shown->seconds - _steppedAt));
+  _steppedFrame = shown->frames;
+  _steppedAt = shown->seconds;
   _stepped = true;
   _placed = false;
 }
@@ -127,9 +166,10 @@ void TracerObject::CatchUp() {
 void TracerObject::Preset(Tracker tracker) {
   _tracker = std::move(tracker);
   _state = State::Airborne;
-  _stepsWhenPlaced = !MayEndByItself();
-  _stepDue = _stepped = _placed = false;
-  _secondsToStep = 0;
+  SetStepsWhenPlaced(!MayEndByItself());
+  _stepped = _placed = false;
+  _steppedFrame = shown->frames;
+  _steppedAt = shown->seconds;
   Node().SetPose(_tracker->Position(), {});
   Node().SetLocalScale({});
 }

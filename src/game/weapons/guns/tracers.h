@@ -17,7 +17,8 @@ class Material;
 ///
 /// Hundreds follow rounds in a battle, and nothing but their look depends on where they are. So a line that follows
 /// something, and that only `Shrink` can end, neither steps nor moves its object until a frame is about to be drawn;
-/// then it catches up with all the time that has passed. A line that may end by itself steps and is placed each frame.
+/// then it catches up with all the time that has passed, by a clock that all lines share, and no frame visits it
+/// before that. A line that may end by itself steps and is placed each frame, before the frame's late updates.
 class TracerObject : public Component {
  public:
   enum class State { Airborne, Arrived, Complete };
@@ -68,17 +69,22 @@ class TracerObject : public Component {
   /// Whether it may be done before anyone stops it, and so must step in every frame.
   virtual bool MayEndByItself() const { return !_tracker->IsTracking() || _tracker->Length() < INF; }
 
-  void LateUpdate() override;
+  friend class TracerLines;
+
+  /// Its step of the frame, for a line that may end by itself.
+  void StepFrame();
   void Preset(Tracker tracker);
+  void SetStepsWhenPlaced(bool stepsWhenPlaced);
   void CatchUp();
 
   State _state = State::Airborne;
   bool _stepsWhenPlaced = false;
-  bool _stepDue = false;  ///< a frame has passed since its last step, if only one of no time
-  bool _stepped = false;  ///< since it was last preset; before that its object stays where it was put
-  bool _placed = false;   ///< since its last step
-  float _secondsToStep = 0;
-  int _shownSlot = -1;  ///< in the lines that are placed before drawing
+  bool _stepped = false;   ///< since it was last preset; before that its object stays where it was put
+  bool _placed = false;    ///< since its last step
+  int _steppedFrame = 0;   ///< by the lines' clock: a frame of no time is a step too
+  double _steppedAt = 0;   ///< seconds, by the lines' clock
+  int _shownSlot = -1;     ///< in the lines that are placed before drawing
+  int _steppingSlot = -1;  ///< in those that step in every frame
 };
 
 /// The glowing streak of a gun's round.

@@ -105,7 +105,7 @@ void MissileORVA::OnEnable() {
 }
 
 void MissileORVA::Update() {
-  if (_launched) Projectile::Update();  // time on the rail arms nothing
+  if (_launched) Age(Time::Delta());  // time on the rail arms nothing
   TickWhiz(Time::Delta(), Time::UnscaledDelta());
 }
 

@@ -1,0 +1,177 @@
+#include "game/weapons/guns/rounds_in_flight.h"
+
+#include <cstring>
+#include <utility>
+
+#include "engine/physics/physics.h"
+#include "engine/scene/clock.h"
+#include "engine/scene/register.h"
+#include "engine/scene/world.h"
+#include "game/core/runtime/my_pool_manager.h"
+#include "game/weapons/ballistics.h"
+#include "game/weapons/guns/projectile.h"
+
+namespace velkor {
+namespace {
+
+const RegisterTypes<RoundsInFlight> registered;
+
+constexpr float LEAST_STEP = 1e-4f;  // metres
+
+/// Whether its parent stands at the origin, unturned and unscaled, as its pool does, so that where it is in the world
+/// is its local position to the bit. Its step then leaves its placement to be worked out when something asks for it,
+/// which for most rounds is never between steps.
+bool IsUnderPlainParent(const SceneObject& node) {
+  static const Mat4 IDENTITY;
+  const SceneObject* parent = node.Parent().Get();
+  // As bytes: quicker than sixteen comparisons, and a negative zero only sends the round the long way.
+  return parent && std::memcmp(&parent->LocalToWorld(), &IDENTITY, sizeof(Mat4)) == 0;
+}
+
+}  // namespace
+
+void RoundsInFlight::Enlist(Projectile& round) {
+  if (round._flight >= 0 || std::exchange(round._awaitingFlight, true)) return;
+  if (!Instance) {
+    // With the pools, which hold the rounds: it goes when they go.
+    const auto pools = MyPoolManager::Instance;
+    (pools ? Ref(&pools->Node()) : SceneObject::Create("Rounds in flight"))->AddComponent<RoundsInFlight>();
+  }
+  Instance->_arrivals.emplace_back(round);
+}
+
+void RoundsInFlight::Release(Projectile& round) {
+  const int handle = std::exchange(round._flight, -1);
+  if (handle < 0 || !Instance) return;
+  Instance->_row[Instance->_placeOf[handle]].round = nullptr;
+  Instance->_freeHandles.push_back(handle);
+  Instance->_hasGaps = true;
+}
+
+RoundsInFlight::Flight* RoundsInFlight::Of(const Projectile& round) {
+  return round._flight >= 0 && Instance ? &Instance->_row[Instance->_placeOf[round._flight]] : nullptr;
+}
+
+int RoundsInFlight::Count() {
+  if (!Instance) return 0;
+  const auto flying = std::ranges::count_if(Instance->_row, [](const Flight& flight) { return flight.round; });
+  return static_cast<int>(flying + std::ranges::count_if(Instance->_arrivals, [](Ref<Projectile> round) {
+                            return round && round->_awaitingFlight && round->IsActiveAndEnabled();
+                          }));
+}
+
+void RoundsInFlight::Awake() {
+  Instance = this;
+  for (const Phase phase : {Phase::BeforeFixedUpdate, Phase::BeforeUpdate}) {
+    Listen(World::On(phase), [this] { _admissible = _arrivals.size(); });
+  }
+}
+
+void RoundsInFlight::OnDestroy() {
+  if (Instance != this) return;
+  for (const Flight& flight : _row) {
+    if (flight.round) flight.round->_flight = -1;
+  }
+  for (const Ref<Projectile> round : _arrivals) {
+    if (round) round->_awaitingFlight = false;
+  }
+  Instance = {};
+}
+
+/// Those enabled before this pass of the update lists began join at the end of the row, in the order in which they
+/// were enabled; those enabled during it wait for the next.
+void RoundsInFlight::Admit() {
+  for (std::size_t i = 0; i < _admissible; ++i) {
+    Projectile* round = _arrivals[i].Get();
+    if (!round || !std::exchange(round->_awaitingFlight, false)) continue;
+    if (!round->IsActiveAndEnabled() || round->_flight >= 0) continue;
+    if (_freeHandles.empty()) {
+      _freeHandles.push_back(static_cast<int>(_placeOf.size()));
+      _placeOf.push_back(-1);
+    }
+    round->_flight = _freeHandles.back();
+    _freeHandles.pop_back();
+    _placeOf[round->_flight] = static_cast<int>(_row.size());
+    _row.push_back({
+        .round = round,
+        .node = &round->Node(),
+        .velocity = round->_velocity,
+        .distance = round->_distanceTravelled,
+        .timeAlive = round->_timeAlive,
+        .destroyDelay = round->_destroyDelay,
+        .lifetime = round->Lifetime(),
+        .radius = round->raycastRadius,
+        .mask = round->raycastLayerMask,
+        .handle = round->_flight,
+        .gravity = round->useGravityByDefault && !round->disableGravityThisLife,
+        .exploded = round->exploded,
+        .despawns = !round->doNotDespawn,
+    });
+  }
+  _arrivals.erase(_arrivals.begin(), _arrivals.begin() + static_cast<std::ptrdiff_t>(_admissible));
+  _admissible = 0;
+}
+
+/// Visits every round in the row in order, and fetches the objects of those ahead if it `MOVES` them. The places of
+/// those that have left are closed on the way, as each flight is visited anyway; a round that leaves during the pass
+/// leaves a gap for the next one.
+template <bool MOVES, class Visit>
+void RoundsInFlight::Pass(Visit&& visit) {
+  Admit();
+  const bool closing = std::exchange(_hasGaps, false);
+  const std::size_t count = _row.size();  // nobody joins during a pass, so the row stays where it is
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (MOVES && i + LOOK_AHEAD < count) {
+      // Its parent, its mark and its local position lie in the first 112 bytes of its object: every line of them.
+      const char* node = reinterpret_cast<const char*>(_row[i + LOOK_AHEAD].node);
+      for (const int offset : {0, 56, 111}) __builtin_prefetch(node + offset);
+    }
+    if (!_row[i].round) continue;
+    if (closing && kept != i) {
+      // Those not reached yet keep their old places, which lie beyond every place handed out so far.
+      _row[kept] = _row[i];
+      _placeOf[_row[kept].handle] = static_cast<int>(kept);
+    }
+    visit(_row[closing ? kept : i]);
+    ++kept;
+  }
+  if (closing) _row.resize(kept);
+}
+
+void RoundsInFlight::FixedUpdate() {
+  Pass<true>([this](Flight& flight) { Step(flight); });
+}
+
+void RoundsInFlight::Update() {
+  Pass<false>([this, seconds = Time::Delta()](Flight& flight) { Age(flight, seconds); });
+}
+
+void RoundsInFlight::Step(Flight& flight) {
+  flight.lastStep = {};
+  if (flight.exploded) return;
+  if (flight.gravity) flight.velocity.y -= ROUND_GRAVITY * Time::FIXED_DELTA;
+  const Vec3 step = flight.velocity * Time::FIXED_DELTA;
+  const float length = step.Length();
+  if (length < LEAST_STEP) return;
+
+  SceneObject& node = *flight.node;
+  const bool plain = IsUnderPlainParent(node);
+  const Vec3 origin = plain ? node.LocalPosition() : node.Position();
+  const auto hit = flight.round->Sweep(origin, step / length, length, flight.radius, flight.mask);
+  flight.distance += hit ? hit->distance : length;
+  if (!hit) {
+    flight.lastStep = step;
+    return plain ? node.SetLocalPosition(origin + step) : node.Move(step);
+  }
+  flight.round->Strike(*hit);  // the last that this step asks of its flight: the round may leave the row
+}
+
+void RoundsInFlight::Age(Flight& flight, float seconds) {
+  flight.timeAlive += seconds;
+  if (!flight.despawns) return;
+  if (flight.exploded) flight.destroyDelay += seconds;
+  if (flight.timeAlive > flight.lifetime || flight.destroyDelay > Projectile::DESTROY_DELAY) flight.round->Despawn();
+}
+
+}  // namespace velkor

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/scene/component.h"
+#include "engine/scene/layers.h"
+
+namespace velkor {
+
+class Projectile;
+
+/// Steps every gun's round in flight, in one loop over one row, in the order in which they took off.
+///
+/// Thousands of rounds fly in a battle, and nearly every step of each meets nothing. Each round is a component and an
+/// object of its own, somewhere on the heap; stepped one by one through the update lists, each step fetched both from
+/// memory only to move a point along a line. Here a step reads the round's row, sweeps, and writes its object's new
+/// position, so that anyone who asks where a round is gets the answer as before; the round itself is reached only
+/// when its sweep meets something. Its clock runs here too, once a frame.
+///
+/// A round joins when it is enabled, at the first pass after the next update lists' pass begins, as it would join the
+/// update lists; it leaves when it is disabled: given back to its pool, whether by its own hit or by anyone else, in or
+/// out of a pass. The passes come after the game's own fixed and frame updates, where most rounds came when they were
+/// components in the lists, as they were fired after the units that fire them were enabled.
+class RoundsInFlight final : public Component {
+ public:
+  static constexpr int EXECUTION_ORDER = 100;
+  static inline Ref<RoundsInFlight> Instance;
+
+  /// What each step of one round reads and writes.
+  struct Flight {
+    Projectile* round = nullptr;  ///< none once it has left; its place is closed in the next pass
+    SceneObject* node = nullptr;
+    Vec3 velocity;       ///< m/s
+    Vec3 lastStep;       ///< none unless its last step moved it freely
+    float distance = 0;  ///< metres travelled
+    float timeAlive = 0;
+    float destroyDelay = 0;  ///< seconds since it burst
+    float lifetime = 0;      ///< seconds
+    float radius = 0;
+    LayerMask mask;
+    int handle = -1;
+    bool gravity = false;
+    bool exploded = false;
+    bool despawns = true;  ///< by itself, once its time is up
+  };
+
+  static void Enlist(Projectile& round);
+  static void Release(Projectile& round);
+  /// The flight of a round among them; null for one that has not joined yet, or flies by itself.
+  static Flight* Of(const Projectile& round);
+
+  /// Rounds in the row, and those waiting to join it.
+  static int Count();
+
+ private:
+  static constexpr int LOOK_AHEAD = 4;
+
+  void Awake() override;
+  void OnDestroy() override;
+  void FixedUpdate() override;
+  void Update() override;
+
+  void Admit();
+  template <bool MOVES, class Visit>
+  void Pass(Visit&& visit);
+  void Step(Flight& flight);
+  void Age(Flight& flight, float seconds);
+
+  std::vector<Flight> _row;
+  std::vector<int> _placeOf;  ///< by handle: where its flight lies in the row
+  std::vector<int> _freeHandles;
+  std::vector<Ref<Projectile>> _arrivals;
+  std::size_t _admissible = 0;  ///< of the arrivals: those enabled before the lists' pass began
+  bool _hasGaps = false;
+};
+
+}  // namespace velkor

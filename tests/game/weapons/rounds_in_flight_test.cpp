@@ -1,0 +1,87 @@
+#include "game/weapons/guns/rounds_in_flight.h"
+#include "game/core/match_events.h"
+#include "game/core/runtime/my_pool_manager.h"
+#include "game/weapons/guns/ammo_config.h"
+#include "tests/game/weapons/gun_range.h"
+
+namespace velkor {
+namespace {
+
+constexpr Vec3 UPWARD{0, 1030, 0};  // m/s: it meets nothing for seconds
+
+/// Rounds of a template that no pool preloads, so that a copy given back is the next one handed out.
+class RoundsInFlightTest : public GunRange {
+ protected:
+  RoundsInFlightTest() { gun->ammoConfig = Assets::Load<AmmoConfig>("weapons/ammo/7.62mm"); }
+
+  static int ActiveRounds() { return static_cast<int>(FindComponents<Projectile>().size()); }
+};
+
+TEST_F(RoundsInFlightTest, RoundsThatLeaveDuringAStepAndOneThatComesBackAreSteppedRightly) {
+  const auto target = AddTarget({0, 10, 100});
+  const auto behind = FireOne();
+  behind->SetVelocity(UPWARD);
+  const auto striking = FireOne();
+  const auto ahead = FireOne();
+  ahead->SetVelocity(UPWARD);
+  world.Step();
+  ASSERT_EQ(RoundsInFlight::Count(), 3);
+
+  // The striking round's hit gives back the one after it in the row, which the gun fires again at once, and then the
+  // one before it, which has been stepped already.
+  bool struck = false;
+  const Connection listening = MatchEvents::Get().impact.Connect([&](const ImpactEvent&) {
+    if (std::exchange(struck, true)) return;
+    ahead->Despawn();
+    gun->SetCooldownLeft(0);
+    ASSERT_EQ(gun->TryFire(), 1);
+    ASSERT_TRUE(ahead->Node().IsActive()) << "the pool handed out another copy";
+    behind->Despawn();
+  });
+  ASSERT_TRUE(world.RunUntil([&] { return struck; }, 1));
+  EXPECT_EQ(target->hits, 1);
+  EXPECT_FALSE(striking->Node().IsActive());
+  EXPECT_FALSE(behind->Node().IsActive());
+
+  // The round fired again starts afresh at the muzzle, neither moved by nor carrying anything of its last flight.
+  EXPECT_THAT(ahead->Position(), Near(gun->muzzle->Position(), 1e-4f));
+  EXPECT_THAT(ahead->Velocity(), Near({0, 0, gun->ammoConfig->speed}, 1));
+  EXPECT_LT(ahead->TimeAlive(), 0.02f);
+  EXPECT_EQ(RoundsInFlight::Count(), 1);
+  EXPECT_EQ(ActiveRounds(), 1);
+
+  world.Step(2);
+  EXPECT_GT(ahead->Position().z, gun->muzzle->Position().z + 10);
+  EXPECT_NEAR(ahead->Position().y, gun->muzzle->Position().y, 0.1f);
+  EXPECT_TRUE(world.RunUntil([&] { return !ahead->Node().IsActive(); }, 1));
+  EXPECT_EQ(target->hits, 2);
+  EXPECT_EQ(RoundsInFlight::Count(), 0);
+}
+
+TEST_F(RoundsInFlightTest, ARoundFliesOnAndStrikesAfterItsShooterIsGone) {
+  const auto target = AddTarget({0, 10, 300});
+  const auto round = FireOne();
+  world.Step();
+  Destroy(&shooter->Node());
+  world.Step();
+  ASSERT_FALSE(shooter);
+  EXPECT_FALSE(round->Shooter());
+  EXPECT_TRUE(world.RunUntil([&] { return !round->Node().IsActive(); }, 1));
+  EXPECT_EQ(target->hits, 1);
+}
+
+TEST_F(RoundsInFlightTest, ARoundThatMeetsNothingGoesBackWhenItsTimeIsUp) {
+  const auto round = FireOne();
+  round->SetVelocity(UPWARD);
+  world.Run(6.9f);
+  ASSERT_TRUE(round->Node().IsActive());
+  const float distance = round->DistanceTravelled();
+  EXPECT_NEAR(distance, Distance(round->Position(), gun->muzzle->Position()), 1);
+  EXPECT_GT(distance, 6000);
+  world.Run(0.2f);
+  EXPECT_FALSE(round->Node().IsActive());
+  EXPECT_EQ(RoundsInFlight::Count(), 0);
+}
+
+}  // namespace
+}  // namespace velkor
