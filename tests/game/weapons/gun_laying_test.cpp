@@ -22,7 +22,7 @@ struct Mount {
   std::string_view name;
   GamePlayMode mode;
   std::string_view vehicle;  ///< the mode's own if empty
-  bool crosshair = true;     ///< rather than the gunner's own sight
+  bool crosshair = true;     ///< false where another mark takes its place
 };
 
 /// A soldier's own rifle, or the guns of the player's seat.
