@@ -2,6 +2,7 @@
 
 #include "engine/scene/clock.h"
 #include "engine/scene/register.h"
+#include "engine/scene/world.h"
 #include "game/core/runtime/vehicle_seat.h"
 #include "game/hud/camera/camera_manager.h"
 #include "game/hud/common/hud_paint.h"
@@ -40,7 +41,21 @@ bool SteersByCursor(Ref<AircraftKel> aircraft) {
 
 }  // namespace
 
+void Crosshair::Awake() { Listen(World::On(Phase::Effects), &Crosshair::FollowPlacedView); }
+
+/// The update reads the guns as the last frame laid them, and through the last frame's view: at a few frames a second
+/// the picture would show the crosshair where the previous frame's rounds went.
+void Crosshair::FollowPlacedView() {
+  if (_followedFrame == Time::FrameCount()) Follow(_seat);
+}
+
 void Crosshair::Follow(Ref<VehicleSeat> seat) {
+  // Followed again in the same frame, it eases from where it was as the frame began, as far as once a frame.
+  if (std::exchange(_followedFrame, Time::FrameCount()) != Time::FrameCount()) {
+    _placeAsFrameBegan = _place;
+    _lockAsFrameBegan = _hadLock;
+  }
+  _seat = seat;
   const auto unit = seat ? seat->Unit() : nullptr;
   _shown = _showsWish = false;
   _sightGun = unit ? SightGunOf(seat) : nullptr;
@@ -56,8 +71,11 @@ void Crosshair::Follow(Ref<VehicleSeat> seat) {
   const auto soldier = unit.As<CharacterKel>();
   if (soldier) _aimPoint = soldier->AimWorldPoint();
   const auto wanted = HudPaint::Project(Node(), _aimPoint);
-  const bool lockChanged = std::exchange(_hadLock, static_cast<bool>(target)) != static_cast<bool>(target);
-  _place = wanted && _place && !lockChanged ? Lerp(*_place, *wanted, Time::Delta() * FOLLOW_RATE) : wanted;
+  _hadLock = static_cast<bool>(target);
+  const bool lockChanged = _lockAsFrameBegan != _hadLock;
+  _place = wanted && _placeAsFrameBegan && !lockChanged
+               ? Lerp(*_placeAsFrameBegan, *wanted, Time::Delta() * FOLLOW_RATE)
+               : wanted;
 
   const bool replaced = _sightGun || ScopeReticleOverlay::AnyVisible() || ShowsGroundImpact(*seat);
   _shown =

@@ -15,7 +15,8 @@ class Crosshair final : public Graphic {
   static constexpr float FOLLOW_RATE = 10;     ///< per second
   static constexpr float TRAILING = 50;        ///< units off the middle
 
-  /// Once a frame.
+  /// Once a frame, in the update. Once the frame's view is placed, and the guns laid and fired on it, it follows
+  /// the same seat again from where it stood as the frame began, so that it shows where this frame's rounds go.
   void Follow(Ref<VehicleSeat> seat);
 
   /// None while it is hidden.
@@ -28,6 +29,13 @@ class Crosshair final : public Graphic {
   void Paint(Painter& painter) override;
 
  private:
+  void Awake() override;
+  void FollowPlacedView();
+
+  Ref<VehicleSeat> _seat;
+  int _followedFrame = -1;
+  std::optional<Vec2> _placeAsFrameBegan;
+  bool _lockAsFrameBegan = false;
   Vec3 _aimPoint;
   Ref<Turret> _sightGun;
   std::optional<Vec2> _place;  ///< none behind the camera

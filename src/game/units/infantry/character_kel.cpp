@@ -1,5 +1,6 @@
 #include "game/units/infantry/character_kel.h"
 
+#include "engine/camera/camera_brain.h"
 #include "engine/character/character.h"
 #include "engine/character/figure.h"
 #include "engine/character/ragdoll.h"
@@ -54,6 +55,7 @@ void CharacterKel::Awake() {
     _replayPrevPos += delta;
     if (_aiMoveTarget) *_aiMoveTarget += delta;
   });
+  Listen(CameraBrain::Updated(), &CharacterKel::OnViewPlaced);
 }
 
 void CharacterKel::OnEnable() {
@@ -92,8 +94,20 @@ void CharacterKel::Update() {
   }
   if (_aiming) FaceAim();
   if (_firing && _isEquipped && !_equipBusy && Time::Delta() > 0) HoldTrigger();
+  if (_isAIControlled || !ViewComesAfter()) RelayShot();
+}
+
+/// He has moved and his rifle has been shouldered by now, and the picture will show this view. Aimed and fired in his
+/// update, his rounds would go where the view was a frame ago: at a few frames a second, well beside the crosshair.
+void CharacterKel::OnViewPlaced(CameraBrain& brain) {
+  const auto camera = PlayerCamera();
+  if (IsReplaying() || !IsAlive() || _isAIControlled || !camera || &camera->Node() != &brain.Node()) return;
+  _viewPlacedFrame = Time::FrameCount();
+  TakeAim(brain.Node());
   RelayShot();
 }
+
+bool CharacterKel::ViewComesAfter() const { return _viewPlacedFrame == Time::FrameCount() - 1; }
 
 /// A replay only places him; his legs follow from that. What is faster than anybody runs is a seek.
 void CharacterKel::FollowReplayMotion() {
@@ -114,12 +128,15 @@ void CharacterKel::SteerByCamera(const SceneObject& camera) {
   const float speed = _body->linearSpeed * (sprints ? sprintMultiplier : _crouched ? CROUCH_SPEED_FACTOR : 1);
   const Vec3 right = camera.Right().Horizontal().Normalized(), forward = camera.Forward().Horizontal().Normalized();
   _body->MoveToDirection((right * moveInput.x + forward * moveInput.y) * speed);
+  if (!ViewComesAfter()) TakeAim(camera);
+  if (_isEquipped && !_equipBusy && weapon->UsesFrameworkStance()) SetAiming(!sprints || _firing);
+}
 
+void CharacterKel::TakeAim(const SceneObject& camera) {
   currentTargetUnit = HasLockedTarget() ? LockedTarget() : nullptr;
   const float range =
       currentTargetUnit ? Distance(camera.Position(), currentTargetUnit->Position()) : CrosshairRange(camera);
   _aimWorldPoint = camera.Position() + camera.Forward() * range;
-  if (_isEquipped && !_equipBusy && weapon->UsesFrameworkStance()) SetAiming(!sprints || _firing);
 }
 
 void CharacterKel::FollowMoveOrder() {

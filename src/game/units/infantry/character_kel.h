@@ -5,6 +5,7 @@
 namespace velkor {
 
 class ArgumentedWeaponSystem;
+class CameraBrain;
 class Character;
 class CharacterInputHandler;
 class Figure;
@@ -118,6 +119,9 @@ class CharacterKel final : public IUnit {
 
   void FollowReplayMotion();
   void SteerByCamera(const SceneObject& camera);
+  void OnViewPlaced(CameraBrain& brain);
+  bool ViewComesAfter() const;  ///< the player's view, in this frame, as it did in the last
+  void TakeAim(const SceneObject& camera);
   void FollowMoveOrder();
   float CrosshairRange(const SceneObject& camera) const;
   Vec3 AroundWalls(Vec3 heading);
@@ -145,6 +149,7 @@ class CharacterKel final : public IUnit {
   bool _firing = false;
   bool _aiming = false;
   Vec3 _aimWorldPoint;
+  int _viewPlacedFrame = -1;
 
   bool _isAIControlled = false;
   float _aiInputScale = 0.5f;  ///< of speed and turn rate
