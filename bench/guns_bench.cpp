@@ -42,7 +42,7 @@ void RoundsInFlight2000(benchmark::State& state) {
   const auto tracer = Assets::Load<TracerConfig>("weapons/ammo/tracer");
   for (int i = 0; i < 2000; ++i) {
     const auto round = MyPoolManager::Spawn(ammo->projectilePrefab, (Random().InsideUnitSphere() * 2000).WithY(12));
-    round->SetVelocity(Quat::Euler(Random().Range(-20, -2), Random().Range(0, 360), 0).Forward() * ammo->speed);
+    round->SetRaycastVelocity(Quat::Euler(Random().Range(-20, -2), Random().Range(0, 360), 0).Forward() * ammo->speed);
     round->AttachTracer(tracer);
   }
   for (int i = 0; i < 3; ++i) world.Step(Time::FIXED_DELTA);

@@ -66,7 +66,7 @@ float TankDamageModel::ResolveKineticHit(Projectile& projectile, Vec3 position, 
   lastRoundName = round->roundName;
   lastDistanceKm = projectile.DistanceTravelled() / 1000;
   lastPenetrationMm = round->PenetrationAt(lastDistanceKm) * projectile.penetrationScale;
-  const Vec3 direction = projectile.Velocity().Normalized();
+  const Vec3 direction = projectile.RaycastVelocity().Normalized();
   Strike strike{projectile,           *round,      collider, {position, direction}, lastPenetrationMm,
                 projectile.Shooter(), applyEffects};
   StartRecord(FiredByPlayer(projectile), position, direction);

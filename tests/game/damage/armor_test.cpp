@@ -36,7 +36,7 @@ class Armor : public ArmorRange {
     projectile->ammo = ammo;
     projectile->roundIndex = round;
     projectile->SetDistanceTravelled(range);
-    projectile->SetVelocity(-from * 1500);
+    projectile->SetRaycastVelocity(-from * 1500);
     game.Step(5);
   }
 

@@ -388,7 +388,7 @@ TEST(HealthBar, DrainsAsTheAcesOneBurstBurnsOutTheVads) {
   round->roundIndex =
       static_cast<int>(std::ranges::find(ammo->rounds, AmmoKind::AP, &AmmoRound::kind) - ammo->rounds.begin());
   round->SetDistanceTravelled(RANGE - 20);
-  round->SetVelocity(along * ammo->speed);
+  round->SetRaycastVelocity(along * ammo->speed);
   game.Step(3);
   ASSERT_TRUE(vads->IsAlive() && armor->onFire && armor->FireModule() >= 0)
       << "a fire in a module, with hit points full";

@@ -107,7 +107,7 @@ TEST_F(GunRange, OnlyShallowRoundsSkipOffTheGround) {
     world.Run(0.4f);
     const auto flying = FindComponents<Projectile>();
     for (const auto round : flying) {
-      EXPECT_GT(round->Velocity().y, 0);
+      EXPECT_GT(round->RaycastVelocity().y, 0);
       EXPECT_LT(round->penetrationScale, 0.8f);
       round->Despawn();
     }

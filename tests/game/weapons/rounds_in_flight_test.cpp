@@ -20,10 +20,10 @@ class RoundsInFlightTest : public GunRange {
 TEST_F(RoundsInFlightTest, RoundsThatLeaveDuringAStepAndOneThatComesBackAreSteppedRightly) {
   const auto target = AddTarget({0, 10, 100});
   const auto behind = FireOne();
-  behind->SetVelocity(UPWARD);
+  behind->SetRaycastVelocity(UPWARD);
   const auto striking = FireOne();
   const auto ahead = FireOne();
-  ahead->SetVelocity(UPWARD);
+  ahead->SetRaycastVelocity(UPWARD);
   world.Step();
   ASSERT_EQ(RoundsInFlight::Count(), 3);
 
@@ -45,7 +45,7 @@ TEST_F(RoundsInFlightTest, RoundsThatLeaveDuringAStepAndOneThatComesBackAreStepp
 
   // The round fired again starts afresh at the muzzle, neither moved by nor carrying anything of its last flight.
   EXPECT_THAT(ahead->Position(), Near(gun->muzzle->Position(), 1e-4f));
-  EXPECT_THAT(ahead->Velocity(), Near({0, 0, gun->ammoConfig->speed}, 1));
+  EXPECT_THAT(ahead->RaycastVelocity(), Near({0, 0, gun->ammoConfig->speed}, 1));
   EXPECT_LT(ahead->TimeAlive(), 0.02f);
   EXPECT_EQ(RoundsInFlight::Count(), 1);
   EXPECT_EQ(ActiveRounds(), 1);
@@ -72,7 +72,7 @@ TEST_F(RoundsInFlightTest, ARoundFliesOnAndStrikesAfterItsShooterIsGone) {
 
 TEST_F(RoundsInFlightTest, ARoundThatMeetsNothingGoesBackWhenItsTimeIsUp) {
   const auto round = FireOne();
-  round->SetVelocity(UPWARD);
+  round->SetRaycastVelocity(UPWARD);
   world.Run(6.9f);
   ASSERT_TRUE(round->Node().IsActive());
   const float distance = round->DistanceTravelled();

@@ -454,7 +454,7 @@ Ref<Projectile> TankArmorProbe::FireTestShell(Ref<AmmoConfig> ammo, Ref<Argument
   projectile->parent = aws;
   projectile->parentTurret = gun;
   spawned->SetLocalScale(ammo->projectilePrefab->Node().LocalScale() * ammo->scaleMultiplier);
-  projectile->SetVelocity(direction * ammo->speed);
+  projectile->SetRaycastVelocity(direction * ammo->speed);
   return projectile;
 }
 

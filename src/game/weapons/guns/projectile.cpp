@@ -67,12 +67,12 @@ void Projectile::Despawn() {
   MyPoolManager::Despawn(Node());
 }
 
-Vec3 Projectile::Velocity() const {
+Vec3 Projectile::RaycastVelocity() const {
   const auto flight = RoundsInFlight::Of(*this);
   return flight ? flight->velocity : _velocity;
 }
 
-void Projectile::SetVelocity(Vec3 velocity) {
+void Projectile::SetRaycastVelocity(Vec3 velocity) {
   const auto flight = RoundsInFlight::Of(*this);
   (flight ? flight->velocity : _velocity) = velocity;
 }

@@ -60,8 +60,8 @@ class Projectile : public Component {
   bool isCosmetic = false;  ///< only seen and heard: it hurts nobody and is not recorded
   bool exploded = false;
 
-  Vec3 Velocity() const;  ///< m/s
-  void SetVelocity(Vec3 velocity);
+  Vec3 RaycastVelocity() const;  ///< m/s
+  void SetRaycastVelocity(Vec3 velocity);
   float DistanceTravelled() const;  ///< metres
   void SetDistanceTravelled(float metres);
 

@@ -63,11 +63,11 @@ void Projectile::HandleHit(Vec3 point, Vec3 normal, Collider& collider) {
   const bool record = emit && surface.recorded;
   if (struck == passThrough) return ShowHitEffect(surface.effect, point, surface.rotation, record);
 
-  auto bounce = doesRicochet && !surface.stops ? RicochetSpeedFactor(Velocity(), normal) : std::nullopt;
+  auto bounce = doesRicochet && !surface.stops ? RicochetSpeedFactor(RaycastVelocity(), normal) : std::nullopt;
   if (lastArmorOutcome == ArmorHitOutcome::Ricochet) bounce = RICOCHET_VELOCITY_FACTOR_MIN;
   ShowHitEffect(bounce ? nullptr : surface.effect, point, surface.rotation, record);
   if (bounce) return Ricochet(point, normal, *bounce);
-  SetVelocity({});
+  SetRaycastVelocity({});
   Despawn();
 }
 
@@ -81,7 +81,7 @@ Projectile::SurfaceResponse Projectile::RespondTo(const Collider& collider, Vec3
   if (tag == "Soldier") return {.effect = bodyHitEffectPrefab};
   if (tag == "GroundUnit") return {.effect = unitHitEffectPrefab};
   if (tag == GROUND_TAG) {
-    const bool stops = !Random().Chance(GroundSkipChance(Velocity(), normal));
+    const bool stops = !Random().Chance(GroundSkipChance(RaycastVelocity(), normal));
     if (normal.y >= WALL_NORMAL_MAX_Y) return {.effect = groundHitEffectPrefab, .stops = stops};
     return {.effect = wallHitEffectPrefab, .rotation = Quat::FromTo(Vec3::UP, normal), .stops = stops};
   }
@@ -96,10 +96,10 @@ Projectile::SurfaceResponse Projectile::RespondTo(const Collider& collider, Vec3
 }
 
 void Projectile::Ricochet(Vec3 point, Vec3 normal, float speedFactor) {
-  const Vec3 velocity = Velocity();
+  const Vec3 velocity = RaycastVelocity();
   const Vec3 away = Dot(normal, velocity) > 0 ? -normal : normal;
   const Vec3 bounced = Reflect(velocity, normal) * speedFactor;
-  SetVelocity(bounced);
+  SetRaycastVelocity(bounced);
   penetrationScale *= PenetrationKept(speedFactor);
   Node().SetPose(point + away * (raycastRadius + RICOCHET_SURFACE_CLEARANCE), Quat::LookRotation(bounced));
   if (_tracer) AttachTracer(_tracerConfig);  // a fresh one, or it would be drawn across the corner
@@ -127,10 +127,10 @@ float Projectile::GhostDirectHitDamage(const IUnit& unit) const {
 }
 
 void Projectile::Burst() {
-  const Vec3 velocity = Velocity();
+  const Vec3 velocity = RaycastVelocity();
   _burstSpeed = velocity.Length();
   _burstAxis = velocity.Normalized();
-  SetVelocity({});
+  SetRaycastVelocity({});
   Explode();
   if (parent && !IsReplaying()) PlaySoundSet(onHitSoundSet, Position(), Shooter());
 }

@@ -136,7 +136,7 @@ Ref<Projectile> Turret::Launch(Vec3 position, Vec3 direction) {
   round->parent = parent;
   round->parentTurret = this;
   round->isCosmetic = unit && !unit->IsEnabled();
-  round->SetVelocity(heading * LaunchSpeed());
+  round->SetRaycastVelocity(heading * LaunchSpeed());
   round->disableGravityThisLife = unitType == UnitType::Character || unitType == UnitType::Air;
 
   ++_totalRoundsFired;
