@@ -69,7 +69,7 @@ globalThis.Where = Object.freeze({
       if (spot.y <= mission.getWaterHeight() + 0.5 || !apart(spot) || !beyond(spot)) continue;
       if (mission.getTreeCount(spot.x, spot.z, radius) > 0) continue;
       const open = Where.openGround(spot);
-      if (Where.distance(open, spot) < 4 && apart(open)) return open;
+      if (Where.distance(open, spot) < 4 && apart(open) && beyond(open)) return open;
     }
     return Where.openGround(point);
   },

@@ -106,6 +106,9 @@ TEST_F(DroneMode, SwarmLineIsWrittenInThePlayersLanguage) {
   std::vector<std::string> notices;
   const Connection listening =
       MatchEvents::Get().hudMessage.Connect([&](std::string_view text, float) { notices.emplace_back(text); });
+  struct BackToTheDefault {
+    ~BackToTheDefault() { Localization::SetLocale(Localization::DEFAULT_LOCALE); }
+  } atTheEnd;  // whatever fails below
   ASSERT_TRUE(Localization::SetLocale("fr"));
   game.StartMatch({.mode = Ground2Air_Drone_Wave});
   const auto line = [] { return FindComponent<WaveStatusText>()->GetComponent<Text>()->GetText(); };

@@ -84,7 +84,7 @@ class SteadyHand : public testing::TestWithParam<Gunnery> {};
 TEST_P(SteadyHand, WinsWithoutLeadingItsTargets) {
   const std::optional<bool> won = Fight(GetParam());
   ASSERT_TRUE(won) << "the match did not end";
-  EXPECT_TRUE(*won) << "hit points left: " << TestGame::PlayerUnit()->currentHp;
+  EXPECT_TRUE(*won) << "the player lost";
 }
 
 INSTANTIATE_TEST_SUITE_P(AtTheGuns, SteadyHand, testing::Values(Gunnery{Ground2Air_Drone_Wave, 800}),
