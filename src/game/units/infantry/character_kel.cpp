@@ -55,7 +55,7 @@ void CharacterKel::Awake() {
     _replayPrevPos += delta;
     if (_aiMoveTarget) *_aiMoveTarget += delta;
   });
-  HearView(!_isAIControlled);
+  Listen(CameraBrain::Updated(), &CharacterKel::OnViewPlaced);
 }
 
 void CharacterKel::OnEnable() {
@@ -105,11 +105,6 @@ void CharacterKel::OnViewPlaced(CameraBrain& brain) {
   _viewPlacedFrame = Time::FrameCount();
   TakeAim(brain.Node());
   RelayShot();
-}
-
-/// Only the player's soldier aims on the placed view: the rest, often hundreds, are not told of it.
-void CharacterKel::HearView(bool hear) {
-  _viewHeard = hear ? CameraBrain::Updated().Connect(this, &CharacterKel::OnViewPlaced) : Connection{};
 }
 
 bool CharacterKel::ViewComesAfter() const { return _viewPlacedFrame == Time::FrameCount() - 1; }
@@ -199,7 +194,6 @@ void CharacterKel::OnDriverChanged(SeatUser user) {
 
 void CharacterKel::SetAIControlled(bool ai) {
   _isAIControlled = ai;
-  HearView(!ai);
   if (inputHandler) inputHandler->SetEnabled(!ai);
   if (soldierAI) soldierAI->SetEnabled(ai);
 }

@@ -120,7 +120,6 @@ class CharacterKel final : public IUnit {
   void FollowReplayMotion();
   void SteerByCamera(const SceneObject& camera);
   void OnViewPlaced(CameraBrain& brain);
-  void HearView(bool hear);
   bool ViewComesAfter() const;  ///< the player's view, in this frame, as it did in the last
   void TakeAim(const SceneObject& camera);
   void FollowMoveOrder();
@@ -151,7 +150,6 @@ class CharacterKel final : public IUnit {
   bool _aiming = false;
   Vec3 _aimWorldPoint;
   int _viewPlacedFrame = -1;
-  Connection _viewHeard;  ///< while the player steers him
 
   bool _isAIControlled = false;
   float _aiInputScale = 0.5f;  ///< of speed and turn rate
