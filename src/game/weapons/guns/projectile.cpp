@@ -21,6 +21,13 @@
 namespace velkor {
 namespace {
 
+/// A round's flight lies in the rounds' row while it flies there, and on the round itself before and after.
+template <class Field, class Own>
+Own& InFlight(const Projectile& round, Field RoundsInFlight::Flight::* inRow, Own& own) {
+  const auto flight = RoundsInFlight::Of(round);
+  return flight ? flight->*inRow : own;
+}
+
 const RegisterTypes<Projectile> registered;
 
 }  // namespace
@@ -67,30 +74,21 @@ void Projectile::Despawn() {
   MyPoolManager::Despawn(Node());
 }
 
-Vec3 Projectile::RaycastVelocity() const {
-  const auto flight = RoundsInFlight::Of(*this);
-  return flight ? flight->velocity : _velocity;
-}
+Vec3 Projectile::RaycastVelocity() const { return InFlight(*this, &RoundsInFlight::Flight::velocity, _velocity); }
 
 void Projectile::SetRaycastVelocity(Vec3 velocity) {
-  const auto flight = RoundsInFlight::Of(*this);
-  (flight ? flight->velocity : _velocity) = velocity;
+  InFlight(*this, &RoundsInFlight::Flight::velocity, _velocity) = velocity;
 }
 
 float Projectile::DistanceTravelled() const {
-  const auto flight = RoundsInFlight::Of(*this);
-  return flight ? flight->distance : _distanceTravelled;
+  return InFlight(*this, &RoundsInFlight::Flight::distance, _distanceTravelled);
 }
 
 void Projectile::SetDistanceTravelled(float metres) {
-  const auto flight = RoundsInFlight::Of(*this);
-  (flight ? flight->distance : _distanceTravelled) = metres;
+  InFlight(*this, &RoundsInFlight::Flight::distance, _distanceTravelled) = metres;
 }
 
-float Projectile::TimeAlive() const {
-  const auto flight = RoundsInFlight::Of(*this);
-  return flight ? flight->timeAlive : _timeAlive;
-}
+float Projectile::TimeAlive() const { return InFlight(*this, &RoundsInFlight::Flight::timeAlive, _timeAlive); }
 
 std::optional<RayHit> Projectile::Sweep(Vec3 origin, Vec3 direction, float distance) const {
   return Sweep(origin, direction, distance, raycastRadius, raycastLayerMask);
