@@ -81,6 +81,16 @@ struct LifeCycle : testing::Test {
     Heard();
   }
 
+  /// p0 to p<count - 1>, all started, with gaps where p1 and p3 left the update list.
+  std::vector<Ref<SceneObject>> MakeRowWithGaps(int count) {
+    std::vector<Ref<SceneObject>> p;
+    for (int i = 0; i < count; ++i) p.push_back(Make(fmt::format("p{}", i)));
+    world.Step();
+    p[1]->SetActive(false);
+    p[3]->SetActive(false);
+    return p;
+  }
+
   TestWorld world;
   Ref<SceneObject> a, b, c;
 };
@@ -144,11 +154,7 @@ TEST_F(LifeCycle, HooksMayCreateDisableAndDestroyDuringAPass) {
 // Each leaver leaves a gap, which the next pass closes as it goes: whoever leaves during that pass, before or after
 // the pass has reached it, and whoever leaves after it, must leave from its own place.
 TEST_F(LifeCycle, LeaversLeaveFromTheirOwnPlacesWhileTheGapsClose) {
-  std::vector<Ref<SceneObject>> p;
-  for (int i = 0; i < 6; ++i) p.push_back(Make(fmt::format("p{}", i)));
-  world.Step();
-  p[1]->SetActive(false);
-  p[3]->SetActive(false);
+  const std::vector<Ref<SceneObject>> p = MakeRowWithGaps(6);
   Heard();
   On("p2.Update", [&](Component&) {
     p[0]->SetActive(false);
@@ -170,11 +176,7 @@ TEST_F(LifeCycle, LeaversLeaveFromTheirOwnPlacesWhileTheGapsClose) {
 
 // Giving memory back closes the gaps at once: the order stays, and a later leaver still leaves from its own place.
 TEST_F(LifeCycle, ReturningMemoryClosesTheGapsInOrder) {
-  std::vector<Ref<SceneObject>> p;
-  for (int i = 0; i < 5; ++i) p.push_back(Make(fmt::format("p{}", i)));
-  world.Step();
-  p[1]->SetActive(false);
-  p[3]->SetActive(false);
+  const std::vector<Ref<SceneObject>> p = MakeRowWithGaps(5);
   World::ReturnFreeMemoryNow();
   p[4]->SetActive(false);
   p[1]->SetActive(true);
