@@ -54,7 +54,7 @@ class Body {
   /// Puts the scene object part of the way from the pose before the latest step to the one after it.
   void Show(float fraction = 1);
   /// False for a kinematic body that has nothing to show, whatever its object has done: it need not follow that first.
-  bool HasAnythingToShow() const { return IsDynamic() || _trailing || _previous != pose; }
+  bool HasAnythingToShow() const { return _trailing || _previous != pose || IsDynamic(); }
 
   // The stages of a step, in order.
   void BeginStep() { _previous = pose; }
@@ -67,29 +67,38 @@ class Body {
   /// Sleeps now, as if it had lain still for long enough, unless it has been pushed since the last step.
   void Rest();
 
+  // What showing the bodies reads of each comes first, so that it lies in as few lines of the cache as it can.
   Rigidbody& rigidbody;
   Pose pose;
+
+ private:
+  Pose _previous;  ///< before the latest step
+
+ public:
+  bool entered = false;
+  bool nodeMoved = false;
+  bool asleep = false;
+
+ private:
+  bool _trailing = false;  ///< the scene object shows a blend
+  bool _stepped = false;   ///< until then it rides its parent
+  bool _peeked = false;    ///< its object was last read without being placed, so it is not told of moves
+  Pose _shown;             ///< what the scene object was last seen or made to be
+
+ public:
   Vec3 velocity;
   Vec3 spin;  ///< rad/s
   Pushes pushes;
   std::vector<Proxy*> proxies;
   std::vector<const Body*> joined;  ///< those that a joint of this body's keeps it from touching, in this step
-  bool entered = false;
-  bool nodeMoved = false;
-  bool asleep = false;
-  float restTime = 0;  ///< seconds for which it has hardly moved
-  int depth = 0;       ///< in the scene's tree
-  int index = 0;       ///< among the bodies of this step
+  float restTime = 0;               ///< seconds for which it has hardly moved
+  int depth = 0;                    ///< in the scene's tree
+  int index = 0;                    ///< among the bodies of this step
 
  private:
   void Write(const Pose& shown);
 
-  Pose _previous;          ///< before the latest step
-  Pose _shown;             ///< what the scene object was last seen or made to be
-  bool _trailing = false;  ///< the scene object shows a blend
-  bool _stepped = false;   ///< until then it rides its parent
-  bool _peeked = false;    ///< its object was last read without being placed, so it is not told of moves
-  Pose _lastTracked;       ///< of a kinematic body, in the step before
+  Pose _lastTracked;  ///< of a kinematic body, in the step before
   std::optional<Pose> _target;
 
   bool _unweighed = true;
