@@ -115,11 +115,14 @@ void PairTable::ForgetContactsOf(Proxy& proxy) {
   }
 }
 
-void PairTable::Unsettle(const Proxy& proxy, bool refiltered) {
-  for (Pair* pair : proxy.pairs) {
-    pair->settled = false;
-    if (refiltered) pair->allowed.reset();
-  }
+void PairTable::Unsettle(Proxy& proxy, bool refiltered) {
+  proxy.unsettledAt = ++_unsettlings;
+  if (!refiltered) return;
+  for (Pair* pair : proxy.pairs) pair->allowed.reset();
+}
+
+bool PairTable::IsSettled(const Pair& pair) {
+  return pair.settled && pair.a->unsettledAt <= pair.settledAt && pair.b->unsettledAt <= pair.settledAt;
 }
 
 // Of the pairs of a battle, many lie between colliders that have not moved since they were last examined, such as
@@ -127,7 +130,7 @@ void PairTable::Unsettle(const Proxy& proxy, bool refiltered) {
 void PairTable::Update(ColliderSet& colliders) {
   colliders.ForEachNewNeighbour([this](Proxy& a, Proxy& b) { Consider(a, b); });
   for (const auto& pair : _pairs) {
-    if (!pair->IsDropped() && !pair->settled) Examine(*pair);
+    if (!pair->IsDropped() && !IsSettled(*pair)) Examine(*pair);
   }
   RecycleDropped();
 }
@@ -171,6 +174,7 @@ void PairTable::Consider(Proxy& a, Proxy& b) {
 
 void PairTable::Examine(Pair& pair) {
   const Proxy &a = *pair.a, &b = *pair.b;
+  pair.settledAt = _unsettlings;
   // The next examination would find what this one does, but one that parts the pair while a touch is still reported.
   if (!Overlap(a.bounds.Expanded(CONTACT_MARGIN), b.bounds)) {
     ClearContacts(pair);

@@ -22,8 +22,10 @@ struct Pair {
 
   Proxy* a = nullptr;  ///< always convex
   Proxy* b = nullptr;
-  /// Examined since either collider last changed, which leaves nothing for another examination to find.
+  /// Examined since either collider last changed, which leaves nothing for another examination to find: settled at
+  /// `settledAt`, and neither collider unsettled after it.
   bool settled = false;
+  std::uint64_t settledAt = 0;
   /// What the colliders' filters allow, joints aside, since either was last refiltered or reshaped.
   std::optional<Interaction> allowed;
   Interaction interaction = Interaction::None;
@@ -58,10 +60,11 @@ class PairTable {
   static void DropPairsOf(Proxy& proxy);
   static void ForgetContactsOf(Proxy& proxy);
   /// Has the collider's pairs examined in the next update, as something that they depend on has changed: its filter or
-  /// shape too, if `refiltered`.
-  static void Unsettle(const Proxy& proxy, bool refiltered = false);
+  /// shape too, if `refiltered`. The collider is stamped rather than each of its pairs, which lie all over the memory.
+  static void Unsettle(Proxy& proxy, bool refiltered = false);
 
  private:
+  static bool IsSettled(const Pair& pair);
   void Consider(Proxy& a, Proxy& b);
   void Examine(Pair& pair);
   void FindContacts(Pair& pair);
@@ -69,6 +72,7 @@ class PairTable {
   static void LookForClearArea(Pair& pair);
   void RecycleDropped();
 
+  static inline std::uint64_t _unsettlings = 0;  ///< the count by which colliders and pairs are stamped
   std::array<LayerMask, LAYER_COUNT> _ignoredLayers;
   std::vector<std::unique_ptr<Pair>> _pairs;
   std::vector<std::unique_ptr<Pair>> _spare;

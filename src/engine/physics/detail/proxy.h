@@ -63,6 +63,8 @@ class Proxy {
   btDbvtNode* leaf = nullptr;
   Bounds roomyBounds;  ///< what the tree holds, so that small moves leave the tree alone
   std::vector<Pair*> pairs;
+  /// When something that its pairs depend on last changed, by `PairTable`'s count; a pair settled since then stays so.
+  std::uint64_t unsettledAt = 0;
 
  private:
   float Approach(Vec3 center, Vec3 extents, Vec3 direction) const;

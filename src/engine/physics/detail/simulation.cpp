@@ -161,7 +161,7 @@ void Simulation::PrepareBodies() {
 // goes, so the pairs of the bodies that have one, or had one in the step before, are examined each time.
 void Simulation::UnsettleJointedPairs() {
   const auto unsettle = [](const Body& body) {
-    for (const Proxy* proxy : body.proxies) PairTable::Unsettle(*proxy);
+    for (Proxy* proxy : body.proxies) PairTable::Unsettle(*proxy);
   };
   for (const Ref<Rigidbody> rigidbody : _jointed) {
     if (rigidbody) unsettle(Body::Of(*rigidbody));
