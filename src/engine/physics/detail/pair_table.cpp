@@ -22,6 +22,7 @@ void WakeBoth(const Pair& pair) {
 void ClearContacts(Pair& pair) {
   if (pair.HasContacts()) WakeBoth(pair);
   pair.manifold.clearManifold();
+  pair.touching = false;
   pair.overlapping = false;
   pair.examinedAt.reset();
   pair.clearArea.reset();
@@ -44,12 +45,6 @@ Bounds AroundSearchedForContacts(const Proxy& convex, const Vec3 surfaceOrigin) 
   const Vec3 far = Abs(surfaceOrigin) + Abs(convex.bounds.min) + Abs(convex.bounds.max);
   const float spare = CONTACT_MARGIN * std::numbers::sqrt3_v<float> + 1e-3f + 6e-7f * std::max({far.x, far.y, far.z});
   return Bounds{convex.bounds.min - surfaceOrigin, convex.bounds.max - surfaceOrigin}.Expanded(spare);
-}
-
-void Drop(Pair& pair) {
-  ClearContacts(pair);
-  std::erase(std::exchange(pair.a, nullptr)->pairs, &pair);
-  std::erase(std::exchange(pair.b, nullptr)->pairs, &pair);
 }
 
 // A manifold has room for four points. Giving up one that bears load makes a resting body twitch, so a fifth takes the
@@ -104,6 +99,13 @@ Interaction PairTable::InteractionOf(const Proxy& a, const Proxy& b) const {
   return a.IsDynamic() || b.IsDynamic() ? Interaction::Solid : Interaction::None;
 }
 
+void PairTable::Drop(Pair& pair) {
+  ++_drops;
+  ClearContacts(pair);
+  std::erase(std::exchange(pair.a, nullptr)->pairs, &pair);
+  std::erase(std::exchange(pair.b, nullptr)->pairs, &pair);
+}
+
 void PairTable::DropPairsOf(Proxy& proxy) {
   while (!proxy.pairs.empty()) Drop(*proxy.pairs.back());
 }
@@ -129,8 +131,11 @@ bool PairTable::IsSettled(const Pair& pair) {
 // those of a body at rest and the ground under it. Nothing in them can have changed, so they are left alone.
 void PairTable::Update(ColliderSet& colliders) {
   colliders.ForEachNewNeighbour([this](Proxy& a, Proxy& b) { Consider(a, b); });
+  _engaged.clear();
   for (const auto& pair : _pairs) {
-    if (!pair->IsDropped() && !IsSettled(*pair)) Examine(*pair);
+    if (pair->IsDropped()) continue;
+    if (!IsSettled(*pair)) Examine(*pair);
+    if (!pair->IsDropped() && pair->IsEngaged()) _engaged.push_back(pair.get());
   }
   RecycleDropped();
 }
@@ -226,6 +231,7 @@ void PairTable::FindContacts(Pair& pair) {
     point.m_positionWorldOnB = ToBullet(worldOnB);
     Remember(pair, point);
   }
+  pair.touching = pair.manifold.getNumContacts() > 0;
   if (!pair.HasContacts() && b.shape.surface && !lookedAround) LookForClearArea(pair);
 }
 
@@ -270,6 +276,7 @@ void PairTable::ReturnSpares() {
 }
 
 void PairTable::RecycleDropped() {
+  if (std::exchange(_dropsRecycled, _drops) == _drops) return;
   for (auto& pair : _pairs) {
     if (pair->IsDropped()) _spare.push_back(std::move(pair));
   }

@@ -181,8 +181,8 @@ void Simulation::FormIslands() {
   const auto join = [this](const Body* a, const Body* b) {
     if (a && b && a->IsDynamic() && b->IsDynamic()) _islands.Join(a->index, b->index);
   };
-  for (const auto& pair : pairs.All()) {
-    if (pair->HasContacts()) join(pair->a->body, pair->b->body);
+  for (const Pair* pair : pairs.Engaged()) {
+    if (!pair->IsDropped() && pair->HasContacts()) join(pair->a->body, pair->b->body);
   }
   const auto drags = [](const Body& body) {
     return !body.IsDynamic() && (body.velocity != Vec3() || body.spin != Vec3());
