@@ -146,10 +146,13 @@ void Simulation::Step() {
 }
 
 void Simulation::PrepareBodies() {
+  // Only the bodies of the last step's joints can have been joined to another.
+  for (const Ref<Rigidbody> rigidbody : _jointed) {
+    if (rigidbody) Body::Of(*rigidbody).joined.clear();
+  }
   int index = 0;
   for (Body* body : _bodies) {
     body->index = index++;
-    body->joined.clear();
     body->FollowNode();
     if (!body->IsDynamic()) body->TrackKinematicMotion();
   }
