@@ -132,7 +132,15 @@ bool PairTable::IsSettled(const Pair& pair) {
 void PairTable::Update(ColliderSet& colliders) {
   colliders.ForEachNewNeighbour([this](Proxy& a, Proxy& b) { Consider(a, b); });
   _engaged.clear();
-  for (const auto& pair : _pairs) {
+  // The pairs lie all over the memory: each is fetched a few ahead, and then the colliders that it is settled against.
+  constexpr std::size_t LOOK_AHEAD = 8;
+  for (std::size_t i = 0; i < _pairs.size(); ++i) {
+    if (i + LOOK_AHEAD < _pairs.size()) __builtin_prefetch(_pairs[i + LOOK_AHEAD].get());
+    if (const Pair& near = *_pairs[std::min(i + LOOK_AHEAD / 2, _pairs.size() - 1)]; !near.IsDropped()) {
+      __builtin_prefetch(&near.a->unsettledAt);
+      __builtin_prefetch(&near.b->unsettledAt);
+    }
+    const auto& pair = _pairs[i];
     if (pair->IsDropped()) continue;
     if (!IsSettled(*pair)) Examine(*pair);
     if (!pair->IsDropped() && pair->IsEngaged()) _engaged.push_back(pair.get());
