@@ -56,6 +56,14 @@ class alignas(64) Body {
   /// False for a kinematic body that has nothing to show, whatever its object has done: it need not follow that first.
   bool HasAnythingToShow() const { return IsDynamic() || _trailing || _previous != pose; }
 
+  /// Asks for what the passes over all the bodies read of this one, before they need it: its first two lines, and then,
+  /// once those have come, the line of its component that says whether it is dynamic.
+  void Fetch() const {
+    __builtin_prefetch(this);
+    __builtin_prefetch(reinterpret_cast<const char*>(this) + 64);
+  }
+  void FetchComponent() const { __builtin_prefetch(&rigidbody._kinematic); }
+
   // The stages of a step, in order.
   void BeginStep() { _previous = pose; }
   void TrackKinematicMotion();

@@ -43,6 +43,18 @@ bool CanImpact(const Proxy& proxy) { return !proxy.trigger && !proxy.shape.conve
 
 Simulation& Simulation::Get() { return *simulation; }
 
+// The bodies lie all over the memory, and each step and frame passes over all of them several times.
+template <class Visit>
+void Simulation::ForEachBody(const Visit& visit) {
+  constexpr std::size_t LOOK_AHEAD = 8;
+  const std::size_t count = _bodies.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + LOOK_AHEAD < count) _bodies[i + LOOK_AHEAD]->Fetch();
+    if (i + LOOK_AHEAD / 2 < count) _bodies[i + LOOK_AHEAD / 2]->FetchComponent();
+    visit(*_bodies[i]);
+  }
+}
+
 Simulation::Simulation()
     : _origin(World::Origin()),
       _connections{World::On(Phase::BeforeFixedUpdate).Connect(this, &Simulation::BeforeFixedUpdate),
@@ -109,15 +121,15 @@ void Simulation::FollowOrigin() {
 // A kinematic body that rides on another, as a missile on its rail does, is left to be read when it is asked about or
 // stepped; reading it here, before its carrier is written, would only be done again.
 void Simulation::ShowBodies(float fraction) {
-  for (Body* body : _bodies) {
-    if (body->HasAnythingToShow()) body->FollowNode();
-  }
-  for (Body* body : _bodies) body->Show(fraction);
+  ForEachBody([](Body& body) {
+    if (body.HasAnythingToShow()) body.FollowNode();
+  });
+  ForEachBody([fraction](Body& body) { body.Show(fraction); });
 }
 
 void Simulation::BeforeFixedUpdate() {
   ShowBodies(1);
-  for (Body* body : _bodies) body->BeginStep();
+  ForEachBody([](Body& body) { body.BeginStep(); });
 }
 
 void Simulation::Step() {
@@ -127,18 +139,18 @@ void Simulation::Step() {
   pairs.Update(colliders);
   FormIslands();
 
-  for (Body* body : _bodies) {
-    if (body->IsMoving()) body->Accelerate(_gravity);
-  }
+  ForEachBody([this](Body& body) {
+    if (body.IsMoving()) body.Accelerate(_gravity);
+  });
   solver.Solve(_bodies, pairs);
-  for (const Body* body : _bodies) {
-    if (!body->IsMoving() || body->velocity.LengthSquared() < Square(IMPACT_DEPTH / Time::FIXED_DELTA)) continue;
-    StopAtImpacts(*body);
-  }
-  for (Body* body : _bodies) {
-    if (body->IsMoving()) body->Integrate(Time::FIXED_DELTA * _islands.Of(body->index).stepShare);
-    body->Show();
-  }
+  ForEachBody([this](const Body& body) {
+    if (!body.IsMoving() || body.velocity.LengthSquared() < Square(IMPACT_DEPTH / Time::FIXED_DELTA)) return;
+    StopAtImpacts(body);
+  });
+  ForEachBody([this](Body& body) {
+    if (body.IsMoving()) body.Integrate(Time::FIXED_DELTA * _islands.Of(body.index).stepShare);
+    body.Show();
+  });
 
   _events.Gather(pairs);
   _events.Deliver();
@@ -151,11 +163,11 @@ void Simulation::PrepareBodies() {
     if (rigidbody) Body::Of(*rigidbody).joined.clear();
   }
   int index = 0;
-  for (Body* body : _bodies) {
-    body->index = index++;
-    body->FollowNode();
-    if (!body->IsDynamic()) body->TrackKinematicMotion();
-  }
+  ForEachBody([&index](Body& body) {
+    body.index = index++;
+    body.FollowNode();
+    if (!body.IsDynamic()) body.TrackKinematicMotion();
+  });
   colliders.Refresh();
   for (Body* body : _bodies) Weigh(*body);
 }
@@ -197,13 +209,13 @@ void Simulation::FormIslands() {
     connected->Wake();
   }
 
-  for (const Body* body : _bodies) {
-    if (body->restTime < Body::SLEEP_DELAY) _islands.Of(body->index).rested = false;
-  }
-  for (Body* body : _bodies) {
-    body->asleep = false;
-    if (body->IsDynamic() && _islands.Of(body->index).rested) body->Sleep();
-  }
+  ForEachBody([this](const Body& body) {
+    if (body.restTime < Body::SLEEP_DELAY) _islands.Of(body.index).rested = false;
+  });
+  ForEachBody([this](Body& body) {
+    body.asleep = false;
+    if (body.IsDynamic() && _islands.Of(body.index).rested) body.Sleep();
+  });
 }
 
 // A fast body gives up the rest of the step at the first thing that it would hit, with its velocity untouched. The next
