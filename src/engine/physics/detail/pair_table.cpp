@@ -102,16 +102,17 @@ Interaction PairTable::InteractionOf(const Proxy& a, const Proxy& b) const {
 void PairTable::Drop(Pair& pair) {
   ++_drops;
   ClearContacts(pair);
-  std::erase(std::exchange(pair.a, nullptr)->pairs, &pair);
-  std::erase(std::exchange(pair.b, nullptr)->pairs, &pair);
+  const auto isThis = [&pair](const Proxy::Pairing& pairing) { return pairing.pair == &pair; };
+  std::erase_if(std::exchange(pair.a, nullptr)->pairs, isThis);
+  std::erase_if(std::exchange(pair.b, nullptr)->pairs, isThis);
 }
 
 void PairTable::DropPairsOf(Proxy& proxy) {
-  while (!proxy.pairs.empty()) Drop(*proxy.pairs.back());
+  while (!proxy.pairs.empty()) Drop(*proxy.pairs.back().pair);
 }
 
 void PairTable::ForgetContactsOf(Proxy& proxy) {
-  for (Pair* pair : proxy.pairs) {
+  for (const auto [pair, other] : proxy.pairs) {
     ClearContacts(*pair);
     if (Flatness(*pair->a) > Flatness(*pair->b)) std::swap(pair->a, pair->b);
   }
@@ -120,7 +121,7 @@ void PairTable::ForgetContactsOf(Proxy& proxy) {
 void PairTable::Unsettle(Proxy& proxy, bool refiltered) {
   proxy.unsettledAt = ++_unsettlings;
   if (!refiltered) return;
-  for (Pair* pair : proxy.pairs) pair->allowed.reset();
+  for (const auto [pair, other] : proxy.pairs) pair->allowed.reset();
 }
 
 bool PairTable::IsSettled(const Pair& pair) {
@@ -164,11 +165,12 @@ void PairTable::Shift(Vec3 delta) {
 }
 
 void PairTable::Consider(Proxy& a, Proxy& b) {
-  const auto joins = [&](const Pair* pair) {
-    return (pair->a == &a && pair->b == &b) || (pair->a == &b && pair->b == &a);
-  };
   if (InteractionOf(a, b) == Interaction::None) return;
-  if (std::ranges::any_of(a.pairs.size() < b.pairs.size() ? a.pairs : b.pairs, joins)) return;
+  const bool fromA = a.pairs.size() < b.pairs.size();
+  const Proxy* other = fromA ? &b : &a;
+  if (std::ranges::any_of(fromA ? a.pairs : b.pairs,
+                          [other](const Proxy::Pairing& known) { return known.other == other; }))
+    return;
 
   if (_spare.empty()) _spare.push_back(std::make_unique<Pair>());
   Pair& pair = *_pairs.emplace_back(std::move(_spare.back()));
@@ -181,8 +183,8 @@ void PairTable::Consider(Proxy& a, Proxy& b) {
   pair.allowed.reset();
   pair.manifold.setContactBreakingThreshold(CONTACT_MARGIN);
   pair.manifold.setContactProcessingThreshold(BT_LARGE_FLOAT);
-  a.pairs.push_back(&pair);
-  b.pairs.push_back(&pair);
+  a.pairs.push_back({&pair, &b});
+  b.pairs.push_back({&pair, &a});
 }
 
 void PairTable::Examine(Pair& pair) {

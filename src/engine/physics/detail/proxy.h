@@ -65,7 +65,12 @@ class Proxy {
   BoundsTree* tree = nullptr;
   btDbvtNode* leaf = nullptr;
   Bounds roomyBounds;  ///< what the tree holds, so that small moves leave the tree alone
-  std::vector<Pair*> pairs;
+  /// A pair, with the collider on its other side, so that looking for the pair with one reads no pair.
+  struct Pairing {
+    Pair* pair;
+    const Proxy* other;
+  };
+  std::vector<Pairing> pairs;
 
  private:
   float Approach(Vec3 center, Vec3 extents, Vec3 direction) const;
