@@ -78,5 +78,19 @@ TEST_F(Arena, ThePlayerLeavesAnAIInTheSeatBehind) {
   EXPECT_EQ(seats.PlayerSwitchToNextSeat(), seats.GetFirstDriverSeat());
 }
 
+TEST_F(Arena, TheFirstDriverSeatIsTheFirstOneLeft) {
+  SeatSystem& seats = *Tank(0, Team::Blue)->seatSystem;
+  const Ref<VehicleSeatDriver> first = seats.GetFirstDriverSeat();
+  ASSERT_TRUE(first);
+  const Ref<VehicleSeatDriver> spare = seats.Node().AddComponent<VehicleSeatDriver>();
+  seats.vehicleSeats.push_back(spare);
+  EXPECT_EQ(seats.GetFirstDriverSeat(), first);
+
+  DestroyImmediate(first);
+  EXPECT_EQ(seats.GetFirstDriverSeat(), spare);
+  seats.vehicleSeats = {seats.GetFirstGunnerSeat()};
+  EXPECT_FALSE(seats.GetFirstDriverSeat());
+}
+
 }  // namespace
 }  // namespace velkor
