@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/ui/text.h"
 #include "game/core/terrain/terrain_surface.h"
@@ -19,8 +20,8 @@ Ref<FlashImg> PullUpWarning() {
   return {};
 }
 
-// A pilot who holds the nose down at the targets is told to pull up while there is still time, and is left in peace
-// once the flight path clears the ground.
+// A pilot who holds the nose down at the targets, or flies at a building, is told to pull up while there is still
+// time, and is left in peace once the flight path clears the ground.
 TEST(GroundWarning, BlinksWhileTheFlightPathMeetsTheGround) {
   TestGame game;
   game.StartMatch({.mode = GamePlayMode::Classic_Air2Ground, .vehicle = "f-16"});
@@ -42,6 +43,14 @@ TEST(GroundWarning, BlinksWhileTheFlightPathMeetsTheGround) {
   EXPECT_FALSE(fly(20)) << "climbing";
   EXPECT_TRUE(fly(-60)) << "diving at " << height << " m";
   EXPECT_FALSE(fly(30)) << "climbing away again";
+  EXPECT_FALSE(fly(0)) << "level, high above the land";
+  // A tower block, as the city's stand, on the path a little over four seconds ahead.
+  const auto tower = SceneObject::Create("Tower");
+  tower->SetPosition(jet->Position() + ahead * 1100);
+  tower->SetLocalScale({300, 400, 30});
+  tower->SetTag(GROUND_TAG);
+  tower->AddComponent<BoxCollider>();
+  EXPECT_TRUE(fly(0)) << "level, toward a building";
   ASSERT_TRUE(PullUpWarning());
   EXPECT_EQ(PullUpWarning()->GetComponent<Text>()->GetText(), "PULL UP");
 }

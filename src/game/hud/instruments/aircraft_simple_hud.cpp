@@ -1,6 +1,7 @@
 #include "game/hud/instruments/aircraft_simple_hud.h"
 
 #include "engine/base/text.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/object_lists.h"
 #include "engine/scene/register.h"
@@ -19,7 +20,13 @@ const RegisterTypes<AircrafSimpleHUD> registered;
 
 constexpr float UNITS_PER_DEGREE = 8.4f;
 constexpr float LEAST_WARNING_SPEED = 20;  // m/s; slower, the path says little of where the aircraft goes
-constexpr QueryFilter SURFACE{LayerMask::Of(GROUND_LAYER, FAR_TERRAIN_LAYER, WATER_LAYER), Triggers::Ignore};
+// What an aircraft flies into: the land, the sea, and the buildings and trunks, which stand on the vehicles' layer
+// tagged as ground.
+constexpr QueryFilter SURFACE{LayerMask::Of(GROUND_LAYER, FAR_TERRAIN_LAYER, WATER_LAYER, DEFAULT_LAYER),
+                              Triggers::Ignore, Bodies::Ignore};
+constexpr auto SOLID = [](const Collider& collider, const Rigidbody*) {
+  return collider.Node().Layer() != DEFAULT_LAYER || collider.Node().HasTag(GROUND_TAG);
+};
 
 void Fill(Ref<UiImage> image, float share) {
   if (image) image->fillAmount = std::abs(share);
@@ -96,7 +103,8 @@ bool AircrafSimpleHUD::GroundAhead(const FlightScript& flight) const {
   const Vec3 velocity = flight.Node().TransformDirection(flight.GetSpeed());
   const float speed = velocity.Length();
   if (speed < LEAST_WARNING_SPEED) return false;
-  return Physics::Raycast({flight.Node().Position(), velocity / speed}, speed * pullUpLeadSeconds, SURFACE).has_value();
+  const Vec3 from = flight.Node().Position();
+  return Physics::LinecastAny(from, from + velocity * pullUpLeadSeconds, SURFACE, SOLID);
 }
 
 }  // namespace velkor
