@@ -113,7 +113,7 @@ void Velkor::DestroyStage() {
     Player::Instance->currentUnit = {};
   }
   MatchEvents::Get().stageClosing();
-  MyPoolManager::DespawnAllNonPoolParented();
+  MyPoolManager::DespawnAll();
   MyPoolManager::ShrinkToPreload();
   DestroyImmediate(stageObject->Node());
   // The unit types that nothing is a copy of any more, once this match's copies are gone: those that a next stage built
