@@ -380,6 +380,51 @@ TEST(Pose, AListOfMarkingTellsWhatTheTreeWould) {
   EXPECT_GT(told, 3000);  // the rounds are not idle
 }
 
+// What is destroyed below an object that keeps a list of marking leaves the list with it, before it is freed: a branch
+// with watchers, a lone watcher, a branch that watches nothing, and one destroyed at the end of the frame.
+TEST(Pose, AListOfMarkingTellsNothingThatIsDestroyed) {
+  TestWorld world;
+  std::vector<int> log;
+  const auto body = SceneObject::Create("body");
+  body->SetMovesOften(true);
+  const auto watch = [&](const Ref<SceneObject>& node, int number) {
+    const auto watcher = node->AddComponent<LoggingWatcher>();
+    watcher->log = &log;
+    watcher->number = number;
+    return watcher;
+  };
+  const auto branch = SceneObject::Create("branch", body);
+  const auto leaf = SceneObject::Create("leaf", branch);
+  const auto bare = SceneObject::Create("bare", body);
+  SceneObject::Create("bud", bare);
+  const auto twig = SceneObject::Create("twig", body);
+  watch(body, 0);
+  watch(branch, 1);
+  watch(leaf, 2);
+  const auto lone = watch(twig, 3);
+  watch(twig, 4);
+  const auto moveAndLook = [&] {
+    log.clear();
+    body->Move({1, 0, 0});
+    for (const auto& node : {body, branch, leaf, twig, bare}) {
+      if (node) node->GetPose();
+    }
+    world.Step();  // frees what was destroyed
+    return log;
+  };
+  EXPECT_EQ(moveAndLook(), (std::vector<int>{2, 1, 3, 4, 0}));
+
+  DestroyImmediate(branch);
+  EXPECT_EQ(moveAndLook(), (std::vector<int>{3, 4, 0}));
+  DestroyImmediate(lone);
+  EXPECT_EQ(moveAndLook(), (std::vector<int>{4, 0}));
+  DestroyImmediate(bare);
+  EXPECT_EQ(moveAndLook(), (std::vector<int>{4, 0}));
+  Destroy(twig);
+  EXPECT_EQ(moveAndLook(), (std::vector<int>{4, 0})) << "destroyed at the end of the frame";
+  EXPECT_EQ(moveAndLook(), (std::vector<int>{0}));
+}
+
 TEST(Pose, AShiftMovesEachRootAsItsModeSays) {
   TestWorld world;
   const auto unit = world.SpawnJson("{}", {1, 0, 0});
