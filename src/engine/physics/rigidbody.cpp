@@ -56,11 +56,13 @@ void Rigidbody::Validate() const {
 
 void Rigidbody::OnEnable() {
   WatchPose(true);
+  Node().SetMovesOften(true);
   physics::Simulation::Get().Enter(Body::Of(*this));
 }
 
 void Rigidbody::OnDisable() {
   WatchPose(false);
+  Node().SetMovesOften(false);
   physics::Simulation::Get().Leave(Body::Of(*this));
 }
 

@@ -54,6 +54,7 @@ void Component::Hold(Connection connection) {
 void Component::WatchPose(bool watch) {
   if (std::exchange(_life.watchesPose, watch) == watch) return;
   Node()._poseWatchers += watch ? 1 : -1;
+  Node().ForgetMarkingAbove();
   if (watch) Node().Placed();  // so that the very next change is told
 }
 

@@ -76,10 +76,12 @@ void SceneObject::Link(SceneObject* parent, Scene* scene) {
   _parent = parent;
   _scene = parent ? nullptr : scene;
   if (auto* siblings = Siblings()) siblings->push_back(this);
+  if (parent) parent->ForgetMarkingAbove();
 }
 
 void SceneObject::Unlink() {
   if (auto* siblings = Siblings()) siblings->erase(siblings->begin() + SiblingIndex());
+  if (_parent) _parent->ForgetMarkingAbove();
   _parent = nullptr;
   _scene = nullptr;
 }
@@ -132,6 +134,7 @@ void SceneObject::SetSiblingIndex(int index) {
   if (from == to) return;
   siblings->erase(siblings->begin() + from);
   siblings->insert(siblings->begin() + to, this);
+  if (_parent) _parent->ForgetMarkingAbove();
   LifeCycle::TellChildrenChanged(_parent);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -114,6 +115,12 @@ class SceneObject final : public Object {
   void SetPose(Vec3 position, Quat rotation);
   void SetPose(const Pose& pose) { SetPose(pose.position, pose.rotation); }
 
+  /// For an object that moves in nearly every step with pose watchers below it, as a body does: its moves then mark
+  /// the objects below it from a list kept in the order of the tree, rather than by going down the tree, and tell the
+  /// same watchers in the same order. The list is made again after any change of the tree or of its watchers below
+  /// it. Counted: as many calls with false undo it.
+  void SetMovesOften(bool often);
+
   Vec3 Right() const { return Rotation().Right(); }
   Vec3 Up() const { return Rotation().Up(); }
   Vec3 Forward() const { return Rotation().Forward(); }
@@ -195,6 +202,20 @@ class SceneObject final : public Object {
     Vec3 scale;
   };
 
+  /// The objects below one that moves often, in the order in which marking reaches them: each before those below it.
+  struct MarkingList {
+    struct Entry {
+      SceneObject* object;
+      int end;                        ///< one past the last entry below it
+      int firstWatcher, endWatchers;  ///< its own, in `watchers`
+      bool watched;                   ///< it or something below it watches; if not, it has no entries below it
+    };
+    std::vector<Entry> entries;
+    std::vector<Component*> watchers;
+    int keepers = 0;
+    bool stale = true;
+  };
+
   SceneObject();
 
   const Placement& Placed() const {
@@ -206,6 +227,10 @@ class SceneObject final : public Object {
   Placement PeekPlacement() const;
   void TakePlacement(const Placement& placement);
   void MarkMoved();
+  static void MarkEntry(const MarkingList& list, int index);
+  bool ListBelow(MarkingList& list) const;
+  /// The tree or its watchers changed here, so the lists of marking above no longer hold.
+  void ForgetMarkingAbove();
 
   /// Joins a parent's children or, without one, a scene's roots. Neither calls a hook.
   void Link(SceneObject* parent, Scene* scene);
@@ -242,6 +267,7 @@ class SceneObject final : public Object {
   int _layer = DEFAULT_LAYER;
   ShiftMode _shiftMode = ShiftMode::Move;
   Ref<SceneObject> _source;
+  std::unique_ptr<MarkingList> _marking;  ///< for an object that moves often
 };
 
 /// Copies a template or a live tree, with the references inside it pointing into the copy, and names it after the

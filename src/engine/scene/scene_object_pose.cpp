@@ -38,6 +38,14 @@ Pose SceneObject::PeekPose() const {
 
 void SceneObject::MarkMoved() {
   if (_moved) return;
+  if (_marking) {
+    if (std::exchange(_marking->stale, false)) {
+      _marking->entries.clear();
+      _marking->watchers.clear();
+      ListBelow(*_marking);
+    }
+    if (_marking->entries[0].watched) return MarkEntry(*_marking, 0);
+  }
   _moved = true;
   // Children that nobody has placed since are marked already; visiting them would only fetch them from memory. So the
   // visits end with the last one that can be unmarked.
@@ -52,6 +60,62 @@ void SceneObject::MarkMoved() {
     if (!(*component)->_life.watchesPose) continue;
     --unseen;
     (*component)->OnMoved();
+  }
+}
+
+// The same visits as `MarkMoved`'s, in the same order, with the objects and watchers found in the list. A branch that
+// watches nothing is marked as any other.
+void SceneObject::MarkEntry(const MarkingList& list, int index) {
+  const MarkingList::Entry& entry = list.entries[index];
+  SceneObject& object = *entry.object;
+  object._moved = true;
+  int unmarked = std::exchange(object._childrenPlaced, 0);
+  for (int child = index + 1; unmarked > 0 && child < entry.end; child = list.entries[child].end) {
+    const MarkingList::Entry& below = list.entries[child];
+    if (below.object->_moved) continue;
+    --unmarked;
+    if (below.watched) {
+      MarkEntry(list, child);
+    } else {
+      below.object->MarkMoved();
+    }
+  }
+  for (int watcher = entry.firstWatcher; watcher < entry.endWatchers; ++watcher) list.watchers[watcher]->OnMoved();
+}
+
+// True if it or anything below it watches.
+bool SceneObject::ListBelow(MarkingList& list) const {
+  const int index = static_cast<int>(list.entries.size());
+  list.entries.push_back({const_cast<SceneObject*>(this), index + 1, 0, 0, false});
+  bool watched = _poseWatchers > 0;
+  for (const Ref<SceneObject>& child : _children) watched = child->ListBelow(list) || watched;
+  if (!watched) {
+    list.entries.resize(index + 1);
+    return false;
+  }
+  MarkingList::Entry& entry = list.entries[index];
+  entry.firstWatcher = static_cast<int>(list.watchers.size());
+  for (const Ref<Component>& component : _components) {
+    if (component->_life.watchesPose) list.watchers.push_back(component.Get());
+  }
+  entry.endWatchers = static_cast<int>(list.watchers.size());
+  entry.end = static_cast<int>(list.entries.size());
+  entry.watched = true;
+  return true;
+}
+
+void SceneObject::ForgetMarkingAbove() {
+  for (SceneObject* object = this; object; object = object->_parent) {
+    if (object->_marking) object->_marking->stale = true;
+  }
+}
+
+void SceneObject::SetMovesOften(bool often) {
+  if (often) {
+    if (!_marking) _marking = std::make_unique<MarkingList>();
+    ++_marking->keepers;
+  } else if (_marking && --_marking->keepers == 0) {
+    _marking.reset();
   }
 }
 

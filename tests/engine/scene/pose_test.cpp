@@ -265,6 +265,121 @@ TEST(Pose, NoMixOfMovesLooksAndSwitchesLeavesAnUnwatchedPlacementBehind) {
   }
 }
 
+/// Writes its number down each time it is told, while enabled.
+struct LoggingWatcher final : Component {
+  std::vector<int>* log = nullptr;
+  int number = 0;
+
+  void OnEnable() override { WatchPose(true); }
+  void OnDisable() override { WatchPose(false); }
+  void OnMoved() override { log->push_back(number); }
+};
+
+// Two trees alike, one of them with objects that keep a list of marking, live through the same random rounds of moves,
+// looks, reparenting, reordering, switches, and watchers that come and go. Both tell the same watchers in the same
+// order, and place each object at the same pose to the bit.
+TEST(Pose, AListOfMarkingTellsWhatTheTreeWould) {
+  TestWorld world;
+  struct Twin {
+    std::vector<Ref<SceneObject>> nodes;
+    std::vector<Ref<LoggingWatcher>> watchers;
+    std::vector<int> log;
+  };
+  std::array<Twin, 2> twins;
+  std::vector<int> parents{-1};
+  const std::vector<int> layout{0, 0, 1, 1, 2, 3, 3, 5, 0, 9, 9, 9, 9, 9, 12, 12, 14, 15, 16, 1, 20, 20};
+  parents.insert(parents.end(), layout.begin(), layout.end());
+  for (Twin& twin : twins) {
+    for (const int parent : parents) {
+      twin.nodes.push_back(SceneObject::Create("node", parent < 0 ? nullptr : twin.nodes[parent]));
+    }
+  }
+  const int count = static_cast<int>(parents.size());
+  std::vector<int> keepers(count, 0);
+  for (const int often : {0, 1, 9, 14}) {
+    twins[1].nodes[often]->SetMovesOften(true);
+    ++keepers[often];
+  }
+  const auto addWatcher = [&](int index) {
+    for (Twin& twin : twins) {
+      const auto watcher = twin.nodes[index]->AddComponent<LoggingWatcher>();
+      watcher->log = &twin.log;
+      watcher->number = static_cast<int>(twin.watchers.size());
+      twin.watchers.push_back(watcher);
+    }
+  };
+  for (int i = 1; i < count; i += 2) {
+    addWatcher(i);
+    if (i % 3 == 0) twins[0].nodes[i]->AddComponent<Bystander>(), twins[1].nodes[i]->AddComponent<Bystander>();
+    if (i % 5 == 0) addWatcher(i);
+  }
+  const auto isUnder = [&](int index, int ancestor) {
+    for (; index >= 0; index = parents[index]) {
+      if (index == ancestor) return true;
+    }
+    return false;
+  };
+  const auto same = [](const Pose& a, const Pose& b) {
+    return a.position.x == b.position.x && a.position.y == b.position.y && a.position.z == b.position.z &&
+           a.rotation.x == b.rotation.x && a.rotation.y == b.rotation.y && a.rotation.z == b.rotation.z &&
+           a.rotation.w == b.rotation.w;
+  };
+
+  std::mt19937 random(5);
+  int told = 0;
+  for (int round = 0; round < 10000; ++round) {
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    const int index = static_cast<int>(random() % count);
+    const int action = static_cast<int>(random() % 14);
+    const int other = static_cast<int>(random() % count);
+    const float amount = static_cast<float>(random() % 100) / 10;
+    const bool canHang = action == 6 && index != 0 && !isUnder(other, index);
+    for (Twin& twin : twins) twin.log.clear();
+    for (Twin& twin : twins) {
+      SceneObject& node = *twin.nodes[index];
+      const bool once = &twin == &twins[1];
+      if (action == 0) {
+        node.GetPose();
+      } else if (action < 3) {
+        for (const auto& each : twin.nodes) each->GetPose();
+      } else if (action == 3) {
+        node.PeekPose();
+      } else if (action == 4) {
+        node.Move({amount, 1, 0});
+      } else if (action == 5) {
+        node.SetLocalRotation(Quat::Euler(amount * 10, 0, amount));
+      } else if (canHang) {
+        node.SetParent(twin.nodes[other], amount < 5 ? Keep::LocalPose : Keep::WorldPose);
+      } else if (action == 7) {
+        node.SetSiblingIndex(static_cast<int>(amount));
+      } else if (action == 8 && index != 0) {
+        node.SetActive(amount < 8);  // mostly on, or little would be told
+      } else if (action == 9 && once) {
+        const bool often = amount < 5 || keepers[index] == 0;
+        node.SetMovesOften(often);
+        keepers[index] += often ? 1 : -1;
+      } else if (action == 10 && once && amount < 4 && !twin.watchers.empty()) {
+        const int at = other % static_cast<int>(twin.watchers.size());
+        for (Twin& each : twins) {
+          DestroyImmediate(each.watchers[at]);
+          each.watchers.erase(each.watchers.begin() + at);
+        }
+      } else if (action == 11 && once) {
+        addWatcher(index);
+      } else if (action > 11) {
+        twin.nodes[std::array{0, 1, 9, 14}[other % 4]]->SetPose({amount, 0, 1}, Quat::Euler(0, amount, 0));
+      }
+    }
+    if (canHang) parents[index] = other;
+    ASSERT_EQ(twins[0].log, twins[1].log);
+    told += static_cast<int>(twins[0].log.size());
+    for (int i = 0; i < count; ++i) {
+      ASSERT_TRUE(same(twins[0].nodes[i]->PeekPose(), twins[1].nodes[i]->PeekPose())) << "node " << i;
+    }
+  }
+  EXPECT_GT(told, 3000);  // the rounds are not idle
+}
+
 TEST(Pose, AShiftMovesEachRootAsItsModeSays) {
   TestWorld world;
   const auto unit = world.SpawnJson("{}", {1, 0, 0});

@@ -24,8 +24,9 @@ TEST_F(Arena, AKillIsAnnouncedButCountsOnlyAgainstTheOtherSide) {
   std::vector<std::string> killers;
   const auto feed =
       MatchEvents::Get().killAnnounced.Connect([&](const KillNotice& notice) { killers.push_back(notice.killerName); });
-  Tank(100, Team::Blue)->Dead(player);
+  Tank(900, Team::Blue)->Dead(player);
   EXPECT_EQ(player->killCount, 0);
+  EXPECT_EQ(player->longestKillRange, 0) << "a friend's death is no record";
 
   Tank(300, Team::Red)->Dead(player);
   game.SpawnUnit("ah-1", {0, 200, 500})->Dead(player);

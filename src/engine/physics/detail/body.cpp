@@ -200,7 +200,7 @@ void Body::Write(const Pose& shown) {
 // Parents are shown first. A child that physics moves is then put back where it belongs; any other rides along.
 void Body::Show(float fraction) {
   const bool stirred = _previous != pose;
-  if (fraction < 1 && rigidbody._interpolate && stirred) {
+  if (fraction < 1 && stirred && rigidbody._interpolate) {
     Write({Lerp(_previous.position, pose.position, fraction), Lerp(_previous.rotation, pose.rotation, fraction)});
   } else if (_trailing || (nodeMoved && _stepped && IsDynamic())) {
     Write(pose);

@@ -9,7 +9,7 @@ namespace velkor::physics {
 class Proxy;
 
 /// The running state of a `Rigidbody`, and the traffic between it and its scene object.
-class Body {
+class alignas(64) Body {
  public:
   /// What has been gathered for the next step.
   struct Pushes {
@@ -54,7 +54,15 @@ class Body {
   /// Puts the scene object part of the way from the pose before the latest step to the one after it.
   void Show(float fraction = 1);
   /// False for a kinematic body that has nothing to show, whatever its object has done: it need not follow that first.
-  bool HasAnythingToShow() const { return IsDynamic() || _trailing || _previous != pose; }
+  bool HasAnythingToShow() const { return _trailing || _previous != pose || IsDynamic(); }
+
+  /// Asks for what the passes over all the bodies read of this one, before they need it: its first two lines, and then,
+  /// once those have come, the line of its component that says whether it is dynamic.
+  void Fetch() const {
+    __builtin_prefetch(this);
+    __builtin_prefetch(reinterpret_cast<const char*>(this) + 64);
+  }
+  void FetchComponent() const { __builtin_prefetch(&rigidbody._kinematic); }
 
   // The stages of a step, in order.
   void BeginStep() { _previous = pose; }
@@ -67,13 +75,12 @@ class Body {
   /// Sleeps now, as if it had lain still for long enough, unless it has been pushed since the last step.
   void Rest();
 
+  // What the step's and the frame's passes over all the bodies read comes first, in two lines of the cache; what
+  // showing them reads as well follows at once.
   Rigidbody& rigidbody;
   Pose pose;
   Vec3 velocity;
   Vec3 spin;  ///< rad/s
-  Pushes pushes;
-  std::vector<Proxy*> proxies;
-  std::vector<const Body*> joined;  ///< those that a joint of this body's keeps it from touching, in this step
   bool entered = false;
   bool nodeMoved = false;
   bool asleep = false;
@@ -82,17 +89,24 @@ class Body {
   int index = 0;       ///< among the bodies of this step
 
  private:
-  void Write(const Pose& shown);
-
   Pose _previous;          ///< before the latest step
-  Pose _shown;             ///< what the scene object was last seen or made to be
   bool _trailing = false;  ///< the scene object shows a blend
   bool _stepped = false;   ///< until then it rides its parent
   bool _peeked = false;    ///< its object was last read without being placed, so it is not told of moves
-  Pose _lastTracked;       ///< of a kinematic body, in the step before
+  bool _unweighed = true;
+  Pose _shown;  ///< what the scene object was last seen or made to be
+
+ public:
+  Pushes pushes;
+  std::vector<Proxy*> proxies;
+  std::vector<const Body*> joined;  ///< those that a joint of this body's keeps it from touching, in this step
+
+ private:
+  void Write(const Pose& shown);
+
+  Pose _lastTracked;  ///< of a kinematic body, in the step before
   std::optional<Pose> _target;
 
-  bool _unweighed = true;
   Vec3 _centroid;
   std::optional<Vec3> _spread;  ///< variance of the mass along each axis, m²; none without solid colliders
 };
