@@ -109,6 +109,19 @@ TEST(MyPoolManager, ShrinksToWhatItPreloadsAndKeepsWhatIsOut) {
   EXPECT_EQ(MyPoolManager::Spawn(flying), out) << "a copy that was out comes back to its queue";
 }
 
+TEST(MyPoolManager, TakesBackAllThatIsOutWhenAMatchEnds) {
+  TestWorld world;
+  const auto shell = SceneObject::Create("Shell");
+  const auto holder = SceneObject::Create("Holder");
+  const std::array out{MyPoolManager::Spawn(shell), MyPoolManager::Spawn(shell, {}, {}, holder)};
+  MyPoolManager::DespawnAll();
+  world.Step();
+
+  for (const auto copy : out) EXPECT_TRUE(copy && !copy->IsActiveSelf() && copy->Parent() != holder);
+  const std::array again{MyPoolManager::Spawn(shell), MyPoolManager::Spawn(shell)};
+  EXPECT_THAT(again, testing::UnorderedElementsAreArray(out)) << "both came back to the queue";
+}
+
 class Chore final : public Component, public ISchedulable {
  public:
   void OnScheduledUpdate(ScheduleGroup group) override {

@@ -179,6 +179,16 @@ void MyPoolManager::DespawnAllNonPoolParented() {
   std::erase_if(state->copies, [](const auto& entry) { return !entry.first && !entry.second.waiting; });
 }
 
+void MyPoolManager::DespawnAll() {
+  DespawnAllNonPoolParented();
+  std::vector<Ref<SceneObject>> out;
+  for (const auto& [object, copy] : state->copies) {
+    if (object && !copy.waiting) out.push_back(object);
+  }
+  std::ranges::sort(out);  // an order that does not hang on the map's history
+  for (const auto object : out) DespawnImmediate(object);
+}
+
 void MyPoolManager::ShrinkToPreload() {
   std::map<Ref<SceneObject>, int> preloaded;  // by template
   if (Instance) {

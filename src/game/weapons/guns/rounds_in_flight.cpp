@@ -1,5 +1,6 @@
 #include "game/weapons/guns/rounds_in_flight.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -39,6 +40,12 @@ void RoundsInFlight::Enlist(Projectile& round) {
 }
 
 void RoundsInFlight::Release(Projectile& round) {
+  if (std::exchange(round._awaitingFlight, false) && Instance) {
+    // Given back before it joined: if it is fired again, it joins as a round fired then, not in its old place.
+    auto& arrivals = Instance->_arrivals;
+    const auto arrival = std::find(arrivals.rbegin(), arrivals.rend(), Ref(&round));
+    if (arrival != arrivals.rend()) *arrival = {};
+  }
   const int handle = std::exchange(round._flight, -1);
   if (handle < 0 || !Instance) return;
   Instance->_row[Instance->_placeOf[handle]].round = nullptr;
