@@ -393,6 +393,28 @@ TEST(Pose, AShiftMovesEachRootAsItsModeSays) {
   EXPECT_EQ(std::pair(screen->Position().x, folder->Position().x), std::pair(0.0f, 0.0f));
 }
 
+// A folder's children move through the world, whether the folder is turned or not, and whether they were placed since
+// their last move or not.
+TEST(Pose, AShiftMovesAFoldersChildrenThroughTheWorld) {
+  for (const bool turned : {false, true}) {
+    TestWorld world;
+    const auto folder = world.SpawnJson(R"({"shiftMode": "MoveChildren", "children": {"Placed": {}, "Moved": {}}})");
+    if (turned) folder->SetLocalRotation(Quat::AngleAxis(90, Vec3::UP));
+    const auto placed = folder->Child(0);
+    const auto moved = folder->Child(1);
+    placed->SetLocalPosition({3, 4, 5});
+    const Vec3 placedAt = placed->Position();
+    moved->SetLocalPosition({-7, 1, 2});
+    const Vec3 movedAt = folder->TransformPoint({-7, 1, 2});
+    EXPECT_FALSE(moved->IsPlaced());
+
+    World::Shift({-2016, 1, 48});
+    EXPECT_THAT(placed->Position(), Near(placedAt + Vec3{-2016, 1, 48})) << turned;
+    EXPECT_THAT(moved->Position(), Near(movedAt + Vec3{-2016, 1, 48})) << turned;
+    EXPECT_EQ(folder->Position(), Vec3::ZERO);
+  }
+}
+
 TEST(HeightMap, IsSampledOnItsTwoTriangles) {
   HeightMap map;
   map.LoadFile(std::string_view("\0\0\0\0\0\0\xff\xff", 8));
