@@ -3,7 +3,6 @@
 
 import json
 import os
-import random
 import shutil
 import signal
 import subprocess
@@ -69,15 +68,22 @@ class Saves(unittest.TestCase):
                     self.assertIn("[Preferences] could not be saved", log)
 
     def test_a_kill_at_any_moment_loses_nothing_saved_before(self):
-        dice = random.Random(5)
+        kills = 12
         with tempfile.TemporaryDirectory() as folder:
             data = Path(folder)
             subprocess.run([os.environ["VELKOR"], *MATCH, "--data", data], capture_output=True, check=True)
-            for seed in range(12):
+            # Headless, a match is over in well under a second: the kills are spread over the length of one, so that
+            # they fall anywhere from boot to the saves at its end, and not after the game has gone by itself.
+            started = time.monotonic()
+            subprocess.run([os.environ["VELKOR"], *MATCH, "--data", data], capture_output=True, check=True)
+            length = time.monotonic() - started
+            running = 0
+            for seed in range(kills):
                 before = self.saved(data)
                 game = subprocess.Popen([os.environ["VELKOR"], *MATCH, "--data", data, "--seed", str(seed)],
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-                time.sleep(dice.uniform(0, 1.5))
+                time.sleep(length * (seed + 0.5) / kills)
+                running += game.poll() is None
                 game.send_signal(signal.SIGKILL)
                 game.wait()
 
@@ -88,6 +94,7 @@ class Saves(unittest.TestCase):
                     after = self.saved(data)
                     self.assertGreaterEqual(after["gold"], before["gold"])
                     self.assertGreaterEqual(after["matches"], before["matches"])
+            self.assertGreaterEqual(running, kills // 4, "most kills came after the game had ended by itself")
 
     @staticmethod
     def saved(data):

@@ -88,21 +88,19 @@ std::span<RayHit> CastAmong(const ForEach& forEach, const RayQuery& query, const
 /// As `CastAmong`, for the nearest hit on a collider that `stopsAt` accepts. Each hit shortens the rest of the search,
 /// and a terrain whose hole the whole path lies over is passed by, as a gathering would leave it out.
 template <class ForEach>
-std::optional<RayHit> CastAmongUntil(const ForEach& forEach, const RayQuery& query, const Piece* piece,
+std::optional<RayHit> CastAmongUntil(const ForEach& forEach, const RayQuery& query, Probe probe, const Piece* piece,
                                      StopTest stopsAt) {
-  auto probe = ProbeOf(query, piece);
-  if (!probe) return {};
-  const Ray ray{query.ray.origin, probe->direction};
+  const Ray ray{query.ray.origin, probe.direction};
   std::optional<RayHit> nearest;
-  const Bounds swept = probe->Swept();
-  forEach(*probe, [&](const Proxy& proxy) {
+  const Bounds swept = probe.Swept();
+  forEach(probe, [&](const Proxy& proxy) {
     if (!Admits(query.filter, proxy) || proxy.IsBareWithin(swept)) return;
     if (!stopsAt(proxy.collider, proxy.body ? &proxy.body->rigidbody : nullptr)) return;
     // A hit as far as the nearest is behind it, as it would be among all hits.
-    auto hit = CastOnto(proxy, ray, piece, probe->reach);
+    auto hit = CastOnto(proxy, ray, piece, probe.reach);
     if (!hit || (nearest && hit->distance >= nearest->distance)) return;
     nearest = std::move(hit);
-    probe->reach = nearest->distance;
+    probe.reach = nearest->distance;
   });
   return nearest;
 }
@@ -210,13 +208,19 @@ std::span<RayHit> SphereCastAll(const Ray& ray, float radius, float maxDistance,
 std::optional<RayHit> SphereCast(const Ray& ray, float radius, float maxDistance, QueryFilter filter,
                                  StopTest stopsAt) {
   const Piece sphere = Piece::Sphere(ray.origin, radius);
+  const Piece* piece = radius > 0 ? &sphere : nullptr;
+  const RayQuery query{ray, maxDistance, filter};
   const ColliderSet& colliders = CurrentColliders();
+  const auto probe = ProbeOf(query, piece);
+  if (!probe) return {};
+  const bool bodies = filter.bodies == Bodies::Hit;
+  if (!colliders.SceneryMayMeet(*probe) && !(bodies && colliders.BodiesMayMeet(*probe))) return {};
   const auto forEach = [&](const Probe& probe, const auto& visit) {
     colliders.ForEachInScenery(probe, visit);
     // After the scenery, whose hits may have shortened the probe.
-    if (filter.bodies == Bodies::Hit && colliders.BodiesMayMeet(probe)) colliders.ForEachOnBodies(probe, visit);
+    if (bodies && colliders.BodiesMayMeet(probe)) colliders.ForEachOnBodies(probe, visit);
   };
-  return CastAmongUntil(forEach, {ray, maxDistance, filter}, radius > 0 ? &sphere : nullptr, stopsAt);
+  return CastAmongUntil(forEach, query, *probe, piece, stopsAt);
 }
 
 std::span<RayHit> CapsuleCastAll(const Ray& ray, Vec3 axis, float radius, float maxDistance, std::span<RayHit> buffer,

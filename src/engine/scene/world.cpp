@@ -141,6 +141,7 @@ void World::ReturnFreeMemoryAfterFrame(std::function<void()> afterwards) {
 void World::ReturnFreeMemoryNow() {
   World& world = Current();
   LifeCycle::FreeDestroyed();
+  if (detail::AssetLibrary::Get().FreeUnusedOfFrame()) LifeCycle::FreeDestroyed();
   world._returnFreeMemory = false;
   ReturnFreeMemory();
   for (const auto& afterwards : std::exchange(world._afterReturningFreeMemory, {})) afterwards();

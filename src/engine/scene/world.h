@@ -60,7 +60,8 @@ class World {
   static void ReturnFreeMemoryAfterFrame(std::function<void()> afterwards = {});
   /// The same at once, for a task that has just destroyed something large and builds its successor next: the new one
   /// is read into what the old one gave back. What was destroyed so far in this frame is freed first, so nothing on
-  /// the stack may still point into it; the templates that `Assets::FreeUnusedAfterFrame` lets go of still wait.
+  /// the stack may still point into it, and then the templates that `Assets::FreeUnusedAfterFrame` asked to let go of.
+  /// Those that the successor shares with what went are read again: the price of not building it among the old ones.
   static void ReturnFreeMemoryNow();
   /// Raised then, first: for what keeps data that it can have again, to let go of what it does not need at the time.
   static Signal<>& ReturningFreeMemory();

@@ -113,11 +113,11 @@ void Velkor::DestroyStage() {
     Player::Instance->currentUnit = {};
   }
   MatchEvents::Get().stageClosing();
-  MyPoolManager::DespawnAllNonPoolParented();
+  MyPoolManager::DespawnAll();
   MyPoolManager::ShrinkToPreload();
   DestroyImmediate(stageObject->Node());
-  // The unit types that nothing is a copy of any more, once this match's copies are gone: those that a next stage built
-  // in this frame brings as well stay loaded, and are not read again while the old copies are still here.
+  // The unit types that nothing is a copy of any more, once this match's copies are gone (or at once, when the next
+  // stage is built in this frame after returning free memory).
   Assets::FreeUnusedAfterFrame("units");
   Assets::FreeUnusedAfterFrame("weapons");
   // What the match used is spread over the heap between what stays; its free pages go back to the system once it is

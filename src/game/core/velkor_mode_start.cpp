@@ -115,8 +115,9 @@ UnitType Velkor::EnterMode(GamePlayMode mode) {
   gamePlayMode = mode;
   isNavy = rules.isNavy.value_or(isNavy);
   if (rules.stageList != StageList::None) {
-    // This task holds nothing of the last match: what that freed goes back before the next one is read into its place.
-    // Its unit types wait for the end of the frame, so that those which the next match has too are not read again.
+    // This task holds nothing of the last match: what that freed goes back before the next one is read into its place,
+    // its unit types too. Those that the next match has as well are read again, rather than kept among what the last
+    // match spread over the heap; the heap then does not grow from match to match.
     DestroyStage();
     World::ReturnFreeMemoryNow();
     LoadStage(PlayCount(), StagesOf(*this, rules.stageList));

@@ -118,10 +118,14 @@ Ref<Mesh> ArmorZone::GetMesh() const {
 
 PlateTable& ArmorZone::Plates() const {
   const auto mesh = GetMesh();
+  // The tables of the meshes that have gone since would stay for good, spread over what the matches freed.
+  if (!plateTables->contains(mesh)) std::erase_if(*plateTables, [](const auto& table) { return !table.first; });
   const auto [entry, isNew] = plateTables->try_emplace(mesh);
   if (isNew && mesh) entry->second = BuildPlateTable(*mesh);
   return entry->second;
 }
+
+int ArmorZone::PlateTableCount() { return static_cast<int>(plateTables->size()); }
 
 Vec3 ArmorZone::PlateReferenceWorld(Vec3 worldNormal) const {
   const bool hasAxis = plateUsesLineOfSight && plateReferenceAxis.LengthSquared() >= 1e-4f;

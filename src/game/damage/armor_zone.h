@@ -52,6 +52,7 @@ class ArmorZone final : public Component {
 
   /// Built on first use, and shared by all zones with this mesh.
   PlateTable& Plates() const;
+  static int PlateTableCount();  ///< of all meshes
   Vec3 PlateReferenceWorld(Vec3 worldNormal) const;
 };
 

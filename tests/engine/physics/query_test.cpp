@@ -321,6 +321,34 @@ TEST_F(Queries, AStoppingSweepEndsOnTheFirstHitThatItMayStopAt) {
   EXPECT_EQ(wrongly, 0);
 }
 
+// A stopping sweep that passes over everything the scenery holds searches nothing. What is put up in its way, or moved
+// there, must still stop it, as must the ground that it comes down to.
+TEST_F(Queries, AStoppingSweepOverAllTheSceneryMeetsWhatRisesIntoItsWay) {
+  Terrain(2000, 129, Hills);
+  const auto anything = [](const Collider&, const Rigidbody*) { return true; };
+  const Ray high{{-20, 1200, 3}, Vec3::RIGHT};  // over the terrain's whole box
+  EXPECT_FALSE(Physics::SphereCast(high, 0.05f, 40, {}, anything));
+
+  const auto mast = Box("Mast", {0, 700, 3}, {0.2f, 1400, 0.2f});
+  auto hit = Physics::SphereCast(high, 0.05f, 40, {}, anything);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider, mast);
+  EXPECT_NEAR(hit->distance, 19.85f, 1e-3f);
+
+  mast->Node().SetPosition({500, 700, -200});
+  EXPECT_FALSE(Physics::SphereCast(high, 0.05f, 40, {}, anything));
+  mast->Node().SetPosition({10, 700, 3});
+  hit = Physics::SphereCast(high, 0.05f, 40, {}, anything);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider, mast);
+
+  mast->Node().SetActive(false);
+  EXPECT_FALSE(Physics::SphereCast(high, 0.05f, 40, {}, anything));
+  const auto ground = Physics::SphereCast({{0, 1200, 3}, Vec3::DOWN}, 0.05f, 1500, {}, anything);
+  ASSERT_TRUE(ground);
+  EXPECT_NEAR(ground->point.y, Hills(0, 3), 0.5f);
+}
+
 // A stopping sweep leaves out the bodies' tree where no body lies near. A small one must still be found wherever it
 // has gone since: far off, outside all that the bodies covered before, high up, after a shift of the world, and after
 // many moves, once what was known of where the bodies lie has been drawn afresh.

@@ -216,6 +216,29 @@ TEST_F(GroundAI, AirDefenceTurnsAtOnceToABomb) {
   EXPECT_TRUE(RunUntil([&] { return gunner->attackTarget == tank; }, 20));
 }
 
+TEST_F(GroundAI, AirDefenceHoldsFireAtABombThatFliesOutOfReach) {
+  Deploy("m163-vads");
+  // In sight, and too far to fire at.
+  Dummy("t-72", {0, 0, 3000});
+  ASSERT_TRUE(RunUntil([&] { return gunner->State() == AiState::Approaching; }, 10));
+
+  // It has passed, and flies off much faster than it falls.
+  const auto bomb = Spawn("weapons/bombs/mk-82-bomb", {-1500, 900, 0})->GetComponent<DropBomb>();
+  bomb->team = Team::Red;
+  bomb->rigidbody->SetKinematic(false);
+  bomb->rigidbody->SetVelocity({-400, 0, 0});
+  bomb->OnDropped();
+  ASSERT_TRUE(RunUntil([&] { return gunner->State() == AiState::EmergencyIntercept; }, 0.7f));
+  const auto outOfReach = [&] { return Distance(unit->Position(), bomb->Position()) > gunner->startAttackDistance; };
+  ASSERT_TRUE(RunUntil(outOfReach, 3));
+  Step();
+  const int shots = unit->shootCount;
+  Run(2);
+  ASSERT_TRUE(bomb->IsTargetable());
+  EXPECT_EQ(gunner->State(), AiState::Approaching);
+  EXPECT_EQ(unit->shootCount, shots);
+}
+
 TEST_F(GroundAI, ShipLaunchesMissilesAtAircraft) {
   Deploy("frigate");
   const auto weapons = gunner->currentSeat->argumentedWeaponSystem;

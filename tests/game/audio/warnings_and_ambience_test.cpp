@@ -58,6 +58,27 @@ TEST_F(SoundTest, DescentSaysAltitudeThenTooLowAndADeathSaysEjectLate) {
   EXPECT_TRUE(game.RunUntil([&] { return Plays("eject"); }, 0.2f));
 }
 
+// The sea is a trigger that a jet dies in, far above the bed that the ground's rays find.
+TEST_F(SoundTest, TheSeaIsGroundToTheWarnings) {
+  constexpr float SURFACE = 1100;  // metres above the bed
+  game.Spawn("maps/sea-water", {0, SURFACE, 0});
+  const auto jet = Watch("f-16", {0, SURFACE + 700, 0});
+  const auto heard = [&](float height, Quat attitude, float speed, std::string_view clip) {
+    return game.RunUntil(
+        [&] {
+          jet->PlaceAt({0, height, 0}, attitude);
+          jet->rigidbody->SetVelocity(attitude * Vec3::FORWARD * speed);
+          return Plays(clip);
+        },
+        1.5f);
+  };
+  EXPECT_FALSE(heard(SURFACE + 700, {}, 150, "altitude"));
+  EXPECT_TRUE(heard(SURFACE + 400, {}, 150, "altitude")) << "400 m above the water, 1,500 m above the bed";
+  game.Run(2);
+  // 1,000 m along the dive reach the water and not the bed.
+  EXPECT_TRUE(heard(SURFACE + 400, Quat::Euler(30, 0, 0), 200, "pull-up"));
+}
+
 TEST_F(SoundTest, HelicopterSpeaksOnceThePlayerIsAboard) {
   const auto heli = Watch("ah-1", {0, 400, 0});
   game.Step(2);

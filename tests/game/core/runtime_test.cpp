@@ -93,7 +93,7 @@ TEST(MyPoolManager, ShrinksToWhatItPreloadsAndKeepsWhatIsOut) {
   for (int i = 0; i < 5; ++i) shells.push_back(MyPoolManager::Spawn(named));
   for (int i = 0; i < 3; ++i) rockets.push_back(MyPoolManager::Spawn(other));
   const auto out = MyPoolManager::Spawn(flying);
-  for (const auto copy : shells | std::views::take(4)) MyPoolManager::Despawn(copy);
+  for (const auto copy : shells | std::views::take(4) | std::views::reverse) MyPoolManager::Despawn(copy);
   for (const auto copy : rockets) MyPoolManager::Despawn(copy);
   MyPoolManager::ShrinkToPreload();
   world.Step();
@@ -101,12 +101,25 @@ TEST(MyPoolManager, ShrinksToWhatItPreloadsAndKeepsWhatIsOut) {
   EXPECT_EQ(std::ranges::count_if(shells, [](Ref<SceneObject> copy) { return static_cast<bool>(copy); }), 2)
       << "the shell still out is one of the two that the pool keeps";
   EXPECT_TRUE(std::ranges::none_of(rockets, [](Ref<SceneObject> copy) { return static_cast<bool>(copy); }));
-  EXPECT_EQ(MyPoolManager::Spawn(named), shells[0]) << "the oldest copies are the ones kept";
+  EXPECT_EQ(MyPoolManager::Spawn(named), shells[0]) << "the oldest copies are the ones kept, not the first back";
   EXPECT_NE(MyPoolManager::Spawn(other), Ref<SceneObject>());
 
   ASSERT_TRUE(out);
   MyPoolManager::Despawn(out);
   EXPECT_EQ(MyPoolManager::Spawn(flying), out) << "a copy that was out comes back to its queue";
+}
+
+TEST(MyPoolManager, TakesBackAllThatIsOutWhenAMatchEnds) {
+  TestWorld world;
+  const auto shell = SceneObject::Create("Shell");
+  const auto holder = SceneObject::Create("Holder");
+  const std::array out{MyPoolManager::Spawn(shell), MyPoolManager::Spawn(shell, {}, {}, holder)};
+  MyPoolManager::DespawnAll();
+  world.Step();
+
+  for (const auto copy : out) EXPECT_TRUE(copy && !copy->IsActiveSelf() && copy->Parent() != holder);
+  const std::array again{MyPoolManager::Spawn(shell), MyPoolManager::Spawn(shell)};
+  EXPECT_THAT(again, testing::UnorderedElementsAreArray(out)) << "both came back to the queue";
 }
 
 class Chore final : public Component, public ISchedulable {

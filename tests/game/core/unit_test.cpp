@@ -24,8 +24,9 @@ TEST_F(Arena, AKillIsAnnouncedButCountsOnlyAgainstTheOtherSide) {
   std::vector<std::string> killers;
   const auto feed =
       MatchEvents::Get().killAnnounced.Connect([&](const KillNotice& notice) { killers.push_back(notice.killerName); });
-  Tank(100, Team::Blue)->Dead(player);
+  Tank(900, Team::Blue)->Dead(player);
   EXPECT_EQ(player->killCount, 0);
+  EXPECT_EQ(player->longestKillRange, 0) << "a friend's death is no record";
 
   Tank(300, Team::Red)->Dead(player);
   game.SpawnUnit("ah-1", {0, 200, 500})->Dead(player);
@@ -75,6 +76,20 @@ TEST_F(Arena, ThePlayerLeavesAnAIInTheSeatBehind) {
   EXPECT_EQ(seats.PlayerSwitchToNextSeat(), seats.GetFirstGunnerSeat());
   EXPECT_EQ(seats.GetFirstDriverSeat()->CurrentUser(), SeatUser::AI);
   EXPECT_EQ(seats.PlayerSwitchToNextSeat(), seats.GetFirstDriverSeat());
+}
+
+TEST_F(Arena, TheFirstDriverSeatIsTheFirstOneLeft) {
+  SeatSystem& seats = *Tank(0, Team::Blue)->seatSystem;
+  const Ref<VehicleSeatDriver> first = seats.GetFirstDriverSeat();
+  ASSERT_TRUE(first);
+  const Ref<VehicleSeatDriver> spare = seats.Node().AddComponent<VehicleSeatDriver>();
+  seats.vehicleSeats.push_back(spare);
+  EXPECT_EQ(seats.GetFirstDriverSeat(), first);
+
+  DestroyImmediate(first);
+  EXPECT_EQ(seats.GetFirstDriverSeat(), spare);
+  seats.vehicleSeats = {seats.GetFirstGunnerSeat()};
+  EXPECT_FALSE(seats.GetFirstDriverSeat());
 }
 
 }  // namespace

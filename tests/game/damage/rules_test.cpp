@@ -1,6 +1,8 @@
+#include "engine/physics/collider.h"
 #include "engine/render/primitives.h"
 #include "engine/scene/mesh.h"
 #include "game/damage/armor_profile.h"
+#include "game/damage/armor_zone.h"
 #include "game/damage/blast_model.h"
 #include "game/damage/crew_figures.h"
 #include "game/damage/penetration.h"
@@ -52,6 +54,27 @@ TEST(Plates, JoinOnlyCoplanarNeighboursAlongAnEdge) {
 
   flat->indices = {0, 1};
   EXPECT_TRUE(BuildPlateTable(*flat).plates.empty());
+}
+
+TEST(Plates, OfAMeshThatIsGoneGoWhenAnotherMeshIsShot) {
+  TestWorld world;
+  const auto zone =
+      world.SpawnJson(R"({"components": {"MeshCollider": {}, "ArmorZone": {}}})")->GetComponent<ArmorZone>();
+  const auto cubeOf = [](std::string_view name) {
+    const auto mesh = Assets::Create<Mesh>(name);
+    mesh->positions = PrimitiveMesh(Primitive::Cube)->positions;
+    mesh->indices = PrimitiveMesh(Primitive::Cube)->indices;
+    return mesh;
+  };
+  const auto first = cubeOf("first");
+  zone->ZoneCollider()->SetShape(first, false, false);
+  EXPECT_EQ(zone->Plates().plates.size(), 6u);
+  Assets::Unload(first);
+  world.Step();
+
+  zone->ZoneCollider()->SetShape(cubeOf("second"), false, false);
+  EXPECT_EQ(zone->Plates().plates.size(), 6u);
+  EXPECT_EQ(ArmorZone::PlateTableCount(), 1);
 }
 
 TEST(Plates, AreClassedByPlaceAndFacing) {

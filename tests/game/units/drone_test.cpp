@@ -163,13 +163,28 @@ TEST_F(Drone, StrikeIsItsOperatorsKillAndFreezesTheVideo) {
     SCOPED_TRACE(id);
     const auto target = game.SpawnUnit(id, {x, 1, 0});
     game.Run(1);
-    const int kills = pilot->killCount;
+    const int kills = pilot->killCount, blasts = pilot->killCountUsingBombOrMissile;
     Launch({x, 7.5f, -12}, {0, -14, 28});
     assist->operatorSoldier = pilot;
     EXPECT_TRUE(game.RunUntil([&] { return goggles->IsSignalLost(); }, 1));
     EXPECT_TRUE(game.RunUntil([&] { return !goggles->IsShown(); }, 2.1f));
     EXPECT_TRUE(game.RunUntil([&] { return !target->IsAlive(); }, 15));
     EXPECT_EQ(pilot->killCount, kills + 1);
+    EXPECT_EQ(pilot->killCountUsingBombOrMissile, blasts + 1);
+  }
+}
+
+// The warhead spares only the drone itself: a pilot who crashes it at his own feet dies, and has no kill for it.
+TEST_F(Drone, AStrikeThatKillsItsOwnPilotCountsForNobody) {
+  const auto pilot = game.SpawnUnit("soldier", {}, Team::Blue);
+  game.Run(0.5f);
+  Launch({2, 3, 0}, {0, -14, 0});
+  assist->operatorSoldier = pilot;
+  ASSERT_TRUE(game.RunUntil([&] { return !pilot->IsAlive(); }, 2));
+  for (const auto unit : {pilot, drone}) {
+    EXPECT_EQ(unit->killCount, 0);
+    EXPECT_EQ(unit->killCountUsingBombOrMissile, 0);
+    EXPECT_EQ(unit->longestKillRange, 0);
   }
 }
 

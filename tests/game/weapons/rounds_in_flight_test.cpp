@@ -58,6 +58,35 @@ TEST_F(RoundsInFlightTest, RoundsThatLeaveDuringAStepAndOneThatComesBackAreStepp
   EXPECT_EQ(RoundsInFlight::Count(), 0);
 }
 
+// Given back before its first step, and fired again during the fixed updates of the step in which it would have
+// joined, the same copy is a round fired then, and moves only in the step after.
+TEST_F(RoundsInFlightTest, ARoundGivenBackBeforeItJoinsIsFiredAgainAsANewRound) {
+  struct Refire final : Component {
+    std::function<bool()> act;  ///< until it has acted
+    void FixedUpdate() override {
+      if (act && act()) act = nullptr;
+    }
+  };
+  Ref<Projectile> first, again;
+  world.Add<Refire>()->act = [&] {
+    if (!first || RoundsInFlight::Of(*first)) return false;
+    first->Despawn();
+    again = FireOne();
+    return true;
+  };
+  // A frame without a physics step lets it join first.
+  for (int tries = 0; !again && tries < 10; ++tries) {
+    if (first) first->Despawn();
+    first = FireOne();
+    world.Step();
+  }
+  ASSERT_TRUE(again);
+  ASSERT_EQ(again, first) << "the pool handed out another copy";
+  EXPECT_THAT(again->Position(), Near(gun->muzzle->Position(), 1e-4f));
+  EXPECT_EQ(RoundsInFlight::Count(), 1);
+  EXPECT_TRUE(world.RunUntil([&] { return again->Position().z > gun->muzzle->Position().z + 10; }, 0.1f));
+}
+
 TEST_F(RoundsInFlightTest, ARoundFliesOnAndStrikesAfterItsShooterIsGone) {
   const auto target = AddTarget({0, 10, 300});
   const auto round = FireOne();

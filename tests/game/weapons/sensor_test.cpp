@@ -1,4 +1,5 @@
 #include "engine/audio/audio_source.h"
+#include "engine/base/lists.h"
 #include "game/core/runtime/my_pool_manager.h"
 #include "game/core/settings/game_settings.h"
 #include "game/weapons/decoys/decoy_emitter.h"
@@ -80,6 +81,39 @@ TEST_F(SensorRange, WhatARadarCanAndCannotSee) {
     const auto unit = Add(BLIND, Team::Red, target.position, target.velocity, target.type);
     game.Run(0.4f);
     EXPECT_EQ(radar->Detects(unit), target.seen) << target.what;
+  }
+}
+
+TEST_F(SensorRange, APulseSignalsWhatLiesInItsTurnedCone) {
+  const auto eye = game.SpawnJson(R"({"components": {"LineOfSightSensor":
+      {"maxDistance": 5000, "maxHorizontalAngle": 60, "maxVerticalAngle": 20}}})",
+                                  {0, 1000, 0});
+  eye->SetRotation(Quat::Euler(0, 130, 0));
+  const Vec3 ahead = eye->Forward() * 3000, side = eye->Right(), up = eye->Up();
+  struct Case {
+    std::string_view what;
+    Vec3 offset;
+    bool seen;
+  };
+  const Case cases[] = {
+      {"ahead", ahead, true},
+      {"within the side edge", ahead + side * 1600, true},  // 28 degrees off, of 30
+      {"beyond the other side edge", ahead - side * 1900, false},
+      {"within the upper edge", ahead + up * 480, true},  // 9 degrees up, of 10
+      {"above the upper edge", ahead + up * 600, false},
+      {"behind", -ahead, false},
+      {"beyond reach", ahead * 1.8f, false},
+  };
+  std::vector<Ref<IUnit>> units;
+  for (const Case& target : cases) units.push_back(Add(BLIND, Team::Red, eye->Position() + target.offset));
+  const auto sensor = eye->GetComponent<LineOfSightSensor>();
+  std::vector<Ref<IUnit>> signalled;
+  const auto listening =
+      sensor->signalReceived.Connect([&](SensorHit& hit, float) { signalled.push_back(hit.parent); });
+  sensor->Pulse();
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(Holds(signalled, units[i]), cases[i].seen) << cases[i].what;
+    EXPECT_EQ(sensor->InView(units[i]->Position()), cases[i].seen || cases[i].what == "beyond reach") << cases[i].what;
   }
 }
 

@@ -9,7 +9,7 @@ namespace velkor::physics {
 class Proxy;
 
 /// The running state of a `Rigidbody`, and the traffic between it and its scene object.
-class Body {
+class alignas(64) Body {
  public:
   /// What has been gathered for the next step.
   struct Pushes {
@@ -56,6 +56,14 @@ class Body {
   /// False for a kinematic body that has nothing to show, whatever its object has done: it need not follow that first.
   bool HasAnythingToShow() const { return _trailing || _previous != pose || IsDynamic(); }
 
+  /// Asks for what the passes over all the bodies read of this one, before they need it: its first two lines, and then,
+  /// once those have come, the line of its component that says whether it is dynamic.
+  void Fetch() const {
+    __builtin_prefetch(this);
+    __builtin_prefetch(reinterpret_cast<const char*>(this) + 64);
+  }
+  void FetchComponent() const { __builtin_prefetch(&rigidbody._kinematic); }
+
   // The stages of a step, in order.
   void BeginStep() { _previous = pose; }
   void TrackKinematicMotion();
@@ -67,33 +75,31 @@ class Body {
   /// Sleeps now, as if it had lain still for long enough, unless it has been pushed since the last step.
   void Rest();
 
-  // What showing the bodies reads of each comes first, so that it lies in as few lines of the cache as it can.
+  // What the step's and the frame's passes over all the bodies read comes first, in two lines of the cache; what
+  // showing them reads as well follows at once.
   Rigidbody& rigidbody;
   Pose pose;
-
- private:
-  Pose _previous;  ///< before the latest step
-
- public:
+  Vec3 velocity;
+  Vec3 spin;  ///< rad/s
   bool entered = false;
   bool nodeMoved = false;
   bool asleep = false;
+  float restTime = 0;  ///< seconds for which it has hardly moved
+  int depth = 0;       ///< in the scene's tree
+  int index = 0;       ///< among the bodies of this step
 
  private:
+  Pose _previous;          ///< before the latest step
   bool _trailing = false;  ///< the scene object shows a blend
   bool _stepped = false;   ///< until then it rides its parent
   bool _peeked = false;    ///< its object was last read without being placed, so it is not told of moves
-  Pose _shown;             ///< what the scene object was last seen or made to be
+  bool _unweighed = true;
+  Pose _shown;  ///< what the scene object was last seen or made to be
 
  public:
-  Vec3 velocity;
-  Vec3 spin;  ///< rad/s
   Pushes pushes;
   std::vector<Proxy*> proxies;
   std::vector<const Body*> joined;  ///< those that a joint of this body's keeps it from touching, in this step
-  float restTime = 0;               ///< seconds for which it has hardly moved
-  int depth = 0;                    ///< in the scene's tree
-  int index = 0;                    ///< among the bodies of this step
 
  private:
   void Write(const Pose& shown);
@@ -101,7 +107,6 @@ class Body {
   Pose _lastTracked;  ///< of a kinematic body, in the step before
   std::optional<Pose> _target;
 
-  bool _unweighed = true;
   Vec3 _centroid;
   std::optional<Vec3> _spread;  ///< variance of the mass along each axis, m²; none without solid colliders
 };

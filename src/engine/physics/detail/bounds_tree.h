@@ -37,6 +37,13 @@ class BoundsTree {
     if (_tree.m_root) Search(*_tree.m_root, test, visit);
   }
 
+  /// Whether a search with that test would look below the box round all the colliders, which it tests first.
+  template <class Test>
+  bool MayFind(const Test& test) const {
+    return _tree.m_root &&
+           test(Bounds{FromBullet(_tree.m_root->volume.Mins()), FromBullet(_tree.m_root->volume.Maxs())});
+  }
+
  private:
   template <class Test, class Visit>
   static void Search(const btDbvtNode& node, const Test& test, const Visit& visit) {

@@ -44,6 +44,13 @@ class ColliderSet {
   /// False only if the probe cannot meet any body's collider: most of a battle's rounds fly far from every body.
   bool BodiesMayMeet(const Probe& probe) const { return _bodies.MayHold(probe.Swept()); }
 
+  /// False only if `ForEachInScenery` would offer nothing, as the probe passes by the box round all the ground or
+  /// round all the rest of the scenery: above the hills and the roofs, where most of a battle's rounds fly.
+  bool SceneryMayMeet(const Probe& probe) const {
+    const auto meets = [&](const Bounds& box) { return probe.Meets(box); };
+    return _ground.MayFind(meets) || _scenery.MayFind(meets);
+  }
+
   /// As `ForEachInScenery` and `ForEachOnBodies`, for the colliders whose roomy bounds overlap the area. The visitor is
   /// given those bounds too.
   template <class Visit>

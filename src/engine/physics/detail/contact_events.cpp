@@ -8,6 +8,7 @@ namespace {
 
 Interaction CurrentInteraction(Pair& pair) {
   if (pair.overlapping) return Interaction::Trigger;
+  if (!pair.HasContacts()) return Interaction::None;
   // Contact points appear just before a touch. They count once one bears load, and then for as long as any is left.
   const auto bears = [&](const btManifoldPoint& point) {
     return pair.reported == Interaction::Solid || point.getDistance() <= 0 || point.getAppliedImpulse() > 0;
@@ -29,7 +30,8 @@ bool WantsStay(const Pair& pair) {
 
 void ContactEvents::Gather(const PairTable& pairs) {
   _events.clear();
-  for (const auto& pair : pairs.All()) {
+  for (Pair* pair : pairs.Engaged()) {
+    if (pair->IsDropped()) continue;
     const Interaction now = CurrentInteraction(*pair);
     if (now == pair->reported) {
       if (now != Interaction::None && WantsStay(*pair)) Record(*pair, ContactStage::Stay);

@@ -86,9 +86,8 @@ std::optional<Touch> ClipRay(std::span<const Plane> faces, const Ray& ray, float
 
 }  // namespace
 
-Bounds Piece::GetBounds() const {
+Bounds Piece::GetHullBounds() const {
   if (points.size() > 2) return Enclose(BoundsOf(points), pose).Expanded(radius);
-  if (points.size() == 1 && points[0] == Vec3::ZERO) return Bounds{pose.position, pose.position}.Expanded(radius);
   const Vec3 from = pose * points.front();
   const Vec3 to = pose * points.back();
   return Bounds{Min(from, to), Max(from, to)}.Expanded(radius);

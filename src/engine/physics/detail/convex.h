@@ -13,11 +13,18 @@ namespace velkor::physics {
 struct Piece {
   static Piece Sphere(Vec3 center, float radius) { return {{&Vec3::ZERO, 1}, radius, {center, {}}}; }
 
-  Bounds GetBounds() const;
+  Bounds GetBounds() const {
+    // A sphere, as nearly every sweep carries: inline, for it is asked of each.
+    if (points.size() == 1 && points[0] == Vec3::ZERO) return Bounds{pose.position, pose.position}.Expanded(radius);
+    return GetHullBounds();
+  }
 
   std::span<const Vec3> points;
   float radius = 0;
   Pose pose;
+
+ private:
+  Bounds GetHullBounds() const;
 };
 
 /// How one piece lies to another.

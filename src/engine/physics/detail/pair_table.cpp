@@ -22,6 +22,7 @@ void WakeBoth(const Pair& pair) {
 void ClearContacts(Pair& pair) {
   if (pair.HasContacts()) WakeBoth(pair);
   pair.manifold.clearManifold();
+  pair.touching = false;
   pair.overlapping = false;
   pair.examinedAt.reset();
   pair.clearArea.reset();
@@ -44,12 +45,6 @@ Bounds AroundSearchedForContacts(const Proxy& convex, const Vec3 surfaceOrigin) 
   const Vec3 far = Abs(surfaceOrigin) + Abs(convex.bounds.min) + Abs(convex.bounds.max);
   const float spare = CONTACT_MARGIN * std::numbers::sqrt3_v<float> + 1e-3f + 6e-7f * std::max({far.x, far.y, far.z});
   return Bounds{convex.bounds.min - surfaceOrigin, convex.bounds.max - surfaceOrigin}.Expanded(spare);
-}
-
-void Drop(Pair& pair) {
-  ClearContacts(pair);
-  std::erase(std::exchange(pair.a, nullptr)->pairs, &pair);
-  std::erase(std::exchange(pair.b, nullptr)->pairs, &pair);
 }
 
 // A manifold has room for four points. Giving up one that bears load makes a resting body twitch, so a fifth takes the
@@ -104,30 +99,52 @@ Interaction PairTable::InteractionOf(const Proxy& a, const Proxy& b) const {
   return a.IsDynamic() || b.IsDynamic() ? Interaction::Solid : Interaction::None;
 }
 
+void PairTable::Drop(Pair& pair) {
+  ++_drops;
+  ClearContacts(pair);
+  const auto isThis = [&pair](const Proxy::Pairing& pairing) { return pairing.pair == &pair; };
+  std::erase_if(std::exchange(pair.a, nullptr)->pairs, isThis);
+  std::erase_if(std::exchange(pair.b, nullptr)->pairs, isThis);
+}
+
 void PairTable::DropPairsOf(Proxy& proxy) {
-  while (!proxy.pairs.empty()) Drop(*proxy.pairs.back());
+  while (!proxy.pairs.empty()) Drop(*proxy.pairs.back().pair);
 }
 
 void PairTable::ForgetContactsOf(Proxy& proxy) {
-  for (Pair* pair : proxy.pairs) {
+  for (const auto [pair, other] : proxy.pairs) {
     ClearContacts(*pair);
     if (Flatness(*pair->a) > Flatness(*pair->b)) std::swap(pair->a, pair->b);
   }
 }
 
-void PairTable::Unsettle(const Proxy& proxy, bool refiltered) {
-  for (Pair* pair : proxy.pairs) {
-    pair->settled = false;
-    if (refiltered) pair->allowed.reset();
-  }
+void PairTable::Unsettle(Proxy& proxy, bool refiltered) {
+  proxy.unsettledAt = ++_unsettlings;
+  if (!refiltered) return;
+  for (const auto [pair, other] : proxy.pairs) pair->allowed.reset();
+}
+
+bool PairTable::IsSettled(const Pair& pair) {
+  return pair.settled && pair.a->unsettledAt <= pair.settledAt && pair.b->unsettledAt <= pair.settledAt;
 }
 
 // Of the pairs of a battle, many lie between colliders that have not moved since they were last examined, such as
 // those of a body at rest and the ground under it. Nothing in them can have changed, so they are left alone.
 void PairTable::Update(ColliderSet& colliders) {
   colliders.ForEachNewNeighbour([this](Proxy& a, Proxy& b) { Consider(a, b); });
-  for (const auto& pair : _pairs) {
-    if (!pair->IsDropped() && !pair->settled) Examine(*pair);
+  _engaged.clear();
+  // The pairs lie all over the memory: each is fetched a few ahead, and then the colliders that it is settled against.
+  constexpr std::size_t LOOK_AHEAD = 8;
+  for (std::size_t i = 0; i < _pairs.size(); ++i) {
+    if (i + LOOK_AHEAD < _pairs.size()) __builtin_prefetch(_pairs[i + LOOK_AHEAD].get());
+    if (const Pair& near = *_pairs[std::min(i + LOOK_AHEAD / 2, _pairs.size() - 1)]; !near.IsDropped()) {
+      __builtin_prefetch(&near.a->unsettledAt);
+      __builtin_prefetch(&near.b->unsettledAt);
+    }
+    const auto& pair = _pairs[i];
+    if (pair->IsDropped()) continue;
+    if (!IsSettled(*pair)) Examine(*pair);
+    if (!pair->IsDropped() && pair->IsEngaged()) _engaged.push_back(pair.get());
   }
   RecycleDropped();
 }
@@ -148,11 +165,12 @@ void PairTable::Shift(Vec3 delta) {
 }
 
 void PairTable::Consider(Proxy& a, Proxy& b) {
-  const auto joins = [&](const Pair* pair) {
-    return (pair->a == &a && pair->b == &b) || (pair->a == &b && pair->b == &a);
-  };
   if (InteractionOf(a, b) == Interaction::None) return;
-  if (std::ranges::any_of(a.pairs.size() < b.pairs.size() ? a.pairs : b.pairs, joins)) return;
+  const bool fromA = a.pairs.size() < b.pairs.size();
+  const Proxy* other = fromA ? &b : &a;
+  if (std::ranges::any_of(fromA ? a.pairs : b.pairs,
+                          [other](const Proxy::Pairing& known) { return known.other == other; }))
+    return;
 
   if (_spare.empty()) _spare.push_back(std::make_unique<Pair>());
   Pair& pair = *_pairs.emplace_back(std::move(_spare.back()));
@@ -165,12 +183,13 @@ void PairTable::Consider(Proxy& a, Proxy& b) {
   pair.allowed.reset();
   pair.manifold.setContactBreakingThreshold(CONTACT_MARGIN);
   pair.manifold.setContactProcessingThreshold(BT_LARGE_FLOAT);
-  a.pairs.push_back(&pair);
-  b.pairs.push_back(&pair);
+  a.pairs.push_back({&pair, &b});
+  b.pairs.push_back({&pair, &a});
 }
 
 void PairTable::Examine(Pair& pair) {
   const Proxy &a = *pair.a, &b = *pair.b;
+  pair.settledAt = _unsettlings;
   // The next examination would find what this one does, but one that parts the pair while a touch is still reported.
   if (!Overlap(a.bounds.Expanded(CONTACT_MARGIN), b.bounds)) {
     ClearContacts(pair);
@@ -222,6 +241,7 @@ void PairTable::FindContacts(Pair& pair) {
     point.m_positionWorldOnB = ToBullet(worldOnB);
     Remember(pair, point);
   }
+  pair.touching = pair.manifold.getNumContacts() > 0;
   if (!pair.HasContacts() && b.shape.surface && !lookedAround) LookForClearArea(pair);
 }
 
@@ -266,6 +286,7 @@ void PairTable::ReturnSpares() {
 }
 
 void PairTable::RecycleDropped() {
+  if (std::exchange(_dropsRecycled, _drops) == _drops) return;
   for (auto& pair : _pairs) {
     if (pair->IsDropped()) _spare.push_back(std::move(pair));
   }

@@ -15,15 +15,21 @@ enum class Interaction { None, Trigger, Solid };
 /// each collider's own axes, so they stay true when a collider turns on its body and when the world is shifted.
 struct Pair {
   bool IsDropped() const { return !a; }
-  bool HasContacts() const { return manifold.getNumContacts() > 0; }
+  bool IsEngaged() const { return touching || overlapping || reported != Interaction::None; }
+  bool HasContacts() const { return touching; }
   std::span<btManifoldPoint> Contacts() {
     return {&manifold.getContactPoint(0), static_cast<std::size_t>(manifold.getNumContacts())};
   }
 
   Proxy* a = nullptr;  ///< always convex
   Proxy* b = nullptr;
-  /// Examined since either collider last changed, which leaves nothing for another examination to find.
+  /// Whether the manifold holds contacts, kept here as the step's passes over all pairs ask it of each, and the
+  /// manifold's count lies at its far end, in another line of the cache.
+  bool touching = false;
+  /// Examined since either collider last changed, which leaves nothing for another examination to find: settled at
+  /// `settledAt`, and neither collider unsettled after it.
   bool settled = false;
+  std::uint64_t settledAt = 0;
   /// What the colliders' filters allow, joints aside, since either was last refiltered or reshaped.
   std::optional<Interaction> allowed;
   Interaction interaction = Interaction::None;
@@ -51,6 +57,9 @@ class PairTable {
   void Update(ColliderSet& colliders);
   void Shift(Vec3 delta);
   std::span<const std::unique_ptr<Pair>> All() const { return _pairs; }
+  /// The pairs that touch, overlap or still have a touch reported, in the order of all, as the last update left them:
+  /// a few among many, and the step's passes over contacts and events need look at no other.
+  std::span<Pair* const> Engaged() const { return _engaged; }
 
   /// Frees the pairs kept for reuse, and the room kept for the busiest moment so far.
   void ReturnSpares();
@@ -58,10 +67,12 @@ class PairTable {
   static void DropPairsOf(Proxy& proxy);
   static void ForgetContactsOf(Proxy& proxy);
   /// Has the collider's pairs examined in the next update, as something that they depend on has changed: its filter or
-  /// shape too, if `refiltered`.
-  static void Unsettle(const Proxy& proxy, bool refiltered = false);
+  /// shape too, if `refiltered`. The collider is stamped rather than each of its pairs, which lie all over the memory.
+  static void Unsettle(Proxy& proxy, bool refiltered = false);
 
  private:
+  static bool IsSettled(const Pair& pair);
+  static void Drop(Pair& pair);
   void Consider(Proxy& a, Proxy& b);
   void Examine(Pair& pair);
   void FindContacts(Pair& pair);
@@ -69,8 +80,12 @@ class PairTable {
   static void LookForClearArea(Pair& pair);
   void RecycleDropped();
 
+  static inline std::uint64_t _unsettlings = 0;  ///< the count by which colliders and pairs are stamped
+  static inline std::uint64_t _drops = 0;        ///< of pairs, in every table
+  std::uint64_t _dropsRecycled = 0;              ///< the count of drops when this table last recycled
   std::array<LayerMask, LAYER_COUNT> _ignoredLayers;
   std::vector<std::unique_ptr<Pair>> _pairs;
+  std::vector<Pair*> _engaged;
   std::vector<std::unique_ptr<Pair>> _spare;
   ContactFinder _finder;
 };

@@ -53,6 +53,9 @@ class Proxy {
   bool detectable = true;
   bool queriesOnly = false;
   Body* body = nullptr;
+  /// When something that its pairs depend on last changed, by `PairTable`'s count; a pair settled since then stays so.
+  /// Beside what the pairs' examination reads first.
+  std::uint64_t unsettledAt = 0;
   Shape shape;
 
   std::uint64_t serial = 0;  ///< counts up as colliders are enabled; 0 while this one is not
@@ -62,7 +65,12 @@ class Proxy {
   BoundsTree* tree = nullptr;
   btDbvtNode* leaf = nullptr;
   Bounds roomyBounds;  ///< what the tree holds, so that small moves leave the tree alone
-  std::vector<Pair*> pairs;
+  /// A pair, with the collider on its other side, so that looking for the pair with one reads no pair.
+  struct Pairing {
+    Pair* pair;
+    const Proxy* other;
+  };
+  std::vector<Pairing> pairs;
 
  private:
   float Approach(Vec3 center, Vec3 extents, Vec3 direction) const;

@@ -43,6 +43,18 @@ bool CanImpact(const Proxy& proxy) { return !proxy.trigger && !proxy.shape.conve
 
 Simulation& Simulation::Get() { return *simulation; }
 
+// The bodies lie all over the memory, and each step and frame passes over all of them several times.
+template <class Visit>
+void Simulation::ForEachBody(const Visit& visit) {
+  constexpr std::size_t LOOK_AHEAD = 8;
+  const std::size_t count = _bodies.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + LOOK_AHEAD < count) _bodies[i + LOOK_AHEAD]->Fetch();
+    if (i + LOOK_AHEAD / 2 < count) _bodies[i + LOOK_AHEAD / 2]->FetchComponent();
+    visit(*_bodies[i]);
+  }
+}
+
 Simulation::Simulation()
     : _origin(World::Origin()),
       _connections{World::On(Phase::BeforeFixedUpdate).Connect(this, &Simulation::BeforeFixedUpdate),
@@ -109,15 +121,15 @@ void Simulation::FollowOrigin() {
 // A kinematic body that rides on another, as a missile on its rail does, is left to be read when it is asked about or
 // stepped; reading it here, before its carrier is written, would only be done again.
 void Simulation::ShowBodies(float fraction) {
-  for (Body* body : _bodies) {
-    if (body->HasAnythingToShow()) body->FollowNode();
-  }
-  for (Body* body : _bodies) body->Show(fraction);
+  ForEachBody([](Body& body) {
+    if (body.HasAnythingToShow()) body.FollowNode();
+  });
+  ForEachBody([fraction](Body& body) { body.Show(fraction); });
 }
 
 void Simulation::BeforeFixedUpdate() {
   ShowBodies(1);
-  for (Body* body : _bodies) body->BeginStep();
+  ForEachBody([](Body& body) { body.BeginStep(); });
 }
 
 void Simulation::Step() {
@@ -127,18 +139,18 @@ void Simulation::Step() {
   pairs.Update(colliders);
   FormIslands();
 
-  for (Body* body : _bodies) {
-    if (body->IsMoving()) body->Accelerate(_gravity);
-  }
+  ForEachBody([this](Body& body) {
+    if (body.IsMoving()) body.Accelerate(_gravity);
+  });
   solver.Solve(_bodies, pairs);
-  for (const Body* body : _bodies) {
-    if (!body->IsMoving() || body->velocity.LengthSquared() < Square(IMPACT_DEPTH / Time::FIXED_DELTA)) continue;
-    StopAtImpacts(*body);
-  }
-  for (Body* body : _bodies) {
-    if (body->IsMoving()) body->Integrate(Time::FIXED_DELTA * _islands.Of(body->index).stepShare);
-    body->Show();
-  }
+  ForEachBody([this](const Body& body) {
+    if (!body.IsMoving() || body.velocity.LengthSquared() < Square(IMPACT_DEPTH / Time::FIXED_DELTA)) return;
+    StopAtImpacts(body);
+  });
+  ForEachBody([this](Body& body) {
+    if (body.IsMoving()) body.Integrate(Time::FIXED_DELTA * _islands.Of(body.index).stepShare);
+    body.Show();
+  });
 
   _events.Gather(pairs);
   _events.Deliver();
@@ -146,13 +158,16 @@ void Simulation::Step() {
 }
 
 void Simulation::PrepareBodies() {
-  int index = 0;
-  for (Body* body : _bodies) {
-    body->index = index++;
-    body->joined.clear();
-    body->FollowNode();
-    if (!body->IsDynamic()) body->TrackKinematicMotion();
+  // Only the bodies of the last step's joints can have been joined to another.
+  for (const Ref<Rigidbody> rigidbody : _jointed) {
+    if (rigidbody) Body::Of(*rigidbody).joined.clear();
   }
+  int index = 0;
+  ForEachBody([&index](Body& body) {
+    body.index = index++;
+    body.FollowNode();
+    if (!body.IsDynamic()) body.TrackKinematicMotion();
+  });
   colliders.Refresh();
   for (Body* body : _bodies) Weigh(*body);
 }
@@ -161,7 +176,7 @@ void Simulation::PrepareBodies() {
 // goes, so the pairs of the bodies that have one, or had one in the step before, are examined each time.
 void Simulation::UnsettleJointedPairs() {
   const auto unsettle = [](const Body& body) {
-    for (const Proxy* proxy : body.proxies) PairTable::Unsettle(*proxy);
+    for (Proxy* proxy : body.proxies) PairTable::Unsettle(*proxy);
   };
   for (const Ref<Rigidbody> rigidbody : _jointed) {
     if (rigidbody) unsettle(Body::Of(*rigidbody));
@@ -181,8 +196,8 @@ void Simulation::FormIslands() {
   const auto join = [this](const Body* a, const Body* b) {
     if (a && b && a->IsDynamic() && b->IsDynamic()) _islands.Join(a->index, b->index);
   };
-  for (const auto& pair : pairs.All()) {
-    if (pair->HasContacts()) join(pair->a->body, pair->b->body);
+  for (const Pair* pair : pairs.Engaged()) {
+    if (!pair->IsDropped() && pair->HasContacts()) join(pair->a->body, pair->b->body);
   }
   const auto drags = [](const Body& body) {
     return !body.IsDynamic() && (body.velocity != Vec3() || body.spin != Vec3());
@@ -194,13 +209,13 @@ void Simulation::FormIslands() {
     connected->Wake();
   }
 
-  for (const Body* body : _bodies) {
-    if (body->restTime < Body::SLEEP_DELAY) _islands.Of(body->index).rested = false;
-  }
-  for (Body* body : _bodies) {
-    body->asleep = false;
-    if (body->IsDynamic() && _islands.Of(body->index).rested) body->Sleep();
-  }
+  ForEachBody([this](const Body& body) {
+    if (body.restTime < Body::SLEEP_DELAY) _islands.Of(body.index).rested = false;
+  });
+  ForEachBody([this](Body& body) {
+    body.asleep = false;
+    if (body.IsDynamic() && _islands.Of(body.index).rested) body.Sleep();
+  });
 }
 
 // A fast body gives up the rest of the step at the first thing that it would hit, with its velocity untouched. The next

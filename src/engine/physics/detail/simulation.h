@@ -44,6 +44,8 @@ class Simulation {
   void FormIslands();
   void StopAtImpacts(const Body& body);
   void StopAtImpacts(const Body& body, const Proxy& proxy, Vec3 motion);
+  template <class Visit>
+  void ForEachBody(const Visit& visit);
 
   Vec3 _gravity;
   Vec3d _origin;

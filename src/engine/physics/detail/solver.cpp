@@ -49,8 +49,9 @@ void Solver::Solve(std::span<Body* const> bodies, const PairTable& pairs) {
   _usedManifolds.clear();
   _usedConstraints.clear();
 
-  for (const auto& pair : pairs.All()) {
-    if (pair->HasContacts() && (IsMoving(pair->a->body) || IsMoving(pair->b->body))) AddContacts(*pair);
+  for (Pair* pair : pairs.Engaged()) {
+    if (pair->IsDropped() || !pair->HasContacts()) continue;
+    if (IsMoving(pair->a->body) || IsMoving(pair->b->body)) AddContacts(*pair);
   }
   for (std::size_t i = 0; i < _links.size(); ++i) AddLink(_links[i], _constraints[i]);
   if (_usedBodies.empty()) return;

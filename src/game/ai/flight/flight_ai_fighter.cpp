@@ -245,17 +245,21 @@ void FlightAIFighter::ApplySteering() {
 Separation FlightAIFighter::SeparationFromTraffic() {
   if (Time::Now() < _nextTrafficCheck) return _separation;
   _nextTrafficCheck = Time::Now() + TRAFFIC_CHECK_INTERVAL;
+  const Track own{Position(), parent->Velocity(), parent->AngularVelocity().y};
   std::vector<Track> traffic;
   if (Stage::Instance) {
     for (const auto other : Stage::Instance->airUnits) {
       if (!other || other == parent || !other->IsAlive() || !IsAircraft(other->GetUnitType())) continue;
+      const Track track{other->Position(), other->Velocity(), other->AngularVelocity().y};
+      // The far ones, most of them, are left out before their pilot is looked for.
+      if (!MayComeNear(own, track)) continue;
       // A wingman of ours keeps to its slot, and clear of us, by itself.
       const auto pilot = other->GetComponent<FlightAIFighter>();
       if (pilot && pilot->state == FighterState::Formation && pilot->formation.Leader() == &Node()) continue;
-      traffic.push_back({other->Position(), other->Velocity(), other->AngularVelocity().y});
+      traffic.push_back(track);
     }
   }
-  return _separation = SeparationFrom({Position(), parent->Velocity(), parent->AngularVelocity().y}, traffic);
+  return _separation = SeparationFrom(own, traffic);
 }
 
 void FlightAIFighter::Chase(Vec3 point, float throttle) {

@@ -40,12 +40,16 @@ ClosestApproach ClosestApproachOf(const Track& own, const Track& other, float lo
   return nearest;
 }
 
+bool MayComeNear(const Track& own, const Track& other) {
+  const float reach = (own.velocity.Length() + other.velocity.Length()) * LOOK_TIME + SEPARATION;
+  return DistanceSquared(own.position, other.position) < Square(reach);
+}
+
 Separation SeparationFrom(const Track& own, std::span<const Track> others) {
   bool above = false, below = false;  // traffic to keep clear of
   for (const Track& other : others) {
-    // Most are too far off to come near in the time, whatever they do.
-    const float reach = (own.velocity.Length() + other.velocity.Length()) * LOOK_TIME + SEPARATION;
-    if (DistanceSquared(own.position, other.position) >= Square(reach)) continue;
+    // Most are too far off to come near in the time.
+    if (!MayComeNear(own, other)) continue;
     if (ClosestApproachOf(own, other, LOOK_TIME).distance >= SEPARATION) continue;
     (ClimbsOver(own.position, other.position) ? below : above) = true;
   }

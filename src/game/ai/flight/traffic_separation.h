@@ -21,6 +21,9 @@ struct ClosestApproach {
 
 ClosestApproach ClosestApproachOf(const Track& own, const Track& other, float lookTime);
 
+/// False for one too far off to come near in the few seconds ahead, whatever the two do.
+bool MayComeNear(const Track& own, const Track& other);
+
 /// What an aircraft does about others that would pass too near it within a few seconds. Of two that both keep this
 /// rule each does the opposite of the other: the higher climbs, and the lower keeps below it. One with traffic above
 /// and below holds its height.

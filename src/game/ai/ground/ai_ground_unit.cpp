@@ -49,7 +49,11 @@ void AiGroundUnit::Update() {
 
   CountDown();
   UpdateTargetAccelEstimate();
-  if (_closestEnoughBomb && !_closestEnoughBomb->IsTargetable()) _closestEnoughBomb = {};
+  // A munition is fired at only within reach of the guns: one that has passed and flies off is let go.
+  if (_closestEnoughBomb && (!_closestEnoughBomb->IsTargetable() ||
+                             Distance(Position(), _closestEnoughBomb->Position()) > startAttackDistance)) {
+    _closestEnoughBomb = {};
+  }
   if (debugTarget) SetTarget(debugTarget);
   UpdateState();
   ReviewTarget();

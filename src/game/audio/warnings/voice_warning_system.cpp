@@ -4,6 +4,7 @@
 #include "engine/scene/clock.h"
 #include "engine/scene/register.h"
 #include "game/audio/hearing.h"
+#include "game/core/game_types.h"
 #include "game/core/match_events.h"
 #include "game/core/runtime/vehicle_seat.h"
 #include "game/core/velkor.h"
@@ -21,6 +22,16 @@ const RegisterTypes<AircraftVWS, HelicopterVWS> registered;
 constexpr float AHEAD_COSINE = 0.6f;
 constexpr float HEIGHT_RAY_MARGIN = 5;  ///< metres
 constexpr float CRUISE_OVER_STALL = 1.5f;
+
+/// How far along the ray the first ground lies. The sea counts: it is a trigger on its own layer, which a jet dies in
+/// as it does on land, and the bed that the ground's layers find lies far under it.
+std::optional<float> GroundAlong(const Ray& ray, float length, LayerMask groundLayers) {
+  const auto land = Physics::Raycast(ray, length, {groundLayers, Triggers::Ignore});
+  const auto sea = Physics::Raycast(ray, length, {LayerMask::Of(WATER_LAYER), Triggers::Hit});
+  if (land && sea) return Min(land->distance, sea->distance);
+  if (land || sea) return land ? land->distance : sea->distance;
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -117,9 +128,7 @@ VWSPhrase VoiceWarningSystem::PickDirectionalPhrase() const {
 }
 
 float VoiceWarningSystem::HeightAboveGround() const {
-  const auto hit = Physics::Raycast({_unit->Position(), -Vec3::UP}, altitudeMeters + HEIGHT_RAY_MARGIN,
-                                    {groundLayers, Triggers::Ignore});
-  return hit ? hit->distance : INF;
+  return GroundAlong({_unit->Position(), -Vec3::UP}, altitudeMeters + HEIGHT_RAY_MARGIN, groundLayers).value_or(INF);
 }
 
 void VoiceWarningSystem::WatchGround(float height) {
@@ -132,8 +141,8 @@ void VoiceWarningSystem::WatchGround(float height) {
   if (!_ground.everAboveTakeoff) return;
 
   const float speed = velocity.Length();
-  const bool groundAhead = speed > 1 && Physics::Raycast({_unit->Position(), velocity}, speed * pullUpLeadTimeSec,
-                                                         {groundLayers, Triggers::Ignore});
+  const bool groundAhead =
+      speed > 1 && GroundAlong({_unit->Position(), velocity}, speed * pullUpLeadTimeSec, groundLayers).has_value();
   _pullUpGate.Tick(groundAhead, VWSPhrase::PullUp, config);
   if (groundAhead) return;
   if (becameCritical) OfferPhrase(VWSPhrase::CriticalAltitude, config);

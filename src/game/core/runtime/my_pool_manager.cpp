@@ -23,6 +23,7 @@ struct Copy {
   Copy* next = nullptr;  ///< in its queue
   bool waiting = false;
   int life = 0;  ///< how often it has been given back
+  int made = 0;  ///< how many copies were made before it
 };
 
 /// The waiting copies of one template, oldest first. They are linked through themselves, so nothing is allocated.
@@ -51,6 +52,7 @@ struct PoolState {
   std::map<Ref<SceneObject>, Queue> queues;  ///< by template
   std::unordered_map<Ref<SceneObject>, Copy> copies;
   std::set<Ref<SceneObject>> underOthers;
+  int made = 0;
 };
 
 WorldLocal<PoolState> state;
@@ -66,7 +68,7 @@ Queue& QueueOf(SceneObject& prefab) { return state->queues[&prefab]; }
 /// shifted the rest of the row.
 Copy& MakeCopy(SceneObject& prefab, Queue& queue) {
   const auto object = InstantiateInactive(prefab, ManagerNode());
-  return state->copies[object] = {.object = object, .queue = &queue};
+  return state->copies[object] = {.object = object, .queue = &queue, .made = state->made++};
 }
 
 void Preload(SceneObject& prefab, int count) {
@@ -74,15 +76,25 @@ void Preload(SceneObject& prefab, int count) {
   for (int i = 0; i < count; ++i) queue.Push(MakeCopy(prefab, queue));
 }
 
-/// Keeps the first `kept` living copies that wait in the queue and destroys the others.
+/// Keeps the `kept` oldest living copies that wait in the queue, in its order, and destroys the others. Those made
+/// in a match lie among what it freed, and would hold its pages; the oldest were mostly preloaded together.
 void Shrink(Queue& queue, int kept) {
+  std::vector<int> made;  // of the living copies
+  for (const Copy* copy = queue.first; copy; copy = copy->next) {
+    if (copy->object) made.push_back(copy->made);
+  }
+  int youngestKept = -1;
+  if (kept > 0 && !made.empty()) {
+    const auto youngest = made.begin() + (std::min(kept, static_cast<int>(made.size())) - 1);
+    std::ranges::nth_element(made, youngest);
+    youngestKept = *youngest;
+  }
   Copy* copy = std::exchange(queue.first, nullptr);
   queue.last = nullptr;
   while (copy) {
     Copy* const next = copy->next;
-    if (copy->object && kept > 0) {
+    if (copy->object && copy->made <= youngestKept) {
       queue.Push(*copy);
-      --kept;
     } else {
       const Ref<SceneObject> object = copy->object;
       state->copies.erase(object);
@@ -165,6 +177,16 @@ Ref<SceneObject> MyPoolManager::SpawnedCopyOf(Ref<SceneObject> object) {
 void MyPoolManager::DespawnAllNonPoolParented() {
   for (const auto instance : std::exchange(state->underOthers, {})) DespawnImmediate(instance);
   std::erase_if(state->copies, [](const auto& entry) { return !entry.first && !entry.second.waiting; });
+}
+
+void MyPoolManager::DespawnAll() {
+  DespawnAllNonPoolParented();
+  std::vector<Ref<SceneObject>> out;
+  for (const auto& [object, copy] : state->copies) {
+    if (object && !copy.waiting) out.push_back(object);
+  }
+  std::ranges::sort(out);  // an order that does not hang on the map's history
+  for (const auto object : out) DespawnImmediate(object);
 }
 
 void MyPoolManager::ShrinkToPreload() {

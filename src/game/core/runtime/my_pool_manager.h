@@ -69,6 +69,9 @@ class MyPoolManager final : public Component {
 
   /// Takes back whatever hangs under something else, before that is destroyed.
   static void DespawnAllNonPoolParented();
+  /// Takes back every copy that is out, for the end of a match: the rounds that it still has in flight and the effects
+  /// still playing would carry on into the next match, and hold what they touch.
+  static void DespawnAll();
 
   /// Lets go of the waiting copies beyond what the named pools preload, for the end of a match. A match fills the pools
   /// to its busiest moment, and with rounds and effects of its own units; kept, they would add up from match to match,

@@ -40,7 +40,15 @@ int SeatSystem::GetSeatIndex(Ref<VehicleSeat> seat) const {
 }
 
 Ref<VehicleSeat> SeatSystem::GetAnySeat() const { return First<VehicleSeat>(vehicleSeats); }
-Ref<VehicleSeatDriver> SeatSystem::GetFirstDriverSeat() const { return First<VehicleSeatDriver>(vehicleSeats); }
+Ref<VehicleSeatDriver> SeatSystem::GetFirstDriverSeat() const {
+  const bool sameList = _firstDriverAmong == vehicleSeats.data() && _firstDriverListSize == vehicleSeats.size();
+  if (!sameList || !_firstDriver) {
+    _firstDriver = First<VehicleSeatDriver>(vehicleSeats);
+    _firstDriverAmong = vehicleSeats.data();
+    _firstDriverListSize = vehicleSeats.size();
+  }
+  return _firstDriver;
+}
 Ref<VehicleSeatGunner> SeatSystem::GetFirstGunnerSeat() const { return First<VehicleSeatGunner>(vehicleSeats); }
 Ref<VehicleSeatDriver> SeatSystem::EnterFirstDriVehicleSeat(SeatUser user) { return Enter(GetFirstDriverSeat(), user); }
 Ref<VehicleSeatGunner> SeatSystem::EnterFirstGunnerVehicleSeat(SeatUser user) {

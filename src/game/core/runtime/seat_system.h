@@ -34,6 +34,12 @@ class SeatSystem final : public Component {
 
  private:
   void Awake() override;
+
+  // The first driver's seat stays the first while it lives: those before it were gone, or other seats, and stay so.
+  // Asked in every frame by the units that drive.
+  mutable Ref<VehicleSeatDriver> _firstDriver;
+  mutable const Ref<VehicleSeat>* _firstDriverAmong = nullptr;  ///< the list it was found in, while it is the same
+  mutable std::size_t _firstDriverListSize = 0;
 };
 
 }  // namespace velkor

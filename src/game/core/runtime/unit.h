@@ -161,6 +161,10 @@ class IUnit : public PhysicsObject {
   void Start() override;
   void OnDestroy() override;
 
+  /// Counts the blast that killed it as an explosive kill of whoever has the killer's kills; a friend's counts for
+  /// nobody.
+  void CreditBlastKill(Ref<IUnit> killer) const;
+
  private:
   void FollowCameraSelection();
 

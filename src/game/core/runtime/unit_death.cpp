@@ -89,6 +89,10 @@ void IUnit::CreditKill(Ref<IUnit> killer) const {
   if (IsSurface(GetUnitType())) ++credited.groundKillCount;
 }
 
+void IUnit::CreditBlastKill(Ref<IUnit> killer) const {
+  if (killer && killer->team != team) ++KillCreditUnit(killer)->killCountUsingBombOrMissile;
+}
+
 void IUnit::AnnounceDeath(Ref<IUnit> killer) const {
   KillNotice notice{.targetName = NameInFeed(*this, unitName), .relay = mpPlayerName.empty()};
   if (killer) {
@@ -97,7 +101,7 @@ void IUnit::AnnounceDeath(Ref<IUnit> killer) const {
     notice.killerName = NameInFeed(*killer, byPlayer ? "Player" : killer->unitName);
     // The gift event arms the player with presents only, and each truck that one lands on has been served.
     notice.delivery = byPlayer && Velkor::CurrentMode() == GamePlayMode::ChristmasGiftDelivery;
-    if (byPlayer) RecordPlayerKill(*KillCreditUnit(killer), notice.distance);
+    if (byPlayer && killer->team != team) RecordPlayerKill(*KillCreditUnit(killer), notice.distance);
   }
   MatchEvents::Get().killAnnounced(notice);
 }

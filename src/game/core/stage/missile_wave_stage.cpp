@@ -42,7 +42,7 @@ void MissileWaveStage::Update() {
   if (_gameOverWaitTime > 0) return;
   DecideOutcome();
   if (_stage->winConditionManual || currentWave > totalWaves || !AllMissilesDestroyed()) return;
-  Log::Info("all destroyed. current wave: {}next wave: {}", currentWave, currentWave + 1);
+  Log::Info("[MissileWaves] wave {} of {} destroyed", currentWave, totalWaves);
   if (currentWave++ < totalWaves) SpawnMissileWave();
 }
 

@@ -1,10 +1,13 @@
 #include "game/hud/instruments/aircraft_simple_hud.h"
 
 #include "engine/base/text.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
 #include "engine/scene/object_lists.h"
 #include "engine/scene/register.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_image.h"
+#include "game/core/game_types.h"
 #include "game/core/runtime/unit.h"
 #include "game/hud/camera/camera_manager.h"
 #include "game/hud/instruments/panel_widgets.h"
@@ -16,6 +19,14 @@ namespace {
 const RegisterTypes<AircrafSimpleHUD> registered;
 
 constexpr float UNITS_PER_DEGREE = 8.4f;
+constexpr float LEAST_WARNING_SPEED = 20;  // m/s; slower, the path says little of where the aircraft goes
+// What an aircraft flies into: the land, the sea, and the buildings and trunks, which stand on the vehicles' layer
+// tagged as ground.
+constexpr QueryFilter SURFACE{LayerMask::Of(GROUND_LAYER, FAR_TERRAIN_LAYER, WATER_LAYER, DEFAULT_LAYER),
+                              Triggers::Ignore, Bodies::Ignore};
+constexpr auto SOLID = [](const Collider& collider, const Rigidbody*) {
+  return collider.Node().Layer() != DEFAULT_LAYER || collider.Node().HasTag(GROUND_TAG);
+};
 
 void Fill(Ref<UiImage> image, float share) {
   if (image) image->fillAmount = std::abs(share);
@@ -26,7 +37,7 @@ void Fill(Ref<UiImage> image, float share) {
 void AircrafSimpleHUD::Describe(Fields& fields) {
   VELKOR_FIELDS(fields, flightScript, heading, altitude, speed, alpha, beta, glidePath, glidePathFilterFactor,
                 glideClamp, engine, fuel, flaps, engineFillUI, fuelFillUI, flapsFillUI, gearDownTxt, gearUpTxt, gearTxt,
-                gearLights, gearFlashLights, brakeTxt, recoverFlashImg);
+                gearLights, gearFlashLights, brakeTxt, recoverFlashImg, pullUpFlashImg, pullUpLeadSeconds);
 }
 
 void AircrafSimpleHUD::FixedUpdate() {
@@ -35,6 +46,7 @@ void AircrafSimpleHUD::FixedUpdate() {
   if (!flight) return;
   ShowFlight(*flight);
   ShowSystems(*flight);
+  WarnOfGround(*flight);
 }
 
 void AircrafSimpleHUD::ShowFlight(const FlightScript& flight) {
@@ -77,6 +89,22 @@ void AircrafSimpleHUD::ShowGear(bool down) {
   for (const auto lamp : gearFlashLights) {
     if (before && lamp) lamp->Flash();
   }
+}
+
+void AircrafSimpleHUD::WarnOfGround(const FlightScript& flight) {
+  if (!pullUpFlashImg) return;
+  const bool warn = GroundAhead(flight);
+  if (pullUpFlashImg->IsFlashing() != warn) warn ? pullUpFlashImg->Flash() : pullUpFlashImg->StopFlash();
+}
+
+// On the ground or coming in to land, the ground is meant to be there.
+bool AircrafSimpleHUD::GroundAhead(const FlightScript& flight) const {
+  if (flight.GetIsGrounded() || flight.GetIsGearDown()) return false;
+  const Vec3 velocity = flight.Node().TransformDirection(flight.GetSpeed());
+  const float speed = velocity.Length();
+  if (speed < LEAST_WARNING_SPEED) return false;
+  const Vec3 from = flight.Node().Position();
+  return Physics::LinecastAny(from, from + velocity * pullUpLeadSeconds, SURFACE, SOLID);
 }
 
 }  // namespace velkor

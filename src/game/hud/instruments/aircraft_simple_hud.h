@@ -11,7 +11,7 @@ class FlightScript;
 class UiImage;
 
 /// Shows what a flight model says of itself: engine, fuel, flaps, gear and brake, and for a panel that has no other,
-/// the plain flight figures too.
+/// the plain flight figures too. It warns, too, of ground ahead on the flight path.
 class AircrafSimpleHUD final : public Component {
  public:
   Ref<FlightScript> flightScript;  ///< unless set, that of the unit which the camera follows
@@ -39,6 +39,8 @@ class AircrafSimpleHUD final : public Component {
   std::vector<Ref<FlashImg>> gearFlashLights;
   Ref<SceneObject> brakeTxt;
   Ref<FlashImg> recoverFlashImg;  ///< blinks while the aircraft is damaged
+  Ref<FlashImg> pullUpFlashImg;   ///< blinks while the flight path meets the ground within `pullUpLeadSeconds`
+  float pullUpLeadSeconds = 5;    ///< as long as the cockpit voice's warning gives
 
   void Describe(Fields& fields);
 
@@ -48,6 +50,8 @@ class AircrafSimpleHUD final : public Component {
   void ShowFlight(const FlightScript& flight);
   void ShowSystems(const FlightScript& flight);
   void ShowGear(bool down);
+  void WarnOfGround(const FlightScript& flight);
+  bool GroundAhead(const FlightScript& flight) const;
 
   std::optional<bool> _gearDown;
 };

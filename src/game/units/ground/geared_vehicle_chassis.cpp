@@ -135,19 +135,22 @@ std::optional<RayHit> GearedVehiclePhysics::GroundUnder(int wheelIndex, const Po
 
 void GearedVehiclePhysics::StepWheels(const Pose& body) {
   const float driveShare = _drivingWheelCount > 0 ? DriveForce() / static_cast<float>(_drivingWheelCount) : 0;
+  // The wheels' pushes are gathered for the next step, and move neither the body nor its centre of mass before it.
+  const Vec3 center = _body->WorldCenterOfMass();
+  const Vec3 linear = _body->Velocity(), angular = _body->AngularVelocity();
   _onBodies = false;
   for (int i = 0; i < WheelCount(); ++i) {
     WheelSetup& wheel = wheels[i];
     const auto hit = GroundUnder(i, body);
     _onBodies |= hit && hit->body;
     const Vec3 point = body * wheel.anchorBaseRootPos;
-    const Vec3 velocity = _body->PointVelocity(point);
+    const Vec3 velocity = linear + Cross(angular, point - center);
     wheel.compression = 0;
     wheel.grounded = hit && Suspend(wheel, *hit, velocity);
     if (!wheel.grounded) continue;
 
     const Quat axes = wheel.isSteering ? body.rotation * Quat::AngleAxis(SteerAngleOf(wheel), Vec3::UP) : body.rotation;
-    Grip(body, point, axes.Right(), tankSteering ? _body->Velocity() : velocity, hit->point);
+    Grip(body, center, point, axes.Right(), tankSteering ? linear : velocity, hit->point);
     if (wheel.isDriving && driveShare != 0) _body->AddForceAtPoint(axes.Forward() * driveShare, point);
   }
 }
@@ -174,14 +177,14 @@ bool GearedVehiclePhysics::Suspend(WheelSetup& wheel, const RayHit& hit, Vec3 po
   return true;
 }
 
-void GearedVehiclePhysics::Grip(const Pose& body, Vec3 point, Vec3 right, Vec3 velocity, Vec3 contact) {
+void GearedVehiclePhysics::Grip(const Pose& body, Vec3 center, Vec3 point, Vec3 right, Vec3 velocity, Vec3 contact) {
   const float sideSpeed = Dot(velocity, right);
   const float wanted = sideSpeed * tireGrip * _body->Mass() / static_cast<float>(WheelCount()) / Time::FIXED_DELTA;
   const float limit = tireGrip * _springForcePerWheel;
 
   // Pushing at the height of the centre of mass keeps a corner from tipping it. Only a fast slide trips it.
   const Vec3 up = body.rotation.Up();
-  Vec3 at = point + up * Dot(_body->WorldCenterOfMass() - point, up);
+  Vec3 at = point + up * Dot(center - point, up);
   if (std::abs(wanted) > limit)
     at = Lerp(at, contact, InverseLerp(TRIP_START_SPEED, TRIP_FULL_SPEED, std::abs(sideSpeed)));
   _body->AddForceAtPoint(right * -Clamp(wanted, -limit, limit), at);

@@ -162,7 +162,7 @@ class GearedVehiclePhysics final : public Component {
   std::optional<RayHit> GroundUnder(int wheelIndex, const Pose& body) const;
   void StepWheels(const Pose& body);
   bool Suspend(WheelSetup& wheel, const RayHit& hit, Vec3 pointVelocity);
-  void Grip(const Pose& body, Vec3 point, Vec3 right, Vec3 velocity, Vec3 contact);
+  void Grip(const Pose& body, Vec3 center, Vec3 point, Vec3 right, Vec3 velocity, Vec3 contact);
   void ControlYaw();
   void BrakeAndResist(Vec3 forward);
 

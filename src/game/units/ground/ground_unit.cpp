@@ -129,7 +129,7 @@ void GroundUnit::TakeBlast(Explosive& explosive) {
   if (damage > 0) explosive.CountBlastHit(*this);
   if (!LoseHp(damage)) return;
   Dead(killer);
-  if (killer) ++killer->killCountUsingBombOrMissile;
+  CreditBlastKill(killer);
 }
 
 void GroundUnit::TakePassingRound(Projectile& projectile) {

@@ -58,8 +58,9 @@ float TrackDeformer::RiseOf(const RoadWheel& each) {
 }
 
 void TrackDeformer::LateUpdate() {
-  const bool bent = std::ranges::all_of(_wheels, [](const RoadWheel& each) { return RiseOf(each) == each.bentRise; });
-  if (bent || !IsWorthAnimating(*_renderer)) return;
+  // Most tracks are out of view: asking that first spares a look at each of their wheels, far apart in memory.
+  if (!IsWorthAnimating(*_renderer)) return;
+  if (std::ranges::all_of(_wheels, [](const RoadWheel& each) { return RiseOf(each) == each.bentRise; })) return;
   if (!_mesh) TakeOwnMesh();
   const std::vector<Vec3>& rest = _restMesh->positions;
   std::vector<Vec3>& positions = _mesh->positions;

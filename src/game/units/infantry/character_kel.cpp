@@ -241,7 +241,7 @@ void CharacterKel::OnTriggerEnter(Collider& other) {
   if (hurt && LoseHp(static_cast<float>(explosive->damage))) {
     const auto killer = explosive->Shooter();
     Dead(killer);
-    if (killer) ++killer->killCountUsingBombOrMissile;
+    CreditBlastKill(killer);
   }
   if (const auto projectile = other.GetComponent<Projectile>())
     ApplyProjectileHit(*projectile, other.Position(), other);

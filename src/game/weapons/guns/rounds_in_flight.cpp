@@ -1,5 +1,6 @@
 #include "game/weapons/guns/rounds_in_flight.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -18,14 +19,12 @@ const RegisterTypes<RoundsInFlight> registered;
 
 constexpr float LEAST_STEP = 1e-4f;  // metres
 
-/// Whether its parent stands at the origin, unturned and unscaled, as its pool does, so that where it is in the world
-/// is its local position to the bit. Its step then leaves its placement to be worked out when something asks for it,
-/// which for most rounds is never between steps.
-bool IsUnderPlainParent(const SceneObject& node) {
+/// Whether it stands at the origin, unturned and unscaled, as the pool does, so that where a child of it is in the
+/// world is its local position to the bit.
+bool IsPlain(const SceneObject& parent) {
   static const Mat4 IDENTITY;
-  const SceneObject* parent = node.Parent().Get();
   // As bytes: quicker than sixteen comparisons, and a negative zero only sends the round the long way.
-  return parent && std::memcmp(&parent->LocalToWorld(), &IDENTITY, sizeof(Mat4)) == 0;
+  return std::memcmp(&parent.LocalToWorld(), &IDENTITY, sizeof(Mat4)) == 0;
 }
 
 }  // namespace
@@ -41,6 +40,12 @@ void RoundsInFlight::Enlist(Projectile& round) {
 }
 
 void RoundsInFlight::Release(Projectile& round) {
+  if (std::exchange(round._awaitingFlight, false) && Instance) {
+    // Given back before it joined: if it is fired again, it joins as a round fired then, not in its old place.
+    auto& arrivals = Instance->_arrivals;
+    const auto arrival = std::find(arrivals.rbegin(), arrivals.rend(), Ref(&round));
+    if (arrival != arrivals.rend()) *arrival = {};
+  }
   const int handle = std::exchange(round._flight, -1);
   if (handle < 0 || !Instance) return;
   Instance->_row[Instance->_placeOf[handle]].round = nullptr;
@@ -140,7 +145,19 @@ void RoundsInFlight::Pass(Visit&& visit) {
 }
 
 void RoundsInFlight::FixedUpdate() {
+  _plainParent = nullptr;
   Pass<true>([this](Flight& flight) { Step(flight); });
+}
+
+/// Whether its parent is plain, so that its step leaves its placement to be worked out when something asks for it,
+/// which for most rounds is never between steps. Nearly all rounds share one parent, the pool, which nothing moves
+/// between two hits.
+bool RoundsInFlight::IsUnderPlainParent(const SceneObject& node) {
+  const SceneObject* parent = node.Parent().Get();
+  if (!parent || parent == _plainParent) return parent;
+  if (!IsPlain(*parent)) return false;
+  _plainParent = parent;
+  return true;
 }
 
 void RoundsInFlight::Update() {
@@ -164,6 +181,7 @@ void RoundsInFlight::Step(Flight& flight) {
     flight.lastStep = step;
     return plain ? node.SetLocalPosition(origin + step) : node.Move(step);
   }
+  _plainParent = nullptr;      // a hit may set off anything
   flight.round->Strike(*hit);  // the last that this step asks of its flight: the round may leave the row
 }
 

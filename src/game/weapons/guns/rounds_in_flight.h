@@ -64,6 +64,7 @@ class RoundsInFlight final : public Component {
   template <bool MOVES, class Visit>
   void Pass(Visit&& visit);
   void Step(Flight& flight);
+  bool IsUnderPlainParent(const SceneObject& node);
   void Age(Flight& flight, float seconds);
 
   std::vector<Flight> _row;
@@ -72,6 +73,7 @@ class RoundsInFlight final : public Component {
   std::vector<Ref<Projectile>> _arrivals;
   std::size_t _admissible = 0;  ///< of the arrivals: those enabled before the lists' pass began
   bool _hasGaps = false;
+  const SceneObject* _plainParent = nullptr;  ///< found plain in this step, since its last hit
 };
 
 }  // namespace velkor

@@ -50,8 +50,12 @@ void LineOfSightSensor::Pulse() {
 }
 
 bool LineOfSightSensor::InView(Vec3 point) const {
-  if (maxHorizontalAngle >= 360 && maxVerticalAngle >= 180) return true;
-  const Vec3 local = Node().InverseTransformDirection(point - Position());
+  return SeesAllRound() || InViewAlong(Node().InverseTransformDirection(point - Position()));
+}
+
+bool LineOfSightSensor::SeesAllRound() const { return maxHorizontalAngle >= 360 && maxVerticalAngle >= 180; }
+
+bool LineOfSightSensor::InViewAlong(Vec3 local) const {
   return (maxHorizontalAngle >= 360 || std::abs(AzimuthOf(local)) <= maxHorizontalAngle / 2) &&
          (maxVerticalAngle >= 180 || std::abs(ElevationOf(local)) <= maxVerticalAngle / 2);
 }
@@ -67,12 +71,17 @@ void LineOfSightSensor::Awake() {
 
 void LineOfSightSensor::FindTargetsInCone() {
   _inCone.clear();
+  // What `InView` asks of the sensor's own object, once for all the candidates.
   const Vec3 eye = Position();
+  const bool allRound = SeesAllRound();
+  const Quat back = allRound ? Quat::IDENTITY : Node().Rotation().Inverse();
+  const float reach = Square(maxDistance);
   for (const auto candidate : _range->Candidates()) {
     const SensorHit* hit = candidate.Get();  // once: each use of a reference looks its object up again
     if (!hit || !IsTargetable(*hit)) continue;
     const Vec3 point = hit->Position();
-    if (DistanceSquared(point, eye) <= Square(maxDistance) && InView(point)) _inCone.push_back(candidate);
+    if (DistanceSquared(point, eye) <= reach && (allRound || InViewAlong(back * (point - eye))))
+      _inCone.push_back(candidate);
   }
 }
 

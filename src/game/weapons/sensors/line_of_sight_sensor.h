@@ -36,6 +36,8 @@ class LineOfSightSensor final : public Component {
 
  private:
   void Awake() override;
+  bool SeesAllRound() const;
+  bool InViewAlong(Vec3 local) const;  ///< a direction in the sensor's own axes
   void FindTargetsInCone();
   void FindTargetsInSight();
   void SortIds(std::span<const Ref<SensorHit>> hits);
