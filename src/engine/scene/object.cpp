@@ -1,5 +1,7 @@
 #include "engine/scene/object.h"
 
+#include <sys/mman.h>
+
 #include "engine/scene/internal/object_table.h"
 #include "engine/scene/ref.h"
 #include "engine/scene/type_info.h"
@@ -9,8 +11,22 @@ namespace {
 
 constinit detail::ObjectSlot nobody;
 
+/// The slots lie in a stretch of address space kept for the most objects there can be, and the system gives each page
+/// when it is first written, so the table never moves: grown as a vector, it copied its 100,000 slots into new pages
+/// in the frame that made the next object, a millisecond as the pools filled up in a battle.
 struct ObjectTable {
-  std::vector<detail::ObjectSlot> slots{nobody};
+  static constexpr std::uint32_t MOST = std::uint32_t{1} << 24;
+
+  ObjectTable() {
+    void* const room = mmap(nullptr, std::size_t{MOST} * sizeof(detail::ObjectSlot), PROT_READ | PROT_WRITE,
+                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (room == MAP_FAILED) throw std::bad_alloc();
+    slots = static_cast<detail::ObjectSlot*>(room);  // zeroed: slot 0 is nobody's
+    detail::objectSlots = slots;
+  }
+
+  detail::ObjectSlot* slots = nullptr;
+  std::uint32_t size = 1;
   std::vector<std::uint32_t> free;
 };
 
@@ -27,9 +43,9 @@ constinit detail::ObjectSlot* detail::objectSlots = &nobody;
 Object::Object() {
   ObjectTable& table = Table();
   if (table.free.empty()) {
-    table.free.push_back(table.slots.size());
-    table.slots.push_back({.generation = 1});
-    detail::objectSlots = table.slots.data();
+    if (table.size == ObjectTable::MOST) throw std::length_error("too many objects");
+    table.slots[table.size] = {.generation = 1};
+    table.free.push_back(table.size++);
   }
   const std::uint32_t index = table.free.back();
   table.free.pop_back();
@@ -49,12 +65,7 @@ namespace detail {
 
 void ResetObjectOrder() { std::ranges::sort(Table().free, std::greater()); }
 
-void FitObjectTable() {
-  ObjectTable& table = Table();
-  table.slots.shrink_to_fit();
-  table.free.shrink_to_fit();
-  objectSlots = table.slots.data();
-}
+void FitObjectTable() { Table().free.shrink_to_fit(); }
 
 void ThrowDeadReference(ObjectId id) {
   throw std::runtime_error(id.index == 0 ? "used a reference that is not set"

@@ -253,6 +253,7 @@ class SceneObject final : public Object {
   bool _isTemplate = false;
   bool _dying = false;
   mutable bool _moved = true;  ///< then so is everything below it
+  bool _movesOften = false;    ///< it has `_marking`, which lies further off
   /// Since it last moved, counting a child again for each time that it was placed anew: no fewer than are unmarked.
   mutable int _childrenPlaced = 0;
   int _poseWatchers = 0;

@@ -38,7 +38,7 @@ Pose SceneObject::PeekPose() const {
 
 void SceneObject::MarkMoved() {
   if (_moved) return;
-  if (_marking) {
+  if (_movesOften) {
     if (std::exchange(_marking->stale, false)) {
       _marking->entries.clear();
       _marking->watchers.clear();
@@ -117,6 +117,7 @@ void SceneObject::SetMovesOften(bool often) {
   } else if (_marking && --_marking->keepers == 0) {
     _marking.reset();
   }
+  _movesOften = _marking != nullptr;
 }
 
 void SceneObject::TakePlacement(const Placement& placement) {

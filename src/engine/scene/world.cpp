@@ -29,6 +29,16 @@ constinit std::vector<Ending> endings;
 
 void Raise(Phase phase) { World::On(phase)(); }
 
+/// A root, and each child of a root that stands at the origin unturned and unscaled, lies where its local position
+/// says, to the bit.
+bool StandsAtOrigin(const SceneObject& root) {
+  return root.LocalPosition() == Vec3::ZERO && root.LocalRotation() == Quat::IDENTITY && root.LocalScale() == Vec3::ONE;
+}
+
+/// Moves such an object by its local position. Asking where it was would place it, only for the move to leave that
+/// behind: the pools' folder holds thousands of rounds and streaks, most of which nothing has placed since they moved.
+void MoveBy(SceneObject& object, Vec3 delta) { object.SetLocalPosition(object.LocalPosition() + delta); }
+
 void ReturnFreeMemory() {
   World::ReturningFreeMemory()();
   LifeCycle::FitGraveyard();
@@ -111,10 +121,12 @@ Signal<>& World::On(Phase phase) {
 
 void World::Shift(Vec3 delta) {
   for (const Ref<SceneObject> root : detail::SceneList::AllRoots()) {
-    if (root->GetShiftMode() == ShiftMode::Move) root->Move(delta);
+    if (root->GetShiftMode() == ShiftMode::Move) MoveBy(*root, delta);
     if (root->GetShiftMode() != ShiftMode::MoveChildren) continue;
+    const bool plain = StandsAtOrigin(*root);
     for (const Ref<SceneObject> child : root->Children()) {
-      if (child->GetShiftMode() != ShiftMode::Stay) child->Move(delta);
+      if (child->GetShiftMode() == ShiftMode::Stay) continue;
+      plain ? MoveBy(*child, delta) : child->Move(delta);
     }
   }
   Current()._origin = Origin() - Vec3d::From(delta);

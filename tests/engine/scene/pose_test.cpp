@@ -300,17 +300,21 @@ TEST(Pose, AListOfMarkingTellsWhatTheTreeWould) {
     twins[1].nodes[often]->SetMovesOften(true);
     ++keepers[often];
   }
+  int made = 0;  // each watcher's number, alike in both trees
   const auto addWatcher = [&](int index) {
     for (Twin& twin : twins) {
       const auto watcher = twin.nodes[index]->AddComponent<LoggingWatcher>();
       watcher->log = &twin.log;
-      watcher->number = static_cast<int>(twin.watchers.size());
+      watcher->number = made;
       twin.watchers.push_back(watcher);
     }
+    ++made;
   };
   for (int i = 1; i < count; i += 2) {
     addWatcher(i);
-    if (i % 3 == 0) twins[0].nodes[i]->AddComponent<Bystander>(), twins[1].nodes[i]->AddComponent<Bystander>();
+    for (Twin& twin : twins) {
+      if (i % 3 == 0) twin.nodes[i]->AddComponent<Bystander>();
+    }
     if (i % 5 == 0) addWatcher(i);
   }
   const auto isUnder = [&](int index, int ancestor) {
@@ -318,11 +322,6 @@ TEST(Pose, AListOfMarkingTellsWhatTheTreeWould) {
       if (index == ancestor) return true;
     }
     return false;
-  };
-  const auto same = [](const Pose& a, const Pose& b) {
-    return a.position.x == b.position.x && a.position.y == b.position.y && a.position.z == b.position.z &&
-           a.rotation.x == b.rotation.x && a.rotation.y == b.rotation.y && a.rotation.z == b.rotation.z &&
-           a.rotation.w == b.rotation.w;
   };
 
   std::mt19937 random(5);
@@ -374,7 +373,7 @@ TEST(Pose, AListOfMarkingTellsWhatTheTreeWould) {
     ASSERT_EQ(twins[0].log, twins[1].log);
     told += static_cast<int>(twins[0].log.size());
     for (int i = 0; i < count; ++i) {
-      ASSERT_TRUE(same(twins[0].nodes[i]->PeekPose(), twins[1].nodes[i]->PeekPose())) << "node " << i;
+      ASSERT_TRUE(twins[0].nodes[i]->PeekPose() == twins[1].nodes[i]->PeekPose()) << "node " << i;
     }
   }
   EXPECT_GT(told, 3000);  // the rounds are not idle
@@ -436,6 +435,28 @@ TEST(Pose, AShiftMovesEachRootAsItsModeSays) {
   EXPECT_EQ(unit->Position().x, -2015);
   EXPECT_EQ(folder->Child(0)->Position().x, -2016);
   EXPECT_EQ(std::pair(screen->Position().x, folder->Position().x), std::pair(0.0f, 0.0f));
+}
+
+// A folder's children move through the world, whether the folder is turned or not, and whether they were placed since
+// their last move or not.
+TEST(Pose, AShiftMovesAFoldersChildrenThroughTheWorld) {
+  for (const bool turned : {false, true}) {
+    TestWorld world;
+    const auto folder = world.SpawnJson(R"({"shiftMode": "MoveChildren", "children": {"Placed": {}, "Moved": {}}})");
+    if (turned) folder->SetLocalRotation(Quat::AngleAxis(90, Vec3::UP));
+    const auto placed = folder->Child(0);
+    const auto moved = folder->Child(1);
+    placed->SetLocalPosition({3, 4, 5});
+    const Vec3 placedAt = placed->Position();
+    moved->SetLocalPosition({-7, 1, 2});
+    const Vec3 movedAt = folder->TransformPoint({-7, 1, 2});
+    EXPECT_FALSE(moved->IsPlaced());
+
+    World::Shift({-2016, 1, 48});
+    EXPECT_THAT(placed->Position(), Near(placedAt + Vec3{-2016, 1, 48})) << turned;
+    EXPECT_THAT(moved->Position(), Near(movedAt + Vec3{-2016, 1, 48})) << turned;
+    EXPECT_EQ(folder->Position(), Vec3::ZERO);
+  }
 }
 
 TEST(HeightMap, IsSampledOnItsTwoTriangles) {

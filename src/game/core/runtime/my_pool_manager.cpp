@@ -57,6 +57,8 @@ struct PoolState {
 
 WorldLocal<PoolState> state;
 
+constexpr std::size_t COPIES_FORESEEN = 32768;  ///< twice what 40 s of the battle of 200 units make
+
 SceneObject& ManagerNode() {
   if (!MyPoolManager::Instance) SceneObject::Create("Pools")->AddComponent<MyPoolManager>();
   return MyPoolManager::Instance->Node();
@@ -273,6 +275,9 @@ std::vector<const Pools*> MyPoolManager::AllPools() const {
 }
 
 void MyPoolManager::Start() {
+  // The table of copies has room made for a busy match from the start: growing it rehashes every copy at once, and
+  // the growth from 10,000 to 20,000 of them took 1.3 ms of the frame that fired the next round.
+  state->copies.reserve(COPIES_FORESEEN);
   for (const Pools* pool : AllPools()) {
     for (const auto prefab : pool->sceneObjects) {
       if (prefab) Preload(*prefab, pool->preload);

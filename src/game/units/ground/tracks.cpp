@@ -87,8 +87,9 @@ void TrackScroller::Awake() {
 
 void TrackScroller::LateUpdate() {
   static const PropertyId BASE_MAP_TRANSFORM("_BaseMap_ST");
-  if (!_renderer || !referenceWheel || referenceWheel->LocalRotation() == _previousRotation) return;
-  if (!IsWorthAnimating(*_renderer)) return;
+  // The view first, as for the deformer: the wheel lies elsewhere in memory.
+  if (!_renderer || !referenceWheel || !IsWorthAnimating(*_renderer)) return;
+  if (referenceWheel->LocalRotation() == _previousRotation) return;
   _previousRotation = referenceWheel->LocalRotation();
   const float angle = _previousRotation.EulerAngles().y;
   const float delta = DeltaAngle(angle, std::exchange(_previousAngle, angle));
