@@ -283,6 +283,9 @@ void PairTable::ReturnSpares() {
   _spare.clear();
   _spare.shrink_to_fit();
   _pairs.shrink_to_fit();
+  // It may name spares freed just now; the next update lists the pairs afresh anyway.
+  _engaged.clear();
+  _engaged.shrink_to_fit();
 }
 
 void PairTable::RecycleDropped() {
