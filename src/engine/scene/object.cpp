@@ -11,22 +11,34 @@ namespace {
 
 constinit detail::ObjectSlot nobody;
 
-/// The slots lie in a stretch of address space kept for the most objects there can be, and the system gives each page
-/// when it is first written, so the table never moves: grown as a vector, it copied its 100,000 slots into new pages
-/// in the frame that made the next object, a millisecond as the pools filled up in a battle.
+/// The slots lie in a stretch of address space kept for the most objects there can be, so the table never moves: grown
+/// as a vector, it copied its 100,000 slots into new pages in the frame that made the next object, a millisecond as the
+/// pools filled up in a battle. The stretch is only kept, not promised, until the table grows into it a block at a
+/// time, so that a system that counts promised memory strictly does not count the whole of it; the system gives each
+/// page when it is first written.
 struct ObjectTable {
   static constexpr std::uint32_t MOST = std::uint32_t{1} << 24;
+  static constexpr std::uint32_t BLOCK = std::uint32_t{1} << 16;  ///< slots opened at once
 
   ObjectTable() {
-    void* const room = mmap(nullptr, std::size_t{MOST} * sizeof(detail::ObjectSlot), PROT_READ | PROT_WRITE,
-                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    void* const room =
+        mmap(nullptr, std::size_t{MOST} * sizeof(detail::ObjectSlot), PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (room == MAP_FAILED) throw std::bad_alloc();
-    slots = static_cast<detail::ObjectSlot*>(room);  // zeroed: slot 0 is nobody's
+    slots = static_cast<detail::ObjectSlot*>(room);  // zeroed once opened: slot 0 is nobody's
+    Open();
     detail::objectSlots = slots;
+  }
+
+  /// Makes room for `size` slots and beyond.
+  void Open() {
+    if (mprotect(slots + opened, std::size_t{BLOCK} * sizeof(detail::ObjectSlot), PROT_READ | PROT_WRITE) != 0)
+      throw std::bad_alloc();
+    opened += BLOCK;
   }
 
   detail::ObjectSlot* slots = nullptr;
   std::uint32_t size = 1;
+  std::uint32_t opened = 0;
   std::vector<std::uint32_t> free;
 };
 
@@ -44,6 +56,7 @@ Object::Object() {
   ObjectTable& table = Table();
   if (table.free.empty()) {
     if (table.size == ObjectTable::MOST) throw std::length_error("too many objects");
+    if (table.size == table.opened) table.Open();
     table.slots[table.size] = {.generation = 1};
     table.free.push_back(table.size++);
   }
