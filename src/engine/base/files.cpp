@@ -53,9 +53,21 @@ void SyncFolder(const fs::path& folder) {
   close(descriptor);
 }
 
-/// Removes the drafts of `file` that processes killed while writing it left behind. A draft is named after the process
-/// that writes it, so one whose process still runs may be in use and stays.
-void RemoveDeadDrafts(const fs::path& file) {
+}  // namespace
+
+std::optional<std::string> Files::Read(const fs::path& file, std::size_t most) {
+  std::error_code error;
+  const auto size = std::min<std::uintmax_t>(fs::file_size(file, error), most);
+  if (error) return std::nullopt;
+  std::string bytes(size, '\0');
+  if (!std::ifstream(file, std::ios::binary).read(bytes.data(), static_cast<std::streamsize>(size)))
+    return std::nullopt;
+  return bytes;
+}
+
+fs::path Files::DraftOf(const fs::path& file) { return fs::path(file) += fmt::format(".{}.tmp", getpid()); }
+
+void Files::RemoveDeadDrafts(const fs::path& file) {
   std::error_code error;
   const std::string prefix = file.filename().string() + ".";
   for (const auto& entry : fs::directory_iterator(file.parent_path().empty() ? "." : file.parent_path(), error)) {
@@ -70,23 +82,11 @@ void RemoveDeadDrafts(const fs::path& file) {
   }
 }
 
-}  // namespace
-
-std::optional<std::string> Files::Read(const fs::path& file, std::size_t most) {
-  std::error_code error;
-  const auto size = std::min<std::uintmax_t>(fs::file_size(file, error), most);
-  if (error) return std::nullopt;
-  std::string bytes(size, '\0');
-  if (!std::ifstream(file, std::ios::binary).read(bytes.data(), static_cast<std::streamsize>(size)))
-    return std::nullopt;
-  return bytes;
-}
-
 bool Files::Write(const fs::path& file, std::string_view bytes) {
   std::error_code ignored;
   const fs::path folder = fs::absolute(file, ignored).parent_path();
   fs::create_directories(folder, ignored);
-  const fs::path draft = fs::path(file) += fmt::format(".{}.tmp", getpid());
+  const fs::path draft = DraftOf(file);
   if (!WriteSynced(draft, bytes) || std::rename(draft.c_str(), file.c_str()) != 0) {
     Log::Warning("[Files] could not write {}: {}", file.string(), std::strerror(errno));
     fs::remove(draft, ignored);
