@@ -72,7 +72,8 @@ class GeneralHUD final : public Graphic {
   struct Words {
     Vec2 at;
     Rect area;
-    bool rangeAbove = false;  ///< over the name, for the line under the mark would run under the hint strip
+    bool rangeAbove =
+        false;  ///< over the name, for the line under the mark would run under the hint strip or the sight
   };
   /// Frees the room for this frame's words, all but the status strip's and the status lines'.
   void BeginLabels();
