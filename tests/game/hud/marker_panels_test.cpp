@@ -136,11 +136,12 @@ TEST_F(MarkerWordsBesidePanels, KeepTheirRangeOffTheHintStrip) {
   EXPECT_FALSE(gone->rangeAbove);
 }
 
-// A mark just over the sight in the middle, as one that the gunner leads is, has its range over its name, clear of
+// A mark just over the sight, as one that the gunner leads is, has its range over its name, clear of
 // where his rounds stream to; higher up, or under the sight, the range stays under the mark.
 TEST_F(MarkerWordsBesidePanels, KeepTheirRangeOffTheSight) {
   markers->ListPanels();
-  const Vec2 sight = UiRect::Of(markers->Node()).LocalRect().Center();
+  const Vec2 sight = markers->Sight();
+  EXPECT_TRUE(UiRect::Of(markers->Node()).LocalRect().Contains(sight));
   const GeneralHUD::Marker marker = markers->Markers().front();
   ASSERT_TRUE(marker.unit && marker.style->showsDistance);
   for (const auto [over, above] : {std::pair{30.f, true}, {45.f, true}, {200.f, false}, {-40.f, false}}) {

@@ -13,6 +13,7 @@
 #include "game/hud/common/hud_text.h"
 #include "game/hud/markers/general_hud.h"
 #include "game/hud/sights/sight_reticles.h"
+#include "game/hud/stage/crosshair.h"
 #include "game/hud/stage/kill_feed.h"
 #include "game/hud/stage/small_readouts.h"
 #include "game/hud/stage/stage_ui.h"
@@ -30,7 +31,7 @@ constexpr Vec2 LABEL_ROOM{112, 80};               ///< claimed at the least, so 
 constexpr std::size_t MEASURED_KEPT = 64;
 constexpr float LABEL_HALF_WIDTH = 120;  ///< of the widest line, "12.5km  1234km/h"
 constexpr float STRIP_ROOM = 84;         ///< along the top, where the status strip has its own words
-constexpr float SIGHT_ROOM = 16;         ///< half the side of the square kept clear about the sight, in the middle
+constexpr float SIGHT_ROOM = 16;         ///< half the side of the square kept clear about the sight
 constexpr float POINTER_RADIUS = 300;    ///< from the middle of the screen
 constexpr float CALLOUT_RISE = 10;       ///< from the top of a mark to its callout's lowest step
 constexpr int CALLOUT_STEPS = 5;
@@ -162,8 +163,7 @@ std::optional<GeneralHUD::Words> GeneralHUD::PlaceWords(const Marker& marker, Ve
   const float rangeWidth = WordsWidth(_text);
   const float aboveName = name.empty() ? 0 : LABEL_LINE;
   const Rect under = line(rangeWidth, at.y - gap - LABEL_LINE);
-  const Rect sight =
-      Rect::FromCorners(screen.Center() - Vec2{SIGHT_ROOM, SIGHT_ROOM}, screen.Center() + Vec2{SIGHT_ROOM, SIGHT_ROOM});
+  const Rect sight = Rect::FromCorners(_sight - Vec2{SIGHT_ROOM, SIGHT_ROOM}, _sight + Vec2{SIGHT_ROOM, SIGHT_ROOM});
   const bool rangeAbove = (_hintStrip && _hintStrip->Overlaps(under)) ||
                           (sight.Overlaps(under) && !sight.Overlaps(line(rangeWidth, at.y + gap + aboveName)));
   const float top = rangeAbove ? Max(half.y, gap + aboveName + LABEL_LINE + LABEL_MARGIN) : half.y;
@@ -264,6 +264,10 @@ void GeneralHUD::ListPanels() {
 
   const auto hint = stage ? stage->Node().GetComponent<KeyHint>() : nullptr;
   _hintStrip = hint && hint->group ? shown(UiRect::Of(hint->group->Node())) : std::nullopt;
+
+  const auto cross = stage ? stage->crossHair : nullptr;
+  const auto crossAt = cross && cross->Node().IsActive() ? cross->Place() : std::nullopt;
+  _sight = crossAt ? own.ScreenToLocal(UiRect::Of(cross->Node()).LocalToScreen(*crossAt)) : own.LocalRect().Center();
 
   _statusLines.clear();
   // Only the words of a line, placed in its rectangle as they are aligned.
