@@ -73,7 +73,11 @@ void Files::RemoveDeadDrafts(const fs::path& file) {
   for (const auto& entry : fs::directory_iterator(file.parent_path().empty() ? "." : file.parent_path(), error)) {
     const std::string name = entry.path().filename().string();
     if (!name.starts_with(prefix) || !name.ends_with(".tmp")) continue;
-    const std::string_view digits = std::string_view(name).substr(prefix.size(), name.size() - prefix.size() - 4);
+    std::string_view digits = std::string_view(name).substr(prefix.size(), name.size() - prefix.size() - 4);
+    // A draft of a draft, "<file>.<id>.tmp.<id>.tmp", is what its writer left of a draft written with `Write`.
+    if (const auto inner = digits.find(".tmp.");
+        inner != digits.npos && digits.substr(inner + 5) == digits.substr(0, inner))
+      digits = digits.substr(0, inner);
     if (digits.empty() || digits.size() > 9 ||
         !std::ranges::all_of(digits, [](char c) { return c >= '0' && c <= '9'; }))
       continue;

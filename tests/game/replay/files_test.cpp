@@ -84,14 +84,21 @@ TEST(ReplayFiles, ASaveClearsThePartsThatAKilledSaveStaged) {
   const auto stagedBy = [](pid_t writer, std::string_view ending) {
     return PathOf("a", ending) += fmt::format(".{}.tmp", writer);
   };
-  for (const std::string_view ending : REPLAY_PARTS) {
-    for (const pid_t writer : {gone, getppid()}) ASSERT_TRUE(Files::Write(stagedBy(writer, ending), "half"));
+  // Killed while it wrote the last part, it leaves that part's own draft too.
+  const auto halfWritten = [&](pid_t writer) {
+    return stagedBy(writer, REPLAY_PARTS.back()) += fmt::format(".{}.tmp", writer);
+  };
+  for (const pid_t writer : {gone, getppid()}) {
+    for (const std::string_view ending : REPLAY_PARTS) ASSERT_TRUE(Files::Write(stagedBy(writer, ending), "whole"));
+    ASSERT_TRUE(Files::Write(halfWritten(writer), "half"));
   }
   ASSERT_TRUE(SaveLasting("a", 5));
   for (const std::string_view ending : REPLAY_PARTS) {
     EXPECT_FALSE(std::filesystem::exists(stagedBy(gone, ending))) << ending;
     EXPECT_TRUE(std::filesystem::exists(stagedBy(getppid(), ending))) << ending;
   }
+  EXPECT_FALSE(std::filesystem::exists(halfWritten(gone)));
+  EXPECT_TRUE(std::filesystem::exists(halfWritten(getppid())));
 }
 
 TEST(ReplayBundle, CarriesReplaysAndDeletionsButOverwritesNothing) {
