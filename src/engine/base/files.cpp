@@ -53,23 +53,6 @@ void SyncFolder(const fs::path& folder) {
   close(descriptor);
 }
 
-/// Removes the drafts of `file` that processes killed while writing it left behind. A draft is named after the process
-/// that writes it, so one whose process still runs may be in use and stays.
-void RemoveDeadDrafts(const fs::path& file) {
-  std::error_code error;
-  const std::string prefix = file.filename().string() + ".";
-  for (const auto& entry : fs::directory_iterator(file.parent_path().empty() ? "." : file.parent_path(), error)) {
-    const std::string name = entry.path().filename().string();
-    if (!name.starts_with(prefix) || !name.ends_with(".tmp")) continue;
-    const std::string_view digits = std::string_view(name).substr(prefix.size(), name.size() - prefix.size() - 4);
-    if (digits.empty() || digits.size() > 9 ||
-        !std::ranges::all_of(digits, [](char c) { return c >= '0' && c <= '9'; }))
-      continue;
-    const pid_t writer = std::stoi(std::string(digits));
-    if (writer != getpid() && kill(writer, 0) != 0 && errno == ESRCH) fs::remove(entry.path(), error);
-  }
-}
-
 }  // namespace
 
 std::optional<std::string> Files::Read(const fs::path& file, std::size_t most) {
@@ -82,11 +65,32 @@ std::optional<std::string> Files::Read(const fs::path& file, std::size_t most) {
   return bytes;
 }
 
+fs::path Files::DraftOf(const fs::path& file) { return fs::path(file) += fmt::format(".{}.tmp", getpid()); }
+
+void Files::RemoveDeadDrafts(const fs::path& file) {
+  std::error_code error;
+  const std::string prefix = file.filename().string() + ".";
+  for (const auto& entry : fs::directory_iterator(file.parent_path().empty() ? "." : file.parent_path(), error)) {
+    const std::string name = entry.path().filename().string();
+    if (!name.starts_with(prefix) || !name.ends_with(".tmp")) continue;
+    std::string_view digits = std::string_view(name).substr(prefix.size(), name.size() - prefix.size() - 4);
+    // A draft of a draft, "<file>.<id>.tmp.<id>.tmp", is what its writer left of a draft written with `Write`.
+    if (const auto inner = digits.find(".tmp.");
+        inner != digits.npos && digits.substr(inner + 5) == digits.substr(0, inner))
+      digits = digits.substr(0, inner);
+    if (digits.empty() || digits.size() > 9 ||
+        !std::ranges::all_of(digits, [](char c) { return c >= '0' && c <= '9'; }))
+      continue;
+    const pid_t writer = std::stoi(std::string(digits));
+    if (writer != getpid() && kill(writer, 0) != 0 && errno == ESRCH) fs::remove(entry.path(), error);
+  }
+}
+
 bool Files::Write(const fs::path& file, std::string_view bytes) {
   std::error_code ignored;
   const fs::path folder = fs::absolute(file, ignored).parent_path();
   fs::create_directories(folder, ignored);
-  const fs::path draft = fs::path(file) += fmt::format(".{}.tmp", getpid());
+  const fs::path draft = DraftOf(file);
   if (!WriteSynced(draft, bytes) || std::rename(draft.c_str(), file.c_str()) != 0) {
     Log::Warning("[Files] could not write {}: {}", file.string(), std::strerror(errno));
     fs::remove(draft, ignored);

@@ -17,6 +17,13 @@ std::optional<std::string> Read(const std::filesystem::path& file, std::size_t m
 /// folders. A failure is logged as a warning.
 [[nodiscard]] bool Write(const std::filesystem::path& file, std::string_view bytes);
 
+/// Where this process stages a new copy of `file` before it renames it over the file: "<file>.<process id>.tmp".
+std::filesystem::path DraftOf(const std::filesystem::path& file);
+
+/// Removes the drafts of `file` that processes killed while writing it left behind. A draft is named after the process
+/// that writes it, so one whose process still runs may be in use and stays. `Write` does it after each write.
+void RemoveDeadDrafts(const std::filesystem::path& file);
+
 /// Renames a file that cannot be understood to a free "<name>.broken" name, and logs why.
 void SetAside(const std::filesystem::path& file, std::string_view reason);
 

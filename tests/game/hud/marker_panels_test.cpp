@@ -136,6 +136,23 @@ TEST_F(MarkerWordsBesidePanels, KeepTheirRangeOffTheHintStrip) {
   EXPECT_FALSE(gone->rangeAbove);
 }
 
+// A mark just over the sight, as one that the gunner leads is, has its range over its name, clear of
+// where his rounds stream to; higher up, or under the sight, the range stays under the mark.
+TEST_F(MarkerWordsBesidePanels, KeepTheirRangeOffTheSight) {
+  markers->ListPanels();
+  const Vec2 sight = markers->Sight();
+  EXPECT_TRUE(UiRect::Of(markers->Node()).LocalRect().Contains(sight));
+  const GeneralHUD::Marker marker = markers->Markers().front();
+  ASSERT_TRUE(marker.unit && marker.style->showsDistance);
+  for (const auto [over, above] : {std::pair{30.f, true}, {45.f, true}, {200.f, false}, {-40.f, false}}) {
+    SCOPED_TRACE(over);
+    markers->BeginLabels();
+    const auto words = markers->PlaceWords(marker, sight + Vec2{0, over});
+    ASSERT_TRUE(words);
+    EXPECT_EQ(words->rangeAbove, above);
+  }
+}
+
 // A mark just under the wave's line at the top keeps its words off the line's words, beside them or over them, yet
 // the line hides no mark: it is no panel. Where the line is empty nothing is kept clear.
 TEST_F(MarkerWordsBesidePanels, KeepTheirWordsOffTheWavesLine) {

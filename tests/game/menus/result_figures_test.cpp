@@ -36,6 +36,22 @@ TEST_F(ResultFigures, NameTheVehicleNotTheSeat) {
   }
 }
 
+// The intercepts tile is for modes in which munitions come at the player: not for a soldier beset by drones.
+TEST_F(ResultFigures, ShowInterceptsOnlyWhereThereAreAnyToMake) {
+  for (const auto [mode, shown] :
+       {std::pair{GamePlayMode::DroneDefense, false}, {GamePlayMode::Classic_Navy2Air_Easy, true}}) {
+    SCOPED_TRACE(EnumName(mode));
+    game.StartMatch({.mode = mode});
+    Stage::Instance->won = Stage::Instance->isGameOver = Stage::Instance->gameOverDone = true;
+    Velkor::Instance->OnGameOver(true, false);
+    ASSERT_EQ(Panel(), "Result");
+    const auto result = FindComponent<ResultUI>();
+    EXPECT_EQ(result->missileOrBombKillText->Node().Parent()->IsActive(), shown);
+    Click("Back");
+    ASSERT_TRUE(game.RunUntil([] { return Panel() == "Main"; }, 10));
+  }
+}
+
 // A defeat says what destroyed the player's unit, as the kill feed did a moment before; a victory says nothing of it.
 TEST_F(ResultFigures, SayWhatDestroyedThePlayer) {
   game.StartMatch({.mode = GamePlayMode::Ground2Air_Drone_Wave});

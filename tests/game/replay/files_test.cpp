@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "engine/base/files.h"
 #include "engine/base/preferences.h"
@@ -57,7 +59,7 @@ TEST(ReplayFiles, AFailedSaveLeavesTheOldReplayWhole) {
   TestWorld world;
   ASSERT_TRUE(SaveLasting("a", 5));
   // In the way of writing the records, and then of putting the new summary, the first to be moved, in place.
-  for (const auto& obstacle : {PathOf("a", ".json.tmp"), PathOf("a", ".info.json")}) {
+  for (const auto& obstacle : {Files::DraftOf(PathOf("a", ".json")), PathOf("a", ".info.json")}) {
     std::filesystem::remove(obstacle);
     std::filesystem::create_directories(obstacle / "in the way");
     EXPECT_FALSE(SaveLasting("a", 9));
@@ -66,9 +68,37 @@ TEST(ReplayFiles, AFailedSaveLeavesTheOldReplayWhole) {
     EXPECT_EQ(ReadSaveData("a").value().duration, 5);
     std::filesystem::remove_all(obstacle);
     for (const std::string_view ending : REPLAY_PARTS) {
-      EXPECT_FALSE(std::filesystem::exists(PathOf("a", ending) += ".tmp")) << "nothing half-done is left behind";
+      EXPECT_FALSE(std::filesystem::exists(Files::DraftOf(PathOf("a", ending)))) << "nothing half-done is left behind";
     }
   }
+}
+
+// A save killed before it put its staged parts in place leaves them beside the replay; the next save of it clears them,
+// but not those of a save that still runs.
+TEST(ReplayFiles, ASaveClearsThePartsThatAKilledSaveStaged) {
+  TestWorld world;
+  const pid_t gone = fork();
+  ASSERT_GE(gone, 0);
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  const auto stagedBy = [](pid_t writer, std::string_view ending) {
+    return PathOf("a", ending) += fmt::format(".{}.tmp", writer);
+  };
+  // Killed while it wrote the last part, it leaves that part's own draft too.
+  const auto halfWritten = [&](pid_t writer) {
+    return stagedBy(writer, REPLAY_PARTS.back()) += fmt::format(".{}.tmp", writer);
+  };
+  for (const pid_t writer : {gone, getppid()}) {
+    for (const std::string_view ending : REPLAY_PARTS) ASSERT_TRUE(Files::Write(stagedBy(writer, ending), "whole"));
+    ASSERT_TRUE(Files::Write(halfWritten(writer), "half"));
+  }
+  ASSERT_TRUE(SaveLasting("a", 5));
+  for (const std::string_view ending : REPLAY_PARTS) {
+    EXPECT_FALSE(std::filesystem::exists(stagedBy(gone, ending))) << ending;
+    EXPECT_TRUE(std::filesystem::exists(stagedBy(getppid(), ending))) << ending;
+  }
+  EXPECT_FALSE(std::filesystem::exists(halfWritten(gone)));
+  EXPECT_TRUE(std::filesystem::exists(halfWritten(getppid())));
 }
 
 TEST(ReplayBundle, CarriesReplaysAndDeletionsButOverwritesNothing) {

@@ -6,12 +6,14 @@
 #include "game/ai/drone/fpv_drone_ai.h"
 #include "game/core/match_events.h"
 #include "game/core/runtime/floating_origin.h"
+#include "game/core/runtime/seat_system.h"
 #include "game/hud/drone/fpv_drone_osd.h"
 #include "game/units/rotor/drone_kel.h"
 #include "game/units/rotor/drone_main_script.h"
 #include "game/units/rotor/flight_controller.h"
 #include "game/units/rotor/flight_modes.h"
 #include "game/weapons/bombs/drop_bomb.h"
+#include "game/weapons/guns/projectile.h"
 #include "tests/game/support/test_game.h"
 
 namespace velkor {
@@ -218,6 +220,40 @@ TEST_F(Drone, AnAttackersWarheadThatGoesOffByItselfIsStillItsKill) {
   EXPECT_FALSE(truck->IsAlive());
   EXPECT_FALSE(attacker->IsAlive());
   EXPECT_EQ(attacker->killCount, 1);
+}
+
+// A hit counts for the shooter only on a living enemy: on the drone or on the warhead it carries while it flies, but
+// neither on a friend's drone nor on a downed one.
+TEST_F(Drone, OnlyHitsOnALivingEnemyCountForTheShooter) {
+  const auto attacker = game.SpawnUnit<DroneKel>("ai-fpv-drone", {0, 30, 0}, Team::Blue);
+  const auto enemy = game.SpawnUnit("soldier", {0, 1, -20}, Team::Red);
+  const auto friendly = game.SpawnUnit("soldier", {10, 1, -20}, Team::Blue);
+  game.Run(0.5f);
+  ASSERT_TRUE(attacker->bomb && !attacker->bomb->rigidbody) << "the warhead rides on the drone";
+  attacker->bomb->currentHp = 100;  // it takes the grazes
+  const auto roundOf = [&](Ref<IUnit> shooter, float damage) {
+    const auto round = game.SpawnJson(R"({"components": {"Projectile": {}}})")->GetComponent<Projectile>();
+    round->parent = shooter->seatSystem->GetAnySeat()->argumentedWeaponSystem;
+    round->damage = damage;
+    return round;
+  };
+  const auto graze = roundOf(enemy, 0.01f), kill = roundOf(enemy, 1e6f);
+  const auto hitWarhead = [&](Projectile& round) {
+    attacker->bomb->ApplyProjectileHit(round, attacker->Position(), {});
+  };
+
+  hitWarhead(*roundOf(friendly, 0.01f));
+  attacker->ApplyProjectileHit(*roundOf(friendly, 0.01f), attacker->Position(), {});
+  EXPECT_EQ(friendly->hitCount, 0) << "a friend's drone";
+  hitWarhead(*graze);
+  EXPECT_EQ(enemy->hitCount, 1);
+  attacker->ApplyProjectileHit(*kill, attacker->Position(), {});
+  ASSERT_FALSE(attacker->IsAlive());
+  EXPECT_EQ(enemy->hitCount, 2);
+  hitWarhead(*graze);
+  attacker->ApplyProjectileHit(*graze, attacker->Position(), {});
+  EXPECT_EQ(enemy->hitCount, 2) << "the wreck and its live warhead";
+  EXPECT_FALSE(attacker->bomb->isExploded);
 }
 
 TEST_F(Drone, TwoAttackersTakeDifferentTargetsAndClearAWall) {

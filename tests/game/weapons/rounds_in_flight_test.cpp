@@ -112,5 +112,22 @@ TEST_F(RoundsInFlightTest, ARoundThatMeetsNothingGoesBackWhenItsTimeIsUp) {
   EXPECT_EQ(RoundsInFlight::Count(), 0);
 }
 
+// Should the row go before its rounds, each keeps the flight it had there, as when it is given back.
+TEST_F(RoundsInFlightTest, ARoundKeepsItsFlightWhenTheRowGoesFirst) {
+  const auto round = FireOne();
+  round->SetRaycastVelocity(UPWARD);
+  world.Run(0.5f);
+  ASSERT_TRUE(RoundsInFlight::Of(*round));
+  const Vec3 velocity = round->RaycastVelocity();
+  const float distance = round->DistanceTravelled(), age = round->TimeAlive();
+  ASSERT_GT(distance, 100);
+  DestroyImmediate(RoundsInFlight::Instance.Get());
+  ASSERT_FALSE(RoundsInFlight::Instance);
+  EXPECT_FALSE(RoundsInFlight::Of(*round));
+  EXPECT_THAT(round->RaycastVelocity(), Near(velocity, 1e-4f));
+  EXPECT_EQ(round->DistanceTravelled(), distance);
+  EXPECT_EQ(round->TimeAlive(), age);
+}
+
 }  // namespace
 }  // namespace velkor

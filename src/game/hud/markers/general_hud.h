@@ -64,6 +64,9 @@ class GeneralHUD final : public Graphic {
   /// The status lines across the top, the waves' and the missiles', as much of them as their words take and as last
   /// listed: words keep off them, yet a mark under them still shows.
   std::span<const Rect> StatusLines() const { return _statusLines; }
+  /// Where the crosshair shows that the guns are laid, or the middle without it, as last listed: the range under a
+  /// mark keeps off it, where the rounds stream to.
+  Vec2 Sight() const { return _sight; }
   void ListPanels();
   /// Where words that reach `above` and `below` a point at `at` lie clear of the panels, moved sideways if need be.
   Vec2 ClearOfPanels(Vec2 at, float above, float below) const;
@@ -72,7 +75,8 @@ class GeneralHUD final : public Graphic {
   struct Words {
     Vec2 at;
     Rect area;
-    bool rangeAbove = false;  ///< over the name, for the line under the mark would run under the hint strip
+    bool rangeAbove =
+        false;  ///< over the name, for the line under the mark would run under the hint strip or the sight
   };
   /// Frees the room for this frame's words, all but the status strip's and the status lines'.
   void BeginLabels();
@@ -139,6 +143,7 @@ class GeneralHUD final : public Graphic {
   std::vector<Rect> _panels;
   std::optional<Rect> _hintStrip;
   std::vector<Rect> _statusLines;
+  Vec2 _sight;
   KeyFaces _leftKeys, _rightKeys;
   std::vector<std::optional<Vec2>> _places;            ///< of this frame's markers on the screen, if they are shown
   std::vector<std::pair<std::size_t, Vec2>> _crowded;  ///< markers whose words found no room beside them

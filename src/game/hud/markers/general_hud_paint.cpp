@@ -13,6 +13,7 @@
 #include "game/hud/common/hud_text.h"
 #include "game/hud/markers/general_hud.h"
 #include "game/hud/sights/sight_reticles.h"
+#include "game/hud/stage/crosshair.h"
 #include "game/hud/stage/kill_feed.h"
 #include "game/hud/stage/small_readouts.h"
 #include "game/hud/stage/stage_ui.h"
@@ -30,6 +31,7 @@ constexpr Vec2 LABEL_ROOM{112, 80};               ///< claimed at the least, so 
 constexpr std::size_t MEASURED_KEPT = 64;
 constexpr float LABEL_HALF_WIDTH = 120;  ///< of the widest line, "12.5km  1234km/h"
 constexpr float STRIP_ROOM = 84;         ///< along the top, where the status strip has its own words
+constexpr float SIGHT_ROOM = 16;         ///< half the side of the square kept clear about the sight
 constexpr float POINTER_RADIUS = 300;    ///< from the middle of the screen
 constexpr float CALLOUT_RISE = 10;       ///< from the top of a mark to its callout's lowest step
 constexpr int CALLOUT_STEPS = 5;
@@ -156,10 +158,14 @@ std::optional<GeneralHUD::Words> GeneralHUD::PlaceWords(const Marker& marker, Ve
   const float reach = gap + LABEL_LINE + LABEL_MARGIN;
   const Vec2 half = Max(Vec2{halfWidth, reach}, LABEL_ROOM / 2);
   const auto line = [&](float width, float bottom) { return Rect{at.x - width / 2, bottom, width, LABEL_LINE}; };
-  // Over the hint strip the range goes over the name, as it would be lost under the strip.
+  // Over the hint strip the range goes over the name, as it would be lost under the strip; and just over the sight, as
+  // it would cover the mark that the gunner's rounds are streaming to.
   const float rangeWidth = WordsWidth(_text);
   const float aboveName = name.empty() ? 0 : LABEL_LINE;
-  const bool rangeAbove = _hintStrip && _hintStrip->Overlaps(line(rangeWidth, at.y - gap - LABEL_LINE));
+  const Rect under = line(rangeWidth, at.y - gap - LABEL_LINE);
+  const Rect sight = Rect::FromCorners(_sight - Vec2{SIGHT_ROOM, SIGHT_ROOM}, _sight + Vec2{SIGHT_ROOM, SIGHT_ROOM});
+  const bool rangeAbove = (_hintStrip && _hintStrip->Overlaps(under)) ||
+                          (sight.Overlaps(under) && !sight.Overlaps(line(rangeWidth, at.y + gap + aboveName)));
   const float top = rangeAbove ? Max(half.y, gap + aboveName + LABEL_LINE + LABEL_MARGIN) : half.y;
   const Words words{at, Rect::FromCorners(at - half, at + Vec2{half.x, top}), rangeAbove};
   if (!ClaimLabelRoom(words.area)) return std::nullopt;
@@ -258,6 +264,10 @@ void GeneralHUD::ListPanels() {
 
   const auto hint = stage ? stage->Node().GetComponent<KeyHint>() : nullptr;
   _hintStrip = hint && hint->group ? shown(UiRect::Of(hint->group->Node())) : std::nullopt;
+
+  const auto cross = stage ? stage->crossHair : nullptr;
+  const auto crossAt = cross && cross->Node().IsActive() ? cross->Place() : std::nullopt;
+  _sight = crossAt ? own.ScreenToLocal(UiRect::Of(cross->Node()).LocalToScreen(*crossAt)) : own.LocalRect().Center();
 
   _statusLines.clear();
   // Only the words of a line, placed in its rectangle as they are aligned.

@@ -6,6 +6,7 @@
 #include "engine/ui/localization.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
+#include "game/core/play_modes.h"
 #include "game/core/runtime/seat_system.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/settings/game_settings.h"
@@ -44,6 +45,13 @@ bool IsRewardItemDue() {
 }
 
 bool HasRecording() { return GameReplayManager::Instance && GameReplayManager::Instance->HasRecordedData(); }
+
+/// Intercepts are of munitions fired at the player: on foot or at a drone's controls nothing comes that a gun of his
+/// could shoot down, unless the stage itself scores them.
+bool HasIntercepts(const Stage& stage) {
+  return RulesOf(Velkor::CurrentMode()).playerUnitType != UnitType::Character ||
+         !stage.missileDefenceResultText.empty();
+}
 
 /// What destroyed the player's unit, as its kill is credited (a drone's to the soldier who flew it, where the kill feed
 /// names the drone): none if it lives, or died of no one's doing.
@@ -87,6 +95,7 @@ void ResultUI::ShowOutcome(const Stage& stage) {
   timeText->SetText(DurationText(static_cast<int>(stage.StageDuration())));
   for (const auto figure : {killText, missileOrBombKillText, equipmentText, longestKillRangeText, hitRateText})
     figure->SetText("–");
+  if (const auto tile = missileOrBombKillText->Node().Parent()) tile->SetActive(HasIntercepts(stage));
   realisticBonusText->SetText("");
   ShowRealisticBonus(false);
 }

@@ -41,7 +41,9 @@ std::string SavedAtText() {
                      std::abs(offset) / 60, std::abs(offset) % 60);
 }
 
-fs::path Staged(std::string_view name, std::size_t part) { return PathOf(name, REPLAY_PARTS[part]) += ".tmp"; }
+/// Named as a draft of the part, so that what a process killed before renaming it left behind is cleared with the
+/// drafts.
+fs::path Staged(std::string_view name, std::size_t part) { return Files::DraftOf(PathOf(name, REPLAY_PARTS[part])); }
 
 bool Stage(const fs::path& file, const std::string& bytes) {
   if (!Files::Write(file, bytes)) return false;
@@ -112,7 +114,10 @@ bool WriteParts(std::string_view name, const Parts& parts) {
       std::views::iota(std::size_t{0}, parts.size()) | std::views::filter([&](auto i) { return parts[i].has_value(); });
   std::error_code error;
   const ScopeExit tidy([&] {
-    for (const auto part : present) fs::remove(Staged(name, part), error);
+    for (const auto part : present) {
+      fs::remove(Staged(name, part), error);
+      Files::RemoveDeadDrafts(PathOf(name, REPLAY_PARTS[part]));
+    }
   });
   const auto stage = [&](auto part) { return Stage(Staged(name, part), *parts[part]); };
   const auto commit = [&](auto part) {

@@ -84,7 +84,7 @@ void AircraftKel::ApplyProjectileHit(Projectile& projectile, Vec3, Ref<Collider>
   const auto shooter = projectile.Shooter();
   if (!CanBeHurt() || shooter == this) return;
   currentHp -= projectile.damage;
-  projectile.CountHit();
+  projectile.CountHit(*this);
   DieIfSpent(&projectile, collider);
 }
 

@@ -154,7 +154,7 @@ void GroundUnit::ApplyProjectileHit(Projectile& projectile, Vec3 hitPosition, Re
   const float damage = armor
                            ? armor->ResolveKineticHit(projectile, hitPosition, projectile.lastHitNormal, collider, true)
                            : projectile.damage;
-  if (armor ? !IsStopped(projectile.lastArmorOutcome) : damage > 0) projectile.CountHit();
+  if (armor ? !IsStopped(projectile.lastArmorOutcome) : damage > 0) projectile.CountHit(*this);
   if (LoseHp(damage)) DeadByProjectile(projectile, killer, hitPosition);
 }
 

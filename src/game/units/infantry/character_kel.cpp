@@ -230,7 +230,7 @@ bool CharacterKel::LoseHp(float damage) {
 
 void CharacterKel::ApplyProjectileHit(Projectile& projectile, Vec3, Ref<Collider>) {
   if (IsReplaying() || projectile.Shooter() == this) return;
-  projectile.CountHit();
+  projectile.CountHit(*this);
   if (LoseHp(projectile.damage)) DeadByProjectile(projectile, projectile.Shooter(), {});
 }
 

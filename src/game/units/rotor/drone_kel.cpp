@@ -66,7 +66,7 @@ bool DroneKel::TakeRound(const Projectile& projectile) {
   const auto shooter = projectile.Shooter();
   if (shooter == this) return false;
   currentHp -= projectile.damage;
-  projectile.CountHit();
+  projectile.CountHit(*this);
   return currentHp <= 0;
 }
 

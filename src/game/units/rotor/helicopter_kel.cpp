@@ -132,7 +132,7 @@ bool HelicopterKel::TakeRound(Projectile& projectile) {
   const auto shooter = projectile.Shooter();
   if (shooter == this) return false;
   currentHp -= projectile.damage;
-  projectile.CountHit();
+  projectile.CountHit(*this);
   return currentHp <= 0;
 }
 

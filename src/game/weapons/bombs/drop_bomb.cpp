@@ -251,7 +251,9 @@ void DropBomb::ApplyProjectileHit(Projectile& projectile, Vec3 hitPosition, Ref<
   // The launcher's own gun, firing at the target its munition flies at, must not shoot that munition down.
   if (isExploded || (_parentUnit && projectile.Shooter() == OwningUnit(_parentUnit))) return;
   currentHp -= projectile.damage;
-  if (const auto shooter = projectile.Shooter(); shooter && shooter->team != team) ++shooter->hitCount;
+  // A drone's warhead is not shot at for itself: a hit on it is a hit on the drone, and none once the drone is down.
+  const auto carrier = rigidbody ? nullptr : OwningUnit(_parentUnit);
+  projectile.CountHit(carrier ? *carrier : *this);
   if (currentHp > 0 || !CheckArmed()) return;
   Explode();
   CreditIntercept(projectile, hitPosition);

@@ -68,12 +68,16 @@ void Explosive::ResetForRelaunch() {
   _alreadyDamagedUnits.clear();
 }
 
+bool IsHitFor(const IUnit& shooter, const IUnit& struck) {
+  return &shooter != &struck && shooter.team != struck.team && struck.IsAlive();
+}
+
 void Explosive::CountHit(IUnit& shooter) {
   if (!std::exchange(_hitCounted, true)) ++shooter.hitCount;
 }
 
 void Explosive::CountBlastHit(const IUnit& hurt) {
-  if (const auto shooter = Shooter(); shooter && shooter->team != hurt.team) CountHit(*shooter);
+  if (const auto shooter = Shooter(); shooter && IsHitFor(*shooter, hurt)) CountHit(*shooter);
 }
 
 bool Explosive::Claim(IUnit& unit) {

@@ -11,6 +11,10 @@ class IUnit;
 class Rigidbody;
 class WarheadData;
 
+/// Whether a round that strikes `struck`, or a blast that hurts it, is a hit in `shooter`'s tally: it is when it
+/// meets a living unit of the other side, and never a friend, a wreck or the shooter itself.
+bool IsHitFor(const IUnit& shooter, const IUnit& struck);
+
 /// The warhead of a bomb or missile. It shows the blast and hands it to everything within its trigger's bounds as an
 /// `OnTriggerEnter`; a unit that blasts can hurt finds the charge on the trigger's object, and asks `Claim`.
 class Explosive final : public Component {

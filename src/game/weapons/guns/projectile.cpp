@@ -41,9 +41,9 @@ void Projectile::Describe(Fields& fields) {
 
 Ref<IUnit> Projectile::Shooter() const { return OwningUnit(parent); }
 
-void Projectile::CountHit() const {
+void Projectile::CountHit(const IUnit& struck) const {
   const auto shooter = Shooter();
-  if (!shooter) return;
+  if (!shooter || !IsHitFor(*shooter, struck)) return;
   if (const auto charge = GetComponent<Explosive>()) return charge->CountHit(*shooter);
   ++shooter->hitCount;
 }

@@ -74,8 +74,9 @@ class Projectile : public Component {
   std::vector<Ref<IUnit>> triggerHitUnits;  ///< hurt already through their triggers
 
   Ref<IUnit> Shooter() const;
-  /// Adds a hit to the shooter's tally: one for each round that strikes, and one for a charge however much it hurts.
-  void CountHit() const;
+  /// Adds a hit to the shooter's tally when it has struck an enemy (`IsHitFor`): one for each round, and one for a
+  /// charge however much it hurts.
+  void CountHit(const IUnit& struck) const;
   const AmmoRound* Round() const;  ///< null without ammunition
   float TimeAlive() const;
 

@@ -75,7 +75,14 @@ void RoundsInFlight::Awake() {
 void RoundsInFlight::OnDestroy() {
   if (Instance != this) return;
   for (const Flight& flight : _row) {
-    if (flight.round) flight.round->_flight = -1;
+    if (!flight.round) continue;
+    // What it leaves with, as when it is disabled: it keeps where it was going and how far it has come.
+    Projectile& round = *flight.round;
+    round._velocity = flight.velocity;
+    round._distanceTravelled = flight.distance;
+    round._timeAlive = flight.timeAlive;
+    round._destroyDelay = flight.destroyDelay;
+    round._flight = -1;
   }
   for (const Ref<Projectile> round : _arrivals) {
     if (round) round->_awaitingFlight = false;
