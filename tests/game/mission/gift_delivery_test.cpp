@@ -1,6 +1,10 @@
-// The gift run's opening: a pilot new to it must have time to find the first beam and line up on it.
+// The gift run: a pilot new to it must have time to line up on the first beam, and one pass can serve every stop.
 
 #include <cmath>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "engine/input/control.h"
 #include "engine/input/input.h"
@@ -65,6 +69,73 @@ TEST_F(GiftDelivery, APresentReleasedOnThePredictedImpactLandsOnTheTruck) {
   ASSERT_TRUE(game.RunUntil(fly, 60));
   EXPECT_TRUE(released) << "the predicted impact came no nearer than " << miss << " m";
   EXPECT_FALSE(truck->IsAlive()) << "the present missed";
+}
+
+// The stops stand a little to either side of the run's line, so one pass serves them all only if the pilot steers the
+// predicted impact from one to the next. He does it on the rudder, with the wings left level and a tenth of a second
+// between what he sees and what his hands do.
+TEST_F(GiftDelivery, EveryStopIsServedInOnePassSteeredOnTheRudder) {
+  constexpr double REACTION = 0.1;    // seconds
+  constexpr float DEAD_BAND = 30;     // metres of the impact's miss to the side, looked ahead by its rate
+  constexpr float LOOK_AHEAD = 1.2f;  // seconds
+  constexpr float RELEASE_MISS = 35;  // metres
+  const auto holders = jet->Node().GetComponentsInChildren<BombHolder>();
+  std::vector<Ref<IUnit>> stops;
+  for (const auto unit : Stage::Instance->AllUnits())
+    if (unit && unit->IsAlive() && unit->team != jet->team) stops.push_back(unit);
+  ASSERT_EQ(stops.size(), 3u);
+
+  struct Change {
+    double due;
+    std::string key;
+    bool down;
+  };
+  std::deque<Change> late;
+  std::map<std::string, bool> held;
+  const auto hold = [&](const std::string& key, bool down, double now) {
+    if (std::exchange(held[key], down) != down) late.push_back({now + REACTION, key, down});
+  };
+  float lastMiss = 0;
+  double lastSeen = 0, lastRelease = -1;
+  const auto fly = [&] {
+    const double now = Stage::Instance->StageDuration();
+    for (; !late.empty() && late.front().due <= now; late.pop_front())
+      Input::Queue(KeyEvent{ParseKey(late.front().key).value(), late.front().down});
+    if (Stage::Instance->isGameOver) return true;
+    const auto ready =
+        std::ranges::find_if(holders, [](Ref<BombHolder> holder) { return holder->ready && holder->IsEnabled(); });
+    if (ready == holders.end()) return false;
+    const Vec3 impact = (*ready)->cachedFreefallImpact;
+    const Vec3 ahead = Vec3{jet->Forward().x, 0, jet->Forward().z}.Normalized();
+    const Vec3 right = Vec3{jet->Node().Right().x, 0, jet->Node().Right().z}.Normalized();
+    // The next stop is the first still waiting beyond the impact.
+    Ref<IUnit> next;
+    float nearest = INF;
+    for (const auto stop : stops) {
+      const float along = Dot(stop->Position() - impact, ahead);
+      if (stop->IsAlive() && along > -RELEASE_MISS && along < nearest) nearest = along, next = stop;
+    }
+    if (next && now > lastSeen) {
+      const float miss = Dot(next->Position() - impact, right);
+      const float steer = miss + LOOK_AHEAD * (miss - lastMiss) / float(now - lastSeen);
+      lastMiss = miss, lastSeen = now;
+      hold("e", steer > DEAD_BAND, now);
+      hold("q", steer < -DEAD_BAND, now);
+    }
+    // He lets go as the impact, a reaction time on, reaches a stop.
+    const Vec3 then = impact + jet->Velocity() * float(REACTION);
+    const bool over = std::ranges::any_of(stops, [&](Ref<IUnit> stop) {
+      return stop->IsAlive() &&
+             Vec3{then.x - stop->Position().x, 0, then.z - stop->Position().z}.Length() < RELEASE_MISS;
+    });
+    const bool release = over && now - lastRelease > 0.5;
+    hold("space", release, now);
+    if (release) lastRelease = now;
+    return false;
+  };
+  ASSERT_TRUE(game.RunUntil(fly, 60));
+  EXPECT_TRUE(Stage::Instance->PlayerWon())
+      << std::ranges::count_if(stops, [](Ref<IUnit> stop) { return stop->IsAlive(); }) << " of 3 stops left unserved";
 }
 
 }  // namespace
