@@ -60,6 +60,9 @@ class Projectile : public Component {
   bool isCosmetic = false;  ///< only seen and heard: it hurts nobody and is not recorded
   bool exploded = false;
 
+  /// Where it is in the world. In flight among the rounds, that lies ahead of its object until the object is written
+  /// (see `RoundsInFlight`); whoever reads the object itself places it first with `RoundsInFlight::Place`.
+  Vec3 Position() const;
   Vec3 RaycastVelocity() const;  ///< m/s
   void SetRaycastVelocity(Vec3 velocity);
   float DistanceTravelled() const;  ///< metres
