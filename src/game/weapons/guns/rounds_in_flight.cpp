@@ -106,6 +106,7 @@ void RoundsInFlight::Awake() {
 
 void RoundsInFlight::OnDestroy() {
   if (Instance != this) return;
+  PlaceAll();  // the rounds fly on by themselves, if at all, from where their flights have brought them
   for (const Flight& flight : _row) {
     if (flight.round) flight.round->_flight = -1;
   }
