@@ -75,7 +75,7 @@ void Projectile::Despawn() {
   MyPoolManager::Despawn(Node());
 }
 
-Vec3 Projectile::Position() const { return RoundsInFlight::PositionOf(*this); }
+Vec3 Projectile::FlightPosition() const { return RoundsInFlight::PositionOf(*this); }
 
 Vec3 Projectile::RaycastVelocity() const { return InFlight(*this, &RoundsInFlight::Flight::velocity, _velocity); }
 
