@@ -1,5 +1,6 @@
 #include "game/weapons/guns/rounds_in_flight.h"
 #include "game/core/match_events.h"
+#include "game/core/runtime/floating_origin.h"
 #include "game/core/runtime/my_pool_manager.h"
 #include "game/weapons/guns/ammo_config.h"
 #include "tests/game/weapons/gun_range.h"
@@ -127,6 +128,38 @@ TEST_F(RoundsInFlightTest, ARoundKeepsItsFlightWhenTheRowGoesFirst) {
   EXPECT_THAT(round->RaycastVelocity(), Near(velocity, 1e-4f));
   EXPECT_EQ(round->DistanceTravelled(), distance);
   EXPECT_EQ(round->TimeAlive(), age);
+}
+
+// Between hits a round's object is left where it was; the round itself, a shift of the world and its return to the
+// pool all see it where its flight has brought it.
+TEST_F(RoundsInFlightTest, ARoundIsFoundWhereItsFlightHasBroughtItThoughItsObjectIsLeftBehind) {
+  const auto round = FireOne();
+  round->SetRaycastVelocity(UPWARD);
+  world.Step();
+  const Vec3 start = round->Position();
+  world.Step(5);
+  const Vec3 flown = round->Position();
+  EXPECT_EQ(round->Node().LocalPosition(), start) << "its object was written on the way";
+  EXPECT_NEAR(flown.y - start.y, round->DistanceTravelled() - Distance(start, gun->muzzle->Position()), 1e-2f);
+  EXPECT_GT(flown.y - start.y, 50);
+
+  RoundsInFlight::Place(*round);
+  EXPECT_EQ(round->Node().Position(), flown);
+
+  world.Step(3);
+  const Vec3 delta{-48, -1, 24};
+  const Vec3 beforeShift = round->Position();
+  FloatingOrigin::Shift(delta);
+  EXPECT_EQ(round->Position(), beforeShift + delta);
+  EXPECT_EQ(round->Node().Position(), beforeShift + delta);
+
+  // Its next step starts from the shifted place, and it goes back to the pool from where that step ends.
+  world.Step();
+  const Vec3 last = round->Position();
+  EXPECT_NEAR(last.y - (beforeShift + delta).y, UPWARD.y * Time::FIXED_DELTA, 1);
+  EXPECT_EQ(last.x, (beforeShift + delta).x);
+  round->Despawn();
+  EXPECT_EQ(round->Node().Position(), last);
 }
 
 }  // namespace

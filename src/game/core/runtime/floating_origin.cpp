@@ -13,6 +13,7 @@ const RegisterTypes<FloatingOriginPinned> registered;
 
 struct OriginState {
   Ref<FloatingOrigin> instance;
+  Signal<Vec3> shifting;
   FloatingOrigin::Switches switches;
   int holdCount = 0;
   int shiftCount = 0;
@@ -32,6 +33,7 @@ void FloatingOrigin::Bootstrap() {
   state->instance = object->AddComponent<FloatingOrigin>();
 }
 
+Signal<Vec3>& FloatingOrigin::Shifting() { return state->shifting; }
 Signal<Vec3>& FloatingOrigin::Shifted() { return World::Shifted(); }
 int FloatingOrigin::ShiftCount() { return state->shiftCount; }
 int FloatingOrigin::ShiftFrame() { return state->shiftFrame; }
@@ -53,6 +55,7 @@ Vec3 FloatingOrigin::ShiftFor(Vec3 camera, float threshold) {
 void FloatingOrigin::Shift(Vec3 delta) {
   state->shiftFrame = Time::FrameCount();
   ++state->shiftCount;
+  state->shifting(delta);
   World::Shift(delta);
 }
 

@@ -23,6 +23,9 @@ class FloatingOrigin final : public Component {
   /// Makes the component, on an object that outlives every scene. Harmless when there is one.
   static void Bootstrap();
 
+  /// Raised with what is about to be added to every scene position, before anything has moved: for what keeps a
+  /// position of its own ahead of its object's, to write it first.
+  static Signal<Vec3>& Shifting();
   /// Raised with what was added to every scene position.
   static Signal<Vec3>& Shifted();
   static int ShiftCount();

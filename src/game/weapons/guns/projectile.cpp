@@ -70,9 +70,12 @@ void Projectile::SetTracer(Ref<BulletORVA> tracer) {
 }
 
 void Projectile::Despawn() {
+  RoundsInFlight::Place(*this);
   SetTracer({});
   MyPoolManager::Despawn(Node());
 }
+
+Vec3 Projectile::FlightPosition() const { return RoundsInFlight::PositionOf(*this); }
 
 Vec3 Projectile::RaycastVelocity() const { return InFlight(*this, &RoundsInFlight::Flight::velocity, _velocity); }
 

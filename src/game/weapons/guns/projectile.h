@@ -60,6 +60,9 @@ class Projectile : public Component {
   bool isCosmetic = false;  ///< only seen and heard: it hurts nobody and is not recorded
   bool exploded = false;
 
+  /// Where it is in the world. In flight among the rounds, that lies ahead of its object until the object is written
+  /// (see `RoundsInFlight`); whoever reads the object itself places it first with `RoundsInFlight::Place`.
+  Vec3 Position() const { return _flight >= 0 ? FlightPosition() : Node().Position(); }
   Vec3 RaycastVelocity() const;  ///< m/s
   void SetRaycastVelocity(Vec3 velocity);
   float DistanceTravelled() const;  ///< metres
@@ -123,6 +126,7 @@ class Projectile : public Component {
   static constexpr float DESTROY_DELAY = 0.2f;  ///< seconds from a burst to the pool
 
   float Lifetime() const { return extraLifeTime ? EXTRA_LIFETIME : LIFETIME; }
+  Vec3 FlightPosition() const;
 
   std::optional<RayHit> Sweep(Vec3 origin, Vec3 direction, float distance, float radius, LayerMask mask) const;
   /// Where a sweep of its flight has stopped it.

@@ -5,9 +5,11 @@
 #include <utility>
 
 #include "engine/physics/physics.h"
+#include "engine/platform/window.h"
 #include "engine/scene/clock.h"
 #include "engine/scene/register.h"
 #include "engine/scene/world.h"
+#include "game/core/runtime/floating_origin.h"
 #include "game/core/runtime/my_pool_manager.h"
 #include "game/weapons/ballistics.h"
 #include "game/weapons/guns/projectile.h"
@@ -48,13 +50,38 @@ void RoundsInFlight::Release(Projectile& round) {
   }
   const int handle = std::exchange(round._flight, -1);
   if (handle < 0 || !Instance) return;
-  Instance->_row[Instance->_placeOf[handle]].round = nullptr;
+  Flight& flight = Instance->_row[Instance->_placeOf[handle]];
+  Place(flight);  // it leaves where it was, for whoever spawns it next
+  flight.round = nullptr;
   Instance->_freeHandles.push_back(handle);
   Instance->_hasGaps = true;
 }
 
 RoundsInFlight::Flight* RoundsInFlight::Of(const Projectile& round) {
   return round._flight >= 0 && Instance ? &Instance->_row[Instance->_placeOf[round._flight]] : nullptr;
+}
+
+void RoundsInFlight::Place(const Projectile& round) {
+  if (const auto flight = Of(round)) Place(*flight);
+}
+
+Vec3 RoundsInFlight::PositionOf(const Projectile& round) {
+  const auto flight = Of(round);
+  if (flight && flight->held) {
+    if (flight->parent && IsPlain(*flight->parent)) return flight->position;
+    Place(*flight);
+  }
+  return round.Node().Position();
+}
+
+void RoundsInFlight::Place(Flight& flight) {
+  if (std::exchange(flight.held, false)) flight.node->SetLocalPosition(flight.position);
+}
+
+void RoundsInFlight::PlaceAll() {
+  for (Flight& flight : _row) {
+    if (flight.round) Place(flight);
+  }
 }
 
 int RoundsInFlight::Count() {
@@ -70,10 +97,16 @@ void RoundsInFlight::Awake() {
   for (const Phase phase : {Phase::BeforeFixedUpdate, Phase::BeforeUpdate}) {
     Listen(World::On(phase), [this] { _admissible = _arrivals.size(); });
   }
+  // A shift moves objects from where they are, and whatever a frame draws, follows or hears reads them.
+  Listen(FloatingOrigin::Shifting(), [this](Vec3) { PlaceAll(); });
+  Listen(World::On(Phase::Animation), [this] {
+    if (Window::Current()) PlaceAll();
+  });
 }
 
 void RoundsInFlight::OnDestroy() {
   if (Instance != this) return;
+  PlaceAll();  // the rounds fly on by themselves, if at all, from where their flights have brought them
   for (const Flight& flight : _row) {
     if (!flight.round) continue;
     // What it leaves with, as when it is disabled: it keeps where it was going and how far it has come.
@@ -107,6 +140,7 @@ void RoundsInFlight::Admit() {
     _row.push_back({
         .round = round,
         .node = &round->Node(),
+        .parent = round->Node().Parent().Get(),
         .velocity = round->_velocity,
         .distance = round->_distanceTravelled,
         .timeAlive = round->_timeAlive,
@@ -118,6 +152,7 @@ void RoundsInFlight::Admit() {
         .gravity = round->useGravityByDefault && !round->disableGravityThisLife,
         .exploded = round->exploded,
         .despawns = !round->doNotDespawn,
+        .followed = static_cast<bool>(round->missileTrailEffectFollowerPrefab),
     });
   }
   _arrivals.erase(_arrivals.begin(), _arrivals.begin() + static_cast<std::ptrdiff_t>(_admissible));
@@ -134,7 +169,7 @@ void RoundsInFlight::Pass(Visit&& visit) {
   const std::size_t count = _row.size();  // nobody joins during a pass, so the row stays where it is
   std::size_t kept = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    if (MOVES && i + LOOK_AHEAD < count) {
+    if (MOVES && i + LOOK_AHEAD < count && !_row[i + LOOK_AHEAD].held) {
       // Its parent, its mark and its local position lie in the first 112 bytes of its object: every line of them.
       const char* node = reinterpret_cast<const char*>(_row[i + LOOK_AHEAD].node);
       for (const int offset : {0, 56, 111}) __builtin_prefetch(node + offset);
@@ -156,11 +191,9 @@ void RoundsInFlight::FixedUpdate() {
   Pass<true>([this](Flight& flight) { Step(flight); });
 }
 
-/// Whether its parent is plain, so that its step leaves its placement to be worked out when something asks for it,
-/// which for most rounds is never between steps. Nearly all rounds share one parent, the pool, which nothing moves
-/// between two hits.
-bool RoundsInFlight::IsUnderPlainParent(const SceneObject& node) {
-  const SceneObject* parent = node.Parent().Get();
+/// Whether a round's parent is plain, so that its step may keep its position in the row and leave its object behind.
+/// Nearly all rounds share one parent, the pool, which nothing moves between two hits.
+bool RoundsInFlight::IsPlainParent(const SceneObject* parent) {
   if (!parent || parent == _plainParent) return parent;
   if (!IsPlain(*parent)) return false;
   _plainParent = parent;
@@ -179,15 +212,23 @@ void RoundsInFlight::Step(Flight& flight) {
   const float length = step.Length();
   if (length < LEAST_STEP) return;
 
+  // Nothing but its own steps and hits moves a round's object, nor gives it another parent, while it flies.
   SceneObject& node = *flight.node;
-  const bool plain = IsUnderPlainParent(node);
-  const Vec3 origin = plain ? node.LocalPosition() : node.Position();
+  if (!flight.held) flight.parent = node.Parent().Get();
+  const bool plain = IsPlainParent(flight.parent);
+  if (!plain) Place(flight);
+  const Vec3 origin = flight.held ? flight.position : plain ? node.LocalPosition() : node.Position();
   const auto hit = flight.round->Sweep(origin, step / length, length, flight.radius, flight.mask);
   flight.distance += hit ? hit->distance : length;
   if (!hit) {
     flight.lastStep = step;
-    return plain ? node.SetLocalPosition(origin + step) : node.Move(step);
+    if (!plain) return node.Move(step);
+    flight.position = origin + step;
+    flight.held = true;
+    if (flight.followed) Place(flight);
+    return;
   }
+  Place(flight);               // whatever the hit sets off finds it where its step began
   _plainParent = nullptr;      // a hit may set off anything
   flight.round->Strike(*hit);  // the last that this step asks of its flight: the round may leave the row
 }
@@ -196,7 +237,10 @@ void RoundsInFlight::Age(Flight& flight, float seconds) {
   flight.timeAlive += seconds;
   if (!flight.despawns) return;
   if (flight.exploded) flight.destroyDelay += seconds;
-  if (flight.timeAlive > flight.lifetime || flight.destroyDelay > Projectile::DESTROY_DELAY) flight.round->Despawn();
+  if (flight.timeAlive > flight.lifetime || flight.destroyDelay > Projectile::DESTROY_DELAY) {
+    Place(flight);
+    flight.round->Despawn();
+  }
 }
 
 }  // namespace velkor

@@ -13,9 +13,11 @@ class Projectile;
 ///
 /// Thousands of rounds fly in a battle, and nearly every step of each meets nothing. Each round is a component and an
 /// object of its own, somewhere on the heap; stepped one by one through the update lists, each step fetched both from
-/// memory only to move a point along a line. Here a step reads the round's row, sweeps, and writes its object's new
-/// position, so that anyone who asks where a round is gets the answer as before; the round itself is reached only
-/// when its sweep meets something. Its clock runs here too, once a frame.
+/// memory only to move a point along a line. Here a step reads the round's row, sweeps, and keeps the new position in
+/// the row; the round and its object are reached only when its sweep meets something. Its object is written where
+/// the flight has brought it when someone needs it there: before whatever a hit sets off, when it stops or goes back
+/// to its pool, before the world shifts, before a frame is drawn, and when asked through `Place`. Its clock runs
+/// here too, once a frame.
 ///
 /// A round joins when it is enabled, at the first pass after the next update lists' pass begins, as it would join the
 /// update lists; it leaves when it is disabled: given back to its pool, whether by its own hit or by anyone else, in or
@@ -30,9 +32,11 @@ class RoundsInFlight final : public Component {
   struct Flight {
     Projectile* round = nullptr;  ///< none once it has left; its place is closed in the next pass
     SceneObject* node = nullptr;
-    Vec3 velocity;       ///< m/s
-    Vec3 lastStep;       ///< none unless its last step moved it freely
-    float distance = 0;  ///< metres travelled
+    const SceneObject* parent = nullptr;  ///< its object's, as it was when it was last written
+    Vec3 position;                        ///< local, under a plain parent; ahead of its object's while `held`
+    Vec3 velocity;                        ///< m/s
+    Vec3 lastStep;                        ///< none unless its last step moved it freely
+    float distance = 0;                   ///< metres travelled
     float timeAlive = 0;
     float destroyDelay = 0;  ///< seconds since it burst
     float lifetime = 0;      ///< seconds
@@ -41,13 +45,19 @@ class RoundsInFlight final : public Component {
     int handle = -1;
     bool gravity = false;
     bool exploded = false;
-    bool despawns = true;  ///< by itself, once its time is up
+    bool despawns = true;   ///< by itself, once its time is up
+    bool held = false;      ///< its object lags behind `position`
+    bool followed = false;  ///< something follows its object each frame, so it is written every step
   };
 
   static void Enlist(Projectile& round);
   static void Release(Projectile& round);
   /// The flight of a round among them; null for one that has not joined yet, or flies by itself.
   static Flight* Of(const Projectile& round);
+  /// Writes its object where its flight has brought it, for whoever reads the object itself.
+  static void Place(const Projectile& round);
+  /// Where it is in the world: its flight's position while it lies ahead of its object.
+  static Vec3 PositionOf(const Projectile& round);
 
   /// Rounds in the row, and those waiting to join it.
   static int Count();
@@ -64,7 +74,9 @@ class RoundsInFlight final : public Component {
   template <bool MOVES, class Visit>
   void Pass(Visit&& visit);
   void Step(Flight& flight);
-  bool IsUnderPlainParent(const SceneObject& node);
+  bool IsPlainParent(const SceneObject* parent);
+  static void Place(Flight& flight);
+  void PlaceAll();
   void Age(Flight& flight, float seconds);
 
   std::vector<Flight> _row;
