@@ -2,6 +2,13 @@
 
 #include <sys/mman.h>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/lsan_interface.h>
+#define VELKOR_LEAK_CHECKED 1
+#endif
+#endif
+
 #include "engine/scene/internal/object_table.h"
 #include "engine/scene/ref.h"
 #include "engine/scene/type_info.h"
@@ -25,6 +32,11 @@ struct ObjectTable {
         mmap(nullptr, std::size_t{MOST} * sizeof(detail::ObjectSlot), PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (room == MAP_FAILED) throw std::bad_alloc();
     slots = static_cast<detail::ObjectSlot*>(room);  // zeroed once opened: slot 0 is nobody's
+#ifdef VELKOR_LEAK_CHECKED
+    // The leak checker looks for pointers only in the heap, the stacks and the program's own data; the objects that
+    // the table alone points at are held, not lost.
+    __lsan_register_root_region(room, std::size_t{MOST} * sizeof(detail::ObjectSlot));
+#endif
     Open();
     detail::objectSlots = slots;
   }
