@@ -28,14 +28,15 @@ constexpr float LARGEST_DISC = 3000;     // units; a larger one is off the scree
 // blast's reach along the track, foreshortened, less: so the corridor is drawn to a scale of its own, the blast's reach
 // either side of the track as wide as the ring, and the cue falls down it at a steady rate to meet the ring at the
 // moment of release.
-constexpr float BOMB_RING = 22;            // units
-constexpr float CORRIDOR_HALF = 22;        // units for the blast's reach to either side
-constexpr float CUE_FALL = 60;             // units a second
-constexpr float CUE_SECONDS = 4;           // before the release, when the cue leaves the top
-constexpr float CUE_FARTHEST = 3;          // reaches aside, where the cue of a wider miss stops
-constexpr float CUE_SIZE = 9;              // units from the diamond's middle to a point
-constexpr float LEAST_TRACK_SPEED = 10;    // m/s; slower than that, the track has no direction
-constexpr float NEXT_TARGET_CONE = 0.25f;  // of the distance along the track, aside from it
+constexpr float BOMB_RING = 22;                       // units
+constexpr float CORRIDOR_HALF = 22;                   // units for the blast's reach to either side
+constexpr float CUE_FALL = 60;                        // units a second
+constexpr float CUE_SECONDS = 4;                      // before the release, when the cue leaves the top
+constexpr float CUE_FARTHEST = 3;                     // reaches aside, where the cue of a wider miss stops
+constexpr float CUE_SIZE = 9;                         // units from the diamond's middle to a point
+constexpr float LEAST_TRACK_SPEED = 10;               // m/s; slower than that, the track has no direction
+constexpr float NEXT_TARGET_CONE = 0.25f;             // of the distance along the track, aside from it
+constexpr float NEXT_TARGET_NEAR = 2 * CUE_FARTHEST;  // reaches aside, however near, so that a near miss stays shown
 
 void PaintRun(const HudInk& ink, Vec2 ring, const WeaponImpactIndicatorManager::BombRun& run) {
   if (run.secondsToGo * run.groundSpeed < -run.blast) return;
@@ -133,7 +134,8 @@ auto WeaponImpactIndicatorManager::RunOn(const BombHolder& holder, const IUnit& 
   for (const auto other : Stage::Instance->AllUnits()) {
     if (!other || !other->IsAlive() || other->team == unit.team || !IsSurface(other->GetUnitType())) continue;
     const BombRun run = runOn(*other);
-    const bool inCone = std::abs(run.miss) <= run.blast + run.secondsToGo * speed * NEXT_TARGET_CONE;
+    const float aside = run.blast * NEXT_TARGET_NEAR + Max(run.secondsToGo, 0) * speed * NEXT_TARGET_CONE;
+    const bool inCone = std::abs(run.miss) <= aside;
     if (isAhead(run) && inCone && (!next || run.secondsToGo < next->secondsToGo)) next = run;
   }
   return next;
