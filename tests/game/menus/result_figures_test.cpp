@@ -2,6 +2,7 @@
 #include "engine/ui/text.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/stage/stage.h"
+#include "game/hud/stage/pause_ui.h"
 #include "game/menus/screens/result_ui.h"
 #include "game/units/ground/ground_unit.h"
 #include "game/weapons/guns/turret.h"
@@ -69,6 +70,22 @@ TEST_F(ResultFigures, SayWhatDestroyedThePlayer) {
   Velkor::Instance->OnGameOver(true, false);
   ASSERT_EQ(Panel(), "Result");
   EXPECT_FALSE(result->causeText->Node().IsActive());
+}
+
+// The time shown is the match's own: a pause, frames too slow to keep up and the wait before the result all leave it
+// as long as the clock that the mission ran to. The gift run fails on its clock at five minutes.
+TEST_F(ResultFigures, ShowTheTimeThatTheMatchTook) {
+  game.StartMatch({.mode = GamePlayMode::ChristmasGiftDelivery});
+  game.Run(10);
+  PauseUI::PauseGame();
+  game.Run(30);
+  PauseUI::ResumeGame();
+  game.SetFrameRate(4);  // a quarter of a second a frame, against the tenth that the game will take at most
+  game.Run(40);
+  game.SetFrameRate(60);
+  ASSERT_TRUE(game.RunUntil([] { return Panel() == "Result"; }, 400));
+  EXPECT_FALSE(Stage::Instance->PlayerWon());
+  EXPECT_EQ(FindComponent<ResultUI>()->timeText->GetText(), "00:05:00");
 }
 
 }  // namespace velkor

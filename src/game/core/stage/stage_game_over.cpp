@@ -17,7 +17,7 @@ namespace velkor {
 namespace {
 
 constexpr int HOUSEKEEPING_FRAMES = 600;
-constexpr double SHORTEST_MATCH = 1.5;  // real seconds
+constexpr double SHORTEST_MATCH = 1.5;  // seconds
 constexpr float SPECTATE_DELAY = 3;     // seconds
 constexpr float SPECTATE_INTERVAL = 1;
 
@@ -58,7 +58,12 @@ bool Stage::CheckIfGameOver2() {
 
 bool Stage::EndWith(bool playerWon) {
   won = playerWon;
+  StopClock();
   return isGameOver = true;
+}
+
+void Stage::StopClock() {
+  if (_startTime && !_endTime) _endTime = Time::NowPrecise();
 }
 
 bool Stage::CheckIfPlayerDead() const {
@@ -116,6 +121,7 @@ void Stage::Update() {
 }
 
 void Stage::FinishMatch() {
+  StopClock();
   isGameOver = gameOverDone = true;
   const Reward granted = GrantRewards(Velkor::CurrentMode(), PlayerWon());
   reward = granted.gold;
