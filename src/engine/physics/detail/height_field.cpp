@@ -56,13 +56,13 @@ bool HeightField::OverHole(const Bounds& area) const {
 
 bool HeightField::IsBareWithin(const Bounds& area) const { return !_map || OverHole(area); }
 
-// The stored blocks of the coarsest level that is no wider than the span, less those in the hole, which a search passes
-// over too. A block's range holds the corners on its far edges, and so every triangle of its cells.
+// The stored blocks of the coarsest level that is no wider than twice the span, less those in the hole, which a search
+// passes over too. A block's range holds the corners on its far edges, and so every triangle of its cells.
 void HeightField::ForEachBlock(const Bounds& area, float span, const std::function<void(const Bounds&)>& visit) const {
   if (!_map) return;
   int level = FIRST_STORED_LEVEL;
   const float cellSize = Max(_step.x, _step.z);
-  while (level + 1 < FIRST_STORED_LEVEL + std::ssize(_pyramid) && (1 << (level + 1)) * cellSize <= span) ++level;
+  while (level + 1 < FIRST_STORED_LEVEL + std::ssize(_pyramid) && (1 << (level + 1)) * cellSize <= 2 * span) ++level;
   const std::vector<Range>& ranges = _pyramid[level - FIRST_STORED_LEVEL];
   const int side = BlocksPerSide(level);
   const int minX = CellAt(area.min.x, _step.x) >> level, maxX = CellAt(area.max.x, _step.x) >> level;
