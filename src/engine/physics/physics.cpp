@@ -214,8 +214,9 @@ std::optional<RayHit> SphereCast(const Ray& ray, float radius, float maxDistance
   const auto probe = ProbeOf(query, piece);
   if (!probe) return {};
   const bool bodies = filter.bodies == Bodies::Hit;
-  if (!colliders.SceneryMayMeet(*probe)) {
-    if (!(bodies && colliders.BodiesMayMeet(*probe))) return {};
+  const Bounds swept = probe->Swept();
+  if (!colliders.SceneryMayMeet(*probe, swept)) {
+    if (!(bodies && colliders.BodiesMayMeet(swept))) return {};
     const auto onBodies = [&](const Probe& probe, const auto& visit) { colliders.ForEachOnBodies(probe, visit); };
     return CastAmongUntil(onBodies, query, *probe, piece, stopsAt);
   }

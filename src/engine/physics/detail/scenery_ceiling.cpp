@@ -14,6 +14,7 @@ void SceneryCeiling::Spread(const Bounds& area) {
   _looseAfter = LEAST_LOOSENESS;
   if (area.IsEmpty() || !area.Size().IsFinite()) {
     _side = 0;
+    _sideLength = 0;
     _ground.clear();
     _cells.clear();
     return;
@@ -21,6 +22,7 @@ void SceneryCeiling::Spread(const Bounds& area) {
   const Vec2 size = area.Size().XZ();
   const float cellSize = std::max(MIN_CELL_SIZE, std::max(size.x, size.y) / MAX_SIDE);
   _side = std::min(MAX_SIDE, static_cast<int>(std::max(size.x, size.y) / cellSize) + 1);
+  _sideLength = static_cast<float>(_side);
   _perMetre = 1 / cellSize;
   _origin = area.min.XZ();
   _ground.assign(static_cast<std::size_t>(_side) * _side, -INF);

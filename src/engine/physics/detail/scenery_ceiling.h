@@ -58,10 +58,13 @@ class SceneryCeiling {
     // A query that spans more cells is answered yes: it is rare, and searching is then as quick.
     constexpr int MAX_QUERY_CELLS = 16;
     if (!_fresh) return true;
-    const int firstX = Index(box.min.x - SLACK, _origin.x), lastX = Index(box.max.x + SLACK, _origin.x);
-    const int firstZ = Index(box.min.z - SLACK, _origin.y), lastZ = Index(box.max.z + SLACK, _origin.y);
+    const float lowX = (box.min.x - SLACK - _origin.x) * _perMetre, highX = (box.max.x + SLACK - _origin.x) * _perMetre;
+    const float lowZ = (box.min.z - SLACK - _origin.y) * _perMetre, highZ = (box.max.z + SLACK - _origin.y) * _perMetre;
     // Beyond the grid it knows nothing; a box that is not a number lands there too.
-    if (firstX < 0 || firstZ < 0 || lastX >= _side || lastZ >= _side) return true;
+    if (!(lowX >= 0 && lowZ >= 0 && highX < _sideLength && highZ < _sideLength)) return true;
+    // Truncation is the floor of what is not negative.
+    const int firstX = static_cast<int>(lowX), lastX = static_cast<int>(highX);
+    const int firstZ = static_cast<int>(lowZ), lastZ = static_cast<int>(highZ);
     if ((lastX - firstX + 1) * (lastZ - firstZ + 1) > MAX_QUERY_CELLS) return true;
     const float bottom = box.min.y - SLACK;
     for (int z = firstZ; z <= lastZ; ++z) {
@@ -93,6 +96,7 @@ class SceneryCeiling {
   Vec2 _origin;                ///< metres, the corner of the first cell
   float _perMetre = 1;         ///< cells
   int _side = 0;               ///< cells to a side
+  float _sideLength = 0;       ///< the same, as it is compared
   int _addedSinceDrawn = 0;
   int _looseAfter = 0;  ///< boxes added
   bool _fresh = false;
