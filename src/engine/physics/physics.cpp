@@ -214,7 +214,12 @@ std::optional<RayHit> SphereCast(const Ray& ray, float radius, float maxDistance
   const auto probe = ProbeOf(query, piece);
   if (!probe) return {};
   const bool bodies = filter.bodies == Bodies::Hit;
-  if (!colliders.SceneryMayMeet(*probe) && !(bodies && colliders.BodiesMayMeet(*probe))) return {};
+  const Bounds swept = probe->Swept();
+  if (!colliders.SceneryMayMeet(*probe, swept)) {
+    if (!(bodies && colliders.BodiesMayMeet(swept))) return {};
+    const auto onBodies = [&](const Probe& probe, const auto& visit) { colliders.ForEachOnBodies(probe, visit); };
+    return CastAmongUntil(onBodies, query, *probe, piece, stopsAt);
+  }
   const auto forEach = [&](const Probe& probe, const auto& visit) {
     colliders.ForEachInScenery(probe, visit);
     // After the scenery, whose hits may have shortened the probe.
