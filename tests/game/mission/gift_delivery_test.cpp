@@ -9,6 +9,7 @@
 #include "engine/input/control.h"
 #include "engine/input/input.h"
 #include "game/core/stage/stage.h"
+#include "game/hud/sights/weapon_impact_indicator_manager.h"
 #include "game/weapons/bombs/bomb_holder.h"
 #include "tests/game/support/test_game.h"
 
@@ -136,6 +137,69 @@ TEST_F(GiftDelivery, EveryStopIsServedInOnePassSteeredOnTheRudder) {
   ASSERT_TRUE(game.RunUntil(fly, 60));
   EXPECT_TRUE(Stage::Instance->PlayerWon())
       << std::ranges::count_if(stops, [](Ref<IUnit> stop) { return stop->IsAlive(); }) << " of 3 stops left unserved";
+}
+
+// The run flown by the bomb sight alone, by a pilot slower to react, on the rudder with the wings level. He keeps the
+// release corridor's cue between its edges with taps, and presses as the cue, falling at its steady rate, meets the
+// ring. With no cue to fly he flies on until the stops left lie well behind him, then comes round until the nearest of
+// them lies ahead again.
+TEST_F(GiftDelivery, EveryStopIsServedFlownByTheReleaseCorridor) {
+  constexpr double REACTION = 0.25;           // seconds from what he sees to what his hands do
+  constexpr double TAP = 0.06, SETTLE = 0.5;  // seconds that a tap of the rudder is held, and then left to act
+  constexpr float LOOK_AHEAD = 1;             // seconds by which he reads the cue's drift
+  constexpr float BAND = 0.4f;                // of the corridor's half width, where he leaves the cue alone
+  constexpr float TURN_BACK = 6000;           // metres behind him
+  constexpr float LINED_UP = 3;               // degrees
+  std::deque<std::pair<double, std::pair<std::string, bool>>> late;
+  const auto change = [&](const std::string& key, bool down, double at) {
+    const auto after = std::ranges::upper_bound(late, at + REACTION, {}, [](const auto& it) { return it.first; });
+    late.insert(after, {at + REACTION, {key, down}});
+  };
+  const auto tap = [&](const std::string& key, double at) {
+    change(key, true, at);
+    change(key, false, at + TAP);
+  };
+  enum class Leg { Run, Out, Round } leg = Leg::Run;
+  float lastMiss = 0;
+  double lastSeen = -1, lastTap = -9, lastRelease = -9, lastCue = 0;
+  const auto fly = [&] {
+    const double now = Stage::Instance->StageDuration();
+    for (; !late.empty() && late.front().first <= now; late.pop_front())
+      Input::Queue(KeyEvent{ParseKey(late.front().second.first).value(), late.front().second.second});
+    if (Stage::Instance->isGameOver) return true;
+    const auto& marks = WeaponImpactIndicatorManager::Instance->CollectMarks();
+    const auto bomb = std::ranges::find_if(marks, [](const auto& mark) { return mark.run.has_value(); });
+    if (bomb != marks.end() && leg == Leg::Run) {
+      const auto& run = *bomb->run;
+      const float miss = run.miss / run.blast;  // in the corridor's half widths, as he sees it
+      const float drift = now - lastCue < 0.5 ? (miss - lastMiss) / float(now - lastSeen) : 0;
+      lastMiss = miss, lastSeen = lastCue = now;
+      if (const float steer = miss + LOOK_AHEAD * drift; std::abs(steer) > BAND && now - lastTap > SETTLE)
+        tap(steer > 0 ? "e" : "q", lastTap = now);
+      if (run.secondsToGo < REACTION && std::abs(miss) < 1 && now - lastRelease > 1) tap("space", lastRelease = now);
+      return false;
+    }
+    Ref<IUnit> nearest;
+    for (const auto unit : Stage::Instance->AllUnits()) {
+      if (unit && unit->IsAlive() && unit->team != jet->team &&
+          (!nearest || Distance(unit->Position(), jet->Position()) < Distance(nearest->Position(), jet->Position())))
+        nearest = unit;
+    }
+    if (!nearest) return false;
+    const Vec3 toStop = (nearest->Position() - jet->Position()).Horizontal();
+    if (leg == Leg::Run && now - lastCue > 2) leg = Leg::Out;
+    if (leg == Leg::Out && toStop.Length() > TURN_BACK) leg = Leg::Round, change("e", true, now);
+    if (leg == Leg::Round) {
+      const Vec3 track = jet->Velocity().Horizontal().Normalized();
+      const float off = std::abs(SignedAngle(track, toStop.Normalized(), Vec3{0, 1, 0}));
+      if (off < LINED_UP) leg = Leg::Run, change("e", false, now), lastCue = now;
+    }
+    return false;
+  };
+  ASSERT_TRUE(game.RunUntil(fly, 320));
+  EXPECT_TRUE(Stage::Instance->PlayerWon()) << std::ranges::count_if(Stage::Instance->AllUnits(), [&](Ref<IUnit> unit) {
+    return unit && unit->IsAlive() && unit->team != jet->team;
+  }) << " stops left unserved";
 }
 
 }  // namespace
