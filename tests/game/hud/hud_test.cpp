@@ -256,6 +256,29 @@ TEST_F(Hud, DisplaysCycleAndAreRememberedForEachSeat) {
   EXPECT_FALSE(slots.ShownRight());
 }
 
+/// Every jet opens on a scope that works: one without a radar of its own shows its warning receiver, not an empty
+/// radar reading "0.0km".
+class EveryJetsHud : public Hud, public testing::WithParamInterface<const char*> {};
+
+TEST_P(EveryJetsHud, OpensOnAScopeThatItsSensorsFill) {
+  Seat(GetParam());
+  const auto shown = hud->displays->ShownRight();
+  ASSERT_TRUE(shown);
+  const auto radar = shown.As<Radar_UI>();
+  if (!radar) return;
+  radar->Refresh();
+  EXPECT_GT(radar->DisplayRange(), 0) << "a radar scope with no radar behind it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Roster, EveryJetsHud,
+                         testing::Values("a-10", "su-25", "f-4-phantom", "f-14-tomcat", "f-15", "f-16", "fa-18-hornet",
+                                         "mig-29", "mirage-2000", "su-27", "su-30mkk", "su-57", "j-8", "j-20-chengdu"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           std::erase(name, '-');
+                           return name;
+                         });
+
 TEST_F(Hud, ChangingTheRightSlotLeavesTheLeftOnItsDefault) {
   Seat("m163-vads");
   ConquestMatch::Create({0, 0, 300}, 60, 1000, 600);
