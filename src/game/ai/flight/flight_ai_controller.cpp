@@ -42,6 +42,7 @@ constexpr float RECOVERY_ENTRY_SPEED = 0.8f;
 constexpr float RECOVERY_EXIT_SPEED = 1.2f;
 constexpr float RECOVERY_HEIGHT = 600;  // metres above the ground
 constexpr float RECOVERY_PITCH = -12;   // degrees
+constexpr float RECOVERY_AOA = 10;      // degrees of the nose above the flight path, at most
 
 // Degrees.
 constexpr float STABLE_ENTER_ANGLE = 15;
@@ -254,8 +255,10 @@ bool FlightAIController::IsBelowStall() const {
   return flightScript->Velocity().Length() < flightScript->aircraft->stallSpeed;
 }
 
+// The nose goes no higher above the flight path than the wing can fly at, or a steep fall would be held in the stall.
 Vec3 FlightAIController::RecoveryLaw() {
-  const float pitchError = RECOVERY_PITCH - GetSignedPitch();
+  const float path = PitchOf(flightScript->Velocity());
+  const float pitchError = Min(RECOVERY_PITCH, path + RECOVERY_AOA) - GetSignedPitch();
   return Limited({Correct(_pitchPID, -pitchError) - ATTITUDE_PITCH_DAMPING * TurnRates().x, 0, LevelWings()});
 }
 
