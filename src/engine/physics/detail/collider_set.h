@@ -47,14 +47,20 @@ class ColliderSet {
   /// The same, for the box that a probe sweeps.
   bool BodiesMayMeet(const Bounds& swept) const { return _bodies.MayHold(swept); }
 
+  /// False only if the box lies above the ground and the scenery under it. One thread at a time, as it may draw its
+  /// ceiling afresh.
+  bool SceneryMayReach(const Bounds& box) const {
+    if (!_ceiling.IsFresh() || _ceiling.IsLoose()) DrawCeiling();
+    return _ceiling.MayMeet(box);
+  }
+
   /// False only if nothing that `ForEachInScenery` would offer can meet the probe, as it passes above the ground and
   /// the scenery under it, or by the box round all the ground and round all the rest of the scenery: above the hills
   /// and the roofs, where most of a battle's rounds fly. One thread at a time, as it may draw its ceiling afresh.
   bool SceneryMayMeet(const Probe& probe) const { return SceneryMayMeet(probe, probe.Swept()); }
   /// The same, given the box that the probe sweeps.
   bool SceneryMayMeet(const Probe& probe, const Bounds& swept) const {
-    if (!_ceiling.IsFresh() || _ceiling.IsLoose()) DrawCeiling();
-    if (!_ceiling.MayMeet(swept)) return false;
+    if (!SceneryMayReach(swept)) return false;
     const auto meets = [&](const Bounds& box) { return probe.Meets(box); };
     return _ground.MayFind(meets) || _scenery.MayFind(meets);
   }
