@@ -7,10 +7,8 @@
 namespace velkor::physics {
 namespace {
 
-constexpr float ROOM = 0.1f;  // metres that a collider can move before the tree has to know
-// Of its body's motion, for which there is room too: whatever moves outgrows its room only now and then, and each time
-// it is placed anew, searched round for new neighbours and looked under for a clear room.
-constexpr float STEPS_AHEAD = 7;
+constexpr float ROOM = 0.1f;      // metres that a collider can move before the tree has to know
+constexpr float STEPS_AHEAD = 3;  // of its body's motion, for which there is room too
 
 Body* FindOwner(const Collider& collider) {
   for (Ref<SceneObject> node = collider.Node(); node; node = node->Parent()) {
