@@ -19,7 +19,7 @@ class WeaponImpactIndicatorManager final : public Graphic {
 
   enum class Kind { Rocket, Bomb, GuidedBomb, Homing, Crosshair };
 
-  /// A free-falling bomb's run on the locked target, along the track over the ground that its impact point follows.
+  /// A free-falling bomb's run on a target, along the track over the ground that its impact point follows.
   struct BombRun {
     float miss = 0;         ///< metres that the target lies to the right of the track
     float secondsToGo = 0;  ///< until the impact point reaches the target's place along the track
@@ -35,7 +35,8 @@ class WeaponImpactIndicatorManager final : public Graphic {
     Vec3 position;
     float reach = 0;  ///< metres that a guided bomb can glide aside
     bool targetInReach = false;
-    std::optional<BombRun> run;  ///< of a free-falling bomb, with a target locked
+    std::optional<BombRun> run;    ///< of a free-falling bomb, on the next target that its impact comes to
+    std::optional<BombRun> after;  ///< and on the one after that
   };
 
   int rocketImpactIndicators = 4;  ///< pods beyond these get no mark
@@ -49,7 +50,8 @@ class WeaponImpactIndicatorManager final : public Graphic {
   void Awake() override;
   void MarkMissile(const GuidedMissileHolder& holder);
   void MarkBomb(const BombHolder& holder, const IUnit& unit);
-  static std::optional<BombRun> RunOn(const BombHolder& holder, const IUnit& unit, Vec3 impact);
+  /// Fills in the mark's runs.
+  static void PlanRun(Mark& mark, const BombHolder& holder, const IUnit& unit);
 
   std::vector<Mark> _marks;
 };
