@@ -88,4 +88,15 @@ TEST_F(ResultFigures, ShowTheTimeThatTheMatchTook) {
   EXPECT_EQ(FindComponent<ResultUI>()->timeText->GetText(), "00:05:00");
 }
 
+// A match decided in its first moments still ends once the shortest match has run, though its own clock has stopped.
+TEST_F(ResultFigures, AMatchDecidedAtOnceStillEnds) {
+  game.StartMatch({.mode = GamePlayMode::Air2AirBattle, .vehicle = "mig-29"});
+  ASSERT_LT(Stage::Instance->StageDuration(), 1);
+  Stage::Instance->Decide(true);
+  ASSERT_TRUE(Stage::Instance->CheckIfGameOver2());
+  ASSERT_TRUE(game.RunUntil([] { return Panel() == "Result"; }, 20));
+  EXPECT_TRUE(Stage::Instance->PlayerWon());
+  EXPECT_EQ(FindComponent<ResultUI>()->timeText->GetText(), "00:00:00");
+}
+
 }  // namespace velkor
