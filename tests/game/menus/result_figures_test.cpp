@@ -71,4 +71,16 @@ TEST_F(ResultFigures, SayWhatDestroyedThePlayer) {
   EXPECT_FALSE(result->causeText->Node().IsActive());
 }
 
+// An aircraft that strikes the ground dies of no one's doing: the defeat says that it crashed, not nothing.
+TEST_F(ResultFigures, SayThatTheAircraftCrashed) {
+  game.StartMatch({.mode = GamePlayMode::Air2AirBattle, .vehicle = "mig-29"});
+  const auto player = TestGame::PlayerUnit();
+  ASSERT_TRUE(player);
+  player->Dead({});  // as the ground's touch kills it
+  ASSERT_TRUE(game.RunUntil([] { return Panel() == "Result"; }, 30));
+  const auto result = FindComponent<ResultUI>();
+  EXPECT_TRUE(result->causeText->Node().IsActive());
+  EXPECT_EQ(result->causeText->GetText(), "Crashed");
+}
+
 }  // namespace velkor
