@@ -83,4 +83,20 @@ TEST_F(ResultFigures, SayThatTheAircraftCrashed) {
   EXPECT_EQ(result->causeText->GetText(), "Crashed");
 }
 
+// Free roam has no goal: leaving it is no defeat.
+TEST_F(ResultFigures, CallLeavingFreeRoamNeitherVictoryNorDefeat) {
+  for (const auto [mode, decided] : {std::pair{GamePlayMode::Freeroam, false}, {GamePlayMode::Air2AirBattle, true}}) {
+    SCOPED_TRACE(EnumName(mode));
+    game.StartMatch({.mode = mode});
+    Stage::Instance->isGameOver = Stage::Instance->gameOverDone = true;
+    Velkor::Instance->OnGameOver(false, false);
+    ASSERT_EQ(Panel(), "Result");
+    const auto result = FindComponent<ResultUI>();
+    EXPECT_FALSE(result->victory->IsActive());
+    EXPECT_EQ(result->defeat->IsActive(), decided);
+    Click("Back");
+    ASSERT_TRUE(game.RunUntil([] { return Panel() == "Main"; }, 10));
+  }
+}
+
 }  // namespace velkor

@@ -95,8 +95,10 @@ void ResultUI::OnEnable() {
 }
 
 void ResultUI::ShowOutcome(const Stage& stage) {
-  victory->SetActive(stage.PlayerWon());
-  defeat->SetActive(!stage.PlayerWon());
+  // Free roam has nothing to win or lose: leaving it is neither.
+  const bool decided = RulesOf(Velkor::CurrentMode()).stageList != StageList::Freeroam;
+  victory->SetActive(decided && stage.PlayerWon());
+  defeat->SetActive(decided && !stage.PlayerWon());
   modeText->SetText(UIStrings::Get(fmt::format("Mode-{}", EnumName(Velkor::CurrentMode()))));
   // The kill feed's line is gone by the time the result opens, and may have been lost in the blast.
   const std::string cause = stage.PlayerWon() ? "" : CauseOfDefeat();
