@@ -38,6 +38,11 @@ struct Quat {
   constexpr Vec3 Right() const { return *this * Vec3::RIGHT; }
   constexpr Vec3 Up() const { return *this * Vec3::UP; }
   constexpr Vec3 Forward() const { return *this * Vec3::FORWARD; }
+  struct Axes {
+    Vec3 right, up, forward;
+  };
+  /// `Right()`, `Up()` and `Forward()` together, the same to the bit, at a third of the work.
+  Axes GetAxes() const;
   Quat Normalized() const;
 
   /// Each in 0..360.

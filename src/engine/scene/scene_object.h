@@ -223,7 +223,7 @@ class SceneObject final : public Object {
     return _placement;
   }
   void UpdatePlacement() const;
-  Placement PlacementUnder(const Placement* parent) const;
+  void PlaceUnder(const Placement* parent, Placement& placement) const;
   Placement PeekPlacement() const;
   void TakePlacement(const Placement& placement);
   void MarkMoved();

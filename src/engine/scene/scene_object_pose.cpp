@@ -1,3 +1,7 @@
+#include <array>
+#include <bit>
+#include <cstdint>
+
 #include "engine/scene/component.h"
 #include "engine/scene/scene_object.h"
 
@@ -10,25 +14,63 @@ Vec3 Unscale(Vec3 v, Vec3 scale) {
   return v;
 }
 
+constexpr std::uint32_t ONE = 0x3f800000;  // 1.0f
+
+/// Unmoved, unturned and unscaled, bit for bit.
+bool IsIdentity(Vec3 position, Quat rotation, Vec3 scale) {
+  const auto p = std::bit_cast<std::array<std::uint32_t, 3>>(position);
+  const auto r = std::bit_cast<std::array<std::uint32_t, 4>>(rotation);
+  const auto s = std::bit_cast<std::array<std::uint32_t, 3>>(scale);
+  return (p[0] | p[1] | p[2] | r[0] | r[1] | r[2] | (r[3] ^ ONE) | (s[0] ^ ONE) | (s[1] ^ ONE) | (s[2] ^ ONE)) == 0;
+}
+
+/// True if the product of `matrix` and the identity gives `matrix` back to the bit: each entry of the product is the
+/// entry of `matrix` plus zeros, which leave a number that is not zero as it is, and only the bottom row is made of
+/// zeros alone, which must be the ones that the product gives.
+bool KeepsUnderIdentity(const Mat4& matrix) {
+  const auto m = std::bit_cast<std::array<std::uint32_t, 16>>(matrix);
+  std::uint32_t odd = 0;
+  for (int i = 0; i < 16; ++i) {
+    // Neither zero nor infinite nor undefined is what lies between the least and the greatest finite magnitude.
+    odd |= i % 4 == 3 ? m[i] ^ (i == 15 ? ONE : 0) : static_cast<std::uint32_t>((m[i] & 0x7fffffff) - 1 >= 0x7f7fffff);
+  }
+  return odd == 0;
+}
+
 }  // namespace
 
-SceneObject::Placement SceneObject::PlacementUnder(const Placement* parent) const {
-  const Mat4 local = Mat4::Compose(_localPosition, _localRotation, _localScale);
-  if (!parent) return {local, _localRotation, _localScale};
-  return {parent->matrix * local, parent->rotation * _localRotation, Scale(parent->scale, _localScale)};
+// Most objects under a body stand where their parent does, as a collider's or a part's often does; their matrix is then
+// the parent's, without working theirs out and multiplying.
+void SceneObject::PlaceUnder(const Placement* parent, Placement& placement) const {
+  if (!parent) {
+    placement = {Mat4::Compose(_localPosition, _localRotation, _localScale), _localRotation, _localScale};
+    return;
+  }
+  if (IsIdentity(_localPosition, _localRotation, _localScale) && KeepsUnderIdentity(parent->matrix)) {
+    placement.matrix = parent->matrix;
+  } else {
+    placement.matrix = parent->matrix * Mat4::Compose(_localPosition, _localRotation, _localScale);
+  }
+  placement.rotation = parent->rotation * _localRotation;
+  placement.scale = Scale(parent->scale, _localScale);
 }
 
 void SceneObject::UpdatePlacement() const {
-  _placement = PlacementUnder(_parent ? &_parent->Placed() : nullptr);
+  PlaceUnder(_parent ? &_parent->Placed() : nullptr, _placement);
   if (_parent) _parent->_childrenPlaced = std::min(_parent->_childrenPlaced + 1, _parent->ChildCount());
   _moved = false;
 }
 
 SceneObject::Placement SceneObject::PeekPlacement() const {
   if (!_moved) return _placement;
-  if (!_parent) return PlacementUnder(nullptr);
-  const Placement parent = _parent->PeekPlacement();
-  return PlacementUnder(&parent);
+  Placement placement;
+  if (!_parent) {
+    PlaceUnder(nullptr, placement);
+  } else {
+    const Placement parent = _parent->PeekPlacement();
+    PlaceUnder(&parent, placement);
+  }
+  return placement;
 }
 
 Pose SceneObject::PeekPose() const {

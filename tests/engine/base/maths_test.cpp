@@ -1,3 +1,9 @@
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <random>
+
 #include "engine/base/curve.h"
 #include "engine/base/geometry.h"
 #include "engine/base/random.h"
@@ -35,6 +41,37 @@ TEST(Quat, BlendsTheShortWayRound) {
   const Quat to = Quat::Euler(0, 30, 0);
   for (const Quat q : {Lerp(from, to, 0.5f), Slerp(from, to, 0.5f), RotateTowards(from, to, 20)}) {
     EXPECT_NEAR(q.EulerAngles().y, 10, 1e-3);
+  }
+}
+
+// The axes taken together are the axes asked for one by one, to the bit: with zeros of either sign, turns by right
+// angles, numbers whose products vanish or overflow, and ones that are not numbers (which of those comes out is the
+// compiler's choice of operands, so any will do).
+TEST(Quat, GivesItsAxesTogetherAsOneByOne) {
+  const float odd[] = {0.0f, -0.0f, 1, -1, 0.5f, -0.5f, 1e-30f, -1e-40f, 1e30f, INFINITY, -INFINITY, NAN};
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> spread(-1, 1);
+  std::uniform_int_distribution<int> pick(0, std::size(odd) + 3);
+  const auto bits = [](Vec3 v) {
+    for (int axis = 0; axis < 3; ++axis) v[axis] = std::isnan(v[axis]) ? NAN : v[axis];
+    return std::bit_cast<std::array<std::uint32_t, 3>>(v);
+  };
+  for (int i = 0; i < 200'000; ++i) {
+    Quat turn;
+    if (i % 3 == 0) {
+      turn = Quat::Euler(90.0f * (i % 4), 90.0f * (i / 4 % 4), 90.0f * (i / 16 % 4));
+    } else {
+      for (float* part : {&turn.x, &turn.y, &turn.z, &turn.w}) {
+        const int which = pick(random);
+        *part = which < std::ssize(odd) ? odd[which] : spread(random);
+      }
+      if (i % 3 == 1) turn = turn.Normalized();
+    }
+    const Quat::Axes axes = turn.GetAxes();
+    SCOPED_TRACE(testing::Message() << turn.x << " " << turn.y << " " << turn.z << " " << turn.w);
+    ASSERT_EQ(bits(axes.right), bits(turn.Right()));
+    ASSERT_EQ(bits(axes.up), bits(turn.Up()));
+    ASSERT_EQ(bits(axes.forward), bits(turn.Forward()));
   }
 }
 

@@ -1,3 +1,6 @@
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <random>
 
 #include "engine/scene/height_map.h"
@@ -456,6 +459,57 @@ TEST(Pose, AShiftMovesAFoldersChildrenThroughTheWorld) {
     EXPECT_THAT(placed->Position(), Near(placedAt + Vec3{-2016, 1, 48})) << turned;
     EXPECT_THAT(moved->Position(), Near(movedAt + Vec3{-2016, 1, 48})) << turned;
     EXPECT_EQ(folder->Position(), Vec3::ZERO);
+  }
+}
+
+// An object that stands where its parent does takes the parent's matrix as it is, where that is what the product
+// would give to the bit; the signs of zeros are where the two could part. Two levels, so the parent is a product too.
+TEST(Pose, AnObjectAtItsParentsPlaceIsPlacedAsTheProductPlacesIt) {
+  struct Case {
+    const char* what;
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+  };
+  const Case cases[] = {
+      {"turned every way", {1.5f, -2, 3e4f}, Quat::Euler(10, 20, 30), {1, 2, 3}},
+      {"unturned at the origin", {}, {}, Vec3::ONE},
+      {"a negative zero in its place", {-0.0f, 7, -3}, Quat::Euler(0, 45, 0), Vec3::ONE},
+      {"a half turn", {4, 5, 6}, Quat::AngleAxis(180, Vec3::UP), Vec3::ONE},
+      {"flattened", {4, 5, 6}, Quat::Euler(5, 6, 7), {1, 0, 1}},
+      {"mirrored", {-1, -2, -3}, Quat::Euler(-30, 60, -90), {-1, 1, -0.5f}},
+  };
+  const Case locals[] = {
+      {"plain", {}, {}, Vec3::ONE},
+      {"with negative zeros", {-0.0f, 0, -0.0f}, {-0.0f, 0, -0.0f, 1}, Vec3::ONE},
+  };
+  const auto bits = [](const Mat4& matrix) { return std::bit_cast<std::array<std::uint32_t, 16>>(matrix); };
+  const auto turnBits = [](Quat turn) { return std::bit_cast<std::array<std::uint32_t, 4>>(turn); };
+  for (const Case& top : cases) {
+    for (const Case& middle : cases) {
+      for (const Case& local : locals) {
+        SCOPED_TRACE(testing::Message() << top.what << ", then " << middle.what << ", then " << local.what);
+        TestWorld world;
+        const auto root = SceneObject::Create("Root");
+        const auto parent = SceneObject::Create("Parent", root);
+        const auto child = SceneObject::Create("Child", parent);
+        root->SetLocalPosition(top.position);
+        root->SetLocalRotation(top.rotation);
+        root->SetLocalScale(top.scale);
+        parent->SetLocalPosition(middle.position);
+        parent->SetLocalRotation(middle.rotation);
+        parent->SetLocalScale(middle.scale);
+        child->SetLocalPosition(local.position);
+        child->SetLocalRotation(local.rotation);
+
+        const Mat4 above = Mat4::Compose(top.position, top.rotation, top.scale) *
+                           Mat4::Compose(middle.position, middle.rotation, middle.scale);
+        EXPECT_EQ(bits(parent->LocalToWorld()), bits(above));
+        EXPECT_EQ(bits(child->LocalToWorld()), bits(above * Mat4::Compose(local.position, local.rotation)));
+        const Quat turn = top.rotation * middle.rotation * local.rotation;
+        EXPECT_EQ(turnBits(child->Rotation()), turnBits(turn));
+      }
+    }
   }
 }
 

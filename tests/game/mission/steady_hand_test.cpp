@@ -12,6 +12,7 @@
 #include "game/weapons/argumented_weapon_system.h"
 #include "game/weapons/guns/turret.h"
 #include "game/weapons/missiles/missile_orva.h"
+#include "game/weapons/player.h"
 #include "game/weapons/sensors/sensor_hit.h"
 #include "tests/game/support/mouse_hand.h"
 
@@ -24,9 +25,20 @@ struct Gunnery {
   GamePlayMode mode;
   float reach;  // metres within which the trigger is pulled
   std::uint64_t seed = 1;
-  double reaction = 0;  // seconds by which what the hand does lags behind what the eye sees
-  float wobble = 0;     // mils, at most, by which the hand drifts off the mark each way
+  double reaction = 0;          // seconds by which what the hand does lags behind what the eye sees
+  float wobble = 0;             // mils, at most, by which the hand drifts off the mark each way
+  bool byTheGunsCross = false;  // the gun's cross goes on the marker, not the middle of the view
 };
+
+/// The line of sight that puts the gun's cross on `point`. The gun is laid on a point far along the view, so where the
+/// camera rides above and behind it, as on a tank, its cross stands off the middle of the view.
+Vec3 SightThatLaysTheGunOn(const IUnit& player, Vec3 eye, Vec3 point) {
+  const auto seat = player.seatSystem ? player.seatSystem->GetPlayerSeat() : nullptr;
+  const auto weapons = seat ? seat->argumentedWeaponSystem : nullptr;
+  if (!weapons || weapons->alwaysReadyTurrets.empty() || !Player::Instance) return (point - eye).Normalized();
+  const Vec3 muzzle = weapons->alwaysReadyTurrets.front()->Muzzle().Position();
+  return (muzzle + (point - muzzle).Normalized() * Player::Instance->aimingDistance - eye).Normalized();
+}
 
 /// Plays the match to its end at the real controls: whether the player won, or nothing if it did not end in time.
 std::optional<bool> Fight(const Gunnery& gunnery) {
@@ -70,7 +82,9 @@ std::optional<bool> Fight(const Gunnery& gunnery) {
     const Vec3 offset = *target - hand.Eye();  // the marker is drawn as the eye sees it
     const Vec3 right = Cross(Vec3{0, 1, 0}, offset).Normalized(), up = Cross(offset, right).Normalized();
     const Vec3 aim = offset + (right * drift.x + up * drift.y) * (offset.Length() / 1000);
-    const Vec2 error = hand.TurnTowards(aim.Normalized(), 0.2f);
+    const Vec3 sight =
+        gunnery.byTheGunsCross ? SightThatLaysTheGunOn(*player, hand.Eye(), hand.Eye() + aim) : aim.Normalized();
+    const Vec2 error = hand.TurnTowards(sight, 0.2f);
     hand.Hold(offset.Length() < gunnery.reach && std::abs(error.x) < NEAR_ENOUGH && std::abs(error.y) < NEAR_ENOUGH);
     return Stage::Instance->isGameOver;
   };
@@ -87,8 +101,13 @@ TEST_P(SteadyHand, WinsWithoutLeadingItsTargets) {
   EXPECT_TRUE(*won) << "the player lost";
 }
 
-INSTANTIATE_TEST_SUITE_P(AtTheGuns, SteadyHand, testing::Values(Gunnery{Ground2Air_Drone_Wave, 800}),
-                         [](const auto& info) { return std::string(EnumName(info.param.mode)); });
+// A tanker who put the middle of the view on the marker hit nothing: his gun, laid far along the view from a camera a
+// few metres above it, passed 2 m off a tank at 230 m. The cross shows where it goes.
+INSTANTIATE_TEST_SUITE_P(
+    AtTheGuns, SteadyHand,
+    testing::Values(Gunnery{Ground2Air_Drone_Wave, 800},
+                    Gunnery{.mode = TankBattle, .reach = 1500, .reaction = 0.25, .byTheGunsCross = true}),
+    [](const auto& info) { return std::string(EnumName(info.param.mode)); });
 
 struct Duellist {
   const char* name;
