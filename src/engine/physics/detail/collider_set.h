@@ -47,11 +47,11 @@ class ColliderSet {
   /// The same, for the box that a probe sweeps.
   bool BodiesMayMeet(const Bounds& swept) const { return _bodies.MayHold(swept); }
 
-  /// False only if the box lies above the ground and the scenery under it. One thread at a time, as it may draw its
-  /// ceiling afresh.
+  /// False only if the box lies above the ground and the scenery under it, or clear of the boxes round all the ground
+  /// and round all the rest of the scenery. One thread at a time, as it may draw its ceiling afresh.
   bool SceneryMayReach(const Bounds& box) const {
-    if (!_ceiling.IsFresh() || _ceiling.IsLoose()) DrawCeiling();
-    return _ceiling.MayMeet(box);
+    return CeilingMayMeet(box) && (_ground.MayFind([&](const Bounds& all) { return Overlap(all, box); }) ||
+                                   _scenery.MayFind([&](const Bounds& all) { return Overlap(all, box); }));
   }
 
   /// False only if nothing that `ForEachInScenery` would offer can meet the probe, as it passes above the ground and
@@ -60,7 +60,7 @@ class ColliderSet {
   bool SceneryMayMeet(const Probe& probe) const { return SceneryMayMeet(probe, probe.Swept()); }
   /// The same, given the box that the probe sweeps.
   bool SceneryMayMeet(const Probe& probe, const Bounds& swept) const {
-    if (!SceneryMayReach(swept)) return false;
+    if (!CeilingMayMeet(swept)) return false;
     const auto meets = [&](const Bounds& box) { return probe.Meets(box); };
     return _ground.MayFind(meets) || _scenery.MayFind(meets);
   }
@@ -91,6 +91,10 @@ class ColliderSet {
   void SetOwner(Proxy& proxy, Body* body);
   void Place(Proxy& proxy, bool anew);
   void GatherNeighbours(const Bounds& area, bool onBody);
+  bool CeilingMayMeet(const Bounds& box) const {
+    if (!_ceiling.IsFresh() || _ceiling.IsLoose()) DrawCeiling();
+    return _ceiling.MayMeet(box);
+  }
   void DrawCeiling() const;
 
   // Terrain is kept apart because its bounds would swallow those of all else in a tree.
