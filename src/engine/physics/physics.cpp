@@ -225,7 +225,7 @@ std::optional<RayHit> SphereCast(const Ray& ray, float radius, float maxDistance
   if (!probe) return {};
   const Bounds swept = probe->Swept();
   if (!mayMeetScenery || !colliders.SceneryMayMeet(*probe, swept)) {
-    // Above the ceiling, only the bodies' outline let it through: their tree is searched without asking again.
+    // What the early box let through only for the bodies' outline searches their tree without asking it again.
     if (!bodies || (mayMeetScenery && !colliders.BodiesMayMeet(swept))) return {};
     const auto onBodies = [&](const Probe& probe, const auto& visit) { colliders.ForEachOnBodies(probe, visit); };
     return CastAmongUntil(onBodies, query, *probe, piece, stopsAt);

@@ -54,11 +54,10 @@ class ColliderSet {
                                    _scenery.MayFind([&](const Bounds& all) { return Overlap(all, box); }));
   }
 
-  /// False only if nothing that `ForEachInScenery` would offer can meet the probe, as it passes above the ground and
-  /// the scenery under it, or by the box round all the ground and round all the rest of the scenery: above the hills
-  /// and the roofs, where most of a battle's rounds fly. One thread at a time, as it may draw its ceiling afresh.
-  bool SceneryMayMeet(const Probe& probe) const { return SceneryMayMeet(probe, probe.Swept()); }
-  /// The same, given the box that the probe sweeps.
+  /// False only if nothing that `ForEachInScenery` would offer can meet the probe, whose path is `swept`, as it passes
+  /// above the ground and the scenery under it, or by the box round all the ground and round all the rest of the
+  /// scenery: above the hills and the roofs, where most of a battle's rounds fly. One thread at a time, as it may draw
+  /// its ceiling afresh.
   bool SceneryMayMeet(const Probe& probe, const Bounds& swept) const {
     if (!CeilingMayMeet(swept)) return false;
     const auto meets = [&](const Bounds& box) { return probe.Meets(box); };
