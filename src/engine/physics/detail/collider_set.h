@@ -45,7 +45,9 @@ class ColliderSet {
   /// False only if the probe cannot meet any body's collider: most of a battle's rounds fly far from every body.
   bool BodiesMayMeet(const Probe& probe) const { return BodiesMayMeet(probe.Swept()); }
   /// The same, for the box that a probe sweeps.
-  bool BodiesMayMeet(const Bounds& swept) const { return _bodies.MayHold(swept); }
+  bool BodiesMayMeet(const Bounds& swept) const {
+    return _bodies.MayFind([&](const Bounds& all) { return Overlap(all, swept); }) && _bodies.MayHold(swept);
+  }
 
   /// False only if the box lies above the ground and the scenery under it, or clear of the boxes round all the ground
   /// and round all the rest of the scenery. One thread at a time, as it may draw its ceiling afresh.
