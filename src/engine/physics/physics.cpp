@@ -210,11 +210,13 @@ std::optional<RayHit> SphereCast(const Ray& ray, float radius, float maxDistance
   const ColliderSet& colliders = CurrentColliders();
   const bool bodies = filter.bodies == Bodies::Hit;
   // Most rounds fly far from all of it, which a box a little larger than the probe's path tells at least cost.
+  bool mayMeetScenery = true;
   if (const Vec3 direction = ray.direction.Normalized(); direction != Vec3::ZERO && maxDistance > 0) {
     const Vec3 end = ray.origin + direction * Min(maxDistance, MAX_REACH);
     const Vec3 extents = Vec3::ONE * (Max(radius, 0) + 2 * Probe::PADDING);
     const Bounds around{Min(ray.origin, end) - extents, Max(ray.origin, end) + extents};
-    if (!colliders.SceneryMayReach(around) && !(bodies && colliders.BodiesMayMeet(around))) return {};
+    mayMeetScenery = colliders.SceneryMayReach(around);
+    if (!mayMeetScenery && !(bodies && colliders.BodiesMayMeet(around))) return {};
   }
   const Piece sphere = Piece::Sphere(ray.origin, radius);
   const Piece* piece = radius > 0 ? &sphere : nullptr;
@@ -222,8 +224,9 @@ std::optional<RayHit> SphereCast(const Ray& ray, float radius, float maxDistance
   const auto probe = ProbeOf(query, piece);
   if (!probe) return {};
   const Bounds swept = probe->Swept();
-  if (!colliders.SceneryMayMeet(*probe, swept)) {
-    if (!(bodies && colliders.BodiesMayMeet(swept))) return {};
+  if (!mayMeetScenery || !colliders.SceneryMayMeet(*probe, swept)) {
+    // What the early box let through only for the bodies' outline searches their tree without asking it again.
+    if (!bodies || (mayMeetScenery && !colliders.BodiesMayMeet(swept))) return {};
     const auto onBodies = [&](const Probe& probe, const auto& visit) { colliders.ForEachOnBodies(probe, visit); };
     return CastAmongUntil(onBodies, query, *probe, piece, stopsAt);
   }

@@ -45,22 +45,23 @@ class ColliderSet {
   /// False only if the probe cannot meet any body's collider: most of a battle's rounds fly far from every body.
   bool BodiesMayMeet(const Probe& probe) const { return BodiesMayMeet(probe.Swept()); }
   /// The same, for the box that a probe sweeps.
-  bool BodiesMayMeet(const Bounds& swept) const { return _bodies.MayHold(swept); }
-
-  /// False only if the box lies above the ground and the scenery under it. One thread at a time, as it may draw its
-  /// ceiling afresh.
-  bool SceneryMayReach(const Bounds& box) const {
-    if (!_ceiling.IsFresh() || _ceiling.IsLoose()) DrawCeiling();
-    return _ceiling.MayMeet(box);
+  bool BodiesMayMeet(const Bounds& swept) const {
+    return _bodies.MayFind([&](const Bounds& all) { return Overlap(all, swept); }) && _bodies.MayHold(swept);
   }
 
-  /// False only if nothing that `ForEachInScenery` would offer can meet the probe, as it passes above the ground and
-  /// the scenery under it, or by the box round all the ground and round all the rest of the scenery: above the hills
-  /// and the roofs, where most of a battle's rounds fly. One thread at a time, as it may draw its ceiling afresh.
-  bool SceneryMayMeet(const Probe& probe) const { return SceneryMayMeet(probe, probe.Swept()); }
-  /// The same, given the box that the probe sweeps.
+  /// False only if the box lies above the ground and the scenery under it, or clear of the boxes round all the ground
+  /// and round all the rest of the scenery. One thread at a time, as it may draw its ceiling afresh.
+  bool SceneryMayReach(const Bounds& box) const {
+    return CeilingMayMeet(box) && (_ground.MayFind([&](const Bounds& all) { return Overlap(all, box); }) ||
+                                   _scenery.MayFind([&](const Bounds& all) { return Overlap(all, box); }));
+  }
+
+  /// False only if nothing that `ForEachInScenery` would offer can meet the probe, whose path is `swept`, as it passes
+  /// above the ground and the scenery under it, or by the box round all the ground and round all the rest of the
+  /// scenery: above the hills and the roofs, where most of a battle's rounds fly. One thread at a time, as it may draw
+  /// its ceiling afresh.
   bool SceneryMayMeet(const Probe& probe, const Bounds& swept) const {
-    if (!SceneryMayReach(swept)) return false;
+    if (!CeilingMayMeet(swept)) return false;
     const auto meets = [&](const Bounds& box) { return probe.Meets(box); };
     return _ground.MayFind(meets) || _scenery.MayFind(meets);
   }
@@ -91,6 +92,10 @@ class ColliderSet {
   void SetOwner(Proxy& proxy, Body* body);
   void Place(Proxy& proxy, bool anew);
   void GatherNeighbours(const Bounds& area, bool onBody);
+  bool CeilingMayMeet(const Bounds& box) const {
+    if (!_ceiling.IsFresh() || _ceiling.IsLoose()) DrawCeiling();
+    return _ceiling.MayMeet(box);
+  }
   void DrawCeiling() const;
 
   // Terrain is kept apart because its bounds would swallow those of all else in a tree.
