@@ -57,6 +57,12 @@ void main() {
   float grain = fract(dot(gl_FragCoord.xy, vec2(0.7549, 0.5698)));
   bool isBark = vUv.x < 0.5 && vUv.y > 0.5;
   if (!isBark && distance(vWorld, uCameraPosition) < mix(DISSOLVE_METRES.x, DISSOLVE_METRES.y, grain)) discard;
+  // A card seen edge-on squeezes its whole width into a line of texels, which the boost above would make solid: a
+  // far tree's top card drew a streak through the crown. Leaves fade out over the last ten degrees of their turn.
+  vec3 across = cross(dFdx(vWorld), dFdy(vWorld));
+  float facing = abs(dot(across, uCameraPosition - vWorld)) /
+                 max(length(across) * distance(vWorld, uCameraPosition), 1e-12);
+  if (!isBark) base.a *= Saturate(facing * 6.0);
 #endif
 #ifdef ALPHA_TEST
   if (base.a < _Cutoff) discard;

@@ -7,6 +7,10 @@ uniform vec3 uStreak;  // metres that a drop covers while the eye takes it in
 uniform vec4 uDrop;    // the box's size, a drop's radius, its sway and its opacity
 uniform float uAmount;
 
+// A drop smeared over a longer path than it falls past a still eye spreads the same light more thinly: rain that
+// rushes at a fast camera is a faint sheen of streaks, not a wall of them.
+const float STILL_STREAK = 0.5;  // m
+
 VARYING vec2 vCorner;
 VARYING vec4 vColor;
 
@@ -23,7 +27,8 @@ void main() {
   vec3 corner = center + across * (aUv.x * shown) + (0.5 * uStreak + cross(ray, across) * shown) * aUv.y;
   gl_Position = aNormal.x < uAmount ? RelativeToClip(corner) : vec4(2.0, 2.0, 2.0, 1.0);
 
-  float fade = Saturate(4.0 - 8.0 * range / uDrop.x) * Saturate(range - 0.8) * sqrt(radius / shown);
+  float smear = min(1.0, STILL_STREAK / max(length(uStreak), 1e-3));
+  float fade = Saturate(4.0 - 8.0 * range / uDrop.x) * Saturate(range - 0.8) * sqrt(radius / shown) * smear;
   vCorner = aUv;
   vColor = vec4(uAmbientSky * 1.25 + uSunColor * 0.3, uDrop.w * fade);
 }

@@ -207,14 +207,26 @@ std::span<RayHit> SphereCastAll(const Ray& ray, float radius, float maxDistance,
 
 std::optional<RayHit> SphereCast(const Ray& ray, float radius, float maxDistance, QueryFilter filter,
                                  StopTest stopsAt) {
+  const ColliderSet& colliders = CurrentColliders();
+  const bool bodies = filter.bodies == Bodies::Hit;
+  // Most rounds fly far from all of it, which a box a little larger than the probe's path tells at least cost.
+  if (const Vec3 direction = ray.direction.Normalized(); direction != Vec3::ZERO && maxDistance > 0) {
+    const Vec3 end = ray.origin + direction * Min(maxDistance, MAX_REACH);
+    const Vec3 extents = Vec3::ONE * (Max(radius, 0) + 2 * Probe::PADDING);
+    const Bounds around{Min(ray.origin, end) - extents, Max(ray.origin, end) + extents};
+    if (!colliders.SceneryMayReach(around) && !(bodies && colliders.BodiesMayMeet(around))) return {};
+  }
   const Piece sphere = Piece::Sphere(ray.origin, radius);
   const Piece* piece = radius > 0 ? &sphere : nullptr;
   const RayQuery query{ray, maxDistance, filter};
-  const ColliderSet& colliders = CurrentColliders();
   const auto probe = ProbeOf(query, piece);
   if (!probe) return {};
-  const bool bodies = filter.bodies == Bodies::Hit;
-  if (!colliders.SceneryMayMeet(*probe) && !(bodies && colliders.BodiesMayMeet(*probe))) return {};
+  const Bounds swept = probe->Swept();
+  if (!colliders.SceneryMayMeet(*probe, swept)) {
+    if (!(bodies && colliders.BodiesMayMeet(swept))) return {};
+    const auto onBodies = [&](const Probe& probe, const auto& visit) { colliders.ForEachOnBodies(probe, visit); };
+    return CastAmongUntil(onBodies, query, *probe, piece, stopsAt);
+  }
   const auto forEach = [&](const Probe& probe, const auto& visit) {
     colliders.ForEachInScenery(probe, visit);
     // After the scenery, whose hits may have shortened the probe.

@@ -157,6 +157,26 @@ void Rigidbody::AddForceAtPoint(Vec3 force, Vec3 worldPoint, ForceMode mode) {
   AddTorque(torque * (Duration(mode) * (IgnoresMass(mode) ? _mass : 1)), ForceMode::Impulse);
 }
 
+// Each push is gathered as `AddForceAtPoint` would gather it, so that the sums come out the same to the bit.
+void Rigidbody::AddForcesAtPoints(std::span<const ForceAtPoint> pushes) {
+  if (pushes.empty()) return;
+  const Vec3 center = WorldCenterOfMass();
+  Body& body = Body::Of(*this);
+  bool pushed = false;
+  for (const auto& [force, point, mode] : pushes) {
+    if (force != Vec3::ZERO && Accepts(*this, force)) {
+      (IgnoresMass(mode) ? body.pushes.velocity : body.pushes.impulse) += force * Duration(mode);
+      pushed = true;
+    }
+    const Vec3 torque = Cross(point - center, force) * (Duration(mode) * (IgnoresMass(mode) ? _mass : 1));
+    if (torque != Vec3::ZERO && Accepts(*this, torque)) {
+      body.pushes.angularImpulse += torque;
+      pushed = true;
+    }
+  }
+  if (pushed) WakeUp();
+}
+
 void Rigidbody::AddExplosionForce(float force, Vec3 center, float radius, float lift, ForceMode mode) {
   const Vec3 point = Weighed(*this).ClosestPoint(center);
   const float strength = radius > 0 ? Clamp01(1 - Distance(point, center) / radius) : 1;

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 
 #include "engine/scene/component.h"
 
@@ -90,6 +91,16 @@ class Rigidbody final : public Component {
   void AddTorque(Vec3 torque, ForceMode mode = ForceMode::Force);
   void AddLocalTorque(Vec3 torque, ForceMode mode = ForceMode::Force);
   void AddForceAtPoint(Vec3 force, Vec3 worldPoint, ForceMode mode = ForceMode::Force);
+
+  /// A push at a point in the world, as `AddForceAtPoint` takes it.
+  struct ForceAtPoint {
+    Vec3 force;
+    Vec3 worldPoint;
+    ForceMode mode = ForceMode::Force;
+  };
+  /// The same as `AddForceAtPoint` for each push in turn, with the centre of mass found once for all of them: for the
+  /// many pushes of one moment, such as a vehicle's wheels'.
+  void AddForcesAtPoints(std::span<const ForceAtPoint> pushes);
 
   /// A push away from `center`, lowered by `lift` metres, that fades to nothing at `radius` (0: it does not fade).
   void AddExplosionForce(float force, Vec3 center, float radius, float lift = 0, ForceMode mode = ForceMode::Force);

@@ -78,7 +78,8 @@ SceneObject& MissionWorld::HudRoot() {
     _hudRoot = UiRect::Create("MissionHUD", Node())->Node();
     Canvas& canvas = *_hudRoot->AddComponent<Canvas>();
     canvas.order = HUD_ORDER;
-    canvas.match = 0.5f;
+    // Scaled as the stage's HUD is, among whose instruments its texts sit: on a wide screen a canvas of its own scale
+    // would bring a line hung from the top down onto the heading tape hung from the middle.
     canvas.FitToScreen();
   }
   return *_hudRoot;

@@ -349,6 +349,76 @@ TEST_F(Queries, AStoppingSweepOverAllTheSceneryMeetsWhatRisesIntoItsWay) {
   EXPECT_NEAR(ground->point.y, Hills(0, 3), 0.5f);
 }
 
+// A stopping sweep leaves out the ground and the scenery where it passes above all of them that lies under it. One that
+// grazes the ground, the roofs or the walls must still meet them where a search would: over both terrains and the
+// outer one's hole, near the bodies and beyond them, just touching the ground's corners, through buildings put up or
+// moved since, and after the world has shifted.
+TEST_F(Queries, AStoppingSweepLowOverTheGroundMeetsWhatASearchWould) {
+  Terrain(4000, 129, Hills)->SetHole({1500, 1500, 1000, 1000});
+  // With sharp peaks, each the highest of the ground round it.
+  constexpr float CELL = 1000.0f / 256;
+  const auto peakAt = [](int x, int z) { return x % 37 == 5 && z % 41 == 7; };
+  const auto inner = Terrain(1000, 257, [&](float x, float z) {
+    return Hills(x, z) - 0.3f + (peakAt(RoundToInt(x / CELL + 128), RoundToInt(z / CELL + 128)) ? 25 : 0);
+  });
+  // The bodies lie in a strip, over which the ground's ceiling is laid, and beyond which it knows nothing.
+  Box("Near body", {0, 400, 0}, Vec3::ONE, Weightless()->Node());
+  Box("Far body", {1100, 400, 150}, Vec3::ONE, Weightless()->Node());
+  const auto somewhere = [] { return Vec3{Random().Range(-800, 1900), 0, Random().Range(-900, 1100)}; };
+  const auto groundAt = [](Vec3 place) { return Vec3{place.x, Hills(place.x, place.z), place.z}; };
+  std::vector<Ref<BoxCollider>> buildings;
+  const auto build = [&] {
+    const Vec3 size{Random().Range(3, 20), Random().Range(4, 30), Random().Range(3, 20)};
+    buildings.push_back(Box("Building", groundAt(somewhere()) + Vec3::UP * (size.y / 2 - 1), size));
+  };
+  for (int i = 0; i < 200; ++i) build();
+
+  const auto anything = [](const Collider&, const Rigidbody*) { return true; };
+  int hits = 0, misses = 0;
+  const auto sweep = [&](Vec3 origin, Vec3 direction, float radius, float reach) {
+    RayHit all[64];
+    const auto found = Physics::SphereCastAll({origin, direction}, radius, reach, all);
+    const auto stopped = Physics::SphereCast({origin, direction}, radius, reach, {}, anything);
+    ASSERT_EQ(stopped.has_value(), !found.empty());
+    ++(stopped ? hits : misses);
+    if (!stopped) return;
+    ASSERT_EQ(stopped->collider, found[0].collider);
+    ASSERT_EQ(stopped->distance, found[0].distance);
+  };
+  const auto sweepLow = [&](Vec3 shift) {
+    for (int i = 0; i < 3000; ++i) {
+      SCOPED_TRACE(testing::Message() << "sweep " << i);
+      const Vec3 origin = groundAt(somewhere()) + Vec3::UP * Random().Range(-0.5f, 12) + shift;
+      const Vec3 direction = {Random().Range(-1, 1), Random().Range(-0.3f, 0.3f), Random().Range(-1, 1)};
+      sweep(origin, direction, std::array{0.0f, 0.05f, 0.35f, 1.5f}[i % 4], Random().Range(1, 60));
+    }
+  };
+  sweepLow({});
+
+  // Over the peaks, each just touched as the sweep passes over it.
+  for (int x = 0; x <= 256; ++x) {
+    for (int z = 0; z <= 256; ++z) {
+      if (!peakAt(x, z)) continue;
+      SCOPED_TRACE(testing::Message() << "peak " << x << ", " << z);
+      const Vec3 corner = inner->Position() + Vec3{x * CELL, 0, z * CELL};
+      sweep(corner + Vec3{-3, GroundAt(*inner, corner) + 0.049f, 0}, Vec3::RIGHT, 0.05f, 6);
+    }
+  }
+
+  for (int i = 0; i < 100; ++i) {
+    SCOPED_TRACE(testing::Message() << "moved " << i);
+    if (i % 2) build();
+    const auto building = i % 2 ? buildings.back() : buildings[Random().Range(0, 199)];
+    building->Node().SetPosition(groundAt(somewhere()) + Vec3::UP * 20);
+    sweep(building->Position() + Vec3{-30, 0, 0}, Vec3::RIGHT, 0.05f, 40);
+  }
+
+  World::Shift({-700, 30, 400});
+  sweepLow({-700, 30, 400});
+  EXPECT_GT(hits, 1000);
+  EXPECT_GT(misses, 1000);
+}
+
 // A stopping sweep leaves out the bodies' tree where no body lies near. A small one must still be found wherever it
 // has gone since: far off, outside all that the bodies covered before, high up, after a shift of the world, and after
 // many moves, once what was known of where the bodies lie has been drawn afresh.

@@ -68,6 +68,31 @@ TEST_F(Bodies, TakeTheirMassFromTheirCollidersAndTurnAboutItsCentre) {
   EXPECT_NEAR(body->CenterOfMass().z, 3, 1e-4f);
 }
 
+TEST_F(Bodies, TakePushesAtPointsTogetherAsTheyWouldOneByOne) {
+  using enum ForceMode;
+  const Rigidbody::ForceAtPoint pushes[] = {{{3, 0, 1}, {0.5f, 1, 2}, Force},
+                                            {{0, 0, 0}, {4, 0, 0}, Impulse},
+                                            {{0, -2, 5}, {0, 0, 0.25f}, Acceleration},
+                                            {{1, 1, -7}, {-1, 0.3f, 2}, Impulse},
+                                            {{0.1f, 0.9f, 0}, {2, -1, 0}, VelocityChange}};
+  const auto make = [&](Vec3 position) {
+    const auto body = Weightless(position);
+    body->SetMass(3);
+    Box("Hull", {0, 0, 1}, {1, 2, 3}, body->Node());
+    world.Step(2);
+    body->Sleep();
+    return body;
+  };
+  const auto together = make({}), oneByOne = make({100, 0, 0});
+  for (const auto& [force, point, mode] : pushes) oneByOne->AddForceAtPoint(force, point + Vec3{100, 0, 0}, mode);
+  together->AddForcesAtPoints(pushes);
+  EXPECT_FALSE(together->IsSleeping());
+  world.Step();
+  EXPECT_EQ(together->Velocity(), oneByOne->Velocity());
+  EXPECT_EQ(together->AngularVelocity(), oneByOne->AngularVelocity());
+  EXPECT_NE(together->AngularVelocity(), Vec3());
+}
+
 TEST_F(Bodies, InterpolateBetweenStepsButShowTheStepsPoseInFixedUpdate) {
   struct Watcher final : Component {
     float worst = 0;

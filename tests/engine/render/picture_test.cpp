@@ -86,6 +86,20 @@ TEST_F(Picture, AnOverrideColoursOnlyItsOwnRenderer) {
   EXPECT_LT(SeenAt({1, 0, 5}).r, 0.1f);
 }
 
+// A far tree's top card, seen from the ground, drew a streak through the crown.
+TEST_F(Picture, ALeafCardFadesOutAsItTurnsEdgeOn) {
+  Lighting::Current().toSun = Vec3::BACK;
+  const auto leaves = Material::Create("shaders/lit", BlendMode::Cutout);
+  leaves->keywords = {"FOLIAGE"};
+  leaves->cull = CullMode::None;
+  for (const auto [degrees, shown] : {std::pair{90.0f, true}, {30.0f, true}, {3.0f, false}}) {
+    const auto card = Place(Primitive::Quad, {0, 0, 20}, 20, leaves);
+    card->Node().SetRotation(Quat::Euler(90 - degrees, 0, 0));
+    EXPECT_EQ(SeenAt({0, 0, 20}).g > 0.05f, shown) << degrees << " degrees off edge-on: " << SeenAt({0, 0, 20}).g;
+    DestroyImmediate(card->Node());
+  }
+}
+
 TEST_F(Picture, BlendsFromFarToNear) {
   Place(Primitive::Quad, {0, 0, 2}, 1, Flat(Color::RED.WithAlpha(0.9f), BlendMode::Alpha));
   Place(Primitive::Quad, {0, 0, 3}, 1, Flat(Color::BLUE.WithAlpha(0.9f), BlendMode::Alpha));

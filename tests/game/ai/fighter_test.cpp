@@ -105,14 +105,18 @@ TEST(Fighter, StrafesAndComesAgain) {
   StrafesTwiceAndLives(std::nullopt, planned);
 }
 
+// The Su-57 is the fastest in a bomb pass, so it has the least time to turn its bomb's miss away across its track.
 TEST(Fighter, ReleasesBombsOnTheTarget) {
-  TestGame game;
-  game.OpenArena();
-  SpawnDummy(game, {0, 1, 0});
-  const auto pilot = SpawnPilot(game, "f-16", {300, 500, -3000});
-  pilot->test.forceBombing = pilot->test.velocityBombing = true;
-  game.RunUntil([&] { return pilot->test.bombAttempts == 5; }, 400);
-  EXPECT_GE(pilot->test.bombSuccesses, 4);
+  for (const auto* id : {"f-16", "su-57"}) {
+    SCOPED_TRACE(id);
+    TestGame game;
+    game.OpenArena();
+    SpawnDummy(game, {0, 1, 0});
+    const auto pilot = SpawnPilot(game, id, {300, 500, -3000});
+    pilot->test.forceBombing = pilot->test.velocityBombing = true;
+    game.RunUntil([&] { return pilot->test.bombAttempts == 5; }, 400);
+    EXPECT_GE(pilot->test.bombSuccesses, 4);
+  }
 }
 
 // A missile pass is flown only with a missile that the target allows: the J-8's are all for aircraft.

@@ -42,6 +42,12 @@ TEST(TrafficSeparation, OfTwoTheHigherClimbsAndTheLowerKeepsBelow) {
   EXPECT_EQ(SeparationFrom(west, std::array{wellAbove}), Separation::None);
   EXPECT_EQ(SeparationFrom(east, std::array{west, above}), Separation::Hold);
   EXPECT_EQ(SeparationFrom(west, std::span<const Track>{}), Separation::None);
+
+  // One diving in a pass from above comes down through the other's height: the one below now is the higher where
+  // they pass, so it climbs, and the diver goes on below.
+  const Track level{{0, 1000, 0}, {0, 0, 115}}, diving{{0, 1085, 1200}, {0, -28, -110}};
+  EXPECT_EQ(SeparationFrom(level, std::array{diving}), Separation::Climb);
+  EXPECT_EQ(SeparationFrom(diving, std::array{level}), Separation::Descend);
 }
 
 TEST(TrafficSeparation, ClimbsWithPowerAndGoesDownOnlyWhereThereIsRoom) {

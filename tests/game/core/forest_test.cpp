@@ -145,6 +145,7 @@ TEST_F(Woods, TheGroundsCeilingStandsOverTheGroundAndCloseAboveIt) {
       EXPECT_GE(ceiling, highest);
       EXPECT_LT(ceiling, forest.HighestGroundLocalY());
       close += ceiling < highest + 40;
+      if (const auto coarse = forest.CoarseGroundCeiling(min, max)) EXPECT_GE(*coarse, highest);
     }
     return close;
   };
@@ -157,10 +158,13 @@ TEST_F(Woods, TheGroundsCeilingStandsOverTheGroundAndCloseAboveIt) {
 
   const auto heights = forest.surfaces[0]->Heights();
   const float before = forest.GroundCeiling({-10, -10}, {10, 10});
+  ASSERT_TRUE(forest.CoarseGroundCeiling({-10, -10}, {10, 10}));
+  EXPECT_LT(*forest.CoarseGroundCeiling({-10, -10}, {10, 10}), before + 1);
   const int middle = heights->Resolution() / 2;
   heights->Write(middle - 12, middle - 12, 25, std::vector<float>(25 * 25, 1));
   EXPECT_GT(forest.GroundHeight({}), before);
   EXPECT_GE(forest.GroundCeiling({-10, -10}, {10, 10}), forest.GroundHeight({}));
+  EXPECT_GE(*forest.CoarseGroundCeiling({-10, -10}, {10, 10}), forest.GroundHeight({}));
 }
 
 // The tree's cell of the map is raised well above the ground round it, so that nothing under the round's path is
@@ -175,6 +179,10 @@ TEST_F(Woods, ARoundThatPassesBesideATreeOnHigherGroundMeetsItsTrunk) {
   const int x = FloorToInt((foot.x - terrain.Position().x) * cellsPerMetre);
   const int z = FloorToInt((foot.z - terrain.Position().z) * cellsPerMetre);
   constexpr float RISE = 60;  // metres
+  constexpr float RADIUS = 0.1f;
+  constexpr float BACK = 16, LENGTH = 64;
+  // Over the tree before its ground rises, so that what is known of the ground there must be learnt again.
+  ASSERT_FALSE(ForestColliders::Active->SweepTrunks(foot + Vec3{0, RISE, -BACK}, Vec3::FORWARD, LENGTH, RADIUS));
   const float raised = RISE / terrain.Size().y;
   heights->Write(x, z, 2,
                  std::vector{heights->At(x, z) + raised, heights->At(x + 1, z) + raised, heights->At(x, z + 1) + raised,
@@ -187,8 +195,6 @@ TEST_F(Woods, ARoundThatPassesBesideATreeOnHigherGroundMeetsItsTrunk) {
   ASSERT_NEAR(base.y, foot.y + RISE, 0.5f);
 
   // Northward, a step that starts and ends two cells from the tree, with the tree a quarter of the way along.
-  constexpr float RADIUS = 0.1f;
-  constexpr float BACK = 16, LENGTH = 64;
   struct Pass {
     float aside;   // of the trunk's axis
     float height;  // above its foot

@@ -3,6 +3,8 @@
 
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
+#include "engine/scene/asset.h"
+#include "engine/scene/world.h"
 #include "game/core/runtime/floating_origin.h"
 #include "game/core/runtime/my_pool_manager.h"
 #include "game/core/runtime/physics_object.h"
@@ -107,6 +109,22 @@ TEST(MyPoolManager, ShrinksToWhatItPreloadsAndKeepsWhatIsOut) {
   ASSERT_TRUE(out);
   MyPoolManager::Despawn(out);
   EXPECT_EQ(MyPoolManager::Spawn(flying), out) << "a copy that was out comes back to its queue";
+}
+
+// As a mode starts: the last match's copies are let go of, and its unit types with them, before the next is read.
+TEST(MyPoolManager, WhatItLetsGoOfNoLongerHoldsItsTemplateAtTheNextModesStart) {
+  TestWorld world;
+  world.WriteContent("units/rocket.template.json", R"({"components": {}})");
+  const auto rocket = Assets::LoadTemplate("units/rocket");
+  const auto copy = MyPoolManager::Spawn(rocket);
+  world.Step();
+  MyPoolManager::Despawn(copy);
+
+  MyPoolManager::ShrinkToPreload();
+  Assets::FreeUnusedAfterFrame("units");
+  World::ReturnFreeMemoryNow();
+  EXPECT_FALSE(copy);
+  EXPECT_FALSE(rocket) << "the unit type that only a dropped copy came from is still loaded";
 }
 
 TEST(MyPoolManager, TakesBackAllThatIsOutWhenAMatchEnds) {

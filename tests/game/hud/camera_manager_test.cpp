@@ -125,6 +125,15 @@ TEST_F(CameraTest, StaysAboveTheGroundAndOutlivesItsUnit) {
   EXPECT_LT(Distance(Eye().Position(), next->Position()), 5);
 }
 
+TEST_F(CameraTest, StaysAboveTheSea) {
+  constexpr float SURFACE = 20;  // metres above the bed
+  game.Spawn("maps/sea-water", {0, SURFACE, 0});
+  Watch("t-72", {0, SURFACE + 0.2f, 0});
+  cameras->GetVirtualCameraPOV()->vertical.value = -60;
+  game.Step(5);
+  EXPECT_NEAR(Eye().Position().y, SURFACE + 0.6f, 0.1f) << "the view looked up from under the water";
+}
+
 TEST_F(CameraTest, BombCameraReturnsAfterThreeSecondsAndOnlyABombMakesItSticky) {
   Watch("t-72", {0, 0.2f, 0});
   const auto drop = [&](bool bomb) {

@@ -47,6 +47,7 @@
 #include "game/hud/tactical/warning_receivers.h"
 #include "game/hud/touch/toggle_or_hold_button.h"
 #include "game/mission/api/mission_api.h"
+#include "game/weapons/argumented_weapon_system.h"
 #include "game/weapons/guns/ammo_config.h"
 #include "game/weapons/guns/projectile.h"
 #include "game/weapons/guns/turret.h"
@@ -255,6 +256,29 @@ TEST_F(Hud, DisplaysCycleAndAreRememberedForEachSeat) {
   EXPECT_TRUE(map->Node().IsActive());
   EXPECT_FALSE(slots.ShownRight());
 }
+
+/// Every jet opens on a scope that works: one without a radar of its own shows its warning receiver, not an empty
+/// radar reading "0.0km".
+class EveryJetsHud : public Hud, public testing::WithParamInterface<const char*> {};
+
+TEST_P(EveryJetsHud, OpensOnAScopeThatItsSensorsFill) {
+  Seat(GetParam());
+  const auto shown = hud->displays->ShownRight();
+  ASSERT_TRUE(shown);
+  const auto radar = shown.As<Radar_UI>();
+  if (!radar) return;
+  radar->Refresh();
+  EXPECT_GT(radar->DisplayRange(), 0) << "a radar scope with no radar behind it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Roster, EveryJetsHud,
+                         testing::Values("a-10", "su-25", "f-4-phantom", "f-14-tomcat", "f-15", "f-16", "fa-18-hornet",
+                                         "mig-29", "mirage-2000", "su-27", "su-30mkk", "su-57", "j-8", "j-20-chengdu"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           std::erase(name, '-');
+                           return name;
+                         });
 
 TEST_F(Hud, ChangingTheRightSlotLeavesTheLeftOnItsDefault) {
   Seat("m163-vads");
@@ -480,6 +504,40 @@ TEST_F(Hud, AnEwMessageReadsUnderTheHudsMessageLineClearOfTheAim) {
   EXPECT_NEAR(line.Center().x, screen.Center().x, 1);
   for (const auto other : {Ref<SceneObject>(hud->missileWarningUI), Ref(hud->zoomLevelText->Node())})
     EXPECT_FALSE(UiRect::Of(*other).ScreenRect().Overlaps(line)) << other->Name();
+}
+
+// A missile's seeker that loses its target tells why, while the target lives: not once it is a falling wreck.
+TEST(EwMessage, TellsOfANotchedSeekerOnlyWhileItsTargetLives) {
+  TestGame game;
+  game.StartMatch({.mode = GamePlayMode::Air2AirBattle, .vehicle = "f-16"});
+  game.Run(1);
+  const auto own = TestGame::PlayerUnit();
+  const auto messages = FindComponent<EwMessages>();
+  ASSERT_TRUE(own && messages);
+  Ref<IUnit> target;
+  for (const auto unit : Stage::Instance->AllUnitsExceptPlayer()) {
+    if (unit && unit->team != own->team && unit->sensorHit) target = unit;
+  }
+  ASSERT_TRUE(target);
+  constexpr std::string_view NOTCHED = "MISSILE SEEKER NOTCHED - TARGET BEAMING";
+  const auto fireNotched = [&] {
+    const auto missile = game.Spawn("weapons/missiles/aim-120", own->Position() + Vec3{0, 0, 50})
+                             ->GetComponentInChildren<MissileORVA>(Search::IncludeInactive);
+    missile->parent = own->seatSystem->GetPlayerSeat()->argumentedWeaponSystem;
+    missile->Node().SetActive(true);
+    missile->SetEnabled(false);
+    game.Step();  // armed as it leaves the rail
+    missile->rocketIsOn = true;
+    missile->notchBlind = true;
+    target->sensorHit->SetEnabled(false);  // it would count the missiles locked on it afresh
+    target->sensorHit->missilesLockedOnThis = {missile};
+    game.Run(0.5f);  // the feed follows the status strip, ten times a second
+    return messages->ewMessageText->GetText() == NOTCHED;
+  };
+  EXPECT_TRUE(fireNotched()) << "a live target beaming";
+  messages->ClearEwMessage(NOTCHED);
+  target->Dead(own);
+  EXPECT_FALSE(fireNotched()) << "the kill took the target, not a beam";
 }
 
 TEST_F(Hud, EachSeatOpensWithAHintOfItsOwnKeys) {

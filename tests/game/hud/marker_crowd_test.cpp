@@ -2,11 +2,18 @@
 
 #include <ranges>
 
+#include "engine/render/camera.h"
+#include "engine/render/draw_list.h"
+#include "engine/ui/drawing/paint_list.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/painter.h"
 #include "engine/ui/text/shaping.h"
 #include "engine/ui/ui_rect.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/runtime/vehicle_seat.h"
+#include "game/core/stage/stage.h"
+#include "game/hud/camera/camera_manager.h"
+#include "game/hud/camera/camera_types.h"
 #include "game/hud/common/hud_paint.h"
 #include "game/hud/markers/general_hud.h"
 #include "game/hud/stage/stage_ui.h"
@@ -130,6 +137,62 @@ TEST(MarkerPointer, AMarkAboutDeadAsternKeepsItsSide) {
   }
   side = 0;
   EXPECT_EQ(Sign(GeneralHUD::PointerWay({30, 0, -3000}, side).x), 1) << "a new mark takes the nearer turn";
+}
+
+std::vector<Ref<IUnit>> LivingEnemies() {
+  std::vector<Ref<IUnit>> enemies;
+  for (const auto unit : Stage::Instance->AllUnits())
+    if (unit && unit->IsAlive() && unit->team != TestGame::PlayerUnit()->team) enemies.push_back(unit);
+  return enemies;
+}
+
+/// What the arrowhead points to once the markers are painted.
+Ref<SceneObject> PaintedPointer(GeneralHUD& hud) {
+  PaintList list;
+  DrawList draws;
+  list.Begin(draws, {});
+  Painter painter(list);
+  hud.Paint(painter);
+  list.Flush();
+  return hud.PointerTarget();
+}
+
+// The last wave of the drone defence comes from both sides at once. Facing one group, the soldier is shown the way to
+// the nearest drone of the other; once all that are left are in view, no arrowhead is shown.
+TEST(MarkerPointer, ShowsTheWayToTheNearestEnemyOutOfViewWhileOthersAreInView) {
+  TestGame game;
+  game.StartMatch({.mode = GamePlayMode::DroneDefense});
+  TestGame::MakeLasting(*TestGame::PlayerUnit());
+  for (int wave = 1; wave < 3; ++wave) {
+    ASSERT_TRUE(game.RunUntil([] { return !LivingEnemies().empty(); }, 30)) << "wave " << wave;
+    for (const auto drone : LivingEnemies()) drone->Dead(nullptr);
+  }
+  ASSERT_TRUE(game.RunUntil([] { return LivingEnemies().size() >= 2; }, 30)) << "the last wave";
+  const auto hud = StageUI::PlayerSeat()->generalHUD->GetComponent<GeneralHUD>();
+  const auto inView = [&](Ref<IUnit> unit) {
+    const auto at = HudPaint::Project(hud->Node(), unit->AimPoint());
+    return at && UiRect::Of(hud->Node()).LocalRect().Contains(*at);
+  };
+  const auto face = [&](Ref<IUnit> unit) {
+    AimAlong(CameraManager::Instance->CurrentVirtualCamera(), unit->AimPoint() - Camera::Main()->Position());
+    game.Step(int(0.3f * 60));  // the camera swings round, and the markers are listed again
+    Layout::Flush();
+  };
+  face(TestGame::NearestEnemy());
+  const auto drones = LivingEnemies();
+  std::vector<Ref<IUnit>> beyond;
+  std::ranges::copy_if(drones, std::back_inserter(beyond), [&](Ref<IUnit> drone) { return !inView(drone); });
+  ASSERT_FALSE(beyond.empty()) << "one group lies off the screen";
+  ASSERT_TRUE(std::ranges::any_of(drones, inView));
+  const Vec3 eye = Camera::Main()->Position();
+  const Ref<IUnit> nearest =
+      std::ranges::min(beyond, {}, [&](Ref<IUnit> drone) { return DistanceSquared(drone->Position(), eye); });
+  EXPECT_EQ(PaintedPointer(*hud).Get(), &nearest->Node());
+
+  for (const auto drone : beyond) drone->Dead(nullptr);
+  game.Step(int(0.3f * 60));
+  ASSERT_FALSE(LivingEnemies().empty());
+  EXPECT_FALSE(PaintedPointer(*hud)) << "every drone left is in view";
 }
 
 }  // namespace

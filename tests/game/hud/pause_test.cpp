@@ -158,6 +158,28 @@ TEST(StatusStrip, KeepsFiguresTargetAndLampApartOnEveryScreen) {
     });
 }
 
+// The mission's goal and status lines hang from the top, the heading tape from the middle: on a wide screen the two
+// close in, and the words must not run into the tape.
+TEST(MissionLines, StayAboveTheHeadingTapeOnEveryScreen) {
+  AtEachScreenAndSize("f-16", [] {
+    std::vector<Rect> tape;
+    for (const auto name : {"HeadingTape", "Heading"}) {
+      for (const auto text : FindComponents<UiRect>()) {
+        if (text->Name() == name && text->Node().IsActive()) tape.push_back(text->ScreenRect());
+      }
+    }
+    ASSERT_EQ(tape.size(), 2u) << "the jet's tape and its figure";
+    int lines = 0;
+    for (const auto text : SceneObject::Find("MissionHUD")->GetComponentsInChildren<Text>()) {
+      if (text->GetText().empty()) continue;
+      const Rect words = TextArea(*text);
+      for (const Rect& part : tape) EXPECT_GT(words.y, part.Max().y) << text->GetText();  // y runs up
+      ++lines;
+    }
+    EXPECT_EQ(lines, 2) << "the targets left and the goal";
+  });
+}
+
 TEST(TouchControls, StayClearOfTheFlightHudsSpeedAndAltitude) {
   AtEachScreenAndSize("ah-64", [] {
     std::vector<Rect> figures;

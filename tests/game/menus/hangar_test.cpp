@@ -181,6 +181,13 @@ TEST_F(Hangar, TheSheetClosesOnAPressOutsideIt) {
   }
 }
 
+TEST_F(Hangar, TheSheetStaysOpenOnWhatWasJustBought) {
+  Gold() = Item::Find("su-25")->price;
+  Click({"Shop", "Su-25", "Buy"});
+  ASSERT_TRUE(InventoryWrapper::HasItem(Item::Find("su-25")));
+  EXPECT_TRUE(UnitSpecDisplay::Instance->Node().IsActive());
+}
+
 TEST_F(Hangar, AMissingEntryKeepsItsPlaceAmongTheCards) {
   Click({"Shop", "Featured"});
   const auto cards = FindComponent<ItemUICollection>();

@@ -2,6 +2,7 @@
 #include "engine/ui/text.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/stage/stage.h"
+#include "game/hud/stage/pause_ui.h"
 #include "game/menus/screens/result_ui.h"
 #include "game/units/ground/ground_unit.h"
 #include "game/weapons/guns/turret.h"
@@ -69,6 +70,61 @@ TEST_F(ResultFigures, SayWhatDestroyedThePlayer) {
   Velkor::Instance->OnGameOver(true, false);
   ASSERT_EQ(Panel(), "Result");
   EXPECT_FALSE(result->causeText->Node().IsActive());
+}
+
+// The time shown is the match's own: a pause, frames too slow to keep up and the wait before the result all leave it
+// as long as the clock that the mission ran to. The gift run fails on its clock at five minutes.
+TEST_F(ResultFigures, ShowTheTimeThatTheMatchTook) {
+  game.StartMatch({.mode = GamePlayMode::ChristmasGiftDelivery});
+  game.Run(10);
+  PauseUI::PauseGame();
+  game.Run(30);
+  PauseUI::ResumeGame();
+  game.SetFrameRate(4);  // a quarter of a second a frame, against the tenth that the game will take at most
+  game.Run(40);
+  game.SetFrameRate(60);
+  ASSERT_TRUE(game.RunUntil([] { return Panel() == "Result"; }, 400));
+  EXPECT_FALSE(Stage::Instance->PlayerWon());
+  EXPECT_EQ(FindComponent<ResultUI>()->timeText->GetText(), "00:05:00");
+}
+
+// A match decided in its first moments still ends once the shortest match has run, though its own clock has stopped.
+TEST_F(ResultFigures, AMatchDecidedAtOnceStillEnds) {
+  game.StartMatch({.mode = GamePlayMode::Air2AirBattle, .vehicle = "mig-29"});
+  ASSERT_LT(Stage::Instance->StageDuration(), 1);
+  Stage::Instance->Decide(true);
+  ASSERT_TRUE(Stage::Instance->CheckIfGameOver2());
+  ASSERT_TRUE(game.RunUntil([] { return Panel() == "Result"; }, 20));
+  EXPECT_TRUE(Stage::Instance->PlayerWon());
+  EXPECT_EQ(FindComponent<ResultUI>()->timeText->GetText(), "00:00:00");
+}
+
+// An aircraft that strikes the ground dies of no one's doing: the defeat says that it crashed, not nothing.
+TEST_F(ResultFigures, SayThatTheAircraftCrashed) {
+  game.StartMatch({.mode = GamePlayMode::Air2AirBattle, .vehicle = "mig-29"});
+  const auto player = TestGame::PlayerUnit();
+  ASSERT_TRUE(player);
+  player->Dead({});  // as the ground's touch kills it
+  ASSERT_TRUE(game.RunUntil([] { return Panel() == "Result"; }, 30));
+  const auto result = FindComponent<ResultUI>();
+  EXPECT_TRUE(result->causeText->Node().IsActive());
+  EXPECT_EQ(result->causeText->GetText(), "Crashed");
+}
+
+// Free roam has no goal: leaving it is no defeat.
+TEST_F(ResultFigures, CallLeavingFreeRoamNeitherVictoryNorDefeat) {
+  for (const auto [mode, decided] : {std::pair{GamePlayMode::Freeroam, false}, {GamePlayMode::Air2AirBattle, true}}) {
+    SCOPED_TRACE(EnumName(mode));
+    game.StartMatch({.mode = mode});
+    Stage::Instance->isGameOver = Stage::Instance->gameOverDone = true;
+    Velkor::Instance->OnGameOver(false, false);
+    ASSERT_EQ(Panel(), "Result");
+    const auto result = FindComponent<ResultUI>();
+    EXPECT_FALSE(result->victory->IsActive());
+    EXPECT_EQ(result->defeat->IsActive(), decided);
+    Click("Back");
+    ASSERT_TRUE(game.RunUntil([] { return Panel() == "Main"; }, 10));
+  }
 }
 
 }  // namespace velkor

@@ -9,6 +9,7 @@
 #include "engine/input/control.h"
 #include "engine/input/input.h"
 #include "game/core/stage/stage.h"
+#include "game/hud/sights/weapon_impact_indicator_manager.h"
 #include "game/weapons/bombs/bomb_holder.h"
 #include "tests/game/support/test_game.h"
 
@@ -136,6 +137,52 @@ TEST_F(GiftDelivery, EveryStopIsServedInOnePassSteeredOnTheRudder) {
   ASSERT_TRUE(game.RunUntil(fly, 60));
   EXPECT_TRUE(Stage::Instance->PlayerWon())
       << std::ranges::count_if(stops, [](Ref<IUnit> stop) { return stop->IsAlive(); }) << " of 3 stops left unserved";
+}
+
+// The run flown by the bomb sight alone, by a pilot slower to react, on the rudder with the wings level. He keeps the
+// release corridor's diamond between its edges with taps, longer for a wider miss, and presses as the diamond, falling
+// at its steady rate, meets the ring. As soon as a present is away he steers for the small ring of the stop after it.
+TEST_F(GiftDelivery, EveryStopIsServedInOnePassFlownByTheReleaseCorridor) {
+  constexpr double REACTION = 0.25;           // seconds from what he sees to what his hands do
+  constexpr double TAP = 0.06, SETTLE = 0.5;  // seconds that a tap of the rudder is held, and then left to act
+  constexpr float LONGEST_TAP = 3;            // taps, for a miss of as many corridor half widths
+  constexpr float LOOK_AHEAD = 1;             // seconds by which he reads the cue's drift
+  constexpr float BAND = 0.4f;                // of the corridor's half width, where he leaves the cue alone
+  constexpr float ONE_PASS = 50;              // seconds: the presents land, and the last stop is far behind
+  std::deque<std::pair<double, std::pair<std::string, bool>>> late;
+  const auto change = [&](const std::string& key, bool down, double at) {
+    const auto after = std::ranges::upper_bound(late, at + REACTION, {}, [](const auto& it) { return it.first; });
+    late.insert(after, {at + REACTION, {key, down}});
+  };
+  const auto tap = [&](const std::string& key, double at, double held) {
+    change(key, true, at);
+    change(key, false, at + held);
+  };
+  float lastMiss = 0;
+  double lastSeen = -9, lastTap = -9, lastRelease = -9;
+  const auto fly = [&] {
+    const double now = Stage::Instance->StageDuration();
+    for (; !late.empty() && late.front().first <= now; late.pop_front())
+      Input::Queue(KeyEvent{ParseKey(late.front().second.first).value(), late.front().second.second});
+    if (Stage::Instance->isGameOver) return true;
+    const auto& marks = WeaponImpactIndicatorManager::Instance->CollectMarks();
+    const auto bomb = std::ranges::find_if(marks, [](const auto& mark) { return mark.run.has_value(); });
+    if (bomb == marks.end()) return false;
+    const auto& run = *bomb->run;
+    const bool away = now - lastRelease < 1 && run.secondsToGo < 2 * REACTION;
+    const auto& steerBy = away && bomb->after ? *bomb->after : run;
+    const float miss = steerBy.miss / steerBy.blast;  // in the corridor's half widths, as he sees it
+    const bool sameCue = now - lastSeen < 0.5 && std::abs(miss - lastMiss) < 1;
+    const float drift = sameCue ? (miss - lastMiss) / float(now - lastSeen) : 0;
+    lastMiss = miss, lastSeen = now;
+    if (const float steer = miss + LOOK_AHEAD * drift; std::abs(steer) > BAND && now - lastTap > SETTLE)
+      tap(steer > 0 ? "e" : "q", lastTap = now, TAP * Clamp(std::abs(steer), 1, LONGEST_TAP));
+    if (run.secondsToGo < REACTION && std::abs(run.miss) < run.blast && now - lastRelease > 1)
+      tap("space", lastRelease = now, TAP);
+    return false;
+  };
+  ASSERT_TRUE(game.RunUntil(fly, ONE_PASS)) << "stops left after the pass";
+  EXPECT_TRUE(Stage::Instance->PlayerWon());
 }
 
 }  // namespace

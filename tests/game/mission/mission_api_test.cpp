@@ -1,4 +1,7 @@
+#include <regex>
+
 #include "engine/base/log.h"
+#include "engine/scene/asset.h"
 #include "engine/ui/localization.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
@@ -198,6 +201,34 @@ TEST_F(Mission, PhrasesFollowThePlayersLanguageAndTextStaysAsWritten) {
   EXPECT_THAT(texts(), testing::ElementsAre("Ziele: 3", "Welle 1 von 5  \u00b7  Feinde: 4", "Take {0} and {{that}}",
                                             "Ships: {0}", "In 20 Sekunden brechen sie durch"));
   Localization::SetLocale(Localization::DEFAULT_LOCALE);
+}
+
+// A banner, status line or counter of the game's own missions that is no key would show in English to everyone, and
+// a misspelt key as the key itself.
+TEST_F(Mission, TheGamesOwnMissionsSayEverythingThroughTheStringTables) {
+  const std::regex phrase(R"re((?:announce\(|status\(|call:|destroyAll\([^,]+,)\s*\[?\s*'([^']*)')re");
+  const std::regex key(R"re('((?:Mission|Hud)-\w+)')re");
+  const auto scripts = Assets::List("missions", ".js");
+  ASSERT_GE(scripts.size(), 14u);
+  int phrases = 0;
+  for (const std::string& path : scripts) {
+    const std::string script = Assets::ReadFile(path + ".js").value_or("");
+    const auto eachQuoted = [&](const std::regex& pattern, auto visit) {
+      for (auto match = std::sregex_iterator(script.begin(), script.end(), pattern); match != std::sregex_iterator();
+           ++match) {
+        visit((*match)[1].str());
+      }
+    };
+    const auto isKey = [&](const std::string& text) {
+      EXPECT_TRUE(Localization::Has(text)) << path << ": '" << text << "'";
+    };
+    eachQuoted(phrase, [&](const std::string& text) {
+      isKey(text);
+      ++phrases;
+    });
+    eachQuoted(key, isKey);
+  }
+  EXPECT_GE(phrases, 40) << "the pattern no longer finds what the scripts show";
 }
 
 TEST_F(Mission, AHostileScriptCostsALineOfTheLog) {

@@ -37,6 +37,12 @@ class BoundsTree {
     if (_tree.m_root) Search(*_tree.m_root, test, visit);
   }
 
+  /// The box round all the colliders, if it holds any.
+  std::optional<Bounds> Root() const {
+    if (!_tree.m_root) return {};
+    return Bounds{FromBullet(_tree.m_root->volume.Mins()), FromBullet(_tree.m_root->volume.Maxs())};
+  }
+
   /// Whether a search with that test would look below the box round all the colliders, which it tests first.
   template <class Test>
   bool MayFind(const Test& test) const {

@@ -44,13 +44,14 @@ class CoarseOutline {
     // A query that spans more cells is answered yes: the tree's own search is then as quick.
     constexpr int MAX_QUERY_CELLS = 16;
     if (!_fresh || _overflowed) return true;
-    const Vec2 low = box.min.XZ() - Vec2{SLACK, SLACK}, high = box.max.XZ() + Vec2{SLACK, SLACK};
-    const int firstX = Index(low.x, _origin.x), lastX = Index(high.x, _origin.x);
-    const int firstZ = Index(low.y, _origin.y), lastZ = Index(high.y, _origin.y);
+    const float lowX = (box.min.x - SLACK - _origin.x) * _perMetre, highX = (box.max.x + SLACK - _origin.x) * _perMetre;
+    const float lowZ = (box.min.z - SLACK - _origin.y) * _perMetre, highZ = (box.max.z + SLACK - _origin.y) * _perMetre;
     // Beside the grid nothing lies, and a box that is not a number meets nothing in the tree either.
-    if (lastX < 0 || lastZ < 0 || firstX >= _side || firstZ >= _side) return false;
-    const int fromX = std::max(firstX, 0), toX = std::min(lastX, _side - 1);
-    const int fromZ = std::max(firstZ, 0), toZ = std::min(lastZ, _side - 1);
+    const float side = static_cast<float>(_side);
+    if (!(highX >= 0 && highZ >= 0 && lowX < side && lowZ < side)) return false;
+    // Truncation is the floor of what is not negative.
+    const int fromX = lowX > 0 ? static_cast<int>(lowX) : 0, toX = highX < side ? static_cast<int>(highX) : _side - 1;
+    const int fromZ = lowZ > 0 ? static_cast<int>(lowZ) : 0, toZ = highZ < side ? static_cast<int>(highZ) : _side - 1;
     if ((toX - fromX + 1) * (toZ - fromZ + 1) > MAX_QUERY_CELLS) return true;
     const float bottom = box.min.y - SLACK, top = box.max.y + SLACK;
     for (int z = fromZ; z <= toZ; ++z) {

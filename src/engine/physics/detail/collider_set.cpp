@@ -32,6 +32,7 @@ void ColliderSet::Enter(Proxy& proxy) {
 void ColliderSet::Leave(Proxy& proxy) {
   PairTable::DropPairsOf(proxy);
   SetOwner(proxy, nullptr);
+  if (proxy.tree == &_ground) _ceiling.Forget();
   if (proxy.tree) proxy.tree->Remove(proxy);
   proxy.serial = 0;
 }
@@ -90,6 +91,8 @@ void ColliderSet::Refresh(Proxy& proxy) {
 }
 
 void ColliderSet::Place(Proxy& proxy, bool anew) {
+  // The ground's ceiling is drawn from where it was: one that moves or reshapes, joins or leaves, has it drawn afresh.
+  if (proxy.tree == &_ground) _ceiling.Forget();
   if (!proxy.bounds.Size().IsFinite()) {
     PairTable::DropPairsOf(proxy);
     if (proxy.tree) proxy.tree->Remove(proxy);
@@ -103,15 +106,43 @@ void ColliderSet::Place(Proxy& proxy, bool anew) {
   const Vec3 ahead = step * STEPS_AHEAD;
   proxy.roomyBounds = Bounds{needed.min + Min(ahead, -step), needed.max + Max(ahead, -step)}.Expanded(ROOM);
   const bool isGround = proxy.shape.surface && proxy.shape.surface->solidDepth > 0;
-  (proxy.body ? _bodies : isGround ? _ground : _scenery).Place(proxy);
+  BoundsTree& tree = proxy.body ? _bodies : isGround ? _ground : _scenery;
+  if (&tree == &_ground) _ceiling.Forget();
+  tree.Place(proxy);
+  if (&tree == &_scenery) _ceiling.Add(proxy.roomyBounds);
   if (!std::exchange(proxy.awaitsPairing, true)) _awaitingPairing.push_back(proxy.collider);
 }
 
 void ColliderSet::Shift(Vec3 delta) {
   for (BoundsTree* tree : {&_ground, &_scenery, &_bodies}) tree->Shift(delta);
+  _ceiling.Forget();
   ForAll([delta](Proxy& proxy) {
     proxy.roomyBounds = {proxy.roomyBounds.min + delta, proxy.roomyBounds.max + delta};
     proxy.Invalidate(Proxy::POSE);
+  });
+}
+
+// Over where the bodies are, as the rounds fly among them, or else over the ground. Blocks of the ground's own are
+// drawn where it has them, each in the world's axes; the scenery is drawn by the boxes that its tree holds.
+void ColliderSet::DrawCeiling() const {
+  // Metres round the bodies, into which they may move before the grid is next laid.
+  constexpr float ROOM = 512;
+  if (!_ceiling.IsFresh()) {
+    const auto around = _bodies.Root() ? _bodies.Root() : _ground.Root();
+    const Bounds area = around ? around->Expanded(ROOM) : Bounds{};
+    _ceiling.Lay(area, [&](const Bounds& covered, const auto& raise) {
+      _ground.SearchWithBounds([](const Bounds&) { return true; },
+                               [&](const Proxy& proxy, const Bounds& box) {
+                                 if (!proxy.shape.surface) return raise(box);
+                                 const Pose back = proxy.pose.Inverse();
+                                 proxy.shape.surface->ForEachBlock(
+                                     Enclose(covered, back), _ceiling.CellSize(),
+                                     [&](const Bounds& block) { raise(Enclose(block, proxy.pose)); });
+                               });
+    });
+  }
+  _ceiling.DrawScenery([&](const auto& raise) {
+    _scenery.SearchWithBounds([](const Bounds&) { return true; }, [&](const Proxy&, const Bounds& box) { raise(box); });
   });
 }
 

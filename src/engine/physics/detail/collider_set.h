@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/physics/detail/bounds_tree.h"
+#include "engine/physics/detail/scenery_ceiling.h"
 
 namespace velkor::physics {
 
@@ -42,11 +43,24 @@ class ColliderSet {
   }
 
   /// False only if the probe cannot meet any body's collider: most of a battle's rounds fly far from every body.
-  bool BodiesMayMeet(const Probe& probe) const { return _bodies.MayHold(probe.Swept()); }
+  bool BodiesMayMeet(const Probe& probe) const { return BodiesMayMeet(probe.Swept()); }
+  /// The same, for the box that a probe sweeps.
+  bool BodiesMayMeet(const Bounds& swept) const { return _bodies.MayHold(swept); }
 
-  /// False only if `ForEachInScenery` would offer nothing, as the probe passes by the box round all the ground or
-  /// round all the rest of the scenery: above the hills and the roofs, where most of a battle's rounds fly.
-  bool SceneryMayMeet(const Probe& probe) const {
+  /// False only if the box lies above the ground and the scenery under it. One thread at a time, as it may draw its
+  /// ceiling afresh.
+  bool SceneryMayReach(const Bounds& box) const {
+    if (!_ceiling.IsFresh() || _ceiling.IsLoose()) DrawCeiling();
+    return _ceiling.MayMeet(box);
+  }
+
+  /// False only if nothing that `ForEachInScenery` would offer can meet the probe, as it passes above the ground and
+  /// the scenery under it, or by the box round all the ground and round all the rest of the scenery: above the hills
+  /// and the roofs, where most of a battle's rounds fly. One thread at a time, as it may draw its ceiling afresh.
+  bool SceneryMayMeet(const Probe& probe) const { return SceneryMayMeet(probe, probe.Swept()); }
+  /// The same, given the box that the probe sweeps.
+  bool SceneryMayMeet(const Probe& probe, const Bounds& swept) const {
+    if (!SceneryMayReach(swept)) return false;
     const auto meets = [&](const Bounds& box) { return probe.Meets(box); };
     return _ground.MayFind(meets) || _scenery.MayFind(meets);
   }
@@ -77,6 +91,7 @@ class ColliderSet {
   void SetOwner(Proxy& proxy, Body* body);
   void Place(Proxy& proxy, bool anew);
   void GatherNeighbours(const Bounds& area, bool onBody);
+  void DrawCeiling() const;
 
   // Terrain is kept apart because its bounds would swallow those of all else in a tree.
   BoundsTree _ground, _scenery, _bodies;
@@ -86,6 +101,7 @@ class ColliderSet {
   std::vector<Proxy*> _pairing;
   std::vector<std::pair<Proxy*, Bounds>> _neighbours;
   std::uint64_t _lastSerial = 0;
+  mutable SceneryCeiling _ceiling;
 };
 
 /// The colliders near an area, kept so that many probes within it need not each search the whole set. A probe that

@@ -56,6 +56,29 @@ bool HeightField::OverHole(const Bounds& area) const {
 
 bool HeightField::IsBareWithin(const Bounds& area) const { return !_map || OverHole(area); }
 
+// The stored blocks of the coarsest level that is no wider than twice the span, less those in the hole, which a search
+// passes over too. A block's range holds the corners on its far edges, and so every triangle of its cells.
+void HeightField::ForEachBlock(const Bounds& area, float span, const std::function<void(const Bounds&)>& visit) const {
+  if (!_map) return;
+  int level = FIRST_STORED_LEVEL;
+  const float cellSize = Max(_step.x, _step.z);
+  while (level + 1 < FIRST_STORED_LEVEL + std::ssize(_pyramid) && (1 << (level + 1)) * cellSize <= 2 * span) ++level;
+  const std::vector<Range>& ranges = _pyramid[level - FIRST_STORED_LEVEL];
+  const int side = BlocksPerSide(level);
+  const int minX = CellAt(area.min.x, _step.x) >> level, maxX = CellAt(area.max.x, _step.x) >> level;
+  const int minZ = CellAt(area.min.z, _step.z) >> level, maxZ = CellAt(area.max.z, _step.z) >> level;
+  for (int z = minZ; z <= maxZ; ++z) {
+    for (int x = minX; x <= maxX; ++x) {
+      const int lastX = std::min(((x + 1) << level) - 1, _cells - 1),
+                lastZ = std::min(((z + 1) << level) - 1, _cells - 1);
+      if (InHole(x << level, z << level, lastX, lastZ)) continue;
+      const Range range = ranges[z * side + x];
+      visit({{(x << level) * _step.x, range.low, (z << level) * _step.z},
+             {(lastX + 1) * _step.x, range.high, (lastZ + 1) * _step.z}});
+    }
+  }
+}
+
 void HeightField::BuildPyramid() {
   constexpr int SPAN = 1 << FIRST_STORED_LEVEL;
   int side = BlocksPerSide(FIRST_STORED_LEVEL);

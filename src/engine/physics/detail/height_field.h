@@ -19,6 +19,7 @@ class HeightField final : public Surface {
   HeightField(HeightMap& map, Vec3 size, Rect hole);
 
   bool IsBareWithin(const Bounds& area) const override;
+  void ForEachBlock(const Bounds& area, float span, const std::function<void(const Bounds&)>& visit) const override;
 
  private:
   struct Range {

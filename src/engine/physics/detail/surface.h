@@ -33,6 +33,13 @@ class Surface {
   /// True when no search within the area can find a triangle. It costs far less than a search.
   virtual bool IsBareWithin(const Bounds& /*area*/) const { return false; }
 
+  /// Visits boxes that together hold every triangle that a search within the area may offer, none wider than twice
+  /// `span` where the surface can tell so cheaply; by default, its bounds.
+  virtual void ForEachBlock(const Bounds& /*area*/, float /*span*/,
+                            const std::function<void(const Bounds&)>& visit) const {
+    visit(bounds);
+  }
+
   Bounds bounds;
   bool doubleSided = false;
   bool hasGaps = false;  ///< whether `IsBareWithin` can be true anywhere within the bounds

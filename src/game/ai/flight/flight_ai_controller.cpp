@@ -36,6 +36,14 @@ constexpr float ROLL_OUT_RATE = 20;    // degrees a second, as the roll gains br
 constexpr float PULL_OUT_RATE = 6;     // degrees a second that a slow jet's flight path turns up by in a pull-up
 constexpr float PULL_OUT_MARGIN = 50;  // metres
 
+// Of the stall speed: below the first, low down, the wing is given speed before it is asked to climb, until it has the
+// second. Higher up a slow jet has the room to fly its way out as it is told.
+constexpr float RECOVERY_ENTRY_SPEED = 0.8f;
+constexpr float RECOVERY_EXIT_SPEED = 1.2f;
+constexpr float RECOVERY_HEIGHT = 600;  // metres above the ground
+constexpr float RECOVERY_PITCH = -12;   // degrees
+constexpr float RECOVERY_AOA = 10;      // degrees of the nose above the flight path, at most
+
 // Degrees.
 constexpr float STABLE_ENTER_ANGLE = 15;
 constexpr float DYNAMIC_ENTER_ANGLE = 25;
@@ -129,11 +137,13 @@ void FlightAIController::SetAirBrake(bool open) {
 }
 
 void FlightAIController::EngageLevelHold(float throttle) {
+  _levelHold = true;
   SetEnabled(true);
   SetAttitudeCommand({.throttle = throttle});
 }
 
 void FlightAIController::ReleaseLevelHold() {
+  _levelHold = false;
   playerOverride = false;
   SetChasePointMode();
   SetEnabled(false);
@@ -157,7 +167,10 @@ void FlightAIController::FixedUpdate() {
   if (!flightScript->IsAlive() || playerOverride) return;
   UpdateAimPoint();
   GuardAgainstTerrain();
-  torqueInput = state == LowLevelState::EmergencyPullUp       ? PullUpLaw()
+  GuardAgainstLowSpeed();
+  const bool pullingUp = state == LowLevelState::EmergencyPullUp;
+  torqueInput = _recovering && (!pullingUp || IsBelowStall()) ? RecoveryLaw()
+                : pullingUp                                   ? PullUpLaw()
                 : _steeringMode == SteeringMode::AttitudeHold ? AttitudeLaw()
                                                               : ChaseLaw();
   torqueInput.x = KeepWingFlying(torqueInput.x);
@@ -219,6 +232,34 @@ bool FlightAIController::IsDivingSteeply() const { return flightScript->Velocity
 bool FlightAIController::HasSpeedToShed() const {
   const auto model = flightScript->aircraft;
   return !model || flightScript->Velocity().Length() > PULLUP_SHED_SPEED * model->stallSpeed;
+}
+
+// Slowed well below the stall, the wing has too little lift to climb with and the controls too little bite, and a nose
+// held up only keeps it in the stall as it sinks. So the nose goes down with full power and the wings level until the
+// jet has its speed back, and until it has the stall speed a pull-up waits too. The cobra's hang and a player's level
+// hold are flown slow on purpose.
+void FlightAIController::GuardAgainstLowSpeed() {
+  const auto model = flightScript->aircraft;
+  const bool deliberate = !model || model->isGrounded || flightScript->IsCobraMode() || _levelHold;
+  const float speed = flightScript->Velocity().Length();
+  const bool low = groundBelowY && Position().y - *groundBelowY < RECOVERY_HEIGHT;
+  const bool recovering = !deliberate && (_recovering ? speed < RECOVERY_EXIT_SPEED * model->stallSpeed
+                                                      : low && speed < RECOVERY_ENTRY_SPEED * model->stallSpeed);
+  if (std::exchange(_recovering, recovering) != recovering) ResetControllers();
+  if (!recovering) return;
+  flightScript->SetThrottle(1);
+  SetAirBrake(false);
+}
+
+bool FlightAIController::IsBelowStall() const {
+  return flightScript->Velocity().Length() < flightScript->aircraft->stallSpeed;
+}
+
+// The nose goes no higher above the flight path than the wing can fly at, or a steep fall would be held in the stall.
+Vec3 FlightAIController::RecoveryLaw() {
+  const float path = PitchOf(flightScript->Velocity());
+  const float pitchError = Min(RECOVERY_PITCH, path + RECOVERY_AOA) - GetSignedPitch();
+  return Limited({Correct(_pitchPID, -pitchError) - ATTITUDE_PITCH_DAMPING * TurnRates().x, 0, LevelWings()});
 }
 
 void FlightAIController::EndPullUp() {

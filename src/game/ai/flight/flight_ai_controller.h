@@ -71,6 +71,9 @@ class FlightAIController final : public Component, public CrewControl, public IS
   void ReleaseLevelHold() override;
   void SetPlayerOverride(bool overridden) override { playerOverride = overridden; }
 
+  /// Slowed below the stall, it is diving for speed, whatever it is told.
+  bool IsRecovering() const { return _recovering; }
+
  private:
   void Awake() override;
   void OnEnable() override;
@@ -89,12 +92,15 @@ class FlightAIController final : public Component, public CrewControl, public IS
   bool IsDivingSteeply() const;
   bool HasSpeedToShed() const;
   void EndPullUp();
+  void GuardAgainstLowSpeed();
+  bool IsBelowStall() const;
 
   Vec3 PullUpLaw();
   Vec3 ChaseLaw();
   Vec3 StableLaw(Vec3 toAim);
   Vec3 DynamicLaw(Vec3 toAim) const;
   Vec3 AttitudeLaw();
+  Vec3 RecoveryLaw();
   float LevelWings();
   Vec3 Limited(Vec3 torque) const;
   float KeepWingFlying(float pitch) const;
@@ -103,7 +109,9 @@ class FlightAIController final : public Component, public CrewControl, public IS
   Ref<SceneObject> _baseTransform;
   SteeringMode _steeringMode = SteeringMode::ChasePoint;
   AttitudeCommand _attitudeCommand;
-  Vec3 _aoaTrim;  ///< from the flight path's direction to the nose's, smoothed
+  bool _recovering = false;  ///< giving the wing back its speed
+  bool _levelHold = false;   ///< flying for the player
+  Vec3 _aoaTrim;             ///< from the flight path's direction to the nose's, smoothed
   PIDController _pitchPID{0.12f, 0.005f, 0.08f};
   PIDController _yawPID{0.03f, 0, 0.02f};
   PIDController _rollPID{0.015f, 0, 0.025f};

@@ -32,6 +32,11 @@ bool KeepsClearOfTraffic(FighterState state) {
   return state == FighterState::Waypoint || state == FighterState::Reposition;
 }
 
+bool FliesAPass(FighterState state) {
+  using enum FighterState;
+  return state == Attatk || state == ShootingRocket || state == ShootingMissile || state == Bombing;
+}
+
 bool FliesAtSpeed(FighterState state) {
   using enum FighterState;
   return state == Waypoint || state == Reposition || state == DogfightEngage || state == DogfightDefensive ||
@@ -104,6 +109,8 @@ void FlightAIFighter::LateUpdate() {
     state = FighterState::Reposition;
   }
   if (_collisionClimbTimer > 0) return ClimbAway();
+  // A pass flown on after a dive for speed would begin from wherever the dive left it, often steep above the target.
+  if (flightAIController->IsRecovering() && FliesAPass(state)) SetStateToRun();
 
   _activeSteering = nullptr;
   parent->throttleDelta = 0;

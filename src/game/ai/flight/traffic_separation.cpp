@@ -12,10 +12,11 @@ constexpr float DESCENT_HEIGHT = 250;    // metres above the ground, below which
 constexpr float HOLD_HEIGHT = 150;       // and below which the ground comes first
 constexpr float CLIMB_THROTTLE = 0.9f;
 
-/// Whether `own` gives way upward to `other`: the higher of the two does, and of two at one height the one to the east
-/// of the other, then the one to the north. Each of the two comes to the opposite answer.
-bool ClimbsOver(Vec3 own, Vec3 other) {
-  if (own.y != other.y) return own.y > other.y;
+/// Whether `own` gives way upward to `other`: the one that will be the higher where they pass does, and of two at one
+/// height there the one now to the east of the other, then the one to the north. Each of the two comes to the
+/// opposite answer.
+bool ClimbsOver(const ClosestApproach& approach, Vec3 own, Vec3 other) {
+  if (approach.heightAbove != 0) return approach.heightAbove > 0;
   if (own.x != other.x) return own.x > other.x;
   return own.z > other.z;
 }
@@ -26,7 +27,7 @@ ClosestApproach ClosestApproachOf(const Track& own, const Track& other, float lo
   const Quat ownTurn = Quat::AngleAxis(own.turnRate * PREDICTION_STEP * RAD_TO_DEG, Vec3::UP);
   const Quat otherTurn = Quat::AngleAxis(other.turnRate * PREDICTION_STEP * RAD_TO_DEG, Vec3::UP);
   Track a = own, b = other;
-  ClosestApproach nearest{0, Distance(a.position, b.position)};
+  ClosestApproach nearest{0, Distance(a.position, b.position), a.position.y - b.position.y};
   for (float time = PREDICTION_STEP; time <= lookTime; time += PREDICTION_STEP) {
     // The midpoint of the step's velocities keeps a turn's arc on its circle.
     const Vec3 aVelocity = ownTurn * a.velocity, bVelocity = otherTurn * b.velocity;
@@ -35,7 +36,7 @@ ClosestApproach ClosestApproachOf(const Track& own, const Track& other, float lo
     a.velocity = aVelocity;
     b.velocity = bVelocity;
     if (const float distance = Distance(a.position, b.position); distance < nearest.distance)
-      nearest = {time, distance};
+      nearest = {time, distance, a.position.y - b.position.y};
   }
   return nearest;
 }
@@ -50,8 +51,9 @@ Separation SeparationFrom(const Track& own, std::span<const Track> others) {
   for (const Track& other : others) {
     // Most are too far off to come near in the time.
     if (!MayComeNear(own, other)) continue;
-    if (ClosestApproachOf(own, other, LOOK_TIME).distance >= SEPARATION) continue;
-    (ClimbsOver(own.position, other.position) ? below : above) = true;
+    const ClosestApproach approach = ClosestApproachOf(own, other, LOOK_TIME);
+    if (approach.distance >= SEPARATION) continue;
+    (ClimbsOver(approach, own.position, other.position) ? below : above) = true;
   }
   return above && below ? Separation::Hold : above ? Separation::Descend : below ? Separation::Climb : Separation::None;
 }

@@ -17,6 +17,7 @@ struct Track {
 struct ClosestApproach {
   float time = 0;  ///< seconds from now
   float distance = 0;
+  float heightAbove = 0;  ///< metres that the first of the two is then above the second
 };
 
 ClosestApproach ClosestApproachOf(const Track& own, const Track& other, float lookTime);
@@ -25,8 +26,9 @@ ClosestApproach ClosestApproachOf(const Track& own, const Track& other, float lo
 bool MayComeNear(const Track& own, const Track& other);
 
 /// What an aircraft does about others that would pass too near it within a few seconds. Of two that both keep this
-/// rule each does the opposite of the other: the higher climbs, and the lower keeps below it. One with traffic above
-/// and below holds its height.
+/// rule each does the opposite of the other: the one that would be the higher where they pass climbs, and the lower
+/// keeps below it, so that one diving through the other's height goes on below it. One with traffic above and below
+/// holds its height.
 enum class Separation { None, Climb, Descend, Hold };
 
 Separation SeparationFrom(const Track& own, std::span<const Track> others);

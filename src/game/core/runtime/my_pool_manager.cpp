@@ -79,7 +79,9 @@ void Preload(SceneObject& prefab, int count) {
 }
 
 /// Keeps the `kept` oldest living copies that wait in the queue, in its order, and destroys the others. Those made
-/// in a match lie among what it freed, and would hold its pages; the oldest were mostly preloaded together.
+/// in a match lie among what it freed, and would hold its pages; the oldest were mostly preloaded together. They go
+/// at once, not at the end of the frame: a mode start lets go of the unit types that nothing is a copy of before it
+/// reads the next match's, in the same frame, and a dropped copy would hold its type for one match more.
 void Shrink(Queue& queue, int kept) {
   std::vector<int> made;  // of the living copies
   for (const Copy* copy = queue.first; copy; copy = copy->next) {
@@ -100,7 +102,7 @@ void Shrink(Queue& queue, int kept) {
     } else {
       const Ref<SceneObject> object = copy->object;
       state->copies.erase(object);
-      if (object) Destroy(object);
+      if (object) DestroyImmediate(object);
     }
     copy = next;
   }

@@ -81,7 +81,7 @@ std::vector<Ref<IUnit>> Stage::AllUnitsExceptPlayer() const {
   return units;
 }
 
-double Stage::StageDuration() const { return _startTime ? Time::RealNow() - *_startTime : 0; }
+double Stage::StageDuration() const { return _startTime ? _endTime.value_or(Time::NowPrecise()) - *_startTime : 0; }
 
 void Stage::Awake() {
   Instance = this;
@@ -134,7 +134,8 @@ void Stage::InitAndStart(const std::function<void()>& beforeRecording) {
   initialAirUnitCount = static_cast<int>(airUnits.size());
   initialGroundUnitCount = static_cast<int>(groundUnits.size());
   FindBoss();
-  _startTime = Time::RealNow();
+  _startTime = Time::NowPrecise();
+  _endTime.reset();
   if (beforeRecording) beforeRecording();
   MatchEvents::Get().stageStarted();
 }

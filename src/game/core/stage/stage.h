@@ -85,7 +85,9 @@ class Stage final : public Component {
   std::vector<Ref<MapSceneConfig>> Maps() const;  ///< those that it may load
   bool HasMission() const { return !missionJS.empty(); }
   bool HasStarted() const { return _startTime.has_value(); }
-  double StageDuration() const;  ///< real seconds, pauses included
+  /// Seconds of play on the game's own clock, which pauses and frames too slow to keep up hold back as they hold back
+  /// the match. It stops once the match is decided, so the result reads the time the match took.
+  double StageDuration() const;
   bool PlayerWon() const { return winFlag || won; }
 
   /// Sets the outcome, for the next frame to act on. Too late once the match has ended.
@@ -117,11 +119,12 @@ class Stage final : public Component {
   void FindBoss();
 
   bool EndWith(bool playerWon);
+  void StopClock();
   bool TryEnterSpectate();
   Task<> Spectate();
   void FinishMatch();
 
-  std::optional<double> _startTime;
+  std::optional<double> _startTime, _endTime;  ///< scaled seconds
   int _refreshCount = 0;
   mutable std::vector<Ref<IUnit>> _allUnits;
   mutable std::vector<Ref<IUnit>> _listedAirUnits;  ///< as it was when `_allUnits` was made

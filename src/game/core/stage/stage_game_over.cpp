@@ -17,7 +17,7 @@ namespace velkor {
 namespace {
 
 constexpr int HOUSEKEEPING_FRAMES = 600;
-constexpr double SHORTEST_MATCH = 1.5;  // real seconds
+constexpr double SHORTEST_MATCH = 1.5;  // seconds
 constexpr float SPECTATE_DELAY = 3;     // seconds
 constexpr float SPECTATE_INTERVAL = 1;
 
@@ -58,7 +58,12 @@ bool Stage::CheckIfGameOver2() {
 
 bool Stage::EndWith(bool playerWon) {
   won = playerWon;
+  StopClock();
   return isGameOver = true;
+}
+
+void Stage::StopClock() {
+  if (_startTime && !_endTime) _endTime = Time::NowPrecise();
 }
 
 bool Stage::CheckIfPlayerDead() const {
@@ -111,11 +116,14 @@ void Stage::Update() {
   }
   const GameState state = Velkor::CurrentState();
   if (!Velkor::Instance || (state != GameState::Stage && state != GameState::Pause)) return;
-  if (gameOverDone || StageDuration() <= SHORTEST_MATCH) return;
+  // On the running clock: a match decided early has stopped its own, which would never reach the wait's end.
+  const double sinceStart = HasStarted() ? Time::NowPrecise() - *_startTime : 0;
+  if (gameOverDone || sinceStart <= SHORTEST_MATCH) return;
   if (forceQuitFlag || isGameOver || winConditionManual) FinishMatch();
 }
 
 void Stage::FinishMatch() {
+  StopClock();
   isGameOver = gameOverDone = true;
   const Reward granted = GrantRewards(Velkor::CurrentMode(), PlayerWon());
   reward = granted.gold;

@@ -10,6 +10,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/slider.h"
 #include "game/ai/flight/flight_ai_fighter.h"
+#include "game/core/runtime/floating_origin.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/stage/spawn_manager.h"
 #include "game/devtools/flight/museum_free_camera.h"
@@ -35,7 +36,13 @@ class CrashWatch final : public Component {
     if (!unit || !hit || hit == unit || !IsAircraft(hit->GetUnitType())) return;
     if (Time::Now() < _nextCollisionLogTime) return;
     _nextCollisionLogTime = Time::Now() + COLLISION_LOG_INTERVAL;
-    Log::Info("[TestUnit] {} collided with {} at {:.1f} s", CellOf(*unit), CellOf(*hit), Time::Now());
+    Log::Info("[TestUnit] {} ({}) collided with {} ({}) at {:.1f} s, {:.0f} m up", CellOf(*unit), StateOf(*unit),
+              CellOf(*hit), StateOf(*hit), Time::Now(), FloatingOrigin::AbsoluteY(unit->Position().y));
+  }
+
+  static std::string_view StateOf(const IUnit& unit) {
+    const auto pilot = unit.GetComponent<FlightAIFighter>();
+    return pilot ? EnumName(pilot->state) : "no pilot";
   }
 
   static std::string CellOf(const IUnit& unit) {
@@ -140,8 +147,16 @@ void TestUnit::Sample() {
 
 void TestUnit::CountAttackRuns() {
   const FighterState state = _flightAIFighter->state;
-  for (const FighterState run : ATTACK_RUNS) attackTryCount += state == run && lastState != run;
-  if (std::exchange(_flightAIFighter->test.attackSuccessFlag, false)) ++attackSuccessCount;
+  for (const FighterState run : ATTACK_RUNS) {
+    if (state != run || lastState == run) continue;
+    ++attackTryCount;
+    ++runsByKind[run].flown;
+    _lastRun = run;
+  }
+  if (std::exchange(_flightAIFighter->test.attackSuccessFlag, false)) {
+    ++attackSuccessCount;
+    if (_lastRun != FighterState::None) ++runsByKind[_lastRun].reached;
+  }
   lastState = state;
 }
 
@@ -219,6 +234,10 @@ void TestScene::LogCells() const {
     const auto text = [](Ref<Text> label) { return label ? label->GetText() : std::string(); };
     Log::Info("[TestScene] {} {} {} {}", text(cell->ui->title), text(cell->ui->aircraftState),
               text(cell->ui->attackResult), text(cell->ui->result));
+    std::string kinds;
+    for (const auto& [run, tally] : cell->runsByKind)
+      kinds += fmt::format(" {} {}/{}", EnumName(run), tally.reached, tally.flown);
+    Log::Info("[TestScene] {} runs by kind:{}", text(cell->ui->title), kinds);
   }
   Log::Info("[TestScene] Test 1 aircraft crash on ground : {}", AllCellsPassed() ? "ok" : "failed");
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 
 #include "game/ai/fighter_state.h"
@@ -45,6 +46,10 @@ class TestUnit final : public Component {
   bool testSuccess = true;
   int attackTryCount = 0;
   int attackSuccessCount = 0;
+  struct RunTally {
+    int flown = 0, reached = 0;
+  };
+  std::map<FighterState, RunTally> runsByKind;  ///< the same runs, by the kind of pass
 
   void Describe(Fields& fields);
 
@@ -66,6 +71,7 @@ class TestUnit final : public Component {
 
   Ref<FlightAIFighter> _flightAIFighter;
   FighterState lastState = FighterState::None;
+  FighterState _lastRun = FighterState::None;
 };
 
 /// "Test 1 aircraft crash on ground": a grid of cells, each with an AI aircraft attacking a ground target, played at

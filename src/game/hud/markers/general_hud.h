@@ -90,6 +90,8 @@ class GeneralHUD final : public Graphic {
   /// space. `side` is the side the arrowhead last took, +1 or -1 (0 at first): a mark about dead astern is turned
   /// toward on that side until it lies clearly off the other, so that the arrowhead does not swap edges as it wanders.
   static Vec2 PointerWay(Vec3 local, float& side);
+  /// What the arrowhead pointed to as last painted, if it was painted.
+  Ref<SceneObject> PointerTarget() const { return _pointerShown ? _pointerTarget : nullptr; }
   /// How wide a line of marker words is painted.
   float WordsWidth(std::string_view words);
 
@@ -149,6 +151,7 @@ class GeneralHUD final : public Graphic {
   std::vector<std::pair<std::size_t, Vec2>> _crowded;  ///< markers whose words found no room beside them
   Ref<SceneObject> _pointerTarget;                     ///< what the arrowhead last pointed to
   float _pointerSide = 0;                              ///< and on which side it was turned toward
+  bool _pointerShown = false;                          ///< in the last frame painted
   std::string _text;
   std::unordered_map<std::string, float> _measured;  ///< words' widths
 };

@@ -79,12 +79,9 @@ void GeneralHUD::Paint(Painter& painter) {
 
   _places.clear();
   for (const Marker& marker : _markers) _places.push_back(placeOf(marker));
-  bool enemyInView = false;
   for (std::size_t i = _markers.size(); i-- > 0;) {
-    const Marker& marker = _markers[i];
-    const auto at = _places[i];
-    if (at) marker.style->PaintFrame(painter, *at, ScaleOf(marker), marker.radarLock);
-    enemyInView |= at && marker.enemy;
+    if (const auto at = _places[i])
+      _markers[i].style->PaintFrame(painter, *at, ScaleOf(_markers[i]), _markers[i].radarLock);
   }
   _crowded.clear();
   for (std::size_t i = 0; i < _markers.size(); ++i) {
@@ -92,8 +89,12 @@ void GeneralHUD::Paint(Painter& painter) {
   }
   std::ranges::sort(_crowded, std::greater{}, [](const auto& mark) { return mark.second.x; });
   for (const auto& [index, at] : _crowded) PaintCallout(painter, _markers[index], at);
-  if (!enemyInView && !_markers.empty() && _markers.front().enemy && _markers.front().target)
-    PaintPointer(painter, _markers.front());
+  // However many enemies are in view, the arrowhead shows the way to the first that is not, the locked one or else
+  // the nearest, so that those left of a wave can be found without sweeping the sky for them.
+  _pointerShown = false;
+  for (std::size_t i = 0; i < _markers.size() && !_pointerShown; ++i) {
+    if (_markers[i].enemy && _markers[i].target && !_places[i]) PaintPointer(painter, _markers[i]);
+  }
 
   if (const auto player = Player::Instance; player && player->IsTracking() && player->TrackingTarget())
     PaintPoint(painter, trackingTarget, player->TrackingTarget()->AimPoint());
@@ -329,6 +330,7 @@ void GeneralHUD::PaintPointer(Painter& painter, const Marker& marker) {
   if (!camera) return;
   if (marker.target != _pointerTarget) _pointerSide = 0;
   _pointerTarget = marker.target;
+  _pointerShown = true;
   const Vec2 way = PointerWay(camera->Node().InverseTransformPoint(marker.target->Position()), _pointerSide);
   const Vec2 side{-way.y, way.x};
   const Vec2 base = GetRect().LocalRect().Center() + way * POINTER_RADIUS;

@@ -102,7 +102,8 @@ void EwMessages::WatchLockLoss(const IUnit& unit) {
 void EwMessages::WatchOutboundMissiles(const IUnit& unit) {
   if (!Stage::Instance) return;
   for (const auto target : Stage::Instance->AllUnits()) {
-    if (!target || !target->sensorHit) continue;
+    // A missile still in flight at a wreck has lost it to the kill, not to a notch or a decoy.
+    if (!target || !target->sensorHit || !target->IsAlive()) continue;
     for (const auto missile : target->sensorHit->missilesLockedOnThis) {
       const bool inFlight = missile && missile->rocketIsOn && !missile->isExploded;
       if (inFlight && missile->LaunchingUnit() == &unit) WatchOutbound(*missile, _watch.outbound[missile]);

@@ -1,13 +1,16 @@
 #include "game/hud/sights/weapon_impact_indicator_manager.h"
 
+#include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "engine/scene/register.h"
 #include "game/core/runtime/seat_system.h"
+#include "game/core/stage/stage.h"
 #include "game/hud/camera/camera_manager.h"
 #include "game/hud/instruments/hud_ink.h"
 #include "game/weapons/argumented_weapon_system.h"
 #include "game/weapons/bombs/bomb_holder.h"
 #include "game/weapons/bombs/drop_bomb.h"
+#include "game/weapons/guns/explosive.h"
 #include "game/weapons/missiles/guided_missile_holder.h"
 #include "game/weapons/missiles/missile_launcher.h"
 #include "game/weapons/missiles/missile_orva.h"
@@ -20,6 +23,40 @@ const RegisterTypes<WeaponImpactIndicatorManager> registered;
 
 constexpr float CROSSHAIR_RANGE = 2000;  // metres
 constexpr float LARGEST_DISC = 3000;     // units; a larger one is off the screen
+
+// The release corridor over a bomb's ring. Seen from kilometres off, a miss of a few metres is a pixel or two, and the
+// blast's reach along the track, foreshortened, less: so the corridor is drawn to a scale of its own, the blast's reach
+// either side of the track as wide as the ring, and the cue falls down it at a steady rate to meet the ring at the
+// moment of release.
+constexpr float BOMB_RING = 22;                       // units
+constexpr float CORRIDOR_HALF = 22;                   // units for the blast's reach to either side
+constexpr float CUE_FALL = 60;                        // units a second
+constexpr float CUE_SECONDS = 4;                      // before the release, when the cue leaves the top
+constexpr float CUE_FARTHEST = 3;                     // reaches aside, where the cue of a wider miss stops
+constexpr float CUE_SIZE = 9;                         // units from the diamond's middle to a point
+constexpr float AFTER_CUE_SIZE = 5;                   // units, the radius of the next target but one's ring
+constexpr float LEAST_TRACK_SPEED = 10;               // m/s; slower than that, the track has no direction
+constexpr float NEXT_TARGET_CONE = 0.25f;             // of the distance along the track, aside from it
+constexpr float NEXT_TARGET_NEAR = 2 * CUE_FARTHEST;  // reaches aside, however near, so that a near miss stays shown
+
+/// Where a run's cue stands over the ring.
+Vec2 CueOf(Vec2 ring, const WeaponImpactIndicatorManager::BombRun& run) {
+  const float across = Clamp(run.miss / run.blast, -CUE_FARTHEST, CUE_FARTHEST) * CORRIDOR_HALF;
+  return ring + Vec2{across, BOMB_RING + Clamp(run.secondsToGo, 0, CUE_SECONDS) * CUE_FALL};
+}
+
+/// The corridor and the next target's diamond, with a small ring where the target after it will come in, so that the
+/// pilot can turn toward it as soon as his bomb is away.
+void PaintRun(const HudInk& ink, Vec2 ring, const WeaponImpactIndicatorManager::Mark& mark) {
+  const auto& run = *mark.run;
+  const float floor = BOMB_RING, top = BOMB_RING + CUE_SECONDS * CUE_FALL;
+  for (const float side : {-CORRIDOR_HALF, CORRIDOR_HALF}) ink.Line(ring + Vec2{side, floor}, ring + Vec2{side, top});
+  const Vec2 cue = CueOf(ring, run);
+  ink.Outline({cue + Vec2{0, CUE_SIZE}, cue + Vec2{CUE_SIZE, 0}, cue + Vec2{0, -CUE_SIZE}, cue + Vec2{-CUE_SIZE, 0}},
+              /*closed=*/true);
+  if (mark.after) ink.Ring(CueOf(ring, *mark.after), AFTER_CUE_SIZE);
+  if (run.InReachNow()) ink.Ring(ring, BOMB_RING + 6);
+}
 
 Ref<IUnit> ShownUnit() { return CameraManager::Instance ? CameraManager::Instance->selectedUnit : nullptr; }
 
@@ -73,10 +110,52 @@ void WeaponImpactIndicatorManager::MarkMissile(const GuidedMissileHolder& holder
 void WeaponImpactIndicatorManager::MarkBomb(const BombHolder& holder, const IUnit& unit) {
   if (!holder.freefallEstimatedHitPosition) return;
   const Vec3 impact = holder.freefallEstimatedHitPosition->Position();
-  if (!holder.dropBombPrefab || !holder.dropBombPrefab->IsGuided()) return _marks.push_back({Kind::Bomb, impact});
+  if (!holder.dropBombPrefab || !holder.dropBombPrefab->IsGuided()) {
+    PlanRun(_marks.emplace_back(Mark{.kind = Kind::Bomb, .position = impact}), holder, unit);
+    return;
+  }
   const Ref<IUnit> target = holder.HasLockedTarget() ? unit.LockedTarget() : nullptr;
   const bool inReach = target && Distance(target->Position().XZ(), impact.XZ()) <= holder.currentAllowedRange;
   _marks.push_back({Kind::GuidedBomb, impact, holder.currentAllowedRange, inReach});
+}
+
+void WeaponImpactIndicatorManager::PlanRun(Mark& mark, const BombHolder& holder, const IUnit& unit) {
+  const Ref<Explosive> explosive = holder.dropBombPrefab ? holder.dropBombPrefab->GetComponent<Explosive>() : nullptr;
+  const auto blast = explosive ? explosive->damageTrigger.As<SphereCollider>() : nullptr;
+  const Vec3 track = unit.Velocity().Horizontal();
+  const float speed = track.Length();
+  if (!blast || blast->Radius() <= 0 || speed < LEAST_TRACK_SPEED) return;
+  const Vec3 ahead = track / speed, right{ahead.z, 0, -ahead.x};
+  const auto runOn = [&](const IUnit& target) {
+    const Vec3 off = (target.Position() - mark.position).Horizontal();
+    return BombRun{.miss = Dot(off, right),
+                   .secondsToGo = Dot(off, ahead) / speed,
+                   .blast = blast->Radius(),
+                   .groundSpeed = speed};
+  };
+  const auto isAhead = [&](const BombRun& run) { return run.secondsToGo * speed >= -run.blast; };
+  // The locked target while the impact has yet to pass it; then, without waiting for the lock to move on, the
+  // enemies on the surface that the impact comes to, in a cone about the track, in the order it comes to them.
+  const Ref<IUnit> locked = holder.HasLockedTarget() ? unit.LockedTarget() : nullptr;
+  if (locked && isAhead(runOn(*locked))) mark.run = runOn(*locked);
+  if (!Stage::Instance) return;
+  std::vector<BombRun> coming;
+  for (const auto other : Stage::Instance->AllUnits()) {
+    if (!other || other == locked || !other->IsAlive() || other->team == unit.team) continue;
+    if (!IsSurface(other->GetUnitType())) continue;
+    const BombRun run = runOn(*other);
+    const float aside = run.blast * NEXT_TARGET_NEAR + Max(run.secondsToGo, 0) * speed * NEXT_TARGET_CONE;
+    if (isAhead(run) && std::abs(run.miss) <= aside) coming.push_back(run);
+  }
+  std::ranges::sort(coming, {}, &BombRun::secondsToGo);
+  for (const BombRun& run : coming) {
+    if (!mark.run) {
+      mark.run = run;
+    } else if (run.secondsToGo > mark.run->secondsToGo) {
+      mark.after = run;
+      return;
+    }
+  }
 }
 
 void WeaponImpactIndicatorManager::Paint(Painter& painter) {
@@ -89,8 +168,9 @@ void WeaponImpactIndicatorManager::Paint(Painter& painter) {
       case Kind::Homing: ink.Ring(*at, 40); break;
       case Kind::Crosshair: ink.Cross(*at, 6, 26); break;
       case Kind::Bomb:
-        ink.Ring(*at, 22);
+        ink.Ring(*at, BOMB_RING);
         ink.Cross(*at, 12, 34, ShownUnit()->Rotation().EulerAngles().z);
+        if (mark.run) PaintRun(ink, *at, mark);
         break;
       case Kind::GuidedBomb:
         ink.Cross(*at, 4, 18, 45);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+#include <optional>
 #include <vector>
 
 #include "engine/ui/graphic.h"
@@ -17,11 +19,24 @@ class WeaponImpactIndicatorManager final : public Graphic {
 
   enum class Kind { Rocket, Bomb, GuidedBomb, Homing, Crosshair };
 
+  /// A free-falling bomb's run on a target, along the track over the ground that its impact point follows.
+  struct BombRun {
+    float miss = 0;         ///< metres that the target lies to the right of the track
+    float secondsToGo = 0;  ///< until the impact point reaches the target's place along the track
+    float blast = 0;        ///< metres of the blast's reach about the impact
+    float groundSpeed = 0;  ///< m/s of the impact point along the track
+
+    /// A bomb released now would land with the target in its blast.
+    bool InReachNow() const { return std::abs(miss) <= blast && std::abs(secondsToGo) * groundSpeed <= blast; }
+  };
+
   struct Mark {
     Kind kind;
     Vec3 position;
     float reach = 0;  ///< metres that a guided bomb can glide aside
     bool targetInReach = false;
+    std::optional<BombRun> run;    ///< of a free-falling bomb, on the next target that its impact comes to
+    std::optional<BombRun> after;  ///< and on the one after that
   };
 
   int rocketImpactIndicators = 4;  ///< pods beyond these get no mark
@@ -35,6 +50,8 @@ class WeaponImpactIndicatorManager final : public Graphic {
   void Awake() override;
   void MarkMissile(const GuidedMissileHolder& holder);
   void MarkBomb(const BombHolder& holder, const IUnit& unit);
+  /// Fills in the mark's runs.
+  static void PlanRun(Mark& mark, const BombHolder& holder, const IUnit& unit);
 
   std::vector<Mark> _marks;
 };

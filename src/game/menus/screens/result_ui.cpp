@@ -60,6 +60,16 @@ Ref<IUnit> DestroyerOfPlayer() {
   return unit && !unit->IsAlive() ? IUnit::KillCreditUnit(unit->killedBy) : nullptr;
 }
 
+/// What the defeat screen says of the player's end: who destroyed him, or that his aircraft, which dies of no one's
+/// doing only by striking the ground, the sea or a building, crashed. Empty when neither is so.
+std::string CauseOfDefeat() {
+  if (const auto destroyer = DestroyerOfPlayer())
+    return UIStrings::FormatValues("Result-DestroyedBy", {destroyer->unitName});
+  const auto unit = Player::CurrentUnit();
+  const bool crashed = unit && !unit->IsAlive() && !unit->killedBy && IsAircraft(unit->GetUnitType());
+  return crashed ? UIStrings::Get("Result-Crashed") : "";
+}
+
 }  // namespace
 
 void ResultUI::Describe(Fields& fields) {
@@ -85,13 +95,15 @@ void ResultUI::OnEnable() {
 }
 
 void ResultUI::ShowOutcome(const Stage& stage) {
-  victory->SetActive(stage.PlayerWon());
-  defeat->SetActive(!stage.PlayerWon());
+  // Free roam has nothing to win or lose: leaving it is neither.
+  const bool decided = RulesOf(Velkor::CurrentMode()).stageList != StageList::Freeroam;
+  victory->SetActive(decided && stage.PlayerWon());
+  defeat->SetActive(decided && !stage.PlayerWon());
   modeText->SetText(UIStrings::Get(fmt::format("Mode-{}", EnumName(Velkor::CurrentMode()))));
   // The kill feed's line is gone by the time the result opens, and may have been lost in the blast.
-  const auto destroyer = stage.PlayerWon() ? nullptr : DestroyerOfPlayer();
-  causeText->Node().SetActive(static_cast<bool>(destroyer));
-  if (destroyer) causeText->SetText(UIStrings::FormatValues("Result-DestroyedBy", {destroyer->unitName}));
+  const std::string cause = stage.PlayerWon() ? "" : CauseOfDefeat();
+  causeText->Node().SetActive(!cause.empty());
+  if (!cause.empty()) causeText->SetText(cause);
   timeText->SetText(DurationText(static_cast<int>(stage.StageDuration())));
   for (const auto figure : {killText, missileOrBombKillText, equipmentText, longestKillRangeText, hitRateText})
     figure->SetText("–");

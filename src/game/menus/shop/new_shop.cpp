@@ -35,6 +35,11 @@ void NewShop::OnDisable() {
   if (UnitSpecDisplay::Instance) UnitSpecDisplay::Instance->Hide();
 }
 
+// The press on Buy falls outside the sheet, which would close it on what was just bought.
+void NewShop::OnBought(Ref<Item> item) {
+  if (UnitSpecDisplay::Instance) UnitSpecDisplay::Instance->Show(item);
+}
+
 void NewShop::PutIntoEditedSlot(Ref<Item> item) {
   const int index = VehicleLineupView::Selected().index;
   const auto lineup = VehicleLineup::Instance;

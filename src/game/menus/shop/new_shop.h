@@ -17,6 +17,7 @@ class NewShop final : public ShopCounter {
 
  private:
   void OnDisable() override;
+  void OnBought(Ref<Item> item) override;
   void PutIntoEditedSlot(Ref<Item> item);
 };
 

@@ -28,7 +28,9 @@ void ShopCounter::RefreshUI() {
 }
 
 void ShopCounter::Buy() {
-  if (Purchase(_selected, _forceSave)) RefreshUI();
+  if (!Purchase(_selected, _forceSave)) return;
+  RefreshUI();
+  OnBought(_selected);
 }
 
 void ShopCounter::Awake() { Listen(purchase.buyButton->clicked, &ShopCounter::Buy); }

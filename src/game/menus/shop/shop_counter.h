@@ -28,6 +28,7 @@ class ShopCounter : public Component {
   explicit ShopCounter(bool forceSave) : _forceSave(forceSave) {}
 
   void OnEnable() override { Deselect(); }
+  virtual void OnBought(Ref<Item>) {}
 
  private:
   void Awake() override;

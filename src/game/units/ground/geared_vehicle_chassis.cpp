@@ -135,10 +135,12 @@ std::optional<RayHit> GearedVehiclePhysics::GroundUnder(int wheelIndex, const Po
 
 void GearedVehiclePhysics::StepWheels(const Pose& body) {
   const float driveShare = _drivingWheelCount > 0 ? DriveForce() / static_cast<float>(_drivingWheelCount) : 0;
-  // The wheels' pushes are gathered for the next step, and move neither the body nor its centre of mass before it.
+  // The wheels' pushes are gathered for the next step, and move neither the body nor its centre of mass before it, so
+  // they are given to it together once every wheel has had its say.
   const Vec3 center = _body->WorldCenterOfMass();
   const Vec3 linear = _body->Velocity(), angular = _body->AngularVelocity();
   _onBodies = false;
+  _wheelPushes.clear();
   for (int i = 0; i < WheelCount(); ++i) {
     WheelSetup& wheel = wheels[i];
     const auto hit = GroundUnder(i, body);
@@ -151,8 +153,9 @@ void GearedVehiclePhysics::StepWheels(const Pose& body) {
 
     const Quat axes = wheel.isSteering ? body.rotation * Quat::AngleAxis(SteerAngleOf(wheel), Vec3::UP) : body.rotation;
     Grip(body, center, point, axes.Right(), tankSteering ? linear : velocity, hit->point);
-    if (wheel.isDriving && driveShare != 0) _body->AddForceAtPoint(axes.Forward() * driveShare, point);
+    if (wheel.isDriving && driveShare != 0) _wheelPushes.push_back({axes.Forward() * driveShare, point});
   }
+  _body->AddForcesAtPoints(_wheelPushes);
 }
 
 float GearedVehiclePhysics::CompressionAt(const RayHit& hit) const {
@@ -167,13 +170,13 @@ bool GearedVehiclePhysics::Suspend(WheelSetup& wheel, const RayHit& hit, Vec3 po
   if (const float closing = -Dot(pointVelocity, hit.normal); compression > 1 && closing > 0) {
     const float change = closing + Min(BUMP_STOP_BOUNCE * closing, BUMP_STOP_MAX_REBOUND);
     const float mass = _body->Mass() / static_cast<float>(WheelCount());
-    _body->AddForceAtPoint(hit.normal * (change * mass), hit.point, ForceMode::Impulse);
+    _wheelPushes.push_back({hit.normal * (change * mass), hit.point, ForceMode::Impulse});
   }
 
   const float stiffening = compression >= STIFFENING_COMPRESSION ? (compression - 0.5f) * springStiffness : 0;
   const float spring = Min(2 * compression + stiffening, MAX_SPRING_LOAD);
   const float damper = Clamp(DAMPER_RATE * pointVelocity.y, -1, 1);
-  _body->AddForceAtPoint(Vec3::UP * ((hit.normal.y * spring - damper) * _springForcePerWheel), hit.point);
+  _wheelPushes.push_back({Vec3::UP * ((hit.normal.y * spring - damper) * _springForcePerWheel), hit.point});
   return true;
 }
 
@@ -187,7 +190,7 @@ void GearedVehiclePhysics::Grip(const Pose& body, Vec3 center, Vec3 point, Vec3 
   Vec3 at = point + up * Dot(center - point, up);
   if (std::abs(wanted) > limit)
     at = Lerp(at, contact, InverseLerp(TRIP_START_SPEED, TRIP_FULL_SPEED, std::abs(sideSpeed)));
-  _body->AddForceAtPoint(right * -Clamp(wanted, -limit, limit), at);
+  _wheelPushes.push_back({right * -Clamp(wanted, -limit, limit), at});
 }
 
 void GearedVehiclePhysics::ControlYaw() {

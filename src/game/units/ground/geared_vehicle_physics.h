@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/physics/physics.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/scene/component.h"
 
 namespace velkor {
@@ -180,6 +181,7 @@ class GearedVehiclePhysics final : public Component {
   int _restingSteps = 0;
   bool _groundCheckDue = false;
   bool _wheelsDrawnAtRest = false;
+  std::vector<Rigidbody::ForceAtPoint> _wheelPushes;  ///< of this step, given to the body together
 
   int _currentGear = 0;
   bool _reverseMode = false;

@@ -106,6 +106,15 @@ bool ForestColliders::NearGround(float low, Vec2 from, Vec2 to, float margin) co
   return low - _forest->CloseGroundCeiling(min, max) <= ceiling;
 }
 
+// Asked first by a round's sweep, which is short: over the middle of the map the coarse grid answers for nearly all.
+bool ForestColliders::ClearOfTrees(float low, Vec2 from, Vec2 to, float margin) const {
+  const float ceiling = _forest->TallestTrunk() + TOP_MARGIN;
+  if (_forest->TallestTrunk() <= 0 || low - _forest->HighestGroundLocalY() > ceiling) return true;
+  const auto coarse =
+      _forest->CoarseGroundCeiling(Min(from, to) - Vec2{margin, margin}, Max(from, to) + Vec2{margin, margin});
+  return coarse && low - *coarse > ceiling;
+}
+
 /// Visits the trunks in the sub-cells round a segment, in the cells where any reaches up to `low`.
 void ForestColliders::ForEachTrunk(Vec2 from, Vec2 to, float margin, float low, auto visit) {
   const Vec2 min = Min(from, to) - Vec2{margin, margin};
@@ -126,7 +135,8 @@ std::optional<RayHit> ForestColliders::SweepTrunks(Vec3 origin, Vec3 direction, 
   const Vec3 end = ray.At(distance);
   const float low = Min(ray.origin.y, end.y);
   const float margin = radius + MAX_TRUNK_RADIUS;
-  if (!NearGround(low, ray.origin.XZ(), end.XZ(), margin)) return {};
+  if (ClearOfTrees(low, ray.origin.XZ(), end.XZ(), margin) || !NearGround(low, ray.origin.XZ(), end.XZ(), margin))
+    return {};
 
   std::optional<Vec3> struckBase;
   ForEachTrunk(ray.origin.XZ(), end.XZ(), margin, low, [&](const Trunk& trunk) {

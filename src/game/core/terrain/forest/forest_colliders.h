@@ -61,6 +61,8 @@ class ForestColliders final : public Component {
   const TrunkCell& CellAt(ForestCell cell);
   /// Whether a tree within `margin` of a segment, seen from above, may reach up to `low`.
   bool NearGround(float low, Vec2 from, Vec2 to, float margin) const;
+  /// True only if no tree within `margin` of the segment can reach up to `low`, by a cheaper and coarser test.
+  bool ClearOfTrees(float low, Vec2 from, Vec2 to, float margin) const;
   void ForEachTrunk(Vec2 from, Vec2 to, float margin, float low, auto visit);
   void Cover(Vec3 position, Vec3 velocity, float corridor);
   void CoverCrowns(Vec3 position, Vec3 velocity);

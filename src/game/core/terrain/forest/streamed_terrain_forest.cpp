@@ -24,6 +24,7 @@ constexpr float CROWN_LIFT = 1;          // metres above the lowest leaves, so t
 constexpr int IDS_PER_CELL = 4096;
 constexpr int TILE_CELLS = 32;              // to a side of a tile of a surface's ceilings
 constexpr float CEILING_ALLOWANCE = 0.01f;  // metres over the highest corner, for the rounding of what lies between
+constexpr int COARSE_CELLS = 128;           // to a side of the grid over the smallest surface
 
 /// The least of `Max(|v|)` for v in [low, high].
 float NearestToZero(float low, float high) { return low > 0 ? low : high < 0 ? -high : 0; }
@@ -82,6 +83,42 @@ float StreamedTerrainForest::GroundCeiling(Vec2 min, Vec2 max) const {
 
 float StreamedTerrainForest::CloseGroundCeiling(Vec2 min, Vec2 max) const {
   return HighestOfChosenSurfaces(min, max, [&](std::size_t i) { return CornersCeilingOn(i, min, max); });
+}
+
+// Each cell bounds the ground over itself, so those under the rectangle together bound it over the rectangle.
+std::optional<float> StreamedTerrainForest::CoarseGroundCeiling(Vec2 min, Vec2 max) const {
+  if (_coarse.empty()) return {};
+  const Surface& smallest = _surfaces.front();
+  const Vec2 perMetre = Vec2{COARSE_CELLS / smallest.size.x, COARSE_CELLS / smallest.size.z};
+  const Vec2 low = Scale(min - smallest.origin.XZ(), perMetre), high = Scale(max - smallest.origin.XZ(), perMetre);
+  // Also false for what is not a number.
+  if (!(low.x >= 0 && low.y >= 0 && high.x < COARSE_CELLS && high.y < COARSE_CELLS)) return {};
+  float ceiling = -INF;
+  for (int z = static_cast<int>(low.y); z <= static_cast<int>(high.y); ++z) {
+    for (int x = static_cast<int>(low.x); x <= static_cast<int>(high.x); ++x) {
+      const float cell = _coarse[z * COARSE_CELLS + x];
+      ceiling = Max(ceiling, std::isnan(cell) ? CoarseCellCeiling(x, z) : cell);
+    }
+  }
+  return ceiling;
+}
+
+// As `CloseGroundCeiling` over the cell, however many corners that takes: it is worked out once.
+float StreamedTerrainForest::CoarseCellCeiling(int x, int z) const {
+  const Surface& smallest = _surfaces.front();
+  const Vec2 size = Vec2{smallest.size.x, smallest.size.z} / COARSE_CELLS;
+  const Vec2 min = smallest.origin.XZ() + Scale(Vec2{static_cast<float>(x), static_cast<float>(z)}, size);
+  const Vec2 max = min + size;
+  const float ceiling = HighestOfChosenSurfaces(min, max, [&](std::size_t i) {
+    const Ceilings& ceilings = CeilingsOf(i);
+    const Surface& surface = _surfaces[i];
+    if (ceilings.cells < 1) return surface.origin.y;
+    const auto [firstX, lastX] = CellsAlong(ceilings, min.x, max.x, surface.origin.x, ceilings.cellsPerMetre.x);
+    const auto [firstZ, lastZ] = CellsAlong(ceilings, min.y, max.y, surface.origin.z, ceilings.cellsPerMetre.y);
+    return HighestCorner(i, firstX, lastX + 1, firstZ, lastZ + 1);
+  });
+  _coarse[z * COARSE_CELLS + x] = ceiling;
+  return ceiling;
 }
 
 template <class CeilingOf>
@@ -249,8 +286,17 @@ void StreamedTerrainForest::SnapshotSurfaces() {
     _highestGround = Max(_highestGround, surface.origin.y + surface.size.y);
   }
   _ceilings.resize(_surfaces.size());
+  // Every surface's ground may be chosen under some cell of the grid.
+  const auto forgetCoarse = [this] {
+    const bool square = !_surfaces.empty() && _surfaces.front().size.x > 0 && _surfaces.front().size.z > 0;
+    _coarse.assign(square ? COARSE_CELLS * COARSE_CELLS : 0, NAN);
+  };
+  forgetCoarse();
   for (std::size_t i = 0; i < _surfaces.size(); ++i) {
-    const auto forget = [this, i] { _ceilings[i] = {}; };
+    const auto forget = [this, i, forgetCoarse] {
+      _ceilings[i] = {};
+      forgetCoarse();
+    };
     _surfaceChanges.push_back(_surfaces[i].heights->changed.Connect(forget));
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -74,6 +75,10 @@ class StreamedTerrainForest final : public Component {
   /// The same, from the corners of the cells themselves: as close over the ground as a bound can be, for a rectangle
   /// a few cells across. A larger one is given `GroundCeiling`.
   float CloseGroundCeiling(Vec2 min, Vec2 max) const;
+  /// The same, from a grid of square cells over the smallest surface, each as close over its ground as the corners
+  /// under it make it: a few reads for a small rectangle over the middle of the map, which rounds ask about in nearly
+  /// every step. None for a rectangle that is not wholly within the grid.
+  std::optional<float> CoarseGroundCeiling(Vec2 min, Vec2 max) const;
 
   // These replace what the list held.
   void CollectCell(ForestCell cell, std::vector<TreeSpot>& spots) const;
@@ -118,11 +123,14 @@ class StreamedTerrainForest final : public Component {
   float CornersCeilingOn(std::size_t surface, Vec2 min, Vec2 max) const;
   float TileCeiling(std::size_t surface, int tileX, int tileZ) const;
   float HighestCorner(std::size_t surface, int firstX, int lastX, int firstZ, int lastZ) const;
+  float CoarseCellCeiling(int x, int z) const;
   void RenderTrees(RenderView& view);
 
   std::vector<Prototype> _prototypes;
   std::vector<Surface> _surfaces;
   mutable std::vector<Ceilings> _ceilings;  ///< by surface
+  /// Over the smallest surface, rows along +z, each along +x: metres, or NaN until asked about.
+  mutable std::vector<float> _coarse;
   float _tallestTrunk = 0;
   float _lowestGround = INF;
   float _highestGround = -INF;
