@@ -14,9 +14,8 @@ Vec4 Column(Vec3 v, float w) { return {v.x, v.y, v.z, w}; }
 }  // namespace
 
 Mat4 Mat4::Compose(Vec3 position, Quat rotation, Vec3 scale) {
-  const Quat::Axes axes = rotation.GetAxes();
-  return {{Column(axes.right * scale.x, 0), Column(axes.up * scale.y, 0), Column(axes.forward * scale.z, 0),
-           Column(position, 1)}};
+  return {{Column(rotation.Right() * scale.x, 0), Column(rotation.Up() * scale.y, 0),
+           Column(rotation.Forward() * scale.z, 0), Column(position, 1)}};
 }
 
 Mat4 Mat4::operator*(const Mat4& other) const { return FromGlm(ToGlm(*this) * ToGlm(other)); }

@@ -1,8 +1,6 @@
 #include "engine/base/quat.h"
 
-#include <bit>
-#include <cfloat>
-#include <cstdint>
+#include <cmath>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -18,23 +16,16 @@ float PositiveAngle(float degrees) { return degrees < -1e-4f ? degrees + 360 : M
 }  // namespace
 
 // Turning a unit axis multiplies by its ones and zeros and adds what comes of them. Left out, a product with zero can
-// only change the sign of a zero, and one with one changes nothing; so where no part of an axis comes out zero, and
-// nothing is infinite or undefined (which would show in one of them), the short sums give the long ones' bits.
-Quat::Axes Quat::GetAxes() const {
-  if (std::bit_cast<std::uint32_t>(x) == 0 && std::bit_cast<std::uint32_t>(y) == 0 &&
-      std::bit_cast<std::uint32_t>(z) == 0 && w == 1) {
-    return {Vec3::RIGHT, Vec3::UP, Vec3::FORWARD};
+// only change the sign of a zero, which the magnitudes do not keep, and one with one changes nothing; but a product of
+// zero and infinity is undefined, so a rotation that is not finite takes the long way.
+Quat::Axes Quat::AxisSpans() const {
+  if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z) || !std::isfinite(w)) {
+    return {Abs(Right()), Abs(Up()), Abs(Forward())};
   }
   const float x2 = 2 * x, y2 = 2 * y, z2 = 2 * z;
-  const Axes axes{{1 + (y * -y2 - z * z2), w * z2 + x * y2, w * -y2 + x * z2},
-                  {w * -z2 + y * x2, 1 + (z * -z2 - x * x2), w * x2 + y * z2},
-                  {w * y2 + z * x2, w * -x2 + z * y2, 1 + (x * -x2 - y * y2)}};
-  const auto ordinary = [](Vec3 v) {
-    const Vec3 size = Abs(v);
-    return size.x > 0 && size.y > 0 && size.z > 0 && Max(size.x, Max(size.y, size.z)) <= FLT_MAX;
-  };
-  if (ordinary(axes.right) && ordinary(axes.up) && ordinary(axes.forward)) return axes;
-  return {Right(), Up(), Forward()};
+  return {Abs(Vec3{1 + (y * -y2 - z * z2), w * z2 + x * y2, w * -y2 + x * z2}),
+          Abs(Vec3{w * -z2 + y * x2, 1 + (z * -z2 - x * x2), w * x2 + y * z2}),
+          Abs(Vec3{w * y2 + z * x2, w * -x2 + z * y2, 1 + (x * -x2 - y * y2)})};
 }
 
 Quat Quat::Euler(float x, float y, float z) {

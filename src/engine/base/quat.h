@@ -41,8 +41,9 @@ struct Quat {
   struct Axes {
     Vec3 right, up, forward;
   };
-  /// `Right()`, `Up()` and `Forward()` together, the same to the bit, at a third of the work.
-  Axes GetAxes() const;
+  /// `Abs(Right())`, `Abs(Up())` and `Abs(Forward())` together, the same to the bit, at a third of the work: how far
+  /// a box's sides reach along each world axis.
+  Axes AxisSpans() const;
   Quat Normalized() const;
 
   /// Each in 0..360.

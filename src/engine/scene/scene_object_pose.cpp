@@ -29,12 +29,10 @@ bool IsIdentity(Vec3 position, Quat rotation, Vec3 scale) {
 /// zeros alone, which must be the ones that the product gives.
 bool KeepsUnderIdentity(const Mat4& matrix) {
   const auto m = std::bit_cast<std::array<std::uint32_t, 16>>(matrix);
-  std::uint32_t odd = 0;
-  for (int i = 0; i < 16; ++i) {
-    // Neither zero nor infinite nor undefined is what lies between the least and the greatest finite magnitude.
-    odd |= i % 4 == 3 ? m[i] ^ (i == 15 ? ONE : 0) : static_cast<std::uint32_t>((m[i] & 0x7fffffff) - 1 >= 0x7f7fffff);
-  }
-  return odd == 0;
+  // Less one, the magnitude of a finite number lies below the greatest finite one's, unless the number is zero.
+  const auto odd = [&m](int i) { return static_cast<std::uint32_t>((m[i] & 0x7fffffff) - 1 >= 0x7f7fffff); };
+  return (odd(0) | odd(1) | odd(2) | odd(4) | odd(5) | odd(6) | odd(8) | odd(9) | odd(10) | odd(12) | odd(13) |
+          odd(14) | m[3] | m[7] | m[11] | (m[15] ^ ONE)) == 0;
 }
 
 }  // namespace

@@ -44,10 +44,10 @@ TEST(Quat, BlendsTheShortWayRound) {
   }
 }
 
-// The axes taken together are the axes asked for one by one, to the bit: with zeros of either sign, turns by right
-// angles, numbers whose products vanish or overflow, and ones that are not numbers (which of those comes out is the
-// compiler's choice of operands, so any will do).
-TEST(Quat, GivesItsAxesTogetherAsOneByOne) {
+// The spans of the axes taken together are those of the axes asked for one by one, to the bit: with zeros of either
+// sign, turns by right angles, numbers whose products vanish or overflow, and ones that are not numbers (which of those
+// comes out is the compiler's choice of operands, so any will do).
+TEST(Quat, SpansItsAxesAsEachAxisDoes) {
   const float odd[] = {0.0f, -0.0f, 1, -1, 0.5f, -0.5f, 1e-30f, -1e-40f, 1e30f, INFINITY, -INFINITY, NAN};
   std::mt19937 random(7);
   std::uniform_real_distribution<float> spread(-1, 1);
@@ -67,11 +67,11 @@ TEST(Quat, GivesItsAxesTogetherAsOneByOne) {
       }
       if (i % 3 == 1) turn = turn.Normalized();
     }
-    const Quat::Axes axes = turn.GetAxes();
+    const Quat::Axes spans = turn.AxisSpans();
     SCOPED_TRACE(testing::Message() << turn.x << " " << turn.y << " " << turn.z << " " << turn.w);
-    ASSERT_EQ(bits(axes.right), bits(turn.Right()));
-    ASSERT_EQ(bits(axes.up), bits(turn.Up()));
-    ASSERT_EQ(bits(axes.forward), bits(turn.Forward()));
+    ASSERT_EQ(bits(spans.right), bits(Abs(turn.Right())));
+    ASSERT_EQ(bits(spans.up), bits(Abs(turn.Up())));
+    ASSERT_EQ(bits(spans.forward), bits(Abs(turn.Forward())));
   }
 }
 

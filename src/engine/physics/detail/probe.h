@@ -50,8 +50,8 @@ inline bool Overlap(const Bounds& a, const Bounds& b) {
 /// The upright box round a box that stands at `pose`.
 inline Bounds Enclose(const Bounds& box, const Pose& pose) {
   const Vec3 half = box.Extents();
-  const Quat::Axes axes = pose.rotation.GetAxes();
-  const Vec3 extents = Abs(axes.right) * half.x + Abs(axes.up) * half.y + Abs(axes.forward) * half.z;
+  const Quat::Axes spans = pose.rotation.AxisSpans();
+  const Vec3 extents = spans.right * half.x + spans.up * half.y + spans.forward * half.z;
   const Vec3 center = pose * box.Center();
   return {center - extents, center + extents};
 }
