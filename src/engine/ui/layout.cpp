@@ -171,7 +171,7 @@ void StackLayout::Arrange() {
 
 void GridLayout::Describe(Fields& fields) {
   LayoutGroup::Describe(fields);
-  VELKOR_FIELDS(fields, cellSize, spacing, columns, stretch, align);
+  VELKOR_FIELDS(fields, cellSize, spacing, columns, stretch, fillLastRow, align);
 }
 
 int GridLayout::ColumnsIn(float width) const {
@@ -196,12 +196,15 @@ void GridLayout::Arrange() {
   const Vec2 cell{stretch ? (room.width - Gaps(count, spacing.x)) / count : cellSize.x, cellSize.y};
   const Vec2 total{cell.x * count + Gaps(count, spacing.x), PreferredHeight(rect.width) - padding.Total().y};
   const Vec2 topLeft = room.Min() + Scale(room.Size() - total, AlignPoint(align)) + Vec2{0, total.y};
-  int index = 0;
-  for (UiRect* item : Items()) {
+  const auto items = Items();
+  const int last = static_cast<int>(items.size()) / count;  // the short row, if any
+  const int inLast = static_cast<int>(items.size()) % count;
+  const float lastWidth = fillLastRow && inLast > 0 ? (total.x - Gaps(inLast, spacing.x)) / inLast : cell.x;
+  for (int index = 0; index < static_cast<int>(items.size()); ++index) {
     const int row = index / count, column = index % count;
-    item->SetSlot(Rect{topLeft.x + column * (cell.x + spacing.x), topLeft.y - row * (cell.y + spacing.y) - cell.y,
-                       cell.x, cell.y});
-    ++index;
+    const float width = row == last ? lastWidth : cell.x;
+    items[index]->SetSlot(
+        Rect{topLeft.x + column * (width + spacing.x), topLeft.y - row * (cell.y + spacing.y) - cell.y, width, cell.y});
   }
 }
 

@@ -67,8 +67,9 @@ class GridLayout final : public LayoutGroup {
  public:
   Vec2 cellSize{100, 100};
   Vec2 spacing{8, 8};
-  int columns = 0;       ///< 0: as many as fit
-  bool stretch = false;  ///< widen the cells to fill a row
+  int columns = 0;           ///< 0: as many as fit
+  bool stretch = false;      ///< widen the cells to fill a row
+  bool fillLastRow = false;  ///< widen the cells of a short last row to fill it, so no cell is left empty
   Align align = Align::TopLeft;
 
   void Describe(Fields& fields);

@@ -62,5 +62,20 @@ TEST_F(UiLayout, FittedColumnGrowsWithWrappedTextAndGrid) {
   ExpectAt("C", {0, 910, 150, 30});
 }
 
+TEST_F(UiLayout, GridClosesUpOverHiddenCellsAndFillsItsShortLastRow) {
+  Show(R"("Grid": {
+    "components": {"UiRect": {"anchor": "bottom-left", "size": [320, 100]},
+                   "GridLayout": {"columns": 2, "stretch": true, "fillLastRow": true, "cellSize": [100, 40],
+                                  "spacing": [20, 20]}},
+    "children": {"A": {}, "B": {}, "C": {}}})");
+  ExpectAt("A", {0, 60, 150, 40});
+  ExpectAt("B", {170, 60, 150, 40});
+  ExpectAt("C", {0, 0, 320, 40});
+
+  Find("B")->Node().SetActive(false);
+  world.Step();
+  ExpectAt("C", {170, 60, 150, 40});
+}
+
 }  // namespace
 }  // namespace velkor

@@ -40,6 +40,31 @@ TEST(PauseScreen, CoversTheMissionsOwnTextsAsTheSpectatorDoes) {
   EXPECT_GT(OrderOf(SpectatorSwitch::Instance->Node()), OrderOf(*missionHud));
 }
 
+// The warning switches govern an aircraft's receiver, dispensers and voice: on foot or in a tank they mean nothing.
+TEST(PauseScreen, OffersOnlyTheWarningsThatTheSeatHas) {
+  struct Case {
+    GamePlayMode mode;
+    const char* vehicle;
+    bool warned;
+  };
+  for (const auto [mode, vehicle, warned] :
+       {Case{GamePlayMode::Classic_Air2Ground, "a-10", true}, Case{GamePlayMode::DroneDefense, "", false},
+        Case{GamePlayMode::TankBattle, "t-72", false}}) {
+    TestGame game;
+    game.StartMatch({.mode = mode, .vehicle = vehicle});
+    game.Run(1);
+    PauseUI::PauseGame();
+    game.Step(1);
+    const auto pause = FindComponent<PauseUI>();
+    ASSERT_TRUE(pause) << vehicle;
+    const auto warnings = pause->Node().FindDescendant("Warnings");
+    ASSERT_TRUE(warnings) << vehicle;
+    EXPECT_EQ(warnings->IsActive(), warned) << vehicle;
+    for (const auto name : {"LockTone", "MissileTone", "Voice", "AutoDecoys"})
+      EXPECT_EQ(warnings->FindDescendant(name)->IsActiveSelf(), warned) << vehicle << " " << name;
+  }
+}
+
 // The touch controls keep to the lowest 504 units and the outer 704 at either side.
 TEST(FlightPanel, KeepsItsFiguresOutOfTheTouchControlsCorners) {
   TestWorld world;

@@ -6,16 +6,26 @@
 #include "engine/scene/register.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/widgets/toggle.h"
+#include "game/audio/warnings/voice_warning_system.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/settings/game_settings.h"
+#include "game/weapons/decoys/auto_flare_system.h"
 #include "game/weapons/missiles/missile_orva.h"
+#include "game/weapons/player.h"
 #include "game/weapons/sensors/sensor_hit.h"
 #include "game/weapons/sensors/sensor_kel.h"
 #include "game/weapons/sensors/unit_sensor.h"
 
 namespace velkor {
 namespace {
+
 const RegisterTypes<RWR_UI, RealisticRWR_UI, RWR> registered;
+
+/// The tones sound only from a receiver that has a speaker.
+bool HearsTones(const IUnit& unit) {
+  return unit.sensor && unit.sensor->hasRadarWarningReceiver && unit.sensorHit && unit.sensorHit->rwrSound;
+}
+
 }  // namespace
 
 void WarningDisplay::AddMissiles(const IUnit& own, bool withSeekerBand) {
@@ -91,6 +101,26 @@ void RWR::Start() {
   Bind(missileComingSound, settings.optionRWRMissileComingSound);
   Bind(autoChaffFlare, settings.optionRWRAutoChaffFlare);
   Bind(vwsGeneral, settings.optionVWSGeneral);
+}
+
+void RWR::OnEnable() { ShowWhatApplies(Player::CurrentUnit().Get()); }
+
+void RWR::ShowWhatApplies(const IUnit* unit) {
+  const bool tones = unit && HearsTones(*unit);
+  const std::pair<Ref<Toggle>, bool> switches[] = {
+      {missileTrackingSound, tones},
+      {missileComingSound, tones},
+      {autoChaffFlare, unit && unit->Node().GetComponentInChildren<AutoFlareSystem>()},
+      {vwsGeneral, unit && unit->Node().GetComponentInChildren<VoiceWarningSystem>()},
+  };
+  bool any = false;
+  for (const auto& [toggle, shown] : switches) {
+    if (!toggle) continue;
+    toggle->Node().SetActive(shown);
+    any |= shown;
+  }
+  if (missileTrackingSound && missileTrackingSound->Node().Parent())
+    missileTrackingSound->Node().Parent()->SetActive(any);
 }
 
 void RWR::Bind(Ref<Toggle> toggle, Setting<bool>& option) {

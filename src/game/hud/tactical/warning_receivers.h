@@ -40,7 +40,8 @@ class RealisticRWR_UI final : public WarningDisplay {
   void RefreshUI(IUnit& own) override;
 };
 
-/// Switches for the warning options.
+/// Switches for the warning options. Each shows only where the player's seat has what it governs, and their group only
+/// when one of them shows.
 class RWR final : public Component {
  public:
   Ref<Toggle> missileTrackingSound;
@@ -50,8 +51,12 @@ class RWR final : public Component {
 
   void Describe(Fields& fields);
 
+  /// Shows the switches that apply to `unit`: none without one.
+  void ShowWhatApplies(const IUnit* unit);
+
  private:
   void Start() override;
+  void OnEnable() override;
   void Bind(Ref<Toggle> toggle, Setting<bool>& option);
 };
 
