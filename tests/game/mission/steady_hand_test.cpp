@@ -8,10 +8,10 @@
 #include "engine/base/random.h"
 #include "engine/scene/clock.h"
 #include "game/ai/ground/ai_ground_unit.h"
-#include "game/core/velkor.h"
-#include "game/damage/tank_damage_model.h"
 #include "game/core/runtime/seat_system.h"
 #include "game/core/stage/stage.h"
+#include "game/core/velkor.h"
+#include "game/damage/tank_damage_model.h"
 #include "game/weapons/argumented_weapon_system.h"
 #include "game/weapons/guns/turret.h"
 #include "game/weapons/missiles/missile_orva.h"
@@ -39,9 +39,7 @@ struct Gunnery {
 struct Tally {
   std::optional<double> firstHitTaken, firstShot;
   bool disarmedBeforeFirstShot = false;
-  double end = 0;
-  float hp = 0;
-  int rounds = 0;
+  double end = 0;  // when the match ended, or the test gave up on it
 };
 
 /// The line of sight that puts the gun's cross on `point`. The gun is laid on a point far along the view, so where the
@@ -64,9 +62,7 @@ std::optional<bool> Fight(const Gunnery& gunnery, Tally* tally = nullptr) {
   const auto player = TestGame::PlayerUnit();
   const double start = Time::Now();
   const auto armor = player->GetComponent<TankDamageModel>();
-  const auto hitsTaken = [&] {
-    return armor ? armor->kineticHitsTaken + armor->explosionsTaken : 0;
-  };
+  const auto hitsTaken = [&] { return armor ? armor->kineticHitsTaken + armor->explosionsTaken : 0; };
   const float startHp = player->currentHp;
   const auto gun = [&]() -> Ref<Turret> {
     const auto seat = player->seatSystem ? player->seatSystem->GetPlayerSeat() : nullptr;
@@ -125,8 +121,7 @@ std::optional<bool> Fight(const Gunnery& gunnery, Tally* tally = nullptr) {
     return Stage::Instance->isGameOver;
   };
   const bool ended = game.RunUntil(fight, 400);
-  if (tally) tally->end = Time::Now() - start, tally->hp = player->currentHp,
-             tally->rounds = gun ? gun->TotalRoundsFired() - roundsAtStart : 0;
+  if (tally) tally->end = Time::Now() - start;
   if (!ended) return std::nullopt;
   if (const char* path = std::getenv("VELKOR_RECORD_INPUT")) EXPECT_TRUE(Files::Write(path, hand.Recorded()));
   return Stage::Instance->PlayerWon();
@@ -183,13 +178,16 @@ INSTANTIATE_TEST_SUITE_P(
                         "Person", {.mode = Classic_Ground2Air_1vs1, .reach = 1500, .reaction = 0.25, .wobble = 5}, 4}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A newcomer at the tank's guns: half a second behind what he sees, a few seconds to find his first enemy, and the
-// gun's cross laid on the marker as the hint strip tells him.
-TEST(Newcomer, MeasuresTankBattle) {
+// A newcomer at the tank's guns: half a second behind what he sees, up to 3 mils off, and four seconds to find his
+// first enemy. He lays the gun's cross on the marker, as the hint strip tells him. The enemy's roof guns used to open
+// on him within three seconds, before he had fired, and in half of the matches had shot away his barrel or his
+// commander by the time he answered. Starting behind his line, he shoots first, and the fire comes to him only later.
+TEST(Newcomer, GetsTheFirstShotOffInATankBattle) {
+  constexpr int MATCHES = 10;
   for (const int playCount : {0, 6}) {
-    int won = 0, disarmed = 0;
+    int won = 0, shotFirst = 0, disarmed = 0;
     std::string outcomes;
-    for (std::uint64_t seed = 1; seed <= 10; ++seed) {
+    for (std::uint64_t seed = 1; seed <= MATCHES; ++seed) {
       Tally tally;
       const std::optional<bool> outcome = Fight({.mode = TankBattle,
                                                  .reach = 1500,
@@ -201,14 +199,19 @@ TEST(Newcomer, MeasuresTankBattle) {
                                                  .playCount = playCount},
                                                 &tally);
       won += outcome.value_or(false);
+      shotFirst += tally.firstShot && tally.firstShot < tally.firstHitTaken.value_or(tally.end + 1);
       disarmed += tally.disarmedBeforeFirstShot;
       outcomes += !outcome ? '-' : *outcome ? 'W' : 'L';
-      std::printf("level %d seed %d: %c end %.1f hp %.0f rounds %d hit at %.1f shot at %.1f%s\n", playCount, int(seed),
-                  outcomes.back(), tally.end, tally.hp, tally.rounds, tally.firstHitTaken.value_or(-1), tally.firstShot.value_or(-1),
-                  tally.disarmedBeforeFirstShot ? " gun lost first" : "");
+      std::printf("after %d matches, seed %d: %c at %.0f s; first hit taken at %.1f s, first shot at %.1f s\n",
+                  playCount, static_cast<int>(seed), outcomes.back(), tally.end, tally.firstHitTaken.value_or(-1),
+                  tally.firstShot.value_or(-1));
     }
-    std::printf("level %d: won %d of 10 (%s), gun lost before the first shot %d\n", playCount, won, outcomes.c_str(),
-                disarmed);
+    std::printf("after %d matches: won %d of %d (%s); shot first in %d; gun lost before the first shot in %d\n",
+                playCount, won, MATCHES, outcomes.c_str(), shotFirst, disarmed);
+    if (playCount > 0) continue;  // later matches are the player's to learn; only the first is held to a share
+    EXPECT_GE(shotFirst, 8) << outcomes;
+    EXPECT_GE(won, MATCHES / 2) << outcomes;
+    EXPECT_EQ(disarmed, 0) << outcomes;
   }
 }
 
