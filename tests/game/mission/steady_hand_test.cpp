@@ -7,8 +7,11 @@
 #include "engine/base/files.h"
 #include "engine/base/random.h"
 #include "engine/scene/clock.h"
+#include "game/ai/ground/ai_ground_unit.h"
 #include "game/core/runtime/seat_system.h"
 #include "game/core/stage/stage.h"
+#include "game/core/velkor.h"
+#include "game/damage/tank_damage_model.h"
 #include "game/weapons/argumented_weapon_system.h"
 #include "game/weapons/guns/turret.h"
 #include "game/weapons/missiles/missile_orva.h"
@@ -28,6 +31,15 @@ struct Gunnery {
   double reaction = 0;          // seconds by which what the hand does lags behind what the eye sees
   float wobble = 0;             // mils, at most, by which the hand drifts off the mark each way
   bool byTheGunsCross = false;  // the gun's cross goes on the marker, not the middle of the view
+  double lookAround = 0;        // seconds that the eye takes to find its first enemy
+  int playCount = 0;            // matches played before this one
+};
+
+/// What befell the player, in seconds of the match; a time stays unset if it never came.
+struct Tally {
+  std::optional<double> firstHitTaken, firstShot;
+  bool disarmedBeforeFirstShot = false;
+  double end = 0;  // when the match ended, or the test gave up on it
 };
 
 /// The line of sight that puts the gun's cross on `point`. The gun is laid on a point far along the view, so where the
@@ -41,11 +53,30 @@ Vec3 SightThatLaysTheGunOn(const IUnit& player, Vec3 eye, Vec3 point) {
 }
 
 /// Plays the match to its end at the real controls: whether the player won, or nothing if it did not end in time.
-std::optional<bool> Fight(const Gunnery& gunnery) {
+std::optional<bool> Fight(const Gunnery& gunnery, Tally* tally = nullptr) {
   constexpr float NEAR_ENOUGH = 3;  // degrees off the target that still pull the trigger
   TestGame game(gunnery.seed);
+  game.Boot();
+  Velkor::SetPlayCount(gunnery.playCount);
   game.StartMatch({.mode = gunnery.mode});
   const auto player = TestGame::PlayerUnit();
+  const double start = Time::Now();
+  const auto armor = player->GetComponent<TankDamageModel>();
+  const auto hitsTaken = [&] { return armor ? armor->kineticHitsTaken + armor->explosionsTaken : 0; };
+  const float startHp = player->currentHp;
+  const auto gun = [&]() -> Ref<Turret> {
+    const auto seat = player->seatSystem ? player->seatSystem->GetPlayerSeat() : nullptr;
+    const auto weapons = seat ? seat->argumentedWeaponSystem : nullptr;
+    return weapons && !weapons->alwaysReadyTurrets.empty() ? weapons->alwaysReadyTurrets.front() : Ref<Turret>{};
+  }();
+  const int roundsAtStart = gun ? gun->TotalRoundsFired() : 0;
+  const auto keepTally = [&] {
+    if (!tally) return;
+    const double now = Time::Now() - start;
+    if (!tally->firstHitTaken && (player->currentHp < startHp || hitsTaken() > 0)) tally->firstHitTaken = now;
+    if (!tally->firstShot && gun && gun->TotalRoundsFired() > roundsAtStart) tally->firstShot = now;
+    if (!tally->firstShot && AiGroundUnit::IsDisarmed(*player)) tally->disarmedBeforeFirstShot = true;
+  };
   MouseHand hand(game);
   hand.Calibrate();
   EXPECT_TRUE(hand.Calibrated());
@@ -67,7 +98,8 @@ std::optional<bool> Fight(const Gunnery& gunnery) {
   double steadyUntil = 0;
   const auto fight = [&] {
     const double now = Time::Now();
-    const auto enemy = TestGame::NearestEnemy();
+    keepTally();
+    const auto enemy = now - start >= gunnery.lookAround ? TestGame::NearestEnemy() : Ref<IUnit>{};
     seen.push_back({now, enemy ? incoming().value_or(enemy->AimPoint()) : std::optional<Vec3>{}});
     while (seen.size() > 1 && seen[1].at <= now - gunnery.reaction) seen.pop_front();
     const auto target = seen.front().target;
@@ -88,7 +120,9 @@ std::optional<bool> Fight(const Gunnery& gunnery) {
     hand.Hold(offset.Length() < gunnery.reach && std::abs(error.x) < NEAR_ENOUGH && std::abs(error.y) < NEAR_ENOUGH);
     return Stage::Instance->isGameOver;
   };
-  if (!game.RunUntil(fight, 400)) return std::nullopt;
+  const bool ended = game.RunUntil(fight, 400);
+  if (tally) tally->end = Time::Now() - start;
+  if (!ended) return std::nullopt;
   if (const char* path = std::getenv("VELKOR_RECORD_INPUT")) EXPECT_TRUE(Files::Write(path, hand.Recorded()));
   return Stage::Instance->PlayerWon();
 }
@@ -143,6 +177,43 @@ INSTANTIATE_TEST_SUITE_P(
                     Duellist{
                         "Person", {.mode = Classic_Ground2Air_1vs1, .reach = 1500, .reaction = 0.25, .wobble = 5}, 4}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A newcomer at the tank's guns: half a second behind what he sees, up to 3 mils off, and four seconds to find his
+// first enemy. He lays the gun's cross on the marker, as the hint strip tells him. The enemy's roof guns used to open
+// on him within three seconds, before he had fired, and in half of the matches had shot away his barrel or his
+// commander by the time he answered. Starting behind his line, he shoots first, and the fire comes to him only later.
+TEST(Newcomer, GetsTheFirstShotOffInATankBattle) {
+  constexpr int MATCHES = 10;
+  for (const int playCount : {0, 6}) {
+    int won = 0, shotFirst = 0, disarmed = 0;
+    std::string outcomes;
+    for (std::uint64_t seed = 1; seed <= MATCHES; ++seed) {
+      Tally tally;
+      const std::optional<bool> outcome = Fight({.mode = TankBattle,
+                                                 .reach = 1500,
+                                                 .seed = seed,
+                                                 .reaction = 0.5,
+                                                 .wobble = 3,
+                                                 .byTheGunsCross = true,
+                                                 .lookAround = 4,
+                                                 .playCount = playCount},
+                                                &tally);
+      won += outcome.value_or(false);
+      shotFirst += tally.firstShot && tally.firstShot < tally.firstHitTaken.value_or(tally.end + 1);
+      disarmed += tally.disarmedBeforeFirstShot;
+      outcomes += !outcome ? '-' : *outcome ? 'W' : 'L';
+      std::printf("after %d matches, seed %d: %c at %.0f s; first hit taken at %.1f s, first shot at %.1f s\n",
+                  playCount, static_cast<int>(seed), outcomes.back(), tally.end, tally.firstHitTaken.value_or(-1),
+                  tally.firstShot.value_or(-1));
+    }
+    std::printf("after %d matches: won %d of %d (%s); shot first in %d; gun lost before the first shot in %d\n",
+                playCount, won, MATCHES, outcomes.c_str(), shotFirst, disarmed);
+    if (playCount > 0) continue;  // later matches are the player's to learn; only the first is held to a share
+    EXPECT_GE(shotFirst, 8) << outcomes;
+    EXPECT_GE(won, MATCHES / 2) << outcomes;
+    EXPECT_EQ(disarmed, 0) << outcomes;
+  }
+}
 
 }  // namespace
 }  // namespace velkor
