@@ -65,6 +65,7 @@ TEST(Model, ShapesAreClosedFaceOutwardAndHoldTheirVolume) {
       {R"("tube": [[0, 0, 0], [1, 2, 2]], "radius": 1, "sides": 48)", 3 * PI},
       {R"("ball": 1, "sides": 48)", 4 * PI / 3},
       {R"("wing": [[0, 0, 0, 2, 0.1], [5, 0, -1, 2]])", 1.3f},
+      {R"("wing": [[0, 0, 0, 2, 0.1], [5, 0, -1, 2]], "smooth": true)", 1.36f},  // the aerofoil's own area
       {R"("track": [[1, 1, 1], [-1, 1, 1]], "width": 1, "thickness": 0.1)", 0.4f + 0.21f * PI},
   };
   for (const auto& [shape, volume] : cases) {

@@ -1,11 +1,14 @@
 #include "bake/model/wing.h"
 
+#include <span>
+
 namespace velkor::bake {
 namespace {
 
 constexpr float CREASE = 62;                            // degrees: a round nose, a sharp trailing edge
 constexpr float FRONT_SPAR = 0.16f, REAR_SPAR = 0.62f;  // shares of the chord, where panel lines run
 constexpr std::array CHORD_SAMPLES{0.03f, 0.14f, 0.4f, 0.68f};
+constexpr std::array SMOOTH_CHORD_SAMPLES{0.01f, 0.035f, 0.08f, 0.15f, 0.25f, 0.38f, 0.52f, 0.66f, 0.8f, 0.91f};
 
 struct Section {
   Vec3 leadingEdge;
@@ -28,7 +31,10 @@ float HalfThickness(float x) {
 
 class Planform {
  public:
-  Planform(const Recipe& table, int spanAxis, float panelSize) : _axis(spanAxis), _panelSize(panelSize) {
+  Planform(const Recipe& table, int spanAxis, float panelSize, bool smooth)
+      : _axis(spanAxis),
+        _panelSize(panelSize),
+        _samples(smooth ? std::span<const float>(SMOOTH_CHORD_SAMPLES) : CHORD_SAMPLES) {
     float ratio = 0.05f;
     for (const Recipe& line : table.Items()) {
       const std::vector<float> v = line.Floats();
@@ -74,7 +80,7 @@ class Planform {
 
   Ring RingAt(float span, Vec2 chord) const {
     std::vector shares{chord.x};
-    std::ranges::copy_if(CHORD_SAMPLES, std::back_inserter(shares),
+    std::ranges::copy_if(_samples, std::back_inserter(shares),
                          [&](float share) { return share > chord.x + 0.02f && share < chord.y - 0.02f; });
     shares.push_back(chord.y);
     const Section section = At(span);
@@ -92,6 +98,7 @@ class Planform {
 
   int _axis;
   float _panelSize;
+  std::span<const float> _samples;  ///< shares of the chord between the edges
   Vec3 _up;
   std::vector<Section> _sections;
 };
@@ -113,7 +120,8 @@ std::vector<Cut> ReadCuts(const Recipe& list, const Planform& planform) {
 
 std::vector<WingPiece> ReadWing(const Recipe& part, float panelSize) {
   if (!part["wing"] && !part["fin"]) return {};
-  const Planform planform(part[part["wing"] ? "wing" : "fin"], part["wing"] ? 0 : 1, panelSize);
+  const Planform planform(part[part["wing"] ? "wing" : "fin"], part["wing"] ? 0 : 1, panelSize,
+                          part["smooth"].Bool(false));
   const std::vector<Cut> cuts = ReadCuts(part["cuts"], planform);
   const Recipe outer = part["outer"];
   const float breakAt = outer ? outer[1].Float() : planform.Tip();
