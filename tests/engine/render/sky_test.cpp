@@ -1,5 +1,7 @@
 #include "engine/render/environment/sky.h"
 
+#include "engine/render/environment/sky_lighting.h"
+
 #include <gtest/gtest.h>
 
 #include "tests/support/test_world.h"
@@ -55,6 +57,37 @@ TEST(Sky, BlendsBetweenItsNineWeathersWithoutAJump) {
   sky.ChangeWeatherInstantly(sky.TargetWeather());
   EXPECT_EQ(sky.Conditions().rain, 0);
   EXPECT_EQ(sky.Conditions().snow, 1);
+}
+
+/// What a matt, level patch of ground sends to the eye once exposed, as a luminance.
+float GroundBrightness(const Sky& sky) {
+  const Lighting light = LightingUnder(sky, 2);
+  const Vec3 received = light.ambientSky + light.sunColor * Max(light.toSun.y, 0);
+  return Dot(received, {0.2126f, 0.7152f, 0.0722f}) * light.exposure;
+}
+
+TEST(Sky, FallsWithoutAJumpFromDuskIntoADarkMoonlitNight) {
+  TestWorld world;
+  Sky& sky = *world.Spawn("environment/sky")->GetComponent<Sky>();
+  sky.latitude = 50;
+  sky.SetDate(2025y / December / 21);
+  for (const char* weather : {"Clear Sky", "Cloudy 3"}) {
+    sky.ChangeWeatherInstantly(sky.FindWeather(weather));
+    sky.SetTime(12, 0);
+    const float noon = GroundBrightness(sky);
+    float last = noon, darkestNight = noon, brightestNight = 0;
+    for (int minute = 12 * 60; minute < 24 * 60; ++minute) {
+      sky.SetTime(minute / 60, minute % 60);
+      const float brightness = GroundBrightness(sky);
+      ASSERT_NEAR(brightness / last, 1, 0.06f) << weather << " at " << minute / 60 << ":" << minute % 60;
+      last = brightness;
+      if (sky.SunAltitude() > -15) continue;
+      darkestNight = Min(darkestNight, brightness);
+      brightestNight = Max(brightestNight, brightness);
+    }
+    EXPECT_LT(brightestNight, noon / 8) << weather << ": the night reads as dusk";
+    EXPECT_GT(darkestNight, noon / 100) << weather << ": too dark to see the land";
+  }
 }
 
 }  // namespace
