@@ -3,6 +3,7 @@
 #include "engine/base/enum_names.h"
 #include "engine/base/log.h"
 #include "engine/render/environment/sky.h"
+#include "engine/scene/clock.h"
 #include "game/core/match_events.h"
 #include "game/core/runtime/floating_origin.h"
 #include "game/core/runtime/unit.h"
@@ -62,6 +63,8 @@ MatchDriver::MatchDriver(Session& session) : _session(session), _request(Request
     _outcome = won ? "won" : "lost";
     RecordUnits();
   }));
+  _connections.push_back(
+      events.unitDied.Connect([this](IUnit& victim, Ref<IUnit> killer) { RecordDeath(victim, killer.Get()); }));
 }
 
 void MatchDriver::AfterFrame() {
@@ -102,6 +105,20 @@ void MatchDriver::RecordUnits() {
   }
 }
 
+void MatchDriver::RecordDeath(const IUnit& victim, const IUnit* killer) {
+  Json death = Json::Object({{"time", Time::Now()},
+                             {"victim", victim.unitName},
+                             {"team", static_cast<int>(victim.team)},
+                             {"player", victim.IsPlayerUnit()}});
+  if (killer) {
+    death.Set("killer", killer->unitName);
+    death.Set("killerTeam", static_cast<int>(killer->team));
+    death.Set("byPlayer", killer->IsPlayerUnit());
+    death.Set("distance", Distance(victim.Position(), killer->Position()));
+  }
+  _deaths.Push(std::move(death));
+}
+
 void MatchDriver::Finish(Json& report) {
   if (Velkor::CurrentState() != GameState::Main) RecordUnits();
   report.Set("state", EnumName(Velkor::Instance ? Velkor::CurrentState() : GameState::Main));
@@ -109,6 +126,7 @@ void MatchDriver::Finish(Json& report) {
   report.Set("outcome", _outcome);
   report.Set("gold", InventoryWrapper::GetCurrency());
   report.Set("units", _units);
+  report.Set("deaths", _deaths);
 }
 
 }  // namespace velkor

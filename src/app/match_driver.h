@@ -19,6 +19,7 @@ class MatchDriver final : public Attachment {
   bool AwaitsMatch() const { return _request.mode != GamePlayMode::None || !_session.GetOptions().replay.empty(); }
   void OnGameLoaded();
   void RecordUnits();
+  void RecordDeath(const IUnit& victim, const IUnit* killer);
 
   Session& _session;
   MatchRequest _request;
@@ -26,6 +27,7 @@ class MatchDriver final : public Attachment {
   std::optional<double> _resultSince;
   std::string _outcome = "none";
   Json _units = Json::Array();
+  Json _deaths = Json::Array();  ///< who died, and by whose hand, in the order they fell
   std::vector<Connection> _connections;
 };
 

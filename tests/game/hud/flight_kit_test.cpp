@@ -32,10 +32,15 @@ TEST(HeadUpDisplay, ShowsItsFirstFiguresOnTheTwentyFirstFrameAndWritesThemAsAPil
     }
   };
 
+  for (const auto& readout : {hud->heading, hud->roll, hud->vv}) readout.text->SetText("12");  // a previous flight's
+  hud->ResetHud();
   climb(20);
-  EXPECT_EQ(hud->heading.text->GetText(), "") << "six samples settle first";
+  for (const auto& readout : {hud->heading, hud->roll, hud->vv}) {
+    EXPECT_EQ(readout.text->GetText(), "---") << "six samples settle first, and the boxes say so";
+  }
   climb(1);
-  EXPECT_NE(hud->heading.text->GetText(), "");
+  EXPECT_NE(hud->heading.text->GetText(), "---");
+  EXPECT_EQ(hud->vv.text->GetText(), " 1.3") << "the first figure stands as measured, and does not climb from nought";
 
   climb(600);
   EXPECT_EQ(hud->vv.text->GetText(), " 1.3");

@@ -39,10 +39,10 @@ class Rewards : public MenuGame {
   /// Ends a match of a ground vehicle for which the stage has paid 120 gold and 30 experience.
   void WinMatch() { EndMatch({.mode = GamePlayMode::MissileWaveDefense}, true); }
 
-  void EndMatch(const MatchRequest& request, bool won) {
+  void EndMatch(const MatchRequest& request, bool won, int gold = 120, int experience = 30) {
     game.StartMatch(request);
-    InventoryWrapper::AddCurrency(Stage::Instance->reward = 120);
-    StatsWrapper::AddExp(static_cast<float>(Stage::Instance->expReward = 30));
+    InventoryWrapper::AddCurrency(Stage::Instance->reward = gold);
+    StatsWrapper::AddExp(static_cast<float>(Stage::Instance->expReward = experience));
     Stage::Instance->won = won;
     Stage::Instance->isGameOver = Stage::Instance->gameOverDone = true;
     Velkor::Instance->OnGameOver(won, false);
@@ -78,16 +78,19 @@ TEST_F(Rewards, OnlyAWinFlownRealisticallyInAJetShowsItsBonus) {
   OfferMissions({});
   const struct {
     std::string_view vehicle;
-    bool realistic, won;
+    bool realistic, won, paid;
     std::string_view shown;
-  } cases[] = {{"mig-29", true, true, "x1.2"},
-               {"mig-29", true, false, ""},
-               {"mig-29", false, true, ""},
-               {"mi-24", true, true, ""}};
-  for (const auto& [vehicle, realistic, won, shown] : cases) {
-    SCOPED_TRACE(testing::Message() << vehicle << (realistic ? " realistic" : "") << (won ? " won" : " lost"));
+  } cases[] = {{"mig-29", true, true, true, "x1.2"},
+               {"mig-29", true, false, true, ""},
+               {"mig-29", false, true, true, ""},
+               {"mi-24", true, true, true, ""},
+               {"mig-29", true, true, false, ""}};  // a prize that is an item: nothing for the factor to raise
+  for (const auto& [vehicle, realistic, won, paid, shown] : cases) {
+    SCOPED_TRACE(testing::Message() << vehicle << (realistic ? " realistic" : "") << (won ? " won" : " lost")
+                                    << (paid ? "" : " unpaid"));
     GameSettings::Instance().realisticAircraftChoice.Set(realistic);
-    EndMatch({.mode = GamePlayMode::Air2AirBattle, .vehicle = std::string(vehicle)}, won);
+    EndMatch({.mode = GamePlayMode::Air2AirBattle, .vehicle = std::string(vehicle)}, won, paid ? 120 : 0,
+             paid ? 30 : 0);
     ASSERT_EQ(Panel(), "Result");
     const Ref<Text> bonus = FindComponent<ResultUI>()->realisticBonusText;
     EXPECT_EQ(bonus->GetText(), shown);

@@ -12,6 +12,7 @@ namespace {
 const RegisterTypes<HudAdvancedScript> registered;
 
 constexpr float MESSAGE_SECONDS = 5;
+constexpr std::string_view SETTLING_FIGURE = "---";  // while the first samples come in
 
 void SetText(Ref<Text> text, std::string_view figure) {
   if (text) text->SetText(figure);
@@ -28,6 +29,12 @@ void HudAdvancedScript::Describe(Fields& fields) {
 void HudAdvancedScript::ResetHud() {
   if (!aircraft && Camera::Main()) aircraft = Camera::Main()->Node();
   _motion.Reset();
+  // Until the first figures each box says that it waits for them: an empty one looks broken, and one that still holds
+  // another aircraft's figures would mislead.
+  for (Readout* readout : {&heading, &roll, &pitch, &altitude, &speed, &vv, &hv, &gForce, &alpha, &beta}) {
+    SetText(readout->text, SETTLING_FIGURE);
+    readout->Restart();
+  }
   _maxGForce = _minGForce = 1;
   SetText(maxGForceTxt, "0.0");
   SetText(minGForceTxt, "0.0");

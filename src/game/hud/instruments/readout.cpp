@@ -19,12 +19,12 @@ std::string FormatPadded(float value, int decimals, int width) {
 void Readout::Describe(Fields& fields) { VELKOR_FIELDS(fields, filterFactor, amplitude, offset, text, gauges); }
 
 float Readout::Follow(float measured) {
-  if (std::isfinite(measured)) value = Lerp(value, offset + amplitude * measured, filterFactor);
+  if (std::isfinite(measured)) value = Lerp(value, offset + amplitude * measured, Share());
   return value;
 }
 
 float Readout::FollowAngle(float degrees) {
-  if (std::isfinite(degrees)) value = std::fmod(LerpAngle(value, degrees + offset, filterFactor), 360.0f);
+  if (std::isfinite(degrees)) value = std::fmod(LerpAngle(value, degrees + offset, Share()), 360.0f);
   return value;
 }
 

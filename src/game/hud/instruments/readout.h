@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "engine/scene/component.h"
 
@@ -27,11 +28,18 @@ struct Readout {
 
   float value = 0;
 
-  /// These return the new value. What is not a number is ignored.
+  /// These return the new value. What is not a number is ignored. The first figure, and the first after `Restart`, is
+  /// taken as it stands: smoothed from nought, or from what another aircraft read, it would climb for seconds.
   float Follow(float measured);
   float FollowAngle(float degrees);  ///< the short way round, within ±360; the amplitude is left to the caller
+  void Restart() { started = false; }
 
   void Show(std::string_view figure) const;
+
+  bool started = false;  ///< a figure has been taken since the start or the last restart
+
+ private:
+  float Share() { return std::exchange(started, true) ? filterFactor : 1; }
 };
 
 }  // namespace velkor

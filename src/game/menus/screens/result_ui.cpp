@@ -127,7 +127,9 @@ void ResultUI::ShowFigures(const Stage& stage, IUnit& unit) {
   hitRateText->SetText(FormatFixed(unit.HitRate() * 100, 1) + " %");
   const bool flownRealistically =
       unit.GetUnitType() == UnitType::Air && GameSettings::Instance().PlayRealisticAircraft();
-  ShowRealisticBonus(flownRealistically && stage.PlayerWon());
+  // Where the prize is an item, as in the event modes, there is no gold or experience for the factor to have raised.
+  const bool paid = stage.reward > 0 || stage.expReward > 0;
+  ShowRealisticBonus(flownRealistically && stage.PlayerWon() && paid);
 }
 
 void ResultUI::ApplyMultiply(const Stage& stage) {
