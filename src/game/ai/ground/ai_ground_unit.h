@@ -99,7 +99,6 @@ class AiGroundUnit final : public Ai, public ISchedulable {
   void RollHitOrMiss();
   void LayGuns();
   void TryLaunchMissile();
-  bool FriendInTheWay() const;
   void FireGuns();
   void CollectUnmannedStations();
   void FireUnmannedStations();

@@ -5,7 +5,6 @@
 #include "engine/base/lists.h"
 #include "engine/base/random.h"
 #include "game/ai/ground/ai_ground_unit.h"
-#include "game/ai/ground/line_of_fire.h"
 #include "game/core/runtime/seat_system.h"
 #include "game/core/runtime/unit.h"
 #include "game/weapons/argumented_weapon_system.h"
@@ -78,16 +77,9 @@ void AiGroundUnit::Attack() {
   if (!onTarget) return;
   if (_useMissileThisTime) {
     TryLaunchMissile();
-  } else if (_openFireTimeLeft > 0 && !FriendInTheWay()) {
+  } else if (_openFireTimeLeft > 0) {
     FireGuns();
   }
-}
-
-/// The guns fire where they point, which may be well off the aim while they swing onto it.
-bool AiGroundUnit::FriendInTheWay() const {
-  const Turret& gun = MainTurret();
-  return parent && FriendInLineOfFire(*parent, gun.Muzzle().Position(), gun.Muzzle().Forward(), _finalTargetPosition,
-                                      gun.degreeRandomness);
 }
 
 void AiGroundUnit::BeginBurst() {
