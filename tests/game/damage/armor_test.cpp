@@ -284,8 +284,6 @@ TEST_F(Armor, MissilesAndRocketsKillATank) {
   }
 }
 
-/// Both rounds of the belt, point blank and from 240 m, at the barrel, both tracks, the rear and the turret over the
-/// commander.
 TEST_F(Armor, AHeavyMachineGunCutsALightVehicleButNotATank) {
   const auto ammo = Assets::Load<AmmoConfig>("weapons/ammo/12.7mm");
   const auto centre = [](Ref<TankDamageModel> tank, ArmorPart part) {
