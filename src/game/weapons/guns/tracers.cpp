@@ -84,8 +84,8 @@ void TracerObject::DrawRay(Vec3 origin, Vec3 direction, float speed, float timeo
   Preset(Tracker::Kinematic(origin, direction.Normalized() * speed, useGravity, timeoutDistance, strobeOffset));
 }
 
-void TracerObject::Track(std::function<Vec3()> readPosition, float timeoutDistance) {
-  Preset(Tracker::Tracked(std::move(readPosition), timeoutDistance));
+void TracerObject::Track(std::function<Vec3()> readPosition, float timeoutDistance, std::optional<Vec3> from) {
+  Preset(Tracker::Tracked(std::move(readPosition), timeoutDistance, from));
 }
 
 void TracerObject::Shrink() {
