@@ -11,13 +11,19 @@
 namespace velkor {
 namespace {
 
-/// Holds a seat's trigger in its frame updates, as a gunner does.
+/// Holds a seat's trigger in its frame updates, as a gunner does, or in its late updates, as the player does.
 class HeldTrigger final : public Component {
  public:
   Ref<ArgumentedWeaponSystem> seat;
+  bool late = false;
 
  private:
-  void Update() override { seat->TryDefaultTurretsFire({}, false); }
+  void Update() override {
+    if (!late) seat->TryDefaultTurretsFire({}, false);
+  }
+  void LateUpdate() override {
+    if (late) seat->TryDefaultTurretsFire({}, false);
+  }
 };
 
 const RegisterTypes<HeldTrigger> registered;
@@ -144,23 +150,29 @@ TEST_F(GunRange, TracerSurvivesAShiftOfTheOrigin) {
 // round's flight apart along the stream, from the first frame on.
 TEST_F(GunRange, BurstAtALowFrameRateIsDrawnAsAStream) {
   world.SetFrameRate(10);
-  world.Step();
-  world.Add<HeldTrigger>()->seat = seat;
   const auto drawnHeads = [&] {  // metres out along the stream
     std::vector<float> heads;
     for (const auto streak : FindComponents<BulletORVA>()) {
       streak->Place();
-      if (streak->Node().LocalScale().z > 1) heads.push_back(streak->Position().z);
+      if (streak->Node().IsActive() && streak->Node().LocalScale().z > 1) heads.push_back(streak->Position().z);
     }
     std::ranges::sort(heads);
     return heads;
   };
   const float apart = gun->ammoConfig->speed * gun->cooldown;
-  for (const auto [frames, least] : {std::pair(1, 3), std::pair(4, 18)}) {
-    world.Step(frames);
-    const auto heads = drawnHeads();
-    EXPECT_GE(heads.size(), least) << frames << " frames";
-    for (std::size_t i = 1; i < heads.size(); ++i) EXPECT_NEAR(heads[i] - heads[i - 1], apart, 1) << heads[i];
+  for (const bool late : {false, true}) {
+    world.Run(1);
+    for (const auto round : FindComponents<Projectile>()) round->Despawn();
+    const auto trigger = world.Add<HeldTrigger>();
+    trigger->seat = seat;
+    trigger->late = late;
+    for (const auto [frames, least] : {std::pair(1, 3), std::pair(4, 18)}) {
+      world.Step(frames);
+      const auto heads = drawnHeads();
+      EXPECT_GE(heads.size(), least) << frames << " frames, fired late " << late;
+      for (std::size_t i = 1; i < heads.size(); ++i) EXPECT_NEAR(heads[i] - heads[i - 1], apart, 1) << heads[i];
+    }
+    trigger->SetEnabled(false);
   }
 }
 

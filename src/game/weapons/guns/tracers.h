@@ -74,7 +74,8 @@ class TracerObject : public Component {
 
   /// Its step of the frame, for a line that may end by itself.
   void StepFrame();
-  void Preset(Tracker tracker);
+  /// `behind`: it starts behind what it follows, and steps up to it before it is first drawn.
+  void Preset(Tracker tracker, bool behind = false);
   void SetStepsWhenPlaced(bool stepsWhenPlaced);
   void CatchUp();
 
