@@ -35,8 +35,7 @@ class TracerObject : public Component {
   virtual void DrawLine(Vec3 from, Vec3 to, float speed, float strobeOffset = 0);
   virtual void DrawRay(Vec3 origin, Vec3 direction, float speed, float timeoutDistance, float strobeOffset = 0,
                        bool useGravity = true);
-  /// Follows what it reads, from `from` if given, or else from where that is now.
-  void Track(std::function<Vec3()> readPosition, float timeoutDistance = INF, std::optional<Vec3> from = {});
+  void Track(std::function<Vec3()> readPosition, float timeoutDistance = INF);
 
   /// Stops the head, and lets the tail catch up.
   void Shrink();
@@ -74,8 +73,7 @@ class TracerObject : public Component {
 
   /// Its step of the frame, for a line that may end by itself.
   void StepFrame();
-  /// `behind`: it starts behind what it follows, and steps up to it before it is first drawn.
-  void Preset(Tracker tracker, bool behind = false);
+  void Preset(Tracker tracker);
   void SetStepsWhenPlaced(bool stepsWhenPlaced);
   void CatchUp();
 

@@ -34,20 +34,6 @@ Vec3 Scatter(Vec3 direction, float spread) {
   return (direction + offset.Normalized() * spread).Normalized();
 }
 
-/// Sends on a round that fell due `late` seconds ago as far as it would have flown since, so that the rounds of one
-/// frame leave as a stream and not all together. Its steps take it on from the last physics step, so its flight here
-/// ends there. Where it would meet something on the way it starts from the muzzle, and meets it in its first step.
-void SendOn(Projectile& round, float late) {
-  const float seconds = late - (Time::InPhysicsStep() ? 0 : Time::StepFraction() * Time::FIXED_DELTA);
-  const Vec3 velocity = round.RaycastVelocity();
-  const float distance = velocity.Length() * seconds;
-  if (!(distance > 0)) return;
-  const Vec3 origin = round.Position(), direction = velocity.Normalized();
-  if (round.Sweep(origin, direction, distance)) return;
-  round.Node().SetPosition(origin + direction * distance);
-  round.SetDistanceTravelled(distance);
-}
-
 void AttachSmokeTrail(Projectile& round) {
   const Ref<SceneObject> stage = Stage::Instance ? &Stage::Instance->Node() : nullptr;
   const auto trail = Instantiate(round.missileTrailEffectFollowerPrefab, round.Position(), {}, stage);
@@ -98,25 +84,22 @@ bool Turret::IsLoaded() const {
   return parent && ammoConfig && ammoConfig->projectilePrefab && cooldown > 0;
 }
 
-/// It catches up with one frame at most, so that a fast gun keeps its rate and a pause saves up no burst. Each round
-/// leaves at the time it fell due within that frame.
+/// It catches up with one frame at most, so that a fast gun keeps its rate and a pause saves up no burst.
 int Turret::FireDueRounds() {
   int rounds = 0;
   for (_cooldownLeft = Max(_cooldownLeft, -Time::Delta()); _cooldownLeft <= 0; _cooldownLeft += cooldown) {
-    Fire(-_cooldownLeft);
+    Fire();
     ++rounds;
   }
   return rounds;
 }
 
-void Turret::Fire(float late) {
-  const Vec3 muzzle = Muzzle().Position();
-  const auto round = Launch(muzzle, Muzzle().Forward());
-  SendOn(*round, late);
+void Turret::Fire() {
+  const auto round = Launch(Muzzle().Position(), Muzzle().Forward());
   if (round->missileTrailEffectFollowerPrefab) {
     AttachSmokeTrail(*round);
   } else {
-    round->AttachTracer(tracerConfig, muzzle);
+    round->AttachTracer(tracerConfig);
   }
   MatchEvents::Get().gunfireFelt(Muzzle().Position(), GunfireShake(ammoConfig->recoilMultiplier));
 }
