@@ -238,6 +238,11 @@ std::optional<RayHit> SphereCast(const Ray& ray, float radius, float maxDistance
   return CastAmongUntil(forEach, query, *probe, piece, stopsAt);
 }
 
+Occupied OccupiedSpace() {
+  const ColliderSet& colliders = CurrentColliders();
+  return {colliders.SceneryTop(), colliders.BodiesBox()};
+}
+
 std::span<RayHit> CapsuleCastAll(const Ray& ray, Vec3 axis, float radius, float maxDistance, std::span<RayHit> buffer,
                                  QueryFilter filter) {
   const std::array ends{Vec3::ZERO, axis};

@@ -71,6 +71,16 @@ std::span<RayHit> SphereCastAll(const Ray& ray, float radius, float maxDistance,
 /// thread only, not in a `ParallelFor`'s jobs: it may draw afresh the coarse outline of where the bodies lie.
 std::optional<RayHit> SphereCast(const Ray& ray, float radius, float maxDistance, QueryFilter filter, StopTest stopsAt);
 
+/// Where queries may meet anything: no collider of the ground or the scenery reaches above `sceneryTop`, and every
+/// body's collider lies within `bodies`. A path clear of both meets nothing, which many queries in a row that nothing
+/// moves between may learn at once, rather than each by a search of its own.
+struct Occupied {
+  float sceneryTop = -INF;  ///< metres
+  Bounds bodies;            ///< empty without bodies
+};
+/// As it is now: it brings the colliders that have moved up to date first, as every query does.
+Occupied OccupiedSpace();
+
 /// Sweeps the capsule whose axis runs from `ray.origin` to `ray.origin + axis`.
 std::span<RayHit> CapsuleCastAll(const Ray& ray, Vec3 axis, float radius, float maxDistance, std::span<RayHit> buffer,
                                  QueryFilter filter = {});

@@ -162,5 +162,45 @@ TEST_F(RoundsInFlightTest, ARoundIsFoundWhereItsFlightHasBroughtItThoughItsObjec
   EXPECT_EQ(round->Node().Position(), last);
 }
 
+// High over everything a round's steps need no sweep; whatever is put in its way between two steps is met all the same.
+TEST_F(RoundsInFlightTest, ARoundHighOverEverythingMeetsWhatIsPutInItsWay) {
+  for (const bool body : {true, false}) {
+    SCOPED_TRACE(body ? "a body" : "scenery");
+    const auto round = FireOne();
+    round->SetRaycastVelocity(UPWARD);
+    world.Step(5);
+    ASSERT_GT(round->Position().y, 80);
+    const Vec3 inTheWay = round->Position() + Vec3{0, 30, 0};
+    const auto target = body ? AddTarget(inTheWay) : nullptr;
+    const auto slab =
+        body ? nullptr : world.SpawnJson(R"({"components": {"BoxCollider": {"size": [4, 1, 4]}}})", inTheWay);
+    world.Step(4);
+    EXPECT_LT(round->Position().y, inTheWay.y) << "it flew through";
+    if (body) EXPECT_EQ(target->hits, 1);
+    if (round->Node().IsActive()) round->Despawn();
+    DestroyImmediate(body ? &target->Node() : slab.Get());
+  }
+}
+
+// A hit may set off anything, such as something put in the way of a round that comes after it in the same step.
+TEST_F(RoundsInFlightTest, WhatAHitPutsInTheWayOfARoundStillToStepIsMetInThatStep) {
+  const auto first = AddTarget({0, 10, 300});
+  const auto second = AddTarget({0, 10, -50});
+  FireOne();
+  const auto rising = FireOne();
+  rising->SetRaycastVelocity(UPWARD);
+  float height = 0;
+  const Connection listening = MatchEvents::Get().impact.Connect([&](const ImpactEvent&) {
+    if (height != 0) return;
+    height = rising->Position().y + 10;
+    second->Node().SetPosition({rising->Position().x, height, rising->Position().z});
+  });
+  ASSERT_TRUE(world.RunUntil([&] { return height != 0; }, 1));
+  ASSERT_GT(height, 200);
+  EXPECT_EQ(first->hits, 1);
+  EXPECT_EQ(second->hits, 1);
+  EXPECT_LT(rising->Position().y, height);
+}
+
 }  // namespace
 }  // namespace velkor

@@ -66,6 +66,17 @@ class ColliderSet {
     return _ground.MayFind(meets) || _scenery.MayFind(meets);
   }
 
+  /// The highest point of the boxes round all the ground and round all the rest of the scenery; none reaches above.
+  float SceneryTop() const {
+    float top = -INF;
+    for (const BoundsTree* tree : {&_ground, &_scenery}) {
+      if (const auto all = tree->Root()) top = Max(top, all->max.y);
+    }
+    return top;
+  }
+  /// The box round every body's collider; empty without them.
+  Bounds BodiesBox() const { return _bodies.Root().value_or(Bounds{}); }
+
   /// As `ForEachInScenery` and `ForEachOnBodies`, for the colliders whose roomy bounds overlap the area. The visitor is
   /// given those bounds too.
   template <class Visit>

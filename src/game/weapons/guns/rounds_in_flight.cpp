@@ -11,6 +11,7 @@
 #include "engine/scene/world.h"
 #include "game/core/runtime/floating_origin.h"
 #include "game/core/runtime/my_pool_manager.h"
+#include "game/core/terrain/forest/forest_colliders.h"
 #include "game/weapons/ballistics.h"
 #include "game/weapons/guns/projectile.h"
 
@@ -188,6 +189,7 @@ void RoundsInFlight::Pass(Visit&& visit) {
 
 void RoundsInFlight::FixedUpdate() {
   _plainParent = nullptr;
+  _airspace.reset();
   Pass<true>([this](Flight& flight) { Step(flight); });
 }
 
@@ -218,7 +220,9 @@ void RoundsInFlight::Step(Flight& flight) {
   const bool plain = IsPlainParent(flight.parent);
   if (!plain) Place(flight);
   const Vec3 origin = flight.held ? flight.position : plain ? node.LocalPosition() : node.Position();
-  const auto hit = flight.round->Sweep(origin, step / length, length, flight.radius, flight.mask);
+  const auto hit = InOpenSky(origin, origin + step, flight.radius)
+                       ? std::nullopt
+                       : flight.round->Sweep(origin, step / length, length, flight.radius, flight.mask);
   flight.distance += hit ? hit->distance : length;
   if (!hit) {
     flight.lastStep = step;
@@ -228,9 +232,29 @@ void RoundsInFlight::Step(Flight& flight) {
     if (flight.followed) Place(flight);
     return;
   }
-  Place(flight);               // whatever the hit sets off finds it where its step began
-  _plainParent = nullptr;      // a hit may set off anything
+  Place(flight);  // whatever the hit sets off finds it where its step began
+  // A hit may set off anything.
+  _plainParent = nullptr;
+  _airspace.reset();
   flight.round->Strike(*hit);  // the last that this step asks of its flight: the round may leave the row
+}
+
+/// Whether a step's sweep from `from` to `to` cannot meet anything, as it passes above all that stands or grows and by
+/// the box round every body, which the sweep would find out itself only after its own tests of the ground's ceiling,
+/// the bodies' outline and the trees.
+bool RoundsInFlight::InOpenSky(Vec3 from, Vec3 to, float radius) {
+  // Metres, far more than the rounding of a sweep's own tests can put between the two.
+  constexpr float ROOM = 1;
+  if (!_airspace) {
+    const auto occupied = Physics::OccupiedSpace();
+    const auto trees = ForestColliders::Active;
+    _airspace = Airspace{Max(occupied.sceneryTop, trees ? trees->TopOfTrees() : -INF), occupied.bodies};
+  }
+  const Vec3 room = Vec3::ONE * (radius + ROOM);
+  const Bounds path{Min(from, to) - room, Max(from, to) + room};
+  // Below the floor, or not a number.
+  if (!(path.min.y > _airspace->floor)) return false;
+  return !_airspace->bodies.Intersects(path);
 }
 
 void RoundsInFlight::Age(Flight& flight, float seconds) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
+#include "engine/base/geometry.h"
 #include "engine/scene/component.h"
 #include "engine/scene/layers.h"
 
@@ -74,6 +76,7 @@ class RoundsInFlight final : public Component {
   template <bool MOVES, class Visit>
   void Pass(Visit&& visit);
   void Step(Flight& flight);
+  bool InOpenSky(Vec3 from, Vec3 to, float radius);
   bool IsPlainParent(const SceneObject* parent);
   static void Place(Flight& flight);
   void PlaceAll();
@@ -86,6 +89,14 @@ class RoundsInFlight final : public Component {
   std::size_t _admissible = 0;  ///< of the arrivals: those enabled before the lists' pass began
   bool _hasGaps = false;
   const SceneObject* _plainParent = nullptr;  ///< found plain in this step, since its last hit
+
+  /// Where a sweep may meet something, learnt at the first sweep of a step or after a hit, as nothing else moves
+  /// between: most rounds fly above everything that stands or grows and away from every body, and need no sweep.
+  struct Airspace {
+    float floor = INF;  ///< metres: nothing of the ground, the scenery or the trees reaches above it
+    Bounds bodies;      ///< round every body's collider
+  };
+  std::optional<Airspace> _airspace;
 };
 
 }  // namespace velkor

@@ -155,6 +155,12 @@ std::optional<RayHit> ForestColliders::SweepTrunks(Vec3 origin, Vec3 direction, 
                 .distance = distance};
 }
 
+float ForestColliders::TopOfTrees() const {
+  if (!_forest) return INF;
+  if (_forest->TallestTrunk() <= 0) return -INF;
+  return Position().y + _forest->HighestGroundLocalY() + _forest->TallestTrunk() + TOP_MARGIN;
+}
+
 void ForestColliders::OnEnable() { Active = this; }
 
 void ForestColliders::OnDisable() {
