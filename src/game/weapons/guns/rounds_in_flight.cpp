@@ -55,7 +55,7 @@ void RoundsInFlight::Release(Projectile& round) {
   Place(flight);  // it leaves where it was, for whoever spawns it next
   flight.round = nullptr;
   Instance->_freeHandles.push_back(handle);
-  Instance->_hasGaps = true;
+  ++Instance->_gaps;
 }
 
 RoundsInFlight::Flight* RoundsInFlight::Of(const Projectile& round) {
@@ -160,13 +160,16 @@ void RoundsInFlight::Admit() {
   _admissible = 0;
 }
 
-/// Visits every round in the row in order, and fetches the objects of those ahead if it `MOVES` them. The places of
-/// those that have left are closed on the way, as each flight is visited anyway; a round that leaves during the pass
-/// leaves a gap for the next one.
+/// Visits every round in the row in order, and fetches the objects of those ahead if it `MOVES` them. Rounds leave in
+/// nearly every step, and closing their places moves every flight behind them: the places of those that have left
+/// are closed on the way once they are a good share of the row, and passed over until then. A round that leaves
+/// during a pass leaves a gap for a later one.
 template <bool MOVES, class Visit>
 void RoundsInFlight::Pass(Visit&& visit) {
+  constexpr std::size_t PLACES_PER_GAP = 8;  // once the gaps are this share of the row, they are closed
   Admit();
-  const bool closing = std::exchange(_hasGaps, false);
+  const bool closing = _gaps > 0 && _gaps * PLACES_PER_GAP >= _row.size();
+  if (closing) _gaps = 0;
   const std::size_t count = _row.size();  // nobody joins during a pass, so the row stays where it is
   std::size_t kept = 0;
   for (std::size_t i = 0; i < count; ++i) {
@@ -206,6 +209,20 @@ void RoundsInFlight::Update() {
   Pass<false>([this, seconds = Time::Delta()](Flight& flight) { Age(flight, seconds); });
 }
 
+/// Whether a step's sweep from `from` to `to` cannot meet anything, as it passes above all that stands or grows and by
+/// the box round every body, which the sweep would find out itself only after its own tests of the ground's ceiling,
+/// the bodies' outline and the trees.
+inline bool RoundsInFlight::InOpenSky(Vec3 from, Vec3 to, float radius) {
+  // Metres, far more than the rounding of a sweep's own tests can put between the two.
+  constexpr float ROOM = 1;
+  const Airspace& airspace = _airspace ? *_airspace : LearnAirspace();
+  const Vec3 room = Vec3::ONE * (radius + ROOM);
+  const Bounds path{Min(from, to) - room, Max(from, to) + room};
+  // Below the floor, or not a number.
+  if (!(path.min.y > airspace.floor)) return false;
+  return !airspace.bodies.Intersects(path);
+}
+
 void RoundsInFlight::Step(Flight& flight) {
   flight.lastStep = {};
   if (flight.exploded) return;
@@ -239,22 +256,10 @@ void RoundsInFlight::Step(Flight& flight) {
   flight.round->Strike(*hit);  // the last that this step asks of its flight: the round may leave the row
 }
 
-/// Whether a step's sweep from `from` to `to` cannot meet anything, as it passes above all that stands or grows and by
-/// the box round every body, which the sweep would find out itself only after its own tests of the ground's ceiling,
-/// the bodies' outline and the trees.
-bool RoundsInFlight::InOpenSky(Vec3 from, Vec3 to, float radius) {
-  // Metres, far more than the rounding of a sweep's own tests can put between the two.
-  constexpr float ROOM = 1;
-  if (!_airspace) {
-    const auto occupied = Physics::OccupiedSpace();
-    const auto trees = ForestColliders::Active;
-    _airspace = Airspace{Max(occupied.sceneryTop, trees ? trees->TopOfTrees() : -INF), occupied.bodies};
-  }
-  const Vec3 room = Vec3::ONE * (radius + ROOM);
-  const Bounds path{Min(from, to) - room, Max(from, to) + room};
-  // Below the floor, or not a number.
-  if (!(path.min.y > _airspace->floor)) return false;
-  return !_airspace->bodies.Intersects(path);
+const RoundsInFlight::Airspace& RoundsInFlight::LearnAirspace() {
+  const auto occupied = Physics::OccupiedSpace();
+  const auto trees = ForestColliders::Active;
+  return _airspace.emplace(Max(occupied.sceneryTop, trees ? trees->TopOfTrees() : -INF), occupied.bodies);
 }
 
 void RoundsInFlight::Age(Flight& flight, float seconds) {

@@ -67,6 +67,13 @@ class RoundsInFlight final : public Component {
  private:
   static constexpr int LOOK_AHEAD = 4;
 
+  /// Where a sweep may meet something, learnt at the first sweep of a step or after a hit, as nothing else moves
+  /// between: most rounds fly above everything that stands or grows and away from every body, and need no sweep.
+  struct Airspace {
+    float floor = INF;  ///< metres: nothing of the ground, the scenery or the trees reaches above it
+    Bounds bodies;      ///< round every body's collider
+  };
+
   void Awake() override;
   void OnDestroy() override;
   void FixedUpdate() override;
@@ -77,6 +84,7 @@ class RoundsInFlight final : public Component {
   void Pass(Visit&& visit);
   void Step(Flight& flight);
   bool InOpenSky(Vec3 from, Vec3 to, float radius);
+  const Airspace& LearnAirspace();
   bool IsPlainParent(const SceneObject* parent);
   static void Place(Flight& flight);
   void PlaceAll();
@@ -86,16 +94,9 @@ class RoundsInFlight final : public Component {
   std::vector<int> _placeOf;  ///< by handle: where its flight lies in the row
   std::vector<int> _freeHandles;
   std::vector<Ref<Projectile>> _arrivals;
-  std::size_t _admissible = 0;  ///< of the arrivals: those enabled before the lists' pass began
-  bool _hasGaps = false;
+  std::size_t _admissible = 0;                ///< of the arrivals: those enabled before the lists' pass began
+  std::size_t _gaps = 0;                      ///< places in the row of those that have left, or a few more
   const SceneObject* _plainParent = nullptr;  ///< found plain in this step, since its last hit
-
-  /// Where a sweep may meet something, learnt at the first sweep of a step or after a hit, as nothing else moves
-  /// between: most rounds fly above everything that stands or grows and away from every body, and need no sweep.
-  struct Airspace {
-    float floor = INF;  ///< metres: nothing of the ground, the scenery or the trees reaches above it
-    Bounds bodies;      ///< round every body's collider
-  };
   std::optional<Airspace> _airspace;
 };
 
