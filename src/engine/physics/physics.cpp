@@ -243,6 +243,8 @@ Occupied OccupiedSpace() {
   return {colliders.SceneryTop(), colliders.BodiesBox()};
 }
 
+bool BodiesMayBeIn(const Bounds& box) { return CurrentColliders().BodiesMayMeet(box); }
+
 std::span<RayHit> CapsuleCastAll(const Ray& ray, Vec3 axis, float radius, float maxDistance, std::span<RayHit> buffer,
                                  QueryFilter filter) {
   const std::array ends{Vec3::ZERO, axis};

@@ -80,6 +80,9 @@ struct Occupied {
 };
 /// As it is now: it brings the colliders that have moved up to date first, as every query does.
 Occupied OccupiedSpace();
+/// False only if no body's collider lies in the box, as a coarse outline of where they lie tells at less cost than any
+/// query. On the main thread only, as it may draw the outline afresh.
+bool BodiesMayBeIn(const Bounds& box);
 
 /// Sweeps the capsule whose axis runs from `ray.origin` to `ray.origin + axis`.
 std::span<RayHit> CapsuleCastAll(const Ray& ray, Vec3 axis, float radius, float maxDistance, std::span<RayHit> buffer,

@@ -210,8 +210,8 @@ void RoundsInFlight::Update() {
 }
 
 /// Whether a step's sweep from `from` to `to` cannot meet anything, as it passes above all that stands or grows and by
-/// the box round every body, which the sweep would find out itself only after its own tests of the ground's ceiling,
-/// the bodies' outline and the trees.
+/// every body: by the box round them all, or else their outline. The sweep would find that out itself only after its
+/// own tests of the ground's ceiling and of the trees.
 inline bool RoundsInFlight::InOpenSky(Vec3 from, Vec3 to, float radius) {
   // Metres, far more than the rounding of a sweep's own tests can put between the two.
   constexpr float ROOM = 1;
@@ -220,7 +220,7 @@ inline bool RoundsInFlight::InOpenSky(Vec3 from, Vec3 to, float radius) {
   const Bounds path{Min(from, to) - room, Max(from, to) + room};
   // Below the floor, or not a number.
   if (!(path.min.y > airspace.floor)) return false;
-  return !airspace.bodies.Intersects(path);
+  return !airspace.bodies.Intersects(path) || !Physics::BodiesMayBeIn(path);
 }
 
 void RoundsInFlight::Step(Flight& flight) {
