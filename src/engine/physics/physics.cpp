@@ -240,10 +240,11 @@ std::optional<RayHit> SphereCast(const Ray& ray, float radius, float maxDistance
 
 Occupied OccupiedSpace() {
   const ColliderSet& colliders = CurrentColliders();
-  return {colliders.SceneryTop(), colliders.BodiesBox()};
+  return {colliders.SceneryTop(), colliders.BodiesBox(), colliders.StillChanges()};
 }
 
 bool BodiesMayBeIn(const Bounds& box) { return CurrentColliders().BodiesMayMeet(box); }
+bool SceneryMayReach(const Bounds& box) { return CurrentColliders().SceneryMayReach(box); }
 
 std::span<RayHit> CapsuleCastAll(const Ray& ray, Vec3 axis, float radius, float maxDistance, std::span<RayHit> buffer,
                                  QueryFilter filter) {

@@ -182,6 +182,29 @@ TEST_F(RoundsInFlightTest, ARoundHighOverEverythingMeetsWhatIsPutInItsWay) {
   }
 }
 
+// Low over the ground, below the top of a tower far off, a round's way is looked at for several steps at once;
+// whatever comes in its way since, or whatever way it is sent on, is met all the same.
+TEST_F(RoundsInFlightTest, ARoundLowOverTheGroundMeetsWhatComesInItsWayAndWhatItIsTurnedTo) {
+  world.SpawnJson(R"({"components": {"BoxCollider": {"size": [4, 200, 4]}}})", {-800, 100, 0});
+  world.SpawnJson(R"({"components": {"BoxCollider": {"size": [1, 20, 2000]}}})", {40, 10, 1000});
+  for (const bool turned : {true, false}) {
+    SCOPED_TRACE(turned ? "turned towards a wall" : "a slab put in its way");
+    const auto round = FireOne();
+    world.Step(3);
+    ASSERT_TRUE(RoundsInFlight::Of(*round));
+    const Vec3 from = round->Position();
+    const auto slab =
+        turned ? nullptr
+               : world.SpawnJson(R"({"components": {"BoxCollider": {"size": [4, 4, 1]}}})", from + Vec3{0, 0, 40});
+    if (turned) round->SetRaycastVelocity({1030, 0, 0});
+    world.Step(4);
+    if (turned) EXPECT_LT(round->Position().x, 40) << "it flew through";
+    if (!turned) EXPECT_LT(round->Position().z, from.z + 40) << "it flew through";
+    if (round->Node().IsActive()) round->Despawn();
+    if (slab) DestroyImmediate(slab.Get());
+  }
+}
+
 // A hit may set off anything, such as something put in the way of a round that comes after it in the same step.
 TEST_F(RoundsInFlightTest, WhatAHitPutsInTheWayOfARoundStillToStepIsMetInThatStep) {
   const auto first = AddTarget({0, 10, 300});

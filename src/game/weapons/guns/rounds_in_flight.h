@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -47,9 +48,12 @@ class RoundsInFlight final : public Component {
     int handle = -1;
     bool gravity = false;
     bool exploded = false;
-    bool despawns = true;   ///< by itself, once its time is up
-    bool held = false;      ///< its object lags behind `position`
-    bool followed = false;  ///< something follows its object each frame, so it is written every step
+    bool despawns = true;       ///< by itself, once its time is up
+    bool held = false;          ///< its object lags behind `position`
+    bool followed = false;      ///< something follows its object each frame, so it is written every step
+    bool clearOfStill = false;  ///< of the ground, the scenery and the trees, on its way until `lookedUntil`
+    int lookedUntil = 0;        ///< steps of the row; none once it has gone another way
+    int lookEpoch = 0;
   };
 
   static void Enlist(Projectile& round);
@@ -83,8 +87,9 @@ class RoundsInFlight final : public Component {
   template <bool MOVES, class Visit>
   void Pass(Visit&& visit);
   void Step(Flight& flight);
-  bool InOpenSky(Vec3 from, Vec3 to, float radius);
+  bool NeedsNoSweep(Flight& flight, Vec3 origin, Vec3 step, float length, bool plain);
   const Airspace& LearnAirspace();
+  bool ClearOfStill(Flight& flight, Vec3 origin, float length);
   bool IsPlainParent(const SceneObject* parent);
   static void Place(Flight& flight);
   void PlaceAll();
@@ -98,6 +103,17 @@ class RoundsInFlight final : public Component {
   std::size_t _gaps = 0;                      ///< places in the row of those that have left, or a few more
   const SceneObject* _plainParent = nullptr;  ///< found plain in this step, since its last hit
   std::optional<Airspace> _airspace;
+
+  /// What has changed of the ground, the scenery and the trees, as last seen.
+  struct StillWorld {
+    std::uint64_t colliders = 0;
+    const void* trees = nullptr;
+    int groundUnderTrees = 0;
+    bool operator==(const StillWorld&) const = default;
+  };
+  StillWorld _still;
+  int _stillEpoch = 0;  ///< a way looked at in another is not known clear of them
+  int _steps = 0;
 };
 
 }  // namespace velkor

@@ -161,6 +161,13 @@ float ForestColliders::TopOfTrees() const {
   return Position().y + _forest->HighestGroundLocalY() + _forest->TallestTrunk() + TOP_MARGIN;
 }
 
+bool ForestColliders::TrunksMayBeIn(const Bounds& box) const {
+  if (!_forest) return true;
+  const Vec3 position = Position();
+  const float low = box.min.y - position.y;
+  return !ClearOfTrees(low, box.min.XZ() - position.XZ(), box.max.XZ() - position.XZ(), MAX_TRUNK_RADIUS);
+}
+
 void ForestColliders::OnEnable() { Active = this; }
 
 void ForestColliders::OnDisable() {

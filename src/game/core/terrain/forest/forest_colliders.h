@@ -32,6 +32,10 @@ class ForestColliders final : public Component {
 
   /// Metres above the world's origin: a sweep that stays above it meets no trunk, wherever it is.
   float TopOfTrees() const;
+  /// False only if no sweep within the box can meet a trunk, until the ground changes (`GroundChanges`) or the world
+  /// shifts.
+  bool TrunksMayBeIn(const Bounds& box) const;
+  int GroundChanges() const { return _forest ? _forest->GroundChanges() : 0; }
 
   int ActiveCount() const { return static_cast<int>(_claims.size()); }
   int ActiveCrownCount() const { return static_cast<int>(_crownClaims.size()); }
