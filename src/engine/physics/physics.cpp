@@ -238,6 +238,14 @@ std::optional<RayHit> SphereCast(const Ray& ray, float radius, float maxDistance
   return CastAmongUntil(forEach, query, *probe, piece, stopsAt);
 }
 
+Occupied OccupiedSpace() {
+  const ColliderSet& colliders = CurrentColliders();
+  return {colliders.SceneryTop(), colliders.BodiesBox(), colliders.StillChanges()};
+}
+
+bool BodiesMayBeIn(const Bounds& box) { return CurrentColliders().BodiesMayMeet(box); }
+bool SceneryMayReach(const Bounds& box) { return CurrentColliders().SceneryMayReach(box); }
+
 std::span<RayHit> CapsuleCastAll(const Ray& ray, Vec3 axis, float radius, float maxDistance, std::span<RayHit> buffer,
                                  QueryFilter filter) {
   const std::array ends{Vec3::ZERO, axis};

@@ -92,7 +92,10 @@ void ColliderSet::Refresh(Proxy& proxy) {
 
 void ColliderSet::Place(Proxy& proxy, bool anew) {
   // The ground's ceiling is drawn from where it was: one that moves or reshapes, joins or leaves, has it drawn afresh.
-  if (proxy.tree == &_ground) _ceiling.Forget();
+  if (proxy.tree == &_ground) {
+    _ceiling.Forget();
+    ++_stillChanges;
+  }
   if (!proxy.bounds.Size().IsFinite()) {
     PairTable::DropPairsOf(proxy);
     if (proxy.tree) proxy.tree->Remove(proxy);
@@ -108,6 +111,7 @@ void ColliderSet::Place(Proxy& proxy, bool anew) {
   const bool isGround = proxy.shape.surface && proxy.shape.surface->solidDepth > 0;
   BoundsTree& tree = proxy.body ? _bodies : isGround ? _ground : _scenery;
   if (&tree == &_ground) _ceiling.Forget();
+  if (&tree != &_bodies) ++_stillChanges;
   tree.Place(proxy);
   if (&tree == &_scenery) _ceiling.Add(proxy.roomyBounds);
   if (!std::exchange(proxy.awaitsPairing, true)) _awaitingPairing.push_back(proxy.collider);
@@ -116,6 +120,7 @@ void ColliderSet::Place(Proxy& proxy, bool anew) {
 void ColliderSet::Shift(Vec3 delta) {
   for (BoundsTree* tree : {&_ground, &_scenery, &_bodies}) tree->Shift(delta);
   _ceiling.Forget();
+  ++_stillChanges;
   ForAll([delta](Proxy& proxy) {
     proxy.roomyBounds = {proxy.roomyBounds.min + delta, proxy.roomyBounds.max + delta};
     proxy.Invalidate(Proxy::POSE);

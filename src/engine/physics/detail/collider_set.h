@@ -66,6 +66,21 @@ class ColliderSet {
     return _ground.MayFind(meets) || _scenery.MayFind(meets);
   }
 
+  /// Grows whenever a collider of the ground or the scenery may have come where it was not, and when the world shifts:
+  /// what was found clear of them stays clear until it grows.
+  std::uint64_t StillChanges() const { return _stillChanges; }
+
+  /// The highest point of the boxes round all the ground and round all the rest of the scenery; none reaches above.
+  float SceneryTop() const {
+    float top = -INF;
+    for (const BoundsTree* tree : {&_ground, &_scenery}) {
+      if (const auto all = tree->Root()) top = Max(top, all->max.y);
+    }
+    return top;
+  }
+  /// The box round every body's collider; empty without them.
+  Bounds BodiesBox() const { return _bodies.Root().value_or(Bounds{}); }
+
   /// As `ForEachInScenery` and `ForEachOnBodies`, for the colliders whose roomy bounds overlap the area. The visitor is
   /// given those bounds too.
   template <class Visit>
@@ -106,6 +121,7 @@ class ColliderSet {
   std::vector<Proxy*> _pairing;
   std::vector<std::pair<Proxy*, Bounds>> _neighbours;
   std::uint64_t _lastSerial = 0;
+  std::uint64_t _stillChanges = 0;
   mutable SceneryCeiling _ceiling;
 };
 
