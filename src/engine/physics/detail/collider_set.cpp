@@ -58,14 +58,15 @@ void ColliderSet::SetOwner(Proxy& proxy, Body* body) {
 
 void ColliderSet::RefreshLater(Proxy& proxy) {
   proxy.awaitsRefresh = true;
-  _awaitingRefresh.push_back(proxy.collider);
+  _awaitingRefresh.push_back(&proxy);
 }
+
+void ColliderSet::ForgetRefresh(const Proxy& proxy) { std::erase(_awaitingRefresh, &proxy); }
 
 void ColliderSet::Refresh() {
   if (_awaitingRefresh.empty()) return;
-  for (const Ref<Collider> collider : _awaitingRefresh) {
-    if (!collider) continue;
-    Proxy& proxy = Proxy::Of(*collider);
+  for (Proxy* each : _awaitingRefresh) {
+    Proxy& proxy = *each;
     proxy.awaitsRefresh = false;
     if (proxy.IsEntered()) Refresh(proxy);
   }

@@ -21,7 +21,10 @@ class Proxy {
   /// What is out of date.
   enum Change : unsigned { POSE = 1, SHAPE = 2, OWNER = 4, FILTER = 8 };
 
-  explicit Proxy(Collider& owner) : collider(owner) {}
+  explicit Proxy(Collider& owner) : collider(owner), node(owner.Node()) {}
+  ~Proxy();
+  Proxy(const Proxy&) = delete;
+  Proxy& operator=(const Proxy&) = delete;
   static Proxy& Of(const Collider& collider);
 
   void Invalidate(unsigned changes);
@@ -46,6 +49,7 @@ class Proxy {
   Piece ToLocal(const Piece& piece) const { return {piece.points, piece.radius, RelativeTo(pose, piece.pose)}; }
 
   Collider& collider;
+  const SceneObject& node;  ///< the collider's, which a refresh reads without the collider
   Bounds bounds;
   Pose pose;
   int layer = 0;
