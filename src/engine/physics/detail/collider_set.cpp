@@ -63,10 +63,15 @@ void ColliderSet::RefreshLater(Proxy& proxy) {
 
 void ColliderSet::ForgetRefresh(const Proxy& proxy) { std::erase(_awaitingRefresh, &proxy); }
 
+// The proxies and their objects lie all over the memory: each is fetched a few ahead, and then its object.
 void ColliderSet::Refresh() {
   if (_awaitingRefresh.empty()) return;
-  for (Proxy* each : _awaitingRefresh) {
-    Proxy& proxy = *each;
+  constexpr std::size_t LOOK_AHEAD = 8;
+  const std::size_t count = _awaitingRefresh.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + LOOK_AHEAD < count) _awaitingRefresh[i + LOOK_AHEAD]->Fetch();
+    if (i + LOOK_AHEAD / 2 < count) _awaitingRefresh[i + LOOK_AHEAD / 2]->FetchNode();
+    Proxy& proxy = *_awaitingRefresh[i];
     proxy.awaitsRefresh = false;
     if (proxy.IsEntered()) Refresh(proxy);
   }

@@ -28,6 +28,13 @@ class Proxy {
   static Proxy& Of(const Collider& collider);
 
   void Invalidate(unsigned changes);
+  /// Asks for what a refresh reads of it before it is needed, and then, once that has come, for its object's placing.
+  void Fetch() const {
+    for (int line = 0; line < 5; ++line) __builtin_prefetch(reinterpret_cast<const char*>(this) + line * 64);
+  }
+  void FetchNode() const {
+    for (int line = 0; line < 4; ++line) __builtin_prefetch(reinterpret_cast<const char*>(&node) + line * 64);
+  }
   bool IsEntered() const { return serial != 0; }
 
   /// Copies the pose, and the shape if that or the scale has changed. True if the shape did.
