@@ -455,5 +455,38 @@ TEST_F(Queries, AStoppingSweepFindsASmallBodyWhereverItHasMoved) {
   }
 }
 
+// Moved colliders wait to be read until a query needs them; one that goes meanwhile, by itself or with its object, at
+// once or at the end of the frame, leaves those that wait with it to be read as before.
+TEST_F(Queries, CollidersThatGoWhileTheirMovesWaitLeaveTheRestToBeFound) {
+  constexpr int COUNT = 6;
+  std::vector<Ref<BoxCollider>> boxes;
+  for (int i = 0; i < COUNT; ++i) boxes.push_back(Box(fmt::format("Box {}", i), {i * 10.0f, 0, 0}));
+  const auto below = [](float x, float z) { return Physics::Raycast({{x, 10, z}, Vec3::DOWN}, 20); };
+  ASSERT_TRUE(below(0, 0));
+
+  for (int i = 0; i < COUNT; ++i) boxes[i]->Node().SetPosition({i * 10.0f, 0, 50});
+  DestroyImmediate(boxes[1]->Node());
+  DestroyImmediate(boxes[4]);
+  Destroy(boxes[2]->Node());
+  // A frame without a step, which reads no collider, and frees what went.
+  world.SetFrameRate(500);
+  world.Run(0.002f);
+  world.SetFrameRate(50);
+  for (int i : {0, 3, 5}) {
+    const auto hit = below(i * 10.0f, 50);
+    ASSERT_TRUE(hit) << i;
+    EXPECT_EQ(hit->collider, boxes[i]);
+    EXPECT_FALSE(below(i * 10.0f, 0)) << i;
+  }
+  for (int i : {1, 2, 4}) EXPECT_FALSE(below(i * 10.0f, 50)) << i;
+
+  // What is left, moved again after frames that stepped.
+  world.Run(1);
+  for (int i : {0, 3, 5}) boxes[i]->Node().SetPosition({i * 10.0f, 0, -50});
+  DestroyImmediate(boxes[3]->Node());
+  for (int i : {0, 5}) EXPECT_EQ(below(i * 10.0f, -50)->collider, boxes[i]) << i;
+  EXPECT_FALSE(below(30, -50));
+}
+
 }  // namespace
 }  // namespace velkor

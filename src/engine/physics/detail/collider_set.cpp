@@ -58,14 +58,20 @@ void ColliderSet::SetOwner(Proxy& proxy, Body* body) {
 
 void ColliderSet::RefreshLater(Proxy& proxy) {
   proxy.awaitsRefresh = true;
-  _awaitingRefresh.push_back(proxy.collider);
+  _awaitingRefresh.push_back(&proxy);
 }
 
+void ColliderSet::ForgetRefresh(const Proxy& proxy) { std::erase(_awaitingRefresh, &proxy); }
+
+// The proxies and their objects lie all over the memory: each is fetched a few ahead, and then its object.
 void ColliderSet::Refresh() {
   if (_awaitingRefresh.empty()) return;
-  for (const Ref<Collider> collider : _awaitingRefresh) {
-    if (!collider) continue;
-    Proxy& proxy = Proxy::Of(*collider);
+  constexpr std::size_t LOOK_AHEAD = 8;
+  const std::size_t count = _awaitingRefresh.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + LOOK_AHEAD < count) _awaitingRefresh[i + LOOK_AHEAD]->Fetch();
+    if (i + LOOK_AHEAD / 2 < count) _awaitingRefresh[i + LOOK_AHEAD / 2]->FetchNode();
+    Proxy& proxy = *_awaitingRefresh[i];
     proxy.awaitsRefresh = false;
     if (proxy.IsEntered()) Refresh(proxy);
   }

@@ -20,6 +20,8 @@ class ColliderSet {
   void Disown(Proxy& proxy);
 
   void RefreshLater(Proxy& proxy);
+  /// For a collider that goes while it awaits its refresh.
+  void ForgetRefresh(const Proxy& proxy);
   void Refresh();
   void Refresh(Proxy& proxy);
   void Shift(Vec3 delta);
@@ -115,7 +117,9 @@ class ColliderSet {
 
   // Terrain is kept apart because its bounds would swallow those of all else in a tree.
   BoundsTree _ground, _scenery, _bodies;
-  std::vector<Ref<Collider>> _awaitingRefresh;
+  /// Held as they are, which spares a refresh the look-up of its collider and the collider's own memory; one that goes
+  /// takes itself out.
+  std::vector<Proxy*> _awaitingRefresh;
   std::vector<Ref<Collider>> _awaitingPairing;
   // Kept between steps only for their memory.
   std::vector<Proxy*> _pairing;
