@@ -274,8 +274,10 @@ void RaycastBatch(std::span<const RayQuery> rays, std::span<RayHit> hits, int mi
       const QueryFilter& filter = group[0].filter;
       const bool shared =
           std::ranges::all_of(group, [&](const RayQuery& ray) { return SameFilter(ray.filter, filter); });
-      if (count > 1)
-        nearby.Gather(colliders, area, true, [&](const Proxy& proxy) { return !shared || Admits(filter, proxy); });
+      if (count > 1) {
+        const auto admits = [&](const Proxy& proxy) { return !shared || Admits(filter, proxy); };
+        nearby.Gather(colliders, area, true, admits, shared ? filter.layers : LayerMask::All());
+      }
       for (int i = first; i < first + count; ++i) {
         const auto slots = hits.subspan(i * share, share);
         const auto filled =

@@ -221,20 +221,29 @@ TEST_F(Queries, ALinecastForAnyAgreesWithTheFullCast) {
 }
 
 // Long rays from all over, and short ones in bunches like the wheels of a vehicle: among bodies, where some fill
-// their buffer, and on the ground, over a finer terrain in the hole of a coarse one and across the hole's edge.
+// their buffer, and on the ground, over a finer terrain in the hole of a coarse one and across the hole's edge. Some
+// bunches see one layer, on which at first only loose parts lie, and then parts of bodies too.
 TEST_F(Queries, ABatchEqualsItsRaysCastOneByOne) {
+  constexpr int OTHER_LAYER = 9;
   const auto terrain = Terrain(4000, 257, Hills);
   terrain->SetHole({1500, 1500, 1000, 1000});
   const auto fine = Terrain(1000, 257, [](float x, float z) { return Hills(x, z) - 0.3f; });
+  std::vector<Ref<Collider>> parts, onBodies;
   for (int i = 0; i < 100; ++i) {
     for (const auto collider : EveryConvex(Vec3{0, 320, 0} + Random().InsideUnitSphere() * 30, {3, 0, 0})) {
-      if (i % 2) BodyOn(collider);
+      parts.push_back(collider);
+      if (i % 2) {
+        BodyOn(collider);
+        onBodies.push_back(collider);
+      }
+      if (i % 6 == 4) collider->Node().SetLayer(OTHER_LAYER);
       collider->SetTrigger(i % 7 == 0);
     }
   }
   // Some bunches leave out bodies or triggers, as a vehicle's wheels do, and some mix filters.
   const QueryFilter groundOnly{.triggers = Triggers::Ignore, .bodies = Bodies::Ignore};
   const QueryFilter solidOnly{.triggers = Triggers::Ignore};
+  const QueryFilter otherLayer{.layers = LayerMask::Of(OTHER_LAYER)};
   std::vector<RayQuery> rays;
   for (int i = 0; i < 10000; ++i) {
     rays.push_back({{Vec3{0, 320, 0} + Random().InsideUnitSphere() * 40, Random().OnUnitSphere()}, 2000});
@@ -246,33 +255,47 @@ TEST_F(Queries, ABatchEqualsItsRaysCastOneByOne) {
       centre = bunch % 4 < 2 ? Vec3{edge, 0, along} : Vec3{along, 0, edge};
     }
     if (bunch % 3 != 2) centre.y = Max(GroundAt(*terrain, centre), GroundAt(*fine, centre)) + 2;
+    if (bunch % 15 == 8) centre = parts[bunch % parts.size()]->Node().Position() + Vec3::UP * 3;
     for (int wheel = 0; wheel < 10; ++wheel) {
       const Vec3 down = (Vec3::DOWN + Random().InsideUnitSphere() * 0.3f).Normalized();
       const QueryFilter filter = bunch % 5 == 0                     ? groundOnly
                                  : bunch % 5 == 1 && wheel % 2 == 0 ? solidOnly
+                                 : bunch % 15 == 8                  ? otherLayer
                                                                     : QueryFilter{};
-      rays.push_back({{centre + Random().InsideUnitSphere() * 5, down}, Random().Range(0, 6), filter});
+      const float spread = bunch % 15 == 8 ? 1.5f : 5;
+      rays.push_back({{centre + Random().InsideUnitSphere() * spread, down}, Random().Range(0, 6), filter});
     }
   }
-  std::vector<RayHit> batch(rays.size() * 2, RayHit{.distance = -1});
-  Physics::RaycastBatch(rays, batch);
+  const auto castBothWays = [&](std::size_t& onOtherLayer) {
+    std::vector<RayHit> batch(rays.size() * 2, RayHit{.distance = -1});
+    Physics::RaycastBatch(rays, batch);
 
-  std::size_t hitCount = 0, shortHitCount = 0;
-  for (std::size_t i = 0; i < rays.size(); ++i) {
-    RayHit alone[2];
-    const std::size_t found = Physics::RaycastAll(rays[i].ray, rays[i].maxDistance, alone, rays[i].filter).size();
-    (rays[i].maxDistance < 10 ? shortHitCount : hitCount) += found;
-    for (const int slot : {0, 1}) {
-      SCOPED_TRACE(testing::Message() << "ray " << i << ", slot " << slot);
-      const RayHit &batched = batch[2 * i + slot], &single = alone[slot];
-      ASSERT_EQ(batched.collider, single.collider);
-      ASSERT_EQ(batched.distance, single.distance);
-      ASSERT_EQ(batched.point, single.point);
-      ASSERT_EQ(batched.normal, single.normal);
+    std::size_t hitCount = 0, shortHitCount = 0;
+    for (std::size_t i = 0; i < rays.size(); ++i) {
+      RayHit alone[2];
+      const std::size_t found = Physics::RaycastAll(rays[i].ray, rays[i].maxDistance, alone, rays[i].filter).size();
+      (rays[i].maxDistance < 10 ? shortHitCount : hitCount) += found;
+      if (rays[i].filter.layers == otherLayer.layers) onOtherLayer += found;
+      for (const int slot : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "ray " << i << ", slot " << slot);
+        const RayHit &batched = batch[2 * i + slot], &single = alone[slot];
+        ASSERT_EQ(batched.collider, single.collider);
+        ASSERT_EQ(batched.distance, single.distance);
+        ASSERT_EQ(batched.point, single.point);
+        ASSERT_EQ(batched.normal, single.normal);
+      }
     }
-  }
-  EXPECT_GT(hitCount, 4000u);
-  EXPECT_GT(shortHitCount, 600u);
+    EXPECT_GT(hitCount, 4000u);
+    EXPECT_GT(shortHitCount, 600u);
+  };
+  std::size_t onLoosePartsAlone = 0, withPartsOfBodies = 0;
+  castBothWays(onLoosePartsAlone);
+  ASSERT_FALSE(HasFatalFailure());
+  for (std::size_t i = 0; i < onBodies.size(); i += 3) onBodies[i]->Node().SetLayer(OTHER_LAYER);
+  SCOPED_TRACE("with parts of bodies on the other layer");
+  castBothWays(withPartsOfBodies);
+  EXPECT_GT(onLoosePartsAlone, 3u);
+  EXPECT_GT(withPartsOfBodies, onLoosePartsAlone + 8);
 }
 
 // Sweeps every way among loose parts and parts of bodies, some of them triggers, and down onto hills, where a finer

@@ -109,7 +109,11 @@ void ColliderSet::Place(Proxy& proxy, bool anew) {
   BoundsTree& tree = proxy.body ? _bodies : isGround ? _ground : _scenery;
   if (&tree == &_ground) _ceiling.Forget();
   tree.Place(proxy);
-  if (&tree == &_scenery) _ceiling.Add(proxy.roomyBounds);
+  if (&tree == &_scenery) {
+    _ceiling.Add(proxy.roomyBounds);
+    _sceneryLayers = _sceneryLayers | LayerMask::Of(proxy.layer);
+  }
+  if (&tree == &_bodies) _bodyLayers = _bodyLayers | LayerMask::Of(proxy.layer);
   if (!std::exchange(proxy.awaitsPairing, true)) _awaitingPairing.push_back(proxy.collider);
 }
 
