@@ -112,25 +112,41 @@ TEST_F(Queries, MeetTerrainAtItsFirstCrossingAndNeverSlipThroughASeam) {
   }
 }
 
-// Short slanting rays that start close to an edge between cells, on either side, and meet the ground on either side.
+// Short slanting rays that start close to an edge or a corner between cells, on either side, and meet the ground on
+// either side or across the corner: each finds what the same ray finds when it reaches far beyond, to the bit.
 TEST_F(Queries, FindTheGroundAcrossTheEdgeOfACellUnderAShortRay) {
   constexpr float CELL = 2;
   const auto terrain =
       Terrain(512, 257, [](float x, float z) { return 100 + 3 * std::sin(x / 3) + 2 * std::cos(z / 5); });
-  int acrossEdges = 0;
-  for (int i = 0; i < 4000; ++i) {
-    const float edge = Random().RangeInt(-100, 100) * CELL, off = Random().Range(-0.04f, 0.04f);
+  const auto cellOf = [](float metres) { return std::floor(metres / CELL); };
+  int acrossEdges = 0, acrossCorners = 0;
+  for (int i = 0; i < 6000; ++i) {
+    const auto nearEdge = [] { return Random().RangeInt(-100, 100) * CELL + Random().Range(-0.04f, 0.04f); };
     const float along = Random().Range(-200, 200), slant = Random().Range(-0.6f, 0.6f);
-    Vec3 origin = i % 2 ? Vec3{edge + off, 0, along} : Vec3{along, 0, edge + off};
+    const int kind = i % 3;  // across an edge in x, in z, or a corner
+    Vec3 origin = kind == 0   ? Vec3{nearEdge(), 0, along}
+                  : kind == 1 ? Vec3{along, 0, nearEdge()}
+                              : Vec3{nearEdge(), 0, nearEdge()};
     origin.y = GroundAt(*terrain, origin) + Random().Range(0.02f, 0.3f);
-    const Vec3 direction = (i % 2 ? Vec3{slant, -1, 0} : Vec3{0, -1, slant}).Normalized();
+    const Vec3 direction = (kind == 0   ? Vec3{slant, -1, 0}
+                            : kind == 1 ? Vec3{0, -1, slant}
+                                        : Vec3{slant, -1, Random().Range(-0.6f, 0.6f)})
+                               .Normalized();
     const auto hit = Physics::Raycast({origin, direction}, 1.5f);
     ASSERT_TRUE(hit) << "from " << origin.x << ", " << origin.z;
     ASSERT_NEAR(hit->point.y, GroundAt(*terrain, hit->point), 1e-3f);
-    const auto cellOf = [](float metres) { return std::floor(metres / CELL); };
-    acrossEdges += cellOf(i % 2 ? hit->point.x : hit->point.z) != cellOf(edge + off);
+    const auto far = Physics::Raycast({origin, direction}, 100);
+    ASSERT_TRUE(far);
+    ASSERT_EQ(hit->distance, far->distance);
+    ASSERT_EQ(hit->point, far->point);
+    ASSERT_EQ(hit->normal, far->normal);
+    ASSERT_EQ(hit->triangle, far->triangle);
+    const bool otherX = cellOf(hit->point.x) != cellOf(origin.x), otherZ = cellOf(hit->point.z) != cellOf(origin.z);
+    acrossEdges += otherX != otherZ;
+    acrossCorners += otherX && otherZ;
   }
-  EXPECT_GT(acrossEdges, 500);
+  EXPECT_GT(acrossEdges, 1500);
+  EXPECT_GT(acrossCorners, 150);
 }
 
 // The holes' edges cut through cells: a cell is left out exactly when its centre lies in the hole, whether a ray comes
