@@ -238,20 +238,20 @@ TEST_F(Queries, ALinecastForAnyAgreesWithTheFullCast) {
 
 // Long rays from all over, and short ones in bunches like the wheels of a vehicle: among bodies, where some fill
 // their buffer, and on the ground, over a finer terrain in the hole of a coarse one and across the hole's edge. Some
-// bunches see one layer, on which at first only loose parts lie, and then parts of bodies too.
+// bunches see one layer, on which at first only loose parts lie, and then parts of bodies too. The ceiling over the
+// scenery is drawn before the first batch, and loose parts are then moved down among the bunches on the ground.
 TEST_F(Queries, ABatchEqualsItsRaysCastOneByOne) {
   constexpr int OTHER_LAYER = 9;
   const auto terrain = Terrain(4000, 257, Hills);
   terrain->SetHole({1500, 1500, 1000, 1000});
   const auto fine = Terrain(1000, 257, [](float x, float z) { return Hills(x, z) - 0.3f; });
-  std::vector<Ref<Collider>> parts, onBodies;
+  const auto groundAt = [&](Vec3 point) { return Max(GroundAt(*terrain, point), GroundAt(*fine, point)); };
+  std::vector<Ref<Collider>> parts, onBodies, loose;
   for (int i = 0; i < 100; ++i) {
     for (const auto collider : EveryConvex(Vec3{0, 320, 0} + Random().InsideUnitSphere() * 30, {3, 0, 0})) {
       parts.push_back(collider);
-      if (i % 2) {
-        BodyOn(collider);
-        onBodies.push_back(collider);
-      }
+      if (i % 2) BodyOn(collider);
+      (i % 2 ? onBodies : loose).push_back(collider);
       if (i % 6 == 4) collider->Node().SetLayer(OTHER_LAYER);
       collider->SetTrigger(i % 7 == 0);
     }
@@ -261,6 +261,7 @@ TEST_F(Queries, ABatchEqualsItsRaysCastOneByOne) {
   const QueryFilter solidOnly{.triggers = Triggers::Ignore};
   const QueryFilter otherLayer{.layers = LayerMask::Of(OTHER_LAYER)};
   std::vector<RayQuery> rays;
+  std::vector<Vec3> onTheGround;
   for (int i = 0; i < 10000; ++i) {
     rays.push_back({{Vec3{0, 320, 0} + Random().InsideUnitSphere() * 40, Random().OnUnitSphere()}, 2000});
   }
@@ -270,7 +271,10 @@ TEST_F(Queries, ABatchEqualsItsRaysCastOneByOne) {
       const float edge = (bunch % 2 ? 500 : -500) + Random().Range(-8, 8), along = Random().Range(-520, 520);
       centre = bunch % 4 < 2 ? Vec3{edge, 0, along} : Vec3{along, 0, edge};
     }
-    if (bunch % 3 != 2) centre.y = Max(GroundAt(*terrain, centre), GroundAt(*fine, centre)) + 2;
+    if (bunch % 3 != 2) {
+      centre.y = groundAt(centre) + 2;
+      onTheGround.push_back(centre);
+    }
     if (bunch % 15 == 8) centre = parts[bunch % parts.size()]->Node().Position() + Vec3::UP * 3;
     for (int wheel = 0; wheel < 10; ++wheel) {
       const Vec3 down = (Vec3::DOWN + Random().InsideUnitSphere() * 0.3f).Normalized();
@@ -282,16 +286,19 @@ TEST_F(Queries, ABatchEqualsItsRaysCastOneByOne) {
       rays.push_back({{centre + Random().InsideUnitSphere() * spread, down}, Random().Range(0, 6), filter});
     }
   }
-  const auto castBothWays = [&](std::size_t& onOtherLayer) {
+  const auto castBothWays = [&](std::size_t& onBodiesOnOtherLayer, std::size_t& onMoved) {
     std::vector<RayHit> batch(rays.size() * 2, RayHit{.distance = -1});
     Physics::RaycastBatch(rays, batch);
 
     std::size_t hitCount = 0, shortHitCount = 0;
     for (std::size_t i = 0; i < rays.size(); ++i) {
       RayHit alone[2];
-      const std::size_t found = Physics::RaycastAll(rays[i].ray, rays[i].maxDistance, alone, rays[i].filter).size();
-      (rays[i].maxDistance < 10 ? shortHitCount : hitCount) += found;
-      if (rays[i].filter.layers == otherLayer.layers) onOtherLayer += found;
+      const auto found = Physics::RaycastAll(rays[i].ray, rays[i].maxDistance, alone, rays[i].filter);
+      (rays[i].maxDistance < 10 ? shortHitCount : hitCount) += found.size();
+      for (const RayHit& hit : found) {
+        onBodiesOnOtherLayer += hit.body && rays[i].filter.layers == otherLayer.layers;
+        onMoved += hit.collider->Node().HasTag("Moved");
+      }
       for (const int slot : {0, 1}) {
         SCOPED_TRACE(testing::Message() << "ray " << i << ", slot " << slot);
         const RayHit &batched = batch[2 * i + slot], &single = alone[slot];
@@ -304,14 +311,22 @@ TEST_F(Queries, ABatchEqualsItsRaysCastOneByOne) {
     EXPECT_GT(hitCount, 4000u);
     EXPECT_GT(shortHitCount, 600u);
   };
-  std::size_t onLoosePartsAlone = 0, withPartsOfBodies = 0;
-  castBothWays(onLoosePartsAlone);
+  // A stopping sweep draws the ceiling over the ground and the scenery.
+  Physics::SphereCast({{0, 2000, 0}, Vec3::DOWN}, 1, 10, {}, [](const Collider&, const Rigidbody*) { return true; });
+  std::size_t onBodiesBefore = 0, onBodiesAfter = 0, onMovedBefore = 0, onMoved = 0;
+  castBothWays(onBodiesBefore, onMovedBefore);
   ASSERT_FALSE(HasFatalFailure());
   for (std::size_t i = 0; i < onBodies.size(); i += 3) onBodies[i]->Node().SetLayer(OTHER_LAYER);
-  SCOPED_TRACE("with parts of bodies on the other layer");
-  castBothWays(withPartsOfBodies);
-  EXPECT_GT(onLoosePartsAlone, 3u);
-  EXPECT_GT(withPartsOfBodies, onLoosePartsAlone + 8);
+  for (std::size_t i = 0; i < onTheGround.size() && i < loose.size(); ++i) {
+    loose[i]->Node().SetPosition(onTheGround[i].WithY(groundAt(onTheGround[i]) + 0.5f));
+    loose[i]->Node().SetTag("Moved");
+  }
+  SCOPED_TRACE("with parts of bodies on the other layer, and loose parts on the ground");
+  castBothWays(onBodiesAfter, onMoved);
+  EXPECT_EQ(onBodiesBefore, 0u);
+  EXPECT_GT(onBodiesAfter, 5u);
+  EXPECT_EQ(onMovedBefore, 0u);
+  EXPECT_GT(onMoved, 30u);
 }
 
 // Sweeps every way among loose parts and parts of bodies, some of them triggers, and down onto hills, where a finer

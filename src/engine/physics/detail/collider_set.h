@@ -72,7 +72,7 @@ class ColliderSet {
   void ForEachNearInScenery(const Bounds& area, const Visit& visit, LayerMask layers = LayerMask::All()) const {
     const auto near = [&](const Bounds& box) { return Overlap(box, area); };
     _ground.SearchWithBounds(near, visit);
-    if (MayHold(_sceneryLayers, layers)) _scenery.SearchWithBounds(near, visit);
+    if (MayHold(_sceneryLayers, layers) && _sceneryAlone.MayMeet(area)) _scenery.SearchWithBounds(near, visit);
   }
 
   template <class Visit>
@@ -100,6 +100,10 @@ class ColliderSet {
     return _ceiling.MayMeet(box);
   }
   void DrawCeiling() const;
+  void ForgetCeilings() {
+    _ceiling.Forget();
+    _sceneryAlone.Forget();
+  }
 
   // Terrain is kept apart because its bounds would swallow those of all else in a tree.
   BoundsTree _ground, _scenery, _bodies;
@@ -113,6 +117,9 @@ class ColliderSet {
   std::vector<std::pair<Proxy*, Bounds>> _neighbours;
   std::uint64_t _lastSerial = 0;
   mutable SceneryCeiling _ceiling;
+  // The same over the scenery alone, drawn with it, for searches near the ground: most of a battle's vehicles stand or
+  // drive far from any building, and the search of its tree for what lies round them would find nothing.
+  mutable SceneryCeiling _sceneryAlone;
 };
 
 /// The colliders near an area, kept so that many probes within it need not each search the whole set. A probe that
