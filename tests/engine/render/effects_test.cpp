@@ -106,6 +106,36 @@ TEST(TrailRenderer, LeavesAGapWhileNotEmittingAndThenRunsOut) {
   EXPECT_EQ(trail->PointCount(), 0);
 }
 
+// Disabling lines leaves gaps among the effects' lines, which are closed once they are many.
+TEST(Ribbons, LinesAreListedInTheOrderInWhichTheyWereEnabled) {
+  TestWorld world;
+  std::vector<Ref<LineRenderer>> lines;
+  for (int i = 0; i < 8; ++i) lines.push_back(world.Add<LineRenderer>());
+  const auto listed = [] {
+    std::vector<const LineRenderer*> found;
+    for (const LineRenderer* line : EffectWorld::Get().Lines()) {
+      if (line) found.push_back(line);
+    }
+    return found;
+  };
+  const auto expected = [&](std::initializer_list<int> order) {
+    std::vector<const LineRenderer*> found;
+    for (const int i : order) found.push_back(lines[i].Get());
+    return found;
+  };
+  for (const int i : {1, 2, 6}) lines[i]->SetEnabled(false);
+  EXPECT_EQ(listed(), expected({0, 3, 4, 5, 7}));
+  lines[2]->SetEnabled(true);
+  for (const int i : {0, 3, 4}) lines[i]->SetEnabled(false);
+  lines[2]->SetEnabled(false);
+  EXPECT_EQ(listed(), expected({5, 7}));
+  EXPECT_LE(EffectWorld::Get().Lines().size(), 6u);
+  lines[1]->SetEnabled(true);
+  lines[6]->SetEnabled(true);
+  lines[5]->SetEnabled(false);
+  EXPECT_EQ(listed(), expected({7, 1, 6}));
+}
+
 TEST(Ribbons, KeepTheirPlaceAcrossAShift) {
   TestWorld world;
   const auto trail = world.Add<TrailRenderer>();
@@ -121,28 +151,6 @@ TEST(Ribbons, KeepTheirPlaceAcrossAShift) {
   EXPECT_EQ(trail->Points().back().distance, 12);
   EXPECT_EQ(wire->points[0], (Vec3{-2000, 0, 1}));
   EXPECT_EQ(tracer->points[0], (Vec3{0, 0, 1}));
-}
-
-// Tracers come and go by the thousand; the lines are still drawn in the order in which they were enabled.
-TEST(Ribbons, LinesAreDrawnInTheOrderInWhichTheyWereEnabled) {
-  TestWorld world;
-  std::vector<Ref<LineRenderer>> made;
-  for (int i = 0; i < 6; ++i) made.push_back(world.Add<LineRenderer>());
-  const auto drawn = [&] {
-    std::vector<int> order;
-    EffectWorld::Get().lines.ForEach([&](const LineRenderer& line) {
-      const auto found = std::ranges::find(made, Ref(const_cast<LineRenderer*>(&line)));
-      if (found != made.end()) order.push_back(static_cast<int>(found - made.begin()));
-    });
-    return order;
-  };
-  for (const int gone : {1, 3, 4, 0}) made[gone]->SetEnabled(false);
-  EXPECT_EQ(drawn(), (std::vector{2, 5}));
-  made[3]->SetEnabled(true);
-  made.push_back(world.Add<LineRenderer>());
-  EXPECT_EQ(drawn(), (std::vector{2, 5, 3, 6}));
-  for (const int gone : {5, 2, 6}) made[gone]->SetEnabled(false);
-  EXPECT_EQ(drawn(), (std::vector{3}));
 }
 
 }  // namespace

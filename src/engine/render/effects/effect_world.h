@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/base/color.h"
@@ -14,26 +15,6 @@ namespace velkor {
 class LineRenderer;
 class ParticleSystem;
 class TrailRenderer;
-
-/// The lines that are enabled, in the order in which they were. Thousands of tracers come and go in a battle, and each
-/// that went was sought and its followers moved up: one that goes now leaves a gap, and the gaps are closed together
-/// once they are half of the list.
-class EnabledLines {
- public:
-  void Add(LineRenderer& line);
-  void Remove(LineRenderer& line);
-
-  template <class Visit>
-  void ForEach(const Visit& visit) const {
-    for (const LineRenderer* line : _lines) {
-      if (line) visit(*line);
-    }
-  }
-
- private:
-  std::vector<LineRenderer*> _lines;  ///< null where one has gone
-  std::size_t _gaps = 0;
-};
 
 /// The effects that are enabled. It moves them on once a frame, shows them to each camera, and takes them along when
 /// the world is shifted.
@@ -51,7 +32,12 @@ class EffectWorld {
   // Each adds and removes itself.
   std::vector<ParticleSystem*> particleSystems;
   std::vector<TrailRenderer*> trails;
-  EnabledLines lines;
+
+  /// In the order in which they were enabled. A line that is disabled leaves a gap (null) there until the gaps are
+  /// closed: thousands of tracers come and go, and none is looked for.
+  std::span<LineRenderer* const> Lines() const { return _lines; }
+  void AddLine(LineRenderer& line);
+  void RemoveLine(LineRenderer& line);
 
   std::vector<DebugLine> debugLines;
   bool debugLinesVisible = false;
@@ -64,6 +50,8 @@ class EffectWorld {
   void ExpireDebugLines();
   void Shift(Vec3 delta);
 
+  std::vector<LineRenderer*> _lines;
+  std::size_t _lineGaps = 0;
   EffectPainter _painter;
   std::uint64_t _seed = 0;
   std::vector<Connection> _connections;
