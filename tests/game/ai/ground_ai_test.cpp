@@ -145,6 +145,35 @@ TEST_F(GroundAI, HoldsFireBehindARidgeAndDrivesOn) {
   EXPECT_GT(unit->Position().z, 150);
 }
 
+TEST_F(GroundAI, NeverShootsThroughAFriend) {
+  struct Case {
+    const char* where;
+    Vec3 friendAt;
+    bool clear;
+  };
+  // The target stands 1000 m off, its aim point a little below the muzzle, so the rounds that miss fly on.
+  const Case cases[] = {
+      {"on the way", {0, 0, 300}, false},
+      {"beyond the target", {0, 0, 1120}, false},
+      {"beside the line", {40, 0, 300}, true},
+  };
+  for (const Case& c : cases) {
+    Deploy("m163-vads");
+    unit->holdPosition = true;
+    gunner->useMissileProbability = 0;
+    const auto enemy = Dummy("t-72", {0, 0, 1000});
+    const auto jeep = SpawnUnit("humvee", c.friendAt, Team::Blue, SeatUser::None);
+    TestGame::MakeLasting(*jeep);
+    Run(15);
+    EXPECT_EQ(jeep->currentHp, jeep->maxHp) << c.where;
+    if (c.clear) EXPECT_GT(unit->shootCount, 0) << c.where;
+    Destroy(unit->Node());
+    Destroy(enemy->Node());
+    Destroy(jeep->Node());
+    Step();
+  }
+}
+
 TEST_F(GroundAI, BacksOutWhenStuck) {
   Deploy("t-72");
   unit->objective = SpawnJson("{}", {0, 0, 500});
