@@ -95,13 +95,13 @@ TEST_F(GroundAI, MainGunHitsAboutAsOftenAsTheRangeAllows) {
     unit->seatSystem->GetFirstGunnerSeat()->argumentedWeaponSystem->alwaysReadyTurrets.front()->canNotFire = true;
     const auto enemy = Dummy("m163-vads", {0, 0, range}, 90);
     int hits = 0;
-    for (int shot = 0; shot < 30; ++shot) {
+    for (int shot = 0; shot < 60; ++shot) {
       ASSERT_TRUE(RunUntil([&] { return MainGun().TotalRoundsFired() > shot; }, 30));
       enemy->currentHp = enemy->maxHp;
       Run(2);
       hits += enemy->currentHp < enemy->maxHp - 1;
     }
-    EXPECT_NEAR(hits / 30.0f, SurfaceHitChance(range), 0.2f) << range;
+    EXPECT_NEAR(hits / 60.0f, SurfaceHitChance(range), 0.2f) << range;
     Destroy(unit->Node());
     Destroy(enemy->Node());
     Step();
