@@ -174,6 +174,35 @@ TEST_F(GroundAI, NeverShootsThroughAFriend) {
   }
 }
 
+TEST_F(GroundAI, HoldsFireAtAMunitionThatComesInLowOverAFriend) {
+  for (const float aside : {0.0f, 40.0f}) {
+    Deploy("m163-vads");
+    unit->holdPosition = true;
+    const auto jeep = SpawnUnit("humvee", {aside, 0, 100}, Team::Blue, SeatUser::None);
+    TestGame::MakeLasting(*jeep);
+    Run(6);  // past the gunner's start
+    // Skimming the ground, straight at the gun.
+    const auto bomb = Spawn("weapons/bombs/mk-82-bomb", {0, 3, 1500})->GetComponent<DropBomb>();
+    bomb->team = Team::Red;
+    bomb->rigidbody->SetKinematic(false);
+    bomb->rigidbody->SetUseGravity(false);
+    bomb->rigidbody->SetVelocity({0, 0, -150});
+    bomb->OnDropped();
+    const int shots = unit->shootCount;
+    Run(4);
+    EXPECT_EQ(jeep->currentHp, jeep->maxHp) << aside;
+    if (aside > 0) {
+      EXPECT_GT(unit->shootCount, shots);
+    } else {
+      EXPECT_EQ(gunner->State(), AiState::EmergencyIntercept);  // it turned to the bomb, and held
+    }
+    if (bomb) Destroy(bomb->Node());
+    Destroy(unit->Node());
+    Destroy(jeep->Node());
+    Step();
+  }
+}
+
 TEST_F(GroundAI, BacksOutWhenStuck) {
   Deploy("t-72");
   unit->objective = SpawnJson("{}", {0, 0, 500});
