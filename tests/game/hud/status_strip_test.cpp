@@ -34,7 +34,8 @@ TEST(ShipStrip, ShowsWhatIsLeftOfTheShipsHealth) {
 }
 
 // A tanker's left button fires the main gun whatever is selected for Space, and the weapon list holds only the
-// selectable ones (the coaxial gun first): so the strip names the main gun where it says whether it is loaded.
+// selectable ones (the main gun's other shells, then the coaxial gun): so the strip names the main gun where it says
+// whether it is loaded.
 TEST(TankStrip, NamesTheMainGunBesideItsLoadingState) {
   TestGame game;
   game.StartMatch({.mode = GamePlayMode::TankBattle});

@@ -5,6 +5,7 @@
 
 #include "game/ai/ai.h"
 #include "game/ai/ground/ballistic_lead.h"
+#include "game/ai/ground/line_of_fire.h"
 #include "game/core/runtime/schedule_manager.h"
 
 namespace velkor {
@@ -100,6 +101,7 @@ class AiGroundUnit final : public Ai, public ISchedulable {
   void RollHitOrMiss();
   void LayGuns();
   void TryLaunchMissile();
+  bool FriendInTheWay() const;
   void FireGuns();
   void CollectUnmannedStations();
   void FireUnmannedStations();
@@ -116,6 +118,7 @@ class AiGroundUnit final : public Ai, public ISchedulable {
   float _openFireTimeLeft = 0;
   float _missileAttackCooldown = 0;
   bool _useMissileThisTime = false;
+  FriendsInReach _friendsInReach;  ///< of the burst
   Ref<IUnit> _missileLaunchTarget;
 
   // The aim is the target's aim point plus these offsets, to whose sum the turrets sweep.
