@@ -148,28 +148,32 @@ TEST_F(GroundAI, HoldsFireBehindARidgeAndDrivesOn) {
 TEST_F(GroundAI, NeverShootsThroughAFriend) {
   struct Case {
     const char* where;
+    const char* id;
     Vec3 friendAt;
+    float heading;
     bool clear;
   };
   // The target stands 1000 m off, its aim point a little below the muzzle, so the rounds that miss fly on.
   const Case cases[] = {
-      {"on the way", {0, 0, 300}, false},
-      {"beyond the target", {0, 0, 1120}, false},
-      {"beside the line", {40, 0, 300}, true},
+      {"on the way", "humvee", {0, 0, 300}, 0, false},
+      {"beyond the target", "humvee", {0, 0, 1120}, 0, false},
+      {"beside the line", "humvee", {40, 0, 300}, 0, true},
+      // A ship is long: its bow lies in the way while its middle stands well aside.
+      {"a ship's bow on the way", "frigate", {45, 0, 300}, 90, false},
   };
   for (const Case& c : cases) {
     Deploy("m163-vads");
     unit->holdPosition = true;
     gunner->useMissileProbability = 0;
     const auto enemy = Dummy("t-72", {0, 0, 1000});
-    const auto jeep = SpawnUnit("humvee", c.friendAt, Team::Blue, SeatUser::None);
-    TestGame::MakeLasting(*jeep);
+    const auto friendly = SpawnUnit(c.id, c.friendAt, Team::Blue, SeatUser::None, c.heading);
+    TestGame::MakeLasting(*friendly);
     Run(15);
-    EXPECT_EQ(jeep->currentHp, jeep->maxHp) << c.where;
+    EXPECT_EQ(friendly->currentHp, friendly->maxHp) << c.where;
     if (c.clear) EXPECT_GT(unit->shootCount, 0) << c.where;
     Destroy(unit->Node());
     Destroy(enemy->Node());
-    Destroy(jeep->Node());
+    Destroy(friendly->Node());
     Step();
   }
 }

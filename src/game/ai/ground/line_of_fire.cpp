@@ -11,9 +11,10 @@
 namespace velkor {
 namespace {
 
+constexpr float SQRT3 = 1.7320508f;
+
 // Metres.
-constexpr float NEAR_LANE_RADIUS = 10;  // a friend's origin nearer the line than this, plus the lane's, is looked at
-constexpr float LANE_RADIUS = 1;        // about the line, besides the guns' spread
+constexpr float LANE_RADIUS = 1;  // about the line, besides the guns' spread
 constexpr float MAX_LANE_RADIUS = 5;
 constexpr float OVERSHOOT = 200;  // how far beyond a low aim the rounds that miss are still a danger
 
@@ -34,7 +35,7 @@ void FriendsInReach::Gather(const IUnit& gunner, Vec3 muzzle, Vec3 aim, Vec3 aim
   if (range <= 0) return;
   const Vec3 direction = line / range;
   const float reach = range + OVERSHOOT;
-  const float lane = NEAR_LANE_RADIUS + LaneRadius(spread, reach);
+  const float lane = LARGEST_REACH + LaneRadius(spread, reach);
   // The guns follow the aim, which may swing that far aside while the burst lasts.
   const float cone = Min(coneDegrees + AsinDeg(aimVelocity.Length() * seconds / range), 180);
   const float ownMoves = gunner.Velocity().Length() * seconds;
@@ -63,13 +64,19 @@ bool FriendsInReach::InLineOfFire(const IUnit& gunner, Vec3 muzzle, Vec3 directi
       const IUnit* unit = friendly.unit.Get();
       if (!IsFriendOf(gunner, unit)) continue;
       const Vec3 offset = unit->Position() - origin;
-      if (Distance(offset, along * Clamp(Dot(offset, along), 0, length)) >= NEAR_LANE_RADIUS + radius) continue;
+      if (Distance(offset, along * Clamp(Dot(offset, along), 0, length)) >= friendly.reach + radius) continue;
       // Its parts' boxes, grown by the lane, stand for its body: a little more than the body itself. Few friends
-      // ever come this near, so their parts are looked up only then.
+      // ever come this near, so their parts are looked up only then, and with them how far they reach.
       if (friendly.firstPart < 0) {
         friendly.firstPart = static_cast<int>(_parts.size());
+        friendly.reach = 0;
         for (const Ref<Collider>& part : unit->Node().GetComponentsInChildren<Collider>()) {
-          if (!part->IsTrigger()) _parts.push_back(part);
+          if (part->IsTrigger()) continue;
+          _parts.push_back(part);
+          // Wherever the unit turns, the box round the part stays within this of its origin.
+          const Bounds box = part->WorldBounds();
+          friendly.reach =
+              Max(friendly.reach, Distance(box.Center(), unit->Position()) + box.Extents().Length() * SQRT3);
         }
         friendly.partCount = static_cast<int>(_parts.size()) - friendly.firstPart;
       }

@@ -30,10 +30,15 @@ class FriendsInReach {
   bool InLineOfFire(const IUnit& gunner, Vec3 muzzle, Vec3 direction, Vec3 aim, float spread) const;
 
  private:
+  /// Metres from its origin that any unit's parts may reach, until its own are known: a ship is long, and its bow may
+  /// lie in the line while its middle stands well aside. Half a destroyer's length, with room.
+  static constexpr float LARGEST_REACH = 100;
+
   struct Friend {
     Ref<IUnit> unit;
     int firstPart = -1;  ///< of its colliders in `_parts`; -1 until they are needed
     int partCount = 0;
+    float reach = LARGEST_REACH;  ///< metres from its origin that its parts reach, wherever it turns
   };
 
   mutable std::vector<Friend> _friends;
