@@ -5,33 +5,17 @@ async function Init() {
   mission.setRevealAllEnemies(false);
 }
 
-const MIDDLE = {x: 0, z: 0};
+const POINT = {x: 0, z: 0};
 const POINT_RADIUS = 60;
 const START_LINE = 120;  // metres from the point, so that the lines meet within a quarter of a minute, in the
                          // field that every map keeps open round the point
 const SPACING = 35;
 const REAR = 40;  // metres behind his line that the player starts, so that the enemy's first fire goes to the front
 
-/** The highest ground within the point's radius of the middle: a tank that holds it shows its hull to both lines, where
- * in a hollow behind a fold of the field it would show them no more than its roof. */
-function Crest(middle) {
-  let top = Where.surface(middle.x, middle.z);
-  for (let dx = -POINT_RADIUS; dx <= POINT_RADIUS; dx += 10) {
-    for (let dz = -POINT_RADIUS; dz <= POINT_RADIUS; dz += 10) {
-      if (Math.hypot(dx, dz) > POINT_RADIUS) continue;
-      const spot = Where.surface(middle.x + dx, middle.z + dz);
-      if (spot.y > top.y + 0.1) top = spot;
-    }
-  }
-  return top;
-}
-
-let POINT = MIDDLE;
 const lineUp = (home, count) => Where.abreast(POINT, home, START_LINE, count, SPACING);
 
 function SpawnUnits() {
   const {level, grow, spawn} = Battle;
-  POINT = Crest(MIDDLE);
   const side = grow(2, 2, 8), enemies = level() >= 10 ? Math.min(side + 1, 8) : side;
 
   const home = mission.getPlayerGroundStartPosition();
