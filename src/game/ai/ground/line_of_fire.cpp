@@ -35,7 +35,7 @@ void FriendsInReach::Gather(const IUnit& gunner, Vec3 muzzle, Vec3 aim, Vec3 aim
   if (range <= 0) return;
   const Vec3 direction = line / range;
   const float reach = range + OVERSHOOT;
-  const float lane = LARGEST_REACH + LaneRadius(spread, reach);
+  const float lane = LARGEST_REACH + LaneRadius(spread, reach) * SQRT3;
   // The guns follow the aim, which may swing that far aside while the burst lasts.
   const float cone = Min(coneDegrees + AsinDeg(aimVelocity.Length() * seconds / range), 180);
   const float ownMoves = gunner.Velocity().Length() * seconds;
@@ -64,7 +64,8 @@ bool FriendsInReach::InLineOfFire(const IUnit& gunner, Vec3 muzzle, Vec3 directi
       const IUnit* unit = friendly.unit.Get();
       if (!IsFriendOf(gunner, unit)) continue;
       const Vec3 offset = unit->Position() - origin;
-      if (Distance(offset, along * Clamp(Dot(offset, along), 0, length)) >= friendly.reach + radius) continue;
+      // A box grown by the lane reaches that much further than the box itself, at its corners.
+      if (Distance(offset, along * Clamp(Dot(offset, along), 0, length)) >= friendly.reach + radius * SQRT3) continue;
       // Its parts' boxes, grown by the lane, stand for its body: a little more than the body itself. Few friends
       // ever come this near, so their parts are looked up only then, and with them how far they reach.
       if (friendly.firstPart < 0) {
