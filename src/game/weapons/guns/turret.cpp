@@ -34,11 +34,9 @@ Vec3 Scatter(Vec3 direction, float spread) {
   return (direction + offset.Normalized() * spread).Normalized();
 }
 
-/// Sends on a round that fell due `late` seconds ago as far as it would have flown since, so that the rounds of one
-/// frame leave as a stream and not all together. Its steps take it on from the last physics step, so its flight here
-/// ends there. Where it would meet something on the way it starts from the muzzle, and meets it in its first step.
-void SendOn(Projectile& round, float late) {
-  const float seconds = late - (Time::InPhysicsStep() ? 0 : Time::StepFraction() * Time::FIXED_DELTA);
+/// Sends a round that was fired `seconds` ago on as far as it would have flown since, unless it would meet something on
+/// the way, which it then meets in its first step.
+void SendOn(Projectile& round, float seconds) {
   const Vec3 velocity = round.RaycastVelocity();
   const float distance = velocity.Length() * seconds;
   if (!(distance > 0)) return;
@@ -98,21 +96,20 @@ bool Turret::IsLoaded() const {
   return parent && ammoConfig && ammoConfig->projectilePrefab && cooldown > 0;
 }
 
-/// It catches up with one frame at most, so that a fast gun keeps its rate and a pause saves up no burst. Each round
-/// leaves at the time it fell due within that frame.
+/// It catches up with one frame at most, so that a fast gun keeps its rate and a pause saves up no burst. The last of a
+/// frame's rounds leaves now and each one before it a round's interval earlier, so that they fly as a stream, not
+/// together.
 int Turret::FireDueRounds() {
   int rounds = 0;
-  for (_cooldownLeft = Max(_cooldownLeft, -Time::Delta()); _cooldownLeft <= 0; _cooldownLeft += cooldown) {
-    Fire(-_cooldownLeft);
-    ++rounds;
-  }
+  for (_cooldownLeft = Max(_cooldownLeft, -Time::Delta()); _cooldownLeft <= 0; _cooldownLeft += cooldown) ++rounds;
+  for (int round = 0; round < rounds; ++round) Fire(static_cast<float>(rounds - 1 - round) * cooldown);
   return rounds;
 }
 
-void Turret::Fire(float late) {
+void Turret::Fire(float earlier) {
   const Vec3 muzzle = Muzzle().Position();
   const auto round = Launch(muzzle, Muzzle().Forward());
-  SendOn(*round, late);
+  SendOn(*round, earlier);
   if (round->missileTrailEffectFollowerPrefab) {
     AttachSmokeTrail(*round);
   } else {
