@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/render/effects/effect_world.h"
 #include "engine/render/effects/line_renderer.h"
 #include "engine/render/effects/particle_system.h"
 #include "engine/render/effects/trail_renderer.h"
@@ -120,6 +121,28 @@ TEST(Ribbons, KeepTheirPlaceAcrossAShift) {
   EXPECT_EQ(trail->Points().back().distance, 12);
   EXPECT_EQ(wire->points[0], (Vec3{-2000, 0, 1}));
   EXPECT_EQ(tracer->points[0], (Vec3{0, 0, 1}));
+}
+
+// Tracers come and go by the thousand; the lines are still drawn in the order in which they were enabled.
+TEST(Ribbons, LinesAreDrawnInTheOrderInWhichTheyWereEnabled) {
+  TestWorld world;
+  std::vector<Ref<LineRenderer>> made;
+  for (int i = 0; i < 6; ++i) made.push_back(world.Add<LineRenderer>());
+  const auto drawn = [&] {
+    std::vector<int> order;
+    EffectWorld::Get().lines.ForEach([&](const LineRenderer& line) {
+      const auto found = std::ranges::find(made, Ref(const_cast<LineRenderer*>(&line)));
+      if (found != made.end()) order.push_back(static_cast<int>(found - made.begin()));
+    });
+    return order;
+  };
+  for (const int gone : {1, 3, 4, 0}) made[gone]->SetEnabled(false);
+  EXPECT_EQ(drawn(), (std::vector{2, 5}));
+  made[3]->SetEnabled(true);
+  made.push_back(world.Add<LineRenderer>());
+  EXPECT_EQ(drawn(), (std::vector{2, 5, 3, 6}));
+  for (const int gone : {5, 2, 6}) made[gone]->SetEnabled(false);
+  EXPECT_EQ(drawn(), (std::vector{3}));
 }
 
 }  // namespace

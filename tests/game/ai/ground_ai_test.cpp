@@ -108,6 +108,33 @@ TEST_F(GroundAI, MainGunHitsAboutAsOftenAsTheRangeAllows) {
   }
 }
 
+TEST_F(GroundAI, TankGunnerLeavesArmourToTheMainGunAndMachineGunsTheRest) {
+  struct Case {
+    const char* target;
+    bool mainGunOut;
+    bool machineGunFires;
+  };
+  const Case cases[] = {
+      {"t-72", false, false},   // the heavy machine gun gets through a tank nowhere
+      {"humvee", false, true},  // but through a light vehicle
+      {"t-72", true, true},     // and with the main gun lost it is all the tank has left
+  };
+  for (const Case& c : cases) {
+    Deploy("t-72");
+    unit->holdPosition = true;
+    // Armoured as built, where a dummy has no armour.
+    const auto enemy = SpawnUnit(c.target, {0, 0, 250}, Team::Red, SeatUser::None, 90);
+    if (c.mainGunOut) MainGun().canNotFire = true;
+    const Turret& roofGun = *gunner->currentSeat->argumentedWeaponSystem->alwaysReadyTurrets.front();
+    Run(25);
+    EXPECT_EQ(roofGun.TotalRoundsFired() > 0, c.machineGunFires) << c.target;
+    if (!c.machineGunFires) EXPECT_GT(MainGun().TotalRoundsFired(), 0) << c.target;
+    Destroy(unit->Node());
+    Destroy(enemy->Node());
+    Step();
+  }
+}
+
 TEST_F(GroundAI, HoldsFireBehindARidgeAndDrivesOn) {
   Deploy("t-72");
   gunner->debugTarget = Dummy("t-72", {0, 0, 1500});

@@ -9,13 +9,17 @@ Proxy& Proxy::Of(const Collider& collider) {
   return *collider._proxy;
 }
 
+Proxy::~Proxy() {
+  if (!awaitsRefresh) return;
+  if (Simulation* simulation = Simulation::Peek()) simulation->colliders.ForgetRefresh(*this);
+}
+
 void Proxy::Invalidate(unsigned changes) {
   stale |= changes;
   if (IsEntered() && !awaitsRefresh) Simulation::Get().colliders.RefreshLater(*this);
 }
 
 bool Proxy::ReadGeometry() {
-  const SceneObject& node = collider.Node();
   pose = node.GetPose();
   const Vec3 scale = node.WorldScale();
   const bool reshaped = (stale & SHAPE) != 0 || DistanceSquared(scale, _scale) > 1e-8f * scale.LengthSquared();

@@ -21,10 +21,20 @@ class Proxy {
   /// What is out of date.
   enum Change : unsigned { POSE = 1, SHAPE = 2, OWNER = 4, FILTER = 8 };
 
-  explicit Proxy(Collider& owner) : collider(owner) {}
+  explicit Proxy(Collider& owner) : collider(owner), node(owner.Node()) {}
+  ~Proxy();
+  Proxy(const Proxy&) = delete;
+  Proxy& operator=(const Proxy&) = delete;
   static Proxy& Of(const Collider& collider);
 
   void Invalidate(unsigned changes);
+  /// Asks for what a refresh reads of it before it is needed, and then, once that has come, for its object's placing.
+  void Fetch() const {
+    for (int line = 0; line < 5; ++line) __builtin_prefetch(reinterpret_cast<const char*>(this) + line * 64);
+  }
+  void FetchNode() const {
+    for (int line = 0; line < 4; ++line) __builtin_prefetch(reinterpret_cast<const char*>(&node) + line * 64);
+  }
   bool IsEntered() const { return serial != 0; }
 
   /// Copies the pose, and the shape if that or the scale has changed. True if the shape did.
@@ -46,6 +56,7 @@ class Proxy {
   Piece ToLocal(const Piece& piece) const { return {piece.points, piece.radius, RelativeTo(pose, piece.pose)}; }
 
   Collider& collider;
+  const SceneObject& node;  ///< the collider's, which a refresh reads without the collider
   Bounds bounds;
   Pose pose;
   int layer = 0;

@@ -42,6 +42,7 @@ bool CanImpact(const Proxy& proxy) { return !proxy.trigger && !proxy.shape.conve
 }  // namespace
 
 Simulation& Simulation::Get() { return *simulation; }
+Simulation* Simulation::Peek() { return simulation.Peek(); }
 
 // The bodies lie all over the memory, and each step and frame passes over all of them several times.
 template <class Visit>

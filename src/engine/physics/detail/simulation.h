@@ -16,6 +16,8 @@ class Simulation {
  public:
   Simulation();
   static Simulation& Get();
+  /// None once the world that it belonged to has ended, or before anything has asked for it.
+  static Simulation* Peek();
 
   Vec3 Gravity() const { return _gravity; }
   void SetGravity(Vec3 gravity);

@@ -52,7 +52,7 @@ void EffectPainter::Paint(const EffectWorld& effects, RenderView& view) {
   _cloudHeight = Sky::Instance ? Sky::Instance->CloudHeight() : std::nullopt;
 
   for (const TrailRenderer* trail : effects.trails) AddTrail(*trail);
-  for (const LineRenderer* line : effects.lines) AddLine(*line);
+  effects.lines.ForEach([this](const LineRenderer& line) { AddLine(line); });
   AddDebugLines(effects);
 
   _sprites.clear();

@@ -21,8 +21,27 @@ void LineRenderer::Awake() {
   });
 }
 
-void LineRenderer::OnEnable() { EffectWorld::Get().lines.push_back(this); }
+void LineRenderer::OnEnable() { EffectWorld::Get().lines.Add(*this); }
 
-void LineRenderer::OnDisable() { std::erase(EffectWorld::Get().lines, this); }
+void LineRenderer::OnDisable() { EffectWorld::Get().lines.Remove(*this); }
+
+void EnabledLines::Add(LineRenderer& line) {
+  line._listed = _lines.size();
+  _lines.push_back(&line);
+}
+
+void EnabledLines::Remove(LineRenderer& line) {
+  if (line._listed >= _lines.size() || _lines[line._listed] != &line) return;
+  _lines[line._listed] = nullptr;
+  if (++_gaps * 2 <= _lines.size()) return;
+  std::size_t kept = 0;
+  for (LineRenderer* listed : _lines) {
+    if (!listed) continue;
+    listed->_listed = kept;
+    _lines[kept++] = listed;
+  }
+  _lines.resize(kept);
+  _gaps = 0;
+}
 
 }  // namespace velkor

@@ -18,9 +18,13 @@ class LineRenderer final : public Ribbon {
   void Describe(Fields& fields);
 
  private:
+  friend class EnabledLines;
+
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
+
+  std::size_t _listed = 0;  ///< its place among the enabled lines
 };
 
 }  // namespace velkor

@@ -87,6 +87,7 @@ class AiGroundUnit final : public Ai, public ISchedulable {
   void UpdateTargetAccelEstimate();
   Vec3 CalculateLeadAimPosition(const Turret& gun) const;
   void ChooseArmorAim();
+  float StationPenetration() const;
   Vec3 ArmorAimShift() const;
   Vec3 MissOffset() const;
   void ComposeFinalTargetPosition();
@@ -124,6 +125,7 @@ class AiGroundUnit final : public Ai, public ISchedulable {
   Ref<IUnit> _missRollTarget;
   Vec3 _armorAimLocal;
   Ref<IUnit> _armorAimTarget;
+  bool _armorBeyondOwnGuns = false;  ///< the gunner's own guns get through it nowhere, and a station's gun does
   Vec3 _smoothedAimOffset;
   Ref<IUnit> _aimOffsetTarget;
   bool _aimSettled = false;  ///< the sweep has arrived

@@ -126,7 +126,9 @@ void AiGroundUnit::TryLaunchMissile() {
 }
 
 void AiGroundUnit::FireGuns() {
-  _weapons->TryDefaultTurretsFire(_finalTargetPosition, /*lerp=*/true);
+  if (!_armorBeyondOwnGuns || _armorAimTarget != attackTarget) {
+    _weapons->TryDefaultTurretsFire(_finalTargetPosition, /*lerp=*/true);
+  }
   if (!HasSurfaceTarget()) return;
   _weapons->TryTurretWeaponsFire(_finalTargetPosition, /*lerp=*/true);
   if (_aimSettled && !PlayerAboard()) FireUnmannedStations();

@@ -81,6 +81,8 @@ Vec3 Projectile::RaycastVelocity() const { return InFlight(*this, &RoundsInFligh
 
 void Projectile::SetRaycastVelocity(Vec3 velocity) {
   InFlight(*this, &RoundsInFlight::Flight::velocity, _velocity) = velocity;
+  // What lay on its way does not lie on its new one.
+  if (const auto flight = RoundsInFlight::Of(*this)) flight->lookedUntil = 0;
 }
 
 float Projectile::DistanceTravelled() const {
