@@ -142,7 +142,7 @@ class FlightAIFighter final : public FlightAIInterface {
   void FlyRoute();
   void FlyFormation();
   void ApplySteering();
-  Separation SeparationFromTraffic();
+  GiveWay GiveWayToTraffic();
   void Chase(Vec3 point, float throttle);
   void SetGains(float attack, float yaw);
   bool HasLiveTarget() const;
@@ -194,7 +194,7 @@ class FlightAIFighter final : public FlightAIInterface {
 
   ISteeringProvider* _activeSteering = nullptr;
   float _collisionClimbTimer = 0;
-  Separation _separation = Separation::None;
+  GiveWay _giveWay;
   float _nextTrafficCheck = 0;
   bool _firstAttackDone = false;
 
