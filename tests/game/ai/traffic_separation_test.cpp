@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "engine/base/enum_names.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
 #include "game/ai/flight/flight_ai_fighter.h"
@@ -33,94 +32,37 @@ TEST(TrafficSeparation, FindsTheNearestPassAlongBothTurns) {
 }
 
 TEST(TrafficSeparation, OfTwoTheHigherClimbsAndTheLowerKeepsBelow) {
-  const auto wayFrom = [](const Track& own, std::span<const Track> others) {
-    return GiveWayTo(own, others).separation;
-  };
   const Track west{{-600, 1000, 0}, {150, 0, 0}}, east{{600, 1000, 0}, {-150, 0, 0}};
-  EXPECT_EQ(wayFrom(east, std::array{west}), Separation::Climb);  // at one height
-  EXPECT_EQ(wayFrom(west, std::array{east}), Separation::Descend);
+  EXPECT_EQ(SeparationFrom(east, std::array{west}), Separation::Climb);  // at one height
+  EXPECT_EQ(SeparationFrom(west, std::array{east}), Separation::Descend);
 
   const Track above{{600, 1050, 0}, {-150, 0, 0}}, wellAbove{{600, 1200, 0}, {-150, 0, 0}};
-  EXPECT_EQ(wayFrom(above, std::array{east}), Separation::Climb);
-  EXPECT_EQ(wayFrom(east, std::array{above}), Separation::Descend);
-  EXPECT_EQ(wayFrom(west, std::array{wellAbove}), Separation::None);
-  EXPECT_EQ(wayFrom(east, std::array{west, above}), Separation::Hold);
-  EXPECT_EQ(wayFrom(west, std::span<const Track>{}), Separation::None);
+  EXPECT_EQ(SeparationFrom(above, std::array{east}), Separation::Climb);
+  EXPECT_EQ(SeparationFrom(east, std::array{above}), Separation::Descend);
+  EXPECT_EQ(SeparationFrom(west, std::array{wellAbove}), Separation::None);
+  EXPECT_EQ(SeparationFrom(east, std::array{west, above}), Separation::Hold);
+  EXPECT_EQ(SeparationFrom(west, std::span<const Track>{}), Separation::None);
 
   // One diving in a pass from above comes down through the other's height: the one below now is the higher where
   // they pass, so it climbs, and the diver goes on below.
   const Track level{{0, 1000, 0}, {0, 0, 115}}, diving{{0, 1085, 1200}, {0, -28, -110}};
-  EXPECT_EQ(wayFrom(level, std::array{diving}), Separation::Climb);
-  EXPECT_EQ(wayFrom(diving, std::array{level}), Separation::Descend);
-}
-
-// Each of two turns the way that would take it further from the other: two that would meet head on both go right, two
-// that close abreast turn apart, and of two on crossing ways the one that would pass behind passes further behind. One
-// that turns already keeps to its way.
-TEST(TrafficSeparation, OfTwoEachTurnsAwayFromTheOther) {
-  struct Case {
-    const char* name;
-    Track first, second;
-    Turn firstTurns, secondTurns;
-  };
-  const Case cases[] = {
-      {"head on", {{0, 1000, -600}, {0, 0, 150}}, {{0, 1000, 600}, {0, 0, -150}}, Turn::Right, Turn::Right},
-      {"head on, the second to the right",
-       {{0, 1000, -600}, {0, 0, 150}},
-       {{40, 1000, 600}, {0, 0, -150}},
-       Turn::Left,
-       Turn::Left},
-      {"abreast, closing", {{0, 1000, 0}, {10, 0, 150}}, {{60, 1000, 0}, {-10, 0, 150}}, Turn::Left, Turn::Right},
-      {"crossing, the second from the right",
-       {{0, 1000, -600}, {0, 0, 150}},
-       {{620, 1000, 0}, {-150, 0, 0}},
-       Turn::Left,
-       Turn::Left},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(GiveWayTo(c.first, std::array{c.second}).turn, c.firstTurns) << c.name;
-    EXPECT_EQ(GiveWayTo(c.second, std::array{c.first}).turn, c.secondTurns) << c.name;
-  }
-  EXPECT_EQ(GiveWayTo(cases[0].first, std::array{cases[0].second}, Turn::Left).turn, Turn::Left);
-  EXPECT_EQ(GiveWayTo(cases[0].first, std::span<const Track>{}, Turn::Left).turn, Turn::None);
+  EXPECT_EQ(SeparationFrom(level, std::array{diving}), Separation::Climb);
+  EXPECT_EQ(SeparationFrom(diving, std::array{level}), Separation::Descend);
 }
 
 TEST(TrafficSeparation, ClimbsWithPowerAndGoesDownOnlyWhereThereIsRoom) {
   const AttitudeCommand level{.pitchDeg = 3, .throttle = 0.3f, .airBrake = true};
-  const AttitudeCommand climb = Separated(level, {Separation::Climb, Turn::Left}, 100);
+  const AttitudeCommand climb = Separated(level, Separation::Climb, 100);
   EXPECT_GE(climb.pitchDeg, 15);
   EXPECT_GE(climb.throttle, 0.9f);
   EXPECT_FALSE(climb.airBrake);
 
   const std::pair<float, float> descents[] = {{1000, -8}, {200, 0}, {100, 3}};  // height, pitch
   for (const auto [height, pitch] : descents) {
-    EXPECT_FLOAT_EQ(Separated(level, {Separation::Descend}, height).pitchDeg, pitch) << height;
+    EXPECT_FLOAT_EQ(Separated(level, Separation::Descend, height).pitchDeg, pitch) << height;
   }
-  EXPECT_FLOAT_EQ(Separated(level, {Separation::Hold}, 1000).pitchDeg, 0);
-  EXPECT_FLOAT_EQ(Separated(level, {Separation::None}, 1000).pitchDeg, 3);
-}
-
-// It turns where it can neither climb nor go down: with traffic above and below, or too low to go down. The ground
-// comes first below that, as for its height.
-TEST(TrafficSeparation, TurnsAsideWhereItCannotGiveWayByItsHeight) {
-  const AttitudeCommand onItsWay{.rollDeg = 10, .rollCorrectionDeg = 5, .headingDeg = 90, .throttle = 0.5f};
-  struct Case {
-    Separation separation;
-    Turn turn;
-    float height, roll;
-  };
-  const Case cases[] = {
-      {Separation::Hold, Turn::Right, 1000, -60},   {Separation::Hold, Turn::Left, 1000, 60},
-      {Separation::Descend, Turn::Right, 200, -60}, {Separation::Descend, Turn::Right, 1000, 10},
-      {Separation::Climb, Turn::Right, 200, 10},    {Separation::Hold, Turn::Right, 100, 10},
-  };
-  for (const Case& c : cases) {
-    const AttitudeCommand command = Separated(onItsWay, {c.separation, c.turn}, c.height);
-    const bool turns = c.roll != onItsWay.rollDeg;
-    EXPECT_EQ(command.rollDeg, c.roll) << EnumName(c.separation) << " at " << c.height;
-    EXPECT_EQ(command.rollCorrectionDeg, turns ? 0 : onItsWay.rollCorrectionDeg);
-    EXPECT_EQ(command.headingDeg.has_value(), !turns);
-  }
+  EXPECT_FLOAT_EQ(Separated(level, Separation::Hold, 1000).pitchDeg, 0);
+  EXPECT_FLOAT_EQ(Separated(level, Separation::None, 1000).pitchDeg, 3);
 }
 
 class AircraftFeeler final : public Component {

@@ -246,11 +246,11 @@ void FlightAIFighter::ApplySteering() {
   if (!KeepsClearOfTraffic(state)) return flightAIController->SetAttitudeCommand(command);
   const auto ground = flightAIController->groundBelowY;
   const float height = ground ? Position().y - *ground : INF;
-  flightAIController->SetAttitudeCommand(Separated(command, GiveWayToTraffic(), height));
+  flightAIController->SetAttitudeCommand(Separated(command, SeparationFromTraffic(), height));
 }
 
-GiveWay FlightAIFighter::GiveWayToTraffic() {
-  if (Time::Now() < _nextTrafficCheck) return _giveWay;
+Separation FlightAIFighter::SeparationFromTraffic() {
+  if (Time::Now() < _nextTrafficCheck) return _separation;
   _nextTrafficCheck = Time::Now() + TRAFFIC_CHECK_INTERVAL;
   const Track own{Position(), parent->Velocity(), parent->AngularVelocity().y};
   std::vector<Track> traffic;
@@ -266,7 +266,7 @@ GiveWay FlightAIFighter::GiveWayToTraffic() {
       traffic.push_back(track);
     }
   }
-  return _giveWay = GiveWayTo(own, traffic, _giveWay.turn);
+  return _separation = SeparationFrom(own, traffic);
 }
 
 void FlightAIFighter::Chase(Vec3 point, float throttle) {

@@ -142,7 +142,7 @@ class FlightAIFighter final : public FlightAIInterface {
   void FlyRoute();
   void FlyFormation();
   void ApplySteering();
-  GiveWay GiveWayToTraffic();
+  Separation SeparationFromTraffic();
   void Chase(Vec3 point, float throttle);
   void SetGains(float attack, float yaw);
   bool HasLiveTarget() const;
@@ -194,7 +194,7 @@ class FlightAIFighter final : public FlightAIInterface {
 
   ISteeringProvider* _activeSteering = nullptr;
   float _collisionClimbTimer = 0;
-  GiveWay _giveWay;
+  Separation _separation = Separation::None;
   float _nextTrafficCheck = 0;
   bool _firstAttackDone = false;
 

@@ -11,9 +11,6 @@ constexpr float DESCENT_PITCH = 8;       // degrees below the horizon
 constexpr float DESCENT_HEIGHT = 250;    // metres above the ground, below which it only holds its height
 constexpr float HOLD_HEIGHT = 150;       // and below which the ground comes first
 constexpr float CLIMB_THROTTLE = 0.9f;
-constexpr float TURN_BANK = 60;    // degrees: a turn of 2 g, which puts 80 m aside in about 3 s
-constexpr float TURN_MARGIN = 10;  // metres by which the left must pass clearer to be taken
-constexpr float GRAVITY = 9.81f;   // m/s²
 
 /// Whether `own` gives way upward to `other`: the one that will be the higher where they pass does, and of two at one
 /// height there the one now to the east of the other, then the one to the north. Each of the two comes to the
@@ -22,22 +19,6 @@ bool ClimbsOver(const ClosestApproach& approach, Vec3 own, Vec3 other) {
   if (approach.heightAbove != 0) return approach.heightAbove > 0;
   if (own.x != other.x) return own.x > other.x;
   return own.z > other.z;
-}
-
-/// The nearest that it would come to any of `others` within the look time if it turned at `turnRate`.
-float NearestPass(Track own, std::span<const Track> others, float turnRate) {
-  own.turnRate = turnRate;
-  float nearest = INF;
-  for (const Track& other : others) {
-    if (MayComeNear(own, other)) nearest = Min(nearest, ClosestApproachOf(own, other, LOOK_TIME).distance);
-  }
-  return nearest;
-}
-
-/// Of a turn each way in the bank of a give-way, the one that keeps it further from all of them, or else the right.
-Turn TurnClearOf(const Track& own, std::span<const Track> others) {
-  const float rate = GRAVITY * TanDeg(TURN_BANK) / Max(own.velocity.Length(), 1);  // rad/s, positive to the right
-  return NearestPass(own, others, -rate) > NearestPass(own, others, rate) + TURN_MARGIN ? Turn::Left : Turn::Right;
 }
 
 }  // namespace
@@ -65,7 +46,7 @@ bool MayComeNear(const Track& own, const Track& other) {
   return DistanceSquared(own.position, other.position) < Square(reach);
 }
 
-GiveWay GiveWayTo(const Track& own, std::span<const Track> others, Turn turning) {
+Separation SeparationFrom(const Track& own, std::span<const Track> others) {
   bool above = false, below = false;  // traffic to keep clear of
   for (const Track& other : others) {
     // Most are too far off to come near in the time.
@@ -74,22 +55,11 @@ GiveWay GiveWayTo(const Track& own, std::span<const Track> others, Turn turning)
     if (approach.distance >= SEPARATION) continue;
     (ClimbsOver(approach, own.position, other.position) ? below : above) = true;
   }
-  if (!above && !below) return {};
-  return {.separation = above && below ? Separation::Hold
-                        : above        ? Separation::Descend
-                                       : Separation::Climb,
-          .turn = turning != Turn::None ? turning : TurnClearOf(own, others)};
+  return above && below ? Separation::Hold : above ? Separation::Descend : below ? Separation::Climb : Separation::None;
 }
 
-AttitudeCommand Separated(AttitudeCommand command, GiveWay giveWay, float heightAboveGround) {
-  const bool turns = giveWay.separation == Separation::Hold ||
-                     (giveWay.separation == Separation::Descend && heightAboveGround <= DESCENT_HEIGHT);
-  if (turns && heightAboveGround > HOLD_HEIGHT && giveWay.turn != Turn::None) {
-    command.rollDeg = giveWay.turn == Turn::Right ? -TURN_BANK : TURN_BANK;
-    command.rollCorrectionDeg = 0;
-    command.headingDeg.reset();  // the rudder would hold it to its way
-  }
-  switch (giveWay.separation) {
+AttitudeCommand Separated(AttitudeCommand command, Separation separation, float heightAboveGround) {
+  switch (separation) {
     case Separation::None: break;
     case Separation::Climb:
       command.pitchDeg = Max(command.pitchDeg, CLIMB_PITCH);

@@ -31,21 +31,10 @@ bool MayComeNear(const Track& own, const Track& other);
 /// holds its height.
 enum class Separation { None, Climb, Descend, Hold };
 
-/// Which way it turns where it cannot keep clear by its height: the way that would take it further from all of them.
-/// Two that would meet head on both turn right.
-enum class Turn { None, Left, Right };
+Separation SeparationFrom(const Track& own, std::span<const Track> others);
 
-struct GiveWay {
-  Separation separation = Separation::None;
-  Turn turn = Turn::None;  ///< none unless there is traffic to keep clear of
-};
-
-/// `turning` is the way that it turns already, which it keeps while it has traffic to keep clear of: the others'
-/// prediction of its path holds, and it does not weave.
-GiveWay GiveWayTo(const Track& own, std::span<const Track> others, Turn turning = Turn::None);
-
-/// `command` changed to keep clear: its pitch and power, and its bank where it can neither climb nor go down. It goes
-/// down, or holds its height, only where `heightAboveGround` leaves room, and turns only above that height too.
-AttitudeCommand Separated(AttitudeCommand command, GiveWay giveWay, float heightAboveGround);
+/// `command` with its pitch and power changed to keep clear. It goes down, or holds its height, only where
+/// `heightAboveGround` leaves room.
+AttitudeCommand Separated(AttitudeCommand command, Separation separation, float heightAboveGround);
 
 }  // namespace velkor
