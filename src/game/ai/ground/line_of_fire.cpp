@@ -64,7 +64,7 @@ bool FriendsInReach::InLineOfFire(const IUnit& gunner, Vec3 muzzle, Vec3 directi
       const IUnit* unit = friendly.unit.Get();
       if (!IsFriendOf(gunner, unit)) continue;
       const Vec3 offset = unit->Position() - origin;
-      // A box grown by the lane reaches that much further than the box itself, at its corners.
+      // A box grown by the lane reaches past the box itself by up to the lane times root 3, at its corners.
       if (Distance(offset, along * Clamp(Dot(offset, along), 0, length)) >= friendly.reach + radius * SQRT3) continue;
       // Its parts' boxes, grown by the lane, stand for its body: a little more than the body itself. Few friends
       // ever come this near, so their parts are looked up only then, and with them how far they reach.
