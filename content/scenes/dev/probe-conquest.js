@@ -21,7 +21,9 @@ function SpawnUnits() {
   for (const at of allies) spawn(ROSTER.tanks, at, POINT, {team: TEAM.BLUE});
   for (const at of lineUp(Where.groundPoint(0), SIDE)) spawn(ROSTER.tanks, at, POINT);
 
-  mission.eliminateAll();
+  // The match alone decides, by the point, the tickets or the time: a last enemy killed on the point would otherwise
+  // end the field before the winners could take it.
+  mission.manual();
   mission.setSpectateOnDeath(true);
   mission.startConquest(POINT.x, POINT.z, POINT_RADIUS, 400 + 100 * SIDE, 480);
   mission.startSpotting(POINT.x, POINT.z, 1200);

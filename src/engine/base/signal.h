@@ -30,8 +30,14 @@ class SlotList {
  private:
   /// Drops the disconnected slots, unless a call is walking them.
   void Sweep();
+  /// Closes the gaps that removed slots left, keeping the order.
+  void CloseGaps();
 
+  // A slot removed outside a call leaves a gap, with its id kept, so that the ids stay sorted and removing one costs
+  // no shift of all those after it: a signal may have thousands of subscribers that come and go.
   std::vector<std::unique_ptr<Slot>> _slots;
+  std::vector<std::uint64_t> _ids;  ///< of the slots, in order
+  std::size_t _gaps = 0;
   std::uint64_t _lastId = 0;
   int _callDepth = 0;
   bool _hasDisconnected = false;

@@ -67,11 +67,10 @@ std::optional<RayHit> CastOnto(const Proxy& proxy, const Ray& ray, const Piece* 
 }
 
 /// Casts `piece` along the ray's direction, or the ray itself when there is none, among the colliders that
-/// `forEach(probe, visit)` offers. Any thread may call it.
+/// `forEach(probe, visit)` offers, with the probe that `ProbeOf` gives. Any thread may call it.
 template <class ForEach>
-std::span<RayHit> CastAmong(const ForEach& forEach, const RayQuery& query, const Piece* piece,
-                            std::span<RayHit> buffer) {
-  auto probe = ProbeOf(query, piece);
+std::span<RayHit> CastAlong(const ForEach& forEach, const RayQuery& query, std::optional<Probe> probe,
+                            const Piece* piece, std::span<RayHit> buffer) {
   if (!probe || buffer.empty()) return {};
   const Ray ray{query.ray.origin, probe->direction};
   Ranking hits(buffer);
@@ -83,6 +82,12 @@ std::span<RayHit> CastAmong(const ForEach& forEach, const RayQuery& query, const
     if (hits.IsFull()) probe->reach = buffer.back().distance;
   });
   return hits.Items();
+}
+
+template <class ForEach>
+std::span<RayHit> CastAmong(const ForEach& forEach, const RayQuery& query, const Piece* piece,
+                            std::span<RayHit> buffer) {
+  return CastAlong(forEach, query, ProbeOf(query, piece), piece, buffer);
 }
 
 /// As `CastAmong`, for the nearest hit on a collider that `stopsAt` accepts. Each hit shortens the rest of the search,
@@ -113,16 +118,16 @@ std::span<RayHit> Cast(const ColliderSet& colliders, const RayQuery& query, cons
   return CastAmong(forEach, query, piece, buffer);
 }
 
-/// How many rays from the first on lie close enough together to share one gathering of the colliders near them, and
-/// the area that holds their probes.
-int GroupOf(std::span<const RayQuery> rays, Bounds& area) {
+/// How many rays from the first on, whose probes these are, lie close enough together to share one gathering of the
+/// colliders near them, and the area that holds their probes.
+int GroupOf(std::span<const std::optional<Probe>> probes, Bounds& area) {
   // About a vehicle and the probes under its wheels; past that, gathering brings more than it saves.
   constexpr float MAX_SPAN = 16;  // metres
   area = {};
   int count = 0;
-  for (const RayQuery& query : rays) {
+  for (const std::optional<Probe>& probe : probes) {
     Bounds grown = area;
-    if (const auto probe = ProbeOf(query, nullptr)) grown.Include(probe->Swept());
+    if (probe) grown.Include(probe->Swept());
     if (count > 0 && !(grown.Size().x <= MAX_SPAN && grown.Size().y <= MAX_SPAN && grown.Size().z <= MAX_SPAN)) break;
     area = grown;
     ++count;
@@ -238,6 +243,14 @@ std::optional<RayHit> SphereCast(const Ray& ray, float radius, float maxDistance
   return CastAmongUntil(forEach, query, *probe, piece, stopsAt);
 }
 
+Occupied OccupiedSpace() {
+  const ColliderSet& colliders = CurrentColliders();
+  return {colliders.SceneryTop(), colliders.BodiesBox(), colliders.StillChanges()};
+}
+
+bool BodiesMayBeIn(const Bounds& box) { return CurrentColliders().BodiesMayMeet(box); }
+bool SceneryMayReach(const Bounds& box) { return CurrentColliders().SceneryMayReach(box); }
+
 std::span<RayHit> CapsuleCastAll(const Ray& ray, Vec3 axis, float radius, float maxDistance, std::span<RayHit> buffer,
                                  QueryFilter filter) {
   const std::array ends{Vec3::ZERO, axis};
@@ -264,22 +277,28 @@ void RaycastBatch(std::span<const RayQuery> rays, std::span<RayHit> hits, int mi
   const ColliderSet& colliders = CurrentColliders();
   const std::size_t share = hits.size() / rays.size();
   const auto castRange = [&](int begin, int end) {
-    thread_local NearbyColliders nearby;  // kept, so that the gathering allocates only while it grows
+    // Kept, so that they allocate only while they grow.
+    thread_local NearbyColliders nearby;
+    thread_local std::vector<std::optional<Probe>> probes;
     const auto castNearby = [&](const Probe& probe, const auto& visit) { nearby.ForEach(probe, visit); };
+    probes.clear();
+    for (int i = begin; i < end; ++i) probes.push_back(ProbeOf(rays[i], nullptr));
     for (int first = begin; first < end;) {
       Bounds area;
-      const int count = GroupOf(rays.subspan(first, end - first), area);
+      const int count = GroupOf(std::span(probes).subspan(first - begin), area);
       // The probes under one vehicle's wheels have one filter, and what it keeps out need not be offered to each.
       const auto group = rays.subspan(first, count);
       const QueryFilter& filter = group[0].filter;
       const bool shared =
           std::ranges::all_of(group, [&](const RayQuery& ray) { return SameFilter(ray.filter, filter); });
-      if (count > 1)
-        nearby.Gather(colliders, area, true, [&](const Proxy& proxy) { return !shared || Admits(filter, proxy); });
+      if (count > 1) {
+        const auto admits = [&](const Proxy& proxy) { return !shared || Admits(filter, proxy); };
+        nearby.Gather(colliders, area, true, admits, shared ? filter.layers : LayerMask::All());
+      }
       for (int i = first; i < first + count; ++i) {
         const auto slots = hits.subspan(i * share, share);
-        const auto filled =
-            count > 1 ? CastAmong(castNearby, rays[i], nullptr, slots) : Cast(colliders, rays[i], nullptr, slots);
+        const auto filled = count > 1 ? CastAlong(castNearby, rays[i], probes[i - begin], nullptr, slots)
+                                      : Cast(colliders, rays[i], nullptr, slots);
         std::ranges::fill(slots.subspan(filled.size()), RayHit{});
       }
       first += count;

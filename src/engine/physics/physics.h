@@ -71,6 +71,25 @@ std::span<RayHit> SphereCastAll(const Ray& ray, float radius, float maxDistance,
 /// thread only, not in a `ParallelFor`'s jobs: it may draw afresh the coarse outline of where the bodies lie.
 std::optional<RayHit> SphereCast(const Ray& ray, float radius, float maxDistance, QueryFilter filter, StopTest stopsAt);
 
+/// Where queries may meet anything: no collider of the ground or the scenery reaches above `sceneryTop`, and every
+/// body's collider lies within `bodies`. A path clear of both meets nothing, which many queries in a row that nothing
+/// moves between may learn at once, rather than each by a search of its own.
+struct Occupied {
+  float sceneryTop = -INF;  ///< metres
+  Bounds bodies;            ///< empty without bodies
+  /// Grows whenever a collider of the ground or the scenery may have come where it was not, and when the world
+  /// shifts: a box found clear of them by `SceneryMayReach` stays clear until it grows.
+  std::uint64_t stillChanges = 0;
+};
+/// As it is now: it brings the colliders that have moved up to date first, as every query does.
+Occupied OccupiedSpace();
+/// False only if no body's collider lies in the box, as a coarse outline of where they lie tells at less cost than any
+/// query. On the main thread only, as it may draw the outline afresh.
+bool BodiesMayBeIn(const Bounds& box);
+/// False only if no collider of the ground or the scenery lies in the box, as a coarse ceiling over them and the boxes
+/// round them all tell. On the main thread only, as it may draw the ceiling afresh.
+bool SceneryMayReach(const Bounds& box);
+
 /// Sweeps the capsule whose axis runs from `ray.origin` to `ray.origin + axis`.
 std::span<RayHit> CapsuleCastAll(const Ray& ray, Vec3 axis, float radius, float maxDistance, std::span<RayHit> buffer,
                                  QueryFilter filter = {});

@@ -1,5 +1,7 @@
 #include "engine/render/camera.h"
 
+#include <cstring>
+
 #include "engine/platform/screen.h"
 #include "engine/render/pipeline/pipeline.h"
 #include "engine/render/projection.h"
@@ -55,16 +57,38 @@ Vec2 Camera::HalfExtentAt(float distance) const {
   return Vec2{Aspect(), 1} * (orthographic ? orthographicSize : TanDeg(fieldOfView / 2) * distance);
 }
 
+Camera::FrustumKey Camera::KeyOfFrustum(const Pose& pose) const {
+  const Vec2 pixels = PixelSize();
+  return {pose.position.x,
+          pose.position.y,
+          pose.position.z,
+          pose.rotation.x,
+          pose.rotation.y,
+          pose.rotation.z,
+          pose.rotation.w,
+          pixels.x,
+          pixels.y,
+          fieldOfView,
+          nearClip,
+          farClip,
+          orthographic ? orthographicSize : -INF};
+}
+
 Frustum Camera::GetFrustum() const {
   const Pose pose = Node().GetPose();
+  const FrustumKey key = KeyOfFrustum(pose);
+  if (_lastFrustum && std::memcmp(key.data(), _lastFrustum->first.data(), sizeof(FrustumKey)) == 0)
+    return _lastFrustum->second;
   const Vec2 atEye = HalfExtentAt(0);
   const Vec2 slope = HalfExtentAt(1) - atEye;
   const auto plane = [&](Vec3 point, Vec3 normal) {
     return Plane::Through(pose * point, pose.rotation * normal.Normalized());
   };
-  return {{plane({-atEye.x, 0, 0}, {1, 0, slope.x}), plane({atEye.x, 0, 0}, {-1, 0, slope.x}),
-           plane({0, -atEye.y, 0}, {0, 1, slope.y}), plane({0, atEye.y, 0}, {0, -1, slope.y}),
-           plane({0, 0, nearClip}, Vec3::FORWARD), plane({0, 0, farClip}, Vec3::BACK)}};
+  const Frustum frustum{{plane({-atEye.x, 0, 0}, {1, 0, slope.x}), plane({atEye.x, 0, 0}, {-1, 0, slope.x}),
+                         plane({0, -atEye.y, 0}, {0, 1, slope.y}), plane({0, atEye.y, 0}, {0, -1, slope.y}),
+                         plane({0, 0, nearClip}, Vec3::FORWARD), plane({0, 0, farClip}, Vec3::BACK)}};
+  _lastFrustum.emplace(key, frustum);
+  return frustum;
 }
 
 Vec3 Camera::WorldToViewportPoint(Vec3 world) const {

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <array>
+#include <optional>
+#include <utility>
+
 #include "engine/base/color.h"
 #include "engine/base/geometry.h"
 #include "engine/scene/component.h"
@@ -63,6 +67,11 @@ class Camera final : public Component {
 
   /// Half the view's width and height at a distance ahead.
   Vec2 HalfExtentAt(float distance) const;
+
+  // Units ask whether they are in view many times a frame. What the frustum was worked out from, to the bit.
+  using FrustumKey = std::array<float, 13>;
+  FrustumKey KeyOfFrustum(const Pose& pose) const;
+  mutable std::optional<std::pair<FrustumKey, Frustum>> _lastFrustum;
 };
 
 }  // namespace velkor

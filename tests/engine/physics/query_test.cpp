@@ -112,25 +112,41 @@ TEST_F(Queries, MeetTerrainAtItsFirstCrossingAndNeverSlipThroughASeam) {
   }
 }
 
-// Short slanting rays that start close to an edge between cells, on either side, and meet the ground on either side.
+// Short slanting rays that start close to an edge or a corner between cells, on either side, and meet the ground on
+// either side or across the corner: each finds what the same ray finds when it reaches far beyond, to the bit.
 TEST_F(Queries, FindTheGroundAcrossTheEdgeOfACellUnderAShortRay) {
   constexpr float CELL = 2;
   const auto terrain =
       Terrain(512, 257, [](float x, float z) { return 100 + 3 * std::sin(x / 3) + 2 * std::cos(z / 5); });
-  int acrossEdges = 0;
-  for (int i = 0; i < 4000; ++i) {
-    const float edge = Random().RangeInt(-100, 100) * CELL, off = Random().Range(-0.04f, 0.04f);
+  const auto cellOf = [](float metres) { return std::floor(metres / CELL); };
+  int acrossEdges = 0, acrossCorners = 0;
+  for (int i = 0; i < 6000; ++i) {
+    const auto nearEdge = [] { return Random().RangeInt(-100, 100) * CELL + Random().Range(-0.04f, 0.04f); };
     const float along = Random().Range(-200, 200), slant = Random().Range(-0.6f, 0.6f);
-    Vec3 origin = i % 2 ? Vec3{edge + off, 0, along} : Vec3{along, 0, edge + off};
+    const int kind = i % 3;  // across an edge in x, in z, or a corner
+    Vec3 origin = kind == 0   ? Vec3{nearEdge(), 0, along}
+                  : kind == 1 ? Vec3{along, 0, nearEdge()}
+                              : Vec3{nearEdge(), 0, nearEdge()};
     origin.y = GroundAt(*terrain, origin) + Random().Range(0.02f, 0.3f);
-    const Vec3 direction = (i % 2 ? Vec3{slant, -1, 0} : Vec3{0, -1, slant}).Normalized();
+    const Vec3 direction = (kind == 0   ? Vec3{slant, -1, 0}
+                            : kind == 1 ? Vec3{0, -1, slant}
+                                        : Vec3{slant, -1, Random().Range(-0.6f, 0.6f)})
+                               .Normalized();
     const auto hit = Physics::Raycast({origin, direction}, 1.5f);
     ASSERT_TRUE(hit) << "from " << origin.x << ", " << origin.z;
     ASSERT_NEAR(hit->point.y, GroundAt(*terrain, hit->point), 1e-3f);
-    const auto cellOf = [](float metres) { return std::floor(metres / CELL); };
-    acrossEdges += cellOf(i % 2 ? hit->point.x : hit->point.z) != cellOf(edge + off);
+    const auto far = Physics::Raycast({origin, direction}, 100);
+    ASSERT_TRUE(far);
+    ASSERT_EQ(hit->distance, far->distance);
+    ASSERT_EQ(hit->point, far->point);
+    ASSERT_EQ(hit->normal, far->normal);
+    ASSERT_EQ(hit->triangle, far->triangle);
+    const bool otherX = cellOf(hit->point.x) != cellOf(origin.x), otherZ = cellOf(hit->point.z) != cellOf(origin.z);
+    acrossEdges += otherX != otherZ;
+    acrossCorners += otherX && otherZ;
   }
-  EXPECT_GT(acrossEdges, 500);
+  EXPECT_GT(acrossEdges, 1500);
+  EXPECT_GT(acrossCorners, 150);
 }
 
 // The holes' edges cut through cells: a cell is left out exactly when its centre lies in the hole, whether a ray comes
@@ -221,21 +237,31 @@ TEST_F(Queries, ALinecastForAnyAgreesWithTheFullCast) {
 }
 
 // Long rays from all over, and short ones in bunches like the wheels of a vehicle: among bodies, where some fill
-// their buffer, and on the ground, over a finer terrain in the hole of a coarse one and across the hole's edge.
+// their buffer, and on the ground, over a finer terrain in the hole of a coarse one and across the hole's edge. Some
+// bunches see one layer, on which at first only loose parts lie, and then parts of bodies too. The ceiling over the
+// scenery is drawn before the first batch, and loose parts are then moved down among the bunches on the ground.
 TEST_F(Queries, ABatchEqualsItsRaysCastOneByOne) {
+  constexpr int OTHER_LAYER = 9;
   const auto terrain = Terrain(4000, 257, Hills);
   terrain->SetHole({1500, 1500, 1000, 1000});
   const auto fine = Terrain(1000, 257, [](float x, float z) { return Hills(x, z) - 0.3f; });
+  const auto groundAt = [&](Vec3 point) { return Max(GroundAt(*terrain, point), GroundAt(*fine, point)); };
+  std::vector<Ref<Collider>> parts, onBodies, loose;
   for (int i = 0; i < 100; ++i) {
     for (const auto collider : EveryConvex(Vec3{0, 320, 0} + Random().InsideUnitSphere() * 30, {3, 0, 0})) {
+      parts.push_back(collider);
       if (i % 2) BodyOn(collider);
+      (i % 2 ? onBodies : loose).push_back(collider);
+      if (i % 6 == 4) collider->Node().SetLayer(OTHER_LAYER);
       collider->SetTrigger(i % 7 == 0);
     }
   }
   // Some bunches leave out bodies or triggers, as a vehicle's wheels do, and some mix filters.
   const QueryFilter groundOnly{.triggers = Triggers::Ignore, .bodies = Bodies::Ignore};
   const QueryFilter solidOnly{.triggers = Triggers::Ignore};
+  const QueryFilter otherLayer{.layers = LayerMask::Of(OTHER_LAYER)};
   std::vector<RayQuery> rays;
+  std::vector<Vec3> onTheGround;
   for (int i = 0; i < 10000; ++i) {
     rays.push_back({{Vec3{0, 320, 0} + Random().InsideUnitSphere() * 40, Random().OnUnitSphere()}, 2000});
   }
@@ -245,34 +271,62 @@ TEST_F(Queries, ABatchEqualsItsRaysCastOneByOne) {
       const float edge = (bunch % 2 ? 500 : -500) + Random().Range(-8, 8), along = Random().Range(-520, 520);
       centre = bunch % 4 < 2 ? Vec3{edge, 0, along} : Vec3{along, 0, edge};
     }
-    if (bunch % 3 != 2) centre.y = Max(GroundAt(*terrain, centre), GroundAt(*fine, centre)) + 2;
+    if (bunch % 3 != 2) {
+      centre.y = groundAt(centre) + 2;
+      onTheGround.push_back(centre);
+    }
+    if (bunch % 15 == 8) centre = parts[bunch % parts.size()]->Node().Position() + Vec3::UP * 3;
     for (int wheel = 0; wheel < 10; ++wheel) {
       const Vec3 down = (Vec3::DOWN + Random().InsideUnitSphere() * 0.3f).Normalized();
       const QueryFilter filter = bunch % 5 == 0                     ? groundOnly
                                  : bunch % 5 == 1 && wheel % 2 == 0 ? solidOnly
+                                 : bunch % 15 == 8                  ? otherLayer
                                                                     : QueryFilter{};
-      rays.push_back({{centre + Random().InsideUnitSphere() * 5, down}, Random().Range(0, 6), filter});
+      const float spread = bunch % 15 == 8 ? 1.5f : 5;
+      rays.push_back({{centre + Random().InsideUnitSphere() * spread, down}, Random().Range(0, 6), filter});
     }
   }
-  std::vector<RayHit> batch(rays.size() * 2, RayHit{.distance = -1});
-  Physics::RaycastBatch(rays, batch);
+  const auto castBothWays = [&](std::size_t& onBodiesOnOtherLayer, std::size_t& onMoved) {
+    std::vector<RayHit> batch(rays.size() * 2, RayHit{.distance = -1});
+    Physics::RaycastBatch(rays, batch);
 
-  std::size_t hitCount = 0, shortHitCount = 0;
-  for (std::size_t i = 0; i < rays.size(); ++i) {
-    RayHit alone[2];
-    const std::size_t found = Physics::RaycastAll(rays[i].ray, rays[i].maxDistance, alone, rays[i].filter).size();
-    (rays[i].maxDistance < 10 ? shortHitCount : hitCount) += found;
-    for (const int slot : {0, 1}) {
-      SCOPED_TRACE(testing::Message() << "ray " << i << ", slot " << slot);
-      const RayHit &batched = batch[2 * i + slot], &single = alone[slot];
-      ASSERT_EQ(batched.collider, single.collider);
-      ASSERT_EQ(batched.distance, single.distance);
-      ASSERT_EQ(batched.point, single.point);
-      ASSERT_EQ(batched.normal, single.normal);
+    std::size_t hitCount = 0, shortHitCount = 0;
+    for (std::size_t i = 0; i < rays.size(); ++i) {
+      RayHit alone[2];
+      const auto found = Physics::RaycastAll(rays[i].ray, rays[i].maxDistance, alone, rays[i].filter);
+      (rays[i].maxDistance < 10 ? shortHitCount : hitCount) += found.size();
+      for (const RayHit& hit : found) {
+        onBodiesOnOtherLayer += hit.body && rays[i].filter.layers == otherLayer.layers;
+        onMoved += hit.collider->Node().HasTag("Moved");
+      }
+      for (const int slot : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "ray " << i << ", slot " << slot);
+        const RayHit &batched = batch[2 * i + slot], &single = alone[slot];
+        ASSERT_EQ(batched.collider, single.collider);
+        ASSERT_EQ(batched.distance, single.distance);
+        ASSERT_EQ(batched.point, single.point);
+        ASSERT_EQ(batched.normal, single.normal);
+      }
     }
+    EXPECT_GT(hitCount, 4000u);
+    EXPECT_GT(shortHitCount, 600u);
+  };
+  // A stopping sweep draws the ceiling over the ground and the scenery.
+  Physics::SphereCast({{0, 2000, 0}, Vec3::DOWN}, 1, 10, {}, [](const Collider&, const Rigidbody*) { return true; });
+  std::size_t onBodiesBefore = 0, onBodiesAfter = 0, onMovedBefore = 0, onMoved = 0;
+  castBothWays(onBodiesBefore, onMovedBefore);
+  ASSERT_FALSE(HasFatalFailure());
+  for (std::size_t i = 0; i < onBodies.size(); i += 3) onBodies[i]->Node().SetLayer(OTHER_LAYER);
+  for (std::size_t i = 0; i < onTheGround.size() && i < loose.size(); ++i) {
+    loose[i]->Node().SetPosition(onTheGround[i].WithY(groundAt(onTheGround[i]) + 0.5f));
+    loose[i]->Node().SetTag("Moved");
   }
-  EXPECT_GT(hitCount, 4000u);
-  EXPECT_GT(shortHitCount, 600u);
+  SCOPED_TRACE("with parts of bodies on the other layer, and loose parts on the ground");
+  castBothWays(onBodiesAfter, onMoved);
+  EXPECT_EQ(onBodiesBefore, 0u);
+  EXPECT_GT(onBodiesAfter, 5u);
+  EXPECT_EQ(onMovedBefore, 0u);
+  EXPECT_GT(onMoved, 30u);
 }
 
 // Sweeps every way among loose parts and parts of bodies, some of them triggers, and down onto hills, where a finer

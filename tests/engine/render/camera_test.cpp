@@ -27,6 +27,33 @@ TEST(Camera, PointsRaysMatricesAndFrustumAgree) {
   }
 }
 
+// The frustum is kept from one ask to the next: each change of what it depends on must show at once.
+TEST(Camera, TheFrustumFollowsEveryChangeOfTheView) {
+  TestWorld world;
+  const auto camera = world.Add<Camera>();
+  const auto sees = [&](Vec3 point) { return camera->GetFrustum().Intersects(point, 0); };
+  const Vec3 ahead{0, 0, 50}, aside{45, 0, 40}, far{0, 0, 900};
+  EXPECT_TRUE(sees(ahead));
+  EXPECT_FALSE(sees(aside));
+  camera->fieldOfView = 120;
+  EXPECT_TRUE(sees(aside));
+  camera->fieldOfView = 60;
+  EXPECT_FALSE(sees(aside));
+  camera->Node().SetRotation(Quat::Euler(0, 37, 0));
+  EXPECT_TRUE(sees(aside));
+  camera->Node().SetRotation(Quat::IDENTITY);
+  camera->Node().SetPosition({0, 0, 60});
+  EXPECT_FALSE(sees(ahead));
+  camera->Node().SetPosition({});
+  EXPECT_TRUE(sees(far));
+  camera->farClip = 500;
+  EXPECT_FALSE(sees(far));
+  camera->orthographic = true;
+  EXPECT_FALSE(sees(aside));
+  camera->orthographicSize = 40;
+  EXPECT_TRUE(sees(aside));
+}
+
 TEST(Camera, RightIsRightUpIsUpAndBehindIsNegative) {
   TestWorld world;
   const auto camera = world.Add<Camera>();

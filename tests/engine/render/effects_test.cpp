@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/render/effects/effect_world.h"
 #include "engine/render/effects/line_renderer.h"
 #include "engine/render/effects/particle_system.h"
 #include "engine/render/effects/trail_renderer.h"
@@ -103,6 +104,36 @@ TEST(TrailRenderer, LeavesAGapWhileNotEmittingAndThenRunsOut) {
   trail->emitting = false;
   world.Run(1.1f);
   EXPECT_EQ(trail->PointCount(), 0);
+}
+
+// Disabling lines leaves gaps among the effects' lines, which are closed once they are many.
+TEST(Ribbons, LinesAreListedInTheOrderInWhichTheyWereEnabled) {
+  TestWorld world;
+  std::vector<Ref<LineRenderer>> lines;
+  for (int i = 0; i < 8; ++i) lines.push_back(world.Add<LineRenderer>());
+  const auto listed = [] {
+    std::vector<const LineRenderer*> found;
+    for (const LineRenderer* line : EffectWorld::Get().Lines()) {
+      if (line) found.push_back(line);
+    }
+    return found;
+  };
+  const auto expected = [&](std::initializer_list<int> order) {
+    std::vector<const LineRenderer*> found;
+    for (const int i : order) found.push_back(lines[i].Get());
+    return found;
+  };
+  for (const int i : {1, 2, 6}) lines[i]->SetEnabled(false);
+  EXPECT_EQ(listed(), expected({0, 3, 4, 5, 7}));
+  lines[2]->SetEnabled(true);
+  for (const int i : {0, 3, 4}) lines[i]->SetEnabled(false);
+  lines[2]->SetEnabled(false);
+  EXPECT_EQ(listed(), expected({5, 7}));
+  EXPECT_LE(EffectWorld::Get().Lines().size(), 6u);
+  lines[1]->SetEnabled(true);
+  lines[6]->SetEnabled(true);
+  lines[5]->SetEnabled(false);
+  EXPECT_EQ(listed(), expected({7, 1, 6}));
 }
 
 TEST(Ribbons, KeepTheirPlaceAcrossAShift) {

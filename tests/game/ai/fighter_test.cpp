@@ -119,7 +119,8 @@ TEST(Fighter, ReleasesBombsOnTheTarget) {
   }
 }
 
-// A missile pass is flown only with a missile that the target allows: the J-8's are all for aircraft.
+// A missile pass is flown only with a missile that the target allows: the J-8's are all for aircraft. A pass is a
+// missile pass by chance, one in four where the jet may fly one, so each jet flies twenty.
 TEST(Fighter, FliesMissilePassesAtAVehicleOnlyWithMissilesForIt) {
   for (const auto& [jet, missilePasses] : {std::pair{"j-8", false}, std::pair{"f-15", true}}) {
     SCOPED_TRACE(jet);
@@ -130,7 +131,13 @@ TEST(Fighter, FliesMissilePassesAtAVehicleOnlyWithMissilesForIt) {
     MakeUnbreakable(*pilot->unit);
     PassLog passes;
     FighterState before = pilot->state;
-    game.RunUntil([&] { return passes.Note(*pilot, before), false; }, 300);
+    const auto twenty = [&] {
+      passes.Note(*pilot, before);
+      int flown = 0;
+      for (const auto& [state, count] : passes.flown) flown += count;
+      return flown >= 20;
+    };
+    EXPECT_TRUE(game.RunUntil(twenty, 900));
     EXPECT_EQ(passes.flown[FighterState::ShootingMissile] > 0, missilePasses);
     EXPECT_EQ(passes.fired[FighterState::ShootingMissile], passes.flown[FighterState::ShootingMissile]);
   }

@@ -95,13 +95,40 @@ TEST_F(GroundAI, MainGunHitsAboutAsOftenAsTheRangeAllows) {
     unit->seatSystem->GetFirstGunnerSeat()->argumentedWeaponSystem->alwaysReadyTurrets.front()->canNotFire = true;
     const auto enemy = Dummy("m163-vads", {0, 0, range}, 90);
     int hits = 0;
-    for (int shot = 0; shot < 30; ++shot) {
+    for (int shot = 0; shot < 60; ++shot) {
       ASSERT_TRUE(RunUntil([&] { return MainGun().TotalRoundsFired() > shot; }, 30));
       enemy->currentHp = enemy->maxHp;
       Run(2);
       hits += enemy->currentHp < enemy->maxHp - 1;
     }
-    EXPECT_NEAR(hits / 30.0f, SurfaceHitChance(range), 0.2f) << range;
+    EXPECT_NEAR(hits / 60.0f, SurfaceHitChance(range), 0.2f) << range;
+    Destroy(unit->Node());
+    Destroy(enemy->Node());
+    Step();
+  }
+}
+
+TEST_F(GroundAI, TankGunnerLeavesArmourToTheMainGunAndMachineGunsTheRest) {
+  struct Case {
+    const char* target;
+    bool mainGunOut;
+    bool machineGunFires;
+  };
+  const Case cases[] = {
+      {"t-72", false, false},   // the heavy machine gun gets through a tank nowhere
+      {"humvee", false, true},  // but through a light vehicle
+      {"t-72", true, true},     // and with the main gun lost it is all the tank has left
+  };
+  for (const Case& c : cases) {
+    Deploy("t-72");
+    unit->holdPosition = true;
+    // Armoured as built, where a dummy has no armour.
+    const auto enemy = SpawnUnit(c.target, {0, 0, 250}, Team::Red, SeatUser::None, 90);
+    if (c.mainGunOut) MainGun().canNotFire = true;
+    const Turret& roofGun = *gunner->currentSeat->argumentedWeaponSystem->alwaysReadyTurrets.front();
+    Run(25);
+    EXPECT_EQ(roofGun.TotalRoundsFired() > 0, c.machineGunFires) << c.target;
+    if (!c.machineGunFires) EXPECT_GT(MainGun().TotalRoundsFired(), 0) << c.target;
     Destroy(unit->Node());
     Destroy(enemy->Node());
     Step();
@@ -116,6 +143,64 @@ TEST_F(GroundAI, HoldsFireBehindARidgeAndDrivesOn) {
   EXPECT_TRUE(gunner->LosBlocked());
   EXPECT_EQ(unit->shootCount, 0);
   EXPECT_GT(unit->Position().z, 150);
+}
+
+TEST_F(GroundAI, NeverShootsThroughAFriend) {
+  struct Case {
+    const char* where;
+    Vec3 friendAt;
+    bool clear;
+  };
+  // The target stands 1000 m off, its aim point a little below the muzzle, so the rounds that miss fly on.
+  const Case cases[] = {
+      {"on the way", {0, 0, 300}, false},
+      {"beyond the target", {0, 0, 1120}, false},
+      {"beside the line", {40, 0, 300}, true},
+  };
+  for (const Case& c : cases) {
+    Deploy("m163-vads");
+    unit->holdPosition = true;
+    gunner->useMissileProbability = 0;
+    const auto enemy = Dummy("t-72", {0, 0, 1000});
+    const auto jeep = SpawnUnit("humvee", c.friendAt, Team::Blue, SeatUser::None);
+    TestGame::MakeLasting(*jeep);
+    Run(15);
+    EXPECT_EQ(jeep->currentHp, jeep->maxHp) << c.where;
+    if (c.clear) EXPECT_GT(unit->shootCount, 0) << c.where;
+    Destroy(unit->Node());
+    Destroy(enemy->Node());
+    Destroy(jeep->Node());
+    Step();
+  }
+}
+
+TEST_F(GroundAI, HoldsFireAtAMunitionThatComesInLowOverAFriend) {
+  for (const float aside : {0.0f, 40.0f}) {
+    Deploy("m163-vads");
+    unit->holdPosition = true;
+    const auto jeep = SpawnUnit("humvee", {aside, 0, 100}, Team::Blue, SeatUser::None);
+    TestGame::MakeLasting(*jeep);
+    Run(6);  // past the gunner's start
+    // Skimming the ground, straight at the gun.
+    const auto bomb = Spawn("weapons/bombs/mk-82-bomb", {0, 3, 1500})->GetComponent<DropBomb>();
+    bomb->team = Team::Red;
+    bomb->rigidbody->SetKinematic(false);
+    bomb->rigidbody->SetUseGravity(false);
+    bomb->rigidbody->SetVelocity({0, 0, -150});
+    bomb->OnDropped();
+    const int shots = unit->shootCount;
+    Run(4);
+    EXPECT_EQ(jeep->currentHp, jeep->maxHp) << aside;
+    if (aside > 0) {
+      EXPECT_GT(unit->shootCount, shots);
+    } else {
+      EXPECT_EQ(gunner->State(), AiState::EmergencyIntercept);  // it turned to the bomb, and held
+    }
+    if (bomb) Destroy(bomb->Node());
+    Destroy(unit->Node());
+    Destroy(jeep->Node());
+    Step();
+  }
 }
 
 TEST_F(GroundAI, BacksOutWhenStuck) {

@@ -123,6 +123,25 @@ TEST_F(Woods, AVehicleAndASweepStopAtTheSameTrunkAfterAShift) {
   EXPECT_NEAR(foot.z - tank->Position().z, 4, 1.5f);
 }
 
+// A round low over the woods looks at its way for several steps at once: a box that holds a trunk, or only reaches
+// into it from the side, may meet it, and one well above the trees may not; after a shift that moves the world up.
+TEST_F(Woods, TrunksMayBeInABoxThatReachesThemAndNotInOneHighAbove) {
+  FloatingOrigin::Shift({-2016, 40, 480});
+  const StreamedTerrainForest& forest = *StreamedTerrainForest::Active;
+  const Vec3 foot = TreeAtTheEdge();
+  const auto trunks = forest.CollectTrunks(foot, foot, 0.5f);
+  ASSERT_EQ(trunks.size(), 1u);
+  const auto& tree = trunks.front();
+  const ForestColliders& colliders = *ForestColliders::Active;
+  const Vec3 middle = foot + Vec3{0, tree.height / 2, 0};
+  EXPECT_TRUE(colliders.TrunksMayBeIn(Bounds{middle, middle}.Expanded(1)));
+  // Beside it, short of the trunk's side by less than the thickest trunk.
+  const Vec3 aside = middle + Vec3{tree.radius + 0.5f, 0, 0};
+  EXPECT_TRUE(colliders.TrunksMayBeIn({aside, aside + Vec3{60, 2, 60}}));
+  const Vec3 above = foot + Vec3{0, forest.TallestTrunk() + 300, 0};
+  EXPECT_FALSE(colliders.TrunksMayBeIn(Bounds{above, above}.Expanded(60)));
+}
+
 // Rectangles from a few metres to a few hundred across, near the middle, far out, and across the edges where one
 // surface gives way to the next; and again after a hill is raised. The ceiling lies under the highest that the
 // surfaces could reach, and in the middle, where the fighting is, close over the ground.

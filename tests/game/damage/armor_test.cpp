@@ -1,4 +1,5 @@
 #include "engine/base/random.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "game/core/runtime/my_pool_manager.h"
 #include "game/core/runtime/seat_system.h"
@@ -280,6 +281,50 @@ TEST_F(Armor, MissilesAndRocketsKillATank) {
       return !tank->unit->IsAlive();
     };
     EXPECT_TRUE(game.RunUntil(killed, 40)) << store;
+  }
+}
+
+TEST_F(Armor, AHeavyMachineGunCutsALightVehicleButNotATank) {
+  const auto ammo = Assets::Load<AmmoConfig>("weapons/ammo/12.7mm");
+  const auto centre = [](Ref<TankDamageModel> tank, ArmorPart part) {
+    const auto zone = *std::ranges::find(tank->armorZones, part, &ArmorZone::part);
+    return tank->Node().InverseTransformPoint(zone->GetComponent<Collider>()->WorldBounds().Center());
+  };
+  for (const auto id : {"t-72", "m1-abrams", "m163-vads"}) {
+    const bool tank = id != std::string_view("m163-vads");
+    for (const float range : {0.0f, 240.0f}) {
+      const auto target = Park(id);
+      const Vec3 barrel = centre(target, ArmorPart::Gun), hull = centre(target, ArmorPart::Hull);
+      const Vec3 turret = centre(target, ArmorPart::Turret), tail{0, hull.y, target->hullBounds.min.z + 0.3f};
+      const Vec3 commander = target->Node().InverseTransformPoint(
+          target->RuntimeBox(target->FindModule(ModuleKind::Commander)).WorldCenter());
+      const std::pair<Vec3, Vec3> shots[] = {{barrel, Vec3::RIGHT},
+                                             {barrel, Vec3::LEFT},
+                                             {{0, hull.y * 0.6f, hull.z}, Vec3::RIGHT},
+                                             {{0, hull.y * 0.6f, hull.z}, Vec3::LEFT},
+                                             {tail, Vec3::BACK},
+                                             {{commander.x, turret.y, commander.z}, Vec3::RIGHT},
+                                             {turret, Vec3::FORWARD}};
+      for (int round = 0; round < std::ssize(ammo->rounds); ++round) {
+        for (const auto& [point, from] : shots) Shoot(target, ammo, point, from, round, range);
+      }
+      const auto lost = [&] {
+        std::string what;
+        for (int i = 0; i < target->ModuleCount(); ++i) {
+          if (target->moduleHealth[i] < ModuleMaxHealth(target->Module(i).kind)) what += target->Module(i).name + ' ';
+        }
+        if (target->barrelDestroyed || target->gunDamaged) what += "gun ";
+        if (target->trackLeftDestroyed || target->trackRightDestroyed) what += "track ";
+        return what;
+      }();
+      if (tank) {
+        EXPECT_EQ(lost, "") << id << " at " << range << " m";
+        EXPECT_GT(target->kineticHitsTaken, 0) << id;
+        EXPECT_EQ(target->penetrationsTaken, 0) << id;
+      } else {
+        EXPECT_THAT(lost, testing::HasSubstr("track")) << "a light vehicle at " << range << " m";
+      }
+    }
   }
 }
 

@@ -5,9 +5,11 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
 #include "game/core/runtime/unit.h"
+#include "game/damage/tank_damage_model.h"
 #include "game/hud/camera/camera_types.h"
 #include "game/hud/stage/unit_status_text.h"
 #include "game/input/player_input_manager.h"
+#include "game/weapons/guns/turret.h"
 #include "tests/game/support/test_game.h"
 
 namespace velkor {
@@ -29,6 +31,26 @@ TEST(ShipStrip, ShowsWhatIsLeftOfTheShipsHealth) {
     EXPECT_THAT(UnitStatusText::Instance->dataText->GetText(), testing::HasSubstr(shown)) << share;
   }
   EXPECT_TRUE(UnitStatusText::Instance->band->IsActive()) << "under the words";
+}
+
+// A tanker's left button fires the main gun whatever is selected for Space, and the weapon list holds only the
+// selectable ones (the main gun's other shells, then the coaxial gun): so the strip names the main gun where it says
+// whether it is loaded.
+TEST(TankStrip, NamesTheMainGunBesideItsLoadingState) {
+  TestGame game;
+  game.StartMatch({.mode = GamePlayMode::TankBattle});
+  game.Run(1);
+  const auto tank = TestGame::PlayerUnit();
+  ASSERT_TRUE(tank);
+  const auto model = tank->GetComponent<TankDamageModel>();
+  ASSERT_TRUE(model && model->mainGun);
+  const std::string gun = model->mainGun->nameOnHUD;
+  ASSERT_FALSE(gun.empty());
+  const Text& strip = *UnitStatusText::Instance->dataText;
+  EXPECT_THAT(strip.GetText(), testing::HasSubstr(gun + "  READY"));
+  model->gunDamaged = true;
+  game.Run(0.3f);
+  EXPECT_THAT(strip.GetText(), testing::HasSubstr(gun + "  GUN OUT"));
 }
 
 // The strip's dark band lies only under words: a drone pilot, whose figures are all on the OSD, sees the sky instead.

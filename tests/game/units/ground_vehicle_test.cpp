@@ -263,6 +263,19 @@ TEST_F(GroundVehicle, AShipExchangesItsCloseInWeapon) {
   EXPECT_LT(Distance(second->Position(), unit->ciwsPosition->Position()), 0.01f);
 }
 
+TEST_F(GroundVehicle, ATanksDriverStartsOnAShellOfTheMainGun) {
+  for (const char* tank : {"t-72", "m1-abrams"}) {
+    unit = SpawnUnit<GroundUnit>(tank, {}, Team::Blue, SeatUser::Player);
+    Step();
+    const auto weapons = unit->seatSystem->GetFirstDriverSeat()->argumentedWeaponSystem;
+    const auto selected = weapons->CurrentWeapon().As<Turret>();
+    ASSERT_TRUE(selected) << tank;
+    EXPECT_EQ(selected->parentTurret, weapons->alwaysReadyTurrets.front()) << tank;
+    Destroy(unit->Node());
+    Step();
+  }
+}
+
 TEST_F(GroundVehicle, AHundredShareOneBatchThatSurvivesLeavers) {
   std::vector<Ref<GroundUnit>> tanks;
   for (int i = 0; i < 100; ++i) tanks.push_back(SpawnUnit<GroundUnit>("t-72", {20.0f * i, 0, 0}));

@@ -11,6 +11,23 @@
 namespace velkor {
 namespace {
 
+/// Holds a seat's trigger in its frame updates, as a gunner does, or in its late updates, as the player does.
+class HeldTrigger final : public Component {
+ public:
+  Ref<ArgumentedWeaponSystem> seat;
+  bool late = false;
+
+ private:
+  void Update() override {
+    if (!late) seat->TryDefaultTurretsFire({}, false);
+  }
+  void LateUpdate() override {
+    if (late) seat->TryDefaultTurretsFire({}, false);
+  }
+};
+
+const RegisterTypes<HeldTrigger> registered;
+
 TEST_F(GunRange, FastGunKeepsItsRateAtAnyFrameRate) {
   gun->cooldown = 0.01f;
   for (const bool offset : {false, true}) {
@@ -127,6 +144,46 @@ TEST_F(GunRange, TracerSurvivesAShiftOfTheOrigin) {
   EXPECT_THAT(streak.Position(), Near(round->Position(), 21));
   EXPECT_THAT(streak.Forward(), Near(Vec3::FORWARD, 0.01f));
   EXPECT_FLOAT_EQ(streak.LocalScale().z, gun->tracerConfig->maxLength);
+}
+
+// At ten frames a second each frame fires five rounds. Each leaves at the time it fell due, so the streaks lie a
+// round's flight apart along the stream, from the first frame on.
+TEST_F(GunRange, BurstAtALowFrameRateIsDrawnAsAStream) {
+  world.SetFrameRate(10);
+  const auto drawnHeads = [&] {  // metres out along the stream
+    std::vector<float> heads;
+    for (const auto streak : FindComponents<BulletORVA>()) {
+      streak->Place();
+      if (streak->Node().IsActive() && streak->Node().LocalScale().z > 1) heads.push_back(streak->Position().z);
+    }
+    std::ranges::sort(heads);
+    return heads;
+  };
+  const float apart = gun->ammoConfig->speed * gun->cooldown;
+  for (const bool late : {false, true}) {
+    world.Run(1);
+    for (const auto round : FindComponents<Projectile>()) round->Despawn();
+    const auto trigger = world.Add<HeldTrigger>();
+    trigger->seat = seat;
+    trigger->late = late;
+    for (const auto [frames, least] : {std::pair(1, 3), std::pair(4, 18)}) {
+      world.Step(frames);
+      const auto heads = drawnHeads();
+      EXPECT_GE(heads.size(), least) << frames << " frames, fired late " << late;
+      for (std::size_t i = 1; i < heads.size(); ++i) EXPECT_NEAR(heads[i] - heads[i - 1], apart, 1) << heads[i];
+    }
+    trigger->SetEnabled(false);
+  }
+}
+
+// Rounds sent on by the time they fell due still meet what lies in that part of their way.
+TEST_F(GunRange, RoundsOfALowFrameRateStrikeWhatIsNearTheMuzzle) {
+  world.SetFrameRate(10);
+  const auto target = AddTarget({0, 10, 30});
+  const int rounds = HoldTrigger(5);
+  world.Run(0.5f);
+  EXPECT_GE(rounds, 20);
+  EXPECT_EQ(target->hits, rounds);
 }
 
 TEST_F(GunRange, SplashGrowsWithTheShellAndHurtsEachUnitOnce) {

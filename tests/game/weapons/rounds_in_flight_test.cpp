@@ -162,5 +162,68 @@ TEST_F(RoundsInFlightTest, ARoundIsFoundWhereItsFlightHasBroughtItThoughItsObjec
   EXPECT_EQ(round->Node().Position(), last);
 }
 
+// High over everything a round's steps need no sweep; whatever is put in its way between two steps is met all the same.
+TEST_F(RoundsInFlightTest, ARoundHighOverEverythingMeetsWhatIsPutInItsWay) {
+  for (const bool body : {true, false}) {
+    SCOPED_TRACE(body ? "a body" : "scenery");
+    const auto round = FireOne();
+    round->SetRaycastVelocity(UPWARD);
+    world.Step(5);
+    ASSERT_GT(round->Position().y, 80);
+    const Vec3 inTheWay = round->Position() + Vec3{0, 30, 0};
+    const auto target = body ? AddTarget(inTheWay) : nullptr;
+    const auto slab =
+        body ? nullptr : world.SpawnJson(R"({"components": {"BoxCollider": {"size": [4, 1, 4]}}})", inTheWay);
+    world.Step(4);
+    EXPECT_LT(round->Position().y, inTheWay.y) << "it flew through";
+    if (body) EXPECT_EQ(target->hits, 1);
+    if (round->Node().IsActive()) round->Despawn();
+    DestroyImmediate(body ? &target->Node() : slab.Get());
+  }
+}
+
+// Low over the ground, below the top of a tower far off, a round's way is looked at for several steps at once;
+// whatever comes in its way since, or whatever way it is sent on, is met all the same.
+TEST_F(RoundsInFlightTest, ARoundLowOverTheGroundMeetsWhatComesInItsWayAndWhatItIsTurnedTo) {
+  world.SpawnJson(R"({"components": {"BoxCollider": {"size": [4, 200, 4]}}})", {-800, 100, 0});
+  world.SpawnJson(R"({"components": {"BoxCollider": {"size": [1, 20, 2000]}}})", {40, 10, 1000});
+  for (const bool turned : {true, false}) {
+    SCOPED_TRACE(turned ? "turned towards a wall" : "a slab put in its way");
+    const auto round = FireOne();
+    world.Step(3);
+    ASSERT_TRUE(RoundsInFlight::Of(*round));
+    const Vec3 from = round->Position();
+    const auto slab =
+        turned ? nullptr
+               : world.SpawnJson(R"({"components": {"BoxCollider": {"size": [4, 4, 1]}}})", from + Vec3{0, 0, 40});
+    if (turned) round->SetRaycastVelocity({1030, 0, 0});
+    world.Step(4);
+    if (turned) EXPECT_LT(round->Position().x, 40) << "it flew through";
+    if (!turned) EXPECT_LT(round->Position().z, from.z + 40) << "it flew through";
+    if (round->Node().IsActive()) round->Despawn();
+    if (slab) DestroyImmediate(slab.Get());
+  }
+}
+
+// A hit may set off anything, such as something put in the way of a round that comes after it in the same step.
+TEST_F(RoundsInFlightTest, WhatAHitPutsInTheWayOfARoundStillToStepIsMetInThatStep) {
+  const auto first = AddTarget({0, 10, 300});
+  const auto second = AddTarget({0, 10, -50});
+  FireOne();
+  const auto rising = FireOne();
+  rising->SetRaycastVelocity(UPWARD);
+  float height = 0;
+  const Connection listening = MatchEvents::Get().impact.Connect([&](const ImpactEvent&) {
+    if (height != 0) return;
+    height = rising->Position().y + 10;
+    second->Node().SetPosition({rising->Position().x, height, rising->Position().z});
+  });
+  ASSERT_TRUE(world.RunUntil([&] { return height != 0; }, 1));
+  ASSERT_GT(height, 200);
+  EXPECT_EQ(first->hits, 1);
+  EXPECT_EQ(second->hits, 1);
+  EXPECT_LT(rising->Position().y, height);
+}
+
 }  // namespace
 }  // namespace velkor

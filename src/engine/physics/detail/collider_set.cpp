@@ -32,7 +32,7 @@ void ColliderSet::Enter(Proxy& proxy) {
 void ColliderSet::Leave(Proxy& proxy) {
   PairTable::DropPairsOf(proxy);
   SetOwner(proxy, nullptr);
-  if (proxy.tree == &_ground) _ceiling.Forget();
+  if (proxy.tree == &_ground) ForgetCeilings();
   if (proxy.tree) proxy.tree->Remove(proxy);
   proxy.serial = 0;
 }
@@ -98,7 +98,10 @@ void ColliderSet::Refresh(Proxy& proxy) {
 
 void ColliderSet::Place(Proxy& proxy, bool anew) {
   // The ground's ceiling is drawn from where it was: one that moves or reshapes, joins or leaves, has it drawn afresh.
-  if (proxy.tree == &_ground) _ceiling.Forget();
+  if (proxy.tree == &_ground) {
+    ForgetCeilings();
+    ++_stillChanges;
+  }
   if (!proxy.bounds.Size().IsFinite()) {
     PairTable::DropPairsOf(proxy);
     if (proxy.tree) proxy.tree->Remove(proxy);
@@ -113,15 +116,22 @@ void ColliderSet::Place(Proxy& proxy, bool anew) {
   proxy.roomyBounds = Bounds{needed.min + Min(ahead, -step), needed.max + Max(ahead, -step)}.Expanded(ROOM);
   const bool isGround = proxy.shape.surface && proxy.shape.surface->solidDepth > 0;
   BoundsTree& tree = proxy.body ? _bodies : isGround ? _ground : _scenery;
-  if (&tree == &_ground) _ceiling.Forget();
+  if (&tree == &_ground) ForgetCeilings();
+  if (&tree != &_bodies) ++_stillChanges;
   tree.Place(proxy);
-  if (&tree == &_scenery) _ceiling.Add(proxy.roomyBounds);
+  if (&tree == &_scenery) {
+    _ceiling.Add(proxy.roomyBounds);
+    _sceneryAlone.Add(proxy.roomyBounds);
+    _sceneryLayers = _sceneryLayers | LayerMask::Of(proxy.layer);
+  }
+  if (&tree == &_bodies) _bodyLayers = _bodyLayers | LayerMask::Of(proxy.layer);
   if (!std::exchange(proxy.awaitsPairing, true)) _awaitingPairing.push_back(proxy.collider);
 }
 
 void ColliderSet::Shift(Vec3 delta) {
   for (BoundsTree* tree : {&_ground, &_scenery, &_bodies}) tree->Shift(delta);
-  _ceiling.Forget();
+  ForgetCeilings();
+  ++_stillChanges;
   ForAll([delta](Proxy& proxy) {
     proxy.roomyBounds = {proxy.roomyBounds.min + delta, proxy.roomyBounds.max + delta};
     proxy.Invalidate(Proxy::POSE);
@@ -146,10 +156,13 @@ void ColliderSet::DrawCeiling() const {
                                      [&](const Bounds& block) { raise(Enclose(block, proxy.pose)); });
                                });
     });
+    _sceneryAlone.Lay(area, [](const Bounds&, const auto&) {});
   }
-  _ceiling.DrawScenery([&](const auto& raise) {
+  const auto forEachSceneryBox = [&](const auto& raise) {
     _scenery.SearchWithBounds([](const Bounds&) { return true; }, [&](const Proxy&, const Bounds& box) { raise(box); });
-  });
+  };
+  _ceiling.DrawScenery(forEachSceneryBox);
+  _sceneryAlone.DrawScenery(forEachSceneryBox);
 }
 
 // A body that moves its colliders out of their room mostly moves them all, and they come up for pairing one after the
@@ -188,7 +201,7 @@ void ColliderSet::GatherNeighbours(const Bounds& area, bool onBody) {
   _bodies.SearchWithBounds(near, keep);
   if (!onBody) return;
   _ground.SearchWithBounds(near, keep);
-  _scenery.SearchWithBounds(near, keep);
+  if (_sceneryAlone.MayMeet(area)) _scenery.SearchWithBounds(near, keep);
 }
 
 }  // namespace velkor::physics

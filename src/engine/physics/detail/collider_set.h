@@ -68,17 +68,34 @@ class ColliderSet {
     return _ground.MayFind(meets) || _scenery.MayFind(meets);
   }
 
+  /// Grows whenever a collider of the ground or the scenery may have come where it was not, and when the world shifts:
+  /// what was found clear of them stays clear until it grows.
+  std::uint64_t StillChanges() const { return _stillChanges; }
+
+  /// The highest point of the boxes round all the ground and round all the rest of the scenery; none reaches above.
+  float SceneryTop() const {
+    float top = -INF;
+    for (const BoundsTree* tree : {&_ground, &_scenery}) {
+      if (const auto all = tree->Root()) top = Max(top, all->max.y);
+    }
+    return top;
+  }
+  /// The box round every body's collider; empty without them.
+  Bounds BodiesBox() const { return _bodies.Root().value_or(Bounds{}); }
+
   /// As `ForEachInScenery` and `ForEachOnBodies`, for the colliders whose roomy bounds overlap the area. The visitor is
-  /// given those bounds too.
+  /// given those bounds too. A tree that holds nothing on the given layers is passed by.
   template <class Visit>
-  void ForEachNearInScenery(const Bounds& area, const Visit& visit) const {
-    for (const BoundsTree* tree : {&_ground, &_scenery})
-      tree->SearchWithBounds([&](const Bounds& box) { return Overlap(box, area); }, visit);
+  void ForEachNearInScenery(const Bounds& area, const Visit& visit, LayerMask layers = LayerMask::All()) const {
+    const auto near = [&](const Bounds& box) { return Overlap(box, area); };
+    _ground.SearchWithBounds(near, visit);
+    if (MayHold(_sceneryLayers, layers) && _sceneryAlone.MayMeet(area)) _scenery.SearchWithBounds(near, visit);
   }
 
   template <class Visit>
-  void ForEachNearOnBodies(const Bounds& area, const Visit& visit) const {
-    _bodies.SearchWithBounds([&](const Bounds& box) { return Overlap(box, area); }, visit);
+  void ForEachNearOnBodies(const Bounds& area, const Visit& visit, LayerMask layers = LayerMask::All()) const {
+    if (MayHold(_bodyLayers, layers))
+      _bodies.SearchWithBounds([&](const Bounds& box) { return Overlap(box, area); }, visit);
   }
 
   template <class Visit>
@@ -94,14 +111,22 @@ class ColliderSet {
   void SetOwner(Proxy& proxy, Body* body);
   void Place(Proxy& proxy, bool anew);
   void GatherNeighbours(const Bounds& area, bool onBody);
+  static bool MayHold(LayerMask held, LayerMask wanted) { return (held & wanted) != LayerMask{}; }
   bool CeilingMayMeet(const Bounds& box) const {
     if (!_ceiling.IsFresh() || _ceiling.IsLoose()) DrawCeiling();
     return _ceiling.MayMeet(box);
   }
   void DrawCeiling() const;
+  void ForgetCeilings() {
+    _ceiling.Forget();
+    _sceneryAlone.Forget();
+  }
 
   // Terrain is kept apart because its bounds would swallow those of all else in a tree.
   BoundsTree _ground, _scenery, _bodies;
+  // Every layer that a collider placed in the scenery's tree or the bodies' has had since. A collider's layer changes
+  // only when it is read again, and it is placed afresh then.
+  LayerMask _sceneryLayers, _bodyLayers;
   /// Held as they are, which spares a refresh the look-up of its collider and the collider's own memory; one that goes
   /// takes itself out.
   std::vector<Proxy*> _awaitingRefresh;
@@ -110,7 +135,11 @@ class ColliderSet {
   std::vector<Proxy*> _pairing;
   std::vector<std::pair<Proxy*, Bounds>> _neighbours;
   std::uint64_t _lastSerial = 0;
+  std::uint64_t _stillChanges = 0;
   mutable SceneryCeiling _ceiling;
+  // The same over the scenery alone, drawn with it, for searches near the ground: most of a battle's vehicles stand or
+  // drive far from any building, and the search of its tree for what lies round them would find nothing.
+  mutable SceneryCeiling _sceneryAlone;
 };
 
 /// The colliders near an area, kept so that many probes within it need not each search the whole set. A probe that
@@ -123,9 +152,10 @@ class NearbyColliders {
     Gather(colliders, area, onBodies, [](const Proxy&) { return true; });
   }
 
-  /// Only those that `admits` accepts: the probes that will share them have one filter.
+  /// Only those that `admits` accepts, on the given layers: the probes that will share them have one filter.
   template <class Admit>
-  void Gather(const ColliderSet& colliders, const Bounds& area, bool onBodies, const Admit& admits) {
+  void Gather(const ColliderSet& colliders, const Bounds& area, bool onBodies, const Admit& admits,
+              LayerMask layers = LayerMask::All()) {
     // Far more than rounding can put between where a probe meets a box and the box round its path.
     constexpr float MARGIN = 1;  // metres
     const Bounds roomy = area.Expanded(MARGIN);
@@ -133,9 +163,9 @@ class NearbyColliders {
       if (admits(proxy) && !proxy.IsBareWithin(roomy)) _found.push_back({&proxy, box});
     };
     _found.clear();
-    colliders.ForEachNearInScenery(roomy, keep);
+    colliders.ForEachNearInScenery(roomy, keep, layers);
     _firstOnBodies = _found.size();
-    if (onBodies) colliders.ForEachNearOnBodies(roomy, keep);
+    if (onBodies) colliders.ForEachNearOnBodies(roomy, keep, layers);
   }
 
   /// Visits those that the probe may meet, as `ColliderSet` does. The visitor may shorten the probe.

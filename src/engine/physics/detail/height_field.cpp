@@ -123,7 +123,7 @@ void HeightField::Search(const Probe& probe, const Visitor& visit) const {
   const Bounds swept = probe.Swept();
   if (!_map || !Overlap(swept, bounds)) return;
   if (const auto cell = OnlyCellUnder(swept)) return SearchCell(cell->x, cell->z, probe, visit);
-  if (OverHole(swept)) return;
+  if (OverHole(swept) || SearchFewCells(swept, probe, visit)) return;
   const int minX = CellAt(swept.min.x, _step.x), maxX = CellAt(swept.max.x, _step.x);
   const int minZ = CellAt(swept.min.z, _step.z), maxZ = CellAt(swept.max.z, _step.z);
   const int wanted = std::bit_width(static_cast<unsigned>(std::max(maxX - minX, maxZ - minZ)));
@@ -131,6 +131,34 @@ void HeightField::Search(const Probe& probe, const Visitor& visit) const {
   for (int z = minZ >> level; z <= maxZ >> level; ++z) {
     for (int x = minX >> level; x <= maxX >> level; ++x) SearchBlock({level, x, z}, probe, visit);
   }
+}
+
+// Such as a wheel's probe across the edge of a cell, with the same room as for one cell: then only the two or four
+// cells round it can meet it. They are searched in the order in which the blocks would come to them, at the first
+// stored level and nearest quarter first, and each is tested as the blocks' search tests it; a block's box holds its
+// cells', so what it would let through is what they let through.
+bool HeightField::SearchFewCells(const Bounds& swept, const Probe& probe, const Visitor& visit) const {
+  const float roomX = CELL_ROOM * _step.x, roomZ = CELL_ROOM * _step.z;
+  const int minX = CellAt(swept.min.x - roomX, _step.x), maxX = CellAt(swept.max.x + roomX, _step.x);
+  const int minZ = CellAt(swept.min.z - roomZ, _step.z), maxZ = CellAt(swept.max.z + roomZ, _step.z);
+  if (maxX - minX > 1 || maxZ - minZ > 1) return false;
+
+  const int nearest = (probe.direction.x < 0 ? 1 : 0) | (probe.direction.z < 0 ? 2 : 0);
+  const auto turn = [&](int x, int z) {
+    const int block = ((z >> FIRST_STORED_LEVEL) - (minZ >> FIRST_STORED_LEVEL)) * 2 + (x >> FIRST_STORED_LEVEL) -
+                      (minX >> FIRST_STORED_LEVEL);
+    const int half = ((x >> 1 & 1) | (z >> 1 & 1) << 1) ^ nearest;
+    const int quarter = ((x & 1) | (z & 1) << 1) ^ nearest;
+    return block * 16 + half * 4 + quarter;
+  };
+  std::array<std::array<int, 3>, 4> cells;
+  int count = 0;
+  for (int z = minZ; z <= maxZ; ++z) {
+    for (int x = minX; x <= maxX; ++x) cells[count++] = {turn(x, z), x, z};
+  }
+  std::sort(cells.begin(), cells.begin() + count);
+  for (int i = 0; i < count; ++i) SearchCell(cells[i][1], cells[i][2], probe, visit);
+  return true;
 }
 
 void HeightField::SearchBlock(Block block, const Probe& probe, const Visitor& visit) const {

@@ -32,6 +32,7 @@ class HeightField final : public Surface {
   void BuildPyramid();
   void Search(const Probe& probe, const Visitor& visit) const override;
   std::optional<Block> OnlyCellUnder(const Bounds& swept) const;  ///< when the probe lies within a single cell
+  bool SearchFewCells(const Bounds& swept, const Probe& probe, const Visitor& visit) const;
   void SearchBlock(Block block, const Probe& probe, const Visitor& visit) const;
   void SearchCell(int x, int z, const Probe& probe, const Visitor& visit) const;
   int BlocksPerSide(int level) const { return ((_cells - 1) >> level) + 1; }

@@ -52,7 +52,9 @@ void EffectPainter::Paint(const EffectWorld& effects, RenderView& view) {
   _cloudHeight = Sky::Instance ? Sky::Instance->CloudHeight() : std::nullopt;
 
   for (const TrailRenderer* trail : effects.trails) AddTrail(*trail);
-  for (const LineRenderer* line : effects.lines) AddLine(*line);
+  for (const LineRenderer* line : effects.Lines()) {
+    if (line) AddLine(*line);
+  }
   AddDebugLines(effects);
 
   _sprites.clear();

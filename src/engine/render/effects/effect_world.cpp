@@ -1,6 +1,7 @@
 #include "engine/render/effects/effect_world.h"
 
 #include "engine/render/effects/debug_lines.h"
+#include "engine/render/effects/line_renderer.h"
 #include "engine/render/effects/particle_system.h"
 #include "engine/render/effects/trail_renderer.h"
 #include "engine/render/graphics.h"
@@ -34,6 +35,26 @@ void EffectWorld::Advance() {
     system->ShineLight();
   }
   for (TrailRenderer* trail : trails) trail->Advance(dt);
+}
+
+void EffectWorld::AddLine(LineRenderer& line) {
+  line._listedAt = _lines.size();
+  _lines.push_back(&line);
+}
+
+void EffectWorld::RemoveLine(LineRenderer& line) {
+  if (line._listedAt >= _lines.size() || _lines[line._listedAt] != &line) return;
+  _lines[line._listedAt] = nullptr;
+  line._listedAt = LineRenderer::UNLISTED;
+  if (++_lineGaps * 2 <= _lines.size()) return;
+  std::size_t kept = 0;
+  for (LineRenderer* listed : _lines) {
+    if (!listed) continue;
+    listed->_listedAt = kept;
+    _lines[kept++] = listed;
+  }
+  _lines.resize(kept);
+  _lineGaps = 0;
 }
 
 void EffectWorld::ExpireDebugLines() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/base/color.h"
@@ -31,7 +32,12 @@ class EffectWorld {
   // Each adds and removes itself.
   std::vector<ParticleSystem*> particleSystems;
   std::vector<TrailRenderer*> trails;
-  std::vector<LineRenderer*> lines;
+
+  /// In the order in which they were enabled. A line that is disabled leaves a gap (null) there until the gaps are
+  /// closed: thousands of tracers come and go, and none is looked for.
+  std::span<LineRenderer* const> Lines() const { return _lines; }
+  void AddLine(LineRenderer& line);
+  void RemoveLine(LineRenderer& line);
 
   std::vector<DebugLine> debugLines;
   bool debugLinesVisible = false;
@@ -44,6 +50,8 @@ class EffectWorld {
   void ExpireDebugLines();
   void Shift(Vec3 delta);
 
+  std::vector<LineRenderer*> _lines;
+  std::size_t _lineGaps = 0;
   EffectPainter _painter;
   std::uint64_t _seed = 0;
   std::vector<Connection> _connections;

@@ -21,8 +21,8 @@ void LineRenderer::Awake() {
   });
 }
 
-void LineRenderer::OnEnable() { EffectWorld::Get().lines.push_back(this); }
+void LineRenderer::OnEnable() { EffectWorld::Get().AddLine(*this); }
 
-void LineRenderer::OnDisable() { std::erase(EffectWorld::Get().lines, this); }
+void LineRenderer::OnDisable() { EffectWorld::Get().RemoveLine(*this); }
 
 }  // namespace velkor

@@ -18,9 +18,14 @@ class LineRenderer final : public Ribbon {
   void Describe(Fields& fields);
 
  private:
+  friend class EffectWorld;
+  static constexpr std::size_t UNLISTED = -1;
+
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
+
+  std::size_t _listedAt = UNLISTED;  ///< its place among the effects' lines while it is enabled
 };
 
 }  // namespace velkor

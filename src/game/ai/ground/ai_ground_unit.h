@@ -5,6 +5,7 @@
 
 #include "game/ai/ai.h"
 #include "game/ai/ground/ballistic_lead.h"
+#include "game/ai/ground/line_of_fire.h"
 #include "game/core/runtime/schedule_manager.h"
 
 namespace velkor {
@@ -87,6 +88,7 @@ class AiGroundUnit final : public Ai, public ISchedulable {
   void UpdateTargetAccelEstimate();
   Vec3 CalculateLeadAimPosition(const Turret& gun) const;
   void ChooseArmorAim();
+  float StationPenetration() const;
   Vec3 ArmorAimShift() const;
   Vec3 MissOffset() const;
   void ComposeFinalTargetPosition();
@@ -99,6 +101,7 @@ class AiGroundUnit final : public Ai, public ISchedulable {
   void RollHitOrMiss();
   void LayGuns();
   void TryLaunchMissile();
+  bool FriendInTheWay() const;
   void FireGuns();
   void CollectUnmannedStations();
   void FireUnmannedStations();
@@ -115,6 +118,7 @@ class AiGroundUnit final : public Ai, public ISchedulable {
   float _openFireTimeLeft = 0;
   float _missileAttackCooldown = 0;
   bool _useMissileThisTime = false;
+  FriendsInReach _friendsInReach;  ///< of the burst
   Ref<IUnit> _missileLaunchTarget;
 
   // The aim is the target's aim point plus these offsets, to whose sum the turrets sweep.
@@ -124,6 +128,7 @@ class AiGroundUnit final : public Ai, public ISchedulable {
   Ref<IUnit> _missRollTarget;
   Vec3 _armorAimLocal;
   Ref<IUnit> _armorAimTarget;
+  bool _armorBeyondOwnGuns = false;  ///< the gunner's own guns get through it nowhere, and a station's gun does
   Vec3 _smoothedAimOffset;
   Ref<IUnit> _aimOffsetTarget;
   bool _aimSettled = false;  ///< the sweep has arrived

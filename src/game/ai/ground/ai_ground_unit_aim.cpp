@@ -29,6 +29,15 @@ float TimeToTopSpeed(Ref<IUnit> target, float acceleration) {
   return Max(0, (motor->maxSpeed - target->Velocity().Length()) / acceleration);
 }
 
+/// The most that any of the gun's rounds gets through at that range, in millimetres.
+float PenetrationAt(const Turret& gun, float distance) {
+  float most = 0;
+  if (gun.ammoConfig) {
+    for (const AmmoRound& round : gun.ammoConfig->rounds) most = Max(most, round.PenetrationAt(distance / 1000));
+  }
+  return most;
+}
+
 }  // namespace
 
 const Turret& AiGroundUnit::MainTurret() const { return *_weapons->alwaysReadyTurrets.front(); }
@@ -57,12 +66,11 @@ Vec3 AiGroundUnit::CalculateLeadAimPosition(const Turret& gun) const {
 
 void AiGroundUnit::ChooseArmorAim() {
   _armorAimTarget = {};
+  _armorBeyondOwnGuns = false;
   const auto armor = attackTarget->GetComponent<TankDamageModel>();
   const Turret& gun = MainTurret();
   if (!armor || !gun.ammoConfig) return;
-  float penetration = 0;
-  for (const AmmoRound& round : gun.ammoConfig->rounds)
-    penetration = Max(penetration, round.PenetrationAt(_targetDistance / 1000));
+  const float penetration = PenetrationAt(gun, _targetDistance);
 
   std::array<Vec3, 32> candidates;
   float best = TankDamageModel::NO_SHOT;
@@ -73,6 +81,20 @@ void AiGroundUnit::ChooseArmorAim() {
     _armorAimTarget = attackTarget;
     _armorAimLocal = attackTarget->Node().InverseTransformPoint(point);
   }
+  // The margin is the penetration less the armour on the way, so the best point is the best for every gun; a gun that
+  // gets through nowhere leaves the target to one of the stations that does, as a machine gun leaves a tank to the
+  // main gun.
+  if (_armorAimTarget && best <= 0) _armorBeyondOwnGuns = best + StationPenetration() - penetration > 0;
+}
+
+float AiGroundUnit::StationPenetration() const {
+  float most = 0;
+  for (const Station& station : _stations) {
+    for (const auto gun : station.weapons->alwaysReadyTurrets) {
+      if (gun && !gun->canNotFire) most = Max(most, PenetrationAt(*gun, _targetDistance));
+    }
+  }
+  return most;
 }
 
 Vec3 AiGroundUnit::ArmorAimShift() const {

@@ -77,9 +77,16 @@ void AiGroundUnit::Attack() {
   if (!onTarget) return;
   if (_useMissileThisTime) {
     TryLaunchMissile();
-  } else if (_openFireTimeLeft > 0) {
+  } else if (_openFireTimeLeft > 0 && !FriendInTheWay()) {
     FireGuns();
   }
+}
+
+/// The guns fire where they point, which may be well off the aim while they swing onto it.
+bool AiGroundUnit::FriendInTheWay() const {
+  const Turret& gun = MainTurret();
+  return parent && _friendsInReach.InLineOfFire(*parent, gun.Muzzle().Position(), gun.Muzzle().Forward(),
+                                                _finalTargetPosition, gun.degreeRandomness);
 }
 
 void AiGroundUnit::BeginBurst() {
@@ -90,6 +97,9 @@ void AiGroundUnit::BeginBurst() {
                                            : Random().Range(0.1f, 1) * maxAttackCooldown;
   _attackCooldown = _openFireTimeLeft + pause;
   LayGuns();
+  const Turret& gun = MainTurret();
+  _friendsInReach.Gather(*parent, gun.Muzzle().Position(), _finalTargetPosition, attackTarget->Velocity(), FIRE_ANGLE,
+                         gun.degreeRandomness, _openFireTimeLeft);
 }
 
 void AiGroundUnit::RollHitOrMiss() {
@@ -126,7 +136,9 @@ void AiGroundUnit::TryLaunchMissile() {
 }
 
 void AiGroundUnit::FireGuns() {
-  _weapons->TryDefaultTurretsFire(_finalTargetPosition, /*lerp=*/true);
+  if (!_armorBeyondOwnGuns || _armorAimTarget != attackTarget) {
+    _weapons->TryDefaultTurretsFire(_finalTargetPosition, /*lerp=*/true);
+  }
   if (!HasSurfaceTarget()) return;
   _weapons->TryTurretWeaponsFire(_finalTargetPosition, /*lerp=*/true);
   if (_aimSettled && !PlayerAboard()) FireUnmannedStations();

@@ -72,8 +72,13 @@ void AppendSpeedAndAltitude(std::string& text, float speed, float altitude) {
   text += "m ";
 }
 
+/// The main gun by name, as the left button fires it whatever weapon is selected for the other trigger.
 void AppendGunState(std::string& text, const TankDamageModel& model) {
   const auto gun = model.mainGun;
+  if (gun && !gun->nameOnHUD.empty() && (model.gunDamaged || gun->cooldown >= RELOAD_SHOWN_MIN_INTERVAL)) {
+    text += "  ";
+    text += gun->nameOnHUD;
+  }
   if (model.gunDamaged) {
     text += "  GUN OUT";
   } else if (gun && gun->cooldown >= RELOAD_SHOWN_MIN_INTERVAL && gun->CooldownLeft() > 0) {

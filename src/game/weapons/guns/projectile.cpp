@@ -52,7 +52,7 @@ const AmmoRound* Projectile::Round() const {
   return ammo && roundIndex >= 0 && roundIndex < std::ssize(ammo->rounds) ? &ammo->rounds[roundIndex] : nullptr;
 }
 
-void Projectile::AttachTracer(Ref<TracerConfig> config) {
+void Projectile::AttachTracer(Ref<TracerConfig> config, std::optional<Vec3> from) {
   if (!config || !config->tracerPrefab) return;
   _tracerConfig = config;
   SetTracer(MyPoolManager::Spawn(config->tracerPrefab));
@@ -60,7 +60,7 @@ void Projectile::AttachTracer(Ref<TracerConfig> config) {
   _tracer->maxWidth = config->maxWidth * (ammo ? ammo->scaleMultiplier : 1);
   if (_tracer->renderer && config->material)
     _tracer->renderer->material = TracerMaterialTint::Resolve(config->material);
-  _tracer->Track([self = Ref(this)] { return self ? self->DrawnPosition() : Vec3(); });
+  _tracer->Track([self = Ref(this)] { return self ? self->DrawnPosition() : Vec3(); }, INF, from);
 }
 
 void Projectile::SetTracer(Ref<BulletORVA> tracer) {
@@ -81,6 +81,8 @@ Vec3 Projectile::RaycastVelocity() const { return InFlight(*this, &RoundsInFligh
 
 void Projectile::SetRaycastVelocity(Vec3 velocity) {
   InFlight(*this, &RoundsInFlight::Flight::velocity, _velocity) = velocity;
+  // What lay on its way does not lie on its new one.
+  if (const auto flight = RoundsInFlight::Of(*this)) flight->lookedUntil = 0;
 }
 
 float Projectile::DistanceTravelled() const {
@@ -157,10 +159,15 @@ void Projectile::Strike(const RayHit& hit) {
   HandleHit(hit.point, hit.normal, *hit.collider);
 }
 
-/// Between its last two steps, as bodies are drawn, so that the tracer glides at any frame rate.
+/// Between its last two steps, as bodies are drawn, so that the tracer glides at any frame rate. One that is yet to
+/// join the rounds in flight is drawn as far behind, but not behind where it left from.
 Vec3 Projectile::DrawnPosition() const {
-  const auto flight = RoundsInFlight::Of(*this);
-  return flight ? Position() - flight->lastStep * (1 - Time::StepFraction()) : Position();
+  const float lag = 1 - Time::StepFraction();
+  if (const auto flight = RoundsInFlight::Of(*this)) return Position() - flight->lastStep * lag;
+  if (!_awaitingFlight) return Position();
+  const Vec3 velocity = RaycastVelocity();
+  const float behind = Min(velocity.Length() * Time::FIXED_DELTA * lag, DistanceTravelled());
+  return Position() - velocity.Normalized() * behind;
 }
 
 }  // namespace velkor

@@ -83,8 +83,8 @@ class Projectile : public Component {
   const AmmoRound* Round() const;  ///< null without ammunition
   float TimeAlive() const;
 
-  /// Gives it a new tracer of that kind, if there is one.
-  void AttachTracer(Ref<TracerConfig> config);
+  /// Gives it a new tracer of that kind, if there is one, which is drawn from `from` to it.
+  void AttachTracer(Ref<TracerConfig> config, std::optional<Vec3> from = {});
   /// The one that it had goes back to the pool.
   void SetTracer(Ref<BulletORVA> tracer);
   Ref<BulletORVA> Tracer() const { return _tracer; }

@@ -11,6 +11,7 @@
 #include "engine/scene/world.h"
 #include "game/core/runtime/floating_origin.h"
 #include "game/core/runtime/my_pool_manager.h"
+#include "game/core/terrain/forest/forest_colliders.h"
 #include "game/weapons/ballistics.h"
 #include "game/weapons/guns/projectile.h"
 
@@ -20,6 +21,8 @@ namespace {
 const RegisterTypes<RoundsInFlight> registered;
 
 constexpr float LEAST_STEP = 1e-4f;  // metres
+// Metres about a step's path, far more than the rounding of a sweep's own tests can put between the two.
+constexpr float ROOM = 1;
 
 /// Whether it stands at the origin, unturned and unscaled, as the pool does, so that where a child of it is in the
 /// world is its local position to the bit.
@@ -54,7 +57,7 @@ void RoundsInFlight::Release(Projectile& round) {
   Place(flight);  // it leaves where it was, for whoever spawns it next
   flight.round = nullptr;
   Instance->_freeHandles.push_back(handle);
-  Instance->_hasGaps = true;
+  ++Instance->_gaps;
 }
 
 RoundsInFlight::Flight* RoundsInFlight::Of(const Projectile& round) {
@@ -98,7 +101,10 @@ void RoundsInFlight::Awake() {
     Listen(World::On(phase), [this] { _admissible = _arrivals.size(); });
   }
   // A shift moves objects from where they are, and whatever a frame draws, follows or hears reads them.
-  Listen(FloatingOrigin::Shifting(), [this](Vec3) { PlaceAll(); });
+  Listen(FloatingOrigin::Shifting(), [this](Vec3) {
+    PlaceAll();
+    ++_stillEpoch;  // every way looked at lies elsewhere
+  });
   Listen(World::On(Phase::Animation), [this] {
     if (Window::Current()) PlaceAll();
   });
@@ -159,13 +165,16 @@ void RoundsInFlight::Admit() {
   _admissible = 0;
 }
 
-/// Visits every round in the row in order, and fetches the objects of those ahead if it `MOVES` them. The places of
-/// those that have left are closed on the way, as each flight is visited anyway; a round that leaves during the pass
-/// leaves a gap for the next one.
+/// Visits every round in the row in order, and fetches the objects of those ahead if it `MOVES` them. Rounds leave in
+/// nearly every step, and closing their places moves every flight behind them: the places of those that have left
+/// are closed on the way once they are a good share of the row, and passed over until then. A round that leaves
+/// during a pass leaves a gap for a later one.
 template <bool MOVES, class Visit>
 void RoundsInFlight::Pass(Visit&& visit) {
+  constexpr std::size_t PLACES_PER_GAP = 8;  // once the gaps are this share of the row, they are closed
   Admit();
-  const bool closing = std::exchange(_hasGaps, false);
+  const bool closing = _gaps > 0 && _gaps * PLACES_PER_GAP >= _row.size();
+  if (closing) _gaps = 0;
   const std::size_t count = _row.size();  // nobody joins during a pass, so the row stays where it is
   std::size_t kept = 0;
   for (std::size_t i = 0; i < count; ++i) {
@@ -188,6 +197,8 @@ void RoundsInFlight::Pass(Visit&& visit) {
 
 void RoundsInFlight::FixedUpdate() {
   _plainParent = nullptr;
+  _airspace.reset();
+  ++_steps;
   Pass<true>([this](Flight& flight) { Step(flight); });
 }
 
@@ -204,13 +215,28 @@ void RoundsInFlight::Update() {
   Pass<false>([this, seconds = Time::Delta()](Flight& flight) { Age(flight, seconds); });
 }
 
+/// Whether a step's sweep from `origin` along `step` cannot meet anything, as it passes above all that stands or grows,
+/// or where that has been found clear of its way, and by every body: by the box round them all, or else their
+/// outline. The sweep would find that out itself only after its own tests of the ground's ceiling and of the trees.
+inline bool RoundsInFlight::NeedsNoSweep(Flight& flight, Vec3 origin, Vec3 step, float length, bool plain) {
+  const Airspace& airspace = _airspace ? *_airspace : LearnAirspace();
+  const Vec3 room = Vec3::ONE * (flight.radius + ROOM);
+  const Bounds path{Min(origin, origin + step) - room, Max(origin, origin + step) + room};
+  // Below the floor, or not a number.
+  if (!(path.min.y > airspace.floor) && !(plain && ClearOfStill(flight, origin, length))) return false;
+  return !airspace.bodies.Intersects(path) || !Physics::BodiesMayBeIn(path);
+}
+
 void RoundsInFlight::Step(Flight& flight) {
   flight.lastStep = {};
   if (flight.exploded) return;
   if (flight.gravity) flight.velocity.y -= ROUND_GRAVITY * Time::FIXED_DELTA;
   const Vec3 step = flight.velocity * Time::FIXED_DELTA;
   const float length = step.Length();
-  if (length < LEAST_STEP) return;
+  if (length < LEAST_STEP) {
+    flight.lookedUntil = 0;  // it has not gone the way that was looked at
+    return;
+  }
 
   // Nothing but its own steps and hits moves a round's object, nor gives it another parent, while it flies.
   SceneObject& node = *flight.node;
@@ -218,7 +244,9 @@ void RoundsInFlight::Step(Flight& flight) {
   const bool plain = IsPlainParent(flight.parent);
   if (!plain) Place(flight);
   const Vec3 origin = flight.held ? flight.position : plain ? node.LocalPosition() : node.Position();
-  const auto hit = flight.round->Sweep(origin, step / length, length, flight.radius, flight.mask);
+  const auto hit = NeedsNoSweep(flight, origin, step, length, plain)
+                       ? std::nullopt
+                       : flight.round->Sweep(origin, step / length, length, flight.radius, flight.mask);
   flight.distance += hit ? hit->distance : length;
   if (!hit) {
     flight.lastStep = step;
@@ -228,9 +256,49 @@ void RoundsInFlight::Step(Flight& flight) {
     if (flight.followed) Place(flight);
     return;
   }
-  Place(flight);               // whatever the hit sets off finds it where its step began
-  _plainParent = nullptr;      // a hit may set off anything
+  Place(flight);  // whatever the hit sets off finds it where its step began
+  // A hit may set off anything, and may send the round on another way.
+  _plainParent = nullptr;
+  _airspace.reset();
+  flight.lookedUntil = 0;
   flight.round->Strike(*hit);  // the last that this step asks of its flight: the round may leave the row
+}
+
+const RoundsInFlight::Airspace& RoundsInFlight::LearnAirspace() {
+  const auto occupied = Physics::OccupiedSpace();
+  const auto trees = ForestColliders::Active;
+  const StillWorld still{occupied.stillChanges, trees.Get(), trees ? trees->GroundChanges() : 0};
+  if (!(still == _still)) {
+    // What was found clear of it may not be any more.
+    _still = still;
+    ++_stillEpoch;
+  }
+  return _airspace.emplace(Max(occupied.sceneryTop, trees ? trees->TopOfTrees() : -INF), occupied.bodies);
+}
+
+/// Whether the ground, the scenery and the trees lie clear of a round's way over its next steps, as last found: it is
+/// found again once that way has been flown, or something of them has changed.
+bool RoundsInFlight::ClearOfStill(Flight& flight, Vec3 origin, float length) {
+  if (flight.lookEpoch == _stillEpoch && _steps < flight.lookedUntil) return flight.clearOfStill;
+  // About as far as a few cells of the ground's ceiling.
+  constexpr float LOOK_AHEAD_METRES = 120;
+  constexpr int MOST_STEPS_AHEAD = 16;
+  const int steps = std::clamp(static_cast<int>(LOOK_AHEAD_METRES / length), 1, MOST_STEPS_AHEAD);
+  // Step by step as it will fly, each in a straight line from where the last ended; this one's fall is in already.
+  Bounds ahead{origin, origin};
+  Vec3 position = origin, velocity = flight.velocity;
+  for (int i = 0; i < steps; ++i) {
+    if (i > 0 && flight.gravity) velocity.y -= ROUND_GRAVITY * Time::FIXED_DELTA;
+    position = position + velocity * Time::FIXED_DELTA;
+    ahead.Include(position);
+  }
+  ahead = ahead.Expanded(flight.radius + ROOM);
+  const auto trees = ForestColliders::Active;
+  flight.clearOfStill =
+      ahead.Size().IsFinite() && !Physics::SceneryMayReach(ahead) && !(trees && trees->TrunksMayBeIn(ahead));
+  flight.lookEpoch = _stillEpoch;
+  flight.lookedUntil = _steps + steps;
+  return flight.clearOfStill;
 }
 
 void RoundsInFlight::Age(Flight& flight, float seconds) {

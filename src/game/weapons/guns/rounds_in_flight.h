@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "engine/base/geometry.h"
 #include "engine/scene/component.h"
 #include "engine/scene/layers.h"
 
@@ -45,9 +48,12 @@ class RoundsInFlight final : public Component {
     int handle = -1;
     bool gravity = false;
     bool exploded = false;
-    bool despawns = true;   ///< by itself, once its time is up
-    bool held = false;      ///< its object lags behind `position`
-    bool followed = false;  ///< something follows its object each frame, so it is written every step
+    bool despawns = true;       ///< by itself, once its time is up
+    bool held = false;          ///< its object lags behind `position`
+    bool followed = false;      ///< something follows its object each frame, so it is written every step
+    bool clearOfStill = false;  ///< of the ground, the scenery and the trees, on its way until `lookedUntil`
+    int lookedUntil = 0;        ///< steps of the row; none once it has gone another way
+    int lookEpoch = 0;
   };
 
   static void Enlist(Projectile& round);
@@ -65,6 +71,13 @@ class RoundsInFlight final : public Component {
  private:
   static constexpr int LOOK_AHEAD = 4;
 
+  /// Where a sweep may meet something, learnt at the first sweep of a step or after a hit, as nothing else moves
+  /// between: most rounds fly above everything that stands or grows and away from every body, and need no sweep.
+  struct Airspace {
+    float floor = INF;  ///< metres: nothing of the ground, the scenery or the trees reaches above it
+    Bounds bodies;      ///< round every body's collider
+  };
+
   void Awake() override;
   void OnDestroy() override;
   void FixedUpdate() override;
@@ -74,6 +87,9 @@ class RoundsInFlight final : public Component {
   template <bool MOVES, class Visit>
   void Pass(Visit&& visit);
   void Step(Flight& flight);
+  bool NeedsNoSweep(Flight& flight, Vec3 origin, Vec3 step, float length, bool plain);
+  const Airspace& LearnAirspace();
+  bool ClearOfStill(Flight& flight, Vec3 origin, float length);
   bool IsPlainParent(const SceneObject* parent);
   static void Place(Flight& flight);
   void PlaceAll();
@@ -83,9 +99,21 @@ class RoundsInFlight final : public Component {
   std::vector<int> _placeOf;  ///< by handle: where its flight lies in the row
   std::vector<int> _freeHandles;
   std::vector<Ref<Projectile>> _arrivals;
-  std::size_t _admissible = 0;  ///< of the arrivals: those enabled before the lists' pass began
-  bool _hasGaps = false;
+  std::size_t _admissible = 0;                ///< of the arrivals: those enabled before the lists' pass began
+  std::size_t _gaps = 0;                      ///< places in the row of those that have left, or a few more
   const SceneObject* _plainParent = nullptr;  ///< found plain in this step, since its last hit
+  std::optional<Airspace> _airspace;
+
+  /// What has changed of the ground, the scenery and the trees, as last seen.
+  struct StillWorld {
+    std::uint64_t colliders = 0;
+    const void* trees = nullptr;
+    int groundUnderTrees = 0;
+    bool operator==(const StillWorld&) const = default;
+  };
+  StillWorld _still;
+  int _stillEpoch = 0;  ///< a way looked at in another is not known clear of them
+  int _steps = 0;
 };
 
 }  // namespace velkor

@@ -84,8 +84,8 @@ void TracerObject::DrawRay(Vec3 origin, Vec3 direction, float speed, float timeo
   Preset(Tracker::Kinematic(origin, direction.Normalized() * speed, useGravity, timeoutDistance, strobeOffset));
 }
 
-void TracerObject::Track(std::function<Vec3()> readPosition, float timeoutDistance) {
-  Preset(Tracker::Tracked(std::move(readPosition), timeoutDistance));
+void TracerObject::Track(std::function<Vec3()> readPosition, float timeoutDistance, std::optional<Vec3> from) {
+  Preset(Tracker::Tracked(std::move(readPosition), timeoutDistance, from), from.has_value());
 }
 
 void TracerObject::Shrink() {
@@ -163,13 +163,15 @@ void TracerObject::CatchUp() {
   _placed = false;
 }
 
-void TracerObject::Preset(Tracker tracker) {
+void TracerObject::Preset(Tracker tracker, bool behind) {
   _tracker = std::move(tracker);
   _state = State::Airborne;
   SetStepsWhenPlaced(!MayEndByItself());
   _stepped = _placed = false;
-  _steppedFrame = shown->frames;
-  _steppedAt = shown->seconds;
+  // One that starts behind steps over the frame in which it came out, whether before or after the lines' clock moved on
+  // in it: the first picture of it then reaches up to what it follows.
+  _steppedFrame = shown->frames - (behind ? 1 : 0);
+  _steppedAt = shown->seconds - (behind ? Time::Delta() : 0);
   Node().SetPose(_tracker->Position(), {});
   Node().SetLocalScale({});
 }

@@ -35,7 +35,8 @@ class TracerObject : public Component {
   virtual void DrawLine(Vec3 from, Vec3 to, float speed, float strobeOffset = 0);
   virtual void DrawRay(Vec3 origin, Vec3 direction, float speed, float timeoutDistance, float strobeOffset = 0,
                        bool useGravity = true);
-  void Track(std::function<Vec3()> readPosition, float timeoutDistance = INF);
+  /// Follows what it reads, from `from` if given, or else from where that is now.
+  void Track(std::function<Vec3()> readPosition, float timeoutDistance = INF, std::optional<Vec3> from = {});
 
   /// Stops the head, and lets the tail catch up.
   void Shrink();
@@ -73,7 +74,8 @@ class TracerObject : public Component {
 
   /// Its step of the frame, for a line that may end by itself.
   void StepFrame();
-  void Preset(Tracker tracker);
+  /// `behind`: it starts behind what it follows, and steps up to it before it is first drawn.
+  void Preset(Tracker tracker, bool behind = false);
   void SetStepsWhenPlaced(bool stepsWhenPlaced);
   void CatchUp();
 

@@ -28,9 +28,9 @@ Tracker Tracker::Kinematic(Vec3 origin, Vec3 velocity, bool useGravity, float ti
   return tracker;
 }
 
-Tracker Tracker::Tracked(std::function<Vec3()> readPosition, float timeoutDistance) {
+Tracker Tracker::Tracked(std::function<Vec3()> readPosition, float timeoutDistance, std::optional<Vec3> from) {
   Tracker tracker;
-  tracker._position = readPosition();
+  tracker._position = from.value_or(readPosition());
   tracker._length = timeoutDistance;
   tracker._readPosition = std::move(readPosition);
   return tracker;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "engine/base/geometry.h"
 
@@ -13,7 +14,8 @@ class Tracker {
   static Tracker FromTo(Vec3 from, Vec3 to, float speed, float initialDistance = 0);
   static Tracker Kinematic(Vec3 origin, Vec3 velocity, bool useGravity, float timeoutDistance,
                            float initialDistance = 0);
-  static Tracker Tracked(std::function<Vec3()> readPosition, float timeoutDistance);
+  /// Its first step runs from `from`, if given, to what it reads then.
+  static Tracker Tracked(std::function<Vec3()> readPosition, float timeoutDistance, std::optional<Vec3> from = {});
 
   Vec3 Position() const { return _position; }
   Vec3 Velocity() const { return _velocity; }

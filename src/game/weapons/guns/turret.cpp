@@ -34,6 +34,18 @@ Vec3 Scatter(Vec3 direction, float spread) {
   return (direction + offset.Normalized() * spread).Normalized();
 }
 
+/// Sends a round that was fired `seconds` ago on as far as it would have flown since, unless it would meet something on
+/// the way, which it then meets in its first step.
+void SendOn(Projectile& round, float seconds) {
+  const Vec3 velocity = round.RaycastVelocity();
+  const float distance = velocity.Length() * seconds;
+  if (!(distance > 0)) return;
+  const Vec3 origin = round.Position(), direction = velocity.Normalized();
+  if (round.Sweep(origin, direction, distance)) return;
+  round.Node().SetPosition(origin + direction * distance);
+  round.SetDistanceTravelled(distance);
+}
+
 void AttachSmokeTrail(Projectile& round) {
   const Ref<SceneObject> stage = Stage::Instance ? &Stage::Instance->Node() : nullptr;
   const auto trail = Instantiate(round.missileTrailEffectFollowerPrefab, round.Position(), {}, stage);
@@ -84,22 +96,24 @@ bool Turret::IsLoaded() const {
   return parent && ammoConfig && ammoConfig->projectilePrefab && cooldown > 0;
 }
 
-/// It catches up with one frame at most, so that a fast gun keeps its rate and a pause saves up no burst.
+/// It catches up with one frame at most, so that a fast gun keeps its rate and a pause saves up no burst. The last of a
+/// frame's rounds leaves now and each one before it a round's interval earlier, so that they fly as a stream, not
+/// together.
 int Turret::FireDueRounds() {
   int rounds = 0;
-  for (_cooldownLeft = Max(_cooldownLeft, -Time::Delta()); _cooldownLeft <= 0; _cooldownLeft += cooldown) {
-    Fire();
-    ++rounds;
-  }
+  for (_cooldownLeft = Max(_cooldownLeft, -Time::Delta()); _cooldownLeft <= 0; _cooldownLeft += cooldown) ++rounds;
+  for (int round = 0; round < rounds; ++round) Fire(static_cast<float>(rounds - 1 - round) * cooldown);
   return rounds;
 }
 
-void Turret::Fire() {
-  const auto round = Launch(Muzzle().Position(), Muzzle().Forward());
+void Turret::Fire(float earlier) {
+  const Vec3 muzzle = Muzzle().Position();
+  const auto round = Launch(muzzle, Muzzle().Forward());
+  SendOn(*round, earlier);
   if (round->missileTrailEffectFollowerPrefab) {
     AttachSmokeTrail(*round);
   } else {
-    round->AttachTracer(tracerConfig);
+    round->AttachTracer(tracerConfig, muzzle);
   }
   MatchEvents::Get().gunfireFelt(Muzzle().Position(), GunfireShake(ammoConfig->recoilMultiplier));
 }

@@ -103,7 +103,7 @@ class Turret final : public WeaponSystem {
   bool IsLoaded() const;
   int FireDueRounds();
   int FireWithOffset();
-  void Fire();
+  void Fire(float earlier);  ///< seconds before now
   Ref<Projectile> Launch(Vec3 position, Vec3 direction);
   float LaunchSpeed() const;
   void AddRecoil(int rounds);

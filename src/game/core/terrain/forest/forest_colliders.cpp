@@ -155,6 +155,19 @@ std::optional<RayHit> ForestColliders::SweepTrunks(Vec3 origin, Vec3 direction, 
                 .distance = distance};
 }
 
+float ForestColliders::TopOfTrees() const {
+  if (!_forest) return INF;
+  if (_forest->TallestTrunk() <= 0) return -INF;
+  return Position().y + _forest->HighestGroundLocalY() + _forest->TallestTrunk() + TOP_MARGIN;
+}
+
+bool ForestColliders::TrunksMayBeIn(const Bounds& box) const {
+  if (!_forest) return true;
+  const Vec3 position = Position();
+  const float low = box.min.y - position.y;
+  return !ClearOfTrees(low, box.min.XZ() - position.XZ(), box.max.XZ() - position.XZ(), MAX_TRUNK_RADIUS);
+}
+
 void ForestColliders::OnEnable() { Active = this; }
 
 void ForestColliders::OnDisable() {

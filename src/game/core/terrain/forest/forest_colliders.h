@@ -30,6 +30,13 @@ class ForestColliders final : public Component {
   /// The first trunk that a sphere meets along a unit direction. The hit's collider is a stand-in tagged "Ground".
   std::optional<RayHit> SweepTrunks(Vec3 origin, Vec3 direction, float distance, float radius);
 
+  /// Metres above the world's origin: a sweep that stays above it meets no trunk, wherever it is.
+  float TopOfTrees() const;
+  /// False only if no sweep within the box can meet a trunk, until the ground changes (`GroundChanges`) or the world
+  /// shifts.
+  bool TrunksMayBeIn(const Bounds& box) const;
+  int GroundChanges() const { return _forest ? _forest->GroundChanges() : 0; }
+
   int ActiveCount() const { return static_cast<int>(_claims.size()); }
   int ActiveCrownCount() const { return static_cast<int>(_crownClaims.size()); }
   int CachedCellCount() const { return static_cast<int>(_cells.size()); }

@@ -296,6 +296,7 @@ void StreamedTerrainForest::SnapshotSurfaces() {
     const auto forget = [this, i, forgetCoarse] {
       _ceilings[i] = {};
       forgetCoarse();
+      ++_groundChanges;
     };
     _surfaceChanges.push_back(_surfaces[i].heights->changed.Connect(forget));
   }

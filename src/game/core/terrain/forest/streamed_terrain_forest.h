@@ -68,6 +68,8 @@ class StreamedTerrainForest final : public Component {
   float TallestTrunk() const { return _tallestTrunk; }
   float LowestGroundLocalY() const { return _lowestGround; }
   float HighestGroundLocalY() const { return _highestGround; }
+  /// Grows whenever the heights of a surface change.
+  int GroundChanges() const { return _groundChanges; }
   float GroundHeight(Vec2 local) const;
   /// At least as high as `GroundHeight` anywhere in the rectangle, and far cheaper to ask where the ground is not
   /// close. It learns the heights of a region as it is first asked about it, so ask only on the main thread.
@@ -134,6 +136,7 @@ class StreamedTerrainForest final : public Component {
   float _tallestTrunk = 0;
   float _lowestGround = INF;
   float _highestGround = -INF;
+  int _groundChanges = 0;
   mutable std::vector<TreeSpot> _spots;
   std::unique_ptr<ForestStreamer> _streamer;
   std::unique_ptr<ForestPainter> _painter;

@@ -1,0 +1,92 @@
+#include "game/ai/ground/line_of_fire.h"
+
+#include <algorithm>
+#include <span>
+
+#include "engine/physics/collider.h"
+#include "game/core/runtime/unit.h"
+#include "game/core/stage/stage.h"
+#include "game/weapons/player.h"
+
+namespace velkor {
+namespace {
+
+// Metres.
+constexpr float NEAR_LANE_RADIUS = 10;  // a friend's origin nearer the line than this, plus the lane's, is looked at
+constexpr float LANE_RADIUS = 1;        // about the line, besides the guns' spread
+constexpr float MAX_LANE_RADIUS = 5;
+constexpr float OVERSHOOT = 200;  // how far beyond a low aim the rounds that miss are still a danger
+
+bool IsFriendOf(const IUnit& gunner, const IUnit* unit) {
+  return unit && unit != &gunner && unit->IsAlive() && unit->team == gunner.team;
+}
+
+float LaneRadius(float spread, float range) { return Min(LANE_RADIUS + spread * range, MAX_LANE_RADIUS); }
+
+}  // namespace
+
+void FriendsInReach::Gather(const IUnit& gunner, Vec3 muzzle, Vec3 aim, Vec3 aimVelocity, float coneDegrees,
+                            float spread, float seconds) {
+  Clear();
+  if (!Stage::Instance) return;
+  const Vec3 line = aim - muzzle;
+  const float range = line.Length();
+  if (range <= 0) return;
+  const Vec3 direction = line / range;
+  const float reach = range + OVERSHOOT;
+  const float lane = NEAR_LANE_RADIUS + LaneRadius(spread, reach);
+  // The guns follow the aim, which may swing that far aside while the burst lasts.
+  const float cone = Min(coneDegrees + AsinDeg(aimVelocity.Length() * seconds / range), 180);
+  const float ownMoves = gunner.Velocity().Length() * seconds;
+  const auto gather = [&](Ref<IUnit> unit) {
+    if (!IsFriendOf(gunner, unit.Get())) return;
+    // Where it may be by the burst's end, and how far aside the lane may then pass it.
+    const float moves = unit->Velocity().Length() * seconds + ownMoves;
+    const Vec3 offset = unit->Position() - muzzle;
+    const float distance = offset.Length();
+    if (distance > reach + lane + moves) return;
+    const float slack = lane + moves;
+    if (distance > slack && Angle(offset, direction) > cone + AsinDeg(slack / distance)) return;
+    _friends.push_back({unit});
+  };
+  const Stage& stage = *Stage::Instance;
+  for (const auto* units : {&stage.groundUnits, &stage.airUnits}) std::ranges::for_each(*units, gather);
+  const Ref<IUnit> player = Player::CurrentUnit();
+  const auto isPlayer = [&](const Friend& friendly) { return friendly.unit == player; };
+  if (player && std::ranges::none_of(_friends, isPlayer)) gather(player);
+}
+
+bool FriendsInReach::InLineOfFire(const IUnit& gunner, Vec3 muzzle, Vec3 direction, Vec3 aim, float spread) const {
+  if (_friends.empty()) return false;
+  const auto onSegment = [&](Vec3 origin, Vec3 along, float length, float radius) {
+    for (Friend& friendly : _friends) {
+      const IUnit* unit = friendly.unit.Get();
+      if (!IsFriendOf(gunner, unit)) continue;
+      const Vec3 offset = unit->Position() - origin;
+      if (Distance(offset, along * Clamp(Dot(offset, along), 0, length)) >= NEAR_LANE_RADIUS + radius) continue;
+      // Its parts' boxes, grown by the lane, stand for its body: a little more than the body itself. Few friends
+      // ever come this near, so their parts are looked up only then.
+      if (friendly.firstPart < 0) {
+        friendly.firstPart = static_cast<int>(_parts.size());
+        for (const Ref<Collider>& part : unit->Node().GetComponentsInChildren<Collider>()) {
+          if (!part->IsTrigger()) _parts.push_back(part);
+        }
+        friendly.partCount = static_cast<int>(_parts.size()) - friendly.firstPart;
+      }
+      for (const Ref<Collider>& part : std::span(_parts).subspan(friendly.firstPart, friendly.partCount)) {
+        if (!part) continue;
+        const auto entry = part->WorldBounds().Expanded(radius).Raycast({origin, along});
+        if (entry && *entry <= length) return true;
+      }
+    }
+    return false;
+  };
+  // The rounds stray from the line by their spread, which one lane as wide as the farthest needs covers well enough.
+  const float range = Distance(muzzle, aim);
+  if (range <= 0) return false;
+  if (onSegment(muzzle, direction, range, LaneRadius(spread, range))) return true;
+  // What misses a low target flies on, down the line from the muzzle, into the ground beyond it.
+  return aim.y < muzzle.y && onSegment(aim, (aim - muzzle) / range, OVERSHOOT, LaneRadius(spread, range + OVERSHOOT));
+}
+
+}  // namespace velkor

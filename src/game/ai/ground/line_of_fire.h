@@ -1,0 +1,43 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/base/vector.h"
+#include "engine/scene/ref.h"
+
+namespace velkor {
+
+class Collider;
+class IUnit;
+
+/// The friends of a gunner that a burst might strike. They are gathered once, as the burst begins, from every unit in
+/// the stage: those within reach of the cone that the guns may sweep while they fire, allowing for how far each can
+/// move in the burst. Each shot then looks at those few alone, and at the boxes of their parts, not at the world.
+class FriendsInReach {
+ public:
+  /// For a burst of that many seconds from `muzzle` at `aim`, which moves at `aimVelocity`, fired while the guns point
+  /// within `coneDegrees` of it.
+  void Gather(const IUnit& gunner, Vec3 muzzle, Vec3 aim, Vec3 aimVelocity, float coneDegrees, float spread,
+              float seconds);
+  void Clear() {
+    _friends.clear();
+    _parts.clear();
+  }
+
+  /// Whether one of them stands where rounds from `muzzle`, whose guns point along `direction` (a unit vector) and
+  /// scatter by `spread` (metres a metre), at `aim` would strike it: on the way to the aim, or, when the aim lies
+  /// below the muzzle, on the ground beyond it, where the rounds that miss come down.
+  bool InLineOfFire(const IUnit& gunner, Vec3 muzzle, Vec3 direction, Vec3 aim, float spread) const;
+
+ private:
+  struct Friend {
+    Ref<IUnit> unit;
+    int firstPart = -1;  ///< of its colliders in `_parts`; -1 until they are needed
+    int partCount = 0;
+  };
+
+  mutable std::vector<Friend> _friends;
+  mutable std::vector<Ref<Collider>> _parts;
+};
+
+}  // namespace velkor
