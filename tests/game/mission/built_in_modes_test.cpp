@@ -1,9 +1,16 @@
 #include "engine/base/enum_names.h"
+#include "engine/physics/physics.h"
 #include "engine/ui/text.h"
 #include "game/core/play_modes.h"
+#include "game/core/runtime/seat_system.h"
+#include "game/core/runtime/vehicle_seat.h"
+#include "game/core/stage/conquest_match.h"
 #include "game/core/stage/map_loader.h"
 #include "game/core/stage/stage.h"
+#include "game/core/terrain/terrain_surface.h"
 #include "game/mission/mission_sandbox.h"
+#include "game/weapons/argumented_weapon_system.h"
+#include "game/weapons/guns/turret.h"
 #include "tests/game/support/test_game.h"
 
 namespace velkor {
@@ -55,6 +62,38 @@ TEST_P(BuiltInMode, IsWonByKillingAllOnEveryMapAndLostByDying) {
   }
   EXPECT_TRUE(game.RunUntil([] { return Stage::Instance->gameOverDone; }, 3) && !Stage::Instance->PlayerWon());
   EXPECT_FALSE(game.Logged("[error]") || game.Logged("[TessarelJSConverter]"));
+}
+
+// Where the middle of the field lay in a hollow behind a fold, a tank that held the point showed the player no more
+// than its roof, and every round laid on its marker went into the crest in front of it. There the point stands on the
+// high ground by the middle.
+TEST(TankBattleField, ShowsAHullOnThePointToThePlayersGunOnEveryMap) {
+  constexpr float HULL_MIDDLE = 1.2f;  // metres over the ground
+  TestGame game;
+  game.Boot();
+  Velkor::SetPlayCount(0);
+  for (const auto map : MapSceneConfig::All()) {
+    if (!MapRequest{}.Fits(*map)) continue;
+    SCOPED_TRACE(map->sceneName);
+    game.StartMatch({.mode = TankBattle, .choices = {.userMapName = map->sceneName}});
+    game.Run(1);
+    const auto seat = TestGame::PlayerUnit()->seatSystem->GetPlayerSeat();
+    ASSERT_TRUE(seat && seat->argumentedWeaponSystem && ConquestMatch::Instance);
+    const Vec3 muzzle = seat->argumentedWeaponSystem->alwaysReadyTurrets.front()->Muzzle().Position();
+    const Vec3 hull = ConquestMatch::Instance->Position() + Vec3::UP * HULL_MIDDLE;
+    EXPECT_FALSE(Physics::LinecastAny(muzzle, hull, TerrainSurface::FILTER))
+        << "the point's middle is hidden by the ground";
+    const auto killEnemies = [] {
+      for (const auto unit : Stage::Instance->AllUnitsExceptPlayer()) {
+        if (IsEnemy(unit)) unit->Dead({});
+      }
+      return Stage::Instance->gameOverDone;
+    };
+    ASSERT_TRUE(game.RunUntil(killEnemies, 30));
+    game.RunUntil([] { return Velkor::CurrentState() == GameState::Result; }, 10);
+    Velkor::Instance->ToMain();
+    game.RunUntil([] { return !Velkor::Instance->IsInTransition(); }, 10);
+  }
 }
 
 TEST(DuelMode, OnlyTheFirstAircraftAgainstAPlayerOnTheGroundIsTheBoss) {
