@@ -71,9 +71,19 @@ SceneObject::Placement SceneObject::PeekPlacement() const {
   return placement;
 }
 
+// Only the position is taken from the matrix, so the object's own is not made: its translation is the parent's matrix
+// applied to the local position, summed in the order in which the product of the two would sum it.
 Pose SceneObject::PeekPose() const {
-  const Placement placement = PeekPlacement();
-  return {placement.matrix.Translation(), placement.rotation};
+  if (!_moved || !_parent) {
+    const Placement placement = PeekPlacement();
+    return {placement.matrix.Translation(), placement.rotation};
+  }
+  const Placement parent = _parent->PeekPlacement();
+  const Quat rotation = parent.rotation * _localRotation;
+  if (IsIdentity(_localPosition, _localRotation, _localScale) && KeepsUnderIdentity(parent.matrix)) {
+    return {parent.matrix.Translation(), rotation};
+  }
+  return {parent.matrix.TransformPoint(_localPosition), rotation};
 }
 
 void SceneObject::MarkMoved() {

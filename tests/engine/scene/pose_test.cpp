@@ -182,6 +182,48 @@ TEST(Pose, AnUnwatchedBranchFollowsEveryMoveAbove) {
   EXPECT_THAT(leaf->Position(), Near({0, 10, 1}));
 }
 
+// A peek works out what placing the object would, to the bit, down chains of every kind of local pose: moved, turned,
+// scaled, flattened, and standing where the parent does; the signs of zeros count too.
+TEST(Pose, APeekIsWhatPlacingGivesToTheBit) {
+  TestWorld world;
+  struct Local {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+  };
+  const std::vector<Local> locals{
+      {{}, {}, Vec3::ONE},
+      {{0.3f, -1.7f, 2.9f}, Quat::Euler(13, -71, 5), Vec3::ONE},
+      {{}, {}, Vec3::ONE},
+      {{-0.0f, 0, 4.1f}, Quat::Euler(0, 33, 0), {1.5f, 0.5f, 2}},
+      {{}, {}, Vec3::ONE},
+      {{1e-3f, 250, -7}, Quat::Euler(-89, 2, 177), {1, 0, 1}},
+      {{0.25f, 0, 0}, {}, Vec3::ONE},
+      {{}, Quat::Euler(45, 45, 45), Vec3::ONE},
+  };
+  const auto top = SceneObject::Create("top");
+  std::vector<Ref<SceneObject>> chain{top};
+  for (const Local& local : locals) {
+    chain.push_back(SceneObject::Create("link", chain.back()));
+    chain.back()->SetLocalPosition(local.position);
+    chain.back()->SetLocalRotation(local.rotation);
+    chain.back()->SetLocalScale(local.scale);
+  }
+  const auto bits = [](const Pose& pose) { return std::bit_cast<std::array<std::uint32_t, 7>>(pose); };
+  std::mt19937 random(3);
+  const auto any = [&random](float range) { return (static_cast<float>(random() % 2001) / 1000 - 1) * range; };
+  for (int round = 0; round < 200; ++round) {
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    const bool far = round % 2 == 1;
+    top->SetPose({any(far ? 4e4f : 3), any(far ? 2e3f : 3), round % 5 == 0 ? -0.0f : any(far ? 4e4f : 3)},
+                 round % 7 == 0 ? Quat() : Quat::Euler(any(180), any(180), any(180)));
+    if (round % 3 == 0) chain[2]->SetLocalRotation(Quat::Euler(0, any(180), 0));
+    std::vector<Pose> peeked;
+    for (const auto& link : chain) peeked.push_back(link->PeekPose());
+    for (std::size_t i = 0; i < chain.size(); ++i) ASSERT_EQ(bits(peeked[i]), bits(chain[i]->GetPose())) << i;
+  }
+}
+
 // As NoMixOfMovesAndLooksLeavesAPlacementBehind, with watchers on only some objects, which come and go as their objects
 // are switched off and on.
 TEST(Pose, NoMixOfMovesLooksAndSwitchesLeavesAnUnwatchedPlacementBehind) {
