@@ -15,12 +15,17 @@
 namespace velkor {
 namespace {
 
+// The player's unit once a match of the mode has run for a second, long enough for the strip's first figures.
+Ref<IUnit> PlayerAfterASecond(TestGame& game, GamePlayMode mode) {
+  game.StartMatch({.mode = mode});
+  game.Run(1);
+  return TestGame::PlayerUnit();
+}
+
 // A crew at sea sees on the strip how much their ship can still take, as it is hit.
 TEST(ShipStrip, ShowsWhatIsLeftOfTheShipsHealth) {
   TestGame game;
-  game.StartMatch({.mode = GamePlayMode::Classic_Navy2Air_Easy});
-  game.Run(1);
-  const auto ship = TestGame::PlayerUnit();
+  const auto ship = PlayerAfterASecond(game, GamePlayMode::Classic_Navy2Air_Easy);
   ASSERT_TRUE(ship);
   ASSERT_EQ(ship->GetUnitType(), UnitType::Navy);
   const float full = ship->currentHp;
@@ -38,9 +43,7 @@ TEST(ShipStrip, ShowsWhatIsLeftOfTheShipsHealth) {
 // whether it is loaded.
 TEST(TankStrip, NamesTheMainGunBesideItsLoadingState) {
   TestGame game;
-  game.StartMatch({.mode = GamePlayMode::TankBattle});
-  game.Run(1);
-  const auto tank = TestGame::PlayerUnit();
+  const auto tank = PlayerAfterASecond(game, GamePlayMode::TankBattle);
   ASSERT_TRUE(tank);
   const auto model = tank->GetComponent<TankDamageModel>();
   ASSERT_TRUE(model && model->mainGun);
