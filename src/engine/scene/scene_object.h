@@ -254,7 +254,8 @@ class SceneObject final : public Object {
   bool _dying = false;
   mutable bool _moved = true;  ///< then so is everything below it
   bool _movesOften = false;    ///< it has `_marking`, which lies further off
-  /// Since it last moved, counting a child again for each time that it was placed anew: no fewer than are unmarked.
+  /// Since it last moved, counting a child again for each time that it was placed anew, and one fewer each time that
+  /// one moved by itself: no fewer than are unmarked.
   mutable int _childrenPlaced = 0;
   int _poseWatchers = 0;
 

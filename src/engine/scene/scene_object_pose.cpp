@@ -88,6 +88,8 @@ Pose SceneObject::PeekPose() const {
 
 void SceneObject::MarkMoved() {
   if (_moved) return;
+  // Its parent counted it as placed; marked by itself, it is one fewer for the parent's marking to look for.
+  if (_parent && _parent->_childrenPlaced > 0) --_parent->_childrenPlaced;
   if (_movesOften) {
     if (std::exchange(_marking->stale, false)) {
       _marking->entries.clear();
