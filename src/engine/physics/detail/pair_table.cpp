@@ -279,6 +279,14 @@ void PairTable::LookForClearArea(Pair& pair) {
   pair.clearOf = b.pose;
 }
 
+bool PairTable::IsClearWithin(const Proxy& convex, const Proxy& surface, const Bounds& area) {
+  for (const auto [pair, other] : convex.pairs) {
+    if (other != &surface) continue;
+    return pair->a == &convex && pair->clearArea && pair->clearOf == surface.pose && Encloses(*pair->clearArea, area);
+  }
+  return false;
+}
+
 void PairTable::ReturnSpares() {
   _spare.clear();
   _spare.shrink_to_fit();

@@ -64,6 +64,10 @@ class PairTable {
   /// Frees the pairs kept for reuse, and the room kept for the busiest moment so far.
   void ReturnSpares();
 
+  /// True if the surface has no triangle within the area, in its axes, as the search for the convex collider's contacts
+  /// with it has found room there, which the surface has not moved out of since.
+  static bool IsClearWithin(const Proxy& convex, const Proxy& surface, const Bounds& area);
+
   static void DropPairsOf(Proxy& proxy);
   static void ForgetContactsOf(Proxy& proxy);
   /// Has the collider's pairs examined in the next update, as something that they depend on has changed: its filter or
