@@ -40,6 +40,8 @@ struct Pair {
   /// for as long as the surface stays where it was then.
   std::optional<Bounds> clearArea;
   Pose clearOf;
+  /// Where the collider's own bounds lie well within the clear area, in the world's axes: that answers at once.
+  Bounds clearWithin;
   int clearAreaDue = 0;   ///< examinations before another is looked for, after one that was not clear
   Vec3 relativeVelocity;  ///< of b less a, before the solver
   btPersistentManifold manifold;
@@ -81,6 +83,7 @@ class PairTable {
   void Examine(Pair& pair);
   void FindContacts(Pair& pair);
   static bool IsClearOfSurface(const Pair& pair);
+  static bool IsWellClearOfSurface(const Pair& pair);
   static void LookForClearArea(Pair& pair);
   void RecycleDropped();
 
