@@ -14,12 +14,28 @@ Vec4 Column(Vec3 v, float w) { return {v.x, v.y, v.z, w}; }
 /// A column's four numbers side by side, so that each step of a product works on all four at once.
 using Lanes = float __attribute__((vector_size(16)));
 Lanes ToLanes(Vec4 v) { return std::bit_cast<Lanes>(v); }
+Lanes ToLanes(Vec3 v) { return Lanes{v.x, v.y, v.z, 0}; }
+Lanes YZX(Lanes v) { return __builtin_shufflevector(v, v, 1, 2, 0, 3); }
+Lanes ZXY(Lanes v) { return __builtin_shufflevector(v, v, 2, 0, 1, 3); }
+Lanes Cross(Lanes a, Lanes b) { return YZX(a) * ZXY(b) - ZXY(a) * YZX(b); }
+
+/// `rotation * v`, each part worked out in its own lane as `Quat::operator*` works it out, and scaled: a column of a
+/// matrix that does not move.
+Vec4 TurnedColumn(Lanes axis, float w, Lanes v, float scale) {
+  const Lanes t = 2.0f * Cross(axis, v);
+  Lanes column = (v + w * t + Cross(axis, t)) * scale;
+  column[3] = 0;
+  return std::bit_cast<Vec4>(column);
+}
 
 }  // namespace
 
+// The axes are `rotation.Right() * scale.x` and the others, the same to the bit.
 Mat4 Mat4::Compose(Vec3 position, Quat rotation, Vec3 scale) {
-  return {{Column(rotation.Right() * scale.x, 0), Column(rotation.Up() * scale.y, 0),
-           Column(rotation.Forward() * scale.z, 0), Column(position, 1)}};
+  const Lanes axis = ToLanes(Vec3{rotation.x, rotation.y, rotation.z});
+  return {{TurnedColumn(axis, rotation.w, ToLanes(Vec3::RIGHT), scale.x),
+           TurnedColumn(axis, rotation.w, ToLanes(Vec3::UP), scale.y),
+           TurnedColumn(axis, rotation.w, ToLanes(Vec3::FORWARD), scale.z), Column(position, 1)}};
 }
 
 // Each entry is summed over the columns from the first to the last, as one at a time would sum it: the same to the bit.

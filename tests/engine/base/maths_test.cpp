@@ -101,6 +101,26 @@ std::array<std::uint32_t, 16> BitsOf(const Mat4& m) {
   return all;
 }
 
+// A matrix's axes must be the rotation's, zeros and their signs too, even where a turn about one axis makes them.
+TEST(Mat4, ComposesFromEachTurnedAxisToTheBit) {
+  OddNumbers any;
+  for (int i = 0; i < 50'000; ++i) {
+    Quat turn;
+    if (i % 3 == 0) {
+      turn = Quat::Euler(90.0f * (i % 4), 90.0f * (i / 4 % 4), 45.0f * (i / 16 % 8));
+    } else {
+      turn = {any(), any(), any(), any()};
+      if (i % 3 == 1) turn = turn.Normalized();
+    }
+    const Vec3 position{any(), any(), any()}, scale = i % 5 ? Vec3{any(), any(), any()} : Vec3::ONE;
+    const auto column = [](Vec3 v, float w) { return Vec4{v.x, v.y, v.z, w}; };
+    const Mat4 expected{{column(turn.Right() * scale.x, 0), column(turn.Up() * scale.y, 0),
+                         column(turn.Forward() * scale.z, 0), column(position, 1)}};
+    ASSERT_EQ(BitsOf(Mat4::Compose(position, turn, scale)), BitsOf(expected))
+        << i << ": " << turn.x << " " << turn.y << " " << turn.z << " " << turn.w;
+  }
+}
+
 // Placing objects relies on a product that gives the same bits however it is worked out: each entry summed over the
 // columns from the first, whatever the numbers.
 TEST(Mat4, MultipliesEachEntryInOrderToTheBit) {
