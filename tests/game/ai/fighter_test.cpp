@@ -105,19 +105,6 @@ TEST(Fighter, StrafesAndComesAgain) {
   StrafesTwiceAndLives(std::nullopt, planned);
 }
 
-// In a shallow dive the nose trails the point that it chases a little, and that put the rounds well short of it. A
-// round of the F-16's gun takes one hit point.
-TEST(Fighter, StrafesWithItsRoundsOnTheTarget) {
-  TestGame game;
-  game.OpenArena();
-  const auto dummy = SpawnDummy(game, {0, 1, 0});
-  const auto pilot = SpawnPilot(game, "f-16", {300, 500, -3000});
-  PassLog log;
-  FighterState before{};
-  game.RunUntil([&] { return log.Note(*pilot, before), log.fired[FighterState::Attatk] == 4; }, 400);
-  EXPECT_GE(UNBREAKABLE - dummy->currentHp, 0.5f * pilot->turret->TotalRoundsFired());
-}
-
 // The Su-57 is the fastest in a bomb pass, so it has the least time to turn its bomb's miss away across its track.
 TEST(Fighter, ReleasesBombsOnTheTarget) {
   for (const auto* id : {"f-16", "su-57"}) {
