@@ -155,13 +155,11 @@ class FlightAIFighter final : public FlightAIInterface {
   /// vehicle on the ground, would never fire.
   bool HasMissileFor(Ref<IUnit> enemy) const;
   void FlyAimedPass();
-  /// `settled`: the nose is on the aim point.
-  void TrimGunAim(bool settled);
   void AimGun(float offNose, float distance);
   void FireGunBurst();
   Ref<RocketPod> LoadedRocketPod() const;
   Vec3 RocketAimPoint(const RocketPod& pod) const;
-  /// Whether a rocket fired now comes down on the target.
+  /// Whether a rocket fired now comes down on the target. `settled`: the nose is on the aim point.
   bool RocketsOnTarget(const RocketPod& pod, bool settled);
   void FireRocket();
   void FlyBombPass();
@@ -211,7 +209,7 @@ class FlightAIFighter final : public FlightAIInterface {
     float fireTimeLeft = 2;        ///< seconds
     std::optional<float> endTime;  ///< once the weapon has been used
     std::optional<Vec3> lastMiss;  ///< of the bomb's or rockets' estimate, in the frame before
-    Vec3 aimTrim;                  ///< added to the gun's or rockets' aim point for the miss that the nose leaves
+    Vec3 aimTrim;                  ///< added to the rockets' aim point for the miss that the nose leaves
     float nextLogTime = 0;
   } _pass;
 

@@ -38,11 +38,10 @@ constexpr float SUCCESS_DELAY_MAX = 0.9f;
 constexpr float MISSILE_FIRST_DELAY = 20;
 constexpr float MISSILE_COOLDOWN = 40;
 
-constexpr float AIM_TRIM_TIME = 1;     // seconds to take up a standing miss
-constexpr float AIM_TRIM_DEGREES = 2;  // from the nose to the aim point, within which it is taken up
-constexpr float MAX_GUN_TRIM = 50;     // metres
-constexpr float MAX_ROCKET_CORRECTION = 200;
+constexpr float MAX_ROCKET_CORRECTION = 200;  // metres
 constexpr float ROCKET_RELEASE_DISTANCE = 5;  // from the predicted impact to the target
+constexpr float ROCKET_TRIM_TIME = 1;         // seconds to take up a standing miss
+constexpr float ROCKET_TRIM_DEGREES = 2;      // from the nose to the aim point, within which it is taken up
 
 constexpr float BOMB_THROTTLE = 0.5f;
 constexpr float MAX_BOMB_CORRECTION = 200;  // metres
@@ -172,18 +171,15 @@ void FlightAIFighter::FlyAimedPass() {
   if (!target) return;
   const float distance = ToTarget().Length();
   const float offNose = Angle(Forward(), ToTarget());
-  const bool gun = state == FighterState::Attatk;
   const auto pod = state == FighterState::ShootingRocket ? LoadedRocketPod() : nullptr;
-  const Vec3 aim = pod ? RocketAimPoint(*pod) : target->AimPoint() + (gun ? _pass.aimTrim : Vec3{});
+  const Vec3 aim = pod ? RocketAimPoint(*pod) : target->AimPoint();
   Chase(aim, PASS_THROTTLE);
-  const float offAim = Angle(Forward(), aim - Position());
-  const bool settled = offAim < AIM_TRIM_DEGREES;
 
-  if (gun) {
-    TrimGunAim(settled);
+  if (state == FighterState::Attatk) {
     AimGun(offNose, distance);
   } else if (state == FighterState::ShootingRocket) {
-    const bool onTarget = pod && RocketsOnTarget(*pod, settled);
+    const float offAim = Angle(Forward(), aim - Position());
+    const bool onTarget = pod && RocketsOnTarget(*pod, offAim < ROCKET_TRIM_DEGREES);
     if (!_pass.endTime && onTarget && offAim < rocketFireStartDegree) FireRocket();
   } else if (!_pass.endTime && offNose < missileFireStartDegree && TryFireGuidedMissile(target)) {
     test.attackSuccessFlag = true;
@@ -202,16 +198,6 @@ void FlightAIFighter::AimGun(float offNose, float distance) {
     _pass.gunFireStarted = test.attackSuccessFlag = true;
   }
   if (_pass.gunFireStarted && _pass.fireTimeLeft <= 0) MarkAttackSuccess();
-}
-
-// The nose trails a point that it chases, and in a shallow dive a little of that moves the rounds' strike a long way.
-// Only once it has come round to the point is what is left a standing miss, which the aim then takes up.
-void FlightAIFighter::TrimGunAim(bool settled) {
-  if (!settled) return;
-  const SceneObject& muzzle = flightAIController->BaseTransform();
-  const Vec3 line = muzzle.Forward(), toTarget = target->AimPoint() - muzzle.Position();
-  const Vec3 miss = toTarget - line * Dot(toTarget, line);
-  _pass.aimTrim = ClampLength(_pass.aimTrim + miss * (Time::Delta() / AIM_TRIM_TIME), MAX_GUN_TRIM);
 }
 
 void FlightAIFighter::FireGunBurst() {
@@ -242,9 +228,10 @@ bool FlightAIFighter::RocketsOnTarget(const RocketPod& pod, bool settled) {
     return false;
   }
   const Vec3 miss = (target->Position() - *impact).Horizontal();
-  // As the gun's aim is trimmed: the estimate falls with the nose.
+  // The nose trails a point that it chases, and in a shallow dive a little of that moves the impact a long way. Only
+  // once it has come round to the point is what is left a standing miss.
   if (settled)
-    _pass.aimTrim = ClampLength(_pass.aimTrim + miss * (Time::Delta() / AIM_TRIM_TIME), MAX_ROCKET_CORRECTION);
+    _pass.aimTrim = ClampLength(_pass.aimTrim + miss * (Time::Delta() / ROCKET_TRIM_TIME), MAX_ROCKET_CORRECTION);
   return NearestMiss(std::exchange(_pass.lastMiss, miss), miss) < ROCKET_RELEASE_DISTANCE;
 }
 
