@@ -324,6 +324,16 @@ Vec2 GeneralHUD::PointerWay(Vec3 local, float& side) {
   return Vec2{side * (std::abs(local.x) + Max(-local.z, 0)), local.y}.Normalized();
 }
 
+Vec3 GeneralHUD::PointerLocal(Vec3 eye, Vec3 forward, Vec3 right, Vec3 target) {
+  constexpr float LEVEL = 0.02f;  ///< the most a right still counted level may rise: about a degree of roll
+  const Vec3 to = target - eye;
+  if (std::abs(right.y) > LEVEL) return {Dot(to, right), Dot(to, Cross(forward, right)), Dot(to, forward)};
+  const Vec3 heading = Cross(right, Vec3::UP).Normalized();
+  const float x = Dot(to, right), z = Dot(to, heading);
+  const float tilt = Atan2Deg(to.y, std::sqrt(x * x + z * z)) - AsinDeg(forward.y);
+  return {x, to.Length() * SinDeg(tilt), z};
+}
+
 /// An arrowhead that says which way to turn.
 void GeneralHUD::PaintPointer(Painter& painter, const Marker& marker) {
   const auto camera = Camera::Main();
@@ -331,7 +341,9 @@ void GeneralHUD::PaintPointer(Painter& painter, const Marker& marker) {
   if (marker.target != _pointerTarget) _pointerSide = 0;
   _pointerTarget = marker.target;
   _pointerShown = true;
-  const Vec2 way = PointerWay(camera->Node().InverseTransformPoint(marker.target->Position()), _pointerSide);
+  const SceneObject& eye = camera->Node();
+  const Vec2 way =
+      PointerWay(PointerLocal(eye.Position(), eye.Forward(), eye.Right(), marker.target->Position()), _pointerSide);
   const Vec2 side{-way.y, way.x};
   const Vec2 base = GetRect().LocalRect().Center() + way * POINTER_RADIUS;
   const Vec2 chevron[] = {base + side * 16, base + way * 18, base - side * 16};
