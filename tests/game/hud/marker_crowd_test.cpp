@@ -221,6 +221,18 @@ TEST(MarkerPointer, ShowsTheWayToTheNearestEnemyOutOfViewWhileOthersAreInView) {
       std::ranges::min(beyond, {}, [&](Ref<IUnit> drone) { return DistanceSquared(drone->Position(), eye); });
   EXPECT_EQ(PaintedPointer(*hud).Get(), &nearest->Node());
 
+  // Another drone about as near does not take the arrowhead from it; one clearly nearer does.
+  const auto other = std::ranges::find_if(drones, [&](Ref<IUnit> drone) { return drone != nearest; });
+  ASSERT_NE(other, drones.end());
+  const Vec3 was = (*other)->Position();
+  for (const auto& [share, pointed] : {std::pair{0.9f, nearest}, std::pair{0.4f, *other}}) {
+    const Vec3 own = TestGame::PlayerUnit()->Position();
+    (*other)->Node().SetPosition(own + (nearest->Position() - own) * share);
+    game.Step(int(0.3f * 60));  // the markers are listed again
+    EXPECT_EQ(PaintedPointer(*hud).Get(), &pointed->Node()) << "at " << share << " of the distance";
+  }
+  (*other)->Node().SetPosition(was);
+
   for (const auto drone : beyond) drone->Dead(nullptr);
   game.Step(int(0.3f * 60));
   ASSERT_FALSE(LivingEnemies().empty());

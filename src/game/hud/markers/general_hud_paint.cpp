@@ -1,3 +1,4 @@
+#include <optional>
 #include <ranges>
 
 #include "engine/base/enum_names.h"
@@ -91,10 +92,20 @@ void GeneralHUD::Paint(Painter& painter) {
   for (const auto& [index, at] : _crowded) PaintCallout(painter, _markers[index], at);
   // However many enemies are in view, the arrowhead shows the way to the first that is not, the locked one or else
   // the nearest, so that those left of a wave can be found without sweeping the sky for them.
+  // Two about as near change places from frame to frame, so the arrowhead keeps to the one it showed until another
+  // is locked or clearly nearer: else it flickers between them, and often between the two edges.
+  constexpr float CLEARLY_NEARER = 0.8f;  ///< of the distance to the one shown
   _pointerShown = false;
-  for (std::size_t i = 0; i < _markers.size() && !_pointerShown; ++i) {
-    if (_markers[i].enemy && _markers[i].target && !_places[i]) PaintPointer(painter, _markers[i]);
+  std::optional<std::size_t> pointed, shown;
+  for (std::size_t i = 0; i < _markers.size(); ++i) {
+    if (!_markers[i].enemy || !_markers[i].target || _places[i]) continue;
+    if (!pointed) pointed = i;
+    if (_markers[i].target == _pointerTarget) shown = i;
   }
+  if (pointed && shown && _markers[*pointed].locked == _markers[*shown].locked &&
+      _markers[*pointed].distance > _markers[*shown].distance * CLEARLY_NEARER)
+    pointed = shown;
+  if (pointed) PaintPointer(painter, _markers[*pointed]);
 
   if (const auto player = Player::Instance; player && player->IsTracking() && player->TrackingTarget())
     PaintPoint(painter, trackingTarget, player->TrackingTarget()->AimPoint());
