@@ -58,6 +58,10 @@ void Component::WatchPose(bool watch) {
   if (watch) Node().Placed();  // so that the very next change is told
 }
 
+MoveCall Component::OnMovedCall() {
+  return {[](void* component) { static_cast<Component*>(component)->OnMoved(); }, this};
+}
+
 // Whoever comes here has no override, and is never called again.
 void Component::FixedUpdate() { Decline(*this, Hook::FixedUpdate); }
 void Component::Update() { Decline(*this, Hook::Update); }

@@ -34,6 +34,13 @@ enum class ShiftMode {
   MoveChildren,  ///< a folder that stays at the origin
 };
 
+/// What a component that watches its object's pose does when the object moves, called with its target: by default the
+/// component's `OnMoved`, but one may name what it would change, so that marking need not reach the component.
+struct MoveCall {
+  void (*call)(void* target);
+  void* target;
+};
+
 /// A node of the world's tree: a name, a transform, children in a stable order, and the components that give it
 /// behaviour. A template is the same thing outside every scene: it never wakes, and can be read and copied.
 class SceneObject final : public Object {
@@ -212,7 +219,7 @@ class SceneObject final : public Object {
       bool watched;                   ///< it or something below it watches; if not, it has no entries below it
     };
     std::vector<Entry> entries;
-    std::vector<Component*> watchers;
+    std::vector<MoveCall> watchers;
     int keepers = 0;
     bool stale = true;
   };

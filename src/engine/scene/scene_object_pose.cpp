@@ -140,7 +140,10 @@ void SceneObject::MarkEntry(MarkingList& list, int index) {
     below.object->MarkMoved();
     if (passed >= 0) std::swap(below.object, list.entries[passed++].object);
   }
-  for (int watcher = entry.firstWatcher; watcher < entry.endWatchers; ++watcher) list.watchers[watcher]->OnMoved();
+  for (int watcher = entry.firstWatcher; watcher < entry.endWatchers; ++watcher) {
+    const MoveCall& moved = list.watchers[watcher];
+    moved.call(moved.target);
+  }
 }
 
 bool SceneObject::WatchesBelow() const {
@@ -162,7 +165,7 @@ void SceneObject::ListBelow(MarkingList& list) const {
   MarkingList::Entry& entry = list.entries[index];
   entry.firstWatcher = static_cast<int>(list.watchers.size());
   for (const Ref<Component>& component : _components) {
-    if (component->_life.watchesPose) list.watchers.push_back(component.Get());
+    if (component->_life.watchesPose) list.watchers.push_back(component->OnMovedCall());
   }
   entry.endWatchers = static_cast<int>(list.watchers.size());
   entry.end = static_cast<int>(list.entries.size());
