@@ -180,6 +180,8 @@ class NearbyColliders {
     if (onBodies) colliders.ForEachNearOnBodies(roomy, keep, layers);
   }
 
+  bool IsEmpty() const { return _found.empty(); }
+
   /// Visits those that the probe may meet, as `ColliderSet` does. The visitor may shorten the probe.
   template <class Visit>
   void ForEach(const Probe& probe, const Visit& visit) const {
