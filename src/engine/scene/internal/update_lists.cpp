@@ -10,11 +10,15 @@ namespace {
 
 constexpr std::array UPDATE_HOOKS{Hook::FixedUpdate, Hook::Update, Hook::LateUpdate};
 
-/// The components of one execution order. One that leaves makes a gap, which is closed before the next pass.
+/// The components of one execution order. One that leaves makes a gap; the gaps are closed in a pass once they are an
+/// eighth of the rank, as closing them renumbers every member, resting or not.
 struct Rank {
   std::vector<Component*> members;
-  bool hasGaps = false;
+  std::vector<std::uint8_t> resting;  ///< beside each member: it is passed over without being read
+  std::size_t gaps = 0;
 };
+
+constexpr std::size_t GAPS_TO_CLOSE = 8;  // of the rank
 
 struct Lists {
   std::map<int, Rank> ranks[UPDATE_HOOKS.size()];
@@ -36,9 +40,10 @@ void UpdateLists::Arrive(Component& component) {
 void UpdateLists::Join(Component& component) {
   for (const Hook hook : UPDATE_HOOKS) {
     if (!MayUse(component.Type(), hook)) continue;
-    std::vector<Component*>& members = RanksOf(hook)[component.Type().executionOrder].members;
-    component._life.listSlots[static_cast<int>(hook)] = members.size();
-    members.push_back(&component);
+    Rank& rank = RanksOf(hook)[component.Type().executionOrder];
+    component._life.listSlots[static_cast<int>(hook)] = rank.members.size();
+    rank.members.push_back(&component);
+    rank.resting.push_back(false);
   }
 }
 
@@ -51,7 +56,13 @@ void UpdateLists::Leave(Component& component, Hook hook) {
   if (slot < 0) return;
   Rank& rank = RanksOf(hook)[component.Type().executionOrder];
   rank.members[slot] = nullptr;
-  rank.hasGaps = true;
+  rank.resting[slot] = false;
+  ++rank.gaps;
+}
+
+void UpdateLists::SetResting(Component& component, Hook hook, bool resting) {
+  const int slot = component._life.listSlots[static_cast<int>(hook)];
+  if (slot >= 0) RanksOf(hook)[component.Type().executionOrder].resting[slot] = resting;
 }
 
 void UpdateLists::AdmitArrivals() {
@@ -78,25 +89,32 @@ void UpdateLists::CallAll(Hook hook) {
   const auto list = static_cast<int>(hook);
   for (auto& [order, rank] : RanksOf(hook)) {
     // The members lie all over the heap, and each call first reads its member's type: fetch that a few calls ahead.
-    // The gaps that leavers made are closed on the way, as each member is visited anyway: renumbering them in a pass
-    // of its own would fetch every member twice.
+    // Once there are enough gaps, they are closed on the way, as most members are visited anyway: renumbering them
+    // in a pass of its own would fetch every member twice.
     constexpr std::size_t LOOK_AHEAD = 4;
     std::vector<Component*>& members = rank.members;
-    const bool closing = std::exchange(rank.hasGaps, false);
+    std::vector<std::uint8_t>& resting = rank.resting;
+    const bool closing = rank.gaps > 0 && rank.gaps * GAPS_TO_CLOSE >= members.size();
     std::size_t kept = 0;
     for (std::size_t i = 0; i < members.size(); ++i) {
-      if (i + LOOK_AHEAD < members.size()) __builtin_prefetch(members[i + LOOK_AHEAD]);
+      if (i + LOOK_AHEAD < members.size() && !resting[i + LOOK_AHEAD]) __builtin_prefetch(members[i + LOOK_AHEAD]);
       Component* member = members[i];
       if (!member) continue;
+      const bool rests = resting[i];
       if (closing) {
         // Those not reached yet keep their old places, which lie beyond every place handed out so far.
         members[kept] = member;
+        resting[kept] = rests;
         member->_life.listSlots[list] = static_cast<int>(kept);
       }
       ++kept;
-      LifeCycle::Call(*member, hookName, METHOD);
+      if (!rests) LifeCycle::Call(*member, hookName, METHOD);
     }
-    if (closing) members.resize(kept);
+    if (closing) {
+      members.resize(kept);
+      resting.resize(kept);
+      rank.gaps = 0;
+    }
   }
 }
 
@@ -105,12 +123,19 @@ void UpdateLists::Fit() {
   for (const Hook hook : UPDATE_HOOKS) {
     std::map<int, Rank>& ranks = RanksOf(hook);
     for (auto& [order, rank] : ranks) {
-      std::erase(rank.members, nullptr);
+      std::size_t kept = 0;
       for (std::size_t i = 0; i < rank.members.size(); ++i) {
-        rank.members[i]->_life.listSlots[static_cast<int>(hook)] = static_cast<int>(i);
+        Component* member = rank.members[i];
+        if (!member) continue;
+        rank.members[kept] = member;
+        rank.resting[kept] = rank.resting[i];
+        member->_life.listSlots[static_cast<int>(hook)] = static_cast<int>(kept++);
       }
+      rank.members.resize(kept);
+      rank.resting.resize(kept);
       rank.members.shrink_to_fit();
-      rank.hasGaps = false;
+      rank.resting.shrink_to_fit();
+      rank.gaps = 0;
     }
     std::erase_if(ranks, [](const auto& rank) { return rank.second.members.empty(); });
   }
