@@ -248,6 +248,8 @@ Occupied OccupiedSpace() {
   return {colliders.SceneryTop(), colliders.BodiesBox(), colliders.StillChanges()};
 }
 
+bool StillClearSince(std::uint64_t since, const Bounds& box) { return CurrentColliders().StillClearSince(since, box); }
+
 bool BodiesMayBeIn(const Bounds& box) { return CurrentColliders().BodiesMayMeet(box); }
 bool SceneryMayReach(const Bounds& box) { return CurrentColliders().SceneryMayReach(box); }
 

@@ -83,6 +83,10 @@ struct Occupied {
 };
 /// As it is now: it brings the colliders that have moved up to date first, as every query does.
 Occupied OccupiedSpace();
+/// Whether a box that `SceneryMayReach` found clear when `Occupied::stillChanges` stood at `since` is clear still: each
+/// change since has placed a collider of the scenery elsewhere. False after a change of the ground, a shift, or many
+/// changes.
+bool StillClearSince(std::uint64_t since, const Bounds& box);
 /// False only if no body's collider lies in the box, as a coarse outline of where they lie tells at less cost than any
 /// query. On the main thread only, as it may draw the outline afresh.
 bool BodiesMayBeIn(const Bounds& box);

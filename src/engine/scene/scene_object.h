@@ -202,7 +202,8 @@ class SceneObject final : public Object {
     Vec3 scale;
   };
 
-  /// The objects below one that moves often, in the order in which marking reaches them: each before those below it.
+  /// The objects below one that moves often, in the order in which marking reaches them: each before those below it,
+  /// and below each, the branches that watch before those that do not.
   struct MarkingList {
     struct Entry {
       SceneObject* object;
@@ -227,8 +228,9 @@ class SceneObject final : public Object {
   Placement PeekPlacement() const;
   void TakePlacement(const Placement& placement);
   void MarkMoved();
-  static void MarkEntry(const MarkingList& list, int index);
-  bool ListBelow(MarkingList& list) const;
+  static void MarkEntry(MarkingList& list, int index);
+  bool WatchesBelow() const;  ///< it or anything below it
+  void ListBelow(MarkingList& list) const;
   /// The tree or its watchers changed here, so the lists of marking above no longer hold.
   void ForgetMarkingAbove();
 
@@ -254,7 +256,8 @@ class SceneObject final : public Object {
   bool _dying = false;
   mutable bool _moved = true;  ///< then so is everything below it
   bool _movesOften = false;    ///< it has `_marking`, which lies further off
-  /// Since it last moved, counting a child again for each time that it was placed anew: no fewer than are unmarked.
+  /// Since it last moved, counting a child again for each time that it was placed anew, and one fewer each time that
+  /// one moved by itself: no fewer than are unmarked.
   mutable int _childrenPlaced = 0;
   int _poseWatchers = 0;
 

@@ -9,6 +9,7 @@ namespace {
 
 constexpr float ROOM = 0.1f;      // metres that a collider can move before the tree has to know
 constexpr float STEPS_AHEAD = 3;  // of its body's motion, for which there is room too
+constexpr Bounds EVERYWHERE{{-INF, -INF, -INF}, {INF, INF, INF}};
 
 Body* FindOwner(const Collider& collider) {
   for (Ref<SceneObject> node = collider.Node(); node; node = node->Parent()) {
@@ -100,7 +101,7 @@ void ColliderSet::Place(Proxy& proxy, bool anew) {
   // The ground's ceiling is drawn from where it was: one that moves or reshapes, joins or leaves, has it drawn afresh.
   if (proxy.tree == &_ground) {
     ForgetCeilings();
-    ++_stillChanges;
+    CountStillChange(EVERYWHERE);
   }
   if (!proxy.bounds.Size().IsFinite()) {
     PairTable::DropPairsOf(proxy);
@@ -117,7 +118,7 @@ void ColliderSet::Place(Proxy& proxy, bool anew) {
   const bool isGround = proxy.shape.surface && proxy.shape.surface->solidDepth > 0;
   BoundsTree& tree = proxy.body ? _bodies : isGround ? _ground : _scenery;
   if (&tree == &_ground) ForgetCeilings();
-  if (&tree != &_bodies) ++_stillChanges;
+  if (&tree != &_bodies) CountStillChange(&tree == &_ground ? EVERYWHERE : proxy.roomyBounds);
   tree.Place(proxy);
   if (&tree == &_scenery) {
     _ceiling.Add(proxy.roomyBounds);
@@ -128,10 +129,24 @@ void ColliderSet::Place(Proxy& proxy, bool anew) {
   if (!std::exchange(proxy.awaitsPairing, true)) _awaitingPairing.push_back(proxy.collider);
 }
 
+void ColliderSet::CountStillChange(const Bounds& room) { _stillChanged[++_stillChanges % STILL_CHANGES_KEPT] = room; }
+
+bool ColliderSet::StillClearSince(std::uint64_t since, const Bounds& box) const {
+  if (since > _stillChanges || _stillChanges - since > STILL_CHANGES_KEPT) return false;
+  for (std::uint64_t change = since + 1; change <= _stillChanges; ++change) {
+    const Bounds& room = _stillChanged[change % STILL_CHANGES_KEPT];
+    // Apart only if provably so: a room that is not a number meets everything.
+    const bool apart = room.max.x < box.min.x || box.max.x < room.min.x || room.max.y < box.min.y ||
+                       box.max.y < room.min.y || room.max.z < box.min.z || box.max.z < room.min.z;
+    if (!apart) return false;
+  }
+  return true;
+}
+
 void ColliderSet::Shift(Vec3 delta) {
   for (BoundsTree* tree : {&_ground, &_scenery, &_bodies}) tree->Shift(delta);
   ForgetCeilings();
-  ++_stillChanges;
+  CountStillChange(EVERYWHERE);
   ForAll([delta](Proxy& proxy) {
     proxy.roomyBounds = {proxy.roomyBounds.min + delta, proxy.roomyBounds.max + delta};
     proxy.Invalidate(Proxy::POSE);
