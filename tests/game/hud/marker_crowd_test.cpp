@@ -141,7 +141,7 @@ TEST(MarkerPointer, AMarkAboutDeadAsternKeepsItsSide) {
 
 // On foot or at a turret the view turns about the vertical and tilts, and cannot tilt past straight up. Tilted
 // steeply up, a mark on the horizon behind must be pointed to down and round, as the view can reach it, not up over
-// the top. A level view, and a rolled one (an aircraft's), point as the camera sees the mark.
+// the top. A level view, and a rolled one or one upside down (an aircraft's), point as the camera sees the mark.
 TEST(MarkerPointer, PointsAnUprightViewTheWayItCanTurn) {
   const Vec3 eye{0, 2, 0};
   const auto tilted = [](float pitch) { return Vec3{0, SinDeg(pitch), CosDeg(pitch)}; };
@@ -156,6 +156,7 @@ TEST(MarkerPointer, PointsAnUprightViewTheWayItCanTurn) {
            Case{"tilted up, mark ahead", tilted(80), Vec3::RIGHT, aheadRight, 1, -1},
            Case{"tilted down, mark behind", tilted(-75), Vec3::RIGHT, behindLeft, -1, 1},
            Case{"level, mark ahead above", tilted(0), Vec3::RIGHT, aheadRight, 1, 1},
+           Case{"upside down, mark ahead above", tilted(0), -Vec3::RIGHT, aheadRight, -1, -1},
        }) {
     float side = 0;
     const Vec2 way = GeneralHUD::PointerWay(GeneralHUD::PointerLocal(eye, forward, right, target), side);
@@ -165,10 +166,12 @@ TEST(MarkerPointer, PointsAnUprightViewTheWayItCanTurn) {
   // A level view sees the mark as its camera does; so does a view rolled on its side, whatever its tilt.
   const Vec3 level = GeneralHUD::PointerLocal(eye, Vec3::FORWARD, Vec3::RIGHT, aheadRight);
   EXPECT_NEAR(Distance(level, aheadRight - eye), 0, 1e-3f);
-  const Vec3 forward = tilted(60), right = tilted(-30);  // rolled onto its left side
   const Vec3 to = behindLeft - eye;
-  const Vec3 rolled = GeneralHUD::PointerLocal(eye, forward, right, behindLeft);
-  EXPECT_NEAR(Distance(rolled, Vec3{Dot(to, right), Dot(to, Cross(forward, right)), Dot(to, forward)}), 0, 1e-3f);
+  for (const auto& [forward, right] : {std::pair{tilted(60), tilted(-30)},      // rolled onto its left side
+                                       std::pair{tilted(20), -Vec3::RIGHT}}) {  // upside down, nose up
+    const Vec3 rolled = GeneralHUD::PointerLocal(eye, forward, right, behindLeft);
+    EXPECT_NEAR(Distance(rolled, Vec3{Dot(to, right), Dot(to, Cross(forward, right)), Dot(to, forward)}), 0, 1e-3f);
+  }
 }
 
 std::vector<Ref<IUnit>> LivingEnemies() {

@@ -338,7 +338,9 @@ Vec2 GeneralHUD::PointerWay(Vec3 local, float& side) {
 Vec3 GeneralHUD::PointerLocal(Vec3 eye, Vec3 forward, Vec3 right, Vec3 target) {
   constexpr float LEVEL = 0.02f;  ///< the most a right still counted level may rise: about a degree of roll
   const Vec3 to = target - eye;
-  if (std::abs(right.y) > LEVEL) return {Dot(to, right), Dot(to, Cross(forward, right)), Dot(to, forward)};
+  const Vec3 up = Cross(forward, right);
+  // Upside down, as an aircraft's view can be, its right is level too, but it is no view held upright.
+  if (std::abs(right.y) > LEVEL || up.y <= 0) return {Dot(to, right), Dot(to, up), Dot(to, forward)};
   const Vec3 heading = Cross(right, Vec3::UP).Normalized();
   const float x = Dot(to, right), z = Dot(to, heading);
   const float tilt = Atan2Deg(to.y, std::sqrt(x * x + z * z)) - AsinDeg(forward.y);
