@@ -159,19 +159,28 @@ TEST(MarkerPointer, PointsAnUprightViewTheWayItCanTurn) {
            Case{"upside down, mark ahead above", tilted(0), -Vec3::RIGHT, aheadRight, -1, -1},
        }) {
     float side = 0;
-    const Vec2 way = GeneralHUD::PointerWay(GeneralHUD::PointerLocal(eye, forward, right, target), side);
+    const Vec2 way = GeneralHUD::PointerWay(GeneralHUD::PointerLocal(eye, forward, right, target, false), side);
     EXPECT_EQ(Sign(way.x), x) << view;
     EXPECT_EQ(Sign(way.y), y) << view;
   }
   // A level view sees the mark as its camera does; so does a view rolled on its side, whatever its tilt.
-  const Vec3 level = GeneralHUD::PointerLocal(eye, Vec3::FORWARD, Vec3::RIGHT, aheadRight);
+  const Vec3 level = GeneralHUD::PointerLocal(eye, Vec3::FORWARD, Vec3::RIGHT, aheadRight, false);
   EXPECT_NEAR(Distance(level, aheadRight - eye), 0, 1e-3f);
   const Vec3 to = behindLeft - eye;
   for (const auto& [forward, right] : {std::pair{tilted(60), tilted(-30)},      // rolled onto its left side
                                        std::pair{tilted(20), -Vec3::RIGHT}}) {  // upside down, nose up
-    const Vec3 rolled = GeneralHUD::PointerLocal(eye, forward, right, behindLeft);
+    const Vec3 rolled = GeneralHUD::PointerLocal(eye, forward, right, behindLeft, false);
     EXPECT_NEAR(Distance(rolled, Vec3{Dot(to, right), Dot(to, Cross(forward, right)), Dot(to, forward)}), 0, 1e-3f);
   }
+  // An aircraft climbing steeply is pointed the same way with its wings level as with them a little rolled.
+  const Vec3 climb = tilted(60), wingsUp = Cross(climb, Vec3::RIGHT);
+  float levelSide = 0, rolledSide = 0;
+  const Vec2 wingsLevel =
+      GeneralHUD::PointerWay(GeneralHUD::PointerLocal(eye, climb, Vec3::RIGHT, behindLeft, true), levelSide);
+  const Vec2 wingsRolled = GeneralHUD::PointerWay(
+      GeneralHUD::PointerLocal(eye, climb, Vec3::RIGHT * CosDeg(5) + wingsUp * SinDeg(5), behindLeft, true),
+      rolledSide);
+  EXPECT_EQ(Sign(wingsLevel.y), Sign(wingsRolled.y)) << "a jet climbing with a mark behind";
 }
 
 std::vector<Ref<IUnit>> LivingEnemies() {

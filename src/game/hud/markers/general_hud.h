@@ -94,7 +94,8 @@ class GeneralHUD final : public Graphic {
   /// held upright (its right level, its top up) turns about the vertical and tilts, so for it the mark is placed in the
   /// frame of the view's heading, and its height is how far the view must tilt to meet it: from a view tilted steeply
   /// up, a mark on the horizon behind is pointed to down and round, not up over the top, where such a view cannot go.
-  static Vec3 PointerLocal(Vec3 eye, Vec3 forward, Vec3 right, Vec3 target);
+  /// The view from an aircraft (`flying`) is never held so: the aircraft turns in its own frame, over the top too.
+  static Vec3 PointerLocal(Vec3 eye, Vec3 forward, Vec3 right, Vec3 target, bool flying);
   /// What the arrowhead pointed to as last painted, if it was painted.
   Ref<SceneObject> PointerTarget() const { return _pointerShown ? _pointerTarget : nullptr; }
   /// How wide a line of marker words is painted.

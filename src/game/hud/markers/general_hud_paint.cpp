@@ -335,12 +335,12 @@ Vec2 GeneralHUD::PointerWay(Vec3 local, float& side) {
   return Vec2{side * (std::abs(local.x) + Max(-local.z, 0)), local.y}.Normalized();
 }
 
-Vec3 GeneralHUD::PointerLocal(Vec3 eye, Vec3 forward, Vec3 right, Vec3 target) {
+Vec3 GeneralHUD::PointerLocal(Vec3 eye, Vec3 forward, Vec3 right, Vec3 target, bool flying) {
   constexpr float LEVEL = 0.02f;  ///< the most a right still counted level may rise: about a degree of roll
   const Vec3 to = target - eye;
   const Vec3 up = Cross(forward, right);
   // Upside down, as an aircraft's view can be, its right is level too, but it is no view held upright.
-  if (std::abs(right.y) > LEVEL || up.y <= 0) return {Dot(to, right), Dot(to, up), Dot(to, forward)};
+  if (flying || std::abs(right.y) > LEVEL || up.y <= 0) return {Dot(to, right), Dot(to, up), Dot(to, forward)};
   const Vec3 heading = Cross(right, Vec3::UP).Normalized();
   const float x = Dot(to, right), z = Dot(to, heading);
   const float tilt = Atan2Deg(to.y, std::sqrt(x * x + z * z)) - AsinDeg(forward.y);
@@ -355,8 +355,11 @@ void GeneralHUD::PaintPointer(Painter& painter, const Marker& marker) {
   _pointerTarget = marker.target;
   _pointerShown = true;
   const SceneObject& eye = camera->Node();
-  const Vec2 way =
-      PointerWay(PointerLocal(eye.Position(), eye.Forward(), eye.Right(), marker.target->Position()), _pointerSide);
+  // A jet climbing with its wings level would else be pointed down in one frame and, rolled a degree, up in the next.
+  const auto unit = Player::CurrentUnit();
+  const bool flying = unit && IsAircraft(unit->GetUnitType());
+  const Vec3 local = PointerLocal(eye.Position(), eye.Forward(), eye.Right(), marker.target->Position(), flying);
+  const Vec2 way = PointerWay(local, _pointerSide);
   const Vec2 side{-way.y, way.x};
   const Vec2 base = GetRect().LocalRect().Center() + way * POINTER_RADIUS;
   const Vec2 chevron[] = {base + side * 16, base + way * 18, base - side * 16};
