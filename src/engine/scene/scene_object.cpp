@@ -76,7 +76,10 @@ void SceneObject::Link(SceneObject* parent, Scene* scene) {
   _parent = parent;
   _scene = parent ? nullptr : scene;
   if (auto* siblings = Siblings()) siblings->push_back(this);
-  if (parent) parent->ForgetMarkingAbove();
+  if (!parent) return;
+  parent->ForgetMarkingAbove();
+  // A child that comes placed is one more that the parent's next move must mark.
+  if (!_moved) parent->_childrenPlaced = std::min(parent->_childrenPlaced + 1, parent->ChildCount());
 }
 
 void SceneObject::Unlink() {

@@ -34,6 +34,13 @@ enum class ShiftMode {
   MoveChildren,  ///< a folder that stays at the origin
 };
 
+/// What a component that watches its object's pose does when the object moves, called with its target: by default the
+/// component's `OnMoved`, but one may name what it would change, so that marking need not reach the component.
+struct MoveCall {
+  void (*call)(void* target);
+  void* target;
+};
+
 /// A node of the world's tree: a name, a transform, children in a stable order, and the components that give it
 /// behaviour. A template is the same thing outside every scene: it never wakes, and can be read and copied.
 class SceneObject final : public Object {
@@ -202,7 +209,8 @@ class SceneObject final : public Object {
     Vec3 scale;
   };
 
-  /// The objects below one that moves often, in the order in which marking reaches them: each before those below it.
+  /// The objects below one that moves often, in the order in which marking reaches them: each before those below it,
+  /// and below each, the branches that watch before those that do not.
   struct MarkingList {
     struct Entry {
       SceneObject* object;
@@ -211,7 +219,7 @@ class SceneObject final : public Object {
       bool watched;                   ///< it or something below it watches; if not, it has no entries below it
     };
     std::vector<Entry> entries;
-    std::vector<Component*> watchers;
+    std::vector<MoveCall> watchers;
     int keepers = 0;
     bool stale = true;
   };
@@ -227,8 +235,9 @@ class SceneObject final : public Object {
   Placement PeekPlacement() const;
   void TakePlacement(const Placement& placement);
   void MarkMoved();
-  static void MarkEntry(const MarkingList& list, int index);
-  bool ListBelow(MarkingList& list) const;
+  static void MarkEntry(MarkingList& list, int index);
+  bool WatchesBelow() const;  ///< it or anything below it
+  void ListBelow(MarkingList& list) const;
   /// The tree or its watchers changed here, so the lists of marking above no longer hold.
   void ForgetMarkingAbove();
 
@@ -254,7 +263,8 @@ class SceneObject final : public Object {
   bool _dying = false;
   mutable bool _moved = true;  ///< then so is everything below it
   bool _movesOften = false;    ///< it has `_marking`, which lies further off
-  /// Since it last moved, counting a child again for each time that it was placed anew: no fewer than are unmarked.
+  /// Since it last moved, counting a child again for each time that it was placed anew, and one fewer each time that
+  /// one moved by itself: no fewer than are unmarked.
   mutable int _childrenPlaced = 0;
   int _poseWatchers = 0;
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -88,13 +89,15 @@ Pose SceneObject::PeekPose() const {
 
 void SceneObject::MarkMoved() {
   if (_moved) return;
+  // Its parent counted it as placed; marked by itself, it is one fewer for the parent's marking to look for.
+  if (_parent && _parent->_childrenPlaced > 0) --_parent->_childrenPlaced;
   if (_movesOften) {
     if (std::exchange(_marking->stale, false)) {
       _marking->entries.clear();
       _marking->watchers.clear();
-      ListBelow(*_marking);
+      if (WatchesBelow()) ListBelow(*_marking);
     }
-    if (_marking->entries[0].watched) return MarkEntry(*_marking, 0);
+    if (!_marking->entries.empty()) return MarkEntry(*_marking, 0);
   }
   _moved = true;
   // Children that nobody has placed since are marked already; visiting them would only fetch them from memory. So the
@@ -113,45 +116,59 @@ void SceneObject::MarkMoved() {
   }
 }
 
-// The same visits as `MarkMoved`'s, in the same order, with the objects and watchers found in the list. A branch that
-// watches nothing is marked as any other.
-void SceneObject::MarkEntry(const MarkingList& list, int index) {
+// The same watchers told in the same order as by `MarkMoved`, with the objects and watchers found in the list. A branch
+// that watches nothing is marked as any other. Such branches come after the watched ones below an object, where the
+// order of their marking tells nobody anything; there, one found placed moves up to the first place that the visit has
+// passed, so that those that are placed often are found without fetching the many that nobody reads.
+void SceneObject::MarkEntry(MarkingList& list, int index) {
   const MarkingList::Entry& entry = list.entries[index];
   SceneObject& object = *entry.object;
   object._moved = true;
   int unmarked = std::exchange(object._childrenPlaced, 0);
+  int passed = -1;  // the first branch that watches nothing and was found marked, if any
   for (int child = index + 1; unmarked > 0 && child < entry.end; child = list.entries[child].end) {
-    const MarkingList::Entry& below = list.entries[child];
-    if (below.object->_moved) continue;
+    MarkingList::Entry& below = list.entries[child];
+    if (below.object->_moved) {
+      if (!below.watched && passed < 0) passed = child;
+      continue;
+    }
     --unmarked;
     if (below.watched) {
       MarkEntry(list, child);
-    } else {
-      below.object->MarkMoved();
+      continue;
     }
+    below.object->MarkMoved();
+    if (passed >= 0) std::swap(below.object, list.entries[passed++].object);
   }
-  for (int watcher = entry.firstWatcher; watcher < entry.endWatchers; ++watcher) list.watchers[watcher]->OnMoved();
+  for (int watcher = entry.firstWatcher; watcher < entry.endWatchers; ++watcher) {
+    const MoveCall& moved = list.watchers[watcher];
+    moved.call(moved.target);
+  }
 }
 
-// True if it or anything below it watches.
-bool SceneObject::ListBelow(MarkingList& list) const {
+bool SceneObject::WatchesBelow() const {
+  return _poseWatchers > 0 ||
+         std::ranges::any_of(_children, [](const Ref<SceneObject>& child) { return child->WatchesBelow(); });
+}
+
+// A branch that watches nothing is one entry, with nothing below it; they follow the watched ones.
+void SceneObject::ListBelow(MarkingList& list) const {
   const int index = static_cast<int>(list.entries.size());
-  list.entries.push_back({const_cast<SceneObject*>(this), index + 1, 0, 0, false});
-  bool watched = _poseWatchers > 0;
-  for (const Ref<SceneObject>& child : _children) watched = child->ListBelow(list) || watched;
-  if (!watched) {
-    list.entries.resize(index + 1);
-    return false;
+  list.entries.push_back({const_cast<SceneObject*>(this), index + 1, 0, 0, true});
+  for (const Ref<SceneObject>& child : _children) {
+    if (child->WatchesBelow()) child->ListBelow(list);
+  }
+  for (const Ref<SceneObject>& child : _children) {
+    const int at = static_cast<int>(list.entries.size());
+    if (!child->WatchesBelow()) list.entries.push_back({child.Get(), at + 1, 0, 0, false});
   }
   MarkingList::Entry& entry = list.entries[index];
   entry.firstWatcher = static_cast<int>(list.watchers.size());
   for (const Ref<Component>& component : _components) {
-    if (component->_life.watchesPose) list.watchers.push_back(component.Get());
+    if (component->_life.watchesPose) list.watchers.push_back(component->OnMovedCall());
   }
   entry.endWatchers = static_cast<int>(list.watchers.size());
   entry.end = static_cast<int>(list.entries.size());
-  entry.watched = true;
-  return true;
 }
 
 void SceneObject::ForgetMarkingAbove() {
