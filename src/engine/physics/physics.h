@@ -83,11 +83,16 @@ struct Occupied {
 };
 /// As it is now: it brings the colliders that have moved up to date first, as every query does.
 Occupied OccupiedSpace();
+/// Whether a box that `SceneryMayReach` found clear when `Occupied::stillChanges` stood at `since` is clear still: each
+/// change since has placed a collider of the scenery elsewhere. False after a change of the ground, a shift, or many
+/// changes.
+bool StillClearSince(std::uint64_t since, const Bounds& box);
 /// False only if no body's collider lies in the box, as a coarse outline of where they lie tells at less cost than any
 /// query. On the main thread only, as it may draw the outline afresh.
 bool BodiesMayBeIn(const Bounds& box);
 /// False only if no collider of the ground or the scenery lies in the box, as a coarse ceiling over them and the boxes
-/// round them all tell. On the main thread only, as it may draw the ceiling afresh.
+/// round them all tell, or beyond the ceiling's grid a search of what lies under the box: for a box that answers for
+/// many queries. On the main thread only, as it may draw the ceiling afresh.
 bool SceneryMayReach(const Bounds& box);
 
 /// Sweeps the capsule whose axis runs from `ray.origin` to `ray.origin + axis`.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 namespace velkor {
 namespace {
@@ -14,9 +15,18 @@ std::int32_t ToSteps(double value, int resolution) {
 
 }  // namespace
 
+Channel::Channel(std::span<const int> resolutions) : _width(static_cast<int>(resolutions.size())) {
+  if (resolutions.size() > _columns.size()) throw std::length_error("a channel has more columns than a sample");
+  for (int column = 0; column < _width; ++column) _columns[column].resolution = resolutions[column];
+}
+
 void Channel::Append(double time, const Sample& sample) {
   _times.push_back(time);
-  for (int column = 0; column < Width(); ++column) _steps.push_back(ToSteps(sample[column], _resolutions[column]));
+  for (int column = 0; column < Width(); ++column) {
+    Column& kept = _columns[column];
+    kept.last = ToSteps(sample[column], kept.resolution);
+    _steps.push_back(kept.last);
+  }
 }
 
 void Channel::HoldUntil(double time) {
@@ -25,9 +35,8 @@ void Channel::HoldUntil(double time) {
 
 bool Channel::Matches(const Sample& sample) const {
   if (_times.empty()) return false;
-  const auto last = std::span(_steps).last(Width());
   for (int column = 0; column < Width(); ++column) {
-    if (std::abs(sample[column] * _resolutions[column] - last[column]) >= 1) return false;
+    if (std::abs(sample[column] * _columns[column].resolution - _columns[column].last) >= 1) return false;
   }
   return true;
 }
@@ -53,9 +62,14 @@ SamplePair Channel::At(double time) const {
 Sample Channel::Row(int index) const {
   Sample sample{};
   for (int column = 0; column < Width(); ++column) {
-    sample[column] = static_cast<double>(_steps[index * Width() + column]) / _resolutions[column];
+    sample[column] = static_cast<double>(_steps[index * Width() + column]) / _columns[column].resolution;
   }
   return sample;
+}
+
+void Channel::NoteLastRow() {
+  if (_times.empty()) return;
+  for (int column = 0; column < Width(); ++column) _columns[column].last = _steps[(Size() - 1) * Width() + column];
 }
 
 int Channel::CountUpTo(double time) const {

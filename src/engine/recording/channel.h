@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <tuple>
 #include <vector>
 
 namespace velkor {
@@ -25,9 +26,10 @@ struct SamplePair {
 class Channel {
  public:
   /// How many steps make one unit, for each column.
-  explicit Channel(std::span<const int> resolutions) : _resolutions(resolutions.begin(), resolutions.end()) {}
+  explicit Channel(std::span<const int> resolutions);
 
-  int Width() const { return static_cast<int>(_resolutions.size()); }
+  int Width() const { return _width; }
+  int Resolution(int column) const { return _columns[column].resolution; }
   int Size() const { return static_cast<int>(_times.size()); }
   std::size_t Bytes() const { return _times.capacity() * sizeof(double) + _steps.capacity() * sizeof(std::int32_t); }
 
@@ -48,10 +50,19 @@ class Channel {
  private:
   friend class ChannelCodec;
 
+  /// A column's resolution, and its value in the last row: all that `Matches` reads, which it does for every
+  /// recorder in every sample, lies within the channel itself.
+  struct Column {
+    int resolution = 1;
+    std::int32_t last = 0;
+  };
+
   Sample Row(int index) const;
   int CountUpTo(double time) const;
+  void NoteLastRow();
 
-  std::vector<int> _resolutions;
+  int _width = 0;
+  std::array<Column, std::tuple_size_v<Sample>> _columns{};
   std::vector<double> _times;
   std::vector<std::int32_t> _steps;  ///< row after row
 };

@@ -47,7 +47,10 @@ void RecordOperation::Update(double time) {
     if (index + RECORDERS_AHEAD < _subjects.size()) {
       const Subject& later = _subjects[index + RECORDERS_AHEAD];
       for (const auto& recorder : later.object.recorders) __builtin_prefetch(recorder.get());
-      for (const Feed& feed : later.feeds) __builtin_prefetch(feed.channel);
+      for (const Feed& feed : later.feeds) {
+        __builtin_prefetch(feed.channel);
+        __builtin_prefetch(reinterpret_cast<const char*>(feed.channel) + 64);  // it spans two lines
+      }
     }
     auto& [object, feeds] = _subjects[index];
     for (std::size_t i = 0; i < feeds.size(); ++i) Note(*object.recorders[i], feeds[i], time);

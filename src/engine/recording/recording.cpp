@@ -47,7 +47,7 @@ class ChannelCodec {
  public:
   static void Write(ByteWriter& out, const Channel& channel) {
     out.Varint(channel.Width());
-    for (const int resolution : channel._resolutions) out.Varint(resolution);
+    for (int column = 0; column < channel.Width(); ++column) out.Varint(channel.Resolution(column));
     out.Varint(channel.Size());
     Predictor clock;
     for (const double time : channel._times) out.SignedVarint(clock.Miss(ToTicks(time)));
@@ -77,6 +77,7 @@ class ChannelCodec {
         channel._steps[row * width + column] = static_cast<std::int32_t>(values.Value(in.SignedVarint()));
       }
     }
+    channel.NoteLastRow();
     return channel;
   }
 };

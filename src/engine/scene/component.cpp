@@ -14,6 +14,12 @@ detail::ComponentHoldings& HoldingsOf(ComponentLife& life) {
   return *life.holdings;
 }
 
+Hook HookOf(UpdateKind kind) {
+  static_assert(static_cast<int>(Hook::FixedUpdate) == 0 && static_cast<int>(Hook::Update) == 1 &&
+                static_cast<int>(Hook::LateUpdate) == 2);
+  return static_cast<Hook>(kind);
+}
+
 void Decline(Component& component, Hook hook) {
   MarkUnused(component.Type(), hook);
   detail::UpdateLists::Leave(component, hook);
@@ -61,6 +67,9 @@ void Component::WatchPose(bool watch) {
 MoveCall Component::OnMovedCall() {
   return {[](void* component) { static_cast<Component*>(component)->OnMoved(); }, this};
 }
+
+void Component::RestUpdate(UpdateKind kind) { detail::UpdateLists::SetResting(*this, HookOf(kind), true); }
+void Component::WakeUpdate(UpdateKind kind) { detail::UpdateLists::SetResting(*this, HookOf(kind), false); }
 
 // Whoever comes here has no override, and is never called again.
 void Component::FixedUpdate() { Decline(*this, Hook::FixedUpdate); }

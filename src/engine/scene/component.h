@@ -37,6 +37,9 @@ ObjectId InstantiateComponent(ObjectId original, const Pose* pose, Ref<SceneObje
 
 }  // namespace detail
 
+/// The hooks that come in every physics step or frame.
+enum class UpdateKind : std::uint8_t { Fixed, Frame, Late };
+
 /// Behaviour on a scene object. Override the hooks that you need: the others cost nothing. Components of a lower
 /// `static constexpr int EXECUTION_ORDER` (0 unless declared) get each hook first; equals go in the order of enabling.
 class Component : public Object {
@@ -96,6 +99,12 @@ class Component : public Object {
 
   /// Asks for `OnMoved`.
   void WatchPose(bool watch);
+
+  /// Passes this component over in its updates of that kind, in which it keeps its place, until `WakeUpdate` or until
+  /// it is next enabled. For an update that has nothing to do until something else calls for it: while it rests, a
+  /// pass does not read it.
+  void RestUpdate(UpdateKind kind);
+  void WakeUpdate(UpdateKind kind);
 
  private:
   /// Once, when the object is first active, even if this component is disabled. The whole tree exists by then.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <vector>
 
 #include "engine/base/curve.h"
 #include "engine/base/geometry.h"
@@ -25,6 +26,18 @@ TEST(Quat, EulerAnglesReadBackInZeroTo360) {
   RandomStream random(3);
   for (const Quat q : {Quat::Euler(90, 40, 25), Quat::Euler(-90, 40, 25), random.Rotation(), random.Rotation()}) {
     EXPECT_NEAR(Angle(q, Quat::Euler(q.EulerAngles())), 0, 0.01);
+  }
+}
+
+// To the bit, also straight up and down, where bank is read as heading.
+TEST(Quat, HeadsAsItsEulerAnglesSay) {
+  RandomStream random(5);
+  std::vector<Quat> turns{Quat::Euler(90, 40, 25), Quat::Euler(-90, 40, 25), Quat::Euler(90, 0, 0),      Quat::IDENTITY,
+                          Quat::Euler(0, 180, 0),  Quat::Euler(0, -0.0f, 0), Quat::Euler(89.999f, 10, 0)};
+  for (int i = 0; i < 1000; ++i) turns.push_back(random.Rotation());
+  for (const Quat q : turns) {
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(q.Heading()), std::bit_cast<std::uint32_t>(q.EulerAngles().y))
+        << q.x << ", " << q.y << ", " << q.z << ", " << q.w;
   }
 }
 
@@ -80,6 +93,68 @@ TEST(Mat4, AgreesWithPoseAndInverts) {
   const Mat4 matrix = Mat4::Compose(pose.position, pose.rotation, {2, 2, 2});
   EXPECT_THAT(matrix.TransformPoint({1, -1, 4}), Near(pose * Vec3{2, -2, 8}));
   EXPECT_THAT((matrix.Inverse() * matrix).TransformPoint({5, 6, 7}), Near({5, 6, 7}));
+}
+
+/// Mostly ordinary numbers, and often those whose arithmetic is odd: zeros of either sign, the smallest and the
+/// largest, infinities and NaN.
+struct OddNumbers {
+  float operator()() {
+    static constexpr float odd[] = {0.0f, -0.0f, 1, -1, 1e-30f, -1e-40f, 3e38f, INFINITY, -INFINITY, NAN};
+    const int which = pick(random);
+    return which < std::ssize(odd) ? odd[which] : spread(random);
+  }
+  std::mt19937 random{11};
+  std::uniform_real_distribution<float> spread{-1e4f, 1e4f};
+  std::uniform_int_distribution<int> pick{0, 40};
+};
+
+std::array<std::uint32_t, 16> BitsOf(const Mat4& m) {
+  auto all = std::bit_cast<std::array<std::uint32_t, 16>>(m);
+  for (std::uint32_t& each : all) each = std::isnan(std::bit_cast<float>(each)) ? 0x7fc00000 : each;
+  return all;
+}
+
+// A matrix's axes must be the rotation's, zeros and their signs too, even where a turn about one axis makes them.
+TEST(Mat4, ComposesFromEachTurnedAxisToTheBit) {
+  OddNumbers any;
+  for (int i = 0; i < 50'000; ++i) {
+    Quat turn;
+    if (i % 3 == 0) {
+      turn = Quat::Euler(90.0f * (i % 4), 90.0f * (i / 4 % 4), 45.0f * (i / 16 % 8));
+    } else {
+      turn = {any(), any(), any(), any()};
+      if (i % 3 == 1) turn = turn.Normalized();
+    }
+    const Vec3 position{any(), any(), any()}, scale = i % 5 ? Vec3{any(), any(), any()} : Vec3::ONE;
+    const auto column = [](Vec3 v, float w) { return Vec4{v.x, v.y, v.z, w}; };
+    const Mat4 expected{{column(turn.Right() * scale.x, 0), column(turn.Up() * scale.y, 0),
+                         column(turn.Forward() * scale.z, 0), column(position, 1)}};
+    ASSERT_EQ(BitsOf(Mat4::Compose(position, turn, scale)), BitsOf(expected))
+        << i << ": " << turn.x << " " << turn.y << " " << turn.z << " " << turn.w;
+  }
+}
+
+// Placing objects relies on a product that gives the same bits however it is worked out: each entry summed over the
+// columns from the first, whatever the numbers.
+TEST(Mat4, MultipliesEachEntryInOrderToTheBit) {
+  OddNumbers any;
+  for (int i = 0; i < 20'000; ++i) {
+    Mat4 a, b;
+    for (Mat4* m : {&a, &b}) {
+      for (Vec4& column : m->columns) column = i % 2 ? Vec4{any(), any(), any(), any()} : Vec4{any(), any(), any(), 0};
+    }
+    if (i % 4 == 0) b = Mat4::Compose({any(), any(), any()}, Quat::Euler(90.0f * (i % 3), 45, 0), {any(), 1, 1});
+    Mat4 expected;
+    for (int j = 0; j < 4; ++j) {
+      for (int row = 0; row < 4; ++row) {
+        const auto at = [](const Mat4& m, int column, int r) { return (&m.columns[column].x)[r]; };
+        float sum = at(a, 0, row) * at(b, j, 0);
+        for (int k = 1; k < 4; ++k) sum = sum + at(a, k, row) * at(b, j, k);
+        (&expected.columns[j].x)[row] = sum;
+      }
+    }
+    ASSERT_EQ(BitsOf(a * b), BitsOf(expected)) << i;
+  }
 }
 
 TEST(Scalar, RoundsHalvesToEvenAndSaturates) {

@@ -250,6 +250,30 @@ TEST_F(Ground, MeetsWhatWasClearOfIt) {
   EXPECT_GT(hovering->Position().y, 103.4f);
 }
 
+// A body that has hovered clear of the ground and is then flung at it, far beyond the room it was clear in, still
+// stops at the ground within the step, from either side of a terrain's cell and whatever its turn.
+TEST_F(Ground, StopsWhatIsFlungAtItFromWhereItWasClear) {
+  const auto terrain = Terrain(256, 65, [](float x, float z) { return 100 + x * 0.05f + z * 0.02f; });
+  for (const Vec3 fling : {Vec3{0, -600, 0}, Vec3{300, -300, 120}, Vec3{-40, -250, -400}}) {
+    for (const float turn : {0.0f, 30.0f}) {
+      SCOPED_TRACE(fmt::format("flung at {} {} {}, turned {}", fling.x, fling.y, fling.z, turn));
+      const auto body = Weightless({7.3f, 104, -3.1f});
+      Box("Hull", {}, {2, 1, 4}, body->Node());
+      body->SetRotation(Quat::Euler(turn, turn, 0));
+      body->SetContinuous(true);
+      const auto log = LogOn(body);
+      world.Step(20);
+      ASSERT_TRUE(log->entries.empty());
+      body->SetVelocity(fling);
+      world.Step();
+      EXPECT_GT(body->BodyPosition().y, GroundAt(*terrain, body->BodyPosition()));
+      world.Step(3);
+      EXPECT_THAT(log->entries, testing::Contains("+Terrain"));
+      DestroyImmediate(body->Node());
+    }
+  }
+}
+
 // Nor is one that closes in on it slowly, or turned, looked under again before it may have left the room it was clear
 // in.
 TEST_F(Ground, StopsWhatCreepsDownToItAtAnyTurn) {

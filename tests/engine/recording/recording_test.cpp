@@ -46,6 +46,9 @@ TEST(Recording, KeepsTheLastOfALongFlightExactlyAcrossShiftsAndAFile) {
   ASSERT_TRUE(recording);
   EXPECT_NEAR(recording->duration, 300, 1e-4);
   EXPECT_FALSE(recording->channels.contains(early));
+  for (const auto& [id, channel] : recording->channels) {
+    EXPECT_TRUE(channel.Matches(channel.At(recording->duration).to)) << "one read back goes on from its last row";
+  }
 
   PlaybackOperation playback(*recording);
   playback.Add(AsFirst(Moving(jet)));

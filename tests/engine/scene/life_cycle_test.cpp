@@ -48,6 +48,13 @@ class FrameProbe final : public Probe {
   void LateUpdate() override { Note("Late"); }
 };
 
+/// A probe whose frame's update can be rested and woken.
+class Sleeper final : public Probe {
+ public:
+  void Rest() { RestUpdate(UpdateKind::Frame); }
+  void Wake() { WakeUpdate(UpdateKind::Frame); }
+};
+
 /// Holds many small blocks, as the units of a match do, so that they lie in the shared heap and not on pages of their
 /// own.
 class Ballast final : public Component {
@@ -63,7 +70,7 @@ class Ballast final : public Component {
   std::vector<std::vector<char>> _blocks;
 };
 
-const RegisterTypes<Probe, EarlyProbe, Ballast> registered;
+const RegisterTypes<Probe, EarlyProbe, Sleeper, Ballast> registered;
 
 Ref<SceneObject> Make(std::string_view name, Ref<SceneObject> parent = {}) {
   const auto object = SceneObject::Create(name, parent);
@@ -172,6 +179,36 @@ TEST_F(LifeCycle, LeaversLeaveFromTheirOwnPlacesWhileTheGapsClose) {
   p[5]->SetActive(false);
   world.Step();
   EXPECT_EQ(Heard(), "p5.Disable p1.Update p3.Update ");
+}
+
+// A resting member is passed over in its own place, which it keeps while the gaps round it close, and wakes into
+// that place: in the same pass if it is woken before the pass reaches it. Leaving forgets the rest.
+TEST_F(LifeCycle, ARestingUpdateKeepsItsPlace) {
+  std::vector<Ref<Sleeper>> p;
+  for (int i = 0; i < 4; ++i) p.push_back(SceneObject::Create(fmt::format("p{}", i))->AddComponent<Sleeper>());
+  world.Step();
+  Heard();
+  p[1]->Rest();
+  p[3]->Rest();
+  world.Step();
+  EXPECT_EQ(Heard(), "p0.Update p2.Update ");
+  p[0]->Node().SetActive(false);
+  p[2]->Node().SetActive(false);
+  p[1]->Wake();
+  world.Step();
+  EXPECT_EQ(Heard(), "p0.Disable p2.Disable p1.Update ");
+  p[0]->Node().SetActive(true);
+  world.Step();
+  EXPECT_EQ(Heard(), "p0.Enable p1.Update p0.Update ");
+  On("p1.Update", [&](Component&) { p[3]->Wake(); });
+  On("p3.Update", [&](Component&) { p[1]->Rest(); });
+  world.Step();
+  world.Step();
+  EXPECT_EQ(Heard(), "p1.Update p3.Update p0.Update p3.Update p0.Update ");
+  p[1]->Node().SetActive(false);
+  p[1]->Node().SetActive(true);
+  world.Step();
+  EXPECT_EQ(Heard(), "p1.Disable p1.Enable p3.Update p0.Update p1.Update ");
 }
 
 // Giving memory back closes the gaps at once: the order stays, and a later leaver still leaves from its own place.

@@ -119,6 +119,24 @@ TEST(Fighter, ReleasesBombsOnTheTarget) {
   }
 }
 
+// A rocket falls on its way, the further the shallower the dive, so a pass that puts the nose on the target fires
+// short.
+TEST(Fighter, FiresRocketsThatComeDownOnTheTarget) {
+  TestGame game;
+  game.OpenArena();
+  const auto dummy = SpawnDummy(game, {0, 1, 0});
+  const auto pilot = SpawnPilot(game, "su-25", {300, 500, -3000});
+  pilot->test.forceRocket = true;
+  std::vector<float> misses;
+  const Connection exploded = MunitionEvents::Get().bombExploded.Connect([&](DropBomb& rocket) {
+    misses.push_back(Distance(rocket.rigidbody->BodyPosition().XZ(), dummy->Position().XZ()));
+  });
+  game.RunUntil([&] { return misses.size() == 5; }, 400);
+  ASSERT_EQ(misses.size(), 5u);
+  EXPECT_GE(std::ranges::count_if(misses, [](float miss) { return miss < 10; }), 4) << testing::PrintToString(misses);
+  EXPECT_LE(pilot->test.rocketAttempts, 6);  // passes flown, of which those that fired are the successes
+}
+
 // A missile pass is flown only with a missile that the target allows: the J-8's are all for aircraft. A pass is a
 // missile pass by chance, one in four where the jet may fly one, so each jet flies twenty.
 TEST(Fighter, FliesMissilePassesAtAVehicleOnlyWithMissilesForIt) {

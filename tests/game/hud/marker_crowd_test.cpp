@@ -139,6 +139,38 @@ TEST(MarkerPointer, AMarkAboutDeadAsternKeepsItsSide) {
   EXPECT_EQ(Sign(GeneralHUD::PointerWay({30, 0, -3000}, side).x), 1) << "a new mark takes the nearer turn";
 }
 
+// On foot or at a turret the view turns about the vertical and tilts, and cannot tilt past straight up. Tilted
+// steeply up, a mark on the horizon behind must be pointed to down and round, as the view can reach it, not up over
+// the top. A level view, and a rolled one (an aircraft's), point as the camera sees the mark.
+TEST(MarkerPointer, PointsAnUprightViewTheWayItCanTurn) {
+  const Vec3 eye{0, 2, 0};
+  const auto tilted = [](float pitch) { return Vec3{0, SinDeg(pitch), CosDeg(pitch)}; };
+  const Vec3 behindLeft{-80, 2, -80}, aheadRight{100, 30, 400};
+  struct Case {
+    const char* view;
+    Vec3 forward, right, target;
+    float x, y;  // the signs the arrowhead must take
+  };
+  for (const auto& [view, forward, right, target, x, y] : {
+           Case{"tilted up, mark behind", tilted(80), Vec3::RIGHT, behindLeft, -1, -1},
+           Case{"tilted up, mark ahead", tilted(80), Vec3::RIGHT, aheadRight, 1, -1},
+           Case{"tilted down, mark behind", tilted(-75), Vec3::RIGHT, behindLeft, -1, 1},
+           Case{"level, mark ahead above", tilted(0), Vec3::RIGHT, aheadRight, 1, 1},
+       }) {
+    float side = 0;
+    const Vec2 way = GeneralHUD::PointerWay(GeneralHUD::PointerLocal(eye, forward, right, target), side);
+    EXPECT_EQ(Sign(way.x), x) << view;
+    EXPECT_EQ(Sign(way.y), y) << view;
+  }
+  // A level view sees the mark as its camera does; so does a view rolled on its side, whatever its tilt.
+  const Vec3 level = GeneralHUD::PointerLocal(eye, Vec3::FORWARD, Vec3::RIGHT, aheadRight);
+  EXPECT_NEAR(Distance(level, aheadRight - eye), 0, 1e-3f);
+  const Vec3 forward = tilted(60), right = tilted(-30);  // rolled onto its left side
+  const Vec3 to = behindLeft - eye;
+  const Vec3 rolled = GeneralHUD::PointerLocal(eye, forward, right, behindLeft);
+  EXPECT_NEAR(Distance(rolled, Vec3{Dot(to, right), Dot(to, Cross(forward, right)), Dot(to, forward)}), 0, 1e-3f);
+}
+
 std::vector<Ref<IUnit>> LivingEnemies() {
   std::vector<Ref<IUnit>> enemies;
   for (const auto unit : Stage::Instance->AllUnits())
@@ -188,6 +220,18 @@ TEST(MarkerPointer, ShowsTheWayToTheNearestEnemyOutOfViewWhileOthersAreInView) {
   const Ref<IUnit> nearest =
       std::ranges::min(beyond, {}, [&](Ref<IUnit> drone) { return DistanceSquared(drone->Position(), eye); });
   EXPECT_EQ(PaintedPointer(*hud).Get(), &nearest->Node());
+
+  // Another drone about as near does not take the arrowhead from it; one clearly nearer does.
+  const auto other = std::ranges::find_if(drones, [&](Ref<IUnit> drone) { return drone != nearest; });
+  ASSERT_NE(other, drones.end());
+  const Vec3 was = (*other)->Position();
+  for (const auto& [share, pointed] : {std::pair{0.9f, nearest}, std::pair{0.4f, *other}}) {
+    const Vec3 own = TestGame::PlayerUnit()->Position();
+    (*other)->Node().SetPosition(own + (nearest->Position() - own) * share);
+    game.Step(int(0.3f * 60));  // the markers are listed again
+    EXPECT_EQ(PaintedPointer(*hud).Get(), &pointed->Node()) << "at " << share << " of the distance";
+  }
+  (*other)->Node().SetPosition(was);
 
   for (const auto drone : beyond) drone->Dead(nullptr);
   game.Step(int(0.3f * 60));

@@ -205,6 +205,43 @@ TEST_F(RoundsInFlightTest, ARoundLowOverTheGroundMeetsWhatComesInItsWayAndWhatIt
   }
 }
 
+// What is placed far from a round's way leaves what its look found there as it was; what is put in its way, before or
+// after any number of such, is met all the same.
+struct PostsFarOff {
+  const char* name;
+  int before = 0, after = 0;  ///< posts put up with the slab
+
+  friend void PrintTo(const PostsFarOff& posts, std::ostream* out) { *out << posts.name; }
+};
+
+class RoundAmongPosts : public RoundsInFlightTest, public testing::WithParamInterface<PostsFarOff> {};
+
+TEST_P(RoundAmongPosts, ARoundLowOverTheGroundMeetsASlabPutInItsWay) {
+  world.SpawnJson(R"({"components": {"BoxCollider": {"size": [4, 200, 4]}}})", {-800, 100, 0});
+  const auto round = FireOne();
+  // Slow, so that its look reaches well past the slab, however the frames fall among the steps.
+  round->SetRaycastVelocity({0, 0, 200});
+  world.Step(3);
+  ASSERT_TRUE(RoundsInFlight::Of(*round));
+  const Vec3 from = round->Position();
+  const auto putPosts = [&](int count) {
+    for (int i = 0; i < count; ++i) {
+      const Vec3 farOff{-300 - 10 * static_cast<float>(i), 5, from.z};
+      world.SpawnJson(R"({"components": {"BoxCollider": {"size": [1, 10, 1]}}})", farOff);
+    }
+  };
+  putPosts(GetParam().before);
+  world.SpawnJson(R"({"components": {"BoxCollider": {"size": [4, 4, 1]}}})", from + Vec3{0, 0, 20});
+  putPosts(GetParam().after);
+  world.Step(12);
+  EXPECT_LT(round->Position().z, from.z + 20) << "it flew through";
+}
+
+INSTANTIATE_TEST_SUITE_P(, RoundAmongPosts,
+                         testing::Values(PostsFarOff{"PostBefore", 1}, PostsFarOff{"PostAfter", 0, 1},
+                                         PostsFarOff{"HundredPostsAfter", 0, 100}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A hit may set off anything, such as something put in the way of a round that comes after it in the same step.
 TEST_F(RoundsInFlightTest, WhatAHitPutsInTheWayOfARoundStillToStepIsMetInThatStep) {
   const auto first = AddTarget({0, 10, 300});

@@ -9,6 +9,7 @@ namespace {
 
 constexpr float ROOM = 0.1f;      // metres that a collider can move before the tree has to know
 constexpr float STEPS_AHEAD = 3;  // of its body's motion, for which there is room too
+constexpr Bounds EVERYWHERE{{-INF, -INF, -INF}, {INF, INF, INF}};
 
 Body* FindOwner(const Collider& collider) {
   for (Ref<SceneObject> node = collider.Node(); node; node = node->Parent()) {
@@ -100,7 +101,7 @@ void ColliderSet::Place(Proxy& proxy, bool anew) {
   // The ground's ceiling is drawn from where it was: one that moves or reshapes, joins or leaves, has it drawn afresh.
   if (proxy.tree == &_ground) {
     ForgetCeilings();
-    ++_stillChanges;
+    CountStillChange(EVERYWHERE);
   }
   if (!proxy.bounds.Size().IsFinite()) {
     PairTable::DropPairsOf(proxy);
@@ -117,7 +118,7 @@ void ColliderSet::Place(Proxy& proxy, bool anew) {
   const bool isGround = proxy.shape.surface && proxy.shape.surface->solidDepth > 0;
   BoundsTree& tree = proxy.body ? _bodies : isGround ? _ground : _scenery;
   if (&tree == &_ground) ForgetCeilings();
-  if (&tree != &_bodies) ++_stillChanges;
+  if (&tree != &_bodies) CountStillChange(&tree == &_ground ? EVERYWHERE : proxy.roomyBounds);
   tree.Place(proxy);
   if (&tree == &_scenery) {
     _ceiling.Add(proxy.roomyBounds);
@@ -128,10 +129,24 @@ void ColliderSet::Place(Proxy& proxy, bool anew) {
   if (!std::exchange(proxy.awaitsPairing, true)) _awaitingPairing.push_back(proxy.collider);
 }
 
+void ColliderSet::CountStillChange(const Bounds& room) { _stillChanged[++_stillChanges % STILL_CHANGES_KEPT] = room; }
+
+bool ColliderSet::StillClearSince(std::uint64_t since, const Bounds& box) const {
+  if (since > _stillChanges || _stillChanges - since > STILL_CHANGES_KEPT) return false;
+  for (std::uint64_t change = since + 1; change <= _stillChanges; ++change) {
+    const Bounds& room = _stillChanged[change % STILL_CHANGES_KEPT];
+    // Apart only if provably so: a room that is not a number meets everything.
+    const bool apart = room.max.x < box.min.x || box.max.x < room.min.x || room.max.y < box.min.y ||
+                       box.max.y < room.min.y || room.max.z < box.min.z || box.max.z < room.min.z;
+    if (!apart) return false;
+  }
+  return true;
+}
+
 void ColliderSet::Shift(Vec3 delta) {
   for (BoundsTree* tree : {&_ground, &_scenery, &_bodies}) tree->Shift(delta);
   ForgetCeilings();
-  ++_stillChanges;
+  CountStillChange(EVERYWHERE);
   ForAll([delta](Proxy& proxy) {
     proxy.roomyBounds = {proxy.roomyBounds.min + delta, proxy.roomyBounds.max + delta};
     proxy.Invalidate(Proxy::POSE);
@@ -163,6 +178,29 @@ void ColliderSet::DrawCeiling() const {
   };
   _ceiling.DrawScenery(forEachSceneryBox);
   _sceneryAlone.DrawScenery(forEachSceneryBox);
+}
+
+bool ColliderSet::SceneryReachesInto(const Bounds& box) const {
+  if (!SceneryMayReach(box)) return false;
+  if (_ceiling.Covers(box)) return true;
+  // Metres, for the rounding of the trees' own tests far from the origin, as the ceiling allows.
+  constexpr float SLACK = 0.05f;
+  const Bounds around = box.Expanded(SLACK);
+  bool reaches = false;
+  const auto meets = [&](const Bounds& node) { return !reaches && Overlap(node, around); };
+  _ground.SearchWithBounds(meets, [&](const Proxy& proxy, const Bounds&) {
+    if (reaches) return;
+    if (!proxy.shape.surface) {
+      reaches = true;
+      return;
+    }
+    const Pose back = proxy.pose.Inverse();
+    proxy.shape.surface->ForEachBlock(Enclose(around, back), _ceiling.CellSize(), [&](const Bounds& block) {
+      reaches = reaches || Overlap(Enclose(block, proxy.pose), around);
+    });
+  });
+  _scenery.SearchWithBounds(meets, [&](const Proxy&, const Bounds&) { reaches = true; });
+  return reaches;
 }
 
 // A body that moves its colliders out of their room mostly moves them all, and they come up for pairing one after the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <span>
 #include <vector>
 
@@ -58,6 +59,11 @@ class ColliderSet {
                                    _scenery.MayFind([&](const Bounds& all) { return Overlap(all, box); }));
   }
 
+  /// The same, and beyond the ceiling's grid, where that knows nothing, by a search of the ground's blocks and the
+  /// scenery's boxes under the box: dearer, for a box that answers for many queries, such as the way of a round that
+  /// flies out far from the battle.
+  bool SceneryReachesInto(const Bounds& box) const;
+
   /// False only if nothing that `ForEachInScenery` would offer can meet the probe, whose path is `swept`, as it passes
   /// above the ground and the scenery under it, or by the box round all the ground and round all the rest of the
   /// scenery: above the hills and the roofs, where most of a battle's rounds fly. One thread at a time, as it may draw
@@ -71,6 +77,10 @@ class ColliderSet {
   /// Grows whenever a collider of the ground or the scenery may have come where it was not, and when the world shifts:
   /// what was found clear of them stays clear until it grows.
   std::uint64_t StillChanges() const { return _stillChanges; }
+  /// Whether each change that `StillChanges` has counted since it stood at `since` placed a collider whose room lies
+  /// clear of the box, so that a box found clear of the ground and the scenery then is clear of them still. False for
+  /// a change of the ground or a shift, which may have moved anything, and once too many changes have come since.
+  bool StillClearSince(std::uint64_t since, const Bounds& box) const;
 
   /// The highest point of the boxes round all the ground and round all the rest of the scenery; none reaches above.
   float SceneryTop() const {
@@ -121,6 +131,9 @@ class ColliderSet {
     _ceiling.Forget();
     _sceneryAlone.Forget();
   }
+  /// Counts a change of what stands still, which may have brought something into the room given: all of it, for a
+  /// change of the ground or a shift.
+  void CountStillChange(const Bounds& room);
 
   // Terrain is kept apart because its bounds would swallow those of all else in a tree.
   BoundsTree _ground, _scenery, _bodies;
@@ -136,6 +149,10 @@ class ColliderSet {
   std::vector<std::pair<Proxy*, Bounds>> _neighbours;
   std::uint64_t _lastSerial = 0;
   std::uint64_t _stillChanges = 0;
+  // The rooms of the latest still changes, each at its count: the few colliders of the scenery placed anew in a step
+  // lie far from most of what was found clear of it.
+  static constexpr std::uint64_t STILL_CHANGES_KEPT = 64;
+  std::array<Bounds, STILL_CHANGES_KEPT> _stillChanged;
   mutable SceneryCeiling _ceiling;
   // The same over the scenery alone, drawn with it, for searches near the ground: most of a battle's vehicles stand or
   // drive far from any building, and the search of its tree for what lies round them would find nothing.
@@ -167,6 +184,8 @@ class NearbyColliders {
     _firstOnBodies = _found.size();
     if (onBodies) colliders.ForEachNearOnBodies(roomy, keep, layers);
   }
+
+  bool IsEmpty() const { return _found.empty(); }
 
   /// Visits those that the probe may meet, as `ColliderSet` does. The visitor may shorten the probe.
   template <class Visit>

@@ -47,6 +47,19 @@ Bounds AroundSearchedForContacts(const Proxy& convex, const Vec3 surfaceOrigin) 
   return Bounds{convex.bounds.min - surfaceOrigin, convex.bounds.max - surfaceOrigin}.Expanded(spare);
 }
 
+/// The world's box within which a convex collider's own bounds leave `AroundSearchedForContacts` within the clear area
+/// of an unturned surface at `surfaceOrigin`, whatever the collider: narrowed by the most that the widening can come
+/// to for bounds within it, and by more than the rounding of either way of working it out.
+Bounds WithinClearArea(const Bounds& clearArea, const Vec3 surfaceOrigin) {
+  const Bounds inWorld{clearArea.min + surfaceOrigin, clearArea.max + surfaceOrigin};
+  const Vec3 reach = Max(Abs(inWorld.min), Abs(inWorld.max)) + Vec3::ONE * 1e-3f;
+  const Vec3 far = Abs(surfaceOrigin) + reach * 2;
+  const Vec3 rounded = Max(Abs(clearArea.min), Abs(clearArea.max)) + reach;
+  const float spare = CONTACT_MARGIN * std::numbers::sqrt3_v<float> + 1e-3f + 6e-7f * std::max({far.x, far.y, far.z});
+  const float narrowing = spare * 1.001f + 1e-6f * std::max({rounded.x, rounded.y, rounded.z}) + 1e-6f;
+  return inWorld.Expanded(-narrowing);
+}
+
 // A manifold has room for four points. Giving up one that bears load makes a resting body twitch, so a fifth takes the
 // place of an idle one, or waits until it has sunk in.
 void Remember(Pair& pair, const btManifoldPoint& point) {
@@ -203,6 +216,11 @@ void PairTable::Examine(Pair& pair) {
   Interaction interaction = *pair.allowed;
   if (interaction == Interaction::Solid && a.body && b.body && a.body->IsJoinedTo(*b.body)) interaction = {};
   if (std::exchange(pair.interaction, interaction) != interaction) ClearContacts(pair);
+  // Most of the pairs examined are of a collider that has moved over the ground, well clear of it.
+  if (interaction == Interaction::Solid && !pair.HasContacts() && IsWellClearOfSurface(pair)) {
+    pair.examinedAt = {{a.pose, b.pose}};
+    return;
+  }
   const auto before = std::exchange(pair.examinedAt, {{a.pose, b.pose}});
   if (interaction == Interaction::None || before == pair.examinedAt) return;
 
@@ -250,12 +268,17 @@ void PairTable::FindContacts(Pair& pair) {
 // in, without a contact, stands for those that follow while it stays in that room.
 bool PairTable::IsClearOfSurface(const Pair& pair) {
   if (!pair.clearArea || pair.clearOf != pair.b->pose) return false;
+  if (IsWellClearOfSurface(pair)) return true;
   const Pose& surface = pair.b->pose;
   if (surface.rotation == Quat::IDENTITY &&
       Encloses(*pair.clearArea, AroundSearchedForContacts(*pair.a, surface.position))) {
     return true;
   }
   return Encloses(*pair.clearArea, SearchedForContacts(*pair.a, *pair.b));
+}
+
+bool PairTable::IsWellClearOfSurface(const Pair& pair) {
+  return pair.clearArea && Encloses(pair.clearWithin, pair.a->bounds) && pair.clearOf == pair.b->pose;
 }
 
 void PairTable::LookForClearArea(Pair& pair) {
@@ -277,6 +300,15 @@ void PairTable::LookForClearArea(Pair& pair) {
   }
   pair.clearArea = area.Expanded(-CERTAIN);
   pair.clearOf = b.pose;
+  pair.clearWithin = b.pose.rotation == Quat::IDENTITY ? WithinClearArea(*pair.clearArea, b.pose.position) : Bounds{};
+}
+
+bool PairTable::IsClearWithin(const Proxy& convex, const Proxy& surface, const Bounds& area) {
+  for (const auto [pair, other] : convex.pairs) {
+    if (other != &surface) continue;
+    return pair->a == &convex && pair->clearArea && pair->clearOf == surface.pose && Encloses(*pair->clearArea, area);
+  }
+  return false;
 }
 
 void PairTable::ReturnSpares() {

@@ -40,6 +40,8 @@ struct Pair {
   /// for as long as the surface stays where it was then.
   std::optional<Bounds> clearArea;
   Pose clearOf;
+  /// Where the collider's own bounds lie well within the clear area, in the world's axes: that answers at once.
+  Bounds clearWithin;
   int clearAreaDue = 0;   ///< examinations before another is looked for, after one that was not clear
   Vec3 relativeVelocity;  ///< of b less a, before the solver
   btPersistentManifold manifold;
@@ -64,6 +66,10 @@ class PairTable {
   /// Frees the pairs kept for reuse, and the room kept for the busiest moment so far.
   void ReturnSpares();
 
+  /// True if the surface has no triangle within the area, in its axes, as the search for the convex collider's contacts
+  /// with it has found room there, which the surface has not moved out of since.
+  static bool IsClearWithin(const Proxy& convex, const Proxy& surface, const Bounds& area);
+
   static void DropPairsOf(Proxy& proxy);
   static void ForgetContactsOf(Proxy& proxy);
   /// Has the collider's pairs examined in the next update, as something that they depend on has changed: its filter or
@@ -77,6 +83,7 @@ class PairTable {
   void Examine(Pair& pair);
   void FindContacts(Pair& pair);
   static bool IsClearOfSurface(const Pair& pair);
+  static bool IsWellClearOfSurface(const Pair& pair);
   static void LookForClearArea(Pair& pair);
   void RecycleDropped();
 

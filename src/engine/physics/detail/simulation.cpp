@@ -29,11 +29,18 @@ float ShareBeforeImpact(const Proxy& moving, Vec3 motion, const Proxy& obstacle)
   const Vec3 direction = obstacle.pose.rotation.Inverse() * (motion / length);
   const Convex& convex = moving.shape.convex;
   const Piece whole = obstacle.ToLocal(convex.At(moving.pose));
+  const Vec3 middle = whole.pose * convex.bounds.Center();
+  // Nearly every fast body flies or drives well clear of the ground, as its pair with the ground has found already.
+  if (obstacle.shape.surface) {
+    Bounds swept = Probe(whole.GetBounds(), direction, length).Swept();
+    swept.Include(Probe(middle, direction, {}, length).Swept());
+    if (PairTable::IsClearWithin(moving, obstacle, swept)) return 1;
+  }
   if (const auto touch = obstacle.shape.FindImpact(whole, direction, length, IMPACT_DEPTH)) {
     return (touch->distance + IMPACT_BITE / -Dot(touch->normal, direction)) / length;
   }
   // One that is already in touch at a corner can still swing through, unless its middle is held back too.
-  const auto touch = obstacle.shape.Raycast({whole.pose * convex.bounds.Center(), direction}, length);
+  const auto touch = obstacle.shape.Raycast({middle, direction}, length);
   return touch && touch->distance > IMPACT_BITE ? (touch->distance - IMPACT_BITE / 2) / length : 1;
 }
 
@@ -228,8 +235,10 @@ void Simulation::StopAtImpacts(const Body& body) {
     if (CanImpact(*proxy)) area.Include(Probe(proxy->bounds, motion, 1).Swept());
   }
   if (area.IsEmpty()) return;
-  // Its colliders lie close together, so that those near one are mostly those near all.
+  // Its colliders lie close together, so that those near one are mostly those near all; most fast bodies fly far from
+  // anything.
   _nearby.Gather(colliders, area, body.IsContinuous());
+  if (_nearby.IsEmpty()) return;
   for (const Proxy* proxy : body.proxies) {
     if (CanImpact(*proxy)) StopAtImpacts(body, *proxy, motion);
   }

@@ -18,6 +18,9 @@ class UpdateLists {
   static void Leave(Component& component);
   static void Leave(Component& component, Hook hook);
 
+  /// A resting member keeps its place, but is passed over until it wakes. It wakes when it leaves, too.
+  static void SetResting(Component& component, Hook hook, bool resting);
+
   /// Gives those that have arrived their `Start` and their places.
   static void AdmitArrivals();
 

@@ -16,6 +16,7 @@ namespace velkor {
 
 class BombHolder;
 class MissileORVA;
+class RocketPod;
 class Turret;
 enum class WeaponSystemTypeCategory;
 
@@ -156,6 +157,10 @@ class FlightAIFighter final : public FlightAIInterface {
   void FlyAimedPass();
   void AimGun(float offNose, float distance);
   void FireGunBurst();
+  Ref<RocketPod> LoadedRocketPod() const;
+  Vec3 RocketAimPoint(const RocketPod& pod) const;
+  /// Whether a rocket fired now comes down on the target. `settled`: the nose is on the aim point.
+  bool RocketsOnTarget(const RocketPod& pod, bool settled);
   void FireRocket();
   void FlyBombPass();
   void ReleaseBomb();
@@ -203,7 +208,8 @@ class FlightAIFighter final : public FlightAIInterface {
     float fireTime = 2;            ///< seconds, the length of the burst
     float fireTimeLeft = 2;        ///< seconds
     std::optional<float> endTime;  ///< once the weapon has been used
-    std::optional<Vec3> lastMiss;  ///< of the bomb's estimate, in the frame before
+    std::optional<Vec3> lastMiss;  ///< of the bomb's or rockets' estimate, in the frame before
+    Vec3 aimTrim;                  ///< added to the rockets' aim point for the miss that the nose leaves
     float nextLogTime = 0;
   } _pass;
 

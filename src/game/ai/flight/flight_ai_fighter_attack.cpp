@@ -9,6 +9,7 @@
 #include "game/core/settings/game_settings.h"
 #include "game/core/stage/stage_environment.h"
 #include "game/weapons/argumented_weapon_system.h"
+#include "game/weapons/ballistics.h"
 #include "game/weapons/bombs/bomb_holder.h"
 #include "game/weapons/missiles/guided_missile_holder.h"
 #include "game/weapons/missiles/missile_launcher.h"
@@ -36,6 +37,11 @@ constexpr float SUCCESS_DELAY_MIN = 0.4f;
 constexpr float SUCCESS_DELAY_MAX = 0.9f;
 constexpr float MISSILE_FIRST_DELAY = 20;
 constexpr float MISSILE_COOLDOWN = 40;
+
+constexpr float MAX_ROCKET_CORRECTION = 200;  // metres
+constexpr float ROCKET_RELEASE_DISTANCE = 5;  // from the predicted impact to the target
+constexpr float ROCKET_TRIM_TIME = 1;         // seconds to take up a standing miss
+constexpr float ROCKET_TRIM_DEGREES = 2;      // from the nose to the aim point, within which it is taken up
 
 constexpr float BOMB_THROTTLE = 0.5f;
 constexpr float MAX_BOMB_CORRECTION = 200;  // metres
@@ -165,12 +171,16 @@ void FlightAIFighter::FlyAimedPass() {
   if (!target) return;
   const float distance = ToTarget().Length();
   const float offNose = Angle(Forward(), ToTarget());
-  Chase(target->AimPoint(), PASS_THROTTLE);
+  const auto pod = state == FighterState::ShootingRocket ? LoadedRocketPod() : nullptr;
+  const Vec3 aim = pod ? RocketAimPoint(*pod) : target->AimPoint();
+  Chase(aim, PASS_THROTTLE);
 
   if (state == FighterState::Attatk) {
     AimGun(offNose, distance);
-  } else if (!_pass.endTime && state == FighterState::ShootingRocket) {
-    if (offNose < rocketFireStartDegree) FireRocket();
+  } else if (state == FighterState::ShootingRocket) {
+    const float offAim = Angle(Forward(), aim - Position());
+    const bool onTarget = pod && RocketsOnTarget(*pod, offAim < ROCKET_TRIM_DEGREES);
+    if (!_pass.endTime && onTarget && offAim < rocketFireStartDegree) FireRocket();
   } else if (!_pass.endTime && offNose < missileFireStartDegree && TryFireGuidedMissile(target)) {
     test.attackSuccessFlag = true;
     MarkAttackSuccess();
@@ -196,9 +206,37 @@ void FlightAIFighter::FireGunBurst() {
   _pass.fireTimeLeft -= Time::Delta();
 }
 
-void FlightAIFighter::FireRocket() {
+Ref<RocketPod> FlightAIFighter::LoadedRocketPod() const {
   const auto weapons = DriverWeapons();
-  const auto pod = weapons ? weapons->CurrentWeaponOf(Category::RocketPod).As<RocketPod>() : nullptr;
+  return weapons ? weapons->CurrentWeaponOf(Category::RocketPod).As<RocketPod>() : nullptr;
+}
+
+// A rocket falls short of where the pod points, by more the shallower the dive: the nose is put as far beyond the
+// target as the fall takes the rockets back.
+Vec3 FlightAIFighter::RocketAimPoint(const RocketPod& pod) const {
+  const Vec3 ground = target->Position();
+  const auto impact = pod.EstimatedImpact(ground.y);
+  const auto pointed = BallisticGroundPoint(pod.Position(), pod.Forward(), ground.y, 0);
+  if (!impact || !pointed) return target->AimPoint();
+  return ground + ClampLength((*pointed - *impact).Horizontal() + _pass.aimTrim, MAX_ROCKET_CORRECTION);
+}
+
+bool FlightAIFighter::RocketsOnTarget(const RocketPod& pod, bool settled) {
+  const auto impact = pod.EstimatedImpact(target->Position().y);
+  if (!impact) {
+    _pass.lastMiss.reset();
+    return false;
+  }
+  const Vec3 miss = (target->Position() - *impact).Horizontal();
+  // The nose trails a point that it chases, and in a shallow dive a little of that moves the impact a long way. Only
+  // once it has come round to the point is what is left a standing miss.
+  if (settled)
+    _pass.aimTrim = ClampLength(_pass.aimTrim + miss * (Time::Delta() / ROCKET_TRIM_TIME), MAX_ROCKET_CORRECTION);
+  return NearestMiss(std::exchange(_pass.lastMiss, miss), miss) < ROCKET_RELEASE_DISTANCE;
+}
+
+void FlightAIFighter::FireRocket() {
+  const auto pod = LoadedRocketPod();
   if (!pod) return;
   pod->mode = RocketPodMode::Single;
   pod->TryFire();

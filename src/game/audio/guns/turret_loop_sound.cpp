@@ -30,6 +30,7 @@ void TurretLoopSound::Validate() const {
 
 void TurretLoopSound::Awake() {
   if (!turret) turret = Node().GetComponentInParent<Turret>();
+  if (turret) Listen(turret->startedFiring, [this] { WakeUpdate(UpdateKind::Frame); });
   Listen(FloatingOrigin::Shifted(), &TurretLoopSound::OnOriginShift);
 }
 
@@ -47,7 +48,8 @@ void TurretLoopSound::OnOriginShift(Vec3 delta) {
 
 void TurretLoopSound::Update() {
   const bool firing = config && turret && turret->IsFiring();
-  if (!firing && !_hearing && _fireInfos.empty()) return;
+  // Most guns are silent most of the time: one that is rests until its turret fires again.
+  if (!firing && !_hearing && _fireInfos.empty()) return RestUpdate(UpdateKind::Frame);
 
   const Viewpoint view = Viewpoint::Current();
   FollowView(view);

@@ -90,6 +90,11 @@ class GeneralHUD final : public Graphic {
   /// space. `side` is the side the arrowhead last took, +1 or -1 (0 at first): a mark about dead astern is turned
   /// toward on that side until it lies clearly off the other, so that the arrowhead does not swap edges as it wanders.
   static Vec2 PointerWay(Vec3 local, float& side);
+  /// Where `target` lies for the arrowhead, seen from `eye` looking along `forward` with `right` to its right. A view
+  /// held upright (its right level) turns about the vertical and tilts, so for it the mark is placed in the frame of
+  /// the view's heading, and its height is how far the view must tilt to meet it: from a view tilted steeply up, a
+  /// mark on the horizon behind is pointed to down and round, not up over the top, where such a view cannot go.
+  static Vec3 PointerLocal(Vec3 eye, Vec3 forward, Vec3 right, Vec3 target);
   /// What the arrowhead pointed to as last painted, if it was painted.
   Ref<SceneObject> PointerTarget() const { return _pointerShown ? _pointerTarget : nullptr; }
   /// How wide a line of marker words is painted.

@@ -1,3 +1,4 @@
+#include <optional>
 #include <ranges>
 
 #include "engine/base/enum_names.h"
@@ -91,10 +92,20 @@ void GeneralHUD::Paint(Painter& painter) {
   for (const auto& [index, at] : _crowded) PaintCallout(painter, _markers[index], at);
   // However many enemies are in view, the arrowhead shows the way to the first that is not, the locked one or else
   // the nearest, so that those left of a wave can be found without sweeping the sky for them.
+  // Two about as near change places from frame to frame, so the arrowhead keeps to the one it showed until another
+  // is locked or clearly nearer: else it flickers between them, and often between the two edges.
+  constexpr float CLEARLY_NEARER = 0.8f;  ///< of the distance to the one shown
   _pointerShown = false;
-  for (std::size_t i = 0; i < _markers.size() && !_pointerShown; ++i) {
-    if (_markers[i].enemy && _markers[i].target && !_places[i]) PaintPointer(painter, _markers[i]);
+  std::optional<std::size_t> pointed, shown;
+  for (std::size_t i = 0; i < _markers.size(); ++i) {
+    if (!_markers[i].enemy || !_markers[i].target || _places[i]) continue;
+    if (!pointed) pointed = i;
+    if (_markers[i].target == _pointerTarget) shown = i;
   }
+  if (pointed && shown && _markers[*pointed].locked == _markers[*shown].locked &&
+      _markers[*pointed].distance > _markers[*shown].distance * CLEARLY_NEARER)
+    pointed = shown;
+  if (pointed) PaintPointer(painter, _markers[*pointed]);
 
   if (const auto player = Player::Instance; player && player->IsTracking() && player->TrackingTarget())
     PaintPoint(painter, trackingTarget, player->TrackingTarget()->AimPoint());
@@ -324,6 +335,16 @@ Vec2 GeneralHUD::PointerWay(Vec3 local, float& side) {
   return Vec2{side * (std::abs(local.x) + Max(-local.z, 0)), local.y}.Normalized();
 }
 
+Vec3 GeneralHUD::PointerLocal(Vec3 eye, Vec3 forward, Vec3 right, Vec3 target) {
+  constexpr float LEVEL = 0.02f;  ///< the most a right still counted level may rise: about a degree of roll
+  const Vec3 to = target - eye;
+  if (std::abs(right.y) > LEVEL) return {Dot(to, right), Dot(to, Cross(forward, right)), Dot(to, forward)};
+  const Vec3 heading = Cross(right, Vec3::UP).Normalized();
+  const float x = Dot(to, right), z = Dot(to, heading);
+  const float tilt = Atan2Deg(to.y, std::sqrt(x * x + z * z)) - AsinDeg(forward.y);
+  return {x, to.Length() * SinDeg(tilt), z};
+}
+
 /// An arrowhead that says which way to turn.
 void GeneralHUD::PaintPointer(Painter& painter, const Marker& marker) {
   const auto camera = Camera::Main();
@@ -331,7 +352,9 @@ void GeneralHUD::PaintPointer(Painter& painter, const Marker& marker) {
   if (marker.target != _pointerTarget) _pointerSide = 0;
   _pointerTarget = marker.target;
   _pointerShown = true;
-  const Vec2 way = PointerWay(camera->Node().InverseTransformPoint(marker.target->Position()), _pointerSide);
+  const SceneObject& eye = camera->Node();
+  const Vec2 way =
+      PointerWay(PointerLocal(eye.Position(), eye.Forward(), eye.Right(), marker.target->Position()), _pointerSide);
   const Vec2 side{-way.y, way.x};
   const Vec2 base = GetRect().LocalRect().Center() + way * POINTER_RADIUS;
   const Vec2 chevron[] = {base + side * 16, base + way * 18, base - side * 16};

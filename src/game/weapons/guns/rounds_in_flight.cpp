@@ -32,6 +32,12 @@ bool IsPlain(const SceneObject& parent) {
   return std::memcmp(&parent.LocalToWorld(), &IDENTITY, sizeof(Mat4)) == 0;
 }
 
+/// As `Bounds::Intersects`, which is not inline: most steps ask it.
+bool Overlap(const Bounds& a, const Bounds& b) {
+  return a.min.x <= b.max.x && a.max.x >= b.min.x && a.min.y <= b.max.y && a.max.y >= b.min.y && a.min.z <= b.max.z &&
+         a.max.z >= b.min.z;
+}
+
 }  // namespace
 
 void RoundsInFlight::Enlist(Projectile& round) {
@@ -103,7 +109,7 @@ void RoundsInFlight::Awake() {
   // A shift moves objects from where they are, and whatever a frame draws, follows or hears reads them.
   Listen(FloatingOrigin::Shifting(), [this](Vec3) {
     PlaceAll();
-    ++_stillEpoch;  // every way looked at lies elsewhere
+    _hardEpoch = ++_stillEpoch;  // every way looked at lies elsewhere
   });
   Listen(World::On(Phase::Animation), [this] {
     if (Window::Current()) PlaceAll();
@@ -139,6 +145,7 @@ void RoundsInFlight::Admit() {
     if (_freeHandles.empty()) {
       _freeHandles.push_back(static_cast<int>(_placeOf.size()));
       _placeOf.push_back(-1);
+      _lookedAt.emplace_back();
     }
     round->_flight = _freeHandles.back();
     _freeHandles.pop_back();
@@ -224,7 +231,7 @@ inline bool RoundsInFlight::NeedsNoSweep(Flight& flight, Vec3 origin, Vec3 step,
   const Bounds path{Min(origin, origin + step) - room, Max(origin, origin + step) + room};
   // Below the floor, or not a number.
   if (!(path.min.y > airspace.floor) && !(plain && ClearOfStill(flight, origin, length))) return false;
-  return !airspace.bodies.Intersects(path) || !Physics::BodiesMayBeIn(path);
+  return !Overlap(airspace.bodies, path) || !Physics::BodiesMayBeIn(path);
 }
 
 void RoundsInFlight::Step(Flight& flight) {
@@ -269,17 +276,21 @@ const RoundsInFlight::Airspace& RoundsInFlight::LearnAirspace() {
   const auto trees = ForestColliders::Active;
   const StillWorld still{occupied.stillChanges, trees.Get(), trees ? trees->GroundChanges() : 0};
   if (!(still == _still)) {
-    // What was found clear of it may not be any more.
+    // What was found clear of it may not be any more. A collider placed anew lies in its own room, but the trees and
+    // the ground under them may have changed anywhere.
+    const bool anywhere = still.trees != _still.trees || still.groundUnderTrees != _still.groundUnderTrees;
     _still = still;
     ++_stillEpoch;
+    if (anywhere) _hardEpoch = _stillEpoch;
+    _collidersAt[_stillEpoch % EPOCHS_KEPT] = still.colliders;
   }
   return _airspace.emplace(Max(occupied.sceneryTop, trees ? trees->TopOfTrees() : -INF), occupied.bodies);
 }
 
 /// Whether the ground, the scenery and the trees lie clear of a round's way over its next steps, as last found: it is
-/// found again once that way has been flown, or something of them has changed.
+/// found again once that way has been flown, or something of them may have come into it.
 bool RoundsInFlight::ClearOfStill(Flight& flight, Vec3 origin, float length) {
-  if (flight.lookEpoch == _stillEpoch && _steps < flight.lookedUntil) return flight.clearOfStill;
+  if (_steps < flight.lookedUntil && StillAsLookedAt(flight)) return flight.clearOfStill;
   // About as far as a few cells of the ground's ceiling.
   constexpr float LOOK_AHEAD_METRES = 120;
   constexpr int MOST_STEPS_AHEAD = 16;
@@ -295,10 +306,23 @@ bool RoundsInFlight::ClearOfStill(Flight& flight, Vec3 origin, float length) {
   ahead = ahead.Expanded(flight.radius + ROOM);
   const auto trees = ForestColliders::Active;
   flight.clearOfStill =
-      ahead.Size().IsFinite() && !Physics::SceneryMayReach(ahead) && !(trees && trees->TrunksMayBeIn(ahead));
+      ahead.Size().IsFinite() && !Physics::SceneryMayReach(ahead) && !(trees && trees->TrunksReachInto(ahead));
   flight.lookEpoch = _stillEpoch;
   flight.lookedUntil = _steps + steps;
+  _lookedAt[flight.handle] = ahead;
   return flight.clearOfStill;
+}
+
+/// Whether what a round's last look found of the ground, the scenery and the trees along its way holds still: they
+/// have not changed since, or only by colliders placed away from that way. A way found not clear is swept step by
+/// step, which finds whatever is there now, so that holds however they have changed but for a shift.
+bool RoundsInFlight::StillAsLookedAt(Flight& flight) {
+  if (flight.lookEpoch == _stillEpoch) return true;
+  if (flight.lookEpoch < _hardEpoch || _stillEpoch - flight.lookEpoch >= EPOCHS_KEPT) return false;
+  const std::uint64_t since = _collidersAt[flight.lookEpoch % EPOCHS_KEPT];
+  if (flight.clearOfStill && !Physics::StillClearSince(since, _lookedAt[flight.handle])) return false;
+  flight.lookEpoch = _stillEpoch;
+  return true;
 }
 
 void RoundsInFlight::Age(Flight& flight, float seconds) {

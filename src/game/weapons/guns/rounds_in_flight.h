@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -90,13 +91,15 @@ class RoundsInFlight final : public Component {
   bool NeedsNoSweep(Flight& flight, Vec3 origin, Vec3 step, float length, bool plain);
   const Airspace& LearnAirspace();
   bool ClearOfStill(Flight& flight, Vec3 origin, float length);
+  bool StillAsLookedAt(Flight& flight);
   bool IsPlainParent(const SceneObject* parent);
   static void Place(Flight& flight);
   void PlaceAll();
   void Age(Flight& flight, float seconds);
 
   std::vector<Flight> _row;
-  std::vector<int> _placeOf;  ///< by handle: where its flight lies in the row
+  std::vector<int> _placeOf;      ///< by handle: where its flight lies in the row
+  std::vector<Bounds> _lookedAt;  ///< by handle: the box round the way that its flight last looked at
   std::vector<int> _freeHandles;
   std::vector<Ref<Projectile>> _arrivals;
   std::size_t _admissible = 0;                ///< of the arrivals: those enabled before the lists' pass began
@@ -112,7 +115,10 @@ class RoundsInFlight final : public Component {
     bool operator==(const StillWorld&) const = default;
   };
   StillWorld _still;
-  int _stillEpoch = 0;  ///< a way looked at in another is not known clear of them
+  int _stillEpoch = 0;  ///< grows with each change of them seen; a way looked at before must be looked at again
+  int _hardEpoch = 0;   ///< the last that may have changed them anywhere: the trees, the ground under them, a shift
+  static constexpr int EPOCHS_KEPT = 16;
+  std::array<std::uint64_t, EPOCHS_KEPT> _collidersAt{};  ///< `StillWorld::colliders` at each of the latest epochs
   int _steps = 0;
 };
 

@@ -72,7 +72,7 @@ void Turret::Validate() const {
 int Turret::TryFire(Vec3, bool) {
   if (canNotFire || (parentTurret && (parentTurret->canNotFire || parentTurret->_cooldownLeft > 0))) return 0;
   if (!_firing) _preCooldownLeft = preCooldown;
-  if (_cooldownLeft <= 0) _firing = true;
+  if (_cooldownLeft <= 0) HoldTrigger();
   _lastTryShootFrame = Time::FrameCount();
   if (_cooldownLeft > 0 || _preCooldownLeft > 0 || !IsLoaded()) return 0;
 
@@ -87,8 +87,12 @@ int Turret::TryFire(Vec3, bool) {
 }
 
 void Turret::KeepFiringAlive() {
-  _firing = true;
+  HoldTrigger();
   _lastTryShootFrame = Time::FrameCount();
+}
+
+void Turret::HoldTrigger() {
+  if (!std::exchange(_firing, true)) startedFiring();
 }
 
 bool Turret::IsLoaded() const {
@@ -173,6 +177,7 @@ void Turret::AddRecoil(int rounds) {
   _recoilTimeRemaining = RECOIL_SPREAD_TIME;
   _recoilImpulsePending += impulse;
   _recoilUnchecked += impulse;
+  WakeUpdate(UpdateKind::Fixed);
 }
 
 void Turret::Awake() {
@@ -202,7 +207,7 @@ void Turret::Update() {
 // A vehicle that stands on its springs takes up the kick of the rounds fired since the last step if it is small, and
 // is then left asleep; the kick is judged whole, before it is spread over the steps.
 void Turret::FixedUpdate() {
-  if (_recoilImpulsePending <= 0 || !_recoilBody) return;
+  if (_recoilImpulsePending <= 0 || !_recoilBody) return RestUpdate(UpdateKind::Fixed);  // until the next kick
   const float unchecked = std::exchange(_recoilUnchecked, 0);
   if (_recoilCarrier && _recoilCarrier->TakesUpKick(Muzzle().Forward() * -unchecked, Muzzle().Position())) {
     _recoilImpulsePending = Max(_recoilImpulsePending - unchecked, 0);

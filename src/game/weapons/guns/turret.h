@@ -62,7 +62,8 @@ class Turret final : public WeaponSystem {
   bool isDefaultTurret = false;
   Ref<Item> sourceItem;
   Ref<SceneObject> sourcePrefab;
-  Signal<> fired;  ///< once for each `TryFire` in which rounds left
+  Signal<> fired;          ///< once for each `TryFire` in which rounds left
+  Signal<> startedFiring;  ///< when `IsFiring` turns true
 
   WeaponSystemTypeCategory Category() const override { return WeaponSystemTypeCategory::Turret; }
   int GetAmmoCount() const override { return ENDLESS_AMMO; }
@@ -101,6 +102,7 @@ class Turret final : public WeaponSystem {
 
   // Firing.
   bool IsLoaded() const;
+  void HoldTrigger();
   int FireDueRounds();
   int FireWithOffset();
   void Fire(float earlier);  ///< seconds before now

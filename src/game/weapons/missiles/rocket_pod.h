@@ -40,6 +40,10 @@ class RocketPod final : public WeaponSystem {
 
   /// Where a rocket comes down through that level, if it ever does.
   std::optional<Vec3> CalculateRocketImpact(float groundHeight, float rocketFinalSpeed, float gravityMultiplier) const;
+  /// The same for a rocket fired now.
+  std::optional<Vec3> EstimatedImpact(float groundHeight) const {
+    return CalculateRocketImpact(groundHeight, RocketFinalSpeed(), _gravityMultiplier);
+  }
 
  private:
   void Awake() override;
