@@ -301,7 +301,7 @@ void PairTable::LookForClearArea(Pair& pair) {
     return found ? std::optional<Bounds>() : area;
   };
   // A fast collider leaves its room within a few steps, and the room ahead of it, well over the ground, is clear too.
-  constexpr float FURTHER_AHEAD = 5;  // steps
+  constexpr float FURTHER_AHEAD = 10;  // steps
   std::optional<Bounds> area;
   if (a.body && a.body->velocity.LengthSquared() > Square(FAST_CLEARING / Time::FIXED_DELTA)) {
     Bounds room = a.roomyBounds;
