@@ -60,12 +60,16 @@ Ref<IUnit> DestroyerOfPlayer() {
   return unit && !unit->IsAlive() ? IUnit::KillCreditUnit(unit->killedBy) : nullptr;
 }
 
-/// What the defeat screen says of the player's end: who destroyed him, or that his aircraft, which dies of no one's
-/// doing only by striking the ground, the sea or a building, crashed. Empty when neither is so.
+/// What the defeat screen says of the player's end: who destroyed him; that his own blast did, such as his drone's
+/// flown into the ground beside him, which is credited to him and would name him as if an enemy; or that his
+/// aircraft, which dies of no one's doing only by striking the ground, the sea or a building, crashed. Empty when none
+/// is so.
 std::string CauseOfDefeat() {
-  if (const auto destroyer = DestroyerOfPlayer())
-    return UIStrings::FormatValues("Result-DestroyedBy", {destroyer->unitName});
   const auto unit = Player::CurrentUnit();
+  if (const auto destroyer = DestroyerOfPlayer()) {
+    if (destroyer == unit) return UIStrings::Get("Result-OwnBlast");
+    return UIStrings::FormatValues("Result-DestroyedBy", {destroyer->unitName});
+  }
   const bool crashed = unit && !unit->IsAlive() && !unit->killedBy && IsAircraft(unit->GetUnitType());
   return crashed ? UIStrings::Get("Result-Crashed") : "";
 }
