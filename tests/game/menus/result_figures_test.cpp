@@ -142,6 +142,28 @@ TEST_F(ResultFigures, SayThatTheOperatorWasCaughtInHisOwnBlast) {
   EXPECT_EQ(result->causeText->GetText(), "Caught in your own blast");
 }
 
+// The hit rate is of rounds fired: a match won by drones alone, with no round fired, has none to show.
+TEST_F(ResultFigures, ShowAHitRateOnlyOfRoundsFired) {
+  const struct {
+    int shots, hits;
+    std::string_view shown;
+  } cases[] = {{0, 0, "–"}, {8, 2, "25.0 %"}};
+  for (const auto& [shots, hits, shown] : cases) {
+    SCOPED_TRACE(shots);
+    game.StartMatch({.mode = GamePlayMode::FPV_Drone});
+    const auto player = TestGame::PlayerUnit();
+    ASSERT_TRUE(player);
+    player->shootCount = shots;
+    player->hitCount = hits;
+    Stage::Instance->won = Stage::Instance->isGameOver = Stage::Instance->gameOverDone = true;
+    Velkor::Instance->OnGameOver(true, false);
+    ASSERT_EQ(Panel(), "Result");
+    EXPECT_EQ(FindComponent<ResultUI>()->hitRateText->GetText(), shown);
+    Click("Back");
+    ASSERT_TRUE(game.RunUntil([] { return Panel() == "Main"; }, 10));
+  }
+}
+
 // Free roam has no goal: leaving it is no defeat.
 TEST_F(ResultFigures, CallLeavingFreeRoamNeitherVictoryNorDefeat) {
   for (const auto [mode, decided] : {std::pair{GamePlayMode::Freeroam, false}, {GamePlayMode::Air2AirBattle, true}}) {
