@@ -56,7 +56,7 @@ void SceneObject::PlaceUnder(const Placement* parent, Placement& placement) cons
 
 void SceneObject::UpdatePlacement() const {
   PlaceUnder(_parent ? &_parent->Placed() : nullptr, _placement);
-  if (_parent) _parent->_childrenPlaced = std::min(_parent->_childrenPlaced + 1, _parent->ChildCount());
+  if (_parent) ++_parent->_childrenPlaced;
   _moved = false;
 }
 
@@ -89,7 +89,7 @@ Pose SceneObject::PeekPose() const {
 
 void SceneObject::MarkMoved() {
   if (_moved) return;
-  // Its parent counted it as placed; marked by itself, it is one fewer for the parent's marking to look for.
+  // Marked by itself, it is one fewer for the parent's marking to look for.
   if (_parent && _parent->_childrenPlaced > 0) --_parent->_childrenPlaced;
   if (_movesOften) {
     if (std::exchange(_marking->stale, false)) {

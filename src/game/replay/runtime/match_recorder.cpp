@@ -163,6 +163,7 @@ void MatchRecorder::RegisterUnit(IUnit& unit) {
         {.prefabName = TemplateNameOf(unit.Node()), .root = MakeSavedRef(_frames.Add(RecordablesOfUnit(unit)))});
   }
   const int index = IndexOf(unit);
+  _units[index].armor = unit.GetComponent<TankDamageModel>();
   CaptureEquipment(index);
   if (const auto model = unit.GetComponent<Aircraft>()) RecordFor(_data.gears, index).initialState = model->isGearDown;
 }
@@ -260,7 +261,7 @@ void MatchRecorder::RecordHeldWeapon(int index) {
 
 /// An undamaged vehicle has no track.
 void MatchRecorder::RecordArmorState(int index) {
-  const auto armor = _units[index].unit ? _units[index].unit->GetComponent<TankDamageModel>() : nullptr;
+  const auto armor = _units[index].unit ? _units[index].armor : nullptr;
   if (!armor || !armor->HasLayout()) return;
   const std::string damage = DamageOf(*armor);
   if (armor->NetFlags() == 0 && damage.find_first_not_of('\0') == std::string::npos &&

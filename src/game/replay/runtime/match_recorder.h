@@ -12,6 +12,7 @@ namespace velkor {
 class Component;
 class DropBomb;
 class MissileORVA;
+class TankDamageModel;
 
 /// Records the running match for as long as it lives. It only listens and looks: the simulation does not know of it.
 class MatchRecorder {
@@ -40,6 +41,7 @@ class MatchRecorder {
 
     std::map<Ref<SceneObject>, RecordId> children;  ///< 0 for a missile whose refill has taken over
     Ref<IUnit> lockedTarget;
+    Ref<TankDamageModel> armor;  ///< none for a unit without, which is most
   };
 
   template <class... Args, class Handler>

@@ -32,12 +32,6 @@ bool IsPlain(const SceneObject& parent) {
   return std::memcmp(&parent.LocalToWorld(), &IDENTITY, sizeof(Mat4)) == 0;
 }
 
-/// As `Bounds::Intersects`, which is not inline: most steps ask it.
-bool Overlap(const Bounds& a, const Bounds& b) {
-  return a.min.x <= b.max.x && a.max.x >= b.min.x && a.min.y <= b.max.y && a.max.y >= b.min.y && a.min.z <= b.max.z &&
-         a.max.z >= b.min.z;
-}
-
 }  // namespace
 
 void RoundsInFlight::Enlist(Projectile& round) {
@@ -231,7 +225,7 @@ inline bool RoundsInFlight::NeedsNoSweep(Flight& flight, Vec3 origin, Vec3 step,
   const Bounds path{Min(origin, origin + step) - room, Max(origin, origin + step) + room};
   // Below the floor, or not a number.
   if (!(path.min.y > airspace.floor) && !(plain && ClearOfStill(flight, origin, length))) return false;
-  return !Overlap(airspace.bodies, path) || !Physics::BodiesMayBeIn(path);
+  return !airspace.bodies.Intersects(path) || !Physics::BodiesMayBeIn(path);
 }
 
 void RoundsInFlight::Step(Flight& flight) {

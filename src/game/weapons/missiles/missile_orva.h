@@ -274,6 +274,9 @@ class MissileORVA final : public Projectile {
   std::optional<float> _ignitionSpeed;
   Vec3 _lastPosition;
   Seeker _seeker;
+  /// The target that `ResolveTargetUnit` last looked at, and the marker there that names its unit.
+  mutable ObjectId _markedTarget;
+  mutable Ref<Component> _targetMarker;
   TargetMotion _targetMotion;
   std::vector<Ref<IUnit>> _warnedUnits;
   Ref<SceneObject> _lastUsedFX;

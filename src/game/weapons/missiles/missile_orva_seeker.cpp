@@ -34,10 +34,17 @@ constexpr float RAIL_SEEKER_SLEW_SPEED = 120;  // degrees a second
 
 }  // namespace
 
+/// Asked many times in each frame of a flight: the target's marker is looked for among its components once for each
+/// target, and again if the marker goes.
 Ref<IUnit> MissileORVA::ResolveTargetUnit() const {
   if (!actualTarget) return {};
-  if (const auto marker = actualTarget->GetComponent<DetectExplosion>()) return marker->parent;
-  const auto hit = actualTarget->GetComponent<SensorHit>();
+  if (_markedTarget != actualTarget.Id() || _targetMarker.WasDestroyed()) {
+    _markedTarget = actualTarget.Id();
+    const auto explosion = actualTarget->GetComponent<DetectExplosion>();
+    _targetMarker = explosion ? Ref<Component>(explosion) : Ref<Component>(actualTarget->GetComponent<SensorHit>());
+  }
+  if (const auto explosion = _targetMarker.As<DetectExplosion>()) return explosion->parent;
+  const auto hit = _targetMarker.As<SensorHit>();
   return hit ? hit->parent : Ref<IUnit>();
 }
 

@@ -1,5 +1,6 @@
 #include "game/weapons/sensors/laser_designator.h"
 
+#include <algorithm>
 #include <array>
 
 #include "engine/physics/collider.h"
@@ -91,12 +92,10 @@ void LaserDesignator::ReadSelectedWeapon() {
 
 bool LaserDesignator::IsLaserGuided(Ref<WeaponSystem> weapon) {
   if (!weapon) return false;
-  const auto [answer, isNew] = _laserGuided.try_emplace(weapon);
-  if (isNew) {
-    const Ref<WeaponDefinition> definition = WeaponCatalog::DefinitionOf(weapon);
-    answer->second = definition && definition->seekerType == WeaponSeekerType::Laser;
-  }
-  return answer->second;
+  const auto known = std::ranges::find(_laserGuided, weapon, &std::pair<Ref<WeaponSystem>, bool>::first);
+  if (known != _laserGuided.end()) return known->second;
+  const Ref<WeaponDefinition> definition = WeaponCatalog::DefinitionOf(weapon);
+  return _laserGuided.emplace_back(weapon, definition && definition->seekerType == WeaponSeekerType::Laser).second;
 }
 
 void LaserDesignator::Lase(IUnit& target) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <map>
 #include <vector>
 
 #include "engine/scene/component.h"
@@ -49,7 +48,8 @@ class LaserDesignator final : public Component {
   bool IsLaserGuided(Ref<WeaponSystem> weapon);
   void Lase(IUnit& target);
 
-  std::map<Ref<WeaponSystem>, bool> _laserGuided;
+  /// Whether each weapon that has been selected homes on a laser spot: a unit has a few, asked about in every frame.
+  std::vector<std::pair<Ref<WeaponSystem>, bool>> _laserGuided;
   float _suspendedUntil = 0;
   Ref<LaserSpotMarker> _marker;
 };
