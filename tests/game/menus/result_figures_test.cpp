@@ -142,12 +142,13 @@ TEST_F(ResultFigures, SayThatTheOperatorWasCaughtInHisOwnBlast) {
   EXPECT_EQ(result->causeText->GetText(), "Caught in your own blast");
 }
 
-// The hit rate is of rounds fired: a match won by drones alone, with no round fired, has none to show.
-TEST_F(ResultFigures, ShowAHitRateOnlyOfRoundsFired) {
+// The hit rate is of rounds fired, and a match won by drones alone, with no round fired, has one of 0, in the same
+// form.
+TEST_F(ResultFigures, ShowTheHitRateOfRoundsFired) {
   const struct {
     int shots, hits;
     std::string_view shown;
-  } cases[] = {{0, 0, "–"}, {8, 2, "25.0 %"}};
+  } cases[] = {{0, 0, "0.0 %"}, {8, 2, "25.0 %"}};
   for (const auto& [shots, hits, shown] : cases) {
     SCOPED_TRACE(shots);
     game.StartMatch({.mode = GamePlayMode::FPV_Drone});

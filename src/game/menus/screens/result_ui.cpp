@@ -128,8 +128,7 @@ void ResultUI::ShowFigures(const Stage& stage, IUnit& unit) {
                                                                         : stage.missileDefenceResultText);
   equipmentText->SetText(unit.unitName);  // the vehicle, not the seat in it
   longestKillRangeText->SetText(fmt::format("{} m", static_cast<int>(unit.longestKillRange)));
-  // An operator whose drones did the work fired no round: a rate of nothing is no "0.0 %".
-  hitRateText->SetText(unit.shootCount > 0 ? FormatFixed(unit.HitRate() * 100, 1) + " %" : "–");
+  hitRateText->SetText(FormatFixed(unit.HitRate() * 100, 1) + " %");  // of no round fired, 0
   const bool flownRealistically =
       unit.GetUnitType() == UnitType::Air && GameSettings::Instance().PlayRealisticAircraft();
   // Where the prize is an item, as in the event modes, there is no gold or experience for the factor to have raised.
