@@ -13,6 +13,9 @@ Quat FromGlm(glm::quat q) { return {q.x, q.y, q.z, q.w}; }
 /// In 0..360, where rounding noise just below zero reads as 0 and not as 360.
 float PositiveAngle(float degrees) { return degrees < -1e-4f ? degrees + 360 : Max(degrees, 0); }
 
+// Straight up or down, heading and bank are the same turn: all of it is called heading.
+bool IsUpright(Vec3 forward) { return forward.XZ().Length() < 1e-4f; }
+
 }  // namespace
 
 // Turning a unit axis multiplies by its ones and zeros and adds what comes of them. Left out, a product with zero can
@@ -61,12 +64,15 @@ Quat Quat::Normalized() const {
 Vec3 Quat::EulerAngles() const {
   const Vec3 forward = Forward();
   const Vec3 right = Right();
-  const float level = forward.XZ().Length();
-  const float pitch = PositiveAngle(Atan2Deg(-forward.y, level));
+  const float pitch = PositiveAngle(Atan2Deg(-forward.y, forward.XZ().Length()));
+  return {pitch, Heading(), IsUpright(forward) ? 0 : PositiveAngle(Atan2Deg(right.y, Up().y))};
+}
 
-  // Straight up or down, heading and bank are the same turn: all of it is called heading.
-  if (level < 1e-4f) return {pitch, PositiveAngle(Atan2Deg(-right.z, right.x)), 0};
-  return {pitch, PositiveAngle(Atan2Deg(forward.x, forward.z)), PositiveAngle(Atan2Deg(right.y, Up().y))};
+float Quat::Heading() const {
+  const Vec3 forward = Forward();
+  if (!IsUpright(forward)) return PositiveAngle(Atan2Deg(forward.x, forward.z));
+  const Vec3 right = Right();
+  return PositiveAngle(Atan2Deg(-right.z, right.x));
 }
 
 Quat::Turn Quat::ToAngleAxis() const {

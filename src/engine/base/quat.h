@@ -48,6 +48,8 @@ struct Quat {
 
   /// Each in 0..360.
   Vec3 EulerAngles() const;
+  /// The y of `EulerAngles`, alone.
+  float Heading() const;
 
   struct Turn {
     float angle;  ///< degrees, 0..360

@@ -94,6 +94,11 @@ void Collider::OnLayerChanged() {
 
 void Collider::OnMoved() { _proxy->Invalidate(Proxy::POSE); }
 
+// Marking tells the proxy without reading the collider, which lies elsewhere in memory.
+MoveCall Collider::OnMovedCall() {
+  return {[](void* proxy) { static_cast<Proxy*>(proxy)->Invalidate(Proxy::POSE); }, &Proxy::Of(*this)};
+}
+
 void BoxCollider::Describe(Fields& fields) {
   Collider::Describe(fields);
   VELKOR_FIELDS(fields, _center, _size);

@@ -58,6 +58,7 @@ class Collider : public Component {
   void OnReparented() override;
   void OnLayerChanged() override;
   void OnMoved() override;
+  MoveCall OnMovedCall() override;
   virtual physics::Shape MakeShape(Vec3 scale) = 0;
 
   bool _trigger = false;

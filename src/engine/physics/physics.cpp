@@ -251,7 +251,7 @@ Occupied OccupiedSpace() {
 bool StillClearSince(std::uint64_t since, const Bounds& box) { return CurrentColliders().StillClearSince(since, box); }
 
 bool BodiesMayBeIn(const Bounds& box) { return CurrentColliders().BodiesMayMeet(box); }
-bool SceneryMayReach(const Bounds& box) { return CurrentColliders().SceneryMayReach(box); }
+bool SceneryMayReach(const Bounds& box) { return CurrentColliders().SceneryReachesInto(box); }
 
 std::span<RayHit> CapsuleCastAll(const Ray& ray, Vec3 axis, float radius, float maxDistance, std::span<RayHit> buffer,
                                  QueryFilter filter) {

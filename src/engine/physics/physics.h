@@ -91,7 +91,8 @@ bool StillClearSince(std::uint64_t since, const Bounds& box);
 /// query. On the main thread only, as it may draw the outline afresh.
 bool BodiesMayBeIn(const Bounds& box);
 /// False only if no collider of the ground or the scenery lies in the box, as a coarse ceiling over them and the boxes
-/// round them all tell. On the main thread only, as it may draw the ceiling afresh.
+/// round them all tell, or beyond the ceiling's grid a search of what lies under the box: for a box that answers for
+/// many queries. On the main thread only, as it may draw the ceiling afresh.
 bool SceneryMayReach(const Bounds& box);
 
 /// Sweeps the capsule whose axis runs from `ray.origin` to `ray.origin + axis`.

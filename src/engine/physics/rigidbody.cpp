@@ -72,6 +72,10 @@ void Rigidbody::OnReparented() {
 
 void Rigidbody::OnMoved() { _body->nodeMoved = true; }
 
+MoveCall Rigidbody::OnMovedCall() {
+  return {[](void* body) { static_cast<Body*>(body)->nodeMoved = true; }, &Body::Of(*this)};
+}
+
 void Rigidbody::SetMass(float mass) { _mass = Max(mass, MIN_MASS); }
 
 void Rigidbody::SetUseGravity(bool use) {

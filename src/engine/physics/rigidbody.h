@@ -120,6 +120,7 @@ class Rigidbody final : public Component {
   void OnDisable() override;
   void OnReparented() override;
   void OnMoved() override;
+  MoveCall OnMovedCall() override;
 
   float _mass = 1;  ///< kg
   float _linearDamping = 0;

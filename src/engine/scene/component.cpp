@@ -64,6 +64,10 @@ void Component::WatchPose(bool watch) {
   if (watch) Node().Placed();  // so that the very next change is told
 }
 
+MoveCall Component::OnMovedCall() {
+  return {[](void* component) { static_cast<Component*>(component)->OnMoved(); }, this};
+}
+
 void Component::RestUpdate(UpdateKind kind) { detail::UpdateLists::SetResting(*this, HookOf(kind), true); }
 void Component::WakeUpdate(UpdateKind kind) { detail::UpdateLists::SetResting(*this, HookOf(kind), false); }
 

@@ -138,6 +138,8 @@ class Component : public Object {
 
   /// The world pose or scale has changed since it was last read. Only take note: the tree is in the middle of a change.
   virtual void OnMoved() {}
+  /// The same as `OnMoved`, for the lists of marking to call while this watches the pose.
+  virtual MoveCall OnMovedCall();
 
   /// The program is losing or regaining the player's attention; `OnQuit` comes before anything is destroyed.
   virtual void OnFocusChanged(bool /*focused*/) {}

@@ -78,11 +78,11 @@ void SceneObject::Link(SceneObject* parent, Scene* scene) {
   if (auto* siblings = Siblings()) siblings->push_back(this);
   if (!parent) return;
   parent->ForgetMarkingAbove();
-  // A child that comes placed is one more that the parent's next move must mark.
-  if (!_moved) parent->_childrenPlaced = std::min(parent->_childrenPlaced + 1, parent->ChildCount());
+  if (!_moved) ++parent->_childrenPlaced;
 }
 
 void SceneObject::Unlink() {
+  if (_parent && !_moved && _parent->_childrenPlaced > 0) --_parent->_childrenPlaced;
   if (auto* siblings = Siblings()) siblings->erase(siblings->begin() + SiblingIndex());
   if (_parent) _parent->ForgetMarkingAbove();
   _parent = nullptr;

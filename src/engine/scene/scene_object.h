@@ -34,6 +34,13 @@ enum class ShiftMode {
   MoveChildren,  ///< a folder that stays at the origin
 };
 
+/// What a component that watches its object's pose does when the object moves, called with its target: by default the
+/// component's `OnMoved`, but one may name what it would change, so that marking need not reach the component.
+struct MoveCall {
+  void (*call)(void* target);
+  void* target;
+};
+
 /// A node of the world's tree: a name, a transform, children in a stable order, and the components that give it
 /// behaviour. A template is the same thing outside every scene: it never wakes, and can be read and copied.
 class SceneObject final : public Object {
@@ -212,7 +219,7 @@ class SceneObject final : public Object {
       bool watched;                   ///< it or something below it watches; if not, it has no entries below it
     };
     std::vector<Entry> entries;
-    std::vector<Component*> watchers;
+    std::vector<MoveCall> watchers;
     int keepers = 0;
     bool stale = true;
   };
@@ -245,27 +252,24 @@ class SceneObject final : public Object {
   std::vector<ObjectId> FindAllOwn(const detail::TypeTest& test) const;
   std::vector<ObjectId> FindAllBelow(const detail::TypeTest& test, Search search) const;
 
+  // What marking and placing read comes first, together, as they read it of many objects one after the other.
   SceneObject* _parent = nullptr;
-  Scene* _scene = nullptr;  ///< of a root
-  std::vector<Ref<SceneObject>> _children;
-  std::vector<Ref<Component>> _components;
-
+  mutable bool _moved = true;  ///< then so is everything below it
+  bool _movesOften = false;    ///< it has `_marking`, which lies further off
   bool _activeSelf = true;
   bool _active = false;
   bool _isTemplate = false;
   bool _dying = false;
-  mutable bool _moved = true;  ///< then so is everything below it
-  bool _movesOften = false;    ///< it has `_marking`, which lies further off
-  /// Since it last moved, counting a child again for each time that it was placed anew, and one fewer each time that
-  /// one moved by itself: no fewer than are unmarked.
-  mutable int _childrenPlaced = 0;
+  mutable int _childrenPlaced = 0;  ///< how many of its children are placed, which a move of it must mark
   int _poseWatchers = 0;
-
   Vec3 _localPosition;
   Quat _localRotation;
   Vec3 _localScale = Vec3::ONE;
   mutable Placement _placement;
 
+  Scene* _scene = nullptr;  ///< of a root
+  std::vector<Ref<SceneObject>> _children;
+  std::vector<Ref<Component>> _components;
   std::string _name;
   const std::string* _tag;  ///< shared by all objects of that tag
   int _layer = DEFAULT_LAYER;

@@ -56,7 +56,7 @@ void SceneObject::PlaceUnder(const Placement* parent, Placement& placement) cons
 
 void SceneObject::UpdatePlacement() const {
   PlaceUnder(_parent ? &_parent->Placed() : nullptr, _placement);
-  if (_parent) _parent->_childrenPlaced = std::min(_parent->_childrenPlaced + 1, _parent->ChildCount());
+  if (_parent) ++_parent->_childrenPlaced;
   _moved = false;
 }
 
@@ -89,7 +89,7 @@ Pose SceneObject::PeekPose() const {
 
 void SceneObject::MarkMoved() {
   if (_moved) return;
-  // Its parent counted it as placed; marked by itself, it is one fewer for the parent's marking to look for.
+  // Marked by itself, it is one fewer for the parent's marking to look for.
   if (_parent && _parent->_childrenPlaced > 0) --_parent->_childrenPlaced;
   if (_movesOften) {
     if (std::exchange(_marking->stale, false)) {
@@ -140,7 +140,10 @@ void SceneObject::MarkEntry(MarkingList& list, int index) {
     below.object->MarkMoved();
     if (passed >= 0) std::swap(below.object, list.entries[passed++].object);
   }
-  for (int watcher = entry.firstWatcher; watcher < entry.endWatchers; ++watcher) list.watchers[watcher]->OnMoved();
+  for (int watcher = entry.firstWatcher; watcher < entry.endWatchers; ++watcher) {
+    const MoveCall& moved = list.watchers[watcher];
+    moved.call(moved.target);
+  }
 }
 
 bool SceneObject::WatchesBelow() const {
@@ -162,7 +165,7 @@ void SceneObject::ListBelow(MarkingList& list) const {
   MarkingList::Entry& entry = list.entries[index];
   entry.firstWatcher = static_cast<int>(list.watchers.size());
   for (const Ref<Component>& component : _components) {
-    if (component->_life.watchesPose) list.watchers.push_back(component.Get());
+    if (component->_life.watchesPose) list.watchers.push_back(component->OnMovedCall());
   }
   entry.endWatchers = static_cast<int>(list.watchers.size());
   entry.end = static_cast<int>(list.entries.size());

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <vector>
 
 #include "engine/base/curve.h"
 #include "engine/base/geometry.h"
@@ -25,6 +26,18 @@ TEST(Quat, EulerAnglesReadBackInZeroTo360) {
   RandomStream random(3);
   for (const Quat q : {Quat::Euler(90, 40, 25), Quat::Euler(-90, 40, 25), random.Rotation(), random.Rotation()}) {
     EXPECT_NEAR(Angle(q, Quat::Euler(q.EulerAngles())), 0, 0.01);
+  }
+}
+
+// To the bit, also straight up and down, where bank is read as heading.
+TEST(Quat, HeadsAsItsEulerAnglesSay) {
+  RandomStream random(5);
+  std::vector<Quat> turns{Quat::Euler(90, 40, 25), Quat::Euler(-90, 40, 25), Quat::Euler(90, 0, 0),      Quat::IDENTITY,
+                          Quat::Euler(0, 180, 0),  Quat::Euler(0, -0.0f, 0), Quat::Euler(89.999f, 10, 0)};
+  for (int i = 0; i < 1000; ++i) turns.push_back(random.Rotation());
+  for (const Quat q : turns) {
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(q.Heading()), std::bit_cast<std::uint32_t>(q.EulerAngles().y))
+        << q.x << ", " << q.y << ", " << q.z << ", " << q.w;
   }
 }
 

@@ -473,6 +473,55 @@ TEST_F(Queries, AStoppingSweepLowOverTheGroundMeetsWhatASearchWould) {
   EXPECT_GT(misses, 1000);
 }
 
+// A box found clear of the ground and the scenery holds none of them, near the bodies, where the ceiling answers, and
+// beyond it, where the trees are searched: over both terrains and the outer one's hole, just over the ground's peaks,
+// and among buildings.
+TEST_F(Queries, ABoxClearOfTheSceneryHoldsNoneOfItNearTheBodiesOrFarFromThem) {
+  Terrain(4000, 129, Hills)->SetHole({1500, 1500, 1000, 1000});
+  constexpr float CELL = 1000.0f / 256;
+  const auto peakAt = [](int x, int z) { return x % 37 == 5 && z % 41 == 7; };
+  const auto inner = Terrain(1000, 257, [&](float x, float z) {
+    return Hills(x, z) - 0.3f + (peakAt(RoundToInt(x / CELL + 128), RoundToInt(z / CELL + 128)) ? 25 : 0);
+  });
+  // The ceiling is laid over the bodies and a little round them; the rest of the terrains lies beyond it.
+  Box("Near body", {0, 400, 0}, Vec3::ONE, Weightless()->Node());
+  Box("Far body", {300, 400, 150}, Vec3::ONE, Weightless()->Node());
+  const auto groundAt = [](float x, float z) { return Vec3{x, Hills(x, z), z}; };
+  for (int i = 0; i < 200; ++i) {
+    const Vec3 size{Random().Range(3, 20), Random().Range(4, 30), Random().Range(3, 20)};
+    Box("Building", groundAt(Random().Range(-1900, 1900), Random().Range(-1900, 1900)) + Vec3::UP * (size.y / 2 - 1),
+        size);
+  }
+  int clear = 0, clearFarOff = 0;
+  const auto check = [&](const Bounds& box) {
+    Ref<Collider> found[8];
+    const bool holds = !Physics::OverlapBox({box.Center(), {}}, box.Size(), found, {.bodies = Bodies::Ignore}).empty();
+    const bool mayReach = Physics::SceneryMayReach(box);
+    if (holds) ASSERT_TRUE(mayReach) << "found clear, but it holds " << found[0]->Name();
+    if (mayReach) return;
+    ++clear;
+    if (Max(std::abs(box.Center().x), std::abs(box.Center().z)) > 1000) ++clearFarOff;
+  };
+  for (int i = 0; i < 4000; ++i) {
+    SCOPED_TRACE(testing::Message() << "box " << i);
+    const Vec3 size{Random().Range(1, 120), Random().Range(1, 20), Random().Range(1, 120)};
+    const Vec3 low =
+        groundAt(Random().Range(-1950, 1950), Random().Range(-1950, 1950)) + Vec3::UP * Random().Range(-1, 60);
+    check({low, low + size});
+  }
+  for (int x = 0; x <= 256; ++x) {
+    for (int z = 0; z <= 256; ++z) {
+      if (!peakAt(x, z)) continue;
+      SCOPED_TRACE(testing::Message() << "peak " << x << ", " << z);
+      const Vec3 corner = inner->Position() + Vec3{x * CELL, 0, z * CELL};
+      const Vec3 top = corner + Vec3::UP * GroundAt(*inner, corner);
+      check({top - Vec3{2, 0.01f, 2}, top + Vec3{2, 3, 2}});
+    }
+  }
+  EXPECT_GT(clear, 1000);
+  EXPECT_GT(clearFarOff, 500);
+}
+
 // A stopping sweep leaves out the bodies' tree where no body lies near. A small one must still be found wherever it
 // has gone since: far off, outside all that the bodies covered before, high up, after a shift of the world, and after
 // many moves, once what was known of where the bodies lie has been drawn afresh.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/base/random.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
 #include "game/ai/flight/flight_ai_fighter.h"
@@ -29,6 +30,36 @@ TEST(TrafficSeparation, FindsTheNearestPassAlongBothTurns) {
     EXPECT_NEAR(approach.time, c.time, 0.2f) << c.name;
     EXPECT_NEAR(approach.distance, c.distance, 10) << c.name;  // the steps of the guess
   }
+}
+
+// Pairs that come within the distance are found exactly as by the whole look ahead; the others only never nearer.
+TEST(TrafficSeparation, ALookThatStopsOnceThePairCannotComeNearAgreesWhereItDoes) {
+  RandomStream random(11);
+  const auto track = [&] {
+    const Vec3 heading = Scale(random.OnUnitSphere(), {1, 0.3f, 1});
+    return Track{Scale(random.InsideUnitSphere(), {1500, 300, 1500}), heading.Normalized() * random.Range(40, 320),
+                 random.Range(-0.5f, 0.5f)};
+  };
+  constexpr float WITHIN = 80;
+  int near = 0, stoppedEarly = 0;
+  for (int i = 0; i < 20000; ++i) {
+    Track own = track(), other = track();
+    // Half of them aimed to pass close.
+    if (i % 2) other.velocity = (own.position - other.position).Normalized() * other.velocity.Length();
+    const ClosestApproach whole = ClosestApproachOf(own, other, 6);
+    const ClosestApproach early = ClosestApproachOf(own, other, 6, WITHIN);
+    if (whole.distance < WITHIN) {
+      ++near;
+      ASSERT_EQ(early.time, whole.time) << i;
+      ASSERT_EQ(early.distance, whole.distance) << i;
+      ASSERT_EQ(early.heightAbove, whole.heightAbove) << i;
+    } else {
+      ASSERT_GE(early.distance, WITHIN) << i;
+      stoppedEarly += early.distance != whole.distance;
+    }
+  }
+  EXPECT_GT(near, 200);
+  EXPECT_GT(stoppedEarly, 5000);
 }
 
 TEST(TrafficSeparation, OfTwoTheHigherClimbsAndTheLowerKeepsBelow) {

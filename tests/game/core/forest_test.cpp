@@ -142,6 +142,65 @@ TEST_F(Woods, TrunksMayBeInABoxThatReachesThemAndNotInOneHighAbove) {
   EXPECT_FALSE(colliders.TrunksMayBeIn(Bounds{above, above}.Expanded(60)));
 }
 
+// The finer test asks the trunks themselves: a box that reaches into a trunk's side or its top holds it, one just
+// beside it or just over its top does not, though the coarse test cannot tell; and a sweep within a box found clear of
+// them meets none, in the woods round a tree and along a wood's edge.
+TEST_F(Woods, TrunksReachIntoABoxThatTheyStandInAndNoSweepWithinAnotherMeetsOne) {
+  FloatingOrigin::Shift({-2016, 40, 480});
+  const StreamedTerrainForest& forest = *StreamedTerrainForest::Active;
+  ForestColliders& colliders = *ForestColliders::Active;
+  const Vec3 foot = TreeAtTheEdge();
+  const auto trunks = forest.CollectTrunks(foot, foot, 0.5f);
+  ASSERT_EQ(trunks.size(), 1u);
+  const auto& tree = trunks.front();
+  const Vec3 base = tree.localBase + forest.Position();
+  const Vec3 top = base + Vec3::UP * tree.height;
+  // Southward of the tree the ground is open: boxes there meet only this trunk, if any.
+  struct Case {
+    const char* name;
+    Bounds box;
+    bool reaches;
+  };
+  const float side = tree.radius;
+  for (const auto& [name, box, reaches] : {
+           Case{"into its side", {base + Vec3{-1, 1, -side - 3}, base + Vec3{1, 2, -side + 0.05f}}, true},
+           Case{"short of its side", {base + Vec3{-1, 1, -side - 3}, base + Vec3{1, 2, -side - 0.05f}}, false},
+           Case{"into its top", {top + Vec3{-1, -0.05f, -1}, top + Vec3{1, 3, 1}}, true},
+           Case{"over its top", {top + Vec3{-1, 0.05f, -1}, top + Vec3{1, 3, 1}}, false},
+       }) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(colliders.TrunksMayBeIn(box));
+    EXPECT_EQ(colliders.TrunksReachInto(box), reaches);
+  }
+
+  // Boxes of a few metres round the trees of the wood nearby, some reaching into a trunk and most not.
+  constexpr float RADIUS = 0.1f;
+  const auto wood = forest.CollectTrunks(foot, foot, 150);
+  ASSERT_GT(wood.size(), 20u);
+  int held = 0, clear = 0;
+  for (int i = 0; i < 3000; ++i) {
+    const auto& near = wood[Random().RangeInt(0, static_cast<int>(wood.size()))];
+    const Vec3 corner = near.localBase + forest.Position() +
+                        Vec3{Random().Range(-8, 4), Random().Range(-2, near.height + 2), Random().Range(-8, 4)};
+    const Bounds box{corner, corner + Vec3{Random().Range(0.5f, 6), Random().Range(0.5f, 6), Random().Range(0.5f, 6)}};
+    if (colliders.TrunksReachInto(box)) {
+      ++held;
+      continue;
+    }
+    ++clear;
+    const Bounds inner = box.Expanded(-RADIUS);
+    for (int j = 0; j < 8; ++j) {
+      const Vec3 from = inner.min + Scale(inner.Size(), {Random().Value(), Random().Value(), Random().Value()});
+      const Vec3 to = inner.min + Scale(inner.Size(), {Random().Value(), Random().Value(), Random().Value()});
+      if (Distance(from, to) < 0.01f) continue;
+      ASSERT_FALSE(colliders.SweepTrunks(from, (to - from).Normalized(), Distance(from, to), RADIUS))
+          << "a sweep within a box found clear met a trunk";
+    }
+  }
+  EXPECT_GT(held, 150);
+  EXPECT_GT(clear, 300);
+}
+
 // Rectangles from a few metres to a few hundred across, near the middle, far out, and across the edges where one
 // surface gives way to the next; and again after a hill is raised. The ceiling lies under the highest that the
 // surfaces could reach, and in the middle, where the fighting is, close over the ground.

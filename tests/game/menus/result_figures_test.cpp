@@ -2,9 +2,12 @@
 #include "engine/ui/text.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/stage/stage.h"
+#include "game/hud/camera/camera_types.h"
 #include "game/hud/stage/pause_ui.h"
+#include "game/input/player_input_manager.h"
 #include "game/menus/screens/result_ui.h"
 #include "game/units/ground/ground_unit.h"
+#include "game/units/rotor/flight_controller.h"
 #include "game/weapons/guns/turret.h"
 #include "tests/game/menus/menu_game.h"
 
@@ -109,6 +112,56 @@ TEST_F(ResultFigures, SayThatTheAircraftCrashed) {
   const auto result = FindComponent<ResultUI>();
   EXPECT_TRUE(result->causeText->Node().IsActive());
   EXPECT_EQ(result->causeText->GetText(), "Crashed");
+}
+
+// A drone flown into the ground beside its operator kills him, and the kill is credited to him: the defeat says that
+// his own blast caught him, not that he was destroyed by himself, by name, as if by an enemy soldier.
+TEST_F(ResultFigures, SayThatTheOperatorWasCaughtInHisOwnBlast) {
+  game.StartMatch({.mode = GamePlayMode::FPV_Drone});
+  const Ref<IUnit> operatorSoldier = TestGame::PlayerUnit();
+  ASSERT_TRUE(operatorSoldier);
+  int frames = 0;  // flown
+  ASSERT_TRUE(game.RunUntil(
+      [&] {
+        const Ref<IUnit> flying = TestGame::PlayerUnit();
+        if (!IsDrone(*flying)) {
+          PlayerInputManager::SetFire(frames == 0);  // launch one drone
+          return frames > 0;
+        }
+        PlayerInputManager::SetFire(false);
+        FlightController& sticks = *flying->GetComponent<FlightController>();
+        sticks.pitchInput = 0.03f;  // up, and down again nearly where it rose
+        sticks.liftInput = ++frames < 2 * 60 ? 0.6f : -1;
+        return false;
+      },
+      30));
+  ASSERT_FALSE(operatorSoldier->IsAlive()) << "the drone came down beside him";
+  ASSERT_TRUE(game.RunUntil([] { return Panel() == "Result"; }, 30));
+  const auto result = FindComponent<ResultUI>();
+  EXPECT_TRUE(result->causeText->Node().IsActive());
+  EXPECT_EQ(result->causeText->GetText(), "Caught in your own blast");
+}
+
+// The hit rate is of rounds fired: a match won by drones alone, with no round fired, has none to show.
+TEST_F(ResultFigures, ShowAHitRateOnlyOfRoundsFired) {
+  const struct {
+    int shots, hits;
+    std::string_view shown;
+  } cases[] = {{0, 0, "–"}, {8, 2, "25.0 %"}};
+  for (const auto& [shots, hits, shown] : cases) {
+    SCOPED_TRACE(shots);
+    game.StartMatch({.mode = GamePlayMode::FPV_Drone});
+    const auto player = TestGame::PlayerUnit();
+    ASSERT_TRUE(player);
+    player->shootCount = shots;
+    player->hitCount = hits;
+    Stage::Instance->won = Stage::Instance->isGameOver = Stage::Instance->gameOverDone = true;
+    Velkor::Instance->OnGameOver(true, false);
+    ASSERT_EQ(Panel(), "Result");
+    EXPECT_EQ(FindComponent<ResultUI>()->hitRateText->GetText(), shown);
+    Click("Back");
+    ASSERT_TRUE(game.RunUntil([] { return Panel() == "Main"; }, 10));
+  }
 }
 
 // Free roam has no goal: leaving it is no defeat.

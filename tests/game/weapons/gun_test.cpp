@@ -85,6 +85,21 @@ TEST_F(GunRange, TurretSlewsAtItsRateWithinItsLimits) {
   EXPECT_THAT(gun->muzzle->Forward(), Near(Quat::Euler(-10, 60, 0).Forward()));
 }
 
+// Asked to follow, a gun within half a degree of its target is put on it at once, and one further off slews.
+TEST_F(GunRange, TurretSnapsOntoATargetWithinHalfADegree) {
+  gun->rotationSpeed = 6;  // degrees a second: a tenth of a degree a frame
+  const SceneObject& muzzle = *gun->muzzle;
+  const auto angleTo = [&](Vec3 target) { return Angle(muzzle.Forward(), target - muzzle.Position()); };
+  for (const auto [off, left] : {std::pair{0.3f, 0.0f}, {0.49f, 0.0f}, {0.51f, 0.41f}, {3.0f, 2.9f}}) {
+    gun->TurretLookAt(muzzle.Position() + muzzle.Forward() * 2000, false, true);
+    world.Step();
+    const Vec3 target = muzzle.Position() + Quat::AngleAxis(off, Vec3::UP) * muzzle.Forward() * 2000;
+    ASSERT_NEAR(angleTo(target), off, 0.01f);
+    gun->TurretLookAt(target, true);
+    EXPECT_NEAR(angleTo(target), left, 0.02f) << off << " degrees off";
+  }
+}
+
 TEST_F(GunRange, RecoilPushesTheVehicleBackByTheWholeImpulse) {
   shooter->rigidbody->SetKinematic(false);
   FireOne();

@@ -106,6 +106,8 @@ TEST_F(SensorRange, APulseSignalsWhatLiesInItsTurnedCone) {
   };
   std::vector<Ref<IUnit>> units;
   for (const Case& target : cases) units.push_back(Add(BLIND, Team::Red, eye->Position() + target.offset));
+  const auto wreck = Add(BLIND, Team::Red, eye->Position() + ahead + side * 100);
+  wreck->Dead(nullptr, /*doNotDestroyAndNoKillFeed=*/true);
   const auto sensor = eye->GetComponent<LineOfSightSensor>();
   std::vector<Ref<IUnit>> signalled;
   const auto listening =
@@ -115,6 +117,7 @@ TEST_F(SensorRange, APulseSignalsWhatLiesInItsTurnedCone) {
     EXPECT_EQ(Holds(signalled, units[i]), cases[i].seen) << cases[i].what;
     EXPECT_EQ(sensor->InView(units[i]->Position()), cases[i].seen || cases[i].what == "beyond reach") << cases[i].what;
   }
+  EXPECT_FALSE(Holds(signalled, wreck)) << "a wreck ahead";
 }
 
 TEST_F(SensorRange, ACrowdIsFoundOverSeveralPulsesWithoutFlicker) {

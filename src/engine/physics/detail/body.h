@@ -76,7 +76,8 @@ class alignas(64) Body {
   void Rest();
 
   // What the step's and the frame's passes over all the bodies read comes first, in two lines of the cache; what
-  // showing them reads as well follows at once.
+  // showing them reads as well follows at once, and then what tracking a kinematic body reads, to the end of the third
+  // line: most kinematic bodies ride on others, and are tracked in every step.
   Rigidbody& rigidbody;
   Pose pose;
   Vec3 velocity;
@@ -85,7 +86,6 @@ class alignas(64) Body {
   bool nodeMoved = false;
   bool asleep = false;
   float restTime = 0;  ///< seconds for which it has hardly moved
-  int depth = 0;       ///< in the scene's tree
   int index = 0;       ///< among the bodies of this step
 
  private:
@@ -94,18 +94,18 @@ class alignas(64) Body {
   bool _stepped = false;   ///< until then it rides its parent
   bool _peeked = false;    ///< its object was last read without being placed, so it is not told of moves
   bool _unweighed = true;
-  Pose _shown;  ///< what the scene object was last seen or made to be
+  Pose _shown;        ///< what the scene object was last seen or made to be
+  Pose _lastTracked;  ///< of a kinematic body, in the step before
+  std::optional<Pose> _target;
 
  public:
+  int depth = 0;  ///< in the scene's tree
   Pushes pushes;
   std::vector<Proxy*> proxies;
   std::vector<const Body*> joined;  ///< those that a joint of this body's keeps it from touching, in this step
 
  private:
   void Write(const Pose& shown);
-
-  Pose _lastTracked;  ///< of a kinematic body, in the step before
-  std::optional<Pose> _target;
 
   Vec3 _centroid;
   std::optional<Vec3> _spread;  ///< variance of the mass along each axis, m²; none without solid colliders

@@ -180,6 +180,29 @@ void ColliderSet::DrawCeiling() const {
   _sceneryAlone.DrawScenery(forEachSceneryBox);
 }
 
+bool ColliderSet::SceneryReachesInto(const Bounds& box) const {
+  if (!SceneryMayReach(box)) return false;
+  if (_ceiling.Covers(box)) return true;
+  // Metres, for the rounding of the trees' own tests far from the origin, as the ceiling allows.
+  constexpr float SLACK = 0.05f;
+  const Bounds around = box.Expanded(SLACK);
+  bool reaches = false;
+  const auto meets = [&](const Bounds& node) { return !reaches && Overlap(node, around); };
+  _ground.SearchWithBounds(meets, [&](const Proxy& proxy, const Bounds&) {
+    if (reaches) return;
+    if (!proxy.shape.surface) {
+      reaches = true;
+      return;
+    }
+    const Pose back = proxy.pose.Inverse();
+    proxy.shape.surface->ForEachBlock(Enclose(around, back), _ceiling.CellSize(), [&](const Bounds& block) {
+      reaches = reaches || Overlap(Enclose(block, proxy.pose), around);
+    });
+  });
+  _scenery.SearchWithBounds(meets, [&](const Proxy&, const Bounds&) { reaches = true; });
+  return reaches;
+}
+
 // A body that moves its colliders out of their room mostly moves them all, and they come up for pairing one after the
 // other. They then share one search of the trees round all of them, which each narrows to its own room: a leaf's box
 // is what the search tests, so each meets what a search of its own would, in the same order.

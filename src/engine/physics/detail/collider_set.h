@@ -59,6 +59,11 @@ class ColliderSet {
                                    _scenery.MayFind([&](const Bounds& all) { return Overlap(all, box); }));
   }
 
+  /// The same, and beyond the ceiling's grid, where that knows nothing, by a search of the ground's blocks and the
+  /// scenery's boxes under the box: dearer, for a box that answers for many queries, such as the way of a round that
+  /// flies out far from the battle.
+  bool SceneryReachesInto(const Bounds& box) const;
+
   /// False only if nothing that `ForEachInScenery` would offer can meet the probe, whose path is `swept`, as it passes
   /// above the ground and the scenery under it, or by the box round all the ground and round all the rest of the
   /// scenery: above the hills and the roofs, where most of a battle's rounds fly. One thread at a time, as it may draw
@@ -179,6 +184,8 @@ class NearbyColliders {
     _firstOnBodies = _found.size();
     if (onBodies) colliders.ForEachNearOnBodies(roomy, keep, layers);
   }
+
+  bool IsEmpty() const { return _found.empty(); }
 
   /// Visits those that the probe may meet, as `ColliderSet` does. The visitor may shorten the probe.
   template <class Visit>

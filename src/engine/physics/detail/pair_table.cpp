@@ -4,6 +4,7 @@
 
 #include "engine/physics/detail/body.h"
 #include "engine/physics/detail/collider_set.h"
+#include "engine/scene/clock.h"
 
 namespace velkor::physics {
 namespace {
@@ -78,6 +79,8 @@ void Remember(Pair& pair, const btManifoldPoint& point) {
   btManifoldPoint& idlest = *std::ranges::max_element(pair.Contacts(), {}, slack);
   if (point.getDistance() < slack(idlest)) idlest = point;
 }
+
+constexpr float FAST_CLEARING = 0.5f;  // metres a step, over which a collider's clear area reaches further ahead
 
 bool IsMovedByPhysics(const Proxy& proxy) { return proxy.body && proxy.body->IsMoving(); }
 
@@ -289,16 +292,29 @@ void PairTable::LookForClearArea(Pair& pair) {
   if (pair.clearAreaDue > 0 && --pair.clearAreaDue > 0) return;
   const Proxy &a = *pair.a, &b = *pair.b;
   const Surface& surface = *b.shape.surface;
-  const Bounds room = a.roomyBounds.Expanded(CERTAIN);
-  const Bounds area =
-      Enclose(Bounds::FromCenter({}, room.Size()), {RelativeTo(b.pose, room.Center()), b.pose.rotation.Inverse()});
-  bool found = false;
-  surface.ForEachTriangle(Probe(area, Vec3::UP, surface.solidDepth), [&](const Triangle&) { found = true; });
-  if (found) {
+  const auto clearAround = [&](Bounds room) {
+    room = room.Expanded(CERTAIN);
+    const Bounds area =
+        Enclose(Bounds::FromCenter({}, room.Size()), {RelativeTo(b.pose, room.Center()), b.pose.rotation.Inverse()});
+    bool found = false;
+    surface.ForEachTriangle(Probe(area, Vec3::UP, surface.solidDepth), [&](const Triangle&) { found = true; });
+    return found ? std::optional<Bounds>() : area;
+  };
+  // A fast collider leaves its room within a few steps, and the room ahead of it, well over the ground, is clear too.
+  constexpr float FURTHER_AHEAD = 10;  // steps
+  std::optional<Bounds> area;
+  if (a.body && a.body->velocity.LengthSquared() > Square(FAST_CLEARING / Time::FIXED_DELTA)) {
+    Bounds room = a.roomyBounds;
+    const Vec3 further = a.body->velocity * (Time::FIXED_DELTA * FURTHER_AHEAD);
+    room.Include(Bounds{room.min + further, room.max + further});
+    area = clearAround(room);
+  }
+  if (!area) area = clearAround(a.roomyBounds);
+  if (!area) {
     pair.clearAreaDue = RETRY_AFTER;
     return;
   }
-  pair.clearArea = area.Expanded(-CERTAIN);
+  pair.clearArea = area->Expanded(-CERTAIN);
   pair.clearOf = b.pose;
   pair.clearWithin = b.pose.rotation == Quat::IDENTITY ? WithinClearArea(*pair.clearArea, b.pose.position) : Bounds{};
 }

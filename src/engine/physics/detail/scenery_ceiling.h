@@ -77,6 +77,12 @@ class SceneryCeiling {
   }
 
   float CellSize() const { return 1 / _perMetre; }
+  /// Whether the box lies within the grid, where `MayMeet` answers from the cells under it.
+  bool Covers(const Bounds& box) const {
+    const float lowX = (box.min.x - _origin.x) * _perMetre, highX = (box.max.x - _origin.x) * _perMetre;
+    const float lowZ = (box.min.z - _origin.y) * _perMetre, highZ = (box.max.z - _origin.y) * _perMetre;
+    return _fresh && lowX >= 0 && lowZ >= 0 && highX < _sideLength && highZ < _sideLength;
+  }
 
  private:
   static constexpr int LEAST_LOOSENESS = 64;  ///< boxes added since the scenery was drawn

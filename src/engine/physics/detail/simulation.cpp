@@ -235,8 +235,10 @@ void Simulation::StopAtImpacts(const Body& body) {
     if (CanImpact(*proxy)) area.Include(Probe(proxy->bounds, motion, 1).Swept());
   }
   if (area.IsEmpty()) return;
-  // Its colliders lie close together, so that those near one are mostly those near all.
+  // Its colliders lie close together, so that those near one are mostly those near all; most fast bodies fly far from
+  // anything.
   _nearby.Gather(colliders, area, body.IsContinuous());
+  if (_nearby.IsEmpty()) return;
   for (const Proxy* proxy : body.proxies) {
     if (CanImpact(*proxy)) StopAtImpacts(body, *proxy, motion);
   }

@@ -23,9 +23,12 @@ bool ClimbsOver(const ClosestApproach& approach, Vec3 own, Vec3 other) {
 
 }  // namespace
 
-ClosestApproach ClosestApproachOf(const Track& own, const Track& other, float lookTime) {
+ClosestApproach ClosestApproachOf(const Track& own, const Track& other, float lookTime, float within) {
   const Quat ownTurn = Quat::AngleAxis(own.turnRate * PREDICTION_STEP * RAD_TO_DEG, Vec3::UP);
   const Quat otherTurn = Quat::AngleAxis(other.turnRate * PREDICTION_STEP * RAD_TO_DEG, Vec3::UP);
+  // Turning keeps each one's speed, so the two cannot close faster than this; the rest is room for rounding.
+  const float closing = (own.velocity.Length() + other.velocity.Length()) * 1.01f + 1;
+  constexpr float ROUNDING = 1;  // metres
   Track a = own, b = other;
   ClosestApproach nearest{0, Distance(a.position, b.position), a.position.y - b.position.y};
   for (float time = PREDICTION_STEP; time <= lookTime; time += PREDICTION_STEP) {
@@ -35,8 +38,9 @@ ClosestApproach ClosestApproachOf(const Track& own, const Track& other, float lo
     b.position += (b.velocity + bVelocity) * (PREDICTION_STEP / 2);
     a.velocity = aVelocity;
     b.velocity = bVelocity;
-    if (const float distance = Distance(a.position, b.position); distance < nearest.distance)
-      nearest = {time, distance, a.position.y - b.position.y};
+    const float distance = Distance(a.position, b.position);
+    if (distance < nearest.distance) nearest = {time, distance, a.position.y - b.position.y};
+    if (nearest.distance >= within && distance - closing * (lookTime - time) > within + ROUNDING) break;
   }
   return nearest;
 }
@@ -51,7 +55,7 @@ Separation SeparationFrom(const Track& own, std::span<const Track> others) {
   for (const Track& other : others) {
     // Most are too far off to come near in the time.
     if (!MayComeNear(own, other)) continue;
-    const ClosestApproach approach = ClosestApproachOf(own, other, LOOK_TIME);
+    const ClosestApproach approach = ClosestApproachOf(own, other, LOOK_TIME, SEPARATION);
     if (approach.distance >= SEPARATION) continue;
     (ClimbsOver(approach, own.position, other.position) ? below : above) = true;
   }

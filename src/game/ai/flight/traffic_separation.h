@@ -20,7 +20,9 @@ struct ClosestApproach {
   float heightAbove = 0;  ///< metres that the first of the two is then above the second
 };
 
-ClosestApproach ClosestApproachOf(const Track& own, const Track& other, float lookTime);
+/// Where two pass nearest. If they come nearer than `within`, that is exactly where; if not, it may be only as near as
+/// they come before it is plain that they never will, which is found out sooner.
+ClosestApproach ClosestApproachOf(const Track& own, const Track& other, float lookTime, float within = INF);
 
 /// False for one too far off to come near in the few seconds ahead, whatever the two do.
 bool MayComeNear(const Track& own, const Track& other);

@@ -60,12 +60,16 @@ Ref<IUnit> DestroyerOfPlayer() {
   return unit && !unit->IsAlive() ? IUnit::KillCreditUnit(unit->killedBy) : nullptr;
 }
 
-/// What the defeat screen says of the player's end: who destroyed him, or that his aircraft, which dies of no one's
-/// doing only by striking the ground, the sea or a building, crashed. Empty when neither is so.
+/// What the defeat screen says of the player's end: who destroyed him; that his own blast did, such as his drone's
+/// flown into the ground beside him, which is credited to him and would name him as if an enemy; or that his
+/// aircraft, which dies of no one's doing only by striking the ground, the sea or a building, crashed. Empty when none
+/// is so.
 std::string CauseOfDefeat() {
-  if (const auto destroyer = DestroyerOfPlayer())
-    return UIStrings::FormatValues("Result-DestroyedBy", {destroyer->unitName});
   const auto unit = Player::CurrentUnit();
+  if (const auto destroyer = DestroyerOfPlayer()) {
+    if (destroyer == unit) return UIStrings::Get("Result-OwnBlast");
+    return UIStrings::FormatValues("Result-DestroyedBy", {destroyer->unitName});
+  }
   const bool crashed = unit && !unit->IsAlive() && !unit->killedBy && IsAircraft(unit->GetUnitType());
   return crashed ? UIStrings::Get("Result-Crashed") : "";
 }
@@ -124,7 +128,8 @@ void ResultUI::ShowFigures(const Stage& stage, IUnit& unit) {
                                                                         : stage.missileDefenceResultText);
   equipmentText->SetText(unit.unitName);  // the vehicle, not the seat in it
   longestKillRangeText->SetText(fmt::format("{} m", static_cast<int>(unit.longestKillRange)));
-  hitRateText->SetText(FormatFixed(unit.HitRate() * 100, 1) + " %");
+  // An operator whose drones did the work fired no round: a rate of nothing is no "0.0 %".
+  hitRateText->SetText(unit.shootCount > 0 ? FormatFixed(unit.HitRate() * 100, 1) + " %" : "–");
   const bool flownRealistically =
       unit.GetUnitType() == UnitType::Air && GameSettings::Instance().PlayRealisticAircraft();
   // Where the prize is an item, as in the event modes, there is no gold or experience for the factor to have raised.

@@ -300,7 +300,7 @@ bool RoundsInFlight::ClearOfStill(Flight& flight, Vec3 origin, float length) {
   ahead = ahead.Expanded(flight.radius + ROOM);
   const auto trees = ForestColliders::Active;
   flight.clearOfStill =
-      ahead.Size().IsFinite() && !Physics::SceneryMayReach(ahead) && !(trees && trees->TrunksMayBeIn(ahead));
+      ahead.Size().IsFinite() && !Physics::SceneryMayReach(ahead) && !(trees && trees->TrunksReachInto(ahead));
   flight.lookEpoch = _stillEpoch;
   flight.lookedUntil = _steps + steps;
   _lookedAt[flight.handle] = ahead;

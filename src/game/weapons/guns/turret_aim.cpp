@@ -11,6 +11,20 @@ constexpr float SNAP_ANGLE = 0.5f;  // degrees
 constexpr float SECONDARY_VERTICAL_LAG_FACTOR = 0.2f;
 constexpr float SECONDARY_VERTICAL_SPIN_UP_TIME = 1.2f;  // seconds
 
+/// Whether `Angle(a, b) >= SNAP_ANGLE`. A gun that follows its target lies well within it nearly always, which the
+/// tangent tells without the arc tangent; only near the edge, or beyond, is the angle itself worked out.
+bool IsOffBySnap(Vec3 a, Vec3 b) {
+  constexpr float PLAINLY_WITHIN = 0.00785f;  // the tangent of 0.45 degrees, nine tenths of the snap angle
+  const float along = Dot(a, b);
+  if (along > 0 && Cross(a, b).LengthSquared() < Square(along * PLAINLY_WITHIN)) return false;
+  return Angle(a, b) >= SNAP_ANGLE;
+}
+
+/// As `RotateTowards`, which gives the target itself for a step of half a turn or more, from any rotation.
+Quat TurnedToward(const SceneObject& mount, Quat target, float maxStep) {
+  return maxStep >= 180 ? target : RotateTowards(mount.Rotation(), target, maxStep);
+}
+
 }  // namespace
 
 void Turret::TurretLookAt(Vec3 position, bool useLerp, bool forceImmediate) {
@@ -19,11 +33,11 @@ void Turret::TurretLookAt(Vec3 position, bool useLerp, bool forceImmediate) {
   if (isFixed) return;
 
   const bool smooth = !forceImmediate && (useLerp || realisticRotation) &&
-                      Angle(Muzzle().Forward(), position - Muzzle().Position()) >= SNAP_ANGLE;
+                      IsOffBySnap(Muzzle().Forward(), position - Muzzle().Position());
   const float maxStep = smooth ? rotationSpeed * Time::Delta() : 180;
   TurnYaw(position, maxStep);
   if (const auto mount = verticalRotatingObject) {
-    SettlePitch(*mount, RotateTowards(mount->Rotation(), PitchToward(*mount, position), maxStep));
+    SettlePitch(*mount, TurnedToward(*mount, PitchToward(*mount, position), maxStep));
   }
   FollowWithInertia(verticalRotatingObjectSecond, position, _secondSlewSpeed);
   FollowWithInertia(verticalRotatingObjectThird, position, _thirdSlewSpeed);
@@ -34,10 +48,10 @@ void Turret::TurnYaw(Vec3 position, float maxStep) {
   SceneObject& mount = *horizontalRotatingObject;
   const Vec3 heading = ProjectOnPlane(position - mount.Position(), mount.Up()).Normalized();
   if (heading != Vec3::ZERO) {
-    mount.SetRotation(RotateTowards(mount.Rotation(), Quat::LookRotation(heading, mount.Up()), maxStep));
+    mount.SetRotation(TurnedToward(mount, Quat::LookRotation(heading, mount.Up()), maxStep));
   }
   if (!useRotationConstraints) return;
-  const float yaw = Clamp(WrapAngle(mount.LocalRotation().EulerAngles().y), minYaw, maxYaw);
+  const float yaw = Clamp(WrapAngle(mount.LocalRotation().Heading()), minYaw, maxYaw);
   mount.SetLocalRotation(Quat::Euler(0, yaw, 0));
 }
 

@@ -78,9 +78,11 @@ void LineOfSightSensor::FindTargetsInCone() {
   const float reach = Square(maxDistance);
   for (const auto candidate : _range->Candidates()) {
     const SensorHit* hit = candidate.Get();  // once: each use of a reference looks its object up again
-    if (!hit || !IsTargetable(*hit)) continue;
+    if (!hit) continue;
+    // Where it lies first: a narrow sensor has most of the battle outside its cone, and their units, which lie
+    // elsewhere in memory, need not be fetched.
     const Vec3 point = hit->Position();
-    if (DistanceSquared(point, eye) <= reach && (allRound || InViewAlong(back * (point - eye))))
+    if (DistanceSquared(point, eye) <= reach && (allRound || InViewAlong(back * (point - eye))) && IsTargetable(*hit))
       _inCone.push_back(candidate);
   }
 }

@@ -168,6 +168,24 @@ bool ForestColliders::TrunksMayBeIn(const Bounds& box) const {
   return !ClearOfTrees(low, box.min.XZ() - position.XZ(), box.max.XZ() - position.XZ(), MAX_TRUNK_RADIUS);
 }
 
+bool ForestColliders::TrunksReachInto(const Bounds& box) {
+  if (!TrunksMayBeIn(box)) return false;
+  if (!_forest) return true;
+  const Vec3 position = Position();
+  const Vec2 min = box.min.XZ() - position.XZ(), max = box.max.XZ() - position.XZ();
+  const float low = box.min.y - position.y, high = box.max.y - position.y;
+  if (!NearGround(low, min, max, MAX_TRUNK_RADIUS)) return false;
+  // The box round each trunk, which holds all that a sweep can enter of it.
+  bool reaches = false;
+  ForEachTrunk(min, max, MAX_TRUNK_RADIUS, low, [&](const Trunk& trunk) {
+    const Vec2 base = trunk.localBase.XZ();
+    reaches = reaches ||
+              (base.x + trunk.radius >= min.x && base.x - trunk.radius <= max.x && base.y + trunk.radius >= min.y &&
+               base.y - trunk.radius <= max.y && TopOf(trunk) >= low && trunk.localBase.y <= high);
+  });
+  return reaches;
+}
+
 void ForestColliders::OnEnable() { Active = this; }
 
 void ForestColliders::OnDisable() {

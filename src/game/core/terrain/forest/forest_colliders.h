@@ -35,6 +35,9 @@ class ForestColliders final : public Component {
   /// False only if no sweep within the box can meet a trunk, until the ground changes (`GroundChanges`) or the world
   /// shifts.
   bool TrunksMayBeIn(const Bounds& box) const;
+  /// The same, and then by the trunks themselves: false only if none reaches into the box. Dearer, for a box that
+  /// answers for many sweeps, such as the way of a round that flies low over the woods.
+  bool TrunksReachInto(const Bounds& box);
   int GroundChanges() const { return _forest ? _forest->GroundChanges() : 0; }
 
   int ActiveCount() const { return static_cast<int>(_claims.size()); }
