@@ -162,14 +162,22 @@ TEST_F(GunRange, TracerSurvivesAShiftOfTheOrigin) {
 }
 
 // At ten frames a second each frame fires five rounds. Each leaves at the time it fell due, so the streaks lie a
-// round's flight apart along the stream, from the first frame on.
+// round's flight apart along the stream, from the first frame on. A round flies 100 m in a frame, from the muzzle in
+// its first, yet each streak keeps to its tracer's length and width, along the line of fire.
 TEST_F(GunRange, BurstAtALowFrameRateIsDrawnAsAStream) {
   world.SetFrameRate(10);
+  const float longest = gun->tracerConfig->maxLength;
+  const float widest = gun->tracerConfig->maxWidth * gun->ammoConfig->scaleMultiplier;
   const auto drawnHeads = [&] {  // metres out along the stream
     std::vector<float> heads;
     for (const auto streak : FindComponents<BulletORVA>()) {
       streak->Place();
-      if (streak->Node().IsActive() && streak->Node().LocalScale().z > 1) heads.push_back(streak->Position().z);
+      const SceneObject& drawn = streak->Node();
+      if (!drawn.IsActive() || drawn.LocalScale().z <= 1) continue;
+      heads.push_back(streak->Position().z);
+      EXPECT_LE(drawn.LocalScale().z, longest + 0.01f) << "head at " << heads.back();
+      EXPECT_LE(drawn.LocalScale().x, widest + 0.001f) << "head at " << heads.back();
+      EXPECT_GT(drawn.Forward().z, 0.999f) << "head at " << heads.back();
     }
     std::ranges::sort(heads);
     return heads;
