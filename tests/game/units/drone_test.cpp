@@ -158,6 +158,25 @@ TEST_F(Drone, FuseNeedsAHardContact) {
   EXPECT_TRUE(assist->bomb->isExploded && !drone->IsAlive());
 }
 
+TEST_F(Drone, TakesOffAgainWithThrottleAfterASoftTouchInAnyAttitude) {
+  float x = 0;
+  for (const auto [pitch, roll, stick] :
+       {std::tuple{0.f, 0.f, 0.f}, {0.f, 0.f, 1.f}, {80.f, 0.f, 0.f}, {-80.f, 0.f, 1.f}, {0.f, 90.f, 0.f}}) {
+    Launch({x += 20, 0.4f, 0}, {0, -7, 0});
+    drone->PlaceAt(drone->Position(), Quat::Euler(pitch, 20, roll));
+    sticks->liftInput = -1;
+    sticks->pitchInput = stick;
+    game.Run(1.5f);
+    ASSERT_TRUE(drone->IsAlive()) << pitch << " " << roll;
+    EXPECT_LT(drone->Position().y, 0.3f) << "it lies in the grass";
+
+    sticks->liftInput = 1;
+    game.Run(2);
+    EXPECT_GT(drone->Position().y, 5) << pitch << " " << roll << " " << stick;
+    EXPECT_FALSE(assist->bomb->isExploded);
+  }
+}
+
 TEST_F(Drone, StrikeIsItsOperatorsKillAndFreezesTheVideo) {
   const auto goggles = PutOnGoggles();
   const auto pilot = game.SpawnUnit("m163-vads", {0, 1, -200}, Team::Blue);
