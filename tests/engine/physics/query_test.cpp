@@ -4,7 +4,20 @@
 namespace velkor {
 namespace {
 
-using Queries = PhysicsFixture;
+constexpr float PEAK_CELL = 1000.0f / 256;
+bool PeakAt(int x, int z) { return x % 37 == 5 && z % 41 == 7; }
+
+class Queries : public PhysicsFixture {
+ protected:
+  // Hills 4 km across with a hole in the middle, and in it hills 1 km across with sharp peaks, each the highest of the
+  // ground round it: the inner terrain is returned.
+  static Ref<TerrainCollider> PeakedTerrains() {
+    Terrain(4000, 129, Hills)->SetHole({1500, 1500, 1000, 1000});
+    return Terrain(1000, 257, [](float x, float z) {
+      return Hills(x, z) - 0.3f + (PeakAt(RoundToInt(x / PEAK_CELL + 128), RoundToInt(z / PEAK_CELL + 128)) ? 25 : 0);
+    });
+  }
+};
 
 TEST_F(Queries, FindEveryConvexShapeFromOutsideOnly) {
   for (const auto collider : EveryConvex({}, {20, 0, 0})) {
@@ -408,13 +421,7 @@ TEST_F(Queries, AStoppingSweepOverAllTheSceneryMeetsWhatRisesIntoItsWay) {
 // outer one's hole, near the bodies and beyond them, just touching the ground's corners, through buildings put up or
 // moved since, and after the world has shifted.
 TEST_F(Queries, AStoppingSweepLowOverTheGroundMeetsWhatASearchWould) {
-  Terrain(4000, 129, Hills)->SetHole({1500, 1500, 1000, 1000});
-  // With sharp peaks, each the highest of the ground round it.
-  constexpr float CELL = 1000.0f / 256;
-  const auto peakAt = [](int x, int z) { return x % 37 == 5 && z % 41 == 7; };
-  const auto inner = Terrain(1000, 257, [&](float x, float z) {
-    return Hills(x, z) - 0.3f + (peakAt(RoundToInt(x / CELL + 128), RoundToInt(z / CELL + 128)) ? 25 : 0);
-  });
+  const auto inner = PeakedTerrains();
   // The bodies lie in a strip, over which the ground's ceiling is laid, and beyond which it knows nothing.
   Box("Near body", {0, 400, 0}, Vec3::ONE, Weightless()->Node());
   Box("Far body", {1100, 400, 150}, Vec3::ONE, Weightless()->Node());
@@ -452,9 +459,9 @@ TEST_F(Queries, AStoppingSweepLowOverTheGroundMeetsWhatASearchWould) {
   // Over the peaks, each just touched as the sweep passes over it.
   for (int x = 0; x <= 256; ++x) {
     for (int z = 0; z <= 256; ++z) {
-      if (!peakAt(x, z)) continue;
+      if (!PeakAt(x, z)) continue;
       SCOPED_TRACE(testing::Message() << "peak " << x << ", " << z);
-      const Vec3 corner = inner->Position() + Vec3{x * CELL, 0, z * CELL};
+      const Vec3 corner = inner->Position() + Vec3{x * PEAK_CELL, 0, z * PEAK_CELL};
       sweep(corner + Vec3{-3, GroundAt(*inner, corner) + 0.049f, 0}, Vec3::RIGHT, 0.05f, 6);
     }
   }
@@ -477,12 +484,7 @@ TEST_F(Queries, AStoppingSweepLowOverTheGroundMeetsWhatASearchWould) {
 // beyond it, where the trees are searched: over both terrains and the outer one's hole, just over the ground's peaks,
 // and among buildings.
 TEST_F(Queries, ABoxClearOfTheSceneryHoldsNoneOfItNearTheBodiesOrFarFromThem) {
-  Terrain(4000, 129, Hills)->SetHole({1500, 1500, 1000, 1000});
-  constexpr float CELL = 1000.0f / 256;
-  const auto peakAt = [](int x, int z) { return x % 37 == 5 && z % 41 == 7; };
-  const auto inner = Terrain(1000, 257, [&](float x, float z) {
-    return Hills(x, z) - 0.3f + (peakAt(RoundToInt(x / CELL + 128), RoundToInt(z / CELL + 128)) ? 25 : 0);
-  });
+  const auto inner = PeakedTerrains();
   // The ceiling is laid over the bodies and a little round them; the rest of the terrains lies beyond it.
   Box("Near body", {0, 400, 0}, Vec3::ONE, Weightless()->Node());
   Box("Far body", {300, 400, 150}, Vec3::ONE, Weightless()->Node());
@@ -511,9 +513,9 @@ TEST_F(Queries, ABoxClearOfTheSceneryHoldsNoneOfItNearTheBodiesOrFarFromThem) {
   }
   for (int x = 0; x <= 256; ++x) {
     for (int z = 0; z <= 256; ++z) {
-      if (!peakAt(x, z)) continue;
+      if (!PeakAt(x, z)) continue;
       SCOPED_TRACE(testing::Message() << "peak " << x << ", " << z);
-      const Vec3 corner = inner->Position() + Vec3{x * CELL, 0, z * CELL};
+      const Vec3 corner = inner->Position() + Vec3{x * PEAK_CELL, 0, z * PEAK_CELL};
       const Vec3 top = corner + Vec3::UP * GroundAt(*inner, corner);
       check({top - Vec3{2, 0.01f, 2}, top + Vec3{2, 3, 2}});
     }
