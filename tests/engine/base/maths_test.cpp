@@ -114,7 +114,8 @@ std::array<std::uint32_t, 16> BitsOf(const Mat4& m) {
   return all;
 }
 
-// A matrix's axes must be the rotation's, zeros and their signs too, even where a turn about one axis makes them.
+// A matrix's axes must be the rotation's, zeros and their signs too, even where a turn about one axis makes them; and
+// composed under a parent, it must give the product's bits.
 TEST(Mat4, ComposesFromEachTurnedAxisToTheBit) {
   OddNumbers any;
   for (int i = 0; i < 50'000; ++i) {
@@ -131,6 +132,9 @@ TEST(Mat4, ComposesFromEachTurnedAxisToTheBit) {
                          column(turn.Forward() * scale.z, 0), column(position, 1)}};
     ASSERT_EQ(BitsOf(Mat4::Compose(position, turn, scale)), BitsOf(expected))
         << i << ": " << turn.x << " " << turn.y << " " << turn.z << " " << turn.w;
+    const Mat4 parent{
+        {{any(), any(), any(), 0}, {any(), any(), any(), 0}, {any(), any(), any(), 0}, {any(), any(), any(), 1}}};
+    ASSERT_EQ(BitsOf(parent.TimesComposed(position, turn, scale)), BitsOf(parent * expected)) << i;
   }
 }
 
