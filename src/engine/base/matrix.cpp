@@ -28,6 +28,12 @@ Vec4 TurnedColumn(Lanes axis, float w, Lanes v, float scale) {
   return std::bit_cast<Vec4>(column);
 }
 
+/// `m` times the column `b`: the columns of `m` weighed by b's parts and summed from the first to the last.
+Vec4 TimesColumn(const Mat4& m, Vec4 b) {
+  return std::bit_cast<Vec4>(ToLanes(m.columns[0]) * b.x + ToLanes(m.columns[1]) * b.y + ToLanes(m.columns[2]) * b.z +
+                             ToLanes(m.columns[3]) * b.w);
+}
+
 }  // namespace
 
 // The axes are `rotation.Right() * scale.x` and the others, the same to the bit.
@@ -40,12 +46,15 @@ Mat4 Mat4::Compose(Vec3 position, Quat rotation, Vec3 scale) {
 
 // Each entry is summed over the columns from the first to the last, as one at a time would sum it: the same to the bit.
 Mat4 Mat4::operator*(const Mat4& other) const {
-  const Lanes a0 = ToLanes(columns[0]), a1 = ToLanes(columns[1]), a2 = ToLanes(columns[2]), a3 = ToLanes(columns[3]);
   Mat4 product;
-  for (int j = 0; j < 4; ++j) {
-    const Vec4 b = other.columns[j];
-    product.columns[j] = std::bit_cast<Vec4>(a0 * b.x + a1 * b.y + a2 * b.z + a3 * b.w);
-  }
+  for (int j = 0; j < 4; ++j) product.columns[j] = TimesColumn(*this, other.columns[j]);
+  return product;
+}
+
+Mat4 Mat4::TimesComposed(Vec3 position, Quat rotation, Vec3 scale) const {
+  const Mat4 local = Compose(position, rotation, scale);
+  Mat4 product;
+  for (int j = 0; j < 4; ++j) product.columns[j] = TimesColumn(*this, local.columns[j]);
   return product;
 }
 Vec4 Mat4::operator*(Vec4 v) const { return std::bit_cast<Vec4>(ToGlm(*this) * std::bit_cast<glm::vec4>(v)); }

@@ -12,6 +12,8 @@ struct Mat4 {
   static Mat4 Compose(Vec3 position, Quat rotation = {}, Vec3 scale = Vec3::ONE);
 
   Mat4 operator*(const Mat4& other) const;
+  /// `*this * Compose(position, rotation, scale)` to the bit, without the composed matrix in between.
+  Mat4 TimesComposed(Vec3 position, Quat rotation, Vec3 scale) const;
   Vec4 operator*(Vec4 v) const;
   bool operator==(const Mat4&) const = default;
 

@@ -1,11 +1,15 @@
 #include "engine/base/quat.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include <glm/gtc/quaternion.hpp>
 
 namespace velkor {
 namespace {
+
+using Bits = std::uint32_t __attribute__((vector_size(16)));
 
 glm::quat ToGlm(Quat q) { return {q.w, q.x, q.y, q.z}; }
 Quat FromGlm(glm::quat q) { return {q.x, q.y, q.z, q.w}; }
@@ -25,10 +29,22 @@ Quat::Axes Quat::AxisSpans() const {
   if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z) || !std::isfinite(w)) {
     return {Abs(Right()), Abs(Up()), Abs(Forward())};
   }
-  const float x2 = 2 * x, y2 = 2 * y, z2 = 2 * z;
-  return {Abs(Vec3{1 + (y * -y2 - z * z2), w * z2 + x * y2, w * -y2 + x * z2}),
-          Abs(Vec3{w * -z2 + y * x2, 1 + (z * -z2 - x * x2), w * x2 + y * z2}),
-          Abs(Vec3{w * y2 + z * x2, w * -x2 + z * y2, 1 + (x * -x2 - y * y2)})};
+  // Each axis's spans are worked out in the lanes of three sums, one sum for each form of entry, as
+  //   right   {1 + (y * -y2 - z * z2), w * z2 + x * y2, w * -y2 + x * z2}
+  //   up      {w * -z2 + y * x2, 1 + (z * -z2 - x * x2), w * x2 + y * z2}
+  //   forward {w * y2 + z * x2, w * -x2 + z * y2, 1 + (x * -x2 - y * y2)}
+  // with x2 = 2 * x and the like.
+  using detail::Lanes, detail::Shuffled;
+  const Lanes q = std::bit_cast<Lanes>(*this);
+  const Lanes twice = 2.0f * q;
+  const Lanes yzx = Shuffled<1, 2, 0, 3>(q), zxy = Shuffled<2, 0, 1, 3>(q);
+  const Lanes twiceYzx = Shuffled<1, 2, 0, 3>(twice), twiceZxy = Shuffled<2, 0, 1, 3>(twice);
+  const Lanes along = 1.0f + (yzx * -twiceYzx - zxy * twiceZxy);  // right.x, up.y, forward.z
+  const Lanes next = w * twiceZxy + q * twiceYzx;                 // right.y, up.z, forward.x
+  const Lanes last = w * -twiceYzx + q * twiceZxy;                // right.z, up.x, forward.y
+  const auto abs = [](Lanes v) { return std::bit_cast<Lanes>(std::bit_cast<Bits>(v) & 0x7fffffff); };
+  const Lanes a = abs(along), n = abs(next), l = abs(last);
+  return {{a[0], n[0], l[0]}, {l[1], a[1], n[1]}, {n[2], l[2], a[2]}};
 }
 
 Quat Quat::Euler(float x, float y, float z) {

@@ -48,7 +48,7 @@ void SceneObject::PlaceUnder(const Placement* parent, Placement& placement) cons
   if (IsIdentity(_localPosition, _localRotation, _localScale) && KeepsUnderIdentity(parent->matrix)) {
     placement.matrix = parent->matrix;
   } else {
-    placement.matrix = parent->matrix * Mat4::Compose(_localPosition, _localRotation, _localScale);
+    placement.matrix = parent->matrix.TimesComposed(_localPosition, _localRotation, _localScale);
   }
   placement.rotation = parent->rotation * _localRotation;
   placement.scale = Scale(parent->scale, _localScale);

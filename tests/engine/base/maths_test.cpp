@@ -114,7 +114,8 @@ std::array<std::uint32_t, 16> BitsOf(const Mat4& m) {
   return all;
 }
 
-// A matrix's axes must be the rotation's, zeros and their signs too, even where a turn about one axis makes them.
+// A matrix's axes must be the rotation's, zeros and their signs too, even where a turn about one axis makes them; and
+// composed under a parent, it must give the product's bits.
 TEST(Mat4, ComposesFromEachTurnedAxisToTheBit) {
   OddNumbers any;
   for (int i = 0; i < 50'000; ++i) {
@@ -131,6 +132,38 @@ TEST(Mat4, ComposesFromEachTurnedAxisToTheBit) {
                          column(turn.Forward() * scale.z, 0), column(position, 1)}};
     ASSERT_EQ(BitsOf(Mat4::Compose(position, turn, scale)), BitsOf(expected))
         << i << ": " << turn.x << " " << turn.y << " " << turn.z << " " << turn.w;
+    const Mat4 parent{
+        {{any(), any(), any(), 0}, {any(), any(), any(), 0}, {any(), any(), any(), 0}, {any(), any(), any(), 1}}};
+    ASSERT_EQ(BitsOf(parent.TimesComposed(position, turn, scale)), BitsOf(parent * expected)) << i;
+  }
+}
+
+std::array<std::uint32_t, 4> BitsOf(Quat q) {
+  auto all = std::bit_cast<std::array<std::uint32_t, 4>>(q);
+  for (std::uint32_t& each : all) each = std::isnan(std::bit_cast<float>(each)) ? 0x7fc00000 : each;
+  return all;
+}
+
+// Turns are chained and applied part by part in the order of their formulas, whatever the numbers, so that a product
+// worked out four parts at a time gives the bits of one worked out part by part.
+TEST(Quat, MultipliesAndTurnsEachPartInOrderToTheBit) {
+  OddNumbers any;
+  const auto turn = [&any](int i) {
+    if (i % 3 == 0) return Quat::Euler(90.0f * (i % 4), 90.0f * (i / 4 % 4), 45.0f * (i / 16 % 8));
+    const Quat q{any(), any(), any(), any()};
+    return i % 3 == 1 ? q.Normalized() : q;
+  };
+  for (int i = 0; i < 50'000; ++i) {
+    const Quat a = turn(i), b = turn(i / 7);
+    const Quat product{a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
+                       a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+    ASSERT_EQ(BitsOf(a * b), BitsOf(product)) << i << ": " << a.x << " " << a.y << " " << a.z << " " << a.w;
+
+    const Vec3 v = i % 5 ? Vec3{any(), any(), any()} : Vec3::FORWARD;
+    const Vec3 t{2 * (a.y * v.z - a.z * v.y), 2 * (a.z * v.x - a.x * v.z), 2 * (a.x * v.y - a.y * v.x)};
+    const Vec3 turned{v.x + a.w * t.x + (a.y * t.z - a.z * t.y), v.y + a.w * t.y + (a.z * t.x - a.x * t.z),
+                      v.z + a.w * t.z + (a.x * t.y - a.y * t.x)};
+    ASSERT_EQ(BitsOf(Quat{(a * v).x, (a * v).y, (a * v).z, 0}), BitsOf(Quat{turned.x, turned.y, turned.z, 0})) << i;
   }
 }
 
