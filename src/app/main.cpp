@@ -1,4 +1,9 @@
 #include <malloc.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
 
 #include "app/display.h"
 #include "app/launch.h"
@@ -27,6 +32,28 @@ void KeepLargeBlocksApart() {
 #ifdef __GLIBC__
   mallopt(M_MMAP_THRESHOLD, OWN_PAGES_FROM_BYTES);
   mallopt(M_TRIM_THRESHOLD, KEPT_FREE_BYTES);
+#endif
+}
+
+/// Starts the program again with the allocator asked to lay its heap on the system's large (2 MB) pages, where the
+/// system gives those only to memory that asks for them. A battle of 200 units reads its objects from all over a heap
+/// of a hundred megabytes in every frame, and on small pages most of those reads first miss the processor's table of
+/// pages; on large ones its frames took a tenth to a fifth less. The allocator reads the request only as the program
+/// starts, from its environment. Anyone who sets `GLIBC_TUNABLES` themselves is left alone, and so is a run under
+/// valgrind, which would run the new program outside itself.
+void StartOnLargePages(char** argv) {
+#ifdef __GLIBC__
+  if (std::getenv("GLIBC_TUNABLES")) return;
+  const char* preloaded = std::getenv("LD_PRELOAD");
+  if (preloaded && std::string_view(preloaded).find("vgpreload") != std::string_view::npos) return;
+  std::string mode;
+  std::getline(std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled"), mode);
+  if (mode.find("[madvise]") == std::string::npos) return;
+  setenv("GLIBC_TUNABLES", "glibc.malloc.hugetlb=1", 1);
+  execv("/proc/self/exe", argv);
+  unsetenv("GLIBC_TUNABLES");  // the program could not start again, so it runs on as it is
+#else
+  (void)argv;
 #endif
 }
 
@@ -66,6 +93,7 @@ int Main(int argc, char** argv) {
 }  // namespace velkor
 
 int main(int argc, char** argv) {
+  velkor::StartOnLargePages(argv);
   try {
     return velkor::Main(argc, argv);
   } catch (const std::runtime_error& error) {
