@@ -37,7 +37,6 @@ void RecordOperation::Replace(RecordId id, RecordedObject object) {
       Recorder& recorder = *object.recorders[i];
       recorder.id = subject.recorders[i]->id;
       _feeds[first + i].recorder = &recorder;
-      _feeds[first + i].resolutions = recorder.Resolutions().data();
     }
     subject = std::move(object);
     return;
@@ -45,18 +44,33 @@ void RecordOperation::Replace(RecordId id, RecordedObject object) {
 }
 
 RecordOperation::Feed RecordOperation::FeedOf(Recorder& recorder, Channel& channel) {
+  const std::span<const int> own = channel.Resolutions();
+  auto kind = std::ranges::find_if(_resolutions, [&](const auto& known) { return std::ranges::equal(known, own); });
+  if (kind == _resolutions.end()) kind = _resolutions.emplace(kind, own.begin(), own.end());
   return {.recorder = &recorder,
           .channel = &channel,
-          .resolutions = recorder.Resolutions().data(),
+          .resolutions = static_cast<std::uint16_t>(kind - _resolutions.begin()),
           .width = static_cast<std::uint8_t>(channel.Width())};
+}
+
+bool RecordOperation::Matches(const Feed& feed, const Sample& sample) const {
+  return feed.hasRow && WithinAStep(sample, _resolutions[feed.resolutions], std::span(feed.last).first(feed.width));
 }
 
 void RecordOperation::Update(double time) {
   if (!std::exchange(_hasNewcomer, false) && time < _lastSampleTime + SAMPLE_INTERVAL - FRAME_SLACK) return;
-  // The recorders lie apart on the heap: ask for each a few feeds ahead.
-  constexpr std::size_t RECORDER_AHEAD = 6;
+  // Ask for each recorder a few feeds ahead, and for the channel of one that grew in the last sample, as what moves
+  // goes on moving.
+  constexpr std::size_t AHEAD = 6;
   for (std::size_t index = 0; index < _feeds.size(); ++index) {
-    if (index + RECORDER_AHEAD < _feeds.size()) __builtin_prefetch(_feeds[index + RECORDER_AHEAD].recorder);
+    if (index + AHEAD < _feeds.size()) {
+      const Feed& later = _feeds[index + AHEAD];
+      __builtin_prefetch(later.recorder);
+      if (later.grew) {
+        __builtin_prefetch(later.channel);
+        __builtin_prefetch(reinterpret_cast<const char*>(later.channel) + 64);  // it spans two lines
+      }
+    }
     Note(_feeds[index], time);
   }
   _lastSampleTime = time;
@@ -68,11 +82,14 @@ void RecordOperation::Update(double time) {
 void RecordOperation::Note(Feed& feed, double time) const {
   const std::optional<Sample> sample = feed.recorder->Capture();
   const bool resumed = std::exchange(feed.interrupted, !sample);
-  if (!sample || feed.Matches(*sample)) return;
-  feed.channel->HoldUntil(resumed ? time - INSTANT : _lastSampleTime);
+  feed.grew = false;
+  if (!sample || Matches(feed, *sample)) return;
+  const double heldUntil = resumed ? time - INSTANT : _lastSampleTime;
+  if (feed.hasRow && feed.lastTime < heldUntil) feed.channel->HoldUntil(heldUntil);
   feed.channel->Append(time, *sample);
   std::ranges::copy(feed.channel->LastRow(), feed.last.begin());
-  feed.hasRow = true;
+  feed.lastTime = time;
+  feed.hasRow = feed.grew = true;
 }
 
 void RecordOperation::RetireEnded(double time) {

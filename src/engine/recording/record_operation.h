@@ -33,27 +33,27 @@ class RecordOperation {
 
  private:
   /// What a sample reads for one recorder, besides the recorder itself: the feeds lie in a row in the order in which
-  /// they are visited, each with its channel's last row, so that a sample streams through them and touches a channel
-  /// only to add to it.
+  /// they are visited, each with its channel's last row and its time, so that a sample streams through them and
+  /// touches a channel only to add to it.
   struct alignas(64) Feed {
     Recorder* recorder;
     Channel* channel;
-    const int* resolutions;  ///< the channel's, as the recorder gives them
+    double lastTime = 0;  ///< of the channel's last row
     std::array<std::int32_t, std::tuple_size_v<Sample>> last{};
+    std::uint16_t resolutions = 0;  ///< the channel's, in `_resolutions`
     std::uint8_t width = 0;
     bool hasRow = false;
     bool interrupted = false;
-
-    bool Matches(const Sample& sample) const {
-      return hasRow && WithinAStep(sample, {resolutions, width}, std::span(last).first(width));
-    }
+    bool grew = false;  ///< in the last sample, as it will likely again
   };
+  static_assert(sizeof(Feed) == 64, "a feed is one line");
   struct Ended {
     double time;
     RecordId recorder;
   };
 
-  static Feed FeedOf(Recorder& recorder, Channel& channel);
+  Feed FeedOf(Recorder& recorder, Channel& channel);
+  bool Matches(const Feed& feed, const Sample& sample) const;
   void Note(Feed& feed, double time) const;
   void RetireEnded(double time);
   void Trim();
@@ -61,7 +61,8 @@ class RecordOperation {
   double _window;
   Recording _recording;
   std::vector<RecordedObject> _subjects;
-  std::vector<Feed> _feeds;  ///< a subject's follow those of the one before
+  std::vector<Feed> _feeds;                    ///< a subject's follow those of the one before
+  std::vector<std::vector<int>> _resolutions;  ///< each kind once
   std::deque<Ended> _ended;
   RecordId _lastId = 0;
   bool _hasNewcomer = false;
