@@ -15,13 +15,6 @@ std::int32_t ToSteps(double value, int resolution) {
 
 }  // namespace
 
-bool WithinAStep(const Sample& sample, std::span<const int> resolutions, std::span<const std::int32_t> row) {
-  for (std::size_t column = 0; column < row.size(); ++column) {
-    if (std::abs(sample[column] * resolutions[column] - row[column]) >= 1) return false;
-  }
-  return true;
-}
-
 Channel::Channel(std::span<const int> resolutions) : _width(static_cast<int>(resolutions.size())) {
   if (resolutions.size() > _resolutions.size()) throw std::length_error("a channel has more columns than a sample");
   std::ranges::copy(resolutions, _resolutions.begin());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <span>
 #include <tuple>
@@ -22,7 +23,12 @@ struct SamplePair {
 };
 
 /// No column of `sample` is as much as a step from `row`, a row of steps at those resolutions.
-bool WithinAStep(const Sample& sample, std::span<const int> resolutions, std::span<const std::int32_t> row);
+inline bool WithinAStep(const Sample& sample, std::span<const int> resolutions, std::span<const std::int32_t> row) {
+  for (std::size_t column = 0; column < row.size(); ++column) {
+    if (std::abs(sample[column] * resolutions[column] - row[column]) >= 1) return false;
+  }
+  return true;
+}
 
 /// The samples of one recorder in order of time. They are kept as whole numbers of steps, so a place is as exact far
 /// from the origin as near it, and they pack well.
