@@ -131,6 +131,35 @@ TEST_F(GroundVehicle, ATracksLowerRunStandsStillOnTheGround) {
   }
 }
 
+TEST_F(GroundVehicle, DrawsAWheelAnewOnceItHasTurnedOrSprungByWhatShows) {
+  auto& vehicle = Drive("humvee");
+  WheelSetup& wheel = vehicle.wheels[0];
+  const SceneObject& drawn = *wheel.rotatingContainer;
+  const Vec3 axle = vehicle.spinAroundLocalY ? Vec3::UP : Vec3::RIGHT;
+  const auto turnBy = [&](float degrees) {
+    vehicle.AnimateWheels(degrees * DEG_TO_RAD * vehicle.wheelRadius / Time::Delta());
+  };
+  const auto drawnAtItsSpin = [&] {
+    return drawn.LocalRotation() == wheel.rotatingBaseRotation * Quat::AngleAxis(wheel.spinAngle, axle);
+  };
+  turnBy(1);
+  EXPECT_TRUE(drawnAtItsSpin());
+  const Quat shown = drawn.LocalRotation();
+  turnBy(0.2f);
+  turnBy(0.2f);
+  EXPECT_EQ(drawn.LocalRotation(), shown);
+  turnBy(0.2f);
+  EXPECT_TRUE(drawnAtItsSpin()) << "the whole turn, once it shows";
+
+  const Vec3 place = drawn.LocalPosition();
+  wheel.compression += 0.0006f / vehicle.suspensionTravel;
+  vehicle.AnimateWheels(0);
+  EXPECT_EQ(drawn.LocalPosition(), place);
+  wheel.compression += 0.0006f / vehicle.suspensionTravel;
+  vehicle.AnimateWheels(0);
+  EXPECT_NEAR(Distance(drawn.LocalPosition(), place), 0.0012f, 1e-5f);
+}
+
 /// The foot of a stretch of land that rises toward +x by 10 to 25 degrees for 200 m.
 Vec3 FindHillside() {
   for (float z = -3000; z < 3000; z += 100) {
