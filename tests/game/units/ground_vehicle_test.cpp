@@ -406,6 +406,25 @@ TEST_F(GroundVehicle, ItsSpringsTakeUpALightGunsRecoilButNotAMainGuns) {
   EXPECT_TRUE(rested);
 }
 
+TEST_F(GroundVehicle, RestsLeaningOnAWall) {
+  auto& wheels = Drive("t-72");
+  Bounds hull;
+  for (const auto collider : unit->Node().GetComponentsInChildren<Collider>()) {
+    if (!collider->IsTrigger()) hull.Include(collider->WorldBounds());
+  }
+  const float depth = 0.02f;
+  SpawnJson(R"({"layer": 3, "components": {"BoxCollider": {"size": [1, 3, 8]}}})",
+            {hull.max.x + 0.5f - depth, 1.5f, hull.Center().z});
+  Run(1);  // the wall's arrival wakes it
+  ASSERT_TRUE(RunUntil([&] { return wheels.IsResting(); }, 4));
+  int awake = 0;
+  for (int frame = 0; frame < 180; ++frame) {
+    Step();
+    awake += !wheels.IsResting();
+  }
+  EXPECT_EQ(awake, 0);
+}
+
 TEST_F(GroundVehicle, ARestingVehicleFallsWhenItsGroundIsTakenAway) {
   const auto plinth = SpawnJson(R"({"layer": 3, "components": {"BoxCollider": {"size": [12, 1, 16]}}})", {0, 0.5f, 0});
   unit = SpawnUnit<GroundUnit>("t-72", {0, 1.5f, 0});
