@@ -372,14 +372,17 @@ TEST_F(GroundVehicle, ItsSpringsTakeUpALightGunsRecoilButNotAMainGuns) {
     std::function<Ref<Turret>()> gun;
     std::string_view ammo;
     bool keepsResting;
+    float framesPerSecond = 60;
   };
   const Case cases[] = {
       {"m163-vads", gunnersGun, "20 mm", true},
+      {"m163-vads", gunnersGun, "20 mm", true, 30},  // two rounds to most frames
       {"t-72", gunnersGun, "12.7 mm", true},
       {"t-72", mainGun, "125 mm APFSDS", false},
   };
-  for (const auto& [id, gun, ammo, keepsResting] : cases) {
-    SCOPED_TRACE(ammo);
+  for (const auto& [id, gun, ammo, keepsResting, framesPerSecond] : cases) {
+    SCOPED_TRACE(testing::Message() << ammo << " at " << framesPerSecond << " frames a second");
+    SetFrameRate(framesPerSecond);
     auto& wheels = Drive(id);
     ASSERT_EQ(gun()->ammoConfig->ammoName, ammo);
     ASSERT_TRUE(RunUntil([&] { return wheels.IsResting(); }, 2));
@@ -387,6 +390,7 @@ TEST_F(GroundVehicle, ItsSpringsTakeUpALightGunsRecoilButNotAMainGuns) {
     int fired = 0;
     bool restedThroughout = true;
     for (int frame = 0; frame < 120; ++frame, Step()) {
+      gun()->TurretLookAt(unit->Position() + Vec3{600, 60, 0}, false, true);  // across the hull, which rocks most
       fired += gun()->TryFire();
       restedThroughout &= wheels.IsResting();
     }
@@ -395,6 +399,7 @@ TEST_F(GroundVehicle, ItsSpringsTakeUpALightGunsRecoilButNotAMainGuns) {
     EXPECT_EQ(unit->Node().GetPose() == parked, keepsResting);
     DestroyImmediate(unit->Node());
   }
+  SetFrameRate(60);
 
   // Firing steadily from a halt, before it has rested, it comes to rest all the same.
   auto& flak = Drive("m163-vads");
