@@ -3,6 +3,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "engine/scene/ref_set.h"
 #include "engine/ui/graphic.h"
 #include "game/core/game_types.h"
 #include "game/hud/markers/marker_style.h"
@@ -138,7 +139,8 @@ class GeneralHUD final : public Graphic {
 
   float _refreshTimer = INF;
   std::vector<Marker> _markers;
-  std::vector<Ref<IUnit>> _detected;
+  RefSet<IUnit> _detected;
+  RefSet<IUnit> _marked;  ///< the units of the markers listed last
   std::vector<NoticedMissile> _missiles;
   std::optional<Vec3> _groundImpactPosition;
   std::vector<Rect> _labelRooms;
