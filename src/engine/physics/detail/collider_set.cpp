@@ -51,6 +51,7 @@ void ColliderSet::SetOwner(Proxy& proxy, Body* body) {
     proxy.body->ShapeChanged();
   }
   proxy.body = body;
+  if (proxy.tree) proxy.tree->NoteOwner(proxy);
   if (body) {
     body->proxies.push_back(&proxy);
     body->ShapeChanged();
@@ -222,7 +223,7 @@ void ColliderSet::ForEachNewNeighbour(const std::function<void(Proxy&, Proxy&)>&
     for (end = first + 1; end < _pairing.size() && body && _pairing[end]->body == body; ++end) {
       area.Include(_pairing[end]->roomyBounds);
     }
-    GatherNeighbours(area, body != nullptr);
+    GatherNeighbours(area, body);
     for (Proxy* proxy : std::span(_pairing).subspan(first, end - first)) {
       for (const auto& [other, box] : _neighbours) {
         if (other->body != body && Overlap(box, proxy->roomyBounds)) visit(*proxy, *other);
@@ -231,13 +232,15 @@ void ColliderSet::ForEachNewNeighbour(const std::function<void(Proxy&, Proxy&)>&
   }
 }
 
-// Colliders on bodies, and for one on a body the ground and the scenery too, in that order.
-void ColliderSet::GatherNeighbours(const Bounds& area, bool onBody) {
+// Colliders on bodies, and for one on a body the ground and the scenery too, in that order. A body's own colliders
+// are no neighbours of its own: where the bodies' outline holds none of any other body's, their tree is passed by, as
+// it mostly is for an aircraft, whose search would find its own colliders alone.
+void ColliderSet::GatherNeighbours(const Bounds& area, const Body* body) {
   _neighbours.clear();
   const auto near = [&](const Bounds& box) { return Overlap(box, area); };
   const auto keep = [this](Proxy& proxy, const Bounds& box) { _neighbours.push_back({&proxy, box}); };
-  _bodies.SearchWithBounds(near, keep);
-  if (!onBody) return;
+  if (!body || _bodies.MayHoldOthersThan(area, body)) _bodies.SearchWithBounds(near, keep);
+  if (!body) return;
   _ground.SearchWithBounds(near, keep);
   if (_sceneryAlone.MayMeet(area)) _scenery.SearchWithBounds(near, keep);
 }

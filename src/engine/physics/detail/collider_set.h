@@ -120,7 +120,7 @@ class ColliderSet {
  private:
   void SetOwner(Proxy& proxy, Body* body);
   void Place(Proxy& proxy, bool anew);
-  void GatherNeighbours(const Bounds& area, bool onBody);
+  void GatherNeighbours(const Bounds& area, const Body* body);
   static bool MayHold(LayerMask held, LayerMask wanted) { return (held & wanted) != LayerMask{}; }
   bool CeilingMayMeet(const Bounds& box) const {
     if (!_ceiling.IsFresh() || _ceiling.IsLoose()) DrawCeiling();
