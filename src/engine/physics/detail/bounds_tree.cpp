@@ -38,20 +38,20 @@ void BoundsTree::NoteOwner(const Proxy& proxy) {
   }
 }
 
-const CoarseOutline& BoundsTree::Outline() const {
+bool BoundsTree::MayHold(const Bounds& box) const {
+  if (!_keepsOutline) return true;
   if (_outline.IsLoose()) {
     _outline.Redraw([&](const auto& visit) {
       SearchWithBounds([](const Bounds&) { return true; },
                        [&](const Proxy& proxy, const Bounds& leaf) { visit(leaf, proxy.body); });
     });
   }
-  return _outline;
+  return _outline.MayMeet(box);
 }
 
-bool BoundsTree::MayHold(const Bounds& box) const { return !_keepsOutline || Outline().MayMeet(box); }
-
+// An outline that has grown loose still holds every box, and is drawn afresh when the sweeps next ask.
 bool BoundsTree::MayHoldOthersThan(const Bounds& box, const Body* body) const {
-  return !_keepsOutline || Outline().MayMeetOthersThan(box, body);
+  return !_keepsOutline || _outline.MayMeetOthersThan(box, body);
 }
 
 // Bullet's incremental optimiser orders nodes by address, which would make two runs of one match differ.

@@ -24,7 +24,7 @@ class BoundsTree {
   /// False only if no collider's roomy bounds overlap the box; always true without an outline. One thread at a time,
   /// as it may draw the outline afresh.
   bool MayHold(const Bounds& box) const;
-  /// The same, for the colliders of any other body than this one.
+  /// The same, for the colliders of any other body than this one, without drawing the outline afresh.
   bool MayHoldOthersThan(const Bounds& box, const Body* body) const;
   /// For a collider here that has passed to another body, or to none.
   void NoteOwner(const Proxy& proxy);
@@ -63,9 +63,6 @@ class BoundsTree {
     Search(*node.childs[0], test, visit);
     Search(*node.childs[1], test, visit);
   }
-
-  /// Drawn afresh first if it has grown loose.
-  const CoarseOutline& Outline() const;
 
   btDbvt _tree;
   int _addedSinceBalance = 0;
