@@ -12,7 +12,10 @@ namespace velkor::physics {
 /// Every enabled collider, by where it is. It serves queries and finds the pairs that may touch.
 class ColliderSet {
  public:
-  ColliderSet() { _bodies.KeepOutline(); }
+  ColliderSet() {
+    _ground.KeepLeaves();
+    _bodies.KeepOutline();
+  }
 
   void Enter(Proxy& proxy);
   void Leave(Proxy& proxy);
