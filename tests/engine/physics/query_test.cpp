@@ -591,8 +591,9 @@ TEST_F(Queries, AStoppingSweepFindsASmallBodyWhereverItHasMoved) {
   }
 }
 
-// Moved colliders wait to be read until a query needs them; one that goes meanwhile, by itself or with its object, at
-// once or at the end of the frame, leaves those that wait with it to be read as before.
+// Moved colliders wait to be read until a query needs them, and then for the next step to pair them; one that goes
+// meanwhile, by itself or with its object, at once or at the end of the frame, leaves those that wait with it to be
+// read and paired as before.
 TEST_F(Queries, CollidersThatGoWhileTheirMovesWaitLeaveTheRestToBeFound) {
   constexpr int COUNT = 6;
   std::vector<Ref<BoxCollider>> boxes;
@@ -622,6 +623,13 @@ TEST_F(Queries, CollidersThatGoWhileTheirMovesWaitLeaveTheRestToBeFound) {
   DestroyImmediate(boxes[3]->Node());
   for (int i : {0, 5}) EXPECT_EQ(below(i * 10.0f, -50)->collider, boxes[i]) << i;
   EXPECT_FALSE(below(30, -50));
+
+  // One read, and so waiting for the next step to look for its neighbours, that goes first.
+  boxes[5]->Node().SetPosition({0, 0, -50});
+  EXPECT_EQ(below(0, -50)->collider, boxes[0]);
+  DestroyImmediate(boxes[5]->Node());
+  world.Step();
+  EXPECT_EQ(below(0, -50)->collider, boxes[0]);
 }
 
 }  // namespace

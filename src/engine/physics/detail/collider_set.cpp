@@ -63,7 +63,10 @@ void ColliderSet::RefreshLater(Proxy& proxy) {
   _awaitingRefresh.push_back(&proxy);
 }
 
-void ColliderSet::ForgetRefresh(const Proxy& proxy) { std::erase(_awaitingRefresh, &proxy); }
+void ColliderSet::Forget(const Proxy& proxy) {
+  if (proxy.awaitsRefresh) std::erase(_awaitingRefresh, &proxy);
+  if (proxy.awaitsPairing) std::erase(_awaitingPairing, &proxy);
+}
 
 // The proxies and their objects lie all over the memory: each is fetched a few ahead, and then its object.
 void ColliderSet::Refresh() {
@@ -127,7 +130,7 @@ void ColliderSet::Place(Proxy& proxy, bool anew) {
     _sceneryLayers = _sceneryLayers | LayerMask::Of(proxy.layer);
   }
   if (&tree == &_bodies) _bodyLayers = _bodyLayers | LayerMask::Of(proxy.layer);
-  if (!std::exchange(proxy.awaitsPairing, true)) _awaitingPairing.push_back(proxy.collider);
+  if (!std::exchange(proxy.awaitsPairing, true)) _awaitingPairing.push_back(&proxy);
 }
 
 void ColliderSet::CountStillChange(const Bounds& room) { _stillChanged[++_stillChanges % STILL_CHANGES_KEPT] = room; }
@@ -209,11 +212,9 @@ bool ColliderSet::SceneryReachesInto(const Bounds& box) const {
 // is what the search tests, so each meets what a search of its own would, in the same order.
 void ColliderSet::ForEachNewNeighbour(const std::function<void(Proxy&, Proxy&)>& visit) {
   _pairing.clear();
-  for (const Ref<Collider> collider : _awaitingPairing) {
-    if (!collider) continue;
-    Proxy& proxy = Proxy::Of(*collider);
-    proxy.awaitsPairing = false;
-    if (proxy.tree && PairTable::CanTouch(proxy)) _pairing.push_back(&proxy);
+  for (Proxy* proxy : _awaitingPairing) {
+    proxy->awaitsPairing = false;
+    if (proxy->tree && PairTable::CanTouch(*proxy)) _pairing.push_back(proxy);
   }
   _awaitingPairing.clear();
 
@@ -226,7 +227,8 @@ void ColliderSet::ForEachNewNeighbour(const std::function<void(Proxy&, Proxy&)>&
     GatherNeighbours(area, body);
     for (Proxy* proxy : std::span(_pairing).subspan(first, end - first)) {
       for (const auto& [other, box] : _neighbours) {
-        if (other->body != body && Overlap(box, proxy->roomyBounds)) visit(*proxy, *other);
+        // The box first: it lies here, where the neighbour may lie anywhere.
+        if (Overlap(box, proxy->roomyBounds) && other->body != body) visit(*proxy, *other);
       }
     }
   }

@@ -24,8 +24,8 @@ class ColliderSet {
   void Disown(Proxy& proxy);
 
   void RefreshLater(Proxy& proxy);
-  /// For a collider that goes while it awaits its refresh.
-  void ForgetRefresh(const Proxy& proxy);
+  /// For a collider that goes while it awaits its refresh or its pairing.
+  void Forget(const Proxy& proxy);
   void Refresh();
   void Refresh(Proxy& proxy);
   void Shift(Vec3 delta);
@@ -143,10 +143,10 @@ class ColliderSet {
   // Every layer that a collider placed in the scenery's tree or the bodies' has had since. A collider's layer changes
   // only when it is read again, and it is placed afresh then.
   LayerMask _sceneryLayers, _bodyLayers;
-  /// Held as they are, which spares a refresh the look-up of its collider and the collider's own memory; one that goes
-  /// takes itself out.
+  /// Held as they are, which spares a refresh or the pairing the look-up of its collider and the collider's own memory;
+  /// one that goes takes itself out.
   std::vector<Proxy*> _awaitingRefresh;
-  std::vector<Ref<Collider>> _awaitingPairing;
+  std::vector<Proxy*> _awaitingPairing;
   // Kept between steps only for their memory.
   std::vector<Proxy*> _pairing;
   std::vector<std::pair<Proxy*, Bounds>> _neighbours;
