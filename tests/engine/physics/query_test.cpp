@@ -187,6 +187,37 @@ TEST_F(Queries, FindACoarseTerrainAroundAHoleThatCutsItsCells) {
   }
 }
 
+// The ground is searched without its tree while it holds few terrains, which must then be found wherever they have
+// gone: moved far, after a shift of the world, and not at all once gone.
+TEST_F(Queries, FindTheGroundWhereverItHasGone) {
+  const auto low = Terrain(1000, 65, [](float, float) { return 100; });
+  const auto high = Terrain(1000, 65, [](float, float) { return 300; });
+  high->Node().SetPosition({4500, 0, -500});
+  const auto groundUnder = [](Vec3 place) -> std::optional<float> {
+    const auto hit = Physics::Raycast({{place.x, 2000, place.z}, Vec3::DOWN}, 5000);
+    return hit ? std::optional(hit->point.y) : std::nullopt;
+  };
+  const auto middle = [](const TerrainCollider& terrain) { return terrain.Position() + Vec3{500, 0, 500}; };
+  EXPECT_THAT(groundUnder({0, 0, 0}), testing::Optional(testing::FloatNear(100, 1e-3f)));
+  EXPECT_THAT(groundUnder({5000, 0, 0}), testing::Optional(testing::FloatNear(300, 1e-3f)));
+
+  low->Node().SetPosition({-8500, 0, 2500});
+  EXPECT_EQ(groundUnder({0, 0, 0}), std::nullopt);
+  EXPECT_THAT(groundUnder(middle(*low)), testing::Optional(testing::FloatNear(100, 1e-3f)));
+
+  World::Shift({3000, 0, -2000});
+  for (const auto& terrain : {low, high}) {
+    SCOPED_TRACE(terrain->Position().x);
+    EXPECT_THAT(groundUnder(middle(*terrain)),
+                testing::Optional(testing::FloatNear(terrain == low ? 100 : 300, 1e-3f)));
+  }
+
+  const Vec3 wasHigh = middle(*high);
+  DestroyImmediate(high->Node());
+  EXPECT_EQ(groundUnder(wasHigh), std::nullopt);
+  EXPECT_TRUE(groundUnder(middle(*low)));
+}
+
 // Whether a line meets anything, as the full cast tells it: long lines over hills and short ones through a crowd of
 // shapes, some on bodies, some triggers, some on another layer, and some that the caller counts.
 TEST_F(Queries, ALinecastForAnyAgreesWithTheFullCast) {
@@ -590,8 +621,9 @@ TEST_F(Queries, AStoppingSweepFindsASmallBodyWhereverItHasMoved) {
   }
 }
 
-// Moved colliders wait to be read until a query needs them; one that goes meanwhile, by itself or with its object, at
-// once or at the end of the frame, leaves those that wait with it to be read as before.
+// Moved colliders wait to be read until a query needs them, and then for the next step to pair them; one that goes
+// meanwhile, by itself or with its object, at once or at the end of the frame, leaves those that wait with it to be
+// read and paired as before.
 TEST_F(Queries, CollidersThatGoWhileTheirMovesWaitLeaveTheRestToBeFound) {
   constexpr int COUNT = 6;
   std::vector<Ref<BoxCollider>> boxes;
@@ -621,6 +653,13 @@ TEST_F(Queries, CollidersThatGoWhileTheirMovesWaitLeaveTheRestToBeFound) {
   DestroyImmediate(boxes[3]->Node());
   for (int i : {0, 5}) EXPECT_EQ(below(i * 10.0f, -50)->collider, boxes[i]) << i;
   EXPECT_FALSE(below(30, -50));
+
+  // One read, and so waiting for the next step to look for its neighbours, that goes first.
+  boxes[5]->Node().SetPosition({0, 0, -50});
+  EXPECT_EQ(below(0, -50)->collider, boxes[0]);
+  DestroyImmediate(boxes[5]->Node());
+  world.Step();
+  EXPECT_EQ(below(0, -50)->collider, boxes[0]);
 }
 
 }  // namespace

@@ -10,8 +10,8 @@ Proxy& Proxy::Of(const Collider& collider) {
 }
 
 Proxy::~Proxy() {
-  if (!awaitsRefresh) return;
-  if (Simulation* simulation = Simulation::Peek()) simulation->colliders.ForgetRefresh(*this);
+  if (!awaitsRefresh && !awaitsPairing) return;
+  if (Simulation* simulation = Simulation::Peek()) simulation->colliders.Forget(*this);
 }
 
 void Proxy::Invalidate(unsigned changes) {
