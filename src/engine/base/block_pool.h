@@ -52,10 +52,12 @@ class BlockPool {
   void Close(Block& block);
 
   std::size_t _slotBytes;
+  std::size_t _shiftBytes;  ///< from one block's first slot to the next block's
   int _slotsPerBlock;
   std::vector<Block*> _blocks;
   Block* _current = nullptr;
   int _emptyBlocks = 0;
+  std::size_t _opened = 0;
 };
 
 }  // namespace velkor

@@ -6,8 +6,14 @@
 namespace velkor::physics {
 
 Proxy& Proxy::Of(const Collider& collider) {
-  if (!collider._proxy) collider._proxy = std::make_unique<Proxy>(const_cast<Collider&>(collider));
+  if (!collider._proxy) [[unlikely]]
+    MakeFor(collider);
   return *collider._proxy;
+}
+
+// Apart, so that finding a proxy does not pay for the making of one.
+[[gnu::noinline]] void Proxy::MakeFor(const Collider& collider) {
+  collider._proxy = std::make_unique<Proxy>(const_cast<Collider&>(collider));
 }
 
 namespace {
