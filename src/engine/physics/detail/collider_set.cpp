@@ -198,8 +198,11 @@ bool ColliderSet::SceneryReachesInto(const Bounds& box) const {
       reaches = true;
       return;
     }
+    // A block's heights hold its triangles; the ground's solid reaches as far below them as bodies are pushed up.
     const Pose back = proxy.pose.Inverse();
-    proxy.shape.surface->ForEachBlock(Enclose(around, back), _ceiling.CellSize(), [&](const Bounds& block) {
+    const float depth = proxy.shape.surface->solidDepth;
+    proxy.shape.surface->ForEachBlock(Enclose(around, back), _ceiling.CellSize(), [&](Bounds block) {
+      block.min.y -= depth;
       reaches = reaches || Overlap(Enclose(block, proxy.pose), around);
     });
   });

@@ -1,5 +1,6 @@
 #include "engine/physics/detail/proxy.h"
 
+#include "engine/base/block_pool.h"
 #include "engine/physics/detail/simulation.h"
 
 namespace velkor::physics {
@@ -8,6 +9,20 @@ Proxy& Proxy::Of(const Collider& collider) {
   if (!collider._proxy) collider._proxy = std::make_unique<Proxy>(const_cast<Collider&>(collider));
   return *collider._proxy;
 }
+
+namespace {
+
+/// Never freed: colliders may be freed while the program ends.
+BlockPool& ProxyPool() {
+  static BlockPool* const pool = new BlockPool(sizeof(Proxy));
+  return *pool;
+}
+
+}  // namespace
+
+void* Proxy::operator new(std::size_t) { return ProxyPool().Take(); }  // it is final: always its own size
+
+void Proxy::operator delete(void* proxy) { ProxyPool().Give(proxy); }
 
 Proxy::~Proxy() {
   if (!awaitsRefresh && !awaitsPairing) return;
