@@ -1,5 +1,7 @@
 #include "engine/scene/scene_object.h"
 
+#include "engine/base/block_pool.h"
+
 #include "engine/scene/internal/asset_library.h"
 #include "engine/scene/internal/life_cycle.h"
 #include "engine/scene/internal/scene_list.h"
@@ -33,7 +35,17 @@ Ref<SceneObject> Wake(SceneObject& tree) {
   return tree;
 }
 
+/// Never freed: objects may be freed while the program ends.
+BlockPool& ObjectPool() {
+  static BlockPool* const pool = new BlockPool(sizeof(SceneObject));
+  return *pool;
+}
+
 }  // namespace
+
+void* SceneObject::operator new(std::size_t) { return ObjectPool().Take(); }  // it is final: always its own size
+
+void SceneObject::operator delete(void* object) { ObjectPool().Give(object); }
 
 SceneObject::SceneObject() {
   static const std::string* const untagged = SharedTag("Untagged");

@@ -187,6 +187,37 @@ TEST_F(Queries, FindACoarseTerrainAroundAHoleThatCutsItsCells) {
   }
 }
 
+// The ground is searched without its tree while it holds few terrains, which must then be found wherever they have
+// gone: moved far, after a shift of the world, and not at all once gone.
+TEST_F(Queries, FindTheGroundWhereverItHasGone) {
+  const auto low = Terrain(1000, 65, [](float, float) { return 100; });
+  const auto high = Terrain(1000, 65, [](float, float) { return 300; });
+  high->Node().SetPosition({4500, 0, -500});
+  const auto groundUnder = [](Vec3 place) -> std::optional<float> {
+    const auto hit = Physics::Raycast({{place.x, 2000, place.z}, Vec3::DOWN}, 5000);
+    return hit ? std::optional(hit->point.y) : std::nullopt;
+  };
+  const auto middle = [](const TerrainCollider& terrain) { return terrain.Position() + Vec3{500, 0, 500}; };
+  EXPECT_THAT(groundUnder({0, 0, 0}), testing::Optional(testing::FloatNear(100, 1e-3f)));
+  EXPECT_THAT(groundUnder({5000, 0, 0}), testing::Optional(testing::FloatNear(300, 1e-3f)));
+
+  low->Node().SetPosition({-8500, 0, 2500});
+  EXPECT_EQ(groundUnder({0, 0, 0}), std::nullopt);
+  EXPECT_THAT(groundUnder(middle(*low)), testing::Optional(testing::FloatNear(100, 1e-3f)));
+
+  World::Shift({3000, 0, -2000});
+  for (const auto& terrain : {low, high}) {
+    SCOPED_TRACE(terrain->Position().x);
+    EXPECT_THAT(groundUnder(middle(*terrain)),
+                testing::Optional(testing::FloatNear(terrain == low ? 100 : 300, 1e-3f)));
+  }
+
+  const Vec3 wasHigh = middle(*high);
+  DestroyImmediate(high->Node());
+  EXPECT_EQ(groundUnder(wasHigh), std::nullopt);
+  EXPECT_TRUE(groundUnder(middle(*low)));
+}
+
 // Whether a line meets anything, as the full cast tells it: long lines over hills and short ones through a crowd of
 // shapes, some on bodies, some triggers, some on another layer, and some that the caller counts.
 TEST_F(Queries, ALinecastForAnyAgreesWithTheFullCast) {
@@ -524,6 +555,36 @@ TEST_F(Queries, ABoxClearOfTheSceneryHoldsNoneOfItNearTheBodiesOrFarFromThem) {
   EXPECT_GT(clearFarOff, 500);
 }
 
+// Under the ground lies its solid, near the bodies and beyond the ceiling's grid alike: a box there, or the way of a
+// round fired down into the ground, may reach it; the air well above it stays clear. On level ground the heights of
+// its blocks are the surface's own, and nothing of them lies under it.
+TEST_F(Queries, ABoxUnderTheGroundReachesItNearTheBodiesOrFarFromThem) {
+  constexpr float LEVEL = 200;
+  Terrain(4000, 129, [](float, float) { return LEVEL; });
+  Box("Body", {0, 400, 0}, Vec3::ONE, Weightless()->Node());
+  struct Case {
+    const char* where;
+    float low, high;  // metres over the ground
+    bool reaches;
+  };
+  for (const Vec2 spot : {Vec2{30, -20}, Vec2{1500, -1400}, Vec2{-1700, 1600}}) {
+    const Vec3 ground{spot.x, LEVEL, spot.y};
+    for (const auto& [where, low, high, reaches] : {
+             Case{"well above", 40, 60, false},
+             Case{"a way down into it", -8, 40, true},
+             Case{"just under", -6, -1, true},
+             Case{"deep in the solid", -25, -20, true},
+         }) {
+      SCOPED_TRACE(testing::Message() << where << " at " << spot.x << ", " << spot.y);
+      const Bounds box{ground + Vec3{-3, low, -3}, ground + Vec3{3, high, 3}};
+      EXPECT_EQ(Physics::SceneryMayReach(box), reaches);
+    }
+    const auto down = Physics::SphereCast({ground + Vec3{-20, 40, 0}, Vec3{0.4f, -1, 0}.Normalized()}, 0.1f, 60);
+    ASSERT_TRUE(down) << "fired down at " << spot.x << ", " << spot.y;
+    EXPECT_NEAR(down->point.y, LEVEL, 0.2f);
+  }
+}
+
 // A stopping sweep leaves out the bodies' tree where no body lies near. A small one must still be found wherever it
 // has gone since: far off, outside all that the bodies covered before, high up, after a shift of the world, and after
 // many moves, once what was known of where the bodies lie has been drawn afresh.
@@ -560,8 +621,9 @@ TEST_F(Queries, AStoppingSweepFindsASmallBodyWhereverItHasMoved) {
   }
 }
 
-// Moved colliders wait to be read until a query needs them; one that goes meanwhile, by itself or with its object, at
-// once or at the end of the frame, leaves those that wait with it to be read as before.
+// Moved colliders wait to be read until a query needs them, and then for the next step to pair them; one that goes
+// meanwhile, by itself or with its object, at once or at the end of the frame, leaves those that wait with it to be
+// read and paired as before.
 TEST_F(Queries, CollidersThatGoWhileTheirMovesWaitLeaveTheRestToBeFound) {
   constexpr int COUNT = 6;
   std::vector<Ref<BoxCollider>> boxes;
@@ -591,6 +653,13 @@ TEST_F(Queries, CollidersThatGoWhileTheirMovesWaitLeaveTheRestToBeFound) {
   DestroyImmediate(boxes[3]->Node());
   for (int i : {0, 5}) EXPECT_EQ(below(i * 10.0f, -50)->collider, boxes[i]) << i;
   EXPECT_FALSE(below(30, -50));
+
+  // One read, and so waiting for the next step to look for its neighbours, that goes first.
+  boxes[5]->Node().SetPosition({0, 0, -50});
+  EXPECT_EQ(below(0, -50)->collider, boxes[0]);
+  DestroyImmediate(boxes[5]->Node());
+  world.Step();
+  EXPECT_EQ(below(0, -50)->collider, boxes[0]);
 }
 
 }  // namespace

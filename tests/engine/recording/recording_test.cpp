@@ -72,6 +72,31 @@ TEST(Recording, KeepsTheLastOfALongFlightExactlyAcrossShiftsAndAFile) {
   }
 }
 
+TEST(Recording, EachRecorderKeepsToItsChannelAsOthersEndAndCarryOn) {
+  TestWorld world;
+  const auto first = SceneObject::Create("First"), middle = SceneObject::Create("Middle");
+  const auto last = SceneObject::Create("Last"), heir = SceneObject::Create("Heir");
+  RecordOperation operation(300);
+  const RecordId firstId = operation.Add(Moving(first)).id;
+  operation.Add(Moving(middle));
+  const RecordId lastPose = operation.Add(Moving(last)).recorders[0]->id;
+  const RecordId firstPose = firstId + 1;
+  for (int frame = 0; frame < 5 * 60; ++frame) {
+    const auto time = static_cast<float>(frame * FRAME);
+    for (const auto& [node, speed] : {std::pair{first, 10.0f}, {middle, 20.0f}, {last, 30.0f}, {heir, -40.0f}}) {
+      if (node) node->SetPosition({speed * time, 0, 0});
+    }
+    if (frame == 60) DestroyImmediate(middle);
+    if (frame == 120) operation.Replace(firstId, Moving(heir));
+    operation.Update(time);
+  }
+  const Recording recording = std::move(operation).Finish();
+  for (const double time : {0.5, 1.5, 2.5, 4.5}) {
+    EXPECT_NEAR(recording.channels.at(lastPose).At(time).Blended(0), 30 * time, 0.01) << time;
+    EXPECT_NEAR(recording.channels.at(firstPose).At(time).Blended(0), time < 2 ? 10 * time : -40 * time, 0.01) << time;
+  }
+}
+
 TEST(Recording, NeitherCreepsThroughARestNorBlendsAcrossAReturnHome) {
   TestWorld world;
   const auto rail = SceneObject::Create("Rail"), missile = SceneObject::Create("Missile", rail);

@@ -131,6 +131,35 @@ TEST_F(GroundVehicle, ATracksLowerRunStandsStillOnTheGround) {
   }
 }
 
+TEST_F(GroundVehicle, DrawsAWheelAnewOnceItHasTurnedOrSprungByWhatShows) {
+  auto& vehicle = Drive("humvee");
+  WheelSetup& wheel = vehicle.wheels[0];
+  const SceneObject& drawn = *wheel.rotatingContainer;
+  const Vec3 axle = vehicle.spinAroundLocalY ? Vec3::UP : Vec3::RIGHT;
+  const auto turnBy = [&](float degrees) {
+    vehicle.AnimateWheels(degrees * DEG_TO_RAD * vehicle.wheelRadius / Time::Delta());
+  };
+  const auto drawnAtItsSpin = [&] {
+    return drawn.LocalRotation() == wheel.rotatingBaseRotation * Quat::AngleAxis(wheel.spinAngle, axle);
+  };
+  turnBy(1);
+  EXPECT_TRUE(drawnAtItsSpin());
+  const Quat shown = drawn.LocalRotation();
+  turnBy(0.2f);
+  turnBy(0.2f);
+  EXPECT_EQ(drawn.LocalRotation(), shown);
+  turnBy(0.2f);
+  EXPECT_TRUE(drawnAtItsSpin()) << "the whole turn, once it shows";
+
+  const Vec3 place = drawn.LocalPosition();
+  wheel.compression += 0.0006f / vehicle.suspensionTravel;
+  vehicle.AnimateWheels(0);
+  EXPECT_EQ(drawn.LocalPosition(), place);
+  wheel.compression += 0.0006f / vehicle.suspensionTravel;
+  vehicle.AnimateWheels(0);
+  EXPECT_NEAR(Distance(drawn.LocalPosition(), place), 0.0012f, 1e-5f);
+}
+
 /// The foot of a stretch of land that rises toward +x by 10 to 25 degrees for 200 m.
 Vec3 FindHillside() {
   for (float z = -3000; z < 3000; z += 100) {
@@ -375,6 +404,25 @@ TEST_F(GroundVehicle, ItsSpringsTakeUpALightGunsRecoilButNotAMainGuns) {
   bool rested = false;
   for (int frame = 0; frame < 240; ++frame, Step()) rested |= gunnersGun()->TryFire() > 0 && flak.IsResting();
   EXPECT_TRUE(rested);
+}
+
+TEST_F(GroundVehicle, RestsLeaningOnAWall) {
+  auto& wheels = Drive("t-72");
+  Bounds hull;
+  for (const auto collider : unit->Node().GetComponentsInChildren<Collider>()) {
+    if (!collider->IsTrigger()) hull.Include(collider->WorldBounds());
+  }
+  const float depth = 0.02f;
+  SpawnJson(R"({"layer": 3, "components": {"BoxCollider": {"size": [1, 3, 8]}}})",
+            {hull.max.x + 0.5f - depth, 1.5f, hull.Center().z});
+  Run(1);  // the wall's arrival wakes it
+  ASSERT_TRUE(RunUntil([&] { return wheels.IsResting(); }, 4));
+  int awake = 0;
+  for (int frame = 0; frame < 180; ++frame) {
+    Step();
+    awake += !wheels.IsResting();
+  }
+  EXPECT_EQ(awake, 0);
 }
 
 TEST_F(GroundVehicle, ARestingVehicleFallsWhenItsGroundIsTakenAway) {

@@ -14,32 +14,62 @@ void ShiftNode(btDbvtNode& node, const btVector3& delta) {
 
 void BoundsTree::Place(Proxy& proxy) {
   auto volume = btDbvtVolume::FromMM(ToBullet(proxy.roomyBounds.min), ToBullet(proxy.roomyBounds.max));
-  if (_keepsOutline) _outline.Add({FromBullet(volume.Mins()), FromBullet(volume.Maxs())});
-  if (proxy.tree == this) return _tree.update(proxy.leaf, volume);
-  if (proxy.tree) proxy.tree->Remove(proxy);
-  proxy.tree = this;
-  proxy.leaf = _tree.insert(volume, &proxy);
-  ++_addedSinceBalance;
+  if (_keepsOutline) _outline.Add({FromBullet(volume.Mins()), FromBullet(volume.Maxs())}, proxy.body);
+  if (proxy.tree == this) {
+    _tree.update(proxy.leaf, volume);
+  } else {
+    if (proxy.tree) proxy.tree->Remove(proxy);
+    proxy.tree = this;
+    proxy.leaf = _tree.insert(volume, &proxy);
+    ++_addedSinceBalance;
+  }
+  if (_keepsLeaves) ListLeaves();
 }
 
 void BoundsTree::Remove(Proxy& proxy) {
   _tree.remove(std::exchange(proxy.leaf, nullptr));
   proxy.tree = nullptr;
+  if (_keepsLeaves) ListLeaves();
 }
 
 void BoundsTree::Shift(Vec3 delta) {
   if (_tree.m_root) ShiftNode(*_tree.m_root, ToBullet(delta));
   _outline.Forget();
+  if (_keepsLeaves) ListLeaves();
+}
+
+void BoundsTree::ListLeaves() {
+  // Beyond which the tree's own search skips more than the row costs.
+  constexpr int MOST_LISTED = 16;
+  _leaves.clear();
+  _listed = _tree.m_leaves <= MOST_LISTED;
+  if (_listed && _tree.m_root) {
+    Search(
+        *_tree.m_root, [](const Bounds&) { return true; },
+        [this](Proxy& proxy, const Bounds& box) { _leaves.emplace_back(&proxy, box); });
+  }
+}
+
+void BoundsTree::NoteOwner(const Proxy& proxy) {
+  if (_keepsOutline && proxy.tree == this && proxy.leaf) {
+    _outline.Add({FromBullet(proxy.leaf->volume.Mins()), FromBullet(proxy.leaf->volume.Maxs())}, proxy.body);
+  }
 }
 
 bool BoundsTree::MayHold(const Bounds& box) const {
   if (!_keepsOutline) return true;
   if (_outline.IsLoose()) {
     _outline.Redraw([&](const auto& visit) {
-      SearchWithBounds([](const Bounds&) { return true; }, [&](Proxy&, const Bounds& leaf) { visit(leaf); });
+      SearchWithBounds([](const Bounds&) { return true; },
+                       [&](const Proxy& proxy, const Bounds& leaf) { visit(leaf, proxy.body); });
     });
   }
   return _outline.MayMeet(box);
+}
+
+// An outline that has grown loose still holds every box, and is drawn afresh when the sweeps next ask.
+bool BoundsTree::MayHoldOthersThan(const Bounds& box, const Body* body) const {
+  return !_keepsOutline || _outline.MayMeetOthersThan(box, body);
 }
 
 // Bullet's incremental optimiser orders nodes by address, which would make two runs of one match differ.
@@ -49,6 +79,7 @@ void BoundsTree::Balance() {
   if (_addedSinceBalance <= TOLERATED + _tree.m_leaves / 2) return;
   _tree.optimizeTopDown(PAIRED_BOTTOM_UP);
   _addedSinceBalance = 0;
+  if (_keepsLeaves) ListLeaves();
 }
 
 }  // namespace velkor::physics

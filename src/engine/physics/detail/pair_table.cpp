@@ -82,7 +82,8 @@ void Remember(Pair& pair, const btManifoldPoint& point) {
 
 constexpr float FAST_CLEARING = 0.5f;  // metres a step, over which a collider's clear area reaches further ahead
 
-bool IsMovedByPhysics(const Proxy& proxy) { return proxy.body && proxy.body->IsMoving(); }
+/// Its last step moved a body that has been laid to rest since, and that move wakes nobody either.
+bool IsMovedByPhysics(const Proxy& proxy) { return proxy.body && (proxy.body->IsMoving() || proxy.body->laidToRest); }
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "engine/physics/detail/proxy.h"
 
+#include "engine/base/block_pool.h"
 #include "engine/physics/detail/simulation.h"
 
 namespace velkor::physics {
@@ -9,9 +10,23 @@ Proxy& Proxy::Of(const Collider& collider) {
   return *collider._proxy;
 }
 
+namespace {
+
+/// Never freed: colliders may be freed while the program ends.
+BlockPool& ProxyPool() {
+  static BlockPool* const pool = new BlockPool(sizeof(Proxy));
+  return *pool;
+}
+
+}  // namespace
+
+void* Proxy::operator new(std::size_t) { return ProxyPool().Take(); }  // it is final: always its own size
+
+void Proxy::operator delete(void* proxy) { ProxyPool().Give(proxy); }
+
 Proxy::~Proxy() {
-  if (!awaitsRefresh) return;
-  if (Simulation* simulation = Simulation::Peek()) simulation->colliders.ForgetRefresh(*this);
+  if (!awaitsRefresh && !awaitsPairing) return;
+  if (Simulation* simulation = Simulation::Peek()) simulation->colliders.Forget(*this);
 }
 
 void Proxy::Invalidate(unsigned changes) {

@@ -221,7 +221,7 @@ void Simulation::FormIslands() {
     if (body.restTime < Body::SLEEP_DELAY) _islands.Of(body.index).rested = false;
   });
   ForEachBody([this](Body& body) {
-    body.asleep = false;
+    body.asleep = body.laidToRest = false;
     if (body.IsDynamic() && _islands.Of(body.index).rested) body.Sleep();
   });
 }
