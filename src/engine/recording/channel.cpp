@@ -15,18 +15,21 @@ std::int32_t ToSteps(double value, int resolution) {
 
 }  // namespace
 
+bool WithinAStep(const Sample& sample, std::span<const int> resolutions, std::span<const std::int32_t> row) {
+  for (std::size_t column = 0; column < row.size(); ++column) {
+    if (std::abs(sample[column] * resolutions[column] - row[column]) >= 1) return false;
+  }
+  return true;
+}
+
 Channel::Channel(std::span<const int> resolutions) : _width(static_cast<int>(resolutions.size())) {
-  if (resolutions.size() > _columns.size()) throw std::length_error("a channel has more columns than a sample");
-  for (int column = 0; column < _width; ++column) _columns[column].resolution = resolutions[column];
+  if (resolutions.size() > _resolutions.size()) throw std::length_error("a channel has more columns than a sample");
+  std::ranges::copy(resolutions, _resolutions.begin());
 }
 
 void Channel::Append(double time, const Sample& sample) {
   _times.push_back(time);
-  for (int column = 0; column < Width(); ++column) {
-    Column& kept = _columns[column];
-    kept.last = ToSteps(sample[column], kept.resolution);
-    _steps.push_back(kept.last);
-  }
+  for (int column = 0; column < Width(); ++column) _steps.push_back(ToSteps(sample[column], _resolutions[column]));
 }
 
 void Channel::HoldUntil(double time) {
@@ -34,11 +37,7 @@ void Channel::HoldUntil(double time) {
 }
 
 bool Channel::Matches(const Sample& sample) const {
-  if (_times.empty()) return false;
-  for (int column = 0; column < Width(); ++column) {
-    if (std::abs(sample[column] * _columns[column].resolution - _columns[column].last) >= 1) return false;
-  }
-  return true;
+  return !_times.empty() && WithinAStep(sample, Resolutions(), LastRow());
 }
 
 void Channel::DropBefore(double time) {
@@ -62,14 +61,9 @@ SamplePair Channel::At(double time) const {
 Sample Channel::Row(int index) const {
   Sample sample{};
   for (int column = 0; column < Width(); ++column) {
-    sample[column] = static_cast<double>(_steps[index * Width() + column]) / _columns[column].resolution;
+    sample[column] = static_cast<double>(_steps[index * Width() + column]) / _resolutions[column];
   }
   return sample;
-}
-
-void Channel::NoteLastRow() {
-  if (_times.empty()) return;
-  for (int column = 0; column < Width(); ++column) _columns[column].last = _steps[(Size() - 1) * Width() + column];
 }
 
 int Channel::CountUpTo(double time) const {

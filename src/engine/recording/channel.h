@@ -21,6 +21,9 @@ struct SamplePair {
   double Blended(int column) const { return from[column] + (to[column] - from[column]) * share; }
 };
 
+/// No column of `sample` is as much as a step from `row`, a row of steps at those resolutions.
+bool WithinAStep(const Sample& sample, std::span<const int> resolutions, std::span<const std::int32_t> row);
+
 /// The samples of one recorder in order of time. They are kept as whole numbers of steps, so a place is as exact far
 /// from the origin as near it, and they pack well.
 class Channel {
@@ -29,7 +32,8 @@ class Channel {
   explicit Channel(std::span<const int> resolutions);
 
   int Width() const { return _width; }
-  int Resolution(int column) const { return _columns[column].resolution; }
+  int Resolution(int column) const { return _resolutions[column]; }
+  std::span<const int> Resolutions() const { return std::span(_resolutions).first(_width); }
   int Size() const { return static_cast<int>(_times.size()); }
   std::size_t Bytes() const { return _times.capacity() * sizeof(double) + _steps.capacity() * sizeof(std::int32_t); }
 
@@ -41,6 +45,11 @@ class Channel {
   /// No column is as much as a step from the last sample.
   bool Matches(const Sample& sample) const;
 
+  /// The last sample in steps; empty while there is none.
+  std::span<const std::int32_t> LastRow() const {
+    return _times.empty() ? std::span<const std::int32_t>() : std::span(_steps).last(_width);
+  }
+
   /// Keeps what is needed to answer for `time` and after.
   void DropBefore(double time);
   void Shift(double seconds);
@@ -50,19 +59,11 @@ class Channel {
  private:
   friend class ChannelCodec;
 
-  /// A column's resolution, and its value in the last row: all that `Matches` reads, which it does for every
-  /// recorder in every sample, lies within the channel itself.
-  struct Column {
-    int resolution = 1;
-    std::int32_t last = 0;
-  };
-
   Sample Row(int index) const;
   int CountUpTo(double time) const;
-  void NoteLastRow();
 
   int _width = 0;
-  std::array<Column, std::tuple_size_v<Sample>> _columns{};
+  std::array<int, std::tuple_size_v<Sample>> _resolutions{};
   std::vector<double> _times;
   std::vector<std::int32_t> _steps;  ///< row after row
 };

@@ -13,47 +13,51 @@ constexpr double INSTANT = 1e-4;
 }  // namespace
 
 const RecordedObject& RecordOperation::Add(RecordedObject object) {
-  Subject& subject = _subjects.emplace_back(Subject{std::move(object), {}});
-  subject.object.id = ++_lastId;
-  for (const auto& recorder : subject.object.recorders) {
+  RecordedObject& subject = _subjects.emplace_back(std::move(object));
+  subject.id = ++_lastId;
+  for (const auto& recorder : subject.recorders) {
     recorder->id = ++_lastId;
-    subject.feeds.push_back({&_recording.channels.emplace(recorder->id, recorder->Resolutions()).first->second});
+    _feeds.push_back(
+        FeedOf(*recorder, _recording.channels.emplace(recorder->id, recorder->Resolutions()).first->second));
   }
   _hasNewcomer = true;
-  return subject.object;
+  return subject;
 }
 
 void RecordOperation::Replace(RecordId id, RecordedObject object) {
-  for (Subject& subject : _subjects) {
-    if (subject.object.id != id || subject.feeds.size() != object.recorders.size()) continue;
+  std::size_t first = 0;
+  for (RecordedObject& subject : _subjects) {
+    const std::size_t count = subject.recorders.size();
+    if (subject.id != id || count != object.recorders.size()) {
+      first += count;
+      continue;
+    }
     object.id = id;
-    for (std::size_t i = 0; i < subject.feeds.size(); ++i) object.recorders[i]->id = subject.object.recorders[i]->id;
-    subject.object = std::move(object);
+    for (std::size_t i = 0; i < count; ++i) {
+      Recorder& recorder = *object.recorders[i];
+      recorder.id = subject.recorders[i]->id;
+      _feeds[first + i].recorder = &recorder;
+      _feeds[first + i].resolutions = recorder.Resolutions().data();
+    }
+    subject = std::move(object);
     return;
   }
 }
 
+RecordOperation::Feed RecordOperation::FeedOf(Recorder& recorder, Channel& channel) {
+  return {.recorder = &recorder,
+          .channel = &channel,
+          .resolutions = recorder.Resolutions().data(),
+          .width = static_cast<std::uint8_t>(channel.Width())};
+}
+
 void RecordOperation::Update(double time) {
   if (!std::exchange(_hasNewcomer, false) && time < _lastSampleTime + SAMPLE_INTERVAL - FRAME_SLACK) return;
-  // Each subject, its recorders and their channels lie apart on the heap: ask for a subject's lists a few subjects
-  // ahead, and for its recorders once the lists are in.
-  constexpr std::size_t LISTS_AHEAD = 4, RECORDERS_AHEAD = 2;
-  for (std::size_t index = 0; index < _subjects.size(); ++index) {
-    if (index + LISTS_AHEAD < _subjects.size()) {
-      const Subject& later = _subjects[index + LISTS_AHEAD];
-      __builtin_prefetch(later.object.recorders.data());
-      __builtin_prefetch(later.feeds.data());
-    }
-    if (index + RECORDERS_AHEAD < _subjects.size()) {
-      const Subject& later = _subjects[index + RECORDERS_AHEAD];
-      for (const auto& recorder : later.object.recorders) __builtin_prefetch(recorder.get());
-      for (const Feed& feed : later.feeds) {
-        __builtin_prefetch(feed.channel);
-        __builtin_prefetch(reinterpret_cast<const char*>(feed.channel) + 64);  // it spans two lines
-      }
-    }
-    auto& [object, feeds] = _subjects[index];
-    for (std::size_t i = 0; i < feeds.size(); ++i) Note(*object.recorders[i], feeds[i], time);
+  // The recorders lie apart on the heap: ask for each a few feeds ahead.
+  constexpr std::size_t RECORDER_AHEAD = 6;
+  for (std::size_t index = 0; index < _feeds.size(); ++index) {
+    if (index + RECORDER_AHEAD < _feeds.size()) __builtin_prefetch(_feeds[index + RECORDER_AHEAD].recorder);
+    Note(_feeds[index], time);
   }
   _lastSampleTime = time;
   RetireEnded(time);
@@ -61,21 +65,35 @@ void RecordOperation::Update(double time) {
 }
 
 /// What stays the same is not stored again. When it does change, it has held until the sample before.
-void RecordOperation::Note(const Recorder& recorder, Feed& feed, double time) const {
-  const std::optional<Sample> sample = recorder.Capture();
+void RecordOperation::Note(Feed& feed, double time) const {
+  const std::optional<Sample> sample = feed.recorder->Capture();
   const bool resumed = std::exchange(feed.interrupted, !sample);
-  if (!sample || feed.channel->Matches(*sample)) return;
+  if (!sample || feed.Matches(*sample)) return;
   feed.channel->HoldUntil(resumed ? time - INSTANT : _lastSampleTime);
   feed.channel->Append(time, *sample);
+  std::ranges::copy(feed.channel->LastRow(), feed.last.begin());
+  feed.hasRow = true;
 }
 
 void RecordOperation::RetireEnded(double time) {
-  std::erase_if(_subjects, [&](const Subject& subject) {
-    const RecordedObject& object = subject.object;
-    if (object.node && (!object.transient || object.node->IsActive())) return false;
-    for (const auto& recorder : object.recorders) _ended.push_back({time, recorder->id});
-    return true;
-  });
+  // The subjects and their feeds close up together, in their order.
+  std::size_t keptSubjects = 0, keptFeeds = 0, feed = 0;
+  for (RecordedObject& subject : _subjects) {
+    const std::size_t count = subject.recorders.size();
+    if (subject.node && (!subject.transient || subject.node->IsActive())) {
+      if (keptFeeds != feed) {
+        std::move(_feeds.begin() + feed, _feeds.begin() + feed + count, _feeds.begin() + keptFeeds);
+      }
+      if (&_subjects[keptSubjects] != &subject) _subjects[keptSubjects] = std::move(subject);
+      ++keptSubjects;
+      keptFeeds += count;
+    } else {
+      for (const auto& recorder : subject.recorders) _ended.push_back({time, recorder->id});
+    }
+    feed += count;
+  }
+  _subjects.erase(_subjects.begin() + keptSubjects, _subjects.end());
+  _feeds.erase(_feeds.begin() + keptFeeds, _feeds.end());
 }
 
 void RecordOperation::Trim() {
@@ -91,6 +109,7 @@ Recording RecordOperation::Finish() && {
   for (auto& [id, channel] : _recording.channels) channel.Shift(-WindowStart());
   _recording.duration = _lastSampleTime - WindowStart();
   _subjects.clear();
+  _feeds.clear();
   return std::move(_recording);
 }
 

@@ -32,26 +32,36 @@ class RecordOperation {
   Recording Finish() &&;
 
  private:
-  struct Feed {
+  /// What a sample reads for one recorder, besides the recorder itself: the feeds lie in a row in the order in which
+  /// they are visited, each with its channel's last row, so that a sample streams through them and touches a channel
+  /// only to add to it.
+  struct alignas(64) Feed {
+    Recorder* recorder;
     Channel* channel;
+    const int* resolutions;  ///< the channel's, as the recorder gives them
+    std::array<std::int32_t, std::tuple_size_v<Sample>> last{};
+    std::uint8_t width = 0;
+    bool hasRow = false;
     bool interrupted = false;
-  };
-  struct Subject {
-    RecordedObject object;
-    std::vector<Feed> feeds;  ///< one for each recorder
+
+    bool Matches(const Sample& sample) const {
+      return hasRow && WithinAStep(sample, {resolutions, width}, std::span(last).first(width));
+    }
   };
   struct Ended {
     double time;
     RecordId recorder;
   };
 
-  void Note(const Recorder& recorder, Feed& feed, double time) const;
+  static Feed FeedOf(Recorder& recorder, Channel& channel);
+  void Note(Feed& feed, double time) const;
   void RetireEnded(double time);
   void Trim();
 
   double _window;
   Recording _recording;
-  std::vector<Subject> _subjects;
+  std::vector<RecordedObject> _subjects;
+  std::vector<Feed> _feeds;  ///< a subject's follow those of the one before
   std::deque<Ended> _ended;
   RecordId _lastId = 0;
   bool _hasNewcomer = false;

@@ -77,7 +77,6 @@ class ChannelCodec {
         channel._steps[row * width + column] = static_cast<std::int32_t>(values.Value(in.SignedVarint()));
       }
     }
-    channel.NoteLastRow();
     return channel;
   }
 };

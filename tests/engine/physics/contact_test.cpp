@@ -143,6 +143,29 @@ TEST_F(Contacts, AFastBodyStopsAtAPostThatOnlyItsOuterPartWouldHit) {
   EXPECT_NEAR(log->first.relativeVelocity.x, -600, 1);
 }
 
+// A body's colliders that outgrow their room look for neighbours among the other bodies' alone, whichever of them
+// came first to where they both are.
+TEST_F(Contacts, ABodyOfManyPartsMeetsAnotherWhereverItCameFromFirst) {
+  for (const bool moverFirst : {true, false}) {
+    const Vec3 at{0, 0, moverFirst ? 0.0f : 300.0f};
+    const auto make = [&](bool mover) {
+      const auto body = Weightless(at + (mover ? Vec3{} : Vec3{12, 0.5f, 0}));
+      for (int part = 0; part < (mover ? 4 : 1); ++part) {
+        Box(fmt::format("{}{}", mover ? "Mover" : "Target", part), {0, 0, part * 1.5f - 2}, Vec3::ONE, body->Node());
+      }
+      return body;
+    };
+    Ref<Rigidbody> mover, target;
+    if (moverFirst) mover = make(true);
+    target = make(false);
+    if (!moverFirst) mover = make(true);
+    const auto log = LogOn(mover);
+    mover->SetVelocity({25, 0, 0});
+    world.Step(40);
+    EXPECT_THAT(log->entries, testing::Contains(testing::StartsWith("+Target"))) << moverFirst;
+  }
+}
+
 TEST_F(Contacts, ContinuousBodiesDoNotPassThroughOneAnother) {
   const auto missile = BodyOn(Make<SphereCollider>("Missile", {-103, 0, 0}));
   const auto jet = BodyOn(Box("Jet", {100, 0, 0}));

@@ -16,23 +16,13 @@ Proxy& Proxy::Of(const Collider& collider) {
   collider._proxy = std::make_unique<Proxy>(const_cast<Collider&>(collider));
 }
 
-namespace {
+void* Proxy::operator new(std::size_t) { return BlockPool::Of<Proxy>().Take(); }
 
-/// Never freed: colliders may be freed while the program ends.
-BlockPool& ProxyPool() {
-  static BlockPool* const pool = new BlockPool(sizeof(Proxy));
-  return *pool;
-}
-
-}  // namespace
-
-void* Proxy::operator new(std::size_t) { return ProxyPool().Take(); }  // it is final: always its own size
-
-void Proxy::operator delete(void* proxy) { ProxyPool().Give(proxy); }
+void Proxy::operator delete(void* proxy) { BlockPool::Of<Proxy>().Give(proxy); }
 
 Proxy::~Proxy() {
-  if (!awaitsRefresh) return;
-  if (Simulation* simulation = Simulation::Peek()) simulation->colliders.ForgetRefresh(*this);
+  if (!awaitsRefresh && !awaitsPairing) return;
+  if (Simulation* simulation = Simulation::Peek()) simulation->colliders.Forget(*this);
 }
 
 void Proxy::Invalidate(unsigned changes) {

@@ -218,16 +218,22 @@ void GearedVehiclePhysics::AnimateWheels(float speed) {
   const float spin = Time::Delta() * speed / wheelRadius * RAD_TO_DEG;
   const Vec3 axle = spinAroundLocalY ? Vec3::UP : Vec3::RIGHT;
   for (WheelSetup& wheel : wheels) {
-    if (wheel.isSteering && wheel.anchor) {
-      wheel.anchor->SetLocalRotation(wheel.anchorBaseRotation * Quat::AngleAxis(SteerAngleOf(wheel), Vec3::UP));
+    if (const float steer = SteerAngleOf(wheel); wheel.isSteering && wheel.anchor && steer != wheel.shownSteer) {
+      wheel.anchor->SetLocalRotation(wheel.anchorBaseRotation * Quat::AngleAxis(steer, Vec3::UP));
+      wheel.shownSteer = steer;
     }
     wheel.spinAngle = Repeat(wheel.spinAngle + spin * wheel.spinSign, 360);
-    const Vec3 rise = wheel.suspensionLocalDir * ((wheel.compression - 0.5f) * suspensionTravel);
-    if (const auto drawn = wheel.rotatingContainer) {
+    const auto drawn = wheel.rotatingContainer;
+    // Written so as to hold for the first frame, whose shown values are not numbers.
+    if (drawn && !(std::abs(DeltaAngle(wheel.shownSpin, wheel.spinAngle)) < SHOWN_SPIN)) {
       drawn->SetLocalRotation(wheel.rotatingBaseRotation * Quat::AngleAxis(wheel.spinAngle, axle));
-      drawn->SetLocalPosition(wheel.rotatingBasePos + rise);
+      wheel.shownSpin = wheel.spinAngle;
     }
+    if (std::abs(wheel.compression - wheel.shownCompression) * suspensionTravel < SHOWN_RISE) continue;
+    const Vec3 rise = wheel.suspensionLocalDir * ((wheel.compression - 0.5f) * suspensionTravel);
+    if (drawn) drawn->SetLocalPosition(wheel.rotatingBasePos + rise);
     if (wheel.nonRotatingContainer) wheel.nonRotatingContainer->SetLocalPosition(wheel.nonRotatingBasePos + rise);
+    wheel.shownCompression = wheel.compression;
   }
 }
 
