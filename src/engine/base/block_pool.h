@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #if defined(__has_feature)
@@ -34,6 +35,16 @@ class BlockPool {
 
   explicit BlockPool(std::size_t objectBytes);
   BlockPool(const BlockPool&) = delete;
+
+  /// The pool of one kind, made on first use and never freed, as its objects may be freed while the program ends. The
+  /// kind must be final, so that each of its objects has the size of a slot.
+  template <class T>
+  static BlockPool& Of() {
+    static_assert(std::is_final_v<T>, "an object of a kind derived from it could be larger than a slot");
+    static BlockPool* const pool = new BlockPool(sizeof(T));
+    return *pool;
+  }
+
   BlockPool& operator=(const BlockPool&) = delete;
   ~BlockPool();
 
@@ -52,10 +63,12 @@ class BlockPool {
   void Close(Block& block);
 
   std::size_t _slotBytes;
+  std::size_t _shiftBytes;  ///< from one block's first slot to the next block's
   int _slotsPerBlock;
   std::vector<Block*> _blocks;
   Block* _current = nullptr;
   int _emptyBlocks = 0;
+  std::size_t _opened = 0;
 };
 
 }  // namespace velkor

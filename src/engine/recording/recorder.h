@@ -19,6 +19,16 @@ class Recorder {
  public:
   virtual ~Recorder() = default;
 
+  /// A sample visits every recorder of the match, and they are small: they lie together in blocks of their own, not
+  /// scattered over the heap among what others use. A large one, or one that needs more than the usual alignment,
+  /// comes from the heap.
+  static void* operator new(std::size_t bytes);
+  static void operator delete(void* recorder, std::size_t bytes);
+  static void* operator new(std::size_t bytes, std::align_val_t alignment) { return ::operator new(bytes, alignment); }
+  static void operator delete(void* recorder, std::size_t bytes, std::align_val_t alignment) {
+    ::operator delete(recorder, bytes, alignment);
+  }
+
   RecordId id = 0;
 
   /// Stored with recordings, to tell that an object still has the recorders that it had.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "engine/scene/ref.h"
@@ -17,28 +18,30 @@ class RefSet {
   using value_type = Ref<T>;
   using const_iterator = typename std::vector<Ref<T>>::const_iterator;
 
-  bool Contains(Ref<T> item) const { return std::ranges::binary_search(_ids, item.Id()); }
+  bool Contains(Ref<T> item) const { return std::ranges::binary_search(_keys, KeyOf(item)); }
 
   /// False if it was there already.
   bool Add(Ref<T> item) {
-    const auto at = std::ranges::lower_bound(_ids, item.Id());
-    if (at != _ids.end() && *at == item.Id()) return false;
-    _ids.insert(at, item.Id());
+    const std::uint64_t key = KeyOf(item);
+    const auto at = std::ranges::lower_bound(_keys, key);
+    if (at != _keys.end() && *at == key) return false;
+    _keys.insert(at, key);
     _items.push_back(item);
     return true;
   }
 
   /// False if it was not there.
   bool Remove(Ref<T> item) {
-    const auto at = std::ranges::lower_bound(_ids, item.Id());
-    if (at == _ids.end() || *at != item.Id()) return false;
-    _ids.erase(at);
+    const std::uint64_t key = KeyOf(item);
+    const auto at = std::ranges::lower_bound(_keys, key);
+    if (at == _keys.end() || *at != key) return false;
+    _keys.erase(at);
     _items.erase(std::ranges::find(_items, item));
     return true;
   }
 
   void Clear() {
-    _ids.clear();
+    _keys.clear();
     _items.clear();
   }
 
@@ -54,8 +57,11 @@ class RefSet {
   Ref<T> operator[](std::size_t i) const { return _items[i]; }
 
  private:
+  /// The id in one word, which one comparison orders.
+  static std::uint64_t KeyOf(Ref<T> item) { return std::uint64_t{item.Id().index} << 32 | item.Id().generation; }
+
   std::vector<Ref<T>> _items;
-  std::vector<ObjectId> _ids;
+  std::vector<std::uint64_t> _keys;
 };
 
 }  // namespace velkor

@@ -35,17 +35,11 @@ Ref<SceneObject> Wake(SceneObject& tree) {
   return tree;
 }
 
-/// Never freed: objects may be freed while the program ends.
-BlockPool& ObjectPool() {
-  static BlockPool* const pool = new BlockPool(sizeof(SceneObject));
-  return *pool;
-}
-
 }  // namespace
 
-void* SceneObject::operator new(std::size_t) { return ObjectPool().Take(); }  // it is final: always its own size
+void* SceneObject::operator new(std::size_t) { return BlockPool::Of<SceneObject>().Take(); }
 
-void SceneObject::operator delete(void* object) { ObjectPool().Give(object); }
+void SceneObject::operator delete(void* object) { BlockPool::Of<SceneObject>().Give(object); }
 
 SceneObject::SceneObject() {
   static const std::string* const untagged = SharedTag("Untagged");

@@ -81,15 +81,37 @@ TEST(BlockPool, KeepsAtMostOneEmptyBlockBesideTheOneInUseWhateverComesAndGoes) {
   pool.Give(nullptr);
 }
 
-TEST(BlockPool, RoundsEachKindUpToWholeLines) {
+TEST(BlockPool, StartsEachBlocksSlotsOnOtherLinesOfTheCacheThanTheLast) {
+  if (!BlockPool::IN_BLOCKS) GTEST_SKIP() << "each object has its own piece of the heap under the sanitizer";
+  // Where the slots of the blocks after one another begin, in bytes into their blocks: a line further each time, or
+  // for slots of an even number of lines a pair of lines, round to the start after a slot's length.
   struct Case {
     std::size_t objectBytes, slotBytes;
+    std::vector<std::size_t> starts;
   };
-  for (const Case& c : {Case{1, 64}, Case{64, 64}, Case{65, 128}, Case{312, 320}, Case{384, 384}}) {
+  const Case cases[] = {
+      {1, 64, {0, 0}},
+      {65, 128, {0, 0}},
+      {304, 320, {0, 64, 128, 192, 256, 0}},
+      {312, 320, {0, 64, 128, 192, 256, 0}},
+      {384, 384, {0, 128, 256, 0}},
+      {32000, 32000, {0, 128, 256}},
+  };
+  for (const Case& c : cases) {
     BlockPool pool(c.objectBytes);
     EXPECT_EQ(pool.SlotBytes(), c.slotBytes) << c.objectBytes;
-    EXPECT_GT(pool.SlotsPerBlock(), 0);
-    EXPECT_LE(std::size_t(pool.SlotsPerBlock()) * c.slotBytes + BlockPool::LINE_BYTES, BlockPool::BLOCK_BYTES);
+    std::vector<void*> taken;
+    for (std::size_t start : c.starts) {
+      const std::vector<void*> block = TakeMany(pool, pool.SlotsPerBlock());
+      EXPECT_EQ(At(block.front()) % BlockPool::BLOCK_BYTES, start) << c.objectBytes;
+      // The last slot ends before the block's own line, and each lies in the block of the first.
+      EXPECT_LE(At(block.back()) % BlockPool::BLOCK_BYTES + c.slotBytes,
+                BlockPool::BLOCK_BYTES - BlockPool::LINE_BYTES);
+      EXPECT_EQ(At(block.back()) / BlockPool::BLOCK_BYTES, At(block.front()) / BlockPool::BLOCK_BYTES);
+      taken.insert(taken.end(), block.begin(), block.end());
+    }
+    EXPECT_EQ(pool.BlockCount(), std::ssize(c.starts)) << c.objectBytes;
+    GiveAll(pool, taken);
   }
 }
 

@@ -187,37 +187,6 @@ TEST_F(Queries, FindACoarseTerrainAroundAHoleThatCutsItsCells) {
   }
 }
 
-// The ground is searched without its tree while it holds few terrains, which must then be found wherever they have
-// gone: moved far, after a shift of the world, and not at all once gone.
-TEST_F(Queries, FindTheGroundWhereverItHasGone) {
-  const auto low = Terrain(1000, 65, [](float, float) { return 100; });
-  const auto high = Terrain(1000, 65, [](float, float) { return 300; });
-  high->Node().SetPosition({4500, 0, -500});
-  const auto groundUnder = [](Vec3 place) -> std::optional<float> {
-    const auto hit = Physics::Raycast({{place.x, 2000, place.z}, Vec3::DOWN}, 5000);
-    return hit ? std::optional(hit->point.y) : std::nullopt;
-  };
-  const auto middle = [](const TerrainCollider& terrain) { return terrain.Position() + Vec3{500, 0, 500}; };
-  EXPECT_THAT(groundUnder({0, 0, 0}), testing::Optional(testing::FloatNear(100, 1e-3f)));
-  EXPECT_THAT(groundUnder({5000, 0, 0}), testing::Optional(testing::FloatNear(300, 1e-3f)));
-
-  low->Node().SetPosition({-8500, 0, 2500});
-  EXPECT_EQ(groundUnder({0, 0, 0}), std::nullopt);
-  EXPECT_THAT(groundUnder(middle(*low)), testing::Optional(testing::FloatNear(100, 1e-3f)));
-
-  World::Shift({3000, 0, -2000});
-  for (const auto& terrain : {low, high}) {
-    SCOPED_TRACE(terrain->Position().x);
-    EXPECT_THAT(groundUnder(middle(*terrain)),
-                testing::Optional(testing::FloatNear(terrain == low ? 100 : 300, 1e-3f)));
-  }
-
-  const Vec3 wasHigh = middle(*high);
-  DestroyImmediate(high->Node());
-  EXPECT_EQ(groundUnder(wasHigh), std::nullopt);
-  EXPECT_TRUE(groundUnder(middle(*low)));
-}
-
 // Whether a line meets anything, as the full cast tells it: long lines over hills and short ones through a crowd of
 // shapes, some on bodies, some triggers, some on another layer, and some that the caller counts.
 TEST_F(Queries, ALinecastForAnyAgreesWithTheFullCast) {

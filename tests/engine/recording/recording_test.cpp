@@ -97,6 +97,50 @@ TEST(Recording, EachRecorderKeepsToItsChannelAsOthersEndAndCarryOn) {
   }
 }
 
+/// A recorder of some size that knows what it holds.
+template <std::size_t BYTES, std::size_t ALIGNMENT = alignof(void*)>
+class alignas(ALIGNMENT) Filler final : public Recorder {
+ public:
+  explicit Filler(unsigned char mark) { payload.fill(mark); }
+
+  std::string_view TypeName() const override { return "Filler"; }
+  std::span<const int> Resolutions() const override { return {}; }
+  std::optional<Sample> Capture() const override { return {}; }
+  void Apply(const SamplePair&, const Playhead&) override {}
+
+  bool Holds(unsigned char mark) const {
+    return std::ranges::all_of(payload, [mark](unsigned char each) { return each == mark; });
+  }
+
+  std::array<unsigned char, BYTES> payload;
+};
+
+TEST(Recording, RecordersOfEverySizeKeepTheirOwnRoomAsOthersComeAndGo) {
+  std::vector<std::unique_ptr<Recorder>> living;
+  std::vector<std::function<bool()>> checks;
+  const auto add = [&]<class T>(std::type_identity<T>) {
+    const auto mark = static_cast<unsigned char>(living.size() * 37 + 1);
+    auto& recorder = static_cast<T&>(*living.emplace_back(std::make_unique<T>(mark)));
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(&recorder) % alignof(T), 0u);
+    checks.push_back([&recorder, mark] { return recorder.Holds(mark); });
+  };
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 300; ++i) {
+      add(std::type_identity<Filler<8>>());
+      add(std::type_identity<Filler<40>>());
+      add(std::type_identity<Filler<300>>());
+      add(std::type_identity<Filler<24, 64>>());
+    }
+    for (std::size_t i = 0; i < living.size(); ++i) EXPECT_TRUE(checks[i]()) << round << " " << i;
+    // Every third goes, and the next round takes their room.
+    for (std::size_t i = living.size(); i-- > 0;) {
+      if (i % 3 != 0) continue;
+      living.erase(living.begin() + static_cast<std::ptrdiff_t>(i));
+      checks.erase(checks.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+  }
+}
+
 TEST(Recording, NeitherCreepsThroughARestNorBlendsAcrossAReturnHome) {
   TestWorld world;
   const auto rail = SceneObject::Create("Rail"), missile = SceneObject::Create("Missile", rail);

@@ -15,39 +15,21 @@ void ShiftNode(btDbvtNode& node, const btVector3& delta) {
 void BoundsTree::Place(Proxy& proxy) {
   auto volume = btDbvtVolume::FromMM(ToBullet(proxy.roomyBounds.min), ToBullet(proxy.roomyBounds.max));
   if (_keepsOutline) _outline.Add({FromBullet(volume.Mins()), FromBullet(volume.Maxs())}, proxy.body);
-  if (proxy.tree == this) {
-    _tree.update(proxy.leaf, volume);
-  } else {
-    if (proxy.tree) proxy.tree->Remove(proxy);
-    proxy.tree = this;
-    proxy.leaf = _tree.insert(volume, &proxy);
-    ++_addedSinceBalance;
-  }
-  if (_keepsLeaves) ListLeaves();
+  if (proxy.tree == this) return _tree.update(proxy.leaf, volume);
+  if (proxy.tree) proxy.tree->Remove(proxy);
+  proxy.tree = this;
+  proxy.leaf = _tree.insert(volume, &proxy);
+  ++_addedSinceBalance;
 }
 
 void BoundsTree::Remove(Proxy& proxy) {
   _tree.remove(std::exchange(proxy.leaf, nullptr));
   proxy.tree = nullptr;
-  if (_keepsLeaves) ListLeaves();
 }
 
 void BoundsTree::Shift(Vec3 delta) {
   if (_tree.m_root) ShiftNode(*_tree.m_root, ToBullet(delta));
   _outline.Forget();
-  if (_keepsLeaves) ListLeaves();
-}
-
-void BoundsTree::ListLeaves() {
-  // Beyond which the tree's own search skips more than the row costs.
-  constexpr int MOST_LISTED = 16;
-  _leaves.clear();
-  _listed = _tree.m_leaves <= MOST_LISTED;
-  if (_listed && _tree.m_root) {
-    Search(
-        *_tree.m_root, [](const Bounds&) { return true; },
-        [this](Proxy& proxy, const Bounds& box) { _leaves.emplace_back(&proxy, box); });
-  }
 }
 
 void BoundsTree::NoteOwner(const Proxy& proxy) {
@@ -79,7 +61,6 @@ void BoundsTree::Balance() {
   if (_addedSinceBalance <= TOLERATED + _tree.m_leaves / 2) return;
   _tree.optimizeTopDown(PAIRED_BOTTOM_UP);
   _addedSinceBalance = 0;
-  if (_keepsLeaves) ListLeaves();
 }
 
 }  // namespace velkor::physics

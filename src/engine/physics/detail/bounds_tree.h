@@ -21,14 +21,6 @@ class BoundsTree {
 
   /// Keeps a coarse outline of where its colliders lie, for `MayHold`.
   void KeepOutline() { _keepsOutline = true; }
-  /// Keeps its leaves in a row too, in the order in which a search comes to them, for a tree of a few colliders that
-  /// seldom move, such as the ground's: while they are few, a search tests the leaves alone. A box holds its
-  /// children's, so that a leaf that passes a test passes its parents' too, and the search visits the same leaves in
-  /// the same order.
-  void KeepLeaves() {
-    _keepsLeaves = true;
-    ListLeaves();
-  }
   /// False only if no collider's roomy bounds overlap the box; always true without an outline. One thread at a time,
   /// as it may draw the outline afresh.
   bool MayHold(const Bounds& box) const;
@@ -46,13 +38,7 @@ class BoundsTree {
   /// The same, with the bounds as the tree holds them.
   template <class Test, class Visit>
   void SearchWithBounds(const Test& test, const Visit& visit) const {
-    if (_listed) {
-      for (const auto& [proxy, box] : _leaves) {
-        if (test(box)) visit(*proxy, box);
-      }
-    } else if (_tree.m_root) {
-      Search(*_tree.m_root, test, visit);
-    }
+    if (_tree.m_root) Search(*_tree.m_root, test, visit);
   }
 
   /// The box round all the colliders, if it holds any.
@@ -78,14 +64,9 @@ class BoundsTree {
     Search(*node.childs[1], test, visit);
   }
 
-  void ListLeaves();
-
   btDbvt _tree;
   int _addedSinceBalance = 0;
   bool _keepsOutline = false;
-  bool _keepsLeaves = false;
-  bool _listed = false;                            ///< the leaves are kept, and few enough to search in a row
-  std::vector<std::pair<Proxy*, Bounds>> _leaves;  ///< in the order of a search, and as the tree holds their bounds
   mutable CoarseOutline _outline;
 };
 

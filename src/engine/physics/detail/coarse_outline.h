@@ -43,16 +43,10 @@ class CoarseOutline {
 
   /// False only if no box added since the outline was last drawn overlaps this one. Asked by nearly every sweep, so
   /// it is kept short.
-  bool MayMeet(const Bounds& box) const {
-    return Scan(box, [this](int cell) -> const Cell& { return _cells[cell]; });
-  }
+  bool MayMeet(const Bounds& box) const { return Scan<false>(box, nullptr); }
 
   /// The same, for the boxes added with another owner than this one.
-  bool MayMeetOthersThan(const Bounds& box, const void* owner) const {
-    return Scan(box, [this, owner](int cell) -> const Cell& {
-      return _owners[cell].first == owner ? _owners[cell].others : _cells[cell];
-    });
-  }
+  bool MayMeetOthersThan(const Bounds& box, const void* owner) const { return Scan<true>(box, owner); }
 
  private:
   struct Cell {
@@ -64,9 +58,10 @@ class CoarseOutline {
     Cell others;                  ///< the boxes of every other owner
   };
 
-  /// Whether any cell under the box holds a span, as `spanOf(cell index)` gives it, that reaches the box's height.
-  template <class SpanOf>
-  bool Scan(const Bounds& box, const SpanOf& spanOf) const {
+  /// Whether any cell under the box holds a span that reaches the box's height: of every box in it, or of the `OTHERS`
+  /// than the owner's where that came to the cell first.
+  template <bool OTHERS>
+  bool Scan(const Bounds& box, const void* owner) const {
     // Metres, for the rounding of the tree's own tests far from the origin.
     constexpr float SLACK = 0.05f;
     // A query that spans more cells is answered yes: the tree's own search is then as quick.
@@ -83,8 +78,10 @@ class CoarseOutline {
     if ((toX - fromX + 1) * (toZ - fromZ + 1) > MAX_QUERY_CELLS) return true;
     const float bottom = box.min.y - SLACK, top = box.max.y + SLACK;
     for (int z = fromZ; z <= toZ; ++z) {
+      const Cell* row = &_cells[z * _side];
+      const Owner* owners = OTHERS ? &_owners[z * _side] : nullptr;
       for (int x = fromX; x <= toX; ++x) {
-        const Cell& span = spanOf(z * _side + x);
+        const Cell& span = OTHERS && owners[x].first == owner ? owners[x].others : row[x];
         if (bottom <= span.high && top >= span.low) return true;
       }
     }

@@ -12,10 +12,7 @@ namespace velkor::physics {
 /// Every enabled collider, by where it is. It serves queries and finds the pairs that may touch.
 class ColliderSet {
  public:
-  ColliderSet() {
-    _ground.KeepLeaves();
-    _bodies.KeepOutline();
-  }
+  ColliderSet() { _bodies.KeepOutline(); }
 
   void Enter(Proxy& proxy);
   void Leave(Proxy& proxy);

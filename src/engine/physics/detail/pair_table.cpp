@@ -328,6 +328,14 @@ bool PairTable::IsClearWithin(const Proxy& convex, const Proxy& surface, const B
   return false;
 }
 
+bool PairTable::IsWellClearWithin(const Proxy& convex, const Proxy& surface, const Bounds& box) {
+  for (const auto [pair, other] : convex.pairs) {
+    if (other != &surface) continue;
+    return pair->a == &convex && pair->clearArea && pair->clearOf == surface.pose && Encloses(pair->clearWithin, box);
+  }
+  return false;
+}
+
 void PairTable::ReturnSpares() {
   _spare.clear();
   _spare.shrink_to_fit();

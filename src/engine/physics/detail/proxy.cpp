@@ -6,23 +6,19 @@
 namespace velkor::physics {
 
 Proxy& Proxy::Of(const Collider& collider) {
-  if (!collider._proxy) collider._proxy = std::make_unique<Proxy>(const_cast<Collider&>(collider));
+  if (!collider._proxy) [[unlikely]]
+    MakeFor(collider);
   return *collider._proxy;
 }
 
-namespace {
-
-/// Never freed: colliders may be freed while the program ends.
-BlockPool& ProxyPool() {
-  static BlockPool* const pool = new BlockPool(sizeof(Proxy));
-  return *pool;
+// Apart, so that finding a proxy does not pay for the making of one.
+[[gnu::noinline]] void Proxy::MakeFor(const Collider& collider) {
+  collider._proxy = std::make_unique<Proxy>(const_cast<Collider&>(collider));
 }
 
-}  // namespace
+void* Proxy::operator new(std::size_t) { return BlockPool::Of<Proxy>().Take(); }
 
-void* Proxy::operator new(std::size_t) { return ProxyPool().Take(); }  // it is final: always its own size
-
-void Proxy::operator delete(void* proxy) { ProxyPool().Give(proxy); }
+void Proxy::operator delete(void* proxy) { BlockPool::Of<Proxy>().Give(proxy); }
 
 Proxy::~Proxy() {
   if (!awaitsRefresh && !awaitsPairing) return;

@@ -88,6 +88,7 @@ class Proxy final {
   std::vector<Pairing> pairs;
 
  private:
+  static void MakeFor(const Collider& collider);
   float Approach(Vec3 center, Vec3 extents, Vec3 direction) const;
   std::optional<RayHit> ToHit(const std::optional<Touch>& touch, float skipped) const;
 

@@ -85,12 +85,19 @@ void GeneralHUD::RefreshMarkers(IUnit& own) {
 void GeneralHUD::GatherDetectedUnits(IUnit& own) {
   _detected.Clear();
   _marked.Clear();
-  for (const Marker& marker : _markers) _marked.Add(marker.unit);
+  bool markedKnown = false;
+  // A unit out of range stays while it has a marker. Most are in range, so those are only listed when one is not.
+  const auto wasMarked = [&](Ref<IUnit> unit) {
+    if (!std::exchange(markedKnown, true)) {
+      for (const Marker& marker : _markers) _marked.Add(marker.unit);
+    }
+    return _marked.Contains(unit);
+  };
   // The team's picture and the unit's own sensors mostly list the same units: each is weighed once.
   const auto add = [&](Ref<IUnit> unit) {
     if (!unit || unit == &own || _detected.Contains(unit) || !unit->IsAlive()) return;
     const bool inRange = Distance(own.Position(), unit->Position()) <= maxRange;
-    if (inRange || _marked.Contains(unit)) _detected.Add(unit);
+    if (inRange || wasMarked(unit)) _detected.Add(unit);
   };
 
   // Where vehicles must spot one another, what only a comrade sees is for the map alone.
