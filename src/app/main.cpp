@@ -1,4 +1,5 @@
 #include <malloc.h>
+#include <sys/auxv.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -40,10 +41,12 @@ void KeepLargeBlocksApart() {
 /// of a hundred megabytes in every frame, and on small pages most of those reads first miss the processor's table of
 /// pages; on large ones its frames took a tenth to a fifth less. The allocator reads the request only as the program
 /// starts, from its environment. Anyone who sets `GLIBC_TUNABLES` themselves is left alone, and so is a run under
-/// valgrind, which would run the new program outside itself.
+/// valgrind, which would run the new program outside itself, and one started by naming the system's loader
+/// (`ld-linux-x86-64.so.2 velkor ...`): the system then runs the loader, which has no loader of its own, and started
+/// again it would take the program's first switch for the program.
 void StartOnLargePages(char** argv) {
 #ifdef __GLIBC__
-  if (std::getenv("GLIBC_TUNABLES")) return;
+  if (std::getenv("GLIBC_TUNABLES") || getauxval(AT_BASE) == 0) return;
   const char* preloaded = std::getenv("LD_PRELOAD");
   if (preloaded && std::string_view(preloaded).find("vgpreload") != std::string_view::npos) return;
   std::string mode;

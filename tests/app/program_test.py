@@ -3,6 +3,7 @@
 
 import json
 import os
+import struct
 import subprocess
 import tempfile
 import unittest
@@ -11,6 +12,21 @@ from pathlib import Path
 
 def run(*switches):
     return subprocess.run([os.environ["VELKOR"], "--headless", *switches], capture_output=True, text=True, timeout=300)
+
+
+def loader_of(program):
+    """The loader that a 64-bit ELF program names for itself, if it names one."""
+    with open(program, "rb") as file:
+        header = file.read(64)
+        table, = struct.unpack_from("<Q", header, 0x20)
+        entry_size, entries = struct.unpack_from("<HH", header, 0x36)
+        for entry in range(entries):
+            file.seek(table + entry * entry_size)
+            kind, _, offset, _, _, size = struct.unpack("<IIQQQQ", file.read(40))
+            if kind == 3:  # the loader's path
+                file.seek(offset)
+                return file.read(size).rstrip(b"\0").decode()
+    return None
 
 
 class Program(unittest.TestCase):
@@ -34,6 +50,15 @@ class Program(unittest.TestCase):
             self.assertEqual(report["errors"], 0)
             self.assertGreater(report["peakRssMb"], 0)
             self.assertTrue((data / "velkor.log").exists())
+
+    def test_started_through_the_system_loader_it_keeps_its_switches(self):
+        loader = loader_of(os.environ["VELKOR"])
+        if not loader:
+            self.skipTest("the program names no loader")
+        result = subprocess.run([loader, os.environ["VELKOR"], "--headless", "--list", "modes"], capture_output=True,
+                                text=True, timeout=300)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("TankBattle", result.stdout.split())
 
 
 if __name__ == "__main__":

@@ -1,5 +1,7 @@
 #include "engine/scene/scene_object.h"
 
+#include "engine/base/block_pool.h"
+
 #include "engine/scene/internal/asset_library.h"
 #include "engine/scene/internal/life_cycle.h"
 #include "engine/scene/internal/scene_list.h"
@@ -34,6 +36,10 @@ Ref<SceneObject> Wake(SceneObject& tree) {
 }
 
 }  // namespace
+
+void* SceneObject::operator new(std::size_t) { return BlockPool::Of<SceneObject>().Take(); }
+
+void SceneObject::operator delete(void* object) { BlockPool::Of<SceneObject>().Give(object); }
 
 SceneObject::SceneObject() {
   static const std::string* const untagged = SharedTag("Untagged");

@@ -48,6 +48,10 @@ class SceneObject final : public Object {
   /// An empty, active object at the parent's origin, or a root of the active scene.
   static Ref<SceneObject> Create(std::string_view name, Ref<SceneObject> parent = {});
 
+  /// Objects lie in blocks of their own, in the order in which they are made, so that a unit's lie together.
+  static void* operator new(std::size_t bytes);
+  static void operator delete(void* object);
+
   /// The first active object of that name or tag in any scene. Slow: not for every frame.
   static Ref<SceneObject> Find(std::string_view name);
   static Ref<SceneObject> FindWithTag(std::string_view tag);

@@ -143,6 +143,29 @@ TEST_F(Contacts, AFastBodyStopsAtAPostThatOnlyItsOuterPartWouldHit) {
   EXPECT_NEAR(log->first.relativeVelocity.x, -600, 1);
 }
 
+// A body's colliders that outgrow their room look for neighbours among the other bodies' alone, whichever of them
+// came first to where they both are.
+TEST_F(Contacts, ABodyOfManyPartsMeetsAnotherWhereverItCameFromFirst) {
+  for (const bool moverFirst : {true, false}) {
+    const Vec3 at{0, 0, moverFirst ? 0.0f : 300.0f};
+    const auto make = [&](bool mover) {
+      const auto body = Weightless(at + (mover ? Vec3{} : Vec3{12, 0.5f, 0}));
+      for (int part = 0; part < (mover ? 4 : 1); ++part) {
+        Box(fmt::format("{}{}", mover ? "Mover" : "Target", part), {0, 0, part * 1.5f - 2}, Vec3::ONE, body->Node());
+      }
+      return body;
+    };
+    Ref<Rigidbody> mover, target;
+    if (moverFirst) mover = make(true);
+    target = make(false);
+    if (!moverFirst) mover = make(true);
+    const auto log = LogOn(mover);
+    mover->SetVelocity({25, 0, 0});
+    world.Step(40);
+    EXPECT_THAT(log->entries, testing::Contains(testing::StartsWith("+Target"))) << moverFirst;
+  }
+}
+
 TEST_F(Contacts, ContinuousBodiesDoNotPassThroughOneAnother) {
   const auto missile = BodyOn(Make<SphereCollider>("Missile", {-103, 0, 0}));
   const auto jet = BodyOn(Box("Jet", {100, 0, 0}));
@@ -271,6 +294,23 @@ TEST_F(Ground, StopsWhatIsFlungAtItFromWhereItWasClear) {
       EXPECT_THAT(log->entries, testing::Contains("+Terrain"));
       DestroyImmediate(body->Node());
     }
+  }
+}
+
+// A step that starts just above where the ground was found clear and ends a little in it is cut short, though most of
+// its way lies in what was clear.
+TEST_F(Ground, StopsWhatDivesAtItFromJustAboveWhereItWasClear) {
+  // A rise in a far corner puts the body within the terrain's bounds, where its pair with it looks for a clear area.
+  Terrain(256, 65, [](float x, float z) { return x > 100 && z > 100 ? 110.0f : 100.0f; });
+  for (const float dive : {0.32f, 0.36f}) {
+    SCOPED_TRACE(dive);
+    const auto body = Weightless({7.3f, 100.7f, -3.1f});
+    Box("Hull", {}, {2, 1, 4}, body->Node());
+    world.Step(20);
+    body->SetVelocity({0, -dive / 0.02f, 0});
+    world.Step();
+    EXPECT_GT(body->BodyPosition().y - 0.5f, 100 - 0.05f);
+    DestroyImmediate(body->Node());
   }
 }
 

@@ -524,6 +524,36 @@ TEST_F(Queries, ABoxClearOfTheSceneryHoldsNoneOfItNearTheBodiesOrFarFromThem) {
   EXPECT_GT(clearFarOff, 500);
 }
 
+// Under the ground lies its solid, near the bodies and beyond the ceiling's grid alike: a box there, or the way of a
+// round fired down into the ground, may reach it; the air well above it stays clear. On level ground the heights of
+// its blocks are the surface's own, and nothing of them lies under it.
+TEST_F(Queries, ABoxUnderTheGroundReachesItNearTheBodiesOrFarFromThem) {
+  constexpr float LEVEL = 200;
+  Terrain(4000, 129, [](float, float) { return LEVEL; });
+  Box("Body", {0, 400, 0}, Vec3::ONE, Weightless()->Node());
+  struct Case {
+    const char* where;
+    float low, high;  // metres over the ground
+    bool reaches;
+  };
+  for (const Vec2 spot : {Vec2{30, -20}, Vec2{1500, -1400}, Vec2{-1700, 1600}}) {
+    const Vec3 ground{spot.x, LEVEL, spot.y};
+    for (const auto& [where, low, high, reaches] : {
+             Case{"well above", 40, 60, false},
+             Case{"a way down into it", -8, 40, true},
+             Case{"just under", -6, -1, true},
+             Case{"deep in the solid", -25, -20, true},
+         }) {
+      SCOPED_TRACE(testing::Message() << where << " at " << spot.x << ", " << spot.y);
+      const Bounds box{ground + Vec3{-3, low, -3}, ground + Vec3{3, high, 3}};
+      EXPECT_EQ(Physics::SceneryMayReach(box), reaches);
+    }
+    const auto down = Physics::SphereCast({ground + Vec3{-20, 40, 0}, Vec3{0.4f, -1, 0}.Normalized()}, 0.1f, 60);
+    ASSERT_TRUE(down) << "fired down at " << spot.x << ", " << spot.y;
+    EXPECT_NEAR(down->point.y, LEVEL, 0.2f);
+  }
+}
+
 // A stopping sweep leaves out the bodies' tree where no body lies near. A small one must still be found wherever it
 // has gone since: far off, outside all that the bodies covered before, high up, after a shift of the world, and after
 // many moves, once what was known of where the bodies lie has been drawn afresh.
@@ -560,8 +590,9 @@ TEST_F(Queries, AStoppingSweepFindsASmallBodyWhereverItHasMoved) {
   }
 }
 
-// Moved colliders wait to be read until a query needs them; one that goes meanwhile, by itself or with its object, at
-// once or at the end of the frame, leaves those that wait with it to be read as before.
+// Moved colliders wait to be read until a query needs them, and then for the next step to pair them; one that goes
+// meanwhile, by itself or with its object, at once or at the end of the frame, leaves those that wait with it to be
+// read and paired as before.
 TEST_F(Queries, CollidersThatGoWhileTheirMovesWaitLeaveTheRestToBeFound) {
   constexpr int COUNT = 6;
   std::vector<Ref<BoxCollider>> boxes;
@@ -591,6 +622,13 @@ TEST_F(Queries, CollidersThatGoWhileTheirMovesWaitLeaveTheRestToBeFound) {
   DestroyImmediate(boxes[3]->Node());
   for (int i : {0, 5}) EXPECT_EQ(below(i * 10.0f, -50)->collider, boxes[i]) << i;
   EXPECT_FALSE(below(30, -50));
+
+  // One read, and so waiting for the next step to look for its neighbours, that goes first.
+  boxes[5]->Node().SetPosition({0, 0, -50});
+  EXPECT_EQ(below(0, -50)->collider, boxes[0]);
+  DestroyImmediate(boxes[5]->Node());
+  world.Step();
+  EXPECT_EQ(below(0, -50)->collider, boxes[0]);
 }
 
 }  // namespace

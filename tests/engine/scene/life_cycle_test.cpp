@@ -1,4 +1,5 @@
 #include "engine/base/memory_use.h"
+#include "engine/scene/internal/update_lists.h"
 #include "engine/scene/register.h"
 #include "engine/scene/world_local.h"
 #include "tests/support/test_world.h"
@@ -179,6 +180,35 @@ TEST_F(LifeCycle, LeaversLeaveFromTheirOwnPlacesWhileTheGapsClose) {
   p[5]->SetActive(false);
   world.Step();
   EXPECT_EQ(Heard(), "p5.Disable p1.Update p3.Update ");
+}
+
+// The lists keep count of their gaps, so that they close them once there are enough: a pass that closes them closes
+// those that leavers make ahead of it, and counts those they leave behind it, which the next pass closes.
+TEST_F(LifeCycle, APassThatClosesTheGapsCountsThoseLeftBehindIt) {
+  using detail::Hook, detail::UpdateLists;
+  struct Case {
+    const char* who;
+    std::vector<int> leave;  ///< during p2's update
+  };
+  for (const auto& [who, leave] : {Case{"one already passed", {0}}, Case{"the one updating", {2}},
+                                   Case{"one not reached", {4}}, Case{"all of them", {4, 2, 0}}}) {
+    SCOPED_TRACE(who);
+    World::ReturnFreeMemoryNow();
+    const std::vector<Ref<SceneObject>> p = MakeRowWithGaps(6);
+    const auto before = UpdateLists::Count(Hook::Update);
+    ASSERT_EQ(before.gaps, 2u);
+    On("p2.Update", [&](Component&) {
+      for (const int i : leave) p[i]->SetActive(false);
+    });
+    world.Step();
+    const auto after = UpdateLists::Count(Hook::Update);
+    EXPECT_EQ(after.members, before.members - leave.size());
+    world.Step();
+    EXPECT_EQ(UpdateLists::Count(Hook::Update).gaps, 0u) << "the next pass closes them";
+    EXPECT_EQ(UpdateLists::Count(Hook::Update).members, after.members);
+    for (const auto& object : p) DestroyImmediate(object);
+    Heard();
+  }
 }
 
 // A resting member is passed over in its own place, which it keeps while the gaps round it close, and wakes into

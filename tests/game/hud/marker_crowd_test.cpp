@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <ranges>
+#include <tuple>
 
+#include "engine/base/enum_names.h"
 #include "engine/render/camera.h"
 #include "engine/render/draw_list.h"
 #include "engine/ui/drawing/paint_list.h"
@@ -146,6 +148,12 @@ TEST(MarkerPointer, PointsAnUprightViewTheWayItCanTurn) {
   const Vec3 eye{0, 2, 0};
   const auto tilted = [](float pitch) { return Vec3{0, SinDeg(pitch), CosDeg(pitch)}; };
   const Vec3 behindLeft{-80, 2, -80}, aheadRight{100, 30, 400};
+  // A view on a slope, its right risen by `rise` degrees, tilted by about `pitch`.
+  const auto leaning = [](float rise) { return Vec3{CosDeg(rise), SinDeg(rise), 0}; };
+  const auto leaningForward = [&](float pitch, float rise) {
+    const Vec3 right = leaning(rise), forward = tilted(pitch);
+    return (forward - right * Dot(forward, right)).Normalized();
+  };
   struct Case {
     const char* view;
     Vec3 forward, right, target;
@@ -157,11 +165,26 @@ TEST(MarkerPointer, PointsAnUprightViewTheWayItCanTurn) {
            Case{"tilted down, mark behind", tilted(-75), Vec3::RIGHT, behindLeft, -1, 1},
            Case{"level, mark ahead above", tilted(0), Vec3::RIGHT, aheadRight, 1, 1},
            Case{"upside down, mark ahead above", tilted(0), -Vec3::RIGHT, aheadRight, -1, -1},
+           Case{"tilted up on a slope, mark behind", leaningForward(80, 2), leaning(2), behindLeft, -1, -1},
+           Case{"tilted up on a steeper slope, mark behind", leaningForward(80, 6), leaning(6), behindLeft, -1, -1},
+           Case{"tilted down on a slope, mark behind", leaningForward(-75, 2), leaning(2), behindLeft, -1, 1},
+           Case{"level on a slope, mark ahead above", leaningForward(0, 3), leaning(3), aheadRight, 1, 1},
        }) {
     float side = 0;
     const Vec2 way = GeneralHUD::PointerWay(GeneralHUD::PointerLocal(eye, forward, right, target, false), side);
     EXPECT_EQ(Sign(way.x), x) << view;
     EXPECT_EQ(Sign(way.y), y) << view;
+  }
+  // As the ground under a view tilted far up or down leans by a degree or two, the arrowhead barely moves.
+  for (const float pitch : {80.0f, -75.0f}) {
+    float side = 0;
+    Vec2 last;
+    for (float rise = 0; rise <= 4; rise += 0.25f) {
+      const Vec2 way = GeneralHUD::PointerWay(
+          GeneralHUD::PointerLocal(eye, leaningForward(pitch, rise), leaning(rise), behindLeft, false), side);
+      if (rise > 0) EXPECT_LT(Distance(way, last), 0.05f) << "tilted " << pitch << ", leaning " << rise;
+      last = way;
+    }
   }
   // A level view sees the mark as its camera does; so does a view rolled on its side, whatever its tilt.
   const Vec3 level = GeneralHUD::PointerLocal(eye, Vec3::FORWARD, Vec3::RIGHT, aheadRight, false);
@@ -181,6 +204,21 @@ TEST(MarkerPointer, PointsAnUprightViewTheWayItCanTurn) {
       GeneralHUD::PointerLocal(eye, climb, Vec3::RIGHT * CosDeg(5) + wingsUp * SinDeg(5), behindLeft, true),
       rolledSide);
   EXPECT_EQ(Sign(wingsLevel.y), Sign(wingsRolled.y)) << "a jet climbing with a mark behind";
+
+  // The view is an aircraft's when the player flies one, or when the camera follows one, as a spectator's may.
+  using Type = std::optional<UnitType>;
+  for (const auto& [own, followed, flying] : {
+           std::tuple{Type(UnitType::Air), Type(UnitType::Air), true},
+           std::tuple{Type(), Type(UnitType::Air), true},
+           std::tuple{Type(), Type(UnitType::Heli), true},
+           std::tuple{Type(UnitType::Ground), Type(UnitType::FPVDrone), true},
+           std::tuple{Type(UnitType::Ground), Type(UnitType::Ground), false},
+           std::tuple{Type(), Type(UnitType::Character), false},
+           std::tuple{Type(), Type(), false},
+       }) {
+    EXPECT_EQ(GeneralHUD::IsFlyingView(own, followed), flying)
+        << (own ? EnumName(*own) : "none") << " following " << (followed ? EnumName(*followed) : "none");
+  }
 }
 
 std::vector<Ref<IUnit>> LivingEnemies() {

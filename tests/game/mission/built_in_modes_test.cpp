@@ -8,6 +8,7 @@
 #include "game/core/stage/map_loader.h"
 #include "game/core/stage/stage.h"
 #include "game/core/terrain/terrain_surface.h"
+#include "game/hud/stage/small_readouts.h"
 #include "game/mission/mission_sandbox.h"
 #include "game/weapons/argumented_weapon_system.h"
 #include "game/weapons/guns/turret.h"
@@ -146,6 +147,45 @@ TEST(DuelMode, ABossKilledTakesDownTheCallToFinishIt) {
   game.Run(0.6f);
   EXPECT_FALSE(shown("Finish it")) << "the call outlived the flagship";
   EXPECT_FALSE(Stage::Instance->isGameOver && !Stage::Instance->PlayerWon());
+}
+
+// The flying tank's match has no script, so nothing wrote what wins it. The stage's own line counts the enemies where
+// killing them all is the goal and no script writes a line of its own.
+TEST(GoalLine, CountsTheEnemiesWhereOnlyTheirDeathsWinAndNoScriptSaysSo) {
+  const auto line = [] { return FindComponent<WaveStatusText>()->GetComponent<Text>()->GetText(); };
+  const auto enemies = [] { return std::ranges::count_if(Stage::Instance->AllUnits(), IsEnemy); };
+  struct Case {
+    GamePlayMode mode;
+    bool counted;
+  };
+  for (const auto [mode, counted] :
+       {Case{T72AprilsFool, true}, Case{Freeroam, false}, Case{Classic_Air2Ground, false}, Case{TankBattle, false}}) {
+    SCOPED_TRACE(EnumName(mode));
+    TestGame game;
+    game.StartMatch({.mode = mode});
+    game.Run(2);
+    if (!counted) {
+      EXPECT_EQ(line(), "");
+      continue;
+    }
+    ASSERT_GT(enemies(), 1);
+    EXPECT_EQ(line(), fmt::format("Hostiles: {}", enemies()));
+    for (const auto unit : Stage::Instance->AllUnitsExceptPlayer()) {
+      if (IsEnemy(unit)) {
+        unit->Dead({});
+        break;
+      }
+    }
+    game.Run(0.5f);
+    EXPECT_EQ(line(), fmt::format("Hostiles: {}", enemies()));
+    for (const auto unit : Stage::Instance->AllUnitsExceptPlayer()) {
+      if (IsEnemy(unit)) unit->Dead({});
+    }
+    ASSERT_TRUE(game.RunUntil([] { return Stage::Instance->isGameOver; }, 5));
+    EXPECT_TRUE(Stage::Instance->PlayerWon());
+    game.Step(1);
+    EXPECT_EQ(line(), "") << "the line outlives the match " << enemies();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripted, BuiltInMode,

@@ -131,6 +131,38 @@ TEST_F(GroundVehicle, ATracksLowerRunStandsStillOnTheGround) {
   }
 }
 
+TEST_F(GroundVehicle, DrawsAWheelAnewOnceItHasTurnedOrSprungByWhatShows) {
+  auto& vehicle = Drive("humvee");
+  WheelSetup& wheel = vehicle.wheels[0];
+  const SceneObject& drawn = *wheel.rotatingContainer;
+  const Vec3 axle = vehicle.spinAroundLocalY ? Vec3::UP : Vec3::RIGHT;
+  const auto turnBy = [&](float degrees) {
+    vehicle.AnimateWheels(degrees * DEG_TO_RAD * vehicle.wheelRadius / Time::Delta());
+  };
+  const auto drawnAtItsSpin = [&] {
+    return std::ranges::all_of(vehicle.wheels, [&](const WheelSetup& each) {
+      return each.rotatingContainer->LocalRotation() ==
+             each.rotatingBaseRotation * Quat::AngleAxis(each.spinAngle, axle);
+    });
+  };
+  turnBy(1);
+  EXPECT_TRUE(drawnAtItsSpin());
+  const Quat shown = drawn.LocalRotation();
+  turnBy(0.2f);
+  turnBy(0.2f);
+  EXPECT_EQ(drawn.LocalRotation(), shown);
+  turnBy(0.2f);
+  EXPECT_TRUE(drawnAtItsSpin()) << "the whole turn, once it shows";
+
+  const Vec3 place = drawn.LocalPosition();
+  wheel.compression += 0.0006f / vehicle.suspensionTravel;
+  vehicle.AnimateWheels(0);
+  EXPECT_EQ(drawn.LocalPosition(), place);
+  wheel.compression += 0.0006f / vehicle.suspensionTravel;
+  vehicle.AnimateWheels(0);
+  EXPECT_NEAR(Distance(drawn.LocalPosition(), place), 0.0012f, 1e-5f);
+}
+
 /// The foot of a stretch of land that rises toward +x by 10 to 25 degrees for 200 m.
 Vec3 FindHillside() {
   for (float z = -3000; z < 3000; z += 100) {
@@ -343,14 +375,17 @@ TEST_F(GroundVehicle, ItsSpringsTakeUpALightGunsRecoilButNotAMainGuns) {
     std::function<Ref<Turret>()> gun;
     std::string_view ammo;
     bool keepsResting;
+    float framesPerSecond = 60;
   };
   const Case cases[] = {
       {"m163-vads", gunnersGun, "20 mm", true},
+      {"m163-vads", gunnersGun, "20 mm", true, 30},  // two rounds to most frames
       {"t-72", gunnersGun, "12.7 mm", true},
       {"t-72", mainGun, "125 mm APFSDS", false},
   };
-  for (const auto& [id, gun, ammo, keepsResting] : cases) {
-    SCOPED_TRACE(ammo);
+  for (const auto& [id, gun, ammo, keepsResting, framesPerSecond] : cases) {
+    SCOPED_TRACE(testing::Message() << ammo << " at " << framesPerSecond << " frames a second");
+    SetFrameRate(framesPerSecond);
     auto& wheels = Drive(id);
     ASSERT_EQ(gun()->ammoConfig->ammoName, ammo);
     ASSERT_TRUE(RunUntil([&] { return wheels.IsResting(); }, 2));
@@ -358,6 +393,7 @@ TEST_F(GroundVehicle, ItsSpringsTakeUpALightGunsRecoilButNotAMainGuns) {
     int fired = 0;
     bool restedThroughout = true;
     for (int frame = 0; frame < 120; ++frame, Step()) {
+      gun()->TurretLookAt(unit->Position() + Vec3{600, 60, 0}, false, true);  // across the hull, which rocks most
       fired += gun()->TryFire();
       restedThroughout &= wheels.IsResting();
     }
@@ -366,6 +402,7 @@ TEST_F(GroundVehicle, ItsSpringsTakeUpALightGunsRecoilButNotAMainGuns) {
     EXPECT_EQ(unit->Node().GetPose() == parked, keepsResting);
     DestroyImmediate(unit->Node());
   }
+  SetFrameRate(60);
 
   // Firing steadily from a halt, before it has rested, it comes to rest all the same.
   auto& flak = Drive("m163-vads");
@@ -375,6 +412,25 @@ TEST_F(GroundVehicle, ItsSpringsTakeUpALightGunsRecoilButNotAMainGuns) {
   bool rested = false;
   for (int frame = 0; frame < 240; ++frame, Step()) rested |= gunnersGun()->TryFire() > 0 && flak.IsResting();
   EXPECT_TRUE(rested);
+}
+
+TEST_F(GroundVehicle, RestsLeaningOnAWall) {
+  auto& wheels = Drive("t-72");
+  Bounds hull;
+  for (const auto collider : unit->Node().GetComponentsInChildren<Collider>()) {
+    if (!collider->IsTrigger()) hull.Include(collider->WorldBounds());
+  }
+  const float depth = 0.02f;
+  SpawnJson(R"({"layer": 3, "components": {"BoxCollider": {"size": [1, 3, 8]}}})",
+            {hull.max.x + 0.5f - depth, 1.5f, hull.Center().z});
+  Run(1);  // the wall's arrival wakes it
+  ASSERT_TRUE(RunUntil([&] { return wheels.IsResting(); }, 4));
+  int awake = 0;
+  for (int frame = 0; frame < 180; ++frame) {
+    Step();
+    awake += !wheels.IsResting();
+  }
+  EXPECT_EQ(awake, 0);
 }
 
 TEST_F(GroundVehicle, ARestingVehicleFallsWhenItsGroundIsTakenAway) {

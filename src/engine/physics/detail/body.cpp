@@ -263,6 +263,7 @@ void Body::Rest() {
   if (pushed) return;
   restTime = Max(restTime, SLEEP_DELAY);
   Sleep();
+  laidToRest = true;
 }
 
 }  // namespace velkor::physics

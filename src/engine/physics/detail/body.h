@@ -85,8 +85,9 @@ class alignas(64) Body {
   bool entered = false;
   bool nodeMoved = false;
   bool asleep = false;
-  float restTime = 0;  ///< seconds for which it has hardly moved
-  int index = 0;       ///< among the bodies of this step
+  bool laidToRest = false;  ///< since the last step, which moved it: until its pairs have seen that move
+  float restTime = 0;       ///< seconds for which it has hardly moved
+  int index = 0;            ///< among the bodies of this step
 
  private:
   Pose _previous;          ///< before the latest step

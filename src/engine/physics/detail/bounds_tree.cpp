@@ -14,7 +14,7 @@ void ShiftNode(btDbvtNode& node, const btVector3& delta) {
 
 void BoundsTree::Place(Proxy& proxy) {
   auto volume = btDbvtVolume::FromMM(ToBullet(proxy.roomyBounds.min), ToBullet(proxy.roomyBounds.max));
-  if (_keepsOutline) _outline.Add({FromBullet(volume.Mins()), FromBullet(volume.Maxs())});
+  if (_keepsOutline) _outline.Add({FromBullet(volume.Mins()), FromBullet(volume.Maxs())}, proxy.body);
   if (proxy.tree == this) return _tree.update(proxy.leaf, volume);
   if (proxy.tree) proxy.tree->Remove(proxy);
   proxy.tree = this;
@@ -32,14 +32,26 @@ void BoundsTree::Shift(Vec3 delta) {
   _outline.Forget();
 }
 
+void BoundsTree::NoteOwner(const Proxy& proxy) {
+  if (_keepsOutline && proxy.tree == this && proxy.leaf) {
+    _outline.Add({FromBullet(proxy.leaf->volume.Mins()), FromBullet(proxy.leaf->volume.Maxs())}, proxy.body);
+  }
+}
+
 bool BoundsTree::MayHold(const Bounds& box) const {
   if (!_keepsOutline) return true;
   if (_outline.IsLoose()) {
     _outline.Redraw([&](const auto& visit) {
-      SearchWithBounds([](const Bounds&) { return true; }, [&](Proxy&, const Bounds& leaf) { visit(leaf); });
+      SearchWithBounds([](const Bounds&) { return true; },
+                       [&](const Proxy& proxy, const Bounds& leaf) { visit(leaf, proxy.body); });
     });
   }
   return _outline.MayMeet(box);
+}
+
+// An outline that has grown loose still holds every box, and is drawn afresh when the sweeps next ask.
+bool BoundsTree::MayHoldOthersThan(const Bounds& box, const Body* body) const {
+  return !_keepsOutline || _outline.MayMeetOthersThan(box, body);
 }
 
 // Bullet's incremental optimiser orders nodes by address, which would make two runs of one match differ.

@@ -24,6 +24,10 @@ class BoundsTree {
   /// False only if no collider's roomy bounds overlap the box; always true without an outline. One thread at a time,
   /// as it may draw the outline afresh.
   bool MayHold(const Bounds& box) const;
+  /// The same, for the colliders of any other body than this one, without drawing the outline afresh.
+  bool MayHoldOthersThan(const Bounds& box, const Body* body) const;
+  /// For a collider here that has passed to another body, or to none.
+  void NoteOwner(const Proxy& proxy);
 
   /// Visits the colliders whose roomy bounds pass the test.
   template <class Test, class Visit>

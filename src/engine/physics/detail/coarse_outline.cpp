@@ -17,6 +17,7 @@ void CoarseOutline::Spread(const Bounds& area, int boxes) {
   if (area.IsEmpty() || !area.Size().IsFinite()) {
     _side = 0;
     _cells.clear();
+    _owners.clear();
     return;
   }
   const Vec2 size = area.Size().XZ() + Vec2{2 * ROOM, 2 * ROOM};
@@ -25,9 +26,10 @@ void CoarseOutline::Spread(const Bounds& area, int boxes) {
   _perMetre = 1 / cellSize;
   _origin = area.min.XZ() - Vec2{ROOM, ROOM};
   _cells.assign(static_cast<std::size_t>(_side) * _side, Cell{});
+  _owners.assign(_cells.size(), Owner{});
 }
 
-void CoarseOutline::Add(const Bounds& box) {
+void CoarseOutline::Add(const Bounds& box, const void* owner) {
   ++_addedSinceDrawn;
   if (_overflowed || !_fresh) return;
   const int firstX = Index(box.min.x, _origin.x), lastX = Index(box.max.x, _origin.x);
@@ -39,6 +41,13 @@ void CoarseOutline::Add(const Bounds& box) {
   for (int z = firstZ; z <= lastZ; ++z) {
     for (int x = firstX; x <= lastX; ++x) {
       Cell& cell = _cells[z * _side + x];
+      Owner& owners = _owners[z * _side + x];
+      // A cell is empty until a box reaches into it, and its span is then never empty again.
+      if (!(cell.low <= cell.high)) {
+        owners.first = owner;
+      } else if (owners.first != owner) {
+        owners.others = {std::min(owners.others.low, box.min.y), std::max(owners.others.high, box.max.y)};
+      }
       cell.low = std::min(cell.low, box.min.y);
       cell.high = std::max(cell.high, box.max.y);
     }

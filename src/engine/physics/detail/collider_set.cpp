@@ -51,6 +51,7 @@ void ColliderSet::SetOwner(Proxy& proxy, Body* body) {
     proxy.body->ShapeChanged();
   }
   proxy.body = body;
+  if (proxy.tree) proxy.tree->NoteOwner(proxy);
   if (body) {
     body->proxies.push_back(&proxy);
     body->ShapeChanged();
@@ -62,7 +63,10 @@ void ColliderSet::RefreshLater(Proxy& proxy) {
   _awaitingRefresh.push_back(&proxy);
 }
 
-void ColliderSet::ForgetRefresh(const Proxy& proxy) { std::erase(_awaitingRefresh, &proxy); }
+void ColliderSet::Forget(const Proxy& proxy) {
+  if (proxy.awaitsRefresh) std::erase(_awaitingRefresh, &proxy);
+  if (proxy.awaitsPairing) std::erase(_awaitingPairing, &proxy);
+}
 
 // The proxies and their objects lie all over the memory: each is fetched a few ahead, and then its object.
 void ColliderSet::Refresh() {
@@ -126,7 +130,7 @@ void ColliderSet::Place(Proxy& proxy, bool anew) {
     _sceneryLayers = _sceneryLayers | LayerMask::Of(proxy.layer);
   }
   if (&tree == &_bodies) _bodyLayers = _bodyLayers | LayerMask::Of(proxy.layer);
-  if (!std::exchange(proxy.awaitsPairing, true)) _awaitingPairing.push_back(proxy.collider);
+  if (!std::exchange(proxy.awaitsPairing, true)) _awaitingPairing.push_back(&proxy);
 }
 
 void ColliderSet::CountStillChange(const Bounds& room) { _stillChanged[++_stillChanges % STILL_CHANGES_KEPT] = room; }
@@ -194,8 +198,11 @@ bool ColliderSet::SceneryReachesInto(const Bounds& box) const {
       reaches = true;
       return;
     }
+    // A block's heights hold its triangles; the ground's solid reaches as far below them as bodies are pushed up.
     const Pose back = proxy.pose.Inverse();
-    proxy.shape.surface->ForEachBlock(Enclose(around, back), _ceiling.CellSize(), [&](const Bounds& block) {
+    const float depth = proxy.shape.surface->solidDepth;
+    proxy.shape.surface->ForEachBlock(Enclose(around, back), _ceiling.CellSize(), [&](Bounds block) {
+      block.min.y -= depth;
       reaches = reaches || Overlap(Enclose(block, proxy.pose), around);
     });
   });
@@ -208,11 +215,9 @@ bool ColliderSet::SceneryReachesInto(const Bounds& box) const {
 // is what the search tests, so each meets what a search of its own would, in the same order.
 void ColliderSet::ForEachNewNeighbour(const std::function<void(Proxy&, Proxy&)>& visit) {
   _pairing.clear();
-  for (const Ref<Collider> collider : _awaitingPairing) {
-    if (!collider) continue;
-    Proxy& proxy = Proxy::Of(*collider);
-    proxy.awaitsPairing = false;
-    if (proxy.tree && PairTable::CanTouch(proxy)) _pairing.push_back(&proxy);
+  for (Proxy* proxy : _awaitingPairing) {
+    proxy->awaitsPairing = false;
+    if (proxy->tree && PairTable::CanTouch(*proxy)) _pairing.push_back(proxy);
   }
   _awaitingPairing.clear();
 
@@ -222,22 +227,25 @@ void ColliderSet::ForEachNewNeighbour(const std::function<void(Proxy&, Proxy&)>&
     for (end = first + 1; end < _pairing.size() && body && _pairing[end]->body == body; ++end) {
       area.Include(_pairing[end]->roomyBounds);
     }
-    GatherNeighbours(area, body != nullptr);
+    GatherNeighbours(area, body);
     for (Proxy* proxy : std::span(_pairing).subspan(first, end - first)) {
       for (const auto& [other, box] : _neighbours) {
-        if (other->body != body && Overlap(box, proxy->roomyBounds)) visit(*proxy, *other);
+        // The box first: it lies here, where the neighbour may lie anywhere.
+        if (Overlap(box, proxy->roomyBounds) && other->body != body) visit(*proxy, *other);
       }
     }
   }
 }
 
-// Colliders on bodies, and for one on a body the ground and the scenery too, in that order.
-void ColliderSet::GatherNeighbours(const Bounds& area, bool onBody) {
+// Colliders on bodies, and for one on a body the ground and the scenery too, in that order. A body's own colliders
+// are no neighbours of its own: where the bodies' outline holds none of any other body's, their tree is passed by, as
+// it mostly is for an aircraft, whose search would find its own colliders alone.
+void ColliderSet::GatherNeighbours(const Bounds& area, const Body* body) {
   _neighbours.clear();
   const auto near = [&](const Bounds& box) { return Overlap(box, area); };
   const auto keep = [this](Proxy& proxy, const Bounds& box) { _neighbours.push_back({&proxy, box}); };
-  _bodies.SearchWithBounds(near, keep);
-  if (!onBody) return;
+  if (!body || _bodies.MayHoldOthersThan(area, body)) _bodies.SearchWithBounds(near, keep);
+  if (!body) return;
   _ground.SearchWithBounds(near, keep);
   if (_sceneryAlone.MayMeet(area)) _scenery.SearchWithBounds(near, keep);
 }

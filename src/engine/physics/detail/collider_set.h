@@ -21,8 +21,8 @@ class ColliderSet {
   void Disown(Proxy& proxy);
 
   void RefreshLater(Proxy& proxy);
-  /// For a collider that goes while it awaits its refresh.
-  void ForgetRefresh(const Proxy& proxy);
+  /// For a collider that goes while it awaits its refresh or its pairing.
+  void Forget(const Proxy& proxy);
   void Refresh();
   void Refresh(Proxy& proxy);
   void Shift(Vec3 delta);
@@ -120,7 +120,7 @@ class ColliderSet {
  private:
   void SetOwner(Proxy& proxy, Body* body);
   void Place(Proxy& proxy, bool anew);
-  void GatherNeighbours(const Bounds& area, bool onBody);
+  void GatherNeighbours(const Bounds& area, const Body* body);
   static bool MayHold(LayerMask held, LayerMask wanted) { return (held & wanted) != LayerMask{}; }
   bool CeilingMayMeet(const Bounds& box) const {
     if (!_ceiling.IsFresh() || _ceiling.IsLoose()) DrawCeiling();
@@ -140,10 +140,10 @@ class ColliderSet {
   // Every layer that a collider placed in the scenery's tree or the bodies' has had since. A collider's layer changes
   // only when it is read again, and it is placed afresh then.
   LayerMask _sceneryLayers, _bodyLayers;
-  /// Held as they are, which spares a refresh the look-up of its collider and the collider's own memory; one that goes
-  /// takes itself out.
+  /// Held as they are, which spares a refresh or the pairing the look-up of its collider and the collider's own memory;
+  /// one that goes takes itself out.
   std::vector<Proxy*> _awaitingRefresh;
-  std::vector<Ref<Collider>> _awaitingPairing;
+  std::vector<Proxy*> _awaitingPairing;
   // Kept between steps only for their memory.
   std::vector<Proxy*> _pairing;
   std::vector<std::pair<Proxy*, Bounds>> _neighbours;

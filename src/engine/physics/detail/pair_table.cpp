@@ -82,7 +82,8 @@ void Remember(Pair& pair, const btManifoldPoint& point) {
 
 constexpr float FAST_CLEARING = 0.5f;  // metres a step, over which a collider's clear area reaches further ahead
 
-bool IsMovedByPhysics(const Proxy& proxy) { return proxy.body && proxy.body->IsMoving(); }
+/// Its last step moved a body that has been laid to rest since, and that move wakes nobody either.
+bool IsMovedByPhysics(const Proxy& proxy) { return proxy.body && (proxy.body->IsMoving() || proxy.body->laidToRest); }
 
 }  // namespace
 
@@ -323,6 +324,14 @@ bool PairTable::IsClearWithin(const Proxy& convex, const Proxy& surface, const B
   for (const auto [pair, other] : convex.pairs) {
     if (other != &surface) continue;
     return pair->a == &convex && pair->clearArea && pair->clearOf == surface.pose && Encloses(*pair->clearArea, area);
+  }
+  return false;
+}
+
+bool PairTable::IsWellClearWithin(const Proxy& convex, const Proxy& surface, const Bounds& box) {
+  for (const auto [pair, other] : convex.pairs) {
+    if (other != &surface) continue;
+    return pair->a == &convex && pair->clearArea && pair->clearOf == surface.pose && Encloses(pair->clearWithin, box);
   }
   return false;
 }

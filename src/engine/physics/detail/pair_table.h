@@ -69,6 +69,10 @@ class PairTable {
   /// True if the surface has no triangle within the area, in its axes, as the search for the convex collider's contacts
   /// with it has found room there, which the surface has not moved out of since.
   static bool IsClearWithin(const Proxy& convex, const Proxy& surface, const Bounds& area);
+  /// The same at far less cost, for a box in the world's axes round what the convex collider may reach, such as its own
+  /// bounds swept along its motion: true if the box lies well within the clear area, as its pair has found for the
+  /// collider's own bounds over an unturned surface, whatever the collider's shape and turn.
+  static bool IsWellClearWithin(const Proxy& convex, const Proxy& surface, const Bounds& box);
 
   static void DropPairsOf(Proxy& proxy);
   static void ForgetContactsOf(Proxy& proxy);

@@ -1,17 +1,28 @@
 #include "engine/physics/detail/proxy.h"
 
+#include "engine/base/block_pool.h"
 #include "engine/physics/detail/simulation.h"
 
 namespace velkor::physics {
 
 Proxy& Proxy::Of(const Collider& collider) {
-  if (!collider._proxy) collider._proxy = std::make_unique<Proxy>(const_cast<Collider&>(collider));
+  if (!collider._proxy) [[unlikely]]
+    MakeFor(collider);
   return *collider._proxy;
 }
 
+// Apart, so that finding a proxy does not pay for the making of one.
+[[gnu::noinline]] void Proxy::MakeFor(const Collider& collider) {
+  collider._proxy = std::make_unique<Proxy>(const_cast<Collider&>(collider));
+}
+
+void* Proxy::operator new(std::size_t) { return BlockPool::Of<Proxy>().Take(); }
+
+void Proxy::operator delete(void* proxy) { BlockPool::Of<Proxy>().Give(proxy); }
+
 Proxy::~Proxy() {
-  if (!awaitsRefresh) return;
-  if (Simulation* simulation = Simulation::Peek()) simulation->colliders.ForgetRefresh(*this);
+  if (!awaitsRefresh && !awaitsPairing) return;
+  if (Simulation* simulation = Simulation::Peek()) simulation->colliders.Forget(*this);
 }
 
 void Proxy::Invalidate(unsigned changes) {

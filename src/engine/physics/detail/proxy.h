@@ -16,7 +16,7 @@ inline constexpr float MAX_REACH = 1e6f;  ///< metres; what a cast of unlimited 
 
 /// A collider as the physics sees it: a copy of its shape, place and filter, which workers can read, and which is
 /// brought up to date only when a query or a step needs it.
-class Proxy {
+class Proxy final {
  public:
   /// What is out of date.
   enum Change : unsigned { POSE = 1, SHAPE = 2, OWNER = 4, FILTER = 8 };
@@ -26,6 +26,10 @@ class Proxy {
   Proxy(const Proxy&) = delete;
   Proxy& operator=(const Proxy&) = delete;
   static Proxy& Of(const Collider& collider);
+
+  /// Proxies lie in blocks of their own, in the order in which their colliders are first read.
+  static void* operator new(std::size_t bytes);
+  static void operator delete(void* proxy);
 
   void Invalidate(unsigned changes);
   /// Asks for what a refresh reads of it before it is needed, and then, once that has come, for its object's placing.
@@ -84,6 +88,7 @@ class Proxy {
   std::vector<Pairing> pairs;
 
  private:
+  static void MakeFor(const Collider& collider);
   float Approach(Vec3 center, Vec3 extents, Vec3 direction) const;
   std::optional<RayHit> ToHit(const std::optional<Touch>& touch, float skipped) const;
 

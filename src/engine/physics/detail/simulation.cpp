@@ -221,7 +221,7 @@ void Simulation::FormIslands() {
     if (body.restTime < Body::SLEEP_DELAY) _islands.Of(body.index).rested = false;
   });
   ForEachBody([this](Body& body) {
-    body.asleep = false;
+    body.asleep = body.laidToRest = false;
     if (body.IsDynamic() && _islands.Of(body.index).rested) body.Sleep();
   });
 }
@@ -249,16 +249,22 @@ void Simulation::StopAtImpacts(const Body& body, const Proxy& proxy, Vec3 motion
     float& stepShare = _islands.Of(whose.index).stepShare;
     stepShare = Min(stepShare, share);
   };
+  const Probe path(proxy.bounds, motion, 1);
+  const Bounds swept = path.Swept();
   const auto stopAt = [&](const Proxy& obstacle) {
     const Body* other = obstacle.body;
     if (pairs.InteractionOf(proxy, obstacle) != Interaction::Solid || (other && body.IsJoinedTo(*other))) return;
+    // Most fast bodies over the ground lie well within what their pairs with it have found clear, which their own
+    // bounds along their path tell at once, before the shape is turned into the ground's axes.
+    if (!other && obstacle.shape.surface && PairTable::IsWellClearWithin(proxy, obstacle, swept)) {
+      return cutShort(body, 1);
+    }
     const bool moving = other && other->IsMoving();
     const float share =
         ShareBeforeImpact(proxy, motion - (moving ? other->velocity * Time::FIXED_DELTA : Vec3()), obstacle);
     cutShort(body, share);
     if (moving) cutShort(*other, share);
   };
-  const Probe path(proxy.bounds, motion, 1);
   _nearby.ForEachInScenery(path, stopAt);
   if (body.IsContinuous()) _nearby.ForEachOnBodies(path, stopAt);
 }

@@ -111,11 +111,15 @@ void UpdateLists::CallAll(Hook hook) {
     constexpr std::size_t LOOK_AHEAD = 4;
     std::vector<Member>& members = rank.members;
     const bool closing = rank.gaps > 0 && rank.gaps * GAPS_TO_CLOSE >= members.size();
-    std::size_t kept = 0;
+    // A member that leaves from a place that the pass has gone by leaves a gap among those kept, for a later pass.
+    std::size_t kept = 0, closed = 0;
     for (std::size_t i = 0; i < members.size(); ++i) {
       if (i + LOOK_AHEAD < members.size()) __builtin_prefetch(members[i + LOOK_AHEAD].Called());
       const Member member = members[i];
-      if (!member) continue;
+      if (!member) {
+        ++closed;
+        continue;
+      }
       if (closing) {
         // Those not reached yet keep their old places, which lie beyond every place handed out so far.
         members[kept] = member;
@@ -126,9 +130,18 @@ void UpdateLists::CallAll(Hook hook) {
     }
     if (closing) {
       members.resize(kept);
-      rank.gaps = 0;
+      rank.gaps -= closed;
     }
   }
+}
+
+UpdateLists::Places UpdateLists::Count(Hook hook) {
+  Places places;
+  for (const auto& [order, rank] : RanksOf(hook)) {
+    places.members += rank.members.size() - rank.gaps;
+    places.gaps += rank.gaps;
+  }
+  return places;
 }
 
 void UpdateLists::Fit() {

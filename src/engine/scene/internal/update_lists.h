@@ -31,6 +31,13 @@ class UpdateLists {
   /// the same order. Nothing while a hook is being called.
   static void Fit();
 
+  struct Places {
+    std::size_t members = 0;
+    std::size_t gaps = 0;  ///< left by leavers, until a pass or `Fit` closes them
+  };
+  /// How the hook's lists stand, as they count their own gaps.
+  static Places Count(Hook hook);
+
  private:
   static void Join(Component& component);
 

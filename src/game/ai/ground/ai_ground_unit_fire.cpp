@@ -130,7 +130,7 @@ void AiGroundUnit::TryLaunchMissile() {
     return;
   }
   const Ref<SensorKel> tracker = parent->sensor ? parent->sensor->missileTrackingSensor : nullptr;
-  if (tracker && Holds(tracker->detectedUnits, attackTarget) && _weapons->TryFire()) {
+  if (tracker && tracker->detectedUnits.Contains(attackTarget) && _weapons->TryFire()) {
     _missileAttackCooldown = Random().Range(missileCooldownMin, missileCooldownMax);
   }
 }

@@ -27,7 +27,7 @@ void IUnit::SetLockedTarget(Ref<IUnit> target) {
 
 bool IUnit::IsRadarTracking(Ref<IUnit> target) const {
   return sensor && std::ranges::any_of(sensor->sensorKels, [&](Ref<SensorKel> radar) {
-           return radar && radar->band <= SensorBand::W && Holds(radar->detectedUnits, target);
+           return radar && radar->band <= SensorBand::W && radar->detectedUnits.Contains(target);
          });
 }
 

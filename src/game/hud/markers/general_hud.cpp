@@ -1,6 +1,5 @@
 #include "game/hud/markers/general_hud.h"
 
-#include "engine/base/lists.h"
 #include "engine/scene/clock.h"
 #include "engine/scene/register.h"
 #include "game/core/runtime/floating_origin.h"
@@ -84,11 +83,21 @@ void GeneralHUD::RefreshMarkers(IUnit& own) {
 }
 
 void GeneralHUD::GatherDetectedUnits(IUnit& own) {
-  _detected.clear();
+  _detected.Clear();
+  _marked.Clear();
+  bool markedKnown = false;
+  // A unit out of range stays while it has a marker. Most are in range, so those are only listed when one is not.
+  const auto wasMarked = [&](Ref<IUnit> unit) {
+    if (!std::exchange(markedKnown, true)) {
+      for (const Marker& marker : _markers) _marked.Add(marker.unit);
+    }
+    return _marked.Contains(unit);
+  };
+  // The team's picture and the unit's own sensors mostly list the same units: each is weighed once.
   const auto add = [&](Ref<IUnit> unit) {
-    if (!unit || unit == &own || !unit->IsAlive()) return;
+    if (!unit || unit == &own || _detected.Contains(unit) || !unit->IsAlive()) return;
     const bool inRange = Distance(own.Position(), unit->Position()) <= maxRange;
-    if (inRange || std::ranges::find(_markers, unit, &Marker::unit) != _markers.end()) AddOnce(_detected, unit);
+    if (inRange || wasMarked(unit)) _detected.Add(unit);
   };
 
   // Where vehicles must spot one another, what only a comrade sees is for the map alone.

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <unordered_map>
 
+#include "engine/scene/ref_set.h"
 #include "engine/ui/graphic.h"
+#include "game/core/game_types.h"
 #include "game/hud/markers/marker_style.h"
 
 namespace velkor {
@@ -95,7 +98,11 @@ class GeneralHUD final : public Graphic {
   /// frame of the view's heading, and its height is how far the view must tilt to meet it: from a view tilted steeply
   /// up, a mark on the horizon behind is pointed to down and round, not up over the top, where such a view cannot go.
   /// The view from an aircraft (`flying`) is never held so: the aircraft turns in its own frame, over the top too.
+  /// A view on a slope leans with it: across the first degrees of roll the upright frame gives way to the camera's.
   static Vec3 PointerLocal(Vec3 eye, Vec3 forward, Vec3 right, Vec3 target, bool flying);
+  /// Whether the view is an aircraft's: the player's own unit's, or the unit that the camera follows, as a spectator
+  /// may with no unit of his own.
+  static bool IsFlyingView(std::optional<UnitType> own, std::optional<UnitType> followed);
   /// What the arrowhead pointed to as last painted, if it was painted.
   Ref<SceneObject> PointerTarget() const { return _pointerShown ? _pointerTarget : nullptr; }
   /// How wide a line of marker words is painted.
@@ -132,7 +139,8 @@ class GeneralHUD final : public Graphic {
 
   float _refreshTimer = INF;
   std::vector<Marker> _markers;
-  std::vector<Ref<IUnit>> _detected;
+  RefSet<IUnit> _detected;
+  RefSet<IUnit> _marked;  ///< the units of the markers listed last
   std::vector<NoticedMissile> _missiles;
   std::optional<Vec3> _groundImpactPosition;
   std::vector<Rect> _labelRooms;

@@ -10,6 +10,7 @@
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 #include "game/core/runtime/unit.h"
+#include "game/hud/camera/camera_manager.h"
 #include "game/hud/common/hud_paint.h"
 #include "game/hud/common/hud_text.h"
 #include "game/hud/markers/general_hud.h"
@@ -335,16 +336,26 @@ Vec2 GeneralHUD::PointerWay(Vec3 local, float& side) {
   return Vec2{side * (std::abs(local.x) + Max(-local.z, 0)), local.y}.Normalized();
 }
 
+bool GeneralHUD::IsFlyingView(std::optional<UnitType> own, std::optional<UnitType> followed) {
+  return (own && IsAircraft(*own)) || (followed && IsAircraft(*followed));
+}
+
 Vec3 GeneralHUD::PointerLocal(Vec3 eye, Vec3 forward, Vec3 right, Vec3 target, bool flying) {
   constexpr float LEVEL = 0.02f;  ///< the most a right still counted level may rise: about a degree of roll
+  constexpr float ROLLED = 0.5f;  ///< the least a right rises in a view rolled off upright: 30 degrees of roll
   const Vec3 to = target - eye;
   const Vec3 up = Cross(forward, right);
+  const Vec3 seen{Dot(to, right), Dot(to, up), Dot(to, forward)};
   // Upside down, as an aircraft's view can be, its right is level too, but it is no view held upright.
-  if (flying || std::abs(right.y) > LEVEL || up.y <= 0) return {Dot(to, right), Dot(to, up), Dot(to, forward)};
+  if (flying || up.y <= 0) return seen;
+  const float roll = SmoothStep(InverseLerp(LEVEL, ROLLED, std::abs(right.y)));
+  if (roll >= 1) return seen;
   const Vec3 heading = Cross(right, Vec3::UP).Normalized();
   const float x = Dot(to, right), z = Dot(to, heading);
   const float tilt = Atan2Deg(to.y, std::sqrt(x * x + z * z)) - AsinDeg(forward.y);
-  return {x, to.Length() * SinDeg(tilt), z};
+  // A view on a slope leans with the ground under it: across the lean, from level to rolled, the upright frame gives
+  // way to the camera's by degrees, so that the arrowhead never turns over as the ground tilts a little.
+  return Lerp(Vec3{x, to.Length() * SinDeg(tilt), z}, seen, roll);
 }
 
 /// An arrowhead that says which way to turn.
@@ -356,8 +367,9 @@ void GeneralHUD::PaintPointer(Painter& painter, const Marker& marker) {
   _pointerShown = true;
   const SceneObject& eye = camera->Node();
   // A jet climbing with its wings level would else be pointed down in one frame and, rolled a degree, up in the next.
-  const auto unit = Player::CurrentUnit();
-  const bool flying = unit && IsAircraft(unit->GetUnitType());
+  const auto typeOf = [](Ref<IUnit> unit) { return unit ? std::optional(unit->GetUnitType()) : std::nullopt; };
+  const auto cameras = CameraManager::Instance;
+  const bool flying = IsFlyingView(typeOf(Player::CurrentUnit()), typeOf(cameras ? cameras->selectedUnit : nullptr));
   const Vec3 local = PointerLocal(eye.Position(), eye.Forward(), eye.Right(), marker.target->Position(), flying);
   const Vec2 way = PointerWay(local, _pointerSide);
   const Vec2 side{-way.y, way.x};

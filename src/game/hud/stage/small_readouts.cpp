@@ -19,6 +19,7 @@
 #include "game/hud/camera/camera_types.h"
 #include "game/hud/stage/stage_ui.h"
 #include "game/weapons/argumented_weapon_system.h"
+#include "game/weapons/player.h"
 
 namespace velkor {
 namespace {
@@ -70,6 +71,15 @@ std::string WaveStatus(int wave, int waves, int hostiles) {
   return Localization::Format(Localization::Get("Hud-Hostiles"), std::span(figures).subspan(2));
 }
 
+/// A match without waves or a script is won by destroying every enemy, and nothing else on the screen says so: the
+/// line counts them. Zero where the match is won otherwise, or a script writes its own goal.
+int HostilesToBeat(const Stage& stage) {
+  const Ref<IUnit> player = Player::CurrentUnit();
+  if (!player || !stage.missionJS.empty() || stage.winCondition != WinConditionType::EliminateAllEnemies) return 0;
+  return static_cast<int>(std::ranges::count_if(
+      stage.AllUnits(), [&](Ref<IUnit> unit) { return unit && unit->IsAlive() && unit->team != player->team; }));
+}
+
 }  // namespace
 
 void TicketBars::Paint(Painter& painter) {
@@ -116,8 +126,13 @@ void WaveStatusText::Update() {
   const Ref<Stage> stage = Stage::Instance;
   const Ref<WaveSpawner> waves = stage ? stage->GetComponent<WaveSpawner>() : nullptr;
   const bool fighting = waves && !stage->isGameOver && waves->CurrentWave() > 0;
-  GetComponent<Text>()->SetText(fighting ? WaveStatus(waves->CurrentWave(), waves->totalWave, waves->HostilesLeft())
-                                         : "");
+  if (fighting) {
+    GetComponent<Text>()->SetText(WaveStatus(waves->CurrentWave(), waves->totalWave, waves->HostilesLeft()));
+  } else if (const int left = stage && !stage->isGameOver ? HostilesToBeat(*stage) : 0; left > 0) {
+    GetComponent<Text>()->SetText(WaveStatus(1, 1, left));
+  } else {
+    GetComponent<Text>()->SetText("");
+  }
 }
 
 void KeyHint::Describe(Fields& fields) { VELKOR_FIELDS(fields, group, text, seconds); }

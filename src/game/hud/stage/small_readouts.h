@@ -40,7 +40,7 @@ class FrameRateText final : public Component {
 };
 
 /// Writes the wave and the hostiles still alive in it into the `Text` on its object, while waves are sent at the
-/// player.
+/// player; in a match that has no waves or script and is won by destroying every enemy, the enemies still alive.
 class WaveStatusText final : public Component {
  private:
   void Update() override;

@@ -26,6 +26,11 @@ struct WheelSetup {
   bool grounded = false;
   float spinAngle = 0;
 
+  // What is drawn, which lags the wheel by less than can be seen.
+  float shownSteer = NAN;
+  float shownSpin = NAN;
+  float shownCompression = NAN;
+
   // As it was built.
   Vec3 anchorBaseRootPos;  ///< the top of the suspension, in the vehicle's space
   Quat anchorBaseRotation;
@@ -53,6 +58,8 @@ class GearedVehiclePhysics final : public Component {
   static constexpr int GROUND_CHECK_STEPS = 50;               ///< physics steps between looks at the ground at rest
   static constexpr float GROUND_CHANGE = 0.1f;                ///< share of the travel that wakes a resting vehicle
   static constexpr float KICK_TAKEN_UP = 0.05f;               ///< m/s at which a kick taken up moves the point kicked
+  static constexpr float SHOWN_SPIN = 0.5f;                   ///< degrees by which a drawn wheel may lag its spin
+  static constexpr float SHOWN_RISE = 0.001f;                 ///< metres by which it may lag its spring
 
   /// Unless set, the model's "WheelL1", "WheelR1", "WheelL2"..., rigged by the two fields below.
   std::vector<WheelSetup> wheels;
@@ -120,7 +127,8 @@ class GearedVehiclePhysics final : public Component {
   /// On level ground.
   float RestPivotHeightAboveGround() const;
 
-  /// Steers, spins and springs the wheels that are drawn, for one frame at that speed.
+  /// Steers, spins and springs the wheels that are drawn, for one frame at that speed. A wheel is drawn anew only once
+  /// it has turned or sprung by more than a player could see, which a standing vehicle's seldom do.
   void AnimateWheels(float speed);
   void SetDriveForReplay(float forwardSpeed, float driveThrottle);
 

@@ -27,7 +27,7 @@ const RegisterTypes<DroppedWeaponModel, SoldierMissileRack, BulletWeaponSO, Miss
 
 bool IsTracked(const IUnit& owner, Ref<IUnit> target) {
   const auto tracker = owner.sensor ? owner.sensor->missileTrackingSensor : nullptr;
-  return target->IsAlive() && tracker && std::ranges::count(tracker->detectedUnits, target) > 0;
+  return target->IsAlive() && tracker && tracker->detectedUnits.Contains(target);
 }
 
 }  // namespace

@@ -93,7 +93,10 @@ void Projectile::SetDistanceTravelled(float metres) {
   InFlight(*this, &RoundsInFlight::Flight::distance, _distanceTravelled) = metres;
 }
 
-float Projectile::TimeAlive() const { return InFlight(*this, &RoundsInFlight::Flight::timeAlive, _timeAlive); }
+float Projectile::TimeAlive() const {
+  const auto clock = RoundsInFlight::ClockOf(*this);
+  return clock ? clock->timeAlive : _timeAlive;
+}
 
 std::optional<RayHit> Projectile::Sweep(Vec3 origin, Vec3 direction, float distance) const {
   return Sweep(origin, direction, distance, raycastRadius, raycastLayerMask);
@@ -139,7 +142,7 @@ void Projectile::OnDisable() {
     // What it leaves with, for whoever still holds it.
     _velocity = flight->velocity;
     _distanceTravelled = flight->distance;
-    _timeAlive = flight->timeAlive;
+    _timeAlive = RoundsInFlight::ClockOf(*this)->timeAlive;
   }
   RoundsInFlight::Release(*this);
 }

@@ -137,7 +137,7 @@ void Projectile::Burst() {
 
 void Projectile::Explode() {
   exploded = true;
-  if (const auto flight = RoundsInFlight::Of(*this)) flight->exploded = true;
+  RoundsInFlight::Explode(*this);
   if (IsReplaying()) return;
   const auto effect = Random().Pick(explosionEffects);
   MyPoolManager::Spawn(effect, Position());

@@ -53,15 +53,25 @@ void RoundsInFlight::Release(Projectile& round) {
   }
   const int handle = std::exchange(round._flight, -1);
   if (handle < 0 || !Instance) return;
-  Flight& flight = Instance->_row[Instance->_placeOf[handle]];
+  const int place = Instance->_placeOf[handle];
+  Flight& flight = Instance->_row[place];
   Place(flight);  // it leaves where it was, for whoever spawns it next
   flight.round = nullptr;
+  Instance->_clocks[place].round = nullptr;
   Instance->_freeHandles.push_back(handle);
   ++Instance->_gaps;
 }
 
 RoundsInFlight::Flight* RoundsInFlight::Of(const Projectile& round) {
   return round._flight >= 0 && Instance ? &Instance->_row[Instance->_placeOf[round._flight]] : nullptr;
+}
+
+RoundsInFlight::Clock* RoundsInFlight::ClockOf(const Projectile& round) {
+  return round._flight >= 0 && Instance ? &Instance->_clocks[Instance->_placeOf[round._flight]] : nullptr;
+}
+
+void RoundsInFlight::Explode(const Projectile& round) {
+  if (const auto flight = Of(round)) flight->exploded = ClockOf(round)->exploded = true;
 }
 
 void RoundsInFlight::Place(const Projectile& round) {
@@ -113,14 +123,15 @@ void RoundsInFlight::Awake() {
 void RoundsInFlight::OnDestroy() {
   if (Instance != this) return;
   PlaceAll();  // the rounds fly on by themselves, if at all, from where their flights have brought them
-  for (const Flight& flight : _row) {
+  for (std::size_t place = 0; place < _row.size(); ++place) {
+    const Flight& flight = _row[place];
     if (!flight.round) continue;
     // What it leaves with, as when it is disabled: it keeps where it was going and how far it has come.
     Projectile& round = *flight.round;
     round._velocity = flight.velocity;
     round._distanceTravelled = flight.distance;
-    round._timeAlive = flight.timeAlive;
-    round._destroyDelay = flight.destroyDelay;
+    round._timeAlive = _clocks[place].timeAlive;
+    round._destroyDelay = _clocks[place].destroyDelay;
     round._flight = -1;
   }
   for (const Ref<Projectile> round : _arrivals) {
@@ -150,26 +161,30 @@ void RoundsInFlight::Admit() {
         .parent = round->Node().Parent().Get(),
         .velocity = round->_velocity,
         .distance = round->_distanceTravelled,
-        .timeAlive = round->_timeAlive,
-        .destroyDelay = round->_destroyDelay,
-        .lifetime = round->Lifetime(),
         .radius = round->raycastRadius,
         .mask = round->raycastLayerMask,
         .handle = round->_flight,
         .gravity = round->useGravityByDefault && !round->disableGravityThisLife,
         .exploded = round->exploded,
-        .despawns = !round->doNotDespawn,
         .followed = static_cast<bool>(round->missileTrailEffectFollowerPrefab),
+    });
+    _clocks.push_back({
+        .round = round,
+        .timeAlive = round->_timeAlive,
+        .destroyDelay = round->_destroyDelay,
+        .lifetime = round->Lifetime(),
+        .despawns = !round->doNotDespawn,
+        .exploded = round->exploded,
     });
   }
   _arrivals.erase(_arrivals.begin(), _arrivals.begin() + static_cast<std::ptrdiff_t>(_admissible));
   _admissible = 0;
 }
 
-/// Visits every round in the row in order, and fetches the objects of those ahead if it `MOVES` them. Rounds leave in
-/// nearly every step, and closing their places moves every flight behind them: the places of those that have left
-/// are closed on the way once they are a good share of the row, and passed over until then. A round that leaves
-/// during a pass leaves a gap for a later one.
+/// Visits the place of every round in the row in order, and fetches the objects of those ahead if it `MOVES` them; one
+/// that does not reads the clocks alone. Rounds leave in nearly every step, and closing their places moves every flight
+/// and clock behind them: the places of those that have left are closed on the way once they are a good share of the
+/// row, and passed over until then. A round that leaves during a pass leaves a gap for a later one.
 template <bool MOVES, class Visit>
 void RoundsInFlight::Pass(Visit&& visit) {
   constexpr std::size_t PLACES_PER_GAP = 8;  // once the gaps are this share of the row, they are closed
@@ -184,23 +199,27 @@ void RoundsInFlight::Pass(Visit&& visit) {
       const char* node = reinterpret_cast<const char*>(_row[i + LOOK_AHEAD].node);
       for (const int offset : {0, 56, 111}) __builtin_prefetch(node + offset);
     }
-    if (!_row[i].round) continue;
+    if (!(MOVES ? _row[i].round : _clocks[i].round)) continue;
     if (closing && kept != i) {
       // Those not reached yet keep their old places, which lie beyond every place handed out so far.
       _row[kept] = _row[i];
+      _clocks[kept] = _clocks[i];
       _placeOf[_row[kept].handle] = static_cast<int>(kept);
     }
-    visit(_row[closing ? kept : i]);
+    visit(closing ? kept : i);
     ++kept;
   }
-  if (closing) _row.resize(kept);
+  if (closing) {
+    _row.resize(kept);
+    _clocks.resize(kept);
+  }
 }
 
 void RoundsInFlight::FixedUpdate() {
   _plainParent = nullptr;
   _airspace.reset();
   ++_steps;
-  Pass<true>([this](Flight& flight) { Step(flight); });
+  Pass<true>([this](std::size_t place) { Step(_row[place]); });
 }
 
 /// Whether a round's parent is plain, so that its step may keep its position in the row and leave its object behind.
@@ -213,7 +232,7 @@ bool RoundsInFlight::IsPlainParent(const SceneObject* parent) {
 }
 
 void RoundsInFlight::Update() {
-  Pass<false>([this, seconds = Time::Delta()](Flight& flight) { Age(flight, seconds); });
+  Pass<false>([this, seconds = Time::Delta()](std::size_t place) { Age(place, seconds); });
 }
 
 /// Whether a step's sweep from `origin` along `step` cannot meet anything, as it passes above all that stands or grows,
@@ -319,13 +338,14 @@ bool RoundsInFlight::StillAsLookedAt(Flight& flight) {
   return true;
 }
 
-void RoundsInFlight::Age(Flight& flight, float seconds) {
-  flight.timeAlive += seconds;
-  if (!flight.despawns) return;
-  if (flight.exploded) flight.destroyDelay += seconds;
-  if (flight.timeAlive > flight.lifetime || flight.destroyDelay > Projectile::DESTROY_DELAY) {
-    Place(flight);
-    flight.round->Despawn();
+void RoundsInFlight::Age(std::size_t place, float seconds) {
+  Clock& clock = _clocks[place];
+  clock.timeAlive += seconds;
+  if (!clock.despawns) return;
+  if (clock.exploded) clock.destroyDelay += seconds;
+  if (clock.timeAlive > clock.lifetime || clock.destroyDelay > Projectile::DESTROY_DELAY) {
+    Place(_row[place]);
+    clock.round->Despawn();
   }
 }
 

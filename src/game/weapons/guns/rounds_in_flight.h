@@ -25,8 +25,10 @@ class Projectile;
 ///
 /// A round joins when it is enabled, at the first pass after the next update lists' pass begins, as it would join the
 /// update lists; it leaves when it is disabled: given back to its pool, whether by its own hit or by anyone else, in or
-/// out of a pass. The passes come after the game's own fixed and frame updates, where most rounds came when they were
-/// components in the lists, as they were fired after the units that fire them were enabled.
+/// out of a pass. Its clock lies in a row of its own beside, so that the frame's pass over the clocks reads a few bytes
+/// of each round, where its whole flight is several times as long. The passes come after the game's own fixed and frame
+/// updates, where most rounds came when they were components in the lists, as they were fired after the units that fire
+/// them were enabled.
 class RoundsInFlight final : public Component {
  public:
   static constexpr int EXECUTION_ORDER = 100;
@@ -41,15 +43,11 @@ class RoundsInFlight final : public Component {
     Vec3 velocity;                        ///< m/s
     Vec3 lastStep;                        ///< none unless its last step moved it freely
     float distance = 0;                   ///< metres travelled
-    float timeAlive = 0;
-    float destroyDelay = 0;  ///< seconds since it burst
-    float lifetime = 0;      ///< seconds
     float radius = 0;
     LayerMask mask;
     int handle = -1;
     bool gravity = false;
-    bool exploded = false;
-    bool despawns = true;       ///< by itself, once its time is up
+    bool exploded = false;      ///< as its clock has it
     bool held = false;          ///< its object lags behind `position`
     bool followed = false;      ///< something follows its object each frame, so it is written every step
     bool clearOfStill = false;  ///< of the ground, the scenery and the trees, on its way until `lookedUntil`
@@ -57,10 +55,23 @@ class RoundsInFlight final : public Component {
     int lookEpoch = 0;
   };
 
+  /// What a round's clock reads and writes once a frame, at the same place in a row of its own.
+  struct Clock {
+    Projectile* round = nullptr;  ///< as its flight has it
+    float timeAlive = 0;
+    float destroyDelay = 0;  ///< seconds since it burst
+    float lifetime = 0;      ///< seconds
+    bool despawns = true;    ///< by itself, once its time is up
+    bool exploded = false;
+  };
+
   static void Enlist(Projectile& round);
   static void Release(Projectile& round);
   /// The flight of a round among them; null for one that has not joined yet, or flies by itself.
   static Flight* Of(const Projectile& round);
+  static Clock* ClockOf(const Projectile& round);
+  /// Its flight ends where it burst, and its clock then counts down to its going.
+  static void Explode(const Projectile& round);
   /// Writes its object where its flight has brought it, for whoever reads the object itself.
   static void Place(const Projectile& round);
   /// Where it is in the world: its flight's position while it lies ahead of its object.
@@ -95,9 +106,10 @@ class RoundsInFlight final : public Component {
   bool IsPlainParent(const SceneObject* parent);
   static void Place(Flight& flight);
   void PlaceAll();
-  void Age(Flight& flight, float seconds);
+  void Age(std::size_t place, float seconds);
 
   std::vector<Flight> _row;
+  std::vector<Clock> _clocks;     ///< by place in the row
   std::vector<int> _placeOf;      ///< by handle: where its flight lies in the row
   std::vector<Bounds> _lookedAt;  ///< by handle: the box round the way that its flight last looked at
   std::vector<int> _freeHandles;

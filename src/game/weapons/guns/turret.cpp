@@ -173,7 +173,9 @@ void Turret::AddRecoil(int rounds) {
   if (std::exchange(_recoilBody, unit->rigidbody) != unit->rigidbody) {
     _recoilCarrier = unit->rigidbody->GetComponent<GearedVehiclePhysics>();
   }
-  const float impulse = ammoConfig->recoilMultiplier * rounds * RECOIL_IMPULSE;
+  const float round = ammoConfig->recoilMultiplier * RECOIL_IMPULSE;
+  const float impulse = round * static_cast<float>(rounds);
+  _recoilRound = Max(_recoilRound, round);
   _recoilTimeRemaining = RECOIL_SPREAD_TIME;
   _recoilImpulsePending += impulse;
   _recoilUnchecked += impulse;
@@ -204,12 +206,14 @@ void Turret::Update() {
   UpdateGroundImpactIndicator();
 }
 
-// A vehicle that stands on its springs takes up the kick of the rounds fired since the last step if it is small, and
-// is then left asleep; the kick is judged whole, before it is spread over the steps.
+// A vehicle that stands on its springs takes up the kicks of the rounds fired since the last step if each is small,
+// and is then left asleep; a kick is judged whole, before it is spread over the steps, and round by round, as how many
+// rounds of a burst fall between two steps depends on the frames and not on the gun.
 void Turret::FixedUpdate() {
   if (_recoilImpulsePending <= 0 || !_recoilBody) return RestUpdate(UpdateKind::Fixed);  // until the next kick
   const float unchecked = std::exchange(_recoilUnchecked, 0);
-  if (_recoilCarrier && _recoilCarrier->TakesUpKick(Muzzle().Forward() * -unchecked, Muzzle().Position())) {
+  const float round = std::exchange(_recoilRound, 0);
+  if (_recoilCarrier && _recoilCarrier->TakesUpKick(Muzzle().Forward() * -round, Muzzle().Position())) {
     _recoilImpulsePending = Max(_recoilImpulsePending - unchecked, 0);
     if (_recoilImpulsePending <= 0) return;
   }

@@ -42,7 +42,7 @@ bool SensorHit::RwrAudible(bool option) {
 }
 
 void SensorHit::RegisterSensorDetectedThis(Ref<SensorKel> sensor) {
-  if (!AddOnce(allSensorsDetectedThis, sensor)) return;
+  if (!allSensorsDetectedThis.Add(sensor)) return;
   if (!parent || !sensor->Unit() || sensor->Unit()->team == parent->team) return;
   enemiesSensorsDetectedThis.push_back(sensor);
   if (sensor->role == SensorRole::FireControl && IsWarningBand(sensor->band)) {
@@ -52,7 +52,7 @@ void SensorHit::RegisterSensorDetectedThis(Ref<SensorKel> sensor) {
 }
 
 void SensorHit::UnregisterSensorDetectedThis(Ref<SensorKel> sensor) {
-  std::erase(allSensorsDetectedThis, sensor);
+  allSensorsDetectedThis.Remove(sensor);
   std::erase(enemiesDetectedThisWithMissileTrackingSensor, sensor);
   if (std::erase(enemiesSensorsDetectedThis, sensor) > 0) OnStateChange();
 }
@@ -93,7 +93,7 @@ void SensorHit::Update() {
 void SensorHit::OnDisable() { std::erase(*enabledHits, Ref(this)); }
 
 void SensorHit::OnDestroy() {
-  for (const auto sensor : std::vector(allSensorsDetectedThis)) {
+  for (const auto sensor : std::vector(allSensorsDetectedThis.Items())) {
     if (sensor) sensor->ForceUnregisterUnit(parent);
   }
   if (BMSManager::Instance) BMSManager::Instance->UnregisterByAll(parent);

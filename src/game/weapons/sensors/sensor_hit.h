@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/scene/component.h"
+#include "engine/scene/ref_set.h"
 #include "game/weapons/sensors/sensor_rules.h"
 
 namespace velkor {
@@ -32,7 +33,7 @@ class SensorHit final : public Component {
 
   void Describe(Fields& fields);
 
-  std::vector<Ref<SensorKel>> allSensorsDetectedThis;
+  RefSet<SensorKel> allSensorsDetectedThis;
   std::vector<Ref<SensorKel>> enemiesSensorsDetectedThis;
   std::vector<Ref<SensorKel>> enemiesDetectedThisWithMissileTrackingSensor;  ///< fire-control radars, S to Ku
   std::vector<Ref<MissileORVA>> missilesLockedOnThis;

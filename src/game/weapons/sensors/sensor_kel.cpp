@@ -65,14 +65,14 @@ bool SensorKel::RwrVisible() const {
   return IsWarningBand(band) && !(scanArchitecture == ScanArchitecture::AESA && role == SensorRole::Search);
 }
 
-bool SensorKel::Detects(Ref<IUnit> target) const { return Holds(detectedUnits, target); }
+bool SensorKel::Detects(Ref<IUnit> target) const { return detectedUnits.Contains(target); }
 
 bool SensorKel::IsCoasting(Ref<IUnit> target) const {
   return std::ranges::find(_dropTimers, target, &DropTimer::unit) != _dropTimers.end();
 }
 
 void SensorKel::ForceUnregisterUnit(Ref<IUnit> target) {
-  std::erase(detectedUnits, target);
+  detectedUnits.Remove(target);
   std::erase_if(_dropTimers, [&](const DropTimer& timer) { return timer.unit == target; });
   if (parent) parent->TryUnregisterDetectedUnit(target);
   if (target && target->sensorHit) target->sensorHit->UnregisterSensorDetectedThis(this);
@@ -180,7 +180,7 @@ void SensorKel::OnSignal(SensorHit& hit, float strength) {
   if (GroundSpotting::Instance && GroundSpotting::Instance->Conceals(*target, *Unit())) return OnSignalLost(hit);
 
   std::erase_if(_dropTimers, [&](const DropTimer& timer) { return timer.unit == target; });
-  if (!AddOnce(detectedUnits, target)) return;
+  if (!detectedUnits.Add(target)) return;
   parent->RegisterDetectedUnit(target);
   hit.RegisterSensorDetectedThis(this);
 }

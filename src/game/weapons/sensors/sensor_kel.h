@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/ref_set.h"
 #include "game/core/runtime/schedule_manager.h"
 #include "game/weapons/sensors/sensor_rules.h"
 
@@ -41,11 +42,11 @@ class SensorKel final : public Component, public ISchedulable {
 
   void Describe(Fields& fields);
 
-  Ref<LineOfSightSensor> losSensor;       ///< the one on its object
-  Ref<SensorMovement> sensorMovement;     ///< the scan driver fills it in
-  std::vector<Ref<IUnit>> detectedUnits;  ///< in order of gain
-  bool destroyed = false;                 ///< shot away: it is never enabled again
-  float fieldOfRegard = 360;              ///< degrees off its unit's nose within which it can look
+  Ref<LineOfSightSensor> losSensor;    ///< the one on its object
+  Ref<SensorMovement> sensorMovement;  ///< the scan driver fills it in
+  RefSet<IUnit> detectedUnits;         ///< in order of gain
+  bool destroyed = false;              ///< shot away: it is never enabled again
+  float fieldOfRegard = 360;           ///< degrees off its unit's nose within which it can look
 
   static const std::vector<Ref<SensorKel>>& ActiveSensors();
   static bool ConesVisible();

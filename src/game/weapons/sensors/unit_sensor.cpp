@@ -19,14 +19,14 @@ void UnitSensor::Describe(Fields& fields) {
 }
 
 void UnitSensor::RegisterDetectedUnit(Ref<IUnit> unit) {
-  if (!parent || !unit || !AddOnce(allDetectedUnits, unit)) return;
+  if (!parent || !unit || !allDetectedUnits.Add(unit)) return;
   (unit->team == parent->team ? allDetectedAllyUnits : allDetectedEnemyUnits).push_back(unit);
   if (BMSManager::Instance) BMSManager::Instance->RegisterDetectedUnit(*parent, unit);
 }
 
 void UnitSensor::TryUnregisterDetectedUnit(Ref<IUnit> unit) {
   if (std::ranges::any_of(sensorKels, [&](Ref<SensorKel> sensor) { return sensor && sensor->Detects(unit); })) return;
-  if (std::erase(allDetectedUnits, unit) == 0) return;
+  if (!allDetectedUnits.Remove(unit)) return;
   std::erase(allDetectedAllyUnits, unit);
   std::erase(allDetectedEnemyUnits, unit);
   if (parent && BMSManager::Instance) BMSManager::Instance->UnregisterDetectedUnit(*parent, unit);
@@ -59,7 +59,7 @@ void UnitSensor::OnEnable() { SwitchSensors(true); }
 
 void UnitSensor::OnDisable() {
   SwitchSensors(false);
-  for (const auto unit : std::vector(allDetectedUnits)) TryUnregisterDetectedUnit(unit);
+  for (const auto unit : std::vector(allDetectedUnits.Items())) TryUnregisterDetectedUnit(unit);
 }
 
 void UnitSensor::SwitchSensors(bool on) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/scene/component.h"
+#include "engine/scene/ref_set.h"
 #include "game/weapons/sensors/sensor_rules.h"
 
 namespace velkor {
@@ -23,8 +24,8 @@ class UnitSensor final : public Component {
 
   void Describe(Fields& fields);
 
-  std::vector<Ref<SensorKel>> sensorKels;    ///< each adds itself
-  std::vector<Ref<IUnit>> allDetectedUnits;  ///< in order of first detection
+  std::vector<Ref<SensorKel>> sensorKels;  ///< each adds itself
+  RefSet<IUnit> allDetectedUnits;          ///< in order of first detection
   std::vector<Ref<IUnit>> allDetectedEnemyUnits;
   std::vector<Ref<IUnit>> allDetectedAllyUnits;
 
