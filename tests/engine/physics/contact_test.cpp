@@ -297,6 +297,23 @@ TEST_F(Ground, StopsWhatIsFlungAtItFromWhereItWasClear) {
   }
 }
 
+// A step that starts just above where the ground was found clear and ends a little in it is cut short, though most of
+// its way lies in what was clear.
+TEST_F(Ground, StopsWhatDivesAtItFromJustAboveWhereItWasClear) {
+  // A rise in a far corner puts the body within the terrain's bounds, where its pair with it looks for a clear area.
+  Terrain(256, 65, [](float x, float z) { return x > 100 && z > 100 ? 110.0f : 100.0f; });
+  for (const float dive : {0.32f, 0.36f}) {
+    SCOPED_TRACE(dive);
+    const auto body = Weightless({7.3f, 100.7f, -3.1f});
+    Box("Hull", {}, {2, 1, 4}, body->Node());
+    world.Step(20);
+    body->SetVelocity({0, -dive / 0.02f, 0});
+    world.Step();
+    EXPECT_GT(body->BodyPosition().y - 0.5f, 100 - 0.05f);
+    DestroyImmediate(body->Node());
+  }
+}
+
 // Nor is one that closes in on it slowly, or turned, looked under again before it may have left the room it was clear
 // in.
 TEST_F(Ground, StopsWhatCreepsDownToItAtAnyTurn) {

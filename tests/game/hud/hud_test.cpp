@@ -166,6 +166,26 @@ TEST_F(Hud, MarkersFollowTheLockAndGoWithTheirUnits) {
   EXPECT_EQ(StageUI::PlayerSeat()->generalHUD->GetComponent<GeneralHUD>()->Markers().size(), 1u);
 }
 
+TEST_F(Hud, AMarkedUnitKeepsItsOneMarkerBeyondRangeWhereNoNewOneIsGiven) {
+  Seat("m163-vads");
+  GeneralHUD& markers = *StageUI::PlayerSeat()->generalHUD->GetComponent<GeneralHUD>();
+  markers.maxRange = 600;
+  const auto marked = game.SpawnUnit("t-72", {0, 1, 300});
+  const auto beyond = game.SpawnUnit("t-72", {50, 1, 900});
+  game.Run(1.5f);
+  ASSERT_TRUE(own->sensor->allDetectedUnits.Contains(beyond) && own->sensor->allDetectedUnits.Contains(marked));
+  const auto markersOn = [&](Ref<IUnit> unit) {
+    return std::ranges::count(markers.Markers(), Ref<SceneObject>(&unit->Node()), &GeneralHUD::Marker::target);
+  };
+  EXPECT_EQ(markersOn(marked), 1) << "its team's picture and its own sensor both list it";
+  EXPECT_EQ(markersOn(beyond), 0);
+
+  marked->PlaceAt({0, 1, 800}, {});
+  game.Run(0.5f);
+  EXPECT_EQ(markersOn(marked), 1);
+  EXPECT_EQ(markersOn(beyond), 0);
+}
+
 TEST_F(Hud, AnIncomingMissileIsNamedMarkedAndBlinks) {
   Seat("m163-vads");
   const auto missile =
