@@ -140,7 +140,10 @@ TEST_F(GroundVehicle, DrawsAWheelAnewOnceItHasTurnedOrSprungByWhatShows) {
     vehicle.AnimateWheels(degrees * DEG_TO_RAD * vehicle.wheelRadius / Time::Delta());
   };
   const auto drawnAtItsSpin = [&] {
-    return drawn.LocalRotation() == wheel.rotatingBaseRotation * Quat::AngleAxis(wheel.spinAngle, axle);
+    return std::ranges::all_of(vehicle.wheels, [&](const WheelSetup& each) {
+      return each.rotatingContainer->LocalRotation() ==
+             each.rotatingBaseRotation * Quat::AngleAxis(each.spinAngle, axle);
+    });
   };
   turnBy(1);
   EXPECT_TRUE(drawnAtItsSpin());

@@ -217,6 +217,19 @@ void GearedVehiclePhysics::Update() {
 void GearedVehiclePhysics::AnimateWheels(float speed) {
   const float spin = Time::Delta() * speed / wheelRadius * RAD_TO_DEG;
   const Vec3 axle = spinAroundLocalY ? Vec3::UP : Vec3::RIGHT;
+  // The wheels that spin one way have spun alike since they were built, so those of a side share their turn.
+  struct Turn {
+    float angle = NAN;
+    Quat turn;
+  } turns[2];
+  const auto turnBy = [&](float angle) {
+    for (const Turn& each : turns) {
+      if (each.angle == angle) return each.turn;
+    }
+    std::swap(turns[0], turns[1]);
+    turns[0] = {angle, Quat::AngleAxis(angle, axle)};
+    return turns[0].turn;
+  };
   for (WheelSetup& wheel : wheels) {
     if (const float steer = SteerAngleOf(wheel); wheel.isSteering && wheel.anchor && steer != wheel.shownSteer) {
       wheel.anchor->SetLocalRotation(wheel.anchorBaseRotation * Quat::AngleAxis(steer, Vec3::UP));
@@ -226,7 +239,7 @@ void GearedVehiclePhysics::AnimateWheels(float speed) {
     const auto drawn = wheel.rotatingContainer;
     // Written so as to hold for the first frame, whose shown values are not numbers.
     if (drawn && !(std::abs(DeltaAngle(wheel.shownSpin, wheel.spinAngle)) < SHOWN_SPIN)) {
-      drawn->SetLocalRotation(wheel.rotatingBaseRotation * Quat::AngleAxis(wheel.spinAngle, axle));
+      drawn->SetLocalRotation(wheel.rotatingBaseRotation * turnBy(wheel.spinAngle));
       wheel.shownSpin = wheel.spinAngle;
     }
     if (std::abs(wheel.compression - wheel.shownCompression) * suspensionTravel < SHOWN_RISE) continue;

@@ -173,8 +173,9 @@ void Turret::AddRecoil(int rounds) {
   if (std::exchange(_recoilBody, unit->rigidbody) != unit->rigidbody) {
     _recoilCarrier = unit->rigidbody->GetComponent<GearedVehiclePhysics>();
   }
-  _recoilRound = ammoConfig->recoilMultiplier * RECOIL_IMPULSE;
-  const float impulse = _recoilRound * static_cast<float>(rounds);
+  const float round = ammoConfig->recoilMultiplier * RECOIL_IMPULSE;
+  const float impulse = round * static_cast<float>(rounds);
+  _recoilRound = Max(_recoilRound, round);
   _recoilTimeRemaining = RECOIL_SPREAD_TIME;
   _recoilImpulsePending += impulse;
   _recoilUnchecked += impulse;

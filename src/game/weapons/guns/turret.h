@@ -138,7 +138,7 @@ class Turret final : public WeaponSystem {
   Ref<GearedVehiclePhysics> _recoilCarrier;  ///< of that body, if it is a vehicle on wheels or tracks
   float _recoilImpulsePending = 0;
   float _recoilUnchecked = 0;  ///< of the rounds fired since the last step, which its springs may yet take up
-  float _recoilRound = 0;      ///< the kick of one of those rounds
+  float _recoilRound = 0;      ///< the hardest kick of one of those rounds
   float _recoilTimeRemaining = 0;
 
   // Offset fire. Its rounds start behind the muzzle, so they get their tracers two updates later.
