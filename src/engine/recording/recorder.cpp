@@ -3,6 +3,8 @@
 #include <array>
 #include <mutex>
 
+#include "engine/base/block_pool.h"
+
 namespace velkor {
 namespace {
 
@@ -51,16 +53,20 @@ Slots& TheSlots() {
   return slots;
 }
 
+/// Under the address sanitizer every recorder has its own piece of the heap, so that a use of one after it is freed is
+/// caught.
+bool InSlots(std::size_t bytes) { return BlockPool::IN_BLOCKS && bytes <= LARGEST; }
+
 }  // namespace
 
 void* Recorder::operator new(std::size_t bytes) {
-  if (bytes > LARGEST) return ::operator new(bytes);
+  if (!InSlots(bytes)) return ::operator new(bytes);
   return TheSlots().Take(bytes);
 }
 
 void Recorder::operator delete(void* recorder, std::size_t bytes) {
   if (!recorder) return;
-  if (bytes > LARGEST) return ::operator delete(recorder, bytes);
+  if (!InSlots(bytes)) return ::operator delete(recorder, bytes);
   TheSlots().Give(recorder, bytes);
 }
 

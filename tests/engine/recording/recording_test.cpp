@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "engine/base/block_pool.h"
 #include "engine/recording/playback_operation.h"
 #include "engine/recording/record_operation.h"
 #include "engine/recording/recorders.h"
 #include "engine/render/effects/particle_system.h"
 #include "tests/support/test_world.h"
+
+#ifdef VELKOR_PLAIN_POOLS
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace velkor {
 namespace {
@@ -139,6 +144,17 @@ TEST(Recording, RecordersOfEverySizeKeepTheirOwnRoomAsOthersComeAndGo) {
       checks.erase(checks.begin() + static_cast<std::ptrdiff_t>(i));
     }
   }
+}
+
+TEST(Recording, AFreedRecorderIsCaughtUnderTheAddressSanitizer) {
+#ifdef VELKOR_PLAIN_POOLS
+  auto recorder = std::make_unique<Filler<8>>(1);
+  const void* const at = recorder.get();
+  recorder.reset();
+  EXPECT_TRUE(__asan_address_is_poisoned(at));
+#else
+  GTEST_SKIP() << "only the address sanitizer tells";
+#endif
 }
 
 TEST(Recording, NeitherCreepsThroughARestNorBlendsAcrossAReturnHome) {
