@@ -75,7 +75,7 @@ std::string WaveStatus(int wave, int waves, int hostiles) {
 /// line counts them. Zero where the match is won otherwise, or a script writes its own goal.
 int HostilesToBeat(const Stage& stage) {
   const Ref<IUnit> player = Player::CurrentUnit();
-  if (!player || !stage.missionJS.empty() || stage.winCondition != WinConditionType::EliminateAllEnemies) return 0;
+  if (!player || stage.HasMission() || stage.winCondition != WinConditionType::EliminateAllEnemies) return 0;
   return static_cast<int>(std::ranges::count_if(
       stage.AllUnits(), [&](Ref<IUnit> unit) { return unit && unit->IsAlive() && unit->team != player->team; }));
 }
