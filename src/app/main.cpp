@@ -38,8 +38,8 @@ void KeepLargeBlocksApart() {
 
 /// Starts the program again with the allocator asked to lay its heap on the system's large (2 MB) pages, where the
 /// system gives those only to memory that asks for them. A battle of 200 units reads its objects from all over a heap
-/// of a hundred megabytes in every frame, and on small pages most of those reads first miss the processor's table of
-/// pages; on large ones its frames took a tenth to a fifth less. The allocator reads the request only as the program
+/// of a hundred megabytes in every frame, and the processor's table of small pages covers a few megabytes of it; on
+/// large pages its frames took a tenth to a fifth less. The allocator reads the request only as the program
 /// starts, from its environment. Anyone who sets `GLIBC_TUNABLES` themselves is left alone, and so is a run under
 /// valgrind, which would run the new program outside itself, and one started by naming the system's loader
 /// (`ld-linux-x86-64.so.2 velkor ...`): the system then runs the loader, which has no loader of its own, and started
