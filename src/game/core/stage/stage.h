@@ -100,6 +100,8 @@ class Stage final : public Component {
   bool CheckIfGameOver2();
   bool CheckIfPlayerDead() const;
   bool CheckIfAllEnemiesDead() const;
+  /// The units of the match that are alive and not of the player's team; none while there is no player.
+  int CountLivingEnemies() const;
   bool AnyTeammateAlive() const { return static_cast<bool>(ClosestAliveTeammate()); }
   Ref<IUnit> ClosestAliveTeammate() const;
 

@@ -71,11 +71,16 @@ bool Stage::CheckIfPlayerDead() const {
   return player && !player->IsAlive() && std::ranges::count(AllUnits(), player) > 0;
 }
 
-bool Stage::CheckIfAllEnemiesDead() const {
+int Stage::CountLivingEnemies() const {
   const Ref<IUnit> player = Player::CurrentUnit();
+  if (!player) return 0;
   const auto isEnemy = [&](Ref<IUnit> unit) { return IsLiving(unit) && unit->team != player->team; };
+  return static_cast<int>(std::ranges::count_if(AllUnits(), isEnemy));
+}
+
+bool Stage::CheckIfAllEnemiesDead() const {
   const auto isLaunching = [](Ref<MissileWaveSpawner> spawner) { return spawner && !spawner->IsFinished(); };
-  return player && std::ranges::none_of(AllUnits(), isEnemy) && std::ranges::none_of(missileWaveSpawners, isLaunching);
+  return Player::CurrentUnit() && CountLivingEnemies() == 0 && std::ranges::none_of(missileWaveSpawners, isLaunching);
 }
 
 Ref<IUnit> Stage::ClosestAliveTeammate() const {

@@ -74,10 +74,8 @@ std::string WaveStatus(int wave, int waves, int hostiles) {
 /// A match without waves or a script is won by destroying every enemy, and nothing else on the screen says so: the
 /// line counts them. Zero where the match is won otherwise, or a script writes its own goal.
 int HostilesToBeat(const Stage& stage) {
-  const Ref<IUnit> player = Player::CurrentUnit();
-  if (!player || stage.HasMission() || stage.winCondition != WinConditionType::EliminateAllEnemies) return 0;
-  return static_cast<int>(std::ranges::count_if(
-      stage.AllUnits(), [&](Ref<IUnit> unit) { return unit && unit->IsAlive() && unit->team != player->team; }));
+  if (stage.HasMission() || stage.winCondition != WinConditionType::EliminateAllEnemies) return 0;
+  return stage.CountLivingEnemies();
 }
 
 }  // namespace
