@@ -43,10 +43,11 @@ void KeepLargeBlocksApart() {
 /// starts, from its environment. Anyone who sets `GLIBC_TUNABLES` themselves is left alone, and so is a run under
 /// valgrind, which would run the new program outside itself, and one started by naming the system's loader
 /// (`ld-linux-x86-64.so.2 velkor ...`): the system then runs the loader, which has no loader of its own, and started
-/// again it would take the program's first switch for the program.
+/// again it would take the program's first switch for the program. So is a run with raised rights, for which the
+/// loader may drop the variable, so that the program would start itself again and again.
 void StartOnLargePages(char** argv) {
 #ifdef __GLIBC__
-  if (std::getenv("GLIBC_TUNABLES") || getauxval(AT_BASE) == 0) return;
+  if (std::getenv("GLIBC_TUNABLES") || getauxval(AT_BASE) == 0 || getauxval(AT_SECURE)) return;
   const char* preloaded = std::getenv("LD_PRELOAD");
   if (preloaded && std::string_view(preloaded).find("vgpreload") != std::string_view::npos) return;
   std::string mode;
