@@ -70,7 +70,13 @@ class GeneralHUD final : public Graphic {
   /// Where the crosshair shows that the guns are laid, or the middle without it, as last listed: the range under a
   /// mark keeps off it, where the rounds stream to.
   Vec2 Sight() const { return _sight; }
+  /// The band of the heading tape shown on the head-up display, its figures and the heading over it, as last listed:
+  /// the arrowhead's range keeps off it.
+  std::optional<Rect> HeadingBand() const { return _headingBand; }
   void ListPanels();
+  /// Where the arrowhead's range, `width` wide, is written for an arrowhead at `base` pointing `way`: toward the
+  /// middle of the screen from it, and out of the heading band to the side nearer the middle.
+  Vec2 PointerWordsAt(Vec2 base, Vec2 way, float width) const;
   /// Where words that reach `above` and `below` a point at `at` lie clear of the panels, moved sideways if need be.
   Vec2 ClearOfPanels(Vec2 at, float above, float below) const;
 
@@ -165,6 +171,7 @@ class GeneralHUD final : public Graphic {
 
   std::vector<Rect> _panels;
   std::optional<Rect> _hintStrip;
+  std::optional<Rect> _headingBand;
   std::vector<Rect> _statusLines;
   Vec2 _sight;
   KeyFaces _leftKeys, _rightKeys;

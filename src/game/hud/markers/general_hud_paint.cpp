@@ -13,6 +13,8 @@
 #include "game/hud/camera/camera_manager.h"
 #include "game/hud/common/hud_paint.h"
 #include "game/hud/common/hud_text.h"
+#include "game/hud/instruments/gauges.h"
+#include "game/hud/instruments/hud_advanced_script.h"
 #include "game/hud/markers/general_hud.h"
 #include "game/hud/sights/sight_reticles.h"
 #include "game/hud/stage/crosshair.h"
@@ -311,6 +313,19 @@ void GeneralHUD::ListPanels() {
   const auto crossAt = cross && cross->Node().IsActive() ? cross->Place() : std::nullopt;
   _sight = crossAt ? own.ScreenToLocal(UiRect::Of(cross->Node()).LocalToScreen(*crossAt)) : own.LocalRect().Center();
 
+  _headingBand.reset();
+  if (const auto flown = OwnUnit(); const auto display = flown ? HudAdvancedScript::ShownFor(flown->Node()) : nullptr) {
+    const auto widen = [&](Ref<SceneObject> part) {
+      const auto area = part ? shown(UiRect::Of(*part)) : std::nullopt;
+      if (area)
+        _headingBand = _headingBand ? Rect::FromCorners(Min(_headingBand->Min(), area->Min()),
+                                                        Max(_headingBand->Max(), area->Max()))
+                                    : *area;
+    };
+    for (const auto& gauge : display->heading.gauges) widen(gauge ? &gauge->Node() : nullptr);
+    widen(display->heading.text ? &display->heading.text->Node() : nullptr);
+  }
+
   _statusLines.clear();
   // Only the words of a line, placed in its rectangle as they are aligned.
   const auto addLine = [&](Ref<Text> line) {
@@ -325,6 +340,17 @@ void GeneralHUD::ListPanels() {
   if (const auto missiles = stage ? stage->Node().GetComponent<MissileWaveStatus>() : nullptr;
       missiles && missiles->label)
     addLine(missiles->label->GetComponent<Text>());
+}
+
+Vec2 GeneralHUD::PointerWordsAt(Vec2 base, Vec2 way, float width) const {
+  constexpr float MARGIN = 2;
+  Vec2 at = base - Scale(way, {44, 24});
+  const Rect words{at.x - width / 2, at.y - LABEL_LINE / 2, width, LABEL_LINE};
+  if (!_headingBand || !_headingBand->Overlaps(words)) return at;
+  const float middle = GetRect().LocalRect().Center().y;
+  at.y = middle < _headingBand->Center().y ? _headingBand->y - LABEL_LINE / 2 - MARGIN
+                                           : _headingBand->Max().y + LABEL_LINE / 2 + MARGIN;
+  return at;
 }
 
 void GeneralHUD::FindKeyFaces(KeyFaces& keys, UiRect& slot, Ref<TacticalUIInterfaceInterface> shown) {
@@ -408,7 +434,7 @@ void GeneralHUD::PaintPointer(Painter& painter, const Marker& marker) {
 
   _text.clear();
   AppendDistance(_text, marker.distance);
-  painter.Label(_text, base - Scale(way, {44, 24}), HudPaint::Lettering(LABEL_SIZE),
+  painter.Label(_text, PointerWordsAt(base, way, WordsWidth(_text)), HudPaint::Lettering(LABEL_SIZE),
                 Lerp(marker.style->GetColor(), Color::WHITE, 0.55f));
 }
 
