@@ -410,6 +410,25 @@ TEST_F(Hud, AVehiclesStripNamesItsDamagedPartsAndItsCrosshairNeverLiesBehind) {
   EXPECT_FALSE(hud->crossHair->Place()) << "no crosshair, mirrored or not, for a gun laid behind the camera";
 }
 
+// In a duel the player's bar, under the enemy's, says whose it is, beside it and in its colour, as the strip does.
+TEST(HealthBar, TheDuelsOwnBarIsCaptioned) {
+  TestGame game;
+  game.StartMatch({.mode = GamePlayMode::Classic_Ground2Air_1vs1});
+  game.Run(0.5f);
+  Layout::Flush();
+  const auto fill = StageUI::Instance->sliderPlayerHP;
+  ASSERT_TRUE(fill && fill->Node().IsActive());
+  SceneObject& bar = *fill->Node().Parent();
+  const auto caption = bar.GetComponentInChildren<Text>();
+  ASSERT_TRUE(caption && caption->Node().IsActive());
+  EXPECT_EQ(caption->GetText(), "HP");
+  const Rect words = UiRect::Of(caption->Node()).ScreenRect(), shown = UiRect::Of(bar).ScreenRect();
+  EXPECT_LE(words.Max().x, shown.x) << "left of the bar";
+  EXPECT_LT(words.y, shown.Center().y);
+  EXPECT_GT(words.Max().y, shown.Center().y);
+  EXPECT_EQ(caption->color, fill->GetComponent<UiImage>()->color);
+}
+
 TEST(HealthBar, DrainsAsTheAcesOneBurstBurnsOutTheVads) {
   TestGame game;
   game.StartMatch({.mode = GamePlayMode::Classic_Ground2Air_1vs1});

@@ -115,6 +115,33 @@ TEST(MarkerWords, ACrowdIsCalledOutInStepsWhoseLinesCrossNoWords) {
   EXPECT_FALSE(under->area.Overlaps(over->area));
 }
 
+// A callout keeps off the frames of other marks as it keeps off their words: a mark just over the crowded one, whose
+// frame lies where the lowest step would be, sends the callout a step higher, clear of it. Its own frame, under the
+// rising line, holds it back from nothing.
+TEST(MarkerWords, ACalloutKeepsOffOtherMarksFrames) {
+  TestGame game;
+  const auto hud = HudWithMarkers(game, GamePlayMode::Classic_Air2Ground, 2);
+  ASSERT_TRUE(hud);
+  const std::vector<GeneralHUD::Marker> markers(hud->Markers().begin(), hud->Markers().end());
+  for (const auto& marker : markers | std::views::take(2)) ASSERT_TRUE(marker.enemy && marker.unit);
+  const Vec2 crowded = UiRect::Of(hud->Node()).LocalRect().Center();
+
+  hud->BeginLabels();
+  hud->MarkFrame(markers[1], crowded);
+  const auto clear = hud->PlaceCallout(markers[1], crowded);
+  ASSERT_TRUE(clear);
+
+  const Vec2 over{clear->area.x + clear->area.width / 2, clear->area.y + clear->area.height / 2};
+  hud->BeginLabels();
+  hud->MarkFrame(markers[0], over);
+  hud->MarkFrame(markers[1], crowded);
+  const auto moved = hud->PlaceCallout(markers[1], crowded);
+  ASSERT_TRUE(moved);
+  const float half = markers[0].style->radius * markers[0].style->ScaleAt(markers[0].distance) * hud->indicatorScale;
+  EXPECT_FALSE(moved->area.Overlaps(Rect::FromCorners(over - Vec2{half, half}, over + Vec2{half, half})));
+  EXPECT_GT(moved->area.y, clear->area.y);
+}
+
 // A mark behind, wandering either side of the tail from frame to frame, keeps the arrowhead on one edge: only a mark
 // clearly off the other side moves it there. In front it follows the mark's side at once.
 TEST(MarkerPointer, AMarkAboutDeadAsternKeepsItsSide) {

@@ -4,6 +4,7 @@
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 #include "game/core/runtime/vehicle_seat.h"
+#include "game/hud/instruments/hud_advanced_script.h"
 #include "game/hud/markers/general_hud.h"
 #include "game/hud/stage/kill_feed.h"
 #include "game/hud/stage/small_readouts.h"
@@ -183,6 +184,43 @@ TEST_F(MarkerWordsBesidePanels, KeepTheirWordsOffTheWavesLine) {
   const auto free = markers->PlaceWords(marker, {line.Center().x, line.y - 20});
   ASSERT_TRUE(free);
   EXPECT_TRUE(free->area.Overlaps(line)) << "the words stand where they would";
+}
+
+// A jet's arrowhead that points up across the heading tape writes its range under the tape's band, not over its
+// figures; off the band the range stays by the arrowhead.
+TEST(MarkerPointerWords, KeepOffTheHeadingTape) {
+  TestGame game;
+  game.StartMatch({.mode = GamePlayMode::Air2AirBattle, .vehicle = "f-16"});
+  const auto hudOf = [] {
+    const auto seat = StageUI::PlayerSeat();
+    return seat && seat->generalHUD ? seat->generalHUD->GetComponent<GeneralHUD>() : nullptr;
+  };
+  ASSERT_TRUE(game.RunUntil(
+      [&] { return hudOf() && TestGame::PlayerUnit() && HudAdvancedScript::ShownFor(TestGame::PlayerUnit()->Node()); },
+      10));
+  Layout::Flush();
+  const auto markers = hudOf();
+  markers->ListPanels();
+  const auto band = markers->HeadingBand();
+  ASSERT_TRUE(band);
+  const Rect box = UiRect::Of(markers->Node()).LocalRect();
+  EXPECT_GT(band->y, box.Center().y) << "the tape runs across the top";
+
+  constexpr float WIDTH = 60, LINE = 25;  // of "12.5km", and its line
+  const auto wordsAt = [&](Vec2 base, Vec2 way) {
+    const Vec2 at = markers->PointerWordsAt(base, way, WIDTH);
+    return Rect{at.x - WIDTH / 2, at.y - LINE / 2, WIDTH, LINE};
+  };
+  for (const float across : {-0.4f, 0.0f, 0.3f}) {
+    for (const Vec2 way : {Vec2{0, 1}, Vec2{0.6f, 0.8f}, Vec2{-0.8f, 0.6f}}) {
+      const Vec2 base{band->Center().x + across * band->width, band->Center().y};
+      const Rect words = wordsAt(base, way);
+      EXPECT_FALSE(words.Overlaps(*band)) << across << " " << way.x;
+      EXPECT_LT(words.Max().y, band->y + 1) << "on the side of the middle";
+    }
+  }
+  const Vec2 low{box.Center().x + 200, box.Center().y - 250};
+  EXPECT_LT(Distance(wordsAt(low, {0.6f, -0.8f}).Center(), low), 50) << "away from the tape it stays by the arrowhead";
 }
 
 }  // namespace

@@ -70,7 +70,13 @@ class GeneralHUD final : public Graphic {
   /// Where the crosshair shows that the guns are laid, or the middle without it, as last listed: the range under a
   /// mark keeps off it, where the rounds stream to.
   Vec2 Sight() const { return _sight; }
+  /// The band of the heading tape shown on the head-up display, its figures and the heading over it, as last listed:
+  /// the arrowhead's range keeps off it.
+  std::optional<Rect> HeadingBand() const { return _headingBand; }
   void ListPanels();
+  /// Where the arrowhead's range, `width` wide, is written for an arrowhead at `base` pointing `way`: toward the
+  /// middle of the screen from it, and out of the heading band to the side nearer the middle.
+  Vec2 PointerWordsAt(Vec2 base, Vec2 way, float width) const;
   /// Where words that reach `above` and `below` a point at `at` lie clear of the panels, moved sideways if need be.
   Vec2 ClearOfPanels(Vec2 at, float above, float below) const;
 
@@ -81,8 +87,11 @@ class GeneralHUD final : public Graphic {
     bool rangeAbove =
         false;  ///< over the name, for the line under the mark would run under the hint strip or the sight
   };
-  /// Frees the room for this frame's words, all but the status strip's and the status lines'.
+  /// Frees the room for this frame's words, all but the status strip's and the status lines', and forgets the frames.
   void BeginLabels();
+  /// Notes where a mark's frame is painted this frame, marks in order of importance: the words of a mark keep off the
+  /// frames of those more important, and a callout off every other frame.
+  void MarkFrame(const Marker& marker, Vec2 at);
   /// Claims room for a marker's words about its mark at `at`, or none if they would run into words already placed.
   std::optional<Words> PlaceWords(const Marker& marker, Vec2 at);
   /// Claims room for the one line, name and range, of an enemy whose words found no room beside its mark: over the
@@ -131,6 +140,9 @@ class GeneralHUD final : public Graphic {
   void PaintPoint(Painter& painter, Ref<MarkerStyle> style, Vec3 position) const;
   void PaintPointer(Painter& painter, const Marker& marker);
   bool ClaimLabelRoom(const Rect& room);
+  /// Whether `area` runs over the frame of a mark other than `target`: of all of them, or only of those noted before
+  /// it.
+  bool CoversFrame(const Rect& area, const SceneObject* target, bool onlyBefore) const;
   static std::string_view NameOf(const Marker& marker);
   /// Writes the range and speed line into `_text`.
   void ComposeLine(const Marker& marker);
@@ -146,6 +158,7 @@ class GeneralHUD final : public Graphic {
   std::vector<Rect> _labelRooms;
   std::vector<Rect> _words;    ///< the lines of words placed this frame, as they are painted
   std::vector<Rect> _leaders;  ///< the lines that join this frame's callouts to their marks
+  std::vector<std::pair<const SceneObject*, Rect>> _frames;  ///< of this frame's marks, the most important first
   /// The faces of the keys under a display's slot, looked for again only when another display is shown there.
   struct KeyFaces {
     Ref<UiRect> slot;
@@ -158,6 +171,7 @@ class GeneralHUD final : public Graphic {
 
   std::vector<Rect> _panels;
   std::optional<Rect> _hintStrip;
+  std::optional<Rect> _headingBand;
   std::vector<Rect> _statusLines;
   Vec2 _sight;
   KeyFaces _leftKeys, _rightKeys;

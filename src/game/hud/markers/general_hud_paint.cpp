@@ -13,6 +13,8 @@
 #include "game/hud/camera/camera_manager.h"
 #include "game/hud/common/hud_paint.h"
 #include "game/hud/common/hud_text.h"
+#include "game/hud/instruments/gauges.h"
+#include "game/hud/instruments/hud_advanced_script.h"
 #include "game/hud/markers/general_hud.h"
 #include "game/hud/sights/sight_reticles.h"
 #include "game/hud/stage/crosshair.h"
@@ -81,6 +83,9 @@ void GeneralHUD::Paint(Painter& painter) {
 
   _places.clear();
   for (const Marker& marker : _markers) _places.push_back(placeOf(marker));
+  for (std::size_t i = 0; i < _markers.size(); ++i) {
+    if (const auto at = _places[i]) MarkFrame(_markers[i], *at);
+  }
   for (std::size_t i = _markers.size(); i-- > 0;) {
     if (const auto at = _places[i])
       _markers[i].style->PaintFrame(painter, *at, ScaleOf(_markers[i]), _markers[i].radarLock);
@@ -121,6 +126,23 @@ void GeneralHUD::BeginLabels() {
   _labelRooms.insert(_labelRooms.end(), _statusLines.begin(), _statusLines.end());
   _words.assign(_statusLines.begin(), _statusLines.end());
   _leaders.clear();
+  _frames.clear();
+}
+
+void GeneralHUD::MarkFrame(const Marker& marker, Vec2 at) {
+  const float half = marker.style->radius * ScaleOf(marker) + marker.style->thickness / 2;
+  _frames.emplace_back(marker.target.Get(), Rect::FromCorners(at - Vec2{half, half}, at + Vec2{half, half}));
+}
+
+bool GeneralHUD::CoversFrame(const Rect& area, const SceneObject* target, bool onlyBefore) const {
+  for (const auto& [marked, frame] : _frames) {
+    if (marked == target) {
+      if (onlyBefore) return false;
+      continue;
+    }
+    if (frame.Overlaps(area)) return true;
+  }
+  return false;
 }
 
 std::string_view GeneralHUD::NameOf(const Marker& marker) {
@@ -181,9 +203,14 @@ std::optional<GeneralHUD::Words> GeneralHUD::PlaceWords(const Marker& marker, Ve
                           (sight.Overlaps(under) && !sight.Overlaps(line(rangeWidth, at.y + gap + aboveName)));
   const float top = rangeAbove ? Max(half.y, gap + aboveName + LABEL_LINE + LABEL_MARGIN) : half.y;
   const Words words{at, Rect::FromCorners(at - half, at + Vec2{half.x, top}), rangeAbove};
+  // Nor may they lie over the frame of a more important mark, which would then be hard to make out.
+  const std::optional<Rect> nameLine = name.empty() ? std::nullopt : std::optional(line(WordsWidth(name), at.y + gap));
+  const Rect rangeLine = line(rangeWidth, rangeAbove ? at.y + gap + aboveName : at.y - gap - LABEL_LINE);
+  const auto coversFrame = [&](const Rect& words) { return CoversFrame(words, marker.target.Get(), true); };
+  if ((nameLine && coversFrame(*nameLine)) || coversFrame(rangeLine)) return std::nullopt;
   if (!ClaimLabelRoom(words.area)) return std::nullopt;
-  if (!name.empty()) _words.push_back(line(WordsWidth(name), at.y + gap));
-  _words.push_back(line(rangeWidth, rangeAbove ? at.y + gap + aboveName : at.y - gap - LABEL_LINE));
+  if (nameLine) _words.push_back(*nameLine);
+  _words.push_back(rangeLine);
   return words;
 }
 
@@ -196,12 +223,16 @@ std::optional<GeneralHUD::Words> GeneralHUD::PlaceCallout(const Marker& marker, 
     const auto overlaps = [&](const Rect& taken) { return taken.Overlaps(area); };
     return std::ranges::any_of(_words, overlaps) || std::ranges::any_of(_panels, overlaps);
   };
+  // Its words keep off every other mark's frame as well, so that none is hidden under them.
+  const auto blocksWords = [&](const Rect& words) {
+    return blocks(words) || CoversFrame(words, marker.target.Get(), false);
+  };
   for (int step = 0; step < CALLOUT_STEPS; ++step) {
     const Rect words{at.x - LABEL_MARGIN, top + CALLOUT_RISE + LABEL_LINE * static_cast<float>(step), width,
                      LABEL_LINE};
     if (words.Max().x > screen.Max().x || words.Max().y > screen.Max().y - STRIP_ROOM) return std::nullopt;
     // Nor may the words run across the line of a callout placed before.
-    if (blocks(words) || std::ranges::any_of(_leaders, [&](const Rect& line) { return line.Overlaps(words); }))
+    if (blocksWords(words) || std::ranges::any_of(_leaders, [&](const Rect& line) { return line.Overlaps(words); }))
       continue;
     // The line is only tried on the step the words found: it holds every lower step's line, so that one crossing words
     // crosses them here as well, and a higher step would only lengthen it.
@@ -282,6 +313,19 @@ void GeneralHUD::ListPanels() {
   const auto crossAt = cross && cross->Node().IsActive() ? cross->Place() : std::nullopt;
   _sight = crossAt ? own.ScreenToLocal(UiRect::Of(cross->Node()).LocalToScreen(*crossAt)) : own.LocalRect().Center();
 
+  _headingBand.reset();
+  if (const auto flown = OwnUnit(); const auto display = flown ? HudAdvancedScript::ShownFor(flown->Node()) : nullptr) {
+    const auto widen = [&](Ref<SceneObject> part) {
+      const auto area = part ? shown(UiRect::Of(*part)) : std::nullopt;
+      if (area)
+        _headingBand = _headingBand ? Rect::FromCorners(Min(_headingBand->Min(), area->Min()),
+                                                        Max(_headingBand->Max(), area->Max()))
+                                    : *area;
+    };
+    for (const auto& gauge : display->heading.gauges) widen(gauge ? &gauge->Node() : nullptr);
+    widen(display->heading.text ? &display->heading.text->Node() : nullptr);
+  }
+
   _statusLines.clear();
   // Only the words of a line, placed in its rectangle as they are aligned.
   const auto addLine = [&](Ref<Text> line) {
@@ -296,6 +340,17 @@ void GeneralHUD::ListPanels() {
   if (const auto missiles = stage ? stage->Node().GetComponent<MissileWaveStatus>() : nullptr;
       missiles && missiles->label)
     addLine(missiles->label->GetComponent<Text>());
+}
+
+Vec2 GeneralHUD::PointerWordsAt(Vec2 base, Vec2 way, float width) const {
+  constexpr float MARGIN = 2;
+  Vec2 at = base - Scale(way, {44, 24});
+  const Rect words{at.x - width / 2, at.y - LABEL_LINE / 2, width, LABEL_LINE};
+  if (!_headingBand || !_headingBand->Overlaps(words)) return at;
+  const float middle = GetRect().LocalRect().Center().y;
+  at.y = middle < _headingBand->Center().y ? _headingBand->y - LABEL_LINE / 2 - MARGIN
+                                           : _headingBand->Max().y + LABEL_LINE / 2 + MARGIN;
+  return at;
 }
 
 void GeneralHUD::FindKeyFaces(KeyFaces& keys, UiRect& slot, Ref<TacticalUIInterfaceInterface> shown) {
@@ -379,7 +434,7 @@ void GeneralHUD::PaintPointer(Painter& painter, const Marker& marker) {
 
   _text.clear();
   AppendDistance(_text, marker.distance);
-  painter.Label(_text, base - Scale(way, {44, 24}), HudPaint::Lettering(LABEL_SIZE),
+  painter.Label(_text, PointerWordsAt(base, way, WordsWidth(_text)), HudPaint::Lettering(LABEL_SIZE),
                 Lerp(marker.style->GetColor(), Color::WHITE, 0.55f));
 }
 
