@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ranges>
 #include <tuple>
 
@@ -41,6 +42,14 @@ Ref<GeneralHUD> HudWithMarkers(TestGame& game, GamePlayMode mode, std::size_t co
   if (!game.RunUntil([&] { return hudOf() && hudOf()->Markers().size() >= count; }, 10)) return nullptr;
   Layout::Flush();
   return hudOf();
+}
+
+/// The HUD's first `count` markers, or none unless each of them marks an enemy unit.
+std::vector<GeneralHUD::Marker> EnemyMarkers(const GeneralHUD& hud, std::size_t count) {
+  std::vector<GeneralHUD::Marker> markers(hud.Markers().begin(), hud.Markers().end());
+  markers.resize(std::min(count, markers.size()));
+  const bool enemies = std::ranges::all_of(markers, [](const auto& marker) { return marker.enemy && marker.unit; });
+  return enemies && markers.size() == count ? markers : std::vector<GeneralHUD::Marker>{};
 }
 
 // Two drones close together on the screen: the second is labelled only where its name and range cannot run into the
@@ -85,8 +94,8 @@ TEST(MarkerWords, ACrowdIsCalledOutInStepsWhoseLinesCrossNoWords) {
   TestGame game;
   const auto hud = HudWithMarkers(game, GamePlayMode::Classic_Air2Ground, 3);
   ASSERT_TRUE(hud);
-  const std::vector<GeneralHUD::Marker> markers(hud->Markers().begin(), hud->Markers().end());
-  for (const auto& marker : markers | std::views::take(3)) ASSERT_TRUE(marker.enemy && marker.unit);
+  const auto markers = EnemyMarkers(*hud, 3);
+  ASSERT_EQ(markers.size(), 3u);
   const Vec2 middle = UiRect::Of(hud->Node()).LocalRect().Center();
 
   hud->BeginLabels();
@@ -122,8 +131,8 @@ TEST(MarkerWords, ACalloutKeepsOffOtherMarksFrames) {
   TestGame game;
   const auto hud = HudWithMarkers(game, GamePlayMode::Classic_Air2Ground, 2);
   ASSERT_TRUE(hud);
-  const std::vector<GeneralHUD::Marker> markers(hud->Markers().begin(), hud->Markers().end());
-  for (const auto& marker : markers | std::views::take(2)) ASSERT_TRUE(marker.enemy && marker.unit);
+  const auto markers = EnemyMarkers(*hud, 2);
+  ASSERT_EQ(markers.size(), 2u);
   const Vec2 crowded = UiRect::Of(hud->Node()).LocalRect().Center();
 
   hud->BeginLabels();
