@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <ranges>
 #include <tuple>
 
@@ -44,12 +45,20 @@ Ref<GeneralHUD> HudWithMarkers(TestGame& game, GamePlayMode mode, std::size_t co
   return hudOf();
 }
 
-/// The HUD's first `count` markers, or none unless each of them marks an enemy unit.
-std::vector<GeneralHUD::Marker> EnemyMarkers(const GeneralHUD& hud, std::size_t count) {
-  std::vector<GeneralHUD::Marker> markers(hud.Markers().begin(), hud.Markers().end());
-  markers.resize(std::min(count, markers.size()));
-  const bool enemies = std::ranges::all_of(markers, [](const auto& marker) { return marker.enemy && marker.unit; });
-  return enemies && markers.size() == count ? markers : std::vector<GeneralHUD::Marker>{};
+/// The player's HUD in a match of `mode`, its first `count` markers, each of an enemy unit, and the middle of the HUD.
+struct EnemyCrowd {
+  Ref<GeneralHUD> hud;
+  std::vector<GeneralHUD::Marker> markers;
+  Vec2 middle;
+};
+
+std::optional<EnemyCrowd> CrowdOfEnemies(TestGame& game, GamePlayMode mode, std::size_t count) {
+  const auto hud = HudWithMarkers(game, mode, count);
+  if (!hud) return std::nullopt;
+  std::vector<GeneralHUD::Marker> markers(hud->Markers().begin(), hud->Markers().begin() + count);
+  if (!std::ranges::all_of(markers, [](const auto& marker) { return marker.enemy && marker.unit; }))
+    return std::nullopt;
+  return EnemyCrowd{hud, std::move(markers), UiRect::Of(hud->Node()).LocalRect().Center()};
 }
 
 // Two drones close together on the screen: the second is labelled only where its name and range cannot run into the
@@ -92,11 +101,9 @@ TEST(MarkerWords, InACrowdNoMarkersWordsRunIntoAnothers) {
 // its own, the step of a mark further left higher, so that no rising line crosses another's words.
 TEST(MarkerWords, ACrowdIsCalledOutInStepsWhoseLinesCrossNoWords) {
   TestGame game;
-  const auto hud = HudWithMarkers(game, GamePlayMode::Classic_Air2Ground, 3);
-  ASSERT_TRUE(hud);
-  const auto markers = EnemyMarkers(*hud, 3);
-  ASSERT_EQ(markers.size(), 3u);
-  const Vec2 middle = UiRect::Of(hud->Node()).LocalRect().Center();
+  const auto crowd = CrowdOfEnemies(game, GamePlayMode::Classic_Air2Ground, 3);
+  ASSERT_TRUE(crowd);
+  const auto& [hud, markers, middle] = *crowd;
 
   hud->BeginLabels();
   const auto first = hud->PlaceWords(markers[0], middle);
@@ -129,11 +136,9 @@ TEST(MarkerWords, ACrowdIsCalledOutInStepsWhoseLinesCrossNoWords) {
 // rising line, holds it back from nothing.
 TEST(MarkerWords, ACalloutKeepsOffOtherMarksFrames) {
   TestGame game;
-  const auto hud = HudWithMarkers(game, GamePlayMode::Classic_Air2Ground, 2);
-  ASSERT_TRUE(hud);
-  const auto markers = EnemyMarkers(*hud, 2);
-  ASSERT_EQ(markers.size(), 2u);
-  const Vec2 crowded = UiRect::Of(hud->Node()).LocalRect().Center();
+  const auto crowd = CrowdOfEnemies(game, GamePlayMode::Classic_Air2Ground, 2);
+  ASSERT_TRUE(crowd);
+  const auto& [hud, markers, crowded] = *crowd;
 
   hud->BeginLabels();
   hud->MarkFrame(markers[1], crowded);
