@@ -16,6 +16,7 @@
 #include "game/units/air/aircraft_kel.h"
 #include "game/units/air/airplane.h"
 #include "game/units/air/ejection.h"
+#include "game/units/air/jets_moving_parts.h"
 #include "game/units/air/kit/aircraft_input.h"
 #include "game/units/air/kit/input_mobile_flight.h"
 #include "game/units/air/vapor.h"
@@ -223,6 +224,7 @@ TEST_F(Jet, SurfacesFollowTheStickLiveAndPlayedBack) {
       Launch();
       jet->aircraft->SetEnabled(false);
       jet->isNetworkGhost = true;
+      JetsMovingParts::ghostAircraft->Add(jet->Node());
       jet->replayData = recorded;
     }
     game.Run(1);

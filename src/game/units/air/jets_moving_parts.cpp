@@ -60,7 +60,7 @@ void JetsMovingParts::Update() {
 
 void JetsMovingParts::ReadControls() {
   const AircraftKel& unit = *aircraftKel;
-  const bool playedBack = unit.isNetworkGhost || IsReplaying();
+  const bool playedBack = ghostAircraft->Contains(Ref(unit.Node())) || IsReplaying();
   const bool realistic = playedBack ? static_cast<bool>(unit.aircraft) : unit.FliesRealistic();
   const bool arcade = playedBack ? static_cast<bool>(unit.airplane) : unit.FliesArcade();
   if (!realistic && !arcade) return;

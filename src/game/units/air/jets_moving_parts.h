@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "engine/scene/component.h"
+#include "engine/scene/ref_set.h"
+#include "engine/scene/world_local.h"
 
 namespace velkor {
 
@@ -21,6 +23,10 @@ struct RotatingPart {
 class JetsMovingParts final : public Component {
  public:
   using Parts = std::vector<RotatingPart>;
+
+  /// The objects of aircraft that are copies of another player's, which move their surfaces by the controls that come
+  /// with them, as a replay does.
+  static inline WorldLocal<RefSet<SceneObject>> ghostAircraft;
 
   Ref<AircraftKel> aircraftKel;  ///< the one above it unless set
   Parts elevators;
