@@ -156,7 +156,8 @@ int MatchRecorder::IndexOf(Ref<IUnit> unit) const {
 /// A unit that was there before its start is looked at again then, when it has been fitted out.
 void MatchRecorder::RegisterUnit(IUnit& unit) {
   const bool inHangar = SpawnManager::Instance && SpawnManager::Instance->PreviewUnit() == &unit;
-  if (inHangar || Ref(unit).Is<DropBomb>()) return;
+  // Another player's game records a ghost's unit, which is theirs.
+  if (inHangar || unit.isNetworkGhost || Ref(unit).Is<DropBomb>()) return;
   if (IndexOf(unit) < 0) {
     _units.emplace_back(unit);
     _data.units.push_back(

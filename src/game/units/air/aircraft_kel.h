@@ -97,6 +97,9 @@ class AircraftKel final : public IUnit {
   bool FliesArcade() const;
   bool FliesRealistic() const;
 
+  /// For a copy that no flight model flies, whose angle is measured from how it is moved.
+  void SetAoa(float degrees) { _aoa = degrees; }
+
   AircraftControllerType ControllerType() const { return _aircraftControllerType; }
   void SetAirCraftControllerType(AircraftControllerType type);
   void SetPlayerCanControlNow(bool canControl);

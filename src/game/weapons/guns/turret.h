@@ -74,6 +74,8 @@ class Turret final : public WeaponSystem {
 
   /// Keeps the barrels spinning and the flame burning without firing.
   void KeepFiringAlive();
+  /// Stops firing, as when the trigger is let go.
+  void ReleaseTrigger();
   void FireFlameOneShot();
 
   /// Where a round fired now would come down through that level.
@@ -109,7 +111,6 @@ class Turret final : public WeaponSystem {
   Ref<Projectile> Launch(Vec3 position, Vec3 direction);
   float LaunchSpeed() const;
   void AddRecoil(int rounds);
-  void ReleaseTrigger();
   void HandOverTracers();
 
   // What is seen of it.

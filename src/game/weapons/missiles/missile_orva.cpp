@@ -93,8 +93,12 @@ void MissileORVA::Awake() {
 }
 
 void MissileORVA::OnEnable() {
-  if (!missileLauncher)
-    return Log::Error("MissileORVA: MissileLauncher is not assigned! Please assign it in the Inspector.");
+  if (!missileLauncher) {
+    // Only the ghost of another player's missile flies without a launcher: its owner launched it.
+    if (!guidedMissileForIUnit || !guidedMissileForIUnit->isNetworkGhost)
+      Log::Error("MissileORVA: MissileLauncher is not assigned! Please assign it in the Inspector.");
+    return;
+  }
   guidedMissileForIUnit->missileORVA = this;
   guidedMissileForIUnit->doNotDespawn = true;
   for (const auto collider : {coll, enableColliderLater->smallCollider, enableColliderLater->bigCollider}) {
