@@ -24,6 +24,8 @@ WHIZ_CHECKS = [
     "C8b slow 150m/s pass arriving from 450m: one whiz",
     "C8a slow pass by a round never 300m away: no whiz",
     "C7 exploded before the pass: whiz started then cut",
+    "G1 ghost missile 40m pass: one whiz",
+    "G2 ghost burnout by mirror age stops loop + flame",
     "RP1 replay of own launches (C1-C3 window): no whiz",
     "RP2 replay pass: one whiz",
     "RP2 replay peak on the pass",
@@ -32,8 +34,6 @@ WHIZ_CHECKS = [
     "RP5 rewind from after explosion: motor loop plays again",
     "RP6 replay of the hit: whiz cut (or none)",
 ]
-# They need network ghosts, which the game does not have yet.
-WHIZ_SKIPPED = ["G1 ghost missile 40m pass: one whiz", "G2 ghost burnout by mirror age stops loop + flame"]
 
 TRACE_HEADER = ("t,name,x,y,z,speed,vSpeed,pitch,aglAI,aglReal,terrAIy,terrRealy,lowState,steerMode,fighterState,"
                 "combatMode,terrainHit,terrainTTI,skipPullUp,climbTmr,ctrlTgtRealAGL,targetName,targetDist")
@@ -51,16 +51,14 @@ def probe(scene, *switches, keep=()):
 
 
 def verdicts(log):
-    return re.findall(r"^\[WHIZT\] CHECK (.+): (PASS|FAIL|SKIP) \(", log, re.MULTILINE)
+    return re.findall(r"^\[WHIZT\] CHECK (.+): (PASS|FAIL) \(", log, re.MULTILINE)
 
 
 class WhizProbe(unittest.TestCase):
-    def test_every_check_passes_live_and_in_the_replay_but_the_network_ones(self):
+    def test_every_check_passes_live_in_the_replay_and_on_a_ghost(self):
         result, files, _ = probe("probe-whiz")
         self.assertEqual(result.returncode, 0, result.stdout[-5000:])
-        found = verdicts(result.stdout)
-        self.assertEqual([name for name, verdict in found if verdict == "PASS"], WHIZ_CHECKS, result.stdout[-5000:])
-        self.assertEqual([name for name, verdict in found if verdict == "SKIP"], WHIZ_SKIPPED)
+        self.assertEqual(verdicts(result.stdout), [(name, "PASS") for name in WHIZ_CHECKS], result.stdout[-5000:])
         self.assertIn("[WHIZT] replay phase done, total fails=0", result.stdout)
         self.assertEqual(files, ["whiz_pass_live.png", "whiz_pass_replay.png"])
 

@@ -15,6 +15,7 @@
 #include "game/core/runtime/unit.h"
 #include "game/devtools/probes/probe_output.h"
 #include "game/hud/camera/camera_manager.h"
+#include "game/multiplayer/mp_ghost.h"
 #include "game/replay/runtime/game_replay_manager.h"
 #include "game/replay/runtime/match_recorder.h"
 #include "game/replay/session/replay_cast.h"
@@ -39,8 +40,12 @@ constexpr float DIAG_SCAN_INTERVAL = 0.25f;
 constexpr float DIAG_RANGE = 600;  ///< metres from the camera
 constexpr int FIRE_ATTEMPTS = 16;
 constexpr float FIRE_WAIT = 3, FIRE_STEP = 0.1f, FIRE_RETRY_WAIT = 0.3f;
-constexpr float PASS_TAIL = 0.8f;        ///< seconds that a pass goes on after its closest approach is due
-constexpr float EXPLODE_BEFORE = 0.15f;  ///< seconds before the closest approach
+constexpr float PASS_TAIL = 0.8f;           ///< seconds that a pass goes on after its closest approach is due
+constexpr float EXPLODE_BEFORE = 0.15f;     ///< seconds before the closest approach
+constexpr float GHOST_CLOSING_SPEED = 950;  ///< m/s; and metres ahead at the start, a second away
+constexpr float GHOST_LATERAL = 40;         ///< metres to the right of the camera
+constexpr float GHOST_START_AGE = 0.6f;     ///< seconds that its mirror has flown before it is seen
+constexpr float GHOST_PASS_SECONDS = 1.8f;
 
 std::string NameOrNone(const SceneObject* object) { return object ? object->Name() : "none"; }
 
@@ -76,10 +81,6 @@ void WhizTestProbe::Reset() {
 void WhizTestProbe::Check(std::string_view name, bool ok, std::string_view detail) {
   if (!ok) ++FailCount;
   Log::Info("{} CHECK {}: {} ({})", LOG, name, ok ? "PASS" : "FAIL", detail);
-}
-
-void WhizTestProbe::Skip(std::string_view name, std::string_view why) {
-  Log::Info("{} CHECK {}: SKIP ({})", LOG, name, why);
 }
 
 void WhizTestProbe::Awake() {
@@ -539,16 +540,59 @@ Task<> WhizTestProbe::LivePhase() {
 Task<> WhizTestProbe::GhostCase(Ref<MissileORVA> sample) {
   Relevel();
   co_await RealSeconds(0.6f);
+  const auto sampleUnit = sample ? sample->guidedMissileForIUnit : nullptr;
   std::string id;
-  if (const auto unit = sample ? sample->guidedMissileForIUnit : nullptr) {
-    id = unit->sourcePrefab ? unit->sourcePrefab->Name() : unit->Node().Name();
+  if (sampleUnit) {
+    id = sampleUnit->sourcePrefab ? sampleUnit->sourcePrefab->Name() : sampleUnit->Node().Name();
     while (id.ends_with("(Clone)")) id.resize(id.size() - std::string_view("(Clone)").size());
   }
-  // TODO(multiplayer): a ghost of `id` under a carrier that closes at 950 m/s and passes 40 m to the right, ticked by
-  // its mirror age through `MissileORVA::TickNetworkGhost`; then one whiz, and the burn-out by that age.
-  const std::string why = fmt::format("no network ghosts in this build; id={}", id);
-  Skip("G1 ghost missile 40m pass: one whiz", why);
-  Skip("G2 ghost burnout by mirror age stops loop + flame", why);
+
+  // A carrier stands for the networked object that a mirror moves: head-on at 950 m/s, to pass 40 m to the right.
+  const auto camera = MainCamera();
+  const Vec3 f = player ? player->Forward() : Vec3::FORWARD;
+  const Vec3 v = (player ? player->Velocity() : Vec3{}) - f * GHOST_CLOSING_SPEED;
+  const Vec3 c = camera ? camera->Position() : Vec3{};
+  const Vec3 r = camera ? camera->Right() : Vec3::RIGHT;
+  const auto carrier = SceneObject::Create("WhizTestGhostCarrier");
+  carrier->SetPose(c + f * GHOST_CLOSING_SPEED + r * GHOST_LATERAL, Quat::LookRotation(v, Vec3::UP));
+  const auto ghost = MpGhost::Create(id, carrier, sampleUnit ? sampleUnit->team : Team::None);
+  const auto ghostUnit = ghost ? ghost->GetComponent<IUnit>() : nullptr;
+  const auto ghostMissile = ghostUnit.As<GuidedMissile>();
+  const auto gm = ghostMissile ? ghostMissile->missileORVA : nullptr;
+  if (!gm) {
+    Check("G1 ghost missile created", false, fmt::format("id={}", id));
+    Destroy(carrier);
+    co_return;
+  }
+
+  gm->LaunchEffectsForReplay(ghostUnit);
+  float age = GHOST_START_AGE;
+  const std::size_t evBefore = events.size();
+  const double end = Time::RealNow() + GHOST_PASS_SECONDS;
+  while (Time::RealNow() < end) {
+    co_await NextFrame();
+    if (!carrier || !gm) break;
+    carrier->SetPosition(carrier->Position() + v * Time::Delta());
+    age += Time::Delta();
+    gm->TickNetworkGhost(age);
+  }
+  const int whiz = static_cast<int>(events.size() - evBefore);
+  Check("G1 ghost missile 40m pass: one whiz", whiz == 1, fmt::format("whiz={} tickApi={}", whiz, BoolText(true)));
+  if (!gm) {
+    Destroy(carrier);
+    co_return;
+  }
+
+  const auto playing = [&gm] { return gm && Loop(*gm) && Loop(*gm)->IsPlaying(); };
+  const bool loopBefore = playing();
+  gm->TickNetworkGhost(gm->motorBurnSeconds + 0.1f);
+  co_await NextFrame();
+  const bool loopNow = playing();
+  const bool nozzle = gm && gm->nozzle && gm->nozzle->IsActive();
+  Check("G2 ghost burnout by mirror age stops loop + flame", loopBefore && !loopNow && !nozzle,
+        fmt::format("loop {}->{} nozzle={} burn={}", BoolText(loopBefore), BoolText(loopNow), BoolText(nozzle),
+                    gm ? gm->motorBurnSeconds : 0.f));
+  Destroy(carrier);
 }
 
 void WhizTestProbe::BeginReplay() { StartTask(ReplayPhase()); }

@@ -47,10 +47,11 @@ struct PassResult {
 
 /// Checks the missile fly-by sound. The player's own launches must not whiz; a missile that passes the camera close
 /// enough whizzes once, loudest at the closest approach, panned to its side and softer the wider it passes; one that
-/// was never far enough away is silent, and an explosion before the pass cuts the sound. It fires the player's own
-/// missiles, then takes each over and flies it past the camera on a set line, and listens to the sound manager's pooled
-/// sources for the start of a whiz clip. Later, while the match's replay plays, it seeks to the same moments and checks
-/// that the replay sounds as the match did. Lines under "[WHIZT]".
+/// was never far enough away is silent, an explosion before the pass cuts the sound, and the ghost of another player's
+/// missile whizzes and burns out by its age as a live one does. It fires the player's own missiles, then takes each
+/// over and flies it past the camera on a set line, and listens to the sound manager's pooled sources for the start of
+/// a whiz clip. Later, while the match's replay plays, it seeks to the same moments and checks that the replay sounds
+/// as the match did. Lines under "[WHIZT]".
 class WhizTestProbe final : public Component {
  public:
   static constexpr std::string_view LOG = "[WHIZT]";
@@ -69,8 +70,6 @@ class WhizTestProbe final : public Component {
   static void Reset();
 
   static void Check(std::string_view name, bool ok, std::string_view detail);
-  /// A check that cannot be made in this build of the game. It neither passes nor fails.
-  static void Skip(std::string_view name, std::string_view why);
 
   float RecTime() const;
   Ref<GuidedMissileHolder> CurrentHolder() const;
