@@ -578,14 +578,11 @@ Task<> WhizTestProbe::GhostCase(Ref<MissileORVA> sample) {
   }
   const int whiz = static_cast<int>(events.size() - evBefore);
   Check("G1 ghost missile 40m pass: one whiz", whiz == 1, fmt::format("whiz={} tickApi={}", whiz, BoolText(true)));
-  if (!gm) {
-    Destroy(carrier);
-    co_return;
-  }
 
+  // A ghost that is gone by now fails the burn-out check rather than leaving it out.
   const auto playing = [&gm] { return gm && Loop(*gm) && Loop(*gm)->IsPlaying(); };
   const bool loopBefore = playing();
-  gm->TickNetworkGhost(gm->motorBurnSeconds + 0.1f);
+  if (gm) gm->TickNetworkGhost(gm->motorBurnSeconds + 0.1f);
   co_await NextFrame();
   const bool loopNow = playing();
   const bool nozzle = gm && gm->nozzle && gm->nozzle->IsActive();
