@@ -139,6 +139,30 @@ TEST_F(Ghost, MotionGivesTheVelocityButNotTheSnapOfItsCarrier) {
   EXPECT_THAT(jet->Velocity(), Near({0, 0, 200}, 1));
 }
 
+TEST_F(Ghost, VehicleTurnsItsWheelsByItsSpeedAlongItsNose) {
+  const auto carrier = Carrier({0, 0, 0});
+  const auto tank = Create("t-72", carrier);
+  ASSERT_TRUE(tank);
+  game.Step();
+  const auto drive = tank.As<GroundUnit>()->gearedVehicle;
+  ASSERT_FALSE(drive->wheels.empty());
+
+  const struct {
+    Vec3 velocity;
+    float metres;  ///< rolled along its nose in 10 frames
+  } cases[] = {{{0, 0, 3}, 0.5f}, {{0, 0, -3}, -0.5f}, {{3, 0, 0}, 0}};
+  for (const auto& [velocity, metres] : cases) {
+    const float before = drive->wheels[0].spinAngle;
+    for (int frame = 0; frame < 10; ++frame) {
+      carrier->SetPosition(carrier->Position() + velocity / 60);
+      game.Step();
+    }
+    const float turned = DeltaAngle(before, drive->wheels[0].spinAngle) * drive->wheels[0].spinSign;
+    // The first frame of a move is measured over the still one before it too.
+    EXPECT_NEAR(turned, metres / drive->wheelRadius * RAD_TO_DEG, 5) << velocity.x << " " << velocity.z;
+  }
+}
+
 TEST_F(Ghost, AircraftShowsTheAngleOfAttackOfItsPathAndMovesItsSurfacesByTheStickItIsSent) {
   const auto carrier = Carrier({0, 1000, 0});
   const auto jet = Create("f-16", carrier).As<AircraftKel>();
