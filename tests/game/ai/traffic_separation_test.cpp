@@ -6,6 +6,7 @@
 #include "game/ai/flight/flight_ai_fighter.h"
 #include "game/ai/flight/traffic_separation.h"
 #include "game/core/runtime/unit.h"
+#include "game/units/air/aircraft_kel.h"
 #include "tests/game/support/test_game.h"
 
 namespace velkor {
@@ -96,6 +97,21 @@ TEST(TrafficSeparation, ClimbsWithPowerAndGoesDownOnlyWhereThereIsRoom) {
   EXPECT_FLOAT_EQ(Separated(level, Separation::None, 1000).pitchDeg, 3);
 }
 
+TEST(TrafficSeparation, AChasePointIsTurnedUpOrDownAsACommandsPitchWouldBe) {
+  const Vec3 position{0, 1000, 0}, level{0, 1000, 600}, steep{0, 1300, 600};
+  const Vec3 climb = Separated(level, position, Separation::Climb, 1000);
+  EXPECT_NEAR(Atan2Deg(climb.y - position.y, climb.z), 15, 0.01f);
+  EXPECT_NEAR(Distance(climb, position), 600, 0.01f);
+  EXPECT_EQ(Separated(steep, position, Separation::Climb, 1000), steep);
+
+  const std::pair<float, float> descents[] = {{1000, -8}, {200, 0}, {100, Atan2Deg(300, 600)}};  // height, pitch
+  for (const auto [height, pitch] : descents) {
+    const Vec3 point = Separated(steep, position, Separation::Descend, height);
+    EXPECT_NEAR(Atan2Deg(point.y - position.y, point.Horizontal().Length()), pitch, 0.01f) << height;
+  }
+  EXPECT_EQ(Separated(level, position, Separation::None, 1000), level);
+}
+
 class AircraftFeeler final : public Component {
  public:
   bool touched = false;
@@ -149,6 +165,71 @@ TEST(TrafficSeparation, ALeaderKeepsItsHeightWithAWingmanInItsSlot) {
       },
       30);
   EXPECT_LT(highest - lowest, 30);
+}
+
+/// How near two jets of either side pass, and whether they touch, each flying the fight against an enemy of its own.
+struct Merge {
+  float nearest = INF;
+  bool touched = false;
+};
+
+constexpr float MERGE_SPEED = 250;  // m/s
+
+/// `fight` gives the two their enemies and orders, once they are in the air.
+Merge FlyAMerge(std::array<Pose, 2> starts,
+                const std::function<void(TestGame&, std::span<Ref<FlightAIFighter>>)>& fight) {
+  TestGame game;
+  game.OpenArena();
+  std::vector<Ref<FlightAIFighter>> pilots;
+  for (const Pose& start : starts) {
+    const Team team = pilots.empty() ? Team::Blue : Team::Red;
+    const auto unit = game.SpawnUnit("f-16", start.position, team, SeatUser::AI, HeadingOf(start.rotation.Forward()));
+    unit->Node().AddComponent<AircraftFeeler>();
+    pilots.push_back(unit->GetComponent<FlightAIFighter>());
+    pilots.back()->combatMode = CombatMode::Dogfight;
+    pilots.back()->doNotShoot = pilots.back()->suppressTargetAcquisition = true;
+    pilots.back()->parent->overrideStartSpeed = MERGE_SPEED;
+  }
+  game.Step();
+  fight(game, pilots);
+
+  Merge merge;
+  game.RunUntil(
+      [&] {
+        const float distance = Distance(pilots[0]->Position(), pilots[1]->Position());
+        const bool parting = distance > merge.nearest + 100;
+        merge.nearest = Min(merge.nearest, distance);
+        return parting;
+      },
+      20);
+  for (const auto pilot : pilots) merge.touched |= pilot->GetComponent<AircraftFeeler>()->touched;
+  return merge;
+}
+
+TEST(TrafficSeparation, DogfightersInAMergePassClearOfOthersThanTheirOwnEnemy) {
+  // Nose to nose at one height, each after an enemy beyond the other.
+  const Merge engaging =
+      FlyAMerge({Pose{{-1500, 1500, 0}, Quat::Euler(0, 90, 0)}, Pose{{1500, 1500, 0}, Quat::Euler(0, 270, 0)}},
+                [](TestGame& game, std::span<Ref<FlightAIFighter>> pilots) {
+                  for (const auto& pilot : pilots) {
+                    const Team enemies = pilot->parent->team == Team::Blue ? Team::Red : Team::Blue;
+                    pilot->target = game.SpawnUnit("su-25", pilot->Position() + pilot->Forward() * 6000, enemies);
+                  }
+                });
+  EXPECT_GT(engaging.nearest, 40);
+  EXPECT_FALSE(engaging.touched);
+
+  // Getting clear, each straight on, on courses that cross.
+  const Merge extending =
+      FlyAMerge({Pose{{-600, 1500, 0}, Quat::Euler(0, 90, 0)}, Pose{{0, 1500, -600}, Quat::Euler(0, 0, 0)}},
+                [](TestGame&, std::span<Ref<FlightAIFighter>> pilots) {
+                  for (int i = 0; i < 2; ++i) {
+                    pilots[i]->target = pilots[1 - i]->parent;
+                    pilots[i]->EnterExtend();
+                  }
+                });
+  EXPECT_GT(extending.nearest, 40);
+  EXPECT_FALSE(extending.touched);
 }
 
 }  // namespace

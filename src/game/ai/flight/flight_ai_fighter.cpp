@@ -240,33 +240,49 @@ void FlightAIFighter::DoManeuver(float rollTarget, float pitchInput, Vec3 direct
 }
 
 void FlightAIFighter::ApplySteering() {
-  if (!_activeSteering) return flightAIController->SetChasePointMode();
+  if (!_activeSteering) {
+    // Getting clear after a merge, it breaks away from its own enemy alone, often across another's break.
+    if (state == FighterState::DogfightExtend) KeepChasePointClear();
+    return flightAIController->SetChasePointMode();
+  }
   capabilities.UpdateDynamic(*parent->aircraft);
   const AttitudeCommand command = _activeSteering->GetAttitudeCommand(Node().GetPose(), capabilities);
   if (!KeepsClearOfTraffic(state)) return flightAIController->SetAttitudeCommand(command);
-  const auto ground = flightAIController->groundBelowY;
-  const float height = ground ? Position().y - *ground : INF;
-  flightAIController->SetAttitudeCommand(Separated(command, SeparationFromTraffic(), height));
+  flightAIController->SetAttitudeCommand(Separated(command, SeparationFromTraffic(), HeightAboveGround()));
 }
 
-Separation FlightAIFighter::SeparationFromTraffic() {
-  if (Time::Now() < _nextTrafficCheck) return _separation;
+float FlightAIFighter::HeightAboveGround() const {
+  const auto ground = flightAIController->groundBelowY;
+  return ground ? Position().y - *ground : INF;
+}
+
+void FlightAIFighter::KeepChasePointClear(Ref<IUnit> leftOut, float lookTime) {
+  auto& point = flightAIController->controllerTarget;
+  point = Separated(point, Position(), SeparationFromTraffic(leftOut, lookTime), HeightAboveGround());
+}
+
+Separation FlightAIFighter::SeparationFromTraffic(Ref<IUnit> leftOut, float lookTime) {
+  const bool sameLook = leftOut == _trafficLeftOut && lookTime == _trafficLookTime;
+  if (Time::Now() < _nextTrafficCheck && sameLook) return _separation;
   _nextTrafficCheck = Time::Now() + TRAFFIC_CHECK_INTERVAL;
+  _trafficLeftOut = leftOut;
+  _trafficLookTime = lookTime;
   const Track own{Position(), parent->Velocity(), parent->AngularVelocity().y};
   std::vector<Track> traffic;
   if (Stage::Instance) {
     for (const auto other : Stage::Instance->airUnits) {
-      if (!other || other == parent || !other->IsAlive() || !IsAircraft(other->GetUnitType())) continue;
+      if (!other || other == parent || other == leftOut || !other->IsAlive() || !IsAircraft(other->GetUnitType()))
+        continue;
       const Track track{other->Position(), other->Velocity(), other->AngularVelocity().y};
       // The far ones, most of them, are left out before their pilot is looked for.
-      if (!MayComeNear(own, track)) continue;
+      if (!MayComeNear(own, track, lookTime)) continue;
       // A wingman of ours keeps to its slot, and clear of us, by itself.
       const auto pilot = other->GetComponent<FlightAIFighter>();
       if (pilot && pilot->state == FighterState::Formation && pilot->formation.Leader() == &Node()) continue;
       traffic.push_back(track);
     }
   }
-  return _separation = SeparationFrom(own, traffic);
+  return _separation = SeparationFrom(own, traffic, lookTime);
 }
 
 void FlightAIFighter::Chase(Vec3 point, float throttle) {

@@ -143,7 +143,12 @@ class FlightAIFighter final : public FlightAIInterface {
   void FlyRoute();
   void FlyFormation();
   void ApplySteering();
-  Separation SeparationFromTraffic();
+  /// From every aircraft but `leftOut` that would pass too near within `lookTime` seconds.
+  Separation SeparationFromTraffic(Ref<IUnit> leftOut = {}, float lookTime = TRAFFIC_LOOK_TIME);
+  /// The chase point raised or lowered to keep clear of that traffic.
+  void KeepChasePointClear(Ref<IUnit> leftOut = {}, float lookTime = TRAFFIC_LOOK_TIME);
+  /// Metres above the ground last seen below; endless over none.
+  float HeightAboveGround() const;
   void Chase(Vec3 point, float throttle);
   void SetGains(float attack, float yaw);
   bool HasLiveTarget() const;
@@ -201,6 +206,8 @@ class FlightAIFighter final : public FlightAIInterface {
   float _collisionClimbTimer = 0;
   Separation _separation = Separation::None;
   float _nextTrafficCheck = 0;
+  Ref<IUnit> _trafficLeftOut;  ///< of the last look at the traffic
+  float _trafficLookTime = TRAFFIC_LOOK_TIME;
   bool _firstAttackDone = false;
 
   struct Pass {

@@ -53,6 +53,7 @@ constexpr float HEAD_ON_CLOSING_MIN = 10;  // m/s
 constexpr float TOO_CLOSE_DISTANCE = 200;
 constexpr float EXTEND_DISTANCE = 1200;
 constexpr float EXTEND_TIME = 3;
+constexpr float ENGAGE_TRAFFIC_LOOK_TIME = 1.5f;  // seconds ahead in which it gives way to others in the fight
 
 constexpr float LOOSE_DEFENSE_DISTANCE = 1500;
 constexpr float LOOSE_DEFENSE_COOLDOWN = 6;
@@ -99,6 +100,9 @@ void FlightAIFighter::Engage() {
 
   const Vec3 aim = KeptAboveGround(PursuitPoint());
   Chase(aim, 1);
+  // Others converge on the same merge; its own enemy it meets by the head-on break. It gives way only to those that
+  // are close to passing too near, so as not to spoil its aim for each jet that flies in the same fight.
+  KeepChasePointClear(target, ENGAGE_TRAFFIC_LOOK_TIME);
   SetGains(2, 2);
   if (_aggression.active) parent->throttleDelta = 1;
   ShootAt(aim);

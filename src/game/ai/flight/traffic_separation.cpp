@@ -4,7 +4,6 @@ namespace velkor {
 namespace {
 
 constexpr float PREDICTION_STEP = 0.2f;  // seconds
-constexpr float LOOK_TIME = 6;           // seconds: beyond that, the changes of turn that it leaves out tell more
 constexpr float SEPARATION = 80;         // metres that two must pass apart
 constexpr float CLIMB_PITCH = 15;        // degrees
 constexpr float DESCENT_PITCH = 8;       // degrees below the horizon
@@ -45,17 +44,17 @@ ClosestApproach ClosestApproachOf(const Track& own, const Track& other, float lo
   return nearest;
 }
 
-bool MayComeNear(const Track& own, const Track& other) {
-  const float reach = (own.velocity.Length() + other.velocity.Length()) * LOOK_TIME + SEPARATION;
+bool MayComeNear(const Track& own, const Track& other, float lookTime) {
+  const float reach = (own.velocity.Length() + other.velocity.Length()) * lookTime + SEPARATION;
   return DistanceSquared(own.position, other.position) < Square(reach);
 }
 
-Separation SeparationFrom(const Track& own, std::span<const Track> others) {
+Separation SeparationFrom(const Track& own, std::span<const Track> others, float lookTime) {
   bool above = false, below = false;  // traffic to keep clear of
   for (const Track& other : others) {
     // Most are too far off to come near in the time.
-    if (!MayComeNear(own, other)) continue;
-    const ClosestApproach approach = ClosestApproachOf(own, other, LOOK_TIME, SEPARATION);
+    if (!MayComeNear(own, other, lookTime)) continue;
+    const ClosestApproach approach = ClosestApproachOf(own, other, lookTime, SEPARATION);
     if (approach.distance >= SEPARATION) continue;
     (ClimbsOver(approach, own.position, other.position) ? below : above) = true;
   }
@@ -85,6 +84,17 @@ AttitudeCommand Separated(AttitudeCommand command, Separation separation, float 
       break;
   }
   return command;
+}
+
+Vec3 Separated(Vec3 point, Vec3 position, Separation separation, float heightAboveGround) {
+  const float pitch = Atan2Deg(point.y - position.y, Distance(point.Horizontal(), position.Horizontal()));
+  const float separated = Separated(AttitudeCommand{.pitchDeg = pitch}, separation, heightAboveGround).pitchDeg;
+  if (separated == pitch) return point;
+  // Kept as far off as it was, only turned up or down.
+  const Vec3 way = point - position;
+  const float length = way.Length();
+  const Vec3 level = way.Horizontal().LengthSquared() > 1e-6f ? way.Horizontal().Normalized() : Vec3::FORWARD;
+  return position + (level * CosDeg(separated) + Vec3::UP * SinDeg(separated)) * length;
 }
 
 }  // namespace velkor
