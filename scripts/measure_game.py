@@ -14,6 +14,7 @@ WINDOWED_RUNS = 3  # the best counts: other work on the machine can only take fr
 LOWEST_QUALITY = {"GraphicsIndex": 0, "Auto_Quality_Done3": 1, "Option_Shadow": 0, "Option_Bloom": 0,
                   "Option_RealisticCloud": 0, "Option_HBAO": 0, "Option_MotionBlur": 0}
 SOFTWARE_CORES = "8"
+BATTLE_SEEDS = range(1, 6)  # the mean frame of the battles is their mean; p99 and memory are the worst
 
 
 def play(program, *switches):
@@ -41,11 +42,22 @@ def windowed(program, *switches):
         return json.loads((data / "report.json").read_text())
 
 
-def battle(program, units):
+def battle(program, units, seed):
     with tempfile.NamedTemporaryFile("w", suffix=".js") as script:
         script.write(f"globalThis.UNITS = {units};\n{(BENCH / 'battle.js').read_text()}")
         script.flush()
-        return play(program, "--mission", script.name, "--map", "Bakhmut", "--autopilot", "--seconds", 40)
+        return play(program, "--mission", script.name, "--map", "Bakhmut", "--autopilot", "--seconds", 40,
+                    "--seed", seed)
+
+
+def battles(program, units):
+    """One battle a seed: each seed is another battle, and one alone may be a cheap or a dear one."""
+    return [battle(program, units, seed) for seed in BATTLE_SEEDS]
+
+
+def mean(values):
+    values = list(values)
+    return sum(values) / len(values)
 
 
 def pictures(count, every):
@@ -65,11 +77,12 @@ def rows(program):
     yield "in a window, boot to menu (ms)", min(match["bootMs"] for match in matches), 2000
     yield "in a window, mode start (ms)", min(match["loadMs"] for match in matches), 2000
 
-    few, many = battle(program, 50), battle(program, 200)
-    yield "200 units, mean frame (ms)", many["frameMs"]["mean"], 4
-    yield "200 units, p99 (ms)", many["frameMs"]["p99"], 8
-    yield "200 units against 50 (times)", many["frameMs"]["mean"] / few["frameMs"]["mean"], 5
-    yield "200 units, memory (MB)", many["peakRssMb"], 300
+    few, many = battles(program, 50), battles(program, 200)
+    many_mean = mean(report["frameMs"]["mean"] for report in many)
+    yield "200 units, mean frame (ms)", many_mean, 4
+    yield "200 units, p99 (ms)", max(report["frameMs"]["p99"] for report in many), 8
+    yield "200 units against 50 (times)", many_mean / mean(report["frameMs"]["mean"] for report in few), 5
+    yield "200 units, memory (MB)", max(report["peakRssMb"] for report in many), 300
 
     views = {"among tanks in woodland": TANK_BATTLE, "from 6,000 m": ["--mission", BENCH / "high-up.js", "--map", "Bakhmut"]}
     for name, switches in views.items():
