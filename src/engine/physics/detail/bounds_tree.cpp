@@ -41,7 +41,8 @@ void BoundsTree::NoteOwner(const Proxy& proxy) {
 bool BoundsTree::MayHold(const Bounds& box) const {
   if (!_keepsOutline) return true;
   if (_outline.IsLoose()) {
-    _outline.Redraw([&](const auto& visit) {
+    // The root's box holds every leaf's, which is all that the grid needs of the area: one walk of the tree, not two.
+    _outline.Redraw(Root().value_or(Bounds{}), _tree.m_leaves, [&](const auto& visit) {
       SearchWithBounds([](const Bounds&) { return true; },
                        [&](const Proxy& proxy, const Bounds& leaf) { visit(leaf, proxy.body); });
     });

@@ -13,7 +13,7 @@ constexpr int LEAST_LOOSENESS = 64;  // boxes added since it was drawn
 void CoarseOutline::Spread(const Bounds& area, int boxes) {
   _fresh = true;
   _overflowed = false;
-  _looseAfter = std::max(LEAST_LOOSENESS, boxes / 2);
+  _looseAfter = std::max(LEAST_LOOSENESS, boxes);
   if (area.IsEmpty() || !area.Size().IsFinite()) {
     _side = 0;
     _cells.clear();

@@ -23,15 +23,10 @@ class CoarseOutline {
   /// have been added since that it says little.
   bool IsLoose() const { return !_fresh || _overflowed || _addedSinceDrawn > _looseAfter; }
 
-  /// Spreads the grid over the boxes and draws them. `forEachBox(visit)` calls `visit(box, owner)` for every box once.
+  /// Spreads the grid over an area that holds all the boxes, and draws them. `forEachBox(visit)` calls
+  /// `visit(box, owner)` for every box once, `count` boxes in all.
   template <class ForEachBox>
-  void Redraw(const ForEachBox& forEachBox) {
-    Bounds area;
-    int count = 0;
-    forEachBox([&](const Bounds& box, const void*) {
-      area.Include(box);
-      ++count;
-    });
+  void Redraw(const Bounds& area, int count, const ForEachBox& forEachBox) {
     Spread(area, count);
     forEachBox([&](const Bounds& box, const void* owner) { Add(box, owner); });
     _addedSinceDrawn = 0;

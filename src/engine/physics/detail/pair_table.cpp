@@ -151,12 +151,22 @@ void PairTable::Update(ColliderSet& colliders) {
   colliders.ForEachNewNeighbour([this](Proxy& a, Proxy& b) { Consider(a, b); });
   _engaged.clear();
   // The pairs lie all over the memory: each is fetched a few ahead, and then the colliders that it is settled against.
+  // Two in three are examined, which reads the first three lines of a pair (what it found clear of the ground among
+  // them), and the first two of each collider (its bounds, pose, body and stamp).
   constexpr std::size_t LOOK_AHEAD = 8;
   for (std::size_t i = 0; i < _pairs.size(); ++i) {
-    if (i + LOOK_AHEAD < _pairs.size()) __builtin_prefetch(_pairs[i + LOOK_AHEAD].get());
+    if (i + LOOK_AHEAD < _pairs.size()) {
+      const Pair* ahead = _pairs[i + LOOK_AHEAD].get();
+      for (const void* line :
+           {static_cast<const void*>(ahead), static_cast<const void*>(&ahead->examinedAt),
+            static_cast<const void*>(&ahead->clearOf), static_cast<const void*>(&ahead->clearAreaDue)})
+        __builtin_prefetch(line);
+    }
     if (const Pair& near = *_pairs[std::min(i + LOOK_AHEAD / 2, _pairs.size() - 1)]; !near.IsDropped()) {
-      __builtin_prefetch(&near.a->unsettledAt);
-      __builtin_prefetch(&near.b->unsettledAt);
+      for (const Proxy* proxy : {near.a, near.b}) {
+        __builtin_prefetch(proxy);
+        __builtin_prefetch(&proxy->unsettledAt);
+      }
     }
     const auto& pair = _pairs[i];
     if (pair->IsDropped()) continue;

@@ -41,9 +41,17 @@ bool SensorHit::RwrAudible(bool option) {
   return option && (Velkor::CurrentState() != GameState::Replay || GameSettings::Instance().optionReplayRWR);
 }
 
+bool SensorHit::PaintedByEnemySearchRadar() const {
+  return std::ranges::any_of(enemiesSensorsDetectedThis, [](Ref<SensorKel> sensor) {
+    return sensor && sensor->role == SensorRole::Search && sensor->RwrVisible();
+  });
+}
+
 void SensorHit::RegisterSensorDetectedThis(Ref<SensorKel> sensor) {
   if (!allSensorsDetectedThis.Add(sensor)) return;
-  if (!parent || !sensor->Unit() || sensor->Unit()->team == parent->team) return;
+  const IUnit* own = parent.Get();
+  const IUnit* watcher = own ? sensor->Unit().Get() : nullptr;
+  if (!watcher || watcher->team == own->team) return;
   enemiesSensorsDetectedThis.push_back(sensor);
   if (sensor->role == SensorRole::FireControl && IsWarningBand(sensor->band)) {
     enemiesDetectedThisWithMissileTrackingSensor.push_back(sensor);
@@ -115,9 +123,6 @@ void SensorHit::WatchMissiles() {
 }
 
 void SensorHit::OnStateChange() {
-  paintedByEnemySearchRadar = std::ranges::any_of(enemiesSensorsDetectedThis, [](Ref<SensorKel> sensor) {
-    return sensor && sensor->role == SensorRole::Search && sensor->RwrVisible();
-  });
   const bool locked = !enemiesDetectedThisWithMissileTrackingSensor.empty();
   if (std::exchange(_locked, locked) != locked) onLockChanged(locked);
 }
@@ -130,7 +135,7 @@ void SensorHit::UpdateTone() {
   } else if (heard && TrackingToneOn()) {
     if (_locked) {
       tone = lockedOnByEnemiesMissileTrackingSensorSound;
-    } else if (paintedByEnemySearchRadar) {
+    } else if (PaintedByEnemySearchRadar()) {
       BeepForSearchRadar();
     }
   }

@@ -39,7 +39,6 @@ class SensorHit final : public Component {
   std::vector<Ref<MissileORVA>> missilesLockedOnThis;
   std::vector<Ref<MissileORVA>> noticedMissiles;  ///< those of them that the crew knows of
   bool hasAnyMissleApproachingTowardsThis = false;
-  bool paintedByEnemySearchRadar = false;
   bool hasRadarWarningReceiver = false;
   Signal<bool> onLockChanged;
   Signal<bool> onIncomingChanged;
@@ -50,6 +49,10 @@ class SensorHit final : public Component {
 
   /// A sound option, unless a replay is being watched without the warning receiver.
   static bool RwrAudible(bool option);
+
+  /// Whether an enemy's search radar that a warning receiver can hear holds this unit: asked only for the tone, as a
+  /// unit may be held by a hundred sensors, each elsewhere in memory.
+  bool PaintedByEnemySearchRadar() const;
 
   void RegisterSensorDetectedThis(Ref<SensorKel> sensor);
   void UnregisterSensorDetectedThis(Ref<SensorKel> sensor);
