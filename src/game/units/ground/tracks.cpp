@@ -13,10 +13,21 @@ const RegisterTypes<TrackDeformer, TrackScroller> registered;
 constexpr float TRACK_RADIUS = 5;            // metres
 constexpr float LEAST_SCREEN_SHARE = 0.02f;  // of the picture's height
 
+/// The tangent of half the field of view, which every track asks for in every frame and which seldom changes.
+float HalfViewSlope(float fieldOfView) {
+  static float lastFieldOfView = NAN;
+  static float slope = NAN;
+  if (fieldOfView != lastFieldOfView) {
+    lastFieldOfView = fieldOfView;
+    slope = TanDeg(fieldOfView / 2);
+  }
+  return slope;
+}
+
 bool IsWorthAnimating(const MeshRenderer& track) {
   const auto camera = Camera::Main();
   if (!camera) return true;
-  const float halfView = Distance(camera->Position(), track.Position()) * TanDeg(camera->fieldOfView / 2);
+  const float halfView = Distance(camera->Position(), track.Position()) * HalfViewSlope(camera->fieldOfView);
   return TRACK_RADIUS > LEAST_SCREEN_SHARE * halfView &&
          camera->GetFrustum().Intersects(track.Position(), TRACK_RADIUS);
 }
