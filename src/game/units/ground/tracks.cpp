@@ -24,7 +24,8 @@ float HalfViewSlope(float fieldOfView) {
   return slope;
 }
 
-bool IsWorthAnimating(const MeshRenderer& track) {
+/// Of the object that draws the track, which the track's components share.
+bool IsWorthAnimating(const SceneObject& track) {
   const auto camera = Camera::Main();
   if (!camera) return true;
   const float halfView = Distance(camera->Position(), track.Position()) * HalfViewSlope(camera->fieldOfView);
@@ -70,7 +71,7 @@ float TrackDeformer::RiseOf(const RoadWheel& each) {
 
 void TrackDeformer::LateUpdate() {
   // Most tracks are out of view: asking that first spares a look at each of their wheels, far apart in memory.
-  if (!IsWorthAnimating(*_renderer)) return;
+  if (!IsWorthAnimating(Node())) return;
   if (std::ranges::all_of(_wheels, [](const RoadWheel& each) { return RiseOf(each) == each.bentRise; })) return;
   if (!_mesh) TakeOwnMesh();
   const std::vector<Vec3>& rest = _restMesh->positions;
@@ -98,8 +99,8 @@ void TrackScroller::Awake() {
 
 void TrackScroller::LateUpdate() {
   static const PropertyId BASE_MAP_TRANSFORM("_BaseMap_ST");
-  // The view first, as for the deformer: the wheel lies elsewhere in memory.
-  if (!_renderer || !referenceWheel || !IsWorthAnimating(*_renderer)) return;
+  // The view first, as for the deformer: the renderer and the wheel lie elsewhere in memory.
+  if (!IsWorthAnimating(Node()) || !_renderer || !referenceWheel) return;
   if (referenceWheel->LocalRotation() == _previousRotation) return;
   _previousRotation = referenceWheel->LocalRotation();
   const float angle = _previousRotation.EulerAngles().y;
