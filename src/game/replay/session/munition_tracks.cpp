@@ -8,6 +8,7 @@
 #include "game/weapons/missiles/cold_launcher.h"
 #include "game/weapons/missiles/guided_missile.h"
 #include "game/weapons/missiles/missile_orva.h"
+#include "game/weapons/missiles/missile_wire.h"
 #include "game/weapons/sensors/sensor_kel.h"
 
 namespace velkor {
@@ -56,6 +57,7 @@ class MissileFlights {
 
   void Ignite(bool on, bool heard) const {
     _missile->rocketIsOn = on;
+    if (on) MissileWireTrail::RocketLit(*_missile);
     _missile->SetSeekerLaunchedForReplay(on);
     if (_missile->seekerSensor) _missile->seekerSensor->ShowInReplay(on);
     if (!on) return _missile->ResetEffectsForReplay();

@@ -13,10 +13,22 @@ const RegisterTypes<TrackDeformer, TrackScroller> registered;
 constexpr float TRACK_RADIUS = 5;            // metres
 constexpr float LEAST_SCREEN_SHARE = 0.02f;  // of the picture's height
 
-bool IsWorthAnimating(const MeshRenderer& track) {
+/// The tangent of half the field of view, which every track asks for in every frame and which seldom changes.
+float HalfViewSlope(float fieldOfView) {
+  static float lastFieldOfView = NAN;
+  static float slope = NAN;
+  if (fieldOfView != lastFieldOfView) {
+    lastFieldOfView = fieldOfView;
+    slope = TanDeg(fieldOfView / 2);
+  }
+  return slope;
+}
+
+/// Of the object that draws the track, which the track's components share.
+bool IsWorthAnimating(const SceneObject& track) {
   const auto camera = Camera::Main();
   if (!camera) return true;
-  const float halfView = Distance(camera->Position(), track.Position()) * TanDeg(camera->fieldOfView / 2);
+  const float halfView = Distance(camera->Position(), track.Position()) * HalfViewSlope(camera->fieldOfView);
   return TRACK_RADIUS > LEAST_SCREEN_SHARE * halfView &&
          camera->GetFrustum().Intersects(track.Position(), TRACK_RADIUS);
 }
@@ -59,7 +71,7 @@ float TrackDeformer::RiseOf(const RoadWheel& each) {
 
 void TrackDeformer::LateUpdate() {
   // Most tracks are out of view: asking that first spares a look at each of their wheels, far apart in memory.
-  if (!IsWorthAnimating(*_renderer)) return;
+  if (!IsWorthAnimating(Node())) return;
   if (std::ranges::all_of(_wheels, [](const RoadWheel& each) { return RiseOf(each) == each.bentRise; })) return;
   if (!_mesh) TakeOwnMesh();
   const std::vector<Vec3>& rest = _restMesh->positions;
@@ -87,8 +99,8 @@ void TrackScroller::Awake() {
 
 void TrackScroller::LateUpdate() {
   static const PropertyId BASE_MAP_TRANSFORM("_BaseMap_ST");
-  // The view first, as for the deformer: the wheel lies elsewhere in memory.
-  if (!_renderer || !referenceWheel || !IsWorthAnimating(*_renderer)) return;
+  // The view first, as for the deformer: the renderer and the wheel lie elsewhere in memory.
+  if (!IsWorthAnimating(Node()) || !_renderer || !referenceWheel) return;
   if (referenceWheel->LocalRotation() == _previousRotation) return;
   _previousRotation = referenceWheel->LocalRotation();
   const float angle = _previousRotation.EulerAngles().y;

@@ -26,6 +26,7 @@
 #include "game/weapons/missiles/guided_missile.h"
 #include "game/weapons/missiles/missile_launcher.h"
 #include "game/weapons/missiles/missile_rid.h"
+#include "game/weapons/missiles/missile_wire.h"
 #include "game/weapons/munition_events.h"
 #include "game/weapons/player.h"
 #include "game/weapons/sensors/sensor_hit.h"
@@ -267,6 +268,7 @@ void MissileORVA::Ignite() {
   PlaySoundSet(launchSoundSet, Position(), LaunchingUnit());
 
   rocketIsOn = true;
+  MissileWireTrail::RocketLit(*this);
   StartFlightLoop();
   whiz.Arm();
   SetSeekerLaunchedForReplay(true);

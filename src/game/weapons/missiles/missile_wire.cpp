@@ -29,11 +29,16 @@ Vec3 TailOf(const MissileORVA& missile) { return missile.nozzle ? missile.nozzle
 
 }  // namespace
 
+void MissileWireTrail::RocketLit(MissileORVA& missile) {
+  if (const auto trail = missile.GetComponent<MissileWireTrail>()) trail->WakeUpdate(UpdateKind::Frame);
+}
+
 void MissileWireTrail::Update() {
   if (!_missile) _missile = GetComponent<MissileORVA>();
   const auto missile = _missile;
   if (!missile || !missile->rocketIsOn) {
     _wire = {};
+    RestUpdate(UpdateKind::Frame);
   } else if (!_wire) {
     _wire = MissileWireLine::Spawn(*missile);
   }

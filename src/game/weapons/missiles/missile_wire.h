@@ -50,8 +50,13 @@ class MissileWireLine final : public Component {
   std::optional<float> _finishedAt;
 };
 
-/// On a wire-guided missile: starts a new wire for each flight.
+/// On a wire-guided missile: starts a new wire for each flight. Between flights it rests, as a carried missile would
+/// have it look every frame, until the missile's rocket lights.
 class MissileWireTrail final : public Component {
+ public:
+  /// Wakes the trail of that missile, if it has one: its rocket has just lit.
+  static void RocketLit(MissileORVA& missile);
+
  private:
   void Update() override;
 
