@@ -19,7 +19,9 @@ float CharacterKel::SecondsSinceSortie() const { return Time::Now() - _fpvSortie
 
 bool CharacterKel::DeployFPVDrone(Ref<SceneObject> dronePrefab, float cooldown) {
   if (_activeFPVDrone || SecondsSinceSortie() < cooldown || !IsAlive() || !IsPlayerUnit()) return false;
-  const Vec3 ahead = Forward().Horizontal().Normalized();
+  // The player's goes the way he looks, which his body need not face.
+  const Vec3 toAim = _isAIControlled ? Vec3{} : (_aimWorldPoint - Position()).Horizontal();
+  const Vec3 ahead = toAim.LengthSquared() > 0.01f ? toAim.Normalized() : Forward().Horizontal().Normalized();
   const Vec3 start = Position() + ahead * LAUNCH_DISTANCE + Vec3::UP * LAUNCH_HEIGHT;
   const auto drone =
       SpawnManager::Instance->SpawnUnit(dronePrefab, start, Quat::LookRotation(ahead), {}, /*setupAI=*/false);

@@ -5,6 +5,7 @@
 #include "engine/character/gait.h"
 #include "engine/character/shooter.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/camera.h"
 #include "game/ai/ground/soldier_ai.h"
 #include "game/core/stage/stage.h"
 #include "game/input/character_input_handler.h"
@@ -227,6 +228,23 @@ TEST_F(Soldier, GetsTheControlsBackFromHisDroneAndTakesItWithHimIfHeDies) {
   game.Step(2);
   EXPECT_TRUE(soldier->IsPlayerUnit() && !soldier->inputHandler->IsEnabled());
   EXPECT_FALSE(drone && drone->IsAlive());
+}
+
+// He looks round without turning on his feet, as the player does before a sortie: the drone leaves the way he looks.
+TEST_F(Soldier, SendsHisDroneTheWayHeLooksNotTheWayHeStands) {
+  const auto soldier = SpawnPlayer();
+  Draw(*soldier, "drone");
+  const Vec3 standing = soldier->Forward();
+  Camera::Main()->Node().SetRotation(Quat::Euler(0, 90, 0));
+  game.Run(0.2f);
+  ASSERT_GT(Angle(soldier->Forward(), Vec3{1, 0, 0}), 30) << "he has not turned to the view by himself";
+
+  soldier->SetFiring(true);
+  ASSERT_TRUE(game.RunUntil([&] { return static_cast<bool>(soldier->ActiveFPVDrone()); }, 0.1f));
+  const auto drone = soldier->ActiveFPVDrone();
+  EXPECT_LT(Angle(drone->Forward().Horizontal(), Vec3{1, 0, 0}), 5);
+  EXPECT_GT(Distance(drone->Position().Horizontal(), soldier->Position().Horizontal() + standing * 2.5f), 2)
+      << "launched off to his side, not ahead of his feet";
 }
 
 TEST_F(Soldier, HisMissileLeavesAfterTwoSecondsOnALockAndOutlivesItsLauncher) {
