@@ -6,10 +6,7 @@ async function Init() {
 
 function SpawnUnits() {
   const {level, grow, raid, flank} = Battle;
-  // Until the player has a few matches behind him, the ace carries no stand-off missiles and has to come in through
-  // the gun's reach with rockets and cannon.
-  const loadout = level() < 5 ? LOADOUT.AIR_TO_AIR : LOADOUT.AIR_TO_GROUND;
-  const [ace] = raid(ROSTER.attackers, 1, {distance: 2000, height: 350, hp: grow(1, 3, 8), loadout});
+  const [ace] = raid(ROSTER.attackers, 1, {distance: 2000, height: 350, hp: grow(1, 3, 8), loadout: LOADOUT.AIR_TO_GROUND});
   Battle.announce('Mission-AceInbound');
   Battle.duel(ace, () => {
     if (level() < 8) return Battle.announce('Mission-AceHit');
