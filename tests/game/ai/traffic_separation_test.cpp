@@ -219,14 +219,17 @@ TEST(TrafficSeparation, DogfightersInAMergePassClearOfOthersThanTheirOwnEnemy) {
   EXPECT_GT(engaging.nearest, 40);
   EXPECT_FALSE(engaging.touched);
 
-  // Getting clear, each straight on, on courses that cross.
+  // Getting clear of their own enemies, each straight on, on courses that cross: each enemy stands below where the
+  // other jet starts, so that both break away as if from each other, and it is the other jet that they must miss.
   const Merge extending =
       FlyAMerge({Pose{{-600, 1500, 0}, Quat::Euler(0, 90, 0)}, Pose{{0, 1500, -600}, Quat::Euler(0, 0, 0)}},
-                [](TestGame&, std::span<Ref<FlightAIFighter>> pilots) {
+                [](TestGame& game, std::span<Ref<FlightAIFighter>> pilots) {
                   for (int i = 0; i < 2; ++i) {
-                    pilots[i]->target = pilots[1 - i]->parent;
-                    pilots[i]->EnterExtend();
+                    const Team enemies = pilots[i]->parent->team == Team::Blue ? Team::Red : Team::Blue;
+                    const Vec3 below = pilots[1 - i]->Position() + Vec3{0, -400, 0};
+                    pilots[i]->target = game.SpawnUnit("su-25", below, enemies);
                   }
+                  for (const auto& pilot : pilots) pilot->EnterExtend();
                 });
   EXPECT_GT(extending.nearest, 40);
   EXPECT_FALSE(extending.touched);

@@ -241,8 +241,10 @@ void FlightAIFighter::DoManeuver(float rollTarget, float pitchInput, Vec3 direct
 
 void FlightAIFighter::ApplySteering() {
   if (!_activeSteering) {
-    // Getting clear after a merge, it breaks away from its own enemy alone, often across another's break.
-    if (state == FighterState::DogfightExtend) KeepChasePointClear();
+    // Getting clear after a merge, it breaks away from its own enemy by the head-on rule, often across another's
+    // break: it gives way to the others. Its enemy it leaves out, or two alone would climb and sink away from each
+    // other after every merge and never come round to a shot.
+    if (state == FighterState::DogfightExtend) KeepChasePointClear(target);
     return flightAIController->SetChasePointMode();
   }
   capabilities.UpdateDynamic(*parent->aircraft);
