@@ -55,6 +55,9 @@ void FriendsInReach::Gather(const IUnit& gunner, Vec3 muzzle, Vec3 aim, Vec3 aim
   const Ref<IUnit> player = Player::CurrentUnit();
   const auto isPlayer = [&](const Friend& friendly) { return friendly.unit == player; };
   if (player && std::ranges::none_of(_friends, isPlayer)) gather(player);
+  // Each shot reads every one of them, nearly all in vain; in the order in which they were made, neighbours in memory
+  // follow each other. Which of them is in the way does not hang on the order in which they are asked.
+  std::ranges::sort(_friends, {}, [](const Friend& friendly) { return friendly.unit.Id().index; });
 }
 
 bool FriendsInReach::InLineOfFire(const IUnit& gunner, Vec3 muzzle, Vec3 direction, Vec3 aim, float spread) const {
