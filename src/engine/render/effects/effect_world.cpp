@@ -26,10 +26,11 @@ EffectWorld::EffectWorld() {
 void EffectWorld::Advance() {
   const float dt = Time::Delta();
   // The systems lie all over the heap, and each is read at both ends, its settings and its state: fetch them a few
-  // systems ahead.
-  constexpr std::size_t LOOK_AHEAD = 4;
+  // systems ahead, and what they lead to, their objects and particles, when they have come.
+  constexpr std::size_t LOOK_AHEAD = 8;
   for (std::size_t i = 0; i < particleSystems.size(); ++i) {
     if (i + LOOK_AHEAD < particleSystems.size()) particleSystems[i + LOOK_AHEAD]->Prefetch();
+    if (i + LOOK_AHEAD / 2 < particleSystems.size()) particleSystems[i + LOOK_AHEAD / 2]->PrefetchSurroundings();
     ParticleSystem* system = particleSystems[i];
     if (!system->IsPaused()) system->Advance(dt);
     system->ShineLight();

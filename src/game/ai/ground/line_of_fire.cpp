@@ -55,17 +55,42 @@ void FriendsInReach::Gather(const IUnit& gunner, Vec3 muzzle, Vec3 aim, Vec3 aim
   const Ref<IUnit> player = Player::CurrentUnit();
   const auto isPlayer = [&](const Friend& friendly) { return friendly.unit == player; };
   if (player && std::ranges::none_of(_friends, isPlayer)) gather(player);
+  // Each shot reads every one of them, nearly all in vain; in the order in which they were made, neighbours in memory
+  // follow each other. Which of them is in the way does not hang on the order in which they are asked.
+  std::ranges::sort(_friends, {}, [](const Friend& friendly) { return friendly.unit.Id().index; });
+}
+
+// Nearly every friend that a shot reads stands well aside, so what costs is fetching each one's slot, unit and object
+// from memory, one after the other. They are asked for a few friends ahead, each as soon as the one before has come.
+void FriendsInReach::FetchAhead(std::size_t i) const {
+  constexpr std::size_t SLOT_AHEAD = 6, UNIT_AHEAD = 4, NODE_AHEAD = 2;
+  const std::size_t count = _friends.size();
+  if (i + SLOT_AHEAD < count) __builtin_prefetch(&detail::objectSlots[_friends[i + SLOT_AHEAD].unit.Id().index]);
+  if (i + UNIT_AHEAD < count) {
+    if (const IUnit* unit = _friends[i + UNIT_AHEAD].unit.Get()) __builtin_prefetch(unit);
+  }
+  if (i + NODE_AHEAD < count) {
+    // Its object's flags and placement, in its first lines.
+    if (const IUnit* unit = _friends[i + NODE_AHEAD].unit.Get()) {
+      const char* node = reinterpret_cast<const char*>(&unit->Node());
+      for (int line = 0; line < 3; ++line) __builtin_prefetch(node + line * 64);
+    }
+  }
 }
 
 bool FriendsInReach::InLineOfFire(const IUnit& gunner, Vec3 muzzle, Vec3 direction, Vec3 aim, float spread) const {
   if (_friends.empty()) return false;
   const auto onSegment = [&](Vec3 origin, Vec3 along, float length, float radius) {
-    for (Friend& friendly : _friends) {
+    for (std::size_t i = 0; i < _friends.size(); ++i) {
+      FetchAhead(i);
+      Friend& friendly = _friends[i];
       const IUnit* unit = friendly.unit.Get();
-      if (!IsFriendOf(gunner, unit)) continue;
+      if (!unit) continue;
       const Vec3 offset = unit->Position() - origin;
       // A box grown by the lane reaches past the box itself by up to the lane times root 3, at its corners.
       if (Distance(offset, along * Clamp(Dot(offset, along), 0, length)) >= friendly.reach + radius * SQRT3) continue;
+      // Whether it is still a friend is asked of the few that stand this near: it lies in another part of the unit.
+      if (!IsFriendOf(gunner, unit)) continue;
       // Its parts' boxes, grown by the lane, stand for its body: a little more than the body itself. Few friends
       // ever come this near, so their parts are looked up only then, and with them how far they reach.
       if (friendly.firstPart < 0) {

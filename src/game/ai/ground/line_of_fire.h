@@ -41,6 +41,8 @@ class FriendsInReach {
     float reach = LARGEST_REACH;  ///< metres from its origin that its parts reach, wherever it turns
   };
 
+  void FetchAhead(std::size_t i) const;
+
   mutable std::vector<Friend> _friends;
   mutable std::vector<Ref<Collider>> _parts;
 };
