@@ -1,5 +1,6 @@
 #include "engine/physics/detail/pair_table.h"
 
+#include <cstdint>
 #include <numbers>
 
 #include "engine/physics/detail/body.h"
@@ -8,6 +9,8 @@
 
 namespace velkor::physics {
 namespace {
+
+constexpr std::uintptr_t CACHE_LINE = 64;  // bytes
 
 bool IsLayer(int layer) { return layer >= 0 && layer < LAYER_COUNT; }
 
@@ -151,16 +154,15 @@ void PairTable::Update(ColliderSet& colliders) {
   colliders.ForEachNewNeighbour([this](Proxy& a, Proxy& b) { Consider(a, b); });
   _engaged.clear();
   // The pairs lie all over the memory: each is fetched a few ahead, and then the colliders that it is settled against.
-  // Two in three are examined, which reads the first three lines of a pair (what it found clear of the ground among
-  // them), and the first two of each collider (its bounds, pose, body and stamp).
+  // Two in three are examined, which reads a pair from its start to what it found clear of the ground (four lines,
+  // wherever in a line the pair begins), and the first two lines of each collider (its bounds, pose, body and stamp).
   constexpr std::size_t LOOK_AHEAD = 8;
   for (std::size_t i = 0; i < _pairs.size(); ++i) {
     if (i + LOOK_AHEAD < _pairs.size()) {
       const Pair* ahead = _pairs[i + LOOK_AHEAD].get();
-      for (const void* line :
-           {static_cast<const void*>(ahead), static_cast<const void*>(&ahead->examinedAt),
-            static_cast<const void*>(&ahead->clearOf), static_cast<const void*>(&ahead->clearAreaDue)})
-        __builtin_prefetch(line);
+      const auto end = reinterpret_cast<std::uintptr_t>(&ahead->clearAreaDue + 1);
+      for (auto line = reinterpret_cast<std::uintptr_t>(ahead) & ~(CACHE_LINE - 1); line < end; line += CACHE_LINE)
+        __builtin_prefetch(reinterpret_cast<const void*>(line));
     }
     if (const Pair& near = *_pairs[std::min(i + LOOK_AHEAD / 2, _pairs.size() - 1)]; !near.IsDropped()) {
       for (const Proxy* proxy : {near.a, near.b}) {
