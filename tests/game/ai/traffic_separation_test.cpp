@@ -3,6 +3,7 @@
 #include "engine/base/random.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
+#include "game/ai/flight/flight_ai_controller.h"
 #include "game/ai/flight/flight_ai_fighter.h"
 #include "game/ai/flight/traffic_separation.h"
 #include "game/core/runtime/unit.h"
@@ -233,6 +234,44 @@ TEST(TrafficSeparation, DogfightersInAMergePassClearOfOthersThanTheirOwnEnemy) {
                 });
   EXPECT_GT(extending.nearest, 40);
   EXPECT_FALSE(extending.touched);
+}
+
+// Two that get clear on crossing courses would each give way, one by climbing; above the combat ceiling both go down.
+TEST(TrafficSeparation, AboveTheCeilingAJetGettingClearGoesDownThoughTrafficWouldHaveItClimb) {
+  TestGame game;
+  game.OpenArena();
+  const Pose starts[] = {{{-600, 15500, 0}, Quat::Euler(0, 90, 0)}, {{0, 15500, -600}, Quat::Euler(0, 0, 0)}};
+  std::vector<Ref<FlightAIFighter>> pilots;
+  for (const Pose& start : starts) {
+    const Team team = pilots.empty() ? Team::Blue : Team::Red;
+    const auto unit = game.SpawnUnit("f-16", start.position, team, SeatUser::AI, HeadingOf(start.rotation.Forward()));
+    pilots.push_back(unit->GetComponent<FlightAIFighter>());
+    pilots.back()->combatMode = CombatMode::Dogfight;
+    pilots.back()->doNotShoot = pilots.back()->suppressTargetAcquisition = true;
+    pilots.back()->parent->overrideStartSpeed = MERGE_SPEED;
+  }
+  game.Step();
+  // Each gets clear of an enemy below where the other starts, so that it is the other jet it gives way to.
+  for (int i = 0; i < 2; ++i) {
+    const Team enemies = pilots[i]->parent->team == Team::Blue ? Team::Red : Team::Blue;
+    pilots[i]->target = game.SpawnUnit("su-25", pilots[1 - i]->Position() + Vec3{0, -400, 0}, enemies);
+  }
+  for (const auto& pilot : pilots) pilot->EnterExtend();
+  game.Step();  // each picks its chase point
+  int frames = 0;
+  game.RunUntil(
+      [&] {
+        for (const auto& pilot : pilots) {
+          if (pilot->state != FighterState::DogfightExtend) continue;
+          ++frames;
+          const float rise = pilot->flightAIController->controllerTarget.y - pilot->Position().y;
+          EXPECT_LT(rise, 0) << static_cast<int>(pilot->parent->team);
+          if (rise >= 0) return true;
+        }
+        return false;
+      },
+      2);
+  EXPECT_GT(frames, 60);
 }
 
 }  // namespace

@@ -243,8 +243,8 @@ void FlightAIFighter::ApplySteering() {
   if (!_activeSteering) {
     // Getting clear after a merge, it breaks away from its own enemy by the head-on rule, often across another's
     // break: it gives way to the others. Its enemy it leaves out, or two alone would climb and sink away from each
-    // other after every merge and never come round to a shot.
-    if (state == FighterState::DogfightExtend) KeepChasePointClear(target);
+    // other after every merge and never come round to a shot. Above the ceiling it dives back in whatever the traffic.
+    if (state == FighterState::DogfightExtend && !AboveCombatCeiling()) KeepChasePointClear(target);
     return flightAIController->SetChasePointMode();
   }
   capabilities.UpdateDynamic(*parent->aircraft);

@@ -184,6 +184,8 @@ class FlightAIFighter final : public FlightAIInterface {
   void EnsureLoadedGuidedMissileSelected() const;
 
   // The dogfight.
+  /// Too high to fight, and so diving back below the ceiling, whatever its state would have it do.
+  bool AboveCombatCeiling() const;
   bool EnforceCombatCeiling();
   void Engage();
   bool DefendIfThreatened();

@@ -82,8 +82,12 @@ Vec3 AcrossLineOf(Ref<MissileORVA> missile, Vec3 position) {
 
 }  // namespace
 
+bool FlightAIFighter::AboveCombatCeiling() const {
+  return !_cobraActive && FloatingOrigin::AbsoluteY(Position().y) > COMBAT_CEILING;
+}
+
 bool FlightAIFighter::EnforceCombatCeiling() {
-  if (_cobraActive || FloatingOrigin::AbsoluteY(Position().y) <= COMBAT_CEILING) return false;
+  if (!AboveCombatCeiling()) return false;
   Chase(Position() + Forward() * 800 + Vec3::DOWN * 600, 1);
   return true;
 }
