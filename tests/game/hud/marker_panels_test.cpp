@@ -4,6 +4,7 @@
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 #include "game/core/runtime/vehicle_seat.h"
+#include "game/hud/drone/fpv_drone_osd.h"
 #include "game/hud/instruments/hud_advanced_script.h"
 #include "game/hud/markers/general_hud.h"
 #include "game/hud/stage/kill_feed.h"
@@ -221,6 +222,44 @@ TEST(MarkerPointerWords, KeepOffTheHeadingTape) {
   }
   const Vec2 low{box.Center().x + 200, box.Center().y - 250};
   EXPECT_LT(Distance(wordsAt(low, {0.6f, -0.8f}).Center(), low), 50) << "away from the tape it stays by the arrowhead";
+}
+
+// On the FPV drone's goggles the range of an arrowhead all round the ring keeps off the display's readouts, the
+// battery's beside the arrowhead at its lower left among them, and stays by its arrowhead.
+TEST(MarkerPointerWords, KeepOffTheDroneDisplaysReadouts) {
+  TestGame game;
+  game.StartMatch({.mode = GamePlayMode::FPV_Drone});
+  ASSERT_TRUE(game.LaunchDrone());
+  const auto hudOf = [] {
+    const auto seat = StageUI::PlayerSeat();
+    return seat && seat->generalHUD ? seat->generalHUD->GetComponent<GeneralHUD>() : nullptr;
+  };
+  ASSERT_TRUE(game.RunUntil(
+      [&] { return hudOf() && FPVDroneOSD::Current() && !FPVDroneOSD::Current()->WordAreas().empty(); }, 10));
+  Layout::Flush();
+  const auto markers = hudOf();
+  markers->ListPanels();
+  const auto readouts = markers->DisplayWords();
+  ASSERT_GE(readouts.size(), 10u) << "the link, the satellites, the speed, the height, the battery, the mode";
+  const Rect box = UiRect::Of(markers->Node()).LocalRect();
+  const auto battery = std::ranges::count_if(readouts, [&](const Rect& word) {
+    return word.Max().x < box.Center().x && word.y < box.Center().y - 100 && word.Max().y > box.Center().y - 300;
+  });
+  EXPECT_GE(battery, 3) << "the battery's lines at the lower left, where the arrowhead can reach";
+
+  constexpr float WIDTH = 48, LINE = 25, RING = 300;  // of "183m", its line; the arrowhead's ring
+  int moved = 0;
+  for (int step = 0; step < 72; ++step) {
+    const Vec2 way{CosDeg(step * 5.0f), SinDeg(step * 5.0f)};
+    const Vec2 base = box.Center() + way * RING;
+    const Vec2 at = markers->PointerWordsAt(base, way, WIDTH);
+    const Rect words{at.x - WIDTH / 2, at.y - LINE / 2, WIDTH, LINE};
+    for (const Rect& readout : readouts) EXPECT_FALSE(words.Overlaps(readout)) << "at " << step * 5 << " degrees";
+    EXPECT_LT(Distance(at, base), 110) << "by its arrowhead, at " << step * 5 << " degrees";
+    if (Distance(at, base - Scale(way, {44, 24})) > 1) ++moved;
+  }
+  EXPECT_GT(moved, 0) << "some lay on a readout";
+  EXPECT_LT(moved, 60) << "most are where they would be";
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "game/hud/drone/fpv_drone_osd.h"
 
+#include <algorithm>
+
 #include "engine/base/text.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/platform/screen.h"
@@ -19,6 +21,7 @@ namespace velkor {
 namespace {
 
 const RegisterTypes<FPVDroneOSD> registered;
+Ref<FPVDroneOSD> current;  ///< the last to be shown
 
 constexpr float HUD_INTERVAL = 0.1f;   // seconds
 constexpr float BLINK_PERIOD = 0.15f;  // seconds
@@ -77,6 +80,7 @@ void FPVDroneOSD::Show(DroneFlightAssist& drone) {
   if (_drone == &drone) return;
   Unbind();
   _drone = drone;
+  current = this;
   _homePosition = drone.Position();
   ScheduleManager::Register(ScheduleGroup::HudText, *this, HUD_INTERVAL, 1);
   OnScheduledUpdate(ScheduleGroup::HudText);
@@ -97,10 +101,13 @@ void FPVDroneOSD::Unbind() {
   ScheduleManager::Unregister(ScheduleGroup::HudText, *this);
   _drone = {};
   _message.clear();
+  _wordAreas.clear();
   _signalLostUntil.reset();
   _predictedFrameTime = -INF;
   if (_frozenFrame) Destroy(std::exchange(_frozenFrame, {}));
 }
+
+Ref<FPVDroneOSD> FPVDroneOSD::Current() { return current && current->IsShown() ? current : nullptr; }
 
 bool FPVDroneOSD::PredictedFrameFresh() const {
   return Time::UnscaledNow() - _predictedFrameTime <= PREDICTED_FRAME_MAX_AGE;
@@ -152,6 +159,7 @@ void FPVDroneOSD::OnScheduledUpdate(ScheduleGroup) {
                        : _drone->AltitudeHold() ? "HOLD"
                                                 : "ANGL",
                .message = now < _messageUntil ? std::string_view(_message) : ""});
+  ListWordAreas();
   _homeArrowAngle = fromHome.Horizontal().Length() < AT_HOME_RADIUS ? 0 : heading - Atan2Deg(-fromHome.x, -fromHome.z);
   UpdateHorizon();
 }
@@ -173,6 +181,21 @@ void FPVDroneOSD::UpdateHorizon() {
     const float y = Round((from.y + run.y / run.x * (x - from.x)) / AHI_STEP) * AHI_STEP;
     if (y >= AHI_BOTTOM && y <= AHI_TOP) dash = Vec2{x, y};
     x += AHI_COLUMN_SPACING;
+  }
+}
+
+void FPVDroneOSD::ListWordAreas() {
+  _wordAreas.clear();
+  for (int row = 0; row < OsdGrid::ROWS; ++row) {
+    const std::string_view line = _grid.Row(row);
+    // A readout's words run on over one space, as "THR 50" does.
+    for (auto start = line.find_first_not_of(' '); start != line.npos;) {
+      const auto end = std::min(line.find("  ", start), line.size());
+      const Vec2 cell{static_cast<float>(start), -static_cast<float>(row + 1)};
+      const Vec2 corner = GRID_CORNER + Scale(cell, OsdGrid::CELL);
+      _wordAreas.push_back({corner.x, corner.y, static_cast<float>(end - start) * OsdGrid::CELL.x, OsdGrid::CELL.y});
+      start = line.find_first_not_of(' ', end);
+    }
   }
 }
 

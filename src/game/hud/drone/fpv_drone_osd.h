@@ -2,7 +2,10 @@
 
 #include <array>
 #include <optional>
+#include <span>
+#include <vector>
 
+#include "engine/base/geometry.h"
 #include "engine/ui/graphic.h"
 #include "game/core/runtime/schedule_manager.h"
 #include "game/hud/drone/osd_grid.h"
@@ -22,6 +25,11 @@ class FPVDroneOSD final : public Graphic, public ISchedulable {
   bool IsSignalLost() const { return _signalLostUntil.has_value(); }
   bool IsFrozen() const { return IsSignalLost() || PredictedFrameFresh(); }
   const OsdGrid& Grid() const { return _grid; }
+  /// The cells that the grid's words fill, a rectangle a word in this object's space, as last written: what else is
+  /// written over the video keeps off them.
+  std::span<const Rect> WordAreas() const { return _wordAreas; }
+  /// The display over the player's own video, if one is shown.
+  static Ref<FPVDroneOSD> Current();
 
   void Paint(Painter& painter) override;
   void OnScheduledUpdate(ScheduleGroup group) override;
@@ -43,11 +51,13 @@ class FPVDroneOSD final : public Graphic, public ISchedulable {
   Task<> CaptureFrame();
 
   void UpdateHorizon();
+  void ListWordAreas();
   void PaintSymbols(Painter& painter) const;
 
   Ref<DroneFlightAssist> _drone;
   Vec3 _homePosition;
   OsdGrid _grid;
+  std::vector<Rect> _wordAreas;
   float _homeArrowAngle = 0;
   std::array<std::optional<Vec2>, AHI_COLUMNS> _ahiDashes;
   std::string _message;  ///< in the display's capitals

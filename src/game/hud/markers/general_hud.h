@@ -73,9 +73,12 @@ class GeneralHUD final : public Graphic {
   /// The band of the heading tape shown on the head-up display, its figures and the heading over it, as last listed:
   /// the arrowhead's range keeps off it.
   std::optional<Rect> HeadingBand() const { return _headingBand; }
+  /// The words of the FPV drone's display over its video, as last listed: the arrowhead's range keeps off them too.
+  std::span<const Rect> DisplayWords() const { return _displayWords; }
   void ListPanels();
   /// Where the arrowhead's range, `width` wide, is written for an arrowhead at `base` pointing `way`: toward the
-  /// middle of the screen from it, and out of the heading band to the side nearer the middle.
+  /// middle of the screen from it, and out of the heading band and the display's words, each the shortest way that
+  /// does not lead away from the middle.
   Vec2 PointerWordsAt(Vec2 base, Vec2 way, float width) const;
   /// Where words that reach `above` and `below` a point at `at` lie clear of the panels, moved sideways if need be.
   Vec2 ClearOfPanels(Vec2 at, float above, float below) const;
@@ -172,6 +175,7 @@ class GeneralHUD final : public Graphic {
   std::vector<Rect> _panels;
   std::optional<Rect> _hintStrip;
   std::optional<Rect> _headingBand;
+  std::vector<Rect> _displayWords;
   std::vector<Rect> _statusLines;
   Vec2 _sight;
   KeyFaces _leftKeys, _rightKeys;

@@ -13,6 +13,7 @@
 #include "game/hud/camera/camera_manager.h"
 #include "game/hud/common/hud_paint.h"
 #include "game/hud/common/hud_text.h"
+#include "game/hud/drone/fpv_drone_osd.h"
 #include "game/hud/instruments/gauges.h"
 #include "game/hud/instruments/hud_advanced_script.h"
 #include "game/hud/markers/general_hud.h"
@@ -61,6 +62,24 @@ float PushOut(const Rect& words, const Rect& panel, const Rect& screen) {
   const bool leftFits = words.x + left >= screen.x, rightFits = words.Max().x + right <= screen.Max().x;
   if (leftFits != rightFits) return leftFits ? left : right;
   return -left < right ? left : right;
+}
+
+/// The shortest move that takes `words` off `readout`, up, down or sideways but never away from the middle of the
+/// screen, which lies `toMiddle` from them: words by the edge of the screen are moved in, and words under a band along
+/// the top come down under it.
+Vec2 StepOut(const Rect& words, const Rect& readout, Vec2 toMiddle, float margin) {
+  const Vec2 steps[] = {{readout.Max().x - words.x + margin, 0},
+                        {readout.x - words.Max().x - margin, 0},
+                        {0, readout.Max().y - words.y + margin},
+                        {0, readout.y - words.Max().y - margin}};
+  Vec2 best;
+  float shortest = INF;
+  for (const Vec2 step : steps) {
+    if (Dot(step, toMiddle) < 0 || step.Length() >= shortest) continue;
+    best = step;
+    shortest = step.Length();
+  }
+  return best;
 }
 
 }  // namespace
@@ -326,6 +345,13 @@ void GeneralHUD::ListPanels() {
     widen(display->heading.text ? &display->heading.text->Node() : nullptr);
   }
 
+  _displayWords.clear();
+  if (const auto osd = FPVDroneOSD::Current()) {
+    for (const Rect& word : osd->WordAreas()) {
+      if (const auto area = shown(UiRect::Of(osd->Node()), word)) _displayWords.push_back(*area);
+    }
+  }
+
   _statusLines.clear();
   // Only the words of a line, placed in its rectangle as they are aligned.
   const auto addLine = [&](Ref<Text> line) {
@@ -345,11 +371,17 @@ void GeneralHUD::ListPanels() {
 Vec2 GeneralHUD::PointerWordsAt(Vec2 base, Vec2 way, float width) const {
   constexpr float MARGIN = 2;
   Vec2 at = base - Scale(way, {44, 24});
-  const Rect words{at.x - width / 2, at.y - LABEL_LINE / 2, width, LABEL_LINE};
-  if (!_headingBand || !_headingBand->Overlaps(words)) return at;
-  const float middle = GetRect().LocalRect().Center().y;
-  at.y = middle < _headingBand->Center().y ? _headingBand->y - LABEL_LINE / 2 - MARGIN
-                                           : _headingBand->Max().y + LABEL_LINE / 2 + MARGIN;
+  const Vec2 middle = GetRect().LocalRect().Center();
+  for (std::size_t pass = 0; pass <= _displayWords.size(); ++pass) {
+    const Rect words{at.x - width / 2, at.y - LABEL_LINE / 2, width, LABEL_LINE};
+    const Rect* hit = _headingBand && _headingBand->Overlaps(words) ? &*_headingBand : nullptr;
+    if (!hit) {
+      const auto word = std::ranges::find_if(_displayWords, [&](const Rect& it) { return it.Overlaps(words); });
+      if (word == _displayWords.end()) break;
+      hit = &*word;
+    }
+    at += StepOut(words, *hit, middle - at, MARGIN);
+  }
   return at;
 }
 
