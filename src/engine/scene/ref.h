@@ -79,6 +79,8 @@ class Ref {
   }
 
   constexpr ObjectId Id() const { return _id; }
+  /// Asks the memory for its slot, ahead of a `Get`.
+  void FetchSlot() const { __builtin_prefetch(&detail::objectSlots[_id.index]); }
 
   // By identity, which outlasts the target: a reference stays a good map key.
   constexpr auto operator<=>(const Ref&) const = default;

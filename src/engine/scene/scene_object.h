@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/base/fetch_ahead.h"
 #include "engine/base/matrix.h"
 #include "engine/scene/layers.h"
 #include "engine/scene/ref.h"
@@ -116,6 +117,8 @@ class SceneObject final : public Object {
   Quat Rotation() const { return Placed().rotation; }
   Vec3 WorldScale() const { return Placed().scale; }  ///< exact unless a rotated child lies under an uneven scale
   Pose GetPose() const { return {Position(), Rotation()}; }
+  /// Asks the memory for its flags and its placement, ahead of a read of where it stands.
+  void FetchPlacement() const { FetchAhead(this, &_placement + 1); }
   /// The same pose, worked out without keeping it, for a reader that the next move will leave behind anyway. The
   /// object is not placed by it, so its watchers are not told of the moves that follow.
   Pose PeekPose() const;

@@ -3,14 +3,13 @@
 #include <cstdint>
 #include <numbers>
 
+#include "engine/base/fetch_ahead.h"
 #include "engine/physics/detail/body.h"
 #include "engine/physics/detail/collider_set.h"
 #include "engine/scene/clock.h"
 
 namespace velkor::physics {
 namespace {
-
-constexpr std::uintptr_t CACHE_LINE = 64;  // bytes
 
 bool IsLayer(int layer) { return layer >= 0 && layer < LAYER_COUNT; }
 
@@ -160,9 +159,7 @@ void PairTable::Update(ColliderSet& colliders) {
   for (std::size_t i = 0; i < _pairs.size(); ++i) {
     if (i + LOOK_AHEAD < _pairs.size()) {
       const Pair* ahead = _pairs[i + LOOK_AHEAD].get();
-      const auto end = reinterpret_cast<std::uintptr_t>(&ahead->clearAreaDue + 1);
-      for (auto line = reinterpret_cast<std::uintptr_t>(ahead) & ~(CACHE_LINE - 1); line < end; line += CACHE_LINE)
-        __builtin_prefetch(reinterpret_cast<const void*>(line));
+      FetchAhead(ahead, &ahead->clearAreaDue + 1);
     }
     if (const Pair& near = *_pairs[std::min(i + LOOK_AHEAD / 2, _pairs.size() - 1)]; !near.IsDropped()) {
       for (const Proxy* proxy : {near.a, near.b}) {

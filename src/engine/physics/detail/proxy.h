@@ -36,9 +36,7 @@ class Proxy final {
   void Fetch() const {
     for (int line = 0; line < 5; ++line) __builtin_prefetch(reinterpret_cast<const char*>(this) + line * 64);
   }
-  void FetchNode() const {
-    for (int line = 0; line < 4; ++line) __builtin_prefetch(reinterpret_cast<const char*>(&node) + line * 64);
-  }
+  void FetchNode() const { node.FetchPlacement(); }
   bool IsEntered() const { return serial != 0; }
 
   /// Copies the pose, and the shape if that or the scale has changed. True if the shape did.

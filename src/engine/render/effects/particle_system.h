@@ -143,10 +143,7 @@ class ParticleSystem final : public Component {
   /// Then, a little later, where an emitting one stands and its particles, once its own fields have come.
   void PrefetchSurroundings() const {
     if (_paused) return;
-    if (_emitting) {
-      const char* node = reinterpret_cast<const char*>(&Node());
-      for (int line = 0; line < 3; ++line) __builtin_prefetch(node + line * 64);
-    }
+    if (_emitting) Node().FetchPlacement();
     if (!_particles.empty()) __builtin_prefetch(_particles.data());
   }
 

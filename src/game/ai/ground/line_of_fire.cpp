@@ -65,16 +65,12 @@ void FriendsInReach::Gather(const IUnit& gunner, Vec3 muzzle, Vec3 aim, Vec3 aim
 void FriendsInReach::FetchAhead(std::size_t i) const {
   constexpr std::size_t SLOT_AHEAD = 6, UNIT_AHEAD = 4, NODE_AHEAD = 2;
   const std::size_t count = _friends.size();
-  if (i + SLOT_AHEAD < count) __builtin_prefetch(&detail::objectSlots[_friends[i + SLOT_AHEAD].unit.Id().index]);
+  if (i + SLOT_AHEAD < count) _friends[i + SLOT_AHEAD].unit.FetchSlot();
   if (i + UNIT_AHEAD < count) {
     if (const IUnit* unit = _friends[i + UNIT_AHEAD].unit.Get()) __builtin_prefetch(unit);
   }
   if (i + NODE_AHEAD < count) {
-    // Its object's flags and placement, in its first lines.
-    if (const IUnit* unit = _friends[i + NODE_AHEAD].unit.Get()) {
-      const char* node = reinterpret_cast<const char*>(&unit->Node());
-      for (int line = 0; line < 3; ++line) __builtin_prefetch(node + line * 64);
-    }
+    if (const IUnit* unit = _friends[i + NODE_AHEAD].unit.Get()) unit->Node().FetchPlacement();
   }
 }
 
