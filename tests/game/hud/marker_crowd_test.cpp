@@ -156,6 +156,51 @@ TEST(MarkerWords, ACalloutKeepsOffOtherMarksFrames) {
   EXPECT_GT(moved->area.y, clear->area.y);
 }
 
+// The sight's room is kept clear as another mark's frame is: a callout's words keep off it, and its line breaks off
+// across it. The mark right under the crosshair, the one the gunner aims at, keeps its callout, its line starting at
+// the top of the room; a mark a little under the sight has its line broken round the room; one beside the sight keeps
+// its whole line.
+TEST(MarkerWords, ACalloutAndItsLineKeepOffTheSight) {
+  TestGame game;
+  const auto crowd = CrowdOfEnemies(game, GamePlayMode::Classic_Air2Ground, 1);
+  ASSERT_TRUE(crowd);
+  const auto& [hud, markers, middle] = *crowd;
+  hud->ListPanels();
+  const Rect room = hud->SightRoom();
+  ASSERT_TRUE(room.Contains(hud->Sight()));
+  // Frames as small as those of a far column under a gunship's guns: the top of one lies inside the room.
+  const float frameRadius = markers[0].style->radius * markers[0].style->ScaleAt(markers[0].distance);
+  const float frameTop = room.height / 4;
+  hud->indicatorScale = (frameTop - 2) / frameRadius;
+
+  struct Case {
+    const char* where;
+    Vec2 offset;  // of the mark from the sight
+    std::size_t pieces;
+  };
+  for (const auto& [where, offset, pieces] : {
+           Case{"under the crosshair", {0, 0}, 1},
+           Case{"a little under the sight", {0, -room.height / 2 - frameTop - 12}, 2},
+           Case{"beside the sight", {60, -room.height / 2 - frameTop - 12}, 1},
+       }) {
+    SCOPED_TRACE(where);
+    const Vec2 at = hud->Sight() + offset;
+    hud->BeginLabels();
+    const auto callout = hud->PlaceCallout(markers[0], at);
+    ASSERT_TRUE(callout);
+    EXPECT_FALSE(callout->area.Overlaps(room));
+    const auto leaders = hud->Leaders();
+    ASSERT_EQ(leaders.size(), pieces);
+    for (const Rect& piece : leaders) {
+      EXPECT_FALSE(piece.Overlaps(room));
+      EXPECT_TRUE(piece.Contains({at.x, piece.Center().y})) << "the line rises straight from the mark";
+    }
+    EXPECT_FLOAT_EQ(leaders.back().Max().y, callout->area.y) << "up to the words";
+    const float start = offset == Vec2{} ? room.Max().y : at.y + frameTop;
+    EXPECT_FLOAT_EQ(leaders.front().y, start);
+  }
+}
+
 // A mark behind, wandering either side of the tail from frame to frame, keeps the arrowhead on one edge: only a mark
 // clearly off the other side moves it there. In front it follows the mark's side at once.
 TEST(MarkerPointer, AMarkAboutDeadAsternKeepsItsSide) {

@@ -70,6 +70,8 @@ class GeneralHUD final : public Graphic {
   /// Where the crosshair shows that the guns are laid, or the middle without it, as last listed: the range under a
   /// mark keeps off it, where the rounds stream to.
   Vec2 Sight() const { return _sight; }
+  /// The square kept clear about the sight: a callout's words keep off it, and its line breaks off across it.
+  Rect SightRoom() const;
   /// The band of the heading tape shown on the head-up display, its figures and the heading over it, as last listed:
   /// the arrowhead's range keeps off it.
   std::optional<Rect> HeadingBand() const { return _headingBand; }
@@ -101,6 +103,8 @@ class GeneralHUD final : public Graphic {
   /// crowd, on the lowest free step, and joined to the mark by a rising line that crosses no other words. Marks are
   /// given theirs from the right, so that the lines rise clear of the steps further left. None if there is no step.
   std::optional<Words> PlaceCallout(const Marker& marker, Vec2 at);
+  /// The pieces of the lines that join this frame's callouts, as placed so far, to their marks.
+  std::span<const Rect> Leaders() const { return _leaders; }
   /// Which way, on the screen, the arrowhead to a mark out of view points, from where the mark lies in the camera's
   /// space. `side` is the side the arrowhead last took, +1 or -1 (0 at first): a mark about dead astern is turned
   /// toward on that side until it lies clearly off the other, so that the arrowhead does not swap edges as it wanders.

@@ -1,5 +1,10 @@
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <iterator>
 #include <optional>
 #include <ranges>
+#include <span>
 
 #include "engine/base/enum_names.h"
 #include "engine/render/camera.h"
@@ -82,7 +87,23 @@ Vec2 StepOut(const Rect& words, const Rect& readout, Vec2 toMiddle, float margin
   return best;
 }
 
+/// A callout's line, `leader`, less what crosses `sight`, the room kept about the crosshair: the piece under the room
+/// and the piece over it, either of them empty. So the line of a mark under the crosshair starts at the top of the
+/// room, and one that would rise through it breaks off across it.
+std::array<Rect, 2> LeaderPieces(const Rect& leader, const Rect& sight) {
+  if (leader.Max().x <= sight.x || sight.Max().x <= leader.x) return {leader, Rect{}};
+  const float under = Min(leader.Max().y, sight.y), over = Max(leader.y, sight.Max().y);
+  return {Rect{leader.x, leader.y, leader.width, Max(under - leader.y, 0)},
+          Rect{leader.x, over, leader.width, Max(leader.Max().y - over, 0)}};
+}
+
+bool IsEmpty(const Rect& area) { return area.width <= 0 || area.height <= 0; }
+
 }  // namespace
+
+Rect GeneralHUD::SightRoom() const {
+  return Rect::FromCorners(_sight - Vec2{SIGHT_ROOM, SIGHT_ROOM}, _sight + Vec2{SIGHT_ROOM, SIGHT_ROOM});
+}
 
 void GeneralHUD::Paint(Painter& painter) {
   const auto own = OwnUnit();
@@ -217,7 +238,7 @@ std::optional<GeneralHUD::Words> GeneralHUD::PlaceWords(const Marker& marker, Ve
   const float rangeWidth = WordsWidth(_text);
   const float aboveName = name.empty() ? 0 : LABEL_LINE;
   const Rect under = line(rangeWidth, at.y - gap - LABEL_LINE);
-  const Rect sight = Rect::FromCorners(_sight - Vec2{SIGHT_ROOM, SIGHT_ROOM}, _sight + Vec2{SIGHT_ROOM, SIGHT_ROOM});
+  const Rect sight = SightRoom();
   const bool rangeAbove = (_hintStrip && _hintStrip->Overlaps(under)) ||
                           (sight.Overlaps(under) && !sight.Overlaps(line(rangeWidth, at.y + gap + aboveName)));
   const float top = rangeAbove ? Max(half.y, gap + aboveName + LABEL_LINE + LABEL_MARGIN) : half.y;
@@ -242,9 +263,11 @@ std::optional<GeneralHUD::Words> GeneralHUD::PlaceCallout(const Marker& marker, 
     const auto overlaps = [&](const Rect& taken) { return taken.Overlaps(area); };
     return std::ranges::any_of(_words, overlaps) || std::ranges::any_of(_panels, overlaps);
   };
-  // Its words keep off every other mark's frame as well, so that none is hidden under them.
+  // Its words keep off every other mark's frame as well, so that none is hidden under them, and off the square about
+  // the sight, which they would hide as they would a frame.
+  const Rect sight = SightRoom();
   const auto blocksWords = [&](const Rect& words) {
-    return blocks(words) || CoversFrame(words, marker.target.Get(), false);
+    return blocks(words) || words.Overlaps(sight) || CoversFrame(words, marker.target.Get(), false);
   };
   for (int step = 0; step < CALLOUT_STEPS; ++step) {
     const Rect words{at.x - LABEL_MARGIN, top + CALLOUT_RISE + LABEL_LINE * static_cast<float>(step), width,
@@ -256,9 +279,11 @@ std::optional<GeneralHUD::Words> GeneralHUD::PlaceCallout(const Marker& marker, 
     // The line is only tried on the step the words found: it holds every lower step's line, so that one crossing words
     // crosses them here as well, and a higher step would only lengthen it.
     const Rect leader{at.x - LEADER_WIDTH, top, 2 * LEADER_WIDTH, words.y - top};
-    if (blocks(leader)) return std::nullopt;
+    const auto cut = LeaderPieces(leader, sight);
+    auto pieces = cut | std::views::filter(std::not_fn(IsEmpty));
+    if (std::ranges::any_of(pieces, blocks)) return std::nullopt;
     _words.push_back(words);
-    _leaders.push_back(leader);
+    std::ranges::copy(pieces, std::back_inserter(_leaders));
     _labelRooms.push_back(words);
     return Words{at, words};
   }
@@ -285,10 +310,12 @@ bool GeneralHUD::PaintLabels(Painter& painter, const Marker& marker, Vec2 at) {
 }
 
 void GeneralHUD::PaintCallout(Painter& painter, const Marker& marker, Vec2 at) {
+  const std::size_t leadersBefore = _leaders.size();
   const auto words = PlaceCallout(marker, at);
   if (!words) return;
   const Color ink = Lerp(marker.style->GetColor(), Color::WHITE, 0.55f);
-  HudPaint::Line(painter, {at.x, at.y + GapOf(marker)}, {at.x, words->area.y}, {ink.WithAlpha(0.7f), LEADER_WIDTH});
+  for (const Rect& piece : std::span(_leaders).subspan(leadersBefore))
+    HudPaint::Line(painter, {at.x, piece.y}, {at.x, piece.Max().y}, {ink.WithAlpha(0.7f), LEADER_WIDTH});
   painter.Label(_text, {words->area.x + LABEL_MARGIN, words->area.y},
                 HudPaint::Lettering(LABEL_SIZE, Align::BottomLeft), ink);
 }
