@@ -11,6 +11,7 @@
 #include "game/core/runtime/unit.h"
 #include "game/core/settings/game_settings.h"
 #include "game/core/stage/stage.h"
+#include "game/core/terrain/terrain_surface.h"
 #include "game/core/velkor.h"
 #include "game/hud/camera/camera_manager.h"
 #include "game/units/ground/ground_unit.h"
@@ -60,6 +61,13 @@ std::optional<float> RangeOfAircraftInSight(const Pose& eye, Ref<IUnit> own) {
     }
   }
   return range;
+}
+
+/// A gunship's cannons lie metres from its sight and look down on the land at a slant, so laid on a point far beyond
+/// the ground they would strike it well beside the mark. Its fire control ranges the ground that the sight rests on.
+std::optional<float> RangeOfGroundInSight(const Pose& eye, float reach) {
+  const auto hit = Physics::Raycast({eye.position, eye.rotation.Forward()}, reach, TerrainSurface::FILTER);
+  return hit ? std::optional(hit->distance) : std::nullopt;
 }
 
 }  // namespace
@@ -235,7 +243,9 @@ void Player::AimTurrets() const {
 
 Vec3 Player::PointUnderSight() const {
   const Pose eye = Eye()->GetPose();
-  return eye * (Vec3::FORWARD * RangeOfAircraftInSight(eye, currentUnit).value_or(aimingDistance));
+  const auto range = AC130::GetActivePlayerAC130() ? RangeOfGroundInSight(eye, aimingDistance)
+                                                   : RangeOfAircraftInSight(eye, currentUnit);
+  return eye * (Vec3::FORWARD * range.value_or(aimingDistance));
 }
 
 void Player::FireOnce() const {
