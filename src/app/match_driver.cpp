@@ -11,7 +11,10 @@
 #include "game/core/stage/stage.h"
 #include "game/loadout/weapon_loadout.h"
 #include "game/progress/inventory_wrapper.h"
+#include "game/progress/item.h"
 #include "game/replay/files/replay_files.h"
+#include "game/units/ground/ground_unit.h"
+#include "game/weapons/guns/turret.h"
 
 namespace velkor {
 namespace {
@@ -38,6 +41,9 @@ Json StoresOf(const IUnit& unit) {
   if (const auto loadout = unit.GetComponent<WeaponLoadout>()) {
     for (const WeaponHardpoint& hardpoint : loadout->hardpoints) stores.Push(loadout->MountedName(hardpoint));
   }
+  // The turret that the player chose for a ship.
+  const auto vehicle = Ref(unit).As<GroundUnit>();
+  if (vehicle && vehicle->ciws && vehicle->ciws->sourceItem) stores.Push(vehicle->ciws->sourceItem->ItemId());
   return stores;
 }
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Every vehicle that the player can own is played, headless, in a mode of its kind."""
+"""Every vehicle and turret that the player can own is played, headless, in a mode of its kind."""
 
 import json
 import os
@@ -29,6 +29,11 @@ def vehicles():
     return found
 
 
+def turrets():
+    return sorted(item.parent.name for item in CONTENT.glob("units/*/*/*-item.asset.json")
+                  if json.loads(item.read_text())["unitType"] == "MultiPlatformWeapon")
+
+
 def play(vehicle, mode):
     with tempfile.TemporaryDirectory() as data:
         report = Path(data) / "report.json"
@@ -52,6 +57,19 @@ class Roster(unittest.TestCase):
                 self.assertEqual(report["errors"], 0, result.stdout[-3000:])
                 player, = (unit for unit in report["units"] if unit["player"])
                 self.assertEqual((player["name"], player["type"]), (name, kind))
+
+    def test_every_turret_is_fitted_to_the_players_ship(self):
+        fitted = turrets()
+        self.assertTrue(fitted)
+        with ThreadPoolExecutor(int(os.environ.get("VELKOR_JOBS", 4))) as pool:
+            runs = [(turret, pool.submit(play, turret, MODES["Navy"])) for turret in fitted]
+        for turret, run in runs:
+            with self.subTest(turret):
+                result, report = run.result()
+                self.assertEqual(result.returncode, 0, result.stdout[-3000:])
+                self.assertEqual(report["errors"], 0, result.stdout[-3000:])
+                player, = (unit for unit in report["units"] if unit["player"])
+                self.assertEqual((player["type"], player["stores"]), ("Navy", [turret]))
 
 
 if __name__ == "__main__":

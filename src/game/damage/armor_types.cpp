@@ -55,6 +55,17 @@ ArmorHitOutcome CrewOutcome(ModuleKind kind) {
   }
 }
 
+std::string_view CrewLabel(ModuleKind kind) {
+  switch (kind) {
+    case ModuleKind::Driver: return "DRV";
+    case ModuleKind::Gunner: return "GNR";
+    case ModuleKind::Commander: return "CMD";
+    case ModuleKind::Loader: return "LDR";
+    case ModuleKind::Operator: return "OPR";
+    default: return {};
+  }
+}
+
 float ModuleMaxHealth(ModuleKind kind) {
   using enum ModuleKind;
   switch (kind) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 // The words of the armour model, and the small rules that depend on nothing else.
 
 namespace velkor {
@@ -100,5 +102,7 @@ constexpr bool IsPerson(ModuleKind kind) { return IsCrew(kind) || kind == Module
 float ModuleMaxHealth(ModuleKind kind);
 float ExposedSkinMm(ModuleKind kind);  ///< the cover that it has outside the armour
 bool StopsFragments(ModuleKind kind);
+/// "DRV", "GNR", "CMD", "LDR" or "OPR"; empty for what is not crew.
+std::string_view CrewLabel(ModuleKind kind);
 
 }  // namespace velkor

@@ -56,8 +56,11 @@ SpawnedPlayer InstantiateFor(GamePlayMode mode, UnitType unitType) {
     return keepAsked ? keeper == GamePlayMode::None || keeper == mode : spawner.Suits(item->ItemId(), mode);
   };
   if (lineup && unitType != UnitType::Undefined && !EquipSlotThatFits(*lineup, fits)) {
+    // A ship lent for the match carries the turret chosen for the equipped slot, or failing that its own.
     const auto unit = spawner.InstantiateEquippedOrFallbackFor(unitType, mode);
-    if (unit) SpawnManager::MountDefaultCIWS(*unit);
+    if (unit && !SpawnManager::SpawnCIWSAndAttatch(*unit, lineup->GetCIWS(lineup->EquippedSlotIndex()))) {
+      SpawnManager::MountDefaultCIWS(*unit);
+    }
     return {unit};
   }
   const Ref<Item> equipped = lineup ? lineup->GetEquippedVehicle() : nullptr;

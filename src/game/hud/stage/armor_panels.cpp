@@ -81,16 +81,6 @@ void AppendLine(std::string& text, ArmorHitOutcome outcome, int count = 1) {
   AppendColored(text, count == 1 ? std::string(words) : fmt::format("{} x{}", words, count), color);
 }
 
-std::string_view CrewLabel(ModuleKind kind) {
-  switch (kind) {
-    case ModuleKind::Driver: return "DRV";
-    case ModuleKind::Gunner: return "GNR";
-    case ModuleKind::Commander: return "CMD";
-    case ModuleKind::Loader: return "LDR";
-    default: return "OPR";
-  }
-}
-
 /// The x-ray of a panel is made when it is first needed.
 ArmorXRay& XRayOf(UiImage& panel, std::unique_ptr<ArmorXRay>& xray, int width, int height) {
   if (!xray) xray = std::make_unique<ArmorXRay>(width, height);

@@ -90,17 +90,6 @@ void AppendGunState(std::string& text, const TankDamageModel& model) {
   }
 }
 
-std::string_view CrewLabel(ModuleKind kind) {
-  switch (kind) {
-    case ModuleKind::Driver: return "DRV";
-    case ModuleKind::Gunner: return "GNR";
-    case ModuleKind::Commander: return "CMD";
-    case ModuleKind::Loader: return "LDR";
-    case ModuleKind::Operator: return "OPR";
-    default: return {};
-  }
-}
-
 /// On a line of their own: the crew, the parts, the alerts.
 void AppendDamageStates(std::string& text, const TankDamageModel& model) {
   bool lineOpen = false;
