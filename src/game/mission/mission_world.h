@@ -29,6 +29,8 @@ class MissionWorld final : public Component {
   Ref<SceneObject> HudPanel(const Json& options);
   Ref<SceneObject> HudButton(const Json& options);
   void HudApply(SceneObject& element, const Json& options);
+  /// What the script has put on the screen, each element a child; none before it puts anything there.
+  Ref<SceneObject> Hud() const { return _hudRoot; }
 
   void HideScreenLayer();
 

@@ -262,5 +262,41 @@ TEST(MarkerPointerWords, KeepOffTheDroneDisplaysReadouts) {
   EXPECT_LT(moved, 60) << "most are where they would be";
 }
 
+// A script's banner, under the wave's line at the top, is kept clear as that line is: a mark just under it has its
+// words elsewhere, or none.
+TEST(MarkerWords, KeepOffAScriptsBanner) {
+  TestGame game;
+  game.StartMatch({.mode = GamePlayMode::DroneDefense});
+  const auto hudOf = [] {
+    const auto seat = StageUI::PlayerSeat();
+    return seat && seat->generalHUD ? seat->generalHUD->GetComponent<GeneralHUD>() : nullptr;
+  };
+  const auto banner = [&]() -> std::optional<Rect> {
+    const auto markers = hudOf();
+    if (!markers || markers->Markers().empty()) return std::nullopt;
+    Layout::Flush();
+    markers->ListPanels();
+    const auto lines = markers->StatusLines();
+    if (lines.size() < 2) return std::nullopt;
+    return *std::ranges::min_element(lines, {}, &Rect::y);  // the lower of the two
+  };
+  ASSERT_TRUE(game.RunUntil([&] { return banner().has_value(); }, 10)) << "the wave's line and the banner";
+  const auto markers = hudOf();
+  const Rect line = *banner();
+  EXPECT_GT(line.width, 200) << "as wide as its words";
+
+  const GeneralHUD::Marker marker = markers->Markers().front();
+  ASSERT_TRUE(marker.unit && marker.style->showsName);
+  for (const float across : {0.0f, 0.3f, -0.4f}) {
+    const Vec2 under{line.Center().x + across * line.width, line.y - 20};
+    markers->BeginLabels();
+    if (const auto words = markers->PlaceWords(marker, under)) {
+      EXPECT_FALSE(words->area.Overlaps(line)) << across;
+    } else if (const auto callout = markers->PlaceCallout(marker, under)) {
+      EXPECT_FALSE(callout->area.Overlaps(line)) << across;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velkor

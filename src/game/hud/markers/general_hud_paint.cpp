@@ -28,6 +28,8 @@
 #include "game/hud/stage/small_readouts.h"
 #include "game/hud/stage/stage_ui.h"
 #include "game/hud/tactical/tactical_display_slots.h"
+#include "game/mission/api/mission_api.h"
+#include "game/mission/mission_world.h"
 #include "game/weapons/player.h"
 #include "game/weapons/sensors/laser_designator.h"
 
@@ -393,6 +395,12 @@ void GeneralHUD::ListPanels() {
   if (const auto missiles = stage ? stage->Node().GetComponent<MissileWaveStatus>() : nullptr;
       missiles && missiles->label)
     addLine(missiles->label->GetComponent<Text>());
+  // A script's lines, its banners among them, stand where the stage's own would.
+  if (const auto world = MissionApi::CurrentWorld(); const auto scripted = world ? world->Hud() : nullptr) {
+    for (const auto& element : scripted->Children()) {
+      if (element) addLine(element->GetComponent<Text>());
+    }
+  }
 }
 
 Vec2 GeneralHUD::PointerWordsAt(Vec2 base, Vec2 way, float width) const {
