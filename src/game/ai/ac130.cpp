@@ -23,7 +23,7 @@ void AC130::TryFire(Vec3 position) const {
   if (!currentTurret) return;
   const int rounds = currentTurret->TryFire(position, /*lerp=*/false);
   // Counted as every other gun's are, so that the hit rate is of the rounds that the gunner fired.
-  if (const auto unit = GetComponent<IUnit>()) unit->shootCount += rounds;
+  if (const auto unit = GetComponent<IUnit>()) unit->CountShots(rounds);
 }
 
 void AC130::ChangeWeapon() {

@@ -246,7 +246,7 @@ int ArgumentedWeaponSystem::TryTurretWeaponsFire(Vec3 position, bool lerp) {
 int ArgumentedWeaponSystem::FireAndCount(Turret& turret, Vec3 position, bool lerp) {
   turret.parent = this;
   const int rounds = turret.TryFire(position, lerp);
-  if (const auto unit = Unit()) unit->shootCount += rounds;
+  if (const auto unit = Unit()) unit->CountShots(rounds);
   return rounds;
 }
 

@@ -152,7 +152,11 @@ TEST_F(DroneMode, RiflemanHoldsOffTheDrones) {
 }
 
 TEST_F(DroneMode, DronesKillAnIdleRifleman) { EXPECT_FALSE(Play({.mode = DroneDefense})); }
-TEST_F(DroneMode, SortiesStopTheColumn) { EXPECT_TRUE(Play({.mode = FPV_Drone}, FlySorties)); }
+// The operator fires no round of his own: the strikes are his shots and hits, and the result has a hit rate to show.
+TEST_F(DroneMode, SortiesStopTheColumn) {
+  EXPECT_TRUE(Play({.mode = FPV_Drone}, FlySorties));
+  EXPECT_GT(Stage::RewardUnit()->HitRate(), 0);
+}
 
 TEST_F(DroneMode, ArmourOverrunsAnOperatorWhoStopsAfterTheTrucks) {
   EXPECT_FALSE(Play({.mode = FPV_Drone}, [] {

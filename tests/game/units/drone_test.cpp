@@ -177,7 +177,9 @@ TEST_F(Drone, TakesOffAgainWithThrottleAfterASoftTouchInAnyAttitude) {
   }
 }
 
-TEST_F(Drone, StrikeIsItsOperatorsKillAndFreezesTheVideo) {
+// The operator is credited with the strike's kill, and with the shot and the hit that made it, which give him a hit
+// rate on the result screen.
+TEST_F(Drone, StrikeIsItsOperatorsKillShotAndHitAndFreezesTheVideo) {
   const auto goggles = PutOnGoggles();
   const auto pilot = game.SpawnUnit("m163-vads", {0, 1, -200}, Team::Blue);
   for (const auto [id, x] : {std::pair{"hemtt", 0.f}, {"t-72", 100.f}, {"m163-vads", 200.f}}) {
@@ -185,6 +187,7 @@ TEST_F(Drone, StrikeIsItsOperatorsKillAndFreezesTheVideo) {
     const auto target = game.SpawnUnit(id, {x, 1, 0});
     game.Run(1);
     const int kills = pilot->killCount, blasts = pilot->killCountUsingBombOrMissile;
+    const int shots = pilot->shootCount, hits = pilot->hitCount;
     Launch({x, 7.5f, -12}, {0, -14, 28});
     assist->operatorSoldier = pilot;
     EXPECT_TRUE(game.RunUntil([&] { return goggles->IsSignalLost(); }, 1));
@@ -192,6 +195,10 @@ TEST_F(Drone, StrikeIsItsOperatorsKillAndFreezesTheVideo) {
     EXPECT_TRUE(game.RunUntil([&] { return !target->IsAlive(); }, 15));
     EXPECT_EQ(pilot->killCount, kills + 1);
     EXPECT_EQ(pilot->killCountUsingBombOrMissile, blasts + 1);
+    EXPECT_EQ(pilot->shootCount, shots + 1);
+    EXPECT_EQ(pilot->hitCount, hits + 1);
+    EXPECT_EQ(drone->shootCount, 0);
+    EXPECT_EQ(drone->hitCount, 0);
   }
 }
 

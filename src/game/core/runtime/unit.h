@@ -91,6 +91,9 @@ class IUnit : public PhysicsObject {
 
   /// Who is credited with a killer's kills: a drone's operator, otherwise the killer itself.
   static Ref<IUnit> KillCreditUnit(Ref<IUnit> killer);
+  /// Its shots and hits count where its kills do, so that a drone's operator has a hit rate for the kills it made.
+  void CountShots(int rounds);
+  void CountHit();
 
   static std::vector<ActiveDecoy>& ActiveFlares();  ///< what infrared seekers see
   static std::vector<ActiveDecoy>& ActiveChaff();   ///< what radar seekers see

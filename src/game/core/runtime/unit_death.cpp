@@ -52,6 +52,9 @@ Ref<IUnit> IUnit::KillCreditUnit(Ref<IUnit> killer) {
   return killer && killer->OperatorUnit() ? killer->OperatorUnit() : killer;
 }
 
+void IUnit::CountShots(int rounds) { KillCreditUnit(this)->shootCount += rounds; }
+void IUnit::CountHit() { ++KillCreditUnit(this)->hitCount; }
+
 void IUnit::DeadByProjectile(Ref<Projectile> projectile, Ref<IUnit> killer, Vec3 firePosition) {
   _killingProjectile = projectile;
   Dead(killer, false, firePosition);

@@ -54,7 +54,7 @@ void BulletWeaponSO::OnEquip(CharacterKel& owner) const {
 }
 
 void BulletWeaponSO::Fire(CharacterKel& owner, Vec3 aimPoint) const {
-  if (owner.fireTurret) owner.shootCount += owner.fireTurret->TryFire(aimPoint);
+  if (owner.fireTurret) owner.CountShots(owner.fireTurret->TryFire(aimPoint));
 }
 
 void MissileWeaponSO::Describe(Fields& fields) {

@@ -129,7 +129,7 @@ void BombHolder::Drop(bool extraLateCollision) {
   const Vec3 carried = CarrierVelocity();
   const Vec3 velocity = push ? carried - Up() * PUSH_DOWNWARD_SPEED : carried;
   DropInternal(velocity, carried.Length(), extraLateCollision);
-  if (const auto carrier = Unit()) ++carrier->shootCount;
+  if (const auto carrier = Unit()) carrier->CountShots(1);
   MunitionEvents::Get().bombDropped(*this, velocity, carried.Length());
 }
 

@@ -277,8 +277,11 @@ void DropBomb::Explode() {
   if (isNetworkGhost) return;
   if (_sweepContact) rigidbody->SetPosition(*_sweepContact);
   if (Player::Instance) Player::Instance->TryStopTrackingAfterKill(this);
-  isExploded = true;
+  const bool wasArmed = !std::exchange(isExploded, true);
   if (!IsPlayerUnit()) SetAlive(false);
+  // A warhead that rides on its drone is never dropped, where the others are counted: its blast is the drone's shot.
+  const bool carried = wasArmed && !rigidbody && !IsReplaying();
+  if (const auto carrier = carried ? OwningUnit(_parentUnit) : nullptr) carrier->CountShots(1);
 
   DisableHitColliders();
   SetOffMissile();

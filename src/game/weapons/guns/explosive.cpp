@@ -73,7 +73,7 @@ bool IsHitFor(const IUnit& shooter, const IUnit& struck) {
 }
 
 void Explosive::CountHit(IUnit& shooter) {
-  if (!std::exchange(_hitCounted, true)) ++shooter.hitCount;
+  if (!std::exchange(_hitCounted, true)) shooter.CountHit();
 }
 
 void Explosive::CountBlastHit(const IUnit& hurt) {

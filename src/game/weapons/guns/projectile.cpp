@@ -45,7 +45,7 @@ void Projectile::CountHit(const IUnit& struck) const {
   const auto shooter = Shooter();
   if (!shooter || !IsHitFor(*shooter, struck)) return;
   if (const auto charge = GetComponent<Explosive>()) return charge->CountHit(*shooter);
-  ++shooter->hitCount;
+  shooter->CountHit();
 }
 
 const AmmoRound* Projectile::Round() const {

@@ -103,7 +103,7 @@ bool MissileLauncher::Launch() {
   const auto missile = TakeCurrentMissile();
   MunitionEvents::Get().missileLaunched(*missile);
   missile->Launch();
-  if (const auto unit = Unit()) ++unit->shootCount;
+  if (const auto unit = Unit()) unit->CountShots(1);
   if (missile->mode == MissileMode::Laser) {
     currentMissile = missile;
     _isWaiting = true;

@@ -85,7 +85,7 @@ bool RocketPod::Launch() {
   rocket->SetParentUnit(parent);
   if (rocket->moveForward) rocket->moveForward->speed = RocketFinalSpeed();
   if (carrier) {
-    ++carrier->shootCount;
+    carrier->CountShots(1);
     rocket->team = carrier->team;
     rocket->rigidbody->SetVelocity(carrier->Velocity());
     if (CameraManager::Instance && carrier == Player::CurrentUnit())
