@@ -3,6 +3,7 @@
 #include "engine/audio/audio.h"
 #include "engine/base/random.h"
 #include "engine/base/text.h"
+#include "engine/platform/screen.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/clock.h"
@@ -32,6 +33,7 @@
 #include "game/hud/instruments/panel_widgets.h"
 #include "game/hud/markers/general_hud.h"
 #include "game/hud/sights/ew_messages.h"
+#include "game/hud/sights/weapon_impact_indicator_manager.h"
 #include "game/hud/stage/crosshair.h"
 #include "game/hud/stage/hud_parent.h"
 #include "game/hud/stage/kill_feed.h"
@@ -592,6 +594,47 @@ TEST_F(Hud, EachSeatOpensWithAHintOfItsOwnKeys) {
     EXPECT_EQ(hint->text->Key(), keys) << vehicle;
     EXPECT_THAT(hint->text->GetComponent<Text>()->GetText(), HasSubstr("</color></b>  ")) << vehicle << " has no text";
   }
+}
+
+TEST(KeyHint, RisesJustClearOfEachMarkThatItWouldCover) {
+  const Rect home{100, 20, 800, 80};  // its top at 100
+  const struct {
+    std::string_view what;
+    std::vector<Rect> marks;
+    float rise;
+  } cases[] = {
+      {"nothing aimed with", {}, 0},
+      {"a mark above it, past the gap", {{480, 110, 40, 40}}, 0},
+      {"a mark beside it", {{920, 40, 40, 40}}, 0},
+      {"a mark under it", {{480, 40, 40, 40}}, 68},
+      {"a mark just over it, within the gap but not covered", {{480, 104, 40, 40}}, 0},
+      {"a mark off the bottom of the screen, reaching into it", {{480, -30, 60, 60}}, 18},
+      {"a second mark that the first rise would cover", {{200, 150, 40, 40}, {480, 80, 40, 40}}, 178},
+      {"a second mark above the risen panel", {{480, 40, 40, 40}, {200, 200, 40, 40}}, 68},
+  };
+  for (const auto& [what, marks, rise] : cases) EXPECT_FLOAT_EQ(KeyHint::RiseOver(home, marks, 8), rise) << what;
+}
+
+// At the start of the gift event the bomb's ring lies low on the screen, where the keys are named.
+TEST(KeyHint, KeepsOffTheBombsRingAsTheRunBegins) {
+  TestGame game;
+  game.StartMatch({.mode = GamePlayMode::ChristmasGiftDelivery});
+  const auto hint = FindComponent<KeyHint>();
+  ASSERT_TRUE(hint && WeaponImpactIndicatorManager::Instance);
+  const auto ring = [] {
+    for (const Rect& area : WeaponImpactIndicatorManager::Instance->AimingAreas()) {
+      if (area.Min().y >= 0) return std::optional(area);  // wholly on the screen
+    }
+    return std::optional<Rect>();
+  };
+  ASSERT_TRUE(game.RunUntil([&] { return ring().has_value(); }, 9)) << "no ring came onto the screen";
+  game.Run(1);
+  ASSERT_TRUE(hint->group->Node().IsActive());
+  const Rect panel = UiRect::Of(hint->group->Node()).ScreenRect();
+  EXPECT_FALSE(panel.Overlaps(*ring())) << "panel from " << panel.Min().y << " to " << panel.Max().y << ", ring at "
+                                        << ring()->Center().y;
+  EXPECT_GT(panel.Min().y, ring()->Max().y);
+  EXPECT_LT(panel.Max().y, Screen::Height() / 2) << "it stays in the lower half";
 }
 
 TEST_F(Hud, AMissileDefenceShowsTheWaveTheMissilesLeftAndHowManyMayGetThrough) {

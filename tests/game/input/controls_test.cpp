@@ -27,7 +27,11 @@
 #include "game/weapons/argumented_weapon_system.h"
 #include "game/weapons/guns/turret.h"
 #include "game/weapons/missiles/guided_missile.h"
+#include "game/weapons/missiles/guided_missile_holder.h"
+#include "game/weapons/missiles/missile_launcher.h"
 #include "game/weapons/missiles/missile_mode_selector.h"
+#include "game/weapons/missiles/missile_orva.h"
+#include "game/weapons/munition_events.h"
 #include "tests/game/support/test_game.h"
 
 namespace velkor {
@@ -126,6 +130,27 @@ TEST(Controls, AGunnerFiresByTouchEvenWithATapShorterThanAFrame) {
   ASSERT_EQ(sortie.unit->shootCount, 0);
   sortie.Play("0 touch 0 down 1173 635\n0 touch 0 up 1173 635", 0.5f);
   EXPECT_GT(sortie.unit->shootCount, 0);
+}
+
+// A key let go within the frame that it was pressed in, as a quick tap at a low frame rate is, still fires.
+TEST(Controls, ATapWithinOneSlowFrameFiresTheGunAndLaunchesAMissileOnceLocked) {
+  Sortie sortie("mig-29");
+  sortie.game.SetFrameRate(13);
+  const auto weapons = PlayerCommands::Seat()->argumentedWeaponSystem;
+  weapons->SelectWeaponSystemByCategory(WeaponSystemTypeCategory::GuidedMissileHolder);
+  const auto holder = weapons->CurrentWeapon().As<GuidedMissileHolder>();
+  ASSERT_TRUE(holder && holder->missileLauncher->launchAfterLock);
+  int shots = 0, launched = 0;
+  const auto fired = MatchEvents::Get().turretFired.Connect([&](Turret& gun) { shots += gun.parent == weapons; });
+  const auto away = MunitionEvents::Get().missileLaunched.Connect([&](MissileORVA&) { ++launched; });
+
+  sortie.Play("0 mouse left tap", 1 / 60.0f);
+  sortie.game.Run(0.5f);
+  EXPECT_GT(shots, 1) << "a tap fires for a while";
+
+  ASSERT_TRUE(sortie.game.RunUntil([&] { return holder->IsLockedOn(); }, 20)) << "no lock";
+  sortie.Play("0 key space tap", 1 / 60.0f);
+  EXPECT_EQ(launched, 1);
 }
 
 TEST(Controls, AStickTurnsTheViewEquallyFastAtAnyFrameRate) {

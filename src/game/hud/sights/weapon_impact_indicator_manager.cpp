@@ -3,9 +3,11 @@
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "engine/scene/register.h"
+#include "engine/ui/ui_rect.h"
 #include "game/core/runtime/seat_system.h"
 #include "game/core/stage/stage.h"
 #include "game/hud/camera/camera_manager.h"
+#include "game/hud/common/hud_paint.h"
 #include "game/hud/instruments/hud_ink.h"
 #include "game/weapons/argumented_weapon_system.h"
 #include "game/weapons/bombs/bomb_holder.h"
@@ -23,6 +25,13 @@ const RegisterTypes<WeaponImpactIndicatorManager> registered;
 
 constexpr float CROSSHAIR_RANGE = 2000;  // metres
 constexpr float LARGEST_DISC = 3000;     // units; a larger one is off the screen
+
+// Units from a mark's middle to the end of what is aimed with: the radius of its ring, or the reach of its cross.
+constexpr float ROCKET_RING = 12;
+constexpr float HOMING_RING = 40;
+constexpr float CROSSHAIR_REACH = 26;
+constexpr float BOMB_CROSS_REACH = 34;
+constexpr float GUIDED_BOMB_CROSS_REACH = 18;
 
 // The release corridor over a bomb's ring. Seen from kilometres off, a miss of a few metres is a pixel or two, and the
 // blast's reach along the track, foreshortened, less: so the corridor is drawn to a scale of its own, the blast's reach
@@ -56,6 +65,18 @@ void PaintRun(const HudInk& ink, Vec2 ring, const WeaponImpactIndicatorManager::
               /*closed=*/true);
   if (mark.after) ink.Ring(CueOf(ring, *mark.after), AFTER_CUE_SIZE);
   if (run.InReachNow()) ink.Ring(ring, BOMB_RING + 6);
+}
+
+float ReachOf(WeaponImpactIndicatorManager::Kind kind) {
+  using enum WeaponImpactIndicatorManager::Kind;
+  switch (kind) {
+    case Rocket: return ROCKET_RING;
+    case Homing: return HOMING_RING;
+    case Crosshair: return CROSSHAIR_REACH;
+    case Bomb: return BOMB_CROSS_REACH;
+    case GuidedBomb: return GUIDED_BOMB_CROSS_REACH;
+  }
+  return 0;
 }
 
 Ref<IUnit> ShownUnit() { return CameraManager::Instance ? CameraManager::Instance->selectedUnit : nullptr; }
@@ -95,6 +116,20 @@ auto WeaponImpactIndicatorManager::CollectMarks() -> const std::vector<Mark>& {
   if (const auto holder = current.As<GuidedMissileHolder>()) MarkMissile(*holder);
   if (const auto holder = current.As<BombHolder>()) MarkBomb(*holder, *ShownUnit());
   return _marks;
+}
+
+std::vector<Rect> WeaponImpactIndicatorManager::AimingAreas() {
+  std::vector<Rect> areas;
+  if (!IsActiveAndEnabled()) return areas;
+  UiRect& own = UiRect::Of(Node());
+  for (const Mark& mark : CollectMarks()) {
+    const auto at = HudPaint::Project(Node(), mark.position);
+    if (!at) continue;
+    const Vec2 reach{ReachOf(mark.kind), ReachOf(mark.kind)};
+    const Vec2 corner = own.LocalToScreen(*at - reach), opposite = own.LocalToScreen(*at + reach);
+    areas.push_back(Rect::FromCorners(Min(corner, opposite), Max(corner, opposite)));
+  }
+  return areas;
 }
 
 void WeaponImpactIndicatorManager::MarkMissile(const GuidedMissileHolder& holder) {
@@ -164,16 +199,16 @@ void WeaponImpactIndicatorManager::Paint(Painter& painter) {
     const auto at = ink.Project(mark.position);
     if (!at) continue;
     switch (mark.kind) {
-      case Kind::Rocket: ink.Ring(*at, 12); break;
-      case Kind::Homing: ink.Ring(*at, 40); break;
-      case Kind::Crosshair: ink.Cross(*at, 6, 26); break;
+      case Kind::Rocket: ink.Ring(*at, ROCKET_RING); break;
+      case Kind::Homing: ink.Ring(*at, HOMING_RING); break;
+      case Kind::Crosshair: ink.Cross(*at, 6, CROSSHAIR_REACH); break;
       case Kind::Bomb:
         ink.Ring(*at, BOMB_RING);
-        ink.Cross(*at, 12, 34, ShownUnit()->Rotation().EulerAngles().z);
+        ink.Cross(*at, 12, BOMB_CROSS_REACH, ShownUnit()->Rotation().EulerAngles().z);
         if (mark.run) PaintRun(ink, *at, mark);
         break;
       case Kind::GuidedBomb:
-        ink.Cross(*at, 4, 18, 45);
+        ink.Cross(*at, 4, GUIDED_BOMB_CROSS_REACH, 45);
         PaintReach(ink, *at, mark);
         break;
     }

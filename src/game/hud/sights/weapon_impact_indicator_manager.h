@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/base/geometry.h"
 #include "engine/ui/graphic.h"
 
 namespace velkor {
@@ -44,6 +45,10 @@ class WeaponImpactIndicatorManager final : public Graphic {
   void Describe(Fields& fields);
 
   const std::vector<Mark>& CollectMarks();
+
+  /// Where on the screen the marks' rings and crosses lie, in pixels: what the pilot aims with, without a bomb's
+  /// release corridor or a guided bomb's reach. None while the indicator is off.
+  std::vector<Rect> AimingAreas();
   void Paint(Painter& painter) override;
 
  private:

@@ -17,6 +17,7 @@
 #include "game/core/stage/wave_spawner.h"
 #include "game/core/velkor.h"
 #include "game/hud/camera/camera_types.h"
+#include "game/hud/sights/weapon_impact_indicator_manager.h"
 #include "game/hud/stage/stage_ui.h"
 #include "game/weapons/argumented_weapon_system.h"
 #include "game/weapons/player.h"
@@ -135,7 +136,18 @@ void WaveStatusText::Update() {
 
 void KeyHint::Describe(Fields& fields) { VELKOR_FIELDS(fields, group, text, seconds); }
 
+float KeyHint::RiseOver(Rect home, std::vector<Rect> marks, float gap) {
+  // From the lowest up, so that a panel raised over one mark is raised again over another that it then covers.
+  std::ranges::sort(marks, {}, &Rect::y);
+  float rise = 0;
+  for (const Rect& mark : marks) {
+    if (Rect{home.x, home.y + rise, home.width, home.height}.Overlaps(mark)) rise = mark.Max().y + gap - home.y;
+  }
+  return rise;
+}
+
 void KeyHint::Start() {
+  _home = UiRect::Of(group->Node()).AnchoredPosition();
   Listen(Node().GetComponentInParent<StageUI>()->refreshed, &KeyHint::Offer);
   Listen(MatchEvents::Get().stageClosing, [this] { _shownKeys.clear(); });
 }
@@ -147,12 +159,28 @@ void KeyHint::Offer(Ref<VehicleSeat> seat) {
   if (key.empty() || !AddOnce(_shownKeys, key)) return;
   text->SetKey(key);
   _secondsLeft = seconds;
+  _placed = false;
 }
 
 void KeyHint::Update() {
   _secondsLeft = Max(_secondsLeft - Time::Delta(), 0);
   group->alpha = Clamp01(_secondsLeft);
   group->Node().SetActive(_secondsLeft > 0);
+  if (_secondsLeft > 0) KeepOffTheSight();
+}
+
+void KeyHint::KeepOffTheSight() {
+  UiRect& panel = UiRect::Of(group->Node());
+  const Rect shown = panel.ScreenRect();
+  const float pixels = panel.Height() > 0 ? shown.height / panel.Height() : 0;  // a unit's, on the screen
+  if (pixels <= 0) return;
+
+  const Rect home{shown.x, shown.y - _rise * pixels, shown.width, shown.height};
+  const auto sight = WeaponImpactIndicatorManager::Instance;
+  const float wanted = sight ? RiseOver(home, sight->AimingAreas(), SIGHT_GAP * pixels) / pixels : 0;
+  // It appears where it is to stay, and then glides after a mark that moves, rather than jumping with it.
+  _rise = std::exchange(_placed, true) ? MoveTowards(_rise, wanted, GLIDE_SPEED * Time::UnscaledDelta()) : wanted;
+  panel.SetAnchoredPosition(_home + Vec2{0, _rise});
 }
 
 }  // namespace velkor

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/geometry.h"
 #include "engine/ui/graphic.h"
 
 namespace velkor {
@@ -46,9 +47,13 @@ class WaveStatusText final : public Component {
   void Update() override;
 };
 
-/// Names a seat's main keys for a few seconds when the player first takes that kind of seat in a match.
+/// Names a seat's main keys for a few seconds when the player first takes that kind of seat in a match. The panel rises
+/// over the marks that the weapon is aimed with, such as a bomb's ring low on the screen, while one would lie under it.
 class KeyHint final : public Component {
  public:
+  static constexpr float SIGHT_GAP = 8;      ///< units between the panel and a mark that it has risen over
+  static constexpr float GLIDE_SPEED = 800;  ///< units a second at which it follows a moving mark
+
   Ref<CanvasGroup> group;
   Ref<LocalizedText> text;
   float seconds = 10;
@@ -58,13 +63,21 @@ class KeyHint final : public Component {
   /// The text key of the seat's hint; empty for a seat that has none.
   static std::string_view KeyFor(const VehicleSeat& seat);
 
+  /// How far a panel at `home` must rise to cover none of `marks`, each that it would cover left `gap` below it; in
+  /// their units, which grow upwards.
+  static float RiseOver(Rect home, std::vector<Rect> marks, float gap);
+
  private:
   void Start() override;
   void Update() override;
   void Offer(Ref<VehicleSeat> seat);
+  void KeepOffTheSight();
 
   std::vector<std::string_view> _shownKeys;
   float _secondsLeft = 0;
+  Vec2 _home;            ///< the panel's own place
+  float _rise = 0;       ///< units over it
+  bool _placed = false;  ///< since it was last offered
 };
 
 }  // namespace velkor
