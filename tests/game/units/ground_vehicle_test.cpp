@@ -355,12 +355,26 @@ TEST_F(GroundVehicle, RestsParkedWithoutProbesUntilPushedOrDriven) {
                 Angle(unit->Forward(), resettled.rotation.Forward()) > 20);
     DestroyImmediate(unit->Node());
   }
+}
 
-  // A truck and its trailer would wake each other through their hitch.
+TEST_F(GroundVehicle, ATruckAndItsTrailerRestTogetherAndWakeTogether) {
   auto& truck = Drive("hemtt");
+  auto& trailer = *unit->GetComponent<TrailerHitch>()->trailerPivot->GetComponent<GearedVehiclePhysics>();
+  const auto bothRest = [&] { return truck.IsResting() && trailer.IsResting(); };
+  ASSERT_TRUE(RunUntil(bothRest, 3));
   Run(3);
-  EXPECT_FALSE(truck.IsResting());
-  EXPECT_LT(unit->Velocity().Length(), 0.2f);
+  EXPECT_TRUE(bothRest());
+  EXPECT_EQ(GearedVehicleCastBatcher::Instance->ProbesCast(), 0);
+
+  const Vec3 trailerAt = trailer.Position();
+  unit->rigidbody->AddForce({0, 0, 60000}, ForceMode::Impulse);
+  Step(2);
+  EXPECT_FALSE(truck.IsResting() || trailer.IsResting());
+  EXPECT_TRUE(RunUntil(bothRest, 6));
+  EXPECT_GT(Distance(trailer.Position(), trailerAt), 0.2f) << "the trailer is pulled along";
+  EXPECT_LT(Distance(unit->GetComponent<TrailerHitch>()->trailerPivot->Position(),
+                     unit->Node().FindChild("Hitch")->Position()),
+            0.3f);
 }
 
 TEST_F(GroundVehicle, ItsSpringsTakeUpALightGunsRecoilButNotAMainGuns) {

@@ -61,28 +61,41 @@ bool GearedVehiclePhysics::TakesUpKick(Vec3 impulse, Vec3 point) const {
 }
 
 /// Whether it has stood for long enough on fixed ground, with its gearbox done shifting, to rest. One that is tied to
-/// another body never rests alone. Nor does the player's own: it is the one seen closest, and the gun that the player
-/// lays from it must answer as it always has.
+/// another body rests only with the vehicle at the other end, if it is one. The player's own never rests: it is the one
+/// seen closest, and the gun that the player lays from it must answer as it always has.
 bool GearedVehiclePhysics::HasSettled() {
   const bool gearboxDone = _shiftTimer <= 0 && (_reverseMode || _currentGear == 0);
   const bool standing = _body->Velocity().LengthSquared() < Square(SETTLE_SPEED) &&
                         _body->AngularVelocity().LengthSquared() < Square(SETTLE_SPIN);
-  _standingTime = standing && gearboxDone && !_onBodies && !_tied && !playerDriving && HoldsStill()
-                      ? _standingTime + Time::FIXED_DELTA
-                      : 0;
-  return _standingTime >= SETTLE_TIME;
+  const bool free = !_onBodies && (!_tied || _tiedTo) && !playerDriving;
+  _standingTime = standing && gearboxDone && free && HoldsStill() ? _standingTime + Time::FIXED_DELTA : 0;
+  return IsSettled();
 }
 
-/// Lets the body sleep once it has settled, unless something has pushed it since the last step.
+/// Lets the body sleep once it has settled, unless something has pushed it since the last step. Two that are tied
+/// sleep together or not at all, as physics lets bodies joined by a joint sleep only as one: the first of them to step
+/// when both have settled, before either has pushed in that step, puts both to sleep.
 bool GearedVehiclePhysics::TryToRest() {
-  if (!HasSettled()) return false;
+  if (!HasSettled() || (_tiedTo && !_tiedTo->IsSettled())) return false;
   _body->Sleep();
   if (!_body->IsSleeping()) return false;
+  if (_tiedTo) {
+    _tiedTo->_body->Sleep();
+    if (!_tiedTo->_body->IsSleeping()) {
+      _body->WakeUp();
+      return false;
+    }
+    _tiedTo->BeginRest();
+  }
+  BeginRest();
+  return true;
+}
+
+void GearedVehiclePhysics::BeginRest() {
   _standingTime = 0;  // once woken, it settles anew
   _restingSteps = 0;
   _forwardSpeed = _currentDriveThrottle = 0;
   _engineRPMRaw = idleRPM;
-  return true;
 }
 
 /// On the steps when it has looked: whether a wheel has lost its ground, found it nearer or farther, or found a body

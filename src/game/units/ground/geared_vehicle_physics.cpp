@@ -74,7 +74,18 @@ void GearedVehiclePhysics::Awake() {
   std::erase_if(wheels, [](const WheelSetup& wheel) { return !wheel.anchor; });
   if (!wheels.empty()) MeasureWheels();
   if (engineClip) AddEngineSound();
-  _tied = GetComponent<Joint>() || GetComponent<TrailerHitch>();
+  FindTie();
+}
+
+void GearedVehiclePhysics::FindTie() {
+  const auto vehicleOf = [](Ref<SceneObject> node) {
+    return node ? node->GetComponent<GearedVehiclePhysics>() : nullptr;
+  };
+  const auto joint = GetComponent<Joint>();
+  const auto hitch = GetComponent<TrailerHitch>();
+  _tied = joint || hitch;
+  if (hitch) _tiedTo = vehicleOf(hitch->trailerPivot);
+  if (const auto body = joint ? joint->ConnectedBody() : nullptr) _tiedTo = vehicleOf(&body->Node());
 }
 
 void GearedVehiclePhysics::RigModelWheels() {

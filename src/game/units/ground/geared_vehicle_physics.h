@@ -46,8 +46,9 @@ struct WheelSetup {
 ///
 /// One that nobody drives by hand, and that has stood still on fixed ground with its pedals released for a moment, lets
 /// its body sleep. It then neither pushes nor probes, but for a look at the ground now and then, until it is asked to
-/// move, something wakes the body or the ground under it changes. While it stands so, its springs take up the kick of a
-/// light gun that it fires, which would not rock it enough to show.
+/// move, something wakes the body or the ground under it changes. A truck and its trailer rest together, once both have
+/// settled, and wake together. While it stands so, its springs take up the kick of a light gun that it fires, which
+/// would not rock it enough to show.
 class GearedVehiclePhysics final : public Component {
  public:
   static constexpr float CAST_ORIGIN_LIFT = 1;                ///< metres above its anchor at which a probe starts
@@ -143,6 +144,7 @@ class GearedVehiclePhysics final : public Component {
 
   // Setting up.
   void RigModelWheels();
+  void FindTie();
   void MeasureWheels();
   void AddEngineSound();
 
@@ -158,7 +160,9 @@ class GearedVehiclePhysics final : public Component {
   bool NeedsProbes() const { return !IsParked() && (!IsResting() || _groundCheckDue); }
   bool HoldsStill() const;
   bool HasSettled();
+  bool IsSettled() const { return _standingTime >= SETTLE_TIME && IsActiveAndEnabled(); }
   bool TryToRest();
+  void BeginRest();
   bool GroundHasChanged();
   void KeepResting();
   float CompressionAt(const RayHit& hit) const;
@@ -183,8 +187,9 @@ class GearedVehiclePhysics final : public Component {
   bool _hasSteeringWheels = false;
   int _drivingWheelCount = 0;
   int _castBatchStart = -1;
-  bool _onBodies = false;  ///< a wheel stood on another body in the last step
-  bool _tied = false;      ///< by a joint to another body, which would wake it whenever it moves
+  bool _onBodies = false;             ///< a wheel stood on another body in the last step
+  bool _tied = false;                 ///< by a joint to another body, which would wake it whenever it moves
+  Ref<GearedVehiclePhysics> _tiedTo;  ///< the vehicle at the other end of that joint, if it is one: they rest together
   float _standingTime = 0;
   int _restingSteps = 0;
   bool _groundCheckDue = false;
