@@ -83,7 +83,9 @@ Task<> AirCombatProbe::Run() {
   }
   const Connection fired = MatchEvents::Get().turretFired.Connect([this](Turret& turret) { OnFired(turret); });
   const Connection died = MatchEvents::Get().unitDied.Connect([this](IUnit& victim, Ref<IUnit> killer) {
+    if (!_watching) return;
     if (Time::Now() - _startTime < mergeSeconds) _deaths.push_back({Time::Now() - _startTime, &victim, killer.Get()});
+    CountKill(victim, killer);
   });
   AirContactWatch::touched = [this](IUnit& a, IUnit& b) {
     if (Time::Now() - _startTime >= mergeSeconds || !Flies(b)) return;
@@ -136,6 +138,7 @@ void AirCombatProbe::OnFired(Turret& turret) {
          .noseOffLead = Angle(shooter->Forward(), lead - shooter->Position()),
          .aspect = Dot(pilot->target->Forward(), (shooter->Position() - pilot->target->Position()).Normalized())});
     burst = _bursts.end() - 1;
+    _lastBurstStart = now - _startTime;
   }
   burst->last = now;
   // As the turret sends it: along the muzzle, at the muzzle's speed and the shooter's own.
@@ -228,6 +231,18 @@ void AirCombatProbe::ReportGroundStrikes(const Burst& burst) {
       along[along.size() / 2], along.front(), along.back(), across[across.size() / 2]);
 }
 
+// What the AI jets shot down over the whole watch, and which of those were on their own side.
+void AirCombatProbe::CountKill(const IUnit& victim, Ref<IUnit> killer) {
+  const auto pilot = killer ? killer->GetComponent<FlightAIFighter>() : nullptr;
+  if (!pilot || !pilot->IsEnabled() || killer.Get() == &victim) return;
+  ++_kills;
+  if (victim.team != killer->team) return;
+  ++_friendKills;
+  Log::Info("[AirCombat] friend killed t={:.1f} {} (team {}) by {} ({}) {:.0f}m away", Time::Now() - _startTime,
+            victim.Node().Name(), static_cast<int>(victim.team), NameOf(killer), PilotOf(*killer),
+            Distance(victim.Position(), killer->Position()));
+}
+
 void AirCombatProbe::WatchMerge() {
   if (!Stage::Instance) return;
   const auto& aircraft = Stage::Instance->airUnits;
@@ -283,9 +298,9 @@ void AirCombatProbe::Summarise() {
   Log::Info(
       "[AirCombat] SUMMARY bursts={} struck={} medianNearest={:.1f}m within6m={:.2f} within15m={:.2f} "
       "groundBursts={} medianBeyond={:.1f}m "
-      "met{:.0f}s={} touched={} deaths{:.0f}s={} trades={} unclaimed={}",
+      "met{:.0f}s={} touched={} deaths{:.0f}s={} trades={} unclaimed={} kills={} friendKills={} lastBurst={:.1f}s",
       misses.size(), _hits, median, share(6), share(15), _groundShort.size(), groundBeyond, mergeSeconds, _touches,
-      _contacts, mergeSeconds, _deaths.size(), trades, unclaimed);
+      _contacts, mergeSeconds, _deaths.size(), trades, unclaimed, _kills, _friendKills, _lastBurstStart);
 }
 
 }  // namespace velkor

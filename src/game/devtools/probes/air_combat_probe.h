@@ -20,8 +20,9 @@ class Turret;
 /// the burst's nearest round passes to the target and where it then lies from it: ahead or behind, above or below, to
 /// one side; and how far from the one it aimed at the nose was when it opened fire. Against a vehicle it also logs
 /// where the rounds came down: how far short or beyond, and to the side. For the first `mergeSeconds` it logs each
-/// pair of aircraft that pass within `touchDistance` or touch, and counts the pairs that shoot each other down. Every
-/// round is followed along the straight line on which the guns of an aircraft send it.
+/// pair of aircraft that pass within `touchDistance` or touch, and counts the pairs that shoot each other down. Over
+/// the whole watch it counts what the AI jets shoot down, and logs each friend among them. Every round is followed
+/// along the straight line on which the guns of an aircraft send it.
 class AirCombatProbe final : public FlightScene {
  public:
   std::string mode = "Air2AirBattle";  ///< a play mode's name
@@ -70,6 +71,7 @@ class AirCombatProbe final : public FlightScene {
   void Follow(Round& round) const;
   void Report(Burst& burst);
   void ReportGroundStrikes(const Burst& burst);
+  void CountKill(const IUnit& victim, Ref<IUnit> killer);
   void WatchMerge();
   void Summarise();
 
@@ -91,6 +93,8 @@ class AirCombatProbe final : public FlightScene {
   std::vector<float> _misses;
   std::vector<float> _groundShort;
   int _hits = 0;
+  int _kills = 0, _friendKills = 0;  ///< by AI jets, over the whole watch
+  float _lastBurstStart = 0;         ///< seconds into the watch
 };
 
 }  // namespace velkor
