@@ -1,4 +1,4 @@
-#include "game/ai/ground/line_of_fire.h"
+#include "game/ai/line_of_fire.h"
 
 #include <algorithm>
 #include <span>
