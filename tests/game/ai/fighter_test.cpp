@@ -443,6 +443,32 @@ TEST(Fighter, HoldsItsGunWhileAFriendIsInTheLineOfFire) {
   }
 }
 
+// Lag pursuit keeps a fighter from overshooting an enemy that turns away from it. One that turns to meet it is flown
+// at by the guns' lead, or the two would pass each other again and again without a shot.
+TEST(Fighter, LagsAnEnemyThatTurnsAwayAndLeadsOneThatTurnsToMeetIt) {
+  constexpr float TURN_RATE = 15, SPEED = 200, RANGE = 1800;  // degrees a second, m/s and metres
+  for (const auto& [heading, lags] : {std::pair{0.0f, true}, std::pair{180.0f, false}}) {
+    SCOPED_TRACE(heading);
+    TestGame game;
+    game.OpenArena();
+    const auto enemy = SpawnPilot(game, "mig-29", {0, 2000, RANGE}, Team::Blue, heading);
+    MakeUnbreakable(*enemy->parent);
+    enemy->SetEnabled(false);
+    const auto pilot = SpawnPilot(game, "f-16", {0, 2000, 0});
+    pilot->combatMode = CombatMode::Dogfight;
+    pilot->debugTarget = enemy->parent;
+    pilot->doNotShoot = true;
+    for (float t = 0; t < 1; t += Time::Delta()) {
+      const Quat rotation = Quat::Euler(0, heading + TURN_RATE * t, 0);
+      enemy->parent->PlaceAt(pilot->Position() + Vec3::FORWARD * RANGE, rotation);
+      enemy->parent->rigidbody->SetVelocity(rotation.Forward() * SPEED);
+      game.Step();
+    }
+    EXPECT_EQ(pilot->state, FighterState::DogfightEngage);
+    EXPECT_EQ(pilot->LagPursuitActive(), lags);
+  }
+}
+
 TEST(Fighter, TurnsSideOnToAMissile) {
   TestGame game;
   game.OpenArena();

@@ -44,6 +44,7 @@ constexpr float MISSILE_CONE = 12;
 
 constexpr float LAG_DEFENDER_TURN_RATE = 10;  // degrees a second
 constexpr float LAG_MIN_RANGE = 300;
+constexpr float LAG_DEFENDER_DOT = 0;  // of the enemy's nose on it: below, the enemy has turned its back, and defends
 constexpr float AGGRESSIVE_PURSUIT_DURATION = 3;
 constexpr float AGGRESSIVE_PURSUIT_COOLDOWN = 4;
 
@@ -163,8 +164,11 @@ bool FlightAIFighter::FlyYoYo(float closing) {
   return true;
 }
 
+// Lagging keeps it from overshooting an enemy that turns away from it. One that turns to meet it would only be
+// passed again and again without a shot, as the nose lags behind it and the gun waits for the lead.
 Vec3 FlightAIFighter::PursuitPoint() {
-  _pursuit.lagging = ToTarget().Length() > LAG_MIN_RANGE && _pursuit.enemyTurnRate > LAG_DEFENDER_TURN_RATE;
+  _pursuit.lagging = ToTarget().Length() > LAG_MIN_RANGE && _pursuit.enemyTurnRate > LAG_DEFENDER_TURN_RATE &&
+                     NoseDot(*target, *parent) < LAG_DEFENDER_DOT;
   _pursuit.lagging ? EndAggressivePursuit() : TickAggressivePursuit();
   const Vec3 point = _pursuit.lagging ? LagPoint(MotionOf(*target)) : GunLeadPoint();
   return point.WithY(Max(point.y, Min(FloatingOrigin::SceneY(AIM_FLOOR), Position().y - AIM_FLOOR_DROP)));
