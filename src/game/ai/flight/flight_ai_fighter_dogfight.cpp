@@ -44,6 +44,7 @@ constexpr float MISSILE_CONE = 12;
 
 constexpr float LAG_DEFENDER_TURN_RATE = 10;  // degrees a second
 constexpr float LAG_MIN_RANGE = 300;
+constexpr float LAG_PULL_THROUGH_ANGLE = 20;  // from the nose to the lead, within gun range
 constexpr float LAG_DEFENDER_DOT = 0;  // of the enemy's nose on it: below, the enemy has turned its back, and defends
 constexpr float AGGRESSIVE_PURSUIT_DURATION = 3;
 constexpr float AGGRESSIVE_PURSUIT_COOLDOWN = 4;
@@ -164,13 +165,17 @@ bool FlightAIFighter::FlyYoYo(float closing) {
   return true;
 }
 
-// Lagging keeps it from overshooting an enemy that turns away from it. One that turns to meet it would only be
-// passed again and again without a shot, as the nose lags behind it and the gun waits for the lead.
+// Lagging keeps it from overshooting an enemy that turns away from it, and pulling through to the lead once that is
+// near the nose takes the shot. An enemy that turns to meet it would only be passed again and again without one, as
+// the nose lags behind it and the gun waits for the lead.
 Vec3 FlightAIFighter::PursuitPoint() {
-  _pursuit.lagging = ToTarget().Length() > LAG_MIN_RANGE && _pursuit.enemyTurnRate > LAG_DEFENDER_TURN_RATE &&
-                     NoseDot(*target, *parent) < LAG_DEFENDER_DOT;
+  const float distance = ToTarget().Length();
+  const Vec3 lead = GunLeadPoint();
+  const bool shotAtHand = distance < GUN_RANGE && Angle(Forward(), lead - Position()) < LAG_PULL_THROUGH_ANGLE;
+  _pursuit.lagging = distance > LAG_MIN_RANGE && _pursuit.enemyTurnRate > LAG_DEFENDER_TURN_RATE &&
+                     NoseDot(*target, *parent) < LAG_DEFENDER_DOT && !shotAtHand;
   _pursuit.lagging ? EndAggressivePursuit() : TickAggressivePursuit();
-  const Vec3 point = _pursuit.lagging ? LagPoint(MotionOf(*target)) : GunLeadPoint();
+  const Vec3 point = _pursuit.lagging ? LagPoint(MotionOf(*target)) : lead;
   return point.WithY(Max(point.y, Min(FloatingOrigin::SceneY(AIM_FLOOR), Position().y - AIM_FLOOR_DROP)));
 }
 
