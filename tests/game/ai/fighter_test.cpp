@@ -168,6 +168,33 @@ TEST(Fighter, AnAggressiveSupportPilotFliesDirectRunsAndComesAgain) {
   EXPECT_EQ(planned, 0);
 }
 
+// A gun pass at a vehicle that a friend stands beside would rake them both; one that stands well off is no reason to
+// hold. The jet carries its gun alone.
+TEST(Fighter, HoldsItsPassGunOverAFriendBesideItsTarget) {
+  for (const auto& [aside, fires] : {std::pair{3.0f, false}, std::pair{60.0f, true}}) {
+    SCOPED_TRACE(aside);
+    TestGame game;
+    game.OpenArena();
+    SpawnDummy(game, {0, 1, 0});
+    const auto friendly = game.SpawnUnit("humvee", {aside, 1, 0}, Team::Red);
+    TestGame::MakeLasting(*friendly);
+    const auto pilot = SpawnPilot(game, "su-25", {300, 500, -3000});
+    const auto loadout = pilot->GetComponent<WeaponLoadout>();
+    for (const WeaponHardpoint& hardpoint : loadout->hardpoints) loadout->ApplyOne(hardpoint.id, "");
+    loadout->FinishMounting();
+    PassLog passes;
+    FighterState before = pilot->state;
+    EXPECT_TRUE(game.RunUntil(
+        [&] {
+          passes.Note(*pilot, before);
+          return passes.flown[FighterState::Attatk] >= 3;
+        },
+        300));
+    EXPECT_EQ(friendly->currentHp, friendly->maxHp);
+    if (fires) EXPECT_GT(pilot->parent->hitCount, 0);
+  }
+}
+
 // A bomb with a motor is let go as soon as it can reach, well short of where a free-falling one would be.
 TEST(Fighter, ReleasesAStandOffBombFromAfar) {
   TestGame game;
@@ -366,6 +393,92 @@ TEST(Fighter, HoldsItsGunWhileLaggingATurningJetAndBurstsOnlyOnTheLead) {
   EXPECT_GT(bursts, 0);
   EXPECT_LT(worstStart, 3.5f);
   EXPECT_GT(pilot->parent->hitCount, 0);
+}
+
+// A friend that stands where the guns point, on the way to the enemy or beyond it, or that will fly into their line
+// before the rounds come by, is let through first; one well aside is no reason to hold.
+TEST(Fighter, HoldsItsGunWhileAFriendIsInTheLineOfFire) {
+  struct Case {
+    const char* where;
+    float beyond;  ///< metres past the enemy, or 0 for half way to it
+    float aside;   ///< metres from the line
+    float across;  ///< m/s toward the line
+    bool fires;
+  };
+  const Case cases[] = {
+      {"on the way", 0, 0, 0, false},
+      {"beyond the enemy", 300, 0, 0, false},
+      {"well aside", 0, 80, 0, true},
+      {"flying across the line", 0, 300, 200, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    TestGame game;
+    game.OpenArena();
+    const auto enemy = SpawnPilot(game, "mig-29", {0, 2000, 900}, Team::Blue);
+    MakeUnbreakable(*enemy->parent);
+    enemy->SetEnabled(false);
+    const auto pilot = SpawnPilot(game, "f-16", {0, 2000, 0});
+    pilot->combatMode = CombatMode::Dogfight;
+    pilot->debugTarget = enemy->parent;
+    const auto wingman = game.SpawnUnit("f-16", {0, 2000, 450}, Team::Red);
+    game.Step();
+    enemy->parent->SetThrottle(1);
+
+    for (float t = 0; t < 20; t += Time::Delta()) {
+      const SceneObject& muzzle = pilot->turret->Muzzle();
+      const float range = Distance(muzzle.Position(), enemy->Position());
+      const Vec3 side = Cross(muzzle.Forward(), Vec3::UP).Normalized();
+      // Each pass across the line starts afresh from its side.
+      const float aside = c.across > 0 ? c.aside - std::fmod(c.across * t, 2 * c.aside) : c.aside;
+      const Vec3 velocity = enemy->parent->Velocity() - side * c.across;
+      const float ahead = c.beyond > 0 ? range + c.beyond : range / 2;
+      wingman->PlaceAt(muzzle.Position() + muzzle.Forward() * ahead + side * aside, Quat::LookRotation(velocity));
+      wingman->rigidbody->SetVelocity(velocity);
+      game.Step();
+    }
+    EXPECT_EQ(wingman->currentHp, wingman->maxHp);
+    EXPECT_EQ(pilot->turret->TotalRoundsFired() > 0, c.fires);
+    if (c.fires) EXPECT_GT(pilot->parent->hitCount, 0);
+  }
+}
+
+// Lag pursuit keeps a fighter from overshooting an enemy that turns away from it, until the lead comes near enough
+// the nose within gun range to pull through for the shot. One that turns to meet it is flown at by the guns' lead, or
+// the two would pass each other again and again without a shot.
+TEST(Fighter, LagsAnEnemyThatTurnsAwayAndLeadsOneThatTurnsToMeetIt) {
+  struct Case {
+    const char* enemy;
+    float heading;  ///< degrees, 0 away from the fighter
+    float range;    ///< metres
+    bool lags;
+  };
+  const Case cases[] = {
+      {"turning away beyond gun range", 0, 2500, true},
+      {"turning away within gun range, the lead near the nose", 0, 1800, false},
+      {"turning to meet it", 180, 2500, false},
+  };
+  constexpr float TURN_RATE = 15, SPEED = 200;  // degrees a second, m/s
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.enemy);
+    TestGame game;
+    game.OpenArena();
+    const auto enemy = SpawnPilot(game, "mig-29", {0, 2000, c.range}, Team::Blue, c.heading);
+    MakeUnbreakable(*enemy->parent);
+    enemy->SetEnabled(false);
+    const auto pilot = SpawnPilot(game, "f-16", {0, 2000, 0});
+    pilot->combatMode = CombatMode::Dogfight;
+    pilot->debugTarget = enemy->parent;
+    pilot->doNotShoot = true;
+    for (float t = 0; t < 1; t += Time::Delta()) {
+      const Quat rotation = Quat::Euler(0, c.heading + TURN_RATE * t, 0);
+      enemy->parent->PlaceAt(pilot->Position() + Vec3::FORWARD * c.range, rotation);
+      enemy->parent->rigidbody->SetVelocity(rotation.Forward() * SPEED);
+      game.Step();
+    }
+    EXPECT_EQ(pilot->state, FighterState::DogfightEngage);
+    EXPECT_EQ(pilot->LagPursuitActive(), c.lags);
+  }
 }
 
 TEST(Fighter, TurnsSideOnToAMissile) {

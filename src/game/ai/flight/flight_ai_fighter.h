@@ -10,6 +10,7 @@
 #include "game/ai/flight/smart_nav_steering.h"
 #include "game/ai/flight/traffic_separation.h"
 #include "game/ai/flight_ai_interface.h"
+#include "game/ai/line_of_fire.h"
 #include "game/core/game_types.h"
 
 namespace velkor {
@@ -162,6 +163,16 @@ class FlightAIFighter final : public FlightAIInterface {
   void FlyAimedPass();
   void AimGun(float offNose, float distance);
   void FireGunBurst();
+  /// Takes note, as a burst of that many seconds begins, of the friends that its rounds could reach while it lasts.
+  void GatherFriendsInReach(float seconds);
+  /// Whether a friend stands where the guns' rounds would strike it, on the way to the target or beyond it.
+  bool FriendInLineOfFire() const;
+  struct Rounds {
+    float speed;                                      ///< m/s
+    float lifetime;                                   ///< seconds
+    float Reach() const { return speed * lifetime; }  ///< metres that one flies before it is spent
+  };
+  Rounds GunRounds() const;
   Ref<RocketPod> LoadedRocketPod() const;
   Vec3 RocketAimPoint(const RocketPod& pod) const;
   /// Whether a rocket fired now comes down on the target. `settled`: the nose is on the aim point.
@@ -227,6 +238,8 @@ class FlightAIFighter final : public FlightAIInterface {
     FighterState nextPass = FighterState::Attatk;
     int retries = 0;
   } _run;
+
+  FriendsInReach _friendsInReach;  ///< of the burst
 
   std::optional<Vec3> _orbitCenter;
   float _nextOrbitPlanTime = 0;

@@ -153,6 +153,7 @@ void FlightAIFighter::RestartGunBurst() {
   _pass.fireTimeLeft = _pass.fireTime;
   _pass.endTime.reset();
   _pass.gunFireStarted = true;
+  GatherFriendsInReach(_pass.fireTimeLeft);
 }
 
 void FlightAIFighter::MarkAttackSuccess() {
@@ -196,13 +197,15 @@ void FlightAIFighter::AimGun(float offNose, float distance) {
   // The flag marks the moment that a pass opens fire, once a pass.
   if (!_pass.gunFireStarted && offNose < gunFireStartDegree && distance < range) {
     _pass.gunFireStarted = test.attackSuccessFlag = true;
+    GatherFriendsInReach(_pass.fireTimeLeft);
   }
   if (_pass.gunFireStarted && _pass.fireTimeLeft <= 0) MarkAttackSuccess();
 }
 
 void FlightAIFighter::FireGunBurst() {
   if (!turret || !_pass.gunFireStarted || _pass.fireTimeLeft <= 0) return;
-  if (const auto weapons = DriverWeapons(); weapons && !doNotShoot) weapons->TryDefaultTurretsFire({}, false);
+  const auto weapons = DriverWeapons();
+  if (weapons && !doNotShoot && !FriendInLineOfFire()) weapons->TryDefaultTurretsFire({}, false);
   _pass.fireTimeLeft -= Time::Delta();
 }
 

@@ -11,6 +11,7 @@
 #include "game/units/air/aircraft_config.h"
 #include "game/weapons/argumented_weapon_system.h"
 #include "game/weapons/guns/ammo_config.h"
+#include "game/weapons/guns/projectile.h"
 #include "game/weapons/guns/turret.h"
 #include "game/weapons/missiles/missile_orva.h"
 #include "game/weapons/sensors/sensor_hit.h"
@@ -33,11 +34,18 @@ constexpr float GUN_ANGLE = 3;
 constexpr float BURST_MIN = 0.5f, BURST_MAX = 1.5f;
 constexpr float BURST_PAUSE_MIN = 0.3f, BURST_PAUSE_MAX = 0.8f;
 constexpr float USUAL_BULLET_SPEED = 800;  // m/s
+constexpr float USUAL_ROUND_LIFETIME = 7;  // seconds
+// A jet's nose swings through less than 30 degrees a second in a fight; a burst looks for friends in a cone as wide as
+// it could swing through at twice that.
+constexpr float NOSE_SWING_RATE = 60;  // degrees a second
+constexpr float GUN_SWING_MARGIN = 5;  // degrees, for the nose's wander off the aim as the burst begins
 constexpr float MISSILE_MIN_RANGE = 1000;
 constexpr float MISSILE_CONE = 12;
 
 constexpr float LAG_DEFENDER_TURN_RATE = 10;  // degrees a second
 constexpr float LAG_MIN_RANGE = 300;
+constexpr float LAG_PULL_THROUGH_ANGLE = 20;  // from the nose to the lead, within gun range
+constexpr float LAG_DEFENDER_DOT = 0;  // of the enemy's nose on it: below, the enemy has turned its back, and defends
 constexpr float AGGRESSIVE_PURSUIT_DURATION = 3;
 constexpr float AGGRESSIVE_PURSUIT_COOLDOWN = 4;
 
@@ -157,16 +165,50 @@ bool FlightAIFighter::FlyYoYo(float closing) {
   return true;
 }
 
+// Lagging keeps it from overshooting an enemy that turns away from it, and pulling through to the lead once that is
+// near the nose takes the shot. An enemy that turns to meet it would only be passed again and again without one, as
+// the nose lags behind it and the gun waits for the lead.
 Vec3 FlightAIFighter::PursuitPoint() {
-  _pursuit.lagging = ToTarget().Length() > LAG_MIN_RANGE && _pursuit.enemyTurnRate > LAG_DEFENDER_TURN_RATE;
+  const float distance = ToTarget().Length();
+  const Vec3 lead = GunLeadPoint();
+  const bool shotAtHand = distance < GUN_RANGE && Angle(Forward(), lead - Position()) < LAG_PULL_THROUGH_ANGLE;
+  _pursuit.lagging = distance > LAG_MIN_RANGE && _pursuit.enemyTurnRate > LAG_DEFENDER_TURN_RATE &&
+                     NoseDot(*target, *parent) < LAG_DEFENDER_DOT && !shotAtHand;
   _pursuit.lagging ? EndAggressivePursuit() : TickAggressivePursuit();
-  const Vec3 point = _pursuit.lagging ? LagPoint(MotionOf(*target)) : GunLeadPoint();
+  const Vec3 point = _pursuit.lagging ? LagPoint(MotionOf(*target)) : lead;
   return point.WithY(Max(point.y, Min(FloatingOrigin::SceneY(AIM_FLOOR), Position().y - AIM_FLOOR_DROP)));
 }
 
 Vec3 FlightAIFighter::GunLeadPoint() const {
   const float bulletSpeed = turret && turret->ammoConfig ? turret->ammoConfig->speed : USUAL_BULLET_SPEED;
   return LeadPoint(MotionOf(*parent), MotionOf(*target), bulletSpeed);
+}
+
+// The guns are fixed along the nose, which a burst leaves free to follow the aim: the friends that count are those
+// that the nose may swing onto before the burst ends, and that may fly into the rounds' way while they last.
+void FlightAIFighter::GatherFriendsInReach(float seconds) {
+  if (!turret) return _friendsInReach.Clear();
+  const SceneObject& muzzle = turret->Muzzle();
+  const Rounds rounds = GunRounds();
+  const float cone = Min(GUN_SWING_MARGIN + NOSE_SWING_RATE * seconds, 180);
+  _friendsInReach.Gather(*parent, muzzle.Position(), muzzle.Position() + muzzle.Forward() * rounds.Reach(), {}, cone,
+                         turret->degreeRandomness, seconds + rounds.lifetime);
+}
+
+bool FlightAIFighter::FriendInLineOfFire() const {
+  if (!turret) return false;
+  const SceneObject& muzzle = turret->Muzzle();
+  const Rounds rounds = GunRounds();
+  return _friendsInReach.InLineOfFire(*parent, muzzle.Position(), muzzle.Forward(),
+                                      muzzle.Position() + muzzle.Forward() * rounds.Reach(), turret->degreeRandomness,
+                                      rounds.speed);
+}
+
+// As the gun sends them: at the muzzle's speed and the aircraft's own.
+FlightAIFighter::Rounds FlightAIFighter::GunRounds() const {
+  const AmmoConfig* ammo = turret ? turret->ammoConfig.Get() : nullptr;
+  return {.speed = (ammo ? ammo->speed : USUAL_BULLET_SPEED) + parent->Velocity().Length(),
+          .lifetime = ammo && ammo->projectilePrefab ? ammo->projectilePrefab->Lifetime() : USUAL_ROUND_LIFETIME};
 }
 
 Vec3 FlightAIFighter::KeptAboveGround(Vec3 point) const {
@@ -186,10 +228,13 @@ void FlightAIFighter::ShootAt(Vec3 aim) {
   const float distance = ToTarget().Length();
   if (distance >= MISSILE_MIN_RANGE && Angle(Forward(), aim - Position()) < MISSILE_CONE) TryFireGuidedMissile(target);
   if (distance < GUN_RANGE && Angle(Forward(), lead - Position()) < GUN_ANGLE && now >= _pursuit.nextBurstTime) {
-    _pursuit.burstUntil = now + Random().Range(BURST_MIN, BURST_MAX);
+    const float burst = Random().Range(BURST_MIN, BURST_MAX);
+    _pursuit.burstUntil = now + burst;
     _pursuit.nextBurstTime = _pursuit.burstUntil + Random().Range(BURST_PAUSE_MIN, BURST_PAUSE_MAX);
+    GatherFriendsInReach(burst);
   }
-  if (now >= _pursuit.burstUntil || !turret || doNotShoot) return;
+  // A wingman on the enemy's tail, or one that crosses the line, is let through before the trigger is pulled again.
+  if (now >= _pursuit.burstUntil || !turret || doNotShoot || FriendInLineOfFire()) return;
   weapons->TryDefaultTurretsFire({}, false);
   _aggression.fired = true;
 }

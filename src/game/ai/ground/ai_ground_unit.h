@@ -5,7 +5,7 @@
 
 #include "game/ai/ai.h"
 #include "game/ai/ground/ballistic_lead.h"
-#include "game/ai/ground/line_of_fire.h"
+#include "game/ai/line_of_fire.h"
 #include "game/core/runtime/schedule_manager.h"
 
 namespace velkor {

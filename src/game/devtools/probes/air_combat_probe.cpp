@@ -21,6 +21,7 @@
 #include "game/devtools/probes/probe_match.h"
 #include "game/weapons/guns/ammo_config.h"
 #include "game/weapons/guns/turret.h"
+#include "game/weapons/player.h"
 
 namespace velkor {
 namespace {
@@ -83,7 +84,9 @@ Task<> AirCombatProbe::Run() {
   }
   const Connection fired = MatchEvents::Get().turretFired.Connect([this](Turret& turret) { OnFired(turret); });
   const Connection died = MatchEvents::Get().unitDied.Connect([this](IUnit& victim, Ref<IUnit> killer) {
+    if (!_watching) return;
     if (Time::Now() - _startTime < mergeSeconds) _deaths.push_back({Time::Now() - _startTime, &victim, killer.Get()});
+    CountKill(victim, killer);
   });
   AirContactWatch::touched = [this](IUnit& a, IUnit& b) {
     if (Time::Now() - _startTime >= mergeSeconds || !Flies(b)) return;
@@ -136,6 +139,12 @@ void AirCombatProbe::OnFired(Turret& turret) {
          .noseOffLead = Angle(shooter->Forward(), lead - shooter->Position()),
          .aspect = Dot(pilot->target->Forward(), (shooter->Position() - pilot->target->Position()).Normalized())});
     burst = _bursts.end() - 1;
+    _lastBurstStart = now - _startTime;
+    for (const auto& unit : Stage::Instance ? Stage::Instance->airUnits : std::vector<Ref<IUnit>>{}) {
+      if (!unit || unit == shooter || !unit->IsAlive() || unit->team != shooter->team || !Flies(*unit)) continue;
+      burst->friends.push_back(unit);
+      burst->friendPositions.push_back(unit->Position());
+    }
   }
   burst->last = now;
   // As the turret sends it: along the muzzle, at the muzzle's speed and the shooter's own.
@@ -148,8 +157,12 @@ void AirCombatProbe::OnFired(Turret& turret) {
                            .straightVelocity = burst->target->Velocity()});
 }
 
+bool AirCombatProbe::Round::IsFollowed() const {
+  return age < ROUND_FOLLOW && !groundHit && target && target->IsAlive();
+}
+
 void AirCombatProbe::Follow(Round& round) const {
-  if (round.age >= ROUND_FOLLOW || round.groundHit || !round.target || !round.target->IsAlive()) return;
+  if (!round.IsFollowed()) return;
   const float step = round.velocity.Length() * Time::FIXED_DELTA;
   if (const auto hit = Physics::Raycast({round.position, round.velocity.Normalized()}, step,
                                         {.layers = LayerMask::Of(GROUND_LAYER), .bodies = Bodies::Ignore})) {
@@ -171,10 +184,27 @@ void AirCombatProbe::Follow(Round& round) const {
   round.targetUp = round.target->Up();
 }
 
+// Whether a round, in the step to come, passes within a strike of one of the shooter's friends: as near as that to
+// its centre, as the rounds are counted against the target.
+void AirCombatProbe::NoteFriendsPassed(Burst& burst) const {
+  for (std::size_t i = 0; i < burst.friends.size(); ++i) {
+    const auto& unit = burst.friends[i];
+    if (!unit || !unit->IsAlive()) continue;
+    for (Round& round : burst.rounds) {
+      if (round.passedFriend || !round.IsFollowed()) continue;
+      const Vec3 before = round.position - burst.friendPositions[i];
+      const Vec3 after = round.position + round.velocity * Time::FIXED_DELTA - unit->Position();
+      round.passedFriend = NearestOnSegment(before, after).Length() < HIT_DISTANCE;
+    }
+    burst.friendPositions[i] = unit->Position();
+  }
+}
+
 void AirCombatProbe::FixedUpdate() {
   if (!_watching) return;
   for (Burst& burst : _bursts) {
     if (burst.closed) continue;
+    NoteFriendsPassed(burst);
     for (Round& round : burst.rounds) Follow(round);
     if (Time::Now() - burst.last > ROUND_FOLLOW) Report(burst);
   }
@@ -183,6 +213,12 @@ void AirCombatProbe::FixedUpdate() {
 
 void AirCombatProbe::Report(Burst& burst) {
   burst.closed = true;
+  if (const auto near = std::ranges::count_if(burst.rounds, &Round::passedFriend)) {
+    ++_friendBursts;
+    Log::Info("[AirCombat] friend in the line t={:.1f} {}{}: {} of {} rounds within {:.0f}m of a friend",
+              burst.start - _startTime, NameOf(burst.shooter),
+              burst.shooter == Player::CurrentUnit() ? " (the player's)" : "", near, burst.rounds.size(), HIT_DISTANCE);
+  }
   const auto best = std::ranges::min_element(burst.rounds, {}, &Round::nearest);
   if (best == burst.rounds.end() || best->nearest >= 1e8f) return;
   const Vec3 along = best->targetVelocity.Normalized();
@@ -226,6 +262,18 @@ void AirCombatProbe::ReportGroundStrikes(const Burst& burst) {
       "{:.1f}), {:.1f}m aside",
       burst.start - _startTime, NameOf(burst.shooter), NameOf(burst.target), along.size(), burst.rounds.size(),
       along[along.size() / 2], along.front(), along.back(), across[across.size() / 2]);
+}
+
+// What the AI jets shot down over the whole watch, and which of those were on their own side.
+void AirCombatProbe::CountKill(const IUnit& victim, Ref<IUnit> killer) {
+  const auto pilot = killer ? killer->GetComponent<FlightAIFighter>() : nullptr;
+  if (!pilot || !pilot->IsEnabled() || killer.Get() == &victim) return;
+  ++_kills;
+  if (victim.team != killer->team) return;
+  ++_friendKills;
+  Log::Info("[AirCombat] friend killed t={:.1f} {} (team {}) by {} ({}) {:.0f}m away", Time::Now() - _startTime,
+            victim.Node().Name(), static_cast<int>(victim.team), NameOf(killer), PilotOf(*killer),
+            Distance(victim.Position(), killer->Position()));
 }
 
 void AirCombatProbe::WatchMerge() {
@@ -283,9 +331,10 @@ void AirCombatProbe::Summarise() {
   Log::Info(
       "[AirCombat] SUMMARY bursts={} struck={} medianNearest={:.1f}m within6m={:.2f} within15m={:.2f} "
       "groundBursts={} medianBeyond={:.1f}m "
-      "met{:.0f}s={} touched={} deaths{:.0f}s={} trades={} unclaimed={}",
+      "met{:.0f}s={} touched={} deaths{:.0f}s={} trades={} unclaimed={} friendBursts={} kills={} "
+      "friendKills={} lastBurst={:.1f}s",
       misses.size(), _hits, median, share(6), share(15), _groundShort.size(), groundBeyond, mergeSeconds, _touches,
-      _contacts, mergeSeconds, _deaths.size(), trades, unclaimed);
+      _contacts, mergeSeconds, _deaths.size(), trades, unclaimed, _friendBursts, _kills, _friendKills, _lastBurstStart);
 }
 
 }  // namespace velkor

@@ -20,8 +20,9 @@ class Turret;
 /// the burst's nearest round passes to the target and where it then lies from it: ahead or behind, above or below, to
 /// one side; and how far from the one it aimed at the nose was when it opened fire. Against a vehicle it also logs
 /// where the rounds came down: how far short or beyond, and to the side. For the first `mergeSeconds` it logs each
-/// pair of aircraft that pass within `touchDistance` or touch, and counts the pairs that shoot each other down. Every
-/// round is followed along the straight line on which the guns of an aircraft send it.
+/// pair of aircraft that pass within `touchDistance` or touch, and counts the pairs that shoot each other down. Over
+/// the whole watch it counts what the AI jets shoot down, and logs each friend among them and each burst that passed
+/// within a strike of one. Every round is followed along the straight line on which the guns of an aircraft send it.
 class AirCombatProbe final : public FlightScene {
  public:
   std::string mode = "Air2AirBattle";  ///< a play mode's name
@@ -46,6 +47,10 @@ class AirCombatProbe final : public FlightScene {
     Vec3 straightTarget, straightVelocity;  ///< the target as it would fly on without turning
     float nearestStraight = 1e9f;           ///< to that: what the aim alone would have missed by
     std::optional<Vec3> groundHit;          ///< where it struck the ground
+    bool passedFriend = false;              ///< within a strike of one of the shooter's friends
+
+    /// For its first seconds, until it strikes the ground or its target is gone.
+    bool IsFollowed() const;
   };
 
   /// The rounds that one shooter fires without a pause.
@@ -58,6 +63,8 @@ class AirCombatProbe final : public FlightScene {
     float noseOffLead = 0;  ///< degrees, when it opened fire
     float aspect = 0;       ///< how squarely the target then faced the shooter: 1 nose on, -1 tail on
     std::vector<Round> rounds;
+    std::vector<Ref<IUnit>> friends;  ///< the shooter's, in the air as it opened fire
+    std::vector<Vec3> friendPositions;
     bool closed = false;
   };
 
@@ -68,8 +75,10 @@ class AirCombatProbe final : public FlightScene {
   Task<> Run();
   void OnFired(Turret& turret);
   void Follow(Round& round) const;
+  void NoteFriendsPassed(Burst& burst) const;
   void Report(Burst& burst);
   void ReportGroundStrikes(const Burst& burst);
+  void CountKill(const IUnit& victim, Ref<IUnit> killer);
   void WatchMerge();
   void Summarise();
 
@@ -91,6 +100,9 @@ class AirCombatProbe final : public FlightScene {
   std::vector<float> _misses;
   std::vector<float> _groundShort;
   int _hits = 0;
+  int _friendBursts = 0;             ///< with a round that passed within a strike of a friend
+  int _kills = 0, _friendKills = 0;  ///< by AI jets, over the whole watch
+  float _lastBurstStart = 0;         ///< seconds into the watch
 };
 
 }  // namespace velkor

@@ -67,6 +67,7 @@ class Projectile : public Component {
   void SetRaycastVelocity(Vec3 velocity);
   float DistanceTravelled() const;  ///< metres
   void SetDistanceTravelled(float metres);
+  float Lifetime() const { return extraLifeTime ? EXTRA_LIFETIME : LIFETIME; }  ///< seconds before it is spent
 
   // What the armour model reads and writes.
   float penetrationScale = 1;  ///< what ricochets and plates have left of its penetration
@@ -125,7 +126,6 @@ class Projectile : public Component {
   static constexpr float EXTRA_LIFETIME = 15;
   static constexpr float DESTROY_DELAY = 0.2f;  ///< seconds from a burst to the pool
 
-  float Lifetime() const { return extraLifeTime ? EXTRA_LIFETIME : LIFETIME; }
   Vec3 FlightPosition() const;
 
   std::optional<RayHit> Sweep(Vec3 origin, Vec3 direction, float distance, float radius, LayerMask mask) const;

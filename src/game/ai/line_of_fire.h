@@ -26,8 +26,11 @@ class FriendsInReach {
 
   /// Whether one of them stands where rounds from `muzzle`, whose guns point along `direction` (a unit vector) and
   /// scatter by `spread` (metres a metre), at `aim` would strike it: on the way to the aim, or, when the aim lies
-  /// below the muzzle, on the ground beyond it, where the rounds that miss come down.
-  bool InLineOfFire(const IUnit& gunner, Vec3 muzzle, Vec3 direction, Vec3 aim, float spread) const;
+  /// below the muzzle, on the ground beyond it, where the rounds that miss come down. Given the rounds' speed (m/s),
+  /// each is looked for where it will have flown on in its present turn by the time that the rounds come by: an
+  /// aircraft crosses hundreds of metres of the line while they are on their way. Without, it stays where it stands.
+  bool InLineOfFire(const IUnit& gunner, Vec3 muzzle, Vec3 direction, Vec3 aim, float spread,
+                    float roundSpeed = 0) const;
 
  private:
   /// Metres from its origin that any unit's parts may reach, until its own are known: a ship is long, and its bow may

@@ -1,4 +1,4 @@
-#include "game/ai/ground/line_of_fire.h"
+#include "game/ai/line_of_fire.h"
 
 #include <algorithm>
 #include <span>
@@ -74,17 +74,32 @@ void FriendsInReach::FetchAhead(std::size_t i) const {
   }
 }
 
-bool FriendsInReach::InLineOfFire(const IUnit& gunner, Vec3 muzzle, Vec3 direction, Vec3 aim, float spread) const {
+bool FriendsInReach::InLineOfFire(const IUnit& gunner, Vec3 muzzle, Vec3 direction, Vec3 aim, float spread,
+                                  float roundSpeed) const {
   if (_friends.empty()) return false;
-  const auto onSegment = [&](Vec3 origin, Vec3 along, float length, float radius) {
+  const auto onSegment = [&](Vec3 origin, Vec3 line, float length, float radius, float speed) {
     for (std::size_t i = 0; i < _friends.size(); ++i) {
       FetchAhead(i);
       Friend& friendly = _friends[i];
       const IUnit* unit = friendly.unit.Get();
       if (!unit) continue;
-      const Vec3 offset = unit->Position() - origin;
+      // Seen from the friend, the rounds come by along the line less its own motion, over as long as they fly; and
+      // by the time that they come by, the turn that it is in has carried it aside.
+      Vec3 from = origin, along = line;
+      float span = length;
+      if (speed > 0) {
+        const Vec3 velocity = unit->Velocity();
+        const Vec3 relative = line * speed - velocity;
+        const float relativeSpeed = relative.Length();
+        if (relativeSpeed <= 0) continue;
+        along = relative / relativeSpeed;
+        span = length * relativeSpeed / speed;
+        const float time = Clamp(Dot(unit->Position() - origin, along), 0, span) / relativeSpeed;
+        from -= Cross(unit->AngularVelocity(), velocity) * (time * time / 2);
+      }
+      const Vec3 offset = unit->Position() - from;
       // A box grown by the lane reaches past the box itself by up to the lane times root 3, at its corners.
-      if (Distance(offset, along * Clamp(Dot(offset, along), 0, length)) >= friendly.reach + radius * SQRT3) continue;
+      if (Distance(offset, along * Clamp(Dot(offset, along), 0, span)) >= friendly.reach + radius * SQRT3) continue;
       // Whether it is still a friend is asked of the few that stand this near: it lies in another part of the unit.
       if (!IsFriendOf(gunner, unit)) continue;
       // Its parts' boxes, grown by the lane, stand for its body: a little more than the body itself. Few friends
@@ -104,8 +119,8 @@ bool FriendsInReach::InLineOfFire(const IUnit& gunner, Vec3 muzzle, Vec3 directi
       }
       for (const Ref<Collider>& part : std::span(_parts).subspan(friendly.firstPart, friendly.partCount)) {
         if (!part) continue;
-        const auto entry = part->WorldBounds().Expanded(radius).Raycast({origin, along});
-        if (entry && *entry <= length) return true;
+        const auto entry = part->WorldBounds().Expanded(radius).Raycast({from, along});
+        if (entry && *entry <= span) return true;
       }
     }
     return false;
@@ -113,9 +128,11 @@ bool FriendsInReach::InLineOfFire(const IUnit& gunner, Vec3 muzzle, Vec3 directi
   // The rounds stray from the line by their spread, which one lane as wide as the farthest needs covers well enough.
   const float range = Distance(muzzle, aim);
   if (range <= 0) return false;
-  if (onSegment(muzzle, direction, range, LaneRadius(spread, range))) return true;
-  // What misses a low target flies on, down the line from the muzzle, into the ground beyond it.
-  return aim.y < muzzle.y && onSegment(aim, (aim - muzzle) / range, OVERSHOOT, LaneRadius(spread, range + OVERSHOOT));
+  if (onSegment(muzzle, direction, range, LaneRadius(spread, range), roundSpeed)) return true;
+  // What misses a low target flies on, down the line from the muzzle, into the ground beyond it, where the friends on
+  // the ground stand still beside the rounds.
+  return aim.y < muzzle.y &&
+         onSegment(aim, (aim - muzzle) / range, OVERSHOOT, LaneRadius(spread, range + OVERSHOOT), /*speed=*/0);
 }
 
 }  // namespace velkor

@@ -1,0 +1,39 @@
+#include <gtest/gtest.h>
+
+#include "engine/physics/rigidbody.h"
+#include "game/ai/line_of_fire.h"
+#include "tests/game/support/test_game.h"
+
+namespace velkor {
+namespace {
+
+// A jet's rounds take over a second to cross a kilometre, in which a friend in a turn is carried some way aside of
+// where it flies now: it is in the way where its turn takes it, not where it would fly straight on.
+TEST(LineOfFire, LooksForAFlyingFriendWhereItsTurnTakesIt) {
+  struct Case {
+    const char* turn;
+    float degreesASecond;  ///< of yaw to the right
+    bool inTheWay;
+  };
+  const Case cases[] = {{"into the line", 20, true}, {"straight on", 0, false}, {"away from it", -20, false}};
+  constexpr float SPEED = 200, ROUND_SPEED = 1230, SPREAD = 0.004f;  // m/s, and metres a metre
+  TestGame game;
+  game.OpenArena();
+  const auto gunner = game.SpawnUnit("f-16", {0, 2000, 0});
+  const auto friendly = game.SpawnUnit("f-16", {-45, 2000, 1200});
+  game.Step();
+  for (const Case& c : cases) {
+    gunner->PlaceAt({0, 2000, 0}, {});
+    friendly->PlaceAt({-45, 2000, 1200}, {});
+    gunner->rigidbody->SetVelocity(Vec3::FORWARD * SPEED);
+    friendly->rigidbody->SetVelocity(Vec3::FORWARD * SPEED);
+    friendly->rigidbody->SetAngularVelocity(Vec3::UP * (c.degreesASecond * DEG_TO_RAD));
+    const Vec3 muzzle = gunner->Position(), spent = muzzle + Vec3::FORWARD * ROUND_SPEED * 7;
+    FriendsInReach friends;
+    friends.Gather(*gunner, muzzle, spent, {}, 5, SPREAD, 1);
+    EXPECT_EQ(friends.InLineOfFire(*gunner, muzzle, Vec3::FORWARD, spent, SPREAD, ROUND_SPEED), c.inTheWay) << c.turn;
+  }
+}
+
+}  // namespace
+}  // namespace velkor
