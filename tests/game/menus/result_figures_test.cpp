@@ -3,6 +3,7 @@
 #include "game/core/runtime/unit.h"
 #include "game/core/stage/stage.h"
 #include "game/hud/camera/camera_types.h"
+#include "game/hud/drone/fpv_drone_osd.h"
 #include "game/hud/stage/pause_ui.h"
 #include "game/input/player_input_manager.h"
 #include "game/menus/screens/result_ui.h"
@@ -176,6 +177,34 @@ TEST_F(ResultFigures, CallLeavingFreeRoamNeitherVictoryNorDefeat) {
     const auto result = FindComponent<ResultUI>();
     EXPECT_FALSE(result->victory->IsActive());
     EXPECT_EQ(result->defeat->IsActive(), decided);
+    Click("Back");
+    ASSERT_TRUE(game.RunUntil([] { return Panel() == "Main"; }, 10));
+  }
+}
+
+// The result is read over a quiet scene: the goggles of a drone flown as the match ends come off with it, and those of
+// the one that the soldier's crew sends up afterwards into the player's seat never come on.
+TEST_F(ResultFigures, LieOverNoDronesGoggles) {
+  for (const bool flying : {true, false}) {
+    SCOPED_TRACE(flying ? "ended in flight" : "ended on foot");
+    game.StartMatch({.mode = GamePlayMode::FPV_Drone});
+    if (flying) {
+      ASSERT_TRUE(game.LaunchDrone());
+      ASSERT_TRUE(game.RunUntil([] { return FPVDroneOSD::Current() != nullptr; }, 1));
+    }
+    Stage::Instance->isGameOver = Stage::Instance->gameOverDone = true;
+    Velkor::Instance->OnGameOver(false, false);
+    ASSERT_EQ(Panel(), "Result");
+    EXPECT_FALSE(FPVDroneOSD::Current());
+
+    bool goggles = false;
+    const auto watch = [&] {
+      goggles |= FPVDroneOSD::Current() != nullptr;
+      return IsDrone(*TestGame::PlayerUnit());
+    };
+    ASSERT_TRUE(game.RunUntil(watch, 15)) << "the crew flies one";
+    game.RunUntil([&] { return watch(), false; }, 1);
+    EXPECT_FALSE(goggles);
     Click("Back");
     ASSERT_TRUE(game.RunUntil([] { return Panel() == "Main"; }, 10));
   }

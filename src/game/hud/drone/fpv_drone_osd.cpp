@@ -16,6 +16,7 @@
 #include "game/core/match_events.h"
 #include "game/core/runtime/floating_origin.h"
 #include "game/core/runtime/unit.h"
+#include "game/core/velkor.h"
 
 namespace velkor {
 namespace {
@@ -70,14 +71,17 @@ void FPVDroneOSD::Awake() {
   Listen(feed.impactPredicted, &FPVDroneOSD::NotifyImpactPredicted);
   Listen(feed.signalLost, &FPVDroneOSD::NotifySignalLost);
   Listen(MatchEvents::Get().stageClosing, &FPVDroneOSD::Unbind);
+  Listen(MatchEvents::Get().matchEnded, &FPVDroneOSD::Unbind);
   Listen(MatchEvents::Get().panelMessage, &FPVDroneOSD::ShowMessage);
   Listen(FloatingOrigin::Shifted(), [this](Vec3 delta) { _homePosition += delta; });
 }
 
 void FPVDroneOSD::OnDestroy() { Unbind(); }
 
+/// Only in play: the result is read over a quiet scene, whatever the crew that took over from the player then flies.
 void FPVDroneOSD::Show(DroneFlightAssist& drone) {
-  if (_drone == &drone) return;
+  const GameState state = Velkor::CurrentState();
+  if (_drone == &drone || (state != GameState::Stage && state != GameState::Pause)) return;
   Unbind();
   _drone = drone;
   current = this;
