@@ -1,3 +1,5 @@
+#include <initializer_list>
+
 #include "engine/ui/canvas.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/text.h"
@@ -17,6 +19,21 @@ namespace velkor {
 namespace {
 
 constexpr float WORDS_HALF_WIDTH = 120;  // the widest line of a marker's words
+
+/// A mark just under a line of words, at each share of the line's width from its middle: its words, or failing them its
+/// callout, keep off the line. It may go without either.
+void ExpectWordsOffTheLine(GeneralHUD& markers, const GeneralHUD::Marker& marker, const Rect& line,
+                           std::initializer_list<float> acrosses) {
+  for (const float across : acrosses) {
+    const Vec2 under{line.Center().x + across * line.width, line.y - 20};
+    markers.BeginLabels();
+    if (const auto words = markers.PlaceWords(marker, under)) {
+      EXPECT_FALSE(words->area.Overlaps(line)) << across;
+    } else if (const auto callout = markers.PlaceCallout(marker, under)) {
+      EXPECT_FALSE(callout->area.Overlaps(line)) << across;
+    }
+  }
+}
 
 /// A drone wave's match a moment in, with its markers and the displays' slots, a radar shown on the right.
 class MarkerWordsBesidePanels : public testing::Test {
@@ -168,15 +185,7 @@ TEST_F(MarkerWordsBesidePanels, KeepTheirWordsOffTheWavesLine) {
 
   const GeneralHUD::Marker marker = markers->Markers().front();
   ASSERT_TRUE(marker.unit && marker.style->showsName);
-  for (const float across : {0.0f, 0.4f, -0.45f}) {
-    const Vec2 under{line.Center().x + across * line.width, line.y - 20};
-    markers->BeginLabels();
-    if (const auto words = markers->PlaceWords(marker, under)) {
-      EXPECT_FALSE(words->area.Overlaps(line)) << across;
-    } else if (const auto callout = markers->PlaceCallout(marker, under)) {
-      EXPECT_FALSE(callout->area.Overlaps(line)) << across;
-    }
-  }
+  ExpectWordsOffTheLine(*markers, marker, line, {0.0f, 0.4f, -0.45f});
 
   StageUI::Instance->waveStatusText->SetText("");
   markers->ListPanels();
@@ -287,15 +296,7 @@ TEST(MarkerWords, KeepOffAScriptsBanner) {
 
   const GeneralHUD::Marker marker = markers->Markers().front();
   ASSERT_TRUE(marker.unit && marker.style->showsName);
-  for (const float across : {0.0f, 0.3f, -0.4f}) {
-    const Vec2 under{line.Center().x + across * line.width, line.y - 20};
-    markers->BeginLabels();
-    if (const auto words = markers->PlaceWords(marker, under)) {
-      EXPECT_FALSE(words->area.Overlaps(line)) << across;
-    } else if (const auto callout = markers->PlaceCallout(marker, under)) {
-      EXPECT_FALSE(callout->area.Overlaps(line)) << across;
-    }
-  }
+  ExpectWordsOffTheLine(*markers, marker, line, {0.0f, 0.3f, -0.4f});
 }
 
 }  // namespace
