@@ -1,5 +1,6 @@
 #include <initializer_list>
 
+#include "engine/base/json.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/text.h"
@@ -13,6 +14,8 @@
 #include "game/hud/stage/small_readouts.h"
 #include "game/hud/stage/stage_ui.h"
 #include "game/hud/tactical/tactical_display_slots.h"
+#include "game/mission/api/mission_api.h"
+#include "game/mission/mission_world.h"
 #include "tests/game/support/test_game.h"
 
 namespace velkor {
@@ -297,6 +300,16 @@ TEST(MarkerWords, KeepOffAScriptsBanner) {
   const GeneralHUD::Marker marker = markers->Markers().front();
   ASSERT_TRUE(marker.unit && marker.style->showsName);
   ExpectWordsOffTheLine(*markers, marker, line, {0.0f, 0.3f, -0.4f});
+
+  // A button's label is kept clear as a line is.
+  const std::size_t lines = markers->StatusLines().size();
+  MissionApi::CurrentWorld()->HudButton(Json::Parse(R"({"text": "Call the battery", "y": -200, "w": 400, "h": 80})"));
+  Layout::Flush();
+  markers->ListPanels();
+  ASSERT_EQ(markers->StatusLines().size(), lines + 1);
+  const Rect label = markers->StatusLines().back();
+  EXPECT_GT(label.width, 100) << "as wide as its words";
+  ExpectWordsOffTheLine(*markers, marker, label, {0.0f, 0.3f, -0.4f});
 }
 
 }  // namespace
