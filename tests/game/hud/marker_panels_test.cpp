@@ -1,3 +1,6 @@
+#include <initializer_list>
+
+#include "engine/base/json.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/text.h"
@@ -11,12 +14,29 @@
 #include "game/hud/stage/small_readouts.h"
 #include "game/hud/stage/stage_ui.h"
 #include "game/hud/tactical/tactical_display_slots.h"
+#include "game/mission/api/mission_api.h"
+#include "game/mission/mission_world.h"
 #include "tests/game/support/test_game.h"
 
 namespace velkor {
 namespace {
 
 constexpr float WORDS_HALF_WIDTH = 120;  // the widest line of a marker's words
+
+/// A mark just under a line of words, at each share of the line's width from its middle: its words, or failing them its
+/// callout, keep off the line. It may go without either.
+void ExpectWordsOffTheLine(GeneralHUD& markers, const GeneralHUD::Marker& marker, const Rect& line,
+                           std::initializer_list<float> acrosses) {
+  for (const float across : acrosses) {
+    const Vec2 under{line.Center().x + across * line.width, line.y - 20};
+    markers.BeginLabels();
+    if (const auto words = markers.PlaceWords(marker, under)) {
+      EXPECT_FALSE(words->area.Overlaps(line)) << across;
+    } else if (const auto callout = markers.PlaceCallout(marker, under)) {
+      EXPECT_FALSE(callout->area.Overlaps(line)) << across;
+    }
+  }
+}
 
 /// A drone wave's match a moment in, with its markers and the displays' slots, a radar shown on the right.
 class MarkerWordsBesidePanels : public testing::Test {
@@ -168,15 +188,7 @@ TEST_F(MarkerWordsBesidePanels, KeepTheirWordsOffTheWavesLine) {
 
   const GeneralHUD::Marker marker = markers->Markers().front();
   ASSERT_TRUE(marker.unit && marker.style->showsName);
-  for (const float across : {0.0f, 0.4f, -0.45f}) {
-    const Vec2 under{line.Center().x + across * line.width, line.y - 20};
-    markers->BeginLabels();
-    if (const auto words = markers->PlaceWords(marker, under)) {
-      EXPECT_FALSE(words->area.Overlaps(line)) << across;
-    } else if (const auto callout = markers->PlaceCallout(marker, under)) {
-      EXPECT_FALSE(callout->area.Overlaps(line)) << across;
-    }
-  }
+  ExpectWordsOffTheLine(*markers, marker, line, {0.0f, 0.4f, -0.45f});
 
   StageUI::Instance->waveStatusText->SetText("");
   markers->ListPanels();
@@ -287,15 +299,17 @@ TEST(MarkerWords, KeepOffAScriptsBanner) {
 
   const GeneralHUD::Marker marker = markers->Markers().front();
   ASSERT_TRUE(marker.unit && marker.style->showsName);
-  for (const float across : {0.0f, 0.3f, -0.4f}) {
-    const Vec2 under{line.Center().x + across * line.width, line.y - 20};
-    markers->BeginLabels();
-    if (const auto words = markers->PlaceWords(marker, under)) {
-      EXPECT_FALSE(words->area.Overlaps(line)) << across;
-    } else if (const auto callout = markers->PlaceCallout(marker, under)) {
-      EXPECT_FALSE(callout->area.Overlaps(line)) << across;
-    }
-  }
+  ExpectWordsOffTheLine(*markers, marker, line, {0.0f, 0.3f, -0.4f});
+
+  // A button's label is kept clear as a line is.
+  const std::size_t lines = markers->StatusLines().size();
+  MissionApi::CurrentWorld()->HudButton(Json::Parse(R"({"text": "Call the battery", "y": -200, "w": 400, "h": 80})"));
+  Layout::Flush();
+  markers->ListPanels();
+  ASSERT_EQ(markers->StatusLines().size(), lines + 1);
+  const Rect label = markers->StatusLines().back();
+  EXPECT_GT(label.width, 100) << "as wide as its words";
+  ExpectWordsOffTheLine(*markers, marker, label, {0.0f, 0.3f, -0.4f});
 }
 
 }  // namespace

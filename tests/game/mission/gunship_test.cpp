@@ -5,6 +5,7 @@
 #include "game/ai/ac130.h"
 #include "game/core/runtime/seat_system.h"
 #include "game/core/stage/stage.h"
+#include "game/core/terrain/terrain_surface.h"
 #include "game/weapons/argumented_weapon_system.h"
 #include "game/weapons/guns/turret.h"
 #include "tests/game/support/mouse_hand.h"
@@ -70,6 +71,22 @@ TEST(Gunship, LaysItsGunOnTheSightAsDrawnAtFiveFramesASecond) {
   ASSERT_GT(frames, 100);
   EXPECT_LT(std::abs(across / frames), 3) << "metres between the gun's line and the sight, across, at the target";
   EXPECT_TRUE(Stage::Instance->PlayerWon());
+}
+
+// The cannons sit metres beside the sight and look down on the land at a slant: laid on a point far along the sight,
+// under the ground, they would strike the slope well off the mark. They are laid where the sight meets the ground.
+TEST(Gunship, LaysItsGunsWhereTheSightMeetsTheGround) {
+  TestGame game;
+  game.StartMatch({.mode = GamePlayMode::AC130_Operation});
+  game.Run(50);
+  const auto seat = TestGame::PlayerUnit()->seatSystem->GetPlayerSeat();
+  ASSERT_TRUE(seat && seat->argumentedWeaponSystem);
+  for (int look = 0; look < 3; ++look, game.Run(10)) {
+    const auto sight = Camera::Main();
+    const Vec3 aimed = seat->argumentedWeaponSystem->aimingAt, eye = sight->Position();
+    EXPECT_NEAR(aimed.y, TerrainSurface::HeightAt(aimed.x, aimed.z), 1) << "on the ground";
+    EXPECT_LT(Angle(aimed - eye, sight->Forward()), 0.1f) << "along the sight";
+  }
 }
 
 // Banked in its orbit, the gunship has the column in the middle of the view that opens at the guns: the gunner need not

@@ -395,10 +395,10 @@ void GeneralHUD::ListPanels() {
   if (const auto missiles = stage ? stage->Node().GetComponent<MissileWaveStatus>() : nullptr;
       missiles && missiles->label)
     addLine(missiles->label->GetComponent<Text>());
-  // A script's lines, its banners among them, stand where the stage's own would.
+  // A script's lines, its banners among them, stand where the stage's own would; so do its buttons' labels.
   if (const auto world = MissionApi::CurrentWorld(); const auto scripted = world ? world->Hud() : nullptr) {
     for (const auto& element : scripted->Children()) {
-      if (element) addLine(element->GetComponent<Text>());
+      if (element) addLine(element->GetComponentInChildren<Text>());
     }
   }
 }
