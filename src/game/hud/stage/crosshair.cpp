@@ -1,9 +1,9 @@
 #include "game/hud/stage/crosshair.h"
 
-#include "game/ai/ground/ballistic_lead.h"
 #include "engine/scene/clock.h"
 #include "engine/scene/register.h"
 #include "engine/scene/world.h"
+#include "game/ai/ground/ballistic_lead.h"
 #include "game/core/runtime/vehicle_seat.h"
 #include "game/hud/camera/camera_manager.h"
 #include "game/hud/common/hud_paint.h"
@@ -100,7 +100,8 @@ void Crosshair::FollowLead(Ref<Turret> gun, const IUnit& unit) {
   const Vec3 offset = target->AimPoint() - muzzle;
   if (offset.Length() > LEAD_RANGE) return;
   const LeadTarget moving{offset, target->Velocity() - unit.Velocity(), {}, INF};
-  _leadPlace = HudPaint::Project(Node(), muzzle + BallisticLead(moving, Vec3::DOWN * ROUND_GRAVITY, gun->ammoConfig->speed));
+  _leadPlace =
+      HudPaint::Project(Node(), muzzle + BallisticLead(moving, Vec3::DOWN * ROUND_GRAVITY, gun->ammoConfig->speed));
 }
 
 void Crosshair::Paint(Painter& painter) {
