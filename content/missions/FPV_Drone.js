@@ -4,7 +4,7 @@ async function Init() {
   mission.setPlayerType("Ground", TEAM.BLUE);
 }
 
-const SUPPLY_TRUCKS = {'hemtt': 0};  // no guns: they halt within sight of the operator
+const SUPPLY_TRUCKS = {'hemtt': 0};  // they halt within sight of the operator, and hold their fire
 const CLEARING_RADIUS = 30;  // metres without a tree round a halted truck, so that a drone sees it over the crowns
 
 function SpawnUnits() {
@@ -12,14 +12,17 @@ function SpawnUnits() {
   const operator = mission.getPlayerPosition(), front = Where.bearing(operator, Where.groundPoint(0));
   const column = (roster, count, distance, turn, hold) => times(count, rank =>
       spawn(roster, Where.openGround(Where.from(operator, front + turn + rank * 3, distance + rank * 30)), operator, {hold}));
-  // What halts for good stands in the open, each in its own place.
-  const halted = (roster, count, distance, turn) => {
+  // What halts for good stands in the open, each in its own place. A launcher's crew is no match for an infantryman
+  // a quarter of a mile off, and should not be his death before his drones are up.
+  const halted = (roster, count, distance, turn, {holdFire = false} = {}) => {
     const taken = [];
     return times(count, rank => {
       const wanted = Where.from(operator, front + turn + rank * 3, distance + rank * 30);
       const at = Where.clearing(wanted, CLEARING_RADIUS, {taken});
       taken.push(at);
-      return spawn(roster, at, operator, {hold: true});
+      const unit = spawn(roster, at, operator, {hold: true});
+      if (unit && holdFire) mission.setUnitHoldFire(unit, true);
+      return unit;
     });
   };
 
@@ -34,7 +37,7 @@ function SpawnUnits() {
 
   Battle.issue('drone', front);
   const waves = [
-    {call: 'Mission-TrucksHalted', send: () => halted(SUPPLY_TRUCKS, grow(2, 6, 4), 320, 0)},
+    {call: 'Mission-TrucksHalted', send: () => halted(SUPPLY_TRUCKS, grow(2, 6, 4), 320, 0, {holdFire: true})},
     {call: 'Mission-ArmourMovesUp', send: armour},
   ];
   if (Battle.level() >= 6) {

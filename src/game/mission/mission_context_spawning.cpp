@@ -189,4 +189,8 @@ bool MissionContext::SetUnitHoldPosition(Ref<IUnit> unit, bool hold) const {
   return isGameplay && UnitOrders::SetHoldPosition(unit, hold, CALLER);
 }
 
+bool MissionContext::SetUnitHoldFire(Ref<IUnit> unit, bool hold) const {
+  return isGameplay && UnitOrders::SetHoldFire(unit, hold, CALLER);
+}
+
 }  // namespace velkor

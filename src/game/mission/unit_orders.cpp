@@ -2,6 +2,7 @@
 
 #include "game/ai/drone/fpv_drone_ai.h"
 #include "game/ai/flight/flight_ai_fighter.h"
+#include "game/ai/ground/ai_ground_unit.h"
 #include "game/ai/ground/ground_unit_driving_ai.h"
 #include "game/ai/ground/soldier_ai.h"
 #include "game/core/runtime/unit.h"
@@ -48,6 +49,10 @@ bool SetPath(Ref<IUnit> unit, std::string_view path, std::string_view caller) {
 bool SetHoldPosition(Ref<IUnit> unit, bool hold, std::string_view caller) {
   return SoldierAI::TrySetHoldPosition(unit, hold) || GroundUnitDrivingAI::TrySetHoldPosition(unit, hold) ||
          Refuse(caller, "setUnitHoldPosition", unit);
+}
+
+bool SetHoldFire(Ref<IUnit> unit, bool hold, std::string_view caller) {
+  return AiGroundUnit::TrySetHoldFire(unit, hold) || Refuse(caller, "setUnitHoldFire", unit);
 }
 
 bool Dogfight(IUnit& unit) {

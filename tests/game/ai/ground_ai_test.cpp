@@ -145,6 +145,23 @@ TEST_F(GroundAI, HoldsFireBehindARidgeAndDrivesOn) {
   EXPECT_GT(unit->Position().z, 150);
 }
 
+TEST_F(GroundAI, GunnersToldToHoldFireKeepTrackingAndFireNothing) {
+  for (const bool hold : {false, true}) {
+    Deploy("hemtt");  // its launcher carries a machine gun, which finds a soldier at a quarter of a mile
+    unit->holdPosition = true;
+    const auto soldier = Dummy("soldier", {0, 0, 320});
+    EXPECT_TRUE(AiGroundUnit::TrySetHoldFire(unit, hold));
+    Run(20);
+    EXPECT_EQ(unit->shootCount > 0, !hold) << hold;
+    EXPECT_EQ(soldier->currentHp < soldier->maxHp, !hold) << hold;
+    EXPECT_EQ(gunner->attackTarget, soldier) << hold;
+    Destroy(unit->Node());
+    Destroy(soldier->Node());
+    Step();
+  }
+  EXPECT_FALSE(AiGroundUnit::TrySetHoldFire(Dummy("f-16", {0, 500, 0}), true));
+}
+
 TEST_F(GroundAI, NeverShootsThroughAFriend) {
   struct Case {
     const char* where;

@@ -46,6 +46,7 @@ TEST_F(Mission, OperationsAnswerOrSayWhatIsWrong) {
       {"world.get", "[2]", "", "handle 2 is gone"},
       {"units.dogfight", "[2]", "false", ""},
       {"mission.setUnitHoldPosition", R"([2, "true"])", "true", ""},
+      {"mission.setUnitHoldFire", "[2, true]", "true", ""},
       {"mission.getSurfaceHeight", "[0, 0]", "0", ""},
       {"mission.getAirSpawnPoint", "", R"({"x":0,"y":450,"z":1000})", ""},
       {"mission.getGroundSpawnPoint", "[-1]", R"({"x":0,"y":0,"z":0})", ""},

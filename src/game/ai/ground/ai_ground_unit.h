@@ -32,11 +32,14 @@ class AiGroundUnit final : public Ai, public ISchedulable {
   float missileLaunchDelay = 0;  ///< least seconds before the first missile at a target
   float maxInitialTime = 5;      ///< seconds for which it may stay idle at first
   float cooldownAfterKill = 3;   ///< seconds
+  bool holdFire = false;         ///< it follows its targets with the guns and fires none
   Ref<IUnit> debugTarget;        ///< if set, its only target
 
   void Describe(Fields& fields);
 
   static bool IsDisarmed(const IUnit& unit);
+  /// For every gunner of the unit, manned or not yet. False for a unit that has none.
+  static bool TrySetHoldFire(Ref<IUnit> unit, bool hold);
 
   float EffectiveAttackDistance() const;
   bool LosBlocked() const { return _losBlocked; }  ///< as of the last attempt at a burst

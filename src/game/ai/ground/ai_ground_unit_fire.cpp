@@ -54,6 +54,7 @@ float SurfaceHitChance(float distance) {
 
 void AiGroundUnit::Attack() {
   Aim();
+  if (holdFire) return;
   // A launcher needs time to find the target, so it is kept selected between the chances to launch.
   constexpr auto MISSILES = WeaponSystemTypeCategory::GuidedMissileHolder;
   if (useMissileProbability > 0 && _weapons->CurrentWeaponSystemTypeCategory() != MISSILES &&

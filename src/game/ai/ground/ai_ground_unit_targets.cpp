@@ -44,6 +44,13 @@ bool AiGroundUnit::IsDisarmed(const IUnit& unit) {
   return armor && armor->Disarmed();
 }
 
+bool AiGroundUnit::TrySetHoldFire(Ref<IUnit> unit, bool hold) {
+  const auto gunners = unit ? unit->Node().GetComponentsInChildren<AiGroundUnit>(Search::IncludeInactive)
+                            : std::vector<Ref<AiGroundUnit>>{};
+  for (const auto gunner : gunners) gunner->holdFire = hold;
+  return !gunners.empty();
+}
+
 void AiGroundUnit::ScheduledTargetSearch() {
   if (!IsReady()) return;
   if (const auto bomb = FindPriorityBomb()) _closestEnoughBomb = bomb;

@@ -3,6 +3,7 @@
 #include "engine/scene/clock.h"
 #include "engine/scene/register.h"
 #include "engine/scene/world.h"
+#include "game/ai/ground/ballistic_lead.h"
 #include "game/core/runtime/vehicle_seat.h"
 #include "game/hud/camera/camera_manager.h"
 #include "game/hud/common/hud_paint.h"
@@ -12,12 +13,16 @@
 #include "game/units/air/airplane.h"
 #include "game/units/infantry/character_kel.h"
 #include "game/weapons/argumented_weapon_system.h"
+#include "game/weapons/ballistics.h"
+#include "game/weapons/guns/ammo_config.h"
 #include "game/weapons/guns/turret.h"
 
 namespace velkor {
 namespace {
 
 const RegisterTypes<Crosshair> registered;
+
+constexpr float LEAD_RADIUS = 11;  // units: a little inside the crosshair's arms, which close round it when on it
 
 Ref<Turret> FirstGunOf(const VehicleSeat& seat) {
   const auto weapons = seat.argumentedWeaponSystem;
@@ -82,10 +87,29 @@ void Crosshair::Follow(Ref<VehicleSeat> seat) {
       (gun || unit->GetUnitType() == UnitType::MissileProjectile) && !replaced && (!soldier || soldier->IsAiming());
   const bool trailing = !_place || _place->Length() > TRAILING;
   _showsWish = (trailing && gun && unit->GetUnitType() == UnitType::Ground) || SteersByCursor(aircraft);
+  FollowLead(aircraft || soldier ? Ref<Turret>{} : gun, *unit);
+}
+
+/// Against a missile or an aircraft a vehicle's gun laid on the mark hits only where the target was: the lead mark
+/// stands where it will be once the rounds get there, drop included. An aircraft's gun has a sight of its own.
+void Crosshair::FollowLead(Ref<Turret> gun, const IUnit& unit) {
+  _leadPlace.reset();
+  const auto target = unit.LockedTarget();
+  if (!gun || !gun->ammoConfig || !target || !IsAirborne(target->GetUnitType())) return;
+  const Vec3 muzzle = gun->Muzzle().Position();
+  const Vec3 offset = target->AimPoint() - muzzle;
+  if (offset.Length() > LEAD_RANGE) return;
+  const LeadTarget moving{offset, target->Velocity() - unit.Velocity(), {}, INF};
+  _leadPlace =
+      HudPaint::Project(Node(), muzzle + BallisticLead(moving, Vec3::DOWN * ROUND_GRAVITY, gun->ammoConfig->speed));
 }
 
 void Crosshair::Paint(Painter& painter) {
   if (_showsWish) HudPaint::Ring(painter, {}, 14, {color.WithAlpha(0.8f), 2});
+  if (const auto lead = LeadPlace()) {
+    HudPaint::Ring(painter, *lead, LEAD_RADIUS, {color, 2});
+    painter.Disc(*lead, 2, color);
+  }
   const auto at = Place();
   if (!at) return;
   for (const Vec2 way : {Vec2{1, 0}, Vec2{-1, 0}, Vec2{0, 1}, Vec2{0, -1}})
