@@ -102,7 +102,9 @@ void AC130TurretAI::ContinueBurst(Vec3 aimPoint, bool inArc) {
   const auto cannon = _turrets.front();
   if (!inArc || !cannon) return;
   const Vec3 barrel = cannon->muzzle ? cannon->muzzle->Forward() : -cannon->Right();
-  if (Angle(barrel, aimPoint - cannon->Muzzle().Position()) <= maxAngleDegree) cannon->TryFire(aimPoint);
+  // Counted as every other gun's are, so that the gunship's hit rate is of the rounds that it fired.
+  if (Angle(barrel, aimPoint - cannon->Muzzle().Position()) <= maxAngleDegree)
+    _unit->CountShots(cannon->TryFire(aimPoint));
 }
 
 }  // namespace velkor

@@ -444,26 +444,30 @@ TEST(Fighter, HoldsItsGunWhileAFriendIsInTheLineOfFire) {
 }
 
 // Lag pursuit keeps a fighter from overshooting an enemy that turns away from it, until the lead comes near enough
-// the nose within gun range to pull through for the shot. One that turns to meet it is flown at by the guns' lead, or
-// the two would pass each other again and again without a shot.
+// the nose within gun range to pull through for the shot; one well off the nose is still lagged there. One that turns
+// to meet it is flown at by the guns' lead, or the two would pass each other again and again without a shot.
 TEST(Fighter, LagsAnEnemyThatTurnsAwayAndLeadsOneThatTurnsToMeetIt) {
   struct Case {
     const char* enemy;
+    float bearing;  ///< degrees to the right of the fighter's first heading
     float heading;  ///< degrees, 0 away from the fighter
     float range;    ///< metres
     bool lags;
   };
   const Case cases[] = {
-      {"turning away beyond gun range", 0, 2500, true},
-      {"turning away within gun range, the lead near the nose", 0, 1800, false},
-      {"turning to meet it", 180, 2500, false},
+      {"turning away beyond gun range", 0, 0, 2500, true},
+      {"turning away within gun range, the lead near the nose", 0, 0, 1800, false},
+      {"turning away within gun range, the lead well off the nose", 60, 0, 1800, true},
+      {"turning to meet it", 0, 180, 2500, false},
   };
   constexpr float TURN_RATE = 15, SPEED = 200;  // degrees a second, m/s
   for (const Case& c : cases) {
     SCOPED_TRACE(c.enemy);
     TestGame game;
     game.OpenArena();
-    const auto enemy = SpawnPilot(game, "mig-29", {0, 2000, c.range}, Team::Blue, c.heading);
+    const Quat bearing = Quat::Euler(0, c.bearing, 0);
+    const auto enemy = SpawnPilot(game, "mig-29", Vec3{0, 2000, 0} + bearing * Vec3::FORWARD * c.range, Team::Blue,
+                                  c.bearing + c.heading);
     MakeUnbreakable(*enemy->parent);
     enemy->SetEnabled(false);
     const auto pilot = SpawnPilot(game, "f-16", {0, 2000, 0});
@@ -471,8 +475,8 @@ TEST(Fighter, LagsAnEnemyThatTurnsAwayAndLeadsOneThatTurnsToMeetIt) {
     pilot->debugTarget = enemy->parent;
     pilot->doNotShoot = true;
     for (float t = 0; t < 1; t += Time::Delta()) {
-      const Quat rotation = Quat::Euler(0, c.heading + TURN_RATE * t, 0);
-      enemy->parent->PlaceAt(pilot->Position() + Vec3::FORWARD * c.range, rotation);
+      const Quat rotation = Quat::Euler(0, c.bearing + c.heading + TURN_RATE * t, 0);
+      enemy->parent->PlaceAt(pilot->Position() + bearing * Vec3::FORWARD * c.range, rotation);
       enemy->parent->rigidbody->SetVelocity(rotation.Forward() * SPEED);
       game.Step();
     }

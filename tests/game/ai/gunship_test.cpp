@@ -61,6 +61,15 @@ TEST(Gunship, OrbitsItsTargetAndHitsIt) {
     EXPECT_NEAR(unit->Position().y, 1200, 100);
   }
   EXPECT_LT(target->currentHp, target->maxHp - 6);
+  // Its hit rate is of the rounds that its gunner fired.
+  const auto gunship = unit->GetAC130();
+  ASSERT_TRUE(gunship);
+  int rounds = 0;
+  for (const auto cannon : {gunship->cannon20mm, gunship->cannon40mm, gunship->cannon105mm}) {
+    if (cannon) rounds += cannon->TotalRoundsFired();
+  }
+  EXPECT_GT(rounds, 0);
+  EXPECT_EQ(unit->shootCount, rounds);
 }
 
 }  // namespace
