@@ -6,6 +6,9 @@
 #include "engine/physics/collider.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/stage/stage.h"
+#include "game/weapons/guns/ammo_config.h"
+#include "game/weapons/guns/projectile.h"
+#include "game/weapons/guns/turret.h"
 #include "game/weapons/player.h"
 
 namespace velkor {
@@ -18,6 +21,9 @@ constexpr float LANE_RADIUS = 1;  // about the line, besides the guns' spread
 constexpr float MAX_LANE_RADIUS = 5;
 constexpr float OVERSHOOT = 200;  // how far beyond a low aim the rounds that miss are still a danger
 
+constexpr float USUAL_ROUND_SPEED = 800;   // m/s
+constexpr float USUAL_ROUND_LIFETIME = 7;  // seconds
+
 bool IsFriendOf(const IUnit& gunner, const IUnit* unit) {
   return unit && unit != &gunner && unit->IsAlive() && unit->team == gunner.team;
 }
@@ -25,6 +31,12 @@ bool IsFriendOf(const IUnit& gunner, const IUnit* unit) {
 float LaneRadius(float spread, float range) { return Min(LANE_RADIUS + spread * range, MAX_LANE_RADIUS); }
 
 }  // namespace
+
+GunRounds RoundsOf(const Turret* gun, float carrierSpeed) {
+  const AmmoConfig* ammo = gun ? gun->ammoConfig.Get() : nullptr;
+  return {.speed = (ammo ? ammo->speed : USUAL_ROUND_SPEED) + carrierSpeed,
+          .lifetime = ammo && ammo->projectilePrefab ? ammo->projectilePrefab->Lifetime() : USUAL_ROUND_LIFETIME};
+}
 
 void FriendsInReach::Gather(const IUnit& gunner, Vec3 muzzle, Vec3 aim, Vec3 aimVelocity, float coneDegrees,
                             float spread, float seconds) {

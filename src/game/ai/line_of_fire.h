@@ -9,6 +9,17 @@ namespace velkor {
 
 class Collider;
 class IUnit;
+class Turret;
+
+/// How far and how fast a gun's rounds fly, for where a friend might meet them.
+struct GunRounds {
+  float speed;                                      ///< m/s
+  float lifetime;                                   ///< seconds
+  float Reach() const { return speed * lifetime; }  ///< metres that one flies before it is spent
+};
+
+/// As `gun` sends them, from a carrier that moves at `carrierSpeed` (m/s) along its line; without a gun, as most do.
+GunRounds RoundsOf(const Turret* gun, float carrierSpeed);
 
 /// The friends of a gunner that a burst might strike. They are gathered once, as the burst begins, from every unit in
 /// the stage: those within reach of the cone that the guns may sweep while they fire, allowing for how far each can
