@@ -34,13 +34,16 @@ float LaneRadius(float spread, float range) { return Min(LANE_RADIUS + spread * 
 
 GunRounds RoundsOf(const Turret* gun, float carrierSpeed) {
   const AmmoConfig* ammo = gun ? gun->ammoConfig.Get() : nullptr;
+  const Projectile* round = ammo ? ammo->projectilePrefab.Get() : nullptr;
   return {.speed = (ammo ? ammo->speed : USUAL_ROUND_SPEED) + carrierSpeed,
-          .lifetime = ammo && ammo->projectilePrefab ? ammo->projectilePrefab->Lifetime() : USUAL_ROUND_LIFETIME};
+          .lifetime = round ? round->Lifetime() : USUAL_ROUND_LIFETIME,
+          .struck = round ? round->raycastLayerMask : LayerMask::All()};
 }
 
 void FriendsInReach::Gather(const IUnit& gunner, Vec3 muzzle, Vec3 aim, Vec3 aimVelocity, float coneDegrees,
-                            float spread, float seconds) {
+                            float spread, float seconds, LayerMask struck) {
   Clear();
+  _struck = struck;
   if (!Stage::Instance) return;
   const Vec3 line = aim - muzzle;
   const float range = line.Length();
@@ -120,7 +123,7 @@ bool FriendsInReach::InLineOfFire(const IUnit& gunner, Vec3 muzzle, Vec3 directi
         friendly.firstPart = static_cast<int>(_parts.size());
         friendly.reach = 0;
         for (const Ref<Collider>& part : unit->Node().GetComponentsInChildren<Collider>()) {
-          if (part->IsTrigger()) continue;
+          if (part->IsTrigger() || !_struck.Has(part->Node().Layer())) continue;
           _parts.push_back(part);
           // Wherever the unit turns, the box round the part stays within this of its origin.
           const Bounds box = part->WorldBounds();

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/base/vector.h"
+#include "engine/scene/layers.h"
 #include "engine/scene/ref.h"
 
 namespace velkor {
@@ -15,6 +16,7 @@ class Turret;
 struct GunRounds {
   float speed;                                      ///< m/s
   float lifetime;                                   ///< seconds
+  LayerMask struck = LayerMask::All();              ///< the layers of the parts that they strike
   float Reach() const { return speed * lifetime; }  ///< metres that one flies before it is spent
 };
 
@@ -27,9 +29,10 @@ GunRounds RoundsOf(const Turret* gun, float carrierSpeed);
 class FriendsInReach {
  public:
   /// For a burst of that many seconds from `muzzle` at `aim`, which moves at `aimVelocity`, fired while the guns point
-  /// within `coneDegrees` of it.
+  /// within `coneDegrees` of it. Of their parts, only those on the layers that the rounds strike count: a rotor's
+  /// disc, which they pass through, would stand for a body ten metres wide.
   void Gather(const IUnit& gunner, Vec3 muzzle, Vec3 aim, Vec3 aimVelocity, float coneDegrees, float spread,
-              float seconds);
+              float seconds, LayerMask struck = LayerMask::All());
   void Clear() {
     _friends.clear();
     _parts.clear();
@@ -59,6 +62,7 @@ class FriendsInReach {
 
   mutable std::vector<Friend> _friends;
   mutable std::vector<Ref<Collider>> _parts;
+  LayerMask _struck = LayerMask::All();
 };
 
 }  // namespace velkor

@@ -187,7 +187,7 @@ void FlightAIFighter::GatherFriendsInReach(float seconds) {
   const GunRounds rounds = Rounds();
   const float cone = Min(GUN_SWING_MARGIN + NOSE_SWING_RATE * seconds, 180);
   _friendsInReach.Gather(*parent, muzzle.Position(), muzzle.Position() + muzzle.Forward() * rounds.Reach(), {}, cone,
-                         turret->degreeRandomness, seconds + rounds.lifetime);
+                         turret->degreeRandomness, seconds + rounds.lifetime, rounds.struck);
 }
 
 bool FlightAIFighter::FriendInLineOfFire() const {

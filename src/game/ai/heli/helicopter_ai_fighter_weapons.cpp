@@ -113,7 +113,8 @@ bool HelicopterAIFighter::FriendInLineOfFire() {
     const GunRounds rounds = RoundsOf(&gun, Dot(own->Velocity(), gun.Muzzle().Forward()));
     _friendsGatheredUntil = Time::Now() + FRIENDS_LOOKED_FOR;
     _friendsInReach.Gather(*own, gun.Muzzle().Position(), GunAim(gun, rounds), target->Velocity(),
-                           offTarget + GUN_SWING_MARGIN, gun.degreeRandomness, FRIENDS_LOOKED_FOR + rounds.lifetime);
+                           offTarget + GUN_SWING_MARGIN, gun.degreeRandomness, FRIENDS_LOOKED_FOR + rounds.lifetime,
+                           rounds.struck);
   }
   return std::ranges::any_of(guns, [&](Ref<Turret> gun) {
     if (!gun) return false;
