@@ -6,6 +6,9 @@
 #include "engine/physics/collider.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/stage/stage.h"
+#include "game/weapons/guns/ammo_config.h"
+#include "game/weapons/guns/projectile.h"
+#include "game/weapons/guns/turret.h"
 #include "game/weapons/player.h"
 
 namespace velkor {
@@ -18,6 +21,9 @@ constexpr float LANE_RADIUS = 1;  // about the line, besides the guns' spread
 constexpr float MAX_LANE_RADIUS = 5;
 constexpr float OVERSHOOT = 200;  // how far beyond a low aim the rounds that miss are still a danger
 
+constexpr float USUAL_ROUND_SPEED = 800;   // m/s
+constexpr float USUAL_ROUND_LIFETIME = 7;  // seconds
+
 bool IsFriendOf(const IUnit& gunner, const IUnit* unit) {
   return unit && unit != &gunner && unit->IsAlive() && unit->team == gunner.team;
 }
@@ -26,9 +32,18 @@ float LaneRadius(float spread, float range) { return Min(LANE_RADIUS + spread * 
 
 }  // namespace
 
+GunRounds RoundsOf(const Turret* gun, float carrierSpeed) {
+  const AmmoConfig* ammo = gun ? gun->ammoConfig.Get() : nullptr;
+  const Projectile* round = ammo ? ammo->projectilePrefab.Get() : nullptr;
+  return {.speed = (ammo ? ammo->speed : USUAL_ROUND_SPEED) + carrierSpeed,
+          .lifetime = round ? round->Lifetime() : USUAL_ROUND_LIFETIME,
+          .struck = round ? round->raycastLayerMask : LayerMask::All()};
+}
+
 void FriendsInReach::Gather(const IUnit& gunner, Vec3 muzzle, Vec3 aim, Vec3 aimVelocity, float coneDegrees,
-                            float spread, float seconds) {
+                            float spread, float seconds, LayerMask struck) {
   Clear();
+  _struck = struck;
   if (!Stage::Instance) return;
   const Vec3 line = aim - muzzle;
   const float range = line.Length();
@@ -108,7 +123,7 @@ bool FriendsInReach::InLineOfFire(const IUnit& gunner, Vec3 muzzle, Vec3 directi
         friendly.firstPart = static_cast<int>(_parts.size());
         friendly.reach = 0;
         for (const Ref<Collider>& part : unit->Node().GetComponentsInChildren<Collider>()) {
-          if (part->IsTrigger()) continue;
+          if (part->IsTrigger() || !_struck.Has(part->Node().Layer())) continue;
           _parts.push_back(part);
           // Wherever the unit turns, the box round the part stays within this of its origin.
           const Bounds box = part->WorldBounds();

@@ -3,12 +3,25 @@
 #include <vector>
 
 #include "engine/base/vector.h"
+#include "engine/scene/layers.h"
 #include "engine/scene/ref.h"
 
 namespace velkor {
 
 class Collider;
 class IUnit;
+class Turret;
+
+/// How far and how fast a gun's rounds fly, for where a friend might meet them.
+struct GunRounds {
+  float speed;                                      ///< m/s
+  float lifetime;                                   ///< seconds
+  LayerMask struck = LayerMask::All();              ///< the layers of the parts that they strike
+  float Reach() const { return speed * lifetime; }  ///< metres that one flies before it is spent
+};
+
+/// As `gun` sends them, from a carrier that moves at `carrierSpeed` (m/s) along its line; without a gun, as most do.
+GunRounds RoundsOf(const Turret* gun, float carrierSpeed);
 
 /// The friends of a gunner that a burst might strike. They are gathered once, as the burst begins, from every unit in
 /// the stage: those within reach of the cone that the guns may sweep while they fire, allowing for how far each can
@@ -16,9 +29,10 @@ class IUnit;
 class FriendsInReach {
  public:
   /// For a burst of that many seconds from `muzzle` at `aim`, which moves at `aimVelocity`, fired while the guns point
-  /// within `coneDegrees` of it.
+  /// within `coneDegrees` of it. Of their parts, only those on the layers that the rounds strike count: a rotor's
+  /// disc, which they pass through, would stand for a body ten metres wide.
   void Gather(const IUnit& gunner, Vec3 muzzle, Vec3 aim, Vec3 aimVelocity, float coneDegrees, float spread,
-              float seconds);
+              float seconds, LayerMask struck = LayerMask::All());
   void Clear() {
     _friends.clear();
     _parts.clear();
@@ -48,6 +62,7 @@ class FriendsInReach {
 
   mutable std::vector<Friend> _friends;
   mutable std::vector<Ref<Collider>> _parts;
+  LayerMask _struck = LayerMask::All();
 };
 
 }  // namespace velkor

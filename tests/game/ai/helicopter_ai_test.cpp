@@ -2,12 +2,14 @@
 
 #include <set>
 
+#include "engine/physics/rigidbody.h"
 #include "game/ai/heli/helicopter_ai_controller.h"
 #include "game/ai/heli/helicopter_ai_fighter.h"
 #include "game/core/runtime/floating_origin.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/stage/stage.h"
 #include "game/core/terrain/terrain_surface.h"
+#include "game/weapons/guns/turret.h"
 #include "tests/game/support/test_game.h"
 
 namespace velkor {
@@ -73,6 +75,49 @@ TEST_F(HelicopterAI, FiresAMissileFromTheHover) {
   tactics->engageTime = 60;
   EXPECT_TRUE(RunUntil([&] { return target->currentHp < target->maxHp; }, 40));
   EXPECT_FALSE(tactics->useGun);
+}
+
+// A wingman that hovers between it and its target, or a vehicle on the ground just beyond the target, where the rounds
+// that miss come down, is let through; one well aside is no reason to hold.
+TEST_F(HelicopterAI, HoldsItsGunWhileAFriendIsInTheLineOfFire) {
+  struct Case {
+    const char* where;
+    const char* friendly;
+    float along;  ///< of the way from the muzzle to the target
+    float aside;  ///< metres
+    bool fires;
+  };
+  const Case cases[] = {
+      {"half way to the target", "ah-1", 0.5f, 0, false},
+      {"on the ground just beyond it", "humvee", 1.012f, 0, false},
+      {"well aside", "ah-1", 0.5f, 80, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    Attack(HeliAttackPattern::HoverAttack);
+    tactics->engageTime = 60;
+    const Ref<Turret> gun = unit->Node().GetComponentInChildren<Turret>();
+    const auto friendly = SpawnUnit(c.friendly, {0, 500, 0}, Team::Blue);
+    // It keeps its place on the line from the start, as a wingman would, or stands beyond the target.
+    const auto keepPlace = [&] {
+      const Vec3 muzzle = gun->Muzzle().Position();
+      const Vec3 side = Cross(target->Position() - muzzle, Vec3::UP).Normalized();
+      Vec3 where = LerpUnclamped(muzzle, target->AimPoint(), c.along) + side * c.aside;
+      if (c.along > 1) where = where.WithY(TerrainSurface::HeightAt(where.x, where.z) + 1);
+      friendly->PlaceAt(where, Quat::LookRotation(side));
+      friendly->rigidbody->SetVelocity({});
+      return autopilot->hoverMode;
+    };
+    ASSERT_TRUE(RunUntil(keepPlace, 60));
+    tactics->useGun = true;
+    for (float t = 0; t < 20; t += Time::Delta()) {
+      if (c.along <= 1) keepPlace();
+      Step();
+    }
+    EXPECT_EQ(friendly->currentHp, friendly->maxHp);
+    // A round or two may leave while the gun swings onto the target, well clear of the friend.
+    EXPECT_EQ(target->currentHp < target->maxHp, c.fires) << gun->TotalRoundsFired() << " rounds";
+  }
 }
 
 TEST_F(HelicopterAI, RunsInPullsOutAndBreaksAway) {

@@ -2,6 +2,7 @@
 
 #include "engine/physics/rigidbody.h"
 #include "game/ai/line_of_fire.h"
+#include "game/weapons/guns/turret.h"
 #include "tests/game/support/test_game.h"
 
 namespace velkor {
@@ -32,6 +33,33 @@ TEST(LineOfFire, LooksForAFlyingFriendWhereItsTurnTakesIt) {
     FriendsInReach friends;
     friends.Gather(*gunner, muzzle, spent, {}, 5, SPREAD, 1);
     EXPECT_EQ(friends.InLineOfFire(*gunner, muzzle, Vec3::FORWARD, spent, SPREAD, ROUND_SPEED), c.inTheWay) << c.turn;
+  }
+}
+
+// Rounds pass through a helicopter's rotor disc, which is ten metres across: a friend is in the way only where they
+// would strike its body.
+TEST(LineOfFire, LooksPastAFriendsRotorDisc) {
+  struct Case {
+    const char* where;
+    Vec3 fromHub;  ///< where the line passes, along the friend's length
+    bool inTheWay;
+  };
+  const Case cases[] = {{"through its body", {0, -1.5f, 0}, true}, {"over the rim of its rotor", {4, 0.5f, 0}, false}};
+  constexpr float SPREAD = 0;
+  TestGame game;
+  game.OpenArena();
+  const auto gunner = game.SpawnUnit("ah-1", {0, 100, 0});
+  const auto friendly = game.SpawnUnit("ah-1", {0, 100, 200});
+  game.Step();
+  const auto struck = RoundsOf(gunner->Node().GetComponentInChildren<Turret>().Get(), 0).struck;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    const auto blades = friendly->Node().FindDescendant("Blades");
+    ASSERT_TRUE(blades);
+    const Vec3 muzzle = blades->Position() + c.fromHub - Vec3::FORWARD * 200, aim = muzzle + Vec3::FORWARD * 400;
+    FriendsInReach friends;
+    friends.Gather(*gunner, muzzle, aim, {}, 5, SPREAD, 1, struck);
+    EXPECT_EQ(friends.InLineOfFire(*gunner, muzzle, Vec3::FORWARD, aim, SPREAD), c.inTheWay);
   }
 }
 

@@ -167,12 +167,7 @@ class FlightAIFighter final : public FlightAIInterface {
   void GatherFriendsInReach(float seconds);
   /// Whether a friend stands where the guns' rounds would strike it, on the way to the target or beyond it.
   bool FriendInLineOfFire() const;
-  struct Rounds {
-    float speed;                                      ///< m/s
-    float lifetime;                                   ///< seconds
-    float Reach() const { return speed * lifetime; }  ///< metres that one flies before it is spent
-  };
-  Rounds GunRounds() const;
+  GunRounds Rounds() const;
   Ref<RocketPod> LoadedRocketPod() const;
   Vec3 RocketAimPoint(const RocketPod& pod) const;
   /// Whether a rocket fired now comes down on the target. `settled`: the nose is on the aim point.

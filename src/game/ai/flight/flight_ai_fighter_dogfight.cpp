@@ -10,8 +10,6 @@
 #include "game/core/runtime/floating_origin.h"
 #include "game/units/air/aircraft_config.h"
 #include "game/weapons/argumented_weapon_system.h"
-#include "game/weapons/guns/ammo_config.h"
-#include "game/weapons/guns/projectile.h"
 #include "game/weapons/guns/turret.h"
 #include "game/weapons/missiles/missile_orva.h"
 #include "game/weapons/sensors/sensor_hit.h"
@@ -33,8 +31,6 @@ constexpr float GUN_RANGE = 2000;
 constexpr float GUN_ANGLE = 3;
 constexpr float BURST_MIN = 0.5f, BURST_MAX = 1.5f;
 constexpr float BURST_PAUSE_MIN = 0.3f, BURST_PAUSE_MAX = 0.8f;
-constexpr float USUAL_BULLET_SPEED = 800;  // m/s
-constexpr float USUAL_ROUND_LIFETIME = 7;  // seconds
 // A jet's nose swings through less than 30 degrees a second in a fight; a burst looks for friends in a cone as wide as
 // it could swing through at twice that.
 constexpr float NOSE_SWING_RATE = 60;  // degrees a second
@@ -180,8 +176,7 @@ Vec3 FlightAIFighter::PursuitPoint() {
 }
 
 Vec3 FlightAIFighter::GunLeadPoint() const {
-  const float bulletSpeed = turret && turret->ammoConfig ? turret->ammoConfig->speed : USUAL_BULLET_SPEED;
-  return LeadPoint(MotionOf(*parent), MotionOf(*target), bulletSpeed);
+  return LeadPoint(MotionOf(*parent), MotionOf(*target), RoundsOf(turret.Get(), 0).speed);
 }
 
 // The guns are fixed along the nose, which a burst leaves free to follow the aim: the friends that count are those
@@ -189,27 +184,23 @@ Vec3 FlightAIFighter::GunLeadPoint() const {
 void FlightAIFighter::GatherFriendsInReach(float seconds) {
   if (!turret) return _friendsInReach.Clear();
   const SceneObject& muzzle = turret->Muzzle();
-  const Rounds rounds = GunRounds();
+  const GunRounds rounds = Rounds();
   const float cone = Min(GUN_SWING_MARGIN + NOSE_SWING_RATE * seconds, 180);
   _friendsInReach.Gather(*parent, muzzle.Position(), muzzle.Position() + muzzle.Forward() * rounds.Reach(), {}, cone,
-                         turret->degreeRandomness, seconds + rounds.lifetime);
+                         turret->degreeRandomness, seconds + rounds.lifetime, rounds.struck);
 }
 
 bool FlightAIFighter::FriendInLineOfFire() const {
   if (!turret) return false;
   const SceneObject& muzzle = turret->Muzzle();
-  const Rounds rounds = GunRounds();
+  const GunRounds rounds = Rounds();
   return _friendsInReach.InLineOfFire(*parent, muzzle.Position(), muzzle.Forward(),
                                       muzzle.Position() + muzzle.Forward() * rounds.Reach(), turret->degreeRandomness,
                                       rounds.speed);
 }
 
 // As the gun sends them: at the muzzle's speed and the aircraft's own.
-FlightAIFighter::Rounds FlightAIFighter::GunRounds() const {
-  const AmmoConfig* ammo = turret ? turret->ammoConfig.Get() : nullptr;
-  return {.speed = (ammo ? ammo->speed : USUAL_BULLET_SPEED) + parent->Velocity().Length(),
-          .lifetime = ammo && ammo->projectilePrefab ? ammo->projectilePrefab->Lifetime() : USUAL_ROUND_LIFETIME};
-}
+GunRounds FlightAIFighter::Rounds() const { return RoundsOf(turret.Get(), parent->Velocity().Length()); }
 
 Vec3 FlightAIFighter::KeptAboveGround(Vec3 point) const {
   return point.WithY(Max(point.y, flightAIController->groundBelowY.value_or(-INF) + MIN_AGL));

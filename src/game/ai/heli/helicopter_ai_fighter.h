@@ -4,10 +4,12 @@
 
 #include "game/ai/fighter_state.h"
 #include "game/ai/flight_ai_interface.h"
+#include "game/ai/line_of_fire.h"
 
 namespace velkor {
 
 class GuidedMissileHolder;
+class Turret;
 
 enum class HeliAttackPattern { HoverAttack, AttackRun, OrbitAttack };
 
@@ -80,6 +82,9 @@ class HelicopterAIFighter final : public FlightAIInterface {
   void StartBurst();
   void UpdateGunBurst();
   bool TurretOnTarget() const;
+  /// Whether a friend stands where a gun's rounds would strike it, on the way to the target or beyond it.
+  bool FriendInLineOfFire();
+  Vec3 GunAim(const Turret& gun, const GunRounds& rounds) const;
   Ref<GuidedMissileHolder> FindMissileForTarget() const;
   void TryMissileShot();
 
@@ -90,6 +95,8 @@ class HelicopterAIFighter final : public FlightAIInterface {
 
   bool _isBursting = true;
   float _burstTimeLeft = 0;  ///< seconds, of the burst or of the pause
+  FriendsInReach _friendsInReach;
+  float _friendsGatheredUntil = 0;  ///< the time after which they are looked for again
   float _missileCooldownLeft = 0;
 };
 

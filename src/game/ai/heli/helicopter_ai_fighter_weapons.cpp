@@ -22,6 +22,10 @@ constexpr float GUN_FIRE_RANGE = 800;
 constexpr float TURRET_ALIGNED_ANGLE = 15;
 constexpr float BURST_MIN = 2, BURST_MAX = 3;  // seconds
 constexpr float PAUSE_MIN = 1, PAUSE_MAX = 2;
+// A burst may wait on its target for long, out of range or off the nose, and the friends about it come and go: those
+// in reach are looked for as it opens fire, and again after as long as one lasts at most.
+constexpr float FRIENDS_LOOKED_FOR = BURST_MAX;
+constexpr float GUN_SWING_MARGIN = 5;  // degrees, for a gun's wander off its aim as the burst goes on
 
 constexpr float MIN_TIME_TO_ENGAGE = 5;  // seconds of life before its first missile
 constexpr float MISSILE_FIRE_RANGE = 600;
@@ -65,6 +69,7 @@ void HelicopterAIFighter::UpdateWeapons() {
 void HelicopterAIFighter::StartBurst() {
   _isBursting = true;
   _burstTimeLeft = Random().Range(BURST_MIN, BURST_MAX);
+  _friendsGatheredUntil = 0;
 }
 
 void HelicopterAIFighter::UpdateGunBurst() {
@@ -78,7 +83,8 @@ void HelicopterAIFighter::UpdateGunBurst() {
     return;
   }
   if (HasRotatingTurret() && !TurretOnTarget()) return;
-  weapons.TryDefaultTurretsFire(target->AimPoint(), /*lerp=*/true);
+  // A wingman between it and the target, or beyond the target, is let through; the burst runs on meanwhile.
+  if (!FriendInLineOfFire()) weapons.TryDefaultTurretsFire(target->AimPoint(), /*lerp=*/true);
   if (_burstTimeLeft > 0) return;
   _isBursting = false;
   _burstTimeLeft = Random().Range(PAUSE_MIN, PAUSE_MAX);
@@ -89,6 +95,40 @@ bool HelicopterAIFighter::TurretOnTarget() const {
     return Rotates(turret) && turret->muzzle &&
            Angle(turret->muzzle->Forward(), target->Position() - turret->muzzle->Position()) <= TURRET_ALIGNED_ANGLE;
   });
+}
+
+// Each gun fires along its muzzle, which may be well off the target while it slews onto it; the rounds are looked for
+// out to where they are spent when the target is in the air, and over the ground beyond it when it stands there.
+bool HelicopterAIFighter::FriendInLineOfFire() {
+  const IUnit* own = unit.Get();
+  const auto& guns = DriverWeapons()->alwaysReadyTurrets;
+  const auto first = std::ranges::find_if(guns, [](Ref<Turret> gun) { return gun != nullptr; });
+  if (!own || first == guns.end()) return false;
+  if (Time::Now() >= _friendsGatheredUntil) {
+    // A gun that slews fires within a few degrees of the target; one fixed along the nose as far off it as the
+    // pattern lets the nose be.
+    const bool allSlew = std::ranges::all_of(guns, [](Ref<Turret> gun) { return !gun || Rotates(gun); });
+    const float offTarget = allSlew ? TURRET_ALIGNED_ANGLE : Max(TURRET_ALIGNED_ANGLE, GunFireAngle(attackPattern));
+    const Turret& gun = **first;
+    const GunRounds rounds = RoundsOf(&gun, Dot(own->Velocity(), gun.Muzzle().Forward()));
+    _friendsGatheredUntil = Time::Now() + FRIENDS_LOOKED_FOR;
+    _friendsInReach.Gather(*own, gun.Muzzle().Position(), GunAim(gun, rounds), target->Velocity(),
+                           offTarget + GUN_SWING_MARGIN, gun.degreeRandomness, FRIENDS_LOOKED_FOR + rounds.lifetime,
+                           rounds.struck);
+  }
+  return std::ranges::any_of(guns, [&](Ref<Turret> gun) {
+    if (!gun) return false;
+    const SceneObject& muzzle = gun->Muzzle();
+    const GunRounds rounds = RoundsOf(gun.Get(), Dot(own->Velocity(), muzzle.Forward()));
+    return _friendsInReach.InLineOfFire(*own, muzzle.Position(), muzzle.Forward(), GunAim(*gun, rounds),
+                                        gun->degreeRandomness, rounds.speed);
+  });
+}
+
+Vec3 HelicopterAIFighter::GunAim(const Turret& gun, const GunRounds& rounds) const {
+  const Vec3 from = gun.Muzzle().Position();
+  if (!IsAirborne(target->GetUnitType())) return target->AimPoint();
+  return from + (target->AimPoint() - from).Normalized() * rounds.Reach();
 }
 
 Ref<GuidedMissileHolder> HelicopterAIFighter::FindMissileForTarget() const {
