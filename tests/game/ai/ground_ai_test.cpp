@@ -149,12 +149,14 @@ TEST_F(GroundAI, GunnersToldToHoldFireKeepTrackingAndFireNothing) {
   for (const bool hold : {false, true}) {
     Deploy("hemtt");  // its launcher carries a machine gun, which finds a soldier at a quarter of a mile
     unit->holdPosition = true;
-    const auto soldier = Dummy("soldier", {0, 0, 320});
+    const auto soldier = Dummy("soldier", {-230, 0, 230});  // off to the side, for the gun to come round to him
     EXPECT_TRUE(AiGroundUnit::TrySetHoldFire(unit, hold));
     Run(20);
     EXPECT_EQ(unit->shootCount > 0, !hold) << hold;
     EXPECT_EQ(soldier->currentHp < soldier->maxHp, !hold) << hold;
     EXPECT_EQ(gunner->attackTarget, soldier) << hold;
+    const Turret& gun = *gunner->currentSeat->argumentedWeaponSystem->alwaysReadyTurrets.front();
+    EXPECT_LT(Angle(gun.Muzzle().Forward(), soldier->AimPoint() - gun.Muzzle().Position()), 5) << hold;
     Destroy(unit->Node());
     Destroy(soldier->Node());
     Step();

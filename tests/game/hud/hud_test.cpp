@@ -3,6 +3,7 @@
 #include "engine/audio/audio.h"
 #include "engine/base/random.h"
 #include "engine/base/text.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/platform/screen.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
@@ -28,6 +29,7 @@
 #include "game/damage/tank_damage_model.h"
 #include "game/hud/camera/camera_manager.h"
 #include "game/hud/camera/cinematic_manager.h"
+#include "game/hud/common/hud_paint.h"
 #include "game/hud/common/hud_text.h"
 #include "game/hud/common/option_followers.h"
 #include "game/hud/instruments/panel_widgets.h"
@@ -410,6 +412,54 @@ TEST_F(Hud, AVehiclesStripNamesItsDamagedPartsAndItsCrosshairNeverLiesBehind) {
   Camera::Main()->Node().RotateWorld(Quat::AngleAxis(180, Vec3::UP));
   hud->crossHair->Follow(StageUI::PlayerSeat());
   EXPECT_FALSE(hud->crossHair->Place()) << "no crosshair, mirrored or not, for a gun laid behind the camera";
+}
+
+// The lead mark stands where the locked aircraft will be once the rounds get there. A round takes none of the gun's
+// own sideways motion, so a gun that drives across the line to a still target leads it by nothing; one that stands
+// leads a crossing target its way; past the range, or with the target behind, there is no mark.
+TEST_F(Hud, TheLeadMarkStandsWhereTheRoundsMeetTheLockedAircraft) {
+  struct Case {
+    const char* what;
+    Vec3 ownVelocity, targetVelocity, targetAt;
+    std::optional<float> lead;  ///< canvas units to the right of the target, give or take 3; none for no mark
+  };
+  const Case cases[] = {
+      {"driving across, a still target", {20, 0, 0}, {}, {0, 300, 1000}, 0},
+      {"standing, a target crossing right", {}, {150, 0, 0}, {0, 300, 1000}, 1},
+      {"standing, a target crossing left", {}, {-150, 0, 0}, {0, 300, 1000}, -1},
+      {"beyond the range", {}, {150, 0, 0}, {0, 300, 4500}, std::nullopt},
+      {"behind", {}, {150, 0, 0}, {0, 300, -1000}, std::nullopt},
+  };
+  Seat("m163-vads");
+  const Ref<Crosshair> crosshair = hud->crossHair;
+  for (int seat = 0; seat < 3 && !crosshair->Place(); ++seat) {
+    own->seatSystem->PlayerSwitchToNextSeat();
+    game.Step(2);
+  }
+  ASSERT_TRUE(crosshair->Place()) << "a seat that lays the guns";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto target = game.SpawnUnit("f-16", c.targetAt, Team::Red);
+    own->LockOnToTarget(target);
+    game.Step();
+    Camera::Main()->Node().SetRotation(Quat::LookRotation(Vec3{0, 300, 1000}.Normalized()));
+    own->rigidbody->SetVelocity(c.ownVelocity);
+    target->rigidbody->SetVelocity(c.targetVelocity);
+    crosshair->Follow(StageUI::PlayerSeat());
+    const auto lead = crosshair->LeadPlace();
+    const auto seen = HudPaint::Project(crosshair->Node(), target->AimPoint());
+    if (!c.lead) {
+      EXPECT_FALSE(lead);
+    } else if (!lead || !seen) {
+      ADD_FAILURE() << "no mark";
+    } else if (*c.lead == 0) {
+      EXPECT_NEAR(lead->x, seen->x, 3);
+    } else {
+      EXPECT_GT((lead->x - seen->x) * *c.lead, 30) << "some 150 m a kilometre out";
+    }
+    Destroy(target->Node());
+    game.Step();
+  }
 }
 
 // In a duel the player's bar, under the enemy's, says whose it is, beside it and in its colour, as the strip does.

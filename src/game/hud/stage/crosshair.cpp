@@ -99,9 +99,10 @@ void Crosshair::FollowLead(Ref<Turret> gun, const IUnit& unit) {
   const Vec3 muzzle = gun->Muzzle().Position();
   const Vec3 offset = target->AimPoint() - muzzle;
   if (offset.Length() > LEAD_RANGE) return;
-  const LeadTarget moving{offset, target->Velocity() - unit.Velocity(), {}, INF};
+  // A round keeps none of the carrier's sideways motion: the carrier's speed only adds to its own along the barrel.
+  const LeadTarget moving{offset, target->Velocity(), {}, INF};
   _leadPlace =
-      HudPaint::Project(Node(), muzzle + BallisticLead(moving, Vec3::DOWN * ROUND_GRAVITY, gun->ammoConfig->speed));
+      HudPaint::Project(Node(), muzzle + BallisticLead(moving, Vec3::DOWN * ROUND_GRAVITY, gun->LaunchSpeed()));
 }
 
 void Crosshair::Paint(Painter& painter) {

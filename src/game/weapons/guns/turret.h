@@ -83,6 +83,9 @@ class Turret final : public WeaponSystem {
                                                 float gravityMultiplier = 1) const;
 
   const SceneObject& Muzzle() const { return muzzle ? *muzzle : Node(); }
+  /// How fast its rounds leave, in m/s along the barrel: the round's own speed and the carrier's, whichever way it
+  /// goes.
+  float LaunchSpeed() const;
   bool IsFiring() const { return _firing; }
   float CooldownLeft() const { return _cooldownLeft; }
   void SetCooldownLeft(float seconds) { _cooldownLeft = seconds; }
@@ -109,7 +112,6 @@ class Turret final : public WeaponSystem {
   int FireWithOffset();
   void Fire(float earlier);  ///< seconds before now
   Ref<Projectile> Launch(Vec3 position, Vec3 direction);
-  float LaunchSpeed() const;
   void AddRecoil(int rounds);
   void HandOverTracers();
 
