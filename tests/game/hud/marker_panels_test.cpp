@@ -128,7 +128,8 @@ TEST_F(MarkerWordsBesidePanels, FollowTheKeysOfTheDisplayShown) {
 }
 
 // Just over the hint strip along the bottom, a mark's range goes over its name rather than under the strip; higher up,
-// or once the hint is gone, it stays under the mark. The strip hides no mark: it is no panel.
+// or once the hint is gone, it stays under the mark, unless it would fall off the foot of the screen. The strip hides
+// no mark: it is no panel.
 TEST_F(MarkerWordsBesidePanels, KeepTheirRangeOffTheHintStrip) {
   markers->ListPanels();
   const auto strip = markers->HintStrip();
@@ -156,6 +157,13 @@ TEST_F(MarkerWordsBesidePanels, KeepTheirRangeOffTheHintStrip) {
   const auto gone = place(12);
   ASSERT_TRUE(gone);
   EXPECT_FALSE(gone->rangeAbove);
+
+  // At the very foot of the screen the range would fall off it: it goes over the name too.
+  const Rect screen = UiRect::Of(markers->Node()).LocalRect();
+  markers->BeginLabels();
+  const auto foot = markers->PlaceWords(marker, {strip->Center().x, screen.y + 6});
+  ASSERT_TRUE(foot);
+  EXPECT_TRUE(foot->rangeAbove);
 }
 
 // A mark just over the sight, as one that the gunner leads is, has its range over its name, clear of

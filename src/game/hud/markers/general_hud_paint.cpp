@@ -235,13 +235,13 @@ std::optional<GeneralHUD::Words> GeneralHUD::PlaceWords(const Marker& marker, Ve
   const float reach = gap + LABEL_LINE + LABEL_MARGIN;
   const Vec2 half = Max(Vec2{halfWidth, reach}, LABEL_ROOM / 2);
   const auto line = [&](float width, float bottom) { return Rect{at.x - width / 2, bottom, width, LABEL_LINE}; };
-  // Over the hint strip the range goes over the name, as it would be lost under the strip; and just over the sight, as
-  // it would cover the mark that the gunner's rounds are streaming to.
+  // Over the hint strip or the foot of the screen the range goes over the name, as it would be lost under the strip or
+  // off the screen; and just over the sight, as it would cover the mark that the gunner's rounds are streaming to.
   const float rangeWidth = WordsWidth(_text);
   const float aboveName = name.empty() ? 0 : LABEL_LINE;
   const Rect under = line(rangeWidth, at.y - gap - LABEL_LINE);
   const Rect sight = SightRoom();
-  const bool rangeAbove = (_hintStrip && _hintStrip->Overlaps(under)) ||
+  const bool rangeAbove = under.y < screen.y || (_hintStrip && _hintStrip->Overlaps(under)) ||
                           (sight.Overlaps(under) && !sight.Overlaps(line(rangeWidth, at.y + gap + aboveName)));
   const float top = rangeAbove ? Max(half.y, gap + aboveName + LABEL_LINE + LABEL_MARGIN) : half.y;
   const Words words{at, Rect::FromCorners(at - half, at + Vec2{half.x, top}), rangeAbove};
