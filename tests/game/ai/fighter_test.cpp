@@ -48,6 +48,22 @@ Ref<IUnit> SpawnDummy(TestGame& game, Vec3 position) {
   return dummy;
 }
 
+struct Duel {
+  Ref<FlightAIFighter> pilot, enemy;
+};
+
+/// An F-16 at 2,000 m set on a MiG-29 whose own pilot is switched off and which cannot be shot down, so that a test
+/// flies the enemy as it needs.
+Duel DuelWithAFlownEnemy(TestGame& game, Vec3 enemyAt, float enemyHeading = 0) {
+  const auto enemy = SpawnPilot(game, "mig-29", enemyAt, Team::Blue, enemyHeading);
+  MakeUnbreakable(*enemy->parent);
+  enemy->SetEnabled(false);
+  const auto pilot = SpawnPilot(game, "f-16", {0, 2000, 0});
+  pilot->combatMode = CombatMode::Dogfight;
+  pilot->debugTarget = enemy->parent;
+  return {pilot, enemy};
+}
+
 Vec3 Absolute(const Component& component) { return FloatingOrigin::ToAbsolute(component.Position()); }
 
 class GroundFeeler final : public Component {
@@ -356,12 +372,7 @@ TEST(Fighter, TwoDogfightToAKill) {
 TEST(Fighter, HoldsItsGunWhileLaggingATurningJetAndBurstsOnlyOnTheLead) {
   TestGame game;
   game.OpenArena();
-  const auto prey = SpawnPilot(game, "mig-29", {0, 2000, 900}, Team::Blue);
-  MakeUnbreakable(*prey->parent);
-  prey->SetEnabled(false);
-  const auto pilot = SpawnPilot(game, "f-16", {0, 2000, 0});
-  pilot->combatMode = CombatMode::Dogfight;
-  pilot->debugTarget = prey->parent;
+  const auto [pilot, prey] = DuelWithAFlownEnemy(game, {0, 2000, 900});
   game.Step();
   prey->parent->SetThrottle(1);
   ASSERT_TRUE(pilot->turret && pilot->turret->ammoConfig);
@@ -415,12 +426,7 @@ TEST(Fighter, HoldsItsGunWhileAFriendIsInTheLineOfFire) {
     SCOPED_TRACE(c.where);
     TestGame game;
     game.OpenArena();
-    const auto enemy = SpawnPilot(game, "mig-29", {0, 2000, 900}, Team::Blue);
-    MakeUnbreakable(*enemy->parent);
-    enemy->SetEnabled(false);
-    const auto pilot = SpawnPilot(game, "f-16", {0, 2000, 0});
-    pilot->combatMode = CombatMode::Dogfight;
-    pilot->debugTarget = enemy->parent;
+    const auto [pilot, enemy] = DuelWithAFlownEnemy(game, {0, 2000, 900});
     const auto wingman = game.SpawnUnit("f-16", {0, 2000, 450}, Team::Red);
     game.Step();
     enemy->parent->SetThrottle(1);
@@ -466,13 +472,8 @@ TEST(Fighter, LagsAnEnemyThatTurnsAwayAndLeadsOneThatTurnsToMeetIt) {
     TestGame game;
     game.OpenArena();
     const Quat bearing = Quat::Euler(0, c.bearing, 0);
-    const auto enemy = SpawnPilot(game, "mig-29", Vec3{0, 2000, 0} + bearing * Vec3::FORWARD * c.range, Team::Blue,
-                                  c.bearing + c.heading);
-    MakeUnbreakable(*enemy->parent);
-    enemy->SetEnabled(false);
-    const auto pilot = SpawnPilot(game, "f-16", {0, 2000, 0});
-    pilot->combatMode = CombatMode::Dogfight;
-    pilot->debugTarget = enemy->parent;
+    const auto [pilot, enemy] =
+        DuelWithAFlownEnemy(game, Vec3{0, 2000, 0} + bearing * Vec3::FORWARD * c.range, c.bearing + c.heading);
     pilot->doNotShoot = true;
     for (float t = 0; t < 1; t += Time::Delta()) {
       const Quat rotation = Quat::Euler(0, c.bearing + c.heading + TURN_RATE * t, 0);
