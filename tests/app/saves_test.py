@@ -13,7 +13,7 @@ from pathlib import Path
 
 MATCH = ["--headless", "--mode", "TankBattle", "--autopilot", "--seconds", "120"]
 SAVED = ["preferences.json", "slot1.json"]  # what a match leaves in a fresh data folder
-LOG = "velkor.log"
+LOG, PREVIOUS_LOG = "velkor.log", "velkor-previous.log"
 
 # Runs in a mount namespace of its own, on a data folder that is a tiny file system: a match that saves, then one on
 # a full disk, then one on the folder made read-only. Copies of the folder after each are kept in $OUT.
@@ -40,7 +40,8 @@ def can_mount():
 
 
 def contents(folder):
-    return {file.name: file.read_bytes() for file in Path(folder).iterdir() if file.name not in (LOG, "filler")}
+    return {file.name: file.read_bytes() for file in Path(folder).iterdir()
+            if file.name not in (LOG, PREVIOUS_LOG, "filler")}
 
 
 class Saves(unittest.TestCase):
@@ -56,12 +57,16 @@ class Saves(unittest.TestCase):
             self.assertEqual((out / "first.status").read_text().strip(), "0", (out / "first.log").read_text())
             saved = contents(out / "first")
             self.assertEqual(sorted(saved), SAVED)
+            first_log = (out / "first" / LOG).read_text()
+            self.assertTrue(first_log)
             for fault in ("full", "readonly"):
                 with self.subTest(fault):
                     log = (out / f"{fault}.log").read_text()
                     self.assertIn((out / f"{fault}.status").read_text().strip(), ("0", "1"), log)
                     self.assertEqual(json.loads((out / f"{fault}.json").read_text())["state"], "Result", log)
                     self.assertEqual(contents(out / fault), saved)
+                    # The log that a player would send with a report of the trouble is the one before it began.
+                    self.assertEqual((out / fault / PREVIOUS_LOG).read_text(), first_log)
                     for file in SAVED:
                         self.assertIn(f"could not write {data / file}", log)
                     self.assertIn("[PlayerProgress] saving failed", log)

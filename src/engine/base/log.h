@@ -17,7 +17,11 @@ enum class LogLevel { Info, Warning, Error };
 namespace Log {
 
 void Write(LogLevel level, std::string_view line);
+
+/// Sends the lines to that file too, from now on. What it held, the last run's log, is kept as `PreviousLogOf(file)`.
 void OpenFile(const std::filesystem::path& file);
+std::filesystem::path PreviousLogOf(const std::filesystem::path& file);  ///< "velkor.log": "velkor-previous.log"
+
 int ErrorCount();
 
 /// Raised for every line written on the main thread.
