@@ -16,23 +16,31 @@ SAVED = ["preferences.json", "slot1.json"]  # what a match leaves in a fresh dat
 LOG, PREVIOUS_LOG = "velkor.log", "velkor-previous.log"
 
 # Runs in a mount namespace of its own, on a data folder that is a tiny file system: a match that saves, then one on
-# a full disk, then one on the folder made read-only. Copies of the folder after each are kept in $OUT.
+# a full disk, then one on the folder made read-only, and last an evening of shopping in that folder, with gold enough
+# for a jet put in the slot before it. Copies of the folder after each are kept in $OUT.
 FAULTS = r"""
 set -eu
 mount -t tmpfs -o size=1m tmpfs "$DATA"
-match() {
+run() {
   status=0
-  "$VELKOR" $MATCH --data "$DATA" "$@" --report "$OUT/$name.json" > "$OUT/$name.log" 2>&1 || status=$?
+  "$VELKOR" --data "$DATA" "$@" --report "$OUT/$name.json" > "$OUT/$name.log" 2>&1 || status=$?
   echo $status > "$OUT/$name.status"
   cp -a "$DATA" "$OUT/$name"
 }
-name=first match --seed 1
+name=first run $MATCH --seed 1
 head -c 2M /dev/zero > "$DATA/filler" 2> /dev/null || true
-name=full match --seed 2
+name=full run $MATCH --seed 2
 rm "$DATA/filler"
 mount -o remount,ro "$DATA"
-name=readonly match --seed 3
+name=readonly run $MATCH --seed 3
+mount -o remount,rw "$DATA"
+sed -i "s/\"gold\": [0-9]*/\"gold\": $GOLD/" "$DATA/slot1.json"
+mount -o remount,ro "$DATA"
+cp -a "$DATA" "$OUT/rich"
+name=shopping run --headless --seconds 100 --input "$SHOPPING"
 """
+GOLD = 5000
+PRICE = 3000  # of the Su-25
 
 
 def can_mount():
@@ -46,12 +54,13 @@ def contents(folder):
 
 class Saves(unittest.TestCase):
     @unittest.skipUnless(can_mount(), "needs a mount namespace")
-    def test_a_full_disk_or_a_read_only_folder_loses_nothing_and_says_so(self):
+    def test_a_full_disk_or_a_read_only_folder_loses_nothing_and_says_so_once(self):
         with tempfile.TemporaryDirectory() as folder:
             out, data = Path(folder) / "out", Path(folder) / "data"
             out.mkdir()
             data.mkdir()
-            environment = dict(os.environ, OUT=str(out), DATA=str(data), MATCH=" ".join(MATCH))
+            environment = dict(os.environ, OUT=str(out), DATA=str(data), MATCH=" ".join(MATCH), GOLD=str(GOLD),
+                               SHOPPING=str(Path(__file__).parent / "saves" / "shopping.input"))
             subprocess.run(["unshare", "-rm", "bash", "-c", FAULTS], env=environment, check=True, timeout=600)
 
             self.assertEqual((out / "first.status").read_text().strip(), "0", (out / "first.log").read_text())
@@ -59,18 +68,23 @@ class Saves(unittest.TestCase):
             self.assertEqual(sorted(saved), SAVED)
             first_log = (out / "first" / LOG).read_text()
             self.assertTrue(first_log)
-            for fault in ("full", "readonly"):
+            for fault in ("full", "readonly", "shopping"):
                 with self.subTest(fault):
                     log = (out / f"{fault}.log").read_text()
                     self.assertIn((out / f"{fault}.status").read_text().strip(), ("0", "1"), log)
-                    self.assertEqual(json.loads((out / f"{fault}.json").read_text())["state"], "Result", log)
-                    self.assertEqual(contents(out / fault), saved)
+                    report = json.loads((out / f"{fault}.json").read_text())
+                    if fault == "shopping":
+                        self.assertEqual(report["gold"], GOLD - PRICE, log)  # bought, if only until the end
+                        self.assertEqual(contents(out / fault), contents(out / "rich"))
+                    else:
+                        self.assertEqual(report["state"], "Result", log)
+                        self.assertEqual(contents(out / fault), saved)
                     # The log that a player would send with a report of the trouble is the one before it began.
                     self.assertEqual((out / fault / PREVIOUS_LOG).read_text(), first_log)
-                    for file in SAVED:
-                        self.assertIn(f"could not write {data / file}", log)
-                    self.assertIn("[PlayerProgress] saving failed", log)
-                    self.assertIn("[Preferences] could not be saved", log)
+                    # Each save is tried again on every change, but what fails is told once.
+                    for line in (*(f"could not write {data / file}" for file in SAVED), "[PlayerProgress] saving failed",
+                                 "[Preferences] could not be saved"):
+                        self.assertEqual(log.count(line), 1, line)
 
     def test_a_kill_at_any_moment_loses_nothing_saved_before(self):
         kills = 12

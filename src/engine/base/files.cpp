@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <mutex>
 
 #include "engine/base/log.h"
 #include "engine/base/text.h"
@@ -53,6 +55,38 @@ void SyncFolder(const fs::path& folder) {
   close(descriptor);
 }
 
+/// The files whose last write failed, with its errno. A file saved on every change, in a read-only folder, would
+/// otherwise fill the log with one warning a change: a failure is logged when it begins and when its cause changes, and
+/// the first write that works again says so.
+class FailingWrites {
+ public:
+  void Failed(const fs::path& file, int cause) {
+    {
+      const std::lock_guard lock(_mutex);
+      const auto [failing, began] = _causes.try_emplace(file, cause);
+      if (!began && std::exchange(failing->second, cause) == cause) return;
+    }
+    Log::Warning("[Files] could not write {}: {}", file.string(), std::strerror(cause));
+  }
+
+  void Succeeded(const fs::path& file) {
+    {
+      const std::lock_guard lock(_mutex);
+      if (_causes.empty() || _causes.erase(file) == 0) return;
+    }
+    Log::Info("[Files] wrote {} again", file.string());
+  }
+
+ private:
+  std::mutex _mutex;
+  std::map<fs::path, int> _causes;
+};
+
+FailingWrites& Failing() {
+  static FailingWrites failing;
+  return failing;
+}
+
 }  // namespace
 
 std::optional<std::string> Files::Read(const fs::path& file, std::size_t most) {
@@ -92,12 +126,13 @@ bool Files::Write(const fs::path& file, std::string_view bytes) {
   fs::create_directories(folder, ignored);
   const fs::path draft = DraftOf(file);
   if (!WriteSynced(draft, bytes) || std::rename(draft.c_str(), file.c_str()) != 0) {
-    Log::Warning("[Files] could not write {}: {}", file.string(), std::strerror(errno));
+    Failing().Failed(file, errno);
     fs::remove(draft, ignored);
     return false;
   }
   SyncFolder(folder);
   RemoveDeadDrafts(file);
+  Failing().Succeeded(file);
   return true;
 }
 

@@ -14,7 +14,7 @@ namespace Files {
 std::optional<std::string> Read(const std::filesystem::path& file, std::size_t most = std::string::npos);
 
 /// Writes beside the file, syncs and renames, so that a crash leaves the old file or the new one. Makes missing
-/// folders. A failure is logged as a warning.
+/// folders. A failure is logged as a warning: the first of a run of failures of the file, or one of another cause.
 [[nodiscard]] bool Write(const std::filesystem::path& file, std::string_view bytes);
 
 /// Where this process stages a new copy of `file` before it renames it over the file: "<file>.<process id>.tmp".

@@ -11,6 +11,7 @@ struct Store {
   Json values = Json::Object();
   bool changed = false;
   bool fileInTheWay = false;  ///< an unreadable file is still in its place, and must not be written over
+  bool toldInTheWay = false;  ///< it is saved on many a change: the log hears once that it cannot be
 };
 
 Store& TheStore() {
@@ -80,7 +81,8 @@ bool Save() {
   Store& store = TheStore();
   if (!store.changed) return true;
   if (store.fileInTheWay) {
-    Log::Warning("[Preferences] not saved: {} is in the way", File().string());
+    if (!std::exchange(store.toldInTheWay, true))
+      Log::Warning("[Preferences] not saved: {} is in the way", File().string());
     return false;
   }
   store.changed = !Files::Write(File(), store.values.Dump(/*pretty=*/true));

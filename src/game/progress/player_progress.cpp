@@ -48,10 +48,15 @@ Json PlayerProgress::ToJson() const {
                        {"extras", extras}});
 }
 
+// It saves after each purchase, match and change of a screen: where none can be saved, the log hears of it once.
 bool PlayerProgress::Save() const {
-  if (!_fileInTheWay && Files::Write(SlotFile(), ToJson().Dump(/*pretty=*/true))) return true;
-  Log::Warning("[PlayerProgress] saving failed");
-  return false;
+  const bool saved = !_fileInTheWay && Files::Write(SlotFile(), ToJson().Dump(/*pretty=*/true));
+  if (saved) {
+    _saveFailing = false;
+  } else if (!std::exchange(_saveFailing, true)) {
+    Log::Warning("[PlayerProgress] saving failed");
+  }
+  return saved;
 }
 
 void PlayerProgress::Awake() {

@@ -48,7 +48,8 @@ class PlayerProgress final : public Component {
   void Load();
   void FromJson(const Json& save);
 
-  bool _fileInTheWay = false;  ///< an unreadable save is still in its place, and must not be written over
+  bool _fileInTheWay = false;         ///< an unreadable save is still in its place, and must not be written over
+  mutable bool _saveFailing = false;  ///< the last save failed, and the log was told
 };
 
 }  // namespace velkor

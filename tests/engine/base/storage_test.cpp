@@ -3,8 +3,10 @@
 #include <unistd.h>
 
 #include "engine/base/files.h"
+#include "engine/base/log.h"
 #include "engine/base/preferences.h"
 #include "engine/base/random.h"
+#include "engine/base/signal.h"
 
 namespace velkor {
 namespace {
@@ -76,6 +78,36 @@ TEST_F(Storage, AFailedSaveSaysSo) {
   Files::SetDataFolder(_folder.Path() / "file/below");
   Preferences::SetInt("count", 1);
   EXPECT_FALSE(Preferences::Save());
+}
+
+// A save that is tried on every change, in a folder that takes none, would otherwise fill the log.
+TEST_F(Storage, AFileThatFailsAgainAndAgainIsLoggedOnceACause) {
+  enum class InTheWay { Nothing, FileForItsFolder, FolderForIt };
+  const auto below = _folder.Path() / "below";
+  const auto file = below / "saved.json";
+  const struct {
+    InTheWay inTheWay;
+    std::string_view logged;  ///< with the file's path for {}
+  } writes[] = {
+      {InTheWay::FileForItsFolder, "[Files] could not write {}: Not a directory"},
+      {InTheWay::FileForItsFolder, ""},
+      {InTheWay::FolderForIt, "[Files] could not write {}: Is a directory"},
+      {InTheWay::FolderForIt, ""},
+      {InTheWay::Nothing, "[Files] wrote {} again"},
+      {InTheWay::Nothing, ""},
+      {InTheWay::FolderForIt, "[Files] could not write {}: Is a directory"},
+  };
+  for (std::size_t step = 0; step < std::size(writes); ++step) {
+    const auto& [inTheWay, logged] = writes[step];
+    std::filesystem::remove_all(below);
+    if (inTheWay == InTheWay::FileForItsFolder) ASSERT_TRUE(Files::Write(below, ""));
+    if (inTheWay == InTheWay::FolderForIt) std::filesystem::create_directories(file / "inside");
+
+    std::string heard;
+    const Connection listening = Log::Written().Connect([&](LogLevel, std::string_view line) { heard += line; });
+    EXPECT_EQ(Files::Write(file, "{}"), inTheWay == InTheWay::Nothing);
+    EXPECT_EQ(heard, fmt::format(fmt::runtime(logged), file.string())) << "write " << step;
+  }
 }
 
 TEST(Files, SafeNameCannotLeaveItsFolder) {
