@@ -89,6 +89,15 @@ bool MovePreviousAside(const fs::path& file) {
   return !error;
 }
 
+void Announce(LogLevel level, std::string_view line) {
+  // What a subscriber logs is not announced, or it would hear itself for ever.
+  static bool announcing = false;
+  if (std::this_thread::get_id() != mainThread || announcing) return;
+  announcing = true;
+  Written()(level, line);
+  announcing = false;
+}
+
 }  // namespace
 
 fs::path PreviousLogOf(const fs::path& file) {
@@ -102,16 +111,10 @@ void Write(LogLevel level, std::string_view line) {
   } else {
     Logger().info("{}: {}", EnumName(level), line);
   }
+  Announce(level, line);
   if (const auto sink = fileSink.load()) {
     if (const auto failure = sink->TakeFailure()) Warning("[Log] {}; the rest is on standard output alone", *failure);
   }
-
-  // What a subscriber logs is not announced, or it would hear itself for ever.
-  static bool announcing = false;
-  if (std::this_thread::get_id() != mainThread || announcing) return;
-  announcing = true;
-  Written()(level, line);
-  announcing = false;
 }
 
 void OpenFile(const fs::path& file) {
