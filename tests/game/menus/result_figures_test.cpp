@@ -17,17 +17,21 @@ namespace velkor {
 
 using ResultFigures = MenuGame;
 
-// Whatever seat the player ended in, the result names the vehicle.
+// Whatever seat the player ended in, the result names the vehicle; a drone that he was flying as the match ended,
+// not the soldier who sent it up.
 TEST_F(ResultFigures, NameTheVehicleNotTheSeat) {
   const struct {
     GamePlayMode mode;
     std::string_view vehicle;
+    bool flying = false;
   } cases[] = {{GamePlayMode::Classic_Navy2Air_Easy, "Frigate"},
                {GamePlayMode::Air2AirBattle, "MiG-29"},
-               {GamePlayMode::TankBattle, ""}};
-  for (const auto& [mode, vehicle] : cases) {
+               {GamePlayMode::TankBattle, ""},
+               {GamePlayMode::FPV_Drone, "FPV Drone", true}};
+  for (const auto& [mode, vehicle, flying] : cases) {
     SCOPED_TRACE(EnumName(mode));
     game.StartMatch({.mode = mode, .vehicle = mode == GamePlayMode::Air2AirBattle ? "mig-29" : ""});
+    if (flying) ASSERT_TRUE(game.LaunchDrone());
     const auto player = TestGame::PlayerUnit();
     ASSERT_TRUE(player);
     Stage::Instance->won = Stage::Instance->isGameOver = Stage::Instance->gameOverDone = true;
