@@ -201,6 +201,63 @@ TEST(MarkerWords, ACalloutAndItsLineKeepOffTheSight) {
   }
 }
 
+// A drone in view beside the arrowhead to one out of view: they keep off one another as two marks do. The mark's words
+// keep off the arrowhead when the mark that it points to is the more important, as they would off its frame, and go
+// up into a callout clear of it; the arrowhead's range keeps off the mark's words, staying by the arrowhead.
+TEST(MarkerWords, AnArrowheadAndAMarksWordsKeepOffOneAnother) {
+  TestGame game;
+  const auto crowd = CrowdOfEnemies(game, GamePlayMode::Ground2Air_Drone_Wave, 2);
+  ASSERT_TRUE(crowd);
+  const auto& [hud, markers, middle] = *crowd;
+  constexpr float LINE = 25, RING = 300;  // of a line of words; the arrowhead's ring
+  const Vec2 way{-1, 0}, base = middle + way * RING;
+  const Rect arrowhead = Rect::FromCorners(base - Vec2{20, 18}, base + Vec2{2, 18});  // tip, wings and stroke
+  const auto nameLine = [&](const GeneralHUD::Marker& marker, Vec2 at) {
+    const float gap = marker.style->radius * marker.style->ScaleAt(marker.distance) * hud->indicatorScale + 2;
+    const float width = PaintedWidth(marker.unit->unitName);
+    return Rect{at.x - width / 2, at.y + gap, width, LINE};
+  };
+  // Just right of the arrowhead and under it, so that its name runs across the arrowhead.
+  const auto under = [&](const GeneralHUD::Marker& marker) {
+    const Rect name = nameLine(marker, base);
+    return base + Vec2{name.width / 2 - 10, base.y - name.y - LINE / 2};
+  };
+  const auto rangeOfArrowhead = [&](const GeneralHUD::Marker& pointed) {
+    const float width = PaintedWidth("123m");
+    const Vec2 at = hud->PointerWordsAt(base, way, width, pointed.target.Get());
+    EXPECT_LT(Distance(at, base), 110) << "by its arrowhead";
+    return Rect{at.x - width / 2, at.y - LINE / 2, width, LINE};
+  };
+
+  {
+    SCOPED_TRACE("the arrowhead's mark the more important");
+    const auto& [pointed, seen] = std::tie(markers[0], markers[1]);
+    const Vec2 at = under(seen);
+    ASSERT_TRUE(nameLine(seen, at).Overlaps(arrowhead));
+    hud->BeginLabels();
+    hud->MarkPointerFrame(pointed, base, way);
+    hud->MarkFrame(seen, at);
+    EXPECT_FALSE(hud->PlaceWords(seen, at));
+    const auto callout = hud->PlaceCallout(seen, at);
+    ASSERT_TRUE(callout);
+    EXPECT_FALSE(callout->area.Overlaps(arrowhead));
+    EXPECT_FALSE(rangeOfArrowhead(pointed).Overlaps(callout->area));
+  }
+  {
+    SCOPED_TRACE("the mark in view the more important");
+    const auto& [seen, pointed] = std::tie(markers[0], markers[1]);
+    const Vec2 at = under(seen);
+    hud->BeginLabels();
+    hud->MarkFrame(seen, at);
+    hud->MarkPointerFrame(pointed, base, way);
+    ASSERT_TRUE(hud->PlaceWords(seen, at)) << "the most important marker is always labelled";
+    const Rect range = rangeOfArrowhead(pointed);
+    const Rect byArrowhead{base.x + 44 - range.width / 2, base.y - LINE / 2, range.width, LINE};
+    ASSERT_TRUE(byArrowhead.Overlaps(nameLine(seen, at))) << "where the range would stand";
+    EXPECT_FALSE(range.Overlaps(nameLine(seen, at)));
+  }
+}
+
 // A mark behind, wandering either side of the tail from frame to frame, keeps the arrowhead on one edge: only a mark
 // clearly off the other side moves it there. In front it follows the mark's side at once.
 TEST(MarkerPointer, AMarkAboutDeadAsternKeepsItsSide) {

@@ -222,6 +222,7 @@ TEST(MarkerPointerWords, KeepOffTheHeadingTape) {
   Layout::Flush();
   const auto markers = hudOf();
   markers->ListPanels();
+  markers->BeginLabels();  // no mark's words of the last frame in the way
   const auto band = markers->HeadingBand();
   ASSERT_TRUE(band);
   const Rect box = UiRect::Of(markers->Node()).LocalRect();
@@ -259,6 +260,7 @@ TEST(MarkerPointerWords, KeepOffTheDroneDisplaysReadouts) {
   Layout::Flush();
   const auto markers = hudOf();
   markers->ListPanels();
+  markers->BeginLabels();  // no mark's words of the last frame in the way
   const auto readouts = markers->DisplayWords();
   ASSERT_GE(readouts.size(), 10u) << "the link, the satellites, the speed, the height, the battery, the mode";
   const Rect box = UiRect::Of(markers->Node()).LocalRect();

@@ -2,6 +2,7 @@
 #include "engine/ui/text.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/stage/stage.h"
+#include "game/hud/camera/camera_manager.h"
 #include "game/hud/camera/camera_types.h"
 #include "game/hud/drone/fpv_drone_osd.h"
 #include "game/hud/stage/pause_ui.h"
@@ -16,17 +17,21 @@ namespace velkor {
 
 using ResultFigures = MenuGame;
 
-// Whatever seat the player ended in, the result names the vehicle.
+// Whatever seat the player ended in, the result names the vehicle; a drone that he was flying as the match ended,
+// not the soldier who sent it up.
 TEST_F(ResultFigures, NameTheVehicleNotTheSeat) {
   const struct {
     GamePlayMode mode;
     std::string_view vehicle;
+    bool flying = false;
   } cases[] = {{GamePlayMode::Classic_Navy2Air_Easy, "Frigate"},
                {GamePlayMode::Air2AirBattle, "MiG-29"},
-               {GamePlayMode::TankBattle, ""}};
-  for (const auto& [mode, vehicle] : cases) {
+               {GamePlayMode::TankBattle, ""},
+               {GamePlayMode::FPV_Drone, "FPV Drone", true}};
+  for (const auto& [mode, vehicle, flying] : cases) {
     SCOPED_TRACE(EnumName(mode));
     game.StartMatch({.mode = mode, .vehicle = mode == GamePlayMode::Air2AirBattle ? "mig-29" : ""});
+    if (flying) ASSERT_TRUE(game.LaunchDrone());
     const auto player = TestGame::PlayerUnit();
     ASSERT_TRUE(player);
     Stage::Instance->won = Stage::Instance->isGameOver = Stage::Instance->gameOverDone = true;
@@ -182,29 +187,35 @@ TEST_F(ResultFigures, CallLeavingFreeRoamNeitherVictoryNorDefeat) {
   }
 }
 
-// The result is read over a quiet scene: the goggles of a drone flown as the match ends come off with it, and those of
-// the one that the soldier's crew sends up afterwards into the player's seat never come on.
-TEST_F(ResultFigures, LieOverNoDronesGoggles) {
+// The result is read over a quiet scene: the goggles of a drone flown as the match ends come off with it, and the
+// crew who take the soldier over send up no drone of their own to take the player's seat and camera.
+TEST_F(ResultFigures, LieOverAQuietScene) {
   for (const bool flying : {true, false}) {
     SCOPED_TRACE(flying ? "ended in flight" : "ended on foot");
     game.StartMatch({.mode = GamePlayMode::FPV_Drone});
+    const Ref<IUnit> soldier = TestGame::PlayerUnit();
     if (flying) {
       ASSERT_TRUE(game.LaunchDrone());
       ASSERT_TRUE(game.RunUntil([] { return FPVDroneOSD::Current() != nullptr; }, 1));
     }
+    const Ref<IUnit> flown = TestGame::PlayerUnit();
+    ASSERT_TRUE(game.RunUntil([] { return TestGame::NearestEnemy() != nullptr; }, 30)) << "the crew has a target";
     Stage::Instance->isGameOver = Stage::Instance->gameOverDone = true;
     Velkor::Instance->OnGameOver(false, false);
     ASSERT_EQ(Panel(), "Result");
     EXPECT_FALSE(FPVDroneOSD::Current());
 
-    bool goggles = false;
-    const auto watch = [&] {
-      goggles |= FPVDroneOSD::Current() != nullptr;
-      return IsDrone(*TestGame::PlayerUnit());
-    };
-    ASSERT_TRUE(game.RunUntil(watch, 15)) << "the crew flies one";
-    game.RunUntil([&] { return watch(), false; }, 1);
+    bool goggles = false, handedOver = false;
+    game.RunUntil(
+        [&] {
+          goggles |= FPVDroneOSD::Current() != nullptr;
+          const Ref<IUnit> seated = TestGame::PlayerUnit(), watched = CameraManager::Instance->selectedUnit;
+          handedOver |= (seated != soldier && seated != flown) || (watched != soldier && watched != flown);
+          return false;
+        },
+        20);
     EXPECT_FALSE(goggles);
+    EXPECT_FALSE(handedOver) << "to a drone sent up after the end";
     Click("Back");
     ASSERT_TRUE(game.RunUntil([] { return Panel() == "Main"; }, 10));
   }

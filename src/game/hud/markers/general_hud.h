@@ -78,10 +78,11 @@ class GeneralHUD final : public Graphic {
   /// The words of the FPV drone's display over its video, as last listed: the arrowhead's range keeps off them too.
   std::span<const Rect> DisplayWords() const { return _displayWords; }
   void ListPanels();
-  /// Where the arrowhead's range, `width` wide, is written for an arrowhead at `base` pointing `way`: toward the
-  /// middle of the screen from it, and out of the heading band and the display's words, each the shortest way that
-  /// does not lead away from the middle.
-  Vec2 PointerWordsAt(Vec2 base, Vec2 way, float width) const;
+  /// Where the arrowhead's range, `width` wide, is written for an arrowhead at `base` pointing `way` to the mark of
+  /// `pointed`: toward the middle of the screen from it, and out of the heading band, the display's words, the words
+  /// and callouts' lines placed this frame and the frames of other marks, each the shortest way that does not lead away
+  /// from the middle.
+  Vec2 PointerWordsAt(Vec2 base, Vec2 way, float width, const SceneObject* pointed = nullptr) const;
   /// Where words that reach `above` and `below` a point at `at` lie clear of the panels, moved sideways if need be.
   Vec2 ClearOfPanels(Vec2 at, float above, float below) const;
 
@@ -97,6 +98,9 @@ class GeneralHUD final : public Graphic {
   /// Notes where a mark's frame is painted this frame, marks in order of importance: the words of a mark keep off the
   /// frames of those more important, and a callout off every other frame.
   void MarkFrame(const Marker& marker, Vec2 at);
+  /// Notes the arrowhead at `base` pointing `way` to a mark out of view as that mark's frame, in its place in the
+  /// order: so the words of less important marks keep off it, and a callout's off it always.
+  void MarkPointerFrame(const Marker& marker, Vec2 base, Vec2 way);
   /// Claims room for a marker's words about its mark at `at`, or none if they would run into words already placed.
   std::optional<Words> PlaceWords(const Marker& marker, Vec2 at);
   /// Claims room for the one line, name and range, of an enemy whose words found no room beside its mark: over the
@@ -145,7 +149,15 @@ class GeneralHUD final : public Graphic {
   /// Where the top edge of a marker's frame lies above its point.
   float GapOf(const Marker& marker) const { return marker.style->radius * ScaleOf(marker) + 2; }
   void PaintPoint(Painter& painter, Ref<MarkerStyle> style, Vec3 position) const;
-  void PaintPointer(Painter& painter, const Marker& marker);
+  /// The arrowhead to a mark out of view, as aimed for this frame.
+  struct Pointer {
+    std::size_t index = 0;  ///< of its marker
+    Vec2 base;
+    Vec2 way;
+  };
+  /// Chooses the mark that the arrowhead shows this frame, if any, and which way it points to it.
+  std::optional<Pointer> AimPointer();
+  void PaintPointer(Painter& painter, const Pointer& pointer);
   bool ClaimLabelRoom(const Rect& room);
   /// Whether `area` runs over the frame of a mark other than `target`: of all of them, or only of those noted before
   /// it.

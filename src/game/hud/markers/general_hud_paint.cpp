@@ -48,6 +48,9 @@ constexpr float POINTER_RADIUS = 300;    ///< from the middle of the screen
 constexpr float CALLOUT_RISE = 10;       ///< from the top of a mark to its callout's lowest step
 constexpr int CALLOUT_STEPS = 5;
 constexpr float LEADER_WIDTH = 1.5f;
+constexpr float CHEVRON_HALF_WIDTH = 16;  ///< of the arrowhead, across the way it points
+constexpr float CHEVRON_REACH = 18;       ///< of its tip, along that way
+constexpr float CHEVRON_THICKNESS = 4;
 
 Vec3 MarkedPoint(const GeneralHUD::Marker& marker) {
   return marker.unit ? marker.unit->AimPoint() : marker.target->Position();
@@ -101,6 +104,12 @@ std::array<Rect, 2> LeaderPieces(const Rect& leader, const Rect& sight) {
 
 bool IsEmpty(const Rect& area) { return area.width <= 0 || area.height <= 0; }
 
+/// The arrowhead's corners, its tip toward `way` from `base`.
+std::array<Vec2, 3> ChevronAt(Vec2 base, Vec2 way) {
+  const Vec2 side{-way.y, way.x};
+  return {base + side * CHEVRON_HALF_WIDTH, base + way * CHEVRON_REACH, base - side * CHEVRON_HALF_WIDTH};
+}
+
 }  // namespace
 
 Rect GeneralHUD::SightRoom() const {
@@ -125,8 +134,14 @@ void GeneralHUD::Paint(Painter& painter) {
 
   _places.clear();
   for (const Marker& marker : _markers) _places.push_back(placeOf(marker));
+  // The arrowhead stands for its mark out of view: words keep off it as they would off the mark's frame.
+  const auto pointer = AimPointer();
   for (std::size_t i = 0; i < _markers.size(); ++i) {
-    if (const auto at = _places[i]) MarkFrame(_markers[i], *at);
+    if (const auto at = _places[i]) {
+      MarkFrame(_markers[i], *at);
+    } else if (pointer && pointer->index == i) {
+      MarkPointerFrame(_markers[i], pointer->base, pointer->way);
+    }
   }
   for (std::size_t i = _markers.size(); i-- > 0;) {
     if (const auto at = _places[i])
@@ -138,22 +153,7 @@ void GeneralHUD::Paint(Painter& painter) {
   }
   std::ranges::sort(_crowded, std::greater{}, [](const auto& mark) { return mark.second.x; });
   for (const auto& [index, at] : _crowded) PaintCallout(painter, _markers[index], at);
-  // However many enemies are in view, the arrowhead shows the way to the first that is not, the locked one or else
-  // the nearest, so that those left of a wave can be found without sweeping the sky for them.
-  // Two about as near change places from frame to frame, so the arrowhead keeps to the one it showed until another
-  // is locked or clearly nearer: else it flickers between them, and often between the two edges.
-  constexpr float CLEARLY_NEARER = 0.8f;  ///< of the distance to the one shown
-  _pointerShown = false;
-  std::optional<std::size_t> pointed, shown;
-  for (std::size_t i = 0; i < _markers.size(); ++i) {
-    if (!_markers[i].enemy || !_markers[i].target || _places[i]) continue;
-    if (!pointed) pointed = i;
-    if (_markers[i].target == _pointerTarget) shown = i;
-  }
-  if (pointed && shown && _markers[*pointed].locked == _markers[*shown].locked &&
-      _markers[*pointed].distance > _markers[*shown].distance * CLEARLY_NEARER)
-    pointed = shown;
-  if (pointed) PaintPointer(painter, _markers[*pointed]);
+  if (pointer) PaintPointer(painter, *pointer);
 
   if (const auto player = Player::Instance; player && player->IsTracking() && player->TrackingTarget())
     PaintPoint(painter, trackingTarget, player->TrackingTarget()->AimPoint());
@@ -174,6 +174,17 @@ void GeneralHUD::BeginLabels() {
 void GeneralHUD::MarkFrame(const Marker& marker, Vec2 at) {
   const float half = marker.style->radius * ScaleOf(marker) + marker.style->thickness / 2;
   _frames.emplace_back(marker.target.Get(), Rect::FromCorners(at - Vec2{half, half}, at + Vec2{half, half}));
+}
+
+void GeneralHUD::MarkPointerFrame(const Marker& marker, Vec2 base, Vec2 way) {
+  const auto corners = ChevronAt(base, way);
+  Vec2 low = corners[0], high = corners[0];
+  for (const Vec2 corner : corners) {
+    low = Min(low, corner);
+    high = Max(high, corner);
+  }
+  const Vec2 stroke{CHEVRON_THICKNESS / 2, CHEVRON_THICKNESS / 2};
+  _frames.emplace_back(marker.target.Get(), Rect::FromCorners(low - stroke, high + stroke));
 }
 
 bool GeneralHUD::CoversFrame(const Rect& area, const SceneObject* target, bool onlyBefore) const {
@@ -403,18 +414,25 @@ void GeneralHUD::ListPanels() {
   }
 }
 
-Vec2 GeneralHUD::PointerWordsAt(Vec2 base, Vec2 way, float width) const {
+Vec2 GeneralHUD::PointerWordsAt(Vec2 base, Vec2 way, float width, const SceneObject* pointed) const {
   constexpr float MARGIN = 2;
   Vec2 at = base - Scale(way, {44, 24});
   const Vec2 middle = GetRect().LocalRect().Center();
-  for (std::size_t pass = 0; pass <= _displayWords.size(); ++pass) {
-    const Rect words{at.x - width / 2, at.y - LABEL_LINE / 2, width, LABEL_LINE};
-    const Rect* hit = _headingBand && _headingBand->Overlaps(words) ? &*_headingBand : nullptr;
-    if (!hit) {
-      const auto word = std::ranges::find_if(_displayWords, [&](const Rect& it) { return it.Overlaps(words); });
-      if (word == _displayWords.end()) break;
-      hit = &*word;
+  const auto firstHit = [&](const Rect& words) -> const Rect* {
+    if (_headingBand && _headingBand->Overlaps(words)) return &*_headingBand;
+    for (const auto* placed : {&_displayWords, &_words, &_leaders}) {
+      const auto word = std::ranges::find_if(*placed, [&](const Rect& it) { return it.Overlaps(words); });
+      if (word != placed->end()) return &*word;
     }
+    const auto frame =
+        std::ranges::find_if(_frames, [&](const auto& it) { return it.first != pointed && it.second.Overlaps(words); });
+    return frame == _frames.end() ? nullptr : &frame->second;
+  };
+  const std::size_t obstacles = 1 + _displayWords.size() + _words.size() + _leaders.size() + _frames.size();
+  for (std::size_t pass = 0; pass < obstacles; ++pass) {
+    const Rect words{at.x - width / 2, at.y - LABEL_LINE / 2, width, LABEL_LINE};
+    const Rect* hit = firstHit(words);
+    if (!hit) break;
     at += StepOut(words, *hit, middle - at, MARGIN);
   }
   return at;
@@ -480,10 +498,26 @@ Vec3 GeneralHUD::PointerLocal(Vec3 eye, Vec3 forward, Vec3 right, Vec3 target, b
   return Lerp(Vec3{x, to.Length() * SinDeg(tilt), z}, seen, roll);
 }
 
-/// An arrowhead that says which way to turn.
-void GeneralHUD::PaintPointer(Painter& painter, const Marker& marker) {
+std::optional<GeneralHUD::Pointer> GeneralHUD::AimPointer() {
+  // However many enemies are in view, the arrowhead shows the way to the first that is not, the locked one or else
+  // the nearest, so that those left of a wave can be found without sweeping the sky for them.
+  // Two about as near change places from frame to frame, so the arrowhead keeps to the one it showed until another
+  // is locked or clearly nearer: else it flickers between them, and often between the two edges.
+  constexpr float CLEARLY_NEARER = 0.8f;  ///< of the distance to the one shown
+  _pointerShown = false;
+  std::optional<std::size_t> pointed, shown;
+  for (std::size_t i = 0; i < _markers.size(); ++i) {
+    if (!_markers[i].enemy || !_markers[i].target || _places[i]) continue;
+    if (!pointed) pointed = i;
+    if (_markers[i].target == _pointerTarget) shown = i;
+  }
+  if (pointed && shown && _markers[*pointed].locked == _markers[*shown].locked &&
+      _markers[*pointed].distance > _markers[*shown].distance * CLEARLY_NEARER)
+    pointed = shown;
   const auto camera = Camera::Main();
-  if (!camera) return;
+  if (!pointed || !camera) return std::nullopt;
+
+  const Marker& marker = _markers[*pointed];
   if (marker.target != _pointerTarget) _pointerSide = 0;
   _pointerTarget = marker.target;
   _pointerShown = true;
@@ -494,15 +528,17 @@ void GeneralHUD::PaintPointer(Painter& painter, const Marker& marker) {
   const bool flying = IsFlyingView(typeOf(Player::CurrentUnit()), typeOf(cameras ? cameras->selectedUnit : nullptr));
   const Vec3 local = PointerLocal(eye.Position(), eye.Forward(), eye.Right(), marker.target->Position(), flying);
   const Vec2 way = PointerWay(local, _pointerSide);
-  const Vec2 side{-way.y, way.x};
-  const Vec2 base = GetRect().LocalRect().Center() + way * POINTER_RADIUS;
-  const Vec2 chevron[] = {base + side * 16, base + way * 18, base - side * 16};
-  HudPaint::Polyline(painter, chevron, {marker.style->GetColor(), 4});
+  return Pointer{*pointed, GetRect().LocalRect().Center() + way * POINTER_RADIUS, way};
+}
 
+/// An arrowhead that says which way to turn.
+void GeneralHUD::PaintPointer(Painter& painter, const Pointer& pointer) {
+  const Marker& marker = _markers[pointer.index];
+  HudPaint::Polyline(painter, ChevronAt(pointer.base, pointer.way), {marker.style->GetColor(), CHEVRON_THICKNESS});
   _text.clear();
   AppendDistance(_text, marker.distance);
-  painter.Label(_text, PointerWordsAt(base, way, WordsWidth(_text)), HudPaint::Lettering(LABEL_SIZE),
-                Lerp(marker.style->GetColor(), Color::WHITE, 0.55f));
+  painter.Label(_text, PointerWordsAt(pointer.base, pointer.way, WordsWidth(_text), marker.target.Get()),
+                HudPaint::Lettering(LABEL_SIZE), Lerp(marker.style->GetColor(), Color::WHITE, 0.55f));
 }
 
 }  // namespace velkor

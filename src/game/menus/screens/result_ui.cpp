@@ -53,6 +53,13 @@ bool HasIntercepts(const Stage& stage) {
          !stage.missileDefenceResultText.empty();
 }
 
+/// What the player fought with: what he was at the controls of as the match ended, a drone that he flew among them, not
+/// the soldier who sent it up; but of a missile that he steered, the vehicle that launched it.
+Ref<IUnit> PlayersEquipment() {
+  const auto controlled = Player::CurrentUnit();
+  return controlled && !controlled->LaunchingUnit() ? controlled : Stage::RewardUnit();
+}
+
 /// What destroyed the player's unit, as its kill is credited (a drone's to the soldier who flew it, where the kill feed
 /// names the drone): none if it lives, or died of no one's doing.
 Ref<IUnit> DestroyerOfPlayer() {
@@ -126,7 +133,7 @@ void ResultUI::ShowFigures(const Stage& stage, IUnit& unit) {
   killText->SetText(std::to_string(unit.killCount));
   missileOrBombKillText->SetText(stage.missileDefenceResultText.empty() ? std::to_string(unit.missileOrBombKillCount)
                                                                         : stage.missileDefenceResultText);
-  equipmentText->SetText(unit.unitName);  // the vehicle, not the seat in it
+  if (const auto equipment = PlayersEquipment()) equipmentText->SetText(equipment->unitName);  // not the seat in it
   longestKillRangeText->SetText(fmt::format("{} m", static_cast<int>(unit.longestKillRange)));
   hitRateText->SetText(FormatFixed(unit.HitRate() * 100, 1) + " %");  // of no round fired, 0
   const bool flownRealistically =

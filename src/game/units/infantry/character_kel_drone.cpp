@@ -1,6 +1,7 @@
 #include "engine/scene/clock.h"
 #include "game/core/runtime/seat_system.h"
 #include "game/core/stage/spawn_manager.h"
+#include "game/core/stage/stage.h"
 #include "game/hud/camera/camera_manager.h"
 #include "game/input/character_input_handler.h"
 #include "game/units/infantry/character_kel.h"
@@ -17,8 +18,11 @@ constexpr float LAUNCH_HEIGHT = 1.8f;
 
 float CharacterKel::SecondsSinceSortie() const { return Time::Now() - _fpvSortieEndTime; }
 
+/// A launch hands the player's seat and camera to the drone. Once the match is decided nothing may: the crew who take
+/// the soldier over under the result hold the trigger as any crew would, and their drone would take the screen.
 bool CharacterKel::DeployFPVDrone(Ref<SceneObject> dronePrefab, float cooldown) {
-  if (_activeFPVDrone || SecondsSinceSortie() < cooldown || !IsAlive() || !IsPlayerUnit()) return false;
+  const bool matchOver = Stage::Instance && Stage::Instance->isGameOver;
+  if (_activeFPVDrone || SecondsSinceSortie() < cooldown || !IsAlive() || !IsPlayerUnit() || matchOver) return false;
   // The player's goes the way he looks, which his body need not face.
   const Vec3 toAim = _isAIControlled ? Vec3{} : (_aimWorldPoint - Position()).Horizontal();
   const Vec3 ahead = toAim.LengthSquared() > 0.01f ? toAim.Normalized() : Forward().Horizontal().Normalized();
