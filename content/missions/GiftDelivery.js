@@ -6,7 +6,11 @@ async function Init() {
   mission.setWeather("Cloudy 1");
 }
 
-const STOP_SPACING = 450;  // metres
+const STOP_SPACING = 450;  // metres along the run
+// Metres to either side of the run's line, turn and turn about: the beams stand apart as the pilot comes in, yet a
+// present let go on the line still serves a stop on either side, so one straight pass can serve them all, however
+// far down the run they go.
+const STAGGER = 10;
 const SECONDS = 300;
 
 /** A cottage with a truck at its door, under a beam of light that goes out once it has been served. */
@@ -22,7 +26,10 @@ function stopAt(point) {
 function SpawnUnits() {
   const stops = Battle.grow(3, 3, 7);
   const first = mission.getPlayerGroundStartPosition(), course = Where.bearing(mission.getPlayerPosition(), first);
-  const trucks = Battle.times(stops, index => stopAt(Where.from(first, course + (index % 2 ? 4 : -4), index * STOP_SPACING)));
+  const trucks = Battle.times(stops, index => {
+    const onLine = Where.from(first, course, index * STOP_SPACING);
+    return stopAt(index ? Where.from(onLine, course + (index % 2 ? 90 : -90), STAGGER) : onLine);
+  });
   // Far enough out that a pilot new to the run has time to find the first beam and line up before its release.
   Battle.approach(first, 2);
   Battle.announce('Mission-DropPresents');

@@ -72,9 +72,8 @@ TEST_F(GiftDelivery, APresentReleasedOnThePredictedImpactLandsOnTheTruck) {
   EXPECT_FALSE(truck->IsAlive()) << "the present missed";
 }
 
-// The stops stand a little to either side of the run's line, so one pass serves them all only if the pilot steers the
-// predicted impact from one to the next. He does it on the rudder, with the wings left level and a tenth of a second
-// between what he sees and what his hands do.
+// A pilot who steers the predicted impact from one stop to the next on the rudder, with the wings left level and a
+// tenth of a second between what he sees and what his hands do.
 TEST_F(GiftDelivery, EveryStopIsServedInOnePassSteeredOnTheRudder) {
   constexpr double REACTION = 0.1;    // seconds
   constexpr float DEAD_BAND = 30;     // metres of the impact's miss to the side, looked ahead by its rate
@@ -182,6 +181,34 @@ TEST_F(GiftDelivery, EveryStopIsServedInOnePassFlownByTheReleaseCorridor) {
     return false;
   };
   ASSERT_TRUE(game.RunUntil(fly, ONE_PASS)) << "stops left after the pass";
+  EXPECT_TRUE(Stage::Instance->PlayerWon());
+}
+
+// The stops stand to either side of the run's line but near enough to it for a present to serve them from the line, so
+// a new pilot who flies straight down the line of beams, as the run opens on it, and lets go each time the sight shows
+// its second ring serves them all in one pass.
+TEST_F(GiftDelivery, EveryStopIsServedByAStraightPassReleasedOnTheSecondRing) {
+  constexpr double REACTION = 0.15, TAP = 0.06;  // seconds from the ring to the press, and for which it is held
+  constexpr double ONE_STOP = 1;                 // seconds in which a ring that comes and goes is the same stop's
+  std::deque<std::pair<double, bool>> presses;
+  bool wasInReach = false;
+  double lastPress = -9;
+  const auto fly = [&] {
+    const double now = Stage::Instance->StageDuration();
+    for (; !presses.empty() && presses.front().first <= now; presses.pop_front())
+      Input::Queue(KeyEvent{ParseKey("space").value(), presses.front().second});
+    if (Stage::Instance->isGameOver) return true;
+    const auto& marks = WeaponImpactIndicatorManager::Instance->CollectMarks();
+    const auto bomb = std::ranges::find_if(marks, [](const auto& mark) { return mark.run.has_value(); });
+    const bool inReach = bomb != marks.end() && bomb->run->InReachNow();
+    if (inReach && !wasInReach && now - lastPress > ONE_STOP) {
+      presses.insert(presses.end(), {{now + REACTION, true}, {now + REACTION + TAP, false}});
+      lastPress = now;
+    }
+    wasInReach = inReach;
+    return false;
+  };
+  ASSERT_TRUE(game.RunUntil(fly, 60)) << "stops left after the pass";
   EXPECT_TRUE(Stage::Instance->PlayerWon());
 }
 
