@@ -20,6 +20,7 @@
 #include "game/hud/camera/camera_types.h"
 #include "game/hud/common/hud_paint.h"
 #include "game/hud/markers/general_hud.h"
+#include "game/hud/stage/crosshair.h"
 #include "game/hud/stage/stage_ui.h"
 #include "tests/game/support/test_game.h"
 
@@ -256,6 +257,83 @@ TEST(MarkerWords, AnArrowheadAndAMarksWordsKeepOffOneAnother) {
     ASSERT_TRUE(byArrowhead.Overlaps(nameLine(seen, at))) << "where the range would stand";
     EXPECT_FALSE(range.Overlaps(nameLine(seen, at)));
   }
+}
+
+/// Where the crosshair paints, as the corners of its triangles, in the space of `hud`.
+std::vector<Vec2> PaintedCrosshair(Crosshair& cross, GeneralHUD& hud) {
+  PaintList list;
+  DrawList draws;
+  list.Begin(draws, {});
+  Painter painter(list);
+  cross.Paint(painter);
+  list.Flush();
+  std::vector<Vec2> corners;
+  for (const Vertex& vertex : draws.Vertices())
+    corners.push_back(
+        UiRect::Of(hud.Node()).ScreenToLocal(UiRect::Of(cross.Node()).LocalToScreen(vertex.position.XY())));
+  return corners;
+}
+
+// The room kept about the sight is the square that the gunship's crosshair fills, to the ends of its arms. No mark's
+// words lie over it: a mark whose name would lie over an arm goes without its words, and is called out clear of the
+// crosshair instead; one just off the end of an arm keeps them. The words refused still hold their room against those
+// of a less important mark, which would read as the first one's.
+TEST(MarkerWords, KeepOffTheCrosshairsArms) {
+  TestGame game;
+  const auto crowd = CrowdOfEnemies(game, GamePlayMode::AC130_Operation, 2);
+  ASSERT_TRUE(crowd);
+  const auto& [hud, markers, middle] = *crowd;
+  const auto cross = StageUI::Instance->crossHair;
+  ASSERT_TRUE(cross && cross->Place());
+  hud->ListPanels();
+  const Rect room = hud->SightRoom();
+  const auto painted = PaintedCrosshair(*cross, *hud);
+  ASSERT_FALSE(painted.empty());
+  constexpr float SMOOTHING = 1;  // the strip over which an edge fades out: a pixel
+  const Rect held = Rect::FromCorners(room.Min() - Vec2{SMOOTHING, SMOOTHING}, room.Max() + Vec2{SMOOTHING, SMOOTHING});
+  for (const Vec2 corner : painted) EXPECT_TRUE(held.Contains(corner)) << corner.x << ", " << corner.y;
+  const auto [left, right] = std::ranges::minmax(painted, {}, &Vec2::x);
+  EXPECT_NEAR(right.x - left.x, room.width, 2 * SMOOTHING) << "the room is as wide as the crosshair";
+
+  // Frames as small as those of the column far under the guns, whose words come near the crosshair.
+  const GeneralHUD::Marker& marker = markers[0];
+  const float frameRadius = marker.style->radius * marker.style->ScaleAt(marker.distance);
+  hud->indicatorScale = (room.height / 4 - 2) / frameRadius;
+  const float gap = room.height / 4, half = room.width / 2;
+  const float nameWidth = hud->WordsWidth(marker.unit->unitName);
+  constexpr float WIDEST_HALF_LINE = 120;  // "12.5km  1234km/h"
+  struct Case {
+    const char* where;
+    Vec2 offset;  // of the mark from the sight
+    bool labelled;
+  };
+  for (const auto& [where, offset, labelled] : {
+           Case{"under the crosshair", {0, 0}, false},
+           Case{"a little under it, its name over the lower arm", {0, -half - gap}, false},
+           Case{"beside it, its name over the end of an arm", {half - 2 + nameWidth / 2, 0}, false},
+           Case{"beside it, just off the end of the arm", {half + 2 + WIDEST_HALF_LINE, 0}, true},
+           Case{"well under it", {0, -half - gap - 30}, true},
+       }) {
+    SCOPED_TRACE(where);
+    const Vec2 at = hud->Sight() + offset;
+    hud->BeginLabels();
+    const auto words = hud->PlaceWords(marker, at);
+    EXPECT_EQ(words.has_value(), labelled);
+    if (words) continue;
+    const auto callout = hud->PlaceCallout(marker, at);
+    ASSERT_TRUE(callout) << "the mark is called out";
+    EXPECT_FALSE(callout->area.Overlaps(room));
+  }
+
+  // A second mark just under the first, its name clear of the crosshair.
+  const GeneralHUD::Marker& lesser = markers[1];
+  const float lesserGap = lesser.style->radius * lesser.style->ScaleAt(lesser.distance) * hud->indicatorScale + 2;
+  const Vec2 under = hud->Sight() + Vec2{0, -half - gap}, below = hud->Sight() + Vec2{0, -half - lesserGap - 30};
+  hud->BeginLabels();
+  EXPECT_TRUE(hud->PlaceWords(lesser, below)) << "alone";
+  hud->BeginLabels();
+  EXPECT_FALSE(hud->PlaceWords(marker, under));
+  EXPECT_FALSE(hud->PlaceWords(lesser, below)) << "where the first mark's words would be";
 }
 
 // A mark behind, wandering either side of the tail from frame to frame, keeps the arrowhead on one edge: only a mark

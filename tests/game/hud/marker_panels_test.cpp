@@ -174,7 +174,7 @@ TEST_F(MarkerWordsBesidePanels, KeepTheirRangeOffTheSight) {
   EXPECT_TRUE(UiRect::Of(markers->Node()).LocalRect().Contains(sight));
   const GeneralHUD::Marker marker = markers->Markers().front();
   ASSERT_TRUE(marker.unit && marker.style->showsDistance);
-  for (const auto [over, above] : {std::pair{30.f, true}, {45.f, true}, {200.f, false}, {-40.f, false}}) {
+  for (const auto [over, above] : {std::pair{30.f, true}, {45.f, true}, {200.f, false}, {-120.f, false}}) {
     SCOPED_TRACE(over);
     markers->BeginLabels();
     const auto words = markers->PlaceWords(marker, sight + Vec2{0, over});

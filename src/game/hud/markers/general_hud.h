@@ -70,8 +70,9 @@ class GeneralHUD final : public Graphic {
   /// Where the crosshair shows that the guns are laid, or the middle without it, as last listed: the range under a
   /// mark keeps off it, where the rounds stream to.
   Vec2 Sight() const { return _sight; }
-  /// The square kept clear about the sight: a callout's words keep off it, and its line breaks off across it.
-  Rect SightRoom() const;
+  /// The square that the crosshair's arms fill about the sight, as last listed: no mark's words lie over it, and a
+  /// callout's line breaks off across it.
+  Rect SightRoom() const { return _sightRoom; }
   /// The band of the heading tape shown on the head-up display, its figures and the heading over it, as last listed:
   /// the arrowhead's range keeps off it.
   std::optional<Rect> HeadingBand() const { return _headingBand; }
@@ -194,6 +195,7 @@ class GeneralHUD final : public Graphic {
   std::vector<Rect> _displayWords;
   std::vector<Rect> _statusLines;
   Vec2 _sight;
+  Rect _sightRoom;
   KeyFaces _leftKeys, _rightKeys;
   std::vector<std::optional<Vec2>> _places;            ///< of this frame's markers on the screen, if they are shown
   std::vector<std::pair<std::size_t, Vec2>> _crowded;  ///< markers whose words found no room beside them

@@ -43,7 +43,6 @@ constexpr Vec2 LABEL_ROOM{112, 80};               ///< claimed at the least, so 
 constexpr std::size_t MEASURED_KEPT = 64;
 constexpr float LABEL_HALF_WIDTH = 120;  ///< of the widest line, "12.5km  1234km/h"
 constexpr float STRIP_ROOM = 84;         ///< along the top, where the status strip has its own words
-constexpr float SIGHT_ROOM = 16;         ///< half the side of the square kept clear about the sight
 constexpr float POINTER_RADIUS = 300;    ///< from the middle of the screen
 constexpr float CALLOUT_RISE = 10;       ///< from the top of a mark to its callout's lowest step
 constexpr int CALLOUT_STEPS = 5;
@@ -111,10 +110,6 @@ std::array<Vec2, 3> ChevronAt(Vec2 base, Vec2 way) {
 }
 
 }  // namespace
-
-Rect GeneralHUD::SightRoom() const {
-  return Rect::FromCorners(_sight - Vec2{SIGHT_ROOM, SIGHT_ROOM}, _sight + Vec2{SIGHT_ROOM, SIGHT_ROOM});
-}
 
 void GeneralHUD::Paint(Painter& painter) {
   const auto own = OwnUnit();
@@ -262,6 +257,9 @@ std::optional<GeneralHUD::Words> GeneralHUD::PlaceWords(const Marker& marker, Ve
   const auto coversFrame = [&](const Rect& words) { return CoversFrame(words, marker.target.Get(), true); };
   if ((nameLine && coversFrame(*nameLine)) || coversFrame(rangeLine)) return std::nullopt;
   if (!ClaimLabelRoom(words.area)) return std::nullopt;
+  // Nor over the crosshair's arms: the mark is called out instead. Yet the room that its words claimed stays theirs, as
+  // the words of a less important mark would stand there as if they were this one's.
+  if ((nameLine && nameLine->Overlaps(sight)) || rangeLine.Overlaps(sight)) return std::nullopt;
   if (nameLine) _words.push_back(*nameLine);
   _words.push_back(rangeLine);
   return words;
@@ -368,9 +366,21 @@ void GeneralHUD::ListPanels() {
   const auto hint = stage ? stage->Node().GetComponent<KeyHint>() : nullptr;
   _hintStrip = hint && hint->group ? shown(UiRect::Of(hint->group->Node())) : std::nullopt;
 
+  // The room kept about the sight is the square that the crosshair's arms fill, in this object's space; without the
+  // crosshair, the same square about the middle.
   const auto cross = stage ? stage->crossHair : nullptr;
   const auto crossAt = cross && cross->Node().IsActive() ? cross->Place() : std::nullopt;
-  _sight = crossAt ? own.ScreenToLocal(UiRect::Of(cross->Node()).LocalToScreen(*crossAt)) : own.LocalRect().Center();
+  const Vec2 reach{Crosshair::REACH, Crosshair::REACH};
+  if (crossAt) {
+    UiRect& drawn = UiRect::Of(cross->Node());
+    const Vec2 low = own.ScreenToLocal(drawn.LocalToScreen(*crossAt - reach));
+    const Vec2 high = own.ScreenToLocal(drawn.LocalToScreen(*crossAt + reach));
+    _sight = own.ScreenToLocal(drawn.LocalToScreen(*crossAt));
+    _sightRoom = Rect::FromCorners(Min(low, high), Max(low, high));
+  } else {
+    _sight = own.LocalRect().Center();
+    _sightRoom = Rect::FromCorners(_sight - reach, _sight + reach);
+  }
 
   _headingBand.reset();
   if (const auto flown = OwnUnit(); const auto display = flown ? HudAdvancedScript::ShownFor(flown->Node()) : nullptr) {

@@ -114,7 +114,7 @@ void Crosshair::Paint(Painter& painter) {
   const auto at = Place();
   if (!at) return;
   for (const Vec2 way : {Vec2{1, 0}, Vec2{-1, 0}, Vec2{0, 1}, Vec2{0, -1}})
-    HudPaint::Line(painter, *at + way * 9, *at + way * 22, {color, 2.5f});
+    HudPaint::Line(painter, *at + way * ARM_START, *at + way * ARM_END, {color, ARM_WIDTH});
   painter.Disc(*at, 3, HudPaint::EDGE);
   painter.Disc(*at, 1.8f, color);
 }

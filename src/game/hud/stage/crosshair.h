@@ -16,6 +16,11 @@ class Crosshair final : public Graphic {
   static constexpr float FOLLOW_RATE = 10;     ///< per second
   static constexpr float TRAILING = 50;        ///< units off the middle
   static constexpr float LEAD_RANGE = 4000;    ///< metres, beyond which the gun shows no lead
+  static constexpr float ARM_START = 9;        ///< units from the middle to the inner end of each arm
+  static constexpr float ARM_END = 22;         ///< and to the outer end
+  static constexpr float ARM_WIDTH = 2.5f;     ///< units
+  /// Half the side of the square that the arms fill, their ends being square: words kept off it leave them whole.
+  static constexpr float REACH = ARM_END;
 
   /// Once a frame, in the update. Once the frame's view is placed, and the guns laid and fired on it, it follows
   /// the same seat again from where it stood as the frame began, so that it shows where this frame's rounds go.
