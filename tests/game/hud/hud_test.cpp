@@ -3,6 +3,7 @@
 #include "engine/audio/audio.h"
 #include "engine/base/random.h"
 #include "engine/base/text.h"
+#include "engine/input/input.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/platform/screen.h"
 #include "engine/render/camera.h"
@@ -665,6 +666,30 @@ TEST(KeyHint, RisesJustClearOfEachMarkThatItWouldCover) {
   for (const auto& [what, marks, rise] : cases) EXPECT_FLOAT_EQ(KeyHint::RiseOver(home, marks, 8), rise) << what;
 }
 
+// It glides after a mark as it moves, but never over one: where a step of the glide would leave it covering a mark,
+// it stands at once where it is to stay.
+TEST(KeyHint, GlidesAfterAMarkButNeverOverOne) {
+  const Rect home{100, 20, 800, 80};  // its top at 100
+  constexpr float STEP = 10;
+  const struct {
+    std::string_view what;
+    std::vector<Rect> marks;
+    float rise, after;
+  } cases[] = {
+      {"a mark that appears under it", {{480, 40, 40, 40}}, 0, 68},
+      {"a mark rising faster than it glides", {{480, 60, 40, 40}}, 68, 88},
+      {"a mark rising, the glide keeping within the gap over it", {{480, 52, 40, 40}}, 68, 78},
+      {"a mark that has gone", {}, 68, 58},
+      {"a mark that has fallen away below it", {{480, -30, 40, 20}}, 68, 58},
+      {"a mark above where it is to settle, that the glide down would cross",
+       {{480, 40, 40, 40}, {200, 195, 40, 20}},
+       200,
+       68},
+  };
+  for (const auto& [what, marks, rise, after] : cases)
+    EXPECT_FLOAT_EQ(KeyHint::GlideOver(home, marks, 8, rise, STEP), after) << what;
+}
+
 // At the start of the gift event the bomb's ring lies low on the screen, where the keys are named.
 TEST(KeyHint, KeepsOffTheBombsRingAsTheRunBegins) {
   TestGame game;
@@ -685,6 +710,38 @@ TEST(KeyHint, KeepsOffTheBombsRingAsTheRunBegins) {
                                         << ring()->Center().y;
   EXPECT_GT(panel.Min().y, ring()->Max().y);
   EXPECT_LT(panel.Max().y, Screen::Height() / 2) << "it stays in the lower half";
+}
+
+// Pitched down as the gift event's run begins, the bomb's ring rises past the keys' panel, which rises before it and,
+// once the ring is over its own place, drops back under it at once: in no frame does it cover the ring by more than
+// the pixel that the ring moves in one.
+TEST(KeyHint, DropsBackUnderTheBombsRingAsItRisesPast) {
+  TestGame game;
+  game.StartMatch({.mode = GamePlayMode::ChristmasGiftDelivery});
+  const auto hint = FindComponent<KeyHint>();
+  ASSERT_TRUE(hint && WeaponImpactIndicatorManager::Instance);
+  const auto panel = [&] { return UiRect::Of(hint->group->Node()).ScreenRect(); };
+  const Rect home = panel();
+  float covered = 0;  // the most of a ring's height that the panel lay over, in pixels
+  const auto watch = [&](float seconds) {
+    for (int frame = 0; frame < seconds * 60; ++frame) {
+      game.Step();
+      for (const Rect& ring : WeaponImpactIndicatorManager::Instance->AimingAreas()) {
+        if (panel().Overlaps(ring)) covered = Max(covered, Min(panel().Max().y, ring.Max().y) - Max(panel().y, ring.y));
+      }
+    }
+  };
+  watch(3);
+  Input::Queue(KeyEvent{Key::UpArrow, true});
+  watch(0.5f);
+  Input::Queue(KeyEvent{Key::UpArrow, false});
+  watch(3);
+  ASSERT_TRUE(hint->group->Node().IsActive());
+  const auto rings = WeaponImpactIndicatorManager::Instance->AimingAreas();
+  ASSERT_FALSE(rings.empty());
+  EXPECT_GE(rings.front().y, home.Max().y) << "the ring has risen past the panel's own place";
+  EXPECT_EQ(panel(), home) << "and the panel is back in it";
+  EXPECT_LE(covered, 1);
 }
 
 TEST_F(Hud, AMissileDefenceShowsTheWaveTheMissilesLeftAndHowManyMayGetThrough) {

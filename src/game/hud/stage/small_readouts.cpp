@@ -146,6 +146,14 @@ float KeyHint::RiseOver(Rect home, std::vector<Rect> marks, float gap) {
   return rise;
 }
 
+float KeyHint::GlideOver(Rect home, const std::vector<Rect>& marks, float gap, float rise, float step) {
+  const float wanted = RiseOver(home, marks, gap);
+  const float glided = MoveTowards(rise, wanted, step);
+  const Rect passing{home.x, home.y + glided, home.width, home.height};
+  const bool covers = std::ranges::any_of(marks, [&](const Rect& mark) { return passing.Overlaps(mark); });
+  return covers ? wanted : glided;
+}
+
 void KeyHint::Start() {
   _home = UiRect::Of(group->Node()).AnchoredPosition();
   Listen(Node().GetComponentInParent<StageUI>()->refreshed, &KeyHint::Offer);
@@ -177,9 +185,14 @@ void KeyHint::KeepOffTheSight() {
 
   const Rect home{shown.x, shown.y - _rise * pixels, shown.width, shown.height};
   const auto sight = WeaponImpactIndicatorManager::Instance;
-  const float wanted = sight ? RiseOver(home, sight->AimingAreas(), SIGHT_GAP * pixels) / pixels : 0;
-  // It appears where it is to stay, and then glides after a mark that moves, rather than jumping with it.
-  _rise = std::exchange(_placed, true) ? MoveTowards(_rise, wanted, GLIDE_SPEED * Time::UnscaledDelta()) : wanted;
+  const std::vector<Rect> marks = sight ? sight->AimingAreas() : std::vector<Rect>{};
+  const float gap = SIGHT_GAP * pixels;
+  // It appears where it is to stay, and then glides after a mark that moves, rather than jumping with it; but never
+  // over one.
+  const float risen = std::exchange(_placed, true)
+                          ? GlideOver(home, marks, gap, _rise * pixels, GLIDE_SPEED * Time::UnscaledDelta() * pixels)
+                          : RiseOver(home, marks, gap);
+  _rise = risen / pixels;
   panel.SetAnchoredPosition(_home + Vec2{0, _rise});
 }
 

@@ -66,6 +66,10 @@ class KeyHint final : public Component {
   /// How far a panel at `home` must rise to cover none of `marks`, each that it would cover left `gap` below it; in
   /// their units, which grow upwards.
   static float RiseOver(Rect home, std::vector<Rect> marks, float gap);
+  /// Where a panel at `home`, risen `rise`, stands after gliding as far as `step` toward the rise that it needs over
+  /// `marks`: there at once where the glide would leave it over one of them, as when a mark appears under it or moves
+  /// faster than it glides.
+  static float GlideOver(Rect home, const std::vector<Rect>& marks, float gap, float rise, float step);
 
  private:
   void Start() override;
