@@ -23,6 +23,7 @@ struct MunitionEvents {
 
   Signal<MissileORVA&> missileCreated;  ///< made for a launcher, perhaps in the middle of a match
   Signal<MissileORVA&> missileLaunched;
+  Signal<MissileORVA&> missileHeld;  ///< kept on its rail: a homing missile that leaves only with a target has none
   Signal<MissileORVA&> missileExploded;
   Signal<WhizRequest&> missileWhizzed;
   Signal<Component& /*cold launcher*/, Vec3 /*target*/> coldLaunchEnded;

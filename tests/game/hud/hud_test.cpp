@@ -56,6 +56,8 @@
 #include "game/weapons/guns/ammo_config.h"
 #include "game/weapons/guns/projectile.h"
 #include "game/weapons/guns/turret.h"
+#include "game/weapons/missiles/guided_missile_holder.h"
+#include "game/weapons/missiles/missile_launcher.h"
 #include "game/weapons/missiles/missile_orva.h"
 #include "game/weapons/player.h"
 #include "game/weapons/sensors/sensor_hit.h"
@@ -630,6 +632,43 @@ TEST(EwMessage, TellsOfANotchedSeekerOnlyWhileItsTargetLives) {
   messages->ClearEwMessage(NOTCHED);
   target->Dead(own);
   EXPECT_FALSE(fireNotched()) << "the kill took the target, not a beam";
+}
+
+// A homing missile stays on its rail until it has a target. The player who presses the launch key before then is told
+// why nothing left, on the HUD's message line, which is cleared as soon as the missile has its target. A missile that
+// an enemy holds back tells him nothing.
+TEST(LaunchMessage, SaysWhyAMissileWithoutATargetStaysOnItsRail) {
+  TestGame game;
+  game.StartMatch({.mode = GamePlayMode::Air2AirBattle, .vehicle = "f-16"});
+  const auto line = FindComponent<HudMsg>();
+  ASSERT_TRUE(line && line->msgTxt);
+  const auto holder = StageUI::PlayerSeat()->argumentedWeaponSystem->CurrentWeapon().As<GuidedMissileHolder>();
+  ASSERT_TRUE(holder && holder->missileLauncher && holder->missileLauncher->currentMissile);
+  ASSERT_EQ(holder->missileLauncher->currentMissile->mode, MissileMode::Homing);
+  const auto missile = holder->missileLauncher->currentMissile;
+
+  ASSERT_TRUE(game.RunUntil([&] { return static_cast<bool>(missile->actualTarget); }, 10));
+  missile->actualTarget = {};  // as if its seeker had just lost it: it takes the lock again in the next frame
+  Player::Instance->FireSecondary();
+  EXPECT_EQ(holder->missileLauncher->currentMissile, missile) << "it stays on its rail";
+  EXPECT_EQ(line->msgTxt->GetText(), Localization::Get("Hud-NoTarget"));
+  const float pressed = Time::Now();
+  ASSERT_TRUE(game.RunUntil([&] { return static_cast<bool>(missile->actualTarget); }, 1));
+  game.Run(UnitStatusText::REFRESH_INTERVAL * 2);
+  ASSERT_LT(Time::Now() - pressed, UnitStatusText::HELD_MISSILE_SECONDS) << "the message would have gone by itself";
+  EXPECT_EQ(line->msgTxt->GetText(), "") << "it has its target";
+
+  Ref<MissileLauncher> enemyRail;
+  for (const auto unit : Stage::Instance->AllUnitsExceptPlayer()) {
+    if (!unit || unit->team == TestGame::PlayerUnit()->team) continue;
+    for (const auto launcher : unit->Node().GetComponentsInChildren<MissileLauncher>()) {
+      if (launcher->currentMissile && launcher->currentMissile->mode == MissileMode::Homing) enemyRail = launcher;
+    }
+  }
+  ASSERT_TRUE(enemyRail);
+  enemyRail->currentMissile->actualTarget = {};
+  EXPECT_FALSE(enemyRail->Launch());
+  EXPECT_EQ(line->msgTxt->GetText(), "") << "the enemy's";
 }
 
 TEST_F(Hud, EachSeatOpensWithAHintOfItsOwnKeys) {

@@ -3,9 +3,12 @@
 #include <fmt/format.h>
 
 #include "engine/input/input.h"
+#include "engine/scene/clock.h"
 #include "engine/scene/register.h"
+#include "engine/ui/localization.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
+#include "game/core/match_events.h"
 #include "game/core/runtime/seat_system.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/runtime/vehicle_seat.h"
@@ -24,6 +27,7 @@
 #include "game/weapons/missiles/missile_launcher.h"
 #include "game/weapons/missiles/missile_mode_selector.h"
 #include "game/weapons/missiles/missile_orva.h"
+#include "game/weapons/munition_events.h"
 #include "game/weapons/sensors/sensor_hit.h"
 #include "game/weapons/sensors/sensor_kel.h"
 
@@ -87,6 +91,8 @@ void UnitStatusText::Awake() {
   selects(homingButton, MissileMode::Homing);
   selects(manualButton, MissileMode::Manual);
   selects(laserButton, MissileMode::Laser);
+  Listen(MunitionEvents::Get().missileHeld, &UnitStatusText::TellOfHeldMissile);
+  Listen(MatchEvents::Get().hudMessage, [this](std::string_view, float) { _heldMissile = {}; });
 }
 
 void UnitStatusText::OnEnable() {
@@ -109,6 +115,7 @@ void UnitStatusText::OnScheduledUpdate(ScheduleGroup) {
   UpdateWeaponHUD();
   FitWeaponWords();
   UpdateLockedTargetHUD();
+  WithdrawHeldMissileMessage();
   UpdateIncomingMissileHUD();
   ShowBandUnderWords();
   refreshed(_currentUnit);
@@ -193,6 +200,28 @@ void UnitStatusText::UpdateLockedTargetHUD() {
     AppendDistance(_text, Distance(_currentUnit->Position(), target->Position()));
   }
   lockedTargetText->SetText(_text);
+}
+
+// A homing missile stays on its rail until it has a target, which lights the LOCK lamp: a press of the launch key
+// before then would seem to do nothing at all. The HUD's message line says why.
+void UnitStatusText::TellOfHeldMissile(MissileORVA& missile) {
+  const auto seat = StageUI::PlayerSeat();
+  if (!seat || seat->CurrentUser() != SeatUser::Player || missile.parent != seat->argumentedWeaponSystem) return;
+  MatchEvents::Get().hudMessage(Localization::Get("Hud-NoTarget"), HELD_MISSILE_SECONDS);
+  _heldMissile = Ref(missile);
+  _heldToldUntil = Time::Now() + HELD_MISSILE_SECONDS;
+}
+
+// Once the missile has a target, or has left, the message would gainsay the lamp: it is taken down at once, unless
+// another has taken its place.
+void UnitStatusText::WithdrawHeldMissileMessage() {
+  if (!_heldMissile || Time::Now() >= _heldToldUntil) {
+    _heldMissile = {};
+    return;
+  }
+  if (!_heldMissile->actualTarget && !_heldMissile->rocketIsOn) return;
+  _heldMissile = {};
+  MatchEvents::Get().hudMessage({}, 0);
 }
 
 void UnitStatusText::UpdateIncomingMissileHUD() {

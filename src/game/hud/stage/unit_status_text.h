@@ -8,11 +8,13 @@ namespace velkor {
 
 class ArgumentedWeaponSystem;
 class IUnit;
+class MissileORVA;
 class Text;
 class ToggleOrHoldButton;
 
 /// The strip along the top of the screen. For the unit that the camera follows it shows how it flies or drives, its
-/// weapons, its target and the nearest missile that is after it.
+/// weapons, its target and the nearest missile that is after it. When the player's missile stays on its rail for want
+/// of a target, it says so on the HUD's message line.
 class UnitStatusText final : public Component, public ISchedulable {
  public:
   static constexpr float BASE_STRIP_HEIGHT = 80;
@@ -26,6 +28,7 @@ class UnitStatusText final : public Component, public ISchedulable {
   static constexpr Color PART_DESTROYED_COLOR{1, 0.35f, 0.3f};
   static constexpr Color PART_DAMAGED_COLOR{1, 0.75f, 0.3f, 0.9f};
   static constexpr Color NOTCHED_INCOMING_COLOR{0.3f, 1, 0.45f};
+  static constexpr float HELD_MISSILE_SECONDS = 2;  ///< that the message line tells why a launch did nothing
   static inline Ref<UnitStatusText> Instance;
 
   Ref<Text> dataText;
@@ -62,11 +65,15 @@ class UnitStatusText final : public Component, public ISchedulable {
   void UpdateLockedTargetHUD();
   void UpdateIncomingMissileHUD();
   void ShowBandUnderWords();
+  void TellOfHeldMissile(MissileORVA& missile);
+  void WithdrawHeldMissileMessage();
 
   Ref<IUnit> _currentUnit;
   Color _incomingMissileBaseColor;
   std::string _text;
-  float _weaponWidth = 0;  ///< the weapons' own box, which longer words widen
+  float _weaponWidth = 0;         ///< the weapons' own box, which longer words widen
+  Ref<MissileORVA> _heldMissile;  ///< while the message line says why it did not leave, and nothing has replaced that
+  float _heldToldUntil = 0;
 };
 
 }  // namespace velkor

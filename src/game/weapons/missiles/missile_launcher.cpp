@@ -97,7 +97,10 @@ bool MissileLauncher::Launch() {
     return false;
   }
   WarnDetectedEnemies();
-  if (launchAfterLock && currentMissile->mode == MissileMode::Homing && !currentMissile->actualTarget) return false;
+  if (launchAfterLock && currentMissile->mode == MissileMode::Homing && !currentMissile->actualTarget) {
+    MunitionEvents::Get().missileHeld(*currentMissile);
+    return false;
+  }
 
   currentMissile->SetEnabled(true);
   const auto missile = TakeCurrentMissile();
