@@ -2,6 +2,8 @@
 
 #include "engine/physics/rigidbody.h"
 #include "game/ai/line_of_fire.h"
+#include "game/core/runtime/seat_system.h"
+#include "game/weapons/bombs/drop_bomb.h"
 #include "game/weapons/guns/turret.h"
 #include "tests/game/support/test_game.h"
 
@@ -60,6 +62,46 @@ TEST(LineOfFire, LooksPastAFriendsRotorDisc) {
     FriendsInReach friends;
     friends.Gather(*gunner, muzzle, aim, {}, 5, SPREAD, 1, struck);
     EXPECT_EQ(friends.InLineOfFire(*gunner, muzzle, Vec3::FORWARD, aim, SPREAD), c.inTheWay);
+  }
+}
+
+// A round sets off its own side's munitions, which are launched and dropped while a burst goes on: one on the line
+// holds the gun as a friend does, even one that came after the friends were gathered. The gunner's own rounds pass by
+// its own.
+TEST(LineOfFire, HoldsForTheSidesMunitionsInFlight) {
+  struct Case {
+    const char* munition;
+    Vec3 at;
+    Team team;
+    bool own;
+    bool inTheWay;
+  };
+  const Case cases[] = {
+      {"a wingman's, on the line", {0, 100, 300}, Team::Blue, false, true},
+      {"a wingman's, beside it", {30, 100, 300}, Team::Blue, false, false},
+      {"its own, on the line", {0, 100, 300}, Team::Blue, true, false},
+      {"the enemy's, on the line", {0, 100, 300}, Team::Red, false, false},
+  };
+  constexpr float ROUND_SPEED = 1000, SPREAD = 0.004f;
+  TestGame game;
+  game.OpenArena();
+  const auto gunner = game.SpawnUnit("ah-1", {0, 100, 0}, Team::Blue);
+  game.Step();
+  const Vec3 muzzle = gunner->Position(), aim = muzzle + Vec3::FORWARD * 600;
+  for (const Case& c : cases) {
+    FriendsInReach friends;
+    friends.Gather(*gunner, muzzle, aim, {}, 5, SPREAD, 1);
+    const auto bomb = game.Spawn("weapons/bombs/mk-82-bomb", c.at)->GetComponent<DropBomb>();
+    bomb->team = c.team;
+    if (c.own) bomb->SetParentUnit(gunner->seatSystem->GetFirstDriverSeat()->argumentedWeaponSystem);
+    bomb->rigidbody->SetKinematic(false);
+    bomb->rigidbody->SetUseGravity(false);
+    bomb->rigidbody->SetVelocity(Vec3::BACK * 100);
+    bomb->OnDropped();
+    game.Step();
+    EXPECT_EQ(friends.InLineOfFire(*gunner, muzzle, Vec3::FORWARD, aim, SPREAD, ROUND_SPEED), c.inTheWay) << c.munition;
+    Destroy(bomb->Node());
+    game.Step();
   }
 }
 
