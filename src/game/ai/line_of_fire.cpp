@@ -4,6 +4,8 @@
 #include <span>
 
 #include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "game/core/game_types.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/stage/stage.h"
 #include "game/weapons/bombs/drop_bomb.h"
@@ -45,6 +47,11 @@ GunRounds RoundsOf(const Turret* gun, float carrierSpeed) {
   return {.speed = (ammo ? ammo->speed : USUAL_ROUND_SPEED) + carrierSpeed,
           .lifetime = round ? round->Lifetime() : USUAL_ROUND_LIFETIME,
           .struck = round ? round->raycastLayerMask : LayerMask::All()};
+}
+
+Vec3 SpentPoint(Vec3 muzzle, Vec3 direction, float reach) {
+  const auto ground = Physics::Raycast({muzzle, direction}, reach, {LayerMask::Of(GROUND_LAYER), Triggers::Ignore});
+  return ground ? ground->point : muzzle + direction * reach;
 }
 
 void FriendsInReach::Gather(const IUnit& gunner, Vec3 muzzle, Vec3 aim, Vec3 aimVelocity, float coneDegrees,

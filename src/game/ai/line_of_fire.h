@@ -24,6 +24,10 @@ struct GunRounds {
 /// As `gun` sends them, from a carrier that moves at `carrierSpeed` (m/s) along its line; without a gun, as most do.
 GunRounds RoundsOf(const Turret* gun, float carrierSpeed);
 
+/// Where rounds sent from `muzzle` along `direction` (a unit vector) are spent: `reach` metres on, or where the ground
+/// stops them first. Nothing beyond it is in their way.
+Vec3 SpentPoint(Vec3 muzzle, Vec3 direction, float reach);
+
 /// The friends of a gunner that a burst might strike. They are gathered once, as the burst begins, from every unit in
 /// the stage: those within reach of the cone that the guns may sweep while they fire, allowing for how far each can
 /// move in the burst. Each shot then looks at those few alone, and at the boxes of their parts, not at the world.

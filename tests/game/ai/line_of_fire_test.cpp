@@ -1,7 +1,9 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "engine/physics/rigidbody.h"
 #include "game/ai/line_of_fire.h"
+#include "game/core/game_types.h"
 #include "game/core/runtime/seat_system.h"
 #include "game/weapons/bombs/drop_bomb.h"
 #include "game/weapons/guns/turret.h"
@@ -102,6 +104,25 @@ TEST(LineOfFire, HoldsForTheSidesMunitionsInFlight) {
     EXPECT_EQ(friends.InLineOfFire(*gunner, muzzle, Vec3::FORWARD, aim, SPREAD, ROUND_SPEED), c.inTheWay) << c.munition;
     Destroy(bomb->Node());
     game.Step();
+  }
+}
+
+// A gun's line to where its rounds are spent may run on into a hill, which stops them: a friend beyond it is safe.
+TEST(LineOfFire, LooksNoFurtherThanTheGroundThatStopsTheRounds) {
+  constexpr float REACH = 7000, SPREAD = 0.004f;
+  for (const bool hill : {false, true}) {
+    TestGame game;
+    game.OpenArena();
+    const auto gunner = game.SpawnUnit("f-16", {0, 500, 0});
+    game.SpawnUnit("f-16", {0, 500, 1500});
+    constexpr auto BOX = R"({{"layer": {}, "components": {{"BoxCollider": {{"size": [400, 1200, 50]}}}}}})";
+    if (hill) game.SpawnJson(fmt::format(BOX, GROUND_LAYER), {0, 0, 700});
+    game.Step();
+    const Vec3 muzzle = gunner->Position(), spent = SpentPoint(muzzle, Vec3::FORWARD, REACH);
+    EXPECT_NEAR(spent.z, hill ? 675 : REACH, 1) << hill;
+    FriendsInReach friends;
+    friends.Gather(*gunner, muzzle, muzzle + Vec3::FORWARD * REACH, {}, 5, SPREAD, 1);
+    EXPECT_EQ(friends.InLineOfFire(*gunner, muzzle, Vec3::FORWARD, spent, SPREAD), !hill) << hill;
   }
 }
 

@@ -198,8 +198,8 @@ bool FlightAIFighter::FriendInLineOfFire() const {
   const SceneObject& muzzle = turret->Muzzle();
   const GunRounds rounds = Rounds();
   return _friendsInReach.InLineOfFire(*parent, muzzle.Position(), muzzle.Forward(),
-                                      muzzle.Position() + muzzle.Forward() * rounds.Reach(), turret->degreeRandomness,
-                                      rounds.speed);
+                                      SpentPoint(muzzle.Position(), muzzle.Forward(), rounds.Reach()),
+                                      turret->degreeRandomness, rounds.speed);
 }
 
 // A missile strikes whatever it meets on its way out to where it meets its target: a friend on that way, or one about
