@@ -177,7 +177,7 @@ bool FriendsInReach::InLineOfFire(const IUnit& gunner, Vec3 muzzle, Vec3 directi
   const float range = Distance(muzzle, aim);
   if (range <= 0) return false;
   const auto inTheWay = [&](const Segment& segment) {
-    return FriendOnSegment(gunner, segment) || MunitionOnSegment(gunner, segment);
+    return FriendOnSegment(gunner, segment) || (_munitionsInTheWay && MunitionOnSegment(gunner, segment));
   };
   // The rounds stray from the line by their spread, which one lane as wide as the farthest needs covers well enough.
   if (inTheWay({muzzle, direction, range, LaneRadius(spread, range), roundSpeed})) return true;

@@ -33,6 +33,10 @@ Vec3 SpentPoint(Vec3 muzzle, Vec3 direction, float reach);
 /// move in the burst. Each shot then looks at those few alone, and at the boxes of their parts, not at the world.
 class FriendsInReach {
  public:
+  /// With `munitionsInTheWay`, the side's bombs and missiles in flight are in the way too: rounds set them off, where a
+  /// missile passes them by.
+  explicit FriendsInReach(bool munitionsInTheWay = true) : _munitionsInTheWay(munitionsInTheWay) {}
+
   /// For a burst of that many seconds from `muzzle` at `aim`, which moves at `aimVelocity`, fired while the guns point
   /// within `coneDegrees` of it. Of their parts, only those on the layers that the rounds strike count: a rotor's
   /// disc, which they pass through, would stand for a body ten metres wide.
@@ -43,12 +47,12 @@ class FriendsInReach {
     _parts.clear();
   }
 
-  /// Whether one of them, or one of the side's munitions in flight, stands where rounds from `muzzle`, whose guns point
-  /// along `direction` (a unit vector) and scatter by `spread` (metres a metre), at `aim` would strike it: on the way
-  /// to the aim, or, when the aim lies below the muzzle, on the ground beyond it, where the rounds that miss come down.
-  /// Given the rounds' speed (m/s), each is looked for where it will have flown on in its present turn by the time that
-  /// the rounds come by: an aircraft crosses hundreds of metres of the line while they are on their way. Without, it
-  /// stays where it stands.
+  /// Whether one of them, or one of the side's munitions in flight if they count, stands where rounds from `muzzle`,
+  /// whose guns point along `direction` (a unit vector) and scatter by `spread` (metres a metre), at `aim` would strike
+  /// it: on the way to the aim, or, when the aim lies below the muzzle, on the ground beyond it, where the rounds that
+  /// miss come down. Given the rounds' speed (m/s), each is looked for where it will have flown on in its present turn
+  /// by the time that the rounds come by: an aircraft crosses hundreds of metres of the line while they are on their
+  /// way. Without, it stays where it stands.
   bool InLineOfFire(const IUnit& gunner, Vec3 muzzle, Vec3 direction, Vec3 aim, float spread,
                     float roundSpeed = 0) const;
 
@@ -95,6 +99,7 @@ class FriendsInReach {
   mutable std::vector<Friend> _friends;
   mutable std::vector<Ref<Collider>> _parts;
   LayerMask _struck = LayerMask::All();
+  bool _munitionsInTheWay;
 };
 
 }  // namespace velkor

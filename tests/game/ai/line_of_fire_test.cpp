@@ -69,20 +69,22 @@ TEST(LineOfFire, LooksPastAFriendsRotorDisc) {
 
 // A round sets off its own side's munitions, which are launched and dropped while a burst goes on: one on the line
 // holds the gun as a friend does, even one that came after the friends were gathered. The gunner's own rounds pass by
-// its own.
+// its own, and a missile passes by them all.
 TEST(LineOfFire, HoldsForTheSidesMunitionsInFlight) {
   struct Case {
     const char* munition;
     Vec3 at;
     Team team;
     bool own;
+    bool rounds;  ///< or a missile, that passes its side's munitions by
     bool inTheWay;
   };
   const Case cases[] = {
-      {"a wingman's, on the line", {0, 100, 300}, Team::Blue, false, true},
-      {"a wingman's, beside it", {30, 100, 300}, Team::Blue, false, false},
-      {"its own, on the line", {0, 100, 300}, Team::Blue, true, false},
-      {"the enemy's, on the line", {0, 100, 300}, Team::Red, false, false},
+      {"a wingman's, on the line", {0, 100, 300}, Team::Blue, false, true, true},
+      {"a wingman's, beside it", {30, 100, 300}, Team::Blue, false, true, false},
+      {"its own, on the line", {0, 100, 300}, Team::Blue, true, true, false},
+      {"the enemy's, on the line", {0, 100, 300}, Team::Red, false, true, false},
+      {"a wingman's, on a missile's way", {0, 100, 300}, Team::Blue, false, false, false},
   };
   constexpr float ROUND_SPEED = 1000, SPREAD = 0.004f;
   TestGame game;
@@ -91,7 +93,7 @@ TEST(LineOfFire, HoldsForTheSidesMunitionsInFlight) {
   game.Step();
   const Vec3 muzzle = gunner->Position(), aim = muzzle + Vec3::FORWARD * 600;
   for (const Case& c : cases) {
-    FriendsInReach friends;
+    FriendsInReach friends(/*munitionsInTheWay=*/c.rounds);
     friends.Gather(*gunner, muzzle, aim, {}, 5, SPREAD, 1);
     const auto bomb = game.Spawn("weapons/bombs/mk-82-bomb", c.at)->GetComponent<DropBomb>();
     bomb->team = c.team;

@@ -236,8 +236,8 @@ class FlightAIFighter final : public FlightAIInterface {
     int retries = 0;
   } _run;
 
-  FriendsInReach _friendsInReach;        ///< of the burst
-  FriendsInReach _missileCourseFriends;  ///< of the last missile that was about to be launched
+  FriendsInReach _friendsInReach;                                     ///< of the burst
+  FriendsInReach _missileCourseFriends{/*munitionsInTheWay=*/false};  ///< of the last missile about to be launched
 
   std::optional<Vec3> _orbitCenter;
   float _nextOrbitPlanTime = 0;
