@@ -4,8 +4,11 @@
 #include <span>
 
 #include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "game/core/game_types.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/stage/stage.h"
+#include "game/weapons/bombs/drop_bomb.h"
 #include "game/weapons/guns/ammo_config.h"
 #include "game/weapons/guns/projectile.h"
 #include "game/weapons/guns/turret.h"
@@ -28,6 +31,12 @@ bool IsFriendOf(const IUnit& gunner, const IUnit* unit) {
   return unit && unit != &gunner && unit->IsAlive() && unit->team == gunner.team;
 }
 
+/// A round sets off its own side's bombs and missiles in flight, but passes by those of its own gunner.
+bool IsFriendlyMunition(const IUnit& gunner, Ref<IUnit> unit) {
+  const auto munition = unit.As<DropBomb>();
+  return munition && IsFriendOf(gunner, unit.Get()) && OwningUnit(munition->ParentUnit()) != &gunner;
+}
+
 float LaneRadius(float spread, float range) { return Min(LANE_RADIUS + spread * range, MAX_LANE_RADIUS); }
 
 }  // namespace
@@ -38,6 +47,11 @@ GunRounds RoundsOf(const Turret* gun, float carrierSpeed) {
   return {.speed = (ammo ? ammo->speed : USUAL_ROUND_SPEED) + carrierSpeed,
           .lifetime = round ? round->Lifetime() : USUAL_ROUND_LIFETIME,
           .struck = round ? round->raycastLayerMask : LayerMask::All()};
+}
+
+Vec3 SpentPoint(Vec3 muzzle, Vec3 direction, float reach) {
+  const auto ground = Physics::Raycast({muzzle, direction}, reach, {LayerMask::Of(GROUND_LAYER), Triggers::Ignore});
+  return ground ? ground->point : muzzle + direction * reach;
 }
 
 void FriendsInReach::Gather(const IUnit& gunner, Vec3 muzzle, Vec3 aim, Vec3 aimVelocity, float coneDegrees,
@@ -89,65 +103,87 @@ void FriendsInReach::FetchAhead(std::size_t i) const {
   }
 }
 
+// Seen from something that moves, the rounds come by along the line less its own motion, over as long as they fly;
+// and by the time that they come by, the turn that it is in has carried it aside.
+std::optional<FriendsInReach::Lane> FriendsInReach::Lane::SeenFrom(const Segment& segment, const IUnit& unit) {
+  if (segment.speed <= 0) return Lane{segment.origin, segment.line, segment.length};
+  const Vec3 velocity = unit.Velocity();
+  const Vec3 relative = segment.line * segment.speed - velocity;
+  const float relativeSpeed = relative.Length();
+  if (relativeSpeed <= 0) return std::nullopt;
+  const Vec3 along = relative / relativeSpeed;
+  const float span = segment.length * relativeSpeed / segment.speed;
+  const float time = Clamp(Dot(unit.Position() - segment.origin, along), 0, span) / relativeSpeed;
+  return Lane{segment.origin - Cross(unit.AngularVelocity(), velocity) * (time * time / 2), along, span};
+}
+
+float FriendsInReach::Lane::Miss(Vec3 point) const {
+  const Vec3 offset = point - from;
+  return Distance(offset, along * Clamp(Dot(offset, along), 0, span));
+}
+
+bool FriendsInReach::FriendOnSegment(const IUnit& gunner, const Segment& segment) const {
+  for (std::size_t i = 0; i < _friends.size(); ++i) {
+    FetchAhead(i);
+    Friend& friendly = _friends[i];
+    const IUnit* unit = friendly.unit.Get();
+    if (!unit) continue;
+    const auto lane = Lane::SeenFrom(segment, *unit);
+    // A box grown by the lane reaches past the box itself by up to the lane times root 3, at its corners.
+    if (!lane || lane->Miss(unit->Position()) >= friendly.reach + segment.radius * SQRT3) continue;
+    // Whether it is still a friend is asked of the few that stand this near: it lies in another part of the unit.
+    if (!IsFriendOf(gunner, unit)) continue;
+    // Its parts' boxes, grown by the lane, stand for its body: a little more than the body itself. Few friends ever
+    // come this near, so their parts are looked up only then, and with them how far they reach.
+    if (friendly.firstPart < 0) FindParts(friendly, *unit);
+    for (const Ref<Collider>& part : std::span(_parts).subspan(friendly.firstPart, friendly.partCount)) {
+      if (!part) continue;
+      const auto entry = part->WorldBounds().Expanded(segment.radius).Raycast({lane->from, lane->along});
+      if (entry && *entry <= lane->span) return true;
+    }
+  }
+  return false;
+}
+
+void FriendsInReach::FindParts(Friend& friendly, const IUnit& unit) const {
+  friendly.firstPart = static_cast<int>(_parts.size());
+  friendly.reach = 0;
+  for (const Ref<Collider>& part : unit.Node().GetComponentsInChildren<Collider>()) {
+    if (part->IsTrigger() || !_struck.Has(part->Node().Layer())) continue;
+    _parts.push_back(part);
+    // Wherever the unit turns, the box round the part stays within this of its origin.
+    const Bounds box = part->WorldBounds();
+    friendly.reach = Max(friendly.reach, Distance(box.Center(), unit.Position()) + box.Extents().Length() * SQRT3);
+  }
+  friendly.partCount = static_cast<int>(_parts.size()) - friendly.firstPart;
+}
+
+// A wingman may launch while a burst goes on, and its missile crosses the line within a second: the side's munitions
+// are looked for at each shot, among all those in flight. Each is small, and its place stands for its body.
+bool FriendsInReach::MunitionOnSegment(const IUnit& gunner, const Segment& segment) {
+  if (!Stage::Instance) return false;
+  for (const Ref<IUnit>& munition : Stage::Instance->bombs) {
+    const IUnit* unit = munition.Get();
+    if (!unit || unit->team != gunner.team) continue;
+    const auto lane = Lane::SeenFrom(segment, *unit);
+    if (lane && lane->Miss(unit->Position()) < MUNITION_REACH + segment.radius && IsFriendlyMunition(gunner, munition))
+      return true;
+  }
+  return false;
+}
+
 bool FriendsInReach::InLineOfFire(const IUnit& gunner, Vec3 muzzle, Vec3 direction, Vec3 aim, float spread,
                                   float roundSpeed) const {
-  if (_friends.empty()) return false;
-  const auto onSegment = [&](Vec3 origin, Vec3 line, float length, float radius, float speed) {
-    for (std::size_t i = 0; i < _friends.size(); ++i) {
-      FetchAhead(i);
-      Friend& friendly = _friends[i];
-      const IUnit* unit = friendly.unit.Get();
-      if (!unit) continue;
-      // Seen from the friend, the rounds come by along the line less its own motion, over as long as they fly; and
-      // by the time that they come by, the turn that it is in has carried it aside.
-      Vec3 from = origin, along = line;
-      float span = length;
-      if (speed > 0) {
-        const Vec3 velocity = unit->Velocity();
-        const Vec3 relative = line * speed - velocity;
-        const float relativeSpeed = relative.Length();
-        if (relativeSpeed <= 0) continue;
-        along = relative / relativeSpeed;
-        span = length * relativeSpeed / speed;
-        const float time = Clamp(Dot(unit->Position() - origin, along), 0, span) / relativeSpeed;
-        from -= Cross(unit->AngularVelocity(), velocity) * (time * time / 2);
-      }
-      const Vec3 offset = unit->Position() - from;
-      // A box grown by the lane reaches past the box itself by up to the lane times root 3, at its corners.
-      if (Distance(offset, along * Clamp(Dot(offset, along), 0, span)) >= friendly.reach + radius * SQRT3) continue;
-      // Whether it is still a friend is asked of the few that stand this near: it lies in another part of the unit.
-      if (!IsFriendOf(gunner, unit)) continue;
-      // Its parts' boxes, grown by the lane, stand for its body: a little more than the body itself. Few friends
-      // ever come this near, so their parts are looked up only then, and with them how far they reach.
-      if (friendly.firstPart < 0) {
-        friendly.firstPart = static_cast<int>(_parts.size());
-        friendly.reach = 0;
-        for (const Ref<Collider>& part : unit->Node().GetComponentsInChildren<Collider>()) {
-          if (part->IsTrigger() || !_struck.Has(part->Node().Layer())) continue;
-          _parts.push_back(part);
-          // Wherever the unit turns, the box round the part stays within this of its origin.
-          const Bounds box = part->WorldBounds();
-          friendly.reach =
-              Max(friendly.reach, Distance(box.Center(), unit->Position()) + box.Extents().Length() * SQRT3);
-        }
-        friendly.partCount = static_cast<int>(_parts.size()) - friendly.firstPart;
-      }
-      for (const Ref<Collider>& part : std::span(_parts).subspan(friendly.firstPart, friendly.partCount)) {
-        if (!part) continue;
-        const auto entry = part->WorldBounds().Expanded(radius).Raycast({from, along});
-        if (entry && *entry <= span) return true;
-      }
-    }
-    return false;
-  };
-  // The rounds stray from the line by their spread, which one lane as wide as the farthest needs covers well enough.
   const float range = Distance(muzzle, aim);
   if (range <= 0) return false;
-  if (onSegment(muzzle, direction, range, LaneRadius(spread, range), roundSpeed)) return true;
+  const auto inTheWay = [&](const Segment& segment) {
+    return FriendOnSegment(gunner, segment) || (_munitionsInTheWay && MunitionOnSegment(gunner, segment));
+  };
+  // The rounds stray from the line by their spread, which one lane as wide as the farthest needs covers well enough.
+  if (inTheWay({muzzle, direction, range, LaneRadius(spread, range), roundSpeed})) return true;
   // What misses a low target flies on, down the line from the muzzle, into the ground beyond it, where the friends on
   // the ground stand still beside the rounds.
-  return aim.y < muzzle.y &&
-         onSegment(aim, (aim - muzzle) / range, OVERSHOOT, LaneRadius(spread, range + OVERSHOOT), /*speed=*/0);
+  return aim.y < muzzle.y && inTheWay({aim, (aim - muzzle) / range, OVERSHOOT, LaneRadius(spread, range + OVERSHOOT)});
 }
 
 }  // namespace velkor

@@ -43,6 +43,7 @@ TEST(BallisticLead, RoundsMeetTheirTargets) {
 TEST(BallisticLead, WhatOutrunsTheRoundGetsNoLead) {
   const LeadTarget fleeing{{0, 500, 2000}, {0, 0, 1200}, {}};
   EXPECT_LT(Distance(BallisticLead(fleeing, GRAVITY, SHOT_SPEED), fleeing.offset), 0.01f);
+  EXPECT_FALSE(FindBallisticLead(fleeing, GRAVITY, SHOT_SPEED));
 }
 
 TEST(BallisticLead, EstimatesGainOfSpeedButNotATurn) {

@@ -507,6 +507,35 @@ TEST(Fighter, TurnsSideOnToAMissile) {
   EXPECT_LT(offBeam, 10);
 }
 
+// A missile strikes whatever it meets on its way: one is not launched while a wingman flies between the jet and its
+// target, and is once the wingman stands well aside of the way.
+TEST(Fighter, HoldsItsMissileWhileAFriendIsOnItsWay) {
+  for (const auto& [aside, launches] : {std::pair{0.0f, false}, std::pair{600.0f, true}}) {
+    SCOPED_TRACE(aside);
+    TestGame game;
+    game.OpenArena();
+    const auto shooter = SpawnPilot(game, "f-16", {0, 3000, -9000});
+    const auto enemy = SpawnPilot(game, "mig-29", {0, 3000, 9000}, Team::Blue, 180);
+    enemy->doNotShoot = true;
+    const auto wingman = SpawnPilot(game, "f-16", {aside, 3000, 0});
+    wingman->SetEnabled(false);
+    MakeUnbreakable(*wingman->parent);
+    // Halfway between the two, wherever they fly.
+    const auto carry = [&] {
+      const IUnit &own = *shooter->parent, &other = *enemy->parent;
+      const Vec3 halfway = (own.Position() + other.Position()) / 2;
+      const Vec3 velocity = (own.Velocity() + other.Velocity()) / 2;
+      wingman->parent->PlaceAt(halfway + Vec3::RIGHT * aside, Quat::LookRotation(other.Position() - own.Position()));
+      wingman->parent->rigidbody->SetVelocity(velocity);
+      return std::ranges::any_of(Stage::Instance->bombs, [&](Ref<IUnit> munition) {
+        return munition && munition->team == own.team && munition->IsAlive();
+      });
+    };
+    EXPECT_EQ(game.RunUntil(carry, 40), launches);
+    EXPECT_GE(shooter->parent->AliveTime(), 20);
+  }
+}
+
 TEST(Fighter, ADogfighterThatHadNoTargetTakesUpTheFight) {
   TestGame game;
   game.OpenArena();

@@ -164,6 +164,20 @@ TEST_F(GroundAI, GunnersToldToHoldFireKeepTrackingAndFireNothing) {
   EXPECT_FALSE(AiGroundUnit::TrySetHoldFire(Dummy("f-16", {0, 500, 0}), true));
 }
 
+// Its last burst's lead, scatter and meant miss went with that burst: told to hold, it lays the guns on the target as
+// one that has never fired would.
+TEST_F(GroundAI, AGunnerToldToHoldAfterABurstAimsAsIfItHadNeverFired) {
+  Deploy("t-72");
+  unit->holdPosition = true;
+  const auto enemy = Dummy("t-72", {0, 0, 1000});
+  ASSERT_TRUE(RunUntil([&] { return unit->shootCount > 0; }, 30));
+  Run(1);  // for the guns to sweep onto the burst's aim
+  EXPECT_GT(Distance(gunner->FinalTargetPosition(), enemy->AimPoint()), 0.1f);
+  AiGroundUnit::TrySetHoldFire(unit, true);
+  Run(3);
+  EXPECT_LT(Distance(gunner->FinalTargetPosition(), enemy->AimPoint()), 0.01f);
+}
+
 TEST_F(GroundAI, NeverShootsThroughAFriend) {
   struct Case {
     const char* where;

@@ -1,7 +1,11 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "engine/physics/rigidbody.h"
 #include "game/ai/line_of_fire.h"
+#include "game/core/game_types.h"
+#include "game/core/runtime/seat_system.h"
+#include "game/weapons/bombs/drop_bomb.h"
 #include "game/weapons/guns/turret.h"
 #include "tests/game/support/test_game.h"
 
@@ -60,6 +64,67 @@ TEST(LineOfFire, LooksPastAFriendsRotorDisc) {
     FriendsInReach friends;
     friends.Gather(*gunner, muzzle, aim, {}, 5, SPREAD, 1, struck);
     EXPECT_EQ(friends.InLineOfFire(*gunner, muzzle, Vec3::FORWARD, aim, SPREAD), c.inTheWay);
+  }
+}
+
+// A round sets off its own side's munitions, which are launched and dropped while a burst goes on: one on the line
+// holds the gun as a friend does, even one that came after the friends were gathered. The gunner's own rounds pass by
+// its own, and a missile passes by them all.
+TEST(LineOfFire, HoldsForTheSidesMunitionsInFlight) {
+  struct Case {
+    const char* munition;
+    Vec3 at;
+    Team team;
+    bool own;
+    bool rounds;  ///< or a missile, that passes its side's munitions by
+    bool inTheWay;
+  };
+  const Case cases[] = {
+      {"a wingman's, on the line", {0, 100, 300}, Team::Blue, false, true, true},
+      {"a wingman's, beside it", {30, 100, 300}, Team::Blue, false, true, false},
+      {"its own, on the line", {0, 100, 300}, Team::Blue, true, true, false},
+      {"the enemy's, on the line", {0, 100, 300}, Team::Red, false, true, false},
+      {"a wingman's, on a missile's way", {0, 100, 300}, Team::Blue, false, false, false},
+  };
+  constexpr float ROUND_SPEED = 1000, SPREAD = 0.004f;
+  TestGame game;
+  game.OpenArena();
+  const auto gunner = game.SpawnUnit("ah-1", {0, 100, 0}, Team::Blue);
+  game.Step();
+  const Vec3 muzzle = gunner->Position(), aim = muzzle + Vec3::FORWARD * 600;
+  for (const Case& c : cases) {
+    FriendsInReach friends(/*munitionsInTheWay=*/c.rounds);
+    friends.Gather(*gunner, muzzle, aim, {}, 5, SPREAD, 1);
+    const auto bomb = game.Spawn("weapons/bombs/mk-82-bomb", c.at)->GetComponent<DropBomb>();
+    bomb->team = c.team;
+    if (c.own) bomb->SetParentUnit(gunner->seatSystem->GetFirstDriverSeat()->argumentedWeaponSystem);
+    bomb->rigidbody->SetKinematic(false);
+    bomb->rigidbody->SetUseGravity(false);
+    bomb->rigidbody->SetVelocity(Vec3::BACK * 100);
+    bomb->OnDropped();
+    game.Step();
+    EXPECT_EQ(friends.InLineOfFire(*gunner, muzzle, Vec3::FORWARD, aim, SPREAD, ROUND_SPEED), c.inTheWay) << c.munition;
+    Destroy(bomb->Node());
+    game.Step();
+  }
+}
+
+// A gun's line to where its rounds are spent may run on into a hill, which stops them: a friend beyond it is safe.
+TEST(LineOfFire, LooksNoFurtherThanTheGroundThatStopsTheRounds) {
+  constexpr float REACH = 7000, SPREAD = 0.004f;
+  for (const bool hill : {false, true}) {
+    TestGame game;
+    game.OpenArena();
+    const auto gunner = game.SpawnUnit("f-16", {0, 500, 0});
+    game.SpawnUnit("f-16", {0, 500, 1500});
+    constexpr auto BOX = R"({{"layer": {}, "components": {{"BoxCollider": {{"size": [400, 1200, 50]}}}}}})";
+    if (hill) game.SpawnJson(fmt::format(BOX, GROUND_LAYER), {0, 0, 700});
+    game.Step();
+    const Vec3 muzzle = gunner->Position(), spent = SpentPoint(muzzle, Vec3::FORWARD, REACH);
+    EXPECT_NEAR(spent.z, hill ? 675 : REACH, 1) << hill;
+    FriendsInReach friends;
+    friends.Gather(*gunner, muzzle, muzzle + Vec3::FORWARD * REACH, {}, 5, SPREAD, 1);
+    EXPECT_EQ(friends.InLineOfFire(*gunner, muzzle, Vec3::FORWARD, spent, SPREAD), !hill) << hill;
   }
 }
 

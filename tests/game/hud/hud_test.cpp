@@ -419,7 +419,8 @@ TEST_F(Hud, AVehiclesStripNamesItsDamagedPartsAndItsCrosshairNeverLiesBehind) {
 
 // The lead mark stands where the locked aircraft will be once the rounds get there. A round takes none of the gun's
 // own sideways motion, so a gun that drives across the line to a still target leads it by nothing; one that stands
-// leads a crossing target its way; past the range, or with the target behind, there is no mark.
+// leads a crossing target its way; past the range, with the target behind, or with no round that can catch it, there is
+// no mark.
 TEST_F(Hud, TheLeadMarkStandsWhereTheRoundsMeetTheLockedAircraft) {
   struct Case {
     const char* what;
@@ -431,6 +432,7 @@ TEST_F(Hud, TheLeadMarkStandsWhereTheRoundsMeetTheLockedAircraft) {
       {"standing, a target crossing right", {}, {150, 0, 0}, {0, 300, 1000}, 1},
       {"standing, a target crossing left", {}, {-150, 0, 0}, {0, 300, 1000}, -1},
       {"beyond the range", {}, {150, 0, 0}, {0, 300, 4500}, std::nullopt},
+      {"standing, a target that outruns the rounds", {}, {0, 0, 1500}, {0, 300, 1000}, std::nullopt},
       {"behind", {}, {150, 0, 0}, {0, 300, -1000}, std::nullopt},
   };
   Seat("m163-vads");

@@ -167,6 +167,8 @@ class FlightAIFighter final : public FlightAIInterface {
   void GatherFriendsInReach(float seconds);
   /// Whether a friend stands where the guns' rounds would strike it, on the way to the target or beyond it.
   bool FriendInLineOfFire() const;
+  /// Whether a friend stands on the way that a missile launched now would take to `enemy`.
+  bool FriendOnMissileCourse(const IUnit& enemy, const MissileORVA& missile);
   GunRounds Rounds() const;
   Ref<RocketPod> LoadedRocketPod() const;
   Vec3 RocketAimPoint(const RocketPod& pod) const;
@@ -234,7 +236,8 @@ class FlightAIFighter final : public FlightAIInterface {
     int retries = 0;
   } _run;
 
-  FriendsInReach _friendsInReach;  ///< of the burst
+  FriendsInReach _friendsInReach;                                     ///< of the burst
+  FriendsInReach _missileCourseFriends{/*munitionsInTheWay=*/false};  ///< of the last missile about to be launched
 
   std::optional<Vec3> _orbitCenter;
   float _nextOrbitPlanTime = 0;

@@ -32,7 +32,6 @@ class AiGroundUnit final : public Ai, public ISchedulable {
   float missileLaunchDelay = 0;  ///< least seconds before the first missile at a target
   float maxInitialTime = 5;      ///< seconds for which it may stay idle at first
   float cooldownAfterKill = 3;   ///< seconds
-  bool holdFire = false;         ///< it follows its targets with the guns and fires none
   Ref<IUnit> debugTarget;        ///< if set, its only target
 
   void Describe(Fields& fields);
@@ -40,6 +39,9 @@ class AiGroundUnit final : public Ai, public ISchedulable {
   static bool IsDisarmed(const IUnit& unit);
   /// For every gunner of the unit, manned or not yet. False for a unit that has none.
   static bool TrySetHoldFire(Ref<IUnit> unit, bool hold);
+
+  bool HoldsFire() const { return _holdFire; }  ///< it follows its targets with the guns and fires none
+  void SetHoldFire(bool hold);
 
   float EffectiveAttackDistance() const;
   bool LosBlocked() const { return _losBlocked; }  ///< as of the last attempt at a burst
@@ -108,9 +110,12 @@ class AiGroundUnit final : public Ai, public ISchedulable {
   void FireGuns();
   void CollectUnmannedStations();
   void FireUnmannedStations();
+  /// Forgets the last burst, as a gunner that has not fired yet has none: its time left, its aim and its friends.
+  void ForgetBurst();
 
   Ref<ArgumentedWeaponSystem> _weapons;
   std::vector<Station> _stations;
+  bool _holdFire = false;
   float _startDelayLeft = 0;
 
   Ref<IUnit> _closestEnoughBomb;

@@ -54,7 +54,7 @@ float SurfaceHitChance(float distance) {
 
 void AiGroundUnit::Attack() {
   Aim();
-  if (holdFire) return;
+  if (_holdFire) return;
   // A launcher needs time to find the target, so it is kept selected between the chances to launch.
   constexpr auto MISSILES = WeaponSystemTypeCategory::GuidedMissileHolder;
   if (useMissileProbability > 0 && _weapons->CurrentWeaponSystemTypeCategory() != MISSILES &&
@@ -101,6 +101,23 @@ void AiGroundUnit::BeginBurst() {
   const Turret& gun = MainTurret();
   _friendsInReach.Gather(*parent, gun.Muzzle().Position(), _finalTargetPosition, attackTarget->Velocity(), FIRE_ANGLE,
                          gun.degreeRandomness, _openFireTimeLeft);
+}
+
+// A gunner told to hold aims as one that has never fired: what the last burst left of its lead, its scatter and the
+// miss that it meant would otherwise hold the guns off the target for as long as the hold lasts.
+void AiGroundUnit::SetHoldFire(bool hold) {
+  if (hold && !_holdFire) ForgetBurst();
+  _holdFire = hold;
+}
+
+void AiGroundUnit::ForgetBurst() {
+  _openFireTimeLeft = 0;
+  _friendsInReach.Clear();
+  _leadOffset = _attackRandomOffset = {};
+  _miss = {};
+  _missRollTarget = _armorAimTarget = {};
+  _armorBeyondOwnGuns = false;
+  for (Station& station : _stations) station.leadCorrection = {};
 }
 
 void AiGroundUnit::RollHitOrMiss() {

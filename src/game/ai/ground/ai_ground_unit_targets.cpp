@@ -47,7 +47,7 @@ bool AiGroundUnit::IsDisarmed(const IUnit& unit) {
 bool AiGroundUnit::TrySetHoldFire(Ref<IUnit> unit, bool hold) {
   const auto gunners = unit ? unit->Node().GetComponentsInChildren<AiGroundUnit>(Search::IncludeInactive)
                             : std::vector<Ref<AiGroundUnit>>{};
-  for (const auto gunner : gunners) gunner->holdFire = hold;
+  for (const auto gunner : gunners) gunner->SetHoldFire(hold);
   return !gunners.empty();
 }
 

@@ -45,7 +45,7 @@ BallisticSolution SolveBallistic(const LeadTarget& target, Vec3 gravity, float s
   return {error < TOLERATED_ERROR * Max(shotSpeed * time, 1), time, DirectionOr(aim, straight), error};
 }
 
-Vec3 BallisticLead(const LeadTarget& target, Vec3 gravity, float shotSpeed) {
+std::optional<Vec3> FindBallisticLead(const LeadTarget& target, Vec3 gravity, float shotSpeed) {
   const auto solve = [&](float startTime) { return SolveBallistic(target, gravity, shotSpeed, startTime); };
   const float range = target.offset.Length();
   const float directTime = Max(range / shotSpeed, MIN_FLIGHT_TIME);
@@ -68,8 +68,14 @@ Vec3 BallisticLead(const LeadTarget& target, Vec3 gravity, float shotSpeed) {
     }
   }
 
-  if (best.converged) return best.direction * (shotSpeed * best.time);
-  return DirectionOr(target.offset, Vec3::FORWARD) * (shotSpeed * directTime);
+  if (!best.converged) return std::nullopt;
+  return best.direction * (shotSpeed * best.time);
+}
+
+Vec3 BallisticLead(const LeadTarget& target, Vec3 gravity, float shotSpeed) {
+  const float directTime = Max(target.offset.Length() / shotSpeed, MIN_FLIGHT_TIME);
+  return FindBallisticLead(target, gravity, shotSpeed)
+      .value_or(DirectionOr(target.offset, Vec3::FORWARD) * (shotSpeed * directTime));
 }
 
 Vec3 FreeFallLead(Vec3 offset, Vec3 velocity, float shotSpeed) {

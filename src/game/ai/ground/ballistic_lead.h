@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "engine/base/vector.h"
 
 // Where to point a gun so that its round meets a moving target. Positions are relative to the muzzle.
@@ -25,7 +27,9 @@ struct BallisticSolution {
 
 /// Newton's method on the time of flight, from a first guess at it.
 BallisticSolution SolveBallistic(const LeadTarget& target, Vec3 gravity, float shotSpeed, float startTime);
-/// The point to aim at, drop included. The target's own place if no round can reach it.
+/// The point to aim at, drop included; none if no round can reach it.
+std::optional<Vec3> FindBallisticLead(const LeadTarget& target, Vec3 gravity, float shotSpeed);
+/// The same, or the target's own place if no round can reach it.
 Vec3 BallisticLead(const LeadTarget& target, Vec3 gravity, float shotSpeed);
 /// The same for a target that falls just as the round does, so that gravity cancels out.
 Vec3 FreeFallLead(Vec3 offset, Vec3 velocity, float shotSpeed);

@@ -98,7 +98,8 @@ bool HelicopterAIFighter::TurretOnTarget() const {
 }
 
 // Each gun fires along its muzzle, which may be well off the target while it slews onto it; the rounds are looked for
-// out to where they are spent when the target is in the air, and over the ground beyond it when it stands there.
+// out to where they are spent, or the ground stops them, when the target is in the air, and over the ground beyond it
+// when it stands there.
 bool HelicopterAIFighter::FriendInLineOfFire() {
   const IUnit* own = unit.Get();
   const auto& guns = DriverWeapons()->alwaysReadyTurrets;
@@ -116,12 +117,14 @@ bool HelicopterAIFighter::FriendInLineOfFire() {
                            offTarget + GUN_SWING_MARGIN, gun.degreeRandomness, FRIENDS_LOOKED_FOR + rounds.lifetime,
                            rounds.struck);
   }
+  const bool airborne = IsAirborne(target->GetUnitType());
   return std::ranges::any_of(guns, [&](Ref<Turret> gun) {
     if (!gun) return false;
     const SceneObject& muzzle = gun->Muzzle();
     const GunRounds rounds = RoundsOf(gun.Get(), Dot(own->Velocity(), muzzle.Forward()));
-    return _friendsInReach.InLineOfFire(*own, muzzle.Position(), muzzle.Forward(), GunAim(*gun, rounds),
-                                        gun->degreeRandomness, rounds.speed);
+    const Vec3 from = muzzle.Position(), aim = GunAim(*gun, rounds);
+    const Vec3 spent = airborne ? SpentPoint(from, (aim - from).Normalized(), rounds.Reach()) : aim;
+    return _friendsInReach.InLineOfFire(*own, from, muzzle.Forward(), spent, gun->degreeRandomness, rounds.speed);
   });
 }
 

@@ -101,8 +101,9 @@ void Crosshair::FollowLead(Ref<Turret> gun, const IUnit& unit) {
   if (offset.Length() > LEAD_RANGE) return;
   // A round keeps none of the carrier's sideways motion: the carrier's speed only adds to its own along the barrel.
   const LeadTarget moving{offset, target->Velocity(), {}, INF};
-  _leadPlace =
-      HudPaint::Project(Node(), muzzle + BallisticLead(moving, Vec3::DOWN * ROUND_GRAVITY, gun->LaunchSpeed()));
+  // Where no round can meet it, a mark would only stand where it is: better none.
+  const auto lead = FindBallisticLead(moving, Vec3::DOWN * ROUND_GRAVITY, gun->LaunchSpeed());
+  if (lead) _leadPlace = HudPaint::Project(Node(), muzzle + *lead);
 }
 
 void Crosshair::Paint(Painter& painter) {
