@@ -61,13 +61,21 @@ void ConfigureDevScene(const Options& options) {
   const auto sky = Sky::Instance;
   if (sky && options.hour) sky->SetTimeOfDay(*options.hour);
   if (sky && !options.weather.empty()) {
-    const auto weather = sky->FindWeather(options.weather);
-    if (!weather) throw UsageError(fmt::format("--weather: no weather is named \"{}\"", options.weather));
-    sky->ChangeWeatherInstantly(weather);
+    sky->ChangeWeatherInstantly(RequireWeather(*sky, options.weather));
   }
 }
 
 }  // namespace
+
+Ref<Weather> RequireWeather(const Sky& sky, std::string_view name) {
+  if (const auto weather = sky.FindWeather(name)) return weather;
+  std::vector<std::string_view> names;
+  for (const Ref<Weather>& weather : sky.Weathers()) {
+    if (weather) names.push_back(weather->Name());
+  }
+  throw UsageError(
+      fmt::format("--weather: no weather is named \"{}\"; there are \"{}\"", name, fmt::join(names, "\", \"")));
+}
 
 std::vector<std::string> ListNames(std::string_view kind) {
   if (kind == "scenes") return DevSceneNames();

@@ -1,5 +1,6 @@
 #include "app/match_driver.h"
 
+#include "app/launch.h"
 #include "engine/base/enum_names.h"
 #include "engine/base/log.h"
 #include "engine/render/environment/sky.h"
@@ -93,9 +94,7 @@ void MatchDriver::AfterFrame() {
 
 void MatchDriver::OnGameLoaded() {
   const Options& options = _session.GetOptions();
-  if (!options.weather.empty() && !Sky::Instance->FindWeather(options.weather)) {
-    throw UsageError(fmt::format("--weather: no weather is named \"{}\"", options.weather));
-  }
+  if (!options.weather.empty()) RequireWeather(*Sky::Instance, options.weather);
   if (!options.replay.empty() && !std::filesystem::exists(ReplayFiles::PathOf(options.replay))) {
     throw UsageError(fmt::format("--replay: no saved replay is named \"{}\"", options.replay));
   }

@@ -40,6 +40,12 @@ class Program(unittest.TestCase):
                 self.assertEqual(len(result.stderr.splitlines()), 1)
                 self.assertIn(switches[0], result.stderr)
 
+    def test_a_weather_that_is_not_there_is_refused_with_the_names_there_are(self):
+        result = run("--weather", "Cloudy1", "--mode", "TankBattle")
+        self.assertEqual(result.returncode, 2)
+        self.assertEqual(len(result.stderr.splitlines()), 1)
+        self.assertIn('"Cloudy 1"', result.stderr)
+
     def test_a_timed_run_writes_its_report_and_log(self):
         with tempfile.TemporaryDirectory() as folder:
             data = Path(folder)
