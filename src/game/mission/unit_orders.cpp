@@ -52,6 +52,10 @@ bool SetHoldPosition(Ref<IUnit> unit, bool hold, std::string_view caller) {
 }
 
 bool SetHoldFire(Ref<IUnit> unit, bool hold, std::string_view caller) {
+  if (const auto pilot = unit ? unit->GetComponent<FlightAIFighter>() : nullptr) {
+    pilot->doNotShoot = hold;
+    return true;
+  }
   return AiGroundUnit::TrySetHoldFire(unit, hold) || Refuse(caller, "setUnitHoldFire", unit);
 }
 

@@ -17,6 +17,7 @@
 #include "game/core/stage/stage_environment.h"
 #include "game/damage/tank_damage_model.h"
 #include "game/loadout/weapon_loadout.h"
+#include "game/mission/unit_orders.h"
 #include "game/units/air/aircraft.h"
 #include "game/weapons/argumented_weapon_system.h"
 #include "game/weapons/bombs/bomb_holder.h"
@@ -151,6 +152,39 @@ TEST(Fighter, FiresRocketsThatComeDownOnTheTarget) {
   ASSERT_EQ(misses.size(), 5u);
   EXPECT_GE(std::ranges::count_if(misses, [](float miss) { return miss < 10; }), 4) << testing::PrintToString(misses);
   EXPECT_LE(pilot->test.rocketAttempts, 6);  // passes flown, of which those that fired are the successes
+}
+
+// A pilot told to hold his fire, as a mission may tell one, flies his passes with every weapon and lets nothing go.
+TEST(Fighter, HoldingFireFliesItsPassesAndReleasesNothing) {
+  struct Pass {
+    const char* name;
+    bool rockets, bombs;
+  };
+  for (const auto& [name, rockets, bombs] :
+       {Pass{"gun", false, false}, Pass{"rockets", true, false}, Pass{"bombs", false, true}}) {
+    SCOPED_TRACE(name);
+    TestGame game;
+    game.OpenArena();
+    const auto dummy = SpawnDummy(game, {0, 1, 0});
+    const auto pilot = SpawnPilot(game, "su-25", {300, 500, -3000});
+    pilot->test.forceRocket = rockets;
+    pilot->test.forceBombing = pilot->test.velocityBombing = bombs;
+    ASSERT_TRUE(UnitOrders::SetHoldFire(pilot->parent, true, "test"));
+    int released = 0;
+    const Connection exploded = MunitionEvents::Get().bombExploded.Connect([&](DropBomb&) { ++released; });
+    PassLog passes;
+    FighterState before = pilot->state;
+    const auto threePasses = [&] {
+      passes.Note(*pilot, before);
+      int flown = 0;
+      for (const auto& [state, count] : passes.flown) flown += count;
+      return flown >= 3;
+    };
+    EXPECT_TRUE(game.RunUntil(threePasses, 300));
+    EXPECT_EQ(pilot->turret->TotalRoundsFired(), 0);
+    EXPECT_EQ(released, 0);
+    EXPECT_EQ(dummy->currentHp, UNBREAKABLE);
+  }
 }
 
 // A missile pass is flown only with a missile that the target allows: the J-8's are all for aircraft. A pass is a

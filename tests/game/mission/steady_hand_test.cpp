@@ -169,13 +169,15 @@ TEST_P(AgainstTheAce, WinsAFairShareOfARunOfDuels) {
   EXPECT_GE(won, GetParam().fairShare) << outcomes;
 }
 
-// The steady hand wins about three duels in five. A person is slower and less exact: a quarter of a second behind
-// what he sees, and up to 5 mils off. Shooting down the ace's missiles first, he still wins about half.
+// A person is slower and less exact than the steady hand: a quarter of a second behind what he sees, and up to 5 mils
+// off. Shooting down the ace's missiles first, he won one duel in four while any pass of the ace's gun could end it,
+// however well he shot. A new player's ace loses its aim while it is being hit, so meeting it with fire as it comes in
+// spoils its pass, and both now win about seven duels in eight.
 INSTANTIATE_TEST_SUITE_P(
     Duels, AgainstTheAce,
-    testing::Values(Duellist{"SteadyHand", {Classic_Ground2Air_1vs1, 1500}, 5},
+    testing::Values(Duellist{"SteadyHand", {Classic_Ground2Air_1vs1, 1500}, 12},
                     Duellist{
-                        "Person", {.mode = Classic_Ground2Air_1vs1, .reach = 1500, .reaction = 0.25, .wobble = 5}, 4}),
+                        "Person", {.mode = Classic_Ground2Air_1vs1, .reach = 1500, .reaction = 0.25, .wobble = 5}, 12}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A newcomer at the tank's guns: half a second behind what he sees, up to 3 mils off, and four seconds to find his

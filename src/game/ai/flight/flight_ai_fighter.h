@@ -40,7 +40,7 @@ class FlightAIFighter final : public FlightAIInterface {
   Ref<Turret> turret;         ///< unless set, the first on the aircraft
   float aiDiveMaxSpeed = 90;  ///< m/s above which a pass is flown with the air brake out
   LayerMask groundLayer = LayerMask::Of(GROUND_LAYER, FAR_TERRAIN_LAYER);
-  bool doNotShoot = false;
+  bool doNotShoot = false;                 ///< it flies its passes, and fires and drops nothing
   bool suppressTargetAcquisition = false;  ///< `target` stays as it is
 
   // How near to the nose the target must be for each weapon.

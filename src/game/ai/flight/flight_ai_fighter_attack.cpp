@@ -240,7 +240,7 @@ bool FlightAIFighter::RocketsOnTarget(const RocketPod& pod, bool settled) {
 
 void FlightAIFighter::FireRocket() {
   const auto pod = LoadedRocketPod();
-  if (!pod) return;
+  if (!pod || doNotShoot) return;
   pod->mode = RocketPodMode::Single;
   pod->TryFire();
   if (test.forceRocket) {
@@ -288,6 +288,7 @@ bool FlightAIFighter::IsInStandoffRange(const BombHolder& holder) {
 }
 
 void FlightAIFighter::ReleaseBomb() {
+  if (doNotShoot) return;
   DriverWeapons()->SelectWeaponSystemByCategory(Category::SingleDropBombHolder);
   DriverWeapons()->TryFire();
   test.attackSuccessFlag = true;
