@@ -170,7 +170,7 @@ TEST_F(BombRun, ItsRingShowsWhileTheTruckLiesWithinTheBlastsReachOfTheImpact) {
   }
 }
 
-// The pilot lets go as the ring shows. The ring stays until the bomb leaves, and does not come back with the next bomb
+// The pilot lets go as the ring shows. The ring goes as the bomb leaves, and does not come back with the next bomb
 // while the impact is still by the truck, since the one falling will do: it shows once for each truck, and the second
 // truck gets its own.
 TEST_F(BombRun, ItsRingShowsOnceForEachTruckAndTheBombLetGoInsideItKills) {

@@ -178,9 +178,9 @@ void WeaponImpactIndicatorManager::PlanRun(Mark& mark, const BombHolder& holder,
   const auto isAhead = [&](const BombRun& run) { return run.secondsToGo * speed >= -run.blast; };
   // A target that a bomb already falling will hurt is served: the run passes on to the next, so that the ring shows
   // once for each target and does not come back with the next bomb, while the impact is still on the first.
-  const std::vector<Ref<DropBomb>> falling = FallingBombs(holder);
   const auto served = [&](const IUnit& target, const BombRun& run) {
-    return std::ranges::any_of(falling, [&](Ref<DropBomb> bomb) {
+    return std::ranges::any_of(DropBomb::Active(), [&](Ref<DropBomb> bomb) {
+      if (!FallsFreeFrom(bomb, holder)) return false;
       // From the latest physics step, which the drawn bomb trails: just let go, it is drawn where it has yet to be.
       const Vec3 place = target.Position(), from = bomb->rigidbody->BodyPosition();
       const auto impact = BallisticGroundPoint(from, bomb->rigidbody->Velocity(), place.y, -Physics::Gravity().y);
@@ -221,14 +221,9 @@ float WeaponImpactIndicatorManager::BlastReachOn(const IUnit& target, const Expl
   return explosive.damage > 0 ? radius : 0;
 }
 
-std::vector<Ref<DropBomb>> WeaponImpactIndicatorManager::FallingBombs(const BombHolder& holder) {
-  std::vector<Ref<DropBomb>> bombs;
-  for (const auto bomb : DropBomb::Active()) {
-    if (!bomb || !bomb->rigidbody || bomb->isExploded || !bomb->IsAlive() || bomb->ParentUnit() != holder.parent)
-      continue;
-    if (!bomb->IsGuided() && !bomb->moveForward && !bomb->rocketMotor) bombs.push_back(bomb);
-  }
-  return bombs;
+bool WeaponImpactIndicatorManager::FallsFreeFrom(Ref<DropBomb> bomb, const BombHolder& holder) {
+  if (!bomb || !bomb->rigidbody || bomb->isExploded || !bomb->IsAlive()) return false;
+  return bomb->ParentUnit() == holder.parent && !bomb->IsGuided() && !bomb->moveForward && !bomb->rocketMotor;
 }
 
 void WeaponImpactIndicatorManager::Paint(Painter& painter) {

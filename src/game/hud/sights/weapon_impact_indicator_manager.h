@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -62,8 +61,8 @@ class WeaponImpactIndicatorManager final : public Graphic {
   /// Metres from a burst within which the charge hurts the target, by the rules that deal its blast; 0 if it never
   /// does.
   static float BlastReachOn(const IUnit& target, const Explosive& explosive, float radius);
-  /// Those of the holder's weapons that are still falling free, on their way to the ground.
-  static std::vector<Ref<DropBomb>> FallingBombs(const BombHolder& holder);
+  /// Whether the bomb, let go by the holder's weapons, is still falling free on its way to the ground.
+  static bool FallsFreeFrom(Ref<DropBomb> bomb, const BombHolder& holder);
 
   std::vector<Mark> _marks;
 };
