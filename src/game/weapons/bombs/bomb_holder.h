@@ -43,10 +43,10 @@ class BombHolder final : public WeaponSystem, public ISchedulable {
 
   // Both give zero for a height that the bomb would never come down through.
   Vec3 CalculateBombImpact(float groundHeight) const;
+  float SolveFallTime(float groundHeight) const;
   /// Where a bomb let go now comes down through that height: from where it leaves, at the velocity it leaves with, its
   /// push included. None for a height that it would never come down through.
   std::optional<Vec3> ReleaseImpact(float groundHeight) const;
-  float SolveFallTime(float groundHeight) const;
 
   void PerformImpactCalculation();
   void OnScheduledUpdate(ScheduleGroup group) override;
