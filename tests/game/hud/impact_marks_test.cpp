@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
 #include "game/core/runtime/seat_system.h"
 #include "game/core/runtime/vehicle_seat.h"
 #include "game/hud/camera/camera_manager.h"
@@ -7,6 +9,8 @@
 #include "game/loadout/weapon_loadout.h"
 #include "game/weapons/argumented_weapon_system.h"
 #include "game/weapons/bombs/bomb_holder.h"
+#include "game/weapons/bombs/drop_bomb.h"
+#include "game/weapons/guns/explosive.h"
 #include "game/weapons/missiles/guided_missile_holder.h"
 #include "game/weapons/missiles/missile_launcher.h"
 #include "game/weapons/missiles/missile_orva.h"
@@ -109,6 +113,83 @@ TEST_F(ImpactMarks, AGuidedBombsDiscIsSolidOnlyWhileItsTargetIsInReach) {
     EXPECT_FLOAT_EQ(mark.reach, 400);
     EXPECT_EQ(mark.targetInReach, inReach) << aside;
   }
+}
+
+/// The jet flying level at 150 m/s with iron bombs selected, and the truck to be bombed.
+class BombRun : public ImpactMarks {
+ protected:
+  BombRun() {
+    Arm({{"8", "mk-82"}, {"9", "mk-82"}, {"10", "mk-82"}});
+    weapons->SelectWeaponSystemByCategory(WeaponSystemTypeCategory::SingleDropBombHolder);
+    jet->rigidbody->SetVelocity({0, 0, SPEED});
+    game.Run(0.2f);
+    truck = game.SpawnUnit("hemtt", {0, 0, 9000});
+    game.Run(0.2f);
+  }
+
+  Ref<BombHolder> Holder() const { return weapons->CurrentWeapon().As<BombHolder>(); }
+
+  /// Where a bomb let go now would land by the truck, and the track's directions.
+  std::tuple<Vec3, Vec3, Vec3> Impact() const {
+    const Vec3 ahead = jet->Velocity().Horizontal().Normalized();
+    return {Holder()->ReleaseImpact(truck->Position().y).value(), ahead, Vec3{ahead.z, 0, -ahead.x}};
+  }
+
+  std::optional<WeaponImpactIndicatorManager::BombRun> Run() {
+    const auto& all = marks->CollectMarks();
+    const auto bomb = std::ranges::find(all, Kind::Bomb, &WeaponImpactIndicatorManager::Mark::kind);
+    return bomb == all.end() ? std::nullopt : bomb->run;
+  }
+
+  static constexpr float SPEED = 150;  // m/s
+  Ref<IUnit> truck;
+};
+
+// What the ring promises is what the blast does: a truck anywhere within its reach of the burst is hurt, and one beyond
+// it is not, whether it lies ahead, aside or at a slant.
+TEST_F(BombRun, ItsRingShowsWhileTheTruckLiesWithinTheBlastsReachOfTheImpact) {
+  const float reach = Holder()->dropBombPrefab->GetComponent<Explosive>()->damageTrigger.As<SphereCollider>()->Radius();
+  ASSERT_GT(reach, 0);
+  struct Case {
+    float ahead, aside;  // in reaches
+    bool inReach;
+  };
+  for (const auto [ahead, aside, inReach] : {Case{0.99f, 0, true},
+                                             {-0.99f, 0, true},
+                                             {0, 0.99f, true},
+                                             {0.69f, -0.69f, true},
+                                             {0.73f, 0.73f, false},
+                                             {0, -1.01f, false},
+                                             {-0.73f, 0.73f, false}}) {
+    const auto [impact, forward, right] = Impact();
+    truck->Node().SetPosition((impact + (forward * ahead + right * aside) * reach).WithY(truck->Position().y));
+    const auto run = Run();
+    ASSERT_TRUE(run) << ahead << ", " << aside;
+    EXPECT_NEAR(run->miss, aside * reach, 0.5f);
+    EXPECT_EQ(run->InReachNow(), inReach) << ahead << ", " << aside;
+  }
+}
+
+// The pilot lets go as the ring shows. The ring goes as the bomb leaves, and does not come back with the next bomb
+// while the impact is still by the truck, since the one falling will do: it shows once for each truck, and the second
+// truck gets its own.
+TEST_F(BombRun, ItsRingShowsOnceForEachTruckAndTheBombLetGoInsideItKills) {
+  const auto [impact, forward, right] = Impact();
+  const Vec3 first = impact + forward * 2 * SPEED, second = first + forward * 300 + right * 10;
+  truck->Node().SetPosition(first.WithY(truck->Position().y));
+  const auto next = game.SpawnUnit("hemtt", second);
+  int rings = 0, releases = 0;
+  bool wasInReach = false;
+  const auto fly = [&] {
+    const auto run = Run();
+    const bool inReach = run && run->InReachNow();
+    if (inReach && !wasInReach) rings += 1, releases += weapons->TryFire();
+    wasInReach = inReach;
+    return !truck->IsAlive() && !next->IsAlive();
+  };
+  EXPECT_TRUE(game.RunUntil(fly, 25)) << "a truck outlived its bomb";
+  EXPECT_EQ(rings, 2);
+  EXPECT_EQ(releases, 2);
 }
 
 }  // namespace

@@ -186,13 +186,12 @@ TEST_F(GiftDelivery, EveryStopIsServedInOnePassFlownByTheReleaseCorridor) {
 
 // The stops stand to either side of the run's line but near enough to it for a present to serve them from the line, so
 // a new pilot who flies straight down the line of beams, as the run opens on it, and lets go each time the sight shows
-// its second ring serves them all in one pass.
+// its second ring serves them all in one pass, with one present for each.
 TEST_F(GiftDelivery, EveryStopIsServedByAStraightPassReleasedOnTheSecondRing) {
   constexpr double REACTION = 0.15, TAP = 0.06;  // seconds from the ring to the press, and for which it is held
-  constexpr double ONE_STOP = 1;                 // seconds in which a ring that comes and goes is the same stop's
   std::deque<std::pair<double, bool>> presses;
   bool wasInReach = false;
-  double lastPress = -9;
+  int rings = 0;
   const auto fly = [&] {
     const double now = Stage::Instance->StageDuration();
     for (; !presses.empty() && presses.front().first <= now; presses.pop_front())
@@ -201,15 +200,16 @@ TEST_F(GiftDelivery, EveryStopIsServedByAStraightPassReleasedOnTheSecondRing) {
     const auto& marks = WeaponImpactIndicatorManager::Instance->CollectMarks();
     const auto bomb = std::ranges::find_if(marks, [](const auto& mark) { return mark.run.has_value(); });
     const bool inReach = bomb != marks.end() && bomb->run->InReachNow();
-    if (inReach && !wasInReach && now - lastPress > ONE_STOP) {
+    if (inReach && !wasInReach) {
       presses.insert(presses.end(), {{now + REACTION, true}, {now + REACTION + TAP, false}});
-      lastPress = now;
+      rings += 1;
     }
     wasInReach = inReach;
     return false;
   };
   ASSERT_TRUE(game.RunUntil(fly, 60)) << "stops left after the pass";
   EXPECT_TRUE(Stage::Instance->PlayerWon());
+  EXPECT_EQ(rings, 3) << "a ring for each of the three stops";
 }
 
 }  // namespace

@@ -1,15 +1,19 @@
 #include "game/hud/sights/weapon_impact_indicator_manager.h"
 
 #include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/scene/register.h"
 #include "engine/ui/ui_rect.h"
 #include "game/core/runtime/seat_system.h"
 #include "game/core/stage/stage.h"
+#include "game/damage/tank_damage_model.h"
 #include "game/hud/camera/camera_manager.h"
 #include "game/hud/common/hud_paint.h"
 #include "game/hud/instruments/hud_ink.h"
 #include "game/weapons/argumented_weapon_system.h"
+#include "game/weapons/ballistics.h"
 #include "game/weapons/bombs/bomb_holder.h"
 #include "game/weapons/bombs/drop_bomb.h"
 #include "game/weapons/guns/explosive.h"
@@ -161,26 +165,42 @@ void WeaponImpactIndicatorManager::PlanRun(Mark& mark, const BombHolder& holder,
   const float speed = track.Length();
   if (!blast || blast->Radius() <= 0 || speed < LEAST_TRACK_SPEED) return;
   const Vec3 ahead = track / speed, right{ahead.z, 0, -ahead.x};
-  const auto runOn = [&](const IUnit& target) {
-    const Vec3 off = (target.Position() - mark.position).Horizontal();
-    return BombRun{.miss = Dot(off, right),
-                   .secondsToGo = Dot(off, ahead) / speed,
-                   .blast = blast->Radius(),
-                   .groundSpeed = speed};
+  // Each target is measured from where a bomb let go now would come down at its own height, which the mark, drawn at
+  // one height for all, only stands for.
+  const auto runOn = [&](const IUnit& target) -> std::optional<BombRun> {
+    const float reach = BlastReachOn(target, *explosive, blast->Radius());
+    const auto impact = holder.ReleaseImpact(target.Position().y);
+    if (reach <= 0 || !impact) return {};
+    const Vec3 off = (target.Position() - *impact).Horizontal();
+    return BombRun{
+        .miss = Dot(off, right), .secondsToGo = Dot(off, ahead) / speed, .blast = reach, .groundSpeed = speed};
   };
   const auto isAhead = [&](const BombRun& run) { return run.secondsToGo * speed >= -run.blast; };
+  // A target that a bomb already falling will hurt is served: the run passes on to the next, so that the ring shows
+  // once for each target and does not come back with the next bomb, while the impact is still on the first.
+  const auto served = [&](const IUnit& target, const BombRun& run) {
+    return std::ranges::any_of(DropBomb::Active(), [&](Ref<DropBomb> bomb) {
+      if (!FallsFreeFrom(bomb, holder)) return false;
+      // From the latest physics step, which the drawn bomb trails: just let go, it is drawn where it has yet to be.
+      const Vec3 place = target.Position(), from = bomb->rigidbody->BodyPosition();
+      const auto impact = BallisticGroundPoint(from, bomb->rigidbody->Velocity(), place.y, -Physics::Gravity().y);
+      return impact && (*impact - place).Horizontal().LengthSquared() <= Square(run.blast);
+    });
+  };
   // The locked target while the impact has yet to pass it; then, without waiting for the lock to move on, the
   // enemies on the surface that the impact comes to, in a cone about the track, in the order it comes to them.
   const Ref<IUnit> locked = holder.HasLockedTarget() ? unit.LockedTarget() : nullptr;
-  if (locked && isAhead(runOn(*locked))) mark.run = runOn(*locked);
+  if (const auto run = locked ? runOn(*locked) : std::nullopt; run && isAhead(*run) && !served(*locked, *run))
+    mark.run = run;
   if (!Stage::Instance) return;
   std::vector<BombRun> coming;
   for (const auto other : Stage::Instance->AllUnits()) {
     if (!other || other == locked || !other->IsAlive() || other->team == unit.team) continue;
     if (!IsSurface(other->GetUnitType())) continue;
-    const BombRun run = runOn(*other);
-    const float aside = run.blast * NEXT_TARGET_NEAR + Max(run.secondsToGo, 0) * speed * NEXT_TARGET_CONE;
-    if (isAhead(run) && std::abs(run.miss) <= aside) coming.push_back(run);
+    const auto run = runOn(*other);
+    if (!run) continue;
+    const float aside = run->blast * NEXT_TARGET_NEAR + Max(run->secondsToGo, 0) * speed * NEXT_TARGET_CONE;
+    if (isAhead(*run) && std::abs(run->miss) <= aside && !served(*other, *run)) coming.push_back(*run);
   }
   std::ranges::sort(coming, {}, &BombRun::secondsToGo);
   for (const BombRun& run : coming) {
@@ -191,6 +211,19 @@ void WeaponImpactIndicatorManager::PlanRun(Mark& mark, const BombHolder& holder,
       return;
     }
   }
+}
+
+float WeaponImpactIndicatorManager::BlastReachOn(const IUnit& target, const Explosive& explosive, float radius) {
+  // Armour with a layout resolves the burst itself, plate by plate; what the trigger reaches is all that can be said
+  // of it here. Anything else takes the charge's damage as it stands, wherever the trigger reaches it.
+  const auto armor = target.GetComponent<TankDamageModel>();
+  if (armor && armor->HasLayout()) return radius;
+  return explosive.damage > 0 ? radius : 0;
+}
+
+bool WeaponImpactIndicatorManager::FallsFreeFrom(Ref<DropBomb> bomb, const BombHolder& holder) {
+  if (!bomb || !bomb->rigidbody || bomb->isExploded || !bomb->IsAlive()) return false;
+  return bomb->ParentUnit() == holder.parent && !bomb->IsGuided() && !bomb->moveForward && !bomb->rocketMotor;
 }
 
 void WeaponImpactIndicatorManager::Paint(Painter& painter) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -10,6 +9,8 @@
 namespace velkor {
 
 class BombHolder;
+class DropBomb;
+class Explosive;
 class GuidedMissileHolder;
 class IUnit;
 
@@ -24,11 +25,11 @@ class WeaponImpactIndicatorManager final : public Graphic {
   struct BombRun {
     float miss = 0;         ///< metres that the target lies to the right of the track
     float secondsToGo = 0;  ///< until the impact point reaches the target's place along the track
-    float blast = 0;        ///< metres of the blast's reach about the impact
+    float blast = 0;        ///< metres from the impact within which its blast hurts the target
     float groundSpeed = 0;  ///< m/s of the impact point along the track
 
     /// A bomb released now would land with the target in its blast.
-    bool InReachNow() const { return std::abs(miss) <= blast && std::abs(secondsToGo) * groundSpeed <= blast; }
+    bool InReachNow() const { return Square(miss) + Square(secondsToGo * groundSpeed) <= Square(blast); }
   };
 
   struct Mark {
@@ -57,6 +58,11 @@ class WeaponImpactIndicatorManager final : public Graphic {
   void MarkBomb(const BombHolder& holder, const IUnit& unit);
   /// Fills in the mark's runs.
   static void PlanRun(Mark& mark, const BombHolder& holder, const IUnit& unit);
+  /// Metres from a burst within which the charge hurts the target, by the rules that deal its blast; 0 if it never
+  /// does.
+  static float BlastReachOn(const IUnit& target, const Explosive& explosive, float radius);
+  /// Whether the bomb, let go by the holder's weapons, is still falling free on its way to the ground.
+  static bool FallsFreeFrom(Ref<DropBomb> bomb, const BombHolder& holder);
 
   std::vector<Mark> _marks;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/scene/clock.h"
 #include "engine/scene/register.h"
 #include "game/core/match_events.h"
 #include "game/core/runtime/floating_origin.h"
@@ -78,6 +79,21 @@ Vec3 BombHolder::CarrierVelocity() const {
   return unit ? unit->Velocity() : Vec3();
 }
 
+Vec3 BombHolder::ReleaseVelocity() const {
+  const Vec3 carried = CarrierVelocity();
+  return push ? carried - Up() * PUSH_DOWNWARD_SPEED : carried;
+}
+
+std::optional<Vec3> BombHolder::ReleaseImpact(float groundHeight) const {
+  const auto unit = Unit();
+  const Vec3 from = unit ? ReleasePose(*unit).position : Position();
+  // Each physics step adds its gravity to the velocity before it moves the bomb: the fall runs as the smooth curve of
+  // a bomb that left with half a step's gravity more.
+  const float gravity = -Physics::Gravity().y;
+  const Vec3 stepped = ReleaseVelocity() - Vec3::UP * (gravity * Time::FIXED_DELTA / 2);
+  return BallisticGroundPoint(from, stepped, groundHeight, gravity);
+}
+
 std::optional<Vec3> BombHolder::FreefallImpact(float groundHeight) const {
   return BallisticGroundPoint(Position(), CarrierVelocity(), groundHeight, -Physics::Gravity().y);
 }
@@ -126,11 +142,11 @@ void BombHolder::Drop(bool extraLateCollision) {
   SetLoaded(false);
   StartDetachedTask(Reload());
 
-  const Vec3 carried = CarrierVelocity();
-  const Vec3 velocity = push ? carried - Up() * PUSH_DOWNWARD_SPEED : carried;
-  DropInternal(velocity, carried.Length(), extraLateCollision);
+  const Vec3 velocity = ReleaseVelocity();
+  const float carried = CarrierVelocity().Length();
+  DropInternal(velocity, carried, extraLateCollision);
   if (const auto carrier = Unit()) carrier->CountShots(1);
-  MunitionEvents::Get().bombDropped(*this, velocity, carried.Length());
+  MunitionEvents::Get().bombDropped(*this, velocity, carried);
 }
 
 Ref<DropBomb> BombHolder::DropForReplay(Vec3 velocity, float parentSpeed) {

@@ -44,6 +44,9 @@ class BombHolder final : public WeaponSystem, public ISchedulable {
   // Both give zero for a height that the bomb would never come down through.
   Vec3 CalculateBombImpact(float groundHeight) const;
   float SolveFallTime(float groundHeight) const;
+  /// Where a bomb let go now comes down through that height: from where it leaves, at the velocity it leaves with, its
+  /// push included. None for a height that it would never come down through.
+  std::optional<Vec3> ReleaseImpact(float groundHeight) const;
 
   void PerformImpactCalculation();
   void OnScheduledUpdate(ScheduleGroup group) override;
@@ -64,6 +67,7 @@ class BombHolder final : public WeaponSystem, public ISchedulable {
   void SetLoaded(bool loaded);
   bool IsOnPlayerUnit() const;
   Vec3 CarrierVelocity() const;
+  Vec3 ReleaseVelocity() const;
   std::optional<Vec3> FreefallImpact(float groundHeight) const;
   float PredictionHeight(const IUnit& unit) const;
   Pose ReleasePose(const IUnit& unit) const;
