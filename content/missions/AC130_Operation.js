@@ -14,6 +14,7 @@ const PACE = 4;            // along the road, where the land gives it room for t
 const LEAST_PACE = 2;      // where it does not, on a shorter road
 const SPACING = 25;        // from one vehicle to the next
 const LEAD = 60;           // how far ahead of its place each is sent, so that it never halts short of its own goal
+const WRECK_BERTH = 10;    // kept from a wreck on the road
 const CATCH_UP = 0.08;     // metres a second more for every metre that a vehicle is behind its place
 const ROAD_STEP = 10;      // between the points at which the land is tried
 const ROAD_MARGIN = 12;    // of trees to either side; buildings keep twice as far, so that none hides the column
@@ -82,17 +83,31 @@ function findRoad(start, front, length) {
   return best;
 }
 
-/** The point `distance` metres along the road, kept to its ends. */
+/** The point `distance` metres along the road, kept to its ends, with the road's bearing there. */
 function along(road, distance) {
   let left = Math.max(0, distance);
   for (let index = 1; index < road.points.length; index++) {
     const from = road.points[index - 1], to = road.points[index], stretch = Where.distance(from, to);
     if (left <= stretch || index === road.points.length - 1) {
-      return Where.from(from, Where.bearing(from, to), Math.min(left, stretch));
+      const bearing = Where.bearing(from, to);
+      return {...Where.from(from, bearing, Math.min(left, stretch)), bearing};
     }
     left -= stretch;
   }
-  return road.points[0];
+  return {...road.points[0], bearing: 0};
+}
+
+/** Where a vehicle at `here` along the road makes for `goal`, round any wreck that lies on the way. */
+function aside(road, here, goal, wrecks) {
+  for (const wreck of wrecks) {
+    const at = progress(road, wreck), on = along(road, at);
+    const off = (wreck.x - on.x) * Math.cos(on.bearing * Math.PI / 180) -
+        (wreck.z - on.z) * Math.sin(on.bearing * Math.PI / 180);
+    if (at > here && at < here + LEAD && Math.abs(off) < WRECK_BERTH) {
+      return Where.from(along(road, at + SPACING), on.bearing + (off > 0 ? -90 : 90), WRECK_BERTH);
+    }
+  }
+  return goal;
 }
 
 /** How far along the road lies the point of it nearest to `point`. */
@@ -111,15 +126,17 @@ function progress(road, point) {
 
 /**
  * Keeps the column on the road: the head to the clock, each other vehicle its spacing behind the one before, a little
- * faster while it is behind its place and slower while it is ahead.
+ * faster while it is behind its place and slower while it is ahead, and round the wrecks of the others.
  */
 function drive(column, road, pace, setOff) {
+  const wrecks = column.map(unit => units.get(unit)).filter(wreck => !wreck.alive && wreck.position)
+      .map(wreck => wreck.position);
   let place = pace * (game.time() - setOff), previous = Infinity;
   Battle.living(column).forEach((unit, rank) => {
     const here = progress(road, units.get(unit).position);
     if (rank) place = Math.min(place, previous) - SPACING;
     const speed = Math.min(Math.max(pace + CATCH_UP * (place - here), pace / 2), pace * 2);
-    const goal = along(road, Math.min(place + LEAD, road.length - rank * SPACING));
+    const goal = aside(road, here, along(road, Math.min(place + LEAD, road.length - rank * SPACING)), wrecks);
     mission.setUnitObjective(unit, goal.x, goal.y, goal.z, speed);
     previous = here;
   });
