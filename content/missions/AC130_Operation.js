@@ -10,7 +10,7 @@ const SECONDS_A_VEHICLE = 40;
 
 // How the column drives away from the front, in metres and metres a second. It reaches the end of its road, and
 // safety, as its head start runs out.
-const PACE = 4;            // along the road, where the land gives it room for the whole head start
+const PACE = 3;            // along the road, where the land gives it room for the whole head start
 const LEAST_PACE = 2;      // where it does not, on a shorter road
 const SPACING = 25;        // from one vehicle to the next
 const LEAD = 60;           // how far ahead of its place each is sent, so that it never halts short of its own goal
