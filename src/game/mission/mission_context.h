@@ -107,6 +107,7 @@ class MissionContext {
                    const std::string& jsonParams);
   bool SetUnitPath(Ref<IUnit> unit, const std::string& path) const;
   bool SetUnitHoldPosition(Ref<IUnit> unit, bool hold) const;
+  bool SetUnitObjective(Ref<IUnit> unit, double x, double y, double z, float speed) const;
   bool SetUnitHoldFire(Ref<IUnit> unit, bool hold) const;
 
  private:

@@ -189,6 +189,10 @@ bool MissionContext::SetUnitHoldPosition(Ref<IUnit> unit, bool hold) const {
   return isGameplay && UnitOrders::SetHoldPosition(unit, hold, CALLER);
 }
 
+bool MissionContext::SetUnitObjective(Ref<IUnit> unit, double x, double y, double z, float speed) const {
+  return isGameplay && UnitOrders::SetObjective(unit, FloatingOrigin::ToScene(Vec3d{x, y, z}), speed, CALLER);
+}
+
 bool MissionContext::SetUnitHoldFire(Ref<IUnit> unit, bool hold) const {
   return isGameplay && UnitOrders::SetHoldFire(unit, hold, CALLER);
 }

@@ -51,6 +51,10 @@ bool SetHoldPosition(Ref<IUnit> unit, bool hold, std::string_view caller) {
          Refuse(caller, "setUnitHoldPosition", unit);
 }
 
+bool SetObjective(Ref<IUnit> unit, Vec3 point, float speed, std::string_view caller) {
+  return GroundUnitDrivingAI::TrySetObjective(unit, point, speed) || Refuse(caller, "setUnitObjective", unit);
+}
+
 bool SetHoldFire(Ref<IUnit> unit, bool hold, std::string_view caller) {
   if (const auto pilot = unit ? unit->GetComponent<FlightAIFighter>() : nullptr) {
     pilot->doNotShoot = hold;

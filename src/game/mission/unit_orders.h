@@ -22,6 +22,8 @@ Ref<IUnit> Spawn(SceneObject& prefab, const Pose& pose, float wayHeight = MIN_WA
 /// "x,y,z;x,y,z", absolute, for a drone.
 bool SetPath(Ref<IUnit> unit, std::string_view path, std::string_view caller);
 bool SetHoldPosition(Ref<IUnit> unit, bool hold, std::string_view caller);
+/// A vehicle's driver makes for that point, in the scene, at no more than `speed` m/s; as fast as it goes at 0.
+bool SetObjective(Ref<IUnit> unit, Vec3 point, float speed, std::string_view caller);
 /// A vehicle's gunners still turn to what they see, and fire nothing. A pilot flies his passes and releases nothing.
 bool SetHoldFire(Ref<IUnit> unit, bool hold, std::string_view caller);
 

@@ -266,6 +266,36 @@ TEST_F(GroundAI, ReachesItsObjectiveUnlessToldToHold) {
   }
 }
 
+// A mission sends a vehicle to a point, one point a vehicle however often it is moved: it keeps to the pace that it is
+// given on the way and stops there, or goes as fast as it can when given none.
+TEST_F(GroundAI, DrivesWhereItIsSentAtThePaceItIsGiven) {
+  for (const char* id : {"t-72", "hemtt"}) {
+    Deploy(id);
+    ASSERT_TRUE(GroundUnitDrivingAI::TrySetObjective(unit, {0, 0, -500}, 4)) << id;
+    const Ref<SceneObject> point = unit->objective;
+    ASSERT_TRUE(GroundUnitDrivingAI::TrySetObjective(unit, {0, 0, 250}, 4)) << id;
+    EXPECT_EQ(unit->objective, point) << id;
+    float fastest = 0;
+    const auto clock = [&] {
+      fastest = Max(fastest, unit->Velocity().Length());
+      return driver->Holding();
+    };
+    ASSERT_TRUE(RunUntil(clock, 120)) << id;
+    EXPECT_LT(Distance(unit->Position(), {0, 0, 250}), 20) << id;
+    EXPECT_LT(fastest, 4.5f) << id;
+
+    fastest = 0;
+    GroundUnitDrivingAI::TrySetObjective(unit, {0, 0, -250}, 0);
+    Run(1);
+    ASSERT_TRUE(RunUntil(clock, 120)) << id;
+    EXPECT_GT(fastest, 8) << id << " as fast as it goes";
+    Destroy(unit->Node());
+    Step();
+    EXPECT_FALSE(point) << id << " the point goes with its vehicle";
+  }
+  EXPECT_FALSE(GroundUnitDrivingAI::TrySetObjective(Dummy("f-16", {0, 500, 0}), {}, 4));
+}
+
 TEST_F(GroundAI, ThreadsItsWayThroughADenseWood) {
   DeployOnMap("Seoul", {60, 0, -600});
   unit->objective = SpawnJson("{}", FloatingOrigin::ToScene(Vec3{}));

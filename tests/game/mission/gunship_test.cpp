@@ -104,8 +104,9 @@ TEST(Gunship, OpensItsViewOnTheColumnItCircles) {
   }
 }
 
-// A gunner who never fires loses once the column's head start is spent, and the HUD counts it down meanwhile.
-TEST(Gunship, IsLostWhenTheColumnOutlastsTheClock) {
+// A gunner who never fires loses once the column's head start is spent, and the HUD counts it down meanwhile. The
+// column drives off in file at a steady pace all the while, and the orbit keeps it under the guns.
+TEST(Gunship, IsLostWhenTheColumnDrivesOffBeforeTheClockRunsOut) {
   TestGame game;
   game.StartMatch({.mode = GamePlayMode::AC130_Operation});
   const auto countdown = [] {
@@ -116,22 +117,40 @@ TEST(Gunship, IsLostWhenTheColumnOutlastsTheClock) {
     }
     return -1;
   };
-  const auto enemies = [] {
-    return std::ranges::count_if(Stage::Instance->AllUnitsExceptPlayer(), [](const auto unit) {
-      return unit && unit->IsAlive() && unit->team != TestGame::PlayerUnit()->team;
-    });
-  };
+  std::vector<Ref<IUnit>> column;
+  for (const auto unit : Stage::Instance->AllUnitsExceptPlayer()) {
+    if (unit && unit->IsAlive() && unit->team != TestGame::PlayerUnit()->team) column.push_back(unit);
+  }
+  const auto start = [&] {
+    std::vector<Vec3> positions;
+    for (const auto unit : column) positions.push_back(unit->Position());
+    return positions;
+  }();
   game.Run(10);
-  const int first = countdown(), vehicles = static_cast<int>(enemies());
+  const int first = countdown(), vehicles = static_cast<int>(column.size());
   ASSERT_GE(vehicles, 4);
   EXPECT_NEAR(first, 60 + 40 * vehicles - 10, 2) << "a minute, and forty seconds a vehicle";
   game.Run(20);
   EXPECT_NEAR(countdown(), first - 20, 1);
+  game.Run(30);  // the gunship comes onto its orbit
 
-  ASSERT_TRUE(game.RunUntil([] { return Stage::Instance->isGameOver; }, first + 5.0f));
+  float fastest = 0, widest = 0;
+  const auto watch = [&] {
+    for (const auto unit : column) fastest = Max(fastest, unit->Velocity().Length());
+    widest = Max(widest, Distance(TestGame::PlayerUnit()->Position().XZ(), column.front()->Position().XZ()));
+    return Stage::Instance->isGameOver;
+  };
+  ASSERT_TRUE(game.RunUntil(watch, first + 5.0f));
   EXPECT_FALSE(Stage::Instance->PlayerWon());
-  EXPECT_EQ(enemies(), vehicles) << "the column got away whole";
   EXPECT_TRUE(TestGame::PlayerUnit()->IsAlive()) << "lost to the clock, not to the flak";
+  for (int rank = 0; rank < vehicles; ++rank) {
+    SCOPED_TRACE(rank);
+    EXPECT_TRUE(column[rank]->IsAlive()) << "the column got away whole";
+    EXPECT_GT(Distance(column[rank]->Position(), start[rank]), 400) << "it drove off";
+    if (rank) EXPECT_NEAR(Distance(column[rank]->Position(), column[rank - 1]->Position()), 25, 10) << "in file";
+  }
+  EXPECT_LT(fastest, 9) << "metres a second: at a pace for the guns";
+  EXPECT_LT(widest, 2300) << "metres from the head of the column to the orbit, once on it";
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ TEST_F(Mission, OperationsAnswerOrSayWhatIsWrong) {
       {"world.velocity", "[1]", "", "this object has no body (create it with body: {...})"},
       {"hud.set", "[1, {}]", "", "this object is not a HUD element"},
       {"mission.setUnitHoldPosition", "[1, true]", "", "wrong kind of handle"},
+      {"mission.setUnitObjective", "[null, 0, 0, 0]", "false", ""},
       {"world.destroy", R"([{"h":1}])", "null", ""},
       {"world.get", "[1]", "", "handle 1 is gone"},
       {"units.get", "[2.5]", R"({"h":2,"alive":false,"gone":true})", ""},
@@ -47,6 +48,8 @@ TEST_F(Mission, OperationsAnswerOrSayWhatIsWrong) {
       {"units.dogfight", "[2]", "false", ""},
       {"mission.setUnitHoldPosition", R"([2, "true"])", "true", ""},
       {"mission.setUnitHoldFire", "[2, true]", "true", ""},
+      {"mission.setUnitObjective", "[2, 100, 0, 0, 4]", "true", ""},
+      {"mission.setUnitObjective", "[2, 100, 0]", "", "argument 4 (z) is missing"},
       {"mission.getSurfaceHeight", "[0, 0]", "0", ""},
       {"mission.getAirSpawnPoint", "", R"({"x":0,"y":450,"z":1000})", ""},
       {"mission.getGroundSpawnPoint", "[-1]", R"({"x":0,"y":0,"z":0})", ""},
@@ -68,6 +71,7 @@ TEST_F(Mission, OperationsAnswerOrSayWhatIsWrong) {
       EXPECT_EQ(same(reply), fmt::format(R"({{"v":{}}})", value));
     }
   }
+  EXPECT_TRUE(game.Logged("setUnitObjective failed (unit=null)"));
 }
 
 TEST_F(Mission, ScriptSeesOnlyItsApi) {

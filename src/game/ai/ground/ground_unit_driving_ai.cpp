@@ -12,6 +12,7 @@
 #include "game/core/runtime/floating_origin.h"
 #include "game/core/runtime/seat_system.h"
 #include "game/core/stage/map_loader.h"
+#include "game/core/stage/stage.h"
 #include "game/core/stage/stage_environment.h"
 #include "game/core/terrain/forest/forest_colliders.h"
 #include "game/core/terrain/terrain_surface.h"
@@ -116,6 +117,22 @@ bool GroundUnitDrivingAI::TrySetHoldPosition(Ref<IUnit> unit, bool hold) {
   return static_cast<bool>(vehicle);
 }
 
+bool GroundUnitDrivingAI::TrySetObjective(Ref<IUnit> unit, Vec3 point, float speed) {
+  const auto vehicle = unit.As<GroundUnit>();
+  const auto driver = vehicle ? vehicle->GetComponent<GroundUnitDrivingAI>() : nullptr;
+  if (driver) driver->SendTo(point, speed);
+  return static_cast<bool>(driver);
+}
+
+void GroundUnitDrivingAI::SendTo(Vec3 point, float speed) {
+  if (!_unit) return;
+  if (!_marker) _marker = SceneObject::Create("Objective", Stage::Root());
+  _marker->SetPosition(point);
+  _unit->objective = _marker;
+  _unit->objectiveOffset = {};
+  _unit->objectiveSpeed = speed > 0 ? speed : INF;
+}
+
 void GroundUnitDrivingAI::Awake() {
   _unit = GetComponent<GroundUnit>();
   const Vec2 offset = Random().InsideUnitCircle() * GOAL_SPREAD;
@@ -133,6 +150,10 @@ void GroundUnitDrivingAI::OnDisable() {
   StopDriving();
 }
 
+void GroundUnitDrivingAI::OnDestroy() {
+  if (_marker) Destroy(_marker);
+}
+
 void GroundUnitDrivingAI::OnScheduledUpdate(ScheduleGroup) {
   _hasGoal = false;
   if (!CanDrive() || _unit->holdPosition || (_unit->IsPlayerUnit() && !Velkor::IsOnAutopilot())) return;
@@ -148,6 +169,7 @@ void GroundUnitDrivingAI::OnScheduledUpdate(ScheduleGroup) {
                                    : ClampGoalToShore(target->Position() + _lateralOffset);
   _hasGoal = true;
   UpdateObstacleAvoidance();
+  if (_goalIsObjective) _speedLimit = Min(_speedLimit, _unit->objectiveSpeed);
 }
 
 bool GroundUnitDrivingAI::CanDrive() const { return _unit && _unit->IsAlive() && _unit->gearedVehicle; }

@@ -19,6 +19,9 @@ class GroundUnitDrivingAI final : public Component, public CrewControl, public I
  public:
   /// False, and nothing changes, unless it is a ground unit.
   static bool TrySetHoldPosition(Ref<IUnit> unit, bool hold);
+  /// Sends a ground unit to a point, at no more than `speed` m/s, or as fast as it goes when that is not above 0.
+  /// False, and nothing changes, unless it is a ground unit with a driver.
+  static bool TrySetObjective(Ref<IUnit> unit, Vec3 point, float speed);
 
   bool HasGoal() const { return _hasGoal; }
   Vec3 GoalPosition() const { return _goalPosition; }
@@ -32,6 +35,9 @@ class GroundUnitDrivingAI final : public Component, public CrewControl, public I
   void OnEnable() override;
   void Update() override;
   void OnDisable() override;
+  void OnDestroy() override;
+
+  void SendTo(Vec3 point, float speed);
 
   // Deciding.
   bool CanDrive() const;
@@ -50,7 +56,8 @@ class GroundUnitDrivingAI final : public Component, public CrewControl, public I
 
   Ref<GroundUnit> _unit;
   Ref<AiGroundUnit> _gunner;
-  Vec3 _lateralOffset;  ///< from the target, so that a platoon does not make for one spot
+  Ref<SceneObject> _marker;  ///< the point that it was sent to, as an objective
+  Vec3 _lateralOffset;       ///< from the target, so that a platoon does not make for one spot
 
   bool _hasGoal = false;
   Vec3 _goalPosition;

@@ -53,6 +53,7 @@ std::span<const ScriptMethod<MissionContext>> MissionMethods() {
       {"spawnObject", &M::SpawnObject, {"objectId", "x", "y", "z", {"rotY", 0}, {"jsonParams", ""}}},
       {"setUnitPath", &M::SetUnitPath, {"unit", "path"}},
       {"setUnitHoldPosition", &M::SetUnitHoldPosition, {"unit", "hold"}},
+      {"setUnitObjective", &M::SetUnitObjective, {"unit", "x", "y", "z", {"speed", 0}}},
       {"setUnitHoldFire", &M::SetUnitHoldFire, {"unit", "hold"}},
       {"startConquest", &M::StartConquest, {"x", "z", "radius", "tickets", {"timeLimitSeconds", 900}}},
       {"startSpotting", &M::StartSpotting, {"x", "z", "radius"}},

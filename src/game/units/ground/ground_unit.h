@@ -35,6 +35,7 @@ class GroundUnit final : public IUnit {
   bool holdPosition = false;
   Ref<SceneObject> objective;
   Vec3 objectiveOffset;
+  float objectiveSpeed = INF;  ///< m/s at most on the way to the objective
 
   UnitType GetUnitType() const override { return isNavy ? UnitType::Navy : UnitType::Ground; }
   Vec3 AimPoint() const override;
