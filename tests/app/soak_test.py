@@ -15,7 +15,7 @@ from pathlib import Path
 LONG = "VELKOR_SOAK" in os.environ
 # A long match lasts long enough for a timed mode, which gives its result after five minutes.
 SEEDS, MATCH_SECONDS, MONKEY_SECONDS = (int(os.environ["VELKOR_SOAK"]), 600, 600) if LONG else (1, 20, 40)
-NOT_PLAYABLE = {"CustomMission", "AC130_Operation"}
+NOT_PLAYABLE = {"CustomMission"}
 # No AI pursues their goals, or they have none: on autopilot they need only run cleanly.
 ENDLESS_ON_AUTOPILOT = {"Freeroam", "FPV_Drone", "FPV_Infantry"}
 LOWEST_LAND = -30  # metres, river beds included
