@@ -207,6 +207,19 @@ TEST_F(Armor, JetsLoseWithStandOffAndBlastHolesOnlyThinPlate) {
   EXPECT_TRUE(burst("m163-vads", blast, {1.35f, 1.4f, 0.9f}, Vec3::LEFT)->engineDamaged);
 }
 
+// The roof is the thin side of a tank: a heavy bomb that bursts a few metres over it throws its casing through.
+TEST_F(Armor, ABombBurstingOverTheTurretKillsThroughTheRoof) {
+  const auto tank = Park();
+  const Warhead bomb{.explosiveKg = 429};
+  const auto turret = *std::ranges::find(tank->armorZones, ArmorPart::Turret, &ArmorZone::part);
+  const Vec3 roof =
+      turret->Node().TransformPoint(tank->turretBounds.Center() + Vec3::UP * tank->turretBounds.Extents().y);
+  tank->ResolveBurst(bomb, roof + Vec3::UP * 3, Vec3::DOWN, 250, shooter, true);
+  EXPECT_THAT(tank->lastBlastNote, testing::HasSubstr("TurretRoof R=3.0"));
+  EXPECT_FALSE(tank->lastBlastNote.starts_with("shock")) << "a near miss, not a hit";
+  EXPECT_TRUE(tank->knockedOut) << tank->lastBlastNote << tank->lastModulesHit;
+}
+
 TEST_F(Armor, HitsOnAGhostReachItsOwnerAndAReplayUndoesThem) {
   const auto ghost = Park(), owner = Park();
   ghost->unit->isNetworkGhost = true;
