@@ -1,5 +1,6 @@
-// The x-ray picture, in sRGB and in the vehicle's own space. A module is lit from the eye; a SHELL is clear where it faces
-// the eye and bright at its rim; a LINE has its vertices' colour.
+// The x-ray picture, in sRGB and in the vehicle's own space. A module is lit from the eye; a SHELL is tinted glass,
+// clearest where it faces the eye, each face toned by a light over the eye's shoulder; a LINE (a path, or the outline
+// along a shell's folds) has its vertices' colour.
 #include "common.glsl"
 
 uniform vec4 _Color;  // = 1 1 1 1
@@ -26,8 +27,12 @@ void main() {
   vec3 normal = normalize(cross(dFdx(vPosition), dFdy(vPosition)));
   float facing = abs(dot(normal, normalize(_XRayEye.xyz - vPosition)));
 #ifdef SHELL
-  outColor.rgb *= vec3(0.9, 1.15, 1.4);
-  outColor.a *= mix(0.75, 0.22, sqrt(facing));
+  vec3 toEye = normalize(_XRayEye.xyz - vPosition);
+  vec3 light = normalize(toEye + vec3(0.0, 0.8, 0.0) + 0.5 * normalize(cross(toEye, vec3(0.0, 1.0, 0.0))));
+  normal *= sign(dot(normal, toEye));
+  float lit = max(dot(normal, light), 0.0);
+  outColor.rgb *= vec3(0.9, 1.15, 1.4) * (0.6 + 0.6 * lit);
+  outColor.a *= mix(0.6, 0.15, facing);
 #else
   outColor.rgb *= 0.5 + 0.35 * facing + 0.25 * abs(normal.y);
 #endif

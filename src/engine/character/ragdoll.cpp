@@ -37,8 +37,9 @@ void Ragdoll::StartRagdoll(Vec3 shove) {
       {Hips, Hips, 0.2f, 0, 0.14f, 0},
       {Chest, Hips, 0.26f, 0.42f, 0.16f, 30},
       {Head, Chest, 0.08f, 0.26f, 0.12f, 35},
-      {ArmL, Chest, 0.04f, -0.3f, 0.05f, 120},
-      {ArmR, Chest, 0.04f, -0.3f, 0.05f, 120},
+      // An arm swings on over the head to the ground: stopped short of that, one flung up stays propped on its limit.
+      {ArmL, Chest, 0.04f, -0.3f, 0.05f, 170},
+      {ArmR, Chest, 0.04f, -0.3f, 0.05f, 170},
       {ForearmL, ArmL, 0.03f, -0.34f, 0.045f, -130, true},
       {ForearmR, ArmR, 0.03f, -0.34f, 0.045f, -130, true},
       {ThighL, Hips, 0.1f, -0.43f, 0.08f, 70},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <span>
 #include <vector>
 
@@ -8,7 +9,18 @@
 
 namespace velkor {
 
+class Mesh;
 class RenderTexture;
+
+/// An edge of a mesh, in its space.
+struct MeshEdge {
+  Vec3 from;
+  Vec3 to;
+};
+
+/// The edges where a mesh's surface folds by more than `foldDeg`, or ends: the lines by which a see-through shape is
+/// read. Corners that lie within a millimetre are taken as one, so a mesh split for flat shading folds where it did.
+std::vector<MeshEdge> FoldsOf(const Mesh& mesh, float foldDeg);
 
 /// Draws see-through pictures of armoured vehicles into a texture of its own, wherever they stand and however they
 /// face.
@@ -38,6 +50,9 @@ class ArmorXRay {
   void End(Color background);
 
   void Add(Ref<Material> material, Ref<Mesh> mesh, const Mat4& matrix, Color color);
+  /// A sound shell: clear glass over what lies inside it, drawn round its folds.
+  void AddShell(Ref<Mesh> mesh, const Mat4& matrix);
+  void AddRibbons();
   void AddModule(const Mat4& box, ModuleKind kind, Color color);
   void AddPath(const ArmorHitRecord::Path& path, float age);
 
@@ -47,6 +62,10 @@ class ArmorXRay {
   Ref<Material> _line;
 
   DrawList _draws;
+  std::map<Ref<Mesh>, std::vector<MeshEdge>> _folds;
+  std::vector<Vertex> _ribbons;
+  std::vector<std::uint32_t> _ribbonIndices;
+  float _pixel = 0;  ///< metres across a pixel of the picture, at the vehicle
   Properties _properties;
   std::vector<ArmorHitRecord::Shell> _framed;
   std::vector<Vec3> _corners;

@@ -1,4 +1,6 @@
 #include "engine/physics/collider.h"
+#include "engine/render/primitives.h"
+#include "engine/scene/mesh.h"
 #include "game/damage/armor_hit_record.h"
 #include "game/damage/armor_xray.h"
 #include "game/damage/tank_damage_model.h"
@@ -202,6 +204,17 @@ TEST_F(ArmorState, TheHitCaptionsSayWhatTheRoundsDid) {
   EXPECT_EQ(HitCrewCaption(hit), "");
   hit.crewHurt = true;
   EXPECT_EQ(HitCrewCaption(hit), fmt::format("<color=#{}>DRV</color> GNR <color=#{}>LDR</color>", destroyed, damaged));
+}
+
+// The x-ray outlines a shell where its surface folds or ends, so that a hull reads by its edges: a box along its twelve
+// edges, a flat quad round its four sides but not across its diagonal, a smooth ball nowhere. Corners split for flat
+// shading count as one.
+TEST_F(ArmorState, TheXRayOutlinesAShellWhereItFoldsOrEnds) {
+  EXPECT_EQ(FoldsOf(*PrimitiveMesh(Primitive::Cube), 25).size(), 12u);
+  EXPECT_EQ(FoldsOf(*PrimitiveMesh(Primitive::Quad), 25).size(), 4u);
+  EXPECT_TRUE(FoldsOf(*PrimitiveMesh(Primitive::Sphere), 25).empty());
+  for (const MeshEdge& edge : FoldsOf(*PrimitiveMesh(Primitive::Cube), 25))
+    EXPECT_NEAR(Distance(edge.from, edge.to), 1, 1e-4f);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/ui/drawing/paint_list.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/painter.h"
+#include "engine/ui/screen_space.h"
 #include "engine/ui/text/shaping.h"
 #include "engine/ui/ui_rect.h"
 #include "game/core/runtime/unit.h"
@@ -458,6 +459,30 @@ Ref<SceneObject> PaintedPointer(GeneralHUD& hud) {
   hud.Paint(painter);
   list.Flush();
   return hud.PointerTarget();
+}
+
+// A mark whose frame would lie across the words of the wave's line at the top counts as out of view, as one under a
+// display does: the line stays legible and the arrowhead points up to the mark. Clear of the line its frame is shown.
+TEST(MarkerPointer, StandsForAMarkWhoseFrameWouldCrossTheWavesLine) {
+  TestGame game;
+  const auto hud = HudWithMarkers(game, GamePlayMode::Ground2Air_Drone_Wave, 1);
+  ASSERT_TRUE(hud);
+  hud->ListPanels();
+  ASSERT_EQ(hud->StatusLines().size(), 1u);
+  const Rect line = hud->StatusLines().front();
+  const GeneralHUD::Marker marker = hud->Markers().front();
+  ASSERT_TRUE(marker.enemy && marker.unit);
+  const auto showAt = [&](Vec2 local) {
+    const Ray ray = Camera::Main()->ScreenPointToRay(ScreenSpace{}.ToScreen(hud->Node(), local));
+    const Vec3 aimed = ray.At(marker.distance);
+    marker.unit->Node().SetPosition(marker.unit->Position() + aimed - marker.unit->AimPoint());
+  };
+  for (const auto& [across, under, pointed] :
+       {std::tuple{0.0f, 4.0f, true}, std::tuple{0.45f, 4.0f, true}, std::tuple{0.0f, 160.0f, false}}) {
+    showAt({line.Center().x + across * line.width, line.y - under});
+    EXPECT_EQ(PaintedPointer(*hud) == Ref<SceneObject>(&marker.unit->Node()), pointed)
+        << across << " across the line, " << under << " under it";
+  }
 }
 
 // The last wave of the drone defence comes from both sides at once. Facing one group, the soldier is shown the way to

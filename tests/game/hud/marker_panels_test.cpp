@@ -183,8 +183,8 @@ TEST_F(MarkerWordsBesidePanels, KeepTheirRangeOffTheSight) {
   }
 }
 
-// A mark just under the wave's line at the top keeps its words off the line's words, beside them or over them, yet
-// the line hides no mark: it is no panel. Where the line is empty nothing is kept clear.
+// A mark just under the wave's line at the top keeps its words off the line's words, beside them or over them. The
+// line is no panel, only as wide as its words. Where the line is empty nothing is kept clear.
 TEST_F(MarkerWordsBesidePanels, KeepTheirWordsOffTheWavesLine) {
   markers->ListPanels();
   ASSERT_EQ(markers->StatusLines().size(), 1u) << StageUI::Instance->waveStatusText->GetText();

@@ -64,8 +64,8 @@ class GeneralHUD final : public Graphic {
   /// The strip of key hints along the bottom, as last listed, while it shows: words keep off it, yet a mark under it
   /// still shows through.
   std::optional<Rect> HintStrip() const { return _hintStrip; }
-  /// The status lines across the top, the waves' and the missiles', as much of them as their words take and as last
-  /// listed: words keep off them, yet a mark under them still shows.
+  /// The status lines across the top, the waves', the missiles' and a mission script's, as much of them as their words
+  /// take and as last listed: words keep off them, and a mark whose frame would lie across them counts as out of view.
   std::span<const Rect> StatusLines() const { return _statusLines; }
   /// Where the crosshair shows that the guns are laid, or the middle without it, as last listed: the range under a
   /// mark keeps off it, where the rounds stream to.
@@ -144,6 +144,8 @@ class GeneralHUD final : public Graphic {
   void RefreshMissiles(const IUnit& own);
 
   float ScaleOf(const Marker& marker) const { return marker.style->ScaleAt(marker.distance) * indicatorScale; }
+  /// The square that a marker's frame takes about its mark at `at`, its stroke included.
+  Rect FrameOf(const Marker& marker, Vec2 at) const;
   /// False if there was no room for them.
   bool PaintLabels(Painter& painter, const Marker& marker, Vec2 at);
   void PaintCallout(Painter& painter, const Marker& marker, Vec2 at);

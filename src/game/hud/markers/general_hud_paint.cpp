@@ -119,12 +119,16 @@ void GeneralHUD::Paint(Painter& painter) {
   ListPanels();
   BeginLabels();
   // A mark under the status strip could not be told from its words, nor one under a display or the kill feed from
-  // what they show: it counts as out of view, and the arrowhead points to it instead.
+  // what they show, nor a line of the waves or of a mission script read across its frame: it counts as out of view,
+  // and the arrowhead points to it instead.
   const Rect view{screen.x, screen.y, screen.width, screen.height - STRIP_ROOM};
   const auto placeOf = [&](const Marker& marker) {
     const auto at = marker.target ? HudPaint::Project(Node(), MarkedPoint(marker)) : std::nullopt;
-    const bool covered = at && std::ranges::any_of(_panels, [&](const Rect& panel) { return panel.Contains(*at); });
-    return at && view.Contains(*at) && !covered ? at : std::nullopt;
+    if (!at || !view.Contains(*at)) return std::optional<Vec2>{};
+    const Rect frame = FrameOf(marker, *at);
+    const bool covered = std::ranges::any_of(_panels, [&](const Rect& panel) { return panel.Contains(*at); }) ||
+                         std::ranges::any_of(_statusLines, [&](const Rect& line) { return line.Overlaps(frame); });
+    return covered ? std::nullopt : at;
   };
 
   _places.clear();
@@ -166,9 +170,13 @@ void GeneralHUD::BeginLabels() {
   _frames.clear();
 }
 
-void GeneralHUD::MarkFrame(const Marker& marker, Vec2 at) {
+Rect GeneralHUD::FrameOf(const Marker& marker, Vec2 at) const {
   const float half = marker.style->radius * ScaleOf(marker) + marker.style->thickness / 2;
-  _frames.emplace_back(marker.target.Get(), Rect::FromCorners(at - Vec2{half, half}, at + Vec2{half, half}));
+  return Rect::FromCorners(at - Vec2{half, half}, at + Vec2{half, half});
+}
+
+void GeneralHUD::MarkFrame(const Marker& marker, Vec2 at) {
+  _frames.emplace_back(marker.target.Get(), FrameOf(marker, at));
 }
 
 void GeneralHUD::MarkPointerFrame(const Marker& marker, Vec2 base, Vec2 way) {

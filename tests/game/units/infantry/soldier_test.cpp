@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/audio_source.h"
+#include "engine/base/enum_names.h"
 #include "engine/character/figure.h"
 #include "engine/character/gait.h"
 #include "engine/character/shooter.h"
@@ -201,6 +202,30 @@ TEST_F(Soldier, ShotDeadHeFallsAndDropsHisRifleUntilAReplayRaisesHim) {
   game.Run(1);
   EXPECT_NEAR(head.Position().y, 1.5f, 0.1f);
   EXPECT_FALSE(FindComponent<DroppedWeaponModel>());
+}
+
+// However he falls, armed or not, thrown or not, a dead soldier comes to rest with no hand or foot held up off the
+// ground: a limb that swings past the top falls on down to it.
+TEST_F(Soldier, FallenDeadHeLeavesNoLimbInTheAir) {
+  constexpr int FALLS = 32;
+  std::vector<Ref<CharacterKel>> fallen;
+  for (int i = 0; i < FALLS; ++i) {
+    const auto victim = Spawn({i * 4.0f, 0, 40}, Team::Red);
+    victim->Node().SetRotation(Quat::Euler(0, i * 22.5f, 0));
+    if (i % 2) victim->EquipWeapon();
+    fallen.push_back(victim);
+  }
+  game.Run(0.5f);
+  for (int i = 0; i < FALLS; ++i) {
+    fallen[i]->IUnit::Dead({});
+    fallen[i]->Collapse(Quat::Euler(0, 37.0f * (i + 1), 0) * Vec3::FORWARD);
+    if (i % 3 == 2) fallen[i]->GetFigure().Joint(Bone::Hips).GetComponent<Rigidbody>()->SetVelocity(Vec3::UP * 3);
+  }
+  game.Run(6);
+  for (int i = 0; i < FALLS; ++i) {
+    for (const Bone limb : {Bone::HandL, Bone::HandR, Bone::FootL, Bone::FootR})
+      EXPECT_LT(fallen[i]->GetFigure().Joint(limb).Position().y, 0.35f) << "fall " << i << ", " << EnumName(limb);
+  }
 }
 
 TEST_F(Soldier, GetsTheControlsBackFromHisDroneAndTakesItWithHimIfHeDies) {
