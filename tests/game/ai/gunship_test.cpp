@@ -13,6 +13,14 @@
 namespace velkor {
 namespace {
 
+int RoundsFired(const AC130& gunship) {
+  int rounds = 0;
+  for (const auto cannon : {gunship.cannon20mm, gunship.cannon40mm, gunship.cannon105mm}) {
+    if (cannon) rounds += cannon->TotalRoundsFired();
+  }
+  return rounds;
+}
+
 TEST(Gunship, GunnerTakesOnlyWhatIsBelowTheLeftWing) {
   TestGame game;
   game.OpenArena();
@@ -65,10 +73,7 @@ TEST(Gunship, OrbitsItsTargetAndHitsIt) {
   // Its hit rate is of the rounds that its gunner fired.
   const auto gunship = unit->GetAC130();
   ASSERT_TRUE(gunship);
-  int rounds = 0;
-  for (const auto cannon : {gunship->cannon20mm, gunship->cannon40mm, gunship->cannon105mm}) {
-    if (cannon) rounds += cannon->TotalRoundsFired();
-  }
+  const int rounds = RoundsFired(*gunship);
   EXPECT_GT(rounds, 0);
   EXPECT_EQ(unit->shootCount, rounds);
 }
@@ -86,14 +91,7 @@ TEST(Gunship, HoldingFireFiresNoneOfTheCannons) {
     ASSERT_TRUE(UnitOrders::SetHoldFire(unit, hold, "test"));
     const auto gunship = unit->GetAC130();
     ASSERT_TRUE(gunship);
-    const auto fired = [&] {
-      int rounds = 0;
-      for (const auto cannon : {gunship->cannon20mm, gunship->cannon40mm, gunship->cannon105mm}) {
-        if (cannon) rounds += cannon->TotalRoundsFired();
-      }
-      return rounds > 0;
-    };
-    EXPECT_EQ(game.RunUntil(fired, 150), !hold);
+    EXPECT_EQ(game.RunUntil([&] { return RoundsFired(*gunship) > 0; }, 150), !hold);
   }
 }
 
