@@ -100,7 +100,7 @@ void AC130TurretAI::ContinueBurst(Vec3 aimPoint, bool inArc) {
     return;
   }
   const auto cannon = _turrets.front();
-  if (!inArc || !cannon) return;
+  if (!inArc || !cannon || holdFire) return;
   const Vec3 barrel = cannon->muzzle ? cannon->muzzle->Forward() : -cannon->Right();
   // Counted as every other gun's are, so that the gunship's hit rate is of the rounds that it fired.
   if (Angle(barrel, aimPoint - cannon->Muzzle().Position()) <= maxAngleDegree)

@@ -29,6 +29,7 @@ class AC130TurretAI final : public Component, public CrewControl {
   float randomYMax = 0.5f;
   int targetRefreshFrameInterval = 15;
   Ref<SceneObject> aiOnlyObject;  ///< active while this is enabled
+  bool holdFire = false;          ///< it keeps the cannons on its target and fires none
 
   void Describe(Fields& fields);
   void Validate() const override;

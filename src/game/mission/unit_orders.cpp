@@ -1,5 +1,6 @@
 #include "game/mission/unit_orders.h"
 
+#include "game/ai/ac130_turret_ai.h"
 #include "game/ai/drone/fpv_drone_ai.h"
 #include "game/ai/flight/flight_ai_fighter.h"
 #include "game/ai/ground/ai_ground_unit.h"
@@ -58,6 +59,8 @@ bool SetObjective(Ref<IUnit> unit, Vec3 point, float speed, std::string_view cal
 bool SetHoldFire(Ref<IUnit> unit, bool hold, std::string_view caller) {
   if (const auto pilot = unit ? unit->GetComponent<FlightAIFighter>() : nullptr) {
     pilot->doNotShoot = hold;
+    // A gunship's pilot has no weapons of his own: its cannons are its gunner's.
+    if (const auto gunner = unit->GetComponent<AC130TurretAI>()) gunner->holdFire = hold;
     return true;
   }
   return AiGroundUnit::TrySetHoldFire(unit, hold) || Refuse(caller, "setUnitHoldFire", unit);

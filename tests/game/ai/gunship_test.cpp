@@ -5,12 +5,21 @@
 #include "game/ai/ac130_turret_ai.h"
 #include "game/core/runtime/seat_system.h"
 #include "game/core/runtime/unit.h"
+#include "game/mission/unit_orders.h"
 #include "game/weapons/guns/turret.h"
 #include "game/weapons/player.h"
 #include "tests/game/support/test_game.h"
 
 namespace velkor {
 namespace {
+
+int RoundsFired(const AC130& gunship) {
+  int rounds = 0;
+  for (const auto cannon : {gunship.cannon20mm, gunship.cannon40mm, gunship.cannon105mm}) {
+    if (cannon) rounds += cannon->TotalRoundsFired();
+  }
+  return rounds;
+}
 
 TEST(Gunship, GunnerTakesOnlyWhatIsBelowTheLeftWing) {
   TestGame game;
@@ -64,12 +73,26 @@ TEST(Gunship, OrbitsItsTargetAndHitsIt) {
   // Its hit rate is of the rounds that its gunner fired.
   const auto gunship = unit->GetAC130();
   ASSERT_TRUE(gunship);
-  int rounds = 0;
-  for (const auto cannon : {gunship->cannon20mm, gunship->cannon40mm, gunship->cannon105mm}) {
-    if (cannon) rounds += cannon->TotalRoundsFired();
-  }
+  const int rounds = RoundsFired(*gunship);
   EXPECT_GT(rounds, 0);
   EXPECT_EQ(unit->shootCount, rounds);
+}
+
+// Told to hold its fire, as a mission may tell an AI aircraft, the gunship fires none of its cannons: they are its
+// gunner's, not its pilot's, who has no weapons.
+TEST(Gunship, HoldingFireFiresNoneOfTheCannons) {
+  for (const bool hold : {false, true}) {
+    SCOPED_TRACE(hold ? "held" : "free");
+    TestGame game;
+    game.OpenArena();
+    TestGame::MakeLasting(*game.SpawnUnit("m163-vads", {}));
+    const auto unit = game.SpawnUnit("ac-130", {2000, 1200, -2500}, Team::Blue, SeatUser::AI);
+    unit->rigidbody->SetVelocity({0, 0, 120});
+    ASSERT_TRUE(UnitOrders::SetHoldFire(unit, hold, "test"));
+    const auto gunship = unit->GetAC130();
+    ASSERT_TRUE(gunship);
+    EXPECT_EQ(game.RunUntil([&] { return RoundsFired(*gunship) > 0; }, 150), !hold);
+  }
 }
 
 }  // namespace
