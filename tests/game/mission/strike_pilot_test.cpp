@@ -1,7 +1,7 @@
-// The strikes on vehicles and on the flagship, and the fighter battle, flown at the keyboard by a pilot who does no
-// more than a newcomer would, as late as a person reacts: turn toward the marker, keep clear of the ground, and launch
-// at what is locked. Against the flagship, which takes more than one pass, the pilot also heeds its guns and turns
-// away while there is nothing left to launch.
+// The strikes on vehicles and on warships, and the fighter battle, flown at the keyboard by a pilot who does no more
+// than a newcomer would, as late as a person reacts: turn toward the marker, keep clear of the ground, and launch at
+// what is locked. Warships take more than one pass, so there the pilot also heeds their guns and turns away while there
+// is nothing left to launch.
 
 #include <deque>
 
@@ -104,7 +104,7 @@ TEST_P(StrikePilot, WinsByTurningTowardTheMarkerAndLaunchingAtTheLock) {
 
 INSTANTIATE_TEST_SUITE_P(Jets, StrikePilot,
                          testing::Values(Sortie{Classic_Air2Ground}, Sortie{Classic_Air2Navy_1vs1, true},
-                                         Sortie{Air2AirBattle}),
+                                         Sortie{Classic_Air2Navy, true}, Sortie{Air2AirBattle}),
                          [](const auto& info) { return std::string(EnumName(info.param.mode)); });
 
 }  // namespace
