@@ -7,7 +7,7 @@ async function Init() {
 function SpawnUnits() {
   const {level, grow, times, spawn} = Battle;
   Battle.approach(Where.navalPoint(0), 1.5);
-  const squadron = times(grow(1, 6, 4), index => spawn(ROSTER.ships, Where.navalPoint(index), mission.getPlayerPosition()));
+  const squadron = times(grow(2, 6, 4), index => spawn(ROSTER.ships, Where.navalPoint(index), mission.getPlayerPosition()));
   Battle.announce('Mission-SinkSquadron');
   Battle.destroyAll(squadron, 'Mission-Ships');
 

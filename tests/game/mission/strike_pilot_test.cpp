@@ -1,14 +1,18 @@
-// The strikes on vehicles and on the flagship, and the fighter battle, flown at the keyboard by a pilot who does no
-// more than a newcomer would, as late as a person reacts: turn toward the marker, keep clear of the ground, and launch
-// at what is locked.
+// The strikes on vehicles and on warships, and the fighter battle, flown at the keyboard by a pilot who does no more
+// than a newcomer would, as late as a person reacts: turn toward the marker, keep clear of the ground, and launch at
+// what is locked. Warships take more than one pass, so there the pilot also heeds their guns and turns away while there
+// is nothing left to launch.
 
 #include <deque>
 
 #include "engine/base/enum_names.h"
 #include "engine/input/control.h"
 #include "engine/input/input.h"
+#include "game/core/runtime/seat_system.h"
 #include "game/core/stage/stage.h"
 #include "game/core/terrain/terrain_surface.h"
+#include "game/weapons/argumented_weapon_system.h"
+#include "game/weapons/weapon_system.h"
 #include "tests/game/support/test_game.h"
 
 namespace velkor {
@@ -46,7 +50,12 @@ class Keys {
   double _now = 0;
 };
 
-class StrikePilot : public testing::TestWithParam<GamePlayMode> {};
+struct Sortie {
+  GamePlayMode mode;
+  bool standsOffUnarmed = false;
+};
+
+class StrikePilot : public testing::TestWithParam<Sortie> {};
 
 TEST_P(StrikePilot, WinsByTurningTowardTheMarkerAndLaunchingAtTheLock) {
   constexpr float SAFE_HEIGHT = 300;      // metres, below which the pilot levels the wings and pulls
@@ -56,8 +65,13 @@ TEST_P(StrikePilot, WinsByTurningTowardTheMarkerAndLaunchingAtTheLock) {
   constexpr float LAUNCH_RANGE = 8000;    // metres
   constexpr double LAUNCH_EVERY = 1.5;    // seconds
   TestGame game;
-  game.StartMatch({.mode = GetParam()});
+  game.StartMatch({.mode = GetParam().mode});
   const auto jet = TestGame::PlayerUnit();
+  const auto weapons = jet->seatSystem->GetFirstDriverSeat()->argumentedWeaponSystem;
+  const auto standsOff = [&] {
+    const auto store = weapons->CurrentWeapon();
+    return GetParam().standsOffUnarmed && !(store && store->GetAmmoCount() > 0);
+  };
   Keys keys;
   double lastLaunch = -LAUNCH_EVERY;
   const auto fly = [&] {
@@ -67,12 +81,13 @@ TEST_P(StrikePilot, WinsByTurningTowardTheMarkerAndLaunchingAtTheLock) {
     if (!target) return false;
     const SceneObject& body = jet->Node();
     const Vec3 line = target->AimPoint() - jet->Position();
-    const Vec3 local = body.InverseTransformDirection(line);
+    const Vec3 course = standsOff() ? -line : line;
+    const Vec3 local = body.InverseTransformDirection(course);
     const float height = jet->Position().y - TerrainSurface::PointBelow(jet->Position(), 2000).y;
     const bool low = height < SAFE_HEIGHT || height < -jet->Velocity().y * SECONDS_TO_GROUND;
     // Low, the wings come level; else the target is rolled overhead and the nose pulled onto it.
     const float roll = low ? Atan2Deg(body.Right().y, body.Up().y) : Atan2Deg(local.x, local.y);
-    const float off = Angle(line, jet->Forward());
+    const float off = Angle(course, jet->Forward());
     keys.Hold("rightArrow", roll > ROLL_DEADBAND);
     keys.Hold("leftArrow", roll < -ROLL_DEADBAND);
     keys.Hold("downArrow", low || (off > 8 && std::abs(roll) < 70));
@@ -87,8 +102,10 @@ TEST_P(StrikePilot, WinsByTurningTowardTheMarkerAndLaunchingAtTheLock) {
   EXPECT_TRUE(Stage::Instance->PlayerWon()) << "hit points left: " << jet->currentHp;
 }
 
-INSTANTIATE_TEST_SUITE_P(Jets, StrikePilot, testing::Values(Classic_Air2Ground, Classic_Air2Navy_1vs1, Air2AirBattle),
-                         [](const auto& info) { return std::string(EnumName(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Jets, StrikePilot,
+                         testing::Values(Sortie{Classic_Air2Ground}, Sortie{Classic_Air2Navy_1vs1, true},
+                                         Sortie{Classic_Air2Navy, true}, Sortie{Air2AirBattle}),
+                         [](const auto& info) { return std::string(EnumName(info.param.mode)); });
 
 }  // namespace
 }  // namespace velkor

@@ -1,4 +1,5 @@
 #include "engine/render/effects/line_renderer.h"
+#include "game/ai/ground/ai_ground_unit.h"
 #include "game/core/settings/game_settings.h"
 #include "game/weapons/decoys/auto_flare_system.h"
 #include "game/weapons/guns/explosive.h"
@@ -93,6 +94,23 @@ TEST_F(MissileRange, EveryGroundMissileKillsATruck) {
     EXPECT_FALSE(truck->IsAlive()) << name;
     DestroyImmediate(truck->Node());
   }
+}
+
+TEST_F(MissileRange, AShipLosesAStrikeAndItsBlastOnceAndToABurstBesideItOnlyTheBlast) {
+  const auto ship = Flying("frigate", Team::Red, {0, 10, 0});
+  ASSERT_TRUE(AiGroundUnit::TrySetHoldFire(ship, true));
+  ship->currentHp = ship->maxHp = 1000;
+  const auto missile = FireAt(Hang(Flying("ah-1", Team::Blue, {0, 300, -1500}), "kh-29"), ship);
+  ASSERT_TRUE(missile);
+  const float strike = missile->damage, blast = static_cast<float>(missile->explosive->damage);
+  ASSERT_TRUE(FliesOut(missile));
+  EXPECT_EQ(ship->currentHp, 1000 - strike - blast);
+
+  const auto stray = Instantiate(Assets::LoadTemplate("weapons/missiles/kh-29"));
+  const auto charge = stray->GetComponentInChildren<Explosive>(Search::IncludeInactive);
+  charge->Explode(ship->Position() + Vec3{15, 0, 0});
+  game.Run(0.1f);
+  EXPECT_EQ(ship->currentHp, 1000 - strike - 2 * blast);
 }
 
 TEST_F(MissileRange, PastItsGimbalLimitItFliesStraightAndExplodes) {
