@@ -113,6 +113,17 @@ TEST_F(MissileRange, AShipLosesAStrikeAndItsBlastOnceAndToABurstBesideItOnlyTheB
   EXPECT_EQ(ship->currentHp, 1000 - strike - 2 * blast);
 }
 
+TEST_F(MissileRange, ASoldierBesideAMissilesBurstLosesOnlyTheBlast) {
+  const auto soldier = game.SpawnUnit("soldier", {0, 1, 0}, Team::Red);
+  soldier->currentHp = soldier->maxHp = 1000;
+  const auto stray = Instantiate(Assets::LoadTemplate("weapons/missiles/kh-29"));
+  const auto charge = stray->GetComponentInChildren<Explosive>(Search::IncludeInactive);
+  game.Run(0.5f);
+  charge->Explode(soldier->Position() + Vec3{3, 1, 0});
+  game.Run(0.2f);
+  EXPECT_EQ(soldier->currentHp, 1000 - static_cast<float>(charge->damage));
+}
+
 TEST_F(MissileRange, PastItsGimbalLimitItFliesStraightAndExplodes) {
   const auto jet = Flying("mig-29", Team::Red, HIGH + Vec3{-300, 0, 2500}, CROSSING);
   const auto missile = FireAt(Hang(Flying("f-16", Team::Blue, HIGH), "aim-9"), jet);
