@@ -9,11 +9,12 @@ const RegisterTypes<CameraOffset> registered;
 
 }  // namespace
 
-void CameraOffset::Describe(Fields& fields) { VELKOR_FIELDS(fields, offset); }
+void CameraOffset::Describe(Fields& fields) { VELKOR_FIELDS(fields, offset, level); }
 
 void CameraOffset::Apply(const VirtualCamera&, CameraState& state, float) {
   const Vec3 before = state.position;
-  state.position += state.rotation * offset;
+  const Quat axes = level ? Quat::LookRotation(state.rotation.Forward().Horizontal()) : state.rotation;
+  state.position += axes * offset;
   if (!state.aimPoint) return;
   const Quat framing = Quat::LookRotation(*state.aimPoint - before).Inverse() * state.rotation;
   state.rotation = Quat::LookRotation(*state.aimPoint - state.position) * framing;

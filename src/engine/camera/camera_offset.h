@@ -7,7 +7,8 @@ namespace velkor {
 /// Moves the aimed camera along its own axes; backward, that makes it circle the point where its body is.
 class CameraOffset final : public CameraPart {
  public:
-  Vec3 offset;  ///< metres
+  Vec3 offset;         ///< metres
+  bool level = false;  ///< along the heading alone: looking up or down turns the camera, and does not swing it round
 
   void Describe(Fields& fields);
 

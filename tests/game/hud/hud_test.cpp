@@ -3,6 +3,7 @@
 #include "engine/audio/audio.h"
 #include "engine/base/random.h"
 #include "engine/base/text.h"
+#include "engine/camera/pov_aim.h"
 #include "engine/input/input.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/platform/screen.h"
@@ -52,6 +53,7 @@
 #include "game/hud/tactical/warning_receivers.h"
 #include "game/hud/touch/toggle_or_hold_button.h"
 #include "game/mission/api/mission_api.h"
+#include "game/units/ground/ground_unit.h"
 #include "game/weapons/argumented_weapon_system.h"
 #include "game/weapons/guns/ammo_config.h"
 #include "game/weapons/guns/projectile.h"
@@ -558,9 +560,10 @@ TEST_F(Hud, AHelicoptersTwoHeightsGoByTwoNames) {
   EXPECT_EQ((*box)->GetText(), "MSL m") << "the height above the sea";
 }
 
-// From beside a ship's close-in gun the masts and domes filled the view. The first view stands over them, and the
-// crosshair, laid by the gun, is where the view looks.
-TEST(ShipGunner, FirstLooksOverEverythingOnBoardAlongTheGuns) {
+// From beside a ship's close-in gun the masts and domes filled the view, and from over the gun the ship was lost below
+// it. The first view circles the ship over its masts: whichever way the guns turn, and however high they look, the ship
+// is in the picture, and the crosshair, laid by the gun, is where the view looks.
+TEST(ShipGunner, FirstViewCirclesTheWholeShipOverItsMastsAlongTheGuns) {
   for (const std::string_view ship : {"frigate", "destroyer-class"}) {
     TestGame game;
     game.OpenArena();
@@ -570,16 +573,52 @@ TEST(ShipGunner, FirstLooksOverEverythingOnBoardAlongTheGuns) {
     const auto gunner = own->seatSystem->PlayerSwitchToNextSeat();
     ASSERT_TRUE(gunner && gunner->SeatType() == InputSeatType::Gunner) << ship;
     game.Run(1.5f);
-    Bounds drawn;
-    for (const auto renderer : own->Node().GetComponentsInChildren<Renderer>()) drawn.Include(renderer->WorldBounds());
-    ASSERT_GT(drawn.Size().y, 20) << ship;
-    const Vec3 eye = Camera::Main()->Position();
-    EXPECT_GT(eye.y, drawn.max.y) << ship;
-    EXPECT_LT(eye.y, drawn.max.y + 5) << ship << ": and not so high that the ship is lost below it";
+    ASSERT_EQ(CameraManager::Instance->currentGameCameraType, GameCameraType::CIWS_TPS_LEFT_FAR) << ship;
     const auto place = hud->crossHair->Place();
     ASSERT_TRUE(place) << ship;
     EXPECT_LT(place->Length(), Crosshair::TRAILING) << ship << ": the guns are laid where the view looks";
+
+    Bounds drawn;
+    for (const auto renderer : own->Node().GetComponentsInChildren<Renderer>()) drawn.Include(renderer->WorldBounds());
+    ASSERT_GT(drawn.Size().y, 20) << ship;
+    const auto aim = CameraManager::Instance->GetVirtualCameraPOV();
+    for (const float heading : {0, 90, 180, 270}) {
+      for (const float up : {0, 30}) {
+        aim->horizontal.value = heading;
+        aim->vertical.value = -up;
+        game.Run(1.5f);
+        const Vec3 eye = Camera::Main()->Position();
+        EXPECT_GT(eye.y, drawn.max.y) << ship << " " << heading << " " << up;
+        EXPECT_LT(eye.y, drawn.max.y + 5) << ship << " " << heading << " " << up;
+        if (up > 0) continue;
+        const Vec3 middle = Camera::Main()->WorldToViewportPoint(drawn.Center());
+        EXPECT_GT(middle.z, 0) << ship << " " << heading;
+        EXPECT_TRUE(middle.x > 0.1f && middle.x < 0.9f && middle.y > 0.1f && middle.y < 0.5f)
+            << ship << " " << heading << ": the ship lies below the aim, in the picture, at " << middle.x << ", "
+            << middle.y;
+      }
+    }
   }
+}
+
+// Beside a ship's close-in gun, its domes and drums filled half the close view. That view looks over the gun's top.
+TEST(ShipGunner, CloseViewLooksOverTheGun) {
+  TestGame game;
+  game.OpenArena();
+  game.Spawn("game/cameras");
+  const auto own = game.SpawnUnit("frigate", {0, 1, 0}, Team::Blue, SeatUser::Player);
+  ASSERT_TRUE(own->seatSystem->PlayerSwitchToNextSeat());
+  game.Run(0.5f);
+  CameraManager::Instance->SetCameraByType(GameCameraType::CIWS_TPS_LEFT_CLOSE);
+  game.Run(1.5f);
+  Bounds gun;
+  for (const auto renderer : own->GetComponent<GroundUnit>()->ciws->Node().GetComponentsInChildren<Renderer>()) {
+    gun.Include(renderer->WorldBounds());
+  }
+  ASSERT_FALSE(gun.IsEmpty());
+  const Vec3 eye = Camera::Main()->Position();
+  EXPECT_GT(eye.y, gun.max.y);
+  EXPECT_LT(Distance(eye.XZ(), gun.Center().XZ()), 6) << "and still close by it";
 }
 
 TEST_F(Hud, AnEwMessageReadsUnderTheHudsMessageLineClearOfTheAim) {

@@ -214,11 +214,12 @@ class CameraManager final : public Component {
   void LeaveType(GameCameraType next);
   void Select(Ref<VehicleSeat> seat);
   void Place(const CameraView& view, Ref<VehicleSeat> seat);
+  void PlaceOnShip(GameCameraType type, const IUnit& ship, const SceneObject& gun, Vec3 offset);
   Ref<SceneObject> MountOf(const CameraView& view, Ref<VehicleSeat> seat) const;
   void EnterType(Ref<VehicleSeat> seat, UnitType unitType);
   void EnterCockpit();
   void EnterShop(UnitType unitType);
-  void SetOffset(Vec3 offset) const;
+  void SetOffset(Vec3 offset, bool level = false) const;
   float DistanceMultiplier() const;
   void SetLookInertia(Ref<VehicleSeat> seat) const;
   void CarryAimOver(Ref<VehicleSeat> seat, std::optional<Vec3> previousAim);

@@ -29,12 +29,18 @@ constexpr Vec2 GUNSHIP_AIM{8, -88};
 constexpr Vec2 SHOP_AIM{20, -120};    ///< degrees from the unit's heading
 constexpr float BOMB_CAM_PITCH = 12;  ///< degrees: above the smoke, and toward the ground
 constexpr float OVER_THE_MASTS = 3;   ///< metres between the highest thing on board a ship and its gunner's first view
-constexpr float SHIP_VIEW_BACK = 20;  ///< metres further back, so that the ship is seen under the guns' line
+constexpr float SHIP_VIEW_REACH = 1.5f;  ///< half lengths of the ship from its middle to its gunner's first view
+constexpr float OVER_THE_MOUNT = 0.5f;   ///< metres between the top of a ship's gun and the close view beside it
 
-/// How far above `mount` the highest thing drawn of `ship` stands.
-float TopAbove(const IUnit& ship, const SceneObject& mount) {
+Bounds DrawnBounds(const SceneObject& root) {
   Bounds drawn;
-  for (const auto renderer : ship.Node().GetComponentsInChildren<Renderer>()) drawn.Include(renderer->WorldBounds());
+  for (const auto renderer : root.GetComponentsInChildren<Renderer>()) drawn.Include(renderer->WorldBounds());
+  return drawn;
+}
+
+/// How far above `mount` the highest thing drawn of `carrier` stands.
+float TopAbove(const SceneObject& carrier, const SceneObject& mount) {
+  const Bounds drawn = DrawnBounds(carrier);
   return drawn.IsEmpty() ? 0 : drawn.max.y - mount.Position().y;
 }
 
@@ -170,20 +176,36 @@ void CameraManager::Place(const CameraView& view, Ref<VehicleSeat> seat) {
     aim->frameSource = IsSurface(TypeOfUnit(selectedUnit)) ? Ref(selectedUnit->Node()) : nullptr;
   }
 
-  if (!view.offset) return;
+  if (!view.offset) {
+    if (const auto part = _current->GetComponent<CameraOffset>()) part->level = false;
+    return;
+  }
   Vec3 offset = *view.offset;
   if (view.mount == CameraMount::Seat) offset *= DistanceMultiplier();
   if (view.mount == CameraMount::Bomb && mount) offset *= lastPlayerLaunchedBomb->cameraDistanceMultiplier;
   if (const auto turret = FirstReadyTurret(seat); turret && view.mount == CameraMount::TurretRing) {
     const Vec3 toMuzzle = turret->Muzzle().Position() - mount->Position();
     offset = offset * Max(1, toMuzzle.Length() / SMALL_TURRET_REACH) + Vec3::UP * toMuzzle.y;
-    // A ship's guns stand among its masts and domes, which would fill the view from beside them: the first one looks
-    // over them, still along the guns.
-    if (view.type == CIWS_TPS_LEFT_FAR && seat->Unit() && seat->Unit()->GetUnitType() == UnitType::Navy) {
-      offset.y = Max(offset.y, TopAbove(*seat->Unit(), *mount) + OVER_THE_MASTS);
-      offset.z -= SHIP_VIEW_BACK;
+    if (const auto ship = UnitOf(seat); ship && ship->GetUnitType() == UnitType::Navy) {
+      return PlaceOnShip(view.type, *ship, turret->Node(), offset);
     }
   }
+  SetOffset(offset);
+}
+
+// A ship's close-in gun is small beside its hull and stands among masts and domes, which would fill the views laid
+// out for a gun on its own. The first view circles the whole ship instead, over its masts and as far out as it is
+// long, so that the ship, the sea and what the guns are laid on are all in it whichever way they turn; it keeps its
+// height while the guns look up. The close one looks over the gun's top rather than past its side.
+void CameraManager::PlaceOnShip(GameCameraType type, const IUnit& ship, const SceneObject& gun, Vec3 offset) {
+  if (type == CIWS_TPS_LEFT_FAR) {
+    const Bounds hull = DrawnBounds(ship.Node());
+    const float halfLength = hull.IsEmpty() ? 0 : Max(hull.Size().x, hull.Size().z) / 2;
+    _current->follow = ship.Node();
+    return SetOffset({offset.x, TopAbove(ship.Node(), ship.Node()) + OVER_THE_MASTS, -SHIP_VIEW_REACH * halfLength},
+                     /*level=*/true);
+  }
+  if (type == CIWS_TPS_LEFT_CLOSE) offset.y = Max(offset.y, TopAbove(gun, *_current->follow) + OVER_THE_MOUNT);
   SetOffset(offset);
 }
 
@@ -273,8 +295,11 @@ void CameraManager::EnterShop(UnitType unitType) {
   SetAim(GetVirtualCameraPOV(), SHOP_AIM + Vec2{0, selectedUnit ? LookAngles(selectedUnit->Forward()).y : 0});
 }
 
-void CameraManager::SetOffset(Vec3 offset) const {
-  if (const auto part = _current->GetComponent<CameraOffset>()) part->offset = offset;
+void CameraManager::SetOffset(Vec3 offset, bool level) const {
+  if (const auto part = _current->GetComponent<CameraOffset>()) {
+    part->offset = offset;
+    part->level = level;
+  }
 }
 
 float CameraManager::DistanceMultiplier() const { return selectedUnit ? selectedUnit->cameraDistanceMultiplier : 1; }
