@@ -19,6 +19,7 @@
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/widgets/button.h"
+#include "game/ai/ac130.h"
 #include "game/core/runtime/my_pool_manager.h"
 #include "game/core/runtime/seat_system.h"
 #include "game/core/runtime/vehicle_seat.h"
@@ -467,6 +468,69 @@ TEST_F(Hud, TheLeadMarkStandsWhereTheRoundsMeetTheLockedAircraft) {
     Destroy(target->Node());
     game.Step();
   }
+}
+
+// At a gunship's guns the mark leads what the sight tracks, on the ground too: its shells fly straight and for seconds,
+// so it stands on a still vehicle, ahead of a moving one by how far it goes while the chosen cannon's shells get there,
+// and is gone once tracking stops or the vehicle is a wreck.
+TEST_F(Hud, AtTheGunshipsGunsTheLeadMarkLeadsTheTrackedVehicle) {
+  game.OpenArena();
+  game.Spawn("game/cameras");
+  own = game.SpawnUnit("ac-130", {0, 1200, 0}, Team::Blue, SeatUser::Player);
+  own->seatSystem->PlayerSwitchToNextSeat();
+  const auto gunship = AC130::GetActivePlayerAC130();
+  ASSERT_TRUE(gunship);
+  CameraManager::Instance->SetCamera(own->seatSystem->GetPlayerSeat());
+  hud = game.Spawn("hud/stage/stage")->GetComponent<StageUI>();
+  const auto tank = game.SpawnUnit("t-72", {-1500, 0, 300});
+  game.Run(0.3f);
+
+  const auto track = [&] {
+    Camera::Main()->Node().SetRotation(Quat::LookRotation(tank->Position() - Camera::Main()->Position()));
+    game.Step();
+    Player::Instance->ToggleTracking();
+    game.Run(0.5f);
+  };
+  track();
+  ASSERT_EQ(Player::Instance->TrackingTarget(), tank);
+
+  const Ref<Crosshair> crosshair = hud->crossHair;
+  const auto seen = [&](Vec3 point) { return HudPaint::Project(crosshair->Node(), point); };
+  const auto markFor = [&](Ref<Turret> cannon, Vec3 velocity) {
+    gunship->currentTurret = cannon;
+    tank->rigidbody->SetVelocity(velocity);
+    crosshair->Follow(StageUI::PlayerSeat());
+    return crosshair->LeadPlace();
+  };
+  // Where the tank will be when a shell fired now reaches it.
+  const auto ahead = [&](Ref<Turret> cannon, Vec3 velocity) {
+    const Vec3 offset = tank->AimPoint() - cannon->Muzzle().Position();
+    float flight = 0;
+    for (int i = 0; i < 8; ++i) flight = (offset + velocity * flight).Length() / cannon->LaunchSpeed();
+    return tank->AimPoint() + velocity * flight;
+  };
+
+  const Vec3 driving{15, 0, 0};
+  float leads[2] = {};
+  for (int i = 0; const auto cannon : {gunship->cannon20mm, gunship->cannon105mm}) {
+    SCOPED_TRACE(cannon->Name());
+    const auto still = markFor(cannon, {});
+    ASSERT_TRUE(still && seen(tank->AimPoint()));
+    EXPECT_LT(Distance(*still, *seen(tank->AimPoint())), 3) << "no drop to allow for";
+    const auto moving = markFor(cannon, driving);
+    ASSERT_TRUE(moving && seen(ahead(cannon, driving)));
+    EXPECT_LT(Distance(*moving, *seen(ahead(cannon, driving))), 3);
+    leads[i++] = Distance(*moving, *seen(tank->AimPoint()));
+  }
+  EXPECT_GT(leads[0], 10);
+  EXPECT_GT(leads[1], 1.5f * leads[0]) << "the heavy shell is the slower";
+
+  Player::Instance->StopTracking();
+  EXPECT_FALSE(markFor(gunship->cannon105mm, driving));
+  track();
+  EXPECT_TRUE(markFor(gunship->cannon105mm, driving));
+  tank->Dead({}, /*doNotDestroyAndNoKillFeed=*/true);
+  EXPECT_FALSE(markFor(gunship->cannon105mm, driving)) << "none on a wreck";
 }
 
 // In a duel the player's bar, under the enemy's, says whose it is, beside it and in its colour, as the strip does.

@@ -3,6 +3,7 @@
 #include "engine/scene/clock.h"
 #include "engine/scene/register.h"
 #include "engine/scene/world.h"
+#include "game/ai/ac130.h"
 #include "game/ai/ground/ballistic_lead.h"
 #include "game/core/runtime/vehicle_seat.h"
 #include "game/hud/camera/camera_manager.h"
@@ -13,9 +14,9 @@
 #include "game/units/air/airplane.h"
 #include "game/units/infantry/character_kel.h"
 #include "game/weapons/argumented_weapon_system.h"
-#include "game/weapons/ballistics.h"
 #include "game/weapons/guns/ammo_config.h"
 #include "game/weapons/guns/turret.h"
+#include "game/weapons/player.h"
 
 namespace velkor {
 namespace {
@@ -38,6 +39,21 @@ Ref<Turret> SightGunOf(Ref<VehicleSeat> seat) {
 
 bool ShowsGroundImpact(const VehicleSeat& seat) {
   return seat.generalHUD && seat.generalHUD->GetComponent<GeneralHUD>()->IsGroundImpactIndicatorVisible();
+}
+
+Ref<AC130> GunshipAt(const VehicleSeat& seat) {
+  const auto unit = seat.Unit();
+  return unit && seat.SeatType() == InputSeatType::Gunner ? unit->GetAC130() : nullptr;
+}
+
+Ref<IUnit> TrackedTarget() {
+  const auto player = Player::Instance;
+  return player && player->IsTracking() ? player->TrackingTarget() : nullptr;
+}
+
+Ref<IUnit> AirborneLockOf(const IUnit& unit) {
+  const auto target = unit.LockedTarget();
+  return target && IsAirborne(target->GetUnitType()) ? target : nullptr;
 }
 
 bool SteersByCursor(Ref<AircraftKel> aircraft) {
@@ -87,22 +103,27 @@ void Crosshair::Follow(Ref<VehicleSeat> seat) {
       (gun || unit->GetUnitType() == UnitType::MissileProjectile) && !replaced && (!soldier || soldier->IsAiming());
   const bool trailing = !_place || _place->Length() > TRAILING;
   _showsWish = (trailing && gun && unit->GetUnitType() == UnitType::Ground) || SteersByCursor(aircraft);
-  FollowLead(aircraft || soldier ? Ref<Turret>{} : gun, *unit);
+  if (const auto gunship = GunshipAt(*seat)) {
+    FollowLead(gunship->currentTurret, TrackedTarget());
+  } else {
+    FollowLead(aircraft || soldier ? Ref<Turret>{} : gun, AirborneLockOf(*unit));
+  }
 }
 
-/// Against a missile or an aircraft a vehicle's gun laid on the mark hits only where the target was: the lead mark
-/// stands where it will be once the rounds get there, drop included. An aircraft's gun has a sight of its own.
-void Crosshair::FollowLead(Ref<Turret> gun, const IUnit& unit) {
+/// A gun laid on the mark hits only where the target was: the lead mark stands where it will be once the rounds get
+/// there, drop included. A vehicle's gun shows it for a locked missile or aircraft; an aircraft's gun has a sight of
+/// its own, but a gunship's, whose rounds fly for seconds, shows it for whatever the sight tracks, as its fire control
+/// would lead it.
+void Crosshair::FollowLead(Ref<Turret> gun, Ref<IUnit> target) {
   _leadPlace.reset();
-  const auto target = unit.LockedTarget();
-  if (!gun || !gun->ammoConfig || !target || !IsAirborne(target->GetUnitType())) return;
+  if (!gun || !gun->ammoConfig || !target || !target->IsAlive()) return;
   const Vec3 muzzle = gun->Muzzle().Position();
   const Vec3 offset = target->AimPoint() - muzzle;
   if (offset.Length() > LEAD_RANGE) return;
   // A round keeps none of the carrier's sideways motion: the carrier's speed only adds to its own along the barrel.
   const LeadTarget moving{offset, target->Velocity(), {}, INF};
   // Where no round can meet it, a mark would only stand where it is: better none.
-  const auto lead = FindBallisticLead(moving, Vec3::DOWN * ROUND_GRAVITY, gun->LaunchSpeed());
+  const auto lead = FindBallisticLead(moving, Vec3::DOWN * gun->RoundGravity(), gun->LaunchSpeed());
   if (lead) _leadPlace = HudPaint::Project(Node(), muzzle + *lead);
 }
 

@@ -9,7 +9,8 @@ class Turret;
 class VehicleSeat;
 
 /// Shows where the seat's gun points and, while that trails the view, where the player is sending it. A vehicle's gun
-/// laid on something in the air also shows where to point it so that its rounds meet the target. It fills the screen.
+/// laid on something in the air, or a gunship's on what its sight tracks, also shows where to point it so that its
+/// rounds meet the target. It fills the screen.
 class Crosshair final : public Graphic {
  public:
   static constexpr float AIM_DISTANCE = 2000;  ///< metres, without a locked target
@@ -28,7 +29,7 @@ class Crosshair final : public Graphic {
 
   /// None while it is hidden.
   std::optional<Vec2> Place() const { return _shown ? _place : std::nullopt; }
-  /// Where to put the crosshair for the rounds to meet the locked target; none without one in the air.
+  /// Where to put the crosshair for the rounds to meet the target; none without one to lead.
   std::optional<Vec2> LeadPlace() const { return _shown ? _leadPlace : std::nullopt; }
   /// The point of the scene that the gun is laid on.
   Vec3 AimPoint() const { return _aimPoint; }
@@ -40,7 +41,7 @@ class Crosshair final : public Graphic {
  private:
   void Awake() override;
   void FollowPlacedView();
-  void FollowLead(Ref<Turret> gun, const IUnit& unit);
+  void FollowLead(Ref<Turret> gun, Ref<IUnit> target);
 
   Ref<VehicleSeat> _seat;
   int _followedFrame = -1;

@@ -11,6 +11,7 @@
 #include "game/core/runtime/unit.h"
 #include "game/core/stage/stage.h"
 #include "game/units/ground/geared_vehicle_physics.h"
+#include "game/weapons/ballistics.h"
 #include "game/weapons/effects/missile_trail_effect_follower.h"
 #include "game/weapons/guns/ammo_config.h"
 #include "game/weapons/guns/projectile.h"
@@ -28,6 +29,9 @@ float GunfireShake(float recoilMultiplier) {
   constexpr float PER_RECOIL = 0.06f, WEAKEST = 0.02f, STRONGEST = 0.5f;
   return Lerp(WEAKEST, STRONGEST, Square(InverseLerp(WEAKEST, STRONGEST, PER_RECOIL * recoilMultiplier)));
 }
+
+/// A soldier's or an aircraft's rounds are not pulled down: they fly where the sight points.
+bool FiresStraight(UnitType carrier) { return carrier == UnitType::Character || carrier == UnitType::Air; }
 
 Vec3 Scatter(Vec3 direction, float spread) {
   const Vec3 offset{Random().Range(-1, 1), Random().Range(-1, 1), Random().Range(-1, 1)};
@@ -155,11 +159,19 @@ Ref<Projectile> Turret::Launch(Vec3 position, Vec3 direction) {
   round->parentTurret = this;
   round->isCosmetic = unit && !unit->IsEnabled();
   round->SetRaycastVelocity(heading * LaunchSpeed());
-  round->disableGravityThisLife = unitType == UnitType::Character || unitType == UnitType::Air;
+  round->disableGravityThisLife = FiresStraight(unitType);
 
   ++_totalRoundsFired;
   SpawnShootEffect();
   return round;
+}
+
+float Turret::RoundGravity() const {
+  const auto unit = Unit();
+  const auto prefab = ammoConfig ? ammoConfig->projectilePrefab : nullptr;
+  const bool falls =
+      prefab && prefab->useGravityByDefault && !FiresStraight(unit ? unit->GetUnitType() : UnitType::Undefined);
+  return falls ? ROUND_GRAVITY : 0;
 }
 
 float Turret::LaunchSpeed() const {

@@ -86,6 +86,8 @@ class Turret final : public WeaponSystem {
   /// How fast its rounds leave, in m/s along the barrel: the round's own speed and the carrier's, whichever way it
   /// goes.
   float LaunchSpeed() const;
+  /// The downward pull on its rounds in m/s²: none for a soldier's or an aircraft's gun, whose rounds fly straight.
+  float RoundGravity() const;
   bool IsFiring() const { return _firing; }
   float CooldownLeft() const { return _cooldownLeft; }
   void SetCooldownLeft(float seconds) { _cooldownLeft = seconds; }
