@@ -3,6 +3,10 @@
 #include "engine/input/input_playback.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/platform/screen.h"
+#include "engine/render/camera.h"
+#include "engine/render/graphics.h"
+#include "engine/scene/world.h"
 #include "game/ai/drone/fpv_drone_ai.h"
 #include "game/core/match_events.h"
 #include "game/core/runtime/floating_origin.h"
@@ -199,6 +203,38 @@ TEST_F(Drone, StrikeIsItsOperatorsKillShotAndHitAndFreezesTheVideo) {
     EXPECT_EQ(pilot->hitCount, hits + 1);
     EXPECT_EQ(drone->shootCount, 0);
     EXPECT_EQ(drone->hitCount, 0);
+  }
+}
+
+// The frame in which the video freezes is drawn over the live picture, which is the one kept; the frames after it show
+// that still: no black frame comes between, for this drone or the next.
+TEST_F(Drone, FreezingTheVideoFlashesNoOtherPicture) {
+  Screen::SetSize(128, 72);
+  Graphics::Quality() = {.level = 0, .shadowDistance = 0, .bloom = false};
+  const auto camera = game.Add<Camera>({0, 50, 0});
+  camera->clear = CameraClear::Color;
+  const auto goggles = PutOnGoggles();
+  Image seen;
+  const Connection drawing = World::On(Phase::Draw).Connect([&] { seen = Graphics::Capture(); });
+  const auto showsBackground = [&](Color background) {
+    int alike = 0;
+    for (int y = 0; y < seen.height; ++y) {
+      for (int x = 0; x < seen.width; ++x) {
+        const Color pixel = seen.At(x, y);
+        alike += std::abs(pixel.r - background.r) + std::abs(pixel.g - background.g) < 0.1f;
+      }
+    }
+    return alike > seen.width * seen.height / 2;
+  };
+  for (const Color background : {Color{0.1f, 0.8f, 0.2f}, Color{0.8f, 0.2f, 0.7f}}) {
+    camera->background = background;
+    Launch({0, 6, 0}, {0, -20, 0});
+    ASSERT_TRUE(game.RunUntil([&] { return goggles->IsFrozen(); }, 1));
+    EXPECT_TRUE(showsBackground(background)) << "the frame that froze it";
+    game.Step();
+    EXPECT_TRUE(goggles->IsFrozen());
+    EXPECT_TRUE(showsBackground(background)) << "its still";
+    ASSERT_TRUE(game.RunUntil([&] { return !goggles->IsShown(); }, 3));
   }
 }
 

@@ -108,6 +108,7 @@ void FPVDroneOSD::Unbind() {
   _wordAreas.clear();
   _signalLostUntil.reset();
   _predictedFrameTime = -INF;
+  _still = Still::Missing;
   if (_frozenFrame) Destroy(std::exchange(_frozenFrame, {}));
 }
 
@@ -119,25 +120,35 @@ bool FPVDroneOSD::PredictedFrameFresh() const {
 
 void FPVDroneOSD::NotifyImpactPredicted(DroneFlightAssist& drone) {
   if (_drone != &drone || IsFrozen()) return;
-  StartTask(CaptureFrame());
+  Freeze();
   _predictedFrameTime = Time::UnscaledNow();
 }
 
 void FPVDroneOSD::NotifySignalLost(DroneFlightAssist& drone) {
   if (_drone != &drone || IsSignalLost()) return;
-  if (!PredictedFrameFresh()) StartTask(CaptureFrame());
+  if (!PredictedFrameFresh()) Freeze();
   _signalLostUntil = Time::UnscaledNow() + SIGNAL_LOST_DURATION;
+}
+
+/// Each freeze takes a still of its own; an earlier one is not this one's.
+void FPVDroneOSD::Freeze() {
+  _still = Still::Capturing;
+  StartTask(CaptureFrame());
 }
 
 /// Only the video is kept: the characters over it just stop changing.
 Task<> FPVDroneOSD::CaptureFrame() {
   co_await EndOfFrame();  // by when the camera has caught up with the drone
   const auto camera = Camera::Main();
-  if (!IsFrozen() || !camera || Graphics::LastFrame().draws == 0) co_return;  // nobody is watching
+  if (!IsFrozen() || !camera || Graphics::LastFrame().draws == 0) {  // nobody is watching
+    _still = Still::Missing;
+    co_return;
+  }
   if (!_frozenFrame) _frozenFrame = RenderTexture::Create(Screen::Width(), Screen::Height());
   const auto screen = std::exchange(camera->targetTexture, _frozenFrame);
   camera->Render();
   camera->targetTexture = screen;
+  _still = Still::Kept;
 }
 
 void FPVDroneOSD::Update() {
@@ -205,9 +216,9 @@ void FPVDroneOSD::ListWordAreas() {
 
 void FPVDroneOSD::Paint(Painter& painter) {
   if (!IsShown()) return;
-  if (IsFrozen()) {
+  if (IsFrozen() && _still != Still::Capturing) {
     const Rect& screen = GetRect().LocalRect();
-    _frozenFrame ? painter.Picture(_frozenFrame, screen) : painter.Box(screen, Color::BLACK);
+    _still == Still::Kept ? painter.Picture(_frozenFrame, screen) : painter.Box(screen, Color::BLACK);
   }
   PaintSymbols(painter);
   if (IsFrozen() && FloorToInt(Time::UnscaledNow() / BLINK_PERIOD) % 2 == 0) {

@@ -48,6 +48,7 @@ class FPVDroneOSD final : public Graphic, public ISchedulable {
   void NotifyImpactPredicted(DroneFlightAssist& drone);
   void NotifySignalLost(DroneFlightAssist& drone);
   bool PredictedFrameFresh() const;
+  void Freeze();
   Task<> CaptureFrame();
 
   void UpdateHorizon();
@@ -63,7 +64,10 @@ class FPVDroneOSD final : public Graphic, public ISchedulable {
   std::string _message;  ///< in the display's capitals
   float _messageUntil = -INF;
 
+  /// The still that a freeze shows: until the end of the frame that froze it, the live picture is that still.
+  enum class Still { Missing, Capturing, Kept };
   Ref<RenderTexture> _frozenFrame;
+  Still _still = Still::Missing;
   float _predictedFrameTime = -INF;
   std::optional<float> _signalLostUntil;
 };
