@@ -6,6 +6,8 @@ async function Init() {
 
 const SUPPLY_TRUCKS = {'hemtt': 0};  // they halt within sight of the operator, and hold their fire
 const CLEARING_RADIUS = 30;  // metres without a tree round a halted truck, so that a drone sees it over the crowns
+const ARMOUR_STOPS_SHORT = 250;  // metres from the operator, where the armour has broken through
+const ARMOUR_LEAST_PACE = 1.5;   // metres a second
 
 function SpawnUnits() {
   const {grow, times, spawn} = Battle;
@@ -26,9 +28,16 @@ function SpawnUnits() {
     });
   };
 
-  // Tanks that cannot find the operator break through all the same, in time.
+  // Tanks that cannot find the operator break through all the same, in time. They move up on him at a pace that
+  // brings them to the edge of his position as the time runs out, nearer for every drone that he waits to send.
   const armour = () => {
     const tanks = column(ROSTER.tanks, grow(1, 5, 3), 700, Battle.flank(20), false), allowed = 120 + 60 * tanks.length;
+    for (const tank of Battle.living(tanks)) {
+      const from = units.get(tank).position, toward = Where.bearing(operator, from);
+      const edge = Where.openGround(Where.from(operator, toward, ARMOUR_STOPS_SHORT));
+      const pace = Math.max(Where.distance(from, edge) / allowed, ARMOUR_LEAST_PACE);
+      mission.setUnitObjective(tank, edge.x, edge.y, edge.z, pace);
+    }
     const after = (seconds, then) => setTimeout(() => Battle.living(tanks).length && then(), seconds * 1000);
     for (const left of [120, 60, 20]) after(allowed - left, () => Battle.announce(['Mission-BreakThrough', left]));
     after(allowed, () => mission.fail());

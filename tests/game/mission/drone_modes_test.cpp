@@ -158,10 +158,14 @@ TEST_F(DroneMode, SortiesStopTheColumn) {
   EXPECT_GT(Stage::RewardUnit()->HitRate(), 0);
 }
 
+// The armour moves up on him as its time runs out: it does not wait where it came in, 700 m off.
 TEST_F(DroneMode, ArmourOverrunsAnOperatorWhoStopsAfterTheTrucks) {
   EXPECT_FALSE(Play({.mode = FPV_Drone}, [] {
     if (Stage::RewardUnit()->killCount < 2) FlySorties();
   }));
+  const auto tank = TestGame::NearestEnemy();
+  ASSERT_TRUE(tank);
+  EXPECT_LT(Distance(tank->Position(), TestGame::PlayerUnit()->Position()), 550);
 }
 
 TEST_F(DroneMode, SortiesClearTheOutpost) { EXPECT_TRUE(Play({.mode = FPV_Infantry}, FlySorties)); }
