@@ -116,12 +116,8 @@ bool GroundUnit::LoseHp(float damage) {
 
 void GroundUnit::OnTriggerEnter(Collider& other) {
   if (IsReplaying()) return;
-  const auto explosive = other.GetComponent<Explosive>();
-  if (explosive) TakeBlast(*explosive);
-  // A missile's blast opens on the missile itself. It is the warhead going off, not the missile going through: its
-  // strike was dealt when it hit, and a burst beside the hull is no strike at all.
-  if (explosive && explosive->damageTrigger == &other) return;
-  if (const auto projectile = other.GetComponent<Projectile>()) TakePassingRound(*projectile);
+  if (const auto explosive = other.GetComponent<Explosive>()) TakeBlast(*explosive);
+  if (const auto projectile = PassingRound(other)) TakePassingRound(*projectile);
 }
 
 void GroundUnit::TakeBlast(Explosive& explosive) {

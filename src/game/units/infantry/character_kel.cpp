@@ -243,10 +243,7 @@ void CharacterKel::OnTriggerEnter(Collider& other) {
     Dead(killer);
     CreditBlastKill(killer);
   }
-  // A missile's blast opens on the missile itself: that is its warhead going off, not the missile going through him.
-  if (explosive && explosive->damageTrigger == &other) return;
-  if (const auto projectile = other.GetComponent<Projectile>())
-    ApplyProjectileHit(*projectile, other.Position(), other);
+  if (const auto projectile = PassingRound(other)) ApplyProjectileHit(*projectile, other.Position(), other);
 }
 
 void CharacterKel::Dead(Ref<IUnit> killer, bool doNotDestroyAndNoKillFeed, Vec3 firePosition) {

@@ -13,6 +13,7 @@
 #include "game/core/runtime/my_pool_manager.h"
 #include "game/core/runtime/unit.h"
 #include "game/damage/warhead.h"
+#include "game/weapons/guns/projectile.h"
 #include "game/weapons/weapon_system.h"
 
 namespace velkor {
@@ -70,6 +71,11 @@ void Explosive::ResetForRelaunch() {
 
 bool IsHitFor(const IUnit& shooter, const IUnit& struck) {
   return &shooter != &struck && shooter.team != struck.team && struck.IsAlive();
+}
+
+Ref<Projectile> PassingRound(Collider& other) {
+  const auto explosive = other.GetComponent<Explosive>();
+  return explosive && explosive->damageTrigger == &other ? nullptr : other.GetComponent<Projectile>();
 }
 
 void Explosive::CountHit(IUnit& shooter) {

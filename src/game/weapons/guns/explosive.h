@@ -8,12 +8,18 @@ namespace velkor {
 
 class ArgumentedWeaponSystem;
 class IUnit;
+class Projectile;
 class Rigidbody;
 class WarheadData;
 
 /// Whether a round that strikes `struck`, or a blast that hurts it, is a hit in `shooter`'s tally: it is when it
 /// meets a living unit of the other side, and never a friend, a wreck or the shooter itself.
 bool IsHitFor(const IUnit& shooter, const IUnit& struck);
+
+/// The round that a trigger contact with `other` brings through a unit, if any. A missile's blast opens on the missile
+/// itself: that is its warhead going off, not the missile going through, so its blast trigger brings none; its strike
+/// was dealt when it hit, and a burst beside the unit is no strike at all.
+Ref<Projectile> PassingRound(Collider& other);
 
 /// The warhead of a bomb or missile. It shows the blast and hands it to everything within its trigger's bounds as an
 /// `OnTriggerEnter`; a unit that blasts can hurt finds the charge on the trigger's object, and asks `Claim`.
