@@ -9,9 +9,11 @@
 #include "game/hud/stage/armor_panels.h"
 #include "game/units/ground/geared_vehicle_physics.h"
 #include "game/units/ground/ground_unit.h"
+#include "game/units/rotor/drone_flight_assist.h"
 #include "game/weapons/argumented_weapon_system.h"
 #include "game/weapons/guns/projectile.h"
 #include "game/weapons/guns/turret.h"
+#include "game/weapons/player.h"
 #include "tests/game/damage/armor_range.h"
 #include "tests/game/support/test_game.h"
 
@@ -118,6 +120,46 @@ TEST_F(Armor, TheHitCameraKeepsAFreshRecordButForAKill) {
   Shoot(second, Dart(100), {0, 0.3f, 0}, Vec3::RIGHT);
   EXPECT_EQ(shown(), second);
   EXPECT_EQ(second->unit->killedBy, shooter);
+}
+
+// The hit camera is for a player on the ground. From the gunship's guns or in his drone he is flying, and none of his
+// hits on armour is shown there unless the debug key has opened it to every vehicle.
+TEST_F(Armor, TheHitCameraShowsWhatIsFiredFromTheGroundUnlessOpenedToEveryVehicle) {
+  const auto howitzer = Assets::Load<AmmoConfig>("weapons/ammo/105mm");
+  const auto shownOn = [](Ref<TankDamageModel> tank) {
+    const ArmorHitRecord* hit = ArmorHitCam::Get().Shown();
+    return hit && hit->target == tank;
+  };
+  const auto nextTank = [&] {
+    game.Run(ArmorHitCam::REPLACE_AFTER);  // until a fresh record gives up its place
+    return Park();
+  };
+  const auto tankGun = shooter;
+  for (const bool anyShooter : {false, true}) {
+    SCOPED_TRACE(anyShooter ? "opened to every vehicle" : "as it starts");
+    ArmorHitCam::Get().anyShooter = anyShooter;
+
+    shooter = tankGun;
+    Player::Instance->SetUnit(shooter, /*deletePrevious=*/false);
+    auto tank = nextTank();
+    Shoot(tank, howitzer, {0, 1.3f, 0}, Vec3::RIGHT);
+    EXPECT_TRUE(shownOn(tank)) << "the tank's gunner";
+
+    shooter = game.SpawnUnit("ac-130", {0, 1000, -300}, Team::Blue, SeatUser::Player);
+    tank = nextTank();
+    Shoot(tank, howitzer, {0, 2, 0}, Vec3(0.3f, 1, 0).Normalized());
+    ASSERT_GT(tank->kineticHitsTaken + tank->explosionsTaken, 0);
+    EXPECT_EQ(shownOn(tank), anyShooter) << "the gunship's gunner";
+
+    tank = nextTank();
+    const auto drone =
+        game.SpawnUnit("fpv-drone", tank->Node().TransformPoint({0, 7.5f, -12}), Team::Blue, SeatUser::Player);
+    drone->GetComponent<DroneFlightAssist>()->kamikazeSortie = true;
+    drone->rigidbody->SetVelocity(tank->Node().TransformDirection({0, -14, 28}));
+    ASSERT_TRUE(game.RunUntil([&] { return tank->explosionsTaken > 0; }, 2));
+    EXPECT_EQ(shownOn(tank), anyShooter) << "the drone's pilot";
+    Destroy(shooter->Node());
+  }
 }
 
 TEST_F(Armor, AGrazingDartFliesOn) {
