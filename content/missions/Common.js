@@ -109,11 +109,14 @@ globalThis.Battle = (() => {
     return null;
   }
 
-  /** Aircraft in echelon, inbound to the player. `turn` is degrees from the side of the map's air spawn point. */
-  function raid(roster, count, {distance, height, turn = 0, ...options}) {
+  /**
+   * Aircraft in echelon, inbound to the player. `turn` is degrees from the side of the map's air spawn point, and each
+   * rank starts `stagger` of `distance` farther out than the one before it.
+   */
+  function raid(roster, count, {distance, height, turn = 0, stagger = 0.15, ...options}) {
     const target = mission.getPlayerPosition(), bearing = Where.bearing(target, mission.getAirSpawnPoint()) + turn;
     return times(count, rank => {
-      const start = Where.from(target, bearing + (rank - (count - 1) / 2) * 9, distance * (1 + rank * 0.15));
+      const start = Where.from(target, bearing + (rank - (count - 1) / 2) * 9, distance * (1 + rank * stagger));
       return spawn(roster, Where.aloft(start, target, height + rank * 15), target, options);
     });
   }

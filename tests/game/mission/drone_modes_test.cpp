@@ -152,6 +152,29 @@ TEST_F(DroneMode, RiflemanHoldsOffTheDrones) {
 }
 
 TEST_F(DroneMode, DronesKillAnIdleRifleman) { EXPECT_FALSE(Play({.mode = DroneDefense})); }
+
+// A new player's waves come in one drone after another, each some ten seconds' flight behind the last, from whichever
+// side: one a breath behind another dives on him while his gun is on the first.
+TEST_F(DroneMode, NewRiflemanMeetsEachDroneOfAWaveInTurn) {
+  constexpr float LEAST_GAP = 120;  // metres of range at the moment the wave is sent
+  game.StartMatch({.mode = DroneDefense});
+  TestGame::MakeLasting(*TestGame::PlayerUnit());
+  for (const int size : {1, 2, 3}) {
+    ASSERT_TRUE(game.RunUntil([] { return LivingEnemies() > 0; }, 30)) << "wave of " << size;
+    std::vector<float> ranges;
+    for (const auto unit : Stage::Instance->AllUnits()) {
+      if (unit && unit->IsAlive() && unit->team != TestGame::PlayerUnit()->team)
+        ranges.push_back(Distance(unit->Position(), TestGame::PlayerUnit()->Position()));
+    }
+    ASSERT_EQ(ranges.size(), size);
+    std::ranges::sort(ranges);
+    for (std::size_t i = 1; i < ranges.size(); ++i)
+      EXPECT_GT(ranges[i] - ranges[i - 1], LEAST_GAP) << "wave of " << size;
+    for (const auto unit : Stage::Instance->AllUnits()) {
+      if (unit && unit->IsAlive() && unit->team != TestGame::PlayerUnit()->team) unit->Dead(nullptr);
+    }
+  }
+}
 // The operator fires no round of his own: the strikes are his shots and hits, and the result has a hit rate to show.
 TEST_F(DroneMode, SortiesStopTheColumn) {
   EXPECT_TRUE(Play({.mode = FPV_Drone}, FlySorties));
