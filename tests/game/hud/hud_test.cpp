@@ -595,7 +595,7 @@ TEST(HealthBar, DrainsAsTheAcesOneBurstBurnsOutTheVads) {
 TEST(KeyHint, AGunnersKeysNameOnlyWhatItsSeatCanDo) {
   struct Case {
     std::string_view vehicle;
-    bool launches, changesWeapon;
+    bool firesSelected, changesWeapon;
   };
   const Case cases[] = {
       {"m163-vads", false, false}, {"frigate", true, true}, {"ah-64", false, false}, {"ac-130", false, true}};
@@ -608,7 +608,7 @@ TEST(KeyHint, AGunnersKeysNameOnlyWhatItsSeatCanDo) {
     ASSERT_NE(gunner, seats.end()) << c.vehicle;
     const std::string text = Localization::Get(KeyHint::KeyFor(**gunner));
     EXPECT_THAT(text, HasSubstr("Fire")) << c.vehicle;
-    EXPECT_EQ(text.find("Launch") != std::string::npos, c.launches) << c.vehicle << ": " << text;
+    EXPECT_EQ(text.find("Fire selected") != std::string::npos, c.firesSelected) << c.vehicle << ": " << text;
     EXPECT_EQ(text.find("Next weapon") != std::string::npos, c.changesWeapon) << c.vehicle << ": " << text;
   }
 }
