@@ -92,7 +92,26 @@ struct PassLog {
     }
     before = pilot.state;
   }
+
+  /// Passes of every kind flown so far.
+  int Total() const {
+    int total = 0;
+    for (const auto& [state, count] : flown) total += count;
+    return total;
+  }
 };
+
+/// Runs the game until the pilot has flown `count` passes of any kind, noting them in `passes`; false if he has not
+/// within `seconds`.
+bool FliesPasses(TestGame& game, FlightAIFighter& pilot, PassLog& passes, int count, float seconds) {
+  FighterState before = pilot.state;
+  return game.RunUntil(
+      [&] {
+        passes.Note(pilot, before);
+        return passes.Total() >= count;
+      },
+      seconds);
+}
 
 /// Each jet strafes a dummy at least twice and lives; `planned` counts the frames of a run flown on a planned path.
 void StrafesTwiceAndLives(std::optional<CombatMode> mode, int& planned) {
@@ -173,14 +192,7 @@ TEST(Fighter, HoldingFireFliesItsPassesAndReleasesNothing) {
     int released = 0;
     const Connection exploded = MunitionEvents::Get().bombExploded.Connect([&](DropBomb&) { ++released; });
     PassLog passes;
-    FighterState before = pilot->state;
-    const auto threePasses = [&] {
-      passes.Note(*pilot, before);
-      int flown = 0;
-      for (const auto& [state, count] : passes.flown) flown += count;
-      return flown >= 3;
-    };
-    EXPECT_TRUE(game.RunUntil(threePasses, 300));
+    EXPECT_TRUE(FliesPasses(game, *pilot, passes, 3, 300));
     EXPECT_EQ(pilot->turret->TotalRoundsFired(), 0);
     EXPECT_EQ(released, 0);
     EXPECT_EQ(dummy->currentHp, UNBREAKABLE);
@@ -198,14 +210,7 @@ TEST(Fighter, FliesMissilePassesAtAVehicleOnlyWithMissilesForIt) {
     const auto pilot = SpawnPilot(game, jet, {300, 600, -3000});
     MakeUnbreakable(*pilot->unit);
     PassLog passes;
-    FighterState before = pilot->state;
-    const auto twenty = [&] {
-      passes.Note(*pilot, before);
-      int flown = 0;
-      for (const auto& [state, count] : passes.flown) flown += count;
-      return flown >= 20;
-    };
-    EXPECT_TRUE(game.RunUntil(twenty, 900));
+    EXPECT_TRUE(FliesPasses(game, *pilot, passes, 20, 900));
     EXPECT_EQ(passes.flown[FighterState::ShootingMissile] > 0, missilePasses);
     EXPECT_EQ(passes.fired[FighterState::ShootingMissile], passes.flown[FighterState::ShootingMissile]);
   }
