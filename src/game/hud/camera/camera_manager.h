@@ -6,6 +6,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/base/geometry.h"
 #include "engine/scene/component.h"
 #include "game/core/game_types.h"
 #include "game/hud/camera/game_camera_type.h"
@@ -276,5 +277,9 @@ class CameraManager final : public Component {
   BombCam _bombCam;
   std::optional<GameCameraType> _preFlybyCameraType;
 };
+
+/// The world bounds of what is drawn of `root` and its children, leaving out what is kept out of pictures and bounds;
+/// empty when nothing is.
+Bounds DrawnBounds(const SceneObject& root);
 
 }  // namespace velkor

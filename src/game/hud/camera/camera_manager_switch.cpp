@@ -32,12 +32,6 @@ constexpr float OVER_THE_MASTS = 3;   ///< metres between the highest thing on b
 constexpr float SHIP_VIEW_REACH = 1.5f;  ///< half lengths of the ship from its middle to its gunner's first view
 constexpr float OVER_THE_MOUNT = 0.5f;   ///< metres between the top of a ship's gun and the close view beside it
 
-Bounds DrawnBounds(const SceneObject& root) {
-  Bounds drawn;
-  for (const auto renderer : root.GetComponentsInChildren<Renderer>()) drawn.Include(renderer->WorldBounds());
-  return drawn;
-}
-
 /// How far above `mount` the highest thing drawn of `carrier` stands.
 float TopAbove(const SceneObject& carrier, const SceneObject& mount) {
   const Bounds drawn = DrawnBounds(carrier);
@@ -88,6 +82,14 @@ void SetAim(Ref<PovAim> aim, Vec2 angles) {
 }
 
 }  // namespace
+
+Bounds DrawnBounds(const SceneObject& root) {
+  Bounds drawn;
+  for (const auto renderer : root.GetComponentsInChildren<Renderer>()) {
+    if (renderer->Node().Layer() != UNPICTURED_LAYER) drawn.Include(renderer->WorldBounds());
+  }
+  return drawn;
+}
 
 void CameraManager::SetCamera(GameCameraType type, Ref<VehicleSeat> seat, UnitType unitType) {
   _lookedAround = false;

@@ -16,7 +16,6 @@ namespace {
 
 const RegisterTypes<PreviewPresentation> registered;
 
-constexpr int UNFRAMED_LAYER = 9;
 constexpr float TIME_OF_DAY = 11;
 constexpr float DISTANCE_PER_SIZE = 1.3f;
 constexpr float MIN_DISTANCE = 15;       // metres
@@ -33,10 +32,7 @@ Ref<IUnit> PreviewUnit() { return SpawnManager::Instance ? SpawnManager::Instanc
 void PreviewPresentation::Describe(Fields& fields) { VELKOR_FIELDS(fields, lift, minPitch); }
 
 Bounds PreviewPresentation::CombinedBounds(const SceneObject& root) {
-  Bounds box;
-  for (const auto renderer : root.GetComponentsInChildren<Renderer>()) {
-    if (renderer->Node().Layer() != UNFRAMED_LAYER) box.Include(renderer->WorldBounds());
-  }
+  const Bounds box = DrawnBounds(root);
   return box.IsEmpty() ? Bounds::FromCenter(root.Position(), {}) : box;
 }
 
