@@ -402,5 +402,30 @@ TEST_F(GroundAI, ShipLaunchesMissilesAtAircraft) {
   EXPECT_TRUE(RunUntil([&] { return missilesLeft() < loaded; }, 60));
 }
 
+// A missile strikes whatever it meets on its way: a ship or a missile carrier holds its missiles while a friend hangs
+// between it and its target, and launches once the friend stands well aside of the way.
+TEST_F(GroundAI, HoldsItsMissilesWhileAFriendIsOnTheirWay) {
+  for (const char* id : {"frigate", "9k332-tor"}) {
+    for (const float aside : {0.0f, 600.0f}) {
+      SCOPED_TRACE(fmt::format("{}, the friend {} m aside", id, aside));
+      Deploy(id);
+      unit->holdPosition = true;
+      const auto weapons = gunner->currentSeat->argumentedWeaponSystem;
+      const auto missilesLeft = [&] { return weapons->Types().back().AmmoCount(); };
+      Step(2);
+      const int loaded = missilesLeft();
+      const auto helicopter = Dummy("ah-1", {0, 400, 3000});
+      helicopter->rigidbody->SetKinematic(true);
+      const auto friendly = SpawnUnit("ah-1", {aside, 200, 1500}, Team::Blue);
+      TestGame::MakeLasting(*friendly);
+      friendly->rigidbody->SetKinematic(true);
+      EXPECT_EQ(RunUntil([&] { return missilesLeft() < loaded; }, 60), aside > 0);
+      EXPECT_EQ(friendly->currentHp, friendly->maxHp);
+      for (const auto other : {unit.As<IUnit>(), helicopter, friendly}) Destroy(other->Node());
+      Step();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velkor
