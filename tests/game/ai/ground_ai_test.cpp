@@ -14,6 +14,7 @@
 #include "game/units/ground/ground_unit.h"
 #include "game/weapons/argumented_weapon_system.h"
 #include "game/weapons/bombs/drop_bomb.h"
+#include "game/weapons/guns/explosive.h"
 #include "game/weapons/guns/turret.h"
 #include "game/weapons/missiles/guided_missile_holder.h"
 #include "tests/game/support/test_game.h"
@@ -425,6 +426,25 @@ TEST_F(GroundAI, HoldsItsMissilesWhileAFriendIsOnTheirWay) {
       Step();
     }
   }
+}
+
+// Rounds fall on their way, and a missile that flies straight does not: the guns aim above its path by as much as
+// they fall, which 2 km off is several times the missile's size.
+TEST_F(GroundAI, HitsAMissileThatFliesStraightFarOff) {
+  Deploy("m163-vads");
+  unit->holdPosition = true;
+  gunner->useLead = true;
+  gunner->interceptSuccessRate = 1;
+  Run(6);  // past the gunner's start
+  const auto missile =
+      Spawn("weapons/missiles/wave-missile", {0, 500, 2000}, Quat::LookRotation(Vec3::BACK))->GetComponent<DropBomb>();
+  missile->moveForward->speed = 30;  // slowly, so that it stays far off
+  missile->rigidbody->SetKinematic(false);
+  missile->OnDropped();
+  TestGame::MakeLasting(*missile);
+  Run(12);
+  EXPECT_GT(Distance(missile->Position(), unit->Position()), 1600);
+  EXPECT_GE(unit->hitCount, 10) << unit->shootCount << " rounds";
 }
 
 }  // namespace
