@@ -14,6 +14,7 @@
 #include "game/units/ground/ground_unit.h"
 #include "game/weapons/argumented_weapon_system.h"
 #include "game/weapons/bombs/drop_bomb.h"
+#include "game/weapons/guns/explosive.h"
 #include "game/weapons/guns/turret.h"
 #include "game/weapons/missiles/guided_missile_holder.h"
 #include "tests/game/support/test_game.h"
@@ -400,6 +401,50 @@ TEST_F(GroundAI, ShipLaunchesMissilesAtAircraft) {
   const auto helicopter = Dummy("ah-1", {0, 400, 3000});
   helicopter->rigidbody->SetKinematic(true);
   EXPECT_TRUE(RunUntil([&] { return missilesLeft() < loaded; }, 60));
+}
+
+// A missile strikes whatever it meets on its way: a ship or a missile carrier holds its missiles while a friend hangs
+// between it and its target, and launches once the friend stands well aside of the way.
+TEST_F(GroundAI, HoldsItsMissilesWhileAFriendIsOnTheirWay) {
+  for (const char* id : {"frigate", "9k332-tor"}) {
+    for (const float aside : {0.0f, 600.0f}) {
+      SCOPED_TRACE(fmt::format("{}, the friend {} m aside", id, aside));
+      Deploy(id);
+      unit->holdPosition = true;
+      const auto weapons = gunner->currentSeat->argumentedWeaponSystem;
+      const auto missilesLeft = [&] { return weapons->Types().back().AmmoCount(); };
+      Step(2);
+      const int loaded = missilesLeft();
+      const auto helicopter = Dummy("ah-1", {0, 400, 3000});
+      helicopter->rigidbody->SetKinematic(true);
+      const auto friendly = SpawnUnit("ah-1", {aside, 200, 1500}, Team::Blue);
+      TestGame::MakeLasting(*friendly);
+      friendly->rigidbody->SetKinematic(true);
+      EXPECT_EQ(RunUntil([&] { return missilesLeft() < loaded; }, 60), aside > 0);
+      EXPECT_EQ(friendly->currentHp, friendly->maxHp);
+      for (const auto other : {unit.As<IUnit>(), helicopter, friendly}) Destroy(other->Node());
+      Step();
+    }
+  }
+}
+
+// Rounds fall on their way, and a missile that flies straight does not: the guns aim above its path by as much as
+// they fall, which 2 km off is several times the missile's size.
+TEST_F(GroundAI, HitsAMissileThatFliesStraightFarOff) {
+  Deploy("m163-vads");
+  unit->holdPosition = true;
+  gunner->useLead = true;
+  gunner->interceptSuccessRate = 1;
+  Run(6);  // past the gunner's start
+  const auto missile =
+      Spawn("weapons/missiles/wave-missile", {0, 500, 2000}, Quat::LookRotation(Vec3::BACK))->GetComponent<DropBomb>();
+  missile->moveForward->speed = 30;  // slowly, so that it stays far off
+  missile->rigidbody->SetKinematic(false);
+  missile->OnDropped();
+  TestGame::MakeLasting(*missile);
+  Run(12);
+  EXPECT_GT(Distance(missile->Position(), unit->Position()), 1600);
+  EXPECT_GE(unit->hitCount, 10) << unit->shootCount << " rounds";
 }
 
 }  // namespace

@@ -120,6 +120,38 @@ TEST_F(HelicopterAI, HoldsItsGunWhileAFriendIsInTheLineOfFire) {
   }
 }
 
+// A missile strikes whatever it meets on its way: none is launched while a wingman hovers between the helicopter and
+// its target, and one is once the wingman stands well aside of the way.
+TEST_F(HelicopterAI, HoldsItsMissileWhileAFriendIsOnItsWay) {
+  for (const float aside : {0.0f, 80.0f}) {
+    SCOPED_TRACE(aside);
+    Attack(HeliAttackPattern::HoverAttack);
+    ASSERT_TRUE(RunUntil([&] { return autopilot->hoverMode; }, 60));
+    tactics->useGun = false;
+    tactics->engageTime = 60;
+    const auto friendly = SpawnUnit("ah-1", {0, 500, 0}, Team::Blue);
+    TestGame::MakeLasting(*friendly);
+    const auto keepPlace = [&] {
+      const Vec3 side = Cross(target->Position() - unit->Position(), Vec3::UP).Normalized();
+      friendly->PlaceAt((unit->Position() + target->AimPoint()) / 2 + side * aside, Quat::LookRotation(side));
+      friendly->rigidbody->SetVelocity({});
+    };
+    keepPlace();
+    // One may have left as it came into the hover.
+    for (const Ref<IUnit> munition : std::vector(Stage::Instance->bombs)) {
+      if (munition) DestroyImmediate(munition->Node());
+    }
+    const auto launched = [&] {
+      keepPlace();
+      return std::ranges::any_of(Stage::Instance->bombs, [&](Ref<IUnit> munition) {
+        return munition && munition->team == unit->team && munition->IsAlive();
+      });
+    };
+    EXPECT_EQ(RunUntil(launched, 40), aside > 0);
+    EXPECT_EQ(friendly->currentHp, friendly->maxHp);
+  }
+}
+
 TEST_F(HelicopterAI, RunsInPullsOutAndBreaksAway) {
   Attack(HeliAttackPattern::AttackRun);
   ASSERT_TRUE(Reaches(FighterState::Reposition, 60));

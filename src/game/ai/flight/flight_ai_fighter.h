@@ -11,6 +11,7 @@
 #include "game/ai/flight/traffic_separation.h"
 #include "game/ai/flight_ai_interface.h"
 #include "game/ai/line_of_fire.h"
+#include "game/ai/missile_course.h"
 #include "game/core/game_types.h"
 
 namespace velkor {
@@ -167,8 +168,6 @@ class FlightAIFighter final : public FlightAIInterface {
   void GatherFriendsInReach(float seconds);
   /// Whether a friend stands where the guns' rounds would strike it, on the way to the target or beyond it.
   bool FriendInLineOfFire() const;
-  /// Whether a friend stands on the way that a missile launched now would take to `enemy`.
-  bool FriendOnMissileCourse(const IUnit& enemy, const MissileORVA& missile);
   GunRounds Rounds() const;
   Ref<RocketPod> LoadedRocketPod() const;
   Vec3 RocketAimPoint(const RocketPod& pod) const;
@@ -236,8 +235,8 @@ class FlightAIFighter final : public FlightAIInterface {
     int retries = 0;
   } _run;
 
-  FriendsInReach _friendsInReach;                                     ///< of the burst
-  FriendsInReach _missileCourseFriends{/*munitionsInTheWay=*/false};  ///< of the last missile about to be launched
+  FriendsInReach _friendsInReach;  ///< of the burst
+  MissileCourse _missileCourse;
 
   std::optional<Vec3> _orbitCenter;
   float _nextOrbitPlanTime = 0;

@@ -365,7 +365,7 @@ bool FlightAIFighter::TryFireGuidedMissile(Ref<IUnit> enemy) {
   const auto missile = MissileOn(weapons->CurrentWeapon());
   if (!missile || Distance(Position(), enemy->Position()) > missile->maxRange || !RadarTrackStable(enemy, *missile))
     return false;
-  if (FriendOnMissileCourse(*enemy, *missile)) return false;
+  if (_missileCourse.FriendOnIt(*parent, Position(), *enemy, *missile)) return false;
   missile->mode = MissileMode::Homing;
   missile->actualTarget = enemy->sensorHit->Node();
   parent->LockOnToTarget(enemy);

@@ -37,9 +37,6 @@ constexpr float NOSE_SWING_RATE = 60;  // degrees a second
 constexpr float GUN_SWING_MARGIN = 5;  // degrees, for the nose's wander off the aim as the burst begins
 constexpr float MISSILE_MIN_RANGE = 1000;
 constexpr float MISSILE_CONE = 12;
-// A missile's course bows off the straight line to where it meets its target, by about this share of the way.
-constexpr float MISSILE_COURSE_SPREAD = 0.01f;
-constexpr float MISSILE_COURSE_CONE = 5;  // degrees about that line, for the friends that may cross it
 
 constexpr float LAG_DEFENDER_TURN_RATE = 10;  // degrees a second
 constexpr float LAG_MIN_RANGE = 300;
@@ -200,20 +197,6 @@ bool FlightAIFighter::FriendInLineOfFire() const {
   return _friendsInReach.InLineOfFire(*parent, muzzle.Position(), muzzle.Forward(),
                                       SpentPoint(muzzle.Position(), muzzle.Forward(), rounds.Reach()),
                                       turret->degreeRandomness, rounds.speed);
-}
-
-// A missile strikes whatever it meets on its way out to where it meets its target: a friend on that way, or one about
-// to cross it, is as good as hit. Its speed on the way is reckoned as it reckons its own lead.
-bool FlightAIFighter::FriendOnMissileCourse(const IUnit& enemy, const MissileORVA& missile) {
-  const float speed = Max(parent->Velocity().Length() + missile.launchSpeed, missile.maxSpeed / 2);
-  if (speed <= 0) return false;
-  const Vec3 meet = LeadPoint(MotionOf(*parent), MotionOf(enemy), speed);
-  const float distance = Distance(Position(), meet);
-  if (distance <= 0) return false;
-  _missileCourseFriends.Gather(*parent, Position(), meet, {}, MISSILE_COURSE_CONE, MISSILE_COURSE_SPREAD,
-                               distance / speed);
-  return _missileCourseFriends.InLineOfFire(*parent, Position(), (meet - Position()) / distance, meet,
-                                            MISSILE_COURSE_SPREAD, speed);
 }
 
 // As the gun sends them: at the muzzle's speed and the aircraft's own.

@@ -1,6 +1,7 @@
 #include "game/ai/ground/ai_ground_unit.h"
 
 #include "engine/base/random.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/scene/clock.h"
 #include "engine/scene/register.h"
 #include "game/core/runtime/floating_origin.h"
@@ -10,6 +11,7 @@
 #include "game/core/velkor.h"
 #include "game/weapons/argumented_weapon_system.h"
 #include "game/weapons/bombs/drop_bomb.h"
+#include "game/weapons/guns/explosive.h"
 #include "game/weapons/guns/turret.h"
 
 namespace velkor {
@@ -17,6 +19,15 @@ namespace {
 const RegisterTypes<AiGroundUnit> registered;
 
 constexpr float SEARCH_INTERVAL = 0.3f;  // seconds
+
+/// Whether gravity pulls it down, as it does the rounds, so that the two drops cancel out: a bomb, or a rocket, whose
+/// motor has only sent it on its way. What flies straight, as a missile of a wave does, falls no more than it climbs.
+bool Falls(const DropBomb& munition) {
+  const float pull = (munition.rigidbody && munition.rigidbody->UsesGravity() ? 1 : 0) +
+                     (munition.moveForward ? munition.moveForward->gravityMultiplier : 0);
+  return pull > 0;
+}
+
 }  // namespace
 
 void AiGroundUnit::Describe(Fields& fields) {
@@ -77,7 +88,8 @@ bool AiGroundUnit::HasSurfaceTarget() const { return attackTarget && IsSurface(a
 bool AiGroundUnit::HasMunitionTarget() const { return attackTarget.Is<DropBomb>(); }
 
 bool AiGroundUnit::HasFreeFallingTarget() const {
-  return attackTarget == _closestEnoughBomb && HasMunitionTarget() && !attackTarget->IsGuidedMissile();
+  const auto munition = attackTarget.As<DropBomb>();
+  return attackTarget == _closestEnoughBomb && munition && !munition->IsGuidedMissile() && Falls(*munition);
 }
 
 void AiGroundUnit::CountDown() {

@@ -6,6 +6,7 @@
 #include "game/ai/ai.h"
 #include "game/ai/ground/ballistic_lead.h"
 #include "game/ai/line_of_fire.h"
+#include "game/ai/missile_course.h"
 #include "game/core/runtime/schedule_manager.h"
 
 namespace velkor {
@@ -106,6 +107,8 @@ class AiGroundUnit final : public Ai, public ISchedulable {
   void RollHitOrMiss();
   void LayGuns();
   void TryLaunchMissile();
+  /// Whether a friend stands on the way that the missile next on the rail would take to the target.
+  bool FriendOnMissileCourse();
   bool FriendInTheWay() const;
   void FireGuns();
   void CollectUnmannedStations();
@@ -128,6 +131,7 @@ class AiGroundUnit final : public Ai, public ISchedulable {
   bool _useMissileThisTime = false;
   FriendsInReach _friendsInReach;  ///< of the burst
   Ref<IUnit> _missileLaunchTarget;
+  MissileCourse _missileCourse;
 
   // The aim is the target's aim point plus these offsets, to whose sum the turrets sweep.
   Vec3 _leadOffset;

@@ -9,6 +9,9 @@
 #include "game/core/runtime/unit.h"
 #include "game/weapons/argumented_weapon_system.h"
 #include "game/weapons/guns/turret.h"
+#include "game/weapons/missiles/guided_missile_holder.h"
+#include "game/weapons/missiles/missile_launcher.h"
+#include "game/weapons/missiles/missile_orva.h"
 #include "game/weapons/sensors/sensor_kel.h"
 #include "game/weapons/sensors/unit_sensor.h"
 
@@ -148,9 +151,15 @@ void AiGroundUnit::TryLaunchMissile() {
     return;
   }
   const Ref<SensorKel> tracker = parent->sensor ? parent->sensor->missileTrackingSensor : nullptr;
-  if (tracker && tracker->detectedUnits.Contains(attackTarget) && _weapons->TryFire()) {
-    _missileAttackCooldown = Random().Range(missileCooldownMin, missileCooldownMax);
-  }
+  if (!tracker || !tracker->detectedUnits.Contains(attackTarget) || FriendOnMissileCourse()) return;
+  if (_weapons->TryFire()) _missileAttackCooldown = Random().Range(missileCooldownMin, missileCooldownMax);
+}
+
+bool AiGroundUnit::FriendOnMissileCourse() {
+  const auto holder = _weapons->CurrentWeapon().As<GuidedMissileHolder>();
+  const Ref<MissileORVA> missile =
+      holder && holder->missileLauncher ? holder->missileLauncher->currentMissile : nullptr;
+  return missile && _missileCourse.FriendOnIt(*parent, missile->Position(), *attackTarget, *missile);
 }
 
 void AiGroundUnit::FireGuns() {

@@ -5,6 +5,7 @@
 #include "game/ai/fighter_state.h"
 #include "game/ai/flight_ai_interface.h"
 #include "game/ai/line_of_fire.h"
+#include "game/ai/missile_course.h"
 
 namespace velkor {
 
@@ -97,6 +98,7 @@ class HelicopterAIFighter final : public FlightAIInterface {
   float _burstTimeLeft = 0;  ///< seconds, of the burst or of the pause
   FriendsInReach _friendsInReach;
   float _friendsGatheredUntil = 0;  ///< the time after which they are looked for again
+  MissileCourse _missileCourse;
   float _missileCooldownLeft = 0;
 };
 

@@ -158,7 +158,7 @@ void HelicopterAIFighter::TryMissileShot() {
   if (weapons.CurrentWeaponSystemType() != type) weapons.SelectWeaponSystem(type);
   const auto holder = weapons.CurrentWeapon().As<GuidedMissileHolder>();
   const auto missile = NextMissile(holder);
-  if (!missile) return;
+  if (!missile || _missileCourse.FriendOnIt(*unit, missile->Position(), *target, *missile)) return;
 
   missile->mode = MissileMode::Homing;
   missile->actualTarget = target->sensorHit->Node();
