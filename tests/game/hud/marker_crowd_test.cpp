@@ -16,6 +16,7 @@
 #include "engine/ui/ui_rect.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/runtime/vehicle_seat.h"
+#include "game/core/settings/game_settings.h"
 #include "game/core/stage/stage.h"
 #include "game/hud/camera/camera_manager.h"
 #include "game/hud/camera/camera_types.h"
@@ -461,6 +462,13 @@ Ref<SceneObject> PaintedPointer(GeneralHUD& hud) {
   return hud.PointerTarget();
 }
 
+/// Moves the unit of `marker` so that its mark stands at `local` in the HUD's space, as far away as it was.
+void ShowMarkAt(const GeneralHUD& hud, const GeneralHUD::Marker& marker, Vec2 local) {
+  const Ray ray = Camera::Main()->ScreenPointToRay(ScreenSpace{}.ToScreen(hud.Node(), local));
+  const Vec3 aimed = ray.At(marker.distance);
+  marker.unit->Node().SetPosition(marker.unit->Position() + aimed - marker.unit->AimPoint());
+}
+
 // A mark whose frame would lie across the words of the wave's line at the top counts as out of view, as one under a
 // display does: the line stays legible and the arrowhead points up to the mark. Clear of the line its frame is shown.
 TEST(MarkerPointer, StandsForAMarkWhoseFrameWouldCrossTheWavesLine) {
@@ -472,16 +480,38 @@ TEST(MarkerPointer, StandsForAMarkWhoseFrameWouldCrossTheWavesLine) {
   const Rect line = hud->StatusLines().front();
   const GeneralHUD::Marker marker = hud->Markers().front();
   ASSERT_TRUE(marker.enemy && marker.unit);
-  const auto showAt = [&](Vec2 local) {
-    const Ray ray = Camera::Main()->ScreenPointToRay(ScreenSpace{}.ToScreen(hud->Node(), local));
-    const Vec3 aimed = ray.At(marker.distance);
-    marker.unit->Node().SetPosition(marker.unit->Position() + aimed - marker.unit->AimPoint());
-  };
   for (const auto& [across, under, pointed] :
        {std::tuple{0.0f, 4.0f, true}, std::tuple{0.45f, 4.0f, true}, std::tuple{0.0f, 160.0f, false}}) {
-    showAt({line.Center().x + across * line.width, line.y - under});
+    ShowMarkAt(*hud, marker, {line.Center().x + across * line.width, line.y - under});
     EXPECT_EQ(PaintedPointer(*hud) == Ref<SceneObject>(&marker.unit->Node()), pointed)
         << across << " across the line, " << under << " under it";
+  }
+}
+
+// A drone high ahead, its mark just under the status strip, would draw its frame across the strip's band, at the
+// interface's own size and at a larger one that makes the strip taller: it counts as out of view, and the arrowhead
+// points up to it. Clear of the strip its frame is shown.
+TEST(MarkerPointer, StandsForAMarkWhoseFrameWouldReachIntoTheStatusStrip) {
+  TestGame game;
+  const auto hud = HudWithMarkers(game, GamePlayMode::DroneDefense, 1);
+  ASSERT_TRUE(hud);
+  const GeneralHUD::Marker marker = hud->Markers().front();
+  ASSERT_TRUE(marker.enemy && marker.unit);
+  const Vec2 middle = UiRect::Of(hud->Node()).LocalRect().Center();
+  for (const float size : {GameSettings::DefaultUIScale(), 1.3f}) {
+    GameSettings::Instance().optionUIScale.Set(size);
+    game.Step(int(0.3f * 60));  // the strip takes its height
+    Layout::Flush();
+    hud->ListPanels();
+    const auto strip = hud->StatusStrip();
+    ASSERT_TRUE(strip) << "the soldier's weapons are on the strip";
+    // Away from the lines of the waves in the middle.
+    const float aside = middle.x - 500;
+    for (const auto& [under, pointed] : {std::pair{16.0f, true}, std::pair{100.0f, false}}) {
+      ShowMarkAt(*hud, marker, {aside, strip->y - under});
+      EXPECT_EQ(PaintedPointer(*hud) == Ref<SceneObject>(&marker.unit->Node()), pointed)
+          << under << " under the strip, interface size " << size;
+    }
   }
 }
 

@@ -67,6 +67,12 @@ class GeneralHUD final : public Graphic {
   /// The status lines across the top, the waves', the missiles' and a mission script's, as much of them as their words
   /// take and as last listed: words keep off them, and a mark whose frame would lie across them counts as out of view.
   std::span<const Rect> StatusLines() const { return _statusLines; }
+  /// The band of the status strip along the top, as last listed, while it shows.
+  std::optional<Rect> StatusStrip() const { return _statusStrip; }
+  /// The room along the top kept for the status strip and its words, as last listed: the strip, however tall the
+  /// interface size makes it, and at the least what its words take. No words lie in it, and a mark whose frame would
+  /// reach into it counts as out of view.
+  Rect TopRoom() const;
   /// Where the crosshair shows that the guns are laid, or the middle without it, as last listed: the range under a
   /// mark keeps off it, where the rounds stream to.
   Vec2 Sight() const { return _sight; }
@@ -196,6 +202,7 @@ class GeneralHUD final : public Graphic {
   std::optional<Rect> _headingBand;
   std::vector<Rect> _displayWords;
   std::vector<Rect> _statusLines;
+  std::optional<Rect> _statusStrip;
   Vec2 _sight;
   Rect _sightRoom;
   KeyFaces _leftKeys, _rightKeys;

@@ -27,6 +27,7 @@
 #include "game/hud/stage/kill_feed.h"
 #include "game/hud/stage/small_readouts.h"
 #include "game/hud/stage/stage_ui.h"
+#include "game/hud/stage/unit_status_text.h"
 #include "game/hud/tactical/tactical_display_slots.h"
 #include "game/mission/api/mission_api.h"
 #include "game/mission/mission_world.h"
@@ -42,7 +43,7 @@ constexpr float LABEL_MARGIN = 4;                 ///< kept between the words of
 constexpr Vec2 LABEL_ROOM{112, 80};               ///< claimed at the least, so that a crowd of small marks thins out
 constexpr std::size_t MEASURED_KEPT = 64;
 constexpr float LABEL_HALF_WIDTH = 120;  ///< of the widest line, "12.5km  1234km/h"
-constexpr float STRIP_ROOM = 84;         ///< along the top, where the status strip has its own words
+constexpr float STRIP_ROOM = 84;         ///< along the top at the least, where the status strip has its own words
 constexpr float POINTER_RADIUS = 300;    ///< from the middle of the screen
 constexpr float CALLOUT_RISE = 10;       ///< from the top of a mark to its callout's lowest step
 constexpr int CALLOUT_STEPS = 5;
@@ -118,15 +119,16 @@ void GeneralHUD::Paint(Painter& painter) {
   const Rect screen = GetRect().LocalRect();
   ListPanels();
   BeginLabels();
-  // A mark under the status strip could not be told from its words, nor one under a display or the kill feed from
-  // what they show, nor a line of the waves or of a mission script read across its frame: it counts as out of view,
-  // and the arrowhead points to it instead.
-  const Rect view{screen.x, screen.y, screen.width, screen.height - STRIP_ROOM};
+  // A mark whose frame would reach into the status strip could not be told from the strip's words, nor one under a
+  // display or the kill feed from what they show, nor a line of the waves or of a mission script read across its frame:
+  // it counts as out of view, and the arrowhead points to it instead.
+  const Rect top = TopRoom();
   const auto placeOf = [&](const Marker& marker) {
     const auto at = marker.target ? HudPaint::Project(Node(), MarkedPoint(marker)) : std::nullopt;
-    if (!at || !view.Contains(*at)) return std::optional<Vec2>{};
+    if (!at || !screen.Contains(*at)) return std::optional<Vec2>{};
     const Rect frame = FrameOf(marker, *at);
-    const bool covered = std::ranges::any_of(_panels, [&](const Rect& panel) { return panel.Contains(*at); }) ||
+    const bool covered = frame.Max().y > top.y ||
+                         std::ranges::any_of(_panels, [&](const Rect& panel) { return panel.Contains(*at); }) ||
                          std::ranges::any_of(_statusLines, [&](const Rect& line) { return line.Overlaps(frame); });
     return covered ? std::nullopt : at;
   };
@@ -161,9 +163,14 @@ void GeneralHUD::Paint(Painter& painter) {
   if (const auto laser = LaserDesignator::LasingFor(own)) PaintPoint(painter, laserSpot, laser->spotPosition);
 }
 
-void GeneralHUD::BeginLabels() {
+Rect GeneralHUD::TopRoom() const {
   const Rect screen = GetRect().LocalRect();
-  _labelRooms.assign({{screen.x, screen.Max().y - STRIP_ROOM, screen.width, STRIP_ROOM}});
+  const float height = Max(STRIP_ROOM, _statusStrip ? screen.Max().y - _statusStrip->y : 0);
+  return {screen.x, screen.Max().y - height, screen.width, height};
+}
+
+void GeneralHUD::BeginLabels() {
+  _labelRooms.assign({TopRoom()});
   _labelRooms.insert(_labelRooms.end(), _statusLines.begin(), _statusLines.end());
   _words.assign(_statusLines.begin(), _statusLines.end());
   _leaders.clear();
@@ -291,7 +298,7 @@ std::optional<GeneralHUD::Words> GeneralHUD::PlaceCallout(const Marker& marker, 
   for (int step = 0; step < CALLOUT_STEPS; ++step) {
     const Rect words{at.x - LABEL_MARGIN, top + CALLOUT_RISE + LABEL_LINE * static_cast<float>(step), width,
                      LABEL_LINE};
-    if (words.Max().x > screen.Max().x || words.Max().y > screen.Max().y - STRIP_ROOM) return std::nullopt;
+    if (words.Max().x > screen.Max().x || words.Max().y > TopRoom().y) return std::nullopt;
     // Nor may the words run across the line of a callout placed before.
     if (blocksWords(words) || std::ranges::any_of(_leaders, [&](const Rect& line) { return line.Overlaps(words); }))
       continue;
@@ -370,6 +377,9 @@ void GeneralHUD::ListPanels() {
     if (slots->right && slots->ShownRight()) addDisplay(*slots->right, slots->ShownRight(), _rightKeys);
   }
   if (const auto feed = stage ? stage->killFeed : nullptr) add(UiRect::Of(feed->Node()), feed->LinesArea());
+
+  const auto strip = UnitStatusText::Instance;
+  _statusStrip = strip && strip->band ? shown(UiRect::Of(*strip->band)) : std::nullopt;
 
   const auto hint = stage ? stage->Node().GetComponent<KeyHint>() : nullptr;
   _hintStrip = hint && hint->group ? shown(UiRect::Of(hint->group->Node())) : std::nullopt;
