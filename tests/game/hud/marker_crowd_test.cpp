@@ -451,15 +451,20 @@ std::vector<Ref<IUnit>> LivingEnemies() {
   return enemies;
 }
 
-/// What the arrowhead points to once the markers are painted.
-Ref<SceneObject> PaintedPointer(GeneralHUD& hud) {
+/// The arrowheads once the markers are painted.
+std::span<const GeneralHUD::Arrowhead> PaintedArrowheads(GeneralHUD& hud) {
   PaintList list;
   DrawList draws;
   list.Begin(draws, {});
   Painter painter(list);
   hud.Paint(painter);
   list.Flush();
-  return hud.PointerTarget();
+  return hud.Arrowheads();
+}
+
+/// Whether an arrowhead points to `unit` once the markers are painted.
+bool PaintedArrowheadTo(GeneralHUD& hud, const IUnit& unit) {
+  return std::ranges::any_of(PaintedArrowheads(hud), [&](const auto& it) { return it.target.Get() == &unit.Node(); });
 }
 
 /// Moves the unit of `marker` so that its mark stands at `local` in the HUD's space, as far away as it was.
@@ -483,7 +488,7 @@ TEST(MarkerPointer, StandsForAMarkWhoseFrameWouldCrossTheWavesLine) {
   for (const auto& [across, under, pointed] :
        {std::tuple{0.0f, 4.0f, true}, std::tuple{0.45f, 4.0f, true}, std::tuple{0.0f, 160.0f, false}}) {
     ShowMarkAt(*hud, marker, {line.Center().x + across * line.width, line.y - under});
-    EXPECT_EQ(PaintedPointer(*hud) == Ref<SceneObject>(&marker.unit->Node()), pointed)
+    EXPECT_EQ(PaintedArrowheadTo(*hud, *marker.unit), pointed)
         << across << " across the line, " << under << " under it";
   }
 }
@@ -509,15 +514,16 @@ TEST(MarkerPointer, StandsForAMarkWhoseFrameWouldReachIntoTheStatusStrip) {
     const float aside = middle.x - 500;
     for (const auto& [under, pointed] : {std::pair{16.0f, true}, std::pair{100.0f, false}}) {
       ShowMarkAt(*hud, marker, {aside, strip->y - under});
-      EXPECT_EQ(PaintedPointer(*hud) == Ref<SceneObject>(&marker.unit->Node()), pointed)
+      EXPECT_EQ(PaintedArrowheadTo(*hud, *marker.unit), pointed)
           << under << " under the strip, interface size " << size;
     }
   }
 }
 
 // The last wave of the drone defence comes from both sides at once. Facing one group, the soldier is shown the way to
-// the nearest drone of the other; once all that are left are in view, no arrowhead is shown.
-TEST(MarkerPointer, ShowsTheWayToTheNearestEnemyOutOfViewWhileOthersAreInView) {
+// each drone of the other, the nearest first, and no two arrowheads lie on one another; once all that are left are in
+// view, no arrowhead is shown.
+TEST(MarkerPointer, ShowsTheWayToEveryEnemyOutOfViewWhileOthersAreInView) {
   TestGame game;
   game.StartMatch({.mode = GamePlayMode::DroneDefense});
   TestGame::MakeLasting(*TestGame::PlayerUnit());
@@ -543,26 +549,32 @@ TEST(MarkerPointer, ShowsTheWayToTheNearestEnemyOutOfViewWhileOthersAreInView) {
   ASSERT_FALSE(beyond.empty()) << "one group lies off the screen";
   ASSERT_TRUE(std::ranges::any_of(drones, inView));
   const Vec3 eye = Camera::Main()->Position();
-  const Ref<IUnit> nearest =
-      std::ranges::min(beyond, {}, [&](Ref<IUnit> drone) { return DistanceSquared(drone->Position(), eye); });
-  EXPECT_EQ(PaintedPointer(*hud).Get(), &nearest->Node());
+  std::ranges::sort(beyond, {}, [&](Ref<IUnit> drone) { return DistanceSquared(drone->Position(), eye); });
 
-  // Another drone about as near does not take the arrowhead from it; one clearly nearer does.
-  const auto other = std::ranges::find_if(drones, [&](Ref<IUnit> drone) { return drone != nearest; });
-  ASSERT_NE(other, drones.end());
-  const Vec3 was = (*other)->Position();
-  for (const auto& [share, pointed] : {std::pair{0.9f, nearest}, std::pair{0.4f, *other}}) {
-    const Vec3 own = TestGame::PlayerUnit()->Position();
-    (*other)->Node().SetPosition(own + (nearest->Position() - own) * share);
-    game.Step(int(0.3f * 60));  // the markers are listed again
-    EXPECT_EQ(PaintedPointer(*hud).Get(), &pointed->Node()) << "at " << share << " of the distance";
+  // Two of them close together, about the same way from the soldier: their arrowheads stand one outside the other.
+  if (beyond.size() < 2) beyond.push_back(*std::ranges::find_if(drones, inView));
+  const Vec3 own = TestGame::PlayerUnit()->Position();
+  beyond[1]->Node().SetPosition(beyond[0]->Position() + (beyond[0]->Position() - own).Normalized() * 30);
+  game.Step(int(0.3f * 60));  // the markers are listed again
+  std::ranges::sort(beyond, {}, [&](Ref<IUnit> drone) { return DistanceSquared(drone->Position(), eye); });
+
+  const auto arrowheads = PaintedArrowheads(*hud);
+  std::vector<const SceneObject*> pointed, expected;
+  for (const auto& arrowhead : arrowheads) pointed.push_back(arrowhead.target.Get());
+  for (const auto& drone : beyond) expected.push_back(&drone->Node());
+  EXPECT_EQ(pointed, expected) << "one arrowhead a drone out of view, the nearest first";
+  ASSERT_GE(arrowheads.size(), 2u);
+  EXPECT_TRUE(arrowheads[0].range);
+  EXPECT_FALSE(arrowheads[1].range) << "the arrowhead outside another writes no range over it";
+  for (std::size_t i = 0; i < arrowheads.size(); ++i) {
+    for (std::size_t j = 0; j < i; ++j)
+      EXPECT_GT(Distance(arrowheads[i].base, arrowheads[j].base), 20) << "arrowheads " << j << " and " << i;
   }
-  (*other)->Node().SetPosition(was);
 
   for (const auto drone : beyond) drone->Dead(nullptr);
   game.Step(int(0.3f * 60));
   ASSERT_FALSE(LivingEnemies().empty());
-  EXPECT_FALSE(PaintedPointer(*hud)) << "every drone left is in view";
+  EXPECT_TRUE(PaintedArrowheads(*hud).empty()) << "every drone left is in view";
 }
 
 }  // namespace

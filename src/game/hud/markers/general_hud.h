@@ -130,8 +130,15 @@ class GeneralHUD final : public Graphic {
   /// Whether the view is an aircraft's: the player's own unit's, or the unit that the camera follows, as a spectator
   /// may with no unit of his own.
   static bool IsFlyingView(std::optional<UnitType> own, std::optional<UnitType> followed);
-  /// What the arrowhead pointed to as last painted, if it was painted.
-  Ref<SceneObject> PointerTarget() const { return _pointerShown ? _pointerTarget : nullptr; }
+  /// An arrowhead to a mark out of view, as last painted.
+  struct Arrowhead {
+    Ref<SceneObject> target;
+    Vec2 base;          ///< in this object's space
+    Vec2 way;           ///< that its tip points
+    bool range = true;  ///< written beside it: not for one that stands outside another pointing about the same way
+  };
+  /// The arrowheads as last painted, one for each enemy out of view, the most important first.
+  std::span<const Arrowhead> Arrowheads() const { return _arrowheads; }
   /// How wide a line of marker words is painted.
   float WordsWidth(std::string_view words);
 
@@ -158,15 +165,9 @@ class GeneralHUD final : public Graphic {
   /// Where the top edge of a marker's frame lies above its point.
   float GapOf(const Marker& marker) const { return marker.style->radius * ScaleOf(marker) + 2; }
   void PaintPoint(Painter& painter, Ref<MarkerStyle> style, Vec3 position) const;
-  /// The arrowhead to a mark out of view, as aimed for this frame.
-  struct Pointer {
-    std::size_t index = 0;  ///< of its marker
-    Vec2 base;
-    Vec2 way;
-  };
-  /// Chooses the mark that the arrowhead shows this frame, if any, and which way it points to it.
-  std::optional<Pointer> AimPointer();
-  void PaintPointer(Painter& painter, const Pointer& pointer);
+  /// Aims an arrowhead for this frame at each enemy out of view, and notes which marker each stands for.
+  void AimArrowheads();
+  void PaintArrowhead(Painter& painter, const Arrowhead& arrowhead, const Marker& marker);
   bool ClaimLabelRoom(const Rect& room);
   /// Whether `area` runs over the frame of a mark other than `target`: of all of them, or only of those noted before
   /// it.
@@ -208,9 +209,10 @@ class GeneralHUD final : public Graphic {
   KeyFaces _leftKeys, _rightKeys;
   std::vector<std::optional<Vec2>> _places;            ///< of this frame's markers on the screen, if they are shown
   std::vector<std::pair<std::size_t, Vec2>> _crowded;  ///< markers whose words found no room beside them
-  Ref<SceneObject> _pointerTarget;                     ///< what the arrowhead last pointed to
-  float _pointerSide = 0;                              ///< and on which side it was turned toward
-  bool _pointerShown = false;                          ///< in the last frame painted
+  std::vector<Arrowhead> _arrowheads;                  ///< of this frame
+  std::vector<std::size_t> _arrowheadMarkers;          ///< the index of each one's marker
+  /// The side that each arrowhead last took toward a mark about dead astern, and the same for this frame.
+  std::vector<std::pair<Ref<SceneObject>, float>> _arrowheadSides, _nextSides;
   std::string _text;
   std::unordered_map<std::string, float> _measured;  ///< words' widths
 };
