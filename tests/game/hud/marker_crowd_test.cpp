@@ -16,6 +16,7 @@
 #include "engine/ui/ui_rect.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/runtime/vehicle_seat.h"
+#include "game/core/settings/game_settings.h"
 #include "game/core/stage/stage.h"
 #include "game/hud/camera/camera_manager.h"
 #include "game/hud/camera/camera_types.h"
@@ -450,15 +451,27 @@ std::vector<Ref<IUnit>> LivingEnemies() {
   return enemies;
 }
 
-/// What the arrowhead points to once the markers are painted.
-Ref<SceneObject> PaintedPointer(GeneralHUD& hud) {
+/// The arrowheads once the markers are painted.
+std::span<const GeneralHUD::Arrowhead> PaintedArrowheads(GeneralHUD& hud) {
   PaintList list;
   DrawList draws;
   list.Begin(draws, {});
   Painter painter(list);
   hud.Paint(painter);
   list.Flush();
-  return hud.PointerTarget();
+  return hud.Arrowheads();
+}
+
+/// Whether an arrowhead points to `unit` once the markers are painted.
+bool PaintedArrowheadTo(GeneralHUD& hud, const IUnit& unit) {
+  return std::ranges::any_of(PaintedArrowheads(hud), [&](const auto& it) { return it.target.Get() == &unit.Node(); });
+}
+
+/// Moves the unit of `marker` so that its mark stands at `local` in the HUD's space, as far away as it was.
+void ShowMarkAt(const GeneralHUD& hud, const GeneralHUD::Marker& marker, Vec2 local) {
+  const Ray ray = Camera::Main()->ScreenPointToRay(ScreenSpace{}.ToScreen(hud.Node(), local));
+  const Vec3 aimed = ray.At(marker.distance);
+  marker.unit->Node().SetPosition(marker.unit->Position() + aimed - marker.unit->AimPoint());
 }
 
 // A mark whose frame would lie across the words of the wave's line at the top counts as out of view, as one under a
@@ -472,22 +485,45 @@ TEST(MarkerPointer, StandsForAMarkWhoseFrameWouldCrossTheWavesLine) {
   const Rect line = hud->StatusLines().front();
   const GeneralHUD::Marker marker = hud->Markers().front();
   ASSERT_TRUE(marker.enemy && marker.unit);
-  const auto showAt = [&](Vec2 local) {
-    const Ray ray = Camera::Main()->ScreenPointToRay(ScreenSpace{}.ToScreen(hud->Node(), local));
-    const Vec3 aimed = ray.At(marker.distance);
-    marker.unit->Node().SetPosition(marker.unit->Position() + aimed - marker.unit->AimPoint());
-  };
   for (const auto& [across, under, pointed] :
        {std::tuple{0.0f, 4.0f, true}, std::tuple{0.45f, 4.0f, true}, std::tuple{0.0f, 160.0f, false}}) {
-    showAt({line.Center().x + across * line.width, line.y - under});
-    EXPECT_EQ(PaintedPointer(*hud) == Ref<SceneObject>(&marker.unit->Node()), pointed)
+    ShowMarkAt(*hud, marker, {line.Center().x + across * line.width, line.y - under});
+    EXPECT_EQ(PaintedArrowheadTo(*hud, *marker.unit), pointed)
         << across << " across the line, " << under << " under it";
   }
 }
 
+// A drone high ahead, its mark just under the status strip, would draw its frame across the strip's band, at the
+// interface's own size and at a larger one that makes the strip taller: it counts as out of view, and the arrowhead
+// points up to it. Clear of the strip its frame is shown.
+TEST(MarkerPointer, StandsForAMarkWhoseFrameWouldReachIntoTheStatusStrip) {
+  TestGame game;
+  const auto hud = HudWithMarkers(game, GamePlayMode::DroneDefense, 1);
+  ASSERT_TRUE(hud);
+  const GeneralHUD::Marker marker = hud->Markers().front();
+  ASSERT_TRUE(marker.enemy && marker.unit);
+  const Vec2 middle = UiRect::Of(hud->Node()).LocalRect().Center();
+  for (const float size : {GameSettings::DefaultUIScale(), 1.3f}) {
+    GameSettings::Instance().optionUIScale.Set(size);
+    game.Step(int(0.3f * 60));  // the strip takes its height
+    Layout::Flush();
+    hud->ListPanels();
+    const auto strip = hud->StatusStrip();
+    ASSERT_TRUE(strip) << "the soldier's weapons are on the strip";
+    // Away from the lines of the waves in the middle.
+    const float aside = middle.x - 500;
+    for (const auto& [under, pointed] : {std::pair{16.0f, true}, std::pair{100.0f, false}}) {
+      ShowMarkAt(*hud, marker, {aside, strip->y - under});
+      EXPECT_EQ(PaintedArrowheadTo(*hud, *marker.unit), pointed)
+          << under << " under the strip, interface size " << size;
+    }
+  }
+}
+
 // The last wave of the drone defence comes from both sides at once. Facing one group, the soldier is shown the way to
-// the nearest drone of the other; once all that are left are in view, no arrowhead is shown.
-TEST(MarkerPointer, ShowsTheWayToTheNearestEnemyOutOfViewWhileOthersAreInView) {
+// each drone of the other, the nearest first, and no two arrowheads lie on one another; once all that are left are in
+// view, no arrowhead is shown.
+TEST(MarkerPointer, ShowsTheWayToEveryEnemyOutOfViewWhileOthersAreInView) {
   TestGame game;
   game.StartMatch({.mode = GamePlayMode::DroneDefense});
   TestGame::MakeLasting(*TestGame::PlayerUnit());
@@ -513,26 +549,32 @@ TEST(MarkerPointer, ShowsTheWayToTheNearestEnemyOutOfViewWhileOthersAreInView) {
   ASSERT_FALSE(beyond.empty()) << "one group lies off the screen";
   ASSERT_TRUE(std::ranges::any_of(drones, inView));
   const Vec3 eye = Camera::Main()->Position();
-  const Ref<IUnit> nearest =
-      std::ranges::min(beyond, {}, [&](Ref<IUnit> drone) { return DistanceSquared(drone->Position(), eye); });
-  EXPECT_EQ(PaintedPointer(*hud).Get(), &nearest->Node());
+  std::ranges::sort(beyond, {}, [&](Ref<IUnit> drone) { return DistanceSquared(drone->Position(), eye); });
 
-  // Another drone about as near does not take the arrowhead from it; one clearly nearer does.
-  const auto other = std::ranges::find_if(drones, [&](Ref<IUnit> drone) { return drone != nearest; });
-  ASSERT_NE(other, drones.end());
-  const Vec3 was = (*other)->Position();
-  for (const auto& [share, pointed] : {std::pair{0.9f, nearest}, std::pair{0.4f, *other}}) {
-    const Vec3 own = TestGame::PlayerUnit()->Position();
-    (*other)->Node().SetPosition(own + (nearest->Position() - own) * share);
-    game.Step(int(0.3f * 60));  // the markers are listed again
-    EXPECT_EQ(PaintedPointer(*hud).Get(), &pointed->Node()) << "at " << share << " of the distance";
+  // Two of them close together, about the same way from the soldier: their arrowheads stand one outside the other.
+  if (beyond.size() < 2) beyond.push_back(*std::ranges::find_if(drones, inView));
+  const Vec3 own = TestGame::PlayerUnit()->Position();
+  beyond[1]->Node().SetPosition(beyond[0]->Position() + (beyond[0]->Position() - own).Normalized() * 30);
+  game.Step(int(0.3f * 60));  // the markers are listed again
+  std::ranges::sort(beyond, {}, [&](Ref<IUnit> drone) { return DistanceSquared(drone->Position(), eye); });
+
+  const auto arrowheads = PaintedArrowheads(*hud);
+  std::vector<const SceneObject*> pointed, expected;
+  for (const auto& arrowhead : arrowheads) pointed.push_back(arrowhead.target.Get());
+  for (const auto& drone : beyond) expected.push_back(&drone->Node());
+  EXPECT_EQ(pointed, expected) << "one arrowhead a drone out of view, the nearest first";
+  ASSERT_GE(arrowheads.size(), 2u);
+  EXPECT_TRUE(arrowheads[0].range);
+  EXPECT_FALSE(arrowheads[1].range) << "the arrowhead outside another writes no range over it";
+  for (std::size_t i = 0; i < arrowheads.size(); ++i) {
+    for (std::size_t j = 0; j < i; ++j)
+      EXPECT_GT(Distance(arrowheads[i].base, arrowheads[j].base), 20) << "arrowheads " << j << " and " << i;
   }
-  (*other)->Node().SetPosition(was);
 
   for (const auto drone : beyond) drone->Dead(nullptr);
   game.Step(int(0.3f * 60));
   ASSERT_FALSE(LivingEnemies().empty());
-  EXPECT_FALSE(PaintedPointer(*hud)) << "every drone left is in view";
+  EXPECT_TRUE(PaintedArrowheads(*hud).empty()) << "every drone left is in view";
 }
 
 }  // namespace

@@ -67,6 +67,12 @@ class GeneralHUD final : public Graphic {
   /// The status lines across the top, the waves', the missiles' and a mission script's, as much of them as their words
   /// take and as last listed: words keep off them, and a mark whose frame would lie across them counts as out of view.
   std::span<const Rect> StatusLines() const { return _statusLines; }
+  /// The band of the status strip along the top, as last listed, while it shows.
+  std::optional<Rect> StatusStrip() const { return _statusStrip; }
+  /// The room along the top kept for the status strip and its words, as last listed: the strip, however tall the
+  /// interface size makes it, and at the least what its words take. No words lie in it, and a mark whose frame would
+  /// reach into it counts as out of view.
+  Rect TopRoom() const;
   /// Where the crosshair shows that the guns are laid, or the middle without it, as last listed: the range under a
   /// mark keeps off it, where the rounds stream to.
   Vec2 Sight() const { return _sight; }
@@ -124,8 +130,15 @@ class GeneralHUD final : public Graphic {
   /// Whether the view is an aircraft's: the player's own unit's, or the unit that the camera follows, as a spectator
   /// may with no unit of his own.
   static bool IsFlyingView(std::optional<UnitType> own, std::optional<UnitType> followed);
-  /// What the arrowhead pointed to as last painted, if it was painted.
-  Ref<SceneObject> PointerTarget() const { return _pointerShown ? _pointerTarget : nullptr; }
+  /// An arrowhead to a mark out of view, as last painted.
+  struct Arrowhead {
+    Ref<SceneObject> target;
+    Vec2 base;          ///< in this object's space
+    Vec2 way;           ///< that its tip points
+    bool range = true;  ///< written beside it: not for one that stands outside another pointing about the same way
+  };
+  /// The arrowheads as last painted, one for each enemy out of view, the most important first.
+  std::span<const Arrowhead> Arrowheads() const { return _arrowheads; }
   /// How wide a line of marker words is painted.
   float WordsWidth(std::string_view words);
 
@@ -152,15 +165,9 @@ class GeneralHUD final : public Graphic {
   /// Where the top edge of a marker's frame lies above its point.
   float GapOf(const Marker& marker) const { return marker.style->radius * ScaleOf(marker) + 2; }
   void PaintPoint(Painter& painter, Ref<MarkerStyle> style, Vec3 position) const;
-  /// The arrowhead to a mark out of view, as aimed for this frame.
-  struct Pointer {
-    std::size_t index = 0;  ///< of its marker
-    Vec2 base;
-    Vec2 way;
-  };
-  /// Chooses the mark that the arrowhead shows this frame, if any, and which way it points to it.
-  std::optional<Pointer> AimPointer();
-  void PaintPointer(Painter& painter, const Pointer& pointer);
+  /// Aims an arrowhead for this frame at each enemy out of view, and notes which marker each stands for.
+  void AimArrowheads();
+  void PaintArrowhead(Painter& painter, const Arrowhead& arrowhead, const Marker& marker);
   bool ClaimLabelRoom(const Rect& room);
   /// Whether `area` runs over the frame of a mark other than `target`: of all of them, or only of those noted before
   /// it.
@@ -196,14 +203,16 @@ class GeneralHUD final : public Graphic {
   std::optional<Rect> _headingBand;
   std::vector<Rect> _displayWords;
   std::vector<Rect> _statusLines;
+  std::optional<Rect> _statusStrip;
   Vec2 _sight;
   Rect _sightRoom;
   KeyFaces _leftKeys, _rightKeys;
   std::vector<std::optional<Vec2>> _places;            ///< of this frame's markers on the screen, if they are shown
   std::vector<std::pair<std::size_t, Vec2>> _crowded;  ///< markers whose words found no room beside them
-  Ref<SceneObject> _pointerTarget;                     ///< what the arrowhead last pointed to
-  float _pointerSide = 0;                              ///< and on which side it was turned toward
-  bool _pointerShown = false;                          ///< in the last frame painted
+  std::vector<Arrowhead> _arrowheads;                  ///< of this frame
+  std::vector<std::size_t> _arrowheadMarkers;          ///< the index of each one's marker
+  /// The side that each arrowhead last took toward a mark about dead astern, and the same for this frame.
+  std::vector<std::pair<Ref<SceneObject>, float>> _arrowheadSides, _nextSides;
   std::string _text;
   std::unordered_map<std::string, float> _measured;  ///< words' widths
 };

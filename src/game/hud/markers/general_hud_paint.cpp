@@ -27,6 +27,7 @@
 #include "game/hud/stage/kill_feed.h"
 #include "game/hud/stage/small_readouts.h"
 #include "game/hud/stage/stage_ui.h"
+#include "game/hud/stage/unit_status_text.h"
 #include "game/hud/tactical/tactical_display_slots.h"
 #include "game/mission/api/mission_api.h"
 #include "game/mission/mission_world.h"
@@ -41,10 +42,13 @@ constexpr float LABEL_LINE = LABEL_SIZE * 1.25f;  ///< how tall a line of its wo
 constexpr float LABEL_MARGIN = 4;                 ///< kept between the words of two markers
 constexpr Vec2 LABEL_ROOM{112, 80};               ///< claimed at the least, so that a crowd of small marks thins out
 constexpr std::size_t MEASURED_KEPT = 64;
-constexpr float LABEL_HALF_WIDTH = 120;  ///< of the widest line, "12.5km  1234km/h"
-constexpr float STRIP_ROOM = 84;         ///< along the top, where the status strip has its own words
-constexpr float POINTER_RADIUS = 300;    ///< from the middle of the screen
-constexpr float CALLOUT_RISE = 10;       ///< from the top of a mark to its callout's lowest step
+constexpr float LABEL_HALF_WIDTH = 120;    ///< of the widest line, "12.5km  1234km/h"
+constexpr float STRIP_ROOM = 84;           ///< along the top at the least, where the status strip has its own words
+constexpr float POINTER_RADIUS = 300;      ///< from the middle of the screen
+constexpr float POINTER_STEP = 26;         ///< outward, for each arrowhead inside that points about the same way
+constexpr float POINTER_SAME_WAY = 0.99f;  ///< the least cosine between two ways that are about the same: 8 degrees
+constexpr std::size_t POINTERS_SHOWN = 8;  ///< at the most
+constexpr float CALLOUT_RISE = 10;         ///< from the top of a mark to its callout's lowest step
 constexpr int CALLOUT_STEPS = 5;
 constexpr float LEADER_WIDTH = 1.5f;
 constexpr float CHEVRON_HALF_WIDTH = 16;  ///< of the arrowhead, across the way it points
@@ -118,28 +122,30 @@ void GeneralHUD::Paint(Painter& painter) {
   const Rect screen = GetRect().LocalRect();
   ListPanels();
   BeginLabels();
-  // A mark under the status strip could not be told from its words, nor one under a display or the kill feed from
-  // what they show, nor a line of the waves or of a mission script read across its frame: it counts as out of view,
-  // and the arrowhead points to it instead.
-  const Rect view{screen.x, screen.y, screen.width, screen.height - STRIP_ROOM};
+  // A mark whose frame would reach into the status strip could not be told from the strip's words, nor one under a
+  // display or the kill feed from what they show, nor a line of the waves or of a mission script read across its frame:
+  // it counts as out of view, and the arrowhead points to it instead.
+  const Rect top = TopRoom();
   const auto placeOf = [&](const Marker& marker) {
     const auto at = marker.target ? HudPaint::Project(Node(), MarkedPoint(marker)) : std::nullopt;
-    if (!at || !view.Contains(*at)) return std::optional<Vec2>{};
+    if (!at || !screen.Contains(*at)) return std::optional<Vec2>{};
     const Rect frame = FrameOf(marker, *at);
-    const bool covered = std::ranges::any_of(_panels, [&](const Rect& panel) { return panel.Contains(*at); }) ||
+    const bool covered = frame.Max().y > top.y ||
+                         std::ranges::any_of(_panels, [&](const Rect& panel) { return panel.Contains(*at); }) ||
                          std::ranges::any_of(_statusLines, [&](const Rect& line) { return line.Overlaps(frame); });
     return covered ? std::nullopt : at;
   };
 
   _places.clear();
   for (const Marker& marker : _markers) _places.push_back(placeOf(marker));
-  // The arrowhead stands for its mark out of view: words keep off it as they would off the mark's frame.
-  const auto pointer = AimPointer();
-  for (std::size_t i = 0; i < _markers.size(); ++i) {
+  // An arrowhead stands for its mark out of view: words keep off it as they would off the mark's frame.
+  AimArrowheads();
+  for (std::size_t i = 0, next = 0; i < _markers.size(); ++i) {
     if (const auto at = _places[i]) {
       MarkFrame(_markers[i], *at);
-    } else if (pointer && pointer->index == i) {
-      MarkPointerFrame(_markers[i], pointer->base, pointer->way);
+    } else if (next < _arrowheads.size() && _arrowheadMarkers[next] == i) {
+      MarkPointerFrame(_markers[i], _arrowheads[next].base, _arrowheads[next].way);
+      ++next;
     }
   }
   for (std::size_t i = _markers.size(); i-- > 0;) {
@@ -152,7 +158,8 @@ void GeneralHUD::Paint(Painter& painter) {
   }
   std::ranges::sort(_crowded, std::greater{}, [](const auto& mark) { return mark.second.x; });
   for (const auto& [index, at] : _crowded) PaintCallout(painter, _markers[index], at);
-  if (pointer) PaintPointer(painter, *pointer);
+  for (std::size_t i = 0; i < _arrowheads.size(); ++i)
+    PaintArrowhead(painter, _arrowheads[i], _markers[_arrowheadMarkers[i]]);
 
   if (const auto player = Player::Instance; player && player->IsTracking() && player->TrackingTarget())
     PaintPoint(painter, trackingTarget, player->TrackingTarget()->AimPoint());
@@ -161,9 +168,14 @@ void GeneralHUD::Paint(Painter& painter) {
   if (const auto laser = LaserDesignator::LasingFor(own)) PaintPoint(painter, laserSpot, laser->spotPosition);
 }
 
-void GeneralHUD::BeginLabels() {
+Rect GeneralHUD::TopRoom() const {
   const Rect screen = GetRect().LocalRect();
-  _labelRooms.assign({{screen.x, screen.Max().y - STRIP_ROOM, screen.width, STRIP_ROOM}});
+  const float height = Max(STRIP_ROOM, _statusStrip ? screen.Max().y - _statusStrip->y : 0);
+  return {screen.x, screen.Max().y - height, screen.width, height};
+}
+
+void GeneralHUD::BeginLabels() {
+  _labelRooms.assign({TopRoom()});
   _labelRooms.insert(_labelRooms.end(), _statusLines.begin(), _statusLines.end());
   _words.assign(_statusLines.begin(), _statusLines.end());
   _leaders.clear();
@@ -291,7 +303,7 @@ std::optional<GeneralHUD::Words> GeneralHUD::PlaceCallout(const Marker& marker, 
   for (int step = 0; step < CALLOUT_STEPS; ++step) {
     const Rect words{at.x - LABEL_MARGIN, top + CALLOUT_RISE + LABEL_LINE * static_cast<float>(step), width,
                      LABEL_LINE};
-    if (words.Max().x > screen.Max().x || words.Max().y > screen.Max().y - STRIP_ROOM) return std::nullopt;
+    if (words.Max().x > screen.Max().x || words.Max().y > TopRoom().y) return std::nullopt;
     // Nor may the words run across the line of a callout placed before.
     if (blocksWords(words) || std::ranges::any_of(_leaders, [&](const Rect& line) { return line.Overlaps(words); }))
       continue;
@@ -370,6 +382,9 @@ void GeneralHUD::ListPanels() {
     if (slots->right && slots->ShownRight()) addDisplay(*slots->right, slots->ShownRight(), _rightKeys);
   }
   if (const auto feed = stage ? stage->killFeed : nullptr) add(UiRect::Of(feed->Node()), feed->LinesArea());
+
+  const auto strip = UnitStatusText::Instance;
+  _statusStrip = strip && strip->band ? shown(UiRect::Of(*strip->band)) : std::nullopt;
 
   const auto hint = stage ? stage->Node().GetComponent<KeyHint>() : nullptr;
   _hintStrip = hint && hint->group ? shown(UiRect::Of(hint->group->Node())) : std::nullopt;
@@ -516,47 +531,51 @@ Vec3 GeneralHUD::PointerLocal(Vec3 eye, Vec3 forward, Vec3 right, Vec3 target, b
   return Lerp(Vec3{x, to.Length() * SinDeg(tilt), z}, seen, roll);
 }
 
-std::optional<GeneralHUD::Pointer> GeneralHUD::AimPointer() {
-  // However many enemies are in view, the arrowhead shows the way to the first that is not, the locked one or else
-  // the nearest, so that those left of a wave can be found without sweeping the sky for them.
-  // Two about as near change places from frame to frame, so the arrowhead keeps to the one it showed until another
-  // is locked or clearly nearer: else it flickers between them, and often between the two edges.
-  constexpr float CLEARLY_NEARER = 0.8f;  ///< of the distance to the one shown
-  _pointerShown = false;
-  std::optional<std::size_t> pointed, shown;
-  for (std::size_t i = 0; i < _markers.size(); ++i) {
-    if (!_markers[i].enemy || !_markers[i].target || _places[i]) continue;
-    if (!pointed) pointed = i;
-    if (_markers[i].target == _pointerTarget) shown = i;
-  }
-  if (pointed && shown && _markers[*pointed].locked == _markers[*shown].locked &&
-      _markers[*pointed].distance > _markers[*shown].distance * CLEARLY_NEARER)
-    pointed = shown;
+void GeneralHUD::AimArrowheads() {
+  // However many enemies are in view, each that is not has an arrowhead, the locked one and then the nearest first, so
+  // that those left of a wave, and how many there are, can be found without sweeping the sky for them.
+  _arrowheads.clear();
+  _arrowheadMarkers.clear();
+  _nextSides.clear();
   const auto camera = Camera::Main();
-  if (!pointed || !camera) return std::nullopt;
-
-  const Marker& marker = _markers[*pointed];
-  if (marker.target != _pointerTarget) _pointerSide = 0;
-  _pointerTarget = marker.target;
-  _pointerShown = true;
-  const SceneObject& eye = camera->Node();
-  // A jet climbing with its wings level would else be pointed down in one frame and, rolled a degree, up in the next.
-  const auto typeOf = [](Ref<IUnit> unit) { return unit ? std::optional(unit->GetUnitType()) : std::nullopt; };
-  const auto cameras = CameraManager::Instance;
-  const bool flying = IsFlyingView(typeOf(Player::CurrentUnit()), typeOf(cameras ? cameras->selectedUnit : nullptr));
-  const Vec3 local = PointerLocal(eye.Position(), eye.Forward(), eye.Right(), marker.target->Position(), flying);
-  const Vec2 way = PointerWay(local, _pointerSide);
-  return Pointer{*pointed, GetRect().LocalRect().Center() + way * POINTER_RADIUS, way};
+  if (camera) {
+    const SceneObject& eye = camera->Node();
+    // A jet climbing with its wings level would else be pointed down in one frame and, rolled a degree, up in the next.
+    const auto typeOf = [](Ref<IUnit> unit) { return unit ? std::optional(unit->GetUnitType()) : std::nullopt; };
+    const auto cameras = CameraManager::Instance;
+    const bool flying = IsFlyingView(typeOf(Player::CurrentUnit()), typeOf(cameras ? cameras->selectedUnit : nullptr));
+    const Vec2 middle = GetRect().LocalRect().Center();
+    for (std::size_t i = 0; i < _markers.size() && _arrowheads.size() < POINTERS_SHOWN; ++i) {
+      const Marker& marker = _markers[i];
+      if (!marker.enemy || !marker.target || _places[i]) continue;
+      const auto last = std::ranges::find(_arrowheadSides, marker.target, &std::pair<Ref<SceneObject>, float>::first);
+      float side = last == _arrowheadSides.end() ? 0 : last->second;
+      const Vec3 local = PointerLocal(eye.Position(), eye.Forward(), eye.Right(), marker.target->Position(), flying);
+      const Vec2 way = PointerWay(local, side);
+      _nextSides.emplace_back(marker.target, side);
+      // One that points about the way of others stands outside them, so that two drones together read as two
+      // arrowheads in a row; the range is written only by the innermost, the more important.
+      const auto inside = std::ranges::count_if(
+          _arrowheads, [&](const Arrowhead& other) { return Dot(other.way, way) > POINTER_SAME_WAY; });
+      const float radius = POINTER_RADIUS + POINTER_STEP * static_cast<float>(inside);
+      _arrowheads.push_back({marker.target, middle + way * radius, way, inside == 0});
+      _arrowheadMarkers.push_back(i);
+    }
+  }
+  _arrowheadSides.swap(_nextSides);
 }
 
 /// An arrowhead that says which way to turn.
-void GeneralHUD::PaintPointer(Painter& painter, const Pointer& pointer) {
-  const Marker& marker = _markers[pointer.index];
-  HudPaint::Polyline(painter, ChevronAt(pointer.base, pointer.way), {marker.style->GetColor(), CHEVRON_THICKNESS});
+void GeneralHUD::PaintArrowhead(Painter& painter, const Arrowhead& arrowhead, const Marker& marker) {
+  HudPaint::Polyline(painter, ChevronAt(arrowhead.base, arrowhead.way), {marker.style->GetColor(), CHEVRON_THICKNESS});
+  if (!arrowhead.range) return;
   _text.clear();
   AppendDistance(_text, marker.distance);
-  painter.Label(_text, PointerWordsAt(pointer.base, pointer.way, WordsWidth(_text), marker.target.Get()),
-                HudPaint::Lettering(LABEL_SIZE), Lerp(marker.style->GetColor(), Color::WHITE, 0.55f));
+  const float width = WordsWidth(_text);
+  const Vec2 at = PointerWordsAt(arrowhead.base, arrowhead.way, width, marker.target.Get());
+  // The ranges of the arrowheads painted after it keep off it.
+  _words.push_back({at.x - width / 2, at.y - LABEL_LINE / 2, width, LABEL_LINE});
+  painter.Label(_text, at, HudPaint::Lettering(LABEL_SIZE), Lerp(marker.style->GetColor(), Color::WHITE, 0.55f));
 }
 
 }  // namespace velkor
