@@ -56,6 +56,16 @@ Ref<IUnit> AirborneLockOf(const IUnit& unit) {
   return target && IsAirborne(target->GetUnitType()) ? target : nullptr;
 }
 
+/// How far out along the gun the crosshair stands: at the locked target, or 2000 m without one, unless the gun is laid
+/// on something nearer, where its rounds cross the line of sight. Behind a vehicle the eye stands some 15 m from the
+/// gun, so a gun that converges on a drone 66 m out points well aside of it 2000 m out.
+float RangeOfInterest(Vec3 origin, const VehicleSeat& seat, bool laid) {
+  const auto target = seat.Unit()->LockedTarget();
+  const float range = target ? Distance(origin, target->Position()) : Crosshair::AIM_DISTANCE;
+  const auto weapons = seat.argumentedWeaponSystem;
+  return laid && weapons ? Min(range, Distance(origin, weapons->aimingAt)) : range;
+}
+
 bool SteersByCursor(Ref<AircraftKel> aircraft) {
   return aircraft && aircraft->IsAlive() && aircraft->FliesArcade() && aircraft->airplane->cursorSteering;
 }
@@ -85,14 +95,12 @@ void Crosshair::Follow(Ref<VehicleSeat> seat) {
   const auto gun = _sightGun ? _sightGun : FirstGunOf(*seat);
   const auto aircraft = unit.As<AircraftKel>();
   const SceneObject& origin = gun ? gun->Muzzle() : aircraft && unit->graphics ? *unit->graphics : unit->Node();
-  const auto target = unit->LockedTarget();
-  _aimPoint =
-      origin.Position() + origin.Forward() * (target ? Distance(origin.Position(), target->Position()) : AIM_DISTANCE);
+  _aimPoint = origin.Position() + origin.Forward() * RangeOfInterest(origin.Position(), *seat, static_cast<bool>(gun));
 
   const auto soldier = unit.As<CharacterKel>();
   if (soldier) _aimPoint = soldier->AimWorldPoint();
   const auto wanted = HudPaint::Project(Node(), _aimPoint);
-  _hadLock = static_cast<bool>(target);
+  _hadLock = static_cast<bool>(unit->LockedTarget());
   const bool lockChanged = _lockAsFrameBegan != _hadLock;
   _place = wanted && _placeAsFrameBegan && !lockChanged
                ? Lerp(*_placeAsFrameBegan, *wanted, Time::Delta() * FOLLOW_RATE)
