@@ -1,6 +1,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "engine/physics/rigidbody.h"
 #include "game/ai/ground/ai_ground_unit.h"
 #include "game/ai/ground/ground_unit_driving_ai.h"
@@ -392,39 +394,37 @@ TEST_F(GroundAI, AirDefenceHoldsFireAtABombThatFliesOutOfReach) {
   EXPECT_EQ(unit->shootCount, shots);
 }
 
-TEST_F(GroundAI, ShipLaunchesMissilesAtAircraft) {
-  Deploy("frigate");
-  const auto weapons = gunner->currentSeat->argumentedWeaponSystem;
-  const auto missilesLeft = [&] { return weapons->Types().back().AmmoCount(); };
-  Step(2);
-  const int loaded = missilesLeft();
-  const auto helicopter = Dummy("ah-1", {0, 400, 3000});
-  helicopter->rigidbody->SetKinematic(true);
-  EXPECT_TRUE(RunUntil([&] { return missilesLeft() < loaded; }, 60));
-}
-
-// A missile strikes whatever it meets on its way: a ship or a missile carrier holds its missiles while a friend hangs
-// between it and its target, and launches once the friend stands well aside of the way.
-TEST_F(GroundAI, HoldsItsMissilesWhileAFriendIsOnTheirWay) {
-  for (const char* id : {"frigate", "9k332-tor"}) {
-    for (const float aside : {0.0f, 600.0f}) {
-      SCOPED_TRACE(fmt::format("{}, the friend {} m aside", id, aside));
-      Deploy(id);
-      unit->holdPosition = true;
-      const auto weapons = gunner->currentSeat->argumentedWeaponSystem;
-      const auto missilesLeft = [&] { return weapons->Types().back().AmmoCount(); };
-      Step(2);
-      const int loaded = missilesLeft();
-      const auto helicopter = Dummy("ah-1", {0, 400, 3000});
-      helicopter->rigidbody->SetKinematic(true);
-      const auto friendly = SpawnUnit("ah-1", {aside, 200, 1500}, Team::Blue);
+// A ship or a missile carrier launches at an aircraft that its radar tracks. A missile strikes whatever it meets on its
+// way, so it holds its missiles while a friend hangs between it and its target, and launches once the friend stands
+// well aside of the way.
+TEST_F(GroundAI, LaunchesMissilesAtAircraftUnlessAFriendIsOnTheirWay) {
+  struct Case {
+    const char* id;
+    std::optional<float> friendAside;  ///< metres off the way, if there is a friend
+  };
+  const Case cases[] = {{"frigate", {}}, {"frigate", 0}, {"frigate", 600}, {"9k332-tor", 0}, {"9k332-tor", 600}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(fmt::format("{}, the friend {} m aside", c.id, c.friendAside.value_or(INF)));
+    Deploy(c.id);
+    unit->holdPosition = true;
+    const auto weapons = gunner->currentSeat->argumentedWeaponSystem;
+    const auto missilesLeft = [&] { return weapons->Types().back().AmmoCount(); };
+    Step(2);
+    const int loaded = missilesLeft();
+    const auto helicopter = Dummy("ah-1", {0, 400, 3000});
+    helicopter->rigidbody->SetKinematic(true);
+    Ref<IUnit> friendly;
+    if (c.friendAside) {
+      friendly = SpawnUnit("ah-1", {*c.friendAside, 200, 1500}, Team::Blue);
       TestGame::MakeLasting(*friendly);
       friendly->rigidbody->SetKinematic(true);
-      EXPECT_EQ(RunUntil([&] { return missilesLeft() < loaded; }, 60), aside > 0);
-      EXPECT_EQ(friendly->currentHp, friendly->maxHp);
-      for (const auto other : {unit.As<IUnit>(), helicopter, friendly}) Destroy(other->Node());
-      Step();
     }
+    EXPECT_EQ(RunUntil([&] { return missilesLeft() < loaded; }, 60), c.friendAside.value_or(INF) > 0);
+    if (friendly) EXPECT_EQ(friendly->currentHp, friendly->maxHp);
+    for (const auto other : {unit.As<IUnit>(), helicopter, friendly}) {
+      if (other) Destroy(other->Node());
+    }
+    Step();
   }
 }
 
