@@ -216,6 +216,7 @@ class CameraManager final : public Component {
   void Select(Ref<VehicleSeat> seat);
   void Place(const CameraView& view, Ref<VehicleSeat> seat);
   void PlaceOnShip(GameCameraType type, const IUnit& ship, const SceneObject& gun, Vec3 offset);
+  void StandOverTheDeck(Ref<VehicleSeat> seat) const;
   Ref<SceneObject> MountOf(const CameraView& view, Ref<VehicleSeat> seat) const;
   void EnterType(Ref<VehicleSeat> seat, UnitType unitType);
   void EnterCockpit();

@@ -3,7 +3,8 @@
 #include "engine/camera/camera_offset.h"
 #include "engine/camera/dolly.h"
 #include "engine/camera/pov_aim.h"
-#include "engine/render/renderer.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/scene/mesh.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/runtime/vehicle_seat.h"
 #include "game/core/velkor.h"
@@ -31,11 +32,40 @@ constexpr float BOMB_CAM_PITCH = 12;  ///< degrees: above the smoke, and toward 
 constexpr float OVER_THE_MASTS = 3;   ///< metres between the highest thing on board a ship and its gunner's first view
 constexpr float SHIP_VIEW_REACH = 1.5f;  ///< half lengths of the ship from its middle to its gunner's first view
 constexpr float OVER_THE_MOUNT = 0.5f;   ///< metres between the top of a ship's gun and the close view beside it
+constexpr float OVER_THE_DECK = 1;  ///< metres between the top of what stands about a ship's gun and the views from it
+constexpr float ABOUT_THE_GUN = 0.25f;  ///< share of a ship's length about its gun that the views from it stand over
 
 /// How far above `mount` the highest thing drawn of `carrier` stands.
 float TopAbove(const SceneObject& carrier, const SceneObject& mount) {
   const Bounds drawn = DrawnBounds(carrier);
   return drawn.IsEmpty() ? 0 : drawn.max.y - mount.Position().y;
+}
+
+/// Calls `visit` with each corner of what is drawn of `root`, in the axes of `root`.
+template <class Visit>
+void ForEachDrawnCorner(const SceneObject& root, Visit&& visit) {
+  const Mat4 toRoot = root.LocalToWorld().Inverse();
+  for (const auto renderer : root.GetComponentsInChildren<MeshRenderer>()) {
+    if (!renderer->mesh || renderer->Node().Layer() == UNPICTURED_LAYER) continue;
+    const Mat4 toRootFromMesh = toRoot * renderer->Node().LocalToWorld();
+    for (const Vec3 corner : renderer->mesh->positions) visit(toRootFromMesh.TransformPoint(corner));
+  }
+}
+
+/// How high over the sea the highest thing drawn of `ship` stands within `share` of its length of `point`.
+float TopAbout(const SceneObject& ship, Vec3 point, float share) {
+  float bow = -INF, stern = INF;
+  ForEachDrawnCorner(ship, [&](Vec3 corner) {
+    bow = Max(bow, corner.z);
+    stern = Min(stern, corner.z);
+  });
+  const Vec3 at = ship.InverseTransformPoint(point);
+  const float reach = share * (bow - stern);
+  float top = at.y;
+  ForEachDrawnCorner(ship, [&](Vec3 corner) {
+    if (Distance(corner.XZ(), at.XZ()) <= reach) top = Max(top, corner.y);
+  });
+  return ship.TransformPoint({at.x, top, at.z}).y;
 }
 
 /// Seconds in which the look gains and loses its speed.
@@ -112,6 +142,7 @@ void CameraManager::SetCamera(GameCameraType type, Ref<VehicleSeat> seat, UnitTy
   Place(ViewOf(type, seat), seat);
   if (!_current) return;
   EnterType(seat, unitType);
+  if (type == CIWS_FPS || type == CIWS_ATTATCHED_BUT_STABILIZED) StandOverTheDeck(seat);
   _current->priority = ++_cameraPriority;
   if (UnitOf(seat) != previousUnit) _current->ForgetState();  // a blend would sweep across the map
 
@@ -209,6 +240,20 @@ void CameraManager::PlaceOnShip(GameCameraType type, const IUnit& ship, const Sc
   }
   if (type == CIWS_TPS_LEFT_CLOSE) offset.y = Max(offset.y, TopAbove(gun, *_current->follow) + OVER_THE_MOUNT);
   SetOffset(offset);
+}
+
+// The close-in gun on a ship's after deck has domes, funnels and the deckhouse before it, a wall in the views from its
+// muzzle and its sight as soon as they turn forward, where its guns must look too. On a ship those views stand over all
+// that stands about the gun, at a height that looking up does not change; only masts further off rise into them, thin
+// against the sky.
+void CameraManager::StandOverTheDeck(Ref<VehicleSeat> seat) const {
+  const auto ship = UnitOf(seat);
+  const auto gun = FirstReadyTurret(seat);
+  const auto part = _current->GetComponent<CameraOffset>();
+  if (!ship || ship->GetUnitType() != UnitType::Navy || !gun || !part || !_current->follow) return;
+  const float top = TopAbout(ship->Node(), gun->Node().Position(), ABOUT_THE_GUN);
+  part->offset.y = Max(part->offset.y, top + OVER_THE_DECK - _current->follow->Position().y);
+  part->level = true;
 }
 
 Ref<SceneObject> CameraManager::MountOf(const CameraView& view, Ref<VehicleSeat> seat) const {
