@@ -54,6 +54,7 @@
 #include "game/hud/tactical/warning_receivers.h"
 #include "game/hud/touch/toggle_or_hold_button.h"
 #include "game/mission/api/mission_api.h"
+#include "game/units/air/aircraft_kel.h"
 #include "game/units/ground/ground_unit.h"
 #include "game/weapons/argumented_weapon_system.h"
 #include "game/weapons/guns/ammo_config.h"
@@ -823,6 +824,22 @@ TEST_F(Hud, EachSeatOpensWithAHintOfItsOwnKeys) {
     EXPECT_EQ(hint->text->Key(), keys) << vehicle;
     EXPECT_THAT(hint->text->GetComponent<Text>()->GetText(), HasSubstr("</color></b>  ")) << vehicle << " has no text";
   }
+}
+
+// On the arcade flight model the arrows pitch and turn the jet and Q and E bank it: its hint must not call them roll
+// and rudder.
+TEST_F(Hud, AnArcadeJetsHintSaysTheArrowsTurnIt) {
+  struct ArcadeFlight {
+    ArcadeFlight() { GameSettings::Instance().matchRealisticFlightOverride = false; }
+    ~ArcadeFlight() { GameSettings::Instance().matchRealisticFlightOverride.reset(); }
+  } arcade;
+  Seat("f-16");
+  ASSERT_TRUE(own.As<AircraftKel>() && own.As<AircraftKel>()->FliesArcade());
+  const auto hint = FindComponent<KeyHint>();
+  ASSERT_TRUE(hint);
+  EXPECT_TRUE(hint->group->Node().IsActive());
+  EXPECT_EQ(hint->text->Key(), "Hud-KeysJetArcade");
+  EXPECT_THAT(hint->text->GetComponent<Text>()->GetText(), HasSubstr("Pitch and turn"));
 }
 
 TEST(KeyHint, RisesJustClearOfEachMarkThatItWouldCover) {
