@@ -78,6 +78,8 @@ class ArgumentedWeaponSystem final : public Component {
   /// Fires the selected type. Call it in every frame in which the trigger is held; true if something left.
   bool TryFire();
   bool IsFiring() const { return _isFiring; }
+  /// A missile has left since the trigger was pulled, and it is still held.
+  bool HasLaunchedThisPull() const { return _isFiring && _launchedThisPull; }
 
   // These return the rounds fired. The aligned ones hold fire while the muzzle is over 10 degrees off `position`.
   int TryDefaultTurretsFire(Vec3 position, bool lerp);
@@ -130,6 +132,7 @@ class ArgumentedWeaponSystem final : public Component {
   int _lastDefaultTurretFireFrame = 0;
   float _nextRippleReleaseTime = 0;
   bool _rippleReleasedThisPull = false;
+  bool _launchedThisPull = false;
   std::map<int, float> _missileRefillReadyTimes;  ///< by type key
   std::string _hudText;
 };

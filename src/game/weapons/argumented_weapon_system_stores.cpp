@@ -114,10 +114,13 @@ bool ArgumentedWeaponSystem::FindMissileToFire(WeaponType& type) {
 }
 
 bool ArgumentedWeaponSystem::FireMissile(WeaponType& type) {
+  if (!_isFiring) _launchedThisPull = false;
   const auto missile = type.current->ready ? LoadedMissile(type.current) : nullptr;
   if (!missile) return false;
   const bool steeredByHand = missile->mode == MissileMode::Manual;  // its holder stays current for the flight
-  if (type.current->TryFire({}, false) < 1 || steeredByHand) return false;
+  const bool left = type.current->TryFire({}, false) > 0;
+  _launchedThisPull |= left;
+  if (!left || steeredByHand) return false;
   Advance(type);
   return true;
 }

@@ -54,6 +54,7 @@
 #include "game/hud/tactical/warning_receivers.h"
 #include "game/hud/touch/toggle_or_hold_button.h"
 #include "game/mission/api/mission_api.h"
+#include "game/units/air/aircraft_kel.h"
 #include "game/units/ground/ground_unit.h"
 #include "game/weapons/argumented_weapon_system.h"
 #include "game/weapons/guns/ammo_config.h"
@@ -776,6 +777,40 @@ TEST(LaunchMessage, SaysWhyAMissileWithoutATargetStaysOnItsRail) {
   EXPECT_EQ(line->msgTxt->GetText(), "") << "the enemy's";
 }
 
+// A key held down from a launch did something. While it is still down, the next missile on the rails looking for its
+// target is no news; a fresh press with no target is.
+TEST(LaunchMessage, SaysNothingOfTheNextMissileWhileTheKeyIsDownFromALaunch) {
+  TestGame game;
+  game.StartMatch({.mode = GamePlayMode::Classic_Air2Ground, .vehicle = "mig-29"});
+  const auto line = FindComponent<HudMsg>();
+  ASSERT_TRUE(line && line->msgTxt);
+  const auto weapons = StageUI::PlayerSeat()->argumentedWeaponSystem;
+  const auto loaded = [&] {
+    const auto holder = weapons->CurrentWeapon().As<GuidedMissileHolder>();
+    return holder && holder->missileLauncher ? holder->missileLauncher->currentMissile : Ref<MissileORVA>();
+  };
+  ASSERT_TRUE(loaded() && loaded()->mode == MissileMode::Homing) << "the strike jet starts on its ground missiles";
+  ASSERT_TRUE(game.RunUntil([&] { return loaded() && loaded()->actualTarget; }, 10));
+
+  const auto first = loaded();
+  Player::Instance->FireSecondary();
+  ASSERT_TRUE(first->IsLaunched());
+  game.Step();
+  const auto next = loaded();
+  ASSERT_TRUE(next && next != first) << "a second missile on the rails";
+  next->actualTarget = {};  // its seeker has not found the target yet
+  Player::Instance->FireSecondary();
+  EXPECT_FALSE(next->IsLaunched());
+  EXPECT_EQ(line->msgTxt->GetText(), "") << "the key is still down from the launch";
+
+  game.Step();
+  game.Step();  // let go
+  next->actualTarget = {};
+  Player::Instance->FireSecondary();
+  EXPECT_FALSE(next->IsLaunched());
+  EXPECT_EQ(line->msgTxt->GetText(), Localization::Get("Hud-NoTarget")) << "a fresh press";
+}
+
 TEST_F(Hud, EachSeatOpensWithAHintOfItsOwnKeys) {
   for (const auto& [vehicle, keys] : {std::pair{"f-16", "Hud-KeysJet"},
                                       {"t-72", "Hud-KeysTank"},
@@ -789,6 +824,22 @@ TEST_F(Hud, EachSeatOpensWithAHintOfItsOwnKeys) {
     EXPECT_EQ(hint->text->Key(), keys) << vehicle;
     EXPECT_THAT(hint->text->GetComponent<Text>()->GetText(), HasSubstr("</color></b>  ")) << vehicle << " has no text";
   }
+}
+
+// On the arcade flight model the arrows pitch and turn the jet and Q and E bank it: its hint must not call them roll
+// and rudder.
+TEST_F(Hud, AnArcadeJetsHintSaysTheArrowsTurnIt) {
+  struct ArcadeFlight {
+    ArcadeFlight() { GameSettings::Instance().matchRealisticFlightOverride = false; }
+    ~ArcadeFlight() { GameSettings::Instance().matchRealisticFlightOverride.reset(); }
+  } arcade;
+  Seat("f-16");
+  ASSERT_TRUE(own.As<AircraftKel>() && own.As<AircraftKel>()->FliesArcade());
+  const auto hint = FindComponent<KeyHint>();
+  ASSERT_TRUE(hint);
+  EXPECT_TRUE(hint->group->Node().IsActive());
+  EXPECT_EQ(hint->text->Key(), "Hud-KeysJetArcade");
+  EXPECT_THAT(hint->text->GetComponent<Text>()->GetText(), HasSubstr("Pitch and turn"));
 }
 
 TEST(KeyHint, RisesJustClearOfEachMarkThatItWouldCover) {

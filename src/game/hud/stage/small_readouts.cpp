@@ -19,6 +19,7 @@
 #include "game/hud/camera/camera_types.h"
 #include "game/hud/sights/weapon_impact_indicator_manager.h"
 #include "game/hud/stage/stage_ui.h"
+#include "game/units/air/aircraft_kel.h"
 #include "game/weapons/argumented_weapon_system.h"
 #include "game/weapons/player.h"
 
@@ -43,6 +44,12 @@ std::string_view GunnerHintKeyFor(const VehicleSeat& seat) {
   return changes ? "Hud-KeysGunnerNoLaunch" : "Hud-KeysGunnerGunOnly";
 }
 
+/// On the arcade flight model the arrows turn the jet rather than roll it, and Q and E bank it.
+std::string_view JetHintKeyFor(Ref<IUnit> unit) {
+  const auto aircraft = unit.As<AircraftKel>();
+  return aircraft && aircraft->FliesArcade() ? "Hud-KeysJetArcade" : "Hud-KeysJet";
+}
+
 /// A tank's shells and guns other than the main gun are fired with the key for the selected weapon.
 bool HasWeaponsToSelect(const VehicleSeat& seat) {
   return seat.argumentedWeaponSystem && seat.argumentedWeaponSystem->WeaponSystemTypeCount() > 0;
@@ -54,7 +61,7 @@ std::string_view KeyHint::KeyFor(const VehicleSeat& seat) {
   if (!seat.Unit()) return {};
   if (seat.SeatType() == InputSeatType::Gunner) return GunnerHintKeyFor(seat);
   switch (seat.Unit()->GetUnitType()) {
-    case UnitType::Air: return "Hud-KeysJet";
+    case UnitType::Air: return JetHintKeyFor(seat.Unit());
     case UnitType::Heli: return IsDrone(*seat.Unit()) ? "Hud-KeysDrone" : "Hud-KeysHelicopter";
     case UnitType::Ground: return HasWeaponsToSelect(seat) ? "Hud-KeysTank" : "Hud-KeysDriver";
     case UnitType::Character: return "Hud-KeysSoldier";

@@ -203,10 +203,12 @@ void UnitStatusText::UpdateLockedTargetHUD() {
 }
 
 // A homing missile stays on its rail until it has a target, which lights the LOCK lamp: a press of the launch key
-// before then would seem to do nothing at all. The HUD's message line says why.
+// before then would seem to do nothing at all. The HUD's message line says why. A key still down from a launch did
+// something: the next missile, still looking for its target, is no news.
 void UnitStatusText::TellOfHeldMissile(MissileORVA& missile) {
   const auto seat = StageUI::PlayerSeat();
   if (!seat || seat->CurrentUser() != SeatUser::Player || missile.parent != seat->argumentedWeaponSystem) return;
+  if (seat->argumentedWeaponSystem->HasLaunchedThisPull()) return;
   MatchEvents::Get().hudMessage(Localization::Get("Hud-NoTarget"), HELD_MISSILE_SECONDS);
   _heldMissile = Ref(missile);
   _heldToldUntil = Time::Now() + HELD_MISSILE_SECONDS;
