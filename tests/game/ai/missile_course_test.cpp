@@ -11,8 +11,8 @@ namespace {
 
 // A jet at 250 m/s launches an AIM-9 (620 m/s at the most) at an enemy 1 km ahead that crosses at 200 m/s. The missile
 // flies out at 310 m/s through the world, half its top speed, and meets the enemy 844 m to the right: a friend halfway
-// along that way is on it. Were the jet's speed added again, as to a round's, it would meet the enemy 382 m to the right,
-// and a friend halfway along that way stands some 200 m aside of the missile's.
+// along that way is on it. Were the jet's speed added again, as to a round's, it would meet the enemy 382 m to the
+// right, and a friend halfway along that way stands some 200 m aside of the missile's.
 TEST(MissileCourse, RunsToWhereTheMissileMeetsACrossingEnemy) {
   struct Case {
     const char* friendOn;
