@@ -6,6 +6,7 @@
 #include "game/ai/ground/ai_ground_unit.h"
 #include "game/ai/ground/ground_unit_driving_ai.h"
 #include "game/ai/ground/soldier_ai.h"
+#include "game/ai/heli/helicopter_ai_fighter.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/stage/spawn_manager.h"
 #include "game/mission/api/mission_api.h"
@@ -61,6 +62,10 @@ bool SetHoldFire(Ref<IUnit> unit, bool hold, std::string_view caller) {
     pilot->doNotShoot = hold;
     // A gunship's pilot has no weapons of his own: its cannons are its gunner's.
     if (const auto gunner = unit->GetComponent<AC130TurretAI>()) gunner->holdFire = hold;
+    return true;
+  }
+  if (const auto pilot = unit ? unit->GetComponent<HelicopterAIFighter>() : nullptr) {
+    pilot->holdFire = hold;
     return true;
   }
   return AiGroundUnit::TrySetHoldFire(unit, hold) || Refuse(caller, "setUnitHoldFire", unit);

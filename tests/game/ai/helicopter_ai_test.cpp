@@ -9,6 +9,7 @@
 #include "game/core/runtime/unit.h"
 #include "game/core/stage/stage.h"
 #include "game/core/terrain/terrain_surface.h"
+#include "game/mission/unit_orders.h"
 #include "game/weapons/guns/turret.h"
 #include "tests/game/support/test_game.h"
 
@@ -75,6 +76,24 @@ TEST_F(HelicopterAI, FiresAMissileFromTheHover) {
   tactics->engageTime = 60;
   EXPECT_TRUE(RunUntil([&] { return target->currentHp < target->maxHp; }, 40));
   EXPECT_FALSE(tactics->useGun);
+}
+
+// A mission's order to hold fire keeps both the gun and the missiles on their rails, and its end frees them.
+TEST_F(HelicopterAI, HoldsItsFireWhenToldAndFiresOnceFreed) {
+  for (const bool gun : {true, false}) {
+    SCOPED_TRACE(gun ? "gun" : "missiles");
+    Attack(HeliAttackPattern::HoverAttack);
+    ASSERT_TRUE(UnitOrders::SetHoldFire(unit, true, "test"));
+    ASSERT_TRUE(RunUntil([&] { return autopilot->hoverMode; }, 60));
+    tactics->useGun = gun;
+    tactics->engageTime = 120;
+    Run(40);
+    EXPECT_TRUE(autopilot->hoverMode);
+    EXPECT_EQ(unit->Node().GetComponentInChildren<Turret>()->TotalRoundsFired(), 0);
+    EXPECT_EQ(target->currentHp, target->maxHp);
+    ASSERT_TRUE(UnitOrders::SetHoldFire(unit, false, "test"));
+    EXPECT_TRUE(RunUntil([&] { return target->currentHp < target->maxHp; }, 40));
+  }
 }
 
 // A wingman that hovers between it and its target, or a vehicle on the ground just beyond the target, where the rounds

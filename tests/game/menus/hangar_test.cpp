@@ -3,9 +3,15 @@
 #include <map>
 #include <set>
 
+#include "engine/camera/pov_aim.h"
+#include "engine/camera/virtual_camera.h"
 #include "engine/input/input_playback.h"
+#include "engine/platform/screen.h"
+#include "engine/render/camera.h"
 #include "engine/render/environment/sky.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/ui.h"
+#include "engine/ui/ui_rect.h"
 #include "game/core/runtime/floating_origin.h"
 #include "game/core/stage/spawn_manager.h"
 #include "game/hud/camera/camera_manager.h"
@@ -17,9 +23,11 @@
 #include "game/menus/loadout_editor/hardpoint_cells.h"
 #include "game/menus/loadout_editor/weapon_texts.h"
 #include "game/menus/navigation/ui_state_manager.h"
+#include "game/menus/shop/new_shop.h"
 #include "game/progress/inventory_wrapper.h"
 #include "game/progress/item.h"
 #include "game/progress/player_progress.h"
+#include "game/units/ground/trailer_hitch.h"
 #include "tests/game/support/test_game.h"
 
 namespace velkor {
@@ -131,6 +139,56 @@ TEST_F(Hangar, EveryVehicleAndTurretForSaleIsSoldOnItsTab) {
     if (InventoryWrapper::HasItem(item)) sold.insert(item->unitType);
   }
   EXPECT_EQ(sold.size(), tabs.size()) << "something of every kind is for sale";
+}
+
+// The shop's view goes round the vehicle. The longest of every kind, a truck with its trailer, stays whole in the room
+// that the list, the figures and the offer leave it, all the way round, at 4:3, 16:9 and 20:9.
+TEST_F(Hangar, TheShopShowsTheLongestOfEveryKindWholeBetweenItsPanels) {
+  const std::pair<std::string_view, std::string_view> longest[] = {{"Jets", "AC-130"},
+                                                                   {"Jets", "F-15"},
+                                                                   {"Helicopters", "Ka-52"},
+                                                                   {"Ground", "HEMTT launcher"},
+                                                                   {"Ships", "Destroyer"}};
+  for (const auto& [tab, title] : longest) {
+    SCOPED_TRACE(title);
+    Screen::SetSize(1920, 1080);
+    UIStateManager::Instance->OpenPanel("Main");
+    game.Step();
+    Click({"Shop", tab});
+    ScrollTo(title, tab);
+    Click({title});
+    const auto shown = SpawnManager::Instance->PreviewUnit();
+    const auto offer = FindComponent<NewShop>()->details;
+    const auto list = FindComponent<VehicleShopPanel>()->Node().FindDescendant("Pane");
+    const auto figures = FindComponent<UnitSpecDisplay>()->Node().FindDescendant("Sheet");
+    ASSERT_TRUE(shown && offer && list && figures);
+    std::vector<Ref<Renderer>> parts = shown->Node().GetComponentsInChildren<Renderer>();
+    if (const auto hitch = shown->GetComponent<TrailerHitch>()) {
+      std::ranges::copy(hitch->trailerPivot->GetComponentsInChildren<Renderer>(), std::back_inserter(parts));
+    }
+    std::erase_if(parts, [](Ref<Renderer> part) { return part->Node().Layer() == UNPICTURED_LAYER; });
+    for (const auto [width, height] : {std::pair{1440, 1080}, {1920, 1080}, {2400, 1080}}) {
+      Screen::SetSize(width, height);
+      for (float turn = 0; turn < 360; turn += 30) {
+        CameraManager::Instance->shopCamera->GetComponent<PovAim>()->horizontal.value = turn;
+        game.Step(30);
+        const Rect room =
+            Rect::FromCorners({UiRect::Of(*list).ScreenRect().Max().x, UiRect::Of(*offer).ScreenRect().Max().y},
+                              {UiRect::Of(*figures).ScreenRect().Min().x, Screen::Size().y});
+        for (const auto part : parts) {
+          const Bounds box = part->WorldBounds();
+          for (int corner = 0; corner < 8; ++corner) {
+            const Vec3 at{corner & 1 ? box.max.x : box.min.x, corner & 2 ? box.max.y : box.min.y,
+                          corner & 4 ? box.max.z : box.min.z};
+            const Vec3 seen = Camera::Main()->WorldToScreenPoint(at);
+            EXPECT_TRUE(seen.z > 0 && room.Contains({seen.x, seen.y}))
+                << part->Node().Name() << " at " << width << "x" << height << ", " << turn << " degrees: " << seen.x
+                << ", " << seen.y;
+          }
+        }
+      }
+    }
+  }
 }
 
 TEST_F(Hangar, NothingIsChargedForWhatIsOwnedOrNotForSale) {

@@ -38,6 +38,7 @@ class HelicopterAIFighter final : public FlightAIInterface {
   FighterState state = FighterState::Attatk;
   Ref<IUnit> target;
   bool useGun = true;     ///< otherwise missiles
+  bool holdFire = false;  ///< it flies its patterns with the guns on the target, and fires nothing
   float engageTime = 12;  ///< seconds for which it keeps this pattern up
   float engageTimer = 0;
   std::string lastStateChangeReason;

@@ -76,6 +76,7 @@ void HelicopterAIFighter::UpdateGunBurst() {
   if (DistanceBetweenTarget() > GUN_FIRE_RANGE || DegreeBetweenTarget() > GunFireAngle(attackPattern)) return;
   ArgumentedWeaponSystem& weapons = *DriverWeapons();
   weapons.AllDefaultTurretLookAt(target->AimPoint(), /*lerp=*/true);
+  if (holdFire) return;
 
   _burstTimeLeft -= Time::Delta();
   if (!_isBursting) {
@@ -144,7 +145,7 @@ Ref<GuidedMissileHolder> HelicopterAIFighter::FindMissileForTarget() const {
 }
 
 void HelicopterAIFighter::TryMissileShot() {
-  if (!target->sensorHit || unit->AliveTime() <= MIN_TIME_TO_ENGAGE) return;
+  if (holdFire || !target->sensorHit || unit->AliveTime() <= MIN_TIME_TO_ENGAGE) return;
   const auto suited = FindMissileForTarget();
   if (!suited) {
     useGun = true;

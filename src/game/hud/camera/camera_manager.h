@@ -221,6 +221,7 @@ class CameraManager final : public Component {
   void EnterType(Ref<VehicleSeat> seat, UnitType unitType);
   void EnterCockpit();
   void EnterShop(UnitType unitType);
+  void FrameShopView();
   void SetOffset(Vec3 offset, bool level = false) const;
   float DistanceMultiplier() const;
   void SetLookInertia(Ref<VehicleSeat> seat) const;
@@ -276,11 +277,30 @@ class CameraManager final : public Component {
   ZoomKey _zoomKey;
 
   BombCam _bombCam;
+
+  /// What the hangar's view of a vehicle is laid out from.
+  struct ShopFraming {
+    Vec3 offset;   ///< metres: its type's own, at the unit's follow distance
+    Bounds drawn;  ///< all that has been drawn of it since it was shown, about the unit's position
+    Vec2 reach;    ///< metres from the middle of that: see FramingDistance
+  };
+  std::optional<ShopFraming> _shopFraming;
   std::optional<GameCameraType> _preFlybyCameraType;
 };
 
 /// The world bounds of what is drawn of `root` and its children, leaving out what is kept out of pictures and bounds;
 /// empty when nothing is.
 Bounds DrawnBounds(const SceneObject& root);
+
+/// The tangents of the half angles, across the screen and up it, left to a view from `offset` (metres, in its own
+/// axes) to the point that it circles before that point's surroundings meet the edge of `room`, which runs across and
+/// up the screen from -1 to 1. `fieldOfView` is the vertical one in degrees, `aspect` the screen's width over its
+/// height. Nothing is left when the point is seen outside the room.
+Vec2 RoomAbout(Vec3 offset, const Rect& room, float fieldOfView, float aspect);
+
+/// How far from the point that it circles a view must stand for all of a vehicle to keep within `room` (see RoomAbout).
+/// `reach` is the radius of a ball about that point that holds the vehicle, and how far up or down the screen it
+/// reaches from that point, seen from any side. 0 when there is no room.
+float FramingDistance(Vec2 reach, Vec2 room);
 
 }  // namespace velkor

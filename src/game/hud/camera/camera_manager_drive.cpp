@@ -43,6 +43,7 @@ void CameraManager::Update() {
   UpdateLens();
   FeedLookInput();
   TurnUnattended();
+  FrameShopView();
 }
 
 void CameraManager::SetXYAxis(Vec2 input) {

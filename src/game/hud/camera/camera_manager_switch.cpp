@@ -2,8 +2,11 @@
 
 #include "engine/camera/camera_offset.h"
 #include "engine/camera/dolly.h"
+#include "engine/camera/follow_body.h"
 #include "engine/camera/pov_aim.h"
+#include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/renderer.h"
 #include "engine/scene/mesh.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/runtime/vehicle_seat.h"
@@ -14,6 +17,7 @@
 #include "game/hud/camera/flyby_cam_controller.h"
 #include "game/input/ui_input_handler.h"
 #include "game/units/air/aircraft_kel.h"
+#include "game/units/ground/trailer_hitch.h"
 #include "game/weapons/argumented_weapon_system.h"
 #include "game/weapons/guns/turret.h"
 
@@ -34,6 +38,10 @@ constexpr float SHIP_VIEW_REACH = 1.5f;  ///< half lengths of the ship from its 
 constexpr float OVER_THE_MOUNT = 0.5f;   ///< metres between the top of a ship's gun and the close view beside it
 constexpr float OVER_THE_DECK = 1;  ///< metres between the top of what stands about a ship's gun and the views from it
 constexpr float ABOUT_THE_GUN = 0.25f;  ///< share of a ship's length about its gun that the views from it stand over
+/// The room that the hangar's list, figures and offer leave for the vehicle, across and up the screen from -1 to 1, at
+/// 16:9 and narrower, with a margin; a wider screen leaves more.
+constexpr Rect SHOP_ROOM = Rect::FromCorners({-0.3f, -0.6f}, {0.43f, 0.8f});
+constexpr float WIDE_SCREEN = 16.0f / 9;  ///< the aspect taken when there is no camera to tell it
 
 /// How far above `mount` the highest thing drawn of `carrier` stands.
 float TopAbove(const SceneObject& carrier, const SceneObject& mount) {
@@ -66,6 +74,37 @@ float TopAbout(const SceneObject& ship, Vec3 point, float share) {
     if (Distance(corner.XZ(), at.XZ()) <= reach) top = Max(top, corner.y);
   });
   return ship.TransformPoint({at.x, top, at.z}).y;
+}
+
+/// The world bounds of each part that is drawn of `root` and its children; see DrawnBounds.
+void AddDrawnParts(const SceneObject& root, std::vector<Bounds>& parts) {
+  for (const auto renderer : root.GetComponentsInChildren<Renderer>()) {
+    if (renderer->Node().Layer() != UNPICTURED_LAYER) parts.push_back(renderer->WorldBounds());
+  }
+}
+
+/// What the shop shows of `unit`: all that is drawn of it, and of a trailer that it hauls.
+std::vector<Bounds> ShownParts(const IUnit& unit) {
+  std::vector<Bounds> parts;
+  AddDrawnParts(unit.Node(), parts);
+  if (const auto hitch = unit.GetComponent<TrailerHitch>(); hitch && hitch->trailerPivot) {
+    AddDrawnParts(*hitch->trailerPivot, parts);
+  }
+  std::erase_if(parts, [](const Bounds& part) { return part.IsEmpty(); });
+  return parts;
+}
+
+/// Metres from `middle` within which every part lies, and up the screen to the highest of them from any side, as the
+/// shop's view goes round. A part is taken as the ball round its box, which holds it however a rotor on it turns.
+Vec2 ShopReach(std::span<const Bounds> parts, Vec3 middle) {
+  Vec2 reach;
+  for (const Bounds& part : parts) {
+    const Vec3 from = part.Center() - middle, half = part.Extents();
+    const float across = from.Horizontal().Length() + half.Horizontal().Length();
+    reach.x = Max(reach.x, from.Length() + half.Length());
+    reach.y = Max(reach.y, across * SinDeg(SHOP_AIM.x) + (std::abs(from.y) + half.y) * CosDeg(SHOP_AIM.x));
+  }
+  return reach;
 }
 
 /// Seconds in which the look gains and loses its speed.
@@ -337,9 +376,61 @@ void CameraManager::EnterCockpit() {
   if (manned && _headMotion) _headMotion->SetBody(selectedUnit->Node());
 }
 
+// The view circles the middle of what is drawn of the vehicle, not its seat, which may lie near one end of it. It
+// stands back as far as its type's offset says, or further where the vehicle would reach under the hangar's panels.
 void CameraManager::EnterShop(UnitType unitType) {
-  if (const auto offset = ShopOffset(unitType)) SetOffset(*offset * DistanceMultiplier());
+  if (const auto body = _current ? _current->GetComponent<FollowBody>() : nullptr) body->offset = {};
+  _shopFraming.reset();
+  if (const auto offset = ShopOffset(unitType)) _shopFraming = ShopFraming{*offset * DistanceMultiplier()};
+  FrameShopView();
   SetAim(GetVirtualCameraPOV(), SHOP_AIM + Vec2{0, selectedUnit ? LookAngles(selectedUnit->Forward()).y : 0});
+}
+
+// Each frame, so that it follows a change of the window's shape. What is drawn is gathered each time and only ever
+// added to: a trailer takes its place behind the truck after the first frame, and a rotor's box changes as it turns,
+// which must not make the view come and go.
+void CameraManager::FrameShopView() {
+  if (currentGameCameraType != FREE_ORBIT_SHOP || !_shopFraming || !_current) return;
+  ShopFraming& framing = *_shopFraming;
+  const Ref<SceneObject> pivot = _current->follow;
+  if (selectedUnit && pivot) {
+    // Measured from the unit, which stands still, so that a shift of the world's origin moves none of it.
+    const Vec3 origin = selectedUnit->Position();
+    std::vector<Bounds> parts = ShownParts(*selectedUnit);
+    for (Bounds& part : parts) {
+      part = {part.min - origin, part.max - origin};
+      framing.drawn.Include(part);
+    }
+    const Vec2 reach = ShopReach(parts, framing.drawn.Center());
+    framing.reach = {Max(framing.reach.x, reach.x), Max(framing.reach.y, reach.y)};
+    // In the world's axes: a ground vehicle's seat turns with its turret, which follows the view.
+    if (const auto body = _current->GetComponent<FollowBody>(); body && !framing.drawn.IsEmpty()) {
+      body->frame = CameraFrame::World;
+      body->offset = origin + framing.drawn.Center() - pivot->Position();
+    }
+  }
+  const float aspect = mainCamera ? mainCamera->Aspect() : WIDE_SCREEN;
+  const float needed =
+      FramingDistance(framing.reach, RoomAbout(framing.offset, SHOP_ROOM, _current->lens.fieldOfView, aspect));
+  const float distance = framing.offset.Length();
+  SetOffset(distance >= needed || distance == 0 ? framing.offset : framing.offset * (needed / distance));
+}
+
+Vec2 RoomAbout(Vec3 offset, const Rect& room, float fieldOfView, float aspect) {
+  const float depth = -offset.z, up = TanDeg(fieldOfView / 2), across = up * aspect;
+  if (depth <= 0) return {};
+  // Where the point that the view circles is seen, in the same measure as the room.
+  const Vec2 seen{-offset.x / depth / across, -offset.y / depth / up};
+  const float sideways = std::min(seen.x - room.x, room.x + room.width - seen.x);
+  const float upright = std::min(seen.y - room.y, room.y + room.height - seen.y);
+  return {Max(0, sideways) * across, Max(0, upright) * up};
+}
+
+float FramingDistance(Vec2 reach, Vec2 room) {
+  if (room.x <= 0 || room.y <= 0) return 0;
+  // A ball of radius r touches lines at such an angle from its middle when it stands r * sqrt(1 + 1 / t^2) away. Up the
+  // screen, the nearest point may stand a radius nearer than the middle.
+  return Max(reach.x * std::sqrt(1 + 1 / (room.x * room.x)), reach.x + reach.y / room.y);
 }
 
 void CameraManager::SetOffset(Vec3 offset, bool level) const {
