@@ -14,6 +14,7 @@
 #include "game/core/terrain/terrain_surface.h"
 #include "game/units/ground/geared_vehicle_physics.h"
 #include "game/units/ground/ground_unit.h"
+#include "game/units/ground/trailer_hitch.h"
 #include "game/weapons/argumented_weapon_system.h"
 #include "game/weapons/bombs/drop_bomb.h"
 #include "game/weapons/guns/explosive.h"
@@ -150,7 +151,7 @@ TEST_F(GroundAI, HoldsFireBehindARidgeAndDrivesOn) {
 
 TEST_F(GroundAI, GunnersToldToHoldFireKeepTrackingAndFireNothing) {
   for (const bool hold : {false, true}) {
-    Deploy("hemtt");  // its launcher carries a machine gun, which finds a soldier at a quarter of a mile
+    Deploy("hemtt");  // the gun on its cab finds a soldier at a quarter of a mile
     unit->holdPosition = true;
     const auto soldier = Dummy("soldier", {-230, 0, 230});  // off to the side, for the gun to come round to him
     EXPECT_TRUE(AiGroundUnit::TrySetHoldFire(unit, hold));
@@ -165,6 +166,25 @@ TEST_F(GroundAI, GunnersToldToHoldFireKeepTrackingAndFireNothing) {
     Step();
   }
   EXPECT_FALSE(AiGroundUnit::TrySetHoldFire(Dummy("f-16", {0, 500, 0}), true));
+}
+
+// The HEMTT's gunner stands in the ring over its cab. The launcher that it tows travels stowed and takes no part.
+TEST_F(GroundAI, ATrucksGunnerFightsFromTheCabAndLeavesTheLauncherStowed) {
+  Deploy("hemtt");
+  unit->holdPosition = true;
+  const auto heli = Dummy("ah-1", {300, 120, 500});
+  const auto trailer = unit->GetComponent<TrailerHitch>()->trailerPivot;
+  const Turret& gun = *gunner->currentSeat->argumentedWeaponSystem->alwaysReadyTurrets.front();
+  Run(20);
+  EXPECT_GT(gun.TotalRoundsFired(), 0);
+  EXPECT_LT(heli->currentHp, heli->maxHp);
+  EXPECT_FALSE(gun.Muzzle().IsUnder(*trailer));
+  EXPECT_LT(Distance(gun.Muzzle().Position(), unit->Node().FindDescendant("CameraDriver")->Position()), 3);
+  for (const char* part : {"Turntable", "Cradle"}) {
+    const auto stowed = trailer->FindDescendant(part);
+    ASSERT_TRUE(stowed) << part;
+    EXPECT_LT(Angle(stowed->LocalRotation(), Quat()), 0.1f) << part;
+  }
 }
 
 // Its last burst's lead, scatter and meant miss went with that burst: told to hold, it lays the guns on the target as

@@ -460,7 +460,7 @@ TEST_F(GroundVehicle, ARestingVehicleFallsWhenItsGroundIsTakenAway) {
 TEST_F(GroundVehicle, TheLaunchersRamReachesItsAnchor) {
   unit = SpawnUnit<GroundUnit>("hemtt", {});
   const auto trailer = unit->GetComponent<TrailerHitch>()->trailerPivot;
-  trailer->FindDescendant("Gun")->SetLocalRotation(Quat::Euler(-40, 0, 0));
+  trailer->FindDescendant("Cradle")->SetLocalRotation(Quat::Euler(-40, 0, 0));
   Step(2);
   const auto rod = trailer->FindDescendant("Rod");
   EXPECT_LT(Distance(rod->Position(), trailer->FindDescendant("RodAnchor")->Position()), 0.01f);
