@@ -120,6 +120,19 @@ TEST_F(ResultFigures, SayThatTheAircraftCrashed) {
   EXPECT_EQ(result->causeText->GetText(), "Crashed");
 }
 
+// A crew that lets the missiles through loses with its vehicle whole: the defeat says why, not nothing.
+TEST_F(ResultFigures, SayThatTheMissilesGotThrough) {
+  game.StartMatch({.mode = GamePlayMode::MissileWaveDefense});
+  const auto player = TestGame::PlayerUnit();
+  ASSERT_TRUE(player);
+  ASSERT_TRUE(game.RunUntil([] { return Panel() == "Result"; }, 200)) << "the missiles fall on an idle crew's target";
+  ASSERT_TRUE(player->IsAlive());
+  ASSERT_FALSE(Stage::Instance->PlayerWon());
+  const auto result = FindComponent<ResultUI>();
+  EXPECT_TRUE(result->causeText->Node().IsActive());
+  EXPECT_EQ(result->causeText->GetText(), "Too many missiles got through");
+}
+
 // A drone flown into the ground beside its operator kills him, and the kill is credited to him: the defeat says that
 // his own blast caught him, not that he was destroyed by himself, by name, as if by an enemy soldier.
 TEST_F(ResultFigures, SayThatTheOperatorWasCaughtInHisOwnBlast) {
