@@ -113,7 +113,7 @@ void ResultUI::ShowOutcome(const Stage& stage) {
   defeat->SetActive(decided && !stage.PlayerWon());
   modeText->SetText(UIStrings::Get(fmt::format("Mode-{}", EnumName(Velkor::CurrentMode()))));
   // The kill feed's line is gone by the time the result opens, and may have been lost in the blast.
-  const std::string cause = stage.PlayerWon() ? "" : CauseOfDefeat(stage);
+  const std::string cause = decided && !stage.PlayerWon() ? CauseOfDefeat(stage) : "";
   causeText->Node().SetActive(!cause.empty());
   if (!cause.empty()) causeText->SetText(cause);
   timeText->SetText(DurationText(static_cast<int>(stage.StageDuration())));
