@@ -120,6 +120,38 @@ TEST_F(ResultFigures, SayThatTheAircraftCrashed) {
   EXPECT_EQ(result->causeText->GetText(), "Crashed");
 }
 
+// A crew that lets the missiles through loses with its vehicle whole: the defeat says why, not nothing.
+TEST_F(ResultFigures, SayThatTheMissilesGotThrough) {
+  game.StartMatch({.mode = GamePlayMode::MissileWaveDefense});
+  const auto player = TestGame::PlayerUnit();
+  ASSERT_TRUE(player);
+  ASSERT_TRUE(game.RunUntil([] { return Panel() == "Result"; }, 200)) << "the missiles fall on an idle crew's target";
+  ASSERT_TRUE(player->IsAlive());
+  ASSERT_FALSE(Stage::Instance->PlayerWon());
+  const auto result = FindComponent<ResultUI>();
+  EXPECT_TRUE(result->causeText->Node().IsActive());
+  EXPECT_EQ(result->causeText->GetText(), "Too many missiles got through");
+}
+
+// Quitting from the pause screen loses the match, and the defeat says that the player left it; leaving free roam, which
+// nobody loses, says nothing of it.
+TEST_F(ResultFigures, SayThatThePlayerLeft) {
+  for (const auto [mode, said] : {std::pair{GamePlayMode::TankBattle, true}, {GamePlayMode::Freeroam, false}}) {
+    SCOPED_TRACE(EnumName(mode));
+    game.StartMatch({.mode = mode});
+    game.Run(1);
+    PauseUI::PauseGame();
+    game.Step();
+    Click("Quit match");
+    ASSERT_TRUE(game.RunUntil([] { return Panel() == "Result"; }, 10));
+    const auto result = FindComponent<ResultUI>();
+    EXPECT_EQ(result->causeText->Node().IsActive(), said);
+    if (said) EXPECT_EQ(result->causeText->GetText(), "You left the match");
+    Click("Back");
+    ASSERT_TRUE(game.RunUntil([] { return Panel() == "Main"; }, 10));
+  }
+}
+
 // A drone flown into the ground beside its operator kills him, and the kill is credited to him: the defeat says that
 // his own blast caught him, not that he was destroyed by himself, by name, as if by an enemy soldier.
 TEST_F(ResultFigures, SayThatTheOperatorWasCaughtInHisOwnBlast) {
@@ -182,6 +214,7 @@ TEST_F(ResultFigures, CallLeavingFreeRoamNeitherVictoryNorDefeat) {
     const auto result = FindComponent<ResultUI>();
     EXPECT_FALSE(result->victory->IsActive());
     EXPECT_EQ(result->defeat->IsActive(), decided);
+    EXPECT_FALSE(result->causeText->Node().IsActive());
     Click("Back");
     ASSERT_TRUE(game.RunUntil([] { return Panel() == "Main"; }, 10));
   }

@@ -84,6 +84,7 @@ void MissileWaveStage::DecideOutcome() {
   } else if (currentWave > totalWaves || missilesHitTarget >= HITS_TO_LOSE) {  // the third hit ends it at once
     const bool won = missilesHitTarget < HITS_TO_LOSE;
     _stage->Decide(won);
+    if (!won) _stage->defeatReasonKey = "Result-MissilesGotThrough";
     // Ended by the third hit, a wave may still have missiles on their way: they are no intercepts.
     const int intercepted = totalMissileSpawnCount - missilesHitTarget - MissilesInTheAir();
     _stage->missileDefenceResultText =

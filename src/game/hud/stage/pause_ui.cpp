@@ -70,7 +70,9 @@ Task<> PauseUI::Quit() {
   const auto stage = Stage::Instance;
   ResumeGame();
   co_await Seconds(QUIT_DELAY);
-  if (stage) stage->forceQuitFlag = true;
+  if (!stage) co_return;
+  stage->defeatReasonKey = "Result-Left";
+  stage->forceQuitFlag = true;
 }
 
 }  // namespace velkor

@@ -69,16 +69,17 @@ Ref<IUnit> DestroyerOfPlayer() {
 
 /// What the defeat screen says of the player's end: who destroyed him; that his own blast did, such as his drone's
 /// flown into the ground beside him, which is credited to him and would name him as if an enemy; or that his
-/// aircraft, which dies of no one's doing only by striking the ground, the sea or a building, crashed. Empty when none
-/// is so.
-std::string CauseOfDefeat() {
+/// aircraft, which dies of no one's doing only by striking the ground, the sea or a building, crashed; else why the
+/// mode itself ended the match. Empty when none is so.
+std::string CauseOfDefeat(const Stage& stage) {
   const auto unit = Player::CurrentUnit();
   if (const auto destroyer = DestroyerOfPlayer()) {
     if (destroyer == unit) return UIStrings::Get("Result-OwnBlast");
     return UIStrings::FormatValues("Result-DestroyedBy", {destroyer->unitName});
   }
   const bool crashed = unit && !unit->IsAlive() && !unit->killedBy && IsAircraft(unit->GetUnitType());
-  return crashed ? UIStrings::Get("Result-Crashed") : "";
+  if (crashed) return UIStrings::Get("Result-Crashed");
+  return stage.defeatReasonKey.empty() ? "" : UIStrings::Get(stage.defeatReasonKey);
 }
 
 }  // namespace
@@ -112,7 +113,7 @@ void ResultUI::ShowOutcome(const Stage& stage) {
   defeat->SetActive(decided && !stage.PlayerWon());
   modeText->SetText(UIStrings::Get(fmt::format("Mode-{}", EnumName(Velkor::CurrentMode()))));
   // The kill feed's line is gone by the time the result opens, and may have been lost in the blast.
-  const std::string cause = stage.PlayerWon() ? "" : CauseOfDefeat();
+  const std::string cause = decided && !stage.PlayerWon() ? CauseOfDefeat(stage) : "";
   causeText->Node().SetActive(!cause.empty());
   if (!cause.empty()) causeText->SetText(cause);
   timeText->SetText(DurationText(static_cast<int>(stage.StageDuration())));
