@@ -284,6 +284,53 @@ TEST(MarkerPointerWords, KeepOffTheDroneDisplaysReadouts) {
   EXPECT_LT(moved, 60) << "most are where they would be";
 }
 
+// On the FPV drone's goggles the arrow home and its distance step aside, whole cells along their rows, off a mark that
+// lies over them, as a target close ahead does, and come back once it has gone; the distance stays under the arrow.
+TEST(MarkerFrames, PushTheDroneDisplaysArrowHomeAside) {
+  TestGame game;
+  game.StartMatch({.mode = GamePlayMode::FPV_Drone});
+  ASSERT_TRUE(game.LaunchDrone());
+  const auto hudOf = [] {
+    const auto seat = StageUI::PlayerSeat();
+    return seat && seat->generalHUD ? seat->generalHUD->GetComponent<GeneralHUD>() : nullptr;
+  };
+  ASSERT_TRUE(game.RunUntil([&] { return hudOf() && !hudOf()->Markers().empty() && FPVDroneOSD::Current(); }, 10));
+  Layout::Flush();
+  const auto markers = hudOf();
+  const auto osd = FPVDroneOSD::Current();
+  UiRect &marksSpace = UiRect::Of(markers->Node()), &osdSpace = UiRect::Of(osd->Node());
+  const auto inMarksSpace = [&](const Rect& area) {
+    return Rect::FromCorners(marksSpace.ScreenToLocal(osdSpace.LocalToScreen(area.Min())),
+                             marksSpace.ScreenToLocal(osdSpace.LocalToScreen(area.Max())));
+  };
+  const auto distanceColumn = [&] {
+    const std::string_view row = osd->Grid().Row(OsdGrid::HOME_ROW);
+    const auto unit = row.find(" M");
+    return unit == row.npos ? -1 : static_cast<int>(row.find_last_of(' ', unit - 1) + 1);
+  };
+  const auto update = [&] { osd->OnScheduledUpdate(ScheduleGroup::HudText); };
+
+  markers->BeginLabels();
+  update();
+  const Rect home = osd->HomeArea();
+  ASSERT_EQ(distanceColumn(), OsdGrid::HOME_COLUMN) << "in its place while no mark is near";
+  const Rect seen = inMarksSpace(home);
+  for (const Vec2 across : {Vec2{0, 0}, {-0.45f, 0.3f}, {0.3f, -0.4f}, {0.45f, 0}}) {
+    SCOPED_TRACE(testing::Message() << across.x << ", " << across.y);
+    markers->BeginLabels();
+    markers->MarkFrame(markers->Markers().front(), seen.Center() + Scale(across, seen.Size()));
+    update();
+    const Rect moved = osd->HomeArea();
+    EXPECT_FALSE(inMarksSpace(moved).Overlaps(markers->Frames().front().second));
+    EXPECT_EQ(moved.y, home.y) << "along their rows";
+    EXPECT_NEAR((distanceColumn() - OsdGrid::HOME_COLUMN) * OsdGrid::CELL.x, moved.x - home.x, 0.01f);
+  }
+  markers->BeginLabels();
+  update();
+  EXPECT_EQ(osd->HomeArea(), home);
+  EXPECT_EQ(distanceColumn(), OsdGrid::HOME_COLUMN);
+}
+
 // A script's banner, under the wave's line at the top, is kept clear as that line is: a mark just under it has its
 // words elsewhere, or none.
 TEST(MarkerWords, KeepOffAScriptsBanner) {

@@ -16,7 +16,10 @@
 #include "game/core/match_events.h"
 #include "game/core/runtime/floating_origin.h"
 #include "game/core/runtime/unit.h"
+#include "game/core/runtime/vehicle_seat.h"
 #include "game/core/velkor.h"
+#include "game/hud/markers/general_hud.h"
+#include "game/hud/stage/stage_ui.h"
 
 namespace velkor {
 namespace {
@@ -43,6 +46,13 @@ constexpr Vec2 AHI_DASH_SIZE{24, 5};
 constexpr float AHI_MAX_SLOPE = 4;
 constexpr float HORIZON_DISTANCE = 2000;  // metres
 constexpr float HORIZON_SPREAD = 25;      // degrees
+
+// The arrow home, and the distance under it, which takes up to six cells: "9999 M". They may step aside along their
+// rows, leftward only as far as keeps the distance a word apart from the current's figure.
+constexpr float HOME_ARROW_REACH = 16;  // from its middle, its stroke included
+constexpr int HOME_CELLS = 6;
+constexpr int HOME_LEAST_SHIFT = -3, HOME_MOST_SHIFT = OsdGrid::COLUMNS - HOME_CELLS - OsdGrid::HOME_COLUMN;
+constexpr float MARK_MARGIN = 4;  // kept between them and a mark
 
 struct Mark {
   Vec2 center, size;
@@ -106,6 +116,8 @@ void FPVDroneOSD::Unbind() {
   _drone = {};
   _message.clear();
   _wordAreas.clear();
+  _marks.clear();
+  _homeShift = 0;
   _signalLostUntil.reset();
   _predictedFrameTime = -INF;
   _still = Still::Missing;
@@ -161,6 +173,7 @@ void FPVDroneOSD::OnScheduledUpdate(ScheduleGroup) {
   if (_drone->operatorSoldier) _homePosition = _drone->operatorSoldier->Position();
   const Vec3 fromHome = _drone->Position() - _homePosition;
   const float now = Time::Now(), heading = _drone->Rotation().EulerAngles().y;
+  _homeShift = HomeShiftClearOfMarks();
   _grid.Write({.time = now,
                .signalNoise = PerlinNoise(now * 0.9f, 3.7f) * 4 - 2,
                .satellites = 15 + FloorToInt(PerlinNoise(now * 0.1f, 7.3f) * 3.99f),
@@ -173,7 +186,8 @@ void FPVDroneOSD::OnScheduledUpdate(ScheduleGroup) {
                .mode = _drone->AcroMode()       ? "ACRO"
                        : _drone->AltitudeHold() ? "HOLD"
                                                 : "ANGL",
-               .message = now < _messageUntil ? std::string_view(_message) : ""});
+               .message = now < _messageUntil ? std::string_view(_message) : "",
+               .homeShift = _homeShift});
   ListWordAreas();
   _homeArrowAngle = fromHome.Horizontal().Length() < AT_HOME_RADIUS ? 0 : heading - Atan2Deg(-fromHome.x, -fromHome.z);
   UpdateHorizon();
@@ -214,6 +228,45 @@ void FPVDroneOSD::ListWordAreas() {
   }
 }
 
+Rect FPVDroneOSD::HomeAreaAt(int shift) {
+  const Vec2 arrow = HOME_ARROW_PLACE + Vec2{shift * OsdGrid::CELL.x, 0};
+  const Vec2 cell{static_cast<float>(OsdGrid::HOME_COLUMN + shift), -static_cast<float>(OsdGrid::HOME_ROW + 1)};
+  const Vec2 distance = GRID_CORNER + Scale(cell, OsdGrid::CELL);
+  const Vec2 reach{HOME_ARROW_REACH, HOME_ARROW_REACH};
+  return Rect::FromCorners(Min(arrow - reach, distance),
+                           Max(arrow + reach, distance + Vec2{HOME_CELLS * OsdGrid::CELL.x, OsdGrid::CELL.y}));
+}
+
+int FPVDroneOSD::HomeShiftClearOfMarks() {
+  ListMarks();
+  const auto clear = [&](int shift) {
+    const Rect area = HomeAreaAt(shift);
+    return std::ranges::none_of(_marks, [&](const Rect& mark) { return mark.Overlaps(area); });
+  };
+  const int side = _homeShift < 0 ? -1 : 1;
+  for (int step = 0; step <= HOME_MOST_SHIFT; ++step) {
+    for (const int shift : {side * step, -side * step}) {
+      if (shift >= HOME_LEAST_SHIFT && shift <= HOME_MOST_SHIFT && clear(shift)) return shift;
+    }
+  }
+  return _homeShift;
+}
+
+/// Those of the markers over the player's own view, as they were last painted: the display lies under them.
+void FPVDroneOSD::ListMarks() {
+  _marks.clear();
+  const auto seat = StageUI::PlayerSeat();
+  const auto markers = seat && seat->generalHUD ? seat->generalHUD->GetComponent<GeneralHUD>() : nullptr;
+  if (!markers) return;
+  UiRect& drawn = UiRect::Of(markers->Node());
+  const Vec2 margin{MARK_MARGIN, MARK_MARGIN};
+  for (const auto& [marked, frame] : markers->Frames()) {
+    const Vec2 low = GetRect().ScreenToLocal(drawn.LocalToScreen(frame.Min()));
+    const Vec2 high = GetRect().ScreenToLocal(drawn.LocalToScreen(frame.Max()));
+    _marks.push_back(Rect::FromCorners(Min(low, high) - margin, Max(low, high) + margin));
+  }
+}
+
 void FPVDroneOSD::Paint(Painter& painter) {
   if (!IsShown()) return;
   if (IsFrozen() && _still != Still::Capturing) {
@@ -238,7 +291,7 @@ void FPVDroneOSD::PaintSymbols(Painter& painter) const {
       start = line.find_first_not_of(' ', end);
     }
   }
-  painter.PushTransform(HOME_ARROW_PLACE, _homeArrowAngle);
+  painter.PushTransform(HOME_ARROW_PLACE + Vec2{_homeShift * OsdGrid::CELL.x, 0}, _homeArrowAngle);
   const Vec2 chevron[] = {{-12, -10}, {0, 12}, {12, -10}};
   painter.Polyline(chevron, {Color::BLACK, 8});
   painter.Polyline(chevron, {Color::WHITE, 4});

@@ -28,6 +28,9 @@ class FPVDroneOSD final : public Graphic, public ISchedulable {
   /// The cells that the grid's words fill, a rectangle a word in this object's space, as last written: what else is
   /// written over the video keeps off them.
   std::span<const Rect> WordAreas() const { return _wordAreas; }
+  /// Where the arrow home and the distance under it stand, in this object's space, as last written: a whole number of
+  /// cells aside from their place when that lies over a mark, so that a target close ahead is not hidden behind them.
+  Rect HomeArea() const { return HomeAreaAt(_homeShift); }
   /// The display over the player's own video, if one is shown.
   static Ref<FPVDroneOSD> Current();
 
@@ -53,13 +56,20 @@ class FPVDroneOSD final : public Graphic, public ISchedulable {
 
   void UpdateHorizon();
   void ListWordAreas();
+  static Rect HomeAreaAt(int shift);
+  /// The fewest cells aside, to the side that it last took first, that keep the arrow home and its distance off every
+  /// mark over the video; where it was if no place is clear.
+  int HomeShiftClearOfMarks();
+  void ListMarks();
   void PaintSymbols(Painter& painter) const;
 
   Ref<DroneFlightAssist> _drone;
   Vec3 _homePosition;
   OsdGrid _grid;
   std::vector<Rect> _wordAreas;
+  std::vector<Rect> _marks;  ///< the frames of the marks over the video, in this object's space, as last listed
   float _homeArrowAngle = 0;
+  int _homeShift = 0;  ///< cells to the right of their place that the arrow home and its distance stand
   std::array<std::optional<Vec2>, AHI_COLUMNS> _ahiDashes;
   std::string _message;  ///< in the display's capitals
   float _messageUntil = -INF;

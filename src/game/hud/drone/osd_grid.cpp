@@ -9,7 +9,6 @@ namespace {
 
 constexpr int CENTER = OsdGrid::COLUMNS / 2;
 constexpr int MIDDLE_ROW = OsdGrid::ROWS / 2;
-constexpr int HOME_ROW = 14;                       // under the home arrow
 constexpr int MESSAGE_ROW = OsdGrid::TOP_ROW + 3;  // clear of the compass and the horizon
 
 constexpr float ARMED_SPLASH_TIME = 2.5f;  // seconds
@@ -57,7 +56,7 @@ void OsdGrid::Write(const OsdReadings& readings) {
   Put(MIDDLE_ROW, 7, "{} KMH", RoundToInt(readings.velocity.Length() * 3.6f));
   Put(MIDDLE_ROW - 1, COLUMNS - 13, "ALT {}", RoundToInt(readings.fromHome.y));
   Put(MIDDLE_ROW, COLUMNS - 13, "VS {:+.1f}", readings.velocity.y);
-  Put(HOME_ROW, (COLUMNS - 5) / 2, "{} M", RoundToInt(distance));
+  Put(HOME_ROW, HOME_COLUMN + readings.homeShift, "{} M", RoundToInt(distance));
   PutCentered(HOME_ROW + 2, Warning(readings, rssi));
   PutPower(readings);
   PutCentered(ROWS - 3, "KAMIKAZE 10IN");

@@ -21,6 +21,7 @@ struct OsdReadings {
   float throttle01 = 0;
   std::string_view mode;
   std::string_view message;  ///< the drone's own word, under the compass
+  int homeShift = 0;         ///< cells to the right of its place that the distance home stands, as the arrow over it
 };
 
 /// The characters that a flight controller lays over its video, in fixed cells.
@@ -31,7 +32,9 @@ class OsdGrid {
   static constexpr Vec2 CELL{26, 48.6f};
   static constexpr int COLUMNS = 72;
   static constexpr int ROWS = 21;
-  static constexpr int TOP_ROW = 3;  ///< the first below the match's status strip
+  static constexpr int TOP_ROW = 3;                      ///< the first below the match's status strip
+  static constexpr int HOME_ROW = 14;                    ///< of the distance home, under the arrow
+  static constexpr int HOME_COLUMN = (COLUMNS - 5) / 2;  ///< where that distance starts, but for its shift
 
   void Write(const OsdReadings& readings);
   std::string_view Row(int row) const { return std::string_view(_cells).substr(row * COLUMNS, COLUMNS); }

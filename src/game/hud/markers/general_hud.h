@@ -114,6 +114,9 @@ class GeneralHUD final : public Graphic {
   /// crowd, on the lowest free step, and joined to the mark by a rising line that crosses no other words. Marks are
   /// given theirs from the right, so that the lines rise clear of the steps further left. None if there is no step.
   std::optional<Words> PlaceCallout(const Marker& marker, Vec2 at);
+  /// The frames of the marks, and the arrowheads that stand for those out of view, as last painted or noted: what else
+  /// is drawn over the view, the FPV drone's arrow home among it, keeps off them.
+  std::span<const std::pair<const SceneObject*, Rect>> Frames() const { return _frames; }
   /// The pieces of the lines that join this frame's callouts, as placed so far, to their marks.
   std::span<const Rect> Leaders() const { return _leaders; }
   /// Which way, on the screen, the arrowhead to a mark out of view points, from where the mark lies in the camera's
