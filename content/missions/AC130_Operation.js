@@ -186,6 +186,6 @@ function SpawnUnits() {
     return !left || seconds === 0;
   }, () => {
     clearInterval(driving);
-    Battle.living(column).length ? mission.fail() : mission.win();
+    Battle.living(column).length ? mission.fail('Result-ColumnGotAway') : mission.win();
   });
 }

@@ -40,7 +40,7 @@ function SpawnUnits() {
     }
     const after = (seconds, then) => setTimeout(() => Battle.living(tanks).length && then(), seconds * 1000);
     for (const left of [120, 60, 20]) after(allowed - left, () => Battle.announce(['Mission-BreakThrough', left]));
-    after(allowed, () => mission.fail());
+    after(allowed, () => mission.fail('Result-ArmourBrokeThrough'));
     return tanks;
   };
 

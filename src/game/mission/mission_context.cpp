@@ -102,6 +102,12 @@ void MissionContext::Decide(bool playerWon) const {
   if (IsInCharge() && Stage::Instance) Stage::Instance->Decide(playerWon);
 }
 
+void MissionContext::Fail(const std::string& reason) const {
+  if (!IsInCharge() || !Stage::Instance || Stage::Instance->gameOverDone) return;
+  Decide(false);
+  if (!reason.empty()) Stage::Instance->defeatReasonKey = reason;
+}
+
 void MissionContext::StartConquest(double x, double z, double radius, float tickets, float timeLimitSeconds) const {
   if (!IsInCharge() || !Stage::Instance) return;
   ConquestMatch::Create(FloatingOrigin::ToScene(Vec3d{x, 0, z}), ZoneRadius(radius), tickets, timeLimitSeconds);

@@ -63,7 +63,8 @@ class MissionContext {
   void Survive(float seconds);
   void Manual() { SetGoal(WinConditionType::Manual); }
   void Win() const { Decide(true); }
-  void Fail() const { Decide(false); }
+  /// `reason`, if given, is the key of the words with which the defeat screen says why the match was lost.
+  void Fail(const std::string& reason) const;
   void StartConquest(double x, double z, double radius, float tickets, float timeLimitSeconds) const;
   void StartSpotting(double x, double z, double radius) const;
 

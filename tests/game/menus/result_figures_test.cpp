@@ -133,6 +133,42 @@ TEST_F(ResultFigures, SayThatTheMissilesGotThrough) {
   EXPECT_EQ(result->causeText->GetText(), "Too many missiles got through");
 }
 
+// A mode whose script decides the loss with the player's unit whole says why: the gunship's column got away, the armour
+// broke through the drone operator's front once the trucks before it were stopped.
+TEST_F(ResultFigures, SayWhyTheScriptEndedTheMatch) {
+  const auto enemies = [] {
+    std::vector<Ref<IUnit>> living;
+    for (const auto unit : Stage::Instance->AllUnits()) {
+      if (unit && unit->IsAlive() && unit->team != TestGame::PlayerUnit()->team) living.push_back(unit);
+    }
+    return living;
+  };
+  const struct {
+    GamePlayMode mode;
+    std::string_view said;
+    bool trucksFirst = false;
+  } cases[] = {{GamePlayMode::AC130_Operation, "The column got away"},
+               {GamePlayMode::FPV_Drone, "The armour broke through", true}};
+  for (const auto& [mode, said, trucksFirst] : cases) {
+    SCOPED_TRACE(EnumName(mode));
+    game.StartMatch({.mode = mode});
+    const auto player = TestGame::PlayerUnit();
+    ASSERT_TRUE(player);
+    if (trucksFirst) {
+      ASSERT_TRUE(game.RunUntil([&] { return !enemies().empty(); }, 30));
+      for (const auto truck : enemies()) truck->Dead(nullptr);
+    }
+    ASSERT_TRUE(game.RunUntil([] { return Panel() == "Result"; }, 900)) << "an idle player runs out of time";
+    ASSERT_TRUE(player->IsAlive());
+    ASSERT_FALSE(Stage::Instance->PlayerWon());
+    const auto result = FindComponent<ResultUI>();
+    EXPECT_TRUE(result->causeText->Node().IsActive());
+    EXPECT_EQ(result->causeText->GetText(), said);
+    Click("Back");
+    ASSERT_TRUE(game.RunUntil([] { return Panel() == "Main"; }, 10));
+  }
+}
+
 // Quitting from the pause screen loses the match, and the defeat says that the player left it; leaving free roam, which
 // nobody loses, says nothing of it.
 TEST_F(ResultFigures, SayThatThePlayerLeft) {

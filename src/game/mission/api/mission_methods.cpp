@@ -18,7 +18,7 @@ std::span<const ScriptMethod<MissionContext>> MissionMethods() {
       {"survive", &M::Survive, {"seconds"}},
       {"manual", &M::Manual},
       {"win", &M::Win},
-      {"fail", &M::Fail},
+      {"fail", &M::Fail, {{"reason", ""}}},
       {"setPlayerType", &M::SetPlayerType, {"name", {"team", 4}}},
       {"setPlayerTeams", &M::SetPlayerTeams},
       {"setTeamStartPosition", &M::SetTeamStartPosition, {"team", "type", "x", "y", "z", "rotY"}},
