@@ -159,6 +159,10 @@ TEST_F(CameraTest, RollsWithTheJetButNotWithItsWreck) {
     EXPECT_LT(Angle(Eye().Forward().Horizontal(), jet->Forward().Horizontal()), 2) << DisplayName(type);
     EXPECT_GT(Eye().Position().y, SURFACE + 0.5f);
 
+    jet->SetAlive(true);  // as a replay's seek back does
+    hold(2);
+    EXPECT_LT(Eye().Up().y, -0.5f) << DisplayName(type) << " back to life";
+
     DestroyImmediate(jet->Node());
     game.Step();
   }
