@@ -76,6 +76,7 @@ PovAim::PovAim() {
 void PovAim::Describe(Fields& fields) { VELKOR_FIELDS(fields, horizontal, vertical, frame, frameDamping); }
 
 Quat PovAim::Axes(const VirtualCamera& camera) const {
+  if (fixedAxes) return *fixedAxes;
   return frameSource ? frameSource->Rotation() : FrameRotation(frame, camera);
 }
 

@@ -48,7 +48,8 @@ class PovAim final : public CameraPart {
 
   void Describe(Fields& fields);
 
-  Ref<SceneObject> frameSource;  ///< if set, its axes stand in for `frame`
+  Ref<SceneObject> frameSource;   ///< if set, its axes stand in for `frame`
+  std::optional<Quat> fixedAxes;  ///< if set, these stand in for both, and the frame no longer turns
 
   /// The axes in which the two angles count.
   Quat Axes(const VirtualCamera& camera) const;

@@ -134,6 +134,40 @@ TEST_F(CameraTest, StaysAboveTheSea) {
   EXPECT_NEAR(Eye().Position().y, SURFACE + 0.6f, 0.1f) << "the view looked up from under the water";
 }
 
+// The views turn with a living jet, rolled on its back with it; its wreck on its back is seen upright, also when it
+// lies under the sea, seen from over the water.
+TEST_F(CameraTest, RollsWithTheJetButNotWithItsWreck) {
+  constexpr float SURFACE = 20;
+  game.Spawn("maps/sea-water", {0, SURFACE, 0});
+  const Vec3 sunk{0, SURFACE - 15, 0};
+  for (const auto [type, where] : {std::pair{TPS_Aircraft, ALOFT}, {UNIT_FPS_POV, ALOFT}, {TPS_Aircraft, sunk}}) {
+    const auto jet = Watch("f-16", where, 30);
+    cameras->SetCameraByType(type);
+    const Quat onItsBack = Quat::Euler(20, 30, 180);
+    const auto hold = [&](float seconds) {
+      for (int frame = 0; frame < seconds * 60; ++frame) {
+        jet->Node().SetPose(where, onItsBack);
+        game.Step();
+      }
+    };
+    hold(2);
+    EXPECT_LT(Eye().Up().y, -0.5f) << DisplayName(type);
+
+    jet->Dead({}, /*doNotDestroyAndNoKillFeed=*/true);
+    hold(3);
+    EXPECT_GT(Eye().Up().y, 0.99f) << DisplayName(type) << " at " << where.y;
+    EXPECT_LT(Angle(Eye().Forward().Horizontal(), jet->Forward().Horizontal()), 2) << DisplayName(type);
+    EXPECT_GT(Eye().Position().y, SURFACE + 0.5f);
+
+    jet->SetAlive(true);  // as a replay's seek back does
+    hold(2);
+    EXPECT_LT(Eye().Up().y, -0.5f) << DisplayName(type) << " back to life";
+
+    DestroyImmediate(jet->Node());
+    game.Step();
+  }
+}
+
 TEST_F(CameraTest, BombCameraReturnsAfterThreeSecondsAndOnlyABombMakesItSticky) {
   Watch("t-72", {0, 0.2f, 0});
   const auto drop = [&](bool bomb) {

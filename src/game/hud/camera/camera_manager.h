@@ -230,6 +230,7 @@ class CameraManager final : public Component {
 
   // Each frame.
   void MeasureVelocity();
+  void LevelOverWreck() const;
   void UpdateLens();
   void FeedLookInput() const;
   void TurnUnattended() const;

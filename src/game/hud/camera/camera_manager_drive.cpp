@@ -6,6 +6,7 @@
 #include "engine/render/camera.h"
 #include "engine/scene/clock.h"
 #include "game/core/runtime/floating_origin.h"
+#include "game/core/runtime/unit.h"
 #include "game/core/runtime/vehicle_seat.h"
 #include "game/core/settings/game_settings.h"
 #include "game/core/velkor.h"
@@ -40,6 +41,7 @@ void CameraManager::Update() {
   MeasureVelocity();
   UpdateZoom();
   if (!_current) return;
+  LevelOverWreck();
   UpdateLens();
   FeedLookInput();
   TurnUnattended();
@@ -55,6 +57,20 @@ void CameraManager::MeasureVelocity() {
   if (!mainCamera) return;
   const Vec3 moved = mainCamera->Position() - std::exchange(_cameraLastPosition, mainCamera->Position());
   if (Time::Delta() > 0) cameraVelocity = ClampLength(moved / Time::Delta(), MAX_CAMERA_SPEED);
+}
+
+// A view that turns with its vehicle would go on turning with the wreck, and show the world on its side or upside down
+// behind the result. From the death on it counts in the level heading that the wreck had then, as the chase view's own
+// lag rolls it upright. A seek in a replay can bring the vehicle back to life, and its views with it.
+void CameraManager::LevelOverWreck() const {
+  const auto aim = GetVirtualCameraPOV();
+  if (!aim) return;
+  if (!selectedUnit || selectedUnit->IsAlive()) {
+    aim->fixedAxes.reset();
+    return;
+  }
+  const bool turnsWithIt = aim->frameSource || aim->frame == CameraFrame::Target || aim->frame == CameraFrame::Parent;
+  if (turnsWithIt && !aim->fixedAxes) aim->fixedAxes = Quat::LookRotation(selectedUnit->Forward().Horizontal());
 }
 
 void CameraManager::UpdateLens() {

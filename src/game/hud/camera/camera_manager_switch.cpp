@@ -233,6 +233,7 @@ void CameraManager::Place(const CameraView& view, Ref<VehicleSeat> seat) {
   }
 
   _current = this->*view.camera;
+  if (const auto aim = GetVirtualCameraPOV()) aim->fixedAxes.reset();  // held only over a wreck
   _current->follow = mount || view.mount == CameraMount::None || !seat ? mount : Ref(seat->Node());
   _current->lookAt = seat ? Ref(seat->Node()) : nullptr;
 
