@@ -6,6 +6,7 @@
 #include "engine/render/camera.h"
 #include "engine/scene/clock.h"
 #include "game/core/runtime/floating_origin.h"
+#include "game/core/runtime/unit.h"
 #include "game/core/runtime/vehicle_seat.h"
 #include "game/core/settings/game_settings.h"
 #include "game/core/velkor.h"
@@ -103,6 +104,9 @@ void CameraManager::TurnUnattended() const {
 void CameraManager::LateUpdate() {
   const auto aim = GetVirtualCameraPOV();
   if (!trackingTarget || !aim || !mainCamera) return;
+  // A drone's video camera is bolted to its frame: turned after a target it would film its own arms and show the
+  // pilot a crosshair that no longer lies where the drone is going.
+  if (currentGameCameraType == UNIT_FPS_POV && selectedUnit && IsDrone(*selectedUnit)) return;
   if (IsTurretCamera(currentGameCameraType) || currentGameCameraType == FLY_MAN) {
     TrackRigidly(*aim);
   } else if (currentGameCameraType == AC130_OPERATOR) {
