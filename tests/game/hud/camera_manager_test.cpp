@@ -1,4 +1,5 @@
 #include "engine/base/random.h"
+#include "engine/physics/rigidbody.h"
 #include "game/core/match_events.h"
 #include "game/core/runtime/floating_origin.h"
 #include "game/core/settings/unit_prefs.h"
@@ -87,6 +88,26 @@ TEST_F(CameraTest, TrackingHoldsTheViewWithinAConeThatNarrowsWithZoom) {
     cameras->targetZoomLevel = 4;
     game.Run(2);
     EXPECT_NEAR(Angle(*AimDirection(cameras->CurrentVirtualCamera()), {1, 0, -1}), cone, 2.5f / (zoom ? 4 : 1));
+  }
+}
+
+// A pilot's head turns after the target that he tracks; a drone's camera is fixed to its frame, which it would film.
+TEST_F(CameraTest, OnlyAPilotsHeadTurnsAfterATrackedTargetInTheCockpitView) {
+  for (const auto [id, turns] : {std::pair{"f-16", true}, {"fpv-drone", false}}) {
+    SCOPED_TRACE(id);
+    const auto unit = Watch(id, ALOFT);
+    unit->rigidbody->SetKinematic(true);
+    cameras->SetCameraByType(UNIT_FPS_POV);
+    ASSERT_EQ(Type(), UNIT_FPS_POV);
+    cameras->trackingTarget = SceneObject::Create("Target");
+    cameras->trackingTarget->SetPosition(unit->Position() + Vec3{-300, 0, -300});
+    game.Run(3);
+    const float offNose = Angle(Eye().Forward(), unit->Node().Forward());
+    EXPECT_EQ(offNose > 90, turns) << offNose;
+    if (!turns) EXPECT_LT(offNose, 12);
+    cameras->trackingTarget = {};
+    Destroy(unit->Node());
+    game.Run(0.2f);
   }
 }
 

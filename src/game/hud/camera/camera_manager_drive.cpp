@@ -119,6 +119,9 @@ void CameraManager::TurnUnattended() const {
 void CameraManager::LateUpdate() {
   const auto aim = GetVirtualCameraPOV();
   if (!trackingTarget || !aim || !mainCamera) return;
+  // A drone's video camera is bolted to its frame: turned after a target it would film its own arms and show the
+  // pilot a crosshair that no longer lies where the drone is going.
+  if (currentGameCameraType == UNIT_FPS_POV && selectedUnit && IsDrone(*selectedUnit)) return;
   if (IsTurretCamera(currentGameCameraType) || currentGameCameraType == FLY_MAN) {
     TrackRigidly(*aim);
   } else if (currentGameCameraType == AC130_OPERATOR) {
