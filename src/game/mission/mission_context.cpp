@@ -102,10 +102,10 @@ void MissionContext::Decide(bool playerWon) const {
   if (IsInCharge() && Stage::Instance) Stage::Instance->Decide(playerWon);
 }
 
-void MissionContext::Fail(const std::string& reason) const {
+void MissionContext::Fail(const Json& reason) const {
   if (!IsInCharge() || !Stage::Instance || Stage::Instance->gameOverDone) return;
   Decide(false);
-  if (!reason.empty()) Stage::Instance->defeatReasonKey = reason;
+  if (reason.IsString() && !reason.AsString().empty()) Stage::Instance->defeatReasonKey = ScriptValue::ToLabel(reason);
 }
 
 void MissionContext::StartConquest(double x, double z, double radius, float tickets, float timeLimitSeconds) const {

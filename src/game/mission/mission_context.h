@@ -12,6 +12,7 @@
 namespace velkor {
 
 class IUnit;
+class Json;
 class MissionObjectDatabase;
 class SceneObject;
 class SpawnableUnitDatabase;
@@ -63,8 +64,9 @@ class MissionContext {
   void Survive(float seconds);
   void Manual() { SetGoal(WinConditionType::Manual); }
   void Win() const { Decide(true); }
-  /// `reason`, if given, is the key of the words with which the defeat screen says why the match was lost.
-  void Fail(const std::string& reason) const;
+  /// `reason`, if it is text, is the key of the words with which the defeat screen says why the match was lost, or
+  /// those words themselves. Anything else, such as the event that a handler is given, names no reason.
+  void Fail(const Json& reason) const;
   void StartConquest(double x, double z, double radius, float tickets, float timeLimitSeconds) const;
   void StartSpotting(double x, double z, double radius) const;
 

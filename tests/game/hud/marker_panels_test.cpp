@@ -23,6 +23,12 @@ namespace {
 
 constexpr float WORDS_HALF_WIDTH = 120;  // the widest line of a marker's words
 
+/// The markers over the player's view, once the stage's HUD has given his seat its own.
+Ref<GeneralHUD> PlayersMarkers() {
+  const auto seat = StageUI::PlayerSeat();
+  return seat && seat->generalHUD ? seat->generalHUD->GetComponent<GeneralHUD>() : nullptr;
+}
+
 /// A mark just under a line of words, at each share of the line's width from its middle: its words, or failing them its
 /// callout, keep off the line. It may go without either.
 void ExpectWordsOffTheLine(GeneralHUD& markers, const GeneralHUD::Marker& marker, const Rect& line,
@@ -212,15 +218,14 @@ TEST_F(MarkerWordsBesidePanels, KeepTheirWordsOffTheWavesLine) {
 TEST(MarkerPointerWords, KeepOffTheHeadingTape) {
   TestGame game;
   game.StartMatch({.mode = GamePlayMode::Air2AirBattle, .vehicle = "f-16"});
-  const auto hudOf = [] {
-    const auto seat = StageUI::PlayerSeat();
-    return seat && seat->generalHUD ? seat->generalHUD->GetComponent<GeneralHUD>() : nullptr;
-  };
   ASSERT_TRUE(game.RunUntil(
-      [&] { return hudOf() && TestGame::PlayerUnit() && HudAdvancedScript::ShownFor(TestGame::PlayerUnit()->Node()); },
+      [&] {
+        return PlayersMarkers() && TestGame::PlayerUnit() &&
+               HudAdvancedScript::ShownFor(TestGame::PlayerUnit()->Node());
+      },
       10));
   Layout::Flush();
-  const auto markers = hudOf();
+  const auto markers = PlayersMarkers();
   markers->ListPanels();
   markers->BeginLabels();  // no mark's words of the last frame in the way
   const auto band = markers->HeadingBand();
@@ -251,14 +256,10 @@ TEST(MarkerPointerWords, KeepOffTheDroneDisplaysReadouts) {
   TestGame game;
   game.StartMatch({.mode = GamePlayMode::FPV_Drone});
   ASSERT_TRUE(game.LaunchDrone());
-  const auto hudOf = [] {
-    const auto seat = StageUI::PlayerSeat();
-    return seat && seat->generalHUD ? seat->generalHUD->GetComponent<GeneralHUD>() : nullptr;
-  };
   ASSERT_TRUE(game.RunUntil(
-      [&] { return hudOf() && FPVDroneOSD::Current() && !FPVDroneOSD::Current()->WordAreas().empty(); }, 10));
+      [&] { return PlayersMarkers() && FPVDroneOSD::Current() && !FPVDroneOSD::Current()->WordAreas().empty(); }, 10));
   Layout::Flush();
-  const auto markers = hudOf();
+  const auto markers = PlayersMarkers();
   markers->ListPanels();
   markers->BeginLabels();  // no mark's words of the last frame in the way
   const auto readouts = markers->DisplayWords();
@@ -290,13 +291,10 @@ TEST(MarkerFrames, PushTheDroneDisplaysArrowHomeAside) {
   TestGame game;
   game.StartMatch({.mode = GamePlayMode::FPV_Drone});
   ASSERT_TRUE(game.LaunchDrone());
-  const auto hudOf = [] {
-    const auto seat = StageUI::PlayerSeat();
-    return seat && seat->generalHUD ? seat->generalHUD->GetComponent<GeneralHUD>() : nullptr;
-  };
-  ASSERT_TRUE(game.RunUntil([&] { return hudOf() && !hudOf()->Markers().empty() && FPVDroneOSD::Current(); }, 10));
+  ASSERT_TRUE(game.RunUntil(
+      [&] { return PlayersMarkers() && !PlayersMarkers()->Markers().empty() && FPVDroneOSD::Current(); }, 10));
   Layout::Flush();
-  const auto markers = hudOf();
+  const auto markers = PlayersMarkers();
   const auto osd = FPVDroneOSD::Current();
   UiRect &marksSpace = UiRect::Of(markers->Node()), &osdSpace = UiRect::Of(osd->Node());
   const auto inMarksSpace = [&](const Rect& area) {
@@ -336,12 +334,8 @@ TEST(MarkerFrames, PushTheDroneDisplaysArrowHomeAside) {
 TEST(MarkerWords, KeepOffAScriptsBanner) {
   TestGame game;
   game.StartMatch({.mode = GamePlayMode::DroneDefense});
-  const auto hudOf = [] {
-    const auto seat = StageUI::PlayerSeat();
-    return seat && seat->generalHUD ? seat->generalHUD->GetComponent<GeneralHUD>() : nullptr;
-  };
   const auto banner = [&]() -> std::optional<Rect> {
-    const auto markers = hudOf();
+    const auto markers = PlayersMarkers();
     if (!markers || markers->Markers().empty()) return std::nullopt;
     Layout::Flush();
     markers->ListPanels();
@@ -350,7 +344,7 @@ TEST(MarkerWords, KeepOffAScriptsBanner) {
     return *std::ranges::min_element(lines, {}, &Rect::y);  // the lower of the two
   };
   ASSERT_TRUE(game.RunUntil([&] { return banner().has_value(); }, 10)) << "the wave's line and the banner";
-  const auto markers = hudOf();
+  const auto markers = PlayersMarkers();
   const Rect line = *banner();
   EXPECT_GT(line.width, 200) << "as wide as its words";
 

@@ -120,17 +120,31 @@ TEST_F(ResultFigures, SayThatTheAircraftCrashed) {
   EXPECT_EQ(result->causeText->GetText(), "Crashed");
 }
 
-// A crew that lets the missiles through loses with its vehicle whole: the defeat says why, not nothing.
+// A crew that lets the missiles through loses with its vehicle whole: the defeat says why, not nothing; nor that he
+// left, if he quits from the pause screen in the seconds between the loss and its result.
 TEST_F(ResultFigures, SayThatTheMissilesGotThrough) {
-  game.StartMatch({.mode = GamePlayMode::MissileWaveDefense});
-  const auto player = TestGame::PlayerUnit();
-  ASSERT_TRUE(player);
-  ASSERT_TRUE(game.RunUntil([] { return Panel() == "Result"; }, 200)) << "the missiles fall on an idle crew's target";
-  ASSERT_TRUE(player->IsAlive());
-  ASSERT_FALSE(Stage::Instance->PlayerWon());
-  const auto result = FindComponent<ResultUI>();
-  EXPECT_TRUE(result->causeText->Node().IsActive());
-  EXPECT_EQ(result->causeText->GetText(), "Too many missiles got through");
+  for (const bool quits : {false, true}) {
+    SCOPED_TRACE(quits ? "quits once lost" : "waits");
+    game.StartMatch({.mode = GamePlayMode::MissileWaveDefense});
+    const auto player = TestGame::PlayerUnit();
+    ASSERT_TRUE(player);
+    ASSERT_TRUE(game.RunUntil([] { return Stage::Instance->gameOverDone; }, 200))
+        << "the missiles fall on an idle crew's target";
+    if (quits) {
+      ASSERT_NE(Panel(), "Result");
+      PauseUI::PauseGame();
+      game.Step();
+      Click("Quit match");
+    }
+    ASSERT_TRUE(game.RunUntil([] { return Panel() == "Result"; }, 10));
+    ASSERT_TRUE(player->IsAlive());
+    ASSERT_FALSE(Stage::Instance->PlayerWon());
+    const auto result = FindComponent<ResultUI>();
+    EXPECT_TRUE(result->causeText->Node().IsActive());
+    EXPECT_EQ(result->causeText->GetText(), "Too many missiles got through");
+    Click("Back");
+    ASSERT_TRUE(game.RunUntil([] { return Panel() == "Main"; }, 10));
+  }
 }
 
 // A mode whose script decides the loss with the player's unit whole says why: the gunship's column got away, the armour

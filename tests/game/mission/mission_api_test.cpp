@@ -164,6 +164,32 @@ TEST_F(Mission, AWingmanFormsUpOnItsLeaderAndBreaksOffForABandit) {
   EXPECT_NE(wing->state, FighterState::Formation);
 }
 
+// A loss may name its cause in words of the script's own, cut to a label's length; `fail` handed over as a handler,
+// which is given the event, names none, rather than showing the event on the defeat screen.
+TEST_F(Mission, ALossNamesItsCauseOnlyInWords) {
+  Play("mission.manual(); globalThis.gate = world.create('empty', {collider: 'trigger', colliderRadius: 3});");
+  const std::string longWords(ScriptValue::MAX_TEXT_LENGTH + 10, 'w');
+  const struct {
+    std::string call, reason;
+  } cases[] = {{"mission.fail()", ""},
+               {"mission.fail('Result-ColumnGotAway')", "Result-ColumnGotAway"},
+               {"mission.fail('The bridge fell')", "The bridge fell"},
+               {"mission.fail(null)", ""},
+               {"mission.fail(7)", ""},
+               {"mission.fail({k: 'click', h: gate.h})", ""},
+               {fmt::format("mission.fail('{}')", longWords), longWords.substr(0, ScriptValue::MAX_TEXT_LENGTH)}};
+  for (const auto& [call, reason] : cases) {
+    SCOPED_TRACE(call.substr(0, 60));
+    Stage::Instance->defeatReasonKey.clear();
+    Stage::Instance->winFlag = true;
+    Js(call);
+    EXPECT_FALSE(Stage::Instance->winFlag);
+    EXPECT_TRUE(Stage::Instance->winConditionManual);
+    const std::string& named = Stage::Instance->defeatReasonKey;
+    EXPECT_TRUE(named == reason) << named.substr(0, 60) << " of " << named.size() << " bytes";
+  }
+}
+
 TEST_F(Mission, APresentingPeerNeitherSpawnsNorDecides) {
   TessarelJSConverter::PresentationMode() = true;
   Converter().ParseMapName(
@@ -211,7 +237,7 @@ TEST_F(Mission, PhrasesFollowThePlayersLanguageAndTextStaysAsWritten) {
 // A banner, status line or counter of the game's own missions that is no key would show in English to everyone, and
 // a misspelt key as the key itself.
 TEST_F(Mission, TheGamesOwnMissionsSayEverythingThroughTheStringTables) {
-  const std::regex phrase(R"re((?:announce\(|status\(|call:|destroyAll\([^,]+,)\s*\[?\s*'([^']*)')re");
+  const std::regex phrase(R"re((?:announce\(|status\(|call:|fail\(|destroyAll\([^,]+,)\s*\[?\s*'([^']*)')re");
   const std::regex key(R"re('((?:Mission|Hud)-\w+)')re");
   const auto scripts = Assets::List("missions", ".js");
   ASSERT_GE(scripts.size(), 14u);

@@ -71,7 +71,9 @@ Task<> PauseUI::Quit() {
   ResumeGame();
   co_await Seconds(QUIT_DELAY);
   if (!stage) co_return;
-  stage->defeatReasonKey = "Result-Left";
+  // A match already decided, whose result is still to open, was lost or won for its own reason.
+  const bool decided = stage->isGameOver || stage->winConditionManual;
+  if (!decided) stage->defeatReasonKey = "Result-Left";
   stage->forceQuitFlag = true;
 }
 

@@ -19,7 +19,7 @@ struct ScriptParameter {
 
 namespace detail {
 
-/// The argument at `index`, or what stands in for it. Only text and units may be null.
+/// The argument at `index`, or what stands in for it. Only text, units and values taken as they come may be null.
 const Json& ArgumentFor(const ScriptParameter& parameter, const ScriptArgs& args, int index, bool nullable);
 Ref<IUnit> UnitArgument(const Json& token, const HandleTable& handles);
 
@@ -42,6 +42,8 @@ T Convert(const ScriptParameter& parameter, const ScriptArgs& args, int index) {
     return member;
   } else if constexpr (std::same_as<T, std::string>) {
     return value.IsNull() ? "" : ToText(value);
+  } else if constexpr (std::same_as<T, Json>) {
+    return value;
   } else {
     return UnitArgument(value, args.handles);
   }
