@@ -11,6 +11,7 @@
 #include "game/core/runtime/seat_system.h"
 #include "game/core/stage/spawn_manager.h"
 #include "game/core/terrain/terrain_surface.h"
+#include "game/hud/camera/camera_manager.h"
 #include "game/progress/item.h"
 #include "game/units/ground/geared_vehicle_cast_batcher.h"
 #include "game/units/ground/geared_vehicle_physics.h"
@@ -293,6 +294,23 @@ TEST_F(GroundVehicle, AShipExchangesItsCloseInWeapon) {
   EXPECT_EQ(std::ranges::count(weapons->alwaysReadyTurrets, second), 1);
   EXPECT_EQ(second->Unit(), unit);
   EXPECT_LT(Distance(second->Position(), unit->ciwsPosition->Position()), 0.01f);
+}
+
+// What is aimed at and marked on a vehicle is the middle of its body, not the foot of it on the ground: a sight laid
+// on the middle of its mark meets the hull, not the earth before it.
+TEST_F(GroundVehicle, IsAimedAtAndMarkedAtItsBodyNotItsFootOnTheGround) {
+  for (const std::string_view id : {"t-72", "m1-abrams", "apc-2", "humvee", "hemtt", "shilka"}) {
+    const auto vehicle = SpawnUnit<GroundUnit>(id, {0, 0, 0});
+    Run(0.3f);
+    const Bounds drawn = DrawnBounds(vehicle->Node());
+    ASSERT_FALSE(drawn.IsEmpty()) << id;
+    EXPECT_TRUE(drawn.Contains(vehicle->AimPoint())) << id;
+    const float rise = (vehicle->AimPoint().y - drawn.min.y) / drawn.Size().y;
+    EXPECT_GT(rise, 0.25f) << id;
+    EXPECT_LT(rise, 0.75f) << id;
+    Destroy(vehicle->Node());
+    Step();
+  }
 }
 
 TEST_F(GroundVehicle, ATanksDriverStartsOnAShellOfTheMainGun) {
