@@ -8,14 +8,28 @@
 
 namespace velkor {
 
+/// Opens the arena in `game`, with the game's cameras.
+inline void OpenCameraArena(TestGame& game) {
+  game.OpenArena();
+  game.Spawn("game/cameras");
+}
+
+/// The ships that a player sails.
+inline constexpr std::string_view PLAYER_SHIPS[] = {"frigate", "destroyer-class"};
+
+/// Opens the arena with the game's cameras in `game` and puts the player aboard `ship`, on the water at its middle.
+inline Ref<IUnit> BoardShip(TestGame& game, std::string_view ship) {
+  OpenCameraArena(game);
+  return game.SpawnUnit(ship, {0, 1, 0}, Team::Blue, SeatUser::Player);
+}
+
 /// The arena with the game's cameras.
 class CameraTest : public testing::Test {
  protected:
   using enum GameCameraType;
 
   CameraTest() {
-    game.OpenArena();
-    game.Spawn("game/cameras");
+    OpenCameraArena(game);
     cameras = CameraManager::Instance;
   }
 

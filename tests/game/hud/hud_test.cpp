@@ -67,6 +67,7 @@
 #include "game/weapons/sensors/sensor_hit.h"
 #include "game/weapons/sensors/sensor_kel.h"
 #include "game/weapons/sensors/unit_sensor.h"
+#include "tests/game/hud/camera_test_game.h"
 #include "tests/game/support/test_game.h"
 
 namespace velkor {
@@ -78,8 +79,7 @@ using testing::HasSubstr;
 class Hud : public testing::Test {
  protected:
   void Seat(std::string_view vehicle) {
-    game.OpenArena();
-    game.Spawn("game/cameras");
+    OpenCameraArena(game);
     own = game.SpawnUnit(vehicle, {0, 1, 0}, Team::Blue, SeatUser::Player);
     own->autoLockOnEnabled = false;
     CameraManager::Instance->SetCamera(own->seatSystem->GetPlayerSeat());
@@ -475,8 +475,7 @@ TEST_F(Hud, TheLeadMarkStandsWhereTheRoundsMeetTheLockedAircraft) {
 // so it stands on a still vehicle, ahead of a moving one by how far it goes while the chosen cannon's shells get there,
 // and is gone once tracking stops or the vehicle is a wreck.
 TEST_F(Hud, AtTheGunshipsGunsTheLeadMarkLeadsTheTrackedVehicle) {
-  game.OpenArena();
-  game.Spawn("game/cameras");
+  OpenCameraArena(game);
   own = game.SpawnUnit("ac-130", {0, 1200, 0}, Team::Blue, SeatUser::Player);
   own->seatSystem->PlayerSwitchToNextSeat();
   const auto gunship = AC130::GetActivePlayerAC130();
@@ -629,11 +628,9 @@ TEST_F(Hud, AHelicoptersTwoHeightsGoByTwoNames) {
 // it. The first view circles the ship over its masts: whichever way the guns turn, and however high they look, the ship
 // is in the picture, and the crosshair, laid by the gun, is where the view looks.
 TEST(ShipGunner, FirstViewCirclesTheWholeShipOverItsMastsAlongTheGuns) {
-  for (const std::string_view ship : {"frigate", "destroyer-class"}) {
+  for (const std::string_view ship : PLAYER_SHIPS) {
     TestGame game;
-    game.OpenArena();
-    game.Spawn("game/cameras");
-    const auto own = game.SpawnUnit(ship, {0, 1, 0}, Team::Blue, SeatUser::Player);
+    const auto own = BoardShip(game, ship);
     const auto hud = game.Spawn("hud/stage/stage")->GetComponent<StageUI>();
     const auto gunner = own->seatSystem->PlayerSwitchToNextSeat();
     ASSERT_TRUE(gunner && gunner->SeatType() == InputSeatType::Gunner) << ship;
@@ -643,8 +640,7 @@ TEST(ShipGunner, FirstViewCirclesTheWholeShipOverItsMastsAlongTheGuns) {
     ASSERT_TRUE(place) << ship;
     EXPECT_LT(place->Length(), Crosshair::TRAILING) << ship << ": the guns are laid where the view looks";
 
-    Bounds drawn;
-    for (const auto renderer : own->Node().GetComponentsInChildren<Renderer>()) drawn.Include(renderer->WorldBounds());
+    const Bounds drawn = DrawnBounds(own->Node());
     ASSERT_GT(drawn.Size().y, 20) << ship;
     const auto aim = CameraManager::Instance->GetVirtualCameraPOV();
     for (const float heading : {0, 90, 180, 270}) {
@@ -669,9 +665,7 @@ TEST(ShipGunner, FirstViewCirclesTheWholeShipOverItsMastsAlongTheGuns) {
 // Beside a ship's close-in gun, its domes and drums filled half the close view. That view looks over the gun's top.
 TEST(ShipGunner, CloseViewLooksOverTheGun) {
   TestGame game;
-  game.OpenArena();
-  game.Spawn("game/cameras");
-  const auto own = game.SpawnUnit("frigate", {0, 1, 0}, Team::Blue, SeatUser::Player);
+  const auto own = BoardShip(game, "frigate");
   ASSERT_TRUE(own->seatSystem->PlayerSwitchToNextSeat());
   game.Run(0.5f);
   CameraManager::Instance->SetCameraByType(GameCameraType::CIWS_TPS_LEFT_CLOSE);

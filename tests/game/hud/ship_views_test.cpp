@@ -10,6 +10,7 @@
 #include "game/hud/camera/camera_types.h"
 #include "game/units/ground/ground_unit.h"
 #include "game/weapons/guns/turret.h"
+#include "tests/game/hud/camera_test_game.h"
 #include "tests/game/support/test_game.h"
 
 namespace velkor {
@@ -54,11 +55,9 @@ std::optional<float> DrawnAlong(const SceneObject& root, const SceneObject& skip
 // muzzle and the sight as soon as they looked forward along the ship, where the gun also has to look. Those views see
 // the sea ahead over them.
 TEST(ShipViews, FromTheAfterGunTheMuzzleAndSightSeeOverTheShipAhead) {
-  for (const std::string_view ship : {"frigate", "destroyer-class"}) {
+  for (const std::string_view ship : PLAYER_SHIPS) {
     TestGame game;
-    game.OpenArena();
-    game.Spawn("game/cameras");
-    const auto own = game.SpawnUnit(ship, {0, 1, 0}, Team::Blue, SeatUser::Player);
+    const auto own = BoardShip(game, ship);
     const auto gun = own->GetComponent<GroundUnit>()->ciws;
     ASSERT_TRUE(gun) << ship;
     ASSERT_LT(gun->Node().Position().z, 0) << ship << ": the gun stands aft";

@@ -6,6 +6,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui.h"
 #include "game/core/services/online.h"
+#include "game/core/stage/stage.h"
 #include "game/core/velkor.h"
 #include "game/menus/navigation/ui_state_manager.h"
 #include "tests/game/support/test_game.h"
@@ -49,6 +50,19 @@ class MenuGame : public testing::Test {
   }
 
   static const std::string& Panel() { return UIStateManager::Instance->CurrentPanel(); }
+
+  /// Ends the running match at once, won or lost, as its stage does once the outcome is paid for: the result opens.
+  static void OpenResult(bool won) {
+    Stage::Instance->won = won;
+    Stage::Instance->isGameOver = Stage::Instance->gameOverDone = true;
+    Velkor::Instance->OnGameOver(won, false);
+  }
+
+  /// From the result back to the main menu, where the next match starts.
+  void BackToMain() {
+    Click("Back");
+    ASSERT_TRUE(game.RunUntil([] { return Panel() == "Main"; }, 10));
+  }
 
   static int CountShown(std::string_view words) {
     return static_cast<int>(

@@ -15,7 +15,14 @@
 
 namespace velkor {
 
-using ResultFigures = MenuGame;
+class ResultFigures : public MenuGame {
+ protected:
+  /// The words that the result gives as the cause of a defeat; empty where it gives none.
+  static std::string Cause() {
+    const auto cause = FindComponent<ResultUI>()->causeText;
+    return cause->Node().IsActive() ? cause->GetText() : "";
+  }
+};
 
 // Whatever seat the player ended in, the result names the vehicle; a drone that he was flying as the match ended,
 // not the soldier who sent it up.
@@ -34,15 +41,13 @@ TEST_F(ResultFigures, NameTheVehicleNotTheSeat) {
     if (flying) ASSERT_TRUE(game.LaunchDrone());
     const auto player = TestGame::PlayerUnit();
     ASSERT_TRUE(player);
-    Stage::Instance->won = Stage::Instance->isGameOver = Stage::Instance->gameOverDone = true;
-    Velkor::Instance->OnGameOver(true, false);
+    OpenResult(true);
     ASSERT_EQ(Panel(), "Result");
     const auto result = FindComponent<ResultUI>();
     EXPECT_EQ(result->equipmentText->GetText(), vehicle.empty() ? player->unitName : std::string(vehicle));
     if (const auto ship = player->GetComponent<GroundUnit>(); ship && ship->ciws)
       EXPECT_NE(result->equipmentText->GetText(), ship->ciws->nameOnHUD) << "the seat is not the vehicle";
-    Click("Back");
-    ASSERT_TRUE(game.RunUntil([] { return Panel() == "Main"; }, 10));
+    BackToMain();
   }
 }
 
@@ -52,13 +57,11 @@ TEST_F(ResultFigures, ShowInterceptsOnlyWhereThereAreAnyToMake) {
        {std::pair{GamePlayMode::DroneDefense, false}, {GamePlayMode::Classic_Navy2Air_Easy, true}}) {
     SCOPED_TRACE(EnumName(mode));
     game.StartMatch({.mode = mode});
-    Stage::Instance->won = Stage::Instance->isGameOver = Stage::Instance->gameOverDone = true;
-    Velkor::Instance->OnGameOver(true, false);
+    OpenResult(true);
     ASSERT_EQ(Panel(), "Result");
     const auto result = FindComponent<ResultUI>();
     EXPECT_EQ(result->missileOrBombKillText->Node().Parent()->IsActive(), shown);
-    Click("Back");
-    ASSERT_TRUE(game.RunUntil([] { return Panel() == "Main"; }, 10));
+    BackToMain();
   }
 }
 
@@ -68,17 +71,13 @@ TEST_F(ResultFigures, SayWhatDestroyedThePlayer) {
   const auto player = TestGame::PlayerUnit();
   ASSERT_TRUE(game.RunUntil([] { return Panel() == "Result"; }, 200)) << "the swarm overwhelms an idle crew";
   ASSERT_TRUE(!player->IsAlive() && player->killedBy);
-  const auto result = FindComponent<ResultUI>();
-  EXPECT_TRUE(result->causeText->Node().IsActive());
-  EXPECT_EQ(result->causeText->GetText(), "Destroyed by " + player->killedBy->unitName);
-  Click("Back");
-  ASSERT_TRUE(game.RunUntil([] { return Panel() == "Main"; }, 10));
+  EXPECT_EQ(Cause(), "Destroyed by " + player->killedBy->unitName);
+  BackToMain();
 
   game.StartMatch({.mode = GamePlayMode::Ground2Air_Drone_Wave});
-  Stage::Instance->won = Stage::Instance->isGameOver = Stage::Instance->gameOverDone = true;
-  Velkor::Instance->OnGameOver(true, false);
+  OpenResult(true);
   ASSERT_EQ(Panel(), "Result");
-  EXPECT_FALSE(result->causeText->Node().IsActive());
+  EXPECT_EQ(Cause(), "");
 }
 
 // The time shown is the match's own: a pause, frames too slow to keep up and the wait before the result all leave it
@@ -115,9 +114,7 @@ TEST_F(ResultFigures, SayThatTheAircraftCrashed) {
   ASSERT_TRUE(player);
   player->Dead({});  // as the ground's touch kills it
   ASSERT_TRUE(game.RunUntil([] { return Panel() == "Result"; }, 30));
-  const auto result = FindComponent<ResultUI>();
-  EXPECT_TRUE(result->causeText->Node().IsActive());
-  EXPECT_EQ(result->causeText->GetText(), "Crashed");
+  EXPECT_EQ(Cause(), "Crashed");
 }
 
 // A crew that lets the missiles through loses with its vehicle whole: the defeat says why, not nothing; nor that he
@@ -139,11 +136,8 @@ TEST_F(ResultFigures, SayThatTheMissilesGotThrough) {
     ASSERT_TRUE(game.RunUntil([] { return Panel() == "Result"; }, 10));
     ASSERT_TRUE(player->IsAlive());
     ASSERT_FALSE(Stage::Instance->PlayerWon());
-    const auto result = FindComponent<ResultUI>();
-    EXPECT_TRUE(result->causeText->Node().IsActive());
-    EXPECT_EQ(result->causeText->GetText(), "Too many missiles got through");
-    Click("Back");
-    ASSERT_TRUE(game.RunUntil([] { return Panel() == "Main"; }, 10));
+    EXPECT_EQ(Cause(), "Too many missiles got through");
+    BackToMain();
   }
 }
 
@@ -175,11 +169,8 @@ TEST_F(ResultFigures, SayWhyTheScriptEndedTheMatch) {
     ASSERT_TRUE(game.RunUntil([] { return Panel() == "Result"; }, 900)) << "an idle player runs out of time";
     ASSERT_TRUE(player->IsAlive());
     ASSERT_FALSE(Stage::Instance->PlayerWon());
-    const auto result = FindComponent<ResultUI>();
-    EXPECT_TRUE(result->causeText->Node().IsActive());
-    EXPECT_EQ(result->causeText->GetText(), said);
-    Click("Back");
-    ASSERT_TRUE(game.RunUntil([] { return Panel() == "Main"; }, 10));
+    EXPECT_EQ(Cause(), said);
+    BackToMain();
   }
 }
 
@@ -194,11 +185,8 @@ TEST_F(ResultFigures, SayThatThePlayerLeft) {
     game.Step();
     Click("Quit match");
     ASSERT_TRUE(game.RunUntil([] { return Panel() == "Result"; }, 10));
-    const auto result = FindComponent<ResultUI>();
-    EXPECT_EQ(result->causeText->Node().IsActive(), said);
-    if (said) EXPECT_EQ(result->causeText->GetText(), "You left the match");
-    Click("Back");
-    ASSERT_TRUE(game.RunUntil([] { return Panel() == "Main"; }, 10));
+    EXPECT_EQ(Cause(), said ? "You left the match" : "");
+    BackToMain();
   }
 }
 
@@ -225,9 +213,7 @@ TEST_F(ResultFigures, SayThatTheOperatorWasCaughtInHisOwnBlast) {
       30));
   ASSERT_FALSE(operatorSoldier->IsAlive()) << "the drone came down beside him";
   ASSERT_TRUE(game.RunUntil([] { return Panel() == "Result"; }, 30));
-  const auto result = FindComponent<ResultUI>();
-  EXPECT_TRUE(result->causeText->Node().IsActive());
-  EXPECT_EQ(result->causeText->GetText(), "Caught in your own blast");
+  EXPECT_EQ(Cause(), "Caught in your own blast");
 }
 
 // The hit rate is of rounds fired, and a match won by drones alone, with no round fired, has one of 0, in the same
@@ -244,12 +230,10 @@ TEST_F(ResultFigures, ShowTheHitRateOfRoundsFired) {
     ASSERT_TRUE(player);
     player->shootCount = shots;
     player->hitCount = hits;
-    Stage::Instance->won = Stage::Instance->isGameOver = Stage::Instance->gameOverDone = true;
-    Velkor::Instance->OnGameOver(true, false);
+    OpenResult(true);
     ASSERT_EQ(Panel(), "Result");
     EXPECT_EQ(FindComponent<ResultUI>()->hitRateText->GetText(), shown);
-    Click("Back");
-    ASSERT_TRUE(game.RunUntil([] { return Panel() == "Main"; }, 10));
+    BackToMain();
   }
 }
 
@@ -258,15 +242,13 @@ TEST_F(ResultFigures, CallLeavingFreeRoamNeitherVictoryNorDefeat) {
   for (const auto [mode, decided] : {std::pair{GamePlayMode::Freeroam, false}, {GamePlayMode::Air2AirBattle, true}}) {
     SCOPED_TRACE(EnumName(mode));
     game.StartMatch({.mode = mode});
-    Stage::Instance->isGameOver = Stage::Instance->gameOverDone = true;
-    Velkor::Instance->OnGameOver(false, false);
+    OpenResult(false);
     ASSERT_EQ(Panel(), "Result");
     const auto result = FindComponent<ResultUI>();
     EXPECT_FALSE(result->victory->IsActive());
     EXPECT_EQ(result->defeat->IsActive(), decided);
-    EXPECT_FALSE(result->causeText->Node().IsActive());
-    Click("Back");
-    ASSERT_TRUE(game.RunUntil([] { return Panel() == "Main"; }, 10));
+    EXPECT_EQ(Cause(), "");
+    BackToMain();
   }
 }
 
@@ -283,8 +265,7 @@ TEST_F(ResultFigures, LieOverAQuietScene) {
     }
     const Ref<IUnit> flown = TestGame::PlayerUnit();
     ASSERT_TRUE(game.RunUntil([] { return TestGame::NearestEnemy() != nullptr; }, 30)) << "the crew has a target";
-    Stage::Instance->isGameOver = Stage::Instance->gameOverDone = true;
-    Velkor::Instance->OnGameOver(false, false);
+    OpenResult(false);
     ASSERT_EQ(Panel(), "Result");
     EXPECT_FALSE(FPVDroneOSD::Current());
 
@@ -299,8 +280,7 @@ TEST_F(ResultFigures, LieOverAQuietScene) {
         20);
     EXPECT_FALSE(goggles);
     EXPECT_FALSE(handedOver) << "to a drone sent up after the end";
-    Click("Back");
-    ASSERT_TRUE(game.RunUntil([] { return Panel() == "Main"; }, 10));
+    BackToMain();
   }
 }
 

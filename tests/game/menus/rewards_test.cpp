@@ -43,9 +43,7 @@ class Rewards : public MenuGame {
     game.StartMatch(request);
     InventoryWrapper::AddCurrency(Stage::Instance->reward = gold);
     StatsWrapper::AddExp(static_cast<float>(Stage::Instance->expReward = experience));
-    Stage::Instance->won = won;
-    Stage::Instance->isGameOver = Stage::Instance->gameOverDone = true;
-    Velkor::Instance->OnGameOver(won, false);
+    OpenResult(won);
   }
 
   template <class T>
@@ -107,8 +105,7 @@ TEST_F(Rewards, OnlyAWinFlownRealisticallyInAJetShowsItsBonus) {
         }
       }
     }
-    Click("Back");
-    ASSERT_TRUE(game.RunUntil([] { return Panel() == "Main"; }, 10));
+    BackToMain();
   }
 }
 
