@@ -355,13 +355,38 @@ TEST(MarkerPointer, AMarkAboutDeadAsternKeepsItsSide) {
            Step{{-900, 0, -3000}, -1},                             // clearly left
            Step{{50, 0, 3000}, 1},                                 // ahead, right of the nose
        }) {
-    const Vec2 way = GeneralHUD::PointerWay(local, side);
+    const Vec2 way = GeneralHUD::PointerWay(local, side, false);
     EXPECT_EQ(side, expected) << local.x << " " << local.z;
     EXPECT_EQ(Sign(way.x), expected) << local.x << " " << local.z;
     EXPECT_NEAR(way.Length(), 1, 1e-4f);
   }
   side = 0;
-  EXPECT_EQ(Sign(GeneralHUD::PointerWay({30, 0, -3000}, side).x), 1) << "a new mark takes the nearer turn";
+  EXPECT_EQ(Sign(GeneralHUD::PointerWay({30, 0, -3000}, side, false).x), 1) << "a new mark takes the nearer turn";
+}
+
+// A jet turns by rolling and pulling. Its arrowhead to a bandit behind points where the bandit lies about the nose, so
+// that rolling toward it brings it round to the top, where a pull meets the bandit: it never stays on the side the
+// jet is rolling to. Dead astern, where any way is as short, it asks for the pull.
+TEST(MarkerPointer, AJetRolledTowardAMarkBehindFindsItOverhead) {
+  const Vec3 eye{0, 1000, 0}, behindLeft = eye + Vec3{-1000, 0, -3000};
+  float side = 0;
+  for (const float roll : {0.0f, 30.0f, 60.0f, 90.0f}) {
+    // Rolled left by `roll`: the right wing rises.
+    const Vec3 right{CosDeg(roll), SinDeg(roll), 0};
+    const Vec2 way = GeneralHUD::PointerWay(GeneralHUD::PointerLocal(eye, Vec3::FORWARD, right, behindLeft, true), side,
+                                            /*flying=*/true);
+    EXPECT_NEAR(Atan2Deg(way.y, -way.x), roll, 4) << "rolled " << roll << ": the arrowhead turns with the roll";
+  }
+  for (const auto& [local, expected] : {
+           std::pair{Vec3{0, 0, -3000}, Vec2{0, 1}},      // dead astern: pull
+           std::pair{Vec3{0, 300, -3000}, Vec2{0, 1}},    // above the tail
+           std::pair{Vec3{0, -600, -3000}, Vec2{0, -1}},  // well below it
+           std::pair{Vec3{400, 0, 2000}, Vec2{1, 0}},     // ahead and to the right
+       }) {
+    float anySide = 0;
+    const Vec2 way = GeneralHUD::PointerWay(local, anySide, true);
+    EXPECT_LT(Distance(way, expected), 0.05f) << local.x << " " << local.y << " " << local.z;
+  }
 }
 
 // On foot or at a turret the view turns about the vertical and tilts, and cannot tilt past straight up. Tilted
@@ -394,7 +419,7 @@ TEST(MarkerPointer, PointsAnUprightViewTheWayItCanTurn) {
            Case{"level on a slope, mark ahead above", leaningForward(0, 3), leaning(3), aheadRight, 1, 1},
        }) {
     float side = 0;
-    const Vec2 way = GeneralHUD::PointerWay(GeneralHUD::PointerLocal(eye, forward, right, target, false), side);
+    const Vec2 way = GeneralHUD::PointerWay(GeneralHUD::PointerLocal(eye, forward, right, target, false), side, false);
     EXPECT_EQ(Sign(way.x), x) << view;
     EXPECT_EQ(Sign(way.y), y) << view;
   }
@@ -404,7 +429,7 @@ TEST(MarkerPointer, PointsAnUprightViewTheWayItCanTurn) {
     Vec2 last;
     for (float rise = 0; rise <= 4; rise += 0.25f) {
       const Vec2 way = GeneralHUD::PointerWay(
-          GeneralHUD::PointerLocal(eye, leaningForward(pitch, rise), leaning(rise), behindLeft, false), side);
+          GeneralHUD::PointerLocal(eye, leaningForward(pitch, rise), leaning(rise), behindLeft, false), side, false);
       if (rise > 0) EXPECT_LT(Distance(way, last), 0.05f) << "tilted " << pitch << ", leaning " << rise;
       last = way;
     }
@@ -422,10 +447,10 @@ TEST(MarkerPointer, PointsAnUprightViewTheWayItCanTurn) {
   const Vec3 climb = tilted(60), wingsUp = Cross(climb, Vec3::RIGHT);
   float levelSide = 0, rolledSide = 0;
   const Vec2 wingsLevel =
-      GeneralHUD::PointerWay(GeneralHUD::PointerLocal(eye, climb, Vec3::RIGHT, behindLeft, true), levelSide);
+      GeneralHUD::PointerWay(GeneralHUD::PointerLocal(eye, climb, Vec3::RIGHT, behindLeft, true), levelSide, true);
   const Vec2 wingsRolled = GeneralHUD::PointerWay(
-      GeneralHUD::PointerLocal(eye, climb, Vec3::RIGHT * CosDeg(5) + wingsUp * SinDeg(5), behindLeft, true),
-      rolledSide);
+      GeneralHUD::PointerLocal(eye, climb, Vec3::RIGHT * CosDeg(5) + wingsUp * SinDeg(5), behindLeft, true), rolledSide,
+      true);
   EXPECT_EQ(Sign(wingsLevel.y), Sign(wingsRolled.y)) << "a jet climbing with a mark behind";
 
   // The view is an aircraft's when the player flies one, or when the camera follows one, as a spectator's may.

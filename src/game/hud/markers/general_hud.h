@@ -122,7 +122,8 @@ class GeneralHUD final : public Graphic {
   /// Which way, on the screen, the arrowhead to a mark out of view points, from where the mark lies in the camera's
   /// space. `side` is the side the arrowhead last took, +1 or -1 (0 at first): a mark about dead astern is turned
   /// toward on that side until it lies clearly off the other, so that the arrowhead does not swap edges as it wanders.
-  static Vec2 PointerWay(Vec3 local, float& side);
+  /// From an aircraft (`flying`) it points where the mark lies about the nose, the way to roll before pulling.
+  static Vec2 PointerWay(Vec3 local, float& side, bool flying);
   /// Where `target` lies for the arrowhead, seen from `eye` looking along `forward` with `right` to its right. A view
   /// held upright (its right level, its top up) turns about the vertical and tilts, so for it the mark is placed in the
   /// frame of the view's heading, and its height is how far the view must tilt to meet it: from a view tilted steeply

@@ -500,12 +500,20 @@ void GeneralHUD::PaintPoint(Painter& painter, Ref<MarkerStyle> style, Vec3 posit
   if (at) style->PaintFrame(painter, *at, indicatorScale);
 }
 
-Vec2 GeneralHUD::PointerWay(Vec3 local, float& side) {
+Vec2 GeneralHUD::PointerWay(Vec3 local, float& side, bool flying) {
   // Inside this cone about the tail, the side a mark lies on says little about the quicker turn: the last side holds.
   constexpr float ASTERN_HOLD = 0.2f;  ///< of the distance behind, sideways: about 11 degrees
   const bool nearTail = local.z < 0 && std::abs(local.x) < -local.z * ASTERN_HOLD;
   if (side == 0 || !nearTail) side = Sign(local.x);
-  // What is behind is reached by turning, however steeply it lies below.
+  if (flying) {
+    // An aircraft turns by rolling the mark overhead and pulling, so the arrowhead points straight at where the mark
+    // lies about the nose: rolled toward, it comes round to the top. Right on the tail, where every way is as short,
+    // it points up, to the pull; the lean toward it is too slight to be seen anywhere else.
+    constexpr float ASTERN_PULL = 0.02f;  ///< of the distance behind, upward: about a degree
+    const Vec2 way{local.x, local.y + Max(-local.z, 0) * ASTERN_PULL};
+    return way.LengthSquared() > 0 ? way.Normalized() : Vec2{0, 1};
+  }
+  // On the ground what is behind is reached by turning, however steeply it lies below.
   return Vec2{side * (std::abs(local.x) + Max(-local.z, 0)), local.y}.Normalized();
 }
 
@@ -551,7 +559,7 @@ void GeneralHUD::AimArrowheads() {
       const auto last = std::ranges::find(_arrowheadSides, marker.target, &std::pair<Ref<SceneObject>, float>::first);
       float side = last == _arrowheadSides.end() ? 0 : last->second;
       const Vec3 local = PointerLocal(eye.Position(), eye.Forward(), eye.Right(), marker.target->Position(), flying);
-      const Vec2 way = PointerWay(local, side);
+      const Vec2 way = PointerWay(local, side, flying);
       _nextSides.emplace_back(marker.target, side);
       // One that points about the way of others stands outside them, so that two drones together read as two
       // arrowheads in a row; the range is written only by the innermost, the more important.
