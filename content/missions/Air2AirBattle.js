@@ -28,10 +28,11 @@ function SpawnUnits() {
   }
 
   const speed = Math.min(1, 0.8 + level() * 0.04);
-  // A third bandit from the sixth match and a fourth from the eighth: the wingman, from the fourth, comes first.
+  // A new pilot meets one bandit, then a pair from a flank. The first flight grows to a pair from the eighth match and
+  // both to three later on; the wingman, from the fourth, comes first.
   const waves = [
     {call: 'Mission-BanditsAhead', send: () => fighters(grow(1, 8, 3), {distance: 3500, speed})},
-    {call: 'Mission-SecondFlight', send: () => fighters(grow(1, 6, 3), {distance: 3500, speed, turn: flank(60)})},
+    {call: 'Mission-SecondFlight', send: () => fighters(grow(2, 8, 3), {distance: 3500, speed, turn: flank(60)})},
   ];
   if (level() >= 10) waves.push({call: 'Mission-TheirAce', send: () => fighters(1, {distance: 4000, hp: 4})});
   if (level() >= 4) wingman(1);

@@ -188,6 +188,23 @@ TEST(GoalLine, CountsTheEnemiesWhereOnlyTheirDeathsWinAndNoScriptSaysSo) {
   }
 }
 
+// A new pilot's air battle is a duel and then a fight against a pair, not two duels that are over in a minute.
+TEST(AirBattle, ANewPilotMeetsOneBanditAndThenAPair) {
+  TestGame game;
+  game.Boot();
+  Velkor::SetPlayCount(0);
+  game.StartMatch({.mode = Air2AirBattle, .vehicle = "mig-29"});
+  game.Run(2);
+  const auto enemies = [] { return std::ranges::count_if(Stage::Instance->AllUnits(), IsEnemy); };
+  ASSERT_EQ(enemies(), 1);
+  for (const auto unit : Stage::Instance->AllUnitsExceptPlayer()) {
+    if (IsEnemy(unit)) unit->Dead({});
+  }
+  ASSERT_TRUE(game.RunUntil([&] { return enemies() > 0; }, 10));
+  EXPECT_EQ(enemies(), 2);
+  EXPECT_FALSE(Stage::Instance->isGameOver);
+}
+
 INSTANTIATE_TEST_SUITE_P(Scripted, BuiltInMode,
                          testing::Values(Classic_Ground2Air_Easy, Classic_Ground2Air_1vs1, Classic_Air2Ground,
                                          Classic_Air2Navy, Classic_Air2Navy_1vs1, Classic_Navy2Air_Easy,
