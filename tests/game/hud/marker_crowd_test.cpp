@@ -545,6 +545,34 @@ TEST(MarkerPointer, StandsForAMarkWhoseFrameWouldReachIntoTheStatusStrip) {
   }
 }
 
+// Eight enemies in a column high over the soldier, all out of view about one way: their arrowheads stand in a row up
+// the screen, and the row closes up to end short of the status strip instead of running into it.
+TEST(MarkerPointer, ARowOfArrowheadsUpTheScreenStopsShortOfTheStatusStrip) {
+  TestGame game;
+  const auto hud = HudWithMarkers(game, GamePlayMode::DroneDefense, 1);
+  ASSERT_TRUE(hud);
+  for (const auto enemy : LivingEnemies()) enemy->Dead(nullptr);
+  const Vec3 eye = Camera::Main()->Position();
+  const Vec3 ahead = Vec3{Camera::Main()->Node().Forward().x, 0, Camera::Main()->Node().Forward().z}.Normalized();
+  AimAlong(CameraManager::Instance->CurrentVirtualCamera(), ahead);
+  game.Step(int(0.3f * 60));
+  const Vec3 high = (ahead * CosDeg(75) + Vec3::UP * SinDeg(75)).Normalized();
+  for (int i = 0; i < 8; ++i) game.SpawnUnit("t-72", eye + high * (400 + 60 * static_cast<float>(i)));
+  game.Step(int(0.3f * 60));
+  Layout::Flush();
+  hud->ListPanels();
+  const float top = hud->TopRoom().y;
+
+  const auto arrowheads = PaintedArrowheads(*hud);
+  ASSERT_EQ(arrowheads.size(), 8u);
+  for (std::size_t i = 0; i < arrowheads.size(); ++i) {
+    EXPECT_GT(arrowheads[i].way.y, 0.99f) << "arrowhead " << i << " points up";
+    EXPECT_LE(arrowheads[i].base.y + 20, top) << "arrowhead " << i << " reaches into the status strip";
+    for (std::size_t j = 0; j < i; ++j)
+      EXPECT_GT(Distance(arrowheads[i].base, arrowheads[j].base), 8) << "arrowheads " << j << " and " << i;
+  }
+}
+
 // The last wave of the drone defence comes from both sides at once. Facing one group, the soldier is shown the way to
 // each drone of the other, the nearest first, and no two arrowheads lie on one another; once all that are left are in
 // view, no arrowhead is shown.

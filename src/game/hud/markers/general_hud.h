@@ -137,9 +137,10 @@ class GeneralHUD final : public Graphic {
   /// An arrowhead to a mark out of view, as last painted.
   struct Arrowhead {
     Ref<SceneObject> target;
-    Vec2 base;          ///< in this object's space
-    Vec2 way;           ///< that its tip points
-    bool range = true;  ///< written beside it: not for one that stands outside another pointing about the same way
+    Vec2 base;               ///< in this object's space
+    Vec2 way;                ///< that its tip points
+    bool range = true;       ///< written beside it: not for one that stands outside another pointing about the same way
+    std::size_t inside = 0;  ///< of the arrowheads that point about the same way, how many stand inside it
   };
   /// The arrowheads as last painted, one for each enemy out of view, the most important first.
   std::span<const Arrowhead> Arrowheads() const { return _arrowheads; }
@@ -171,6 +172,10 @@ class GeneralHUD final : public Graphic {
   void PaintPoint(Painter& painter, Ref<MarkerStyle> style, Vec3 position) const;
   /// Aims an arrowhead for this frame at each enemy out of view, and notes which marker each stands for.
   void AimArrowheads();
+  /// How far from `middle` an arrowhead pointing `way` may stand, whole on the screen and out of the status strip.
+  float PointerReach(Vec2 middle, Vec2 way) const;
+  /// Draws in the outer arrowheads of a row that would not fit, so that every one of them does.
+  void CloseUpArrowheads(Vec2 middle);
   void PaintArrowhead(Painter& painter, const Arrowhead& arrowhead, const Marker& marker);
   bool ClaimLabelRoom(const Rect& room);
   /// Whether `area` runs over the frame of a mark other than `target`: of all of them, or only of those noted before

@@ -566,11 +566,42 @@ void GeneralHUD::AimArrowheads() {
       const auto inside = std::ranges::count_if(
           _arrowheads, [&](const Arrowhead& other) { return Dot(other.way, way) > POINTER_SAME_WAY; });
       const float radius = POINTER_RADIUS + POINTER_STEP * static_cast<float>(inside);
-      _arrowheads.push_back({marker.target, middle + way * radius, way, inside == 0});
+      _arrowheads.push_back({marker.target, middle + way * radius, way, inside == 0, static_cast<std::size_t>(inside)});
       _arrowheadMarkers.push_back(i);
     }
+    CloseUpArrowheads(middle);
   }
   _arrowheadSides.swap(_nextSides);
+}
+
+float GeneralHUD::PointerReach(Vec2 middle, Vec2 way) const {
+  const Rect screen = GetRect().LocalRect();
+  const Vec2 side{-way.y, way.x};
+  float reach = INF;
+  // Each edge in turn, as the axis toward it and how far it lies from the middle: the top edge is the status strip's.
+  for (const auto& [axis, edge] :
+       {std::pair{Vec2{0, 1}, TopRoom().y - middle.y}, std::pair{Vec2{0, -1}, middle.y - screen.y},
+        std::pair{Vec2{1, 0}, screen.Max().x - middle.x}, std::pair{Vec2{-1, 0}, middle.x - screen.x}}) {
+    const float toward = Dot(way, axis);
+    if (toward <= 0) continue;
+    const float beyond = Max(std::abs(Dot(side, axis)) * CHEVRON_HALF_WIDTH, toward * CHEVRON_REACH);
+    reach = Min(reach, (edge - beyond - CHEVRON_THICKNESS / 2) / toward);
+  }
+  return reach;
+}
+
+void GeneralHUD::CloseUpArrowheads(Vec2 middle) {
+  // A row that would run into the status strip or off the screen closes up until its outermost fits.
+  for (Arrowhead& arrowhead : _arrowheads) {
+    if (arrowhead.inside == 0) continue;
+    std::size_t rows = 0;
+    for (const Arrowhead& other : _arrowheads) {
+      if (Dot(other.way, arrowhead.way) > POINTER_SAME_WAY) rows = std::max(rows, other.inside);
+    }
+    const float room = Max(PointerReach(middle, arrowhead.way) - POINTER_RADIUS, 0) / static_cast<float>(rows);
+    const float step = Min(POINTER_STEP, room);
+    arrowhead.base = middle + arrowhead.way * (POINTER_RADIUS + step * static_cast<float>(arrowhead.inside));
+  }
 }
 
 /// An arrowhead that says which way to turn.
