@@ -118,11 +118,7 @@ Ref<IUnit> Player::FindTrackingCandidate() const {
     }
   }
   if (currentUnit->sensor) {
-    // Munitions in flight are for a gun on the ground to follow, as above: a sensor that sees one coming does not make
-    // it a flier's target, whose view would swing off the fight onto it for the few seconds it lives.
-    for (const auto unit : currentUnit->sensor->allDetectedEnemyUnits) {
-      if (IsGroundUnit() || !unit || unit->GetUnitType() != UnitType::MissileProjectile) search.Consider(unit);
-    }
+    for (const auto unit : currentUnit->sensor->allDetectedEnemyUnits) search.Consider(unit);
   }
   return search.Best();
 }

@@ -8,10 +8,7 @@
 #include "game/core/runtime/vehicle_seat.h"
 #include "game/core/settings/game_settings.h"
 #include "game/hud/camera/camera_manager.h"
-#include "game/weapons/missiles/guided_missile.h"
-#include "game/weapons/missiles/missile_orva.h"
 #include "game/weapons/player.h"
-#include "game/weapons/sensors/unit_sensor.h"
 #include "tests/game/support/test_game.h"
 
 namespace velkor {
@@ -59,39 +56,6 @@ TEST(Tracking, AKillEndsItOnTheGroundAndNotInTheAir) {
     Destroy(tank->Node());
     game.Step(2);
     EXPECT_FALSE(Player::Instance->IsTracking()) << "the wreck is gone";
-  }
-}
-
-// Tab in a jet picks out the bandit, though a missile that its sensor sees coming lies nearer the middle of the view;
-// the gunner of an anti-aircraft gun, whose work it is to shoot missiles down, picks out the missile.
-TEST(Tracking, AFlierPicksOutTheBanditAndNotTheMissileComingAtHim) {
-  struct Case {
-    std::string_view vehicle;
-    Vec3 at;
-    bool gunner;
-    bool missileTracked;
-  };
-  for (const Case& c : {Case{"mig-29", {0, 1500, 0}, false, false}, Case{"shilka", {0, 1, 0}, true, true}}) {
-    SCOPED_TRACE(c.vehicle);
-    TestGame game;
-    game.OpenArena();
-    game.Spawn("game/cameras");
-    const auto own = game.SpawnUnit(c.vehicle, c.at, Team::Blue, SeatUser::Player);
-    if (c.gunner) own->seatSystem->PlayerSwitchToNextSeat();
-    CameraManager::Instance->SetCamera(own->seatSystem->GetPlayerSeat());
-    const auto bandit = game.SpawnUnit("j-8", c.at + Vec3{250, 400, 3000});
-    const auto missile = game.Spawn("weapons/missiles/r-73", c.at + Vec3{0, 300, 1500})
-                             ->GetComponentInChildren<MissileORVA>(Search::IncludeInactive)
-                             ->guidedMissileForIUnit;
-    ASSERT_TRUE(missile);
-    missile->team = Team::Red;
-    game.Run(0.3f);
-    own->sensor->allDetectedEnemyUnits = {missile, bandit};
-    Camera::Main()->Node().SetRotation(Quat::LookRotation(missile->Position() - Camera::Main()->Position()));
-    game.Step();
-    Player::Instance->ToggleTracking();
-    game.Step();
-    EXPECT_EQ(Player::Instance->TrackingTarget(), c.missileTracked ? Ref<IUnit>(missile) : Ref<IUnit>(bandit));
   }
 }
 
