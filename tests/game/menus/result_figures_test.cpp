@@ -1,6 +1,7 @@
 #include "engine/base/enum_names.h"
 #include "engine/ui/text.h"
 #include "game/core/runtime/unit.h"
+#include "game/core/stage/conquest_match.h"
 #include "game/core/stage/stage.h"
 #include "game/hud/camera/camera_manager.h"
 #include "game/hud/camera/camera_types.h"
@@ -168,6 +169,40 @@ TEST_F(ResultFigures, SayWhyTheScriptEndedTheMatch) {
     }
     ASSERT_TRUE(game.RunUntil([] { return Panel() == "Result"; }, 900)) << "an idle player runs out of time";
     ASSERT_TRUE(player->IsAlive());
+    ASSERT_FALSE(Stage::Instance->PlayerWon());
+    EXPECT_EQ(Cause(), said);
+    BackToMain();
+  }
+}
+
+// A point lost says how: the enemy wore the player's side down to no tickets, or the time ran out with the enemy ahead
+// or level, which loses too. A player whose own tank was destroyed watches his platoon on, and the defeat says why the
+// match was lost, not that he was.
+TEST_F(ResultFigures, SayHowThePointWasLost) {
+  const struct {
+    std::string_view name;
+    float friendly, enemy;
+    bool timeUp = false, playerDestroyed = false;
+    std::string_view said;
+  } cases[] = {{"worn down", 0, 500, false, false, "The enemy wore your side down"},
+               {"behind at the limit", 300, 400, true, false, "Time ran out with the enemy ahead"},
+               {"level at the limit", 400, 400, true, false, "Time ran out with neither side ahead"},
+               {"worn down once destroyed", 0, 500, false, true, "The enemy wore your side down"}};
+  for (const auto& [name, friendly, enemy, timeUp, playerDestroyed, said] : cases) {
+    SCOPED_TRACE(name);
+    game.StartMatch({.mode = GamePlayMode::TankBattle});
+    const auto point = ConquestMatch::Instance;
+    ASSERT_TRUE(point);
+    ASSERT_TRUE(game.RunUntil([&] { return point->enemy.team != Team::None; }, 5)) << "both sides found";
+    if (playerDestroyed) {
+      TestGame::PlayerUnit()->Dead(TestGame::NearestEnemy());
+      game.Run(1);
+      ASSERT_FALSE(Stage::Instance->isGameOver) << "he watches a tank of his platoon";
+    }
+    point->friendly.tickets = friendly;
+    point->enemy.tickets = enemy;
+    if (timeUp) point->elapsed = point->timeLimit;
+    ASSERT_TRUE(game.RunUntil([] { return Panel() == "Result"; }, 20));
     ASSERT_FALSE(Stage::Instance->PlayerWon());
     EXPECT_EQ(Cause(), said);
     BackToMain();
