@@ -143,7 +143,8 @@ TEST_F(ResultFigures, SayThatTheMissilesGotThrough) {
 }
 
 // A mode whose script decides the loss with the player's unit whole says why: the gunship's column got away, the armour
-// broke through the drone operator's front once the trucks before it were stopped.
+// broke through the drone operator's front once the trucks before it were stopped, the presents were not all delivered
+// in time.
 TEST_F(ResultFigures, SayWhyTheScriptEndedTheMatch) {
   const auto enemies = [] {
     std::vector<Ref<IUnit>> living;
@@ -157,7 +158,8 @@ TEST_F(ResultFigures, SayWhyTheScriptEndedTheMatch) {
     std::string_view said;
     bool trucksFirst = false;
   } cases[] = {{GamePlayMode::AC130_Operation, "The column got away"},
-               {GamePlayMode::FPV_Drone, "The armour broke through", true}};
+               {GamePlayMode::FPV_Drone, "The armour broke through", true},
+               {GamePlayMode::ChristmasGiftDelivery, "Time ran out with presents still to deliver"}};
   for (const auto& [mode, said, trucksFirst] : cases) {
     SCOPED_TRACE(EnumName(mode));
     game.StartMatch({.mode = mode});
