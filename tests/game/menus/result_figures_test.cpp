@@ -211,6 +211,17 @@ TEST_F(ResultFigures, SayHowThePointWasLost) {
   }
 }
 
+// A ground vehicle dies of no one's doing only by rolling over: the defeat says so, not nothing.
+TEST_F(ResultFigures, SayThatTheVehicleRolledOver) {
+  game.StartMatch({.mode = GamePlayMode::Classic_Ground2Air_Easy});
+  const auto player = TestGame::PlayerUnit();
+  ASSERT_TRUE(player);
+  player->Node().SetRotation(player->Rotation() * Quat::Euler(0, 0, 180));
+  ASSERT_TRUE(game.RunUntil([] { return Panel() == "Result"; }, 30));
+  ASSERT_TRUE(!player->IsAlive() && !player->killedBy);
+  EXPECT_EQ(Cause(), "Your vehicle rolled over");
+}
+
 // Quitting from the pause screen loses the match, and the defeat says that the player left it; leaving free roam, which
 // nobody loses, says nothing of it.
 TEST_F(ResultFigures, SayThatThePlayerLeft) {
