@@ -103,6 +103,20 @@ TEST_F(Screens, AFlyingModesTileShowsTheEquippedAircraftThatItHands) {
   EXPECT_TRUE(shows(GamePlayMode::TankBattle, "t-72")) << picture(GamePlayMode::TankBattle);
 }
 
+// The multiplayer tile says what it leads to: offline, that there is no online play, as the popup that it opens does;
+// where an online service is, the fight it offers.
+TEST_F(Screens, TheMultiplayerTileSaysWhetherThereIsOnlinePlay) {
+  struct Online final : OnlineMatch {
+    bool IsAvailable() const override { return true; }
+  };
+  Click("Modes");
+  EXPECT_EQ(CountShown("Fight other players online."), 0);
+  EXPECT_EQ(CountShown("Online services are not available."), 1);
+  OnlineMatch::Provide<Online>();
+  for (const auto control : {"Back", "Modes"}) Click(control);
+  EXPECT_EQ(CountShown("Fight other players online."), 1);
+}
+
 // Unscrolled, the tiles' window ends where a row does, at 4:3, 16:9 and 20:9: no title or description is cut across.
 TEST_F(Screens, TheModesWindowShowsWholeRowsOfTiles) {
   Click("Modes");
