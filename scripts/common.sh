@@ -18,11 +18,20 @@ install_missing_packages() {
 # How many compilers or tests run at once.
 jobs=${VELKOR_JOBS:-$(nproc)}
 
+# configure PRESET: cmake's account of itself is shown only when it fails.
+configure() {
+  local output
+  output=$(cmake -S "$root" --preset "$1" 2>&1) || {
+    printf '%s\n' "$output" >&2
+    return 1
+  }
+}
+
 # build PRESET [TARGET...]
 build() {
   local preset=$1
   shift
   say "Building ($preset)"
-  [[ -f $root/build/$preset/build.ninja ]] || cmake -S "$root" --preset "$preset" >&2
+  [[ -f $root/build/$preset/build.ninja ]] || configure "$preset"
   ninja -C "$root/build/$preset" -j "$jobs" "$@" >&2
 }

@@ -35,5 +35,5 @@ function SpawnUnits() {
   Battle.announce('Mission-DropPresents');
   Battle.destroyAll(trucks, 'Mission-PresentsLeft');
   setTimeout(Battle.announce, (SECONDS - 60) * 1000, 'Mission-OneMinuteLeft');
-  setTimeout(mission.fail, SECONDS * 1000);
+  setTimeout(() => mission.fail('Result-PresentsUndelivered'), SECONDS * 1000);
 }

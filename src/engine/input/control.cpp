@@ -63,8 +63,13 @@ std::optional<Control> Find(std::span<const NamedControl> table, std::string_vie
 
 }  // namespace
 
-std::optional<Key> ParseKey(std::string_view name) {
+std::span<const std::string_view> KeyNames() {
   static const std::vector<std::string_view> names = Split(KEY_NAMES, ' ');
+  return names;
+}
+
+std::optional<Key> ParseKey(std::string_view name) {
+  const auto names = KeyNames();
   for (std::size_t key = 0; key < names.size(); ++key) {
     if (EqualsIgnoreCase(names[key], name)) return static_cast<Key>(key);
   }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "engine/platform/device_event.h"
@@ -58,5 +59,8 @@ struct Control {
 
 /// "w", "5", "leftShift", "upArrow", "f1".
 std::optional<Key> ParseKey(std::string_view name);
+
+/// Every name that `ParseKey` takes, in the order of `Key`, for a message that says which there are.
+std::span<const std::string_view> KeyNames();
 
 }  // namespace velkor

@@ -41,6 +41,26 @@ std::optional<Enum> Named(std::string_view word) {
   return std::nullopt;
 }
 
+/// What a file may write where one of these names goes, as the keys' are written: "leftShoulder", "leftX".
+template <class... Enums>
+std::vector<std::string> NamesOf() {
+  std::vector<std::string> names;
+  const auto add = [&]<class Enum>(Enum) {
+    for (int value = 0; value < static_cast<int>(Enum::Count); ++value) {
+      std::string name(ENUM_NAMES<Enum>[value]);
+      name[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[0])));
+      names.push_back(std::move(name));
+    }
+  };
+  (add(Enums{}), ...);
+  return names;
+}
+
+/// A name that is none of those a file may write there is refused with the list of them.
+[[noreturn]] void RejectName(std::string_view expected, const std::vector<std::string>& names, std::string_view found) {
+  throw InputFileError(fmt::format("expected {}, not \"{}\"; the names are {}", expected, found, Join(names, ", ")));
+}
+
 Words SplitWords(std::string_view line) {
   Words words;
   while (!(line = Trim(line)).empty()) {
@@ -76,7 +96,7 @@ void InputPlayback::ParseLine(std::string_view line) {
   if (device == "key") {
     RequireCount(words, 4, "key NAME down|up|tap");
     const auto key = ParseKey(words[2]);
-    if (!key) Reject("a key", words[2]);
+    if (!key) RejectName("a key", std::vector<std::string>(KeyNames().begin(), KeyNames().end()), words[2]);
     AddPress<KeyEvent>(time, *key, words[3]);
   } else if (device == "mouse") {
     ParseMouse(time, words);
@@ -108,6 +128,7 @@ void InputPlayback::ParseMouse(double time, const Words& words) {
   }
   RequireCount(words, 4, "mouse X Y\" or \"TIME mouse BUTTON down|up|tap");
   if (const auto button = Named<MouseButton>(words[2])) return AddPress<MouseButtonEvent>(time, *button, words[3]);
+  if (!ParseDouble(words[2])) RejectName("X Y or a mouse button", NamesOf<MouseButton>(), words[2]);
   _steps.emplace(time, MouseTo{ParsePoint(words[2], words[3])});
 }
 
@@ -116,7 +137,7 @@ void InputPlayback::ParsePad(double time, const Words& words) {
   _steps.emplace(time, PadCountEvent{1});
   if (const auto button = Named<PadButton>(words[2])) return AddPress<PadButtonEvent>(time, *button, words[3]);
   const auto axis = Named<PadAxis>(words[2]);
-  if (!axis) Reject("a gamepad button or axis", words[2]);
+  if (!axis) RejectName("a gamepad button or axis", NamesOf<PadButton, PadAxis>(), words[2]);
   _steps.emplace(time, PadAxisEvent{*axis, Clamp(static_cast<float>(Number(words[3])), -1, 1)});
 }
 

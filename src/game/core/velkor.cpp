@@ -12,6 +12,7 @@
 #include "engine/scene/register.h"
 #include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/localization.h"
 #include "engine/ui/ui.h"
 #include "game/core/match_events.h"
 #include "game/core/runtime/floating_origin.h"
@@ -58,10 +59,16 @@ void Velkor::SetGameState(GameState state) {
 int Velkor::PlayCount() { return Preferences::GetInt(PLAY_COUNT_KEY); }
 void Velkor::SetPlayCount(int count) { Preferences::SetInt(PLAY_COUNT_KEY, count); }
 
+// A player whose progress is not being kept is told, once until a save works again; and the cloud is sent nothing that
+// the device has not kept.
 void Velkor::Save(bool forceSave) {
   if (!IsEnabled() || isTest) return;
   UnitPrefs::SavePrefs();
-  if (PlayerProgress::Instance) PlayerProgress::Instance->Save();
+  if (PlayerProgress::Instance && !PlayerProgress::Instance->Save()) {
+    if (!std::exchange(_saveFailureShown, true)) ShowTextPopup(Localization::Get("Save-Failed"));
+    return;
+  }
+  _saveFailureShown = false;
   CloudSave::Get().Save(forceSave);
 }
 

@@ -135,6 +135,7 @@ class Velkor final : public Component {
   bool _replayFileSessionStarting = false;
   int _matchesStarted = 0;  // in this run of the program
   bool _stageHasMatch = false;
+  bool _saveFailureShown = false;  // since the last save that worked
 };
 
 }  // namespace velkor

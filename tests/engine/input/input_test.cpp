@@ -218,5 +218,25 @@ TEST_F(Actions, FaultyFilesAreRefusedWithThePlace) {
   EXPECT_THAT(world.TakeErrors(), ElementsAre(HasSubstr("<Mouse>/tail")));
 }
 
+// A name that the file gets wrong is refused with those that it could have written, in the case that the file uses.
+TEST_F(Actions, AWrongNameIsRefusedWithTheNamesThereAre) {
+  const struct {
+    const char* line;
+    std::vector<const char*> listed;
+  } cases[] = {{"1 key Banana down", {"\"Banana\"", "leftShift", "upArrow", "f12", "backquote"}},
+               {"1 pad trigger 1", {"\"trigger\"", "south", "dpadLeft", "leftX", "rightTrigger"}},
+               {"1 mouse lft down", {"\"lft\"", "left", "middle"}}};
+  for (const auto& [line, listed] : cases) {
+    SCOPED_TRACE(line);
+    try {
+      Play(line);
+      ADD_FAILURE() << "accepted";
+    } catch (const InputFileError& error) {
+      for (const char* name : listed) EXPECT_THAT(error.what(), HasSubstr(name));
+    }
+  }
+  Play("0 key LEFTSHIFT down\n0 pad leftTrigger 1\n0 mouse Middle tap");  // as the list writes them, in any case
+}
+
 }  // namespace
 }  // namespace velkor

@@ -1,6 +1,7 @@
 #include "engine/base/enum_names.h"
 #include "engine/ui/text.h"
 #include "game/core/runtime/unit.h"
+#include "game/core/stage/conquest_match.h"
 #include "game/core/stage/stage.h"
 #include "game/hud/camera/camera_manager.h"
 #include "game/hud/camera/camera_types.h"
@@ -142,7 +143,8 @@ TEST_F(ResultFigures, SayThatTheMissilesGotThrough) {
 }
 
 // A mode whose script decides the loss with the player's unit whole says why: the gunship's column got away, the armour
-// broke through the drone operator's front once the trucks before it were stopped.
+// broke through the drone operator's front once the trucks before it were stopped, the presents were not all delivered
+// in time.
 TEST_F(ResultFigures, SayWhyTheScriptEndedTheMatch) {
   const auto enemies = [] {
     std::vector<Ref<IUnit>> living;
@@ -156,7 +158,8 @@ TEST_F(ResultFigures, SayWhyTheScriptEndedTheMatch) {
     std::string_view said;
     bool trucksFirst = false;
   } cases[] = {{GamePlayMode::AC130_Operation, "The column got away"},
-               {GamePlayMode::FPV_Drone, "The armour broke through", true}};
+               {GamePlayMode::FPV_Drone, "The armour broke through", true},
+               {GamePlayMode::ChristmasGiftDelivery, "Time ran out with presents still to deliver"}};
   for (const auto& [mode, said, trucksFirst] : cases) {
     SCOPED_TRACE(EnumName(mode));
     game.StartMatch({.mode = mode});
@@ -172,6 +175,51 @@ TEST_F(ResultFigures, SayWhyTheScriptEndedTheMatch) {
     EXPECT_EQ(Cause(), said);
     BackToMain();
   }
+}
+
+// A point lost says how: the enemy wore the player's side down to no tickets, or the time ran out with the enemy ahead
+// or level, which loses too. A player whose own tank was destroyed watches his platoon on, and the defeat says why the
+// match was lost, not that he was.
+TEST_F(ResultFigures, SayHowThePointWasLost) {
+  const struct {
+    std::string_view name;
+    float friendly, enemy;
+    bool timeUp = false, playerDestroyed = false;
+    std::string_view said;
+  } cases[] = {{"worn down", 0, 500, false, false, "The enemy wore your side down"},
+               {"behind at the limit", 300, 400, true, false, "Time ran out with the enemy ahead"},
+               {"level at the limit", 400, 400, true, false, "Time ran out with neither side ahead"},
+               {"worn down once destroyed", 0, 500, false, true, "The enemy wore your side down"}};
+  for (const auto& [name, friendly, enemy, timeUp, playerDestroyed, said] : cases) {
+    SCOPED_TRACE(name);
+    game.StartMatch({.mode = GamePlayMode::TankBattle});
+    const auto point = ConquestMatch::Instance;
+    ASSERT_TRUE(point);
+    ASSERT_TRUE(game.RunUntil([&] { return point->enemy.team != Team::None; }, 5)) << "both sides found";
+    if (playerDestroyed) {
+      TestGame::PlayerUnit()->Dead(TestGame::NearestEnemy());
+      game.Run(1);
+      ASSERT_FALSE(Stage::Instance->isGameOver) << "he watches a tank of his platoon";
+    }
+    point->friendly.tickets = friendly;
+    point->enemy.tickets = enemy;
+    if (timeUp) point->elapsed = point->timeLimit;
+    ASSERT_TRUE(game.RunUntil([] { return Panel() == "Result"; }, 20));
+    ASSERT_FALSE(Stage::Instance->PlayerWon());
+    EXPECT_EQ(Cause(), said);
+    BackToMain();
+  }
+}
+
+// A ground vehicle dies of no one's doing only by rolling over: the defeat says so, not nothing.
+TEST_F(ResultFigures, SayThatTheVehicleRolledOver) {
+  game.StartMatch({.mode = GamePlayMode::Classic_Ground2Air_Easy});
+  const auto player = TestGame::PlayerUnit();
+  ASSERT_TRUE(player);
+  player->Node().SetRotation(player->Rotation() * Quat::Euler(0, 0, 180));
+  ASSERT_TRUE(game.RunUntil([] { return Panel() == "Result"; }, 30));
+  ASSERT_TRUE(!player->IsAlive() && !player->killedBy);
+  EXPECT_EQ(Cause(), "Your vehicle rolled over");
 }
 
 // Quitting from the pause screen loses the match, and the defeat says that the player left it; leaving free roam, which

@@ -2,6 +2,7 @@
 #include <fstream>
 #include <set>
 
+#include "engine/base/files.h"
 #include "engine/base/preferences.h"
 #include "engine/platform/screen.h"
 #include "engine/ui/localization.h"
@@ -101,6 +102,43 @@ TEST_F(Screens, AFlyingModesTileShowsTheEquippedAircraftThatItHands) {
   // The gunship mode hands its own aircraft, and a ground mode is no aircraft's.
   EXPECT_TRUE(shows(GamePlayMode::AC130_Operation, "ac-130")) << picture(GamePlayMode::AC130_Operation);
   EXPECT_TRUE(shows(GamePlayMode::TankBattle, "t-72")) << picture(GamePlayMode::TankBattle);
+}
+
+// The multiplayer tile says what it leads to: offline, that there is no online play, as the popup that it opens does;
+// where an online service is, the fight it offers.
+TEST_F(Screens, TheMultiplayerTileSaysWhetherThereIsOnlinePlay) {
+  struct Online final : OnlineMatch {
+    bool IsAvailable() const override { return true; }
+  };
+  Click("Modes");
+  EXPECT_EQ(CountShown("Fight other players online."), 0);
+  EXPECT_EQ(CountShown("Online services are not available."), 1);
+  OnlineMatch::Provide<Online>();
+  for (const auto control : {"Back", "Modes"}) Click(control);
+  EXPECT_EQ(CountShown("Fight other players online."), 1);
+}
+
+// A player whose progress cannot be saved is told, once until a save works again, not at every change.
+TEST_F(Screens, AFailedSaveIsToldOnceUntilOneWorks) {
+  const std::filesystem::path slot = Files::DataFolder() / "slot1.json";
+  const auto block = [&](bool blocked) {
+    std::filesystem::remove_all(slot);
+    if (blocked) std::filesystem::create_directories(slot / "in the way");
+  };
+  const auto saveAndCount = [&] {
+    Velkor::Instance->Save(true);
+    game.Step(2);
+    return CountShown("Your progress could not be saved.");
+  };
+  block(true);
+  EXPECT_EQ(saveAndCount(), 1);
+  EXPECT_EQ(saveAndCount(), 1) << "told once";
+  block(false);
+  EXPECT_EQ(saveAndCount(), 1);
+  EXPECT_TRUE(std::filesystem::is_regular_file(slot));
+  block(true);
+  EXPECT_EQ(saveAndCount(), 2) << "failing anew";
+  block(false);
 }
 
 // Unscrolled, the tiles' window ends where a row does, at 4:3, 16:9 and 20:9: no title or description is cut across.

@@ -24,6 +24,13 @@ Ref<GroundUnit> LivingVehicle(Ref<IUnit> unit) { return unit && unit->IsAlive() 
 
 void Lose(ConquestMatch::Side& side, float tickets) { side.tickets = Max(side.tickets - tickets, 0); }
 
+/// The words with which the defeat says how the point was lost: worn down to nothing, or behind or level at the time
+/// limit, where a tie is a loss too.
+std::string_view DefeatReason(const ConquestMatch::Side& friendly, const ConquestMatch::Side& enemy) {
+  if (friendly.tickets <= 0) return "Result-WornDown";
+  return enemy.tickets > friendly.tickets ? "Result-TimeUpBehind" : "Result-TimeUpLevel";
+}
+
 }  // namespace
 
 void ConquestMatch::Describe(Fields& fields) { VELKOR_FIELDS(fields, flag, post); }
@@ -124,7 +131,10 @@ void ConquestMatch::UpdateCapture() {
 void ConquestMatch::UpdateTickets() {
   if (owner != Team::None) Lose(owner == friendly.team ? enemy : friendly, TICKET_BLEED_PER_SECOND * TICK);
   _ended = enemy.tickets <= 0 || friendly.tickets <= 0 || elapsed >= timeLimit;
-  if (_ended) Stage::Instance->Decide(enemy.tickets <= 0 || enemy.tickets < friendly.tickets);
+  if (!_ended) return;
+  const bool won = enemy.tickets <= 0 || enemy.tickets < friendly.tickets;
+  Stage::Instance->Decide(won);
+  if (!won) Stage::Instance->defeatReasonKey = DefeatReason(friendly, enemy);
 }
 
 }  // namespace velkor

@@ -63,7 +63,7 @@ class Stage final : public Component {
   int reward = 0;  ///< gold
   int expReward = 0;
   std::string missileDefenceResultText;
-  std::string defeatReasonKey;  ///< the string that says why the match was lost where the player's unit still lives
+  std::string defeatReasonKey;  ///< the string that says why the mode ended the match in a loss, if it did
 
   /// The unit whose results are the player's: the player's own, or whoever sent out the missile or drone they steer.
   static Ref<IUnit> RewardUnit();

@@ -69,6 +69,17 @@ void ModeSelectUI::Awake() {
   Listen(weatherDropdown->changed, &ModeSelectUI::OnOverrideWeatherChanged);
 }
 
+void ModeSelectUI::OnEnable() {
+  SyncOverrideUI();
+  DescribeMultiplayer();
+}
+
+/// The tile says what it leads to: where no online service is, that there is none, as pressing it would say.
+void ModeSelectUI::DescribeMultiplayer() const {
+  const auto tile = multiplayerItem->GetComponent<ModeSelectItem>();
+  if (tile) tile->description->SetKey(OnlineMatch::Get().IsAvailable() ? "ModeInfo-Multiplayer" : "Modes-Offline");
+}
+
 void ModeSelectUI::SetupOverrideDropdowns() {
   _maps = MapSceneConfig::All();
   std::vector<std::string> mapKeys;

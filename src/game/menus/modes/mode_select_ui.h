@@ -42,7 +42,8 @@ class ModeSelectUI final : public Component {
 
  private:
   void Awake() override;
-  void OnEnable() override { SyncOverrideUI(); }
+  void OnEnable() override;
+  void DescribeMultiplayer() const;
   void SetupOverrideDropdowns();
   void SyncOverrideUI();
   void ShowMap();

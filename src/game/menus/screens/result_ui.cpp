@@ -67,19 +67,22 @@ Ref<IUnit> DestroyerOfPlayer() {
   return unit && !unit->IsAlive() ? IUnit::KillCreditUnit(unit->killedBy) : nullptr;
 }
 
-/// What the defeat screen says of the player's end: who destroyed him; that his own blast did, such as his drone's
-/// flown into the ground beside him, which is credited to him and would name him as if an enemy; or that his
-/// aircraft, which dies of no one's doing only by striking the ground, the sea or a building, crashed; else why the
-/// mode itself ended the match. Empty when none is so.
+/// What the defeat screen says of why the match was lost: the mode's own reason where the mode decided it, which may be
+/// while the player, his own vehicle lost, watches his side fight on; else who destroyed him; that his own blast did,
+/// such as his drone's flown into the ground beside him, which is credited to him and would name him as if an enemy;
+/// or, of a death of no one's doing, that his aircraft crashed into the ground, the sea or a building, or that his
+/// ground vehicle rolled over. Empty when none is so.
 std::string CauseOfDefeat(const Stage& stage) {
+  if (!stage.defeatReasonKey.empty()) return UIStrings::Get(stage.defeatReasonKey);
   const auto unit = Player::CurrentUnit();
   if (const auto destroyer = DestroyerOfPlayer()) {
     if (destroyer == unit) return UIStrings::Get("Result-OwnBlast");
     return UIStrings::FormatValues("Result-DestroyedBy", {destroyer->unitName});
   }
-  const bool crashed = unit && !unit->IsAlive() && !unit->killedBy && IsAircraft(unit->GetUnitType());
-  if (crashed) return UIStrings::Get("Result-Crashed");
-  return stage.defeatReasonKey.empty() ? "" : UIStrings::Get(stage.defeatReasonKey);
+  if (!unit || unit->IsAlive() || unit->killedBy) return "";
+  if (IsAircraft(unit->GetUnitType())) return UIStrings::Get("Result-Crashed");
+  const bool rolledOver = unit->GetUnitType() == UnitType::Ground && unit->Up().y < 0;  // and lies so
+  return rolledOver ? UIStrings::Get("Result-RolledOver") : "";
 }
 
 }  // namespace
