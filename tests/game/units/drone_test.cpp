@@ -162,6 +162,17 @@ TEST_F(Drone, FuseNeedsAHardContact) {
   EXPECT_TRUE(assist->bomb->isExploded && !drone->IsAlive());
 }
 
+TEST_F(Drone, DrownsInTheSeaAndItsFuseGoesOffThereOnlyAsHardAsOnTheGround) {
+  constexpr float SEA = 20;  // metres
+  game.Spawn("maps/sea-water", {0, SEA, 0});
+  for (const auto [sinkRate, goesOff] : {std::pair{3.f, false}, {10.f, true}}) {
+    Launch({sinkRate * 10, SEA + 0.5f, 0}, {0, -sinkRate, 0});
+    ASSERT_TRUE(game.RunUntil([&] { return !drone->IsAlive(); }, 2)) << sinkRate << " m/s";
+    EXPECT_EQ(assist->bomb->isExploded, goesOff) << sinkRate << " m/s";
+    EXPECT_NEAR(drone->Position().y, SEA, 0.5f);
+  }
+}
+
 TEST_F(Drone, AnAttackerIsLostTheMomentItTouchesTheSeaHoweverSoftly) {
   constexpr float SEA = 20;  // metres
   game.Spawn("maps/sea-water", {0, SEA, 0});
