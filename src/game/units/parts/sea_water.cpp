@@ -55,7 +55,8 @@ Task<> SeaWater::Splash(Ref<IUnit> unit) {
 // The aircraft dies of the water by its own rules; a wreck is left to the water's.
 void SeaWater::FixedUpdate() {
   for (const Ref<IUnit> unit : _enteredUnits) {
-    if (unit && !unit->IsAlive() && unit->rigidbody && !unit->rigidbody->IsKinematic()) HoldUp(*unit);
+    const Ref<Rigidbody> body = unit ? unit->rigidbody : nullptr;
+    if (body && !unit->IsAlive() && body->IsActiveAndEnabled() && !body->IsKinematic()) HoldUp(*unit);
   }
 }
 
