@@ -5,6 +5,7 @@
 #include "game/core/settings/unit_prefs.h"
 #include "game/hud/camera/camera_types.h"
 #include "game/hud/camera/flyby_cam_controller.h"
+#include "game/units/parts/sea_water.h"
 #include "tests/game/hud/camera_test_game.h"
 
 namespace velkor {
@@ -156,14 +157,16 @@ TEST_F(CameraTest, StaysAboveTheSea) {
 }
 
 // The views turn with a living jet, rolled on its back with it; its wreck on its back is seen upright, also when it
-// lies under the sea, seen from over the water.
+// floats in the sea, seen from over the water. The sea kills a jet that meets it, so the one alive in the water is a
+// network ghost, which this machine does not judge.
 TEST_F(CameraTest, RollsWithTheJetButNotWithItsWreck) {
   constexpr float SURFACE = 20;
   game.Spawn("maps/sea-water", {0, SURFACE, 0});
-  const Vec3 sunk{0, SURFACE - 15, 0};
-  for (const auto [type, where] : {std::pair{TPS_Aircraft, ALOFT}, {UNIT_FPS_POV, ALOFT}, {TPS_Aircraft, sunk}}) {
+  const Vec3 afloat{0, SURFACE - SeaWater::FLOAT_DEPTH, 0};
+  for (const auto [type, where] : {std::pair{TPS_Aircraft, ALOFT}, {UNIT_FPS_POV, ALOFT}, {TPS_Aircraft, afloat}}) {
     const auto jet = Watch("f-16", where, 30);
     cameras->SetCameraByType(type);
+    jet->SetEnabled(where.y > SURFACE);
     const Quat onItsBack = Quat::Euler(20, 30, 180);
     const auto hold = [&](float seconds) {
       for (int frame = 0; frame < seconds * 60; ++frame) {

@@ -162,6 +162,26 @@ TEST_F(Drone, FuseNeedsAHardContact) {
   EXPECT_TRUE(assist->bomb->isExploded && !drone->IsAlive());
 }
 
+TEST_F(Drone, DrownsInTheSeaAndItsFuseGoesOffThereOnlyAsHardAsOnTheGround) {
+  constexpr float SEA = 20;  // metres
+  game.Spawn("maps/sea-water", {0, SEA, 0});
+  for (const auto [sinkRate, goesOff] : {std::pair{3.f, false}, {10.f, true}}) {
+    Launch({sinkRate * 10, SEA + 0.5f, 0}, {0, -sinkRate, 0});
+    ASSERT_TRUE(game.RunUntil([&] { return !drone->IsAlive(); }, 2)) << sinkRate << " m/s";
+    EXPECT_EQ(assist->bomb->isExploded, goesOff) << sinkRate << " m/s";
+    EXPECT_NEAR(drone->Position().y, SEA, 0.5f);
+  }
+}
+
+TEST_F(Drone, AnAttackerIsLostTheMomentItTouchesTheSeaHoweverSoftly) {
+  constexpr float SEA = 20;  // metres
+  game.Spawn("maps/sea-water", {0, SEA, 0});
+  const auto attacker = game.SpawnUnit<DroneKel>("ai-fpv-drone", {0, SEA + 1, 0});
+  attacker->rigidbody->SetVelocity({0, -3, 0});
+  ASSERT_TRUE(game.RunUntil([&] { return !attacker->IsAlive(); }, 2));
+  EXPECT_NEAR(attacker->Position().y, SEA, 0.5f);
+}
+
 TEST_F(Drone, TakesOffAgainWithThrottleAfterASoftTouchInAnyAttitude) {
   float x = 0;
   for (const auto [pitch, roll, stick] :

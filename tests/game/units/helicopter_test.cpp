@@ -10,6 +10,7 @@
 #include "game/core/runtime/seat_system.h"
 #include "game/core/stage/stage.h"
 #include "game/units/parts/detatchable_part.h"
+#include "game/units/parts/sea_water.h"
 #include "game/units/rotor/flight_controller.h"
 #include "game/units/rotor/helicopter_kel.h"
 #include "game/units/rotor/helicopter_physics.h"
@@ -223,6 +224,40 @@ TEST_F(Helicopter, HoversByItselfAndSwingsAfterThePlayersAimFromTheGunnersSeat) 
   controls->pitchInput = 0.1f;
   Step();
   EXPECT_FALSE(model->AutoLevelHold());
+}
+
+TEST_F(Helicopter, IsLostWhereItMeetsTheSeaAndItsWreckFloatsThere) {
+  constexpr float SEA = 90;  // metres; the arena's ground lies under the water's 100
+  Spawn("maps/sea-water", {0, SEA, 0});
+  const struct {
+    std::string_view name;
+    float sinkRate;  // m/s; on land the slower would set it down unhurt
+    bool shotDown;
+  } cases[] = {{"settling on the water", 3, false}, {"falling in shot down", 20, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (unit) DestroyImmediate(unit->Node());
+    Fly(SEA + 10);
+    int crashes = 0;
+    const Connection counting = MatchEvents::Get().unitHitGround.Connect([&](IUnit&) { ++crashes; });
+    unit->noOnDeadEffect = true;
+    unit->rigidbody->SetVelocity({0, -c.sinkRate, 0});
+    if (c.shotDown) {
+      const auto round = Add<Projectile>({0, 900, 0});
+      round->damage = unit->maxHp;
+      unit->ApplyProjectileHit(*round, unit->Position(), {});
+    } else {
+      controls->liftInput = -0.3f;
+    }
+
+    ASSERT_TRUE(RunUntil([&] { return crashes > 0; }, 10));
+    EXPECT_FALSE(unit->IsAlive());
+    EXPECT_NEAR(Height(), SEA, 3);
+    Run(10);
+    EXPECT_EQ(crashes, 1);
+    EXPECT_NEAR(Height(), SEA - SeaWater::FLOAT_DEPTH, 0.3f);
+    EXPECT_LT(unit->Velocity().Length(), 0.5f);
+  }
 }
 
 TEST_F(Helicopter, SplashesOnceInTheSea) {

@@ -21,6 +21,7 @@
 #include "game/units/air/kit/input_mobile_flight.h"
 #include "game/units/air/vapor.h"
 #include "game/units/parts/detatchable_part.h"
+#include "game/units/parts/sea_water.h"
 #include "game/weapons/bombs/drop_bomb.h"
 #include "game/weapons/guns/projectile.h"
 #include "game/weapons/player.h"
@@ -309,6 +310,36 @@ TEST_F(Jet, ShotDownItShedsTheStruckPartEjectsAndCrashesOnce) {
   seat->ResetForReplay();
   EXPECT_EQ(seat->Node().Parent(), &jet->Node());
   EXPECT_EQ(seat->Node().LocalPosition(), seatPlace);
+}
+
+TEST_F(Jet, ComesDownAtTheSeaSurfaceAndItsWreckFloatsThere) {
+  constexpr float SEA = 300;  // metres; the arena's ground lies under the water's 100
+  game.Spawn("maps/sea-water", {0, SEA, 0});
+  const struct {
+    std::string_view name;
+    bool shotDown;
+  } cases[] = {{"diving in", false}, {"falling in shot down", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Launch("f-16", SEA + 100);
+    int crashes = 0;
+    const Connection crash = MatchEvents::Get().unitHitGround.Connect([&](IUnit&) { ++crashes; });
+    jet->PlaceAt(jet->Position(), Quat::Euler(45, 0, 0));
+    jet->rigidbody->SetVelocity(jet->Forward() * 150);
+    if (c.shotDown) {
+      const auto shell = InstantiateInactive(Assets::LoadTemplate("weapons/rounds/shell"))->GetComponent<Projectile>();
+      shell->damage = jet->currentHp;
+      jet->ApplyProjectileHit(*shell, jet->Position(), {});
+    }
+
+    ASSERT_TRUE(game.RunUntil([&] { return crashes > 0; }, 10));
+    EXPECT_FALSE(jet->IsAlive());
+    EXPECT_NEAR(jet->Position().y, SEA, 5);
+    game.Run(10);
+    EXPECT_EQ(crashes, 1);
+    EXPECT_NEAR(jet->Position().y, SEA - SeaWater::FLOAT_DEPTH, 0.3f);
+    EXPECT_LT(Speed(), 1);
+  }
 }
 
 TEST_F(Jet, LevelHoldTakesOverASecondAfterThePilotTakesAMissile) {

@@ -11,6 +11,7 @@
 #include "game/units/air/aircraft.h"
 #include "game/units/air/aircraft_kel.h"
 #include "game/units/parts/detatchable_part.h"
+#include "game/units/parts/sea_water.h"
 #include "game/weapons/argumented_weapon_system.h"
 #include "game/weapons/bombs/drop_bomb.h"
 #include "game/weapons/effects/despawn_self.h"
@@ -74,10 +75,16 @@ void AircraftKel::OnContactEnter(const Collision& collision) {
   if (ground && !IsAlive()) OnWreckHitGround();
 }
 
+// At an aircraft's speed the sea is as hard as the land, though it stops nothing: its wreck comes down there, and the
+// water holds it up.
 void AircraftKel::OnTriggerEnter(Collider& other) {
-  if (!CanBeHurt() || !IsAlive() || !other.Node().HasTag(GROUND_TAG)) return;
-  currentHp -= GROUND_DAMAGE;
-  DieIfSpent({}, {});
+  const bool sea = SeaWater::IsSea(other);
+  if (!CanBeHurt() || !(sea || other.Node().HasTag(GROUND_TAG))) return;
+  if (IsAlive()) {
+    currentHp -= GROUND_DAMAGE;
+    DieIfSpent({}, {});
+  }
+  if (sea && !IsAlive()) OnWreckHitGround();
 }
 
 void AircraftKel::ApplyProjectileHit(Projectile& projectile, Vec3, Ref<Collider> collider) {

@@ -2,7 +2,9 @@
 
 #include "engine/base/random.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/scene/clock.h"
 #include "engine/scene/register.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/stage/stage.h"
@@ -15,17 +17,31 @@ const RegisterTypes<SeaWater> registered;
 
 constexpr float SPLASH_DELAY = 0.1f;  // seconds
 
+bool Flies(const IUnit& unit) { return unit.GetUnitType() == UnitType::Air || unit.GetUnitType() == UnitType::Heli; }
+
+float Drag(float rate) { return Max(0, 1 - rate * Time::Delta()); }
+
+/// The water's push on a wreck whose pivot is `depth` metres under, as a share of gravity: all of its weight at
+/// `FLOAT_DEPTH`, so that is where it comes to rest.
+float WreckBuoyancy(float depth) { return Clamp(depth / SeaWater::FLOAT_DEPTH, 0, SeaWater::MAX_BUOYANCY); }
+
+/// What is left of a wreck's velocity as it hits the water.
+Vec3 PlungeStopped(Vec3 velocity) {
+  return velocity.Horizontal() * SeaWater::SURFACE_SPEED_KEPT + Vec3::UP * Max(velocity.y, -SeaWater::SINK_SPEED_KEPT);
+}
+
 }  // namespace
 
 void SeaWater::Describe(Fields& fields) { VELKOR_FIELDS(fields, fxPrefabs); }
+
+bool SeaWater::IsSea(const Collider& collider) { return collider.IsTrigger() && collider.GetComponent<SeaWater>(); }
 
 void SeaWater::OnTriggerEnter(Collider& other) {
   const Ref<IUnit> unit = other.Body() ? other.Body()->GetComponent<IUnit>() : nullptr;
   if (!unit) return;
   if (const auto munition = unit.As<DropBomb>(); munition && munition->IsAlive() && !munition->isExploded)
     munition->Explode();
-  const bool flies = unit->GetUnitType() == UnitType::Air || unit->GetUnitType() == UnitType::Heli;
-  if (!flies || other.IsTrigger() || std::ranges::count(_enteredUnits, unit) > 0) return;
+  if (!Flies(*unit) || other.IsTrigger() || std::ranges::count(_enteredUnits, unit) > 0) return;
   _enteredUnits.push_back(unit);
   StartTask(Splash(unit));
 }
@@ -34,6 +50,29 @@ Task<> SeaWater::Splash(Ref<IUnit> unit) {
   co_await Seconds(SPLASH_DELAY);
   if (!unit || !Stage::Instance) co_return;
   Instantiate(Random().Pick(fxPrefabs), unit->Position().WithY(Position().y), {}, Stage::Instance->Node());
+}
+
+// The aircraft dies of the water by its own rules; a wreck is left to the water's.
+void SeaWater::FixedUpdate() {
+  for (const Ref<IUnit> unit : _enteredUnits) {
+    const Ref<Rigidbody> body = unit ? unit->rigidbody : nullptr;
+    if (body && !unit->IsAlive() && body->IsActiveAndEnabled() && !body->IsKinematic()) HoldUp(*unit);
+  }
+}
+
+void SeaWater::HoldUp(IUnit& wreck) {
+  Rigidbody& body = *wreck.rigidbody;
+  const float depth = Position().y - body.BodyPosition().y;
+  if (depth <= 0) return;
+  Vec3 velocity = body.Velocity();
+  if (const Ref<IUnit> stopped = wreck; std::ranges::count(_stoppedWrecks, stopped) == 0) {
+    _stoppedWrecks.push_back(stopped);
+    velocity = PlungeStopped(velocity);
+  }
+  const float along = Drag(SURFACE_DRAG);
+  body.SetVelocity({velocity.x * along, velocity.y * Drag(SINK_DRAG), velocity.z * along});
+  body.SetAngularVelocity(body.AngularVelocity() * Drag(TURN_DRAG));
+  body.AddForce(-Physics::Gravity() * WreckBuoyancy(depth), ForceMode::Acceleration);
 }
 
 }  // namespace velkor

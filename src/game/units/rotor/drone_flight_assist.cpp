@@ -13,6 +13,7 @@
 #include "game/core/match_events.h"
 #include "game/core/runtime/floating_origin.h"
 #include "game/core/runtime/seat_system.h"
+#include "game/units/parts/sea_water.h"
 #include "game/units/rotor/drone_main_script.h"
 #include "game/units/rotor/flight_controller.h"
 #include "game/units/rotor/helicopter_kel.h"
@@ -203,12 +204,23 @@ void DroneFlightAssist::FixedUpdate() {
   droneRigidbody->AddForce(Vec3::UP * (Clamp(pull, -1, 1) * Physics::Gravity().Length()), ForceMode::Acceleration);
 }
 
+bool DroneFlightAssist::FuseIsLive() const {
+  return !IsReplaying() && kamikazeSortie && _unit->IsAlive() && bomb && !bomb->isExploded;
+}
+
 void DroneFlightAssist::OnContactEnter(const Collision& collision) {
-  if (IsReplaying() || !kamikazeSortie || !_unit->IsAlive() || !bomb || bomb->isExploded) return;
-  if (collision.relativeVelocity.Length() < IMPACT_FUSE_SPEED) return;
+  if (!FuseIsLive() || collision.relativeVelocity.Length() < IMPACT_FUSE_SPEED) return;
   if (!collision.contacts.empty()) bomb->Node().SetPosition(collision.contacts.front().point);
   DetonateCarriedBomb(*_unit, *bomb, -collision.relativeVelocity);
   AfterDetonation();  // before the unit can take this contact for a crash
+}
+
+// The sea stops nothing, so it makes no contact: the fuse hears of it here, at the speed that it would of the ground.
+void DroneFlightAssist::OnTriggerEnter(Collider& other) {
+  const Vec3 velocity = droneRigidbody->Velocity();
+  if (!FuseIsLive() || !SeaWater::IsSea(other) || velocity.Length() < IMPACT_FUSE_SPEED) return;
+  DetonateCarriedBomb(*_unit, *bomb, velocity);
+  AfterDetonation();  // before the unit drowns
 }
 
 }  // namespace velkor

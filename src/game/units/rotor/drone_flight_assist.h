@@ -85,7 +85,9 @@ class DroneFlightAssist final : public Component {
   void FixedUpdate() override;
   void OnDisable() override;
   void OnContactEnter(const Collision& collision) override;
+  void OnTriggerEnter(Collider& other) override;
 
+  bool FuseIsLive() const;
   bool BombExploded() const;
   bool FoleySuppressedForContact(const Collision& collision) const;
   void UpdateFeed();

@@ -8,6 +8,7 @@
 #include "engine/scene/register.h"
 #include "game/core/match_events.h"
 #include "game/units/parts/detatchable_part.h"
+#include "game/units/parts/sea_water.h"
 #include "game/weapons/bombs/drop_bomb.h"
 #include "game/weapons/guns/projectile.h"
 
@@ -105,8 +106,10 @@ void DroneKel::SettleWreck() {
   rigidbody->SetAngularVelocity(rigidbody->AngularVelocity() * WRECK_SPEED_KEPT);
 }
 
+// However softly it touches the sea, the water drowns its motors.
 void DroneKel::OnTriggerEnter(Collider& other) {
-  if (!IsReplaying() && IsEnabled() && other.Node().HasTag(GROUND_TAG)) SelfExplode();
+  const bool ground = other.Node().HasTag(GROUND_TAG) || SeaWater::IsSea(other);
+  if (!IsReplaying() && IsEnabled() && ground) SelfExplode();
 }
 
 }  // namespace velkor

@@ -11,6 +11,7 @@
 #include "game/core/runtime/seat_system.h"
 #include "game/hud/camera/camera_manager.h"
 #include "game/units/parts/detatchable_part.h"
+#include "game/units/parts/sea_water.h"
 #include "game/units/parts/spinning.h"
 #include "game/units/rotor/drone_flight_assist.h"
 #include "game/units/rotor/flight_controller.h"
@@ -167,10 +168,13 @@ void HelicopterKel::StrikeGround(const Collision& collision) {
   if (collision.relativeVelocity.Length() > CRASH_SPEED) currentHp -= CRASH_DAMAGE;  // by now the ground has stopped it
 }
 
+// A helicopter cannot set down on the sea: it ditches there, and the water holds the wreck up.
 void HelicopterKel::OnTriggerEnter(Collider& other) {
   if (!CanBeHurt() || !initialized) return;
-  if (other.Node().HasTag(GROUND_TAG)) currentHp -= CRASH_DAMAGE;
+  const bool sea = SeaWater::IsSea(other);
+  if (sea || other.Node().HasTag(GROUND_TAG)) currentHp -= CRASH_DAMAGE;
   if (currentHp <= 0 && IsAlive()) Dead({});
+  if (sea && !IsAlive()) SettleWreck();
 }
 
 void HelicopterKel::ShedPartAt(Vec3 point) {
