@@ -238,6 +238,42 @@ TEST_F(Drone, FreezingTheVideoFlashesNoOtherPicture) {
   }
 }
 
+// Leaves stop a drone but hide nothing from its look ahead, so that no impact is foreseen there: the video still
+// freezes on what the drone last saw, and not on the blast of its own warhead.
+TEST_F(Drone, TheVideoFreezesOnWhatItSawBeforeTheBlastThatNothingForetold) {
+  Screen::SetSize(128, 72);
+  Graphics::Quality() = {.level = 0, .shadowDistance = 0, .bloom = false};
+  const auto camera = game.Add<Camera>({0, 6, -30});
+  camera->clear = CameraClear::Color;
+  camera->background = Color{0.1f, 0.3f, 0.2f};
+  const auto leaves = game.Add<BoxCollider>({0, 6, 0});
+  leaves->SetShape({}, {6, 6, 2});
+  leaves->Node().SetLayer(IGNORE_RAYS_LAYER);
+  const auto goggles = PutOnGoggles();
+  Image seen;
+  const Connection drawing = World::On(Phase::Draw).Connect([&] { seen = Graphics::Capture(); });
+  const auto brightness = [&] {
+    float sum = 0;
+    for (int y = 0; y < seen.height; ++y) {
+      for (int x = 0; x < seen.width; ++x) sum += seen.At(x, y).r + seen.At(x, y).g + seen.At(x, y).b;
+    }
+    return sum / (seen.width * seen.height);
+  };
+  Launch({0, 6, -12}, {0, 0, 20});
+  float before = 0;
+  ASSERT_TRUE(game.RunUntil(
+      [&] {
+        if (!assist->bomb->isExploded) before = brightness();
+        return goggles->IsSignalLost();
+      },
+      2));
+  for (int frame = 0; frame < 30; ++frame) {
+    game.Step();
+    ASSERT_TRUE(goggles->IsFrozen());
+    EXPECT_NEAR(brightness(), before, 0.03f) << "the blast, " << frame << " frames on";
+  }
+}
+
 // The warhead spares only the drone itself: a pilot who crashes it at his own feet dies, and has no kill for it.
 TEST_F(Drone, AStrikeThatKillsItsOwnPilotCountsForNobody) {
   const auto pilot = game.SpawnUnit("soldier", {}, Team::Blue);

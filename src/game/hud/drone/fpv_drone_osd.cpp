@@ -80,6 +80,7 @@ void FPVDroneOSD::Awake() {
   Listen(feed.hidden, &FPVDroneOSD::Hide);
   Listen(feed.impactPredicted, &FPVDroneOSD::NotifyImpactPredicted);
   Listen(feed.signalLost, &FPVDroneOSD::NotifySignalLost);
+  Listen(feed.detonating, &FPVDroneOSD::KeepLastFrame);
   Listen(MatchEvents::Get().stageClosing, &FPVDroneOSD::Unbind);
   Listen(MatchEvents::Get().matchEnded, &FPVDroneOSD::Unbind);
   Listen(MatchEvents::Get().panelMessage, &FPVDroneOSD::ShowMessage);
@@ -142,25 +143,35 @@ void FPVDroneOSD::NotifySignalLost(DroneFlightAssist& drone) {
   _signalLostUntil = Time::UnscaledNow() + SIGNAL_LOST_DURATION;
 }
 
+/// A warhead that went off where no impact was foreseen, in leaves that hide nothing from the drone's look ahead or on
+/// the edge of what it grazed, would leave only its own blast in the video by the end of the frame. What the pilot saw
+/// last is kept at once, before the blast is drawn, as a frame caught at a foreseen impact is.
+void FPVDroneOSD::KeepLastFrame(DroneFlightAssist& drone) {
+  if (_drone != &drone || IsFrozen()) return;
+  _predictedFrameTime = Time::UnscaledNow();
+  _still = TakeStill() ? Still::Kept : Still::Missing;
+}
+
 /// Each freeze takes a still of its own; an earlier one is not this one's.
 void FPVDroneOSD::Freeze() {
   _still = Still::Capturing;
   StartTask(CaptureFrame());
 }
 
-/// Only the video is kept: the characters over it just stop changing.
 Task<> FPVDroneOSD::CaptureFrame() {
   co_await EndOfFrame();  // by when the camera has caught up with the drone
+  _still = IsFrozen() && TakeStill() ? Still::Kept : Still::Missing;
+}
+
+/// Only the video is kept: the characters over it just stop changing.
+bool FPVDroneOSD::TakeStill() {
   const auto camera = Camera::Main();
-  if (!IsFrozen() || !camera || Graphics::LastFrame().draws == 0) {  // nobody is watching
-    _still = Still::Missing;
-    co_return;
-  }
+  if (!camera || Graphics::LastFrame().draws == 0) return false;  // nobody is watching
   if (!_frozenFrame) _frozenFrame = RenderTexture::Create(Screen::Width(), Screen::Height());
   const auto screen = std::exchange(camera->targetTexture, _frozenFrame);
   camera->Render();
   camera->targetTexture = screen;
-  _still = Still::Kept;
+  return true;
 }
 
 void FPVDroneOSD::Update() {

@@ -207,6 +207,7 @@ void DroneFlightAssist::OnContactEnter(const Collision& collision) {
   if (IsReplaying() || !kamikazeSortie || !_unit->IsAlive() || !bomb || bomb->isExploded) return;
   if (collision.relativeVelocity.Length() < IMPACT_FUSE_SPEED) return;
   if (!collision.contacts.empty()) bomb->Node().SetPosition(collision.contacts.front().point);
+  feed->detonating(*this);
   DetonateCarriedBomb(*_unit, *bomb, -collision.relativeVelocity);
   AfterDetonation();  // before the unit can take this contact for a crash
 }
