@@ -54,7 +54,7 @@ class FPVDroneOSD final : public Graphic, public ISchedulable {
   bool PredictedFrameFresh() const;
   void Freeze();
   Task<> CaptureFrame();
-  bool TakeStill();
+  bool TakeStill(std::optional<Pose> eye = {});
 
   void UpdateHorizon();
   void ListWordAreas();
