@@ -3,7 +3,9 @@
 #include "engine/base/random.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/environment/terrain.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/scene/height_map.h"
+#include "engine/scene/mesh.h"
 #include "engine/scene/scene.h"
 #include "game/core/runtime/floating_origin.h"
 #include "game/core/stage/conquest_match.h"
@@ -332,6 +334,29 @@ TEST_F(Woods, ADroneThatFliesIntoACrownBesideTheTrunkFallsAndOneAboveItFliesOn) 
     DestroyImmediate(drone->Node());
     game.Step(30);  // two rounds of claims
     EXPECT_EQ(ForestColliders::Active->ActiveCrownCount(), 0) << "the crowns that it claimed go back to the pool";
+  }
+}
+
+// A pilot steers clear of the leaves that he sees: a crown stops a drone only inside them, also up the narrowing spire
+// of a conifer, where the solid part ends below the tip.
+TEST_F(Woods, ACrownIsSolidOnlyWithinTheLeavesThatAreDrawn) {
+  const StreamedTerrainForest& forest = *StreamedTerrainForest::Active;
+  constexpr float BAND = 0.75f, SPARE = 0.5f;  // metres
+  for (int prototype = 0; prototype < std::ssize(forest.Prototypes()); ++prototype) {
+    const Mesh& mesh = *forest.Prototypes()[prototype].renderer->mesh;
+    SCOPED_TRACE(mesh.Name());
+    const StreamedTerrainForest::Trunk tree = forest.TrunkAt({.prototype = prototype}, 0);
+    ASSERT_GT(tree.crownRadius, 0);
+    const float r = tree.crownRadius;
+    for (float height = tree.crownLow; height <= tree.crownTop; height += 0.25f) {
+      const float beyond = Max(Max(tree.crownLow + r - height, height - (tree.crownTop - r)), 0);
+      const float solid = std::sqrt(Max(r * r - beyond * beyond, 0));
+      float drawn = 0;
+      for (const Vec3 point : mesh.positions) {
+        if (std::abs(point.y - height) <= BAND) drawn = Max(drawn, point.XZ().Length());
+      }
+      EXPECT_LE(solid, drawn + SPARE) << "at " << height << " m";
+    }
   }
 }
 

@@ -112,6 +112,27 @@ TEST_F(CameraTest, OnlyAPilotsHeadTurnsAfterATrackedTargetInTheCockpitView) {
   }
 }
 
+// Nor does the mouse turn the drone's camera, as it turns the pilot's head: the picture is the frame's own, tilted up
+// as it is mounted.
+TEST_F(CameraTest, OnlyAPilotsHeadTurnsAtTheLookInputInTheCockpitView) {
+  for (const auto [id, turns] : {std::pair{"f-16", true}, {"fpv-drone", false}}) {
+    SCOPED_TRACE(id);
+    const auto unit = Watch(id, ALOFT);
+    unit->rigidbody->SetKinematic(true);
+    cameras->SetCameraByType(UNIT_FPS_POV);
+    ASSERT_EQ(Type(), UNIT_FPS_POV);
+    cameras->SetXYAxis({3, -2});
+    game.Run(1);
+    cameras->SetXYAxis({});
+    game.Run(0.5f);
+    const float offMount = Angle(Eye().Forward(), cameras->selectedSeat->povCam->Forward());
+    EXPECT_EQ(offMount > 20, turns) << offMount;
+    if (!turns) EXPECT_LT(offMount, 0.5f);
+    Destroy(unit->Node());
+    game.Run(0.2f);
+  }
+}
+
 TEST_F(CameraTest, ChaseViewIsSteadyAtAnyFrameRateThroughAShiftAndAPause) {
   const auto jet = Watch("f-16", ALOFT);
   game.Run(3);

@@ -258,6 +258,73 @@ TEST_F(Drone, FreezingTheVideoFlashesNoOtherPicture) {
   }
 }
 
+// Leaves stop a drone but hide nothing from its look ahead, so that no impact is foreseen there: the video still
+// freezes on what the drone's camera last saw, and not on the blast of its own warhead, nor on what the screen last
+// showed from where the drone was a frame before.
+TEST_F(Drone, TheVideoFreezesOnWhatItsCameraSawBeforeTheBlastThatNothingForetold) {
+  Screen::SetSize(128, 72);
+  Graphics::Quality() = {.level = 0, .shadowDistance = 0, .bloom = false};
+  game.SetFrameRate(8);  // a slow machine's, over which the drone flies well ahead of where the camera last saw from
+  const Color background{0.1f, 0.3f, 0.2f};
+  const auto camera = game.Add<Camera>();
+  camera->clear = CameraClear::Color;
+  camera->background = background;
+  const auto leaves = game.Add<BoxCollider>({0, 6, 0});
+  leaves->SetShape({}, {6, 6, 2});
+  leaves->Node().SetLayer(IGNORE_RAYS_LAYER);
+  const auto goggles = PutOnGoggles();
+  Image seen;
+  const Connection drawing = World::On(Phase::Draw).Connect([&] { seen = Graphics::Capture(); });
+  const auto brightness = [&] {
+    float sum = 0;
+    for (int y = 0; y < seen.height; ++y) {
+      for (int x = 0; x < seen.width; ++x) sum += seen.At(x, y).r + seen.At(x, y).g + seen.At(x, y).b;
+    }
+    return sum / (seen.width * seen.height);
+  };
+  // The last live picture, and once the drone is lost, whether it took no more than 2 s to freeze.
+  const auto strike = [&] {
+    Launch({0, 6, -12}, {0, 0, 20});
+    float live = 0;
+    const bool lost = game.RunUntil(
+        [&] {
+          if (!assist->bomb->isExploded) live = brightness();
+          return goggles->IsSignalLost();
+        },
+        2);
+    return std::pair{lost, live};
+  };
+
+  // As the camera rig has it: on the drone's camera, at the end of each frame.
+  Connection riding = World::On(Phase::CameraRig).Connect([&] {
+    if (drone) camera->Node().SetPose(drone->seatSystem->GetFirstDriverSeat()->povCam->GetPose());
+  });
+  const auto [lost, live] = strike();
+  ASSERT_TRUE(lost);
+  for (int frame = 0; frame < 12; ++frame) {
+    game.Step();
+    ASSERT_TRUE(goggles->IsFrozen());
+    EXPECT_NEAR(brightness(), live, 0.03f) << "the blast, " << frame << " frames on";
+  }
+  ASSERT_TRUE(game.RunUntil([&] { return !goggles->IsShown(); }, 3));
+
+  // A screen that showed the sky behind the drone: its still is the drone's view of the truck beyond the leaves.
+  riding = {};
+  camera->Node().SetPose({{0, 6, -30}, Quat::Euler(-30, 180, 0)});
+  const auto truck = game.SpawnUnit("hemtt", {0, 0, 5}, Team::Red, SeatUser::None, 180);
+  const auto sandPaint = [&] {
+    int count = 0;
+    for (int y = 0; y < seen.height; ++y) {
+      for (int x = 0; x < seen.width; ++x) count += seen.At(x, y).r - seen.At(x, y).b > 0.12f;
+    }
+    return count;
+  };
+  ASSERT_TRUE(strike().first);
+  game.Step();
+  EXPECT_GT(sandPaint(), seen.width * seen.height / 400) << "the still is the sky that the screen showed";
+  DestroyImmediate(truck->Node());
+}
+
 // The warhead spares only the drone itself: a pilot who crashes it at his own feet dies, and has no kill for it.
 TEST_F(Drone, AStrikeThatKillsItsOwnPilotCountsForNobody) {
   const auto pilot = game.SpawnUnit("soldier", {}, Team::Blue);

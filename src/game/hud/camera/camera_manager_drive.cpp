@@ -32,6 +32,12 @@ constexpr float TRACKING_DEVIATION_MARGIN = 1.6f;
 // How far a pilot can turn the head after a target: degrees up, down and to either side.
 constexpr float HEAD_UP = 90, HEAD_DOWN = 10, HEAD_ROUND = 170;
 
+/// A drone's video camera is bolted to its frame, where a pilot would have a head to turn: turned, by hand or after a
+/// target, it would film the drone's own arms and leave the crosshair where the drone is not going.
+bool ShowsDroneVideo(GameCameraType type, const Ref<IUnit>& unit) {
+  return type == UNIT_FPS_POV && unit && IsDrone(*unit);
+}
+
 }  // namespace
 
 void CameraManager::Update() {
@@ -90,14 +96,16 @@ void CameraManager::UpdateLens() {
 void CameraManager::FeedLookInput() const {
   const auto aim = currentGameCameraType == CIWS_TPS_LEFT_FAR_COMPOSER ? composerFallbackPOV : GetVirtualCameraPOV();
   if (!aim) return;
+  const bool fixed = ShowsDroneVideo(currentGameCameraType, selectedUnit);
+  if (fixed) aim->horizontal.value = aim->vertical.value = 0;
   if (!aim->GetComponent<PointerLookInput>()) {
-    aim->horizontal.input = _lookInput.x;
-    aim->vertical.input = _lookInput.y;
+    aim->horizontal.input = fixed ? 0 : _lookInput.x;
+    aim->vertical.input = fixed ? 0 : _lookInput.y;
   }
   aim->horizontal.recenter = !_lookedAround && currentGameCameraType == TPS_AutoYaw;
 
   const GameState state = Velkor::CurrentState();
-  const bool frozen = state == GameState::Pause || state == GameState::Result;
+  const bool frozen = fixed || state == GameState::Pause || state == GameState::Result;
   const float speed = frozen ? 0 : GameSettings::Instance().optionCamSensitivity.Get() / _actualZoomLevel;
   aim->horizontal.maxSpeed = aim->vertical.maxSpeed = speed;
 }
@@ -118,10 +126,7 @@ void CameraManager::TurnUnattended() const {
 
 void CameraManager::LateUpdate() {
   const auto aim = GetVirtualCameraPOV();
-  if (!trackingTarget || !aim || !mainCamera) return;
-  // A drone's video camera is bolted to its frame: turned after a target it would film its own arms and show the
-  // pilot a crosshair that no longer lies where the drone is going.
-  if (currentGameCameraType == UNIT_FPS_POV && selectedUnit && IsDrone(*selectedUnit)) return;
+  if (!trackingTarget || !aim || !mainCamera || ShowsDroneVideo(currentGameCameraType, selectedUnit)) return;
   if (IsTurretCamera(currentGameCameraType) || currentGameCameraType == FLY_MAN) {
     TrackRigidly(*aim);
   } else if (currentGameCameraType == AC130_OPERATOR) {

@@ -15,6 +15,7 @@
 #include "engine/ui/ui_rect.h"
 #include "game/core/match_events.h"
 #include "game/core/runtime/floating_origin.h"
+#include "game/core/runtime/seat_system.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/runtime/vehicle_seat.h"
 #include "game/core/velkor.h"
@@ -72,6 +73,14 @@ void PaintMark(Painter& painter, Mark mark) {
   box(mark.center, Color::WHITE);
 }
 
+/// Where the video is seen from: the mount of the drone's camera, at which the camera stands by the end of a frame.
+std::optional<Pose> EyeOf(const DroneFlightAssist& drone) {
+  const auto unit = drone.GetComponent<IUnit>();
+  const auto seat = unit && unit->seatSystem ? unit->seatSystem->GetFirstDriverSeat() : nullptr;
+  if (!seat || !seat->povCam) return {};
+  return seat->povCam->GetPose();
+}
+
 }  // namespace
 
 void FPVDroneOSD::Awake() {
@@ -80,6 +89,7 @@ void FPVDroneOSD::Awake() {
   Listen(feed.hidden, &FPVDroneOSD::Hide);
   Listen(feed.impactPredicted, &FPVDroneOSD::NotifyImpactPredicted);
   Listen(feed.signalLost, &FPVDroneOSD::NotifySignalLost);
+  Listen(feed.detonating, &FPVDroneOSD::KeepLastFrame);
   Listen(MatchEvents::Get().stageClosing, &FPVDroneOSD::Unbind);
   Listen(MatchEvents::Get().matchEnded, &FPVDroneOSD::Unbind);
   Listen(MatchEvents::Get().panelMessage, &FPVDroneOSD::ShowMessage);
@@ -142,25 +152,39 @@ void FPVDroneOSD::NotifySignalLost(DroneFlightAssist& drone) {
   _signalLostUntil = Time::UnscaledNow() + SIGNAL_LOST_DURATION;
 }
 
+/// A warhead that went off where no impact was foreseen, in leaves that hide nothing from the drone's look ahead or on
+/// the edge of what it grazed, would leave only its own blast in the video by the end of the frame. What the drone's
+/// camera sees is kept at once, before the blast is drawn, as a frame caught at a foreseen impact is.
+void FPVDroneOSD::KeepLastFrame(DroneFlightAssist& drone) {
+  if (_drone != &drone || IsFrozen()) return;
+  _predictedFrameTime = Time::UnscaledNow();
+  _still = TakeStill(EyeOf(drone)) ? Still::Kept : Still::Missing;
+}
+
 /// Each freeze takes a still of its own; an earlier one is not this one's.
 void FPVDroneOSD::Freeze() {
   _still = Still::Capturing;
   StartTask(CaptureFrame());
 }
 
-/// Only the video is kept: the characters over it just stop changing.
 Task<> FPVDroneOSD::CaptureFrame() {
   co_await EndOfFrame();  // by when the camera has caught up with the drone
+  _still = IsFrozen() && TakeStill() ? Still::Kept : Still::Missing;
+}
+
+/// Only the video is kept: the characters over it just stop changing. Before the end of a frame the camera still
+/// stands where the drone was in the last one, a few metres behind it on a slow machine, and is put at `eye` meanwhile.
+bool FPVDroneOSD::TakeStill(std::optional<Pose> eye) {
   const auto camera = Camera::Main();
-  if (!IsFrozen() || !camera || Graphics::LastFrame().draws == 0) {  // nobody is watching
-    _still = Still::Missing;
-    co_return;
-  }
+  if (!camera || Graphics::LastFrame().draws == 0) return false;  // nobody is watching
   if (!_frozenFrame) _frozenFrame = RenderTexture::Create(Screen::Width(), Screen::Height());
+  const Pose stood = camera->Node().GetPose();
+  if (eye) camera->Node().SetPose(*eye);
   const auto screen = std::exchange(camera->targetTexture, _frozenFrame);
   camera->Render();
   camera->targetTexture = screen;
-  _still = Still::Kept;
+  camera->Node().SetPose(stood);
+  return true;
 }
 
 void FPVDroneOSD::Update() {

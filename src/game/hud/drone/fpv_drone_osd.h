@@ -50,9 +50,11 @@ class FPVDroneOSD final : public Graphic, public ISchedulable {
   void Unbind();
   void NotifyImpactPredicted(DroneFlightAssist& drone);
   void NotifySignalLost(DroneFlightAssist& drone);
+  void KeepLastFrame(DroneFlightAssist& drone);
   bool PredictedFrameFresh() const;
   void Freeze();
   Task<> CaptureFrame();
+  bool TakeStill(std::optional<Pose> eye = {});
 
   void UpdateHorizon();
   void ListWordAreas();

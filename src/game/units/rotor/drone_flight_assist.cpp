@@ -211,6 +211,7 @@ bool DroneFlightAssist::FuseIsLive() const {
 void DroneFlightAssist::OnContactEnter(const Collision& collision) {
   if (!FuseIsLive() || collision.relativeVelocity.Length() < IMPACT_FUSE_SPEED) return;
   if (!collision.contacts.empty()) bomb->Node().SetPosition(collision.contacts.front().point);
+  feed->detonating(*this);
   DetonateCarriedBomb(*_unit, *bomb, -collision.relativeVelocity);
   AfterDetonation();  // before the unit can take this contact for a crash
 }

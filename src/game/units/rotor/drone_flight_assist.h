@@ -43,6 +43,8 @@ struct DroneFeed {
   Signal<DroneFlightAssist&> shown;  ///< in every frame in which the player flies it
   Signal<DroneFlightAssist&> hidden;
   Signal<DroneFlightAssist&> impactPredicted;
+  /// Just before its warhead goes off, in a blast that the video does not outlive.
+  Signal<DroneFlightAssist&> detonating;
   Signal<DroneFlightAssist&> signalLost;
 };
 

@@ -26,8 +26,65 @@ constexpr int TILE_CELLS = 32;              // to a side of a tile of a surface'
 constexpr float CEILING_ALLOWANCE = 0.01f;  // metres over the highest corner, for the rounding of what lies between
 constexpr int COARSE_CELLS = 128;           // to a side of the grid over the smallest surface
 
+// Metres.
+constexpr float CROWN_BAND = 0.5f;        // of height, in which the reach of the leaves is measured
+constexpr float CROWN_STEP = 0.1f;        // by which a crown that would stand out of its leaves shrinks
+constexpr float CROWN_TOLERANCE = 0.25f;  // by which a crown may stand out of them all the same
+
 /// The least of `Max(|v|)` for v in [low, high].
 float NearestToZero(float low, float high) { return low > 0 ? low : high < 0 ? -high : 0; }
+
+/// How far the tree reaches from its axis in each band of height from its foot: a triangle counts in every band that
+/// it spans, as far out as its farthest corner, which no point of it passes.
+std::vector<float> ReachByBand(const Mesh& mesh) {
+  std::vector<float> reach(Max(0, CeilToInt(mesh.GetBounds().max.y / CROWN_BAND)), 0.0f);
+  for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+    float low = INF, high = -INF, out = 0;
+    for (std::size_t corner = i; corner < i + 3; ++corner) {
+      const Vec3 point = mesh.positions[mesh.indices[corner]];
+      low = Min(low, point.y);
+      high = Max(high, point.y);
+      out = Max(out, point.XZ().Length());
+    }
+    const int first = Max(0, FloorToInt(low / CROWN_BAND)), last = FloorToInt(high / CROWN_BAND);
+    for (int band = first; band <= last && band < std::ssize(reach); ++band) reach[band] = Max(reach[band], out);
+  }
+  return reach;
+}
+
+/// Whether an upright capsule on the axis, from `low` to `top`, keeps within the tree's reach.
+bool WithinReach(std::span<const float> reach, float low, float top, float radius) {
+  for (int band = Max(0, FloorToInt(low / CROWN_BAND)); band < std::ssize(reach); ++band) {
+    const float height = Clamp((band + 0.5f) * CROWN_BAND, low, top);
+    if (height >= top) break;
+    const float beyond = Max(Max(low + radius - height, height - (top - radius)), 0);
+    if (std::sqrt(Max(Square(radius) - Square(beyond), 0)) > reach[band] + CROWN_TOLERANCE) return false;
+  }
+  return true;
+}
+
+/// The crown's solid part stands within its leaves, which a pilot sees: a capsule as wide as most of their reach, or
+/// where they narrow to a spire, the largest narrower or lower one that stays inside them. The thin tip of the spire
+/// then stops nothing, as the twigs at the rim do not.
+void FitCrown(StreamedTerrainForest::Prototype& kind, const Mesh& mesh) {
+  const std::vector<float> reach = ReachByBand(mesh);
+  const float low = kind.crownBase + CROWN_LIFT, widest = kind.crownRadius;
+  if (WithinReach(reach, low, kind.crownTop, Min(widest, (kind.crownTop - low) / 2))) return;
+  float bestVolume = 0;
+  for (float radius = widest; radius > kind.trunkRadius; radius -= CROWN_STEP) {
+    for (float top = kind.bounds.max.y; top - low >= 2 * radius; top -= CROWN_STEP) {
+      if (!WithinReach(reach, low, top, radius)) continue;
+      const float volume = Square(radius) * (top - low - 2 * radius / 3);
+      if (volume > bestVolume) {
+        bestVolume = volume;
+        kind.crownTop = top;
+        kind.crownRadius = radius;
+      }
+      break;
+    }
+  }
+  if (bestVolume == 0) kind.crownRadius = 0;
+}
 
 StreamedTerrainForest::Prototype PrototypeOf(const SceneObject& tree) {
   const auto renderer = tree.GetComponent<MeshRenderer>();
@@ -35,12 +92,16 @@ StreamedTerrainForest::Prototype PrototypeOf(const SceneObject& tree) {
   const auto trunk = tree.GetComponent<TreeTrunk>();
   if (!trunk) return {renderer, bounds};
   const float reach = Max(Max(-bounds.min.x, bounds.max.x), Max(-bounds.min.z, bounds.max.z));
-  return {renderer,
-          bounds,
-          Max(trunk->height, MIN_TRUNK_SHARE * bounds.max.y),
-          trunk->radius,
-          trunk->crownBase,
-          trunk->crownBase > 0 && trunk->crownBase < bounds.max.y ? CROWN_FILL * reach : 0};
+  StreamedTerrainForest::Prototype kind{
+      renderer,
+      bounds,
+      Max(trunk->height, MIN_TRUNK_SHARE * bounds.max.y),
+      trunk->radius,
+      trunk->crownBase,
+      bounds.max.y,
+      trunk->crownBase > 0 && trunk->crownBase < bounds.max.y ? CROWN_FILL * reach : 0};
+  if (kind.crownRadius > 0) FitCrown(kind, *renderer->mesh);
+  return kind;
 }
 
 }  // namespace
@@ -223,21 +284,23 @@ void StreamedTerrainForest::CellTrunks(ForestCell cell, std::vector<Trunk>& trun
   if (_spots.empty()) return;
   int id = ((cell.z - ForestCell::GRID_MIN) * ForestCell::GRID_COUNT + cell.x - ForestCell::GRID_MIN) * IDS_PER_CELL;
   for (const TreeSpot& spot : _spots) {
-    const Prototype& kind = _prototypes[spot.prototype];
-    if (kind.trunkHeight > 0) {
-      Trunk& trunk =
-          trunks.emplace_back(Trunk{id, spot.position, spot.height * kind.trunkHeight, spot.width * kind.trunkRadius});
-      const float low = spot.height * kind.crownBase + CROWN_LIFT;
-      const float top = spot.height * kind.bounds.max.y;
-      const float radius = Min(spot.width * kind.crownRadius, (top - low) / 2);
-      if (kind.crownRadius > 0 && radius > trunk.radius) {
-        trunk.crownLow = low;
-        trunk.crownTop = top;
-        trunk.crownRadius = radius;
-      }
-    }
+    if (_prototypes[spot.prototype].trunkHeight > 0) trunks.push_back(TrunkAt(spot, id));
     ++id;
   }
+}
+
+auto StreamedTerrainForest::TrunkAt(const TreeSpot& spot, int id) const -> Trunk {
+  const Prototype& kind = _prototypes[spot.prototype];
+  Trunk trunk{id, spot.position, spot.height * kind.trunkHeight, spot.width * kind.trunkRadius};
+  const float low = spot.height * kind.crownBase + CROWN_LIFT;
+  const float top = spot.height * kind.crownTop;
+  const float radius = Min(spot.width * kind.crownRadius, (top - low) / 2);
+  if (kind.crownRadius > 0 && radius > trunk.radius) {
+    trunk.crownLow = low;
+    trunk.crownTop = top;
+    trunk.crownRadius = radius;
+  }
+  return trunk;
 }
 
 auto StreamedTerrainForest::CollectTrunks(Vec3 from, Vec3 to, float corridor) const -> std::vector<Trunk> {

@@ -40,6 +40,7 @@ class StreamedTerrainForest final : public Component {
     float trunkHeight = 0;
     float trunkRadius = 0;
     float crownBase = 0;
+    float crownTop = 0;     ///< of its solid part, which may stop short of the tip of a slender crown
     float crownRadius = 0;  ///< 0: none
   };
 
@@ -85,6 +86,8 @@ class StreamedTerrainForest final : public Component {
   // These replace what the list held.
   void CollectCell(ForestCell cell, std::vector<TreeSpot>& spots) const;
   void CellTrunks(ForestCell cell, std::vector<Trunk>& trunks) const;
+  /// The trunk, and its crown, of a tree planted at a spot.
+  Trunk TrunkAt(const TreeSpot& spot, int id) const;
 
   /// The trunks within `corridor` metres of a segment of the scene, seen from above.
   std::vector<Trunk> CollectTrunks(Vec3 from, Vec3 to, float corridor) const;
