@@ -59,11 +59,28 @@ function SpawnUnits() {
   const [own] = Where.abreast(POINT, home, START_LINE + REAR, 1, SPACING);
   mission.movePlayer(own.x, own.y + 0.5, own.z, Where.bearing(own, POINT));
   for (const at of allies) spawn(ROSTER.tanks, at, POINT, {team: TEAM.BLUE});
-  for (const at of lineUp(Where.groundPoint(0), enemies)) spawn(ROSTER.tanks, at, POINT);
+  const line = lineUp(Where.groundPoint(0), enemies), isFirstBattle = level() === 0;
+  if (!isFirstBattle) {
+    for (const at of line) spawn(ROSTER.tanks, at, POINT);
+    mission.eliminateAll();
+  }
 
-  mission.eliminateAll();
   mission.setSpectateOnDeath(true);
   mission.startConquest(POINT.x, POINT.z, POINT_RADIUS, 400 + 100 * enemies, 480);
   mission.startSpotting(POINT.x, POINT.z, 1200);
+  if (isFirstBattle) return OneByOne(line);
   Battle.announce('Mission-TakeThePoint');
+}
+
+/**
+ * A new player's first battle meets their line one tank at a time, the next once the last is dead. Against the whole
+ * line he was shot before he had found it, laid his gun and fired; against one tank that his friend draws, he has
+ * time to learn how.
+ */
+function OneByOne(line) {
+  const [lead, ...rest] = line;
+  Battle.waves([
+    {call: 'Mission-TakeThePoint', send: () => [Battle.spawn(ROSTER.tanks, lead, POINT)]},
+    {call: 'Mission-ArmourMovesUp', send: () => rest.map(at => Battle.spawn(ROSTER.tanks, at, POINT))},
+  ]);
 }

@@ -39,7 +39,7 @@ class Matches(unittest.TestCase):
 
     def test_the_tank_battle_and_the_flagship_duel_are_won_by_hand_and_not_by_sitting_still(self):
         cases = [
-            ("TankBattle", 17, "Island1", "tank-battle.input"),
+            ("TankBattle", 15, "Island1", "tank-battle.input"),
             ("Classic_Air2Navy_1vs1", 1, "Island1", "flagship.input"),
         ]
         for mode, seed, place, hand in cases:

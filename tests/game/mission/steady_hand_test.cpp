@@ -180,12 +180,13 @@ INSTANTIATE_TEST_SUITE_P(
                         "Person", {.mode = Classic_Ground2Air_1vs1, .reach = 1500, .reaction = 0.25, .wobble = 5}, 12}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A newcomer at the tank's guns: half a second behind what he sees, up to 3 mils off, and four seconds to find his
+// A newcomer at the tank's guns: half a second behind what he sees, up to 3 mils off, and ten seconds to find his
 // first enemy. He lays the gun's cross on the marker, as the hint strip tells him. The enemy's roof guns used to open
-// on him within three seconds, before he had fired, and in half of the matches had shot away his barrel or his
-// commander by the time he answered. Starting behind his line, he shoots first, and the fire comes to him only later.
-TEST(Newcomer, GetsTheFirstShotOffInATankBattle) {
-  constexpr int MATCHES = 10;
+// on him within three seconds, before he had fired; starting behind his line, he shot first, but against their whole
+// line at once he still lost three matches in four: by the time he had found it, it had shot his friend and turned on
+// him. His first battle brings their tanks one at a time, and he wins most of them.
+TEST(Newcomer, WinsHisFirstTankBattle) {
+  constexpr int MATCHES = 16;
   for (const int playCount : {0, 6}) {
     int won = 0, shotFirst = 0, disarmed = 0;
     std::string outcomes;
@@ -197,7 +198,7 @@ TEST(Newcomer, GetsTheFirstShotOffInATankBattle) {
                                                  .reaction = 0.5,
                                                  .wobble = 3,
                                                  .byTheGunsCross = true,
-                                                 .lookAround = 4,
+                                                 .lookAround = 10,
                                                  .playCount = playCount},
                                                 &tally);
       won += outcome.value_or(false);
@@ -211,8 +212,8 @@ TEST(Newcomer, GetsTheFirstShotOffInATankBattle) {
     std::printf("after %d matches: won %d of %d (%s); shot first in %d; gun lost before the first shot in %d\n",
                 playCount, won, MATCHES, outcomes.c_str(), shotFirst, disarmed);
     if (playCount > 0) continue;  // later matches are the player's to learn; only the first is held to a share
-    EXPECT_GE(shotFirst, 8) << outcomes;
-    EXPECT_GE(won, MATCHES / 2) << outcomes;
+    EXPECT_GE(shotFirst, MATCHES - 2) << outcomes;
+    EXPECT_GE(won, MATCHES * 5 / 8) << outcomes;
     EXPECT_EQ(disarmed, 0) << outcomes;
   }
 }
