@@ -28,8 +28,8 @@ function SpawnUnits() {
   }
 
   const speed = Math.min(1, 0.8 + level() * 0.04);
-  // A new pilot meets one bandit, then a pair from a flank. The first flight grows to a pair from the eighth match and
-  // both to three later on; the wingman, from the fourth, comes first.
+  // A new pilot meets one bandit, then a pair from a flank. From the eighth match the first flight is a pair and the
+  // second three, and from the sixteenth both are three; the wingman, from the fourth, comes first.
   const waves = [
     {call: 'Mission-BanditsAhead', send: () => fighters(grow(1, 8, 3), {distance: 3500, speed})},
     {call: 'Mission-SecondFlight', send: () => fighters(grow(2, 8, 3), {distance: 3500, speed, turn: flank(60)})},

@@ -211,15 +211,21 @@ TEST_F(ResultFigures, SayHowThePointWasLost) {
   }
 }
 
-// A ground vehicle dies of no one's doing only by rolling over: the defeat says so, not nothing.
+// A ground vehicle dies of no one's doing only by rolling over: the defeat says so, not nothing, whether its wreck
+// stays on its back or, rolled just past its side, falls back onto its wheels.
 TEST_F(ResultFigures, SayThatTheVehicleRolledOver) {
-  game.StartMatch({.mode = GamePlayMode::Classic_Ground2Air_Easy});
-  const auto player = TestGame::PlayerUnit();
-  ASSERT_TRUE(player);
-  player->Node().SetRotation(player->Rotation() * Quat::Euler(0, 0, 180));
-  ASSERT_TRUE(game.RunUntil([] { return Panel() == "Result"; }, 30));
-  ASSERT_TRUE(!player->IsAlive() && !player->killedBy);
-  EXPECT_EQ(Cause(), "Your vehicle rolled over");
+  for (const float roll : {180.0f, 110.0f}) {
+    SCOPED_TRACE(roll);
+    game.StartMatch({.mode = GamePlayMode::Classic_Ground2Air_Easy});
+    const auto player = TestGame::PlayerUnit();
+    ASSERT_TRUE(player);
+    player->Node().SetPose(player->Position() + Vec3::UP * (roll < 180 ? 1.5f : 0),
+                           player->Rotation() * Quat::Euler(0, 0, roll));
+    ASSERT_TRUE(game.RunUntil([] { return Panel() == "Result"; }, 30));
+    ASSERT_TRUE(!player->IsAlive() && !player->killedBy);
+    EXPECT_EQ(Cause(), "Your vehicle rolled over");
+    BackToMain();
+  }
 }
 
 // Quitting from the pause screen loses the match, and the defeat says that the player left it; leaving free roam, which

@@ -18,6 +18,7 @@
 #include "game/menus/widgets/ui_strings.h"
 #include "game/progress/inventory_wrapper.h"
 #include "game/replay/runtime/game_replay_manager.h"
+#include "game/units/ground/ground_unit.h"
 #include "game/weapons/player.h"
 
 namespace velkor {
@@ -81,8 +82,8 @@ std::string CauseOfDefeat(const Stage& stage) {
   }
   if (!unit || unit->IsAlive() || unit->killedBy) return "";
   if (IsAircraft(unit->GetUnitType())) return UIStrings::Get("Result-Crashed");
-  const bool rolledOver = unit->GetUnitType() == UnitType::Ground && unit->Up().y < 0;  // and lies so
-  return rolledOver ? UIStrings::Get("Result-RolledOver") : "";
+  const auto vehicle = unit.As<GroundUnit>();
+  return vehicle && vehicle->RolledOver() ? UIStrings::Get("Result-RolledOver") : "";
 }
 
 }  // namespace

@@ -95,7 +95,10 @@ void GroundUnit::FindAimPoint() {
 
 void GroundUnit::Update() {
   if (!gearedVehicle) return;
-  if (IsAlive() && Up().y < 0 && !IsReplaying()) Dead({});
+  if (IsAlive() && Up().y < 0 && !IsReplaying()) {
+    _rolledOver = true;
+    Dead({});
+  }
   UpdateParkingBrake();
 }
 

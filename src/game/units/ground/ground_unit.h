@@ -49,6 +49,10 @@ class GroundUnit final : public IUnit {
   void RestWreckOnWheels();
   void ResetWreckWheels();
 
+  /// Whether it died of lying on its side or back rather than of a hit: its wreck may since have fallen back onto its
+  /// wheels.
+  bool RolledOver() const { return _rolledOver; }
+
  private:
   DeathLook DeathEffects() const override;
   void Awake() override;
@@ -70,6 +74,7 @@ class GroundUnit final : public IUnit {
   Ref<GroundUnitDrivingAI> _drivingAI;
   float _brakeGraceTimer = 0;
   bool _wasDriverPlayer = false;
+  bool _rolledOver = false;
 };
 
 }  // namespace velkor
