@@ -481,8 +481,10 @@ void CameraManager::RecenterPOVCamera() {
 
   const bool orbits =
       _current == orbitCamera || _current == shopCamera || _current == characterCamera || _current == autoYawCamera;
-  if (_current == attachedCamera || _current == chaseCamera) {
+  if (_current == attachedCamera) {
     SetAim(GetVirtualCameraPOV(), {});
+  } else if (_current == chaseCamera) {
+    SetAim(GetVirtualCameraPOV(), {selectedUnit ? selectedUnit->chaseViewPitch : 0, 0});
   } else if (orbits && _current->follow) {
     const float pitch = currentGameCameraType == BOMB_CAM ? BOMB_CAM_PITCH : 0;
     SetAim(GetVirtualCameraPOV(), {pitch, LookAngles(_current->follow->Forward()).y});
