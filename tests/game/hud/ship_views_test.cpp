@@ -17,9 +17,9 @@ namespace {
 using enum GameCameraType;
 
 // From the close-in gun on a ship's after deck, its domes, funnels and the deckhouse were a wall in the views from the
-// muzzle and the sight as soon as they looked forward along the ship, where the gun also has to look. Those views see
-// the sea ahead over them.
-TEST(ShipViews, FromTheAfterGunTheMuzzleAndSightSeeOverTheShipAhead) {
+// muzzle and the sight, and filled half of those from beside and behind the gun, as soon as they looked forward along
+// the ship, where the gun also has to look. Those views see the sea ahead over them.
+TEST(ShipViews, FromTheAfterGunItsViewsSeeOverTheShipAhead) {
   for (const std::string_view ship : PLAYER_SHIPS) {
     TestGame game;
     const auto own = BoardShip(game, ship);
@@ -31,7 +31,7 @@ TEST(ShipViews, FromTheAfterGunTheMuzzleAndSightSeeOverTheShipAhead) {
     game.Run(0.5f);
 
     const auto cameras = CameraManager::Instance;
-    for (const auto type : {CIWS_FPS, CIWS_ATTATCHED_BUT_STABILIZED}) {
+    for (const auto type : {CIWS_FPS, CIWS_ATTATCHED_BUT_STABILIZED, CIWS_TPS_LEFT_CLOSE, CIWS_TPS_CENTER_CLOSE}) {
       cameras->SetCameraByType(type);
       AimAlong(cameras->CurrentVirtualCamera(), Quat::Euler(-2, 0, 0).Forward());
       game.Run(2);
@@ -44,7 +44,7 @@ TEST(ShipViews, FromTheAfterGunTheMuzzleAndSightSeeOverTheShipAhead) {
           ++rays;
         }
       }
-      EXPECT_LE(blocked, rays / 6) << ship << " " << static_cast<int>(type);
+      EXPECT_LE(blocked, rays / 6) << ship << " " << DisplayName(type) << ": " << blocked << " of " << rays;
     }
   }
 }
