@@ -102,8 +102,8 @@ void main() {
   vec4 haze = Haze(vWorld);
 #endif
 #ifdef THERMAL
-  float facing = abs(dot(normal, normalize(uCameraPosition - vWorld)));
-  emission += _Heat * (0.2 + 0.8 * facing * facing + 0.9 * base.g);
+  float facingEye = abs(dot(normal, normalize(uCameraPosition - vWorld)));
+  emission += _Heat * (0.2 + 0.8 * facingEye * facingEye + 0.9 * base.g);
 #endif
   outColor = vec4(ApplyHaze(color + emission, haze), 1.0);
 #ifdef BLENDED

@@ -2,6 +2,8 @@
 
 #include "engine/camera/pov_aim.h"
 #include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/scene/mesh.h"
 #include "game/core/runtime/seat_system.h"
 #include "game/hud/camera/camera_manager.h"
 #include "tests/game/support/test_game.h"
@@ -21,6 +23,32 @@ inline constexpr std::string_view PLAYER_SHIPS[] = {"frigate", "destroyer-class"
 inline Ref<IUnit> BoardShip(TestGame& game, std::string_view ship) {
   OpenCameraArena(game);
   return game.SpawnUnit(ship, {0, 1, 0}, Team::Blue, SeatUser::Player);
+}
+
+/// How far along `ray` it first meets a triangle drawn of `root` that is not of `skip`; none within `reach`.
+inline std::optional<float> DrawnAlong(const SceneObject& root, const SceneObject& skip, const Ray& ray, float reach) {
+  std::optional<float> nearest;
+  for (const auto renderer : root.GetComponentsInChildren<MeshRenderer>()) {
+    if (!renderer->mesh || renderer->Node().IsUnder(skip)) continue;
+    const Mesh& mesh = *renderer->mesh;
+    const Mat4& toWorld = renderer->Node().LocalToWorld();
+    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+      const Vec3 a = toWorld.TransformPoint(mesh.positions[mesh.indices[i]]);
+      const Vec3 ab = toWorld.TransformPoint(mesh.positions[mesh.indices[i + 1]]) - a;
+      const Vec3 ac = toWorld.TransformPoint(mesh.positions[mesh.indices[i + 2]]) - a;
+      const Vec3 p = Cross(ray.direction, ac);
+      const float det = Dot(ab, p);
+      if (std::abs(det) < 1e-8f) continue;
+      const Vec3 s = ray.origin - a;
+      const float u = Dot(s, p) / det;
+      const Vec3 q = Cross(s, ab);
+      const float v = Dot(ray.direction, q) / det;
+      const float t = Dot(ac, q) / det;
+      if (u < 0 || v < 0 || u + v > 1 || t <= 0 || t > reach) continue;
+      if (!nearest || t < *nearest) nearest = t;
+    }
+  }
+  return nearest;
 }
 
 /// The arena with the game's cameras.

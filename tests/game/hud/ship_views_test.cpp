@@ -2,8 +2,6 @@
 
 #include "engine/camera/pov_aim.h"
 #include "engine/render/camera.h"
-#include "engine/render/mesh_renderer.h"
-#include "engine/scene/mesh.h"
 #include "game/core/runtime/seat_system.h"
 #include "game/core/runtime/vehicle_seat.h"
 #include "game/hud/camera/camera_manager.h"
@@ -18,43 +16,10 @@ namespace {
 
 using enum GameCameraType;
 
-bool IsUnder(const SceneObject& node, const SceneObject& root) {
-  for (const SceneObject* at = &node; at; at = at->Parent().Get()) {
-    if (at == &root) return true;
-  }
-  return false;
-}
-
-/// How far along `ray` it first meets a triangle drawn of `root` that is not of `skip`; none within `reach`.
-std::optional<float> DrawnAlong(const SceneObject& root, const SceneObject& skip, const Ray& ray, float reach) {
-  std::optional<float> nearest;
-  for (const auto renderer : root.GetComponentsInChildren<MeshRenderer>()) {
-    if (!renderer->mesh || IsUnder(renderer->Node(), skip)) continue;
-    const Mesh& mesh = *renderer->mesh;
-    const Mat4& toWorld = renderer->Node().LocalToWorld();
-    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
-      const Vec3 a = toWorld.TransformPoint(mesh.positions[mesh.indices[i]]);
-      const Vec3 ab = toWorld.TransformPoint(mesh.positions[mesh.indices[i + 1]]) - a;
-      const Vec3 ac = toWorld.TransformPoint(mesh.positions[mesh.indices[i + 2]]) - a;
-      const Vec3 p = Cross(ray.direction, ac);
-      const float det = Dot(ab, p);
-      if (std::abs(det) < 1e-8f) continue;
-      const Vec3 s = ray.origin - a;
-      const float u = Dot(s, p) / det;
-      const Vec3 q = Cross(s, ab);
-      const float v = Dot(ray.direction, q) / det;
-      const float t = Dot(ac, q) / det;
-      if (u < 0 || v < 0 || u + v > 1 || t <= 0 || t > reach) continue;
-      if (!nearest || t < *nearest) nearest = t;
-    }
-  }
-  return nearest;
-}
-
 // From the close-in gun on a ship's after deck, its domes, funnels and the deckhouse were a wall in the views from the
-// muzzle and the sight as soon as they looked forward along the ship, where the gun also has to look. Those views see
-// the sea ahead over them.
-TEST(ShipViews, FromTheAfterGunTheMuzzleAndSightSeeOverTheShipAhead) {
+// muzzle and the sight, and filled half of those from beside and behind the gun, as soon as they looked forward along
+// the ship, where the gun also has to look. Those views see the sea ahead over them.
+TEST(ShipViews, FromTheAfterGunItsViewsSeeOverTheShipAhead) {
   for (const std::string_view ship : PLAYER_SHIPS) {
     TestGame game;
     const auto own = BoardShip(game, ship);
@@ -66,7 +31,7 @@ TEST(ShipViews, FromTheAfterGunTheMuzzleAndSightSeeOverTheShipAhead) {
     game.Run(0.5f);
 
     const auto cameras = CameraManager::Instance;
-    for (const auto type : {CIWS_FPS, CIWS_ATTATCHED_BUT_STABILIZED}) {
+    for (const auto type : {CIWS_FPS, CIWS_ATTATCHED_BUT_STABILIZED, CIWS_TPS_LEFT_CLOSE, CIWS_TPS_CENTER_CLOSE}) {
       cameras->SetCameraByType(type);
       AimAlong(cameras->CurrentVirtualCamera(), Quat::Euler(-2, 0, 0).Forward());
       game.Run(2);
@@ -79,7 +44,7 @@ TEST(ShipViews, FromTheAfterGunTheMuzzleAndSightSeeOverTheShipAhead) {
           ++rays;
         }
       }
-      EXPECT_LE(blocked, rays / 6) << ship << " " << static_cast<int>(type);
+      EXPECT_LE(blocked, rays / 6) << ship << " " << DisplayName(type) << ": " << blocked << " of " << rays;
     }
   }
 }

@@ -485,6 +485,35 @@ TEST_F(GroundVehicle, TheLaunchersRamReachesItsAnchor) {
   EXPECT_GT(rod->LocalScale().y, 1.2f);
 }
 
+// Rounds pass through their own vehicle, and the HEMTT's gun stands lower than the load on its trailer: fired aft, it
+// shot through the launcher. It holds its fire while the trailer is in the way, wherever a turn has swung it, and fires
+// over it and everywhere else.
+TEST_F(GroundVehicle, TheRingGunHoldsItsFireWhereTheTrailerIsInTheWay) {
+  unit = SpawnUnit<GroundUnit>("hemtt", {});
+  const auto gun = unit->seatSystem->GetFirstGunnerSeat()->argumentedWeaponSystem->alwaysReadyTurrets.front();
+  const auto trailer = unit->GetComponent<TrailerHitch>()->trailerPivot;
+  Step();
+  const auto roundsAt = [&](float heading, float up) {
+    const Vec3 pivot = gun->verticalRotatingObject->Position();
+    gun->TurretLookAt(pivot + unit->Rotation() * Quat::Euler(-up, heading, 0).Forward() * 300, false, true);
+    gun->SetCooldownLeft(0);
+    return gun->TryFire();
+  };
+  struct Case {
+    float trailerSwing, heading, up;  // degrees, from the truck's nose
+    bool fires;
+  };
+  const Case cases[] = {
+      {0, 0, -5, true},   {0, 90, 0, true},   {0, 180, 0, false}, {0, 180, -6, false},
+      {0, 178, 2, false}, {0, 180, 15, true}, {50, 180, 0, true}, {50, 205, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "trailer " << c.trailerSwing << ", aim " << c.heading << " " << c.up);
+    trailer->SetLocalRotation(Quat::Euler(0, c.trailerSwing, 0));
+    EXPECT_EQ(roundsAt(c.heading, c.up) > 0, c.fires);
+  }
+}
+
 TEST_F(GroundVehicle, SimplePhysicsTurnsTheOtherWayInReverseAndStopsExactly) {
   const auto cart = SpawnJson(
       R"({"components": {"Rigidbody": {"useGravity": false}, "SimpleVehiclePhysics": {"vehicleType": "Tank"}}})",

@@ -40,6 +40,7 @@ class IUnit : public PhysicsObject {
   float playerMaxHp = 1;               ///< in place of `maxHp` when the player starts in it
   float groundOffset = 0;              ///< metres above the surface at which it is placed
   float cameraDistanceMultiplier = 1;  ///< of the follow cameras
+  float chaseViewPitch = 0;            ///< degrees down that the chase view looks at rest: past a broad bomber's body
   bool flareSalvo = false;             ///< all dispensers fire at once, not in turn
   bool autoLockOnEnabled = true;
   bool noOnDeadEffect = false;

@@ -38,6 +38,7 @@ constexpr float SHIP_VIEW_REACH = 1.5f;  ///< half lengths of the ship from its 
 constexpr float OVER_THE_MOUNT = 0.5f;   ///< metres between the top of a ship's gun and the close view beside it
 constexpr float OVER_THE_DECK = 1;  ///< metres between the top of what stands about a ship's gun and the views from it
 constexpr float ABOUT_THE_GUN = 0.25f;  ///< share of a ship's length about its gun that the views from it stand over
+constexpr float GUN_BELOW_THE_CENTRE_VIEW = 15;  ///< degrees, at most, from the middle of that view to the gun's top
 /// The room that the hangar's list, figures and offer leave for the vehicle, across and up the screen from -1 to 1, at
 /// 16:9 and narrower, with a margin; a wider screen leaves more.
 constexpr Rect SHOP_ROOM = Rect::FromCorners({-0.3f, -0.6f}, {0.43f, 0.8f});
@@ -269,7 +270,8 @@ void CameraManager::Place(const CameraView& view, Ref<VehicleSeat> seat) {
 // A ship's close-in gun is small beside its hull and stands among masts and domes, which would fill the views laid
 // out for a gun on its own. The first view circles the whole ship instead, over its masts and as far out as it is
 // long, so that the ship, the sea and what the guns are laid on are all in it whichever way they turn; it keeps its
-// height while the guns look up. The close one looks over the gun's top rather than past its side.
+// height while the guns look up. The close one looks over the gun's top rather than past its side, and both close ones
+// over what stands about the gun.
 void CameraManager::PlaceOnShip(GameCameraType type, const IUnit& ship, const SceneObject& gun, Vec3 offset) {
   if (type == CIWS_TPS_LEFT_FAR) {
     const Bounds hull = DrawnBounds(ship.Node());
@@ -278,8 +280,21 @@ void CameraManager::PlaceOnShip(GameCameraType type, const IUnit& ship, const Sc
     return SetOffset({offset.x, TopAbove(ship.Node(), ship.Node()) + OVER_THE_MASTS, -SHIP_VIEW_REACH * halfLength},
                      /*level=*/true);
   }
-  if (type == CIWS_TPS_LEFT_CLOSE) offset.y = Max(offset.y, TopAbove(gun, *_current->follow) + OVER_THE_MOUNT);
-  SetOffset(offset);
+  const float gunTop = TopAbove(gun, *_current->follow);
+  if (type == CIWS_TPS_LEFT_CLOSE) offset.y = Max(offset.y, gunTop + OVER_THE_MOUNT);
+  if (type != CIWS_TPS_LEFT_CLOSE && type != CIWS_TPS_CENTER_CLOSE) return SetOffset(offset);
+
+  // Beside the gun on the after deck the deckhouse filled half the picture forward. These views stand over what stands
+  // about the gun, as those from its muzzle do: the one beside it stays close, over the gun, and the one behind it
+  // stands as far back as keeps the gun's top in the picture below the sea.
+  const float overTheDeck =
+      TopAbout(ship.Node(), gun.Position(), ABOUT_THE_GUN) + OVER_THE_DECK - _current->follow->Position().y;
+  if (overTheDeck > offset.y) {
+    if (type == CIWS_TPS_CENTER_CLOSE)
+      offset.z = Min(offset.z, -(overTheDeck - gunTop) / TanDeg(GUN_BELOW_THE_CENTRE_VIEW));
+    offset.y = overTheDeck;
+  }
+  SetOffset(offset, /*level=*/true);
 }
 
 // The close-in gun on a ship's after deck has domes, funnels and the deckhouse before it, a wall in the views from its
@@ -481,8 +496,10 @@ void CameraManager::RecenterPOVCamera() {
 
   const bool orbits =
       _current == orbitCamera || _current == shopCamera || _current == characterCamera || _current == autoYawCamera;
-  if (_current == attachedCamera || _current == chaseCamera) {
+  if (_current == attachedCamera) {
     SetAim(GetVirtualCameraPOV(), {});
+  } else if (_current == chaseCamera) {
+    SetAim(GetVirtualCameraPOV(), {selectedUnit ? selectedUnit->chaseViewPitch : 0, 0});
   } else if (orbits && _current->follow) {
     const float pitch = currentGameCameraType == BOMB_CAM ? BOMB_CAM_PITCH : 0;
     SetAim(GetVirtualCameraPOV(), {pitch, LookAngles(_current->follow->Forward()).y});

@@ -2,6 +2,8 @@
 
 #include "engine/base/log.h"
 #include "engine/base/random.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/clock.h"
 #include "engine/scene/register.h"
@@ -11,6 +13,7 @@
 #include "game/core/runtime/unit.h"
 #include "game/core/stage/stage.h"
 #include "game/units/ground/geared_vehicle_physics.h"
+#include "game/units/ground/trailer_hitch.h"
 #include "game/weapons/ballistics.h"
 #include "game/weapons/effects/missile_trail_effect_follower.h"
 #include "game/weapons/guns/ammo_config.h"
@@ -23,6 +26,7 @@ const RegisterTypes<Turret> registered;
 
 constexpr float RECOIL_IMPULSE = 300;        // newton seconds a round, at a multiplier of 1
 constexpr float RECOIL_SPREAD_TIME = 0.15f;  // seconds
+constexpr float CUT_OUT_REACH = 40;          ///< metres past the muzzle within which the own unit holds the fire
 
 /// Light guns hardly stir the camera; the strength rises with the square toward that of a tank's.
 float GunfireShake(float recoilMultiplier) {
@@ -64,7 +68,7 @@ void Turret::Describe(Fields& fields) {
                 verticalRotatingObjectThird, rotationSpeed, realisticRotation, useRotationConstraints, minYaw, maxYaw,
                 minPitch, maxPitch);
   VELKOR_FIELDS(fields, muzzle, ammoConfig, parentTurret, cooldown, preCooldown, minCooldown, degreeRandomness,
-                useOffsetFire, canNotFire, noGravity, useGroundImpactIndicator, fireDebug);
+                useOffsetFire, canNotFire, holdsFireOverOwnUnit, noGravity, useGroundImpactIndicator, fireDebug);
   VELKOR_FIELDS(fields, tracerConfig, shootEffect, fireFlame, isFireFlameLoop, rotatingBarrel, actionCamera,
                 hideFlameOnActionCamera);
 }
@@ -75,6 +79,7 @@ void Turret::Validate() const {
 
 int Turret::TryFire(Vec3, bool) {
   if (canNotFire || (parentTurret && (parentTurret->canNotFire || parentTurret->_cooldownLeft > 0))) return 0;
+  if (holdsFireOverOwnUnit && LineOfFireMeetsOwnUnit()) return 0;
   if (!_firing) _preCooldownLeft = preCooldown;
   if (_cooldownLeft <= 0) HoldTrigger();
   _lastTryShootFrame = Time::FrameCount();
@@ -88,6 +93,23 @@ int Turret::TryFire(Vec3, bool) {
   fired();
   MatchEvents::Get().turretFired(*this);
   return rounds;
+}
+
+// A ring gun over a truck's cab stands lower than the load on its trailer, and turned aft it would shoot into it. Like
+// the cams of a real mount, this holds its fire over the load; above it, the gun fires aft. The line starts at the
+// pivot, clear of the vehicle, since a cast misses what it starts in and a muzzle swung low may be inside the cab.
+bool Turret::LineOfFireMeetsOwnUnit() const {
+  const auto unit = Unit();
+  if (!unit) return false;
+  const SceneObject& pivot = verticalRotatingObject ? *verticalRotatingObject : Node();
+  const Vec3 end = Muzzle().Position() + Muzzle().Forward() * CUT_OUT_REACH;
+  // A trailer rolls as a body of its own, out of the truck's tree.
+  const auto hitch = unit->GetComponent<TrailerHitch>();
+  const Ref<SceneObject> trailer = hitch ? hitch->trailerPivot : nullptr;
+  const auto isOwn = [&](const Collider& collider, const Rigidbody*) {
+    return collider.Node().IsUnder(unit->Node()) || (trailer && collider.Node().IsUnder(*trailer));
+  };
+  return Physics::LinecastAny(pivot.Position(), end, {.triggers = Triggers::Ignore}, isOwn);
 }
 
 void Turret::KeepFiringAlive() {

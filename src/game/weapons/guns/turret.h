@@ -43,7 +43,8 @@ class Turret final : public WeaponSystem {
   float degreeRandomness = 0;  ///< spread: the length of a random offset to the unit direction
   bool useOffsetFire = false;  ///< spaces a frame's rounds evenly along the stream and the muzzle's sweep
   bool canNotFire = false;
-  bool noGravity = false;  ///< aim as if the rounds flew straight
+  bool holdsFireOverOwnUnit = false;  ///< a mount over a load: it fires only where its own vehicle is not in the way
+  bool noGravity = false;             ///< aim as if the rounds flew straight
   bool useGroundImpactIndicator = false;
   bool fireDebug = false;  ///< keeps firing at the player
 
@@ -71,6 +72,9 @@ class Turret final : public WeaponSystem {
   /// Fires the rounds that are due, along the muzzle: it uses neither argument.
   int TryFire(Vec3 position = {}, bool lerp = false) override;
   void TurretLookAt(Vec3 position, bool useLerp, bool forceImmediate = false);
+
+  /// Whether the line of fire, from the gun's pivot past the muzzle, runs through a part of the gun's own unit.
+  bool LineOfFireMeetsOwnUnit() const;
 
   /// Keeps the barrels spinning and the flame burning without firing.
   void KeepFiringAlive();
