@@ -16,7 +16,9 @@
 #include "game/mission/mission_world.h"
 #include "game/units/infantry/character_kel.h"
 #include "game/units/infantry/soldier_weapon.h"
+#include "game/units/infantry/soldier_weapon_database.h"
 #include "game/units/rotor/flight_controller.h"
+#include "game/weapons/sensors/unit_sensor.h"
 #include "tests/game/support/test_game.h"
 
 namespace velkor {
@@ -210,6 +212,32 @@ TEST_F(DroneMode, OutpostLeavesTheOperatorUnhurtUntilItTracesHim) {
   game.Run(SECONDS_BEFORE_TRACED);
   EXPECT_TRUE(operatorSoldier->IsAlive());
   EXPECT_EQ(operatorSoldier->currentHp, unhurt) << "the garrison fired on him";
+}
+
+// The land hides the garrison from where he stands, so that his rifle takes none of it while it holds its fire.
+TEST_F(DroneMode, OperatorsRifleCannotReachTheHeldGarrison) {
+  constexpr float SECONDS_HELD = 70;
+  game.StartMatch({.mode = FPV_Infantry});
+  ASSERT_TRUE(game.RunUntil([] { return LivingEnemies() > 0; }, 10));
+  const int garrison = LivingEnemies();
+  const auto rifleman = TestGame::PlayerUnit().As<CharacterKel>();
+  ASSERT_TRUE(rifleman);
+  rifleman->SwitchToNextWeapon();  // from the drone in his hands
+  game.Run(1.5f);
+  ASSERT_EQ(rifleman->weapon, SoldierWeaponDatabase::Resolve("rifle"));
+  const Vec3 standing = rifleman->Position();
+  bool seen = false;
+  game.RunUntil(
+      [&] {
+        Shoot(1000);
+        seen = seen || !rifleman->sensor->allDetectedEnemyUnits.empty();
+        return false;
+      },
+      SECONDS_HELD);
+  EXPECT_FALSE(seen) << "his eyes found the garrison";
+  EXPECT_LT(Distance(rifleman->Position(), standing), 1) << "he went elsewhere";
+  EXPECT_GT(rifleman->shootCount, 0) << "he never fired";
+  EXPECT_EQ(LivingEnemies(), garrison);
 }
 
 }  // namespace
