@@ -6,6 +6,7 @@
 #include "engine/ui/localization.h"
 #include "engine/ui/text.h"
 #include "game/core/match_events.h"
+#include "game/core/stage/map_loader.h"
 #include "game/core/stage/stage.h"
 #include "game/core/terrain/terrain_surface.h"
 #include "game/hud/camera/camera_manager.h"
@@ -238,6 +239,25 @@ TEST_F(DroneMode, OperatorsRifleCannotReachTheHeldGarrison) {
   EXPECT_LT(Distance(rifleman->Position(), standing), 1) << "he went elsewhere";
   EXPECT_GT(rifleman->shootCount, 0) << "he never fired";
   EXPECT_EQ(LivingEnemies(), garrison);
+}
+
+// Nor does any map leave a guard of the garrison in his sight where he stands.
+TEST_F(DroneMode, GarrisonIsOutOfTheOperatorsSightOnEveryMap) {
+  constexpr float SECONDS_LOOKING = 3;
+  game.Boot();
+  int maps = 0;
+  for (const auto map : MapSceneConfig::All()) {
+    if (!MapRequest{.naval = false}.Fits(*map)) continue;
+    SCOPED_TRACE(map->sceneName);
+    ++maps;
+    game.StartMatch({.mode = FPV_Infantry, .choices = {.userMapName = map->sceneName}});
+    ASSERT_TRUE(game.RunUntil([] { return LivingEnemies() > 0; }, 10));
+    game.Run(SECONDS_LOOKING);
+    EXPECT_THAT(TestGame::PlayerUnit()->sensor->allDetectedEnemyUnits, testing::IsEmpty());
+    Velkor::Instance->ToMain();
+    ASSERT_TRUE(game.RunUntil([] { return !Velkor::Instance->IsInTransition(); }, 10));
+  }
+  EXPECT_GE(maps, 5);
 }
 
 }  // namespace
