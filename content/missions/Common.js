@@ -56,20 +56,53 @@ globalThis.Where = Object.freeze({
   },
 
   /**
-   * Open ground with no tree within `radius` metres, none of `taken` nearer than `spacing`, and outside the circle
-   * `outside` ({center, radius}) if one is given: the nearest such place to `point` within `reach` metres, else the
-   * nearest open ground.
+   * What a man standing at `eye` sees of the land round him. `hides(spot)` says whether its lie hides the head of
+   * one standing at `spot` from his eyes, seen over his shoulder. Trees are no screen: leaves stop no round, and
+   * trunks few.
    */
-  clearing(point, radius, {reach = 250, spacing = 15, taken = [], outside = null} = {}) {
+  sight(eye) {
+    const EYES = 2.5, HEAD = 2, OVER = 0.5, STEP = 8;  // metres
+    const BEARING_STEP = 1;  // degree
+    const eyes = eye.y + EYES, horizons = new Map();
+    // Along one bearing, the steepest rise so far from his eyes to `OVER` below the top of the ground, step by step.
+    const horizon = (bearing, steps) => {
+      if (!horizons.has(bearing)) horizons.set(bearing, []);
+      const rises = horizons.get(bearing);
+      while (rises.length < steps) {
+        const along = (rises.length + 1) * STEP;
+        const rise = (Where.from(eye, bearing * BEARING_STEP, along).y - OVER - eyes) / along;
+        rises.push(Math.max(rise, rises.at(-1) ?? -Infinity));
+      }
+      return rises;
+    };
+    return Object.freeze({
+      hides(spot) {
+        const distance = Where.distance(eye, spot), steps = Math.ceil(distance / STEP) - 2;  // short of his own ground
+        if (steps <= 0) return false;
+        const rises = horizon(Math.round(Where.bearing(eye, spot) / BEARING_STEP), steps);
+        return rises[steps - 1] > (spot.y + HEAD - eyes) / distance;
+      },
+    });
+  },
+
+  /**
+   * Open ground with no tree within `radius` metres, none of `taken` nearer than `spacing`, outside the circle
+   * `outside` ({center, radius}) if one is given, and if `unseenFrom` is, with the ground within `radius` of it out of
+   * that point's `sight`: the nearest such place to `point` within `reach` metres, else the nearest open ground.
+   */
+  clearing(point, radius, {reach = 250, spacing = 15, taken = [], outside = null, unseenFrom = null} = {}) {
     const apart = spot => taken.every(other => Where.distance(spot, other) >= spacing);
     const beyond = spot => !outside || Where.distance(spot, outside.center) >= outside.radius;
+    const sight = unseenFrom && Where.sight(unseenFrom);
+    const round = spot => Array.from({length: 8}, (_, index) => Where.from(spot, index * 45, radius));
+    const unseen = spot => !sight || [spot, ...round(spot)].every(near => sight.hides(near));
     const step = 8;  // metres between rings of the search
     for (let index = 0; Math.sqrt(index) * step <= reach; index++) {
       const spot = Where.from(point, index * 137.5, Math.sqrt(index) * step);
       if (spot.y <= mission.getWaterHeight() + 0.5 || !apart(spot) || !beyond(spot)) continue;
       if (mission.getTreeCount(spot.x, spot.z, radius) > 0) continue;
       const open = Where.openGround(spot);
-      if (Where.distance(open, spot) < 4 && apart(open) && beyond(open)) return open;
+      if (Where.distance(open, spot) < 4 && apart(open) && beyond(open) && unseen(open)) return open;
     }
     return Where.openGround(point);
   },

@@ -1,10 +1,12 @@
 // Description: Clear an outpost with drone and rifle, then beat off the counter-attack.
 
 const OUTPOST_CLEARING = 30;  // metres without a tree round the bunker: its guards stand 18 m out
-const OUTPOST_DISTANCE = 220;  // metres from the operator
-// The least, so that its guards stand beyond a rifle's 160 m until they come looking. The nearest clearing may lie
-// well short of the outpost's place, in the open field where the operator stands.
+const OUTPOST_DISTANCE = 300;  // metres from the operator, where it is looked for first
+// The land hides it from where the operator stands, so that the drone is what reaches it. A garrison in his sight would
+// be his rifle's for the taking, for it holds its fire beyond its own rifles' 160 m until it comes looking.
+const OUTPOST_SEARCH = 600;  // metres round its first place
 const OUTPOST_LEAST_DISTANCE = 200;
+const COUNTER_ATTACK_DISTANCE = 280;  // metres from the operator, to one side of the outpost
 
 async function Init() {
   mission.setPlayerType("Ground", TEAM.BLUE);
@@ -14,8 +16,10 @@ function SpawnUnits() {
   const {level, grow, times, spawn} = Battle;
   const start = mission.getPlayerPosition(), front = Where.bearing(start, Where.groundPoint(0));
   // In a clearing, so that its garrison stands under open sky where a drone can come down on it.
-  const outpost = Where.clearing(Where.from(start, front, OUTPOST_DISTANCE), OUTPOST_CLEARING,
-                                 {outside: {center: start, radius: OUTPOST_LEAST_DISTANCE}});
+  const outpost = Where.clearing(Where.from(start, front, OUTPOST_DISTANCE), OUTPOST_CLEARING, {
+    reach: OUTPOST_SEARCH, outside: {center: start, radius: OUTPOST_LEAST_DISTANCE}, unseenFrom: start,
+  });
+  const toOutpost = Where.bearing(start, outpost);
   const squad = (center, count, hold) => times(count, index =>
       spawn(ROSTER.soldiers, Where.openGround(Where.from(center, index * 360 / count, 18)), start, {hold}));
 
@@ -29,11 +33,14 @@ function SpawnUnits() {
     return guards;
   };
 
-  Battle.issue('drone,rifle', front);
+  Battle.issue('drone,rifle', toOutpost);
   mission.spawnObject('bunker', outpost.x, outpost.y, outpost.z, front);
   const waves = [
     {call: 'Mission-ClearOutpost', send: garrison},
-    {call: 'Mission-CounterAttack', send: () => squad(Where.from(outpost, front + Battle.flank(70), 120), grow(2, 4, 6), false)},
+    {
+      call: 'Mission-CounterAttack',
+      send: () => squad(Where.from(start, toOutpost + Battle.flank(25), COUNTER_ATTACK_DISTANCE), grow(2, 4, 6), false),
+    },
   ];
   if (level() >= 5) {
     const send = () => [spawn({'hemtt': 0}, Where.openGround(Where.from(outpost, front, 200)), start), ...squad(outpost, 3, false)];

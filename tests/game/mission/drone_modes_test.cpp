@@ -6,6 +6,7 @@
 #include "engine/ui/localization.h"
 #include "engine/ui/text.h"
 #include "game/core/match_events.h"
+#include "game/core/stage/map_loader.h"
 #include "game/core/stage/stage.h"
 #include "game/core/terrain/terrain_surface.h"
 #include "game/hud/camera/camera_manager.h"
@@ -16,7 +17,9 @@
 #include "game/mission/mission_world.h"
 #include "game/units/infantry/character_kel.h"
 #include "game/units/infantry/soldier_weapon.h"
+#include "game/units/infantry/soldier_weapon_database.h"
 #include "game/units/rotor/flight_controller.h"
+#include "game/weapons/sensors/unit_sensor.h"
 #include "tests/game/support/test_game.h"
 
 namespace velkor {
@@ -210,6 +213,51 @@ TEST_F(DroneMode, OutpostLeavesTheOperatorUnhurtUntilItTracesHim) {
   game.Run(SECONDS_BEFORE_TRACED);
   EXPECT_TRUE(operatorSoldier->IsAlive());
   EXPECT_EQ(operatorSoldier->currentHp, unhurt) << "the garrison fired on him";
+}
+
+// The land hides the garrison from where he stands, so that his rifle takes none of it while it holds its fire.
+TEST_F(DroneMode, OperatorsRifleCannotReachTheHeldGarrison) {
+  constexpr float SECONDS_HELD = 70;
+  game.StartMatch({.mode = FPV_Infantry});
+  ASSERT_TRUE(game.RunUntil([] { return LivingEnemies() > 0; }, 10));
+  const int garrison = LivingEnemies();
+  const auto rifleman = TestGame::PlayerUnit().As<CharacterKel>();
+  ASSERT_TRUE(rifleman);
+  rifleman->SwitchToNextWeapon();  // from the drone in his hands
+  game.Run(1.5f);
+  ASSERT_EQ(rifleman->weapon, SoldierWeaponDatabase::Resolve("rifle"));
+  const Vec3 standing = rifleman->Position();
+  bool seen = false;
+  game.RunUntil(
+      [&] {
+        Shoot(1000);
+        seen = seen || !rifleman->sensor->allDetectedEnemyUnits.empty();
+        return false;
+      },
+      SECONDS_HELD);
+  EXPECT_FALSE(seen) << "his eyes found the garrison";
+  EXPECT_LT(Distance(rifleman->Position(), standing), 1) << "he went elsewhere";
+  EXPECT_GT(rifleman->shootCount, 0) << "he never fired";
+  EXPECT_EQ(LivingEnemies(), garrison);
+}
+
+// Nor does any map leave a guard of the garrison in his sight where he stands.
+TEST_F(DroneMode, GarrisonIsOutOfTheOperatorsSightOnEveryMap) {
+  constexpr float SECONDS_LOOKING = 3;
+  game.Boot();
+  int maps = 0;
+  for (const auto map : MapSceneConfig::All()) {
+    if (!MapRequest{.naval = false}.Fits(*map)) continue;
+    SCOPED_TRACE(map->sceneName);
+    ++maps;
+    game.StartMatch({.mode = FPV_Infantry, .choices = {.userMapName = map->sceneName}});
+    ASSERT_TRUE(game.RunUntil([] { return LivingEnemies() > 0; }, 10));
+    game.Run(SECONDS_LOOKING);
+    EXPECT_THAT(TestGame::PlayerUnit()->sensor->allDetectedEnemyUnits, testing::IsEmpty());
+    Velkor::Instance->ToMain();
+    ASSERT_TRUE(game.RunUntil([] { return !Velkor::Instance->IsInTransition(); }, 10));
+  }
+  EXPECT_GE(maps, 5);
 }
 
 }  // namespace
