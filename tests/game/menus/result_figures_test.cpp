@@ -52,10 +52,12 @@ TEST_F(ResultFigures, NameTheVehicleNotTheSeat) {
   }
 }
 
-// The intercepts tile is for modes in which munitions come at the player: not for a soldier beset by drones.
+// The intercepts tile is for modes in which munitions come at the player: not for a soldier beset by drones, nor for
+// the gift event's wing, at which nothing is fired.
 TEST_F(ResultFigures, ShowInterceptsOnlyWhereThereAreAnyToMake) {
-  for (const auto [mode, shown] :
-       {std::pair{GamePlayMode::DroneDefense, false}, {GamePlayMode::Classic_Navy2Air_Easy, true}}) {
+  for (const auto [mode, shown] : {std::pair{GamePlayMode::DroneDefense, false},
+                                   {GamePlayMode::ChristmasGiftDelivery, false},
+                                   {GamePlayMode::Classic_Navy2Air_Easy, true}}) {
     SCOPED_TRACE(EnumName(mode));
     game.StartMatch({.mode = mode});
     OpenResult(true);

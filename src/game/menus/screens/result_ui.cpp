@@ -47,10 +47,11 @@ bool IsRewardItemDue() {
 bool HasRecording() { return GameReplayManager::Instance && GameReplayManager::Instance->HasRecordedData(); }
 
 /// Intercepts are of munitions fired at the player: on foot or at a drone's controls nothing comes that a gun of his
-/// could shoot down, unless the stage itself scores them.
+/// could shoot down, nor at the gift event's wing, which nobody fires at; unless the stage itself scores them.
 bool HasIntercepts(const Stage& stage) {
-  return RulesOf(Velkor::CurrentMode()).playerUnitType != UnitType::Character ||
-         !stage.missileDefenceResultText.empty();
+  const PlayModeRules rules = RulesOf(Velkor::CurrentMode());
+  const bool underFire = rules.playerUnitType != UnitType::Character && rules.stageList != StageList::Christmas;
+  return underFire || !stage.missileDefenceResultText.empty();
 }
 
 /// What the player fought with: what he was at the controls of as the match ended, a drone that he flew among them, not
