@@ -573,6 +573,65 @@ TEST(MarkerPointer, ARowOfArrowheadsUpTheScreenStopsShortOfTheStatusStrip) {
   }
 }
 
+// From a jet, enemies straight over the view, one alone and then three together: their arrowheads point up, and the
+// row comes in short of the head-up display's heading tape instead of lying across its figures.
+TEST(MarkerPointer, ArrowheadsUpTheScreenKeepOffTheHeadingTape) {
+  TestGame game;
+  const auto hud = HudWithMarkers(game, GamePlayMode::Air2AirBattle, 1);
+  ASSERT_TRUE(hud);
+  TestGame::MakeLasting(*TestGame::PlayerUnit());
+  for (const auto enemy : LivingEnemies()) enemy->Dead(nullptr);
+  for (const int count : {1, 3}) {
+    SCOPED_TRACE(count);
+    const SceneObject& eye = Camera::Main()->Node();
+    const Vec3 over = Cross(eye.Forward(), eye.Right());
+    for (int i = static_cast<int>(LivingEnemies().size()); i < count; ++i)
+      game.SpawnUnit("t-72", eye.Position() + over * (600 + 60 * static_cast<float>(i)));
+    game.Step(int(0.3f * 60));  // the markers are listed again
+    Layout::Flush();
+    hud->ListPanels();
+    const auto band = hud->HeadingBand();
+    ASSERT_TRUE(band) << "the head-up display shows its tape";
+
+    const auto arrowheads = PaintedArrowheads(*hud);
+    ASSERT_EQ(arrowheads.size(), static_cast<std::size_t>(count));
+    for (std::size_t i = 0; i < arrowheads.size(); ++i) {
+      const Vec2 base = arrowheads[i].base;
+      EXPECT_GT(arrowheads[i].way.y, 0.99f) << "arrowhead " << i << " points up";
+      EXPECT_FALSE(Rect::FromCorners(base - Vec2{20, 20}, base + Vec2{20, 20}).Overlaps(*band))
+          << "arrowhead " << i << " lies across the heading tape";
+      EXPECT_FALSE(hud->SightRoom().Contains(base)) << "arrowhead " << i;
+      for (std::size_t j = 0; j < i; ++j)
+        EXPECT_GT(Distance(arrowheads[i].base, arrowheads[j].base), 8) << "arrowheads " << j << " and " << i;
+    }
+  }
+}
+
+// A row of arrowheads stands at its usual distance, closing up within its reach, unless it would lie across words; then
+// just outside them or just inside, whichever is nearer and clear of the rest; where none is, where it would be.
+TEST(MarkerPointer, ARowMovesAsideOffTheWordsInItsWay) {
+  using Place = GeneralHUD::RowPlace;
+  struct Case {
+    std::vector<Vec2> blocked;
+    float reach;
+    std::size_t rows;
+    Place expected;
+  };
+  for (const auto& [blocked, reach, rows, expected] : {
+           Case{{}, 500, 2, {300, 26}}, Case{{}, 320, 2, {300, 10}},  // closes up short of the strip
+           Case{{{100, 200}}, 500, 2, {300, 26}},                     // words nearer the middle are no matter
+           Case{{{280, 330}}, 500, 1, {330, 26}},                     // outside the tape, the nearer
+           Case{{{280, 330}, {340, 400}}, 500, 1, {254, 26}},         // no room between the tape and the line over it
+           Case{{{280, 330}}, 500, 3, {330, 26}},
+           Case{{{280, 330}}, 350, 2, {228, 26}},  // no room outside: inside, at full steps
+           Case{{{0, 1000}}, 500, 2, {300, 26}},   // nowhere: where it would be
+       }) {
+    const Place place = GeneralHUD::PlaceRow(blocked, reach, rows);
+    EXPECT_NEAR(place.start, expected.start, 0.01f) << blocked.size() << " in the way, reach " << reach;
+    EXPECT_NEAR(place.step, expected.step, 0.01f) << blocked.size() << " in the way, reach " << reach;
+  }
+}
+
 // The last wave of the drone defence comes from both sides at once. Facing one group, the soldier is shown the way to
 // each drone of the other, the nearest first, and no two arrowheads lie on one another; once all that are left are in
 // view, no arrowhead is shown.

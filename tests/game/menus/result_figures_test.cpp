@@ -1,5 +1,7 @@
 #include "engine/base/enum_names.h"
+#include "engine/render/camera.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_rect.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/stage/conquest_match.h"
 #include "game/core/stage/stage.h"
@@ -52,10 +54,12 @@ TEST_F(ResultFigures, NameTheVehicleNotTheSeat) {
   }
 }
 
-// The intercepts tile is for modes in which munitions come at the player: not for a soldier beset by drones.
+// The intercepts tile is for modes in which munitions come at the player: not for a soldier beset by drones, nor for
+// the gift event's wing, at which nothing is fired.
 TEST_F(ResultFigures, ShowInterceptsOnlyWhereThereAreAnyToMake) {
-  for (const auto [mode, shown] :
-       {std::pair{GamePlayMode::DroneDefense, false}, {GamePlayMode::Classic_Navy2Air_Easy, true}}) {
+  for (const auto [mode, shown] : {std::pair{GamePlayMode::DroneDefense, false},
+                                   {GamePlayMode::ChristmasGiftDelivery, false},
+                                   {GamePlayMode::Classic_Navy2Air_Easy, true}}) {
     SCOPED_TRACE(EnumName(mode));
     game.StartMatch({.mode = mode});
     OpenResult(true);
@@ -303,6 +307,38 @@ TEST_F(ResultFigures, CallLeavingFreeRoamNeitherVictoryNorDefeat) {
     EXPECT_EQ(result->defeat->IsActive(), decided);
     EXPECT_EQ(Cause(), "");
     BackToMain();
+  }
+}
+
+// The view over the result turns for the player's vehicle, or its wreck, to stand in the middle of the open part of
+// the screen beside the sheet, not at the sheet's edge half under it: a jet that crashed, a tank still whole.
+TEST_F(ResultFigures, ShowTheWreckBesideTheSheet) {
+  for (const auto& [mode, vehicle, crashed] :
+       {std::tuple{GamePlayMode::Air2AirBattle, "mig-29", true}, std::tuple{GamePlayMode::TankBattle, "t-72", false}}) {
+    SCOPED_TRACE(EnumName(mode));
+    game.StartMatch({.mode = mode, .vehicle = vehicle});
+    const Ref<IUnit> player = TestGame::PlayerUnit();
+    ASSERT_TRUE(player);
+    if (crashed) {
+      player->Dead({});
+    } else {
+      Stage::Instance->Decide(false);
+    }
+    ASSERT_TRUE(game.RunUntil([] { return Panel() == "Result"; }, 30));
+    game.Run(ResultUI::FRAMING_SECONDS + 0.5f);
+    const auto result = FindComponent<ResultUI>();
+    const Rect sheet = UiRect::Of(*result->sheet).ScreenRect();
+    const float width = Camera::Main()->PixelSize().x, openMiddle = (sheet.Max().x + width) / 2;
+    const float seen = Camera::Main()->WorldToScreenPoint(player->Position()).x;
+    EXPECT_GT(seen, sheet.Max().x + (width - sheet.Max().x) / 4) << "clear of the sheet";
+    EXPECT_LT(std::abs(seen - openMiddle), (width - sheet.Max().x) / 4) << "about the middle of the open part";
+    BackToMain();
+  }
+
+  // Where the sheet leaves more room on its left, the view turns the other way; with no sheet, not at all.
+  for (const auto& [left, right, turn] :
+       {std::tuple{48.0f, 912.0f, 25.41f}, std::tuple{1008.0f, 1872.0f, -25.41f}, std::tuple{0.0f, 0.0f, 0.0f}}) {
+    EXPECT_NEAR(ResultUI::FramingTurn(left, right, 1920, 1), turn, 0.01f) << left << " to " << right;
   }
 }
 

@@ -80,7 +80,7 @@ class GeneralHUD final : public Graphic {
   /// callout's line breaks off across it.
   Rect SightRoom() const { return _sightRoom; }
   /// The band of the heading tape shown on the head-up display, its figures and the heading over it, as last listed:
-  /// the arrowhead's range keeps off it.
+  /// the arrowheads, and their ranges, keep off it.
   std::optional<Rect> HeadingBand() const { return _headingBand; }
   /// The words of the FPV drone's display over its video, as last listed: the arrowhead's range keeps off them too.
   std::span<const Rect> DisplayWords() const { return _displayWords; }
@@ -134,6 +134,17 @@ class GeneralHUD final : public Graphic {
   /// Whether the view is an aircraft's: the player's own unit's, or the unit that the camera follows, as a spectator
   /// may with no unit of his own.
   static bool IsFlyingView(std::optional<UnitType> own, std::optional<UnitType> followed);
+  /// Where a row of arrowheads stands out from the middle along the way they point: its innermost's distance, and the
+  /// step outward to each of the next.
+  struct RowPlace {
+    float start = 0;
+    float step = 0;
+  };
+  /// Places a row of `rows` arrowheads beyond the first along a way on which they may stand within `reach` of the
+  /// middle, and would lie across words between each pair of distances of `blocked`: at the usual distance, closing up
+  /// to end within `reach`, unless that would lie across words; then just outside or just inside them, as near the
+  /// usual distance as the row fits, closed up if need be.
+  static RowPlace PlaceRow(std::span<const Vec2> blocked, float reach, std::size_t rows);
   /// An arrowhead to a mark out of view, as last painted.
   struct Arrowhead {
     Ref<SceneObject> target;
@@ -174,7 +185,8 @@ class GeneralHUD final : public Graphic {
   void AimArrowheads();
   /// How far from `middle` an arrowhead pointing `way` may stand, whole on the screen and out of the status strip.
   float PointerReach(Vec2 middle, Vec2 way) const;
-  /// Draws in the outer arrowheads of a row that would not fit, so that every one of them does.
+  /// Draws in the outer arrowheads of a row that would not fit, so that every one of them does, and moves a row that
+  /// would lie across the heading tape or a line of words aside, between them.
   void CloseUpArrowheads(Vec2 middle);
   void PaintArrowhead(Painter& painter, const Arrowhead& arrowhead, const Marker& marker);
   bool ClaimLabelRoom(const Rect& room);
@@ -212,6 +224,8 @@ class GeneralHUD final : public Graphic {
   std::optional<Rect> _headingBand;
   std::vector<Rect> _displayWords;
   std::vector<Rect> _statusLines;
+  std::vector<Rect> _warningLines;  ///< the missile warning and the line on the missile coming, while they show
+  std::vector<Vec2> _blocked;       ///< the distances along an arrowhead's way at which it would lie across words
   std::optional<Rect> _statusStrip;
   Vec2 _sight;
   Rect _sightRoom;

@@ -42,13 +42,16 @@ constexpr float LABEL_LINE = LABEL_SIZE * 1.25f;  ///< how tall a line of its wo
 constexpr float LABEL_MARGIN = 4;                 ///< kept between the words of two markers
 constexpr Vec2 LABEL_ROOM{112, 80};               ///< claimed at the least, so that a crowd of small marks thins out
 constexpr std::size_t MEASURED_KEPT = 64;
-constexpr float LABEL_HALF_WIDTH = 120;    ///< of the widest line, "12.5km  1234km/h"
-constexpr float STRIP_ROOM = 84;           ///< along the top at the least, where the status strip has its own words
-constexpr float POINTER_RADIUS = 300;      ///< from the middle of the screen
-constexpr float POINTER_STEP = 26;         ///< outward, for each arrowhead inside that points about the same way
-constexpr float POINTER_SAME_WAY = 0.99f;  ///< the least cosine between two ways that are about the same: 8 degrees
-constexpr std::size_t POINTERS_SHOWN = 8;  ///< at the most
-constexpr float CALLOUT_RISE = 10;         ///< from the top of a mark to its callout's lowest step
+constexpr float LABEL_HALF_WIDTH = 120;      ///< of the widest line, "12.5km  1234km/h"
+constexpr float STRIP_ROOM = 84;             ///< along the top at the least, where the status strip has its own words
+constexpr float POINTER_RADIUS = 300;        ///< from the middle of the screen
+constexpr float POINTER_STEP = 26;           ///< outward, for each arrowhead inside that points about the same way
+constexpr float POINTER_CLOSE_STEP = 12;     ///< the least step of a row that moves aside to fit between words
+constexpr float POINTER_MARGIN = 8;          ///< kept between an arrowhead and the words it moves aside from
+constexpr float POINTER_LEAST_RADIUS = 120;  ///< that a row moved in short of words keeps from the middle
+constexpr float POINTER_SAME_WAY = 0.99f;    ///< the least cosine between two ways that are about the same: 8 degrees
+constexpr std::size_t POINTERS_SHOWN = 8;    ///< at the most
+constexpr float CALLOUT_RISE = 10;           ///< from the top of a mark to its callout's lowest step
 constexpr int CALLOUT_STEPS = 5;
 constexpr float LEADER_WIDTH = 1.5f;
 constexpr float CHEVRON_HALF_WIDTH = 16;  ///< of the arrowhead, across the way it points
@@ -111,6 +114,36 @@ bool IsEmpty(const Rect& area) { return area.width <= 0 || area.height <= 0; }
 std::array<Vec2, 3> ChevronAt(Vec2 base, Vec2 way) {
   const Vec2 side{-way.y, way.x};
   return {base + side * CHEVRON_HALF_WIDTH, base + way * CHEVRON_REACH, base - side * CHEVRON_HALF_WIDTH};
+}
+
+/// The square that the arrowhead at `base` pointing `way` takes, its stroke included.
+Rect ChevronBounds(Vec2 base, Vec2 way) {
+  const auto corners = ChevronAt(base, way);
+  Vec2 low = corners[0], high = corners[0];
+  for (const Vec2 corner : corners) {
+    low = Min(low, corner);
+    high = Max(high, corner);
+  }
+  const Vec2 stroke{CHEVRON_THICKNESS / 2, CHEVRON_THICKNESS / 2};
+  return Rect::FromCorners(low - stroke, high + stroke);
+}
+
+/// Between which distances from `middle` an arrowhead pointing `way` would lie across `band`: none if at none.
+std::optional<Vec2> RadiiAcross(const Rect& band, Vec2 middle, Vec2 way) {
+  const Rect chevron = ChevronBounds({}, way);
+  Vec2 radii{0, INF};
+  for (int axis = 0; axis < 2; ++axis) {
+    // Along this axis the arrowhead overlaps the band while `way[axis]` times its distance lies between these.
+    const float from = band.Min()[axis] - middle[axis] - chevron.Max()[axis];
+    const float to = band.Max()[axis] - middle[axis] - chevron.Min()[axis];
+    if (way[axis] == 0) {
+      if (from >= 0 || to <= 0) return std::nullopt;
+      continue;
+    }
+    const float a = from / way[axis], b = to / way[axis];
+    radii = {Max(radii.x, Min(a, b)), Min(radii.y, Max(a, b))};
+  }
+  return radii.x < radii.y ? std::optional(radii) : std::nullopt;
 }
 
 }  // namespace
@@ -192,14 +225,7 @@ void GeneralHUD::MarkFrame(const Marker& marker, Vec2 at) {
 }
 
 void GeneralHUD::MarkPointerFrame(const Marker& marker, Vec2 base, Vec2 way) {
-  const auto corners = ChevronAt(base, way);
-  Vec2 low = corners[0], high = corners[0];
-  for (const Vec2 corner : corners) {
-    low = Min(low, corner);
-    high = Max(high, corner);
-  }
-  const Vec2 stroke{CHEVRON_THICKNESS / 2, CHEVRON_THICKNESS / 2};
-  _frames.emplace_back(marker.target.Get(), Rect::FromCorners(low - stroke, high + stroke));
+  _frames.emplace_back(marker.target.Get(), ChevronBounds(base, way));
 }
 
 bool GeneralHUD::CoversFrame(const Rect& area, const SceneObject* target, bool onlyBefore) const {
@@ -426,15 +452,21 @@ void GeneralHUD::ListPanels() {
   }
 
   _statusLines.clear();
+  _warningLines.clear();
   // Only the words of a line, placed in its rectangle as they are aligned.
-  const auto addLine = [&](Ref<Text> line) {
+  const auto addLineTo = [&](std::vector<Rect>& lines, Ref<Text> line) {
     if (!line || line->GetText().empty()) return;
     UiRect& rect = UiRect::Of(line->Node());
     const Rect area = rect.LocalRect();
     const Vec2 size{Min(line->PreferredWidth(), area.width), Min(line->PreferredHeight(area.width), area.height)};
     const Vec2 corner = area.Min() + Scale(area.Size() - size, AlignPoint(line->style.align));
-    if (const auto painted = shown(rect, Rect{corner.x, corner.y, size.x, size.y})) _statusLines.push_back(*painted);
+    if (const auto painted = shown(rect, Rect{corner.x, corner.y, size.x, size.y})) lines.push_back(*painted);
   };
+  const auto addLine = [&](Ref<Text> line) { addLineTo(_statusLines, line); };
+  // The missile warning under the tape, and the line on the missile coming, which the arrowheads keep off.
+  if (const auto warning = stage ? stage->missileWarningUI : nullptr)
+    addLineTo(_warningLines, warning->GetComponentInChildren<Text>());
+  if (strip) addLineTo(_warningLines, strip->incomingMissileText);
   if (stage) addLine(stage->waveStatusText);
   if (const auto missiles = stage ? stage->Node().GetComponent<MissileWaveStatus>() : nullptr;
       missiles && missiles->label)
@@ -453,7 +485,7 @@ Vec2 GeneralHUD::PointerWordsAt(Vec2 base, Vec2 way, float width, const SceneObj
   const Vec2 middle = GetRect().LocalRect().Center();
   const auto firstHit = [&](const Rect& words) -> const Rect* {
     if (_headingBand && _headingBand->Overlaps(words)) return &*_headingBand;
-    for (const auto* placed : {&_displayWords, &_words, &_leaders}) {
+    for (const auto* placed : {&_displayWords, &_warningLines, &_words, &_leaders}) {
       const auto word = std::ranges::find_if(*placed, [&](const Rect& it) { return it.Overlaps(words); });
       if (word != placed->end()) return &*word;
     }
@@ -461,7 +493,8 @@ Vec2 GeneralHUD::PointerWordsAt(Vec2 base, Vec2 way, float width, const SceneObj
         std::ranges::find_if(_frames, [&](const auto& it) { return it.first != pointed && it.second.Overlaps(words); });
     return frame == _frames.end() ? nullptr : &frame->second;
   };
-  const std::size_t obstacles = 1 + _displayWords.size() + _words.size() + _leaders.size() + _frames.size();
+  const std::size_t obstacles =
+      1 + _displayWords.size() + _warningLines.size() + _words.size() + _leaders.size() + _frames.size();
   for (std::size_t pass = 0; pass < obstacles; ++pass) {
     const Rect words{at.x - width / 2, at.y - LABEL_LINE / 2, width, LABEL_LINE};
     const Rect* hit = firstHit(words);
@@ -590,17 +623,50 @@ float GeneralHUD::PointerReach(Vec2 middle, Vec2 way) const {
   return reach;
 }
 
+GeneralHUD::RowPlace GeneralHUD::PlaceRow(std::span<const Vec2> blocked, float reach, std::size_t rows) {
+  const float count = static_cast<float>(rows), wanted = POINTER_STEP * count;
+  const auto fit = [&](float start, float end, float least) -> std::optional<RowPlace> {
+    const float length = Min(wanted, end - start);
+    if (length < least) return std::nullopt;
+    const bool across =
+        std::ranges::any_of(blocked, [&](Vec2 radii) { return radii.x < start + length && radii.y > start; });
+    if (across) return std::nullopt;
+    return RowPlace{start, rows == 0 ? 0 : length / count};
+  };
+  if (const auto normal = fit(POINTER_RADIUS, reach, 0)) return *normal;
+  // Else just outside or just inside the words in the way, closed up if need be, as near the usual place as it fits.
+  std::optional<RowPlace> nearest;
+  for (const Vec2 radii : blocked) {
+    for (const auto& [start, end] :
+         {std::pair{radii.y, reach}, std::pair{Max(radii.x - wanted, POINTER_LEAST_RADIUS), radii.x}}) {
+      const auto place = fit(start, end, POINTER_CLOSE_STEP * count);
+      if (place && (!nearest || std::abs(place->start - POINTER_RADIUS) < std::abs(nearest->start - POINTER_RADIUS)))
+        nearest = place;
+    }
+  }
+  return nearest.value_or(
+      RowPlace{POINTER_RADIUS, rows == 0 ? 0 : Clamp((reach - POINTER_RADIUS) / count, 0, POINTER_STEP)});
+}
+
 void GeneralHUD::CloseUpArrowheads(Vec2 middle) {
-  // A row that would run into the status strip or off the screen closes up until its outermost fits.
+  // A row that would run into the status strip or off the screen closes up until its outermost fits; one that would lie
+  // across the heading tape's figures or the lines of words over the view moves aside to where it fits between them.
   for (Arrowhead& arrowhead : _arrowheads) {
-    if (arrowhead.inside == 0) continue;
     std::size_t rows = 0;
     for (const Arrowhead& other : _arrowheads) {
       if (Dot(other.way, arrowhead.way) > POINTER_SAME_WAY) rows = std::max(rows, other.inside);
     }
-    const float room = Max(PointerReach(middle, arrowhead.way) - POINTER_RADIUS, 0) / static_cast<float>(rows);
-    const float step = Min(POINTER_STEP, room);
-    arrowhead.base = middle + arrowhead.way * (POINTER_RADIUS + step * static_cast<float>(arrowhead.inside));
+    _blocked.clear();
+    const auto block = [&](const Rect& words) {
+      const Vec2 margin{POINTER_MARGIN, POINTER_MARGIN};
+      const Rect kept = Rect::FromCorners(words.Min() - margin, words.Max() + margin);
+      if (const auto radii = RadiiAcross(kept, middle, arrowhead.way)) _blocked.push_back(*radii);
+    };
+    if (_headingBand) block(*_headingBand);
+    std::ranges::for_each(_statusLines, block);
+    std::ranges::for_each(_warningLines, block);
+    const RowPlace row = PlaceRow(_blocked, PointerReach(middle, arrowhead.way), rows);
+    arrowhead.base = middle + arrowhead.way * (row.start + row.step * static_cast<float>(arrowhead.inside));
   }
 }
 

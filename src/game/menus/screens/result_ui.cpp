@@ -2,9 +2,13 @@
 
 #include "engine/base/enum_names.h"
 #include "engine/base/text.h"
+#include "engine/camera/camera_brain.h"
+#include "engine/render/camera.h"
+#include "engine/scene/clock.h"
 #include "engine/scene/register.h"
 #include "engine/ui/localization.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_rect.h"
 #include "engine/ui/widgets/button.h"
 #include "game/core/play_modes.h"
 #include "game/core/runtime/seat_system.h"
@@ -48,10 +52,11 @@ bool IsRewardItemDue() {
 bool HasRecording() { return GameReplayManager::Instance && GameReplayManager::Instance->HasRecordedData(); }
 
 /// Intercepts are of munitions fired at the player: on foot or at a drone's controls nothing comes that a gun of his
-/// could shoot down, unless the stage itself scores them.
+/// could shoot down, nor at the gift event's wing, which nobody fires at; unless the stage itself scores them.
 bool HasIntercepts(const Stage& stage) {
-  return RulesOf(Velkor::CurrentMode()).playerUnitType != UnitType::Character ||
-         !stage.missileDefenceResultText.empty();
+  const PlayModeRules rules = RulesOf(Velkor::CurrentMode());
+  const bool underFire = rules.playerUnitType != UnitType::Character && rules.stageList != StageList::Christmas;
+  return underFire || !stage.missileDefenceResultText.empty();
 }
 
 /// What the player fought with: what he was at the controls of as the match ended, a drone that he flew among them, not
@@ -89,17 +94,19 @@ std::string CauseOfDefeat(const Stage& stage) {
 }  // namespace
 
 void ResultUI::Describe(Fields& fields) {
-  VELKOR_FIELDS(fields, victory, defeat, modeText, causeText, killText, missileOrBombKillText, equipmentText, timeText,
-                longestKillRangeText, hitRateText);
+  VELKOR_FIELDS(fields, sheet, victory, defeat, modeText, causeText, killText, missileOrBombKillText, equipmentText,
+                timeText, longestKillRangeText, hitRateText);
   VELKOR_FIELDS(fields, rewardText, expRewardText, realisticBonusText, multiplyApplied, closeButton, replayButton);
 }
 
 void ResultUI::Awake() {
   Listen(closeButton->clicked, &ResultUI::BackClicked);
   Listen(replayButton->clicked, &ResultUI::ReplayClicked);
+  Listen(CameraBrain::Updated(), &ResultUI::FrameBesideSheet);
 }
 
 void ResultUI::OnEnable() {
+  _framed = 0;
   closeButton->interactable = true;
   replayButton->interactable = HasRecording();
   const Ref<Stage> stage = Stage::Instance;
@@ -166,6 +173,28 @@ void ResultUI::BackClicked() {
   closeButton->interactable = false;
   if (IsRewardItemDue()) Velkor::Instance->PopupRewardItem();
   Velkor::Instance->ToMain();
+}
+
+float ResultUI::FramingTurn(float sheetLeft, float sheetRight, float screenWidth, float halfWidthTangent) {
+  const float left = Max(sheetLeft, 0), right = Max(screenWidth - sheetRight, 0);
+  if (screenWidth <= 0 || left + right <= 0) return 0;
+  const float middle = left > right ? left / 2 : screenWidth - right / 2;
+  const float across = 2 * middle / screenWidth - 1;  // -1 at the left edge, 1 at the right
+  return Atan2Deg(across * halfWidthTangent, 1);
+}
+
+// The view was aimed at the player's vehicle, or its wreck, in the middle of the screen, where the sheet would half
+// hide it: it turns the other way, so that they stand in the middle of the open part beside the sheet.
+void ResultUI::FrameBesideSheet(CameraBrain& brain) {
+  if (!IsActiveAndEnabled() || !sheet || Velkor::CurrentState() != GameState::Result) return;
+  const auto camera = brain.GetComponent<Camera>();
+  if (!camera || camera != Camera::Main() || camera->orthographic) return;
+  const Rect panel = UiRect::Of(*sheet).ScreenRect();
+  const float halfWidth = TanDeg(camera->fieldOfView / 2) * camera->Aspect();
+  const float turn = FramingTurn(panel.x, panel.Max().x, camera->PixelSize().x, halfWidth);
+  _framed = Min(1, _framed + Time::UnscaledDelta() / FRAMING_SECONDS);
+  // Turning the view right moves what it shows to the left.
+  brain.Node().SetRotation(brain.Rotation() * Quat::AngleAxis(-turn * SmoothStep(_framed), Vec3::UP));
 }
 
 void ResultUI::ReplayClicked() {

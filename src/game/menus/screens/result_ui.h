@@ -5,6 +5,7 @@
 namespace velkor {
 
 class Button;
+class CameraBrain;
 class IUnit;
 class Stage;
 class Text;
@@ -15,7 +16,14 @@ class ResultUI final : public Component {
  public:
   static constexpr int MULTIPLY = 5;  ///< of the gold
   static constexpr int EXP_MULTIPLY = 2;
+  static constexpr float FRAMING_SECONDS = 0.8f;  ///< in which the view turns to stand beside the sheet
 
+  /// How far right of a view's middle, in degrees, lies the middle of the open part of a screen `screenWidth` wide
+  /// beside a sheet from `sheetLeft` to `sheetRight`, for a view that sees `halfWidthTangent` of a distance ahead to
+  /// either side: negative where the wider open part is on the left. The view turns the other way by as much.
+  static float FramingTurn(float sheetLeft, float sheetRight, float screenWidth, float halfWidthTangent);
+
+  Ref<SceneObject> sheet;  ///< the panel of figures, which the view keeps its subject clear of
   Ref<SceneObject> victory;
   Ref<SceneObject> defeat;
   Ref<Text> modeText;
@@ -44,8 +52,10 @@ class ResultUI final : public Component {
   void ApplyMultiply(const Stage& stage);
   void BackClicked();
   void ReplayClicked();
+  void FrameBesideSheet(CameraBrain& brain);
 
   Ref<Stage> _shownMatch;
+  float _framed = 0;  ///< how far the view has turned to its place beside the sheet, 0 to 1
 };
 
 }  // namespace velkor
