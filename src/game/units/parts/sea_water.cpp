@@ -30,6 +30,27 @@ Vec3 PlungeStopped(Vec3 velocity) {
   return velocity.Horizontal() * SeaWater::SURFACE_SPEED_KEPT + Vec3::UP * Max(velocity.y, -SeaWater::SINK_SPEED_KEPT);
 }
 
+/// The attitude nearest to `rotation` in which a wreck lies level on the water: the nose on the horizon and the wings
+/// flat, whichever way up it came down. One standing on its nose or its tail falls onto its belly.
+Quat LyingLevel(Quat rotation) {
+  constexpr float STANDING = 0.05f;  // of the nose's direction along the surface, under which it stands upright
+  const Vec3 forward = rotation.Forward();
+  Vec3 along = forward.Horizontal();
+  if (along.Length() < STANDING) along = rotation.Up().Horizontal() * -Sign(forward.y);
+  const Quat noseLevel = Quat::FromTo(forward, along.Normalized()) * rotation;
+  const Vec3 right = noseLevel.Right();
+  Vec3 flat = right.Horizontal();
+  if (flat.Length() < STANDING) flat = Cross(Vec3::UP, noseLevel.Forward());
+  return Quat::FromTo(right, flat.Normalized()) * noseLevel;
+}
+
+/// The turn that the water gives a wreck toward lying level, in radians per second squared; `afloat` is the share of
+/// its weight that the water bears.
+Vec3 Righting(Quat rotation, float afloat) {
+  const auto [degrees, axis] = (LyingLevel(rotation) * rotation.Inverse()).ToAngleAxis();
+  return axis * (WrapAngle(degrees) * DEG_TO_RAD * SeaWater::RIGHTING * Min(afloat, 1));
+}
+
 }  // namespace
 
 void SeaWater::Describe(Fields& fields) { VELKOR_FIELDS(fields, fxPrefabs); }
@@ -73,6 +94,7 @@ void SeaWater::HoldUp(IUnit& wreck) {
   body.SetVelocity({velocity.x * along, velocity.y * Drag(SINK_DRAG), velocity.z * along});
   body.SetAngularVelocity(body.AngularVelocity() * Drag(TURN_DRAG));
   body.AddForce(-Physics::Gravity() * WreckBuoyancy(depth), ForceMode::Acceleration);
+  body.AddTorque(Righting(body.BodyRotation(), WreckBuoyancy(depth)), ForceMode::Acceleration);
 }
 
 }  // namespace velkor
