@@ -339,7 +339,16 @@ TEST_F(Jet, ComesDownAtTheSeaSurfaceAndItsWreckFloatsThereLevel) {
     ASSERT_TRUE(game.RunUntil([&] { return crashes > 0; }, 10));
     EXPECT_FALSE(jet->IsAlive());
     EXPECT_NEAR(jet->Position().y, SEA, 8) << "where its nose meets the water";
-    game.Run(10);
+    game.Run(0.1f);                   // for the water to take back the plunge that carried it under
+    float deepest = 0, backward = 0;  // metres; m/s along the nose, which the speed box shows
+    for (int frame = 0; frame < 180; ++frame) {
+      game.Step();
+      deepest = Max(deepest, SEA - jet->Position().y);
+      backward = Min(backward, Dot(jet->Velocity(), jet->Forward()));
+    }
+    EXPECT_LT(deepest, SeaWater::FLOAT_DEPTH + 0.2f) << "the water stops it at the surface";
+    EXPECT_GT(backward, -0.1f) << "it is not lifted out tail first";
+    game.Run(7);
     EXPECT_EQ(crashes, 1);
     EXPECT_NEAR(jet->Position().y, SEA - SeaWater::FLOAT_DEPTH, 0.3f);
     EXPECT_LT(Speed(), 1);

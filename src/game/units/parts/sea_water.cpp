@@ -25,6 +25,14 @@ float Drag(float rate) { return Max(0, 1 - rate * Time::Delta()); }
 /// `FLOAT_DEPTH`, so that is where it comes to rest.
 float WreckBuoyancy(float depth) { return Clamp(depth / SeaWater::FLOAT_DEPTH, 0, SeaWater::MAX_BUOYANCY); }
 
+/// Where a wreck that is `depth` metres under, plunging at `velocity`, met the water: the last step, or a trigger that
+/// only hears of it once its pivot is in, may have carried it metres down, from where the water would lift it out
+/// tail first.
+Vec3 WhereItMetTheWater(Vec3 position, Vec3 velocity, float depth) {
+  if (velocity.y >= 0) return position;
+  return position - velocity * (Min(depth, SeaWater::MAX_PLUNGE_UNDONE) / -velocity.y);
+}
+
 /// What is left of a wreck's velocity as it hits the water.
 Vec3 PlungeStopped(Vec3 velocity) {
   return velocity.Horizontal() * SeaWater::SURFACE_SPEED_KEPT + Vec3::UP * Max(velocity.y, -SeaWater::SINK_SPEED_KEPT);
@@ -83,11 +91,13 @@ void SeaWater::FixedUpdate() {
 
 void SeaWater::HoldUp(IUnit& wreck) {
   Rigidbody& body = *wreck.rigidbody;
-  const float depth = Position().y - body.BodyPosition().y;
+  float depth = Position().y - body.BodyPosition().y;
   if (depth <= 0) return;
   Vec3 velocity = body.Velocity();
   if (const Ref<IUnit> stopped = wreck; std::ranges::count(_stoppedWrecks, stopped) == 0) {
     _stoppedWrecks.push_back(stopped);
+    body.MovePosition(WhereItMetTheWater(body.BodyPosition(), velocity, depth));
+    depth = Position().y - body.BodyPosition().y;
     velocity = PlungeStopped(velocity);
   }
   const float along = Drag(SURFACE_DRAG);

@@ -19,6 +19,7 @@ class SeaWater final : public Component {
   static constexpr float MAX_BUOYANCY = 3;           ///< times gravity, once the wreck is well under
   static constexpr float SURFACE_SPEED_KEPT = 0.2f;  ///< share of its way along the surface kept at the impact
   static constexpr float SINK_SPEED_KEPT = 2;        ///< m/s of its way down kept at the impact
+  static constexpr float MAX_PLUNGE_UNDONE = 5;      ///< m of its plunge under the surface taken back at the impact
   static constexpr float SURFACE_DRAG = 1;           ///< per second, along the surface
   static constexpr float SINK_DRAG = 5;              ///< per second, up and down: it bobs once and settles
   static constexpr float TURN_DRAG = 3;              ///< per second
