@@ -173,6 +173,24 @@ TEST_F(Drone, DrownsInTheSeaAndItsFuseGoesOffThereOnlyAsHardAsOnTheGround) {
   }
 }
 
+// As the ground does, the sea that it dives into freezes the video before the blast: the player's last picture is the
+// water rushing up, not the flash of his own warhead.
+TEST_F(Drone, TheVideoFreezesOnTheSeaComingUpBeforeTheBlast) {
+  constexpr float SEA = 20;  // metres
+  game.Spawn("maps/sea-water", {0, SEA, 0});
+  const auto goggles = PutOnGoggles();
+  Launch({0, SEA + 6, 0}, {0, -14, 8});
+  bool frozenBefore = false;
+  ASSERT_TRUE(game.RunUntil(
+      [&] {
+        frozenBefore = frozenBefore || (goggles->IsFrozen() && !assist->bomb->isExploded);
+        return assist->bomb->isExploded;
+      },
+      2));
+  EXPECT_TRUE(frozenBefore);
+  EXPECT_TRUE(game.RunUntil([&] { return goggles->IsSignalLost(); }, 1));
+}
+
 TEST_F(Drone, AnAttackerIsLostTheMomentItTouchesTheSeaHoweverSoftly) {
   constexpr float SEA = 20;  // metres
   game.Spawn("maps/sea-water", {0, SEA, 0});

@@ -312,19 +312,23 @@ TEST_F(Jet, ShotDownItShedsTheStruckPartEjectsAndCrashesOnce) {
   EXPECT_EQ(seat->Node().LocalPosition(), seatPlace);
 }
 
-TEST_F(Jet, ComesDownAtTheSeaSurfaceAndItsWreckFloatsThere) {
+TEST_F(Jet, ComesDownAtTheSeaSurfaceAndItsWreckFloatsThereLevel) {
   constexpr float SEA = 300;  // metres; the arena's ground lies under the water's 100
   game.Spawn("maps/sea-water", {0, SEA, 0});
   const struct {
     std::string_view name;
+    Vec3 attitude;  // degrees
     bool shotDown;
-  } cases[] = {{"diving in", false}, {"falling in shot down", true}};
+  } cases[] = {{"diving in", {45, 0, 0}, false},
+               {"falling in shot down", {45, 0, 0}, true},
+               {"plunging straight down", {90, 0, 0}, false},
+               {"rolled over in a banked dive", {70, 30, 150}, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Launch("f-16", SEA + 100);
     int crashes = 0;
     const Connection crash = MatchEvents::Get().unitHitGround.Connect([&](IUnit&) { ++crashes; });
-    jet->PlaceAt(jet->Position(), Quat::Euler(45, 0, 0));
+    jet->PlaceAt(jet->Position(), Quat::Euler(c.attitude));
     jet->rigidbody->SetVelocity(jet->Forward() * 150);
     if (c.shotDown) {
       const auto shell = InstantiateInactive(Assets::LoadTemplate("weapons/rounds/shell"))->GetComponent<Projectile>();
@@ -334,11 +338,22 @@ TEST_F(Jet, ComesDownAtTheSeaSurfaceAndItsWreckFloatsThere) {
 
     ASSERT_TRUE(game.RunUntil([&] { return crashes > 0; }, 10));
     EXPECT_FALSE(jet->IsAlive());
-    EXPECT_NEAR(jet->Position().y, SEA, 5);
-    game.Run(10);
+    EXPECT_NEAR(jet->Position().y, SEA, 8) << "where its nose meets the water";
+    game.Run(0.1f);                   // for the water to take back the plunge that carried it under
+    float deepest = 0, backward = 0;  // metres; m/s along the nose, which the speed box shows
+    for (int frame = 0; frame < 180; ++frame) {
+      game.Step();
+      deepest = Max(deepest, SEA - jet->Position().y);
+      backward = Min(backward, Dot(jet->Velocity(), jet->Forward()));
+    }
+    EXPECT_LT(deepest, SeaWater::FLOAT_DEPTH + 0.2f) << "the water stops it at the surface";
+    EXPECT_GT(backward, -0.1f) << "it is not lifted out tail first";
+    game.Run(7);
     EXPECT_EQ(crashes, 1);
     EXPECT_NEAR(jet->Position().y, SEA - SeaWater::FLOAT_DEPTH, 0.3f);
     EXPECT_LT(Speed(), 1);
+    EXPECT_NEAR(jet->Forward().y, 0, 0.05f) << "the nose lies on the water";
+    EXPECT_NEAR(jet->Rotation().Right().y, 0, 0.05f) << "and the wings";
   }
 }
 

@@ -25,9 +25,38 @@ float Drag(float rate) { return Max(0, 1 - rate * Time::Delta()); }
 /// `FLOAT_DEPTH`, so that is where it comes to rest.
 float WreckBuoyancy(float depth) { return Clamp(depth / SeaWater::FLOAT_DEPTH, 0, SeaWater::MAX_BUOYANCY); }
 
+/// Where a wreck that is `depth` metres under, plunging at `velocity`, met the water: the last step, or a trigger that
+/// only hears of it once its pivot is in, may have carried it metres down, from where the water would lift it out
+/// tail first.
+Vec3 WhereItMetTheWater(Vec3 position, Vec3 velocity, float depth) {
+  if (velocity.y >= 0) return position;
+  return position - velocity * (Min(depth, SeaWater::MAX_PLUNGE_UNDONE) / -velocity.y);
+}
+
 /// What is left of a wreck's velocity as it hits the water.
 Vec3 PlungeStopped(Vec3 velocity) {
   return velocity.Horizontal() * SeaWater::SURFACE_SPEED_KEPT + Vec3::UP * Max(velocity.y, -SeaWater::SINK_SPEED_KEPT);
+}
+
+/// The attitude nearest to `rotation` in which a wreck lies level on the water: the nose on the horizon and the wings
+/// flat, whichever way up it came down. One standing on its nose or its tail falls onto its belly.
+Quat LyingLevel(Quat rotation) {
+  constexpr float STANDING = 0.05f;  // of the nose's direction along the surface, under which it stands upright
+  const Vec3 forward = rotation.Forward();
+  Vec3 along = forward.Horizontal();
+  if (along.Length() < STANDING) along = rotation.Up().Horizontal() * -Sign(forward.y);
+  const Quat noseLevel = Quat::FromTo(forward, along.Normalized()) * rotation;
+  const Vec3 right = noseLevel.Right();
+  Vec3 flat = right.Horizontal();
+  if (flat.Length() < STANDING) flat = Cross(Vec3::UP, noseLevel.Forward());
+  return Quat::FromTo(right, flat.Normalized()) * noseLevel;
+}
+
+/// The turn that the water gives a wreck toward lying level, in radians per second squared; `afloat` is the share of
+/// its weight that the water bears.
+Vec3 Righting(Quat rotation, float afloat) {
+  const auto [degrees, axis] = (LyingLevel(rotation) * rotation.Inverse()).ToAngleAxis();
+  return axis * (WrapAngle(degrees) * DEG_TO_RAD * SeaWater::RIGHTING * Min(afloat, 1));
 }
 
 }  // namespace
@@ -62,17 +91,20 @@ void SeaWater::FixedUpdate() {
 
 void SeaWater::HoldUp(IUnit& wreck) {
   Rigidbody& body = *wreck.rigidbody;
-  const float depth = Position().y - body.BodyPosition().y;
+  float depth = Position().y - body.BodyPosition().y;
   if (depth <= 0) return;
   Vec3 velocity = body.Velocity();
   if (const Ref<IUnit> stopped = wreck; std::ranges::count(_stoppedWrecks, stopped) == 0) {
     _stoppedWrecks.push_back(stopped);
+    body.MovePosition(WhereItMetTheWater(body.BodyPosition(), velocity, depth));
+    depth = Position().y - body.BodyPosition().y;
     velocity = PlungeStopped(velocity);
   }
   const float along = Drag(SURFACE_DRAG);
   body.SetVelocity({velocity.x * along, velocity.y * Drag(SINK_DRAG), velocity.z * along});
   body.SetAngularVelocity(body.AngularVelocity() * Drag(TURN_DRAG));
   body.AddForce(-Physics::Gravity() * WreckBuoyancy(depth), ForceMode::Acceleration);
+  body.AddTorque(Righting(body.BodyRotation(), WreckBuoyancy(depth)), ForceMode::Acceleration);
 }
 
 }  // namespace velkor

@@ -145,10 +145,12 @@ bool DroneFlightAssist::ImpactAhead() const {
   const float stoppingDistance = Square(speed) / (2 * _droneMain->thrustFactor * Physics::Gravity().Length());
   const float reach =
       Min(Max(IMPACT_PREDICT_DISTANCE, IMPACT_PREDICT_FRAMES * speed * _smoothedFrameTime), stoppingDistance);
-  std::array<RayHit, 8> buffer;
-  const auto hits =
-      Physics::RaycastAll({droneRigidbody->BodyPosition(), velocity}, reach, buffer, {.triggers = Triggers::Ignore});
-  return std::ranges::any_of(hits, [this](const RayHit& hit) { return hit.body != droneRigidbody; });
+  // The sea is a trigger, yet as hard as the ground at this speed.
+  std::array<RayHit, 16> buffer;
+  const auto hits = Physics::RaycastAll({droneRigidbody->BodyPosition(), velocity}, reach, buffer);
+  return std::ranges::any_of(hits, [this](const RayHit& hit) {
+    return hit.body != droneRigidbody && hit.collider && (!hit.collider->IsTrigger() || SeaWater::IsSea(*hit.collider));
+  });
 }
 
 void DroneFlightAssist::UpdateBattery() {
