@@ -122,6 +122,25 @@ TEST_F(Picture, HeatStandsOutInTheDarkWithEveryEffectOn) {
   EXPECT_NEAR(hot.r, hot.b, 0.01f);
 }
 
+// The leaves' variant of the lit shader takes the thermal view's heat term as every other does: a name that both
+// declared left the woods out of the view.
+TEST_F(Picture, TheThermalViewShowsHeatOnLeavesAsOnAnySurface) {
+  Lighting::Current() = {.sunColor = {}, .ambientSky = {}, .ambientHorizon = {}, .ambientGround = {}};
+  Lighting::Current().toSun = Vec3::BACK;
+  world.Add<PostVolume>()->thermal = true;
+  for (const bool leaves : {false, true}) {
+    const auto material = Material::Create("shaders/lit", leaves ? BlendMode::Cutout : BlendMode::Opaque);
+    if (leaves) material->keywords = {"FOLIAGE"};
+    material->cull = CullMode::None;
+    const auto card = Place(Primitive::Quad, {0, 0, 20}, 20, material);
+    card->Node().AddComponent<HeatSource>();
+    Graphics::Capture();
+    world.Step();
+    EXPECT_GT(SeenAt({0, 0, 20}).r, 0.3f) << (leaves ? "leaves" : "a plain surface");
+    DestroyImmediate(card->Node());
+  }
+}
+
 TEST_F(Picture, OnlyWhatGlowsBlooms) {
   Graphics::Quality().bloom = true;
   const auto material = Flat(Color::WHITE);

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "engine/base/random.h"
 #include "engine/physics/rigidbody.h"
 #include "game/core/match_events.h"
@@ -92,44 +94,40 @@ TEST_F(CameraTest, TrackingHoldsTheViewWithinAConeThatNarrowsWithZoom) {
   }
 }
 
-// A pilot's head turns after the target that he tracks; a drone's camera is fixed to its frame, which it would film.
-TEST_F(CameraTest, OnlyAPilotsHeadTurnsAfterATrackedTargetInTheCockpitView) {
-  for (const auto [id, turns] : {std::pair{"f-16", true}, {"fpv-drone", false}}) {
-    SCOPED_TRACE(id);
-    const auto unit = Watch(id, ALOFT);
-    unit->rigidbody->SetKinematic(true);
-    cameras->SetCameraByType(UNIT_FPS_POV);
-    ASSERT_EQ(Type(), UNIT_FPS_POV);
-    cameras->trackingTarget = SceneObject::Create("Target");
-    cameras->trackingTarget->SetPosition(unit->Position() + Vec3{-300, 0, -300});
-    game.Run(3);
-    const float offNose = Angle(Eye().Forward(), unit->Node().Forward());
-    EXPECT_EQ(offNose > 90, turns) << offNose;
-    if (!turns) EXPECT_LT(offNose, 12);
-    cameras->trackingTarget = {};
-    Destroy(unit->Node());
-    game.Run(0.2f);
-  }
-}
-
-// Nor does the mouse turn the drone's camera, as it turns the pilot's head: the picture is the frame's own, tilted up
-// as it is mounted.
-TEST_F(CameraTest, OnlyAPilotsHeadTurnsAtTheLookInputInTheCockpitView) {
-  for (const auto [id, turns] : {std::pair{"f-16", true}, {"fpv-drone", false}}) {
-    SCOPED_TRACE(id);
-    const auto unit = Watch(id, ALOFT);
-    unit->rigidbody->SetKinematic(true);
-    cameras->SetCameraByType(UNIT_FPS_POV);
-    ASSERT_EQ(Type(), UNIT_FPS_POV);
-    cameras->SetXYAxis({3, -2});
-    game.Run(1);
-    cameras->SetXYAxis({});
-    game.Run(0.5f);
-    const float offMount = Angle(Eye().Forward(), cameras->selectedSeat->povCam->Forward());
-    EXPECT_EQ(offMount > 20, turns) << offMount;
-    if (!turns) EXPECT_LT(offMount, 0.5f);
-    Destroy(unit->Node());
-    game.Run(0.2f);
+// A pilot's head turns after the target that he tracks, and at the look input; a drone's camera is fixed to its frame,
+// which it would film, and looks out as it is mounted, tilted up.
+TEST_F(CameraTest, OnlyAPilotsHeadTurnsInTheCockpitView) {
+  struct Turn {
+    const char* by;
+    std::function<void(const IUnit&)> start;
+    std::function<void()> stop;
+    float seconds, pilotsHeadPast;  // degrees off its mount
+  };
+  const Turn turns[] = {
+      {"a tracked target",
+       [&](const IUnit& unit) {
+         cameras->trackingTarget = SceneObject::Create("Target");
+         cameras->trackingTarget->SetPosition(unit.Position() + Vec3{-300, 0, -300});
+       },
+       [&] { cameras->trackingTarget = {}; }, 3, 90},
+      {"the look input", [&](const IUnit&) { cameras->SetXYAxis({3, -2}); }, [&] { cameras->SetXYAxis({}); }, 1, 20},
+  };
+  for (const Turn& turn : turns) {
+    for (const auto [id, isPilot] : {std::pair{"f-16", true}, {"fpv-drone", false}}) {
+      SCOPED_TRACE(testing::Message() << id << " at " << turn.by);
+      const auto unit = Watch(id, ALOFT);
+      unit->rigidbody->SetKinematic(true);
+      cameras->SetCameraByType(UNIT_FPS_POV);
+      ASSERT_EQ(Type(), UNIT_FPS_POV);
+      turn.start(*unit);
+      game.Run(turn.seconds);
+      const float offMount = Angle(Eye().Forward(), cameras->selectedSeat->povCam->Forward());
+      EXPECT_EQ(offMount > turn.pilotsHeadPast, isPilot) << offMount;
+      if (!isPilot) EXPECT_LT(offMount, 0.5f);
+      turn.stop();
+      Destroy(unit->Node());
+      game.Run(0.2f);
+    }
   }
 }
 
