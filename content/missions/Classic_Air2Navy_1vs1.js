@@ -4,11 +4,16 @@ async function Init() {
   mission.setPlayerType("Aircraft", TEAM.BLUE);
 }
 
+// A new pilot's flagship goes down to both missiles of one pass, though the close-in gun seldom lets both through. From
+// then on it takes a third, and it grows tougher every six matches played.
+const NEW_PILOT_MATCHES = 3;
+
 function SpawnUnits() {
   const {level, grow} = Battle;
   const station = Where.navalPoint(0);
   Battle.approach(station, 1.5);
-  const flagship = Battle.spawn(ROSTER.ships, station, mission.getPlayerPosition(), {hp: 1 + grow(0, 6, 6) / 4});
+  const hp = level() < NEW_PILOT_MATCHES ? 0.5 : 1 + grow(0, 6, 6) / 4;
+  const flagship = Battle.spawn(ROSTER.ships, station, mission.getPlayerPosition(), {hp});
   Battle.announce('Mission-SinkFlagship');
   Battle.duel(flagship, () => {
     if (level() < 8) return Battle.announce('Mission-FlagshipBurning');

@@ -1,0 +1,60 @@
+// What it takes to sink the flagship: how many of the pilot's ship-killing missiles, as he gains matches.
+
+#include <cmath>
+
+#include "game/core/runtime/seat_system.h"
+#include "game/core/runtime/vehicle_seat.h"
+#include "game/core/stage/stage.h"
+#include "game/weapons/argumented_weapon_system.h"
+#include "game/weapons/guns/explosive.h"
+#include "game/weapons/missiles/guided_missile_holder.h"
+#include "game/weapons/missiles/missile_launcher.h"
+#include "game/weapons/missiles/missile_orva.h"
+#include "tests/game/support/test_game.h"
+
+namespace velkor {
+namespace {
+
+/// Hit points that one of the pilot's missiles against ships takes from a hull without armour: its strike, then its
+/// blast.
+float ShipMissileStrike(const IUnit& jet) {
+  for (const auto system : jet.seatSystem->GetFirstDriverSeat()->argumentedWeaponSystem->weaponSystems) {
+    const auto holder = Ref(system).As<GuidedMissileHolder>();
+    const Ref<MissileORVA> missile = holder ? holder->missileLauncher->currentMissile : nullptr;
+    if (missile && missile->targetClass == MissileTargetClass::SurfaceOnly) {
+      return missile->damage + static_cast<float>(missile->explosive->damage);
+    }
+  }
+  return 0;
+}
+
+/// The missiles, all striking home, that sink the flagship of a pilot with that many matches played.
+int MissilesToSink(TestGame& game, int playCount) {
+  Velkor::SetPlayCount(playCount);
+  game.StartMatch({.mode = GamePlayMode::Classic_Air2Navy_1vs1});
+  game.Run(1);
+  const float strike = ShipMissileStrike(*TestGame::PlayerUnit());
+  const auto flagship = TestGame::NearestEnemy();
+  EXPECT_GT(strike, 0) << "the pilot has no missile against ships";
+  EXPECT_TRUE(flagship && flagship->isBoss);
+  return strike > 0 && flagship ? static_cast<int>(std::ceil(flagship->maxHp / strike)) : 0;
+}
+
+// One pass brings two missiles, and the ship's close-in gun shoots down about half of what comes at it.
+TEST(Flagship, GoesDownToOnePassOfMissilesForANewPilotAndTakesMoreLater) {
+  TestGame game;
+  game.Boot();
+  constexpr int ONE_PASS = 2;
+  const std::pair<int, bool> cases[] = {{0, true}, {2, true}, {3, false}, {12, false}, {40, false}};
+  for (const auto [played, isNew] : cases) {
+    SCOPED_TRACE(played);
+    const int missiles = MissilesToSink(game, played);
+    if (isNew) EXPECT_EQ(missiles, ONE_PASS);
+    if (!isNew) EXPECT_GT(missiles, ONE_PASS);
+    Velkor::Instance->ToMain();
+    game.RunUntil([] { return !Velkor::Instance->IsInTransition(); }, 10);
+  }
+}
+
+}  // namespace
+}  // namespace velkor
