@@ -100,6 +100,8 @@ globalThis.Where = Object.freeze({
     for (let index = 0; Math.sqrt(index) * step <= reach; index++) {
       const spot = Where.from(point, index * 137.5, Math.sqrt(index) * step);
       if (spot.y <= mission.getWaterHeight() + 0.5 || !apart(spot) || !beyond(spot)) continue;
+      // Where he sees the middle, the ground round it is not worth the dearer looks for trees and a level floor.
+      if (sight && !sight.hides(spot)) continue;
       if (mission.getTreeCount(spot.x, spot.z, radius) > 0) continue;
       const open = Where.openGround(spot);
       if (Where.distance(open, spot) < 4 && apart(open) && beyond(open) && unseen(open)) return open;
