@@ -5,6 +5,7 @@
 #include "game/core/match_events.h"
 #include "game/core/runtime/floating_origin.h"
 #include "game/core/settings/unit_prefs.h"
+#include "game/core/stage/stage.h"
 #include "game/hud/camera/camera_types.h"
 #include "game/hud/camera/flyby_cam_controller.h"
 #include "game/units/parts/sea_water.h"
@@ -207,6 +208,52 @@ TEST_F(CameraTest, RollsWithTheJetButNotWithItsWreck) {
     EXPECT_LT(Eye().Up().y, -0.5f) << DisplayName(type) << " back to life";
 
     DestroyImmediate(jet->Node());
+    game.Step();
+  }
+}
+
+// Seen from its cockpit or its sight, a wreck would fill the picture with its own pieces up to the result. A drone's
+// video stays on the drone, frozen where its signal was lost, and a spectating player's view is the spectator's.
+TEST_F(CameraTest, AWreckIsSeenFromItsOutsideViewButADronesVideoStays) {
+  struct Case {
+    std::string_view unit;
+    Vec3 where;
+    GameCameraType onBoard, outside;
+    bool spectating = false;
+  };
+  const Case cases[] = {
+      {"f-16", ALOFT, UNIT_FPS_POV, TPS_Aircraft},
+      {"t-72", {0, 0.2f, 0}, GUNNER_SIGHT, TPS_AutoYaw},
+      {"fpv-drone", {0, 50, 0}, UNIT_FPS_POV, UNIT_FPS_POV},
+      {"f-16", ALOFT, UNIT_FPS_POV, UNIT_FPS_POV, /*spectating=*/true},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(std::string(test.unit) + (test.spectating ? " spectating" : ""));
+    const auto unit = Watch(test.unit, test.where);
+    cameras->SetCameraByType(test.onBoard);
+    game.Step(10);
+    ASSERT_EQ(Type(), test.onBoard);
+
+    Stage::Instance->spectating = test.spectating;
+    unit->Dead({}, /*doNotDestroyAndNoKillFeed=*/true);
+    game.Run(2);
+    EXPECT_EQ(Type(), test.outside) << DisplayName(Type());
+    if (test.outside != test.onBoard) {
+      EXPECT_GT(Distance(Eye().Position(), unit->Position()), 8) << "the view is still on the wreck";
+      unit->SetAlive(true);  // as a replay's seek back does
+      game.Step();
+      EXPECT_EQ(Type(), test.onBoard);
+
+      unit->SetAlive(false);
+      game.Step();
+      for (int view = 0; view < 3; ++view) {
+        cameras->NextCamera();
+        game.Step();
+        EXPECT_FALSE(SeesFromOnBoard(Type())) << DisplayName(Type()) << " is offered on the wreck";
+      }
+    }
+    Stage::Instance->spectating = false;
+    DestroyImmediate(unit->Node());
     game.Step();
   }
 }

@@ -119,6 +119,7 @@ void CameraManager::SaveCameraPreference(GameCameraType type) const {
 std::vector<GameCameraType> CameraManager::AvailableCameraTypes() const { return CameraTypesOf(selectedSeat); }
 
 bool CameraManager::CanShow(GameCameraType type) const {
+  if (SeesFromOnBoard(type) && ShowsWreck()) return false;
   if (type == GameCameraType::UNIT_FPS_POV) return selectedSeat && selectedSeat->povCam;
   const CameraView& view = ViewOf(type, selectedSeat);
   return view.mount == CameraMount::None || MountOf(view, selectedSeat);

@@ -123,7 +123,8 @@ class CameraManager final : public Component {
   void SetCameraByType(GameCameraType type);
   void NextCamera();
   std::vector<GameCameraType> AvailableCameraTypes() const;
-  bool CanShow(GameCameraType type) const;  ///< the selected seat has the mount that it needs
+  /// The selected seat has the mount that it needs, and the view is not one from on board a wreck (see LeaveWreck).
+  bool CanShow(GameCameraType type) const;
   bool IsInteriorCamera() const;
 
   void SetShopCamera(Ref<IUnit> unit);
@@ -230,6 +231,8 @@ class CameraManager final : public Component {
 
   // Each frame.
   void MeasureVelocity();
+  bool ShowsWreck() const;
+  void LeaveWreck();
   void LevelOverWreck() const;
   void UpdateLens();
   void FeedLookInput() const;
@@ -278,6 +281,13 @@ class CameraManager final : public Component {
   ZoomKey _zoomKey;
 
   BombCam _bombCam;
+
+  /// The view from on board that a wreck made the camera leave, for as long as the one taken instead is on.
+  struct LeftWreck {
+    Ref<IUnit> unit;
+    GameCameraType left, taken;
+  };
+  std::optional<LeftWreck> _leftWreck;
 
   /// What the hangar's view of a vehicle is laid out from.
   struct ShopFraming {

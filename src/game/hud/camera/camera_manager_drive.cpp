@@ -9,6 +9,7 @@
 #include "game/core/runtime/unit.h"
 #include "game/core/runtime/vehicle_seat.h"
 #include "game/core/settings/game_settings.h"
+#include "game/core/stage/stage.h"
 #include "game/core/velkor.h"
 #include "game/hud/camera/camera_types.h"
 #include "game/weapons/guns/turret.h"
@@ -47,6 +48,7 @@ void CameraManager::Update() {
   MeasureVelocity();
   UpdateZoom();
   if (!_current) return;
+  LeaveWreck();
   LevelOverWreck();
   UpdateLens();
   FeedLookInput();
@@ -63,6 +65,31 @@ void CameraManager::MeasureVelocity() {
   if (!mainCamera) return;
   const Vec3 moved = mainCamera->Position() - std::exchange(_cameraLastPosition, mainCamera->Position());
   if (Time::Delta() > 0) cameraVelocity = ClampLength(moved / Time::Delta(), MAX_CAMERA_SPEED);
+}
+
+// A drone's video freezes on its last picture when the drone is lost, and a spectating player's view moves on to a
+// teammate: neither leaves for the wreck.
+bool CameraManager::ShowsWreck() const {
+  if (!selectedUnit || selectedUnit->IsAlive() || IsDrone(*selectedUnit)) return false;
+  return !Stage::Instance || !Stage::Instance->spectating;
+}
+
+// From in or on a wreck the picture is its own broken pieces, close up, for its last seconds and behind the result.
+// The camera stands back to the first outside view that the seat has, chase or orbit, and shows it burn. A seek in a
+// replay that brings the vehicle back to life brings back the view that was left, unless another has been chosen since.
+void CameraManager::LeaveWreck() {
+  const bool stillTaken =
+      _leftWreck && selectedUnit && _leftWreck->unit == selectedUnit && _leftWreck->taken == currentGameCameraType;
+  if (!stillTaken) _leftWreck.reset();
+  if (_leftWreck && selectedUnit->IsAlive()) return SetCamera(std::exchange(_leftWreck, {})->left, selectedSeat);
+  if (!SeesFromOnBoard(currentGameCameraType) || !ShowsWreck()) return;
+
+  const auto types = AvailableCameraTypes();
+  const auto outside = std::ranges::find_if(types, [this](GameCameraType type) { return CanShow(type); });
+  if (outside == types.end()) return;  // a steered missile, a gunship's operator: there is no outside view
+  const LeftWreck left{selectedUnit, currentGameCameraType, *outside};
+  SetCamera(*outside, selectedSeat);
+  _leftWreck = left;
 }
 
 // A view that turns with its vehicle would go on turning with the wreck, and show the world on its side or upside down

@@ -112,6 +112,8 @@ bool IsAttachedCamera(GameCameraType type) {
          type == UNIT_ATTATCHED1 || type == UNIT_FPS_POV || type == AC130_OPERATOR;
 }
 
+bool SeesFromOnBoard(GameCameraType type) { return IsAttachedCamera(type) || type == GUNNER_SIGHT; }
+
 std::vector<GameCameraType> CameraTypesOf(Ref<VehicleSeat> seat) {
   const auto unit = seat ? seat->Unit() : nullptr;
   if (!unit) return {};

@@ -29,6 +29,8 @@ std::string_view DisplayName(GameCameraType type);
 
 /// The views that are bolted to their vehicle.
 bool IsAttachedCamera(GameCameraType type);
+/// Those, and the gunner's sight: the views from in or on the vehicle, which a wreck fills with its own pieces.
+bool SeesFromOnBoard(GameCameraType type);
 
 /// What a seat offers, in the order of cycling.
 std::vector<GameCameraType> CameraTypesOf(Ref<VehicleSeat> seat);
