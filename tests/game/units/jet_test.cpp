@@ -347,6 +347,28 @@ TEST_F(Jet, ShotDownInAClimbItArcsOverAndFalls) {
   }
 }
 
+TEST_F(Jet, AWrecksControlsAreSlack) {
+  GameSettings::Instance().matchRealisticFlightOverride = true;
+  Launch("mig-29", 1500, -1, SeatUser::Player);
+  const auto shell = InstantiateInactive(Assets::LoadTemplate("weapons/rounds/shell"))->GetComponent<Projectile>();
+  shell->damage = jet->currentHp;
+  jet->ApplyProjectileHit(*shell, jet->Position(), {});
+  const Vec3 slack{-0.2f, 0, 0};  // the most nose-up of the wreck's own drift
+  jet->aircraft->SetInputTorque(slack);
+
+  Input::Queue(KeyEvent{Key::DownArrow, true});
+  Input::Queue(KeyEvent{Key::E, true});
+  float steepest = 0;  // degrees
+  for (int frame = 0; frame < 120; ++frame) {
+    game.Step();
+    steepest = Max(steepest, std::abs(jet->Aoa()));
+  }
+  EXPECT_EQ(jet->aircraft->GetInputTorque(), slack) << "the pilot's stick and pedals move nothing";
+  EXPECT_LT(steepest, 10) << "so the wreck's nose stays with the air";
+  Input::Queue(KeyEvent{Key::DownArrow, false});
+  Input::Queue(KeyEvent{Key::E, false});
+}
+
 TEST_F(Jet, ComesDownAtTheSeaSurfaceAndItsWreckFloatsThereLevel) {
   constexpr float SEA = 300;  // metres; the arena's ground lies under the water's 100
   game.Spawn("maps/sea-water", {0, SEA, 0});
