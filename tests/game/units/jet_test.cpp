@@ -312,6 +312,63 @@ TEST_F(Jet, ShotDownItShedsTheStruckPartEjectsAndCrashesOnce) {
   EXPECT_EQ(seat->Node().LocalPosition(), seatPlace);
 }
 
+// Its rate of climb alone carries a wreck some 90 m higher. A wing that still lifts would carry it as high again as
+// its speed could, and glide it down from there.
+TEST_F(Jet, ShotDownInAClimbItArcsOverAndFalls) {
+  constexpr float HIT_HEIGHT = 250, CLIMB_LEFT = 120;  // metres
+  const struct {
+    std::string_view id;
+    SeatUser crew;
+    bool realistic;
+  } cases[] = {{"f-16", SeatUser::AI, true},
+               {"mig-29", SeatUser::AI, true},
+               {"mig-29", SeatUser::Player, true},
+               {"f-16", SeatUser::Player, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.id << (c.realistic ? " realistic" : " arcade"));
+    GameSettings::Instance().matchRealisticFlightOverride = c.realistic;
+    Launch(c.id, HIT_HEIGHT, -1, c.crew);
+    ASSERT_EQ(jet->FliesRealistic(), c.realistic);
+    jet->PlaceAt(jet->Position(), Quat::Euler(-20, 0, 0));
+    jet->rigidbody->SetVelocity(jet->Forward() * 127);
+    const auto shell = InstantiateInactive(Assets::LoadTemplate("weapons/rounds/shell"))->GetComponent<Projectile>();
+    shell->damage = jet->currentHp;
+    jet->ApplyProjectileHit(*shell, jet->Position(), {});
+
+    float highest = 0;
+    const bool crashed = game.RunUntil(
+        [&] {
+          highest = Max(highest, jet->Position().y);
+          return jet->deadAndHitGround;
+        },
+        20);
+    EXPECT_TRUE(crashed) << "still " << jet->Position().y << " m up";
+    EXPECT_LT(highest, HIT_HEIGHT + CLIMB_LEFT);
+  }
+}
+
+TEST_F(Jet, AWrecksControlsAreSlack) {
+  GameSettings::Instance().matchRealisticFlightOverride = true;
+  Launch("mig-29", 1500, -1, SeatUser::Player);
+  const auto shell = InstantiateInactive(Assets::LoadTemplate("weapons/rounds/shell"))->GetComponent<Projectile>();
+  shell->damage = jet->currentHp;
+  jet->ApplyProjectileHit(*shell, jet->Position(), {});
+  const Vec3 slack{-0.2f, 0, 0};  // the most nose-up of the wreck's own drift
+  jet->aircraft->SetInputTorque(slack);
+
+  Input::Queue(KeyEvent{Key::DownArrow, true});
+  Input::Queue(KeyEvent{Key::E, true});
+  float steepest = 0;  // degrees
+  for (int frame = 0; frame < 120; ++frame) {
+    game.Step();
+    steepest = Max(steepest, std::abs(jet->Aoa()));
+  }
+  EXPECT_EQ(jet->aircraft->GetInputTorque(), slack) << "the pilot's stick and pedals move nothing";
+  EXPECT_LT(steepest, 10) << "so the wreck's nose stays with the air";
+  Input::Queue(KeyEvent{Key::DownArrow, false});
+  Input::Queue(KeyEvent{Key::E, false});
+}
+
 TEST_F(Jet, ComesDownAtTheSeaSurfaceAndItsWreckFloatsThereLevel) {
   constexpr float SEA = 300;  // metres; the arena's ground lies under the water's 100
   game.Spawn("maps/sea-water", {0, SEA, 0});

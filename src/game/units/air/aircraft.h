@@ -117,6 +117,8 @@ class Aircraft final : public FlightScript {
   bool isBraking = false;
   bool isDamaged = false;
   bool isBingoFuel = false;
+  /// Its unit is dead. What is left of the wing carries nothing, so the wreck comes down instead of gliding on.
+  bool isWreck = false;
 
   void Describe(Fields& fields);
   void Validate() const override;

@@ -88,6 +88,7 @@ float Aircraft::Drag(float incidence) const {
 
 // In g.
 float Aircraft::Lift(float incidence) const {
+  if (isWreck) return 0;
   const float angle = incidence + _alpha;
   const float byAngle = useAOA ? LiftCurve(angle, maxAOA) : std::abs(_alpha) > maxAOA ? 1 : SinDeg(angle);
   const float byStall = IsPastStall() ? stallLiftFactor : 1;

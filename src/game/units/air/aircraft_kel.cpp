@@ -124,6 +124,7 @@ void AircraftKel::SetPitchRoll(Vec2 stick) {
   } else if (FliesAsMissile()) {
     guidedMissile->pitchYawInput = stick;
   } else if (FliesRealistic()) {
+    if (!IsAlive()) return;  // a wreck's controls are slack, as on the arcade model
     aircraft->SetInputTorqueX(Expo(stick.y, lastInputOnScreen ? ON_SCREEN_EXP_BLEND : 0));
     aircraft->SetInputTorqueZ(-Expo(stick.x, lastInputOnScreen ? ON_SCREEN_EXP_BLEND : ROLL_EXP_BLEND));
   } else {
@@ -143,7 +144,7 @@ void AircraftKel::SetRudder(float rudder) {
   } else if (FliesAsMissile()) {
     guidedMissile->rollInput = rudder;
   } else if (FliesRealistic()) {
-    aircraft->SetInputTorqueY(rudder);
+    if (IsAlive()) aircraft->SetInputTorqueY(rudder);
   } else {
     replayData.rudder = rudder;
   }

@@ -126,6 +126,7 @@ Vec3 AircraftKel::ShedParts(Ref<Collider> struck, bool explosive) {
 void AircraftKel::Dead(Ref<IUnit> killer, bool doNotDestroyAndNoKillFeed, Vec3 firePosition) {
   if (kamikazeBomb) noOnDeadEffect = true;
   IUnit::Dead(killer, doNotDestroyAndNoKillFeed, firePosition);
+  if (aircraft) aircraft->isWreck = true;
 
   if (kamikazeBomb) {
     if (!killedByProjectile || Random().Chance(DRONE_DETONATION_CHANCE)) return DetonateKamikazeBomb();
