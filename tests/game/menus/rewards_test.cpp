@@ -5,6 +5,7 @@
 #include "game/core/settings/game_settings.h"
 #include "game/core/stage/stage.h"
 #include "game/menus/migration/migration_manager.h"
+#include "game/menus/popups/popup_ui.h"
 #include "game/menus/quests/achievement_reports.h"
 #include "game/menus/quests/quest_manager.h"
 #include "game/menus/screens/result_ui.h"
@@ -213,6 +214,25 @@ TEST_F(Rewards, AMigrationThatWasCutShortAddsNothingTwice) {
     EXPECT_EQ(GetCurrency() - goldBefore, 2500);
   }
   EXPECT_TRUE(InventoryWrapper::HasItem(Item::Find("t-72")));
+}
+
+// The event's prize waits until the player has read the result of the run that won it, and leaves it for the menu.
+TEST_F(Rewards, AnEventPrizeIsShownOnceTheResultIsLeft) {
+  const auto shown = [] { return std::ranges::count_if(FindComponents<PopupUI>(), &PopupUI::IsActiveAndEnabled); };
+  OfferMissions({});  // whose toasts are popups too
+  game.StartMatch({.mode = GamePlayMode::ChristmasGiftDelivery});
+  const Ref<Item> prize = Item::Find(Velkor::Instance->christmasGiftItem);
+  ASSERT_TRUE(prize);
+  Stage::Instance->Decide(true);
+  ASSERT_TRUE(game.RunUntil([] { return Panel() == "Result"; }, 30));
+  game.Run(1);
+  EXPECT_TRUE(InventoryWrapper::HasItem(prize)) << "won at the end of the run";
+  EXPECT_EQ(shown(), 0) << "over the result";
+  BackToMain();
+  ASSERT_EQ(shown(), 1);
+  EXPECT_EQ(FindComponent<PopupUI>()->texts.front()->GetText(), prize->title);
+  Click("OK");
+  EXPECT_EQ(shown(), 0);
 }
 
 TEST_F(Rewards, TheCreditsHideAPresent) {

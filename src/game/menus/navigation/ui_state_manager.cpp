@@ -34,6 +34,9 @@ class MenuPanels final : public Panels {
   }
 
   void ShowItemPopup(const Item& item, Reward reward) override {
+    if (reward == Reward::Earned && Velkor::CurrentState() != GameState::Main && UIStateManager::Instance) {
+      return UIStateManager::Instance->ShowPrizeOnceInMenu(item.GetSprite(), item.title);
+    }
     if (!PopupUIManager::Instance) return;
     const auto kind = reward == Reward::Present ? PopupUIEnum::ItemRewardWithAd : PopupUIEnum::ItemRewardForFree;
     PopupUIManager::Instance->ShowPopup(kind, item.GetSprite(), {item.title});
@@ -47,6 +50,7 @@ void UIStateManager::OpenPanel(std::string_view panelName) {
   if (!previous.empty()) _panelHistory.push_back(previous);
   panelOpening(_currentPanel);
   ShowCurrentPanel();
+  if (_currentPanel == "Main") ShowHeldPrizes();
 }
 
 void UIStateManager::Back() {
@@ -54,6 +58,17 @@ void UIStateManager::Back() {
   _currentPanel = std::move(_panelHistory.back());
   _panelHistory.pop_back();
   ShowCurrentPanel();
+}
+
+void UIStateManager::ShowPrizeOnceInMenu(Ref<Sprite> sprite, std::string title) {
+  _heldPrizes.push_back({sprite, std::move(title)});
+  if (_currentPanel == "Main") ShowHeldPrizes();
+}
+
+void UIStateManager::ShowHeldPrizes() {
+  if (!PopupUIManager::Instance) return;
+  for (auto& [sprite, title] : std::exchange(_heldPrizes, {}))
+    PopupUIManager::Instance->ShowPopup(PopupUIEnum::ItemRewardForFree, sprite, {std::move(title)});
 }
 
 void UIStateManager::Awake() {

@@ -7,6 +7,8 @@
 
 namespace velkor {
 
+class Sprite;
+
 /// Shows one panel at a time, and remembers the way back. A panel is a child of its object, known by its name; it
 /// learns that it is shown from `OnEnable`. On a desktop the cursor is locked while the match's panel is up.
 class UIStateManager final : public Component {
@@ -24,14 +26,24 @@ class UIStateManager final : public Component {
   /// Nothing happens when there is nowhere to go back to.
   void Back();
 
+  /// A prize won in a match would cover its result, which the player has yet to read: it waits for the main menu.
+  void ShowPrizeOnceInMenu(Ref<Sprite> sprite, std::string title);
+
  private:
   void Awake() override;
   void Update() override;
   bool IsInMatch() const;
   void ShowCurrentPanel();
+  void ShowHeldPrizes();
 
   std::string _currentPanel;
   std::vector<std::string> _panelHistory;
+
+  struct Prize {
+    Ref<Sprite> sprite;
+    std::string title;
+  };
+  std::vector<Prize> _heldPrizes;
 };
 
 }  // namespace velkor
