@@ -70,6 +70,31 @@ TEST_F(ResultFigures, ShowInterceptsOnlyWhereThereAreAnyToMake) {
   }
 }
 
+// The gift event's wing drops presents alone: the trucks that they land on are counted as deliveries, not kills, and
+// the farthest of them as no kill. The next match counts its kills again.
+TEST_F(ResultFigures, CountTheGiftRunsTrucksAsDeliveries) {
+  const struct {
+    GamePlayMode mode;
+    std::string_view label;
+    bool longestKill;
+  } cases[] = {{GamePlayMode::ChristmasGiftDelivery, "Presents delivered", false},
+               {GamePlayMode::TankBattle, "Kills", true}};
+  for (const auto& [mode, label, longestKill] : cases) {
+    SCOPED_TRACE(EnumName(mode));
+    game.StartMatch({.mode = mode});
+    const auto player = TestGame::PlayerUnit();
+    ASSERT_TRUE(player);
+    player->killCount = 2;
+    OpenResult(true);
+    ASSERT_EQ(Panel(), "Result");
+    const auto result = FindComponent<ResultUI>();
+    EXPECT_EQ(result->killText->Node().Parent()->FindDescendant("Name")->GetComponent<Text>()->GetText(), label);
+    EXPECT_EQ(result->killText->GetText(), "2");
+    EXPECT_EQ(result->longestKillRangeText->Node().Parent()->IsActive(), longestKill);
+    BackToMain();
+  }
+}
+
 // A defeat says what destroyed the player's unit, as the kill feed did a moment before; a victory says nothing of it.
 TEST_F(ResultFigures, SayWhatDestroyedThePlayer) {
   game.StartMatch({.mode = GamePlayMode::Ground2Air_Drone_Wave});

@@ -59,6 +59,13 @@ bool HasIntercepts(const Stage& stage) {
   return underFire || !stage.missileDefenceResultText.empty();
 }
 
+/// The label over a figure of the sheet.
+Ref<LocalizedText> NameOf(const Text& figure) {
+  const auto tile = figure.Node().Parent();
+  const auto name = tile ? tile->FindDescendant("Name") : nullptr;
+  return name ? name->GetComponent<LocalizedText>() : nullptr;
+}
+
 /// What the player fought with: what he was at the controls of as the match ended, a drone that he flew among them, not
 /// the soldier who sent it up; but of a missile that he steered, the vehicle that launched it.
 Ref<IUnit> PlayersEquipment() {
@@ -131,8 +138,17 @@ void ResultUI::ShowOutcome(const Stage& stage) {
   for (const auto figure : {killText, missileOrBombKillText, equipmentText, longestKillRangeText, hitRateText})
     figure->SetText("–");
   if (const auto tile = missileOrBombKillText->Node().Parent()) tile->SetActive(HasIntercepts(stage));
+  LabelKills();
   realisticBonusText->SetText("");
   ShowRealisticBonus(false);
+}
+
+/// The gift event's wing is armed with presents alone, and what it counts as kills are the trucks that one landed on:
+/// they are deliveries, and the farthest of them was no kill.
+void ResultUI::LabelKills() {
+  const bool deliveries = Velkor::CurrentMode() == GamePlayMode::ChristmasGiftDelivery;
+  if (const auto name = NameOf(*killText)) name->SetKey(deliveries ? "Result-Delivered" : "Result-Kills");
+  if (const auto tile = longestKillRangeText->Node().Parent()) tile->SetActive(!deliveries);
 }
 
 /// The factor alone says nothing, so it comes with the setting's name, and only when it was paid.

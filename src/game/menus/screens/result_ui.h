@@ -47,6 +47,7 @@ class ResultUI final : public Component {
   void Awake() override;
   void OnEnable() override;
   void ShowOutcome(const Stage& stage);
+  void LabelKills();
   void ShowFigures(const Stage& stage, IUnit& unit);
   void ShowRealisticBonus(bool shown);
   void ApplyMultiply(const Stage& stage);
