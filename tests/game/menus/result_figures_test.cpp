@@ -70,14 +70,16 @@ TEST_F(ResultFigures, ShowInterceptsOnlyWhereThereAreAnyToMake) {
   }
 }
 
-// The gift event's wing drops presents alone: the trucks that they land on are counted as deliveries, not kills, and
-// the farthest of them as no kill. The next match counts its kills again.
-TEST_F(ResultFigures, CountTheGiftRunsTrucksAsDeliveries) {
+// The result counts kills where there are any to make. The gift event's wing drops presents alone: the trucks that they
+// land on are deliveries, and the farthest of them no kill. The missile shield's enemy is the missiles, which it tallies
+// as intercepts: nothing is there to kill. The next match counts its kills again.
+TEST_F(ResultFigures, CountKillsOnlyWhereThereAreAnyToMake) {
   const struct {
     GamePlayMode mode;
-    std::string_view label;
+    std::string_view label;  ///< empty where the tile is left out
     bool longestKill;
   } cases[] = {{GamePlayMode::ChristmasGiftDelivery, "Presents delivered", false},
+               {GamePlayMode::MissileWaveDefense, "", false},
                {GamePlayMode::TankBattle, "Kills", true}};
   for (const auto& [mode, label, longestKill] : cases) {
     SCOPED_TRACE(EnumName(mode));
@@ -88,8 +90,12 @@ TEST_F(ResultFigures, CountTheGiftRunsTrucksAsDeliveries) {
     OpenResult(true);
     ASSERT_EQ(Panel(), "Result");
     const auto result = FindComponent<ResultUI>();
-    EXPECT_EQ(result->killText->Node().Parent()->FindDescendant("Name")->GetComponent<Text>()->GetText(), label);
-    EXPECT_EQ(result->killText->GetText(), "2");
+    const auto tile = result->killText->Node().Parent();
+    EXPECT_EQ(tile->IsActive(), !label.empty());
+    if (!label.empty()) {
+      EXPECT_EQ(tile->FindDescendant("Name")->GetComponent<Text>()->GetText(), label);
+      EXPECT_EQ(result->killText->GetText(), "2");
+    }
     EXPECT_EQ(result->longestKillRangeText->Node().Parent()->IsActive(), longestKill);
     BackToMain();
   }

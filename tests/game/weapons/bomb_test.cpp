@@ -246,7 +246,7 @@ TEST_F(Bombs, TheLaunchersOwnRoundsPassThroughItsMunition) {
   EXPECT_EQ(jet->hitCount, 0);
 }
 
-TEST_F(Bombs, AWaveMissileShotDownByThePlayerIsAKillAndAnIntercept) {
+TEST_F(Bombs, AWaveMissileShotDownByThePlayerIsAnInterceptAndNoKill) {
   TakeOff("mk-82", 1, 1000);
   const auto waves = game.SpawnJson(R"({"components": {"MissileWaveStage": {}}})")->GetComponent<MissileWaveStage>();
   const auto bomb = game.Spawn("weapons/bombs/mk-82-bomb", {0, 500, 0})->GetComponent<DropBomb>();
@@ -257,8 +257,9 @@ TEST_F(Bombs, AWaveMissileShotDownByThePlayerIsAKillAndAnIntercept) {
   game.Run(0.2f);
   for (int hit = 0; hit < 3; ++hit) bomb->ApplyProjectileHit(*round, jet->Position() + Vec3{0, -300, 0}, {});
   ASSERT_TRUE(bomb->isExploded);
-  EXPECT_EQ(jet->killCount, 1);
-  EXPECT_NEAR(jet->longestKillRange, 300, 1);
+  EXPECT_EQ(jet->missileOrBombKillCount, 1);
+  EXPECT_EQ(jet->killCount, 0);
+  EXPECT_EQ(jet->longestKillRange, 0);
   EXPECT_EQ(jet->hitCount, 1);
   EXPECT_EQ(waves->missilesInterceptedByPlayer, 1);
 }

@@ -14,6 +14,7 @@
 #include "game/core/runtime/seat_system.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/settings/game_settings.h"
+#include "game/core/stage/missile_wave_stage.h"
 #include "game/core/stage/stage.h"
 #include "game/core/velkor.h"
 #include "game/menus/navigation/ui_state_manager.h"
@@ -144,11 +145,14 @@ void ResultUI::ShowOutcome(const Stage& stage) {
 }
 
 /// The gift event's wing is armed with presents alone, and what it counts as kills are the trucks that one landed on:
-/// they are deliveries, and the farthest of them was no kill.
+/// they are deliveries, and the farthest of them was no kill. Where the missiles are the only enemy, nothing is there
+/// to kill, and the stage's own tally of them stands beside.
 void ResultUI::LabelKills() {
   const bool deliveries = Velkor::CurrentMode() == GamePlayMode::ChristmasGiftDelivery;
+  const bool anyToKill = !MissileWaveStage::Instance;
   if (const auto name = NameOf(*killText)) name->SetKey(deliveries ? "Result-Delivered" : "Result-Kills");
-  if (const auto tile = longestKillRangeText->Node().Parent()) tile->SetActive(!deliveries);
+  if (const auto tile = killText->Node().Parent()) tile->SetActive(anyToKill);
+  if (const auto tile = longestKillRangeText->Node().Parent()) tile->SetActive(anyToKill && !deliveries);
 }
 
 /// The factor alone says nothing, so it comes with the setting's name, and only when it was paid.

@@ -264,13 +264,10 @@ void DropBomb::CreditIntercept(const Projectile& projectile, Vec3 hitPosition) c
   if (!shooter || shooter->team == team) return;
   ++shooter->missileOrBombKillCount;
   if (Distance(shooter->Position(), hitPosition) <= CLOSE_INTERCEPT_RANGE) ++shooter->closeInterceptCount;
-  // Where the missiles are the enemy, each one shot down is a kill.
+  // Where the missiles are the enemy, the stage tallies those that the player shot down; they are intercepts, no kills.
   const auto waves = MissileWaveStage::Instance;
   if (!waves || !missileWaveStageTarget) return;
-  IUnit& credited = *IUnit::KillCreditUnit(shooter);
-  ++credited.killCount;
-  credited.longestKillRange = Max(credited.longestKillRange, Distance(shooter->Position(), hitPosition));
-  if (shooter->IsPlayerUnit() || credited.IsPlayerUnit()) waves->IncrementInterceptedMissileCount();
+  if (shooter->IsPlayerUnit() || IUnit::KillCreditUnit(shooter)->IsPlayerUnit()) waves->IncrementInterceptedMissileCount();
 }
 
 void DropBomb::Explode() {
