@@ -342,15 +342,17 @@ TEST_F(ResultFigures, CallLeavingFreeRoamNeitherVictoryNorDefeat) {
 }
 
 // The view over the result turns for the player's vehicle, or its wreck, to stand in the middle of the open part of
-// the screen beside the sheet, not at the sheet's edge half under it: a jet that crashed, a tank still whole.
+// the screen beside the sheet, not at the sheet's edge half under it: a jet that crashed, a tank still whole. A soldier
+// who has fallen is tilted down to, where the view from over his shoulder would leave him at the foot of the picture.
 TEST_F(ResultFigures, ShowTheWreckBesideTheSheet) {
-  for (const auto& [mode, vehicle, crashed] :
-       {std::tuple{GamePlayMode::Air2AirBattle, "mig-29", true}, std::tuple{GamePlayMode::TankBattle, "t-72", false}}) {
+  for (const auto& [mode, vehicle, destroyed] :
+       {std::tuple{GamePlayMode::Air2AirBattle, "mig-29", true}, std::tuple{GamePlayMode::TankBattle, "t-72", false},
+        std::tuple{GamePlayMode::DroneDefense, "", true}}) {
     SCOPED_TRACE(EnumName(mode));
     game.StartMatch({.mode = mode, .vehicle = vehicle});
     const Ref<IUnit> player = TestGame::PlayerUnit();
     ASSERT_TRUE(player);
-    if (crashed) {
+    if (destroyed) {
       player->Dead({});
     } else {
       Stage::Instance->Decide(false);
@@ -359,10 +361,14 @@ TEST_F(ResultFigures, ShowTheWreckBesideTheSheet) {
     game.Run(ResultUI::FRAMING_SECONDS + 0.5f);
     const auto result = FindComponent<ResultUI>();
     const Rect sheet = UiRect::Of(*result->sheet).ScreenRect();
-    const float width = Camera::Main()->PixelSize().x, openMiddle = (sheet.Max().x + width) / 2;
-    const float seen = Camera::Main()->WorldToScreenPoint(player->Position()).x;
-    EXPECT_GT(seen, sheet.Max().x + (width - sheet.Max().x) / 4) << "clear of the sheet";
-    EXPECT_LT(std::abs(seen - openMiddle), (width - sheet.Max().x) / 4) << "about the middle of the open part";
+    const Vec2 screen = Camera::Main()->PixelSize();
+    const float openMiddle = (sheet.Max().x + screen.x) / 2;
+    const Bounds drawn = DrawnBounds(player->Node());
+    const Vec3 seen = Camera::Main()->WorldToScreenPoint(drawn.IsEmpty() ? player->Position() : drawn.Center());
+    EXPECT_GT(seen.x, sheet.Max().x + (screen.x - sheet.Max().x) / 4) << "clear of the sheet";
+    EXPECT_LT(std::abs(seen.x - openMiddle), (screen.x - sheet.Max().x) / 4) << "about the middle of the open part";
+    if (player->GetUnitType() == UnitType::Character)
+      EXPECT_LT(std::abs(seen.y - screen.y / 2), screen.y / 4) << "in the middle of the height";
     BackToMain();
   }
 
@@ -371,6 +377,9 @@ TEST_F(ResultFigures, ShowTheWreckBesideTheSheet) {
        {std::tuple{48.0f, 912.0f, 25.41f}, std::tuple{1008.0f, 1872.0f, -25.41f}, std::tuple{0.0f, 0.0f, 0.0f}}) {
     EXPECT_NEAR(ResultUI::FramingTurn(left, right, 1920, 1), turn, 0.01f) << left << " to " << right;
   }
+  // What is seen below the middle is tilted down to, what is above up to, and what is behind not at all.
+  for (const auto& [seen, tilt] : {std::pair{Vec3{0, -1, 1}, 45.0f}, {Vec3{3, 1, 1}, -45.0f}, {Vec3{0, -1, -1}, 0.0f}})
+    EXPECT_NEAR(ResultUI::FramingTilt(seen), tilt, 0.01f);
 }
 
 // The result is read over a quiet scene: the goggles of a drone flown as the match ends come off with it, and the

@@ -17,6 +17,7 @@
 #include "game/core/stage/missile_wave_stage.h"
 #include "game/core/stage/stage.h"
 #include "game/core/velkor.h"
+#include "game/hud/camera/camera_manager.h"
 #include "game/menus/navigation/ui_state_manager.h"
 #include "game/menus/screens/main_ui.h"
 #include "game/menus/store/ad_manager2.h"
@@ -97,6 +98,15 @@ std::string CauseOfDefeat(const Stage& stage) {
   if (IsAircraft(unit->GetUnitType())) return UIStrings::Get("Result-Crashed");
   const auto vehicle = unit.As<GroundUnit>();
   return vehicle && vehicle->RolledOver() ? UIStrings::Get("Result-RolledOver") : "";
+}
+
+/// A soldier's view from over his shoulder looks on past him once he has fallen, and would leave him lying at the foot of
+/// the picture, half out of it: it tilts down to him. None for anything else, which the view was aimed at.
+float TiltToFallenSoldier(const CameraBrain& brain) {
+  const auto unit = Player::CurrentUnit();
+  if (!unit || unit->IsAlive() || unit->GetUnitType() != UnitType::Character) return 0;
+  const Bounds body = DrawnBounds(unit->Node());
+  return ResultUI::FramingTilt(brain.Node().InverseTransformPoint(body.IsEmpty() ? unit->Position() : body.Center()));
 }
 
 }  // namespace
@@ -212,10 +222,16 @@ void ResultUI::FrameBesideSheet(CameraBrain& brain) {
   const Rect panel = UiRect::Of(*sheet).ScreenRect();
   const float halfWidth = TanDeg(camera->fieldOfView / 2) * camera->Aspect();
   const float turn = FramingTurn(panel.x, panel.Max().x, camera->PixelSize().x, halfWidth);
+  const float tilt = TiltToFallenSoldier(brain);
   _framed = Min(1, _framed + Time::UnscaledDelta() / FRAMING_SECONDS);
-  // Turning the view right moves what it shows to the left.
-  brain.Node().SetRotation(brain.Rotation() * Quat::AngleAxis(-turn * SmoothStep(_framed), Vec3::UP));
+  const float eased = SmoothStep(_framed);
+  // Turning the view right moves what it shows to the left. Turned once tilted, it would lean: it is levelled.
+  const Quat framed =
+      brain.Rotation() * Quat::AngleAxis(tilt * eased, Vec3::RIGHT) * Quat::AngleAxis(-turn * eased, Vec3::UP);
+  brain.Node().SetRotation(tilt == 0 ? framed : Quat::LookRotation(framed.Forward()));
 }
+
+float ResultUI::FramingTilt(Vec3 seen) { return seen.z > 0 ? Atan2Deg(-seen.y, seen.z) : 0; }
 
 void ResultUI::ReplayClicked() {
   if (HasRecording()) UIStateManager::Instance->OpenPanel("Replay");

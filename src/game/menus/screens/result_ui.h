@@ -23,6 +23,10 @@ class ResultUI final : public Component {
   /// either side: negative where the wider open part is on the left. The view turns the other way by as much.
   static float FramingTurn(float sheetLeft, float sheetRight, float screenWidth, float halfWidthTangent);
 
+  /// How far down, in degrees, a view must tilt for what it sees at `seen`, in its own axes, to stand at the middle of
+  /// the screen's height: negative where that is above the middle, none where it is not ahead.
+  static float FramingTilt(Vec3 seen);
+
   Ref<SceneObject> sheet;  ///< the panel of figures, which the view keeps its subject clear of
   Ref<SceneObject> victory;
   Ref<SceneObject> defeat;
