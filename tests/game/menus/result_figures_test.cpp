@@ -71,8 +71,8 @@ TEST_F(ResultFigures, ShowInterceptsOnlyWhereThereAreAnyToMake) {
 }
 
 // The result counts kills where there are any to make. The gift event's wing drops presents alone: the trucks that they
-// land on are deliveries, and the farthest of them no kill. The missile shield's enemy is the missiles, which it tallies
-// as intercepts: nothing is there to kill. The next match counts its kills again.
+// land on are deliveries, and the farthest of them no kill. The missile shield's enemy is the missiles, which it
+// tallies as intercepts: nothing is there to kill. The next match counts its kills again.
 TEST_F(ResultFigures, CountKillsOnlyWhereThereAreAnyToMake) {
   const struct {
     GamePlayMode mode;

@@ -1,3 +1,4 @@
+#include "engine/base/enum_names.h"
 #include "engine/base/preferences.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/ui_rect.h"
@@ -216,23 +217,28 @@ TEST_F(Rewards, AMigrationThatWasCutShortAddsNothingTwice) {
   EXPECT_TRUE(InventoryWrapper::HasItem(Item::Find("t-72")));
 }
 
-// The event's prize waits until the player has read the result of the run that won it, and leaves it for the menu.
+// An event's prize waits until the player has read the result of the run that won it, and leaves it for the menu.
 TEST_F(Rewards, AnEventPrizeIsShownOnceTheResultIsLeft) {
   const auto shown = [] { return std::ranges::count_if(FindComponents<PopupUI>(), &PopupUI::IsActiveAndEnabled); };
   OfferMissions({});  // whose toasts are popups too
-  game.StartMatch({.mode = GamePlayMode::ChristmasGiftDelivery});
-  const Ref<Item> prize = Item::Find(Velkor::Instance->christmasGiftItem);
-  ASSERT_TRUE(prize);
-  Stage::Instance->Decide(true);
-  ASSERT_TRUE(game.RunUntil([] { return Panel() == "Result"; }, 30));
-  game.Run(1);
-  EXPECT_TRUE(InventoryWrapper::HasItem(prize)) << "won at the end of the run";
-  EXPECT_EQ(shown(), 0) << "over the result";
-  BackToMain();
-  ASSERT_EQ(shown(), 1);
-  EXPECT_EQ(FindComponent<PopupUI>()->texts.front()->GetText(), prize->title);
-  Click("OK");
-  EXPECT_EQ(shown(), 0);
+  for (const auto& [mode, prizeId] :
+       {std::pair{GamePlayMode::ChristmasGiftDelivery, Velkor::Instance->christmasGiftItem},
+        {GamePlayMode::T72AprilsFool, Velkor::Instance->aprilsFoolT72GiftItem}}) {
+    SCOPED_TRACE(EnumName(mode));
+    const Ref<Item> prize = Item::Find(prizeId);
+    ASSERT_TRUE(prize);
+    game.StartMatch({.mode = mode});
+    Stage::Instance->Decide(true);
+    ASSERT_TRUE(game.RunUntil([] { return Panel() == "Result"; }, 30));
+    game.Run(1);
+    EXPECT_TRUE(InventoryWrapper::HasItem(prize)) << "won at the end of the run";
+    EXPECT_EQ(shown(), 0) << "over the result";
+    BackToMain();
+    ASSERT_EQ(shown(), 1);
+    EXPECT_EQ(FindComponent<PopupUI>()->texts.front()->GetText(), prize->title);
+    Click("OK");
+    EXPECT_EQ(shown(), 0);
+  }
 }
 
 TEST_F(Rewards, TheCreditsHideAPresent) {

@@ -100,8 +100,8 @@ std::string CauseOfDefeat(const Stage& stage) {
   return vehicle && vehicle->RolledOver() ? UIStrings::Get("Result-RolledOver") : "";
 }
 
-/// A soldier's view from over his shoulder looks on past him once he has fallen, and would leave him lying at the foot of
-/// the picture, half out of it: it tilts down to him. None for anything else, which the view was aimed at.
+/// A soldier's view from over his shoulder looks on past him once he has fallen, and would leave him lying at the foot
+/// of the picture, half out of it: it tilts down to him. None for anything else, which the view was aimed at.
 float TiltToFallenSoldier(const CameraBrain& brain) {
   const auto unit = Player::CurrentUnit();
   if (!unit || unit->IsAlive() || unit->GetUnitType() != UnitType::Character) return 0;

@@ -267,7 +267,8 @@ void DropBomb::CreditIntercept(const Projectile& projectile, Vec3 hitPosition) c
   // Where the missiles are the enemy, the stage tallies those that the player shot down; they are intercepts, no kills.
   const auto waves = MissileWaveStage::Instance;
   if (!waves || !missileWaveStageTarget) return;
-  if (shooter->IsPlayerUnit() || IUnit::KillCreditUnit(shooter)->IsPlayerUnit()) waves->IncrementInterceptedMissileCount();
+  if (shooter->IsPlayerUnit() || IUnit::KillCreditUnit(shooter)->IsPlayerUnit())
+    waves->IncrementInterceptedMissileCount();
 }
 
 void DropBomb::Explode() {
