@@ -383,6 +383,33 @@ TEST_F(Jet, TheAirBrakesAWreckAsATumblingAirframe) {
   }
 }
 
+TEST_F(Jet, AnArcadeWreckNosesOverIntoItsFall) {
+  const struct {
+    std::string_view name;
+    float pitch, speed;  // degrees, nose up below 0; m/s
+  } cases[] = {{"in level flight", 0, 150}, {"in a steep climb", -60, 116}};
+  GameSettings::Instance().matchRealisticFlightOverride = false;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Launch("f-16", 2000, -1, SeatUser::Player);
+    ASSERT_FALSE(jet->FliesRealistic());
+    jet->PlaceAt(jet->Position(), Quat::Euler(c.pitch, 0, 0));
+    jet->rigidbody->SetVelocity(jet->Forward() * c.speed);
+    const auto shell = InstantiateInactive(Assets::LoadTemplate("weapons/rounds/shell"))->GetComponent<Projectile>();
+    shell->damage = jet->currentHp;
+    jet->ApplyProjectileHit(*shell, jet->Position(), {});
+
+    game.Run(12);
+    float widest = 0;  // degrees between the nose and the way that the wreck goes
+    for (int frame = 0; frame < 8 * 60; ++frame) {
+      game.Step();
+      widest = Max(widest, Angle(jet->Forward(), jet->Velocity()));
+    }
+    EXPECT_LT(widest, 20);
+    EXPECT_LT(jet->Forward().y, -0.8f) << "it dives";
+  }
+}
+
 TEST_F(Jet, AWrecksControlsAreSlack) {
   GameSettings::Instance().matchRealisticFlightOverride = true;
   Launch("mig-29", 1500, -1, SeatUser::Player);
