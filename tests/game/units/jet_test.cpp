@@ -471,7 +471,9 @@ TEST_F(Jet, ComesDownAtTheSeaSurfaceAndItsWreckFloatsThereLevel) {
     game.Run(7);
     EXPECT_EQ(crashes, 1);
     EXPECT_NEAR(jet->Position().y, SEA - SeaWater::FLOAT_DEPTH, 0.3f);
-    EXPECT_LT(Speed(), 1);
+    const Vec3 settled = jet->Position();
+    game.Run(10);
+    EXPECT_LT(Distance(jet->Position(), settled), 0.1f) << "a still sea moves it nowhere";
     EXPECT_NEAR(jet->Forward().y, 0, 0.05f) << "the nose lies on the water";
     EXPECT_NEAR(jet->Rotation().Right().y, 0, 0.05f) << "and the wings";
   }
