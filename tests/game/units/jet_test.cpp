@@ -347,6 +347,69 @@ TEST_F(Jet, ShotDownInAClimbItArcsOverAndFalls) {
   }
 }
 
+// A tumbling airframe meets the air broadside as often as nose first: it falls at some 75 m/s, and coasts up from a
+// climb or down a dive only a few seconds on its own way.
+TEST_F(Jet, TheAirBrakesAWreckAsATumblingAirframe) {
+  constexpr float HIT_HEIGHT = 2000;  // metres
+  const struct {
+    std::string_view name;
+    float pitch, speed;  // degrees, nose up below 0; m/s
+    float mostRise;      // metres
+    float fallingBy;     // seconds
+  } cases[] = {{"in a steep climb", -60, 116, 320, 8},
+               {"going straight up", -88, 116, 400, 9},
+               {"in a fast dive", 45, 250, 0, 0}};
+  GameSettings::Instance().matchRealisticFlightOverride = true;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Launch("f-16", HIT_HEIGHT, -1, SeatUser::AI);
+    jet->PlaceAt(jet->Position(), Quat::Euler(c.pitch, 0, 0));
+    jet->rigidbody->SetVelocity(jet->Forward() * c.speed);
+    const auto shell = InstantiateInactive(Assets::LoadTemplate("weapons/rounds/shell"))->GetComponent<Projectile>();
+    shell->damage = jet->currentHp;
+    jet->ApplyProjectileHit(*shell, jet->Position(), {});
+
+    float highest = HIT_HEIGHT, speedAfterASecond = 0;
+    for (int frame = 1; frame <= 20 * 60; ++frame) {
+      game.Step();
+      highest = Max(highest, jet->Position().y);
+      if (frame == 60) speedAfterASecond = Speed();
+      if (frame == c.fallingBy * 60) EXPECT_LT(jet->Velocity().y, 0) << "coming down after " << c.fallingBy << " s";
+    }
+    EXPECT_LE(highest - HIT_HEIGHT, c.mostRise);
+    EXPECT_GT(speedAfterASecond, 0.6f * c.speed) << "the air slows it, but is no wall";
+    EXPECT_FALSE(jet->deadAndHitGround);
+    EXPECT_NEAR(Speed(), 75, 10) << "it falls at a tumbling airframe's speed";
+  }
+}
+
+TEST_F(Jet, AnArcadeWreckNosesOverIntoItsFall) {
+  const struct {
+    std::string_view name;
+    float pitch, speed;  // degrees, nose up below 0; m/s
+  } cases[] = {{"in level flight", 0, 150}, {"in a steep climb", -60, 116}};
+  GameSettings::Instance().matchRealisticFlightOverride = false;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Launch("f-16", 2000, -1, SeatUser::Player);
+    ASSERT_FALSE(jet->FliesRealistic());
+    jet->PlaceAt(jet->Position(), Quat::Euler(c.pitch, 0, 0));
+    jet->rigidbody->SetVelocity(jet->Forward() * c.speed);
+    const auto shell = InstantiateInactive(Assets::LoadTemplate("weapons/rounds/shell"))->GetComponent<Projectile>();
+    shell->damage = jet->currentHp;
+    jet->ApplyProjectileHit(*shell, jet->Position(), {});
+
+    game.Run(12);
+    float widest = 0;  // degrees between the nose and the way that the wreck goes
+    for (int frame = 0; frame < 8 * 60; ++frame) {
+      game.Step();
+      widest = Max(widest, Angle(jet->Forward(), jet->Velocity()));
+    }
+    EXPECT_LT(widest, 20);
+    EXPECT_LT(jet->Forward().y, -0.8f) << "it dives";
+  }
+}
+
 TEST_F(Jet, AWrecksControlsAreSlack) {
   GameSettings::Instance().matchRealisticFlightOverride = true;
   Launch("mig-29", 1500, -1, SeatUser::Player);
@@ -408,7 +471,9 @@ TEST_F(Jet, ComesDownAtTheSeaSurfaceAndItsWreckFloatsThereLevel) {
     game.Run(7);
     EXPECT_EQ(crashes, 1);
     EXPECT_NEAR(jet->Position().y, SEA - SeaWater::FLOAT_DEPTH, 0.3f);
-    EXPECT_LT(Speed(), 1);
+    const Vec3 settled = jet->Position();
+    game.Run(10);
+    EXPECT_LT(Distance(jet->Position(), settled), 0.1f) << "a still sea moves it nowhere";
     EXPECT_NEAR(jet->Forward().y, 0, 0.05f) << "the nose lies on the water";
     EXPECT_NEAR(jet->Rotation().Right().y, 0, 0.05f) << "and the wings";
   }

@@ -27,6 +27,12 @@ constexpr float SpeedDrag(float shareOfTopSpeed, float growth) {
   return growth * Square(shareOfTopSpeed) + Square(10 * Max(shareOfTopSpeed - 0.9f, 0));
 }
 
+/// The linear damping at `speed` of a body whose drag grows with the square of its speed, and matches its weight at
+/// `terminalSpeed`.
+inline float QuadraticDrag(float speed, float terminalSpeed, float gravity) {
+  return gravity * speed / Square(terminalSpeed);
+}
+
 /// Softens a stick round its centre: `blend` is the cubic share of the response.
 constexpr float Expo(float input, float blend) { return input + blend * (input * input * input - input); }
 

@@ -117,7 +117,8 @@ class Aircraft final : public FlightScript {
   bool isBraking = false;
   bool isDamaged = false;
   bool isBingoFuel = false;
-  /// Its unit is dead. What is left of the wing carries nothing, so the wreck comes down instead of gliding on.
+  /// Its unit is dead. What is left of the wing carries nothing, and the air brakes the tumbling airframe hard, so the
+  /// wreck comes down instead of gliding or coasting on.
   bool isWreck = false;
 
   void Describe(Fields& fields);

@@ -21,6 +21,8 @@ constexpr float G_LIMITER_ONSET = 0.9f;     // share of the limit
 constexpr float G_LIMITER_DAMPING = 5;      // per second at the limit
 constexpr float MIN_STEERING_SPEED = 0.5f;  // m/s
 constexpr float FLAMEOUT_THROTTLE = 0.05f;
+// A wreck tumbles, and meets the air broadside as often as nose first: ten tonnes over some forty square metres.
+constexpr float WRECK_TERMINAL_SPEED = 75;  // m/s
 
 float Gravity() { return Physics::Gravity().Length(); }
 
@@ -37,7 +39,8 @@ void Aircraft::FixedUpdate() {
   _g = Lift(incidence);
 
   const float thrust = GetEngineOn() ? _throttle * thrustFactor * afterburnerMultiplier : 0;
-  Vec3 force{0, _g * Gravity() - VERTICAL_DAMPING * _relativeSpeed.y, thrust * Gravity()};
+  const float plungeDamping = isWreck ? 0 : VERTICAL_DAMPING;  // the wing's, and that is gone with its lift
+  Vec3 force{0, _g * Gravity() - plungeDamping * _relativeSpeed.y, thrust * Gravity()};
   Vec3 torque = ControlTorque() + Vec3{GLimiterTorque(), FinTorque(), 0};
   if (isGrounded) {
     force += TyreForce();
@@ -73,8 +76,10 @@ float Aircraft::TrimWingAlpha(float speed) const {
   return useAOA ? angle * maxAOA / 90 : angle;
 }
 
-// As a linear damping. It scales with the thrust, so that every engine tops out just short of `maxSpeed`.
+// As a linear damping. It scales with the thrust, so that every engine tops out just short of `maxSpeed`; a tumbling
+// wreck meets the air as a bluff body does, beyond the bounds of a flying one.
 float Aircraft::Drag(float incidence) const {
+  if (isWreck) return Max(QuadraticDrag(_relativeSpeed.Length(), WRECK_TERMINAL_SPEED, Gravity()), minDrag);
   if (maxSpeed <= 0) return minDrag;
   float factors = 1 + CurrentFlap().drag + altitudeDragFactor * _altitudeFactor;
   if (useAOA) factors += dragFactorAOA * (std::abs(SinDeg(incidence + _alpha)) + 0.25f * std::abs(SinDeg(_beta)));

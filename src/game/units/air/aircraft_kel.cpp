@@ -234,9 +234,11 @@ void AircraftKel::BlendCobra() {
   model.cobraTransition = _cobraAmount;
 }
 
+// A falling wreck's engine runs on at a whisper, and dies when it comes down: a wreck afloat lies still.
 void AircraftKel::MoveThrottle() {
+  const float wreckThrottle = deadAndHitGround ? 0 : WRECK_THROTTLE;
   SetThrottle(IsAlive() ? Clamp01(Throttle() + throttleDelta * Time::Delta())
-                        : MoveTowards(Throttle(), WRECK_THROTTLE, WRECK_THROTTLE_RATE * Time::Delta()));
+                        : MoveTowards(Throttle(), wreckThrottle, WRECK_THROTTLE_RATE * Time::Delta()));
   const float boost = IsBoosting() ? AFTERBURNER_MULTIPLIER : 1;
   if (FliesArcade()) {
     airplane->afterburnerMultiplier = boost;

@@ -55,6 +55,7 @@ constexpr float CURSOR_ROLL_ALIGN_GAIN = 2;
 constexpr float CURSOR_LEVEL_GAIN = 2;
 
 constexpr float WRECK_SLOWING = 0.7f;
+constexpr float WRECK_WEATHERCOCK = 5;  // per second squared for each radian between the nose and the way it goes
 
 float Saturate(float command) { return Clamp(command, -1, 1); }
 
@@ -135,6 +136,8 @@ void Airplane::FixedUpdate() {
     _body->AddLocalForce(Vec3{0, liftPower, power * afterburnerMultiplier} * currentThrottle, ForceMode::Acceleration);
     if (_configMaxSpeed > 0) GovernSpeed();
     DampSideslip();
+  } else if (!_parent->deadAndHitGround) {
+    TurnIntoTheFall();
   }
   RecoverUpright();
   HoldLevel();
@@ -209,6 +212,21 @@ void Airplane::GovernSpeed() {
 void Airplane::DampSideslip() {
   const Vec3 slip = Project(_body->Velocity(), _body->BodyRotation().Right());
   _body->SetVelocity(_body->Velocity() - slip * (1 - std::exp(-SIDESLIP_DECAY * Time::Delta())));
+}
+
+// What is left of the tail still turns the nose into the air, so a wreck noses over into its fall instead of
+// dropping flat. Against the body's angular damping, it closes the angle in some one and a half seconds.
+void Airplane::TurnIntoTheFall() {
+  const Vec3 velocity = _body->Velocity();
+  const float speed = velocity.Length();
+  if (speed < 1) return;
+  const Vec3 nose = _body->BodyRotation().Forward();
+  const Vec3 axis = Cross(nose, velocity / speed);
+  const float sine = axis.Length();
+  if (sine < 1e-5f) return;  // on its way, or tail first, from where any side will do as well
+  const float angle = std::atan2(sine, Dot(nose, velocity) / speed);
+  const float authority = Min(speed / FULL_AUTHORITY_SPEED, 1);
+  _body->AddTorque(axis / sine * (angle * WRECK_WEATHERCOCK * authority), ForceMode::Acceleration);
 }
 
 void Airplane::RecoverUpright() {

@@ -68,6 +68,7 @@ class Airplane final : public Component {
   void ApplyTorque();
   void GovernSpeed();
   void DampSideslip();
+  void TurnIntoTheFall();
   void RecoverUpright();
   void HoldLevel();
   void FollowStick();
