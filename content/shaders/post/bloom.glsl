@@ -21,10 +21,13 @@ vec3 Tap(float x, float y) {
 
 void main() {
 #ifdef UP
-  const float REACH = 0.75;
+  // A tent over the coarser level's nine nearest texels: with fewer, the glow of a single bright point comes out square.
+  vec3 sum = 4.0 * Tap(0.0, 0.0);
+  sum += 2.0 * (Tap(-1.0, 0.0) + Tap(1.0, 0.0) + Tap(0.0, -1.0) + Tap(0.0, 1.0));
+  sum += Tap(-1.0, -1.0) + Tap(1.0, -1.0) + Tap(-1.0, 1.0) + Tap(1.0, 1.0);
+  outColor = vec4(sum / 16.0, SPREAD);
 #else
-  const float REACH = 1.0;
+  outColor = vec4(0.25 * (Tap(-1.0, -1.0) + Tap(1.0, -1.0) + Tap(-1.0, 1.0) + Tap(1.0, 1.0)), SPREAD);
 #endif
-  outColor = vec4(0.25 * (Tap(-REACH, -REACH) + Tap(REACH, -REACH) + Tap(-REACH, REACH) + Tap(REACH, REACH)), SPREAD);
 }
 #endif
