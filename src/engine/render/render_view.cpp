@@ -3,10 +3,20 @@
 #include "engine/render/camera.h"
 
 namespace velkor {
+namespace {
+
+constexpr float NORMAL_FIELD_OF_VIEW = 50;  ///< degrees, vertical
+
+}  // namespace
 
 float RenderView::PixelsPerMeter(Vec3 position) const {
   if (camera.orthographic) return pixels.y / (2 * camera.orthographicSize);
   return pixels.y / (2 * TanDeg(camera.fieldOfView / 2) * Max(Distance(position, eye.position), camera.nearClip));
+}
+
+float RenderView::DetailZoom() const {
+  if (camera.orthographic || camera.fieldOfView >= NORMAL_FIELD_OF_VIEW) return 1;
+  return TanDeg(NORMAL_FIELD_OF_VIEW / 2) / TanDeg(Max(camera.fieldOfView, 0.01f) / 2);
 }
 
 bool RenderView::MayShadow(const Bounds& box) const {

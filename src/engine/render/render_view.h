@@ -20,6 +20,10 @@ struct RenderView {
   /// How many pixels high something a metre tall is at that place.
   float PixelsPerMeter(Vec3 position) const;
 
+  /// How many times larger than a normal view a narrower one shows things: what picks detail by distance divides the
+  /// distance by it, so that a zoomed sight sees what a nearer eye would. 1 for a normal view, a wider or a flat one.
+  float DetailZoom() const;
+
   /// Whether the box may throw a shadow on something in view.
   bool MayShadow(const Bounds& box) const;
 };

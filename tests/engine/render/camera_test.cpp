@@ -1,6 +1,8 @@
 #include "engine/render/camera.h"
 
 #include "engine/platform/screen.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/render_view.h"
 #include "tests/support/test_world.h"
 
 namespace velkor {
@@ -61,6 +63,29 @@ TEST(Camera, RightIsRightUpIsUpAndBehindIsNegative) {
   EXPECT_LT(Distance(camera->WorldToScreenPoint({5, 10, 10}), Vec3{820, 720, 10}), 0.01f);
   EXPECT_LT(camera->WorldToScreenPoint({0, 0, -3}).z, 0);
   EXPECT_TRUE(camera->WorldToScreenPoint({1, 1, 0}).IsFinite());
+}
+
+// A zoomed view picks its detail as a normal one nearer by its zoom would: it shows the same there, pixel for metre.
+TEST(Camera, AZoomedViewChoosesDetailAsANearerNormalOneWould) {
+  TestWorld world;
+  const auto normal = world.Add<Camera>(), zoomed = world.Add<Camera>();
+  DrawList draws;
+  const auto viewOf = [&](const Camera& camera) {
+    return RenderView{.camera = camera, .draws = draws, .eye = {}, .frustum = {}, .pixels = {1280, 720}};
+  };
+  normal->fieldOfView = 50;
+  for (const float fov : {50.0f / 30, 50.0f / 8, 20.0f}) {
+    zoomed->fieldOfView = fov;
+    const float zoom = viewOf(*zoomed).DetailZoom();
+    EXPECT_GT(zoom, 1);
+    EXPECT_NEAR(viewOf(*zoomed).PixelsPerMeter({0, 0, 3500}), viewOf(*normal).PixelsPerMeter({0, 0, 3500 / zoom}),
+                0.01f);
+  }
+  for (const auto& [fov, orthographic] : {std::pair{50.0f, false}, {75, false}, {5, true}}) {
+    zoomed->fieldOfView = fov;
+    zoomed->orthographic = orthographic;
+    EXPECT_EQ(viewOf(*zoomed).DetailZoom(), 1) << fov << " degrees";
+  }
 }
 
 }  // namespace

@@ -144,10 +144,17 @@ void Terrain::Submit(RenderView& view) {
   const auto wanted = [&](const Bounds& local) {
     return local.max.y + corner.y > seaLevel && view.frustum.Intersects({local.min + corner, local.max + corner});
   };
+  // A zoomed sight picks the grid and the tiling layers that a nearer eye would, or the land it shows is a smear.
+  const float zoom = view.DetailZoom();
   _patches.clear();
-  _tree->Select({eye.XZ(), clearance, DETAIL_BY_QUALITY[quality], std::cref(wanted)}, _patches);
+  _tree->Select({.eye = eye.XZ(),
+                 .clearance = clearance,
+                 .detail = DETAIL_BY_QUALITY[quality],
+                 .zoom = zoom,
+                 .wanted = std::cref(wanted)},
+                _patches);
 
-  const float layerRange = layers.empty() ? 0 : LAYER_RANGE_BY_QUALITY[quality];
+  const float layerRange = layers.empty() ? 0 : LAYER_RANGE_BY_QUALITY[quality] * zoom;
   SetProperties(clearance);
   properties.SetFloat("uDetailRange", layerRange);
   for (const bool near : {true, false}) {

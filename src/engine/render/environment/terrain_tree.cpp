@@ -48,12 +48,12 @@ void TerrainTree::Visit(int level, int column, int row, const Query& query, std:
   if (inHole || !query.wanted(bounds)) return;
 
   const Vec3 eye{query.eye.x, 0, query.eye.y};
-  const float distance = (bounds.ClosestPoint(eye) - eye).WithY(query.clearance).Length();
+  const float distance = (bounds.ClosestPoint(eye) - eye).WithY(query.clearance).Length() / query.zoom;
   const float side = Max(bounds.Size().x, bounds.Size().z);
   if (level == 0 || distance >= query.detail * side) {
     const int stride = 1 << level;
     patches.push_back({column * stride * PATCH_CELLS, row * stride * PATCH_CELLS, stride, bounds,
-                       (query.detail + DIAGONAL) * side, 2 * query.detail * side});
+                       (query.detail + DIAGONAL) * side * query.zoom, 2 * query.detail * side * query.zoom});
     return;
   }
   const int nearest = (eye.x > bounds.Center().x ? 1 : 0) | (eye.z > bounds.Center().z ? 2 : 0);

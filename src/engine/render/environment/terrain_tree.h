@@ -26,12 +26,13 @@ class TerrainTree {
     Vec2 eye;
     float clearance;  ///< m of the eye above the land, which counts toward every distance
     float detail;     ///< a patch is split when the eye is nearer than this many times its side; above 1.5
+    float zoom = 1;   ///< a zoomed view's: distances count as this many times shorter (`RenderView::DetailZoom`)
     std::function<bool(const Bounds&)> wanted;
   };
 
   TerrainTree(const HeightMap& heights, Vec3 size, Rect hole);
 
-  /// Adds to `patches`, nearest first.
+  /// Adds to `patches`, nearest first. Their morph distances are in true metres, zoom allowed for.
   void Select(const Query& query, std::vector<Patch>& patches) const;
 
  private:
