@@ -7,6 +7,10 @@ async function Init() {
 // A new pilot's flagship goes down to both missiles of one pass, though the close-in gun seldom lets both through. From
 // then on it takes a third, and it grows tougher every six matches played.
 const NEW_PILOT_MATCHES = 3;
+// A pilot comes in from beyond the flagship's guns, and is told where they open fire (its gunner's
+// `startAttackDistance`), for he is within it a few seconds later.
+const GUN_REACH_KM = 3.5;
+const BRIEFING_SECONDS = 8;
 
 function SpawnUnits() {
   const {level, grow} = Battle;
@@ -14,7 +18,7 @@ function SpawnUnits() {
   Battle.approach(station, 1.5);
   const hp = level() < NEW_PILOT_MATCHES ? 0.5 : 1 + grow(0, 6, 6) / 4;
   const flagship = Battle.spawn(ROSTER.ships, station, mission.getPlayerPosition(), {hp});
-  Battle.announce('Mission-SinkFlagship');
+  Battle.announce(['Mission-SinkFlagship', GUN_REACH_KM], BRIEFING_SECONDS);
   Battle.duel(flagship, () => {
     if (level() < 8) return Battle.announce('Mission-FlagshipBurning');
     Battle.announce('Mission-FlagshipHelicopter');

@@ -241,10 +241,13 @@ TEST_F(DroneMode, OperatorsRifleCannotReachTheHeldGarrison) {
   EXPECT_EQ(LivingEnemies(), garrison);
 }
 
-// Nor does any map leave a guard of the garrison in his sight where he stands.
+// Nor does any map leave a guard of the garrison in his sight where he stands, the land or the buildings between, with
+// the largest garrison standing all round its bunker.
 TEST_F(DroneMode, GarrisonIsOutOfTheOperatorsSightOnEveryMap) {
   constexpr float SECONDS_LOOKING = 3;
+  constexpr int VETERAN = 15, LARGEST_GARRISON = 8;  // matches played, guards
   game.Boot();
+  Velkor::SetPlayCount(VETERAN);
   int maps = 0;
   for (const auto map : MapSceneConfig::All()) {
     if (!MapRequest{.naval = false}.Fits(*map)) continue;
@@ -252,6 +255,7 @@ TEST_F(DroneMode, GarrisonIsOutOfTheOperatorsSightOnEveryMap) {
     ++maps;
     game.StartMatch({.mode = FPV_Infantry, .choices = {.userMapName = map->sceneName}});
     ASSERT_TRUE(game.RunUntil([] { return LivingEnemies() > 0; }, 10));
+    EXPECT_EQ(LivingEnemies(), LARGEST_GARRISON);
     game.Run(SECONDS_LOOKING);
     EXPECT_THAT(TestGame::PlayerUnit()->sensor->allDetectedEnemyUnits, testing::IsEmpty());
     Velkor::Instance->ToMain();

@@ -2,9 +2,15 @@
 
 #include <cmath>
 
+#include <gmock/gmock.h>
+
+#include "engine/ui/text.h"
+#include "game/ai/ground/ai_ground_unit.h"
 #include "game/core/runtime/seat_system.h"
 #include "game/core/runtime/vehicle_seat.h"
 #include "game/core/stage/stage.h"
+#include "game/mission/api/mission_api.h"
+#include "game/mission/mission_world.h"
 #include "game/weapons/argumented_weapon_system.h"
 #include "game/weapons/guns/explosive.h"
 #include "game/weapons/missiles/guided_missile_holder.h"
@@ -54,6 +60,30 @@ TEST(Flagship, GoesDownToOnePassOfMissilesForANewPilotAndTakesMoreLater) {
     Velkor::Instance->ToMain();
     game.RunUntil([] { return !Velkor::Instance->IsInTransition(); }, 10);
   }
+}
+
+/// What the mission script has written on the screen.
+std::vector<std::string> ScriptLines() {
+  std::vector<std::string> lines;
+  const Ref<MissionWorld> world = MissionApi::CurrentWorld();
+  if (!world) return lines;
+  for (const auto label : world->Node().GetComponentsInChildren<Text>()) lines.push_back(label->GetText());
+  return lines;
+}
+
+// He comes in from beyond its guns and is within them a few seconds later: the opening call says where they reach,
+// which is where its gunner opens fire.
+TEST(Flagship, OpeningCallGivesTheReachOfItsGuns) {
+  TestGame game;
+  game.StartMatch({.mode = GamePlayMode::Classic_Air2Navy_1vs1});
+  game.Run(1);
+  const auto flagship = TestGame::NearestEnemy();
+  ASSERT_TRUE(flagship);
+  const auto gunner = flagship->Node().GetComponentInChildren<AiGroundUnit>();
+  ASSERT_TRUE(gunner);
+  const float reach = gunner->startAttackDistance;
+  EXPECT_GT(Distance(flagship->Position(), TestGame::PlayerUnit()->Position()), reach) << "he starts within it";
+  EXPECT_THAT(ScriptLines(), testing::Contains(fmt::format("Sink the flagship. Its guns reach {} km", reach / 1000)));
 }
 
 }  // namespace
