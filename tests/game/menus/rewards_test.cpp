@@ -218,6 +218,7 @@ TEST_F(Rewards, AMigrationThatWasCutShortAddsNothingTwice) {
 }
 
 // An event's prize waits until the player has read the result of the run that won it, and leaves it for the menu.
+// It waits in the save, so that a game quit at the result shows it when the menu next opens, and only then.
 TEST_F(Rewards, AnEventPrizeIsShownOnceTheResultIsLeft) {
   const auto shown = [] { return std::ranges::count_if(FindComponents<PopupUI>(), &PopupUI::IsActiveAndEnabled); };
   OfferMissions({});  // whose toasts are popups too
@@ -233,11 +234,19 @@ TEST_F(Rewards, AnEventPrizeIsShownOnceTheResultIsLeft) {
     game.Run(1);
     EXPECT_TRUE(InventoryWrapper::HasItem(prize)) << "won at the end of the run";
     EXPECT_EQ(shown(), 0) << "over the result";
+    const Json savedAtTheResult = PlayerProgress::Instance->ToJson()["extras"];
     BackToMain();
     ASSERT_EQ(shown(), 1);
     EXPECT_EQ(FindComponent<PopupUI>()->texts.front()->GetText(), prize->title);
     Click("OK");
     EXPECT_EQ(shown(), 0);
+
+    UIStateManager::Instance->OpenPanel("Main");
+    EXPECT_EQ(shown(), 0) << "shown once";
+    PlayerProgress::Instance->extras = savedAtTheResult;  // as the next boot reads it, after a quit at the result
+    UIStateManager::Instance->OpenPanel("Main");
+    ASSERT_EQ(shown(), 1) << "after a quit at the result";
+    Click("OK");
   }
 }
 

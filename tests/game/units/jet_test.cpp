@@ -41,6 +41,13 @@ class Jet : public testing::Test {
     game.Step(2);
   }
 
+  /// A shell that takes all of its hit points.
+  void ShootDown() const {
+    const auto shell = InstantiateInactive(Assets::LoadTemplate("weapons/rounds/shell"))->GetComponent<Projectile>();
+    shell->damage = jet->currentHp;
+    jet->ApplyProjectileHit(*shell, jet->Position(), {});
+  }
+
   float Speed() const { return jet->Velocity().Length(); }
   float Bank() const { return -WrapAngle(jet->Rotation().EulerAngles().z); }
   Ref<SceneObject> Part(std::string_view name) const { return jet->Node().FindDescendant(name); }
@@ -331,9 +338,7 @@ TEST_F(Jet, ShotDownInAClimbItArcsOverAndFalls) {
     ASSERT_EQ(jet->FliesRealistic(), c.realistic);
     jet->PlaceAt(jet->Position(), Quat::Euler(-20, 0, 0));
     jet->rigidbody->SetVelocity(jet->Forward() * 127);
-    const auto shell = InstantiateInactive(Assets::LoadTemplate("weapons/rounds/shell"))->GetComponent<Projectile>();
-    shell->damage = jet->currentHp;
-    jet->ApplyProjectileHit(*shell, jet->Position(), {});
+    ShootDown();
 
     float highest = 0;
     const bool crashed = game.RunUntil(
@@ -365,9 +370,7 @@ TEST_F(Jet, TheAirBrakesAWreckAsATumblingAirframe) {
     Launch("f-16", HIT_HEIGHT, -1, SeatUser::AI);
     jet->PlaceAt(jet->Position(), Quat::Euler(c.pitch, 0, 0));
     jet->rigidbody->SetVelocity(jet->Forward() * c.speed);
-    const auto shell = InstantiateInactive(Assets::LoadTemplate("weapons/rounds/shell"))->GetComponent<Projectile>();
-    shell->damage = jet->currentHp;
-    jet->ApplyProjectileHit(*shell, jet->Position(), {});
+    ShootDown();
 
     float highest = HIT_HEIGHT, speedAfterASecond = 0;
     for (int frame = 1; frame <= 20 * 60; ++frame) {
@@ -395,9 +398,7 @@ TEST_F(Jet, AnArcadeWreckNosesOverIntoItsFall) {
     ASSERT_FALSE(jet->FliesRealistic());
     jet->PlaceAt(jet->Position(), Quat::Euler(c.pitch, 0, 0));
     jet->rigidbody->SetVelocity(jet->Forward() * c.speed);
-    const auto shell = InstantiateInactive(Assets::LoadTemplate("weapons/rounds/shell"))->GetComponent<Projectile>();
-    shell->damage = jet->currentHp;
-    jet->ApplyProjectileHit(*shell, jet->Position(), {});
+    ShootDown();
 
     game.Run(12);
     float widest = 0;  // degrees between the nose and the way that the wreck goes
@@ -413,9 +414,7 @@ TEST_F(Jet, AnArcadeWreckNosesOverIntoItsFall) {
 TEST_F(Jet, AWrecksControlsAreSlack) {
   GameSettings::Instance().matchRealisticFlightOverride = true;
   Launch("mig-29", 1500, -1, SeatUser::Player);
-  const auto shell = InstantiateInactive(Assets::LoadTemplate("weapons/rounds/shell"))->GetComponent<Projectile>();
-  shell->damage = jet->currentHp;
-  jet->ApplyProjectileHit(*shell, jet->Position(), {});
+  ShootDown();
   const Vec3 slack{-0.2f, 0, 0};  // the most nose-up of the wreck's own drift
   jet->aircraft->SetInputTorque(slack);
 
@@ -450,11 +449,7 @@ TEST_F(Jet, ComesDownAtTheSeaSurfaceAndItsWreckFloatsThereLevel) {
     const Connection crash = MatchEvents::Get().unitHitGround.Connect([&](IUnit&) { ++crashes; });
     jet->PlaceAt(jet->Position(), Quat::Euler(c.attitude));
     jet->rigidbody->SetVelocity(jet->Forward() * 150);
-    if (c.shotDown) {
-      const auto shell = InstantiateInactive(Assets::LoadTemplate("weapons/rounds/shell"))->GetComponent<Projectile>();
-      shell->damage = jet->currentHp;
-      jet->ApplyProjectileHit(*shell, jet->Position(), {});
-    }
+    if (c.shotDown) ShootDown();
 
     ASSERT_TRUE(game.RunUntil([&] { return crashes > 0; }, 10));
     EXPECT_FALSE(jet->IsAlive());

@@ -9,11 +9,15 @@
 #include "game/core/velkor.h"
 #include "game/menus/popups/popup_ui_manager.h"
 #include "game/progress/item.h"
+#include "game/progress/player_progress.h"
 
 namespace velkor {
 namespace {
 
 const RegisterTypes<UIStateManager> registered;
+
+/// Where in the save the prizes that wait for the main menu are kept, by item id.
+constexpr std::string_view HELD_PRIZES = "heldPrizes";
 
 class MenuPanels final : public Panels {
  public:
@@ -35,7 +39,7 @@ class MenuPanels final : public Panels {
 
   void ShowItemPopup(const Item& item, Reward reward) override {
     if (reward == Reward::Earned && Velkor::CurrentState() != GameState::Main && UIStateManager::Instance) {
-      return UIStateManager::Instance->ShowPrizeOnceInMenu(item.GetSprite(), item.title);
+      return UIStateManager::Instance->ShowPrizeOnceInMenu(item);
     }
     if (!PopupUIManager::Instance) return;
     const auto kind = reward == Reward::Present ? PopupUIEnum::ItemRewardWithAd : PopupUIEnum::ItemRewardForFree;
@@ -60,15 +64,27 @@ void UIStateManager::Back() {
   ShowCurrentPanel();
 }
 
-void UIStateManager::ShowPrizeOnceInMenu(Ref<Sprite> sprite, std::string title) {
-  _heldPrizes.push_back({sprite, std::move(title)});
+void UIStateManager::ShowPrizeOnceInMenu(const Item& item) {
+  if (!PlayerProgress::Instance) return;
+  Json& extras = PlayerProgress::Instance->extras;
+  Json* held = extras.Find(HELD_PRIZES);
+  if (!held || !held->IsArray()) held = &extras.Set(HELD_PRIZES, Json::Array());
+  held->Push(item.ItemId());
   if (_currentPanel == "Main") ShowHeldPrizes();
 }
 
 void UIStateManager::ShowHeldPrizes() {
-  if (!PopupUIManager::Instance) return;
-  for (auto& [sprite, title] : std::exchange(_heldPrizes, {}))
-    PopupUIManager::Instance->ShowPopup(PopupUIEnum::ItemRewardForFree, sprite, {std::move(title)});
+  if (!PopupUIManager::Instance || !PlayerProgress::Instance) return;
+  Json& extras = PlayerProgress::Instance->extras;
+  const Json* held = extras.Find(HELD_PRIZES);
+  if (!held) return;
+  const Json prizes = *held;
+  extras.Erase(HELD_PRIZES);
+  for (const Json& id : prizes.Items()) {
+    if (const Ref<Item> item = Item::Find(id.StringOr()))
+      PopupUIManager::Instance->ShowPopup(PopupUIEnum::ItemRewardForFree, item->GetSprite(), {item->title});
+  }
+  if (Velkor::Instance) Velkor::Instance->Save(false);
 }
 
 void UIStateManager::Awake() {

@@ -7,7 +7,7 @@
 
 namespace velkor {
 
-class Sprite;
+class Item;
 
 /// Shows one panel at a time, and remembers the way back. A panel is a child of its object, known by its name; it
 /// learns that it is shown from `OnEnable`. On a desktop the cursor is locked while the match's panel is up.
@@ -26,8 +26,9 @@ class UIStateManager final : public Component {
   /// Nothing happens when there is nowhere to go back to.
   void Back();
 
-  /// A prize won in a match would cover its result, which the player has yet to read: it waits for the main menu.
-  void ShowPrizeOnceInMenu(Ref<Sprite> sprite, std::string title);
+  /// A prize won in a match would cover its result, which the player has yet to read: it waits for the main menu. It
+  /// waits in the save, so that a game quit at the result still shows it when the menu next opens.
+  void ShowPrizeOnceInMenu(const Item& item);
 
  private:
   void Awake() override;
@@ -38,12 +39,6 @@ class UIStateManager final : public Component {
 
   std::string _currentPanel;
   std::vector<std::string> _panelHistory;
-
-  struct Prize {
-    Ref<Sprite> sprite;
-    std::string title;
-  };
-  std::vector<Prize> _heldPrizes;
 };
 
 }  // namespace velkor
