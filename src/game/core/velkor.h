@@ -122,6 +122,7 @@ class Velkor final : public Component {
   Task<> RecenterCameraAfterActivation();
 
   Task<> RunGameOver(bool playerWon, bool delay);
+  void ClearMatchFromMenu();
   Task<> ReturnFromBossRound();
   Task<> RebuildMenuStage();
   Task<> RunReplayFileSession(std::string replayName);

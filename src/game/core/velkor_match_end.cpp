@@ -52,8 +52,25 @@ void Velkor::ToMain() {
   if (IsBossRound()) {
     StartDetachedTask(ReturnFromBossRound());
   } else {
+    ClearMatchFromMenu();
     Panels::Get().OpenPanel("Main");
   }
+}
+
+// The menu shows the chosen vehicle alone, as it does at start. What the match left in the world would otherwise stay
+// there behind it: units that fight on, drones that fly at it, a target that a script set down on the very spot where
+// it stands. They go with the match's stage; the menu's own stage, on which no match runs, keeps the map and the sky.
+void Velkor::ClearMatchFromMenu() {
+  MapLoader& loader = MapLoader::Get();
+  const auto map = loader.CurrentMapConfig();
+  if (!_stageHasMatch || !map || !loader.IsLoaded()) return;
+  const SkyState sky = WeatherTimeManager::CurrentSky();
+  const ScopeExit restore([&, forced = loader.forceMapSceneName] {
+    loader.forceMapSceneName = forced;
+    WeatherTimeManager::RestoreSky(sky);
+  });
+  loader.forceMapSceneName = map->sceneName;  // the loaded one, so that the new stage has it at once
+  LoadStage();
 }
 
 Task<> Velkor::ReturnFromBossRound() {
@@ -73,7 +90,6 @@ Task<> Velkor::RebuildMenuStage() {
   co_await MapLoader::Get().ClearLoadedMap();
   LoadStage();
   co_await stageObject->mapLoadingTask;
-  stageObject->InitAndStart();
 }
 
 void Velkor::StartReplayFileSession(std::string replayName) {

@@ -130,8 +130,9 @@ TEST(MatchFlow, TheFourthQuickStartIsABossAndItsReturnRebuildsTheStage) {
     stage->forceQuitFlag = true;
     ASSERT_TRUE(RunToResult(game));
     velkor.ToMain();
+    EXPECT_EQ(velkor.IsInTransition(), round == 4) << "only the boss round's return loads a map";
     ASSERT_TRUE(game.RunUntil([&] { return !velkor.IsInTransition(); }, 10));
-    EXPECT_EQ(stage.WasDestroyed(), round == 4);
+    EXPECT_TRUE(stage.WasDestroyed()) << "the menu's stage is one of its own";
   }
   EXPECT_EQ(velkor.sessionPlayCount, 0);
   EXPECT_TRUE(Stage::Instance);

@@ -200,6 +200,7 @@ TEST_F(ResultFigures, SayWhyTheScriptEndedTheMatch) {
     game.StartMatch({.mode = mode});
     const auto player = TestGame::PlayerUnit();
     ASSERT_TRUE(player);
+    TestGame::MakeLasting(*player);  // the armour breaking through may fire on its way: the script ends it, no shot
     if (trucksFirst) {
       ASSERT_TRUE(game.RunUntil([&] { return !enemies().empty(); }, 30));
       for (const auto truck : enemies()) truck->Dead(nullptr);

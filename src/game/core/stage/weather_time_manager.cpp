@@ -19,6 +19,17 @@ void SetWeather(std::string_view name) {
   if (Sky::Instance) Sky::Instance->ChangeWeather(Sky::Instance->FindWeather(name));
 }
 
+SkyState CurrentSky() {
+  const auto sky = Sky::Instance;
+  return sky ? SkyState{sky->TimeOfDay(), sky->TargetWeather()} : SkyState{};
+}
+
+void RestoreSky(const SkyState& state) {
+  if (!Sky::Instance) return;
+  Sky::Instance->SetTimeOfDay(state.hours);
+  Sky::Instance->ChangeWeather(state.weather);
+}
+
 void SetTimeOfDay(float hours) {
   if (Sky::Instance) Sky::Instance->SetTimeOfDay(hours);
 }
