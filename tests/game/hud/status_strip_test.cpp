@@ -4,11 +4,16 @@
 #include "engine/ui/localization.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
+#include "game/core/runtime/seat_system.h"
 #include "game/core/runtime/unit.h"
+#include "game/core/runtime/vehicle_seat.h"
 #include "game/damage/tank_damage_model.h"
+#include "game/hud/camera/camera_manager.h"
 #include "game/hud/camera/camera_types.h"
 #include "game/hud/stage/unit_status_text.h"
 #include "game/input/player_input_manager.h"
+#include "game/units/ground/trailer_hitch.h"
+#include "game/weapons/argumented_weapon_system.h"
 #include "game/weapons/guns/turret.h"
 #include "tests/game/support/test_game.h"
 
@@ -54,6 +59,32 @@ TEST(TankStrip, NamesTheMainGunBesideItsLoadingState) {
   model->gunDamaged = true;
   game.Run(0.3f);
   EXPECT_THAT(strip.GetText(), testing::HasSubstr(gun + "  GUN OUT"));
+}
+
+// The HEMTT's ring gun holds its fire while the trailer's load is in its line of fire. A gunner whose trigger goes
+// silent as he swings the gun aft reads why on the strip, where a tanker reads whether his gun can fire; it clears as
+// the gun comes off the load.
+TEST(TruckStrip, SaysWhileTheRingGunHoldsItsFireOverTheTrailer) {
+  TestGame game;
+  game.StartMatch({.mode = GamePlayMode::Classic_Ground2Air_Easy, .vehicle = "hemtt"});
+  game.Run(1);
+  const auto truck = TestGame::PlayerUnit();
+  ASSERT_TRUE(truck && truck->GetComponent<TrailerHitch>());
+  const auto gun = truck->seatSystem->GetPlayerSeat()->argumentedWeaponSystem->alwaysReadyTurrets.front();
+  ASSERT_TRUE(gun && gun->holdsFireOverOwnUnit);
+  const Text& strip = *UnitStatusText::Instance->dataText;
+  const std::string held = gun->nameOnHUD + "  BLOCKED";
+  for (const auto& [heading, blocked] : {std::pair{180.0f, true}, {0.0f, false}, {90.0f, false}, {180.0f, true}}) {
+    AimAlong(CameraManager::Instance->CurrentVirtualCamera(), truck->Rotation() * Quat::Euler(0, heading, 0).Forward());
+    game.Run(2.5f);
+    SCOPED_TRACE(testing::Message() << "aimed " << heading << " degrees from the nose");
+    ASSERT_EQ(gun->LineOfFireMeetsOwnUnit(), blocked);
+    if (blocked) {
+      EXPECT_THAT(strip.GetText(), testing::HasSubstr(held));
+    } else {
+      EXPECT_THAT(strip.GetText(), testing::Not(testing::HasSubstr("BLOCKED")));
+    }
+  }
 }
 
 // The strip's dark band lies only under words: a drone pilot, whose figures are all on the OSD, sees the sky instead.

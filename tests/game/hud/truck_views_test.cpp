@@ -15,9 +15,10 @@ namespace velkor {
 namespace {
 
 // The HEMTT's gun rides a ring over its cab, lower than the launcher on its trailer: from the driver's chase view,
-// which looks along the truck from behind the trailer, the load hid the gun and its gunner. They are seen over it, at
-// rest and while the player looks up a little after an aircraft.
-TEST(TruckViews, FromTheChaseViewTheGunIsSeenOverTheTrailersLoad) {
+// which looks along the truck from behind the trailer, the load hid the gun and its gunner, and again once the player
+// looked up past a few degrees after an aircraft, as the view swung down behind the load. They are seen past it, in
+// the picture, at rest and for as far up as the picture holds the truck.
+TEST(TruckViews, FromTheChaseViewTheGunIsSeenPastTheTrailersLoad) {
   TestGame game;
   OpenCameraArena(game);
   const auto truck = game.SpawnUnit("hemtt", {}, Team::Blue, SeatUser::Player);
@@ -28,7 +29,7 @@ TEST(TruckViews, FromTheChaseViewTheGunIsSeenOverTheTrailersLoad) {
   const auto trailer = truck->GetComponent<TrailerHitch>()->trailerPivot;
   ASSERT_TRUE(gun && trailer);
 
-  for (const float up : {0, 3, 6}) {
+  for (const float up : {0, 4, 8, 12, 16, 20, 24}) {
     AimAlong(CameraManager::Instance->CurrentVirtualCamera(), Quat::Euler(-up, 0, 0).Forward());
     game.Run(1.5f);
     const Vec3 eye = Camera::Main()->Position();
@@ -39,6 +40,8 @@ TEST(TruckViews, FromTheChaseViewTheGunIsSeenOverTheTrailersLoad) {
       const Ray sight{eye, toPart.Normalized()};
       EXPECT_FALSE(DrawnAlong(*trailer, gun->Node(), sight, toPart.Length())) << "behind the load";
       EXPECT_FALSE(DrawnAlong(truck->Node(), gun->Node(), sight, toPart.Length())) << "behind the cab";
+      const Vec3 seen = Camera::Main()->WorldToViewportPoint(part->Position());
+      EXPECT_TRUE(seen.z > 0 && seen.x > 0 && seen.x < 1 && seen.y > 0 && seen.y < 1) << "out of the picture";
     }
   }
 }

@@ -18,6 +18,7 @@
 #include "game/units/ground/ground_unit.h"
 #include "game/units/ground/simple_vehicle_physics.h"
 #include "game/units/ground/trailer_hitch.h"
+#include "game/units/parts/arms_on_grips.h"
 #include "game/weapons/argumented_weapon_system.h"
 #include "game/weapons/guns/ammo_config.h"
 #include "game/weapons/guns/projectile.h"
@@ -511,6 +512,33 @@ TEST_F(GroundVehicle, TheRingGunHoldsItsFireWhereTheTrailerIsInTheWay) {
     SCOPED_TRACE(testing::Message() << "trailer " << c.trailerSwing << ", aim " << c.heading << " " << c.up);
     trailer->SetLocalRotation(Quat::Euler(0, c.trailerSwing, 0));
     EXPECT_EQ(roundsAt(c.heading, c.up) > 0, c.fires);
+  }
+}
+
+// The HEMTT's gunner held the grips where they sit with the gun level, and as it elevated they swung away from his
+// hands. His arms follow the grips over the gun's whole travel and all round the ring, high angles too, where he has
+// to lean in to reach them.
+TEST_F(GroundVehicle, TheRingGunnersHandsStayOnTheGripsWhereverTheGunIsLaid) {
+  unit = SpawnUnit<GroundUnit>("hemtt", {});
+  const auto gun = unit->seatSystem->GetFirstGunnerSeat()->argumentedWeaponSystem->alwaysReadyTurrets.front();
+  const SceneObject& truck = unit->Node();
+  ASSERT_EQ(truck.GetComponentsInChildren<ArmsOnGrips>().size(), 1) << "on the figure alone, not on his seat";
+  Step();
+  for (const float heading : {0, 120, -60}) {
+    for (int step = 0; step <= 12; ++step) {
+      const float up = Lerp(-gun->maxPitch, -gun->minPitch, step / 12.0f);  // from the lowest to the highest
+      const Vec3 pivot = gun->verticalRotatingObject->Position();
+      gun->TurretLookAt(pivot + unit->Rotation() * Quat::Euler(-up, heading, 0).Forward() * 300, false, true);
+      Step();
+      SCOPED_TRACE(testing::Message() << "laid " << heading << " degrees round, " << up << " up");
+      ASSERT_NEAR(AsinDeg(gun->Muzzle().Forward().y), up, 0.5f) << "the gun keeps to its travel";
+      for (const char* side : {"L", "R"}) {
+        const auto hand = truck.FindDescendant(std::string("Hand") + side);
+        const auto grip = truck.FindDescendant(std::string("Grip") + side);
+        ASSERT_TRUE(hand && grip);
+        EXPECT_LT(Distance(hand->Position(), grip->Position()), 0.01f) << side;
+      }
+    }
   }
 }
 

@@ -28,9 +28,10 @@ constexpr float VISIBILITY_RADIUS = 50;  // metres
 void IUnit::Describe(Fields& fields) {
   PhysicsObject::Describe(fields);
   VELKOR_FIELDS(fields, unitName, team, isBoss, maxHp, playerMaxHp, groundOffset, cameraDistanceMultiplier,
-                chaseViewPitch, flareSalvo, autoLockOnEnabled, noOnDeadEffect, notSpawnedBySpawnerAndStartWithAI,
-                graphics, seatSystem, sensor, sensorHit, missileTarget, flareEmitters, chaffEmitters, jammers,
-                tacticalDisplayUIPrefabs, cameraTargetOnlyObjects, cameraNonTargetOnlyObjects);
+                chaseViewPitch, chaseViewSide, flareSalvo, autoLockOnEnabled, noOnDeadEffect,
+                notSpawnedBySpawnerAndStartWithAI, graphics, seatSystem, sensor, sensorHit, missileTarget,
+                flareEmitters, chaffEmitters, jammers, tacticalDisplayUIPrefabs, cameraTargetOnlyObjects,
+                cameraNonTargetOnlyObjects);
 }
 
 Ref<IUnit> IUnit::Of(const Collider& collider) {

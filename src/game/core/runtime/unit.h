@@ -41,6 +41,7 @@ class IUnit : public PhysicsObject {
   float groundOffset = 0;              ///< metres above the surface at which it is placed
   float cameraDistanceMultiplier = 1;  ///< of the follow cameras
   float chaseViewPitch = 0;            ///< degrees down that the chase view looks at rest: past a broad bomber's body
+  float chaseViewSide = 0;             ///< metres right that it stands: past a load at a gun that stands to one side
   bool flareSalvo = false;             ///< all dispensers fire at once, not in turn
   bool autoLockOnEnabled = true;
   bool noOnDeadEffect = false;

@@ -347,7 +347,9 @@ void CameraManager::EnterType(Ref<VehicleSeat> seat, UnitType unitType) {
       break;
     case UNIT_FPS_POV: EnterCockpit(); break;
     case TPS_AutoYaw:
-      if (TypeOfUnit(selectedUnit) == UnitType::Ground) SetOffset(GROUND_AUTO_YAW_OFFSET * DistanceMultiplier());
+      if (TypeOfUnit(selectedUnit) == UnitType::Ground) {
+        SetOffset(GROUND_AUTO_YAW_OFFSET * DistanceMultiplier() + Vec3::RIGHT * selectedUnit->chaseViewSide);
+      }
       break;
     case FREE_ORBIT_SHOP: EnterShop(unitType); break;
     case FREE_ORBIT_CURSOR:

@@ -5,6 +5,8 @@
 #include "engine/character/shooter.h"
 #include "engine/ui/localization.h"
 #include "game/core/runtime/floating_origin.h"
+#include "game/core/runtime/seat_system.h"
+#include "game/core/runtime/vehicle_seat.h"
 #include "game/core/stage/stage_environment.h"
 #include "game/core/velkor.h"
 #include "game/damage/tank_damage_model.h"
@@ -20,6 +22,7 @@
 #include "game/units/rotor/drone_flight_assist.h"
 #include "game/units/rotor/flight_modes.h"
 #include "game/units/rotor/helicopter_kel.h"
+#include "game/weapons/argumented_weapon_system.h"
 #include "game/weapons/guns/turret.h"
 #include "game/weapons/sensors/sensor_rules.h"
 
@@ -90,6 +93,21 @@ void AppendGunState(std::string& text, const TankDamageModel& model) {
   }
 }
 
+/// A gun that holds its fire while its own vehicle is in the way says so where a tank's gun says whether it can fire,
+/// so that a silent trigger over the trailer is not taken for a fault.
+void AppendHeldGun(std::string& text, const IUnit& unit) {
+  const auto seat = unit.seatSystem ? unit.seatSystem->GetPlayerSeat() : nullptr;
+  const auto weapons = seat ? seat->argumentedWeaponSystem : nullptr;
+  if (!weapons) return;
+  for (const auto& gun : weapons->alwaysReadyTurrets) {
+    if (!gun || !gun->holdsFireOverOwnUnit || !gun->LineOfFireMeetsOwnUnit()) continue;
+    text += "  ";
+    text += gun->nameOnHUD;
+    text += "  BLOCKED";
+    return;
+  }
+}
+
 /// On a line of their own: the crew, the parts, the alerts.
 void AppendDamageStates(std::string& text, const TankDamageModel& model) {
   bool lineOpen = false;
@@ -135,6 +153,7 @@ void AppendGroundBlock(std::string& text, const GroundUnit& unit) {
   }
   const auto model = unit.GetComponent<TankDamageModel>();
   if (model) AppendGunState(text, *model);
+  AppendHeldGun(text, unit);
   if (!model || !model->HasLayout()) {
     if (!text.empty()) text += "  ";
     AppendHitPoints(text, unit);
