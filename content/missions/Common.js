@@ -204,20 +204,40 @@ globalThis.Battle = (() => {
   }
 
   /**
-   * Wins the match when all of `targets` are dead, and counts them down meanwhile. `counter` is a key whose text
-   * takes the count last, after `args`, or words that the count follows.
+   * Sends each of `senders` in its turn, once all that the one before sent is dead or gone; each sends a unit, or an
+   * array of them. Gives the count of what is left to beat, as `destroyAll` takes it: the living, and one for each
+   * sender still to come.
+   */
+  function inTurn(senders) {
+    let sent = [], next = 0;
+    const left = () => {
+      while (!living(sent).length && next < senders.length) sent = [senders[next++]()].flat();
+      return living(sent).length + senders.length - next;
+    };
+    left();
+    return left;
+  }
+
+  /**
+   * Wins the match when all of `targets` are dead, and counts them down meanwhile. `targets` is an array of units, or
+   * a function that counts what is left of them. `counter` is a key whose text takes the count last, after `args`, or
+   * words that the count follows.
    */
   function destroyAll(targets, counter, then = mission.win, args = []) {
     mission.manual();
     const isKey = game.text(counter) !== counter;
+    const standing = typeof targets === 'function' ? targets : () => living(targets).length;
     when(() => {
-      const left = living(targets).length;
+      const left = standing();
       status(left ? (isKey ? [counter, ...args, left] : `${counter}: ${left}`) : '');
       return left === 0;
     }, then);
   }
 
-  /** Each wave is {call, send}, and comes a breath after the last is dead. Beating them all wins the match. */
+  /**
+   * Each wave is {call, send}, and comes a breath after the last is dead. `send` gives what `destroyAll` takes. Beating
+   * them all wins the match.
+   */
   function waves(list, index = 0) {
     const {call, send} = list[index], isLast = index === list.length - 1;
     announce(call);
@@ -248,5 +268,7 @@ globalThis.Battle = (() => {
   /** One side or the other, by chance. */
   const flank = degrees => Math.random() < 0.5 ? -degrees : degrees;
 
-  return Object.freeze({level, grow, times, living, spawn, raid, approach, issue, status, announce, when, destroyAll, waves, duel, flank});
+  return Object.freeze({
+    level, grow, times, living, spawn, raid, approach, issue, status, announce, when, inTurn, destroyAll, waves, duel, flank,
+  });
 })();

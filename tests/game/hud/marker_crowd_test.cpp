@@ -18,6 +18,7 @@
 #include "game/core/runtime/vehicle_seat.h"
 #include "game/core/settings/game_settings.h"
 #include "game/core/stage/stage.h"
+#include "game/core/velkor.h"
 #include "game/hud/camera/camera_manager.h"
 #include "game/hud/camera/camera_types.h"
 #include "game/hud/common/hud_paint.h"
@@ -632,18 +633,20 @@ TEST(MarkerPointer, ARowMovesAsideOffTheWordsInItsWay) {
   }
 }
 
-// The last wave of the drone defence comes from both sides at once. Facing one group, the soldier is shown the way to
-// each drone of the other, the nearest first, and no two arrowheads lie on one another; once all that are left are in
-// view, no arrowhead is shown.
+// Once the player's waves have grown, the third of the drone defence comes from both sides at once. Facing one group,
+// the soldier is shown the way to each drone of the other, the nearest first, and no two arrowheads lie on one another;
+// once all that are left are in view, no arrowhead is shown.
 TEST(MarkerPointer, ShowsTheWayToEveryEnemyOutOfViewWhileOthersAreInView) {
   TestGame game;
+  game.Boot();
+  Velkor::SetPlayCount(5);
   game.StartMatch({.mode = GamePlayMode::DroneDefense});
   TestGame::MakeLasting(*TestGame::PlayerUnit());
   for (int wave = 1; wave < 3; ++wave) {
     ASSERT_TRUE(game.RunUntil([] { return !LivingEnemies().empty(); }, 30)) << "wave " << wave;
     for (const auto drone : LivingEnemies()) drone->Dead(nullptr);
   }
-  ASSERT_TRUE(game.RunUntil([] { return LivingEnemies().size() >= 2; }, 30)) << "the last wave";
+  ASSERT_TRUE(game.RunUntil([] { return LivingEnemies().size() >= 2; }, 30)) << "the third wave";
   const auto hud = StageUI::PlayerSeat()->generalHUD->GetComponent<GeneralHUD>();
   const auto inView = [&](Ref<IUnit> unit) {
     const auto at = HudPaint::Project(hud->Node(), unit->AimPoint());

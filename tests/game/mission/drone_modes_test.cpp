@@ -3,12 +3,14 @@
 #include <gmock/gmock.h>
 
 #include "engine/render/camera.h"
+#include "engine/scene/clock.h"
 #include "engine/ui/localization.h"
 #include "engine/ui/text.h"
 #include "game/core/match_events.h"
 #include "game/core/stage/map_loader.h"
 #include "game/core/stage/stage.h"
 #include "game/core/terrain/terrain_surface.h"
+#include "game/core/velkor.h"
 #include "game/hud/camera/camera_manager.h"
 #include "game/hud/camera/camera_types.h"
 #include "game/hud/stage/small_readouts.h"
@@ -156,28 +158,51 @@ TEST_F(DroneMode, RiflemanHoldsOffTheDrones) {
 
 TEST_F(DroneMode, DronesKillAnIdleRifleman) { EXPECT_FALSE(Play({.mode = DroneDefense})); }
 
-// A new player's waves come in one drone after another, each some ten seconds' flight behind the last, from whichever
-// side: one a breath behind another dives on him while his gun is on the first.
-TEST_F(DroneMode, NewRiflemanMeetsEachDroneOfAWaveInTurn) {
-  constexpr float LEAST_GAP = 120;  // metres of range at the moment the wave is sent
+/// The seconds of the match at which each drone came within `close` metres of a lasting player, who downs it there.
+std::vector<double> ArrivalsOfDrones(std::uint64_t seed, float close) {
+  TestGame game(seed);
   game.StartMatch({.mode = DroneDefense});
-  TestGame::MakeLasting(*TestGame::PlayerUnit());
-  for (const int size : {1, 2, 3}) {
-    ASSERT_TRUE(game.RunUntil([] { return LivingEnemies() > 0; }, 30)) << "wave of " << size;
-    std::vector<float> ranges;
-    for (const auto unit : Stage::Instance->AllUnits()) {
-      if (unit && unit->IsAlive() && unit->team != TestGame::PlayerUnit()->team)
-        ranges.push_back(Distance(unit->Position(), TestGame::PlayerUnit()->Position()));
-    }
-    ASSERT_EQ(ranges.size(), size);
-    std::ranges::sort(ranges);
-    for (std::size_t i = 1; i < ranges.size(); ++i)
-      EXPECT_GT(ranges[i] - ranges[i - 1], LEAST_GAP) << "wave of " << size;
-    for (const auto unit : Stage::Instance->AllUnits()) {
-      if (unit && unit->IsAlive() && unit->team != TestGame::PlayerUnit()->team) unit->Dead(nullptr);
-    }
+  const Ref<IUnit> player = TestGame::PlayerUnit();
+  TestGame::MakeLasting(*player);
+  const double start = Time::Now();
+  std::vector<double> arrivals;
+  game.RunUntil(
+      [&] {
+        for (const auto unit : Stage::Instance->AllUnits()) {
+          if (!unit || !unit->IsAlive() || unit->team == player->team) continue;
+          if (Distance(unit->Position(), player->Position()) > close) continue;
+          arrivals.push_back(Time::Now() - start);
+          unit->Dead(nullptr);
+        }
+        return Stage::Instance->gameOverDone;
+      },
+      300);
+  EXPECT_TRUE(Stage::Instance->PlayerWon()) << "seed " << seed;
+  return arrivals;
+}
+
+// A new player meets a wave's drones one at a time. Sent out a few seconds apart, two of a wave still came within his
+// reach together, from either side, when a quick one caught up with a slow one.
+TEST(NewRifleman, MeetsEachDroneOfAWaveInTurn) {
+  constexpr float CLOSE = 60;      // metres from him
+  constexpr double LEAST_GAP = 8;  // seconds between two drones' coming that close: time to find the next and aim
+  constexpr int DRONES = 1 + 2 + 3, SEEDS = 8;
+  for (std::uint64_t seed = 1; seed <= SEEDS; ++seed) {
+    const std::vector<double> arrivals = ArrivalsOfDrones(seed, CLOSE);
+    EXPECT_EQ(arrivals.size(), DRONES) << "seed " << seed;
+    for (std::size_t i = 1; i < arrivals.size(); ++i)
+      EXPECT_GE(arrivals[i] - arrivals[i - 1], LEAST_GAP) << "seed " << seed << ", drone " << i + 1 << " of " << DRONES;
   }
 }
+
+// Once the waves have grown, a wave's drones are out together.
+TEST_F(DroneMode, WavesOfALaterMatchComeTogether) {
+  game.Boot();
+  Velkor::SetPlayCount(5);
+  game.StartMatch({.mode = DroneDefense});
+  EXPECT_TRUE(game.RunUntil([] { return LivingEnemies() >= 2; }, 10));
+}
+
 // The operator fires no round of his own: the strikes are his shots and hits, and the result has a hit rate to show.
 TEST_F(DroneMode, SortiesStopTheColumn) {
   EXPECT_TRUE(Play({.mode = FPV_Drone}, FlySorties));
