@@ -14,9 +14,11 @@ float RenderView::PixelsPerMeter(Vec3 position) const {
   return pixels.y / (2 * TanDeg(camera.fieldOfView / 2) * Max(Distance(position, eye.position), camera.nearClip));
 }
 
-float RenderView::DetailZoom() const {
-  if (camera.orthographic || camera.fieldOfView >= NORMAL_FIELD_OF_VIEW) return 1;
-  return TanDeg(NORMAL_FIELD_OF_VIEW / 2) / TanDeg(Max(camera.fieldOfView, 0.01f) / 2);
+float RenderView::DetailZoom() const { return camera.orthographic ? 1 : DetailZoomOf(camera.fieldOfView); }
+
+float DetailZoomOf(float fieldOfView) {
+  if (fieldOfView >= NORMAL_FIELD_OF_VIEW) return 1;
+  return TanDeg(NORMAL_FIELD_OF_VIEW / 2) / TanDeg(Max(fieldOfView, 0.01f) / 2);
 }
 
 bool RenderView::MayShadow(const Bounds& box) const {

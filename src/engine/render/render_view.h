@@ -28,4 +28,7 @@ struct RenderView {
   bool MayShadow(const Bounds& box) const;
 };
 
+/// `RenderView::DetailZoom` of a perspective view with this vertical field of view, in degrees.
+float DetailZoomOf(float fieldOfView);
+
 }  // namespace velkor

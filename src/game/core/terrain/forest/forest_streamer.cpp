@@ -3,14 +3,14 @@
 #include <chrono>
 
 #include "engine/render/camera.h"
+#include "engine/render/render_view.h"
 #include "game/core/terrain/forest/streamed_terrain_forest.h"
 
 namespace velkor {
 namespace {
 
 constexpr std::chrono::milliseconds STREAM_BUDGET{2};
-constexpr float LOAD_MARGIN = 500;   // metres
-constexpr float REFERENCE_FOV = 50;  // degrees
+constexpr float LOAD_MARGIN = 500;  // metres
 constexpr float VIEW_MARGIN_SHARE = 0.5f;
 constexpr float MIN_VIEW_MARGIN = 3;  // degrees
 constexpr float WIDEST_HALF_ANGLE = 85;
@@ -31,9 +31,7 @@ std::optional<ForestView> ForestView::Of(const Camera& camera) {
   return ForestView{camera.Rotation(), camera.fieldOfView, camera.Aspect()};
 }
 
-float ForestView::ZoomReach() const {
-  return fov >= REFERENCE_FOV ? 1 : std::sqrt(TanDeg(REFERENCE_FOV / 2) / TanDeg(fov / 2));
-}
+float ForestView::ZoomReach() const { return std::sqrt(DetailZoomOf(fov)); }
 float ForestView::ViewMargin() const { return Max(fov * VIEW_MARGIN_SHARE, MIN_VIEW_MARGIN); }
 
 Frustum ForestView::ViewPlanes(Vec3 eye, float margin, float far) const {
