@@ -12,6 +12,7 @@
 #include "game/weapons/guns/ammo_config.h"
 #include "game/weapons/guns/projectile.h"
 #include "game/weapons/guns/turret.h"
+#include "game/weapons/missiles/missile_orva.h"
 #include "game/weapons/player.h"
 
 namespace velkor {
@@ -22,7 +23,8 @@ constexpr float SQRT3 = 1.7320508f;
 // Metres.
 constexpr float LANE_RADIUS = 1;  // about the line, besides the guns' spread
 constexpr float MAX_LANE_RADIUS = 5;
-constexpr float OVERSHOOT = 200;  // how far beyond a low aim the rounds that miss are still a danger
+constexpr float OVERSHOOT = 200;    // how far beyond a low aim the rounds that miss are still a danger
+constexpr float HOMING_REACH = 30;  // about a missile's target, where it weaves in and its fuse goes off
 
 constexpr float USUAL_ROUND_SPEED = 800;   // m/s
 constexpr float USUAL_ROUND_LIFETIME = 7;  // seconds
@@ -166,10 +168,22 @@ bool FriendsInReach::MunitionOnSegment(const IUnit& gunner, const Segment& segme
     const IUnit* unit = munition.Get();
     if (!unit || unit->team != gunner.team) continue;
     const auto lane = Lane::SeenFrom(segment, *unit);
-    if (lane && lane->Miss(unit->Position()) < MUNITION_REACH + segment.radius && IsFriendlyMunition(gunner, munition))
-      return true;
+    const bool onTheWay = lane && lane->Miss(unit->Position()) < MUNITION_REACH + segment.radius;
+    if ((onTheWay || HomesOnSegment(*unit, segment)) && IsFriendlyMunition(gunner, munition)) return true;
   }
   return false;
+}
+
+// A missile in flight goes where the rounds go when it homes on what they pass by, wherever it flies from now: it
+// speeds up and turns in on the way, which a look at its present course would miss.
+bool FriendsInReach::HomesOnSegment(const IUnit& munition, const Segment& segment) {
+  const auto bomb = munition.GetComponent<DropBomb>();
+  const MissileORVA* missile = bomb ? bomb->missileORVA.Get() : nullptr;
+  if (!missile || !missile->IsLaunched() || missile->isExploded) return false;
+  const Ref<IUnit> target = missile->ResolveTargetUnit();
+  if (!target) return false;
+  const auto lane = Lane::SeenFrom(segment, *target);
+  return lane && lane->Miss(target->Position()) < HOMING_REACH + segment.radius;
 }
 
 bool FriendsInReach::InLineOfFire(const IUnit& gunner, Vec3 muzzle, Vec3 direction, Vec3 aim, float spread,

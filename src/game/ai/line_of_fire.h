@@ -61,7 +61,8 @@ class FriendsInReach {
   /// lie in the line while its middle stands well aside. Half a destroyer's length, with room.
   static constexpr float LARGEST_REACH = 100;
   /// Metres from its place within which a bomb or a missile is in the way: its body is small, but a missile weaves
-  /// about its course, and the guns wander about their aim by as much.
+  /// about its course, and the guns wander about their aim by as much. A missile that homes on what the rounds pass is
+  /// in their way too.
   static constexpr float MUNITION_REACH = 5;
 
   struct Friend {
@@ -93,6 +94,7 @@ class FriendsInReach {
 
   bool FriendOnSegment(const IUnit& gunner, const Segment& segment) const;
   static bool MunitionOnSegment(const IUnit& gunner, const Segment& segment);
+  static bool HomesOnSegment(const IUnit& munition, const Segment& segment);
   void FindParts(Friend& friendly, const IUnit& unit) const;
   void FetchAhead(std::size_t i) const;
 

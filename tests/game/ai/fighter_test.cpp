@@ -406,6 +406,40 @@ TEST(Fighter, TwoDogfightToAKill) {
   }
 }
 
+// Two that meet nose to nose, on one line or nearly, pass well clear of each other as they break.
+TEST(Fighter, TwoThatMeetNoseToNosePassClear) {
+  struct Case {
+    const char* where;
+    Vec3 offset;  ///< of the second from the first's line, metres
+  };
+  const Case cases[] = {{"on one line", {}}, {"a little higher", {0, 4, 0}}, {"a little aside", {6, 0, 0}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    TestGame game;
+    game.OpenArena();
+    const auto red = SpawnPilot(game, "f-16", {0, 2000, 0});
+    const auto blue = SpawnPilot(game, "mig-29", Vec3{0, 2000, 4000} + c.offset, Team::Blue, 180);
+    for (const auto& pilot : {red, blue}) {
+      MakeUnbreakable(*pilot->parent);
+      pilot->doNotShoot = true;
+    }
+    float nearest = INF;
+    bool broke = false;
+    Vec3 gap = blue->Position() - red->Position();
+    for (float t = 0; t < 20; t += Time::Delta()) {
+      game.Step();
+      // At 500 m/s of closing they move 8 m in a frame: how near they pass lies between the frames.
+      const Vec3 next = blue->Position() - red->Position(), along = next - gap;
+      const float at = along.LengthSquared() > 0 ? Clamp01(-Dot(gap, along) / along.LengthSquared()) : 0;
+      nearest = Min(nearest, (gap + along * at).Length());
+      gap = next;
+      broke |= red->state == FighterState::DogfightExtend && blue->state == FighterState::DogfightExtend;
+    }
+    EXPECT_GT(nearest, 30);
+    EXPECT_TRUE(broke);
+  }
+}
+
 // Lag pursuit keeps the nose behind a jet in a hard turn; the guns must wait until the nose is on the lead, not fire
 // at the empty air the nose points at.
 TEST(Fighter, HoldsItsGunWhileLaggingATurningJetAndBurstsOnlyOnTheLead) {
@@ -556,6 +590,7 @@ TEST(Fighter, HoldsItsMissileWhileAFriendIsOnItsWay) {
     const auto shooter = SpawnPilot(game, "f-16", {0, 3000, -9000});
     const auto enemy = SpawnPilot(game, "mig-29", {0, 3000, 9000}, Team::Blue, 180);
     enemy->doNotShoot = true;
+    enemy->debugTarget = shooter->parent;  // not the wingman carried at it, which it would pass above or below
     const auto wingman = SpawnPilot(game, "f-16", {aside, 3000, 0});
     wingman->SetEnabled(false);
     MakeUnbreakable(*wingman->parent);

@@ -5,8 +5,13 @@
 #include "game/ai/line_of_fire.h"
 #include "game/core/game_types.h"
 #include "game/core/runtime/seat_system.h"
+#include "game/weapons/argumented_weapon_system.h"
 #include "game/weapons/bombs/drop_bomb.h"
 #include "game/weapons/guns/turret.h"
+#include "game/weapons/missiles/guided_missile_holder.h"
+#include "game/weapons/missiles/missile_launcher.h"
+#include "game/weapons/missiles/missile_orva.h"
+#include "game/weapons/sensors/sensor_hit.h"
 #include "tests/game/support/test_game.h"
 
 namespace velkor {
@@ -106,6 +111,35 @@ TEST(LineOfFire, HoldsForTheSidesMunitionsInFlight) {
     EXPECT_EQ(friends.InLineOfFire(*gunner, muzzle, Vec3::FORWARD, aim, SPREAD, ROUND_SPEED), c.inTheWay) << c.munition;
     Destroy(bomb->Node());
     game.Step();
+  }
+}
+
+// A wingman's missile flies in to its target from aside, speeding up and turning on the way, and meets the rounds
+// there: it holds the gun while it homes on what they pass, wherever it flies now, and not while it homes on another.
+TEST(LineOfFire, HoldsWhileAWingmansMissileHomesOnWhatTheRoundsPass) {
+  for (const bool onTheLine : {true, false}) {
+    SCOPED_TRACE(onTheLine ? "on the gunner's target" : "on another");
+    TestGame game;
+    game.OpenArena();
+    const auto gunner = game.SpawnUnit("ah-1", {0, 100, 0}, Team::Blue);
+    const auto wingman = game.SpawnUnit("ah-1", {-400, 100, 0}, Team::Blue);
+    const auto enemy = game.SpawnUnit("m163-vads", {0, 0, 900}, Team::Red);
+    const auto other = game.SpawnUnit("m163-vads", {-900, 0, 900}, Team::Red);
+    game.Run(0.5f);
+    const auto weapons = wingman->seatSystem->GetFirstDriverSeat()->argumentedWeaponSystem;
+    weapons->SelectWeaponSystemByCategory(WeaponSystemTypeCategory::GuidedMissileHolder);
+    const auto missile = weapons->CurrentWeapon().As<GuidedMissileHolder>()->missileLauncher->currentMissile;
+    ASSERT_TRUE(missile);
+    missile->mode = MissileMode::Homing;
+    missile->actualTarget = missile->target = (onTheLine ? enemy : other)->sensorHit->Node();
+    missile->Launch();
+    game.Run(0.3f);
+    ASSERT_TRUE(missile->IsLaunched());
+
+    const Vec3 muzzle = gunner->Position(), aim = enemy->Position();
+    FriendsInReach friends;
+    friends.Gather(*gunner, muzzle, aim, {}, 5, 0.004f, 1);
+    EXPECT_EQ(friends.InLineOfFire(*gunner, muzzle, (aim - muzzle).Normalized(), aim, 0.004f, 1000), onTheLine);
   }
 }
 

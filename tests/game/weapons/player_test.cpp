@@ -104,6 +104,28 @@ TEST_F(PlayerSeat, AutoCannonFiresOnlyWhenAlignedAndInRange) {
   EXPECT_GT(gun->TotalRoundsFired(), 0);
 }
 
+// A friend on the way to the locked enemy, or beyond it, holds the gun that fires by itself; one well aside does not.
+TEST_F(PlayerSeat, AutoCannonHoldsWhileAFriendIsInTheLineOfFire) {
+  struct Case {
+    const char* where;
+    Vec3 at;  ///< from the jet
+    bool fires;
+  };
+  const Case cases[] = {{"on the way", {0, 0, 500}, false},
+                        {"beyond the enemy", {0, 0, 1400}, false},
+                        {"well aside", {150, 0, 500}, true}};
+  GameSettings::Instance().optionAutoCannon.Set(true);
+  Enemy(0, 1000);
+  const auto friendly = Add(R"({"components": {"BoxCollider": {"size": [10, 4, 15]}}})", Team::Blue, HIGH);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    friendly->PlaceAt(HIGH + c.at, {});
+    const int before = gun->TotalRoundsFired();
+    game.Run(2);
+    EXPECT_EQ(gun->TotalRoundsFired() > before, c.fires);
+  }
+}
+
 TEST_F(PlayerSeat, FlaresByItselfAtAnIncomingMissileOnlyWithTheOptionOn) {
   const auto body = game.SpawnJson(R"({"components": {"Rigidbody": {"useGravity": false}}})", HIGH + Vec3{0, 0, -5000});
   const auto warhead = SceneObject::Create("Missile", body);

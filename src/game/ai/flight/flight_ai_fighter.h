@@ -109,6 +109,8 @@ class FlightAIFighter final : public FlightAIInterface {
   Ref<MissileORVA> ClosestInboundMissile() const;
   bool IsWithinApproachDistance(const IUnit& enemy) const;
   bool ShouldUseSmartNavApproach() const;
+  /// `aim` moved to pass the enemy clear above or below as the two close nose to nose.
+  Vec3 PassingClear(Vec3 aim, float closing) const;
   bool ShouldGoDefensive() const;
   bool GunFireStarted() const { return _pass.gunFireStarted; }
   /// Seconds that the gun has fired in this pass.

@@ -53,6 +53,11 @@ constexpr float YOYO_MIN_RANGE = 400, YOYO_MAX_RANGE = 2500;
 constexpr float YOYO_HEAD_ON_DOT = 0.5f;
 
 constexpr float HEAD_ON_TTC = 1.5f;
+// Nose to nose, the two chase each other's lead onto one line until the break, which turns them too little in its
+// 1.5 s to pass clear. For a second before it, and within the least range of a missile, each aims above or below the
+// other by this much: a gun's shot from nearer would not be worth the collision.
+constexpr float MERGE_OFFSET_TIME = 2.5f;
+constexpr float MERGE_OFFSET = 50;
 constexpr float HEAD_ON_CLOSING_MIN = 10;  // m/s
 constexpr float TOO_CLOSE_DISTANCE = 200;
 constexpr float EXTEND_DISTANCE = 1200;
@@ -107,13 +112,26 @@ void FlightAIFighter::Engage() {
   if (FlyYoYo(closing)) return EndAggressivePursuit();
 
   const Vec3 aim = KeptAboveGround(PursuitPoint());
-  Chase(aim, 1);
+  Chase(KeptAboveGround(PassingClear(aim, closing)), 1);
   // Others converge on the same merge; its own enemy it meets by the head-on break. It gives way only to those that
   // are close to passing too near, so as not to spoil its aim for each jet that flies in the same fight.
   KeepChasePointClear(target, ENGAGE_TRAFFIC_LOOK_TIME);
   SetGains(2, 2);
   if (_aggression.active) parent->throttleDelta = 1;
   ShootAt(aim);
+}
+
+// The one now the higher aims over its enemy, the other under it (of two at one height, the one to the east, then to
+// the north, goes over), so each comes to the opposite answer. They pass some 45 m apart, where they passed 10 m.
+Vec3 FlightAIFighter::PassingClear(Vec3 aim, float closing) const {
+  const float distance = ToTarget().Length();
+  const bool nosesOn = NoseDot(*parent, *target) > AHEAD_DOT && NoseDot(*target, *parent) > AHEAD_DOT;
+  const bool near =
+      distance < MISSILE_MIN_RANGE && closing > HEAD_ON_CLOSING_MIN && distance / closing < MERGE_OFFSET_TIME;
+  if (!nosesOn || !near) return aim;
+  const Vec3 own = Position(), other = target->Position();
+  const bool over = own.y != other.y ? own.y > other.y : own.x != other.x ? own.x > other.x : own.z > other.z;
+  return aim + Vec3::UP * (over ? MERGE_OFFSET : -MERGE_OFFSET);
 }
 
 bool FlightAIFighter::ShouldGoDefensive() const {

@@ -60,6 +60,7 @@ std::string NameOf(Ref<IUnit> unit) { return unit ? unit->Node().Name() : "none"
 
 /// What its pilot is doing, and about whom.
 std::string PilotOf(const IUnit& unit) {
+  if (!unit.IsAlive()) return "a wreck";
   const auto pilot = unit.GetComponent<FlightAIFighter>();
   if (!pilot || !pilot->IsEnabled()) return "no AI";
   return fmt::format("{} at {}", EnumName(pilot->state), NameOf(pilot->target));

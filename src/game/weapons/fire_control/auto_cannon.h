@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include "engine/scene/ref.h"
@@ -7,11 +8,17 @@
 namespace velkor {
 
 class ArgumentedWeaponSystem;
+class FriendsInReach;
 class IUnit;
+class Turret;
 
-/// Fires an aircraft's gun in bursts whenever it points at where the locked target will be.
+/// Fires an aircraft's gun in bursts whenever it points at where the locked target will be, holding it while a friend
+/// is in the line of fire, as an AI pilot's is held.
 class AutoCannon {
  public:
+  AutoCannon();
+  ~AutoCannon();
+
   static constexpr float MAX_RANGE = 3000;     ///< metres
   static constexpr float MAX_FLIGHT_TIME = 5;  ///< seconds
 
@@ -25,10 +32,14 @@ class AutoCannon {
   std::optional<float> LastAngle() const { return _lastAngle; }
 
  private:
+  void GatherFriends(const IUnit& unit, const Turret& gun, float seconds);
+  bool FriendInLineOfFire(const IUnit& unit, const Turret& gun) const;
+
   bool _firing = false;
   std::optional<float> _lastAngle;
   float _burstUntil = 0;
   float _restUntil = 0;
+  std::unique_ptr<FriendsInReach> _friendsInReach;  ///< of the burst
 };
 
 }  // namespace velkor
