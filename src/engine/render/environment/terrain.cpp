@@ -160,6 +160,7 @@ void Terrain::Submit(RenderView& view) {
   const float layerRange = layers.empty() ? 0 : LAYER_RANGE_BY_QUALITY[quality] * zoom;
   SetProperties(clearance);
   properties.SetFloat("uDetailRange", layerRange);
+  properties.SetFloat("uDetailZoom", zoom);
   for (const bool near : {true, false}) {
     _instances.clear();
     for (const TerrainTree::Patch& patch : _patches) {
