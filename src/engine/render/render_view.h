@@ -13,8 +13,8 @@ struct RenderView {
   Pose eye;
   Frustum frustum;
   Vec2 pixels;           ///< the size at which it is drawn
-  float shadowDistance;    ///< 0 without shadows
-  float shadowFrom = 0;    ///< nothing nearer is shadowed
+  float shadowDistance;  ///< 0 without shadows
+  float shadowFrom = 0;  ///< nothing nearer is shadowed
   Vec3 toSun;
   bool thermal;
   Vec2 landSeen{INF, 0};  ///< the nearest and the farthest land in a zoomed view, m from the eye, as the land said
@@ -30,8 +30,8 @@ struct RenderView {
   void SeeLand(const Bounds& box);
 
   /// Once all is gathered, with `shadowDistance` as far as a nearer eye's shadows would reach (the unzoomed distance
-  /// times `DetailZoom`): a zoomed view's shadows keep to the land it shows, or are those of an unzoomed view if it shows
-  /// none, so that a sight's few metres of ground far off are shadowed as finely as those round a normal eye.
+  /// times `DetailZoom`): a zoomed view's shadows keep to the land it shows, or are those of an unzoomed view if it
+  /// shows none, so that a sight's few metres of ground far off are shadowed as finely as those round a normal eye.
   void FitShadowsToLand(float unzoomed);
 
   /// Whether the shadows end where the land seen does, so that they need not thin out toward their end.

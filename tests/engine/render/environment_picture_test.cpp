@@ -85,7 +85,8 @@ TEST_F(EnvironmentPicture, StaysTheSameAcrossAShift) {
   EXPECT_LT(CountPixels(Graphics::Capture(), differs), 30);
 }
 
-// A gunship's sight 3 km off the ground sees a few metres of it, which should be shaded as finely as round a normal eye.
+// A gunship's sight 3 km off the ground sees a few metres of it, which should be shaded as finely as round a normal
+// eye.
 TEST_F(EnvironmentPicture, AZoomedSightSeesShadowsOnTheLandFarOff) {
   Graphics::Quality().shadowDistance = 400;
   Lighting::Current().toSun = Vec3{1, 1, 0}.Normalized();

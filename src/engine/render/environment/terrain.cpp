@@ -153,8 +153,8 @@ void Terrain::Submit(RenderView& view) {
                  .zoom = zoom,
                  .wanted = std::cref(wanted)},
                 _patches);
-  if (zoom > 1) {
-    for (const TerrainTree::Patch& patch : _patches) view.SeeLand({patch.bounds.min + corner, patch.bounds.max + corner});
+  for (const TerrainTree::Patch& patch : _patches) {
+    if (zoom > 1) view.SeeLand({patch.bounds.min + corner, patch.bounds.max + corner});
   }
 
   const float layerRange = layers.empty() ? 0 : LAYER_RANGE_BY_QUALITY[quality] * zoom;

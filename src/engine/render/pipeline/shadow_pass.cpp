@@ -10,7 +10,7 @@ using gpu::SHADOW_CASCADES;
 
 constexpr std::array<float, SHADOW_CASCADES> CASCADE_SHARES{0.09f, 0.3f, 1};  ///< of the shadow distance
 constexpr float MIN_CASTER_TEXELS = 6;
-constexpr float CASTER_REACH = 2;  ///< shadow distances toward the sun
+constexpr float CASTER_REACH = 2;   ///< shadow distances toward the sun
 constexpr float FADE_SHARE = 0.2f;  ///< of the shadows' reach; as in `SunShadow`
 
 /// A box in the sun's axes, relative to the camera.
