@@ -102,7 +102,7 @@ void main() {
   weights = texture(uLayerMap, uv) + 1e-3;
   weights /= dot(weights, vec4(1.0));
 #ifdef HASuLayer2
-  // The third layer is rock, which shows from afar too, as crags; as far again in a sight that zooms.
+  // The third layer is rock, which shows from afar too, as crags: in a zoomed sight, as far off as to a nearer eye.
   vec3 crags = 2.0 * texture(uLayer2, (meters + 0.6 * vWorld.y + 0.6 * uWorldOrigin.y) * (uTilesPerMeter.z / 13.0)).rgb;
   tint = mix(tint, crags, weights.z * Saturate(1.2 - range / uDetailZoom / 9000.0));
 #endif

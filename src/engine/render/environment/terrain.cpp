@@ -153,8 +153,10 @@ void Terrain::Submit(RenderView& view) {
                  .zoom = zoom,
                  .wanted = std::cref(wanted)},
                 _patches);
-  for (const TerrainTree::Patch& patch : _patches) {
-    if (zoom > 1) view.SeeLand({patch.bounds.min + corner, patch.bounds.max + corner});
+  if (zoom > 1) {
+    for (const TerrainTree::Patch& patch : _patches) {
+      view.SeeLand({patch.bounds.min + corner, patch.bounds.max + corner});
+    }
   }
 
   const float layerRange = layers.empty() ? 0 : LAYER_RANGE_BY_QUALITY[quality] * zoom;
