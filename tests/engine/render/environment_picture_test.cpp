@@ -10,6 +10,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/primitives.h"
+#include "engine/render/texture.h"
 #include "engine/scene/height_map.h"
 #include "tests/support/test_world.h"
 
@@ -110,6 +111,25 @@ TEST_F(EnvironmentPicture, AZoomedSightSeesShadowsOnTheLandFarOff) {
       return color.r + color.g + color.b;
     };
     EXPECT_LT(seen(shaded), 0.9f * seen(lit)) << zoom;  // through 3 km of haze
+  }
+}
+
+TEST_F(EnvironmentPicture, CragsShowFartherOffInAZoomedSight) {
+  const auto flat = Assets::Create<HeightMap>();
+  flat->Reset(129);
+  Terrain& land = *world.SpawnJson(R"({"components": {"Terrain": {}}})", {-16000, 0, -16000})->GetComponent<Terrain>();
+  land.layerMap = Texture::Create(Image::Filled(1, 1, {0, 0, 1, 0}));  // all rock
+  for (const Color color : {Color::GRAY, Color::GRAY, Color{0.5f, 0.1f, 0.1f}, Color::GRAY}) {
+    land.layers.push_back({.texture = Texture::Create(Image::Filled(4, 4, color), TextureWrap::Repeat)});
+  }
+  land.SetShape(flat, {32000, 100, 32000});
+  // Beyond where a normal eye sees crags, and where the sight's tiling layers reach.
+  const Vec3 eye = Vec3{0, 0.2f, -1}.Normalized() * 15000;
+  camera->Node().SetPose(eye, Quat::LookRotation(-eye));
+  for (const auto& [fieldOfView, rocky] : {std::pair{60.0f, false}, {2 * Atan2Deg(TanDeg(25), 11.6f), true}}) {
+    camera->fieldOfView = fieldOfView;
+    const Color seen = Graphics::Capture().At(120, 67);
+    EXPECT_EQ(seen.r > seen.g + 0.1f, rocky) << fieldOfView << " degrees: " << seen.r << " " << seen.g;
   }
 }
 
