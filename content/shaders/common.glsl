@@ -24,8 +24,8 @@ layout(std140) uniform Frame {
   vec3 uHazeColor;       float uDepthToClip;  // 1 where clip depth runs from -1, 0 where it runs from 0
   vec3 uHazeSunColor;    float uShadowTexel;  // of the atlas's height
   vec4 uTargetSize;                           // width, height, and one over each
-  vec4 uCascadeEnds;                          // metres from the camera; w is the last of them
-  vec4 uCascadeTexels;                        // metres
+  vec4 uCascadeEnds;                          // metres from the camera; w is where the shadows have faded out
+  vec4 uCascadeTexels;                        // metres; w is the nearest range that is shadowed
   vec4 uPointPositions[4];                    // w is one over the range squared
   vec4 uPointColors[4];
   vec4 uAtmosphere[8];

@@ -32,7 +32,7 @@ uniform highp sampler2DShadow uShadowMap;
 float SunShadow(vec3 world, vec3 normal) {
   vec3 relative = world - uCameraPosition;
   float range = length(relative);
-  if (range >= uCascadeEnds.w) return 1.0;
+  if (range >= uCascadeEnds.z || range < uCascadeTexels.w) return 1.0;
   vec4 near = vec4(relative + normal * (1.8 * uCascadeTexels.x), 1.0);
   vec4 middle = vec4(relative + normal * (1.8 * uCascadeTexels.y), 1.0);
   vec4 far = vec4(relative + normal * (1.8 * uCascadeTexels.z), 1.0);

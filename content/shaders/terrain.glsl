@@ -19,6 +19,7 @@ uniform vec4 uHole;  // its least and greatest corner, in samples
 uniform float uCells;
 uniform float uEyeClearance;
 uniform float uDetailRange;
+uniform float uDetailZoom;  // = 1
 
 VARYING vec3 vWorld;
 VARYING vec2 vUv;
@@ -101,9 +102,9 @@ void main() {
   weights = texture(uLayerMap, uv) + 1e-3;
   weights /= dot(weights, vec4(1.0));
 #ifdef HASuLayer2
-  // The third layer is rock, which shows from afar too, as crags.
+  // The third layer is rock, which shows from afar too, as crags: in a zoomed sight, as far off as to a nearer eye.
   vec3 crags = 2.0 * texture(uLayer2, (meters + 0.6 * vWorld.y + 0.6 * uWorldOrigin.y) * (uTilesPerMeter.z / 13.0)).rgb;
-  tint = mix(tint, crags, weights.z * Saturate(1.2 - range / 9000.0));
+  tint = mix(tint, crags, weights.z * Saturate(1.2 - range / uDetailZoom / 9000.0));
 #endif
 #endif
 #ifdef DETAIL

@@ -21,6 +21,30 @@ float DetailZoomOf(float fieldOfView) {
   return TanDeg(NORMAL_FIELD_OF_VIEW / 2) / TanDeg(Max(fieldOfView, 0.01f) / 2);
 }
 
+void RenderView::SeeLand(const Bounds& box) {
+  Vec3 farthest;
+  for (int axis = 0; axis < 3; ++axis) {
+    const float toMin = eye.position[axis] - box.min[axis], toMax = box.max[axis] - eye.position[axis];
+    farthest[axis] = toMin > toMax ? box.min[axis] : box.max[axis];
+  }
+  landSeen = {Min(landSeen.x, Distance(box.ClosestPoint(eye.position), eye.position)),
+              Max(landSeen.y, Distance(farthest, eye.position))};
+}
+
+void RenderView::FitShadowsToLand(float unzoomed) {
+  if (shadowDistance <= 0 || DetailZoom() <= 1) return;
+  if (landSeen.x > landSeen.y || landSeen.x >= shadowDistance) {
+    shadowDistance = Min(unzoomed, shadowDistance);
+    return;
+  }
+  shadowFrom = landSeen.x;
+  shadowDistance = Min(landSeen.y, shadowDistance);
+}
+
+bool RenderView::ShadowsOutreachLand() const {
+  return shadowDistance > 0 && landSeen.x <= landSeen.y && landSeen.y <= shadowDistance;
+}
+
 bool RenderView::MayShadow(const Bounds& box) const {
   if (shadowDistance <= 0) return false;
   const Vec3 center = box.Center();

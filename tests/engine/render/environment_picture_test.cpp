@@ -6,9 +6,11 @@
 #include "engine/render/environment/sky.h"
 #include "engine/render/environment/terrain.h"
 #include "engine/render/graphics.h"
+#include "engine/render/lighting.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/primitives.h"
+#include "engine/render/texture.h"
 #include "engine/scene/height_map.h"
 #include "tests/support/test_world.h"
 
@@ -82,6 +84,53 @@ TEST_F(EnvironmentPicture, StaysTheSameAcrossAShift) {
   World::Shift({-2048, 1024, 4096});
   const auto differs = [&](Color color, int x, int y) { return std::abs(color.g - before.At(x, y).g) > 0.04f; };
   EXPECT_LT(CountPixels(Graphics::Capture(), differs), 30);
+}
+
+// A gunship's sight 3 km off the ground sees a few metres of it, which should be shaded as finely as round a normal
+// eye.
+TEST_F(EnvironmentPicture, AZoomedSightSeesShadowsOnTheLandFarOff) {
+  Graphics::Quality().shadowDistance = 400;
+  Lighting::Current().toSun = Vec3{1, 1, 0}.Normalized();
+  const auto flat = Assets::Create<HeightMap>();
+  flat->Reset(129);
+  world.SpawnJson(R"({"components": {"Terrain": {}}})", {-4096, 0, -4096})
+      ->GetComponent<Terrain>()
+      ->SetShape(flat, {8192, 100, 8192});
+  const auto block = CreatePrimitive(Primitive::Cube);
+  block->SetPosition({0, 8, 0});
+  block->SetLocalScale(Vec3::ONE * 16);
+  const Vec3 shaded{-14, 0, 0}, lit{14, 0, 0};
+  for (const float zoom : {11.6f, 30.0f}) {
+    camera->fieldOfView = 2 * Atan2Deg(TanDeg(25), zoom);
+    const Vec3 eye = Vec3{0.3f, 0.5f, -1}.Normalized() * 3000;
+    camera->Node().SetPose(eye, Quat::LookRotation(-eye));
+    const Image picture = Graphics::Capture();
+    const auto seen = [&](Vec3 point) {
+      const Vec3 pixel = camera->WorldToScreenPoint(point);
+      const Color color = picture.At(FloorToInt(pixel.x), picture.height - 1 - FloorToInt(pixel.y));
+      return color.r + color.g + color.b;
+    };
+    EXPECT_LT(seen(shaded), 0.9f * seen(lit)) << zoom;  // through 3 km of haze
+  }
+}
+
+TEST_F(EnvironmentPicture, CragsShowFartherOffInAZoomedSight) {
+  const auto flat = Assets::Create<HeightMap>();
+  flat->Reset(129);
+  Terrain& land = *world.SpawnJson(R"({"components": {"Terrain": {}}})", {-16000, 0, -16000})->GetComponent<Terrain>();
+  land.layerMap = Texture::Create(Image::Filled(1, 1, {0, 0, 1, 0}));  // all rock
+  for (const Color color : {Color::GRAY, Color::GRAY, Color{0.5f, 0.1f, 0.1f}, Color::GRAY}) {
+    land.layers.push_back({.texture = Texture::Create(Image::Filled(4, 4, color), TextureWrap::Repeat)});
+  }
+  land.SetShape(flat, {32000, 100, 32000});
+  // Beyond where a normal eye sees crags, and where the sight's tiling layers reach.
+  const Vec3 eye = Vec3{0, 0.2f, -1}.Normalized() * 15000;
+  camera->Node().SetPose(eye, Quat::LookRotation(-eye));
+  for (const auto& [fieldOfView, rocky] : {std::pair{60.0f, false}, {2 * Atan2Deg(TanDeg(25), 11.6f), true}}) {
+    camera->fieldOfView = fieldOfView;
+    const Color seen = Graphics::Capture().At(120, 67);
+    EXPECT_EQ(seen.r > seen.g + 0.1f, rocky) << fieldOfView << " degrees: " << seen.r << " " << seen.g;
+  }
 }
 
 TEST_F(EnvironmentPicture, IsNeverTooDarkToPlay) {

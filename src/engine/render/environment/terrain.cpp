@@ -153,10 +153,16 @@ void Terrain::Submit(RenderView& view) {
                  .zoom = zoom,
                  .wanted = std::cref(wanted)},
                 _patches);
+  if (zoom > 1) {
+    for (const TerrainTree::Patch& patch : _patches) {
+      view.SeeLand({patch.bounds.min + corner, patch.bounds.max + corner});
+    }
+  }
 
   const float layerRange = layers.empty() ? 0 : LAYER_RANGE_BY_QUALITY[quality] * zoom;
   SetProperties(clearance);
   properties.SetFloat("uDetailRange", layerRange);
+  properties.SetFloat("uDetailZoom", zoom);
   for (const bool near : {true, false}) {
     _instances.clear();
     for (const TerrainTree::Patch& patch : _patches) {

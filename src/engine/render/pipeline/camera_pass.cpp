@@ -23,7 +23,7 @@ std::uint64_t Likeness(const DrawList::Item& item) {
 Lighting TakeLighting(RenderView& view) {
   const Lighting lighting = LightingFor(view.camera, view.thermal);
   const bool shadows = view.camera.renderShadows && lighting.shadowStrength > MIN_SHADOW_STRENGTH;
-  view.shadowDistance = shadows ? Min(Graphics::Quality().shadowDistance, view.camera.farClip) : 0;
+  view.shadowDistance = shadows ? Min(Graphics::Quality().shadowDistance * view.DetailZoom(), view.camera.farClip) : 0;
   view.toSun = lighting.toSun;
   return lighting;
 }
@@ -49,6 +49,7 @@ gpu::FrameUniforms CameraPass::Run(gpu::Drawer& drawer, const Camera& camera, gp
   Graphics::BeginCamera()(view);
   const Lighting lighting = TakeLighting(view);  // the sky has now fitted it to this camera
   Gather(view);
+  view.FitShadowsToLand(quality.shadowDistance);
   Painter::Current().Flush(drawer);
   Sort(view);
 

@@ -10,7 +10,8 @@ using gpu::SHADOW_CASCADES;
 
 constexpr std::array<float, SHADOW_CASCADES> CASCADE_SHARES{0.09f, 0.3f, 1};  ///< of the shadow distance
 constexpr float MIN_CASTER_TEXELS = 6;
-constexpr float CASTER_REACH = 2;  ///< shadow distances toward the sun
+constexpr float CASTER_REACH = 2;   ///< shadow distances toward the sun
+constexpr float FADE_SHARE = 0.2f;  ///< of the shadows' reach; as in `SunShadow`
 
 /// A box in the sun's axes, relative to the camera.
 struct Cascade {
@@ -18,22 +19,31 @@ struct Cascade {
   float texel;  ///< metres
 };
 
-/// Holds the sphere round all that is seen within `reach`. It keeps its size as the camera turns and moves by whole
-/// texels, so that the shadows' edges stand still.
-Cascade FitCascade(const RenderView& view, Quat toSunAxes, float reach, int size) {
+/// Holds the sphere round all that is seen between `from` and `reach`. It keeps its size as the camera turns and moves
+/// by whole texels, so that the shadows' edges stand still.
+Cascade FitCascade(const RenderView& view, Quat toSunAxes, float from, float reach, int size) {
   const float tanCorner = TanDeg(view.camera.fieldOfView / 2) * Vec2{view.camera.Aspect(), 1}.Length();
   const float cosCorner = view.camera.orthographic ? 0 : 1 / std::sqrt(1 + Square(tanCorner));
-  const bool narrow = cosCorner > CosDeg(45);
-  const float ahead = narrow ? reach / (2 * cosCorner) : reach * cosCorner;
-  const float radius = 1.02f * (narrow ? ahead : reach * std::sqrt(1 - Square(cosCorner)));
+  // Narrow, the sphere passes through the corners at both ends; wide, it is centred on the far end.
+  const bool narrow = from > 0 ? from + reach < 2 * reach * Square(cosCorner) : cosCorner > CosDeg(45);
+  const float ahead = narrow ? (from + reach) / (2 * cosCorner) : reach * cosCorner;
+  const float throughCorners = from > 0 ? std::sqrt(Square(ahead) - from * reach) : ahead;
+  const float radius = 1.02f * (narrow ? throughCorners : reach * std::sqrt(1 - Square(cosCorner)));
   const float texel = 2 * radius / size;
 
   const Vec3 eye = toSunAxes * view.eye.position;
   Vec3 center = toSunAxes * (view.eye.rotation.Forward() * ahead);
   for (const int axis : {0, 1}) center[axis] = Round((eye[axis] + center[axis]) / texel) * texel - eye[axis];
   Bounds box = Bounds::FromCenter(center, Vec3::ONE * (2 * radius));
-  box.min.z -= CASTER_REACH * view.shadowDistance;
+  box.min.z -= CASTER_REACH * (view.shadowDistance - view.shadowFrom);
   return {box, texel};
+}
+
+/// Where each cascade ends. Round the eye, by shares of the whole; over land seen far off in a zoomed view, where
+/// everything is about as large on the screen, by even steps in proportion.
+float CascadeEnd(const RenderView& view, int cascade) {
+  if (view.shadowFrom <= 0) return view.shadowDistance * CASCADE_SHARES[cascade];
+  return view.shadowFrom * std::pow(view.shadowDistance / view.shadowFrom, (cascade + 1.0f) / SHADOW_CASCADES);
 }
 
 /// From clip space to a cascade's part of the atlas.
@@ -55,8 +65,8 @@ bool ShadowPass::Run(gpu::Drawer& drawer, const RenderView& view, const gpu::Ite
   const Mat4 worldToSun = Mat4::Compose(toSunAxes * -view.eye.position, toSunAxes);
   Vec3 ends, texels;
   for (int index = 0; index < SHADOW_CASCADES; ++index) {
-    ends[index] = view.shadowDistance * CASCADE_SHARES[index];
-    const auto [box, texel] = FitCascade(view, toSunAxes, ends[index], size);
+    ends[index] = CascadeEnd(view, index);
+    const auto [box, texel] = FitCascade(view, toSunAxes, view.shadowFrom, ends[index], size);
     texels[index] = texel;
 
     _inCascade.clear();
@@ -75,8 +85,10 @@ bool ShadowPass::Run(gpu::Drawer& drawer, const RenderView& view, const gpu::Ite
     drawer.SetFrame(fromSun);
     drawer.Run(view.draws, _inCascade, {.shadowPass = true});
   }
-  uniforms.cascadeEnds = {ends.x, ends.y, ends.z, view.shadowDistance};
-  uniforms.cascadeTexels = {texels.x, texels.y, texels.z};
+  // Shadows thin out over the last fifth of their reach, unless the land seen ends before it.
+  const float fadeEnd = view.ShadowsOutreachLand() ? view.shadowDistance / (1 - FADE_SHARE) : view.shadowDistance;
+  uniforms.cascadeEnds = {ends.x, ends.y, ends.z, fadeEnd};
+  uniforms.cascadeTexels = {texels.x, texels.y, texels.z, view.shadowFrom};
   uniforms.shadowTexel = 1.0f / size;
   return true;
 }
