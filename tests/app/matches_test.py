@@ -37,21 +37,23 @@ class Matches(unittest.TestCase):
             with self.subTest(mode=mode, asked=asked):
                 self.assertEqual(player(play("--mode", mode, "--vehicle", asked, "--seconds", 1))["name"], given)
 
-    def test_the_tank_battle_and_the_flagship_duel_are_won_by_hand_and_not_by_sitting_still(self):
+    def test_the_tank_battle_the_flagship_duel_and_the_flying_tank_are_won_by_hand_and_not_by_sitting_still(self):
         cases = [
-            ("TankBattle", 15, "Island1", "tank-battle.input"),
-            ("Classic_Air2Navy_1vs1", 1, "Island1", "flagship.input"),
+            ("TankBattle", 15, "Island1", "tank-battle.input", 60),
+            ("Classic_Air2Navy_1vs1", 1, "Island1", "flagship.input", 60),
+            # the event's prize: long enough for any help the player has to finish the targets alone
+            ("T72AprilsFool", 2, "Seoul", "flying-tank.input", 180),
         ]
-        for mode, seed, place, hand in cases:
+        for mode, seed, place, hand, seconds in cases:
             with self.subTest(mode):
-                match = ("--mode", mode, "--seed", seed, "--map", place, "--seconds", 60)
+                match = ("--mode", mode, "--seed", seed, "--map", place, "--seconds", seconds)
                 won = play(*match, "--input", INPUTS / hand)
                 self.assertEqual(won["outcome"], "won")
                 self.assertTrue(player(won)["alive"])
                 self.assertFalse(any(unit["alive"] for unit in won["units"] if unit["team"] != player(won)["team"]))
 
                 with tempfile.NamedTemporaryFile("w", suffix=".input") as nothing:
-                    nothing.write("59 key W down\n")
+                    nothing.write(f"{seconds - 1} key W down\n")
                     nothing.flush()
                     self.assertNotEqual(play(*match, "--input", nothing.name)["outcome"], "won")
 
