@@ -6,6 +6,7 @@
 #include "engine/platform/screen.h"
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
+#include "engine/render/primitives.h"
 #include "engine/scene/world.h"
 #include "game/ai/drone/fpv_drone_ai.h"
 #include "game/core/match_events.h"
@@ -344,6 +345,45 @@ TEST_F(Drone, TheVideoFreezesOnWhatItsCameraSawBeforeTheBlastThatNothingForetold
 }
 
 // The warhead spares only the drone itself: a pilot who crashes it at his own feet dies, and has no kill for it.
+// At the blast the drone's camera stands closer to what it struck than its near plane does: its still shows that
+// face, and not what lies behind it.
+TEST_F(Drone, ItsStillShowsWhatItStruckFromCloserThanTheNearPlane) {
+  Screen::SetSize(128, 72);
+  Graphics::Quality() = {.level = 0, .shadowDistance = 0, .bloom = false};
+  const Color background{0.8f, 0.2f, 0.7f};
+  const auto camera = game.Add<Camera>();
+  camera->clear = CameraClear::Color;
+  camera->background = background;
+  camera->fieldOfView = 75;
+  camera->nearClip = 0.3f;
+  const Connection riding = World::On(Phase::CameraRig).Connect([&] {
+    if (drone) camera->Node().SetPose(drone->seatSystem->GetFirstDriverSeat()->povCam->GetPose());
+  });
+  // A wall that the drone's look ahead does not see, so that the still is taken at the contact.
+  const auto wall = CreatePrimitive(Primitive::Cube);
+  wall->SetPosition({0, 6, 0});
+  wall->SetLocalScale({6, 6, 2});
+  wall->SetLayer(IGNORE_RAYS_LAYER);
+  wall->AddComponent<BoxCollider>();
+  const auto goggles = PutOnGoggles();
+  Image seen;
+  const Connection drawing = World::On(Phase::Draw).Connect([&] { seen = Graphics::Capture(); });
+
+  Launch({0, 6, -12}, {0, 0, 20});
+  ASSERT_TRUE(game.RunUntil([&] { return goggles->IsFrozen(); }, 2));
+  ASSERT_TRUE(assist->bomb->isExploded);
+  game.Step();
+  int through = 0;
+  for (int y = 0; y < seen.height; ++y) {
+    for (int x = 0; x < seen.width; ++x) {
+      const Color pixel = seen.At(x, y);
+      through += std::abs(pixel.r - background.r) + std::abs(pixel.g - background.g) < 0.1f;
+    }
+  }
+  EXPECT_LT(through, seen.width * seen.height / 20);
+  EXPECT_NEAR(camera->nearClip, 0.3f, 1e-6f) << "only the still's is brought in";
+}
+
 TEST_F(Drone, AStrikeThatKillsItsOwnPilotCountsForNobody) {
   const auto pilot = game.SpawnUnit("soldier", {}, Team::Blue);
   game.Run(0.5f);

@@ -101,6 +101,26 @@ TEST_F(Jet, HoldsALevelTurnAtSixThousandMetres) {
   EXPECT_LT(jet->Rotation().EulerAngles().y, 180);
 }
 
+// Near its ceiling the wing and the controls have next to no air left, and the engine has little more: a jet that
+// outpulls its weight, pointed up on full afterburner and left there, tops out below the ceiling.
+TEST_F(Jet, ClimbsNoHigherThanItsCeilingOnFullAfterburner) {
+  for (const auto& id : Fighters()) {
+    SCOPED_TRACE(id);
+    Launch(id, 22000, 200);
+    jet->PlaceAt(jet->Position(), Quat::Euler(-70, 0, 0));
+    jet->rigidbody->SetVelocity(jet->Forward() * 200);
+    float highest = 0;
+    for (int frame = 0; frame < 300 * 60; ++frame) {
+      jet->SetThrottle(1);
+      jet->throttleDelta = 1;
+      jet->SetPitchRoll({});
+      game.Step();
+      highest = Max(highest, jet->aircraft->GetAltitude());
+    }
+    EXPECT_LT(highest, jet->aircraft->maxAltitude);
+  }
+}
+
 TEST_F(Jet, StallsAndRecovers) {
   Launch("f-16", 3000, 90);
   jet->SetThrottle(0);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/text.h"
+#include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/platform/screen.h"
 #include "engine/render/camera.h"
@@ -53,7 +54,9 @@ constexpr float HORIZON_SPREAD = 25;      // degrees
 constexpr float HOME_ARROW_REACH = 16;  // from its middle, its stroke included
 constexpr int HOME_CELLS = 6;
 constexpr int HOME_LEAST_SHIFT = -3, HOME_MOST_SHIFT = OsdGrid::COLUMNS - HOME_CELLS - OsdGrid::HOME_COLUMN;
-constexpr float MARK_MARGIN = 4;  // kept between them and a mark
+constexpr float MARK_MARGIN = 4;           // kept between them and a mark
+constexpr float NEAR_CLIP_MARGIN = 0.5f;   // of the way to what the near plane would cut
+constexpr float LEAST_NEAR_CLIP = 0.002f;  // metres: an eye that is in the ground sees it from this close
 
 struct Mark {
   Vec2 center, size;
@@ -79,6 +82,22 @@ std::optional<Pose> EyeOf(const DroneFlightAssist& drone) {
   const auto seat = unit && unit->seatSystem ? unit->seatSystem->GetFirstDriverSeat() : nullptr;
   if (!seat || !seat->povCam) return {};
   return seat->povCam->GetPose();
+}
+
+/// At the blast the drone's camera can be nearer to the ground, or to whatever else it struck, than the near plane
+/// is, which would then cut through the land and show what lies under it. A near plane that clears whatever stands
+/// still between the eye and its corners. Linecasts pass the drone's own body by.
+float NearClipClearOfScenery(const Camera& camera) {
+  const Vec3 eye = camera.Position();
+  const QueryFilter scenery{.layers = LayerMask::All(), .triggers = Triggers::Ignore, .bodies = Bodies::Ignore};
+  float share = 1;
+  for (const Vec2 corner : {Vec2{0, 0}, Vec2{1, 0}, Vec2{0, 1}, Vec2{1, 1}}) {
+    const Vec3 onPlane = camera.ViewportToWorldPoint({corner.x, corner.y, camera.nearClip});
+    if (const auto hit = Physics::Linecast(eye, onPlane, scenery)) {
+      share = Min(share, NEAR_CLIP_MARGIN * hit->distance / Distance(eye, onPlane));
+    }
+  }
+  return Max(camera.nearClip * share, Min(LEAST_NEAR_CLIP, camera.nearClip));
 }
 
 }  // namespace
@@ -180,9 +199,11 @@ bool FPVDroneOSD::TakeStill(std::optional<Pose> eye) {
   if (!_frozenFrame) _frozenFrame = RenderTexture::Create(Screen::Width(), Screen::Height());
   const Pose stood = camera->Node().GetPose();
   if (eye) camera->Node().SetPose(*eye);
+  const float nearClip = std::exchange(camera->nearClip, NearClipClearOfScenery(*camera));
   const auto screen = std::exchange(camera->targetTexture, _frozenFrame);
   camera->Render();
   camera->targetTexture = screen;
+  camera->nearClip = nearClip;
   camera->Node().SetPose(stood);
   return true;
 }

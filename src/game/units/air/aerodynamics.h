@@ -33,6 +33,14 @@ inline float QuadraticDrag(float speed, float terminalSpeed, float gravity) {
   return gravity * speed / Square(terminalSpeed);
 }
 
+/// The share of its thrust that an engine keeps as the air thins toward the ceiling, where the wing has
+/// `altitudeFactor` of its lift: all of it while the wing keeps half, then less, and none at the ceiling. An engine
+/// that outpulls its weight would otherwise climb on for ever above where the wing and the controls have no air left.
+constexpr float ThrustShare(float altitudeFactor) {
+  constexpr float FADE_FROM = 0.5f;  // of the wing's lift
+  return Clamp01(altitudeFactor / FADE_FROM);
+}
+
 /// Softens a stick round its centre: `blend` is the cubic share of the response.
 constexpr float Expo(float input, float blend) { return input + blend * (input * input * input - input); }
 

@@ -38,7 +38,8 @@ void Aircraft::FixedUpdate() {
   rigidBody->SetLinearDamping(Drag(incidence));
   _g = Lift(incidence);
 
-  const float thrust = GetEngineOn() ? _throttle * thrustFactor * afterburnerMultiplier : 0;
+  const float thrust =
+      GetEngineOn() ? _throttle * thrustFactor * afterburnerMultiplier * ThrustShare(_altitudeFactor) : 0;
   const float plungeDamping = isWreck ? 0 : VERTICAL_DAMPING;  // the wing's, and that is gone with its lift
   Vec3 force{0, _g * Gravity() - plungeDamping * _relativeSpeed.y, thrust * Gravity()};
   Vec3 torque = ControlTorque() + Vec3{GLimiterTorque(), FinTorque(), 0};
