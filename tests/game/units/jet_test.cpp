@@ -263,6 +263,27 @@ TEST_F(Jet, SurfacesFollowTheStickLiveAndPlayedBack) {
   }
 }
 
+// The gunship's four blades are a quarter turn apart. Turned more than an eighth of a turn between two pictures, as at
+// a few frames a second they would be at any speed, they would be seen to stand still or to turn backwards.
+TEST_F(Jet, PropellersAreSeenToTurnForwardAtAnyFrameRate) {
+  constexpr float BLADE_GAP = 90;  ///< degrees
+  for (const float framesPerSecond : {60.0f, 14.0f, 5.0f}) {
+    SCOPED_TRACE(framesPerSecond);
+    game.SetFrameRate(framesPerSecond);
+    Launch("ac-130", 1500, 90);
+    const auto propeller = Part("Propeller1");
+    ASSERT_TRUE(propeller);
+    for (int frame = 0; frame < 10; ++frame) {
+      const Quat before = propeller->LocalRotation();
+      game.Step();
+      const Vec3 blade = propeller->LocalRotation() * Vec3::UP, was = before * Vec3::UP;
+      const float turned = std::fmod(SignedAngle(was, blade, Vec3::FORWARD) + 360, BLADE_GAP);
+      EXPECT_GT(turned, 5) << "degrees ahead of where a blade was";
+      EXPECT_LT(turned, BLADE_GAP / 2) << "nearer to the next blade back than to where it was";
+    }
+  }
+}
+
 TEST_F(Jet, VapourShowsOnlyUnderLoad) {
   Launch("f-16", 1500, 260);
   const auto trail = Part("WingtipL")->GetComponent<TrailRenderer>();

@@ -73,7 +73,8 @@ void JetsMovingParts::ReadControls() {
 }
 
 void JetsMovingParts::SpinPropellers() const {
-  const float turn = Max(propellerMinSpeed, propellerSpeed * _throttleInput) * Time::Delta();
+  const float spin = Max(propellerMinSpeed, propellerSpeed * _throttleInput);
+  const float turn = Min(spin * Time::Delta(), MAX_PROPELLER_STEP);
   for (const RotatingPart& propeller : propellers) {
     if (propeller.partTransform)
       propeller.partTransform->RotateLocal(Quat::AngleAxis(turn, propeller.rotationAxis.Normalized()));

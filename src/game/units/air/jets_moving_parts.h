@@ -40,6 +40,9 @@ class JetsMovingParts final : public Component {
   Parts propellers;
   float propellerSpeed = 4000;     ///< degrees per second at full throttle
   float propellerMinSpeed = 1000;  ///< and at idle
+  /// Degrees in one frame at most. A blade that turns further than half the gap to the next between two pictures is
+  /// seen to stand or to turn backwards, as at a few frames a second a propeller would at any speed.
+  static constexpr float MAX_PROPELLER_STEP = 30;
 
   void Describe(Fields& fields);
 
