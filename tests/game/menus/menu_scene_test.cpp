@@ -86,5 +86,23 @@ TEST_F(MenuScene, HoldsTheChosenVehicleAloneAfterABattleRestartedFromTheSpectato
   EXPECT_FALSE(Stage::Instance->HasStarted());
 }
 
+// Escape in the spectator's panel is its way to the main menu, and the one way out once a restart has left the player
+// no vehicle to pause from: the menu opens alone, with the chosen vehicle alone before it.
+TEST_F(MenuScene, EscapeFromTheSpectatorLeavesTheMatchForTheMenu) {
+  game.Run(2);
+  game.StartMatch({.mode = GamePlayMode::Classic_Ground2Air_Easy});
+  game.Run(2);
+  Press(Key::Escape);
+  Click("Spectate");
+  game.Run(1);
+  Press(Key::Escape);
+  ASSERT_TRUE(game.RunUntil([] { return Panel() == "Main" && !Velkor::Instance->IsInTransition(); }, 10));
+  game.Run(1);
+  EXPECT_EQ(Velkor::CurrentState(), GameState::Main);
+  EXPECT_EQ(CountShown("Restart"), 0) << "the spectator's panel closes";
+  EXPECT_THAT(UnitsBesideTheShownOne(), testing::IsEmpty());
+  EXPECT_NO_THROW(Click("Play")) << "nothing lies over the menu";
+}
+
 }  // namespace
 }  // namespace velkor
