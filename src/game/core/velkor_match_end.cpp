@@ -60,10 +60,11 @@ void Velkor::ToMain() {
 // The menu shows the chosen vehicle alone, as it does at start. What the match left in the world would otherwise stay
 // there behind it: units that fight on, drones that fly at it, a target that a script set down on the very spot where
 // it stands. They go with the match's stage; the menu's own stage, on which no match runs, keeps the map and the sky.
+// A stage that has started had a match on it, whether a mode start began it or the spectator's restart did.
 void Velkor::ClearMatchFromMenu() {
   MapLoader& loader = MapLoader::Get();
   const auto map = loader.CurrentMapConfig();
-  if (!_stageHasMatch || !map || !loader.IsLoaded()) return;
+  if (!stageObject || !stageObject->HasStarted() || !map || !loader.IsLoaded()) return;
   const SkyState sky = WeatherTimeManager::CurrentSky();
   const ScopeExit restore([&, forced = loader.forceMapSceneName] {
     loader.forceMapSceneName = forced;

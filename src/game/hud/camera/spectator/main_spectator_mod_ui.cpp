@@ -7,7 +7,6 @@
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
 #include "game/core/runtime/unit.h"
-#include "game/core/services/panels.h"
 #include "game/core/stage/stage.h"
 #include "game/core/velkor.h"
 #include "game/hud/camera/camera_manager.h"
@@ -53,7 +52,8 @@ class MainSpectatorModUI final : public Component {
     if (cameras->isZoomOn) zoomLevelText->SetText("x" + FormatFixed(cameras->targetZoomLevel, 1));
 
     if (Velkor::IsMobile()) return;
-    if (Input::WasPressed(Key::Escape)) Panels::Get().OpenPanel("Main");
+    // To the main menu as Back from the result goes there, not to its panel alone: the match would go on behind it.
+    if (Input::WasPressed(Key::Escape) && Velkor::Instance) Velkor::Instance->ToMain();
     if (Input::WasPressed(Key::RightArrow)) Watch(&CameraManager::SelectNextUnit);
     if (Input::WasPressed(Key::LeftArrow)) Watch(&CameraManager::SelectPrevUnit);
   }
