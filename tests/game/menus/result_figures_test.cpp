@@ -343,11 +343,13 @@ TEST_F(ResultFigures, CallLeavingFreeRoamNeitherVictoryNorDefeat) {
 }
 
 // The view over the result turns for the player's vehicle, or its wreck, to stand in the middle of the open part of
-// the screen beside the sheet, not at the sheet's edge half under it: a jet that crashed, a tank still whole. A soldier
-// who has fallen is tilted down to, where the view from over his shoulder would leave him at the foot of the picture.
+// the screen beside the sheet, not at the sheet's edge half under it nor out of the picture: a jet that crashed, a tank
+// still whole, an air-defence vehicle that its view holds low and to one side. A soldier who has fallen is tilted down
+// to, where the view from over his shoulder would leave him at the foot of the picture.
 TEST_F(ResultFigures, ShowTheWreckBesideTheSheet) {
   for (const auto& [mode, vehicle, destroyed] :
        {std::tuple{GamePlayMode::Air2AirBattle, "mig-29", true}, std::tuple{GamePlayMode::TankBattle, "t-72", false},
+        std::tuple{GamePlayMode::Classic_Ground2Air_Easy, "m163-vads", true},
         std::tuple{GamePlayMode::DroneDefense, "", true}}) {
     SCOPED_TRACE(EnumName(mode));
     game.StartMatch({.mode = mode, .vehicle = vehicle});

@@ -109,6 +109,17 @@ float TiltToFallenSoldier(const CameraBrain& brain) {
   return ResultUI::FramingTilt(brain.Node().InverseTransformPoint(body.IsEmpty() ? unit->Position() : body.Center()));
 }
 
+/// Where the player's vehicle, or its wreck, stands across the view, in degrees to the right of its middle. A ground
+/// vehicle's view may hold it low and to one side; a view that does not hold it at all was aimed at something else.
+float BearingOfPlayersUnit(const CameraBrain& brain, float halfWidthTangent) {
+  const auto unit = Player::CurrentUnit();
+  if (!unit) return 0;
+  const Bounds body = DrawnBounds(unit->Node());
+  const Vec3 seen = brain.Node().InverseTransformPoint(body.IsEmpty() ? unit->Position() : body.Center());
+  if (seen.z <= 0 || std::abs(seen.x) > seen.z * halfWidthTangent) return 0;
+  return Atan2Deg(seen.x, seen.z);
+}
+
 }  // namespace
 
 void ResultUI::Describe(Fields& fields) {
@@ -213,15 +224,16 @@ float ResultUI::FramingTurn(float sheetLeft, float sheetRight, float screenWidth
   return Atan2Deg(across * halfWidthTangent, 1);
 }
 
-// The view was aimed at the player's vehicle, or its wreck, in the middle of the screen, where the sheet would half
-// hide it: it turns the other way, so that they stand in the middle of the open part beside the sheet.
+// The view was aimed at the player's vehicle, or its wreck, most often in the middle of the screen, where the sheet
+// would half hide it: it turns so that they stand in the middle of the open part beside the sheet.
 void ResultUI::FrameBesideSheet(CameraBrain& brain) {
   if (!IsActiveAndEnabled() || !sheet || Velkor::CurrentState() != GameState::Result) return;
   const auto camera = brain.GetComponent<Camera>();
   if (!camera || camera != Camera::Main() || camera->orthographic) return;
   const Rect panel = UiRect::Of(*sheet).ScreenRect();
   const float halfWidth = TanDeg(camera->fieldOfView / 2) * camera->Aspect();
-  const float turn = FramingTurn(panel.x, panel.Max().x, camera->PixelSize().x, halfWidth);
+  const float turn =
+      FramingTurn(panel.x, panel.Max().x, camera->PixelSize().x, halfWidth) - BearingOfPlayersUnit(brain, halfWidth);
   const float tilt = TiltToFallenSoldier(brain);
   _framed = Min(1, _framed + Time::UnscaledDelta() / FRAMING_SECONDS);
   const float eased = SmoothStep(_framed);
