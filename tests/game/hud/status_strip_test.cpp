@@ -11,6 +11,7 @@
 #include "game/hud/camera/camera_manager.h"
 #include "game/hud/camera/camera_types.h"
 #include "game/hud/stage/unit_status_text.h"
+#include "game/hud/touch/toggle_or_hold_button.h"
 #include "game/input/player_input_manager.h"
 #include "game/units/ground/trailer_hitch.h"
 #include "game/weapons/argumented_weapon_system.h"
@@ -115,6 +116,40 @@ TEST(StatusStrip, KeepsASoldiersWeaponWordsOnTheScreen) {
     EXPECT_LE(words.PreferredWidth(), box.Width() + 0.5f) << locale;
     EXPECT_NEAR(box.ScreenRect().Max().x, rightEdge, 0.5f) << locale;
   }
+}
+
+// The lock lamp and the guidance keys widen to their words in every language, still side by side, clear of the
+// target's name in the middle.
+TEST(StatusStrip, FitsTheLockLampAndTheGuidanceKeysToTheirWords) {
+  TestGame game;
+  game.StartMatch({.mode = GamePlayMode::Classic_Air2Ground, .vehicle = "ah-64"});
+  game.Run(1);
+  const UnitStatusText& strip = *UnitStatusText::Instance;
+  ASSERT_TRUE(strip.laserButton->Node().IsActive()) << "a helicopter offers all three guidances";
+  strip.missileLockIndicator->SetActive(true);
+  const std::vector<const SceneObject*> parts{&*strip.missileLockIndicator, &strip.homingButton->Node(),
+                                              &strip.manualButton->Node(), &strip.laserButton->Node()};
+  const auto face = [](const SceneObject& part) -> UiRect& { return UiRect::Of(*part.FindDescendant("Face")); };
+  for (const std::string& locale : Localization::Locales()) {
+    ASSERT_TRUE(Localization::SetLocale(locale));
+    strip.lockedTargetText->SetText("ZSU-23-4 Shilka\n12.5km");  // the longest name of the roster
+    game.Run(0.3f);
+    SCOPED_TRACE(locale);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      const Rect box = face(*parts[i]).ScreenRect();
+      Text& word = *face(*parts[i]).Node().GetComponentInChildren<Text>();
+      const float pixels = box.width / face(*parts[i]).LocalRect().width;
+      EXPECT_LE(word.PreferredWidth() * pixels, box.width + 0.5f) << parts[i]->Name() << ": " << word.GetText();
+      for (std::size_t j = i + 1; j < parts.size(); ++j) {
+        EXPECT_FALSE(box.Overlaps(face(*parts[j]).ScreenRect())) << parts[i]->Name() << " " << parts[j]->Name();
+      }
+    }
+    UiRect& name = UiRect::Of(strip.lockedTargetText->Node());
+    const float pixels = name.ScreenRect().width / name.LocalRect().width;
+    EXPECT_LT(name.ScreenRect().Center().x + strip.lockedTargetText->PreferredWidth() / 2 * pixels,
+              face(*strip.missileLockIndicator).ScreenRect().x);
+  }
+  ASSERT_TRUE(Localization::SetLocale("en"));
 }
 
 }  // namespace
