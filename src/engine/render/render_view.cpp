@@ -6,6 +6,19 @@ namespace velkor {
 namespace {
 
 constexpr float NORMAL_FIELD_OF_VIEW = 50;  ///< degrees, vertical
+/// A zoomed view's shadows reach from and to whole powers of 2^(1/4) metres. The land seen moves with every step of the
+/// eye and every patch that comes into view; cascades fitted to it exactly would change their size, and their texels,
+/// from frame to frame, and the shadows' edges would crawl.
+constexpr float SHADOW_STEPS_PER_DOUBLING = 4;
+
+float ShadowRangeBelow(float metres) {
+  if (metres <= 0) return 0;
+  return std::exp2(std::floor(std::log2(metres) * SHADOW_STEPS_PER_DOUBLING) / SHADOW_STEPS_PER_DOUBLING);
+}
+
+float ShadowRangeAbove(float metres) {
+  return std::exp2(std::ceil(std::log2(metres) * SHADOW_STEPS_PER_DOUBLING) / SHADOW_STEPS_PER_DOUBLING);
+}
 
 }  // namespace
 
@@ -37,8 +50,8 @@ void RenderView::FitShadowsToLand(float unzoomed) {
     shadowDistance = Min(unzoomed, shadowDistance);
     return;
   }
-  shadowFrom = landSeen.x;
-  shadowDistance = Min(landSeen.y, shadowDistance);
+  shadowFrom = ShadowRangeBelow(landSeen.x);
+  shadowDistance = Min(ShadowRangeAbove(landSeen.y), shadowDistance);
 }
 
 bool RenderView::ShadowsOutreachLand() const {

@@ -32,6 +32,7 @@ struct RenderView {
   /// Once all is gathered, with `shadowDistance` as far as a nearer eye's shadows would reach (the unzoomed distance
   /// times `DetailZoom`): a zoomed view's shadows keep to the land it shows, or are those of an unzoomed view if it
   /// shows none, so that a sight's few metres of ground far off are shadowed as finely as those round a normal eye.
+  /// They reach from and to fixed steps round the land, so that they keep their size as the eye moves a little.
   void FitShadowsToLand(float unzoomed);
 
   /// Whether the shadows end where the land seen does, so that they need not thin out toward their end.

@@ -29,6 +29,10 @@ constexpr float HOMING_REACH = 30;  // about a missile's target, where it weaves
 constexpr float USUAL_ROUND_SPEED = 800;   // m/s
 constexpr float USUAL_ROUND_LIFETIME = 7;  // seconds
 
+// Degrees. A nose gun's cone is as wide as the nose could swing through in the burst.
+constexpr float NOSE_SWING_RATE = 60;   // a second
+constexpr float NOSE_SWING_MARGIN = 5;  // for the nose's wander off the aim as the burst begins
+
 bool IsFriendOf(const IUnit& gunner, const IUnit* unit) {
   return unit && unit != &gunner && unit->IsAlive() && unit->team == gunner.team;
 }
@@ -198,6 +202,23 @@ bool FriendsInReach::InLineOfFire(const IUnit& gunner, Vec3 muzzle, Vec3 directi
   // What misses a low target flies on, down the line from the muzzle, into the ground beyond it, where the friends on
   // the ground stand still beside the rounds.
   return aim.y < muzzle.y && inTheWay({aim, (aim - muzzle) / range, OVERSHOOT, LaneRadius(spread, range + OVERSHOOT)});
+}
+
+// As the gun sends them: at the muzzle's speed and the aircraft's own.
+void FriendsInReach::GatherForNoseGun(const IUnit& gunner, const Turret& gun, float seconds) {
+  const SceneObject& muzzle = gun.Muzzle();
+  const GunRounds rounds = RoundsOf(&gun, gunner.Velocity().Length());
+  const float cone = Min(NOSE_SWING_MARGIN + NOSE_SWING_RATE * seconds, 180);
+  Gather(gunner, muzzle.Position(), muzzle.Position() + muzzle.Forward() * rounds.Reach(), {}, cone,
+         gun.degreeRandomness, seconds + rounds.lifetime, rounds.struck);
+}
+
+bool FriendsInReach::InNoseGunLine(const IUnit& gunner, const Turret& gun) const {
+  const SceneObject& muzzle = gun.Muzzle();
+  const GunRounds rounds = RoundsOf(&gun, gunner.Velocity().Length());
+  return InLineOfFire(gunner, muzzle.Position(), muzzle.Forward(),
+                      SpentPoint(muzzle.Position(), muzzle.Forward(), rounds.Reach()), gun.degreeRandomness,
+                      rounds.speed);
 }
 
 }  // namespace velkor

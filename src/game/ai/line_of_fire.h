@@ -56,6 +56,13 @@ class FriendsInReach {
   bool InLineOfFire(const IUnit& gunner, Vec3 muzzle, Vec3 direction, Vec3 aim, float spread,
                     float roundSpeed = 0) const;
 
+  /// `Gather` for a burst of that many seconds from a gun fixed along an aircraft's nose, which the pilot leaves free
+  /// to follow the aim: the friends that count are those that the nose may swing onto before the burst ends, and that
+  /// may fly into the rounds' way while they last.
+  void GatherForNoseGun(const IUnit& gunner, const Turret& gun, float seconds);
+  /// `InLineOfFire` for that gun as it points now, out to where its rounds are spent.
+  bool InNoseGunLine(const IUnit& gunner, const Turret& gun) const;
+
  private:
   /// Metres from its origin that any unit's parts may reach, until its own are known: a ship is long, and its bow may
   /// lie in the line while its middle stands well aside. Half a destroyer's length, with room.

@@ -88,5 +88,31 @@ TEST(Camera, AZoomedViewChoosesDetailAsANearerNormalOneWould) {
   }
 }
 
+// A sight's shadows cover the land it shows, and keep their reach while that land moves a little in the view: cascades
+// that changed their size from frame to frame would make the shadows' edges crawl.
+TEST(Camera, AZoomedViewsShadowsKeepToTheLandItShowsAndHoldStillAsItMoves) {
+  TestWorld world;
+  const auto sight = world.Add<Camera>();
+  sight->fieldOfView = 50.0f / 30;
+  DrawList draws;
+  const auto fitted = [&](Vec3 landFrom) {
+    RenderView view{.camera = *sight, .draws = draws, .eye = {}, .frustum = {}, .pixels = {1280, 720}};
+    view.shadowDistance = 400 * view.DetailZoom();
+    view.SeeLand({landFrom, landFrom + Vec3{50, 5, 200}});
+    view.FitShadowsToLand(400);
+    return Vec2{view.shadowFrom, view.shadowDistance};
+  };
+  const Vec2 range = fitted({-25, -5, 2900});
+  EXPECT_LE(range.x, 2900);
+  EXPECT_GE(range.y, (Vec3{25, 5, 3100}.Length()));
+  EXPECT_LE(range.y, 400 * 30);
+  for (const float step : {0.5f, 3.0f, 10.0f}) EXPECT_EQ(fitted({-25, -5, 2900 + step}), range) << step << " m on";
+
+  RenderView bare{.camera = *sight, .draws = draws, .eye = {}, .frustum = {}, .pixels = {1280, 720}};
+  bare.shadowDistance = 400 * bare.DetailZoom();
+  bare.FitShadowsToLand(400);
+  EXPECT_EQ(Vec2(bare.shadowFrom, bare.shadowDistance), Vec2(0, 400)) << "no land seen: a normal view's shadows";
+}
+
 }  // namespace
 }  // namespace velkor

@@ -344,7 +344,6 @@ TEST_F(Drone, TheVideoFreezesOnWhatItsCameraSawBeforeTheBlastThatNothingForetold
   DestroyImmediate(truck->Node());
 }
 
-// The warhead spares only the drone itself: a pilot who crashes it at his own feet dies, and has no kill for it.
 // At the blast the drone's camera stands closer to what it struck than its near plane does: its still shows that
 // face, and not what lies behind it.
 TEST_F(Drone, ItsStillShowsWhatItStruckFromCloserThanTheNearPlane) {
@@ -384,6 +383,7 @@ TEST_F(Drone, ItsStillShowsWhatItStruckFromCloserThanTheNearPlane) {
   EXPECT_NEAR(camera->nearClip, 0.3f, 1e-6f) << "only the still's is brought in";
 }
 
+// The warhead spares only the drone itself: a pilot who crashes it at his own feet dies, and has no kill for it.
 TEST_F(Drone, AStrikeThatKillsItsOwnPilotCountsForNobody) {
   const auto pilot = game.SpawnUnit("soldier", {}, Team::Blue);
   game.Run(0.5f);

@@ -170,7 +170,6 @@ class FlightAIFighter final : public FlightAIInterface {
   void GatherFriendsInReach(float seconds);
   /// Whether a friend stands where the guns' rounds would strike it, on the way to the target or beyond it.
   bool FriendInLineOfFire() const;
-  GunRounds Rounds() const;
   Ref<RocketPod> LoadedRocketPod() const;
   Vec3 RocketAimPoint(const RocketPod& pod) const;
   /// Whether a rocket fired now comes down on the target. `settled`: the nose is on the aim point.

@@ -33,8 +33,6 @@ constexpr float BURST_MIN = 0.5f, BURST_MAX = 1.5f;
 constexpr float BURST_PAUSE_MIN = 0.3f, BURST_PAUSE_MAX = 0.8f;
 // A jet's nose swings through less than 30 degrees a second in a fight; a burst looks for friends in a cone as wide as
 // it could swing through at twice that.
-constexpr float NOSE_SWING_RATE = 60;  // degrees a second
-constexpr float GUN_SWING_MARGIN = 5;  // degrees, for the nose's wander off the aim as the burst begins
 constexpr float MISSILE_MIN_RANGE = 1000;
 constexpr float MISSILE_CONE = 12;
 
@@ -197,28 +195,12 @@ Vec3 FlightAIFighter::GunLeadPoint() const {
   return LeadPoint(MotionOf(*parent), MotionOf(*target), RoundsOf(turret.Get(), 0).speed);
 }
 
-// The guns are fixed along the nose, which a burst leaves free to follow the aim: the friends that count are those
-// that the nose may swing onto before the burst ends, and that may fly into the rounds' way while they last.
 void FlightAIFighter::GatherFriendsInReach(float seconds) {
   if (!turret) return _friendsInReach.Clear();
-  const SceneObject& muzzle = turret->Muzzle();
-  const GunRounds rounds = Rounds();
-  const float cone = Min(GUN_SWING_MARGIN + NOSE_SWING_RATE * seconds, 180);
-  _friendsInReach.Gather(*parent, muzzle.Position(), muzzle.Position() + muzzle.Forward() * rounds.Reach(), {}, cone,
-                         turret->degreeRandomness, seconds + rounds.lifetime, rounds.struck);
+  _friendsInReach.GatherForNoseGun(*parent, *turret, seconds);
 }
 
-bool FlightAIFighter::FriendInLineOfFire() const {
-  if (!turret) return false;
-  const SceneObject& muzzle = turret->Muzzle();
-  const GunRounds rounds = Rounds();
-  return _friendsInReach.InLineOfFire(*parent, muzzle.Position(), muzzle.Forward(),
-                                      SpentPoint(muzzle.Position(), muzzle.Forward(), rounds.Reach()),
-                                      turret->degreeRandomness, rounds.speed);
-}
-
-// As the gun sends them: at the muzzle's speed and the aircraft's own.
-GunRounds FlightAIFighter::Rounds() const { return RoundsOf(turret.Get(), parent->Velocity().Length()); }
+bool FlightAIFighter::FriendInLineOfFire() const { return turret && _friendsInReach.InNoseGunLine(*parent, *turret); }
 
 Vec3 FlightAIFighter::KeptAboveGround(Vec3 point) const {
   return point.WithY(Max(point.y, flightAIController->groundBelowY.value_or(-INF) + MIN_AGL));

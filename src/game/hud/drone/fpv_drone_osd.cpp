@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/scope_exit.h"
 #include "engine/base/text.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
@@ -201,10 +202,14 @@ bool FPVDroneOSD::TakeStill(std::optional<Pose> eye) {
   if (eye) camera->Node().SetPose(*eye);
   const float nearClip = std::exchange(camera->nearClip, NearClipClearOfScenery(*camera));
   const auto screen = std::exchange(camera->targetTexture, _frozenFrame);
+  // Put back on every way out: a render that throws must not leave the player's camera drawing into the still.
+  const ScopeExit restore([&] {
+    if (!camera) return;
+    camera->targetTexture = screen;
+    camera->nearClip = nearClip;
+    camera->Node().SetPose(stood);
+  });
   camera->Render();
-  camera->targetTexture = screen;
-  camera->nearClip = nearClip;
-  camera->Node().SetPose(stood);
   return true;
 }
 

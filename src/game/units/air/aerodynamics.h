@@ -34,10 +34,12 @@ inline float QuadraticDrag(float speed, float terminalSpeed, float gravity) {
 }
 
 /// The share of its thrust that an engine keeps as the air thins toward the ceiling, where the wing has
-/// `altitudeFactor` of its lift: all of it while the wing keeps half, then less, and none at the ceiling. An engine
-/// that outpulls its weight would otherwise climb on for ever above where the wing and the controls have no air left.
+/// `altitudeFactor` of its lift: all of it while the wing keeps a quarter, then less, and none at the ceiling. An
+/// engine that outpulls its weight would otherwise climb on for ever above where the wing and the controls have no air
+/// left. It fades no lower: a dogfight that drifts up to where the wing keeps half its lift, with the engines fading
+/// there too, could turn on for ever without either side getting its guns on the other.
 constexpr float ThrustShare(float altitudeFactor) {
-  constexpr float FADE_FROM = 0.5f;  // of the wing's lift
+  constexpr float FADE_FROM = 0.25f;  // of the wing's lift
   return Clamp01(altitudeFactor / FADE_FROM);
 }
 

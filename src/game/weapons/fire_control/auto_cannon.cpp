@@ -24,11 +24,6 @@ constexpr Discipline AGAINST_SURFACE{0.5f, 1};
 constexpr float BURST_MIN = 0.5f, BURST_MAX = 1;
 constexpr float REST_MIN = 0.1f, REST_MAX = 0.3f;
 
-// The player swings the nose as the burst goes on; friends are looked for in a cone as wide as it could swing through
-// at 60 degrees a second, as for an AI pilot's burst.
-constexpr float NOSE_SWING_RATE = 60;   // degrees a second
-constexpr float NOSE_SWING_MARGIN = 5;  // degrees
-
 std::optional<Vec3> LeadPoint(const IUnit& shooter, const Turret& gun, const IUnit& target) {
   const Vec3 offset = target.AimPoint() - gun.Muzzle().Position();
   if (offset.Length() > AutoCannon::MAX_RANGE) return {};
@@ -58,30 +53,13 @@ void AutoCannon::Update(const IUnit& unit, ArgumentedWeaponSystem& weapons) {
     const float burst = Random().Range(BURST_MIN, BURST_MAX);
     _burstUntil = Time::Now() + burst;
     _restUntil = _burstUntil + Random().Range(REST_MIN, REST_MAX) + discipline.extraRest;
-    GatherFriends(unit, *gun, burst);
+    // The player swings the nose as the burst goes on, as an AI pilot does.
+    _friendsInReach->GatherForNoseGun(unit, *gun, burst);
   }
   // The burst runs on while a friend goes by, and fires again once it is clear.
-  if (FriendInLineOfFire(unit, *gun)) return;
+  if (_friendsInReach->InNoseGunLine(unit, *gun)) return;
   weapons.TryDefaultTurretsFire(lead.value_or(target.AimPoint()), /*lerp=*/false);
   _firing = true;
-}
-
-// The guns are fixed along the nose: the friends that count are those that the nose may swing onto before the burst
-// ends, and that may fly into the rounds' way while they last.
-void AutoCannon::GatherFriends(const IUnit& unit, const Turret& gun, float seconds) {
-  const SceneObject& muzzle = gun.Muzzle();
-  const GunRounds rounds = RoundsOf(&gun, unit.Velocity().Length());
-  const float cone = Min(NOSE_SWING_MARGIN + NOSE_SWING_RATE * seconds, 180);
-  _friendsInReach->Gather(unit, muzzle.Position(), muzzle.Position() + muzzle.Forward() * rounds.Reach(), {}, cone,
-                          gun.degreeRandomness, seconds + rounds.lifetime, rounds.struck);
-}
-
-bool AutoCannon::FriendInLineOfFire(const IUnit& unit, const Turret& gun) const {
-  const SceneObject& muzzle = gun.Muzzle();
-  const GunRounds rounds = RoundsOf(&gun, unit.Velocity().Length());
-  return _friendsInReach->InLineOfFire(unit, muzzle.Position(), muzzle.Forward(),
-                                       SpentPoint(muzzle.Position(), muzzle.Forward(), rounds.Reach()),
-                                       gun.degreeRandomness, rounds.speed);
 }
 
 void AutoCannon::Hold() {

@@ -10,7 +10,6 @@ namespace velkor {
 class ArgumentedWeaponSystem;
 class FriendsInReach;
 class IUnit;
-class Turret;
 
 /// Fires an aircraft's gun in bursts whenever it points at where the locked target will be, holding it while a friend
 /// is in the line of fire, as an AI pilot's is held.
@@ -32,9 +31,6 @@ class AutoCannon {
   std::optional<float> LastAngle() const { return _lastAngle; }
 
  private:
-  void GatherFriends(const IUnit& unit, const Turret& gun, float seconds);
-  bool FriendInLineOfFire(const IUnit& unit, const Turret& gun) const;
-
   bool _firing = false;
   std::optional<float> _lastAngle;
   float _burstUntil = 0;
