@@ -60,6 +60,14 @@ Vec3 SpentPoint(Vec3 muzzle, Vec3 direction, float reach) {
   return ground ? ground->point : muzzle + direction * reach;
 }
 
+bool WreckOnLine(Vec3 from, Vec3 to, LayerMask struck, const IUnit* target) {
+  const auto isWreck = [target](const Collider& part, const Rigidbody*) {
+    const Ref<IUnit> unit = IUnit::Of(part);
+    return unit && unit.Get() != target && !unit->IsAlive();
+  };
+  return Physics::LinecastAny(from, to, {struck, Triggers::Ignore}, isWreck);
+}
+
 void FriendsInReach::Gather(const IUnit& gunner, Vec3 muzzle, Vec3 aim, Vec3 aimVelocity, float coneDegrees,
                             float spread, float seconds, LayerMask struck) {
   Clear();

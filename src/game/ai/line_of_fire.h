@@ -28,6 +28,10 @@ GunRounds RoundsOf(const Turret* gun, float carrierSpeed);
 /// stops them first. Nothing beyond it is in their way.
 Vec3 SpentPoint(Vec3 muzzle, Vec3 direction, float reach);
 
+/// Whether a wreck stands on the line from `from` to `to`, in a part on one of the layers that the rounds strike: a
+/// burnt-out hull stops them as surely as a ridge, though it is no one's friend any more. `target` never counts.
+bool WreckOnLine(Vec3 from, Vec3 to, LayerMask struck, const IUnit* target = nullptr);
+
 /// The friends of a gunner that a burst might strike. They are gathered once, as the burst begins, from every unit in
 /// the stage: those within reach of the cone that the guns may sweep while they fire, allowing for how far each can
 /// move in the burst. Each shot then looks at those few alone, and at the boxes of their parts, not at the world.

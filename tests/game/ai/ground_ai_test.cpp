@@ -149,6 +149,21 @@ TEST_F(GroundAI, HoldsFireBehindARidgeAndDrivesOn) {
   EXPECT_GT(unit->Position().z, 150);
 }
 
+// A wreck between a tank and its target stops the rounds as a ridge would: the gunner holds its fire, and the driver
+// pushes on until it has a clear line, where it would otherwise stand still and pour its fire into the hull.
+TEST_F(GroundAI, FiresPastAWreckOnTheLineRatherThanIntoIt) {
+  Deploy("t-72");
+  const auto enemy = Dummy("t-72", {0, 0, 90});
+  gunner->debugTarget = enemy;
+  const auto wreck = SpawnUnit("t-72", {0, 0, 25}, Team::Blue, SeatUser::None);
+  TestGame::MakeLasting(*wreck);
+  wreck->Dead(nullptr, /*doNotDestroyAndNoKillFeed=*/true, wreck->Position());
+  Run(20);
+  EXPECT_EQ(wreck->currentHp, wreck->maxHp);
+  EXPECT_LT(enemy->currentHp, enemy->maxHp);
+  EXPECT_GT(unit->Position().z, 3);
+}
+
 TEST_F(GroundAI, GunnersToldToHoldFireKeepTrackingAndFireNothing) {
   for (const bool hold : {false, true}) {
     Deploy("hemtt");  // the gun on its cab finds a soldier at a quarter of a mile

@@ -100,6 +100,8 @@ class AiGroundUnit final : public Ai, public ISchedulable {
   void ComposeFinalTargetPosition();
   void Aim() const;
   bool TerrainBlocksLineOfSight() const;
+  /// Whether a wreck stands between one of the guns that a burst fires and the aim, where its rounds would be spent.
+  bool WreckBlocksLineOfFire() const;
 
   // Firing.
   void Attack();

@@ -1,5 +1,6 @@
 // Where a ground gunner points its guns.
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/physics/physics.h"
@@ -135,6 +136,23 @@ bool AiGroundUnit::TerrainBlocksLineOfSight() const {
   const Vec3 to = attackTarget->Position() + Vec3::UP * SIGHTED_HEIGHT;
   return Physics::Linecast(from, to, {LayerMask::Of(GROUND_LAYER), Triggers::Ignore}) ||
          (GroundSpotting::Instance && GroundSpotting::Instance->FoliageBlocks(from, to));
+}
+
+// Any of the guns that a burst fires would spend its rounds in the hull, each from its own muzzle: the main gun sits
+// lower than the machine gun on the roof, and meets a wreck that the other's line clears.
+bool AiGroundUnit::WreckBlocksLineOfFire() const {
+  const auto onLine = [&](const ArgumentedWeaponSystem& weapons) {
+    const auto wreckInTheWay = [&](const Ref<Turret>& gun) {
+      return gun && WreckOnLine(gun->Muzzle().Position(), _finalTargetPosition, RoundsOf(gun.Get(), 0).struck,
+                                attackTarget.Get());
+    };
+    return std::ranges::any_of(weapons.alwaysReadyTurrets, wreckInTheWay) ||
+           (HasSurfaceTarget() && std::ranges::any_of(weapons.SelectableTurrets(), wreckInTheWay));
+  };
+  if (onLine(*_weapons)) return true;
+  if (!HasSurfaceTarget() || PlayerAboard()) return false;
+  return std::ranges::any_of(_stations,
+                             [&](const Station& station) { return station.weapons && onLine(*station.weapons); });
 }
 
 }  // namespace velkor

@@ -67,7 +67,7 @@ void AiGroundUnit::Attack() {
 
   const bool onTarget = AngleOff(MainTurret(), _finalTargetPosition) < FIRE_ANGLE;
   if (onTarget && _attackCooldown <= 0) {
-    _losBlocked = TerrainBlocksLineOfSight();
+    _losBlocked = TerrainBlocksLineOfSight() || WreckBlocksLineOfFire();
     if (_losBlocked) {
       _attackCooldown = BLOCKED_RETRY_TIME;
       return;
