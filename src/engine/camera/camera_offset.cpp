@@ -9,11 +9,14 @@ const RegisterTypes<CameraOffset> registered;
 
 }  // namespace
 
-void CameraOffset::Describe(Fields& fields) { VELKOR_FIELDS(fields, offset, level); }
+void CameraOffset::Describe(Fields& fields) { VELKOR_FIELDS(fields, offset, level, swingUp); }
 
 void CameraOffset::Apply(const VirtualCamera&, CameraState& state, float) {
   const Vec3 before = state.position;
-  const Quat axes = level ? Quat::LookRotation(state.rotation.Forward().Horizontal()) : state.rotation;
+  const Vec3 forward = state.rotation.Forward();
+  const float up = Atan2Deg(forward.y, forward.Horizontal().Length());
+  const Quat heading = Quat::LookRotation(forward.Horizontal());
+  const Quat axes = level ? heading : up > swingUp ? heading * Quat::Euler(-swingUp, 0, 0) : state.rotation;
   state.position += axes * offset;
   if (!state.aimPoint) return;
   const Quat framing = Quat::LookRotation(*state.aimPoint - before).Inverse() * state.rotation;

@@ -9,6 +9,7 @@ class CameraOffset final : public CameraPart {
  public:
   Vec3 offset;         ///< metres
   bool level = false;  ///< along the heading alone: looking up or down turns the camera, and does not swing it round
+  float swingUp = 90;  ///< degrees up, at most, that the look swings it round; looking higher only turns the camera
 
   void Describe(Fields& fields);
 

@@ -14,6 +14,39 @@
 namespace velkor {
 namespace {
 
+using enum GameCameraType;
+
+/// Where along `ray` it first meets a triangle drawn of `root` within `reach`, and whether it meets its back: a camera
+/// that sees a back first stands inside what it belongs to.
+struct DrawnHit {
+  float distance;
+  bool back;
+};
+std::optional<DrawnHit> FirstDrawnHit(const SceneObject& root, const Ray& ray, float reach) {
+  std::optional<DrawnHit> nearest;
+  for (const auto renderer : root.GetComponentsInChildren<MeshRenderer>()) {
+    if (!renderer->mesh || renderer->Node().Layer() == UNPICTURED_LAYER) continue;
+    const Mesh& mesh = *renderer->mesh;
+    const Mat4& toWorld = renderer->Node().LocalToWorld();
+    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+      const Vec3 a = toWorld.TransformPoint(mesh.positions[mesh.indices[i]]);
+      const Vec3 ab = toWorld.TransformPoint(mesh.positions[mesh.indices[i + 1]]) - a;
+      const Vec3 ac = toWorld.TransformPoint(mesh.positions[mesh.indices[i + 2]]) - a;
+      const Vec3 p = Cross(ray.direction, ac);
+      const float det = Dot(ab, p);
+      if (std::abs(det) < 1e-8f) continue;
+      const Vec3 s = ray.origin - a;
+      const float u = Dot(s, p) / det;
+      const Vec3 q = Cross(s, ab);
+      const float v = Dot(ray.direction, q) / det;
+      const float t = Dot(ac, q) / det;
+      if (u < 0 || v < 0 || u + v > 1 || t <= 0 || t > reach) continue;
+      if (!nearest || t < nearest->distance) nearest = DrawnHit{t, Dot(Cross(ab, ac), ray.direction) > 0};
+    }
+  }
+  return nearest;
+}
+
 // The HEMTT's gun rides a ring over its cab, lower than the launcher on its trailer: from the driver's chase view,
 // which looks along the truck from behind the trailer, the load hid the gun and its gunner, and again once the player
 // looked up past a few degrees after an aircraft, as the view swung down behind the load. They are seen past it, in
@@ -42,6 +75,47 @@ TEST(TruckViews, FromTheChaseViewTheGunIsSeenPastTheTrailersLoad) {
       EXPECT_FALSE(DrawnAlong(truck->Node(), gun->Node(), sight, toPart.Length())) << "behind the cab";
       const Vec3 seen = Camera::Main()->WorldToViewportPoint(part->Position());
       EXPECT_TRUE(seen.z > 0 && seen.x > 0 && seen.x < 1 && seen.y > 0 && seen.y < 1) << "out of the picture";
+    }
+  }
+}
+
+// The views about the HEMTT's gun swing down round it as the gunner looks up after an aircraft. Past about half way up
+// they went in under the cab, the frame and the trailer, where the ground held them: the picture was the inside of the
+// truck, or a wall at the near plane. At any look, from each side, they see the truck from outside.
+TEST(TruckViews, TheGunnersViewsNeverLookFromInsideTheTruck) {
+  TestGame game;
+  OpenCameraArena(game);
+  const auto truck = game.SpawnUnit("hemtt", {}, Team::Blue, SeatUser::Player);
+  game.Run(1);
+  ASSERT_TRUE(truck->seatSystem->PlayerSwitchToNextSeat());
+  const auto trailer = truck->GetComponent<TrailerHitch>()->trailerPivot;
+  ASSERT_TRUE(trailer);
+
+  const auto cameras = CameraManager::Instance;
+  for (const auto type : {CIWS_TPS_LEFT_FAR, CIWS_TPS_LEFT_CLOSE, CIWS_TPS_CENTER_CLOSE}) {
+    cameras->SetCameraByType(type);
+    for (float aside = -180; aside < 180; aside += 45) {
+      for (const float up : {30, 45, 60, 75, 88}) {
+        AimAlong(cameras->CurrentVirtualCamera(), (truck->Rotation() * Quat::Euler(-up, aside, 0)).Forward());
+        game.Run(1);
+        const Camera& eye = *Camera::Main();
+        int inside = 0, cut = 0;
+        for (float across = -35; across <= 35; across += 10) {
+          for (float high = -20; high <= 20; high += 10) {
+            const Ray sight{eye.Position(), eye.Rotation() * Quat::Euler(high, across, 0).Forward()};
+            auto hit = FirstDrawnHit(truck->Node(), sight, 100);
+            if (const auto behind = FirstDrawnHit(*trailer, sight, 100);
+                behind && (!hit || behind->distance < hit->distance)) {
+              hit = behind;
+            }
+            inside += hit && hit->back;
+            cut += hit && hit->distance < eye.nearClip;
+          }
+        }
+        EXPECT_EQ(inside + cut, 0) << DisplayName(type) << ", " << aside << " degrees aside and " << up
+                                   << " up: " << inside << " rays inside the truck, " << cut
+                                   << " cut by the near plane";
+      }
     }
   }
 }

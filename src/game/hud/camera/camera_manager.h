@@ -223,7 +223,7 @@ class CameraManager final : public Component {
   void EnterCockpit();
   void EnterShop(UnitType unitType);
   void FrameShopView();
-  void SetOffset(Vec3 offset, bool level = false) const;
+  void SetOffset(Vec3 offset, bool level = false, float swingUp = 90) const;
   float DistanceMultiplier() const;
   void SetLookInertia(Ref<VehicleSeat> seat) const;
   void CarryAimOver(Ref<VehicleSeat> seat, std::optional<Vec3> previousAim);

@@ -39,6 +39,8 @@ constexpr float OVER_THE_MOUNT = 0.5f;   ///< metres between the top of a ship's
 constexpr float OVER_THE_DECK = 1;  ///< metres between the top of what stands about a ship's gun and the views from it
 constexpr float ABOUT_THE_GUN = 0.25f;  ///< share of a ship's length about its gun that the views from it stand over
 constexpr float GUN_BELOW_THE_CENTRE_VIEW = 15;  ///< degrees, at most, from the middle of that view to the gun's top
+/// Degrees up, at most, that the views about a land vehicle's gun swing down round it with the look.
+constexpr float GROUND_GUN_VIEW_SWING = 20;
 /// The room that the hangar's list, figures and offer leave for the vehicle, across and up the screen from -1 to 1, at
 /// 16:9 and narrower, with a margin; a wider screen leaves more.
 constexpr Rect SHOP_ROOM = Rect::FromCorners({-0.3f, -0.6f}, {0.43f, 0.8f});
@@ -251,7 +253,10 @@ void CameraManager::Place(const CameraView& view, Ref<VehicleSeat> seat) {
   }
 
   if (!view.offset) {
-    if (const auto part = _current->GetComponent<CameraOffset>()) part->level = false;
+    if (const auto part = _current->GetComponent<CameraOffset>()) {
+      part->level = false;
+      part->swingUp = 90;
+    }
     return;
   }
   Vec3 offset = *view.offset;
@@ -263,6 +268,9 @@ void CameraManager::Place(const CameraView& view, Ref<VehicleSeat> seat) {
     if (const auto ship = UnitOf(seat); ship && ship->GetUnitType() == UnitType::Navy) {
       return PlaceOnShip(view.type, *ship, turret->Node(), offset);
     }
+    // Swung on down as the gunner looks high after an aircraft, they went in under the vehicle, where the ground held
+    // them among its axles and its trailer. Past a little way up they only turn.
+    return SetOffset(offset, /*level=*/false, GROUND_GUN_VIEW_SWING);
   }
   SetOffset(offset);
 }
@@ -451,10 +459,11 @@ float FramingDistance(Vec2 reach, Vec2 room) {
   return Max(reach.x * std::sqrt(1 + 1 / (room.x * room.x)), reach.x + reach.y / room.y);
 }
 
-void CameraManager::SetOffset(Vec3 offset, bool level) const {
+void CameraManager::SetOffset(Vec3 offset, bool level, float swingUp) const {
   if (const auto part = _current->GetComponent<CameraOffset>()) {
     part->offset = offset;
     part->level = level;
+    part->swingUp = swingUp;
   }
 }
 
