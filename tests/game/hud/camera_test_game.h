@@ -25,11 +25,17 @@ inline Ref<IUnit> BoardShip(TestGame& game, std::string_view ship) {
   return game.SpawnUnit(ship, {0, 1, 0}, Team::Blue, SeatUser::Player);
 }
 
-/// How far along `ray` it first meets a triangle drawn of `root` that is not of `skip`; none within `reach`.
-inline std::optional<float> DrawnAlong(const SceneObject& root, const SceneObject& skip, const Ray& ray, float reach) {
-  std::optional<float> nearest;
+/// Where `ray` first meets a triangle drawn of `root` within `reach`, passing over the renderers that `passOver` names,
+/// and whether it meets that triangle's back, as a ray from inside what the triangle belongs to does.
+struct DrawnHit {
+  float distance;
+  bool back;
+};
+template <class PassOver>
+std::optional<DrawnHit> FirstDrawnHit(const SceneObject& root, const Ray& ray, float reach, PassOver passOver) {
+  std::optional<DrawnHit> nearest;
   for (const auto renderer : root.GetComponentsInChildren<MeshRenderer>()) {
-    if (!renderer->mesh || renderer->Node().IsUnder(skip)) continue;
+    if (!renderer->mesh || passOver(*renderer)) continue;
     const Mesh& mesh = *renderer->mesh;
     const Mat4& toWorld = renderer->Node().LocalToWorld();
     for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
@@ -45,10 +51,17 @@ inline std::optional<float> DrawnAlong(const SceneObject& root, const SceneObjec
       const float v = Dot(ray.direction, q) / det;
       const float t = Dot(ac, q) / det;
       if (u < 0 || v < 0 || u + v > 1 || t <= 0 || t > reach) continue;
-      if (!nearest || t < *nearest) nearest = t;
+      if (!nearest || t < nearest->distance) nearest = DrawnHit{t, Dot(Cross(ab, ac), ray.direction) > 0};
     }
   }
   return nearest;
+}
+
+/// How far along `ray` it first meets a triangle drawn of `root` that is not of `skip`; none within `reach`.
+inline std::optional<float> DrawnAlong(const SceneObject& root, const SceneObject& skip, const Ray& ray, float reach) {
+  const auto hit =
+      FirstDrawnHit(root, ray, reach, [&](const MeshRenderer& renderer) { return renderer.Node().IsUnder(skip); });
+  return hit ? std::optional(hit->distance) : std::nullopt;
 }
 
 /// The arena with the game's cameras.

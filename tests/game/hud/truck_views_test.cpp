@@ -16,35 +16,10 @@ namespace {
 
 using enum GameCameraType;
 
-/// Where along `ray` it first meets a triangle drawn of `root` within `reach`, and whether it meets its back: a camera
-/// that sees a back first stands inside what it belongs to.
-struct DrawnHit {
-  float distance;
-  bool back;
-};
-std::optional<DrawnHit> FirstDrawnHit(const SceneObject& root, const Ray& ray, float reach) {
-  std::optional<DrawnHit> nearest;
-  for (const auto renderer : root.GetComponentsInChildren<MeshRenderer>()) {
-    if (!renderer->mesh || renderer->Node().Layer() == UNPICTURED_LAYER) continue;
-    const Mesh& mesh = *renderer->mesh;
-    const Mat4& toWorld = renderer->Node().LocalToWorld();
-    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
-      const Vec3 a = toWorld.TransformPoint(mesh.positions[mesh.indices[i]]);
-      const Vec3 ab = toWorld.TransformPoint(mesh.positions[mesh.indices[i + 1]]) - a;
-      const Vec3 ac = toWorld.TransformPoint(mesh.positions[mesh.indices[i + 2]]) - a;
-      const Vec3 p = Cross(ray.direction, ac);
-      const float det = Dot(ab, p);
-      if (std::abs(det) < 1e-8f) continue;
-      const Vec3 s = ray.origin - a;
-      const float u = Dot(s, p) / det;
-      const Vec3 q = Cross(s, ab);
-      const float v = Dot(ray.direction, q) / det;
-      const float t = Dot(ac, q) / det;
-      if (u < 0 || v < 0 || u + v > 1 || t <= 0 || t > reach) continue;
-      if (!nearest || t < nearest->distance) nearest = DrawnHit{t, Dot(Cross(ab, ac), ray.direction) > 0};
-    }
-  }
-  return nearest;
+/// Where `ray` first meets a drawn triangle of `root` that the camera pictures, and whether its back.
+std::optional<DrawnHit> FirstPicturedHit(const SceneObject& root, const Ray& ray, float reach) {
+  return FirstDrawnHit(root, ray, reach,
+                       [](const MeshRenderer& renderer) { return renderer.Node().Layer() == UNPICTURED_LAYER; });
 }
 
 // The HEMTT's gun rides a ring over its cab, lower than the launcher on its trailer: from the driver's chase view,
@@ -103,8 +78,8 @@ TEST(TruckViews, TheGunnersViewsNeverLookFromInsideTheTruck) {
         for (float across = -35; across <= 35; across += 10) {
           for (float high = -20; high <= 20; high += 10) {
             const Ray sight{eye.Position(), eye.Rotation() * Quat::Euler(high, across, 0).Forward()};
-            auto hit = FirstDrawnHit(truck->Node(), sight, 100);
-            if (const auto behind = FirstDrawnHit(*trailer, sight, 100);
+            auto hit = FirstPicturedHit(truck->Node(), sight, 100);
+            if (const auto behind = FirstPicturedHit(*trailer, sight, 100);
                 behind && (!hit || behind->distance < hit->distance)) {
               hit = behind;
             }
