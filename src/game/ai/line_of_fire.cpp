@@ -60,12 +60,20 @@ Vec3 SpentPoint(Vec3 muzzle, Vec3 direction, float reach) {
   return ground ? ground->point : muzzle + direction * reach;
 }
 
-bool WreckOnLine(Vec3 from, Vec3 to, LayerMask struck, const IUnit* target) {
+bool WreckOnLine(const Turret& gun, Vec3 arrival, const IUnit* target) {
   const auto isWreck = [target](const Collider& part, const Rigidbody*) {
     const Ref<IUnit> unit = IUnit::Of(part);
     return unit && unit.Get() != target && !unit->IsAlive();
   };
-  return Physics::LinecastAny(from, to, {struck, Triggers::Ignore}, isWreck);
+  const GunRounds rounds = RoundsOf(&gun, 0);
+  const QueryFilter struck{rounds.struck, Triggers::Ignore};
+  const Vec3 muzzle = gun.Muzzle().Position();
+  // Half way, the arc stands over the straight line by a quarter of all that the rounds fall; through that point it is
+  // two lines, which lie under it by a sixteenth at the most.
+  const float seconds = Distance(muzzle, arrival) / Max(rounds.speed, 1);
+  const float fall = gun.RoundGravity() * seconds * seconds / 2;
+  const Vec3 top = (muzzle + arrival) / 2 + Vec3::UP * (fall / 4);
+  return Physics::LinecastAny(muzzle, top, struck, isWreck) || Physics::LinecastAny(top, arrival, struck, isWreck);
 }
 
 void FriendsInReach::Gather(const IUnit& gunner, Vec3 muzzle, Vec3 aim, Vec3 aimVelocity, float coneDegrees,

@@ -164,6 +164,27 @@ TEST_F(GroundAI, FiresPastAWreckOnTheLineRatherThanIntoIt) {
   EXPECT_GT(unit->Position().z, 3);
 }
 
+// At a kilometre the guns are laid metres over the target, for the fall of their rounds, and the line to where they
+// point passes high over a hull just short of it. A tank destroyed in front of the target once the gunner has fired,
+// with its lead laid, still stops the rounds, which come down into it, and the gunner holds its fire.
+TEST_F(GroundAI, HoldsFireAtATargetBehindAWreckAtLongRange) {
+  Deploy("t-72");
+  unit->holdPosition = true;
+  const auto enemy = Dummy("t-72", {0, 0, 1000});
+  gunner->debugTarget = enemy;
+  ASSERT_TRUE(RunUntil([&] { return unit->shootCount > 0; }, 30));
+  Run(3);
+  ASSERT_GT(gunner->FinalTargetPosition().y, enemy->AimPoint().y + 3) << "laid over the target";
+  const auto wreck = SpawnUnit("t-72", {0, 0, 960}, Team::Red, SeatUser::None);
+  TestGame::MakeLasting(*wreck);
+  wreck->Dead(nullptr, /*doNotDestroyAndNoKillFeed=*/true, wreck->Position());
+  Run(4);  // the burst that is open, and its rounds on their way
+  wreck->currentHp = wreck->maxHp;
+  Run(20);
+  EXPECT_TRUE(gunner->LosBlocked());
+  EXPECT_EQ(wreck->currentHp, wreck->maxHp);
+}
+
 TEST_F(GroundAI, GunnersToldToHoldFireKeepTrackingAndFireNothing) {
   for (const bool hold : {false, true}) {
     Deploy("hemtt");  // the gun on its cab finds a soldier at a quarter of a mile

@@ -139,12 +139,13 @@ bool AiGroundUnit::TerrainBlocksLineOfSight() const {
 }
 
 // Any of the guns that a burst fires would spend its rounds in the hull, each from its own muzzle: the main gun sits
-// lower than the machine gun on the roof, and meets a wreck that the other's line clears.
+// lower than the machine gun on the roof, and meets a wreck that the other's line clears. The rounds are looked for on
+// their way to the target itself, not to the lead, the scatter or the miss that the last burst was laid with.
 bool AiGroundUnit::WreckBlocksLineOfFire() const {
+  const Vec3 arrival = attackTarget->AimPoint() + ArmorAimShift();
   const auto onLine = [&](const ArgumentedWeaponSystem& weapons) {
     const auto wreckInTheWay = [&](const Ref<Turret>& gun) {
-      return gun && WreckOnLine(gun->Muzzle().Position(), _finalTargetPosition, RoundsOf(gun.Get(), 0).struck,
-                                attackTarget.Get());
+      return gun && WreckOnLine(*gun, arrival, attackTarget.Get());
     };
     return std::ranges::any_of(weapons.alwaysReadyTurrets, wreckInTheWay) ||
            (HasSurfaceTarget() && std::ranges::any_of(weapons.SelectableTurrets(), wreckInTheWay));
