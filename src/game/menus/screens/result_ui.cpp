@@ -100,13 +100,18 @@ std::string CauseOfDefeat(const Stage& stage) {
   return vehicle && vehicle->RolledOver() ? UIStrings::Get("Result-RolledOver") : "";
 }
 
+/// Where the middle of what is drawn of a unit, or its place if nothing is, stands in the view's own axes.
+Vec3 SeenFrom(const CameraBrain& brain, const IUnit& unit) {
+  const Bounds body = DrawnBounds(unit.Node());
+  return brain.Node().InverseTransformPoint(body.IsEmpty() ? unit.Position() : body.Center());
+}
+
 /// A soldier's view from over his shoulder looks on past him once he has fallen, and would leave him lying at the foot
 /// of the picture, half out of it: it tilts down to him. None for anything else, which the view was aimed at.
 float TiltToFallenSoldier(const CameraBrain& brain) {
   const auto unit = Player::CurrentUnit();
   if (!unit || unit->IsAlive() || unit->GetUnitType() != UnitType::Character) return 0;
-  const Bounds body = DrawnBounds(unit->Node());
-  return ResultUI::FramingTilt(brain.Node().InverseTransformPoint(body.IsEmpty() ? unit->Position() : body.Center()));
+  return ResultUI::FramingTilt(SeenFrom(brain, *unit));
 }
 
 /// Where the player's vehicle, or its wreck, stands across the view, in degrees to the right of its middle. A ground
@@ -114,8 +119,7 @@ float TiltToFallenSoldier(const CameraBrain& brain) {
 float BearingOfPlayersUnit(const CameraBrain& brain, float halfWidthTangent) {
   const auto unit = Player::CurrentUnit();
   if (!unit) return 0;
-  const Bounds body = DrawnBounds(unit->Node());
-  const Vec3 seen = brain.Node().InverseTransformPoint(body.IsEmpty() ? unit->Position() : body.Center());
+  const Vec3 seen = SeenFrom(brain, *unit);
   if (seen.z <= 0 || std::abs(seen.x) > seen.z * halfWidthTangent) return 0;
   return Atan2Deg(seen.x, seen.z);
 }
