@@ -253,10 +253,8 @@ void CameraManager::Place(const CameraView& view, Ref<VehicleSeat> seat) {
   }
 
   if (!view.offset) {
-    if (const auto part = _current->GetComponent<CameraOffset>()) {
-      part->level = false;
-      part->swingUp = 90;
-    }
+    // Where the camera left it, swung round with the whole look again.
+    if (const auto part = _current->GetComponent<CameraOffset>()) SetOffset(part->offset);
     return;
   }
   Vec3 offset = *view.offset;
