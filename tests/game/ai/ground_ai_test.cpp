@@ -185,6 +185,57 @@ TEST_F(GroundAI, HoldsFireAtATargetBehindAWreckAtLongRange) {
   EXPECT_EQ(wreck->currentHp, wreck->maxHp);
 }
 
+// Where the lines meet, the nearest enemy often has a wreck or a friend on the line to it. The gunner turns to one that
+// it can fire at, and stays with it, though the other stands much nearer; and one too near for the gun to be laid on,
+// its hull beside the gunner's, is no more a target than one behind a wreck.
+TEST_F(GroundAI, TurnsFromANearEnemyThatItCannotFireAtToAFartherOne) {
+  struct Case {
+    const char* what;
+    Vec3 nearAt;
+    std::optional<Vec3> wreckAt, friendAt;
+  };
+  const Case cases[] = {
+      {"a wreck on the line", {0, 0, 100}, Vec3{0, 0, 40}, {}},
+      {"a friend beyond it", {0, 0, 100}, {}, Vec3{0, 0, 115}},
+      {"side by side", {4.5f, 0, 0}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    Deploy("t-72");
+    unit->holdPosition = true;
+    GroundSpotting::Create({}, 100);  // the crews spot for one another, as in a tank battle
+    const auto nearer = Dummy("t-72", c.nearAt, c.nearAt.x != 0 ? 0 : 90);
+    const auto farther = Dummy("t-72", {-300, 0, 200}, 90);  // more than 1 / 0.6 times as far
+    Ref<IUnit> other;
+    if (c.wreckAt || c.friendAt) {
+      other = SpawnUnit("t-72", c.wreckAt.value_or(c.friendAt.value_or(Vec3{})), Team::Blue, SeatUser::None, 90);
+      TestGame::MakeLasting(*other);
+      if (c.wreckAt) other->Dead(nullptr, /*doNotDestroyAndNoKillFeed=*/true, other->Position());
+    }
+    Run(60);
+    EXPECT_LT(farther->currentHp, farther->maxHp - 2) << c.what;
+    if (other) EXPECT_EQ(other->currentHp, other->maxHp) << c.what;
+    for (const auto each : {unit.As<IUnit>(), nearer, farther, other}) {
+      if (each) Destroy(each->Node());
+    }
+    Step();
+  }
+}
+
+// Both sides make for the one point, and there a tank that has arrived may find every line to its target blocked. It
+// moves round the target until it has a line, where it would otherwise stand at the point for good.
+TEST_F(GroundAI, LeavesItsPlaceAtTheObjectiveForAClearLine) {
+  Deploy("t-72");
+  unit->objective = SpawnJson("{}", {0, 0, 0});
+  const auto enemy = Dummy("t-72", {0, 0, 60}, 90);
+  const auto wreck = SpawnUnit("t-72", {0, 0, 25}, Team::Blue, SeatUser::None, 90);
+  TestGame::MakeLasting(*wreck);
+  wreck->Dead(nullptr, /*doNotDestroyAndNoKillFeed=*/true, wreck->Position());
+  Run(60);
+  EXPECT_EQ(wreck->currentHp, wreck->maxHp);
+  EXPECT_LT(enemy->currentHp, enemy->maxHp - 2);
+  EXPECT_LT(Distance(unit->Position(), unit->objective->Position()), 40);
+}
+
 TEST_F(GroundAI, GunnersToldToHoldFireKeepTrackingAndFireNothing) {
   for (const bool hold : {false, true}) {
     Deploy("hemtt");  // the gun on its cab finds a soldier at a quarter of a mile
@@ -266,7 +317,7 @@ TEST_F(GroundAI, NeverShootsThroughAFriend) {
     Destroy(unit->Node());
     Destroy(enemy->Node());
     Destroy(friendly->Node());
-    Step();
+    Run(8);  // till the rounds of the last burst are spent, which would otherwise strike the next case's friend
   }
 }
 

@@ -81,7 +81,14 @@ class AiGroundUnit final : public Ai, public ISchedulable {
   void UpdateState();
 
   // Choosing a target.
+  /// An enemy to which the line of fire was found blocked, and when.
+  struct BlockedLine {
+    Ref<IUnit> target;
+    float since;
+  };
   void ScheduledTargetSearch();
+  void NoteBlockedLine();
+  bool LineLatelyBlocked(const IUnit& unit) const;
   Ref<IUnit> FindPriorityBomb() const;
   bool SeesBySensors() const;
   std::span<const Ref<IUnit>> Candidates() const;
@@ -105,12 +112,17 @@ class AiGroundUnit final : public Ai, public ISchedulable {
 
   // Firing.
   void Attack();
+  void OnLineBlocked();
   void BeginBurst();
+  float BurstDuration() const;  ///< seconds
   void RollHitOrMiss();
   void LayGuns();
   void TryLaunchMissile();
   /// Whether a friend stands on the way that the missile next on the rail would take to the target.
   bool FriendOnMissileCourse();
+  /// Gathers the friends in reach of a burst at the aim, and says whether one stands where the rounds would go, laid
+  /// on it: against a surface target alone, which they stay beside.
+  bool FriendBlocksLineOfFire();
   bool FriendInTheWay() const;
   void FireGuns();
   void CollectUnmannedStations();
@@ -126,6 +138,8 @@ class AiGroundUnit final : public Ai, public ISchedulable {
   Ref<IUnit> _closestEnoughBomb;
   float _targetDistance = 0;
   bool _losBlocked = false;
+  float _unlaidTime = 0;                   ///< seconds for which the gun has pointed well off the aim
+  std::vector<BlockedLine> _blockedLines;  ///< of late
 
   float _attackCooldown = 0;
   float _openFireTimeLeft = 0;

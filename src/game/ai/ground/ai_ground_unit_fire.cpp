@@ -4,6 +4,7 @@
 
 #include "engine/base/lists.h"
 #include "engine/base/random.h"
+#include "engine/scene/clock.h"
 #include "game/ai/ground/ai_ground_unit.h"
 #include "game/core/runtime/seat_system.h"
 #include "game/core/runtime/unit.h"
@@ -21,6 +22,8 @@ namespace {
 constexpr float FIRE_ANGLE = 30;            // degrees off the aim within which the gunner's own guns open up
 constexpr float STATION_LAID_ANGLE = 0.5f;  // and a station's, whose rounds are too few to walk onto the target
 constexpr float BLOCKED_RETRY_TIME = 1;     // seconds
+constexpr float LAID_ANGLE = 5;             // degrees off the aim of a gun that has swung onto it
+constexpr float UNLAID_TIME = 10;           // seconds in which any turret swings round onto its target
 
 constexpr float SURFACE_HIT_CHANCE_NEAR = 0.9f, SURFACE_HIT_CHANCE_FAR = 0.4f;
 constexpr float SURFACE_HIT_RANGE_NEAR = 300, SURFACE_HIT_RANGE_FAR = 2000;  // metres
@@ -65,15 +68,28 @@ void AiGroundUnit::Attack() {
     _weapons->SelectWeaponSystemByCategory(MISSILES);
   }
 
-  const bool onTarget = AngleOff(MainTurret(), _finalTargetPosition) < FIRE_ANGLE;
+  const float angleOff = AngleOff(MainTurret(), _finalTargetPosition);
+  const bool onTarget = angleOff < FIRE_ANGLE;
+  // A target too near for the gun to be laid on, under its muzzle or behind it, is one that it cannot fire at from
+  // where it stands, as surely as one behind a ridge.
+  _unlaidTime = angleOff > LAID_ANGLE ? _unlaidTime + Time::Delta() : 0;
+  if (_unlaidTime > UNLAID_TIME && HasSurfaceTarget() && _attackCooldown <= 0) {
+    _unlaidTime = 0;
+    _losBlocked = true;
+    return OnLineBlocked();
+  }
   if (onTarget && _attackCooldown <= 0) {
     _losBlocked = TerrainBlocksLineOfSight() || WreckBlocksLineOfFire();
-    if (_losBlocked) {
-      _attackCooldown = BLOCKED_RETRY_TIME;
-      return;
-    }
+    if (_losBlocked) return OnLineBlocked();
     _useMissileThisTime = Random().Chance(useMissileProbability);
-    if (!_useMissileThisTime) BeginBurst();
+    if (!_useMissileThisTime) {
+      // A friend on the line to a vehicle stands there for as long as the two do, unlike one that a fast target
+      // drags across it: the gunner takes it as a line blocked, as it would a wreck, so that it turns to another
+      // enemy and its driver moves for a clear line. The hold in the burst then keeps only what swings into the way.
+      _losBlocked = FriendBlocksLineOfFire();
+      if (_losBlocked) return OnLineBlocked();
+      BeginBurst();
+    }
   }
   // The lead on something that dives would take the fire into the ground.
   if (!HasSurfaceTarget() && _finalTargetPosition.y < MainTurret().Muzzle().Position().y) _leadOffset = {};
@@ -86,6 +102,22 @@ void AiGroundUnit::Attack() {
   }
 }
 
+void AiGroundUnit::OnLineBlocked() {
+  _attackCooldown = BLOCKED_RETRY_TIME;
+  NoteBlockedLine();
+}
+
+bool AiGroundUnit::FriendBlocksLineOfFire() {
+  const Turret& gun = MainTurret();
+  const Vec3 muzzle = gun.Muzzle().Position();
+  _friendsInReach.Gather(*parent, muzzle, _finalTargetPosition, attackTarget->Velocity(), FIRE_ANGLE,
+                         gun.degreeRandomness, BurstDuration());
+  if (!HasSurfaceTarget()) return false;
+  const Vec3 toAim = _finalTargetPosition - muzzle;
+  return toAim.Length() > 0 &&
+         _friendsInReach.InLineOfFire(*parent, muzzle, toAim.Normalized(), _finalTargetPosition, gun.degreeRandomness);
+}
+
 /// The guns fire where they point, which may be well off the aim while they swing onto it.
 bool AiGroundUnit::FriendInTheWay() const {
   const Turret& gun = MainTurret();
@@ -95,16 +127,15 @@ bool AiGroundUnit::FriendInTheWay() const {
 
 void AiGroundUnit::BeginBurst() {
   if (_openFireTimeLeft <= 0 || attackTarget != _missRollTarget) RollHitOrMiss();
-  _openFireTimeLeft = openFireDuration * (HasMunitionTarget() ? 2 : 1);
+  _openFireTimeLeft = BurstDuration();
   const float pause = HasMunitionTarget()  ? Random().Range(MUNITION_RELAY_MIN, MUNITION_RELAY_MAX)
                       : HasSurfaceTarget() ? Random().Range(SURFACE_RELAY_MIN, SURFACE_RELAY_MAX)
                                            : Random().Range(0.1f, 1) * maxAttackCooldown;
   _attackCooldown = _openFireTimeLeft + pause;
   LayGuns();
-  const Turret& gun = MainTurret();
-  _friendsInReach.Gather(*parent, gun.Muzzle().Position(), _finalTargetPosition, attackTarget->Velocity(), FIRE_ANGLE,
-                         gun.degreeRandomness, _openFireTimeLeft);
 }
+
+float AiGroundUnit::BurstDuration() const { return openFireDuration * (HasMunitionTarget() ? 2 : 1); }
 
 // A gunner told to hold aims as one that has never fired: what the last burst left of its lead, its scatter and the
 // miss that it meant would otherwise hold the guns off the target for as long as the hold lasts.

@@ -1,9 +1,11 @@
 // Whom a ground gunner shoots at.
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/base/lists.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/scene/clock.h"
 #include "game/ai/ground/ai_ground_unit.h"
 #include "game/core/stage/stage.h"
 #include "game/core/terrain/ground_spotting.h"
@@ -17,6 +19,9 @@ namespace {
 constexpr float CLOSER_TARGET_RATIO = 0.6f;      // a rival must be this much nearer to take over
 constexpr float DISARMED_TARGET_PENALTY = 3000;  // metres
 constexpr float MISSILE_PAUSE_AFTER_KILL = 10;   // seconds on top of the guns'
+/// Seconds for which an enemy that was found behind a wreck, a ridge or a friend is not taken back. Without it, one
+/// behind them that is much nearer draws the guns back from one in the open at every search, and neither is fired at.
+constexpr float BLOCKED_LINE_MEMORY = 10;
 
 /// The lesser is the more pressing.
 struct Threat {
@@ -66,7 +71,8 @@ void AiGroundUnit::ScheduledTargetSearch() {
   Ref<IUnit> best;
   float bestScore = INF;
   for (const auto unit : candidates) {
-    if (!unit || (blocked && unit == attackTarget) || unit->team == parent->team || !unit->IsTargetable()) continue;
+    if (!unit || unit->team == parent->team || !unit->IsTargetable()) continue;
+    if (unit == attackTarget ? blocked : LineLatelyBlocked(*unit)) continue;
     if (!bySensors && Distance(Position(), unit->Position()) > recognitionDistance) continue;
     if (const float score = ScoreOf(*unit); score < bestScore) {
       bestScore = score;
@@ -82,6 +88,20 @@ void AiGroundUnit::ScheduledTargetSearch() {
   } else if (lost && !best) {
     attackTarget = {};
   }
+}
+
+void AiGroundUnit::NoteBlockedLine() {
+  const float now = Time::Now();
+  std::erase_if(_blockedLines, [&](const BlockedLine& line) {
+    return !line.target || line.target == attackTarget || now - line.since >= BLOCKED_LINE_MEMORY;
+  });
+  _blockedLines.push_back({attackTarget, now});
+}
+
+bool AiGroundUnit::LineLatelyBlocked(const IUnit& unit) const {
+  return std::ranges::any_of(_blockedLines, [&](const BlockedLine& line) {
+    return line.target.Get() == &unit && Time::Now() - line.since < BLOCKED_LINE_MEMORY;
+  });
 }
 
 Ref<IUnit> AiGroundUnit::FindPriorityBomb() const {
@@ -116,6 +136,7 @@ float AiGroundUnit::ScoreOf(const IUnit& unit) const {
 }
 
 void AiGroundUnit::SetTarget(Ref<IUnit> target) {
+  if (target != attackTarget) _unlaidTime = 0;
   attackTarget = target;
   if (HasEnemyTarget() && target->IsAlive() && !PlayerAboard()) parent->LockOnToTarget(target);
 }

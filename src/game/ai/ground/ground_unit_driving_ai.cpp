@@ -214,10 +214,19 @@ void GroundUnitDrivingAI::Update() {
   if (!CanDrive() || !_hasGoal || IsReplaying()) return StopDriving();
   const Vec3 toGoal = (_goalPosition - Position()).Horizontal();
   if (_goalIsObjective ? AdvancesOnObjective(toGoal.Length()) : AdvancesOnTarget(toGoal.Length())) {
-    Drive(toGoal, _goalIsObjective ? OBJECTIVE_STOP_DISTANCE : STOP_DISTANCE);
+    Drive(_pushesAround ? AroundTarget(toGoal) : toGoal, _goalIsObjective ? OBJECTIVE_STOP_DISTANCE : STOP_DISTANCE);
   } else {
     StopDriving();
   }
+}
+
+// At its objective, a push toward it would only take the vehicle back to the spot where it had no line. It goes round
+// its target instead, always the same way, so that one push after another carries it on round rather than back.
+Vec3 GroundUnitDrivingAI::AroundTarget(Vec3 toGoal) const {
+  const auto target = SurfaceTarget();
+  const Vec3 toTarget = target ? (target->Position() - Position()).Horizontal() : toGoal;
+  const Vec3 across = Cross(Vec3::UP, toTarget);
+  return _lateralOffset.x < 0 ? -across : across;
 }
 
 bool GroundUnitDrivingAI::AdvancesOnTarget(float distance) {
@@ -242,7 +251,9 @@ bool GroundUnitDrivingAI::AdvancesOnTarget(float distance) {
 
 bool GroundUnitDrivingAI::AdvancesOnObjective(float distance) {
   _holding = distance < (_holding ? OBJECTIVE_RESUME_DISTANCE : OBJECTIVE_STOP_DISTANCE);
-  if (_holding) return false;
+  if (_holding) return PushesRoundTarget();
+  _losPushTimer = 0;  // it left the point on the push, and makes for it again
+  _pushesAround = false;
 
   if (_objectiveHaltTimer > 0) {
     _objectiveHaltTimer -= Time::Delta();
@@ -255,6 +266,26 @@ bool GroundUnitDrivingAI::AdvancesOnObjective(float distance) {
   }
   if (_hasGuns && _targetInRange && HasClearView()) _objectiveHaltTimer = OBJECTIVE_HALT_TIME;
   return _objectiveHaltTimer <= 0;
+}
+
+// Both sides make for the same point, and their lines end in one knot there, where every gun has a friend on the line
+// to its target, or a wreck. One that has arrived and cannot fire from where it stands moves round its target for a
+// clear line, as one short of a target's goal pushes on for it, and stays within reach of the point.
+bool GroundUnitDrivingAI::PushesRoundTarget() {
+  const bool clear = HasClearView();
+  _losPushCooldown -= Time::Delta();
+  if (_losPushTimer > 0) {
+    _losPushTimer -= Time::Delta();
+    if (!clear && _losPushTimer > 0) return true;
+    _losPushTimer = 0;
+    _pushesAround = false;
+    if (!clear) _losPushCooldown = LOS_PUSH_PAUSE;
+    return false;
+  }
+  if (clear || !_hasGuns || !SurfaceTarget() || _losPushCooldown > 0) return false;
+  _losPushTimer = LOS_PUSH_DURATION;
+  _pushesAround = true;
+  return true;
 }
 
 bool GroundUnitDrivingAI::HasClearView() const { return !_gunner || !_gunner->LosBlocked(); }
@@ -292,6 +323,7 @@ void GroundUnitDrivingAI::SetInputs(float throttle, float brake, float steer) co
 
 void GroundUnitDrivingAI::StopDriving() {
   _stuckTimer = _unstickTimer = _losPushTimer = _avoidBias = 0;
+  _pushesAround = false;
   _isDriving = false;
   SetInputs(0, 0, 0);
 }

@@ -49,7 +49,9 @@ class GroundUnitDrivingAI final : public Component, public CrewControl, public I
   // Driving. The first two say whether to go on in this frame.
   bool AdvancesOnTarget(float distance);
   bool AdvancesOnObjective(float distance);
+  bool PushesRoundTarget();
   bool HasClearView() const;
+  Vec3 AroundTarget(Vec3 toGoal) const;
   void Drive(Vec3 toGoal, float stopDistance);
   void SetInputs(float throttle, float brake, float steer) const;
   void StopDriving();
@@ -76,6 +78,7 @@ class GroundUnitDrivingAI final : public Component, public CrewControl, public I
   float _unstickSteer = 0;
   float _losPushTimer = 0;
   float _losPushCooldown = 0;
+  bool _pushesAround = false;  ///< the push goes round the target, not toward the goal beside it
   float _objectiveHaltTimer = 0;
   float _objectiveAdvanceTimer = 0;
 };
