@@ -185,6 +185,21 @@ TEST_F(GroundAI, HoldsFireAtATargetBehindAWreckAtLongRange) {
   EXPECT_EQ(wreck->currentHp, wreck->maxHp);
 }
 
+// Closer than its driver pushes on for a way past a wreck, a gunner fires as it would: tanks that met on a point among
+// its wrecks, each holding its fire, stood a few metres apart until the match ran out.
+TEST_F(GroundAI, FiresAtAnEnemyCloseByWhateverWreckLiesBetween) {
+  Deploy("t-72");
+  unit->holdPosition = true;
+  const auto enemy = Dummy("humvee", {0, 0, 30});
+  gunner->debugTarget = enemy;
+  const auto wreck = SpawnUnit("t-72", {0, 0, 15}, Team::Red, SeatUser::None);
+  TestGame::MakeLasting(*wreck);
+  wreck->Dead(nullptr, /*doNotDestroyAndNoKillFeed=*/true, wreck->Position());
+  Run(20);
+  EXPECT_FALSE(gunner->LosBlocked());
+  EXPECT_GT(unit->shootCount, 0);
+}
+
 TEST_F(GroundAI, GunnersToldToHoldFireKeepTrackingAndFireNothing) {
   for (const bool hold : {false, true}) {
     Deploy("hemtt");  // the gun on its cab finds a soldier at a quarter of a mile
