@@ -28,11 +28,11 @@ GunRounds RoundsOf(const Turret* gun, float carrierSpeed);
 /// stops them first. Nothing beyond it is in their way.
 Vec3 SpentPoint(Vec3 muzzle, Vec3 direction, float reach);
 
-/// Whether a wreck stands in the way of rounds that `gun` sends to come down on `arrival`, in a part on one of the layers
-/// that they strike: a burnt-out hull stops them as surely as a ridge, though it is no one's friend any more. It is
-/// looked for along the arc that they fly. The gun is laid over the target by as far as its rounds fall on the way, a
-/// machine gun's by metres at a kilometre, so the line to where it points passes high over a hull just short of the
-/// target, which the rounds come down into. `target` never counts.
+/// Whether a wreck stands in the way of rounds that `gun` sends to come down on `arrival`, in a part on one of the
+/// layers that they strike: a burnt-out hull stops them as surely as a ridge, though it is no one's friend any more.
+/// It is looked for along the arc that they fly. The gun is laid over the target by as far as its rounds fall on the
+/// way, a machine gun's by metres at a kilometre, so the line to where it points passes high over a hull just short of
+/// the target, which the rounds come down into. `target` never counts.
 bool WreckOnLine(const Turret& gun, Vec3 arrival, const IUnit* target = nullptr);
 
 /// The friends of a gunner that a burst might strike. They are gathered once, as the burst begins, from every unit in
