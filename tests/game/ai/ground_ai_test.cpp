@@ -52,6 +52,14 @@ class GroundAI : public testing::Test, public TestGame {
     return dummy;
   }
 
+  /// A burnt-out hull, which outlasts the test.
+  Ref<IUnit> Wreck(std::string_view id, Vec3 position) {
+    const auto wreck = SpawnUnit(id, position, Team::Blue, SeatUser::None);
+    TestGame::MakeLasting(*wreck);
+    wreck->Dead(nullptr, /*doNotDestroyAndNoKillFeed=*/true, wreck->Position());
+    return wreck;
+  }
+
   /// Carries a jet along a straight line, and returns the hit points that it loses.
   float FlyPast(Vec3 from, Vec3 velocity, float seconds) {
     const auto jet = Dummy("f-16", from);
@@ -155,9 +163,7 @@ TEST_F(GroundAI, FiresPastAWreckOnTheLineRatherThanIntoIt) {
   Deploy("t-72");
   const auto enemy = Dummy("t-72", {0, 0, 90});
   gunner->debugTarget = enemy;
-  const auto wreck = SpawnUnit("t-72", {0, 0, 25}, Team::Blue, SeatUser::None);
-  TestGame::MakeLasting(*wreck);
-  wreck->Dead(nullptr, /*doNotDestroyAndNoKillFeed=*/true, wreck->Position());
+  const auto wreck = Wreck("t-72", {0, 0, 25});
   Run(20);
   EXPECT_EQ(wreck->currentHp, wreck->maxHp);
   EXPECT_LT(enemy->currentHp, enemy->maxHp);
@@ -175,9 +181,7 @@ TEST_F(GroundAI, HoldsFireAtATargetBehindAWreckAtLongRange) {
   ASSERT_TRUE(RunUntil([&] { return unit->shootCount > 0; }, 30));
   Run(3);
   ASSERT_GT(gunner->FinalTargetPosition().y, enemy->AimPoint().y + 3) << "laid over the target";
-  const auto wreck = SpawnUnit("t-72", {0, 0, 960}, Team::Red, SeatUser::None);
-  TestGame::MakeLasting(*wreck);
-  wreck->Dead(nullptr, /*doNotDestroyAndNoKillFeed=*/true, wreck->Position());
+  const auto wreck = Wreck("t-72", {0, 0, 960});
   Run(4);  // the burst that is open, and its rounds on their way
   wreck->currentHp = wreck->maxHp;
   Run(20);
@@ -222,18 +226,32 @@ TEST_F(GroundAI, TurnsFromANearEnemyThatItCannotFireAtToAFartherOne) {
 }
 
 // Both sides make for the one point, and there a tank that has arrived may find every line to its target blocked. It
-// moves round the target until it has a line, where it would otherwise stand at the point for good.
+// moves round the target until it has a line, where it would otherwise stand at the point for good. (Nearer than the
+// distance where drivers stop pushing on for a line, it would fire past the wreck as it stands.)
 TEST_F(GroundAI, LeavesItsPlaceAtTheObjectiveForAClearLine) {
   Deploy("t-72");
   unit->objective = SpawnJson("{}", {0, 0, 0});
-  const auto enemy = Dummy("t-72", {0, 0, 60}, 90);
-  const auto wreck = SpawnUnit("t-72", {0, 0, 25}, Team::Blue, SeatUser::None, 90);
+  const auto enemy = Dummy("t-72", {0, 0, 80}, 90);
+  const auto wreck = SpawnUnit("t-72", {0, 0, 30}, Team::Blue, SeatUser::None, 90);
   TestGame::MakeLasting(*wreck);
   wreck->Dead(nullptr, /*doNotDestroyAndNoKillFeed=*/true, wreck->Position());
   Run(60);
   EXPECT_EQ(wreck->currentHp, wreck->maxHp);
   EXPECT_LT(enemy->currentHp, enemy->maxHp - 2);
   EXPECT_LT(Distance(unit->Position(), unit->objective->Position()), 40);
+}
+
+// Closer than its driver pushes on for a way past a wreck, a gunner fires as it would: tanks that met on a point among
+// its wrecks, each holding its fire, stood a few metres apart until the match ran out.
+TEST_F(GroundAI, FiresAtAnEnemyCloseByWhateverWreckLiesBetween) {
+  Deploy("t-72");
+  unit->holdPosition = true;
+  const auto enemy = Dummy("humvee", {0, 0, 30});
+  gunner->debugTarget = enemy;
+  Wreck("t-72", {0, 0, 15});
+  Run(20);
+  EXPECT_FALSE(gunner->LosBlocked());
+  EXPECT_GT(unit->shootCount, 0);
 }
 
 TEST_F(GroundAI, GunnersToldToHoldFireKeepTrackingAndFireNothing) {

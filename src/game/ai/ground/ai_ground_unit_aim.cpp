@@ -6,6 +6,7 @@
 #include "engine/physics/physics.h"
 #include "engine/scene/clock.h"
 #include "game/ai/ground/ai_ground_unit.h"
+#include "game/ai/ground/ground_unit_driving_ai.h"
 #include "game/core/terrain/ground_spotting.h"
 #include "game/damage/tank_damage_model.h"
 #include "game/weapons/argumented_weapon_system.h"
@@ -140,8 +141,12 @@ bool AiGroundUnit::TerrainBlocksLineOfSight() const {
 
 // Any of the guns that a burst fires would spend its rounds in the hull, each from its own muzzle: the main gun sits
 // lower than the machine gun on the roof, and meets a wreck that the other's line clears. The rounds are looked for on
-// their way to the target itself, not to the lead, the scatter or the miss that the last burst was laid with.
+// their way to the target itself, not to the lead, the scatter or the miss that the last burst was laid with. Closer
+// than its driver pushes on for a way past, a gunner that held its fire would hold it for good: tanks met on a point
+// among its wrecks, a few metres apart and each with one gun's way blocked, stood there until the match ran out. There
+// they fire as they would at any target.
 bool AiGroundUnit::WreckBlocksLineOfFire() const {
+  if (_targetDistance < GroundUnitDrivingAI::LOS_PUSH_MIN_DISTANCE) return false;
   const Vec3 arrival = attackTarget->AimPoint() + ArmorAimShift();
   const auto onLine = [&](const ArgumentedWeaponSystem& weapons) {
     const auto wreckInTheWay = [&](const Ref<Turret>& gun) {

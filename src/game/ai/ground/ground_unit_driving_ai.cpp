@@ -32,7 +32,6 @@ constexpr float GOAL_SPREAD = 60;
 constexpr float STOP_DISTANCE = 300;
 constexpr float RESUME_DISTANCE = 380;
 constexpr float HALT_FIRE_DISTANCE = 2000;
-constexpr float LOS_PUSH_MIN_DISTANCE = 60;
 constexpr float LOS_PUSH_DURATION = 3;
 constexpr float LOS_PUSH_PAUSE = 1.5f;
 constexpr int SHORE_BISECTIONS = 8;

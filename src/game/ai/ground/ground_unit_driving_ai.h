@@ -17,6 +17,9 @@ class IUnit;
 /// What needs a look at the world is decided on the schedule; the frames between only steer.
 class GroundUnitDrivingAI final : public Component, public CrewControl, public ISchedulable {
  public:
+  /// Metres from its goal within which it no longer edges forward while its gunner cannot see.
+  static constexpr float LOS_PUSH_MIN_DISTANCE = 60;
+
   /// False, and nothing changes, unless it is a ground unit.
   static bool TrySetHoldPosition(Ref<IUnit> unit, bool hold);
   /// Sends a ground unit to a point, at no more than `speed` m/s, or as fast as it goes when that is not above 0.
