@@ -236,6 +236,24 @@ TEST_F(GroundAI, LeavesItsPlaceAtTheObjectiveForAClearLine) {
   EXPECT_LT(Distance(unit->Position(), unit->objective->Position()), 40);
 }
 
+// A gunner whose target has gone out of reach makes no more attempts at a burst, and its line stays as the last one
+// found it. A driver at its objective that went round for that would go on round for good.
+TEST_F(GroundAI, GoesRoundAtItsObjectiveOnlyForATargetInReach) {
+  Deploy("t-72");
+  unit->objective = SpawnJson("{}", {0, 0, 0});
+  const auto enemy = Dummy("t-72", {0, 0, 60}, 90);
+  const auto wreck = SpawnUnit("t-72", {0, 0, 25}, Team::Blue, SeatUser::None, 90);
+  TestGame::MakeLasting(*wreck);
+  wreck->Dead(nullptr, /*doNotDestroyAndNoKillFeed=*/true, wreck->Position());
+  ASSERT_TRUE(RunUntil([&] { return gunner->LosBlocked(); }, 20));
+  enemy->PlaceAt({0, 0, 2600}, enemy->Rotation());
+  Run(5);  // the push that is under way
+  ASSERT_TRUE(gunner->LosBlocked());
+  const Vec3 stood = unit->Position();
+  Run(20);
+  EXPECT_LT(Distance(unit->Position(), stood), 1);
+}
+
 TEST_F(GroundAI, GunnersToldToHoldFireKeepTrackingAndFireNothing) {
   for (const bool hold : {false, true}) {
     Deploy("hemtt");  // the gun on its cab finds a soldier at a quarter of a mile

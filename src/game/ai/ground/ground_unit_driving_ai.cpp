@@ -270,9 +270,11 @@ bool GroundUnitDrivingAI::AdvancesOnObjective(float distance) {
 
 // Both sides make for the same point, and their lines end in one knot there, where every gun has a friend on the line
 // to its target, or a wreck. One that has arrived and cannot fire from where it stands moves round its target for a
-// clear line, as one short of a target's goal pushes on for it, and stays within reach of the point.
+// clear line, as one short of a target's goal pushes on for it, and stays within reach of the point. A gunner makes no
+// attempt at a burst at a target out of its reach, and its line stays as the last attempt found it: it is no reason
+// to move.
 bool GroundUnitDrivingAI::PushesRoundTarget() {
-  const bool clear = HasClearView();
+  const bool clear = HasClearView() || !_targetInReach;
   _losPushCooldown -= Time::Delta();
   if (_losPushTimer > 0) {
     _losPushTimer -= Time::Delta();
