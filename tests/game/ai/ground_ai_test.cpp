@@ -236,6 +236,25 @@ TEST_F(GroundAI, LeavesItsPlaceAtTheObjectiveForAClearLine) {
   EXPECT_LT(Distance(unit->Position(), unit->objective->Position()), 40);
 }
 
+// Two tanks of either side that meet hull by hull at the point, with nothing else in sight, and whose guns cannot be
+// laid on each other's hull from there. Each gunner takes that for a line blocked for as long as it lasts, and its
+// driver goes round for one, where the two would otherwise stand side by side for good.
+TEST_F(GroundAI, LeavesAnEnemyHullByHullAtTheObjectiveForALine) {
+  for (const float apart : {5.0f, 8.0f}) {
+    Deploy("t-72");
+    const auto point = SpawnJson("{}", {0, 0, 0});
+    unit->objective = point;
+    const auto enemy = SpawnUnit<GroundUnit>("t-72", {apart, 0, 0}, Team::Red, SeatUser::AI);
+    enemy->objective = point;
+    Run(90);
+    EXPECT_TRUE(unit->currentHp < unit->maxHp || enemy->currentHp < enemy->maxHp) << apart << " m apart";
+    for (const auto each : {unit, enemy}) EXPECT_LT(Distance(each->Position(), point->Position()), 40) << apart;
+    for (const auto each : {unit, enemy}) Destroy(each->Node());
+    Destroy(point);
+    Run(8);  // till the rounds are spent
+  }
+}
+
 // A gunner whose target has gone out of reach makes no more attempts at a burst, and its line stays as the last one
 // found it. A driver at its objective that went round for that would go on round for good.
 TEST_F(GroundAI, GoesRoundAtItsObjectiveOnlyForATargetInReach) {
