@@ -254,6 +254,43 @@ TEST_F(GroundAI, FiresAtAnEnemyCloseByWhateverWreckLiesBetween) {
   EXPECT_GT(unit->shootCount, 0);
 }
 
+// Two tanks of either side that meet hull by hull at the point, with nothing else in sight, and whose guns cannot be
+// laid on each other's hull from there. Each gunner takes that for a line blocked for as long as it lasts, and its
+// driver goes round for one, where the two would otherwise stand side by side for good.
+TEST_F(GroundAI, LeavesAnEnemyHullByHullAtTheObjectiveForALine) {
+  for (const float apart : {5.0f, 8.0f}) {
+    Deploy("t-72");
+    const auto point = SpawnJson("{}", {0, 0, 0});
+    unit->objective = point;
+    const auto enemy = SpawnUnit<GroundUnit>("t-72", {apart, 0, 0}, Team::Red, SeatUser::AI);
+    enemy->objective = point;
+    Run(90);
+    EXPECT_TRUE(unit->currentHp < unit->maxHp || enemy->currentHp < enemy->maxHp) << apart << " m apart";
+    for (const auto each : {unit, enemy}) EXPECT_LT(Distance(each->Position(), point->Position()), 40) << apart;
+    for (const auto each : {unit, enemy}) Destroy(each->Node());
+    Destroy(point);
+    Run(8);  // till the rounds are spent
+  }
+}
+
+// A gunner whose target has gone out of reach makes no more attempts at a burst, and its line stays as the last one
+// found it. A driver at its objective that went round for that would go on round for good.
+TEST_F(GroundAI, GoesRoundAtItsObjectiveOnlyForATargetInReach) {
+  Deploy("t-72");
+  unit->objective = SpawnJson("{}", {0, 0, 0});
+  const auto enemy = Dummy("t-72", {0, 0, 80}, 90);
+  const auto wreck = SpawnUnit("t-72", {0, 0, 30}, Team::Blue, SeatUser::None, 90);
+  TestGame::MakeLasting(*wreck);
+  wreck->Dead(nullptr, /*doNotDestroyAndNoKillFeed=*/true, wreck->Position());
+  ASSERT_TRUE(RunUntil([&] { return gunner->LosBlocked(); }, 20));
+  enemy->PlaceAt({0, 0, 2600}, enemy->Rotation());
+  Run(5);  // the push that is under way
+  ASSERT_TRUE(gunner->LosBlocked());
+  const Vec3 stood = unit->Position();
+  Run(20);
+  EXPECT_LT(Distance(unit->Position(), stood), 1);
+}
+
 TEST_F(GroundAI, GunnersToldToHoldFireKeepTrackingAndFireNothing) {
   for (const bool hold : {false, true}) {
     Deploy("hemtt");  // the gun on its cab finds a soldier at a quarter of a mile

@@ -71,10 +71,10 @@ void AiGroundUnit::Attack() {
   const float angleOff = AngleOff(MainTurret(), _finalTargetPosition);
   const bool onTarget = angleOff < FIRE_ANGLE;
   // A target too near for the gun to be laid on, under its muzzle or behind it, is one that it cannot fire at from
-  // where it stands, as surely as one behind a ridge.
+  // where it stands, as surely as one behind a ridge, for as long as the gun stays off it: the next attempt at a burst
+  // would otherwise find the line clear, with the gun still off, and its driver would stay where it is.
   _unlaidTime = angleOff > LAID_ANGLE ? _unlaidTime + Time::Delta() : 0;
   if (_unlaidTime > UNLAID_TIME && HasSurfaceTarget() && _attackCooldown <= 0) {
-    _unlaidTime = 0;
     _losBlocked = true;
     return OnLineBlocked();
   }

@@ -232,11 +232,8 @@ bool GroundUnitDrivingAI::AdvancesOnTarget(float distance) {
   const bool clear = HasClearView();
   _losPushCooldown -= Time::Delta();
   if (_losPushTimer > 0) {
-    _losPushTimer -= Time::Delta();
-    if (!clear && distance >= LOS_PUSH_MIN_DISTANCE && _losPushTimer > 0) return true;
-    _losPushTimer = 0;
+    if (PushGoesOn(clear, distance >= LOS_PUSH_MIN_DISTANCE)) return true;
     _holding = true;
-    if (!clear) _losPushCooldown = LOS_PUSH_PAUSE;
   } else if (!clear && distance > LOS_PUSH_MIN_DISTANCE && distance < RESUME_DISTANCE && _losPushCooldown <= 0) {
     _losPushTimer = LOS_PUSH_DURATION;
     _holding = false;
@@ -269,22 +266,30 @@ bool GroundUnitDrivingAI::AdvancesOnObjective(float distance) {
 
 // Both sides make for the same point, and their lines end in one knot there, where every gun has a friend on the line
 // to its target, or a wreck. One that has arrived and cannot fire from where it stands moves round its target for a
-// clear line, as one short of a target's goal pushes on for it, and stays within reach of the point.
+// clear line, as one short of a target's goal pushes on for it, and stays within reach of the point. A gunner makes no
+// attempt at a burst at a target out of its reach, and its line stays as the last attempt found it: it is no reason
+// to move.
 bool GroundUnitDrivingAI::PushesRoundTarget() {
-  const bool clear = HasClearView();
+  const bool clear = HasClearView() || !_targetInReach;
   _losPushCooldown -= Time::Delta();
   if (_losPushTimer > 0) {
-    _losPushTimer -= Time::Delta();
-    if (!clear && _losPushTimer > 0) return true;
-    _losPushTimer = 0;
-    _pushesAround = false;
-    if (!clear) _losPushCooldown = LOS_PUSH_PAUSE;
-    return false;
+    _pushesAround = PushGoesOn(clear, /*roomLeft=*/true);
+    return _pushesAround;
   }
   if (clear || !_hasGuns || !SurfaceTarget() || _losPushCooldown > 0) return false;
   _losPushTimer = LOS_PUSH_DURATION;
   _pushesAround = true;
   return true;
+}
+
+/// Counts down a push for a line that is under way, and says whether it goes on. One that ends with the line still
+/// blocked is followed by a pause before the next.
+bool GroundUnitDrivingAI::PushGoesOn(bool clear, bool roomLeft) {
+  _losPushTimer -= Time::Delta();
+  if (!clear && roomLeft && _losPushTimer > 0) return true;
+  _losPushTimer = 0;
+  if (!clear) _losPushCooldown = LOS_PUSH_PAUSE;
+  return false;
 }
 
 bool GroundUnitDrivingAI::HasClearView() const { return !_gunner || !_gunner->LosBlocked(); }

@@ -53,6 +53,7 @@ class GroundUnitDrivingAI final : public Component, public CrewControl, public I
   bool AdvancesOnTarget(float distance);
   bool AdvancesOnObjective(float distance);
   bool PushesRoundTarget();
+  bool PushGoesOn(bool clear, bool roomLeft);
   bool HasClearView() const;
   Vec3 AroundTarget(Vec3 toGoal) const;
   void Drive(Vec3 toGoal, float stopDistance);
