@@ -1,13 +1,18 @@
 #include "game/hud/stage/kill_feed.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "engine/base/text.h"
 #include "engine/scene/clock.h"
 #include "engine/scene/register.h"
 #include "engine/ui/localization.h"
+#include "engine/ui/text/shaping.h"
 #include "engine/ui/ui_rect.h"
 #include "game/core/match_events.h"
 #include "game/hud/common/hud_paint.h"
 #include "game/hud/common/hud_text.h"
+#include "game/hud/drone/fpv_drone_osd.h"
 
 namespace velkor {
 namespace {
@@ -16,6 +21,14 @@ const RegisterTypes<KillFeed> registered;
 
 constexpr float LINE_HEIGHT = 34;
 constexpr float FADE_SECONDS = 0.5f;
+constexpr float READOUT_MARGIN = 8;  ///< kept between the lines and a readout over a drone's video
+constexpr TextStyle STYLE{.size = 24, .weight = FontWeight::Bold, .align = Align::TopRight, .outline = 2};
+
+float WidthOf(std::string_view text) {
+  float width = 0;
+  for (const float advance : ShapeText(text, STYLE).advances) width += advance;
+  return width;
+}
 
 /// Players choose their own names, which must not open a tag.
 std::string Plain(std::string_view name) { return ReplaceAll(name, "<", "‹"); }
@@ -41,25 +54,57 @@ void KillFeed::AddKillFeedItem(std::string_view killerName, std::string_view tar
     text += Plain(targetName);
   }
   if (killDistance != 0) AppendColored(text, "  " + FormatFixed(std::trunc(killDistance)) + "m", HudPaint::CAUTION);
-  _items.push_back({std::move(text), Time::Now() + ITEM_LIFETIME});
+  const float width = WidthOf(text);
+  _items.push_back({std::move(text), Time::Now() + ITEM_LIFETIME, width});
 }
 
 void KillFeed::Update() {
   std::erase_if(_items, [](const Item& item) { return Time::Now() >= item.despawnAt; });
 }
 
+float KillFeed::LinesTop() {
+  UiRect& own = GetRect();
+  const Rect area = own.LocalRect();
+  const auto osd = FPVDroneOSD::Current();
+  if (!osd || _items.empty()) return area.Max().y;
+  // The room is the whole rectangle's depth, so that the lines do not move as they come and go; only a line wider than
+  // the others shown may take them further down.
+  float widest = 0;
+  for (const Item& item : _items) widest = Max(widest, item.width);
+  UiRect& video = UiRect::Of(osd->Node());
+  const float screenFoot = own.ScreenToLocal({0, 0}).y;
+  float top = area.Max().y;
+  for (std::size_t pass = 0; pass <= osd->WordAreas().size(); ++pass) {
+    // The lowest foot, less the margin, of the readouts that lie across the room under `top`.
+    std::optional<float> under;
+    for (const Rect& word : osd->WordAreas()) {
+      const Vec2 low = own.ScreenToLocal(video.LocalToScreen(word.Min()));
+      const Vec2 high = own.ScreenToLocal(video.LocalToScreen(word.Max()));
+      const Vec2 from = Min(low, high) - Vec2{READOUT_MARGIN, READOUT_MARGIN};
+      const Vec2 to = Max(low, high) + Vec2{READOUT_MARGIN, READOUT_MARGIN};
+      const bool across =
+          to.x > area.Max().x - widest && from.x < area.Max().x && from.y < top && to.y > top - area.height;
+      if (across) under = Min(under.value_or(INF), from.y);
+    }
+    if (!under) return top;
+    top = *under;
+    // Where they would run off the foot of the screen, they stay where they were meant to stand.
+    if (top - area.height < screenFoot) break;
+  }
+  return area.Max().y;
+}
+
 Rect KillFeed::LinesArea() {
   const Rect area = GetRect().LocalRect();
   const std::size_t room = std::max(FloorToInt(area.height / LINE_HEIGHT), 0);
   const float depth = static_cast<float>(std::min(room, _items.size())) * LINE_HEIGHT;
-  return {area.x, area.Max().y - depth, area.width, depth};
+  return {area.x, LinesTop() - depth, area.width, depth};
 }
 
 void KillFeed::Paint(Painter& painter) {
-  constexpr TextStyle STYLE{.size = 24, .weight = FontWeight::Bold, .align = Align::TopRight, .outline = 2};
   const Rect area = GetRect().LocalRect();
   const std::size_t room = std::max(FloorToInt(area.height / LINE_HEIGHT), 0);
-  Vec2 at = area.Max();
+  Vec2 at{area.Max().x, LinesTop()};
   for (const Item& item : std::span(_items).last(std::min(room, _items.size()))) {
     painter.Label(item.text, at, STYLE, color.WithAlpha(Clamp01((item.despawnAt - Time::Now()) / FADE_SECONDS)));
     at.y -= LINE_HEIGHT;

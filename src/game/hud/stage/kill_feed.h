@@ -5,7 +5,8 @@
 
 namespace velkor {
 
-/// The latest kills, the newest last, down from its top right corner.
+/// The latest kills, the newest last, down from its top right corner; over an FPV drone's video, down from under the
+/// display's readouts that its lines would lie on.
 class KillFeed final : public Graphic {
  public:
   static constexpr float ITEM_LIFETIME = 8;  ///< seconds
@@ -14,6 +15,7 @@ class KillFeed final : public Graphic {
   struct Item {
     std::string text;
     float despawnAt;
+    float width;  ///< as painted, in units of its rectangle
   };
 
   /// A delivery reads as a present served, not as a kill. Its text may name the killer as {0} and the target as {1}.
@@ -24,12 +26,16 @@ class KillFeed final : public Graphic {
 
   /// The newest lines that fit its rectangle.
   void Paint(Painter& painter) override;
-  /// The top of its rectangle, as deep as the lines that it paints now: what other words must keep clear of.
+  /// Under the top of its rectangle, or of the room that its lines take from there down, as deep as the lines that it
+  /// paints now: what other words must keep clear of.
   Rect LinesArea();
 
  private:
   void Awake() override;
   void Update() override;
+  /// Where its first line stands in its rectangle: at the top, or as far under it as keeps the lines, as wide as the
+  /// widest shown and as deep as the rectangle, off the readouts of a drone's display shown beneath.
+  float LinesTop();
 
   std::vector<Item> _items;
 };
