@@ -197,6 +197,24 @@ TEST_F(Hud, AMarkedUnitKeepsItsOneMarkerBeyondRangeWhereNoNewOneIsGiven) {
   EXPECT_EQ(markersOn(beyond), 0);
 }
 
+TEST_F(Hud, TheTeammateThatTheCameraFollowsCarriesNoMarkOverItself) {
+  Seat("t-72");
+  const auto teammate = game.SpawnUnit("t-72", {12, 1, 0}, Team::Blue);
+  const auto enemy = game.SpawnUnit("t-72", {0, 1, 300});
+  game.Run(1.5f);
+  ASSERT_TRUE(MarkerOn(teammate->Node()) && MarkerOn(enemy->Node()));
+
+  // As a dead player who watches a teammate, or one who picks it on the spectator's panel.
+  CameraManager::Instance->SetCamera(teammate->seatSystem->GetAnySeat());
+  game.Run(0.3f);
+  EXPECT_FALSE(MarkerOn(teammate->Node()));
+  EXPECT_TRUE(MarkerOn(enemy->Node()));
+
+  CameraManager::Instance->SetCamera(own->seatSystem->GetPlayerSeat());
+  game.Run(0.3f);
+  EXPECT_TRUE(MarkerOn(teammate->Node()));
+}
+
 TEST_F(Hud, AnIncomingMissileIsNamedMarkedAndBlinks) {
   Seat("m163-vads");
   const auto missile =

@@ -7,6 +7,7 @@
 #include "game/core/runtime/vehicle_seat.h"
 #include "game/core/stage/stage.h"
 #include "game/core/terrain/ground_spotting.h"
+#include "game/hud/camera/camera_manager.h"
 #include "game/hud/common/hud_paint.h"
 #include "game/weapons/missiles/guided_missile.h"
 #include "game/weapons/missiles/missile_orva.h"
@@ -93,9 +94,11 @@ void GeneralHUD::GatherDetectedUnits(IUnit& own) {
     }
     return _marked.Contains(unit);
   };
+  // The unit that the camera follows in its place, as a dead player watches a teammate, is unmarked like its own.
+  const Ref<IUnit> followed = CameraManager::Instance ? CameraManager::Instance->selectedUnit : nullptr;
   // The team's picture and the unit's own sensors mostly list the same units: each is weighed once.
   const auto add = [&](Ref<IUnit> unit) {
-    if (!unit || unit == &own || _detected.Contains(unit) || !unit->IsAlive()) return;
+    if (!unit || unit == &own || unit == followed || _detected.Contains(unit) || !unit->IsAlive()) return;
     const bool inRange = Distance(own.Position(), unit->Position()) <= maxRange;
     if (inRange || wasMarked(unit)) _detected.Add(unit);
   };
