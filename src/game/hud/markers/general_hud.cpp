@@ -56,10 +56,17 @@ void GeneralHUD::LateUpdate() {
   _refreshTimer += Time::Delta();
   if (_refreshTimer < refreshRate) return;
   _refreshTimer = 0;
-  if (const auto own = OwnUnit()) RefreshMarkers(*own);
+  if (const auto viewer = ViewingUnit()) RefreshMarkers(*viewer);
 }
 
 Ref<IUnit> GeneralHUD::OwnUnit() const { return parentSeat ? parentSeat->Unit() : nullptr; }
+
+Ref<IUnit> GeneralHUD::ViewingUnit() const {
+  const auto own = OwnUnit();
+  const Ref<IUnit> followed = CameraManager::Instance ? CameraManager::Instance->selectedUnit : nullptr;
+  const bool watchesTeammate = own && followed && followed != own && followed->IsAlive() && followed->team == own->team;
+  return watchesTeammate ? followed : own;
+}
 
 void GeneralHUD::RefreshMarkers(IUnit& own) {
   GatherDetectedUnits(own);
@@ -94,7 +101,7 @@ void GeneralHUD::GatherDetectedUnits(IUnit& own) {
     }
     return _marked.Contains(unit);
   };
-  // The unit that the camera follows in its place, as a dead player watches a teammate, is unmarked like its own.
+  // A unit carries no mark of its own, nor does the one that the camera follows, which is seen from its seat.
   const Ref<IUnit> followed = CameraManager::Instance ? CameraManager::Instance->selectedUnit : nullptr;
   // The team's picture and the unit's own sensors mostly list the same units: each is weighed once.
   const auto add = [&](Ref<IUnit> unit) {
