@@ -197,6 +197,29 @@ TEST_F(Hud, AMarkedUnitKeepsItsOneMarkerBeyondRangeWhereNoNewOneIsGiven) {
   EXPECT_EQ(markersOn(beyond), 0);
 }
 
+TEST_F(Hud, MarksAreSeenFromTheTeammateThatTheCameraFollows) {
+  Seat("t-72");
+  const auto teammate = game.SpawnUnit("t-72", {0, 1, 100}, Team::Blue);
+  const auto enemy = game.SpawnUnit("t-72", {0, 1, 300});
+  game.Run(1.5f);
+  ASSERT_TRUE(MarkerOn(teammate->Node()) && MarkerOn(enemy->Node()));
+  EXPECT_NEAR(MarkerOn(enemy->Node())->distance, 300, 1);
+
+  // As a dead player who watches a teammate, or one who picks it on the spectator's panel.
+  CameraManager::Instance->SetCamera(teammate->seatSystem->GetAnySeat());
+  teammate->SetLockedTarget(enemy);
+  game.Run(0.3f);
+  EXPECT_FALSE(MarkerOn(teammate->Node()));
+  ASSERT_TRUE(MarkerOn(enemy->Node()));
+  EXPECT_NEAR(MarkerOn(enemy->Node())->distance, 200, 1);
+  EXPECT_TRUE(MarkerOn(enemy->Node())->locked);
+
+  CameraManager::Instance->SetCamera(own->seatSystem->GetPlayerSeat());
+  game.Run(0.3f);
+  EXPECT_TRUE(MarkerOn(teammate->Node()));
+  EXPECT_FALSE(MarkerOn(enemy->Node())->locked);
+}
+
 TEST_F(Hud, AnIncomingMissileIsNamedMarkedAndBlinks) {
   Seat("m163-vads");
   const auto missile =

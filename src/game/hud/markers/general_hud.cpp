@@ -7,6 +7,7 @@
 #include "game/core/runtime/vehicle_seat.h"
 #include "game/core/stage/stage.h"
 #include "game/core/terrain/ground_spotting.h"
+#include "game/hud/camera/camera_manager.h"
 #include "game/hud/common/hud_paint.h"
 #include "game/weapons/missiles/guided_missile.h"
 #include "game/weapons/missiles/missile_orva.h"
@@ -55,10 +56,17 @@ void GeneralHUD::LateUpdate() {
   _refreshTimer += Time::Delta();
   if (_refreshTimer < refreshRate) return;
   _refreshTimer = 0;
-  if (const auto own = OwnUnit()) RefreshMarkers(*own);
+  if (const auto viewer = ViewingUnit()) RefreshMarkers(*viewer);
 }
 
 Ref<IUnit> GeneralHUD::OwnUnit() const { return parentSeat ? parentSeat->Unit() : nullptr; }
+
+Ref<IUnit> GeneralHUD::ViewingUnit() const {
+  const auto own = OwnUnit();
+  const Ref<IUnit> followed = CameraManager::Instance ? CameraManager::Instance->selectedUnit : nullptr;
+  const bool watchesTeammate = own && followed && followed != own && followed->IsAlive() && followed->team == own->team;
+  return watchesTeammate ? followed : own;
+}
 
 void GeneralHUD::RefreshMarkers(IUnit& own) {
   GatherDetectedUnits(own);
@@ -93,9 +101,11 @@ void GeneralHUD::GatherDetectedUnits(IUnit& own) {
     }
     return _marked.Contains(unit);
   };
+  // A unit carries no mark of its own, nor does the one that the camera follows, which is seen from its seat.
+  const Ref<IUnit> followed = CameraManager::Instance ? CameraManager::Instance->selectedUnit : nullptr;
   // The team's picture and the unit's own sensors mostly list the same units: each is weighed once.
   const auto add = [&](Ref<IUnit> unit) {
-    if (!unit || unit == &own || _detected.Contains(unit) || !unit->IsAlive()) return;
+    if (!unit || unit == &own || unit == followed || _detected.Contains(unit) || !unit->IsAlive()) return;
     const bool inRange = Distance(own.Position(), unit->Position()) <= maxRange;
     if (inRange || wasMarked(unit)) _detected.Add(unit);
   };

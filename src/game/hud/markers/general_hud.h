@@ -168,6 +168,9 @@ class GeneralHUD final : public Graphic {
   void LateUpdate() override;
 
   Ref<IUnit> OwnUnit() const;
+  /// Whose the marks are, their distances and its lock: the player's own unit, or the living teammate that the camera
+  /// follows in its place, as a dead player watches one, so that they agree with the status strip above them.
+  Ref<IUnit> ViewingUnit() const;
   void RefreshMarkers(IUnit& own);
   void GatherDetectedUnits(IUnit& own);
   void RefreshMissiles(const IUnit& own);
