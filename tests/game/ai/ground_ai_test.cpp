@@ -228,7 +228,8 @@ TEST_F(GroundAI, TurnsFromANearEnemyThatItCannotFireAtToAFartherOne) {
 
 // Both sides make for the one point, and there a tank that has arrived may find every line to its target blocked. It
 // moves round the target until it has a line, where it would otherwise stand at the point for good: nearer than the
-// distance where drivers stop pushing on for a line too, where it would fire into the wreck and take its line for clear.
+// distance where drivers stop pushing on for a line too, where it would fire into the wreck and take its line for
+// clear.
 TEST_F(GroundAI, LeavesItsPlaceAtTheObjectiveForAClearLine) {
   for (const auto [enemyAt, wreckAt] : {std::pair{80.0f, 30.0f}, {45.0f, 20.0f}}) {
     Deploy("t-72");
