@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <utility>
 
 #include "engine/physics/rigidbody.h"
 #include "game/ai/ground/ai_ground_unit.h"
@@ -53,8 +54,8 @@ class GroundAI : public testing::Test, public TestGame {
   }
 
   /// A burnt-out hull, which outlasts the test.
-  Ref<IUnit> Wreck(std::string_view id, Vec3 position) {
-    const auto wreck = SpawnUnit(id, position, Team::Blue, SeatUser::None);
+  Ref<IUnit> Wreck(std::string_view id, Vec3 position, float yaw = 0) {
+    const auto wreck = SpawnUnit(id, position, Team::Blue, SeatUser::None, yaw);
     TestGame::MakeLasting(*wreck);
     wreck->Dead(nullptr, /*doNotDestroyAndNoKillFeed=*/true, wreck->Position());
     return wreck;
@@ -226,19 +227,24 @@ TEST_F(GroundAI, TurnsFromANearEnemyThatItCannotFireAtToAFartherOne) {
 }
 
 // Both sides make for the one point, and there a tank that has arrived may find every line to its target blocked. It
-// moves round the target until it has a line, where it would otherwise stand at the point for good. (Nearer than the
-// distance where drivers stop pushing on for a line, it would fire past the wreck as it stands.)
+// moves round the target until it has a line, where it would otherwise stand at the point for good: nearer than the
+// distance where drivers stop pushing on for a line too, where it would fire into the wreck and take its line for
+// clear.
 TEST_F(GroundAI, LeavesItsPlaceAtTheObjectiveForAClearLine) {
-  Deploy("t-72");
-  unit->objective = SpawnJson("{}", {0, 0, 0});
-  const auto enemy = Dummy("t-72", {0, 0, 80}, 90);
-  const auto wreck = SpawnUnit("t-72", {0, 0, 30}, Team::Blue, SeatUser::None, 90);
-  TestGame::MakeLasting(*wreck);
-  wreck->Dead(nullptr, /*doNotDestroyAndNoKillFeed=*/true, wreck->Position());
-  Run(60);
-  EXPECT_EQ(wreck->currentHp, wreck->maxHp);
-  EXPECT_LT(enemy->currentHp, enemy->maxHp - 2);
-  EXPECT_LT(Distance(unit->Position(), unit->objective->Position()), 40);
+  for (const auto [enemyAt, wreckAt] : {std::pair{80.0f, 30.0f}, {45.0f, 20.0f}}) {
+    Deploy("t-72");
+    const auto point = SpawnJson("{}", {0, 0, 0});
+    unit->objective = point;
+    const auto enemy = Dummy("t-72", {0, 0, enemyAt}, 90);
+    const auto wreck = Wreck("t-72", {0, 0, wreckAt}, 90);
+    Run(60);
+    EXPECT_EQ(wreck->currentHp, wreck->maxHp) << enemyAt << " m off";
+    EXPECT_LT(enemy->currentHp, enemy->maxHp - 2) << enemyAt;
+    EXPECT_LT(Distance(unit->Position(), point->Position()), 40) << enemyAt;
+    for (const auto each : {Ref<IUnit>(unit), Ref<IUnit>(enemy), wreck}) Destroy(each->Node());
+    Destroy(point);
+    Run(8);  // till the rounds are spent
+  }
 }
 
 // Closer than its driver pushes on for a way past a wreck, a gunner fires as it would: tanks that met on a point among
@@ -279,9 +285,7 @@ TEST_F(GroundAI, GoesRoundAtItsObjectiveOnlyForATargetInReach) {
   Deploy("t-72");
   unit->objective = SpawnJson("{}", {0, 0, 0});
   const auto enemy = Dummy("t-72", {0, 0, 80}, 90);
-  const auto wreck = SpawnUnit("t-72", {0, 0, 30}, Team::Blue, SeatUser::None, 90);
-  TestGame::MakeLasting(*wreck);
-  wreck->Dead(nullptr, /*doNotDestroyAndNoKillFeed=*/true, wreck->Position());
+  Wreck("t-72", {0, 0, 30}, 90);
   ASSERT_TRUE(RunUntil([&] { return gunner->LosBlocked(); }, 20));
   enemy->PlaceAt({0, 0, 2600}, enemy->Rotation());
   Run(5);  // the push that is under way

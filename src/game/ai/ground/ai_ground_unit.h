@@ -109,6 +109,7 @@ class AiGroundUnit final : public Ai, public ISchedulable {
   bool TerrainBlocksLineOfSight() const;
   /// Whether a wreck stands between one of the guns that a burst fires and the aim, where its rounds would be spent.
   bool WreckBlocksLineOfFire() const;
+  bool DriverGoesRound() const;
 
   // Firing.
   void Attack();

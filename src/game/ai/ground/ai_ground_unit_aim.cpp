@@ -132,6 +132,11 @@ void AiGroundUnit::Aim() const {
   }
 }
 
+bool AiGroundUnit::DriverGoesRound() const {
+  const auto driver = parent ? parent->GetComponent<GroundUnitDrivingAI>() : nullptr;
+  return driver && driver->GoesRoundForALine();
+}
+
 bool AiGroundUnit::TerrainBlocksLineOfSight() const {
   const Vec3 from = MainTurret().Muzzle().Position();
   const Vec3 to = attackTarget->Position() + Vec3::UP * SIGHTED_HEIGHT;
@@ -142,11 +147,12 @@ bool AiGroundUnit::TerrainBlocksLineOfSight() const {
 // Any of the guns that a burst fires would spend its rounds in the hull, each from its own muzzle: the main gun sits
 // lower than the machine gun on the roof, and meets a wreck that the other's line clears. The rounds are looked for on
 // their way to the target itself, not to the lead, the scatter or the miss that the last burst was laid with. Closer
-// than its driver pushes on for a way past, a gunner that held its fire would hold it for good: tanks met on a point
-// among its wrecks, a few metres apart and each with one gun's way blocked, stood there until the match ran out. There
-// they fire as they would at any target.
+// than its driver pushes on for a way past, a gunner that held its fire would hold it for good: tanks met among wrecks,
+// a few metres apart and each with one gun's way blocked, stood there until the match ran out. There they fire as they
+// would at any target, unless the driver stands at its objective, where it goes round the target for a line at any
+// distance: one that fired into the wreck there would take its line for clear, and stay, as long as the wreck lasts.
 bool AiGroundUnit::WreckBlocksLineOfFire() const {
-  if (_targetDistance < GroundUnitDrivingAI::LOS_PUSH_MIN_DISTANCE) return false;
+  if (_targetDistance < GroundUnitDrivingAI::LOS_PUSH_MIN_DISTANCE && !DriverGoesRound()) return false;
   const Vec3 arrival = attackTarget->AimPoint() + ArmorAimShift();
   const auto onLine = [&](const ArgumentedWeaponSystem& weapons) {
     const auto wreckInTheWay = [&](const Ref<Turret>& gun) {

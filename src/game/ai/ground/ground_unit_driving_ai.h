@@ -20,6 +20,9 @@ class GroundUnitDrivingAI final : public Component, public CrewControl, public I
   /// Metres from its goal within which it no longer edges forward while its gunner cannot see.
   static constexpr float LOS_PUSH_MIN_DISTANCE = 60;
 
+  /// Whether it stands at its objective, where it goes round its target while its gunner has no line, however near.
+  bool GoesRoundForALine() const { return _hasGoal && _goalIsObjective && _holding; }
+
   /// False, and nothing changes, unless it is a ground unit.
   static bool TrySetHoldPosition(Ref<IUnit> unit, bool hold);
   /// Sends a ground unit to a point, at no more than `speed` m/s, or as fast as it goes when that is not above 0.
