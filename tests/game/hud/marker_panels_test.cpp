@@ -290,7 +290,8 @@ TEST(MarkerPointerWords, KeepOffTheDroneDisplaysReadouts) {
 
 // On the FPV drone's goggles a full kill feed, its widest line as wide as a kill's line can be, keeps off the display's
 // readouts, the height's and the climb's at the right among them, and stays on the screen at the right, at 4:3, 16:9
-// and 20:9 and at the default and the largest interface size.
+// and 20:9 and at the default and the largest interface size. Its lines stand where a short one alone stood: the feed
+// does not jump as wider lines come and go.
 TEST(KillFeedLines, KeepOffTheDroneDisplaysReadoutsOnEveryScreen) {
   for (const auto [width, height] : {std::pair{1440, 1080}, {1920, 1080}, {2400, 1080}}) {
     for (const bool largest : {false, true}) {
@@ -304,11 +305,14 @@ TEST(KillFeedLines, KeepOffTheDroneDisplaysReadoutsOnEveryScreen) {
           game.RunUntil([] { return FPVDroneOSD::Current() && !FPVDroneOSD::Current()->WordAreas().empty(); }, 10));
       const auto feed = KillFeed::Instance;
       ASSERT_TRUE(feed);
-      for (int kill = 0; kill < 5; ++kill) feed->AddKillFeedItem("FPV Drone", "T-72", 15.5f);
-      feed->AddKillFeedItem("Player", "Kamikaze Drone", 1234);
       Layout::Flush();
       const auto osd = FPVDroneOSD::Current();
       osd->OnScheduledUpdate(ScheduleGroup::HudText);
+      feed->AddKillFeedItem("A", "B", 0);
+      const float alone = feed->LinesArea().Max().y;
+      for (int kill = 0; kill < 5; ++kill) feed->AddKillFeedItem("FPV Drone", "T-72", 15.5f);
+      feed->AddKillFeedItem("Player", "Kamikaze Drone", 1234);
+      EXPECT_FLOAT_EQ(feed->LinesArea().Max().y, alone) << "where a short line alone stood";
       UiRect &feedSpace = UiRect::Of(feed->Node()), &osdSpace = UiRect::Of(osd->Node());
       const auto onScreen = [](UiRect& space, const Rect& area) {
         const Vec2 low = space.LocalToScreen(area.Min()), high = space.LocalToScreen(area.Max());

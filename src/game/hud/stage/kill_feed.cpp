@@ -67,9 +67,9 @@ float KillFeed::LinesTop() {
   const Rect area = own.LocalRect();
   const auto osd = FPVDroneOSD::Current();
   if (!osd || _items.empty()) return area.Max().y;
-  // The room is the whole rectangle's depth, so that the lines do not move as they come and go; only a line wider than
-  // the others shown may take them further down.
-  float widest = 0;
+  // The room is the whole rectangle, so that the lines do not move as they come and go, nor as a readout's figures grow
+  // and shrink beside a short line; only a line wider than the rectangle may take them further down.
+  float widest = area.width;
   for (const Item& item : _items) widest = Max(widest, item.width);
   UiRect& video = UiRect::Of(osd->Node());
   const float screenFoot = own.ScreenToLocal({0, 0}).y;
