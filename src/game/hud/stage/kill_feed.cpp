@@ -89,8 +89,8 @@ float KillFeed::LinesTop() {
           to.x > area.Max().x - widest && from.x < area.Max().x && from.y < top && to.y > top - area.height;
       if (across) under = Min(under.value_or(INF), from.y);
     }
-    // Where the room would run off the foot of the screen, or onto the thumbs' controls, the lines stop at the lowest
-    // place that keeps them on it: under the readouts above, if not under those lower down.
+    // Where going under these readouts would take the room off the foot of the screen, or onto the thumbs' controls,
+    // the lines stay under those above them.
     if (!under || *under - area.height < foot) return top;
     top = *under;
   }
