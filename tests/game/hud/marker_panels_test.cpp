@@ -10,6 +10,7 @@
 #include "engine/ui/ui_rect.h"
 #include "game/core/runtime/vehicle_seat.h"
 #include "game/core/settings/game_settings.h"
+#include "game/core/velkor.h"
 #include "game/hud/drone/fpv_drone_osd.h"
 #include "game/hud/instruments/hud_advanced_script.h"
 #include "game/hud/markers/general_hud.h"
@@ -290,43 +291,58 @@ TEST(MarkerPointerWords, KeepOffTheDroneDisplaysReadouts) {
 
 // On the FPV drone's goggles a full kill feed, its widest line as wide as a kill's line can be, keeps off the display's
 // readouts, the height's and the climb's at the right among them, and stays on the screen at the right, at 4:3, 16:9
-// and 20:9 and at the default and the largest interface size.
+// and 20:9 and at the default and the largest interface size. Its lines stand where a short one alone stood: the feed
+// does not jump as wider lines come and go. By touch it stands beside the right slot and keeps above the thumbs'
+// controls in the lower half of the screen.
 TEST(KillFeedLines, KeepOffTheDroneDisplaysReadoutsOnEveryScreen) {
   for (const auto [width, height] : {std::pair{1440, 1080}, {1920, 1080}, {2400, 1080}}) {
     for (const bool largest : {false, true}) {
-      SCOPED_TRACE(testing::Message() << width << "x" << height << (largest ? " at 1.2" : ""));
-      TestGame game;
-      Screen::SetSize(width, height);  // a pixel to a unit
-      GameSettings::Instance().optionUIScale.Set(largest ? 1.2f : GameSettings::DefaultUIScale());
-      game.StartMatch({.mode = GamePlayMode::FPV_Drone});
-      ASSERT_TRUE(game.LaunchDrone());
-      ASSERT_TRUE(
-          game.RunUntil([] { return FPVDroneOSD::Current() && !FPVDroneOSD::Current()->WordAreas().empty(); }, 10));
-      const auto feed = KillFeed::Instance;
-      ASSERT_TRUE(feed);
-      for (int kill = 0; kill < 5; ++kill) feed->AddKillFeedItem("FPV Drone", "T-72", 15.5f);
-      feed->AddKillFeedItem("Player", "Kamikaze Drone", 1234);
-      Layout::Flush();
-      const auto osd = FPVDroneOSD::Current();
-      osd->OnScheduledUpdate(ScheduleGroup::HudText);
-      UiRect &feedSpace = UiRect::Of(feed->Node()), &osdSpace = UiRect::Of(osd->Node());
-      const auto onScreen = [](UiRect& space, const Rect& area) {
-        const Vec2 low = space.LocalToScreen(area.Min()), high = space.LocalToScreen(area.Max());
-        return Rect::FromCorners(Min(low, high), Max(low, high));
-      };
-      // The lines are painted from the right of the feed's rectangle, the widest of them this wide.
-      const Rect room = feed->LinesArea();
-      const float widest = std::ranges::max(feed->Items() | std::views::transform(&KillFeed::Item::width));
-      const Rect lines = onScreen(feedSpace, {room.Max().x - widest, room.y, widest, room.height});
-      ASSERT_GT(lines.height, 0);
-      EXPECT_GT(widest, 300) << "\"Player  »  Kamikaze Drone  1234m\" in letters 24 high";
-      for (const Rect& word : osd->WordAreas()) {
-        const Rect readout = onScreen(osdSpace, word);
-        EXPECT_FALSE(readout.Overlaps(lines)) << readout.x << ", " << readout.y;
+      for (const bool touch : {false, true}) {
+        SCOPED_TRACE(testing::Message() << width << "x" << height << (largest ? " at 1.2" : "")
+                                        << (touch ? " by touch" : ""));
+        TestGame game;
+        Screen::SetSize(width, height);  // a pixel to a unit
+        GameSettings::Instance().optionUIScale.Set(largest ? 1.2f : GameSettings::DefaultUIScale());
+        game.Boot();
+        Velkor::Instance->isTestingMobile = touch;
+        game.StartMatch({.mode = GamePlayMode::FPV_Drone});
+        ASSERT_TRUE(game.LaunchDrone());
+        ASSERT_TRUE(
+            game.RunUntil([] { return FPVDroneOSD::Current() && !FPVDroneOSD::Current()->WordAreas().empty(); }, 10));
+        const auto feed = KillFeed::Instance;
+        ASSERT_TRUE(feed);
+        Layout::Flush();
+        const auto osd = FPVDroneOSD::Current();
+        osd->OnScheduledUpdate(ScheduleGroup::HudText);
+        feed->AddKillFeedItem("A", "B", 0);
+        const float alone = feed->LinesArea().Max().y;
+        for (int kill = 0; kill < 5; ++kill) feed->AddKillFeedItem("FPV Drone", "T-72", 15.5f);
+        feed->AddKillFeedItem("Player", "Kamikaze Drone", 1234);
+        EXPECT_FLOAT_EQ(feed->LinesArea().Max().y, alone) << "where a short line alone stood";
+        UiRect &feedSpace = UiRect::Of(feed->Node()), &osdSpace = UiRect::Of(osd->Node());
+        const auto onScreen = [](UiRect& space, const Rect& area) {
+          const Vec2 low = space.LocalToScreen(area.Min()), high = space.LocalToScreen(area.Max());
+          return Rect::FromCorners(Min(low, high), Max(low, high));
+        };
+        // The lines are painted from the right of the feed's rectangle, the widest of them this wide.
+        const Rect room = feed->LinesArea();
+        const float widest = std::ranges::max(feed->Items() | std::views::transform(&KillFeed::Item::width));
+        const Rect lines = onScreen(feedSpace, {room.Max().x - widest, room.y, widest, room.height});
+        ASSERT_GT(lines.height, 0);
+        EXPECT_GT(widest, 300) << "\"Player  »  Kamikaze Drone  1234m\" in letters 24 high";
+        EXPECT_LE(lines.Max().x, static_cast<float>(width));
+        if (touch) {
+          EXPECT_LT(lines.Max().x, static_cast<float>(width) - 200) << "beside the right slot";
+          EXPECT_GE(lines.y, static_cast<float>(height) / 2) << "over the thumbs' controls";
+          continue;
+        }
+        for (const Rect& word : osd->WordAreas()) {
+          const Rect readout = onScreen(osdSpace, word);
+          EXPECT_FALSE(readout.Overlaps(lines)) << readout.x << ", " << readout.y;
+        }
+        EXPECT_GE(lines.y, 0);
+        EXPECT_GT(lines.x, static_cast<float>(width) / 2) << "at the right";
       }
-      EXPECT_GE(lines.y, 0);
-      EXPECT_LE(lines.Max().x, static_cast<float>(width));
-      EXPECT_GT(lines.x, static_cast<float>(width) / 2) << "at the right";
     }
   }
 }

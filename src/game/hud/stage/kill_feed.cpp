@@ -4,12 +4,14 @@
 #include <optional>
 
 #include "engine/base/text.h"
+#include "engine/platform/screen.h"
 #include "engine/scene/clock.h"
 #include "engine/scene/register.h"
 #include "engine/ui/localization.h"
 #include "engine/ui/text/shaping.h"
 #include "engine/ui/ui_rect.h"
 #include "game/core/match_events.h"
+#include "game/core/velkor.h"
 #include "game/hud/common/hud_paint.h"
 #include "game/hud/common/hud_text.h"
 #include "game/hud/drone/fpv_drone_osd.h"
@@ -67,12 +69,13 @@ float KillFeed::LinesTop() {
   const Rect area = own.LocalRect();
   const auto osd = FPVDroneOSD::Current();
   if (!osd || _items.empty()) return area.Max().y;
-  // The room is the whole rectangle's depth, so that the lines do not move as they come and go; only a line wider than
-  // the others shown may take them further down.
-  float widest = 0;
+  // The room is the whole rectangle, so that the lines do not move as they come and go, nor as a readout's figures grow
+  // and shrink beside a short line; only a line wider than the rectangle may take them further down.
+  float widest = area.width;
   for (const Item& item : _items) widest = Max(widest, item.width);
   UiRect& video = UiRect::Of(osd->Node());
-  const float screenFoot = own.ScreenToLocal({0, 0}).y;
+  // By touch the thumbs' controls take the lower half of the screen at either side: the lines keep above it.
+  const float foot = own.ScreenToLocal({0, Velkor::IsMobile() ? static_cast<float>(Screen::Height()) / 2 : 0}).y;
   float top = area.Max().y;
   for (std::size_t pass = 0; pass <= osd->WordAreas().size(); ++pass) {
     // The lowest foot, less the margin, of the readouts that lie across the room under `top`.
@@ -86,12 +89,12 @@ float KillFeed::LinesTop() {
           to.x > area.Max().x - widest && from.x < area.Max().x && from.y < top && to.y > top - area.height;
       if (across) under = Min(under.value_or(INF), from.y);
     }
-    if (!under) return top;
+    // Where going under these readouts would take the room off the foot of the screen, or onto the thumbs' controls,
+    // the lines stay under those above them.
+    if (!under || *under - area.height < foot) return top;
     top = *under;
-    // Where they would run off the foot of the screen, they stay where they were meant to stand.
-    if (top - area.height < screenFoot) break;
   }
-  return area.Max().y;
+  return top;
 }
 
 Rect KillFeed::LinesArea() {

@@ -33,8 +33,8 @@ class KillFeed final : public Graphic {
  private:
   void Awake() override;
   void Update() override;
-  /// Where its first line stands in its rectangle: at the top, or as far under it as keeps the lines, as wide as the
-  /// widest shown and as deep as the rectangle, off the readouts of a drone's display shown beneath.
+  /// Where its first line stands in its rectangle: at the top, or as far under it as keeps the room, as wide as the
+  /// rectangle or its widest line and as deep as the rectangle, off the readouts of a drone's display shown beneath.
   float LinesTop();
 
   std::vector<Item> _items;
