@@ -248,16 +248,28 @@ TEST_F(GroundAI, LeavesItsPlaceAtTheObjectiveForAClearLine) {
 }
 
 // Closer than its driver pushes on for a way past a wreck, a gunner fires as it would: tanks that met on a point among
-// its wrecks, each holding its fire, stood a few metres apart until the match ran out.
+// its wrecks, each holding its fire, stood a few metres apart until the match ran out. So does one at its objective
+// that cannot go round for a line, its tracks or its driver lost, which would otherwise hold its fire for good.
 TEST_F(GroundAI, FiresAtAnEnemyCloseByWhateverWreckLiesBetween) {
-  Deploy("t-72");
-  unit->holdPosition = true;
-  const auto enemy = Dummy("humvee", {0, 0, 30});
-  gunner->debugTarget = enemy;
-  Wreck("t-72", {0, 0, 15});
-  Run(20);
-  EXPECT_FALSE(gunner->LosBlocked());
-  EXPECT_GT(unit->shootCount, 0);
+  for (const bool atObjective : {false, true}) {
+    Deploy("t-72");
+    const auto point = SpawnJson("{}", {0, 0, 0});
+    if (atObjective) {
+      unit->objective = point;
+      unit->gearedVehicle->driveMultiplier = 0;
+    } else {
+      unit->holdPosition = true;
+    }
+    const auto enemy = Dummy("humvee", {0, 0, 30});
+    gunner->debugTarget = enemy;
+    const auto wreck = Wreck("t-72", {0, 0, 15});
+    Run(20);
+    EXPECT_FALSE(gunner->LosBlocked()) << (atObjective ? "at its objective" : "holding its place");
+    EXPECT_GT(unit->shootCount, 0) << atObjective;
+    for (const auto each : {Ref<IUnit>(unit), enemy, wreck}) Destroy(each->Node());
+    Destroy(point);
+    Run(8);  // till the rounds are spent
+  }
 }
 
 // Two tanks of either side that meet hull by hull at the point, with nothing else in sight, and whose guns cannot be

@@ -173,6 +173,10 @@ void GroundUnitDrivingAI::OnScheduledUpdate(ScheduleGroup) {
 
 bool GroundUnitDrivingAI::CanDrive() const { return _unit && _unit->IsAlive() && _unit->gearedVehicle; }
 
+bool GroundUnitDrivingAI::GoesRoundForALine() const {
+  return _hasGoal && _goalIsObjective && _holding && CanDrive() && _unit->gearedVehicle->driveMultiplier > 0;
+}
+
 void GroundUnitDrivingAI::FindGunner() {
   const Ref<VehicleSeatGunner> seat = _unit->seatSystem ? _unit->seatSystem->GetFirstGunnerSeat() : nullptr;
   if (!seat) return;

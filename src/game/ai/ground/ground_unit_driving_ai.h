@@ -21,7 +21,8 @@ class GroundUnitDrivingAI final : public Component, public CrewControl, public I
   static constexpr float LOS_PUSH_MIN_DISTANCE = 60;
 
   /// Whether it stands at its objective, where it goes round its target while its gunner has no line, however near.
-  bool GoesRoundForALine() const { return _hasGoal && _goalIsObjective && _holding; }
+  /// One whose tracks, engine or driver are lost stays where it is.
+  bool GoesRoundForALine() const;
 
   /// False, and nothing changes, unless it is a ground unit.
   static bool TrySetHoldPosition(Ref<IUnit> unit, bool hold);
