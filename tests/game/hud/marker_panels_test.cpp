@@ -293,7 +293,7 @@ TEST(MarkerPointerWords, KeepOffTheDroneDisplaysReadouts) {
 // readouts, the height's and the climb's at the right among them, and stays on the screen at the right, at 4:3, 16:9
 // and 20:9 and at the default and the largest interface size. Its lines stand where a short one alone stood: the feed
 // does not jump as wider lines come and go. By touch it stands beside the right slot and keeps above the thumbs'
-// controls in the lower half of the screen.
+// controls in the lower half of the screen, showing fewer lines where the readouts leave no room for all of them.
 TEST(KillFeedLines, KeepOffTheDroneDisplaysReadoutsOnEveryScreen) {
   for (const auto [width, height] : {std::pair{1440, 1080}, {1920, 1080}, {2400, 1080}}) {
     for (const bool largest : {false, true}) {
@@ -331,14 +331,14 @@ TEST(KillFeedLines, KeepOffTheDroneDisplaysReadoutsOnEveryScreen) {
         ASSERT_GT(lines.height, 0);
         EXPECT_GT(widest, 300) << "\"Player  »  Kamikaze Drone  1234m\" in letters 24 high";
         EXPECT_LE(lines.Max().x, static_cast<float>(width));
+        for (const Rect& word : osd->WordAreas()) {
+          const Rect readout = onScreen(osdSpace, word);
+          EXPECT_FALSE(readout.Overlaps(lines)) << readout.x << ", " << readout.y;
+        }
         if (touch) {
           EXPECT_LT(lines.Max().x, static_cast<float>(width) - 200) << "beside the right slot";
           EXPECT_GE(lines.y, static_cast<float>(height) / 2) << "over the thumbs' controls";
           continue;
-        }
-        for (const Rect& word : osd->WordAreas()) {
-          const Rect readout = onScreen(osdSpace, word);
-          EXPECT_FALSE(readout.Overlaps(lines)) << readout.x << ", " << readout.y;
         }
         EXPECT_GE(lines.y, 0);
         EXPECT_GT(lines.x, static_cast<float>(width) / 2) << "at the right";

@@ -64,11 +64,12 @@ void KillFeed::Update() {
   std::erase_if(_items, [](const Item& item) { return Time::Now() >= item.despawnAt; });
 }
 
-float KillFeed::LinesTop() {
+KillFeed::Room KillFeed::LinesRoom() {
   UiRect& own = GetRect();
   const Rect area = own.LocalRect();
+  const std::size_t lines = std::min<std::size_t>(std::max(FloorToInt(area.height / LINE_HEIGHT), 0), _items.size());
   const auto osd = FPVDroneOSD::Current();
-  if (!osd || _items.empty()) return area.Max().y;
+  if (!osd || _items.empty()) return {area.Max().y, lines};
   // The room is the whole rectangle, so that the lines do not move as they come and go, nor as a readout's figures grow
   // and shrink beside a short line; only a line wider than the rectangle may take them further down.
   float widest = area.width;
@@ -78,8 +79,9 @@ float KillFeed::LinesTop() {
   const float foot = own.ScreenToLocal({0, Velkor::IsMobile() ? static_cast<float>(Screen::Height()) / 2 : 0}).y;
   float top = area.Max().y;
   for (std::size_t pass = 0; pass <= osd->WordAreas().size(); ++pass) {
-    // The lowest foot, less the margin, of the readouts that lie across the room under `top`.
+    // The lowest foot, less the margin, of the readouts that lie across the room under `top`, and the highest head.
     std::optional<float> under;
+    float head = -INF;
     for (const Rect& word : osd->WordAreas()) {
       const Vec2 low = own.ScreenToLocal(video.LocalToScreen(word.Min()));
       const Vec2 high = own.ScreenToLocal(video.LocalToScreen(word.Max()));
@@ -87,28 +89,33 @@ float KillFeed::LinesTop() {
       const Vec2 to = Max(low, high) + Vec2{READOUT_MARGIN, READOUT_MARGIN};
       const bool across =
           to.x > area.Max().x - widest && from.x < area.Max().x && from.y < top && to.y > top - area.height;
-      if (across) under = Min(under.value_or(INF), from.y);
+      if (!across) continue;
+      under = Min(under.value_or(INF), from.y);
+      head = Max(head, to.y);
     }
+    if (!under) return {top, lines};
     // Where going under these readouts would take the room off the foot of the screen, or onto the thumbs' controls,
-    // the lines stay under those above them.
-    if (!under || *under - area.height < foot) return top;
+    // the lines stay under those above them, and as many are shown as end above these.
+    if (*under - area.height < foot) {
+      const int above = std::max(FloorToInt((top - head) / LINE_HEIGHT), 0);
+      return {top, std::min(lines, static_cast<std::size_t>(above))};
+    }
     top = *under;
   }
-  return top;
+  return {top, lines};
 }
 
 Rect KillFeed::LinesArea() {
   const Rect area = GetRect().LocalRect();
-  const std::size_t room = std::max(FloorToInt(area.height / LINE_HEIGHT), 0);
-  const float depth = static_cast<float>(std::min(room, _items.size())) * LINE_HEIGHT;
-  return {area.x, LinesTop() - depth, area.width, depth};
+  const Room room = LinesRoom();
+  const float depth = static_cast<float>(room.lines) * LINE_HEIGHT;
+  return {area.x, room.top - depth, area.width, depth};
 }
 
 void KillFeed::Paint(Painter& painter) {
-  const Rect area = GetRect().LocalRect();
-  const std::size_t room = std::max(FloorToInt(area.height / LINE_HEIGHT), 0);
-  Vec2 at{area.Max().x, LinesTop()};
-  for (const Item& item : std::span(_items).last(std::min(room, _items.size()))) {
+  const Room room = LinesRoom();
+  Vec2 at{GetRect().LocalRect().Max().x, room.top};
+  for (const Item& item : std::span(_items).last(room.lines)) {
     painter.Label(item.text, at, STYLE, color.WithAlpha(Clamp01((item.despawnAt - Time::Now()) / FADE_SECONDS)));
     at.y -= LINE_HEIGHT;
   }

@@ -33,9 +33,15 @@ class KillFeed final : public Graphic {
  private:
   void Awake() override;
   void Update() override;
-  /// Where its first line stands in its rectangle: at the top, or as far under it as keeps the room, as wide as the
-  /// rectangle or its widest line and as deep as the rectangle, off the readouts of a drone's display shown beneath.
-  float LinesTop();
+  /// Where its first line stands in its rectangle, and how many of the newest lines it shows from there down.
+  struct Room {
+    float top;
+    std::size_t lines;
+  };
+  /// At the top, or as far under it as keeps the room, as wide as the rectangle or its widest line and as deep as the
+  /// rectangle, off the readouts of a drone's display shown beneath. Where the room cannot pass a readout without
+  /// leaving the screen or the half above the thumbs' controls, only the lines that end above that readout are shown.
+  Room LinesRoom();
 
   std::vector<Item> _items;
 };
