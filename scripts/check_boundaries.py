@@ -6,7 +6,7 @@ import re
 import sys
 from pathlib import Path
 
-ENGINE = "base scene physics platform render camera input ui audio script character recording"
+ENGINE = "base scene physics platform render camera input ui audio script character recording net"
 MATCH = "core units weapons damage ai mission loadout progress input hud audio replay"
 AROUND_MATCH = "menus multiplayer backend community livery editor placement devtools"
 
@@ -22,6 +22,7 @@ WRAPPED = {
     r"js/|jsapi|jsfriendapi|mozilla/": ["engine/script"],
     r"sndfile": ["engine/audio"],
     r"freetype/|ft2build|hb[-.]|raqm|fribidi": ["engine/ui"],
+    r"curl/|openssl/": ["engine/net"],
 }
 
 INCLUDE = re.compile(r'\s*#\s*include\s*([<"])([^>"]+)')
