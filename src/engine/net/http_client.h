@@ -28,7 +28,7 @@ struct HttpRequest {
   std::string url;
   std::vector<HttpHeader> headers;
   std::string body;
-  float timeoutSeconds = 30;  ///< s, from sending to the last byte of the reply; 0 waits for ever
+  float timeoutSeconds = 30;             ///< s, from sending to the last byte of the reply; 0 waits for ever
   std::size_t maxReplyBytes = 16 << 20;  ///< of the body; a longer reply fails with `HttpFailure::TooLarge`
 };
 
@@ -65,9 +65,9 @@ using HttpCallback = std::function<void(HttpResponse&& response)>;
 using HttpRequestId = std::uint64_t;
 
 struct HttpClientSettings {
-  bool pollEachFrame = true;           ///< polls in `Phase::BeforeUpdate`; off, the owner calls `Poll`
-  float connectTimeoutSeconds = 10;    ///< s, to resolve and connect; within the request's own time
-  int maxConnectionsPerHost = 6;       ///< more requests to one host wait for a free connection
+  bool pollEachFrame = true;              ///< polls in `Phase::BeforeUpdate`; off, the owner calls `Poll`
+  float connectTimeoutSeconds = 10;       ///< s, to resolve and connect; within the request's own time
+  int maxConnectionsPerHost = 6;          ///< more requests to one host wait for a free connection
   std::size_t maxHeaderBytes = 64 << 10;  ///< of a reply's headers together
   std::string userAgent = "Velkor";
 };
@@ -85,7 +85,8 @@ class HttpClient {
   /// from within `Send`. A request that cannot start fails in the next poll too.
   HttpRequestId Send(HttpRequest request, HttpCallback done);
 
-  /// Ends one request at once, calling it back as cancelled. False if it has already been called back.
+  /// Ends one request at once, calling it back as cancelled. False if it is not in flight: called back already, or
+  /// being called back by the poll that is running.
   bool Cancel(HttpRequestId id);
   /// Ends every request at once, calling each back as cancelled, and closes the connections.
   void Reset();
