@@ -45,8 +45,8 @@ bool SessionBusRuns() {
 bool Probe() {
   if (!SessionBusRuns()) return false;
   GError* raw = nullptr;
-  const Password found(secret_password_lookup_sync(Schema(), nullptr, &raw, "program", PROGRAM, "name",
-                                                   "probe", nullptr));
+  const Password found(
+      secret_password_lookup_sync(Schema(), nullptr, &raw, "program", PROGRAM, "name", "probe", nullptr));
   const Error error(raw);
   if (error) Log::Info("[SecretService] none in this session: {}", error->message);
   return !error;
@@ -78,8 +78,7 @@ bool Store(std::string_view name, std::string_view label, std::string_view secre
   const std::string value(secret);
   GError* raw = nullptr;
   const bool stored = secret_password_store_sync(Schema(), SECRET_COLLECTION_DEFAULT, title.c_str(), value.c_str(),
-                                                 nullptr, &raw, "program", PROGRAM, "name", key.c_str(),
-                                                 nullptr);
+                                                 nullptr, &raw, "program", PROGRAM, "name", key.c_str(), nullptr);
   const Error error(raw);
   if (error) Log::Warning("[SecretService] cannot keep {}: {}", name, error->message);
   return stored && !error;

@@ -79,11 +79,12 @@ bool WritePrivately(const fs::path& file, std::string_view bytes, bool replace =
   const fs::path draft = Files::DraftOf(file);
   const int descriptor = open(draft.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
   if (descriptor < 0) return false;
-  const bool written = fchmod(descriptor, S_IRUSR | S_IWUSR) == 0 && WriteAll(descriptor, bytes) && fsync(descriptor) == 0;
+  const bool written =
+      fchmod(descriptor, S_IRUSR | S_IWUSR) == 0 && WriteAll(descriptor, bytes) && fsync(descriptor) == 0;
   const bool closed = close(descriptor) == 0;
   // link() refuses to replace, which settles a race between two programs that both make the first key.
-  const bool placed = written && closed && (replace ? rename(draft.c_str(), file.c_str()) == 0
-                                                    : link(draft.c_str(), file.c_str()) == 0);
+  const bool placed = written && closed &&
+                      (replace ? rename(draft.c_str(), file.c_str()) == 0 : link(draft.c_str(), file.c_str()) == 0);
   if (!placed) Log::Warning("[ProtectedStore] could not write {}: {}", file.string(), std::strerror(errno));
   std::error_code ignored;
   fs::remove(draft, ignored);

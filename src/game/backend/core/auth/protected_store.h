@@ -19,7 +19,7 @@ namespace ProtectedStore {
 enum class Keeper { SecretService, SealedFile };
 
 struct Settings {
-  bool secretService = true;  ///< use the desktop's secret service when one answers
+  bool secretService = true;      ///< use the desktop's secret service when one answers
   std::filesystem::path keyFile;  ///< empty: $XDG_CONFIG_HOME/velkor/secret.key, or ~/.config/velkor/secret.key
 };
 
