@@ -7,7 +7,7 @@
 #include "engine/base/files.h"
 #include "game/backend/core/auth/protected_store.h"
 
-namespace velkor {
+namespace velkor::backend {
 namespace {
 
 namespace fs = std::filesystem;
@@ -165,4 +165,4 @@ TEST_F(CredentialTest, AKeyThatOthersCouldReadIsMadeTheUsersAlone) {
 }
 
 }  // namespace
-}  // namespace velkor
+}  // namespace velkor::backend

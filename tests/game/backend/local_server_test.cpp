@@ -14,7 +14,7 @@
 #include "game/backend/core/online/server_setting.h"
 #include "tests/support/test_world.h"
 
-namespace velkor {
+namespace velkor::backend {
 namespace {
 
 namespace fs = std::filesystem;
@@ -137,4 +137,4 @@ TEST(ServerSetting, ReadsLocalOffAndAddressesOnly) {
 }
 
 }  // namespace
-}  // namespace velkor
+}  // namespace velkor::backend

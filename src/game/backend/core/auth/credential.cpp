@@ -4,7 +4,7 @@
 #include "engine/base/log.h"
 #include "game/backend/core/auth/protected_store.h"
 
-namespace velkor {
+namespace velkor::backend {
 namespace {
 
 namespace fs = std::filesystem;
@@ -171,4 +171,4 @@ std::optional<Json> Credential::Record() {
   return record;
 }
 
-}  // namespace velkor
+}  // namespace velkor::backend

@@ -6,7 +6,7 @@
 
 #include "engine/base/json.h"
 
-namespace velkor {
+namespace velkor::backend {
 
 /// The kinds of saved credential, by the numbers that the stored record carries in "Type".
 enum class CredentialType {
@@ -146,4 +146,4 @@ class Credential {
   static std::optional<Json> Record();
 };
 
-}  // namespace velkor
+}  // namespace velkor::backend

@@ -13,7 +13,7 @@
 #include "engine/net/codecs.h"
 #include "engine/platform/secret_service.h"
 
-namespace velkor::ProtectedStore {
+namespace velkor::backend::ProtectedStore {
 namespace {
 
 namespace fs = std::filesystem;
@@ -203,4 +203,4 @@ bool Erase(std::string_view name) {
   return (Where() == Keeper::SecretService ? SecretService::Clear(name) : true) && erased;
 }
 
-}  // namespace velkor::ProtectedStore
+}  // namespace velkor::backend::ProtectedStore

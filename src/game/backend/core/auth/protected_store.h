@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace velkor {
+namespace velkor::backend {
 
 /// Records that must never lie on disk in the clear, such as a saved password: each is a string of bytes under a name.
 /// They are kept by the desktop's secret service where the session runs one. Elsewhere each is a file of the data
@@ -36,4 +36,4 @@ std::optional<std::string> Read(std::string_view name);
 bool Erase(std::string_view name);
 
 }  // namespace ProtectedStore
-}  // namespace velkor
+}  // namespace velkor::backend

@@ -15,7 +15,7 @@
 
 extern char** environ;
 
-namespace velkor {
+namespace velkor::backend {
 namespace {
 
 namespace fs = std::filesystem;
@@ -180,4 +180,4 @@ void LocalServer::Finish(bool found) {
   if (const std::function<void(bool)> done = std::exchange(_done, {})) done(found);
 }
 
-}  // namespace velkor
+}  // namespace velkor::backend

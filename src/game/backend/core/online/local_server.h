@@ -10,7 +10,7 @@
 #include "engine/base/signal.h"
 #include "engine/net/http_client.h"
 
-namespace velkor {
+namespace velkor::backend {
 
 /// Where the game's own server listens and lives.
 struct LocalServerSettings {
@@ -75,4 +75,4 @@ class LocalServer {
   std::chrono::steady_clock::time_point _nextAsk;
 };
 
-}  // namespace velkor
+}  // namespace velkor::backend

@@ -4,7 +4,7 @@
 #include "engine/base/preferences.h"
 #include "engine/base/text.h"
 
-namespace velkor {
+namespace velkor::backend {
 namespace {
 
 /// The host and the port, from the characters that an address of a host may hold: letters, digits, '.', '-', ':'
@@ -49,4 +49,4 @@ std::string ServerSetting::Text() const {
   return std::string(LOCAL);
 }
 
-}  // namespace velkor
+}  // namespace velkor::backend

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace velkor {
+namespace velkor::backend {
 
 /// Which server the game speaks to: its own on this machine ("local", which the game finds or starts), another one
 /// by its address, or none ("off", and the game plays offline). The player's choice is the preference "Server".
@@ -27,4 +27,4 @@ struct ServerSetting {
   std::string Text() const;
 };
 
-}  // namespace velkor
+}  // namespace velkor::backend
