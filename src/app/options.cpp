@@ -102,7 +102,8 @@ std::optional<Options> Options::Parse(int argc, char** argv) {
   app.add_option("--server", options.server, "The server to use: an address, local (the game's own) or off")
       ->type_name("URL|local|off")
       ->check([](const std::string& text) {
-        return backend::ServerSetting::Parse(text) ? std::string() : fmt::format("expected URL, local or off, not \"{}\"", text);
+        return backend::ServerSetting::Parse(text) ? std::string()
+                                                   : fmt::format("expected URL, local or off, not \"{}\"", text);
       });
 
   try {
