@@ -94,7 +94,7 @@ class LinkedScriptableData final : public LinkedData<Asset> {
   /// The linked asset of `id` when it is a T.
   template <class T>
   Ref<T> GetScriptableData(std::string_view id) const {
-    return Ref<T>(GetLinkedData(id));
+    return GetLinkedData(id).template As<T>();
   }
 };
 
