@@ -8,7 +8,7 @@ from pathlib import Path
 
 ENGINE = "base scene physics platform render camera input ui audio script character recording"
 MATCH = "core units weapons damage ai mission loadout progress input hud audio replay"
-AROUND_MATCH = "menus multiplayer backend community livery editor placement devtools"
+AROUND_MATCH = "menus multiplayer backend community livery placement editor devtools"
 
 MATCH_MODULES = [f"game/{name}" for name in MATCH.split()]
 OUTER_MODULES = [f"game/{name}" for name in AROUND_MATCH.split()]
