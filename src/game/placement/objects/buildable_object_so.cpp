@@ -36,7 +36,8 @@ void BuildableCornerObjectSO::Describe(Fields& fields) {
 
 void BuildableFreeObjectSO::Describe(Fields& fields) {
   BuildableObjectSO::Describe(fields);
-  VELKOR_FIELDS(fields, placementType, buildableFreeObjectCategorySO, objectBaseSpacingAlongSpline);
+  VELKOR_FIELDS(fields, placementType, buildableFreeObjectCategorySO, objectBaseSpacingAlongSpline,
+                surfaceNormalDirectionLayerMask, affectByFreeObjectSnappers);
 }
 
 }  // namespace velkor

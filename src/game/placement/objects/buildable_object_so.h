@@ -6,6 +6,7 @@
 #include "engine/base/vector.h"
 #include "engine/scene/asset.h"
 #include "engine/scene/fields.h"
+#include "engine/scene/layers.h"
 #include "engine/scene/scene_object.h"
 #include "game/placement/grid/grid_types.h"
 
@@ -87,7 +88,9 @@ class BuildableFreeObjectSO final : public BuildableObjectSO {
  public:
   FreeObjectPlacementType placementType = FreeObjectPlacementType::SinglePlacement;
   Ref<BuildableFreeObjectCategorySO> buildableFreeObjectCategorySO;
-  float objectBaseSpacingAlongSpline = 1;  ///< metres between objects along a spline, before the player changes it
+  float objectBaseSpacingAlongSpline = 1;     ///< metres between objects along a spline, before the player changes it
+  LayerMask surfaceNormalDirectionLayerMask;  ///< surfaces whose slope the object takes
+  bool affectByFreeObjectSnappers = false;
 
   void Describe(Fields& fields);
 };
