@@ -280,6 +280,7 @@ TEST(BackendService, FilesTravelAsPlainBytes) {
       [](const protocol::CallError& error) { ADD_FAILURE() << error.message; });
   EXPECT_TRUE(Pump(world, [&] { return !downloads.empty(); }));
   EXPECT_EQ(downloads[0], std::string("\x1f\x8b\0bytes", 8));
+  EXPECT_TRUE(script.received.back().HasLine("X-Velkor-Session: token-1"));
 
   script.Then([] { return ServerReply{PlainReply(404, "")}; });
   std::vector<protocol::CallError> errors;
@@ -288,6 +289,17 @@ TEST(BackendService, FilesTravelAsPlainBytes) {
       [&](const protocol::CallError& error) { errors.push_back(error); });
   EXPECT_TRUE(Pump(world, [&] { return !errors.empty(); }));
   EXPECT_EQ(errors[0].httpCode, 404);
+
+  // An address on another host gets the file's bytes, never the session.
+  Script elsewhere;
+  LoopbackServer other(elsewhere.Answer());
+  elsewhere.Then([] { return ServerReply{PlainReply(200, "cdn")}; });
+  service.Download(
+      other.Url("/liveries.gz"), [&](std::string bytes) { downloads.push_back(bytes); },
+      [](const protocol::CallError& error) { ADD_FAILURE() << error.message; });
+  EXPECT_TRUE(Pump(world, [&] { return downloads.size() == 2; }));
+  ASSERT_EQ(elsewhere.received.size(), 1u);
+  EXPECT_EQ(elsewhere.received[0].head.find("X-Velkor-Session"), std::string::npos);
 
   script.Then([] { return ServerReply{PlainReply(200, "")}; });
   int uploads = 0;

@@ -55,6 +55,14 @@ void BackendService::ForgetSignIn() {
   _sessionChanged();
 }
 
+std::string BackendService::Resolve(std::string url, std::vector<HttpHeader>& headers) const {
+  if (url.starts_with('/')) url = _server + url;
+  // The token goes only to our own server, never to another host that an address may name.
+  const bool ours = url == _server || url.starts_with(_server + "/");
+  if (ours && IsLoggedIn()) headers.push_back({std::string(protocol::SessionHeader), _session.sessionToken});
+  return url;
+}
+
 void BackendService::Fail(CallFailure onFailure, protocol::CallError error) {
   ++_inFlight;
   _failures.push_back([this, onFailure = std::move(onFailure), error = std::move(error)]() mutable {
@@ -115,7 +123,7 @@ void BackendService::Download(std::string url, std::function<void(std::string by
     return Fail(std::move(onFailure), {0, protocol::ServiceError::ServiceUnavailable, "No server is set"});
   }
   HttpRequest request;
-  request.url = url.starts_with('/') ? _server + url : std::move(url);
+  request.url = Resolve(std::move(url), request.headers);
   request.timeoutSeconds = timeoutSeconds;
   ++_inFlight;
   _http->Send(std::move(request), [this, onSuccess = std::move(onSuccess),
@@ -138,9 +146,8 @@ void BackendService::Upload(std::string url, std::string bytes, std::function<vo
   }
   HttpRequest request;
   request.method = HttpMethod::Put;
-  request.url = url.starts_with('/') ? _server + url : std::move(url);
+  request.url = Resolve(std::move(url), request.headers);
   request.headers.push_back({"Content-Type", "application/octet-stream"});
-  if (IsLoggedIn()) request.headers.push_back({std::string(protocol::SessionHeader), _session.sessionToken});
   request.body = std::move(bytes);
   request.timeoutSeconds = timeoutSeconds;
   ++_inFlight;

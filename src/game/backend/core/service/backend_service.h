@@ -15,6 +15,7 @@
 
 namespace velkor {
 class HttpClient;
+struct HttpHeader;
 }  // namespace velkor
 
 namespace velkor::backend {
@@ -69,7 +70,8 @@ class BackendService {
                        std::function<void(const protocol::ExecuteFunctionResult& result)> onSuccess,
                        CallFailure onFailure);
 
-  /// A cloud file's bytes: GET or PUT on an address that the file calls handed out. The reply's status decides.
+  /// A cloud file's bytes: GET or PUT on an address that the file calls handed out, or a path on the server. The
+  /// reply's status decides. The session goes along only to the server itself.
   void Download(std::string url, std::function<void(std::string bytes)> onSuccess, CallFailure onFailure);
   void Upload(std::string url, std::string bytes, std::function<void()> onSuccess, CallFailure onFailure);
 
@@ -83,6 +85,8 @@ class BackendService {
   struct Waiting;
 
   void Fail(CallFailure onFailure, protocol::CallError error);
+  /// The full address of `url`, with the session among `headers` when it leads to the server.
+  std::string Resolve(std::string url, std::vector<HttpHeader>& headers) const;
   void FlushFailures();
 
   std::string _server;
