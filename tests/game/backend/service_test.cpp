@@ -95,6 +95,10 @@ struct Script {
       return next();
     };
   }
+  std::size_t Count() {
+    const std::scoped_lock hold(lock);
+    return received.size();
+  }
   void Then(std::function<ServerReply()> reply) {
     const std::scoped_lock hold(lock);
     next = std::move(reply);
@@ -263,6 +267,23 @@ TEST(BackendService, ACallThatNeedsASessionFailsWithoutOneAndSignInIsForgotten) 
   ASSERT_EQ(script.received.size(), 1u);
   EXPECT_TRUE(script.received[0].head.starts_with("POST /Client/LoginWithCustomId ")) << script.received[0].head;
   EXPECT_EQ(script.received[0].head.find("X-Velkor-Session"), std::string::npos);
+}
+
+TEST(BackendService, TheWorldsEndDropsWhatIsInFlight) {
+  Script script;
+  script.Then([] { return ServerReply{"", ServerReply::Then::Hang}; });
+  LoopbackServer server(script.Answer());
+  int answers = 0;
+  {
+    TestWorld world;
+    BackendService::Instance().SetServer(server.Url(""));
+    BackendService::Instance().SignIn({"token-1", "profile-1", "entity-1"});
+    QRVModule::Get<BadgeModule>().GetBadge([&](const QRVBadgeResult&) { ++answers; });
+    BackendService::Instance().SetServer("");
+    QRVModule::Get<BadgeModule>().GetBadge([&](const QRVBadgeResult&) { ++answers; });
+    EXPECT_TRUE(Pump(world, [&] { return script.Count() == 1; }));
+  }
+  EXPECT_EQ(answers, 1);  // the offline call was answered in the next frame; the hanging one never
 }
 
 TEST(BackendService, FilesTravelAsPlainBytes) {

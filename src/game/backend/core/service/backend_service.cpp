@@ -36,8 +36,10 @@ BackendService::BackendService() : _http(std::make_unique<HttpClient>()) {
 }
 
 BackendService::~BackendService() {
-  _http.reset();  // answers what is in flight as cancelled
-  FlushFailures();
+  // The world is ending, and whoever waited on a call has gone with it: what was in flight is dropped unanswered.
+  _ending = true;
+  _http.reset();
+  _failures.clear();
 }
 
 void BackendService::SetServer(std::string address) {
@@ -67,7 +69,7 @@ void BackendService::Fail(CallFailure onFailure, protocol::CallError error) {
   ++_inFlight;
   _failures.push_back([this, onFailure = std::move(onFailure), error = std::move(error)]() mutable {
     --_inFlight;
-    Deliver("a call", onFailure, error);
+    if (!_ending) Deliver("a call", onFailure, error);
   });
 }
 
@@ -97,6 +99,7 @@ void BackendService::Call(protocol::NativeCall call, Json record, CallSuccess on
   _http->Send(std::move(request), [this, name = info.name, onSuccess = std::move(onSuccess),
                                    onFailure = std::move(onFailure)](HttpResponse&& response) mutable {
     --_inFlight;
+    if (_ending) return;
     if (!response.Answered()) return Deliver(name, onFailure, NoReply(response));
     protocol::Envelope envelope = protocol::ReadEnvelope(response.body, response.status);
     if (envelope.error) return Deliver(name, onFailure, *envelope.error);
@@ -129,6 +132,7 @@ void BackendService::Download(std::string url, std::function<void(std::string by
   _http->Send(std::move(request), [this, onSuccess = std::move(onSuccess),
                                    onFailure = std::move(onFailure)](HttpResponse&& response) mutable {
     --_inFlight;
+    if (_ending) return;
     if (!response.Answered()) return Deliver("a download", onFailure, NoReply(response));
     if (!response.Succeeded()) {
       return Deliver("a download", onFailure,
@@ -154,6 +158,7 @@ void BackendService::Upload(std::string url, std::string bytes, std::function<vo
   _http->Send(std::move(request), [this, onSuccess = std::move(onSuccess),
                                    onFailure = std::move(onFailure)](HttpResponse&& response) mutable {
     --_inFlight;
+    if (_ending) return;
     if (!response.Answered()) return Deliver("an upload", onFailure, NoReply(response));
     if (!response.Succeeded()) {
       protocol::Envelope envelope = protocol::ReadEnvelope(response.body, response.status);

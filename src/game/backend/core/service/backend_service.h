@@ -32,8 +32,8 @@ using CallFailure = std::function<void(const protocol::CallError& error)>;
 
 /// The game's line to velkor-server: where it is, who is signed in, and the one way to send a native call. Requests
 /// travel through the engine's HTTP client, so a frame never waits on them; each call ends in exactly one of its two
-/// handlers, always from a later poll on the main thread, never from within the call. Without a server, with the
-/// server gone, or with a reply that is not an envelope, that is the failure handler.
+/// handlers, always from a later poll on the main thread, never from within the call, while the world lasts. Without
+/// a server, with the server gone, or with a reply that is not an envelope, that is the failure handler.
 class BackendService {
  public:
   /// The one of this world, made on first use.
@@ -42,7 +42,7 @@ class BackendService {
   BackendService();
   BackendService(const BackendService&) = delete;
   BackendService& operator=(const BackendService&) = delete;
-  /// Answers what is in flight as failed.
+  /// Ends with the world, which takes every caller along: what is in flight then is answered no more.
   ~BackendService();
 
   /// "http://127.0.0.1:5170", with no path. Empty means offline: every call fails. Calls in flight to the old address
@@ -96,6 +96,7 @@ class BackendService {
   std::vector<std::function<void()>> _failures;  ///< answered in the next poll, never from within the call
   Connection _polling;
   int _inFlight = 0;
+  bool _ending = false;
 };
 
 }  // namespace velkor::backend
