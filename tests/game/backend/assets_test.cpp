@@ -2,10 +2,12 @@
 
 #include "engine/render/image.h"
 #include "engine/scene/register.h"
+#include "engine/scene/scene.h"
 #include "engine/ui/sprite.h"
 #include "game/backend/core/assets/core_config.h"
 #include "game/backend/core/assets/icons_data.h"
 #include "game/backend/core/assets/prefabs.h"
+#include "game/backend/core/modules/game_context.h"
 #include "tests/support/test_world.h"
 
 namespace velkor::backend {
@@ -96,6 +98,21 @@ TEST(IconsData, FindsTheFirstEntryOfAnIdInItsOwnList) {
   EXPECT_TRUE(linked.GetScriptableData<ServiceData>("jet"));
   EXPECT_FALSE(linked.GetScriptableData<AuthData>("jet"));
   EXPECT_FALSE(linked.GetScriptableData<ServiceData>("tank"));
+}
+
+TEST(GameContext, OpensTheCommonWindowOnceWhenItStarts) {
+  TestWorld world;
+  world.WriteContent("backend/test/context_window.template.json", "{}");
+  world.WriteContent("backend/Scriptable/CommonPrefabs.asset.json",
+                     R"({"type": "backend::CommonPrefabs", "GameContext": "backend/test/context_window"})");
+  const Ref<GameContext> context = world.Add<GameContext>();
+  EXPECT_FALSE(context->Prefabs);
+  world.Step(3);
+  ASSERT_TRUE(context->Prefabs);
+  EXPECT_EQ(context->Prefabs.Get(), &QRVScriptable::Get<CommonPrefabs>());
+  int windows = 0;
+  for (const Ref<SceneObject>& root : Scenes::Active()->Roots()) windows += root->Name().starts_with("context_window");
+  EXPECT_EQ(windows, 1);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "game/backend/core/format/compressor.h"
 #include "game/backend/core/format/function_records.h"
 #include "game/backend/core/format/function_utils.h"
+#include "game/backend/core/format/qrv_default_data.h"
 #include "tests/support/test_world.h"
 
 namespace velkor::backend {
@@ -234,6 +235,9 @@ TEST(CustomData, ReadsWrapperTextOrPlainJson) {
   EXPECT_EQ(ReadCustomData<Inner>(json).Level, 2);
   EXPECT_EQ(ReadCustomData<Inner>(Compressor::Compress(json)).Ratios, std::vector<float>{1.5f});
   EXPECT_THROW(ReadCustomData<Inner>("neither"), JsonError);
+  const auto item = ReadCustomData<QRVDefaultData>(Compressor::Compress(R"({"IsEquippable":true,"ItemType":2})"));
+  EXPECT_TRUE(item.IsEquippable);
+  EXPECT_EQ(item.ItemType, ItemType::LOOT_BOXES);
   const Json dictionary = ToDictionary(Inner{4, {}});
   ASSERT_EQ(dictionary.Size(), 2);
   EXPECT_EQ(dictionary.Members()[0].key, "Level");

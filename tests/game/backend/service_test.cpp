@@ -95,6 +95,10 @@ struct Script {
       return next();
     };
   }
+  std::size_t Count() {
+    const std::scoped_lock hold(lock);
+    return received.size();
+  }
   void Then(std::function<ServerReply()> reply) {
     const std::scoped_lock hold(lock);
     next = std::move(reply);
@@ -265,6 +269,23 @@ TEST(BackendService, ACallThatNeedsASessionFailsWithoutOneAndSignInIsForgotten) 
   EXPECT_EQ(script.received[0].head.find("X-Velkor-Session"), std::string::npos);
 }
 
+TEST(BackendService, TheWorldsEndDropsWhatIsInFlight) {
+  Script script;
+  script.Then([] { return ServerReply{"", ServerReply::Then::Hang}; });
+  LoopbackServer server(script.Answer());
+  int answers = 0;
+  {
+    TestWorld world;
+    BackendService::Instance().SetServer(server.Url(""));
+    BackendService::Instance().SignIn({"token-1", "profile-1", "entity-1"});
+    QRVModule::Get<BadgeModule>().GetBadge([&](const QRVBadgeResult&) { ++answers; });
+    BackendService::Instance().SetServer("");
+    QRVModule::Get<BadgeModule>().GetBadge([&](const QRVBadgeResult&) { ++answers; });
+    EXPECT_TRUE(Pump(world, [&] { return script.Count() == 1; }));
+  }
+  EXPECT_EQ(answers, 1);  // the offline call was answered in the next frame; the hanging one never
+}
+
 TEST(BackendService, FilesTravelAsPlainBytes) {
   TestWorld world;
   Script script;
@@ -280,6 +301,7 @@ TEST(BackendService, FilesTravelAsPlainBytes) {
       [](const protocol::CallError& error) { ADD_FAILURE() << error.message; });
   EXPECT_TRUE(Pump(world, [&] { return !downloads.empty(); }));
   EXPECT_EQ(downloads[0], std::string("\x1f\x8b\0bytes", 8));
+  EXPECT_TRUE(script.received.back().HasLine("X-Velkor-Session: token-1"));
 
   script.Then([] { return ServerReply{PlainReply(404, "")}; });
   std::vector<protocol::CallError> errors;
@@ -288,6 +310,17 @@ TEST(BackendService, FilesTravelAsPlainBytes) {
       [&](const protocol::CallError& error) { errors.push_back(error); });
   EXPECT_TRUE(Pump(world, [&] { return !errors.empty(); }));
   EXPECT_EQ(errors[0].httpCode, 404);
+
+  // An address on another host gets the file's bytes, never the session.
+  Script elsewhere;
+  LoopbackServer other(elsewhere.Answer());
+  elsewhere.Then([] { return ServerReply{PlainReply(200, "cdn")}; });
+  service.Download(
+      other.Url("/liveries.gz"), [&](std::string bytes) { downloads.push_back(bytes); },
+      [](const protocol::CallError& error) { ADD_FAILURE() << error.message; });
+  EXPECT_TRUE(Pump(world, [&] { return downloads.size() == 2; }));
+  ASSERT_EQ(elsewhere.received.size(), 1u);
+  EXPECT_EQ(elsewhere.received[0].head.find("X-Velkor-Session"), std::string::npos);
 
   script.Then([] { return ServerReply{PlainReply(200, "")}; });
   int uploads = 0;

@@ -432,6 +432,8 @@ inline constexpr std::array AllMethodNames{
 
 /// A new list of every function name, in the order above.
 std::vector<std::string> AllMethods();
+/// The same list, as tools that read every constant of the table ask for it.
+inline std::vector<std::string> GetAllPublicConstantValues() { return AllMethods(); }
 
 /// "{address}/api/{name}?code={key}": the address of one function for tools that call it over plain HTTP. The game
 /// keeps neither the address nor the key.

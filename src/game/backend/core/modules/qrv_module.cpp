@@ -61,12 +61,12 @@ void QRVModule::LogoutProcces() {
 }
 
 ICoroutineRunner& QRVModule::CoroutineRunner() {
-  if (!_runner) {
+  if (!CoroutineRunnerInstance) {
     const Ref<SceneObject> holder = SceneObject::Create(CoroutineRunnerTitle);
     holder->KeepAcrossScenes();
-    _runner = holder->AddComponent<backend::CoroutineRunner>();
+    CoroutineRunnerInstance = holder->AddComponent<backend::CoroutineRunner>();
   }
-  return *_runner;
+  return *CoroutineRunnerInstance;
 }
 
 }  // namespace velkor::backend

@@ -56,7 +56,7 @@ class QRVModule {
   static void BeginMaking(std::type_index type);
   static void EndMaking(std::type_index type);
 
-  Ref<backend::CoroutineRunner> _runner;
+  Ref<backend::CoroutineRunner> CoroutineRunnerInstance;
 };
 
 template <class T>

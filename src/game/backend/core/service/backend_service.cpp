@@ -36,8 +36,10 @@ BackendService::BackendService() : _http(std::make_unique<HttpClient>()) {
 }
 
 BackendService::~BackendService() {
-  _http.reset();  // answers what is in flight as cancelled
-  FlushFailures();
+  // The world is ending, and whoever waited on a call has gone with it: what was in flight is dropped unanswered.
+  _ending = true;
+  _http.reset();
+  _failures.clear();
 }
 
 void BackendService::SetServer(std::string address) {
@@ -55,11 +57,19 @@ void BackendService::ForgetSignIn() {
   _sessionChanged();
 }
 
+std::string BackendService::Resolve(std::string url, std::vector<HttpHeader>& headers) const {
+  if (url.starts_with('/')) url = _server + url;
+  // The token goes only to our own server, never to another host that an address may name.
+  const bool ours = url == _server || url.starts_with(_server + "/");
+  if (ours && IsLoggedIn()) headers.push_back({std::string(protocol::SessionHeader), _session.sessionToken});
+  return url;
+}
+
 void BackendService::Fail(CallFailure onFailure, protocol::CallError error) {
   ++_inFlight;
   _failures.push_back([this, onFailure = std::move(onFailure), error = std::move(error)]() mutable {
     --_inFlight;
-    Deliver("a call", onFailure, error);
+    if (!_ending) Deliver("a call", onFailure, error);
   });
 }
 
@@ -89,6 +99,7 @@ void BackendService::Call(protocol::NativeCall call, Json record, CallSuccess on
   _http->Send(std::move(request), [this, name = info.name, onSuccess = std::move(onSuccess),
                                    onFailure = std::move(onFailure)](HttpResponse&& response) mutable {
     --_inFlight;
+    if (_ending) return;
     if (!response.Answered()) return Deliver(name, onFailure, NoReply(response));
     protocol::Envelope envelope = protocol::ReadEnvelope(response.body, response.status);
     if (envelope.error) return Deliver(name, onFailure, *envelope.error);
@@ -115,12 +126,13 @@ void BackendService::Download(std::string url, std::function<void(std::string by
     return Fail(std::move(onFailure), {0, protocol::ServiceError::ServiceUnavailable, "No server is set"});
   }
   HttpRequest request;
-  request.url = url.starts_with('/') ? _server + url : std::move(url);
+  request.url = Resolve(std::move(url), request.headers);
   request.timeoutSeconds = timeoutSeconds;
   ++_inFlight;
   _http->Send(std::move(request), [this, onSuccess = std::move(onSuccess),
                                    onFailure = std::move(onFailure)](HttpResponse&& response) mutable {
     --_inFlight;
+    if (_ending) return;
     if (!response.Answered()) return Deliver("a download", onFailure, NoReply(response));
     if (!response.Succeeded()) {
       return Deliver("a download", onFailure,
@@ -138,15 +150,15 @@ void BackendService::Upload(std::string url, std::string bytes, std::function<vo
   }
   HttpRequest request;
   request.method = HttpMethod::Put;
-  request.url = url.starts_with('/') ? _server + url : std::move(url);
+  request.url = Resolve(std::move(url), request.headers);
   request.headers.push_back({"Content-Type", "application/octet-stream"});
-  if (IsLoggedIn()) request.headers.push_back({std::string(protocol::SessionHeader), _session.sessionToken});
   request.body = std::move(bytes);
   request.timeoutSeconds = timeoutSeconds;
   ++_inFlight;
   _http->Send(std::move(request), [this, onSuccess = std::move(onSuccess),
                                    onFailure = std::move(onFailure)](HttpResponse&& response) mutable {
     --_inFlight;
+    if (_ending) return;
     if (!response.Answered()) return Deliver("an upload", onFailure, NoReply(response));
     if (!response.Succeeded()) {
       protocol::Envelope envelope = protocol::ReadEnvelope(response.body, response.status);

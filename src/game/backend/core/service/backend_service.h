@@ -15,6 +15,7 @@
 
 namespace velkor {
 class HttpClient;
+struct HttpHeader;
 }  // namespace velkor
 
 namespace velkor::backend {
@@ -31,8 +32,8 @@ using CallFailure = std::function<void(const protocol::CallError& error)>;
 
 /// The game's line to velkor-server: where it is, who is signed in, and the one way to send a native call. Requests
 /// travel through the engine's HTTP client, so a frame never waits on them; each call ends in exactly one of its two
-/// handlers, always from a later poll on the main thread, never from within the call. Without a server, with the
-/// server gone, or with a reply that is not an envelope, that is the failure handler.
+/// handlers, always from a later poll on the main thread, never from within the call, while the world lasts. Without
+/// a server, with the server gone, or with a reply that is not an envelope, that is the failure handler.
 class BackendService {
  public:
   /// The one of this world, made on first use.
@@ -41,7 +42,7 @@ class BackendService {
   BackendService();
   BackendService(const BackendService&) = delete;
   BackendService& operator=(const BackendService&) = delete;
-  /// Answers what is in flight as failed.
+  /// Ends with the world, which takes every caller along: what is in flight then is answered no more.
   ~BackendService();
 
   /// "http://127.0.0.1:5170", with no path. Empty means offline: every call fails. Calls in flight to the old address
@@ -69,7 +70,8 @@ class BackendService {
                        std::function<void(const protocol::ExecuteFunctionResult& result)> onSuccess,
                        CallFailure onFailure);
 
-  /// A cloud file's bytes: GET or PUT on an address that the file calls handed out. The reply's status decides.
+  /// A cloud file's bytes: GET or PUT on an address that the file calls handed out, or a path on the server. The
+  /// reply's status decides. The session goes along only to the server itself.
   void Download(std::string url, std::function<void(std::string bytes)> onSuccess, CallFailure onFailure);
   void Upload(std::string url, std::string bytes, std::function<void()> onSuccess, CallFailure onFailure);
 
@@ -83,6 +85,8 @@ class BackendService {
   struct Waiting;
 
   void Fail(CallFailure onFailure, protocol::CallError error);
+  /// The full address of `url`, with the session among `headers` when it leads to the server.
+  std::string Resolve(std::string url, std::vector<HttpHeader>& headers) const;
   void FlushFailures();
 
   std::string _server;
@@ -92,6 +96,7 @@ class BackendService {
   std::vector<std::function<void()>> _failures;  ///< answered in the next poll, never from within the call
   Connection _polling;
   int _inFlight = 0;
+  bool _ending = false;
 };
 
 }  // namespace velkor::backend

@@ -67,5 +67,8 @@ inline std::vector<std::string> AllCronsValues() {
   return values;
 }
 
+inline std::vector<std::string> GetAllPublicConstantNames() { return AllCronsTitle(); }
+inline std::vector<std::string> GetAllPublicConstantValues() { return AllCronsValues(); }
+
 }  // namespace CronExpression
 }  // namespace velkor::backend

@@ -29,10 +29,10 @@ bool Is(std::ctype_base::mask mask, char32_t c) {
   return std::use_facet<std::ctype<char>>(std::locale::classic()).is(mask, static_cast<char>(c));
 }
 
-std::string Opening(Color color) { return fmt::format("<color=#{}><b>", color.ToHex()); }
+std::string Opening(Color color) { return fmt::format("<color=#{0}><b>", color.ToHex()); }
 
 std::string Title(Color color, std::string_view name) {
-  return fmt::format("<color=#{}><b>{}</b></color>", color.ToHex(), name);
+  return fmt::format("<color=#{0}><b>{1}</b></color>", color.ToHex(), name);
 }
 
 std::string Number(double value) {
