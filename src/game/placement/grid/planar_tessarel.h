@@ -20,7 +20,7 @@ struct ConsoleMessagesSettings;
 /// and in the kind of level they make, so this is the one implementation of every operation of `Tessarel` for both.
 class PlanarTessarel : public Tessarel {
  public:
-  static constexpr float SAFETY_CELL_COUNT = 10000;  ///< cells above which the text and procedural grids stay unbuilt
+  static constexpr int SAFETY_CELL_COUNT = 10000;  ///< cells above which the text and procedural grids stay unbuilt
 
   // State of a running grid system, made at start-up; none of it is loaded.
   Ref<GridManager> gridManager;
@@ -347,6 +347,27 @@ class PlanarTessarel : public Tessarel {
   bool IsActiveBuildableFreeObjectSOPlacementTypeOneOfTheBoxPlacementTypes() const;
   void RaiseActiveVerticalGridChangeEventsAndMessages(Ref<Tessarel> tessarel, int verticalGridIndex);
   void RaiseActiveBuildableSOChangeEventsAndMessages(Ref<Tessarel> tessarel, Ref<BuildableObjectSO> buildableObjectSO);
+
+  // The visual grids of every level, built at start-up and shown or hidden every frame
+  // (grid/planar_tessarel_visuals.cpp).
+  void SetupRuntimeCanvasGrid();
+  void InitializeRuntimeCanvasGrid();
+  void ClearRuntimeCanvasGrid();
+  void UpdateRuntimeCanvasGrid();
+  void SetupRuntimeObjectGrid();
+  void InitializeRuntimeObjectGrid();
+  void ClearRuntimeObjectGrid();
+  void UpdateRuntimeObjectGrid();
+  void SetupRuntimeTextGrid();
+  void InitializeRuntimeTextGrid();
+  void ClearRuntimeTextGrid();
+  void UpdateRuntimeTextGrid();
+  void SetupRuntimeProceduralGrid();
+  void InitializeRuntimeProceduralGrid();
+  void ClearRuntimeProceduralGrid();
+  void UpdateRuntimeProceduralGrid();
+  /// Lays the procedural nodes one by one, or a column at a time, with a wait after each.
+  Task<> InitializeRuntimeProceduralGridWithDelay(float seconds);
 
   // Camera and set-up.
   void UpdateActiveCameraModeProperties();

@@ -16,12 +16,13 @@
 #include "game/placement/modes/buildable_object_destroyer.h"
 #include "game/placement/modes/buildable_object_mover.h"
 #include "game/placement/modes/buildable_object_selector.h"
+#include "game/placement/objects/buildable_free_object_snapper.h"
 
 namespace velkor {
 namespace {
 
 const RegisterTypes<BuildableGridObject, BuildableEdgeObject, BuildableCornerObject, BuildableFreeObject,
-                    BuildableObjectConfigurator>
+                    BuildableObjectConfigurator, BuildableFreeObjectSnapper>
     registered;
 
 /// Identities must not repeat across runs, since saves keep them: they come from a stream of their own, seeded by the
@@ -239,6 +240,10 @@ bool BuildableObject::AcceptsDefinition(const Ref<BuildableObjectSO>& definition
   if (!definition || isOfKind) return true;
   Log::Error("{}{}: {} is a definition of another kind", LogPrefix(), Name(), definition->Name());
   return false;
+}
+
+void BuildableFreeObjectSnapper::Describe(Fields& fields) {
+  VELKOR_FIELDS(fields, snapAllFreeObjects, snapFreeObjectCategoriesList);
 }
 
 // The grid object.

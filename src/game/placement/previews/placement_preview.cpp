@@ -1,14 +1,8 @@
 #include "game/placement/previews/placement_preview.h"
 
-#include "engine/scene/register.h"
 #include "game/placement/objects/buildable_object.h"
 
 namespace velkor {
-namespace {
-
-const RegisterTypes<BuildableGridObjectGhost, BuildableEdgeObjectGhost, BuildableCornerObjectGhost, BuildableFreeObjectGhost> registered;
-
-}  // namespace
 
 bool PlacementPreview::TryGetGhostObjectVisual(Ref<SceneObject>& ghostObjectVisual) const {
   ghostObjectVisual = _ghostObjectVisual;

@@ -32,13 +32,4 @@ class PlacementPreview : public Component {
   Ref<SceneObject> _boxPlacementHolderObject;
 };
 
-/// The preview of grid objects.
-class BuildableGridObjectGhost final : public PlacementPreview {};
-/// The preview of edge objects.
-class BuildableEdgeObjectGhost final : public PlacementPreview {};
-/// The preview of corner objects, whose copy the object grid's mask also follows for edge objects.
-class BuildableCornerObjectGhost final : public PlacementPreview {};
-/// The preview of free objects.
-class BuildableFreeObjectGhost final : public PlacementPreview {};
-
 }  // namespace velkor

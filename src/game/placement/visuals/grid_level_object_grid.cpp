@@ -13,7 +13,7 @@
 #include "game/placement/grid/grid_manager.h"
 #include "game/placement/grid/mouse_interaction_utilities.h"
 #include "game/placement/objects/buildable_object_so.h"
-#include "game/placement/previews/placement_preview.h"
+#include "game/placement/previews/buildable_object_ghosts.h"
 #include "game/placement/visuals/visual_grid_rules.h"
 
 namespace velkor {
