@@ -9,6 +9,8 @@
 // scale 1) divided by _Alpha_Mask_Size, less _Alpha_Mask_Offset. _USE_SCROLLING_NOISE lets _Noise_Texture drift over
 // it. _ENABLE_HEATMAP lays the heat map, times _HeatMap_HDR_Override, over the cells.
 
+#include "common.glsl"
+
 uniform sampler2D _Cell_Texture;
 uniform sampler2D _Generated_Texture;
 uniform sampler2D _Generated_HeatMap_Texture;
@@ -44,6 +46,9 @@ void main() {
   vec4 tile = texture(_Cell_Texture, vec2(1.0) - fract(cell));
   vec4 tint = texture(_Generated_Texture, vPlane);
   vec4 color = tile * _Cell_Color_Override * tint;
+  // A tinted cell stands out from the faint grid around it, and fades with it.
+  float tinted = 1.0 - min(tint.r, min(tint.g, tint.b));
+  color.a = tile.a * tint.a * mix(_Cell_Color_Override.a, min(1.0, 3.0 * _Cell_Color_Override.a), tinted);
   color.rgb = ToLinear(color.rgb) + GlowToLinear(_HDR_Override.rgb) * tile.a * tint.rgb;
 
 #ifdef _ENABLE_HEATMAP
