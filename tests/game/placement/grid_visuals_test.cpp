@@ -15,7 +15,7 @@ namespace velkor {
 namespace {
 
 constexpr float FRAME = 1.0f / 60;  // the test world's
-constexpr float DEFAULT_FADE = 20;   // per second
+constexpr float DEFAULT_FADE = 20;  // per second
 
 bool HasKeyword(const Material& material, std::string_view keyword) {
   return std::ranges::find(material.keywords, keyword) != material.keywords.end();
