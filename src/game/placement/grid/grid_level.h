@@ -242,6 +242,7 @@ class GridXZ final : public GridLevel {
       : GridLevel(GridPlane::XZ, width, length, cellSize, originPosition, gridObjectTransform, verticalGridIndex,
                   gridDataHandler) {}
 
+  using GridLevel::ClampToGridBounds;
   using GridLevel::GetCellData;
   using GridLevel::GetCellWorldPosition;
   using GridLevel::IsWithinGridBounds;
