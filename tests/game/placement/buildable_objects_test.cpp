@@ -1,6 +1,7 @@
 #include <regex>
 
 #include "engine/base/random.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/scene/asset.h"
 #include "game/placement/grid/grid_manager.h"
 #include "game/placement/grid/tessarel_xz.h"
@@ -191,6 +192,20 @@ TEST_F(BuildableObjectTest, IdentitiesLayersNamesAndLevelHeightsFollowTheirRules
   placed->ApplyLayerIfNeeded();
   EXPECT_EQ(crate->Layer(), 8);
   EXPECT_EQ(crate->FindChild("Lid")->Layer(), 8);
+
+  // A preview's copy is armed once for its kind, with a body that physics does not move.
+  const auto copy = world.Add<BuildableCornerObject>();
+  copy->SetBasicGridAreaTrigger();
+  copy->SetBasicGridAreaTrigger();
+  EXPECT_EQ(copy->Node().GetComponents<BasicGridAreaTrigger>().size(), 1u);
+  EXPECT_EQ(copy->GetComponent<BasicGridAreaTrigger>()->triggerInvokerType,
+            BasicGridAreaTriggerInvokerType::CornerObject);
+  EXPECT_TRUE(copy->GetComponent<Rigidbody>()->IsKinematic());
+
+  // Back towards level 0 by the levels' height, down on the ground and along +z on a wall.
+  EXPECT_EQ(LoweredToFirstLevel(false, true, {1, 7.5f, 2}, 2.5f, 3), (Vec3{1, 0, 2}));
+  EXPECT_EQ(LoweredToFirstLevel(false, false, {1, 2, -5}, 2.5f, 2), (Vec3{1, 2, 0}));
+  EXPECT_EQ(LoweredToFirstLevel(true, true, {1, 7.5f, 2}, 2.5f, 3), (Vec3{1, 7.5f, 2}));
 
   EXPECT_EQ(CleanedObjectName("Tower(Clone) (Clone)"), "Tower");
   EXPECT_EQ(CleanedObjectName("  (Clone)"), "");
