@@ -81,6 +81,10 @@ TEST_F(GridVisualsTest, DefaultsShowOnTheActiveLevelInNoneAndBuildAndFadeAtSpeed
   world.Run(1);
   EXPECT_NEAR(CanvasAlpha(*grid, 0), 0, 1e-3);
   EXPECT_NEAR(CanvasAlpha(*grid, 1), 1, 1e-3);
+
+  // Drawn over the cells, the visuals do not stand between the pointer and the grid.
+  PointAt({3, 0, 3});
+  EXPECT_TRUE(manager->GetIsMousePointerOnGrid());
 }
 
 TEST_F(GridVisualsTest, DisplayRulesLockToTheFirstLevelAndHideTheObjectGridInHeatMapMode) {
