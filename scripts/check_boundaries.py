@@ -6,13 +6,16 @@ import re
 import sys
 from pathlib import Path
 
-ENGINE = "base scene physics platform render camera input ui audio script character recording"
+ENGINE = "base scene physics platform render camera input ui audio script character recording net"
 MATCH = "core units weapons damage ai mission loadout progress input hud audio replay"
 AROUND_MATCH = "menus multiplayer backend community livery placement editor devtools"
 
 MATCH_MODULES = [f"game/{name}" for name in MATCH.split()]
 OUTER_MODULES = [f"game/{name}" for name in AROUND_MATCH.split()]
-ORDER = [f"engine/{name}" for name in ENGINE.split()] + MATCH_MODULES + OUTER_MODULES + ["bake", "app"]
+ORDER = [f"engine/{name}" for name in ENGINE.split()] + ["protocol"] + MATCH_MODULES + OUTER_MODULES + ["bake", "app", "server"]
+
+# The server and the wire stand apart from the game: each may include only these.
+ISLANDS = {"server": ["server", "protocol", "engine/base"], "protocol": ["protocol", "engine/base"]}
 
 # The headers of each wrapped library, and the modules that may see them.
 WRAPPED = {
@@ -22,6 +25,9 @@ WRAPPED = {
     r"js/|jsapi|jsfriendapi|mozilla/": ["engine/script"],
     r"sndfile": ["engine/audio"],
     r"freetype/|ft2build|hb[-.]|raqm|fribidi": ["engine/ui"],
+    r"curl/|openssl/": ["engine/net", "server"],
+    r"sodium|enet/": ["engine/net", "server"],
+    r"boost/|sqlite3|libpq|pqxx/|postgresql/": ["server"],
 }
 
 INCLUDE = re.compile(r'\s*#\s*include\s*([<"])([^>"]+)')
@@ -69,7 +75,9 @@ def problem_with_own(file, target):
         return "is not a path from src/ into a known module"
     if other == module:
         return None
-    if other in ("app", "bake"):
+    if module in ISLANDS and other not in ISLANDS[module]:
+        return f"is outside what {module}/ may include: {', '.join(ISLANDS[module])}"
+    if other in ("app", "bake", "server"):
         return "belongs to a program"
     if module.startswith("engine/") and other.startswith("game/"):
         return "is the game's, which the engine knows nothing of"

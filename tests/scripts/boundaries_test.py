@@ -23,6 +23,17 @@ CASES = [
     ("game/audio/a.cpp", "<sndfile.h>", False),
     ("engine/audio/a.cpp", "<sndfile.h>", True),
     ("bake/icon/a.cpp", "<hb.h>", False),
+    ("server/http/a.cpp", '"protocol/wire.h"', True),
+    ("server/http/a.cpp", '"engine/base/json.h"', True),
+    ("server/http/a.cpp", '"engine/scene/world.h"', False),
+    ("server/http/a.cpp", '"game/core/b.h"', False),
+    ("server/store/a.cpp", "<sqlite3.h>", True),
+    ("game/backend/a.cpp", "<sqlite3.h>", False),
+    ("game/backend/a.cpp", '"protocol/wire.h"', True),
+    ("game/backend/a.cpp", '"server/http/b.h"', False),
+    ("protocol/a.cpp", '"engine/net/b.h"', False),
+    ("engine/net/a.cpp", "<curl/curl.h>", True),
+    ("game/backend/a.cpp", "<curl/curl.h>", False),
 ]
 
 

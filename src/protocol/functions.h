@@ -1,0 +1,51 @@
+#pragma once
+
+// Cloud functions: the game calls a named function of the server with one JSON parameter record. The function's own
+// answer travels as `functionResult` (for this game's functions, one text: the compressed wrapper of a JSON object);
+// `error` is set only when the function could not run at all (unknown name, a throw inside it).
+
+#include <optional>
+#include <string>
+
+#include "engine/base/json.h"
+
+namespace velkor::protocol {
+
+struct ExecuteFunctionRequest {
+  std::string functionName;
+  Json functionParameter;  ///< an object; its "ProfileID", if any, is never taken as the caller's identity
+};
+
+struct FunctionExecutionError {
+  std::string error;  ///< a short name: "FunctionNotFound", "FunctionFailed", "FunctionNotAllowed"
+  std::string message;
+  std::string stackTrace;
+};
+
+struct ExecuteFunctionResult {
+  std::string functionName;
+  Json functionResult;
+  std::optional<FunctionExecutionError> error;
+  int executionTimeMilliseconds = 0;
+};
+
+/// The catalogue listing: every item of one catalogue version as the catalogue content holds it.
+struct CatalogRequest {
+  std::string catalogVersion;
+};
+
+struct CatalogResult {
+  Json catalog = Json::Array();  ///< items: {"ItemId", "ItemClass", "DisplayName", "Description",
+                                 ///< "VirtualCurrencyPrices", "CustomData", "Tags", ...}
+};
+
+Json ToJson(const ExecuteFunctionRequest& request);
+ExecuteFunctionRequest ExecuteFunctionRequestFromJson(const Json& json);
+Json ToJson(const ExecuteFunctionResult& result);
+ExecuteFunctionResult ExecuteFunctionResultFromJson(const Json& json);
+Json ToJson(const CatalogRequest& request);
+CatalogRequest CatalogRequestFromJson(const Json& json);
+Json ToJson(const CatalogResult& result);
+CatalogResult CatalogResultFromJson(const Json& json);
+
+}  // namespace velkor::protocol
