@@ -101,6 +101,28 @@ TEST_F(TessarelTest, ActivationInputsToggleModesOnlyWhenTheirKeyIsUsed) {
   EXPECT_EQ(grid->activeGridMode, GridMode::None);
 }
 
+TEST_F(TessarelTest, AChangeIsLoggedAndBoundOnlyUnderItsSwitches) {
+  const auto grid = AddGrid("Ground", {}, 2);
+  int bound = 0;
+  const Connection binding = manager->OnActiveVerticalGridChangedBindable.Connect([&](Ref<Tessarel>, int) { ++bound; });
+  grid->SetActiveVerticalGrid(1);
+  EXPECT_FALSE(world.Logged("Active Vertical Grid Changed!"));
+  EXPECT_EQ(bound, 0);
+
+  manager->enableConsoleMessages = true;
+  manager->consoleMessagesSettings.onActiveVerticalGridChange = true;
+  manager->enableBindableEvents = true;
+  grid->SetActiveVerticalGrid(0);
+  EXPECT_TRUE(world.Logged(
+      "Tessarel XZ: Ground: <color=green><b>Active Vertical Grid Changed!</b></color> Vertical Grid Index: 0"));
+  EXPECT_EQ(bound, 1);
+  EXPECT_EQ(Take(), (Strings{"level 1", "level 0"}));
+
+  manager->consoleMessagesSettings.onActiveCameraModeChange = true;
+  manager->SetActiveCameraMode(CameraMode::ThirdPerson);
+  EXPECT_TRUE(world.Logged("Grid Manager: <color=green><b>Active Camera Mode Changed!</b></color> ThirdPerson"));
+}
+
 TEST_F(TessarelTest, CyclingThroughModesWrapsAndAZeroDirectionStepsBack) {
   const auto grid = AddGrid("Ground", {});
   const struct {

@@ -20,7 +20,7 @@ struct ConsoleMessagesSettings;
 /// and in the kind of level they make, so this is the one implementation of every operation of `Tessarel` for both.
 class PlanarTessarel : public Tessarel {
  public:
-  static constexpr float SAFETY_CELL_COUNT = 10000;  ///< cells above which the text and procedural grids stay unbuilt
+  static constexpr int SAFETY_CELL_COUNT = 10000;  ///< cells above which the text and procedural grids stay unbuilt
 
   // State of a running grid system, made at start-up; none of it is loaded.
   Ref<GridManager> gridManager;
