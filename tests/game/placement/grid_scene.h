@@ -11,11 +11,12 @@
 #include "engine/scene/scene_object.h"
 #include "game/placement/grid/grid_manager.h"
 #include "game/placement/grid/tessarel_xz.h"
+#include "game/placement/vertical/tessarel_xy.h"
 #include "tests/support/test_world.h"
 
 namespace velkor {
 
-/// A hub, a camera high above the origin looking straight down, and grid systems on the ground under it.
+/// A hub, a camera high above the origin looking straight down, and grid systems on the ground under it or on walls.
 class GridScene : public testing::Test {
  protected:
   static constexpr int GRID_LAYER = 8;
@@ -33,13 +34,15 @@ class GridScene : public testing::Test {
   }
 
   /// Started, with its levels.
-  Ref<TessarelXZ> AddGrid(std::string_view name, Vec3 position, int levels = 1, float colliderSizeMultiplier = 1) {
+  template <class Grid = TessarelXZ>
+  Ref<Grid> AddGrid(std::string_view name, Vec3 position, int levels = 1, float colliderSizeMultiplier = 1,
+                    Int2 size = {10, 10}) {
     const auto object = SceneObject::Create(name);
     object->SetLayer(GRID_LAYER);
     object->SetPosition(position);
-    const auto grid = object->AddComponent<TessarelXZ>();
-    grid->gridWidth = 10;
-    grid->gridLength = 10;
+    const auto grid = object->AddComponent<Grid>();
+    grid->gridWidth = size.x;
+    grid->gridLength = size.y;
     grid->cellSize = 2;
     grid->verticalGridsCount = levels;
     grid->colliderSizeMultiplier = colliderSizeMultiplier;

@@ -5,13 +5,7 @@
 namespace velkor {
 namespace {
 
-const RegisterTypes<TessarelXZ> registered;
+const RegisterTypes<TessarelXZ, EditorGridVisualHandlerXZ> registered;
 
 }  // namespace
-
-std::unique_ptr<GridLevel> TessarelXZ::CreateLevel(int verticalGridIndex, Vec3 originPosition) {
-  return std::make_unique<GridXZ>(gridWidth, gridLength, cellSize, originPosition, &Node(), verticalGridIndex,
-                                  gridDataHandler);
-}
-
 }  // namespace velkor
