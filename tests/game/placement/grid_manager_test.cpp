@@ -112,6 +112,25 @@ TEST_F(GridManagerTest, OverAButtonTheLastPositionStaysAndThePointerIsOffTheGrid
   EXPECT_EQ(position, mouse::MISS);
 }
 
+TEST_F(GridManagerTest, InThirdPersonAShortPointerRayLooksStraightDownFromItsEnd) {
+  const auto grid = AddGrid("Open", {});
+  manager->activeCameraMode = CameraMode::ThirdPerson;
+  manager->maximumDistance = 30;  // the pointer ray ends 20 m above the grid
+  PointAt({4, 0, 4});
+  bool direct = false;
+  Vec3 firstHit;
+  const Vec3 point = QueryGridPoint(direct, firstHit);
+  EXPECT_TRUE(direct);
+  EXPECT_NEAR(point.y, 0, 0.01f);
+  EXPECT_EQ(manager->GetActiveTessarel(), Ref<Tessarel>(grid));
+
+  // Too short even for that, the grid is not found.
+  manager->maximumDistance = 20;
+  manager->minimumDistance = 10;
+  world.Step();
+  EXPECT_FALSE(manager->GetIsMousePointerOnGrid());
+}
+
 TEST_F(GridManagerTest, TheCameraModeHandsTheAreaFormsOfDestroyingAndSelectingOut) {
   std::vector<CameraMode> modes;
   Hold(manager->OnActiveCameraModeChanged.Connect([&](CameraMode mode) { modes.push_back(mode); }));

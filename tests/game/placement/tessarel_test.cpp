@@ -222,6 +222,34 @@ TEST_F(TessarelTest, AResetCancelsTheMultiPlacementsInProgressButNotASplineBeing
   EXPECT_FALSE(grid->activeBuildableObjectSO);
 }
 
+TEST_F(TessarelTest, TheNearestLevelIsTheLowestOfEquallyNearOnes) {
+  const auto grid = AddGrid("Ground", {}, 3);
+  const Vec3 corner = grid->gridOriginList[0];
+  EXPECT_EQ(grid->GetNearestGrid(corner + Vec3{0, 3.6f, 0}), grid->gridList[1].get());
+  EXPECT_EQ(grid->GetNearestGrid(corner + Vec3{0, 3.75f, 0}), grid->gridList[1].get());
+  EXPECT_EQ(grid->GetNearestGrid(corner + Vec3{0, 40, 0}), grid->gridList[2].get());
+}
+
+TEST_F(TessarelTest, ADefinitionIsListedOnceByItsKind) {
+  const auto grid = AddGrid("Ground", {});
+  int added = 0;
+  int removed = 0;
+  const Connection adding =
+      manager->OnBuildableObjectSOAdded.Connect([&](Ref<Tessarel>, Ref<BuildableObjectSO>) { ++added; });
+  const Connection removing =
+      manager->OnBuildableObjectSORemoved.Connect([&](Ref<Tessarel>, Ref<BuildableObjectSO>) { ++removed; });
+  const auto tank = Assets::Create<BuildableGridObjectSO>("Tank");
+  grid->AddBuildableObjectSOToTheList(tank);
+  grid->AddBuildableObjectSOToTheList(tank);
+  grid->AddBuildableObjectSOToTheList(nullptr);
+  EXPECT_EQ(grid->buildableGridObjectSOList.size(), 1u);
+  EXPECT_EQ(added, 1);
+  grid->RemoveBuildableObjectSOFromTheList(Assets::Create<BuildableEdgeObjectSO>("Fence"));
+  grid->RemoveBuildableObjectSOFromTheList(tank);
+  EXPECT_TRUE(grid->buildableGridObjectSOList.empty());
+  EXPECT_EQ(removed, 1);
+}
+
 TEST_F(TessarelTest, ResizingAtRunTimeNeedsItsSwitchAndGrowsFromTheCorner) {
   const auto grid = AddGrid("Ground", {}, 2);
   grid->gridWidth = 12;

@@ -76,6 +76,8 @@ class PlanarTessarel : public Tessarel {
 
   GridPlane Plane() const { return _plane; }
 
+  using Tessarel::SetInputBuildableObjectPlacement;  // the public call, beside the full form below
+
   void RunVisualGridsSafetyChecks() override;
   void SetupVerticalGrids() override;
   void SetupGridCollider() override;
