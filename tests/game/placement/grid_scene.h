@@ -8,7 +8,9 @@
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
+#include "engine/scene/asset.h"
 #include "engine/scene/scene_object.h"
+#include "engine/ui/sprite.h"
 #include "game/placement/grid/grid_manager.h"
 #include "game/placement/grid/tessarel_xz.h"
 #include "game/placement/vertical/tessarel_xy.h"
@@ -37,6 +39,15 @@ class GridScene : public testing::Test {
   template <class Grid = TessarelXZ>
   Ref<Grid> AddGrid(std::string_view name, Vec3 position, int levels = 1, float colliderSizeMultiplier = 1,
                     Int2 size = {10, 10}) {
+    const auto grid = MakeGrid<Grid>(name, position, levels, size);
+    grid->colliderSizeMultiplier = colliderSizeMultiplier;
+    world.Step();
+    return grid;
+  }
+
+  /// Of 2 m cells. Not started: the caller sets it up further and then lets a frame pass.
+  template <class Grid = TessarelXZ>
+  Ref<Grid> MakeGrid(std::string_view name, Vec3 position, int levels, Int2 size) {
     const auto object = SceneObject::Create(name);
     object->SetLayer(GRID_LAYER);
     object->SetPosition(position);
@@ -45,9 +56,15 @@ class GridScene : public testing::Test {
     grid->gridLength = size.y;
     grid->cellSize = 2;
     grid->verticalGridsCount = levels;
-    grid->colliderSizeMultiplier = colliderSizeMultiplier;
-    world.Step();
     return grid;
+  }
+
+  /// The shipped templates of the canvas, object and text grids, over the records' own defaults.
+  static void UseShippedVisuals(Tessarel& grid) {
+    grid.canvasGridSettings.canvasGridPrefab = Assets::LoadTemplate("placement/grid/canvas-grid");
+    grid.canvasGridSettings.cellImageSprite = Assets::Load<Sprite>("placement/grid/cell");
+    grid.objectGridSettings.objectGridPrefab = Assets::LoadTemplate("placement/grid/object-grid");
+    grid.runtimeTextGridSettings.textPrefab = Assets::LoadTemplate("placement/grid/cell-label");
   }
 
   /// A slab of ground whose top lies at `height`.

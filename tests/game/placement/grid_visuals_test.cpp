@@ -15,7 +15,7 @@ namespace velkor {
 namespace {
 
 constexpr float FRAME = 1.0f / 60;  // the test world's
-constexpr float DEFAULT_FADE = 20;   // per second
+constexpr float DEFAULT_FADE = 20;  // per second
 
 bool HasKeyword(const Material& material, std::string_view keyword) {
   return std::ranges::find(material.keywords, keyword) != material.keywords.end();
@@ -26,17 +26,8 @@ class GridVisualsTest : public GridScene {
  protected:
   /// Not started: the caller sets it up further and then lets a frame pass.
   Ref<TessarelXZ> MakeGrid(int width, int length, int levels = 1) {
-    const auto object = SceneObject::Create("Grid");
-    object->SetLayer(GRID_LAYER);
-    const auto grid = object->AddComponent<TessarelXZ>();
-    grid->gridWidth = width;
-    grid->gridLength = length;
-    grid->cellSize = 2;
-    grid->verticalGridsCount = levels;
-    grid->canvasGridSettings.canvasGridPrefab = Assets::LoadTemplate("placement/grid/canvas-grid");
-    grid->canvasGridSettings.cellImageSprite = Assets::Load<Sprite>("placement/grid/cell");
-    grid->objectGridSettings.objectGridPrefab = Assets::LoadTemplate("placement/grid/object-grid");
-    grid->runtimeTextGridSettings.textPrefab = Assets::LoadTemplate("placement/grid/cell-label");
+    const auto grid = GridScene::MakeGrid("Grid", {}, levels, {width, length});
+    UseShippedVisuals(*grid);
     return grid;
   }
 

@@ -1,7 +1,9 @@
 #include "game/placement/vertical/tessarel_xy.h"
 
+#include "engine/ui/text.h"
 #include "tests/game/placement/grid_scene.h"
 #include "tests/support/near.h"
+#include "tests/support/picture_test.h"
 
 namespace velkor {
 namespace {
@@ -148,6 +150,67 @@ TEST_F(WallTest, WithAFloorAndAWallOnlyTheOneUnderThePointerIsActive) {
   PointAt({-6, 3, 20});
   world.Step(3);
   EXPECT_EQ(activated, (std::vector<Ref<Tessarel>>{floor, wall, floor, wall}));
+}
+
+TEST_F(WallTest, TheVisualGridsStandUprightOnTheirLevelsFacingTheViewer) {
+  const auto wall = MakeGrid<TessarelXY>("Wall", {}, 3, {10, 6});
+  UseShippedVisuals(*wall);
+  wall->displayCanvasGrid = true;
+  wall->displayObjectGrid = true;
+  world.Step();
+
+  const GridLevel& back = *wall->GetPlaneGrid(2);
+  // The surface's face looks towards -z and its own z runs up the wall.
+  EXPECT_THAT(back.runtimeObjectGrid->Up(), Near(Vec3::BACK));
+  EXPECT_THAT(back.runtimeObjectGrid->Forward(), Near(Vec3::UP));
+  EXPECT_THAT(back.runtimeObjectGrid->LocalPosition(), Near({0, 0, -5}));
+  EXPECT_THAT(back.runtimeObjectGrid->LocalScale(), Near({2, 1, 1.2f}));
+  // The canvas needs no turn: it grows from the level's lower-left corner.
+  EXPECT_THAT(back.runtimeCanvasGrid->Forward(), Near(Vec3::FORWARD));
+  EXPECT_THAT(back.runtimeCanvasGrid->LocalPosition(), Near({-10, -6, -5}));
+}
+
+TEST_F(WallTest, ALabelStandsAtTheMiddleOfItsCellOnItsOwnLevel) {
+  const auto wall = MakeGrid<TessarelXY>("Wall", {}, 2, {4, 3});
+  UseShippedVisuals(*wall);
+  wall->cellSize = 1;
+  wall->gridOriginType = GridOrigin::Default;
+  wall->displayRuntimeTextGrid = true;
+  wall->runtimeTextGridSettings.displayCellPositionText = true;
+  wall->runtimeTextGridSettings.onlySpawnFirstVerticalGrid = false;
+  world.Step();
+
+  const GridLevel& front = *wall->GetPlaneGrid(1);
+  const SceneObject& label = *front.runtimeTextGridTextObjectArray[2][1];
+  EXPECT_THAT(label.Position(), Near({2.5f, 1.5f, -2.5f}));
+  EXPECT_EQ(front.runtimeTextGridLabelArray[2][1]->GetText(), "[2, 1]");
+  // Its text reads from in front of the wall.
+  EXPECT_THAT(front.runtimeTextGridLabelArray[2][1]->Node().Forward(), Near(Vec3::FORWARD));
+}
+
+/// A wall's object grid as a camera square in front of it sees it.
+class WallPicture : public PictureTest {};
+
+TEST_F(WallPicture, ColouringTheFirstCellTintsTheLowerLeftCell) {
+  world.Add<GridManager>();
+  const auto wall = world.Add<TessarelXY>();
+  wall->gridWidth = 10;
+  wall->gridLength = 8;
+  wall->cellSize = 2;
+  wall->displayObjectGrid = true;
+  wall->objectGridSettings.objectGridPrefab = Assets::LoadTemplate("placement/grid/object-grid");
+  camera->Node().SetPose({0, 0, -30}, Quat{});
+  camera->orthographic = true;
+  camera->orthographicSize = 10;
+  world.Run(1);
+
+  wall->SetRuntimeObjectGridGeneratedTextureCellColor({0, 0}, Color::RED, false, 0);
+  world.Step();
+  const Color lowerLeft = SeenAt({-9, -7, 0});
+  const Color upperRight = SeenAt({9, 7, 0});
+  EXPECT_GT(lowerLeft.r, lowerLeft.g + 0.3f);
+  EXPECT_NEAR(upperRight.r, upperRight.g, 0.05f);
+  EXPECT_GT(upperRight.g, 0.3f);
 }
 
 }  // namespace

@@ -55,7 +55,8 @@ void PlacementGridsShowcase::Update() {
 void PlacementGridsShowcase::Tint() {
   for (const Ref<Tessarel>& grid : grids) {
     if (!grid) continue;
-    for (const CellTint& tint : tints) grid->SetRuntimeObjectGridGeneratedTextureCellColor(tint.cell, tint.color, true, 0);
+    for (const CellTint& tint : tints)
+      grid->SetRuntimeObjectGridGeneratedTextureCellColor(tint.cell, tint.color, true, 0);
   }
 }
 

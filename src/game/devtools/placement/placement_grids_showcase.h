@@ -24,7 +24,7 @@ class PlacementGridsShowcase final : public Component {
   };
 
   std::vector<Ref<Tessarel>> grids;
-  std::vector<CellTint> tints;      ///< on every level of each grid
+  std::vector<CellTint> tints;  ///< on every level of each grid
   bool tintAtStart = true;
   GridMode startMode = GridMode::None;
 

@@ -120,7 +120,6 @@ class GridLevel : public Grid {
   /// The texel of a cell, for as long as the texture has one.
   std::optional<Color> GeneratedTextureCellColor(Int2 cell) const;
 
-
   // The four visual grids over the cells, which the grid system builds, updates every frame and clears. Each shows
   // itself by grid mode and level; the canvas and object grids fade towards their colours at a settable speed.
   // (visuals/grid_level_*.cpp)

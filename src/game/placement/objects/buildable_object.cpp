@@ -78,7 +78,8 @@ Task<> BuildableObject::LateStart() {
   if (!hub) co_return;
   UnsubscribeFromEvents();
   auto connect = [this](auto& event, void (BuildableObject::*handler)(Ref<BuildableObject>)) {
-    _modeConnections.push_back(event.Connect([this, handler](Ref<BuildableObject> object) { (this->*handler)(object); }));
+    _modeConnections.push_back(
+        event.Connect([this, handler](Ref<BuildableObject> object) { (this->*handler)(object); }));
   };
   if (hub->TryGetBuildableObjectDestroyer(buildableObjectDestroyer)) {
     connect(buildableObjectDestroyer->OnBuildableObjectHoverEnter,
@@ -138,8 +139,7 @@ void BuildableObject::OnHoverEnterByBuildableObjectMoverDelegate(Ref<BuildableOb
 void BuildableObject::OnHoverExitByBuildableObjectMoverDelegate(Ref<BuildableObject> buildableObject) {
   PassOn(buildableObject, OnHoverExitByBuildableObjectMoverBoundEvent);
 }
-void BuildableObject::OnBuildableObjectStartMovingByBuildableObjectMoverDelegate(
-    Ref<BuildableObject> buildableObject) {
+void BuildableObject::OnBuildableObjectStartMovingByBuildableObjectMoverDelegate(Ref<BuildableObject> buildableObject) {
   PassOn(buildableObject, OnStartMovingByBuildableObjectMoverBoundEvent);
 }
 void BuildableObject::OnBuildableObjectEndMovingByBuildableObjectMoverDelegate(Ref<BuildableObject> buildableObject) {
@@ -175,7 +175,8 @@ Task<> BuildableObject::RegisterSceneObject() {
     Ref<Tessarel> gridSystem = hit.collider->GetComponent<Tessarel>();
     if (!gridSystem) {
       RayHit below;
-      if (TryGetHit(hit.point, gridLayers, below) && below.collider) gridSystem = below.collider->GetComponent<Tessarel>();
+      if (TryGetHit(hit.point, gridLayers, below) && below.collider)
+        gridSystem = below.collider->GetComponent<Tessarel>();
     }
     if (gridSystem) {
       InvokeBuildableObjectPlacement(gridSystem, position, gridAxis == GridAxis::XZ ? hit.point.y : hit.point.z);
@@ -296,7 +297,7 @@ void BuildableGridObject::InvokeBuildableObjectPlacement(Ref<Tessarel> gridSyste
   const float across = worldPosition.x - cell * cellsOf(objectScale.x) / 2 + cell / 2;
   const float along = cell * cellsOf(objectScale.z) / 2 - cell / 2;
   const Vec3 position = gridAxis == GridAxis::XZ ? Vec3{across, height, worldPosition.z - along}
-                                                  : Vec3{across, worldPosition.y - along, height};
+                                                 : Vec3{across, worldPosition.y - along, height};
   gridSystem->SetInputBuildableObjectPlacement(true, false, sceneObjectBuildableGridObjectSO, position, objectRotation,
                                                EightDirectionalRotation::North, 0, false, verticalGridIndex, false,
                                                false);
@@ -347,10 +348,9 @@ void BuildableEdgeObject::SetBuildableObjectSO(Ref<BuildableObjectSO> definition
 
 void BuildableEdgeObject::InvokeBuildableObjectPlacement(Ref<Tessarel> gridSystem, Vec3 worldPosition, float height) {
   if (!gridSystem) return;
-  gridSystem->SetInputBuildableObjectPlacement(true, false, sceneObjectBuildableEdgeObjectSO,
-                                               RaisedBy(gridAxis, worldPosition, height), objectRotation,
-                                               EightDirectionalRotation::North, 0, flipEdgeObject, verticalGridIndex,
-                                               false, false);
+  gridSystem->SetInputBuildableObjectPlacement(
+      true, false, sceneObjectBuildableEdgeObjectSO, RaisedBy(gridAxis, worldPosition, height), objectRotation,
+      EightDirectionalRotation::North, 0, flipEdgeObject, verticalGridIndex, false, false);
 }
 
 // The corner object.
@@ -397,8 +397,7 @@ void BuildableCornerObject::SetBuildableObjectSO(Ref<BuildableObjectSO> definiti
   }
 }
 
-void BuildableCornerObject::InvokeBuildableObjectPlacement(Ref<Tessarel> gridSystem, Vec3 worldPosition,
-                                                           float height) {
+void BuildableCornerObject::InvokeBuildableObjectPlacement(Ref<Tessarel> gridSystem, Vec3 worldPosition, float height) {
   if (!gridSystem) return;
   gridSystem->SetInputBuildableObjectPlacement(true, false, sceneObjectBuildableCornerObjectSO,
                                                RaisedBy(gridAxis, worldPosition, height),
@@ -477,7 +476,8 @@ float GetClosestVerticalGridSnappingHeight(bool snapToTheClosestVerticalGridHeig
 std::string CleanedObjectName(std::string_view name) {
   constexpr std::string_view CLONE = "(Clone)";
   std::string cleaned(name);
-  for (auto at = cleaned.find(CLONE); at != std::string::npos; at = cleaned.find(CLONE)) cleaned.erase(at, CLONE.size());
+  for (auto at = cleaned.find(CLONE); at != std::string::npos; at = cleaned.find(CLONE))
+    cleaned.erase(at, CLONE.size());
   const auto first = cleaned.find_first_not_of(" \t\r\n");
   if (first == std::string::npos) return {};
   const auto last = cleaned.find_last_not_of(" \t\r\n");

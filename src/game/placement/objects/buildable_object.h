@@ -55,11 +55,11 @@ class BuildableObject : public Component {
   GridAxis gridAxis = GridAxis::XZ;
   bool activateGizmos = true;  ///< the editor's aids; stored and reported only
   bool lockAutoGenerationAndValues = false;
-  Vec3 objectScale;         ///< metres along x, y and z: the footprint and the edge length in cells
-  Vec3 objectCenter;        ///< of its body, from its pivot: lifts the scene object's ray
-  Vec3 objectCustomPivot;   ///< subtracted by a grid object's footprint shift
-  bool activeSceneObject = false;  ///< register with the grid under it when it starts
-  int verticalGridIndex = 0;       ///< the level that a scene object is placed on
+  Vec3 objectScale;                          ///< metres along x, y and z: the footprint and the edge length in cells
+  Vec3 objectCenter;                         ///< of its body, from its pivot: lifts the scene object's ray
+  Vec3 objectCustomPivot;                    ///< subtracted by a grid object's footprint shift
+  bool activeSceneObject = false;            ///< register with the grid under it when it starts
+  int verticalGridIndex = 0;                 ///< the level that a scene object is placed on
   bool isInstantiatedByGhostObject = false;  ///< a preview's copy: never set up, inert
 
   // The placement record, written by the kind's set-up.
@@ -96,7 +96,9 @@ class BuildableObject : public Component {
   virtual int GetOccupiedVerticalGridIndex() const { return occupiedVerticalGridIndex; }
   virtual float GetOccupiedCellSize() const { return occupiedCellSize; }
   virtual Ref<BuildableObjectSO> GetBuildableObjectSO() const = 0;
-  virtual std::optional<RandomPrefabs> GetBuildableObjectSORandomPrefab() const { return buildableObjectSORandomPrefab; }
+  virtual std::optional<RandomPrefabs> GetBuildableObjectSORandomPrefab() const {
+    return buildableObjectSORandomPrefab;
+  }
   virtual Vec3 GetObjectOriginWorldPosition() const { return objectOriginWorldPosition; }
   virtual Vec3 GetObjectModifiedOriginWorldPosition() const { return objectOriginWorldPosition; }
   virtual Vec3 GetObjectOffset() const { return {}; }
@@ -319,7 +321,7 @@ class BuildableCornerObject final : public BuildableObject {
   std::map<Int2, CornerObjectCellDirection> objectCellPositionsDictionary;  ///< which corner of each cell it takes
   CornerObjectCellDirection cornerObjectOriginCellDirection = CornerObjectCellDirection::NorthEast;
   EightDirectionalRotation objectEightDirectionalRotation = EightDirectionalRotation::North;
-  float objectFreeRotation = 0;  ///< degrees
+  float objectFreeRotation = 0;                             ///< degrees
   bool objectPlacementInvokedAsSecondaryPlacement = false;  ///< it came with a merged edge
 
   void Describe(Fields& fields);
@@ -336,9 +338,7 @@ class BuildableCornerObject final : public BuildableObject {
   CornerObjectCellDirection GetCornerObjectOriginCellDirection() const override {
     return cornerObjectOriginCellDirection;
   }
-  EightDirectionalRotation GetObjectEightDirectionalRotation() const override {
-    return objectEightDirectionalRotation;
-  }
+  EightDirectionalRotation GetObjectEightDirectionalRotation() const override { return objectEightDirectionalRotation; }
   float GetObjectFreeRotation() const override { return objectFreeRotation; }
   bool GetIsObjectInvokedAsSecondaryPlacement() const override { return objectPlacementInvokedAsSecondaryPlacement; }
 
@@ -388,9 +388,7 @@ class BuildableFreeObject final : public BuildableObject {
   Ref<BuildableObjectSO> GetBuildableObjectSO() const override { return buildableFreeObjectSO; }
   Int2 GetObjectOriginCellPosition(std::optional<std::vector<Int2>>& cells) const override;
   std::vector<Int2> GetObjectCellPositionList() const override { return {occupiedCellPosition}; }
-  EightDirectionalRotation GetObjectEightDirectionalRotation() const override {
-    return objectEightDirectionalRotation;
-  }
+  EightDirectionalRotation GetObjectEightDirectionalRotation() const override { return objectEightDirectionalRotation; }
   float GetObjectFreeRotation() const override { return objectFreeRotation; }
   Vec3 GetObjectHitNormals() const override { return objectHitNormals; }
 

@@ -51,8 +51,7 @@ std::optional<RandomPrefabs> RandomPrefabAt(const std::vector<RandomPrefabs>& ra
   return std::nullopt;
 }
 
-std::optional<RandomPrefabs> ChooseRandomPrefab(const std::vector<RandomPrefabs>& randomPrefabs,
-                                                RandomStream& random) {
+std::optional<RandomPrefabs> ChooseRandomPrefab(const std::vector<RandomPrefabs>& randomPrefabs, RandomStream& random) {
   float total = 0;
   for (const RandomPrefabs& entry : randomPrefabs) total += entry.probability;
   return RandomPrefabAt(randomPrefabs, random.Range(0, total));
@@ -123,9 +122,7 @@ std::vector<Int2> BuildableGridObjectSO::GetObjectCellPositionsList(Int2 start, 
   return cells;
 }
 
-std::string BuildableGridObjectSO::GetUnitId() const {
-  return unitItem ? std::string(unitItem->ItemId()) : objectName;
-}
+std::string BuildableGridObjectSO::GetUnitId() const { return unitItem ? std::string(unitItem->ItemId()) : objectName; }
 
 void BuildableEdgeObjectSO::Describe(Fields& fields) {
   BuildableObjectSO::Describe(fields);
@@ -190,11 +187,11 @@ void BuildableCornerObjectSO::Describe(Fields& fields) {
 void BuildableFreeObjectSO::Describe(Fields& fields) {
   BuildableObjectSO::Describe(fields);
   VELKOR_FIELDS(fields, faceCollidingSurfaceNormalDirection, surfaceNormalDirectionLayerMask,
-                buildableFreeObjectCategorySO, rotationType, freeRotationSpeed, freezeRotation,
-                fourDirectionalRotation, eightDirectionalRotation, freeRotation, placementType,
-                intervalBetweenEachPlacement, objectBaseSpacingAlongSpline, objectMinSpacingAlongSpline,
-                objectMaxSpacingAlongSpline, objectRotateToSplineDirection, spacingChangeSmoothness,
-                splineTangetMode, closedSpline, affectByFreeObjectSnappers);
+                buildableFreeObjectCategorySO, rotationType, freeRotationSpeed, freezeRotation, fourDirectionalRotation,
+                eightDirectionalRotation, freeRotation, placementType, intervalBetweenEachPlacement,
+                objectBaseSpacingAlongSpline, objectMinSpacingAlongSpline, objectMaxSpacingAlongSpline,
+                objectRotateToSplineDirection, spacingChangeSmoothness, splineTangetMode, closedSpline,
+                affectByFreeObjectSnappers);
 }
 
 }  // namespace velkor

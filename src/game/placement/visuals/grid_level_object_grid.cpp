@@ -110,10 +110,9 @@ void GridLevel::UpdateRuntimeObjectGridPosition(float verticalGridHeight, int ve
                                                 GridOrigin originType) {
   if (!runtimeObjectGrid) return;
   // The surface is centred on its own origin.
-  const Vec2 middle = originType == GridOrigin::Default
-                          ? Vec2{0.5f * static_cast<float>(_gridWidth) * _cellSize,
-                                 0.5f * static_cast<float>(_gridLength) * _cellSize}
-                          : Vec2{};
+  const Vec2 middle = originType == GridOrigin::Default ? Vec2{0.5f * static_cast<float>(_gridWidth) * _cellSize,
+                                                               0.5f * static_cast<float>(_gridLength) * _cellSize}
+                                                        : Vec2{};
   runtimeObjectGrid->SetLocalPosition(
       grid_plane::Along(Plane(), middle, static_cast<float>(verticalGridIndex) * verticalGridHeight));
 }
@@ -174,10 +173,10 @@ void GridLevel::UpdateRuntimeObjectGridVisualsAlphaMask(const ObjectGridSettings
   if (!runtimeObjectGridSharedMaterial) return;
   Material& material = *runtimeObjectGridSharedMaterial;
   float minimumScale = 0;
-  const float size = settings.useAlphaMask && AlphaMaskActiveIn(settings, gridMode)
-                         ? CalculateAdjustedAlphaMaskSize(settings, settings.alphaMaskSize, activeBuildableObjectSO,
-                                                          minimumScale)
-                         : 0;
+  const float size =
+      settings.useAlphaMask && AlphaMaskActiveIn(settings, gridMode)
+          ? CalculateAdjustedAlphaMaskSize(settings, settings.alphaMaskSize, activeBuildableObjectSO, minimumScale)
+          : 0;
   // A mask of no size (the settings' default) masks nothing rather than dividing by it.
   if (!(size > 0)) {
     SetKeyword(material, USE_ALPHA_MASK, false);
@@ -232,8 +231,8 @@ Vec4 GridLevel::GetAlphaMaskOffset(const ObjectGridSettings& settings, float mas
   const auto offsetOf = [&](Vec3 point, float worldSize) {
     const Vec2 at = grid_plane::InPlane(Plane(), point) - grid;
     const float k = Quotient(minimumScale, worldSize);
-    return Vec4{k * Quotient(at.x, surface.x * maskSize) * maskSize, k * Quotient(at.y, surface.z * maskSize) * maskSize,
-                0, 0};
+    return Vec4{k * Quotient(at.x, surface.x * maskSize) * maskSize,
+                k * Quotient(at.y, surface.z * maskSize) * maskSize, 0, 0};
   };
 
   Vec3 previewPosition;
@@ -244,8 +243,8 @@ Vec4 GridLevel::GetAlphaMaskOffset(const ObjectGridSettings& settings, float mas
   const float extra = activeBuildableObjectSO && activeBuildableObjectSO->useObjectGridCustomAlphaMaskScale
                           ? std::max(activeBuildableObjectSO->objectGridCustomAlphaMaskScale.x, 0.0f)
                           : previewSize;
-  const float previewMaskSize = settings.alphaMaskAddGhostObjectScale ? settings.alphaMaskSize + extra
-                                                                      : settings.alphaMaskSize;
+  const float previewMaskSize =
+      settings.alphaMaskAddGhostObjectScale ? settings.alphaMaskSize + extra : settings.alphaMaskSize;
   const bool followsPreview = settings.alphaMaskFollowGhostObject && usable;
 
   if (settings.alphaMaskFollowCursor) {

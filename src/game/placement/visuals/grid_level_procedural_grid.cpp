@@ -75,11 +75,11 @@ void GridLevel::InstantiateNode(RuntimeProceduralGridSettings& settings, int x, 
   const int count = static_cast<int>(kinds.size());
   int index = 0;
   if (settings.usePerlinNoise) {
-    const float noise = PerlinNoise(
-        settings.noiseScale * ((randomOffset.x + static_cast<float>(x + settings.scrollNoiseHorizontally)) /
-                               static_cast<float>(_gridWidth)),
-        settings.noiseScale * ((randomOffset.y + static_cast<float>(y + settings.scrollNoiseVertically)) /
-                               static_cast<float>(_gridLength)));
+    const float noise =
+        PerlinNoise(settings.noiseScale * ((randomOffset.x + static_cast<float>(x + settings.scrollNoiseHorizontally)) /
+                                           static_cast<float>(_gridWidth)),
+                    settings.noiseScale * ((randomOffset.y + static_cast<float>(y + settings.scrollNoiseVertically)) /
+                                           static_cast<float>(_gridLength)));
     index = std::clamp(static_cast<int>(noise * static_cast<float>(count)), 0, count - 1);
   } else {
     index = random.RangeInt(0, count);
@@ -113,7 +113,8 @@ bool GridLevel::CanDisplayRuntimeProceduralGrid(const RuntimeProceduralGridSetti
 }
 
 void GridLevel::SetRuntimeProceduralGridActiveSelf(bool active) {
-  if (runtimeProceduralGrid && runtimeProceduralGrid->IsActiveSelf() != active) runtimeProceduralGrid->SetActive(active);
+  if (runtimeProceduralGrid && runtimeProceduralGrid->IsActiveSelf() != active)
+    runtimeProceduralGrid->SetActive(active);
 }
 
 void GridLevel::ClearRuntimeProceduralGrid() {

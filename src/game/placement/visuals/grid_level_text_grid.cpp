@@ -63,8 +63,8 @@ void GridLevel::RefreshCellLabel(int x, int y) {
   if (const Ref<Text> text = runtimeTextGridLabelArray[x][y]) text->SetText(cell_math::PairText(x, y));
 }
 
-void GridLevel::UpdateRuntimeTextGrid(const RuntimeTextGridSettings& settings, int verticalGridIndex,
-                                      GridMode gridMode, const GridLevel* activeGrid) {
+void GridLevel::UpdateRuntimeTextGrid(const RuntimeTextGridSettings& settings, int verticalGridIndex, GridMode gridMode,
+                                      const GridLevel* activeGrid) {
   if (!runtimeTextGrid) return;
   SetRuntimeTextGridActiveSelf(CanDisplayRuntimeTextGrid(settings, verticalGridIndex, gridMode, activeGrid));
 }
