@@ -65,7 +65,7 @@ void main() {
 #ifdef _USE_ALPHA_MASK
   vec2 mask = vUnits / _Alpha_Mask_Size.xy - _Alpha_Mask_Offset.xy + vec2(0.5);
   float inside = step(0.0, mask.x) * step(mask.x, 1.0) * step(0.0, mask.y) * step(mask.y, 1.0);
-  color.a *= texture(_Alpha_Mask_Texture, clamp(mask, 0.0, 1.0)).r * inside;
+  color.a *= texture(_Alpha_Mask_Texture, clamp(mask, 0.0, 1.0)).a * inside;
 #endif
 
   if (color.a < 0.004) discard;

@@ -157,6 +157,25 @@ TEST_F(GridVisualsTest, OverTheThresholdOnlyAnUndelayedProceduralGridIsGivenUp) 
   EXPECT_LT(level.nodesList.size(), 10100u);
 }
 
+TEST_F(GridVisualsTest, TheDelayedProceduralGridFillsEveryLevelInTurnOrTheFirstAlone) {
+  for (const bool firstOnly : {true, false}) {
+    const auto grid = MakeGrid(2, 2, 3);
+    grid->displayRuntimeProceduralGrid = true;
+    RuntimeProceduralGridSettings& nodes = grid->runtimeProceduralGridSettings;
+    nodes.nodeObjects = {NodeObjects{.nodePrefabs = {{Assets::LoadTemplate("placement/grid/nodes/stone"), 1}}}};
+    nodes.delayBetweenSpawns = 0.1f;
+    nodes.onlySpawnFirstVerticalGrid = firstOnly;
+    world.Step();
+    EXPECT_EQ(grid->GetGridXZ(0)->nodesList.size(), 1u) << "one node, then a wait";
+    world.Run(2);
+    for (int level = 0; level < 3; ++level) {
+      const bool filled = level == 0 || !firstOnly;
+      EXPECT_EQ(grid->GetGridXZ(level)->nodesList.size(), filled ? 4u : 0u) << firstOnly << " level " << level;
+      EXPECT_EQ(static_cast<bool>(grid->GetGridXZ(level)->runtimeProceduralGrid), filled) << level;
+    }
+  }
+}
+
 TEST_F(GridVisualsTest, LabelsNameTheirCellAndTakeTheCellsTextAloneOnceItIsWritten) {
   const auto grid = MakeGrid(4, 8);
   grid->displayRuntimeTextGrid = true;

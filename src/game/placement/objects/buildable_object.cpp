@@ -217,6 +217,11 @@ int BuildableObject::GetHighestLayerSet(LayerMask layerMask) {
   return layer;
 }
 
+void BuildableObject::SetBasicGridAreaTrigger() {
+  if (GetComponent<BasicGridAreaTrigger>()) return;
+  Node().AddComponent<BasicGridAreaTrigger>()->InvokeBasicGridAreaTrigger(TriggerInvokerType());
+}
+
 Bounds BuildableObject::CalculateBounds() const {
   Bounds bounds{Vec3{}, Vec3{}};
   for (const Ref<Renderer>& renderer : Node().GetComponentsInChildren<Renderer>(Search::IncludeInactive)) {
@@ -239,7 +244,8 @@ void BuildableObject::AddBoxCollider(const Bounds& bounds) {
 
 bool BuildableObject::AcceptsDefinition(const Ref<BuildableObjectSO>& definition, bool isOfKind) const {
   if (!definition || isOfKind) return true;
-  Log::Error("{}{}: {} is a definition of another kind", LogPrefix(), Name(), definition->Name());
+  Log::Error("{}{}: <color=red><b>Refused a definition of another kind!</b></color> {}", LogPrefix(), Name(),
+             definition->Name());
   return false;
 }
 
@@ -471,6 +477,13 @@ float GetClosestVerticalGridSnappingHeight(bool snapToTheClosestVerticalGridHeig
     return std::ceil(levels) * verticalGridHeight + gridHeight;
   }
   return lower;
+}
+
+Vec3 LoweredToFirstLevel(bool raiseObjectWithVerticalGrids, bool onGround, Vec3 position, float verticalGridHeight,
+                         int verticalGridIndex) {
+  if (raiseObjectWithVerticalGrids) return position;
+  const float depth = verticalGridHeight * static_cast<float>(verticalGridIndex);
+  return onGround ? position - Vec3{0, depth, 0} : position + Vec3{0, 0, depth};
 }
 
 std::string CleanedObjectName(std::string_view name) {

@@ -10,6 +10,7 @@
 #include "engine/base/signal.h"
 #include "engine/scene/component.h"
 #include "engine/scene/layers.h"
+#include "game/placement/areas/basic_grid_area_trigger.h"
 #include "game/placement/grid/grid_types.h"
 #include "game/placement/objects/buildable_object_so.h"
 
@@ -165,6 +166,9 @@ class BuildableObject : public Component {
   /// The index of the highest layer set; 0 for none, or with the last bit set.
   static int GetHighestLayerSet(LayerMask layerMask);
 
+  /// Lets a preview's copy notice the basic area volumes, armed with its kind, unless it carries a trigger already.
+  void SetBasicGridAreaTrigger();
+
   /// The renderers' world bounds on and below the object, merged; zero size without any.
   Bounds CalculateBounds() const;
   /// A trigger box of the bounds, on the object.
@@ -194,6 +198,8 @@ class BuildableObject : public Component {
 
   /// "Buildable Grid Object: " and the like, which begins the kind's console lines.
   virtual std::string_view LogPrefix() const = 0;
+  /// The kind that its basic area trigger is armed with.
+  virtual BasicGridAreaTriggerInvokerType TriggerInvokerType() const = 0;
   /// Whether `definition` is of this kind's definition class; another kind is refused with an error.
   bool AcceptsDefinition(const Ref<BuildableObjectSO>& definition, bool isOfKind) const;
 
@@ -247,6 +253,9 @@ class BuildableGridObject final : public BuildableObject {
 
  private:
   std::string_view LogPrefix() const override { return "Buildable Grid Object: "; }
+  BasicGridAreaTriggerInvokerType TriggerInvokerType() const override {
+    return BasicGridAreaTriggerInvokerType::GridObject;
+  }
 };
 
 /// A placed object along cell edges.
@@ -304,6 +313,9 @@ class BuildableEdgeObject final : public BuildableObject {
 
  private:
   std::string_view LogPrefix() const override { return "Buildable Edge Object: "; }
+  BasicGridAreaTriggerInvokerType TriggerInvokerType() const override {
+    return BasicGridAreaTriggerInvokerType::EdgeObject;
+  }
 };
 
 /// A placed object on a cell corner.
@@ -365,6 +377,9 @@ class BuildableCornerObject final : public BuildableObject {
 
  private:
   std::string_view LogPrefix() const override { return "Buildable Corner Object: "; }
+  BasicGridAreaTriggerInvokerType TriggerInvokerType() const override {
+    return BasicGridAreaTriggerInvokerType::CornerObject;
+  }
 };
 
 /// A placed object that stands anywhere, in the free-object list of the cell under it.
@@ -407,6 +422,9 @@ class BuildableFreeObject final : public BuildableObject {
 
  private:
   std::string_view LogPrefix() const override { return "Buildable Free Object: "; }
+  BasicGridAreaTriggerInvokerType TriggerInvokerType() const override {
+    return BasicGridAreaTriggerInvokerType::FreeObject;
+  }
 };
 
 /// Carries no behaviour: a marker that authoring tools put on a placeable template.
@@ -423,6 +441,11 @@ class BuildableObjectConfigurator final : public Component {
 float GetClosestVerticalGridSnappingHeight(bool snapToTheClosestVerticalGridHeight,
                                            float minimumHeightThresholdPercentage, LayerMask customSurfaceLayerMask,
                                            float gridHeight, float height, float verticalGridHeight);
+
+/// Where an object stands once it is moved back towards level 0, when its definition does not raise objects with the
+/// levels: down on the ground, along +z on a wall, by the level's height.
+Vec3 LoweredToFirstLevel(bool raiseObjectWithVerticalGrids, bool onGround, Vec3 position, float verticalGridHeight,
+                         int verticalGridIndex);
 
 /// The name with every "(Clone)" taken out, trimmed.
 std::string CleanedObjectName(std::string_view name);
