@@ -5,7 +5,7 @@
 namespace velkor {
 namespace {
 
-const RegisterTypes<TessarelXZ, EditorGridVisualHandlerXZ> registered;
+const RegisterTypes<TessarelXZ> registered;
 
 }  // namespace
 }  // namespace velkor

@@ -18,7 +18,4 @@ class TessarelXZ final : public PlaneTessarel<GridXZ, CellPositionXZ> {
   }
 };
 
-/// Marks a ground grid system for the authoring tool's view of its cells; the running game gives it nothing to do.
-class EditorGridVisualHandlerXZ final : public Component {};
-
 }  // namespace velkor
