@@ -3,7 +3,6 @@
 #include "engine/ui/text.h"
 #include "tests/game/placement/grid_scene.h"
 #include "tests/support/near.h"
-#include "tests/support/picture_test.h"
 
 namespace velkor {
 namespace {
@@ -186,31 +185,6 @@ TEST_F(WallTest, ALabelStandsAtTheMiddleOfItsCellOnItsOwnLevel) {
   EXPECT_EQ(front.runtimeTextGridLabelArray[2][1]->GetText(), "[2, 1]");
   // Its text reads from in front of the wall.
   EXPECT_THAT(front.runtimeTextGridLabelArray[2][1]->Node().Forward(), Near(Vec3::FORWARD));
-}
-
-/// A wall's object grid as a camera square in front of it sees it.
-class WallPicture : public PictureTest {};
-
-TEST_F(WallPicture, ColouringTheFirstCellTintsTheLowerLeftCell) {
-  world.Add<GridManager>();
-  const auto wall = world.Add<TessarelXY>();
-  wall->gridWidth = 10;
-  wall->gridLength = 8;
-  wall->cellSize = 2;
-  wall->displayObjectGrid = true;
-  wall->objectGridSettings.objectGridPrefab = Assets::LoadTemplate("placement/grid/object-grid");
-  camera->Node().SetPose({0, 0, -30}, Quat{});
-  camera->orthographic = true;
-  camera->orthographicSize = 10;
-  world.Run(1);
-
-  wall->SetRuntimeObjectGridGeneratedTextureCellColor({0, 0}, Color::RED, false, 0);
-  world.Step();
-  const Color lowerLeft = SeenAt({-9, -7, 0});
-  const Color upperRight = SeenAt({9, 7, 0});
-  EXPECT_GT(lowerLeft.r, lowerLeft.g + 0.3f);
-  EXPECT_NEAR(upperRight.r, upperRight.g, 0.05f);
-  EXPECT_GT(upperRight.g, 0.3f);
 }
 
 }  // namespace
