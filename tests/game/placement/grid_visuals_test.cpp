@@ -73,6 +73,10 @@ TEST_F(GridVisualsTest, DefaultsShowOnTheActiveLevelInNoneAndBuildAndFadeAtSpeed
   world.Run(1);
   EXPECT_NEAR(CanvasAlpha(*grid, 0), 0, 1e-3);
   EXPECT_NEAR(CanvasAlpha(*grid, 1), 1, 1e-3);
+
+  // Drawn over the cells, the visuals do not stand between the pointer and the grid.
+  PointAt({3, 0, 3});
+  EXPECT_TRUE(manager->GetIsMousePointerOnGrid());
 }
 
 TEST_F(GridVisualsTest, DisplayRulesLockToTheFirstLevelAndHideTheObjectGridInHeatMapMode) {
@@ -312,6 +316,31 @@ TEST_F(GridVisualsTest, SetupClearsWhatItNoLongerDisplaysAndRebuildsWhatItDoes) 
   EXPECT_FALSE(grid->isRuntimeTextGridInitialized);
   EXPECT_FALSE(grid->GetGridXZ(0)->runtimeTextGrid);
   EXPECT_FALSE(grid->GetGridXZ(1)->runtimeTextGrid);
+}
+
+TEST_F(GridVisualsTest, OnAWallTheVisualsStandUprightAndTheLevelsRecedeAlongMinusZ) {
+  // A level of the vertical plane, as the wall's grid system will make them: 4 by 3 cells of 2 m, level 1 of levels
+  // 2.5 m apart, its minimum corner 2.5 m behind the wall's object at the origin.
+  const auto wall = SceneObject::Create("Wall");
+  GridLevel level(GridPlane::XY, 4, 3, 2, {0, 0, -2.5f}, wall, 1, {});
+  CanvasGridSettings canvas;
+  canvas.canvasGridPrefab = Assets::LoadTemplate("placement/grid/canvas-grid");
+  ObjectGridSettings surface;
+  surface.objectGridPrefab = Assets::LoadTemplate("placement/grid/object-grid");
+  RuntimeTextGridSettings labels;
+  labels.textPrefab = Assets::LoadTemplate("placement/grid/cell-label");
+  labels.onlySpawnFirstVerticalGrid = false;
+  level.InitializeRuntimeCanvasGrid(canvas, 1, 2.5f, GridMode::None, &level, GridOrigin::Default);
+  level.InitializeRuntimeObjectGrid(surface, 1, 2.5f, GridMode::None, &level, {}, false, GridOrigin::Default);
+  level.InitializeRuntimeTextGrid(labels, 1, 2.5f, GridMode::None, &level);
+
+  EXPECT_LT(Distance(level.runtimeCanvasGrid->Position(), {0, 0, -2.5f}), 1e-4f);
+  EXPECT_LT(Angle(level.runtimeCanvasGrid->Rotation(), Quat{}), 0.01f);
+  // The surface's face, up at first, looks out of the wall towards -z; its middle lies over the cells.
+  EXPECT_LT(Distance(level.runtimeObjectGrid->Position(), {4, 3, -2.5f}), 1e-4f);
+  EXPECT_LT(Distance(level.runtimeObjectGrid->Rotation() * Vec3::UP, {0, 0, -1}), 1e-4f);
+  const Vec3 label = level.runtimeTextGridTextObjectArray[3][2]->Position();
+  EXPECT_LT(Distance(label, {7, 5, -2.5f}), 1e-4f);
 }
 
 /// The object grid of either plane as a camera square to its face sees it: from above on the ground, from in front

@@ -151,24 +151,6 @@ TEST_F(WallTest, WithAFloorAndAWallOnlyTheOneUnderThePointerIsActive) {
   EXPECT_EQ(activated, (std::vector<Ref<Tessarel>>{floor, wall, floor, wall}));
 }
 
-TEST_F(WallTest, TheVisualGridsStandUprightOnTheirLevelsFacingTheViewer) {
-  const auto wall = MakeGrid<TessarelXY>("Wall", {}, 3, {10, 6});
-  UseShippedVisuals(*wall);
-  wall->displayCanvasGrid = true;
-  wall->displayObjectGrid = true;
-  world.Step();
-
-  const GridLevel& back = *wall->GetPlaneGrid(2);
-  // The surface's face looks towards -z and its own z runs up the wall.
-  EXPECT_THAT(back.runtimeObjectGrid->Up(), Near(Vec3::BACK));
-  EXPECT_THAT(back.runtimeObjectGrid->Forward(), Near(Vec3::UP));
-  EXPECT_THAT(back.runtimeObjectGrid->LocalPosition(), Near({0, 0, -5}));
-  EXPECT_THAT(back.runtimeObjectGrid->LocalScale(), Near({2, 1, 1.2f}));
-  // The canvas needs no turn: it grows from the level's lower-left corner.
-  EXPECT_THAT(back.runtimeCanvasGrid->Forward(), Near(Vec3::FORWARD));
-  EXPECT_THAT(back.runtimeCanvasGrid->LocalPosition(), Near({-10, -6, -5}));
-}
-
 TEST_F(WallTest, ALabelStandsAtTheMiddleOfItsCellOnItsOwnLevel) {
   const auto wall = MakeGrid<TessarelXY>("Wall", {}, 2, {4, 3});
   UseShippedVisuals(*wall);

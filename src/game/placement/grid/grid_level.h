@@ -216,9 +216,6 @@ class GridLevel : public Grid {
   void SetGeneratedTexel(Int2 cell, Color color);
   /// The label of a written cell shows the cell's text alone; a label gone, or beyond the labels made, is skipped.
   void RefreshCellLabel(int x, int y);
-  /// The preview that shows the definition, when it has something to show.
-  bool TryGetUsablePreview(const Ref<BuildableObjectSO>& definition, Vec3& position, float& size, bool& hasVisual,
-                           bool& exists) const;
   /// After a resize: a texel per cell again, each cell keeping its colour.
   void ResizeGeneratedTexture();
 
