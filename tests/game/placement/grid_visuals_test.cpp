@@ -8,6 +8,7 @@
 #include "game/placement/grid/grid_manager.h"
 #include "game/placement/grid/tessarel_xz.h"
 #include "game/placement/previews/buildable_object_ghosts.h"
+#include "game/placement/vertical/tessarel_xy.h"
 #include "tests/game/placement/grid_scene.h"
 #include "tests/support/picture_test.h"
 
@@ -26,17 +27,8 @@ class GridVisualsTest : public GridScene {
  protected:
   /// Not started: the caller sets it up further and then lets a frame pass.
   Ref<TessarelXZ> MakeGrid(int width, int length, int levels = 1) {
-    const auto object = SceneObject::Create("Grid");
-    object->SetLayer(GRID_LAYER);
-    const auto grid = object->AddComponent<TessarelXZ>();
-    grid->gridWidth = width;
-    grid->gridLength = length;
-    grid->cellSize = 2;
-    grid->verticalGridsCount = levels;
-    grid->canvasGridSettings.canvasGridPrefab = Assets::LoadTemplate("placement/grid/canvas-grid");
-    grid->canvasGridSettings.cellImageSprite = Assets::Load<Sprite>("placement/grid/cell");
-    grid->objectGridSettings.objectGridPrefab = Assets::LoadTemplate("placement/grid/object-grid");
-    grid->runtimeTextGridSettings.textPrefab = Assets::LoadTemplate("placement/grid/cell-label");
+    const auto grid = GridScene::MakeGrid("Grid", {}, levels, {width, length});
+    UseShippedVisuals(*grid);
     return grid;
   }
 
@@ -351,30 +343,46 @@ TEST_F(GridVisualsTest, OnAWallTheVisualsStandUprightAndTheLevelsRecedeAlongMinu
   EXPECT_LT(Distance(label, {7, 5, -2.5f}), 1e-4f);
 }
 
-/// The object grid as a camera straight above it sees it.
-class ObjectGridPicture : public PictureTest {};
+/// The object grid of either plane as a camera square to its face sees it: from above on the ground, from in front
+/// on a wall.
+class ObjectGridPicture : public PictureTest, public testing::WithParamInterface<GridPlane> {
+ protected:
+  Ref<PlanarTessarel> AddGrid() {
+    if (GetParam() == GridPlane::XZ) return world.Add<TessarelXZ>();
+    return world.Add<TessarelXY>();
+  }
+};
 
-TEST_F(ObjectGridPicture, ColouringTheFirstCellTintsTheSouthWestCell) {
+TEST_P(ObjectGridPicture, ColouringTheFirstCellTintsTheSouthWestCell) {
+  const GridPlane plane = GetParam();
   world.Add<GridManager>();
-  const auto grid = world.Add<TessarelXZ>();
+  const auto grid = AddGrid();
   grid->gridWidth = 10;
   grid->gridLength = 8;
   grid->cellSize = 2;
   grid->displayObjectGrid = true;
   grid->objectGridSettings.objectGridPrefab = Assets::LoadTemplate("placement/grid/object-grid");
-  camera->Node().SetPose({0, 30, 0}, Quat::Euler(90, 0, 0));
+  world.Step();
+  // On the side of the higher levels, and turned as the level turns what faces the viewer, the camera looks at the
+  // cells' face.
+  camera->Node().SetPose(grid_plane::Along(plane, {}, 30), grid->GetActiveGrid()->PlaneRotation());
   camera->orthographic = true;
   camera->orthographicSize = 10;
   world.Run(1);
 
   grid->SetRuntimeObjectGridGeneratedTextureCellColor({0, 0}, Color::RED, false, 0);
   world.Step();
-  const Color southWest = SeenAt({-9, 0, -7});
-  const Color northEast = SeenAt({9, 0, 7});
+  const Color southWest = SeenAt(grid_plane::Along(plane, {-9, -7}, 0));
+  const Color northEast = SeenAt(grid_plane::Along(plane, {9, 7}, 0));
   EXPECT_GT(southWest.r, southWest.g + 0.3f);
   EXPECT_NEAR(northEast.r, northEast.g, 0.05f);
   EXPECT_GT(northEast.g, 0.3f);
 }
+
+INSTANTIATE_TEST_SUITE_P(Planes, ObjectGridPicture, testing::Values(GridPlane::XZ, GridPlane::XY),
+                         [](const testing::TestParamInfo<GridPlane>& plane) {
+                           return plane.param == GridPlane::XZ ? "Ground" : "Wall";
+                         });
 
 }  // namespace
 }  // namespace velkor
