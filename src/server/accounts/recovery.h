@@ -1,0 +1,28 @@
+#pragma once
+
+// Password recovery. A recovery mail carries a link with a one-time token that works for the settings' recovery time;
+// the link's page takes a new password, which ends every session of the account. The server keeps the token's
+// SHA-256 only.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velkor::server {
+
+class Transaction;
+
+inline constexpr std::string_view RecoveryPath = "/account/reset";
+
+/// Makes a recovery token for the account, valid until `expiresMs`.
+std::string OpenRecovery(Transaction& db, std::string_view profileId, std::int64_t expiresMs);
+
+/// The account of a live token, or nothing.
+std::optional<std::string> RecoveryAccount(Transaction& db, std::string_view token);
+
+/// Uses up the token: sets the account's password hash, ends its sessions and its lock. False for a token that is
+/// unknown, used or expired.
+bool CompleteRecovery(Transaction& db, std::string_view token, std::string_view passwordHash);
+
+}  // namespace velkor::server
