@@ -18,7 +18,8 @@ bool IsPrintableText(std::string_view text) { return std::ranges::all_of(text, I
 
 /// The number of characters of UTF-8 text: every byte that does not continue a character.
 int CharacterCount(std::string_view text) {
-  return static_cast<int>(std::ranges::count_if(text, [](char c) { return (static_cast<unsigned char>(c) & 0xc0) != 0x80; }));
+  return static_cast<int>(
+      std::ranges::count_if(text, [](char c) { return (static_cast<unsigned char>(c) & 0xc0) != 0x80; }));
 }
 
 }  // namespace
@@ -34,11 +35,11 @@ std::optional<Refusal> CheckEmail(std::string_view email) {
 }
 
 std::optional<Refusal> CheckUsername(std::string_view username) {
-  const bool valid = std::ssize(username) >= MinUsernameLength && std::ssize(username) <= MaxUsernameLength &&
-                     std::ranges::all_of(username, [](char c) { return IsAsciiLetterOrDigit(c) || c == '_' || c == '-'; });
+  const bool valid =
+      std::ssize(username) >= MinUsernameLength && std::ssize(username) <= MaxUsernameLength &&
+      std::ranges::all_of(username, [](char c) { return IsAsciiLetterOrDigit(c) || c == '_' || c == '-'; });
   if (valid) return std::nullopt;
-  return Refusal{ServiceError::InvalidUsername,
-                 "Invalid username: 3 to 20 letters, digits, '_' or '-'"};
+  return Refusal{ServiceError::InvalidUsername, "Invalid username: 3 to 20 letters, digits, '_' or '-'"};
 }
 
 std::optional<Refusal> CheckPassword(std::string_view password) {

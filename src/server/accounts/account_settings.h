@@ -25,8 +25,8 @@ struct AccountSettings {
   int wrongPasswordsPerAccount = 10;           ///< wrong passwords within the window before the account locks
   int wrongPasswordsPerAddress = 50;           ///< the same for one client address, over all accounts
   std::int64_t wrongPasswordWindowSeconds = 60;
-  std::int64_t lockoutSeconds = 5 * 60;        ///< how long a lock refuses every login
-  std::int64_t recoverySeconds = 60 * 60;      ///< how long a recovery link works
+  std::int64_t lockoutSeconds = 5 * 60;    ///< how long a lock refuses every login
+  std::int64_t recoverySeconds = 60 * 60;  ///< how long a recovery link works
   IdentityProviderSettings providers;
   std::vector<std::string> operators;
 

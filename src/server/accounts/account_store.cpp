@@ -148,9 +148,8 @@ protocol::AccountInfo InfoOf(Transaction& db, const AccountRow& account) {
     return std::ranges::find(kinds, protocol::IdentityProviderName(provider)) != kinds.end();
   };
   using enum protocol::IdentityProvider;
-  return {account.profileId,   account.username,    account.email,     account.displayName,
-          IsoTime(account.createdMs), linked(Facebook), linked(Google), linked(Apple),
-          linked(Steam),       account.isOperator};
+  return {account.profileId, account.username, account.email, account.displayName, IsoTime(account.createdMs),
+          linked(Facebook),  linked(Google),   linked(Apple), linked(Steam),       account.isOperator};
 }
 
 std::string IsoTime(std::int64_t ms) {

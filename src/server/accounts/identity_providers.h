@@ -26,9 +26,7 @@ struct IdentityProviderSettings {
   std::array<bool, 6> enabled{};
 
   bool Enabled(protocol::IdentityProvider provider) const { return enabled[static_cast<std::size_t>(provider)]; }
-  void Enable(protocol::IdentityProvider provider, bool on = true) {
-    enabled[static_cast<std::size_t>(provider)] = on;
-  }
+  void Enable(protocol::IdentityProvider provider, bool on = true) { enabled[static_cast<std::size_t>(provider)] = on; }
 };
 
 /// The provider's user id that a token proves, or nothing for a token it does not accept. `connectionId` is read

@@ -49,12 +49,14 @@ void LoginWithPassword(PasswordLogin kind, NativeRequest request, Respond respon
     check.account = kind == PasswordLogin::Email ? FindAccountByEmail(db, name) : FindAccountByUsername(db, name);
     if (check.account) check.accountLock = LockedUntil(db, AccountThrottleKey(check.account->profileId), now);
   });
-  if (check.addressLock) return respond(Failure(ServiceError::TooManyRequests, LockMessage(false, *check.addressLock, now)));
-  if (check.accountLock) return respond(Failure(ServiceError::TooManyRequests, LockMessage(true, *check.accountLock, now)));
+  if (check.addressLock)
+    return respond(Failure(ServiceError::TooManyRequests, LockMessage(false, *check.addressLock, now)));
+  if (check.accountLock)
+    return respond(Failure(ServiceError::TooManyRequests, LockMessage(true, *check.accountLock, now)));
 
   // An unknown account costs a hash as a known one does, so that the time of the answer tells nothing more.
-  const auto& hash = check.account && !check.account->passwordHash.empty() ? check.account->passwordHash
-                                                                            : DecoyPasswordHash();
+  const auto& hash =
+      check.account && !check.account->passwordHash.empty() ? check.account->passwordHash : DecoyPasswordHash();
   const bool matches = PasswordMatches(login.password, hash) && check.account && !check.account->passwordHash.empty();
 
   WriteThenRespond(
@@ -150,7 +152,9 @@ const RegisterNativeCall registrations[] = {
     {NativeCall::LoginWithDevice,
      [](NativeRequest request, Respond respond) { LoginWithId(DeviceLogin, std::move(request), std::move(respond)); }},
     {NativeCall::LoginWithCustomId,
-     [](NativeRequest request, Respond respond) { LoginWithId(CustomIdLogin, std::move(request), std::move(respond)); }},
+     [](NativeRequest request, Respond respond) {
+       LoginWithId(CustomIdLogin, std::move(request), std::move(respond));
+     }},
     {NativeCall::LoginWithGoogle, Provider(IdentityProvider::Google)},
     {NativeCall::LoginWithSteam, Provider(IdentityProvider::Steam)},
     {NativeCall::LoginWithFacebook, Provider(IdentityProvider::Facebook)},

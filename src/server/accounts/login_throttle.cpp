@@ -35,9 +35,8 @@ std::optional<std::int64_t> LockedUntil(Transaction& db, std::string_view key, s
 void CountWrongPassword(Transaction& db, std::string_view key, int limit, const AccountSettings& settings,
                         std::int64_t nowMs) {
   std::int64_t windowStart = nowMs, failures = 0, lockedUntil = 0;
-  if (const auto row =
-          db.QueryOne("SELECT window_start_ms, failures, locked_until_ms FROM login_throttle WHERE throttle_key = ?",
-                      {key})) {
+  if (const auto row = db.QueryOne(
+          "SELECT window_start_ms, failures, locked_until_ms FROM login_throttle WHERE throttle_key = ?", {key})) {
     windowStart = row->Int(0);
     failures = row->Int(1);
     lockedUntil = row->Int(2);

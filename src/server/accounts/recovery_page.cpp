@@ -83,7 +83,8 @@ Reply Form(std::string_view token, std::string_view problem = {}) {
 void ShowForm(RawRequest request, Respond respond) {
   const auto token = FormField(QueryOf(request.path), "token");
   bool live = false;
-  if (IsToken(token)) request.context.store.Read([&](Transaction& db) { live = RecoveryAccount(db, token).has_value(); });
+  if (IsToken(token))
+    request.context.store.Read([&](Transaction& db) { live = RecoveryAccount(db, token).has_value(); });
   respond(live ? Form(token) : ExpiredPage());
 }
 

@@ -48,8 +48,8 @@ void RegisterUser(NativeRequest request, Respond respond) {
         const auto account =
             CreateAccount(db, {registration.email, registration.username, registration.displayName, passwordHash});
         const auto token = OpenSession(db, account.profileId, NowMs() + settings.sessionSeconds * 1000);
-        return Success(protocol::ToJson(
-            protocol::RegisterResult{account.profileId, token, account.entityId, account.username}));
+        return Success(
+            protocol::ToJson(protocol::RegisterResult{account.profileId, token, account.entityId, account.username}));
       },
       std::move(respond));
 }
@@ -81,8 +81,7 @@ void SendAccountRecoveryEmail(NativeRequest request, Respond respond) {
       },
       [=, &context = request.context, respond = std::move(respond)](Reply reply) {
         if (!token->empty()) {
-          const auto link =
-              fmt::format("http://{}{}?token={}", context.settings.publicAddress, RecoveryPath, *token);
+          const auto link = fmt::format("http://{}{}?token={}", context.settings.publicAddress, RecoveryPath, *token);
           const auto hours = std::max<std::int64_t>(1, settings.recoverySeconds / 3600);
           if (!Outbox(context.settings.OutboxFolder()).Post(RecoveryMail(*address, link, hours))) {
             return respond(Failure(ServiceError::ServiceUnavailable, "The recovery mail could not be sent"));

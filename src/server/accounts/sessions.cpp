@@ -19,8 +19,7 @@ CREATE INDEX sessions_profile ON sessions (profile_id, expires_ms)
 
 /// A token as this server makes them: 64 hexadecimal digits. Anything else is refused before a look-up.
 bool LooksLikeToken(std::string_view token) {
-  return token.size() == 64 &&
-         token.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+  return token.size() == 64 && token.find_first_not_of("0123456789abcdef") == std::string_view::npos;
 }
 
 const RegisterSessionLookup lookup{[](ServerContext& context, std::string_view token) {

@@ -50,7 +50,8 @@ std::string DownloadAddress(Transaction& db, std::string_view entityId, std::str
                             std::string_view checksum, std::int64_t now) {
   const auto token = NewToken();
   db.Execute(
-      "INSERT INTO cloud_file_downloads (token_hash, entity_id, file_name, checksum, expires_ms) VALUES (?, ?, ?, ?, ?)",
+      "INSERT INTO cloud_file_downloads (token_hash, entity_id, file_name, checksum, expires_ms) VALUES (?, ?, ?, ?, "
+      "?)",
       {Sha256Hex(token), entityId, name, checksum, now + DownloadLifetimeMs});
   return FileAddress(token);
 }
@@ -66,8 +67,7 @@ protocol::FileMetadata MetadataOf(Transaction& db, std::string_view entityId, co
 }
 
 bool IsNameCharacter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
-         c == '-';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
 }
 
 }  // namespace
@@ -107,9 +107,8 @@ std::vector<protocol::UploadDetails> BeginUploads(Transaction& db, std::string_v
     }
     if (std::ranges::find(files, name) == files.end()) files.push_back(name);
     const auto token = NewToken();
-    db.Execute(
-        "INSERT INTO cloud_file_uploads (entity_id, file_name, token_hash, expires_ms) VALUES (?, ?, ?, ?)",
-        {entityId, name, Sha256Hex(token), now + UploadLifetimeMs});
+    db.Execute("INSERT INTO cloud_file_uploads (entity_id, file_name, token_hash, expires_ms) VALUES (?, ?, ?, ?)",
+               {entityId, name, Sha256Hex(token), now + UploadLifetimeMs});
     details.push_back({name, FileAddress(token)});
   }
   if (std::ssize(files) > MaxFilesPerEntity) {
@@ -120,7 +119,8 @@ std::vector<protocol::UploadDetails> BeginUploads(Transaction& db, std::string_v
 
 PutOutcome StoreUploadBody(Transaction& db, std::string_view token, const std::string& body) {
   const auto row = db.QueryOne(
-      "SELECT CASE WHEN content IS NULL THEN 1 ELSE 0 END FROM cloud_file_uploads WHERE token_hash = ? AND expires_ms > ?",
+      "SELECT CASE WHEN content IS NULL THEN 1 ELSE 0 END FROM cloud_file_uploads WHERE token_hash = ? AND expires_ms "
+      "> ?",
       {Sha256Hex(token), NowMs()});
   if (!row) return PutOutcome::Unknown;
   if (!row->Bool(0)) return PutOutcome::Used;
@@ -135,7 +135,8 @@ std::vector<protocol::FileMetadata> FinalizeUploads(Transaction& db, std::string
   std::vector<protocol::FileMetadata> metadata;
   for (const auto& name : names) {
     const auto pending = db.QueryOne(
-        "SELECT CASE WHEN content IS NULL THEN 1 ELSE 0 END FROM cloud_file_uploads WHERE entity_id = ? AND file_name = ? AND expires_ms > ?",
+        "SELECT CASE WHEN content IS NULL THEN 1 ELSE 0 END FROM cloud_file_uploads WHERE entity_id = ? AND file_name "
+        "= ? AND expires_ms > ?",
         {entityId, name, now});
     if (!pending) throw Refused(ServiceError::NoPendingUpload, fmt::format("No upload of {} is pending", name));
     if (pending->Bool(0)) throw Refused(ServiceError::NoPendingUpload, fmt::format("{} has not been uploaded", name));

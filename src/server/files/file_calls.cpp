@@ -40,7 +40,9 @@ void GetFiles(NativeRequest request, Respond respond) {
   if (auto refusal = RefuseForeignEntity(request, body.entityId)) return respond(*refusal);
   WriteThenRespond(
       request.context.store,
-      [entityId = request.caller->entityId](Transaction& db) { return Success(protocol::ToJson(ListFiles(db, entityId))); },
+      [entityId = request.caller->entityId](Transaction& db) {
+        return Success(protocol::ToJson(ListFiles(db, entityId)));
+      },
       std::move(respond));
 }
 
