@@ -6,7 +6,7 @@ import re
 import sys
 from pathlib import Path
 
-ENGINE = "base scene net physics platform render camera input ui audio script character recording"
+ENGINE = "base scene physics platform render camera input ui audio script character recording net"
 MATCH = "core units weapons damage ai mission loadout progress input hud audio replay"
 AROUND_MATCH = "menus multiplayer backend community livery placement editor devtools"
 

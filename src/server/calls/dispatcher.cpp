@@ -135,13 +135,10 @@ void Dispatcher::HandleNativeCall(HttpRequest& request, std::string_view name, c
     if (request.sessionToken.empty()) {
       return respond(Failure(ServiceError::InvalidSessionToken, fmt::format("{} needs a session", info.name)));
     }
+    // Without the accounts module no session exists, so every token is unknown.
     const auto* lookup = FindSessionLookup();
-    if (!lookup) {
-      // TODO(accounts): the accounts module registers the session lookup.
-      return respond(Failure(ServiceError::ServiceUnavailable, "This server keeps no sessions"));
-    }
     try {
-      caller = (*lookup)(_context, request.sessionToken);
+      if (lookup) caller = (*lookup)(_context, request.sessionToken);
     } catch (...) {
       return respond(FailureOfException(std::current_exception(), "session lookup"));
     }

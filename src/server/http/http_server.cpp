@@ -165,6 +165,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   /// Answers a request that could not be read, then closes: what follows it on the stream cannot be trusted.
   void Refuse(Reply reply) {
     _keepAlive = false;
+    _refused = true;
     Write(std::move(reply));
   }
 
@@ -186,7 +187,20 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void Close() {
     beast::error_code ignored;
     _stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
-    _stream.close();
+    if (!_refused) return _stream.close();
+    // The client may still be sending what was refused. Closing with it unread would reset the connection and could
+    // destroy the reply in flight, so what comes is read and dropped for a short while first.
+    _refused = false;
+    _stream.expires_after(std::chrono::seconds(2));
+    Drain();
+  }
+
+  void Drain() {
+    _buffer.consume(_buffer.size());
+    _stream.async_read_some(_buffer.prepare(65536), [self = shared_from_this()](beast::error_code error, std::size_t) {
+      if (error) return self->_stream.close();
+      self->Drain();
+    });
   }
 
   beast::tcp_stream _stream;
@@ -197,6 +211,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   std::string _peer;
   bool _keepAlive = true;
   bool _busy = false;
+  bool _refused = false;
 };
 
 void Accept(HttpServer::State& server, Loop& loop) {

@@ -95,9 +95,14 @@ class ServerProcess {
   HttpResult Get(std::string_view target);
   HttpResult Call(std::string_view call, const Json& body, std::string_view sessionToken = {});
   HttpClient& Client() { return _client.value(); }
+  /// Closes the fixture's own connection; the next request opens a new one.
+  void Disconnect() { _client.emplace(_port); }
 
-  /// Sends the signal and waits for the exit; returns the exit status (128 + signal for a kill).
+  /// Sends the signal and waits for the exit; returns the exit status (128 + signal for a kill). A server that has
+  /// ended already answers its status.
   int Stop(int signal = 15);
+  /// Waits up to `seconds` for the server to end by itself; its status, or nothing if it still runs.
+  std::optional<int> WaitForExit(double seconds);
   /// All the program wrote on standard output and error so far.
   std::string Output() const;
 
@@ -107,6 +112,7 @@ class ServerProcess {
   std::filesystem::path _data;
   std::string _database;
   pid_t _pid = -1;
+  std::optional<int> _exitStatus;
   int _port = 0;
   std::filesystem::path _log;
   std::optional<HttpClient> _client;
