@@ -11,6 +11,7 @@
 #include <boost/beast/http.hpp>
 
 #include <atomic>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <unordered_set>
@@ -94,7 +95,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
     if (_loop.stopping) return;
     _parser.emplace();
     _parser->header_limit(static_cast<std::uint32_t>(_server.limits.maxHeaderBytes));
-    _parser->body_limit(static_cast<std::uint64_t>(protocol::MaxRequestBytes));
+    // The parser checks a declared length against its limit while it reads the header, before the route is known:
+    // the header's read takes the largest that any route may have (an int), and OnHeader sets the route's own.
+    _parser->body_limit(static_cast<std::uint64_t>(std::numeric_limits<int>::max()));
     _stream.expires_after(std::chrono::seconds(_server.limits.idleSeconds));
     http::async_read_header(
         _stream, _buffer, *_parser,
