@@ -381,6 +381,20 @@ TEST(Accounts, RecoveryMailLandsInTheOutboxAndItsLinkSetsANewPassword) {
       << "a link works once";
 }
 
+TEST(Accounts, ServersOnOneDatabaseShareAccountsAndSessions) {
+  if (!test::TestDatabase::OnPostgresql()) GTEST_SKIP() << "several servers share a PostgreSQL database only";
+  ServerProcess first(WithSettings());
+  ServerOptions options = WithSettings();
+  options.database = first.Database();
+  ServerProcess second(options);
+  ASSERT_EQ(Register(first, "ace@example.org", "hunter22", "Ace").status, 200);
+  const auto login = MailLogin(second, "ace@example.org", "hunter22");
+  ASSERT_EQ(login.status, 200);
+  EXPECT_EQ(AccountInfo(first, Token(login))["DisplayName"].StringOr(), "Ace") << "a session works on every server";
+  for (int attempt = 0; attempt < 10; ++attempt) MailLogin(first, "ace@example.org", "wrong-pass");
+  EXPECT_EQ(MailLogin(second, "ace@example.org", "hunter22").Error(), "TooManyRequests") << "so does a lock";
+}
+
 TEST(Accounts, AServerKilledMidRegistrationLeavesEachAccountWholeOrAbsent) {
   std::optional<ServerProcess> first(std::in_place);
   const auto data = first->DataFolder();
