@@ -35,9 +35,11 @@ for _ in $(seq 300); do
   sleep 0.05
 done
 
-taskset -c 1-4 "$build/velkor-load" --port "$port" --clients "$clients" --seconds "$seconds" --threads 4 \
-  >"$work/load.out"
-figure() { awk -v name="$1" '$1 == name { print $2 }' "$work/load.out"; }
+# First as fast as the clients can go, for what one core does; then at the budget's rate, for the latency there.
+load() { taskset -c 1-4 "$build/velkor-load" --port "$port" --clients "$clients" --seconds "$seconds" --threads 4 "$@"; }
+load >"$work/fast.out"
+load --rate 20000 >"$work/paced.out"
+figure() { awk -v name="$2" '$1 == name { print $2 }' "$work/$1.out"; }
 
 # wrk drives the same call with one session, on as many connections.
 token=$(curl -sf -X POST "http://127.0.0.1:$port/Client/LoginWithDevice" -d '{"DeviceId": "velkor-load-wrk"}' |
@@ -62,13 +64,15 @@ verdict() { awk -v got="$1" -v budget="$2" -v kind="$3" 'BEGIN {
 echo
 echo "velkor-server on one core, $storage, $clients clients for ${seconds}s"
 row "" measured budget ""
-logins=$(figure logins_per_second)
+logins=$(figure fast logins_per_second)
 row "device logins a second" "$logins" 10000 "$(verdict "$logins" 10000 least)"
-rate=$(figure calls_per_second)
+rate=$(figure fast calls_per_second)
 row "CheckHealth calls a second a core (velkor-load)" "$rate" 20000 "$(verdict "$rate" 20000 least)"
-p99=$(figure call_p99_ms)
-row "CheckHealth p99 ms (velkor-load)" "$p99" 10 "$(verdict "$p99" 10 most)"
 row "CheckHealth calls a second a core (wrk)" "$wrkRate" 20000 "$(verdict "$wrkRate" 20000 least)"
-row "CheckHealth p99 ms (wrk)" "$wrkP99" 10 "$(verdict "$wrkP99" 10 most)"
-row "failed calls (velkor-load)" "$(figure failures)" 0 ""
+paced=$(figure paced calls_per_second)
+p99=$(figure paced call_p99_ms)
+row "CheckHealth p99 ms at $paced calls a second" "$p99" 10 "$(verdict "$p99" 10 most)"
+row "CheckHealth p99 ms, each client calling at once" "$(figure fast call_p99_ms)" - "(queueing: clients/rate)"
+row "CheckHealth p99 ms under wrk, each connection at once" "$wrkP99" - ""
+row "failed calls (velkor-load)" "$(($(figure fast failures) + $(figure paced failures)))" 0 ""
 [[ -z $wrkErrors ]] || echo "wrk: $wrkErrors"

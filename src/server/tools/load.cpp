@@ -2,7 +2,11 @@
 // open and makes one call at a time, as the game does: first a device login, which makes its account and brings its
 // session, then cloud-function calls for the given time. Prints what it measured, one "name value" line each.
 //
-//   velkor-load --port P [--clients N] [--seconds S] [--function NAME] [--threads T]
+//   velkor-load --port P [--clients N] [--seconds S] [--rate R] [--function NAME] [--threads T]
+//
+// Without a rate each client calls again as soon as it has its answer: the figure is what the server can do. With
+// one, the clients together make R calls a second on a fixed schedule, and a call's time runs from when it was due,
+// so that a server that falls behind shows it in its latency.
 
 #include <sys/resource.h>
 
@@ -41,6 +45,7 @@ struct Options {
   int clients = 1000;
   int seconds = 10;
   int threads = 4;
+  int rate = 0;
   std::string function = "CheckHealth";
 };
 
@@ -134,6 +139,25 @@ class Client : public std::enable_shared_from_this<Client> {
       timer->async_wait([self = shared_from_this(), timer](beast::error_code) { self->Call(); });
       return;
     }
+    if (_options.rate > 0) {
+      const auto interval = std::chrono::duration_cast<Clock::duration>(
+          std::chrono::duration<double>(static_cast<double>(_options.clients) / _options.rate));
+      if (_due == Clock::time_point()) {
+        // Spread over one interval, so that the clients do not call in step.
+        _due = Clock::now() + interval * _index / _options.clients;
+      } else {
+        _due += interval;
+      }
+      if (_due > Clock::now()) {
+        auto timer = std::make_shared<net::steady_timer>(_stream.get_executor(), _due);
+        timer->async_wait([self = shared_from_this(), timer](beast::error_code) { self->CallNow(); });
+        return;
+      }
+    }
+    CallNow();
+  }
+
+  void CallNow() {
     const Json body = protocol::ToJson(protocol::ExecuteFunctionRequest{_options.function, Json::Object()});
     Send("ExecuteFunction", body, _token, [self = shared_from_this()](int status, const Json& reply) {
       if (status != 200 || reply["data"].Has("Error")) {
@@ -156,7 +180,7 @@ class Client : public std::enable_shared_from_this<Client> {
       _request.set(beast::string_view(protocol::SessionHeader.data(), protocol::SessionHeader.size()), token);
     _request.body() = body.Dump();
     _request.prepare_payload();
-    _sent = Clock::now();
+    _sent = _options.rate > 0 && _due != Clock::time_point() ? _due : Clock::now();
     http::async_write(
         _stream, _request, [self = shared_from_this(), then](beast::error_code error, std::size_t) mutable {
           if (error) return self->Fail("write: " + error.message());
@@ -193,13 +217,14 @@ class Client : public std::enable_shared_from_this<Client> {
   http::request<http::string_body> _request;
   http::response<http::string_body> _response;
   Clock::time_point _sent;
+  Clock::time_point _due;  ///< when the next call is due, on a schedule
   std::int64_t _elapsed = 0;
 };
 
 [[noreturn]] void Refuse(std::string_view why) {
   std::fprintf(stderr,
-               "velkor-load: %.*s\nusage: velkor-load --port P [--clients N] [--seconds S] [--function NAME] "
-               "[--threads T]\n",
+               "velkor-load: %.*s\nusage: velkor-load --port P [--clients N] [--seconds S] [--rate R] "
+               "[--function NAME] [--threads T]\n",
                static_cast<int>(why.size()), why.data());
   std::exit(2);
 }
@@ -224,6 +249,8 @@ Options ReadSwitches(int argc, char** argv) {
       options.clients = Number(value, 1, MostClients, name);
     } else if (name == "--seconds") {
       options.seconds = Number(value, 1, MostSeconds, name);
+    } else if (name == "--rate") {
+      options.rate = Number(value, 0, 1'000'000, name);
     } else if (name == "--threads") {
       options.threads = Number(value, 1, 64, name);
     } else if (name == "--function") {
