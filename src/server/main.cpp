@@ -1,9 +1,11 @@
 // velkor-server: the game's backend. See the usage below.
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -101,6 +103,17 @@ bool LockDataFolder(const fs::path& folder) {
   return file >= 0 && ::flock(file, LOCK_EX | LOCK_NB) == 0;  // held until the process ends
 }
 
+/// The dispatcher, made once the store is open; the port is bound before.
+struct Late final : HttpHandler {
+  HttpHandler* handler = nullptr;
+  int BodyLimit(std::string_view method, std::string_view target) const override {
+    return handler->BodyLimit(method, target);
+  }
+  void Handle(HttpRequest request, Respond respond) override {
+    handler->Handle(std::move(request), std::move(respond));
+  }
+};
+
 Json ReadSettings(const fs::path& folder) {
   const auto file = folder / "server.json";
   if (!fs::exists(file)) return Json::Object();
@@ -126,19 +139,30 @@ int Serve(const Options& options) {
   pthread_sigmask(SIG_BLOCK, &stopping, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
 
+  // A connection is a descriptor: take all the system allows, so that the connection limit is ours.
+  rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+  }
+
   const int cores = CoreCount();
   ServerSettings settings{options.data, options.publicAddress, ReadSettings(options.data)};
   const auto content = ServerContent::Load(ServerContent::DefaultFolder());
-  auto store = Store::Open({options.database, (options.data / "velkor.db").string(), 2 * cores + 2});
-  ServerContext context{settings, *store, content};
-  Dispatcher dispatcher(context);
-  HttpServer http(options.address, options.port, cores, HttpLimits{}, dispatcher);
-  if (settings.publicAddress.empty()) settings.publicAddress = fmt::format("{}:{}", options.address, http.Port());
 
-  // The first line is the port alone, for whoever started the server to read.
+  // The port is taken and told first, on the first line alone, for whoever started the server to read; requests
+  // wait in the queue until the store is open and the loops run.
+  Late late;
+  HttpServer http(options.address, options.port, cores, HttpLimits{}, late);
   std::printf("%d\n", http.Port());
   std::fflush(stdout);
   Log::OpenFile(options.data / "server.log");
+  if (settings.publicAddress.empty()) settings.publicAddress = fmt::format("{}:{}", options.address, http.Port());
+
+  auto store = Store::Open({options.database, (options.data / "velkor.db").string(), 2 * cores + 2});
+  ServerContext context{settings, *store, content};
+  Dispatcher dispatcher(context);
+  late.handler = &dispatcher;
   Log::Info("[Server] listening on {}:{} with {} event loops, {} storage", options.address, http.Port(), cores,
             store->GetDialect() == Dialect::Sqlite ? "SQLite" : "PostgreSQL");
 
@@ -172,6 +196,10 @@ int Serve(const Options& options) {
 }  // namespace velkor::server
 
 int main(int argc, char** argv) {
+  // Each reply's compressor takes a few hundred kilobytes for a moment. Kept in the heap rather than given back to the
+  // system after every call, they cost an allocation instead of page faults.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
   const auto options = velkor::server::ReadSwitches(argc, argv);
   try {
     return velkor::server::Serve(options);

@@ -113,7 +113,7 @@ void Dispatcher::Handle(HttpRequest request, Respond respond) {
   respond(Failure(ServiceError::NotFound, fmt::format("Nothing is served at {}", path)));
 }
 
-void Dispatcher::HandleNativeCall(HttpRequest& request, std::string_view name, const Respond& respond) {
+void Dispatcher::Dispatch(HttpRequest& request, std::string_view name, const Respond& respond) {
   const auto call = protocol::FindNativeCall(name);
   if (!call) return respond(Failure(ServiceError::NotFound, fmt::format("There is no call named \"{}\"", name)));
   const auto& info = protocol::Describe(*call);
@@ -158,6 +158,18 @@ void Dispatcher::HandleNativeCall(HttpRequest& request, std::string_view name, c
                once.Callback());
   } catch (...) {
     if (!once.Answered()) once.Callback()(FailureOfException(std::current_exception(), info.name));
+  }
+}
+
+void Dispatcher::HandleNativeCall(HttpRequest& request, std::string_view name, const Respond& respond) {
+  const auto call = protocol::FindNativeCall(name);
+  if (!call || !protocol::Describe(*call).needsSession) return Dispatch(request, name, respond);
+  // The session's look-up and what the handler reads at once share one read transaction.
+  Once once(respond);
+  try {
+    _context.store.Read([&](Transaction&) { Dispatch(request, name, once.Callback()); });
+  } catch (...) {
+    if (!once.Answered()) once.Callback()(FailureOfException(std::current_exception(), "read"));
   }
 }
 

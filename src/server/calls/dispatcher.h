@@ -22,6 +22,7 @@ class Dispatcher final : public HttpHandler {
 
  private:
   void HandleNativeCall(HttpRequest& request, std::string_view name, const Respond& respond);
+  void Dispatch(HttpRequest& request, std::string_view name, const Respond& respond);
 
   ServerContext& _context;
 };

@@ -34,6 +34,11 @@ class SqliteConnection final : public Connection {
   }
 
   void Exec(std::string_view sql) override {
+    // A transaction's own words come with every request: prepared once, like any statement.
+    if (sql.find(';') == std::string_view::npos) {
+      Run(sql, {}, nullptr);
+      return;
+    }
     char* error = nullptr;
     const std::string text(sql);
     const int result = sqlite3_exec(_db, text.c_str(), nullptr, nullptr, &error);

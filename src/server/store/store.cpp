@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "engine/base/log.h"
+#include "engine/base/scope_exit.h"
 #include "server/store/connection.h"
 
 namespace velkor::server {
@@ -171,6 +172,14 @@ std::string NumberPlaceholders(std::string_view sql) {
 
 namespace {
 
+/// The read transaction this thread has open, if any.
+struct OpenRead {
+  const Store* store;
+  Connection* connection;
+  OpenRead* outer;
+};
+thread_local OpenRead* currentRead = nullptr;
+
 struct PendingWrite {
   Store::Work work;
   Store::Done done;
@@ -193,7 +202,12 @@ class ConnectionStore final : public Store {
   ~ConnectionStore() override { Close(); }
 
   void Read(const Work& work) override {
+    // A read inside a read on this thread joins it: one request's session and its call share one snapshot.
+    if (currentRead && currentRead->store == this) return work(*currentRead->connection);
     auto connection = TakeReader();
+    OpenRead open{this, connection.get(), currentRead};
+    currentRead = &open;
+    const ScopeExit close([&] { currentRead = open.outer; });
     try {
       connection->Exec(connection->BeginRead());
       work(*connection);

@@ -147,7 +147,8 @@ class Store {
 
   virtual ~Store() = default;
 
-  /// Runs `work` in a read transaction on this thread. Exceptions pass through. Writes inside it are refused.
+  /// Runs `work` in a read transaction on this thread. Exceptions pass through. Writes inside it are refused. A read
+  /// inside a read on the same thread joins the outer one.
   virtual void Read(const Work& work) = 0;
 
   /// Queues `work` for the writer. `done` runs once, on the writer's thread, after the commit is durable (with no
