@@ -206,7 +206,7 @@ TEST(Accounts, AnAddressIsLockedAfterItsOwnLimitOverAllAccounts) {
 }
 
 TEST(Accounts, SessionsExpireAndLogoutEndsOne) {
-  ServerProcess server(WithSettings(Json::Object({{"SessionSeconds", 1}})));
+  ServerProcess server(WithSettings(Json::Object({{"SessionSeconds", 2}})));
   const auto first = server.Call("LoginWithDevice", Json::Object({{"DeviceId", "device-1"}}));
   const auto second = server.Call("LoginWithDevice", Json::Object({{"DeviceId", "device-1"}}));
   ASSERT_EQ(server.Call("GetAccountInfo", Json::Object(), Token(first)).status, 200);
@@ -215,7 +215,7 @@ TEST(Accounts, SessionsExpireAndLogoutEndsOne) {
   EXPECT_EQ(server.Call("GetAccountInfo", Json::Object(), Token(first)).Error(), "InvalidSessionToken");
   EXPECT_EQ(server.Call("GetAccountInfo", Json::Object(), Token(second)).status, 200) << "logout ends one session";
 
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
   EXPECT_EQ(server.Call("GetAccountInfo", Json::Object(), Token(second)).Error(), "InvalidSessionToken");
   EXPECT_EQ(server.Call("GetAccountInfo", Json::Object(), std::string(64, 'a')).Error(), "InvalidSessionToken");
 }
