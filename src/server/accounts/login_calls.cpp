@@ -54,10 +54,8 @@ void LoginWithPassword(PasswordLogin kind, NativeRequest request, Respond respon
   if (check.accountLock)
     return respond(Failure(ServiceError::TooManyRequests, LockMessage(true, *check.accountLock, now)));
 
-  // An unknown account costs a hash as a known one does, so that the time of the answer tells nothing more.
-  const auto& hash =
-      check.account && !check.account->passwordHash.empty() ? check.account->passwordHash : DecoyPasswordHash();
-  const bool matches = PasswordMatches(login.password, hash) && check.account && !check.account->passwordHash.empty();
+  const bool matches = check.account && !check.account->passwordHash.empty() &&
+                       PasswordMatches(login.password, check.account->passwordHash);
 
   WriteThenRespond(
       request.context.store,

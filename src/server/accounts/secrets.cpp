@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 #include <sodium.h>
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 
@@ -79,16 +80,6 @@ bool PasswordMatches(std::string_view password, const std::string& hash) {
   EnsureSodium();
   if (hash.size() >= crypto_pwhash_STRBYTES) return false;
   return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
-}
-
-const std::string& DecoyPasswordHash() {
-  static const std::string decoy = HashPassword(NewToken());
-  return decoy;
-}
-
-bool SecretsEqual(std::string_view a, std::string_view b) {
-  EnsureSodium();
-  return a.size() == b.size() && sodium_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
 }  // namespace velkor::server

@@ -29,10 +29,4 @@ std::string HashPassword(std::string_view password);
 /// Whether the password matches a hash made by `HashPassword`. An unreadable hash matches nothing.
 bool PasswordMatches(std::string_view password, const std::string& hash);
 
-/// A hash that no password matches, so that a check for an unknown account costs the same as for a known one.
-const std::string& DecoyPasswordHash();
-
-/// Equal texts, in a time that does not depend on where they differ.
-bool SecretsEqual(std::string_view a, std::string_view b);
-
 }  // namespace velkor::server
