@@ -14,21 +14,25 @@ namespace velkor::server {
 namespace {
 
 // The address, user name and display name are unique as their keys (lower case), so "Ace" and "ace" are one name.
+// Their indexes hold only the accounts that have one: most accounts are a device's, with none of the three.
 const RegisterMigration accountsTable{100, "accounts", R"(
 CREATE TABLE accounts (
   profile_id TEXT PRIMARY KEY,
   entity_id TEXT NOT NULL UNIQUE,
   email TEXT,
-  email_key TEXT UNIQUE,
+  email_key TEXT,
   username TEXT,
-  username_key TEXT UNIQUE,
+  username_key TEXT,
   display_name TEXT,
-  display_name_key TEXT UNIQUE,
+  display_name_key TEXT,
   password_hash TEXT,
   created_ms BIGINT NOT NULL,
   is_operator BIGINT NOT NULL DEFAULT 0,
   welcomed BIGINT NOT NULL DEFAULT 0
 );
+CREATE UNIQUE INDEX accounts_email ON accounts (email_key) WHERE email_key IS NOT NULL;
+CREATE UNIQUE INDEX accounts_username ON accounts (username_key) WHERE username_key IS NOT NULL;
+CREATE UNIQUE INDEX accounts_display_name ON accounts (display_name_key) WHERE display_name_key IS NOT NULL;
 CREATE TABLE account_logins (
   kind TEXT NOT NULL,
   login_key TEXT NOT NULL,
