@@ -19,12 +19,10 @@ CREATE INDEX account_recovery_profile ON account_recovery (profile_id)
 
 }  // namespace
 
-std::string OpenRecovery(Transaction& db, std::string_view profileId, std::int64_t expiresMs) {
-  auto token = NewToken();
+void OpenRecovery(Transaction& db, std::string_view profileId, std::string_view token, std::int64_t expiresMs) {
   db.Execute("DELETE FROM account_recovery WHERE profile_id = ? AND expires_ms <= ?", {profileId, NowMs()});
   db.Execute("INSERT INTO account_recovery (token_hash, profile_id, expires_ms) VALUES (?, ?, ?)",
              {Sha256Hex(token), profileId, expiresMs});
-  return token;
 }
 
 std::optional<std::string> RecoveryAccount(Transaction& db, std::string_view token) {

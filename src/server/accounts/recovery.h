@@ -15,8 +15,8 @@ class Transaction;
 
 inline constexpr std::string_view RecoveryPath = "/account/reset";
 
-/// Makes a recovery token for the account, valid until `expiresMs`.
-std::string OpenRecovery(Transaction& db, std::string_view profileId, std::int64_t expiresMs);
+/// Stores a recovery token for the account, valid until `expiresMs`.
+void OpenRecovery(Transaction& db, std::string_view profileId, std::string_view token, std::int64_t expiresMs);
 
 /// The account of a live token, or nothing.
 std::optional<std::string> RecoveryAccount(Transaction& db, std::string_view token);

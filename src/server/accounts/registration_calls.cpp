@@ -67,28 +67,27 @@ MailMessage RecoveryMail(std::string_view to, std::string_view link, std::int64_
 void SendAccountRecoveryEmail(NativeRequest request, Respond respond) {
   const auto recovery = protocol::RecoveryRequestFromJson(request.body);
   if (const auto refusal = CheckEmail(recovery.email)) return respond(Failure(refusal->error, refusal->message));
-  const auto settings = AccountSettings::From(request.context.settings);
-  auto token = std::make_shared<std::string>();
-  auto address = std::make_shared<std::string>();
-  WriteThen(
-      request.context.store,
-      [=](Transaction& db) {
-        if (const auto account = FindAccountByEmail(db, recovery.email)) {
-          *token = OpenRecovery(db, account->profileId, NowMs() + settings.recoverySeconds * 1000);
-          *address = account->email;
-        }
+  auto& context = request.context;
+  std::optional<AccountRow> account;
+  context.store.Read([&](Transaction& db) { account = FindAccountByEmail(db, recovery.email); });
+  if (!account) return respond(Success(Json::Object()));
+
+  // The mail is posted here, before its token is stored, so that the writer never waits on a file; should the token
+  // then fail to commit, the call fails and the mail's link leads to the page's "expired".
+  const auto settings = AccountSettings::From(context.settings);
+  const auto token = NewToken();
+  const auto link = fmt::format("http://{}{}?token={}", context.settings.publicAddress, RecoveryPath, token);
+  const auto hours = std::max<std::int64_t>(1, settings.recoverySeconds / 3600);
+  if (!Outbox(context.settings.OutboxFolder()).Post(RecoveryMail(account->email, link, hours))) {
+    return respond(Failure(ServiceError::ServiceUnavailable, "The recovery mail could not be sent"));
+  }
+  WriteThenRespond(
+      context.store,
+      [=, profileId = account->profileId](Transaction& db) {
+        OpenRecovery(db, profileId, token, NowMs() + settings.recoverySeconds * 1000);
         return Success(Json::Object());
       },
-      [=, &context = request.context, respond = std::move(respond)](Reply reply) {
-        if (!token->empty()) {
-          const auto link = fmt::format("http://{}{}?token={}", context.settings.publicAddress, RecoveryPath, *token);
-          const auto hours = std::max<std::int64_t>(1, settings.recoverySeconds / 3600);
-          if (!Outbox(context.settings.OutboxFolder()).Post(RecoveryMail(*address, link, hours))) {
-            return respond(Failure(ServiceError::ServiceUnavailable, "The recovery mail could not be sent"));
-          }
-        }
-        respond(std::move(reply));
-      });
+      std::move(respond));
 }
 
 const RegisterNativeCall registrations[] = {

@@ -48,8 +48,4 @@ void WriteThenRespond(Store& store, ReplyWork work, Respond respond) {
   Attempt(store, std::move(work), std::move(respond), true);
 }
 
-void WriteThen(Store& store, ReplyWork work, std::function<void(Reply)> then) {
-  Attempt(store, std::move(work), std::move(then), true);
-}
-
 }  // namespace velkor::server

@@ -32,7 +32,4 @@ using ReplyWork = std::function<Reply(Transaction& db)>;
 /// (two servers making one account at once) runs the work once more, when it sees the other's row.
 void WriteThenRespond(Store& store, ReplyWork work, Respond respond);
 
-/// The same, but hands the committed reply to `then`, which answers: for what follows a commit (posting a mail).
-void WriteThen(Store& store, ReplyWork work, std::function<void(Reply)> then);
-
 }  // namespace velkor::server
