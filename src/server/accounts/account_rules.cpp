@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/text.h"
 #include "server/accounts/secrets.h"
 
 namespace velkor::server {
@@ -13,14 +14,13 @@ bool IsAsciiLetterOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' &
 
 bool IsPrintable(char c) { return static_cast<unsigned char>(c) >= 0x20 && c != 0x7f; }
 
-/// Bytes that are neither control characters nor broken UTF-8 leads; names keep to printable text.
-bool IsPrintableText(std::string_view text) { return std::ranges::all_of(text, IsPrintable); }
+/// Well-formed UTF-8: decoding replaces nothing.
+bool IsUtf8(std::string_view text) { return EncodeUtf8(DecodeUtf8(text)) == text; }
 
-/// The number of characters of UTF-8 text: every byte that does not continue a character.
-int CharacterCount(std::string_view text) {
-  return static_cast<int>(
-      std::ranges::count_if(text, [](char c) { return (static_cast<unsigned char>(c) & 0xc0) != 0x80; }));
-}
+/// Names and ids keep to well-formed text without control characters.
+bool IsPrintableText(std::string_view text) { return IsUtf8(text) && std::ranges::all_of(text, IsPrintable); }
+
+int CharacterCount(std::string_view text) { return static_cast<int>(DecodeUtf8(text).size()); }
 
 }  // namespace
 
@@ -29,7 +29,7 @@ std::optional<Refusal> CheckEmail(std::string_view email) {
   const bool wellFormed = !email.empty() && std::ssize(email) <= MaxEmailLength && at != std::string_view::npos &&
                           at > 0 && email.find('@', at + 1) == std::string_view::npos &&
                           email.find('.', at + 2) != std::string_view::npos && !email.ends_with('.') &&
-                          std::ranges::none_of(email, [](char c) { return c == ' ' || !IsPrintable(c); });
+                          IsPrintableText(email) && email.find(' ') == std::string_view::npos;
   if (wellFormed) return std::nullopt;
   return Refusal{ServiceError::InvalidEmailAddress, "Invalid email address"};
 }
