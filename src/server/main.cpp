@@ -146,24 +146,27 @@ int Serve(const Options& options) {
     setrlimit(RLIMIT_NOFILE, &files);
   }
 
+  // On SQLite a request's reads take only processor time, so a loop a core keeps each busy. On PostgreSQL a loop waits
+  // out each round trip to the database, so more loops share each core.
   const int cores = CoreCount();
+  const int loops = options.database.empty() ? cores : cores * 8;
   ServerSettings settings{options.data, options.publicAddress, ReadSettings(options.data)};
   const auto content = ServerContent::Load(ServerContent::DefaultFolder());
 
   // The port is taken and told first, on the first line alone, for whoever started the server to read; requests
   // wait in the queue until the store is open and the loops run.
   Late late;
-  HttpServer http(options.address, options.port, cores, HttpLimits{}, late);
+  HttpServer http(options.address, options.port, loops, HttpLimits{}, late);
   std::printf("%d\n", http.Port());
   std::fflush(stdout);
   Log::OpenFile(options.data / "server.log");
   if (settings.publicAddress.empty()) settings.publicAddress = fmt::format("{}:{}", options.address, http.Port());
 
-  auto store = Store::Open({options.database, (options.data / "velkor.db").string(), 2 * cores + 2});
+  auto store = Store::Open({options.database, (options.data / "velkor.db").string(), loops + 2});
   ServerContext context{settings, *store, content};
   Dispatcher dispatcher(context);
   late.handler = &dispatcher;
-  Log::Info("[Server] listening on {}:{} with {} event loops, {} storage", options.address, http.Port(), cores,
+  Log::Info("[Server] listening on {}:{} with {} event loops, {} storage", options.address, http.Port(), loops,
             store->GetDialect() == Dialect::Sqlite ? "SQLite" : "PostgreSQL");
 
   std::atomic<bool> finished = false;

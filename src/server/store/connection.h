@@ -15,8 +15,14 @@ class Connection : public Transaction {
  public:
   /// Runs statements without parameters and without preparing them: transactions' own words and migrations.
   virtual void Exec(std::string_view sql) = 0;
+  /// As Exec, for a statement whose answer may come later: the next statement waits for it first, and fails if it
+  /// failed. Saves a round trip where the database is across a network.
+  virtual void Send(std::string_view sql) { Exec(sql); }
   /// False once the connection is lost; the store then makes a new one.
   virtual bool Healthy() const = 0;
+  /// Whether a read is wrapped in BEGIN and COMMIT. PostgreSQL's readers run each statement by itself, read-only,
+  /// which at its read-committed level sees the same as a transaction would.
+  virtual bool ReadsInTransaction() const { return true; }
 
   /// The words that open a transaction of each kind.
   virtual std::string_view BeginRead() const = 0;

@@ -40,7 +40,7 @@ std::string DecodeBytea(const char* text, int length) {
 
 class PostgresqlConnection final : public Connection {
  public:
-  explicit PostgresqlConnection(const std::string& url) {
+  PostgresqlConnection(const std::string& url, bool writer) : _writer(writer) {
     _db = PQconnectdb(url.c_str());
     if (PQstatus(_db) != CONNECTION_OK) {
       // The URL may hold a password: the message names only the library's reason.
@@ -51,22 +51,35 @@ class PostgresqlConnection final : public Connection {
     }
     Exec("SET synchronous_commit = on");
     Exec("SET client_min_messages = warning");
+    if (!writer) Exec("SET default_transaction_read_only = on");
   }
 
   ~PostgresqlConnection() override { PQfinish(_db); }
 
   void Exec(std::string_view sql) override {
+    Settle();
     const std::string text(sql);
     Check(PQexec(_db, text.c_str()), sql);
   }
 
+  void Send(std::string_view sql) override {
+    Settle();
+    const std::string text(sql);
+    if (!PQsendQuery(_db, text.c_str())) {
+      throw StoreError(StoreError::Kind::Unavailable, fmt::format("{} in: {}", PQerrorMessage(_db), sql));
+    }
+    _sent = text;
+  }
+
   bool Healthy() const override { return _db && PQstatus(_db) == CONNECTION_OK; }
+  bool ReadsInTransaction() const override { return _writer; }
   std::string_view BeginRead() const override { return "BEGIN READ ONLY"; }
   std::string_view BeginWrite() const override { return "BEGIN"; }
   Dialect GetDialect() const override { return Dialect::Postgresql; }
 
  protected:
   std::int64_t Run(std::string_view sql, std::span<const Value> parameters, std::vector<Row>* rows) override {
+    Settle();
     const std::string& name = Prepare(sql);
     const int count = static_cast<int>(parameters.size());
     std::vector<std::string> texts(count);
@@ -96,6 +109,26 @@ class PostgresqlConnection final : public Connection {
   }
 
  private:
+  /// Takes the answer of what was sent without waiting, and fails as that statement would have.
+  void Settle() {
+    if (_sent.empty()) return;
+    const std::string sql = std::move(_sent);
+    _sent.clear();
+    std::optional<StoreError> failure;
+    while (PGresult* result = PQgetResult(_db)) {
+      if (failure) {
+        PQclear(result);
+        continue;
+      }
+      try {
+        Check(result, sql);
+      } catch (const StoreError& error) {
+        failure = error;
+      }
+    }
+    if (failure) throw *failure;
+  }
+
   const std::string& Prepare(std::string_view sql) {
     std::string key(sql);
     if (auto found = _statements.find(key); found != _statements.end()) return found->second;
@@ -157,14 +190,16 @@ class PostgresqlConnection final : public Connection {
   }
 
   PGconn* _db = nullptr;
+  bool _writer;
+  std::string _sent;  ///< a statement whose answer is yet to be taken
   std::unordered_map<std::string, std::string> _statements;
   std::int64_t _changed = 0;
 };
 
 }  // namespace
 
-std::unique_ptr<Connection> ConnectPostgresql(const std::string& url, bool) {
-  return std::make_unique<PostgresqlConnection>(url);
+std::unique_ptr<Connection> ConnectPostgresql(const std::string& url, bool writer) {
+  return std::make_unique<PostgresqlConnection>(url, writer);
 }
 
 }  // namespace velkor::server::detail

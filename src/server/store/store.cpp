@@ -208,13 +208,14 @@ class ConnectionStore final : public Store {
     OpenRead open{this, connection.get(), currentRead};
     currentRead = &open;
     const ScopeExit close([&] { currentRead = open.outer; });
+    const bool wrapped = connection->ReadsInTransaction();
     try {
-      connection->Exec(connection->BeginRead());
+      if (wrapped) connection->Exec(connection->BeginRead());
       work(*connection);
-      connection->Exec("COMMIT");
+      if (wrapped) connection->Exec("COMMIT");
     } catch (...) {
       try {
-        if (connection->Healthy()) connection->Exec("ROLLBACK");
+        if (wrapped && connection->Healthy()) connection->Exec("ROLLBACK");
       } catch (...) {
       }
       GiveBack(std::move(connection));
@@ -342,10 +343,10 @@ class ConnectionStore final : public Store {
       if (!connection || !connection->Healthy()) connection = _connect(true);
       connection->Exec(connection->BeginWrite());
       for (std::size_t i = 0; i < group.size(); ++i) {
-        connection->Exec("SAVEPOINT w");
+        connection->Send("SAVEPOINT w");
         try {
           group[i].work(*connection);
-          connection->Exec("RELEASE SAVEPOINT w");
+          connection->Send("RELEASE SAVEPOINT w");
         } catch (...) {
           failures[i] = std::current_exception();
           if (!connection->Healthy()) throw;

@@ -7,10 +7,11 @@
 // DOUBLE PRECISION, TEXT and BLOB (a BYTEA on PostgreSQL); booleans are BIGINT 0 or 1, times are BIGINT seconds or
 // milliseconds since 1970. `INSERT ... ON CONFLICT`, `RETURNING` and `LIMIT` work on both.
 //
-// Reads run at once on the calling thread, in a transaction of their own. Writes are queued: the writer runs each one
-// in a transaction of its own (a savepoint inside a group commit), and answers `done` only after the commit is
-// durable, so a reply that says "done" may follow it. A write that throws changes nothing; the others of its group
-// commit all the same.
+// Reads run at once on the calling thread and see what was committed: on SQLite as one snapshot, on PostgreSQL
+// statement by statement (its read-committed level, where a transaction would see no more). Writes are queued: the
+// writer runs each one in a transaction of its own (a savepoint inside a group commit), and answers `done` only after
+// the commit is durable, so a reply that says "done" may follow it. A write that throws changes nothing; the others of
+// its group commit all the same.
 //
 //   store.Write([=](Transaction& db) { db.Execute("UPDATE wallets SET gold = gold - ? WHERE profile = ?", {price, id});
 //   },
