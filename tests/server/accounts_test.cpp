@@ -358,8 +358,9 @@ TEST(Accounts, RecoveryMailLandsInTheOutboxAndItsLinkSetsANewPassword) {
   EXPECT_EQ(server.Call("SendAccountRecoveryEmail", Json::Object({{"Email", "no address"}})).Error(),
             "InvalidEmailAddress");
   ASSERT_EQ(server.Call("SendAccountRecoveryEmail", Json::Object({{"Email", "Ace@example.org"}})).status, 200);
+  EXPECT_EQ(server.Call("SendAccountRecoveryEmail", Json::Object({{"Email", "ace@example.org"}})).status, 200);
   const auto mails = Mails(outbox);
-  ASSERT_EQ(mails.size(), 1u);
+  ASSERT_EQ(mails.size(), 1u) << "one mail a minute however often it is asked for";
   const auto mail = Files::Read(mails[0]).value_or("");
   EXPECT_NE(mail.find("To: ace@example.org\r\n"), std::string::npos);
   const auto link = LinkTarget(mail);

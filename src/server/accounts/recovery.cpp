@@ -12,6 +12,7 @@ const RegisterMigration recoveryTable{103, "account_recovery", R"(
 CREATE TABLE account_recovery (
   token_hash TEXT PRIMARY KEY,
   profile_id TEXT NOT NULL REFERENCES accounts (profile_id),
+  created_ms BIGINT NOT NULL,
   expires_ms BIGINT NOT NULL
 );
 CREATE INDEX account_recovery_profile ON account_recovery (profile_id)
@@ -19,10 +20,18 @@ CREATE INDEX account_recovery_profile ON account_recovery (profile_id)
 
 }  // namespace
 
+bool RecoveryMailedLately(Transaction& db, std::string_view profileId) {
+  return db
+      .QueryOne("SELECT 1 FROM account_recovery WHERE profile_id = ? AND created_ms > ?",
+                {profileId, NowMs() - RecoveryMailIntervalMs})
+      .has_value();
+}
+
 void OpenRecovery(Transaction& db, std::string_view profileId, std::string_view token, std::int64_t expiresMs) {
-  db.Execute("DELETE FROM account_recovery WHERE profile_id = ? AND expires_ms <= ?", {profileId, NowMs()});
-  db.Execute("INSERT INTO account_recovery (token_hash, profile_id, expires_ms) VALUES (?, ?, ?)",
-             {Sha256Hex(token), profileId, expiresMs});
+  const auto now = NowMs();
+  db.Execute("DELETE FROM account_recovery WHERE profile_id = ? AND expires_ms <= ?", {profileId, now});
+  db.Execute("INSERT INTO account_recovery (token_hash, profile_id, created_ms, expires_ms) VALUES (?, ?, ?, ?)",
+             {Sha256Hex(token), profileId, now, expiresMs});
 }
 
 std::optional<std::string> RecoveryAccount(Transaction& db, std::string_view token) {

@@ -15,6 +15,12 @@ class Transaction;
 
 inline constexpr std::string_view RecoveryPath = "/account/reset";
 
+/// One recovery mail an account a minute, however often it is asked for: the address's owner is not to be flooded.
+inline constexpr std::int64_t RecoveryMailIntervalMs = 60 * 1000;
+
+/// Whether a recovery mail went to the account within the interval.
+bool RecoveryMailedLately(Transaction& db, std::string_view profileId);
+
 /// Stores a recovery token for the account, valid until `expiresMs`.
 void OpenRecovery(Transaction& db, std::string_view profileId, std::string_view token, std::int64_t expiresMs);
 

@@ -63,14 +63,18 @@ MailMessage RecoveryMail(std::string_view to, std::string_view link, std::int64_
 }
 
 /// Answers success whether or not an account has the address, so that the call tells nobody which addresses are
-/// registered. Only an address that is not one is refused.
+/// registered, and whether or not a mail went out. Only an address that is not one is refused.
 void SendAccountRecoveryEmail(NativeRequest request, Respond respond) {
   const auto recovery = protocol::RecoveryRequestFromJson(request.body);
   if (const auto refusal = CheckEmail(recovery.email)) return respond(Failure(refusal->error, refusal->message));
   auto& context = request.context;
   std::optional<AccountRow> account;
-  context.store.Read([&](Transaction& db) { account = FindAccountByEmail(db, recovery.email); });
-  if (!account) return respond(Success(Json::Object()));
+  bool mailedLately = false;
+  context.store.Read([&](Transaction& db) {
+    account = FindAccountByEmail(db, recovery.email);
+    mailedLately = account && RecoveryMailedLately(db, account->profileId);
+  });
+  if (!account || mailedLately) return respond(Success(Json::Object()));
 
   // The mail is posted here, before its token is stored, so that the writer never waits on a file; should the token
   // then fail to commit, the call fails and the mail's link leads to the page's "expired".
