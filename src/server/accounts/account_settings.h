@@ -3,7 +3,7 @@
 // The host's settings of accounts, from the "Accounts" object of the data folder's server.json:
 //
 //   "Accounts": {"SessionSeconds": 86400, "WrongPasswordsPerAccount": 10, "WrongPasswordsPerAddress": 50,
-//                "WrongPasswordWindowSeconds": 60, "LockoutSeconds": 300,
+//                "WrongPasswordWindowSeconds": 60, "LockoutSeconds": 300, "RecoverySeconds": 3600,
 //                "IdentityProviders": {"Google": true, "Steam": true},
 //                "Operators": ["ops@example.org", "3F2A0C19D4E5B687"]}
 //
