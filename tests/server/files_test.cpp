@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "protocol/files.h"
 #include "protocol/wire.h"
+#include "server/accounts/secrets.h"
 #include "tests/server/support/server_process.h"
 
 namespace velkor::server {
@@ -134,6 +138,47 @@ TEST_F(CloudFilesTest, ABodyPastTheLimitIsRefused) {
   const auto url = begun.Data()["UploadDetails"][0]["UploadUrl"].StringOr();
   EXPECT_EQ(Put(url, std::string(protocol::MaxCloudFileBytes + 1, 'x')).status, 413);
   EXPECT_EQ(Names("FinalizeFileUploads", {"replays.gz"}).Error(), "NoPendingUpload");
+}
+
+TEST(CloudFiles, AServerKilledMidUploadKeepsTheLastFinalizedFileWhole) {
+  std::optional<ServerProcess> first(std::in_place);
+  const auto login = first->Call("LoginWithDevice", Json::Object({{"DeviceId", "uploader"}}));
+  const auto token = login.Data()["SessionToken"].StringOr();
+  const auto body = [](int version) {
+    return std::string(200'000, static_cast<char>('a' + version % 26)) + std::to_string(version);
+  };
+
+  // One client uploads new versions of a file as fast as it can while the server is killed under it.
+  std::atomic<int> finalized = -1;
+  std::thread uploader([&] {
+    test::HttpClient http(first->Port());
+    const auto names = Json::Object({{"FileNames", Json::Array({"loadouts.gz"})}});
+    for (int version = 0;; ++version) {
+      const auto begun = http.Call("InitiateFileUploads", names, token);
+      const auto url = begun.Data()["UploadDetails"][0]["UploadUrl"].StringOr();
+      if (url.empty() || http.Request("PUT", url, body(version)).status != 200) return;
+      if (http.Call("FinalizeFileUploads", names, token).status != 200) return;
+      finalized = version;
+    }
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  first->Stop(9);
+  uploader.join();
+  ASSERT_GE(finalized, 0);
+
+  test::ServerOptions options;
+  options.dataFolder = first->DataFolder();
+  options.database = first->Database();
+  ServerProcess second(options);
+  const auto again = second.Call("LoginWithDevice", Json::Object({{"DeviceId", "uploader"}}));
+  const auto listed = second.Call("GetFiles", Json::Object(), again.Data()["SessionToken"].StringOr());
+  const auto metadata = protocol::GetFilesResultFromJson(listed.Data()).metadata;
+  ASSERT_EQ(metadata.size(), 1u) << listed.body;
+  const auto stored = second.Get(metadata[0].downloadUrl).body;
+  EXPECT_EQ(Md5Hex(stored), metadata[0].checksum) << "the bytes and their checksum are of one upload";
+  bool known = false;
+  for (int version = finalized; version <= finalized + 1 && !known; ++version) known = stored == body(version);
+  EXPECT_TRUE(known) << "the file is the last finalized upload, or the one whose answer the kill cut off";
 }
 
 TEST(Catalog, ListsAVersionOfTheContent) {
