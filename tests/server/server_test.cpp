@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/files.h"
+#include "protocol/wrapper.h"
+#include "server/calls/native_call.h"
 #include "tests/server/support/server_process.h"
 
 namespace velkor::server::test {
@@ -122,6 +124,40 @@ TEST(Server, EndsByItselfAfterItsLastClientLeft) {
   EXPECT_EQ(server.WaitForExit(20), 0) << server.Output();
 }
 
+/// The accounts module serves the logins; without it in the build no session can be had.
+bool ServesLogins() { return FindNativeHandler(protocol::NativeCall::LoginWithDevice) != nullptr; }
+
+std::string DeviceSession(ServerProcess& server, std::string_view device) {
+  const auto login = server.Call("LoginWithDevice", Json::Object({{"DeviceId", device}, {"CreateAccount", true}}));
+  EXPECT_EQ(login.status, 200) << login.body;
+  return login.Data()["SessionToken"].StringOr();
+}
+
+TEST(Server, RunsCloudFunctionsForASession) {
+  if (!ServesLogins()) GTEST_SKIP() << "no logins in this build";
+  ServerProcess server;
+  ASSERT_TRUE(server.Running()) << server.Output();
+  const auto session = DeviceSession(server, "server-test-device");
+
+  const auto health = server.Call("ExecuteFunction", Json::Object({{"FunctionName", "CheckHealth"}}), session);
+  ASSERT_EQ(health.status, 200) << health.body;
+  EXPECT_EQ(health.Data()["FunctionName"], Json("CheckHealth"));
+  EXPECT_FALSE(health.Data().Has("Error"));
+  const auto answer = protocol::Unwrap(health.Data()["FunctionResult"].StringOr());
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(Json::Parse(*answer), Json::Object({{"Value", true}}));
+
+  const auto unknown = server.Call("ExecuteFunction", Json::Object({{"FunctionName", "NoSuchFunction"}}), session);
+  EXPECT_EQ(unknown.status, 200) << "the call was served; the function could not run";
+  EXPECT_EQ(unknown.Data()["Error"]["Error"], Json("FunctionNotFound"));
+  EXPECT_FALSE(unknown.Data()["Error"]["Message"].StringOr().empty());
+
+  const auto badParameter = server.Call(
+      "ExecuteFunction", Json::Object({{"FunctionName", "CheckHealth"}, {"FunctionParameter", "text"}}), session);
+  EXPECT_EQ(badParameter.status, 400);
+  EXPECT_EQ(badParameter.Error(), "InvalidParams");
+}
+
 TEST(Server, TwoServersShareOnePostgresql) {
   if (!TestDatabase::OnPostgresql()) GTEST_SKIP() << "PostgreSQL runs in ./check's second pass";
   ServerProcess first;
@@ -130,6 +166,13 @@ TEST(Server, TwoServersShareOnePostgresql) {
   ASSERT_TRUE(second.Running()) << second.Output();
   EXPECT_EQ(first.Get("/health").status, 200);
   EXPECT_EQ(second.Get("/health").status, 200);
+  if (ServesLogins()) {
+    // What one server commits, the other sees: a session made on one is good on the other.
+    const auto session = DeviceSession(first, "shared-device");
+    const auto again = second.Call("LoginWithDevice", Json::Object({{"DeviceId", "shared-device"}}));
+    EXPECT_EQ(again.Data()["NewlyCreated"], Json(false)) << again.body;
+    EXPECT_EQ(second.Call("ExecuteFunction", Json::Object({{"FunctionName", "CheckHealth"}}), session).status, 200);
+  }
   EXPECT_EQ(first.Stop(9), 128 + 9);
   EXPECT_EQ(second.Get("/health").status, 200) << "the other serves on";
 }

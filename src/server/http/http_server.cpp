@@ -59,6 +59,53 @@ struct HttpServer::State {
 
 namespace {
 
+using Parser = http::request_parser<http::string_body>;
+
+/// The steps that the connections and ReadRequest share, so that both refuse the same requests the same way.
+void StartParser(Parser& parser, const HttpLimits& limits) {
+  parser.header_limit(static_cast<std::uint32_t>(limits.maxHeaderBytes));
+  // The parser checks a declared length against its limit while it reads the header, before the route is known:
+  // the header's read takes the largest that any route may have (an int), and LimitBody sets the route's own.
+  parser.body_limit(static_cast<std::uint64_t>(std::numeric_limits<int>::max()));
+}
+
+/// Once the header is in: the body limit of its target, or the refusal of a body that says it is larger.
+std::optional<Reply> LimitBody(Parser& parser, const HttpHandler& handler) {
+  const auto& header = parser.get();
+  const auto method = header.method_string();
+  const auto target = header.target();
+  const int limit =
+      handler.BodyLimit(std::string_view(method.data(), method.size()), std::string_view(target.data(), target.size()));
+  if (const auto length = parser.content_length(); length && *length > static_cast<std::uint64_t>(limit)) {
+    return Failure(protocol::ServiceError::RequestTooLarge, fmt::format("The body is larger than {} bytes", limit),
+                   413);
+  }
+  parser.body_limit(static_cast<std::uint64_t>(limit));
+  return std::nullopt;
+}
+
+/// The reply to a request that could not be read, or nothing where the client has gone and gets none.
+std::optional<Reply> RefusalOf(beast::error_code error, const HttpLimits& limits) {
+  if (error == http::error::header_limit) {
+    return Failure(protocol::ServiceError::RequestTooLarge,
+                   fmt::format("The header is larger than {} bytes", limits.maxHeaderBytes), 431);
+  }
+  if (error == http::error::body_limit) {
+    return Failure(protocol::ServiceError::RequestTooLarge, "The body is too large", 413);
+  }
+  if (error == http::error::end_of_stream || error == http::error::partial_message) return std::nullopt;
+  if (error.category() == make_error_code(http::error::bad_method).category()) {
+    return Failure(protocol::ServiceError::InvalidParams, "The request is not valid HTTP", 400);
+  }
+  return std::nullopt;
+}
+
+HttpRequest RequestOf(http::request<http::string_body>& message, std::string peer) {
+  return {std::string(message.method_string()), std::string(message.target()), std::move(message.body()),
+          std::string(message[beast::string_view(protocol::SessionHeader.data(), protocol::SessionHeader.size())]),
+          std::move(peer)};
+}
+
 class Connection : public std::enable_shared_from_this<Connection> {
  public:
   Connection(tcp::socket socket, HttpServer::State& server, Loop& loop)
@@ -94,10 +141,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void ReadHeader() {
     if (_loop.stopping) return;
     _parser.emplace();
-    _parser->header_limit(static_cast<std::uint32_t>(_server.limits.maxHeaderBytes));
-    // The parser checks a declared length against its limit while it reads the header, before the route is known:
-    // the header's read takes the largest that any route may have (an int), and OnHeader sets the route's own.
-    _parser->body_limit(static_cast<std::uint64_t>(std::numeric_limits<int>::max()));
+    StartParser(*_parser, _server.limits);
     _stream.expires_after(std::chrono::seconds(_server.limits.idleSeconds));
     http::async_read_header(
         _stream, _buffer, *_parser,
@@ -107,16 +151,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void OnHeader(beast::error_code error) {
     if (error) return OnReadError(error);
     _busy = true;
-    const auto& header = _parser->get();
-    const auto method = header.method_string();
-    const auto target = header.target();
-    const int limit = _server.handler.BodyLimit(std::string_view(method.data(), method.size()),
-                                                std::string_view(target.data(), target.size()));
-    if (const auto length = _parser->content_length(); length && *length > static_cast<std::uint64_t>(limit)) {
-      return Refuse(Failure(protocol::ServiceError::RequestTooLarge,
-                            fmt::format("The body is larger than {} bytes", limit), 413));
-    }
-    _parser->body_limit(static_cast<std::uint64_t>(limit));
+    if (auto refusal = LimitBody(*_parser, _server.handler)) return Refuse(std::move(*refusal));
     http::async_read(_stream, _buffer, *_parser,
                      [self = shared_from_this()](beast::error_code error, std::size_t) { self->OnBody(error); });
   }
@@ -126,28 +161,17 @@ class Connection : public std::enable_shared_from_this<Connection> {
         error == net::error::operation_aborted || error == net::error::connection_reset) {
       return Close();
     }
+    auto refusal = RefusalOf(error, _server.limits);
+    if (!refusal) return Close();
     _busy = true;
-    if (error == http::error::header_limit) {
-      return Refuse(Failure(protocol::ServiceError::RequestTooLarge,
-                            fmt::format("The header is larger than {} bytes", _server.limits.maxHeaderBytes), 431));
-    }
-    if (error == http::error::body_limit) {
-      return Refuse(Failure(protocol::ServiceError::RequestTooLarge, "The body is too large", 413));
-    }
-    if (error.category() == make_error_code(http::error::bad_method).category()) {
-      return Refuse(Failure(protocol::ServiceError::InvalidParams, "The request is not valid HTTP", 400));
-    }
-    Close();
+    Refuse(std::move(*refusal));
   }
 
   void OnBody(beast::error_code error) {
     if (error) return OnReadError(error);
     auto message = _parser->release();
     _keepAlive = message.keep_alive() && !_loop.stopping;
-    HttpRequest request{
-        std::string(message.method_string()), std::string(message.target()), std::move(message.body()),
-        std::string(message[beast::string_view(protocol::SessionHeader.data(), protocol::SessionHeader.size())]),
-        _peer};
+    HttpRequest request = RequestOf(message, _peer);
     _stream.expires_never();
     // The answer may come from another thread; it is written on this loop, and the loop keeps running until then.
     auto work =
@@ -210,7 +234,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   HttpServer::State& _server;
   Loop& _loop;
   beast::flat_buffer _buffer;
-  std::optional<http::request_parser<http::string_body>> _parser;
+  std::optional<Parser> _parser;
   std::string _peer;
   bool _keepAlive = true;
   bool _busy = false;
@@ -246,6 +270,33 @@ tcp::acceptor Bind(net::io_context& context, const tcp::endpoint& endpoint) {
 }
 
 }  // namespace
+
+ReadResult ReadRequest(std::string_view bytes, const HttpLimits& limits, const HttpHandler& handler) {
+  Parser parser;
+  StartParser(parser, limits);
+  parser.eager(true);
+  bool limited = false;
+  while (!parser.is_done()) {
+    beast::error_code error;
+    const auto used = parser.put(net::buffer(bytes.data(), bytes.size()), error);
+    bytes.remove_prefix(used);
+    if (error && error != http::error::need_more) return {.refusal = RefusalOf(error, limits)};
+    if (used == 0) {
+      // The bytes end before the request does: as a client that hangs up mid-request.
+      if (!parser.got_some()) return {};
+      parser.put_eof(error);
+      if (error) return {.refusal = RefusalOf(error, limits)};
+      break;
+    }
+    if (parser.is_header_done() && !limited) {
+      limited = true;
+      if (auto refusal = LimitBody(parser, handler)) return {.refusal = std::move(refusal)};
+    }
+  }
+  if (!parser.is_done()) return {};
+  auto message = parser.release();
+  return {.request = RequestOf(message, "127.0.0.1")};
+}
 
 HttpServer::HttpServer(const std::string& address, int port, int threads, HttpLimits limits, HttpHandler& handler)
     : _state(std::make_unique<State>(limits, handler)) {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,16 @@ class HttpHandler {
   /// Answers once, from any thread.
   virtual void Handle(HttpRequest request, Respond respond) = 0;
 };
+
+/// What reading one request from bytes gave: the request, or the reply that refuses it, or neither when the bytes end
+/// before the request does.
+struct ReadResult {
+  std::optional<HttpRequest> request;
+  std::optional<Reply> refusal;
+};
+
+/// Reads one request as a connection would, with the same limits and refusals: for tests and the fuzzer.
+ReadResult ReadRequest(std::string_view bytes, const HttpLimits& limits, const HttpHandler& handler);
 
 class HttpServer {
  public:
