@@ -274,7 +274,7 @@ tcp::acceptor Bind(net::io_context& context, const tcp::endpoint& endpoint) {
 ReadResult ReadRequest(std::string_view bytes, const HttpLimits& limits, const HttpHandler& handler) {
   Parser parser;
   StartParser(parser, limits);
-  parser.eager(true);
+  // Not eager until the header is in, so that the body is read under its route's limit, as a connection reads it.
   bool limited = false;
   while (!parser.is_done()) {
     beast::error_code error;
@@ -291,6 +291,7 @@ ReadResult ReadRequest(std::string_view bytes, const HttpLimits& limits, const H
     if (parser.is_header_done() && !limited) {
       limited = true;
       if (auto refusal = LimitBody(parser, handler)) return {.refusal = std::move(refusal)};
+      parser.eager(true);
     }
   }
   if (!parser.is_done()) return {};
