@@ -63,7 +63,9 @@ using Parser = http::request_parser<http::string_body>;
 /// The steps that the connections and ReadRequest share, so that both refuse the same requests the same way.
 void StartParser(Parser& parser, const HttpLimits& limits) {
   parser.header_limit(static_cast<std::uint32_t>(limits.maxHeaderBytes));
-  parser.body_limit(static_cast<std::uint64_t>(protocol::MaxRequestBytes));
+  // The parser would hold a stated length against its limit the moment the header ends, before the target's own
+  // limit is known: LimitBody sets that limit then.
+  parser.body_limit(std::numeric_limits<std::uint64_t>::max());
 }
 
 /// Once the header is in: the body limit of its target, or the refusal of a body that says it is larger.
@@ -271,7 +273,8 @@ tcp::acceptor Bind(net::io_context& context, const tcp::endpoint& endpoint) {
 ReadResult ReadRequest(std::string_view bytes, const HttpLimits& limits, const HttpHandler& handler) {
   Parser parser;
   StartParser(parser, limits);
-  parser.eager(true);
+  // Until the header is in, as a connection reads it: then its target's limit holds for the body.
+  parser.eager(false);
   bool limited = false;
   while (!parser.is_done()) {
     beast::error_code error;
@@ -288,6 +291,7 @@ ReadResult ReadRequest(std::string_view bytes, const HttpLimits& limits, const H
     if (parser.is_header_done() && !limited) {
       limited = true;
       if (auto refusal = LimitBody(parser, handler)) return {.refusal = std::move(refusal)};
+      parser.eager(true);
     }
   }
   if (!parser.is_done()) return {};
