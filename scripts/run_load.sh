@@ -26,7 +26,14 @@ if [[ -n ${VELKOR_TEST_DATABASE:-} ]]; then
 fi
 
 # The server on the first core, the clients on the next four, so that the server's figures are one core's.
-taskset -c 0 "$build/velkor-server" --data "$work/data" --listen 127.0.0.1:0 "${database[@]}" >"$work/server.out" 2>&1 &
+server_cores=(taskset -c 0)
+client_cores=(taskset -c 1-4)
+if (($(nproc) < 5)); then
+  echo "fewer than 5 cores: the server shares them with its clients" >&2
+  server_cores=()
+  client_cores=()
+fi
+"${server_cores[@]}" "$build/velkor-server" --data "$work/data" --listen 127.0.0.1:0 "${database[@]}" >"$work/server.out" 2>&1 &
 server=$!
 for _ in $(seq 300); do
   port=$(head -n 1 "$work/server.out" 2>/dev/null || true)
@@ -36,7 +43,7 @@ for _ in $(seq 300); do
 done
 
 # First as fast as the clients can go, for what one core does; then at the budget's rate, for the latency there.
-load() { taskset -c 1-4 "$build/velkor-load" --port "$port" --clients "$clients" --seconds "$seconds" --threads 4 "$@"; }
+load() { "${client_cores[@]}" "$build/velkor-load" --port "$port" --clients "$clients" --seconds "$seconds" --threads 4 "$@"; }
 load >"$work/fast.out"
 load --rate 20000 >"$work/paced.out"
 figure() { awk -v name="$2" '$1 == name { print $2 }' "$work/$1.out"; }
@@ -50,7 +57,7 @@ wrk.body = '{"FunctionName": "CheckHealth", "FunctionParameter": {}}'
 wrk.headers["Content-Type"] = "application/json"
 wrk.headers["X-Velkor-Session"] = "$token"
 END
-taskset -c 1-4 wrk -t 4 -c "$clients" -d "${seconds}s" --latency -s "$work/call.lua" \
+"${client_cores[@]}" wrk -t 4 -c "$clients" -d "${seconds}s" --latency -s "$work/call.lua" \
   "http://127.0.0.1:$port/Client/ExecuteFunction" >"$work/wrk.out"
 wrkRate=$(awk '/^Requests\/sec:/ { printf "%.0f", $2 }' "$work/wrk.out")
 wrkP99=$(awk '$1 == "99%" { v = $2; if (v ~ /us$/) { sub(/us/, "", v); v /= 1000 } else if (v ~ /ms$/) { sub(/ms/, "", v) } else if (v ~ /s$/) { sub(/s/, "", v); v *= 1000 }; printf "%.2f", v }' "$work/wrk.out")
