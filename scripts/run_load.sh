@@ -46,6 +46,7 @@ done
 load() { "${client_cores[@]}" "$build/velkor-load" --port "$port" --clients "$clients" --seconds "$seconds" --threads 4 "$@"; }
 load >"$work/fast.out"
 load --rate 20000 >"$work/paced.out"
+load --logins 1 >"$work/logins.out"
 figure() { awk -v name="$2" '$1 == name { print $2 }' "$work/$1.out"; }
 
 # wrk drives the same call with one session, on as many connections.
@@ -71,8 +72,9 @@ verdict() { awk -v got="$1" -v budget="$2" -v kind="$3" 'BEGIN {
 echo
 echo "velkor-server on one core, $storage, $clients clients for ${seconds}s"
 row "" measured budget ""
-logins=$(figure fast logins_per_second)
+logins=$(figure logins calls_per_second)
 row "device logins a second" "$logins" 10000 "$(verdict "$logins" 10000 least)"
+row "device logins p99 ms" "$(figure logins call_p99_ms)" 50 "$(verdict "$(figure logins call_p99_ms)" 50 most)"
 rate=$(figure fast calls_per_second)
 row "CheckHealth calls a second a core (velkor-load)" "$rate" 20000 "$(verdict "$rate" 20000 least)"
 row "CheckHealth calls a second a core (wrk)" "$wrkRate" 20000 "$(verdict "$wrkRate" 20000 least)"
@@ -81,5 +83,5 @@ p99=$(figure paced call_p99_ms)
 row "CheckHealth p99 ms at $paced calls a second" "$p99" 10 "$(verdict "$p99" 10 most)"
 row "CheckHealth p99 ms, each client calling at once" "$(figure fast call_p99_ms)" - "(queueing: clients/rate)"
 row "CheckHealth p99 ms under wrk, each connection at once" "$wrkP99" - ""
-row "failed calls (velkor-load)" "$(($(figure fast failures) + $(figure paced failures)))" 0 ""
+row "failed calls (velkor-load)" "$(($(figure fast failures) + $(figure paced failures) + $(figure logins failures)))" 0 ""
 [[ -z $wrkErrors ]] || echo "wrk: $wrkErrors"
