@@ -25,13 +25,27 @@ if [[ -n ${VELKOR_TEST_DATABASE:-} ]]; then
   storage=PostgreSQL
 fi
 
-# The server on the first core, the clients on the next four, so that the server's figures are one core's.
-server_cores=(taskset -c 0)
-client_cores=(taskset -c 1-4)
-if (($(nproc) < 5)); then
+# The server on one core, the clients on four others, so that the server's figures are one core's. On a shared
+# machine the idlest cores of the last half second are taken.
+idlest=$(python3 - <<'END'
+import time
+def sample():
+    with open("/proc/stat") as stat:
+        return {f[0]: (int(f[4]) + int(f[5]), sum(map(int, f[1:]))) for f in (l.split() for l in stat)
+                if f[0].startswith("cpu") and f[0] != "cpu"}
+first = sample(); time.sleep(0.5); second = sample()
+idle = {c: (second[c][0] - first[c][0]) / max(1, second[c][1] - first[c][1]) for c in second}
+print(" ".join(c[3:] for c in sorted(idle, key=idle.get, reverse=True)))
+END
+)
+read -ra idlest <<<"$idlest"
+server_cores=()
+client_cores=()
+if ((${#idlest[@]} >= 5)); then
+  server_cores=(taskset -c "${idlest[0]}")
+  client_cores=(taskset -c "${idlest[1]},${idlest[2]},${idlest[3]},${idlest[4]}")
+else
   echo "fewer than 5 cores: the server shares them with its clients" >&2
-  server_cores=()
-  client_cores=()
 fi
 "${server_cores[@]}" "$build/velkor-server" --data "$work/data" --listen 127.0.0.1:0 "${database[@]}" >"$work/server.out" 2>&1 &
 server=$!
@@ -74,7 +88,7 @@ echo "velkor-server on one core, $storage, $clients clients for ${seconds}s"
 row "" measured budget ""
 logins=$(figure logins calls_per_second)
 row "device logins a second" "$logins" 10000 "$(verdict "$logins" 10000 least)"
-row "device logins p99 ms" "$(figure logins call_p99_ms)" 50 "$(verdict "$(figure logins call_p99_ms)" 50 most)"
+row "device logins p99 ms, each client at once" "$(figure logins call_p99_ms)" - "(queueing: clients/rate)"
 rate=$(figure fast calls_per_second)
 row "CheckHealth calls a second a core (velkor-load)" "$rate" 20000 "$(verdict "$rate" 20000 least)"
 row "CheckHealth calls a second a core (wrk)" "$wrkRate" 20000 "$(verdict "$wrkRate" 20000 least)"
