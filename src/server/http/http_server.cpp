@@ -11,7 +11,6 @@
 #include <boost/beast/http.hpp>
 
 #include <atomic>
-#include <limits>
 #include <mutex>
 #include <thread>
 #include <unordered_set>
@@ -64,9 +63,9 @@ using Parser = http::request_parser<http::string_body>;
 /// The steps that the connections and ReadRequest share, so that both refuse the same requests the same way.
 void StartParser(Parser& parser, const HttpLimits& limits) {
   parser.header_limit(static_cast<std::uint32_t>(limits.maxHeaderBytes));
-  // The parser checks a declared length against its limit while it reads the header, before the route is known:
-  // the header's read takes the largest that any route may have (an int), and LimitBody sets the route's own.
-  parser.body_limit(static_cast<std::uint64_t>(std::numeric_limits<int>::max()));
+  // The parser would hold a stated length against its limit the moment the header ends, before the target's own
+  // limit is known: LimitBody sets that limit then.
+  parser.body_limit(std::numeric_limits<std::uint64_t>::max());
 }
 
 /// Once the header is in: the body limit of its target, or the refusal of a body that says it is larger.
@@ -274,7 +273,8 @@ tcp::acceptor Bind(net::io_context& context, const tcp::endpoint& endpoint) {
 ReadResult ReadRequest(std::string_view bytes, const HttpLimits& limits, const HttpHandler& handler) {
   Parser parser;
   StartParser(parser, limits);
-  // Not eager until the header is in, so that the body is read under its route's limit, as a connection reads it.
+  // Until the header is in, as a connection reads it: then its target's limit holds for the body.
+  parser.eager(false);
   bool limited = false;
   while (!parser.is_done()) {
     beast::error_code error;
