@@ -205,13 +205,16 @@ TEST(HttpClient, ACallbackMayEndItsClient) {
     std::this_thread::sleep_for(FRAME);
   }
   ASSERT_FALSE(client);
-  // The first answer ends the client; the others were answered in the same poll or cancelled by its end.
+  // Whichever request is answered first ends the client; the others were answered in the same poll or cancelled by
+  // its end. Three connections finish in no fixed order.
   EXPECT_EQ(ended, 3);
-  EXPECT_TRUE(answers.Only(0).Succeeded());
-  for (std::size_t index = 1; index < 3; ++index) {
-    const HttpFailure failure = answers.Only(index).failure;
-    EXPECT_TRUE(failure == HttpFailure::None || failure == HttpFailure::Cancelled);
+  int succeeded = 0;
+  for (std::size_t index = 0; index < 3; ++index) {
+    const auto& answer = answers.Only(index);
+    succeeded += answer.Succeeded();
+    EXPECT_TRUE(answer.Succeeded() || answer.failure == HttpFailure::Cancelled) << index;
   }
+  EXPECT_GE(succeeded, 1);
 }
 
 TEST(HttpClient, PollingNeverWaitsForTheNetwork) {

@@ -8,6 +8,7 @@
 #include "game/placement/grid/grid_manager.h"
 #include "game/placement/grid/tessarel_xz.h"
 #include "game/placement/previews/buildable_object_ghosts.h"
+#include "game/placement/vertical/tessarel_xy.h"
 #include "tests/game/placement/grid_scene.h"
 #include "tests/support/picture_test.h"
 
@@ -26,17 +27,8 @@ class GridVisualsTest : public GridScene {
  protected:
   /// Not started: the caller sets it up further and then lets a frame pass.
   Ref<TessarelXZ> MakeGrid(int width, int length, int levels = 1) {
-    const auto object = SceneObject::Create("Grid");
-    object->SetLayer(GRID_LAYER);
-    const auto grid = object->AddComponent<TessarelXZ>();
-    grid->gridWidth = width;
-    grid->gridLength = length;
-    grid->cellSize = 2;
-    grid->verticalGridsCount = levels;
-    grid->canvasGridSettings.canvasGridPrefab = Assets::LoadTemplate("placement/grid/canvas-grid");
-    grid->canvasGridSettings.cellImageSprite = Assets::Load<Sprite>("placement/grid/cell");
-    grid->objectGridSettings.objectGridPrefab = Assets::LoadTemplate("placement/grid/object-grid");
-    grid->runtimeTextGridSettings.textPrefab = Assets::LoadTemplate("placement/grid/cell-label");
+    const auto grid = GridScene::MakeGrid("Grid", {}, levels, {width, length});
+    UseShippedVisuals(*grid);
     return grid;
   }
 
@@ -81,6 +73,10 @@ TEST_F(GridVisualsTest, DefaultsShowOnTheActiveLevelInNoneAndBuildAndFadeAtSpeed
   world.Run(1);
   EXPECT_NEAR(CanvasAlpha(*grid, 0), 0, 1e-3);
   EXPECT_NEAR(CanvasAlpha(*grid, 1), 1, 1e-3);
+
+  // Drawn over the cells, the visuals do not stand between the pointer and the grid.
+  PointAt({3, 0, 3});
+  EXPECT_TRUE(manager->GetIsMousePointerOnGrid());
 }
 
 TEST_F(GridVisualsTest, DisplayRulesLockToTheFirstLevelAndHideTheObjectGridInHeatMapMode) {
@@ -322,30 +318,71 @@ TEST_F(GridVisualsTest, SetupClearsWhatItNoLongerDisplaysAndRebuildsWhatItDoes) 
   EXPECT_FALSE(grid->GetGridXZ(1)->runtimeTextGrid);
 }
 
-/// The object grid as a camera straight above it sees it.
-class ObjectGridPicture : public PictureTest {};
+TEST_F(GridVisualsTest, OnAWallTheVisualsStandUprightAndTheLevelsRecedeAlongMinusZ) {
+  // A level of the vertical plane, as the wall's grid system will make them: 4 by 3 cells of 2 m, level 1 of levels
+  // 2.5 m apart, its minimum corner 2.5 m behind the wall's object at the origin.
+  const auto wall = SceneObject::Create("Wall");
+  GridLevel level(GridPlane::XY, 4, 3, 2, {0, 0, -2.5f}, wall, 1, {});
+  CanvasGridSettings canvas;
+  canvas.canvasGridPrefab = Assets::LoadTemplate("placement/grid/canvas-grid");
+  ObjectGridSettings surface;
+  surface.objectGridPrefab = Assets::LoadTemplate("placement/grid/object-grid");
+  RuntimeTextGridSettings labels;
+  labels.textPrefab = Assets::LoadTemplate("placement/grid/cell-label");
+  labels.onlySpawnFirstVerticalGrid = false;
+  level.InitializeRuntimeCanvasGrid(canvas, 1, 2.5f, GridMode::None, &level, GridOrigin::Default);
+  level.InitializeRuntimeObjectGrid(surface, 1, 2.5f, GridMode::None, &level, {}, false, GridOrigin::Default);
+  level.InitializeRuntimeTextGrid(labels, 1, 2.5f, GridMode::None, &level);
 
-TEST_F(ObjectGridPicture, ColouringTheFirstCellTintsTheSouthWestCell) {
+  EXPECT_LT(Distance(level.runtimeCanvasGrid->Position(), {0, 0, -2.5f}), 1e-4f);
+  EXPECT_LT(Angle(level.runtimeCanvasGrid->Rotation(), Quat{}), 0.01f);
+  // The surface's face, up at first, looks out of the wall towards -z; its middle lies over the cells.
+  EXPECT_LT(Distance(level.runtimeObjectGrid->Position(), {4, 3, -2.5f}), 1e-4f);
+  EXPECT_LT(Distance(level.runtimeObjectGrid->Rotation() * Vec3::UP, {0, 0, -1}), 1e-4f);
+  const Vec3 label = level.runtimeTextGridTextObjectArray[3][2]->Position();
+  EXPECT_LT(Distance(label, {7, 5, -2.5f}), 1e-4f);
+}
+
+/// The object grid of either plane as a camera square to its face sees it: from above on the ground, from in front
+/// on a wall.
+class ObjectGridPicture : public PictureTest, public testing::WithParamInterface<GridPlane> {
+ protected:
+  Ref<PlanarTessarel> AddGrid() {
+    if (GetParam() == GridPlane::XZ) return world.Add<TessarelXZ>();
+    return world.Add<TessarelXY>();
+  }
+};
+
+TEST_P(ObjectGridPicture, ColouringTheFirstCellTintsTheSouthWestCell) {
+  const GridPlane plane = GetParam();
   world.Add<GridManager>();
-  const auto grid = world.Add<TessarelXZ>();
+  const auto grid = AddGrid();
   grid->gridWidth = 10;
   grid->gridLength = 8;
   grid->cellSize = 2;
   grid->displayObjectGrid = true;
   grid->objectGridSettings.objectGridPrefab = Assets::LoadTemplate("placement/grid/object-grid");
-  camera->Node().SetPose({0, 30, 0}, Quat::Euler(90, 0, 0));
+  world.Step();
+  // On the side of the higher levels, and turned as the level turns what faces the viewer, the camera looks at the
+  // cells' face.
+  camera->Node().SetPose(grid_plane::Along(plane, {}, 30), grid->GetActiveGrid()->PlaneRotation());
   camera->orthographic = true;
   camera->orthographicSize = 10;
   world.Run(1);
 
   grid->SetRuntimeObjectGridGeneratedTextureCellColor({0, 0}, Color::RED, false, 0);
   world.Step();
-  const Color southWest = SeenAt({-9, 0, -7});
-  const Color northEast = SeenAt({9, 0, 7});
+  const Color southWest = SeenAt(grid_plane::Along(plane, {-9, -7}, 0));
+  const Color northEast = SeenAt(grid_plane::Along(plane, {9, 7}, 0));
   EXPECT_GT(southWest.r, southWest.g + 0.3f);
   EXPECT_NEAR(northEast.r, northEast.g, 0.05f);
   EXPECT_GT(northEast.g, 0.3f);
 }
+
+INSTANTIATE_TEST_SUITE_P(Planes, ObjectGridPicture, testing::Values(GridPlane::XZ, GridPlane::XY),
+                         [](const testing::TestParamInfo<GridPlane>& plane) {
+                           return plane.param == GridPlane::XZ ? "Ground" : "Wall";
+                         });
 
 }  // namespace
 }  // namespace velkor

@@ -216,9 +216,6 @@ class GridLevel : public Grid {
   void SetGeneratedTexel(Int2 cell, Color color);
   /// The label of a written cell shows the cell's text alone; a label gone, or beyond the labels made, is skipped.
   void RefreshCellLabel(int x, int y);
-  /// The preview that shows the definition, when it has something to show.
-  bool TryGetUsablePreview(const Ref<BuildableObjectSO>& definition, Vec3& position, float& size, bool& hasVisual,
-                           bool& exists) const;
   /// After a resize: a texel per cell again, each cell keeping its colour.
   void ResizeGeneratedTexture();
 
@@ -234,12 +231,13 @@ class GridLevel : public Grid {
   Connection _textGridRefresher;
 };
 
-/// A level on the ground plane, whose cells are (x, z).
-class GridXZ final : public GridLevel {
+/// A level of one plane, which speaks of its cells in that plane's own cell type.
+template <class CellPosition, GridPlane PLANE>
+class PlaneGrid final : public GridLevel {
  public:
-  GridXZ(int width, int length, float cellSize, Vec3 originPosition, Ref<SceneObject> gridObjectTransform,
-         int verticalGridIndex, Ref<GridDataHandler> gridDataHandler)
-      : GridLevel(GridPlane::XZ, width, length, cellSize, originPosition, gridObjectTransform, verticalGridIndex,
+  PlaneGrid(int width, int length, float cellSize, Vec3 originPosition, Ref<SceneObject> gridObjectTransform,
+            int verticalGridIndex, Ref<GridDataHandler> gridDataHandler)
+      : GridLevel(PLANE, width, length, cellSize, originPosition, gridObjectTransform, verticalGridIndex,
                   gridDataHandler) {}
 
   using GridLevel::ClampToGridBounds;
@@ -248,15 +246,20 @@ class GridXZ final : public GridLevel {
   using GridLevel::IsWithinGridBounds;
   using GridLevel::SetCellData;
 
-  CellPositionXZ GetCellPositionXZ(Vec3 worldPosition) const { return CellPositionXZ(GetCellPosition(worldPosition)); }
-  CellPositionXZ GetCellPositionStruct(int x, int z) const { return {x, z}; }
-  Vec3 GetCellWorldPosition(CellPositionXZ cell) const { return GetCellWorldPosition(cell.AsPair()); }
-  bool IsWithinGridBounds(CellPositionXZ cell) const { return IsWithinGridBounds(cell.AsPair()); }
-  CellPositionXZ ClampToGridBounds(CellPositionXZ cell) const {
-    return CellPositionXZ(GridLevel::ClampToGridBounds(cell.AsPair()));
+  CellPosition GetCellPositionOnPlane(Vec3 worldPosition) const { return CellPosition(GetCellPosition(worldPosition)); }
+  CellPosition GetCellPositionStruct(int x, int y) const { return {x, y}; }
+  Vec3 GetCellWorldPosition(CellPosition cell) const { return GetCellWorldPosition(cell.AsPair()); }
+  bool IsWithinGridBounds(CellPosition cell) const { return IsWithinGridBounds(cell.AsPair()); }
+  CellPosition ClampToGridBounds(CellPosition cell) const {
+    return CellPosition(GridLevel::ClampToGridBounds(cell.AsPair()));
   }
-  GridCellData GetCellData(CellPositionXZ cell) const { return GetCellData(cell.AsPair()); }
-  void SetCellData(CellPositionXZ cell, const GridCellData& data) { SetCellData(cell.AsPair(), data); }
+  GridCellData GetCellData(CellPosition cell) const { return GetCellData(cell.AsPair()); }
+  void SetCellData(CellPosition cell, const GridCellData& data) { SetCellData(cell.AsPair(), data); }
 };
+
+/// A level on the ground, whose cells are (x, z).
+using GridXZ = PlaneGrid<CellPositionXZ, GridPlane::XZ>;
+/// A level on a wall, whose cells are (x, y).
+using GridXY = PlaneGrid<CellPositionXY, GridPlane::XY>;
 
 }  // namespace velkor

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
@@ -73,6 +74,29 @@ Ref<PlacementPreview> PreviewOf(const Ref<BuildableObjectSO>& definition) {
   Ref<BuildableFreeObjectGhost> ghost;
   hub->TryGetBuildableFreeObjectGhost(ghost);
   return ghost;
+}
+
+/// Where the preview of a definition stands and how large what it shows is, when it shows something.
+struct PreviewSpot {
+  Vec3 position;
+  float size = 0;  ///< metres: the larger of its extents across the ground
+};
+
+std::optional<PreviewSpot> UsablePreview(const Ref<BuildableObjectSO>& definition) {
+  const Ref<PlacementPreview> preview = PreviewOf(definition);
+  if (!preview) return std::nullopt;
+  Ref<SceneObject> visual, holder;
+  if (!preview->TryGetGhostObjectVisual(visual) && !preview->TryGetBoxPlacementHolderObject(holder)) {
+    return std::nullopt;
+  }
+  const Vec3 scale = preview->GetObjectScaleForObjectGridAlphaMask();
+  return PreviewSpot{preview->GetObjectPositionForObjectGridAlphaMask(), std::max(scale.x, scale.z)};
+}
+
+/// What the mask widens by around a preview: the definition's own size where it names one, else the preview's.
+float ExtraMaskSize(const BuildableObjectSO& definition, const PreviewSpot& preview) {
+  return definition.useObjectGridCustomAlphaMaskScale ? std::max(definition.objectGridCustomAlphaMaskScale.x, 0.0f)
+                                                      : preview.size;
 }
 
 }  // namespace
@@ -189,20 +213,6 @@ void GridLevel::UpdateRuntimeObjectGridVisualsAlphaMask(const ObjectGridSettings
                      GetAlphaMaskOffset(settings, size, minimumScale, activeBuildableObjectSO));
 }
 
-bool GridLevel::TryGetUsablePreview(const Ref<BuildableObjectSO>& definition, Vec3& position, float& size,
-                                    bool& hasVisual, bool& exists) const {
-  const Ref<PlacementPreview> preview = PreviewOf(definition);
-  exists = static_cast<bool>(preview);
-  Ref<SceneObject> visual, holder;
-  hasVisual = exists && preview->TryGetGhostObjectVisual(visual);
-  const bool hasHolder = exists && preview->TryGetBoxPlacementHolderObject(holder);
-  if (!hasVisual && !hasHolder) return false;
-  const Vec3 scale = preview->GetObjectScaleForObjectGridAlphaMask();
-  size = std::max(scale.x, scale.z);
-  position = preview->GetObjectPositionForObjectGridAlphaMask();
-  return true;
-}
-
 float GridLevel::CalculateAdjustedAlphaMaskSize(const ObjectGridSettings& settings, float baseSize,
                                                 Ref<BuildableObjectSO> activeBuildableObjectSO,
                                                 float& minimumScale) const {
@@ -210,14 +220,8 @@ float GridLevel::CalculateAdjustedAlphaMaskSize(const ObjectGridSettings& settin
   minimumScale = std::min(scale.x, scale.z);
   float extra = 0;
   if (settings.alphaMaskFollowGhostObject && settings.alphaMaskAddGhostObjectScale && activeBuildableObjectSO) {
-    Vec3 position;
-    float previewSize = 0;
-    bool hasVisual = false, exists = false;
-    if (TryGetUsablePreview(activeBuildableObjectSO, position, previewSize, hasVisual, exists)) {
-      extra = activeBuildableObjectSO->useObjectGridCustomAlphaMaskScale
-                  ? std::max(activeBuildableObjectSO->objectGridCustomAlphaMaskScale.x, 0.0f)
-                  : previewSize;
-    }
+    if (const auto preview = UsablePreview(activeBuildableObjectSO))
+      extra = ExtraMaskSize(*activeBuildableObjectSO, *preview);
   }
   return Quotient(baseSize + extra, minimumScale);
 }
@@ -235,20 +239,14 @@ Vec4 GridLevel::GetAlphaMaskOffset(const ObjectGridSettings& settings, float mas
                 k * Quotient(at.y, surface.z * maskSize) * maskSize, 0, 0};
   };
 
-  Vec3 previewPosition;
-  float previewSize = 0;
-  bool hasVisual = false, exists = false;
-  const bool usable = activeBuildableObjectSO &&
-                      TryGetUsablePreview(activeBuildableObjectSO, previewPosition, previewSize, hasVisual, exists);
-  const float extra = activeBuildableObjectSO && activeBuildableObjectSO->useObjectGridCustomAlphaMaskScale
-                          ? std::max(activeBuildableObjectSO->objectGridCustomAlphaMaskScale.x, 0.0f)
-                          : previewSize;
-  const float previewMaskSize =
-      settings.alphaMaskAddGhostObjectScale ? settings.alphaMaskSize + extra : settings.alphaMaskSize;
-  const bool followsPreview = settings.alphaMaskFollowGhostObject && usable;
+  const auto preview = activeBuildableObjectSO ? UsablePreview(activeBuildableObjectSO) : std::nullopt;
+  const bool followsPreview = settings.alphaMaskFollowGhostObject && preview;
+  const float previewMaskSize = preview && settings.alphaMaskAddGhostObjectScale
+                                    ? settings.alphaMaskSize + ExtraMaskSize(*activeBuildableObjectSO, *preview)
+                                    : settings.alphaMaskSize;
 
   if (settings.alphaMaskFollowCursor) {
-    if (followsPreview) return offsetOf(previewPosition, previewMaskSize);
+    if (followsPreview) return offsetOf(preview->position, previewMaskSize);
     bool directHit = false;
     Vec3 firstHit;
     const Ref<GridManager> hub = GridManager::Instance;
@@ -258,7 +256,7 @@ Vec4 GridLevel::GetAlphaMaskOffset(const ObjectGridSettings& settings, float mas
         directHit, firstHit, POINTER_RAY_LENGTH);
     return offsetOf(pointer, settings.alphaMaskSize);
   }
-  if (followsPreview) return offsetOf(previewPosition, previewMaskSize);
+  if (followsPreview) return offsetOf(preview->position, previewMaskSize);
   // Both parts over the surface's x scale, as the fixed spot has always been placed.
   return {Quotient(Quotient(settings.alphaMaskWorldPosition.x, maskSize), surface.x),
           Quotient(Quotient(settings.alphaMaskWorldPosition.y, maskSize), surface.x), 0, 0};

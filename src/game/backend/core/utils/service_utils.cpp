@@ -1,0 +1,43 @@
+#include "game/backend/core/utils/service_utils.h"
+
+#include <fmt/format.h>
+
+namespace velkor::backend::ServiceUtils {
+
+bool IsItem(const CatalogItem& item) { return !item.Container && !item.Bundle; }
+
+bool IsPack(const CatalogItem& item) { return item.Bundle.has_value(); }
+
+bool IsLootbox(const CatalogItem& item) { return item.Container.has_value(); }
+
+bool IsConsumable(const CatalogItem& item) {
+  return item.Consumable && item.Consumable->UsageCount && *item.Consumable->UsageCount > 0;
+}
+
+std::string GetCategory(const CatalogItem& item) { return item.Tags.empty() ? std::string() : item.Tags.front(); }
+
+std::string GetRMPriceString(const QRVPrice& price) {
+  if (price.CurrencyID != REAL_MONEY_CODE) return {};
+  return fmt::format("{:.2f}$", price.CurrencyValue / 100.0);
+}
+
+std::string GetRMPriceString(const CatalogItem& item) {
+  const auto found = item.VirtualCurrencyPrices.find(std::string(REAL_MONEY_CODE));
+  if (found == item.VirtualCurrencyPrices.end()) return {};
+  return GetRMPriceString(QRVPrice{std::string(REAL_MONEY_CODE), static_cast<int>(found->second)});
+}
+
+std::string CurrencyValueToString(std::string_view code, int value) {
+  if (code == REAL_MONEY_CODE) return GetRMPriceString(QRVPrice{std::string(code), value});
+  return std::to_string(value);
+}
+
+std::map<std::string, QRVCurrency> GetQRVCurrencies(const CatalogItemBundleInfo& bundle) {
+  std::map<std::string, QRVCurrency> currencies;
+  for (const auto& [code, amount] : bundle.BundledVirtualCurrencies) {
+    currencies[code] = QRVCurrency::Create(code, static_cast<int>(amount));
+  }
+  return currencies;
+}
+
+}  // namespace velkor::backend::ServiceUtils
