@@ -286,6 +286,21 @@ TEST_F(GridPlacementTest, UndoAndRedoBringBackEachObjectAtItsCellWithItsId) {
   EXPECT_EQ(built->GetBuiltObjectsList().size(), 3u);
 }
 
+TEST_F(GridPlacementTest, AnObjectOnAHigherLevelRisesWithItOrIsLoweredToTheGround) {
+  AddTerrain(0.5f);
+  for (const auto& [raise, height] : {std::pair{true, 0.5f + 2 * 2.5f}, {false, 0.5f - 2 * 2.5f}}) {
+    const auto crate = Definition(1, 1);
+    crate->customSurfaceLayerMask = LayerMask::Of(TERRAIN_LAYER);
+    crate->raiseObjectWithVerticalGrids = raise;
+    Ref<BuildableGridObject> object;
+    std::optional<RandomPrefabs> randomPrefab;
+    ASSERT_TRUE(grid->TryInitializeBuildableGridObjectSinglePlacement(
+        CellCentre({raise ? 1 : 2, 1}), crate, FourWay::North, false, false, 2, false, object, randomPrefab, {}));
+    EXPECT_NEAR(object->Position().y, height, 1e-3) << raise;
+    EXPECT_EQ(object->GetOccupiedVerticalGridIndex(), 2);
+  }
+}
+
 TEST_F(GridPlacementTest, AWallPlacesByTheSameRulesAcrossItsOwnPlane) {
   camera->Node().SetPose({0, 0, -50}, Quat{});
   const auto wall = AddGrid<TessarelXY>("Wall", {0, 0, 30}, 1, 1, {10, 6});
