@@ -350,6 +350,27 @@ class PlanarTessarel : public Tessarel {
   void RaiseActiveVerticalGridChangeEventsAndMessages(Ref<Tessarel> tessarel, int verticalGridIndex);
   void RaiseActiveBuildableSOChangeEventsAndMessages(Ref<Tessarel> tessarel, Ref<BuildableObjectSO> buildableObjectSO);
 
+  // The visual grids of every level, built at start-up and shown or hidden every frame
+  // (grid/planar_tessarel_visuals.cpp).
+  void SetupRuntimeCanvasGrid();
+  void InitializeRuntimeCanvasGrid();
+  void ClearRuntimeCanvasGrid();
+  void UpdateRuntimeCanvasGrid();
+  void SetupRuntimeObjectGrid();
+  void InitializeRuntimeObjectGrid();
+  void ClearRuntimeObjectGrid();
+  void UpdateRuntimeObjectGrid();
+  void SetupRuntimeTextGrid();
+  void InitializeRuntimeTextGrid();
+  void ClearRuntimeTextGrid();
+  void UpdateRuntimeTextGrid();
+  void SetupRuntimeProceduralGrid();
+  void InitializeRuntimeProceduralGrid();
+  void ClearRuntimeProceduralGrid();
+  void UpdateRuntimeProceduralGrid();
+  /// Lays the procedural nodes one by one, or a column at a time, with a wait after each.
+  Task<> InitializeRuntimeProceduralGridWithDelay(float seconds);
+
   // Camera and set-up.
   void UpdateActiveCameraModeProperties();
   void OnActiveCameraModeChanged(CameraMode cameraMode);
