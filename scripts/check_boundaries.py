@@ -22,7 +22,13 @@ WRAPPED = {
     r"js/|jsapi|jsfriendapi|mozilla/": ["engine/script"],
     r"sndfile": ["engine/audio"],
     r"freetype/|ft2build|hb[-.]|raqm|fribidi": ["engine/ui"],
+    r"nlohmann/": ["engine/base"],
+    r"imgui": ["engine/ui"],
+    r"tiny_?gltf": ["engine/render"],
 }
+
+HEADERS = (".h", ".hpp", ".hh", ".inl")
+SOURCES = HEADERS + (".cpp", ".cc")
 
 INCLUDE = re.compile(r'\s*#\s*include\s*([<"])([^>"]+)')
 
@@ -32,6 +38,11 @@ def module_of(path):
     return "/".join(parts[:2]) if parts[0] in ("engine", "game") else parts[0]
 
 
+def is_ours(path):
+    """Whether an include names one of our files, whichever its quotes."""
+    return path.split("/")[0] in {module.split("/")[0] for module in ORDER}
+
+
 def owners_of(library_header):
     return next((owners for pattern, owners in WRAPPED.items() if re.match(pattern, library_header)), None)
 
@@ -39,7 +50,7 @@ def owners_of(library_header):
 class Sources:
     def __init__(self, root):
         self.root = root
-        self.files = sorted(str(path.relative_to(root)) for path in root.rglob("*") if path.suffix in (".h", ".cpp"))
+        self.files = sorted(str(path.relative_to(root)) for path in root.rglob("*") if path.suffix in SOURCES)
 
     @functools.cache
     def includes(self, file):
@@ -47,7 +58,7 @@ class Sources:
         path = self.root / file
         lines = path.read_text().splitlines() if path.is_file() else []
         matches = ((number, INCLUDE.match(line)) for number, line in enumerate(lines, 1))
-        return [(number, match[1] == '"', match[2]) for number, match in matches if match]
+        return [(number, match[1] == '"' or is_ours(match[2]), match[2]) for number, match in matches if match]
 
     @functools.cache
     def wrapped_behind(self, header):
@@ -65,6 +76,8 @@ class Sources:
 
 def problem_with_own(file, target):
     module, other = module_of(file), module_of(target)
+    if any(part in (".", "..") for part in target.split("/")):
+        return "is not a plain path from src/"
     if other not in ORDER:
         return "is not a path from src/ into a known module"
     if other == module:
@@ -77,7 +90,7 @@ def problem_with_own(file, target):
         return "lies outside the match: use a signal or an interface"
     if other == "game/devtools" and module != "app":
         return "is a developer tool, which only app/ may include"
-    if file.endswith(".h") and ORDER.index(other) > ORDER.index(module):
+    if file.endswith(HEADERS) and ORDER.index(other) > ORDER.index(module):
         return "is of a later module: declare the type forward"
     return None
 
