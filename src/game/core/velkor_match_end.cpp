@@ -3,6 +3,7 @@
 #include "engine/base/log.h"
 #include "engine/base/scope_exit.h"
 #include "game/core/match_events.h"
+#include "game/core/runtime/camera_rig.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/services/panels.h"
 #include "game/core/services/saved_replays.h"
@@ -11,7 +12,6 @@
 #include "game/core/stage/stage.h"
 #include "game/core/stage/weather_time_manager.h"
 #include "game/core/velkor.h"
-#include "game/hud/camera/camera_manager.h"
 #include "game/weapons/player.h"
 
 namespace velkor {
@@ -35,7 +35,7 @@ Task<> Velkor::RunGameOver(bool playerWon, bool delay) {
     MatchEvents::Get().matchEnded(playerWon);
     Panels::Get().OpenPanel("Result");
   }
-  if (CameraManager::Instance) CameraManager::Instance->FLIROff();
+  if (CameraRig::Instance) CameraRig::Instance->FLIROff();
   if (Player::Instance) Player::Instance->OnGameOver();
 }
 
@@ -45,7 +45,7 @@ void Velkor::ToMain() {
     Player::Instance->Node().SetParent({});
     unit->Node().SetActive(false);
   }
-  if (CameraManager::Instance) CameraManager::Instance->ResetBombCamStickyState();
+  if (CameraRig::Instance) CameraRig::Instance->ResetBombCamStickyState();
   MatchEvents::Get().returningToMenu();
   SetGameState(GameState::Main);
   if (IsBossRound()) {

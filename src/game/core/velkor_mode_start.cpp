@@ -8,6 +8,7 @@
 #include "engine/ui/localization.h"
 #include "game/core/match_events.h"
 #include "game/core/play_modes.h"
+#include "game/core/runtime/camera_rig.h"
 #include "game/core/runtime/seat_system.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/services/online.h"
@@ -18,7 +19,6 @@
 #include "game/core/stage/stage.h"
 #include "game/core/stage/stage_environment.h"
 #include "game/core/velkor.h"
-#include "game/hud/camera/camera_manager.h"
 #include "game/loadout/vehicle_lineup.h"
 #include "game/mission/tessarel_js_converter.h"
 #include "game/progress/item.h"
@@ -95,7 +95,7 @@ Task<> Velkor::ModeStartLoad(GamePlayMode mode) {
   MatchEvents::Get().modeStarting(mode);
   SpawnManager::Instance->ClearPreview();
   Analytics::Get().Report(Analytics::Progression::Start, "GameMode", EnumName(mode));
-  if (CameraManager::Instance) CameraManager::Instance->targetZoomLevel = START_ZOOM_LEVEL;
+  if (CameraRig::Instance) CameraRig::Instance->targetZoomLevel = START_ZOOM_LEVEL;
 
   const UnitType unitType = EnterMode(mode);
   co_await stageObject->mapLoadingTask;
@@ -160,7 +160,7 @@ void Velkor::InitAndStart() {
   Panels::Get().OpenPanel("Stage");
   SetGameState(GameState::Stage);
   const Ref<IUnit> unit = Player::CurrentUnit();
-  if (const auto cameras = CameraManager::Instance; cameras && unit && unit->seatSystem) {
+  if (const auto cameras = CameraRig::Instance; cameras && unit && unit->seatSystem) {
     const auto playerSeat = unit->seatSystem->GetPlayerSeat();
     cameras->SetCamera(playerSeat ? playerSeat : unit->seatSystem->GetAnySeat());
     if (unit->GetUnitType() == UnitType::Ground) StartDetachedTask(RecenterCameraAfterActivation());
@@ -171,7 +171,7 @@ void Velkor::InitAndStart() {
 
 Task<> Velkor::RecenterCameraAfterActivation() {
   co_await NextFrame();
-  if (CameraManager::Instance) CameraManager::Instance->RecenterPOVCamera();
+  if (CameraRig::Instance) CameraRig::Instance->RecenterPOVCamera();
 }
 
 void Velkor::AbandonModeStart(std::string_view reason) {

@@ -40,11 +40,7 @@ float ZoomDivisor() {
 void InputHandlerInterface::Describe(Fields& fields) { VELKOR_FIELDS(fields, actionMap); }
 
 Ref<InputHandlerInterface> InputHandlerInterface::Find(const SceneObject& unit, InputSeatType seat) {
-  for (const Ref<Component> component : unit.Components()) {
-    const auto handler = component.As<InputHandlerInterface>();
-    if (handler && handler->ControlledSeat() == seat) return handler;
-  }
-  return {};
+  return PlayerControlOf(unit, seat).As<InputHandlerInterface>();
 }
 
 Ref<InputHandlerInterface> InputHandlerInterface::OfPlayer() {

@@ -4,6 +4,7 @@
 #include "engine/render/environment/sea.h"
 #include "engine/render/environment/sky.h"
 #include "game/core/catalog/game_asset_catalog.h"
+#include "game/core/runtime/camera_rig.h"
 #include "game/core/runtime/crew_control.h"
 #include "game/core/runtime/floating_origin.h"
 #include "game/core/runtime/seat_system.h"
@@ -13,7 +14,6 @@
 #include "game/core/stage/spawn_manager.h"
 #include "game/core/stage/stage_environment.h"
 #include "game/damage/tank_damage_model.h"
-#include "game/hud/camera/camera_manager.h"
 #include "game/loadout/vehicle_lineup.h"
 #include "game/loadout/weapon_loadout.h"
 #include "game/progress/item.h"
@@ -86,9 +86,9 @@ void SpawnManager::ShowPreview(Ref<Item> unitItem, Ref<Item> ciwsItem) {
     SpawnCIWSAndAttatch(unit, ciwsItem);
     PlacePreview(unit);
     Liveries::Get().TryApplySaved(unit, unitItem->ItemId());
-    if (CameraManager::Instance) CameraManager::Instance->SetShopCamera(unit);
+    if (CameraRig::Instance) CameraRig::Instance->SetShopCamera(unit);
   }
-  if (CameraManager::Instance) CameraManager::Instance->ZoomOff();
+  if (CameraRig::Instance) CameraRig::Instance->ZoomOff();
 }
 
 void SpawnManager::ClearPreview() {

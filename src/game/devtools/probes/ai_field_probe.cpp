@@ -29,7 +29,7 @@
 #include "game/damage/tank_damage_model.h"
 #include "game/devtools/probes/probe_match.h"
 #include "game/devtools/probes/probe_output.h"
-#include "game/hud/camera/cinematic_manager.h"
+#include "game/mission/cinematic_manager.h"
 #include "game/units/ground/geared_vehicle_physics.h"
 #include "game/units/ground/ground_unit.h"
 #include "game/weapons/bombs/drop_bomb.h"

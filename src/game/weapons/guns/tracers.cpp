@@ -11,8 +11,8 @@
 #include "engine/scene/register.h"
 #include "engine/scene/world.h"
 #include "engine/scene/world_local.h"
+#include "game/core/runtime/camera_rig.h"
 #include "game/core/runtime/floating_origin.h"
-#include "game/hud/camera/camera_manager.h"
 #include "game/progress/inventory_wrapper.h"
 #include "game/progress/item.h"
 
@@ -189,7 +189,7 @@ void BulletORVA::Rebuild() {
   Node().SetPose(_tracker->Position(), Quat::LookRotation(_tracker->Velocity()));
   Node().SetLocalScale({width, width, length});
 
-  const auto cameras = CameraManager::Instance;
+  const auto cameras = CameraRig::Instance;
   const bool trueToSize = cameras && cameras->currentGameCameraType == GameCameraType::AC130_OPERATOR;
   if (!_line) _line = GetComponent<LineRenderer>();
   if (_line) _line->minPixels = trueToSize ? 1 : minPixels;
