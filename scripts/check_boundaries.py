@@ -1,18 +1,28 @@
 #!/usr/bin/env python3
-"""Checks the includes under a source folder against the boundaries in docs/architecture.md."""
+"""Checks the includes under a source folder against the boundaries in docs/architecture.md.
+
+With --modules it prints instead each folder of a module and the module's first folder, in the order of modules, for
+the build to link each module with those before it alone."""
 
 import functools
 import re
 import sys
 from pathlib import Path
 
-ENGINE = "base scene physics platform render camera input ui audio script character recording"
-MATCH = "core units weapons damage ai mission loadout progress input hud audio replay"
+# The modules in their order. Folders joined by "+" are one layer, and so one module.
+ENGINE = "base scene physics audio platform render input camera ui script character recording"
+MATCH = "core+units+weapons+damage+ai+mission+loadout+progress input+hud audio replay"
 AROUND_MATCH = "menus multiplayer backend community livery editor placement devtools"
 
 MATCH_MODULES = [f"game/{name}" for name in MATCH.split()]
 OUTER_MODULES = [f"game/{name}" for name in AROUND_MATCH.split()]
 ORDER = [f"engine/{name}" for name in ENGINE.split()] + MATCH_MODULES + OUTER_MODULES + ["bake", "app"]
+FOLDERS = {
+    module: [f"{layer}{'/' if layer else ''}{folder}" for folder in names.split("+")]
+    for module in ORDER
+    for layer, _, names in [module.rpartition("/")]
+}
+MODULE_OF_FOLDER = {folder: module for module, folders in FOLDERS.items() for folder in folders}
 
 # The headers of each wrapped library, and the modules that may see them.
 WRAPPED = {
@@ -35,7 +45,8 @@ INCLUDE = re.compile(r'\s*#\s*include\s*([<"])([^>"]+)')
 
 def module_of(path):
     parts = path.split("/")
-    return "/".join(parts[:2]) if parts[0] in ("engine", "game") else parts[0]
+    folder = "/".join(parts[:2]) if parts[0] in ("engine", "game") else parts[0]
+    return MODULE_OF_FOLDER.get(folder, folder)
 
 
 def is_ours(path):
@@ -90,8 +101,10 @@ def problem_with_own(file, target):
         return "lies outside the match: use a signal or an interface"
     if other == "game/devtools" and module != "app":
         return "is a developer tool, which only app/ may include"
-    if file.endswith(HEADERS) and ORDER.index(other) > ORDER.index(module):
-        return "is of a later module: declare the type forward"
+    if ORDER.index(other) > ORDER.index(module):
+        if file.endswith(HEADERS):
+            return "is of a later module: declare the type forward"
+        return "is of a later module: reach it through a signal, or an interface that this module owns"
     return None
 
 
@@ -116,6 +129,10 @@ def find_problems(sources):
 
 
 if __name__ == "__main__":
+    if sys.argv[1:] == ["--modules"]:
+        for folders in FOLDERS.values():
+            print("\n".join(f"{folder} {folders[0]}" for folder in folders))
+        sys.exit(0)
     problems = list(find_problems(Sources(Path(sys.argv[1]))))
     for text in problems:
         print(f"{sys.argv[1]}/{text}", file=sys.stderr)
