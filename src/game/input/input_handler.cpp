@@ -88,7 +88,7 @@ void InputHandlerInterface::BindCommonActions(std::initializer_list<std::string_
   };
 
   for (const CommonAction& common : COMMON_ACTIONS) {
-    InputAction* action = _map->Find(common.name);
+    InputAction* action = _map->Find(common.name);  // NOLINT(bugprone-unchecked-optional-access): see Action
     if (!action || std::ranges::count(except, common.name)) continue;
     if (common.once) {
       Listen(action->performed, common.once);

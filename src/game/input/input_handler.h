@@ -50,7 +50,8 @@ class InputHandlerInterface : public PlayerControl {
   /// Binds every common action that the map has, but for those that the handler ignores or binds itself.
   void BindCommonActions(std::initializer_list<std::string_view> except = {});
 
-  InputAction& Action(std::string_view name) { return (*_map)[name]; }
+  /// Of the map, which is made just before `CreateInput` and kept.
+  InputAction& Action(std::string_view name) { return (*_map)[name]; }  // NOLINT(bugprone-unchecked-optional-access)
 
   /// The handler hears each new value, and zero on release.
   template <class Handler>

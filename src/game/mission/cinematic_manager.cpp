@@ -199,7 +199,10 @@ void CinematicManager::StopBGM(float fadeSeconds) {
 void CinematicManager::UpdateMusicFade() {
   if (!_fade) return;
   bgmSource->volume = MoveTowards(bgmSource->volume, _fade->volume, _fade->speed * Time::UnscaledDelta());
-  if (bgmSource->volume == _fade->volume && std::exchange(_fade, {})->thenStop) StopBGM(0);
+  if (bgmSource->volume != _fade->volume) return;
+  const bool thenStop = _fade->thenStop;
+  _fade.reset();
+  if (thenStop) StopBGM(0);
 }
 
 void CinematicManager::PlaySound(Ref<AudioClip> clip, float volume) { sfxSource->PlayOneShot(clip, volume); }

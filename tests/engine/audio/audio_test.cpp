@@ -15,6 +15,7 @@ constexpr int RATE = Audio::SAMPLE_RATE;
 /// Half of full scale; a frequency of 0 gives a constant.
 Ref<AudioClip> Tone(float frequency, int frames = RATE, int rate = RATE) {
   std::vector<std::int16_t> samples;
+  samples.reserve(frames);
   for (int i = 0; i < frames; ++i) samples.push_back(RoundToInt(16384 * std::cos(2.0 * PI * frequency * i / rate)));
   const auto clip = Assets::Create<AudioClip>();
   clip->SetSamples(samples, rate);

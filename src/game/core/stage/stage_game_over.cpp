@@ -122,7 +122,7 @@ void Stage::Update() {
   const GameState state = Velkor::CurrentState();
   if (!Velkor::Instance || (state != GameState::Stage && state != GameState::Pause)) return;
   // On the running clock: a match decided early has stopped its own, which would never reach the wait's end.
-  const double sinceStart = HasStarted() ? Time::NowPrecise() - *_startTime : 0;
+  const double sinceStart = _startTime ? Time::NowPrecise() - *_startTime : 0;
   if (gameOverDone || sinceStart <= SHORTEST_MATCH) return;
   if (forceQuitFlag || isGameOver || winConditionManual) FinishMatch();
 }

@@ -178,7 +178,7 @@ Task<> AiFieldProbe::Run() {
   Finish(passed);
 }
 
-Task<bool> AiFieldProbe::AirDefence() {
+Task<bool> AiFieldProbe::AirDefence() {  // NOLINT(readability-function-size): one trial, told in the order it runs
   const auto player = Player::CurrentUnit();
   const Vec3 base = OnGround(player->Position() + Vec3{60, 0, 0});
   const auto gun = SpawnAt("m163-vads", base, 0, Team::Blue, true);

@@ -83,7 +83,8 @@ void StageUI::Update() {
   const auto seat = PlayerSeat();
   const bool seatChanged = std::exchange(_playerSeat, seat) != seat;
   if (_refreshIn) {
-    if ((*_refreshIn -= Time::Delta()) < 0) RefreshUI();
+    *_refreshIn -= Time::Delta();
+    if (*_refreshIn < 0) RefreshUI();
   } else if (seatChanged) {
     RefreshUI();
   }

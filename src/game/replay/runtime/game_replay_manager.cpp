@@ -47,8 +47,9 @@ class ReplayFileOpener final : public SavedReplays {
   }
 
   bool Play() override {
-    if (!_data || !GameReplayManager::Instance) return false;
-    return GameReplayManager::Instance->BeginFileSession(_name, *std::exchange(_data, std::nullopt));
+    std::optional<ReplaySaveData> data = std::exchange(_data, std::nullopt);
+    if (!data || !GameReplayManager::Instance) return false;
+    return GameReplayManager::Instance->BeginFileSession(_name, std::move(*data));
   }
 
  private:
@@ -101,7 +102,10 @@ void GameReplayManager::Awake() {
 void GameReplayManager::Update() {
   const bool mute = Velkor::CurrentState() == GameState::Replay && !IsReplayPlaying();
   if (std::exchange(_audioMutedForReplay, mute) != mute) Audio::SetListenerPaused(mute);
-  if (_stopRecordingTimer > 0 && (_stopRecordingTimer -= Time::Delta()) <= 0) StopRecording();
+  if (_stopRecordingTimer > 0) {
+    _stopRecordingTimer -= Time::Delta();
+    if (_stopRecordingTimer <= 0) StopRecording();
+  }
 
   const bool seeked = ReplayStatus::Get().seekedThisFrame = std::exchange(_seekPending, false);
   if (!_showing) return;

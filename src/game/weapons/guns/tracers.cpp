@@ -183,6 +183,9 @@ void BulletORVA::Describe(Fields& fields) {
 
 bool BulletORVA::IsDone() const { return !_tracker || _tracker->Distance() >= _tracker->Length() + maxLength; }
 
+// The steps and the shapes run only for a line that has been given its path.
+// NOLINTBEGIN(bugprone-unchecked-optional-access)
+
 void BulletORVA::Rebuild() {
   const float length = ClampToPath(_tracker->Distance()) - ClampToPath(_tracker->Distance() - maxLength);
   const float width = Min(length, maxWidth);
@@ -235,6 +238,8 @@ void SmokeTrail::Rebuild() {
   const float dissolve = Fades(SmokeFadeMode::Dissolve) ? 1 - Square(age) : 1;
   if (renderer) renderer->color.a = _fullAlpha * fade * dissolve;
 }
+
+// NOLINTEND(bugprone-unchecked-optional-access)
 
 bool SmokeTrail::Fades(SmokeFadeMode mode) const { return std::ranges::count(fadeOut, mode) > 0; }
 

@@ -53,7 +53,7 @@ void GuidedMissile::DetonateManually() {
 
 void GuidedMissile::Start() {
   noOnDeadEffect = true;
-  IUnit::Start();  // the launch lists it with the stage
+  IUnit::Start();  // NOLINT(bugprone-parent-virtual-call): not started as a bomb; the launch lists it with the stage
 }
 
 void GuidedMissile::OnEnable() {
