@@ -11,7 +11,7 @@ from pathlib import Path
 
 # The modules in their order. Folders joined by "+" are one layer, and so one module.
 ENGINE = "base scene physics audio platform render input camera ui script character recording"
-MATCH = "core+units+weapons+damage+ai+mission+loadout+progress input+hud audio replay"
+MATCH = "core+units+weapons+damage+ai+loadout+progress mission input+hud audio replay"
 AROUND_MATCH = "menus multiplayer backend community livery editor placement devtools"
 
 MATCH_MODULES = [f"game/{name}" for name in MATCH.split()]

@@ -24,6 +24,7 @@ CASES = [
     ("game/audio/a.cpp", '"game/hud/camera/b.h"', True),
     ("game/units/air/a.h", '"game/weapons/b.h"', True),
     ("game/weapons/a.cpp", '"game/hud/camera/b.h"', False),
+    ("game/core/stage/a.cpp", '"game/mission/b.h"', False),
     ("game/hud/a.cpp", '"game/input/b.h"', True),
     ("engine/platform/a.cpp", '"engine/ui/b.h"', False),
     ("game/units/a.cpp", '"../menus/b.h"', False),

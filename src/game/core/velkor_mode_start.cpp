@@ -14,13 +14,13 @@
 #include "game/core/services/online.h"
 #include "game/core/services/panels.h"
 #include "game/core/settings/game_settings.h"
+#include "game/core/stage/mission_script.h"
 #include "game/core/stage/player_spawn.h"
 #include "game/core/stage/spawn_manager.h"
 #include "game/core/stage/stage.h"
 #include "game/core/stage/stage_environment.h"
 #include "game/core/velkor.h"
 #include "game/loadout/vehicle_lineup.h"
-#include "game/mission/tessarel_js_converter.h"
 #include "game/progress/item.h"
 #include "game/weapons/player.h"
 
@@ -41,7 +41,7 @@ const std::vector<Ref<Stage>>& StagesOf(const Velkor& game, StageList list) {
 
 /// Known once the stage has read the script.
 UnitType CustomMissionUnitType() {
-  const auto converter = TessarelJSConverter::Instance;
+  const auto converter = MissionScript::Instance;
   return converter ? UnitTypeOf(converter->GetParsedPlayerType()) : UnitType::Ground;
 }
 
@@ -101,8 +101,8 @@ Task<> Velkor::ModeStartLoad(GamePlayMode mode) {
   co_await stageObject->mapLoadingTask;
 
   if (StageEnvironment::Instance) StageEnvironment::Instance->ResetPlayerStartPositions();
-  if (mode == GamePlayMode::CustomMission && TessarelJSConverter::Instance) {
-    TessarelJSConverter::Instance->ApplyPlayerStartPositions();
+  if (mode == GamePlayMode::CustomMission && MissionScript::Instance) {
+    MissionScript::Instance->ApplyPlayerStartPositions();
   }
   const SpawnedPlayer player = SpawnPlayer(mode, unitType);
   loadingScreen.SetLoadingProgress(LoadingScreen::LOADING_PLAYER_SPAWNED);
