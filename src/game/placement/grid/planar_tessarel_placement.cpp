@@ -717,7 +717,11 @@ void PlanarTessarel::InitializeBuildableGridObjectPlacement(
                       Vec2{cellSize * static_cast<float>(offset.x), cellSize * static_cast<float>(offset.y)};
   const Vec3 origin = grid_plane::Along(plane, corner, grid_plane::Depth(plane, worldPosition));
 
-  Ref<BuildableGridObject> object = originalBuildableGridObject;
+  // An object taken off earlier in this frame still exists until the frame ends, but out of the scene: it is not put
+  // back, a new one is made.
+  Ref<BuildableGridObject> object = originalBuildableGridObject && originalBuildableGridObject->Node().IsActive()
+                                        ? originalBuildableGridObject
+                                        : Ref<BuildableGridObject>();
   if (!object) {
     const Ref<SceneObject> made = Instantiate(randomPrefab->objectPrefab, Vec3{}, Quat());
     if (!made) return;
