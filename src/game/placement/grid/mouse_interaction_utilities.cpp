@@ -171,6 +171,16 @@ Vec3 mouse::GetMouseWorldPositionForBuildableFreeObject(LayerMask layerMask, Ref
 Vec3 mouse::GetMouseWorldPositionWithCustomSurface(LayerMask firstLayers, LayerMask secondLayers,
                                                    Vec3 secondRayDirection, bool& directHitGridCollisionLayer,
                                                    Vec3& firstCollisionWorldPosition, float maxDistance) {
+  bool found = false;
+  return GetMouseWorldPositionWithCustomSurface(firstLayers, secondLayers, secondRayDirection,
+                                                directHitGridCollisionLayer, firstCollisionWorldPosition, found,
+                                                maxDistance);
+}
+
+Vec3 mouse::GetMouseWorldPositionWithCustomSurface(LayerMask firstLayers, LayerMask secondLayers,
+                                                   Vec3 secondRayDirection, bool& directHitGridCollisionLayer,
+                                                   Vec3& firstCollisionWorldPosition, bool& found, float maxDistance) {
+  found = false;
   directHitGridCollisionLayer = false;
   firstCollisionWorldPosition = {};
   if (IsMousePointerOverUI() || GetCurrentMousePosition().LengthSquared() < LEAST_POINTER_OFFSET_SQUARED) {
@@ -191,6 +201,7 @@ Vec3 mouse::GetMouseWorldPositionWithCustomSurface(LayerMask firstLayers, LayerM
     result = grid->point;
   }
   lastValid->position = result;
+  found = true;
   return result;
 }
 

@@ -43,6 +43,10 @@ Vec3 GetMouseWorldPositionForBuildableFreeObject(LayerMask layerMask, Ref<Builda
 Vec3 GetMouseWorldPositionWithCustomSurface(LayerMask firstLayers, LayerMask secondLayers, Vec3 secondRayDirection,
                                             bool& directHitGridCollisionLayer, Vec3& firstCollisionWorldPosition,
                                             float maxDistance);
+/// The same, telling through `found` whether it found a grid point rather than handing back the last one.
+Vec3 GetMouseWorldPositionWithCustomSurface(LayerMask firstLayers, LayerMask secondLayers, Vec3 secondRayDirection,
+                                            bool& directHitGridCollisionLayer, Vec3& firstCollisionWorldPosition,
+                                            bool& found, float maxDistance);
 /// The grid system under the pointer, found as above, or none. In third person the pointer ray is as long as the hub's
 /// maximum distance, or its minimum when `useMinimumDistance`.
 Ref<Tessarel> GetTessarelWithCustomSurface(bool useMinimumDistance, LayerMask firstLayers, LayerMask secondLayers,
