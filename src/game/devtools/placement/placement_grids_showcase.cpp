@@ -50,7 +50,8 @@ void PlacementGridsShowcase::FollowModes() {
   const Ref<GridManager> hub = GridManager::Instance;
   if (!hub) return;
   const auto follow = [this](auto& event, const Ref<SceneObject>& marker, bool shown) {
-    _modes.push_back(event.Connect([this, marker, shown](Ref<BuildableObject> object) { Mark(object, marker, shown); }));
+    _modes.push_back(
+        event.Connect([this, marker, shown](Ref<BuildableObject> object) { Mark(object, marker, shown); }));
   };
   Ref<BuildableObjectDestroyer> destroyer;
   if (hub->TryGetBuildableObjectDestroyer(destroyer)) {

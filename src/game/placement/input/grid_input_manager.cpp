@@ -173,7 +173,9 @@ void GridInputManager::EachGrid(Operation operation) const {
 
 // Deferring.
 
-void GridInputManager::Queue(const Context& context, Step step) { pendingActions.emplace_back(context, std::move(step)); }
+void GridInputManager::Queue(const Context& context, Step step) {
+  pendingActions.emplace_back(context, std::move(step));
+}
 
 void GridInputManager::LateUpdate() { RunPendingActions(); }
 
@@ -223,7 +225,7 @@ void GridInputManager::MouseStarted(PointerGesture& gesture) {
 }
 
 GridInputManager::TableEntry GridInputManager::PointerEntry(std::string_view map, PointerGesture& gesture,
-                                                           bool needsGrid, Step click, Step release) {
+                                                            bool needsGrid, Step click, Step release) {
   const auto gate = [this, needsGrid] { return !needsGrid || HasGrid(); };
   return {
       map,
@@ -285,8 +287,7 @@ void GridInputManager::UpdateTouches() {
   // button drives the button alone.
   const Touch* finger = nullptr;
   for (const Touch& touch : Input::Touches()) {
-    if (_finger ? touch.finger == *_finger
-                : touch.phase == TouchPhase::Began && !Ui::Raycast(touch.position)) {
+    if (_finger ? touch.finger == *_finger : touch.phase == TouchPhase::Began && !Ui::Raycast(touch.position)) {
       finger = &touch;
       break;
     }
@@ -299,7 +300,8 @@ void GridInputManager::UpdateTouches() {
   const auto raise = [&](Handler TableEntry::* phase, bool hold) {
     for (PointerGesture* gesture : gestures) {
       for (const TableEntry& entry : _table) {
-        if (entry.action == gesture->action && entry.*phase) (entry.*phase)({.action = entry.action, .touch = true, .hold = hold});
+        if (entry.action == gesture->action && entry.*phase)
+          (entry.*phase)({.action = entry.action, .touch = true, .hold = hold});
       }
     }
   };
@@ -328,8 +330,8 @@ bool GridInputManager::IsPointerOverUILayer() {
                      [](const Ref<SceneObject>& hit) { return hit && hit->Layer() == UI_LAYER; });
 }
 
-bool GridInputManager::AreActionsBoundToSameKey(std::string_view mapA, std::string_view actionA,
-                                                std::string_view mapB, std::string_view actionB) const {
+bool GridInputManager::AreActionsBoundToSameKey(std::string_view mapA, std::string_view actionA, std::string_view mapB,
+                                                std::string_view actionB) const {
   if (!inputActionsAsset) return false;
   const auto definition = [this](std::string_view map, std::string_view action) -> const ActionDefinition* {
     const auto foundMap = inputActionsAsset->actionMaps.find(std::string(map));
@@ -362,7 +364,9 @@ std::vector<GridInputManager::TableEntry> GridInputManager::BuildSubscriptionTab
   };
   const auto heldAndReleased = [this](std::string_view map, std::string_view action, Step press, Step release,
                                       bool needsGrid = false) {
-    return TableEntry{map, action, {},
+    return TableEntry{map,
+                      action,
+                      {},
                       [this, press, needsGrid](const Context& context) {
                         if (!needsGrid || HasGrid()) Queue(context, press);
                       },
@@ -400,9 +404,9 @@ std::vector<GridInputManager::TableEntry> GridInputManager::BuildSubscriptionTab
     if (const auto mover = Mover()) mover->SetInputGridModeReset();
   }));
   table.push_back(performed(C, PLACEMENT_AND_SELECTION_RESET, [this](const Context&) {
-    const bool blocked =
-        splineCompleteUsePlacementResetAction &&
-        AreActionsBoundToSameKey(BUILD_ACTIONS, SPLINE_PLACEMENT_COMPLETE, CORE_GRID_ACTIONS, PLACEMENT_AND_SELECTION_RESET);
+    const bool blocked = splineCompleteUsePlacementResetAction &&
+                         AreActionsBoundToSameKey(BUILD_ACTIONS, SPLINE_PLACEMENT_COMPLETE, CORE_GRID_ACTIONS,
+                                                  PLACEMENT_AND_SELECTION_RESET);
     EachGrid([blocked](Tessarel& grid) { grid.SetInputPlacementReset(blocked); });
     if (const auto destroyer = Destroyer()) destroyer->SetInputAreaDestructionReset();
     if (const auto selector = Selector()) selector->SetInputAreaSelectionReset();
@@ -411,16 +415,19 @@ std::vector<GridInputManager::TableEntry> GridInputManager::BuildSubscriptionTab
   table.push_back(performed(C, VERTICAL_GRID_SCROLL, [this](const Context& context) {
     EachGrid([&](Tessarel& grid) { grid.SetInputCycleThroughVerticalGrids(context.Value()); });
   }));
-  table.push_back(performed(C, VERTICAL_GRID_MOVE_UP,
-                            [this](const Context&) { EachGrid([](Tessarel& grid) { grid.SetInputMoveUpVerticalGrid(); }); }));
+  table.push_back(performed(C, VERTICAL_GRID_MOVE_UP, [this](const Context&) {
+    EachGrid([](Tessarel& grid) { grid.SetInputMoveUpVerticalGrid(); });
+  }));
   table.push_back(performed(C, VERTICAL_GRID_MOVE_DOWN, [this](const Context&) {
     EachGrid([](Tessarel& grid) { grid.SetInputMoveDownVerticalGrid(); });
   }));
   table.push_back(performed(C, UNDO, [](const Context&) {
-    if (const Ref<GridManager> hub = Hub(); hub && hub->GetGridCommandInvoker()) hub->GetGridCommandInvoker()->UndoCommand();
+    if (const Ref<GridManager> hub = Hub(); hub && hub->GetGridCommandInvoker())
+      hub->GetGridCommandInvoker()->UndoCommand();
   }));
   table.push_back(performed(C, REDO, [](const Context&) {
-    if (const Ref<GridManager> hub = Hub(); hub && hub->GetGridCommandInvoker()) hub->GetGridCommandInvoker()->RedoCommand();
+    if (const Ref<GridManager> hub = Hub(); hub && hub->GetGridCommandInvoker())
+      hub->GetGridCommandInvoker()->RedoCommand();
   }));
   table.push_back(performed(C, GRID_SAVE, [](const Context&) {
     if (const auto save = SaveAndLoad()) save->SetInputSave();
@@ -433,12 +440,14 @@ std::vector<GridInputManager::TableEntry> GridInputManager::BuildSubscriptionTab
                                if (!useBuildModeActivationInput) return;
                                Queue(context, [this](const Context&) {
                                  if (const Ref<GridManager> hub = Hub()) {
-                                   hub->SetActiveGridModeInAllGrids(GridMode::BuildMode, setThisBuildModeInputAsAToggle);
+                                   hub->SetActiveGridModeInAllGrids(GridMode::BuildMode,
+                                                                    setThisBuildModeInputAsAToggle);
                                  }
                                });
                              }});
   table.push_back(PointerEntry(B, _build, false, _build.press, [this](const Context&) {
-    EachGrid([this](Tessarel& grid) { grid.SetInputBuildableObjectPlacementComplete(placeMovingObjectOnInputRelease); });
+    EachGrid(
+        [this](Tessarel& grid) { grid.SetInputBuildableObjectPlacementComplete(placeMovingObjectOnInputRelease); });
   }));
   table.push_back(performed(B, BUILDABLE_LIST_SCROLL, [](const Context&) {}));
   table.push_back(performed(B, BUILDABLE_LIST_MOVE_UP, [this](const Context&) {
@@ -563,16 +572,21 @@ std::vector<GridInputManager::TableEntry> GridInputManager::BuildSubscriptionTab
         },
         true);
   };
-  table.push_back(heatMap(HEAT_MAP_MODE_TOGGLE, [](GridHeatMapManager& m, const Context&) { m.SetInputToggleHeatMapMode(); }));
-  table.push_back(heatMap(HEAT_MAP_MODE_ENABLE, [](GridHeatMapManager& m, const Context&) { m.SetInputEnableHeatMapMode(); }));
-  table.push_back(heatMap(HEAT_MAP_MODE_DISABLE, [](GridHeatMapManager& m, const Context&) { m.SetInputDisableHeatMapMode(); }));
+  table.push_back(
+      heatMap(HEAT_MAP_MODE_TOGGLE, [](GridHeatMapManager& m, const Context&) { m.SetInputToggleHeatMapMode(); }));
+  table.push_back(
+      heatMap(HEAT_MAP_MODE_ENABLE, [](GridHeatMapManager& m, const Context&) { m.SetInputEnableHeatMapMode(); }));
+  table.push_back(
+      heatMap(HEAT_MAP_MODE_DISABLE, [](GridHeatMapManager& m, const Context&) { m.SetInputDisableHeatMapMode(); }));
   table.push_back(heatMap(HEAT_MAP_SWITCH_SCROLL,
                           [](GridHeatMapManager& m, const Context& c) { m.SetInputHeatMapSwitchScroll(c.Value()); }));
-  table.push_back(heatMap(HEAT_MAP_SWITCH_MOVE_UP, [](GridHeatMapManager& m, const Context&) { m.SetInputSwitchNextHeatMap(); }));
   table.push_back(
-      heatMap(HEAT_MAP_SWITCH_MOVE_DOWN, [](GridHeatMapManager& m, const Context&) { m.SetInputSwitchPreviousHeatMap(); }));
-  table.push_back(heatMap(HEAT_MAP_BRUSH_SIZE_SCROLL,
-                          [](GridHeatMapManager& m, const Context& c) { m.SetInputHeatMapBrushSizeScroll(c.Value()); }));
+      heatMap(HEAT_MAP_SWITCH_MOVE_UP, [](GridHeatMapManager& m, const Context&) { m.SetInputSwitchNextHeatMap(); }));
+  table.push_back(heatMap(HEAT_MAP_SWITCH_MOVE_DOWN,
+                          [](GridHeatMapManager& m, const Context&) { m.SetInputSwitchPreviousHeatMap(); }));
+  table.push_back(heatMap(HEAT_MAP_BRUSH_SIZE_SCROLL, [](GridHeatMapManager& m, const Context& c) {
+    m.SetInputHeatMapBrushSizeScroll(c.Value());
+  }));
   table.push_back(heatMap(HEAT_MAP_BRUSH_SIZE_MOVE_UP, [](GridHeatMapManager& m, const Context&) {
     m.SetInputHeatMapBrushSizeIncrease(HEAT_MAP_BRUSH_STEP);
   }));
@@ -580,24 +594,23 @@ std::vector<GridInputManager::TableEntry> GridInputManager::BuildSubscriptionTab
     m.SetInputHeatMapBrushSizeDecrease(HEAT_MAP_BRUSH_STEP);
   }));
   // Painting: a finger paints on its held second tap, a mouse while its button is down.
-  table.push_back(TableEntry{
-      H, HEAT_MAP_PAINT,
-      [this](const Context& context) {
-        if (HasGrid() && context.touch) TouchStarted(_heatMapPaint);
-      },
-      [this](const Context& context) {
-        if (!HasGrid()) return;
-        if (!context.touch || (_heatMapPaint.isSecondTapInProgress && context.hold)) {
-          Queue(context, _heatMapPaint.press);
-        }
-      },
-      [this](const Context& context) {
-        if (!HasGrid()) return;
-        if (context.touch) _heatMapPaint.isSecondTapInProgress = false;
-        Queue(context, [](const Context&) {
-          if (const auto manager = HeatMap()) manager->SetInputHeatMapPaintCancelled();
-        });
-      }});
+  table.push_back(TableEntry{H, HEAT_MAP_PAINT,
+                             [this](const Context& context) {
+                               if (HasGrid() && context.touch) TouchStarted(_heatMapPaint);
+                             },
+                             [this](const Context& context) {
+                               if (!HasGrid()) return;
+                               if (!context.touch || (_heatMapPaint.isSecondTapInProgress && context.hold)) {
+                                 Queue(context, _heatMapPaint.press);
+                               }
+                             },
+                             [this](const Context& context) {
+                               if (!HasGrid()) return;
+                               if (context.touch) _heatMapPaint.isSecondTapInProgress = false;
+                               Queue(context, [](const Context&) {
+                                 if (const auto manager = HeatMap()) manager->SetInputHeatMapPaintCancelled();
+                               });
+                             }});
   table.push_back(heatMap(HEAT_MAP_READ, [](GridHeatMapManager& m, const Context&) { m.SetInputReadHeatMapValue(); }));
   return table;
 }
