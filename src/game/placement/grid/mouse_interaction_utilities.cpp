@@ -29,6 +29,11 @@ struct LastValid {
 };
 WorldLocal<LastValid> lastValid;
 
+struct PointerOverride {
+  std::optional<Vec3> position;
+};
+WorldLocal<PointerOverride> pointerOverride;
+
 /// The pointer ray, or none without a main camera.
 std::optional<Ray> PointerRay() {
   const auto camera = Camera::Main();
@@ -86,7 +91,11 @@ Ref<BuildableObject> BuildableObjectNear(Ref<SceneObject> object) {
 Vec3 mouse::LastValidPosition() { return lastValid->position; }
 void mouse::SetLastValidPosition(Vec3 position) { lastValid->position = position; }
 
+mouse::ScopedPointerPosition::ScopedPointerPosition(Vec3 position) { pointerOverride->position = position; }
+mouse::ScopedPointerPosition::~ScopedPointerPosition() { pointerOverride->position.reset(); }
+
 Vec3 mouse::GetCurrentMousePosition() {
+  if (pointerOverride->position) return *pointerOverride->position;
   for (const Touch& touch : Input::Touches()) {
     if (touch.phase != TouchPhase::Ended && touch.phase != TouchPhase::Canceled) {
       return {touch.position.x, touch.position.y, 0};

@@ -24,6 +24,16 @@ bool IsMousePointerOverUI();
 /// In pixels, z 0; zero without a touch or a mouse.
 Vec3 GetCurrentMousePosition();
 
+/// While it lives, the pointer reads as standing at `position`: a press that is recognised only once the pointer has
+/// left it is then carried out where it happened.
+class ScopedPointerPosition {
+ public:
+  explicit ScopedPointerPosition(Vec3 position);
+  ~ScopedPointerPosition();
+  ScopedPointerPosition(const ScopedPointerPosition&) = delete;
+  ScopedPointerPosition& operator=(const ScopedPointerPosition&) = delete;
+};
+
 Vec3 GetMouseWorldPosition(float maxDistance);
 Vec3 GetMouseWorldPosition(LayerMask layerMask, float maxDistance);
 /// With the rotation that turns world up onto the surface hit; none on a miss.

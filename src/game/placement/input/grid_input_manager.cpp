@@ -278,7 +278,12 @@ void GridInputManager::UpdateMouseTravel() {
     if (!gesture->isMouseActionInProgress || gesture->isMouseDragStarted) continue;
     gesture->isMouseDragStarted = true;
     if (gesture->isSelect && wasSelectStartedOverUI) continue;
-    Queue({.action = gesture->action}, gesture->press);
+    // Carried out where the button went down, so that a box or a rectangle begins there.
+    const Vec3 pressedAt{_mousePressPos.x, _mousePressPos.y, 0};
+    Queue({.action = gesture->action}, [press = gesture->press, pressedAt](const Context& context) {
+      const MouseInteractionUtilities::ScopedPointerPosition at(pressedAt);
+      press(context);
+    });
   }
 }
 
