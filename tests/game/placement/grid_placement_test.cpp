@@ -16,6 +16,7 @@
 #include "game/placement/modes/buildable_object_destroyer.h"
 #include "game/placement/objects/buildable_object.h"
 #include "game/placement/objects/buildable_object_so.h"
+#include "game/placement/vertical/tessarel_xy.h"
 #include "tests/game/placement/grid_scene.h"
 
 namespace velkor {
@@ -283,6 +284,40 @@ TEST_F(GridPlacementTest, UndoAndRedoBringBackEachObjectAtItsCellWithItsId) {
   invoker.UndoCommand();
   EXPECT_EQ(At(cells[1], crate)->GetUniqueID(), ids[1]);
   EXPECT_EQ(built->GetBuiltObjectsList().size(), 3u);
+}
+
+TEST_F(GridPlacementTest, AnObjectOnAHigherLevelRisesWithItOrIsLoweredToTheGround) {
+  AddTerrain(0.5f);
+  for (const auto& [raise, height] : {std::pair{true, 0.5f + 2 * 2.5f}, {false, 0.5f - 2 * 2.5f}}) {
+    const auto crate = Definition(1, 1);
+    crate->customSurfaceLayerMask = LayerMask::Of(TERRAIN_LAYER);
+    crate->raiseObjectWithVerticalGrids = raise;
+    Ref<BuildableGridObject> object;
+    std::optional<RandomPrefabs> randomPrefab;
+    ASSERT_TRUE(grid->TryInitializeBuildableGridObjectSinglePlacement(
+        CellCentre({raise ? 1 : 2, 1}), crate, FourWay::North, false, false, 2, false, object, randomPrefab, {}));
+    EXPECT_NEAR(object->Position().y, height, 1e-3) << raise;
+    EXPECT_EQ(object->GetOccupiedVerticalGridIndex(), 2);
+  }
+}
+
+TEST_F(GridPlacementTest, AWallPlacesByTheSameRulesAcrossItsOwnPlane) {
+  camera->Node().SetPose({0, 0, -50}, Quat{});
+  const auto wall = AddGrid<TessarelXY>("Wall", {0, 0, 30}, 1, 1, {10, 6});
+  world.Step();
+  const auto wide = Definition(2, 1);  // 4 m along x and 1 m along y: two cells by one on a wall
+  Ref<BuildableGridObject> object;
+  std::optional<RandomPrefabs> randomPrefab;
+  ASSERT_TRUE(wall->TryInitializeBuildableGridObjectSinglePlacement({-3, 3, 30}, wide, FourWay::East, false, false, 0,
+                                                                    false, object, randomPrefab, {}));
+  // Cell (3, 4) spans x -4 to -2 and y 2 to 4: turned East the object takes (3, 4) and (3, 5) and stands between them
+  // on the wall's face, turned about the wall's normal.
+  EXPECT_EQ(object->objectCellPositionList, (std::vector<Int2>{{3, 4}, {3, 5}}));
+  EXPECT_NEAR(object->Position().x, -3, 1e-4);
+  EXPECT_NEAR(object->Position().y, 4, 1e-4);
+  EXPECT_NEAR(object->Position().z, 30, 1e-3);
+  EXPECT_NEAR(object->Node().Rotation().EulerAngles().z, 270, 1e-2);
+  EXPECT_EQ(UndoCount(), 1);
 }
 
 /// A command that only counts what was asked of it.

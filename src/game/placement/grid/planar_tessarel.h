@@ -396,6 +396,9 @@ class PlanarTessarel : public Tessarel {
 
   // The placement pipeline.
   Vec3 AdjustWorldPositionBasedOnCollision(Ref<BuildableObjectSO> buildableObjectSO);
+  /// The surface's normal comes out where the definition follows that surface, else zero.
+  Vec3 AdjustWorldPositionBasedOnCollisionForFreeObject(Ref<BuildableFreeObjectSO> buildableFreeObjectSO,
+                                                        Vec3& surfaceNormal);
   bool CheckPlacementDistance(Vec3 worldPosition);
   void RaiseBuildableObjectPlacementEventsAndMessages(Ref<Tessarel> tessarel, Ref<BuildableObject> buildableObject,
                                                       bool byPassEventsAndMessages);
@@ -428,7 +431,7 @@ class PlanarTessarel : public Tessarel {
   void SetupBuildableFreeObjectPlacement(Ref<BuildableFreeObjectSO> buildableFreeObjectSO, Vec3 worldPosition,
                                          FourDirectionalRotation fourDirectionalRotation,
                                          EightDirectionalRotation eightDirectionalRotation, float freeRotation,
-                                         int verticalGridIndex, bool byPassEventsAndMessages);
+                                         Vec3 surfaceNormal, int verticalGridIndex, bool byPassEventsAndMessages);
 
   // Grid objects.
   void InitializeBuildableGridObjectSinglePlacement(Vec3 worldPosition,

@@ -119,13 +119,12 @@ void PlanarTessarel::SetInputBuildableObjectPlacement(bool isSceneObject, bool i
   const auto corner = definition.As<BuildableCornerObjectSO>();
   const auto free = definition.As<BuildableFreeObjectSO>();
 
+  Vec3 surfaceNormal;
   if (invokedInternally) {
-    Vec3 surfaceNormal;
-    if (free) {
-      // TODO(placement): the free object's pointer position and surface, with its placement.
-      (void)surfaceNormal;
-    } else {
+    if (!free) {
       worldPosition = AdjustWorldPositionBasedOnCollision(definition);
+    } else if (!invokedByFinalizedBoxPlacement) {
+      worldPosition = AdjustWorldPositionBasedOnCollisionForFreeObject(free, surfaceNormal);
     }
     if (grid) {
       fourDirectionalRotation =
@@ -173,7 +172,7 @@ void PlanarTessarel::SetInputBuildableObjectPlacement(bool isSceneObject, bool i
                                           freeRotation, level, true, false);
     } else if (free) {
       SetupBuildableFreeObjectPlacement(free, worldPosition, fourDirectionalRotation, eightDirectionalRotation,
-                                        freeRotation, level, true);
+                                        freeRotation, surfaceNormal, level, true);
     }
     ResetBuildablesAndGridMode();
     return;
@@ -208,7 +207,7 @@ void PlanarTessarel::SetInputBuildableObjectPlacement(bool isSceneObject, bool i
       if (activeBuildableFreeObjectSOPlacementType == FreeObjectPlacementType::SplinePlacement) return;
     }
     SetupBuildableFreeObjectPlacement(free, worldPosition, fourDirectionalRotation, eightDirectionalRotation,
-                                      freeRotation, level, false);
+                                      freeRotation, surfaceNormal, level, false);
   }
 }
 
@@ -426,6 +425,16 @@ Vec3 PlanarTessarel::AdjustWorldPositionBasedOnCollision(Ref<BuildableObjectSO> 
   return grid_plane::Along(plane, across, depth);
 }
 
+Vec3 PlanarTessarel::AdjustWorldPositionBasedOnCollisionForFreeObject(Ref<BuildableFreeObjectSO> buildableFreeObjectSO,
+                                                                      Vec3& surfaceNormal) {
+  surfaceNormal = {};
+  if (!buildableFreeObjectSO) return {};
+  const LayerMask grids = gridManager ? gridManager->gridSystemLayerMask : LayerMask{};
+  return MouseInteractionUtilities::GetMouseWorldPositionForBuildableFreeObject(
+      buildableFreeObjectSO->customSurfaceLayerMask | grids, buildableFreeObjectSO,
+      grid_plane::TowardsFirstLevel(Plane(), POINTER_RAY_LENGTH), surfaceNormal, POINTER_RAY_LENGTH);
+}
+
 bool PlanarTessarel::CheckPlacementDistance(Vec3 worldPosition) {
   if (CheckPlacementDistanceForGhostObject(worldPosition)) return true;
   if (ConsoleMessagesOn(&ConsoleMessagesSettings::onBuildableObjectPlacement) && gridManager &&
@@ -581,7 +590,7 @@ void PlanarTessarel::SetupBuildableCornerObjectPlacement(Ref<BuildableCornerObje
                                                          EightDirectionalRotation, float, int, bool, bool) {}
 
 void PlanarTessarel::SetupBuildableFreeObjectPlacement(Ref<BuildableFreeObjectSO>, Vec3, FourDirectionalRotation,
-                                                       EightDirectionalRotation, float, int, bool) {}
+                                                       EightDirectionalRotation, float, Vec3, int, bool) {}
 
 // Grid objects.
 

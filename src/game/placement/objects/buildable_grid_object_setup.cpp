@@ -1,7 +1,9 @@
 #include <cmath>
 
 #include "engine/base/quat.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
+#include "engine/render/renderer.h"
 #include "engine/scene/scene_object.h"
 #include "game/placement/grid/grid_manager.h"
 #include "game/placement/grid/tessarel.h"
@@ -175,6 +177,33 @@ Int2 BuildableGridObject::CalculateObjectSizeRelativeToCellSize(float cellSize) 
     case GridAxis::XZ: return {cells(objectScale.x), cells(objectScale.z)};
   }
   return {};
+}
+
+Bounds BuildableGridObject::CalculateBounds() const {
+  const LayerMask excluded =
+      buildableGridObjectSO ? buildableGridObjectSO->excludedMaterialChangeLayers : LayerMask::Of(9);
+  Bounds bounds{Vec3{}, Vec3{}};
+  for (const Ref<Renderer>& renderer : Node().GetComponentsInChildren<Renderer>(Search::IncludeInactive)) {
+    if (excluded.Has(renderer->Node().Layer())) continue;
+    const Bounds own = renderer->WorldBounds();
+    if (own.IsEmpty()) continue;
+    if (bounds.Size() == Vec3{}) {
+      bounds = own;
+    } else {
+      bounds.Include(own);
+    }
+  }
+  return bounds;
+}
+
+void BuildableGridObject::AddBoxCollider(const Bounds& bounds) {
+  const Ref<BoxCollider> box = Node().GetOrAddComponent<BoxCollider>();
+  box->SetTrigger(true);
+  const Vec3 scale = Node().WorldScale();
+  const auto unscaled = [](float size, float by) { return size / (by == 0 ? 1 : by); };
+  const Vec3 size = bounds.Size();
+  box->SetShape(Node().InverseTransformPoint(bounds.Center()),
+                {unscaled(size.x, scale.x), unscaled(size.y, scale.y), unscaled(size.z, scale.z)});
 }
 
 }  // namespace velkor

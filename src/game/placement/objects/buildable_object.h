@@ -273,6 +273,11 @@ class BuildableGridObject final : public BuildableObject {
   /// The footprint from the object's own axis, rounded up to whole cells; stored only on a wall's axis.
   Int2 CalculateObjectSizeRelativeToCellSize(float cellSize);
 
+  /// As every placed object's, leaving out renderers on the layers that keep their own materials.
+  Bounds CalculateBounds() const;
+  /// A trigger box of the bounds in the object's own space, undoing its scale.
+  void AddBoxCollider(const Bounds& bounds);
+
  private:
   std::string_view LogPrefix() const override { return "Buildable Grid Object: "; }
   BasicGridAreaTriggerInvokerType TriggerInvokerType() const override {
