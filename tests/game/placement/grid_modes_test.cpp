@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,7 @@ class GridModesTest : public GridScene {
 
 TEST_F(GridModesTest, PlaceMoveAndDestroyAreUndoneAndRedoneOnTheRightCellUnderOneID) {
   const auto crate = Definition(1, 1);
+  crate->placementType = GridObjectPlacementType::BoxPlacement;
   const auto placed = Place(crate, {2, 2});
   ASSERT_TRUE(placed);
   const std::string id = placed->GetUniqueID();
@@ -136,9 +138,12 @@ TEST_F(GridModesTest, PlaceMoveAndDestroyAreUndoneAndRedoneOnTheRightCellUnderOn
   ASSERT_EQ(mover->GetMovingObject(), Ref<BuildableObject>(placed));
   EXPECT_FALSE(At({2, 2}));
   EXPECT_EQ(grid->GetActiveGridMode(), GridMode::BuildMode);
+  EXPECT_EQ(crate->placementType, GridObjectPlacementType::SinglePlacement);
   Drop({6, 3});
   EXPECT_EQ(At({6, 3}), placed);
   EXPECT_EQ(grid->GetActiveGridMode(), GridMode::MoveMode);
+  // The definition's own placement type comes back at the end of the frame of the drop.
+  EXPECT_EQ(crate->placementType, GridObjectPlacementType::BoxPlacement);
 
   // Destroyed by a click in destroy mode.
   Mode(GridMode::DestroyMode);
@@ -332,6 +337,50 @@ TEST_F(GridModesTest, AUnitThatFitsInNoTurnAtAllStaysAsItStoodListedAndSelected)
   EXPECT_NEAR((placed->Position() - position).Length(), 0, 1e-3);
   EXPECT_EQ(selector->GetSelectedBuildableObjectsList(), std::vector<Ref<BuildableObject>>{placed});
   EXPECT_EQ(UndoCount(), history);
+}
+
+TEST_F(GridModesTest, ClicksReplaceTheSelectionOrWithMultiSelectToggleIt) {
+  const auto crate = Definition(1, 1);
+  const auto first = Place(crate, {2, 2});
+  ASSERT_TRUE(Place(crate, {6, 6}));
+  Mode(GridMode::SelectMode);
+  std::vector<std::string> heard;
+  const Connection selected = selector->OnBuildableObjectSelected.Connect(
+      [&](Ref<BuildableObject> object) { heard.push_back((object == first ? "+first" : "+second")); });
+  const Connection deselected = selector->OnBuildableObjectDeselected.Connect(
+      [&](Ref<BuildableObject> object) { heard.push_back((object == first ? "-first" : "-second")); });
+  const auto click = [&](std::optional<Int2> cell) {
+    PointAt(cell ? CellCentre(*cell) : Vec3{40, 0, 40});
+    selector->SetInputSelectBuildableObject();
+    selector->SetInputSelectBuildableObjectComplete();
+  };
+  using Heard = std::vector<std::string>;
+
+  click(Int2{2, 2});
+  click(Int2{2, 2});  // again, without multi-select: out and back in
+  EXPECT_EQ(heard, (Heard{"+first", "-first", "+first"}));
+  heard.clear();
+  click(Int2{6, 6});
+  EXPECT_EQ(heard, (Heard{"-first", "+second"}));
+  heard.clear();
+
+  selector->SetInputMultiSelection();
+  click(Int2{2, 2});
+  click(std::nullopt);  // empty ground changes nothing while multi-select is held
+  click(Int2{6, 6});
+  EXPECT_EQ(heard, (Heard{"+first", "-second"}));
+  selector->SetInputMultiSelectionComplete();
+  heard.clear();
+  click(std::nullopt);
+  EXPECT_EQ(heard, (Heard{"-first"}));
+  EXPECT_TRUE(selector->GetSelectedBuildableObjectsList().empty());
+
+  // A selection that may not be destroyed stays in place and is let go.
+  crate->isObjectDestructable = false;
+  click(Int2{2, 2});
+  selector->SetInputSelectionDestroy();
+  EXPECT_EQ(At({2, 2}), first);
+  EXPECT_TRUE(selector->GetSelectedBuildableObjectsList().empty());
 }
 
 /// Objects at cells whose pivots are 9.5 and exactly 10 pixels beyond a dragged rectangle, with one inside it.
