@@ -17,6 +17,7 @@
 #include "game/placement/modes/buildable_object_selector.h"
 #include "game/placement/objects/buildable_object.h"
 #include "game/placement/objects/buildable_object_so.h"
+#include "game/placement/vertical/tessarel_xy.h"
 #include "tests/game/placement/grid_scene.h"
 
 namespace velkor {
@@ -298,6 +299,35 @@ TEST_F(GridModesTest, FourTurnsOfASelectedUnitOfThreeByTwoReturnItToItsCellsStil
     }
     EXPECT_EQ(CellsOf(selector->GetSelectedBuildableObjectsList().front().As<BuildableGridObject>()), cells);
   }
+}
+
+TEST_F(GridModesTest, AUnitOnAWallTurnsAboutItsMiddleToo) {
+  const auto wall = AddGrid<TessarelXY>("Wall", {0, 0, 30});
+  const auto unit = Definition(3, 2);
+  const Vec3 corner = wall->GetCellWorldPosition(Int2{4, 4}, 0);
+  const Vec3 inside = (corner + wall->GetCellWorldPosition(Int2{5, 5}, 0)) / 2;
+  Ref<BuildableGridObject> placed;
+  std::optional<RandomPrefabs> prefab;
+  ASSERT_TRUE(wall->TryInitializeBuildableGridObjectSinglePlacement(inside, unit, FourWay::North, true, true, 0, false,
+                                                                    placed, prefab, {}));
+  const std::vector<Int2> cells = CellsOf(placed);
+  ASSERT_EQ(cells.size(), 6u);
+  Mode(GridMode::SelectMode);
+  selector->SetInputSelectBuildableObject(placed);
+  std::vector<std::vector<Int2>> footprints;
+  for (int turn = 0; turn < 4; ++turn) {
+    selector->SetInputSelectedBuildableObjectClockwiseRotation();
+    selector->SetInputSelectedBuildableObjectClockwiseRotationComplete();
+    world.Step(3);
+    ASSERT_EQ(selector->GetSelectedBuildableObjectsList().size(), 1u);
+    footprints.push_back(CellsOf(selector->GetSelectedBuildableObjectsList().front().As<BuildableGridObject>()));
+  }
+  // Standing across after one and three turns, as it stood after two, and home after four.
+  EXPECT_EQ(footprints[0].size(), 6u);
+  EXPECT_NE(footprints[0], cells);
+  EXPECT_EQ(footprints[1], cells);
+  EXPECT_EQ(footprints[3], cells);
+  EXPECT_EQ(placed->GetOccupiedGridSystem(), Ref<Tessarel>(wall));
 }
 
 TEST_F(GridModesTest, AUnitThatFitsInNoQuarterTurnTurnsHalfWayOnItsOwnCells) {
