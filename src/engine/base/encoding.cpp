@@ -3,6 +3,7 @@
 #define ZLIB_CONST
 #include <zlib.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "engine/base/scope_exit.h"
@@ -63,8 +64,13 @@ std::optional<std::string> DecodeBase64(std::string_view text) {
 
 std::string Gzip(std::string_view bytes) {
   z_stream stream = StreamOver(bytes);
-  if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, GZIP_WINDOW_BITS, GZIP_MEMORY_LEVEL,
-                   Z_DEFAULT_STRATEGY) != Z_OK) {
+  // A window no larger than the input loses nothing, and a short text then costs a few kilobytes to pack instead of
+  // the quarter megabyte of the full window. Any reader takes the stream: the window is not part of the format.
+  int windowBits = 9;
+  while (windowBits < MAX_WBITS && (std::size_t{1} << windowBits) < bytes.size()) ++windowBits;
+  const int memoryLevel = std::clamp(windowBits - 6, 3, GZIP_MEMORY_LEVEL);
+  if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, windowBits + 16, memoryLevel, Z_DEFAULT_STRATEGY) !=
+      Z_OK) {
     throw std::bad_alloc();
   }
   const ScopeExit end([&] { deflateEnd(&stream); });

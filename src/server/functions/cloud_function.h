@@ -6,6 +6,12 @@
 //
 //   const RegisterFunction checkHealth{"CheckHealth", Access::Player, &CheckHealth};
 //
+// A function that changes state says so (`Storage::Writes`): it then runs in a write transaction, grouped with
+// others into one durable commit, and its reply follows that commit. A function that only reads runs at once, in a
+// read transaction. Either way a function is one transaction: an answer with "Error", or a throw, rolls it back.
+//
+//   const RegisterFunction buyItem{"BuyItem", Access::Player, &BuyItem, Storage::Writes};
+//
 // A handler answers with the JSON object that the game reads as the function's result: on success the result
 // record's members at its top level, on a business failure {"Error": {"SvcCode", "QRVCode", "Message"}} (see
 // `FunctionError`). The dispatcher wraps that object for the wire. A handler that throws is answered with an
@@ -25,12 +31,16 @@ namespace velkor::server {
 
 class Store;
 class ServerContent;
+class Transaction;
 
 /// Who may call a function.
 enum class Access {
   Player,    ///< any signed-in account, acting on itself
   Operator,  ///< only an account marked as an operator: grants, bans, resets, starting events and passes
 };
+
+/// Whether a function changes stored state.
+enum class Storage { Reads, Writes };
 
 /// The signed-in account that makes a call. It comes from the session token, never from the call's body.
 struct Caller {
@@ -45,6 +55,7 @@ struct Caller {
 struct FunctionCall {
   const Caller& caller;
   const Json& parameter;
+  Transaction& db;  ///< the function's one transaction: a read, or for `Storage::Writes` the write
   Store& store;
   const ServerContent& content;
 
@@ -58,6 +69,7 @@ struct CloudFunction {
   std::string name;
   Access access = Access::Player;
   FunctionBody body;
+  Storage storage = Storage::Reads;
 };
 
 /// Every registered function, found by its exact name.
@@ -74,7 +86,7 @@ class FunctionRegistry {
 };
 
 struct RegisterFunction {
-  RegisterFunction(std::string name, Access access, FunctionBody body);
+  RegisterFunction(std::string name, Access access, FunctionBody body, Storage storage = Storage::Reads);
 };
 
 /// The error record of a business failure. An empty message is replaced by the code's name, so that the game never

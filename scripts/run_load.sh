@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# ./check load: a real velkor-server on one core, driven over loopback by velkor-load and by wrk, each figure beside
+# its budget. With VELKOR_TEST_DATABASE set (./check sets it inside a throwaway cluster) the server runs on a fresh
+# PostgreSQL database there; otherwise on SQLite.
+set -euo pipefail
+build=${1:?usage: run_load.sh BUILD_FOLDER}
+clients=${VELKOR_LOAD_CLIENTS:-1000}
+seconds=${VELKOR_LOAD_SECONDS:-10}
+
+work=$(mktemp -d)
+server=
+cleanup() {
+  if [[ -n $server ]]; then kill -TERM "$server" 2>/dev/null && wait "$server" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+ulimit -n "$(ulimit -Hn)"
+database=()
+storage=SQLite
+if [[ -n ${VELKOR_TEST_DATABASE:-} ]]; then
+  name=velkor_load_$$
+  psql -q "$VELKOR_TEST_DATABASE" -c "CREATE DATABASE $name" >/dev/null
+  database=(--database "${VELKOR_TEST_DATABASE%/*}/$name")
+  storage=PostgreSQL
+fi
+
+# The server on the first core, the clients on the next four, so that the server's figures are one core's.
+taskset -c 0 "$build/velkor-server" --data "$work/data" --listen 127.0.0.1:0 "${database[@]}" >"$work/server.out" 2>&1 &
+server=$!
+for _ in $(seq 300); do
+  port=$(head -n 1 "$work/server.out" 2>/dev/null || true)
+  [[ $port =~ ^[0-9]+$ ]] && break
+  kill -0 "$server" 2>/dev/null || { cat "$work/server.out" >&2; exit 1; }
+  sleep 0.05
+done
+
+# First as fast as the clients can go, for what one core does; then at the budget's rate, for the latency there.
+load() { taskset -c 1-4 "$build/velkor-load" --port "$port" --clients "$clients" --seconds "$seconds" --threads 4 "$@"; }
+load >"$work/fast.out"
+load --rate 20000 >"$work/paced.out"
+figure() { awk -v name="$2" '$1 == name { print $2 }' "$work/$1.out"; }
+
+# wrk drives the same call with one session, on as many connections.
+token=$(curl -sf -X POST "http://127.0.0.1:$port/Client/LoginWithDevice" -d '{"DeviceId": "velkor-load-wrk"}' |
+  python3 -c 'import json, sys; print(json.load(sys.stdin)["data"]["SessionToken"])')
+cat >"$work/call.lua" <<END
+wrk.method = "POST"
+wrk.body = '{"FunctionName": "CheckHealth", "FunctionParameter": {}}'
+wrk.headers["Content-Type"] = "application/json"
+wrk.headers["X-Velkor-Session"] = "$token"
+END
+taskset -c 1-4 wrk -t 4 -c "$clients" -d "${seconds}s" --latency -s "$work/call.lua" \
+  "http://127.0.0.1:$port/Client/ExecuteFunction" >"$work/wrk.out"
+wrkRate=$(awk '/^Requests\/sec:/ { printf "%.0f", $2 }' "$work/wrk.out")
+wrkP99=$(awk '$1 == "99%" { v = $2; if (v ~ /us$/) { sub(/us/, "", v); v /= 1000 } else if (v ~ /ms$/) { sub(/ms/, "", v) } else if (v ~ /s$/) { sub(/s/, "", v); v *= 1000 }; printf "%.2f", v }' "$work/wrk.out")
+wrkErrors=$(awk '/Non-2xx|Socket errors/ { print }' "$work/wrk.out")
+
+row() { printf '%-52s %12s %12s  %s\n' "$1" "$2" "$3" "$4"; }
+verdict() { awk -v got="$1" -v budget="$2" -v kind="$3" 'BEGIN {
+  if (got == "") { print "missing"; exit }
+  ok = kind == "most" ? got + 0 <= budget + 0 : got + 0 >= budget + 0
+  print ok ? "within" : "OVER BUDGET" }'; }
+echo
+echo "velkor-server on one core, $storage, $clients clients for ${seconds}s"
+row "" measured budget ""
+logins=$(figure fast logins_per_second)
+row "device logins a second" "$logins" 10000 "$(verdict "$logins" 10000 least)"
+rate=$(figure fast calls_per_second)
+row "CheckHealth calls a second a core (velkor-load)" "$rate" 20000 "$(verdict "$rate" 20000 least)"
+row "CheckHealth calls a second a core (wrk)" "$wrkRate" 20000 "$(verdict "$wrkRate" 20000 least)"
+paced=$(figure paced calls_per_second)
+p99=$(figure paced call_p99_ms)
+row "CheckHealth p99 ms at $paced calls a second" "$p99" 10 "$(verdict "$p99" 10 most)"
+row "CheckHealth p99 ms, each client calling at once" "$(figure fast call_p99_ms)" - "(queueing: clients/rate)"
+row "CheckHealth p99 ms under wrk, each connection at once" "$wrkP99" - ""
+row "failed calls (velkor-load)" "$(($(figure fast failures) + $(figure paced failures)))" 0 ""
+[[ -z $wrkErrors ]] || echo "wrk: $wrkErrors"

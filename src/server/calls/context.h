@@ -1,0 +1,32 @@
+#pragma once
+
+// What every handler of the server reaches: its settings, its storage and its content. One per process, made at start
+// and kept until the end.
+
+#include <filesystem>
+#include <string>
+
+#include "engine/base/json.h"
+
+namespace velkor::server {
+
+class Store;
+class ServerContent;
+
+struct ServerSettings {
+  std::filesystem::path dataFolder;
+  std::string publicAddress;  ///< HOST:PORT the clients reach this server at, for the addresses it hands out
+  /// The data folder's "server.json", or an empty object: the identity providers' stand-ins it enables
+  /// ("IdentityProviders": {"Google": true, ...}), operator accounts and the like. Never logged.
+  Json file = Json::Object();
+
+  std::filesystem::path OutboxFolder() const { return dataFolder / "outbox"; }
+};
+
+struct ServerContext {
+  const ServerSettings& settings;
+  Store& store;
+  const ServerContent& content;
+};
+
+}  // namespace velkor::server

@@ -1,0 +1,205 @@
+// The store's PostgreSQL connections through libpq: synchronous commit, statements prepared once per connection,
+// parameters sent as text (bytes as binary), results read as text and typed by their column's type.
+
+#include <libpq-fe.h>
+
+#include <unordered_map>
+
+#include "server/store/connection.h"
+
+namespace velkor::server::detail {
+namespace {
+
+// Type numbers of the catalogue's built-in types.
+constexpr Oid BoolOid = 16;
+constexpr Oid ByteaOid = 17;
+constexpr Oid Int8Oid = 20;
+constexpr Oid Int2Oid = 21;
+constexpr Oid Int4Oid = 23;
+constexpr Oid Float4Oid = 700;
+constexpr Oid Float8Oid = 701;
+constexpr Oid NumericOid = 1700;
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return 0;
+}
+
+/// bytea's text output: "\x" and two hex digits a byte.
+std::string DecodeBytea(const char* text, int length) {
+  std::string bytes;
+  if (length < 2 || text[0] != '\\' || text[1] != 'x') return std::string(text, length);
+  bytes.reserve((length - 2) / 2);
+  for (int i = 2; i + 1 < length; i += 2) {
+    bytes.push_back(static_cast<char>(HexDigit(text[i]) << 4 | HexDigit(text[i + 1])));
+  }
+  return bytes;
+}
+
+class PostgresqlConnection final : public Connection {
+ public:
+  PostgresqlConnection(const std::string& url, bool writer) : _writer(writer) {
+    _db = PQconnectdb(url.c_str());
+    if (PQstatus(_db) != CONNECTION_OK) {
+      // The URL may hold a password: the message names only the library's reason.
+      const std::string message = PQerrorMessage(_db);
+      PQfinish(_db);
+      _db = nullptr;
+      throw StoreError(StoreError::Kind::Unavailable, "cannot connect to the database: " + message);
+    }
+    Exec("SET synchronous_commit = on");
+    Exec("SET client_min_messages = warning");
+    if (!writer) Exec("SET default_transaction_read_only = on");
+  }
+
+  ~PostgresqlConnection() override { PQfinish(_db); }
+
+  void Exec(std::string_view sql) override {
+    Settle();
+    const std::string text(sql);
+    Check(PQexec(_db, text.c_str()), sql);
+  }
+
+  void Send(std::string_view sql) override {
+    Settle();
+    const std::string text(sql);
+    if (!PQsendQuery(_db, text.c_str())) {
+      throw StoreError(StoreError::Kind::Unavailable, fmt::format("{} in: {}", PQerrorMessage(_db), sql));
+    }
+    _sent = text;
+  }
+
+  bool Healthy() const override { return _db && PQstatus(_db) == CONNECTION_OK; }
+  bool ReadsInTransaction() const override { return _writer; }
+  std::string_view BeginRead() const override { return "BEGIN READ ONLY"; }
+  std::string_view BeginWrite() const override { return "BEGIN"; }
+  Dialect GetDialect() const override { return Dialect::Postgresql; }
+
+ protected:
+  std::int64_t Run(std::string_view sql, std::span<const Value> parameters, std::vector<Row>* rows) override {
+    Settle();
+    const std::string& name = Prepare(sql);
+    const int count = static_cast<int>(parameters.size());
+    std::vector<std::string> texts(count);
+    std::vector<const char*> values(count);
+    std::vector<int> lengths(count);
+    std::vector<int> formats(count);
+    for (int i = 0; i < count; ++i) {
+      const auto& parameter = parameters[i];
+      if (const auto* integer = parameter.Integer()) {
+        texts[i] = std::to_string(*integer);
+      } else if (const auto* real = parameter.Real()) {
+        texts[i] = fmt::format("{}", *real);
+      } else if (const auto* text = parameter.Text()) {
+        texts[i] = *text;
+      } else if (const auto* blob = parameter.Blob()) {
+        texts[i] = blob->data;
+        formats[i] = 1;
+      }
+      values[i] = parameter.IsNull() ? nullptr : texts[i].c_str();
+      lengths[i] = static_cast<int>(texts[i].size());
+    }
+    PGresult* result = PQexecPrepared(_db, name.c_str(), count, values.data(), lengths.data(), formats.data(), 0);
+    Check(result, sql, [&](PGresult* ok) {
+      if (rows) ReadRows(ok, *rows);
+    });
+    return _changed;
+  }
+
+ private:
+  /// Takes the answer of what was sent without waiting, and fails as that statement would have.
+  void Settle() {
+    if (_sent.empty()) return;
+    const std::string sql = std::move(_sent);
+    _sent.clear();
+    std::optional<StoreError> failure;
+    while (PGresult* result = PQgetResult(_db)) {
+      if (failure) {
+        PQclear(result);
+        continue;
+      }
+      try {
+        Check(result, sql);
+      } catch (const StoreError& error) {
+        failure = error;
+      }
+    }
+    if (failure) throw *failure;
+  }
+
+  const std::string& Prepare(std::string_view sql) {
+    std::string key(sql);
+    if (auto found = _statements.find(key); found != _statements.end()) return found->second;
+    auto name = fmt::format("s{}", _statements.size());
+    Check(PQprepare(_db, name.c_str(), NumberPlaceholders(sql).c_str(), 0, nullptr), sql);
+    return _statements.emplace(std::move(key), std::move(name)).first->second;
+  }
+
+  template <class Read = void (*)(PGresult*)>
+  void Check(PGresult* result, std::string_view sql, Read read = [](PGresult*) {}) {
+    const auto status = PQresultStatus(result);
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+      const char* changed = PQcmdTuples(result);
+      _changed = changed && *changed ? std::atoll(changed) : 0;
+      read(result);
+      PQclear(result);
+      return;
+    }
+    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    const std::string code = state ? state : "";
+    const std::string message =
+        fmt::format("{} in: {}", result ? PQresultErrorMessage(result) : PQerrorMessage(_db), sql);
+    PQclear(result);
+    if (code == "23505") throw StoreError(StoreError::Kind::Conflict, message);
+    if (!Healthy() || code.starts_with("08") || code == "40001" || code == "40P01" || code.starts_with("57")) {
+      throw StoreError(StoreError::Kind::Unavailable, message);
+    }
+    throw StoreError(StoreError::Kind::Failed, message);
+  }
+
+  static void ReadRows(PGresult* result, std::vector<Row>& rows) {
+    const int count = PQntuples(result);
+    const int columns = PQnfields(result);
+    rows.reserve(rows.size() + count);
+    for (int r = 0; r < count; ++r) {
+      std::vector<Value> cells;
+      cells.reserve(columns);
+      for (int c = 0; c < columns; ++c) {
+        if (PQgetisnull(result, r, c)) {
+          cells.emplace_back();
+          continue;
+        }
+        const char* text = PQgetvalue(result, r, c);
+        const int length = PQgetlength(result, r, c);
+        switch (PQftype(result, c)) {
+          case Int2Oid:
+          case Int4Oid:
+          case Int8Oid: cells.emplace_back(std::int64_t{std::atoll(text)}); break;
+          case Float4Oid:
+          case Float8Oid:
+          case NumericOid: cells.emplace_back(std::strtod(text, nullptr)); break;
+          case BoolOid: cells.emplace_back(std::int64_t{text[0] == 't' ? 1 : 0}); break;
+          case ByteaOid: cells.emplace_back(Bytes{DecodeBytea(text, length)}); break;
+          default: cells.emplace_back(std::string(text, length)); break;
+        }
+      }
+      rows.emplace_back(std::move(cells));
+    }
+  }
+
+  PGconn* _db = nullptr;
+  bool _writer;
+  std::string _sent;  ///< a statement whose answer is yet to be taken
+  std::unordered_map<std::string, std::string> _statements;
+  std::int64_t _changed = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Connection> ConnectPostgresql(const std::string& url, bool writer) {
+  return std::make_unique<PostgresqlConnection>(url, writer);
+}
+
+}  // namespace velkor::server::detail

@@ -1,0 +1,328 @@
+// velkor-load: many simulated game clients against a velkor-server on this machine. Each client keeps one connection
+// open and makes one call at a time, as the game does: first a device login, which makes its account and brings its
+// session, then cloud-function calls for the given time. Prints what it measured, one "name value" line each.
+//
+//   velkor-load --port P [--clients N] [--seconds S] [--rate R] [--function NAME] [--threads T]
+//
+// Without a rate each client calls again as soon as it has its answer: the figure is what the server can do. With
+// one, the clients together make R calls a second on a fixed schedule, and a call's time runs from when it was due,
+// so that a server that falls behind shows it in its latency.
+
+#include <sys/resource.h>
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
+#include <atomic>
+#include <charconv>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+#include "engine/base/json.h"
+#include "protocol/accounts.h"
+#include "protocol/functions.h"
+#include "protocol/wire.h"
+
+namespace velkor::server {
+namespace {
+
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = net::ip::tcp;
+using Clock = std::chrono::steady_clock;
+
+// Bounds that keep a run from turning into something else.
+constexpr int MostClients = 10000;
+constexpr int MostSeconds = 120;
+
+struct Options {
+  int port = 0;
+  int clients = 1000;
+  int seconds = 10;
+  int threads = 4;
+  int rate = 0;
+  std::string function = "CheckHealth";
+};
+
+/// Latencies in microseconds, by powers of two split in 16: enough for a p99 within some 5 %.
+class Histogram {
+ public:
+  void Add(std::int64_t micros) {
+    micros = std::max<std::int64_t>(micros, 1);
+    const int exponent = 63 - __builtin_clzll(static_cast<unsigned long long>(micros));
+    const int fraction = exponent >= 4 ? static_cast<int>((micros >> (exponent - 4)) & 15) : 0;
+    ++_counts[std::min(exponent * 16 + fraction, static_cast<int>(_counts.size()) - 1)];
+    ++_total;
+  }
+  void Merge(const Histogram& other) {
+    for (std::size_t i = 0; i < _counts.size(); ++i) _counts[i] += other._counts[i];
+    _total += other._total;
+  }
+  std::int64_t Total() const { return _total; }
+  double PercentileMs(double percentile) const {
+    const auto wanted = static_cast<std::int64_t>(std::ceil(percentile / 100 * static_cast<double>(_total)));
+    std::int64_t seen = 0;
+    for (std::size_t i = 0; i < _counts.size(); ++i) {
+      seen += _counts[i];
+      if (seen >= wanted && _counts[i]) {
+        const int exponent = static_cast<int>(i) / 16;
+        const int fraction = static_cast<int>(i) % 16;
+        const double upper = exponent >= 4 ? std::ldexp(16 + fraction + 1, exponent - 4) : std::ldexp(2, exponent);
+        return upper / 1000;
+      }
+    }
+    return 0;
+  }
+
+ private:
+  std::array<std::int64_t, 64 * 16> _counts{};
+  std::int64_t _total = 0;
+};
+
+struct Tally {
+  Histogram logins;
+  Histogram calls;
+  std::atomic<std::int64_t> failures = 0;
+  std::string firstFailure;  ///< read once the threads have ended
+};
+
+/// When calls end, as the clock's count: the most until every client has its session.
+using Deadline = std::atomic<Clock::rep>;
+constexpr Clock::rep NotYet = std::numeric_limits<Clock::rep>::max();
+
+class Client : public std::enable_shared_from_this<Client> {
+ public:
+  Client(net::io_context& context, const Options& options, int index, Tally& tally, std::atomic<int>& loggedIn,
+         const Deadline& callsUntil)
+      : _stream(context),
+        _options(options),
+        _index(index),
+        _tally(tally),
+        _loggedIn(loggedIn),
+        _callsUntil(callsUntil) {}
+
+  void Start() {
+    _stream.async_connect(tcp::endpoint(net::ip::address_v4::loopback(), static_cast<unsigned short>(_options.port)),
+                          [self = shared_from_this()](beast::error_code error) {
+                            if (error) return self->Fail("connect: " + error.message());
+                            self->_stream.socket().set_option(tcp::no_delay(true));
+                            self->Login();
+                          });
+  }
+
+ private:
+  void Login() {
+    protocol::LoginRequest login;
+    login.deviceId = fmt::format("velkor-load-{}-{}", ::getpid(), _index);
+    Send("LoginWithDevice", protocol::ToJson(login), "", [self = shared_from_this()](int status, const Json& reply) {
+      self->_token = reply["data"]["SessionToken"].StringOr();
+      if (status != 200 || self->_token.empty()) {
+        return self->Fail(fmt::format("login: {} {}", status, reply["errorMessage"].StringOr()));
+      }
+      self->_tally.logins.Add(self->_elapsed);
+      ++self->_loggedIn;
+      self->Call();
+    });
+  }
+
+  void Call() {
+    const auto until = _callsUntil.load();
+    if (Clock::now().time_since_epoch().count() >= until) return Close();
+    // Calls start together, once every client has its session.
+    if (until == NotYet) {
+      auto timer = std::make_shared<net::steady_timer>(_stream.get_executor(), std::chrono::milliseconds(10));
+      timer->async_wait([self = shared_from_this(), timer](beast::error_code) { self->Call(); });
+      return;
+    }
+    if (_options.rate > 0) {
+      const auto interval = std::chrono::duration_cast<Clock::duration>(
+          std::chrono::duration<double>(static_cast<double>(_options.clients) / _options.rate));
+      if (_due == Clock::time_point()) {
+        // Spread over one interval, so that the clients do not call in step.
+        _due = Clock::now() + interval * _index / _options.clients;
+      } else {
+        _due += interval;
+      }
+      if (_due > Clock::now()) {
+        auto timer = std::make_shared<net::steady_timer>(_stream.get_executor(), _due);
+        timer->async_wait([self = shared_from_this(), timer](beast::error_code) { self->CallNow(); });
+        return;
+      }
+    }
+    CallNow();
+  }
+
+  void CallNow() {
+    const Json body = protocol::ToJson(protocol::ExecuteFunctionRequest{_options.function, Json::Object()});
+    Send("ExecuteFunction", body, _token, [self = shared_from_this()](int status, const Json& reply) {
+      if (status != 200 || reply["data"].Has("Error")) {
+        return self->Fail(fmt::format("{}: {} {}", self->_options.function, status, reply.Dump()));
+      }
+      self->_tally.calls.Add(self->_elapsed);
+      self->Call();
+    });
+  }
+
+  void Send(std::string_view call, const Json& body, const std::string& token,
+            std::function<void(int, const Json&)> then) {
+    _request = {};
+    _request.method(http::verb::post);
+    _request.target(fmt::format("{}{}", protocol::ClientPathPrefix, call));
+    _request.version(11);
+    _request.set(http::field::host, "127.0.0.1");
+    _request.set(http::field::content_type, "application/json");
+    if (!token.empty())
+      _request.set(beast::string_view(protocol::SessionHeader.data(), protocol::SessionHeader.size()), token);
+    _request.body() = body.Dump();
+    _request.prepare_payload();
+    _sent = _options.rate > 0 && _due != Clock::time_point() ? _due : Clock::now();
+    http::async_write(
+        _stream, _request, [self = shared_from_this(), then](beast::error_code error, std::size_t) mutable {
+          if (error) return self->Fail("write: " + error.message());
+          self->_response = {};
+          http::async_read(
+              self->_stream, self->_buffer, self->_response, [self, then](beast::error_code error, std::size_t) {
+                if (error) return self->Fail("read: " + error.message());
+                self->_elapsed =
+                    std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - self->_sent).count();
+                then(self->_response.result_int(), Json::TryParse(self->_response.body()).value_or(Json()));
+              });
+        });
+  }
+
+  void Fail(std::string why) {
+    if (_tally.failures++ == 0) _tally.firstFailure = std::move(why);
+    Close();
+  }
+
+  void Close() {
+    beast::error_code ignored;
+    _stream.socket().shutdown(tcp::socket::shutdown_both, ignored);
+    _stream.close();
+  }
+
+  beast::tcp_stream _stream;
+  const Options& _options;
+  int _index;
+  Tally& _tally;
+  std::atomic<int>& _loggedIn;
+  const Deadline& _callsUntil;
+  std::string _token;
+  beast::flat_buffer _buffer;
+  http::request<http::string_body> _request;
+  http::response<http::string_body> _response;
+  Clock::time_point _sent;
+  Clock::time_point _due;  ///< when the next call is due, on a schedule
+  std::int64_t _elapsed = 0;
+};
+
+[[noreturn]] void Refuse(std::string_view why) {
+  std::fprintf(stderr,
+               "velkor-load: %.*s\nusage: velkor-load --port P [--clients N] [--seconds S] [--rate R] "
+               "[--function NAME] [--threads T]\n",
+               static_cast<int>(why.size()), why.data());
+  std::exit(2);
+}
+
+int Number(std::string_view text, int least, int most, std::string_view name) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < least || value > most) {
+    Refuse(fmt::format("{} takes a number from {} to {}", name, least, most));
+  }
+  return value;
+}
+
+Options ReadSwitches(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string_view name = argv[i];
+    const std::string_view value = argv[i + 1];
+    if (name == "--port") {
+      options.port = Number(value, 1, 65535, name);
+    } else if (name == "--clients") {
+      options.clients = Number(value, 1, MostClients, name);
+    } else if (name == "--seconds") {
+      options.seconds = Number(value, 1, MostSeconds, name);
+    } else if (name == "--rate") {
+      options.rate = Number(value, 0, 1'000'000, name);
+    } else if (name == "--threads") {
+      options.threads = Number(value, 1, 64, name);
+    } else if (name == "--function") {
+      options.function = value;
+    } else {
+      Refuse(fmt::format("unknown switch {}", name));
+    }
+  }
+  if (argc % 2 == 0) Refuse("every switch takes a value");
+  if (!options.port) Refuse("--port is needed");
+  return options;
+}
+
+int Run(const Options& options) {
+  // One descriptor a client, and some to spare.
+  rlimit files{};
+  getrlimit(RLIMIT_NOFILE, &files);
+  files.rlim_cur = std::max<rlim_t>(files.rlim_cur, std::min<rlim_t>(files.rlim_max, options.clients + 256));
+  setrlimit(RLIMIT_NOFILE, &files);
+
+  std::vector<std::unique_ptr<net::io_context>> contexts;
+  std::vector<Tally> tallies(static_cast<std::size_t>(options.threads));
+  for (int i = 0; i < options.threads; ++i) contexts.push_back(std::make_unique<net::io_context>(1));
+  std::atomic<int> loggedIn = 0;
+  Deadline callsUntil = NotYet;
+
+  const auto loginStart = Clock::now();
+  for (int i = 0; i < options.clients; ++i) {
+    const int thread = i % options.threads;
+    std::make_shared<Client>(*contexts[thread], options, i, tallies[thread], loggedIn, callsUntil)->Start();
+  }
+  std::vector<std::thread> threads;
+  for (auto& context : contexts) threads.emplace_back([&context] { context->run(); });
+
+  // Every client logs in, then all call for the given time. A client that failed stops; the wait ends when the rest
+  // are in, or after a minute.
+  std::int64_t failures = 0;
+  const auto loginDeadline = loginStart + std::chrono::seconds(60);
+  while (Clock::now() < loginDeadline) {
+    failures = 0;
+    for (auto& tally : tallies) failures += tally.failures;
+    if (loggedIn + failures >= options.clients) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  const double loginSeconds = std::chrono::duration<double>(Clock::now() - loginStart).count();
+  const int loggedInCount = loggedIn;
+  const auto callStart = Clock::now();
+  callsUntil = (callStart + std::chrono::seconds(options.seconds)).time_since_epoch().count();
+  for (auto& thread : threads) thread.join();
+  const double callSeconds = std::chrono::duration<double>(Clock::now() - callStart).count();
+
+  Tally all;
+  for (auto& tally : tallies) {
+    if (all.failures == 0 && tally.failures) all.firstFailure = tally.firstFailure;
+    all.logins.Merge(tally.logins);
+    all.calls.Merge(tally.calls);
+    all.failures += tally.failures;
+  }
+  std::printf("clients %d\n", options.clients);
+  std::printf("logged_in %d\n", loggedInCount);
+  std::printf("logins_per_second %.0f\n", loggedInCount / loginSeconds);
+  std::printf("login_p99_ms %.2f\n", all.logins.PercentileMs(99));
+  std::printf("calls %lld\n", static_cast<long long>(all.calls.Total()));
+  std::printf("calls_per_second %.0f\n", static_cast<double>(all.calls.Total()) / callSeconds);
+  std::printf("call_p50_ms %.2f\n", all.calls.PercentileMs(50));
+  std::printf("call_p99_ms %.2f\n", all.calls.PercentileMs(99));
+  std::printf("failures %lld\n", static_cast<long long>(all.failures.load()));
+  if (all.failures) std::fprintf(stderr, "velkor-load: first failure: %s\n", all.firstFailure.c_str());
+  return all.failures ? 1 : 0;
+}
+
+}  // namespace
+}  // namespace velkor::server
+
+int main(int argc, char** argv) { return velkor::server::Run(velkor::server::ReadSwitches(argc, argv)); }
