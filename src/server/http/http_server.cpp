@@ -11,6 +11,7 @@
 #include <boost/beast/http.hpp>
 
 #include <atomic>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <unordered_set>
@@ -63,7 +64,9 @@ using Parser = http::request_parser<http::string_body>;
 /// The steps that the connections and ReadRequest share, so that both refuse the same requests the same way.
 void StartParser(Parser& parser, const HttpLimits& limits) {
   parser.header_limit(static_cast<std::uint32_t>(limits.maxHeaderBytes));
-  parser.body_limit(static_cast<std::uint64_t>(protocol::MaxRequestBytes));
+  // The parser checks a declared length against its limit while it reads the header, before the route is known:
+  // the header's read takes the largest that any route may have (an int), and LimitBody sets the route's own.
+  parser.body_limit(static_cast<std::uint64_t>(std::numeric_limits<int>::max()));
 }
 
 /// Once the header is in: the body limit of its target, or the refusal of a body that says it is larger.

@@ -1,0 +1,51 @@
+#include "server/calls/write_reply.h"
+
+#include <memory>
+
+#include "engine/base/log.h"
+#include "server/store/store.h"
+
+namespace velkor::server {
+namespace {
+
+void Attempt(Store& store, ReplyWork work, std::function<void(Reply)> then, bool mayRetry) {
+  auto reply = std::make_shared<Reply>();
+  store.Write([work, reply](Transaction& db) { *reply = work(db); },
+              [&store, work, then, reply, mayRetry](std::exception_ptr failure) {
+                if (!failure) return then(std::move(*reply));
+                try {
+                  std::rethrow_exception(failure);
+                } catch (const StoreError& error) {
+                  if (error.kind == StoreError::Kind::Conflict && mayRetry) {
+                    return Attempt(store, work, then, false);
+                  }
+                } catch (...) {
+                }
+                then(FailureOf(failure));
+              });
+}
+
+}  // namespace
+
+Reply FailureOf(std::exception_ptr failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const Refused& refused) {
+    return Failure(refused.error, refused.what());
+  } catch (const StoreError& error) {
+    if (error.kind == StoreError::Kind::Unavailable) {
+      return Failure(protocol::ServiceError::ServiceUnavailable, "The server's storage is unavailable");
+    }
+    Log::Warning("[Store] a write failed: {}", error.what());
+  } catch (const std::exception& error) {
+    Log::Warning("[Store] a write failed: {}", error.what());
+  } catch (...) {
+  }
+  return Failure(protocol::ServiceError::DatabaseError, "The server could not store the change");
+}
+
+void WriteThenRespond(Store& store, ReplyWork work, Respond respond) {
+  Attempt(store, std::move(work), std::move(respond), true);
+}
+
+}  // namespace velkor::server

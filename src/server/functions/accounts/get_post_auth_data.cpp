@@ -1,0 +1,78 @@
+// "GetPostAuthData": the step that follows every login and registration. It tells the game whether the player is new,
+// gives a new player a display name when the game asks for one, and brings what the other modules need at the start:
+// level, avatar, clan, chat and the catalogue.
+
+#include "server/accounts/account_rules.h"
+#include "server/accounts/account_store.h"
+#include "server/content/server_content.h"
+#include "server/functions/cloud_function.h"
+#include "server/store/store.h"
+
+namespace velkor::server {
+namespace {
+
+using protocol::ErrorCode;
+
+/// The catalogue version that the post-login reply lists when the game asks for it in the same call.
+constexpr std::string_view postLoginCatalog = "QRVItems";
+
+/// How the game decides that a player is new (`NewPlayerChecker`).
+enum class NewPlayerCheck { ServiceFlag = 0, ProfileProperty = 1 };
+
+/// How the game wants the catalogue (`LoadItems`).
+enum class LoadItems { SingleCall = 0, SeparateCall = 1 };
+
+constexpr int nameAttempts = 8;
+
+/// A generated name that no other player has, or empty when every attempt was taken.
+std::string FreeGeneratedName(Transaction& db, std::string_view prefix) {
+  for (int attempt = 0; attempt < nameAttempts; ++attempt) {
+    auto name = GenerateDisplayName(prefix);
+    if (!DisplayNameTaken(db, name)) return name;
+  }
+  return {};
+}
+
+Json GetPostAuthData(FunctionCall& call) {
+  const auto& parameter = call.parameter;
+  auto account = FindAccount(call.db, call.caller.profileId);
+  if (!account) return FunctionError(ErrorCode::UNKNOWN, "User not found", protocol::ServiceError::AccountNotFound);
+
+  // The service's flag is the one this server put into the login's reply; the profile's own mark is whether this
+  // step has run for the account before.
+  const auto check = static_cast<NewPlayerCheck>(parameter["NewPlayerChecker"].IntOr(0));
+  const bool newPlayer =
+      check == NewPlayerCheck::ProfileProperty ? !account->welcomed : parameter["NewlyCreated"].BoolOr(false);
+  SetWelcomed(call.db, account->profileId);
+  if (newPlayer && parameter["AuthGenerateName"].BoolOr(false) && account->displayName.empty()) {
+    account->displayName = FreeGeneratedName(call.db, parameter["RandomNamePrefix"].StringOr());
+    if (!account->displayName.empty()) SetDisplayName(call.db, account->profileId, account->displayName);
+  }
+
+  auto result = Json::Object({{"ProfileID", account->profileId},
+                              {"DisplayName", account->displayName},
+                              {"OverridedNewPlayerValue", newPlayer},
+                              {"RequestRaw", parameter.Dump()}});
+  // TODO(backend): the profile module fills the avatar and the level record (when "PreloadAccountData" and
+  // "PreloadPlayerLevel" ask for them), the clan module the clan and its role, the chat module the chat data, and the
+  // items module the recipes, upgrades, loot-box table and the catalogue's categories.
+  result.Set("AvatarID", "");
+  result.Set("ClanID", "");
+  result.Set("ClanRoleID", "");
+  result.Set("PlayerLevelInfo", Json::Object());
+  result.Set("ProfileChatData", Json::Object());
+  result.Set("ClanEntity", Json::Object());
+  result.Set("Recipes", Json::Object());
+  result.Set("Upgrades", Json::Object());
+  result.Set("LootboxTable", Json::Object());
+  result.Set("CategoriesResult", Json::Object());
+  if (static_cast<LoadItems>(parameter["LoadItems"].IntOr(0)) == LoadItems::SingleCall) {
+    result.Set("ItemsResult", Json::Object({{"Catalog", call.content.Catalog(postLoginCatalog)}}));
+  }
+  return result;
+}
+
+const RegisterFunction getPostAuthData{"GetPostAuthData", Access::Player, &GetPostAuthData, Storage::Writes};
+
+}  // namespace
+}  // namespace velkor::server
