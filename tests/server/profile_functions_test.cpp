@@ -17,8 +17,7 @@ namespace {
 
 using protocol::ErrorCode;
 
-constexpr std::string_view secretKeys[] = {"QRVFunctionsMasterKey", "QRVFunctionsURLKey",
-                                           "QRVStorageConnectionString"};
+constexpr std::string_view secretKeys[] = {"QRVFunctionsMasterKey", "QRVFunctionsURLKey", "QRVStorageConnectionString"};
 
 class ProfileFunctions : public ::testing::Test {
  protected:
@@ -74,7 +73,8 @@ TEST_F(ProfileFunctions, SecretTitleDataIsNeverServed) {
 
 TEST(TitleDataContent, AMalformedFileIsRefusedAtStart) {
   const char* files[] = {R"({"Entries": []})", R"({"Entries": {"A": {"Data": 1}}})",
-                         R"({"Entries": {"A": {"Class": "X"}}})", R"({"Entries": {"A": {"Class": "X", "Data": 1, "Secret": "yes"}}})"};
+                         R"({"Entries": {"A": {"Class": "X"}}})",
+                         R"({"Entries": {"A": {"Class": "X", "Data": 1, "Secret": "yes"}}})"};
   for (const char* file : files) EXPECT_THROW(CheckTitleData(Json::Parse(file)), ContentError) << file;
   EXPECT_NO_THROW(CheckTitleData(Json::Parse(R"({"Entries": {"A": {"Class": "X", "Data": {}, "Secret": true}}})")));
 }
@@ -97,9 +97,10 @@ TEST_F(ProfileFunctions, ABodyNamingAnotherPlayerReachesOnlyTheCallersOwnData) {
             Json("900"))
       << "an operator reads whom it names";
 
-  const auto detail = Run(ace, "GetProfileDetail",
-                          Json::Object({{"ProfileID", bee.profileId},
-                                        {"Constraints", Json::Object({{"LoadProfileData", true}, {"LoadAvatar", true}})}}));
+  const auto detail =
+      Run(ace, "GetProfileDetail",
+          Json::Object({{"ProfileID", bee.profileId},
+                        {"Constraints", Json::Object({{"LoadProfileData", true}, {"LoadAvatar", true}})}}));
   EXPECT_EQ(detail["DisplayName"], Json("Bee"));
   EXPECT_TRUE(detail.Has("Avatar"));
   EXPECT_FALSE(detail.Has("ProfileData")) << "another's profile data is not told";
@@ -160,8 +161,9 @@ TEST_F(ProfileFunctions, AvatarsFollowTheTableAndTheirStates) {
             static_cast<int>(ErrorCode::AVATAR_HAS_NO_PRICE));
 
   EXPECT_EQ(Run(ace, "GrantProfileAvatar", Json::Object({{"ID", "ace"}}))["Refused"], Json("FunctionNotAllowed"));
-  EXPECT_EQ(Run(op, "GrantProfileAvatar", Json::Object({{"ProfileID", ace.profileId}, {"ID", "ace"}}))["GrantedAvatarID"],
-            Json("ace"));
+  EXPECT_EQ(
+      Run(op, "GrantProfileAvatar", Json::Object({{"ProfileID", ace.profileId}, {"ID", "ace"}}))["GrantedAvatarID"],
+      Json("ace"));
   EXPECT_EQ(Run(ace, "UpdateProfileAvatarID", Json::Object({{"ID", "ace"}}))["SelectedAvatarID"], Json("ace"));
   EXPECT_EQ(Code(Run(ace, "PurchaseProfileAvatar", Json::Object({{"ID", "ace"}}))),
             static_cast<int>(ErrorCode::ALREADY_PURCHASED));
