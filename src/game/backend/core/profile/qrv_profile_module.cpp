@@ -469,6 +469,8 @@ void QRVProfileModule::OnProfileLoggedIn(const QRVLoginResult& login) {
     const auto account = protocol::AccountInfoFromJson(payload["AccountInfo"]);
     ParseAccountInfo(account);
     _linkedAccounts = ParseLinkedInfo(account);
+    // A new player's call sign is made by the step after the login, later than the record the login brought.
+    if (_displayName.empty()) GetAccountInfo(nullptr);
   }
   if (AuthData->PreloadUserData && payload.IsObject() && payload["UserData"].IsObject()) {
     std::map<std::string, UserDataRecord> data;
