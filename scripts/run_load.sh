@@ -25,8 +25,29 @@ if [[ -n ${VELKOR_TEST_DATABASE:-} ]]; then
   storage=PostgreSQL
 fi
 
-# The server on the first core, the clients on the next four, so that the server's figures are one core's.
-taskset -c 0 "$build/velkor-server" --data "$work/data" --listen 127.0.0.1:0 "${database[@]}" >"$work/server.out" 2>&1 &
+# The server on one core, the clients on four others, so that the server's figures are one core's. On a shared
+# machine the idlest cores of the last half second are taken.
+idlest=$(python3 - <<'END'
+import time
+def sample():
+    with open("/proc/stat") as stat:
+        return {f[0]: (int(f[4]) + int(f[5]), sum(map(int, f[1:]))) for f in (l.split() for l in stat)
+                if f[0].startswith("cpu") and f[0] != "cpu"}
+first = sample(); time.sleep(0.5); second = sample()
+idle = {c: (second[c][0] - first[c][0]) / max(1, second[c][1] - first[c][1]) for c in second}
+print(" ".join(c[3:] for c in sorted(idle, key=idle.get, reverse=True)))
+END
+)
+read -ra idlest <<<"$idlest"
+server_cores=()
+client_cores=()
+if ((${#idlest[@]} >= 5)); then
+  server_cores=(taskset -c "${idlest[0]}")
+  client_cores=(taskset -c "${idlest[1]},${idlest[2]},${idlest[3]},${idlest[4]}")
+else
+  echo "fewer than 5 cores: the server shares them with its clients" >&2
+fi
+"${server_cores[@]}" "$build/velkor-server" --data "$work/data" --listen 127.0.0.1:0 "${database[@]}" >"$work/server.out" 2>&1 &
 server=$!
 for _ in $(seq 300); do
   port=$(head -n 1 "$work/server.out" 2>/dev/null || true)
@@ -36,9 +57,10 @@ for _ in $(seq 300); do
 done
 
 # First as fast as the clients can go, for what one core does; then at the budget's rate, for the latency there.
-load() { taskset -c 1-4 "$build/velkor-load" --port "$port" --clients "$clients" --seconds "$seconds" --threads 4 "$@"; }
+load() { "${client_cores[@]}" "$build/velkor-load" --port "$port" --clients "$clients" --seconds "$seconds" --threads 4 "$@"; }
 load >"$work/fast.out"
 load --rate 20000 >"$work/paced.out"
+load --logins 1 >"$work/logins.out"
 figure() { awk -v name="$2" '$1 == name { print $2 }' "$work/$1.out"; }
 
 # wrk drives the same call with one session, on as many connections.
@@ -50,7 +72,7 @@ wrk.body = '{"FunctionName": "CheckHealth", "FunctionParameter": {}}'
 wrk.headers["Content-Type"] = "application/json"
 wrk.headers["X-Velkor-Session"] = "$token"
 END
-taskset -c 1-4 wrk -t 4 -c "$clients" -d "${seconds}s" --latency -s "$work/call.lua" \
+"${client_cores[@]}" wrk -t 4 -c "$clients" -d "${seconds}s" --latency -s "$work/call.lua" \
   "http://127.0.0.1:$port/Client/ExecuteFunction" >"$work/wrk.out"
 wrkRate=$(awk '/^Requests\/sec:/ { printf "%.0f", $2 }' "$work/wrk.out")
 wrkP99=$(awk '$1 == "99%" { v = $2; if (v ~ /us$/) { sub(/us/, "", v); v /= 1000 } else if (v ~ /ms$/) { sub(/ms/, "", v) } else if (v ~ /s$/) { sub(/s/, "", v); v *= 1000 }; printf "%.2f", v }' "$work/wrk.out")
@@ -64,8 +86,9 @@ verdict() { awk -v got="$1" -v budget="$2" -v kind="$3" 'BEGIN {
 echo
 echo "velkor-server on one core, $storage, $clients clients for ${seconds}s"
 row "" measured budget ""
-logins=$(figure fast logins_per_second)
+logins=$(figure logins calls_per_second)
 row "device logins a second" "$logins" 10000 "$(verdict "$logins" 10000 least)"
+row "device logins p99 ms, each client at once" "$(figure logins call_p99_ms)" - "(queueing: clients/rate)"
 rate=$(figure fast calls_per_second)
 row "CheckHealth calls a second a core (velkor-load)" "$rate" 20000 "$(verdict "$rate" 20000 least)"
 row "CheckHealth calls a second a core (wrk)" "$wrkRate" 20000 "$(verdict "$wrkRate" 20000 least)"
@@ -74,5 +97,5 @@ p99=$(figure paced call_p99_ms)
 row "CheckHealth p99 ms at $paced calls a second" "$p99" 10 "$(verdict "$p99" 10 most)"
 row "CheckHealth p99 ms, each client calling at once" "$(figure fast call_p99_ms)" - "(queueing: clients/rate)"
 row "CheckHealth p99 ms under wrk, each connection at once" "$wrkP99" - ""
-row "failed calls (velkor-load)" "$(($(figure fast failures) + $(figure paced failures)))" 0 ""
+row "failed calls (velkor-load)" "$(($(figure fast failures) + $(figure paced failures) + $(figure logins failures)))" 0 ""
 [[ -z $wrkErrors ]] || echo "wrk: $wrkErrors"

@@ -156,7 +156,10 @@ int Serve(const Options& options) {
   // The port is taken and told first, on the first line alone, for whoever started the server to read; requests
   // wait in the queue until the store is open and the loops run.
   Late late;
-  HttpServer http(options.address, options.port, loops, HttpLimits{}, late);
+  HttpLimits limits;
+  limits.maxConnections = std::max(1, settings.file["MaxConnections"].IntOr(limits.maxConnections));
+  limits.idleSeconds = std::max(1, settings.file["IdleSeconds"].IntOr(limits.idleSeconds));
+  HttpServer http(options.address, options.port, loops, limits, late);
   std::printf("%d\n", http.Port());
   std::fflush(stdout);
   Log::OpenFile(options.data / "server.log");

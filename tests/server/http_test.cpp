@@ -31,6 +31,14 @@ TEST(HttpRequests, AreReadWithinTheirLimitsOrRefused) {
       {"chunks past the limit", Chunked((1 << 20) + 1), 413},
       {"chunks within it", Chunked(512 << 10), 0},
   };
+  // A route with a larger limit of its own takes a body past the calls' limit.
+  const RegisterRoute large{"PUT", "/test-large/", 4 << 20, [](RawRequest, Respond respond) { respond({}); }};
+  const auto put = ReadRequest(
+      fmt::format("PUT /test-large/x HTTP/1.1\r\nContent-Length: {}\r\n\r\n{}", 3 << 20, std::string(3 << 20, 'x')),
+      HttpLimits{}, fixture.dispatcher);
+  ASSERT_TRUE(put.request) << (put.refusal ? put.refusal->body : "");
+  EXPECT_EQ(put.request->body.size(), 3u << 20);
+
   for (const auto& each : cases) {
     const auto read = ReadRequest(each.bytes, HttpLimits{}, fixture.dispatcher);
     if (each.refusal == 0) {

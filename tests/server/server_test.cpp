@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "engine/base/files.h"
 #include "protocol/wrapper.h"
 #include "server/calls/native_call.h"
@@ -93,6 +95,40 @@ TEST(Server, LimitsAreClearErrors) {
   EXPECT_EQ(lying.status, 404);
 
   EXPECT_EQ(server.Get("/health").status, 200) << "a refused request leaves the server serving";
+}
+
+TEST(Server, AConnectionPastTheLimitIsToldSo) {
+  ServerProcess server({.settings = Json::Object({{"MaxConnections", 3}})});
+  ASSERT_TRUE(server.Running()) << server.Output();
+  EXPECT_EQ(server.Get("/health").status, 200);
+  std::vector<std::unique_ptr<HttpClient>> others;
+  for (int i = 0; i < 2; ++i) {
+    others.push_back(std::make_unique<HttpClient>(server.Port()));
+    EXPECT_EQ(others.back()->Request("GET", "/health").status, 200) << i;
+  }
+  HttpClient fourth(server.Port());
+  const auto refused = fourth.Request("GET", "/health");
+  EXPECT_EQ(refused.status, 503);
+  EXPECT_EQ(refused.Error(), "ServiceUnavailable");
+  others.clear();
+  // The closed connections make room again, once the server has seen them go.
+  int status = 0;
+  for (int attempt = 0; attempt < 100 && status != 200; ++attempt) {
+    HttpClient again(server.Port());
+    status = again.Request("GET", "/health").status;
+    if (status != 200) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(status, 200);
+}
+
+TEST(Server, AConnectionThatSendsNothingMoreIsClosed) {
+  ServerProcess server({.settings = Json::Object({{"IdleSeconds", 1}})});
+  ASSERT_TRUE(server.Running()) << server.Output();
+  HttpClient slow(server.Port());
+  // Half a header, then silence: the connection is closed without a reply.
+  EXPECT_EQ(slow.Raw("GET /health HTTP/1.1\r\nHost: 127.0.0.1\r\n").status, 0);
+  EXPECT_EQ(server.Get("/health").status, 200);
+  EXPECT_EQ(server.Stop(), 0);
 }
 
 TEST(Server, SwitchesAreCheckedWithOneClearLine) {

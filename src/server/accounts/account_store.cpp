@@ -45,6 +45,10 @@ CREATE INDEX account_logins_profile ON account_logins (profile_id, kind)
 constexpr std::string_view accountColumns =
     "profile_id, entity_id, email, username, display_name, password_hash, created_ms, is_operator, welcomed";
 
+constexpr std::string_view qualifiedAccountColumns =
+    "a.profile_id, a.entity_id, a.email, a.username, a.display_name, a.password_hash, a.created_ms, a.is_operator, "
+    "a.welcomed";
+
 AccountRow ReadAccount(const Row& row) {
   return {row.Text(0), row.Text(1), row.Text(2), row.Text(3), row.Text(4),
           row.Text(5), row.Int(6),  row.Bool(7), row.Bool(8)};
@@ -121,6 +125,15 @@ std::optional<std::string> FindLogin(Transaction& db, std::string_view kind, std
   const auto row = db.QueryOne("SELECT profile_id FROM account_logins WHERE kind = ? AND login_key = ?", {kind, key});
   if (!row) return std::nullopt;
   return row->Text(0);
+}
+
+std::optional<AccountRow> FindAccountByLogin(Transaction& db, std::string_view kind, std::string_view key) {
+  const auto row = db.QueryOne(fmt::format("SELECT {} FROM account_logins l JOIN accounts a ON a.profile_id = "
+                                           "l.profile_id WHERE l.kind = ? AND l.login_key = ?",
+                                           qualifiedAccountColumns),
+                               {kind, key});
+  if (!row) return std::nullopt;
+  return ReadAccount(*row);
 }
 
 std::optional<std::string> LoginOf(Transaction& db, std::string_view profileId, std::string_view kind) {

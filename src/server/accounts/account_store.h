@@ -60,6 +60,7 @@ std::string LoginKey(std::string_view kind, std::string_view identity);
 
 /// The account a login row reaches, if any.
 std::optional<std::string> FindLogin(Transaction& db, std::string_view kind, std::string_view key);
+std::optional<AccountRow> FindAccountByLogin(Transaction& db, std::string_view kind, std::string_view key);
 /// The key of the account's login of that kind, if it has one.
 std::optional<std::string> LoginOf(Transaction& db, std::string_view profileId, std::string_view kind);
 void AddLogin(Transaction& db, std::string_view kind, std::string_view key, std::string_view profileId);

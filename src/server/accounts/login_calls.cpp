@@ -90,8 +90,7 @@ void LoginWithIdentity(const Identity& identity, const protocol::LoginRequest& l
       request.context.store,
       [=, content = &request.context.content](Transaction& db) {
         bool created = false;
-        std::optional<AccountRow> account;
-        if (const auto profileId = FindLogin(db, identity.kind, identity.key)) account = FindAccount(db, *profileId);
+        auto account = FindAccountByLogin(db, identity.kind, identity.key);
         if (!account) {
           if (!login.createAccount) return Failure(ServiceError::AccountNotFound, unknownAccount);
           account = CreateAccount(db, {});

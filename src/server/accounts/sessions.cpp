@@ -18,8 +18,10 @@ CREATE INDEX sessions_profile ON sessions (profile_id);
 CREATE INDEX sessions_expiry ON sessions (expires_ms)
 )"};
 
-/// Each login sweeps up a few sessions that have expired, so the table keeps to the live ones and some more.
-constexpr int sweptSessions = 16;
+/// One login in `sweepEvery` sweeps up to `sweptSessions` sessions that have expired, so the table keeps to the live
+/// ones and some more without a statement on every login.
+constexpr unsigned sweepEvery = 8;
+constexpr int sweptSessions = 128;
 
 /// A token as this server makes them: 64 hexadecimal digits. Anything else is refused before a look-up.
 bool LooksLikeToken(std::string_view token) {
@@ -37,8 +39,11 @@ const RegisterSessionLookup lookup{[](ServerContext& context, std::string_view t
 
 std::string OpenSession(Transaction& db, std::string_view profileId, std::int64_t expiresMs) {
   auto token = NewToken();
-  db.Execute("DELETE FROM sessions WHERE token_hash IN (SELECT token_hash FROM sessions WHERE expires_ms <= ? LIMIT ?)",
-             {NowMs(), sweptSessions});
+  if (RandomBelow(sweepEvery) == 0) {
+    db.Execute(
+        "DELETE FROM sessions WHERE token_hash IN (SELECT token_hash FROM sessions WHERE expires_ms <= ? LIMIT ?)",
+        {NowMs(), sweptSessions});
+  }
   db.Execute("INSERT INTO sessions (token_hash, profile_id, expires_ms) VALUES (?, ?, ?)",
              {Sha256Hex(token), profileId, expiresMs});
   return token;

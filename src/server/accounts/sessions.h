@@ -15,7 +15,8 @@ namespace velkor::server {
 
 class Transaction;
 
-/// Opens a session for the account until `expiresMs`, and drops a few sessions that have expired. Returns the token.
+/// Opens a session for the account until `expiresMs`, and now and then sweeps up sessions that have expired. Returns
+/// the token.
 std::string OpenSession(Transaction& db, std::string_view profileId, std::int64_t expiresMs);
 
 /// The caller of a live session, or nothing for an unknown or expired token.

@@ -7,8 +7,8 @@
 // A handler gets the parsed body (always a JSON object), the caller when the call needs a session (the router has
 // refused it already when the session is missing or expired), and the server's context. It answers once, from any
 // thread, with `respond`: at once for a read, or from a write's `done` so that the reply follows the durable commit.
-// A handler that throws, or never gets as far as answering because it threw, is answered with a DatabaseError or
-// Unknown envelope; a handler must not both throw and answer.
+// A handler that throws before it answers is answered for it, with a DatabaseError, ServiceUnavailable or Unknown
+// envelope; a second answer is dropped.
 //
 // Besides the native calls, a module may serve raw routes (the cloud files' GET and PUT of plain bytes): a method and a
 // path prefix, with a body limit of their own.

@@ -13,9 +13,9 @@
 // the commit is durable, so a reply that says "done" may follow it. A write that throws changes nothing; the others of
 // its group commit all the same.
 //
-//   store.Write([=](Transaction& db) { db.Execute("UPDATE wallets SET gold = gold - ? WHERE profile = ?", {price, id});
-//   },
-//               [respond](std::exception_ptr failure) { respond(failure ? Failed() : Done()); });
+//   store.Write(
+//       [=](Transaction& db) { db.Execute("UPDATE wallets SET gold = gold - ? WHERE profile = ?", {price, id}); },
+//       [respond](std::exception_ptr failure) { respond(failure ? Failed() : Done()); });
 
 #include <cstdint>
 #include <exception>

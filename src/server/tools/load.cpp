@@ -2,7 +2,9 @@
 // open and makes one call at a time, as the game does: first a device login, which makes its account and brings its
 // session, then cloud-function calls for the given time. Prints what it measured, one "name value" line each.
 //
-//   velkor-load --port P [--clients N] [--seconds S] [--rate R] [--function NAME] [--threads T]
+//   velkor-load --port P [--clients N] [--seconds S] [--rate R] [--function NAME|--logins 1] [--threads T]
+//
+// With --logins the clients log in again and again for the given time, in place of calling a function.
 //
 // Without a rate each client calls again as soon as it has its answer: the figure is what the server can do. With
 // one, the clients together make R calls a second on a fixed schedule, and a call's time runs from when it was due,
@@ -46,6 +48,7 @@ struct Options {
   int seconds = 10;
   int threads = 4;
   int rate = 0;
+  bool logins = false;
   std::string function = "CheckHealth";
 };
 
@@ -116,10 +119,14 @@ class Client : public std::enable_shared_from_this<Client> {
   }
 
  private:
-  void Login() {
+  Json LoginBody() const {
     protocol::LoginRequest login;
     login.deviceId = fmt::format("velkor-load-{}-{}", ::getpid(), _index);
-    Send("LoginWithDevice", protocol::ToJson(login), "", [self = shared_from_this()](int status, const Json& reply) {
+    return protocol::ToJson(login);
+  }
+
+  void Login() {
+    Send("LoginWithDevice", LoginBody(), "", [self = shared_from_this()](int status, const Json& reply) {
       self->_token = reply["data"]["SessionToken"].StringOr();
       if (status != 200 || self->_token.empty()) {
         return self->Fail(fmt::format("login: {} {}", status, reply["errorMessage"].StringOr()));
@@ -158,6 +165,16 @@ class Client : public std::enable_shared_from_this<Client> {
   }
 
   void CallNow() {
+    if (_options.logins) {
+      Send("LoginWithDevice", LoginBody(), "", [self = shared_from_this()](int status, const Json& reply) {
+        if (status != 200 || reply["data"]["SessionToken"].StringOr().empty()) {
+          return self->Fail(fmt::format("login: {} {}", status, reply["errorMessage"].StringOr()));
+        }
+        self->_tally.calls.Add(self->_elapsed);
+        self->Call();
+      });
+      return;
+    }
     const Json body = protocol::ToJson(protocol::ExecuteFunctionRequest{_options.function, Json::Object()});
     Send("ExecuteFunction", body, _token, [self = shared_from_this()](int status, const Json& reply) {
       if (status != 200 || reply["data"].Has("Error")) {
@@ -224,7 +241,7 @@ class Client : public std::enable_shared_from_this<Client> {
 [[noreturn]] void Refuse(std::string_view why) {
   std::fprintf(stderr,
                "velkor-load: %.*s\nusage: velkor-load --port P [--clients N] [--seconds S] [--rate R] "
-               "[--function NAME] [--threads T]\n",
+               "[--function NAME|--logins 1] [--threads T]\n",
                static_cast<int>(why.size()), why.data());
   std::exit(2);
 }
@@ -253,6 +270,8 @@ Options ReadSwitches(int argc, char** argv) {
       options.rate = Number(value, 0, 1'000'000, name);
     } else if (name == "--threads") {
       options.threads = Number(value, 1, 64, name);
+    } else if (name == "--logins") {
+      options.logins = Number(value, 0, 1, name) == 1;
     } else if (name == "--function") {
       options.function = value;
     } else {

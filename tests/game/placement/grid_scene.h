@@ -8,14 +8,17 @@
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
+#include "engine/scene/asset.h"
 #include "engine/scene/scene_object.h"
+#include "engine/ui/sprite.h"
 #include "game/placement/grid/grid_manager.h"
 #include "game/placement/grid/tessarel_xz.h"
+#include "game/placement/vertical/tessarel_xy.h"
 #include "tests/support/test_world.h"
 
 namespace velkor {
 
-/// A hub, a camera high above the origin looking straight down, and grid systems on the ground under it.
+/// A hub, a camera high above the origin looking straight down, and grid systems on the ground under it or on walls.
 class GridScene : public testing::Test {
  protected:
   static constexpr int GRID_LAYER = 8;
@@ -33,18 +36,35 @@ class GridScene : public testing::Test {
   }
 
   /// Started, with its levels.
-  Ref<TessarelXZ> AddGrid(std::string_view name, Vec3 position, int levels = 1, float colliderSizeMultiplier = 1) {
-    const auto object = SceneObject::Create(name);
-    object->SetLayer(GRID_LAYER);
-    object->SetPosition(position);
-    const auto grid = object->AddComponent<TessarelXZ>();
-    grid->gridWidth = 10;
-    grid->gridLength = 10;
-    grid->cellSize = 2;
-    grid->verticalGridsCount = levels;
+  template <class Grid = TessarelXZ>
+  Ref<Grid> AddGrid(std::string_view name, Vec3 position, int levels = 1, float colliderSizeMultiplier = 1,
+                    Int2 size = {10, 10}) {
+    const auto grid = MakeGrid<Grid>(name, position, levels, size);
     grid->colliderSizeMultiplier = colliderSizeMultiplier;
     world.Step();
     return grid;
+  }
+
+  /// Of 2 m cells. Not started: the caller sets it up further and then lets a frame pass.
+  template <class Grid = TessarelXZ>
+  Ref<Grid> MakeGrid(std::string_view name, Vec3 position, int levels, Int2 size) {
+    const auto object = SceneObject::Create(name);
+    object->SetLayer(GRID_LAYER);
+    object->SetPosition(position);
+    const auto grid = object->AddComponent<Grid>();
+    grid->gridWidth = size.x;
+    grid->gridLength = size.y;
+    grid->cellSize = 2;
+    grid->verticalGridsCount = levels;
+    return grid;
+  }
+
+  /// The shipped templates of the canvas, object and text grids, over the records' own defaults.
+  static void UseShippedVisuals(Tessarel& grid) {
+    grid.canvasGridSettings.canvasGridPrefab = Assets::LoadTemplate("placement/grid/canvas-grid");
+    grid.canvasGridSettings.cellImageSprite = Assets::Load<Sprite>("placement/grid/cell");
+    grid.objectGridSettings.objectGridPrefab = Assets::LoadTemplate("placement/grid/object-grid");
+    grid.runtimeTextGridSettings.textPrefab = Assets::LoadTemplate("placement/grid/cell-label");
   }
 
   /// A slab of ground whose top lies at `height`.

@@ -29,8 +29,42 @@ std::string PairText(std::int32_t a, std::int32_t b);  ///< "[3, 7]"
 
 }  // namespace cell_math
 
+/// What the cell types of both planes share, worked on their pair of coordinates: the text form, the hash and the
+/// component-wise arithmetic.
+template <class Cell>
+struct CellPair {
+  std::string ToString() const {
+    const Int2 cell = Self().AsPair();
+    return cell_math::PairText(cell.x, cell.y);
+  }
+  constexpr std::int32_t GetHashCode() const {
+    const Int2 cell = Self().AsPair();
+    return cell.x ^ cell.y;
+  }
+
+  constexpr bool operator==(const CellPair&) const = default;
+  constexpr auto operator<=>(const CellPair&) const = default;
+
+  friend constexpr Cell operator+(Cell a, Cell b) { return Each(a, b, cell_math::Add); }
+  friend constexpr Cell operator-(Cell a, Cell b) { return Each(a, b, cell_math::Subtract); }
+  friend constexpr Cell operator*(Cell a, Cell b) { return Each(a, b, cell_math::Multiply); }
+  friend constexpr Cell operator*(Cell a, std::int32_t k) { return Each(a, Cell(Int2{k, k}), cell_math::Multiply); }
+  friend constexpr Cell operator/(Cell a, Cell b) { return Each(a, b, cell_math::Divide); }
+  friend constexpr Cell operator/(Cell a, std::int32_t k) { return Each(a, Cell(Int2{k, k}), cell_math::Divide); }
+
+ private:
+  constexpr const Cell& Self() const { return static_cast<const Cell&>(*this); }
+
+  template <class Operation>
+  static constexpr Cell Each(Cell a, Cell b, Operation operation) {
+    const Int2 p = a.AsPair();
+    const Int2 q = b.AsPair();
+    return Cell(Int2{operation(p.x, q.x), operation(p.y, q.y)});
+  }
+};
+
 /// A cell of a level on the ground plane: `x` along the width (world +x), `z` along the length (world +z).
-struct CellPositionXZ {
+struct CellPositionXZ : CellPair<CellPositionXZ> {
   std::int32_t x = 0;
   std::int32_t z = 0;
 
@@ -39,34 +73,12 @@ struct CellPositionXZ {
   constexpr explicit CellPositionXZ(Int2 cell) : x(cell.x), z(cell.y) {}
   constexpr Int2 AsPair() const { return {x, z}; }
 
-  std::string ToString() const { return cell_math::PairText(x, z); }
-  constexpr std::int32_t GetHashCode() const { return x ^ z; }
-
   constexpr bool operator==(const CellPositionXZ&) const = default;
   constexpr auto operator<=>(const CellPositionXZ&) const = default;
-
-  friend constexpr CellPositionXZ operator+(CellPositionXZ a, CellPositionXZ b) {
-    return {cell_math::Add(a.x, b.x), cell_math::Add(a.z, b.z)};
-  }
-  friend constexpr CellPositionXZ operator-(CellPositionXZ a, CellPositionXZ b) {
-    return {cell_math::Subtract(a.x, b.x), cell_math::Subtract(a.z, b.z)};
-  }
-  friend constexpr CellPositionXZ operator*(CellPositionXZ a, CellPositionXZ b) {
-    return {cell_math::Multiply(a.x, b.x), cell_math::Multiply(a.z, b.z)};
-  }
-  friend constexpr CellPositionXZ operator*(CellPositionXZ a, std::int32_t k) {
-    return {cell_math::Multiply(a.x, k), cell_math::Multiply(a.z, k)};
-  }
-  friend constexpr CellPositionXZ operator/(CellPositionXZ a, CellPositionXZ b) {
-    return {cell_math::Divide(a.x, b.x), cell_math::Divide(a.z, b.z)};
-  }
-  friend constexpr CellPositionXZ operator/(CellPositionXZ a, std::int32_t k) {
-    return {cell_math::Divide(a.x, k), cell_math::Divide(a.z, k)};
-  }
 };
 
 /// A cell of a level on a wall: `x` along the width (world +x), `y` along the length (world +y).
-struct CellPositionXY {
+struct CellPositionXY : CellPair<CellPositionXY> {
   std::int32_t x = 0;
   std::int32_t y = 0;
 
@@ -75,30 +87,8 @@ struct CellPositionXY {
   constexpr explicit CellPositionXY(Int2 cell) : x(cell.x), y(cell.y) {}
   constexpr Int2 AsPair() const { return {x, y}; }
 
-  std::string ToString() const { return cell_math::PairText(x, y); }
-  constexpr std::int32_t GetHashCode() const { return x ^ y; }
-
   constexpr bool operator==(const CellPositionXY&) const = default;
   constexpr auto operator<=>(const CellPositionXY&) const = default;
-
-  friend constexpr CellPositionXY operator+(CellPositionXY a, CellPositionXY b) {
-    return {cell_math::Add(a.x, b.x), cell_math::Add(a.y, b.y)};
-  }
-  friend constexpr CellPositionXY operator-(CellPositionXY a, CellPositionXY b) {
-    return {cell_math::Subtract(a.x, b.x), cell_math::Subtract(a.y, b.y)};
-  }
-  friend constexpr CellPositionXY operator*(CellPositionXY a, CellPositionXY b) {
-    return {cell_math::Multiply(a.x, b.x), cell_math::Multiply(a.y, b.y)};
-  }
-  friend constexpr CellPositionXY operator*(CellPositionXY a, std::int32_t k) {
-    return {cell_math::Multiply(a.x, k), cell_math::Multiply(a.y, k)};
-  }
-  friend constexpr CellPositionXY operator/(CellPositionXY a, CellPositionXY b) {
-    return {cell_math::Divide(a.x, b.x), cell_math::Divide(a.y, b.y)};
-  }
-  friend constexpr CellPositionXY operator/(CellPositionXY a, std::int32_t k) {
-    return {cell_math::Divide(a.x, k), cell_math::Divide(a.y, k)};
-  }
 };
 
 }  // namespace velkor

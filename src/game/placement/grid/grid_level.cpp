@@ -73,7 +73,8 @@ void GridLevel::SetGridSize(int width, int length) {
   // The generated texture was a texel per cell of the old size; indexed by the new one it would tint the wrong cells
   // or write past its end.
   ResizeGeneratedTexture();
-  // TODO(placement): rescale the canvas and object grids to the new size.
+  UpdateRuntimeCanvasGridScale();
+  UpdateRuntimeObjectGridScale();
 }
 
 void GridLevel::InitializeRuntimeObjectGridGeneratedTexture() {

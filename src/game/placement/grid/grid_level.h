@@ -5,19 +5,23 @@
 #include <vector>
 
 #include "engine/base/color.h"
+#include "engine/base/quat.h"
+#include "engine/base/signal.h"
 #include "engine/render/image.h"
 #include "engine/render/properties.h"
 #include "game/placement/grid/cell_position.h"
 #include "game/placement/grid/grid_cell_data.h"
 #include "game/placement/grid/grid_plane.h"
+#include "game/placement/grid/grid_visual_settings.h"
 
 namespace velkor {
 
+class BuildableObjectSO;
 class Material;
 class SceneObject;
-class Sprite;
 class Text;
 class Texture;
+class UiImage;
 
 /// A level as its grid system drives the object grid's textures, whichever plane it lies on.
 class Grid {
@@ -116,12 +120,89 @@ class GridLevel : public Grid {
   /// The texel of a cell, for as long as the texture has one.
   std::optional<Color> GeneratedTextureCellColor(Int2 cell) const;
 
+  // The four visual grids over the cells, which the grid system builds, updates every frame and clears. Each shows
+  // itself by grid mode and level; the canvas and object grids fade towards their colours at a settable speed.
+  // (visuals/grid_level_*.cpp)
+
+  /// Which way the visual grids are turned on this plane: flat on the ground, upright on a wall.
+  Quat PlaneRotation() const;
+
+  void InitializeRuntimeCanvasGrid(const CanvasGridSettings& settings, int verticalGridIndex, float verticalGridHeight,
+                                   GridMode gridMode, const GridLevel* activeGrid, GridOrigin originType);
+  void UpdateRuntimeCanvasGridPosition(float verticalGridHeight, int verticalGridIndex, GridOrigin originType);
+  void UpdateRuntimeCanvasGridScale();
+  void UpdateRuntimeCanvasGrid(const CanvasGridSettings& settings, int verticalGridIndex, GridMode gridMode,
+                               const GridLevel* activeGrid);
+  bool CanDisplayRuntimeCanvasGrid(const CanvasGridSettings& settings, int verticalGridIndex, GridMode gridMode,
+                                   const GridLevel* activeGrid) const;
+  void SetRuntimeCanvasGridTransitionGridColor(Color target, float speed);
+  void ClearRuntimeCanvasGrid();
+  bool TryGetRuntimeCanvasGrid(Ref<SceneObject>& canvasGrid) const;
+  void SetRuntimeCanvasGrid(Ref<SceneObject> canvasGrid) { runtimeCanvasGrid = canvasGrid; }
+
+  void InitializeRuntimeObjectGrid(const ObjectGridSettings& settings, int verticalGridIndex, float verticalGridHeight,
+                                   GridMode gridMode, const GridLevel* activeGrid,
+                                   Ref<BuildableObjectSO> activeBuildableObjectSO, bool heatMapModeEnabled,
+                                   GridOrigin originType);
+  void UpdateRuntimeObjectGridPosition(float verticalGridHeight, int verticalGridIndex, GridOrigin originType);
+  void UpdateRuntimeObjectGridScale();
+  void UpdateRuntimeObjectGrid(const ObjectGridSettings& settings, int verticalGridIndex, GridMode gridMode,
+                               const GridLevel* activeGrid, Ref<BuildableObjectSO> activeBuildableObjectSO,
+                               bool heatMapModeEnabled);
+  bool CanDisplayRuntimeObjectGrid(const ObjectGridSettings& settings, int verticalGridIndex, GridMode gridMode,
+                                   const GridLevel* activeGrid) const;
+  void SetRuntimeObjectGridTransitionGridColor(Color target, Color targetHDR, float speed);
+  void UpdateRuntimeObjectGridScrollingNoise(const ObjectGridSettings& settings);
+  void UpdateRuntimeObjectGridVisualsAlphaMask(const ObjectGridSettings& settings, GridMode gridMode,
+                                               Ref<BuildableObjectSO> activeBuildableObjectSO);
+  /// The mask's size over the surface's smaller scale, which comes out through `minimumScale`; widened by the
+  /// preview's size where the settings ask for it.
+  float CalculateAdjustedAlphaMaskSize(const ObjectGridSettings& settings, float baseSize,
+                                       Ref<BuildableObjectSO> activeBuildableObjectSO, float& minimumScale) const;
+  /// Where the mask lies on the surface: at the preview, the pointer or a fixed point, as the settings ask.
+  Vec4 GetAlphaMaskOffset(const ObjectGridSettings& settings, float maskSize, float minimumScale,
+                          Ref<BuildableObjectSO> activeBuildableObjectSO) const;
+  void ClearRuntimeObjectGrid();
+  bool TryGetRuntimeObjectGrid(Ref<SceneObject>& objectGrid) const;
+  void SetRuntimeObjectGrid(Ref<SceneObject> objectGrid) { runtimeObjectGrid = objectGrid; }
+
+  void InitializeRuntimeTextGrid(const RuntimeTextGridSettings& settings, int verticalGridIndex,
+                                 float verticalGridHeight, GridMode gridMode, const GridLevel* activeGrid);
+  /// A label at the middle of the cell, attached to the text grid.
+  Ref<SceneObject> InstantiateTextObjectAtPosition(const RuntimeTextGridSettings& settings, int x, int y);
+  void UpdateRuntimeTextGrid(const RuntimeTextGridSettings& settings, int verticalGridIndex, GridMode gridMode,
+                             const GridLevel* activeGrid);
+  bool CanDisplayRuntimeTextGrid(const RuntimeTextGridSettings& settings, int verticalGridIndex, GridMode gridMode,
+                                 const GridLevel* activeGrid) const;
+  void SetRuntimeTextGridActiveSelf(bool active);
+  void ClearRuntimeTextGrid();
+  bool TryGetRuntimeTextGrid(Ref<SceneObject>& textGrid) const;
+  void SetRuntimeTextGrid(Ref<SceneObject> textGrid) { runtimeTextGrid = textGrid; }
+
+  void InitializeRuntimeProceduralGrid(RuntimeProceduralGridSettings& settings, int verticalGridIndex,
+                                       float verticalGridHeight, GridMode gridMode, const GridLevel* activeGrid);
+  /// Makes the empty holder of the procedural grid's nodes, at the world origin under the grid system.
+  void CreateRuntimeProceduralGridHolder();
+  /// A node drawn by weight, and by noise where the settings ask, for a cell; none for an empty pick. The settings
+  /// are written where a node kind rounds to nothing.
+  void InstantiateNode(RuntimeProceduralGridSettings& settings, int x, int y, Vec2 randomOffset);
+  void UpdateRuntimeProceduralGrid(const RuntimeProceduralGridSettings& settings, int verticalGridIndex,
+                                   GridMode gridMode, const GridLevel* activeGrid);
+  bool CanDisplayRuntimeProceduralGrid(const RuntimeProceduralGridSettings& settings, int verticalGridIndex,
+                                       GridMode gridMode, const GridLevel* activeGrid) const;
+  void SetRuntimeProceduralGridActiveSelf(bool active);
+  void ClearRuntimeProceduralGrid();
+  bool TryGetRuntimeProceduralGrid(Ref<SceneObject>& proceduralGrid) const;
+  void SetRuntimeProceduralGrid(Ref<SceneObject> proceduralGrid) { runtimeProceduralGrid = proceduralGrid; }
+  bool IsWithinBorders(const RuntimeProceduralGridSettings& settings, int x, int y) const;
+  static float Map(float value, float fromMin, float fromMax, float toMin, float toMax);
+
   // The visual grids, absent until built.
   Ref<SceneObject> runtimeCanvasGrid;
   Ref<SceneObject> runtimeObjectGrid;
   Ref<SceneObject> runtimeTextGrid;
   Ref<SceneObject> runtimeProceduralGrid;
-  Ref<Sprite> runtimeCanvasGridSharedCellImage;
+  Ref<UiImage> runtimeCanvasGridSharedCellImage;  ///< the canvas grid's tiled cells
   Ref<Material> runtimeObjectGridMaterial;        ///< the object grid template's, shared
   Ref<Material> runtimeObjectGridSharedMaterial;  ///< this level's own copy, which its object grid wears
   Ref<Texture> runtimeObjectGridGeneratedTexture;
@@ -133,6 +214,8 @@ class GridLevel : public Grid {
 
  private:
   void SetGeneratedTexel(Int2 cell, Color color);
+  /// The label of a written cell shows the cell's text alone; a label gone, or beyond the labels made, is skipped.
+  void RefreshCellLabel(int x, int y);
   /// After a resize: a texel per cell again, each cell keeping its colour.
   void ResizeGeneratedTexture();
 
@@ -145,14 +228,16 @@ class GridLevel : public Grid {
   int _verticalGridIndex;
   Ref<GridDataHandler> _gridDataHandler;
   Image _generatedImage;  ///< what the generated texture holds
+  Connection _textGridRefresher;
 };
 
-/// A level on the ground plane, whose cells are (x, z).
-class GridXZ final : public GridLevel {
+/// A level of one plane, which speaks of its cells in that plane's own cell type.
+template <class CellPosition, GridPlane PLANE>
+class PlaneGrid final : public GridLevel {
  public:
-  GridXZ(int width, int length, float cellSize, Vec3 originPosition, Ref<SceneObject> gridObjectTransform,
-         int verticalGridIndex, Ref<GridDataHandler> gridDataHandler)
-      : GridLevel(GridPlane::XZ, width, length, cellSize, originPosition, gridObjectTransform, verticalGridIndex,
+  PlaneGrid(int width, int length, float cellSize, Vec3 originPosition, Ref<SceneObject> gridObjectTransform,
+            int verticalGridIndex, Ref<GridDataHandler> gridDataHandler)
+      : GridLevel(PLANE, width, length, cellSize, originPosition, gridObjectTransform, verticalGridIndex,
                   gridDataHandler) {}
 
   using GridLevel::ClampToGridBounds;
@@ -161,15 +246,20 @@ class GridXZ final : public GridLevel {
   using GridLevel::IsWithinGridBounds;
   using GridLevel::SetCellData;
 
-  CellPositionXZ GetCellPositionXZ(Vec3 worldPosition) const { return CellPositionXZ(GetCellPosition(worldPosition)); }
-  CellPositionXZ GetCellPositionStruct(int x, int z) const { return {x, z}; }
-  Vec3 GetCellWorldPosition(CellPositionXZ cell) const { return GetCellWorldPosition(cell.AsPair()); }
-  bool IsWithinGridBounds(CellPositionXZ cell) const { return IsWithinGridBounds(cell.AsPair()); }
-  CellPositionXZ ClampToGridBounds(CellPositionXZ cell) const {
-    return CellPositionXZ(GridLevel::ClampToGridBounds(cell.AsPair()));
+  CellPosition GetCellPositionOnPlane(Vec3 worldPosition) const { return CellPosition(GetCellPosition(worldPosition)); }
+  CellPosition GetCellPositionStruct(int x, int y) const { return {x, y}; }
+  Vec3 GetCellWorldPosition(CellPosition cell) const { return GetCellWorldPosition(cell.AsPair()); }
+  bool IsWithinGridBounds(CellPosition cell) const { return IsWithinGridBounds(cell.AsPair()); }
+  CellPosition ClampToGridBounds(CellPosition cell) const {
+    return CellPosition(GridLevel::ClampToGridBounds(cell.AsPair()));
   }
-  GridCellData GetCellData(CellPositionXZ cell) const { return GetCellData(cell.AsPair()); }
-  void SetCellData(CellPositionXZ cell, const GridCellData& data) { SetCellData(cell.AsPair(), data); }
+  GridCellData GetCellData(CellPosition cell) const { return GetCellData(cell.AsPair()); }
+  void SetCellData(CellPosition cell, const GridCellData& data) { SetCellData(cell.AsPair(), data); }
 };
+
+/// A level on the ground, whose cells are (x, z).
+using GridXZ = PlaneGrid<CellPositionXZ, GridPlane::XZ>;
+/// A level on a wall, whose cells are (x, y).
+using GridXY = PlaneGrid<CellPositionXY, GridPlane::XY>;
 
 }  // namespace velkor

@@ -236,7 +236,7 @@ void PlanarTessarel::RaiseActiveBuildableSOChangeEventsAndMessages(Ref<Tessarel>
                                                                    Ref<BuildableObjectSO> buildableObjectSO) {
   if (ConsoleMessagesOn(&ConsoleMessagesSettings::onActiveBuildableSOChange)) {
     Log::Info("{}: <color=green><b>Active Buildable Object SO Changed!</b></color> {}", LogPrefix(),
-              buildableObjectSO ? buildableObjectSO->Name() : std::string("None"));
+              buildableObjectSO ? buildableObjectSO->Name() : std::string());
   }
   if (!gridManager) return;
   if (gridManager->enableBindableEvents) gridManager->OnActiveBuildableSOChangedBindable(tessarel, buildableObjectSO);
@@ -353,7 +353,10 @@ void PlanarTessarel::SetInputMoveUpVerticalGrid() {
 void PlanarTessarel::SetInputMoveDownVerticalGrid() {
   const int count = static_cast<int>(gridList.size());
   if (count == 0) return;
-  SetInputVerticalGrid((GetVerticalGridIndexOf(activeGrid) - 1 + count) % count);
+  const int current = GetVerticalGridIndexOf(activeGrid);
+  // On the ground, stepping down from level 0 wraps to the top; on a wall level 0 is the wall itself, and stepping
+  // down from it is refused.
+  SetInputVerticalGrid(Plane() == GridPlane::XZ ? (current - 1 + count) % count : current - 1);
 }
 
 void PlanarTessarel::SetInputCycleThroughVerticalGrids(Vec2 direction) {

@@ -1,19 +1,510 @@
 #include "game/placement/objects/buildable_object.h"
 
+#include <cmath>
+#include <random>
+
+#include "engine/base/log.h"
+#include "engine/base/random.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "engine/render/renderer.h"
 #include "engine/scene/register.h"
+#include "engine/scene/world_local.h"
+#include "game/placement/grid/grid_manager.h"
+#include "game/placement/grid/tessarel.h"
+#include "game/placement/grid/tessarel_xz.h"
+#include "game/placement/modes/buildable_object_destroyer.h"
+#include "game/placement/modes/buildable_object_mover.h"
+#include "game/placement/modes/buildable_object_selector.h"
 #include "game/placement/objects/buildable_free_object_snapper.h"
-#include "game/placement/objects/buildable_object_so.h"
 
 namespace velkor {
 namespace {
 
 const RegisterTypes<BuildableGridObject, BuildableEdgeObject, BuildableCornerObject, BuildableFreeObject,
-                    BuildableFreeObjectSnapper>
+                    BuildableObjectConfigurator, BuildableFreeObjectSnapper>
     registered;
 
+/// Identities must not repeat across runs, since saves keep them: they come from a stream of their own, seeded by the
+/// system rather than by the run's seed, and so draw nothing from the simulation's.
+WorldLocal<std::optional<RandomStream>> identityStream;
+
+RandomStream& IdentityStream() {
+  if (!*identityStream) {
+    std::random_device device;
+    *identityStream = RandomStream((static_cast<std::uint64_t>(device()) << 32) ^ device());
+  }
+  return **identityStream;
+}
+
+/// Its size in its plane: (x, z) on the ground, (x, y) on a wall; zero when no grid system decides.
+Vec2 TrueScaleOn(const Ref<Tessarel>& gridSystem, Vec3 objectScale) {
+  if (!gridSystem) return {};
+  if (gridSystem.Is<TessarelXZ>()) return {objectScale.x, objectScale.z};
+  return {objectScale.x, objectScale.y};
+}
+
+Vec2 TrueScale(const BuildableObject& object) {
+  Ref<Tessarel> decides = object.GetOccupiedGridSystem();
+  if (!decides && GridManager::Instance) decides = GridManager::Instance->GetActiveTessarel();
+  return TrueScaleOn(decides, object.GetObjectScale());
+}
+
+/// The point on its own axis where the surface lies, added to its coordinate across the plane.
+Vec3 RaisedBy(GridAxis axis, Vec3 position, float height) {
+  return axis == GridAxis::XZ ? position + Vec3{0, height, 0} : position + Vec3{0, 0, height};
+}
+
 }  // namespace
+
+void BuildableObject::Describe(Fields& fields) {
+  VELKOR_FIELDS(fields, enableBoundEvents, gridAxis, activateGizmos, lockAutoGenerationAndValues, objectScale,
+                objectCenter, objectCustomPivot, activeSceneObject, verticalGridIndex);
+}
+
+void BuildableObject::Awake() { uniqueID = NewUniqueID(); }
+
+void BuildableObject::OnEnable() { StartTask(LateStart()); }
+
+void BuildableObject::OnDisable() { UnsubscribeFromEvents(); }
+
+void BuildableObject::Start() {
+  if (activeSceneObject && !occupiedGridSystem) StartTask(RegisterSceneObject());
+}
+
+Task<> BuildableObject::LateStart() {
+  co_await EndOfFrame();
+  const Ref<GridManager> hub = GridManager::Instance;
+  if (!hub) co_return;
+  UnsubscribeFromEvents();
+  auto connect = [this](auto& event, void (BuildableObject::*handler)(Ref<BuildableObject>)) {
+    _modeConnections.push_back(
+        event.Connect([this, handler](Ref<BuildableObject> object) { (this->*handler)(object); }));
+  };
+  if (hub->TryGetBuildableObjectDestroyer(buildableObjectDestroyer)) {
+    connect(buildableObjectDestroyer->OnBuildableObjectHoverEnter,
+            &BuildableObject::OnHoverEnterByBuildableObjectDestroyerDelegate);
+    connect(buildableObjectDestroyer->OnBuildableObjectHoverExit,
+            &BuildableObject::OnHoverExitByBuildableObjectDestroyerDelegate);
+  }
+  if (hub->TryGetBuildableObjectSelector(buildableObjectSelector)) {
+    connect(buildableObjectSelector->OnBuildableObjectHoverEnter,
+            &BuildableObject::OnHoverEnterByBuildableObjectSelectorDelegate);
+    connect(buildableObjectSelector->OnBuildableObjectHoverExit,
+            &BuildableObject::OnHoverExitByBuildableObjectSelectorDelegate);
+    connect(buildableObjectSelector->OnBuildableObjectSelected,
+            &BuildableObject::OnSelectedByBuildableObjectSelectorDelegate);
+    connect(buildableObjectSelector->OnBuildableObjectDeselected,
+            &BuildableObject::OnDeselectedByBuildableObjectSelectorDelegate);
+  }
+  if (hub->TryGetBuildableObjectMover(buildableObjectMover)) {
+    connect(buildableObjectMover->OnBuildableObjectHoverEnter,
+            &BuildableObject::OnHoverEnterByBuildableObjectMoverDelegate);
+    connect(buildableObjectMover->OnBuildableObjectHoverExit,
+            &BuildableObject::OnHoverExitByBuildableObjectMoverDelegate);
+    connect(buildableObjectMover->OnBuildableObjectStartMoving,
+            &BuildableObject::OnBuildableObjectStartMovingByBuildableObjectMoverDelegate);
+    connect(buildableObjectMover->OnBuildableObjectEndMoving,
+            &BuildableObject::OnBuildableObjectEndMovingByBuildableObjectMoverDelegate);
+  }
+}
+
+void BuildableObject::UnsubscribeFromEvents() { _modeConnections.clear(); }
+
+void BuildableObject::PassOn(const Ref<BuildableObject>& reported, Signal<>& boundEvent) {
+  if (enableBoundEvents && reported == this) boundEvent();
+}
+
+void BuildableObject::OnHoverEnterByBuildableObjectDestroyerDelegate(Ref<BuildableObject> buildableObject) {
+  PassOn(buildableObject, OnHoverEnterByBuildableObjectDestroyerBoundEvent);
+}
+void BuildableObject::OnHoverExitByBuildableObjectDestroyerDelegate(Ref<BuildableObject> buildableObject) {
+  PassOn(buildableObject, OnHoverExitByBuildableObjectDestroyerBoundEvent);
+}
+void BuildableObject::OnHoverEnterByBuildableObjectSelectorDelegate(Ref<BuildableObject> buildableObject) {
+  PassOn(buildableObject, OnHoverEnterByBuildableObjectSelectorBoundEvent);
+}
+void BuildableObject::OnHoverExitByBuildableObjectSelectorDelegate(Ref<BuildableObject> buildableObject) {
+  PassOn(buildableObject, OnHoverExitByBuildableObjectSelectorBoundEvent);
+}
+void BuildableObject::OnSelectedByBuildableObjectSelectorDelegate(Ref<BuildableObject> buildableObject) {
+  PassOn(buildableObject, OnSelectedByBuildableObjectSelectorBoundEvent);
+}
+void BuildableObject::OnDeselectedByBuildableObjectSelectorDelegate(Ref<BuildableObject> buildableObject) {
+  PassOn(buildableObject, OnDeselectedByBuildableObjectSelectorBoundEvent);
+}
+void BuildableObject::OnHoverEnterByBuildableObjectMoverDelegate(Ref<BuildableObject> buildableObject) {
+  PassOn(buildableObject, OnHoverEnterByBuildableObjectMoverBoundEvent);
+}
+void BuildableObject::OnHoverExitByBuildableObjectMoverDelegate(Ref<BuildableObject> buildableObject) {
+  PassOn(buildableObject, OnHoverExitByBuildableObjectMoverBoundEvent);
+}
+void BuildableObject::OnBuildableObjectStartMovingByBuildableObjectMoverDelegate(Ref<BuildableObject> buildableObject) {
+  PassOn(buildableObject, OnStartMovingByBuildableObjectMoverBoundEvent);
+}
+void BuildableObject::OnBuildableObjectEndMovingByBuildableObjectMoverDelegate(Ref<BuildableObject> buildableObject) {
+  PassOn(buildableObject, OnEndMovingByBuildableObjectMoverBoundEvent);
+}
+
+// A scene object finds the grid system under it at the end of its first frame and makes its level the active one;
+// at the end of the next it asks that grid system for a placed copy of its definition, then makes way for it.
+Task<> BuildableObject::RegisterSceneObject() {
+  co_await EndOfFrame();
+  const Ref<GridManager> hub = GridManager::Instance;
+  if (!hub) co_return;
+  Ref<BuildableObjectSO> definition;
+  GetIsActiveSceneObject(definition);
+  const LayerMask gridLayers = hub->GetGridSystemLayerMask();
+  const LayerMask combined = definition ? gridLayers | definition->customSurfaceLayerMask : gridLayers;
+  const Vec3 position = Position();
+
+  RayHit hit;
+  if (TryGetHit(position, gridLayers, hit) && hit.collider) {
+    if (const Ref<Tessarel> gridSystem = hit.collider->GetComponent<Tessarel>()) {
+      if (verticalGridIndex < 0 || verticalGridIndex >= gridSystem->GetVerticalGridsCount()) {
+        Log::Warning("{}{}: <color=red><b>Invalid Vertical Grid Index! Scene Object Spawn Terminated!</b></color>",
+                     LogPrefix(), Name());
+        co_return;
+      }
+      gridSystem->SetActiveVerticalGrid(verticalGridIndex);
+    }
+  }
+
+  co_await EndOfFrame();
+  if (TryGetHit(position, combined, hit) && hit.collider) {
+    Ref<Tessarel> gridSystem = hit.collider->GetComponent<Tessarel>();
+    if (!gridSystem) {
+      RayHit below;
+      if (TryGetHit(hit.point, gridLayers, below) && below.collider)
+        gridSystem = below.collider->GetComponent<Tessarel>();
+    }
+    if (gridSystem) {
+      InvokeBuildableObjectPlacement(gridSystem, position, gridAxis == GridAxis::XZ ? hit.point.y : hit.point.z);
+    }
+  }
+  Destroy(Ref<SceneObject>(Node()));
+}
+
+bool BuildableObject::TryGetHit(Vec3 origin, LayerMask layerMask, RayHit& hit) const {
+  const bool onGround = gridAxis == GridAxis::XZ;
+  const Vec3 start = origin + Vec3{0, onGround ? objectCenter.y : objectCenter.z, 0};
+  const Vec3 direction = onGround ? Vec3{0, -1, 0} : Vec3{0, 0, 1};
+  const auto found = Physics::Raycast({start, direction}, SCENE_RAY_LENGTH, {.layers = layerMask});
+  if (!found) return false;
+  hit = *found;
+  return true;
+}
+
+void BuildableObject::ApplyLayerIfNeeded() {
+  const Ref<BuildableObjectSO> definition = GetBuildableObjectSO();
+  if (!definition || !definition->setSpawnedObjectLayer) return;
+  SetLayerRecursive(Node(), GetHighestLayerSet(definition->spawnedObjectLayer));
+}
+
+void BuildableObject::SetLayerRecursive(SceneObject& object, int layer) {
+  object.SetLayer(layer);
+  for (const Ref<SceneObject>& child : object.Children()) {
+    if (child) SetLayerRecursive(*child, layer);
+  }
+}
+
+int BuildableObject::GetHighestLayerSet(LayerMask layerMask) {
+  // The mask's value as a signed number: with the last bit set it is below 1, as is an empty one.
+  const auto value = static_cast<std::int32_t>(layerMask.bits);
+  if (value < 1) return 0;
+  int layer = -1;
+  for (std::int32_t rest = value; rest >= 1; rest /= 2) ++layer;
+  return layer;
+}
+
+void BuildableObject::SetBasicGridAreaTrigger() {
+  if (GetComponent<BasicGridAreaTrigger>()) return;
+  Node().AddComponent<BasicGridAreaTrigger>()->InvokeBasicGridAreaTrigger(TriggerInvokerType());
+}
+
+Bounds BuildableObject::CalculateBounds() const {
+  Bounds bounds{Vec3{}, Vec3{}};
+  for (const Ref<Renderer>& renderer : Node().GetComponentsInChildren<Renderer>(Search::IncludeInactive)) {
+    const Bounds own = renderer->WorldBounds();
+    if (own.IsEmpty()) continue;
+    if (bounds.Size() == Vec3{}) {
+      bounds = own;
+    } else {
+      bounds.Include(own);
+    }
+  }
+  return bounds;
+}
+
+void BuildableObject::AddBoxCollider(const Bounds& bounds) {
+  const Ref<BoxCollider> box = Node().GetOrAddComponent<BoxCollider>();
+  box->SetTrigger(true);
+  box->SetShape(bounds.Center(), bounds.Size());
+}
+
+bool BuildableObject::AcceptsDefinition(const Ref<BuildableObjectSO>& definition, bool isOfKind) const {
+  if (!definition || isOfKind) return true;
+  Log::Error("{}{}: <color=red><b>Refused a definition of another kind!</b></color> {}", LogPrefix(), Name(),
+             definition->Name());
+  return false;
+}
 
 void BuildableFreeObjectSnapper::Describe(Fields& fields) {
   VELKOR_FIELDS(fields, snapAllFreeObjects, snapFreeObjectCategoriesList);
 }
+
+// The grid object.
+
+void BuildableGridObject::Describe(Fields& fields) {
+  BuildableObject::Describe(fields);
+  VELKOR_FIELDS(fields, debugCellSize, sceneObjectBuildableGridObjectSO, objectRotation);
+}
+
+Vec2 BuildableGridObject::GetObjectTrueScale() const { return TrueScale(*this); }
+
+bool BuildableGridObject::GetIsActiveSceneObject(Ref<BuildableObjectSO>& definition) const {
+  definition = sceneObjectBuildableGridObjectSO;
+  return activeSceneObject;
+}
+
+void BuildableGridObject::GetSceneObjectRotation(FourDirectionalRotation& fourDirectional,
+                                                 EightDirectionalRotation& eightDirectional, float& free) const {
+  fourDirectional = objectRotation;
+  eightDirectional = EightDirectionalRotation::North;
+  free = 0;
+}
+
+Int2 BuildableGridObject::GetObjectOriginCellPosition(std::optional<std::vector<Int2>>& cells) const {
+  cells = objectCellPositionList;
+  return objectOriginCellPosition;
+}
+
+void BuildableGridObject::SetSceneObjectBuildableObjectSO(Ref<BuildableObjectSO> definition) {
+  if (AcceptsDefinition(definition, definition.Is<BuildableGridObjectSO>())) {
+    sceneObjectBuildableGridObjectSO = definition.As<BuildableGridObjectSO>();
+  }
+}
+
+void BuildableGridObject::SetSceneObjectRotation(FourDirectionalRotation fourDirectional, EightDirectionalRotation,
+                                                 float) {
+  objectRotation = fourDirectional;
+}
+
+void BuildableGridObject::SetBuildableObjectSO(Ref<BuildableObjectSO> definition) {
+  if (AcceptsDefinition(definition, definition.Is<BuildableGridObjectSO>())) {
+    buildableGridObjectSO = definition.As<BuildableGridObjectSO>();
+  }
+}
+
+void BuildableGridObject::InvokeBuildableObjectPlacement(Ref<Tessarel> gridSystem, Vec3 worldPosition, float height) {
+  if (!gridSystem) return;
+  const float cell = gridSystem->GetCellSize();
+  const auto cellsOf = [cell](float length) { return cell > 0 ? std::ceil(length / cell) : 0.0f; };
+  const float across = worldPosition.x - cell * cellsOf(objectScale.x) / 2 + cell / 2;
+  const float along = cell * cellsOf(objectScale.z) / 2 - cell / 2;
+  const Vec3 position = gridAxis == GridAxis::XZ ? Vec3{across, height, worldPosition.z - along}
+                                                 : Vec3{across, worldPosition.y - along, height};
+  gridSystem->SetInputBuildableObjectPlacement(true, false, sceneObjectBuildableGridObjectSO, position, objectRotation,
+                                               EightDirectionalRotation::North, 0, false, verticalGridIndex, false,
+                                               false);
+}
+
+// The edge object.
+
+void BuildableEdgeObject::Describe(Fields& fields) {
+  BuildableObject::Describe(fields);
+  VELKOR_FIELDS(fields, debugCellSize, sceneObjectBuildableEdgeObjectSO, objectRotation, flipEdgeObject);
+}
+
+Vec2 BuildableEdgeObject::GetObjectTrueScale() const { return TrueScale(*this); }
+
+bool BuildableEdgeObject::GetIsActiveSceneObject(Ref<BuildableObjectSO>& definition) const {
+  definition = sceneObjectBuildableEdgeObjectSO;
+  return activeSceneObject;
+}
+
+void BuildableEdgeObject::GetSceneObjectRotation(FourDirectionalRotation& fourDirectional,
+                                                 EightDirectionalRotation& eightDirectional, float& free) const {
+  fourDirectional = objectRotation;
+  eightDirectional = EightDirectionalRotation::North;
+  free = 0;
+}
+
+Int2 BuildableEdgeObject::GetObjectOriginCellPosition(std::optional<std::vector<Int2>>& cells) const {
+  cells = objectCellPositionList;
+  return objectCellPositionList.empty() ? Int2{} : objectCellPositionList.front();
+}
+
+void BuildableEdgeObject::SetSceneObjectBuildableObjectSO(Ref<BuildableObjectSO> definition) {
+  if (AcceptsDefinition(definition, definition.Is<BuildableEdgeObjectSO>())) {
+    sceneObjectBuildableEdgeObjectSO = definition.As<BuildableEdgeObjectSO>();
+  }
+}
+
+void BuildableEdgeObject::SetSceneObjectRotation(FourDirectionalRotation fourDirectional, EightDirectionalRotation,
+                                                 float) {
+  objectRotation = fourDirectional;
+}
+
+void BuildableEdgeObject::SetBuildableObjectSO(Ref<BuildableObjectSO> definition) {
+  if (AcceptsDefinition(definition, definition.Is<BuildableEdgeObjectSO>())) {
+    buildableEdgeObjectSO = definition.As<BuildableEdgeObjectSO>();
+  }
+}
+
+void BuildableEdgeObject::InvokeBuildableObjectPlacement(Ref<Tessarel> gridSystem, Vec3 worldPosition, float height) {
+  if (!gridSystem) return;
+  gridSystem->SetInputBuildableObjectPlacement(
+      true, false, sceneObjectBuildableEdgeObjectSO, RaisedBy(gridAxis, worldPosition, height), objectRotation,
+      EightDirectionalRotation::North, 0, flipEdgeObject, verticalGridIndex, false, false);
+}
+
+// The corner object.
+
+void BuildableCornerObject::Describe(Fields& fields) {
+  BuildableObject::Describe(fields);
+  VELKOR_FIELDS(fields, debugCellSize, sceneObjectBuildableCornerObjectSO, sceneObjectFourDirectionalRotation,
+                sceneObjectEightDirectionalRotation, sceneObjectFreeRotation);
+}
+
+bool BuildableCornerObject::GetIsActiveSceneObject(Ref<BuildableObjectSO>& definition) const {
+  definition = sceneObjectBuildableCornerObjectSO;
+  return activeSceneObject;
+}
+
+void BuildableCornerObject::GetSceneObjectRotation(FourDirectionalRotation& fourDirectional,
+                                                   EightDirectionalRotation& eightDirectional, float& free) const {
+  fourDirectional = sceneObjectFourDirectionalRotation;
+  eightDirectional = sceneObjectEightDirectionalRotation;
+  free = sceneObjectFreeRotation;
+}
+
+Int2 BuildableCornerObject::GetObjectOriginCellPosition(std::optional<std::vector<Int2>>& cells) const {
+  cells = objectCellPositionList;
+  return objectCellPositionList.empty() ? Int2{} : objectCellPositionList.front();
+}
+
+void BuildableCornerObject::SetSceneObjectBuildableObjectSO(Ref<BuildableObjectSO> definition) {
+  if (AcceptsDefinition(definition, definition.Is<BuildableCornerObjectSO>())) {
+    sceneObjectBuildableCornerObjectSO = definition.As<BuildableCornerObjectSO>();
+  }
+}
+
+void BuildableCornerObject::SetSceneObjectRotation(FourDirectionalRotation fourDirectional,
+                                                   EightDirectionalRotation eightDirectional, float free) {
+  sceneObjectFourDirectionalRotation = fourDirectional;
+  sceneObjectEightDirectionalRotation = eightDirectional;
+  sceneObjectFreeRotation = free;
+}
+
+void BuildableCornerObject::SetBuildableObjectSO(Ref<BuildableObjectSO> definition) {
+  if (AcceptsDefinition(definition, definition.Is<BuildableCornerObjectSO>())) {
+    buildableCornerObjectSO = definition.As<BuildableCornerObjectSO>();
+  }
+}
+
+void BuildableCornerObject::InvokeBuildableObjectPlacement(Ref<Tessarel> gridSystem, Vec3 worldPosition, float height) {
+  if (!gridSystem) return;
+  gridSystem->SetInputBuildableObjectPlacement(true, false, sceneObjectBuildableCornerObjectSO,
+                                               RaisedBy(gridAxis, worldPosition, height),
+                                               sceneObjectFourDirectionalRotation, sceneObjectEightDirectionalRotation,
+                                               sceneObjectFreeRotation, false, verticalGridIndex, false, false);
+}
+
+// The free object.
+
+void BuildableFreeObject::Describe(Fields& fields) {
+  BuildableObject::Describe(fields);
+  VELKOR_FIELDS(fields, sceneObjectBuildableFreeObjectSO, sceneObjectFourDirectionalRotation,
+                sceneObjectEightDirectionalRotation, sceneObjectFreeRotation);
+}
+
+bool BuildableFreeObject::GetIsActiveSceneObject(Ref<BuildableObjectSO>& definition) const {
+  definition = sceneObjectBuildableFreeObjectSO;
+  return activeSceneObject;
+}
+
+void BuildableFreeObject::GetSceneObjectRotation(FourDirectionalRotation& fourDirectional,
+                                                 EightDirectionalRotation& eightDirectional, float& free) const {
+  fourDirectional = sceneObjectFourDirectionalRotation;
+  eightDirectional = sceneObjectEightDirectionalRotation;
+  free = sceneObjectFreeRotation;
+}
+
+Int2 BuildableFreeObject::GetObjectOriginCellPosition(std::optional<std::vector<Int2>>& cells) const {
+  cells.reset();
+  return occupiedCellPosition;
+}
+
+void BuildableFreeObject::SetSceneObjectBuildableObjectSO(Ref<BuildableObjectSO> definition) {
+  if (AcceptsDefinition(definition, definition.Is<BuildableFreeObjectSO>())) {
+    sceneObjectBuildableFreeObjectSO = definition.As<BuildableFreeObjectSO>();
+  }
+}
+
+void BuildableFreeObject::SetSceneObjectRotation(FourDirectionalRotation fourDirectional,
+                                                 EightDirectionalRotation eightDirectional, float free) {
+  sceneObjectFourDirectionalRotation = fourDirectional;
+  sceneObjectEightDirectionalRotation = eightDirectional;
+  sceneObjectFreeRotation = free;
+}
+
+void BuildableFreeObject::SetBuildableObjectSO(Ref<BuildableObjectSO> definition) {
+  if (AcceptsDefinition(definition, definition.Is<BuildableFreeObjectSO>())) {
+    buildableFreeObjectSO = definition.As<BuildableFreeObjectSO>();
+  }
+}
+
+void BuildableFreeObject::InvokeBuildableObjectPlacement(Ref<Tessarel> gridSystem, Vec3 worldPosition, float height) {
+  if (!gridSystem) return;
+  gridSystem->SetInputBuildableObjectPlacement(true, false, sceneObjectBuildableFreeObjectSO,
+                                               RaisedBy(gridAxis, worldPosition, height),
+                                               sceneObjectFourDirectionalRotation, sceneObjectEightDirectionalRotation,
+                                               sceneObjectFreeRotation, false, verticalGridIndex, false, false);
+}
+
+// Shared rules.
+
+float GetClosestVerticalGridSnappingHeight(bool snapToTheClosestVerticalGridHeight,
+                                           float minimumHeightThresholdPercentage, LayerMask customSurfaceLayerMask,
+                                           float gridHeight, float height, float verticalGridHeight) {
+  if (customSurfaceLayerMask.bits == 0 || !snapToTheClosestVerticalGridHeight || !(verticalGridHeight > 0)) {
+    return height;
+  }
+  const float levels = (height - gridHeight) / verticalGridHeight;
+  const float lower = std::floor(levels) * verticalGridHeight + gridHeight;
+  if (height - lower >= minimumHeightThresholdPercentage / 100 * verticalGridHeight) {
+    return std::ceil(levels) * verticalGridHeight + gridHeight;
+  }
+  return lower;
+}
+
+Vec3 LoweredToFirstLevel(bool raiseObjectWithVerticalGrids, bool onGround, Vec3 position, float verticalGridHeight,
+                         int verticalGridIndex) {
+  if (raiseObjectWithVerticalGrids) return position;
+  const float depth = verticalGridHeight * static_cast<float>(verticalGridIndex);
+  return onGround ? position - Vec3{0, depth, 0} : position + Vec3{0, 0, depth};
+}
+
+std::string CleanedObjectName(std::string_view name) {
+  constexpr std::string_view CLONE = "(Clone)";
+  std::string cleaned(name);
+  for (auto at = cleaned.find(CLONE); at != std::string::npos; at = cleaned.find(CLONE))
+    cleaned.erase(at, CLONE.size());
+  const auto first = cleaned.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return {};
+  const auto last = cleaned.find_last_not_of(" \t\r\n");
+  return cleaned.substr(first, last - first + 1);
+}
+
+std::string NewUniqueID() {
+  RandomStream& random = IdentityStream();
+  std::array<std::uint32_t, 4> words{random.NextBits(), random.NextBits(), random.NextBits(), random.NextBits()};
+  // The version and variant bits of a random identifier.
+  words[1] = (words[1] & 0xFFFF0FFFu) | 0x00004000u;
+  words[2] = (words[2] & 0x3FFFFFFFu) | 0x80000000u;
+  return fmt::format("{:08x}-{:04x}-{:04x}-{:04x}-{:04x}{:08x}", words[0], words[1] >> 16, words[1] & 0xFFFFu,
+                     words[2] >> 16, words[2] & 0xFFFFu, words[3]);
+}
+
 }  // namespace velkor

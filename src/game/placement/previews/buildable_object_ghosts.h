@@ -1,30 +1,15 @@
 #pragma once
 
-#include "engine/scene/component.h"
+#include "game/placement/previews/placement_preview.h"
 
 namespace velkor {
 
 // The four placement previews, one of each in a scene: they show where the next object of their kind would go.
-// TODO(placement): the previews themselves.
 
-class BuildableGridObjectGhost final : public Component {
- public:
-  void Describe(Fields&) {}
-};
-
-class BuildableEdgeObjectGhost final : public Component {
- public:
-  void Describe(Fields&) {}
-};
-
-class BuildableCornerObjectGhost final : public Component {
- public:
-  void Describe(Fields&) {}
-};
-
-class BuildableFreeObjectGhost final : public Component {
- public:
-  void Describe(Fields&) {}
-};
+class BuildableGridObjectGhost final : public PlacementPreview {};
+class BuildableEdgeObjectGhost final : public PlacementPreview {};
+/// Its copy is the one that the object grid's mask follows for edge objects too.
+class BuildableCornerObjectGhost final : public PlacementPreview {};
+class BuildableFreeObjectGhost final : public PlacementPreview {};
 
 }  // namespace velkor
