@@ -397,9 +397,10 @@ Vec3 PlanarTessarel::AdjustWorldPositionBasedOnCollision(Ref<BuildableObjectSO> 
   const auto grid = buildableObjectSO.As<BuildableGridObjectSO>();
   if (!grid) return grid_plane::Along(plane, across, grid_plane::Depth(plane, f));
 
-  // The highest of the custom surfaces under the footprint's four corners.
+  // On the ground, the highest of the custom surfaces under the footprint's four corners. A wall takes the depth of
+  // the first surface as it is: what stands in front of it is found by the placed object itself.
   float depth = grid_plane::Depth(plane, f);
-  if (activeGrid && activeBuildableObjectSORandomPrefab) {
+  if (plane == GridPlane::XZ && activeGrid && activeBuildableObjectSORandomPrefab) {
     const Vec3 c = activeGrid->GetCellWorldPosition(activeGrid->GetCellPosition(p));
     Int2 size = grid->GetObjectSizeRelativeToCellSize(cellSize, *activeBuildableObjectSORandomPrefab);
     if (Turned(activeBuildableGridObjectSORotation)) std::swap(size.x, size.y);
