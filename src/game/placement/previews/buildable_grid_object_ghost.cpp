@@ -190,16 +190,22 @@ float BuildableGridObjectGhost::SnappingHeight(float height, float gridHeight) c
       definition.customSurfaceLayerMask, gridHeight, height, activeTessarel->GetVerticalGridHeight());
 }
 
-// On the ground the copy rests on the highest surface under its footprint's four corners.
-Vec3 BuildableGridObjectGhost::CalculateSnappingPositionXZ() const {
-  const BuildableGridObjectSO& definition = *activeBuildableObjectSO;
-  const RandomPrefabs& entry = *activeBuildableObjectSORandomPrefab;
+BuildableGridObjectGhost::PointedCell BuildableGridObjectGhost::GetPointedCell() const {
   const float c = activeTessarel->GetCellSize();
   const FourDirectionalRotation r = activeTessarel->GetActiveBuildableGridObjectRotation();
-  const Int2 offset = definition.GetObjectRotationOffset(r, c, entry);
   const Vec3 f = PointerPosition();
-  const Vec3 p = activeTessarel->GetActiveGridCellWorldPosition(activeTessarel->GetActiveGridCellPosition(f));
-  Int2 size = definition.GetObjectSizeRelativeToCellSize(c, entry);
+  return {.cellSize = c,
+          .rotation = r,
+          .offset = activeBuildableObjectSO->GetObjectRotationOffset(r, c, *activeBuildableObjectSORandomPrefab),
+          .firstHit = f,
+          .corner = activeTessarel->GetActiveGridCellWorldPosition(activeTessarel->GetActiveGridCellPosition(f))};
+}
+
+// On the ground the copy rests on the highest surface under its footprint's four corners.
+Vec3 BuildableGridObjectGhost::CalculateSnappingPositionXZ(const PointedCell& pointed) const {
+  const BuildableGridObjectSO& definition = *activeBuildableObjectSO;
+  const auto [c, r, offset, f, p] = pointed;
+  Int2 size = definition.GetObjectSizeRelativeToCellSize(c, *activeBuildableObjectSORandomPrefab);
   if (Turned(r)) std::swap(size.x, size.y);
   const float w = static_cast<float>(size.x) * c, l = static_cast<float>(size.y) * c;
   std::optional<float> highest;
@@ -222,14 +228,9 @@ Vec3 BuildableGridObjectGhost::CalculateSnappingPositionXZ() const {
 
 // On a wall one probe through the middle of the pointed cell finds the surface in front of it; the levels' offset is
 // not added here.
-Vec3 BuildableGridObjectGhost::CalculateSnappingPositionXY() const {
+Vec3 BuildableGridObjectGhost::CalculateSnappingPositionXY(const PointedCell& pointed) const {
   const BuildableGridObjectSO& definition = *activeBuildableObjectSO;
-  const RandomPrefabs& entry = *activeBuildableObjectSORandomPrefab;
-  const float c = activeTessarel->GetCellSize();
-  const FourDirectionalRotation r = activeTessarel->GetActiveBuildableGridObjectRotation();
-  const Int2 offset = definition.GetObjectRotationOffset(r, c, entry);
-  const Vec3 f = PointerPosition();
-  const Vec3 p = activeTessarel->GetActiveGridCellWorldPosition(activeTessarel->GetActiveGridCellPosition(f));
+  const auto [c, r, offset, f, p] = pointed;
   const LayerMask grids = gridManager ? gridManager->gridSystemLayerMask : LayerMask{};
   const auto hit = Physics::Raycast({{p.x + c / 2, p.y + c / 2, f.z - PROBE_DISTANCE}, {0, 0, 1}}, INF,
                                     {.layers = definition.customSurfaceLayerMask | grids});
@@ -240,7 +241,8 @@ Vec3 BuildableGridObjectGhost::CalculateSnappingPositionXY() const {
 void BuildableGridObjectGhost::UpdateGhostObjectPosition() {
   if (!activeBuildableObjectSORandomPrefab) return;
   const bool ground = Plane() == GridPlane::XZ;
-  Vec3 target = ground ? CalculateSnappingPositionXZ() : CalculateSnappingPositionXY();
+  const PointedCell pointed = GetPointedCell();
+  Vec3 target = ground ? CalculateSnappingPositionXZ(pointed) : CalculateSnappingPositionXY(pointed);
   if (!activeBuildableObjectSO->raiseObjectWithVerticalGrids) {
     // Back to level 0's depth: down on the ground, forwards on a wall, whose levels stand towards -z.
     const float offset =

@@ -60,8 +60,17 @@ class BuildableGridObjectGhost final : public PlacementPreview {
   Quat TargetRotation() const;
   /// Where the pointer is, on the first surface or grid that it meets.
   Vec3 PointerPosition() const;
-  Vec3 CalculateSnappingPositionXZ() const;
-  Vec3 CalculateSnappingPositionXY() const;
+  /// What both planes' targets start from: the cell under the pointer and the turn of the footprint in it.
+  struct PointedCell {
+    float cellSize;
+    FourDirectionalRotation rotation;
+    Int2 offset;    ///< from the cell to the pivot's corner of the turned footprint, in cells
+    Vec3 firstHit;  ///< where the pointer met the first surface or grid
+    Vec3 corner;    ///< the cell's minimum corner
+  };
+  PointedCell GetPointedCell() const;
+  Vec3 CalculateSnappingPositionXZ(const PointedCell& pointed) const;
+  Vec3 CalculateSnappingPositionXY(const PointedCell& pointed) const;
   float SnappingHeight(float height, float gridHeight) const;
 
   void StartBoxPlacement();
