@@ -6,6 +6,7 @@
 
 #include "engine/base/enum_names.h"
 #include "engine/base/json.h"
+#include "engine/base/log.h"
 #include "engine/physics/collider.h"
 #include "engine/scene/asset.h"
 #include "engine/scene/clock.h"
@@ -290,6 +291,44 @@ TEST_P(EveryPlaneTest, ATurnedObjectCoversItsCellsAndIsReplacedInTwoUndoableStep
   EXPECT_EQ(At({3, 5}, wide), back);
 }
 
+TEST_P(EveryPlaneTest, NoticesOfTheListsAndOfRefusalsNameTheirPlane) {
+  manager->enableConsoleMessages = true;
+  manager->consoleMessagesSettings.onBuildableObjectSOAdded = true;
+  manager->consoleMessagesSettings.onBuildableObjectSORemoved = true;
+  manager->consoleMessagesSettings.onBuildableObjectPlacement = true;
+  std::vector<std::string> lines;
+  const Connection written = Log::Written().Connect([&](LogLevel, std::string_view line) { lines.emplace_back(line); });
+  int added = 0, removed = 0;
+  const Connection onAdded =
+      manager->OnBuildableObjectSOAdded.Connect([&](Ref<Tessarel>, Ref<BuildableObjectSO>) { ++added; });
+  const Connection onRemoved =
+      manager->OnBuildableObjectSORemoved.Connect([&](Ref<Tessarel>, Ref<BuildableObjectSO>) { ++removed; });
+  const std::string prefix = fmt::format("Tessarel {}: {}: ", plane == GridPlane::XZ ? "XZ" : "XY", grid->Name());
+
+  // A definition joins its list once and leaves it once; an absent one leaves nothing to tell.
+  const auto crate = Definition(1, 1);
+  grid->AddBuildableObjectSOToTheList(crate);
+  grid->AddBuildableObjectSOToTheList(crate);
+  grid->RemoveBuildableObjectSOFromTheList(crate);
+  grid->RemoveBuildableObjectSOFromTheList(crate);
+  EXPECT_EQ(std::pair(added, removed), std::pair(1, 1));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].rfind(prefix + "<color=green><b>New Buildable Object SO Added! </b></color> ", 0), 0u) << lines[0];
+  EXPECT_EQ(lines[1].rfind(prefix + "<color=green><b>New Buildable Object SO Removed! </b></color> ", 0), 0u)
+      << lines[1];
+
+  // A refusal says whether the cell is taken or the footprint leaves the grid.
+  Choose(crate);
+  Click({2, 2});
+  lines.clear();
+  Click({2, 2});
+  const auto wide = Definition(2, 1);
+  Choose(wide);
+  Click({9, 2});
+  const std::string refused = prefix + "<color=red><b>Cannot Build Here!</b></color> ";
+  EXPECT_EQ(lines, (std::vector<std::string>{refused + "Grid Position Is Occupied!", refused + "Out of Grid Bounds!"}));
+}
+
 /// The fixture on a wall alone, for where a wall differs from the ground.
 class WallPlacementTest : public PlacementFixture {
  protected:
@@ -381,7 +420,7 @@ TEST_P(EveryPlaneTest, ACallOnAnotherLevelPutsTheActiveLevelBackHoweverItEnds) {
   EXPECT_EQ(grid->GetActiveVerticalGridIndex(), 0);
 }
 
-TEST_F(GridPlacementTest, TheActiveDefinitionStepsThroughTheListsAndTurnsAsItsKindDoes) {
+TEST_P(EveryPlaneTest, TheActiveDefinitionStepsThroughTheListsAndTurnsAsItsKindDoes) {
   const auto first = Definition(1, 1), second = Definition(1, 1);
   const auto corner = Assets::Create<BuildableCornerObjectSO>();
   const auto free = Assets::Create<BuildableFreeObjectSO>();
