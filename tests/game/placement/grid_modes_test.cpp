@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "game/placement/modes/buildable_object_selector.h"
 #include "game/placement/objects/buildable_object.h"
 #include "game/placement/objects/buildable_object_so.h"
+#include "game/placement/vertical/tessarel_xy.h"
 #include "tests/game/placement/grid_scene.h"
 
 namespace velkor {
@@ -125,6 +127,7 @@ class GridModesTest : public GridScene {
 
 TEST_F(GridModesTest, PlaceMoveAndDestroyAreUndoneAndRedoneOnTheRightCellUnderOneID) {
   const auto crate = Definition(1, 1);
+  crate->placementType = GridObjectPlacementType::BoxPlacement;
   const auto placed = Place(crate, {2, 2});
   ASSERT_TRUE(placed);
   const std::string id = placed->GetUniqueID();
@@ -136,9 +139,12 @@ TEST_F(GridModesTest, PlaceMoveAndDestroyAreUndoneAndRedoneOnTheRightCellUnderOn
   ASSERT_EQ(mover->GetMovingObject(), Ref<BuildableObject>(placed));
   EXPECT_FALSE(At({2, 2}));
   EXPECT_EQ(grid->GetActiveGridMode(), GridMode::BuildMode);
+  EXPECT_EQ(crate->placementType, GridObjectPlacementType::SinglePlacement);
   Drop({6, 3});
   EXPECT_EQ(At({6, 3}), placed);
   EXPECT_EQ(grid->GetActiveGridMode(), GridMode::MoveMode);
+  // The definition's own placement type comes back at the end of the frame of the drop.
+  EXPECT_EQ(crate->placementType, GridObjectPlacementType::BoxPlacement);
 
   // Destroyed by a click in destroy mode.
   Mode(GridMode::DestroyMode);
@@ -295,6 +301,35 @@ TEST_F(GridModesTest, FourTurnsOfASelectedUnitOfThreeByTwoReturnItToItsCellsStil
   }
 }
 
+TEST_F(GridModesTest, AUnitOnAWallTurnsAboutItsMiddleToo) {
+  const auto wall = AddGrid<TessarelXY>("Wall", {0, 0, 30});
+  const auto unit = Definition(3, 2);
+  const Vec3 corner = wall->GetCellWorldPosition(Int2{4, 4}, 0);
+  const Vec3 inside = (corner + wall->GetCellWorldPosition(Int2{5, 5}, 0)) / 2;
+  Ref<BuildableGridObject> placed;
+  std::optional<RandomPrefabs> prefab;
+  ASSERT_TRUE(wall->TryInitializeBuildableGridObjectSinglePlacement(inside, unit, FourWay::North, true, true, 0, false,
+                                                                    placed, prefab, {}));
+  const std::vector<Int2> cells = CellsOf(placed);
+  ASSERT_EQ(cells.size(), 6u);
+  Mode(GridMode::SelectMode);
+  selector->SetInputSelectBuildableObject(placed);
+  std::vector<std::vector<Int2>> footprints;
+  for (int turn = 0; turn < 4; ++turn) {
+    selector->SetInputSelectedBuildableObjectClockwiseRotation();
+    selector->SetInputSelectedBuildableObjectClockwiseRotationComplete();
+    world.Step(3);
+    ASSERT_EQ(selector->GetSelectedBuildableObjectsList().size(), 1u);
+    footprints.push_back(CellsOf(selector->GetSelectedBuildableObjectsList().front().As<BuildableGridObject>()));
+  }
+  // Standing across after one and three turns, as it stood after two, and home after four.
+  EXPECT_EQ(footprints[0].size(), 6u);
+  EXPECT_NE(footprints[0], cells);
+  EXPECT_EQ(footprints[1], cells);
+  EXPECT_EQ(footprints[3], cells);
+  EXPECT_EQ(placed->GetOccupiedGridSystem(), Ref<Tessarel>(wall));
+}
+
 TEST_F(GridModesTest, AUnitThatFitsInNoQuarterTurnTurnsHalfWayOnItsOwnCells) {
   // Two cells long on a grid two cells wide, with a neighbour filling the rest: no quarter turn fits.
   grid->SetGridWidthAndLength(2, 4, true);
@@ -332,6 +367,50 @@ TEST_F(GridModesTest, AUnitThatFitsInNoTurnAtAllStaysAsItStoodListedAndSelected)
   EXPECT_NEAR((placed->Position() - position).Length(), 0, 1e-3);
   EXPECT_EQ(selector->GetSelectedBuildableObjectsList(), std::vector<Ref<BuildableObject>>{placed});
   EXPECT_EQ(UndoCount(), history);
+}
+
+TEST_F(GridModesTest, ClicksReplaceTheSelectionOrWithMultiSelectToggleIt) {
+  const auto crate = Definition(1, 1);
+  const auto first = Place(crate, {2, 2});
+  ASSERT_TRUE(Place(crate, {6, 6}));
+  Mode(GridMode::SelectMode);
+  std::vector<std::string> heard;
+  const Connection selected = selector->OnBuildableObjectSelected.Connect(
+      [&](Ref<BuildableObject> object) { heard.push_back((object == first ? "+first" : "+second")); });
+  const Connection deselected = selector->OnBuildableObjectDeselected.Connect(
+      [&](Ref<BuildableObject> object) { heard.push_back((object == first ? "-first" : "-second")); });
+  const auto click = [&](std::optional<Int2> cell) {
+    PointAt(cell ? CellCentre(*cell) : Vec3{40, 0, 40});
+    selector->SetInputSelectBuildableObject();
+    selector->SetInputSelectBuildableObjectComplete();
+  };
+  using Heard = std::vector<std::string>;
+
+  click(Int2{2, 2});
+  click(Int2{2, 2});  // again, without multi-select: out and back in
+  EXPECT_EQ(heard, (Heard{"+first", "-first", "+first"}));
+  heard.clear();
+  click(Int2{6, 6});
+  EXPECT_EQ(heard, (Heard{"-first", "+second"}));
+  heard.clear();
+
+  selector->SetInputMultiSelection();
+  click(Int2{2, 2});
+  click(std::nullopt);  // empty ground changes nothing while multi-select is held
+  click(Int2{6, 6});
+  EXPECT_EQ(heard, (Heard{"+first", "-second"}));
+  selector->SetInputMultiSelectionComplete();
+  heard.clear();
+  click(std::nullopt);
+  EXPECT_EQ(heard, (Heard{"-first"}));
+  EXPECT_TRUE(selector->GetSelectedBuildableObjectsList().empty());
+
+  // A selection that may not be destroyed stays in place and is let go.
+  crate->isObjectDestructable = false;
+  click(Int2{2, 2});
+  selector->SetInputSelectionDestroy();
+  EXPECT_EQ(At({2, 2}), first);
+  EXPECT_TRUE(selector->GetSelectedBuildableObjectsList().empty());
 }
 
 /// Objects at cells whose pivots are 9.5 and exactly 10 pixels beyond a dragged rectangle, with one inside it.

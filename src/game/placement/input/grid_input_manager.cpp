@@ -232,19 +232,19 @@ GridInputManager::TableEntry GridInputManager::PointerEntry(std::string_view map
       gesture.action,
       [this, &gesture, gate](const Context& context) {
         if (!gate()) return;
-        if (context.touch) {
+        if (IsTouchInput(context)) {
           TouchStarted(gesture);
         } else {
           MouseStarted(gesture);
         }
       },
       [this, &gesture, gate](const Context& context) {
-        if (!gate() || !context.touch) return;
+        if (!gate() || !IsTouchInput(context)) return;
         if (gesture.isSecondTapInProgress && context.hold) Queue(context, gesture.press);
       },
       [this, &gesture, gate, click, release](const Context& context) {
         if (!gate()) return;
-        if (context.touch) {
+        if (IsTouchInput(context)) {
           gesture.isSecondTapInProgress = false;
         } else {
           gesture.isMouseActionInProgress = false;
@@ -601,17 +601,17 @@ std::vector<GridInputManager::TableEntry> GridInputManager::BuildSubscriptionTab
   // Painting: a finger paints on its held second tap, a mouse while its button is down.
   table.push_back(TableEntry{H, HEAT_MAP_PAINT,
                              [this](const Context& context) {
-                               if (HasGrid() && context.touch) TouchStarted(_heatMapPaint);
+                               if (HasGrid() && IsTouchInput(context)) TouchStarted(_heatMapPaint);
                              },
                              [this](const Context& context) {
                                if (!HasGrid()) return;
-                               if (!context.touch || (_heatMapPaint.isSecondTapInProgress && context.hold)) {
+                               if (!IsTouchInput(context) || (_heatMapPaint.isSecondTapInProgress && context.hold)) {
                                  Queue(context, _heatMapPaint.press);
                                }
                              },
                              [this](const Context& context) {
                                if (!HasGrid()) return;
-                               if (context.touch) _heatMapPaint.isSecondTapInProgress = false;
+                               if (IsTouchInput(context)) _heatMapPaint.isSecondTapInProgress = false;
                                Queue(context, [](const Context&) {
                                  if (const auto manager = HeatMap()) manager->SetInputHeatMapPaintCancelled();
                                });

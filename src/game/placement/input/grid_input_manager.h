@@ -134,6 +134,8 @@ class GridInputManager final : public Component {
     /// As the action stands when the step runs.
     Vec2 Value() const;
   };
+  /// Whether a finger drove the callback.
+  static bool IsTouchInput(const Context& context) { return context.touch; }
   using Step = std::function<void(const Context&)>;
   using Handler = std::function<void(const Context&)>;
 
