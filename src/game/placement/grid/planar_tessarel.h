@@ -391,6 +391,15 @@ class PlanarTessarel : public Tessarel {
   /// One step of a held free rotation, wrapped into [0, 360).
   static float RotateClockwise(float angle, float speed);
   static float RotateCounterClockwise(float angle, float speed);
+  // Straight to the hub, for callers outside the grid system; its own code calls the hub itself.
+  void RaiseOnCornerObjectBoxPlacementStartedEvent(Ref<Tessarel> tessarel, Vec3 startPosition,
+                                                   CornerObjectPlacementType placementType);
+  void RaiseOnCornerObjectBoxPlacementUpdatedEvent(Ref<Tessarel> tessarel, Vec3 endPosition);
+  void RaiseOnCornerObjectBoxPlacementFinalizedEvent(Ref<Tessarel> tessarel);
+  void RaiseOnCornerObjectBoxPlacementCancelledEvent(Ref<Tessarel> tessarel);
+  void RaiseOnFreeObjectSplinePlacementStartedAndUpdatedEvent(Ref<Tessarel> tessarel, Vec3 worldPosition,
+                                                              FreeObjectPlacementType placementType);
+  void RaiseOnFreeObjectSplinePlacementFinalizedEvent(Ref<Tessarel> tessarel);
   void RaiseOnFreeObjectSplinePlacementCancelledEvent(Ref<Tessarel> tessarel);
   void CheckPrefabConditions() {}
 
@@ -493,6 +502,9 @@ class PlanarTessarel : public Tessarel {
       Ref<BuildableGridObject>& buildableGridObject, Ref<BuildableGridObject> originalBuildableGridObject);
   CellPositionXZ GetActiveGridCellPositionXZ(Vec3 worldPosition);
 
+  /// The area rule of a grid object's cell: an enabler allows it whatever the disablers say. The previews ask it too.
+  bool IsGridObjectCellAllowedByAreas(GridLevel& grid, const Ref<BuildableGridObjectSO>& definition, Int2 cell);
+
   // Camera and set-up.
   void UpdateActiveCameraModeProperties();
   void OnActiveCameraModeChanged(CameraMode cameraMode);
@@ -514,8 +526,6 @@ class PlanarTessarel : public Tessarel {
   bool ConsoleMessagesOn(bool ConsoleMessagesSettings::* topic) const;
   /// "Tessarel XZ: " and the object's name.
   std::string LogPrefix() const;
-  /// The area rule of a grid object's cell: an enabler allows it whatever the disablers say.
-  bool IsGridObjectCellAllowedByAreas(GridLevel& grid, const Ref<BuildableGridObjectSO>& definition, Int2 cell);
   /// The level's cells of the box's two stored ends.
   void BoxPlacementCells(int verticalGridIndex, Int2& startCell, Int2& endCell) const;
 
