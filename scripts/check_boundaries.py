@@ -21,6 +21,7 @@ ISLANDS = {"server": ["server", "protocol", "engine/base"], "protocol": ["protoc
 WRAPPED = {
     r"Bullet|LinearMath/|btBullet": ["engine/physics"],
     r"SDL": ["engine/platform"],
+    r"libsecret/|glib|gio/": ["engine/platform"],
     r"epoxy/|GL/|GLES\d?/|EGL/": ["engine/platform", "engine/render"],
     r"js/|jsapi|jsfriendapi|mozilla/": ["engine/script"],
     r"sndfile": ["engine/audio"],
