@@ -55,7 +55,14 @@ bool Probe() {
 }  // namespace
 
 bool Available() {
-  static const bool available = Probe();
+  // Asked again only when the program is pointed at another session bus, as a test may do.
+  static std::optional<std::string> probedBus;
+  static bool available = false;
+  const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (probedBus != std::string(bus ? bus : "")) {
+    probedBus = bus ? bus : "";
+    available = Probe();
+  }
   return available;
 }
 

@@ -9,7 +9,7 @@
 /// by another process of the session, so it is quick but not free: for what is read at a login, not in every frame.
 namespace velkor::SecretService {
 
-/// Whether a session bus runs and a secret service answers on it. Asked once a run. A program started outside a
+/// Whether a session bus runs and a secret service answers on it. Asked once for each bus. A program started outside a
 /// desktop session (a server, a test, a console) has none, and nothing is started to provide one.
 bool Available();
 

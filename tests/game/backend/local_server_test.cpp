@@ -110,6 +110,25 @@ TEST_F(LocalServerTest, StartsTheServerWhenNothingAnswersAndASecondGameFindsItRu
   EXPECT_FALSE(fs::exists(_settings.data / "switches"));
 }
 
+TEST_F(LocalServerTest, TwoGamesStartedAtOnceBothFindTheServerThatWon) {
+  LocalServer first(_settings);
+  LocalServer second(_settings);
+  std::vector<bool> found;
+  first.Find([&](bool result) { found.push_back(result); });
+  second.Find([&](bool result) { found.push_back(result); });
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (found.size() < 2 && std::chrono::steady_clock::now() < giveUp) {
+    _world.Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  _world.Step(10);
+  // Each may have started one; the one that could not take the port ended, and the other serves both games.
+  EXPECT_EQ(found, (std::vector<bool>{true, true}));
+  for (const LocalServer* server : {&first, &second}) {
+    if (server->StartedProcess() != 0) _started.push_back(server->StartedProcess());
+  }
+}
+
 TEST_F(LocalServerTest, AServerThatCannotStartOrEndsAtOnceLeavesTheGameOffline) {
   _settings.program = _folder.Path() / "missing-server";
   LocalServer missing(_settings);

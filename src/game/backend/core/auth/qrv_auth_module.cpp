@@ -28,8 +28,9 @@ Result Failed(const QRVError& error) {
   return result;
 }
 
+/// Makes the login's credential when the login settings keep one.
 template <class Kind>
-auto Keep(Kind credential) {
+auto MakerOf(Kind credential) {
   return [credential = std::move(credential)] { return std::make_shared<const Kind>(credential); };
 }
 
@@ -84,7 +85,7 @@ void QRVAuthModule::LoginWithMailAndPassword(const QRVMailLoginRequest& request,
   credential.Password = request.Password;
   Login([this, request](LoginSuccess success,
                         AuthFailure failure) { SvcAuth->LoginWithMailAndPassword(request, success, failure); },
-        /*newFromService=*/false, Keep(credential), std::move(callback));
+        /*newFromService=*/false, MakerOf(credential), std::move(callback));
 }
 
 void QRVAuthModule::LoginWithUsernameAndPassword(const QRVUserNameLoginRequest& request,
@@ -94,14 +95,14 @@ void QRVAuthModule::LoginWithUsernameAndPassword(const QRVUserNameLoginRequest& 
   credential.Password = request.Password;
   Login([this, request](LoginSuccess success,
                         AuthFailure failure) { SvcAuth->LoginWithUserNameAndPassword(request, success, failure); },
-        /*newFromService=*/false, Keep(credential), std::move(callback));
+        /*newFromService=*/false, MakerOf(credential), std::move(callback));
 }
 
 void QRVAuthModule::LoginWithDevice(AuthCallback<QRVLoginResult> callback) {
   DeviceIDCredential credential;
   credential.DeviceID = Device::DEVICE_ID();
   Login([this](LoginSuccess success, AuthFailure failure) { SvcAuth->LoginWithDevice(success, failure); },
-        /*newFromService=*/true, Keep(credential), std::move(callback));
+        /*newFromService=*/true, MakerOf(credential), std::move(callback));
 }
 
 void QRVAuthModule::LoginWithCustomID(const std::string& customId, AuthCallback<QRVLoginResult> callback) {
@@ -109,7 +110,7 @@ void QRVAuthModule::LoginWithCustomID(const std::string& customId, AuthCallback<
   credential.CustomID = customId;
   Login([this, customId](LoginSuccess success,
                          AuthFailure failure) { SvcAuth->LoginWithCustomID(customId, success, failure); },
-        /*newFromService=*/true, Keep(credential), std::move(callback));
+        /*newFromService=*/true, MakerOf(credential), std::move(callback));
 }
 
 void QRVAuthModule::LoginWithGoolge(const std::string& serverAuthCode, AuthCallback<QRVLoginResult> callback) {
@@ -117,7 +118,7 @@ void QRVAuthModule::LoginWithGoolge(const std::string& serverAuthCode, AuthCallb
   credential.AuthCode = serverAuthCode;
   Login([this, serverAuthCode](LoginSuccess success,
                                AuthFailure failure) { SvcAuth->LoginWithGoogle(serverAuthCode, success, failure); },
-        /*newFromService=*/true, Keep(credential), std::move(callback));
+        /*newFromService=*/true, MakerOf(credential), std::move(callback));
 }
 
 void QRVAuthModule::LoginWithSteam(const std::string& ticket, AuthCallback<QRVLoginResult> callback) {
@@ -125,7 +126,7 @@ void QRVAuthModule::LoginWithSteam(const std::string& ticket, AuthCallback<QRVLo
   credential.SteamTicket = ticket;
   Login(
       [this, ticket](LoginSuccess success, AuthFailure failure) { SvcAuth->LoginWithSteam(ticket, success, failure); },
-      /*newFromService=*/true, Keep(credential), std::move(callback));
+      /*newFromService=*/true, MakerOf(credential), std::move(callback));
 }
 
 void QRVAuthModule::LoginWithFacebook(const std::string& accessToken, AuthCallback<QRVLoginResult> callback) {
@@ -133,7 +134,7 @@ void QRVAuthModule::LoginWithFacebook(const std::string& accessToken, AuthCallba
   credential.AccessToken = accessToken;
   Login([this, accessToken](LoginSuccess success,
                             AuthFailure failure) { SvcAuth->LoginWithFacebook(accessToken, success, failure); },
-        /*newFromService=*/true, Keep(credential), std::move(callback));
+        /*newFromService=*/true, MakerOf(credential), std::move(callback));
 }
 
 void QRVAuthModule::LoginWithOpenID(const std::string& connectionId, const std::string& idToken,
@@ -145,7 +146,7 @@ void QRVAuthModule::LoginWithOpenID(const std::string& connectionId, const std::
       [this, connectionId, idToken](LoginSuccess success, AuthFailure failure) {
         SvcAuth->LoginWithOpenID(connectionId, idToken, success, failure);
       },
-      /*newFromService=*/true, Keep(credential), std::move(callback));
+      /*newFromService=*/true, MakerOf(credential), std::move(callback));
 }
 
 void QRVAuthModule::LoginWithApple(const std::string& identityToken, AuthCallback<QRVLoginResult> callback) {
@@ -153,7 +154,7 @@ void QRVAuthModule::LoginWithApple(const std::string& identityToken, AuthCallbac
   credential.IdentityToken = identityToken;
   Login([this, identityToken](LoginSuccess success,
                               AuthFailure failure) { SvcAuth->LoginWithApple(identityToken, success, failure); },
-        /*newFromService=*/true, Keep(credential), std::move(callback));
+        /*newFromService=*/true, MakerOf(credential), std::move(callback));
 }
 
 void QRVAuthModule::LoginWithPlaystation(const QRVLoginWithPlaystationRequest& request,
@@ -166,7 +167,7 @@ void QRVAuthModule::LoginWithPlaystation(const QRVLoginWithPlaystationRequest& r
       [this, request](LoginSuccess success, AuthFailure failure) {
         SvcAuth->LoginWithPlaystation(request.AuthCode, request.IssuerId, request.RedirectUri, success, failure);
       },
-      /*newFromService=*/true, Keep(credential), std::move(callback));
+      /*newFromService=*/true, MakerOf(credential), std::move(callback));
 }
 
 void QRVAuthModule::LoginPostProcess(const AuthCallback<QRVLoginResult>& callback, QRVLoginResult& result,

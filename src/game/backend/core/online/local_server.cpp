@@ -55,6 +55,7 @@ void LocalServer::Find(std::function<void(bool found)> done) {
   _done = std::move(done);
   if (_step == Step::Asking || _step == Step::Waiting) return;
   _startedThisSearch = false;
+  _lastAsk = false;
   Ask();
 }
 
@@ -80,6 +81,12 @@ void LocalServer::OnAnswer(const HttpResponse& response) {
     Finish(false);
     return;
   }
+  if (_lastAsk) {
+    Log::Warning("[LocalServer] the server ended before it answered; its log is {}",
+                 (DataFolder() / "server.log").string());
+    Finish(false);
+    return;
+  }
   if (!_startedThisSearch) {
     _startedThisSearch = true;
     if (!Start()) {
@@ -99,15 +106,16 @@ void LocalServer::OnAnswer(const HttpResponse& response) {
 
 void LocalServer::Tick() {
   ReapProcess();
-  if (_step == Step::Waiting && _startedThisSearch && _process == 0) {
-    Log::Warning("[LocalServer] the server ended before it answered; its log is {}",
-                 (DataFolder() / "server.log").string());
-    Finish(false);
+  if (_step == Step::Waiting && _startedThisSearch && _process == 0 && !_lastAsk) {
+    // It may have ended because another game, started at the same time, had its own server take the port first.
+    _lastAsk = true;
+    Ask();
   } else if (_step == Step::Waiting && Clock::now() >= _nextAsk) {
     Ask();
   } else if (_step == Step::Serving && Clock::now() >= _nextAsk) {
     // The heartbeat: a call keeps the server from its idle end, and no answer starts it again.
     _startedThisSearch = false;
+    _lastAsk = false;
     Ask();
   }
 }

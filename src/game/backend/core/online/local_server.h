@@ -71,6 +71,7 @@ class LocalServer {
   std::function<void(bool)> _done;
   pid_t _process = 0;
   bool _startedThisSearch = false;
+  bool _lastAsk = false;  ///< the server that this search started has ended: one more ask decides
   std::chrono::steady_clock::time_point _deadline;
   std::chrono::steady_clock::time_point _nextAsk;
 };
