@@ -158,6 +158,7 @@ int Serve(const Options& options) {
   Late late;
   HttpLimits limits;
   limits.maxConnections = std::max(1, settings.file["MaxConnections"].IntOr(limits.maxConnections));
+  limits.idleSeconds = std::max(1, settings.file["IdleSeconds"].IntOr(limits.idleSeconds));
   HttpServer http(options.address, options.port, loops, limits, late);
   std::printf("%d\n", http.Port());
   std::fflush(stdout);

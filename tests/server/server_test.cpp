@@ -121,6 +121,16 @@ TEST(Server, AConnectionPastTheLimitIsToldSo) {
   EXPECT_EQ(status, 200);
 }
 
+TEST(Server, AConnectionThatSendsNothingMoreIsClosed) {
+  ServerProcess server({.settings = Json::Object({{"IdleSeconds", 1}})});
+  ASSERT_TRUE(server.Running()) << server.Output();
+  HttpClient slow(server.Port());
+  // Half a header, then silence: the connection is closed without a reply.
+  EXPECT_EQ(slow.Raw("GET /health HTTP/1.1\r\nHost: 127.0.0.1\r\n").status, 0);
+  EXPECT_EQ(server.Get("/health").status, 200);
+  EXPECT_EQ(server.Stop(), 0);
+}
+
 TEST(Server, SwitchesAreCheckedWithOneClearLine) {
   const std::vector<std::vector<std::string>> bad = {
       {"--listen", "nowhere"}, {"--idle-exit", "soon"}, {"--database", "mysql://x"}, {"--frobnicate", "1"}};

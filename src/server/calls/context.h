@@ -17,7 +17,8 @@ struct ServerSettings {
   std::filesystem::path dataFolder;
   std::string publicAddress;  ///< HOST:PORT the clients reach this server at, for the addresses it hands out
   /// The data folder's "server.json", or an empty object: the identity providers' stand-ins it enables
-  /// ("IdentityProviders": {"Google": true, ...}), operator accounts, "MaxConnections" and the like. Never logged.
+  /// ("IdentityProviders": {"Google": true, ...}), operator accounts, "MaxConnections", "IdleSeconds" and the like.
+  /// Never logged.
   Json file = Json::Object();
 
   std::filesystem::path OutboxFolder() const { return dataFolder / "outbox"; }

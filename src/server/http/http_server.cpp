@@ -6,7 +6,7 @@
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
-#include <boost/asio/signal_set.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
@@ -35,6 +35,8 @@ struct Loop {
   std::optional<tcp::acceptor> acceptor;
   std::unordered_set<Connection*> connections;  ///< touched only on this loop's thread
   bool stopping = false;
+  /// Closes the connections whose deadline has passed: one timer a loop rather than one a read or write.
+  std::optional<net::steady_timer> sweeper;
 };
 
 }  // namespace
@@ -108,16 +110,18 @@ HttpRequest RequestOf(http::request<http::string_body>& message, std::string pee
 class Connection : public std::enable_shared_from_this<Connection> {
  public:
   Connection(tcp::socket socket, HttpServer::State& server, Loop& loop)
-      : _stream(std::move(socket)), _server(server), _loop(loop) {
+      : _socket(std::move(socket)), _server(server), _loop(loop) {
     beast::error_code ignored;
-    const auto remote = _stream.socket().remote_endpoint(ignored);
+    const auto remote = _socket.remote_endpoint(ignored);
     _peer = ignored ? std::string() : remote.address().to_string();
-    _stream.socket().set_option(tcp::no_delay(true), ignored);
+    _socket.set_option(tcp::no_delay(true), ignored);
   }
 
   ~Connection() {
     _loop.connections.erase(this);
     _server.Closed();
+    // The last connection of a stopping loop takes the sweeps with it, and the loop ends.
+    if (_loop.stopping && _loop.connections.empty() && _loop.sweeper) _loop.sweeper->cancel();
   }
 
   void Start(bool full) {
@@ -129,11 +133,12 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   /// Stopping: an idle connection closes now, a busy one after its reply.
   void Stop() {
-    if (!_busy) {
-      beast::error_code ignored;
-      _stream.socket().shutdown(tcp::socket::shutdown_both, ignored);
-      _stream.cancel();
-    }
+    if (!_busy) Abandon();
+  }
+
+  /// Ends a connection that has had its time: whatever it waits for completes as aborted.
+  void Expire(Clock::time_point now) {
+    if (now >= _deadline) Abandon();
   }
 
  private:
@@ -141,9 +146,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
     if (_loop.stopping) return;
     _parser.emplace();
     StartParser(*_parser, _server.limits);
-    _stream.expires_after(std::chrono::seconds(_server.limits.idleSeconds));
+    Allow(_server.limits.idleSeconds);
     http::async_read_header(
-        _stream, _buffer, *_parser,
+        _socket, _buffer, *_parser,
         [self = shared_from_this()](beast::error_code error, std::size_t) { self->OnHeader(error); });
   }
 
@@ -151,13 +156,13 @@ class Connection : public std::enable_shared_from_this<Connection> {
     if (error) return OnReadError(error);
     _busy = true;
     if (auto refusal = LimitBody(*_parser, _server.handler)) return Refuse(std::move(*refusal));
-    http::async_read(_stream, _buffer, *_parser,
+    http::async_read(_socket, _buffer, *_parser,
                      [self = shared_from_this()](beast::error_code error, std::size_t) { self->OnBody(error); });
   }
 
   void OnReadError(beast::error_code error) {
-    if (error == http::error::end_of_stream || error == net::error::eof || error == beast::error::timeout ||
-        error == net::error::operation_aborted || error == net::error::connection_reset) {
+    if (error == http::error::end_of_stream || error == net::error::eof || error == net::error::operation_aborted ||
+        error == net::error::connection_reset || error == net::error::bad_descriptor) {
       return Close();
     }
     auto refusal = RefusalOf(error, _server.limits);
@@ -171,7 +176,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
     auto message = _parser->release();
     _keepAlive = message.keep_alive() && !_loop.stopping;
     HttpRequest request = RequestOf(message, _peer);
-    _stream.expires_never();
+    // A handler takes what time it takes; the deadline starts again with the reply.
+    _deadline = Clock::time_point::max();
     // The answer may come from another thread; it is written on this loop, and the loop keeps running until then.
     auto work =
         std::make_shared<net::executor_work_guard<net::io_context::executor_type>>(_loop.context.get_executor());
@@ -202,8 +208,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
     response->keep_alive(_keepAlive && !_loop.stopping);
     response->body() = std::move(reply.body);
     response->prepare_payload();
-    _stream.expires_after(std::chrono::seconds(_server.limits.idleSeconds));
-    http::async_write(_stream, *response, [self = shared_from_this(), response](beast::error_code error, std::size_t) {
+    Allow(_server.limits.idleSeconds);
+    http::async_write(_socket, *response, [self = shared_from_this(), response](beast::error_code error, std::size_t) {
       self->_busy = false;
       if (error || !response->keep_alive()) return self->Close();
       self->ReadHeader();
@@ -212,24 +218,39 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   void Close() {
     beast::error_code ignored;
-    _stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
-    if (!_refused) return _stream.close();
+    _socket.shutdown(tcp::socket::shutdown_send, ignored);
+    if (!_refused) {
+      _socket.close(ignored);
+      return;
+    }
     // The client may still be sending what was refused. Closing with it unread would reset the connection and could
     // destroy the reply in flight, so what comes is read and dropped for a short while first.
     _refused = false;
-    _stream.expires_after(std::chrono::seconds(2));
+    Allow(2);
     Drain();
   }
 
   void Drain() {
     _buffer.consume(_buffer.size());
-    _stream.async_read_some(_buffer.prepare(65536), [self = shared_from_this()](beast::error_code error, std::size_t) {
-      if (error) return self->_stream.close();
+    _socket.async_read_some(_buffer.prepare(65536), [self = shared_from_this()](beast::error_code error, std::size_t) {
+      if (error) {
+        beast::error_code ignored;
+        self->_socket.close(ignored);
+        return;
+      }
       self->Drain();
     });
   }
 
-  beast::tcp_stream _stream;
+  void Allow(int seconds) { _deadline = Clock::now() + std::chrono::seconds(seconds); }
+
+  void Abandon() {
+    beast::error_code ignored;
+    _socket.shutdown(tcp::socket::shutdown_both, ignored);
+    _socket.close(ignored);
+  }
+
+  tcp::socket _socket;
   HttpServer::State& _server;
   Loop& _loop;
   beast::flat_buffer _buffer;
@@ -238,7 +259,19 @@ class Connection : public std::enable_shared_from_this<Connection> {
   bool _keepAlive = true;
   bool _busy = false;
   bool _refused = false;
+  Clock::time_point _deadline = Clock::time_point::max();
 };
+
+void Sweep(Loop& loop) {
+  loop.sweeper->expires_after(std::chrono::seconds(1));
+  loop.sweeper->async_wait([&loop](beast::error_code error) {
+    if (error) return;
+    const auto now = Clock::now();
+    for (auto* connection : loop.connections) connection->Expire(now);
+    // Once stopping, the sweeps go on only while connections remain, so that the loop can end.
+    if (!loop.stopping || !loop.connections.empty()) Sweep(loop);
+  });
+}
 
 void Accept(HttpServer::State& server, Loop& loop) {
   loop.acceptor->async_accept([&server, &loop](beast::error_code error, tcp::socket socket) {
@@ -327,7 +360,11 @@ Clock::time_point HttpServer::IdleSince() const { return Clock::time_point(Clock
 
 void HttpServer::Run() {
   auto& state = *_state;
-  for (auto& loop : state.loops) Accept(state, *loop);
+  for (auto& loop : state.loops) {
+    Accept(state, *loop);
+    loop->sweeper.emplace(loop->context);
+    Sweep(*loop);
+  }
   std::vector<std::thread> running;
   for (std::size_t i = 1; i < state.loops.size(); ++i) {
     running.emplace_back([&loop = *state.loops[i]] { loop.context.run(); });
@@ -344,6 +381,7 @@ void HttpServer::Stop() {
       beast::error_code ignored;
       if (loop.acceptor) loop.acceptor->close(ignored);
       for (auto* connection : loop.connections) connection->Stop();
+      if (loop.connections.empty() && loop.sweeper) loop.sweeper->cancel();
     });
   }
 }
