@@ -34,7 +34,6 @@ const RegisterTypes<CloudSaveLoadManager> registered;
 
 constexpr Color CONNECTED_TINT{0, 1, 0, 1};
 constexpr Color DISCONNECTED_TINT{1, 0.2705882f, 0, 1};
-constexpr std::string_view MAIN_SCENE = "scenes/game";
 constexpr std::size_t MAX_SAVE_BYTES = 64 << 20;
 
 // TODO(hub): the owned community liveries of the hub's `UgcService`, and restoring them into the local store. Until
@@ -86,8 +85,8 @@ std::string RoundTripText(std::chrono::system_clock::time_point when) {
   const std::time_t seconds = static_cast<std::time_t>(ticks / 10'000'000);
   std::tm utc{};
   gmtime_r(&seconds, &utc);
-  return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:07}+00:00", utc.tm_year + 1900, utc.tm_mon + 1,
-                     utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, ticks % 10'000'000);
+  return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:07}+00:00", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
+                     utc.tm_hour, utc.tm_min, utc.tm_sec, ticks % 10'000'000);
 }
 
 std::optional<std::chrono::system_clock::time_point> ParseRoundTrip(std::string_view text) {
@@ -169,30 +168,29 @@ void CloudSaveLoadManager::OnLogined(const QRVLoginResult& result) {
 }
 
 void CloudSaveLoadManager::SyncProfileAndGUID() {
-  Profile().GetProfileData(std::vector<std::string>{"flag", "name", "insignia", std::string(UgcLiveriesKey)},
-                           [](const QRVGetProfileDataResult& result) {
-                             if (!result.IsSuccess) {
-                               return Log::Warning("[CloudSaveLoadManager] GetProfileData failed: {}",
-                                                   result.Error.Message);
-                             }
-                             MergeAdditiveData(result);
-                             auto& settings = GameSettings::Instance();
-                             const auto both = [&](Setting<std::string>& local, const std::string& key) {
-                               const std::string cloud = ValueOf(result, key);
-                               if (!local.Get().empty() && cloud.empty()) {
-                                 Profile().SaveProfileData(key, local.Get(), [key](const QRVBaseResult& saved) {
-                                   if (!saved.IsSuccess)
-                                     Log::Warning("[CloudSaveLoadManager] SaveProfileData({}) failed: {}", key,
-                                                  saved.Error.Message);
-                                 });
-                               } else if (local.Get().empty() && !cloud.empty()) {
-                                 local.Set(cloud);
-                               }
-                             };
-                             both(settings.profilePlayerName, "name");
-                             both(settings.profileFlagString, "flag");
-                             if (const auto screen = FindComponent<ProfileUI>()) screen->RefreshUI();
-                           });
+  Profile().GetProfileData(
+      std::vector<std::string>{"flag", "name", "insignia", std::string(UgcLiveriesKey)},
+      [](const QRVGetProfileDataResult& result) {
+        if (!result.IsSuccess) {
+          return Log::Warning("[CloudSaveLoadManager] GetProfileData failed: {}", result.Error.Message);
+        }
+        MergeAdditiveData(result);
+        auto& settings = GameSettings::Instance();
+        const auto both = [&](Setting<std::string>& local, const std::string& key) {
+          const std::string cloud = ValueOf(result, key);
+          if (!local.Get().empty() && cloud.empty()) {
+            Profile().SaveProfileData(key, local.Get(), [key](const QRVBaseResult& saved) {
+              if (!saved.IsSuccess)
+                Log::Warning("[CloudSaveLoadManager] SaveProfileData({}) failed: {}", key, saved.Error.Message);
+            });
+          } else if (local.Get().empty() && !cloud.empty()) {
+            local.Set(cloud);
+          }
+        };
+        both(settings.profilePlayerName, "name");
+        both(settings.profileFlagString, "flag");
+        if (const auto screen = FindComponent<ProfileUI>()) screen->RefreshUI();
+      });
   Profile().GetAccountInfo([](const QRVGetAccountInfoResult& result) {
     if (!result.IsSuccess || result.DisplayName.empty()) return;
     Preferences::SetString(DeviceDisplayNameKey, result.DisplayName);
@@ -226,7 +224,7 @@ void CloudSaveLoadManager::Logout() {
 void CloudSaveLoadManager::SaveProcess1(bool forceSave) {
   if (!loggedIn) return;
   ProfileModule = &Profile();
-  if (!forceSave && std::chrono::system_clock::now() - LastSavedTime() < SaveInterval) return;
+  if (!forceSave && std::chrono::system_clock::now() < LastSavedTime() + SaveInterval) return;
   // A device that holds another account's progress writes nothing of it into this one.
   if (const std::string device = DeviceProfileId(); !device.empty() && device != ProfileModule->ProfileID()) return;
   ProfileModule->GetProfileData(std::vector<std::string>{"xp", "insignia", std::string(UgcLiveriesKey)},
@@ -305,6 +303,7 @@ void CloudSaveLoadManager::ProcessDataLoad(const QRVGetProfileDataResult& result
     SaveProcess1(false);
   }
   TieDeviceToAccount();
+  Log::Info("[CloudSaveLoadManager] the data is already up to date");
   PopupViewer::ShowSimplePopup({"Good", "the data is already up to date", {}});
 }
 
@@ -317,13 +316,14 @@ void CloudSaveLoadManager::LoadProcess3(const std::string& blobText) {
   try {
     if (!PlayerProgress::WriteSlotText(Decompress(blobText))) throw std::runtime_error("the save slot was not written");
     TieDeviceToAccount();
+    Log::Info("[CloudSaveLoadManager] took the account's progress; starting again");
     // What the old scene would save on its way out belongs to the slot just replaced.
     SetLastSavedTime(std::chrono::system_clock::now());
   } catch (const std::exception& error) {
     Log::Error("[CloudSaveLoadManager] LoadProcess3 failed: {}", error.what());
   }
   FloatingOrigin::ResetToZero();
-  Scenes::Load(MAIN_SCENE);
+  Scenes::Load(MainScene);
 }
 
 // ---- the blob ----
@@ -365,7 +365,8 @@ std::optional<std::string> CloudSaveLoadManager::Decrypt(std::string_view bytes,
 }
 
 std::chrono::system_clock::time_point CloudSaveLoadManager::LastSavedTime() {
-  return ParseRoundTrip(Preferences::GetString(LastSavedTimeKey)).value_or(std::chrono::system_clock::time_point::min());
+  return ParseRoundTrip(Preferences::GetString(LastSavedTimeKey))
+      .value_or(std::chrono::system_clock::time_point::min());
 }
 
 void CloudSaveLoadManager::SetLastSavedTime(std::chrono::system_clock::time_point when) {
