@@ -102,6 +102,11 @@ class CloudSave(unittest.TestCase):
         self.assertNotIn("t-72", c["bag"])
         self.assertEqual(cloud["xp"], "500", "the other account's progress never reached this one")
 
+    def test_reports_made_offline_drain_in_order_at_login(self):
+        log, _, _ = self.play("a", login="manual", then="none", reports=205)
+        self.assertIn("reports queued offline: 200", log)
+        self.assertIn("reports left: 0; tiers reached in turn: kills:10,kills:100", log)
+
     def test_killing_the_game_or_the_server_mid_save_loses_nothing_saved(self):
         self.play("a", login="manual", then="force-save", addExp=300, addItems=["hemtt"])
         for delay in (0.4, 0.8, 1.2, 1.6, 2.0, 2.5):

@@ -18,6 +18,7 @@
 #include "game/backend/core/service/backend_service.h"
 #include "game/backend/economy/currency/qrv_currency_module.h"
 #include "game/loadout/loadout_bundle.h"
+#include "game/menus/quests/achievement_reports.h"
 #include "game/progress/insignia_unlocks.h"
 #include "game/progress/inventory_wrapper.h"
 #include "game/progress/item.h"
@@ -65,7 +66,7 @@ void PrintLocal() {
 
 void CloudSaveProbe::Describe(Fields& fields) {
   VELKOR_FIELDS(fields, playerScene, user, mail, password, login, then, pushAgain, saveAgain, addExp, spendGold,
-                addItems, unlockInsignia, loadoutVehicle);
+                addItems, unlockInsignia, loadoutVehicle, reports);
 }
 
 void CloudSaveProbe::Start() {
@@ -102,6 +103,7 @@ void CloudSaveProbe::ReadOrders() {
   read("addItems", addItems);
   read("unlockInsignia", unlockInsignia);
   read("loadoutVehicle", loadoutVehicle);
+  read("reports", reports);
 }
 
 Task<> CloudSaveProbe::Run() {
@@ -150,6 +152,21 @@ Task<bool> CloudSaveProbe::Steps() {
   if (PlayerProgress::Instance && !PlayerProgress::Instance->Save()) Print("the slot was not saved");
   PrintLocal();
 
+  // Match reports made offline, sent when the login comes, as the quest manager sends them.
+  AchievementReports& queue = AchievementReports::Get();
+  std::vector<std::string> reached;
+  const Connection flushing = CloudSave::Get().loggedIn.Connect([&queue] { queue.Flush(); });
+  const Connection tiers = queue.tiersReached.Connect([&reached](const Json& list) {
+    for (const Json& tier : list.Items())
+      reached.push_back(fmt::format("{}:{}", tier["id"].StringOr(), tier["threshold"].IntOr(0)));
+  });
+  if (reports > 0) {
+    queue.enabled = true;
+    for (int report = 0; report < reports; ++report)
+      queue.Enqueue(Json::Object({{"kills", 1}, {"won", false}, {"mode", "Dogfight"}}));
+    Print("reports queued offline: {}", AchievementReports::PendingCount());
+  }
+
   IAuth& auth = QRVModule::Get<QRVAuthModule>();
   if (login == "manual") {
     const auto made = co_await Ask<BaseAuthResult>(
@@ -181,6 +198,11 @@ Task<bool> CloudSaveProbe::Steps() {
     Manager().SyncEntityFiles(false);
     Print("push of unchanged files: {} requests", BackendService::Instance().InFlight() - before);
     co_await Settle();
+  }
+  if (reports > 0) {
+    const Clock::time_point drained = Clock::now() + PATIENCE;
+    co_await Until([drained] { return AchievementReports::PendingCount() == 0 || Clock::now() > drained; });
+    Print("reports left: {}; tiers reached in turn: {}", AchievementReports::PendingCount(), Join(reached, ","));
   }
   PrintLocal();
   co_await PrintCloud();

@@ -40,6 +40,7 @@ class CloudSaveProbe final : public Component {
   std::vector<std::string> addItems;
   std::string unlockInsignia;
   std::string loadoutVehicle;  ///< stores a loadout for this vehicle
+  int reports = 0;             ///< match reports of one kill each, queued before the login
 
   void Describe(Fields& fields);
 
