@@ -27,6 +27,7 @@ using namespace backend;
 constexpr auto START_UP_PATIENCE = std::chrono::seconds(30);
 constexpr auto ANSWER_PATIENCE = std::chrono::seconds(45);  ///< longer than any call may take
 constexpr int SETTLING_FRAMES = 30;                         ///< after the last answer, in which none may come twice
+constexpr int WRONG_GUESSES = 11;                           ///< one more than the server lets pass within a minute
 constexpr int PROVIDER_DISABLED = static_cast<int>(protocol::ServiceError::IdentityProviderDisabled);
 
 IAuth& Auth() { return QRVModule::Get<QRVAuthModule>(); }
@@ -255,6 +256,21 @@ Task<bool> BackendProbe::Accounts() {
   for (const QRVLoginResult* external : {&openId, &playstation}) {
     expect(external->IsSuccess || external->Error.SvcCode == PROVIDER_DISABLED, "the external logins to succeed");
   }
+
+  // Another account takes eleven wrong passwords in a row: the eleventh is refused by the lock, and so is the right
+  // one.
+  const std::string locked = fmt::format("locked-{}@example.org", tag);
+  co_await Ask<BaseAuthResult>([&](auto done) { auth.RegisterWithMailAndPassword({locked, "", password, ""}, done); });
+  QRVLoginResult guess;
+  for (int attempt = 1; attempt <= WRONG_GUESSES; ++attempt) {
+    guess = co_await AskLogin([&](auto done) { auth.LoginWithMailAndPassword({locked, "wrong"}, done); });
+    if (attempt >= WRONG_GUESSES - 1) Print("wrong password {}: {}", attempt, Outcome(guess));
+  }
+  const QRVLoginResult right =
+      co_await AskLogin([&](auto done) { auth.LoginWithMailAndPassword({locked, password}, done); });
+  Print("the right password then: {}", Outcome(right));
+  expect(!guess.IsSuccess && guess.Error.SvcCode != wrong.Error.SvcCode && !right.IsSuccess,
+         "the eleventh wrong password to lock the account");
 
   const QRVLoginResult last = co_await AskLogin([&](auto done) { auth.LoginWithMailAndPassword(byMail, done); });
   Print("e-mail again: {}; saved credential {}", Outcome(last), CredentialKind());

@@ -13,8 +13,8 @@ namespace velkor {
 /// answered, and ends the program: 0 when everything answered as it should.
 ///
 /// - "accounts": registers by e-mail, then logs in by each kind, links the external accounts and logs in through a
-///   link, and ends logged in by e-mail, with that credential saved. Logins of a provider that the server does not
-///   enable count as answered.
+///   link, locks a second account with eleven wrong passwords, and ends logged in by e-mail, with that credential
+///   saved. Logins of a provider that the server does not enable count as answered.
 /// - "status": only says how the start went: logged in from the saved credential, or offline and why.
 /// - "signout": logs out, which deletes the saved credential.
 /// - "outage": every operation of the login module again and again for `wallSeconds` of the wall clock (once with

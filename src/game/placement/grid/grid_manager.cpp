@@ -41,7 +41,7 @@ void ConsoleMessagesSettings::Describe(Fields& fields) {
                 onBuildableObjectPlacement, onBuildableObjectSOAdded, onBuildableObjectSORemoved);
 }
 
-GridManager::GridManager() : _gridCommandInvoker(std::make_unique<GridCommandInvoker>()) {}
+GridManager::GridManager() : _gridCommandInvoker(std::make_unique<GridCommandInvoker>(&maxUndoRedoCount)) {}
 GridManager::~GridManager() = default;
 
 void GridManager::Describe(Fields& fields) {
@@ -148,19 +148,19 @@ void GridManager::InstantiateGridSystem(Ref<SceneObject> prefab, Vec3 worldPosit
 }
 
 void GridManager::ClearUndoCommandLinkedList() {
-  if (_gridCommandInvoker) _gridCommandInvoker->undoCommandLinkedList.clear();
+  if (_gridCommandInvoker) _gridCommandInvoker->ClearUndoCommandLinkedList();
 }
 
 void GridManager::ClearRedoCommandStack() {
-  if (_gridCommandInvoker) _gridCommandInvoker->redoCommandStack.clear();
+  if (_gridCommandInvoker) _gridCommandInvoker->ClearRedoCommandStack();
 }
 
 void GridManager::SetUndoCommandLinkedList(CommandList commands) {
-  if (_gridCommandInvoker) _gridCommandInvoker->undoCommandLinkedList = std::move(commands);
+  if (_gridCommandInvoker) _gridCommandInvoker->SetUndoCommandLinkedList(commands);
 }
 
 void GridManager::SetRedoCommandStack(CommandList commands) {
-  if (_gridCommandInvoker) _gridCommandInvoker->redoCommandStack = std::move(commands);
+  if (_gridCommandInvoker) _gridCommandInvoker->SetRedoCommandStack(commands);
 }
 
 const GridManager::CommandList* GridManager::GetUndoCommandLinkedList() const {

@@ -236,7 +236,7 @@ void PlanarTessarel::RaiseActiveBuildableSOChangeEventsAndMessages(Ref<Tessarel>
                                                                    Ref<BuildableObjectSO> buildableObjectSO) {
   if (ConsoleMessagesOn(&ConsoleMessagesSettings::onActiveBuildableSOChange)) {
     Log::Info("{}: <color=green><b>Active Buildable Object SO Changed!</b></color> {}", LogPrefix(),
-              buildableObjectSO ? buildableObjectSO->Name() : std::string("None"));
+              buildableObjectSO ? buildableObjectSO->Name() : std::string());
   }
   if (!gridManager) return;
   if (gridManager->enableBindableEvents) gridManager->OnActiveBuildableSOChangedBindable(tessarel, buildableObjectSO);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/task.h"
+#include "game/placement/grid/cell_position.h"
 #include "game/placement/grid/grid_level.h"
 #include "game/placement/grid/grid_plane.h"
 #include "game/placement/grid/tessarel.h"
@@ -156,7 +158,7 @@ class PlanarTessarel : public Tessarel {
   void InvokeTryPlaceBuildableEdgeObjectSinglePlacement(
       Int2 originCellPosition, Ref<BuildableEdgeObjectSO> buildableEdgeObjectSO, FourDirectionalRotation direction,
       bool isFlipped, std::optional<RandomPrefabs>& randomPrefab, Vec3 cellWorldPosition,
-      EdgeObjectCellDirection edgeObjectCellDirection, bool ignoreBuildConditions, bool ignoreReplacement,
+      CornerObjectCellDirection cornerObjectCellDirection, bool ignoreBuildConditions, bool ignoreReplacement,
       int verticalGridIndex, bool byPassEventsAndMessages, Ref<BuildableEdgeObject>& buildableEdgeObject,
       Vec3 edgeOffset, Ref<BuildableEdgeObject> originalBuildableEdgeObject) override;
   void InvokeTryPlaceBuildableCornerObjectSinglePlacement(
@@ -371,6 +373,126 @@ class PlanarTessarel : public Tessarel {
   /// Lays the procedural nodes one by one, or a column at a time, with a wait after each.
   Task<> InitializeRuntimeProceduralGridWithDelay(float seconds);
 
+  // The active definition, its templates, placement type and rotation.
+  void RaiseActiveBuildableSOChangeEventsAndMessages(Ref<Tessarel> tessarel, Int2 cellPosition);
+  static float CalculateTotalProbability(const BuildableObjectSO& buildableObjectSO);
+  static std::optional<RandomPrefabs> SelectPrefabByProbability(const BuildableObjectSO& buildableObjectSO,
+                                                                float point);
+  void UpdateActiveBuildableObjectSORandomPrefab(Ref<BuildableObjectSO> buildableObjectSO);
+  /// Draws as the update does, without storing: the secondary entry is the merged corner's, for a merged edge.
+  std::optional<RandomPrefabs> GetUpdatedActiveBuildableObjectSORandomPrefab(
+      Ref<BuildableObjectSO> buildableObjectSO, std::optional<RandomPrefabs>& secondaryRandomPrefab);
+  void UpdateSelectedBuildableIndex(Vec2 direction, int totalCount);
+  void UpdateActiveBuildableObjectSO();
+  static void UpdateSelectedPlacementTypeIndex(Vec2 direction, int count, int& index);
+  void FinalizeGridObjectBoxPlacement();
+  void FinalizeEdgeObjectBoxPlacement();
+  void FinalizeCornerObjectBoxPlacement();
+  /// One step of a held free rotation, wrapped into [0, 360).
+  static float RotateClockwise(float angle, float speed);
+  static float RotateCounterClockwise(float angle, float speed);
+  void RaiseOnFreeObjectSplinePlacementCancelledEvent(Ref<Tessarel> tessarel);
+  void CheckPrefabConditions() {}
+
+  // The placement pipeline.
+  Vec3 AdjustWorldPositionBasedOnCollision(Ref<BuildableObjectSO> buildableObjectSO);
+  /// The surface's normal comes out where the definition follows that surface, else zero.
+  Vec3 AdjustWorldPositionBasedOnCollisionForFreeObject(Ref<BuildableFreeObjectSO> buildableFreeObjectSO,
+                                                        Vec3& surfaceNormal);
+  bool CheckPlacementDistance(Vec3 worldPosition);
+  void RaiseBuildableObjectPlacementEventsAndMessages(Ref<Tessarel> tessarel, Ref<BuildableObject> buildableObject,
+                                                      bool byPassEventsAndMessages);
+  void RaiseOnGridObjectBoxPlacementStartedEvent(Ref<Tessarel> tessarel, Vec3 startPosition,
+                                                 GridObjectPlacementType placementType);
+  void RaiseOnGridObjectBoxPlacementUpdatedEvent(Ref<Tessarel> tessarel, Vec3 endPosition);
+  void RaiseOnGridObjectBoxPlacementFinalizedEvent(Ref<Tessarel> tessarel);
+  void RaiseOnGridObjectBoxPlacementCancelledEvent(Ref<Tessarel> tessarel);
+  void HandleGridObjectPlacementType(Vec3 worldPosition, GridObjectPlacementType placementType);
+  void HandleEdgeObjectPlacementType(Vec3 worldPosition, EdgeObjectPlacementType placementType);
+  void HandleCornerObjectPlacementType(Vec3 worldPosition, CornerObjectPlacementType placementType);
+  void HandleFreeObjectPlacementType(Vec3 worldPosition, FreeObjectPlacementType placementType);
+  void StartGridObjectBoxPlacement(Vec3 worldPosition, GridObjectPlacementType placementType);
+  void StartEdgeObjectBoxPlacement(Vec3 worldPosition, EdgeObjectPlacementType placementType);
+  void StartCornerObjectBoxPlacement(Vec3 worldPosition, CornerObjectPlacementType placementType);
+  void UpdateGridObjectBoxPlacement();
+  void UpdateEdgeObjectBoxPlacement();
+  void UpdateCornerObjectBoxPlacement();
+  void SetupBuildableGridObjectPlacement(Ref<BuildableGridObjectSO> buildableGridObjectSO, Vec3 worldPosition,
+                                         FourDirectionalRotation direction, int verticalGridIndex,
+                                         bool byPassEventsAndMessages);
+  void SetupBuildableEdgeObjectPlacement(Ref<BuildableEdgeObjectSO> buildableEdgeObjectSO, Vec3 worldPosition,
+                                         FourDirectionalRotation direction, bool isFlipped, int verticalGridIndex,
+                                         bool byPassEventsAndMessages);
+  void SetupBuildableCornerObjectPlacement(Ref<BuildableCornerObjectSO> buildableCornerObjectSO, Vec3 worldPosition,
+                                           FourDirectionalRotation fourDirectionalRotation,
+                                           EightDirectionalRotation eightDirectionalRotation, float freeRotation,
+                                           int verticalGridIndex, bool byPassEventsAndMessages,
+                                           bool invokedAsSecondaryPlacement);
+  void SetupBuildableFreeObjectPlacement(Ref<BuildableFreeObjectSO> buildableFreeObjectSO, Vec3 worldPosition,
+                                         FourDirectionalRotation fourDirectionalRotation,
+                                         EightDirectionalRotation eightDirectionalRotation, float freeRotation,
+                                         Vec3 surfaceNormal, int verticalGridIndex, bool byPassEventsAndMessages);
+
+  // Grid objects.
+  void InitializeBuildableGridObjectSinglePlacement(Vec3 worldPosition,
+                                                    Ref<BuildableGridObjectSO> buildableGridObjectSO,
+                                                    FourDirectionalRotation direction, bool ignoreCustomConditions,
+                                                    bool ignoreReplacement, int verticalGridIndex,
+                                                    bool byPassEventsAndMessages);
+  void InitializeBuildableGridObjectBoxPlacement(Ref<BuildableGridObjectSO> buildableGridObjectSO,
+                                                 FourDirectionalRotation direction, bool ignoreBuildConditions,
+                                                 bool ignoreReplacement, int verticalGridIndex,
+                                                 bool byPassEventsAndMessages);
+  void InitializeBuildableGridObjectWireBoxPlacement(Ref<BuildableGridObjectSO> buildableGridObjectSO,
+                                                     FourDirectionalRotation direction, bool ignoreBuildConditions,
+                                                     bool ignoreReplacement, int verticalGridIndex,
+                                                     bool byPassEventsAndMessages);
+  void InitializeBuildableGridObjectFourDirectionWirePlacement(Ref<BuildableGridObjectSO> buildableGridObjectSO,
+                                                               FourDirectionalRotation direction,
+                                                               bool ignoreBuildConditions, bool ignoreReplacement,
+                                                               int verticalGridIndex, bool byPassEventsAndMessages);
+  void InitializeBuildableGridObjectLShapedPlacement(Ref<BuildableGridObjectSO> buildableGridObjectSO,
+                                                     FourDirectionalRotation direction, bool ignoreBuildConditions,
+                                                     bool ignoreReplacement, int verticalGridIndex,
+                                                     bool byPassEventsAndMessages);
+  // The shapes, resuming on later frames when the definition paces them.
+  Task<> PlaceBuildableGridBoxPlacementObjects(Ref<BuildableGridObjectSO> buildableGridObjectSO,
+                                               FourDirectionalRotation direction, bool ignoreCustomConditions,
+                                               bool ignoreReplacement, int verticalGridIndex, Int2 startCell,
+                                               Int2 endCell, bool byPassEventsAndMessages);
+  Task<> PlaceBuildableGridWireBoxPlacementObjects(Ref<BuildableGridObjectSO> buildableGridObjectSO,
+                                                   FourDirectionalRotation direction, bool ignoreCustomConditions,
+                                                   bool ignoreReplacement, int verticalGridIndex, Int2 startCell,
+                                                   Int2 endCell, bool byPassEventsAndMessages);
+  Task<> PlaceBuildableGridFourDirectionalWirePlacementObjects(Ref<BuildableGridObjectSO> buildableGridObjectSO,
+                                                               FourDirectionalRotation direction,
+                                                               bool ignoreCustomConditions, bool ignoreReplacement,
+                                                               int verticalGridIndex, Int2 startCell, Int2 endCell,
+                                                               bool byPassEventsAndMessages);
+  Task<> PlaceBuildableGridLShapedPlacementObjects(Ref<BuildableGridObjectSO> buildableGridObjectSO,
+                                                   FourDirectionalRotation direction, bool ignoreCustomConditions,
+                                                   bool ignoreReplacement, int verticalGridIndex, Int2 startCell,
+                                                   Int2 endCell, bool byPassEventsAndMessages);
+  void PlaceIndividualBuildableGridObject(Int2 cell, Ref<BuildableGridObjectSO> buildableGridObjectSO,
+                                          FourDirectionalRotation direction, std::optional<RandomPrefabs>& randomPrefab,
+                                          bool ignoreCustomConditions, bool ignoreReplacement, int verticalGridIndex,
+                                          bool byPassEventsAndMessages);
+  /// Every cell is checked before any occupant is replaced, so a refusal leaves the cells as they were.
+  bool TryPlaceBuildableGridObjectSinglePlacement(const std::vector<Int2>& cellPositionList, CellPositionXZ originCell,
+                                                  Vec3 worldPosition, Ref<BuildableGridObjectSO> buildableGridObjectSO,
+                                                  FourDirectionalRotation direction,
+                                                  std::optional<RandomPrefabs>& randomPrefab,
+                                                  bool ignoreBuildConditions, bool ignoreReplacement,
+                                                  int verticalGridIndex, bool byPassEventsAndMessages,
+                                                  Ref<BuildableGridObject>& buildableGridObject,
+                                                  Ref<BuildableGridObject> originalBuildableGridObject);
+  void InitializeBuildableGridObjectPlacement(
+      Int2 originCell, Vec3 worldPosition, Ref<BuildableGridObjectSO> buildableGridObjectSO,
+      FourDirectionalRotation direction, std::optional<RandomPrefabs>& randomPrefab, bool ignoreBuildConditions,
+      int verticalGridIndex, bool byPassEventsAndMessages, const std::vector<Int2>& cellPositionList,
+      Ref<BuildableGridObject>& buildableGridObject, Ref<BuildableGridObject> originalBuildableGridObject);
+  CellPositionXZ GetActiveGridCellPositionXZ(Vec3 worldPosition);
+
   // Camera and set-up.
   void UpdateActiveCameraModeProperties();
   void OnActiveCameraModeChanged(CameraMode cameraMode);
@@ -392,6 +514,10 @@ class PlanarTessarel : public Tessarel {
   bool ConsoleMessagesOn(bool ConsoleMessagesSettings::* topic) const;
   /// "Tessarel XZ: " and the object's name.
   std::string LogPrefix() const;
+  /// The area rule of a grid object's cell: an enabler allows it whatever the disablers say.
+  bool IsGridObjectCellAllowedByAreas(GridLevel& grid, const Ref<BuildableGridObjectSO>& definition, Int2 cell);
+  /// The level's cells of the box's two stored ends.
+  void BoxPlacementCells(int verticalGridIndex, Int2& startCell, Int2& endCell) const;
 
  private:
   void ApplyVerticalGrid(int verticalGridIndex);

@@ -137,27 +137,6 @@ GridLevel* PlanarTessarel::GetNearestGrid(Vec3 worldPosition) {
   return LevelAt(static_cast<int>(nearest));
 }
 
-FourDirectionalRotation PlanarTessarel::GetActiveBuildableGridObjectRotation() {
-  return activeBuildableGridObjectSORotation;
-}
-FourDirectionalRotation PlanarTessarel::GetActiveBuildableEdgeObjectRotation() {
-  return activeBuildableEdgeObjectSORotation;
-}
-bool PlanarTessarel::GetActiveBuildableEdgeObjectFlipped() { return activeBuildableEdgeObjectSOFlipped; }
-FourDirectionalRotation PlanarTessarel::GetActiveBuildableCornerObjectFourDirectionalRotation() {
-  return activeBuildableCornerObjectSOFourDirectionalRotation;
-}
-EightDirectionalRotation PlanarTessarel::GetActiveBuildableCornerObjectEightDirectionalRotation() {
-  return activeBuildableCornerObjectSOEightDirectionalRotation;
-}
-float PlanarTessarel::GetActiveBuildableCornerObjectFreeRotation() { return activeBuildableCornerObjectSOFreeRotation; }
-FourDirectionalRotation PlanarTessarel::GetActiveBuildableFreeObjectFourDirectionalRotation() {
-  return activeBuildableFreeObjectSOFourDirectionalRotation;
-}
-EightDirectionalRotation PlanarTessarel::GetActiveBuildableFreeObjectEightDirectionalRotation() {
-  return activeBuildableFreeObjectSOEightDirectionalRotation;
-}
-float PlanarTessarel::GetActiveBuildableFreeObjectFreeRotation() { return activeBuildableFreeObjectSOFreeRotation; }
 float PlanarTessarel::GetActiveBuildableFreeObjectSplineSpacing() { return buildableFreeObjectSplineObjectSpacing; }
 bool PlanarTessarel::GetUseBuildModeActivationInput() { return useBuildModeActivationKey; }
 bool PlanarTessarel::GetUseDestroyModeActivationInput() { return useDestroyModeActivationKey; }

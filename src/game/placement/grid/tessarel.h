@@ -167,7 +167,7 @@ class Tessarel : public Component {
   virtual void InvokeTryPlaceBuildableEdgeObjectSinglePlacement(
       Int2 originCellPosition, Ref<BuildableEdgeObjectSO> buildableEdgeObjectSO, FourDirectionalRotation direction,
       bool isFlipped, std::optional<RandomPrefabs>& randomPrefab, Vec3 cellWorldPosition,
-      EdgeObjectCellDirection edgeObjectCellDirection, bool ignoreBuildConditions, bool ignoreReplacement,
+      CornerObjectCellDirection cornerObjectCellDirection, bool ignoreBuildConditions, bool ignoreReplacement,
       int verticalGridIndex, bool byPassEventsAndMessages, Ref<BuildableEdgeObject>& buildableEdgeObject,
       Vec3 edgeOffset, Ref<BuildableEdgeObject> originalBuildableEdgeObject) = 0;
   virtual void InvokeTryPlaceBuildableCornerObjectSinglePlacement(

@@ -8,6 +8,7 @@
 
 #include "engine/base/geometry.h"
 #include "engine/base/signal.h"
+#include "engine/physics/physics.h"
 #include "engine/scene/component.h"
 #include "engine/scene/layers.h"
 #include "game/placement/areas/basic_grid_area_trigger.h"
@@ -20,7 +21,6 @@ class BuildableObjectDestroyer;
 class BuildableObjectMover;
 class BuildableObjectSelector;
 class Tessarel;
-struct RayHit;
 
 /// The plane a placed object is made for; it chooses the ray by which a scene object finds its grid.
 enum class GridAxis : std::int32_t { XZ = 0, XY = 1 };
@@ -250,6 +250,33 @@ class BuildableGridObject final : public BuildableObject {
 
   /// At the centre of its first cell, with the surface's height in place of the coordinate across the plane.
   void InvokeBuildableObjectPlacement(Ref<Tessarel> gridSystem, Vec3 worldPosition, float height) override;
+
+  /// Makes this object the one placed on the grid system's cells: records the placement, finds the surface under its
+  /// footprint, works the terrain under it, turns it and moves it from the footprint's rotated origin corner to the
+  /// middle of its cells. Moving an object sets it up again.
+  Ref<BuildableGridObject> SetupBuildableGridObject(Ref<Tessarel> gridSystem, int verticalGridIndex, float cellSize,
+                                                    Ref<BuildableGridObjectSO> definition,
+                                                    std::optional<RandomPrefabs> randomPrefab, Vec3 originWorldPosition,
+                                                    Int2 originCellPosition, std::vector<Int2> cellPositionList,
+                                                    FourDirectionalRotation rotation);
+  void SetProperties(Ref<Tessarel> gridSystem, int verticalGridIndex, float cellSize,
+                     Ref<BuildableGridObjectSO> definition, std::optional<RandomPrefabs> randomPrefab,
+                     Vec3 originWorldPosition, Int2 originCellPosition, std::vector<Int2> cellPositionList,
+                     FourDirectionalRotation rotation);
+  /// The highest surface under the footprint's four corners (on a wall, the one behind its origin cell) becomes the
+  /// height of the modified origin; with no surface at all the modified origin stays as it was.
+  void RecalculateWorldPosition(std::optional<RayHit>& hit);
+  void HandleTerrainInteractions(const std::optional<RayHit>& hit);
+  void ConfigureTransform();
+  void AdjustPositionBasedOnDirectionXZ(FourDirectionalRotation rotation, float cellSize);
+  void AdjustPositionBasedOnDirectionXY(FourDirectionalRotation rotation, float cellSize);
+  /// The footprint from the object's own axis, rounded up to whole cells; stored only on a wall's axis.
+  Int2 CalculateObjectSizeRelativeToCellSize(float cellSize);
+
+  /// As every placed object's, leaving out renderers on the layers that keep their own materials.
+  Bounds CalculateBounds() const;
+  /// A trigger box of the bounds in the object's own space, undoing its scale.
+  void AddBoxCollider(const Bounds& bounds);
 
  private:
   std::string_view LogPrefix() const override { return "Buildable Grid Object: "; }

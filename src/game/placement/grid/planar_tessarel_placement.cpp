@@ -1,0 +1,971 @@
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include <fmt/format.h>
+
+#include "engine/base/enum_names.h"
+#include "engine/base/log.h"
+#include "engine/physics/physics.h"
+#include "engine/render/camera.h"
+#include "engine/scene/scene_object.h"
+#include "game/placement/areas/grid_area_disabler_manager.h"
+#include "game/placement/areas/grid_area_enabler_manager.h"
+#include "game/placement/grid/grid_command_invoker.h"
+#include "game/placement/grid/grid_commands.h"
+#include "game/placement/grid/grid_manager.h"
+#include "game/placement/grid/mouse_interaction_utilities.h"
+#include "game/placement/grid/planar_tessarel.h"
+#include "game/placement/modes/buildable_object_destroyer.h"
+#include "game/placement/objects/buildable_object.h"
+
+// The one road of every placement on a grid system: its gates, the position and rotation it takes, the press, hold and
+// release of paint and box-family placement, the area rule and the notices of a placement; then the placement of grid
+// objects, singly and in shapes, through commands of the undo history.
+
+namespace velkor {
+namespace {
+
+constexpr float SECOND_RAY_LENGTH = 9999;    // metres
+constexpr float POINTER_RAY_LENGTH = 99999;  // metres
+constexpr float PROBE_HEIGHT = 1000;         // metres above the first surface that the footprint's probes start from
+
+constexpr std::string_view LENGTH_WARNING =
+    "<color=orange><b>exceeds the size of the grid cell!</b></color> Using objects larger than the cell size with one "
+    "of the Box Placement type may result in unexpected behavior. To resolve this issue, consider one of the "
+    "following:\n<color=orange><b>- Increase the grid cell size.</b></color>\n<color=orange><b>- Use a 3D model with a "
+    "length that is equal to or smaller than the cell size.</b></color>\n<color=orange><b>- Adjust the Object True "
+    "Scale properties in the Buildable Edge Object.</b></color>\n<color=orange><b>- Limit this object placement type "
+    "to Single or Paint placement types.</b></color>";
+
+bool IsBoxFamily(GridObjectPlacementType type) { return type >= GridObjectPlacementType::BoxPlacement; }
+bool IsBoxFamily(EdgeObjectPlacementType type) { return type >= EdgeObjectPlacementType::WireBoxPlacement; }
+bool IsBoxFamily(CornerObjectPlacementType type) { return type >= CornerObjectPlacementType::BoxPlacement; }
+
+/// An edge's placement type carried over to its merged corner, by name.
+CornerObjectPlacementType CornerTypeOf(EdgeObjectPlacementType type) {
+  switch (type) {
+    case EdgeObjectPlacementType::SinglePlacement: return CornerObjectPlacementType::SinglePlacement;
+    case EdgeObjectPlacementType::PaintPlacement: return CornerObjectPlacementType::PaintPlacement;
+    case EdgeObjectPlacementType::WireBoxPlacement: return CornerObjectPlacementType::WireBoxPlacement;
+    case EdgeObjectPlacementType::FourDirectionWirePlacement:
+      return CornerObjectPlacementType::FourDirectionWirePlacement;
+    case EdgeObjectPlacementType::LShapedPlacement: return CornerObjectPlacementType::LShapedPlacement;
+  }
+  return CornerObjectPlacementType::SinglePlacement;
+}
+
+bool Turned(FourDirectionalRotation rotation) {
+  return rotation == FourDirectionalRotation::East || rotation == FourDirectionalRotation::West;
+}
+
+/// Puts the active level back as a placement call found it, on every way out of the call.
+class VerticalGridRestore {
+ public:
+  VerticalGridRestore(PlanarTessarel& tessarel, int startingIndex, bool isSceneObject)
+      : _tessarel(tessarel), _startingIndex(startingIndex), _isSceneObject(isSceneObject) {}
+  VerticalGridRestore(const VerticalGridRestore&) = delete;
+  VerticalGridRestore& operator=(const VerticalGridRestore&) = delete;
+  ~VerticalGridRestore() {
+    if (_tessarel.GetActiveVerticalGridIndex() != _startingIndex) {
+      _tessarel.SetActiveVerticalGrid(_startingIndex);
+    } else if (_usedIndex != 0 && _isSceneObject) {
+      _tessarel.SetActiveVerticalGrid(0);
+    }
+  }
+  void Use(int verticalGridIndex) { _usedIndex = verticalGridIndex; }
+
+ private:
+  PlanarTessarel& _tessarel;
+  int _startingIndex;
+  bool _isSceneObject;
+  int _usedIndex = 0;
+};
+
+}  // namespace
+
+// The entry.
+
+void PlanarTessarel::SetInputBuildableObjectPlacement(bool isSceneObject, bool invokedInternally,
+                                                      Ref<BuildableObjectSO> buildableObjectSO, Vec3 worldPosition,
+                                                      FourDirectionalRotation fourDirectionalRotation,
+                                                      EightDirectionalRotation eightDirectionalRotation,
+                                                      float freeRotation, bool edgeObjectFlipped, int verticalGridIndex,
+                                                      bool invokedByFinalizedBoxPlacement,
+                                                      bool forceFreeObjectRotation) {
+  if (!isSceneObject) {
+    if (!gridManager || !gridManager->GetIsMousePointerOnGrid()) return;
+    if (gridManager->GetActiveTessarel() != Ref<Tessarel>(this)) return;
+    if (useBuildModeActivationKey && activeGridMode != GridMode::BuildMode) return;
+  }
+  SetActiveGridMode(GridMode::BuildMode, false);
+  isPlacementKeyHolding = true;
+
+  Ref<BuildableObjectSO> definition = buildableObjectSO;
+  if (!definition) {
+    definition = activeBuildableObjectSO;
+    if (!definition) return;
+  } else {
+    SetInputActiveBuildableObjectSO(definition, std::nullopt, false);
+  }
+
+  VerticalGridRestore restore(*this, activeVerticalGridIndex, isSceneObject);
+  const int level = verticalGridIndex == -1 ? activeVerticalGridIndex : verticalGridIndex;
+  if (level != activeVerticalGridIndex) SetInputVerticalGrid(level);
+  restore.Use(level);
+
+  const auto grid = definition.As<BuildableGridObjectSO>();
+  const auto edge = definition.As<BuildableEdgeObjectSO>();
+  const auto corner = definition.As<BuildableCornerObjectSO>();
+  const auto free = definition.As<BuildableFreeObjectSO>();
+
+  Vec3 surfaceNormal;
+  if (invokedInternally) {
+    if (!free) {
+      worldPosition = AdjustWorldPositionBasedOnCollision(definition);
+    } else if (!invokedByFinalizedBoxPlacement) {
+      worldPosition = AdjustWorldPositionBasedOnCollisionForFreeObject(free, surfaceNormal);
+    }
+    if (grid) {
+      fourDirectionalRotation =
+          grid->freezeRotation ? grid->fourDirectionalRotation : activeBuildableGridObjectSORotation;
+    } else if (edge) {
+      fourDirectionalRotation =
+          edge->freezeRotation ? edge->fourDirectionalRotation : activeBuildableEdgeObjectSORotation;
+      edgeObjectFlipped = edge->freezeRotation ? edge->isObjectFlipped : activeBuildableEdgeObjectSOFlipped;
+    } else if (corner) {
+      const float chosenFree = forceFreeObjectRotation ? freeRotation : activeBuildableCornerObjectSOFreeRotation;
+      fourDirectionalRotation = corner->freezeRotation ? corner->fourDirectionalRotation
+                                                       : activeBuildableCornerObjectSOFourDirectionalRotation;
+      eightDirectionalRotation = corner->freezeRotation ? corner->eightDirectionalRotation
+                                                        : activeBuildableCornerObjectSOEightDirectionalRotation;
+      freeRotation = corner->freezeRotation ? corner->freeRotation : chosenFree;
+    } else if (free) {
+      const float chosenFree = forceFreeObjectRotation ? freeRotation : activeBuildableFreeObjectSOFreeRotation;
+      fourDirectionalRotation =
+          free->freezeRotation ? free->fourDirectionalRotation : activeBuildableFreeObjectSOFourDirectionalRotation;
+      eightDirectionalRotation =
+          free->freezeRotation ? free->eightDirectionalRotation : activeBuildableFreeObjectSOEightDirectionalRotation;
+      freeRotation = free->freezeRotation ? free->freeRotation : chosenFree;
+    }
+  }
+
+  if (!isSceneObject) {
+    if (free && free->placementType != FreeObjectPlacementType::SplinePlacement &&
+        !CheckPlacementDistance(worldPosition)) {
+      return;
+    }
+    if (MouseInteractionUtilities::IsMousePointerOverUI()) return;
+  }
+
+  if (isSceneObject) {
+    if (grid) {
+      SetupBuildableGridObjectPlacement(grid, worldPosition, fourDirectionalRotation, level, true);
+    } else if (edge) {
+      SetupBuildableEdgeObjectPlacement(edge, worldPosition, fourDirectionalRotation, edgeObjectFlipped, level, true);
+      if (edge->mergeWithBuildableCornerObject && edge->buildableCornerObjectSO && !edge->onlyUsedWithGhostObject) {
+        SetupBuildableCornerObjectPlacement(edge->buildableCornerObjectSO, worldPosition, fourDirectionalRotation,
+                                            eightDirectionalRotation, freeRotation, level, false, true);
+      }
+    } else if (corner) {
+      SetupBuildableCornerObjectPlacement(corner, worldPosition, fourDirectionalRotation, eightDirectionalRotation,
+                                          freeRotation, level, true, false);
+    } else if (free) {
+      SetupBuildableFreeObjectPlacement(free, worldPosition, fourDirectionalRotation, eightDirectionalRotation,
+                                        freeRotation, surfaceNormal, level, true);
+    }
+    ResetBuildablesAndGridMode();
+    return;
+  }
+
+  if (grid) {
+    if (!invokedInternally && grid->placementType != GridObjectPlacementType::SinglePlacement) return;
+    HandleGridObjectPlacementType(worldPosition, grid->placementType);
+    if (IsBoxFamily(activeBuildableGridObjectSOPlacementType) && !invokedByFinalizedBoxPlacement) return;
+    SetupBuildableGridObjectPlacement(grid, worldPosition, fourDirectionalRotation, level, false);
+  } else if (edge) {
+    if (!invokedInternally && edge->placementType != EdgeObjectPlacementType::SinglePlacement) return;
+    const bool merged = edge->mergeWithBuildableCornerObject && edge->buildableCornerObjectSO;
+    HandleEdgeObjectPlacementType(worldPosition, edge->placementType);
+    if (merged) HandleCornerObjectPlacementType(worldPosition, CornerTypeOf(edge->placementType));
+    if (IsBoxFamily(activeBuildableEdgeObjectSOPlacementType) && !invokedByFinalizedBoxPlacement) return;
+    SetupBuildableEdgeObjectPlacement(edge, worldPosition, fourDirectionalRotation, edgeObjectFlipped, level, false);
+    if (merged && !edge->onlyUsedWithGhostObject) {
+      SetupBuildableCornerObjectPlacement(edge->buildableCornerObjectSO, worldPosition, fourDirectionalRotation,
+                                          eightDirectionalRotation, freeRotation, level, false, true);
+    }
+  } else if (corner) {
+    if (!invokedInternally && corner->placementType != CornerObjectPlacementType::SinglePlacement) return;
+    HandleCornerObjectPlacementType(worldPosition, corner->placementType);
+    if (IsBoxFamily(activeBuildableCornerObjectSOPlacementType) && !invokedByFinalizedBoxPlacement) return;
+    SetupBuildableCornerObjectPlacement(corner, worldPosition, fourDirectionalRotation, eightDirectionalRotation,
+                                        freeRotation, level, false, false);
+  } else if (free) {
+    if (!invokedInternally && free->placementType != FreeObjectPlacementType::SinglePlacement) return;
+    if (!invokedByFinalizedBoxPlacement) {
+      HandleFreeObjectPlacementType(worldPosition, free->placementType);
+      if (activeBuildableFreeObjectSOPlacementType == FreeObjectPlacementType::SplinePlacement) return;
+    }
+    SetupBuildableFreeObjectPlacement(free, worldPosition, fourDirectionalRotation, eightDirectionalRotation,
+                                      freeRotation, surfaceNormal, level, false);
+  }
+}
+
+// Press, hold and release.
+
+void PlanarTessarel::UpdatePlacementKeyHodling() {
+  if (!isPlacementKeyHolding || !activeBuildableObjectSO) return;
+  const auto grid = activeBuildableObjectSO.As<BuildableGridObjectSO>();
+  const auto edge = activeBuildableObjectSO.As<BuildableEdgeObjectSO>();
+  const auto corner = activeBuildableObjectSO.As<BuildableCornerObjectSO>();
+  const auto free = activeBuildableObjectSO.As<BuildableFreeObjectSO>();
+  const bool paint = (grid && grid->placementType == GridObjectPlacementType::PaintPlacement &&
+                      activeBuildableGridObjectSOPlacementType == GridObjectPlacementType::PaintPlacement) ||
+                     (edge && edge->placementType == EdgeObjectPlacementType::PaintPlacement &&
+                      activeBuildableEdgeObjectSOPlacementType == EdgeObjectPlacementType::PaintPlacement) ||
+                     (corner && corner->placementType == CornerObjectPlacementType::PaintPlacement &&
+                      activeBuildableCornerObjectSOPlacementType == CornerObjectPlacementType::PaintPlacement) ||
+                     (free && free->placementType == FreeObjectPlacementType::PaintPlacement &&
+                      activeBuildableFreeObjectSOPlacementType == FreeObjectPlacementType::PaintPlacement);
+  if (paint) {
+    SetInputBuildableObjectPlacement(false, true, {}, {}, FourDirectionalRotation::North,
+                                     EightDirectionalRotation::North, 0, false, -1, false, false);
+  }
+  if (grid && IsBoxFamily(activeBuildableGridObjectSOPlacementType)) UpdateGridObjectBoxPlacement();
+  if (edge && IsBoxFamily(activeBuildableEdgeObjectSOPlacementType)) {
+    UpdateEdgeObjectBoxPlacement();
+    if (edge->mergeWithBuildableCornerObject && edge->buildableCornerObjectSO) UpdateCornerObjectBoxPlacement();
+  }
+  if (corner && IsBoxFamily(activeBuildableCornerObjectSOPlacementType)) UpdateCornerObjectBoxPlacement();
+}
+
+void PlanarTessarel::SetInputBuildableObjectPlacementComplete(bool placeMovingObjectOnInputRelease) {
+  isPlacementKeyHolding = false;
+  const auto internalPlacement = [this](bool finalizing) {
+    SetInputBuildableObjectPlacement(false, true, {}, {}, FourDirectionalRotation::North,
+                                     EightDirectionalRotation::North, 0, false, -1, finalizing, false);
+  };
+  if (placeMovingObjectOnInputRelease && isObjectMoving) internalPlacement(false);
+  if (activeBuildableObjectSO) {
+    const auto edge = activeBuildableObjectSO.As<BuildableEdgeObjectSO>();
+    if (activeBuildableObjectSO.Is<BuildableGridObjectSO>() && IsBoxFamily(activeBuildableGridObjectSOPlacementType)) {
+      internalPlacement(true);
+      FinalizeGridObjectBoxPlacement();
+    } else if (edge && IsBoxFamily(activeBuildableEdgeObjectSOPlacementType)) {
+      internalPlacement(true);
+      FinalizeEdgeObjectBoxPlacement();
+      if (edge->mergeWithBuildableCornerObject && edge->buildableCornerObjectSO) FinalizeCornerObjectBoxPlacement();
+    } else if (activeBuildableObjectSO.Is<BuildableCornerObjectSO>() &&
+               IsBoxFamily(activeBuildableCornerObjectSOPlacementType)) {
+      internalPlacement(true);
+      FinalizeCornerObjectBoxPlacement();
+    }
+  }
+  if (activeBuildableObjectSO && activeBuildableObjectSO->enablePlaceAndDeselect) ResetBuildablesAndGridMode();
+  activeBuildableGridObjectSOPlacementType = GridObjectPlacementType::SinglePlacement;
+  activeBuildableEdgeObjectSOPlacementType = EdgeObjectPlacementType::SinglePlacement;
+  activeBuildableCornerObjectSOPlacementType = CornerObjectPlacementType::SinglePlacement;
+}
+
+void PlanarTessarel::HandleGridObjectPlacementType(Vec3 worldPosition, GridObjectPlacementType placementType) {
+  if (IsBoxFamily(placementType)) {
+    if (placementType != activeBuildableGridObjectSOPlacementType) {
+      activeBuildableGridObjectSOPlacementType = placementType;
+      StartGridObjectBoxPlacement(worldPosition, placementType);
+    }
+    return;
+  }
+  activeBuildableGridObjectSOPlacementType = placementType;
+}
+
+void PlanarTessarel::HandleEdgeObjectPlacementType(Vec3 worldPosition, EdgeObjectPlacementType placementType) {
+  if (IsBoxFamily(placementType)) {
+    if (placementType != activeBuildableEdgeObjectSOPlacementType) {
+      activeBuildableEdgeObjectSOPlacementType = placementType;
+      StartEdgeObjectBoxPlacement(worldPosition, placementType);
+    }
+    return;
+  }
+  activeBuildableEdgeObjectSOPlacementType = placementType;
+}
+
+void PlanarTessarel::HandleCornerObjectPlacementType(Vec3 worldPosition, CornerObjectPlacementType placementType) {
+  if (IsBoxFamily(placementType)) {
+    if (placementType != activeBuildableCornerObjectSOPlacementType) {
+      activeBuildableCornerObjectSOPlacementType = placementType;
+      StartCornerObjectBoxPlacement(worldPosition, placementType);
+    }
+    return;
+  }
+  activeBuildableCornerObjectSOPlacementType = placementType;
+}
+
+void PlanarTessarel::HandleFreeObjectPlacementType(Vec3 worldPosition, FreeObjectPlacementType placementType) {
+  activeBuildableFreeObjectSOPlacementType = placementType;
+  if (placementType == FreeObjectPlacementType::SplinePlacement) {
+    // TODO(placement): the spline's knot at the position, and its notice.
+    (void)worldPosition;
+  }
+}
+
+// A press stores the end beside the start: a press and release in one pass covers the pressed cell alone, not a
+// stretch up to wherever the last drag ended.
+
+void PlanarTessarel::StartGridObjectBoxPlacement(Vec3 worldPosition, GridObjectPlacementType placementType) {
+  boxPlacementStartPosition = worldPosition;
+  boxPlacementEndPosition = worldPosition;
+  RaiseOnGridObjectBoxPlacementStartedEvent(this, worldPosition, placementType);
+}
+
+void PlanarTessarel::StartEdgeObjectBoxPlacement(Vec3 worldPosition, EdgeObjectPlacementType placementType) {
+  boxPlacementStartPosition = worldPosition;
+  boxPlacementEndPosition = worldPosition;
+  if (gridManager) gridManager->RaiseOnEdgeObjectBoxPlacementStarted(this, worldPosition, placementType);
+}
+
+void PlanarTessarel::StartCornerObjectBoxPlacement(Vec3 worldPosition, CornerObjectPlacementType placementType) {
+  boxPlacementStartPosition = worldPosition;
+  boxPlacementEndPosition = worldPosition;
+  if (gridManager) gridManager->RaiseOnCornerObjectBoxPlacementStarted(this, worldPosition, placementType);
+}
+
+namespace {
+
+/// The pointer's point on the grid with the height of the first surface that it met.
+Vec3 PointerOnSurface(LayerMask customSurfaces, LayerMask grids, Vec3 secondRayDirection, Vec3& firstHit) {
+  bool direct = false;
+  const Vec3 p = MouseInteractionUtilities::GetMouseWorldPositionWithCustomSurface(
+      customSurfaces, grids, secondRayDirection, direct, firstHit, POINTER_RAY_LENGTH);
+  return p;
+}
+
+}  // namespace
+
+void PlanarTessarel::UpdateGridObjectBoxPlacement() {
+  if (!activeBuildableObjectSO || !gridManager) return;
+  Vec3 f;
+  const Vec3 p = PointerOnSurface(activeBuildableObjectSO->customSurfaceLayerMask, gridManager->gridSystemLayerMask,
+                                  grid_plane::TowardsFirstLevel(Plane(), SECOND_RAY_LENGTH), f);
+  boxPlacementEndPosition = grid_plane::Along(Plane(), grid_plane::InPlane(Plane(), p), grid_plane::Depth(Plane(), f));
+  RaiseOnGridObjectBoxPlacementUpdatedEvent(this, boxPlacementEndPosition);
+}
+
+void PlanarTessarel::UpdateEdgeObjectBoxPlacement() {
+  if (!activeBuildableObjectSO || !gridManager) return;
+  Vec3 f;
+  const Vec3 p = PointerOnSurface(activeBuildableObjectSO->customSurfaceLayerMask, gridManager->gridSystemLayerMask,
+                                  grid_plane::TowardsFirstLevel(Plane(), SECOND_RAY_LENGTH), f);
+  boxPlacementEndPosition = grid_plane::Along(Plane(), grid_plane::InPlane(Plane(), p), grid_plane::Depth(Plane(), f));
+  gridManager->RaiseOnEdgeObjectBoxPlacementUpdated(this, boxPlacementEndPosition);
+}
+
+void PlanarTessarel::UpdateCornerObjectBoxPlacement() {
+  if (!activeBuildableObjectSO || !gridManager) return;
+  Vec3 f;
+  const Vec3 p = PointerOnSurface(activeBuildableObjectSO->customSurfaceLayerMask, gridManager->gridSystemLayerMask,
+                                  grid_plane::TowardsFirstLevel(Plane(), SECOND_RAY_LENGTH), f);
+  boxPlacementEndPosition = grid_plane::Along(Plane(), grid_plane::InPlane(Plane(), p), grid_plane::Depth(Plane(), f));
+  gridManager->RaiseOnCornerObjectBoxPlacementUpdated(this, boxPlacementEndPosition);
+}
+
+void PlanarTessarel::RaiseOnGridObjectBoxPlacementStartedEvent(Ref<Tessarel> tessarel, Vec3 startPosition,
+                                                               GridObjectPlacementType placementType) {
+  if (gridManager) gridManager->RaiseOnGridObjectBoxPlacementStarted(tessarel, startPosition, placementType);
+}
+
+void PlanarTessarel::RaiseOnGridObjectBoxPlacementUpdatedEvent(Ref<Tessarel> tessarel, Vec3 endPosition) {
+  if (gridManager) gridManager->RaiseOnGridObjectBoxPlacementUpdated(tessarel, endPosition);
+}
+
+void PlanarTessarel::RaiseOnGridObjectBoxPlacementFinalizedEvent(Ref<Tessarel> tessarel) {
+  if (gridManager) gridManager->RaiseOnGridObjectBoxPlacementFinalized(tessarel);
+}
+
+void PlanarTessarel::RaiseOnGridObjectBoxPlacementCancelledEvent(Ref<Tessarel> tessarel) {
+  if (gridManager) gridManager->RaiseOnGridObjectBoxPlacementCancelled(tessarel);
+}
+
+// Position, distance and areas.
+
+Vec3 PlanarTessarel::AdjustWorldPositionBasedOnCollision(Ref<BuildableObjectSO> buildableObjectSO) {
+  if (!buildableObjectSO || !gridManager) return {};
+  const GridPlane plane = Plane();
+  Vec3 f;
+  const Vec3 p = PointerOnSurface(buildableObjectSO->customSurfaceLayerMask, gridManager->gridSystemLayerMask,
+                                  grid_plane::TowardsFirstLevel(plane, SECOND_RAY_LENGTH), f);
+  const Vec2 across = grid_plane::InPlane(plane, p);
+  const auto grid = buildableObjectSO.As<BuildableGridObjectSO>();
+  if (!grid) return grid_plane::Along(plane, across, grid_plane::Depth(plane, f));
+
+  // The highest of the custom surfaces under the footprint's four corners.
+  float depth = grid_plane::Depth(plane, f);
+  if (activeGrid && activeBuildableObjectSORandomPrefab) {
+    const Vec3 c = activeGrid->GetCellWorldPosition(activeGrid->GetCellPosition(p));
+    Int2 size = grid->GetObjectSizeRelativeToCellSize(cellSize, *activeBuildableObjectSORandomPrefab);
+    if (Turned(activeBuildableGridObjectSORotation)) std::swap(size.x, size.y);
+    const Vec2 corner = grid_plane::InPlane(plane, c);
+    const float w = cellSize * static_cast<float>(size.x);
+    const float l = cellSize * static_cast<float>(size.y);
+    const Vec2 corners[] = {corner, corner + Vec2{w, 0}, corner + Vec2{0, l}, corner + Vec2{w, l}};
+    const float startDepth = grid_plane::Depth(plane, f) + PROBE_HEIGHT;
+    const Vec3 down = grid_plane::TowardsFirstLevel(plane, 1);
+    std::optional<float> highest;
+    for (const Vec2 point : corners) {
+      const auto hit = Physics::Raycast({grid_plane::Along(plane, point, startDepth), down}, INF,
+                                        {.layers = grid->customSurfaceLayerMask});
+      if (!hit) continue;
+      const float hitDepth = grid_plane::Depth(plane, hit->point);
+      if (!highest || hitDepth > *highest) highest = hitDepth;
+    }
+    if (highest) {
+      depth = *highest;
+      if (grid->raiseObjectWithVerticalGrids) depth += verticalGridHeight * static_cast<float>(activeVerticalGridIndex);
+    }
+  }
+  return grid_plane::Along(plane, across, depth);
+}
+
+Vec3 PlanarTessarel::AdjustWorldPositionBasedOnCollisionForFreeObject(Ref<BuildableFreeObjectSO> buildableFreeObjectSO,
+                                                                      Vec3& surfaceNormal) {
+  surfaceNormal = {};
+  if (!buildableFreeObjectSO) return {};
+  const LayerMask grids = gridManager ? gridManager->gridSystemLayerMask : LayerMask{};
+  return MouseInteractionUtilities::GetMouseWorldPositionForBuildableFreeObject(
+      buildableFreeObjectSO->customSurfaceLayerMask | grids, buildableFreeObjectSO,
+      grid_plane::TowardsFirstLevel(Plane(), POINTER_RAY_LENGTH), surfaceNormal, POINTER_RAY_LENGTH);
+}
+
+bool PlanarTessarel::CheckPlacementDistance(Vec3 worldPosition) {
+  if (CheckPlacementDistanceForGhostObject(worldPosition)) return true;
+  if (ConsoleMessagesOn(&ConsoleMessagesSettings::onBuildableObjectPlacement) && gridManager &&
+      gridManager->distanceCheckObject) {
+    Log::Info("{}: <color=red><b>Cannot Build Here!</b></color> Not Within The Provided Range! Distance: {}",
+              LogPrefix(), Distance(gridManager->distanceCheckObject->Position(), worldPosition));
+  }
+  return false;
+}
+
+bool PlanarTessarel::IsBuildableObjectDisabledByBasicGridAreaDisablers() {
+  Ref<GridAreaDisablerManager> manager;
+  return gridManager && gridManager->TryGetGridAreaDisablerManager(manager) && manager->isBasicGridAreaDisablerOccupied;
+}
+
+bool PlanarTessarel::IsBuildableObjectEnabledByBasicGridAreaEnablers() {
+  Ref<GridAreaEnablerManager> manager;
+  return gridManager && gridManager->TryGetGridAreaEnablerManager(manager) && manager->isBasicGridAreaEnablerOccupied;
+}
+
+bool PlanarTessarel::IsGridObjectDisabledByGridAreaDisablers(GridLevel& grid, Ref<BuildableGridObjectSO> definition,
+                                                             Int2 cell) {
+  Ref<GridAreaDisablerManager> manager;
+  return gridManager && gridManager->TryGetGridAreaDisablerManager(manager) &&
+         manager->IsBuildableGridObjectBlockedByGridAreaDisablers(this, grid, definition, cell);
+}
+
+bool PlanarTessarel::IsEdgeObjectDisabledByGridAreaDisablers(GridLevel& grid, Ref<BuildableEdgeObjectSO> definition,
+                                                             Int2 cell, EdgeObjectCellDirection direction) {
+  Ref<GridAreaDisablerManager> manager;
+  return gridManager && gridManager->TryGetGridAreaDisablerManager(manager) &&
+         manager->IsBuildableEdgeObjectBlockedByGridAreaDisablers(this, grid, definition, cell, direction);
+}
+
+bool PlanarTessarel::IsCornerObjectDisabledByGridAreaDisablers(GridLevel& grid, Ref<BuildableCornerObjectSO> definition,
+                                                               Int2 cell, CornerObjectCellDirection direction) {
+  Ref<GridAreaDisablerManager> manager;
+  return gridManager && gridManager->TryGetGridAreaDisablerManager(manager) &&
+         manager->IsBuildableCornerObjectBlockedByGridAreaDisablers(this, grid, definition, cell, direction);
+}
+
+bool PlanarTessarel::IsFreeObjectDisabledByGridAreaDisablers(GridLevel& grid, Ref<BuildableFreeObjectSO> definition,
+                                                             Int2 cell) {
+  Ref<GridAreaDisablerManager> manager;
+  return gridManager && gridManager->TryGetGridAreaDisablerManager(manager) &&
+         manager->IsBuildableFreeObjectBlockedByGridAreaDisablers(this, grid, definition, cell);
+}
+
+bool PlanarTessarel::IsGridObjectEnabledByGridAreaEnablers(GridLevel& grid, Ref<BuildableGridObjectSO> definition,
+                                                           Int2 cell) {
+  Ref<GridAreaEnablerManager> manager;
+  return gridManager && gridManager->TryGetGridAreaEnablerManager(manager) &&
+         manager->IsBuildableGridObjectEnabledByGridAreaEnablers(this, grid, definition, cell);
+}
+
+bool PlanarTessarel::IsEdgeObjectEnabledByGridAreaEnablers(GridLevel& grid, Ref<BuildableEdgeObjectSO> definition,
+                                                           Int2 cell, EdgeObjectCellDirection direction) {
+  Ref<GridAreaEnablerManager> manager;
+  return gridManager && gridManager->TryGetGridAreaEnablerManager(manager) &&
+         manager->IsBuildableEdgeObjectEnabledByGridAreaEnablers(this, grid, definition, cell, direction);
+}
+
+bool PlanarTessarel::IsCornerObjectEnabledByGridAreaEnablers(GridLevel& grid, Ref<BuildableCornerObjectSO> definition,
+                                                             Int2 cell, CornerObjectCellDirection direction) {
+  Ref<GridAreaEnablerManager> manager;
+  return gridManager && gridManager->TryGetGridAreaEnablerManager(manager) &&
+         manager->IsBuildableCornerObjectEnabledByGridAreaEnablers(this, grid, definition, cell, direction);
+}
+
+bool PlanarTessarel::IsFreeObjectEnabledByGridAreaEnablers(GridLevel& grid, Ref<BuildableFreeObjectSO> definition,
+                                                           Int2 cell) {
+  Ref<GridAreaEnablerManager> manager;
+  return gridManager && gridManager->TryGetGridAreaEnablerManager(manager) &&
+         manager->IsBuildableFreeObjectEnabledByGridAreaEnablers(this, grid, definition, cell);
+}
+
+bool PlanarTessarel::IsGridObjectCellAllowedByAreas(GridLevel& grid, const Ref<BuildableGridObjectSO>& definition,
+                                                    Int2 cell) {
+  if ((definition->affectByBasicAreaEnablers && IsBuildableObjectEnabledByBasicGridAreaEnablers()) ||
+      (definition->affectByAreaEnablers && IsGridObjectEnabledByGridAreaEnablers(grid, definition, cell))) {
+    return true;
+  }
+  return !((definition->affectByBasicAreaDisablers && IsBuildableObjectDisabledByBasicGridAreaDisablers()) ||
+           (definition->affectByAreaDisablers && IsGridObjectDisabledByGridAreaDisablers(grid, definition, cell)));
+}
+
+// Notices.
+
+void PlanarTessarel::RaiseBuildableObjectPlacementEventsAndMessages(Ref<Tessarel> tessarel,
+                                                                    Ref<BuildableObject> buildableObject,
+                                                                    bool byPassEventsAndMessages) {
+  if (!byPassEventsAndMessages) {
+    if (const auto edge = activeBuildableObjectSO.As<BuildableEdgeObjectSO>();
+        edge && edge->placementType >= EdgeObjectPlacementType::WireBoxPlacement &&
+        activeBuildableObjectSORandomPrefab &&
+        edge->GetObjectLengthRelativeToCellSize(cellSize, *activeBuildableObjectSORandomPrefab) != 1) {
+      Log::Warning(
+          "{}: Placement Type: {}: <color=orange><b>Warning: The length of the Active Buildable Edge "
+          "Object</b></color> {} {}",
+          LogPrefix(), EnumName(edge->placementType), edge->Name(), LENGTH_WARNING);
+    }
+    if (ConsoleMessagesOn(&ConsoleMessagesSettings::onBuildableObjectPlacement) && buildableObject) {
+      Log::Info("{}: <color=green><b>Buildable Object Placed!</b></color> {}", LogPrefix(), buildableObject->Name());
+    }
+  }
+  if (!gridManager) return;
+  if (gridManager->enableBindableEvents) gridManager->OnBuildableObjectPlacedBindable(tessarel, buildableObject);
+  gridManager->RaiseOnBuildableObjectPlaced(tessarel, buildableObject);
+}
+
+void PlanarTessarel::RaiseActiveBuildableSOChangeEventsAndMessages(Ref<Tessarel> tessarel, Int2 cellPosition) {
+  if (ConsoleMessagesOn(&ConsoleMessagesSettings::onCellObjectValueChange)) {
+    Log::Info("{}: <color=green><b>Cell Object Value Changed!</b></color> Cell Position: ({}, {})", LogPrefix(),
+              cellPosition.x, cellPosition.y);
+  }
+  if (!gridManager) return;
+  if (gridManager->enableBindableEvents) gridManager->OnCellObjectValueChangedBindable(tessarel, cellPosition);
+  gridManager->RaiseOnCellObjectValueChanged(tessarel, cellPosition);
+}
+
+// Setting up a placement by the active placement type.
+
+void PlanarTessarel::SetupBuildableGridObjectPlacement(Ref<BuildableGridObjectSO> buildableGridObjectSO,
+                                                       Vec3 worldPosition, FourDirectionalRotation direction,
+                                                       int verticalGridIndex, bool byPassEventsAndMessages) {
+  const bool ignore = isObjectMoving;
+  const bool bypass = isObjectMoving || byPassEventsAndMessages;
+  switch (activeBuildableGridObjectSOPlacementType) {
+    case GridObjectPlacementType::BoxPlacement:
+      return InitializeBuildableGridObjectBoxPlacement(buildableGridObjectSO, direction, ignore, ignore,
+                                                       verticalGridIndex, bypass);
+    case GridObjectPlacementType::WireBoxPlacement:
+      return InitializeBuildableGridObjectWireBoxPlacement(buildableGridObjectSO, direction, ignore, ignore,
+                                                           verticalGridIndex, bypass);
+    case GridObjectPlacementType::FourDirectionWirePlacement:
+      return InitializeBuildableGridObjectFourDirectionWirePlacement(buildableGridObjectSO, direction, ignore, ignore,
+                                                                     verticalGridIndex, bypass);
+    case GridObjectPlacementType::LShapedPlacement:
+      return InitializeBuildableGridObjectLShapedPlacement(buildableGridObjectSO, direction, ignore, ignore,
+                                                           verticalGridIndex, bypass);
+    case GridObjectPlacementType::SinglePlacement:
+    case GridObjectPlacementType::PaintPlacement: break;
+  }
+  InitializeBuildableGridObjectSinglePlacement(worldPosition, buildableGridObjectSO, direction, ignore, ignore,
+                                               verticalGridIndex, bypass);
+}
+
+// TODO(placement): edge, corner and free objects, placed singly and in their shapes.
+void PlanarTessarel::SetupBuildableEdgeObjectPlacement(Ref<BuildableEdgeObjectSO>, Vec3, FourDirectionalRotation, bool,
+                                                       int, bool) {}
+
+void PlanarTessarel::SetupBuildableCornerObjectPlacement(Ref<BuildableCornerObjectSO>, Vec3, FourDirectionalRotation,
+                                                         EightDirectionalRotation, float, int, bool, bool) {}
+
+void PlanarTessarel::SetupBuildableFreeObjectPlacement(Ref<BuildableFreeObjectSO>, Vec3, FourDirectionalRotation,
+                                                       EightDirectionalRotation, float, Vec3, int, bool) {}
+
+// Grid objects.
+
+void PlanarTessarel::InitializeBuildableGridObjectSinglePlacement(Vec3 worldPosition,
+                                                                  Ref<BuildableGridObjectSO> buildableGridObjectSO,
+                                                                  FourDirectionalRotation direction,
+                                                                  bool ignoreCustomConditions, bool ignoreReplacement,
+                                                                  int verticalGridIndex, bool byPassEventsAndMessages) {
+  std::optional<RandomPrefabs> randomPrefab = activeBuildableObjectSORandomPrefab;
+  const Int2 originCell = GetCellPosition(worldPosition, verticalGridIndex);
+  Ref<BuildableGridObject> original;
+  if (isObjectMoving) {
+    if ((original = movingBuildableObject.As<BuildableGridObject>())) {
+      randomPrefab = original->GetBuildableObjectSORandomPrefab();
+    }
+  }
+  const auto command = std::make_shared<CommandPlaceBuildableGridObject>(
+      this, originCell, worldPosition, buildableGridObjectSO, direction, randomPrefab, ignoreCustomConditions,
+      ignoreReplacement, verticalGridIndex, byPassEventsAndMessages, original);
+  GridCommandInvoker* invoker = gridManager ? gridManager->GetGridCommandInvoker() : nullptr;
+  if (!invoker) return command->Execute();
+  invoker->ExecuteCommand(command);
+  if (command->GetBuildableGridObject()) invoker->AddCommand(command);
+}
+
+bool PlanarTessarel::TryInitializeBuildableGridObjectSinglePlacement(
+    Vec3 worldPosition, Ref<BuildableGridObjectSO> buildableGridObjectSO, FourDirectionalRotation direction,
+    bool ignoreCustomConditions, bool ignoreReplacement, int verticalGridIndex, bool byPassEventsAndMessages,
+    Ref<BuildableGridObject>& spawnnedBuildableGridObject, std::optional<RandomPrefabs>& randomPrefab,
+    Ref<BuildableGridObject> originalBuildableGridObject) {
+  spawnnedBuildableGridObject = {};
+  if (!randomPrefab) {
+    std::optional<RandomPrefabs> secondary;
+    randomPrefab = GetUpdatedActiveBuildableObjectSORandomPrefab(buildableGridObjectSO, secondary);
+  }
+  const Int2 originCell = GetCellPosition(worldPosition, verticalGridIndex);
+  if (isObjectMoving) {
+    InvokeTryPlaceBuildableGridObjectSinglePlacement(
+        originCell, worldPosition, buildableGridObjectSO, direction, randomPrefab, ignoreCustomConditions, false,
+        verticalGridIndex, byPassEventsAndMessages, spawnnedBuildableGridObject, originalBuildableGridObject);
+    return static_cast<bool>(spawnnedBuildableGridObject);
+  }
+  const auto command = std::make_shared<CommandPlaceBuildableGridObject>(
+      this, originCell, worldPosition, buildableGridObjectSO, direction, randomPrefab, ignoreCustomConditions,
+      ignoreReplacement, verticalGridIndex, byPassEventsAndMessages, originalBuildableGridObject);
+  GridCommandInvoker* invoker = gridManager ? gridManager->GetGridCommandInvoker() : nullptr;
+  if (invoker) {
+    invoker->ExecuteCommand(command);
+  } else {
+    command->Execute();
+  }
+  spawnnedBuildableGridObject = command->GetBuildableGridObject();
+  randomPrefab = command->GetBuildableObjectSORandomPrefab();
+  if (spawnnedBuildableGridObject && invoker) invoker->AddCommand(command);
+  return static_cast<bool>(spawnnedBuildableGridObject);
+}
+
+void PlanarTessarel::InvokeTryPlaceBuildableGridObjectSinglePlacement(
+    Int2 originCellPosition, Vec3 worldPosition, Ref<BuildableGridObjectSO> buildableGridObjectSO,
+    FourDirectionalRotation direction, std::optional<RandomPrefabs>& randomPrefab, bool, bool ignoreReplacement,
+    int verticalGridIndex, bool byPassEventsAndMessages, Ref<BuildableGridObject>& buildableGridObject,
+    Ref<BuildableGridObject> originalBuildableGridObject) {
+  buildableGridObject = {};
+  if (!buildableGridObjectSO || !randomPrefab) return;
+  const std::vector<Int2> cells =
+      buildableGridObjectSO->GetObjectCellPositionsList(originCellPosition, direction, cellSize, *randomPrefab);
+  if (TryPlaceBuildableGridObjectSinglePlacement(cells, CellPositionXZ(originCellPosition), worldPosition,
+                                                 buildableGridObjectSO, direction, randomPrefab, false,
+                                                 ignoreReplacement, verticalGridIndex, byPassEventsAndMessages,
+                                                 buildableGridObject, originalBuildableGridObject)) {
+    RaiseBuildableObjectPlacementEventsAndMessages(this, buildableGridObject, byPassEventsAndMessages);
+    return;
+  }
+  if (byPassEventsAndMessages || !ConsoleMessagesOn(&ConsoleMessagesSettings::onBuildableObjectPlacement)) return;
+  const bool inside =
+      std::all_of(cells.begin(), cells.end(), [&](Int2 cell) { return IsWithinGridBounds(cell, verticalGridIndex); });
+  Log::Info("{}: <color=red><b>Cannot Build Here!</b></color> {}", LogPrefix(),
+            inside ? "Grid Position Is Occupied!" : "Out of Grid Bounds!");
+}
+
+bool PlanarTessarel::TryPlaceBuildableGridObjectSinglePlacement(
+    const std::vector<Int2>& cellPositionList, CellPositionXZ originCell, Vec3 worldPosition,
+    Ref<BuildableGridObjectSO> buildableGridObjectSO, FourDirectionalRotation direction,
+    std::optional<RandomPrefabs>& randomPrefab, bool ignoreBuildConditions, bool ignoreReplacement,
+    int verticalGridIndex, bool byPassEventsAndMessages, Ref<BuildableGridObject>& buildableGridObject,
+    Ref<BuildableGridObject> originalBuildableGridObject) {
+  buildableGridObject = {};
+  GridLevel* level = LevelAt(verticalGridIndex);
+  if (!level || !buildableGridObjectSO || cellPositionList.empty()) return false;
+  const auto& category = buildableGridObjectSO->buildableGridObjectCategorySO;
+  Ref<BuildableObjectDestroyer> destroyer;
+  const bool hasDestroyer = gridManager && gridManager->TryGetBuildableObjectDestroyer(destroyer);
+
+  // Every cell first: only a footprint that may be placed whole replaces anything.
+  std::vector<Ref<BuildableGridObject>> replaced;
+  for (const Int2 cell : cellPositionList) {
+    if (!level->IsWithinGridBounds(cell)) return false;
+    GridCellData data = level->GetCellData(cell);
+    const auto& objects = data.GetBuildableGridObjectData();
+    if (const auto found = objects.find(category); found != objects.end() && found->second) {
+      const Ref<BuildableGridObject>& occupant = found->second;
+      if (ignoreReplacement) return false;
+      const Ref<BuildableObjectSO> occupantDefinition = occupant->GetBuildableObjectSO();
+      // An occupant that would stay in the scene once overwritten is no more replaceable than a fixed one.
+      if (!occupantDefinition || !occupantDefinition->isObjectReplacable || !occupantDefinition->isObjectDestructable ||
+          !hasDestroyer) {
+        return false;
+      }
+      if (std::find(replaced.begin(), replaced.end(), occupant) == replaced.end()) replaced.push_back(occupant);
+    }
+    if (!IsGridObjectCellAllowedByAreas(*level, buildableGridObjectSO, cell)) return false;
+  }
+  for (const Ref<BuildableGridObject>& occupant : replaced) {
+    destroyer->SetInputDestroyBuildableObject(occupant, true, false, false);
+  }
+  InitializeBuildableGridObjectPlacement(
+      originCell.AsPair(), worldPosition, buildableGridObjectSO, direction, randomPrefab, ignoreBuildConditions,
+      verticalGridIndex, byPassEventsAndMessages, cellPositionList, buildableGridObject, originalBuildableGridObject);
+  return static_cast<bool>(buildableGridObject);
+}
+
+void PlanarTessarel::InitializeBuildableGridObjectPlacement(
+    Int2 originCell, Vec3 worldPosition, Ref<BuildableGridObjectSO> buildableGridObjectSO,
+    FourDirectionalRotation direction, std::optional<RandomPrefabs>& randomPrefab, bool, int verticalGridIndex,
+    bool byPassEventsAndMessages, const std::vector<Int2>& cellPositionList,
+    Ref<BuildableGridObject>& buildableGridObject, Ref<BuildableGridObject> originalBuildableGridObject) {
+  buildableGridObject = {};
+  if (!buildableGridObjectSO || !randomPrefab) return;
+  const GridPlane plane = Plane();
+  const Int2 offset = buildableGridObjectSO->GetObjectRotationOffset(direction, cellSize, *randomPrefab);
+  const Vec3 base = GetCellWorldPosition(originCell, verticalGridIndex);
+  const Vec2 corner = grid_plane::InPlane(plane, base) +
+                      Vec2{cellSize * static_cast<float>(offset.x), cellSize * static_cast<float>(offset.y)};
+  const Vec3 origin = grid_plane::Along(plane, corner, grid_plane::Depth(plane, worldPosition));
+
+  // An object taken off earlier in this frame still exists until the frame ends, but out of the scene: it is not put
+  // back, a new one is made.
+  Ref<BuildableGridObject> object = originalBuildableGridObject && originalBuildableGridObject->Node().IsActive()
+                                        ? originalBuildableGridObject
+                                        : Ref<BuildableGridObject>();
+  if (!object) {
+    const Ref<SceneObject> made = Instantiate(randomPrefab->objectPrefab, Vec3{}, Quat());
+    if (!made) return;
+    object = made->GetComponent<BuildableGridObject>();
+    if (!object) {
+      Log::Error("{}: the template {} carries no placed grid object", LogPrefix(), made->Name());
+      DestroyImmediate(made);
+      return;
+    }
+  }
+  object->SetupBuildableGridObject(this, verticalGridIndex, cellSize, buildableGridObjectSO, randomPrefab, origin,
+                                   originCell, cellPositionList, direction);
+  buildableGridObject = object;
+
+  if (buildableGridObjectSO->eachPlacementUseRandomPrefab) {
+    std::optional<RandomPrefabs> secondary;
+    randomPrefab = GetUpdatedActiveBuildableObjectSORandomPrefab(buildableGridObjectSO, secondary);
+    if (buildableGridObjectSO->intervalBetweenEachPlacement <= 0) {
+      UpdateActiveBuildableObjectSORandomPrefab(buildableGridObjectSO);
+    }
+  }
+  const auto& category = buildableGridObjectSO->buildableGridObjectCategorySO;
+  for (const Int2 cell : cellPositionList) {
+    GridCellData data = GetCellData(cell, verticalGridIndex);
+    data.GetBuildableGridObjectData()[category] = object;
+    SetCellData(cell, verticalGridIndex, data);
+    if (!byPassEventsAndMessages) RaiseActiveBuildableSOChangeEventsAndMessages(this, cell);
+  }
+}
+
+CellPositionXZ PlanarTessarel::GetActiveGridCellPositionXZ(Vec3 worldPosition) {
+  return CellPositionXZ(GetActiveGridCellPosition(worldPosition));
+}
+
+// The shapes.
+
+void PlanarTessarel::BoxPlacementCells(int verticalGridIndex, Int2& startCell, Int2& endCell) const {
+  const GridLevel* level = LevelAt(verticalGridIndex);
+  if (!level) level = activeGrid;
+  if (!level) return;
+  startCell = level->GetCellPosition(boxPlacementStartPosition);
+  endCell = level->GetCellPosition(boxPlacementEndPosition);
+}
+
+void PlanarTessarel::InitializeBuildableGridObjectBoxPlacement(Ref<BuildableGridObjectSO> buildableGridObjectSO,
+                                                               FourDirectionalRotation direction,
+                                                               bool ignoreBuildConditions, bool ignoreReplacement,
+                                                               int verticalGridIndex, bool byPassEventsAndMessages) {
+  Int2 start, end;
+  BoxPlacementCells(verticalGridIndex, start, end);
+  StartTask(PlaceBuildableGridBoxPlacementObjects(buildableGridObjectSO, direction, ignoreBuildConditions,
+                                                  ignoreReplacement, verticalGridIndex, start, end,
+                                                  byPassEventsAndMessages));
+}
+
+void PlanarTessarel::InitializeBuildableGridObjectWireBoxPlacement(Ref<BuildableGridObjectSO> buildableGridObjectSO,
+                                                                   FourDirectionalRotation direction,
+                                                                   bool ignoreBuildConditions, bool ignoreReplacement,
+                                                                   int verticalGridIndex,
+                                                                   bool byPassEventsAndMessages) {
+  Int2 start, end;
+  BoxPlacementCells(verticalGridIndex, start, end);
+  StartTask(PlaceBuildableGridWireBoxPlacementObjects(buildableGridObjectSO, direction, ignoreBuildConditions,
+                                                      ignoreReplacement, verticalGridIndex, start, end,
+                                                      byPassEventsAndMessages));
+}
+
+void PlanarTessarel::InitializeBuildableGridObjectFourDirectionWirePlacement(
+    Ref<BuildableGridObjectSO> buildableGridObjectSO, FourDirectionalRotation direction, bool ignoreBuildConditions,
+    bool ignoreReplacement, int verticalGridIndex, bool byPassEventsAndMessages) {
+  Int2 start, end;
+  BoxPlacementCells(verticalGridIndex, start, end);
+  StartTask(PlaceBuildableGridFourDirectionalWirePlacementObjects(
+      buildableGridObjectSO, direction, ignoreBuildConditions, ignoreReplacement, verticalGridIndex, start, end,
+      byPassEventsAndMessages));
+}
+
+void PlanarTessarel::InitializeBuildableGridObjectLShapedPlacement(Ref<BuildableGridObjectSO> buildableGridObjectSO,
+                                                                   FourDirectionalRotation direction,
+                                                                   bool ignoreBuildConditions, bool ignoreReplacement,
+                                                                   int verticalGridIndex,
+                                                                   bool byPassEventsAndMessages) {
+  Int2 start, end;
+  BoxPlacementCells(verticalGridIndex, start, end);
+  StartTask(PlaceBuildableGridLShapedPlacementObjects(buildableGridObjectSO, direction, ignoreBuildConditions,
+                                                      ignoreReplacement, verticalGridIndex, start, end,
+                                                      byPassEventsAndMessages));
+}
+
+void PlanarTessarel::PlaceIndividualBuildableGridObject(Int2 cell, Ref<BuildableGridObjectSO> buildableGridObjectSO,
+                                                        FourDirectionalRotation direction,
+                                                        std::optional<RandomPrefabs>& randomPrefab,
+                                                        bool ignoreCustomConditions, bool ignoreReplacement,
+                                                        int verticalGridIndex, bool byPassEventsAndMessages) {
+  const Vec3 worldPosition = GetCellWorldPosition(cell, verticalGridIndex);
+  const auto command = std::make_shared<CommandPlaceBuildableGridObject>(
+      this, cell, worldPosition, buildableGridObjectSO, direction, randomPrefab, ignoreCustomConditions,
+      ignoreReplacement, verticalGridIndex, byPassEventsAndMessages, Ref<BuildableGridObject>());
+  GridCommandInvoker* invoker = gridManager ? gridManager->GetGridCommandInvoker() : nullptr;
+  if (invoker) {
+    invoker->ExecuteCommand(command);
+  } else {
+    command->Execute();
+  }
+  randomPrefab = command->GetBuildableObjectSORandomPrefab();
+  if (command->GetBuildableGridObject() && invoker) invoker->AddCommand(command);
+}
+
+namespace {
+
+/// From the lower to the higher of two coordinates, whichever way the drag ran.
+struct Span {
+  int min, max;
+  Span(int a, int b) : min(std::min(a, b)), max(std::max(a, b)) {}
+};
+
+/// The pause after each step of a shape, read at every step; without one the whole shape is placed at once.
+float PlacementInterval(const Ref<BuildableGridObjectSO>& definition) {
+  return definition ? definition->intervalBetweenEachPlacement : 0;
+}
+
+bool XDominates(Int2 start, Int2 end) {
+  return std::abs(static_cast<long long>(end.x) - start.x) >= std::abs(static_cast<long long>(end.y) - start.y);
+}
+
+}  // namespace
+
+Task<> PlanarTessarel::PlaceBuildableGridBoxPlacementObjects(Ref<BuildableGridObjectSO> buildableGridObjectSO,
+                                                             FourDirectionalRotation direction,
+                                                             bool ignoreCustomConditions, bool ignoreReplacement,
+                                                             int verticalGridIndex, Int2 startCell, Int2 endCell,
+                                                             bool byPassEventsAndMessages) {
+  std::optional<RandomPrefabs> randomPrefab = activeBuildableObjectSORandomPrefab;
+  const Span xs(startCell.x, endCell.x), ys(startCell.y, endCell.y);
+  for (int x = xs.min; x <= xs.max; ++x) {
+    for (int y = ys.min; y <= ys.max; ++y) {
+      PlaceIndividualBuildableGridObject({x, y}, buildableGridObjectSO, direction, randomPrefab, ignoreCustomConditions,
+                                         ignoreReplacement, verticalGridIndex, byPassEventsAndMessages);
+      if (const float wait = PlacementInterval(buildableGridObjectSO); wait > 0) co_await Seconds(wait);
+    }
+  }
+}
+
+Task<> PlanarTessarel::PlaceBuildableGridWireBoxPlacementObjects(Ref<BuildableGridObjectSO> buildableGridObjectSO,
+                                                                 FourDirectionalRotation direction,
+                                                                 bool ignoreCustomConditions, bool ignoreReplacement,
+                                                                 int verticalGridIndex, Int2 startCell, Int2 endCell,
+                                                                 bool byPassEventsAndMessages) {
+  std::optional<RandomPrefabs> randomPrefab = activeBuildableObjectSORandomPrefab;
+  const Span xs(startCell.x, endCell.x), ys(startCell.y, endCell.y);
+  const auto place = [&](Int2 cell) {
+    PlaceIndividualBuildableGridObject(cell, buildableGridObjectSO, direction, randomPrefab, ignoreCustomConditions,
+                                       ignoreReplacement, verticalGridIndex, byPassEventsAndMessages);
+  };
+  if (buildableGridObjectSO && buildableGridObjectSO->spawnOnlyAtEndPoints) {
+    for (const Int2 cell : {Int2{xs.min, ys.min}, Int2{xs.max, ys.min}, Int2{xs.min, ys.max}, Int2{xs.max, ys.max}}) {
+      place(cell);
+      if (const float wait = PlacementInterval(buildableGridObjectSO); wait > 0) co_await Seconds(wait);
+    }
+    co_return;
+  }
+  for (int x = xs.min; x <= xs.max; ++x) {
+    place({x, ys.min});
+    place({x, ys.max});
+    if (const float wait = PlacementInterval(buildableGridObjectSO); wait > 0) co_await Seconds(wait);
+  }
+  for (int y = ys.min + 1; y <= ys.max - 1; ++y) {
+    place({xs.min, y});
+    place({xs.max, y});
+    if (const float wait = PlacementInterval(buildableGridObjectSO); wait > 0) co_await Seconds(wait);
+  }
+}
+
+Task<> PlanarTessarel::PlaceBuildableGridFourDirectionalWirePlacementObjects(
+    Ref<BuildableGridObjectSO> buildableGridObjectSO, FourDirectionalRotation direction, bool ignoreCustomConditions,
+    bool ignoreReplacement, int verticalGridIndex, Int2 startCell, Int2 endCell, bool byPassEventsAndMessages) {
+  std::optional<RandomPrefabs> randomPrefab = activeBuildableObjectSORandomPrefab;
+  const auto place = [&](Int2 cell) {
+    PlaceIndividualBuildableGridObject(cell, buildableGridObjectSO, direction, randomPrefab, ignoreCustomConditions,
+                                       ignoreReplacement, verticalGridIndex, byPassEventsAndMessages);
+  };
+  const bool alongX = XDominates(startCell, endCell);
+  if (buildableGridObjectSO && buildableGridObjectSO->spawnOnlyAtEndPoints) {
+    place(startCell);
+    if (const float wait = PlacementInterval(buildableGridObjectSO); wait > 0) co_await Seconds(wait);
+    place(alongX ? Int2{endCell.x, startCell.y} : Int2{startCell.x, endCell.y});
+    if (const float wait = PlacementInterval(buildableGridObjectSO); wait > 0) co_await Seconds(wait);
+    co_return;
+  }
+  const Span leg = alongX ? Span(startCell.x, endCell.x) : Span(startCell.y, endCell.y);
+  for (int i = leg.min; i <= leg.max; ++i) {
+    place(alongX ? Int2{i, startCell.y} : Int2{startCell.x, i});
+    if (const float wait = PlacementInterval(buildableGridObjectSO); wait > 0) co_await Seconds(wait);
+  }
+}
+
+Task<> PlanarTessarel::PlaceBuildableGridLShapedPlacementObjects(Ref<BuildableGridObjectSO> buildableGridObjectSO,
+                                                                 FourDirectionalRotation direction,
+                                                                 bool ignoreCustomConditions, bool ignoreReplacement,
+                                                                 int verticalGridIndex, Int2 startCell, Int2 endCell,
+                                                                 bool byPassEventsAndMessages) {
+  std::optional<RandomPrefabs> randomPrefab = activeBuildableObjectSORandomPrefab;
+  const auto place = [&](Int2 cell) {
+    PlaceIndividualBuildableGridObject(cell, buildableGridObjectSO, direction, randomPrefab, ignoreCustomConditions,
+                                       ignoreReplacement, verticalGridIndex, byPassEventsAndMessages);
+  };
+  const bool alongX = XDominates(startCell, endCell);
+  const Int2 corner = alongX ? Int2{endCell.x, startCell.y} : Int2{startCell.x, endCell.y};
+  if (buildableGridObjectSO && buildableGridObjectSO->spawnOnlyAtEndPoints) {
+    for (const Int2 cell : {startCell, corner, endCell}) {
+      place(cell);
+      if (const float wait = PlacementInterval(buildableGridObjectSO); wait > 0) co_await Seconds(wait);
+    }
+    co_return;
+  }
+  const Span xs(startCell.x, endCell.x), ys(startCell.y, endCell.y);
+  if (alongX) {
+    for (int x = xs.min; x <= xs.max; ++x) {
+      place({x, startCell.y});
+      if (const float wait = PlacementInterval(buildableGridObjectSO); wait > 0) co_await Seconds(wait);
+    }
+    for (int y = ys.min; y <= ys.max; ++y) {
+      place({endCell.x, y});
+      if (const float wait = PlacementInterval(buildableGridObjectSO); wait > 0) co_await Seconds(wait);
+    }
+  } else {
+    for (int y = ys.min; y <= ys.max; ++y) {
+      place({startCell.x, y});
+      if (const float wait = PlacementInterval(buildableGridObjectSO); wait > 0) co_await Seconds(wait);
+    }
+    for (int x = xs.min; x <= xs.max; ++x) {
+      place({x, endCell.y});
+      if (const float wait = PlacementInterval(buildableGridObjectSO); wait > 0) co_await Seconds(wait);
+    }
+  }
+}
+
+}  // namespace velkor
