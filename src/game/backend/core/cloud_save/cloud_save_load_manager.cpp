@@ -164,7 +164,9 @@ void CloudSaveLoadManager::OnLogined(const QRVLoginResult& result) {
     Log::Info("[CloudSaveLoadManager] playing offline: {}", result.Error.Message);
     if (manual) return;
   }
-  if (Velkor::Instance) Velkor::Instance->Save(false);
+  // Before the game scene is there, what was saved last goes as it is.
+  if (Velkor::Instance) return Velkor::Instance->Save(false);
+  SaveProcess1(false);
 }
 
 void CloudSaveLoadManager::SyncProfileAndGUID() {
