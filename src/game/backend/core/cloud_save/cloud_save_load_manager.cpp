@@ -239,7 +239,9 @@ void CloudSaveLoadManager::SaveProcess1(bool forceSave) {
 void CloudSaveLoadManager::SaveProcess2(const QRVGetProfileDataResult& result) {
   if (!result.IsSuccess) return;
   MergeAdditiveData(result);
-  if (StatsWrapper::GetExp() < CloudExperience(result)) return SaveAdditiveData();
+  // Without the player's progress (-1) there is nothing to write but what only ever grows.
+  const int local = StatsWrapper::GetExp();
+  if (local < 0 || local < CloudExperience(result)) return SaveAdditiveData();
   SaveProcess3();
 }
 
