@@ -37,6 +37,10 @@ bool PlayerProgress::HasSave() {
   return std::filesystem::exists(SlotFile(), ignored);
 }
 
+std::string PlayerProgress::ReadSlotText() { return Files::Read(SlotFile()).value_or(""); }
+
+bool PlayerProgress::WriteSlotText(std::string_view text) { return Files::Write(SlotFile(), text); }
+
 Json PlayerProgress::ToJson() const {
   Json equipped = Json::Object();
   for (const auto& [type, id] : equipment) equipped.Set(EnumName(type), id);
