@@ -66,7 +66,8 @@ TEST_F(ProgressFunctions, EveryCurrencyExistsAtZeroAndNeverGoesBelowIt) {
   EXPECT_EQ(added["BalanceChange"].IntOr(0), 1000);
   EXPECT_EQ(added["UpdatedCurrency"]["Value"].IntOr(0), 1000);
   EXPECT_EQ(Change(ace, "SubtractProfileVirtualCurrency", "GD", 200)["UpdatedCurrency"]["Value"].IntOr(0), 800);
-  EXPECT_EQ(Code(Change(ace, "SubtractProfileVirtualCurrency", "GD", 801)), static_cast<int>(ErrorCode::INSUFFICIENT_FUNDS));
+  EXPECT_EQ(Code(Change(ace, "SubtractProfileVirtualCurrency", "GD", 801)),
+            static_cast<int>(ErrorCode::INSUFFICIENT_FUNDS));
   EXPECT_EQ(Change(ace, "SubtractProfileVirtualCurrency", "GD", 800)["UpdatedCurrency"]["Value"].IntOr(-1), 0);
   EXPECT_EQ(Balance(ace, "GD"), 0);
   EXPECT_EQ(Balance(bee, "GD"), 0) << "one player's gold is not another's";
@@ -125,12 +126,12 @@ TEST_F(ProgressFunctions, AchievementTiersArePaidOnceAndReportsCountOnce) {
   EXPECT_EQ(Report(bee, first, Json::Object({{"kills", 10}}))["newTiers"].Items().size(), 1u)
       << "another player's report of the same id is a report of its own";
 
-  for (const auto& [id, stats] : std::vector<std::pair<std::string, Json>>{
-           {std::string(32, 'd'), Json::Object({{"kills", 100000}})},
-           {std::string(32, 'e'), Json::Object({{"kills", -1}})},
-           {std::string(32, 'f'), Json::Object({{"kills", 2.5}})},
-           {"not-an-id", Json::Object({{"kills", 1}})},
-           {std::string(32, '1'), Json("kills")}}) {
+  for (const auto& [id, stats] :
+       std::vector<std::pair<std::string, Json>>{{std::string(32, 'd'), Json::Object({{"kills", 100000}})},
+                                                 {std::string(32, 'e'), Json::Object({{"kills", -1}})},
+                                                 {std::string(32, 'f'), Json::Object({{"kills", 2.5}})},
+                                                 {"not-an-id", Json::Object({{"kills", 1}})},
+                                                 {std::string(32, '1'), Json("kills")}}) {
     const auto refused = Report(bee, id, stats);
     EXPECT_FALSE(refused["ok"].BoolOr(true)) << stats.Dump();
     EXPECT_FALSE(refused["rejected"].StringOr().empty()) << stats.Dump();

@@ -41,9 +41,9 @@ struct Bound {
   double most;
 };
 constexpr Bound countBounds[] = {
-    {"kills", 1000},   {"airKills", 1000},        {"groundKills", 1000},      {"intercepts", 1000},
-    {"explosiveKills", 1000}, {"shots", 1000000}, {"hits", 1000000},          {"closeIntercepts", 1000},
-    {"tankGunHeliKills", 1000},
+    {"kills", 1000},      {"airKills", 1000},        {"groundKills", 1000},
+    {"intercepts", 1000}, {"explosiveKills", 1000},  {"shots", 1000000},
+    {"hits", 1000000},    {"closeIntercepts", 1000}, {"tankGunHeliKills", 1000},
 };
 constexpr Bound measureBounds[] = {{"durationSec", 7 * 24 * 3600}, {"longestKillM", 1000000}, {"gunKillM", 1000000}};
 

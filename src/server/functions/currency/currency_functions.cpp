@@ -94,7 +94,8 @@ Json ChangeCurrency(FunctionCall& call, int sign) {
       "INSERT INTO profile_currencies (profile_id, code, value) VALUES (?, ?, ?) "
       "ON CONFLICT (profile_id, code) DO UPDATE SET value = excluded.value",
       {profileId, code, after});
-  return Json::Object({{"TargetID", profileId}, {"BalanceChange", change}, {"UpdatedCurrency", CurrencyRecord(code, after)}});
+  return Json::Object(
+      {{"TargetID", profileId}, {"BalanceChange", change}, {"UpdatedCurrency", CurrencyRecord(code, after)}});
 }
 
 Json AddProfileVirtualCurrency(FunctionCall& call) { return ChangeCurrency(call, +1); }

@@ -72,8 +72,8 @@ void CloudSaveLoadManager::SyncEntityFiles(bool pull) {
       protocol::NativeCall::GetFiles, protocol::ToJson(protocol::GetFilesRequest{session.entityId}),
       [self = Ref(this), pending, exports](Json data) {
         if (!self) return;
-        auto files = std::make_shared<std::vector<protocol::FileMetadata>>(
-            protocol::GetFilesResultFromJson(data).metadata);
+        auto files =
+            std::make_shared<std::vector<protocol::FileMetadata>>(protocol::GetFilesResultFromJson(data).metadata);
         self->SyncPending(pending, 0, files, exports);
       },
       [pending](const protocol::CallError& error) {
@@ -117,8 +117,8 @@ void CloudSaveLoadManager::SyncOneFile(EntityFileSync& sync, const std::optional
                  try {
                    sync.merge(*cloud);
                  } catch (const std::exception& error) {
-                   Log::Warning("[CloudSaveLoadManager] {} merge failed, cloud copy ignored and not overwritten: {}", sync.fileName,
-                                error.what());
+                   Log::Warning("[CloudSaveLoadManager] {} merge failed, cloud copy ignored and not overwritten: {}",
+                                sync.fileName, error.what());
                    return Finish(sync);
                  }
                  std::string merged;
@@ -138,7 +138,8 @@ void CloudSaveLoadManager::SyncOneFile(EntityFileSync& sync, const std::optional
 void CloudSaveLoadManager::UploadFile(EntityFileSync& sync, const std::string& raw, const std::string& hash) {
   std::string packed = Gzip(raw);
   if (std::ssize(packed) > sync.maxBytes) {
-    Log::Warning("[CloudSaveLoadManager] {} too large for cloud sync ({} bytes), kept local only", sync.fileName, packed.size());
+    Log::Warning("[CloudSaveLoadManager] {} too large for cloud sync ({} bytes), kept local only", sync.fileName,
+                 packed.size());
     return Finish(sync);
   }
   InitiateFileUpload(sync, std::move(packed), hash, true);
@@ -183,8 +184,8 @@ void CloudSaveLoadManager::InitiateFileUpload(EntityFileSync& sync, std::string 
           Log::Warning("[CloudSaveLoadManager] {} initiate upload failed: {}", sync.fileName, error.message);
           return Finish(sync);
         }
-        Log::Warning("[CloudSaveLoadManager] {} initiate failed ({}), aborting pending upload and retrying once", sync.fileName,
-                     error.message);
+        Log::Warning("[CloudSaveLoadManager] {} initiate failed ({}), aborting pending upload and retrying once",
+                     sync.fileName, error.message);
         self->AbortFileUpload(sync, [self, &sync, body, hash] {
           if (self) self->InitiateFileUpload(sync, *body, hash, false);
         });
@@ -213,8 +214,8 @@ void CloudSaveLoadManager::DownloadFile(EntityFileSync& sync, const std::string&
         // The cloud holds at most the largest body of any file; the unpacked bytes are bounded the same way.
         const auto raw = Gunzip(bytes, static_cast<std::size_t>(protocol::MaxCloudFileBytes) * 8);
         if (!raw) {
-          Log::Warning("[CloudSaveLoadManager] {} unreadable, ignored: not a gzip stream of at most {} bytes", sync.fileName,
-                       limit);
+          Log::Warning("[CloudSaveLoadManager] {} unreadable, ignored: not a gzip stream of at most {} bytes",
+                       sync.fileName, limit);
           return done(std::nullopt);
         }
         done(*raw);

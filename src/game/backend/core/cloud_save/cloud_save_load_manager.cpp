@@ -17,6 +17,7 @@
 #include "game/backend/core/profile/qrv_profile_module.h"
 #include "game/backend/core/utils/device.h"
 #include "game/backend/economy/currency/qrv_currency_module.h"
+#include "game/backend/ui/auth/auth_forms.h"
 #include "game/backend/ui/popup_viewer.h"
 #include "game/core/runtime/floating_origin.h"
 #include "game/core/settings/game_settings.h"
@@ -86,8 +87,8 @@ std::string RoundTripText(std::chrono::system_clock::time_point when) {
   const std::time_t seconds = static_cast<std::time_t>(ticks / 10'000'000);
   std::tm utc{};
   gmtime_r(&seconds, &utc);
-  return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:07}+00:00", utc.tm_year + 1900, utc.tm_mon + 1,
-                     utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, ticks % 10'000'000);
+  return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:07}+00:00", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
+                     utc.tm_hour, utc.tm_min, utc.tm_sec, ticks % 10'000'000);
 }
 
 std::optional<std::chrono::system_clock::time_point> ParseRoundTrip(std::string_view text) {
@@ -127,9 +128,17 @@ void CloudSaveLoadManager::OnDestroy() {
   if (Instance.Get() == this) Instance = {};
 }
 
-// TODO(login-forms): subscribe to the login form's `OnLogined` here once the forms exist; it sets
-// `manualLoginPending` when the player sends it.
-void CloudSaveLoadManager::Start() { AutoLogin(); }
+// The menus' login form lives in their scene and this manager across scenes, so the form hands itself over when it
+// wakes (`SetLoginForm`); a form wired here before the start is heard from the start.
+void CloudSaveLoadManager::Start() {
+  if (LoginForm) SetLoginForm(LoginForm);
+  AutoLogin();
+}
+
+void CloudSaveLoadManager::SetLoginForm(Ref<backend::LoginForm> form) {
+  LoginForm = std::move(form);
+  _loginFormLogined = LoginForm ? LoginForm->OnLogined.Connect(this, &CloudSaveLoadManager::OnLogined) : Connection();
+}
 
 void CloudSaveLoadManager::ShowLoginState(bool connected) {
   for (const auto& image : ButtonIcons) {
@@ -169,30 +178,29 @@ void CloudSaveLoadManager::OnLogined(const QRVLoginResult& result) {
 }
 
 void CloudSaveLoadManager::SyncProfileAndGUID() {
-  Profile().GetProfileData(std::vector<std::string>{"flag", "name", "insignia", std::string(UgcLiveriesKey)},
-                           [](const QRVGetProfileDataResult& result) {
-                             if (!result.IsSuccess) {
-                               return Log::Warning("[CloudSaveLoadManager] GetProfileData failed: {}",
-                                                   result.Error.Message);
-                             }
-                             MergeAdditiveData(result);
-                             auto& settings = GameSettings::Instance();
-                             const auto both = [&](Setting<std::string>& local, const std::string& key) {
-                               const std::string cloud = ValueOf(result, key);
-                               if (!local.Get().empty() && cloud.empty()) {
-                                 Profile().SaveProfileData(key, local.Get(), [key](const QRVBaseResult& saved) {
-                                   if (!saved.IsSuccess)
-                                     Log::Warning("[CloudSaveLoadManager] SaveProfileData({}) failed: {}", key,
-                                                  saved.Error.Message);
-                                 });
-                               } else if (local.Get().empty() && !cloud.empty()) {
-                                 local.Set(cloud);
-                               }
-                             };
-                             both(settings.profilePlayerName, "name");
-                             both(settings.profileFlagString, "flag");
-                             if (const auto screen = FindComponent<ProfileUI>()) screen->RefreshUI();
-                           });
+  Profile().GetProfileData(
+      std::vector<std::string>{"flag", "name", "insignia", std::string(UgcLiveriesKey)},
+      [](const QRVGetProfileDataResult& result) {
+        if (!result.IsSuccess) {
+          return Log::Warning("[CloudSaveLoadManager] GetProfileData failed: {}", result.Error.Message);
+        }
+        MergeAdditiveData(result);
+        auto& settings = GameSettings::Instance();
+        const auto both = [&](Setting<std::string>& local, const std::string& key) {
+          const std::string cloud = ValueOf(result, key);
+          if (!local.Get().empty() && cloud.empty()) {
+            Profile().SaveProfileData(key, local.Get(), [key](const QRVBaseResult& saved) {
+              if (!saved.IsSuccess)
+                Log::Warning("[CloudSaveLoadManager] SaveProfileData({}) failed: {}", key, saved.Error.Message);
+            });
+          } else if (local.Get().empty() && !cloud.empty()) {
+            local.Set(cloud);
+          }
+        };
+        both(settings.profilePlayerName, "name");
+        both(settings.profileFlagString, "flag");
+        if (const auto screen = FindComponent<ProfileUI>()) screen->RefreshUI();
+      });
   Profile().GetAccountInfo([](const QRVGetAccountInfoResult& result) {
     if (!result.IsSuccess || result.DisplayName.empty()) return;
     Preferences::SetString(DeviceDisplayNameKey, result.DisplayName);
@@ -365,7 +373,8 @@ std::optional<std::string> CloudSaveLoadManager::Decrypt(std::string_view bytes,
 }
 
 std::chrono::system_clock::time_point CloudSaveLoadManager::LastSavedTime() {
-  return ParseRoundTrip(Preferences::GetString(LastSavedTimeKey)).value_or(std::chrono::system_clock::time_point::min());
+  return ParseRoundTrip(Preferences::GetString(LastSavedTimeKey))
+      .value_or(std::chrono::system_clock::time_point::min());
 }
 
 void CloudSaveLoadManager::SetLastSavedTime(std::chrono::system_clock::time_point when) {

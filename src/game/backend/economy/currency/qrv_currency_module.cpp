@@ -58,14 +58,14 @@ void QRVCurrencyModule::SubtractCurrencyFromProfile(const std::string& code, int
 
 void QRVCurrencyModule::Change(std::string_view function, const std::string& code, int amount,
                                std::function<void(const QRVUpdateCurrencyResult&)> done) {
-  SvcExecuter::Execute(function, FunctionChangeCurrencyRequest{OwnProfile(), code, amount},
-                       FunctionUtils::Answer<QRVUpdateCurrencyResult, FunctionChangeCurrencyResult>(
-                           std::move(done),
-                           [this](const FunctionChangeCurrencyResult& reply, QRVUpdateCurrencyResult& result) {
-                             result.UpdatedCurrency = reply.UpdatedCurrency;
-                             result.BalanceChange = reply.BalanceChange;
-                             OnCurrencyUpdated(reply.UpdatedCurrency);
-                           }));
+  SvcExecuter::Execute(
+      function, FunctionChangeCurrencyRequest{OwnProfile(), code, amount},
+      FunctionUtils::Answer<QRVUpdateCurrencyResult, FunctionChangeCurrencyResult>(
+          std::move(done), [this](const FunctionChangeCurrencyResult& reply, QRVUpdateCurrencyResult& result) {
+            result.UpdatedCurrency = reply.UpdatedCurrency;
+            result.BalanceChange = reply.BalanceChange;
+            OnCurrencyUpdated(reply.UpdatedCurrency);
+          }));
 }
 
 }  // namespace velkor::backend

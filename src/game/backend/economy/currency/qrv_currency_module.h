@@ -30,7 +30,8 @@ class QRVCurrencyModule final : public QRVModule {
 
   void GetProfileCurrencies(std::function<void(const QRVGetCurrenciesResult&)> done);
   /// `amount` is positive: what to add, or to take.
-  void AddCurrencyToProfile(const std::string& code, int amount, std::function<void(const QRVUpdateCurrencyResult&)> done);
+  void AddCurrencyToProfile(const std::string& code, int amount,
+                            std::function<void(const QRVUpdateCurrencyResult&)> done);
   void SubtractCurrencyFromProfile(const std::string& code, int amount,
                                    std::function<void(const QRVUpdateCurrencyResult&)> done);
 
