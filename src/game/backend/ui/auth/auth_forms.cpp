@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/base/log.h"
 #include "engine/base/preferences.h"
 #include "engine/scene/clock.h"
 #include "engine/scene/register.h"
@@ -224,6 +225,7 @@ void RegistrationForm::OnRegistrationComplete(const BaseAuthResult& result) {
                                   }});
     return;
   }
+  Log::Info("[RegistrationForm] refused: {}", result.Error.Message);
   // Display names are one to an account: say which field to change rather than that the account exists.
   const bool nameTaken = result.Error.Message.find(DISPLAY_NAME_REFUSAL) != std::string::npos;
   PopupViewer::ShowSimplePopup({Localization::Get("Account-Error"),
