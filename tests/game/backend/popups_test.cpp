@@ -6,6 +6,8 @@
 #include "engine/ui/ui_image.h"
 #include "engine/ui/widgets/button.h"
 #include "game/backend/core/assets/prefabs.h"
+#include "game/backend/core/profile/qrv_profile_module.h"
+#include "game/backend/core/service/backend_service.h"
 #include "game/backend/ui/popup_viewer.h"
 #include "game/backend/ui/reward_drawer.h"
 #include "game/backend/ui/ui_view.h"
@@ -67,6 +69,14 @@ TEST_F(Popups, AFailedCallShowsTheSimplePopupTitledError) {
   EXPECT_EQ(no, 1);
   EXPECT_EQ(yes, 0);
   EXPECT_FALSE(question->Node().IsActiveSelf());
+}
+
+TEST_F(Popups, NoPlayerInfoIsAskedForNobodyOrOneself) {
+  PopupViewer::ShowUserInfo("");
+  PopupViewer::ShowUserInfo(QRVModule::Get<QRVProfileModule>().ProfileID());
+  world.Step(3);
+  EXPECT_TRUE(UIView::Instance().WindowsDictionary.empty());
+  EXPECT_EQ(BackendService::Instance().InFlight(), 0) << "no call was made";
 }
 
 TEST_F(Popups, ARewardIsDrawnAsRowsThatAreReused) {
