@@ -39,7 +39,13 @@ bool PlayerProgress::HasSave() {
 
 std::string PlayerProgress::ReadSlotText() { return Files::Read(SlotFile()).value_or(""); }
 
-bool PlayerProgress::WriteSlotText(std::string_view text) { return Files::Write(SlotFile(), text); }
+// An empty slot is none: the game starts afresh.
+bool PlayerProgress::WriteSlotText(std::string_view text) {
+  if (!text.empty()) return Files::Write(SlotFile(), text);
+  std::error_code error;
+  std::filesystem::remove(SlotFile(), error);
+  return !error;
+}
 
 Json PlayerProgress::ToJson() const {
   Json equipped = Json::Object();

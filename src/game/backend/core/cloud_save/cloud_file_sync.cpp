@@ -15,6 +15,7 @@ namespace {
 
 constexpr int MAX_SMALL_FILE_BYTES = 5 << 20;
 constexpr int MAX_REPLAY_FILE_BYTES = 100 << 20;
+constexpr std::size_t UNPACKED_PER_PACKED = 8;
 
 std::string LocalHashKey(const EntityFileSync& sync) { return sync.prefPrefix + "LocalHash"; }
 std::string CloudChecksumKey(const EntityFileSync& sync) { return sync.prefPrefix + "CloudChecksum"; }
@@ -211,11 +212,11 @@ void CloudSaveLoadManager::DownloadFile(EntityFileSync& sync, const std::string&
   BackendService::Instance().Download(
       url,
       [&sync, done, limit = sync.maxBytes](std::string bytes) {
-        // The cloud holds at most the largest body of any file; the unpacked bytes are bounded the same way.
-        const auto raw = Gunzip(bytes, static_cast<std::size_t>(protocol::MaxCloudFileBytes) * 8);
+        // What no upload of this file could have held is no copy of it.
+        const auto raw = Gunzip(bytes, static_cast<std::size_t>(limit) * UNPACKED_PER_PACKED);
         if (!raw) {
           Log::Warning("[CloudSaveLoadManager] {} unreadable, ignored: not a gzip stream of at most {} bytes",
-                       sync.fileName, limit);
+                       sync.fileName, static_cast<std::size_t>(limit) * UNPACKED_PER_PACKED);
           return done(std::nullopt);
         }
         done(*raw);

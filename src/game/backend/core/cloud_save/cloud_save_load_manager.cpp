@@ -35,7 +35,6 @@ const RegisterTypes<CloudSaveLoadManager> registered;
 
 constexpr Color CONNECTED_TINT{0, 1, 0, 1};
 constexpr Color DISCONNECTED_TINT{1, 0.2705882f, 0, 1};
-constexpr std::string_view MAIN_SCENE = "scenes/game";
 constexpr std::size_t MAX_SAVE_BYTES = 64 << 20;
 
 // TODO(hub): the owned community liveries of the hub's `UgcService`, and restoring them into the local store. Until
@@ -174,7 +173,9 @@ void CloudSaveLoadManager::OnLogined(const QRVLoginResult& result) {
     Log::Info("[CloudSaveLoadManager] playing offline: {}", result.Error.Message);
     if (manual) return;
   }
-  if (Velkor::Instance) Velkor::Instance->Save(false);
+  // Before the game scene is there, what was saved last goes as it is.
+  if (Velkor::Instance) return Velkor::Instance->Save(false);
+  SaveProcess1(false);
 }
 
 void CloudSaveLoadManager::SyncProfileAndGUID() {
@@ -234,7 +235,7 @@ void CloudSaveLoadManager::Logout() {
 void CloudSaveLoadManager::SaveProcess1(bool forceSave) {
   if (!loggedIn) return;
   ProfileModule = &Profile();
-  if (!forceSave && std::chrono::system_clock::now() - LastSavedTime() < SaveInterval) return;
+  if (!forceSave && std::chrono::system_clock::now() < LastSavedTime() + SaveInterval) return;
   // A device that holds another account's progress writes nothing of it into this one.
   if (const std::string device = DeviceProfileId(); !device.empty() && device != ProfileModule->ProfileID()) return;
   ProfileModule->GetProfileData(std::vector<std::string>{"xp", "insignia", std::string(UgcLiveriesKey)},
@@ -247,7 +248,9 @@ void CloudSaveLoadManager::SaveProcess1(bool forceSave) {
 void CloudSaveLoadManager::SaveProcess2(const QRVGetProfileDataResult& result) {
   if (!result.IsSuccess) return;
   MergeAdditiveData(result);
-  if (StatsWrapper::GetExp() < CloudExperience(result)) return SaveAdditiveData();
+  // Without the player's progress (-1) there is nothing to write but what only ever grows.
+  const int local = StatsWrapper::GetExp();
+  if (local < 0 || local < CloudExperience(result)) return SaveAdditiveData();
   SaveProcess3();
 }
 
@@ -313,6 +316,7 @@ void CloudSaveLoadManager::ProcessDataLoad(const QRVGetProfileDataResult& result
     SaveProcess1(false);
   }
   TieDeviceToAccount();
+  Log::Info("[CloudSaveLoadManager] the data is already up to date");
   PopupViewer::ShowSimplePopup({"Good", "the data is already up to date", {}});
 }
 
@@ -325,13 +329,14 @@ void CloudSaveLoadManager::LoadProcess3(const std::string& blobText) {
   try {
     if (!PlayerProgress::WriteSlotText(Decompress(blobText))) throw std::runtime_error("the save slot was not written");
     TieDeviceToAccount();
+    Log::Info("[CloudSaveLoadManager] took the account's progress; starting again");
     // What the old scene would save on its way out belongs to the slot just replaced.
     SetLastSavedTime(std::chrono::system_clock::now());
   } catch (const std::exception& error) {
     Log::Error("[CloudSaveLoadManager] LoadProcess3 failed: {}", error.what());
   }
   FloatingOrigin::ResetToZero();
-  Scenes::Load(MAIN_SCENE);
+  Scenes::Load(MainScene);
 }
 
 // ---- the blob ----

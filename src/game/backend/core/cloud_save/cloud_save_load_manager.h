@@ -69,6 +69,8 @@ class CloudSaveLoadManager final : public Component {
   /// own, and the panel loads from the cloud after it, however long it took.
   bool manualLoginPending = false;
   static inline bool ReplayCloudSyncEnabled = false;
+  /// The scene that a load from the cloud starts again, so that the game starts from the slot it wrote.
+  static inline std::string MainScene = "scenes/game";
 
   void Describe(Fields& fields);
 
