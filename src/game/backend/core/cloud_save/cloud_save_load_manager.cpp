@@ -17,6 +17,7 @@
 #include "game/backend/core/profile/qrv_profile_module.h"
 #include "game/backend/core/utils/device.h"
 #include "game/backend/economy/currency/qrv_currency_module.h"
+#include "game/backend/ui/auth/auth_forms.h"
 #include "game/backend/ui/popup_viewer.h"
 #include "game/core/runtime/floating_origin.h"
 #include "game/core/settings/game_settings.h"
@@ -126,9 +127,17 @@ void CloudSaveLoadManager::OnDestroy() {
   if (Instance.Get() == this) Instance = {};
 }
 
-// TODO(login-forms): subscribe to the login form's `OnLogined` here once the forms exist; it sets
-// `manualLoginPending` when the player sends it.
-void CloudSaveLoadManager::Start() { AutoLogin(); }
+// The menus' login form lives in their scene and this manager across scenes, so the form hands itself over when it
+// wakes (`SetLoginForm`); a form wired here before the start is heard from the start.
+void CloudSaveLoadManager::Start() {
+  if (LoginForm) SetLoginForm(LoginForm);
+  AutoLogin();
+}
+
+void CloudSaveLoadManager::SetLoginForm(Ref<backend::LoginForm> form) {
+  LoginForm = std::move(form);
+  _loginFormLogined = LoginForm ? LoginForm->OnLogined.Connect(this, &CloudSaveLoadManager::OnLogined) : Connection();
+}
 
 void CloudSaveLoadManager::ShowLoginState(bool connected) {
   for (const auto& image : ButtonIcons) {

@@ -20,6 +20,7 @@ class UiImage;
 namespace velkor::backend {
 
 class IProfile;
+class LoginForm;
 struct QRVGetProfileDataResult;
 struct QRVBaseResult;
 
@@ -59,6 +60,9 @@ class CloudSaveLoadManager final : public Component {
   Ref<Sprite> ConnectedIcon;
   Ref<Sprite> DisconnectedIcon;
 
+  /// The login form whose logins the manager hears before anyone else: the menus' form, once it wakes.
+  Ref<backend::LoginForm> LoginForm;
+
   bool loggedIn = false;            ///< true after a successful login, false after a failed one or a logout
   float lastManualLoginTime = -10;  ///< s of engine time, when the player last sent the login form
   /// Set by the login form when the player sends it, cleared by the next login's outcome: that login is the player's
@@ -73,6 +77,8 @@ class CloudSaveLoadManager final : public Component {
   /// Logs in from the saved credential; `OnLogined` hears the outcome.
   void AutoLogin();
   void OnLogined(const QRVLoginResult& result);
+  /// Hears the logins of `form` from now on, in place of the previous form's.
+  void SetLoginForm(Ref<backend::LoginForm> form);
   void SyncProfileAndGUID();
   void Logout();
 
@@ -132,6 +138,7 @@ class CloudSaveLoadManager final : public Component {
   std::vector<EntityFileSync> _fileSyncs;
   bool _fileSyncsBuilt = false;
   Connection _currencyUpdated;
+  Connection _loginFormLogined;
 };
 
 /// The cloud save as the rest of the game sees it.
