@@ -169,6 +169,8 @@ void Files::SetAside(const fs::path& file, std::string_view reason) {
   for (int attempt = 2; fs::exists(aside, error); ++attempt)
     aside = fs::path(file) += fmt::format(".broken{}", attempt);
   fs::rename(file, aside, error);
+  std::error_code ignored;
+  if (!error) SyncFolder(fs::absolute(file, ignored).parent_path());
   Log::Warning("[Files] {} cannot be read ({}); {}", file.string(), reason,
                error ? "it could not be set aside" : "kept as " + aside.filename().string());
 }
