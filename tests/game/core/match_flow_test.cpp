@@ -223,7 +223,7 @@ TEST(MatchFlow, AMissionThatFailsToLoadStartsNothing) {
       {"function SpawnUnits() {}", "no function Init"},
       {std::string("\x7f"
                    "ELF\x02\x01\x01\0\0\0\xff\xfe",
-                   14),
+                   12),
        "the mission cannot be played"},
   };
   TestGame game;

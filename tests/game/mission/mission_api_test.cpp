@@ -271,8 +271,6 @@ TEST_F(Mission, AHostileScriptCostsALineOfTheLog) {
       {"for (const kept = [];;) kept.push(new Uint8Array(1 << 25))", "stopped: the script used too much memory"},
       {"for (let i = 0; i < 1e6; i++) try { world.create('empty'); } catch {}",
        "stopped: the script made more than 2000 objects"},
-      {"for (;;) world.destroy(world.create('sphere', {body: {}}))",
-       "stopped: the script made more than 10000 objects in one frame"},
       {"game.onUpdate(() => { for (const end = Date.now() + 40; Date.now() < end;); })",
        "stopped: the script took more than 0.6 s of its last 60 frames"},
       {"console.log('x'.repeat(2 ** 29))", "RangeError: out of memory"},
@@ -322,9 +320,15 @@ TEST_F(Mission, AScriptMayHaveAsManyUnitsAsAMatchHoldsAndHearsOfMore) {
   EXPECT_FALSE(MissionSandbox::Current()->IsStopped());
 }
 
+// What is destroyed is freed only at the end of the frame, and until then it costs memory as if it lived.
+TEST_F(Mission, WhatIsDestroyedCountsUntilTheFrameEnds) {
+  Play("for (;;) world.destroy(world.create('empty'))");
+  EXPECT_TRUE(game.Logged("stopped: the script made more than 4000 objects in one frame"));
+}
+
 TEST_F(Mission, OnlyWhatStillExistsCountsAndSurplusLinesAreDropped) {
   Play(R"(
-    for (let i = 0; i < 5000; i++) world.destroy(world.create(i % 2 ? 'empty' : 'camera'));
+    for (let i = 0; i < 3000; i++) world.destroy(world.create(i % 2 ? 'empty' : 'camera'));
     for (let i = 0; i < 50; i++) hud.destroy(hud.text({text: 'x'.repeat(4000)}));
     const labels = Array.from({length: 5}, () => hud.text({text: 'x'.repeat(4000)}));
     labels.forEach(label => hud.set(label, {text: 'y'.repeat(4000)}));
