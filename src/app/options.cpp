@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 
 #include "engine/base/text.h"
 #include "game/backend/core/online/server_setting.h"
@@ -45,6 +46,25 @@ Options::Size ParseSize(std::string_view text) {
   return {width, height};
 }
 
+/// All 64 bits of a seed, in decimal: no sign, and nothing that would have to be cut to fit.
+std::uint64_t ParseSeed(std::string_view text) {
+  std::uint64_t seed = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+    Refuse("--seed", "a whole number from 0 to 18446744073709551615", text);
+  }
+  return seed;
+}
+
+/// A file that the run will write goes into a folder that is there: a mistyped path makes no folders of its own.
+void RequireFolder(std::string_view name, const std::filesystem::path& file) {
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::absolute(file, error).parent_path();
+  if (!std::filesystem::is_directory(folder, error)) {
+    throw UsageError(fmt::format("{}: there is no folder {}", name, folder.string()));
+  }
+}
+
 std::vector<Options::Screenshot> ParseScreenshots(const std::vector<std::string>& texts) {
   std::vector<Options::Screenshot> screenshots;
   for (const std::string_view text : texts) {
@@ -52,6 +72,7 @@ std::vector<Options::Screenshot> ParseScreenshots(const std::vector<std::string>
     const std::optional<double> second = Duration(text.substr(0, colon));
     if (!second || colon == text.npos || colon + 1 == text.size()) Refuse("--screenshot", "SECOND:FILE", text);
     screenshots.push_back({*second, text.substr(colon + 1)});
+    RequireFolder("--screenshot", screenshots.back().file);
   }
   std::ranges::stable_sort(screenshots, {}, &Options::Screenshot::second);
   return screenshots;
@@ -89,7 +110,7 @@ std::optional<Options> Options::Parse(int argc, char** argv) {
   CLI::App app("Velkor", "velkor");
   app.add_option("--data", options.data, "The player's data folder");
   app.add_flag("--headless", options.headless, "No window or sound device, and a virtual clock");
-  app.add_option("--seed", options.seed, "One seed gives one match");
+  AddParsed(app, "--seed", options.seed, ParseSeed, "One seed gives one match")->type_name("N");
   app.add_option("--list", options.list, "Print one name a line")
       ->check(CLI::IsMember({"scenes", "modes", "vehicles", "maps"}));
   AddWhatToPlay(app, options);
@@ -115,6 +136,8 @@ std::optional<Options> Options::Parse(int argc, char** argv) {
     throw UsageError(error.what());
   }
   options.screenshots = ParseScreenshots(screenshots);
+  if (!options.sound.empty()) RequireFolder("--sound", options.sound);
+  if (!options.report.empty()) RequireFolder("--report", options.report);
   return options;
 }
 

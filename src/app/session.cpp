@@ -6,6 +6,7 @@
 #include "engine/base/log.h"
 #include "engine/base/parallel.h"
 #include "engine/base/preferences.h"
+#include "game/replay/files/replay_files.h"
 
 namespace velkor {
 
@@ -30,6 +31,8 @@ void Session::OpenDataFolder() {
   std::error_code error;
   std::filesystem::create_directories(Files::DataFolder(), error);
   if (error) throw UsageError(fmt::format("{}: no place for data: {}", Files::DataFolder().string(), error.message()));
+  Files::RemoveDeadDraftsIn(Files::DataFolder());
+  ReplayFiles::RemoveLeftovers();
   Log::OpenFile(Files::DataFolder() / "velkor.log");
   Preferences::Load();
 }

@@ -33,7 +33,9 @@ class Program(unittest.TestCase):
     def test_a_bad_switch_gives_one_line_and_status_2(self):
         for switches in (["--fly"], ["--seconds", "-1"], ["--size", "12"], ["--time", "25:00"], ["--screenshot", "a.png"],
                          ["--scene", "nowhere"], ["--replay", "nowhere"], ["--input", "/no/such/file"], ["--list", "things"],
-                         ["--seed", "x"]):
+                         ["--seed", "x"], ["--seed", "-1"], ["--seed", "18446744073709551616"],
+                         ["--report", "/no/such/folder/report.json"], ["--sound", "/no/such/folder/out.wav"],
+                         ["--screenshot", "1:/no/such/folder/shot.png"]):
             with self.subTest(switches):
                 result = run(*switches)
                 self.assertEqual(result.returncode, 2)
@@ -56,6 +58,24 @@ class Program(unittest.TestCase):
             self.assertEqual(report["errors"], 0)
             self.assertGreater(report["peakRssMb"], 0)
             self.assertTrue((data / "velkor.log").exists())
+
+    def test_it_starts_by_clearing_what_a_kill_while_saving_left_behind(self):
+        with tempfile.TemporaryDirectory() as folder:
+            data = Path(folder)
+            replays = data / "Replays"
+            replays.mkdir()
+            dead = subprocess.Popen(["true"])
+            dead.wait()
+            left = [data / f"slot1.json.{dead.pid}.tmp", data / f"slot1.json.{dead.pid}.tmp.{dead.pid}.tmp",
+                    replays / f"cut.json.{dead.pid}.tmp", replays / "cut.json", replays / "cut.info.json"]
+            kept = [data / "notes.tmp", data / f"slot1.json.{os.getpid()}.tmp", replays / "whole.replay",
+                    replays / "whole.json", replays / "whole.info.json"]
+            for file in left + kept:
+                file.write_text("{}")
+            result = run("--seconds", "0.1", "--data", data)
+            self.assertEqual(result.returncode, 0, result.stdout)
+            self.assertEqual([file.name for file in left if file.exists()], [])
+            self.assertEqual([file.name for file in kept if not file.exists()], [])
 
     def test_started_through_the_system_loader_it_keeps_its_switches(self):
         loader = loader_of(os.environ["VELKOR"])

@@ -47,14 +47,6 @@ bool WriteSynced(const fs::path& file, std::string_view bytes) {
   return close(descriptor) == 0 && written;
 }
 
-/// Makes a rename inside the folder survive a power cut.
-void SyncFolder(const fs::path& folder) {
-  const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (descriptor < 0) return;
-  fsync(descriptor);
-  close(descriptor);
-}
-
 /// The files whose last write failed, with its errno. A file saved on every change, in a read-only folder, would
 /// otherwise fill the log with one warning a change: a failure is logged when it begins and when its cause changes, and
 /// the first write that works again says so.
@@ -101,23 +93,58 @@ std::optional<std::string> Files::Read(const fs::path& file, std::size_t most) {
 
 fs::path Files::DraftOf(const fs::path& file) { return fs::path(file) += fmt::format(".{}.tmp", getpid()); }
 
+namespace {
+
+/// The process that wrote a draft named "<file>.<id>.tmp", or "<file>.<id>.tmp.<id>.tmp" for what its writer left of
+/// a draft written with `Write`; none for another name.
+std::optional<pid_t> WriterOf(std::string_view name, std::string_view prefix) {
+  if (!name.starts_with(prefix) || !name.ends_with(".tmp") || name.size() < prefix.size() + 4) return {};
+  std::string_view digits = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+  if (const auto inner = digits.find(".tmp.");
+      inner != digits.npos && digits.substr(inner + 5) == digits.substr(0, inner))
+    digits = digits.substr(0, inner);
+  if (digits.empty() || digits.size() > 9 || !std::ranges::all_of(digits, [](char c) { return c >= '0' && c <= '9'; }))
+    return {};
+  return std::stoi(std::string(digits));
+}
+
+bool IsGone(pid_t writer) { return writer != getpid() && kill(writer, 0) != 0 && errno == ESRCH; }
+
+}  // namespace
+
 void Files::RemoveDeadDrafts(const fs::path& file) {
   std::error_code error;
   const std::string prefix = file.filename().string() + ".";
   for (const auto& entry : fs::directory_iterator(file.parent_path().empty() ? "." : file.parent_path(), error)) {
-    const std::string name = entry.path().filename().string();
-    if (!name.starts_with(prefix) || !name.ends_with(".tmp")) continue;
-    std::string_view digits = std::string_view(name).substr(prefix.size(), name.size() - prefix.size() - 4);
-    // A draft of a draft, "<file>.<id>.tmp.<id>.tmp", is what its writer left of a draft written with `Write`.
-    if (const auto inner = digits.find(".tmp.");
-        inner != digits.npos && digits.substr(inner + 5) == digits.substr(0, inner))
-      digits = digits.substr(0, inner);
-    if (digits.empty() || digits.size() > 9 ||
-        !std::ranges::all_of(digits, [](char c) { return c >= '0' && c <= '9'; }))
-      continue;
-    const pid_t writer = std::stoi(std::string(digits));
-    if (writer != getpid() && kill(writer, 0) != 0 && errno == ESRCH) fs::remove(entry.path(), error);
+    const auto writer = WriterOf(entry.path().filename().string(), prefix);
+    if (writer && IsGone(*writer)) fs::remove(entry.path(), error);
   }
+}
+
+void Files::RemoveDeadDraftsIn(const fs::path& folder) {
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder, error)) {
+    std::string name = entry.path().filename().string();
+    // The draft's own name ends in ".<id>.tmp", perhaps twice: its file is what stands before the first of them.
+    if (!name.ends_with(".tmp")) continue;
+    std::size_t end = name.size() - 4;
+    const std::size_t dot = name.rfind('.', end - 1);
+    if (dot == std::string::npos || dot == 0) continue;
+    std::string_view file = std::string_view(name).substr(0, dot);
+    if (file.ends_with(".tmp")) {
+      const std::size_t inner = file.rfind('.', file.size() - 5);
+      if (inner != std::string_view::npos && inner > 0) file = file.substr(0, inner);
+    }
+    const auto writer = WriterOf(name, std::string(file) + ".");
+    if (writer && IsGone(*writer)) fs::remove(entry.path(), error);
+  }
+}
+
+void Files::SyncFolder(const fs::path& folder) {
+  const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) return;
+  fsync(descriptor);
+  close(descriptor);
 }
 
 bool Files::Write(const fs::path& file, std::string_view bytes) {
@@ -130,7 +157,7 @@ bool Files::Write(const fs::path& file, std::string_view bytes) {
     fs::remove(draft, ignored);
     return false;
   }
-  SyncFolder(folder);
+  Files::SyncFolder(folder);
   RemoveDeadDrafts(file);
   Failing().Succeeded(file);
   return true;
@@ -142,6 +169,8 @@ void Files::SetAside(const fs::path& file, std::string_view reason) {
   for (int attempt = 2; fs::exists(aside, error); ++attempt)
     aside = fs::path(file) += fmt::format(".broken{}", attempt);
   fs::rename(file, aside, error);
+  std::error_code ignored;
+  if (!error) SyncFolder(fs::absolute(file, ignored).parent_path());
   Log::Warning("[Files] {} cannot be read ({}); {}", file.string(), reason,
                error ? "it could not be set aside" : "kept as " + aside.filename().string());
 }

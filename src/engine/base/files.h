@@ -24,6 +24,12 @@ std::filesystem::path DraftOf(const std::filesystem::path& file);
 /// that writes it, so one whose process still runs may be in use and stays. `Write` does it after each write.
 void RemoveDeadDrafts(const std::filesystem::path& file);
 
+/// Removes every draft in the folder whose process is gone, whatever file it was a draft of: what a kill left behind.
+void RemoveDeadDraftsIn(const std::filesystem::path& folder);
+
+/// Makes the renames inside the folder survive a power cut.
+void SyncFolder(const std::filesystem::path& folder);
+
 /// Renames a file that cannot be understood to a free "<name>.broken" name, and logs why.
 void SetAside(const std::filesystem::path& file, std::string_view reason);
 

@@ -60,8 +60,11 @@ Json Json::Parse(std::string_view text) {
   try {
     return FromDocument(Document::parse(text, Guard{}, /*allow_exceptions=*/true, /*ignore_comments=*/true));
   } catch (const Document::exception& error) {
-    const std::string_view message = error.what();  // "[library's code] message"
-    throw JsonError(std::string(message.substr(message.find(' ') + 1)));
+    // "[library's code] message; last read: '...'": what was last read are the text's own bytes, which may be
+    // anything, and the place says enough.
+    std::string_view message = error.what();
+    message = message.substr(message.find(' ') + 1);
+    throw JsonError(std::string(message.substr(0, message.find("; last read:"))));
   }
 }
 

@@ -147,4 +147,13 @@ std::string EncodeUtf8(std::u32string_view text) {
   return result;
 }
 
+std::string Quotable(std::string_view text, std::size_t most) {
+  std::string shown;
+  for (const char c : text.substr(0, most)) {
+    const auto byte = static_cast<unsigned char>(c);
+    shown += byte >= ' ' && byte < 0x7f ? std::string(1, c) : fmt::format("\\x{:02x}", byte);
+  }
+  return text.size() > most ? shown + "..." : shown;
+}
+
 }  // namespace velkor

@@ -39,6 +39,10 @@ std::string ReplaceAll(std::string_view text, std::string_view part, std::string
 std::vector<std::string_view> Split(std::string_view text, char separator);
 std::string Join(std::span<const std::string> pieces, std::string_view separator);
 
+/// Text from outside, fit to be quoted in a message: at most `most` bytes of it, each byte that is not printable ASCII
+/// as "\xNN", so that a message never carries the raw bytes of what it refuses.
+std::string Quotable(std::string_view text, std::size_t most = 60);
+
 /// Whether `text` fits a pattern in which '*' stands for any run of characters.
 bool MatchesWildcard(std::string_view text, std::string_view pattern);
 

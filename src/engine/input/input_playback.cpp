@@ -16,7 +16,7 @@ using Words = std::vector<std::string_view>;
 constexpr double TIME_TOLERANCE = 1e-4;
 
 [[noreturn]] void Reject(std::string_view expected, std::string_view found) {
-  throw InputFileError(fmt::format("expected {}, not \"{}\"", expected, found));
+  throw InputFileError(fmt::format("expected {}, not \"{}\"", expected, Quotable(found)));
 }
 
 void RequireCount(const Words& words, std::size_t count, std::string_view form) {
@@ -58,7 +58,8 @@ std::vector<std::string> NamesOf() {
 
 /// A name that is none of those a file may write there is refused with the list of them.
 [[noreturn]] void RejectName(std::string_view expected, const std::vector<std::string>& names, std::string_view found) {
-  throw InputFileError(fmt::format("expected {}, not \"{}\"; the names are {}", expected, found, Join(names, ", ")));
+  throw InputFileError(
+      fmt::format("expected {}, not \"{}\"; the names are {}", expected, Quotable(found), Join(names, ", ")));
 }
 
 Words SplitWords(std::string_view line) {

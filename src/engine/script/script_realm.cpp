@@ -26,6 +26,7 @@ struct ScriptRealm::State {
   std::deque<JS::PersistentRootedObject> rejected;
   std::string stopReason;
   double deadline = 0;
+  double lastRunSeconds = 0;
 };
 
 namespace {
@@ -57,6 +58,28 @@ constexpr std::string_view BOUND_BUFFERS = R"js(
           construct(type, [checked(isArray ? args[0] : Number(args[0]), isArray ? type.BYTES_PER_ELEMENT : 1), args[1], args[2]], newTarget)});
       defineProperty(type.prototype, 'constructor', {value: guarded});
       globalThis[name] = guarded;
+    }
+    // Strings too are born whole, and source text is compiled in one step.
+    const fitLength = count => { if (!(count <= limit)) throw new RangeError('out of memory'); };
+    const bounded = (name, size) => {
+      const method = String.prototype[name];
+      defineProperty(String.prototype, name, {value: {[name](...args) {
+        fitLength(size(String(this), ...args));
+        return Reflect.apply(method, this, args);
+      }}[name]});
+    };
+    bounded('repeat', (text, count) => text.length * Math.max(0, Number(count) || 0));
+    bounded('padStart', (text, length) => Number(length) || 0);
+    bounded('padEnd', (text, length) => Number(length) || 0);
+    const fitCode = text => { if (String(text).length > 1 << 20) throw new RangeError('the code is too long'); };
+    const evaluate = globalThis.eval;
+    globalThis.eval = {eval(text) { if (typeof text === 'string') fitCode(text); return evaluate(text); }}.eval;
+    for (const made of [function() {}, async function() {}, function*() {}, async function*() {}]) {
+      const Maker = made.constructor, guarded = new Proxy(Maker, {__proto__: null,
+          apply: (_, self, args) => { args.forEach(fitCode); return Reflect.apply(Maker, self, args); },
+          construct: (_, args, newTarget) => { args.forEach(fitCode); return construct(Maker, args, newTarget); }});
+      defineProperty(Maker.prototype, 'constructor', {value: guarded});
+      if (globalThis.Function === Maker) globalThis.Function = guarded;
     }
     delete globalThis.WebAssembly;
   }))js";
@@ -167,6 +190,17 @@ bool CallHost(JSContext* context, unsigned count, JS::Value* values) {
   const JS::CallArgs call = JS::CallArgsFromVp(count, values);
   const auto& function =
       *static_cast<ScriptRealm::HostFunction*>(js::GetFunctionNativeReserved(&call.callee(), 0).toPrivate());
+  // What the script made in the built-in calls before this one is counted before its arguments are copied again.
+  if (!MayGoOn(context)) return false;
+  std::size_t length = 0;
+  for (unsigned i = 0; i < count; ++i) {
+    const JS::RootedString text(context, JS::ToString(context, call[i]));
+    if (!text) return false;
+    if ((length += JS_GetStringLength(text)) > ScriptRealm::MAX_HOST_ARGUMENTS) {
+      JS_ReportErrorASCII(context, "the arguments are longer than %zu letters", ScriptRealm::MAX_HOST_ARGUMENTS);
+      return false;
+    }
+  }
   std::vector<std::string> arguments;
   for (unsigned i = 0; i < count; ++i) arguments.push_back(ToText(context, call[i]));
   if (!running->stopReason.empty()) return false;
@@ -214,8 +248,10 @@ std::string Run(ScriptRealm& realm, State& state, double seconds, const auto& en
   Runtime& runtime = Runtime::Get();
   JSContext* context = runtime.context;
   const JSAutoRealm inside(context, state.global);
-  const ScopeExit leave(
-      [&runtime, outer = std::exchange(running, &state)] { runtime.busy = (running = outer) != nullptr; });
+  const ScopeExit leave([&runtime, &state, seconds, outer = std::exchange(running, &state)] {
+    state.lastRunSeconds = seconds - (state.deadline - ProcessorSeconds());  // a recess moves the deadline on
+    runtime.busy = (running = outer) != nullptr;
+  });
   state.deadline = ProcessorSeconds() + seconds;
   runtime.busy = true;
 
@@ -293,6 +329,8 @@ void ScriptRealm::Call(const char* globalName, double seconds) {
     return JS_CallFunctionName(context, _state->global, globalName, JS::HandleValueArray::empty(), value);
   });
 }
+
+double ScriptRealm::LastRunSeconds() const { return _state->lastRunSeconds; }
 
 bool ScriptRealm::IsStopped() const { return !_state->stopReason.empty(); }
 

@@ -21,6 +21,7 @@ struct ScriptError : std::runtime_error {
 class ScriptRealm {
  public:
   static constexpr std::size_t MEMORY_LIMIT = std::size_t{128} << 20;
+  static constexpr std::size_t MAX_HOST_ARGUMENTS = std::size_t{1} << 20;  ///< bytes that one host call takes
 
   /// What it throws becomes an `Error` in the script.
   using HostFunction = std::function<std::string(std::span<const std::string> arguments)>;
@@ -38,6 +39,9 @@ class ScriptRealm {
 
   /// The same for a global function without arguments, with nothing to compile.
   void Call(const char* globalName, double seconds);
+
+  /// The processor time that the last `Eval` or `Call` took, less its recesses.
+  double LastRunSeconds() const;
 
   /// It ran out of time or memory, and runs nothing any more.
   bool IsStopped() const;

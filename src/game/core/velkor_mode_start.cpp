@@ -176,10 +176,13 @@ Task<> Velkor::RecenterCameraAfterActivation() {
 
 void Velkor::AbandonModeStart(std::string_view reason) {
   Log::Error("[Velkor] {} could not start: {}", EnumName(gamePlayMode), reason);
+  const bool ownMission = gamePlayMode == GamePlayMode::CustomMission;
   --sessionPlayCount;
   gamePlayMode = GamePlayMode::None;
   ToMain();
-  ShowTextPopup(Localization::Get("Match-StartFailed"));
+  // A mission's author needs its own error; a mode of the game's has nothing in it for the player to mend.
+  const std::string failed = Localization::Get("Match-StartFailed");
+  ShowTextPopup(ownMission ? fmt::format("{}\n{}", failed, reason) : failed);
 }
 
 }  // namespace velkor

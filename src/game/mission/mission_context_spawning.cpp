@@ -31,6 +31,11 @@ void RequireRoomIn(std::vector<Ref<Object>>& made, int limit, std::string_view w
   MissionApi::RequireRoom(made.size(), limit, what);
 }
 
+void RefuseBeyondIn(std::vector<Ref<Object>>& made, int limit, std::string_view what) {
+  std::erase(made, nullptr);
+  MissionApi::RefuseBeyond(made.size(), limit, what);
+}
+
 Pose ScenePose(const Vec3d& absolute, float rotY) {
   return {FloatingOrigin::ToScene(absolute), Quat::Euler(0, rotY, 0)};
 }
@@ -88,7 +93,7 @@ Ref<IUnit> MissionContext::SpawnUnit(const std::string& unitId, double x, double
                        ToLabel(soldierWeapon),
                        loadout};
   if (isGameplay) return IsInCharge() ? SpawnActualUnit(data, ScenePose({x, y, z}, rotY)) : nullptr;
-  MissionApi::RequireRoom(spawnList.size(), MissionApi::MAX_UNITS, "units");
+  MissionApi::RefuseBeyond(spawnList.size(), MissionApi::MAX_UNITS, "units");
   spawnList.push_back(data);
   return {};
 }
@@ -97,7 +102,7 @@ Ref<IUnit> MissionContext::SpawnActualUnit(const SpawnData& data, const Pose& po
   const auto refuse = [](std::string_view reason) { return LogLine(fmt::format("[{}] {}", CALLER, reason)), nullptr; };
   if (data.unitId.starts_with("Player ")) return {};
   if (!assets.spawnableUnitDatabase) return refuse("spawnableUnitDatabase not assigned!");
-  RequireRoomIn(_units, MissionApi::MAX_UNITS, "units");
+  RefuseBeyondIn(_units, MissionApi::MAX_UNITS, "units");
   const auto prefab = SpawnableUnitDatabase::GetPrefab(data.unitId);
   if (!prefab) return refuse("No prefab for: " + data.unitId);
   if (!prefab->GetComponent<IUnit>()) return refuse("No IUnit on prefab: " + data.unitId);
@@ -175,7 +180,7 @@ Ref<SceneObject> MissionContext::SpawnActualMissilePairSpawner(const Pose& batte
   spawner->missileSpawnPoint = missilePoint;
   spawner->counterMissileSpawnPoint = counterPoint;
   spawner->spawnRadius = params.spawnRadius;
-  spawner->spawnCount = params.spawnCount;
+  spawner->spawnCount = std::clamp(params.spawnCount, 0, MissionApi::MAX_SALVOS);
   spawner->spawnInterval = Max(params.spawnInterval, MIN_SALVO_INTERVAL);
   spawner->pairPerSpawn = std::min(params.pairPerSpawn, MAX_SALVO);
   return object;

@@ -1,5 +1,7 @@
 #include "game/mission/mission_sandbox.h"
 
+#include <numeric>
+
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/scene/world_local.h"
@@ -60,6 +62,13 @@ void MissionSandbox::Frame() {
     _realm.Call("__missionFrame", FRAME_SECONDS);
   } catch (const ScriptError& error) {
     IsStopped() ? OnStopped(error) : LogUncaught(error.what());
+  }
+  _frameSeconds[_frames++ % WINDOW_FRAMES] = _realm.LastRunSeconds();
+  if (!IsStopped() && std::accumulate(_frameSeconds.begin(), _frameSeconds.end(), 0.0) > WINDOW_SECONDS) {
+    const std::string reason =
+        fmt::format("the script took more than {} s of its last {} frames", WINDOW_SECONDS, WINDOW_FRAMES);
+    Stop(reason);
+    OnStopped(ScriptError(reason));
   }
 }
 

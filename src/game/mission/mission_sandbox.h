@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 
 #include "engine/script/script_realm.h"
@@ -12,6 +13,10 @@ class MissionSandbox {
  public:
   static constexpr double LOAD_SECONDS = 2;
   static constexpr double FRAME_SECONDS = 0.25;
+  /// A script that keeps to its frame's bound may still take the game's frames from it: over the last frames of a
+  /// window it may have this much in all.
+  static constexpr int WINDOW_FRAMES = 60;
+  static constexpr double WINDOW_SECONDS = 0.6;
   static const std::string_view PRELUDE;
 
   MissionSandbox();
@@ -36,6 +41,8 @@ class MissionSandbox {
  private:
   ScriptRealm _realm;
   Connection _rejected;
+  std::array<double, WINDOW_FRAMES> _frameSeconds{};  ///< a ring, by frame
+  std::size_t _frames = 0;
 };
 
 }  // namespace velkor

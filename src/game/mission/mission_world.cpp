@@ -152,6 +152,7 @@ void MissionWorld::Awake() {
 }
 
 void MissionWorld::Update() {
+  _madeThisFrame = 0;
   if (MissionApi::CurrentWorld() != this || (Stage::Instance && Stage::Instance->gameOverDone)) return;
   if (const auto sandbox = MissionSandbox::Current()) sandbox->Frame();
 }
@@ -161,9 +162,12 @@ void MissionWorld::OnDestroy() {
   Destroy(_translucent);
 }
 
+// What is destroyed is freed at the end of the frame: until then it counts, or one frame could make objects without
+// end.
 void MissionWorld::RequireRoom() {
   if (_made.size() >= MissionApi::MAX_OBJECTS) std::erase(_made, nullptr);
   MissionApi::RequireRoom(_made.size(), MissionApi::MAX_OBJECTS, "objects");
+  MissionApi::RequireRoom(_madeThisFrame++, MissionApi::MAX_OBJECTS_A_FRAME, "objects in one frame");
 }
 
 Ref<SceneObject> MissionWorld::Create(std::string_view shape, const Json& options, Ref<SceneObject> parent) {
@@ -185,7 +189,12 @@ Ref<SceneObject> MissionWorld::Create(std::string_view shape, const Json& option
     AddShapeCollider(*object, *mesh);
   }
   if (shape == "camera") AddCamera(*object), _cameras.push_back(object);
-  Apply(*object, options);
+  try {
+    Apply(*object, options);
+  } catch (const MissionApiException&) {
+    DestroyImmediate(object);  // the script has no handle of it
+    throw;
+  }
   return object;
 }
 
@@ -199,6 +208,21 @@ void MissionWorld::Apply(SceneObject& object, const Json& options) {
   ApplyCollider(object, options);
   if (options["body"].IsObject()) ApplyBody(object, options["body"]);
   if (const auto camera = object.GetComponent<Camera>()) ApplyCamera(*camera, options["camera"]);
+  RefuseLargeColliders(object);
+}
+
+// A size or a scale may make any collider below the object too large; those go, and the script is told.
+void MissionWorld::RefuseLargeColliders(SceneObject& object) {
+  bool refused = false;
+  for (const auto collider : object.GetComponentsInChildren<Collider>(Search::IncludeInactive)) {
+    const Vec3 size = collider->WorldBounds().Size();
+    if (Max(size.x, Max(size.y, size.z)) <= MissionApi::MAX_COLLIDER_SIZE) continue;
+    DestroyImmediate(collider);
+    refused = true;
+  }
+  if (refused) {
+    throw MissionApiException(fmt::format("a collider is more than {} m across", MissionApi::MAX_COLLIDER_SIZE));
+  }
 }
 
 void MissionWorld::ApplyPosition(SceneObject& object, const Json& options) const {

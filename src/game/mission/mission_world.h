@@ -40,6 +40,7 @@ class MissionWorld final : public Component {
   void OnDestroy() override;
 
   void RequireRoom();
+  static void RefuseLargeColliders(SceneObject& object);
   void RequireTextRoom(const Text& label, std::size_t length);
   /// A string of the player's language, kept so when the language changes.
   void ShowPhrase(Text& label, std::string_view key, std::vector<std::string> arguments);
@@ -49,6 +50,7 @@ class MissionWorld final : public Component {
   SceneObject& HudElement(std::string_view name);
 
   std::vector<Ref<Object>> _made;  ///< objects and watchers, some of them gone
+  std::size_t _madeThisFrame = 0;  ///< some of them destroyed, but not yet freed
   std::vector<Ref<Object>> _cameras;
   Ref<Material> _opaque;
   Ref<Material> _translucent;

@@ -19,6 +19,15 @@ namespace {
 const RegisterTypes<TessarelJSConverter> registered;
 
 constexpr std::string_view CALL_INIT = "if (typeof Init === 'function') Init();";
+/// A mission that is read for a match must have both functions, and its `Init` must not fail. What is wrong is kept to
+/// be asked for, while reading goes on as it would.
+constexpr std::string_view READ_INIT = R"js({
+  const fail = why => Reflect.defineProperty(globalThis, '__missionFailure', {value: String(why)});
+  if (typeof SpawnUnits !== 'function') fail('the mission has no function SpawnUnits');
+  if (typeof Init !== 'function') fail('the mission has no function Init');
+  else Promise.resolve(Init()).catch(error => { fail(`Init failed: ${error}`); throw error; });
+})js";
+constexpr std::string_view READ_FAILURE = "globalThis.__missionFailure ?? ''";
 constexpr std::string_view CALL_SPAWN = "if (typeof SpawnUnits === 'function') SpawnUnits();";
 constexpr std::string_view KEEP_SPAWN = "if (typeof SpawnUnits === 'function') globalThis.__SpawnUnits = SpawnUnits;";
 constexpr std::string_view CALL_KEPT_SPAWN =
@@ -53,13 +62,14 @@ std::string TessarelJSConverter::Wrap(std::string_view script, std::string_view 
   return fmt::format("\n(function() {{\n{}\n{}\n\n{}\n}})();", _commonJS, script, ending);
 }
 
-bool TessarelJSConverter::Evaluate(std::string_view code, std::string_view failure) const {
+bool TessarelJSConverter::Evaluate(std::string_view code, std::string_view failure) {
   try {
     MissionApi::SetContext(_context);
     if (_context->isGameplay && !PresentationMode()) MissionApi::EnsureWorld();
     MissionSandbox::Current()->Eval(code);
     return true;
   } catch (const ScriptError& error) {
+    _loadFailure = ScriptValue::ToLabel(error.what());
     if (MissionSandbox::Current()->IsStopped()) return false;  // the sandbox has said why
     Log::Warning("[TessarelJSConverter] {}: {}", failure, ScriptValue::ToLabel(error.what()));
     return false;
@@ -67,11 +77,17 @@ bool TessarelJSConverter::Evaluate(std::string_view code, std::string_view failu
 }
 
 std::string TessarelJSConverter::ParseMapName(std::string_view script) {
+  _loadFailure.clear();
   if (script.empty()) return {};
   _context = std::make_shared<MissionContext>();
-  MissionSandbox::Start();
-  if (!Evaluate(Wrap(script, fmt::format("{}\n{}", CALL_INIT, KEEP_SPAWN)), "JS parsing error")) return {};
+  const auto sandbox = MissionSandbox::Start();
+  if (!Evaluate(Wrap(script, fmt::format("{}\n{}", READ_INIT, KEEP_SPAWN)), "JS parsing error")) return {};
   MissionText::ScanUnsetSettings(script, *_context);
+  try {
+    _loadFailure = ScriptValue::ToLabel(sandbox->EvalString(READ_FAILURE));
+  } catch (const ScriptError& error) {
+    _loadFailure = ScriptValue::ToLabel(error.what());
+  }
   return _context->mapName;
 }
 

@@ -29,6 +29,10 @@ class TessarelJSConverter final : public MissionScript {
 
   std::string ParseMapName(std::string_view script) override;
 
+  /// Why the script that was read last cannot be played: it did not compile or run to its end, its `Init` failed, or
+  /// it lacks `Init` or `SpawnUnits`. Empty for one that can.
+  const std::string& LoadFailure() const override { return _loadFailure; }
+
   // What the script that was read last declares.
   std::vector<SpawnData> ExecuteSpawnUnits();
   std::vector<ObjectData> GetObjectDataList() const { return _context->objectList; }
@@ -58,10 +62,12 @@ class TessarelJSConverter final : public MissionScript {
   /// The script and `ending` in one function scope, after the common code.
   std::string Wrap(std::string_view script, std::string_view ending) const;
 
-  /// False, with a line that begins with `failure` in the log, if it did not run to its end.
-  bool Evaluate(std::string_view code, std::string_view failure) const;
+  /// False, with a line that begins with `failure` in the log, if it did not run to its end. `_loadFailure` then says
+  /// why.
+  bool Evaluate(std::string_view code, std::string_view failure);
 
   std::string _commonJS;
+  std::string _loadFailure;
   std::shared_ptr<MissionContext> _context = std::make_shared<MissionContext>();
 };
 

@@ -2,6 +2,7 @@
 
 #include "engine/base/files.h"
 #include "engine/base/log.h"
+#include "engine/base/text.h"
 #include "engine/scene/register.h"
 #include "game/progress/gold_sync.h"
 #include "game/progress/item.h"
@@ -14,6 +15,39 @@ const RegisterTypes<PlayerProgress> registered;
 constexpr int SCHEMA = 1;
 
 std::filesystem::path SlotFile() { return Files::DataFolder() / "slot1.json"; }
+
+/// The top-level members of a slot that does not parse as a whole, each kept if it parses on its own: a bad byte then
+/// costs the field that holds it, not the rest of the slot.
+Json SalvageMembers(std::string_view text) {
+  Json salvaged = Json::Object();
+  const std::size_t open = text.find('{');
+  if (open == text.npos) return salvaged;
+  const auto keep = [&](std::string_view member) {
+    const auto one = Json::TryParse(fmt::format("{{{}}}", member));
+    if (one && one->Size() == 1) salvaged.Set(one->Members()[0].key, one->Members()[0].value);
+  };
+  int depth = 0;
+  bool inString = false, escaped = false;
+  std::size_t start = open + 1;
+  for (std::size_t i = start; i < text.size() && depth >= 0; ++i) {
+    const char c = text[i];
+    if (inString) {
+      inString = escaped || c != '"';
+      escaped = !escaped && c == '\\';
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '{' || c == '[') {
+      ++depth;
+    } else if ((c == '}' || c == ']') && --depth < 0) {
+      keep(text.substr(start, i - start));
+    } else if (c == ',' && depth == 0) {
+      keep(text.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  if (depth >= 0) keep(text.substr(start));  // the closing brace was lost
+  return salvaged;
+}
 
 }  // namespace
 
@@ -88,26 +122,49 @@ void PlayerProgress::StartAfresh() {
   }
 }
 
+// A slot that does not parse is set aside as it stands, and what can be read of it is played on.
 void PlayerProgress::Load() {
+  const std::string text = Files::Read(SlotFile()).value_or("");
   try {
-    FromJson(Json::Parse(Files::Read(SlotFile()).value_or("")));
+    FromJson(Json::Parse(text));
   } catch (const JsonError& error) {
     Files::SetAside(SlotFile(), error.what());
     _fileInTheWay = HasSave();
-    StartAfresh();
+    FromJson(SalvageMembers(text));
   }
 }
 
+// Each field that reads is taken, and each that does not keeps what a fresh start gives.
 void PlayerProgress::FromJson(const Json& save) {
-  gold = save["gold"].AsInt();
-  xp = save["xp"].AsDouble();
-  for (const Json& id : save["bag"].Items()) {
-    if (std::ranges::find(bag, id.AsString()) == bag.end()) bag.push_back(id.AsString());
-  }
-  for (const auto& [name, id] : save["equipment"].Members()) {
-    if (const auto type = ParseEnum<UnitType>(name)) equipment[*type] = id.AsString();
-  }
-  if (save["extras"].IsObject()) extras = save["extras"];
+  std::vector<std::string> lost;
+  const auto read = [&](std::string_view field, const auto& take) {
+    try {
+      if (!save.Has(field)) throw JsonError("missing");
+      take(save[field]);
+    } catch (const JsonError&) {
+      lost.emplace_back(field);
+    }
+  };
+  read("gold", [&](const Json& value) { gold = value.AsInt(); });
+  read("xp", [&](const Json& value) { xp = std::isfinite(value.AsDouble()) ? value.AsDouble() : throw JsonError(""); });
+  read("bag", [&](const Json& ids) {
+    if (!ids.IsArray()) throw JsonError("not a list");
+    for (const Json& id : ids.Items()) {
+      if (!id.IsString()) lost.push_back("an item of the bag");
+      if (id.IsString() && std::ranges::find(bag, id.AsString()) == bag.end()) bag.push_back(id.AsString());
+    }
+  });
+  read("equipment", [&](const Json& equipped) {
+    if (!equipped.IsObject()) throw JsonError("not an object");
+    for (const auto& [name, id] : equipped.Members()) {
+      const auto type = ParseEnum<UnitType>(name);
+      if (type && id.IsString()) equipment[*type] = id.AsString();
+      if (type && !id.IsString()) lost.push_back("an item of the equipment");
+    }
+  });
+  read("extras", [&](const Json& kept) { extras = kept.IsObject() ? kept : throw JsonError("not an object"); });
+  if (!lost.empty())
+    Log::Warning("[PlayerProgress] the save's {} could not be read, and start afresh", Join(lost, ", "));
 }
 
 }  // namespace velkor

@@ -57,6 +57,10 @@ TEST(Json, MergesKeyByKey) {
 
 TEST(Json, RefusesBrokenAndBottomlessText) {
   EXPECT_THAT([] { Json::Parse("{\n\"a\": }"); }, testing::ThrowsMessage<JsonError>(testing::HasSubstr("line 2")));
+  // The message names the place, and quotes none of the refused text's own bytes.
+  EXPECT_THAT([] { Json::Parse("{\"secret\": \x01\xff}"); },
+              testing::ThrowsMessage<JsonError>(
+                  testing::AllOf(testing::HasSubstr("column 12"), testing::Not(testing::HasSubstr("secret")))));
   EXPECT_FALSE(Json::TryParse(R"({"a": {"b": 1}, "b": 2, "a": 3})"));
   EXPECT_FALSE(Json::TryParse(std::string(100000, '[') + std::string(100000, ']')));
 }

@@ -236,6 +236,9 @@ TEST_F(Actions, AWrongNameIsRefusedWithTheNamesThereAre) {
     }
   }
   Play("0 key LEFTSHIFT down\n0 pad leftTrigger 1\n0 mouse Middle tap");  // as the list writes them, in any case
+  // A file that is not text at all is refused without its bytes.
+  EXPECT_THAT([&] { Play("1 key \x01\xff\x1b[2J down"); },
+              testing::ThrowsMessage<InputFileError>(HasSubstr(R"("\x01\xff\x1b[2J")")));
 }
 
 }  // namespace

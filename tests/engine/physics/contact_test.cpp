@@ -1,3 +1,5 @@
+#include <chrono>
+
 #include "engine/base/random.h"
 #include "tests/engine/physics/physics_fixture.h"
 
@@ -196,6 +198,27 @@ TEST_F(Ground, StopsJetsAtAnyAngle) {
     EXPECT_GT(log->first.relativeVelocity.Length(), 399) << i;
     DestroyImmediate(jet->Node());
   }
+}
+
+// A sphere sunk into fine ground touches triangles by the thousand. The time of a step grows with how many: sixteen
+// times the triangles cost well under the square of that.
+TEST_F(Ground, FindsTheContactsOfALargeBodyInTimeThatGrowsWithThem) {
+  const auto terrain = Terrain(2048, 513, Hills);
+  const auto stepSeconds = [&](float radius) {
+    const auto ball = Make<SphereCollider>("Ball", {});
+    ball->SetShape({}, radius);
+    ball->Node().SetPosition({0, GroundAt(*terrain, {}) + radius * 0.9f, 0});
+    const auto body = BodyOn(ball);
+    body->SetMass(1);
+    world.Step();
+    const auto start = std::chrono::steady_clock::now();
+    world.Step(4);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    DestroyImmediate(ball->Node());
+    return seconds;
+  };
+  const double small = stepSeconds(30), large = stepSeconds(120);
+  EXPECT_LT(large, 64 * small) << small << " s and " << large << " s";
 }
 
 TEST_F(Ground, LetsEveryShapeSlideOverItsSeams) {

@@ -59,12 +59,33 @@ TEST(ScriptRealm, StopsWhatWouldNeverEnd) {
   }
 }
 
+// One built-in call cannot be stopped halfway: what it makes is bounded, and counted at the next call of the host.
+TEST(ScriptRealm, BoundsWhatOneCallMakesAndStopsAScriptThatOutgrewItsBoundInOne) {
+  ScriptRealm realm;
+  int calls = 0;
+  realm.Bind("host", [&](auto) { return std::to_string(++calls); });
+  for (const char* call :
+       {"'x'.repeat(2 ** 29)", "''.padEnd(2 ** 29)", "eval(' '.repeat(2 ** 21))", "Function(' '.repeat(2 ** 21))",
+        "new Function('a', ' '.repeat(2 ** 21))", "host('x'.repeat(2 ** 21))"}) {
+    EXPECT_THAT([&] { realm.Eval(call, "test", 5); }, ThrowsMessage<ScriptError>(HasSubstr("Error"))) << call;
+  }
+  EXPECT_EQ(realm.Eval("[eval('1 + 1'), Function('a', 'return a')(3), 'ab'.repeat(2), host('y')].join()", "test", 1),
+            "2,3,abab,1");
+  EXPECT_THAT(
+      [&] { realm.Eval("const a = new Float64Array(1.25e7), b = new Float64Array(1.25e7); host()", "test", 20); },
+      ThrowsMessage<ScriptError>(HasSubstr("too much memory")));
+  EXPECT_EQ(calls, 1);
+}
+
 TEST(ScriptRealm, GivesBackTheMemoryOfAStoppedScript) {
   ScriptRealm realm;
   const double before = ResidentMegabytes();
   // One flat string is made in one step, past the bound, before the script can be stopped.
-  EXPECT_THAT([&] { realm.Eval("globalThis.kept = 'x'.repeat(1 << 28); kept.indexOf('y'); for (;;);", "test", 0.2); },
-              ThrowsMessage<ScriptError>(HasSubstr("the script")));
+  EXPECT_THAT(
+      [&] {
+        realm.Eval("globalThis.kept = Array((1 << 28) + 1).join('x'); kept.indexOf('y'); for (;;);", "test", 0.2);
+      },
+      ThrowsMessage<ScriptError>(HasSubstr("the script")));
   EXPECT_TRUE(realm.IsStopped());
   EXPECT_LT(ResidentMegabytes(), before + 64);
   EXPECT_THROW(realm.Eval("1", "test", 1), ScriptError);

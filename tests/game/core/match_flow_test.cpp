@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <regex>
+
 #include "engine/base/enum_names.h"
 #include "engine/base/preferences.h"
 #include "engine/render/environment/sky.h"
@@ -203,11 +205,40 @@ TEST(MatchFlow, AStartWithoutAFittingMapReturnsToTheMenu) {
   TestGame game;
   game.WriteContent("stages/standard.template.json",
                     R"({"components": {"Stage": {"sceneBasedMaps": ["maps/Mostar/Mostar-map"]}}})");
-  game.StartMatch({.mode = Classic_Navy2Air_Easy, .missionScript = "function Init() {}"});
+  game.StartMatch({.mode = Classic_Navy2Air_Easy, .missionScript = "function Init() {} function SpawnUnits() {}"});
   EXPECT_THAT(game.TakeErrors(), testing::ElementsAre(testing::HasSubstr("no map fits")));
   EXPECT_EQ(Velkor::CurrentState(), GameState::Main);
   EXPECT_TRUE(Velkor::Instance->customMissionJS.empty());
   EXPECT_FALSE(Velkor::Instance->loadingScreen.IsShown());
+}
+
+// A mission that cannot be read plays no empty match that counts as won: the start gives up and says why.
+TEST(MatchFlow, AMissionThatFailsToLoadStartsNothing) {
+  const std::pair<std::string, const char*> BROKEN[] = {
+      {"function Init() {", "SyntaxError"},
+      {"async function Init() { await 0; throw new Error('no map for me'); } function SpawnUnits() {}",
+       "no map for me"},
+      {"function Init() { null.x; } function SpawnUnits() {}", "TypeError"},
+      {"function Init() {}", "no function SpawnUnits"},
+      {"function SpawnUnits() {}", "no function Init"},
+      {std::string("\x7f"
+                   "ELF\x02\x01\x01\0\0\0\xff\xfe",
+                   12),
+       "the mission cannot be played"},
+  };
+  TestGame game;
+  game.Boot();
+  for (const auto& [script, why] : BROKEN) {
+    SCOPED_TRACE(why);
+    const int gold = InventoryWrapper::GetCurrency(), plays = Velkor::PlayCount();
+    game.StartMatch({.mode = CustomMission, .missionScript = script});
+    EXPECT_THAT(game.TakeErrors(), testing::ElementsAre(testing::HasSubstr(why)));
+    game.Step(30);
+    EXPECT_EQ(Velkor::CurrentState(), GameState::Main);
+    EXPECT_EQ(InventoryWrapper::GetCurrency(), gold);
+    EXPECT_EQ(Velkor::PlayCount(), plays);
+    EXPECT_EQ(Velkor::Instance->sessionPlayCount, 0);
+  }
 }
 
 TEST(Progress, SurvivesARestartAndABrokenSlotIsSetAside) {
@@ -217,9 +248,9 @@ TEST(Progress, SurvivesARestartAndABrokenSlotIsSetAside) {
     Files::SetDataFolder(data.Path());
     Preferences::Load();
     game.Boot();
-    play();
+    play(game);
   };
-  inOneRun([] {
+  inOneRun([](TestGame&) {
     InventoryWrapper::AddCurrency(Item::Find("f-16")->price - InventoryWrapper::GetCurrency());
     ASSERT_TRUE(InventoryWrapper::BuyItem(Item::Find("f-16")));
     VehicleLineup::Instance->PlaceAndEquip(Item::Find("f-16"));
@@ -228,17 +259,36 @@ TEST(Progress, SurvivesARestartAndABrokenSlotIsSetAside) {
     GameSettings::Instance().optionAircraftInvertY.Set(true);
     Velkor::Instance->Save(true);
   });
-  inOneRun([&] {
+  inOneRun([&](TestGame&) {
     EXPECT_EQ(InventoryWrapper::GetCurrency(), 0);
     EXPECT_TRUE(InventoryWrapper::Equiped(Item::Find("f-16")));
     EXPECT_EQ(VehicleLineup::Instance->GetEquippedVehicle(), Item::Find("f-16"));
     EXPECT_EQ(StatsWrapper::GetLevel(), 2);
     EXPECT_EQ(Velkor::PlayCount(), 7);
     EXPECT_TRUE(GameSettings::Instance().optionAircraftInvertY);
-    ASSERT_TRUE(Files::Write(data.Path() / "slot1.json", R"({"gold": "much"})"));
   });
-  inOneRun([&] {
+  // A field of the wrong type, and then one bad byte, cost only the field that holds it.
+  const std::string saved = Files::Read(data.Path() / "slot1.json").value();
+  ASSERT_TRUE(Files::Write(data.Path() / "slot1.json",
+                           std::regex_replace(saved, std::regex(R"("gold": \d+)"), R"("gold": "much")")));
+  const auto keptTheVehicle = [] {
+    EXPECT_TRUE(InventoryWrapper::Equiped(Item::Find("f-16")));
+    EXPECT_EQ(VehicleLineup::Instance->GetEquippedVehicle(), Item::Find("f-16"));
+  };
+  inOneRun([&](TestGame& game) {
     EXPECT_EQ(InventoryWrapper::GetCurrency(), PlayerProgress::Instance->startingGold);
+    EXPECT_EQ(StatsWrapper::GetLevel(), 2);
+    keptTheVehicle();
+    EXPECT_TRUE(game.Logged("the save's gold could not be read"));
+    EXPECT_FALSE(Files::Read(data.Path() / "slot1.json.broken"));
+  });
+  ASSERT_TRUE(
+      Files::Write(data.Path() / "slot1.json", std::regex_replace(saved, std::regex(R"("xp": 4)"), "\"xp\": \x01")));
+  inOneRun([&](TestGame& game) {
+    EXPECT_EQ(StatsWrapper::GetLevel(), 1);
+    EXPECT_EQ(InventoryWrapper::GetCurrency(), 0);
+    keptTheVehicle();
+    EXPECT_TRUE(game.Logged("the save's xp could not be read"));
     EXPECT_TRUE(Files::Read(data.Path() / "slot1.json.broken"));
   });
 }

@@ -10,7 +10,8 @@ namespace {
 
 TEST(ScriptConsole, RunsTypedCodeAgainstTheLiveGame) {
   TestGame game;
-  game.StartMatch({.mode = GamePlayMode::CustomMission, .missionScript = "mission.manual();"});
+  game.StartMatch({.mode = GamePlayMode::CustomMission,
+                   .missionScript = "function Init() {} function SpawnUnits() { mission.manual(); }"});
   TSConsoleUI& console = *FindComponent<TSConsoleUI>();
   Input::Queue(KeyEvent{Key::F12, true});
   game.Step(2);

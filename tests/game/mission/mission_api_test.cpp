@@ -1,6 +1,7 @@
 #include <regex>
 
 #include "engine/base/log.h"
+#include "engine/physics/collider.h"
 #include "engine/scene/asset.h"
 #include "engine/ui/localization.h"
 #include "engine/ui/text.h"
@@ -270,9 +271,11 @@ TEST_F(Mission, AHostileScriptCostsALineOfTheLog) {
       {"for (const kept = [];;) kept.push(new Uint8Array(1 << 25))", "stopped: the script used too much memory"},
       {"for (let i = 0; i < 1e6; i++) try { world.create('empty'); } catch {}",
        "stopped: the script made more than 2000 objects"},
-      {"setInterval(() => { for (let i = 0; i < 4; i++) mission.spawnUnit('hemtt', 20 * i, 0, 20 * "
-       "units.list().length / 4); })",
-       "stopped: the script made more than 256 units"},
+      {"game.onUpdate(() => { for (const end = Date.now() + 40; Date.now() < end;); })",
+       "stopped: the script took more than 0.6 s of its last 60 frames"},
+      {"console.log('x'.repeat(2 ** 29))", "RangeError: out of memory"},
+      {"eval(' '.repeat(3e7))", "RangeError: the code is too long"},
+      {"mission.setUnitPath(null, '0,0,0;'.repeat(3e6))", "the arguments are longer than 1048576 letters"},
       {"for (;;) hud.button({text: 'x'.repeat(4000)})", "stopped: the script made more than 20000 letters of HUD text"},
       {"for (;;) world.create('camera')", "stopped: the script made more than 4 cameras"},
   };
@@ -288,9 +291,44 @@ TEST_F(Mission, AHostileScriptCostsALineOfTheLog) {
   }
 }
 
+// Whatever a script makes costs the game in every frame after: a collider against the ground's triangles, a salvo.
+TEST_F(Mission, BoundsTheSizeOfWhatAScriptMakes) {
+  Play(R"(
+    globalThis.said = [];
+    const tell = make => { try { make(); said.push('made'); } catch (error) { said.push(error.message); } };
+    tell(() => world.create('sphere', {colliderRadius: 1000, body: {mass: 1}}));
+    tell(() => world.create('cube', {scale: 300}));
+    globalThis.ball = world.create('sphere', {colliderRadius: 50});
+    tell(() => world.set(ball, {scale: 3}));
+    tell(() => world.create('sphere', {colliderRadius: 99, body: {}}));
+    mission.spawnObject('', 0, 0, 0, 0, '{"missileDirection": 90, "missileDistance": 4000, "spawnCount": 1e9}');)");
+  const std::string refused = R"("world.create: a collider is more than 200 m across")";
+  EXPECT_EQ(Js("said"), fmt::format(R"([{0},{0},"world.set: a collider is more than 200 m across","made"])", refused));
+  EXPECT_EQ(Js("world.get(ball).scale.x"), "3");
+  EXPECT_FALSE(MissionApi::Handles().Find(1).As<SceneObject>()->GetComponent<Collider>());
+  EXPECT_EQ(FindComponent<MissileAndCounterMissilePairSpawner>()->spawnCount, MissionApi::MAX_SALVOS);
+  EXPECT_FALSE(MissionSandbox::Current()->IsStopped());
+}
+
+// A match holds a thousand units: a script may have that many, and is told when it asks for more, and goes on.
+TEST_F(Mission, AScriptMayHaveAsManyUnitsAsAMatchHoldsAndHearsOfMore) {
+  Converter().ParseMapName(R"(function Init() {} function SpawnUnits() {
+      for (let i = 0; i < 1000; i++) mission.spawnUnit('t-72', i, 0, 0);
+      try { mission.spawnUnit('t-72', 0, 0, 0); } catch (error) { console.log(error.message); } })");
+  EXPECT_EQ(Converter().ExecuteSpawnUnits().size(), 1000u);
+  EXPECT_TRUE(game.Logged("[Mission] mission.spawnUnit: there are 1000 units already"));
+  EXPECT_FALSE(MissionSandbox::Current()->IsStopped());
+}
+
+// What is destroyed is freed only at the end of the frame, and until then it costs memory as if it lived.
+TEST_F(Mission, WhatIsDestroyedCountsUntilTheFrameEnds) {
+  Play("for (;;) world.destroy(world.create('empty'))");
+  EXPECT_TRUE(game.Logged("stopped: the script made more than 4000 objects in one frame"));
+}
+
 TEST_F(Mission, OnlyWhatStillExistsCountsAndSurplusLinesAreDropped) {
   Play(R"(
-    for (let i = 0; i < 5000; i++) world.destroy(world.create(i % 2 ? 'empty' : 'camera'));
+    for (let i = 0; i < 3000; i++) world.destroy(world.create(i % 2 ? 'empty' : 'camera'));
     for (let i = 0; i < 50; i++) hud.destroy(hud.text({text: 'x'.repeat(4000)}));
     const labels = Array.from({length: 5}, () => hud.text({text: 'x'.repeat(4000)}));
     labels.forEach(label => hud.set(label, {text: 'y'.repeat(4000)}));

@@ -105,6 +105,8 @@ void ContactFinder::AgainstSurface(const Convex& convex, const Pose& pose, const
     _triangles.push_back(triangle);
   });
 
+  IndexTriangles();
+
   const auto groundUp = surface.solidDepth > 0 ? std::optional(inSurface.rotation.Inverse().Up()) : std::nullopt;
   for (Triangle triangle : _triangles) {
     if (!groundUp && Dot(triangle.Normal(), convex.bounds.Center() - triangle.corners[0]) <= 0) {
@@ -143,11 +145,60 @@ bool ContactFinder::IsBuried(const Gap& contact) const {
     const Vec3 outward = corner - contact.point;
     return Dot(outward, contact.normal) > SEAM_SLOPE * outward.Length() + 1e-3f;
   };
-  return std::ranges::any_of(_triangles, [&](const Triangle& triangle) {
+  const auto isRisingNeighbour = [&](const Triangle& triangle) {
     return std::ranges::any_of(triangle.corners, rises) &&
            Measure(Piece::Sphere(contact.point, 0), {triangle.corners}).distance < SEAM_WIDTH;
-  });
+  };
+  if (_cells.empty()) return std::ranges::any_of(_triangles, isRisingNeighbour);
+  const std::uint64_t cell = CellOf(contact.point);
+  for (auto entry = std::ranges::lower_bound(_cells, std::pair(cell, 0)); entry != _cells.end() && entry->first == cell;
+       ++entry) {
+    if (isRisingNeighbour(_triangles[entry->second])) return true;
+  }
+  return false;
 }
+
+// A large convex on fine ground meets many triangles, and each contact on a rim looks for seams among them: by cells as
+// wide as the widest triangle, each looks only at its neighbours, and the cost grows with the triangles found rather
+// than with their square.
+void ContactFinder::IndexTriangles() {
+  _cells.clear();
+  if (_triangles.size() <= MIN_INDEXED_TRIANGLES) return;
+  Bounds all = Bounds::FromCenter(_triangles.front().corners[0], {});
+  float widest = SEAM_WIDTH;
+  for (const Triangle& triangle : _triangles) {
+    Bounds own = Bounds::FromCenter(triangle.corners[0], {});
+    for (const Vec3 corner : triangle.corners) own.Include(corner);
+    all.Include(own.min), all.Include(own.max);
+    widest = Max(widest, Max(own.Size().x, Max(own.Size().y, own.Size().z)));
+  }
+  _gridOrigin = all.min - Vec3::ONE * SEAM_WIDTH;
+  _cellSize = widest + 2 * SEAM_WIDTH;
+  for (int index = 0; index < static_cast<int>(_triangles.size()); ++index) {
+    Bounds own = Bounds::FromCenter(_triangles[index].corners[0], {});
+    for (const Vec3 corner : _triangles[index].corners) own.Include(corner);
+    const std::array<std::uint32_t, 3> low = CellCorner(own.min - Vec3::ONE * SEAM_WIDTH),
+                                       high = CellCorner(own.max + Vec3::ONE * SEAM_WIDTH);
+    for (std::uint32_t x = low[0]; x <= high[0]; ++x) {
+      for (std::uint32_t y = low[1]; y <= high[1]; ++y) {
+        for (std::uint32_t z = low[2]; z <= high[2]; ++z) _cells.emplace_back(CellKey({x, y, z}), index);
+      }
+    }
+  }
+  std::ranges::sort(_cells);
+}
+
+std::array<std::uint32_t, 3> ContactFinder::CellCorner(Vec3 point) const {
+  const Vec3 steps = (point - _gridOrigin) / _cellSize;
+  const auto step = [](float value) { return static_cast<std::uint32_t>(std::clamp(value, 0.0f, float(CELL_MASK))); };
+  return {step(steps.x), step(steps.y), step(steps.z)};
+}
+
+std::uint64_t ContactFinder::CellKey(std::array<std::uint32_t, 3> cell) {
+  return (std::uint64_t{cell[0]} << 42) | (std::uint64_t{cell[1]} << 21) | cell[2];
+}
+
+std::uint64_t ContactFinder::CellOf(Vec3 point) const { return CellKey(CellCorner(point)); }
 
 // The deepest, and then each time the one farthest from those already chosen.
 void ContactFinder::KeepWidestFour() {

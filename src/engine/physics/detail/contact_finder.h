@@ -24,8 +24,18 @@ class ContactFinder {
   bool IsBuried(const Gap& contact) const;
   void KeepWidestFour();
 
+  static constexpr std::size_t MIN_INDEXED_TRIANGLES = 32;  ///< fewer are looked through one by one
+  static constexpr std::uint32_t CELL_MASK = (1u << 21) - 1;
+  void IndexTriangles();
+  std::array<std::uint32_t, 3> CellCorner(Vec3 point) const;
+  static std::uint64_t CellKey(std::array<std::uint32_t, 3> cell);
+  std::uint64_t CellOf(Vec3 point) const;
+
   std::vector<Gap> _contacts;
   std::vector<Triangle> _triangles;
+  std::vector<std::pair<std::uint64_t, int>> _cells;  ///< the cells that each triangle's reach touches, sorted
+  Vec3 _gridOrigin;
+  float _cellSize = 1;
 };
 
 }  // namespace velkor::physics

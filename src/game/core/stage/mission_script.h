@@ -18,6 +18,9 @@ class MissionScript : public Component {
   /// Reads the script afresh. Empty when it names no map, or cannot be run.
   virtual std::string ParseMapName(std::string_view script) = 0;
 
+  /// Why the script that was read last cannot be played; empty for one that can.
+  virtual const std::string& LoadFailure() const = 0;
+
   // What the script that was read last declares.
   virtual PlayerUnitType GetParsedPlayerType() const = 0;
   virtual std::optional<Team> ScriptedPlayerTeam() const = 0;

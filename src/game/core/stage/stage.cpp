@@ -19,6 +19,12 @@
 namespace velkor {
 namespace {
 
+/// A mission that cannot be read starts no match: the mode start that awaits the map gives up, and says why.
+Task<> RefuseMission(std::string reason) {
+  throw std::runtime_error(fmt::format("the mission cannot be played: {}", reason));
+  co_return;
+}
+
 const RegisterTypes<Stage> registered;
 
 constexpr int SKY_SEED = 0x7FEDCBA9;
@@ -118,6 +124,9 @@ Task<> Stage::LoadMap() {
   const auto maps = Maps();
   if (HasMission() && MissionScript::Instance && loader.forceMapSceneName.empty()) {
     const std::string wanted = MissionScript::Instance->ParseMapName(missionJS);
+    if (const std::string& failure = MissionScript::Instance->LoadFailure(); !failure.empty()) {
+      return RefuseMission(failure);
+    }
     for (const auto map : maps) {
       if (map->sceneName == wanted) return loader.LoadSpecificMapAsync(map);
     }

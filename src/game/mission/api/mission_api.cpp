@@ -125,3 +125,12 @@ void RequireRoom(std::size_t count, int limit, std::string_view what) {
 }
 
 }  // namespace velkor::MissionApi
+
+namespace velkor::MissionApi {
+
+void RefuseBeyond(std::size_t count, int limit, std::string_view what) {
+  if (std::cmp_greater_equal(count, limit))
+    throw MissionApiException(fmt::format("there are {} {} already", limit, what));
+}
+
+}  // namespace velkor::MissionApi

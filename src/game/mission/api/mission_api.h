@@ -16,9 +16,13 @@ class MissionWorld;
 namespace MissionApi {
 
 // What one script may have in being at a time.
-inline constexpr int MAX_UNITS = 256;
+inline constexpr int MAX_UNITS = 1000;  ///< what a match holds
+inline constexpr int MAX_SALVOS = 100;  ///< of a missile spawner's scenery
 inline constexpr int MAX_OBJECTS = 2000;
-inline constexpr int MAX_CAMERAS = 4;  ///< each draws the whole scene again
+inline constexpr int MAX_OBJECTS_A_FRAME =
+    2 * MAX_OBJECTS;                             ///< made, destroyed or not: what is destroyed is freed at its end
+inline constexpr int MAX_CAMERAS = 4;            ///< each draws the whole scene again
+inline constexpr float MAX_COLLIDER_SIZE = 200;  ///< metres across: contacts with the ground cost by the triangle
 inline constexpr int MAX_MISSILE_SPAWNERS = 16;
 inline constexpr int MAX_LOG_LINES = 2000;  ///< in its whole run
 inline constexpr int MAX_HUD_TEXT = 20000;  ///< bytes in all its labels: each letter on screen costs the renderer
@@ -51,6 +55,10 @@ void LogLine(std::string_view line, bool warning = true);
 
 /// Stops the script, and throws, if it has as many of `what` as it may.
 void RequireRoom(std::size_t count, int limit, std::string_view what);
+
+/// Throws an error that the script sees, and may catch, if it has as many of `what` as it may: a bound that a mission
+/// may reach in earnest.
+void RefuseBeyond(std::size_t count, int limit, std::string_view what);
 
 }  // namespace MissionApi
 }  // namespace velkor

@@ -76,6 +76,21 @@ std::vector<std::string> ListSavedReplays() {
   return names;
 }
 
+void RemoveLeftovers() {
+  Files::RemoveDeadDraftsIn(ReplayDirectory());
+  std::error_code error;
+  // The frames are renamed into place last, so parts without them were never a whole replay.
+  for (const fs::directory_entry& entry : fs::directory_iterator(ReplayDirectory(), error)) {
+    const std::string file = entry.path().filename().string();
+    for (const std::string_view ending : {INFO_ENDING, DATA_ENDING}) {
+      if (!file.ends_with(ending)) continue;
+      const std::string name = file.substr(0, file.size() - ending.size());
+      if (!fs::exists(PathOf(name), error) && !error) fs::remove(entry.path(), error);
+      break;
+    }
+  }
+}
+
 bool AtSavedReplayCap() { return std::ssize(ListSavedReplays()) >= MAX_SAVED_REPLAYS; }
 
 std::optional<ReplaySaveData> ReadSaveData(std::string_view name) {
@@ -124,7 +139,10 @@ bool WriteParts(std::string_view name, const Parts& parts) {
     fs::rename(Staged(name, part), PathOf(name, REPLAY_PARTS[part]), error);
     return !error;
   };
-  if (std::ranges::all_of(present, stage) && std::ranges::all_of(present | std::views::reverse, commit)) return true;
+  if (std::ranges::all_of(present, stage) && std::ranges::all_of(present | std::views::reverse, commit)) {
+    Files::SyncFolder(ReplayDirectory());
+    return true;
+  }
   Log::Warning("[ReplaySave] Storage copy failed: {}", PathOf(name).string());
   return false;
 }

@@ -19,6 +19,9 @@ std::filesystem::path ReplayDirectory();
 std::string SanitizeFileName(std::string_view name);
 std::filesystem::path PathOf(std::string_view name, std::string_view ending = REPLAY_PARTS[0]);
 
+/// Removes what a kill while saving left behind: drafts, and the parts of a replay whose frames never came.
+void RemoveLeftovers();
+
 std::vector<std::string> ListSavedReplays();  ///< sorted
 bool AtSavedReplayCap();
 
