@@ -202,6 +202,11 @@ class BuildableObject : public Component {
   virtual BasicGridAreaTriggerInvokerType TriggerInvokerType() const = 0;
   /// Whether `definition` is of this kind's definition class; another kind is refused with an error.
   bool AcceptsDefinition(const Ref<BuildableObjectSO>& definition, bool isOfKind) const;
+  /// Keeps `definition` in the kind's own field when it is of the kind's definition class `SO`, or none at all.
+  template <class SO>
+  void StoreDefinition(Ref<SO>& field, const Ref<BuildableObjectSO>& definition) {
+    if (AcceptsDefinition(definition, definition.Is<SO>())) field = definition.As<SO>();
+  }
 
  private:
   Task<> LateStart();
