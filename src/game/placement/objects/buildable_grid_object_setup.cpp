@@ -180,20 +180,7 @@ Int2 BuildableGridObject::CalculateObjectSizeRelativeToCellSize(float cellSize) 
 }
 
 Bounds BuildableGridObject::CalculateBounds() const {
-  const LayerMask excluded =
-      buildableGridObjectSO ? buildableGridObjectSO->excludedMaterialChangeLayers : LayerMask::Of(9);
-  Bounds bounds{Vec3{}, Vec3{}};
-  for (const Ref<Renderer>& renderer : Node().GetComponentsInChildren<Renderer>(Search::IncludeInactive)) {
-    if (excluded.Has(renderer->Node().Layer())) continue;
-    const Bounds own = renderer->WorldBounds();
-    if (own.IsEmpty()) continue;
-    if (bounds.Size() == Vec3{}) {
-      bounds = own;
-    } else {
-      bounds.Include(own);
-    }
-  }
-  return bounds;
+  return RenderedBounds(buildableGridObjectSO ? buildableGridObjectSO->excludedMaterialChangeLayers : LayerMask::Of(9));
 }
 
 void BuildableGridObject::AddBoxCollider(const Bounds& bounds) {

@@ -261,9 +261,12 @@ void BuildableObject::SetBasicGridAreaTrigger() {
   Node().AddComponent<BasicGridAreaTrigger>()->InvokeBasicGridAreaTrigger(TriggerInvokerType());
 }
 
-Bounds BuildableObject::CalculateBounds() const {
+Bounds BuildableObject::CalculateBounds() const { return RenderedBounds({}); }
+
+Bounds BuildableObject::RenderedBounds(LayerMask excluded) const {
   Bounds bounds{Vec3{}, Vec3{}};
   for (const Ref<Renderer>& renderer : Node().GetComponentsInChildren<Renderer>(Search::IncludeInactive)) {
+    if (excluded.Has(renderer->Node().Layer())) continue;
     const Bounds own = renderer->WorldBounds();
     if (own.IsEmpty()) continue;
     if (bounds.Size() == Vec3{}) {

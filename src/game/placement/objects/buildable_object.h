@@ -202,6 +202,8 @@ class BuildableObject : public Component {
   virtual BasicGridAreaTriggerInvokerType TriggerInvokerType() const = 0;
   /// Whether `definition` is of this kind's definition class; another kind is refused with an error.
   bool AcceptsDefinition(const Ref<BuildableObjectSO>& definition, bool isOfKind) const;
+  /// The world bounds of the renderers on and below the object that are on none of the `excluded` layers, merged.
+  Bounds RenderedBounds(LayerMask excluded) const;
   /// Keeps `definition` in the kind's own field when it is of the kind's definition class `SO`, or none at all.
   template <class SO>
   void StoreDefinition(Ref<SO>& field, const Ref<BuildableObjectSO>& definition) {
