@@ -290,6 +290,15 @@ TEST_F(TessarelTest, AGridWithoutAHubStillBuildsItsLevels) {
   EXPECT_EQ(grid->activeGridMode, GridMode::BuildMode);
 }
 
+TEST_F(TessarelTest, AGridAskedForNoLevelsKeepsTheCellsOfItsFirst) {
+  const auto grid = AddGrid("Flat", {}, 0);
+  ASSERT_EQ(grid->gridList.size(), 1u);
+  GridCellData data;
+  data.GetBuildableFreeObjectData();
+  grid->SetCellData({1, 2}, 0, data);
+  EXPECT_TRUE(grid->GetCellData({1, 2}, 0).buildableFreeObject);
+}
+
 TEST(GlobalTimeTickManager, TicksAtMostOnceAFrameAndCarriesTheRest) {
   TestWorld world;
   world.SetFrameRate(10);

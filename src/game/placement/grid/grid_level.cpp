@@ -6,8 +6,9 @@
 #include "engine/render/texture.h"
 #include "engine/scene/scene_object.h"
 
+#include "game/placement/visuals/visual_grid_rules.h"
+
 namespace velkor {
-namespace {
 
 bool HasKeyword(const Material& material, std::string_view keyword) {
   return std::ranges::find(material.keywords, keyword) != material.keywords.end();
@@ -21,8 +22,6 @@ void SetKeyword(Material& material, std::string_view keyword, bool enabled) {
     std::erase(material.keywords, keyword);
   }
 }
-
-}  // namespace
 
 GridLevel::GridLevel(GridPlane plane, int width, int length, float cellSize, Vec3 originPosition,
                      Ref<SceneObject> gridObjectTransform, int verticalGridIndex, Ref<GridDataHandler> gridDataHandler)

@@ -1,5 +1,7 @@
 #include "game/placement/grid/planar_tessarel.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "engine/base/enum_names.h"
@@ -40,7 +42,8 @@ void PlanarTessarel::Start() {
     Log::Warning("{}: no grid manager in the scene: the grid announces nothing", LogPrefix());
   }
   gridDataHandler = Node().GetOrAddComponent<GridDataHandler>();
-  gridDataHandler->InitializeGridDataHandler(verticalGridsCount);
+  // As many level stores as levels, and a grid system always has its first.
+  gridDataHandler->InitializeGridDataHandler(std::max(verticalGridsCount, 1));
   activeBuildableObjectSO = nullptr;
   builtBuildableGridObjectList.clear();
   builtBuildableEdgeObjectList.clear();

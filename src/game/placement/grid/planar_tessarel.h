@@ -351,6 +351,9 @@ class PlanarTessarel : public Tessarel {
   bool IsActiveBuildableFreeObjectSOPlacementTypeOneOfTheBoxPlacementTypes() const;
   void RaiseActiveVerticalGridChangeEventsAndMessages(Ref<Tessarel> tessarel, int verticalGridIndex);
   void RaiseActiveBuildableSOChangeEventsAndMessages(Ref<Tessarel> tessarel, Ref<BuildableObjectSO> buildableObjectSO);
+  void RaiseOnBuildableObjectSOAddedEventsAndMessages(Ref<Tessarel> tessarel, Ref<BuildableObjectSO> buildableObjectSO);
+  void RaiseOnBuildableObjectSORemovedEventsAndMessages(Ref<Tessarel> tessarel,
+                                                        Ref<BuildableObjectSO> buildableObjectSO);
 
   // The visual grids of every level, built at start-up and shown or hidden every frame
   // (grid/planar_tessarel_visuals.cpp).

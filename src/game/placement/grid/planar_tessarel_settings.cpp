@@ -266,14 +266,18 @@ void PlanarTessarel::AddBuildableObjectSOToTheList(Ref<BuildableObjectSO> builda
     added = AddOnce(buildableCornerObjectSOList, corner);
   }
   if (const auto free = buildableObjectSO.As<BuildableFreeObjectSO>()) added = AddOnce(buildableFreeObjectSOList, free);
-  if (!added) return;
+  if (added) RaiseOnBuildableObjectSOAddedEventsAndMessages(this, buildableObjectSO);
+}
+
+void PlanarTessarel::RaiseOnBuildableObjectSOAddedEventsAndMessages(Ref<Tessarel> tessarel,
+                                                                    Ref<BuildableObjectSO> buildableObjectSO) {
   if (ConsoleMessagesOn(&ConsoleMessagesSettings::onBuildableObjectSOAdded)) {
     Log::Info("{}: <color=green><b>New Buildable Object SO Added! </b></color> {}", LogPrefix(),
               buildableObjectSO->Name());
   }
   if (!gridManager) return;
-  if (gridManager->enableBindableEvents) gridManager->OnBuildableObjectSOAddedBindable(this, buildableObjectSO);
-  gridManager->RaiseOnBuildableObjectSOAdded(this, buildableObjectSO);
+  if (gridManager->enableBindableEvents) gridManager->OnBuildableObjectSOAddedBindable(tessarel, buildableObjectSO);
+  gridManager->RaiseOnBuildableObjectSOAdded(tessarel, buildableObjectSO);
 }
 
 void PlanarTessarel::RemoveBuildableObjectSOFromTheList(Ref<BuildableObjectSO> buildableObjectSO) {
@@ -290,14 +294,18 @@ void PlanarTessarel::RemoveBuildableObjectSOFromTheList(Ref<BuildableObjectSO> b
   if (const auto free = buildableObjectSO.As<BuildableFreeObjectSO>()) {
     removed = RemoveFirst(buildableFreeObjectSOList, free);
   }
-  if (!removed) return;
+  if (removed) RaiseOnBuildableObjectSORemovedEventsAndMessages(this, buildableObjectSO);
+}
+
+void PlanarTessarel::RaiseOnBuildableObjectSORemovedEventsAndMessages(Ref<Tessarel> tessarel,
+                                                                      Ref<BuildableObjectSO> buildableObjectSO) {
   if (ConsoleMessagesOn(&ConsoleMessagesSettings::onBuildableObjectSORemoved)) {
     Log::Info("{}: <color=green><b>New Buildable Object SO Removed! </b></color> {}", LogPrefix(),
               buildableObjectSO->Name());
   }
   if (!gridManager) return;
-  if (gridManager->enableBindableEvents) gridManager->OnBuildableObjectSORemovedBindable(this, buildableObjectSO);
-  gridManager->RaiseOnBuildableObjectSORemoved(this, buildableObjectSO);
+  if (gridManager->enableBindableEvents) gridManager->OnBuildableObjectSORemovedBindable(tessarel, buildableObjectSO);
+  gridManager->RaiseOnBuildableObjectSORemoved(tessarel, buildableObjectSO);
 }
 
 void PlanarTessarel::SetBuildableObjectSOLists(std::optional<std::vector<Ref<BuildableGridObjectSO>>> gridObjects,

@@ -34,7 +34,7 @@ Ref<BuildableGridObject> BuildableGridObject::SetupBuildableGridObject(
     Ref<Tessarel> gridSystem, int verticalGridIndex, float cellSize, Ref<BuildableGridObjectSO> definition,
     std::optional<RandomPrefabs> randomPrefab, Vec3 originWorldPosition, Int2 originCellPosition,
     std::vector<Int2> cellPositionList, FourDirectionalRotation rotation) {
-  SetProperties(gridSystem, verticalGridIndex, cellSize, definition, std::move(randomPrefab), originWorldPosition,
+  SetProperties(gridSystem, verticalGridIndex, cellSize, definition, randomPrefab, originWorldPosition,
                 originCellPosition, std::move(cellPositionList), rotation);
   std::optional<RayHit> hit;
   RecalculateWorldPosition(hit);
@@ -58,7 +58,7 @@ void BuildableGridObject::SetProperties(Ref<Tessarel> gridSystem, int verticalGr
   occupiedVerticalGridIndex = verticalGridIndex;
   occupiedCellSize = cellSize;
   buildableGridObjectSO = definition;
-  buildableObjectSORandomPrefab = std::move(randomPrefab);
+  buildableObjectSORandomPrefab = randomPrefab;
   objectOriginWorldPosition = originWorldPosition;
   objectOriginCellPosition = originCellPosition;
   objectCellPositionList = std::move(cellPositionList);
@@ -180,20 +180,7 @@ Int2 BuildableGridObject::CalculateObjectSizeRelativeToCellSize(float cellSize) 
 }
 
 Bounds BuildableGridObject::CalculateBounds() const {
-  const LayerMask excluded =
-      buildableGridObjectSO ? buildableGridObjectSO->excludedMaterialChangeLayers : LayerMask::Of(9);
-  Bounds bounds{Vec3{}, Vec3{}};
-  for (const Ref<Renderer>& renderer : Node().GetComponentsInChildren<Renderer>(Search::IncludeInactive)) {
-    if (excluded.Has(renderer->Node().Layer())) continue;
-    const Bounds own = renderer->WorldBounds();
-    if (own.IsEmpty()) continue;
-    if (bounds.Size() == Vec3{}) {
-      bounds = own;
-    } else {
-      bounds.Include(own);
-    }
-  }
-  return bounds;
+  return RenderedBounds(buildableGridObjectSO ? buildableGridObjectSO->excludedMaterialChangeLayers : LayerMask::Of(9));
 }
 
 void BuildableGridObject::AddBoxCollider(const Bounds& bounds) {

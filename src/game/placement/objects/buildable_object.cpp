@@ -30,11 +30,12 @@ const RegisterTypes<BuildableGridObject, BuildableEdgeObject, BuildableCornerObj
 WorldLocal<std::optional<RandomStream>> identityStream;
 
 RandomStream& IdentityStream() {
-  if (!*identityStream) {
+  std::optional<RandomStream>& stream = *identityStream;
+  if (!stream) {
     std::random_device device;
-    *identityStream = RandomStream((static_cast<std::uint64_t>(device()) << 32) ^ device());
+    stream.emplace((static_cast<std::uint64_t>(device()) << 32) ^ device());
   }
-  return **identityStream;
+  return stream.value();
 }
 
 /// Its size in its plane: (x, z) on the ground, (x, y) on a wall; zero when no grid system decides.
@@ -53,6 +54,45 @@ Vec2 TrueScale(const BuildableObject& object) {
 /// The point on its own axis where the surface lies, added to its coordinate across the plane.
 Vec3 RaisedBy(GridAxis axis, Vec3 position, float height) {
   return axis == GridAxis::XZ ? position + Vec3{0, height, 0} : position + Vec3{0, 0, height};
+}
+
+// The scene rotation of the kinds that turn a quarter at a time (grid and edge objects), or by any of the three
+// rotation types (corner and free objects).
+
+template <class Kind>
+void ReadFourDirectionalSceneRotation(const Kind& kind, FourDirectionalRotation& fourDirectional,
+                                      EightDirectionalRotation& eightDirectional, float& free) {
+  fourDirectional = kind.objectRotation;
+  eightDirectional = EightDirectionalRotation::North;
+  free = 0;
+}
+
+template <class Kind>
+void ReadSceneRotation(const Kind& kind, FourDirectionalRotation& fourDirectional,
+                       EightDirectionalRotation& eightDirectional, float& free) {
+  fourDirectional = kind.sceneObjectFourDirectionalRotation;
+  eightDirectional = kind.sceneObjectEightDirectionalRotation;
+  free = kind.sceneObjectFreeRotation;
+}
+
+template <class Kind>
+void WriteSceneRotation(Kind& kind, FourDirectionalRotation fourDirectional, EightDirectionalRotation eightDirectional,
+                        float free) {
+  kind.sceneObjectFourDirectionalRotation = fourDirectional;
+  kind.sceneObjectEightDirectionalRotation = eightDirectional;
+  kind.sceneObjectFreeRotation = free;
+}
+
+/// Asks the grid system for a placed copy of a corner or free scene object, on the surface under it and turned as it
+/// is turned.
+template <class Kind>
+void PlaceTurnedSceneObject(const Kind& kind, const Ref<Tessarel>& gridSystem, Ref<BuildableObjectSO> definition,
+                            Vec3 worldPosition, float height) {
+  if (!gridSystem) return;
+  gridSystem->SetInputBuildableObjectPlacement(
+      true, false, std::move(definition), RaisedBy(kind.gridAxis, worldPosition, height),
+      kind.sceneObjectFourDirectionalRotation, kind.sceneObjectEightDirectionalRotation, kind.sceneObjectFreeRotation,
+      false, kind.verticalGridIndex, false, false);
 }
 
 }  // namespace
@@ -222,9 +262,12 @@ void BuildableObject::SetBasicGridAreaTrigger() {
   Node().AddComponent<BasicGridAreaTrigger>()->InvokeBasicGridAreaTrigger(TriggerInvokerType());
 }
 
-Bounds BuildableObject::CalculateBounds() const {
+Bounds BuildableObject::CalculateBounds() const { return RenderedBounds({}); }
+
+Bounds BuildableObject::RenderedBounds(LayerMask excluded) const {
   Bounds bounds{Vec3{}, Vec3{}};
   for (const Ref<Renderer>& renderer : Node().GetComponentsInChildren<Renderer>(Search::IncludeInactive)) {
+    if (excluded.Has(renderer->Node().Layer())) continue;
     const Bounds own = renderer->WorldBounds();
     if (own.IsEmpty()) continue;
     if (bounds.Size() == Vec3{}) {
@@ -269,9 +312,7 @@ bool BuildableGridObject::GetIsActiveSceneObject(Ref<BuildableObjectSO>& definit
 
 void BuildableGridObject::GetSceneObjectRotation(FourDirectionalRotation& fourDirectional,
                                                  EightDirectionalRotation& eightDirectional, float& free) const {
-  fourDirectional = objectRotation;
-  eightDirectional = EightDirectionalRotation::North;
-  free = 0;
+  ReadFourDirectionalSceneRotation(*this, fourDirectional, eightDirectional, free);
 }
 
 Int2 BuildableGridObject::GetObjectOriginCellPosition(std::optional<std::vector<Int2>>& cells) const {
@@ -280,9 +321,7 @@ Int2 BuildableGridObject::GetObjectOriginCellPosition(std::optional<std::vector<
 }
 
 void BuildableGridObject::SetSceneObjectBuildableObjectSO(Ref<BuildableObjectSO> definition) {
-  if (AcceptsDefinition(definition, definition.Is<BuildableGridObjectSO>())) {
-    sceneObjectBuildableGridObjectSO = definition.As<BuildableGridObjectSO>();
-  }
+  StoreDefinition(sceneObjectBuildableGridObjectSO, definition);
 }
 
 void BuildableGridObject::SetSceneObjectRotation(FourDirectionalRotation fourDirectional, EightDirectionalRotation,
@@ -291,9 +330,7 @@ void BuildableGridObject::SetSceneObjectRotation(FourDirectionalRotation fourDir
 }
 
 void BuildableGridObject::SetBuildableObjectSO(Ref<BuildableObjectSO> definition) {
-  if (AcceptsDefinition(definition, definition.Is<BuildableGridObjectSO>())) {
-    buildableGridObjectSO = definition.As<BuildableGridObjectSO>();
-  }
+  StoreDefinition(buildableGridObjectSO, definition);
 }
 
 void BuildableGridObject::InvokeBuildableObjectPlacement(Ref<Tessarel> gridSystem, Vec3 worldPosition, float height) {
@@ -325,9 +362,7 @@ bool BuildableEdgeObject::GetIsActiveSceneObject(Ref<BuildableObjectSO>& definit
 
 void BuildableEdgeObject::GetSceneObjectRotation(FourDirectionalRotation& fourDirectional,
                                                  EightDirectionalRotation& eightDirectional, float& free) const {
-  fourDirectional = objectRotation;
-  eightDirectional = EightDirectionalRotation::North;
-  free = 0;
+  ReadFourDirectionalSceneRotation(*this, fourDirectional, eightDirectional, free);
 }
 
 Int2 BuildableEdgeObject::GetObjectOriginCellPosition(std::optional<std::vector<Int2>>& cells) const {
@@ -336,9 +371,7 @@ Int2 BuildableEdgeObject::GetObjectOriginCellPosition(std::optional<std::vector<
 }
 
 void BuildableEdgeObject::SetSceneObjectBuildableObjectSO(Ref<BuildableObjectSO> definition) {
-  if (AcceptsDefinition(definition, definition.Is<BuildableEdgeObjectSO>())) {
-    sceneObjectBuildableEdgeObjectSO = definition.As<BuildableEdgeObjectSO>();
-  }
+  StoreDefinition(sceneObjectBuildableEdgeObjectSO, definition);
 }
 
 void BuildableEdgeObject::SetSceneObjectRotation(FourDirectionalRotation fourDirectional, EightDirectionalRotation,
@@ -347,9 +380,7 @@ void BuildableEdgeObject::SetSceneObjectRotation(FourDirectionalRotation fourDir
 }
 
 void BuildableEdgeObject::SetBuildableObjectSO(Ref<BuildableObjectSO> definition) {
-  if (AcceptsDefinition(definition, definition.Is<BuildableEdgeObjectSO>())) {
-    buildableEdgeObjectSO = definition.As<BuildableEdgeObjectSO>();
-  }
+  StoreDefinition(buildableEdgeObjectSO, definition);
 }
 
 void BuildableEdgeObject::InvokeBuildableObjectPlacement(Ref<Tessarel> gridSystem, Vec3 worldPosition, float height) {
@@ -374,9 +405,7 @@ bool BuildableCornerObject::GetIsActiveSceneObject(Ref<BuildableObjectSO>& defin
 
 void BuildableCornerObject::GetSceneObjectRotation(FourDirectionalRotation& fourDirectional,
                                                    EightDirectionalRotation& eightDirectional, float& free) const {
-  fourDirectional = sceneObjectFourDirectionalRotation;
-  eightDirectional = sceneObjectEightDirectionalRotation;
-  free = sceneObjectFreeRotation;
+  ReadSceneRotation(*this, fourDirectional, eightDirectional, free);
 }
 
 Int2 BuildableCornerObject::GetObjectOriginCellPosition(std::optional<std::vector<Int2>>& cells) const {
@@ -385,30 +414,20 @@ Int2 BuildableCornerObject::GetObjectOriginCellPosition(std::optional<std::vecto
 }
 
 void BuildableCornerObject::SetSceneObjectBuildableObjectSO(Ref<BuildableObjectSO> definition) {
-  if (AcceptsDefinition(definition, definition.Is<BuildableCornerObjectSO>())) {
-    sceneObjectBuildableCornerObjectSO = definition.As<BuildableCornerObjectSO>();
-  }
+  StoreDefinition(sceneObjectBuildableCornerObjectSO, definition);
 }
 
 void BuildableCornerObject::SetSceneObjectRotation(FourDirectionalRotation fourDirectional,
                                                    EightDirectionalRotation eightDirectional, float free) {
-  sceneObjectFourDirectionalRotation = fourDirectional;
-  sceneObjectEightDirectionalRotation = eightDirectional;
-  sceneObjectFreeRotation = free;
+  WriteSceneRotation(*this, fourDirectional, eightDirectional, free);
 }
 
 void BuildableCornerObject::SetBuildableObjectSO(Ref<BuildableObjectSO> definition) {
-  if (AcceptsDefinition(definition, definition.Is<BuildableCornerObjectSO>())) {
-    buildableCornerObjectSO = definition.As<BuildableCornerObjectSO>();
-  }
+  StoreDefinition(buildableCornerObjectSO, definition);
 }
 
 void BuildableCornerObject::InvokeBuildableObjectPlacement(Ref<Tessarel> gridSystem, Vec3 worldPosition, float height) {
-  if (!gridSystem) return;
-  gridSystem->SetInputBuildableObjectPlacement(true, false, sceneObjectBuildableCornerObjectSO,
-                                               RaisedBy(gridAxis, worldPosition, height),
-                                               sceneObjectFourDirectionalRotation, sceneObjectEightDirectionalRotation,
-                                               sceneObjectFreeRotation, false, verticalGridIndex, false, false);
+  PlaceTurnedSceneObject(*this, gridSystem, sceneObjectBuildableCornerObjectSO, worldPosition, height);
 }
 
 // The free object.
@@ -426,9 +445,7 @@ bool BuildableFreeObject::GetIsActiveSceneObject(Ref<BuildableObjectSO>& definit
 
 void BuildableFreeObject::GetSceneObjectRotation(FourDirectionalRotation& fourDirectional,
                                                  EightDirectionalRotation& eightDirectional, float& free) const {
-  fourDirectional = sceneObjectFourDirectionalRotation;
-  eightDirectional = sceneObjectEightDirectionalRotation;
-  free = sceneObjectFreeRotation;
+  ReadSceneRotation(*this, fourDirectional, eightDirectional, free);
 }
 
 Int2 BuildableFreeObject::GetObjectOriginCellPosition(std::optional<std::vector<Int2>>& cells) const {
@@ -437,30 +454,20 @@ Int2 BuildableFreeObject::GetObjectOriginCellPosition(std::optional<std::vector<
 }
 
 void BuildableFreeObject::SetSceneObjectBuildableObjectSO(Ref<BuildableObjectSO> definition) {
-  if (AcceptsDefinition(definition, definition.Is<BuildableFreeObjectSO>())) {
-    sceneObjectBuildableFreeObjectSO = definition.As<BuildableFreeObjectSO>();
-  }
+  StoreDefinition(sceneObjectBuildableFreeObjectSO, definition);
 }
 
 void BuildableFreeObject::SetSceneObjectRotation(FourDirectionalRotation fourDirectional,
                                                  EightDirectionalRotation eightDirectional, float free) {
-  sceneObjectFourDirectionalRotation = fourDirectional;
-  sceneObjectEightDirectionalRotation = eightDirectional;
-  sceneObjectFreeRotation = free;
+  WriteSceneRotation(*this, fourDirectional, eightDirectional, free);
 }
 
 void BuildableFreeObject::SetBuildableObjectSO(Ref<BuildableObjectSO> definition) {
-  if (AcceptsDefinition(definition, definition.Is<BuildableFreeObjectSO>())) {
-    buildableFreeObjectSO = definition.As<BuildableFreeObjectSO>();
-  }
+  StoreDefinition(buildableFreeObjectSO, definition);
 }
 
 void BuildableFreeObject::InvokeBuildableObjectPlacement(Ref<Tessarel> gridSystem, Vec3 worldPosition, float height) {
-  if (!gridSystem) return;
-  gridSystem->SetInputBuildableObjectPlacement(true, false, sceneObjectBuildableFreeObjectSO,
-                                               RaisedBy(gridAxis, worldPosition, height),
-                                               sceneObjectFourDirectionalRotation, sceneObjectEightDirectionalRotation,
-                                               sceneObjectFreeRotation, false, verticalGridIndex, false, false);
+  PlaceTurnedSceneObject(*this, gridSystem, sceneObjectBuildableFreeObjectSO, worldPosition, height);
 }
 
 // Shared rules.

@@ -137,13 +137,13 @@ class BuildableObject : public Component {
   /// Refused, with an error, for a definition of another kind.
   virtual void SetBuildableObjectSO(Ref<BuildableObjectSO> definition) = 0;
   virtual void SetBuildableObjectSORandomPrefab(std::optional<RandomPrefabs> value) {
-    buildableObjectSORandomPrefab = std::move(value);
+    buildableObjectSORandomPrefab = value;
   }
   virtual void SetObjectOriginWorldPosition(Vec3 value) { objectOriginWorldPosition = value; }
   virtual void SetObjectModifiedOriginWorldPosition(Vec3) {}
   virtual void SetObjectOffset(Vec3) {}
   virtual void SetObjectOriginCellPosition(Int2) {}
-  virtual void SetObjectCellPositionList(std::vector<Int2>) {}
+  virtual void SetObjectCellPositionList(std::vector<Int2>) {}  // NOLINT(performance-unnecessary-value-param)
   virtual void SetCornerObjectOriginCellDirection(CornerObjectCellDirection) {}
   virtual void SetObjectFourDirectionalRotation(FourDirectionalRotation value) {
     objectFourDirectionalRotation = value;
@@ -202,6 +202,13 @@ class BuildableObject : public Component {
   virtual BasicGridAreaTriggerInvokerType TriggerInvokerType() const = 0;
   /// Whether `definition` is of this kind's definition class; another kind is refused with an error.
   bool AcceptsDefinition(const Ref<BuildableObjectSO>& definition, bool isOfKind) const;
+  /// The world bounds of the renderers on and below the object that are on none of the `excluded` layers, merged.
+  Bounds RenderedBounds(LayerMask excluded) const;
+  /// Keeps `definition` in the kind's own field when it is of the kind's definition class `SO`, or none at all.
+  template <class SO>
+  void StoreDefinition(Ref<SO>& field, const Ref<BuildableObjectSO>& definition) {
+    if (AcceptsDefinition(definition, definition.Is<SO>())) field = definition.As<SO>();
+  }
 
  private:
   Task<> LateStart();

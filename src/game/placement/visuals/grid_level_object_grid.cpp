@@ -30,20 +30,6 @@ float Quotient(float a, float b) {
   return std::isfinite(q) ? q : 0.0f;
 }
 
-bool HasKeyword(const Material& material, std::string_view keyword) {
-  return std::ranges::find(material.keywords, keyword) != material.keywords.end();
-}
-
-/// Only when the state differs, so that an unchanged material keeps its compiled variant in hand.
-void SetKeyword(Material& material, std::string_view keyword, bool enabled) {
-  if (HasKeyword(material, keyword) == enabled) return;
-  if (enabled) {
-    material.keywords.emplace_back(keyword);
-  } else {
-    std::erase(material.keywords, keyword);
-  }
-}
-
 /// The mask's own switch for a mode; no level test.
 bool AlphaMaskActiveIn(const ObjectGridSettings& settings, GridMode gridMode) {
   switch (gridMode) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <string_view>
 
 #include "engine/base/color.h"
 #include "game/placement/grid/grid_types.h"
@@ -8,6 +9,7 @@
 namespace velkor {
 
 class GridLevel;
+class Material;
 
 // The rules that the four visual grids of a level share.
 
@@ -35,5 +37,10 @@ constexpr Color FadedColor(Color current, Color target, float frameSeconds, floa
   return {current.r + (target.r - current.r) * t, current.g + (target.g - current.g) * t,
           current.b + (target.b - current.b) * t, current.a + (target.a - current.a) * t};
 }
+
+/// Whether a material has a shader keyword switched on.
+bool HasKeyword(const Material& material, std::string_view keyword);
+/// Switches a keyword only when its state differs, so that an unchanged material keeps its compiled variant in hand.
+void SetKeyword(Material& material, std::string_view keyword, bool enabled);
 
 }  // namespace velkor
