@@ -11,12 +11,12 @@
 namespace velkor::protocol {
 
 /// The largest text a wrapper may claim to hold. A prefix past it is refused before anything is allocated.
-inline constexpr int MaxWrappedBytes = 16 << 20;
+inline constexpr int MAX_WRAPPED_BYTES = 16 << 20;
 
 std::string Wrap(std::string_view text);
 
 /// The text back, or nothing for text that is not Base64, a negative or too large length, a damaged gzip stream, or
 /// a stream that unpacks to another length than its prefix says.
-std::optional<std::string> Unwrap(std::string_view wrapper, int maxBytes = MaxWrappedBytes);
+std::optional<std::string> Unwrap(std::string_view wrapper, int maxBytes = MAX_WRAPPED_BYTES);
 
 }  // namespace velkor::protocol

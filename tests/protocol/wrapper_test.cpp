@@ -30,7 +30,7 @@ TEST(Wrapper, RefusesWhatIsNotAWholeWrapper) {
       {"not base64", "@@@@"},
       {"shorter than its prefix", EncodeBase64("ab")},
       {"negative length", withPrefix(-5)},
-      {"longer than the bound", withPrefix(MaxWrappedBytes + 1)},
+      {"longer than the bound", withPrefix(MAX_WRAPPED_BYTES + 1)},
       {"prefix past the stream", withPrefix(1000)},
       {"cut stream", EncodeBase64(good.substr(0, good.size() - 6))},
       {"plain JSON", "{}"},
