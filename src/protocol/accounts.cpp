@@ -6,7 +6,7 @@
 namespace velkor::protocol {
 namespace {
 
-constexpr std::array providerNames = {
+constexpr std::array PROVIDER_NAMES = {
     std::pair{IdentityProvider::Google, "Google"},     std::pair{IdentityProvider::Steam, "Steam"},
     std::pair{IdentityProvider::Facebook, "Facebook"}, std::pair{IdentityProvider::OpenId, "OpenId"},
     std::pair{IdentityProvider::Apple, "Apple"},       std::pair{IdentityProvider::Playstation, "Playstation"},
@@ -18,11 +18,11 @@ bool Flag(const Json& json, std::string_view key, bool fallback = false) { retur
 }  // namespace
 
 std::string_view IdentityProviderName(IdentityProvider provider) {
-  return providerNames[static_cast<std::size_t>(provider)].second;
+  return PROVIDER_NAMES[static_cast<std::size_t>(provider)].second;
 }
 
 std::optional<IdentityProvider> FindIdentityProvider(std::string_view name) {
-  for (const auto& [provider, text] : providerNames) {
+  for (const auto& [provider, text] : PROVIDER_NAMES) {
     if (text == name) return provider;
   }
   return std::nullopt;

@@ -13,12 +13,12 @@
 namespace velkor::protocol {
 
 /// The largest body one cloud file may have.
-inline constexpr int MaxCloudFileBytes = 100 << 20;
+inline constexpr int MAX_CLOUD_FILE_BYTES = 100 << 20;
 
 struct FileMetadata {
   std::string fileName;
   std::string checksum;     ///< MD5 of the stored bytes, lowercase hex
-  std::string downloadUrl;  ///< a path below FilePathPrefix
+  std::string downloadUrl;  ///< a path below FILE_PATH_PREFIX
   int size = 0;
   std::string lastModified;  ///< ISO 8601, UTC
 };

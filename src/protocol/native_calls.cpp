@@ -7,7 +7,7 @@ namespace {
 
 using enum NativeCall;
 
-constexpr std::array calls = {
+constexpr std::array CALLS = {
     NativeCallInfo{LoginWithEmailAddress, "LoginWithEmailAddress", false},
     NativeCallInfo{LoginWithUsername, "LoginWithUsername", false},
     NativeCallInfo{LoginWithDevice, "LoginWithDevice", false},
@@ -40,12 +40,12 @@ constexpr std::array calls = {
 
 }  // namespace
 
-std::span<const NativeCallInfo> NativeCalls() { return calls; }
+std::span<const NativeCallInfo> NativeCalls() { return CALLS; }
 
-const NativeCallInfo& Describe(NativeCall call) { return calls[static_cast<std::size_t>(call)]; }
+const NativeCallInfo& Describe(NativeCall call) { return CALLS[static_cast<std::size_t>(call)]; }
 
 std::optional<NativeCall> FindNativeCall(std::string_view name) {
-  for (const auto& info : calls) {
+  for (const auto& info : CALLS) {
     if (info.name == name) return info.call;
   }
   return std::nullopt;

@@ -1,7 +1,7 @@
 #pragma once
 
 // The native calls of velkor-server: everything the game asks of it besides cloud functions, which travel through the
-// one call `ExecuteFunction`. Each call's path is ClientPathPrefix + its name.
+// one call `ExecuteFunction`. Each call's path is CLIENT_PATH_PREFIX + its name.
 
 #include <optional>
 #include <span>

@@ -6,7 +6,7 @@
 namespace velkor::protocol {
 namespace {
 
-constexpr std::array serviceErrorNames = {
+constexpr std::array SERVICE_ERROR_NAMES = {
     std::pair{ServiceError::Success, "Success"},
     std::pair{ServiceError::Unknown, "Unknown"},
     std::pair{ServiceError::InvalidParams, "InvalidParams"},
@@ -53,7 +53,7 @@ std::string_view StatusText(int httpCode) {
 }  // namespace
 
 std::string_view ServiceErrorName(ServiceError error) {
-  for (const auto& [value, name] : serviceErrorNames) {
+  for (const auto& [value, name] : SERVICE_ERROR_NAMES) {
     if (value == error) return name;
   }
   return "Unknown";

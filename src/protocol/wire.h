@@ -17,14 +17,14 @@
 
 namespace velkor::protocol {
 
-inline constexpr std::string_view SessionHeader = "X-Velkor-Session";
-inline constexpr std::string_view ClientPathPrefix = "/Client/";
-inline constexpr std::string_view FilePathPrefix = "/files/";
-inline constexpr std::string_view HealthPath = "/health";
+inline constexpr std::string_view SESSION_HEADER = "X-Velkor-Session";
+inline constexpr std::string_view CLIENT_PATH_PREFIX = "/Client/";
+inline constexpr std::string_view FILE_PATH_PREFIX = "/files/";
+inline constexpr std::string_view HEALTH_PATH = "/health";
 
 /// The largest request body the server reads, and the deepest JSON it parses. Past either is an error reply.
-inline constexpr int MaxRequestBytes = 1 << 20;
-inline constexpr int MaxJsonDepth = 64;
+inline constexpr int MAX_REQUEST_BYTES = 1 << 20;
+inline constexpr int MAX_JSON_DEPTH = 64;
 
 /// The service's own error numbers, carried in the envelope's "errorCode". The game reads a few of them by number
 /// (the cloud-function error of a failed execution, an invalid session), so the numbers are fixed.

@@ -35,11 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckEnvelope(*read.refusal);
   }
   if (!read.request) return 0;
-  if (read.request->body.size() > static_cast<std::size_t>(protocol::MaxRequestBytes) &&
+  if (read.request->body.size() > static_cast<std::size_t>(protocol::MAX_REQUEST_BYTES) &&
       !FindRoute(read.request->method, read.request->target)) {
     std::abort();  // past the limit, yet read
   }
-  const bool native = read.request->target.starts_with(protocol::ClientPathPrefix);
+  const bool native = read.request->target.starts_with(protocol::CLIENT_PATH_PREFIX);
   const auto reply = fixture.Send(std::move(*read.request));
   if (native) CheckEnvelope(reply);
   return 0;

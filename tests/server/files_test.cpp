@@ -36,7 +36,7 @@ class CloudFilesTest : public ::testing::Test {
   protocol::FileMetadata Upload(const std::string& name, std::string_view body) {
     const auto begun = Names("InitiateFileUploads", {name});
     const auto url = begun.Data()["UploadDetails"][0]["UploadUrl"].StringOr();
-    EXPECT_TRUE(url.starts_with(protocol::FilePathPrefix)) << begun.body;
+    EXPECT_TRUE(url.starts_with(protocol::FILE_PATH_PREFIX)) << begun.body;
     EXPECT_EQ(Put(url, body).status, 200);
     const auto finalized = Names("FinalizeFileUploads", {name});
     EXPECT_EQ(finalized.status, 200) << finalized.body;
@@ -83,7 +83,7 @@ TEST_F(CloudFilesTest, AnUploadRoundTripsWithItsMd5) {
   EXPECT_EQ(server.Get(listed.metadata[0].downloadUrl).Error(), "FileNotFound");
   EXPECT_EQ(server.Get(empty.downloadUrl).status, 200);
   EXPECT_GT(List().profileVersion, listed.profileVersion);
-  EXPECT_EQ(server.Get(std::string(protocol::FilePathPrefix) + std::string(64, '0')).Error(), "FileNotFound");
+  EXPECT_EQ(server.Get(std::string(protocol::FILE_PATH_PREFIX) + std::string(64, '0')).Error(), "FileNotFound");
 }
 
 TEST_F(CloudFilesTest, TheUploadProtocolRefusesWhatIsOutOfOrder) {
@@ -136,7 +136,7 @@ TEST_F(CloudFilesTest, AnotherPlayersUploadStaysTheirs) {
 TEST_F(CloudFilesTest, ABodyPastTheLimitIsRefused) {
   const auto begun = Names("InitiateFileUploads", {"replays.gz"});
   const auto url = begun.Data()["UploadDetails"][0]["UploadUrl"].StringOr();
-  EXPECT_EQ(Put(url, std::string(protocol::MaxCloudFileBytes + 1, 'x')).status, 413);
+  EXPECT_EQ(Put(url, std::string(protocol::MAX_CLOUD_FILE_BYTES + 1, 'x')).status, 413);
   EXPECT_EQ(Names("FinalizeFileUploads", {"replays.gz"}).Error(), "NoPendingUpload");
 }
 

@@ -77,12 +77,12 @@ int JsonDepth(std::string_view text) {
 
 int Dispatcher::BodyLimit(std::string_view method, std::string_view target) const {
   if (const auto* route = FindRoute(method, target)) return route->maxBodyBytes;
-  return protocol::MaxRequestBytes;
+  return protocol::MAX_REQUEST_BYTES;
 }
 
 void Dispatcher::Handle(HttpRequest request, Respond respond) {
   const auto path = PathOf(request.target);
-  if (path == protocol::HealthPath) {
+  if (path == protocol::HEALTH_PATH) {
     if (request.method != "GET") return respond(Failure(ServiceError::InvalidParams, "Use GET for /health", 405));
     try {
       _context.store.Read([](Transaction& db) { db.QueryOne("SELECT 1"); });
@@ -92,8 +92,8 @@ void Dispatcher::Handle(HttpRequest request, Respond respond) {
     }
     return respond(Success(Json::Object({{"Status", "OK"}})));
   }
-  if (path.starts_with(protocol::ClientPathPrefix)) {
-    const auto name = path.substr(protocol::ClientPathPrefix.size());
+  if (path.starts_with(protocol::CLIENT_PATH_PREFIX)) {
+    const auto name = path.substr(protocol::CLIENT_PATH_PREFIX.size());
     if (request.method != "POST") {
       return respond(Failure(ServiceError::InvalidParams, "Native calls are made with POST", 405));
     }
@@ -120,9 +120,9 @@ void Dispatcher::Dispatch(HttpRequest& request, std::string_view name, const Res
 
   Json body = Json::Object();
   if (!request.body.empty()) {
-    if (JsonDepth(request.body) > protocol::MaxJsonDepth) {
+    if (JsonDepth(request.body) > protocol::MAX_JSON_DEPTH) {
       return respond(Failure(ServiceError::InvalidParams,
-                             fmt::format("The body nests deeper than {} levels", protocol::MaxJsonDepth)));
+                             fmt::format("The body nests deeper than {} levels", protocol::MAX_JSON_DEPTH)));
     }
     auto parsed = Json::TryParse(request.body);
     if (!parsed) return respond(Failure(ServiceError::InvalidParams, "The body is not JSON"));

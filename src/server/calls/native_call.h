@@ -87,7 +87,7 @@ struct RegisterRoute {
 struct Route {
   std::string method;
   std::string prefix;
-  int maxBodyBytes = protocol::MaxRequestBytes;
+  int maxBodyBytes = protocol::MAX_REQUEST_BYTES;
   RawHandler handler;
 };
 

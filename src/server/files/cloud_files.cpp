@@ -77,7 +77,7 @@ bool IsCloudFileName(std::string_view name) {
          std::ranges::all_of(name, IsNameCharacter);
 }
 
-std::string FileAddress(std::string_view token) { return std::string(protocol::FilePathPrefix) + std::string(token); }
+std::string FileAddress(std::string_view token) { return std::string(protocol::FILE_PATH_PREFIX) + std::string(token); }
 
 protocol::GetFilesResult ListFiles(Transaction& db, std::string_view entityId) {
   const auto now = NowMs();

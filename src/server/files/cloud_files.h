@@ -47,7 +47,7 @@ void AbortUploads(Transaction& db, std::string_view entityId, const std::vector<
 /// The body behind a download token, or nothing for a token that is unknown or expired or a file that has changed.
 std::optional<std::string> DownloadBody(Transaction& db, std::string_view token);
 
-/// The address of a token: FilePathPrefix and the token.
+/// The address of a token: FILE_PATH_PREFIX and the token.
 std::string FileAddress(std::string_view token);
 
 }  // namespace velkor::server

@@ -82,7 +82,7 @@ void AbortFileUploads(NativeRequest request, Respond respond) {
 
 /// The token of a body's address: the path below the prefix, without a query.
 std::string TokenOf(std::string_view path) {
-  auto token = path.substr(std::min(path.size(), protocol::FilePathPrefix.size()));
+  auto token = path.substr(std::min(path.size(), protocol::FILE_PATH_PREFIX.size()));
   token = token.substr(0, token.find('?'));
   return std::string(token);
 }
@@ -116,8 +116,8 @@ const RegisterNativeCall registrations[] = {
     {NativeCall::AbortFileUploads, &AbortFileUploads},
 };
 
-const RegisterRoute putRoute{"PUT", std::string(protocol::FilePathPrefix), protocol::MaxCloudFileBytes, &PutBody};
-const RegisterRoute getRoute{"GET", std::string(protocol::FilePathPrefix), 0, &GetBody};
+const RegisterRoute putRoute{"PUT", std::string(protocol::FILE_PATH_PREFIX), protocol::MAX_CLOUD_FILE_BYTES, &PutBody};
+const RegisterRoute getRoute{"GET", std::string(protocol::FILE_PATH_PREFIX), 0, &GetBody};
 
 }  // namespace
 }  // namespace velkor::server

@@ -103,7 +103,7 @@ std::optional<Reply> RefusalOf(beast::error_code error, const HttpLimits& limits
 
 HttpRequest RequestOf(http::request<http::string_body>& message, std::string peer) {
   return {std::string(message.method_string()), std::string(message.target()), std::move(message.body()),
-          std::string(message[beast::string_view(protocol::SessionHeader.data(), protocol::SessionHeader.size())]),
+          std::string(message[beast::string_view(protocol::SESSION_HEADER.data(), protocol::SESSION_HEADER.size())]),
           std::move(peer)};
 }
 

@@ -189,12 +189,12 @@ class Client : public std::enable_shared_from_this<Client> {
             std::function<void(int, const Json&)> then) {
     _request = {};
     _request.method(http::verb::post);
-    _request.target(fmt::format("{}{}", protocol::ClientPathPrefix, call));
+    _request.target(fmt::format("{}{}", protocol::CLIENT_PATH_PREFIX, call));
     _request.version(11);
     _request.set(http::field::host, "127.0.0.1");
     _request.set(http::field::content_type, "application/json");
     if (!token.empty())
-      _request.set(beast::string_view(protocol::SessionHeader.data(), protocol::SessionHeader.size()), token);
+      _request.set(beast::string_view(protocol::SESSION_HEADER.data(), protocol::SESSION_HEADER.size()), token);
     _request.body() = body.Dump();
     _request.prepare_payload();
     _sent = _options.rate > 0 && _due != Clock::time_point() ? _due : Clock::now();

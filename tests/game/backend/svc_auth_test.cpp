@@ -46,15 +46,15 @@ class ScriptedServer {
 
  private:
   ServerReply Serve(const ReceivedRequest& request) {
-    const std::size_t start = request.head.find(protocol::ClientPathPrefix);
+    const std::size_t start = request.head.find(protocol::CLIENT_PATH_PREFIX);
     const std::string call =
-        request.head.substr(start + protocol::ClientPathPrefix.size(),
-                            request.head.find(' ', start) - start - protocol::ClientPathPrefix.size());
+        request.head.substr(start + protocol::CLIENT_PATH_PREFIX.size(),
+                            request.head.find(' ', start) - start - protocol::CLIENT_PATH_PREFIX.size());
     const Json body = Json::TryParse(request.body).value_or(Json());
     {
       const std::lock_guard lock(_mutex);
       _requests.push_back(
-          {call, body, request.head.find(std::string(protocol::SessionHeader) + ": ") != std::string::npos});
+          {call, body, request.head.find(std::string(protocol::SESSION_HEADER) + ": ") != std::string::npos});
     }
     const auto answer = _answers.find(call);
     const std::string envelope = answer != _answers.end()

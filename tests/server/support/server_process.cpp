@@ -107,8 +107,8 @@ HttpResult HttpClient::Request(std::string_view method, std::string_view target,
 
 HttpResult HttpClient::Call(std::string_view call, const Json& body, std::string_view sessionToken) {
   std::vector<std::pair<std::string, std::string>> headers;
-  if (!sessionToken.empty()) headers.emplace_back(protocol::SessionHeader, sessionToken);
-  return Request("POST", fmt::format("{}{}", protocol::ClientPathPrefix, call), body.Dump(), headers);
+  if (!sessionToken.empty()) headers.emplace_back(protocol::SESSION_HEADER, sessionToken);
+  return Request("POST", fmt::format("{}{}", protocol::CLIENT_PATH_PREFIX, call), body.Dump(), headers);
 }
 
 HttpResult HttpClient::Raw(std::string_view bytes) {

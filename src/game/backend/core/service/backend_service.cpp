@@ -61,7 +61,7 @@ std::string BackendService::Resolve(std::string url, std::vector<HttpHeader>& he
   if (url.starts_with('/')) url = _server + url;
   // The token goes only to our own server, never to another host that an address may name.
   const bool ours = url == _server || url.starts_with(_server + "/");
-  if (ours && IsLoggedIn()) headers.push_back({std::string(protocol::SessionHeader), _session.sessionToken});
+  if (ours && IsLoggedIn()) headers.push_back({std::string(protocol::SESSION_HEADER), _session.sessionToken});
   return url;
 }
 
@@ -90,9 +90,9 @@ void BackendService::Call(protocol::NativeCall call, Json record, CallSuccess on
   }
   HttpRequest request;
   request.method = HttpMethod::Post;
-  request.url = _server + std::string(protocol::ClientPathPrefix) + std::string(info.name);
+  request.url = _server + std::string(protocol::CLIENT_PATH_PREFIX) + std::string(info.name);
   request.headers.push_back({"Content-Type", "application/json"});
-  if (IsLoggedIn()) request.headers.push_back({std::string(protocol::SessionHeader), _session.sessionToken});
+  if (IsLoggedIn()) request.headers.push_back({std::string(protocol::SESSION_HEADER), _session.sessionToken});
   request.body = record.IsNull() ? std::string("{}") : record.Dump();
   request.timeoutSeconds = timeoutSeconds;
   ++_inFlight;
