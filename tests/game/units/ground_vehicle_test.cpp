@@ -12,6 +12,7 @@
 #include "game/core/stage/spawn_manager.h"
 #include "game/core/terrain/terrain_surface.h"
 #include "game/hud/camera/camera_manager.h"
+#include "game/hud/camera/shop_framing.h"
 #include "game/progress/item.h"
 #include "game/units/ground/geared_vehicle_cast_batcher.h"
 #include "game/units/ground/geared_vehicle_physics.h"
