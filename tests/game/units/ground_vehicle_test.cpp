@@ -330,6 +330,7 @@ TEST_F(GroundVehicle, ATanksDriverStartsOnAShellOfTheMainGun) {
 
 TEST_F(GroundVehicle, AHundredShareOneBatchThatSurvivesLeavers) {
   std::vector<Ref<GroundUnit>> tanks;
+  tanks.reserve(100);
   for (int i = 0; i < 100; ++i) tanks.push_back(SpawnUnit<GroundUnit>("t-72", {20.0f * i, 0, 0}));
   Step(2);
   EXPECT_EQ(GearedVehicleCastBatcher::Instance->TotalWheels(), 1200);

@@ -287,7 +287,8 @@ void CameraManager::EnterType(Ref<VehicleSeat> seat, UnitType unitType) {
       if (FirstReadyTurret(seat)) SetOffset(MuzzleViewOffset(ReadyTurrets(seat)));
       break;
     case CIWS_TPS_LEFT_FAR_COMPOSER:
-      SetOffset(*ViewOf(currentGameCameraType).offset);  // like the other views of a turret, whatever carries it
+      // Like the other views of a turret, whatever carries it.
+      if (const auto offset = ViewOf(currentGameCameraType).offset) SetOffset(*offset);
       if (seat && seat->argumentedWeaponSystem) _current->lookAt = seat->argumentedWeaponSystem->aimingAtTransform;
       break;
     case UNIT_FPS_POV: EnterCockpit(); break;
