@@ -7,6 +7,7 @@
 #include "game/core/runtime/seat_system.h"
 #include "game/core/runtime/unit.h"
 #include "game/hud/camera/camera_manager.h"
+#include "game/hud/camera/shop_framing.h"
 #include "game/weapons/player.h"
 #include "tests/game/hud/camera_test_game.h"
 #include "tests/game/support/test_game.h"

@@ -31,6 +31,7 @@
 #include "game/core/velkor.h"
 #include "game/damage/tank_damage_model.h"
 #include "game/hud/camera/camera_manager.h"
+#include "game/hud/camera/shop_framing.h"
 #include "game/hud/common/hud_paint.h"
 #include "game/hud/common/hud_text.h"
 #include "game/hud/common/option_followers.h"

@@ -7,6 +7,7 @@
 #include "game/core/stage/stage.h"
 #include "game/hud/camera/camera_manager.h"
 #include "game/hud/camera/camera_types.h"
+#include "game/hud/camera/shop_framing.h"
 #include "game/hud/drone/fpv_drone_osd.h"
 #include "game/hud/stage/pause_ui.h"
 #include "game/input/player_input_manager.h"

@@ -12,6 +12,7 @@
 #include "game/core/stage/spawn_manager.h"
 #include "game/core/terrain/terrain_surface.h"
 #include "game/hud/camera/camera_manager.h"
+#include "game/hud/camera/shop_framing.h"
 #include "game/progress/item.h"
 #include "game/units/ground/geared_vehicle_cast_batcher.h"
 #include "game/units/ground/geared_vehicle_physics.h"
@@ -329,6 +330,7 @@ TEST_F(GroundVehicle, ATanksDriverStartsOnAShellOfTheMainGun) {
 
 TEST_F(GroundVehicle, AHundredShareOneBatchThatSurvivesLeavers) {
   std::vector<Ref<GroundUnit>> tanks;
+  tanks.reserve(100);
   for (int i = 0; i < 100; ++i) tanks.push_back(SpawnUnit<GroundUnit>("t-72", {20.0f * i, 0, 0}));
   Step(2);
   EXPECT_EQ(GearedVehicleCastBatcher::Instance->TotalWheels(), 1200);

@@ -19,6 +19,9 @@
 #include "game/hud/camera/cockpit_head_motion.h"
 #include "game/hud/camera/fly_man.h"
 #include "game/hud/camera/flyby_cam_controller.h"
+#include "game/hud/camera/seat_sight.h"
+#include "game/hud/camera/shop_framing.h"
+#include "game/hud/camera/zoom_memory.h"
 #include "game/weapons/argumented_weapon_system.h"
 #include "game/weapons/player.h"
 
@@ -38,7 +41,8 @@ int IndexIn(const std::vector<T>& list, T item) {
 
 }  // namespace
 
-void SeatSight::Describe(Fields& fields) { VELKOR_FIELDS(fields, sightMount); }
+CameraManager::CameraManager() : _zoomMemory(std::make_unique<ZoomMemory>()) {}
+CameraManager::~CameraManager() = default;
 
 void CameraManager::Describe(Fields& fields) {
   VELKOR_FIELDS(fields, turretCamera, composerCamera, chaseCamera, attachedCamera, operatorCamera, autoYawCamera,

@@ -1,9 +1,7 @@
 #pragma once
 
-#include <map>
+#include <memory>
 #include <optional>
-#include <string>
-#include <tuple>
 #include <vector>
 
 #include "engine/base/geometry.h"
@@ -25,15 +23,9 @@ class PovAim;
 class Turret;
 class VehicleSeat;
 class VirtualCamera;
+class ZoomMemory;
 struct CameraView;
-
-/// On a seat's object: the sight that a helicopter's crew can look through.
-class SeatSight final : public Component {
- public:
-  Ref<SceneObject> sightMount;
-
-  void Describe(Fields& fields);
-};
+struct ShopFraming;
 
 /// Decides what the player sees: it follows one seat with one type of camera, and steers, zooms and tracks with it.
 /// Its cameras follow what they show and are never parented to it, so that none can die with a unit. What the
@@ -45,6 +37,9 @@ class CameraManager final : public CameraRig {
   static constexpr float DEFAULT_FOV = 50;
   static constexpr float WIDER_FOV = 75;  ///< of the attached camera
   static inline Ref<CameraManager> Instance;
+
+  CameraManager();
+  ~CameraManager() override;
 
   Ref<VirtualCamera> turretCamera;
   Ref<VirtualCamera> composerCamera;
@@ -157,13 +152,6 @@ class CameraManager final : public CameraRig {
   bool ExitPassingCamera();
 
  private:
-  using ZoomKey = std::tuple<std::string, int, GameCameraType>;  ///< unit name, seat index
-
-  struct ZoomState {
-    float targetZoomLevel;
-    bool isZoomOn;
-  };
-
   struct BombCam {
     std::optional<float> targetDeathTime;
     bool sticky = false;
@@ -191,13 +179,14 @@ class CameraManager final : public CameraRig {
   Ref<SceneObject> MountOf(const CameraView& view, Ref<VehicleSeat> seat) const;
   void EnterType(Ref<VehicleSeat> seat, UnitType unitType);
   void EnterCockpit();
-  void EnterShop(UnitType unitType);
+  void EnterShop(UnitType unitType);  // These two are the shop's framing, in camera_manager_shop.cpp.
   void FrameShopView();
   void SetOffset(Vec3 offset, bool level = false, float swingUp = 90) const;
   float DistanceMultiplier() const;
   void SetLookInertia(Ref<VehicleSeat> seat) const;
   void CarryAimOver(Ref<VehicleSeat> seat, std::optional<Vec3> previousAim);
   bool LookWhereMissileEnded();
+  void SetPovAngles(Vec2 angles) const;  ///< degrees, of the current camera's aim
 
   // Each frame.
   void MeasureVelocity();
@@ -247,8 +236,7 @@ class CameraManager final : public CameraRig {
   float _zoomCooldownLeft = 0;
   float _seatOpticsMaxZoom = 0;
   float _autoZoomPerMetre = 0;
-  std::map<ZoomKey, ZoomState> _zoomMemory;
-  ZoomKey _zoomKey;
+  std::unique_ptr<ZoomMemory> _zoomMemory;
 
   BombCam _bombCam;
 
@@ -259,29 +247,8 @@ class CameraManager final : public CameraRig {
   };
   std::optional<LeftWreck> _leftWreck;
 
-  /// What the hangar's view of a vehicle is laid out from.
-  struct ShopFraming {
-    Vec3 offset;   ///< metres: its type's own, at the unit's follow distance
-    Bounds drawn;  ///< all that has been drawn of it since it was shown, about the unit's position
-    Vec2 reach;    ///< metres from the middle of that: see FramingDistance
-  };
-  std::optional<ShopFraming> _shopFraming;
+  std::unique_ptr<ShopFraming> _shopFraming;  ///< while the shop's camera shows a vehicle
   std::optional<GameCameraType> _preFlybyCameraType;
 };
-
-/// The world bounds of what is drawn of `root` and its children, leaving out what is kept out of pictures and bounds;
-/// empty when nothing is.
-Bounds DrawnBounds(const SceneObject& root);
-
-/// The tangents of the half angles, across the screen and up it, left to a view from `offset` (metres, in its own
-/// axes) to the point that it circles before that point's surroundings meet the edge of `room`, which runs across and
-/// up the screen from -1 to 1. `fieldOfView` is the vertical one in degrees, `aspect` the screen's width over its
-/// height. Nothing is left when the point is seen outside the room.
-Vec2 RoomAbout(Vec3 offset, const Rect& room, float fieldOfView, float aspect);
-
-/// How far from the point that it circles a view must stand for all of a vehicle to keep within `room` (see RoomAbout).
-/// `reach` is the radius of a ball about that point that holds the vehicle, and how far up or down the screen it
-/// reaches from that point, seen from any side. 0 when there is no room.
-float FramingDistance(Vec2 reach, Vec2 room);
 
 }  // namespace velkor

@@ -6,7 +6,6 @@
 #include "engine/camera/pov_aim.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/render/renderer.h"
 #include "engine/scene/mesh.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/runtime/vehicle_seat.h"
@@ -15,9 +14,10 @@
 #include "game/hud/camera/cockpit_head_motion.h"
 #include "game/hud/camera/fly_man.h"
 #include "game/hud/camera/flyby_cam_controller.h"
+#include "game/hud/camera/seat_sight.h"
+#include "game/hud/camera/shop_framing.h"
 #include "game/input/ui_input_handler.h"
 #include "game/units/air/aircraft_kel.h"
-#include "game/units/ground/trailer_hitch.h"
 #include "game/weapons/argumented_weapon_system.h"
 #include "game/weapons/guns/turret.h"
 
@@ -31,7 +31,6 @@ constexpr float SMALL_TURRET_REACH = 2.5f;  ///< metres to the muzzle; from a la
 constexpr Vec3 GROUND_AUTO_YAW_OFFSET{0, 3.76f, -12.05f};
 /// Degrees down and to the left, in the frame of the aircraft: banked in its orbit, it has the column there.
 constexpr Vec2 GUNSHIP_AIM{8, -88};
-constexpr Vec2 SHOP_AIM{20, -120};    ///< degrees from the unit's heading
 constexpr float BOMB_CAM_PITCH = 12;  ///< degrees: above the smoke, and toward the ground
 constexpr float OVER_THE_MASTS = 3;   ///< metres between the highest thing on board a ship and its gunner's first view
 constexpr float SHIP_VIEW_REACH = 1.5f;  ///< half lengths of the ship from its middle to its gunner's first view
@@ -41,10 +40,6 @@ constexpr float ABOUT_THE_GUN = 0.25f;  ///< share of a ship's length about its 
 constexpr float GUN_BELOW_THE_CENTRE_VIEW = 15;  ///< degrees, at most, from the middle of that view to the gun's top
 /// Degrees up, at most, that the views about a land vehicle's gun swing down round it with the look.
 constexpr float GROUND_GUN_VIEW_SWING = 20;
-/// The room that the hangar's list, figures and offer leave for the vehicle, across and up the screen from -1 to 1, at
-/// 16:9 and narrower, with a margin; a wider screen leaves more.
-constexpr Rect SHOP_ROOM = Rect::FromCorners({-0.3f, -0.6f}, {0.43f, 0.8f});
-constexpr float WIDE_SCREEN = 16.0f / 9;  ///< the aspect taken when there is no camera to tell it
 
 /// How far above `mount` the highest thing drawn of `carrier` stands.
 float TopAbove(const SceneObject& carrier, const SceneObject& mount) {
@@ -79,53 +74,11 @@ float TopAbout(const SceneObject& ship, Vec3 point, float share) {
   return ship.TransformPoint({at.x, top, at.z}).y;
 }
 
-/// The world bounds of each part that is drawn of `root` and its children; see DrawnBounds.
-void AddDrawnParts(const SceneObject& root, std::vector<Bounds>& parts) {
-  for (const auto renderer : root.GetComponentsInChildren<Renderer>()) {
-    if (renderer->Node().Layer() != UNPICTURED_LAYER) parts.push_back(renderer->WorldBounds());
-  }
-}
-
-/// What the shop shows of `unit`: all that is drawn of it, and of a trailer that it hauls.
-std::vector<Bounds> ShownParts(const IUnit& unit) {
-  std::vector<Bounds> parts;
-  AddDrawnParts(unit.Node(), parts);
-  if (const auto hitch = unit.GetComponent<TrailerHitch>(); hitch && hitch->trailerPivot) {
-    AddDrawnParts(*hitch->trailerPivot, parts);
-  }
-  std::erase_if(parts, [](const Bounds& part) { return part.IsEmpty(); });
-  return parts;
-}
-
-/// Metres from `middle` within which every part lies, and up the screen to the highest of them from any side, as the
-/// shop's view goes round. A part is taken as the ball round its box, which holds it however a rotor on it turns.
-Vec2 ShopReach(std::span<const Bounds> parts, Vec3 middle) {
-  Vec2 reach;
-  for (const Bounds& part : parts) {
-    const Vec3 from = part.Center() - middle, half = part.Extents();
-    const float across = from.Horizontal().Length() + half.Horizontal().Length();
-    reach.x = Max(reach.x, from.Length() + half.Length());
-    reach.y = Max(reach.y, across * SinDeg(SHOP_AIM.x) + (std::abs(from.y) + half.y) * CosDeg(SHOP_AIM.x));
-  }
-  return reach;
-}
-
 /// Seconds in which the look gains and loses its speed.
 struct LookInertia {
   float accelTime, decelTime;
 };
 constexpr LookInertia CINEMATIC_LOOK{2, 2}, GUNNER_LOOK{0.1f, 0.15f}, USUAL_LOOK{0.3f, 0.45f};
-
-/// The menus stand on the left, so the vehicle is shown right of centre.
-std::optional<Vec3> ShopOffset(UnitType type) {
-  switch (type) {
-    case UnitType::Ground: return Vec3{-1.5f, 1, -13};
-    case UnitType::Navy: return Vec3{-2.6f, 1, -24};
-    case UnitType::Air:
-    case UnitType::Heli: return Vec3{-1.4f, 0, -27};
-    default: return {};
-  }
-}
 
 /// From the first muzzle to between all of them, and just clear of the barrels.
 Vec3 MuzzleViewOffset(std::span<const Ref<Turret>> turrets) {
@@ -147,21 +100,7 @@ void SwapController(Ref<VehicleSeat> seat, AircraftControllerType from, Aircraft
   if (aircraft && aircraft->ControllerType() == from) aircraft->SetAirCraftControllerType(to);
 }
 
-void SetAim(Ref<PovAim> aim, Vec2 angles) {
-  if (!aim) return;
-  aim->vertical.value = angles.x;
-  aim->horizontal.value = WrapAngle(angles.y);
-}
-
 }  // namespace
-
-Bounds DrawnBounds(const SceneObject& root) {
-  Bounds drawn;
-  for (const auto renderer : root.GetComponentsInChildren<Renderer>()) {
-    if (renderer->Node().Layer() != UNPICTURED_LAYER) drawn.Include(renderer->WorldBounds());
-  }
-  return drawn;
-}
 
 void CameraManager::SetCamera(GameCameraType type, Ref<VehicleSeat> seat, UnitType unitType) {
   _lookedAround = false;
@@ -348,7 +287,8 @@ void CameraManager::EnterType(Ref<VehicleSeat> seat, UnitType unitType) {
       if (FirstReadyTurret(seat)) SetOffset(MuzzleViewOffset(ReadyTurrets(seat)));
       break;
     case CIWS_TPS_LEFT_FAR_COMPOSER:
-      SetOffset(*ViewOf(currentGameCameraType).offset);  // like the other views of a turret, whatever carries it
+      // Like the other views of a turret, whatever carries it.
+      if (const auto offset = ViewOf(currentGameCameraType).offset) SetOffset(*offset);
       if (seat && seat->argumentedWeaponSystem) _current->lookAt = seat->argumentedWeaponSystem->aimingAtTransform;
       break;
     case UNIT_FPS_POV: EnterCockpit(); break;
@@ -367,7 +307,7 @@ void CameraManager::EnterType(Ref<VehicleSeat> seat, UnitType unitType) {
       _current->lookAt = topDollyCart->path->Node();
       break;
     case AC130_OPERATOR:
-      SetAim(GetVirtualCameraPOV(), GUNSHIP_AIM);
+      SetPovAngles(GUNSHIP_AIM);
       targetZoomLevel = TARGET_ZOOM_LEVEL_MIN;
       isZoomOn = true;
       break;
@@ -398,63 +338,6 @@ void CameraManager::EnterCockpit() {
   const auto aircraft = selectedUnit.As<AircraftKel>();
   const bool manned = (type == UnitType::Air || type == UnitType::Heli) && !(aircraft && aircraft->IsKamikazeDrone());
   if (manned && _headMotion) _headMotion->SetBody(selectedUnit->Node());
-}
-
-// The view circles the middle of what is drawn of the vehicle, not its seat, which may lie near one end of it. It
-// stands back as far as its type's offset says, or further where the vehicle would reach under the hangar's panels.
-void CameraManager::EnterShop(UnitType unitType) {
-  if (const auto body = _current ? _current->GetComponent<FollowBody>() : nullptr) body->offset = {};
-  _shopFraming.reset();
-  if (const auto offset = ShopOffset(unitType)) _shopFraming = ShopFraming{*offset * DistanceMultiplier()};
-  FrameShopView();
-  SetAim(GetVirtualCameraPOV(), SHOP_AIM + Vec2{0, selectedUnit ? LookAngles(selectedUnit->Forward()).y : 0});
-}
-
-// Each frame, so that it follows a change of the window's shape. What is drawn is gathered each time and only ever
-// added to: a trailer takes its place behind the truck after the first frame, and a rotor's box changes as it turns,
-// which must not make the view come and go.
-void CameraManager::FrameShopView() {
-  if (currentGameCameraType != FREE_ORBIT_SHOP || !_shopFraming || !_current) return;
-  ShopFraming& framing = *_shopFraming;
-  const Ref<SceneObject> pivot = _current->follow;
-  if (selectedUnit && pivot) {
-    // Measured from the unit, which stands still, so that a shift of the world's origin moves none of it.
-    const Vec3 origin = selectedUnit->Position();
-    std::vector<Bounds> parts = ShownParts(*selectedUnit);
-    for (Bounds& part : parts) {
-      part = {part.min - origin, part.max - origin};
-      framing.drawn.Include(part);
-    }
-    const Vec2 reach = ShopReach(parts, framing.drawn.Center());
-    framing.reach = {Max(framing.reach.x, reach.x), Max(framing.reach.y, reach.y)};
-    // In the world's axes: a ground vehicle's seat turns with its turret, which follows the view.
-    if (const auto body = _current->GetComponent<FollowBody>(); body && !framing.drawn.IsEmpty()) {
-      body->frame = CameraFrame::World;
-      body->offset = origin + framing.drawn.Center() - pivot->Position();
-    }
-  }
-  const float aspect = mainCamera ? mainCamera->Aspect() : WIDE_SCREEN;
-  const float needed =
-      FramingDistance(framing.reach, RoomAbout(framing.offset, SHOP_ROOM, _current->lens.fieldOfView, aspect));
-  const float distance = framing.offset.Length();
-  SetOffset(distance >= needed || distance == 0 ? framing.offset : framing.offset * (needed / distance));
-}
-
-Vec2 RoomAbout(Vec3 offset, const Rect& room, float fieldOfView, float aspect) {
-  const float depth = -offset.z, up = TanDeg(fieldOfView / 2), across = up * aspect;
-  if (depth <= 0) return {};
-  // Where the point that the view circles is seen, in the same measure as the room.
-  const Vec2 seen{-offset.x / depth / across, -offset.y / depth / up};
-  const float sideways = std::min(seen.x - room.x, room.x + room.width - seen.x);
-  const float upright = std::min(seen.y - room.y, room.y + room.height - seen.y);
-  return {Max(0, sideways) * across, Max(0, upright) * up};
-}
-
-float FramingDistance(Vec2 reach, Vec2 room) {
-  if (room.x <= 0 || room.y <= 0) return 0;
-  // A ball of radius r touches lines at such an angle from its middle when it stands r * sqrt(1 + 1 / t^2) away. Up the
-  // screen, the nearest point may stand a radius nearer than the middle.
-  return Max(reach.x * std::sqrt(1 + 1 / (room.x * room.x)), reach.x + reach.y / room.y);
 }
 
 void CameraManager::SetOffset(Vec3 offset, bool level, float swingUp) const {
@@ -506,13 +389,20 @@ void CameraManager::RecenterPOVCamera() {
   const bool orbits =
       _current == orbitCamera || _current == shopCamera || _current == characterCamera || _current == autoYawCamera;
   if (_current == attachedCamera) {
-    SetAim(GetVirtualCameraPOV(), {});
+    SetPovAngles({});
   } else if (_current == chaseCamera) {
-    SetAim(GetVirtualCameraPOV(), {selectedUnit ? selectedUnit->chaseViewPitch : 0, 0});
+    SetPovAngles({selectedUnit ? selectedUnit->chaseViewPitch : 0, 0});
   } else if (orbits && _current->follow) {
     const float pitch = currentGameCameraType == BOMB_CAM ? BOMB_CAM_PITCH : 0;
-    SetAim(GetVirtualCameraPOV(), {pitch, LookAngles(_current->follow->Forward()).y});
+    SetPovAngles({pitch, LookAngles(_current->follow->Forward()).y});
   }
+}
+
+void CameraManager::SetPovAngles(Vec2 angles) const {
+  const auto aim = GetVirtualCameraPOV();
+  if (!aim) return;
+  aim->vertical.value = angles.x;
+  aim->horizontal.value = WrapAngle(angles.y);
 }
 
 Ref<PovAim> CameraManager::GetVirtualCameraPOV() const { return _current ? _current->GetComponent<PovAim>() : nullptr; }

@@ -9,6 +9,7 @@
 #include "game/core/runtime/unit.h"
 #include "game/damage/tank_damage_model.h"
 #include "game/hud/camera/camera_types.h"
+#include "game/hud/camera/zoom_memory.h"
 #include "game/loadout/weapon_catalog.h"
 #include "game/weapons/argumented_weapon_system.h"
 #include "game/weapons/guns/turret.h"
@@ -64,15 +65,14 @@ float CameraManager::OpticsMaxZoomOf(Ref<VehicleSeat> seat) {
 void CameraManager::SwitchZoomMemory(Ref<VehicleSeat> seat, GameCameraType type) {
   _seatOpticsMaxZoom = OpticsMaxZoomOf(seat);
   const auto unit = seat ? seat->Unit() : nullptr;
-  const ZoomKey key = unit ? ZoomKey{unit->unitName, seat->parent->GetSeatIndex(seat), type} : ZoomKey{"", -1, type};
-  if (key == _zoomKey) return;
-
-  _zoomMemory[std::exchange(_zoomKey, key)] = {targetZoomLevel, isZoomOn};
+  const ZoomMemory::Key key =
+      unit ? ZoomMemory::Key{unit->unitName, seat->parent->GetSeatIndex(seat), type} : ZoomMemory::Key{"", -1, type};
   const bool tankSight = type == GameCameraType::GUNNER_SIGHT && TankSightGun(seat);
-  const ZoomState state =
-      _zoomMemory.try_emplace(key, tankSight ? TANK_SIGHT_ZOOM : TARGET_ZOOM_LEVEL_MIN, tankSight).first->second;
-  targetZoomLevel = state.targetZoomLevel;
-  isZoomOn = state.isZoomOn;
+  const auto state = _zoomMemory->Switch(key, {targetZoomLevel, isZoomOn},
+                                         {tankSight ? TANK_SIGHT_ZOOM : TARGET_ZOOM_LEVEL_MIN, tankSight});
+  if (!state) return;
+  targetZoomLevel = state->targetZoomLevel;
+  isZoomOn = state->isZoomOn;
 }
 
 void CameraManager::UpdateZoom() {

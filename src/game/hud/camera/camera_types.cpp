@@ -5,6 +5,7 @@
 #include "game/core/runtime/unit.h"
 #include "game/core/runtime/vehicle_seat.h"
 #include "game/core/velkor.h"
+#include "game/hud/camera/seat_sight.h"
 #include "game/units/air/aircraft_kel.h"
 #include "game/units/rotor/drone_flight_assist.h"
 #include "game/weapons/argumented_weapon_system.h"

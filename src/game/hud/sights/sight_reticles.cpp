@@ -7,6 +7,7 @@
 #include "game/core/runtime/unit.h"
 #include "game/core/velkor.h"
 #include "game/hud/camera/camera_manager.h"
+#include "game/hud/camera/seat_sight.h"
 #include "game/hud/instruments/hud_ink.h"
 #include "game/weapons/aim_point_designator.h"
 #include "game/weapons/guns/ammo_config.h"

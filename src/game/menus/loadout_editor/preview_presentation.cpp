@@ -10,6 +10,7 @@
 #include "game/core/runtime/unit.h"
 #include "game/core/stage/spawn_manager.h"
 #include "game/hud/camera/camera_manager.h"
+#include "game/hud/camera/shop_framing.h"
 
 namespace velkor {
 namespace {

@@ -18,6 +18,7 @@
 #include "game/core/stage/stage.h"
 #include "game/core/velkor.h"
 #include "game/hud/camera/camera_manager.h"
+#include "game/hud/camera/shop_framing.h"
 #include "game/menus/navigation/ui_state_manager.h"
 #include "game/menus/screens/main_ui.h"
 #include "game/menus/store/ad_manager2.h"
