@@ -262,6 +262,10 @@ void BuildableGridObject::Describe(Fields& fields) {
 
 Vec2 BuildableGridObject::GetObjectTrueScale() const { return TrueScale(*this); }
 
+Vec2 BuildableGridObject::GetObjectTrueScaleOn(const Ref<Tessarel>& gridSystem) const {
+  return TrueScaleOn(gridSystem, objectScale);
+}
+
 bool BuildableGridObject::GetIsActiveSceneObject(Ref<BuildableObjectSO>& definition) const {
   definition = sceneObjectBuildableGridObjectSO;
   return activeSceneObject;
@@ -317,6 +321,10 @@ void BuildableEdgeObject::Describe(Fields& fields) {
 }
 
 Vec2 BuildableEdgeObject::GetObjectTrueScale() const { return TrueScale(*this); }
+
+Vec2 BuildableEdgeObject::GetObjectTrueScaleOn(const Ref<Tessarel>& gridSystem) const {
+  return TrueScaleOn(gridSystem, objectScale);
+}
 
 bool BuildableEdgeObject::GetIsActiveSceneObject(Ref<BuildableObjectSO>& definition) const {
   definition = sceneObjectBuildableEdgeObjectSO;

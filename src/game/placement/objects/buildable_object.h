@@ -227,6 +227,8 @@ class BuildableGridObject final : public BuildableObject {
 
   /// Its size across its plane: the occupied grid system's, or on a template the hub's active one's.
   Vec2 GetObjectTrueScale() const;
+  /// As placed on a given grid system, whatever grid system it stands on or is active.
+  Vec2 GetObjectTrueScaleOn(const Ref<Tessarel>& gridSystem) const;
 
   float GetDebugCellSize() const override { return debugCellSize; }
   Int2 GetObjectSizeRelativeToCellSize() const override { return objectSizeRelativeToCellSize; }
@@ -306,6 +308,8 @@ class BuildableEdgeObject final : public BuildableObject {
 
   /// As the grid object's.
   Vec2 GetObjectTrueScale() const;
+  /// As placed on a given grid system, whatever grid system it stands on or is active.
+  Vec2 GetObjectTrueScaleOn(const Ref<Tessarel>& gridSystem) const;
 
   float GetDebugCellSize() const override { return debugCellSize; }
   Int2 GetObjectSizeRelativeToCellSize() const override { return objectSizeRelativeToCellSize; }
@@ -338,7 +342,33 @@ class BuildableEdgeObject final : public BuildableObject {
 
   void InvokeBuildableObjectPlacement(Ref<Tessarel> gridSystem, Vec3 worldPosition, float height) override;
 
+  /// Records the placement, stands on the surface under its start corner, turns to run towards `rotation` and, when
+  /// flipped, turns about at the far end of its run so that it covers the same edges with its other face outward.
+  Ref<BuildableEdgeObject> SetupBuildableEdgeObject(Ref<Tessarel> gridSystem, int verticalGridIndex, float cellSize,
+                                                    Ref<BuildableEdgeObjectSO> definition,
+                                                    std::optional<RandomPrefabs> randomPrefab,
+                                                    Vec3 originWorldPosition, Vec3 offset,
+                                                    std::vector<Int2> cellPositionList,
+                                                    std::map<Int2, EdgeObjectCellDirection> cellPositionDictionary,
+                                                    CornerObjectCellDirection originCellDirection,
+                                                    FourDirectionalRotation rotation, bool flipped);
+  const std::map<Int2, EdgeObjectCellDirection>& GetCellPositionDictionary() const {
+    return objectCellPositionDictionary;
+  }
+  Ref<BuildableEdgeObjectSO> GetSceneObjectBuildableEdgeObjectSO() const { return sceneObjectBuildableEdgeObjectSO; }
+
  private:
+  void SetProperties(Ref<Tessarel> gridSystem, int verticalGridIndex, float cellSize,
+                     Ref<BuildableEdgeObjectSO> definition, std::optional<RandomPrefabs> randomPrefab,
+                     Vec3 originWorldPosition, Vec3 offset, std::vector<Int2> cellPositionList,
+                     std::map<Int2, EdgeObjectCellDirection> cellPositionDictionary,
+                     CornerObjectCellDirection originCellDirection, FourDirectionalRotation rotation, bool flipped);
+  void RecalculateWorldPosition(std::optional<RayHit>& hit);
+  void HandleTerrainInteractions(const std::optional<RayHit>& hit);
+  void ConfigureTransform();
+  void ConfigureSinglePlacementEdgeObjectFlipXZ(FourDirectionalRotation rotation, float cellSize);
+  void ConfigureSinglePlacementEdgeObjectFlipXY(FourDirectionalRotation rotation, float cellSize);
+
   std::string_view LogPrefix() const override { return "Buildable Edge Object: "; }
   BasicGridAreaTriggerInvokerType TriggerInvokerType() const override {
     return BasicGridAreaTriggerInvokerType::EdgeObject;
@@ -402,7 +432,32 @@ class BuildableCornerObject final : public BuildableObject {
 
   void InvokeBuildableObjectPlacement(Ref<Tessarel> gridSystem, Vec3 worldPosition, float height) override;
 
+  /// Records the placement, stands on the surface under its corner point and turns by its definition's rotation type.
+  Ref<BuildableCornerObject> SetupBuildableCornerObject(
+      Ref<Tessarel> gridSystem, int verticalGridIndex, float cellSize, Ref<BuildableCornerObjectSO> definition,
+      std::optional<RandomPrefabs> randomPrefab, Vec3 originWorldPosition, Vec3 offset,
+      std::vector<Int2> cellPositionList, std::map<Int2, CornerObjectCellDirection> cellPositionDictionary,
+      CornerObjectCellDirection originCellDirection, FourDirectionalRotation fourDirectionalRotation,
+      EightDirectionalRotation eightDirectionalRotation, float freeRotation, bool invokedAsSecondaryPlacement);
+  const std::map<Int2, CornerObjectCellDirection>& GetCellPositionDictionary() const {
+    return objectCellPositionsDictionary;
+  }
+  Ref<BuildableCornerObjectSO> GetSceneObjectBuildableCornerObjectSO() const {
+    return sceneObjectBuildableCornerObjectSO;
+  }
+
  private:
+  void SetProperties(Ref<Tessarel> gridSystem, int verticalGridIndex, float cellSize,
+                     Ref<BuildableCornerObjectSO> definition, std::optional<RandomPrefabs> randomPrefab,
+                     Vec3 originWorldPosition, Vec3 offset, std::vector<Int2> cellPositionList,
+                     std::map<Int2, CornerObjectCellDirection> cellPositionDictionary,
+                     CornerObjectCellDirection originCellDirection, FourDirectionalRotation fourDirectionalRotation,
+                     EightDirectionalRotation eightDirectionalRotation, float freeRotation,
+                     bool invokedAsSecondaryPlacement);
+  void RecalculateWorldPosition(std::optional<RayHit>& hit);
+  void HandleTerrainInteractions(const std::optional<RayHit>& hit);
+  void ConfigureTransform();
+
   std::string_view LogPrefix() const override { return "Buildable Corner Object: "; }
   BasicGridAreaTriggerInvokerType TriggerInvokerType() const override {
     return BasicGridAreaTriggerInvokerType::CornerObject;
@@ -447,7 +502,25 @@ class BuildableFreeObject final : public BuildableObject {
 
   void InvokeBuildableObjectPlacement(Ref<Tessarel> gridSystem, Vec3 worldPosition, float height) override;
 
+  /// Records the placement and stands at the point it was given, turned by its rotation type, along a spline's
+  /// heading, or facing the surface's normal.
+  Ref<BuildableFreeObject> SetupBuildableFreeObject(Ref<Tessarel> gridSystem, int verticalGridIndex, float cellSize,
+                                                    Ref<BuildableFreeObjectSO> definition,
+                                                    std::optional<RandomPrefabs> randomPrefab,
+                                                    Vec3 originWorldPosition, Int2 cellPosition,
+                                                    FourDirectionalRotation fourDirectionalRotation,
+                                                    EightDirectionalRotation eightDirectionalRotation,
+                                                    float freeRotation, Vec3 hitNormals);
+  Ref<BuildableFreeObjectSO> GetSceneObjectBuildableFreeObjectSO() const { return sceneObjectBuildableFreeObjectSO; }
+
  private:
+  void SetProperties(Ref<Tessarel> gridSystem, int verticalGridIndex, float cellSize,
+                     Ref<BuildableFreeObjectSO> definition, std::optional<RandomPrefabs> randomPrefab,
+                     Vec3 originWorldPosition, Int2 cellPosition, FourDirectionalRotation fourDirectionalRotation,
+                     EightDirectionalRotation eightDirectionalRotation, float freeRotation, Vec3 hitNormals);
+  void HandleTerrainInteractions();
+  void ConfigureTransform();
+
   std::string_view LogPrefix() const override { return "Buildable Free Object: "; }
   BasicGridAreaTriggerInvokerType TriggerInvokerType() const override {
     return BasicGridAreaTriggerInvokerType::FreeObject;
