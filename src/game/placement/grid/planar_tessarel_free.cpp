@@ -19,6 +19,8 @@ namespace {
 
 /// Below this a tangent has no direction.
 constexpr float MIN_TANGENT_SQUARED = 9.9999994e-11f;
+/// Of the spline's parameter, past its end.
+constexpr float END_TOLERANCE = 1e-4f;
 
 /// Runs a free placement's command through the hub's history, recording it only when an object resulted.
 Ref<BuildableFreeObject> ExecuteAndRecord(GridManager* gridManager,
@@ -200,8 +202,9 @@ void PlanarTessarel::SetInputBuildableFreeObjectSplinePlacementComplete() {
   // The curve is walked by value: a placement may reset the grid system's spline state under it.
   const FreeObjectSpline spline = buildableFreeObjectSpline;
   const bool rotateToSpline = free && free->objectRotateToSplineDirection;
+  // A spacing that divides the length lays a copy on the end knot too, whatever the rounding of the sum of the steps.
   const float step = length > 0 ? spacing / length : 2;
-  for (float t = 0; t <= 1; t += step) {
+  for (float t = 0; t <= 1 + END_TOLERANCE; t += step) {
     float heading = 0;
     if (rotateToSpline) heading = SplineHeading(spline.EvaluateTangent(t)).value_or(0);
     SetInputBuildableObjectPlacement(false, true, {}, spline.EvaluatePosition(t), FourDirectionalRotation::North,
