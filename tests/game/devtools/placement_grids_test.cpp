@@ -12,15 +12,20 @@
 namespace velkor {
 namespace {
 
+/// The placement scene, loaded, and its compound's grid system.
+Ref<TessarelXZ> LoadCompound() {
+  Scenes::Load("scenes/dev/placement-grids");
+  for (const Ref<TessarelXZ>& grid : FindComponents<TessarelXZ>()) {
+    if (grid->gridUniqueID == "compound") return grid;
+  }
+  return {};
+}
+
 // The crate laid out in the placement scene registers with the compound under it and makes way for a placed copy on
 // the cells its footprint covers.
 TEST(PlacementGrids, TheScenesCrateBecomesAPlacedObjectOnTheCompoundsCells) {
   TestWorld world;
-  Scenes::Load("scenes/dev/placement-grids");
-  Ref<TessarelXZ> compound;
-  for (const Ref<TessarelXZ>& grid : FindComponents<TessarelXZ>()) {
-    if (grid->gridUniqueID == "compound") compound = grid;
-  }
+  const Ref<TessarelXZ> compound = LoadCompound();
   ASSERT_TRUE(compound);
   const auto placedAt = [&](Int2 cell) {
     GridCellData data = compound->GetCellData(cell, 0);
@@ -45,11 +50,7 @@ TEST(PlacementGrids, TheScenesCrateBecomesAPlacedObjectOnTheCompoundsCells) {
 // north along the west edge of cell (10, 4) with a post at its start, a second post stands at (8, 0, -4).
 TEST(PlacementGrids, TheScenesFencePostsAndDrumArePlacedOnTheCompound) {
   TestWorld world;
-  Scenes::Load("scenes/dev/placement-grids");
-  Ref<TessarelXZ> compound;
-  for (const Ref<TessarelXZ>& grid : FindComponents<TessarelXZ>()) {
-    if (grid->gridUniqueID == "compound") compound = grid;
-  }
+  const Ref<TessarelXZ> compound = LoadCompound();
   ASSERT_TRUE(compound);
   const auto placedOn = [&]<class Kind>(std::type_identity<Kind>) {
     std::vector<Ref<Kind>> placed;

@@ -664,6 +664,10 @@ class PlanarTessarel : public Tessarel {
   Ref<Kind> ObjectToPlaceOfKind(const Ref<Kind>& original, const RandomPrefabs& randomPrefab);
   /// Takes off the occupants of a placement that passed every check.
   void DestroyReplaced(const std::vector<Ref<BuildableObject>>& replaced);
+  /// A new template for the next copy, when the definition takes one for each; with `advanceActive`, the grid system's
+  /// own one too, unless the copies are paced.
+  void AdvanceRandomPrefab(const Ref<BuildableObjectSO>& definition, float interval, bool advanceActive,
+                           std::optional<RandomPrefabs>& randomPrefab);
   /// The console line of a refused placement: occupied when every cell lies on the level, else out of bounds.
   void LogRefusedPlacement(bool allCellsInside) const;
   /// The level's cells of the box's two stored ends.

@@ -89,6 +89,14 @@ void PlanarTessarel::DestroyReplaced(const std::vector<Ref<BuildableObject>>& re
   }
 }
 
+void PlanarTessarel::AdvanceRandomPrefab(const Ref<BuildableObjectSO>& definition, float interval,
+                                         bool advanceActive, std::optional<RandomPrefabs>& randomPrefab) {
+  if (!definition || !definition->eachPlacementUseRandomPrefab) return;
+  std::optional<RandomPrefabs> secondary;
+  randomPrefab = GetUpdatedActiveBuildableObjectSORandomPrefab(definition, secondary);
+  if (advanceActive && interval <= 0) UpdateActiveBuildableObjectSORandomPrefab(definition);
+}
+
 void PlanarTessarel::LogRefusedPlacement(bool allCellsInside) const {
   if (!ConsoleMessagesOn(&ConsoleMessagesSettings::onBuildableObjectPlacement)) return;
   Log::Info("{}: <color=red><b>Cannot Build Here!</b></color> {}", LogPrefix(),
@@ -347,13 +355,7 @@ void PlanarTessarel::InitializeBuildableEdgeObjectPlacement(
                                    isFlipped);
   buildableEdgeObject = object;
 
-  if (buildableEdgeObjectSO->eachPlacementUseRandomPrefab) {
-    std::optional<RandomPrefabs> secondary;
-    randomPrefab = GetUpdatedActiveBuildableObjectSORandomPrefab(buildableEdgeObjectSO, secondary);
-    if (buildableEdgeObjectSO->intervalBetweenEachPlacement <= 0) {
-      UpdateActiveBuildableObjectSORandomPrefab(buildableEdgeObjectSO);
-    }
-  }
+  AdvanceRandomPrefab(buildableEdgeObjectSO, buildableEdgeObjectSO->intervalBetweenEachPlacement, true, randomPrefab);
   GridLevel* level = LevelAt(verticalGridIndex);
   const auto& category = buildableEdgeObjectSO->buildableEdgeObjectCategorySO;
   for (const auto& [cell, side] : cellMap) {
@@ -584,10 +586,8 @@ void PlanarTessarel::InitializeBuildableCornerObjectPlacement(
                                      fourDirectionalRotation, eightDirectionalRotation, freeRotation,
                                      invokedAsSecondaryPlacement);
   buildableCornerObject = object;
-  if (buildableCornerObjectSO->eachPlacementUseRandomPrefab) {
-    std::optional<RandomPrefabs> secondary;
-    randomPrefab = GetUpdatedActiveBuildableObjectSORandomPrefab(buildableCornerObjectSO, secondary);
-  }
+  AdvanceRandomPrefab(buildableCornerObjectSO, buildableCornerObjectSO->intervalBetweenEachPlacement, false,
+                      randomPrefab);
   GridLevel* level = LevelAt(verticalGridIndex);
   const auto& category = buildableCornerObjectSO->buildableCornerObjectCategorySO;
   for (const auto& [cell, corner] : cellMap) {

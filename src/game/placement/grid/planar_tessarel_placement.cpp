@@ -699,13 +699,7 @@ void PlanarTessarel::InitializeBuildableGridObjectPlacement(
                                    originCell, cellPositionList, direction);
   buildableGridObject = object;
 
-  if (buildableGridObjectSO->eachPlacementUseRandomPrefab) {
-    std::optional<RandomPrefabs> secondary;
-    randomPrefab = GetUpdatedActiveBuildableObjectSORandomPrefab(buildableGridObjectSO, secondary);
-    if (buildableGridObjectSO->intervalBetweenEachPlacement <= 0) {
-      UpdateActiveBuildableObjectSORandomPrefab(buildableGridObjectSO);
-    }
-  }
+  AdvanceRandomPrefab(buildableGridObjectSO, buildableGridObjectSO->intervalBetweenEachPlacement, true, randomPrefab);
   const auto& category = buildableGridObjectSO->buildableGridObjectCategorySO;
   for (const Int2 cell : cellPositionList) {
     GridCellData data = GetCellData(cell, verticalGridIndex);

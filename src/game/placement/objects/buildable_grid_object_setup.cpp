@@ -19,13 +19,6 @@ namespace {
 
 constexpr float PROBE_HEIGHT = 1000;  // metres above (on a wall, in front of) the origin that the probes start from
 
-bool OnGround(const Ref<Tessarel>& gridSystem) { return gridSystem && gridSystem.Is<TessarelXZ>(); }
-
-LayerMask SurfaceMask(const BuildableGridObjectSO& definition) {
-  const LayerMask grids = GridManager::Instance ? GridManager::Instance->GetGridSystemLayerMask() : LayerMask{};
-  return definition.customSurfaceLayerMask | grids;
-}
-
 bool Turned(FourDirectionalRotation rotation) {
   return rotation == FourDirectionalRotation::East || rotation == FourDirectionalRotation::West;
 }
@@ -43,7 +36,7 @@ Ref<BuildableGridObject> BuildableGridObject::SetupBuildableGridObject(
   HandleTerrainInteractions(hit);
   ConfigureTransform();
   ApplyLayerIfNeeded();
-  if (OnGround(gridSystem)) {
+  if (IsOnGroundPlane(gridSystem)) {
     AdjustPositionBasedOnDirectionXZ(rotation, cellSize);
   } else {
     AdjustPositionBasedOnDirectionXY(rotation, cellSize);
@@ -77,10 +70,10 @@ void BuildableGridObject::RecalculateWorldPosition(std::optional<RayHit>& hit) {
   const Vec3 o = objectOriginWorldPosition;
   const RandomPrefabs& entry = *buildableObjectSORandomPrefab;
   const Int2 offset = definition.GetObjectRotationOffset(objectFourDirectionalRotation, c, entry, occupiedGridSystem);
-  const QueryFilter filter{.layers = SurfaceMask(definition)};
+  const QueryFilter filter{.layers = PlacementSurfaceMask(definition)};
   const float levelHeight = occupiedGridSystem->GetVerticalGridHeight();
 
-  if (OnGround(occupiedGridSystem)) {
+  if (IsOnGroundPlane(occupiedGridSystem)) {
     const Int2 size = definition.GetObjectSizeRelativeToCellSize(c, entry, occupiedGridSystem);
     const float a = static_cast<float>(Turned(objectFourDirectionalRotation) ? size.y : size.x);
     const float b = static_cast<float>(Turned(objectFourDirectionalRotation) ? size.x : size.y);
@@ -114,7 +107,7 @@ void BuildableGridObject::RecalculateWorldPosition(std::optional<RayHit>& hit) {
 }
 
 void BuildableGridObject::HandleTerrainInteractions(const std::optional<RayHit>& hit) {
-  if (!OnGround(occupiedGridSystem) || !buildableGridObjectSO || !hit || !hit->collider) return;
+  if (!IsOnGroundPlane(occupiedGridSystem) || !buildableGridObjectSO || !hit || !hit->collider) return;
   const Int2 size = CalculateObjectSizeRelativeToCellSize(occupiedCellSize);
   const float w = occupiedCellSize / 2 * static_cast<float>(size.x);
   const float l = occupiedCellSize / 2 * static_cast<float>(size.y);
@@ -134,17 +127,9 @@ void BuildableGridObject::ConfigureTransform() {
   SceneObject& node = Node();
   node.SetName(CleanedObjectName(node.Name()));
   const auto angle = static_cast<float>(BuildableGridObjectSO::GetRotationAngle(objectFourDirectionalRotation));
-  const bool onGround = OnGround(occupiedGridSystem);
+  const bool onGround = IsOnGroundPlane(occupiedGridSystem);
   node.SetLocalRotation(onGround ? Quat::Euler(0, angle, 0) : Quat::Euler(0, 0, -angle));
-  if (buildableGridObjectSO && occupiedGridSystem) {
-    objectModifiedOriginWorldPosition = LoweredToFirstLevel(
-        buildableGridObjectSO->raiseObjectWithVerticalGrids, onGround, objectModifiedOriginWorldPosition,
-        occupiedGridSystem->GetVerticalGridHeight(), occupiedVerticalGridIndex);
-  }
-  node.SetLocalPosition(objectModifiedOriginWorldPosition);
-  if (buildableGridObjectSO && buildableGridObjectSO->setGridSystemAsParent && occupiedGridSystem) {
-    node.SetParent(Ref<SceneObject>(occupiedGridSystem->Node()), Keep::WorldPose);
-  }
+  StandAt(objectModifiedOriginWorldPosition, buildableGridObjectSO.Get(), onGround);
   if (buildableGridObjectSO && buildableObjectSORandomPrefab) {
     objectSizeRelativeToCellSize =
         buildableGridObjectSO->GetObjectSizeRelativeToCellSize(occupiedCellSize, *buildableObjectSORandomPrefab,

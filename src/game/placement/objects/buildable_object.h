@@ -162,6 +162,9 @@ class BuildableObject : public Component {
 
   /// Moves the object and everything below it to the definition's spawned layer, if it asks for one.
   void ApplyLayerIfNeeded();
+  /// Stands the object at `position`, first lowered to level 0 where its definition does not rise with the levels,
+  /// and puts it under its grid system where the definition asks.
+  void StandAt(Vec3& position, const BuildableObjectSO* definition, bool onGround);
   static void SetLayerRecursive(SceneObject& object, int layer);
   /// The index of the highest layer set; 0 for none, or with the last bit set.
   static int GetHighestLayerSet(LayerMask layerMask);
@@ -546,6 +549,11 @@ float GetClosestVerticalGridSnappingHeight(bool snapToTheClosestVerticalGridHeig
 /// levels: down on the ground, along +z on a wall, by the level's height.
 Vec3 LoweredToFirstLevel(bool raiseObjectWithVerticalGrids, bool onGround, Vec3 position, float verticalGridHeight,
                          int verticalGridIndex);
+
+/// Whether a grid system lays its cells on the ground, rather than on a wall.
+bool IsOnGroundPlane(const Ref<Tessarel>& gridSystem);
+/// The layers a placed object stands on: its definition's own surfaces and the grid systems'.
+LayerMask PlacementSurfaceMask(const BuildableObjectSO& definition);
 
 /// The name with every "(Clone)" taken out, trimmed.
 std::string CleanedObjectName(std::string_view name);

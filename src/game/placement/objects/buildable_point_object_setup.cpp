@@ -20,35 +20,30 @@ namespace {
 
 constexpr float PROBE_HEIGHT = 1000;  // metres above (on a wall, in front of) the point that the probe starts from
 
-bool OnGround(const Ref<Tessarel>& gridSystem) { return gridSystem && gridSystem.Is<TessarelXZ>(); }
-
-LayerMask SurfaceMask(const BuildableObjectSO& definition) {
-  const LayerMask grids = GridManager::Instance ? GridManager::Instance->GetGridSystemLayerMask() : LayerMask{};
-  return definition.customSurfaceLayerMask | grids;
-}
-
 /// The surface under a point, probed from above on the ground and from in front on a wall.
 std::optional<RayHit> SurfaceUnder(bool onGround, Vec3 point, const BuildableObjectSO& definition) {
   const Ray ray = onGround ? Ray{point + Vec3{0, PROBE_HEIGHT, 0}, {0, -1, 0}}
                            : Ray{point + Vec3{0, 0, -PROBE_HEIGHT}, {0, 0, 1}};
-  return Physics::Raycast(ray, INF, {.layers = SurfaceMask(definition)});
+  return Physics::Raycast(ray, INF, {.layers = PlacementSurfaceMask(definition)});
 }
 
 /// Where an edge or a corner object stands: on the surface under its point, its height snapped to the levels when
-/// its definition asks; at the point itself when nothing is under it.
+/// its definition asks; at the point itself when nothing is under it, not where its template happened to stand.
 template <class Definition>
-Vec3 StandOnSurface(const Ref<Tessarel>& gridSystem, Vec3 point, const Definition& definition,
+Vec3 StandOnSurface(const Ref<Tessarel>& gridSystem, Vec3 point, const Definition* definition,
                     std::optional<RayHit>& hit) {
-  const bool onGround = OnGround(gridSystem);
-  hit = SurfaceUnder(onGround, point, definition);
+  hit.reset();
+  if (!gridSystem || !definition) return point;
+  const bool onGround = IsOnGroundPlane(gridSystem);
+  hit = SurfaceUnder(onGround, point, *definition);
   if (!hit) return point;
   const float levelHeight = gridSystem->GetVerticalGridHeight();
   const float base = onGround ? gridSystem->Position().y : gridSystem->Position().z;
   const float surface = onGround ? hit->point.y : hit->point.z;
   const float t =
-      GetClosestVerticalGridSnappingHeight(definition.snapToTheClosestVerticalGridHeight,
-                                           definition.minimumHeightThresholdPercentage,
-                                           definition.customSurfaceLayerMask, base, surface, levelHeight);
+      GetClosestVerticalGridSnappingHeight(definition->snapToTheClosestVerticalGridHeight,
+                                           definition->minimumHeightThresholdPercentage,
+                                           definition->customSurfaceLayerMask, base, surface, levelHeight);
   return onGround ? Vec3{point.x, t, point.z} : Vec3{point.x, point.y, t};
 }
 
@@ -70,12 +65,6 @@ float AngleByRotationType(RotationType type, FourDirectionalRotation four, Eight
   return 0;
 }
 
-void Parent(SceneObject& node, const BuildableObjectSO* definition, const Ref<Tessarel>& gridSystem) {
-  if (definition && definition->setGridSystemAsParent && gridSystem) {
-    node.SetParent(Ref<SceneObject>(gridSystem->Node()), Keep::WorldPose);
-  }
-}
-
 }  // namespace
 
 // The edge object.
@@ -92,7 +81,7 @@ Ref<BuildableEdgeObject> BuildableEdgeObject::SetupBuildableEdgeObject(
   RecalculateWorldPosition(hit);
   HandleTerrainInteractions(hit);
   ConfigureTransform();
-  if (OnGround(gridSystem)) {
+  if (IsOnGroundPlane(gridSystem)) {
     ConfigureSinglePlacementEdgeObjectFlipXZ(rotation, cellSize);
   } else {
     ConfigureSinglePlacementEdgeObjectFlipXY(rotation, cellSize);
@@ -123,16 +112,12 @@ void BuildableEdgeObject::SetProperties(Ref<Tessarel> gridSystem, int verticalGr
 }
 
 void BuildableEdgeObject::RecalculateWorldPosition(std::optional<RayHit>& hit) {
-  hit.reset();
-  // Without a surface it stands at its own start corner: the template's stored origin belongs to no placement.
-  objectModifiedOriginWorldPosition = objectOriginWorldPosition + objectOffset;
-  if (!buildableEdgeObjectSO || !occupiedGridSystem) return;
   objectModifiedOriginWorldPosition =
-      StandOnSurface(occupiedGridSystem, objectOriginWorldPosition + objectOffset, *buildableEdgeObjectSO, hit);
+      StandOnSurface(occupiedGridSystem, objectOriginWorldPosition + objectOffset, buildableEdgeObjectSO.Get(), hit);
 }
 
 void BuildableEdgeObject::HandleTerrainInteractions(const std::optional<RayHit>& hit) {
-  if (!OnGround(occupiedGridSystem) || !buildableEdgeObjectSO) return;
+  if (!IsOnGroundPlane(occupiedGridSystem) || !buildableEdgeObjectSO) return;
   TerrainInteractionUtilities::WorkTerrain(TerrainOf(hit), *buildableEdgeObjectSO, objectModifiedOriginWorldPosition,
               objectModifiedOriginWorldPosition);
 }
@@ -141,15 +126,9 @@ void BuildableEdgeObject::ConfigureTransform() {
   SceneObject& node = Node();
   node.SetName(CleanedObjectName(node.Name()));
   const auto angle = static_cast<float>(BuildableEdgeObjectSO::GetRotationAngle(objectFourDirectionalRotation));
-  const bool onGround = OnGround(occupiedGridSystem);
+  const bool onGround = IsOnGroundPlane(occupiedGridSystem);
   node.SetLocalRotation(onGround ? Quat::Euler(0, angle, 0) : Quat::Euler(0, 0, -angle));
-  if (buildableEdgeObjectSO && occupiedGridSystem) {
-    objectModifiedOriginWorldPosition = LoweredToFirstLevel(
-        buildableEdgeObjectSO->raiseObjectWithVerticalGrids, onGround, objectModifiedOriginWorldPosition,
-        occupiedGridSystem->GetVerticalGridHeight(), occupiedVerticalGridIndex);
-  }
-  node.SetLocalPosition(objectModifiedOriginWorldPosition);
-  Parent(node, buildableEdgeObjectSO.Get(), occupiedGridSystem);
+  StandAt(objectModifiedOriginWorldPosition, buildableEdgeObjectSO.Get(), onGround);
   if (buildableEdgeObjectSO && buildableObjectSORandomPrefab) {
     objectLengthRelativeToCellSize =
         buildableEdgeObjectSO->GetObjectLengthRelativeToCellSize(occupiedCellSize, *buildableObjectSORandomPrefab);
@@ -229,15 +208,12 @@ void BuildableCornerObject::SetProperties(Ref<Tessarel> gridSystem, int vertical
 }
 
 void BuildableCornerObject::RecalculateWorldPosition(std::optional<RayHit>& hit) {
-  hit.reset();
-  objectModifiedOriginWorldPosition = objectOriginWorldPosition + objectOffset;
-  if (!buildableCornerObjectSO || !occupiedGridSystem) return;
   objectModifiedOriginWorldPosition =
-      StandOnSurface(occupiedGridSystem, objectOriginWorldPosition + objectOffset, *buildableCornerObjectSO, hit);
+      StandOnSurface(occupiedGridSystem, objectOriginWorldPosition + objectOffset, buildableCornerObjectSO.Get(), hit);
 }
 
 void BuildableCornerObject::HandleTerrainInteractions(const std::optional<RayHit>& hit) {
-  if (!OnGround(occupiedGridSystem) || !buildableCornerObjectSO) return;
+  if (!IsOnGroundPlane(occupiedGridSystem) || !buildableCornerObjectSO) return;
   const Vec3 m = objectModifiedOriginWorldPosition;
   const float half = occupiedCellSize / 2;
   TerrainInteractionUtilities::WorkTerrain(TerrainOf(hit), *buildableCornerObjectSO, m + Vec3{half, 0, half}, m);
@@ -250,15 +226,9 @@ void BuildableCornerObject::ConfigureTransform() {
                           ? AngleByRotationType(buildableCornerObjectSO->rotationType, objectFourDirectionalRotation,
                                                 objectEightDirectionalRotation, objectFreeRotation)
                           : 0;
-  const bool onGround = OnGround(occupiedGridSystem);
+  const bool onGround = IsOnGroundPlane(occupiedGridSystem);
   node.SetLocalRotation(onGround ? Quat::Euler(0, angle, 0) : Quat::Euler(0, 0, angle));
-  if (buildableCornerObjectSO && occupiedGridSystem) {
-    objectModifiedOriginWorldPosition = LoweredToFirstLevel(
-        buildableCornerObjectSO->raiseObjectWithVerticalGrids, onGround, objectModifiedOriginWorldPosition,
-        occupiedGridSystem->GetVerticalGridHeight(), occupiedVerticalGridIndex);
-  }
-  node.SetLocalPosition(objectModifiedOriginWorldPosition);
-  Parent(node, buildableCornerObjectSO.Get(), occupiedGridSystem);
+  StandAt(objectModifiedOriginWorldPosition, buildableCornerObjectSO.Get(), onGround);
 }
 
 // The free object.
@@ -296,7 +266,7 @@ void BuildableFreeObject::SetProperties(Ref<Tessarel> gridSystem, int verticalGr
 }
 
 void BuildableFreeObject::HandleTerrainInteractions() {
-  if (!OnGround(occupiedGridSystem) || !buildableFreeObjectSO) return;
+  if (!IsOnGroundPlane(occupiedGridSystem) || !buildableFreeObjectSO) return;
   const std::optional<RayHit> hit = SurfaceUnder(true, objectOriginWorldPosition, *buildableFreeObjectSO);
   TerrainInteractionUtilities::WorkTerrain(TerrainOf(hit), *buildableFreeObjectSO, objectOriginWorldPosition, objectOriginWorldPosition);
 }
@@ -304,7 +274,7 @@ void BuildableFreeObject::HandleTerrainInteractions() {
 void BuildableFreeObject::ConfigureTransform() {
   SceneObject& node = Node();
   node.SetName(CleanedObjectName(node.Name()));
-  const bool onGround = OnGround(occupiedGridSystem);
+  const bool onGround = IsOnGroundPlane(occupiedGridSystem);
   if (buildableFreeObjectSO) {
     const BuildableFreeObjectSO& definition = *buildableFreeObjectSO;
     float angle = AngleByRotationType(definition.rotationType, objectFourDirectionalRotation,
@@ -318,14 +288,8 @@ void BuildableFreeObject::ConfigureTransform() {
     } else {
       node.SetRotation(Quat::LookRotation(objectHitNormals, Vec3::UP));
     }
-    if (occupiedGridSystem) {
-      objectOriginWorldPosition =
-          LoweredToFirstLevel(definition.raiseObjectWithVerticalGrids, onGround, objectOriginWorldPosition,
-                              occupiedGridSystem->GetVerticalGridHeight(), occupiedVerticalGridIndex);
-    }
   }
-  node.SetLocalPosition(objectOriginWorldPosition);
-  Parent(node, buildableFreeObjectSO.Get(), occupiedGridSystem);
+  StandAt(objectOriginWorldPosition, buildableFreeObjectSO.Get(), onGround);
 }
 
 // The snapper.

@@ -25,6 +25,8 @@ float Saturate(float value) { return std::clamp(value, 0.0f, 1.0f); }
 
 /// The layer weights of a terrain: one channel of its layer map for each layer, row 0 at the terrain's z = 0.
 struct LayerWeights {
+  static constexpr int LAYERS = 4;
+
   Ref<Texture> map;
   Image image;
 
@@ -124,19 +126,29 @@ void TerrainInteractionUtilities::ClearDetailSamples(std::span<int> counts, cons
   }
 }
 
-void TerrainInteractionUtilities::PaintSamples(std::span<float> weights, int layers, const BrushSquare& brush,
-                                               int textureIndex) {
-  if (textureIndex < 0 || textureIndex >= layers) return;
+namespace {
+
+/// Calls `paint` with each sample's weights within the brush's outer radius and its distance from the centre.
+template <class Paint>
+void ForEachSampleWithin(std::span<float> weights, int layers, const BrushSquare& brush, Paint paint) {
   std::size_t i = 0;
   for (int z = brush.z0; z < brush.z1; ++z) {
     for (int x = brush.x0; x < brush.x1; ++x, i += static_cast<std::size_t>(layers)) {
       const float d = brush.DistanceTo(x, z);
-      if (d > static_cast<float>(brush.r)) continue;
-      const std::span<float> sample = weights.subspan(i, static_cast<std::size_t>(layers));
-      sample[static_cast<std::size_t>(textureIndex)] = Saturate(1 - d / static_cast<float>(brush.r));
-      Renormalise(sample, textureIndex);
+      if (d <= static_cast<float>(brush.r)) paint(weights.subspan(i, static_cast<std::size_t>(layers)), d);
     }
   }
+}
+
+}  // namespace
+
+void TerrainInteractionUtilities::PaintSamples(std::span<float> weights, int layers, const BrushSquare& brush,
+                                               int textureIndex) {
+  if (textureIndex < 0 || textureIndex >= layers) return;
+  ForEachSampleWithin(weights, layers, brush, [&](std::span<float> sample, float d) {
+    sample[static_cast<std::size_t>(textureIndex)] = Saturate(1 - d / static_cast<float>(brush.r));
+    Renormalise(sample, textureIndex);
+  });
 }
 
 void TerrainInteractionUtilities::PaintSamples(std::span<float> weights, int layers, const BrushSquare& brush,
@@ -144,23 +156,16 @@ void TerrainInteractionUtilities::PaintSamples(std::span<float> weights, int lay
                                                float fallOffStrength) {
   if (textureIndex < 0 || textureIndex >= layers) return;
   const float o = Saturate(opacity);
-  std::size_t i = 0;
-  for (int z = brush.z0; z < brush.z1; ++z) {
-    for (int x = brush.x0; x < brush.x1; ++x, i += static_cast<std::size_t>(layers)) {
-      const float d = brush.DistanceTo(x, z);
-      if (d > static_cast<float>(brush.r)) continue;
-      const std::span<float> sample = weights.subspan(i, static_cast<std::size_t>(layers));
-      float& w = sample[static_cast<std::size_t>(textureIndex)];
-      if (brushType == BrushType::Hard) {
-        std::fill(sample.begin(), sample.end(), 0.0f);
-        w = 1;
-        continue;
-      }
-      const float f = GetBrushFalloff(d, static_cast<float>(brush.r), fallOffStrength);
-      w += o * (f * opacity - w);
-      Renormalise(sample, textureIndex);
+  ForEachSampleWithin(weights, layers, brush, [&](std::span<float> sample, float d) {
+    float& w = sample[static_cast<std::size_t>(textureIndex)];
+    if (brushType == BrushType::Hard) {
+      std::fill(sample.begin(), sample.end(), 0.0f);
+      w = 1;
+      return;
     }
-  }
+    w += o * (GetBrushFalloff(d, static_cast<float>(brush.r), fallOffStrength) * opacity - w);
+    Renormalise(sample, textureIndex);
+  });
 }
 
 float TerrainInteractionUtilities::GetBrushFalloff(float distance, float radius, float fallOffStrength) {
@@ -199,8 +204,11 @@ void TerrainInteractionUtilities::FlattenTerrain(const Ref<Terrain>& terrain, Ve
 
 void TerrainInteractionUtilities::ClearTerrainDetails(const Ref<Terrain>&, Vec3, float) {}
 
-void TerrainInteractionUtilities::PaintTerrainWithTexture(const Ref<Terrain>& terrain, Vec3 worldPosition,
-                                                          float radius, int textureIndex) {
+namespace {
+
+/// Reads the layer weights under a brush, hands them to `paint` and writes them back.
+template <class Paint>
+void PaintLayers(const Ref<Terrain>& terrain, Vec3 worldPosition, float radius, Paint paint) {
   if (!terrain) return;
   auto layers = LayerWeights::Of(*terrain);
   if (!layers) return;
@@ -208,22 +216,25 @@ void TerrainInteractionUtilities::PaintTerrainWithTexture(const Ref<Terrain>& te
       BrushSquare::Of(worldPosition, OriginOf(*terrain), terrain->Size(), layers->image.width, radius);
   if (brush.IsEmpty()) return;
   std::vector<float> weights = layers->Read(brush);
-  PaintSamples(weights, 4, brush, textureIndex);
+  paint(std::span<float>(weights), brush);
   layers->Write(brush, weights);
+}
+
+}  // namespace
+
+void TerrainInteractionUtilities::PaintTerrainWithTexture(const Ref<Terrain>& terrain, Vec3 worldPosition,
+                                                          float radius, int textureIndex) {
+  PaintLayers(terrain, worldPosition, radius, [&](std::span<float> weights, const BrushSquare& brush) {
+    PaintSamples(weights, LayerWeights::LAYERS, brush, textureIndex);
+  });
 }
 
 void TerrainInteractionUtilities::PaintTerrainWithTexture(const Ref<Terrain>& terrain, Vec3 worldPosition,
                                                           float radius, int textureIndex, float opacity,
                                                           BrushType brushType, float fallOffStrength) {
-  if (!terrain) return;
-  auto layers = LayerWeights::Of(*terrain);
-  if (!layers) return;
-  const BrushSquare brush =
-      BrushSquare::Of(worldPosition, OriginOf(*terrain), terrain->Size(), layers->image.width, radius);
-  if (brush.IsEmpty()) return;
-  std::vector<float> weights = layers->Read(brush);
-  PaintSamples(weights, 4, brush, textureIndex, opacity, brushType, fallOffStrength);
-  layers->Write(brush, weights);
+  PaintLayers(terrain, worldPosition, radius, [&](std::span<float> weights, const BrushSquare& brush) {
+    PaintSamples(weights, LayerWeights::LAYERS, brush, textureIndex, opacity, brushType, fallOffStrength);
+  });
 }
 
 // The snapshot.
