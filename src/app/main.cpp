@@ -9,6 +9,7 @@
 #include "app/display.h"
 #include "app/launch.h"
 #include "app/match_driver.h"
+#include "app/online.h"
 #include "app/performance_meter.h"
 #include "app/scripted_input.h"
 #include "app/session.h"
@@ -65,6 +66,7 @@ void StartOnLargePages(char** argv) {
 void AttachAll(Session& session) {
   if (!session.GetOptions().report.empty()) session.Attach<PerformanceMeter>();
   session.Attach<MatchDriver>(session);
+  session.Attach<Online>(session.GetOptions());
   session.Attach<Display>(session);
   if (!session.GetOptions().input.empty()) session.Attach<ScriptedInput>(session);
 }

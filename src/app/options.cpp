@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "engine/base/text.h"
+#include "game/backend/core/online/server_setting.h"
 
 namespace velkor {
 namespace {
@@ -98,6 +99,12 @@ std::optional<Options> Options::Parse(int argc, char** argv) {
   app.add_option("--screenshot", screenshots, "A PNG at that second; may be repeated")->type_name("T:FILE");
   app.add_option("--sound", options.sound, "Write the mixed output as WAV");
   app.add_option("--report", options.report, "Write a JSON report at the end");
+  app.add_option("--server", options.server, "The server to use: an address, local (the game's own) or off")
+      ->type_name("URL|local|off")
+      ->check([](const std::string& text) {
+        return backend::ServerSetting::Parse(text) ? std::string()
+                                                   : fmt::format("expected URL, local or off, not \"{}\"", text);
+      });
 
   try {
     app.parse(argc, argv);

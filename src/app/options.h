@@ -55,6 +55,9 @@ struct Options {
   std::vector<Screenshot> screenshots;  ///< earliest first
   std::filesystem::path sound;
   std::filesystem::path report;
+
+  /// "local", "off" or a server's address, as `--server` gave it; empty when it was not given.
+  std::string server;
 };
 
 }  // namespace velkor

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
-"""What a long session costs in memory. `./check soak` sets VELKOR_SOAK, without which it is skipped."""
+"""What a long session costs in memory. `./check soak` sets VELKOR_SOAK, without which it is skipped: it then exits with
+77, which the tests' CMakeLists.txt tells ctest is a skip."""
 
 import json
 import os
 import subprocess
+import sys
 import tempfile
 import unittest
 from concurrent.futures import ThreadPoolExecutor
@@ -30,7 +32,6 @@ def play_matches(matches, data):
     return result["peakRssMb"]
 
 
-@unittest.skipUnless(LONG, "takes two minutes")
 class Memory(unittest.TestCase):
     def test_thirty_matches_in_a_row_need_no_more_than_their_last_three_alone(self):
         # Each level brings more enemies and the player more vehicles, so the last matches are the largest. Played by
@@ -48,4 +49,7 @@ class Memory(unittest.TestCase):
 
 
 if __name__ == "__main__":
+    if not LONG:
+        print("Skipped: it takes two minutes, and ./check soak runs it", file=sys.stderr)
+        sys.exit(77)
     unittest.main()

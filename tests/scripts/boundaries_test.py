@@ -10,6 +10,8 @@ CHECK = Path(__file__).resolve().parents[2] / "scripts/check_boundaries.py"
 
 CASES = [
     ("engine/ui/a.cpp", '"game/core/b.h"', False),
+    ("engine/ui/a.cpp", "<game/core/b.h>", False),
+    ("engine/ui/a.hpp", '"game/core/b.h"', False),
     ("game/core/a.cpp", '"engine/ui/b.h"', True),
     ("game/units/a.cpp", "<LinearMath/btVector3.h>", False),
     ("game/units/a.cpp", '"engine/physics/leaky.h"', False),
@@ -17,9 +19,17 @@ CASES = [
     ("game/hud/a.cpp", '"game/menus/b.h"', False),
     ("game/menus/a.cpp", '"game/devtools/b.h"', False),
     ("app/a.cpp", '"game/devtools/b.h"', True),
-    ("game/units/air/a.h", '"game/weapons/b.h"', False),
-    ("game/units/air/a.cpp", '"game/weapons/b.h"', True),
+    ("game/hud/camera/a.h", '"game/audio/b.h"', False),
+    ("game/hud/camera/a.cpp", '"game/audio/b.h"', False),
+    ("game/audio/a.cpp", '"game/hud/camera/b.h"', True),
+    ("game/units/air/a.h", '"game/weapons/b.h"', True),
+    ("game/weapons/a.cpp", '"game/hud/camera/b.h"', False),
+    ("game/core/stage/a.cpp", '"game/mission/b.h"', False),
+    ("game/hud/a.cpp", '"game/input/b.h"', True),
+    ("engine/platform/a.cpp", '"engine/ui/b.h"', False),
     ("game/units/a.cpp", '"../menus/b.h"', False),
+    ("game/core/a.cpp", '"game/core/../menus/b.h"', False),
+    ("game/core/a.cpp", '"game/core/./b.h"', False),
     ("game/audio/a.cpp", "<sndfile.h>", False),
     ("engine/audio/a.cpp", "<sndfile.h>", True),
     ("bake/icon/a.cpp", "<hb.h>", False),
@@ -34,6 +44,12 @@ CASES = [
     ("protocol/a.cpp", '"engine/net/b.h"', False),
     ("engine/net/a.cpp", "<curl/curl.h>", True),
     ("game/backend/a.cpp", "<curl/curl.h>", False),
+    ("game/core/a.cpp", "<nlohmann/json.hpp>", False),
+    ("engine/base/a.cpp", "<nlohmann/json.hpp>", True),
+    ("game/hud/a.cpp", "<imgui.h>", False),
+    ("engine/ui/a.cpp", "<imgui.h>", True),
+    ("game/units/a.cpp", "<tiny_gltf.h>", False),
+    ("engine/render/a.cpp", "<tiny_gltf.h>", True),
 ]
 
 

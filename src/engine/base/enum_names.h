@@ -15,9 +15,9 @@ inline constexpr int NAMED_ENUM_VALUES = 64;
 
 template <auto VALUE>
 constexpr std::string_view NameOfEnumValue() {
-  constexpr std::string_view signature = __PRETTY_FUNCTION__;  // "... [VALUE = velkor::Team::Red]", or "...Team)9]"
-  constexpr std::size_t start = signature.find_last_of(":) ") + 1;
-  return signature[start - 1] == ':' ? signature.substr(start, signature.size() - 1 - start) : std::string_view{};
+  constexpr std::string_view SIGNATURE = __PRETTY_FUNCTION__;  // "... [VALUE = velkor::Team::Red]", or "...Team)9]"
+  constexpr std::size_t START = SIGNATURE.find_last_of(":) ") + 1;
+  return SIGNATURE[START - 1] == ':' ? SIGNATURE.substr(START, SIGNATURE.size() - 1 - START) : std::string_view{};
 }
 
 template <class Enum, int... VALUES>

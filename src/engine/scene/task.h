@@ -39,7 +39,7 @@ struct TaskState {
 template <class T>
 struct TaskResult : TaskState {
   void return_value(T result) { value.emplace(std::move(result)); }
-  T Take() { return std::move(*value); }
+  T Take() { return std::move(*value); }  // NOLINT(bugprone-unchecked-optional-access): once it has returned
 
   std::optional<T> value;
 };

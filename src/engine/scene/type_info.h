@@ -56,7 +56,8 @@ AssetFormat FormatOf() {
   AssetFormat format;
   if constexpr (requires(T& asset, std::string bytes) { asset.LoadFile(std::move(bytes)); }) {
     format.suffix = T::FILE_SUFFIX;
-    // A kind that keeps the bytes can take them rather than copy them.
+    // A kind that keeps the bytes can take them rather than copy them; one that only reads them is passed a reference.
+    // NOLINTNEXTLINE(performance-unnecessary-value-param)
     format.load = [](Object& asset, std::string bytes) { static_cast<T&>(asset).LoadFile(std::move(bytes)); };
   }
   if constexpr (requires { T::FILE_HEAD_BYTES; }) format.headBytes = T::FILE_HEAD_BYTES;

@@ -13,8 +13,8 @@ enum class Align { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bott
 
 /// The point of a box that `align` names, in 0..1 from the lower left.
 constexpr Vec2 AlignPoint(Align align) {
-  const int index = static_cast<int>(align);
-  return {static_cast<float>(index % 3) / 2, 1 - static_cast<float>(index / 3) / 2};
+  const int index = static_cast<int>(align), column = index % 3, row = index / 3;
+  return {static_cast<float>(column) / 2, 1 - static_cast<float>(row) / 2};
 }
 
 /// How text is set.

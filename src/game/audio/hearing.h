@@ -5,7 +5,7 @@
 #include "engine/base/random.h"
 #include "engine/base/vector.h"
 #include "engine/scene/ref.h"
-#include "game/hud/camera/game_camera_type.h"
+#include "game/core/runtime/game_camera_type.h"
 
 namespace velkor {
 

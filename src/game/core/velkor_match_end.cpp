@@ -3,16 +3,15 @@
 #include "engine/base/log.h"
 #include "engine/base/scope_exit.h"
 #include "game/core/match_events.h"
+#include "game/core/runtime/camera_rig.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/services/panels.h"
+#include "game/core/services/saved_replays.h"
 #include "game/core/stage/map_loader.h"
 #include "game/core/stage/spawn_manager.h"
 #include "game/core/stage/stage.h"
 #include "game/core/stage/weather_time_manager.h"
 #include "game/core/velkor.h"
-#include "game/hud/camera/camera_manager.h"
-#include "game/replay/files/replay_files.h"
-#include "game/replay/runtime/game_replay_manager.h"
 #include "game/weapons/player.h"
 
 namespace velkor {
@@ -36,7 +35,7 @@ Task<> Velkor::RunGameOver(bool playerWon, bool delay) {
     MatchEvents::Get().matchEnded(playerWon);
     Panels::Get().OpenPanel("Result");
   }
-  if (CameraManager::Instance) CameraManager::Instance->FLIROff();
+  if (CameraRig::Instance) CameraRig::Instance->FLIROff();
   if (Player::Instance) Player::Instance->OnGameOver();
 }
 
@@ -46,7 +45,7 @@ void Velkor::ToMain() {
     Player::Instance->Node().SetParent({});
     unit->Node().SetActive(false);
   }
-  if (CameraManager::Instance) CameraManager::Instance->ResetBombCamStickyState();
+  if (CameraRig::Instance) CameraRig::Instance->ResetBombCamStickyState();
   MatchEvents::Get().returningToMenu();
   SetGameState(GameState::Main);
   if (IsBossRound()) {
@@ -99,8 +98,8 @@ void Velkor::StartReplayFileSession(std::string replayName) {
 }
 
 Task<> Velkor::RunReplayFileSession(std::string replayName) {
-  auto data = ReplayFiles::ReadSaveData(replayName);
-  if (!data || !GameReplayManager::Instance) co_return Log::Warning("[ReplaySave] No save data for: {}", replayName);
+  const auto recordedOn = SavedReplays::Get().Open(replayName);
+  if (!recordedOn) co_return Log::Warning("[ReplaySave] No save data for: {}", replayName);
 
   _replayFileSessionStarting = true;
   const ScopeExit finish([this] {
@@ -110,9 +109,9 @@ Task<> Velkor::RunReplayFileSession(std::string replayName) {
   });
   co_await loadingScreen.ShowLoadingScreen();
   SpawnManager::Instance->ClearPreview();
-  MapLoader::Get().forceMapSceneName = data->mapSceneName;
+  MapLoader::Get().forceMapSceneName = recordedOn->mapSceneName;
   co_await MapLoader::Get().ClearLoadedMap();
-  if (const auto prefab = FindStagePrefabByName(data->stagePrefabName)) {
+  if (const auto prefab = FindStagePrefabByName(recordedOn->stagePrefabName)) {
     DestroyStage();
     CreateStage(prefab);
   } else {
@@ -120,7 +119,7 @@ Task<> Velkor::RunReplayFileSession(std::string replayName) {
   }
   co_await stageObject->mapLoadingTask;
 
-  if (GameReplayManager::Instance->BeginFileSession(replayName, std::move(*data))) {
+  if (SavedReplays::Get().Play()) {
     co_await WeatherTimeManager::CaptureStartReflectionAsync();  // its weather is there from the first frame
     Panels::Get().OpenPanel("Replay");
   } else {

@@ -8,19 +8,19 @@
 #include "engine/ui/localization.h"
 #include "game/core/match_events.h"
 #include "game/core/play_modes.h"
+#include "game/core/runtime/camera_rig.h"
 #include "game/core/runtime/seat_system.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/services/online.h"
 #include "game/core/services/panels.h"
 #include "game/core/settings/game_settings.h"
+#include "game/core/stage/mission_script.h"
 #include "game/core/stage/player_spawn.h"
 #include "game/core/stage/spawn_manager.h"
 #include "game/core/stage/stage.h"
 #include "game/core/stage/stage_environment.h"
 #include "game/core/velkor.h"
-#include "game/hud/camera/camera_manager.h"
 #include "game/loadout/vehicle_lineup.h"
-#include "game/mission/tessarel_js_converter.h"
 #include "game/progress/item.h"
 #include "game/weapons/player.h"
 
@@ -41,7 +41,7 @@ const std::vector<Ref<Stage>>& StagesOf(const Velkor& game, StageList list) {
 
 /// Known once the stage has read the script.
 UnitType CustomMissionUnitType() {
-  const auto converter = TessarelJSConverter::Instance;
+  const auto converter = MissionScript::Instance;
   return converter ? UnitTypeOf(converter->GetParsedPlayerType()) : UnitType::Ground;
 }
 
@@ -95,14 +95,14 @@ Task<> Velkor::ModeStartLoad(GamePlayMode mode) {
   MatchEvents::Get().modeStarting(mode);
   SpawnManager::Instance->ClearPreview();
   Analytics::Get().Report(Analytics::Progression::Start, "GameMode", EnumName(mode));
-  if (CameraManager::Instance) CameraManager::Instance->targetZoomLevel = START_ZOOM_LEVEL;
+  if (CameraRig::Instance) CameraRig::Instance->targetZoomLevel = START_ZOOM_LEVEL;
 
   const UnitType unitType = EnterMode(mode);
   co_await stageObject->mapLoadingTask;
 
   if (StageEnvironment::Instance) StageEnvironment::Instance->ResetPlayerStartPositions();
-  if (mode == GamePlayMode::CustomMission && TessarelJSConverter::Instance) {
-    TessarelJSConverter::Instance->ApplyPlayerStartPositions();
+  if (mode == GamePlayMode::CustomMission && MissionScript::Instance) {
+    MissionScript::Instance->ApplyPlayerStartPositions();
   }
   const SpawnedPlayer player = SpawnPlayer(mode, unitType);
   loadingScreen.SetLoadingProgress(LoadingScreen::LOADING_PLAYER_SPAWNED);
@@ -160,7 +160,7 @@ void Velkor::InitAndStart() {
   Panels::Get().OpenPanel("Stage");
   SetGameState(GameState::Stage);
   const Ref<IUnit> unit = Player::CurrentUnit();
-  if (const auto cameras = CameraManager::Instance; cameras && unit && unit->seatSystem) {
+  if (const auto cameras = CameraRig::Instance; cameras && unit && unit->seatSystem) {
     const auto playerSeat = unit->seatSystem->GetPlayerSeat();
     cameras->SetCamera(playerSeat ? playerSeat : unit->seatSystem->GetAnySeat());
     if (unit->GetUnitType() == UnitType::Ground) StartDetachedTask(RecenterCameraAfterActivation());
@@ -171,7 +171,7 @@ void Velkor::InitAndStart() {
 
 Task<> Velkor::RecenterCameraAfterActivation() {
   co_await NextFrame();
-  if (CameraManager::Instance) CameraManager::Instance->RecenterPOVCamera();
+  if (CameraRig::Instance) CameraRig::Instance->RecenterPOVCamera();
 }
 
 void Velkor::AbandonModeStart(std::string_view reason) {

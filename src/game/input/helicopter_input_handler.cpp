@@ -2,8 +2,8 @@
 
 #include "engine/scene/register.h"
 #include "game/core/runtime/unit.h"
+#include "game/input/input_mobile_flight.h"
 #include "game/units/air/aerodynamics.h"
-#include "game/units/air/kit/input_mobile_flight.h"
 #include "game/units/rotor/drone_flight_assist.h"
 #include "game/units/rotor/flight_controller.h"
 #include "game/units/rotor/flight_modes.h"

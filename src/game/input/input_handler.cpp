@@ -40,11 +40,7 @@ float ZoomDivisor() {
 void InputHandlerInterface::Describe(Fields& fields) { VELKOR_FIELDS(fields, actionMap); }
 
 Ref<InputHandlerInterface> InputHandlerInterface::Find(const SceneObject& unit, InputSeatType seat) {
-  for (const Ref<Component> component : unit.Components()) {
-    const auto handler = component.As<InputHandlerInterface>();
-    if (handler && handler->ControlledSeat() == seat) return handler;
-  }
-  return {};
+  return PlayerControlOf(unit, seat).As<InputHandlerInterface>();
 }
 
 Ref<InputHandlerInterface> InputHandlerInterface::OfPlayer() {
@@ -92,7 +88,7 @@ void InputHandlerInterface::BindCommonActions(std::initializer_list<std::string_
   };
 
   for (const CommonAction& common : COMMON_ACTIONS) {
-    InputAction* action = _map->Find(common.name);
+    InputAction* action = _map->Find(common.name);  // NOLINT(bugprone-unchecked-optional-access): see Action
     if (!action || std::ranges::count(except, common.name)) continue;
     if (common.once) {
       Listen(action->performed, common.once);

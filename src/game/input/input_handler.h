@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "engine/input/action_map.h"
-#include "engine/scene/component.h"
 #include "game/core/runtime/crew_control.h"
 
 namespace velkor {
@@ -15,7 +14,7 @@ class IUnit;
 /// Turns the player's actions into commands for one seat of the unit on its object. The seat enables it while the
 /// player sits there; whatever is held is let go when it is disabled. The actions that all seats have in common
 /// (camera, targets, weapons, seat, pause) are bound here, and a subclass adds those that move its unit.
-class InputHandlerInterface : public Component, public CrewControl {
+class InputHandlerInterface : public PlayerControl {
  public:
   std::string actionMap;  ///< the path of its `ActionMapAsset`
 
@@ -26,8 +25,6 @@ class InputHandlerInterface : public Component, public CrewControl {
 
   /// That of the seat which the player holds.
   static Ref<InputHandlerInterface> OfPlayer();
-
-  SeatUser ControllingUser() const override { return SeatUser::Player; }
 
   // Keys and on-screen buttons work the same triggers.
   virtual void SetFire(bool held) { _fire.Set(held); }
@@ -53,7 +50,8 @@ class InputHandlerInterface : public Component, public CrewControl {
   /// Binds every common action that the map has, but for those that the handler ignores or binds itself.
   void BindCommonActions(std::initializer_list<std::string_view> except = {});
 
-  InputAction& Action(std::string_view name) { return (*_map)[name]; }
+  /// Of the map, which is made just before `CreateInput` and kept.
+  InputAction& Action(std::string_view name) { return (*_map)[name]; }  // NOLINT(bugprone-unchecked-optional-access)
 
   /// The handler hears each new value, and zero on release.
   template <class Handler>

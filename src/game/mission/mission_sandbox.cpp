@@ -3,8 +3,8 @@
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/scene/world_local.h"
-#include "game/hud/camera/cinematic_manager.h"
 #include "game/mission/api/mission_api.h"
+#include "game/mission/cinematic_manager.h"
 #include "game/mission/mission_world.h"
 
 namespace velkor {

@@ -43,6 +43,7 @@ bool& TessarelJSConverter::PresentationMode() {
 
 void TessarelJSConverter::Awake() {
   Instance = this;
+  MissionScript::Instance = this;
   if (const auto common = GameAssetCatalog::GetMissionScript("Common.js")) _commonJS = common->text;
   Listen(MatchEvents::Get().matchEnded, [] { MissionSandbox::EndRound(); });
   Listen(MatchEvents::Get().returningToMenu, [] { MissionApi::Reset(); });

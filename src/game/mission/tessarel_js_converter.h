@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/scene/component.h"
+#include "game/core/stage/mission_script.h"
 #include "game/mission/mission_context.h"
 
 namespace velkor {
@@ -12,7 +12,7 @@ struct MissionSettings;
 /// Runs mission scripts for the rest of the game. A script is first read, which calls its `Init` and learns its map and
 /// settings; its `SpawnUnits` is called later in the same sandbox, to list its units or to bring them into a match.
 /// Nothing here throws for a bad script.
-class TessarelJSConverter final : public Component {
+class TessarelJSConverter final : public MissionScript {
  public:
   static constexpr int EXECUTION_ORDER = -500;
   static inline Ref<TessarelJSConverter> Instance;
@@ -27,27 +27,24 @@ class TessarelJSConverter final : public Component {
   /// Set on a peer that only shows a mission which another hosts: its script neither spawns nor decides.
   static bool& PresentationMode();
 
-  /// Reads the script afresh. Empty when it names no map, or cannot be run.
-  std::string ParseMapName(std::string_view script);
+  std::string ParseMapName(std::string_view script) override;
 
   // What the script that was read last declares.
   std::vector<SpawnData> ExecuteSpawnUnits();
   std::vector<ObjectData> GetObjectDataList() const { return _context->objectList; }
-  PlayerUnitType GetParsedPlayerType() const { return _context->playerType.value_or(PlayerUnitType::Ground); }
-  std::optional<Team> ScriptedPlayerTeam() const;
-  bool HasExplicitPlayerStart(PlayerUnitType type) const;
-  bool HasExplicitPlayerLoadout() const { return _context->hasExplicitPlayerLoadout; }
+  PlayerUnitType GetParsedPlayerType() const override { return _context->playerType.value_or(PlayerUnitType::Ground); }
+  std::optional<Team> ScriptedPlayerTeam() const override;
+  bool HasExplicitPlayerStart(PlayerUnitType type) const override;
+  bool HasExplicitPlayerLoadout() const override { return _context->hasExplicitPlayerLoadout; }
 
   // In scene coordinates.
   std::optional<StartPoint> TryGetPlayerStartSlot(PlayerUnitType type, int slot) const;
   std::optional<StartPoint> TryGetTeamStartPosition(int team, PlayerUnitType type) const;
 
   void ApplyMissionSettings(MissionSettings& settings) const;
-  void ApplyPlayerStartPositions() const;
-  void ApplyTimeAndWeather() const;
-
-  /// Plays the script that was read last.
-  void ExecuteSpawnUnitsGameplay();
+  void ApplyPlayerStartPositions() const override;
+  void ApplyTimeAndWeather() const override;
+  void ExecuteSpawnUnitsGameplay() override;
 
   /// Plays a script without reading it first.
   void ExecuteGameplayMission(std::string_view script, bool callInit);

@@ -7,13 +7,13 @@
 #include "engine/scene/register.h"
 #include "game/ai/ac130.h"
 #include "game/core/match_events.h"
+#include "game/core/runtime/camera_rig.h"
 #include "game/core/runtime/seat_system.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/settings/game_settings.h"
 #include "game/core/stage/stage.h"
 #include "game/core/terrain/terrain_surface.h"
 #include "game/core/velkor.h"
-#include "game/hud/camera/camera_manager.h"
 #include "game/units/ground/ground_unit.h"
 #include "game/weapons/argumented_weapon_system.h"
 #include "game/weapons/missiles/guided_missile.h"
@@ -29,7 +29,7 @@ constexpr float LOWEST_STEERED_AIM = -5;
 constexpr float HIGHEST_STEERED_AIM = 85;
 
 /// The composer camera follows the aim instead of giving it, so there the look input turns the aim itself.
-Vec3 SteeredAimPoint(const CameraManager& cameras, const SceneObject& eye, const ArgumentedWeaponSystem& weapons,
+Vec3 SteeredAimPoint(const CameraRig& cameras, const SceneObject& eye, const ArgumentedWeaponSystem& weapons,
                      float aimingDistance) {
   const Vec2 input = cameras.XYAxis() / cameras.ActualZoomLevel();
   const PovAim& pov = *cameras.composerFallbackPOV;
@@ -197,7 +197,7 @@ bool Player::InMatch() {
 bool Player::ViewComesAfter() const { return _viewPlacedFrame == Time::FrameCount() - 1; }
 
 bool Player::SightFollowsGuns() const {
-  const Ref<CameraManager> cameras = CameraManager::Instance;
+  const Ref<CameraRig> cameras = CameraRig::Instance;
   return cameras && cameras->composerFallbackPOV &&
          cameras->currentGameCameraType == GameCameraType::CIWS_TPS_LEFT_FAR_COMPOSER;
 }
@@ -219,7 +219,7 @@ Ref<VehicleSeat> Player::Seat() const {
 }
 
 Ref<SceneObject> Player::Eye() const {
-  Ref<Camera> camera = CameraManager::Instance ? CameraManager::Instance->mainCamera : nullptr;
+  Ref<Camera> camera = CameraRig::Instance ? CameraRig::Instance->mainCamera : nullptr;
   if (!camera) camera = Camera::Main();
   if (camera) return camera->Node();
   return currentUnit ? currentUnit->Node() : Node();
@@ -236,8 +236,8 @@ void Player::UpdateAutoCannon() {
 void Player::AimTurrets() const {
   const Ref<ArgumentedWeaponSystem> weapons = Weapons();
   if (!weapons || !currentUnit->IsAlive()) return;
-  weapons->aimingAt = SightFollowsGuns() ? SteeredAimPoint(*CameraManager::Instance, *Eye(), *weapons, aimingDistance)
-                                         : PointUnderSight();
+  weapons->aimingAt =
+      SightFollowsGuns() ? SteeredAimPoint(*CameraRig::Instance, *Eye(), *weapons, aimingDistance) : PointUnderSight();
   weapons->AllDefaultTurretLookAt(weapons->aimingAt, /*lerp=*/true);
 }
 

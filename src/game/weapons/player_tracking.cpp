@@ -3,12 +3,12 @@
 #include "engine/base/lists.h"
 #include "engine/physics/rigidbody.h"
 #include "game/ai/ac130.h"
+#include "game/core/runtime/camera_rig.h"
 #include "game/core/runtime/seat_system.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/settings/game_settings.h"
 #include "game/core/stage/stage.h"
 #include "game/core/velkor.h"
-#include "game/hud/camera/camera_manager.h"
 #include "game/weapons/player.h"
 #include "game/weapons/sensors/unit_sensor.h"
 
@@ -29,7 +29,7 @@ class CandidateSearch {
       : _sight{eye.Position(), eye.Forward()},
         _reach(Player::TRACKING_BASE_DISTANCE * zoom),
         _seeker(seeker),
-        _bestCosine(CosDeg(CameraManager::TRACKING_BASE_ANGLE / zoom)) {}
+        _bestCosine(CosDeg(CameraRig::TRACKING_BASE_ANGLE / zoom)) {}
 
   void Consider(Ref<IUnit> unit) {
     if (!unit || !unit->IsAlive() || (_seeker && unit->team == _seeker->team)) return;
@@ -54,7 +54,7 @@ class CandidateSearch {
   Ref<IUnit> _best;
 };
 
-Ref<IUnit> FindInReplay(const CameraManager& cameras, const SceneObject& eye) {
+Ref<IUnit> FindInReplay(const CameraRig& cameras, const SceneObject& eye) {
   const bool freeCamera = cameras.currentGameCameraType == GameCameraType::FLY_MAN;
   CandidateSearch search(eye, cameras.ActualZoomLevel(), {});
   for (const auto unit : Stage::Instance->AllUnits()) {
@@ -95,7 +95,7 @@ void Player::OnGameOver() {
 
 void Player::UpdateTracking() {
   _trackingCandidate = FindTrackingCandidate();
-  const Ref<VehicleSeat> seat = CameraManager::Instance ? CameraManager::Instance->selectedSeat : nullptr;
+  const Ref<VehicleSeat> seat = CameraRig::Instance ? CameraRig::Instance->selectedSeat : nullptr;
   const bool seatChanged = std::exchange(_lastSelectedSeat, seat) != seat;
   if (!_isTracking) return;
   const bool lost =
@@ -105,7 +105,7 @@ void Player::UpdateTracking() {
 }
 
 Ref<IUnit> Player::FindTrackingCandidate() const {
-  const Ref<CameraManager> cameras = CameraManager::Instance;
+  const Ref<CameraRig> cameras = CameraRig::Instance;
   if (!cameras || !Stage::Instance) return {};
   if (InReplay()) return FindInReplay(*cameras, *Eye());
   if (!currentUnit || !MayTrack(*currentUnit)) return {};
@@ -125,18 +125,18 @@ Ref<IUnit> Player::FindTrackingCandidate() const {
 
 void Player::StartTracking() {
   const Ref<IUnit> target = InReplay() ? FindTrackingCandidate() : _trackingCandidate;
-  if (!target || !CameraManager::Instance) return;
+  if (!target || !CameraRig::Instance) return;
   Track(target);
   const bool centred = !InReplay() && IsFlown(GetUnitType()) && !AC130::GetActivePlayerAC130();
   const Vec2 bearing = centred ? Vec2{} : BearingOf(*Eye(), target->Position());
-  CameraManager::Instance->lastRelativeHorizontalAxis = bearing.x;
-  CameraManager::Instance->lastRelativeVerticalAxis = bearing.y;
+  CameraRig::Instance->lastRelativeHorizontalAxis = bearing.x;
+  CameraRig::Instance->lastRelativeVerticalAxis = bearing.y;
 }
 
 void Player::Track(Ref<IUnit> target) {
   _trackingTarget = target;
   _isTracking = static_cast<bool>(target);
-  if (CameraManager::Instance) CameraManager::Instance->trackingTarget = target ? &target->Node() : nullptr;
+  if (CameraRig::Instance) CameraRig::Instance->trackingTarget = target ? &target->Node() : nullptr;
 }
 
 void Player::TrackLockedTarget() {

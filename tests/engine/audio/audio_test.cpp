@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_source.h"
+#include "engine/audio/limiter.h"
 #include "engine/audio/wav_recorder.h"
 #include "tests/support/sound_capture.h"
 #include "tests/support/test_world.h"
@@ -14,6 +15,7 @@ constexpr int RATE = Audio::SAMPLE_RATE;
 /// Half of full scale; a frequency of 0 gives a constant.
 Ref<AudioClip> Tone(float frequency, int frames = RATE, int rate = RATE) {
   std::vector<std::int16_t> samples;
+  samples.reserve(frames);
   for (int i = 0; i < frames; ++i) samples.push_back(RoundToInt(16384 * std::cos(2.0 * PI * frequency * i / rate)));
   const auto clip = Assets::Create<AudioClip>();
   clip->SetSamples(samples, rate);
@@ -151,6 +153,24 @@ TEST_F(Sound, GroupsSnapshotsAndFiltersShapeTheMix) {
   heard.clear();
   world.Step();
   EXPECT_NEAR(Peak(), 0.05f / 101, 1e-4f);
+}
+
+/// A quiet hum with one sample four times too loud: the gain is down as the bang comes, and back up 0.6 s later.
+TEST(SoundLimiter, TurnsDownAheadOfABangAndBackUpSlowly) {
+  constexpr float HUM = 0.5f, BANG = 2;
+  std::vector<StereoSample> block(RATE, {HUM, HUM});
+  const int bang = RATE / 10;
+  block[bang] = {BANG, -BANG};
+  Limiter().Process(block);
+  const auto gainAt = [&](float seconds) { return block[bang + RoundToInt(seconds * RATE)].left / HUM; };
+
+  const float lowest = Limiter::CEILING / BANG;
+  EXPECT_NEAR(block[bang].right, -Limiter::CEILING, 1e-4f);
+  EXPECT_EQ(gainAt(-0.01f), 1);
+  EXPECT_LT(gainAt(-0.001f), 1) << "the gain is already falling";
+  EXPECT_NEAR(gainAt(0.1f), lowest + 0.1f / 0.6f, 1e-3f);
+  EXPECT_NEAR(gainAt(0.3f), lowest + 0.3f / 0.6f, 1e-3f);
+  EXPECT_EQ(gainAt(0.4f), 1);
 }
 
 TEST(SoundWithoutOutput, StillKeepsTime) {

@@ -1,4 +1,6 @@
+#include "engine/base/enum_names.h"
 #include "engine/base/random.h"
+#include "engine/base/scope_exit.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "game/core/runtime/my_pool_manager.h"
@@ -301,6 +303,27 @@ TEST_F(Armor, ASlotWeaponBringsItsModulesAndTakesThemAway) {
   game.Step();
   EXPECT_EQ(tank->ModuleCount(), before);
   EXPECT_EQ(tank->FireModule(), -1);
+}
+
+/// A dart that has left half its bite in the mount's drive still goes through a man in the drum's place, though not
+/// through the drum.
+TEST_F(Armor, OnlyItsClothesCoverACrewmanInTheOpen) {
+  const auto gatling = Assets::LoadTemplate("units/turrets/ciws-gatling/ciws-gatling");
+  const auto layout = SlotWeaponLayout::Find(gatling);
+  ASSERT_TRUE(layout);
+  const std::vector<InternalModule> authored = layout->modules;
+  const ScopeExit restore([&] { layout->modules = authored; });
+  for (const auto [kind, wounded] : {std::pair{ModuleKind::Operator, true}, {authored[1].kind, false}}) {
+    layout->modules[1].kind = kind;
+    const auto tank = Park();
+    const int drum = tank->ModuleCount() + 1;  // the gatling mount's layout lists its drive first
+    tank->mainGun->sourcePrefab = gatling;
+    tank->AttachSlotWeapon(tank->mainGun);
+    ASSERT_TRUE(tank->IsExposed(drum));
+    const float health = tank->moduleHealth[drum];
+    Shoot(tank, Dart(4), tank->Node().InverseTransformPoint(tank->RuntimeBox(drum).WorldCenter()), Vec3::UP);
+    EXPECT_EQ(tank->moduleHealth[drum] < health, wounded) << EnumName(kind);
+  }
 }
 
 TEST_F(Armor, AnAircraftsCannonKillsInADive) {

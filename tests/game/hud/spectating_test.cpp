@@ -6,8 +6,8 @@
 #include "game/core/runtime/crew_control.h"
 #include "game/core/runtime/floating_origin.h"
 #include "game/core/stage/stage.h"
-#include "game/hud/camera/cinematic_manager.h"
 #include "game/hud/camera/fly_man.h"
+#include "game/mission/cinematic_manager.h"
 #include "tests/game/hud/camera_test_game.h"
 
 namespace velkor {

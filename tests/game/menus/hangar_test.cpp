@@ -10,6 +10,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/environment/sky.h"
 #include "engine/render/renderer.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_rect.h"
 #include "game/core/runtime/floating_origin.h"
@@ -21,6 +22,7 @@
 #include "game/menus/hangar/unit_spec_display.h"
 #include "game/menus/loadout_editor/custom_presets.h"
 #include "game/menus/loadout_editor/hardpoint_cells.h"
+#include "game/menus/loadout_editor/loadout_widgets.h"
 #include "game/menus/loadout_editor/weapon_texts.h"
 #include "game/menus/navigation/ui_state_manager.h"
 #include "game/menus/shop/new_shop.h"
@@ -79,6 +81,14 @@ class Hangar : public testing::Test {
     std::vector<std::string> names;
     for (const auto& preset : WeaponLoadout::LoadCustomPresets("mig-29")) names.push_back(preset.name);
     return names;
+  }
+  /// The labels of the preset rows that are marked as the slot's.
+  static std::vector<std::string> MarkedRows() {
+    std::vector<std::string> marked;
+    for (const auto row : FindComponents<LoadoutRow>()) {
+      if (row->activeMark && row->activeMark->IsActive()) marked.push_back(row->label->GetText());
+    }
+    return marked;
   }
   static std::string_view Panel() { return UIStateManager::Instance->CurrentPanel(); }
   static int& Gold() { return PlayerProgress::Instance->gold; }
@@ -284,7 +294,9 @@ TEST_F(Hangar, LookingAtAnotherRoleLeavesNoTraceAndTheSkyComesBack) {
 TEST_F(Hangar, ACustomPresetIsEditedRenamedAndDeleted) {
   const auto slotName = [] { return WeaponLoadout::LoadSlotName("mig-29", LoadoutRole::AirToAir); };
   OpenEditorOfMig();
-  Click({"Change AIR-TO-AIR", "Add Preset", "Station 7", "Station 7"});
+  Click({"Change AIR-TO-AIR"});
+  EXPECT_THAT(MarkedRows(), ElementsAre("Default"));
+  Click({"Add Preset", "Station 7", "Station 7"});
   EXPECT_FALSE(CanClick("None")) << "a second press closes the list";
   Click({"Station 1", "None"});
   EXPECT_EQ(Mounted()[0], "");
@@ -307,6 +319,8 @@ TEST_F(Hangar, ACustomPresetIsEditedRenamedAndDeleted) {
   EXPECT_EQ(slotName(), "");
   EXPECT_NE(Mounted()[0], "");
   EXPECT_TRUE(CanClick("Change MULTIROLE"));
+  Click({"Change AIR-TO-AIR"});
+  EXPECT_THAT(MarkedRows(), ElementsAre("Default"));
 }
 
 TEST_F(Hangar, CustomPresetsGetFreeNamesUpToTwenty) {

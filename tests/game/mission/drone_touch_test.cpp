@@ -4,8 +4,8 @@
 #include "engine/ui/ui_rect.h"
 #include "game/core/velkor.h"
 #include "game/hud/camera/camera_types.h"
+#include "game/input/input_mobile_flight.h"
 #include "game/input/player_input_manager.h"
-#include "game/units/air/kit/input_mobile_flight.h"
 #include "game/units/rotor/flight_controller.h"
 #include "tests/game/support/test_game.h"
 

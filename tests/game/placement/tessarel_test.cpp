@@ -188,6 +188,12 @@ TEST_F(TessarelTest, PointingAtAThingOnAHigherLevelActivatesThatLevel) {
 
   PointAt({-7, 0, -7});
   EXPECT_EQ(grid->GetActiveVerticalGridIndex(), 0);
+
+  // Pointing at nothing at all tells nothing of a height: the level stays.
+  PointAt({3, 5, 3});
+  ASSERT_EQ(grid->GetActiveVerticalGridIndex(), 2);
+  PointAtScreen({-5000, -5000});
+  EXPECT_EQ(grid->GetActiveVerticalGridIndex(), 2);
 }
 
 TEST_F(TessarelTest, AResetCancelsTheMultiPlacementsInProgressButNotASplineBeingCompleted) {

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "engine/scene/component.h"
+#include "game/core/runtime/unit_sound.h"
 
 namespace velkor {
 
@@ -13,7 +14,7 @@ class IUnit;
 
 /// Works out how an aircraft's engine should sound, and plays nothing itself: its pool lends it sources while it is
 /// among the nearest. It fades away after a crash.
-class EngineSoundProvider : public Component {
+class EngineSoundProvider : public Component, public UnitSound {
  public:
   static constexpr float DEATH_FADE_DURATION = 2;  ///< seconds
   static constexpr float COCKPIT_MUFFLING = 0.316f;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/scene/component.h"
+#include "game/core/runtime/unit_sound.h"
 
 namespace velkor {
 
@@ -9,7 +10,7 @@ class AudioClip;
 class AudioSource;
 
 /// A propeller aircraft's voice: one loop of its own, which follows throttle and speed and runs down at its death.
-class PropellerSoundProvider final : public Component {
+class PropellerSoundProvider final : public Component, public UnitSound {
  public:
   Ref<AudioSource> audioSource;  ///< the one on its own object unless set
   Ref<AudioClip> propellerLoop;

@@ -5,6 +5,7 @@
 #include "engine/base/vector.h"
 #include "engine/scene/component.h"
 #include "game/audio/warnings/vws_gates.h"
+#include "game/core/runtime/unit_sound.h"
 
 namespace velkor {
 
@@ -16,8 +17,10 @@ VWSPhrase BearingPhrase(Vec3 forward, Vec3 toMissile);
 
 /// Decides what the cockpit's voice says about threats, the ground and the end. Only the unit that the camera follows
 /// speaks.
-class VoiceWarningSystem : public Component {
+class VoiceWarningSystem : public Component, public UnitSound {
  public:
+  bool Speaks() const override { return true; }
+
   Ref<VWSClipPool> config;
   LayerMask groundLayers = LayerMask::Of(3);
   float altitudeMeters = 500;  ///< above the ground, as all heights here

@@ -9,6 +9,14 @@ SeatUser UserOf(Ref<Component> component, InputSeatType seat) {
   return control && control->ControlledSeat() == seat ? control->ControllingUser() : SeatUser::None;
 }
 
+Ref<PlayerControl> PlayerControlOf(const SceneObject& unit, InputSeatType seat) {
+  for (const Ref<Component> component : unit.Components()) {
+    const auto control = component.As<PlayerControl>();
+    if (control && control->ControlledSeat() == seat) return control;
+  }
+  return {};
+}
+
 void EnablePlayerDriving(const SceneObject& unit, bool enabled) {
   for (const auto component : std::vector(unit.Components())) {
     if (UserOf(component, InputSeatType::Driver) == SeatUser::Player) component->SetEnabled(enabled);

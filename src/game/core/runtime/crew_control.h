@@ -16,6 +16,15 @@ class CrewControl {
   ~CrewControl() = default;
 };
 
+/// A control in the player's hands. The input handlers are these; the simulation knows them by this alone.
+class PlayerControl : public Component, public CrewControl {
+ public:
+  SeatUser ControllingUser() const override { return SeatUser::Player; }
+};
+
+/// The player's control of that kind of seat on the unit's own object, enabled or not.
+Ref<PlayerControl> PlayerControlOf(const SceneObject& unit, InputSeatType seat);
+
 /// Whose hands a component is in that kind of seat; nobody's if it is no control of it.
 SeatUser UserOf(Ref<Component> component, InputSeatType seat);
 

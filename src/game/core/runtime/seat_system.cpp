@@ -1,8 +1,8 @@
 #include "game/core/runtime/seat_system.h"
 
 #include "engine/scene/register.h"
+#include "game/core/runtime/camera_rig.h"
 #include "game/core/runtime/unit.h"
-#include "game/hud/camera/camera_manager.h"
 
 namespace velkor {
 namespace {
@@ -62,7 +62,7 @@ Ref<VehicleSeat> SeatSystem::PlayerSwitchToNextSeat() {
   if (!next || next == current || !next->HasInputHandler()) return current;
   current->EnterSeat(SeatUser::AI);
   next->EnterSeat(SeatUser::Player);
-  if (CameraManager::Instance) CameraManager::Instance->SetCamera(next);
+  if (CameraRig::Instance) CameraRig::Instance->SetCamera(next);
   return next;
 }
 

@@ -8,8 +8,8 @@
 #include "engine/scene/register.h"
 #include "game/ai/ac130.h"
 #include "game/core/match_events.h"
+#include "game/core/runtime/camera_rig.h"
 #include "game/core/runtime/seat_system.h"
-#include "game/hud/camera/camera_manager.h"
 #include "game/weapons/decoys/decoy_emitter.h"
 #include "game/weapons/player.h"
 #include "game/weapons/sensors/jammer_system.h"
@@ -84,7 +84,7 @@ void IUnit::Start() {
 }
 
 void IUnit::FollowCameraSelection() {
-  const auto cameras = CameraManager::Instance;
+  const auto cameras = CameraRig::Instance;
   SetCameraTargetActive(cameras && cameras->selectedUnit == this);
   if (!cameras) return;
   Listen(cameras->onSelectedSeatChanged,

@@ -4,11 +4,11 @@
 #include "engine/scene/register.h"
 #include "game/ai/ai.h"
 #include "game/core/match_events.h"
+#include "game/core/runtime/camera_rig.h"
 #include "game/core/runtime/crew_control.h"
 #include "game/core/runtime/seat_system.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/velkor.h"
-#include "game/hud/camera/camera_manager.h"
 #include "game/weapons/argumented_weapon_system.h"
 
 namespace velkor {
@@ -64,7 +64,7 @@ void VehicleSeat::Awake() {
 }
 
 void VehicleSeat::OnEnable() {
-  const auto cameras = CameraManager::Instance;
+  const auto cameras = CameraRig::Instance;
   if (!cameras) return;
   _cameraChanged = cameras->onCameraTypeChanged.Connect([this](auto) { UpdateObjectVisibility(); });
   _selectedSeatChanged = cameras->onSelectedSeatChanged.Connect([this](auto) { UpdateObjectVisibility(); });
@@ -85,7 +85,7 @@ void VehicleSeat::OnSeatUserChanged() {
 }
 
 void VehicleSeat::UpdateObjectVisibility() {
-  const auto cameras = CameraManager::Instance;
+  const auto cameras = CameraRig::Instance;
   if (!cameras) return;
   const bool hidden = cameras->currentGameCameraType == GameCameraType::UNIT_FPS_POV && cameras->selectedSeat == this;
   if (std::exchange(_lastHiddenState, hidden) == hidden) return;

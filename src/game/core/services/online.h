@@ -15,6 +15,9 @@
 
 namespace velkor {
 
+// The offline answers here call back at once; a provided service keeps the callback for when its answer comes.
+// NOLINTBEGIN(performance-unnecessary-value-param)
+
 class IUnit;
 class Json;
 class Texture;
@@ -139,5 +142,7 @@ class Analytics : public Service<Analytics> {
   };
   virtual void ReportAd(const AdEvent&) {}
 };
+
+// NOLINTEND(performance-unnecessary-value-param)
 
 }  // namespace velkor

@@ -26,6 +26,9 @@ class Service {
   }
 
  private:
+  Service() = default;
+  friend T;
+
   static inline WorldLocal<std::unique_ptr<T>> _provided;
 };
 

@@ -4,13 +4,13 @@
 #include "engine/physics/rigidbody.h"
 #include "game/core/runtime/floating_origin.h"
 #include "game/core/runtime/seat_system.h"
+#include "game/core/stage/mission_script.h"
 #include "game/core/stage/spawn_manager.h"
 #include "game/core/stage/stage.h"
 #include "game/core/stage/stage_environment.h"
 #include "game/core/velkor.h"
 #include "game/loadout/vehicle_lineup.h"
 #include "game/loadout/weapon_loadout.h"
-#include "game/mission/tessarel_js_converter.h"
 #include "game/progress/item.h"
 #include "game/units/air/aircraft_kel.h"
 #include "game/weapons/player.h"
@@ -78,14 +78,12 @@ void SeatCrew(IUnit& unit, GamePlayMode mode) {
   if (!unit.seatSystem || type == UnitType::Undefined) return;
   SeatSystem& seats = *unit.seatSystem;
   const SeatUser player = Velkor::IsOnAutopilot() ? SeatUser::AI : SeatUser::Player;
-  if (mode == GamePlayMode::AC130_Operation && unit.GetAC130()) {
-    // The player works the guns, and the AI flies the orbit around them.
-    seats.EnterFirstGunnerVehicleSeat(player);
-    seats.EnterFirstDriVehicleSeat(SeatUser::AI);
-  } else if (IsAirborne(type) || type == UnitType::Character) {
+  // In a gunship the player works the guns, and the AI flies the orbit around them.
+  const bool gunship = mode == GamePlayMode::AC130_Operation && unit.GetAC130();
+  if (!gunship && (IsAirborne(type) || type == UnitType::Character)) {
     seats.EnterFirstDriVehicleSeat(player);
     if (unit.GetAC130()) seats.EnterFirstGunnerVehicleSeat(SeatUser::AI);
-  } else if (mode == GamePlayMode::TankBattle) {
+  } else if (!gunship && mode == GamePlayMode::TankBattle) {
     seats.EnterFirstDriVehicleSeat(player);
     seats.EnterFirstGunnerVehicleSeat(SeatUser::AI);
   } else {
@@ -95,7 +93,7 @@ void SeatCrew(IUnit& unit, GamePlayMode mode) {
 }
 
 bool ScriptChoseLoadout() {
-  const auto converter = TessarelJSConverter::Instance;
+  const auto converter = MissionScript::Instance;
   return Stage::Instance->HasMission() && converter && converter->HasExplicitPlayerLoadout();
 }
 

@@ -10,13 +10,13 @@
 #include "game/core/runtime/floating_origin.h"
 #include "game/core/runtime/seat_system.h"
 #include "game/core/services/online.h"
+#include "game/core/stage/mission_script.h"
 #include "game/core/stage/stage.h"
 #include "game/core/stage/stage_environment.h"
 #include "game/core/terrain/terrain_surface.h"
 #include "game/core/velkor.h"
 #include "game/loadout/vehicle_lineup.h"
 #include "game/loadout/weapon_loadout.h"
-#include "game/mission/tessarel_js_converter.h"
 #include "game/progress/inventory_wrapper.h"
 #include "game/progress/item.h"
 #include "game/units/air/aircraft.h"
@@ -249,7 +249,7 @@ std::string SpawnManager::DescribePlacement(const IUnit& unit) {
 void SpawnManager::TrySetupAircraftGroundStart(IUnit& unit) {
   constexpr float TYRE_CLEARANCE = 0.05f;  // metres
   const auto model = unit.GetComponent<Aircraft>();
-  const auto converter = TessarelJSConverter::Instance;
+  const auto converter = MissionScript::Instance;
   if (!model || Velkor::CurrentMode() != GamePlayMode::CustomMission) return;
   if (!converter || !converter->HasExplicitPlayerStart(PlayerUnitType::Aircraft)) return;
   const auto ground = GroundHeightUnder(unit);

@@ -3,19 +3,17 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/environment/sea.h"
 #include "engine/render/environment/sky.h"
-#include "game/audio/engines/engine_sound_provider.h"
-#include "game/audio/engines/propeller_sound_provider.h"
-#include "game/audio/warnings/voice_warning_system.h"
 #include "game/core/catalog/game_asset_catalog.h"
+#include "game/core/runtime/camera_rig.h"
 #include "game/core/runtime/crew_control.h"
 #include "game/core/runtime/floating_origin.h"
 #include "game/core/runtime/seat_system.h"
+#include "game/core/runtime/unit_sound.h"
 #include "game/core/services/online.h"
 #include "game/core/stage/map_loader.h"
 #include "game/core/stage/spawn_manager.h"
 #include "game/core/stage/stage_environment.h"
 #include "game/damage/tank_damage_model.h"
-#include "game/hud/camera/camera_manager.h"
 #include "game/loadout/vehicle_lineup.h"
 #include "game/loadout/weapon_loadout.h"
 #include "game/progress/item.h"
@@ -48,9 +46,9 @@ void SeatPreviewCrew(IUnit& unit) {
   if (type == UnitType::Ground || type == UnitType::Navy) unit.seatSystem->EnterFirstGunnerVehicleSeat(SeatUser::AI);
   if (type == UnitType::Heli || type == UnitType::Air) unit.seatSystem->EnterFirstDriVehicleSeat(SeatUser::AI);
   if (type == UnitType::Air) Park(unit);
-  DisableAll<EngineSoundProvider>(unit);
-  DisableAll<PropellerSoundProvider>(unit);
-  DisableAll<VoiceWarningSystem>(unit);
+  for (const auto component : unit.Node().GetComponentsInChildren<Component>()) {
+    if (dynamic_cast<const UnitSound*>(component.Get())) component->SetEnabled(false);
+  }
 }
 
 /// The last match's enemies fight on behind the menus, and must not leave a wreck there.
@@ -88,9 +86,9 @@ void SpawnManager::ShowPreview(Ref<Item> unitItem, Ref<Item> ciwsItem) {
     SpawnCIWSAndAttatch(unit, ciwsItem);
     PlacePreview(unit);
     Liveries::Get().TryApplySaved(unit, unitItem->ItemId());
-    if (CameraManager::Instance) CameraManager::Instance->SetShopCamera(unit);
+    if (CameraRig::Instance) CameraRig::Instance->SetShopCamera(unit);
   }
-  if (CameraManager::Instance) CameraManager::Instance->ZoomOff();
+  if (CameraRig::Instance) CameraRig::Instance->ZoomOff();
 }
 
 void SpawnManager::ClearPreview() {

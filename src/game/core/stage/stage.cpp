@@ -11,9 +11,9 @@
 #include "game/core/runtime/unit.h"
 #include "game/core/stage/enemy_spawners.h"
 #include "game/core/stage/map_loader.h"
+#include "game/core/stage/mission_script.h"
 #include "game/core/stage/stage_environment.h"
 #include "game/core/velkor.h"
-#include "game/mission/tessarel_js_converter.h"
 #include "game/weapons/player.h"
 
 namespace velkor {
@@ -116,8 +116,8 @@ std::vector<Ref<MapSceneConfig>> Stage::Maps() const {
 Task<> Stage::LoadMap() {
   MapLoader& loader = MapLoader::Get();
   const auto maps = Maps();
-  if (HasMission() && TessarelJSConverter::Instance && loader.forceMapSceneName.empty()) {
-    const std::string wanted = TessarelJSConverter::Instance->ParseMapName(missionJS);
+  if (HasMission() && MissionScript::Instance && loader.forceMapSceneName.empty()) {
+    const std::string wanted = MissionScript::Instance->ParseMapName(missionJS);
     for (const auto map : maps) {
       if (map->sceneName == wanted) return loader.LoadSpecificMapAsync(map);
     }
@@ -190,7 +190,7 @@ void Stage::SpawnByPlayCount() {
 }
 
 void Stage::SpawnByScript() {
-  const auto converter = TessarelJSConverter::Instance;
+  const auto converter = MissionScript::Instance;
   if (converter) {
     converter->ApplyTimeAndWeather();
     converter->ApplyPlayerStartPositions();

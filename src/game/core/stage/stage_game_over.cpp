@@ -3,13 +3,13 @@
 #include "engine/render/camera.h"
 #include "engine/scene/clock.h"
 #include "game/core/match_events.h"
+#include "game/core/runtime/camera_rig.h"
 #include "game/core/runtime/seat_system.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/services/online.h"
 #include "game/core/stage/rewards.h"
 #include "game/core/stage/stage.h"
 #include "game/core/velkor.h"
-#include "game/hud/camera/camera_manager.h"
 #include "game/weapons/missiles/missile_wave_spawner.h"
 #include "game/weapons/player.h"
 
@@ -104,7 +104,7 @@ bool Stage::TryEnterSpectate() {
 Task<> Stage::Spectate() {
   co_await Seconds(SPECTATE_DELAY);
   while (!isGameOver) {
-    const auto cameras = CameraManager::Instance;
+    const auto cameras = CameraRig::Instance;
     if (cameras && !IsLiving(cameras->selectedUnit)) {
       const Ref<IUnit> teammate = ClosestAliveTeammate();
       if (teammate && teammate->seatSystem) cameras->SetCamera(teammate->seatSystem->GetAnySeat());
@@ -122,7 +122,7 @@ void Stage::Update() {
   const GameState state = Velkor::CurrentState();
   if (!Velkor::Instance || (state != GameState::Stage && state != GameState::Pause)) return;
   // On the running clock: a match decided early has stopped its own, which would never reach the wait's end.
-  const double sinceStart = HasStarted() ? Time::NowPrecise() - *_startTime : 0;
+  const double sinceStart = _startTime ? Time::NowPrecise() - *_startTime : 0;
   if (gameOverDone || sinceStart <= SHORTEST_MATCH) return;
   if (forceQuitFlag || isGameOver || winConditionManual) FinishMatch();
 }

@@ -1,18 +1,24 @@
 #include "game/devtools/placement/placement_grids_showcase.h"
 
-#include <array>
+#include <algorithm>
 
 #include "engine/input/input.h"
+#include "engine/platform/screen.h"
 #include "engine/scene/register.h"
+#include "engine/scene/scene_object.h"
 #include "game/placement/grid/grid_manager.h"
 #include "game/placement/grid/tessarel.h"
+#include "game/placement/modes/buildable_object_destroyer.h"
+#include "game/placement/modes/buildable_object_mover.h"
+#include "game/placement/modes/buildable_object_selector.h"
+#include "game/placement/objects/buildable_object.h"
 
 namespace velkor {
 namespace {
 
 const RegisterTypes<PlacementGridsShowcase> registered;
 
-constexpr std::array MODE_KEYS{Key::Digit1, Key::Digit2, Key::Digit3, Key::Digit4, Key::Digit5};
+constexpr float MARKER_MARGIN = 0.4f;  // metres beyond the object's outline on each side
 
 }  // namespace
 
@@ -22,33 +28,89 @@ void PlacementGridsShowcase::CellTint::Describe(Fields& fields) {
   fields.Add("color", color);
 }
 
-void PlacementGridsShowcase::Describe(Fields& fields) { VELKOR_FIELDS(fields, grids, tints, tintAtStart, startMode); }
+void PlacementGridsShowcase::Describe(Fields& fields) {
+  VELKOR_FIELDS(fields, grids, tints, tintAtStart, startMode, touchPanel, hoverMarker, destroyMarker, selectedMarker);
+}
 
 void PlacementGridsShowcase::Start() {
-  // The grids build their visuals when they start, in this same frame or the next.
+  if (touchPanel) touchPanel->SetActive(Device::IsTouch());
+  // The grids build their visuals when they start, in this same frame or the next; the modes bind to the hub at the
+  // end of their first frame.
   StartTask([](PlacementGridsShowcase* self) -> Task<> {
     co_await NextFrame();
     if (self->startMode != GridMode::None && GridManager::Instance) {
       GridManager::Instance->SetActiveGridModeInAllGrids(self->startMode, false);
     }
     if (self->tintAtStart) self->Tint();
+    self->FollowModes();
   }(this));
 }
 
-void PlacementGridsShowcase::Update() {
+void PlacementGridsShowcase::FollowModes() {
   const Ref<GridManager> hub = GridManager::Instance;
-  for (std::size_t i = 0; i < MODE_KEYS.size(); ++i) {
-    if (hub && Input::WasPressed(MODE_KEYS[i])) hub->SetActiveGridModeInAllGrids(static_cast<GridMode>(i), false);
+  if (!hub) return;
+  const auto follow = [this](auto& event, const Ref<SceneObject>& marker, bool shown) {
+    _modes.push_back(
+        event.Connect([this, marker, shown](Ref<BuildableObject> object) { Mark(object, marker, shown); }));
+  };
+  Ref<BuildableObjectDestroyer> destroyer;
+  if (hub->TryGetBuildableObjectDestroyer(destroyer)) {
+    follow(destroyer->OnBuildableObjectHoverEnter, destroyMarker, true);
+    follow(destroyer->OnBuildableObjectHoverExit, destroyMarker, false);
+    _modes.push_back(destroyer->OnBuildableObjectDestroyedInternal.Connect(
+        [this](Ref<Tessarel>, Ref<BuildableObject> object) { Unmark(object); }));
   }
-  const Ref<Tessarel> active = hub ? hub->GetActiveTessarel() : Ref<Tessarel>();
-  if (active && Input::WasPressed(Key::PageUp)) active->SetInputMoveUpVerticalGrid();
-  if (active && Input::WasPressed(Key::PageDown)) active->SetInputMoveDownVerticalGrid();
+  Ref<BuildableObjectMover> mover;
+  if (hub->TryGetBuildableObjectMover(mover)) {
+    follow(mover->OnBuildableObjectHoverEnter, hoverMarker, true);
+    follow(mover->OnBuildableObjectHoverExit, hoverMarker, false);
+  }
+  Ref<BuildableObjectSelector> selector;
+  if (hub->TryGetBuildableObjectSelector(selector)) {
+    follow(selector->OnBuildableObjectHoverEnter, hoverMarker, true);
+    follow(selector->OnBuildableObjectHoverExit, hoverMarker, false);
+    follow(selector->OnBuildableObjectSelected, selectedMarker, true);
+    follow(selector->OnBuildableObjectDeselected, selectedMarker, false);
+  }
+}
+
+void PlacementGridsShowcase::Mark(const Ref<BuildableObject>& object, const Ref<SceneObject>& marker, bool shown) {
+  if (!object || !marker) return;
+  Markers& markers = _marked[object];
+  const auto found = markers.find(marker.Get());
+  if (!shown) {
+    if (found == markers.end()) return;
+    if (found->second) Destroy(found->second);
+    markers.erase(found);
+    return;
+  }
+  if (found != markers.end() && found->second) return;
+  // A flat frame under the object, as wide as its outline.
+  const Bounds bounds = object->CalculateBounds();
+  if (bounds.IsEmpty()) return;
+  const Vec3 size = bounds.Size();
+  const Ref<SceneObject> made = Instantiate(marker, Vec3{bounds.Center().x, bounds.min.y, bounds.Center().z}, Quat());
+  if (!made) return;
+  made->SetLocalScale({size.x + 2 * MARKER_MARGIN, 1, size.z + 2 * MARKER_MARGIN});
+  markers[marker.Get()] = made;
+}
+
+void PlacementGridsShowcase::Unmark(const Ref<BuildableObject>& object) {
+  const auto found = _marked.find(object);
+  if (found == _marked.end()) return;
+  for (const auto& [kind, made] : found->second) {
+    if (made) Destroy(made);
+  }
+  _marked.erase(found);
+}
+
+void PlacementGridsShowcase::Update() {
   if (Input::WasPressed(Key::H)) {
     for (const Ref<Tessarel>& grid : grids) {
       if (grid) grid->SetInputToggleHeatMapMode();
     }
   }
-  if (Input::WasPressed(Key::C)) Tint();
+  if (Input::WasPressed(Key::C) && !Input::IsCtrlDown()) Tint();
   if (Input::WasPressed(Key::Backspace)) ClearTints();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <vector>
 
 #include "engine/base/color.h"
@@ -8,11 +9,12 @@
 
 namespace velkor {
 
+class BuildableObject;
 class Tessarel;
 
-/// Drives the grids of the placement scene by keys, until the grid input does: 1 to 5 put every grid in one mode
-/// (none, build, destroy, select, move), Page Up and Page Down step the active grid's level, H toggles the heat map,
-/// C tints the cells that it names on every grid, and Backspace clears the tints.
+/// Shows off the grids of the placement scene, which the grid input drives: it marks what the modes report (the object
+/// that a click would destroy, pick up or select, and what is selected), shows the on-screen panel on a touch screen,
+/// and by keys H toggles the heat map, C tints the cells that it names on every grid and Backspace clears the tints.
 class PlacementGridsShowcase final : public Component {
  public:
   /// A cell and its tint.
@@ -27,14 +29,27 @@ class PlacementGridsShowcase final : public Component {
   std::vector<CellTint> tints;  ///< on every level of each grid
   bool tintAtStart = true;
   GridMode startMode = GridMode::None;
+  Ref<SceneObject> touchPanel;      ///< shown only on a touch screen
+  Ref<SceneObject> hoverMarker;     ///< under what a click would pick up or select
+  Ref<SceneObject> destroyMarker;   ///< under what a click would destroy
+  Ref<SceneObject> selectedMarker;  ///< under what is selected
 
   void Describe(Fields& fields);
 
  private:
+  /// The markers of one object, by template.
+  using Markers = std::map<const SceneObject*, Ref<SceneObject>>;
+
   void Start() override;
   void Update() override;
   void Tint();
   void ClearTints();
+  void FollowModes();
+  void Mark(const Ref<BuildableObject>& object, const Ref<SceneObject>& marker, bool shown);
+  void Unmark(const Ref<BuildableObject>& object);
+
+  std::map<Ref<BuildableObject>, Markers> _marked;
+  std::vector<Connection> _modes;
 };
 
 }  // namespace velkor

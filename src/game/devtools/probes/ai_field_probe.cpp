@@ -29,7 +29,7 @@
 #include "game/damage/tank_damage_model.h"
 #include "game/devtools/probes/probe_match.h"
 #include "game/devtools/probes/probe_output.h"
-#include "game/hud/camera/cinematic_manager.h"
+#include "game/mission/cinematic_manager.h"
 #include "game/units/ground/geared_vehicle_physics.h"
 #include "game/units/ground/ground_unit.h"
 #include "game/weapons/bombs/drop_bomb.h"
@@ -178,7 +178,7 @@ Task<> AiFieldProbe::Run() {
   Finish(passed);
 }
 
-Task<bool> AiFieldProbe::AirDefence() {
+Task<bool> AiFieldProbe::AirDefence() {  // NOLINT(readability-function-size): one trial, told in the order it runs
   const auto player = Player::CurrentUnit();
   const Vec3 base = OnGround(player->Position() + Vec3{60, 0, 0});
   const auto gun = SpawnAt("m163-vads", base, 0, Team::Blue, true);

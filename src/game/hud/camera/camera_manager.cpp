@@ -50,6 +50,7 @@ void CameraManager::Describe(Fields& fields) {
 
 void CameraManager::Awake() {
   Instance = this;
+  CameraRig::Instance = this;
   FloatingOrigin::AddGroupRoot(*Node().Root());
   if (!mainCamera) mainCamera = Camera::Main();
   if (mainCamera) _mainCameraMask = mainCamera->cullingMask;

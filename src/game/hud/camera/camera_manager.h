@@ -9,7 +9,8 @@
 #include "engine/base/geometry.h"
 #include "engine/scene/component.h"
 #include "game/core/game_types.h"
-#include "game/hud/camera/game_camera_type.h"
+#include "game/core/runtime/camera_rig.h"
+#include "game/core/runtime/game_camera_type.h"
 
 namespace velkor {
 
@@ -35,11 +36,11 @@ class SeatSight final : public Component {
 };
 
 /// Decides what the player sees: it follows one seat with one type of camera, and steers, zooms and tracks with it.
-/// Its cameras follow what they show and are never parented to it, so that none can die with a unit.
-class CameraManager final : public Component {
+/// Its cameras follow what they show and are never parented to it, so that none can die with a unit. What the
+/// simulation may see of it and ask of it is declared in `CameraRig`.
+class CameraManager final : public CameraRig {
  public:
-  static constexpr int EXECUTION_ORDER = 100;       ///< after the input handlers and the player
-  static constexpr float TRACKING_BASE_ANGLE = 20;  ///< degrees
+  static constexpr int EXECUTION_ORDER = 100;  ///< after the input handlers and the player
   static constexpr float TARGET_ZOOM_LEVEL_MIN = 1.5f;
   static constexpr float DEFAULT_FOV = 50;
   static constexpr float WIDER_FOV = 75;  ///< of the attached camera
@@ -63,75 +64,47 @@ class CameraManager final : public Component {
   Ref<SceneObject> freeTouchCameraRoot;
   Ref<FlybyCamController> flybyCamController;
 
-  Ref<Camera> mainCamera;  ///< the engine's unless set
-  Ref<Camera> secondCamera;
-  Ref<Camera> uiCamera3DBased;  ///< orthographic, for the HUD's lines and labels
   LayerMask farCameraWireframeLayerMask;
   LayerMask secondCameraWireframeLayerMask;
   Ref<PostVolume> ac130Volume;
   Ref<PostVolume> flirVolume;
   Ref<PostVolume> manualMissileVolume;
 
-  float zoomCooldown = 1;         ///< seconds for which the toggle is then ignored
-  bool reduceInputOnZoom = true;  ///< for the input handlers
+  float zoomCooldown = 1;  ///< seconds for which the toggle is then ignored
 
   void Describe(Fields& fields);
 
-  // What is shown.
-  Ref<IUnit> selectedUnit;
-  Ref<VehicleSeat> selectedSeat;
-  GameCameraType currentGameCameraType = GameCameraType::NOTHING;
-  Ref<PovAim> composerFallbackPOV;  ///< the aim that the player turns while the composer camera is on
   Vec3 cameraVelocity;
-
-  // A type change is told before a seat change, and both before the camera is placed.
-  Signal<GameCameraType> onCameraTypeChanged;
-  Signal<Ref<VehicleSeat>> onSelectedSeatChanged;
-  Signal<Ref<IUnit>> onCameraTargetChanged;  ///< by every `SetCamera(seat)`
 
   // The player has asked for one of these, so its buttons should flash.
   Signal<> onNextCameraAsked;
   Signal<> onBombCamAsked;
   Signal<> onFlybyCamAsked;
 
-  // Tracking: the target, and the degrees by which the player looks away from it.
-  Ref<SceneObject> trackingTarget;
-  float lastRelativeVerticalAxis = 0;
-  float lastRelativeHorizontalAxis = 0;
-
-  // Where a steered missile ended, as seen from its launcher: the next camera looks there.
-  bool returningFromGuidedMissile = false;
-  float missileLastHorizontalAngle = 0;
-  float missileLastVerticalAngle = 0;
-
   bool isZoomOn = false;
-  float targetZoomLevel = 2.5f;
   float targetZoomInput = 0;  ///< +1 in, -1 out
   bool autoZoom = false;
   bool isFLIROn = false;
 
   std::vector<Ref<IUnit>> activePlayerBombs;  ///< oldest first
-  Ref<IUnit> lastPlayerLaunchedBomb;          ///< what the bomb camera shows
 
-  /// Follows the seat with the type that the player last chose for its like. No seat gives the top view.
-  void SetCamera(Ref<VehicleSeat> seat);
+  void SetCamera(Ref<VehicleSeat> seat) override;
 
   /// The switch that all others go through. `unitType` only chooses the shop camera's distance.
   void SetCamera(GameCameraType type, Ref<VehicleSeat> seat, UnitType unitType = UnitType::Undefined);
 
-  /// Switches on the selected seat, and remembers the choice if it is one that the seat offers.
-  void SetCameraByType(GameCameraType type);
+  void SetCameraByType(GameCameraType type) override;
   void NextCamera();
   std::vector<GameCameraType> AvailableCameraTypes() const;
   /// The selected seat has the mount that it needs, and the view is not one from on board a wreck (see LeaveWreck).
   bool CanShow(GameCameraType type) const;
   bool IsInteriorCamera() const;
 
-  void SetShopCamera(Ref<IUnit> unit);
+  void SetShopCamera(Ref<IUnit> unit) override;
   void SetFreeTouchCamera();
   void ActivateFlyMan();
   void DeactivateFlyMan();
-  void SetTPSCameraWatchingAirSpawnPoint();
+  void SetTPSCameraWatchingAirSpawnPoint() override;
 
   // These select a unit other than the player's, and its first seat, without switching the camera.
   void SelectNextUnit() { StepSelectedUnit(1); }
@@ -143,15 +116,14 @@ class CameraManager final : public Component {
   Ref<VirtualCamera> CurrentVirtualCamera() const { return _current; }
   Ref<PovAim> GetVirtualCameraPOV() const;
 
-  /// The look input, in degrees a frame before zoom and sensitivity; it stays until it is set again.
-  Vec2 XYAxis() const { return _lookInput; }
+  Vec2 XYAxis() const override { return _lookInput; }
   void SetXYAxis(Vec2 input);
-  void RecenterPOVCamera();
+  void RecenterPOVCamera() override;
 
-  float ActualZoomLevel() const { return _actualZoomLevel; }  ///< of the picture, at least 1
+  float ActualZoomLevel() const override { return _actualZoomLevel; }
   float CurrentMaxZoom() const;
   void TryToggleZoom();
-  void ZoomOff();
+  void ZoomOff() override;
   void ZoomInButtonDown() { targetZoomInput = 1; }
   void ZoomOutButtonDown() { targetZoomInput = -1; }
   void ZoomInOutButtonUp() { targetZoomInput = 0; }
@@ -165,19 +137,17 @@ class CameraManager final : public Component {
   static float OpticsMaxZoomOf(Ref<VehicleSeat> seat);
 
   void FLIROn();
-  void FLIROff();
+  void FLIROff() override;
   void ToggleFLIR() { isFLIROn ? FLIROff() : FLIROn(); }
-  void ManualMissileFxOn();
-  void ManualMissileFxOff();
+  void ManualMissileFxOn() override;
+  void ManualMissileFxOff() override;
 
-  /// Once a weapon has been watched to its end the bomb camera is sticky: it takes up the next one by itself. Rockets
-  /// pass false, and neither cause that nor are taken up.
-  void RegisterPlayerLaunchedBomb(Ref<IUnit> weapon, bool affectsSticky = true);
+  void RegisterPlayerLaunchedBomb(Ref<IUnit> weapon, bool affectsSticky = true) override;
   void ToggleBombCam();
   void ExitBombCam();
   bool HasActivePlayerBomb();
   bool IsBombCamSticky() const { return _bombCam.sticky; }
-  void ResetBombCamStickyState();
+  void ResetBombCamStickyState() override;
   static bool BombIsDeadOrExploded(Ref<IUnit> weapon);
 
   void ToggleFlybyCam();

@@ -7,7 +7,7 @@
 #include "game/core/runtime/vehicle_seat.h"
 #include "game/core/velkor.h"
 #include "game/hud/camera/camera_manager.h"
-#include "game/hud/camera/cinematic_manager.h"
+#include "game/mission/cinematic_manager.h"
 
 namespace velkor {
 namespace {

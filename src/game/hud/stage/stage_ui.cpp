@@ -12,7 +12,6 @@
 #include "game/core/stage/stage.h"
 #include "game/damage/tank_damage_model.h"
 #include "game/hud/camera/camera_manager.h"
-#include "game/hud/camera/cinematic_manager.h"
 #include "game/hud/common/hud_text.h"
 #include "game/hud/markers/general_hud.h"
 #include "game/hud/stage/crosshair.h"
@@ -20,6 +19,7 @@
 #include "game/hud/stage/status_blocks.h"
 #include "game/hud/tactical/tactical_display_slots.h"
 #include "game/hud/touch/touch_layout.h"
+#include "game/mission/cinematic_manager.h"
 #include "game/units/air/aircraft_kel.h"
 #include "game/units/ground/tower_module.h"
 #include "game/weapons/argumented_weapon_system.h"
@@ -83,7 +83,8 @@ void StageUI::Update() {
   const auto seat = PlayerSeat();
   const bool seatChanged = std::exchange(_playerSeat, seat) != seat;
   if (_refreshIn) {
-    if ((*_refreshIn -= Time::Delta()) < 0) RefreshUI();
+    *_refreshIn -= Time::Delta();
+    if (*_refreshIn < 0) RefreshUI();
   } else if (seatChanged) {
     RefreshUI();
   }

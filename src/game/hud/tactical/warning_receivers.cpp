@@ -1,13 +1,15 @@
 #include "game/hud/tactical/warning_receivers.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "engine/base/lists.h"
 #include "engine/scene/register.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/widgets/toggle.h"
-#include "game/audio/warnings/voice_warning_system.h"
 #include "game/core/runtime/unit.h"
+#include "game/core/runtime/unit_sound.h"
 #include "game/core/settings/game_settings.h"
 #include "game/weapons/decoys/auto_flare_system.h"
 #include "game/weapons/missiles/missile_orva.h"
@@ -24,6 +26,14 @@ const RegisterTypes<RWR_UI, RealisticRWR_UI, RWR> registered;
 /// The tones sound only from a receiver that has a speaker.
 bool HearsTones(const IUnit& unit) {
   return unit.sensor && unit.sensor->hasRadarWarningReceiver && unit.sensorHit && unit.sensorHit->rwrSound;
+}
+
+/// The cockpit's voice warns its crew.
+bool HasVoice(const IUnit& unit) {
+  return std::ranges::any_of(unit.Node().GetComponentsInChildren<Component>(), [](const Ref<Component>& component) {
+    const auto* sound = dynamic_cast<const UnitSound*>(component.Get());
+    return sound && sound->Speaks();
+  });
 }
 
 }  // namespace
@@ -111,7 +121,7 @@ void RWR::ShowWhatApplies(const IUnit* unit) {
       {missileTrackingSound, tones},
       {missileComingSound, tones},
       {autoChaffFlare, unit && unit->Node().GetComponentInChildren<AutoFlareSystem>()},
-      {vwsGeneral, unit && unit->Node().GetComponentInChildren<VoiceWarningSystem>()},
+      {vwsGeneral, unit && HasVoice(*unit)},
   };
   bool any = false;
   for (const auto& [toggle, shown] : switches) {

@@ -29,6 +29,11 @@ struct LastValid {
 };
 WorldLocal<LastValid> lastValid;
 
+struct PointerOverride {
+  std::optional<Vec3> position;
+};
+WorldLocal<PointerOverride> pointerOverride;
+
 /// The pointer ray, or none without a main camera.
 std::optional<Ray> PointerRay() {
   const auto camera = Camera::Main();
@@ -86,7 +91,11 @@ Ref<BuildableObject> BuildableObjectNear(Ref<SceneObject> object) {
 Vec3 mouse::LastValidPosition() { return lastValid->position; }
 void mouse::SetLastValidPosition(Vec3 position) { lastValid->position = position; }
 
+mouse::ScopedPointerPosition::ScopedPointerPosition(Vec3 position) { pointerOverride->position = position; }
+mouse::ScopedPointerPosition::~ScopedPointerPosition() { pointerOverride->position.reset(); }
+
 Vec3 mouse::GetCurrentMousePosition() {
+  if (pointerOverride->position) return *pointerOverride->position;
   for (const Touch& touch : Input::Touches()) {
     if (touch.phase != TouchPhase::Ended && touch.phase != TouchPhase::Canceled) {
       return {touch.position.x, touch.position.y, 0};
@@ -171,6 +180,16 @@ Vec3 mouse::GetMouseWorldPositionForBuildableFreeObject(LayerMask layerMask, Ref
 Vec3 mouse::GetMouseWorldPositionWithCustomSurface(LayerMask firstLayers, LayerMask secondLayers,
                                                    Vec3 secondRayDirection, bool& directHitGridCollisionLayer,
                                                    Vec3& firstCollisionWorldPosition, float maxDistance) {
+  bool found = false;
+  return GetMouseWorldPositionWithCustomSurface(firstLayers, secondLayers, secondRayDirection,
+                                                directHitGridCollisionLayer, firstCollisionWorldPosition, found,
+                                                maxDistance);
+}
+
+Vec3 mouse::GetMouseWorldPositionWithCustomSurface(LayerMask firstLayers, LayerMask secondLayers,
+                                                   Vec3 secondRayDirection, bool& directHitGridCollisionLayer,
+                                                   Vec3& firstCollisionWorldPosition, bool& found, float maxDistance) {
+  found = false;
   directHitGridCollisionLayer = false;
   firstCollisionWorldPosition = {};
   if (IsMousePointerOverUI() || GetCurrentMousePosition().LengthSquared() < LEAST_POINTER_OFFSET_SQUARED) {
@@ -191,6 +210,7 @@ Vec3 mouse::GetMouseWorldPositionWithCustomSurface(LayerMask firstLayers, LayerM
     result = grid->point;
   }
   lastValid->position = result;
+  found = true;
   return result;
 }
 

@@ -24,6 +24,16 @@ bool IsMousePointerOverUI();
 /// In pixels, z 0; zero without a touch or a mouse.
 Vec3 GetCurrentMousePosition();
 
+/// While it lives, the pointer reads as standing at `position`: a press that is recognised only once the pointer has
+/// left it is then carried out where it happened.
+class ScopedPointerPosition {
+ public:
+  explicit ScopedPointerPosition(Vec3 position);
+  ~ScopedPointerPosition();
+  ScopedPointerPosition(const ScopedPointerPosition&) = delete;
+  ScopedPointerPosition& operator=(const ScopedPointerPosition&) = delete;
+};
+
 Vec3 GetMouseWorldPosition(float maxDistance);
 Vec3 GetMouseWorldPosition(LayerMask layerMask, float maxDistance);
 /// With the rotation that turns world up onto the surface hit; none on a miss.
@@ -43,6 +53,10 @@ Vec3 GetMouseWorldPositionForBuildableFreeObject(LayerMask layerMask, Ref<Builda
 Vec3 GetMouseWorldPositionWithCustomSurface(LayerMask firstLayers, LayerMask secondLayers, Vec3 secondRayDirection,
                                             bool& directHitGridCollisionLayer, Vec3& firstCollisionWorldPosition,
                                             float maxDistance);
+/// The same, telling through `found` whether it found a grid point rather than handing back the last one.
+Vec3 GetMouseWorldPositionWithCustomSurface(LayerMask firstLayers, LayerMask secondLayers, Vec3 secondRayDirection,
+                                            bool& directHitGridCollisionLayer, Vec3& firstCollisionWorldPosition,
+                                            bool& found, float maxDistance);
 /// The grid system under the pointer, found as above, or none. In third person the pointer ray is as long as the hub's
 /// maximum distance, or its minimum when `useMinimumDistance`.
 Ref<Tessarel> GetTessarelWithCustomSurface(bool useMinimumDistance, LayerMask firstLayers, LayerMask secondLayers,

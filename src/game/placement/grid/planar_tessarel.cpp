@@ -371,11 +371,13 @@ void PlanarTessarel::UpdateAutoDetectAndSetVerticalGrid() {
   const LayerMask gridLayers = gridManager ? gridManager->gridSystemLayerMask : LayerMask{};
   bool hitGridDirectly = false;
   Vec3 firstHit;
+  bool found = false;
   const Vec3 landing = MouseInteractionUtilities::GetMouseWorldPositionWithCustomSurface(
       autoDetectionLayerMask, customSurfaceLayerMask | gridLayers,
-      grid_plane::TowardsFirstLevel(_plane, SECOND_RAY_LENGTH), hitGridDirectly, firstHit, POINTER_RAY_LENGTH);
+      grid_plane::TowardsFirstLevel(_plane, SECOND_RAY_LENGTH), hitGridDirectly, firstHit, found, POINTER_RAY_LENGTH);
   // Pointing at something on the grid picks the level at its height over the grid below it; pointing at a grid itself
-  // gives level 0. Finding nothing, the query gives its last position and a first hit of zero, read the same way.
+  // gives level 0. Finding nothing leaves the level as it is: a miss carries no height to read.
+  if (!found) return;
   SetActiveVerticalGrid(grid_plane::LevelAt(_plane, landing, firstHit, verticalGridHeight));
 }
 

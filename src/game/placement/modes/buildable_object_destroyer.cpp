@@ -25,12 +25,20 @@ Ref<Object> FindByID(const std::string& uniqueID) {
 }  // namespace
 
 void BuildableObjectDestroyer::Describe(Fields& fields) {
-  VELKOR_FIELDS(fields, destroyMode, destructableObjectType, blockDestructionInGridModeDefault,
-                blockDestructionInGridModeBuild, blockDestructionInGridModeDestroy, blockDestructionInSGridModeSelect,
-                blockDestructionInGridModeMove);
+  VELKOR_FIELDS(fields, destroyMode, areaDestructionPadding, destructableObjectType, destructableObjectsLayerMask,
+                screenSpaceSelector, selectorColor, blockDestructionInGridModeDefault, blockDestructionInGridModeBuild,
+                blockDestructionInGridModeDestroy, blockDestructionInSGridModeSelect, blockDestructionInGridModeMove);
 }
 
-void BuildableObjectDestroyer::Start() { StartTask(LateStart()); }
+void BuildableObjectDestroyer::Start() {
+  if (destroyMode == DestroyMode::IndividualAndArea) InitializeScreenSpaceSelector();
+  StartTask(LateStart());
+}
+
+void BuildableObjectDestroyer::OnDestroy() {
+  _activeTessarelChanged.Disconnect();
+  _activeGridModeChanged.Disconnect();
+}
 
 Task<> BuildableObjectDestroyer::LateStart() {
   co_await EndOfFrame();
@@ -38,6 +46,10 @@ Task<> BuildableObjectDestroyer::LateStart() {
   if (!gridManager) co_return;
   _activeTessarelChanged =
       gridManager->OnActiveTessarelChanged.Connect([this](Ref<Tessarel> tessarel) { activeTessarel = tessarel; });
+  _activeGridModeChanged = gridManager->OnActiveGridModeChanged.Connect([this](Ref<Tessarel>, GridMode) {
+    ResetAreaDestruction();
+    ResetIndividualDestruction();
+  });
   activeTessarel = gridManager->GetActiveTessarel();
 }
 

@@ -1,10 +1,14 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "engine/base/color.h"
 #include "engine/scene/component.h"
 #include "engine/scene/fields.h"
+#include "engine/scene/layers.h"
 #include "game/placement/grid/grid_types.h"
+#include "game/placement/modes/mode_pointer.h"
 
 namespace velkor {
 
@@ -18,11 +22,16 @@ class Tessarel;
 
 /// The destroy mode: removes placed objects under the pointer, one by one or by area. Every removal runs as a
 /// command of the undo history, and the take-offs below are also what the commands themselves call back into.
-/// TODO(placement): the pointer's side of the mode (hover, the press and release, the screen rectangle).
+/// While the mode is on, the object under the pointer hears that it would go; holding the input and dragging marks
+/// every object whose pivot lies in the rectangle, and the release destroys them.
 class BuildableObjectDestroyer final : public Component {
  public:
   DestroyMode destroyMode = DestroyMode::IndividualAndArea;
+  float areaDestructionPadding = 10;  ///< screen pixels added to every side of the dragged rectangle
   DestructableBuildableObjectType destructableObjectType = DestructableBuildableObjectType::All;
+  LayerMask destructableObjectsLayerMask;  ///< what the pointer ray hits and the rectangle takes
+  Ref<SceneObject> screenSpaceSelector;    ///< the rectangle's overlay; its first child is the box
+  Color selectorColor{0, 0, 0, 0};
   bool blockDestructionInGridModeDefault = true;
   bool blockDestructionInGridModeBuild = true;
   bool blockDestructionInGridModeDestroy = false;
@@ -46,6 +55,19 @@ class BuildableObjectDestroyer final : public Component {
 
   void Describe(Fields& fields);
   void SetDestroyMode(DestroyMode mode) { destroyMode = mode; }
+
+  // The input, from the grid input.
+  void SetInputDestroyBuildableObject();
+  void SetInputDestroyBuildableObjectComplete();
+  /// Ends the hover and the rectangle.
+  void SetInputGridModeReset();
+  /// Ends the rectangle; the next release does nothing.
+  void SetInputAreaDestructionReset();
+  void SetInputDestructableBuildableObjectType(DestructableBuildableObjectType type);
+
+  /// The objects the rectangle marks now.
+  const std::vector<Ref<BuildableObject>>& GetDestructableObjectsList() const { return destructableObjectsList; }
+  bool GetIsDestructionKeyHolding() const { return isDestructionKeyHolding; }
 
   /// Destroys a given object; without `byPassBuildableDestroyerConditions` this mode's gates apply.
   void SetInputDestroyBuildableObject(Ref<BuildableObject> buildableObject, bool byPassBuildableDestroyerConditions,
@@ -83,14 +105,33 @@ class BuildableObjectDestroyer final : public Component {
 
  private:
   void Start() override;
+  void Update() override;
+  void OnDestroy() override;
   Task<> LateStart();
   /// The mode gate against a grid system.
   bool PassesModeGate(const Ref<Tessarel>& tessarel) const;
+  void UpdateIndividualDestructionHover();
+  void UpdateDestructionKeyHodling();
+  /// Marks what the rectangle holds now, and unmarks what it has left.
+  void UpdateScreenSpaceSelectionVisuals();
+  /// Whether the rectangle may take an object at all.
+  bool IsAreaCandidate(const Ref<BuildableObject>& object) const;
+  void InvokeDestoryBuildableObject();
+  void ResetAreaDestruction();
+  void ResetIndividualDestruction();
+  void InitializeScreenSpaceSelector();
+  void HoverEnter(Ref<BuildableObject> object) { OnBuildableObjectHoverEnter(object); }
+  void HoverExit(Ref<BuildableObject> object) { OnBuildableObjectHoverExit(object); }
   /// What every take-off ends with: the scene object goes unless detaching, and the two events.
   bool FinishTakeOff(const Ref<Tessarel>& tessarel, const Ref<BuildableObject>& object, bool byPassEventsAndMessages,
                      bool detachInstead);
 
+  bool isDestructionKeyHolding = false;
+  std::vector<Ref<BuildableObject>> destructableObjectsList;
+  mode_pointer::ObjectHover _hover;
+  mode_pointer::ScreenRectangle _rectangle;
   Connection _activeTessarelChanged;
+  Connection _activeGridModeChanged;
 };
 
 }  // namespace velkor

@@ -4,10 +4,14 @@
 
 namespace velkor {
 
-/// Saves the grids and what stands on them to a local file, and loads them again. TODO(placement): saving.
+/// Saves the grids and what stands on them to a local file, and loads them again. TODO(placement): saving; its inputs
+/// do nothing yet.
 class GridSaveAndLoadManager final : public Component {
  public:
   void Describe(Fields&) {}
+
+  void SetInputSave() {}
+  void SetInputLoad() {}
 };
 
 }  // namespace velkor

@@ -1,5 +1,7 @@
 #include "game/replay/runtime/game_replay_manager.h"
 
+#include <utility>
+
 #include "engine/audio/audio.h"
 #include "engine/base/log.h"
 #include "engine/camera/camera_brain.h"
@@ -8,6 +10,7 @@
 #include "engine/scene/register.h"
 #include "engine/scene/world.h"
 #include "game/core/match_events.h"
+#include "game/core/services/saved_replays.h"
 #include "game/core/stage/weather_time_manager.h"
 #include "game/core/velkor.h"
 #include "game/hud/camera/munition_timeline.h"
@@ -33,6 +36,27 @@ class ReplayedMunitions final : public MunitionTimeline {
   }
 };
 
+/// Opens a saved replay for the game's flow, which loads its stage before it is played.
+class ReplayFileOpener final : public SavedReplays {
+ public:
+  std::optional<Stage> Open(std::string_view name) override {
+    _name = name;
+    _data = ReplayFiles::ReadSaveData(name);
+    if (!_data || !GameReplayManager::Instance) return std::nullopt;
+    return Stage{_data->mapSceneName, _data->stagePrefabName};
+  }
+
+  bool Play() override {
+    std::optional<ReplaySaveData> data = std::exchange(_data, std::nullopt);
+    if (!data || !GameReplayManager::Instance) return false;
+    return GameReplayManager::Instance->BeginFileSession(_name, std::move(*data));
+  }
+
+ private:
+  std::string _name;
+  std::optional<ReplaySaveData> _data;
+};
+
 /// So that the view can be turned while the picture stands still.
 void LetCameraIgnoreTimeScale(bool ignore) {
   const auto brain = Camera::Main() ? Camera::Main()->GetComponent<CameraBrain>() : nullptr;
@@ -56,6 +80,7 @@ void GameReplayManager::Awake() {
   if (Instance) return Destroy(Node());
   Instance = this;
   MunitionTimeline::Provide<ReplayedMunitions>();
+  SavedReplays::Provide<ReplayFileOpener>();
 
   MatchEvents& events = MatchEvents::Get();
   Listen(events.stageStarted, [this] {
@@ -77,7 +102,10 @@ void GameReplayManager::Awake() {
 void GameReplayManager::Update() {
   const bool mute = Velkor::CurrentState() == GameState::Replay && !IsReplayPlaying();
   if (std::exchange(_audioMutedForReplay, mute) != mute) Audio::SetListenerPaused(mute);
-  if (_stopRecordingTimer > 0 && (_stopRecordingTimer -= Time::Delta()) <= 0) StopRecording();
+  if (_stopRecordingTimer > 0) {
+    _stopRecordingTimer -= Time::Delta();
+    if (_stopRecordingTimer <= 0) StopRecording();
+  }
 
   const bool seeked = ReplayStatus::Get().seekedThisFrame = std::exchange(_seekPending, false);
   if (!_showing) return;

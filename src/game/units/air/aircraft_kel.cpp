@@ -5,9 +5,9 @@
 #include "engine/scene/object_lists.h"
 #include "engine/scene/register.h"
 #include "game/core/match_events.h"
+#include "game/core/runtime/camera_rig.h"
 #include "game/core/runtime/crew_control.h"
 #include "game/core/settings/game_settings.h"
-#include "game/hud/camera/camera_manager.h"
 #include "game/units/air/aerodynamics.h"
 #include "game/units/air/aircraft.h"
 #include "game/units/air/aircraft_config.h"
@@ -268,7 +268,7 @@ bool AircraftKel::IsPilotSteeringWeapon() const {
   const auto steered = Player::CurrentUnit();
   if (!steered) return false;
   if (steered->IsGuidedMissile()) return steered->LaunchingUnit() == this;
-  const auto cameras = CameraManager::Instance;
+  const auto cameras = CameraRig::Instance;
   return steered == this && cameras && cameras->currentGameCameraType == GameCameraType::BOMB_CAM;
 }
 

@@ -8,8 +8,8 @@
 #include "engine/scene/clock.h"
 #include "engine/scene/register.h"
 #include "engine/ui/ui_rect.h"
+#include "game/core/runtime/camera_rig.h"
 #include "game/core/velkor.h"
-#include "game/hud/camera/camera_manager.h"
 #include "game/units/air/aerodynamics.h"
 #include "game/units/air/aircraft_config.h"
 #include "game/units/air/aircraft_kel.h"
@@ -63,14 +63,14 @@ float Saturate(float command) { return Clamp(command, -1, 1); }
 float LevelMeaning(Quat attitude) { return 1 - InverseLerp(0.85f, 0.95f, std::abs(attitude.Forward().y)); }
 
 bool IsCameraAway() {
-  const auto cameras = CameraManager::Instance;
+  const auto cameras = CameraRig::Instance;
   if (!cameras) return false;
   const GameCameraType type = cameras->currentGameCameraType;
   return type == GameCameraType::BOMB_CAM || type == GameCameraType::FLYBY_CAM;
 }
 
 float ZoomDivisor() {
-  const auto cameras = CameraManager::Instance;
+  const auto cameras = CameraRig::Instance;
   if (!cameras || !cameras->reduceInputOnZoom || IsCameraAway()) return 1;
   return std::pow(cameras->ActualZoomLevel(), AircraftKel::ZOOM_INPUT_EXPONENT);
 }

@@ -12,12 +12,12 @@
 #include "engine/scene/register.h"
 #include "game/ai/ground/soldier_ai.h"
 #include "game/core/match_events.h"
+#include "game/core/runtime/camera_rig.h"
+#include "game/core/runtime/crew_control.h"
 #include "game/core/runtime/floating_origin.h"
 #include "game/core/runtime/vehicle_seat.h"
 #include "game/core/stage/stage.h"
 #include "game/core/terrain/terrain_surface.h"
-#include "game/hud/camera/camera_manager.h"
-#include "game/input/character_input_handler.h"
 #include "game/units/infantry/soldier_weapon.h"
 #include "game/weapons/argumented_weapon_system.h"
 #include "game/weapons/guns/explosive.h"
@@ -34,7 +34,7 @@ constexpr float GROUND_SEARCH_RISE = 500;    // metres
 constexpr float CHEST_HEIGHT = 1.1f;         // metres, standing
 constexpr float DEATH_SHOVE = 1.8f;          // m/s
 
-Ref<Camera> PlayerCamera() { return CameraManager::Instance ? CameraManager::Instance->mainCamera : Camera::Main(); }
+Ref<Camera> PlayerCamera() { return CameraRig::Instance ? CameraRig::Instance->mainCamera : Camera::Main(); }
 
 }  // namespace
 

@@ -7,9 +7,9 @@ namespace velkor {
 class ArgumentedWeaponSystem;
 class CameraBrain;
 class Character;
-class CharacterInputHandler;
 class Figure;
 class GuidedMissileHolder;
+class PlayerControl;
 class Ragdoll;
 class Shooter;
 class SoldierAI;
@@ -32,7 +32,7 @@ class CharacterKel final : public IUnit {
   float fireAimDistance = 500;  ///< metres ahead of the player's camera
   float faceTurnSpeed = 720;    ///< degrees a second
   Ref<SoldierAI> soldierAI;
-  Ref<CharacterInputHandler> inputHandler;
+  Ref<PlayerControl> inputHandler;
   Ref<Turret> fireTurret;  ///< fires the bullets of every gun; its muzzle moves onto the one in his hand
   Ref<ArgumentedWeaponSystem> aws;
   Ref<VehicleSeatDriver> weaponSeat;

@@ -1,9 +1,9 @@
 #include "engine/scene/clock.h"
+#include "game/core/runtime/camera_rig.h"
+#include "game/core/runtime/crew_control.h"
 #include "game/core/runtime/seat_system.h"
 #include "game/core/stage/spawn_manager.h"
 #include "game/core/stage/stage.h"
-#include "game/hud/camera/camera_manager.h"
-#include "game/input/character_input_handler.h"
 #include "game/units/infantry/character_kel.h"
 #include "game/units/rotor/drone_flight_assist.h"
 #include "game/weapons/player.h"
@@ -46,7 +46,7 @@ bool CharacterKel::DeployFPVDrone(Ref<SceneObject> dronePrefab, float cooldown) 
   };
   Player::Instance->currentUnit = _activeFPVDrone = drone;
 
-  if (const auto cameras = CameraManager::Instance) {
+  if (const auto cameras = CameraRig::Instance) {
     cameras->SetCamera(seat);
     cameras->SetCameraByType(GameCameraType::UNIT_FPS_POV);
   }
@@ -78,7 +78,7 @@ Task<> CharacterKel::TakeControlsBackOnceDrawn() {
 }
 
 void CharacterKel::TakeControlsBack() {
-  if (CameraManager::Instance && seatSystem) CameraManager::Instance->SetCamera(seatSystem->GetFirstDriverSeat());
+  if (CameraRig::Instance && seatSystem) CameraRig::Instance->SetCamera(seatSystem->GetFirstDriverSeat());
   if (inputHandler && IsAlive() && !_isAIControlled) inputHandler->SetEnabled(true);
 }
 

@@ -6,10 +6,10 @@
 #include "engine/scene/clock.h"
 #include "engine/scene/register.h"
 #include "game/core/match_events.h"
+#include "game/core/runtime/camera_rig.h"
 #include "game/core/runtime/crew_control.h"
 #include "game/core/runtime/my_pool_manager.h"
 #include "game/core/runtime/seat_system.h"
-#include "game/hud/camera/camera_manager.h"
 #include "game/units/parts/detatchable_part.h"
 #include "game/units/parts/sea_water.h"
 #include "game/units/parts/spinning.h"
@@ -113,7 +113,7 @@ Ref<VehicleSeat> HelicopterKel::PlayerGunnerSeat() const {
 }
 
 bool HelicopterKel::WantsAutoLevel() const {
-  const auto cameras = CameraManager::Instance;
+  const auto cameras = CameraRig::Instance;
   if (isPlayer && cameras && cameras->currentGameCameraType == GameCameraType::BOMB_CAM) return true;
   const auto steered = Player::CurrentUnit();
   return PlayerGunnerSeat() || (steered && steered->IsGuidedMissile() && steered->LaunchingUnit() == this);

@@ -5,10 +5,10 @@
 #include "engine/scene/clock.h"
 #include "engine/scene/register.h"
 #include "game/core/match_events.h"
+#include "game/core/runtime/camera_rig.h"
 #include "game/core/runtime/floating_origin.h"
 #include "game/core/stage/stage.h"
 #include "game/core/stage/stage_environment.h"
-#include "game/hud/camera/camera_manager.h"
 #include "game/weapons/ballistics.h"
 #include "game/weapons/bombs/drop_bomb.h"
 #include "game/weapons/guns/explosive.h"
@@ -190,7 +190,7 @@ Ref<DropBomb> BombHolder::DropInternal(Vec3 velocity, float parentSpeed, bool ex
   }
   bomb->OnDropped();
 
-  if (unit->IsPlayerUnit() && CameraManager::Instance) CameraManager::Instance->RegisterPlayerLaunchedBomb(bomb);
+  if (unit->IsPlayerUnit() && CameraRig::Instance) CameraRig::Instance->RegisterPlayerLaunchedBomb(bomb);
   MunitionEvents::Get().bombSpawned(*bomb, dropBombPrefab->Node());
   return bomb;
 }

@@ -11,8 +11,8 @@
 #include "engine/scene/register.h"
 #include "engine/scene/world.h"
 #include "engine/scene/world_local.h"
+#include "game/core/runtime/camera_rig.h"
 #include "game/core/runtime/floating_origin.h"
-#include "game/hud/camera/camera_manager.h"
 #include "game/progress/inventory_wrapper.h"
 #include "game/progress/item.h"
 
@@ -183,13 +183,16 @@ void BulletORVA::Describe(Fields& fields) {
 
 bool BulletORVA::IsDone() const { return !_tracker || _tracker->Distance() >= _tracker->Length() + maxLength; }
 
+// The steps and the shapes run only for a line that has been given its path.
+// NOLINTBEGIN(bugprone-unchecked-optional-access)
+
 void BulletORVA::Rebuild() {
   const float length = ClampToPath(_tracker->Distance()) - ClampToPath(_tracker->Distance() - maxLength);
   const float width = Min(length, maxWidth);
   Node().SetPose(_tracker->Position(), Quat::LookRotation(_tracker->Velocity()));
   Node().SetLocalScale({width, width, length});
 
-  const auto cameras = CameraManager::Instance;
+  const auto cameras = CameraRig::Instance;
   const bool trueToSize = cameras && cameras->currentGameCameraType == GameCameraType::AC130_OPERATOR;
   if (!_line) _line = GetComponent<LineRenderer>();
   if (_line) _line->minPixels = trueToSize ? 1 : minPixels;
@@ -235,6 +238,8 @@ void SmokeTrail::Rebuild() {
   const float dissolve = Fades(SmokeFadeMode::Dissolve) ? 1 - Square(age) : 1;
   if (renderer) renderer->color.a = _fullAlpha * fade * dissolve;
 }
+
+// NOLINTEND(bugprone-unchecked-optional-access)
 
 bool SmokeTrail::Fades(SmokeFadeMode mode) const { return std::ranges::count(fadeOut, mode) > 0; }
 

@@ -59,6 +59,9 @@ class TracerObject : public Component {
   void OnEnable() override;
   void OnDisable() override;
 
+  // What follows runs only for a line that has been given its path.
+  // NOLINTBEGIN(bugprone-unchecked-optional-access)
+
   /// A distance along the path, kept to the part that the head covers.
   float ClampToPath(float distance) const { return Clamp(distance, 0, _tracker->Length()); }
 
@@ -69,6 +72,8 @@ class TracerObject : public Component {
   virtual void Rebuild() = 0;
   /// Whether it may be done before anyone stops it, and so must step in every frame.
   virtual bool MayEndByItself() const { return !_tracker->IsTracking() || _tracker->Length() < INF; }
+
+  // NOLINTEND(bugprone-unchecked-optional-access)
 
   friend class TracerLines;
 

@@ -2,12 +2,12 @@
 
 #include "engine/render/graphics.h"
 #include "engine/scene/clock.h"
+#include "game/core/runtime/camera_rig.h"
 #include "game/core/runtime/floating_origin.h"
 #include "game/core/runtime/my_pool_manager.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/runtime/vehicle_seat.h"
 #include "game/core/stage/stage_environment.h"
-#include "game/hud/camera/camera_manager.h"
 #include "game/weapons/argumented_weapon_system.h"
 #include "game/weapons/ballistics.h"
 #include "game/weapons/guns/ammo_config.h"
@@ -24,7 +24,7 @@ constexpr float FLAME_FLASH_SECONDS = 0.2f;
 
 /// How the camera looks at that unit; `NOTHING` if it follows another.
 GameCameraType ViewOf(Ref<IUnit> unit) {
-  const auto cameras = CameraManager::Instance;
+  const auto cameras = CameraRig::Instance;
   return cameras && unit && cameras->selectedUnit == unit ? cameras->currentGameCameraType : GameCameraType::NOTHING;
 }
 

@@ -5,10 +5,10 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/clock.h"
 #include "engine/scene/register.h"
+#include "game/core/runtime/camera_rig.h"
+#include "game/core/runtime/crew_control.h"
 #include "game/core/runtime/seat_system.h"
 #include "game/core/velkor.h"
-#include "game/hud/camera/camera_manager.h"
-#include "game/input/input_handler.h"
 #include "game/units/air/aircraft_kel.h"
 #include "game/units/rotor/helicopter_kel.h"
 #include "game/weapons/argumented_weapon_system.h"
@@ -35,7 +35,7 @@ void SetFlightControls(IUnit& unit, bool on) {
 
 Ref<Component> PlayerInputHandlerOf(const IUnit& unit) {
   const auto seat = unit.seatSystem ? unit.seatSystem->GetPlayerSeat() : Ref<VehicleSeat>();
-  return seat ? InputHandlerInterface::Find(unit.Node(), seat->SeatType()) : nullptr;
+  return seat ? PlayerControlOf(unit.Node(), seat->SeatType()) : nullptr;
 }
 
 void GuidedMissile::Describe(Fields& fields) {
@@ -53,7 +53,7 @@ void GuidedMissile::DetonateManually() {
 
 void GuidedMissile::Start() {
   noOnDeadEffect = true;
-  IUnit::Start();  // the launch lists it with the stage
+  IUnit::Start();  // NOLINT(bugprone-parent-virtual-call): not started as a bomb; the launch lists it with the stage
 }
 
 void GuidedMissile::OnEnable() {
@@ -77,7 +77,7 @@ void GuidedMissile::TakeControl() {
   _lastMissilePosition = Position();
   Player::Instance->currentUnit = this;
   SetFlightControls(*LaunchingUnit(), false);
-  if (const auto cameras = CameraManager::Instance) {
+  if (const auto cameras = CameraRig::Instance) {
     cameras->SetCamera(seatSystem->GetAnySeat());
     cameras->ManualMissileFxOn();
   }
@@ -86,7 +86,7 @@ void GuidedMissile::TakeControl() {
 void GuidedMissile::ReturnControl() {
   if (Player::CurrentUnit() != this) return;
   const auto launcher = LaunchingUnit();
-  const auto cameras = CameraManager::Instance;
+  const auto cameras = CameraRig::Instance;
   Player::Instance->currentUnit = launcher;
   if (cameras) cameras->ManualMissileFxOff();
   if (!launcher) return;
@@ -113,7 +113,7 @@ void GuidedMissile::LeaveCameraLookingAtMissile(const IUnit& launcher) const {
   const Vec3 angles =
       Quat::LookRotation(launcher.Node().InverseTransformDirection(_lastMissilePosition - launcher.Position()))
           .EulerAngles();
-  CameraManager& cameras = *CameraManager::Instance;
+  CameraRig& cameras = *CameraRig::Instance;
   cameras.returningFromGuidedMissile = true;
   cameras.missileLastHorizontalAngle = WrapAngle(angles.y);
   cameras.missileLastVerticalAngle = WrapAngle(angles.x);
@@ -179,7 +179,7 @@ void GuidedMissile::Level() const {
 }
 
 void GuidedMissile::ReadStick() {
-  const float zoom = CameraManager::Instance ? CameraManager::Instance->ActualZoomLevel() : 1;
+  const float zoom = CameraRig::Instance ? CameraRig::Instance->ActualZoomLevel() : 1;
   _cursorOffset = Velkor::CurrentState() == GameState::Stage ? pitchYawInput * (MAX_CURSOR_RANGE / zoom) : Vec2();
   currentThrottle = Clamp01(currentThrottle + throttleInput * acceleration * DT);
 }

@@ -13,10 +13,10 @@
 #include "engine/scene/clock.h"
 #include "engine/scene/register.h"
 #include "game/core/match_events.h"
+#include "game/core/runtime/camera_rig.h"
 #include "game/core/runtime/floating_origin.h"
 #include "game/core/runtime/seat_system.h"
 #include "game/core/stage/stage.h"
-#include "game/hud/camera/camera_manager.h"
 #include "game/weapons/argumented_weapon_system.h"
 #include "game/weapons/effects/missile_trail_effect_follower.h"
 #include "game/weapons/effects/sound_set.h"
@@ -229,7 +229,7 @@ void MissileORVA::LeaveRail() {
   guidedMissileForIUnit->team = shooter->team;
   const bool isPlayers = shooter == Player::CurrentUnit();
   if (isPlayers && mode == MissileMode::Manual) HandControlsToPlayer(*shooter);
-  const auto cameras = CameraManager::Instance;
+  const auto cameras = CameraRig::Instance;
   if (!cameras) return;
   if (cameras->selectedUnit == shooter && !missileRidSnds.empty()) {
     MatchEvents::Get().cueHeard(missileRidSnds[Time::FrameCount() % missileRidSnds.size()]);
@@ -239,8 +239,7 @@ void MissileORVA::LeaveRail() {
 
 void MissileORVA::HandControlsToPlayer(IUnit& shooter) const {
   GuidedMissile& companion = *guidedMissileForIUnit;
-  if (CameraManager::Instance && companion.seatSystem)
-    CameraManager::Instance->SetCamera(companion.seatSystem->GetAnySeat());
+  if (CameraRig::Instance && companion.seatSystem) CameraRig::Instance->SetCamera(companion.seatSystem->GetAnySeat());
   companion.parentInputHandler = PlayerInputHandlerOf(shooter);
   if (companion.parentInputHandler) companion.parentInputHandler->SetEnabled(false);
 }

@@ -11,7 +11,7 @@
 #include "engine/scene/clock.h"
 #include "engine/scene/world_local.h"
 #include "game/core/match_events.h"
-#include "game/hud/camera/camera_manager.h"
+#include "game/core/runtime/camera_rig.h"
 #include "game/weapons/argumented_weapon_system.h"
 #include "game/weapons/effects/sound_set.h"
 #include "game/weapons/missiles/cold_launcher.h"
@@ -27,7 +27,7 @@ WorldLocal<RandomStream> soundRandom;
 
 /// The unit in which the player is taken to sit; none for a free camera.
 Ref<IUnit> ListeningUnit() {
-  const auto cameras = CameraManager::Instance;
+  const auto cameras = CameraRig::Instance;
   return cameras && cameras->currentGameCameraType != GameCameraType::FLY_MAN ? cameras->selectedUnit : Ref<IUnit>();
 }
 
@@ -79,14 +79,14 @@ void MissileORVA::UpdateFlightLoopPitch() const {
 }
 
 void MissileORVA::ReloadSound() const {
-  const auto cameras = CameraManager::Instance;
+  const auto cameras = CameraRig::Instance;
   if (!cameras || !Shooter() || cameras->selectedUnit != Shooter()) return;
   if (missileSoundConfig && missileSoundConfig->reloadSound)
     MatchEvents::Get().cueHeard(missileSoundConfig->reloadSound);
 }
 
 bool MissileORVA::CameraRidesThis() const {
-  const auto cameras = CameraManager::Instance;
+  const auto cameras = CameraRig::Instance;
   if (!cameras) return false;
   const bool bombCam = cameras->currentGameCameraType == GameCameraType::BOMB_CAM;
   return cameras->selectedUnit == guidedMissileForIUnit ||

@@ -5,10 +5,10 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/clock.h"
 #include "engine/scene/register.h"
+#include "game/core/runtime/camera_rig.h"
 #include "game/core/runtime/floating_origin.h"
 #include "game/core/stage/stage.h"
 #include "game/core/stage/stage_environment.h"
-#include "game/hud/camera/camera_manager.h"
 #include "game/weapons/argumented_weapon_system.h"
 #include "game/weapons/ballistics.h"
 #include "game/weapons/bombs/drop_bomb.h"
@@ -88,8 +88,8 @@ bool RocketPod::Launch() {
     carrier->CountShots(1);
     rocket->team = carrier->team;
     rocket->rigidbody->SetVelocity(carrier->Velocity());
-    if (CameraManager::Instance && carrier == Player::CurrentUnit())
-      CameraManager::Instance->RegisterPlayerLaunchedBomb(rocket, false);
+    if (CameraRig::Instance && carrier == Player::CurrentUnit())
+      CameraRig::Instance->RegisterPlayerLaunchedBomb(rocket, false);
   }
   MunitionEvents::Get().bombSpawned(*rocket, rocketPrefab);
   return true;

@@ -3,9 +3,9 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/register.h"
 #include "game/ai/unit_ai.h"
+#include "game/core/runtime/camera_rig.h"
 #include "game/core/runtime/seat_system.h"
 #include "game/core/stage/spawn_manager.h"
-#include "game/hud/camera/camera_manager.h"
 #include "game/units/air/aircraft_kel.h"
 #include "game/weapons/argumented_weapon_system.h"
 #include "game/weapons/missiles/guided_missile.h"
@@ -83,7 +83,7 @@ void ShahedRailHolder::BeginManualControl(IUnit& drone, IUnit& owner) {
 
   const auto seat = drone.seatSystem->EnterFirstDriVehicleSeat(SeatUser::Player);
   Player::Instance->currentUnit = drone;
-  if (const auto cameras = CameraManager::Instance) {
+  if (const auto cameras = CameraRig::Instance) {
     cameras->SetCamera(seat);
     cameras->SetCameraByType(GameCameraType::UNIT_FPS_POV);
   }
@@ -96,7 +96,7 @@ void ShahedRailHolder::ReturnFromManualDrone() {
   const auto drone = std::exchange(_manualDrone, {});
   if (!drone || Player::CurrentUnit() != drone || !_manualOwner) return;
   Player::Instance->currentUnit = _manualOwner;
-  if (CameraManager::Instance && _manualReturnSeat) CameraManager::Instance->SetCamera(_manualReturnSeat);
+  if (CameraRig::Instance && _manualReturnSeat) CameraRig::Instance->SetCamera(_manualReturnSeat);
   if (_manualOwnerInputHandler && _manualOwner->IsAlive()) _manualOwnerInputHandler->SetEnabled(true);
 }
 

@@ -3,7 +3,7 @@
 #include "engine/render/camera.h"
 #include "engine/scene/register.h"
 #include "engine/ui/painter.h"
-#include "game/hud/camera/camera_manager.h"
+#include "game/core/runtime/camera_rig.h"
 
 namespace velkor {
 namespace {
@@ -20,7 +20,7 @@ constexpr float RETICLE_THICKNESS_PX = 2;
 }  // namespace
 
 void LaserSpotMarker::Show(Vec3 origin, Vec3 spot) {
-  const Ref<Camera> viewer = CameraManager::Instance ? CameraManager::Instance->secondCamera : nullptr;
+  const Ref<Camera> viewer = CameraRig::Instance ? CameraRig::Instance->secondCamera : nullptr;
   SetEnabled(static_cast<bool>(viewer));
   if (!viewer) return;
   Node().SetLayer(POD_VIEW_LAYER);

@@ -1,4 +1,4 @@
-#include "game/units/air/kit/aircraft_input.h"
+#include "game/input/aircraft_input.h"
 #include "game/hud/instruments/panel_widgets.h"
 
 #include <fmt/format.h>
@@ -10,8 +10,8 @@
 #include "engine/scene/register.h"
 #include "engine/ui/graphic.h"
 #include "game/core/match_events.h"
+#include "game/input/input_mobile_flight.h"
 #include "game/units/air/aircraft_snd.h"
-#include "game/units/air/kit/input_mobile_flight.h"
 
 namespace velkor {
 namespace {

@@ -1,4 +1,4 @@
-#include "game/hud/camera/cinematic_manager.h"
+#include "game/mission/cinematic_manager.h"
 
 #include "engine/audio/audio_source.h"
 #include "engine/camera/virtual_camera.h"
@@ -11,10 +11,10 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
 #include "game/core/match_events.h"
+#include "game/core/runtime/camera_rig.h"
 #include "game/core/runtime/crew_control.h"
 #include "game/core/runtime/floating_origin.h"
 #include "game/core/runtime/unit.h"
-#include "game/hud/camera/camera_manager.h"
 #include "game/weapons/player.h"
 
 namespace velkor {
@@ -99,7 +99,7 @@ void CinematicManager::End() {
 }
 
 void CinematicManager::SuspendPlayer() {
-  if (CameraManager::Instance) Suspend(CameraManager::Instance->uiCamera3DBased);
+  if (CameraRig::Instance) Suspend(CameraRig::Instance->uiCamera3DBased);
   const auto unit = Player::CurrentUnit();
   if (!unit) return;
   for (const auto component : unit->Node().Components()) {
@@ -199,7 +199,10 @@ void CinematicManager::StopBGM(float fadeSeconds) {
 void CinematicManager::UpdateMusicFade() {
   if (!_fade) return;
   bgmSource->volume = MoveTowards(bgmSource->volume, _fade->volume, _fade->speed * Time::UnscaledDelta());
-  if (bgmSource->volume == _fade->volume && std::exchange(_fade, {})->thenStop) StopBGM(0);
+  if (bgmSource->volume != _fade->volume) return;
+  const bool thenStop = _fade->thenStop;
+  _fade.reset();
+  if (thenStop) StopBGM(0);
 }
 
 void CinematicManager::PlaySound(Ref<AudioClip> clip, float volume) { sfxSource->PlayOneShot(clip, volume); }

@@ -1,4 +1,4 @@
-#include "game/units/air/kit/input_mobile_flight.h"
+#include "game/input/input_mobile_flight.h"
 
 #include "engine/base/log.h"
 #include "engine/input/input.h"

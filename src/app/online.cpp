@@ -1,0 +1,33 @@
+#include "app/online.h"
+
+#include "engine/base/json.h"
+#include "game/backend/core/online/online_session.h"
+
+namespace velkor {
+namespace {
+
+backend::ServerSetting SettingOf(const Options& options) {
+  if (!options.server.empty()) return backend::ServerSetting::Parse(options.server).value();
+  // Tests run headless, each on its own: none of them reaches for a server that it did not name.
+  if (options.headless) return {.kind = backend::ServerSetting::Kind::Off};
+  return backend::ServerSetting::Saved();
+}
+
+}  // namespace
+
+Online::Online(const Options& options) : _session(std::make_unique<backend::OnlineSession>(SettingOf(options))) {}
+
+Online::~Online() = default;
+
+void Online::Finish(Json& report) {
+  if (_session->InUse()) {
+    const backend::OnlineSession::Status status = _session->GetStatus();
+    report.Set("online", Json::Object({{"server", status.server},
+                                       {"loggedIn", status.loggedIn},
+                                       {"profileId", status.profileId},
+                                       {"displayName", status.displayName}}));
+  }
+  _session.reset();  // while the world, whose frames it runs in, still stands
+}
+
+}  // namespace velkor

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "game/backend/core/modules/qrv_module.h"
+
+namespace velkor::backend {
+
+/// The player's backend inventory.
+// TODO(backend): the inventory module whole; it subscribes to the login event in `Init`.
+class QRVInventoryModule final : public QRVModule {
+ public:
+  QRVInventoryModule() = default;
+};
+
+}  // namespace velkor::backend
