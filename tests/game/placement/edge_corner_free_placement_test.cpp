@@ -44,17 +44,16 @@ class EdgeCornerFreePlacementTest : public GridScene {
   static Vec3 CornerPoint(Int2 point) { return {-10.0f + 2 * point.x, 0, -10.0f + 2 * point.y}; }
 
   Ref<SceneObject> Template(std::string_view component, std::string_view fields = "{}") {
-    return Assets::MakeTemplate(
-        fmt::format("placement-test/edges{}", ++_templates),
-        Json::Parse(fmt::format(R"({{"components": {{"{}": {}}}}})", component, fields)));
+    return Assets::MakeTemplate(fmt::format("placement-test/edges{}", ++_templates),
+                                Json::Parse(fmt::format(R"({{"components": {{"{}": {}}}}})", component, fields)));
   }
 
   /// An edge `cells` cells long.
   Ref<BuildableEdgeObjectSO> Edge(int cells, Ref<BuildableEdgeObjectCategorySO> category = {}) {
     const auto edge = Assets::Create<BuildableEdgeObjectSO>();
-    edge->randomPrefabs = {{.objectPrefab = Template("BuildableEdgeObject",
-                                                     fmt::format(R"({{"objectScale": [{}, 1, 0.2]}})", 2 * cells)),
-                            .probability = 1}};
+    edge->randomPrefabs = {
+        {.objectPrefab = Template("BuildableEdgeObject", fmt::format(R"({{"objectScale": [{}, 1, 0.2]}})", 2 * cells)),
+         .probability = 1}};
     edge->buildableEdgeObjectCategorySO = category ? category : wallCategory;
     edge->placementType = EdgeObjectPlacementType::SinglePlacement;
     return edge;
@@ -88,8 +87,8 @@ class EdgeCornerFreePlacementTest : public GridScene {
   Ref<BuildableCornerObject> PlaceCorner(const Ref<BuildableCornerObjectSO>& post, Vec3 at) {
     Ref<BuildableCornerObject> object;
     std::optional<RandomPrefabs> entry;
-    grid->TryInitializeBuildableCornerObjectSinglePlacement(at, post, FourWay::North, EightWay::North, 0, false,
-                                                            false, 0, false, object, entry, {});
+    grid->TryInitializeBuildableCornerObjectSinglePlacement(at, post, FourWay::North, EightWay::North, 0, false, false,
+                                                            0, false, object, entry, {});
     return object;
   }
 
@@ -257,8 +256,8 @@ TEST_F(EdgeCornerFreePlacementTest, ARefusedEdgeReplacesNothing) {
 TEST_F(EdgeCornerFreePlacementTest, AnEdgeTurnsToItsRunAndFlipsToItsFarEnd) {
   // 2.2 cells long: it covers 3.
   const auto wall = Assets::Create<BuildableEdgeObjectSO>();
-  wall->randomPrefabs = {{.objectPrefab = Template("BuildableEdgeObject", R"({"objectScale": [4.4, 1, 0.2]})"),
-                          .probability = 1}};
+  wall->randomPrefabs = {
+      {.objectPrefab = Template("BuildableEdgeObject", R"({"objectScale": [4.4, 1, 0.2]})"), .probability = 1}};
   wall->buildableEdgeObjectCategorySO = wallCategory;
   const auto north = PlaceEdge(wall, CornerPoint({1, 1}) + Vec3{0.1f, 0, 0.1f}, FourWay::North);
   ASSERT_TRUE(north);

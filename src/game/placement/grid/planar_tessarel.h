@@ -530,10 +530,10 @@ class PlanarTessarel : public Tessarel {
                                                  FourDirectionalRotation direction, bool isFlipped,
                                                  bool ignoreCustomConditions, bool ignoreReplacement,
                                                  int verticalGridIndex, bool byPassEventsAndMessages);
-  Task<> PlaceBuildableEdgeShapeObjects(EdgeObjectPlacementType shape,
-                                        Ref<BuildableEdgeObjectSO> buildableEdgeObjectSO, bool isFlipped,
-                                        bool ignoreBuildConditions, bool ignoreReplacement, int verticalGridIndex,
-                                        Int2 startCell, Int2 endCell, bool byPassEventsAndMessages);
+  Task<> PlaceBuildableEdgeShapeObjects(EdgeObjectPlacementType shape, Ref<BuildableEdgeObjectSO> buildableEdgeObjectSO,
+                                        bool isFlipped, bool ignoreBuildConditions, bool ignoreReplacement,
+                                        int verticalGridIndex, Int2 startCell, Int2 endCell,
+                                        bool byPassEventsAndMessages);
   void PlaceIndividualBuildableEdgeObject(Int2 cell, Ref<BuildableEdgeObjectSO> buildableEdgeObjectSO,
                                           FourDirectionalRotation direction, bool isFlipped,
                                           std::optional<RandomPrefabs>& randomPrefab, Vec3 edgeOffset,
@@ -584,9 +584,8 @@ class PlanarTessarel : public Tessarel {
                                             EightDirectionalRotation eightDirectionalRotation, float freeRotation,
                                             std::optional<RandomPrefabs>& randomPrefab, Vec3 cornerOffset,
                                             CornerObjectCellDirection cornerObjectCellDirection,
-                                            bool ignoreCustomConditions, bool ignoreReplacement,
-                                            int verticalGridIndex, bool byPassEventsAndMessages,
-                                            bool invokedAsSecondaryPlacement);
+                                            bool ignoreCustomConditions, bool ignoreReplacement, int verticalGridIndex,
+                                            bool byPassEventsAndMessages, bool invokedAsSecondaryPlacement);
   /// Every corner is checked before any occupant is replaced.
   bool TryPlaceBuildableCornerObjectSinglePlacement(
       const CornerCellMap& cellMap, Vec3 modifiedCellWorldPosition, Vec3 cornerOffset,
@@ -599,25 +598,29 @@ class PlanarTessarel : public Tessarel {
       const CornerCellMap& cellMap, Vec3 worldPosition, Vec3 cornerOffset,
       Ref<BuildableCornerObjectSO> buildableCornerObjectSO, CornerObjectCellDirection cornerObjectCellDirection,
       FourDirectionalRotation fourDirectionalRotation, EightDirectionalRotation eightDirectionalRotation,
-      float freeRotation, std::optional<RandomPrefabs>& randomPrefab, bool ignoreBuildConditions,
-      int verticalGridIndex, bool byPassEventsAndMessages, bool invokedAsSecondaryPlacement,
-      Ref<BuildableCornerObject>& buildableCornerObject, Ref<BuildableCornerObject> originalBuildableCornerObject);
+      float freeRotation, std::optional<RandomPrefabs>& randomPrefab, bool ignoreBuildConditions, int verticalGridIndex,
+      bool byPassEventsAndMessages, bool invokedAsSecondaryPlacement, Ref<BuildableCornerObject>& buildableCornerObject,
+      Ref<BuildableCornerObject> originalBuildableCornerObject);
 
   // Free objects and the spline.
   void StartAndUpdateFreeObjectSplinePlacement(Vec3 worldPosition, Ref<BuildableFreeObjectSO> buildableFreeObjectSO,
                                                FreeObjectPlacementType placementType);
-  bool TryPlaceBuildableFreeObjectSinglePlacement(
-      Ref<BuildableFreeObjectSO> buildableFreeObjectSO, Int2 cell, Vec3 worldPosition,
-      FourDirectionalRotation fourDirectionalRotation, EightDirectionalRotation eightDirectionalRotation,
-      float freeRotation, Vec3 surfaceNormal, bool ignoreBuildConditions, int verticalGridIndex,
-      bool byPassEventsAndMessages, Ref<BuildableFreeObject>& buildableFreeObject,
-      std::optional<RandomPrefabs> randomPrefab, Ref<BuildableFreeObject> originalBuildableFreeObject);
-  void InitializeBuildableFreeObjectPlacement(
-      Ref<BuildableFreeObjectSO> buildableFreeObjectSO, Int2 cell, Vec3 worldPosition,
-      FourDirectionalRotation fourDirectionalRotation, EightDirectionalRotation eightDirectionalRotation,
-      float freeRotation, Vec3 surfaceNormal, bool ignoreBuildConditions, int verticalGridIndex,
-      bool byPassEventsAndMessages, Ref<BuildableFreeObject>& buildableFreeObject,
-      std::optional<RandomPrefabs> randomPrefab, Ref<BuildableFreeObject> originalBuildableFreeObject);
+  bool TryPlaceBuildableFreeObjectSinglePlacement(Ref<BuildableFreeObjectSO> buildableFreeObjectSO, Int2 cell,
+                                                  Vec3 worldPosition, FourDirectionalRotation fourDirectionalRotation,
+                                                  EightDirectionalRotation eightDirectionalRotation, float freeRotation,
+                                                  Vec3 surfaceNormal, bool ignoreBuildConditions, int verticalGridIndex,
+                                                  bool byPassEventsAndMessages,
+                                                  Ref<BuildableFreeObject>& buildableFreeObject,
+                                                  std::optional<RandomPrefabs> randomPrefab,
+                                                  Ref<BuildableFreeObject> originalBuildableFreeObject);
+  void InitializeBuildableFreeObjectPlacement(Ref<BuildableFreeObjectSO> buildableFreeObjectSO, Int2 cell,
+                                              Vec3 worldPosition, FourDirectionalRotation fourDirectionalRotation,
+                                              EightDirectionalRotation eightDirectionalRotation, float freeRotation,
+                                              Vec3 surfaceNormal, bool ignoreBuildConditions, int verticalGridIndex,
+                                              bool byPassEventsAndMessages,
+                                              Ref<BuildableFreeObject>& buildableFreeObject,
+                                              std::optional<RandomPrefabs> randomPrefab,
+                                              Ref<BuildableFreeObject> originalBuildableFreeObject);
   /// The heading of a spline's tangent in this plane, degrees in [0, 360); none for a tangent of no length.
   std::optional<float> SplineHeading(Vec3 tangent) const;
 

@@ -22,7 +22,7 @@ using CornerDirection = CornerObjectCellDirection;
 
 /// A cell's map of the edge objects that lie along one of its sides.
 std::map<Ref<BuildableEdgeObjectCategorySO>, Ref<BuildableEdgeObject>>& EdgesOn(GridCellData& data,
-                                                                                 EdgeObjectCellDirection side) {
+                                                                                EdgeObjectCellDirection side) {
   switch (side) {
     case EdgeObjectCellDirection::North: return data.GetBuildableEdgeObjectNorthData();
     case EdgeObjectCellDirection::East: return data.GetBuildableEdgeObjectEastData();
@@ -34,7 +34,7 @@ std::map<Ref<BuildableEdgeObjectCategorySO>, Ref<BuildableEdgeObject>>& EdgesOn(
 
 /// A cell's map of the corner objects that stand on one of its corners.
 std::map<Ref<BuildableCornerObjectCategorySO>, Ref<BuildableCornerObject>>& CornersAt(GridCellData& data,
-                                                                                       CornerDirection corner) {
+                                                                                      CornerDirection corner) {
   switch (corner) {
     case CornerDirection::NorthEast: return data.GetBuildableCornerObjectNorthEastData();
     case CornerDirection::SouthEast: return data.GetBuildableCornerObjectSouthEastData();
@@ -89,8 +89,8 @@ void PlanarTessarel::DestroyReplaced(const std::vector<Ref<BuildableObject>>& re
   }
 }
 
-void PlanarTessarel::AdvanceRandomPrefab(const Ref<BuildableObjectSO>& definition, float interval,
-                                         bool advanceActive, std::optional<RandomPrefabs>& randomPrefab) {
+void PlanarTessarel::AdvanceRandomPrefab(const Ref<BuildableObjectSO>& definition, float interval, bool advanceActive,
+                                         std::optional<RandomPrefabs>& randomPrefab) {
   if (!definition || !definition->eachPlacementUseRandomPrefab) return;
   std::optional<RandomPrefabs> secondary;
   randomPrefab = GetUpdatedActiveBuildableObjectSORandomPrefab(definition, secondary);
@@ -107,12 +107,13 @@ void PlanarTessarel::LogRefusedPlacement(bool allCellsInside) const {
 
 Vec3 PlanarTessarel::GetClosestCorner(Vec3 worldPosition, Vec3 cellWorldPosition,
                                       CornerDirection& cornerDirection) const {
-  return GetNearestCorner(worldPosition,
-                          {{GetClosestCorner(cellWorldPosition, CornerDirection::SouthWest), CornerDirection::SouthWest},
-                           {GetClosestCorner(cellWorldPosition, CornerDirection::SouthEast), CornerDirection::SouthEast},
-                           {GetClosestCorner(cellWorldPosition, CornerDirection::NorthWest), CornerDirection::NorthWest},
-                           {GetClosestCorner(cellWorldPosition, CornerDirection::NorthEast), CornerDirection::NorthEast}},
-                          cornerDirection);
+  return GetNearestCorner(
+      worldPosition,
+      {{GetClosestCorner(cellWorldPosition, CornerDirection::SouthWest), CornerDirection::SouthWest},
+       {GetClosestCorner(cellWorldPosition, CornerDirection::SouthEast), CornerDirection::SouthEast},
+       {GetClosestCorner(cellWorldPosition, CornerDirection::NorthWest), CornerDirection::NorthWest},
+       {GetClosestCorner(cellWorldPosition, CornerDirection::NorthEast), CornerDirection::NorthEast}},
+      cornerDirection);
 }
 
 Vec3 PlanarTessarel::GetNearestCorner(Vec3 worldPosition,
@@ -134,10 +135,9 @@ Vec3 PlanarTessarel::GetClosestCorner(Vec3 cellWorldPosition, CornerDirection co
     throw std::invalid_argument("Invalid CornerObjectCellDirection provided");
   }
   const Int2 offset = corner_cells::CornerOffset(cornerDirection);
-  return cellWorldPosition + grid_plane::Along(Plane(),
-                                               {cellSize * static_cast<float>(offset.x),
-                                                cellSize * static_cast<float>(offset.y)},
-                                               0);
+  return cellWorldPosition +
+         grid_plane::Along(Plane(), {cellSize * static_cast<float>(offset.x), cellSize * static_cast<float>(offset.y)},
+                           0);
 }
 
 Vec3 PlanarTessarel::GetBuildableCornerObjectOffsetForBoxPlacementTypes(Int2 cell, Vec3 startPosition,
@@ -192,12 +192,12 @@ void PlanarTessarel::InitializeBuildableEdgeObjectSinglePlacement(Vec3 worldPosi
   if (isObjectMoving && (original = movingBuildableObject.As<BuildableEdgeObject>())) {
     randomPrefab = original->GetBuildableObjectSORandomPrefab();
   }
-  ExecuteAndRecord(gridManager.Get(),
-                   std::make_shared<CommandPlaceBuildableEdgeObject>(
-                       this, originCell, start, Vec3{}, buildableEdgeObjectSO, direction, isFlipped, corner,
-                       randomPrefab, ignoreCustomConditions, ignoreReplacement, verticalGridIndex,
-                       byPassEventsAndMessages, original),
-                   &CommandPlaceBuildableEdgeObject::GetBuildableEdgeObject);
+  ExecuteAndRecord(
+      gridManager.Get(),
+      std::make_shared<CommandPlaceBuildableEdgeObject>(
+          this, originCell, start, Vec3{}, buildableEdgeObjectSO, direction, isFlipped, corner, randomPrefab,
+          ignoreCustomConditions, ignoreReplacement, verticalGridIndex, byPassEventsAndMessages, original),
+      &CommandPlaceBuildableEdgeObject::GetBuildableEdgeObject);
 }
 
 bool PlanarTessarel::TryInitializeBuildableEdgeObjectSinglePlacement(
@@ -248,8 +248,9 @@ void PlanarTessarel::InvokeTryPlaceBuildableEdgeObjectSinglePlacement(
     RaiseBuildableObjectPlacementEventsAndMessages(this, buildableEdgeObject, byPassEventsAndMessages);
     return;
   }
-  LogRefusedPlacement(std::all_of(cells.begin(), cells.end(),
-                                  [&](const auto& entry) { return IsWithinGridBounds(entry.first, verticalGridIndex); }));
+  LogRefusedPlacement(std::all_of(cells.begin(), cells.end(), [&](const auto& entry) {
+    return IsWithinGridBounds(entry.first, verticalGridIndex);
+  }));
 }
 
 bool PlanarTessarel::TryPlaceBuildableEdgeObjectSinglePlacement(
@@ -344,8 +345,7 @@ void PlanarTessarel::InitializeBuildableEdgeObjectPlacement(
     Ref<BuildableEdgeObject>& buildableEdgeObject, Ref<BuildableEdgeObject> originalBuildableEdgeObject) {
   buildableEdgeObject = {};
   if (!buildableEdgeObjectSO || !randomPrefab) return;
-  const Ref<BuildableEdgeObject> object =
-      ObjectToPlaceOfKind(originalBuildableEdgeObject, *randomPrefab);
+  const Ref<BuildableEdgeObject> object = ObjectToPlaceOfKind(originalBuildableEdgeObject, *randomPrefab);
   if (!object) return;
   std::vector<Int2> cells;
   std::map<Int2, EdgeObjectCellDirection> sides;
@@ -386,10 +386,10 @@ void PlanarTessarel::InitializeBuildableEdgeObjectBoxPlacement(EdgeObjectPlaceme
 }
 
 Task<> PlanarTessarel::PlaceBuildableEdgeShapeObjects(EdgeObjectPlacementType shape,
-                                                      Ref<BuildableEdgeObjectSO> buildableEdgeObjectSO,
-                                                      bool isFlipped, bool ignoreBuildConditions,
-                                                      bool ignoreReplacement, int verticalGridIndex, Int2 startCell,
-                                                      Int2 endCell, bool byPassEventsAndMessages) {
+                                                      Ref<BuildableEdgeObjectSO> buildableEdgeObjectSO, bool isFlipped,
+                                                      bool ignoreBuildConditions, bool ignoreReplacement,
+                                                      int verticalGridIndex, Int2 startCell, Int2 endCell,
+                                                      bool byPassEventsAndMessages) {
   std::optional<RandomPrefabs> randomPrefab = activeBuildableObjectSORandomPrefab;
   CornerDirection corner = CornerDirection::SouthWest;
   const Vec3 offset = GetBuildableCornerObjectOffsetForBoxPlacementTypes(startCell, boxPlacementStartPosition, corner);
@@ -421,13 +421,10 @@ void PlanarTessarel::PlaceIndividualBuildableEdgeObject(Int2 cell, Ref<Buildable
 
 // Corner objects: setting up by the active placement type.
 
-void PlanarTessarel::SetupBuildableCornerObjectPlacement(Ref<BuildableCornerObjectSO> buildableCornerObjectSO,
-                                                         Vec3 worldPosition,
-                                                         FourDirectionalRotation fourDirectionalRotation,
-                                                         EightDirectionalRotation eightDirectionalRotation,
-                                                         float freeRotation, int verticalGridIndex,
-                                                         bool byPassEventsAndMessages,
-                                                         bool invokedAsSecondaryPlacement) {
+void PlanarTessarel::SetupBuildableCornerObjectPlacement(
+    Ref<BuildableCornerObjectSO> buildableCornerObjectSO, Vec3 worldPosition,
+    FourDirectionalRotation fourDirectionalRotation, EightDirectionalRotation eightDirectionalRotation,
+    float freeRotation, int verticalGridIndex, bool byPassEventsAndMessages, bool invokedAsSecondaryPlacement) {
   const bool ignore = isObjectMoving;
   const bool bypass = isObjectMoving || byPassEventsAndMessages;
   switch (activeBuildableCornerObjectSOPlacementType) {
@@ -435,10 +432,10 @@ void PlanarTessarel::SetupBuildableCornerObjectPlacement(Ref<BuildableCornerObje
     case CornerObjectPlacementType::WireBoxPlacement:
     case CornerObjectPlacementType::FourDirectionWirePlacement:
     case CornerObjectPlacementType::LShapedPlacement:
-      return InitializeBuildableCornerObjectBoxPlacement(
-          activeBuildableCornerObjectSOPlacementType, buildableCornerObjectSO, fourDirectionalRotation,
-          eightDirectionalRotation, freeRotation, ignore, ignore, verticalGridIndex, bypass,
-          invokedAsSecondaryPlacement);
+      return InitializeBuildableCornerObjectBoxPlacement(activeBuildableCornerObjectSOPlacementType,
+                                                         buildableCornerObjectSO, fourDirectionalRotation,
+                                                         eightDirectionalRotation, freeRotation, ignore, ignore,
+                                                         verticalGridIndex, bypass, invokedAsSecondaryPlacement);
     case CornerObjectPlacementType::SinglePlacement:
     case CornerObjectPlacementType::PaintPlacement: break;
   }
@@ -461,13 +458,13 @@ void PlanarTessarel::InitializeBuildableCornerObjectSinglePlacement(
   if (isObjectMoving && (original = movingBuildableObject.As<BuildableCornerObject>())) {
     randomPrefab = original->GetBuildableObjectSORandomPrefab();
   }
-  ExecuteAndRecord(gridManager.Get(),
-                   std::make_shared<CommandPlaceBuildableCornerObject>(
-                       this, originCell, point, Vec3{}, buildableCornerObjectSO, fourDirectionalRotation,
-                       eightDirectionalRotation, freeRotation, corner, randomPrefab, ignoreCustomConditions,
-                       ignoreReplacement, verticalGridIndex, byPassEventsAndMessages, invokedAsSecondaryPlacement,
-                       original),
-                   &CommandPlaceBuildableCornerObject::GetBuildableCornerObject);
+  ExecuteAndRecord(
+      gridManager.Get(),
+      std::make_shared<CommandPlaceBuildableCornerObject>(
+          this, originCell, point, Vec3{}, buildableCornerObjectSO, fourDirectionalRotation, eightDirectionalRotation,
+          freeRotation, corner, randomPrefab, ignoreCustomConditions, ignoreReplacement, verticalGridIndex,
+          byPassEventsAndMessages, invokedAsSecondaryPlacement, original),
+      &CommandPlaceBuildableCornerObject::GetBuildableCornerObject);
 }
 
 bool PlanarTessarel::TryInitializeBuildableCornerObjectSinglePlacement(
@@ -520,16 +517,17 @@ void PlanarTessarel::InvokeTryPlaceBuildableCornerObjectSinglePlacement(
     RaiseBuildableObjectPlacementEventsAndMessages(this, buildableCornerObject, byPassEventsAndMessages);
     return;
   }
-  LogRefusedPlacement(std::all_of(cells.begin(), cells.end(),
-                                  [&](const auto& entry) { return IsWithinGridBounds(entry.first, verticalGridIndex); }));
+  LogRefusedPlacement(std::all_of(cells.begin(), cells.end(), [&](const auto& entry) {
+    return IsWithinGridBounds(entry.first, verticalGridIndex);
+  }));
 }
 
 bool PlanarTessarel::TryPlaceBuildableCornerObjectSinglePlacement(
     const CornerCellMap& cellMap, Vec3 modifiedCellWorldPosition, Vec3 cornerOffset,
     Ref<BuildableCornerObjectSO> buildableCornerObjectSO, CornerDirection cornerObjectCellDirection,
     FourDirectionalRotation fourDirectionalRotation, EightDirectionalRotation eightDirectionalRotation,
-    float freeRotation, std::optional<RandomPrefabs>& randomPrefab, bool ignoreBuildConditions,
-    bool ignoreReplacement, int verticalGridIndex, bool byPassEventsAndMessages, bool invokedAsSecondaryPlacement,
+    float freeRotation, std::optional<RandomPrefabs>& randomPrefab, bool ignoreBuildConditions, bool ignoreReplacement,
+    int verticalGridIndex, bool byPassEventsAndMessages, bool invokedAsSecondaryPlacement,
     Ref<BuildableCornerObject>& buildableCornerObject, Ref<BuildableCornerObject> originalBuildableCornerObject) {
   buildableCornerObject = {};
   GridLevel* level = LevelAt(verticalGridIndex);
@@ -559,10 +557,10 @@ bool PlanarTessarel::TryPlaceBuildableCornerObjectSinglePlacement(
   }
   DestroyReplaced(replaced);
   InitializeBuildableCornerObjectPlacement(cellMap, modifiedCellWorldPosition, cornerOffset, buildableCornerObjectSO,
-                                           cornerObjectCellDirection, fourDirectionalRotation,
-                                           eightDirectionalRotation, freeRotation, randomPrefab, ignoreBuildConditions,
-                                           verticalGridIndex, byPassEventsAndMessages, invokedAsSecondaryPlacement,
-                                           buildableCornerObject, originalBuildableCornerObject);
+                                           cornerObjectCellDirection, fourDirectionalRotation, eightDirectionalRotation,
+                                           freeRotation, randomPrefab, ignoreBuildConditions, verticalGridIndex,
+                                           byPassEventsAndMessages, invokedAsSecondaryPlacement, buildableCornerObject,
+                                           originalBuildableCornerObject);
   return static_cast<bool>(buildableCornerObject);
 }
 
@@ -575,8 +573,7 @@ void PlanarTessarel::InitializeBuildableCornerObjectPlacement(
     Ref<BuildableCornerObject> originalBuildableCornerObject) {
   buildableCornerObject = {};
   if (!buildableCornerObjectSO || !randomPrefab) return;
-  const Ref<BuildableCornerObject> object =
-      ObjectToPlaceOfKind(originalBuildableCornerObject, *randomPrefab);
+  const Ref<BuildableCornerObject> object = ObjectToPlaceOfKind(originalBuildableCornerObject, *randomPrefab);
   if (!object) return;
   std::vector<Int2> cells;
   std::map<Int2, CornerDirection> corners;

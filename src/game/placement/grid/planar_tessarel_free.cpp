@@ -70,16 +70,16 @@ bool PlanarTessarel::TryInitializeBuildableFreeObjectSinglePlacement(
   if (isObjectMoving) {
     InvokeTryPlaceBuildableFreeObjectSinglePlacement(buildableFreeObjectSO, worldPosition, fourDirectionalRotation,
                                                      eightDirectionalRotation, freeRotation, surfaceNormal, true,
-                                                     verticalGridIndex, true, spawnnedBuildableFreeObject,
-                                                     randomPrefab, originalBuildableFreeObject);
+                                                     verticalGridIndex, true, spawnnedBuildableFreeObject, randomPrefab,
+                                                     originalBuildableFreeObject);
     return static_cast<bool>(spawnnedBuildableFreeObject);
   }
-  spawnnedBuildableFreeObject = ExecuteAndRecord(
-      gridManager.Get(), std::make_shared<CommandPlaceBuildableFreeObject>(
-                             this, worldPosition, buildableFreeObjectSO, fourDirectionalRotation,
-                             eightDirectionalRotation, freeRotation, surfaceNormal, randomPrefab,
-                             ignoreCustomConditions, verticalGridIndex, byPassEventsAndMessages,
-                             originalBuildableFreeObject));
+  spawnnedBuildableFreeObject =
+      ExecuteAndRecord(gridManager.Get(),
+                       std::make_shared<CommandPlaceBuildableFreeObject>(
+                           this, worldPosition, buildableFreeObjectSO, fourDirectionalRotation,
+                           eightDirectionalRotation, freeRotation, surfaceNormal, randomPrefab, ignoreCustomConditions,
+                           verticalGridIndex, byPassEventsAndMessages, originalBuildableFreeObject));
   return static_cast<bool>(spawnnedBuildableFreeObject);
 }
 
@@ -91,11 +91,10 @@ void PlanarTessarel::InvokeTryPlaceBuildableFreeObjectSinglePlacement(
     std::optional<RandomPrefabs> randomPrefab, Ref<BuildableFreeObject> originalBuildableFreeObject) {
   buildableFreeObject = {};
   const Int2 cell = GetCellPosition(worldPosition, verticalGridIndex);
-  if (TryPlaceBuildableFreeObjectSinglePlacement(buildableFreeObjectSO, cell, worldPosition, fourDirectionalRotation,
-                                                 eightDirectionalRotation, freeRotation, surfaceNormal,
-                                                 ignoreBuildConditions, verticalGridIndex, byPassEventsAndMessages,
-                                                 buildableFreeObject, std::move(randomPrefab),
-                                                 originalBuildableFreeObject)) {
+  if (TryPlaceBuildableFreeObjectSinglePlacement(
+          buildableFreeObjectSO, cell, worldPosition, fourDirectionalRotation, eightDirectionalRotation, freeRotation,
+          surfaceNormal, ignoreBuildConditions, verticalGridIndex, byPassEventsAndMessages, buildableFreeObject,
+          std::move(randomPrefab), originalBuildableFreeObject)) {
     RaiseBuildableObjectPlacementEventsAndMessages(this, buildableFreeObject, byPassEventsAndMessages);
     return;
   }
@@ -133,12 +132,11 @@ void PlanarTessarel::InitializeBuildableFreeObjectPlacement(
   buildableFreeObject = {};
   if (!randomPrefab) randomPrefab = activeBuildableObjectSORandomPrefab;
   if (!buildableFreeObjectSO || !randomPrefab) return;
-  const Ref<BuildableFreeObject> object =
-      ObjectToPlaceOfKind(originalBuildableFreeObject, *randomPrefab);
+  const Ref<BuildableFreeObject> object = ObjectToPlaceOfKind(originalBuildableFreeObject, *randomPrefab);
   if (!object) return;
   object->SetupBuildableFreeObject(this, verticalGridIndex, cellSize, buildableFreeObjectSO, randomPrefab,
-                                   worldPosition, cell, fourDirectionalRotation, eightDirectionalRotation,
-                                   freeRotation, surfaceNormal);
+                                   worldPosition, cell, fourDirectionalRotation, eightDirectionalRotation, freeRotation,
+                                   surfaceNormal);
   buildableFreeObject = object;
   if (buildableFreeObjectSO->eachPlacementUseRandomPrefab && buildableFreeObjectSO->intervalBetweenEachPlacement <= 0) {
     UpdateActiveBuildableObjectSORandomPrefab(buildableFreeObjectSO);

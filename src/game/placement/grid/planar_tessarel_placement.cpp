@@ -806,28 +806,42 @@ Task<> PlanarTessarel::PlaceBuildableGridShapeObjects(GridObjectPlacementType sh
   }
 }
 
-Task<> PlanarTessarel::PlaceBuildableGridBoxPlacementObjects(Ref<BuildableGridObjectSO> buildableGridObjectSO, FourDirectionalRotation direction,
-    bool ignoreCustomConditions, bool ignoreReplacement, int verticalGridIndex, Int2 startCell, Int2 endCell,
-    bool byPassEventsAndMessages) {
-  return PlaceBuildableGridShapeObjects(GridObjectPlacementType::BoxPlacement, buildableGridObjectSO, direction, ignoreCustomConditions, ignoreReplacement, verticalGridIndex, startCell, endCell, byPassEventsAndMessages);
+Task<> PlanarTessarel::PlaceBuildableGridBoxPlacementObjects(Ref<BuildableGridObjectSO> buildableGridObjectSO,
+                                                             FourDirectionalRotation direction,
+                                                             bool ignoreCustomConditions, bool ignoreReplacement,
+                                                             int verticalGridIndex, Int2 startCell, Int2 endCell,
+                                                             bool byPassEventsAndMessages) {
+  return PlaceBuildableGridShapeObjects(GridObjectPlacementType::BoxPlacement, buildableGridObjectSO, direction,
+                                        ignoreCustomConditions, ignoreReplacement, verticalGridIndex, startCell,
+                                        endCell, byPassEventsAndMessages);
 }
 
-Task<> PlanarTessarel::PlaceBuildableGridWireBoxPlacementObjects(Ref<BuildableGridObjectSO> buildableGridObjectSO, FourDirectionalRotation direction,
-    bool ignoreCustomConditions, bool ignoreReplacement, int verticalGridIndex, Int2 startCell, Int2 endCell,
-    bool byPassEventsAndMessages) {
-  return PlaceBuildableGridShapeObjects(GridObjectPlacementType::WireBoxPlacement, buildableGridObjectSO, direction, ignoreCustomConditions, ignoreReplacement, verticalGridIndex, startCell, endCell, byPassEventsAndMessages);
+Task<> PlanarTessarel::PlaceBuildableGridWireBoxPlacementObjects(Ref<BuildableGridObjectSO> buildableGridObjectSO,
+                                                                 FourDirectionalRotation direction,
+                                                                 bool ignoreCustomConditions, bool ignoreReplacement,
+                                                                 int verticalGridIndex, Int2 startCell, Int2 endCell,
+                                                                 bool byPassEventsAndMessages) {
+  return PlaceBuildableGridShapeObjects(GridObjectPlacementType::WireBoxPlacement, buildableGridObjectSO, direction,
+                                        ignoreCustomConditions, ignoreReplacement, verticalGridIndex, startCell,
+                                        endCell, byPassEventsAndMessages);
 }
 
-Task<> PlanarTessarel::PlaceBuildableGridFourDirectionalWirePlacementObjects(Ref<BuildableGridObjectSO> buildableGridObjectSO, FourDirectionalRotation direction,
-    bool ignoreCustomConditions, bool ignoreReplacement, int verticalGridIndex, Int2 startCell, Int2 endCell,
-    bool byPassEventsAndMessages) {
-  return PlaceBuildableGridShapeObjects(GridObjectPlacementType::FourDirectionWirePlacement, buildableGridObjectSO, direction, ignoreCustomConditions, ignoreReplacement, verticalGridIndex, startCell, endCell, byPassEventsAndMessages);
+Task<> PlanarTessarel::PlaceBuildableGridFourDirectionalWirePlacementObjects(
+    Ref<BuildableGridObjectSO> buildableGridObjectSO, FourDirectionalRotation direction, bool ignoreCustomConditions,
+    bool ignoreReplacement, int verticalGridIndex, Int2 startCell, Int2 endCell, bool byPassEventsAndMessages) {
+  return PlaceBuildableGridShapeObjects(GridObjectPlacementType::FourDirectionWirePlacement, buildableGridObjectSO,
+                                        direction, ignoreCustomConditions, ignoreReplacement, verticalGridIndex,
+                                        startCell, endCell, byPassEventsAndMessages);
 }
 
-Task<> PlanarTessarel::PlaceBuildableGridLShapedPlacementObjects(Ref<BuildableGridObjectSO> buildableGridObjectSO, FourDirectionalRotation direction,
-    bool ignoreCustomConditions, bool ignoreReplacement, int verticalGridIndex, Int2 startCell, Int2 endCell,
-    bool byPassEventsAndMessages) {
-  return PlaceBuildableGridShapeObjects(GridObjectPlacementType::LShapedPlacement, buildableGridObjectSO, direction, ignoreCustomConditions, ignoreReplacement, verticalGridIndex, startCell, endCell, byPassEventsAndMessages);
+Task<> PlanarTessarel::PlaceBuildableGridLShapedPlacementObjects(Ref<BuildableGridObjectSO> buildableGridObjectSO,
+                                                                 FourDirectionalRotation direction,
+                                                                 bool ignoreCustomConditions, bool ignoreReplacement,
+                                                                 int verticalGridIndex, Int2 startCell, Int2 endCell,
+                                                                 bool byPassEventsAndMessages) {
+  return PlaceBuildableGridShapeObjects(GridObjectPlacementType::LShapedPlacement, buildableGridObjectSO, direction,
+                                        ignoreCustomConditions, ignoreReplacement, verticalGridIndex, startCell,
+                                        endCell, byPassEventsAndMessages);
 }
 
 }  // namespace velkor

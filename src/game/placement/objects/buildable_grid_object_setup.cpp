@@ -131,9 +131,8 @@ void BuildableGridObject::ConfigureTransform() {
   node.SetLocalRotation(onGround ? Quat::Euler(0, angle, 0) : Quat::Euler(0, 0, -angle));
   StandAt(objectModifiedOriginWorldPosition, buildableGridObjectSO.Get(), onGround);
   if (buildableGridObjectSO && buildableObjectSORandomPrefab) {
-    objectSizeRelativeToCellSize =
-        buildableGridObjectSO->GetObjectSizeRelativeToCellSize(occupiedCellSize, *buildableObjectSORandomPrefab,
-                                                               occupiedGridSystem);
+    objectSizeRelativeToCellSize = buildableGridObjectSO->GetObjectSizeRelativeToCellSize(
+        occupiedCellSize, *buildableObjectSORandomPrefab, occupiedGridSystem);
   }
 }
 

@@ -349,9 +349,8 @@ class BuildableEdgeObject final : public BuildableObject {
   /// flipped, turns about at the far end of its run so that it covers the same edges with its other face outward.
   Ref<BuildableEdgeObject> SetupBuildableEdgeObject(Ref<Tessarel> gridSystem, int verticalGridIndex, float cellSize,
                                                     Ref<BuildableEdgeObjectSO> definition,
-                                                    std::optional<RandomPrefabs> randomPrefab,
-                                                    Vec3 originWorldPosition, Vec3 offset,
-                                                    std::vector<Int2> cellPositionList,
+                                                    std::optional<RandomPrefabs> randomPrefab, Vec3 originWorldPosition,
+                                                    Vec3 offset, std::vector<Int2> cellPositionList,
                                                     std::map<Int2, EdgeObjectCellDirection> cellPositionDictionary,
                                                     CornerObjectCellDirection originCellDirection,
                                                     FourDirectionalRotation rotation, bool flipped);
@@ -509,9 +508,8 @@ class BuildableFreeObject final : public BuildableObject {
   /// heading, or facing the surface's normal.
   Ref<BuildableFreeObject> SetupBuildableFreeObject(Ref<Tessarel> gridSystem, int verticalGridIndex, float cellSize,
                                                     Ref<BuildableFreeObjectSO> definition,
-                                                    std::optional<RandomPrefabs> randomPrefab,
-                                                    Vec3 originWorldPosition, Int2 cellPosition,
-                                                    FourDirectionalRotation fourDirectionalRotation,
+                                                    std::optional<RandomPrefabs> randomPrefab, Vec3 originWorldPosition,
+                                                    Int2 cellPosition, FourDirectionalRotation fourDirectionalRotation,
                                                     EightDirectionalRotation eightDirectionalRotation,
                                                     float freeRotation, Vec3 hitNormals);
   Ref<BuildableFreeObjectSO> GetSceneObjectBuildableFreeObjectSO() const { return sceneObjectBuildableFreeObjectSO; }

@@ -22,8 +22,8 @@ constexpr float PROBE_HEIGHT = 1000;  // metres above (on a wall, in front of) t
 
 /// The surface under a point, probed from above on the ground and from in front on a wall.
 std::optional<RayHit> SurfaceUnder(bool onGround, Vec3 point, const BuildableObjectSO& definition) {
-  const Ray ray = onGround ? Ray{point + Vec3{0, PROBE_HEIGHT, 0}, {0, -1, 0}}
-                           : Ray{point + Vec3{0, 0, -PROBE_HEIGHT}, {0, 0, 1}};
+  const Ray ray =
+      onGround ? Ray{point + Vec3{0, PROBE_HEIGHT, 0}, {0, -1, 0}} : Ray{point + Vec3{0, 0, -PROBE_HEIGHT}, {0, 0, 1}};
   return Physics::Raycast(ray, INF, {.layers = PlacementSurfaceMask(definition)});
 }
 
@@ -40,10 +40,9 @@ Vec3 StandOnSurface(const Ref<Tessarel>& gridSystem, Vec3 point, const Definitio
   const float levelHeight = gridSystem->GetVerticalGridHeight();
   const float base = onGround ? gridSystem->Position().y : gridSystem->Position().z;
   const float surface = onGround ? hit->point.y : hit->point.z;
-  const float t =
-      GetClosestVerticalGridSnappingHeight(definition->snapToTheClosestVerticalGridHeight,
-                                           definition->minimumHeightThresholdPercentage,
-                                           definition->customSurfaceLayerMask, base, surface, levelHeight);
+  const float t = GetClosestVerticalGridSnappingHeight(definition->snapToTheClosestVerticalGridHeight,
+                                                       definition->minimumHeightThresholdPercentage,
+                                                       definition->customSurfaceLayerMask, base, surface, levelHeight);
   return onGround ? Vec3{point.x, t, point.z} : Vec3{point.x, point.y, t};
 }
 
@@ -95,8 +94,8 @@ void BuildableEdgeObject::SetProperties(Ref<Tessarel> gridSystem, int verticalGr
                                         std::optional<RandomPrefabs> randomPrefab, Vec3 originWorldPosition,
                                         Vec3 offset, std::vector<Int2> cellPositionList,
                                         std::map<Int2, EdgeObjectCellDirection> cellPositionDictionary,
-                                        CornerObjectCellDirection originCellDirection,
-                                        FourDirectionalRotation rotation, bool flipped) {
+                                        CornerObjectCellDirection originCellDirection, FourDirectionalRotation rotation,
+                                        bool flipped) {
   occupiedGridSystem = gridSystem;
   occupiedVerticalGridIndex = verticalGridIndex;
   occupiedCellSize = cellSize;
@@ -119,7 +118,7 @@ void BuildableEdgeObject::RecalculateWorldPosition(std::optional<RayHit>& hit) {
 void BuildableEdgeObject::HandleTerrainInteractions(const std::optional<RayHit>& hit) {
   if (!IsOnGroundPlane(occupiedGridSystem) || !buildableEdgeObjectSO) return;
   TerrainInteractionUtilities::WorkTerrain(TerrainOf(hit), *buildableEdgeObjectSO, objectModifiedOriginWorldPosition,
-              objectModifiedOriginWorldPosition);
+                                           objectModifiedOriginWorldPosition);
 }
 
 void BuildableEdgeObject::ConfigureTransform() {
@@ -182,15 +181,12 @@ Ref<BuildableCornerObject> BuildableCornerObject::SetupBuildableCornerObject(
   return this;
 }
 
-void BuildableCornerObject::SetProperties(Ref<Tessarel> gridSystem, int verticalGridIndex, float cellSize,
-                                          Ref<BuildableCornerObjectSO> definition,
-                                          std::optional<RandomPrefabs> randomPrefab, Vec3 originWorldPosition,
-                                          Vec3 offset, std::vector<Int2> cellPositionList,
-                                          std::map<Int2, CornerObjectCellDirection> cellPositionDictionary,
-                                          CornerObjectCellDirection originCellDirection,
-                                          FourDirectionalRotation fourDirectionalRotation,
-                                          EightDirectionalRotation eightDirectionalRotation, float freeRotation,
-                                          bool invokedAsSecondaryPlacement) {
+void BuildableCornerObject::SetProperties(
+    Ref<Tessarel> gridSystem, int verticalGridIndex, float cellSize, Ref<BuildableCornerObjectSO> definition,
+    std::optional<RandomPrefabs> randomPrefab, Vec3 originWorldPosition, Vec3 offset,
+    std::vector<Int2> cellPositionList, std::map<Int2, CornerObjectCellDirection> cellPositionDictionary,
+    CornerObjectCellDirection originCellDirection, FourDirectionalRotation fourDirectionalRotation,
+    EightDirectionalRotation eightDirectionalRotation, float freeRotation, bool invokedAsSecondaryPlacement) {
   occupiedGridSystem = gridSystem;
   buildableCornerObjectSO = definition;
   occupiedVerticalGridIndex = verticalGridIndex;
@@ -268,7 +264,8 @@ void BuildableFreeObject::SetProperties(Ref<Tessarel> gridSystem, int verticalGr
 void BuildableFreeObject::HandleTerrainInteractions() {
   if (!IsOnGroundPlane(occupiedGridSystem) || !buildableFreeObjectSO) return;
   const std::optional<RayHit> hit = SurfaceUnder(true, objectOriginWorldPosition, *buildableFreeObjectSO);
-  TerrainInteractionUtilities::WorkTerrain(TerrainOf(hit), *buildableFreeObjectSO, objectOriginWorldPosition, objectOriginWorldPosition);
+  TerrainInteractionUtilities::WorkTerrain(TerrainOf(hit), *buildableFreeObjectSO, objectOriginWorldPosition,
+                                           objectOriginWorldPosition);
 }
 
 void BuildableFreeObject::ConfigureTransform() {

@@ -22,7 +22,6 @@ int RoundToEven(float value) { return static_cast<int>(std::nearbyint(value)); }
 
 float Saturate(float value) { return std::clamp(value, 0.0f, 1.0f); }
 
-
 /// The layer weights of a terrain: one channel of its layer map for each layer, row 0 at the terrain's z = 0.
 struct LayerWeights {
   static constexpr int LAYERS = 4;
@@ -222,16 +221,16 @@ void PaintLayers(const Ref<Terrain>& terrain, Vec3 worldPosition, float radius, 
 
 }  // namespace
 
-void TerrainInteractionUtilities::PaintTerrainWithTexture(const Ref<Terrain>& terrain, Vec3 worldPosition,
-                                                          float radius, int textureIndex) {
+void TerrainInteractionUtilities::PaintTerrainWithTexture(const Ref<Terrain>& terrain, Vec3 worldPosition, float radius,
+                                                          int textureIndex) {
   PaintLayers(terrain, worldPosition, radius, [&](std::span<float> weights, const BrushSquare& brush) {
     PaintSamples(weights, LayerWeights::LAYERS, brush, textureIndex);
   });
 }
 
-void TerrainInteractionUtilities::PaintTerrainWithTexture(const Ref<Terrain>& terrain, Vec3 worldPosition,
-                                                          float radius, int textureIndex, float opacity,
-                                                          BrushType brushType, float fallOffStrength) {
+void TerrainInteractionUtilities::PaintTerrainWithTexture(const Ref<Terrain>& terrain, Vec3 worldPosition, float radius,
+                                                          int textureIndex, float opacity, BrushType brushType,
+                                                          float fallOffStrength) {
   PaintLayers(terrain, worldPosition, radius, [&](std::span<float> weights, const BrushSquare& brush) {
     PaintSamples(weights, LayerWeights::LAYERS, brush, textureIndex, opacity, brushType, fallOffStrength);
   });

@@ -17,10 +17,10 @@ class Texture;
 /// The square of samples that a round brush touches on one map of a terrain: its centre and radii in samples and the
 /// sample range it spans, limited to the map.
 struct BrushSquare {
-  int cx = 0, cz = 0;    ///< the centre sample, which may lie outside the map
-  int r = 0, ri = 0;     ///< outer radius, and the inner one that flattening and clearing use
-  int x0 = 0, x1 = 0;    ///< columns [x0, x1)
-  int z0 = 0, z1 = 0;    ///< rows [z0, z1)
+  int cx = 0, cz = 0;  ///< the centre sample, which may lie outside the map
+  int r = 0, ri = 0;   ///< outer radius, and the inner one that flattening and clearing use
+  int x0 = 0, x1 = 0;  ///< columns [x0, x1)
+  int z0 = 0, z1 = 0;  ///< rows [z0, z1)
 
   /// Over a map of `resolution` samples a side, spread over the terrain at `origin` of `size`.
   static BrushSquare Of(Vec3 position, Vec3 origin, Vec3 size, int resolution, float radius);
