@@ -312,7 +312,7 @@ TEST_F(EdgeCornerFreePlacementTest, ASplineLaysItsObjectsBySpacingAndTurnsThemAl
   tree->objectRotateToSplineDirection = true;
   tree->splineTangetMode = SplineTangetMode::Linear;
   Choose(tree);
-  const auto draw = [&](std::vector<Vec3> knots, float spacing) {
+  const auto draw = [&](const std::vector<Vec3>& knots, float spacing) {
     placedObjects.clear();
     for (const Vec3 knot : knots) Press(knot);
     grid->buildableFreeObjectSplineObjectSpacing = spacing;

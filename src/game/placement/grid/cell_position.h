@@ -32,6 +32,7 @@ std::string PairText(std::int32_t a, std::int32_t b);  ///< "[3, 7]"
 /// What the cell types of both planes share, worked on their pair of coordinates: the text form, the hash and the
 /// component-wise arithmetic.
 template <class Cell>
+// NOLINTNEXTLINE(bugprone-crtp-constructor-accessibility): the cell types are aggregates of their own
 struct CellPair {
   std::string ToString() const {
     const Int2 cell = Self().AsPair();

@@ -61,7 +61,7 @@ void FreeObjectSpline::Rebuild() {
   _arc.clear();
   const int segments = SegmentCount();
   if (segments == 0) return;
-  _arc.reserve(static_cast<std::size_t>(segments * SAMPLES_PER_SEGMENT + 1));
+  _arc.reserve(static_cast<std::size_t>(segments) * SAMPLES_PER_SEGMENT + 1);
   float length = 0;
   Vec3 previous = SegmentPoint(0, 0);
   _arc.push_back(0);

@@ -62,7 +62,8 @@ class GridLevel : public Grid {
   static constexpr std::string_view USE_SCROLLING_NOISE = "_USE_SCROLLING_NOISE";
   static constexpr std::string_view ENABLE_HEATMAP = "_ENABLE_HEATMAP";
   static constexpr float PLANE_OBJECT_TRUE_SCALE = 10;  ///< side of the object grid template's surface at scale 1
-  static constexpr int Text_Multiplier_Size = 4;        ///< font size of a cell label per unit of cell
+  // NOLINTNEXTLINE(readability-identifier-naming)
+  static constexpr int Text_Multiplier_Size = 4;  ///< font size of a cell label per unit of cell
 
   using OnGridCellValueChangedDelegate = void(int x, int y);
   GridEvent<OnGridCellValueChangedDelegate> OnGridCellValueChanged;

@@ -397,6 +397,12 @@ class PlanarTessarel : public Tessarel {
   void CheckPrefabConditions() {}
 
   // The placement pipeline.
+  /// The rotation of an internal placement: the definition's own when it freezes its rotation, else the grid
+  /// system's active one of its kind; a free rotation given by the caller wins when forced.
+  void TakeRotation(const Ref<BuildableObjectSO>& definition, bool forceFreeObjectRotation,
+                    FourDirectionalRotation& fourDirectionalRotation,
+                    EightDirectionalRotation& eightDirectionalRotation, float& freeRotation,
+                    bool& edgeObjectFlipped) const;
   Vec3 AdjustWorldPositionBasedOnCollision(Ref<BuildableObjectSO> buildableObjectSO);
   /// The surface's normal comes out where the definition follows that surface, else zero.
   Vec3 AdjustWorldPositionBasedOnCollisionForFreeObject(Ref<BuildableFreeObjectSO> buildableFreeObjectSO,
@@ -525,11 +531,11 @@ class PlanarTessarel : public Tessarel {
                                                     bool ignoreCustomConditions, bool ignoreReplacement,
                                                     int verticalGridIndex, bool byPassEventsAndMessages);
   /// The three shapes start alike; a drag that ended in its own cell places singly at `worldPosition` instead.
-  void InitializeBuildableEdgeObjectBoxPlacement(EdgeObjectPlacementType shape, Vec3 worldPosition,
-                                                 Ref<BuildableEdgeObjectSO> buildableEdgeObjectSO,
-                                                 FourDirectionalRotation direction, bool isFlipped,
-                                                 bool ignoreCustomConditions, bool ignoreReplacement,
-                                                 int verticalGridIndex, bool byPassEventsAndMessages);
+  void InitializeBuildableEdgeObjectShapePlacement(EdgeObjectPlacementType shape, Vec3 worldPosition,
+                                                   Ref<BuildableEdgeObjectSO> buildableEdgeObjectSO,
+                                                   FourDirectionalRotation direction, bool isFlipped,
+                                                   bool ignoreCustomConditions, bool ignoreReplacement,
+                                                   int verticalGridIndex, bool byPassEventsAndMessages);
   Task<> PlaceBuildableEdgeShapeObjects(EdgeObjectPlacementType shape, Ref<BuildableEdgeObjectSO> buildableEdgeObjectSO,
                                         bool isFlipped, bool ignoreBuildConditions, bool ignoreReplacement,
                                         int verticalGridIndex, Int2 startCell, Int2 endCell,
@@ -556,6 +562,98 @@ class PlanarTessarel : public Tessarel {
                                               Ref<BuildableEdgeObject>& buildableEdgeObject,
                                               Ref<BuildableEdgeObject> originalBuildableEdgeObject);
 
+  // The shapes by name, each the shape's form of the two above.
+  void InitializeBuildableEdgeObjectWireBoxPlacement(Vec3 worldPosition,
+                                                     Ref<BuildableEdgeObjectSO> buildableEdgeObjectSO,
+                                                     FourDirectionalRotation direction, bool isFlipped,
+                                                     bool ignoreCustomConditions, bool ignoreReplacement,
+                                                     int verticalGridIndex, bool byPassEventsAndMessages);
+  Task<> PlaceBuildableEdgeWireBoxPlacementObjects(Ref<BuildableEdgeObjectSO> buildableEdgeObjectSO, bool isFlipped,
+                                                   bool ignoreBuildConditions, bool ignoreReplacement,
+                                                   int verticalGridIndex, Int2 startCell, Int2 endCell,
+                                                   bool byPassEventsAndMessages);
+  void InitializeBuildableEdgeObjectFourDirectionWirePlacement(Vec3 worldPosition,
+                                                               Ref<BuildableEdgeObjectSO> buildableEdgeObjectSO,
+                                                               FourDirectionalRotation direction, bool isFlipped,
+                                                               bool ignoreCustomConditions, bool ignoreReplacement,
+                                                               int verticalGridIndex, bool byPassEventsAndMessages);
+  Task<> PlaceBuildableEdgeFourDirectionalWirePlacementObjects(Ref<BuildableEdgeObjectSO> buildableEdgeObjectSO,
+                                                               bool isFlipped, bool ignoreBuildConditions,
+                                                               bool ignoreReplacement, int verticalGridIndex,
+                                                               Int2 startCell, Int2 endCell,
+                                                               bool byPassEventsAndMessages);
+  void InitializeBuildableEdgeObjectLShapedPlacement(Vec3 worldPosition,
+                                                     Ref<BuildableEdgeObjectSO> buildableEdgeObjectSO,
+                                                     FourDirectionalRotation direction, bool isFlipped,
+                                                     bool ignoreCustomConditions, bool ignoreReplacement,
+                                                     int verticalGridIndex, bool byPassEventsAndMessages);
+  Task<> PlaceBuildableEdgeLShapedPlacementObjects(Ref<BuildableEdgeObjectSO> buildableEdgeObjectSO, bool isFlipped,
+                                                   bool ignoreBuildConditions, bool ignoreReplacement,
+                                                   int verticalGridIndex, Int2 startCell, Int2 endCell,
+                                                   bool byPassEventsAndMessages);
+  void InitializeBuildableCornerObjectBoxPlacement(Ref<BuildableCornerObjectSO> buildableCornerObjectSO,
+                                                   FourDirectionalRotation fourDirectionalRotation,
+                                                   EightDirectionalRotation eightDirectionalRotation,
+                                                   float freeRotation, bool ignoreBuildConditions,
+                                                   bool ignoreReplacement, int verticalGridIndex,
+                                                   bool byPassEventsAndMessages, bool invokedAsSecondaryPlacement);
+  Task<> PlaceBuildableCornerBoxPlacementObjects(Ref<BuildableCornerObjectSO> buildableCornerObjectSO,
+                                                 FourDirectionalRotation fourDirectionalRotation,
+                                                 EightDirectionalRotation eightDirectionalRotation, float freeRotation,
+                                                 bool ignoreBuildConditions, bool ignoreReplacement,
+                                                 int verticalGridIndex, Int2 startCell, Int2 endCell,
+                                                 bool byPassEventsAndMessages, bool invokedAsSecondaryPlacement);
+  void InitializeBuildableCornerObjectWireBoxPlacement(Ref<BuildableCornerObjectSO> buildableCornerObjectSO,
+                                                       FourDirectionalRotation fourDirectionalRotation,
+                                                       EightDirectionalRotation eightDirectionalRotation,
+                                                       float freeRotation, bool ignoreBuildConditions,
+                                                       bool ignoreReplacement, int verticalGridIndex,
+                                                       bool byPassEventsAndMessages, bool invokedAsSecondaryPlacement);
+  Task<> PlaceBuildableCornerWireBoxPlacementObjects(Ref<BuildableCornerObjectSO> buildableCornerObjectSO,
+                                                     FourDirectionalRotation fourDirectionalRotation,
+                                                     EightDirectionalRotation eightDirectionalRotation,
+                                                     float freeRotation, bool ignoreBuildConditions,
+                                                     bool ignoreReplacement, int verticalGridIndex, Int2 startCell,
+                                                     Int2 endCell, bool byPassEventsAndMessages,
+                                                     bool invokedAsSecondaryPlacement);
+  void InitializeBuildableCornerObjectFourDirectionWirePlacement(
+      Ref<BuildableCornerObjectSO> buildableCornerObjectSO, FourDirectionalRotation fourDirectionalRotation,
+      EightDirectionalRotation eightDirectionalRotation, float freeRotation, bool ignoreBuildConditions,
+      bool ignoreReplacement, int verticalGridIndex, bool byPassEventsAndMessages, bool invokedAsSecondaryPlacement);
+  Task<> PlaceBuildableCornerWirePlacementObjects(Ref<BuildableCornerObjectSO> buildableCornerObjectSO,
+                                                  FourDirectionalRotation fourDirectionalRotation,
+                                                  EightDirectionalRotation eightDirectionalRotation, float freeRotation,
+                                                  bool ignoreBuildConditions, bool ignoreReplacement,
+                                                  int verticalGridIndex, Int2 startCell, Int2 endCell,
+                                                  bool byPassEventsAndMessages, bool invokedAsSecondaryPlacement);
+  void InitializeBuildableCornerObjectLShapedPlacement(Ref<BuildableCornerObjectSO> buildableCornerObjectSO,
+                                                       FourDirectionalRotation fourDirectionalRotation,
+                                                       EightDirectionalRotation eightDirectionalRotation,
+                                                       float freeRotation, bool ignoreBuildConditions,
+                                                       bool ignoreReplacement, int verticalGridIndex,
+                                                       bool byPassEventsAndMessages, bool invokedAsSecondaryPlacement);
+  Task<> PlaceBuildableCornerLShapedPlacementObjects(Ref<BuildableCornerObjectSO> buildableCornerObjectSO,
+                                                     FourDirectionalRotation fourDirectionalRotation,
+                                                     EightDirectionalRotation eightDirectionalRotation,
+                                                     float freeRotation, bool ignoreBuildConditions,
+                                                     bool ignoreReplacement, int verticalGridIndex, Int2 startCell,
+                                                     Int2 endCell, bool byPassEventsAndMessages,
+                                                     bool invokedAsSecondaryPlacement);
+  // The box-family and spline notices, forwarded to the hub.
+  void RaiseOnEdgeObjectBoxPlacementStartedEvent(Ref<Tessarel> tessarel, Vec3 startPosition,
+                                                 EdgeObjectPlacementType placementType);
+  void RaiseOnEdgeObjectBoxPlacementUpdatedEvent(Ref<Tessarel> tessarel, Vec3 endPosition);
+  void RaiseOnEdgeObjectBoxPlacementFinalizedEvent(Ref<Tessarel> tessarel);
+  void RaiseOnEdgeObjectBoxPlacementCancelledEvent(Ref<Tessarel> tessarel);
+  void RaiseOnCornerObjectBoxPlacementStartedEvent(Ref<Tessarel> tessarel, Vec3 startPosition,
+                                                   CornerObjectPlacementType placementType);
+  void RaiseOnCornerObjectBoxPlacementUpdatedEvent(Ref<Tessarel> tessarel, Vec3 endPosition);
+  void RaiseOnCornerObjectBoxPlacementFinalizedEvent(Ref<Tessarel> tessarel);
+  void RaiseOnCornerObjectBoxPlacementCancelledEvent(Ref<Tessarel> tessarel);
+  void RaiseOnFreeObjectSplinePlacementStartedAndUpdatedEvent(Ref<Tessarel> tessarel, Vec3 worldPosition,
+                                                              FreeObjectPlacementType placementType);
+  void RaiseOnFreeObjectSplinePlacementFinalizedEvent(Ref<Tessarel> tessarel);
+
   // Corner objects.
   void InitializeBuildableCornerObjectSinglePlacement(Vec3 worldPosition,
                                                       Ref<BuildableCornerObjectSO> buildableCornerObjectSO,
@@ -565,13 +663,13 @@ class PlanarTessarel : public Tessarel {
                                                       bool ignoreReplacement, int verticalGridIndex,
                                                       bool byPassEventsAndMessages, bool invokedAsSecondaryPlacement);
   /// The four shapes start alike, also for a drag that ended in its own cell.
-  void InitializeBuildableCornerObjectBoxPlacement(CornerObjectPlacementType shape,
-                                                   Ref<BuildableCornerObjectSO> buildableCornerObjectSO,
-                                                   FourDirectionalRotation fourDirectionalRotation,
-                                                   EightDirectionalRotation eightDirectionalRotation,
-                                                   float freeRotation, bool ignoreBuildConditions,
-                                                   bool ignoreReplacement, int verticalGridIndex,
-                                                   bool byPassEventsAndMessages, bool invokedAsSecondaryPlacement);
+  void InitializeBuildableCornerObjectShapePlacement(CornerObjectPlacementType shape,
+                                                     Ref<BuildableCornerObjectSO> buildableCornerObjectSO,
+                                                     FourDirectionalRotation fourDirectionalRotation,
+                                                     EightDirectionalRotation eightDirectionalRotation,
+                                                     float freeRotation, bool ignoreBuildConditions,
+                                                     bool ignoreReplacement, int verticalGridIndex,
+                                                     bool byPassEventsAndMessages, bool invokedAsSecondaryPlacement);
   Task<> PlaceBuildableCornerShapeObjects(CornerObjectPlacementType shape,
                                           Ref<BuildableCornerObjectSO> buildableCornerObjectSO,
                                           FourDirectionalRotation fourDirectionalRotation,

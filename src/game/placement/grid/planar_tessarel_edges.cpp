@@ -167,11 +167,14 @@ void PlanarTessarel::SetupBuildableEdgeObjectPlacement(Ref<BuildableEdgeObjectSO
   const bool bypass = isObjectMoving || byPassEventsAndMessages;
   switch (activeBuildableEdgeObjectSOPlacementType) {
     case EdgeObjectPlacementType::WireBoxPlacement:
+      return InitializeBuildableEdgeObjectWireBoxPlacement(worldPosition, buildableEdgeObjectSO, direction, isFlipped,
+                                                           ignore, ignore, verticalGridIndex, bypass);
     case EdgeObjectPlacementType::FourDirectionWirePlacement:
+      return InitializeBuildableEdgeObjectFourDirectionWirePlacement(
+          worldPosition, buildableEdgeObjectSO, direction, isFlipped, ignore, ignore, verticalGridIndex, bypass);
     case EdgeObjectPlacementType::LShapedPlacement:
-      return InitializeBuildableEdgeObjectBoxPlacement(activeBuildableEdgeObjectSOPlacementType, worldPosition,
-                                                       buildableEdgeObjectSO, direction, isFlipped, ignore, ignore,
-                                                       verticalGridIndex, bypass);
+      return InitializeBuildableEdgeObjectLShapedPlacement(worldPosition, buildableEdgeObjectSO, direction, isFlipped,
+                                                           ignore, ignore, verticalGridIndex, bypass);
     case EdgeObjectPlacementType::SinglePlacement:
     case EdgeObjectPlacementType::PaintPlacement: break;
   }
@@ -188,10 +191,9 @@ void PlanarTessarel::InitializeBuildableEdgeObjectSinglePlacement(Vec3 worldPosi
   const Int2 originCell = GetCellPosition(worldPosition, verticalGridIndex);
   CornerDirection corner = CornerDirection::SouthWest;
   const Vec3 start = GetClosestCorner(worldPosition, GetActiveGridCellWorldPosition(originCell), corner);
-  Ref<BuildableEdgeObject> original;
-  if (isObjectMoving && (original = movingBuildableObject.As<BuildableEdgeObject>())) {
-    randomPrefab = original->GetBuildableObjectSORandomPrefab();
-  }
+  const Ref<BuildableEdgeObject> original =
+      isObjectMoving ? movingBuildableObject.As<BuildableEdgeObject>() : Ref<BuildableEdgeObject>();
+  if (original) randomPrefab = original->GetBuildableObjectSORandomPrefab();
   ExecuteAndRecord(
       gridManager.Get(),
       std::make_shared<CommandPlaceBuildableEdgeObject>(
@@ -369,11 +371,11 @@ void PlanarTessarel::InitializeBuildableEdgeObjectPlacement(
 
 // Edge objects in shapes.
 
-void PlanarTessarel::InitializeBuildableEdgeObjectBoxPlacement(EdgeObjectPlacementType shape, Vec3 worldPosition,
-                                                               Ref<BuildableEdgeObjectSO> buildableEdgeObjectSO,
-                                                               FourDirectionalRotation direction, bool isFlipped,
-                                                               bool ignoreCustomConditions, bool ignoreReplacement,
-                                                               int verticalGridIndex, bool byPassEventsAndMessages) {
+void PlanarTessarel::InitializeBuildableEdgeObjectShapePlacement(EdgeObjectPlacementType shape, Vec3 worldPosition,
+                                                                 Ref<BuildableEdgeObjectSO> buildableEdgeObjectSO,
+                                                                 FourDirectionalRotation direction, bool isFlipped,
+                                                                 bool ignoreCustomConditions, bool ignoreReplacement,
+                                                                 int verticalGridIndex, bool byPassEventsAndMessages) {
   Int2 start, end;
   BoxPlacementCells(verticalGridIndex, start, end);
   if (start == end) {
@@ -432,10 +434,10 @@ void PlanarTessarel::SetupBuildableCornerObjectPlacement(
     case CornerObjectPlacementType::WireBoxPlacement:
     case CornerObjectPlacementType::FourDirectionWirePlacement:
     case CornerObjectPlacementType::LShapedPlacement:
-      return InitializeBuildableCornerObjectBoxPlacement(activeBuildableCornerObjectSOPlacementType,
-                                                         buildableCornerObjectSO, fourDirectionalRotation,
-                                                         eightDirectionalRotation, freeRotation, ignore, ignore,
-                                                         verticalGridIndex, bypass, invokedAsSecondaryPlacement);
+      return InitializeBuildableCornerObjectShapePlacement(activeBuildableCornerObjectSOPlacementType,
+                                                           buildableCornerObjectSO, fourDirectionalRotation,
+                                                           eightDirectionalRotation, freeRotation, ignore, ignore,
+                                                           verticalGridIndex, bypass, invokedAsSecondaryPlacement);
     case CornerObjectPlacementType::SinglePlacement:
     case CornerObjectPlacementType::PaintPlacement: break;
   }
@@ -454,10 +456,9 @@ void PlanarTessarel::InitializeBuildableCornerObjectSinglePlacement(
   const Int2 originCell = GetCellPosition(worldPosition, verticalGridIndex);
   CornerDirection corner = CornerDirection::SouthWest;
   const Vec3 point = GetClosestCorner(worldPosition, GetActiveGridCellWorldPosition(originCell), corner);
-  Ref<BuildableCornerObject> original;
-  if (isObjectMoving && (original = movingBuildableObject.As<BuildableCornerObject>())) {
-    randomPrefab = original->GetBuildableObjectSORandomPrefab();
-  }
+  const Ref<BuildableCornerObject> original =
+      isObjectMoving ? movingBuildableObject.As<BuildableCornerObject>() : Ref<BuildableCornerObject>();
+  if (original) randomPrefab = original->GetBuildableObjectSORandomPrefab();
   ExecuteAndRecord(
       gridManager.Get(),
       std::make_shared<CommandPlaceBuildableCornerObject>(
@@ -598,7 +599,7 @@ void PlanarTessarel::InitializeBuildableCornerObjectPlacement(
 
 // Corner objects in shapes.
 
-void PlanarTessarel::InitializeBuildableCornerObjectBoxPlacement(
+void PlanarTessarel::InitializeBuildableCornerObjectShapePlacement(
     CornerObjectPlacementType shape, Ref<BuildableCornerObjectSO> buildableCornerObjectSO,
     FourDirectionalRotation fourDirectionalRotation, EightDirectionalRotation eightDirectionalRotation,
     float freeRotation, bool ignoreBuildConditions, bool ignoreReplacement, int verticalGridIndex,
@@ -648,6 +649,187 @@ void PlanarTessarel::PlaceIndividualBuildableCornerObject(
       Ref<BuildableCornerObject>());
   ExecuteAndRecord(gridManager.Get(), command, &CommandPlaceBuildableCornerObject::GetBuildableCornerObject);
   randomPrefab = command->GetBuildableObjectSORandomPrefab();
+}
+
+// The shapes by name.
+
+void PlanarTessarel::InitializeBuildableEdgeObjectWireBoxPlacement(Vec3 worldPosition,
+                                                                   Ref<BuildableEdgeObjectSO> buildableEdgeObjectSO,
+                                                                   FourDirectionalRotation direction, bool isFlipped,
+                                                                   bool ignoreCustomConditions, bool ignoreReplacement,
+                                                                   int verticalGridIndex,
+                                                                   bool byPassEventsAndMessages) {
+  InitializeBuildableEdgeObjectShapePlacement(EdgeObjectPlacementType::WireBoxPlacement, worldPosition,
+                                              buildableEdgeObjectSO, direction, isFlipped, ignoreCustomConditions,
+                                              ignoreReplacement, verticalGridIndex, byPassEventsAndMessages);
+}
+
+Task<> PlanarTessarel::PlaceBuildableEdgeWireBoxPlacementObjects(Ref<BuildableEdgeObjectSO> buildableEdgeObjectSO,
+                                                                 bool isFlipped, bool ignoreBuildConditions,
+                                                                 bool ignoreReplacement, int verticalGridIndex,
+                                                                 Int2 startCell, Int2 endCell,
+                                                                 bool byPassEventsAndMessages) {
+  return PlaceBuildableEdgeShapeObjects(EdgeObjectPlacementType::WireBoxPlacement, buildableEdgeObjectSO, isFlipped,
+                                        ignoreBuildConditions, ignoreReplacement, verticalGridIndex, startCell, endCell,
+                                        byPassEventsAndMessages);
+}
+
+void PlanarTessarel::InitializeBuildableEdgeObjectFourDirectionWirePlacement(
+    Vec3 worldPosition, Ref<BuildableEdgeObjectSO> buildableEdgeObjectSO, FourDirectionalRotation direction,
+    bool isFlipped, bool ignoreCustomConditions, bool ignoreReplacement, int verticalGridIndex,
+    bool byPassEventsAndMessages) {
+  InitializeBuildableEdgeObjectShapePlacement(EdgeObjectPlacementType::FourDirectionWirePlacement, worldPosition,
+                                              buildableEdgeObjectSO, direction, isFlipped, ignoreCustomConditions,
+                                              ignoreReplacement, verticalGridIndex, byPassEventsAndMessages);
+}
+
+Task<> PlanarTessarel::PlaceBuildableEdgeFourDirectionalWirePlacementObjects(
+    Ref<BuildableEdgeObjectSO> buildableEdgeObjectSO, bool isFlipped, bool ignoreBuildConditions,
+    bool ignoreReplacement, int verticalGridIndex, Int2 startCell, Int2 endCell, bool byPassEventsAndMessages) {
+  return PlaceBuildableEdgeShapeObjects(EdgeObjectPlacementType::FourDirectionWirePlacement, buildableEdgeObjectSO,
+                                        isFlipped, ignoreBuildConditions, ignoreReplacement, verticalGridIndex,
+                                        startCell, endCell, byPassEventsAndMessages);
+}
+
+void PlanarTessarel::InitializeBuildableEdgeObjectLShapedPlacement(Vec3 worldPosition,
+                                                                   Ref<BuildableEdgeObjectSO> buildableEdgeObjectSO,
+                                                                   FourDirectionalRotation direction, bool isFlipped,
+                                                                   bool ignoreCustomConditions, bool ignoreReplacement,
+                                                                   int verticalGridIndex,
+                                                                   bool byPassEventsAndMessages) {
+  InitializeBuildableEdgeObjectShapePlacement(EdgeObjectPlacementType::LShapedPlacement, worldPosition,
+                                              buildableEdgeObjectSO, direction, isFlipped, ignoreCustomConditions,
+                                              ignoreReplacement, verticalGridIndex, byPassEventsAndMessages);
+}
+
+Task<> PlanarTessarel::PlaceBuildableEdgeLShapedPlacementObjects(Ref<BuildableEdgeObjectSO> buildableEdgeObjectSO,
+                                                                 bool isFlipped, bool ignoreBuildConditions,
+                                                                 bool ignoreReplacement, int verticalGridIndex,
+                                                                 Int2 startCell, Int2 endCell,
+                                                                 bool byPassEventsAndMessages) {
+  return PlaceBuildableEdgeShapeObjects(EdgeObjectPlacementType::LShapedPlacement, buildableEdgeObjectSO, isFlipped,
+                                        ignoreBuildConditions, ignoreReplacement, verticalGridIndex, startCell, endCell,
+                                        byPassEventsAndMessages);
+}
+
+void PlanarTessarel::InitializeBuildableCornerObjectBoxPlacement(
+    Ref<BuildableCornerObjectSO> buildableCornerObjectSO, FourDirectionalRotation fourDirectionalRotation,
+    EightDirectionalRotation eightDirectionalRotation, float freeRotation, bool ignoreBuildConditions,
+    bool ignoreReplacement, int verticalGridIndex, bool byPassEventsAndMessages, bool invokedAsSecondaryPlacement) {
+  InitializeBuildableCornerObjectShapePlacement(CornerObjectPlacementType::BoxPlacement, buildableCornerObjectSO,
+                                                fourDirectionalRotation, eightDirectionalRotation, freeRotation,
+                                                ignoreBuildConditions, ignoreReplacement, verticalGridIndex,
+                                                byPassEventsAndMessages, invokedAsSecondaryPlacement);
+}
+
+Task<> PlanarTessarel::PlaceBuildableCornerBoxPlacementObjects(
+    Ref<BuildableCornerObjectSO> buildableCornerObjectSO, FourDirectionalRotation fourDirectionalRotation,
+    EightDirectionalRotation eightDirectionalRotation, float freeRotation, bool ignoreBuildConditions,
+    bool ignoreReplacement, int verticalGridIndex, Int2 startCell, Int2 endCell, bool byPassEventsAndMessages,
+    bool invokedAsSecondaryPlacement) {
+  return PlaceBuildableCornerShapeObjects(CornerObjectPlacementType::BoxPlacement, buildableCornerObjectSO,
+                                          fourDirectionalRotation, eightDirectionalRotation, freeRotation,
+                                          ignoreBuildConditions, ignoreReplacement, verticalGridIndex, startCell,
+                                          endCell, byPassEventsAndMessages, invokedAsSecondaryPlacement);
+}
+
+void PlanarTessarel::InitializeBuildableCornerObjectWireBoxPlacement(
+    Ref<BuildableCornerObjectSO> buildableCornerObjectSO, FourDirectionalRotation fourDirectionalRotation,
+    EightDirectionalRotation eightDirectionalRotation, float freeRotation, bool ignoreBuildConditions,
+    bool ignoreReplacement, int verticalGridIndex, bool byPassEventsAndMessages, bool invokedAsSecondaryPlacement) {
+  InitializeBuildableCornerObjectShapePlacement(CornerObjectPlacementType::WireBoxPlacement, buildableCornerObjectSO,
+                                                fourDirectionalRotation, eightDirectionalRotation, freeRotation,
+                                                ignoreBuildConditions, ignoreReplacement, verticalGridIndex,
+                                                byPassEventsAndMessages, invokedAsSecondaryPlacement);
+}
+
+Task<> PlanarTessarel::PlaceBuildableCornerWireBoxPlacementObjects(
+    Ref<BuildableCornerObjectSO> buildableCornerObjectSO, FourDirectionalRotation fourDirectionalRotation,
+    EightDirectionalRotation eightDirectionalRotation, float freeRotation, bool ignoreBuildConditions,
+    bool ignoreReplacement, int verticalGridIndex, Int2 startCell, Int2 endCell, bool byPassEventsAndMessages,
+    bool invokedAsSecondaryPlacement) {
+  return PlaceBuildableCornerShapeObjects(CornerObjectPlacementType::WireBoxPlacement, buildableCornerObjectSO,
+                                          fourDirectionalRotation, eightDirectionalRotation, freeRotation,
+                                          ignoreBuildConditions, ignoreReplacement, verticalGridIndex, startCell,
+                                          endCell, byPassEventsAndMessages, invokedAsSecondaryPlacement);
+}
+
+void PlanarTessarel::InitializeBuildableCornerObjectFourDirectionWirePlacement(
+    Ref<BuildableCornerObjectSO> buildableCornerObjectSO, FourDirectionalRotation fourDirectionalRotation,
+    EightDirectionalRotation eightDirectionalRotation, float freeRotation, bool ignoreBuildConditions,
+    bool ignoreReplacement, int verticalGridIndex, bool byPassEventsAndMessages, bool invokedAsSecondaryPlacement) {
+  InitializeBuildableCornerObjectShapePlacement(
+      CornerObjectPlacementType::FourDirectionWirePlacement, buildableCornerObjectSO, fourDirectionalRotation,
+      eightDirectionalRotation, freeRotation, ignoreBuildConditions, ignoreReplacement, verticalGridIndex,
+      byPassEventsAndMessages, invokedAsSecondaryPlacement);
+}
+
+Task<> PlanarTessarel::PlaceBuildableCornerWirePlacementObjects(
+    Ref<BuildableCornerObjectSO> buildableCornerObjectSO, FourDirectionalRotation fourDirectionalRotation,
+    EightDirectionalRotation eightDirectionalRotation, float freeRotation, bool ignoreBuildConditions,
+    bool ignoreReplacement, int verticalGridIndex, Int2 startCell, Int2 endCell, bool byPassEventsAndMessages,
+    bool invokedAsSecondaryPlacement) {
+  return PlaceBuildableCornerShapeObjects(CornerObjectPlacementType::FourDirectionWirePlacement,
+                                          buildableCornerObjectSO, fourDirectionalRotation, eightDirectionalRotation,
+                                          freeRotation, ignoreBuildConditions, ignoreReplacement, verticalGridIndex,
+                                          startCell, endCell, byPassEventsAndMessages, invokedAsSecondaryPlacement);
+}
+
+void PlanarTessarel::InitializeBuildableCornerObjectLShapedPlacement(
+    Ref<BuildableCornerObjectSO> buildableCornerObjectSO, FourDirectionalRotation fourDirectionalRotation,
+    EightDirectionalRotation eightDirectionalRotation, float freeRotation, bool ignoreBuildConditions,
+    bool ignoreReplacement, int verticalGridIndex, bool byPassEventsAndMessages, bool invokedAsSecondaryPlacement) {
+  InitializeBuildableCornerObjectShapePlacement(CornerObjectPlacementType::LShapedPlacement, buildableCornerObjectSO,
+                                                fourDirectionalRotation, eightDirectionalRotation, freeRotation,
+                                                ignoreBuildConditions, ignoreReplacement, verticalGridIndex,
+                                                byPassEventsAndMessages, invokedAsSecondaryPlacement);
+}
+
+Task<> PlanarTessarel::PlaceBuildableCornerLShapedPlacementObjects(
+    Ref<BuildableCornerObjectSO> buildableCornerObjectSO, FourDirectionalRotation fourDirectionalRotation,
+    EightDirectionalRotation eightDirectionalRotation, float freeRotation, bool ignoreBuildConditions,
+    bool ignoreReplacement, int verticalGridIndex, Int2 startCell, Int2 endCell, bool byPassEventsAndMessages,
+    bool invokedAsSecondaryPlacement) {
+  return PlaceBuildableCornerShapeObjects(CornerObjectPlacementType::LShapedPlacement, buildableCornerObjectSO,
+                                          fourDirectionalRotation, eightDirectionalRotation, freeRotation,
+                                          ignoreBuildConditions, ignoreReplacement, verticalGridIndex, startCell,
+                                          endCell, byPassEventsAndMessages, invokedAsSecondaryPlacement);
+}
+
+// Notices.
+
+void PlanarTessarel::RaiseOnEdgeObjectBoxPlacementStartedEvent(Ref<Tessarel> tessarel, Vec3 startPosition,
+                                                               EdgeObjectPlacementType placementType) {
+  if (gridManager) gridManager->RaiseOnEdgeObjectBoxPlacementStarted(tessarel, startPosition, placementType);
+}
+
+void PlanarTessarel::RaiseOnEdgeObjectBoxPlacementUpdatedEvent(Ref<Tessarel> tessarel, Vec3 endPosition) {
+  if (gridManager) gridManager->RaiseOnEdgeObjectBoxPlacementUpdated(tessarel, endPosition);
+}
+
+void PlanarTessarel::RaiseOnEdgeObjectBoxPlacementFinalizedEvent(Ref<Tessarel> tessarel) {
+  if (gridManager) gridManager->RaiseOnEdgeObjectBoxPlacementFinalized(tessarel);
+}
+
+void PlanarTessarel::RaiseOnEdgeObjectBoxPlacementCancelledEvent(Ref<Tessarel> tessarel) {
+  if (gridManager) gridManager->RaiseOnEdgeObjectBoxPlacementCancelled(tessarel);
+}
+
+void PlanarTessarel::RaiseOnCornerObjectBoxPlacementStartedEvent(Ref<Tessarel> tessarel, Vec3 startPosition,
+                                                                 CornerObjectPlacementType placementType) {
+  if (gridManager) gridManager->RaiseOnCornerObjectBoxPlacementStarted(tessarel, startPosition, placementType);
+}
+
+void PlanarTessarel::RaiseOnCornerObjectBoxPlacementUpdatedEvent(Ref<Tessarel> tessarel, Vec3 endPosition) {
+  if (gridManager) gridManager->RaiseOnCornerObjectBoxPlacementUpdated(tessarel, endPosition);
+}
+
+void PlanarTessarel::RaiseOnCornerObjectBoxPlacementFinalizedEvent(Ref<Tessarel> tessarel) {
+  if (gridManager) gridManager->RaiseOnCornerObjectBoxPlacementFinalized(tessarel);
+}
+
+void PlanarTessarel::RaiseOnCornerObjectBoxPlacementCancelledEvent(Ref<Tessarel> tessarel) {
+  if (gridManager) gridManager->RaiseOnCornerObjectBoxPlacementCancelled(tessarel);
 }
 
 }  // namespace velkor

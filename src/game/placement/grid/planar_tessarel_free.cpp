@@ -45,10 +45,9 @@ void PlanarTessarel::SetupBuildableFreeObjectPlacement(Ref<BuildableFreeObjectSO
                                                        float freeRotation, Vec3 surfaceNormal, int verticalGridIndex,
                                                        bool byPassEventsAndMessages) {
   std::optional<RandomPrefabs> randomPrefab = activeBuildableObjectSORandomPrefab;
-  Ref<BuildableFreeObject> original;
-  if (isObjectMoving && (original = movingBuildableObject.As<BuildableFreeObject>())) {
-    randomPrefab = original->GetBuildableObjectSORandomPrefab();
-  }
+  const Ref<BuildableFreeObject> original =
+      isObjectMoving ? movingBuildableObject.As<BuildableFreeObject>() : Ref<BuildableFreeObject>();
+  if (original) randomPrefab = original->GetBuildableObjectSORandomPrefab();
   ExecuteAndRecord(gridManager.Get(), std::make_shared<CommandPlaceBuildableFreeObject>(
                                           this, worldPosition, buildableFreeObjectSO, fourDirectionalRotation,
                                           eightDirectionalRotation, freeRotation, surfaceNormal, randomPrefab, false,
@@ -91,10 +90,10 @@ void PlanarTessarel::InvokeTryPlaceBuildableFreeObjectSinglePlacement(
     std::optional<RandomPrefabs> randomPrefab, Ref<BuildableFreeObject> originalBuildableFreeObject) {
   buildableFreeObject = {};
   const Int2 cell = GetCellPosition(worldPosition, verticalGridIndex);
-  if (TryPlaceBuildableFreeObjectSinglePlacement(
-          buildableFreeObjectSO, cell, worldPosition, fourDirectionalRotation, eightDirectionalRotation, freeRotation,
-          surfaceNormal, ignoreBuildConditions, verticalGridIndex, byPassEventsAndMessages, buildableFreeObject,
-          std::move(randomPrefab), originalBuildableFreeObject)) {
+  if (TryPlaceBuildableFreeObjectSinglePlacement(buildableFreeObjectSO, cell, worldPosition, fourDirectionalRotation,
+                                                 eightDirectionalRotation, freeRotation, surfaceNormal,
+                                                 ignoreBuildConditions, verticalGridIndex, byPassEventsAndMessages,
+                                                 buildableFreeObject, randomPrefab, originalBuildableFreeObject)) {
     RaiseBuildableObjectPlacementEventsAndMessages(this, buildableFreeObject, byPassEventsAndMessages);
     return;
   }
@@ -118,8 +117,8 @@ bool PlanarTessarel::TryPlaceBuildableFreeObjectSinglePlacement(
   if (!allowed) return false;
   InitializeBuildableFreeObjectPlacement(buildableFreeObjectSO, cell, worldPosition, fourDirectionalRotation,
                                          eightDirectionalRotation, freeRotation, surfaceNormal, ignoreBuildConditions,
-                                         verticalGridIndex, byPassEventsAndMessages, buildableFreeObject,
-                                         std::move(randomPrefab), originalBuildableFreeObject);
+                                         verticalGridIndex, byPassEventsAndMessages, buildableFreeObject, randomPrefab,
+                                         originalBuildableFreeObject);
   return static_cast<bool>(buildableFreeObject);
 }
 
@@ -170,7 +169,7 @@ void PlanarTessarel::StartAndUpdateFreeObjectSplinePlacement(Vec3 worldPosition,
   }
   buildableFreeObjectSpline.Add(worldPosition, buildableFreeObjectSO->splineTangetMode);
   if (buildableFreeObjectSO->closedSpline) buildableFreeObjectSpline.SetClosed(true);
-  if (gridManager) gridManager->RaiseOnFreeObjectSplinePlacementStartedAndUpdated(this, worldPosition, placementType);
+  RaiseOnFreeObjectSplinePlacementStartedAndUpdatedEvent(this, worldPosition, placementType);
 }
 
 std::optional<float> PlanarTessarel::SplineHeading(Vec3 tangent) const {
@@ -215,6 +214,16 @@ void PlanarTessarel::SetInputBuildableFreeObjectSplinePlacementComplete() {
   RaiseOnFreeObjectSplinePlacementCancelledEvent(this);
   if (free && free->enablePlaceAndDeselect) ResetBuildablesAndGridMode();
   activeBuildableFreeObjectSOPlacementType = FreeObjectPlacementType::SinglePlacement;
+}
+
+void PlanarTessarel::RaiseOnFreeObjectSplinePlacementStartedAndUpdatedEvent(Ref<Tessarel> tessarel, Vec3 worldPosition,
+                                                                            FreeObjectPlacementType placementType) {
+  if (gridManager)
+    gridManager->RaiseOnFreeObjectSplinePlacementStartedAndUpdated(tessarel, worldPosition, placementType);
+}
+
+void PlanarTessarel::RaiseOnFreeObjectSplinePlacementFinalizedEvent(Ref<Tessarel> tessarel) {
+  if (gridManager) gridManager->RaiseOnFreeObjectSplinePlacementFinalized(tessarel);
 }
 
 }  // namespace velkor

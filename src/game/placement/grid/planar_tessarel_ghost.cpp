@@ -18,11 +18,11 @@ bool PlanarTessarel::CheckPlacementDistanceForGhostObject(Vec3 worldPosition) {
 }
 
 void PlanarTessarel::SetActiveBuildableObjectSORandomPrefab(std::optional<RandomPrefabs> randomPrefab) {
-  activeBuildableObjectSORandomPrefab = std::move(randomPrefab);
+  activeBuildableObjectSORandomPrefab = randomPrefab;
 }
 
 void PlanarTessarel::SetActiveSecondaryBuildableObjectSORandomPrefab(std::optional<RandomPrefabs> randomPrefab) {
-  activeSecondaryBuildableObjectSORandomPrefab = std::move(randomPrefab);
+  activeSecondaryBuildableObjectSORandomPrefab = randomPrefab;
 }
 
 }  // namespace velkor

@@ -127,28 +127,8 @@ void PlanarTessarel::SetInputBuildableObjectPlacement(bool isSceneObject, bool i
     } else if (!invokedByFinalizedBoxPlacement) {
       worldPosition = AdjustWorldPositionBasedOnCollisionForFreeObject(free, surfaceNormal);
     }
-    if (grid) {
-      fourDirectionalRotation =
-          grid->freezeRotation ? grid->fourDirectionalRotation : activeBuildableGridObjectSORotation;
-    } else if (edge) {
-      fourDirectionalRotation =
-          edge->freezeRotation ? edge->fourDirectionalRotation : activeBuildableEdgeObjectSORotation;
-      edgeObjectFlipped = edge->freezeRotation ? edge->isObjectFlipped : activeBuildableEdgeObjectSOFlipped;
-    } else if (corner) {
-      const float chosenFree = forceFreeObjectRotation ? freeRotation : activeBuildableCornerObjectSOFreeRotation;
-      fourDirectionalRotation = corner->freezeRotation ? corner->fourDirectionalRotation
-                                                       : activeBuildableCornerObjectSOFourDirectionalRotation;
-      eightDirectionalRotation = corner->freezeRotation ? corner->eightDirectionalRotation
-                                                        : activeBuildableCornerObjectSOEightDirectionalRotation;
-      freeRotation = corner->freezeRotation ? corner->freeRotation : chosenFree;
-    } else if (free) {
-      const float chosenFree = forceFreeObjectRotation ? freeRotation : activeBuildableFreeObjectSOFreeRotation;
-      fourDirectionalRotation =
-          free->freezeRotation ? free->fourDirectionalRotation : activeBuildableFreeObjectSOFourDirectionalRotation;
-      eightDirectionalRotation =
-          free->freezeRotation ? free->eightDirectionalRotation : activeBuildableFreeObjectSOEightDirectionalRotation;
-      freeRotation = free->freezeRotation ? free->freeRotation : chosenFree;
-    }
+    TakeRotation(definition, forceFreeObjectRotation, fourDirectionalRotation, eightDirectionalRotation, freeRotation,
+                 edgeObjectFlipped);
   }
 
   if (!isSceneObject) {
@@ -209,6 +189,38 @@ void PlanarTessarel::SetInputBuildableObjectPlacement(bool isSceneObject, bool i
     }
     SetupBuildableFreeObjectPlacement(free, worldPosition, fourDirectionalRotation, eightDirectionalRotation,
                                       freeRotation, surfaceNormal, level, false);
+  }
+}
+
+void PlanarTessarel::TakeRotation(const Ref<BuildableObjectSO>& definition, bool forceFreeObjectRotation,
+                                  FourDirectionalRotation& fourDirectionalRotation,
+                                  EightDirectionalRotation& eightDirectionalRotation, float& freeRotation,
+                                  bool& edgeObjectFlipped) const {
+  const auto grid = definition.As<BuildableGridObjectSO>();
+  const auto edge = definition.As<BuildableEdgeObjectSO>();
+  const auto corner = definition.As<BuildableCornerObjectSO>();
+  const auto free = definition.As<BuildableFreeObjectSO>();
+  if (grid) {
+    fourDirectionalRotation =
+        grid->freezeRotation ? grid->fourDirectionalRotation : activeBuildableGridObjectSORotation;
+  } else if (edge) {
+    fourDirectionalRotation =
+        edge->freezeRotation ? edge->fourDirectionalRotation : activeBuildableEdgeObjectSORotation;
+    edgeObjectFlipped = edge->freezeRotation ? edge->isObjectFlipped : activeBuildableEdgeObjectSOFlipped;
+  } else if (corner) {
+    const float chosenFree = forceFreeObjectRotation ? freeRotation : activeBuildableCornerObjectSOFreeRotation;
+    fourDirectionalRotation =
+        corner->freezeRotation ? corner->fourDirectionalRotation : activeBuildableCornerObjectSOFourDirectionalRotation;
+    eightDirectionalRotation = corner->freezeRotation ? corner->eightDirectionalRotation
+                                                      : activeBuildableCornerObjectSOEightDirectionalRotation;
+    freeRotation = corner->freezeRotation ? corner->freeRotation : chosenFree;
+  } else if (free) {
+    const float chosenFree = forceFreeObjectRotation ? freeRotation : activeBuildableFreeObjectSOFreeRotation;
+    fourDirectionalRotation =
+        free->freezeRotation ? free->fourDirectionalRotation : activeBuildableFreeObjectSOFourDirectionalRotation;
+    eightDirectionalRotation =
+        free->freezeRotation ? free->eightDirectionalRotation : activeBuildableFreeObjectSOEightDirectionalRotation;
+    freeRotation = free->freezeRotation ? free->freeRotation : chosenFree;
   }
 }
 
@@ -313,13 +325,13 @@ void PlanarTessarel::StartGridObjectBoxPlacement(Vec3 worldPosition, GridObjectP
 void PlanarTessarel::StartEdgeObjectBoxPlacement(Vec3 worldPosition, EdgeObjectPlacementType placementType) {
   boxPlacementStartPosition = worldPosition;
   boxPlacementEndPosition = worldPosition;
-  if (gridManager) gridManager->RaiseOnEdgeObjectBoxPlacementStarted(this, worldPosition, placementType);
+  RaiseOnEdgeObjectBoxPlacementStartedEvent(this, worldPosition, placementType);
 }
 
 void PlanarTessarel::StartCornerObjectBoxPlacement(Vec3 worldPosition, CornerObjectPlacementType placementType) {
   boxPlacementStartPosition = worldPosition;
   boxPlacementEndPosition = worldPosition;
-  if (gridManager) gridManager->RaiseOnCornerObjectBoxPlacementStarted(this, worldPosition, placementType);
+  RaiseOnCornerObjectBoxPlacementStartedEvent(this, worldPosition, placementType);
 }
 
 namespace {
@@ -349,7 +361,7 @@ void PlanarTessarel::UpdateEdgeObjectBoxPlacement() {
   const Vec3 p = PointerOnSurface(activeBuildableObjectSO->customSurfaceLayerMask, gridManager->gridSystemLayerMask,
                                   grid_plane::TowardsFirstLevel(Plane(), SECOND_RAY_LENGTH), f);
   boxPlacementEndPosition = grid_plane::Along(Plane(), grid_plane::InPlane(Plane(), p), grid_plane::Depth(Plane(), f));
-  gridManager->RaiseOnEdgeObjectBoxPlacementUpdated(this, boxPlacementEndPosition);
+  RaiseOnEdgeObjectBoxPlacementUpdatedEvent(this, boxPlacementEndPosition);
 }
 
 void PlanarTessarel::UpdateCornerObjectBoxPlacement() {
@@ -358,7 +370,7 @@ void PlanarTessarel::UpdateCornerObjectBoxPlacement() {
   const Vec3 p = PointerOnSurface(activeBuildableObjectSO->customSurfaceLayerMask, gridManager->gridSystemLayerMask,
                                   grid_plane::TowardsFirstLevel(Plane(), SECOND_RAY_LENGTH), f);
   boxPlacementEndPosition = grid_plane::Along(Plane(), grid_plane::InPlane(Plane(), p), grid_plane::Depth(Plane(), f));
-  gridManager->RaiseOnCornerObjectBoxPlacementUpdated(this, boxPlacementEndPosition);
+  RaiseOnCornerObjectBoxPlacementUpdatedEvent(this, boxPlacementEndPosition);
 }
 
 void PlanarTessarel::RaiseOnGridObjectBoxPlacementStartedEvent(Ref<Tessarel> tessarel, Vec3 startPosition,
@@ -581,12 +593,9 @@ void PlanarTessarel::InitializeBuildableGridObjectSinglePlacement(Vec3 worldPosi
                                                                   int verticalGridIndex, bool byPassEventsAndMessages) {
   std::optional<RandomPrefabs> randomPrefab = activeBuildableObjectSORandomPrefab;
   const Int2 originCell = GetCellPosition(worldPosition, verticalGridIndex);
-  Ref<BuildableGridObject> original;
-  if (isObjectMoving) {
-    if ((original = movingBuildableObject.As<BuildableGridObject>())) {
-      randomPrefab = original->GetBuildableObjectSORandomPrefab();
-    }
-  }
+  const Ref<BuildableGridObject> original =
+      isObjectMoving ? movingBuildableObject.As<BuildableGridObject>() : Ref<BuildableGridObject>();
+  if (original) randomPrefab = original->GetBuildableObjectSORandomPrefab();
   const auto command = std::make_shared<CommandPlaceBuildableGridObject>(
       this, originCell, worldPosition, buildableGridObjectSO, direction, randomPrefab, ignoreCustomConditions,
       ignoreReplacement, verticalGridIndex, byPassEventsAndMessages, original);

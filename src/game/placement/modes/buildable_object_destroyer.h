@@ -126,8 +126,10 @@ class BuildableObjectDestroyer final : public Component {
   bool FinishTakeOff(const Ref<Tessarel>& tessarel, const Ref<BuildableObject>& object, bool byPassEventsAndMessages,
                      bool detachInstead);
 
+  // NOLINTBEGIN(readability-identifier-naming): the names that the record gives these
   bool isDestructionKeyHolding = false;
   std::vector<Ref<BuildableObject>> destructableObjectsList;
+  // NOLINTEND(readability-identifier-naming)
   mode_pointer::ObjectHover _hover;
   mode_pointer::ScreenRectangle _rectangle;
   Connection _activeTessarelChanged;

@@ -88,6 +88,7 @@ class BuildableObjectMover final : public Component {
   /// After a refused put-back: back where it stood, in its own cells where they are free, and listed again.
   void RestoreRefusedObject(const Ref<BuildableObject>& object);
 
+  // NOLINTBEGIN(readability-identifier-naming): the names that the record gives these
   Ref<BuildableObject> movingObject;
   bool isMovingStarted = false;
   bool isMovingStartedByBuildableObjectSelector = false;
@@ -96,6 +97,7 @@ class BuildableObjectMover final : public Component {
   CornerObjectPlacementType originalCornerObjectPlacementType = CornerObjectPlacementType::SinglePlacement;
   FreeObjectPlacementType originalFreeObjectPlacementType = FreeObjectPlacementType::SinglePlacement;
   bool isOriginalBuildableEdgeObjectMergeWithBuildableCornerObject = false;
+  // NOLINTEND(readability-identifier-naming)
   OriginalPose _originalPose;
   mode_pointer::ObjectHover _hover;
   Connection _activeTessarelChanged;

@@ -144,6 +144,7 @@ class BuildableObjectSelector final : public Component {
   Vec3 CalculateSnappingPositionXY();
   void InitializeScreenSpaceSelector();
 
+  // NOLINTBEGIN(readability-identifier-naming): the names that the record gives these
   Ref<SceneObject> gridCellIndicator;
   Vec3 previousGridCellIndicatorWorldPosition{-99999, -99999, -99999};
   bool isSelectionKeyHolding = false;
@@ -153,6 +154,7 @@ class BuildableObjectSelector final : public Component {
   std::vector<Ref<BuildableObject>> freeRotateBuildableList;
   std::vector<Ref<BuildableObject>> selectedObjectsList;
   std::vector<Ref<BuildableObject>> hoveredObjectsList;
+  // NOLINTEND(readability-identifier-naming)
   mode_pointer::ObjectHover _hover;
   mode_pointer::ScreenRectangle _rectangle;
   Connection _activeTessarelChanged;

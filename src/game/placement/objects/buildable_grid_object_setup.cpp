@@ -29,7 +29,7 @@ Ref<BuildableGridObject> BuildableGridObject::SetupBuildableGridObject(
     Ref<Tessarel> gridSystem, int verticalGridIndex, float cellSize, Ref<BuildableGridObjectSO> definition,
     std::optional<RandomPrefabs> randomPrefab, Vec3 originWorldPosition, Int2 originCellPosition,
     std::vector<Int2> cellPositionList, FourDirectionalRotation rotation) {
-  SetProperties(gridSystem, verticalGridIndex, cellSize, definition, std::move(randomPrefab), originWorldPosition,
+  SetProperties(gridSystem, verticalGridIndex, cellSize, definition, randomPrefab, originWorldPosition,
                 originCellPosition, std::move(cellPositionList), rotation);
   std::optional<RayHit> hit;
   RecalculateWorldPosition(hit);
@@ -53,7 +53,7 @@ void BuildableGridObject::SetProperties(Ref<Tessarel> gridSystem, int verticalGr
   occupiedVerticalGridIndex = verticalGridIndex;
   occupiedCellSize = cellSize;
   buildableGridObjectSO = definition;
-  buildableObjectSORandomPrefab = std::move(randomPrefab);
+  buildableObjectSORandomPrefab = randomPrefab;
   objectOriginWorldPosition = originWorldPosition;
   objectOriginCellPosition = originCellPosition;
   objectCellPositionList = std::move(cellPositionList);

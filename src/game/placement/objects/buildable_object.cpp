@@ -30,11 +30,12 @@ const RegisterTypes<BuildableGridObject, BuildableEdgeObject, BuildableCornerObj
 WorldLocal<std::optional<RandomStream>> identityStream;
 
 RandomStream& IdentityStream() {
-  if (!*identityStream) {
+  std::optional<RandomStream>& stream = *identityStream;
+  if (!stream) {
     std::random_device device;
-    *identityStream = RandomStream((static_cast<std::uint64_t>(device()) << 32) ^ device());
+    stream.emplace((static_cast<std::uint64_t>(device()) << 32) ^ device());
   }
-  return **identityStream;
+  return stream.value();
 }
 
 /// Its size in its plane: (x, z) on the ground, (x, y) on a wall; zero when no grid system decides.

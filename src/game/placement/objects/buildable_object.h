@@ -137,13 +137,13 @@ class BuildableObject : public Component {
   /// Refused, with an error, for a definition of another kind.
   virtual void SetBuildableObjectSO(Ref<BuildableObjectSO> definition) = 0;
   virtual void SetBuildableObjectSORandomPrefab(std::optional<RandomPrefabs> value) {
-    buildableObjectSORandomPrefab = std::move(value);
+    buildableObjectSORandomPrefab = value;
   }
   virtual void SetObjectOriginWorldPosition(Vec3 value) { objectOriginWorldPosition = value; }
   virtual void SetObjectModifiedOriginWorldPosition(Vec3) {}
   virtual void SetObjectOffset(Vec3) {}
   virtual void SetObjectOriginCellPosition(Int2) {}
-  virtual void SetObjectCellPositionList(std::vector<Int2>) {}
+  virtual void SetObjectCellPositionList(std::vector<Int2>) {}  // NOLINT(performance-unnecessary-value-param)
   virtual void SetCornerObjectOriginCellDirection(CornerObjectCellDirection) {}
   virtual void SetObjectFourDirectionalRotation(FourDirectionalRotation value) {
     objectFourDirectionalRotation = value;

@@ -73,9 +73,8 @@ Ref<BuildableEdgeObject> BuildableEdgeObject::SetupBuildableEdgeObject(
     std::optional<RandomPrefabs> randomPrefab, Vec3 originWorldPosition, Vec3 offset,
     std::vector<Int2> cellPositionList, std::map<Int2, EdgeObjectCellDirection> cellPositionDictionary,
     CornerObjectCellDirection originCellDirection, FourDirectionalRotation rotation, bool flipped) {
-  SetProperties(gridSystem, verticalGridIndex, cellSize, definition, std::move(randomPrefab), originWorldPosition,
-                offset, std::move(cellPositionList), std::move(cellPositionDictionary), originCellDirection, rotation,
-                flipped);
+  SetProperties(gridSystem, verticalGridIndex, cellSize, definition, randomPrefab, originWorldPosition, offset,
+                std::move(cellPositionList), std::move(cellPositionDictionary), originCellDirection, rotation, flipped);
   std::optional<RayHit> hit;
   RecalculateWorldPosition(hit);
   HandleTerrainInteractions(hit);
@@ -100,7 +99,7 @@ void BuildableEdgeObject::SetProperties(Ref<Tessarel> gridSystem, int verticalGr
   occupiedVerticalGridIndex = verticalGridIndex;
   occupiedCellSize = cellSize;
   buildableEdgeObjectSO = definition;
-  buildableObjectSORandomPrefab = std::move(randomPrefab);
+  buildableObjectSORandomPrefab = randomPrefab;
   objectOriginWorldPosition = originWorldPosition;
   objectOffset = offset;
   objectCellPositionList = std::move(cellPositionList);
@@ -170,8 +169,8 @@ Ref<BuildableCornerObject> BuildableCornerObject::SetupBuildableCornerObject(
     std::vector<Int2> cellPositionList, std::map<Int2, CornerObjectCellDirection> cellPositionDictionary,
     CornerObjectCellDirection originCellDirection, FourDirectionalRotation fourDirectionalRotation,
     EightDirectionalRotation eightDirectionalRotation, float freeRotation, bool invokedAsSecondaryPlacement) {
-  SetProperties(gridSystem, verticalGridIndex, cellSize, definition, std::move(randomPrefab), originWorldPosition,
-                offset, std::move(cellPositionList), std::move(cellPositionDictionary), originCellDirection,
+  SetProperties(gridSystem, verticalGridIndex, cellSize, definition, randomPrefab, originWorldPosition, offset,
+                std::move(cellPositionList), std::move(cellPositionDictionary), originCellDirection,
                 fourDirectionalRotation, eightDirectionalRotation, freeRotation, invokedAsSecondaryPlacement);
   std::optional<RayHit> hit;
   RecalculateWorldPosition(hit);
@@ -191,7 +190,7 @@ void BuildableCornerObject::SetProperties(
   buildableCornerObjectSO = definition;
   occupiedVerticalGridIndex = verticalGridIndex;
   occupiedCellSize = cellSize;
-  buildableObjectSORandomPrefab = std::move(randomPrefab);
+  buildableObjectSORandomPrefab = randomPrefab;
   objectOriginWorldPosition = originWorldPosition;
   objectCellPositionList = std::move(cellPositionList);
   objectCellPositionsDictionary = std::move(cellPositionDictionary);
@@ -234,8 +233,8 @@ Ref<BuildableFreeObject> BuildableFreeObject::SetupBuildableFreeObject(
     std::optional<RandomPrefabs> randomPrefab, Vec3 originWorldPosition, Int2 cellPosition,
     FourDirectionalRotation fourDirectionalRotation, EightDirectionalRotation eightDirectionalRotation,
     float freeRotation, Vec3 hitNormals) {
-  SetProperties(gridSystem, verticalGridIndex, cellSize, definition, std::move(randomPrefab), originWorldPosition,
-                cellPosition, fourDirectionalRotation, eightDirectionalRotation, freeRotation, hitNormals);
+  SetProperties(gridSystem, verticalGridIndex, cellSize, definition, randomPrefab, originWorldPosition, cellPosition,
+                fourDirectionalRotation, eightDirectionalRotation, freeRotation, hitNormals);
   HandleTerrainInteractions();
   ConfigureTransform();
   ApplyLayerIfNeeded();
@@ -252,7 +251,7 @@ void BuildableFreeObject::SetProperties(Ref<Tessarel> gridSystem, int verticalGr
   buildableFreeObjectSO = definition;
   occupiedVerticalGridIndex = verticalGridIndex;
   occupiedCellSize = cellSize;
-  buildableObjectSORandomPrefab = std::move(randomPrefab);
+  buildableObjectSORandomPrefab = randomPrefab;
   objectOriginWorldPosition = originWorldPosition;
   occupiedCellPosition = cellPosition;
   objectFourDirectionalRotation = fourDirectionalRotation;

@@ -38,11 +38,13 @@ struct LayerWeights {
 
   std::vector<float> Read(const BrushSquare& brush) const {
     std::vector<float> weights;
-    weights.reserve(static_cast<std::size_t>(brush.Width() * brush.Height() * 4));
+    weights.reserve(brush.SampleCount() * LAYERS);
     for (int z = brush.z0; z < brush.z1; ++z) {
       for (int x = brush.x0; x < brush.x1; ++x) {
-        for (int c = 0; c < 4; ++c) {
-          weights.push_back(image.pixels[static_cast<std::size_t>((z * image.width + x) * 4 + c)] / 255.0f);
+        for (int c = 0; c < LAYERS; ++c) {
+          const auto texel =
+              static_cast<std::size_t>(z) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x);
+          weights.push_back(image.pixels[texel * LAYERS + static_cast<std::size_t>(c)] / 255.0f);
         }
       }
     }
@@ -193,7 +195,7 @@ void TerrainInteractionUtilities::FlattenTerrain(const Ref<Terrain>& terrain, Ve
   const BrushSquare brush = BrushSquare::Of(worldPosition, origin, size, map.Resolution(), radius);
   if (brush.IsEmpty() || !(size.y > 0)) return;
   std::vector<float> heights;
-  heights.reserve(static_cast<std::size_t>(brush.Width() * brush.Height()));
+  heights.reserve(brush.SampleCount());
   for (int z = brush.z0; z < brush.z1; ++z) {
     for (int x = brush.x0; x < brush.x1; ++x) heights.push_back(map.At(x, z));
   }

@@ -28,6 +28,9 @@ struct BrushSquare {
   bool IsEmpty() const { return x1 <= x0 || z1 <= z0; }
   int Width() const { return x1 - x0; }
   int Height() const { return z1 - z0; }
+  std::size_t SampleCount() const {
+    return IsEmpty() ? 0 : static_cast<std::size_t>(Width()) * static_cast<std::size_t>(Height());
+  }
   /// In samples from the centre.
   float DistanceTo(int x, int z) const;
   /// How much of the change a sample at distance `d` takes in the ring between the radii: 1 inside, 0 outside. A ring
