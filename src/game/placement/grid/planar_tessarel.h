@@ -397,6 +397,11 @@ class PlanarTessarel : public Tessarel {
   void CheckPrefabConditions() {}
 
   // The placement pipeline.
+  /// A designer's object registering at start-up, placed where it stands; the grid system is reset after it.
+  void PlaceSceneObject(const Ref<BuildableObjectSO>& definition, Vec3 worldPosition,
+                        FourDirectionalRotation fourDirectionalRotation,
+                        EightDirectionalRotation eightDirectionalRotation, float freeRotation, bool edgeObjectFlipped,
+                        Vec3 surfaceNormal, int level);
   /// The rotation of an internal placement: the definition's own when it freezes its rotation, else the grid
   /// system's active one of its kind; a free rotation given by the caller wins when forced.
   void TakeRotation(const Ref<BuildableObjectSO>& definition, bool forceFreeObjectRotation,

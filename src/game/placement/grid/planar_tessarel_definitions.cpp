@@ -45,7 +45,7 @@ void PlanarTessarel::SetInputActiveBuildableObjectSO(Ref<BuildableObjectSO> buil
   ResetBoxPlacementTypes();
   activeBuildableObjectSO = buildableObjectSO;
   if (randomPrefab) {
-    activeBuildableObjectSORandomPrefab = std::move(randomPrefab);
+    activeBuildableObjectSORandomPrefab = randomPrefab;
   } else {
     UpdateActiveBuildableObjectSORandomPrefab(activeBuildableObjectSO);
   }

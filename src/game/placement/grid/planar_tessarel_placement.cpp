@@ -140,22 +140,8 @@ void PlanarTessarel::SetInputBuildableObjectPlacement(bool isSceneObject, bool i
   }
 
   if (isSceneObject) {
-    if (grid) {
-      SetupBuildableGridObjectPlacement(grid, worldPosition, fourDirectionalRotation, level, true);
-    } else if (edge) {
-      SetupBuildableEdgeObjectPlacement(edge, worldPosition, fourDirectionalRotation, edgeObjectFlipped, level, true);
-      if (edge->mergeWithBuildableCornerObject && edge->buildableCornerObjectSO && !edge->onlyUsedWithGhostObject) {
-        SetupBuildableCornerObjectPlacement(edge->buildableCornerObjectSO, worldPosition, fourDirectionalRotation,
-                                            eightDirectionalRotation, freeRotation, level, false, true);
-      }
-    } else if (corner) {
-      SetupBuildableCornerObjectPlacement(corner, worldPosition, fourDirectionalRotation, eightDirectionalRotation,
-                                          freeRotation, level, true, false);
-    } else if (free) {
-      SetupBuildableFreeObjectPlacement(free, worldPosition, fourDirectionalRotation, eightDirectionalRotation,
-                                        freeRotation, surfaceNormal, level, true);
-    }
-    ResetBuildablesAndGridMode();
+    PlaceSceneObject(definition, worldPosition, fourDirectionalRotation, eightDirectionalRotation, freeRotation,
+                     edgeObjectFlipped, surfaceNormal, level);
     return;
   }
 
@@ -190,6 +176,32 @@ void PlanarTessarel::SetInputBuildableObjectPlacement(bool isSceneObject, bool i
     SetupBuildableFreeObjectPlacement(free, worldPosition, fourDirectionalRotation, eightDirectionalRotation,
                                       freeRotation, surfaceNormal, level, false);
   }
+}
+
+void PlanarTessarel::PlaceSceneObject(const Ref<BuildableObjectSO>& definition, Vec3 worldPosition,
+                                      FourDirectionalRotation fourDirectionalRotation,
+                                      EightDirectionalRotation eightDirectionalRotation, float freeRotation,
+                                      bool edgeObjectFlipped, Vec3 surfaceNormal, int level) {
+  const auto grid = definition.As<BuildableGridObjectSO>();
+  const auto edge = definition.As<BuildableEdgeObjectSO>();
+  const auto corner = definition.As<BuildableCornerObjectSO>();
+  const auto free = definition.As<BuildableFreeObjectSO>();
+  if (grid) {
+    SetupBuildableGridObjectPlacement(grid, worldPosition, fourDirectionalRotation, level, true);
+  } else if (edge) {
+    SetupBuildableEdgeObjectPlacement(edge, worldPosition, fourDirectionalRotation, edgeObjectFlipped, level, true);
+    if (edge->mergeWithBuildableCornerObject && edge->buildableCornerObjectSO && !edge->onlyUsedWithGhostObject) {
+      SetupBuildableCornerObjectPlacement(edge->buildableCornerObjectSO, worldPosition, fourDirectionalRotation,
+                                          eightDirectionalRotation, freeRotation, level, false, true);
+    }
+  } else if (corner) {
+    SetupBuildableCornerObjectPlacement(corner, worldPosition, fourDirectionalRotation, eightDirectionalRotation,
+                                        freeRotation, level, true, false);
+  } else if (free) {
+    SetupBuildableFreeObjectPlacement(free, worldPosition, fourDirectionalRotation, eightDirectionalRotation,
+                                      freeRotation, surfaceNormal, level, true);
+  }
+  ResetBuildablesAndGridMode();
 }
 
 void PlanarTessarel::TakeRotation(const Ref<BuildableObjectSO>& definition, bool forceFreeObjectRotation,
