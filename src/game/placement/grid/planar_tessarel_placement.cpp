@@ -131,19 +131,15 @@ void PlanarTessarel::SetInputBuildableObjectPlacement(bool isSceneObject, bool i
                  edgeObjectFlipped);
   }
 
-  if (!isSceneObject) {
-    if (free && free->placementType != FreeObjectPlacementType::SplinePlacement &&
-        !CheckPlacementDistance(worldPosition)) {
-      return;
-    }
-    if (MouseInteractionUtilities::IsMousePointerOverUI()) return;
-  }
-
   if (isSceneObject) {
-    PlaceSceneObject(definition, worldPosition, fourDirectionalRotation, eightDirectionalRotation, freeRotation,
-                     edgeObjectFlipped, surfaceNormal, level);
+    return PlaceSceneObject(definition, worldPosition, fourDirectionalRotation, eightDirectionalRotation, freeRotation,
+                            edgeObjectFlipped, surfaceNormal, level);
+  }
+  if (free && free->placementType != FreeObjectPlacementType::SplinePlacement &&
+      !CheckPlacementDistance(worldPosition)) {
     return;
   }
+  if (MouseInteractionUtilities::IsMousePointerOverUI()) return;
 
   if (grid) {
     if (!invokedInternally && grid->placementType != GridObjectPlacementType::SinglePlacement) return;
