@@ -1,7 +1,9 @@
 #include "app/online.h"
 
 #include "engine/base/json.h"
+#include "game/backend/core/cloud_save/cloud_save_load_manager.h"
 #include "game/backend/core/online/online_session.h"
+#include "game/core/services/online.h"
 
 namespace velkor {
 namespace {
@@ -15,7 +17,9 @@ backend::ServerSetting SettingOf(const Options& options) {
 
 }  // namespace
 
-Online::Online(const Options& options) : _session(std::make_unique<backend::OnlineSession>(SettingOf(options))) {}
+Online::Online(const Options& options) : _session(std::make_unique<backend::OnlineSession>(SettingOf(options))) {
+  if (_session->InUse()) CloudSave::Provide<backend::CloudSaveService>();
+}
 
 Online::~Online() = default;
 

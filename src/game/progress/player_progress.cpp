@@ -37,6 +37,16 @@ bool PlayerProgress::HasSave() {
   return std::filesystem::exists(SlotFile(), ignored);
 }
 
+std::string PlayerProgress::ReadSlotText() { return Files::Read(SlotFile()).value_or(""); }
+
+// An empty slot is none: the game starts afresh.
+bool PlayerProgress::WriteSlotText(std::string_view text) {
+  if (!text.empty()) return Files::Write(SlotFile(), text);
+  std::error_code error;
+  std::filesystem::remove(SlotFile(), error);
+  return !error;
+}
+
 Json PlayerProgress::ToJson() const {
   Json equipped = Json::Object();
   for (const auto& [type, id] : equipment) equipped.Set(EnumName(type), id);

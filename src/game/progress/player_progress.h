@@ -37,6 +37,10 @@ class PlayerProgress final : public Component {
   int LevelAt(double experience) const;
 
   static bool HasSave();
+  /// The save slot's text as it is stored, for the cloud save, which copies it as it stands; empty without one.
+  static std::string ReadSlotText();
+  /// Puts a whole slot in place, kept or not at all; it is read at the next load of the game scene.
+  [[nodiscard]] static bool WriteSlotText(std::string_view text);
   Json ToJson() const;
 
   /// False when the file could not be written.

@@ -1,10 +1,13 @@
 #include "server/accounts/login.h"
 
 #include "server/accounts/sessions.h"
+#include "server/functions/profile/profile_store.h"
+#include "server/functions/title_data/title_data.h"
 
 namespace velkor::server {
 
-protocol::InfoPayload InfoPayloadOf(Transaction& db, const AccountRow& account, const protocol::InfoRequest& request) {
+protocol::InfoPayload InfoPayloadOf(Transaction& db, const ServerContent& content, const AccountRow& account,
+                                    const protocol::InfoRequest& request) {
   auto payload = Json::Object();
   if (request.getAccountInfo) payload.Set("AccountInfo", protocol::ToJson(InfoOf(db, account)));
   if (request.getPlayerProfile) {
@@ -12,18 +15,23 @@ protocol::InfoPayload InfoPayloadOf(Transaction& db, const AccountRow& account, 
                                                {"DisplayName", account.displayName},
                                                {"Created", IsoTime(account.createdMs)}}));
   }
-  // TODO(backend): the title-data, statistics, inventory, currency and player-data modules fill these from their own
-  // tables; until they exist a login brings them empty.
-  if (request.getTitleData) payload.Set("TitleData", Json::Object());
+  if (request.getTitleData) {
+    auto titleData = Json::Object();
+    for (const auto& [key, text] : PublicTitleData(content)) titleData.Set(key, text);
+    payload.Set("TitleData", std::move(titleData));
+  }
+  if (request.getUserData) payload.Set("UserData", AllUserData(db, account.profileId));
+  // TODO(backend): the statistics, inventory and currency modules fill these from their own tables; until they exist
+  // a login brings them empty.
   if (request.getStatistics) payload.Set("Statistics", Json::Array());
-  if (request.getUserData) payload.Set("UserData", Json::Object());
   if (request.getInventory) payload.Set("Inventory", Json::Array());
   if (request.getVirtualCurrency) payload.Set("VirtualCurrency", Json::Object());
   return payload;
 }
 
-protocol::LoginResult CompleteLogin(Transaction& db, AccountRow account, const AccountSettings& settings,
-                                    const protocol::InfoRequest& info, bool newlyCreated) {
+protocol::LoginResult CompleteLogin(Transaction& db, const ServerContent& content, AccountRow account,
+                                    const AccountSettings& settings, const protocol::InfoRequest& info,
+                                    bool newlyCreated) {
   if (const bool listed = settings.ListsOperator(account); listed != account.isOperator) {
     SetOperator(db, account.profileId, listed);
     account.isOperator = listed;
@@ -34,7 +42,7 @@ protocol::LoginResult CompleteLogin(Transaction& db, AccountRow account, const A
   result.sessionToken = OpenSession(db, account.profileId, now + settings.sessionSeconds * 1000);
   result.entityId = account.entityId;
   result.newlyCreated = newlyCreated;
-  result.infoPayload = InfoPayloadOf(db, account, info);
+  result.infoPayload = InfoPayloadOf(db, content, account, info);
   return result;
 }
 

@@ -59,7 +59,7 @@ void LoginWithPassword(PasswordLogin kind, NativeRequest request, Respond respon
 
   WriteThenRespond(
       request.context.store,
-      [=, account = check.account](Transaction& db) {
+      [=, account = check.account, content = &request.context.content](Transaction& db) {
         const auto at = NowMs();
         if (!account) {
           CountWrongPassword(db, addressKey, settings.wrongPasswordsPerAddress, settings, at);
@@ -72,7 +72,7 @@ void LoginWithPassword(PasswordLogin kind, NativeRequest request, Respond respon
           return wrongPassword;
         }
         ForgetWrongPasswords(db, accountKey);
-        return Success(protocol::ToJson(CompleteLogin(db, *account, settings, login.info, false)));
+        return Success(protocol::ToJson(CompleteLogin(db, *content, *account, settings, login.info, false)));
       },
       std::move(respond));
 }
@@ -88,7 +88,7 @@ void LoginWithIdentity(const Identity& identity, const protocol::LoginRequest& l
   const auto settings = AccountSettings::From(request.context.settings);
   WriteThenRespond(
       request.context.store,
-      [=](Transaction& db) {
+      [=, content = &request.context.content](Transaction& db) {
         bool created = false;
         auto account = FindAccountByLogin(db, identity.kind, identity.key);
         if (!account) {
@@ -97,7 +97,7 @@ void LoginWithIdentity(const Identity& identity, const protocol::LoginRequest& l
           AddLogin(db, identity.kind, identity.key, account->profileId);
           created = true;
         }
-        return Success(protocol::ToJson(CompleteLogin(db, *account, settings, login.info, created)));
+        return Success(protocol::ToJson(CompleteLogin(db, *content, *account, settings, login.info, created)));
       },
       std::move(respond));
 }

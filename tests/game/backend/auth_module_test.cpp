@@ -124,7 +124,8 @@ protocol::LoginResult ServiceLogin(bool newPlayer) {
   login.profileId = "P-1";
   login.sessionToken = "token";
   login.newlyCreated = newPlayer;
-  login.infoPayload = Json::Parse(R"({"TitleData": {"Motd": "Fly safe"}})");
+  login.infoPayload = Json::Parse(
+      R"({"TitleData": {"Motd": "{\"DataKey\": \"Motd\", \"CustomRawData\": \"{\\\"Text\\\": \\\"Fly safe\\\"}\"}"}})");
   return login;
 }
 
@@ -318,7 +319,7 @@ TEST_F(AuthModuleTest, ALoginIsHandedOverAndSavedBeforeItIsAnnouncedAndAnswered)
   const Connection heard = _auth.OnLoginEvent().Connect([&](const QRVLoginResult& result) {
     order.push_back("event");
     EXPECT_TRUE(Credential::Exist());
-    EXPECT_EQ(QRVModule::Get<QRVProfileModule>().AvatarID, "avatar-7");
+    EXPECT_EQ(QRVModule::Get<QRVProfileModule>().Avatar()->AvatarID, "avatar-7");
     EXPECT_EQ(result.ItemsCategoryData.at("jet"), "Jets");
   });
   _auth.LoginWithCustomID("c-1", [&](const QRVLoginResult& result) {
@@ -332,12 +333,12 @@ TEST_F(AuthModuleTest, ALoginIsHandedOverAndSavedBeforeItIsAnnouncedAndAnswered)
   EXPECT_EQ(order, (std::vector<std::string>{"event", "callback"}));
   EXPECT_EQ(Credential::Get<CustomIDCredential>()->CustomID, "c-1");
   auto& profile = QRVModule::Get<QRVProfileModule>();
-  EXPECT_EQ(profile.LevelInfo["Level"].IntOr(0), 3);
-  EXPECT_EQ(profile.ClanID, "clan-1");
+  EXPECT_EQ(profile.CachedLevelInfo()["Level"].IntOr(0), 3);
+  EXPECT_EQ(profile.ClanID(), "clan-1");
   EXPECT_EQ(QRVModule::Get<QRVClanModule>().ClanRoleID, "officer");
   EXPECT_EQ(QRVModule::Get<QRVChatModule>().ProfileChatData["Muted"].BoolOr(true), false);
   EXPECT_EQ(QRVModule::Get<QRVItemsModule>().Recipes["r"].IntOr(0), 1);
-  EXPECT_EQ(QRVModule::Get<QRVTitleDataModule>().Data.at("Motd"), "Fly safe");
+  EXPECT_EQ(QRVModule::Get<QRVTitleDataModule>().TitleCache.at("Motd").RawData, R"({"Text": "Fly safe"})");
 }
 
 TEST_F(AuthModuleTest, WithoutAutoLoginALoginLeavesTheSavedCredentialAsItWas) {
@@ -427,17 +428,17 @@ TEST_F(AuthModuleTest, ALinkAnswersItsCallerBeforeTheProfileHearsOfIt) {
   auto& profile = QRVModule::Get<QRVProfileModule>();
   _auth.LinkSteamAccount("ticket", [&](const QRVBaseResult& result) {
     EXPECT_TRUE(result.IsSuccess);
-    EXPECT_FALSE(profile.LinkedInfo.SteamLinked);
+    EXPECT_FALSE(profile.LinkedAccounts().SteamLinked);
   });
   _service.Last().done(Json::Object());
-  EXPECT_TRUE(profile.LinkedInfo.SteamLinked);
+  EXPECT_TRUE(profile.LinkedAccounts().SteamLinked);
 
   _auth.LinkFacebookAccount("token", _answers.Result());
   _service.Last().refused({400, protocol::ServiceError::LinkedAccountAlreadyClaimed, "Already claimed"});
   ASSERT_EQ(_answers.results.size(), 1u);
   EXPECT_FALSE(_answers.results[0].IsSuccess);
   EXPECT_EQ(_answers.results[0].Error.SvcCode, 1012);
-  EXPECT_FALSE(profile.LinkedInfo.FacebookLinked);
+  EXPECT_FALSE(profile.LinkedAccounts().FacebookLinked);
 
   const std::pair<std::function<void()>, std::string> unlinks[] = {
       {[&] { _auth.UnlinkSteamAccount({}); }, "UnlinkSteam"},
@@ -450,7 +451,7 @@ TEST_F(AuthModuleTest, ALinkAnswersItsCallerBeforeTheProfileHearsOfIt) {
     EXPECT_EQ(_service.Last().name, call);
     _service.Last().done(Json::Object());
   }
-  EXPECT_FALSE(profile.LinkedInfo.SteamLinked);
+  EXPECT_FALSE(profile.LinkedAccounts().SteamLinked);
   EXPECT_FALSE(Credential::Exist());  // links leave the saved credential alone
 }
 

@@ -228,7 +228,13 @@ TEST_F(SvcAuthTest, TheCatalogueComesInTheReplyOrFromASecondCall) {
   Settings().LoadItemsType = LoadCatalogItems::SEPARATE_CALL;
   const QRVLoginResult result = CustomLogin();
   EXPECT_EQ(result.ItemsResult.catalog[0]["ItemId"].StringOr(), "QRVItems-listed");
-  EXPECT_EQ(server.Of("ExecuteFunction").back().body["FunctionParameter"]["LoadItems"].IntOr(-1), 1);
+  // The last post-login step; the profile's online mark may follow it.
+  const auto calls = server.Of("ExecuteFunction");
+  const auto step = std::find_if(calls.rbegin(), calls.rend(), [](const auto& call) {
+    return call.body["FunctionName"].StringOr() == "GetPostAuthData";
+  });
+  ASSERT_NE(step, calls.rend());
+  EXPECT_EQ(step->body["FunctionParameter"]["LoadItems"].IntOr(-1), 1);
 }
 
 TEST_F(SvcAuthTest, ARegistrationsPostStepIsOfANewPlayerAndSignsNobodyIn) {

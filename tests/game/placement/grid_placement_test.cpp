@@ -6,6 +6,7 @@
 
 #include "engine/base/enum_names.h"
 #include "engine/base/json.h"
+#include "engine/base/log.h"
 #include "engine/physics/collider.h"
 #include "engine/scene/asset.h"
 #include "engine/scene/clock.h"
@@ -17,78 +18,13 @@
 #include "game/placement/objects/buildable_object.h"
 #include "game/placement/objects/buildable_object_so.h"
 #include "game/placement/vertical/tessarel_xy.h"
-#include "tests/game/placement/grid_scene.h"
+#include "tests/game/placement/placement_fixture.h"
 
 namespace velkor {
 namespace {
 
 using FourWay = FourDirectionalRotation;
 using EightWay = EightDirectionalRotation;
-
-/// A ground grid of 10 by 10 cells of 2 m, centred on the origin, with the scene's destroyer and list of built objects
-/// beside the hub, and grid-object definitions made to measure. Cell (x, y) spans x from -10 + 2x and z from -10 + 2y.
-class GridPlacementTest : public GridScene {
- protected:
-  GridPlacementTest() {
-    destroyer = manager->Node().AddComponent<BuildableObjectDestroyer>();
-    manager->buildableObjectDestroyer = destroyer;
-    built = manager->Node().AddComponent<GridBuiltObjectsManager>();
-    grid = AddGrid("Ground", {}, 3);
-    world.Step();
-    placed = manager->OnBuildableObjectPlaced.Connect([this](Ref<Tessarel>, Ref<BuildableObject> object) {
-      placedCells.push_back(object.As<BuildableGridObject>()->objectOriginCellPosition);
-    });
-  }
-
-  /// A definition of a footprint of `width` by `length` cells, whose template's pivot is its centre.
-  Ref<BuildableGridObjectSO> Definition(int width, int length, Ref<BuildableGridObjectCategorySO> category = {}) {
-    const auto definition = Assets::Create<BuildableGridObjectSO>();
-    const auto prefab = Assets::MakeTemplate(
-        fmt::format("placement-test/object{}", ++_templates),
-        Json::Parse(fmt::format(R"({{"components": {{"BuildableGridObject": {{"objectScale": [{}, 1, {}]}}}}}})",
-                                2 * width, 2 * length)));
-    definition->randomPrefabs = {{.objectPrefab = prefab, .probability = 1}};
-    definition->buildableGridObjectCategorySO = category ? category : groundCategory;
-    return definition;
-  }
-
-  static Vec3 CellCentre(Int2 cell) { return {-9.0f + 2 * cell.x, 0, -9.0f + 2 * cell.y}; }
-
-  /// The placement input pressed over a cell, as the input router does.
-  void Press(Int2 cell) {
-    PointAt(CellCentre(cell));
-    grid->SetInputBuildableObjectPlacement(false, true, {}, {}, FourWay::North, EightWay::North, 0, false, -1, false,
-                                           false);
-  }
-  void Release() { grid->SetInputBuildableObjectPlacementComplete(false); }
-  void Click(Int2 cell) {
-    Press(cell);
-    Release();
-  }
-
-  void Choose(const Ref<BuildableGridObjectSO>& definition) {
-    grid->SetInputActiveBuildableObjectSO(definition, std::nullopt, false);
-  }
-
-  Ref<BuildableGridObject> At(Int2 cell, const Ref<BuildableGridObjectSO>& definition, int level = 0) {
-    GridCellData data = grid->GetCellData(cell, level);
-    const auto& objects = data.GetBuildableGridObjectData();
-    const auto found = objects.find(definition->buildableGridObjectCategorySO);
-    return found == objects.end() ? Ref<BuildableGridObject>() : found->second;
-  }
-
-  int UndoCount() const { return static_cast<int>(manager->GetUndoCommandLinkedList()->size()); }
-
-  Ref<BuildableObjectDestroyer> destroyer;
-  Ref<GridBuiltObjectsManager> built;
-  Ref<TessarelXZ> grid;
-  Ref<BuildableGridObjectCategorySO> groundCategory = Assets::Create<BuildableGridObjectCategorySO>();
-  std::vector<Int2> placedCells;
-  Connection placed;
-
- private:
-  int _templates = 0;
-};
 
 TEST_F(GridPlacementTest, ATurnedFootprintBlocksItsOwnCategoryAndStandsOnItsHighestCorner) {
   AddTerrain(0);
@@ -129,7 +65,7 @@ TEST_F(GridPlacementTest, ATurnedFootprintBlocksItsOwnCategoryAndStandsOnItsHigh
   EXPECT_EQ(built->GetBuiltObjectsList().size(), 2u);
 }
 
-TEST_F(GridPlacementTest, ABoxPlacesEveryCellOnReleaseAndAClickAfterwardsOnlyItsOwn) {
+TEST_P(EveryPlaneTest, ABoxPlacesEveryCellOnReleaseAndAClickAfterwardsOnlyItsOwn) {
   const auto crate = Definition(1, 1);
   crate->placementType = GridObjectPlacementType::BoxPlacement;
   Choose(crate);
@@ -151,7 +87,7 @@ TEST_F(GridPlacementTest, ABoxPlacesEveryCellOnReleaseAndAClickAfterwardsOnlyIts
   EXPECT_EQ(UndoCount(), 10);
 }
 
-TEST_F(GridPlacementTest, ShapesVisitTheirCellsFromTheLowerCorner) {
+TEST_P(EveryPlaneTest, ShapesVisitTheirCellsFromTheLowerCorner) {
   const struct {
     GridObjectPlacementType type;
     Int2 start, end;
@@ -172,6 +108,11 @@ TEST_F(GridPlacementTest, ShapesVisitTheirCellsFromTheLowerCorner) {
        false,
        {{0, 0}, {0, 2}, {1, 0}, {1, 2}, {2, 0}, {2, 2}, {0, 1}, {2, 1}}},
       {GridObjectPlacementType::WireBoxPlacement, {2, 2}, {0, 0}, true, {{0, 0}, {2, 0}, {0, 2}, {2, 2}}},
+      {GridObjectPlacementType::WireBoxPlacement,
+       {0, 0},
+       {3, 2},
+       false,
+       {{0, 0}, {0, 2}, {1, 0}, {1, 2}, {2, 0}, {2, 2}, {3, 0}, {3, 2}, {0, 1}, {3, 1}}},
   };
   for (const auto& [type, start, end, endPointsOnly, cells] : shapes) {
     SCOPED_TRACE(EnumName(type));
@@ -204,7 +145,7 @@ TEST_F(GridPlacementTest, APacedWireTakesItsIntervalForEveryCell) {
   EXPECT_EQ(UndoCount(), 10);
 }
 
-TEST_F(GridPlacementTest, AFootprintIsCheckedWholeBeforeAnythingIsReplaced) {
+TEST_P(EveryPlaneTest, AFootprintIsCheckedWholeBeforeAnythingIsReplaced) {
   const auto rubble = Definition(1, 1);
   rubble->isObjectReplacable = true;
   const auto bunker = Definition(1, 1);
@@ -246,7 +187,7 @@ TEST_F(GridPlacementTest, AFootprintIsCheckedWholeBeforeAnythingIsReplaced) {
   EXPECT_FALSE(At({8, 4}, hangar));
 }
 
-TEST_F(GridPlacementTest, UndoAndRedoBringBackEachObjectAtItsCellWithItsId) {
+TEST_P(EveryPlaneTest, UndoAndRedoBringBackEachObjectAtItsCellWithItsId) {
   const auto crate = Definition(1, 1);
   Choose(crate);
   std::vector<std::pair<int, int>> counts;
@@ -320,6 +261,100 @@ TEST_F(GridPlacementTest, AWallPlacesByTheSameRulesAcrossItsOwnPlane) {
   EXPECT_EQ(UndoCount(), 1);
 }
 
+TEST_P(EveryPlaneTest, ATurnedObjectCoversItsCellsAndIsReplacedInTwoUndoableSteps) {
+  const auto wide = Definition(2, 1);
+  wide->isObjectReplacable = true;
+  Choose(wide);
+  grid->SetActiveBuildableGridObjectRotation(FourWay::East);
+  Click({3, 4});
+  const auto object = At({3, 4}, wide);
+  ASSERT_TRUE(object);
+  EXPECT_EQ(object->objectCellPositionList, (std::vector<Int2>{{3, 4}, {3, 5}}));
+  EXPECT_EQ(At({3, 5}, wide), object);
+  const std::string id = object->GetUniqueID();
+
+  // A crate of the same category over its second cell takes it off: the take-off and the placement are two steps.
+  const auto crate = Definition(1, 1);
+  Choose(crate);
+  Click({3, 5});
+  EXPECT_EQ(At({3, 5}, crate)->GetBuildableObjectSO(), crate);
+  EXPECT_FALSE(At({3, 4}, wide));
+  EXPECT_EQ(UndoCount(), 3);
+  GridCommandInvoker& invoker = *manager->GetGridCommandInvoker();
+  invoker.UndoCommand();
+  EXPECT_FALSE(At({3, 5}, crate));
+  EXPECT_FALSE(At({3, 4}, wide));
+  invoker.UndoCommand();
+  const auto back = At({3, 4}, wide);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->GetUniqueID(), id);
+  EXPECT_EQ(At({3, 5}, wide), back);
+}
+
+TEST_P(EveryPlaneTest, NoticesOfTheListsAndOfRefusalsNameTheirPlane) {
+  manager->enableConsoleMessages = true;
+  manager->consoleMessagesSettings.onBuildableObjectSOAdded = true;
+  manager->consoleMessagesSettings.onBuildableObjectSORemoved = true;
+  manager->consoleMessagesSettings.onBuildableObjectPlacement = true;
+  std::vector<std::string> lines;
+  const Connection written = Log::Written().Connect([&](LogLevel, std::string_view line) { lines.emplace_back(line); });
+  int added = 0, removed = 0;
+  const Connection onAdded =
+      manager->OnBuildableObjectSOAdded.Connect([&](Ref<Tessarel>, Ref<BuildableObjectSO>) { ++added; });
+  const Connection onRemoved =
+      manager->OnBuildableObjectSORemoved.Connect([&](Ref<Tessarel>, Ref<BuildableObjectSO>) { ++removed; });
+  const std::string prefix = fmt::format("Tessarel {}: {}: ", plane == GridPlane::XZ ? "XZ" : "XY", grid->Name());
+
+  // A definition joins its list once and leaves it once; an absent one leaves nothing to tell.
+  const auto crate = Definition(1, 1);
+  grid->AddBuildableObjectSOToTheList(crate);
+  grid->AddBuildableObjectSOToTheList(crate);
+  grid->RemoveBuildableObjectSOFromTheList(crate);
+  grid->RemoveBuildableObjectSOFromTheList(crate);
+  EXPECT_EQ(std::pair(added, removed), std::pair(1, 1));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].rfind(prefix + "<color=green><b>New Buildable Object SO Added! </b></color> ", 0), 0u) << lines[0];
+  EXPECT_EQ(lines[1].rfind(prefix + "<color=green><b>New Buildable Object SO Removed! </b></color> ", 0), 0u)
+      << lines[1];
+
+  // A refusal says whether the cell is taken or the footprint leaves the grid.
+  Choose(crate);
+  Click({2, 2});
+  lines.clear();
+  Click({2, 2});
+  const auto wide = Definition(2, 1);
+  Choose(wide);
+  Click({9, 2});
+  const std::string refused = prefix + "<color=red><b>Cannot Build Here!</b></color> ";
+  EXPECT_EQ(lines, (std::vector<std::string>{refused + "Grid Position Is Occupied!", refused + "Out of Grid Bounds!"}));
+}
+
+/// The fixture on a wall alone, for where a wall differs from the ground.
+class WallPlacementTest : public PlacementFixture {
+ protected:
+  WallPlacementTest() : PlacementFixture(GridPlane::XY) {}
+};
+
+TEST_F(WallPlacementTest, AnObjectStaysOnTheWallWhereSomethingStandsInFrontOfAFootprintCorner) {
+  // A post 2 m deep in front of the far corner of a 2 by 2 footprint from (3, 4), away from the pointer: the ground
+  // would lift the object onto it, a wall does not look under the corners.
+  const auto post = SceneObject::Create("Post");
+  post->SetLayer(TERRAIN_LAYER);
+  post->SetPosition({0, 2, WALL_Z - 1});
+  post->AddComponent<BoxCollider>()->SetShape({}, {0.4f, 0.4f, 2});
+  const auto panel = Definition(2, 2);
+  panel->customSurfaceLayerMask = LayerMask::Of(TERRAIN_LAYER);
+  Choose(panel);
+  Click({3, 4});
+  const auto object = At({3, 4}, panel);
+  ASSERT_TRUE(object);
+  EXPECT_EQ(At({4, 5}, panel), object);
+  EXPECT_NEAR(object->objectOriginWorldPosition.z, WALL_Z, 1e-3);
+  EXPECT_NEAR(object->Position().z, WALL_Z, 1e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Planes, EveryPlaneTest, testing::Values(GridPlane::XZ, GridPlane::XY), PlaneName);
+
 /// A command that only counts what was asked of it.
 struct CountingCommand final : ICommand {
   int executed = 0, undone = 0, redone = 0;
@@ -369,7 +404,7 @@ TEST(GridCommandInvoker, KeepsAHistoryOfBoundedLengthAndForgetsRedoOnANewCommand
   EXPECT_EQ(a->redone, 1);
 }
 
-TEST_F(GridPlacementTest, ACallOnAnotherLevelPutsTheActiveLevelBackHoweverItEnds) {
+TEST_P(EveryPlaneTest, ACallOnAnotherLevelPutsTheActiveLevelBackHoweverItEnds) {
   const auto crate = Definition(1, 1);
   PointAt(CellCentre({2, 2}));
   grid->SetInputBuildableGridObjectPlacement(crate, CellCentre({2, 2}), FourWay::North, 2);
@@ -385,7 +420,7 @@ TEST_F(GridPlacementTest, ACallOnAnotherLevelPutsTheActiveLevelBackHoweverItEnds
   EXPECT_EQ(grid->GetActiveVerticalGridIndex(), 0);
 }
 
-TEST_F(GridPlacementTest, TheActiveDefinitionStepsThroughTheListsAndTurnsAsItsKindDoes) {
+TEST_P(EveryPlaneTest, TheActiveDefinitionStepsThroughTheListsAndTurnsAsItsKindDoes) {
   const auto first = Definition(1, 1), second = Definition(1, 1);
   const auto corner = Assets::Create<BuildableCornerObjectSO>();
   const auto free = Assets::Create<BuildableFreeObjectSO>();

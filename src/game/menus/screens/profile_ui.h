@@ -22,11 +22,12 @@ class ProfileUI final : public Component {
   void Describe(Fields& fields);
 
   void SetFlag(std::string_view code);
+  /// Shows the name and the flag of the settings.
+  void RefreshUI();
 
  private:
   void Awake() override;
   void OnEnable() override { RefreshUI(); }
-  void RefreshUI();
   void OnFlagClicked();
   void SetPlayerName();
 };

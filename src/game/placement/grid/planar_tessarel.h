@@ -393,6 +393,15 @@ class PlanarTessarel : public Tessarel {
   /// One step of a held free rotation, wrapped into [0, 360).
   static float RotateClockwise(float angle, float speed);
   static float RotateCounterClockwise(float angle, float speed);
+  // Straight to the hub, for callers outside the grid system; its own code calls the hub itself.
+  void RaiseOnCornerObjectBoxPlacementStartedEvent(Ref<Tessarel> tessarel, Vec3 startPosition,
+                                                   CornerObjectPlacementType placementType);
+  void RaiseOnCornerObjectBoxPlacementUpdatedEvent(Ref<Tessarel> tessarel, Vec3 endPosition);
+  void RaiseOnCornerObjectBoxPlacementFinalizedEvent(Ref<Tessarel> tessarel);
+  void RaiseOnCornerObjectBoxPlacementCancelledEvent(Ref<Tessarel> tessarel);
+  void RaiseOnFreeObjectSplinePlacementStartedAndUpdatedEvent(Ref<Tessarel> tessarel, Vec3 worldPosition,
+                                                              FreeObjectPlacementType placementType);
+  void RaiseOnFreeObjectSplinePlacementFinalizedEvent(Ref<Tessarel> tessarel);
   void RaiseOnFreeObjectSplinePlacementCancelledEvent(Ref<Tessarel> tessarel);
   void CheckPrefabConditions() {}
 
@@ -644,20 +653,12 @@ class PlanarTessarel : public Tessarel {
                                                      bool ignoreReplacement, int verticalGridIndex, Int2 startCell,
                                                      Int2 endCell, bool byPassEventsAndMessages,
                                                      bool invokedAsSecondaryPlacement);
-  // The box-family and spline notices, forwarded to the hub.
+  // The edges' box-family notices, forwarded to the hub.
   void RaiseOnEdgeObjectBoxPlacementStartedEvent(Ref<Tessarel> tessarel, Vec3 startPosition,
                                                  EdgeObjectPlacementType placementType);
   void RaiseOnEdgeObjectBoxPlacementUpdatedEvent(Ref<Tessarel> tessarel, Vec3 endPosition);
   void RaiseOnEdgeObjectBoxPlacementFinalizedEvent(Ref<Tessarel> tessarel);
   void RaiseOnEdgeObjectBoxPlacementCancelledEvent(Ref<Tessarel> tessarel);
-  void RaiseOnCornerObjectBoxPlacementStartedEvent(Ref<Tessarel> tessarel, Vec3 startPosition,
-                                                   CornerObjectPlacementType placementType);
-  void RaiseOnCornerObjectBoxPlacementUpdatedEvent(Ref<Tessarel> tessarel, Vec3 endPosition);
-  void RaiseOnCornerObjectBoxPlacementFinalizedEvent(Ref<Tessarel> tessarel);
-  void RaiseOnCornerObjectBoxPlacementCancelledEvent(Ref<Tessarel> tessarel);
-  void RaiseOnFreeObjectSplinePlacementStartedAndUpdatedEvent(Ref<Tessarel> tessarel, Vec3 worldPosition,
-                                                              FreeObjectPlacementType placementType);
-  void RaiseOnFreeObjectSplinePlacementFinalizedEvent(Ref<Tessarel> tessarel);
 
   // Corner objects.
   void InitializeBuildableCornerObjectSinglePlacement(Vec3 worldPosition,
@@ -726,6 +727,8 @@ class PlanarTessarel : public Tessarel {
                                               Ref<BuildableFreeObject> originalBuildableFreeObject);
   /// The heading of a spline's tangent in this plane, degrees in [0, 360); none for a tangent of no length.
   std::optional<float> SplineHeading(Vec3 tangent) const;
+  /// The area rule of a grid object's cell: an enabler allows it whatever the disablers say. The previews ask it too.
+  bool IsGridObjectCellAllowedByAreas(GridLevel& grid, const Ref<BuildableGridObjectSO>& definition, Int2 cell);
 
   // Camera and set-up.
   void UpdateActiveCameraModeProperties();
@@ -748,8 +751,6 @@ class PlanarTessarel : public Tessarel {
   bool ConsoleMessagesOn(bool ConsoleMessagesSettings::* topic) const;
   /// "Tessarel XZ: " and the object's name.
   std::string LogPrefix() const;
-  /// The area rule of a grid object's cell: an enabler allows it whatever the disablers say.
-  bool IsGridObjectCellAllowedByAreas(GridLevel& grid, const Ref<BuildableGridObjectSO>& definition, Int2 cell);
   /// The area rule: an enabler that the definition listens to allows the place whatever the disablers say.
   template <class Enabled, class Disabled>
   bool IsAllowedByAreas(const BuildableObjectSO& definition, Enabled enabled, Disabled disabled) {

@@ -451,6 +451,33 @@ void PlanarTessarel::SetActiveBuildableObjectOnlySpawnAtEndPointsModeSwap() {
   }
 }
 
+void PlanarTessarel::RaiseOnCornerObjectBoxPlacementStartedEvent(Ref<Tessarel> tessarel, Vec3 startPosition,
+                                                                 CornerObjectPlacementType placementType) {
+  if (gridManager) gridManager->RaiseOnCornerObjectBoxPlacementStarted(tessarel, startPosition, placementType);
+}
+
+void PlanarTessarel::RaiseOnCornerObjectBoxPlacementUpdatedEvent(Ref<Tessarel> tessarel, Vec3 endPosition) {
+  if (gridManager) gridManager->RaiseOnCornerObjectBoxPlacementUpdated(tessarel, endPosition);
+}
+
+void PlanarTessarel::RaiseOnCornerObjectBoxPlacementFinalizedEvent(Ref<Tessarel> tessarel) {
+  if (gridManager) gridManager->RaiseOnCornerObjectBoxPlacementFinalized(tessarel);
+}
+
+void PlanarTessarel::RaiseOnCornerObjectBoxPlacementCancelledEvent(Ref<Tessarel> tessarel) {
+  if (gridManager) gridManager->RaiseOnCornerObjectBoxPlacementCancelled(tessarel);
+}
+
+void PlanarTessarel::RaiseOnFreeObjectSplinePlacementStartedAndUpdatedEvent(Ref<Tessarel> tessarel, Vec3 worldPosition,
+                                                                            FreeObjectPlacementType placementType) {
+  if (gridManager)
+    gridManager->RaiseOnFreeObjectSplinePlacementStartedAndUpdated(tessarel, worldPosition, placementType);
+}
+
+void PlanarTessarel::RaiseOnFreeObjectSplinePlacementFinalizedEvent(Ref<Tessarel> tessarel) {
+  if (gridManager) gridManager->RaiseOnFreeObjectSplinePlacementFinalized(tessarel);
+}
+
 void PlanarTessarel::RaiseOnFreeObjectSplinePlacementCancelledEvent(Ref<Tessarel> tessarel) {
   if (gridManager) gridManager->RaiseOnFreeObjectSplinePlacementCancelled(tessarel);
 }

@@ -815,21 +815,4 @@ void PlanarTessarel::RaiseOnEdgeObjectBoxPlacementCancelledEvent(Ref<Tessarel> t
   if (gridManager) gridManager->RaiseOnEdgeObjectBoxPlacementCancelled(tessarel);
 }
 
-void PlanarTessarel::RaiseOnCornerObjectBoxPlacementStartedEvent(Ref<Tessarel> tessarel, Vec3 startPosition,
-                                                                 CornerObjectPlacementType placementType) {
-  if (gridManager) gridManager->RaiseOnCornerObjectBoxPlacementStarted(tessarel, startPosition, placementType);
-}
-
-void PlanarTessarel::RaiseOnCornerObjectBoxPlacementUpdatedEvent(Ref<Tessarel> tessarel, Vec3 endPosition) {
-  if (gridManager) gridManager->RaiseOnCornerObjectBoxPlacementUpdated(tessarel, endPosition);
-}
-
-void PlanarTessarel::RaiseOnCornerObjectBoxPlacementFinalizedEvent(Ref<Tessarel> tessarel) {
-  if (gridManager) gridManager->RaiseOnCornerObjectBoxPlacementFinalized(tessarel);
-}
-
-void PlanarTessarel::RaiseOnCornerObjectBoxPlacementCancelledEvent(Ref<Tessarel> tessarel) {
-  if (gridManager) gridManager->RaiseOnCornerObjectBoxPlacementCancelled(tessarel);
-}
-
 }  // namespace velkor

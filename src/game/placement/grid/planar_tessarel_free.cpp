@@ -216,14 +216,4 @@ void PlanarTessarel::SetInputBuildableFreeObjectSplinePlacementComplete() {
   activeBuildableFreeObjectSOPlacementType = FreeObjectPlacementType::SinglePlacement;
 }
 
-void PlanarTessarel::RaiseOnFreeObjectSplinePlacementStartedAndUpdatedEvent(Ref<Tessarel> tessarel, Vec3 worldPosition,
-                                                                            FreeObjectPlacementType placementType) {
-  if (gridManager)
-    gridManager->RaiseOnFreeObjectSplinePlacementStartedAndUpdated(tessarel, worldPosition, placementType);
-}
-
-void PlanarTessarel::RaiseOnFreeObjectSplinePlacementFinalizedEvent(Ref<Tessarel> tessarel) {
-  if (gridManager) gridManager->RaiseOnFreeObjectSplinePlacementFinalized(tessarel);
-}
-
 }  // namespace velkor

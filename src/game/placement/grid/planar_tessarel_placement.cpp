@@ -23,6 +23,11 @@
 // The one road of every placement on a grid system: its gates, the position and rotation it takes, the press, hold and
 // release of paint and box-family placement, the area rule and the notices of a placement; then the placement of grid
 // objects, singly and in shapes, through commands of the undo history.
+//
+// A wall runs all of it as the ground does, on its own plane: its cells across x and y and its depth along -z, its
+// second pointer ray along +z and "Tessarel XY: " before its notices. Its one rule of its own is that the pointer's
+// position keeps the first surface's depth: only the ground lifts a grid object onto the highest surface under its
+// footprint's corners.
 
 namespace velkor {
 namespace {
@@ -410,9 +415,10 @@ Vec3 PlanarTessarel::AdjustWorldPositionBasedOnCollision(Ref<BuildableObjectSO> 
   const auto grid = buildableObjectSO.As<BuildableGridObjectSO>();
   if (!grid) return grid_plane::Along(plane, across, grid_plane::Depth(plane, f));
 
-  // The highest of the custom surfaces under the footprint's four corners.
+  // On the ground, the highest of the custom surfaces under the footprint's four corners. A wall takes the depth of
+  // the first surface as it is: what stands in front of it is found by the placed object itself.
   float depth = grid_plane::Depth(plane, f);
-  if (activeGrid && activeBuildableObjectSORandomPrefab) {
+  if (plane == GridPlane::XZ && activeGrid && activeBuildableObjectSORandomPrefab) {
     const Vec3 c = activeGrid->GetCellWorldPosition(activeGrid->GetCellPosition(p));
     Int2 size = grid->GetObjectSizeRelativeToCellSize(cellSize, *activeBuildableObjectSORandomPrefab, this);
     if (Turned(activeBuildableGridObjectSORotation)) std::swap(size.x, size.y);

@@ -79,18 +79,18 @@ Ref<PlacementPreview> PreviewOf(const Ref<BuildableObjectSO>& definition) {
 /// Where the preview of a definition stands and how large what it shows is, when it shows something.
 struct PreviewSpot {
   Vec3 position;
-  float size = 0;  ///< metres: the larger of its extents across the ground
+  float size = 0;  ///< metres: the larger of its extents across the grid's plane
 };
 
-std::optional<PreviewSpot> UsablePreview(const Ref<BuildableObjectSO>& definition) {
+std::optional<PreviewSpot> UsablePreview(GridPlane plane, const Ref<BuildableObjectSO>& definition) {
   const Ref<PlacementPreview> preview = PreviewOf(definition);
   if (!preview) return std::nullopt;
   Ref<SceneObject> visual, holder;
   if (!preview->TryGetGhostObjectVisual(visual) && !preview->TryGetBoxPlacementHolderObject(holder)) {
     return std::nullopt;
   }
-  const Vec3 scale = preview->GetObjectScaleForObjectGridAlphaMask();
-  return PreviewSpot{preview->GetObjectPositionForObjectGridAlphaMask(), std::max(scale.x, scale.z)};
+  const Vec2 across = grid_plane::InPlane(plane, preview->GetObjectScaleForObjectGridAlphaMask());
+  return PreviewSpot{preview->GetObjectPositionForObjectGridAlphaMask(), std::max(across.x, across.y)};
 }
 
 /// What the mask widens by around a preview: the definition's own size where it names one, else the preview's.
@@ -220,7 +220,7 @@ float GridLevel::CalculateAdjustedAlphaMaskSize(const ObjectGridSettings& settin
   minimumScale = std::min(scale.x, scale.z);
   float extra = 0;
   if (settings.alphaMaskFollowGhostObject && settings.alphaMaskAddGhostObjectScale && activeBuildableObjectSO) {
-    if (const auto preview = UsablePreview(activeBuildableObjectSO))
+    if (const auto preview = UsablePreview(Plane(), activeBuildableObjectSO))
       extra = ExtraMaskSize(*activeBuildableObjectSO, *preview);
   }
   return Quotient(baseSize + extra, minimumScale);
@@ -239,7 +239,7 @@ Vec4 GridLevel::GetAlphaMaskOffset(const ObjectGridSettings& settings, float mas
                 k * Quotient(at.y, surface.z * maskSize) * maskSize, 0, 0};
   };
 
-  const auto preview = activeBuildableObjectSO ? UsablePreview(activeBuildableObjectSO) : std::nullopt;
+  const auto preview = activeBuildableObjectSO ? UsablePreview(Plane(), activeBuildableObjectSO) : std::nullopt;
   const bool followsPreview = settings.alphaMaskFollowGhostObject && preview;
   const float previewMaskSize = preview && settings.alphaMaskAddGhostObjectScale
                                     ? settings.alphaMaskSize + ExtraMaskSize(*activeBuildableObjectSO, *preview)

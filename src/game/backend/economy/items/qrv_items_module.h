@@ -1,7 +1,11 @@
 #pragma once
 
+#include <map>
+#include <string>
+
 #include "engine/base/json.h"
 #include "game/backend/core/modules/qrv_module.h"
+#include "game/backend/core/service/catalog_records.h"
 
 namespace velkor::backend {
 
@@ -18,6 +22,14 @@ class QRVItemsModule final : public QRVModule {
     LootboxTable = lootboxTable;
   }
 
+  /// The catalogue entry of an id, or none.
+  const CatalogItem* GetFromCache(const std::string& id) const {
+    const auto found = Catalog.find(id);
+    return found == Catalog.end() ? nullptr : &found->second;
+  }
+
+  // TODO(backend): the login hands the catalogue over once the items module reads it.
+  std::map<std::string, CatalogItem> Catalog;
   Json Recipes;
   Json Upgrades;
   Json LootboxTable;

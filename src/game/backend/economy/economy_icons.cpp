@@ -1,0 +1,9 @@
+#include "game/backend/economy/economy_icons.h"
+
+#include "engine/scene/register.h"
+
+namespace velkor::backend {
+namespace {
+const RegisterTypes<ItemsIcons, CurrencyIcons> registered;
+}  // namespace
+}  // namespace velkor::backend

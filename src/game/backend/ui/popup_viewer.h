@@ -1,0 +1,100 @@
+#pragma once
+
+// The standard popups of every backend screen. `PopupViewer` keeps nothing: each operation takes its template from
+// the `PopupPrefabs` asset, shows it as a window and hands the request to the popup's own component.
+
+#include <functional>
+#include <string>
+
+#include "engine/scene/component.h"
+#include "game/backend/core/format/qrv_error.h"
+#include "game/backend/core/rewards/reward_object.h"
+
+namespace velkor {
+class Button;
+class Text;
+}  // namespace velkor
+
+namespace velkor::backend {
+
+struct PopupRequest {
+  std::string Title;
+  std::string Body;
+  std::function<void()> OnOkAction;
+};
+
+struct YesOrNoPopupRequest {
+  std::string Title;
+  std::string Body;
+  std::function<void()> OnYesAction;
+  std::function<void()> OnNoAction;
+};
+
+/// A title, a message and one button.
+class SimplePopup final : public Component {
+ public:
+  Ref<Text> Title;
+  Ref<Text> Body;
+  Ref<Button> Ok;
+  std::function<void()> CurrentAction;
+
+  void Describe(Fields& fields);
+
+  void Setup(const PopupRequest& request);
+  /// Runs the action when there is one, then hides the popup.
+  void OnOk();
+
+ private:
+  void Awake() override;
+};
+
+/// A question with two answers.
+class YesNoPopup final : public Component {
+ public:
+  Ref<Text> Title;
+  Ref<Text> Body;
+  Ref<Button> Yes;
+  Ref<Button> No;
+  std::function<void()> YesAction;
+  std::function<void()> NoAction;
+
+  void Describe(Fields& fields);
+
+  void Setup(const YesOrNoPopupRequest& request);
+  void OnYes();
+  void OnNo();
+
+ private:
+  void Awake() override;
+};
+
+/// A reward shown in rows of icons, with one button.
+class RewardPopup final : public Component {
+ public:
+  Ref<class RewardDrawer> Drawer;
+  Ref<Button> Ok;
+
+  void Describe(Fields& fields);
+
+ private:
+  void Awake() override;
+};
+
+class PopupViewer {
+ public:
+  /// The simple popup titled "Error" with the error's message.
+  static void ShowSvcError(const QRVError& error);
+  static void ShowStackError(const QRVError& error) { ShowSvcError(error); }
+  static void ShowSimplePopup(const PopupRequest& request);
+  static void ShowYesNoPopup(const YesOrNoPopupRequest& request);
+  static void ShowLoadingPopup();
+  static void HideLoadingPopup();
+  static void ShowRewardPopup(const RewardObject& reward);
+  /// Another player's details; nothing for an empty id or the player's own.
+  static void ShowUserInfo(const std::string& profileId);
+  // TODO(backend): `ShowEditTextPopup` and `ShowUserInfo`'s form (avatars and profile windows), `ShowChangeRolePopup`,
+  // `ShowClanInfo`, `ShowStickersPopup` and `ShowItemsPopup` (social), `ShowItemPopup` (economy) and
+  // `ShowMessagePopup` (chat), with the modules that own their forms.
+};
+
+}  // namespace velkor::backend

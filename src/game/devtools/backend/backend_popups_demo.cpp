@@ -1,0 +1,34 @@
+#include "game/devtools/backend/backend_popups_demo.h"
+
+#include "engine/base/log.h"
+#include "engine/scene/register.h"
+#include "game/backend/ui/popup_viewer.h"
+
+namespace velkor {
+namespace {
+const RegisterTypes<BackendPopupsDemo> registered;
+}  // namespace
+
+void BackendPopupsDemo::Describe(Fields& fields) { VELKOR_FIELDS(fields, popup); }
+
+void BackendPopupsDemo::Start() {
+  using namespace backend;
+  if (popup == "error") {
+    PopupViewer::ShowSvcError(
+        {0, ErrorCode::UNKNOWN, "The server did not answer. Your progress is kept on this device."});
+  } else if (popup == "reward") {
+    RewardObject reward;
+    reward.BundledVirtualCurrencies.emplace();
+    reward.BundledVirtualCurrencies->Set("GD", 2000);
+    reward.BundledVirtualCurrencies->Set("DM", 50);
+    PopupViewer::ShowRewardPopup(reward);
+  } else if (popup == "question") {
+    PopupViewer::ShowYesNoPopup({"Log out?", "Your progress stays with your account.", nullptr, nullptr});
+  } else if (popup == "loading") {
+    PopupViewer::ShowLoadingPopup();
+  } else {
+    Log::Warning("[BackendPopupsDemo] no popup named \"{}\"", popup);
+  }
+}
+
+}  // namespace velkor

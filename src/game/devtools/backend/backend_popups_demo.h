@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+#include "engine/scene/component.h"
+
+namespace velkor {
+
+/// Opens one of the backend's standard popups over the scene, as a player would meet it: "error" (a call that found
+/// no server), "reward" (a present of gold and diamonds), "question" or "loading".
+class BackendPopupsDemo final : public Component {
+ public:
+  std::string popup = "error";
+
+  void Describe(Fields& fields);
+
+ private:
+  void Start() override;
+};
+
+}  // namespace velkor

@@ -1,0 +1,111 @@
+// The player's virtual currencies: read, add and take. The currencies and their starting amounts are the content's
+// ("currencies"); every account holds each of them, so a balance of 0 is still a balance. Each change is one
+// transaction that reads the balance and writes the new one, and no balance goes below zero or past what 32 bits
+// hold.
+
+#include <cstdint>
+#include <limits>
+
+#include "server/content/server_content.h"
+#include "server/functions/cloud_function.h"
+#include "server/store/store.h"
+
+namespace velkor::server {
+namespace {
+
+using protocol::ErrorCode;
+
+const RegisterMigration currencyTable{1100, "profile_currencies", R"(
+CREATE TABLE profile_currencies (
+  profile_id TEXT NOT NULL,
+  code TEXT NOT NULL,
+  value BIGINT NOT NULL CHECK (value >= 0),
+  PRIMARY KEY (profile_id, code)
+)
+)"};
+
+constexpr std::int64_t maxBalance = std::numeric_limits<std::int32_t>::max();
+
+Json InvalidInput(std::string_view message) {
+  return FunctionError(ErrorCode::INVALID_INPUT, message, protocol::ServiceError::InvalidParams);
+}
+
+/// The content's record of a currency, or null.
+const Json& Definition(const ServerContent& content, std::string_view code) {
+  static const Json none;
+  for (const Json& currency : content.File("currencies")["Currencies"].Items()) {
+    if (currency["Code"].StringOr() == code) return currency;
+  }
+  return none;
+}
+
+std::int64_t Balance(Transaction& db, std::string_view profileId, const Json& definition) {
+  const auto row = db.QueryOne("SELECT value FROM profile_currencies WHERE profile_id = ? AND code = ?",
+                               {profileId, definition["Code"].StringOr()});
+  return row ? row->Int(0) : definition["Initial"].IntOr(0);
+}
+
+Json CurrencyRecord(std::string_view code, std::int64_t value) {
+  return Json::Object({{"Code", std::string(code)},
+                       {"Value", value},
+                       {"Rechargeable", false},
+                       {"MaxRecharge", 0},
+                       {"RechargeTime", 0},
+                       {"SecondsToRecharge", 0}});
+}
+
+Json GetProfileVirtualCurrency(FunctionCall& call) {
+  const auto profileId = call.TargetProfile();
+  auto currencies = Json::Object();
+  for (const Json& definition : call.content.File("currencies")["Currencies"].Items()) {
+    const auto code = definition["Code"].StringOr();
+    currencies.Set(code, CurrencyRecord(code, Balance(call.db, profileId, definition)));
+  }
+  return Json::Object({{"TargetID", profileId}, {"Currencies", std::move(currencies)}});
+}
+
+/// Adds `sign` times the body's "Amount" of its "Code".
+Json ChangeCurrency(FunctionCall& call, int sign) {
+  const auto code = call.parameter["Code"].StringOr();
+  const Json& definition = Definition(call.content, code);
+  if (definition.IsNull()) {
+    return FunctionError(ErrorCode::ITEM_NOT_FOUND, fmt::format("There is no currency \"{}\"", code),
+                         protocol::ServiceError::InvalidParams);
+  }
+  const Json& amountField = call.parameter["Amount"];
+  const double amount = amountField.IsNumber() ? amountField.AsDouble() : 0;
+  if (!(amount >= 1 && amount <= maxBalance) || amount != static_cast<double>(static_cast<std::int64_t>(amount))) {
+    return InvalidInput(fmt::format("\"Amount\" is a whole number from 1 to {}", maxBalance));
+  }
+  if (sign > 0 && !definition["MirroredByGame"].BoolOr(false) && !call.caller.isOperator) {
+    return FunctionError(ErrorCode::INVALID_INPUT, fmt::format("Only the server adds {}", code),
+                         protocol::ServiceError::NotAuthorized);
+  }
+  const auto profileId = call.TargetProfile();
+  const std::int64_t before = Balance(call.db, profileId, definition);
+  const std::int64_t change = sign * static_cast<std::int64_t>(amount);
+  const std::int64_t after = before + change;
+  if (after < 0) {
+    return FunctionError(ErrorCode::INSUFFICIENT_FUNDS,
+                         fmt::format("Not enough {}: {} held, {} asked", code, before, -change));
+  }
+  if (after > maxBalance) return InvalidInput(fmt::format("A balance of {} holds at most {}", code, maxBalance));
+  call.db.Execute(
+      "INSERT INTO profile_currencies (profile_id, code, value) VALUES (?, ?, ?) "
+      "ON CONFLICT (profile_id, code) DO UPDATE SET value = excluded.value",
+      {profileId, code, after});
+  return Json::Object(
+      {{"TargetID", profileId}, {"BalanceChange", change}, {"UpdatedCurrency", CurrencyRecord(code, after)}});
+}
+
+Json AddProfileVirtualCurrency(FunctionCall& call) { return ChangeCurrency(call, +1); }
+Json SubtractProfileVirtualCurrency(FunctionCall& call) { return ChangeCurrency(call, -1); }
+
+const RegisterFunction registrations[] = {
+    {"GetProfileVirtualCurrency", Access::Player, &GetProfileVirtualCurrency},
+    {"AddProfileVirtualCurrency", Access::Player, &AddProfileVirtualCurrency, Storage::Writes},
+    {"SubtractProfileVirtualCurrency", Access::Player, &SubtractProfileVirtualCurrency, Storage::Writes},
+};
+
+}  // namespace
+}  // namespace velkor::server
