@@ -49,15 +49,16 @@ class GridModesTest : public GridScene {
     world.Step();
   }
 
-  /// A definition of a footprint of `width` by `length` cells.
+  /// A definition of a footprint of `width` by `length` cells, as tall as it is long so that it covers as many on a
+  /// wall as on the ground.
   Ref<BuildableGridObjectSO> Definition(int width, int length) {
     const auto definition = Assets::Create<BuildableGridObjectSO>();
     const auto prefab = Assets::MakeTemplate(
         fmt::format("placement-modes-test/object{}", ++_templates),
         Json::Parse(fmt::format(R"({{"layer": {}, "components": {{
-              "BuildableGridObject": {{"objectScale": [{}, 1, {}]}},
+              "BuildableGridObject": {{"objectScale": [{}, {}, {}]}},
               "BoxCollider": {{"center": [0, 0.5, 0], "size": [{}, 1, {}], "trigger": true}}}}}})",
-                                OBJECT_LAYER, 2 * width, 2 * length, 2 * width - 0.4f, 2 * length - 0.4f)));
+                                OBJECT_LAYER, 2 * width, 2 * length, 2 * length, 2 * width - 0.4f, 2 * length - 0.4f)));
     definition->randomPrefabs = {{.objectPrefab = prefab, .probability = 1}};
     definition->buildableGridObjectCategorySO = category;
     return definition;

@@ -24,6 +24,7 @@ class GridBuiltObjectsManager final : public Component {
   void OnDestroy() override;
   Task<> LateStart();
 
+  // NOLINTNEXTLINE(readability-identifier-naming)
   std::vector<Ref<BuildableObject>> builtObjectList;
   Connection _placed;
   Connection _destroyed;

@@ -293,12 +293,12 @@ void PlanarTessarel::CancelGridObjectBoxPlacement() {
 
 void PlanarTessarel::CancelEdgeObjectBoxPlacement() {
   activeBuildableEdgeObjectSOPlacementType = EdgeObjectPlacementType::SinglePlacement;
-  if (gridManager) gridManager->RaiseOnEdgeObjectBoxPlacementCancelled(this);
+  RaiseOnEdgeObjectBoxPlacementCancelledEvent(this);
 }
 
 void PlanarTessarel::CancelCornerObjectBoxPlacement() {
   activeBuildableCornerObjectSOPlacementType = CornerObjectPlacementType::SinglePlacement;
-  if (gridManager) gridManager->RaiseOnCornerObjectBoxPlacementCancelled(this);
+  RaiseOnCornerObjectBoxPlacementCancelledEvent(this);
 }
 
 void PlanarTessarel::CancelFreeObjectSplinePlacement() {

@@ -7,6 +7,8 @@
 
 #include "engine/scene/task.h"
 #include "game/placement/grid/cell_position.h"
+#include "game/placement/grid/corner_cells.h"
+#include "game/placement/grid/free_object_spline.h"
 #include "game/placement/grid/grid_level.h"
 #include "game/placement/grid/grid_plane.h"
 #include "game/placement/grid/tessarel.h"
@@ -51,7 +53,7 @@ class PlanarTessarel : public Tessarel {
   EightDirectionalRotation activeBuildableFreeObjectSOEightDirectionalRotation = EightDirectionalRotation::North;
   float activeBuildableFreeObjectSOFreeRotation = 0;    ///< degrees
   Ref<SceneObject> buildableFreeObjectSplineContainer;  ///< holds the spline being drawn
-  std::vector<Vec3> buildableFreeObjectSpline;          ///< its knots. TODO(placement): the spline's curve
+  FreeObjectSpline buildableFreeObjectSpline;           ///< its curve
   float buildableFreeObjectSplineObjectSpacing = 0;     ///< metres
   std::vector<Ref<SceneObject>> builtBuildableGridObjectList;
   std::vector<Ref<SceneObject>> builtBuildableEdgeObjectList;
@@ -407,6 +409,17 @@ class PlanarTessarel : public Tessarel {
   void CheckPrefabConditions() {}
 
   // The placement pipeline.
+  /// A designer's object registering at start-up, placed where it stands; the grid system is reset after it.
+  void PlaceSceneObject(const Ref<BuildableObjectSO>& definition, Vec3 worldPosition,
+                        FourDirectionalRotation fourDirectionalRotation,
+                        EightDirectionalRotation eightDirectionalRotation, float freeRotation, bool edgeObjectFlipped,
+                        Vec3 surfaceNormal, int level);
+  /// The rotation of an internal placement: the definition's own when it freezes its rotation, else the grid
+  /// system's active one of its kind; a free rotation given by the caller wins when forced.
+  void TakeRotation(const Ref<BuildableObjectSO>& definition, bool forceFreeObjectRotation,
+                    FourDirectionalRotation& fourDirectionalRotation,
+                    EightDirectionalRotation& eightDirectionalRotation, float& freeRotation,
+                    bool& edgeObjectFlipped) const;
   Vec3 AdjustWorldPositionBasedOnCollision(Ref<BuildableObjectSO> buildableObjectSO);
   /// The surface's normal comes out where the definition follows that surface, else zero.
   Vec3 AdjustWorldPositionBasedOnCollisionForFreeObject(Ref<BuildableFreeObjectSO> buildableFreeObjectSO,
@@ -468,6 +481,10 @@ class PlanarTessarel : public Tessarel {
                                                      bool ignoreReplacement, int verticalGridIndex,
                                                      bool byPassEventsAndMessages);
   // The shapes, resuming on later frames when the definition paces them.
+  Task<> PlaceBuildableGridShapeObjects(GridObjectPlacementType shape, Ref<BuildableGridObjectSO> buildableGridObjectSO,
+                                        FourDirectionalRotation direction, bool ignoreCustomConditions,
+                                        bool ignoreReplacement, int verticalGridIndex, Int2 startCell, Int2 endCell,
+                                        bool byPassEventsAndMessages);
   Task<> PlaceBuildableGridBoxPlacementObjects(Ref<BuildableGridObjectSO> buildableGridObjectSO,
                                                FourDirectionalRotation direction, bool ignoreCustomConditions,
                                                bool ignoreReplacement, int verticalGridIndex, Int2 startCell,
@@ -505,6 +522,214 @@ class PlanarTessarel : public Tessarel {
       Ref<BuildableGridObject>& buildableGridObject, Ref<BuildableGridObject> originalBuildableGridObject);
   CellPositionXZ GetActiveGridCellPositionXZ(Vec3 worldPosition);
 
+  // Corner points and the cells that edge and corner objects touch, in this plane's cells: North is along the
+  // plane's second axis.
+  /// The nearest of the four corner points of the cell whose origin is `cellWorldPosition`; ties keep the first of
+  /// south-west, south-east, north-west, north-east.
+  Vec3 GetClosestCorner(Vec3 worldPosition, Vec3 cellWorldPosition, CornerObjectCellDirection& cornerDirection) const;
+  static Vec3 GetNearestCorner(Vec3 worldPosition,
+                               const std::vector<std::pair<Vec3, CornerObjectCellDirection>>& candidates,
+                               CornerObjectCellDirection& cornerDirection);
+  /// The corner point of a cell for a direction; an argument error for a value outside the four.
+  Vec3 GetClosestCorner(Vec3 cellWorldPosition, CornerObjectCellDirection cornerDirection) const;
+  /// From a cell's origin to its corner nearest to where a multi-placement started.
+  Vec3 GetBuildableCornerObjectOffsetForBoxPlacementTypes(Int2 cell, Vec3 startPosition,
+                                                          CornerObjectCellDirection& cornerDirection);
+  static EdgeCellMap GetEdgeObjectCellPositionDictionary(CellPositionXZ originCell,
+                                                         CornerObjectCellDirection cornerDirection,
+                                                         FourDirectionalRotation rotation, int length);
+  static CornerCellMap GetCornerObjectCellPositionDictionary(CellPositionXZ originCell,
+                                                             CornerObjectCellDirection cornerDirection);
+
+  // Edge objects.
+  void InitializeBuildableEdgeObjectSinglePlacement(Vec3 worldPosition,
+                                                    Ref<BuildableEdgeObjectSO> buildableEdgeObjectSO,
+                                                    FourDirectionalRotation direction, bool isFlipped,
+                                                    bool ignoreCustomConditions, bool ignoreReplacement,
+                                                    int verticalGridIndex, bool byPassEventsAndMessages);
+  /// The three shapes start alike; a drag that ended in its own cell places singly at `worldPosition` instead.
+  void InitializeBuildableEdgeObjectShapePlacement(EdgeObjectPlacementType shape, Vec3 worldPosition,
+                                                   Ref<BuildableEdgeObjectSO> buildableEdgeObjectSO,
+                                                   FourDirectionalRotation direction, bool isFlipped,
+                                                   bool ignoreCustomConditions, bool ignoreReplacement,
+                                                   int verticalGridIndex, bool byPassEventsAndMessages);
+  Task<> PlaceBuildableEdgeShapeObjects(EdgeObjectPlacementType shape, Ref<BuildableEdgeObjectSO> buildableEdgeObjectSO,
+                                        bool isFlipped, bool ignoreBuildConditions, bool ignoreReplacement,
+                                        int verticalGridIndex, Int2 startCell, Int2 endCell,
+                                        bool byPassEventsAndMessages);
+  void PlaceIndividualBuildableEdgeObject(Int2 cell, Ref<BuildableEdgeObjectSO> buildableEdgeObjectSO,
+                                          FourDirectionalRotation direction, bool isFlipped,
+                                          std::optional<RandomPrefabs>& randomPrefab, Vec3 edgeOffset,
+                                          CornerObjectCellDirection cornerObjectCellDirection,
+                                          bool ignoreCustomConditions, bool ignoreReplacement, int verticalGridIndex,
+                                          bool byPassEventsAndMessages);
+  /// Every edge is checked before any occupant is replaced, so a refusal leaves the cells as they were.
+  bool TryPlaceBuildableEdgeObjectSinglePlacement(
+      const EdgeCellMap& cellMap, Vec3 modifiedCellWorldPosition, Vec3 edgeOffset,
+      Ref<BuildableEdgeObjectSO> buildableEdgeObjectSO, CornerObjectCellDirection cornerObjectCellDirection,
+      FourDirectionalRotation direction, bool isFlipped, std::optional<RandomPrefabs>& randomPrefab,
+      bool ignoreBuildConditions, bool ignoreReplacement, int verticalGridIndex, bool byPassEventsAndMessages,
+      Ref<BuildableEdgeObject>& buildableEdgeObject, Ref<BuildableEdgeObject> originalBuildableEdgeObject);
+  void InitializeBuildableEdgeObjectPlacement(const EdgeCellMap& cellMap, Vec3 worldPosition, Vec3 edgeOffset,
+                                              Ref<BuildableEdgeObjectSO> buildableEdgeObjectSO,
+                                              CornerObjectCellDirection cornerObjectCellDirection,
+                                              FourDirectionalRotation direction, bool isFlipped,
+                                              std::optional<RandomPrefabs>& randomPrefab, bool ignoreBuildConditions,
+                                              int verticalGridIndex, bool byPassEventsAndMessages,
+                                              Ref<BuildableEdgeObject>& buildableEdgeObject,
+                                              Ref<BuildableEdgeObject> originalBuildableEdgeObject);
+
+  // The shapes by name, each the shape's form of the two above.
+  void InitializeBuildableEdgeObjectWireBoxPlacement(Vec3 worldPosition,
+                                                     Ref<BuildableEdgeObjectSO> buildableEdgeObjectSO,
+                                                     FourDirectionalRotation direction, bool isFlipped,
+                                                     bool ignoreCustomConditions, bool ignoreReplacement,
+                                                     int verticalGridIndex, bool byPassEventsAndMessages);
+  Task<> PlaceBuildableEdgeWireBoxPlacementObjects(Ref<BuildableEdgeObjectSO> buildableEdgeObjectSO, bool isFlipped,
+                                                   bool ignoreBuildConditions, bool ignoreReplacement,
+                                                   int verticalGridIndex, Int2 startCell, Int2 endCell,
+                                                   bool byPassEventsAndMessages);
+  void InitializeBuildableEdgeObjectFourDirectionWirePlacement(Vec3 worldPosition,
+                                                               Ref<BuildableEdgeObjectSO> buildableEdgeObjectSO,
+                                                               FourDirectionalRotation direction, bool isFlipped,
+                                                               bool ignoreCustomConditions, bool ignoreReplacement,
+                                                               int verticalGridIndex, bool byPassEventsAndMessages);
+  Task<> PlaceBuildableEdgeFourDirectionalWirePlacementObjects(Ref<BuildableEdgeObjectSO> buildableEdgeObjectSO,
+                                                               bool isFlipped, bool ignoreBuildConditions,
+                                                               bool ignoreReplacement, int verticalGridIndex,
+                                                               Int2 startCell, Int2 endCell,
+                                                               bool byPassEventsAndMessages);
+  void InitializeBuildableEdgeObjectLShapedPlacement(Vec3 worldPosition,
+                                                     Ref<BuildableEdgeObjectSO> buildableEdgeObjectSO,
+                                                     FourDirectionalRotation direction, bool isFlipped,
+                                                     bool ignoreCustomConditions, bool ignoreReplacement,
+                                                     int verticalGridIndex, bool byPassEventsAndMessages);
+  Task<> PlaceBuildableEdgeLShapedPlacementObjects(Ref<BuildableEdgeObjectSO> buildableEdgeObjectSO, bool isFlipped,
+                                                   bool ignoreBuildConditions, bool ignoreReplacement,
+                                                   int verticalGridIndex, Int2 startCell, Int2 endCell,
+                                                   bool byPassEventsAndMessages);
+  void InitializeBuildableCornerObjectBoxPlacement(Ref<BuildableCornerObjectSO> buildableCornerObjectSO,
+                                                   FourDirectionalRotation fourDirectionalRotation,
+                                                   EightDirectionalRotation eightDirectionalRotation,
+                                                   float freeRotation, bool ignoreBuildConditions,
+                                                   bool ignoreReplacement, int verticalGridIndex,
+                                                   bool byPassEventsAndMessages, bool invokedAsSecondaryPlacement);
+  Task<> PlaceBuildableCornerBoxPlacementObjects(Ref<BuildableCornerObjectSO> buildableCornerObjectSO,
+                                                 FourDirectionalRotation fourDirectionalRotation,
+                                                 EightDirectionalRotation eightDirectionalRotation, float freeRotation,
+                                                 bool ignoreBuildConditions, bool ignoreReplacement,
+                                                 int verticalGridIndex, Int2 startCell, Int2 endCell,
+                                                 bool byPassEventsAndMessages, bool invokedAsSecondaryPlacement);
+  void InitializeBuildableCornerObjectWireBoxPlacement(Ref<BuildableCornerObjectSO> buildableCornerObjectSO,
+                                                       FourDirectionalRotation fourDirectionalRotation,
+                                                       EightDirectionalRotation eightDirectionalRotation,
+                                                       float freeRotation, bool ignoreBuildConditions,
+                                                       bool ignoreReplacement, int verticalGridIndex,
+                                                       bool byPassEventsAndMessages, bool invokedAsSecondaryPlacement);
+  Task<> PlaceBuildableCornerWireBoxPlacementObjects(Ref<BuildableCornerObjectSO> buildableCornerObjectSO,
+                                                     FourDirectionalRotation fourDirectionalRotation,
+                                                     EightDirectionalRotation eightDirectionalRotation,
+                                                     float freeRotation, bool ignoreBuildConditions,
+                                                     bool ignoreReplacement, int verticalGridIndex, Int2 startCell,
+                                                     Int2 endCell, bool byPassEventsAndMessages,
+                                                     bool invokedAsSecondaryPlacement);
+  void InitializeBuildableCornerObjectFourDirectionWirePlacement(
+      Ref<BuildableCornerObjectSO> buildableCornerObjectSO, FourDirectionalRotation fourDirectionalRotation,
+      EightDirectionalRotation eightDirectionalRotation, float freeRotation, bool ignoreBuildConditions,
+      bool ignoreReplacement, int verticalGridIndex, bool byPassEventsAndMessages, bool invokedAsSecondaryPlacement);
+  Task<> PlaceBuildableCornerWirePlacementObjects(Ref<BuildableCornerObjectSO> buildableCornerObjectSO,
+                                                  FourDirectionalRotation fourDirectionalRotation,
+                                                  EightDirectionalRotation eightDirectionalRotation, float freeRotation,
+                                                  bool ignoreBuildConditions, bool ignoreReplacement,
+                                                  int verticalGridIndex, Int2 startCell, Int2 endCell,
+                                                  bool byPassEventsAndMessages, bool invokedAsSecondaryPlacement);
+  void InitializeBuildableCornerObjectLShapedPlacement(Ref<BuildableCornerObjectSO> buildableCornerObjectSO,
+                                                       FourDirectionalRotation fourDirectionalRotation,
+                                                       EightDirectionalRotation eightDirectionalRotation,
+                                                       float freeRotation, bool ignoreBuildConditions,
+                                                       bool ignoreReplacement, int verticalGridIndex,
+                                                       bool byPassEventsAndMessages, bool invokedAsSecondaryPlacement);
+  Task<> PlaceBuildableCornerLShapedPlacementObjects(Ref<BuildableCornerObjectSO> buildableCornerObjectSO,
+                                                     FourDirectionalRotation fourDirectionalRotation,
+                                                     EightDirectionalRotation eightDirectionalRotation,
+                                                     float freeRotation, bool ignoreBuildConditions,
+                                                     bool ignoreReplacement, int verticalGridIndex, Int2 startCell,
+                                                     Int2 endCell, bool byPassEventsAndMessages,
+                                                     bool invokedAsSecondaryPlacement);
+  // The edges' box-family notices, forwarded to the hub.
+  void RaiseOnEdgeObjectBoxPlacementStartedEvent(Ref<Tessarel> tessarel, Vec3 startPosition,
+                                                 EdgeObjectPlacementType placementType);
+  void RaiseOnEdgeObjectBoxPlacementUpdatedEvent(Ref<Tessarel> tessarel, Vec3 endPosition);
+  void RaiseOnEdgeObjectBoxPlacementFinalizedEvent(Ref<Tessarel> tessarel);
+  void RaiseOnEdgeObjectBoxPlacementCancelledEvent(Ref<Tessarel> tessarel);
+
+  // Corner objects.
+  void InitializeBuildableCornerObjectSinglePlacement(Vec3 worldPosition,
+                                                      Ref<BuildableCornerObjectSO> buildableCornerObjectSO,
+                                                      FourDirectionalRotation fourDirectionalRotation,
+                                                      EightDirectionalRotation eightDirectionalRotation,
+                                                      float freeRotation, bool ignoreCustomConditions,
+                                                      bool ignoreReplacement, int verticalGridIndex,
+                                                      bool byPassEventsAndMessages, bool invokedAsSecondaryPlacement);
+  /// The four shapes start alike, also for a drag that ended in its own cell.
+  void InitializeBuildableCornerObjectShapePlacement(CornerObjectPlacementType shape,
+                                                     Ref<BuildableCornerObjectSO> buildableCornerObjectSO,
+                                                     FourDirectionalRotation fourDirectionalRotation,
+                                                     EightDirectionalRotation eightDirectionalRotation,
+                                                     float freeRotation, bool ignoreBuildConditions,
+                                                     bool ignoreReplacement, int verticalGridIndex,
+                                                     bool byPassEventsAndMessages, bool invokedAsSecondaryPlacement);
+  Task<> PlaceBuildableCornerShapeObjects(CornerObjectPlacementType shape,
+                                          Ref<BuildableCornerObjectSO> buildableCornerObjectSO,
+                                          FourDirectionalRotation fourDirectionalRotation,
+                                          EightDirectionalRotation eightDirectionalRotation, float freeRotation,
+                                          bool ignoreBuildConditions, bool ignoreReplacement, int verticalGridIndex,
+                                          Int2 startCell, Int2 endCell, bool byPassEventsAndMessages,
+                                          bool invokedAsSecondaryPlacement);
+  void PlaceIndividualBuildableCornerObject(Int2 cell, Ref<BuildableCornerObjectSO> buildableCornerObjectSO,
+                                            FourDirectionalRotation fourDirectionalRotation,
+                                            EightDirectionalRotation eightDirectionalRotation, float freeRotation,
+                                            std::optional<RandomPrefabs>& randomPrefab, Vec3 cornerOffset,
+                                            CornerObjectCellDirection cornerObjectCellDirection,
+                                            bool ignoreCustomConditions, bool ignoreReplacement, int verticalGridIndex,
+                                            bool byPassEventsAndMessages, bool invokedAsSecondaryPlacement);
+  /// Every corner is checked before any occupant is replaced.
+  bool TryPlaceBuildableCornerObjectSinglePlacement(
+      const CornerCellMap& cellMap, Vec3 modifiedCellWorldPosition, Vec3 cornerOffset,
+      Ref<BuildableCornerObjectSO> buildableCornerObjectSO, CornerObjectCellDirection cornerObjectCellDirection,
+      FourDirectionalRotation fourDirectionalRotation, EightDirectionalRotation eightDirectionalRotation,
+      float freeRotation, std::optional<RandomPrefabs>& randomPrefab, bool ignoreBuildConditions,
+      bool ignoreReplacement, int verticalGridIndex, bool byPassEventsAndMessages, bool invokedAsSecondaryPlacement,
+      Ref<BuildableCornerObject>& buildableCornerObject, Ref<BuildableCornerObject> originalBuildableCornerObject);
+  void InitializeBuildableCornerObjectPlacement(
+      const CornerCellMap& cellMap, Vec3 worldPosition, Vec3 cornerOffset,
+      Ref<BuildableCornerObjectSO> buildableCornerObjectSO, CornerObjectCellDirection cornerObjectCellDirection,
+      FourDirectionalRotation fourDirectionalRotation, EightDirectionalRotation eightDirectionalRotation,
+      float freeRotation, std::optional<RandomPrefabs>& randomPrefab, bool ignoreBuildConditions, int verticalGridIndex,
+      bool byPassEventsAndMessages, bool invokedAsSecondaryPlacement, Ref<BuildableCornerObject>& buildableCornerObject,
+      Ref<BuildableCornerObject> originalBuildableCornerObject);
+
+  // Free objects and the spline.
+  void StartAndUpdateFreeObjectSplinePlacement(Vec3 worldPosition, Ref<BuildableFreeObjectSO> buildableFreeObjectSO,
+                                               FreeObjectPlacementType placementType);
+  bool TryPlaceBuildableFreeObjectSinglePlacement(Ref<BuildableFreeObjectSO> buildableFreeObjectSO, Int2 cell,
+                                                  Vec3 worldPosition, FourDirectionalRotation fourDirectionalRotation,
+                                                  EightDirectionalRotation eightDirectionalRotation, float freeRotation,
+                                                  Vec3 surfaceNormal, bool ignoreBuildConditions, int verticalGridIndex,
+                                                  bool byPassEventsAndMessages,
+                                                  Ref<BuildableFreeObject>& buildableFreeObject,
+                                                  std::optional<RandomPrefabs> randomPrefab,
+                                                  Ref<BuildableFreeObject> originalBuildableFreeObject);
+  void InitializeBuildableFreeObjectPlacement(Ref<BuildableFreeObjectSO> buildableFreeObjectSO, Int2 cell,
+                                              Vec3 worldPosition, FourDirectionalRotation fourDirectionalRotation,
+                                              EightDirectionalRotation eightDirectionalRotation, float freeRotation,
+                                              Vec3 surfaceNormal, bool ignoreBuildConditions, int verticalGridIndex,
+                                              bool byPassEventsAndMessages,
+                                              Ref<BuildableFreeObject>& buildableFreeObject,
+                                              std::optional<RandomPrefabs> randomPrefab,
+                                              Ref<BuildableFreeObject> originalBuildableFreeObject);
+  /// The heading of a spline's tangent in this plane, degrees in [0, 360); none for a tangent of no length.
+  std::optional<float> SplineHeading(Vec3 tangent) const;
   /// The area rule of a grid object's cell: an enabler allows it whatever the disablers say. The previews ask it too.
   bool IsGridObjectCellAllowedByAreas(GridLevel& grid, const Ref<BuildableGridObjectSO>& definition, Int2 cell);
 
@@ -529,6 +754,32 @@ class PlanarTessarel : public Tessarel {
   bool ConsoleMessagesOn(bool ConsoleMessagesSettings::* topic) const;
   /// "Tessarel XZ: " and the object's name.
   std::string LogPrefix() const;
+  /// The area rule: an enabler that the definition listens to allows the place whatever the disablers say.
+  template <class Enabled, class Disabled>
+  bool IsAllowedByAreas(const BuildableObjectSO& definition, Enabled enabled, Disabled disabled) {
+    if ((definition.affectByBasicAreaEnablers && IsBuildableObjectEnabledByBasicGridAreaEnablers()) ||
+        (definition.affectByAreaEnablers && enabled())) {
+      return true;
+    }
+    return !((definition.affectByBasicAreaDisablers && IsBuildableObjectDisabledByBasicGridAreaDisablers()) ||
+             (definition.affectByAreaDisablers && disabled()));
+  }
+  /// Whether a placement may go on over an occupant: only when it may be replaced, and then it joins `replaced`.
+  /// Nothing is destroyed until every place of the placement has been checked.
+  bool AdmitsReplacement(const Ref<BuildableObject>& occupant, bool ignoreReplacement,
+                         std::vector<Ref<BuildableObject>>& replaced) const;
+  /// The placed object to put back, or a new one made from the template; none when the template carries none.
+  Ref<BuildableObject> ObjectToPlace(const Ref<BuildableObject>& original, const RandomPrefabs& randomPrefab);
+  template <class Kind>
+  Ref<Kind> ObjectToPlaceOfKind(const Ref<Kind>& original, const RandomPrefabs& randomPrefab);
+  /// Takes off the occupants of a placement that passed every check.
+  void DestroyReplaced(const std::vector<Ref<BuildableObject>>& replaced);
+  /// A new template for the next copy, when the definition takes one for each; with `advanceActive`, the grid system's
+  /// own one too, unless the copies are paced.
+  void AdvanceRandomPrefab(const Ref<BuildableObjectSO>& definition, float interval, bool advanceActive,
+                           std::optional<RandomPrefabs>& randomPrefab);
+  /// The console line of a refused placement: occupied when every cell lies on the level, else out of bounds.
+  void LogRefusedPlacement(bool allCellsInside) const;
   /// The level's cells of the box's two stored ends.
   void BoxPlacementCells(int verticalGridIndex, Int2& startCell, Int2& endCell) const;
 

@@ -45,7 +45,7 @@ void PlanarTessarel::SetInputActiveBuildableObjectSO(Ref<BuildableObjectSO> buil
   ResetBoxPlacementTypes();
   activeBuildableObjectSO = buildableObjectSO;
   if (randomPrefab) {
-    activeBuildableObjectSORandomPrefab = std::move(randomPrefab);
+    activeBuildableObjectSORandomPrefab = randomPrefab;
   } else {
     UpdateActiveBuildableObjectSORandomPrefab(activeBuildableObjectSO);
   }
@@ -210,12 +210,12 @@ void PlanarTessarel::FinalizeGridObjectBoxPlacement() {
 
 void PlanarTessarel::FinalizeEdgeObjectBoxPlacement() {
   activeBuildableEdgeObjectSOPlacementType = EdgeObjectPlacementType::SinglePlacement;
-  if (gridManager) gridManager->RaiseOnEdgeObjectBoxPlacementFinalized(this);
+  RaiseOnEdgeObjectBoxPlacementFinalizedEvent(this);
 }
 
 void PlanarTessarel::FinalizeCornerObjectBoxPlacement() {
   activeBuildableCornerObjectSOPlacementType = CornerObjectPlacementType::SinglePlacement;
-  if (gridManager) gridManager->RaiseOnCornerObjectBoxPlacementFinalized(this);
+  RaiseOnCornerObjectBoxPlacementFinalizedEvent(this);
 }
 
 // Rotation.

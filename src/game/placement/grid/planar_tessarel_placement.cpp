@@ -15,6 +15,7 @@
 #include "game/placement/grid/grid_commands.h"
 #include "game/placement/grid/grid_manager.h"
 #include "game/placement/grid/mouse_interaction_utilities.h"
+#include "game/placement/grid/placement_shapes.h"
 #include "game/placement/grid/planar_tessarel.h"
 #include "game/placement/modes/buildable_object_destroyer.h"
 #include "game/placement/objects/buildable_object.h"
@@ -131,57 +132,19 @@ void PlanarTessarel::SetInputBuildableObjectPlacement(bool isSceneObject, bool i
     } else if (!invokedByFinalizedBoxPlacement) {
       worldPosition = AdjustWorldPositionBasedOnCollisionForFreeObject(free, surfaceNormal);
     }
-    if (grid) {
-      fourDirectionalRotation =
-          grid->freezeRotation ? grid->fourDirectionalRotation : activeBuildableGridObjectSORotation;
-    } else if (edge) {
-      fourDirectionalRotation =
-          edge->freezeRotation ? edge->fourDirectionalRotation : activeBuildableEdgeObjectSORotation;
-      edgeObjectFlipped = edge->freezeRotation ? edge->isObjectFlipped : activeBuildableEdgeObjectSOFlipped;
-    } else if (corner) {
-      const float chosenFree = forceFreeObjectRotation ? freeRotation : activeBuildableCornerObjectSOFreeRotation;
-      fourDirectionalRotation = corner->freezeRotation ? corner->fourDirectionalRotation
-                                                       : activeBuildableCornerObjectSOFourDirectionalRotation;
-      eightDirectionalRotation = corner->freezeRotation ? corner->eightDirectionalRotation
-                                                        : activeBuildableCornerObjectSOEightDirectionalRotation;
-      freeRotation = corner->freezeRotation ? corner->freeRotation : chosenFree;
-    } else if (free) {
-      const float chosenFree = forceFreeObjectRotation ? freeRotation : activeBuildableFreeObjectSOFreeRotation;
-      fourDirectionalRotation =
-          free->freezeRotation ? free->fourDirectionalRotation : activeBuildableFreeObjectSOFourDirectionalRotation;
-      eightDirectionalRotation =
-          free->freezeRotation ? free->eightDirectionalRotation : activeBuildableFreeObjectSOEightDirectionalRotation;
-      freeRotation = free->freezeRotation ? free->freeRotation : chosenFree;
-    }
-  }
-
-  if (!isSceneObject) {
-    if (free && free->placementType != FreeObjectPlacementType::SplinePlacement &&
-        !CheckPlacementDistance(worldPosition)) {
-      return;
-    }
-    if (MouseInteractionUtilities::IsMousePointerOverUI()) return;
+    TakeRotation(definition, forceFreeObjectRotation, fourDirectionalRotation, eightDirectionalRotation, freeRotation,
+                 edgeObjectFlipped);
   }
 
   if (isSceneObject) {
-    if (grid) {
-      SetupBuildableGridObjectPlacement(grid, worldPosition, fourDirectionalRotation, level, true);
-    } else if (edge) {
-      SetupBuildableEdgeObjectPlacement(edge, worldPosition, fourDirectionalRotation, edgeObjectFlipped, level, true);
-      if (edge->mergeWithBuildableCornerObject && edge->buildableCornerObjectSO && !edge->onlyUsedWithGhostObject) {
-        SetupBuildableCornerObjectPlacement(edge->buildableCornerObjectSO, worldPosition, fourDirectionalRotation,
-                                            eightDirectionalRotation, freeRotation, level, false, true);
-      }
-    } else if (corner) {
-      SetupBuildableCornerObjectPlacement(corner, worldPosition, fourDirectionalRotation, eightDirectionalRotation,
-                                          freeRotation, level, true, false);
-    } else if (free) {
-      SetupBuildableFreeObjectPlacement(free, worldPosition, fourDirectionalRotation, eightDirectionalRotation,
-                                        freeRotation, surfaceNormal, level, true);
-    }
-    ResetBuildablesAndGridMode();
+    return PlaceSceneObject(definition, worldPosition, fourDirectionalRotation, eightDirectionalRotation, freeRotation,
+                            edgeObjectFlipped, surfaceNormal, level);
+  }
+  if (free && free->placementType != FreeObjectPlacementType::SplinePlacement &&
+      !CheckPlacementDistance(worldPosition)) {
     return;
   }
+  if (MouseInteractionUtilities::IsMousePointerOverUI()) return;
 
   if (grid) {
     if (!invokedInternally && grid->placementType != GridObjectPlacementType::SinglePlacement) return;
@@ -213,6 +176,64 @@ void PlanarTessarel::SetInputBuildableObjectPlacement(bool isSceneObject, bool i
     }
     SetupBuildableFreeObjectPlacement(free, worldPosition, fourDirectionalRotation, eightDirectionalRotation,
                                       freeRotation, surfaceNormal, level, false);
+  }
+}
+
+void PlanarTessarel::PlaceSceneObject(const Ref<BuildableObjectSO>& definition, Vec3 worldPosition,
+                                      FourDirectionalRotation fourDirectionalRotation,
+                                      EightDirectionalRotation eightDirectionalRotation, float freeRotation,
+                                      bool edgeObjectFlipped, Vec3 surfaceNormal, int level) {
+  const auto grid = definition.As<BuildableGridObjectSO>();
+  const auto edge = definition.As<BuildableEdgeObjectSO>();
+  const auto corner = definition.As<BuildableCornerObjectSO>();
+  const auto free = definition.As<BuildableFreeObjectSO>();
+  if (grid) {
+    SetupBuildableGridObjectPlacement(grid, worldPosition, fourDirectionalRotation, level, true);
+  } else if (edge) {
+    SetupBuildableEdgeObjectPlacement(edge, worldPosition, fourDirectionalRotation, edgeObjectFlipped, level, true);
+    if (edge->mergeWithBuildableCornerObject && edge->buildableCornerObjectSO && !edge->onlyUsedWithGhostObject) {
+      SetupBuildableCornerObjectPlacement(edge->buildableCornerObjectSO, worldPosition, fourDirectionalRotation,
+                                          eightDirectionalRotation, freeRotation, level, false, true);
+    }
+  } else if (corner) {
+    SetupBuildableCornerObjectPlacement(corner, worldPosition, fourDirectionalRotation, eightDirectionalRotation,
+                                        freeRotation, level, true, false);
+  } else if (free) {
+    SetupBuildableFreeObjectPlacement(free, worldPosition, fourDirectionalRotation, eightDirectionalRotation,
+                                      freeRotation, surfaceNormal, level, true);
+  }
+  ResetBuildablesAndGridMode();
+}
+
+void PlanarTessarel::TakeRotation(const Ref<BuildableObjectSO>& definition, bool forceFreeObjectRotation,
+                                  FourDirectionalRotation& fourDirectionalRotation,
+                                  EightDirectionalRotation& eightDirectionalRotation, float& freeRotation,
+                                  bool& edgeObjectFlipped) const {
+  const auto grid = definition.As<BuildableGridObjectSO>();
+  const auto edge = definition.As<BuildableEdgeObjectSO>();
+  const auto corner = definition.As<BuildableCornerObjectSO>();
+  const auto free = definition.As<BuildableFreeObjectSO>();
+  if (grid) {
+    fourDirectionalRotation =
+        grid->freezeRotation ? grid->fourDirectionalRotation : activeBuildableGridObjectSORotation;
+  } else if (edge) {
+    fourDirectionalRotation =
+        edge->freezeRotation ? edge->fourDirectionalRotation : activeBuildableEdgeObjectSORotation;
+    edgeObjectFlipped = edge->freezeRotation ? edge->isObjectFlipped : activeBuildableEdgeObjectSOFlipped;
+  } else if (corner) {
+    const float chosenFree = forceFreeObjectRotation ? freeRotation : activeBuildableCornerObjectSOFreeRotation;
+    fourDirectionalRotation =
+        corner->freezeRotation ? corner->fourDirectionalRotation : activeBuildableCornerObjectSOFourDirectionalRotation;
+    eightDirectionalRotation = corner->freezeRotation ? corner->eightDirectionalRotation
+                                                      : activeBuildableCornerObjectSOEightDirectionalRotation;
+    freeRotation = corner->freezeRotation ? corner->freeRotation : chosenFree;
+  } else if (free) {
+    const float chosenFree = forceFreeObjectRotation ? freeRotation : activeBuildableFreeObjectSOFreeRotation;
+    fourDirectionalRotation =
+        free->freezeRotation ? free->fourDirectionalRotation : activeBuildableFreeObjectSOFourDirectionalRotation;
+    eightDirectionalRotation =
+        free->freezeRotation ? free->eightDirectionalRotation : activeBuildableFreeObjectSOEightDirectionalRotation;
+    freeRotation = free->freezeRotation ? free->freeRotation : chosenFree;
   }
 }
 
@@ -305,14 +326,6 @@ void PlanarTessarel::HandleCornerObjectPlacementType(Vec3 worldPosition, CornerO
   activeBuildableCornerObjectSOPlacementType = placementType;
 }
 
-void PlanarTessarel::HandleFreeObjectPlacementType(Vec3 worldPosition, FreeObjectPlacementType placementType) {
-  activeBuildableFreeObjectSOPlacementType = placementType;
-  if (placementType == FreeObjectPlacementType::SplinePlacement) {
-    // TODO(placement): the spline's knot at the position, and its notice.
-    (void)worldPosition;
-  }
-}
-
 // A press stores the end beside the start: a press and release in one pass covers the pressed cell alone, not a
 // stretch up to wherever the last drag ended.
 
@@ -325,13 +338,13 @@ void PlanarTessarel::StartGridObjectBoxPlacement(Vec3 worldPosition, GridObjectP
 void PlanarTessarel::StartEdgeObjectBoxPlacement(Vec3 worldPosition, EdgeObjectPlacementType placementType) {
   boxPlacementStartPosition = worldPosition;
   boxPlacementEndPosition = worldPosition;
-  if (gridManager) gridManager->RaiseOnEdgeObjectBoxPlacementStarted(this, worldPosition, placementType);
+  RaiseOnEdgeObjectBoxPlacementStartedEvent(this, worldPosition, placementType);
 }
 
 void PlanarTessarel::StartCornerObjectBoxPlacement(Vec3 worldPosition, CornerObjectPlacementType placementType) {
   boxPlacementStartPosition = worldPosition;
   boxPlacementEndPosition = worldPosition;
-  if (gridManager) gridManager->RaiseOnCornerObjectBoxPlacementStarted(this, worldPosition, placementType);
+  RaiseOnCornerObjectBoxPlacementStartedEvent(this, worldPosition, placementType);
 }
 
 namespace {
@@ -361,7 +374,7 @@ void PlanarTessarel::UpdateEdgeObjectBoxPlacement() {
   const Vec3 p = PointerOnSurface(activeBuildableObjectSO->customSurfaceLayerMask, gridManager->gridSystemLayerMask,
                                   grid_plane::TowardsFirstLevel(Plane(), SECOND_RAY_LENGTH), f);
   boxPlacementEndPosition = grid_plane::Along(Plane(), grid_plane::InPlane(Plane(), p), grid_plane::Depth(Plane(), f));
-  gridManager->RaiseOnEdgeObjectBoxPlacementUpdated(this, boxPlacementEndPosition);
+  RaiseOnEdgeObjectBoxPlacementUpdatedEvent(this, boxPlacementEndPosition);
 }
 
 void PlanarTessarel::UpdateCornerObjectBoxPlacement() {
@@ -370,7 +383,7 @@ void PlanarTessarel::UpdateCornerObjectBoxPlacement() {
   const Vec3 p = PointerOnSurface(activeBuildableObjectSO->customSurfaceLayerMask, gridManager->gridSystemLayerMask,
                                   grid_plane::TowardsFirstLevel(Plane(), SECOND_RAY_LENGTH), f);
   boxPlacementEndPosition = grid_plane::Along(Plane(), grid_plane::InPlane(Plane(), p), grid_plane::Depth(Plane(), f));
-  gridManager->RaiseOnCornerObjectBoxPlacementUpdated(this, boxPlacementEndPosition);
+  RaiseOnCornerObjectBoxPlacementUpdatedEvent(this, boxPlacementEndPosition);
 }
 
 void PlanarTessarel::RaiseOnGridObjectBoxPlacementStartedEvent(Ref<Tessarel> tessarel, Vec3 startPosition,
@@ -407,7 +420,7 @@ Vec3 PlanarTessarel::AdjustWorldPositionBasedOnCollision(Ref<BuildableObjectSO> 
   float depth = grid_plane::Depth(plane, f);
   if (plane == GridPlane::XZ && activeGrid && activeBuildableObjectSORandomPrefab) {
     const Vec3 c = activeGrid->GetCellWorldPosition(activeGrid->GetCellPosition(p));
-    Int2 size = grid->GetObjectSizeRelativeToCellSize(cellSize, *activeBuildableObjectSORandomPrefab);
+    Int2 size = grid->GetObjectSizeRelativeToCellSize(cellSize, *activeBuildableObjectSORandomPrefab, this);
     if (Turned(activeBuildableGridObjectSORotation)) std::swap(size.x, size.y);
     const Vec2 corner = grid_plane::InPlane(plane, c);
     const float w = cellSize * static_cast<float>(size.x);
@@ -519,12 +532,9 @@ bool PlanarTessarel::IsFreeObjectEnabledByGridAreaEnablers(GridLevel& grid, Ref<
 
 bool PlanarTessarel::IsGridObjectCellAllowedByAreas(GridLevel& grid, const Ref<BuildableGridObjectSO>& definition,
                                                     Int2 cell) {
-  if ((definition->affectByBasicAreaEnablers && IsBuildableObjectEnabledByBasicGridAreaEnablers()) ||
-      (definition->affectByAreaEnablers && IsGridObjectEnabledByGridAreaEnablers(grid, definition, cell))) {
-    return true;
-  }
-  return !((definition->affectByBasicAreaDisablers && IsBuildableObjectDisabledByBasicGridAreaDisablers()) ||
-           (definition->affectByAreaDisablers && IsGridObjectDisabledByGridAreaDisablers(grid, definition, cell)));
+  return IsAllowedByAreas(
+      *definition, [&] { return IsGridObjectEnabledByGridAreaEnablers(grid, definition, cell); },
+      [&] { return IsGridObjectDisabledByGridAreaDisablers(grid, definition, cell); });
 }
 
 // Notices.
@@ -588,16 +598,6 @@ void PlanarTessarel::SetupBuildableGridObjectPlacement(Ref<BuildableGridObjectSO
                                                verticalGridIndex, bypass);
 }
 
-// TODO(placement): edge, corner and free objects, placed singly and in their shapes.
-void PlanarTessarel::SetupBuildableEdgeObjectPlacement(Ref<BuildableEdgeObjectSO>, Vec3, FourDirectionalRotation, bool,
-                                                       int, bool) {}
-
-void PlanarTessarel::SetupBuildableCornerObjectPlacement(Ref<BuildableCornerObjectSO>, Vec3, FourDirectionalRotation,
-                                                         EightDirectionalRotation, float, int, bool, bool) {}
-
-void PlanarTessarel::SetupBuildableFreeObjectPlacement(Ref<BuildableFreeObjectSO>, Vec3, FourDirectionalRotation,
-                                                       EightDirectionalRotation, float, Vec3, int, bool) {}
-
 // Grid objects.
 
 void PlanarTessarel::InitializeBuildableGridObjectSinglePlacement(Vec3 worldPosition,
@@ -607,12 +607,9 @@ void PlanarTessarel::InitializeBuildableGridObjectSinglePlacement(Vec3 worldPosi
                                                                   int verticalGridIndex, bool byPassEventsAndMessages) {
   std::optional<RandomPrefabs> randomPrefab = activeBuildableObjectSORandomPrefab;
   const Int2 originCell = GetCellPosition(worldPosition, verticalGridIndex);
-  Ref<BuildableGridObject> original;
-  if (isObjectMoving) {
-    if ((original = movingBuildableObject.As<BuildableGridObject>())) {
-      randomPrefab = original->GetBuildableObjectSORandomPrefab();
-    }
-  }
+  const Ref<BuildableGridObject> original =
+      isObjectMoving ? movingBuildableObject.As<BuildableGridObject>() : Ref<BuildableGridObject>();
+  if (original) randomPrefab = original->GetBuildableObjectSORandomPrefab();
   const auto command = std::make_shared<CommandPlaceBuildableGridObject>(
       this, originCell, worldPosition, buildableGridObjectSO, direction, randomPrefab, ignoreCustomConditions,
       ignoreReplacement, verticalGridIndex, byPassEventsAndMessages, original);
@@ -662,7 +659,7 @@ void PlanarTessarel::InvokeTryPlaceBuildableGridObjectSinglePlacement(
   buildableGridObject = {};
   if (!buildableGridObjectSO || !randomPrefab) return;
   const std::vector<Int2> cells =
-      buildableGridObjectSO->GetObjectCellPositionsList(originCellPosition, direction, cellSize, *randomPrefab);
+      buildableGridObjectSO->GetObjectCellPositionsList(originCellPosition, direction, cellSize, *randomPrefab, this);
   if (TryPlaceBuildableGridObjectSinglePlacement(cells, CellPositionXZ(originCellPosition), worldPosition,
                                                  buildableGridObjectSO, direction, randomPrefab, false,
                                                  ignoreReplacement, verticalGridIndex, byPassEventsAndMessages,
@@ -670,11 +667,9 @@ void PlanarTessarel::InvokeTryPlaceBuildableGridObjectSinglePlacement(
     RaiseBuildableObjectPlacementEventsAndMessages(this, buildableGridObject, byPassEventsAndMessages);
     return;
   }
-  if (byPassEventsAndMessages || !ConsoleMessagesOn(&ConsoleMessagesSettings::onBuildableObjectPlacement)) return;
-  const bool inside =
-      std::all_of(cells.begin(), cells.end(), [&](Int2 cell) { return IsWithinGridBounds(cell, verticalGridIndex); });
-  Log::Info("{}: <color=red><b>Cannot Build Here!</b></color> {}", LogPrefix(),
-            inside ? "Grid Position Is Occupied!" : "Out of Grid Bounds!");
+  if (byPassEventsAndMessages) return;
+  LogRefusedPlacement(
+      std::all_of(cells.begin(), cells.end(), [&](Int2 cell) { return IsWithinGridBounds(cell, verticalGridIndex); }));
 }
 
 bool PlanarTessarel::TryPlaceBuildableGridObjectSinglePlacement(
@@ -687,31 +682,20 @@ bool PlanarTessarel::TryPlaceBuildableGridObjectSinglePlacement(
   GridLevel* level = LevelAt(verticalGridIndex);
   if (!level || !buildableGridObjectSO || cellPositionList.empty()) return false;
   const auto& category = buildableGridObjectSO->buildableGridObjectCategorySO;
-  Ref<BuildableObjectDestroyer> destroyer;
-  const bool hasDestroyer = gridManager && gridManager->TryGetBuildableObjectDestroyer(destroyer);
 
   // Every cell first: only a footprint that may be placed whole replaces anything.
-  std::vector<Ref<BuildableGridObject>> replaced;
+  std::vector<Ref<BuildableObject>> replaced;
   for (const Int2 cell : cellPositionList) {
     if (!level->IsWithinGridBounds(cell)) return false;
     GridCellData data = level->GetCellData(cell);
     const auto& objects = data.GetBuildableGridObjectData();
-    if (const auto found = objects.find(category); found != objects.end() && found->second) {
-      const Ref<BuildableGridObject>& occupant = found->second;
-      if (ignoreReplacement) return false;
-      const Ref<BuildableObjectSO> occupantDefinition = occupant->GetBuildableObjectSO();
-      // An occupant that would stay in the scene once overwritten is no more replaceable than a fixed one.
-      if (!occupantDefinition || !occupantDefinition->isObjectReplacable || !occupantDefinition->isObjectDestructable ||
-          !hasDestroyer) {
-        return false;
-      }
-      if (std::find(replaced.begin(), replaced.end(), occupant) == replaced.end()) replaced.push_back(occupant);
+    if (const auto found = objects.find(category);
+        found != objects.end() && !AdmitsReplacement(found->second, ignoreReplacement, replaced)) {
+      return false;
     }
     if (!IsGridObjectCellAllowedByAreas(*level, buildableGridObjectSO, cell)) return false;
   }
-  for (const Ref<BuildableGridObject>& occupant : replaced) {
-    destroyer->SetInputDestroyBuildableObject(occupant, true, false, false);
-  }
+  DestroyReplaced(replaced);
   InitializeBuildableGridObjectPlacement(
       originCell.AsPair(), worldPosition, buildableGridObjectSO, direction, randomPrefab, ignoreBuildConditions,
       verticalGridIndex, byPassEventsAndMessages, cellPositionList, buildableGridObject, originalBuildableGridObject);
@@ -726,38 +710,19 @@ void PlanarTessarel::InitializeBuildableGridObjectPlacement(
   buildableGridObject = {};
   if (!buildableGridObjectSO || !randomPrefab) return;
   const GridPlane plane = Plane();
-  const Int2 offset = buildableGridObjectSO->GetObjectRotationOffset(direction, cellSize, *randomPrefab);
+  const Int2 offset = buildableGridObjectSO->GetObjectRotationOffset(direction, cellSize, *randomPrefab, this);
   const Vec3 base = GetCellWorldPosition(originCell, verticalGridIndex);
   const Vec2 corner = grid_plane::InPlane(plane, base) +
                       Vec2{cellSize * static_cast<float>(offset.x), cellSize * static_cast<float>(offset.y)};
   const Vec3 origin = grid_plane::Along(plane, corner, grid_plane::Depth(plane, worldPosition));
 
-  // An object taken off earlier in this frame still exists until the frame ends, but out of the scene: it is not put
-  // back, a new one is made.
-  Ref<BuildableGridObject> object = originalBuildableGridObject && originalBuildableGridObject->Node().IsActive()
-                                        ? originalBuildableGridObject
-                                        : Ref<BuildableGridObject>();
-  if (!object) {
-    const Ref<SceneObject> made = Instantiate(randomPrefab->objectPrefab, Vec3{}, Quat());
-    if (!made) return;
-    object = made->GetComponent<BuildableGridObject>();
-    if (!object) {
-      Log::Error("{}: the template {} carries no placed grid object", LogPrefix(), made->Name());
-      DestroyImmediate(made);
-      return;
-    }
-  }
+  const Ref<BuildableGridObject> object = ObjectToPlaceOfKind(originalBuildableGridObject, *randomPrefab);
+  if (!object) return;
   object->SetupBuildableGridObject(this, verticalGridIndex, cellSize, buildableGridObjectSO, randomPrefab, origin,
                                    originCell, cellPositionList, direction);
   buildableGridObject = object;
 
-  if (buildableGridObjectSO->eachPlacementUseRandomPrefab) {
-    std::optional<RandomPrefabs> secondary;
-    randomPrefab = GetUpdatedActiveBuildableObjectSORandomPrefab(buildableGridObjectSO, secondary);
-    if (buildableGridObjectSO->intervalBetweenEachPlacement <= 0) {
-      UpdateActiveBuildableObjectSORandomPrefab(buildableGridObjectSO);
-    }
-  }
+  AdvanceRandomPrefab(buildableGridObjectSO, buildableGridObjectSO->intervalBetweenEachPlacement, true, randomPrefab);
   const auto& category = buildableGridObjectSO->buildableGridObjectCategorySO;
   for (const Int2 cell : cellPositionList) {
     GridCellData data = GetCellData(cell, verticalGridIndex);
@@ -845,39 +810,33 @@ void PlanarTessarel::PlaceIndividualBuildableGridObject(Int2 cell, Ref<Buildable
   if (command->GetBuildableGridObject() && invoker) invoker->AddCommand(command);
 }
 
-namespace {
-
-/// From the lower to the higher of two coordinates, whichever way the drag ran.
-struct Span {
-  int min, max;
-  Span(int a, int b) : min(std::min(a, b)), max(std::max(a, b)) {}
-};
-
-/// The pause after each step of a shape, read at every step; without one the whole shape is placed at once.
-float PlacementInterval(const Ref<BuildableGridObjectSO>& definition) {
-  return definition ? definition->intervalBetweenEachPlacement : 0;
+Task<> PlanarTessarel::PlaceBuildableGridShapeObjects(GridObjectPlacementType shape,
+                                                      Ref<BuildableGridObjectSO> buildableGridObjectSO,
+                                                      FourDirectionalRotation direction, bool ignoreCustomConditions,
+                                                      bool ignoreReplacement, int verticalGridIndex, Int2 startCell,
+                                                      Int2 endCell, bool byPassEventsAndMessages) {
+  std::optional<RandomPrefabs> randomPrefab = activeBuildableObjectSORandomPrefab;
+  const bool endPointsOnly = buildableGridObjectSO && buildableGridObjectSO->spawnOnlyAtEndPoints;
+  for (const auto& step : placement_shapes::CellSteps(shape, startCell, endCell, endPointsOnly)) {
+    for (const Int2 cell : step) {
+      PlaceIndividualBuildableGridObject(cell, buildableGridObjectSO, direction, randomPrefab, ignoreCustomConditions,
+                                         ignoreReplacement, verticalGridIndex, byPassEventsAndMessages);
+    }
+    // The pause is read at every step; without one the whole shape is placed at once.
+    if (const float wait = buildableGridObjectSO ? buildableGridObjectSO->intervalBetweenEachPlacement : 0; wait > 0) {
+      co_await Seconds(wait);
+    }
+  }
 }
-
-bool XDominates(Int2 start, Int2 end) {
-  return std::abs(static_cast<long long>(end.x) - start.x) >= std::abs(static_cast<long long>(end.y) - start.y);
-}
-
-}  // namespace
 
 Task<> PlanarTessarel::PlaceBuildableGridBoxPlacementObjects(Ref<BuildableGridObjectSO> buildableGridObjectSO,
                                                              FourDirectionalRotation direction,
                                                              bool ignoreCustomConditions, bool ignoreReplacement,
                                                              int verticalGridIndex, Int2 startCell, Int2 endCell,
                                                              bool byPassEventsAndMessages) {
-  std::optional<RandomPrefabs> randomPrefab = activeBuildableObjectSORandomPrefab;
-  const Span xs(startCell.x, endCell.x), ys(startCell.y, endCell.y);
-  for (int x = xs.min; x <= xs.max; ++x) {
-    for (int y = ys.min; y <= ys.max; ++y) {
-      PlaceIndividualBuildableGridObject({x, y}, buildableGridObjectSO, direction, randomPrefab, ignoreCustomConditions,
-                                         ignoreReplacement, verticalGridIndex, byPassEventsAndMessages);
-      if (const float wait = PlacementInterval(buildableGridObjectSO); wait > 0) co_await Seconds(wait);
-    }
-  }
+  return PlaceBuildableGridShapeObjects(GridObjectPlacementType::BoxPlacement, buildableGridObjectSO, direction,
+                                        ignoreCustomConditions, ignoreReplacement, verticalGridIndex, startCell,
+                                        endCell, byPassEventsAndMessages);
 }
 
 Task<> PlanarTessarel::PlaceBuildableGridWireBoxPlacementObjects(Ref<BuildableGridObjectSO> buildableGridObjectSO,
@@ -885,52 +844,17 @@ Task<> PlanarTessarel::PlaceBuildableGridWireBoxPlacementObjects(Ref<BuildableGr
                                                                  bool ignoreCustomConditions, bool ignoreReplacement,
                                                                  int verticalGridIndex, Int2 startCell, Int2 endCell,
                                                                  bool byPassEventsAndMessages) {
-  std::optional<RandomPrefabs> randomPrefab = activeBuildableObjectSORandomPrefab;
-  const Span xs(startCell.x, endCell.x), ys(startCell.y, endCell.y);
-  const auto place = [&](Int2 cell) {
-    PlaceIndividualBuildableGridObject(cell, buildableGridObjectSO, direction, randomPrefab, ignoreCustomConditions,
-                                       ignoreReplacement, verticalGridIndex, byPassEventsAndMessages);
-  };
-  if (buildableGridObjectSO && buildableGridObjectSO->spawnOnlyAtEndPoints) {
-    for (const Int2 cell : {Int2{xs.min, ys.min}, Int2{xs.max, ys.min}, Int2{xs.min, ys.max}, Int2{xs.max, ys.max}}) {
-      place(cell);
-      if (const float wait = PlacementInterval(buildableGridObjectSO); wait > 0) co_await Seconds(wait);
-    }
-    co_return;
-  }
-  for (int x = xs.min; x <= xs.max; ++x) {
-    place({x, ys.min});
-    place({x, ys.max});
-    if (const float wait = PlacementInterval(buildableGridObjectSO); wait > 0) co_await Seconds(wait);
-  }
-  for (int y = ys.min + 1; y <= ys.max - 1; ++y) {
-    place({xs.min, y});
-    place({xs.max, y});
-    if (const float wait = PlacementInterval(buildableGridObjectSO); wait > 0) co_await Seconds(wait);
-  }
+  return PlaceBuildableGridShapeObjects(GridObjectPlacementType::WireBoxPlacement, buildableGridObjectSO, direction,
+                                        ignoreCustomConditions, ignoreReplacement, verticalGridIndex, startCell,
+                                        endCell, byPassEventsAndMessages);
 }
 
 Task<> PlanarTessarel::PlaceBuildableGridFourDirectionalWirePlacementObjects(
     Ref<BuildableGridObjectSO> buildableGridObjectSO, FourDirectionalRotation direction, bool ignoreCustomConditions,
     bool ignoreReplacement, int verticalGridIndex, Int2 startCell, Int2 endCell, bool byPassEventsAndMessages) {
-  std::optional<RandomPrefabs> randomPrefab = activeBuildableObjectSORandomPrefab;
-  const auto place = [&](Int2 cell) {
-    PlaceIndividualBuildableGridObject(cell, buildableGridObjectSO, direction, randomPrefab, ignoreCustomConditions,
-                                       ignoreReplacement, verticalGridIndex, byPassEventsAndMessages);
-  };
-  const bool alongX = XDominates(startCell, endCell);
-  if (buildableGridObjectSO && buildableGridObjectSO->spawnOnlyAtEndPoints) {
-    place(startCell);
-    if (const float wait = PlacementInterval(buildableGridObjectSO); wait > 0) co_await Seconds(wait);
-    place(alongX ? Int2{endCell.x, startCell.y} : Int2{startCell.x, endCell.y});
-    if (const float wait = PlacementInterval(buildableGridObjectSO); wait > 0) co_await Seconds(wait);
-    co_return;
-  }
-  const Span leg = alongX ? Span(startCell.x, endCell.x) : Span(startCell.y, endCell.y);
-  for (int i = leg.min; i <= leg.max; ++i) {
-    place(alongX ? Int2{i, startCell.y} : Int2{startCell.x, i});
-    if (const float wait = PlacementInterval(buildableGridObjectSO); wait > 0) co_await Seconds(wait);
-  }
+  return PlaceBuildableGridShapeObjects(GridObjectPlacementType::FourDirectionWirePlacement, buildableGridObjectSO,
+                                        direction, ignoreCustomConditions, ignoreReplacement, verticalGridIndex,
+                                        startCell, endCell, byPassEventsAndMessages);
 }
 
 Task<> PlanarTessarel::PlaceBuildableGridLShapedPlacementObjects(Ref<BuildableGridObjectSO> buildableGridObjectSO,
@@ -938,40 +862,9 @@ Task<> PlanarTessarel::PlaceBuildableGridLShapedPlacementObjects(Ref<BuildableGr
                                                                  bool ignoreCustomConditions, bool ignoreReplacement,
                                                                  int verticalGridIndex, Int2 startCell, Int2 endCell,
                                                                  bool byPassEventsAndMessages) {
-  std::optional<RandomPrefabs> randomPrefab = activeBuildableObjectSORandomPrefab;
-  const auto place = [&](Int2 cell) {
-    PlaceIndividualBuildableGridObject(cell, buildableGridObjectSO, direction, randomPrefab, ignoreCustomConditions,
-                                       ignoreReplacement, verticalGridIndex, byPassEventsAndMessages);
-  };
-  const bool alongX = XDominates(startCell, endCell);
-  const Int2 corner = alongX ? Int2{endCell.x, startCell.y} : Int2{startCell.x, endCell.y};
-  if (buildableGridObjectSO && buildableGridObjectSO->spawnOnlyAtEndPoints) {
-    for (const Int2 cell : {startCell, corner, endCell}) {
-      place(cell);
-      if (const float wait = PlacementInterval(buildableGridObjectSO); wait > 0) co_await Seconds(wait);
-    }
-    co_return;
-  }
-  const Span xs(startCell.x, endCell.x), ys(startCell.y, endCell.y);
-  if (alongX) {
-    for (int x = xs.min; x <= xs.max; ++x) {
-      place({x, startCell.y});
-      if (const float wait = PlacementInterval(buildableGridObjectSO); wait > 0) co_await Seconds(wait);
-    }
-    for (int y = ys.min; y <= ys.max; ++y) {
-      place({endCell.x, y});
-      if (const float wait = PlacementInterval(buildableGridObjectSO); wait > 0) co_await Seconds(wait);
-    }
-  } else {
-    for (int y = ys.min; y <= ys.max; ++y) {
-      place({startCell.x, y});
-      if (const float wait = PlacementInterval(buildableGridObjectSO); wait > 0) co_await Seconds(wait);
-    }
-    for (int x = xs.min; x <= xs.max; ++x) {
-      place({x, endCell.y});
-      if (const float wait = PlacementInterval(buildableGridObjectSO); wait > 0) co_await Seconds(wait);
-    }
-  }
+  return PlaceBuildableGridShapeObjects(GridObjectPlacementType::LShapedPlacement, buildableGridObjectSO, direction,
+                                        ignoreCustomConditions, ignoreReplacement, verticalGridIndex, startCell,
+                                        endCell, byPassEventsAndMessages);
 }
 
 }  // namespace velkor

@@ -41,7 +41,8 @@ class GridInputActionsAsset final : public Asset {
 class GridInputManager final : public Component {
  public:
   static constexpr float FOCUSED_APPLICATION_INPUT_ENABLE_DELAY = 0.1f;  // seconds
-  static constexpr float mouseDragThreshold = 5.0f;                      // pixels of pointer travel
+  // NOLINTNEXTLINE(readability-identifier-naming)
+  static constexpr float mouseDragThreshold = 5.0f;  // pixels of pointer travel
 
   static constexpr std::string_view CORE_GRID_ACTIONS = "Core Grid Actions";
   static constexpr std::string_view BUILD_ACTIONS = "Build Actions";
@@ -187,6 +188,7 @@ class GridInputManager final : public Component {
   std::map<std::string, std::unique_ptr<ActionMap>, std::less<>> _maps;
   std::vector<TableEntry> _table;
   std::vector<Connection> _subscriptions;
+  // NOLINTBEGIN(readability-identifier-naming): the names that the record gives these
   std::vector<std::pair<Context, Step>> pendingActions;
   bool isApplicationFocused = true;
   PointerGesture _build, _destroy, _select, _move, _heatMapPaint;
@@ -194,6 +196,7 @@ class GridInputManager final : public Component {
   Vec2 _mousePressPos;
   float mouseAccumulatedDelta = 0;
   bool wasSelectStartedOverUI = false;
+  // NOLINTEND(readability-identifier-naming)
   std::optional<int> _finger;  ///< the touch that drives the pointer actions
   float _fingerStart = 0;
   bool _fingerHeld = false;

@@ -7,16 +7,26 @@
 
 namespace velkor {
 
+class BoxCollider;
 class BuildableFreeObjectCategorySO;
 
-/// A point that free objects of some categories snap to when the pointer lands on its collider.
-/// TODO(placement): what a snapper does besides being found.
+/// A point that free objects snap to when the pointer lands on its volume: all of them that allow snapping, or only
+/// those of the listed categories. The volume must lie on a layer that the pointer's ray tests.
 class BuildableFreeObjectSnapper final : public Component {
  public:
-  bool snapAllFreeObjects = false;
-  std::vector<Ref<BuildableFreeObjectCategorySO>> snapFreeObjectCategoriesList;
+  bool snapAllFreeObjects = true;
+  std::vector<Ref<BuildableFreeObjectCategorySO>> snapFreeObjectCategoriesList;  ///< without `snapAllFreeObjects`
+  Ref<BoxCollider> boxCollider;  ///< the volume, found or added when it starts
 
   void Describe(Fields& fields);
+
+  bool GetSnapAllFreeObjects() const { return snapAllFreeObjects; }
+  const std::vector<Ref<BuildableFreeObjectCategorySO>>& GetSnapFreeObjectCategoriesList() const {
+    return snapFreeObjectCategoriesList;
+  }
+
+ private:
+  void Start() override;
 };
 
 }  // namespace velkor

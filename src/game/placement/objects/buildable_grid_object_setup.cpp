@@ -3,12 +3,14 @@
 #include "engine/base/quat.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
+#include "engine/render/environment/terrain.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene_object.h"
 #include "game/placement/grid/grid_manager.h"
 #include "game/placement/grid/tessarel.h"
 #include "game/placement/grid/tessarel_xz.h"
 #include "game/placement/objects/buildable_object.h"
+#include "game/placement/objects/terrain_interaction_utilities.h"
 
 // How a grid object takes its place on the cells that its grid system gave it.
 
@@ -16,13 +18,6 @@ namespace velkor {
 namespace {
 
 constexpr float PROBE_HEIGHT = 1000;  // metres above (on a wall, in front of) the origin that the probes start from
-
-bool OnGround(const Ref<Tessarel>& gridSystem) { return gridSystem && gridSystem.Is<TessarelXZ>(); }
-
-LayerMask SurfaceMask(const BuildableGridObjectSO& definition) {
-  const LayerMask grids = GridManager::Instance ? GridManager::Instance->GetGridSystemLayerMask() : LayerMask{};
-  return definition.customSurfaceLayerMask | grids;
-}
 
 bool Turned(FourDirectionalRotation rotation) {
   return rotation == FourDirectionalRotation::East || rotation == FourDirectionalRotation::West;
@@ -41,7 +36,7 @@ Ref<BuildableGridObject> BuildableGridObject::SetupBuildableGridObject(
   HandleTerrainInteractions(hit);
   ConfigureTransform();
   ApplyLayerIfNeeded();
-  if (OnGround(gridSystem)) {
+  if (IsOnGroundPlane(gridSystem)) {
     AdjustPositionBasedOnDirectionXZ(rotation, cellSize);
   } else {
     AdjustPositionBasedOnDirectionXY(rotation, cellSize);
@@ -67,17 +62,19 @@ void BuildableGridObject::SetProperties(Ref<Tessarel> gridSystem, int verticalGr
 
 void BuildableGridObject::RecalculateWorldPosition(std::optional<RayHit>& hit) {
   hit.reset();
+  // Without a surface it stands where its grid system put it: the template's stored origin belongs to no placement.
+  objectModifiedOriginWorldPosition = objectOriginWorldPosition;
   if (!buildableGridObjectSO || !occupiedGridSystem || !buildableObjectSORandomPrefab) return;
   const BuildableGridObjectSO& definition = *buildableGridObjectSO;
   const float c = occupiedCellSize;
   const Vec3 o = objectOriginWorldPosition;
   const RandomPrefabs& entry = *buildableObjectSORandomPrefab;
-  const Int2 offset = definition.GetObjectRotationOffset(objectFourDirectionalRotation, c, entry);
-  const QueryFilter filter{.layers = SurfaceMask(definition)};
+  const Int2 offset = definition.GetObjectRotationOffset(objectFourDirectionalRotation, c, entry, occupiedGridSystem);
+  const QueryFilter filter{.layers = PlacementSurfaceMask(definition)};
   const float levelHeight = occupiedGridSystem->GetVerticalGridHeight();
 
-  if (OnGround(occupiedGridSystem)) {
-    const Int2 size = definition.GetObjectSizeRelativeToCellSize(c, entry);
+  if (IsOnGroundPlane(occupiedGridSystem)) {
+    const Int2 size = definition.GetObjectSizeRelativeToCellSize(c, entry, occupiedGridSystem);
     const float a = static_cast<float>(Turned(objectFourDirectionalRotation) ? size.y : size.x);
     const float b = static_cast<float>(Turned(objectFourDirectionalRotation) ? size.x : size.y);
     // The footprint's own corners, whichever way it is turned.
@@ -110,32 +107,32 @@ void BuildableGridObject::RecalculateWorldPosition(std::optional<RayHit>& hit) {
 }
 
 void BuildableGridObject::HandleTerrainInteractions(const std::optional<RayHit>& hit) {
-  if (!OnGround(occupiedGridSystem) || !buildableGridObjectSO || !buildableGridObjectSO->enableTerrainInteractions) {
-    return;
+  if (!IsOnGroundPlane(occupiedGridSystem) || !buildableGridObjectSO || !hit || !hit->collider) return;
+  const Int2 size = CalculateObjectSizeRelativeToCellSize(occupiedCellSize);
+  const float w = occupiedCellSize / 2 * static_cast<float>(size.x);
+  const float l = occupiedCellSize / 2 * static_cast<float>(size.y);
+  const Vec3 m = objectModifiedOriginWorldPosition;
+  Vec3 centre;
+  switch (objectFourDirectionalRotation) {
+    case FourDirectionalRotation::North: centre = m + Vec3{w, 0, l}; break;
+    case FourDirectionalRotation::East: centre = m + Vec3{l, 0, -w}; break;
+    case FourDirectionalRotation::South: centre = m + Vec3{-w, 0, -l}; break;
+    case FourDirectionalRotation::West: centre = m + Vec3{-l, 0, w}; break;
   }
-  if (!hit || !hit->collider) return;
-  // TODO(placement): flattening, clearing details and painting the terrain under the footprint's centre, once the
-  // terrain utilities are built; until then no collider carries a terrain that they could work on.
+  TerrainInteractionUtilities::WorkTerrain(hit->collider->Node().GetComponent<Terrain>(), *buildableGridObjectSO,
+                                           centre, centre);
 }
 
 void BuildableGridObject::ConfigureTransform() {
   SceneObject& node = Node();
   node.SetName(CleanedObjectName(node.Name()));
   const auto angle = static_cast<float>(BuildableGridObjectSO::GetRotationAngle(objectFourDirectionalRotation));
-  const bool onGround = OnGround(occupiedGridSystem);
+  const bool onGround = IsOnGroundPlane(occupiedGridSystem);
   node.SetLocalRotation(onGround ? Quat::Euler(0, angle, 0) : Quat::Euler(0, 0, -angle));
-  if (buildableGridObjectSO && occupiedGridSystem) {
-    objectModifiedOriginWorldPosition = LoweredToFirstLevel(
-        buildableGridObjectSO->raiseObjectWithVerticalGrids, onGround, objectModifiedOriginWorldPosition,
-        occupiedGridSystem->GetVerticalGridHeight(), occupiedVerticalGridIndex);
-  }
-  node.SetLocalPosition(objectModifiedOriginWorldPosition);
-  if (buildableGridObjectSO && buildableGridObjectSO->setGridSystemAsParent && occupiedGridSystem) {
-    node.SetParent(Ref<SceneObject>(occupiedGridSystem->Node()), Keep::WorldPose);
-  }
+  StandAt(objectModifiedOriginWorldPosition, buildableGridObjectSO.Get(), onGround);
   if (buildableGridObjectSO && buildableObjectSORandomPrefab) {
-    objectSizeRelativeToCellSize =
-        buildableGridObjectSO->GetObjectSizeRelativeToCellSize(occupiedCellSize, *buildableObjectSORandomPrefab);
+    objectSizeRelativeToCellSize = buildableGridObjectSO->GetObjectSizeRelativeToCellSize(
+        occupiedCellSize, *buildableObjectSORandomPrefab, occupiedGridSystem);
   }
 }
 

@@ -235,6 +235,17 @@ bool BuildableObject::TryGetHit(Vec3 origin, LayerMask layerMask, RayHit& hit) c
   return true;
 }
 
+void BuildableObject::StandAt(Vec3& position, const BuildableObjectSO* definition, bool onGround) {
+  if (definition && occupiedGridSystem) {
+    position = LoweredToFirstLevel(definition->raiseObjectWithVerticalGrids, onGround, position,
+                                   occupiedGridSystem->GetVerticalGridHeight(), occupiedVerticalGridIndex);
+  }
+  Node().SetLocalPosition(position);
+  if (definition && definition->setGridSystemAsParent && occupiedGridSystem) {
+    Node().SetParent(Ref<SceneObject>(occupiedGridSystem->Node()), Keep::WorldPose);
+  }
+}
+
 void BuildableObject::ApplyLayerIfNeeded() {
   const Ref<BuildableObjectSO> definition = GetBuildableObjectSO();
   if (!definition || !definition->setSpawnedObjectLayer) return;
@@ -305,6 +316,10 @@ void BuildableGridObject::Describe(Fields& fields) {
 
 Vec2 BuildableGridObject::GetObjectTrueScale() const { return TrueScale(*this); }
 
+Vec2 BuildableGridObject::GetObjectTrueScaleOn(const Ref<Tessarel>& gridSystem) const {
+  return TrueScaleOn(gridSystem, objectScale);
+}
+
 bool BuildableGridObject::GetIsActiveSceneObject(Ref<BuildableObjectSO>& definition) const {
   definition = sceneObjectBuildableGridObjectSO;
   return activeSceneObject;
@@ -354,6 +369,10 @@ void BuildableEdgeObject::Describe(Fields& fields) {
 }
 
 Vec2 BuildableEdgeObject::GetObjectTrueScale() const { return TrueScale(*this); }
+
+Vec2 BuildableEdgeObject::GetObjectTrueScaleOn(const Ref<Tessarel>& gridSystem) const {
+  return TrueScaleOn(gridSystem, objectScale);
+}
 
 bool BuildableEdgeObject::GetIsActiveSceneObject(Ref<BuildableObjectSO>& definition) const {
   definition = sceneObjectBuildableEdgeObjectSO;
@@ -491,6 +510,13 @@ Vec3 LoweredToFirstLevel(bool raiseObjectWithVerticalGrids, bool onGround, Vec3 
   if (raiseObjectWithVerticalGrids) return position;
   const float depth = verticalGridHeight * static_cast<float>(verticalGridIndex);
   return onGround ? position - Vec3{0, depth, 0} : position + Vec3{0, 0, depth};
+}
+
+bool IsOnGroundPlane(const Ref<Tessarel>& gridSystem) { return gridSystem && gridSystem.Is<TessarelXZ>(); }
+
+LayerMask PlacementSurfaceMask(const BuildableObjectSO& definition) {
+  const LayerMask grids = GridManager::Instance ? GridManager::Instance->GetGridSystemLayerMask() : LayerMask{};
+  return definition.customSurfaceLayerMask | grids;
 }
 
 std::string CleanedObjectName(std::string_view name) {

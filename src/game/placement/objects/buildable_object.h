@@ -162,6 +162,9 @@ class BuildableObject : public Component {
 
   /// Moves the object and everything below it to the definition's spawned layer, if it asks for one.
   void ApplyLayerIfNeeded();
+  /// Stands the object at `position`, first lowered to level 0 where its definition does not rise with the levels,
+  /// and puts it under its grid system where the definition asks.
+  void StandAt(Vec3& position, const BuildableObjectSO* definition, bool onGround);
   static void SetLayerRecursive(SceneObject& object, int layer);
   /// The index of the highest layer set; 0 for none, or with the last bit set.
   static int GetHighestLayerSet(LayerMask layerMask);
@@ -234,6 +237,8 @@ class BuildableGridObject final : public BuildableObject {
 
   /// Its size across its plane: the occupied grid system's, or on a template the hub's active one's.
   Vec2 GetObjectTrueScale() const;
+  /// As placed on a given grid system, whatever grid system it stands on or is active.
+  Vec2 GetObjectTrueScaleOn(const Ref<Tessarel>& gridSystem) const;
 
   float GetDebugCellSize() const override { return debugCellSize; }
   Int2 GetObjectSizeRelativeToCellSize() const override { return objectSizeRelativeToCellSize; }
@@ -313,6 +318,8 @@ class BuildableEdgeObject final : public BuildableObject {
 
   /// As the grid object's.
   Vec2 GetObjectTrueScale() const;
+  /// As placed on a given grid system, whatever grid system it stands on or is active.
+  Vec2 GetObjectTrueScaleOn(const Ref<Tessarel>& gridSystem) const;
 
   float GetDebugCellSize() const override { return debugCellSize; }
   Int2 GetObjectSizeRelativeToCellSize() const override { return objectSizeRelativeToCellSize; }
@@ -345,7 +352,32 @@ class BuildableEdgeObject final : public BuildableObject {
 
   void InvokeBuildableObjectPlacement(Ref<Tessarel> gridSystem, Vec3 worldPosition, float height) override;
 
+  /// Records the placement, stands on the surface under its start corner, turns to run towards `rotation` and, when
+  /// flipped, turns about at the far end of its run so that it covers the same edges with its other face outward.
+  Ref<BuildableEdgeObject> SetupBuildableEdgeObject(Ref<Tessarel> gridSystem, int verticalGridIndex, float cellSize,
+                                                    Ref<BuildableEdgeObjectSO> definition,
+                                                    std::optional<RandomPrefabs> randomPrefab, Vec3 originWorldPosition,
+                                                    Vec3 offset, std::vector<Int2> cellPositionList,
+                                                    std::map<Int2, EdgeObjectCellDirection> cellPositionDictionary,
+                                                    CornerObjectCellDirection originCellDirection,
+                                                    FourDirectionalRotation rotation, bool flipped);
+  const std::map<Int2, EdgeObjectCellDirection>& GetCellPositionDictionary() const {
+    return objectCellPositionDictionary;
+  }
+  Ref<BuildableEdgeObjectSO> GetSceneObjectBuildableEdgeObjectSO() const { return sceneObjectBuildableEdgeObjectSO; }
+
  private:
+  void SetProperties(Ref<Tessarel> gridSystem, int verticalGridIndex, float cellSize,
+                     Ref<BuildableEdgeObjectSO> definition, std::optional<RandomPrefabs> randomPrefab,
+                     Vec3 originWorldPosition, Vec3 offset, std::vector<Int2> cellPositionList,
+                     std::map<Int2, EdgeObjectCellDirection> cellPositionDictionary,
+                     CornerObjectCellDirection originCellDirection, FourDirectionalRotation rotation, bool flipped);
+  void RecalculateWorldPosition(std::optional<RayHit>& hit);
+  void HandleTerrainInteractions(const std::optional<RayHit>& hit);
+  void ConfigureTransform();
+  void ConfigureSinglePlacementEdgeObjectFlipXZ(FourDirectionalRotation rotation, float cellSize);
+  void ConfigureSinglePlacementEdgeObjectFlipXY(FourDirectionalRotation rotation, float cellSize);
+
   std::string_view LogPrefix() const override { return "Buildable Edge Object: "; }
   BasicGridAreaTriggerInvokerType TriggerInvokerType() const override {
     return BasicGridAreaTriggerInvokerType::EdgeObject;
@@ -409,7 +441,32 @@ class BuildableCornerObject final : public BuildableObject {
 
   void InvokeBuildableObjectPlacement(Ref<Tessarel> gridSystem, Vec3 worldPosition, float height) override;
 
+  /// Records the placement, stands on the surface under its corner point and turns by its definition's rotation type.
+  Ref<BuildableCornerObject> SetupBuildableCornerObject(
+      Ref<Tessarel> gridSystem, int verticalGridIndex, float cellSize, Ref<BuildableCornerObjectSO> definition,
+      std::optional<RandomPrefabs> randomPrefab, Vec3 originWorldPosition, Vec3 offset,
+      std::vector<Int2> cellPositionList, std::map<Int2, CornerObjectCellDirection> cellPositionDictionary,
+      CornerObjectCellDirection originCellDirection, FourDirectionalRotation fourDirectionalRotation,
+      EightDirectionalRotation eightDirectionalRotation, float freeRotation, bool invokedAsSecondaryPlacement);
+  const std::map<Int2, CornerObjectCellDirection>& GetCellPositionDictionary() const {
+    return objectCellPositionsDictionary;
+  }
+  Ref<BuildableCornerObjectSO> GetSceneObjectBuildableCornerObjectSO() const {
+    return sceneObjectBuildableCornerObjectSO;
+  }
+
  private:
+  void SetProperties(Ref<Tessarel> gridSystem, int verticalGridIndex, float cellSize,
+                     Ref<BuildableCornerObjectSO> definition, std::optional<RandomPrefabs> randomPrefab,
+                     Vec3 originWorldPosition, Vec3 offset, std::vector<Int2> cellPositionList,
+                     std::map<Int2, CornerObjectCellDirection> cellPositionDictionary,
+                     CornerObjectCellDirection originCellDirection, FourDirectionalRotation fourDirectionalRotation,
+                     EightDirectionalRotation eightDirectionalRotation, float freeRotation,
+                     bool invokedAsSecondaryPlacement);
+  void RecalculateWorldPosition(std::optional<RayHit>& hit);
+  void HandleTerrainInteractions(const std::optional<RayHit>& hit);
+  void ConfigureTransform();
+
   std::string_view LogPrefix() const override { return "Buildable Corner Object: "; }
   BasicGridAreaTriggerInvokerType TriggerInvokerType() const override {
     return BasicGridAreaTriggerInvokerType::CornerObject;
@@ -454,7 +511,24 @@ class BuildableFreeObject final : public BuildableObject {
 
   void InvokeBuildableObjectPlacement(Ref<Tessarel> gridSystem, Vec3 worldPosition, float height) override;
 
+  /// Records the placement and stands at the point it was given, turned by its rotation type, along a spline's
+  /// heading, or facing the surface's normal.
+  Ref<BuildableFreeObject> SetupBuildableFreeObject(Ref<Tessarel> gridSystem, int verticalGridIndex, float cellSize,
+                                                    Ref<BuildableFreeObjectSO> definition,
+                                                    std::optional<RandomPrefabs> randomPrefab, Vec3 originWorldPosition,
+                                                    Int2 cellPosition, FourDirectionalRotation fourDirectionalRotation,
+                                                    EightDirectionalRotation eightDirectionalRotation,
+                                                    float freeRotation, Vec3 hitNormals);
+  Ref<BuildableFreeObjectSO> GetSceneObjectBuildableFreeObjectSO() const { return sceneObjectBuildableFreeObjectSO; }
+
  private:
+  void SetProperties(Ref<Tessarel> gridSystem, int verticalGridIndex, float cellSize,
+                     Ref<BuildableFreeObjectSO> definition, std::optional<RandomPrefabs> randomPrefab,
+                     Vec3 originWorldPosition, Int2 cellPosition, FourDirectionalRotation fourDirectionalRotation,
+                     EightDirectionalRotation eightDirectionalRotation, float freeRotation, Vec3 hitNormals);
+  void HandleTerrainInteractions();
+  void ConfigureTransform();
+
   std::string_view LogPrefix() const override { return "Buildable Free Object: "; }
   BasicGridAreaTriggerInvokerType TriggerInvokerType() const override {
     return BasicGridAreaTriggerInvokerType::FreeObject;
@@ -480,6 +554,11 @@ float GetClosestVerticalGridSnappingHeight(bool snapToTheClosestVerticalGridHeig
 /// levels: down on the ground, along +z on a wall, by the level's height.
 Vec3 LoweredToFirstLevel(bool raiseObjectWithVerticalGrids, bool onGround, Vec3 position, float verticalGridHeight,
                          int verticalGridIndex);
+
+/// Whether a grid system lays its cells on the ground, rather than on a wall.
+bool IsOnGroundPlane(const Ref<Tessarel>& gridSystem);
+/// The layers a placed object stands on: its definition's own surfaces and the grid systems'.
+LayerMask PlacementSurfaceMask(const BuildableObjectSO& definition);
 
 /// The name with every "(Clone)" taken out, trimmed.
 std::string CleanedObjectName(std::string_view name);

@@ -29,11 +29,13 @@ int CellsCovering(float length, float cellSize) {
   return std::isfinite(cells) ? static_cast<int>(std::clamp(cells, -1.0e9f, 1.0e9f)) : 0;
 }
 
+/// A template's size in the plane of the grid system that places it; without one, of the one that decides for it.
 template <class Kind>
-Vec2 TrueScaleOf(const RandomPrefabs& randomPrefab) {
+Vec2 TrueScaleOf(const RandomPrefabs& randomPrefab, const Ref<Tessarel>& placingGrid) {
   if (!randomPrefab.objectPrefab) return {};
   const Ref<Kind> kind = randomPrefab.objectPrefab->GetComponent<Kind>();
-  return kind ? kind->GetObjectTrueScale() : Vec2{};
+  if (!kind) return {};
+  return placingGrid ? kind->GetObjectTrueScaleOn(placingGrid) : kind->GetObjectTrueScale();
 }
 
 }  // namespace
@@ -89,14 +91,16 @@ int BuildableGridObjectSO::GetRotationAngle(FourDirectionalRotation direction) {
   return static_cast<int>(direction) * 90 % 360;
 }
 
-Int2 BuildableGridObjectSO::GetObjectSizeRelativeToCellSize(float cellSize, const RandomPrefabs& randomPrefab) const {
-  const Vec2 scale = TrueScaleOf<BuildableGridObject>(randomPrefab);
+Int2 BuildableGridObjectSO::GetObjectSizeRelativeToCellSize(float cellSize, const RandomPrefabs& randomPrefab,
+                                                            const Ref<Tessarel>& placingGrid) const {
+  const Vec2 scale = TrueScaleOf<BuildableGridObject>(randomPrefab, placingGrid);
   return {CellsCovering(scale.x, cellSize), CellsCovering(scale.y, cellSize)};
 }
 
 Int2 BuildableGridObjectSO::GetObjectRotationOffset(FourDirectionalRotation direction, float cellSize,
-                                                    const RandomPrefabs& randomPrefab) const {
-  const Int2 size = GetObjectSizeRelativeToCellSize(cellSize, randomPrefab);
+                                                    const RandomPrefabs& randomPrefab,
+                                                    const Ref<Tessarel>& placingGrid) const {
+  const Int2 size = GetObjectSizeRelativeToCellSize(cellSize, randomPrefab, placingGrid);
   switch (direction) {
     case FourDirectionalRotation::North: return {0, 0};
     case FourDirectionalRotation::East: return {0, size.x};
@@ -107,9 +111,9 @@ Int2 BuildableGridObjectSO::GetObjectRotationOffset(FourDirectionalRotation dire
 }
 
 std::vector<Int2> BuildableGridObjectSO::GetObjectCellPositionsList(Int2 start, FourDirectionalRotation direction,
-                                                                    float cellSize,
-                                                                    const RandomPrefabs& randomPrefab) const {
-  const Int2 size = GetObjectSizeRelativeToCellSize(cellSize, randomPrefab);
+                                                                    float cellSize, const RandomPrefabs& randomPrefab,
+                                                                    const Ref<Tessarel>& placingGrid) const {
+  const Int2 size = GetObjectSizeRelativeToCellSize(cellSize, randomPrefab, placingGrid);
   const bool turned = direction == FourDirectionalRotation::East || direction == FourDirectionalRotation::West;
   const int across = turned ? size.y : size.x;
   const int along = turned ? size.x : size.y;
@@ -145,7 +149,7 @@ int BuildableEdgeObjectSO::GetRotationAngle(FourDirectionalRotation direction) {
 }
 
 int BuildableEdgeObjectSO::GetObjectLengthRelativeToCellSize(float cellSize, const RandomPrefabs& randomPrefab) const {
-  return CellsCovering(TrueScaleOf<BuildableEdgeObject>(randomPrefab).x, cellSize);
+  return CellsCovering(TrueScaleOf<BuildableEdgeObject>(randomPrefab, {}).x, cellSize);
 }
 
 FourDirectionalRotation DirectionalRotations::GetNextFourDirectionalDirectionClockwise(

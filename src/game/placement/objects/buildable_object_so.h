@@ -18,6 +18,7 @@ class Item;
 class Material;
 class RandomStream;
 class SceneObject;
+class Tessarel;
 class Sprite;
 
 // What can be placed on a grid: one definition asset per placeable thing, shared by every grid system, preview and
@@ -144,13 +145,16 @@ class BuildableGridObjectSO : public BuildableObjectSO {
   static int GetRotationAngle(FourDirectionalRotation direction);
 
   /// The footprint in cells before rotation: the template's size in its plane over the cell size, rounded up.
-  Int2 GetObjectSizeRelativeToCellSize(float cellSize, const RandomPrefabs& randomPrefab) const;
+  /// Measured in the plane of `placingGrid` when one is given, as a placement gives it.
+  Int2 GetObjectSizeRelativeToCellSize(float cellSize, const RandomPrefabs& randomPrefab,
+                                       const Ref<Tessarel>& placingGrid = {}) const;
   /// From the origin cell to the corner of the turned footprint where the object's pivot stands.
-  Int2 GetObjectRotationOffset(FourDirectionalRotation direction, float cellSize,
-                               const RandomPrefabs& randomPrefab) const;
+  Int2 GetObjectRotationOffset(FourDirectionalRotation direction, float cellSize, const RandomPrefabs& randomPrefab,
+                               const Ref<Tessarel>& placingGrid = {}) const;
   /// The cells that the turned footprint covers from `start`, the width's cells in the outer loop.
   std::vector<Int2> GetObjectCellPositionsList(Int2 start, FourDirectionalRotation direction, float cellSize,
-                                               const RandomPrefabs& randomPrefab) const;
+                                               const RandomPrefabs& randomPrefab,
+                                               const Ref<Tessarel>& placingGrid = {}) const;
   /// The unit item's id, or the object's name without one.
   std::string GetUnitId() const;
 };
