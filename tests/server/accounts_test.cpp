@@ -322,10 +322,18 @@ TEST(Accounts, PostAuthDataNamesANewPlayerOnce) {
   EXPECT_FALSE(RunFunction(server, Token(login), "GetPostAuthData", parameter).Has("ItemsResult"));
 }
 
-TEST(Accounts, OperatorsAreMarkedByTheHostsSettings) {
-  ServerProcess server(WithSettings(Json::Object({{"Operators", Json::Array({"OPS@example.org"})}})));
-  ASSERT_EQ(Register(server, "ops@example.org", "hunter22").status, 200);
-  ASSERT_EQ(Register(server, "ace@example.org", "hunter22").status, 200);
+TEST(Accounts, OperatorsAreNamedByTheHostsSettingsByProfileIdAlone) {
+  ServerProcess first(WithSettings());
+  ASSERT_EQ(Register(first, "ops@example.org", "hunter22").status, 200);
+  const auto ops = Profile(MailLogin(first, "ops@example.org", "hunter22"));
+  first.Stop();
+
+  // An address or a user name in the list makes nobody an operator: whoever registers it first would become one.
+  auto options = WithSettings(Json::Object({{"Operators", Json::Array({ops, "ace@example.org", "ace"})}}));
+  options.dataFolder = first.DataFolder();
+  options.database = first.Database();
+  ServerProcess server(std::move(options));
+  ASSERT_EQ(Register(server, "ace@example.org", "hunter22", {}, "ace").status, 200);
   EXPECT_TRUE(
       AccountInfo(server, Token(MailLogin(server, "ops@example.org", "hunter22")))["OperatorAccount"].BoolOr(false));
   EXPECT_FALSE(

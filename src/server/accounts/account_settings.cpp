@@ -39,10 +39,7 @@ AccountSettings AccountSettings::From(const ServerSettings& settings) {
 }
 
 bool AccountSettings::ListsOperator(const AccountRow& account) const {
-  return std::ranges::any_of(operators, [&](const std::string& name) {
-    return name == account.profileId || (!account.email.empty() && NameKey(name) == NameKey(account.email)) ||
-           (!account.username.empty() && NameKey(name) == NameKey(account.username));
-  });
+  return std::ranges::find(operators, account.profileId) != operators.end();
 }
 
 }  // namespace velkor::server

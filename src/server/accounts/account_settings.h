@@ -5,10 +5,11 @@
 //   "Accounts": {"SessionSeconds": 86400, "WrongPasswordsPerAccount": 10, "WrongPasswordsPerAddress": 50,
 //                "WrongPasswordWindowSeconds": 60, "LockoutSeconds": 300, "RecoverySeconds": 3600,
 //                "IdentityProviders": {"Google": true, "Steam": true},
-//                "Operators": ["ops@example.org", "3F2A0C19D4E5B687"]}
+//                "Operators": ["3F2A0C19D4E5B687"]}
 //
-// Every member may be left out. An operator is named by profile id, e-mail address or user name; an account's mark is
-// brought in line with the list whenever it logs in.
+// Every member may be left out. An operator is named by profile id, which only the server hands out: an address or a
+// user name would make an operator of whoever registered it first. An account's mark is brought in line with the list
+// whenever it logs in.
 
 #include <string>
 #include <vector>
