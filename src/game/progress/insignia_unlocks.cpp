@@ -13,7 +13,8 @@ constexpr std::string_view PREF_KEY = "InsigniaUnlocks";
 
 std::vector<std::string> Load() {
   std::vector<std::string> ids;
-  for (const auto& id : Split(Preferences::GetString(PREF_KEY), ',')) {
+  const std::string stored = Preferences::GetString(PREF_KEY);  // the pieces below point into it
+  for (const auto& id : Split(stored, ',')) {
     const std::string trimmed(Trim(id));
     if (!trimmed.empty() && std::ranges::find(ids, trimmed) == ids.end()) ids.push_back(trimmed);
   }

@@ -45,7 +45,8 @@ std::string SerializeOwnedLiveries() { return Preferences::GetString(OWNED_LIVER
 
 void MergeOwnedLiveries(std::string_view csv) {
   std::vector<std::string> owned;
-  for (const auto id : Split(SerializeOwnedLiveries(), ',')) {
+  const std::string stored = SerializeOwnedLiveries();  // the pieces below point into it
+  for (const auto id : Split(stored, ',')) {
     if (!id.empty()) owned.emplace_back(id);
   }
   bool added = false;
