@@ -6,6 +6,7 @@
 #include "server/accounts/account_store.h"
 #include "server/content/server_content.h"
 #include "server/functions/cloud_function.h"
+#include "server/functions/profile/profile_levels.h"
 #include "server/store/store.h"
 
 namespace velkor::server {
@@ -53,13 +54,15 @@ Json GetPostAuthData(FunctionCall& call) {
                               {"DisplayName", account->displayName},
                               {"OverridedNewPlayerValue", newPlayer},
                               {"RequestRaw", parameter.Dump()}});
-  // TODO(backend): the profile module fills the avatar and the level record (when "PreloadAccountData" and
-  // "PreloadPlayerLevel" ask for them), the clan module the clan and its role, the chat module the chat data, and the
+  // TODO(backend): the profile module fills the avatar (when "PreloadAccountData" asks for it), the clan module the clan and its role, the chat module the chat data, and the
   // items module the recipes, upgrades, loot-box table and the catalogue's categories.
   result.Set("AvatarID", "");
   result.Set("ClanID", "");
   result.Set("ClanRoleID", "");
-  result.Set("PlayerLevelInfo", Json::Object());
+  result.Set("PlayerLevelInfo",
+             parameter["PreloadPlayerLevel"].BoolOr(false)
+                 ? LevelRecord(call.content, account->profileId, ProfileExperience(call.db, account->profileId))
+                 : Json::Object());
   result.Set("ProfileChatData", Json::Object());
   result.Set("ClanEntity", Json::Object());
   result.Set("Recipes", Json::Object());

@@ -184,7 +184,7 @@ Json OnlineStatus(Transaction& db, std::string_view profileId, std::int64_t nowM
   return Json::Object({{"IsOnline", lastSeen > 0 && nowMs - lastSeen <= threshold},
                        {"LastUpdate", IsoTime(lastSeen)},
                        {"ServerTime", IsoTime(nowMs)},
-                       {"LastSeenOnlineTimeStamp", lastSeen}});
+                       {"LastSeenOnlineTimeStamp", lastSeen > 0 ? std::max<std::int64_t>(nowMs - lastSeen, 0) : 0}});
 }
 
 std::optional<Json> ProfileEntity(Transaction& db, const ServerContent& content, std::string_view profileId,

@@ -54,7 +54,8 @@ Json AvatarStates(Transaction& db, const ServerContent& content, std::string_vie
 bool OwnsAvatar(Transaction& db, std::string_view profileId, std::string_view avatarId);
 void AddOwnedAvatar(Transaction& db, std::string_view profileId, std::string_view avatarId);
 
-/// The online-status record of a profile ({"IsOnline", "LastUpdate", "ServerTime", "LastSeenOnlineTimeStamp"}).
+/// The online-status record of a profile ({"IsOnline", "LastUpdate", "ServerTime", "LastSeenOnlineTimeStamp"}), the
+/// last of which is the milliseconds since the profile's last report (0 for one that never reported).
 Json OnlineStatus(Transaction& db, std::string_view profileId, std::int64_t nowMs);
 
 /// What a detail function tells of a profile, by the constraints' six flags. Profile data is told only to `viewer`

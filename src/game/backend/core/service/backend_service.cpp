@@ -82,6 +82,8 @@ void BackendService::FlushFailures() {
 
 void BackendService::Call(protocol::NativeCall call, Json record, CallSuccess onSuccess, CallFailure onFailure) {
   const protocol::NativeCallInfo& info = protocol::Describe(call);
+  // A cloud function's notice carries its request and was raised by `ExecuteFunction`.
+  if (call != protocol::NativeCall::ExecuteFunction) _apiRequest(ApiRequestNotice{call});
   if (!HasServer()) {
     return Fail(std::move(onFailure), {0, protocol::ServiceError::ServiceUnavailable, "No server is set"});
   }
@@ -110,6 +112,7 @@ void BackendService::Call(protocol::NativeCall call, Json record, CallSuccess on
 void BackendService::ExecuteFunction(const protocol::ExecuteFunctionRequest& request,
                                      std::function<void(const protocol::ExecuteFunctionResult& result)> onSuccess,
                                      CallFailure onFailure) {
+  _apiRequest(ApiRequestNotice{protocol::NativeCall::ExecuteFunction, &request});
   Call(
       protocol::NativeCall::ExecuteFunction, protocol::ToJson(request),
       [name = request.functionName, onSuccess = std::move(onSuccess)](Json data) {
