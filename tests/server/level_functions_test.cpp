@@ -80,8 +80,7 @@ TEST_F(LevelFunctions, AGrantRaisesTheLevelAndPaysItsRewardOnce) {
   EXPECT_TRUE(Grant(ace, 700)["NewLevelReached"].BoolOr(false));
   EXPECT_EQ(Gold(ace), 900) << "levels 2 to 4 were paid already";
 
-  EXPECT_EQ(Run(bee, "GetProfileExperienceData", Json::Object({{"ProfileID", ace.profileId}}))["CurrentExp"],
-            Json(700))
+  EXPECT_EQ(Run(bee, "GetProfileExperienceData", Json::Object({{"ProfileID", ace.profileId}}))["CurrentExp"], Json(700))
       << "a level is public";
   EXPECT_EQ(Run(bee, "GetProfileExperienceData")["CurrentExp"], Json(0));
 }
@@ -107,8 +106,9 @@ TEST_F(LevelFunctions, TheTopLevelHoldsAFullBarAndTheDetailsCarryTheLevel) {
   EXPECT_EQ(top["NextLevelExp"], top["PrevLevelExp"]);
   EXPECT_EQ(Grant(ace, 1'000'000)["CurrentLevel"], Json(rows)) << "no level past the last row";
 
-  const auto detail = Run(bee, "GetProfileDetail",
-                          Json::Object({{"ProfileID", ace.profileId}, {"Constraints", Json::Object({{"LoadLevel", true}})}}));
+  const auto detail =
+      Run(bee, "GetProfileDetail",
+          Json::Object({{"ProfileID", ace.profileId}, {"Constraints", Json::Object({{"LoadLevel", true}})}}));
   EXPECT_EQ(detail["Level"]["Level"], Json(rows));
   EXPECT_EQ(detail["Level"]["Expirience"], Json(2'000'000));
 }

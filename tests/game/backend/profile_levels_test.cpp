@@ -71,7 +71,7 @@ class ProfileLevels : public testing::Test {
   QRVProfileModule& profile = QRVModule::Get<QRVProfileModule>();
   const ProfileConfigData* shipped = nullptr;
   ProfileConfigData config;
-  double seconds = 0;       ///< of the virtual clock since the test began
+  double seconds = 0;        ///< of the virtual clock since the test began
   std::vector<double> sent;  ///< when each online report started
   Connection reports;
 };

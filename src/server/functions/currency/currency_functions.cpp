@@ -8,8 +8,8 @@
 #include <limits>
 
 #include "server/content/server_content.h"
-#include "server/functions/currency/currency_store.h"
 #include "server/functions/cloud_function.h"
+#include "server/functions/currency/currency_store.h"
 #include "server/store/store.h"
 
 namespace velkor::server {

@@ -10,9 +10,9 @@
 
 #include "game/backend/core/assets/core_config.h"
 #include "game/backend/core/auth/credential.h"
-#include "game/backend/core/profile/level_records.h"
 #include "game/backend/core/format/function_records.h"
 #include "game/backend/core/format/qrv_error.h"
+#include "game/backend/core/profile/level_records.h"
 #include "protocol/accounts.h"
 #include "protocol/functions.h"
 

@@ -47,9 +47,7 @@ void ProfileLevelTable::RemoveLevelDetailAt(int index) {
   Erase(LevelEvents, index);
 }
 
-bool LevelRewardObject::IsEmpty() const {
-  return GetPositionCount() == 0 && (!AddExpirience || ExpirienceValue < 1);
-}
+bool LevelRewardObject::IsEmpty() const { return GetPositionCount() == 0 && (!AddExpirience || ExpirienceValue < 1); }
 
 int LevelRewardObject::GetPositionCount() const {
   return static_cast<int>(Count(BundledItems) + Count(Lootboxes) + Count(BundledVirtualCurrencies));

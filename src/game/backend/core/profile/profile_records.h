@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "game/backend/core/auth/auth_records.h"
-#include "game/backend/core/profile/level_records.h"
 #include "game/backend/core/format/date_record.h"
 #include "game/backend/core/format/function_records.h"
+#include "game/backend/core/profile/level_records.h"
 #include "game/backend/economy/qrv_currency.h"
 #include "protocol/accounts.h"
 
