@@ -17,6 +17,7 @@
 
 namespace velkor::protocol {
 
+// NOLINTBEGIN(readability-identifier-naming): the names the records and calls give these
 inline constexpr std::string_view SessionHeader = "X-Velkor-Session";
 inline constexpr std::string_view ClientPathPrefix = "/Client/";
 inline constexpr std::string_view FilePathPrefix = "/files/";
@@ -25,6 +26,7 @@ inline constexpr std::string_view HealthPath = "/health";
 /// The largest request body the server reads, and the deepest JSON it parses. Past either is an error reply.
 inline constexpr int MaxRequestBytes = 1 << 20;
 inline constexpr int MaxJsonDepth = 64;
+// NOLINTEND(readability-identifier-naming)
 
 /// The service's own error numbers, carried in the envelope's "errorCode". The game reads a few of them by number
 /// (the cloud-function error of a failed execution, an invalid session), so the numbers are fixed.

@@ -10,8 +10,10 @@
 
 namespace velkor::protocol {
 
+// NOLINTBEGIN(readability-identifier-naming): the names the records and calls give these
 /// The largest text a wrapper may claim to hold. A prefix past it is refused before anything is allocated.
 inline constexpr int MaxWrappedBytes = 16 << 20;
+// NOLINTEND(readability-identifier-naming)
 
 std::string Wrap(std::string_view text);
 

@@ -108,13 +108,17 @@ class FakeSvcAuth final : public ISvcAuth {
 
  private:
   void Login(std::string name, std::vector<std::string> arguments, LoginSuccess onSuccess, AuthFailure onFailure) {
-    calls.push_back(
-        {.name = std::move(name), .arguments = std::move(arguments), .loggedIn = onSuccess, .failed = onFailure});
+    calls.push_back({.name = std::move(name),
+                     .arguments = std::move(arguments),
+                     .loggedIn = std::move(onSuccess),
+                     .failed = std::move(onFailure)});
   }
   void Service(std::string name, std::vector<std::string> arguments, ServiceSuccess onSuccess,
                ServiceFailure onFailure) {
-    calls.push_back(
-        {.name = std::move(name), .arguments = std::move(arguments), .done = onSuccess, .refused = onFailure});
+    calls.push_back({.name = std::move(name),
+                     .arguments = std::move(arguments),
+                     .done = std::move(onSuccess),
+                     .refused = std::move(onFailure)});
   }
 };
 

@@ -60,8 +60,8 @@ class ProfileLevels : public testing::Test {
   }
 
   void LogIn(const std::string& customId) {
-    const auto login =
-        Await<QRVLoginResult>([&](auto done) { QRVModule::Get<QRVAuthModule>().LoginWithCustomID(customId, done); });
+    const auto login = Await<QRVLoginResult>(
+        [&](const auto& done) { QRVModule::Get<QRVAuthModule>().LoginWithCustomID(customId, done); });
     ASSERT_TRUE(login.IsSuccess) << login.Error.Message;
     ASSERT_TRUE(Pump([&] { return !profile.DisplayName().empty(); }));
   }
@@ -85,7 +85,7 @@ TEST_F(ProfileLevels, ExperienceRaisesTheLevelAndDeliversItsReward) {
   const auto currencies = QRVModule::Get<QRVCurrencyModule>().OnCurrencyUpdated.Connect(
       [&](const QRVCurrency& currency) { balances.push_back(currency); });
 
-  const auto up = Await<QRVLevelDataResult>([&](auto done) {
+  const auto up = Await<QRVLevelDataResult>([&](const auto& done) {
     profile.AddExpirienceToProfile(150, [&, done](const QRVLevelDataResult& result) {
       order.push_back("callback");
       done(result);
@@ -105,14 +105,14 @@ TEST_F(ProfileLevels, ExperienceRaisesTheLevelAndDeliversItsReward) {
   EXPECT_EQ(balances[0].Value, 200);
 
   // Two levels at once, whose rewards hold two currencies: one re-read for each.
-  const auto two = Await<QRVLevelDataResult>([&](auto done) { profile.AddExpirienceToProfile(500, done); });
+  const auto two = Await<QRVLevelDataResult>([&](const auto& done) { profile.AddExpirienceToProfile(500, done); });
   EXPECT_EQ(two.LevelInfo.CurrentLevel, 4);
   ASSERT_TRUE(Pump([&] { return balances.size() == 3; }));
   std::map<std::string, int> told;
   for (std::size_t i = 1; i < balances.size(); ++i) told[balances[i].Code] = balances[i].Value;
   EXPECT_EQ(told, (std::map<std::string, int>{{"DM", 5}, {"GD", 900}}));
 
-  const auto same = Await<QRVLevelDataResult>([&](auto done) { profile.AddExpirienceToProfile(10, done); });
+  const auto same = Await<QRVLevelDataResult>([&](const auto& done) { profile.AddExpirienceToProfile(10, done); });
   EXPECT_TRUE(same.IsSuccess);
   EXPECT_FALSE(same.IsNewLevel);
   EXPECT_EQ(profile.CachedLevelInfo().CurrentExp, 660);
@@ -120,13 +120,13 @@ TEST_F(ProfileLevels, ExperienceRaisesTheLevelAndDeliversItsReward) {
   EXPECT_EQ(balances.size(), 3u) << "no level, no re-read";
 
   const auto before = order.size();
-  const auto refused = Await<QRVLevelDataResult>([&](auto done) { profile.AddExpirienceToProfile(-5, done); });
+  const auto refused = Await<QRVLevelDataResult>([&](const auto& done) { profile.AddExpirienceToProfile(-5, done); });
   EXPECT_FALSE(refused.IsSuccess);
   EXPECT_FALSE(refused.Error.Message.empty());
   EXPECT_EQ(profile.CachedLevelInfo().CurrentExp, 660) << "a refusal leaves the cache";
   EXPECT_EQ(order.size(), before) << "and raises no event";
 
-  const auto table = Await<QRVGetLevelTableResult>([&](auto done) { profile.GetLevelTable(done); });
+  const auto table = Await<QRVGetLevelTableResult>([&](const auto& done) { profile.GetLevelTable(done); });
   ASSERT_TRUE(table.IsSuccess) << table.Error.Message;
   EXPECT_FLOAT_EQ(table.Table.GetExpMultiply(), 1.0f);
   ASSERT_TRUE(table.Table.Table);
@@ -140,19 +140,19 @@ TEST_F(ProfileLevels, ExperienceRaisesTheLevelAndDeliversItsReward) {
 TEST_F(ProfileLevels, AnotherProfilesLevelIsReadButNotCached) {
   LogIn("device-bee");
   const auto bee = profile.ProfileID();
-  Await<QRVLevelDataResult>([&](auto done) { profile.AddExpirienceToProfile(350, done); });
+  Await<QRVLevelDataResult>([&](const auto& done) { profile.AddExpirienceToProfile(350, done); });
   QRVModule::Get<QRVAuthModule>().Logout(nullptr);
 
   LogIn("device-ace");
   const auto mine = profile.CachedLevelInfo();
-  const auto other = Await<QRVLevelDataResult>([&](auto done) { profile.GetProfileLevelDetail(bee, done); });
+  const auto other = Await<QRVLevelDataResult>([&](const auto& done) { profile.GetProfileLevelDetail(bee, done); });
   ASSERT_TRUE(other.IsSuccess);
   EXPECT_EQ(other.LevelInfo.CurrentLevel, 3);
   EXPECT_EQ(other.LevelInfo.TargetID, bee);
   EXPECT_EQ(profile.CachedLevelInfo(), mine);
 
-  Await<QRVLevelDataResult>([&](auto done) { profile.AddExpirienceToProfile(120, done); });
-  const auto own = Await<QRVLevelDataResult>([&](auto done) { profile.GetProfileLevelDetail(done); });
+  Await<QRVLevelDataResult>([&](const auto& done) { profile.AddExpirienceToProfile(120, done); });
+  const auto own = Await<QRVLevelDataResult>([&](const auto& done) { profile.GetProfileLevelDetail(done); });
   EXPECT_EQ(own.LevelInfo.CurrentExp, 120);
   EXPECT_EQ(profile.CachedLevelInfo(), own.LevelInfo);
 }
@@ -181,7 +181,7 @@ TEST_F(ProfileLevels, TheLoopReportsEveryTenSecondsUntilLogout) {
   QRVGetProfileRequest request;
   request.ProfileID = ace;
   request.Constraints = QRVProfileConstraints::Full();
-  const auto detail = Await<QRVGetProfileResult>([&](auto done) { profile.GetProfileDetail(request, done); });
+  const auto detail = Await<QRVGetProfileResult>([&](const auto& done) { profile.GetProfileDetail(request, done); });
   ASSERT_TRUE(detail.OnlineStatus);
   EXPECT_TRUE(detail.OnlineStatus->IsOnline) << "within the threshold of the last report";
   EXPECT_EQ(detail.OnlineStatus->LastSeenOnline(), 0ms);
@@ -213,10 +213,10 @@ TEST_F(ProfileLevels, ReportsFollowTheConfiguredTriggers) {
   sent.clear();
   LogIn("device-ace");
   ASSERT_EQ(sent.size(), 2u) << "the login's report lists itself: it sends one more, and that one no third";
-  Await<QRVGetProfileAvatarTableResult>([&](auto done) { profile.GetProfileAvatarTable(done); });
+  Await<QRVGetProfileAvatarTableResult>([&](const auto& done) { profile.GetProfileAvatarTable(done); });
   EXPECT_EQ(sent.size(), 3u);
-  Await<QRVGetProfileAvatarIDResult>([&](auto done) { profile.GetProfileAvatarID(done); });
-  Await<QRVGetAccountInfoResult>([&](auto done) { profile.GetAccountInfo(done); });
+  Await<QRVGetProfileAvatarIDResult>([&](const auto& done) { profile.GetProfileAvatarID(done); });
+  Await<QRVGetAccountInfoResult>([&](const auto& done) { profile.GetAccountInfo(done); });
   EXPECT_EQ(sent.size(), 3u) << "neither another function nor an account-info request";
 }
 

@@ -14,8 +14,10 @@ namespace {
 
 using protocol::ErrorCode;
 
+// NOLINTBEGIN(readability-identifier-naming): the names the records and calls give these
 /// The catalogue version that the post-login reply lists when the game asks for it in the same call.
 constexpr std::string_view postLoginCatalog = "QRVItems";
+// NOLINTEND(readability-identifier-naming)
 
 /// How the game decides that a player is new (`NewPlayerChecker`).
 enum class NewPlayerCheck { ServiceFlag = 0, ProfileProperty = 1 };
@@ -23,7 +25,9 @@ enum class NewPlayerCheck { ServiceFlag = 0, ProfileProperty = 1 };
 /// How the game wants the catalogue (`LoadItems`).
 enum class LoadItems { SingleCall = 0, SeparateCall = 1 };
 
+// NOLINTBEGIN(readability-identifier-naming): the names the records and calls give these
 constexpr int nameAttempts = 8;
+// NOLINTEND(readability-identifier-naming)
 
 /// A generated name that no other player has, or empty when every attempt was taken.
 std::string FreeGeneratedName(Transaction& db, std::string_view prefix) {

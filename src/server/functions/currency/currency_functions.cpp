@@ -26,7 +26,9 @@ CREATE TABLE profile_currencies (
 )
 )"};
 
+// NOLINTBEGIN(readability-identifier-naming): the names the records and calls give these
 constexpr std::int64_t maxBalance = std::numeric_limits<std::int32_t>::max();
+// NOLINTEND(readability-identifier-naming)
 
 Json InvalidInput(std::string_view message) {
   return FunctionError(ErrorCode::INVALID_INPUT, message, protocol::ServiceError::InvalidParams);

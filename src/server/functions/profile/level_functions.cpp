@@ -30,8 +30,10 @@ CREATE TABLE profile_level_rewards (
 )
 )"};
 
+// NOLINTBEGIN(readability-identifier-naming): the names the records and calls give these
 /// Experience, as the records carry it, fits 32 bits.
 constexpr std::int64_t maxExperience = std::numeric_limits<std::int32_t>::max();
+// NOLINTEND(readability-identifier-naming)
 
 const Json& Table(const ServerContent& content) { return content.File("levels"); }
 const Json& Rows(const ServerContent& content) { return Table(content)["Table"]; }

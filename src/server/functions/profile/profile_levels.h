@@ -12,8 +12,10 @@ namespace velkor::server {
 class Transaction;
 class ServerContent;
 
+// NOLINTBEGIN(readability-identifier-naming): the names the records and calls give these
 /// The most experience one grant may carry, before the table's multiplier.
 inline constexpr std::int64_t MaxExperiencePerGrant = 1'000'000;
+// NOLINTEND(readability-identifier-naming)
 
 /// The profile's total experience, 0 before its first grant.
 std::int64_t ProfileExperience(Transaction& db, std::string_view profileId);

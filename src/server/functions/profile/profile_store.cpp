@@ -42,8 +42,10 @@ CREATE TABLE profile_bans (
 CREATE INDEX profile_bans_profile ON profile_bans (profile_id)
 )"};
 
+// NOLINTBEGIN(readability-identifier-naming): the names the records and calls give these
 /// Only the player and the server see profile data.
 constexpr std::string_view privatePermission = "Private";
+// NOLINTEND(readability-identifier-naming)
 
 }  // namespace
 

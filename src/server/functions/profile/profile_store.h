@@ -17,6 +17,7 @@ class Transaction;
 class ServerContent;
 
 // What one call may carry: more is refused with a clear error.
+// NOLINTBEGIN(readability-identifier-naming): the names the records and calls give these
 inline constexpr int MaxDataKeyLength = 64;
 inline constexpr std::size_t MaxDataValueBytes = 512 * 1024;
 inline constexpr int MaxDataKeysPerCall = 64;
@@ -24,6 +25,7 @@ inline constexpr int MaxProfilesPerCall = 100;
 inline constexpr int MaxUrlLength = 512;
 inline constexpr int MaxBanReasonLength = 256;
 inline constexpr std::int64_t MaxBanHours = 24 * 365 * 100;
+// NOLINTEND(readability-identifier-naming)
 
 /// A refusal of one request's input, or nothing when it is fine.
 std::optional<std::string> CheckDataKey(std::string_view key);

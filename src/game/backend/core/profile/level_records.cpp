@@ -36,9 +36,11 @@ void LevelTable::RemoveLevelDetailAt(int index) { Erase(Table, index); }
 
 void ProfileLevelTable::AddLevelDetail(const LevelDetail& row) {
   LevelTable::AddLevelDetail(row);
-  if (!LevelEvents) LevelEvents.emplace();
-  const auto at = std::min(Table->size() - 1, LevelEvents->size());
-  LevelEvents->insert(LevelEvents->begin() + static_cast<std::ptrdiff_t>(at), ProfileEventContainer{});
+  const auto rows = Count(Table);
+  auto& events = LevelEvents ? *LevelEvents : LevelEvents.emplace();
+  // The row's actions go at the row's place, or last when the lists have come apart.
+  const auto at = std::min(rows - 1, events.size());
+  events.insert(events.begin() + static_cast<std::ptrdiff_t>(at), ProfileEventContainer{});
 }
 
 void ProfileLevelTable::RemoveLevelDetailAt(int index) {

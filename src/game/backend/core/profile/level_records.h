@@ -73,7 +73,9 @@ struct LevelDetail {
 };
 
 struct LevelTable {
+  // NOLINTBEGIN(readability-identifier-naming): the names the records and calls give these
   static constexpr float DefaultExpMultiply = 1.0f;
+  // NOLINTEND(readability-identifier-naming)
 
   std::optional<float> ExpMultiply;
   RewardObject RegistrationPrize;

@@ -9,8 +9,10 @@
 namespace velkor::backend {
 namespace {
 
+// NOLINTBEGIN(readability-identifier-naming): the names the records and calls give these
 /// The entity type of a player's account.
 constexpr std::string_view playerEntityType = "title_player_account";
+// NOLINTEND(readability-identifier-naming)
 
 template <class Result>
 void Answer(const ProfileCallback<Result>& done, const Result& result) {
@@ -37,7 +39,7 @@ void SvcProfile::Execute(std::string_view functionName, Json body, FunctionHandl
 void SvcProfile::GetAccountInfo(const std::string& profileId, AccountInfoSuccess onSuccess, FunctionFailure onFailure) {
   BackendService::Instance().Call(
       protocol::NativeCall::GetAccountInfo, Json::Object({{"ProfileID", profileId}}),
-      [onSuccess = std::move(onSuccess), onFailure, profileId](Json data) {
+      [onSuccess = std::move(onSuccess), onFailure, profileId](const Json& data) {
         const auto info = protocol::AccountInfoFromJson(data["AccountInfo"]);
         // The service tells only of the session's own account.
         if (!profileId.empty() && info.profileId != profileId) {

@@ -72,7 +72,7 @@ class BackendService {
   /// Posts `record` to the call's path. `onSuccess` gets the envelope's data; `onFailure` the service's error, or an
   /// error of its own when no reply came: `ServiceUnavailable` without a server or a connection, `Unknown` for a
   /// reply that is not an envelope. A call that needs a session fails without one, as the server would.
-  void Call(protocol::NativeCall call, Json record, CallSuccess onSuccess, CallFailure onFailure);
+  void Call(protocol::NativeCall call, const Json& record, CallSuccess onSuccess, CallFailure onFailure);
 
   /// The cloud-function call: `ExecuteFunction` with its records.
   void ExecuteFunction(const protocol::ExecuteFunctionRequest& request,
