@@ -1,5 +1,5 @@
 // The level functions in-process, on the suite's database: grants that raise the level and pay its reward once,
-// what a grant may carry, and whose experience it reaches.
+// what a grant may carry, and whose experience it reaches; and how long ago a profile last reported online.
 
 #include <gtest/gtest.h>
 
@@ -111,6 +111,30 @@ TEST_F(LevelFunctions, TheTopLevelHoldsAFullBarAndTheDetailsCarryTheLevel) {
           Json::Object({{"ProfileID", ace.profileId}, {"Constraints", Json::Object({{"LoadLevel", true}})}}));
   EXPECT_EQ(detail["Level"]["Level"], Json(rows));
   EXPECT_EQ(detail["Level"]["Expirience"], Json(2'000'000));
+}
+
+/// The online reports, on the same two players.
+using OnlineFunctions = LevelFunctions;
+
+TEST_F(OnlineFunctions, AReportKeepsAProfileOnlineAndItsAbsenceIsTimedFromTheLast) {
+  const auto onlineOf = [&](const Caller& viewer, const Caller& seen) {
+    return Run(viewer, "GetProfileDetail",
+               Json::Object({{"ProfileID", seen.profileId},
+                             {"Constraints", Json::Object({{"LoadOnlineStatus", true}})}}))["OnlineStatus"];
+  };
+  EXPECT_FALSE(onlineOf(bee, ace)["IsOnline"].BoolOr(true)) << "never reported";
+  EXPECT_EQ(onlineOf(bee, ace)["LastSeenOnlineTimeStamp"], Json(0));
+  Run(ace, "UpdateProfileOnlineState", Json::Object({{"OnlineThreshold", 60000}}));
+  EXPECT_TRUE(onlineOf(bee, ace)["IsOnline"].BoolOr(false));
+
+  // A report 61 seconds old is past the threshold, and the absence counts from it.
+  test.store.Get().WriteNow([&](Transaction& db) {
+    db.Execute("UPDATE profile_online SET last_seen_ms = last_seen_ms - 61000 WHERE profile_id = ?", {ace.profileId});
+  });
+  const auto away = onlineOf(bee, ace);
+  EXPECT_FALSE(away["IsOnline"].BoolOr(true));
+  EXPECT_GE(away["LastSeenOnlineTimeStamp"].Int64Or(0), 61000);
+  EXPECT_LT(away["LastSeenOnlineTimeStamp"].Int64Or(0), 120000);
 }
 
 }  // namespace
