@@ -11,6 +11,7 @@
 
 namespace velkor::server {
 
+// NOLINTBEGIN(readability-identifier-naming): the names the records and calls give these
 inline constexpr int MaxEmailLength = 254;
 inline constexpr int MinUsernameLength = 3;
 inline constexpr int MaxUsernameLength = 20;
@@ -20,6 +21,7 @@ inline constexpr int MinDisplayNameLength = 3;
 inline constexpr int MaxDisplayNameLength = 25;
 inline constexpr int MaxDeviceIdLength = 100;
 inline constexpr int MaxNamePrefixLength = 16;
+// NOLINTEND(readability-identifier-naming)
 
 /// A refused field: the service error and its text.
 struct Refusal {

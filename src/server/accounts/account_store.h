@@ -29,9 +29,11 @@ struct AccountRow {
   bool welcomed = false;  ///< the post-login step has run for it once
 };
 
+// NOLINTBEGIN(readability-identifier-naming): the names the records and calls give these
 /// The kinds of login row besides e-mail and user name: "Device", "Custom", and the providers' names.
 inline constexpr std::string_view DeviceLogin = "Device";
 inline constexpr std::string_view CustomIdLogin = "Custom";
+// NOLINTEND(readability-identifier-naming)
 
 /// What a new account starts with; the ids are made here.
 struct NewAccount {

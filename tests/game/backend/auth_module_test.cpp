@@ -108,13 +108,17 @@ class FakeSvcAuth final : public ISvcAuth {
 
  private:
   void Login(std::string name, std::vector<std::string> arguments, LoginSuccess onSuccess, AuthFailure onFailure) {
-    calls.push_back(
-        {.name = std::move(name), .arguments = std::move(arguments), .loggedIn = onSuccess, .failed = onFailure});
+    calls.push_back({.name = std::move(name),
+                     .arguments = std::move(arguments),
+                     .loggedIn = std::move(onSuccess),
+                     .failed = std::move(onFailure)});
   }
   void Service(std::string name, std::vector<std::string> arguments, ServiceSuccess onSuccess,
                ServiceFailure onFailure) {
-    calls.push_back(
-        {.name = std::move(name), .arguments = std::move(arguments), .done = onSuccess, .refused = onFailure});
+    calls.push_back({.name = std::move(name),
+                     .arguments = std::move(arguments),
+                     .done = std::move(onSuccess),
+                     .refused = std::move(onFailure)});
   }
 };
 
@@ -135,7 +139,7 @@ FunctionPostLoginResult PostLogin(bool newPlayer) {
   reply.AvatarID = "avatar-7";
   reply.ClanID = "clan-1";
   reply.ClanRoleID = "officer";
-  reply.PlayerLevelInfo = Json::Object({{"Level", 3}});
+  reply.PlayerLevelInfo.CurrentLevel = 3;
   reply.ProfileChatData = Json::Object({{"Muted", false}});
   reply.Recipes = Json::Object({{"r", 1}});
   reply.CategoriesResult = {{"jet", "Jets"}};
@@ -333,7 +337,7 @@ TEST_F(AuthModuleTest, ALoginIsHandedOverAndSavedBeforeItIsAnnouncedAndAnswered)
   EXPECT_EQ(order, (std::vector<std::string>{"event", "callback"}));
   EXPECT_EQ(Credential::Get<CustomIDCredential>()->CustomID, "c-1");
   auto& profile = QRVModule::Get<QRVProfileModule>();
-  EXPECT_EQ(profile.CachedLevelInfo()["Level"].IntOr(0), 3);
+  EXPECT_EQ(profile.CachedLevelInfo().CurrentLevel, 3);
   EXPECT_EQ(profile.ClanID(), "clan-1");
   EXPECT_EQ(QRVModule::Get<QRVClanModule>().ClanRoleID, "officer");
   EXPECT_EQ(QRVModule::Get<QRVChatModule>().ProfileChatData["Muted"].BoolOr(true), false);

@@ -6,6 +6,7 @@
 #include "server/accounts/account_store.h"
 #include "server/content/server_content.h"
 #include "server/functions/cloud_function.h"
+#include "server/functions/profile/profile_levels.h"
 #include "server/store/store.h"
 
 namespace velkor::server {
@@ -13,8 +14,10 @@ namespace {
 
 using protocol::ErrorCode;
 
+// NOLINTBEGIN(readability-identifier-naming): the names the records and calls give these
 /// The catalogue version that the post-login reply lists when the game asks for it in the same call.
 constexpr std::string_view postLoginCatalog = "QRVItems";
+// NOLINTEND(readability-identifier-naming)
 
 /// How the game decides that a player is new (`NewPlayerChecker`).
 enum class NewPlayerCheck { ServiceFlag = 0, ProfileProperty = 1 };
@@ -22,7 +25,9 @@ enum class NewPlayerCheck { ServiceFlag = 0, ProfileProperty = 1 };
 /// How the game wants the catalogue (`LoadItems`).
 enum class LoadItems { SingleCall = 0, SeparateCall = 1 };
 
+// NOLINTBEGIN(readability-identifier-naming): the names the records and calls give these
 constexpr int nameAttempts = 8;
+// NOLINTEND(readability-identifier-naming)
 
 /// A generated name that no other player has, or empty when every attempt was taken.
 std::string FreeGeneratedName(Transaction& db, std::string_view prefix) {
@@ -53,13 +58,16 @@ Json GetPostAuthData(FunctionCall& call) {
                               {"DisplayName", account->displayName},
                               {"OverridedNewPlayerValue", newPlayer},
                               {"RequestRaw", parameter.Dump()}});
-  // TODO(backend): the profile module fills the avatar and the level record (when "PreloadAccountData" and
-  // "PreloadPlayerLevel" ask for them), the clan module the clan and its role, the chat module the chat data, and the
-  // items module the recipes, upgrades, loot-box table and the catalogue's categories.
+  // TODO(backend): the profile module fills the avatar (when "PreloadAccountData" asks for it), the clan module the
+  // clan and its role, the chat module the chat data, and the items module the recipes, upgrades, loot-box table and
+  // the catalogue's categories.
   result.Set("AvatarID", "");
   result.Set("ClanID", "");
   result.Set("ClanRoleID", "");
-  result.Set("PlayerLevelInfo", Json::Object());
+  result.Set("PlayerLevelInfo",
+             parameter["PreloadPlayerLevel"].BoolOr(false)
+                 ? LevelRecord(call.content, account->profileId, ProfileExperience(call.db, account->profileId))
+                 : Json::Object());
   result.Set("ProfileChatData", Json::Object());
   result.Set("ClanEntity", Json::Object());
   result.Set("Recipes", Json::Object());

@@ -3,11 +3,13 @@
 // transaction that reads the balance and writes the new one, and no balance goes below zero or past what 32 bits
 // hold.
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
 #include "server/content/server_content.h"
 #include "server/functions/cloud_function.h"
+#include "server/functions/currency/currency_store.h"
 #include "server/store/store.h"
 
 namespace velkor::server {
@@ -24,7 +26,9 @@ CREATE TABLE profile_currencies (
 )
 )"};
 
+// NOLINTBEGIN(readability-identifier-naming): the names the records and calls give these
 constexpr std::int64_t maxBalance = std::numeric_limits<std::int32_t>::max();
+// NOLINTEND(readability-identifier-naming)
 
 Json InvalidInput(std::string_view message) {
   return FunctionError(ErrorCode::INVALID_INPUT, message, protocol::ServiceError::InvalidParams);
@@ -43,6 +47,13 @@ std::int64_t Balance(Transaction& db, std::string_view profileId, const Json& de
   const auto row = db.QueryOne("SELECT value FROM profile_currencies WHERE profile_id = ? AND code = ?",
                                {profileId, definition["Code"].StringOr()});
   return row ? row->Int(0) : definition["Initial"].IntOr(0);
+}
+
+void WriteBalance(Transaction& db, std::string_view profileId, std::string_view code, std::int64_t value) {
+  db.Execute(
+      "INSERT INTO profile_currencies (profile_id, code, value) VALUES (?, ?, ?) "
+      "ON CONFLICT (profile_id, code) DO UPDATE SET value = excluded.value",
+      {profileId, code, value});
 }
 
 Json CurrencyRecord(std::string_view code, std::int64_t value) {
@@ -90,10 +101,7 @@ Json ChangeCurrency(FunctionCall& call, int sign) {
                          fmt::format("Not enough {}: {} held, {} asked", code, before, -change));
   }
   if (after > maxBalance) return InvalidInput(fmt::format("A balance of {} holds at most {}", code, maxBalance));
-  call.db.Execute(
-      "INSERT INTO profile_currencies (profile_id, code, value) VALUES (?, ?, ?) "
-      "ON CONFLICT (profile_id, code) DO UPDATE SET value = excluded.value",
-      {profileId, code, after});
+  WriteBalance(call.db, profileId, code, after);
   return Json::Object(
       {{"TargetID", profileId}, {"BalanceChange", change}, {"UpdatedCurrency", CurrencyRecord(code, after)}});
 }
@@ -108,4 +116,15 @@ const RegisterFunction registrations[] = {
 };
 
 }  // namespace
+
+std::int64_t GrantCurrency(Transaction& db, const ServerContent& content, std::string_view profileId,
+                           std::string_view code, std::int64_t amount) {
+  const Json& definition = Definition(content, code);
+  if (definition.IsNull() || amount < 1) return 0;
+  const std::int64_t before = Balance(db, profileId, definition);
+  const std::int64_t added = std::min(amount, maxBalance - before);
+  if (added > 0) WriteBalance(db, profileId, code, before + added);
+  return std::max<std::int64_t>(added, 0);
+}
+
 }  // namespace velkor::server

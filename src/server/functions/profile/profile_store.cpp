@@ -1,6 +1,7 @@
 #include "server/functions/profile/profile_store.h"
 
 #include "server/accounts/account_store.h"
+#include "server/functions/profile/profile_levels.h"
 #include "server/functions/title_data/title_data.h"
 #include "server/store/store.h"
 
@@ -41,8 +42,10 @@ CREATE TABLE profile_bans (
 CREATE INDEX profile_bans_profile ON profile_bans (profile_id)
 )"};
 
+// NOLINTBEGIN(readability-identifier-naming): the names the records and calls give these
 /// Only the player and the server see profile data.
 constexpr std::string_view privatePermission = "Private";
+// NOLINTEND(readability-identifier-naming)
 
 }  // namespace
 
@@ -156,8 +159,7 @@ Json AvatarStates(Transaction& db, const ServerContent& content, std::string_vie
   const auto table = AvatarTable(content);
   if (table.IsNull()) return Json::Object({{"AvatarStates", std::move(states)}});
   const auto selected = ReadAvatar(db, profileId).avatarId;
-  // TODO(levels): the player's level from the experience table; until it is kept, every level limit locks.
-  const int level = 0;
+  const int level = LevelOf(content, ProfileExperience(db, profileId));
   for (const auto& avatar : table["Avatars"].Items()) {
     const auto id = avatar["ID"].StringOr();
     const bool lockedByLevel = avatar["HasLevelLimit"].BoolOr(false) && level < avatar["LevelLimit"].IntOr(0);
@@ -184,10 +186,10 @@ Json OnlineStatus(Transaction& db, std::string_view profileId, std::int64_t nowM
   return Json::Object({{"IsOnline", lastSeen > 0 && nowMs - lastSeen <= threshold},
                        {"LastUpdate", IsoTime(lastSeen)},
                        {"ServerTime", IsoTime(nowMs)},
-                       {"LastSeenOnlineTimeStamp", lastSeen}});
+                       {"LastSeenOnlineTimeStamp", lastSeen > 0 ? std::max<std::int64_t>(nowMs - lastSeen, 0) : 0}});
 }
 
-std::optional<Json> ProfileEntity(Transaction& db, const ServerContent& /*content*/, std::string_view profileId,
+std::optional<Json> ProfileEntity(Transaction& db, const ServerContent& content, std::string_view profileId,
                                   const Json& constraints, const ViewerRights& viewer, std::int64_t nowMs) {
   const auto account = FindAccount(db, profileId);
   if (!account) return std::nullopt;
@@ -198,8 +200,10 @@ std::optional<Json> ProfileEntity(Transaction& db, const ServerContent& /*conten
   }
   // TODO(clan): the clan id and record from the clan module's tables; a player is in none until they exist.
   if (constraints["LoadClan"].BoolOr(false)) entity.Set("ClanID", "");
-  // TODO(levels): the level record from the experience table.
-  if (constraints["LoadLevel"].BoolOr(false)) entity.Set("Level", Json::Object());
+  if (constraints["LoadLevel"].BoolOr(false)) {
+    const auto experience = ProfileExperience(db, profileId);
+    entity.Set("Level", Json::Object({{"Expirience", experience}, {"Level", LevelOf(content, experience)}}));
+  }
   // TODO(statistics): the statistics from the leaderboards' tables.
   if (constraints["LoadStatistics"].BoolOr(false)) entity.Set("Statistics", Json::Object());
   if (constraints["LoadOnlineStatus"].BoolOr(false)) entity.Set("OnlineStatus", OnlineStatus(db, profileId, nowMs));
@@ -210,8 +214,8 @@ std::optional<Json> ProfileEntity(Transaction& db, const ServerContent& /*conten
 }
 
 void DeleteProfileRows(Transaction& db, std::string_view profileId) {
-  for (const char* table :
-       {"profile_data", "profile_avatars", "profile_owned_avatars", "profile_online", "profile_bans"}) {
+  for (const char* table : {"profile_data", "profile_avatars", "profile_owned_avatars", "profile_online",
+                            "profile_bans", "profile_levels", "profile_level_rewards"}) {
     db.Execute(fmt::format("DELETE FROM {} WHERE profile_id = ?", table), {profileId});
   }
 }

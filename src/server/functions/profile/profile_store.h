@@ -17,6 +17,7 @@ class Transaction;
 class ServerContent;
 
 // What one call may carry: more is refused with a clear error.
+// NOLINTBEGIN(readability-identifier-naming): the names the records and calls give these
 inline constexpr int MaxDataKeyLength = 64;
 inline constexpr std::size_t MaxDataValueBytes = 512 * 1024;
 inline constexpr int MaxDataKeysPerCall = 64;
@@ -24,6 +25,7 @@ inline constexpr int MaxProfilesPerCall = 100;
 inline constexpr int MaxUrlLength = 512;
 inline constexpr int MaxBanReasonLength = 256;
 inline constexpr std::int64_t MaxBanHours = 24 * 365 * 100;
+// NOLINTEND(readability-identifier-naming)
 
 /// A refusal of one request's input, or nothing when it is fine.
 std::optional<std::string> CheckDataKey(std::string_view key);
@@ -54,7 +56,8 @@ Json AvatarStates(Transaction& db, const ServerContent& content, std::string_vie
 bool OwnsAvatar(Transaction& db, std::string_view profileId, std::string_view avatarId);
 void AddOwnedAvatar(Transaction& db, std::string_view profileId, std::string_view avatarId);
 
-/// The online-status record of a profile ({"IsOnline", "LastUpdate", "ServerTime", "LastSeenOnlineTimeStamp"}).
+/// The online-status record of a profile ({"IsOnline", "LastUpdate", "ServerTime", "LastSeenOnlineTimeStamp"}), the
+/// last of which is the milliseconds since the profile's last report (0 for one that never reported).
 Json OnlineStatus(Transaction& db, std::string_view profileId, std::int64_t nowMs);
 
 /// What a detail function tells of a profile, by the constraints' six flags. Profile data is told only to `viewer`

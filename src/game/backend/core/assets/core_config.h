@@ -117,7 +117,9 @@ class ServiceConfigData final : public ExternalData {
   static constexpr std::string_view RESOURCE_PATH = "ServiceConfigData";
   std::string_view ResourcePath() const override { return RESOURCE_PATH; }
 
+  // NOLINTBEGIN(readability-identifier-naming): the names the records and calls give these
   static constexpr std::string_view DefaultCloudProjectPath = "/../QRVCloudFunctionsProject";
+  // NOLINTEND(readability-identifier-naming)
 
   std::string ExternalClassToRegisterCloudFunction;
   std::string CloudProjectPath;

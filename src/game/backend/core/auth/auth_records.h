@@ -12,6 +12,7 @@
 #include "game/backend/core/auth/credential.h"
 #include "game/backend/core/format/function_records.h"
 #include "game/backend/core/format/qrv_error.h"
+#include "game/backend/core/profile/level_records.h"
 #include "protocol/accounts.h"
 #include "protocol/functions.h"
 
@@ -113,7 +114,7 @@ struct FunctionPostLoginResult {
   // TODO(backend): `LevelInfo` of the profile levels, `ProfileChatData` and `ClanEntity` of the social modules, and
   // `QRVRecipeContainer`, `QRVItemUpgradesContainer` and `QRVLootboxTable` of the items module, once those records
   // exist; until then each travels as the JSON that the server sent.
-  Json PlayerLevelInfo;
+  LevelInfo PlayerLevelInfo;
   protocol::CatalogResult ItemsResult;
   std::map<std::string, std::string> CategoriesResult;
   Json ProfileChatData;

@@ -122,7 +122,9 @@ struct PlaystationCredential : BaseCredential {
 /// and deleted, so that it still logs in. Nothing is cached: every `Get` reads the store again.
 class Credential {
  public:
+  // NOLINTBEGIN(readability-identifier-naming): the names the records and calls give these
   static constexpr std::string_view CredentialKey = "Credential.json";
+  // NOLINTEND(readability-identifier-naming)
 
   /// Replaces the stored record. False when the store refused it.
   static bool Save(const BaseCredential& credential);

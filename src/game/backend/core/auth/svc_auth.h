@@ -65,8 +65,10 @@ class SvcAuth final : public SvcExecuter, public ISvcAuth {
  public:
   SvcAuth() = default;
 
+  // NOLINTBEGIN(readability-identifier-naming): the names the records and calls give these
   /// The catalogue version that the post-login step lists when the catalogue comes by a second call.
   static constexpr std::string_view ItemsCatalogVersion = "QRVItems";
+  // NOLINTEND(readability-identifier-naming)
 
   bool IsLoggedIn() const override;
   void RegisterWithMailAndPassword(const QRVMailRegistrationRequest& request, RegistrationSuccess onSuccess,

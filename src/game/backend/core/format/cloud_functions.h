@@ -10,6 +10,7 @@
 namespace velkor::backend {
 namespace CloudFunctions {
 
+// NOLINTBEGIN(readability-identifier-naming): the names the records and calls give these
 inline constexpr std::string_view AddExperienceToPlayerMethod = "AddExperienceToPlayer";
 inline constexpr std::string_view UpdateProfileDisplayNameMethod = "UpdateProfileDisplayName";
 inline constexpr std::string_view GetProfileExperienceDataMethod = "GetProfileExperienceData";
@@ -219,6 +220,7 @@ inline constexpr std::string_view CheckHealthMethod = "CheckHealth";
 inline constexpr std::string_view ExampleTestMethod = "ExampleTest";
 /// Every name above, in the order above.
 inline constexpr std::array AllMethodNames{
+    // NOLINTEND(readability-identifier-naming)
     // clang-format off
     AddExperienceToPlayerMethod,
     UpdateProfileDisplayNameMethod,

@@ -56,7 +56,9 @@ class QRVModule {
   static void BeginMaking(std::type_index type);
   static void EndMaking(std::type_index type);
 
+  // NOLINTBEGIN(readability-identifier-naming): the names the records and calls give these
   Ref<backend::CoroutineRunner> CoroutineRunnerInstance;
+  // NOLINTEND(readability-identifier-naming)
 };
 
 template <class T>

@@ -3,6 +3,7 @@
 // The records of the profile: what callers hand the profile module, the bodies and replies of its cloud functions,
 // and what it answers. The members' names are the JSON keys.
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "game/backend/core/auth/auth_records.h"
 #include "game/backend/core/format/date_record.h"
 #include "game/backend/core/format/function_records.h"
+#include "game/backend/core/profile/level_records.h"
 #include "game/backend/economy/qrv_currency.h"
 #include "protocol/accounts.h"
 
@@ -30,10 +32,15 @@ struct OnlineStatusData {
   bool IsOnline = false;
   std::optional<DateTime> LastUpdate;
   std::optional<DateTime> ServerTime;
-  std::int64_t LastSeenOnlineTimeStamp = 0;  ///< ms since 1970
+  std::int64_t LastSeenOnlineTimeStamp = 0;  ///< ms since the profile's last report
 
   void Describe(RecordFields& fields) {
     VELKOR_FIELDS(fields, IsOnline, LastUpdate, ServerTime, LastSeenOnlineTimeStamp);
+  }
+
+  /// How long ago the profile was seen: zero while it is online.
+  std::chrono::milliseconds LastSeenOnline() const {
+    return IsOnline ? std::chrono::milliseconds(0) : std::chrono::milliseconds(LastSeenOnlineTimeStamp);
   }
 };
 
@@ -69,8 +76,7 @@ struct ProfileEntity {
   std::string DisplayName;
   std::optional<AvatarInfo> Avatar;
   std::string ClanID;
-  // TODO(levels): `EntityLevelInfo` once the profile levels exist; until then it travels as the server's JSON.
-  Json Level;
+  std::optional<EntityLevelInfo> Level;
   std::optional<StatisticsInfo> Statistics;
   std::optional<DataInfo> ProfileData;
   std::optional<OnlineStatusData> OnlineStatus;
@@ -334,7 +340,7 @@ struct QRVGetProfileResult : QRVBaseResult {
   std::string DisplayName;
   std::string ClanID;
   std::optional<AvatarInfo> Avatar;
-  Json Level;
+  std::optional<EntityLevelInfo> Level;
   std::optional<StatisticsInfo> Statistics;
   std::optional<DataInfo> ProfileData;
   std::optional<OnlineStatusData> OnlineStatus;

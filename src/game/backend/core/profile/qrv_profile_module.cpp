@@ -9,8 +9,10 @@
 namespace velkor::backend {
 namespace {
 
+// NOLINTBEGIN(readability-identifier-naming): the names the records and calls give these
 /// The entity type of a player's account.
 constexpr std::string_view playerEntityType = "title_player_account";
+// NOLINTEND(readability-identifier-naming)
 
 template <class Result>
 void Answer(const ProfileCallback<Result>& done, const Result& result) {
@@ -37,7 +39,7 @@ void SvcProfile::Execute(std::string_view functionName, Json body, FunctionHandl
 void SvcProfile::GetAccountInfo(const std::string& profileId, AccountInfoSuccess onSuccess, FunctionFailure onFailure) {
   BackendService::Instance().Call(
       protocol::NativeCall::GetAccountInfo, Json::Object({{"ProfileID", profileId}}),
-      [onSuccess = std::move(onSuccess), onFailure, profileId](Json data) {
+      [onSuccess = std::move(onSuccess), onFailure, profileId](const Json& data) {
         const auto info = protocol::AccountInfoFromJson(data["AccountInfo"]);
         // The service tells only of the session's own account.
         if (!profileId.empty() && info.profileId != profileId) {
@@ -126,6 +128,55 @@ void QRVProfileModule::GetProfileAccountInfo(const std::string& profileId,
         result.Fail(error);
         Answer(*shared, result);
       });
+}
+
+// ---- levels ----
+
+void QRVProfileModule::AddExpirienceToProfile(int amount, ProfileCallback<QRVLevelDataResult> done) {
+  FunctionAddExpRequest body;
+  body.ProfileID = _profileId;
+  body.ExpToAdd = amount;
+  Call<QRVLevelDataResult, FunctionAddExpirienceResult>(
+      CloudFunctions::AddExperienceToPlayerMethod, body, std::move(done),
+      [this](const FunctionAddExpirienceResult& reply, QRVLevelDataResult& result) {
+        result.LevelInfo = ParseLevelData(static_cast<const LevelInfo&>(reply));
+        result.NewLevelReward = reply.NewLevelReward;
+        result.IsNewLevel = reply.NewLevelReached;
+        if (reply.NewLevelReached && reply.NewLevelReward) DeliverLevelReward(*reply.NewLevelReward);
+        result.IsSuccess = true;
+        OnPlayerExperienceUpdated(result);
+      });
+}
+
+void QRVProfileModule::DeliverLevelReward(const GrantRewardResult& reward) {
+  // Each code's display follows its own re-read of the balances, whichever answers first.
+  for (const auto& [code, amount] : reward.GrantedCurrencies) QRVModule::Get<QRVCurrencyModule>().ChangeRequest(code);
+  // TODO(economy): `ServiceUtils.ToQRVInventoryItem` of each granted instance and `QRVInventoryModule.AddRequest`
+  // once the inventory module keeps items; the server grants none yet.
+}
+
+void QRVProfileModule::GetProfileLevelDetail(ProfileCallback<QRVLevelDataResult> done) {
+  GetProfileLevelDetail(_profileId, std::move(done));
+}
+
+void QRVProfileModule::GetProfileLevelDetail(const std::string& profileId, ProfileCallback<QRVLevelDataResult> done) {
+  FunctionBaseRequest body;
+  body.ProfileID = profileId;
+  // The profile of the moment of the call decides whether the reply is the player's own.
+  const bool own = profileId == _profileId;
+  Call<QRVLevelDataResult, LevelInfo>(CloudFunctions::GetProfileExperienceDataMethod, body, std::move(done),
+                                      [this, own](const LevelInfo& reply, QRVLevelDataResult& result) {
+                                        result.LevelInfo = own ? ParseLevelData(reply) : reply;
+                                      });
+}
+
+void QRVProfileModule::GetLevelTable(ProfileCallback<QRVGetLevelTableResult> done) {
+  FunctionKeyRequest body;
+  body.ProfileID = _profileId;
+  body.Key = "QRVLevelTable";
+  Call<QRVGetLevelTableResult, LevelTable>(
+      CloudFunctions::GetProfileLevelTableMethod, body, std::move(done),
+      [](const LevelTable& reply, QRVGetLevelTableResult& result) { result.Table = reply; });
 }
 
 // ---- details ----
@@ -403,7 +454,13 @@ void QRVProfileModule::ParseClanInfo(const std::string& clanId, const Json& clan
   _existInClan = !clanId.empty();
 }
 
-const Json& QRVProfileModule::ParseLevelData(const Json& levelInfo) {
+LevelInfo QRVProfileModule::ParseLevelData(std::string_view raw, bool updateCache) {
+  auto level = raw.empty() ? LevelInfo{} : JsonPlugin::FromJsonDecompress<LevelInfo>(raw);
+  if (updateCache) _cachedLevelInfo = level;
+  return level;
+}
+
+const LevelInfo& QRVProfileModule::ParseLevelData(const LevelInfo& levelInfo) {
   _cachedLevelInfo = levelInfo;
   return _cachedLevelInfo;
 }
@@ -482,13 +539,18 @@ void QRVProfileModule::OnProfileLoggedIn(const QRVLoginResult& login) {
     }
   }
   if (ProfileData->EnableOnlineStatus) {
-    // TODO(online): the `OnlineStatusProcessor` that keeps the mark current; until it exists the mark is set once.
+    // A second login without a logout between takes over from the first one's reporter.
+    if (OnlineProcessor) OnlineProcessor->Dispose();
+    OnlineProcessor = std::make_unique<OnlineStatusProcessor>(*this, *ProfileData, CoroutineRunner());
+    OnlineProcessor->StartUpdate();
     UpdateOnlineState(nullptr);
   }
 }
 
 void QRVProfileModule::OnLogout() {
-  _cachedLevelInfo = Json::Object();
+  if (ProfileData && ProfileData->EnableOnlineStatus && OnlineProcessor) OnlineProcessor->Dispose();
+  OnlineProcessor.reset();
+  _cachedLevelInfo = LevelInfo{};
   _cachedProfileData.emplace();
   _profileId.clear();
   _displayName.clear();

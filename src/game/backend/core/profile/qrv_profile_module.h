@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "game/backend/core/format/function_utils.h"
 #include "game/backend/core/modules/qrv_module.h"
 #include "game/backend/core/modules/svc_executer.h"
+#include "game/backend/core/profile/online_status.h"
 #include "game/backend/core/profile/profile_records.h"
 
 namespace velkor::backend {
@@ -49,7 +51,7 @@ class IProfile {
 
   Signal<const QRVUpdateDisplayNameResult&> OnDisplayNameUpdated;
   Signal<const QRVGetAccountInfoResult&> OnAcountInfoGetted;
-  // TODO(levels): `OnPlayerExperienceUpdated` with the profile levels' `QRVLevelDataResult`.
+  Signal<const QRVLevelDataResult&> OnPlayerExperienceUpdated;
   Signal<const AvatarInfo&> OnAvatarUpdated;
   Signal<const AccountLinkedInfo&> OnLinkedAccountInfoChanged;
 
@@ -60,7 +62,7 @@ class IProfile {
   virtual const std::string& EntityID() const = 0;
   virtual const std::string& EntityType() const = 0;
   virtual EntityKeyRecord EntityKey() const = 0;
-  virtual const Json& CachedLevelInfo() const = 0;
+  virtual const LevelInfo& CachedLevelInfo() const = 0;
   virtual const std::optional<std::map<std::string, UserDataRecord>>& CachedProfileData() const = 0;
   virtual const AccountLinkedInfo& LinkedAccounts() const = 0;
   virtual const std::optional<AvatarInfo>& Avatar() const = 0;
@@ -71,7 +73,10 @@ class IProfile {
   virtual void UpdateDisplayName(const std::string& displayName, ProfileCallback<QRVUpdateDisplayNameResult> done) = 0;
   virtual void GetAccountInfo(ProfileCallback<QRVGetAccountInfoResult> done) = 0;
   virtual void GetProfileAccountInfo(const std::string& profileId, ProfileCallback<QRVGetAccountInfoResult> done) = 0;
-  // TODO(levels): `AddExpirienceToProfile`, `GetProfileLevelDetail` and `GetLevelTable` of the profile levels.
+  virtual void AddExpirienceToProfile(int amount, ProfileCallback<QRVLevelDataResult> done) = 0;
+  virtual void GetProfileLevelDetail(ProfileCallback<QRVLevelDataResult> done) = 0;
+  virtual void GetProfileLevelDetail(const std::string& profileId, ProfileCallback<QRVLevelDataResult> done) = 0;
+  virtual void GetLevelTable(ProfileCallback<QRVGetLevelTableResult> done) = 0;
   virtual void GetProfileDetail(const QRVGetProfileRequest& request, ProfileCallback<QRVGetProfileResult> done) = 0;
   virtual void GetProfileDetailByDisplayName(const std::string& displayName,
                                              const std::optional<QRVProfileConstraints>& constraints,
@@ -116,7 +121,7 @@ class QRVProfileModule final : public QRVModule, public IProfile {
   const std::string& EntityID() const override { return _entityId; }
   const std::string& EntityType() const override { return _entityType; }
   EntityKeyRecord EntityKey() const override { return {_entityId, _entityType}; }
-  const Json& CachedLevelInfo() const override { return _cachedLevelInfo; }
+  const LevelInfo& CachedLevelInfo() const override { return _cachedLevelInfo; }
   const std::optional<std::map<std::string, UserDataRecord>>& CachedProfileData() const override {
     return _cachedProfileData;
   }
@@ -129,6 +134,10 @@ class QRVProfileModule final : public QRVModule, public IProfile {
   void UpdateDisplayName(const std::string& displayName, ProfileCallback<QRVUpdateDisplayNameResult> done) override;
   void GetAccountInfo(ProfileCallback<QRVGetAccountInfoResult> done) override;
   void GetProfileAccountInfo(const std::string& profileId, ProfileCallback<QRVGetAccountInfoResult> done) override;
+  void AddExpirienceToProfile(int amount, ProfileCallback<QRVLevelDataResult> done) override;
+  void GetProfileLevelDetail(ProfileCallback<QRVLevelDataResult> done) override;
+  void GetProfileLevelDetail(const std::string& profileId, ProfileCallback<QRVLevelDataResult> done) override;
+  void GetLevelTable(ProfileCallback<QRVGetLevelTableResult> done) override;
   void GetProfileDetail(const QRVGetProfileRequest& request, ProfileCallback<QRVGetProfileResult> done) override;
   void GetProfileDetailByDisplayName(const std::string& displayName,
                                      const std::optional<QRVProfileConstraints>& constraints,
@@ -161,8 +170,9 @@ class QRVProfileModule final : public QRVModule, public IProfile {
   // ---- hand-overs of other modules: no call, at once ----
 
   void ParseClanInfo(const std::string& clanId, const Json& clanEntity);
-  // TODO(levels): `LevelInfo` of the profile levels in place of its JSON, and the form that reads raw text.
-  const Json& ParseLevelData(const Json& levelInfo);
+  /// The level record of a reply's text (a new record when there is none), cached when `updateCache` is set.
+  LevelInfo ParseLevelData(std::string_view raw, bool updateCache);
+  const LevelInfo& ParseLevelData(const LevelInfo& levelInfo);
   void ParseAvatarID(const std::string& avatarId);
   void ParseAvatarUrl(const std::string& url);
   /// Sets the flag of an external provider and tells of the change; other kinds of credential change no flag.
@@ -182,6 +192,8 @@ class QRVProfileModule final : public QRVModule, public IProfile {
   const backend::AuthData* AuthData = nullptr;
   const ProfileConfigData* ProfileData = nullptr;
   int OnlineThreshold = 60;  ///< s
+  /// Keeps the online mark current while logged in, when the profile configuration enables it.
+  std::unique_ptr<OnlineStatusProcessor> OnlineProcessor;
 
  protected:
   void Init() override;
@@ -190,6 +202,7 @@ class QRVProfileModule final : public QRVModule, public IProfile {
   /// Runs `function` with `body`; the reply is read as `Reply` and `fill` makes the result.
   template <class Result, class Reply = FunctionEmptyResult, class Fill = FunctionUtils::NoFill>
   void Call(std::string_view function, const auto& body, ProfileCallback<Result> done, Fill fill = {});
+  void DeliverLevelReward(const GrantRewardResult& reward);
   void ReadProfileData(const std::string& profileId, std::vector<std::string> keys,
                        ProfileCallback<QRVGetProfileDataResult> done);
 
@@ -201,7 +214,7 @@ class QRVProfileModule final : public QRVModule, public IProfile {
   std::optional<DateTime> _registrationDate;
   std::string _entityId;
   std::string _entityType;
-  Json _cachedLevelInfo = Json::Object();
+  LevelInfo _cachedLevelInfo;
   std::optional<std::map<std::string, UserDataRecord>> _cachedProfileData;
   AccountLinkedInfo _linkedAccounts;
   std::optional<AvatarInfo> _avatar;

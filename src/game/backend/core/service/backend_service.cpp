@@ -80,8 +80,10 @@ void BackendService::FlushFailures() {
   for (auto& failure : due) failure();
 }
 
-void BackendService::Call(protocol::NativeCall call, Json record, CallSuccess onSuccess, CallFailure onFailure) {
+void BackendService::Call(protocol::NativeCall call, const Json& record, CallSuccess onSuccess, CallFailure onFailure) {
   const protocol::NativeCallInfo& info = protocol::Describe(call);
+  // A cloud function's notice carries its request and was raised by `ExecuteFunction`.
+  if (call != protocol::NativeCall::ExecuteFunction) _apiRequest(ApiRequestNotice{call});
   if (!HasServer()) {
     return Fail(std::move(onFailure), {0, protocol::ServiceError::ServiceUnavailable, "No server is set"});
   }
@@ -110,9 +112,10 @@ void BackendService::Call(protocol::NativeCall call, Json record, CallSuccess on
 void BackendService::ExecuteFunction(const protocol::ExecuteFunctionRequest& request,
                                      std::function<void(const protocol::ExecuteFunctionResult& result)> onSuccess,
                                      CallFailure onFailure) {
+  _apiRequest(ApiRequestNotice{protocol::NativeCall::ExecuteFunction, &request});
   Call(
       protocol::NativeCall::ExecuteFunction, protocol::ToJson(request),
-      [name = request.functionName, onSuccess = std::move(onSuccess)](Json data) {
+      [name = request.functionName, onSuccess = std::move(onSuccess)](const Json& data) {
         protocol::ExecuteFunctionResult result = protocol::ExecuteFunctionResultFromJson(data);
         if (result.functionName.empty()) result.functionName = name;
         if (onSuccess) onSuccess(result);

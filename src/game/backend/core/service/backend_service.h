@@ -27,6 +27,12 @@ struct BackendSession {
   std::string entityId;  ///< the key of the player's cloud files
 };
 
+/// A call that the client is about to send: its kind, and for a cloud function its request.
+struct ApiRequestNotice {
+  protocol::NativeCall call;
+  const protocol::ExecuteFunctionRequest* function = nullptr;
+};
+
 using CallSuccess = std::function<void(Json data)>;
 using CallFailure = std::function<void(const protocol::CallError& error)>;
 
@@ -60,10 +66,13 @@ class BackendService {
   /// Raised after `SignIn` and `ForgetSignIn`.
   Signal<>& SessionChanged() { return _sessionChanged; }
 
+  /// Raised on the main thread as each call starts, before it is sent or refused.
+  Signal<const ApiRequestNotice&>& ApiRequestProcessing() { return _apiRequest; }
+
   /// Posts `record` to the call's path. `onSuccess` gets the envelope's data; `onFailure` the service's error, or an
   /// error of its own when no reply came: `ServiceUnavailable` without a server or a connection, `Unknown` for a
   /// reply that is not an envelope. A call that needs a session fails without one, as the server would.
-  void Call(protocol::NativeCall call, Json record, CallSuccess onSuccess, CallFailure onFailure);
+  void Call(protocol::NativeCall call, const Json& record, CallSuccess onSuccess, CallFailure onFailure);
 
   /// The cloud-function call: `ExecuteFunction` with its records.
   void ExecuteFunction(const protocol::ExecuteFunctionRequest& request,
@@ -92,6 +101,7 @@ class BackendService {
   std::string _server;
   BackendSession _session;
   Signal<> _sessionChanged;
+  Signal<const ApiRequestNotice&> _apiRequest;
   std::unique_ptr<HttpClient> _http;
   std::vector<std::function<void()>> _failures;  ///< answered in the next poll, never from within the call
   Connection _polling;

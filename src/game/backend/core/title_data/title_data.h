@@ -58,6 +58,7 @@ QRVTitleData ReadTitleData(std::string_view stored);
 
 /// The keys of the title data.
 namespace TitleKeys {
+// NOLINTBEGIN(readability-identifier-naming): the names the records and calls give these
 inline constexpr std::string_view LevelTitleDataKey = "QRVLevelTable";
 inline constexpr std::string_view ProfileAvatarsTableKey = "QRVProfileAvatarsTable";
 inline constexpr std::string_view ItemsCategoriesKey = "QRVCategories";
@@ -83,6 +84,7 @@ inline constexpr std::string_view LootboxTableKey = "QRVLootboxTable";
 inline constexpr std::string_view FunctionMasterKey = "QRVFunctionsMasterKey";
 inline constexpr std::string_view FunctionURLKey = "QRVFunctionsURLKey";
 inline constexpr std::string_view FunctionStorageConnectionStringKey = "QRVStorageConnectionString";
+// NOLINTEND(readability-identifier-naming)
 }  // namespace TitleKeys
 
 // ---- results ----

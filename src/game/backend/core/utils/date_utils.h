@@ -20,6 +20,7 @@ namespace DateUtils {
 
 // Formats of time spans: "dd", "hh", "mm" and "ss" are two-digit days, hours, minutes and seconds of the span, and a
 // backslash makes the next character stand as it is.
+// NOLINTBEGIN(readability-identifier-naming): the names the records and calls give these
 inline constexpr std::string_view DefaultTimer = "00:00";
 inline constexpr std::string_view TournamentTimerFormat = "hh\\:mm\\:ss";
 inline constexpr std::string_view StoreTimerFormat = "hh\\:mm\\:ss";
@@ -28,6 +29,7 @@ inline constexpr std::string_view ProfileDateFormat = "hh\\:mm";
 inline constexpr std::string_view CurrencyTimerFormat = "mm\\:ss";
 inline constexpr std::string_view EventTimerFormat = "dd\\D\\:hh\\:mm\\:ss";
 inline constexpr std::string_view LootboxTimerFormat = "dd\\:hh\\:mm\\:ss";
+// NOLINTEND(readability-identifier-naming)
 
 /// A span in one of the formats above. A negative span is shown by its size.
 std::string FormatSpan(TimeSpan span, std::string_view format);

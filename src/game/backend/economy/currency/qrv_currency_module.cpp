@@ -46,6 +46,15 @@ void QRVCurrencyModule::GetProfileCurrencies(std::function<void(const QRVGetCurr
           }));
 }
 
+void QRVCurrencyModule::ChangeRequest(const std::string& code) {
+  GetProfileCurrencies([this, code](const QRVGetCurrenciesResult& result) {
+    if (!result.IsSuccess) return;
+    if (const auto found = result.Currencies.find(code); found != result.Currencies.end()) {
+      OnCurrencyUpdated(found->second);
+    }
+  });
+}
+
 void QRVCurrencyModule::AddCurrencyToProfile(const std::string& code, int amount,
                                              std::function<void(const QRVUpdateCurrencyResult&)> done) {
   Change(CloudFunctions::AddProfileVirtualCurrencyMethod, code, amount, std::move(done));

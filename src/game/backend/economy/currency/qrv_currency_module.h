@@ -22,7 +22,7 @@ struct QRVUpdateCurrencyResult : QRVBaseResult {
 };
 
 /// The player's backend currencies: the balances of the logged-in profile, read and changed through cloud functions.
-// TODO(economy): the currency module whole (`ChangeRequest`, other profiles, currency packs, the cache of balances).
+// TODO(economy): the currency module whole (other profiles, currency packs, the cache of balances).
 // This is what the cloud save and the wallets need of it.
 class QRVCurrencyModule final : public QRVModule {
  public:
@@ -34,6 +34,9 @@ class QRVCurrencyModule final : public QRVModule {
                             std::function<void(const QRVUpdateCurrencyResult&)> done);
   void SubtractCurrencyFromProfile(const std::string& code, int amount,
                                    std::function<void(const QRVUpdateCurrencyResult&)> done);
+
+  /// Re-reads the balances after a change that another module made, and tells of `code`'s; a failed read is dropped.
+  void ChangeRequest(const std::string& code);
 
   /// After each successful change of one of the player's balances, with the balance that it left.
   Signal<const QRVCurrency&> OnCurrencyUpdated;

@@ -1,0 +1,141 @@
+// The level functions in-process, on the suite's database: grants that raise the level and pay its reward once,
+// what a grant may carry, and whose experience it reaches; and how long ago a profile last reported online.
+
+#include <gtest/gtest.h>
+
+#include <future>
+
+#include "protocol/wrapper.h"
+#include "server/accounts/account_store.h"
+#include "server/calls/execute_function.h"
+#include "tests/server/support/test_store.h"
+
+namespace velkor::server {
+namespace {
+
+using protocol::ErrorCode;
+
+class LevelFunctions : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test.store.Get().WriteNow([&](Transaction& db) {
+      ace = Caller{CreateAccount(db, {"ace@example.org", "ace", "Ace", ""}).profileId, "", "Ace", false};
+      bee = Caller{CreateAccount(db, {"bee@example.org", "bee", "Bee", ""}).profileId, "", "Bee", false};
+    });
+  }
+
+  Json Run(const Caller& caller, std::string name, Json parameter = Json::Object()) {
+    std::promise<protocol::ExecuteFunctionResult> result;
+    RunCloudFunction(test.context, caller, {std::move(name), std::move(parameter)},
+                     [&](protocol::ExecuteFunctionResult answer) { result.set_value(std::move(answer)); });
+    const auto answer = result.get_future().get();
+    if (answer.error) return Json::Object({{"Refused", answer.error->error}});
+    const auto text = protocol::Unwrap(answer.functionResult.StringOr());
+    return Json::TryParse(text.value_or("")).value_or(Json());
+  }
+
+  Json Grant(const Caller& caller, Json amount, Json profileId = Json()) {
+    auto body = Json::Object({{"ExpToAdd", std::move(amount)}});
+    if (!profileId.IsNull()) body.Set("ProfileID", std::move(profileId));
+    return Run(caller, "AddExperienceToPlayer", std::move(body));
+  }
+
+  std::int64_t Gold(const Caller& caller) {
+    return Run(caller, "GetProfileVirtualCurrency")["Currencies"]["GD"]["Value"].Int64Or(-1);
+  }
+
+  test::TestContext test;
+  Caller ace, bee;
+};
+
+TEST_F(LevelFunctions, AGrantRaisesTheLevelAndPaysItsRewardOnce) {
+  const auto fresh = Run(ace, "GetProfileExperienceData");
+  EXPECT_EQ(fresh["CurrentLevel"], Json(1));
+  EXPECT_EQ(fresh["CurrentExp"], Json(0));
+
+  const auto up = Grant(ace, 150);
+  EXPECT_EQ(up["CurrentLevel"], Json(2));
+  EXPECT_EQ(up["PrevLevelExp"], Json(100));
+  EXPECT_EQ(up["NextLevelExp"], Json(300));
+  EXPECT_EQ(up["CurrentExp"], Json(150));
+  EXPECT_EQ(up["TargetID"], Json(ace.profileId));
+  EXPECT_TRUE(up["NewLevelReached"].BoolOr(false));
+  EXPECT_EQ(up["NewLevelReward"]["GrantedCurrencies"]["GD"], Json(200));
+  EXPECT_EQ(up["NextLevelReward"]["BundledVirtualCurrencies"]["GD"], Json(300)) << "what level 3 will give";
+  EXPECT_EQ(Gold(ace), 200);
+
+  const auto same = Grant(ace, 10);
+  EXPECT_FALSE(same["NewLevelReached"].BoolOr(true));
+  EXPECT_FALSE(same.Has("NewLevelReward"));
+  EXPECT_EQ(Gold(ace), 200);
+
+  // Two levels at once pay both; the level's receipt keeps a level from paying twice even if the total were lost.
+  const auto twice = Grant(ace, 500);
+  EXPECT_EQ(twice["CurrentLevel"], Json(4));
+  EXPECT_EQ(twice["NewLevelReward"]["GrantedCurrencies"]["GD"], Json(700));
+  EXPECT_EQ(twice["NewLevelReward"]["GrantedCurrencies"]["DM"], Json(5));
+  test.store.Get().WriteNow([&](Transaction& db) {
+    db.Execute("UPDATE profile_levels SET experience = 0 WHERE profile_id = ?", {ace.profileId});
+  });
+  EXPECT_TRUE(Grant(ace, 700)["NewLevelReached"].BoolOr(false));
+  EXPECT_EQ(Gold(ace), 900) << "levels 2 to 4 were paid already";
+
+  EXPECT_EQ(Run(bee, "GetProfileExperienceData", Json::Object({{"ProfileID", ace.profileId}}))["CurrentExp"], Json(700))
+      << "a level is public";
+  EXPECT_EQ(Run(bee, "GetProfileExperienceData")["CurrentExp"], Json(0));
+}
+
+TEST_F(LevelFunctions, AGrantIsAWholePositiveAmountOfTheCallersOwn) {
+  for (const auto& amount : {Json(0), Json(-5), Json(1.5), Json("100"), Json(), Json(1e12)}) {
+    EXPECT_EQ(Grant(ace, amount)["Error"]["QRVCode"], Json(static_cast<int>(ErrorCode::INVALID_INPUT)))
+        << amount.Dump();
+  }
+  EXPECT_EQ(Run(ace, "GetProfileExperienceData")["CurrentExp"], Json(0));
+
+  Grant(ace, 50, Json(bee.profileId));
+  EXPECT_EQ(Run(ace, "GetProfileExperienceData")["CurrentExp"], Json(50));
+  EXPECT_EQ(Run(bee, "GetProfileExperienceData")["CurrentExp"], Json(0)) << "the body names nobody else's";
+}
+
+TEST_F(LevelFunctions, TheTopLevelHoldsAFullBarAndTheDetailsCarryTheLevel) {
+  const auto table = Run(ace, "GetProfileLevelTable");
+  const int rows = table["Table"].Size();
+  ASSERT_GT(rows, 2);
+  const auto top = Grant(ace, 1'000'000);
+  EXPECT_EQ(top["CurrentLevel"], Json(rows));
+  EXPECT_EQ(top["NextLevelExp"], top["PrevLevelExp"]);
+  EXPECT_EQ(Grant(ace, 1'000'000)["CurrentLevel"], Json(rows)) << "no level past the last row";
+
+  const auto detail =
+      Run(bee, "GetProfileDetail",
+          Json::Object({{"ProfileID", ace.profileId}, {"Constraints", Json::Object({{"LoadLevel", true}})}}));
+  EXPECT_EQ(detail["Level"]["Level"], Json(rows));
+  EXPECT_EQ(detail["Level"]["Expirience"], Json(2'000'000));
+}
+
+/// The online reports, on the same two players.
+using OnlineFunctions = LevelFunctions;
+
+TEST_F(OnlineFunctions, AReportKeepsAProfileOnlineAndItsAbsenceIsTimedFromTheLast) {
+  const auto onlineOf = [&](const Caller& viewer, const Caller& seen) {
+    return Run(viewer, "GetProfileDetail",
+               Json::Object({{"ProfileID", seen.profileId},
+                             {"Constraints", Json::Object({{"LoadOnlineStatus", true}})}}))["OnlineStatus"];
+  };
+  EXPECT_FALSE(onlineOf(bee, ace)["IsOnline"].BoolOr(true)) << "never reported";
+  EXPECT_EQ(onlineOf(bee, ace)["LastSeenOnlineTimeStamp"], Json(0));
+  Run(ace, "UpdateProfileOnlineState", Json::Object({{"OnlineThreshold", 60000}}));
+  EXPECT_TRUE(onlineOf(bee, ace)["IsOnline"].BoolOr(false));
+
+  // A report 61 seconds old is past the threshold, and the absence counts from it.
+  test.store.Get().WriteNow([&](Transaction& db) {
+    db.Execute("UPDATE profile_online SET last_seen_ms = last_seen_ms - 61000 WHERE profile_id = ?", {ace.profileId});
+  });
+  const auto away = onlineOf(bee, ace);
+  EXPECT_FALSE(away["IsOnline"].BoolOr(true));
+  EXPECT_GE(away["LastSeenOnlineTimeStamp"].Int64Or(0), 61000);
+  EXPECT_LT(away["LastSeenOnlineTimeStamp"].Int64Or(0), 120000);
+}
+
+}  // namespace
+}  // namespace velkor::server
