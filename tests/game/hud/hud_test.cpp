@@ -151,6 +151,16 @@ TEST_F(Hud, ColoursAndScalesFollowTheOptions) {
   EXPECT_FLOAT_EQ(object->GetComponent<DiscShape>()->color.a, 0.8f);
 }
 
+TEST_F(Hud, TheFrameRateShowsOnlyOnceItIsAskedFor) {
+  Seat("t-72");
+  EXPECT_FALSE(hud->debugModeOnly->IsActiveSelf());
+  Destroy(&hud->Node());
+  GameSettings::Instance().showFPS.Set(true);
+  const auto asked = game.Spawn("hud/stage/stage")->GetComponent<StageUI>();
+  game.Run(0.3f);
+  EXPECT_TRUE(asked->debugModeOnly->IsActiveSelf());
+}
+
 TEST_F(Hud, MarkersFollowTheLockAndGoWithTheirUnits) {
   Seat("m163-vads");
   const auto near = game.SpawnUnit("t-72", {0, 1, 300});
