@@ -374,6 +374,19 @@ TEST(KillFeedLine, WritesTheDistanceInWholeMetresAndNoneForNoDistance) {
   EXPECT_THAT(feed->Items()[2].text, testing::AllOf(HasSubstr(" 0m"), testing::Not(HasSubstr("-"))));
 }
 
+TEST(KillFeedLine, NamesThePlayerByTheProfilesCallSign) {
+  for (const auto& [callSign, killer] : {std::pair{"", "Player"}, std::pair{"Kestrel", "Kestrel"}}) {
+    TestGame game;
+    GameSettings::Instance().profilePlayerName.Set(callSign);
+    game.StartMatch({.mode = GamePlayMode::Classic_Air2Ground});
+    game.Step(2);
+    const auto truck = game.SpawnUnit("hemtt", TestGame::PlayerUnit()->Position() + Vec3{0, 0, 600}, Team::Red);
+    truck->Dead(TestGame::PlayerUnit());
+    ASSERT_FALSE(KillFeed::Instance->Items().empty());
+    EXPECT_THAT(KillFeed::Instance->Items().back().text, HasSubstr(killer)) << callSign;
+  }
+}
+
 TEST(KillFeedLine, APresentLandedInTheGiftEventReadsAsADeliveryAndAKillElsewhereDoesNot) {
   for (const auto& [mode, line] : {std::pair{GamePlayMode::ChristmasGiftDelivery, "Present delivered: HEMTT"},
                                    std::pair{GamePlayMode::Classic_Air2Ground, "»"}}) {
