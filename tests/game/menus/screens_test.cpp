@@ -13,6 +13,7 @@
 #include "engine/ui/widgets/choice.h"
 #include "engine/ui/widgets/slider.h"
 #include "engine/ui/widgets/text_field.h"
+#include "game/core/catalog/game_asset_catalog.h"
 #include "game/core/settings/game_settings.h"
 #include "game/menus/modes/mission_list.h"
 #include "game/menus/modes/mode_select_item.h"
@@ -225,6 +226,18 @@ TEST_F(Screens, TheProfileIsTrimmedAndPublished) {
   EXPECT_EQ(account.profile, (decltype(account.profile){{"flag", "ar"}, {"name", "Ёжик"}}));
   Click("Back");
   EXPECT_EQ(CountShown("Ёжик"), 1);
+}
+
+TEST_F(Screens, TheProfileShowsTheChosenFlagAndAnEmptySlotBeforeOne) {
+  Click("Profile");
+  const auto profile = FindComponents<ProfileUI>().front();
+  EXPECT_FALSE(profile->flag->Node().IsActive());
+  EXPECT_TRUE(profile->noFlag->IsActive());
+  for (const auto control : {"ChooseFlag", "ar"}) Click(control);
+  ASSERT_TRUE(profile->flag->Node().IsActive());
+  EXPECT_EQ(profile->flag->sprite, GameAssetCatalog::GetFlag("ar"));
+  EXPECT_EQ(profile->flag->color, Color());
+  EXPECT_FALSE(profile->noFlag->IsActive());
 }
 
 TEST_F(Screens, TheLeaderboardListsEachPlayerOnceWhateverAnswersLate) {
