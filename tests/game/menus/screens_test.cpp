@@ -295,7 +295,7 @@ TEST_F(Screens, ANameToSaveUnderIsFilteredAndGetsItsExtension) {
   Click("Modes");
   const auto popup = FindComponent<FileListPopup>(Search::IncludeInactive);
   std::string saved;
-  popup->Show({}, {.onAction = [&](std::string name) { saved = name; }, .isSave = true});
+  popup->Show({}, {.onAction = [&](std::string name) { saved = std::move(name); }, .isSave = true});
   popup->filenameInput->SetValue(" ../my é-raid ");
   Click("Save");
   EXPECT_EQ(saved, "my -raid.js");

@@ -20,7 +20,7 @@ namespace {
 const RegisterTypes<ProfileUI> registered;
 
 /// `what` is "Name" or "Flag".
-void Publish(std::string what, std::string_view value) {
+void Publish(const std::string& what, std::string_view value) {
   if (Velkor::Instance) Velkor::Instance->Save(false);
   if (!CloudSave::Get().IsLoggedIn()) return;
   CloudSave::Get().SaveProfileData(ToLower(what), value, [what](const std::string& error) {
