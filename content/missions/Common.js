@@ -124,6 +124,7 @@ globalThis.Where = Object.freeze({
 // What the built-in modes are made of.
 globalThis.Battle = (() => {
   const unknownIds = new Set();
+  let own;  // the player's vehicle, as last seen
   const level = () => mission.playCount();
   const times = (count, make) => Array.from({length: count}, (_, index) => make(index));
   const living = group => group.filter(unit => unit && units.get(unit).alive);
@@ -131,9 +132,31 @@ globalThis.Battle = (() => {
   /** `first` for a new player, and one more for every `matches` played, up to `most`. */
   const grow = (first, matches, most) => Math.min(most, first + Math.floor(level() / matches));
 
+  /**
+   * What of a roster `team` may field. Friend and foe look apart: where the roster has the player's own vehicle, his
+   * side fields it and the other side does not, taking the next that he will meet when his is the only one he is ready
+   * for. With `apart` false, both sides draw from what he is ready for.
+   */
+  function choices(roster, team, apart) {
+    const known = Object.keys(roster).filter(id => !unknownIds.has(id));
+    const ready = known.filter(id => roster[id] <= level());
+    if (!apart) return ready;
+    const seen = player.unit() && units.get(player.unit());
+    if (seen?.id) own = seen;  // he keeps his side's look while he spectates
+    if (!own || !known.includes(own.id)) return ready;
+    // Before the match begins his vehicle may still stand on the neutral side that it was made on.
+    const side = own.team === TEAM.RED ? TEAM.RED : TEAM.BLUE;
+    if (team === side) return [own.id];
+    const others = ready.filter(id => id !== own.id);
+    if (others.length) return others;
+    const later = known.filter(id => id !== own.id).sort((a, b) => roster[a] - roster[b]);
+    return later.length ? later.slice(0, 1) : ready;  // soldier against soldier
+  }
+
   /** One of a roster's units that the player is ready for, facing `goal`. Null if the game has none of them. */
-  function spawn(roster, at, goal, {team = TEAM.RED, hp = 1, speed = 1, loadout = LOADOUT.NONE, hold = false} = {}) {
-    const ids = Object.keys(roster).filter(id => roster[id] <= level() && !unknownIds.has(id));
+  function spawn(roster, at, goal,
+                 {team = TEAM.RED, hp = 1, speed = 1, loadout = LOADOUT.NONE, hold = false, apart = true} = {}) {
+    const ids = choices(roster, team, apart);
     while (ids.length) {
       const [id] = ids.splice(Math.floor(Math.random() * ids.length), 1);
       const unit = mission.spawnUnit(id, at.x, at.y, at.z, Where.bearing(at, goal), team, false, hp, speed, '', loadout);

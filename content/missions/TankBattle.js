@@ -79,8 +79,11 @@ function SpawnUnits() {
  */
 function OneByOne(line) {
   const [lead, ...rest] = line;
+  // He meets the tank that he is ready for, though it is his own: against the Abrams that would set them apart he won
+  // half as many first battles, with as many hits taken to kill it.
+  const send = at => Battle.spawn(ROSTER.tanks, at, POINT, {apart: false});
   Battle.waves([
-    {call: 'Mission-TakeThePoint', send: () => [Battle.spawn(ROSTER.tanks, lead, POINT)]},
-    {call: 'Mission-ArmourMovesUp', send: () => rest.map(at => Battle.spawn(ROSTER.tanks, at, POINT))},
+    {call: 'Mission-TakeThePoint', send: () => [send(lead)]},
+    {call: 'Mission-ArmourMovesUp', send: () => rest.map(send)},
   ]);
 }

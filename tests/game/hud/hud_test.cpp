@@ -152,6 +152,16 @@ TEST_F(Hud, ColoursAndScalesFollowTheOptions) {
   EXPECT_FLOAT_EQ(object->GetComponent<DiscShape>()->color.a, 0.8f);
 }
 
+TEST_F(Hud, TheFrameRateShowsOnlyOnceItIsAskedFor) {
+  Seat("t-72");
+  EXPECT_FALSE(hud->debugModeOnly->IsActiveSelf());
+  Destroy(&hud->Node());
+  GameSettings::Instance().showFPS.Set(true);
+  const auto asked = game.Spawn("hud/stage/stage")->GetComponent<StageUI>();
+  game.Run(0.3f);
+  EXPECT_TRUE(asked->debugModeOnly->IsActiveSelf());
+}
+
 TEST_F(Hud, MarkersFollowTheLockAndGoWithTheirUnits) {
   Seat("m163-vads");
   const auto near = game.SpawnUnit("t-72", {0, 1, 300});
@@ -363,6 +373,19 @@ TEST(KillFeedLine, WritesTheDistanceInWholeMetresAndNoneForNoDistance) {
   EXPECT_THAT(feed->Items()[0].text, HasSubstr("1234m"));
   EXPECT_THAT(feed->Items()[1].text, testing::Not(HasSubstr("m")));
   EXPECT_THAT(feed->Items()[2].text, testing::AllOf(HasSubstr(" 0m"), testing::Not(HasSubstr("-"))));
+}
+
+TEST(KillFeedLine, NamesThePlayerByTheProfilesCallSign) {
+  for (const auto& [callSign, killer] : {std::pair{"", "Player"}, std::pair{"Kestrel", "Kestrel"}}) {
+    TestGame game;
+    GameSettings::Instance().profilePlayerName.Set(callSign);
+    game.StartMatch({.mode = GamePlayMode::Classic_Air2Ground});
+    game.Step(2);
+    const auto truck = game.SpawnUnit("hemtt", TestGame::PlayerUnit()->Position() + Vec3{0, 0, 600}, Team::Red);
+    truck->Dead(TestGame::PlayerUnit());
+    ASSERT_FALSE(KillFeed::Instance->Items().empty());
+    EXPECT_THAT(KillFeed::Instance->Items().back().text, HasSubstr(killer)) << callSign;
+  }
 }
 
 TEST(KillFeedLine, APresentLandedInTheGiftEventReadsAsADeliveryAndAKillElsewhereDoesNot) {

@@ -13,6 +13,7 @@
 #include "engine/ui/widgets/choice.h"
 #include "engine/ui/widgets/slider.h"
 #include "engine/ui/widgets/text_field.h"
+#include "game/core/catalog/game_asset_catalog.h"
 #include "game/core/settings/game_settings.h"
 #include "game/menus/modes/mission_list.h"
 #include "game/menus/modes/mode_select_item.h"
@@ -227,6 +228,18 @@ TEST_F(Screens, TheProfileIsTrimmedAndPublished) {
   EXPECT_EQ(CountShown("Ёжик"), 1);
 }
 
+TEST_F(Screens, TheProfileShowsTheChosenFlagAndAnEmptySlotBeforeOne) {
+  Click("Profile");
+  const auto profile = FindComponents<ProfileUI>().front();
+  EXPECT_FALSE(profile->flag->Node().IsActive());
+  EXPECT_TRUE(profile->noFlag->IsActive());
+  for (const auto control : {"ChooseFlag", "ar"}) Click(control);
+  ASSERT_TRUE(profile->flag->Node().IsActive());
+  EXPECT_EQ(profile->flag->sprite, GameAssetCatalog::GetFlag("ar"));
+  EXPECT_EQ(profile->flag->color, Color());
+  EXPECT_FALSE(profile->noFlag->IsActive());
+}
+
 TEST_F(Screens, TheLeaderboardListsEachPlayerOnceWhateverAnswersLate) {
   struct Server final : Leaderboards {
     void GetLeaderboard(std::string_view, int, Answer done) override { top.push_back(done); }
@@ -282,7 +295,7 @@ TEST_F(Screens, ANameToSaveUnderIsFilteredAndGetsItsExtension) {
   Click("Modes");
   const auto popup = FindComponent<FileListPopup>(Search::IncludeInactive);
   std::string saved;
-  popup->Show({}, {.onAction = [&](std::string name) { saved = name; }, .isSave = true});
+  popup->Show({}, {.onAction = [&](std::string name) { saved = std::move(name); }, .isSave = true});
   popup->filenameInput->SetValue(" ../my é-raid ");
   Click("Save");
   EXPECT_EQ(saved, "my -raid.js");

@@ -97,6 +97,36 @@ TEST(TankBattleField, ShowsAHullOnThePointToThePlayersGunOnEveryMap) {
   }
 }
 
+// Tank Battle fielded T-72 against T-72 and a dogfight MiG-29 against MiG-29, and the kill feed read "T-72 killed by
+// T-72". The enemy fields no vehicle of the player's own, and his side fields no other, but in a newcomer's first Tank
+// Battle.
+TEST(BuiltInModes, FieldFriendAndFoeInVehiclesThatLookApart) {
+  TestGame game;
+  game.Boot();
+  for (const auto& [mode, playCount] :
+       {std::pair{TankBattle, 4}, std::pair{TankBattle, 12}, std::pair{Air2AirBattle, 0}, std::pair{Air2AirBattle, 4},
+        std::pair{Air2AirBattle, 12}}) {
+    SCOPED_TRACE(std::string(EnumName(mode)) + " after " + std::to_string(playCount) + " matches");
+    Velkor::SetPlayCount(playCount);
+    game.StartMatch({.mode = mode});
+    ASSERT_TRUE(game.RunUntil([] { return std::ranges::any_of(Stage::Instance->AllUnits(), IsEnemy); }, 20));
+    const IUnit& own = *TestGame::PlayerUnit();
+    for (const auto unit : Stage::Instance->AllUnitsExceptPlayer()) {
+      if (!unit || !unit->IsAlive()) continue;
+      if (IsEnemy(unit))
+        EXPECT_NE(unit->unitName, own.unitName);
+      else
+        EXPECT_EQ(unit->unitName, own.unitName);
+    }
+    for (const auto unit : std::vector(Stage::Instance->AllUnitsExceptPlayer())) {
+      if (IsEnemy(unit)) unit->Dead({});
+    }
+    game.RunUntil([] { return Velkor::CurrentState() == GameState::Result; }, 30);
+    Velkor::Instance->ToMain();
+    game.RunUntil([] { return !Velkor::Instance->IsInTransition(); }, 10);
+  }
+}
+
 TEST(DuelMode, OnlyTheFirstAircraftAgainstAPlayerOnTheGroundIsTheBoss) {
   TestGame game;
   game.Boot();

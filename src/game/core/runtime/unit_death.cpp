@@ -2,6 +2,7 @@
 #include "game/core/runtime/my_pool_manager.h"
 #include "game/core/runtime/seat_system.h"
 #include "game/core/runtime/unit.h"
+#include "game/core/settings/game_settings.h"
 #include "game/core/stage/stage.h"
 #include "game/core/velkor.h"
 #include "game/weapons/argumented_weapon_system.h"
@@ -21,6 +22,12 @@ constexpr float DEATH_SHAKE = 0.3f;
 
 std::string NameInFeed(const IUnit& unit, std::string_view otherwise) {
   return unit.mpPlayerName.empty() ? std::string(otherwise) : unit.mpPlayerName;
+}
+
+/// The profile's name; "Player" until one is chosen.
+std::string CallSign() {
+  const std::string& name = GameSettings::Instance().profilePlayerName;
+  return name.empty() ? "Player" : name;
 }
 
 /// Also while the player is away, steering one of its missiles.
@@ -101,7 +108,7 @@ void IUnit::AnnounceDeath(Ref<IUnit> killer) const {
   if (killer) {
     const bool byPlayer = IsPlayers(*killer);
     notice.distance = Distance(Position(), killer->Position());
-    notice.killerName = NameInFeed(*killer, byPlayer ? "Player" : killer->unitName);
+    notice.killerName = NameInFeed(*killer, byPlayer ? CallSign() : killer->unitName);
     // The gift event arms the player with presents only, and each truck that one lands on has been served.
     notice.delivery = byPlayer && Velkor::CurrentMode() == GamePlayMode::ChristmasGiftDelivery;
     if (byPlayer && killer->team != team) RecordPlayerKill(*KillCreditUnit(killer), notice.distance);

@@ -42,7 +42,7 @@ class GameSettings {
   Setting<float> optionMobileControllerOpacity{"Option_MobileControllerOpacity", 1};
   Setting<float> optionHudOpacity{"Option_HudOpacity", 0.3f};
   Setting<float> optionUIScale{"Option_UI_Scale", DefaultUIScale()};
-  Setting<bool> showFPS{"ShowFPS", true};
+  Setting<bool> showFPS{"ShowFPS", false};  ///< a developer's readout, off until asked for
   Setting<bool> testerMode{"TesterMode", false};
   Setting<bool> tarviskMode{"TarviskMode", false};  ///< the settings screen's hidden diagnostics
 

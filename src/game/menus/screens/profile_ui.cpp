@@ -4,7 +4,6 @@
 #include "engine/base/text.h"
 #include "engine/scene/register.h"
 #include "engine/ui/sprite.h"
-#include "engine/ui/theme.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/widgets/button.h"
 #include "engine/ui/widgets/text_field.h"
@@ -20,10 +19,8 @@ namespace {
 
 const RegisterTypes<ProfileUI> registered;
 
-constexpr Color NO_FLAG_COLOR = Theme::Rgb(0x000000);
-
 /// `what` is "Name" or "Flag".
-void Publish(std::string what, std::string_view value) {
+void Publish(const std::string& what, std::string_view value) {
   if (Velkor::Instance) Velkor::Instance->Save(false);
   if (!CloudSave::Get().IsLoggedIn()) return;
   CloudSave::Get().SaveProfileData(ToLower(what), value, [what](const std::string& error) {
@@ -34,7 +31,7 @@ void Publish(std::string what, std::string_view value) {
 
 }  // namespace
 
-void ProfileUI::Describe(Fields& fields) { VELKOR_FIELDS(fields, flagButton, flag, playerName); }
+void ProfileUI::Describe(Fields& fields) { VELKOR_FIELDS(fields, flagButton, flag, noFlag, playerName); }
 
 void ProfileUI::SetFlag(std::string_view code) {
   GameSettings::Instance().profileFlagString.Set(std::string(code));
@@ -52,7 +49,8 @@ void ProfileUI::RefreshUI() {
   const GameSettings& settings = GameSettings::Instance();
   playerName->SetValue(settings.profilePlayerName.Get(), Notify::No);
   flag->sprite = GameAssetCatalog::GetFlag(settings.profileFlagString.Get());
-  flag->color = flag->sprite ? Color() : NO_FLAG_COLOR;
+  flag->Node().SetActive(static_cast<bool>(flag->sprite));
+  noFlag->SetActive(!flag->sprite);
 }
 
 void ProfileUI::OnFlagClicked() {

@@ -17,6 +17,7 @@ class ProfileUI final : public Component {
 
   Ref<Button> flagButton;
   Ref<UiImage> flag;
+  Ref<SceneObject> noFlag;  ///< stands in the flag's place until one is chosen
   Ref<TextField> playerName;
 
   void Describe(Fields& fields);

@@ -4,6 +4,7 @@
 #include "engine/render/camera.h"
 #include "engine/scene/clock.h"
 #include "engine/ui/localization.h"
+#include "game/core/catalog/game_asset_catalog.h"
 #include "game/core/runtime/floating_origin.h"
 #include "game/core/stage/stage.h"
 #include "game/mission/api/mission_api.h"
@@ -132,6 +133,7 @@ std::vector<Operation> PlayerOperations() {
 Json UnitInfo(IUnit& unit, HandleTable& handles) {
   const bool isPlayer = unit.IsPlayerUnit();
   return Json::Object({{"h", handles.Handle(unit)},
+                       {"id", UnitAddressCatalog::ResolvePrefabName(unit.Node().Name())},
                        {"name", unit.unitName},
                        {"team", static_cast<int>(unit.team)},
                        {"type", EnumName(unit.GetUnitType())},
