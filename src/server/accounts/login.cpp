@@ -21,7 +21,7 @@ protocol::InfoPayload InfoPayloadOf(Transaction& db, const ServerContent& conten
     payload.Set("TitleData", std::move(titleData));
   }
   if (request.getUserData) payload.Set("UserData", AllUserData(db, account.profileId));
-  // TODO(backend): the statistics, inventory and currency modules fill these from their own tables; until they exist
+  // TODO(economy): the statistics, inventory and currency modules fill these from their own tables; until they exist
   // a login brings them empty.
   if (request.getStatistics) payload.Set("Statistics", Json::Array());
   if (request.getInventory) payload.Set("Inventory", Json::Array());

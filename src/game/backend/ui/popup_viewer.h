@@ -92,7 +92,7 @@ class PopupViewer {
   static void ShowRewardPopup(const RewardObject& reward);
   /// Another player's details; nothing for an empty id or the player's own.
   static void ShowUserInfo(const std::string& profileId);
-  // TODO(backend): `ShowEditTextPopup` and `ShowUserInfo`'s form (avatars and profile windows), `ShowChangeRolePopup`,
+  // TODO(avatars): `ShowEditTextPopup` and `ShowUserInfo`'s form (avatars and profile windows), `ShowChangeRolePopup`,
   // `ShowClanInfo`, `ShowStickersPopup` and `ShowItemsPopup` (social), `ShowItemPopup` (economy) and
   // `ShowMessagePopup` (chat), with the modules that own their forms.
 };

@@ -16,7 +16,7 @@ enum class BasicGridAreaTriggerInvokerType : std::int32_t {
 };
 
 /// On a placement preview: lets the preview's colliders notice the basic area volumes that block or allow placement,
-/// through a kinematic body that physics never moves. TODO(placement): the volumes' overlap events.
+/// through a kinematic body that physics never moves. TODO(placement/areas): the volumes' overlap events.
 class BasicGridAreaTrigger final : public Component {
  public:
   BasicGridAreaTriggerInvokerType triggerInvokerType = BasicGridAreaTriggerInvokerType::GridObject;

@@ -13,7 +13,7 @@ class GridLevel;
 class Tessarel;
 
 /// Knows the areas that block cells for some definitions, and answers for a cell of a level of a grid system.
-/// TODO(placement): the areas, which register here; until then no cell is blocked by one.
+/// TODO(placement/areas): the areas, which register here; until then no cell is blocked by one.
 class GridAreaDisablerManager final : public Component {
  public:
   bool isBasicGridAreaDisablerOccupied = false;  ///< a basic area volume holds the placement preview

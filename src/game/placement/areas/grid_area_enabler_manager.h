@@ -13,7 +13,7 @@ class GridLevel;
 class Tessarel;
 
 /// Knows the areas that allow cells for some definitions, and answers for a cell of a level of a grid system.
-/// TODO(placement): the areas, which register here; until then no cell is enabled by one.
+/// TODO(placement/areas): the areas, which register here; until then no cell is enabled by one.
 class GridAreaEnablerManager final : public Component {
  public:
   bool isBasicGridAreaEnablerOccupied = false;  ///< a basic area volume holds the placement preview

@@ -5,7 +5,7 @@
 
 namespace velkor {
 
-/// A value that grid areas keep per cell, such as a heat that spreads. TODO(placement): how areas change it.
+/// A value that grid areas keep per cell, such as a heat that spreads. TODO(placement/areas): how areas change it.
 class GridModifierSO final : public Asset {
  public:
   float minimumValue = 0;

@@ -6,7 +6,8 @@
 namespace velkor {
 
 // The placement previews, one of each in a scene: they show where the next object of their kind would go. The
-// grid object's is built out; the others share its mechanics. TODO(placement): the edge, corner and free objects' own.
+// grid object's is built out; the others share its mechanics. TODO(placement/previews): the edge, corner and free
+// objects' own.
 
 class BuildableEdgeObjectGhost final : public PlacementPreview {};
 /// Its copy is the one that the object grid's mask follows for edge objects too.

@@ -4,8 +4,8 @@
 
 namespace velkor {
 
-/// Saves the grids and what stands on them to a local file, and loads them again. TODO(placement): saving; its inputs
-/// do nothing yet.
+/// Saves the grids and what stands on them to a local file, and loads them again. TODO(placement/save): saving; its
+/// inputs do nothing yet.
 class GridSaveAndLoadManager final : public Component {
  public:
   void Describe(Fields&) {}

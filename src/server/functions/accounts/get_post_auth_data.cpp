@@ -58,7 +58,7 @@ Json GetPostAuthData(FunctionCall& call) {
                               {"DisplayName", account->displayName},
                               {"OverridedNewPlayerValue", newPlayer},
                               {"RequestRaw", parameter.Dump()}});
-  // TODO(backend): the profile module fills the avatar (when "PreloadAccountData" asks for it), the clan module the
+  // TODO(social): the profile module fills the avatar (when "PreloadAccountData" asks for it), the clan module the
   // clan and its role, the chat module the chat data, and the items module the recipes, upgrades, loot-box table and
   // the catalogue's categories.
   result.Set("AvatarID", "");

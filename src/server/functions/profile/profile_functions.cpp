@@ -242,7 +242,7 @@ Json DeleteMasterPlayerAccount(FunctionCall& call) {
   const auto& profileId = call.caller.profileId;
   if (!FindAccount(call.db, profileId)) return UnknownProfile();
   DeleteProfileRows(call.db, profileId);
-  // TODO(accounts): the accounts module deletes its own rows and the player's cloud files once it offers that.
+  // TODO(profile): the accounts module deletes its own rows and the player's cloud files once it offers that.
   call.db.Execute("DELETE FROM sessions WHERE profile_id = ?", {profileId});
   call.db.Execute("DELETE FROM account_recovery WHERE profile_id = ?", {profileId});
   call.db.Execute("DELETE FROM account_logins WHERE profile_id = ?", {profileId});

@@ -111,9 +111,9 @@ struct FunctionPostLoginResult {
   std::string AvatarID;
   std::string ClanID;
   std::string ClanRoleID;
-  // TODO(backend): `LevelInfo` of the profile levels, `ProfileChatData` and `ClanEntity` of the social modules, and
-  // `QRVRecipeContainer`, `QRVItemUpgradesContainer` and `QRVLootboxTable` of the items module, once those records
-  // exist; until then each travels as the JSON that the server sent.
+  // TODO(social): `ProfileChatData` and `ClanEntity` of the social modules, and `QRVRecipeContainer`,
+  // `QRVItemUpgradesContainer` and `QRVLootboxTable` of the items module, once those records exist; until then each
+  // travels as the JSON that the server sent.
   LevelInfo PlayerLevelInfo;
   protocol::CatalogResult ItemsResult;
   std::map<std::string, std::string> CategoriesResult;

@@ -5,7 +5,7 @@
 namespace velkor::backend {
 
 /// The player's backend inventory.
-// TODO(backend): the inventory module whole; it subscribes to the login event in `Init`.
+// TODO(economy): the inventory module whole; it subscribes to the login event in `Init`.
 class QRVInventoryModule final : public QRVModule {
  public:
   QRVInventoryModule() = default;

@@ -10,7 +10,7 @@
 namespace velkor::backend {
 
 /// The item catalogue, with its recipes, upgrades and loot-box tables.
-// TODO(backend): the items module whole, with `QRVRecipeContainer`, `QRVItemUpgradesContainer` and `QRVLootboxTable`
+// TODO(economy): the items module whole, with `QRVRecipeContainer`, `QRVItemUpgradesContainer` and `QRVLootboxTable`
 // in place of their JSON. For now it keeps what the login hands it.
 class QRVItemsModule final : public QRVModule {
  public:
@@ -28,7 +28,7 @@ class QRVItemsModule final : public QRVModule {
     return found == Catalog.end() ? nullptr : &found->second;
   }
 
-  // TODO(backend): the login hands the catalogue over once the items module reads it.
+  // TODO(economy): the login hands the catalogue over once the items module reads it.
   std::map<std::string, CatalogItem> Catalog;
   Json Recipes;
   Json Upgrades;

@@ -6,7 +6,7 @@
 namespace velkor::backend {
 
 /// Chats and dialogs.
-// TODO(backend): the chat module whole, with `ProfileChatData` a record of its own. For now it keeps what the login
+// TODO(chat): the chat module whole, with `ProfileChatData` a record of its own. For now it keeps what the login
 // hands it.
 class QRVChatModule final : public QRVModule {
  public:

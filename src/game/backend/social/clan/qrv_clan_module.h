@@ -8,7 +8,7 @@
 namespace velkor::backend {
 
 /// Clans: the player's own, its members and roles.
-// TODO(backend): the clan module whole, with `ClanEntity` in place of its JSON. For now it keeps what the login hands
+// TODO(clan): the clan module whole, with `ClanEntity` in place of its JSON. For now it keeps what the login hands
 // it.
 class QRVClanModule final : public QRVModule {
  public:
