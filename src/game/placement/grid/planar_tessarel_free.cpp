@@ -173,10 +173,13 @@ void PlanarTessarel::StartAndUpdateFreeObjectSplinePlacement(Vec3 worldPosition,
 }
 
 std::optional<float> PlanarTessarel::SplineHeading(Vec3 tangent) const {
-  // The angle within the plane, clockwise from its north: a heading that tells (1, 1) from (-1, 1).
+  // The angle within the plane through which a free object's own turn carries its north onto the tangent, which
+  // tells (1, 1) from (-1, 1). On the ground that turn is about +y, clockwise from above; on a wall it is about +z,
+  // which seen from in front is counter-clockwise, so east lies at 270 there.
   const Vec2 across = grid_plane::InPlane(Plane(), tangent);
   if (across.LengthSquared() < MIN_TANGENT_SQUARED) return std::nullopt;
-  float degrees = std::atan2(across.x, across.y) * 180 / std::numbers::pi_v<float>;
+  const float east = Plane() == GridPlane::XZ ? across.x : -across.x;
+  float degrees = std::atan2(east, across.y) * 180 / std::numbers::pi_v<float>;
   if (degrees < 0) degrees += 360;
   return degrees >= 360 ? 0 : degrees;
 }

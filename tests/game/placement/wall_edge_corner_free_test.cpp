@@ -1,0 +1,375 @@
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "engine/base/json.h"
+#include "engine/scene/asset.h"
+#include "game/placement/grid/grid_command_invoker.h"
+#include "game/placement/grid/grid_manager.h"
+#include "game/placement/input/grid_input_manager.h"
+#include "game/placement/modes/buildable_object_destroyer.h"
+#include "game/placement/objects/buildable_object.h"
+#include "game/placement/objects/buildable_object_so.h"
+#include "game/placement/vertical/tessarel_xy.h"
+#include "tests/game/placement/grid_scene.h"
+#include "tests/support/near.h"
+
+namespace velkor {
+namespace {
+
+using FourWay = FourDirectionalRotation;
+using EightWay = EightDirectionalRotation;
+using Corner = CornerObjectCellDirection;
+using Side = EdgeObjectCellDirection;
+
+/// A wall of 10 by 6 cells of 2 m at z 30, centred on the z axis and seen straight on from 80 m in front, with the
+/// scene's destroyer beside the hub and the grid input on the scene's own bindings. Corner point (X, Y) lies at
+/// (-10 + 2X, -6 + 2Y, 30).
+class WallObjectsTest : public GridScene {
+ protected:
+  static constexpr float WALL_Z = 30;  // metres
+
+  WallObjectsTest() {
+    camera->Node().SetPose({0, 0, -50}, Quat{});
+    destroyer = manager->Node().AddComponent<BuildableObjectDestroyer>();
+    manager->buildableObjectDestroyer = destroyer;
+    manager->enableConsoleMessages = true;
+    manager->consoleMessagesSettings.onBuildableObjectPlacement = true;
+    wall = AddGrid<TessarelXY>("Wall", {0, 0, WALL_Z}, 1, 2, {10, 6});
+    input =
+        world.SpawnJson(R"({"components": {"GridInputManager": {"inputActionsAsset": "placement/input/grid-input"}}})")
+            ->GetComponent<GridInputManager>();
+    world.Step();
+    placed = manager->OnBuildableObjectPlaced.Connect(
+        [this](Ref<Tessarel>, Ref<BuildableObject> object) { placedObjects.push_back(object); });
+  }
+
+  static Vec3 CornerPoint(Vec2 point) { return {-10.0f + 2 * point.x, -6.0f + 2 * point.y, WALL_Z}; }
+
+  Ref<SceneObject> Template(std::string_view component, std::string_view fields = "{}") {
+    return Assets::MakeTemplate(fmt::format("placement-test/wall{}", ++_templates),
+                                Json::Parse(fmt::format(R"({{"components": {{"{}": {}}}}})", component, fields)));
+  }
+
+  /// A run of conduit `cells` cells long, lying along its own x axis.
+  Ref<BuildableEdgeObjectSO> Conduit(int cells) {
+    const auto edge = Assets::Create<BuildableEdgeObjectSO>();
+    edge->randomPrefabs = {{.objectPrefab = Template("BuildableEdgeObject",
+                                                     fmt::format(R"({{"objectScale": [{}, 0.2, 0.2]}})", 2 * cells)),
+                            .probability = 1}};
+    edge->buildableEdgeObjectCategorySO = conduitCategory;
+    return edge;
+  }
+
+  Ref<BuildableCornerObjectSO> Bracket() {
+    const auto corner = Assets::Create<BuildableCornerObjectSO>();
+    corner->randomPrefabs = {{.objectPrefab = Template("BuildableCornerObject"), .probability = 1}};
+    corner->buildableCornerObjectCategorySO = bracketCategory;
+    return corner;
+  }
+
+  Ref<BuildableFreeObjectSO> Sign() {
+    const auto free = Assets::Create<BuildableFreeObjectSO>();
+    free->randomPrefabs = {{.objectPrefab = Template("BuildableFreeObject"), .probability = 1}};
+    free->buildableFreeObjectCategorySO = Assets::Create<BuildableFreeObjectCategorySO>();
+    return free;
+  }
+
+  Ref<BuildableEdgeObject> PlaceEdge(const Ref<BuildableEdgeObjectSO>& edge, Vec3 at, FourWay direction,
+                                     bool flipped = false) {
+    Ref<BuildableEdgeObject> object;
+    std::optional<RandomPrefabs> entry;
+    wall->TryInitializeBuildableEdgeObjectSinglePlacement(at, edge, direction, flipped, false, false, 0, false, object,
+                                                          entry, {});
+    return object;
+  }
+
+  Ref<BuildableCornerObject> PlaceCorner(const Ref<BuildableCornerObjectSO>& corner, Vec3 at,
+                                         EightWay eight = EightWay::North) {
+    Ref<BuildableCornerObject> object;
+    std::optional<RandomPrefabs> entry;
+    wall->TryInitializeBuildableCornerObjectSinglePlacement(at, corner, FourWay::North, eight, 0, false, false, 0,
+                                                            false, object, entry, {});
+    return object;
+  }
+
+  Ref<BuildableFreeObject> PlaceFree(const Ref<BuildableFreeObjectSO>& free, Vec3 at, FourWay four = FourWay::North) {
+    Ref<BuildableFreeObject> object;
+    wall->TryInitializeBuildableFreeObjectSinglePlacement(at, free, four, EightWay::North, 0, {0, 0, -1}, false, 0,
+                                                          false, object, std::nullopt, {});
+    return object;
+  }
+
+  Ref<BuildableEdgeObject> EdgeAt(Int2 cell, Side side) {
+    GridCellData data = wall->GetCellData(cell, 0);
+    auto& map = side == Side::North   ? data.GetBuildableEdgeObjectNorthData()
+                : side == Side::East  ? data.GetBuildableEdgeObjectEastData()
+                : side == Side::South ? data.GetBuildableEdgeObjectSouthData()
+                                      : data.GetBuildableEdgeObjectWestData();
+    const auto found = map.find(conduitCategory);
+    return found == map.end() ? Ref<BuildableEdgeObject>() : found->second;
+  }
+
+  Ref<BuildableCornerObject> CornerAt(Int2 cell, Corner corner) {
+    GridCellData data = wall->GetCellData(cell, 0);
+    auto& map = corner == Corner::NorthEast   ? data.GetBuildableCornerObjectNorthEastData()
+                : corner == Corner::SouthEast ? data.GetBuildableCornerObjectSouthEastData()
+                : corner == Corner::SouthWest ? data.GetBuildableCornerObjectSouthWestData()
+                                              : data.GetBuildableCornerObjectNorthWestData();
+    const auto found = map.find(bracketCategory);
+    return found == map.end() ? Ref<BuildableCornerObject>() : found->second;
+  }
+
+  template <class Kind>
+  std::vector<Ref<Kind>> Placed() const {
+    std::vector<Ref<Kind>> kind;
+    for (const auto& object : placedObjects) {
+      if (const auto cast = object.As<Kind>()) kind.push_back(cast);
+    }
+    return kind;
+  }
+
+  bool RefusedAs(std::string_view reason) const {
+    return world.Logged(fmt::format("Tessarel XY: Wall: <color=red><b>Cannot Build Here!</b></color> {}", reason));
+  }
+
+  void Choose(const Ref<BuildableObjectSO>& definition) {
+    manager->SetActiveGridModeInAllGrids(GridMode::BuildMode, false);
+    wall->SetInputActiveBuildableObjectSO(definition, std::nullopt, false);
+  }
+
+  void Mouse(bool down) {
+    Input::Queue(MouseButtonEvent{MouseButton::Left, down});
+    world.Step();
+  }
+  void Key(velkor::Key key) {
+    Input::Queue(KeyEvent{key, true});
+    world.Step();
+    Input::Queue(KeyEvent{key, false});
+    world.Step();
+  }
+  /// A click of the mouse at a place on the wall.
+  void Click(Vec3 at) {
+    PointAt(at);
+    Mouse(true);
+    Mouse(false);
+  }
+  /// A drag of the mouse from one place on the wall to another.
+  void Drag(Vec3 from, Vec3 to) {
+    PointAt(from);
+    Mouse(true);
+    PointAt(to);
+    Mouse(false);
+  }
+
+  /// Where an object's own axis points in the world.
+  static Vec3 Axis(const BuildableObject& object, Vec3 local) { return object.Node().Rotation() * local; }
+
+  Ref<BuildableObjectDestroyer> destroyer;
+  Ref<TessarelXY> wall;
+  Ref<GridInputManager> input;
+  Ref<BuildableEdgeObjectCategorySO> conduitCategory = Assets::Create<BuildableEdgeObjectCategorySO>();
+  Ref<BuildableCornerObjectCategorySO> bracketCategory = Assets::Create<BuildableCornerObjectCategorySO>();
+  std::vector<Ref<BuildableObject>> placedObjects;
+  Connection placed;
+
+ private:
+  int _templates = 0;
+};
+
+TEST_F(WallObjectsTest, AnEdgeRunsUpOrAcrossTheWallAndFlipsToItsFarEnd) {
+  const auto conduit = Conduit(1);
+  // North from the south-west corner of cell (2, 1): up the wall, recorded on both cells beside its line.
+  const auto up = PlaceEdge(conduit, CornerPoint({2.1f, 1.1f}), FourWay::North);
+  ASSERT_TRUE(up);
+  EXPECT_THAT(up->Position(), Near(CornerPoint({2, 1})));
+  EXPECT_THAT(Axis(*up, {1, 0, 0}), Near({0, 1, 0}));
+  EXPECT_THAT(Axis(*up, {0, 0, 1}), Near({0, 0, 1}));  // its face still looks out of the wall
+  EXPECT_EQ(EdgeAt({2, 1}, Side::West), up);
+  EXPECT_EQ(EdgeAt({1, 1}, Side::East), up);
+
+  // Two cells east, flipped: it starts from its far end and runs back, still on the wall's face.
+  const auto across = PlaceEdge(Conduit(2), CornerPoint({5.1f, 3.1f}), FourWay::East, true);
+  ASSERT_TRUE(across);
+  EXPECT_THAT(across->Position(), Near(CornerPoint({7, 3})));
+  EXPECT_THAT(Axis(*across, {1, 0, 0}), Near({-1, 0, 0}));
+  EXPECT_THAT(Axis(*across, {0, 0, 1}), Near({0, 0, 1}));
+  EXPECT_EQ(across->objectCellPositionList, (std::vector<Int2>{{5, 3}, {5, 2}, {6, 3}, {6, 2}}));
+}
+
+TEST_F(WallObjectsTest, AnEdgeAlongTheBottomBorderFitsButOnePastTheSideDoesNot) {
+  const auto conduit = Conduit(3);
+  const auto bottom = PlaceEdge(conduit, CornerPoint({0.1f, 0.1f}), FourWay::East);
+  ASSERT_TRUE(bottom);
+  for (const int x : {0, 1, 2}) EXPECT_EQ(EdgeAt({x, 0}, Side::South), bottom) << x;
+  EXPECT_EQ(bottom->objectCellPositionList.size(), 6u);  // the row below the wall is listed, not recorded
+
+  EXPECT_FALSE(PlaceEdge(conduit, CornerPoint({8.1f, 0.1f}), FourWay::East));
+  EXPECT_FALSE(EdgeAt({8, 0}, Side::South));
+  EXPECT_TRUE(RefusedAs("Out of Grid Bounds!"));
+
+  // Part of the same run again is occupied, whichever piece it starts from.
+  EXPECT_FALSE(PlaceEdge(Conduit(1), CornerPoint({1.1f, 0.2f}), FourWay::East));
+  EXPECT_EQ(EdgeAt({1, 0}, Side::South), bottom);
+}
+
+TEST_F(WallObjectsTest, ACornerTakesTheNearestPointOfItsCellAndIsOneOccupantOfAllFour) {
+  const auto bracket = Bracket();
+  bracket->rotationType = CornerObjectRotationType::EightDirectionalRotation;
+  // In cell (3, 5), nearest its south-east corner.
+  const auto first = PlaceCorner(bracket, CornerPoint({3.9f, 5.2f}), EightWay::SouthWest);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->GetCornerObjectOriginCellDirection(), Corner::SouthEast);
+  EXPECT_THAT(first->Position(), Near(CornerPoint({4, 5})));
+  EXPECT_EQ(first->objectCellPositionList, (std::vector<Int2>{{3, 5}, {3, 4}, {4, 4}, {4, 5}}));
+  EXPECT_EQ(CornerAt({3, 4}, Corner::NorthEast), first);
+  EXPECT_EQ(CornerAt({4, 4}, Corner::NorthWest), first);
+  EXPECT_EQ(CornerAt({4, 5}, Corner::SouthWest), first);
+  // Turned about the wall's normal, by the angle as it stands.
+  EXPECT_NEAR(first->Node().Rotation().EulerAngles().z, 225, 1e-2);
+
+  // The north-east corner of (2, 2) is met again from the south-west of (3, 3): refused, then replaced.
+  const auto second = PlaceCorner(bracket, CornerPoint({2.9f, 2.9f}));
+  ASSERT_TRUE(second);
+  EXPECT_FALSE(PlaceCorner(bracket, CornerPoint({3.1f, 3.1f})));
+  EXPECT_TRUE(RefusedAs("Grid Position Is Occupied!"));
+  bracket->isObjectReplacable = true;
+  const auto third = PlaceCorner(bracket, CornerPoint({3.1f, 3.1f}));
+  ASSERT_TRUE(third);
+  world.Step();
+  EXPECT_FALSE(second);
+  EXPECT_EQ(CornerAt({2, 2}, Corner::NorthEast), third);
+
+  // The wall's top right corner has one cell on the wall; a point beyond it has none.
+  const auto rim = PlaceCorner(bracket, CornerPoint({9.9f, 5.9f}));
+  ASSERT_TRUE(rim);
+  EXPECT_EQ(CornerAt({9, 5}, Corner::NorthEast), rim);
+  EXPECT_FALSE(PlaceCorner(bracket, CornerPoint({11.5f, 6.5f})));
+  EXPECT_TRUE(RefusedAs("Out of Grid Bounds!"));
+}
+
+TEST_F(WallObjectsTest, FreeObjectsShareACellAndTurnAboutTheWallsNormal) {
+  const auto sign = Sign();
+  sign->rotationType = FreeObjectRotationType::FourDirectionalRotation;
+  const auto first = PlaceFree(sign, CornerPoint({4.3f, 2.5f}), FourWay::West);
+  const auto second = PlaceFree(sign, CornerPoint({4.6f, 2.7f}));
+  ASSERT_TRUE(first && second);
+  GridCellData data = wall->GetCellData(Int2{4, 2}, 0);
+  EXPECT_EQ(data.GetBuildableFreeObjectData(), (std::vector<Ref<BuildableFreeObject>>{first, second}));
+  EXPECT_THAT(first->Position(), Near(CornerPoint({4.3f, 2.5f})));
+  EXPECT_NEAR(first->Node().Rotation().EulerAngles().z, 270, 1e-2);
+  EXPECT_EQ(wall->GetActiveGridCellPositionXY(first->Position()), (CellPositionXY{4, 2}));
+
+  EXPECT_FALSE(PlaceFree(sign, CornerPoint({-0.5f, 0.5f})));
+  EXPECT_TRUE(RefusedAs("Out of Grid Bounds!"));
+  EXPECT_EQ(manager->GetUndoCommandLinkedList()->size(), 2u);
+}
+
+TEST_F(WallObjectsTest, ASplineOnTheWallLaysItsObjectsBySpacingAndPointsThemAlongIt) {
+  const auto lamp = Sign();
+  lamp->placementType = FreeObjectPlacementType::SplinePlacement;
+  lamp->rotationType = FreeObjectRotationType::FreeRotation;
+  lamp->objectBaseSpacingAlongSpline = 3;
+  lamp->objectMinSpacingAlongSpline = 0.5f;
+  lamp->objectMaxSpacingAlongSpline = 5;
+  lamp->objectRotateToSplineDirection = true;
+  lamp->splineTangetMode = SplineTangetMode::Linear;
+  Choose(lamp);
+  // Knots clicked on the wall; Enter completes the spline.
+  const auto draw = [&](const std::vector<Vec3>& knots, float spacing) {
+    placedObjects.clear();
+    for (const Vec3 knot : knots) Click(knot);
+    wall->buildableFreeObjectSplineObjectSpacing = spacing;
+    Key(Key::Enter);
+    return Placed<BuildableFreeObject>();
+  };
+  const Vec3 a = CornerPoint({1.5f, 0.5f}), b = a + Vec3{1, 1, 0} * (10 / std::sqrt(2.0f));
+  const auto four = draw({a, b}, 3);
+  ASSERT_EQ(four.size(), 4u);
+  EXPECT_NEAR(Distance(four[3]->Position(), a), 9, 0.05f);
+  const Vec3 along = Vec3{1, 1, 0}.Normalized();
+  for (const auto& object : four) EXPECT_THAT(Axis(*object, {0, 1, 0}), Near(along, 1e-3f));
+  EXPECT_EQ(draw({a, b}, 2.5f).size(), 5u);
+  // Up and to the left is not up and to the right.
+  const auto back = draw({b, b + Vec3{-4, 0.5f, 0}}, 2.5f);
+  ASSERT_FALSE(back.empty());
+  EXPECT_THAT(Axis(*back[0], {0, 1, 0}), Near(Vec3{-4, 0.5f, 0}.Normalized(), 1e-3f));
+  EXPECT_EQ(draw({a}, 3).size(), 1u);
+  EXPECT_TRUE(wall->buildableFreeObjectSpline.empty());
+}
+
+TEST_F(WallObjectsTest, TheKeysTurnAndFlipWhatAClickPlacesOnTheWall) {
+  const auto conduit = Conduit(1);
+  const auto bracket = Bracket();
+  wall->SetBuildableObjectSOLists(std::vector<Ref<BuildableGridObjectSO>>{}, std::vector{conduit}, std::vector{bracket},
+                                  std::vector<Ref<BuildableFreeObjectSO>>{});
+  Choose(conduit);
+  Key(Key::E);  // East
+  Key(Key::F);
+  Click(CornerPoint({3.2f, 2.2f}));
+  const auto edges = Placed<BuildableEdgeObject>();
+  ASSERT_EQ(edges.size(), 1u);
+  EXPECT_EQ(edges[0]->GetObjectFourDirectionalRotation(), FourWay::East);
+  EXPECT_TRUE(edges[0]->GetIsObjectFlipped());
+  EXPECT_THAT(edges[0]->Position(), Near(CornerPoint({4, 2})));
+
+  // The corner keeps its own rotation: two steps back from north.
+  Choose(bracket);
+  Key(Key::Q);
+  Key(Key::Q);
+  Click(CornerPoint({6.8f, 1.8f}));
+  const auto corners = Placed<BuildableCornerObject>();
+  ASSERT_EQ(corners.size(), 1u);
+  EXPECT_EQ(corners[0]->GetObjectFourDirectionalRotation(), FourWay::South);
+  EXPECT_EQ(CornerAt({6, 1}, Corner::NorthEast), corners[0]);
+}
+
+TEST_F(WallObjectsTest, AWireBoxOnTheWallOutlinesItsCellsWithOneFaceInwardAndPostsAtItsPoints) {
+  const auto conduit = Conduit(1);
+  conduit->placementType = EdgeObjectPlacementType::WireBoxPlacement;
+  conduit->mergeWithBuildableCornerObject = true;
+  conduit->buildableCornerObjectSO = Bracket();
+  Choose(conduit);
+  Drag(CornerPoint({0.2f, 0.2f}), CornerPoint({2.5f, 1.5f}));
+
+  const auto edges = Placed<BuildableEdgeObject>();
+  ASSERT_EQ(edges.size(), 6u);
+  // The bottom and left runs as drawn, the top and right ones flipped: every piece's +y looks into the box.
+  const Vec3 middle = (CornerPoint({0, 0}) + CornerPoint({2, 1})) * 0.5f;
+  int flipped = 0;
+  for (const auto& edge : edges) {
+    flipped += edge->GetIsObjectFlipped() ? 1 : 0;
+    const Vec3 centre = edge->Position() + Axis(*edge, {1, 0, 0});
+    EXPECT_GT(Dot(Axis(*edge, {0, 1, 0}), middle - centre), 0) << edge->Position().x << ", " << edge->Position().y;
+  }
+  EXPECT_EQ(flipped, 3);
+  EXPECT_EQ(EdgeAt({0, 1}, Side::South), edges[1]);
+  EXPECT_TRUE(edges[1]->GetIsObjectFlipped());
+  EXPECT_EQ(Placed<BuildableCornerObject>().size(), 6u);
+  EXPECT_EQ(manager->GetUndoCommandLinkedList()->size(), 12u);
+}
+
+TEST_F(WallObjectsTest, ACornerBoxStandsEveryObjectOnTheCornerWhereTheDragBegan) {
+  const auto bracket = Bracket();
+  bracket->placementType = CornerObjectPlacementType::BoxPlacement;
+  Choose(bracket);
+  // Begun near the north-east corner of (0, 0), ended in (2, 1).
+  Drag(CornerPoint({0.9f, 0.8f}), CornerPoint({2.5f, 1.5f}));
+  const auto corners = Placed<BuildableCornerObject>();
+  ASSERT_EQ(corners.size(), 6u);
+  for (const auto& corner : corners) {
+    EXPECT_EQ(corner->GetCornerObjectOriginCellDirection(), Corner::NorthEast);
+    const Int2 cell = corner->objectCellPositionList.front();
+    EXPECT_EQ(CornerAt(cell, Corner::NorthEast), corner);
+    EXPECT_THAT(corner->Position(), Near(CornerPoint({cell.x + 1.0f, cell.y + 1.0f})));
+  }
+  // Each is one step of the history.
+  for (int i = 0; i < 6; ++i) manager->GetGridCommandInvoker()->UndoCommand();
+  world.Step();
+  EXPECT_FALSE(CornerAt({0, 0}, Corner::NorthEast));
+}
+
+}  // namespace
+}  // namespace velkor
