@@ -371,5 +371,43 @@ TEST_F(WallObjectsTest, ACornerBoxStandsEveryObjectOnTheCornerWhereTheDragBegan)
   EXPECT_FALSE(CornerAt({0, 0}, Corner::NorthEast));
 }
 
+TEST_F(WallObjectsTest, AHeldSecondTapDrawsAWireBoxAndAButtonOverTheInterfaceLaysASpline) {
+  const auto conduit = Conduit(1);
+  conduit->placementType = EdgeObjectPlacementType::WireBoxPlacement;
+  Choose(conduit);
+  const auto finger = [&](TouchPhase phase, Vec3 at) {
+    const Vec3 screen = camera->WorldToScreenPoint(at);
+    Input::Queue(TouchEvent{0, phase, {screen.x, screen.y}});
+    world.Step();
+  };
+  // A tap, then a second one held past the hold time and dragged to cell (2, 1): the lift ends the box there.
+  const Vec3 from = CornerPoint({0.2f, 0.2f}), to = CornerPoint({2.5f, 1.5f});
+  finger(TouchPhase::Began, from);
+  finger(TouchPhase::Ended, from);
+  finger(TouchPhase::Began, from);
+  world.Run(0.5f);
+  finger(TouchPhase::Moved, (from + to) * 0.5f);
+  finger(TouchPhase::Moved, to);
+  EXPECT_TRUE(Placed<BuildableEdgeObject>().empty());
+  finger(TouchPhase::Ended, to);
+  EXPECT_EQ(Placed<BuildableEdgeObject>().size(), 6u);
+
+  // A spline of two knots finished with the pointer on a button of the interface.
+  const auto sign = Sign();
+  sign->placementType = FreeObjectPlacementType::SplinePlacement;
+  sign->objectBaseSpacingAlongSpline = 2;
+  Choose(sign);
+  Click(CornerPoint({1.5f, 4.5f}));
+  Click(CornerPoint({4.5f, 4.5f}));
+  world.SpawnJson(R"({"components": {"Canvas": {}}, "children": {
+    "Button": {"components": {"UiRect": {"anchor": "bottom-left", "pivot": [0, 0], "size": [300, 200]},
+                              "UiImage": {}}}}})");
+  PointAtScreen({100, 100});
+  ASSERT_FALSE(manager->GetIsMousePointerOnGrid());
+  Key(Key::Enter);
+  EXPECT_EQ(Placed<BuildableFreeObject>().size(), 4u);  // 6 m at 2 m, both ends included
+  EXPECT_TRUE(wall->buildableFreeObjectSpline.empty());
+}
+
 }  // namespace
 }  // namespace velkor

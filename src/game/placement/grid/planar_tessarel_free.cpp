@@ -7,7 +7,6 @@
 #include "game/placement/grid/grid_command_invoker.h"
 #include "game/placement/grid/grid_commands.h"
 #include "game/placement/grid/grid_manager.h"
-#include "game/placement/grid/mouse_interaction_utilities.h"
 #include "game/placement/grid/planar_tessarel.h"
 #include "game/placement/objects/buildable_object.h"
 
@@ -186,8 +185,6 @@ std::optional<float> PlanarTessarel::SplineHeading(Vec3 tangent) const {
 
 void PlanarTessarel::SetInputBuildableFreeObjectSplinePlacementComplete() {
   if (!buildableFreeObjectSplineContainer && buildableFreeObjectSpline.empty()) return;
-  // A completion given over the interface places nothing; the spline stays drawn for a completion on the grid.
-  if (MouseInteractionUtilities::IsMousePointerOverUI()) return;
   const auto free = activeBuildableObjectSO.As<BuildableFreeObjectSO>();
   const float spacing = buildableFreeObjectSplineObjectSpacing;
   // Without a forward step the walk along the spline would never end.

@@ -99,7 +99,12 @@ void PlanarTessarel::SetInputBuildableObjectPlacement(bool isSceneObject, bool i
                                                       float freeRotation, bool edgeObjectFlipped, int verticalGridIndex,
                                                       bool invokedByFinalizedBoxPlacement,
                                                       bool forceFreeObjectRotation) {
-  if (!isSceneObject) {
+  // The copies of a finished spline stand where the spline put them: neither the pointer's place nor an interface
+  // under it has a say, so that a button can finish a spline as a key does.
+  const bool alongSpline =
+      invokedInternally && invokedByFinalizedBoxPlacement &&
+      (buildableObjectSO ? buildableObjectSO : activeBuildableObjectSO).Is<BuildableFreeObjectSO>();
+  if (!isSceneObject && !alongSpline) {
     if (!gridManager || !gridManager->GetIsMousePointerOnGrid()) return;
     if (gridManager->GetActiveTessarel() != Ref<Tessarel>(this)) return;
     if (useBuildModeActivationKey && activeGridMode != GridMode::BuildMode) return;
@@ -144,7 +149,7 @@ void PlanarTessarel::SetInputBuildableObjectPlacement(bool isSceneObject, bool i
       !CheckPlacementDistance(worldPosition)) {
     return;
   }
-  if (MouseInteractionUtilities::IsMousePointerOverUI()) return;
+  if (!alongSpline && MouseInteractionUtilities::IsMousePointerOverUI()) return;
 
   if (grid) {
     if (!invokedInternally && grid->placementType != GridObjectPlacementType::SinglePlacement) return;
