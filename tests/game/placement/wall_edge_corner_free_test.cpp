@@ -13,131 +13,47 @@
 #include "game/placement/objects/buildable_object.h"
 #include "game/placement/objects/buildable_object_so.h"
 #include "game/placement/vertical/tessarel_xy.h"
-#include "tests/game/placement/grid_scene.h"
+#include "tests/game/placement/point_objects_scene.h"
 #include "tests/support/near.h"
 
 namespace velkor {
 namespace {
 
-using FourWay = FourDirectionalRotation;
-using EightWay = EightDirectionalRotation;
-using Corner = CornerObjectCellDirection;
-using Side = EdgeObjectCellDirection;
-
-/// A wall of 10 by 6 cells of 2 m at z 30, centred on the z axis and seen straight on from 80 m in front, with the
-/// scene's destroyer beside the hub and the grid input on the scene's own bindings. Corner point (X, Y) lies at
+/// A wall of 10 by 6 cells of 2 m at z 30, centred on the z axis and seen straight on from 80 m in front, driven by
+/// the grid input on the scene's own bindings, with console messages of placements on. Corner point (X, Y) lies at
 /// (-10 + 2X, -6 + 2Y, 30).
-class WallObjectsTest : public GridScene {
+class WallObjectsTest : public PointObjectsScene<TessarelXY> {
  protected:
   static constexpr float WALL_Z = 30;  // metres
 
   WallObjectsTest() {
     camera->Node().SetPose({0, 0, -50}, Quat{});
-    destroyer = manager->Node().AddComponent<BuildableObjectDestroyer>();
-    manager->buildableObjectDestroyer = destroyer;
     manager->enableConsoleMessages = true;
     manager->consoleMessagesSettings.onBuildableObjectPlacement = true;
-    wall = AddGrid<TessarelXY>("Wall", {0, 0, WALL_Z}, 1, 2, {10, 6});
+    grid = AddGrid<TessarelXY>("Wall", {0, 0, WALL_Z}, 1, 2, {10, 6});
     input =
         world.SpawnJson(R"({"components": {"GridInputManager": {"inputActionsAsset": "placement/input/grid-input"}}})")
             ->GetComponent<GridInputManager>();
     world.Step();
-    placed = manager->OnBuildableObjectPlaced.Connect(
-        [this](Ref<Tessarel>, Ref<BuildableObject> object) { placedObjects.push_back(object); });
   }
 
   static Vec3 CornerPoint(Vec2 point) { return {-10.0f + 2 * point.x, -6.0f + 2 * point.y, WALL_Z}; }
 
-  Ref<SceneObject> Template(std::string_view component, std::string_view fields = "{}") {
-    return Assets::MakeTemplate(fmt::format("placement-test/wall{}", ++_templates),
-                                Json::Parse(fmt::format(R"({{"components": {{"{}": {}}}}})", component, fields)));
-  }
-
-  /// A run of conduit `cells` cells long, lying along its own x axis.
-  Ref<BuildableEdgeObjectSO> Conduit(int cells) {
-    const auto edge = Assets::Create<BuildableEdgeObjectSO>();
-    edge->randomPrefabs = {{.objectPrefab = Template("BuildableEdgeObject",
-                                                     fmt::format(R"({{"objectScale": [{}, 0.2, 0.2]}})", 2 * cells)),
-                            .probability = 1}};
-    edge->buildableEdgeObjectCategorySO = conduitCategory;
-    return edge;
-  }
-
-  Ref<BuildableCornerObjectSO> Bracket() {
-    const auto corner = Assets::Create<BuildableCornerObjectSO>();
-    corner->randomPrefabs = {{.objectPrefab = Template("BuildableCornerObject"), .probability = 1}};
-    corner->buildableCornerObjectCategorySO = bracketCategory;
-    return corner;
-  }
-
-  Ref<BuildableFreeObjectSO> Sign() {
-    const auto free = Assets::Create<BuildableFreeObjectSO>();
-    free->randomPrefabs = {{.objectPrefab = Template("BuildableFreeObject"), .probability = 1}};
-    free->buildableFreeObjectCategorySO = Assets::Create<BuildableFreeObjectCategorySO>();
-    return free;
-  }
-
-  Ref<BuildableEdgeObject> PlaceEdge(const Ref<BuildableEdgeObjectSO>& edge, Vec3 at, FourWay direction,
-                                     bool flipped = false) {
-    Ref<BuildableEdgeObject> object;
-    std::optional<RandomPrefabs> entry;
-    wall->TryInitializeBuildableEdgeObjectSinglePlacement(at, edge, direction, flipped, false, false, 0, false, object,
-                                                          entry, {});
-    return object;
-  }
-
-  Ref<BuildableCornerObject> PlaceCorner(const Ref<BuildableCornerObjectSO>& corner, Vec3 at,
-                                         EightWay eight = EightWay::North) {
-    Ref<BuildableCornerObject> object;
-    std::optional<RandomPrefabs> entry;
-    wall->TryInitializeBuildableCornerObjectSinglePlacement(at, corner, FourWay::North, eight, 0, false, false, 0,
-                                                            false, object, entry, {});
-    return object;
-  }
-
   Ref<BuildableFreeObject> PlaceFree(const Ref<BuildableFreeObjectSO>& free, Vec3 at, FourWay four = FourWay::North) {
     Ref<BuildableFreeObject> object;
-    wall->TryInitializeBuildableFreeObjectSinglePlacement(at, free, four, EightWay::North, 0, {0, 0, -1}, false, 0,
+    grid->TryInitializeBuildableFreeObjectSinglePlacement(at, free, four, EightWay::North, 0, {0, 0, -1}, false, 0,
                                                           false, object, std::nullopt, {});
     return object;
-  }
-
-  Ref<BuildableEdgeObject> EdgeAt(Int2 cell, Side side) {
-    GridCellData data = wall->GetCellData(cell, 0);
-    auto& map = side == Side::North   ? data.GetBuildableEdgeObjectNorthData()
-                : side == Side::East  ? data.GetBuildableEdgeObjectEastData()
-                : side == Side::South ? data.GetBuildableEdgeObjectSouthData()
-                                      : data.GetBuildableEdgeObjectWestData();
-    const auto found = map.find(conduitCategory);
-    return found == map.end() ? Ref<BuildableEdgeObject>() : found->second;
-  }
-
-  Ref<BuildableCornerObject> CornerAt(Int2 cell, Corner corner) {
-    GridCellData data = wall->GetCellData(cell, 0);
-    auto& map = corner == Corner::NorthEast   ? data.GetBuildableCornerObjectNorthEastData()
-                : corner == Corner::SouthEast ? data.GetBuildableCornerObjectSouthEastData()
-                : corner == Corner::SouthWest ? data.GetBuildableCornerObjectSouthWestData()
-                                              : data.GetBuildableCornerObjectNorthWestData();
-    const auto found = map.find(bracketCategory);
-    return found == map.end() ? Ref<BuildableCornerObject>() : found->second;
-  }
-
-  template <class Kind>
-  std::vector<Ref<Kind>> Placed() const {
-    std::vector<Ref<Kind>> kind;
-    for (const auto& object : placedObjects) {
-      if (const auto cast = object.As<Kind>()) kind.push_back(cast);
-    }
-    return kind;
   }
 
   bool RefusedAs(std::string_view reason) const {
     return world.Logged(fmt::format("Tessarel XY: Wall: <color=red><b>Cannot Build Here!</b></color> {}", reason));
   }
 
+  /// In build mode, as the input would have it.
   void Choose(const Ref<BuildableObjectSO>& definition) {
     manager->SetActiveGridModeInAllGrids(GridMode::BuildMode, false);
-    wall->SetInputActiveBuildableObjectSO(definition, std::nullopt, false);
+    PointObjectsScene::Choose(definition);
   }
 
   void Mouse(bool down) {
@@ -167,20 +83,11 @@ class WallObjectsTest : public GridScene {
   /// Where an object's own axis points in the world.
   static Vec3 Axis(const BuildableObject& object, Vec3 local) { return object.Node().Rotation() * local; }
 
-  Ref<BuildableObjectDestroyer> destroyer;
-  Ref<TessarelXY> wall;
   Ref<GridInputManager> input;
-  Ref<BuildableEdgeObjectCategorySO> conduitCategory = Assets::Create<BuildableEdgeObjectCategorySO>();
-  Ref<BuildableCornerObjectCategorySO> bracketCategory = Assets::Create<BuildableCornerObjectCategorySO>();
-  std::vector<Ref<BuildableObject>> placedObjects;
-  Connection placed;
-
- private:
-  int _templates = 0;
 };
 
 TEST_F(WallObjectsTest, AnEdgeRunsUpOrAcrossTheWallAndFlipsToItsFarEnd) {
-  const auto conduit = Conduit(1);
+  const auto conduit = Edge(1);
   // North from the south-west corner of cell (2, 1): up the wall, recorded on both cells beside its line.
   const auto up = PlaceEdge(conduit, CornerPoint({2.1f, 1.1f}), FourWay::North);
   ASSERT_TRUE(up);
@@ -191,7 +98,7 @@ TEST_F(WallObjectsTest, AnEdgeRunsUpOrAcrossTheWallAndFlipsToItsFarEnd) {
   EXPECT_EQ(EdgeAt({1, 1}, Side::East), up);
 
   // Two cells east, flipped: it starts from its far end and runs back, still on the wall's face.
-  const auto across = PlaceEdge(Conduit(2), CornerPoint({5.1f, 3.1f}), FourWay::East, true);
+  const auto across = PlaceEdge(Edge(2), CornerPoint({5.1f, 3.1f}), FourWay::East, true);
   ASSERT_TRUE(across);
   EXPECT_THAT(across->Position(), Near(CornerPoint({7, 3})));
   EXPECT_THAT(Axis(*across, {1, 0, 0}), Near({-1, 0, 0}));
@@ -200,7 +107,7 @@ TEST_F(WallObjectsTest, AnEdgeRunsUpOrAcrossTheWallAndFlipsToItsFarEnd) {
 }
 
 TEST_F(WallObjectsTest, AnEdgeAlongTheBottomBorderFitsButOnePastTheSideDoesNot) {
-  const auto conduit = Conduit(3);
+  const auto conduit = Edge(3);
   const auto bottom = PlaceEdge(conduit, CornerPoint({0.1f, 0.1f}), FourWay::East);
   ASSERT_TRUE(bottom);
   for (const int x : {0, 1, 2}) EXPECT_EQ(EdgeAt({x, 0}, Side::South), bottom) << x;
@@ -211,12 +118,12 @@ TEST_F(WallObjectsTest, AnEdgeAlongTheBottomBorderFitsButOnePastTheSideDoesNot) 
   EXPECT_TRUE(RefusedAs("Out of Grid Bounds!"));
 
   // Part of the same run again is occupied, whichever piece it starts from.
-  EXPECT_FALSE(PlaceEdge(Conduit(1), CornerPoint({1.1f, 0.2f}), FourWay::East));
+  EXPECT_FALSE(PlaceEdge(Edge(1), CornerPoint({1.1f, 0.2f}), FourWay::East));
   EXPECT_EQ(EdgeAt({1, 0}, Side::South), bottom);
 }
 
 TEST_F(WallObjectsTest, ACornerTakesTheNearestPointOfItsCellAndIsOneOccupantOfAllFour) {
-  const auto bracket = Bracket();
+  const auto bracket = Post();
   bracket->rotationType = CornerObjectRotationType::EightDirectionalRotation;
   // In cell (3, 5), nearest its south-east corner.
   const auto first = PlaceCorner(bracket, CornerPoint({3.9f, 5.2f}), EightWay::SouthWest);
@@ -251,16 +158,16 @@ TEST_F(WallObjectsTest, ACornerTakesTheNearestPointOfItsCellAndIsOneOccupantOfAl
 }
 
 TEST_F(WallObjectsTest, FreeObjectsShareACellAndTurnAboutTheWallsNormal) {
-  const auto sign = Sign();
+  const auto sign = Prop();
   sign->rotationType = FreeObjectRotationType::FourDirectionalRotation;
   const auto first = PlaceFree(sign, CornerPoint({4.3f, 2.5f}), FourWay::West);
   const auto second = PlaceFree(sign, CornerPoint({4.6f, 2.7f}));
   ASSERT_TRUE(first && second);
-  GridCellData data = wall->GetCellData(Int2{4, 2}, 0);
+  GridCellData data = grid->GetCellData(Int2{4, 2}, 0);
   EXPECT_EQ(data.GetBuildableFreeObjectData(), (std::vector<Ref<BuildableFreeObject>>{first, second}));
   EXPECT_THAT(first->Position(), Near(CornerPoint({4.3f, 2.5f})));
   EXPECT_NEAR(first->Node().Rotation().EulerAngles().z, 270, 1e-2);
-  EXPECT_EQ(wall->GetActiveGridCellPositionXY(first->Position()), (CellPositionXY{4, 2}));
+  EXPECT_EQ(grid->GetActiveGridCellPositionXY(first->Position()), (CellPositionXY{4, 2}));
 
   EXPECT_FALSE(PlaceFree(sign, CornerPoint({-0.5f, 0.5f})));
   EXPECT_TRUE(RefusedAs("Out of Grid Bounds!"));
@@ -268,7 +175,7 @@ TEST_F(WallObjectsTest, FreeObjectsShareACellAndTurnAboutTheWallsNormal) {
 }
 
 TEST_F(WallObjectsTest, ASplineOnTheWallLaysItsObjectsBySpacingAndPointsThemAlongIt) {
-  const auto lamp = Sign();
+  const auto lamp = Prop();
   lamp->placementType = FreeObjectPlacementType::SplinePlacement;
   lamp->rotationType = FreeObjectRotationType::FreeRotation;
   lamp->objectBaseSpacingAlongSpline = 3;
@@ -281,7 +188,7 @@ TEST_F(WallObjectsTest, ASplineOnTheWallLaysItsObjectsBySpacingAndPointsThemAlon
   const auto draw = [&](const std::vector<Vec3>& knots, float spacing) {
     placedObjects.clear();
     for (const Vec3 knot : knots) Click(knot);
-    wall->buildableFreeObjectSplineObjectSpacing = spacing;
+    grid->buildableFreeObjectSplineObjectSpacing = spacing;
     Key(Key::Enter);
     return Placed<BuildableFreeObject>();
   };
@@ -297,13 +204,13 @@ TEST_F(WallObjectsTest, ASplineOnTheWallLaysItsObjectsBySpacingAndPointsThemAlon
   ASSERT_FALSE(back.empty());
   EXPECT_THAT(Axis(*back[0], {0, 1, 0}), Near(Vec3{-4, 0.5f, 0}.Normalized(), 1e-3f));
   EXPECT_EQ(draw({a}, 3).size(), 1u);
-  EXPECT_TRUE(wall->buildableFreeObjectSpline.empty());
+  EXPECT_TRUE(grid->buildableFreeObjectSpline.empty());
 }
 
 TEST_F(WallObjectsTest, TheKeysTurnAndFlipWhatAClickPlacesOnTheWall) {
-  const auto conduit = Conduit(1);
-  const auto bracket = Bracket();
-  wall->SetBuildableObjectSOLists(std::vector<Ref<BuildableGridObjectSO>>{}, std::vector{conduit}, std::vector{bracket},
+  const auto conduit = Edge(1);
+  const auto bracket = Post();
+  grid->SetBuildableObjectSOLists(std::vector<Ref<BuildableGridObjectSO>>{}, std::vector{conduit}, std::vector{bracket},
                                   std::vector<Ref<BuildableFreeObjectSO>>{});
   Choose(conduit);
   Key(Key::E);  // East
@@ -327,10 +234,10 @@ TEST_F(WallObjectsTest, TheKeysTurnAndFlipWhatAClickPlacesOnTheWall) {
 }
 
 TEST_F(WallObjectsTest, AWireBoxOnTheWallOutlinesItsCellsWithOneFaceInwardAndPostsAtItsPoints) {
-  const auto conduit = Conduit(1);
+  const auto conduit = Edge(1);
   conduit->placementType = EdgeObjectPlacementType::WireBoxPlacement;
   conduit->mergeWithBuildableCornerObject = true;
-  conduit->buildableCornerObjectSO = Bracket();
+  conduit->buildableCornerObjectSO = Post();
   Choose(conduit);
   Drag(CornerPoint({0.2f, 0.2f}), CornerPoint({2.5f, 1.5f}));
 
@@ -352,7 +259,7 @@ TEST_F(WallObjectsTest, AWireBoxOnTheWallOutlinesItsCellsWithOneFaceInwardAndPos
 }
 
 TEST_F(WallObjectsTest, ACornerBoxStandsEveryObjectOnTheCornerWhereTheDragBegan) {
-  const auto bracket = Bracket();
+  const auto bracket = Post();
   bracket->placementType = CornerObjectPlacementType::BoxPlacement;
   Choose(bracket);
   // Begun near the north-east corner of (0, 0), ended in (2, 1).
@@ -372,7 +279,7 @@ TEST_F(WallObjectsTest, ACornerBoxStandsEveryObjectOnTheCornerWhereTheDragBegan)
 }
 
 TEST_F(WallObjectsTest, AHeldSecondTapDrawsAWireBoxAndAButtonOverTheInterfaceLaysASpline) {
-  const auto conduit = Conduit(1);
+  const auto conduit = Edge(1);
   conduit->placementType = EdgeObjectPlacementType::WireBoxPlacement;
   Choose(conduit);
   const auto finger = [&](TouchPhase phase, Vec3 at) {
@@ -393,7 +300,7 @@ TEST_F(WallObjectsTest, AHeldSecondTapDrawsAWireBoxAndAButtonOverTheInterfaceLay
   EXPECT_EQ(Placed<BuildableEdgeObject>().size(), 6u);
 
   // A spline of two knots finished with the pointer on a button of the interface.
-  const auto sign = Sign();
+  const auto sign = Prop();
   sign->placementType = FreeObjectPlacementType::SplinePlacement;
   sign->objectBaseSpacingAlongSpline = 2;
   Choose(sign);
@@ -406,7 +313,7 @@ TEST_F(WallObjectsTest, AHeldSecondTapDrawsAWireBoxAndAButtonOverTheInterfaceLay
   ASSERT_FALSE(manager->GetIsMousePointerOnGrid());
   Key(Key::Enter);
   EXPECT_EQ(Placed<BuildableFreeObject>().size(), 4u);  // 6 m at 2 m, both ends included
-  EXPECT_TRUE(wall->buildableFreeObjectSpline.empty());
+  EXPECT_TRUE(grid->buildableFreeObjectSpline.empty());
 }
 
 }  // namespace
