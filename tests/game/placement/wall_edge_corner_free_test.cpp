@@ -131,6 +131,12 @@ TEST_F(WallObjectsTest, ACornerTakesTheNearestPointOfItsCellAndIsOneOccupantOfAl
   EXPECT_EQ(first->GetCornerObjectOriginCellDirection(), Corner::SouthEast);
   EXPECT_THAT(first->Position(), Near(CornerPoint({4, 5})));
   EXPECT_EQ(first->objectCellPositionList, (std::vector<Int2>{{3, 5}, {3, 4}, {4, 4}, {4, 5}}));
+  const std::vector<CornerCellMap::Entry> shared = {{{3, 5}, Corner::SouthEast},
+                                                    {{3, 4}, Corner::NorthEast},
+                                                    {{4, 4}, Corner::NorthWest},
+                                                    {{4, 5}, Corner::SouthWest}};
+  EXPECT_EQ(TessarelXY::GetCornerObjectCellPositionDictionary(CellPositionXY{3, 5}, Corner::SouthEast).Entries(),
+            shared);
   EXPECT_EQ(CornerAt({3, 4}, Corner::NorthEast), first);
   EXPECT_EQ(CornerAt({4, 4}, Corner::NorthWest), first);
   EXPECT_EQ(CornerAt({4, 5}, Corner::SouthWest), first);

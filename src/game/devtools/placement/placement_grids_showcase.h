@@ -31,12 +31,12 @@ class PlacementGridsShowcase final : public Component {
   std::vector<CellTint> tints;  ///< on every level of each grid
   bool tintAtStart = true;
   GridMode startMode = GridMode::None;
-  Ref<SceneObject> touchPanel;      ///< shown only on a touch screen
-  Ref<SceneObject> hoverMarker;     ///< under what a click would pick up or select
-  Ref<SceneObject> destroyMarker;   ///< under what a click would destroy
-  Ref<SceneObject> selectedMarker;  ///< under what is selected
-  Ref<SceneObject> viewCamera;      ///< the camera that V or the view button moves
-  Ref<TouchControl> viewButton;
+  Ref<SceneObject> touchPanel;          ///< shown only on a touch screen
+  Ref<SceneObject> hoverMarker;         ///< under what a click would pick up or select
+  Ref<SceneObject> destroyMarker;       ///< under what a click would destroy
+  Ref<SceneObject> selectedMarker;      ///< under what is selected
+  Ref<SceneObject> viewCamera;          ///< the camera that V moves
+  Ref<TouchControl> viewButton;         ///< a panel button that does as V does
   std::vector<Ref<SceneObject>> views;  ///< the poses that it takes in turn, the first at the start
 
   void Describe(Fields& fields);

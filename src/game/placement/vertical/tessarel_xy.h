@@ -20,7 +20,7 @@ class TessarelXY final : public PlaneTessarel<GridXY, CellPositionXY> {
     return CellPositionXY(GetActiveGridCellPosition(worldPosition));
   }
 
-  // The wall's cell-pair forms of the cells around an edge or corner object; the ground's forms serve as well.
+  // The cells around an edge or a corner object, asked in the wall's own cell type beside the shared forms.
   static EdgeCellMap GetEdgeObjectCellPositionDictionary(CellPositionXY originCell, CornerObjectCellDirection corner,
                                                          FourDirectionalRotation rotation, int length) {
     return corner_cells::EdgeObjectCells(originCell.AsPair(), corner, rotation, length);
