@@ -95,7 +95,7 @@ mouse::ScopedPointerPosition::ScopedPointerPosition(Vec3 position) { pointerOver
 mouse::ScopedPointerPosition::~ScopedPointerPosition() { pointerOverride->position.reset(); }
 
 Vec3 mouse::GetCurrentMousePosition() {
-  if (pointerOverride->position) return *pointerOverride->position;
+  if (const std::optional<Vec3> position = pointerOverride->position) return *position;
   // A finger that lifts in this frame still points where it lifted, so that what its release ends, a dragged shape or
   // wire, ends there rather than wherever the mouse was last.
   const Touch* lifted = nullptr;

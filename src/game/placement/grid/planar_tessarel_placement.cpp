@@ -92,6 +92,13 @@ class VerticalGridRestore {
 
 // The entry.
 
+bool PlanarTessarel::PointerLetsThisGridAct() {
+  // Every grid system hears the input; the one under the pointer acts, in build mode when a key must choose it.
+  if (!gridManager || !gridManager->GetIsMousePointerOnGrid()) return false;
+  if (gridManager->GetActiveTessarel() != Ref<Tessarel>(this)) return false;
+  return !useBuildModeActivationKey || activeGridMode == GridMode::BuildMode;
+}
+
 void PlanarTessarel::SetInputBuildableObjectPlacement(bool isSceneObject, bool invokedInternally,
                                                       Ref<BuildableObjectSO> buildableObjectSO, Vec3 worldPosition,
                                                       FourDirectionalRotation fourDirectionalRotation,
@@ -104,11 +111,7 @@ void PlanarTessarel::SetInputBuildableObjectPlacement(bool isSceneObject, bool i
   const bool alongSpline =
       invokedInternally && invokedByFinalizedBoxPlacement &&
       (buildableObjectSO ? buildableObjectSO : activeBuildableObjectSO).Is<BuildableFreeObjectSO>();
-  if (!isSceneObject && !alongSpline) {
-    if (!gridManager || !gridManager->GetIsMousePointerOnGrid()) return;
-    if (gridManager->GetActiveTessarel() != Ref<Tessarel>(this)) return;
-    if (useBuildModeActivationKey && activeGridMode != GridMode::BuildMode) return;
-  }
+  if (!isSceneObject && !alongSpline && !PointerLetsThisGridAct()) return;
   SetActiveGridMode(GridMode::BuildMode, false);
   isPlacementKeyHolding = true;
 
