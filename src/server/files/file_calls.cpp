@@ -88,6 +88,12 @@ std::string TokenOf(std::string_view path) {
 }
 
 void PutBody(RawRequest request, Respond respond) {
+  // Only whole bodies are taken; a request of another kind leaves the address unused, for a whole one to follow.
+  if (request.uploadType != protocol::WHOLE_FILE_UPLOAD) {
+    return respond(
+        Failure(ServiceError::InvalidParams, fmt::format("Send the file whole, with the header {}: {}",
+                                                         protocol::UPLOAD_TYPE_HEADER, protocol::WHOLE_FILE_UPLOAD)));
+  }
   auto body = std::make_shared<std::string>(std::move(request.body));
   WriteThenRespond(
       request.context.store,

@@ -102,9 +102,13 @@ std::optional<Reply> RefusalOf(beast::error_code error, const HttpLimits& limits
 }
 
 HttpRequest RequestOf(http::request<http::string_body>& message, std::string peer) {
-  return {std::string(message.method_string()), std::string(message.target()), std::move(message.body()),
+  return {std::string(message.method_string()),
+          std::string(message.target()),
+          std::move(message.body()),
           std::string(message[beast::string_view(protocol::SESSION_HEADER.data(), protocol::SESSION_HEADER.size())]),
-          std::move(peer)};
+          std::move(peer),
+          std::string(
+              message[beast::string_view(protocol::UPLOAD_TYPE_HEADER.data(), protocol::UPLOAD_TYPE_HEADER.size())])};
 }
 
 class Connection : public std::enable_shared_from_this<Connection> {
