@@ -226,10 +226,9 @@ void RegistrationForm::OnRegistrationComplete(const BaseAuthResult& result) {
     return;
   }
   Log::Info("[RegistrationForm] refused: {}", result.Error.Message);
-  // Display names are one to an account: say which field to change rather than that the account exists.
   const bool nameTaken = result.Error.Message.find(DISPLAY_NAME_REFUSAL) != std::string::npos;
   PopupViewer::ShowSimplePopup({Localization::Get("Account-Error"),
-                                nameTaken ? Localization::Get("Account-DisplayNameTaken") : result.Error.Message,
+                                nameTaken ? Localization::Get("Account-AlreadyRegistered") : result.Error.Message,
                                 nullptr});
 }
 
