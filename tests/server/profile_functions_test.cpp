@@ -169,6 +169,28 @@ TEST_F(ProfileFunctions, AvatarsFollowTheTableAndTheirStates) {
             static_cast<int>(ErrorCode::ALREADY_PURCHASED));
 }
 
+TEST_F(ProfileFunctions, AnAvatarIsBoughtForItsPriceOnce) {
+  const auto gold = [&] { return Run(ace, "GetProfileVirtualCurrency")["Currencies"]["GD"]["Value"].IntOr(-1); };
+  const auto buy = [&](const char* id) { return Run(ace, "PurchaseProfileAvatar", Json::Object({{"ID", id}})); };
+  Run(ace, "AddProfileVirtualCurrency", Json::Object({{"Code", "GD"}, {"Amount", 1999}}));
+  EXPECT_EQ(Code(buy("ace")), static_cast<int>(ErrorCode::INSUFFICIENT_FUNDS)) << "one short of 2,000";
+  EXPECT_EQ(gold(), 1999);
+  EXPECT_EQ(Code(buy("marshal")), static_cast<int>(ErrorCode::AVATAR_NOT_AVAILABLE)) << "level 10 first";
+
+  Run(ace, "AddProfileVirtualCurrency", Json::Object({{"Code", "GD"}, {"Amount", 1}}));
+  const auto bought = buy("ace");
+  EXPECT_EQ(bought["PurchasedAvatarID"], Json("ace")) << bought.Dump();
+  EXPECT_EQ(bought["AvatarPrice"]["CurrencyValue"].IntOr(0), 2000);
+  EXPECT_EQ(gold(), 0) << "exactly the price leaves nothing";
+  bool available = false;
+  for (const auto& state : bought["UpdatedStates"]["AvatarStates"].Items())
+    available |= state["ID"].StringOr() == "ace" && state["IsAvailable"].BoolOr(false);
+  EXPECT_TRUE(available);
+  Run(ace, "AddProfileVirtualCurrency", Json::Object({{"Code", "GD"}, {"Amount", 2000}}));
+  EXPECT_EQ(Code(buy("ace")), static_cast<int>(ErrorCode::ALREADY_PURCHASED));
+  EXPECT_EQ(gold(), 2000) << "a refused purchase takes nothing";
+}
+
 TEST_F(ProfileFunctions, BansAreForOperatorsAlone) {
   for (const char* function : {"BanProfile", "RevokeAllBansProfile", "RevokeBanProfile", "GetProfileBans"}) {
     EXPECT_EQ(Run(ace, function, Json::Object({{"ProfileID", bee.profileId}}))["Refused"], Json("FunctionNotAllowed"))

@@ -6,6 +6,7 @@
 #include "server/accounts/account_store.h"
 #include "server/content/server_content.h"
 #include "server/functions/cloud_function.h"
+#include "server/functions/currency/currency_store.h"
 #include "server/functions/profile/profile_store.h"
 #include "server/store/store.h"
 
@@ -191,10 +192,20 @@ Json PurchaseProfileAvatar(FunctionCall& call) {
   if (OwnsAvatar(call.db, profileId, id)) {
     return FunctionError(ErrorCode::ALREADY_PURCHASED, fmt::format("The avatar \"{}\" is yours already", id));
   }
-  // TODO(currency): charge the price from the player's balance in the same transaction once the currency module keeps
-  // balances; until then no balance covers a price.
-  return FunctionError(ErrorCode::INSUFFICIENT_FUNDS,
-                       fmt::format("Not enough {} for the avatar \"{}\"", price["CurrencyID"].StringOr(), id));
+  if (FindState(AvatarStates(call.db, call.content, profileId), id)["LockedByLevel"].BoolOr(false)) {
+    return FunctionError(ErrorCode::AVATAR_NOT_AVAILABLE,
+                         fmt::format("The avatar \"{}\" opens at level {}", id, avatar["LevelLimit"].IntOr(0)));
+  }
+  // The charge and the avatar are one transaction: a purchase that fails later takes no money.
+  if (!ChargeCurrency(call.db, call.content, profileId, price["CurrencyID"].StringOr(),
+                      price["CurrencyValue"].IntOr(0))) {
+    return FunctionError(ErrorCode::INSUFFICIENT_FUNDS,
+                         fmt::format("Not enough {} for the avatar \"{}\"", price["CurrencyID"].StringOr(), id));
+  }
+  AddOwnedAvatar(call.db, profileId, id);
+  return Json::Object({{"PurchasedAvatarID", id},
+                       {"UpdatedStates", AvatarStates(call.db, call.content, profileId)},
+                       {"AvatarPrice", price}});
 }
 
 Json GetProfileAvatarID(FunctionCall& call) {
