@@ -138,7 +138,9 @@ void CloudSaveLoadManager::SyncOneFile(EntityFileSync& sync, const std::optional
 
 void CloudSaveLoadManager::UploadFile(EntityFileSync& sync, const std::string& raw, const std::string& hash) {
   std::string packed = Gzip(raw);
-  if (std::ssize(packed) > sync.maxBytes) {
+  // A copy that a download would refuse to unpack stays here too, or the next pull would find it unreadable.
+  if (std::ssize(packed) > sync.maxBytes ||
+      raw.size() > static_cast<std::size_t>(sync.maxBytes) * UNPACKED_PER_PACKED) {
     Log::Warning("[CloudSaveLoadManager] {} too large for cloud sync ({} bytes), kept local only", sync.fileName,
                  packed.size());
     return Finish(sync);
