@@ -158,7 +158,8 @@ void QuestManager::OnAchievementTiersReached(const Json& tiers) {
     }
   }
   InventoryWrapper::AddCurrency(total);
-  Velkor::Instance->Save(false);
+  // The tiers of reports sent at a login can arrive before the game scene is there; its start saves then.
+  if (Velkor::Instance) Velkor::Instance->Save(false);
 }
 
 }  // namespace velkor
