@@ -163,7 +163,7 @@ TEST(Accounts, RefusalsCarryTheServersTexts) {
        "InvalidParams", "This display name is already taken"},
       {"RegisterUser",
        Json::Object({{"Email", "b@example.org"}, {"Password", "secret99"}, {"DisplayName", "Tab\there"}}),
-       "InvalidParams", "Invalid display name: 3 to 25 characters"},
+       "InvalidParams", "Display names have 3 to 25 characters, with no space at either end"},
       {"RegisterUser", Json::Object({{"Email", "not-an-address"}, {"Password", "secret99"}}), "InvalidEmailAddress",
        "Invalid email address"},
       {"RegisterUser", Json::Object({{"Email", "b@example.org"}, {"Password", "short"}}), "InvalidPassword",
