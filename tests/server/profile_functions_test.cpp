@@ -211,11 +211,27 @@ TEST_F(ProfileFunctions, BansAreForOperatorsAlone) {
 TEST_F(ProfileFunctions, DeletingTheAccountTakesOnlyTheCallersRows) {
   ASSERT_FALSE(Save(ace, Json::Object({{"Key", "xp"}, {"Value", "10"}})).Has("Error"));
   ASSERT_FALSE(Save(bee, Json::Object({{"Key", "xp"}, {"Value", "20"}})).Has("Error"));
+  for (const Caller* who : {&ace, &bee}) {
+    Run(*who, "AddProfileVirtualCurrency", Json::Object({{"Code", "GD"}, {"Amount", 5}}));
+    test.store.Get().WriteNow([&](Transaction& db) {
+      db.Execute(
+          "INSERT INTO cloud_files (entity_id, file_name, content, checksum, size, modified_ms, version) "
+          "VALUES (?, 'loadouts.gz', '', '', 0, 0, 1)",
+          {FindAccount(db, who->profileId)->entityId});
+    });
+  }
+  std::string aceEntity;
+  test.store.Get().Read([&](Transaction& db) { aceEntity = FindAccount(db, ace.profileId)->entityId; });
   ASSERT_FALSE(Run(ace, "DeleteMasterPlayerAccount", Json::Object({{"ProfileID", bee.profileId}})).Has("Error"));
   test.store.Get().Read([&](Transaction& db) {
     EXPECT_FALSE(FindAccount(db, ace.profileId));
     EXPECT_TRUE(FindAccount(db, bee.profileId));
-    EXPECT_FALSE(db.QueryOne("SELECT 1 FROM profile_data WHERE profile_id = ?", {ace.profileId}));
+    for (const char* table : {"profile_data", "profile_currencies"}) {
+      EXPECT_FALSE(db.QueryOne(fmt::format("SELECT 1 FROM {} WHERE profile_id = ?", table), {ace.profileId})) << table;
+      EXPECT_TRUE(db.QueryOne(fmt::format("SELECT 1 FROM {} WHERE profile_id = ?", table), {bee.profileId})) << table;
+    }
+    EXPECT_FALSE(db.QueryOne("SELECT 1 FROM cloud_files WHERE entity_id = ?", {aceEntity})) << "the files went too";
+    EXPECT_EQ(db.QueryOne("SELECT COUNT(*) FROM cloud_files")->Int(0), 1);
   });
   EXPECT_EQ(Read(bee, Json::Object({{"Keys", Json::Array({"xp"})}}))["Data"]["xp"]["Value"], Json("20"));
 }

@@ -172,4 +172,10 @@ std::optional<std::string> DownloadBody(Transaction& db, std::string_view token)
   return row->Blob(0);
 }
 
+void DeleteEntityFiles(Transaction& db, std::string_view entityId) {
+  for (const char* table : {"cloud_files", "cloud_file_uploads", "cloud_file_downloads"}) {
+    db.Execute(fmt::format("DELETE FROM {} WHERE entity_id = ?", table), {entityId});
+  }
+}
+
 }  // namespace velkor::server

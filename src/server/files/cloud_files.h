@@ -47,6 +47,9 @@ void AbortUploads(Transaction& db, std::string_view entityId, const std::vector<
 /// The body behind a download token, or nothing for a token that is unknown or expired or a file that has changed.
 std::optional<std::string> DownloadBody(Transaction& db, std::string_view token);
 
+/// Deletes every file of the entity, with its pending uploads and its download addresses.
+void DeleteEntityFiles(Transaction& db, std::string_view entityId);
+
 /// The address of a token: FILE_PATH_PREFIX and the token.
 std::string FileAddress(std::string_view token);
 
