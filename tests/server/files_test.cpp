@@ -26,7 +26,7 @@ class CloudFilesTest : public ::testing::Test {
     ASSERT_FALSE(token.empty()) << login.body;
   }
 
-  HttpResult Names(std::string_view call, std::vector<std::string> names) {
+  HttpResult Names(std::string_view call, const std::vector<std::string>& names) {
     auto list = Json::Array();
     for (auto& name : names) list.Push(name);
     return server.Call(call, Json::Object({{"FileNames", list}}), token);

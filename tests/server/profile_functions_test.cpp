@@ -17,7 +17,8 @@ namespace {
 
 using protocol::ErrorCode;
 
-constexpr std::string_view secretKeys[] = {"QRVFunctionsMasterKey", "QRVFunctionsURLKey", "QRVStorageConnectionString"};
+constexpr std::string_view SECRET_KEYS[] = {"QRVFunctionsMasterKey", "QRVFunctionsURLKey",
+                                            "QRVStorageConnectionString"};
 
 class ProfileFunctions : public ::testing::Test {
  protected:
@@ -53,7 +54,7 @@ TEST_F(ProfileFunctions, SecretTitleDataIsNeverServed) {
   const auto all = Run(ace, "GetAllTitleData")["Data"];
   ASSERT_TRUE(all.IsObject());
   EXPECT_TRUE(all.Has("QRVProfileAvatarsTable"));
-  for (const auto key : secretKeys) {
+  for (const auto key : SECRET_KEYS) {
     EXPECT_FALSE(all.Has(key)) << key;
     const auto one = Run(op, "GetTitleDataByKey", Json::Object({{"Key", std::string(key)}}));
     EXPECT_EQ(Code(one), static_cast<int>(ErrorCode::TITLE_DATA_NOT_FOUND)) << key << " even to an operator";

@@ -31,7 +31,7 @@ class Once {
   std::shared_ptr<State> _state;
 };
 
-Reply FailureOfException(std::exception_ptr failure, std::string_view where) {
+Reply FailureOfException(const std::exception_ptr& failure, std::string_view where) {
   try {
     std::rethrow_exception(failure);
   } catch (const StoreError& error) {

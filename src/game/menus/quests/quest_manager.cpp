@@ -37,7 +37,7 @@ int Today() {
 
 void ShowReward(std::string_view titleKey, std::string message, int gold) {
   if (PopupUIManager::Instance)
-    PopupUIManager::Instance->ShowToast({UIStrings::Get(titleKey), message, FormatSigned(gold)});
+    PopupUIManager::Instance->ShowToast({UIStrings::Get(titleKey), std::move(message), FormatSigned(gold)});
 }
 
 Json MatchStats(const IUnit& unit, bool won) {
