@@ -9,6 +9,7 @@
 #include "engine/net/codecs.h"
 #include "engine/scene/register.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/localization.h"
 #include "engine/ui/ui_image.h"
 #include "game/backend/core/auth/qrv_auth_module.h"
 #include "game/backend/core/format/compressor.h"
@@ -136,7 +137,7 @@ void CloudSaveLoadManager::Start() {
 }
 
 void CloudSaveLoadManager::SetLoginForm(Ref<backend::LoginForm> form) {
-  LoginForm = std::move(form);
+  LoginForm = form;
   _loginFormLogined = LoginForm ? LoginForm->OnLogined.Connect(this, &CloudSaveLoadManager::OnLogined) : Connection();
 }
 
@@ -289,7 +290,10 @@ void CloudSaveLoadManager::SaveProcess4(const QRVBaseResult& result) {
 // ---- load ----
 
 void CloudSaveLoadManager::LoadProcess1() {
-  if (!loggedIn) return PopupViewer::ShowSimplePopup({"Error", "Login required", {}});
+  if (!loggedIn) {
+    return PopupViewer::ShowSimplePopup(
+        {Localization::Get("Account-Error"), Localization::Get("Account-LoginRequired"), {}});
+  }
   ProfileModule = &Profile();
   ProfileModule->GetProfileData(std::vector<std::string>{"SaveDatas", "xp", "insignia", std::string(UgcLiveriesKey)},
                                 [self = Ref(this)](const QRVGetProfileDataResult& result) {
@@ -320,7 +324,8 @@ void CloudSaveLoadManager::ProcessDataLoad(const QRVGetProfileDataResult& result
   }
   TieDeviceToAccount();
   Log::Info("[CloudSaveLoadManager] the data is already up to date");
-  PopupViewer::ShowSimplePopup({"Good", "the data is already up to date", {}});
+  PopupViewer::ShowSimplePopup(
+      {Localization::Get("Account-UpToDate-Title"), Localization::Get("Account-UpToDate"), {}});
 }
 
 void CloudSaveLoadManager::ProcessDataLoadWithOverwrite(const QRVGetProfileDataResult& result) {

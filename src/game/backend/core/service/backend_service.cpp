@@ -151,7 +151,7 @@ void BackendService::Upload(std::string url, std::string bytes, std::function<vo
   HttpRequest request;
   request.method = HttpMethod::Put;
   request.url = Resolve(std::move(url), request.headers);
-  request.headers.push_back({"x-upload-type", "WholeFile"});
+  request.headers.push_back({std::string(protocol::UPLOAD_TYPE_HEADER), std::string(protocol::WHOLE_FILE_UPLOAD)});
   request.headers.push_back({"Content-Type", "application/octet-stream"});
   request.body = std::move(bytes);
   Send(std::move(request), "an upload", std::move(onFailure),
