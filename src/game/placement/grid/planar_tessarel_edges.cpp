@@ -265,21 +265,7 @@ bool PlanarTessarel::TryPlaceBuildableEdgeObjectSinglePlacement(
   GridLevel* level = LevelAt(verticalGridIndex);
   if (!level || !buildableEdgeObjectSO || cellMap.empty()) return false;
 
-  // Bounds, by the rows on either side of the line: a row with a cell on the level must lie on it whole, and one row
-  // at least must, so that an edge along the border passes while one that runs past it does not.
-  bool inside = false;
-  for (const auto& [cell, side] : cellMap) {
-    if (!level->IsWithinGridBounds(cell)) continue;
-    inside = true;
-    const bool rowWhole = std::all_of(cellMap.begin(), cellMap.end(), [&, side = side](const auto& other) {
-      return other.second != side || level->IsWithinGridBounds(other.first);
-    });
-    if (!rowWhole) {
-      inside = false;
-      break;
-    }
-  }
-  if (!inside) return false;
+  if (!corner_cells::EdgeLiesOnLevel(cellMap, [&](Int2 cell) { return level->IsWithinGridBounds(cell); })) return false;
 
   // Every edge first: only a placement that may go on whole replaces anything.
   const auto& category = buildableEdgeObjectSO->buildableEdgeObjectCategorySO;

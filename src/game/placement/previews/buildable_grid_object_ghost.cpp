@@ -6,11 +6,9 @@
 
 #include "engine/physics/physics.h"
 #include "engine/scene/scene_object.h"
-#include "engine/scene/task.h"
 #include "game/placement/grid/grid_manager.h"
 #include "game/placement/grid/mouse_interaction_utilities.h"
 #include "game/placement/grid/planar_tessarel.h"
-#include "game/placement/modes/buildable_object_destroyer.h"
 #include "game/placement/objects/buildable_object.h"
 #include "game/placement/previews/naval_ghost_hook.h"
 
@@ -35,44 +33,22 @@ bool Walk(int from, int to, Step step) {
   }
 }
 
-/// To the nearest whole number, halves to the even one.
-float RoundHalfEven(float value) { return std::nearbyint(value); }
-
 }  // namespace
 
 // Start-up and the hub's notices.
 
 void BuildableGridObjectGhost::Start() {
-  // The hub and the grid systems settle in the first frame; the preview listens from its end.
-  StartTask([](BuildableGridObjectGhost* self) -> Task<> {
-    co_await NextFrame();
-    self->Subscribe();
-  }(this));
+  ListenToHub(gridManager, activeTessarel, [this] { UpdateActiveBuildableObjects(); });
 }
 
-void BuildableGridObjectGhost::Subscribe() {
-  gridManager = GridManager::Instance;
-  if (!gridManager) return;
-  GridManager& hub = *gridManager;
-  _connections.push_back(hub.OnActiveTessarelChanged.Connect([this](Ref<Tessarel> tessarel) {
-    activeTessarel = tessarel;
-    UpdateActiveBuildableObjects();
-  }));
-  _connections.push_back(hub.OnIsMousePointerOnGridChanged.Connect([this](bool) { UpdateActiveBuildableObjects(); }));
-  _connections.push_back(hub.OnActiveBuildableSOChanged.Connect(
-      [this](Ref<Tessarel>, Ref<BuildableObjectSO>) { UpdateActiveBuildableObjects(); }));
-  _connections.push_back(
-      hub.OnActiveGridModeChanged.Connect([this](Ref<Tessarel>, GridMode) { UpdateActiveBuildableObjects(); }));
-  // A definition of several templates then shows the one drawn for the next placement.
-  _connections.push_back(hub.OnBuildableObjectPlaced.Connect(
-      [this](Ref<Tessarel>, Ref<BuildableObject>) { UpdateActiveBuildableObjects(); }));
-  _connections.push_back(hub.OnGridObjectBoxPlacementStarted.Connect(
+void BuildableGridObjectGhost::ListenToPlacements(GridManager& hub) {
+  KeepConnection(hub.OnGridObjectBoxPlacementStarted.Connect(
       [this](Ref<Tessarel>, Vec3 startPosition, GridObjectPlacementType placementType) {
         boxPlacementStartPosition = startPosition;
         activeBuildableGridObjectSOPlacementType = placementType;
         StartBoxPlacement();
       }));
-  _connections.push_back(hub.OnGridObjectBoxPlacementUpdated.Connect([this](Ref<Tessarel>, Vec3 endPosition) {
+  KeepConnection(hub.OnGridObjectBoxPlacementUpdated.Connect([this](Ref<Tessarel>, Vec3 endPosition) {
     boxPlacementEndPosition = endPosition;
     UpdateBoxPlacement();
   }));
@@ -81,13 +57,9 @@ void BuildableGridObjectGhost::Subscribe() {
       activeBuildableGridObjectSOPlacementType = activeTessarel->GetActiveBuildableGridObjectSOPlacementType();
     FinalizeBoxPlacement();
   };
-  _connections.push_back(hub.OnGridObjectBoxPlacementFinalized.Connect(ended));
-  _connections.push_back(hub.OnGridObjectBoxPlacementCancelled.Connect(ended));
-  activeTessarel = hub.GetActiveTessarel();
-  _started = true;
+  KeepConnection(hub.OnGridObjectBoxPlacementFinalized.Connect(ended));
+  KeepConnection(hub.OnGridObjectBoxPlacementCancelled.Connect(ended));
 }
-
-void BuildableGridObjectGhost::OnDestroy() { _connections.clear(); }
 
 void BuildableGridObjectGhost::UpdateActiveBuildableObjects() {
   if (!activeTessarel) return;
@@ -99,25 +71,20 @@ void BuildableGridObjectGhost::UpdateActiveBuildableObjects() {
 // Every frame.
 
 void BuildableGridObjectGhost::Update() {
-  if (!_started || !activeTessarel) return;
+  if (!IsListening() || !activeTessarel) return;
   if (activeTessarel->GetActiveGridMode() != GridMode::BuildMode || !activeTessarel->GetActiveBuildableObjectSO()) {
-    DestroySingleVisual();
+    ClearSpawnedObjects();
   }
   UpdateMaterials();
 }
 
 void BuildableGridObjectGhost::LateUpdate() {
-  if (!_started || !activeTessarel || !activeBuildableObjectSO) return;
+  if (!IsListening() || !activeTessarel || !activeBuildableObjectSO) return;
   if (!activeTessarel->GetActiveBuildableObjectSO().Is<BuildableGridObjectSO>()) return;
   if (activeTessarel->GetActiveGridMode() != GridMode::BuildMode) return;
   if (MouseInteractionUtilities::IsMousePointerOverUI()) return;
   UpdateGhostObjectPosition();
   UpdateGhostObjectRotation();
-}
-
-GridPlane BuildableGridObjectGhost::Plane() const {
-  const auto planar = activeTessarel.As<PlanarTessarel>();
-  return planar ? planar->Plane() : GridPlane::XZ;
 }
 
 LayerMask BuildableGridObjectGhost::ExcludedLayers() const {
@@ -126,42 +93,16 @@ LayerMask BuildableGridObjectGhost::ExcludedLayers() const {
 
 // The single copy.
 
-void BuildableGridObjectGhost::DestroySingleVisual() {
-  if (parentTransform) Destroy(parentTransform);
-  parentTransform = {};
-  ghostTransformVisual = {};
-}
-
 void BuildableGridObjectGhost::RefreshGhostObjectVisual() {
-  DestroySingleVisual();
+  ClearSpawnedObjects();
   if (IsMultiPlacement() || !activeTessarel || activeTessarel->GetActiveGridMode() != GridMode::BuildMode) return;
   if (!activeBuildableObjectSO || !activeBuildableObjectSORandomPrefab) return;
-  RandomPrefabs& entry = *activeBuildableObjectSORandomPrefab;
-  if (!entry.ghostObjectPrefab) {
-    // Filled in on the definition's own entry, so that every later preview finds it.
-    for (RandomPrefabs& shared : activeBuildableObjectSO->randomPrefabs) {
-      if (shared == entry) shared.ghostObjectPrefab = entry.objectPrefab;
-    }
-    entry.ghostObjectPrefab = entry.objectPrefab;
-  }
-  const Ref<SceneObject> visual = InstantiateVisual(entry.ghostObjectPrefab);
+  const Ref<SceneObject> visual = MakeVisual(*activeBuildableObjectSO, *activeBuildableObjectSORandomPrefab);
   if (!visual) return;
-  if (const Ref<BuildableGridObject> placed = visual->GetComponent<BuildableGridObject>()) {
-    placed->SetBasicGridAreaTrigger();
-  }
-  const Ref<SceneObject> parent = SceneObject::Create(activeBuildableObjectSO->objectName);
-  parent->SetParent(Ref<SceneObject>(Node()), Keep::LocalPose);
-  parent->SetLocalPosition({});
-  parent->SetLocalRotation(Quat());
-  visual->SetParent(parent, Keep::LocalPose);
-  visual->SetLocalPosition({});
-  visual->SetLocalRotation(Quat());
-  parent->SetLocalScale(parent->LocalScale() + Vec3{ADDITIVE_SCALE, ADDITIVE_SCALE, ADDITIVE_SCALE});
-  PositionParentTransform(*parent, *visual);
-  parentTransform = parent;
-  ghostTransformVisual = visual;
+  AttachSingleVisual(visual, *activeBuildableObjectSO);
+  PositionParentTransform(*parentTransform, *visual);
   UpdateMaterials();
-  SetLayerRecursive(*parent, Layer(), ExcludedLayers());
+  SetLayerRecursive(*parentTransform, Layer(), ExcludedLayers());
 }
 
 void BuildableGridObjectGhost::PositionParentTransform(SceneObject& parent, const SceneObject& visual) const {
@@ -170,7 +111,7 @@ void BuildableGridObjectGhost::PositionParentTransform(SceneObject& parent, cons
   const Int2 size = activeBuildableObjectSO->GetObjectSizeRelativeToCellSize(c, *activeBuildableObjectSORandomPrefab);
   const float x = static_cast<float>(size.x) * c / 2, y = static_cast<float>(size.y) * c / 2;
   const Vec3 own = visual.LocalPosition();
-  parent.SetLocalPosition(Plane() == GridPlane::XZ ? Vec3{x, own.y, y} : Vec3{x, y, own.z});
+  parent.SetLocalPosition(PlaneOf(activeTessarel) == GridPlane::XZ ? Vec3{x, own.y, y} : Vec3{x, y, own.z});
 }
 
 Vec3 BuildableGridObjectGhost::PointerPosition() const {
@@ -179,15 +120,12 @@ Vec3 BuildableGridObjectGhost::PointerPosition() const {
   Vec3 firstHit;
   MouseInteractionUtilities::GetMouseWorldPositionWithCustomSurface(
       activeBuildableObjectSO->customSurfaceLayerMask, gridManager->gridSystemLayerMask,
-      grid_plane::TowardsFirstLevel(Plane(), SECOND_RAY_LENGTH), direct, firstHit, POINTER_RAY_LENGTH);
+      grid_plane::TowardsFirstLevel(PlaneOf(activeTessarel), SECOND_RAY_LENGTH), direct, firstHit, POINTER_RAY_LENGTH);
   return firstHit;
 }
 
 float BuildableGridObjectGhost::SnappingHeight(float height, float gridHeight) const {
-  const BuildableGridObjectSO& definition = *activeBuildableObjectSO;
-  return GetClosestVerticalGridSnappingHeight(
-      definition.snapToTheClosestVerticalGridHeight, definition.minimumHeightThresholdPercentage,
-      definition.customSurfaceLayerMask, gridHeight, height, activeTessarel->GetVerticalGridHeight());
+  return SurfaceSnapping::Of(*activeBuildableObjectSO).Height(*activeTessarel, height, gridHeight);
 }
 
 BuildableGridObjectGhost::PointedCell BuildableGridObjectGhost::GetPointedCell() const {
@@ -240,19 +178,11 @@ Vec3 BuildableGridObjectGhost::CalculateSnappingPositionXY(const PointedCell& po
 
 void BuildableGridObjectGhost::UpdateGhostObjectPosition() {
   if (!activeBuildableObjectSORandomPrefab) return;
-  const bool ground = Plane() == GridPlane::XZ;
+  const GridPlane plane = PlaneOf(activeTessarel);
   const PointedCell pointed = GetPointedCell();
-  Vec3 target = ground ? CalculateSnappingPositionXZ(pointed) : CalculateSnappingPositionXY(pointed);
-  if (!activeBuildableObjectSO->raiseObjectWithVerticalGrids) {
-    // Back to level 0's depth: down on the ground, forwards on a wall, whose levels stand towards -z.
-    const float offset =
-        activeTessarel->GetVerticalGridHeight() * static_cast<float>(activeTessarel->GetActiveVerticalGridIndex());
-    if (ground) {
-      target.y -= offset;
-    } else {
-      target.z += offset;
-    }
-  }
+  Vec3 target = LevelCorrected(
+      plane == GridPlane::XZ ? CalculateSnappingPositionXZ(pointed) : CalculateSnappingPositionXY(pointed),
+      *activeBuildableObjectSO, *activeTessarel, plane);
   target.y = NavalGhostHook::AdjustGhostY(activeBuildableObjectSO, target.y);
   const Vec3 current = Position();
   Node().SetPosition(current + (target - current) * SmoothingFactor(ghostObjectMoveSpeed));
@@ -261,7 +191,7 @@ void BuildableGridObjectGhost::UpdateGhostObjectPosition() {
 Quat BuildableGridObjectGhost::TargetRotation() const {
   const auto angle = static_cast<float>(
       BuildableGridObjectSO::GetRotationAngle(activeTessarel->GetActiveBuildableGridObjectRotation()));
-  return Plane() == GridPlane::XZ ? Quat::Euler(0, angle, 0) : Quat::Euler(0, 0, -angle);
+  return PlaneTurn(PlaneOf(activeTessarel), angle, -1);
 }
 
 void BuildableGridObjectGhost::UpdateGhostObjectRotation() {
@@ -284,28 +214,20 @@ bool BuildableGridObjectGhost::IsVisualObjectPlaceable(bool isBoxPlacementVisual
   const Int2 origin = isBoxPlacementVisual ? cell : activeTessarel->GetActiveGridCellPosition(worldPosition);
   const auto planar = activeTessarel.As<PlanarTessarel>();
   GridLevel* level = activeTessarel->GetActiveGrid();
-  Ref<BuildableObjectDestroyer> destroyer;
-  const bool hasDestroyer = gridManager->TryGetBuildableObjectDestroyer(destroyer);
   const int levelIndex = activeTessarel->GetActiveVerticalGridIndex();
   for (const Int2 footprintCell : FootprintOf(origin)) {
     if (!activeTessarel->IsWithinActiveGridBounds(footprintCell)) return false;
     GridCellData data = activeTessarel->GetCellData(footprintCell, levelIndex);
     const auto& objects = data.GetBuildableGridObjectData();
     if (const auto found = objects.find(activeBuildableObjectSO->buildableGridObjectCategorySO);
-        found != objects.end() && found->second) {
-      const Ref<BuildableObjectSO> occupant = found->second->GetBuildableObjectSO();
-      // As the placement judges it: only an occupant that a placement can take away gives way.
-      if (activeTessarel->GetIsObjectMoving() || !occupant || !occupant->isObjectReplacable ||
-          !occupant->isObjectDestructable || !hasDestroyer) {
-        return false;
-      }
+        found != objects.end() && found->second && !OccupantGivesWay(*activeTessarel, *gridManager, found->second)) {
+      return false;
     }
     if (planar && level && !planar->IsGridObjectCellAllowedByAreas(*level, activeBuildableObjectSO, footprintCell)) {
       return false;
     }
   }
-  if (gridManager->GetActiveCameraMode() == CameraMode::ThirdPerson) return true;
-  return activeTessarel->CheckPlacementDistanceForGhostObject(worldPosition);
+  return WithinReach(*activeTessarel, *gridManager, worldPosition);
 }
 
 void BuildableGridObjectGhost::UpdateMaterials() {
@@ -332,7 +254,7 @@ void BuildableGridObjectGhost::UpdateMultipleVisualMaterials() {
 
 void BuildableGridObjectGhost::StartBoxPlacement() {
   boxPlacementHolderObject = SceneObject::Create(BOX_PLACEMENT_HOLDER_NAME);
-  DestroySingleVisual();
+  ClearSpawnedObjects();
 }
 
 void BuildableGridObjectGhost::UpdateBoxPlacement() {
@@ -473,7 +395,7 @@ void BuildableGridObjectGhost::AddValidGhostObjects() {
 
 float BuildableGridObjectGhost::GetAdjustedHeight(Vec3 w) const {
   const BuildableGridObjectSO& definition = *activeBuildableObjectSO;
-  const bool ground = Plane() == GridPlane::XZ;
+  const bool ground = PlaneOf(activeTessarel) == GridPlane::XZ;
   if (definition.customSurfaceLayerMask.bits == 0) return ground ? w.y : w.z;
   const float c = activeTessarel->GetCellSize();
   const LayerMask layers =
@@ -495,14 +417,9 @@ float BuildableGridObjectGhost::GetAdjustedHeight(Vec3 w) const {
 Ref<SceneObject> BuildableGridObjectGhost::InstantiateVisualAtCell(Vec3 w, float height, Ref<SceneObject>& root) {
   const BuildableGridObjectSO& definition = *activeBuildableObjectSO;
   // The first template's copy, whichever template is drawn next: the drag shows one kind throughout.
-  if (definition.randomPrefabs.empty() || !activeBuildableObjectSORandomPrefab) return {};
-  const RandomPrefabs& first = definition.randomPrefabs.front();
-  const Ref<SceneObject> visual =
-      InstantiateVisual(first.ghostObjectPrefab ? first.ghostObjectPrefab : first.objectPrefab);
+  if (!activeBuildableObjectSORandomPrefab) return {};
+  const Ref<SceneObject> visual = MakeFirstEntryVisual(definition);
   if (!visual) return {};
-  if (const Ref<BuildableGridObject> placed = visual->GetComponent<BuildableGridObject>()) {
-    placed->SetBasicGridAreaTrigger();
-  }
   const Ref<SceneObject> parent = SceneObject::Create(definition.objectName);
   root = SceneObject::Create(definition.objectName);
   visual->SetParent(parent, Keep::LocalPose);
@@ -518,7 +435,7 @@ Ref<SceneObject> BuildableGridObjectGhost::InstantiateVisualAtCell(Vec3 w, float
   const float c = activeTessarel->GetCellSize();
   const Int2 offset = definition.GetObjectRotationOffset(activeTessarel->GetActiveBuildableGridObjectRotation(), c,
                                                          *activeBuildableObjectSORandomPrefab);
-  const GridPlane plane = Plane();
+  const GridPlane plane = PlaneOf(activeTessarel);
   Vec3 position = w + grid_plane::Along(plane, {static_cast<float>(offset.x) * c, static_cast<float>(offset.y) * c}, 0);
   if (plane == GridPlane::XZ) {
     position.y = height;
@@ -550,20 +467,12 @@ bool BuildableGridObjectGhost::TryGetGhostObjectVisualDictionary(std::map<Int2, 
 
 Vec3 BuildableGridObjectGhost::GetObjectScaleForObjectGridAlphaMask() const {
   if (!IsMultiPlacement() || !activeTessarel) return PlacementPreview::GetObjectScaleForObjectGridAlphaMask();
-  const float c = activeTessarel->GetCellSize();
-  const auto axis = [&](float start, float end) {
-    return c + c * RoundHalfEven(std::abs(end - start) * BOX_PLACEMENT_OBJECT_GRID_ALPHA_MASK_SCALE_MULTIPLIER / c);
-  };
-  const Vec3 s = boxPlacementStartPosition, e = boxPlacementEndPosition;
-  return {axis(s.x, e.x), axis(s.y, e.y), axis(s.z, e.z)};
+  return DragMaskScale(activeTessarel->GetCellSize(), boxPlacementStartPosition, boxPlacementEndPosition);
 }
 
 Vec3 BuildableGridObjectGhost::GetObjectPositionForObjectGridAlphaMask() const {
   if (!IsMultiPlacement() || !activeTessarel) return PlacementPreview::GetObjectPositionForObjectGridAlphaMask();
-  const float c = activeTessarel->GetCellSize();
-  const auto axis = [&](float start, float end) { return c * RoundHalfEven((start + end) / 2 / c); };
-  const Vec3 s = boxPlacementStartPosition, e = boxPlacementEndPosition;
-  return {axis(s.x, e.x), axis(s.y, e.y), axis(s.z, e.z)};
+  return DragMaskPosition(activeTessarel->GetCellSize(), boxPlacementStartPosition, boxPlacementEndPosition);
 }
 
 }  // namespace velkor

@@ -21,9 +21,6 @@ class Tessarel;
 /// instead. It follows the hub's notices and places nothing itself.
 class BuildableGridObjectGhost final : public PlacementPreview {
  public:
-  static constexpr float BOX_PLACEMENT_OBJECT_GRID_ALPHA_MASK_SCALE_MULTIPLIER = 1.5f;
-  static constexpr std::string_view BOX_PLACEMENT_HOLDER_NAME = "Box Placement Holder";
-
   void Describe(Fields& fields) { PlacementPreview::Describe(fields); }
 
   bool TryGetGhostObjectVisualDictionary(std::map<Int2, Ref<SceneObject>>& visuals) const;
@@ -44,12 +41,11 @@ class BuildableGridObjectGhost final : public PlacementPreview {
   void Start() override;
   void Update() override;
   void LateUpdate() override;
-  void OnDestroy() override;
+  void OnDestroy() override { StopListening(); }
+  void ListenToPlacements(GridManager& hub) override;
 
-  void Subscribe();
   void UpdateActiveBuildableObjects();
   void RefreshGhostObjectVisual();
-  void DestroySingleVisual();
   /// The parent's local spot that puts the visual at the middle of a footprint whose corner is the root's.
   void PositionParentTransform(SceneObject& parent, const SceneObject& visual) const;
   void UpdateMaterials();
@@ -86,7 +82,6 @@ class BuildableGridObjectGhost final : public PlacementPreview {
   bool IsMultiPlacement() const {
     return activeBuildableGridObjectSOPlacementType >= GridObjectPlacementType::BoxPlacement;
   }
-  GridPlane Plane() const;
   int Layer() const { return GhostLayerOf(ghostObjectLayer); }
   LayerMask ExcludedLayers() const;
 
@@ -102,8 +97,6 @@ class BuildableGridObjectGhost final : public PlacementPreview {
   std::map<Int2, Ref<SceneObject>> parentObjectDictionary;
   std::vector<Int2> boxPlacementCellPositionSet;  ///< each cell once, in the order it came
   std::set<Int2> _boxPlacementCellLookup;         ///< the same cells, to look up
-  bool _started = false;
-  std::vector<Connection> _connections;
 };
 
 }  // namespace velkor
