@@ -192,10 +192,7 @@ void Reattach(const Ref<BuildableObject>& object, const Ref<GridManager>& hub) {
   } else if (const auto edge = definition.As<BuildableEdgeObjectSO>()) {
     for (const auto& [cell, side] : object.As<BuildableEdgeObject>()->objectCellPositionDictionary) {
       GridCellData data = tessarel->GetCellData(cell, level);
-      auto& objects = side == EdgeObjectCellDirection::North   ? data.GetBuildableEdgeObjectNorthData()
-                      : side == EdgeObjectCellDirection::East  ? data.GetBuildableEdgeObjectEastData()
-                      : side == EdgeObjectCellDirection::South ? data.GetBuildableEdgeObjectSouthData()
-                                                               : data.GetBuildableEdgeObjectWestData();
+      auto& objects = data.GetBuildableEdgeObjectData(side);
       if (objects.contains(edge->buildableEdgeObjectCategorySO)) continue;
       objects[edge->buildableEdgeObjectCategorySO] = object.As<BuildableEdgeObject>();
       tessarel->SetCellData(cell, level, data);
@@ -203,10 +200,7 @@ void Reattach(const Ref<BuildableObject>& object, const Ref<GridManager>& hub) {
   } else if (const auto corner = definition.As<BuildableCornerObjectSO>()) {
     for (const auto& [cell, side] : object.As<BuildableCornerObject>()->objectCellPositionsDictionary) {
       GridCellData data = tessarel->GetCellData(cell, level);
-      auto& objects = side == CornerObjectCellDirection::NorthEast   ? data.GetBuildableCornerObjectNorthEastData()
-                      : side == CornerObjectCellDirection::SouthEast ? data.GetBuildableCornerObjectSouthEastData()
-                      : side == CornerObjectCellDirection::SouthWest ? data.GetBuildableCornerObjectSouthWestData()
-                                                                     : data.GetBuildableCornerObjectNorthWestData();
+      auto& objects = data.GetBuildableCornerObjectData(side);
       if (objects.contains(corner->buildableCornerObjectCategorySO)) continue;
       objects[corner->buildableCornerObjectCategorySO] = object.As<BuildableCornerObject>();
       tessarel->SetCellData(cell, level, data);

@@ -12,20 +12,7 @@
 namespace velkor {
 namespace {
 
-constexpr float SECOND_RAY_LENGTH = 9999;    // metres
-constexpr float POINTER_RAY_LENGTH = 99999;  // metres
-constexpr float PROBE_DISTANCE = 1000;       // metres in front of the corner that a height probe starts from
-
-/// The corner map of a cell for the corner that a point is of it.
-auto& CornerOf(GridCellData& data, CornerObjectCellDirection corner) {
-  switch (corner) {
-    case CornerObjectCellDirection::NorthEast: return data.GetBuildableCornerObjectNorthEastData();
-    case CornerObjectCellDirection::SouthEast: return data.GetBuildableCornerObjectSouthEastData();
-    case CornerObjectCellDirection::SouthWest: return data.GetBuildableCornerObjectSouthWestData();
-    case CornerObjectCellDirection::NorthWest: break;
-  }
-  return data.GetBuildableCornerObjectNorthWestData();
-}
+constexpr float PROBE_DISTANCE = 1000;  // metres in front of the corner that a height probe starts from
 
 }  // namespace
 
@@ -75,21 +62,13 @@ void BuildableCornerObjectGhost::RefreshGhostObjectVisual() {
       activeTessarel->GetActiveGridMode() != GridMode::BuildMode) {
     return;
   }
-  if (!activeBuildableObjectSO || !activeBuildableObjectSORandomPrefab) return;
-  const Ref<SceneObject> visual = MakeVisual(*activeBuildableObjectSO, *activeBuildableObjectSORandomPrefab);
-  if (!visual) return;
-  AttachSingleVisual(visual, *activeBuildableObjectSO);
-  UpdateVisualMaterials();
-  SetLayerRecursive(*parentTransform, GhostLayerOf(ghostObjectLayer),
-                    activeBuildableObjectSO->excludedMaterialChangeLayers);
+  if (activeBuildableObjectSO && activeBuildableObjectSORandomPrefab) {
+    ShowSingleVisual(*activeBuildableObjectSO, *activeBuildableObjectSORandomPrefab);
+  }
 }
 
 void BuildableCornerObjectGhost::Update() {
-  if (!IsListening() || !activeTessarel) return;
-  if (activeTessarel->GetActiveGridMode() != GridMode::BuildMode || !activeTessarel->GetActiveBuildableObjectSO()) {
-    ClearSpawnedObjects();
-  }
-  UpdateVisualMaterials();
+  if (IsListening() && activeTessarel) KeepSingleVisualToBuildMode(*activeTessarel);
 }
 
 void BuildableCornerObjectGhost::LateUpdate() {
@@ -140,11 +119,7 @@ bool BuildableCornerObjectGhost::IsVisualObjectPlaceable(bool isBoxPlacementVisu
   if (isBoxPlacementVisual) {
     position = planar->GetActiveGridCellWorldPosition(cell);
   } else {
-    bool direct = false;
-    Vec3 firstHit;
-    position = MouseInteractionUtilities::GetMouseWorldPositionWithCustomSurface(
-        definition.customSurfaceLayerMask, gridManager->gridSystemLayerMask,
-        grid_plane::TowardsFirstLevel(planar->Plane(), SECOND_RAY_LENGTH), direct, firstHit, POINTER_RAY_LENGTH);
+    position = PointAtGrid(planar->Plane(), definition.customSurfaceLayerMask, *gridManager).position;
     cell = planar->GetActiveGridCellPosition(position);
     planar->GetClosestCorner(position, planar->GetActiveGridCellWorldPosition(cell), corner);
   }
@@ -155,7 +130,7 @@ bool BuildableCornerObjectGhost::IsVisualObjectPlaceable(bool isBoxPlacementVisu
     if (!planar->IsWithinActiveGridBounds(shared)) continue;
     anyInside = true;
     GridCellData data = planar->GetActiveGridCellData(shared);
-    const auto& objects = CornerOf(data, point);
+    const auto& objects = data.GetBuildableCornerObjectData(point);
     const auto found = objects.find(definition.buildableCornerObjectCategorySO);
     if (found != objects.end() && !OccupantGivesWay(*planar, *gridManager, found->second)) return false;
   }
@@ -208,32 +183,23 @@ void BuildableCornerObjectGhost::UpdateMultipleVisualMaterials() {
 
 // A drag's copies.
 
-void BuildableCornerObjectGhost::StartBoxPlacement() {
-  boxPlacementHolderObject = SceneObject::Create(BOX_PLACEMENT_HOLDER_NAME);
-  ClearSpawnedObjects();
-}
-
 void BuildableCornerObjectGhost::UpdateBoxPlacement() {
   if (!activeTessarel || !activeBuildableObjectSO) return;
   const Int2 start = activeTessarel->GetActiveGridCellPosition(boxPlacementStartPosition);
   const Int2 end = activeTessarel->GetActiveGridCellPosition(boxPlacementEndPosition);
-  boxPlacementCellPositionSet.clear();
-  _boxPlacementCellLookup.clear();
+  ClearBoxPlacementCells();
   FillBoxPlacementCells(start, end);
   UpdateBoxPlacementVisuals();
 }
 
 void BuildableCornerObjectGhost::FillBoxPlacementCells(Int2 start, Int2 end) {
-  const auto add = [this](Int2 cell) {
-    if (_boxPlacementCellLookup.insert(cell).second) boxPlacementCellPositionSet.push_back(cell);
-  };
   if (activeBuildableCornerObjectSOPlacementType == CornerObjectPlacementType::BoxPlacement) {
     // Column by column whichever way the drag ran, up to the hub's cap.
     const int cap = gridManager ? gridManager->GetMaxBoxPlacementObjects() : 0;
     for (int x = std::min(start.x, end.x); x <= std::max(start.x, end.x); ++x) {
       for (int y = std::min(start.y, end.y); y <= std::max(start.y, end.y); ++y) {
         if (static_cast<int>(boxPlacementCellPositionSet.size()) >= cap) return;
-        add({x, y});
+        AddCell({x, y});
       }
     }
     return;
@@ -243,7 +209,7 @@ void BuildableCornerObjectGhost::FillBoxPlacementCells(Int2 start, Int2 end) {
   for (const placement_shapes::CellStep& step :
        placement_shapes::CellSteps(placement_shapes::ShapeOf(activeBuildableCornerObjectSOPlacementType), start, end,
                                    activeBuildableObjectSO->spawnOnlyAtEndPoints)) {
-    for (const Int2 cell : step) add(cell);
+    for (const Int2 cell : step) AddCell(cell);
   }
 }
 
@@ -258,38 +224,16 @@ CornerObjectCellDirection BuildableCornerObjectGhost::BoxPlacementCorner(Vec3& o
 }
 
 void BuildableCornerObjectGhost::UpdateBoxPlacementVisuals() {
-  RemoveInvalidGhostObjects();
+  // A corner object covers only its own cell.
+  const auto own = [](Int2 cell) { return std::vector<Int2>{cell}; };
+  RemoveInvalidGhostObjects(own);
   Vec3 offset;
   BoxPlacementCorner(offset);
-  AddValidGhostObjects(offset);
-  UpdateGhostObjectsRotation();
-}
-
-void BuildableCornerObjectGhost::RemoveInvalidGhostObjects() {
-  std::vector<Int2> cells;
-  for (const auto& [cell, visual] : ghostTransformVisualDictionary) cells.push_back(cell);
-  for (const Int2 cell : cells) {
-    if (_boxPlacementCellLookup.contains(cell)) continue;
-    if (const auto root = parentObjectDictionary.find(cell); root != parentObjectDictionary.end() && root->second) {
-      Destroy(root->second);
-    }
-    ghostTransformVisualDictionary.erase(cell);
-    parentObjectDictionary.erase(cell);
-    occupiedCellsSet.erase(cell);
-  }
-}
-
-void BuildableCornerObjectGhost::AddValidGhostObjects(Vec3 offset) {
-  for (const Int2 cell : boxPlacementCellPositionSet) {
-    if (ghostTransformVisualDictionary.contains(cell) || occupiedCellsSet.contains(cell)) continue;
+  AddValidGhostObjects(own, [&](Int2 cell, Ref<SceneObject>& root) {
     const Vec3 world = activeTessarel->GetActiveGridCellWorldPosition(cell);
-    Ref<SceneObject> root;
-    const Ref<SceneObject> visual = InstantiateVisualAtCell(world, offset, GetAdjustedHeight(world, offset), root);
-    if (!visual) continue;
-    ghostTransformVisualDictionary[cell] = visual;
-    parentObjectDictionary[cell] = root;
-    occupiedCellsSet.insert(cell);
-  }
+    return InstantiateVisualAtCell(world, offset, GetAdjustedHeight(world, offset), root);
+  });
+  UpdateGhostObjectsRotation();
 }
 
 void BuildableCornerObjectGhost::UpdateGhostObjectsRotation() {
@@ -328,14 +272,9 @@ Ref<SceneObject> BuildableCornerObjectGhost::InstantiateVisualAtCell(Vec3 w, Vec
   // The first template's copy, whichever template is drawn next: the drag shows one kind throughout.
   const Ref<SceneObject> visual = MakeFirstEntryVisual(definition);
   if (!visual) return {};
-  const Ref<SceneObject> parent = SceneObject::Create(definition.objectName);
   root = SceneObject::Create(definition.objectName);
-  visual->SetParent(parent, Keep::LocalPose);
-  visual->SetLocalPosition({});
-  visual->SetLocalRotation(Quat());
-  parent->SetParent(root, Keep::LocalPose);
+  const Ref<SceneObject> parent = ParentOf(visual, definition.objectName, root);
   parent->SetLocalRotation(TurnOf(GetParentRotation()));
-  parent->SetLocalScale(parent->LocalScale() + Vec3{ADDITIVE_SCALE, ADDITIVE_SCALE, ADDITIVE_SCALE});
   if (boxPlacementHolderObject) root->SetParent(boxPlacementHolderObject, Keep::LocalPose);
   const bool ground = PlaneOf(activeTessarel) == GridPlane::XZ;
   const Vec3 own = visual->LocalPosition();
@@ -351,40 +290,14 @@ Ref<SceneObject> BuildableCornerObjectGhost::InstantiateVisualAtCell(Vec3 w, Vec
   return visual;
 }
 
-void BuildableCornerObjectGhost::ClearPlacementData() {
-  ghostTransformVisualDictionary.clear();
-  parentObjectDictionary.clear();
-  boxPlacementCellPositionSet.clear();
-  _boxPlacementCellLookup.clear();
-  occupiedCellsSet.clear();
-}
-
 void BuildableCornerObjectGhost::FinalizeBoxPlacement() {
-  if (boxPlacementHolderObject) Destroy(boxPlacementHolderObject);
-  boxPlacementHolderObject = {};
-  ClearPlacementData();
+  EndBoxPlacement();
   RefreshGhostObjectVisual();
 }
 
-// What the object grid's mask reads.
-
-bool BuildableCornerObjectGhost::TryGetGhostObjectVisualDictionary(std::map<Int2, Ref<SceneObject>>& visuals) const {
-  visuals = ghostTransformVisualDictionary;
-  return !visuals.empty();
-}
-
-Vec3 BuildableCornerObjectGhost::GetObjectScaleForObjectGridAlphaMask() const {
-  if (!IsActiveBuildableCornerObjectSOPlacementTypeOneOfTheBoxPlacementTypes() || !activeTessarel) {
-    return PlacementPreview::GetObjectScaleForObjectGridAlphaMask();
-  }
-  return DragMaskScale(activeTessarel->GetCellSize(), boxPlacementStartPosition, boxPlacementEndPosition);
-}
-
-Vec3 BuildableCornerObjectGhost::GetObjectPositionForObjectGridAlphaMask() const {
-  if (!IsActiveBuildableCornerObjectSOPlacementTypeOneOfTheBoxPlacementTypes() || !activeTessarel) {
-    return PlacementPreview::GetObjectPositionForObjectGridAlphaMask();
-  }
-  return DragMaskPosition(activeTessarel->GetCellSize(), boxPlacementStartPosition, boxPlacementEndPosition);
+std::optional<PlacementPreview::DragEnds> BuildableCornerObjectGhost::DragUnderWay() const {
+  if (!IsActiveBuildableCornerObjectSOPlacementTypeOneOfTheBoxPlacementTypes() || !activeTessarel) return std::nullopt;
+  return DragEnds{boxPlacementStartPosition, boxPlacementEndPosition, activeTessarel->GetCellSize()};
 }
 
 }  // namespace velkor

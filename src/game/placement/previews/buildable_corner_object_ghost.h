@@ -7,7 +7,7 @@
 
 #include "game/placement/grid/grid_types.h"
 #include "game/placement/objects/buildable_object_so.h"
-#include "game/placement/previews/placement_preview.h"
+#include "game/placement/previews/drag_preview.h"
 
 namespace velkor {
 
@@ -19,17 +19,9 @@ class Tessarel;
 /// rotation type and tinted by whether the grid system would take it there; during a drag, one copy at the same
 /// corner of every cell of the shape. An edge definition that brings its own corner object shows that one too, beside
 /// the edge's preview. The object grid's mask follows this preview for edges as well.
-class BuildableCornerObjectGhost final : public PlacementPreview {
+class BuildableCornerObjectGhost final : public DragPreview {
  public:
   void Describe(Fields& fields) { PlacementPreview::Describe(fields); }
-
-  bool TryGetGhostObjectVisualDictionary(std::map<Int2, Ref<SceneObject>>& visuals) const;
-  /// During a drag, the stretch between its two ends, widened by half again and rounded to whole cells.
-  Vec3 GetObjectScaleForObjectGridAlphaMask() const override;
-  /// During a drag, the middle of its two ends, on whole cells.
-  Vec3 GetObjectPositionForObjectGridAlphaMask() const override;
-  /// The drag's target cells, in the order in which they were filled.
-  const std::vector<Int2>& GetBoxPlacementCells() const { return boxPlacementCellPositionSet; }
 
   /// Whether the grid system would take the object at `corner` of `cell` (a drag's copy), or under the pointer.
   bool IsVisualObjectPlaceable(bool isBoxPlacementVisual, Int2 cell, CornerObjectCellDirection corner);
@@ -42,11 +34,12 @@ class BuildableCornerObjectGhost final : public PlacementPreview {
   void Update() override;
   void LateUpdate() override;
   void OnDestroy() override { StopListening(); }
+  std::optional<DragEnds> DragUnderWay() const override;
   void ListenToPlacements(GridManager& hub) override;
 
   void UpdateActiveBuildableObjects();
   void RefreshGhostObjectVisual();
-  void UpdateVisualMaterials();
+  void UpdateVisualMaterials() override;
   Ref<Material> DetermineMaterialBasedOnPlacement();
   Ref<Material> DetermineMaterialBasedOnBoxPlacement(Int2 cell, CornerObjectCellDirection corner);
   void UpdateMultipleVisualMaterials();
@@ -56,14 +49,10 @@ class BuildableCornerObjectGhost final : public PlacementPreview {
   float GetParentRotation() const;
   Quat TurnOf(float degrees) const { return PlaneTurn(PlaneOf(activeTessarel), degrees, 1); }
 
-  void StartBoxPlacement();
   void UpdateBoxPlacement();
   void FinalizeBoxPlacement();
-  void ClearPlacementData();
   void FillBoxPlacementCells(Int2 start, Int2 end);
   void UpdateBoxPlacementVisuals();
-  void RemoveInvalidGhostObjects();
-  void AddValidGhostObjects(Vec3 offset);
   void UpdateGhostObjectsRotation();
   /// The corner of the drag's start cell nearest to where it started, which every copy of the drag takes.
   CornerObjectCellDirection BoxPlacementCorner(Vec3& offset) const;
@@ -78,11 +67,6 @@ class BuildableCornerObjectGhost final : public PlacementPreview {
   CornerObjectPlacementType activeBuildableCornerObjectSOPlacementType = CornerObjectPlacementType::SinglePlacement;
   Vec3 boxPlacementStartPosition;
   Vec3 boxPlacementEndPosition;
-  std::set<Int2> occupiedCellsSet;  ///< the cells that have a copy
-  std::map<Int2, Ref<SceneObject>> ghostTransformVisualDictionary;
-  std::map<Int2, Ref<SceneObject>> parentObjectDictionary;
-  std::vector<Int2> boxPlacementCellPositionSet;  ///< each cell once, in the order it came
-  std::set<Int2> _boxPlacementCellLookup;         ///< the same cells, to look up
 };
 
 }  // namespace velkor

@@ -8,35 +8,6 @@
 #include "game/placement/objects/buildable_object.h"
 
 namespace velkor {
-namespace {
-
-constexpr float SECOND_RAY_LENGTH = 9999;    // metres
-constexpr float POINTER_RAY_LENGTH = 99999;  // metres
-
-/// The edge map of a cell for the side that an edge takes in it.
-auto& EdgeSide(GridCellData& data, EdgeObjectCellDirection side) {
-  switch (side) {
-    case EdgeObjectCellDirection::North: return data.GetBuildableEdgeObjectNorthData();
-    case EdgeObjectCellDirection::East: return data.GetBuildableEdgeObjectEastData();
-    case EdgeObjectCellDirection::South: return data.GetBuildableEdgeObjectSouthData();
-    case EdgeObjectCellDirection::West: break;
-  }
-  return data.GetBuildableEdgeObjectWestData();
-}
-
-/// From the start of an edge to its far end: its length towards its direction, in the grid's plane.
-Vec3 FlipOffset(FourDirectionalRotation rotation, float length, GridPlane plane) {
-  const Vec3 along = plane == GridPlane::XZ ? Vec3{0, 0, length} : Vec3{0, length, 0};
-  switch (rotation) {
-    case FourDirectionalRotation::North: return along;
-    case FourDirectionalRotation::East: return {length, 0, 0};
-    case FourDirectionalRotation::South: return -along;
-    case FourDirectionalRotation::West: return {-length, 0, 0};
-  }
-  return {};
-}
-
-}  // namespace
 
 void BuildableEdgeObjectGhost::Start() {
   ListenToHub(gridManager, activeTessarel, [this] { UpdateActiveBuildableObjects(); });
@@ -82,21 +53,13 @@ void BuildableEdgeObjectGhost::RefreshGhostObjectVisual() {
   ClearSpawnedObjects();
   // A drag kept within one cell still shows the single copy.
   if (SpansCells() || !activeTessarel || activeTessarel->GetActiveGridMode() != GridMode::BuildMode) return;
-  if (!activeBuildableObjectSO || !activeBuildableObjectSORandomPrefab) return;
-  const Ref<SceneObject> visual = MakeVisual(*activeBuildableObjectSO, *activeBuildableObjectSORandomPrefab);
-  if (!visual) return;
-  AttachSingleVisual(visual, *activeBuildableObjectSO);
-  UpdateVisualMaterials();
-  SetLayerRecursive(*parentTransform, GhostLayerOf(ghostObjectLayer),
-                    activeBuildableObjectSO->excludedMaterialChangeLayers);
+  if (activeBuildableObjectSO && activeBuildableObjectSORandomPrefab) {
+    ShowSingleVisual(*activeBuildableObjectSO, *activeBuildableObjectSORandomPrefab);
+  }
 }
 
 void BuildableEdgeObjectGhost::Update() {
-  if (!IsListening() || !activeTessarel) return;
-  if (activeTessarel->GetActiveGridMode() != GridMode::BuildMode || !activeTessarel->GetActiveBuildableObjectSO()) {
-    ClearSpawnedObjects();
-  }
-  UpdateVisualMaterials();
+  if (IsListening() && activeTessarel) KeepSingleVisualToBuildMode(*activeTessarel);
 }
 
 void BuildableEdgeObjectGhost::LateUpdate() {
@@ -120,7 +83,8 @@ Vec3 BuildableEdgeObjectGhost::CalculateSnappingPosition(PlanarTessarel& planar)
   const float c = planar.GetCellSize();
   const auto length = static_cast<float>(
       activeBuildableObjectSO->GetObjectLengthRelativeToCellSize(c, *activeBuildableObjectSORandomPrefab));
-  return point + FlipOffset(planar.GetActiveBuildableEdgeObjectRotation(), length * c, planar.Plane());
+  // To its far end: its run towards its direction.
+  return point + grid_plane::Towards(planar.Plane(), planar.GetActiveBuildableEdgeObjectRotation(), length * c);
 }
 
 void BuildableEdgeObjectGhost::UpdateGhostObjectSinglePlacementPosition() {
@@ -146,11 +110,7 @@ bool BuildableEdgeObjectGhost::IsVisualObjectPlaceable() {
   const auto planar = activeTessarel.As<PlanarTessarel>();
   if (!planar || !activeBuildableObjectSO || !activeBuildableObjectSORandomPrefab || !gridManager) return true;
   const BuildableEdgeObjectSO& definition = *activeBuildableObjectSO;
-  bool direct = false;
-  Vec3 firstHit;
-  const Vec3 pointer = MouseInteractionUtilities::GetMouseWorldPositionWithCustomSurface(
-      definition.customSurfaceLayerMask, gridManager->gridSystemLayerMask,
-      grid_plane::TowardsFirstLevel(planar->Plane(), SECOND_RAY_LENGTH), direct, firstHit, POINTER_RAY_LENGTH);
+  const Vec3 pointer = PointAtGrid(planar->Plane(), definition.customSurfaceLayerMask, *gridManager).position;
   const Int2 cell = planar->GetActiveGridCellPosition(pointer);
   CornerObjectCellDirection corner = CornerObjectCellDirection::SouthWest;
   planar->GetClosestCorner(pointer, planar->GetActiveGridCellWorldPosition(cell), corner);
@@ -166,7 +126,7 @@ bool BuildableEdgeObjectGhost::IsVisualObjectPlaceable() {
   for (const auto& [covering, side] : covered) {
     if (!planar->IsWithinActiveGridBounds(covering)) continue;
     GridCellData data = planar->GetActiveGridCellData(covering);
-    const auto& objects = EdgeSide(data, side);
+    const auto& objects = data.GetBuildableEdgeObjectData(side);
     const auto found = objects.find(definition.buildableEdgeObjectCategorySO);
     if (found != objects.end() && !OccupantGivesWay(*planar, *gridManager, found->second)) return false;
   }
@@ -201,18 +161,9 @@ void BuildableEdgeObjectGhost::UpdateSingleVisualMaterial() {
 
 // What the object grid's mask reads.
 
-Vec3 BuildableEdgeObjectGhost::GetObjectScaleForObjectGridAlphaMask() const {
-  if (!IsActiveBuildableEdgeObjectSOPlacementTypeOneOfTheBoxPlacementTypes() || !activeTessarel) {
-    return PlacementPreview::GetObjectScaleForObjectGridAlphaMask();
-  }
-  return DragMaskScale(activeTessarel->GetCellSize(), boxPlacementStartPosition, boxPlacementEndPosition);
-}
-
-Vec3 BuildableEdgeObjectGhost::GetObjectPositionForObjectGridAlphaMask() const {
-  if (!IsActiveBuildableEdgeObjectSOPlacementTypeOneOfTheBoxPlacementTypes() || !activeTessarel) {
-    return PlacementPreview::GetObjectPositionForObjectGridAlphaMask();
-  }
-  return DragMaskPosition(activeTessarel->GetCellSize(), boxPlacementStartPosition, boxPlacementEndPosition);
+std::optional<PlacementPreview::DragEnds> BuildableEdgeObjectGhost::DragUnderWay() const {
+  if (!IsActiveBuildableEdgeObjectSOPlacementTypeOneOfTheBoxPlacementTypes() || !activeTessarel) return std::nullopt;
+  return DragEnds{boxPlacementStartPosition, boxPlacementEndPosition, activeTessarel->GetCellSize()};
 }
 
 }  // namespace velkor

@@ -25,21 +25,18 @@ class BuildableEdgeObjectGhost final : public PlacementPreview {
   bool IsActiveBuildableEdgeObjectSOPlacementTypeOneOfTheBoxPlacementTypes() const {
     return activeBuildableEdgeObjectSOPlacementType >= EdgeObjectPlacementType::WireBoxPlacement;
   }
-  /// During a drag, the stretch between its two ends, widened by half again and rounded to whole cells.
-  Vec3 GetObjectScaleForObjectGridAlphaMask() const override;
-  /// During a drag, the middle of its two ends, on whole cells.
-  Vec3 GetObjectPositionForObjectGridAlphaMask() const override;
 
  private:
   void Start() override;
   void Update() override;
   void LateUpdate() override;
   void OnDestroy() override { StopListening(); }
+  std::optional<DragEnds> DragUnderWay() const override;
   void ListenToPlacements(GridManager& hub) override;
 
   void UpdateActiveBuildableObjects();
   void RefreshGhostObjectVisual();
-  void UpdateVisualMaterials() { UpdateSingleVisualMaterial(); }
+  void UpdateVisualMaterials() override { UpdateSingleVisualMaterial(); }
   void UpdateSingleVisualMaterial();
   Ref<Material> DetermineMaterialBasedOnPlacement();
   void UpdateGhostObjectSinglePlacementPosition();

@@ -54,13 +54,9 @@ void BuildableFreeObjectGhost::RefreshGhostObjectVisual(bool askedBySpline) {
                          !activeTessarel || activeTessarel->GetActiveGridMode() != GridMode::BuildMode)) {
     return;
   }
-  if (!activeBuildableObjectSO || !activeBuildableObjectSORandomPrefab) return;
-  const Ref<SceneObject> visual = MakeVisual(*activeBuildableObjectSO, *activeBuildableObjectSORandomPrefab);
-  if (!visual) return;
-  AttachSingleVisual(visual, *activeBuildableObjectSO);
-  UpdateMaterials();
-  SetLayerRecursive(*parentTransform, GhostLayerOf(ghostObjectLayer),
-                    activeBuildableObjectSO->excludedMaterialChangeLayers);
+  if (activeBuildableObjectSO && activeBuildableObjectSORandomPrefab) {
+    ShowSingleVisual(*activeBuildableObjectSO, *activeBuildableObjectSORandomPrefab);
+  }
 }
 
 void BuildableFreeObjectGhost::Update() {
@@ -74,7 +70,7 @@ void BuildableFreeObjectGhost::Update() {
     buildableFreeObjectSplineObjectSpacing = activeTessarel->GetActiveBuildableFreeObjectSplineSpacing();
     UpdateFreeObjectSplinePlacementGhostObjects();
   }
-  UpdateMaterials();
+  UpdateVisualMaterials();
 }
 
 void BuildableFreeObjectGhost::LateUpdate() {
@@ -164,7 +160,7 @@ bool BuildableFreeObjectGhost::IsVisualObjectPlaceable(bool isSplineVisual, Vec3
   return WithinReach(*activeTessarel, *gridManager, position);
 }
 
-void BuildableFreeObjectGhost::UpdateMaterials() {
+void BuildableFreeObjectGhost::UpdateVisualMaterials() {
   if (!activeBuildableObjectSO) return;
   const LayerMask excluded = activeBuildableObjectSO->excludedMaterialChangeLayers;
   if (ghostTransformVisual) {
@@ -252,7 +248,7 @@ void BuildableFreeObjectGhost::SpawnTemporaryGhostVisualsAlongSpline() {
     if (turned) copy->SetRotation(PlaneTurn(plane, angle, 1));
     ghostTransformVisualList.push_back(copy);
   }
-  UpdateMaterials();
+  UpdateVisualMaterials();
 }
 
 void BuildableFreeObjectGhost::EndFreeObjectSplinePlacement() {

@@ -38,7 +38,7 @@ class BuildableFreeObjectGhost final : public PlacementPreview {
 
   void UpdateActiveBuildableObjects();
   void RefreshGhostObjectVisual(bool askedBySpline);
-  void UpdateMaterials();
+  void UpdateVisualMaterials() override;
   void UpdateGhostObjectPosition();
   void UpdateGhostObjectRotation();
   /// The point under the pointer, and the normal of the surface there when the definition turns to it.

@@ -15,9 +15,7 @@
 namespace velkor {
 namespace {
 
-constexpr float SECOND_RAY_LENGTH = 9999;    // metres
-constexpr float POINTER_RAY_LENGTH = 99999;  // metres
-constexpr float PROBE_DISTANCE = 1000;       // metres in front of the first surface that the probes start from
+constexpr float PROBE_DISTANCE = 1000;  // metres in front of the first surface that the probes start from
 
 bool Turned(FourDirectionalRotation rotation) {
   return rotation == FourDirectionalRotation::East || rotation == FourDirectionalRotation::West;
@@ -71,11 +69,7 @@ void BuildableGridObjectGhost::UpdateActiveBuildableObjects() {
 // Every frame.
 
 void BuildableGridObjectGhost::Update() {
-  if (!IsListening() || !activeTessarel) return;
-  if (activeTessarel->GetActiveGridMode() != GridMode::BuildMode || !activeTessarel->GetActiveBuildableObjectSO()) {
-    ClearSpawnedObjects();
-  }
-  UpdateMaterials();
+  if (IsListening() && activeTessarel) KeepSingleVisualToBuildMode(*activeTessarel);
 }
 
 void BuildableGridObjectGhost::LateUpdate() {
@@ -97,12 +91,9 @@ void BuildableGridObjectGhost::RefreshGhostObjectVisual() {
   ClearSpawnedObjects();
   if (IsMultiPlacement() || !activeTessarel || activeTessarel->GetActiveGridMode() != GridMode::BuildMode) return;
   if (!activeBuildableObjectSO || !activeBuildableObjectSORandomPrefab) return;
-  const Ref<SceneObject> visual = MakeVisual(*activeBuildableObjectSO, *activeBuildableObjectSORandomPrefab);
-  if (!visual) return;
-  AttachSingleVisual(visual, *activeBuildableObjectSO);
-  PositionParentTransform(*parentTransform, *visual);
-  UpdateMaterials();
-  SetLayerRecursive(*parentTransform, Layer(), ExcludedLayers());
+  if (ShowSingleVisual(*activeBuildableObjectSO, *activeBuildableObjectSORandomPrefab)) {
+    PositionParentTransform(*parentTransform, *ghostTransformVisual);
+  }
 }
 
 void BuildableGridObjectGhost::PositionParentTransform(SceneObject& parent, const SceneObject& visual) const {
@@ -116,12 +107,7 @@ void BuildableGridObjectGhost::PositionParentTransform(SceneObject& parent, cons
 
 Vec3 BuildableGridObjectGhost::PointerPosition() const {
   if (!gridManager || !activeBuildableObjectSO) return {};
-  bool direct = false;
-  Vec3 firstHit;
-  MouseInteractionUtilities::GetMouseWorldPositionWithCustomSurface(
-      activeBuildableObjectSO->customSurfaceLayerMask, gridManager->gridSystemLayerMask,
-      grid_plane::TowardsFirstLevel(PlaneOf(activeTessarel), SECOND_RAY_LENGTH), direct, firstHit, POINTER_RAY_LENGTH);
-  return firstHit;
+  return PointAtGrid(PlaneOf(activeTessarel), activeBuildableObjectSO->customSurfaceLayerMask, *gridManager).firstHit;
 }
 
 float BuildableGridObjectGhost::SnappingHeight(float height, float gridHeight) const {
@@ -230,7 +216,7 @@ bool BuildableGridObjectGhost::IsVisualObjectPlaceable(bool isBoxPlacementVisual
   return WithinReach(*activeTessarel, *gridManager, worldPosition);
 }
 
-void BuildableGridObjectGhost::UpdateMaterials() {
+void BuildableGridObjectGhost::UpdateVisualMaterials() {
   UpdateSingleVisualMaterial();
   UpdateMultipleVisualMaterials();
 }
@@ -252,11 +238,6 @@ void BuildableGridObjectGhost::UpdateMultipleVisualMaterials() {
 
 // A drag's copies.
 
-void BuildableGridObjectGhost::StartBoxPlacement() {
-  boxPlacementHolderObject = SceneObject::Create(BOX_PLACEMENT_HOLDER_NAME);
-  ClearSpawnedObjects();
-}
-
 void BuildableGridObjectGhost::UpdateBoxPlacement() {
   if (!activeTessarel || !activeBuildableObjectSO ||
       !activeTessarel->GetActiveBuildableObjectSO().Is<BuildableGridObjectSO>()) {
@@ -264,16 +245,14 @@ void BuildableGridObjectGhost::UpdateBoxPlacement() {
   }
   const Int2 start = activeTessarel->GetActiveGridCellPosition(boxPlacementStartPosition);
   const Int2 end = activeTessarel->GetActiveGridCellPosition(boxPlacementEndPosition);
-  boxPlacementCellPositionSet.clear();
-  _boxPlacementCellLookup.clear();
+  ClearBoxPlacementCells();
   FillBoxPlacementCells(start, end);
-  RemoveInvalidGhostObjects();
-  AddValidGhostObjects();
-}
-
-bool BuildableGridObjectGhost::AddCell(Int2 cell) {
-  if (_boxPlacementCellLookup.insert(cell).second) boxPlacementCellPositionSet.push_back(cell);
-  return true;
+  const auto footprint = [this](Int2 cell) { return FootprintOf(cell); };
+  RemoveInvalidGhostObjects(footprint);
+  AddValidGhostObjects(footprint, [this](Int2 cell, Ref<SceneObject>& root) {
+    const Vec3 world = activeTessarel->GetActiveGridCellWorldPosition(cell);
+    return InstantiateVisualAtCell(world, GetAdjustedHeight(world), root);
+  });
 }
 
 void BuildableGridObjectGhost::FillBoxPlacementCells(Int2 start, Int2 end) {
@@ -361,38 +340,6 @@ void BuildableGridObjectGhost::FillBoxPlacementCells(Int2 start, Int2 end) {
   }
 }
 
-void BuildableGridObjectGhost::RemoveInvalidGhostObjects() {
-  std::vector<Int2> cells;
-  for (const auto& [cell, visual] : ghostTransformVisualDictionary) cells.push_back(cell);
-  for (const Int2 cell : cells) {
-    if (_boxPlacementCellLookup.contains(cell)) continue;
-    if (const auto root = parentObjectDictionary.find(cell); root != parentObjectDictionary.end() && root->second) {
-      Destroy(root->second);
-    }
-    ghostTransformVisualDictionary.erase(cell);
-    parentObjectDictionary.erase(cell);
-    for (const Int2 covered : FootprintOf(cell)) occupiedCellsSet.erase(covered);
-  }
-}
-
-void BuildableGridObjectGhost::AddValidGhostObjects() {
-  for (const Int2 cell : boxPlacementCellPositionSet) {
-    if (ghostTransformVisualDictionary.contains(cell)) continue;
-    const std::vector<Int2> footprint = FootprintOf(cell);
-    if (occupiedCellsSet.contains(cell) ||
-        std::any_of(footprint.begin(), footprint.end(), [&](Int2 c) { return occupiedCellsSet.contains(c); })) {
-      continue;
-    }
-    const Vec3 world = activeTessarel->GetActiveGridCellWorldPosition(cell);
-    Ref<SceneObject> root;
-    const Ref<SceneObject> visual = InstantiateVisualAtCell(world, GetAdjustedHeight(world), root);
-    if (!visual) continue;
-    ghostTransformVisualDictionary[cell] = visual;
-    parentObjectDictionary[cell] = root;
-    occupiedCellsSet.insert(footprint.begin(), footprint.end());
-  }
-}
-
 float BuildableGridObjectGhost::GetAdjustedHeight(Vec3 w) const {
   const BuildableGridObjectSO& definition = *activeBuildableObjectSO;
   const bool ground = PlaneOf(activeTessarel) == GridPlane::XZ;
@@ -420,15 +367,8 @@ Ref<SceneObject> BuildableGridObjectGhost::InstantiateVisualAtCell(Vec3 w, float
   if (!activeBuildableObjectSORandomPrefab) return {};
   const Ref<SceneObject> visual = MakeFirstEntryVisual(definition);
   if (!visual) return {};
-  const Ref<SceneObject> parent = SceneObject::Create(definition.objectName);
   root = SceneObject::Create(definition.objectName);
-  visual->SetParent(parent, Keep::LocalPose);
-  visual->SetLocalPosition({});
-  visual->SetLocalRotation(Quat());
-  parent->SetParent(root, Keep::LocalPose);
-  parent->SetLocalPosition({});
-  parent->SetLocalRotation(Quat());
-  parent->SetLocalScale(parent->LocalScale() + Vec3{ADDITIVE_SCALE, ADDITIVE_SCALE, ADDITIVE_SCALE});
+  const Ref<SceneObject> parent = ParentOf(visual, definition.objectName, root);
   if (boxPlacementHolderObject) root->SetParent(boxPlacementHolderObject, Keep::LocalPose);
   PositionParentTransform(*parent, *visual);
 
@@ -448,31 +388,15 @@ Ref<SceneObject> BuildableGridObjectGhost::InstantiateVisualAtCell(Vec3 w, float
 }
 
 void BuildableGridObjectGhost::FinalizeBoxPlacement() {
-  if (boxPlacementHolderObject) Destroy(boxPlacementHolderObject);
-  boxPlacementHolderObject = {};
-  ghostTransformVisualDictionary.clear();
-  parentObjectDictionary.clear();
-  boxPlacementCellPositionSet.clear();
-  _boxPlacementCellLookup.clear();
-  occupiedCellsSet.clear();
+  EndBoxPlacement();
   RefreshGhostObjectVisual();
 }
 
 // What the object grid's mask reads.
 
-bool BuildableGridObjectGhost::TryGetGhostObjectVisualDictionary(std::map<Int2, Ref<SceneObject>>& visuals) const {
-  visuals = ghostTransformVisualDictionary;
-  return !visuals.empty();
-}
-
-Vec3 BuildableGridObjectGhost::GetObjectScaleForObjectGridAlphaMask() const {
-  if (!IsMultiPlacement() || !activeTessarel) return PlacementPreview::GetObjectScaleForObjectGridAlphaMask();
-  return DragMaskScale(activeTessarel->GetCellSize(), boxPlacementStartPosition, boxPlacementEndPosition);
-}
-
-Vec3 BuildableGridObjectGhost::GetObjectPositionForObjectGridAlphaMask() const {
-  if (!IsMultiPlacement() || !activeTessarel) return PlacementPreview::GetObjectPositionForObjectGridAlphaMask();
-  return DragMaskPosition(activeTessarel->GetCellSize(), boxPlacementStartPosition, boxPlacementEndPosition);
+std::optional<PlacementPreview::DragEnds> BuildableGridObjectGhost::DragUnderWay() const {
+  if (!IsMultiPlacement() || !activeTessarel) return std::nullopt;
+  return DragEnds{boxPlacementStartPosition, boxPlacementEndPosition, activeTessarel->GetCellSize()};
 }
 
 }  // namespace velkor

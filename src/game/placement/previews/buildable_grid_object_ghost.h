@@ -9,7 +9,7 @@
 #include "game/placement/grid/grid_plane.h"
 #include "game/placement/grid/grid_types.h"
 #include "game/placement/objects/buildable_object_so.h"
-#include "game/placement/previews/placement_preview.h"
+#include "game/placement/previews/drag_preview.h"
 
 namespace velkor {
 
@@ -19,20 +19,9 @@ class Tessarel;
 /// Shows where a grid object would go: one copy under the pointer, snapped to the cells, set on the surfaces below it,
 /// eased towards its spot and tinted by whether it may go there; during a drag, one copy on every cell of the shape
 /// instead. It follows the hub's notices and places nothing itself.
-class BuildableGridObjectGhost final : public PlacementPreview {
+class BuildableGridObjectGhost final : public DragPreview {
  public:
   void Describe(Fields& fields) { PlacementPreview::Describe(fields); }
-
-  bool TryGetGhostObjectVisualDictionary(std::map<Int2, Ref<SceneObject>>& visuals) const;
-  /// During a drag, the stretch between its two ends, widened by half again and rounded to whole cells.
-  Vec3 GetObjectScaleForObjectGridAlphaMask() const override;
-  /// During a drag, the middle of its two ends, on whole cells.
-  Vec3 GetObjectPositionForObjectGridAlphaMask() const override;
-
-  /// The drag's target cells, in the order in which they were filled.
-  const std::vector<Int2>& GetBoxPlacementCells() const { return boxPlacementCellPositionSet; }
-  /// The cells that the drag's copies cover.
-  const std::set<Int2>& GetOccupiedCells() const { return occupiedCellsSet; }
 
   /// Whether the object may go where its copy stands: under the pointer, or on `cell` for a drag's copy.
   bool IsVisualObjectPlaceable(bool isBoxPlacementVisual, Int2 cell);
@@ -42,13 +31,14 @@ class BuildableGridObjectGhost final : public PlacementPreview {
   void Update() override;
   void LateUpdate() override;
   void OnDestroy() override { StopListening(); }
+  std::optional<DragEnds> DragUnderWay() const override;
   void ListenToPlacements(GridManager& hub) override;
 
   void UpdateActiveBuildableObjects();
   void RefreshGhostObjectVisual();
   /// The parent's local spot that puts the visual at the middle of a footprint whose corner is the root's.
   void PositionParentTransform(SceneObject& parent, const SceneObject& visual) const;
-  void UpdateMaterials();
+  void UpdateVisualMaterials() override;
   void UpdateSingleVisualMaterial();
   void UpdateMultipleVisualMaterials();
   void UpdateGhostObjectPosition();
@@ -69,13 +59,9 @@ class BuildableGridObjectGhost final : public PlacementPreview {
   Vec3 CalculateSnappingPositionXY(const PointedCell& pointed) const;
   float SnappingHeight(float height, float gridHeight) const;
 
-  void StartBoxPlacement();
   void UpdateBoxPlacement();
   void FinalizeBoxPlacement();
   void FillBoxPlacementCells(Int2 start, Int2 end);
-  bool AddCell(Int2 cell);
-  void RemoveInvalidGhostObjects();
-  void AddValidGhostObjects();
   float GetAdjustedHeight(Vec3 cellWorldPosition) const;
   Ref<SceneObject> InstantiateVisualAtCell(Vec3 cellWorldPosition, float height, Ref<SceneObject>& root);
   std::vector<Int2> FootprintOf(Int2 origin) const;
@@ -92,11 +78,6 @@ class BuildableGridObjectGhost final : public PlacementPreview {
   GridObjectPlacementType activeBuildableGridObjectSOPlacementType = GridObjectPlacementType::SinglePlacement;
   Vec3 boxPlacementStartPosition;
   Vec3 boxPlacementEndPosition;
-  std::set<Int2> occupiedCellsSet;
-  std::map<Int2, Ref<SceneObject>> ghostTransformVisualDictionary;
-  std::map<Int2, Ref<SceneObject>> parentObjectDictionary;
-  std::vector<Int2> boxPlacementCellPositionSet;  ///< each cell once, in the order it came
-  std::set<Int2> _boxPlacementCellLookup;         ///< the same cells, to look up
 };
 
 }  // namespace velkor

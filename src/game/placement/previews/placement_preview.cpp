@@ -40,12 +40,27 @@ bool PlacementPreview::TryGetBoxPlacementHolderObject(Ref<SceneObject>& holder) 
 }
 
 Vec3 PlacementPreview::GetObjectScaleForObjectGridAlphaMask() const {
+  if (const std::optional<DragEnds> drag = DragUnderWay()) {
+    // To the nearest whole number, halves to the even one.
+    const auto axis = [c = drag->cellSize](float start, float end) {
+      return c + c * std::nearbyint(std::abs(end - start) * BOX_PLACEMENT_OBJECT_GRID_ALPHA_MASK_SCALE_MULTIPLIER / c);
+    };
+    const auto [s, e, c] = *drag;
+    return {axis(s.x, e.x), axis(s.y, e.y), axis(s.z, e.z)};
+  }
   if (!ghostTransformVisual) return {};
   const Ref<BuildableObject> placed = ghostTransformVisual->GetComponentInChildren<BuildableObject>();
   return placed ? placed->GetObjectScale() : Vec3{};
 }
 
 Vec3 PlacementPreview::GetObjectPositionForObjectGridAlphaMask() const {
+  if (const std::optional<DragEnds> drag = DragUnderWay()) {
+    const auto axis = [c = drag->cellSize](float start, float end) {
+      return c * std::nearbyint((start + end) / 2 / c);
+    };
+    const auto [s, e, c] = *drag;
+    return {axis(s.x, e.x), axis(s.y, e.y), axis(s.z, e.z)};
+  }
   return ghostTransformVisual ? ghostTransformVisual->Position() : Vec3{};
 }
 
@@ -139,17 +154,38 @@ Ref<SceneObject> PlacementPreview::MakeFirstEntryVisual(const BuildableObjectSO&
   return visual;
 }
 
-void PlacementPreview::AttachSingleVisual(const Ref<SceneObject>& visual, const BuildableObjectSO& definition) {
-  const Ref<SceneObject> parent = SceneObject::Create(definition.objectName);
-  parent->SetParent(Ref<SceneObject>(Node()), Keep::LocalPose);
+Ref<SceneObject> PlacementPreview::ParentOf(const Ref<SceneObject>& visual, std::string_view name,
+                                            const Ref<SceneObject>& under) {
+  const Ref<SceneObject> parent = SceneObject::Create(name);
+  if (under) parent->SetParent(under, Keep::LocalPose);
   parent->SetLocalPosition({});
   parent->SetLocalRotation(Quat());
   visual->SetParent(parent, Keep::LocalPose);
   visual->SetLocalPosition({});
   visual->SetLocalRotation(Quat());
   parent->SetLocalScale(parent->LocalScale() + Vec3{ADDITIVE_SCALE, ADDITIVE_SCALE, ADDITIVE_SCALE});
-  parentTransform = parent;
+  return parent;
+}
+
+void PlacementPreview::AttachSingleVisual(const Ref<SceneObject>& visual, const BuildableObjectSO& definition) {
+  parentTransform = ParentOf(visual, definition.objectName, Ref<SceneObject>(Node()));
   ghostTransformVisual = visual;
+}
+
+bool PlacementPreview::ShowSingleVisual(BuildableObjectSO& definition, RandomPrefabs& entry) {
+  const Ref<SceneObject> visual = MakeVisual(definition, entry);
+  if (!visual) return false;
+  AttachSingleVisual(visual, definition);
+  UpdateVisualMaterials();
+  SetLayerRecursive(*parentTransform, GhostLayerOf(ghostObjectLayer), definition.excludedMaterialChangeLayers);
+  return true;
+}
+
+void PlacementPreview::KeepSingleVisualToBuildMode(Tessarel& tessarel) {
+  if (tessarel.GetActiveGridMode() != GridMode::BuildMode || !tessarel.GetActiveBuildableObjectSO()) {
+    ClearSpawnedObjects();
+  }
+  UpdateVisualMaterials();
 }
 
 void PlacementPreview::ClearSpawnedObjects() {
@@ -162,6 +198,15 @@ void PlacementPreview::EaseTowards(Vec3 position, Quat rotation) {
   const Vec3 current = Position();
   Node().SetPosition(current + (position - current) * SmoothingFactor(ghostObjectMoveSpeed));
   Node().SetRotation(Lerp(Node().Rotation(), rotation, SmoothingFactor(ghostObjectRotationSpeed)));
+}
+
+PlacementPreview::PointerOnGrid PlacementPreview::PointAtGrid(GridPlane plane, LayerMask customSurfaces,
+                                                              const GridManager& hub) {
+  PointerOnGrid pointer;
+  pointer.position = MouseInteractionUtilities::GetMouseWorldPositionWithCustomSurface(
+      customSurfaces, hub.gridSystemLayerMask, grid_plane::TowardsFirstLevel(plane, SECOND_RAY_LENGTH), pointer.direct,
+      pointer.firstHit, POINTER_RAY_LENGTH);
+  return pointer;
 }
 
 GridPlane PlacementPreview::PlaneOf(const Ref<Tessarel>& tessarel) {
@@ -195,11 +240,7 @@ float PlacementPreview::SurfaceSnapping::Height(Tessarel& tessarel, float height
 Vec3 PlacementPreview::SnapToNearestCorner(PlanarTessarel& tessarel, const SurfaceSnapping& snapping,
                                            const GridManager& hub, CornerObjectCellDirection& corner) {
   const GridPlane plane = tessarel.Plane();
-  bool direct = false;
-  Vec3 firstHit;
-  const Vec3 pointer = MouseInteractionUtilities::GetMouseWorldPositionWithCustomSurface(
-      snapping.customSurfaceLayerMask, hub.gridSystemLayerMask, grid_plane::TowardsFirstLevel(plane, SECOND_RAY_LENGTH),
-      direct, firstHit, POINTER_RAY_LENGTH);
+  const auto [pointer, firstHit, direct] = PointAtGrid(plane, snapping.customSurfaceLayerMask, hub);
   const Vec3 cell = tessarel.GetActiveGridCellWorldPosition(tessarel.GetActiveGridCellPosition(pointer));
   Vec3 point = tessarel.GetClosestCorner(pointer, cell, corner);
   const LayerMask layers = snapping.customSurfaceLayerMask | hub.gridSystemLayerMask;
@@ -233,19 +274,6 @@ bool PlacementPreview::AllowedByAreas(Tessarel& tessarel, const BuildableObjectS
   }
   return !((definition.affectByBasicAreaDisablers && tessarel.IsBuildableObjectDisabledByBasicGridAreaDisablers()) ||
            (definition.affectByAreaDisablers && disabled()));
-}
-
-Vec3 PlacementPreview::DragMaskScale(float c, Vec3 s, Vec3 e) {
-  // To the nearest whole number, halves to the even one.
-  const auto axis = [&](float start, float end) {
-    return c + c * std::nearbyint(std::abs(end - start) * BOX_PLACEMENT_OBJECT_GRID_ALPHA_MASK_SCALE_MULTIPLIER / c);
-  };
-  return {axis(s.x, e.x), axis(s.y, e.y), axis(s.z, e.z)};
-}
-
-Vec3 PlacementPreview::DragMaskPosition(float c, Vec3 s, Vec3 e) {
-  const auto axis = [&](float start, float end) { return c * std::nearbyint((start + end) / 2 / c); };
-  return {axis(s.x, e.x), axis(s.y, e.y), axis(s.z, e.z)};
 }
 
 bool PlacementPreview::WithinReach(Tessarel& tessarel, const GridManager& hub, Vec3 worldPosition) {

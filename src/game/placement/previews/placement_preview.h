@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -42,10 +43,11 @@ class PlacementPreview : public Component {
   bool TryGetGhostObjectVisual(Ref<SceneObject>& ghostObjectVisual) const;
   /// The holder of a multi-placement's copies, and whether there is one.
   bool TryGetBoxPlacementHolderObject(Ref<SceneObject>& boxPlacementHolderObject) const;
-  /// The size of what is shown, for the mask to widen by.
-  virtual Vec3 GetObjectScaleForObjectGridAlphaMask() const;
-  /// Where what is shown stands.
-  virtual Vec3 GetObjectPositionForObjectGridAlphaMask() const;
+  /// The size of what is shown, for the mask to widen by: during a drag, the stretch between its two ends, widened by
+  /// half again and rounded to whole cells.
+  Vec3 GetObjectScaleForObjectGridAlphaMask() const;
+  /// Where what is shown stands: during a drag, the middle of its two ends, on whole cells.
+  Vec3 GetObjectPositionForObjectGridAlphaMask() const;
 
   void SetGhostObjectVisual(Ref<SceneObject> visual) { ghostTransformVisual = visual; }
   void SetBoxPlacementHolderObject(Ref<SceneObject> holder) { boxPlacementHolderObject = holder; }
@@ -85,13 +87,32 @@ class PlacementPreview : public Component {
   static Ref<SceneObject> MakeVisual(BuildableObjectSO& definition, RandomPrefabs& entry);
   /// The first entry's preview template, else its object's, without writing it back: what the copies of a drag show.
   static Ref<SceneObject> MakeFirstEntryVisual(const BuildableObjectSO& definition);
-  /// Puts the single copy under a parent of the definition's name under this preview's object, grown by the additive
-  /// scale: its pivot stands at the preview's own place.
+  /// A parent of `name` for a copy, under `under` with no offset or turn, grown by the additive scale; the copy stands
+  /// at its pivot.
+  static Ref<SceneObject> ParentOf(const Ref<SceneObject>& visual, std::string_view name,
+                                   const Ref<SceneObject>& under);
+  /// Puts the single copy under a parent of the definition's name under this preview's object.
   void AttachSingleVisual(const Ref<SceneObject>& visual, const BuildableObjectSO& definition);
+  /// The single copy of the entry made and attached, tinted and put on the preview layer; false when there is none.
+  bool ShowSingleVisual(BuildableObjectSO& definition, RandomPrefabs& entry);
+  /// What every frame does: the single copy goes outside build mode or without a definition, and every copy is
+  /// tinted anew.
+  void KeepSingleVisualToBuildMode(Tessarel& tessarel);
+  /// The tint of every copy, by whether its object may go where it stands.
+  virtual void UpdateVisualMaterials() {}
   /// Takes the single copy away.
   void ClearSpawnedObjects();
   /// Eases this preview's object towards a place and a turn, at the two speeds.
   void EaseTowards(Vec3 position, Quat rotation);
+
+  /// Where the pointer meets a grid of the hub: through the custom surfaces it first lands on (`firstHit`), then on
+  /// to the grid; `direct` when it met the grid itself.
+  struct PointerOnGrid {
+    Vec3 position;
+    Vec3 firstHit;
+    bool direct = false;
+  };
+  static PointerOnGrid PointAtGrid(GridPlane plane, LayerMask customSurfaces, const GridManager& hub);
 
   static GridPlane PlaneOf(const Ref<Tessarel>& tessarel);
   /// A turn of `degrees` in a grid's plane: about up on the ground, about depth on a wall, `wallSign` telling which
@@ -123,10 +144,13 @@ class PlacementPreview : public Component {
   /// say; else basic disablers, or the disablers of its kind, refuse it. Each as the definition listens to it.
   static bool AllowedByAreas(Tessarel& tessarel, const BuildableObjectSO& definition,
                              const std::function<bool()>& enabled, const std::function<bool()>& disabled);
-  /// What the object grid's mask covers during a drag from `start` to `end`: their stretch, widened by half again and
-  /// rounded to whole cells of `cellSize`, and their middle on whole cells.
-  static Vec3 DragMaskScale(float cellSize, Vec3 start, Vec3 end);
-  static Vec3 DragMaskPosition(float cellSize, Vec3 start, Vec3 end);
+  /// The two ends of a multi-placement under way, in the cells of its grid, which the object grid's mask then covers.
+  struct DragEnds {
+    Vec3 start;
+    Vec3 end;
+    float cellSize = 0;
+  };
+  virtual std::optional<DragEnds> DragUnderWay() const { return std::nullopt; }
   /// In third person any place goes; else the grid system's distance rule.
   static bool WithinReach(Tessarel& tessarel, const GridManager& hub, Vec3 worldPosition);
 
