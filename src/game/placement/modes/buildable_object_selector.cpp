@@ -427,7 +427,8 @@ Ref<BuildableObject> BuildableObjectSelector::RotateSelectedBuildableGridObject(
     const Int2 min = TurnedFootprintMin(footprint->min, footprint->size, from, direction);
     std::vector<Int2> cells;
     if (prefab) cells = definition->GetObjectCellPositionsList({0, 0}, direction, tessarel->GetCellSize(), *prefab);
-    const Int2 offset = FootprintOf(cells) ? FootprintOf(cells)->min : Int2{};
+    const std::optional<Footprint> turned = FootprintOf(cells);
+    const Int2 offset = turned ? turned->min : Int2{};
     const Int2 origin{min.x - offset.x, min.y - offset.y};
     const Vec3 corner = tessarel->GetCellWorldPosition(origin, level);
     const Vec3 middle = (corner + tessarel->GetCellWorldPosition({origin.x + 1, origin.y + 1}, level)) / 2;

@@ -86,8 +86,7 @@ void BuildableCornerObjectGhost::UpdateGhostObjectPosition() {
   const Vec3 target =
       LevelCorrected(SnapToNearestCorner(*planar, SurfaceSnapping::Of(*activeBuildableObjectSO), *gridManager, corner),
                      *activeBuildableObjectSO, *planar, planar->Plane());
-  const Vec3 current = Position();
-  Node().SetPosition(current + (target - current) * SmoothingFactor(ghostObjectMoveSpeed));
+  MoveTowards(target);
 }
 
 float BuildableCornerObjectGhost::GetParentRotation() const {
@@ -104,9 +103,7 @@ float BuildableCornerObjectGhost::GetParentRotation() const {
   return 0;
 }
 
-void BuildableCornerObjectGhost::UpdateGhostObjectRotation() {
-  Node().SetRotation(Lerp(Node().Rotation(), TurnOf(GetParentRotation()), SmoothingFactor(ghostObjectRotationSpeed)));
-}
+void BuildableCornerObjectGhost::UpdateGhostObjectRotation() { TurnTowards(TurnOf(GetParentRotation())); }
 
 // Whether the grid system would take it, and its tint.
 
@@ -204,13 +201,8 @@ void BuildableCornerObjectGhost::FillBoxPlacementCells(Int2 start, Int2 end) {
     }
     return;
   }
-  if (!IsActiveBuildableCornerObjectSOPlacementTypeOneOfTheBoxPlacementTypes()) return;
-  // The wire shapes are those that the grid system lays; they have no cap.
-  for (const placement_shapes::CellStep& step :
-       placement_shapes::CellSteps(placement_shapes::ShapeOf(activeBuildableCornerObjectSOPlacementType), start, end,
-                                   activeBuildableObjectSO->spawnOnlyAtEndPoints)) {
-    for (const Int2 cell : step) AddCell(cell);
-  }
+  FillWireShape(placement_shapes::ShapeOf(activeBuildableCornerObjectSOPlacementType), start, end,
+                activeBuildableObjectSO->spawnOnlyAtEndPoints);
 }
 
 CornerObjectCellDirection BuildableCornerObjectGhost::BoxPlacementCorner(Vec3& offset) const {

@@ -59,6 +59,7 @@ class BuildableCornerObjectGhost final : public DragPreview {
   float GetAdjustedHeight(Vec3 cellWorldPosition, Vec3 offset) const;
   Ref<SceneObject> InstantiateVisualAtCell(Vec3 cellWorldPosition, Vec3 offset, float height, Ref<SceneObject>& root);
 
+  // NOLINTBEGIN(readability-identifier-naming): the names that the record gives these
   Ref<Tessarel> activeTessarel;
   Ref<GridManager> gridManager;
   /// The corner definition shown: an edge definition's own corner object when it brings one.
@@ -67,6 +68,7 @@ class BuildableCornerObjectGhost final : public DragPreview {
   CornerObjectPlacementType activeBuildableCornerObjectSOPlacementType = CornerObjectPlacementType::SinglePlacement;
   Vec3 boxPlacementStartPosition;
   Vec3 boxPlacementEndPosition;
+  // NOLINTEND(readability-identifier-naming)
 };
 
 }  // namespace velkor

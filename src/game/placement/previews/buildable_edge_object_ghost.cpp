@@ -92,8 +92,7 @@ void BuildableEdgeObjectGhost::UpdateGhostObjectSinglePlacementPosition() {
   if (!planar || !gridManager) return;
   const Vec3 target =
       LevelCorrected(CalculateSnappingPosition(*planar), *activeBuildableObjectSO, *planar, planar->Plane());
-  const Vec3 current = Position();
-  Node().SetPosition(current + (target - current) * SmoothingFactor(ghostObjectMoveSpeed));
+  MoveTowards(target);
 }
 
 void BuildableEdgeObjectGhost::UpdateGhostObjectSinglePlacementRotation() {
@@ -101,7 +100,7 @@ void BuildableEdgeObjectGhost::UpdateGhostObjectSinglePlacementRotation() {
       BuildableEdgeObjectSO::GetRotationAngle(activeTessarel->GetActiveBuildableEdgeObjectRotation()));
   if (activeTessarel->GetActiveBuildableEdgeObjectFlipped()) angle += 180;
   const Quat target = PlaneTurn(PlaneOf(activeTessarel), angle, -1);
-  Node().SetRotation(Lerp(Node().Rotation(), target, SmoothingFactor(ghostObjectRotationSpeed)));
+  TurnTowards(target);
 }
 
 // Whether the grid system would take it, and its tint.

@@ -46,6 +46,7 @@ class BuildableEdgeObjectGhost final : public PlacementPreview {
   /// Whether a drag now spans more than one cell.
   bool SpansCells();
 
+  // NOLINTBEGIN(readability-identifier-naming): the names that the record gives these
   Ref<Tessarel> activeTessarel;
   Ref<GridManager> gridManager;
   Ref<BuildableEdgeObjectSO> activeBuildableObjectSO;
@@ -53,6 +54,7 @@ class BuildableEdgeObjectGhost final : public PlacementPreview {
   EdgeObjectPlacementType activeBuildableEdgeObjectSOPlacementType = EdgeObjectPlacementType::SinglePlacement;
   Vec3 boxPlacementStartPosition;
   Vec3 boxPlacementEndPosition;
+  // NOLINTEND(readability-identifier-naming)
 };
 
 }  // namespace velkor

@@ -78,8 +78,10 @@ void BuildableFreeObjectGhost::LateUpdate() {
   if (!activeTessarel->GetActiveBuildableObjectSO().Is<BuildableFreeObjectSO>()) return;
   if (activeTessarel->GetActiveGridMode() != GridMode::BuildMode) return;
   if (MouseInteractionUtilities::IsMousePointerOverUI()) return;
-  UpdateGhostObjectPosition();
-  UpdateGhostObjectRotation();
+  Vec3 normal;
+  const Vec3 pointer = PointerPosition(normal);
+  MoveTowards(LevelCorrected(pointer, *activeBuildableObjectSO, *activeTessarel, PlaneOf(activeTessarel)));
+  TurnTowards(TargetRotation(normal));
 }
 
 Vec3 BuildableFreeObjectGhost::PointerPosition(Vec3& surfaceNormal) const {
@@ -88,14 +90,6 @@ Vec3 BuildableFreeObjectGhost::PointerPosition(Vec3& surfaceNormal) const {
   return MouseInteractionUtilities::GetMouseWorldPositionForBuildableFreeObject(
       activeBuildableObjectSO->customSurfaceLayerMask | gridManager->gridSystemLayerMask, activeBuildableObjectSO,
       grid_plane::TowardsFirstLevel(PlaneOf(activeTessarel), SECOND_RAY_LENGTH), surfaceNormal, POINTER_RAY_LENGTH);
-}
-
-void BuildableFreeObjectGhost::UpdateGhostObjectPosition() {
-  Vec3 normal;
-  const Vec3 target =
-      LevelCorrected(PointerPosition(normal), *activeBuildableObjectSO, *activeTessarel, PlaneOf(activeTessarel));
-  const Vec3 current = Position();
-  Node().SetPosition(current + (target - current) * SmoothingFactor(ghostObjectMoveSpeed));
 }
 
 float BuildableFreeObjectGhost::RotationAngle() const {
@@ -112,15 +106,13 @@ float BuildableFreeObjectGhost::RotationAngle() const {
   return 0;
 }
 
-void BuildableFreeObjectGhost::UpdateGhostObjectRotation() {
-  Vec3 normal;
-  PointerPosition(normal);
+Quat BuildableFreeObjectGhost::TargetRotation(Vec3 surfaceNormal) const {
+  if (activeBuildableObjectSO->faceCollidingSurfaceNormalDirection &&
+      surfaceNormal.LengthSquared() >= MIN_NORMAL_SQUARED) {
+    return Quat::LookRotation(surfaceNormal, Vec3::UP);
+  }
   // On a wall the placed object turns by plus the angle; the copy turns as it will.
-  const Quat target =
-      activeBuildableObjectSO->faceCollidingSurfaceNormalDirection && normal.LengthSquared() >= MIN_NORMAL_SQUARED
-          ? Quat::LookRotation(normal, Vec3::UP)
-          : PlaneTurn(PlaneOf(activeTessarel), RotationAngle(), 1);
-  Node().SetRotation(Lerp(Node().Rotation(), target, SmoothingFactor(ghostObjectRotationSpeed)));
+  return PlaneTurn(PlaneOf(activeTessarel), RotationAngle(), 1);
 }
 
 // Whether it may go there, and its tint.
@@ -143,20 +135,18 @@ bool BuildableFreeObjectGhost::IsVisualObjectPlaceable(bool isSplineVisual, Vec3
   }
   const Int2 cell = activeTessarel->GetActiveGridCellPosition(levelPoint);
   if (!activeTessarel->IsWithinActiveGridBounds(cell)) return false;
-  if (GridLevel* level = activeTessarel->GetActiveGrid()) {
-    const bool allowed = AllowedByAreas(
-        *activeTessarel, definition,
-        [&] { return activeTessarel->IsFreeObjectEnabledByGridAreaEnablers(*level, activeBuildableObjectSO, cell); },
-        [&] { return activeTessarel->IsFreeObjectDisabledByGridAreaDisablers(*level, activeBuildableObjectSO, cell); });
-    if (!allowed) return false;
-  }
-  // An enabled place skips the distance rule too.
-  const bool enabled =
-      (definition.affectByBasicAreaEnablers && activeTessarel->IsBuildableObjectEnabledByBasicGridAreaEnablers()) ||
-      (definition.affectByAreaEnablers && activeTessarel->GetActiveGrid() &&
-       activeTessarel->IsFreeObjectEnabledByGridAreaEnablers(*activeTessarel->GetActiveGrid(), activeBuildableObjectSO,
-                                                             cell));
-  if (enabled || definition.placementType == FreeObjectPlacementType::SplinePlacement) return true;
+  GridLevel* level = activeTessarel->GetActiveGrid();
+  const AreaVerdict areas = AreasSay(
+      *activeTessarel, definition,
+      [&] {
+        return level && activeTessarel->IsFreeObjectEnabledByGridAreaEnablers(*level, activeBuildableObjectSO, cell);
+      },
+      [&] {
+        return level && activeTessarel->IsFreeObjectDisabledByGridAreaDisablers(*level, activeBuildableObjectSO, cell);
+      });
+  // An enabled place is in reach wherever it lies, and a spline's copies are never too far.
+  if (areas != AreaVerdict::Silent) return areas == AreaVerdict::Enabled;
+  if (definition.placementType == FreeObjectPlacementType::SplinePlacement) return true;
   return WithinReach(*activeTessarel, *gridManager, position);
 }
 
@@ -182,9 +172,9 @@ void BuildableFreeObjectGhost::UpdateVisualMaterials() {
 void BuildableFreeObjectGhost::StartAndUpdateFreeObjectSplinePlacementGhost(Vec3 worldPosition) {
   if (!activeTessarel || !activeBuildableObjectSO) return;
   const BuildableFreeObjectSO& definition = *activeBuildableObjectSO;
-  if (!runtimeSplineContainer) {
-    runtimeSplineContainer = SceneObject::Create(RUNTIME_SPLINE_CONTAINER_NAME);
-    runtimeSplineContainer->SetParent(Ref<SceneObject>(&activeTessarel->Node()), Keep::WorldPose);
+  if (!_runtimeSplineContainer) {
+    _runtimeSplineContainer = SceneObject::Create(RUNTIME_SPLINE_CONTAINER_NAME);
+    _runtimeSplineContainer->SetParent(Ref<SceneObject>(&activeTessarel->Node()), Keep::WorldPose);
     buildableFreeObjectSpline.clear();
     buildableFreeObjectSpline.SetClosed(definition.closedSpline);
   }
@@ -259,8 +249,8 @@ void BuildableFreeObjectGhost::EndFreeObjectSplinePlacement() {
   _laidOut.reset();
   if (activeTessarel)
     activeBuildableFreeObjectSOPlacementType = activeTessarel->GetActiveBuildableFreeObjectSOPlacementType();
-  if (runtimeSplineContainer) Destroy(runtimeSplineContainer);
-  runtimeSplineContainer = {};
+  if (_runtimeSplineContainer) Destroy(_runtimeSplineContainer);
+  _runtimeSplineContainer = {};
   buildableFreeObjectSpline.clear();
   if (activeBuildableFreeObjectSOPlacementType == FreeObjectPlacementType::SplinePlacement) {
     RefreshGhostObjectVisual(true);

@@ -39,8 +39,8 @@ class BuildableFreeObjectGhost final : public PlacementPreview {
   void UpdateActiveBuildableObjects();
   void RefreshGhostObjectVisual(bool askedBySpline);
   void UpdateVisualMaterials() override;
-  void UpdateGhostObjectPosition();
-  void UpdateGhostObjectRotation();
+  /// Turned to face the surface under it when the definition asks and there is one, else by its rotation.
+  Quat TargetRotation(Vec3 surfaceNormal) const;
   /// The point under the pointer, and the normal of the surface there when the definition turns to it.
   Vec3 PointerPosition(Vec3& surfaceNormal) const;
   /// The turn that the definition's rotation type gives the active rotation, in degrees.
@@ -52,17 +52,18 @@ class BuildableFreeObjectGhost final : public PlacementPreview {
   void EndFreeObjectSplinePlacement();
   void DestroySplineVisuals();
 
+  // NOLINTBEGIN(readability-identifier-naming): the names that the record gives these
   Ref<Tessarel> activeTessarel;
   Ref<GridManager> gridManager;
   Ref<BuildableFreeObjectSO> activeBuildableObjectSO;
   std::optional<RandomPrefabs> activeBuildableObjectSORandomPrefab;
   FreeObjectPlacementType activeBuildableFreeObjectSOPlacementType = FreeObjectPlacementType::SinglePlacement;
-  Ref<SceneObject> runtimeSplineContainer;
   FreeObjectSpline buildableFreeObjectSpline;
   float buildableFreeObjectSplineObjectSpacing = 0;
   bool buildableFreeObjectSplineEditing = false;
   // The copies' holder is the base's `boxPlacementHolderObject`, which the object grid's mask reads.
   std::vector<Ref<SceneObject>> ghostTransformVisualList;
+  // NOLINTEND(readability-identifier-naming)
   /// What the spline's copies were laid for: they are laid again when any of it changes.
   struct SplineLayout {
     float spacing = 0;
@@ -71,6 +72,7 @@ class BuildableFreeObjectGhost final : public PlacementPreview {
     bool operator==(const SplineLayout&) const = default;
   };
   std::optional<SplineLayout> _laidOut;
+  Ref<SceneObject> _runtimeSplineContainer;  ///< carries the spline, under the grid system, while one is drawn
 };
 
 }  // namespace velkor

@@ -21,16 +21,6 @@ bool Turned(FourDirectionalRotation rotation) {
   return rotation == FourDirectionalRotation::East || rotation == FourDirectionalRotation::West;
 }
 
-/// `from` to `to` inclusive, a step of one at a time towards `to`; stops when `step` says so.
-template <class Step>
-bool Walk(int from, int to, Step step) {
-  const int delta = to >= from ? 1 : -1;
-  for (int i = from;; i += delta) {
-    if (!step(i)) return false;
-    if (i == to) return true;
-  }
-}
-
 }  // namespace
 
 // Start-up and the hub's notices.
@@ -114,22 +104,22 @@ float BuildableGridObjectGhost::SnappingHeight(float height, float gridHeight) c
   return SurfaceSnapping::Of(*activeBuildableObjectSO).Height(*activeTessarel, height, gridHeight);
 }
 
-BuildableGridObjectGhost::PointedCell BuildableGridObjectGhost::GetPointedCell() const {
+BuildableGridObjectGhost::PointedCell BuildableGridObjectGhost::GetPointedCell(const RandomPrefabs& entry) const {
   const float c = activeTessarel->GetCellSize();
   const FourDirectionalRotation r = activeTessarel->GetActiveBuildableGridObjectRotation();
   const Vec3 f = PointerPosition();
   return {.cellSize = c,
           .rotation = r,
-          .offset = activeBuildableObjectSO->GetObjectRotationOffset(r, c, *activeBuildableObjectSORandomPrefab),
+          .offset = activeBuildableObjectSO->GetObjectRotationOffset(r, c, entry),
           .firstHit = f,
-          .corner = activeTessarel->GetActiveGridCellWorldPosition(activeTessarel->GetActiveGridCellPosition(f))};
+          .corner = activeTessarel->GetActiveGridCellWorldPosition(activeTessarel->GetActiveGridCellPosition(f)),
+          .size = activeBuildableObjectSO->GetObjectSizeRelativeToCellSize(c, entry)};
 }
 
 // On the ground the copy rests on the highest surface under its footprint's four corners.
 Vec3 BuildableGridObjectGhost::CalculateSnappingPositionXZ(const PointedCell& pointed) const {
   const BuildableGridObjectSO& definition = *activeBuildableObjectSO;
-  const auto [c, r, offset, f, p] = pointed;
-  Int2 size = definition.GetObjectSizeRelativeToCellSize(c, *activeBuildableObjectSORandomPrefab);
+  auto [c, r, offset, f, p, size] = pointed;
   if (Turned(r)) std::swap(size.x, size.y);
   const float w = static_cast<float>(size.x) * c, l = static_cast<float>(size.y) * c;
   std::optional<float> highest;
@@ -154,7 +144,7 @@ Vec3 BuildableGridObjectGhost::CalculateSnappingPositionXZ(const PointedCell& po
 // not added here.
 Vec3 BuildableGridObjectGhost::CalculateSnappingPositionXY(const PointedCell& pointed) const {
   const BuildableGridObjectSO& definition = *activeBuildableObjectSO;
-  const auto [c, r, offset, f, p] = pointed;
+  const auto [c, r, offset, f, p, size] = pointed;
   const LayerMask grids = gridManager ? gridManager->gridSystemLayerMask : LayerMask{};
   const auto hit = Physics::Raycast({{p.x + c / 2, p.y + c / 2, f.z - PROBE_DISTANCE}, {0, 0, 1}}, INF,
                                     {.layers = definition.customSurfaceLayerMask | grids});
@@ -165,13 +155,12 @@ Vec3 BuildableGridObjectGhost::CalculateSnappingPositionXY(const PointedCell& po
 void BuildableGridObjectGhost::UpdateGhostObjectPosition() {
   if (!activeBuildableObjectSORandomPrefab) return;
   const GridPlane plane = PlaneOf(activeTessarel);
-  const PointedCell pointed = GetPointedCell();
+  const PointedCell pointed = GetPointedCell(*activeBuildableObjectSORandomPrefab);
   Vec3 target = LevelCorrected(
       plane == GridPlane::XZ ? CalculateSnappingPositionXZ(pointed) : CalculateSnappingPositionXY(pointed),
       *activeBuildableObjectSO, *activeTessarel, plane);
   target.y = NavalGhostHook::AdjustGhostY(activeBuildableObjectSO, target.y);
-  const Vec3 current = Position();
-  Node().SetPosition(current + (target - current) * SmoothingFactor(ghostObjectMoveSpeed));
+  MoveTowards(target);
 }
 
 Quat BuildableGridObjectGhost::TargetRotation() const {
@@ -180,9 +169,7 @@ Quat BuildableGridObjectGhost::TargetRotation() const {
   return PlaneTurn(PlaneOf(activeTessarel), angle, -1);
 }
 
-void BuildableGridObjectGhost::UpdateGhostObjectRotation() {
-  Node().SetRotation(Lerp(Node().Rotation(), TargetRotation(), SmoothingFactor(ghostObjectRotationSpeed)));
-}
+void BuildableGridObjectGhost::UpdateGhostObjectRotation() { TurnTowards(TargetRotation()); }
 
 // Whether it may go there, and its tint.
 
@@ -256,87 +243,37 @@ void BuildableGridObjectGhost::UpdateBoxPlacement() {
 }
 
 void BuildableGridObjectGhost::FillBoxPlacementCells(Int2 start, Int2 end) {
+  if (activeBuildableGridObjectSOPlacementType == GridObjectPlacementType::BoxPlacement) {
+    FillBox(start, end);
+  } else {
+    FillWireShape(activeBuildableGridObjectSOPlacementType, start, end, activeBuildableObjectSO->spawnOnlyAtEndPoints);
+  }
+}
+
+void BuildableGridObjectGhost::FillBox(Int2 start, Int2 end) {
   const int minX = std::min(start.x, end.x), maxX = std::max(start.x, end.x);
   const int minY = std::min(start.y, end.y), maxY = std::max(start.y, end.y);
-  const bool onlyEnds = activeBuildableObjectSO->spawnOnlyAtEndPoints;
-  switch (activeBuildableGridObjectSOPlacementType) {
-    case GridObjectPlacementType::BoxPlacement: {
-      // Filled from the start's row (or column, turned East or West), so that the cap and the overlaps of footprints
-      // favour the cells near the start.
-      const int cap = gridManager ? gridManager->GetMaxBoxPlacementObjects() : 0;
-      const auto fill = [&](bool xOuter, int outerFrom, int outerTo, int innerFrom, int innerTo) {
-        Walk(outerFrom, outerTo, [&](int outer) {
-          return Walk(innerFrom, innerTo, [&](int inner) {
-            if (static_cast<int>(boxPlacementCellPositionSet.size()) >= cap) return false;
-            return AddCell(xOuter ? Int2{outer, inner} : Int2{inner, outer});
-          });
-        });
-      };
-      if (!Turned(activeTessarel->GetActiveBuildableGridObjectRotation())) {
-        if (end.y < start.y) return fill(false, maxY, minY, minX, maxX);
-        if (end.y > start.y) return fill(false, minY, maxY, minX, maxX);
-        if (end.x < start.x) return fill(true, maxX, minX, minY, maxY);
-        if (end.x > start.x) return fill(true, minX, maxX, maxY, minY);
-      } else {
-        if (end.x < start.x) return fill(true, maxX, minX, minY, maxY);
-        if (end.x > start.x) return fill(true, minX, maxX, maxY, minY);
-        if (end.y < start.y) return fill(false, maxY, minY, minX, maxX);
-        if (end.y > start.y) return fill(false, minY, maxY, maxX, minX);
-      }
-      return;
-    }
-    case GridObjectPlacementType::WireBoxPlacement:
-      if (onlyEnds) {
-        for (const Int2 cell : {Int2{minX, minY}, Int2{maxX, minY}, Int2{minX, maxY}, Int2{maxX, maxY}}) AddCell(cell);
-        return;
-      }
-      for (int x = minX; x <= maxX; ++x) {
-        AddCell({x, minY});
-        AddCell({x, maxY});
-      }
-      for (int y = minY + 1; y <= maxY - 1; ++y) {
-        AddCell({minX, y});
-        AddCell({maxX, y});
-      }
-      return;
-    case GridObjectPlacementType::FourDirectionWirePlacement: {
-      // A tie runs along x, as the placement lays it.
-      const bool alongX =
-          std::abs(static_cast<long long>(end.x) - start.x) >= std::abs(static_cast<long long>(end.y) - start.y);
-      if (alongX) {
-        if (onlyEnds) {
-          AddCell({minX, start.y});
-          AddCell({maxX, start.y});
-        } else {
-          for (int x = minX; x <= maxX; ++x) AddCell({x, start.y});
-        }
-      } else if (onlyEnds) {
-        AddCell({start.x, minY});
-        AddCell({start.x, maxY});
-      } else {
-        for (int y = minY; y <= maxY; ++y) AddCell({start.x, y});
-      }
-      return;
-    }
-    case GridObjectPlacementType::LShapedPlacement: {
-      const bool horizontalFirst =
-          std::abs(static_cast<long long>(end.x) - start.x) >= std::abs(static_cast<long long>(end.y) - start.y);
-      const Int2 corner = horizontalFirst ? Int2{end.x, start.y} : Int2{start.x, end.y};
-      if (onlyEnds) {
-        for (const Int2 cell : {start, corner, end}) AddCell(cell);
-        return;
-      }
-      if (horizontalFirst) {
-        Walk(start.x, end.x, [&](int x) { return AddCell({x, start.y}); });
-        Walk(start.y, end.y, [&](int y) { return AddCell({end.x, y}); });
-      } else {
-        Walk(start.y, end.y, [&](int y) { return AddCell({start.x, y}); });
-        Walk(start.x, end.x, [&](int x) { return AddCell({x, end.y}); });
-      }
-      return;
-    }
-    case GridObjectPlacementType::SinglePlacement:
-    case GridObjectPlacementType::PaintPlacement: return;
+  // Filled from the start's row (or column, turned East or West), so that the cap and the overlaps of footprints
+  // favour the cells near the start.
+  const int cap = gridManager ? gridManager->GetMaxBoxPlacementObjects() : 0;
+  const auto fill = [&](bool xOuter, int outerFrom, int outerTo, int innerFrom, int innerTo) {
+    Walk(outerFrom, outerTo, [&](int outer) {
+      return Walk(innerFrom, innerTo, [&](int inner) {
+        if (static_cast<int>(boxPlacementCellPositionSet.size()) >= cap) return false;
+        return AddCell(xOuter ? Int2{outer, inner} : Int2{inner, outer});
+      });
+    });
+  };
+  if (!Turned(activeTessarel->GetActiveBuildableGridObjectRotation())) {
+    if (end.y < start.y) return fill(false, maxY, minY, minX, maxX);
+    if (end.y > start.y) return fill(false, minY, maxY, minX, maxX);
+    if (end.x < start.x) return fill(true, maxX, minX, minY, maxY);
+    if (end.x > start.x) return fill(true, minX, maxX, maxY, minY);
+  } else {
+    if (end.x < start.x) return fill(true, maxX, minX, minY, maxY);
+    if (end.x > start.x) return fill(true, minX, maxX, maxY, minY);
+    if (end.y < start.y) return fill(false, maxY, minY, minX, maxX);
+    if (end.y > start.y) return fill(false, minY, maxY, maxX, minX);
   }
 }
 

@@ -53,8 +53,9 @@ class BuildableGridObjectGhost final : public DragPreview {
     Int2 offset;    ///< from the cell to the pivot's corner of the turned footprint, in cells
     Vec3 firstHit;  ///< where the pointer met the first surface or grid
     Vec3 corner;    ///< the cell's minimum corner
+    Int2 size;      ///< of the footprint unturned, in cells
   };
-  PointedCell GetPointedCell() const;
+  PointedCell GetPointedCell(const RandomPrefabs& entry) const;
   Vec3 CalculateSnappingPositionXZ(const PointedCell& pointed) const;
   Vec3 CalculateSnappingPositionXY(const PointedCell& pointed) const;
   float SnappingHeight(float height, float gridHeight) const;
@@ -62,6 +63,7 @@ class BuildableGridObjectGhost final : public DragPreview {
   void UpdateBoxPlacement();
   void FinalizeBoxPlacement();
   void FillBoxPlacementCells(Int2 start, Int2 end);
+  void FillBox(Int2 start, Int2 end);
   float GetAdjustedHeight(Vec3 cellWorldPosition) const;
   Ref<SceneObject> InstantiateVisualAtCell(Vec3 cellWorldPosition, float height, Ref<SceneObject>& root);
   std::vector<Int2> FootprintOf(Int2 origin) const;
@@ -71,6 +73,7 @@ class BuildableGridObjectGhost final : public DragPreview {
   int Layer() const { return GhostLayerOf(ghostObjectLayer); }
   LayerMask ExcludedLayers() const;
 
+  // NOLINTBEGIN(readability-identifier-naming): the names that the record gives these
   Ref<Tessarel> activeTessarel;
   Ref<GridManager> gridManager;
   Ref<BuildableGridObjectSO> activeBuildableObjectSO;
@@ -78,6 +81,7 @@ class BuildableGridObjectGhost final : public DragPreview {
   GridObjectPlacementType activeBuildableGridObjectSOPlacementType = GridObjectPlacementType::SinglePlacement;
   Vec3 boxPlacementStartPosition;
   Vec3 boxPlacementEndPosition;
+  // NOLINTEND(readability-identifier-naming)
 };
 
 }  // namespace velkor

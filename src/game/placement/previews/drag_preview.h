@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "game/placement/grid/grid_types.h"
 #include "game/placement/previews/placement_preview.h"
 
 namespace velkor {
@@ -33,6 +34,19 @@ class DragPreview : public PlacementPreview {
   void ClearBoxPlacementCells();
   /// A target cell, each once; always true, so that a fill goes on.
   bool AddCell(Int2 cell);
+  /// The target cells of the wire shapes, which both previews' drags fill alike: a wire box's outline, or its four
+  /// corners; a four-direction wire's line from the start, or its two ends; an L's two legs, or their three ends. False
+  /// for a type that is none of them.
+  bool FillWireShape(GridObjectPlacementType shape, Int2 start, Int2 end, bool spawnOnlyAtEndPoints);
+  /// `from` to `to` inclusive, a step of one at a time towards `to`; stops when `step` says so.
+  template <class Step>
+  static bool Walk(int from, int to, Step step) {
+    const int delta = to >= from ? 1 : -1;
+    for (int i = from;; i += delta) {
+      if (!step(i)) return false;
+      if (i == to) return true;
+    }
+  }
   /// Takes away the copies of the cells that are no longer targets, and what they covered.
   void RemoveInvalidGhostObjects(const Cover& cover);
   /// Makes the copies of the target cells that have none and whose cover is free, in the order of the targets.

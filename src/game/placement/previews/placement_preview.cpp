@@ -194,9 +194,12 @@ void PlacementPreview::ClearSpawnedObjects() {
   ghostTransformVisual = {};
 }
 
-void PlacementPreview::EaseTowards(Vec3 position, Quat rotation) {
+void PlacementPreview::MoveTowards(Vec3 position) {
   const Vec3 current = Position();
   Node().SetPosition(current + (position - current) * SmoothingFactor(ghostObjectMoveSpeed));
+}
+
+void PlacementPreview::TurnTowards(Quat rotation) {
   Node().SetRotation(Lerp(Node().Rotation(), rotation, SmoothingFactor(ghostObjectRotationSpeed)));
 }
 
@@ -266,14 +269,18 @@ bool PlacementPreview::OccupantGivesWay(Tessarel& tessarel, const GridManager& h
          definition->isObjectDestructable && hub.TryGetBuildableObjectDestroyer(destroyer);
 }
 
-bool PlacementPreview::AllowedByAreas(Tessarel& tessarel, const BuildableObjectSO& definition,
-                                      const std::function<bool()>& enabled, const std::function<bool()>& disabled) {
+PlacementPreview::AreaVerdict PlacementPreview::AreasSay(Tessarel& tessarel, const BuildableObjectSO& definition,
+                                                         const std::function<bool()>& enabled,
+                                                         const std::function<bool()>& disabled) {
   if ((definition.affectByBasicAreaEnablers && tessarel.IsBuildableObjectEnabledByBasicGridAreaEnablers()) ||
       (definition.affectByAreaEnablers && enabled())) {
-    return true;
+    return AreaVerdict::Enabled;
   }
-  return !((definition.affectByBasicAreaDisablers && tessarel.IsBuildableObjectDisabledByBasicGridAreaDisablers()) ||
-           (definition.affectByAreaDisablers && disabled()));
+  if ((definition.affectByBasicAreaDisablers && tessarel.IsBuildableObjectDisabledByBasicGridAreaDisablers()) ||
+      (definition.affectByAreaDisablers && disabled())) {
+    return AreaVerdict::Disabled;
+  }
+  return AreaVerdict::Silent;
 }
 
 bool PlacementPreview::WithinReach(Tessarel& tessarel, const GridManager& hub, Vec3 worldPosition) {

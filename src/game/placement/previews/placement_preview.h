@@ -102,8 +102,9 @@ class PlacementPreview : public Component {
   virtual void UpdateVisualMaterials() {}
   /// Takes the single copy away.
   void ClearSpawnedObjects();
-  /// Eases this preview's object towards a place and a turn, at the two speeds.
-  void EaseTowards(Vec3 position, Quat rotation);
+  /// Eases this preview's object towards a place, and towards a turn, each at its speed.
+  void MoveTowards(Vec3 position);
+  void TurnTowards(Quat rotation);
 
   /// Where the pointer meets a grid of the hub: through the custom surfaces it first lands on (`firstHit`), then on
   /// to the grid; `direct` when it met the grid itself.
@@ -140,10 +141,15 @@ class PlacementPreview : public Component {
                                   CornerObjectCellDirection& corner);
   /// Whether an object that holds a place may give way to a placement there, as the placement judges it.
   static bool OccupantGivesWay(Tessarel& tessarel, const GridManager& hub, const Ref<BuildableObject>& occupant);
-  /// The area rule: basic enablers, or the enablers of the definition's kind, allow the place whatever the disablers
-  /// say; else basic disablers, or the disablers of its kind, refuse it. Each as the definition listens to it.
+  /// What the areas say of a place, each kind as the definition listens to it: basic enablers or the enablers of the
+  /// definition's kind enable it, whatever the disablers say; else basic disablers or those of its kind disable it.
+  enum class AreaVerdict { Enabled, Disabled, Silent };
+  static AreaVerdict AreasSay(Tessarel& tessarel, const BuildableObjectSO& definition,
+                              const std::function<bool()>& enabled, const std::function<bool()>& disabled);
   static bool AllowedByAreas(Tessarel& tessarel, const BuildableObjectSO& definition,
-                             const std::function<bool()>& enabled, const std::function<bool()>& disabled);
+                             const std::function<bool()>& enabled, const std::function<bool()>& disabled) {
+    return AreasSay(tessarel, definition, enabled, disabled) != AreaVerdict::Disabled;
+  }
   /// The two ends of a multi-placement under way, in the cells of its grid, which the object grid's mask then covers.
   struct DragEnds {
     Vec3 start;
