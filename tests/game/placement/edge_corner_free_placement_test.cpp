@@ -11,6 +11,7 @@
 #include "engine/scene/asset.h"
 #include "engine/scene/height_map.h"
 #include "game/placement/grid/corner_cells.h"
+#include "game/placement/grid/grid_command_invoker.h"
 #include "game/placement/grid/grid_manager.h"
 #include "game/placement/grid/placement_shapes.h"
 #include "game/placement/grid/tessarel_xz.h"
@@ -163,6 +164,45 @@ TEST_F(EdgeCornerFreePlacementTest, ARefusedEdgeReplacesNothing) {
   world.Step();
   EXPECT_FALSE(first);
   EXPECT_EQ(EdgeAt({2, 4}, Side::North), third);
+}
+
+TEST_F(EdgeCornerFreePlacementTest, EdgesAndPostsAreUndoneAndRedoneInTheirCellsUnderOneID) {
+  const auto wall = PlaceEdge(Edge(1), CornerPoint({3, 5}) + Vec3{0.1f, 0, 0.1f}, FourWay::East);
+  const auto post = PlaceCorner(Post(), CornerPoint({3, 3}) - Vec3{0.2f, 0, 0.2f});
+  ASSERT_TRUE(wall && post);
+  const std::string wallID = wall->GetUniqueID();
+  const std::string postID = post->GetUniqueID();
+  destroyer->DestroyBuildableObject(wall, false, false);
+  world.Step();
+  ASSERT_FALSE(EdgeAt({3, 5}, Side::South));
+
+  const auto postAt = [&] {
+    GridCellData data = grid->GetCellData(Int2{3, 3}, 0);
+    const auto found = data.GetBuildableCornerObjectSouthWestData().find(postCategory);
+    return found == data.GetBuildableCornerObjectSouthWestData().end() ? Ref<BuildableCornerObject>() : found->second;
+  };
+  const auto expectState = [&](bool wallThere, bool postThere, const char* step) {
+    world.Step();
+    const auto edge = EdgeAt({3, 5}, Side::South);
+    EXPECT_EQ(static_cast<bool>(edge), wallThere) << step;
+    if (edge) EXPECT_EQ(edge->GetUniqueID(), wallID) << step;
+    const auto corner = postAt();
+    EXPECT_EQ(static_cast<bool>(corner), postThere) << step;
+    if (corner) EXPECT_EQ(corner->GetUniqueID(), postID) << step;
+  };
+  GridCommandInvoker& invoker = *manager->GetGridCommandInvoker();
+  invoker.UndoCommand();
+  expectState(true, true, "undo the take-off");
+  invoker.UndoCommand();
+  expectState(true, false, "undo the post");
+  invoker.UndoCommand();
+  expectState(false, false, "undo the wall");
+  invoker.RedoCommand();
+  expectState(true, false, "redo the wall");
+  invoker.RedoCommand();
+  expectState(true, true, "redo the post");
+  invoker.RedoCommand();
+  expectState(false, true, "redo the take-off");
 }
 
 TEST_F(EdgeCornerFreePlacementTest, AnEdgeTurnsToItsRunAndFlipsToItsFarEnd) {

@@ -88,4 +88,16 @@ CornerCellMap CornerObjectCells(Int2 origin, CornerObjectCellDirection corner) {
   return map;
 }
 
+bool EdgeLiesOnLevel(const EdgeCellMap& cells, const std::function<bool(Int2)>& onLevel) {
+  bool inside = false;
+  for (const auto& [cell, side] : cells) {
+    if (!onLevel(cell)) continue;
+    inside = true;
+    for (const auto& [other, otherSide] : cells) {
+      if (otherSide == side && !onLevel(other)) return false;
+    }
+  }
+  return inside;
+}
+
 }  // namespace velkor::corner_cells

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -54,6 +55,10 @@ EdgeCellMap EdgeObjectCells(Int2 origin, CornerObjectCellDirection corner, FourD
 
 /// The four cells that share `corner` of `origin`, the origin first, each with the corner that the point is for it.
 CornerCellMap CornerObjectCells(Int2 origin, CornerObjectCellDirection corner);
+/// Whether an edge object lies on a level, by the rows of cells on either side of its line: a row with a cell on the
+/// level must lie on it whole, and one row at least must, so that an edge along the border passes while one that runs
+/// past it does not.
+bool EdgeLiesOnLevel(const EdgeCellMap& cells, const std::function<bool(Int2)>& onLevel);
 
 }  // namespace corner_cells
 }  // namespace velkor

@@ -54,6 +54,26 @@ auto GridCellData::GetBuildableCornerObjectNorthWestData()
 std::vector<Ref<BuildableFreeObject>>& GridCellData::GetBuildableFreeObjectData() {
   return Ensure(buildableFreeObject);
 }
+auto GridCellData::GetBuildableEdgeObjectData(EdgeObjectCellDirection side)
+    -> std::map<Ref<BuildableEdgeObjectCategorySO>, Ref<BuildableEdgeObject>>& {
+  switch (side) {
+    case EdgeObjectCellDirection::North: return GetBuildableEdgeObjectNorthData();
+    case EdgeObjectCellDirection::East: return GetBuildableEdgeObjectEastData();
+    case EdgeObjectCellDirection::South: return GetBuildableEdgeObjectSouthData();
+    case EdgeObjectCellDirection::West: break;
+  }
+  return GetBuildableEdgeObjectWestData();
+}
+auto GridCellData::GetBuildableCornerObjectData(CornerObjectCellDirection corner)
+    -> std::map<Ref<BuildableCornerObjectCategorySO>, Ref<BuildableCornerObject>>& {
+  switch (corner) {
+    case CornerObjectCellDirection::NorthEast: return GetBuildableCornerObjectNorthEastData();
+    case CornerObjectCellDirection::SouthEast: return GetBuildableCornerObjectSouthEastData();
+    case CornerObjectCellDirection::SouthWest: return GetBuildableCornerObjectSouthWestData();
+    case CornerObjectCellDirection::NorthWest: break;
+  }
+  return GetBuildableCornerObjectNorthWestData();
+}
 std::map<Ref<GridModifierSO>, float>& GridCellData::GetCustomModifierData() { return Ensure(customModifier); }
 
 float GridCellData::GetCustomModifierValue(Ref<GridModifierSO> modifier) {

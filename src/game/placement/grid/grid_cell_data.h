@@ -56,6 +56,11 @@ struct GridCellData {
   std::map<Ref<BuildableCornerObjectCategorySO>, Ref<BuildableCornerObject>>& GetBuildableCornerObjectNorthWestData();
   std::vector<Ref<BuildableFreeObject>>& GetBuildableFreeObjectData();
   std::map<Ref<GridModifierSO>, float>& GetCustomModifierData();
+  /// The edge objects along one side, and the corner objects on one corner: one of the four collections above.
+  std::map<Ref<BuildableEdgeObjectCategorySO>, Ref<BuildableEdgeObject>>& GetBuildableEdgeObjectData(
+      EdgeObjectCellDirection side);
+  std::map<Ref<BuildableCornerObjectCategorySO>, Ref<BuildableCornerObject>>& GetBuildableCornerObjectData(
+      CornerObjectCellDirection corner);
 
   /// 0 for a modifier that the cell has no value of.
   float GetCustomModifierValue(Ref<GridModifierSO> modifier);

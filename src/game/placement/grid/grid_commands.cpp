@@ -25,110 +25,210 @@ void Stamp(const Ref<Object>& object, const std::string& uniqueID) {
   if (object) object->SetUniqueID(uniqueID);
 }
 
+/// What puts a record back: it overrides every condition and announces nothing.
+constexpr PlacementFlags RESTORING{true, true, true};
+
 }  // namespace
 
-// Grid objects.
+// The four kinds' placements.
+
+GridObjectPlacement GridObjectPlacement::Of(const BuildableGridObject& object) {
+  return {object.GetOccupiedGridSystem(),
+          OriginCellOf(object),
+          object.GetObjectOriginWorldPosition(),
+          object.GetBuildableObjectSO().As<BuildableGridObjectSO>(),
+          object.GetObjectFourDirectionalRotation(),
+          object.GetBuildableObjectSORandomPrefab(),
+          object.GetOccupiedVerticalGridIndex()};
+}
+
+void GridObjectPlacement::Place(PlacementFlags flags, Ref<BuildableGridObject>& placed,
+                                Ref<BuildableGridObject> original) {
+  tessarel->InvokeTryPlaceBuildableGridObjectSinglePlacement(
+      originCellPosition, worldPosition, buildableGridObjectSO, fourDirectionalDirection, buildableObjectSORandomPrefab,
+      flags.ignoreCustomConditions, flags.ignoreReplacement, verticalGridIndex, flags.byPassEventsAndMessages, placed,
+      original);
+}
+
+bool GridObjectPlacement::TakeOff(BuildableObjectDestroyer& destroyer, const std::string& uniqueID,
+                                  bool byPassEventsAndMessages, bool detachInstead) {
+  return destroyer.TryDestroyBuildableGridObjectByUniqueID(uniqueID, byPassEventsAndMessages, detachInstead);
+}
+
+EdgeObjectPlacement EdgeObjectPlacement::Of(const BuildableEdgeObject& object) {
+  return {object.GetOccupiedGridSystem(),
+          OriginCellOf(object),
+          object.GetObjectOriginWorldPosition(),
+          object.GetObjectOffset(),
+          object.GetBuildableObjectSO().As<BuildableEdgeObjectSO>(),
+          object.GetObjectFourDirectionalRotation(),
+          object.GetIsObjectFlipped(),
+          object.GetCornerObjectOriginCellDirection(),
+          object.GetBuildableObjectSORandomPrefab(),
+          object.GetOccupiedVerticalGridIndex()};
+}
+
+void EdgeObjectPlacement::Place(PlacementFlags flags, Ref<BuildableEdgeObject>& placed,
+                                Ref<BuildableEdgeObject> original) {
+  tessarel->InvokeTryPlaceBuildableEdgeObjectSinglePlacement(
+      originCellPosition, buildableEdgeObjectSO, fourDirectionalDirection, isObjectFlipped,
+      buildableObjectSORandomPrefab, worldPosition, cornerObjectOriginCellDirection, flags.ignoreCustomConditions,
+      flags.ignoreReplacement, verticalGridIndex, flags.byPassEventsAndMessages, placed, objectOffset, original);
+}
+
+bool EdgeObjectPlacement::TakeOff(BuildableObjectDestroyer& destroyer, const std::string& uniqueID,
+                                  bool byPassEventsAndMessages, bool detachInstead) {
+  return destroyer.TryDestroyBuildableEdgeObjectByUniqueID(uniqueID, byPassEventsAndMessages, detachInstead);
+}
+
+CornerObjectPlacement CornerObjectPlacement::Of(const BuildableCornerObject& object) {
+  return {object.GetOccupiedGridSystem(),
+          OriginCellOf(object),
+          object.GetObjectOriginWorldPosition(),
+          object.GetObjectOffset(),
+          object.GetBuildableObjectSO().As<BuildableCornerObjectSO>(),
+          object.GetObjectFourDirectionalRotation(),
+          object.GetObjectEightDirectionalRotation(),
+          object.GetObjectFreeRotation(),
+          object.GetCornerObjectOriginCellDirection(),
+          object.GetBuildableObjectSORandomPrefab(),
+          object.GetOccupiedVerticalGridIndex(),
+          object.GetIsObjectInvokedAsSecondaryPlacement()};
+}
+
+void CornerObjectPlacement::Place(PlacementFlags flags, Ref<BuildableCornerObject>& placed,
+                                  Ref<BuildableCornerObject> original) {
+  tessarel->InvokeTryPlaceBuildableCornerObjectSinglePlacement(
+      originCellPosition, buildableCornerObjectSO, fourDirectionalDirection, eightDirectionalDirection, freeRotation,
+      buildableObjectSORandomPrefab, worldPosition, cornerObjectOriginCellDirection, flags.ignoreCustomConditions,
+      flags.ignoreReplacement, verticalGridIndex, flags.byPassEventsAndMessages, invokedAsSecondaryPlacement, placed,
+      objectOffset, original);
+}
+
+bool CornerObjectPlacement::TakeOff(BuildableObjectDestroyer& destroyer, const std::string& uniqueID,
+                                    bool byPassEventsAndMessages, bool detachInstead) {
+  return destroyer.TryDestroyBuildableCornerObjectByUniqueID(uniqueID, byPassEventsAndMessages, detachInstead);
+}
+
+FreeObjectPlacement FreeObjectPlacement::Of(const BuildableFreeObject& object) {
+  return {object.GetOccupiedGridSystem(),
+          object.GetObjectOriginWorldPosition(),
+          object.GetBuildableObjectSO().As<BuildableFreeObjectSO>(),
+          object.GetObjectFourDirectionalRotation(),
+          object.GetObjectEightDirectionalRotation(),
+          object.GetObjectFreeRotation(),
+          object.GetObjectHitNormals(),
+          object.GetBuildableObjectSORandomPrefab(),
+          object.GetOccupiedVerticalGridIndex()};
+}
+
+void FreeObjectPlacement::Place(PlacementFlags flags, Ref<BuildableFreeObject>& placed,
+                                Ref<BuildableFreeObject> original) {
+  tessarel->InvokeTryPlaceBuildableFreeObjectSinglePlacement(
+      buildableFreeObjectSO, worldPosition, fourDirectionalDirection, eightDirectionalDirection, freeRotation,
+      hitNormals, flags.ignoreCustomConditions, verticalGridIndex, flags.byPassEventsAndMessages, placed,
+      buildableObjectSORandomPrefab, original);
+}
+
+bool FreeObjectPlacement::TakeOff(BuildableObjectDestroyer& destroyer, const std::string& uniqueID,
+                                  bool byPassEventsAndMessages, bool detachInstead) {
+  return destroyer.TryDestroyBuildableFreeObjectByUniqueID(uniqueID, byPassEventsAndMessages, detachInstead);
+}
+
+// Placements.
+
+template <class Placement>
+PlaceBuildableObjectCommand<Placement>::PlaceBuildableObjectCommand(Placement placement, PlacementFlags flags,
+                                                                    Ref<Object> originalObject)
+    : placement(placement),
+      ignoreCustomConditions(flags.ignoreCustomConditions),
+      ignoreReplacement(flags.ignoreReplacement),
+      byPassEventsAndMessages(flags.byPassEventsAndMessages),
+      originalObject(originalObject),
+      firstObjectSORandomPrefab(placement.buildableObjectSORandomPrefab) {
+  if (const Object* original = originalObject.Get()) originalObjectPlacement = Placement::Of(*original);
+}
+
+template <class Placement>
+void PlaceBuildableObjectCommand<Placement>::Execute() {
+  if (!placement.tessarel) return;
+  placement.Place(Flags(), placedObject, originalObject);
+  if (placedObject) uniqueID = placedObject->GetUniqueID();
+}
+
+template <class Placement>
+void PlaceBuildableObjectCommand<Placement>::Undo() {
+  const Ref<BuildableObjectDestroyer> destroyer = Destroyer();
+  if (!destroyer) return;
+  Placement::TakeOff(*destroyer, uniqueID, true, false);
+  if (!originalObjectPlacement.tessarel) return;
+  Placement restoring = originalObjectPlacement;
+  Ref<Object> restored;
+  restoring.Place(RESTORING, restored, {});
+  Stamp(restored, uniqueID);
+}
+
+template <class Placement>
+void PlaceBuildableObjectCommand<Placement>::Redo() {
+  const Ref<BuildableObjectDestroyer> destroyer = Destroyer();
+  if (!destroyer) return;
+  Placement::TakeOff(*destroyer, uniqueID, true, false);
+  if (!placement.tessarel) return;
+  Placement again = placement;
+  again.buildableObjectSORandomPrefab = firstObjectSORandomPrefab;
+  again.Place(Flags(), placedObject, originalObject);
+  Stamp(placedObject, uniqueID);
+}
+
+// Take-offs.
+
+template <class Placement>
+DestroyBuildableObjectCommand<Placement>::DestroyBuildableObjectCommand(Ref<Object> object,
+                                                                        bool byPassEventsAndMessages,
+                                                                        bool detachInstead)
+    : destroyedObject(object), byPassEventsAndMessages(byPassEventsAndMessages), detachInstead(detachInstead) {
+  if (const Object* recorded = object.Get()) {
+    uniqueID = recorded->GetUniqueID();
+    placement = Placement::Of(*recorded);
+  }
+}
+
+template <class Placement>
+void DestroyBuildableObjectCommand<Placement>::Execute() {
+  const Ref<BuildableObjectDestroyer> destroyer = Destroyer();
+  if (!destroyer) return;
+  if (Placement::TakeOff(*destroyer, uniqueID, byPassEventsAndMessages, detachInstead)) isDestructionSuccessful = true;
+}
+
+template <class Placement>
+void DestroyBuildableObjectCommand<Placement>::Undo() {
+  if (!placement.tessarel) return;
+  Placement restoring = placement;
+  Ref<Object> restored;
+  restoring.Place(RESTORING, restored, destroyedObject);
+  Stamp(restored, uniqueID);
+}
+
+template class PlaceBuildableObjectCommand<GridObjectPlacement>;
+template class PlaceBuildableObjectCommand<EdgeObjectPlacement>;
+template class PlaceBuildableObjectCommand<CornerObjectPlacement>;
+template class PlaceBuildableObjectCommand<FreeObjectPlacement>;
+template class DestroyBuildableObjectCommand<GridObjectPlacement>;
+template class DestroyBuildableObjectCommand<EdgeObjectPlacement>;
+template class DestroyBuildableObjectCommand<CornerObjectPlacement>;
+template class DestroyBuildableObjectCommand<FreeObjectPlacement>;
+
+// Each kind's commands by name.
 
 CommandPlaceBuildableGridObject::CommandPlaceBuildableGridObject(
     Ref<Tessarel> tessarel, Int2 originCellPosition, Vec3 worldPosition,
     Ref<BuildableGridObjectSO> buildableGridObjectSO, FourDirectionalRotation fourDirectionalDirection,
     std::optional<RandomPrefabs> randomPrefab, bool ignoreCustomConditions, bool ignoreReplacement,
     int verticalGridIndex, bool byPassEventsAndMessages, Ref<BuildableGridObject> originalBuildableGridObject)
-    : tessarel(tessarel),
-      originCellPosition(originCellPosition),
-      worldPosition(worldPosition),
-      buildableGridObjectSO(buildableGridObjectSO),
-      fourDirectionalDirection(fourDirectionalDirection),
-      buildableObjectSORandomPrefab(randomPrefab),
-      ignoreCustomConditions(ignoreCustomConditions),
-      ignoreReplacement(ignoreReplacement),
-      verticalGridIndex(verticalGridIndex),
-      byPassEventsAndMessages(byPassEventsAndMessages),
-      originalBuildableGridObject(originalBuildableGridObject),
-      firstObjectSORandomPrefab(randomPrefab) {
-  if (const BuildableGridObject* original = originalBuildableGridObject.Get()) {
-    originalObjectTessarel = original->GetOccupiedGridSystem();
-    originalObjectOriginCellPosition = OriginCellOf(*original);
-    originalObjectWorldPosition = original->GetObjectOriginWorldPosition();
-    originalObjectBuildableGridObjectSO = original->GetBuildableObjectSO().As<BuildableGridObjectSO>();
-    originalObjectFourDirectionalDirection = original->GetObjectFourDirectionalRotation();
-    originalObjectBuildableObjectSORandomPrefab = original->GetBuildableObjectSORandomPrefab();
-    originalObjectVerticalGridIndex = original->GetOccupiedVerticalGridIndex();
-  }
-}
-
-void CommandPlaceBuildableGridObject::Execute() {
-  if (!tessarel) return;
-  tessarel->InvokeTryPlaceBuildableGridObjectSinglePlacement(
-      originCellPosition, worldPosition, buildableGridObjectSO, fourDirectionalDirection, buildableObjectSORandomPrefab,
-      ignoreCustomConditions, ignoreReplacement, verticalGridIndex, byPassEventsAndMessages, buildableGridObject,
-      originalBuildableGridObject);
-  if (buildableGridObject) uniqueID = buildableGridObject->GetUniqueID();
-}
-
-void CommandPlaceBuildableGridObject::Undo() {
-  const Ref<BuildableObjectDestroyer> destroyer = Destroyer();
-  if (!destroyer) return;
-  destroyer->TryDestroyBuildableGridObjectByUniqueID(uniqueID, true, false);
-  if (!originalObjectTessarel) return;
-  std::optional<RandomPrefabs> randomPrefab = originalObjectBuildableObjectSORandomPrefab;
-  Ref<BuildableGridObject> restored;
-  originalObjectTessarel->InvokeTryPlaceBuildableGridObjectSinglePlacement(
-      originalObjectOriginCellPosition, originalObjectWorldPosition, originalObjectBuildableGridObjectSO,
-      originalObjectFourDirectionalDirection, randomPrefab, true, true, originalObjectVerticalGridIndex, true, restored,
-      {});
-  Stamp(restored, uniqueID);
-}
-
-void CommandPlaceBuildableGridObject::Redo() {
-  const Ref<BuildableObjectDestroyer> destroyer = Destroyer();
-  if (!destroyer) return;
-  destroyer->TryDestroyBuildableGridObjectByUniqueID(uniqueID, true, false);
-  if (!tessarel) return;
-  std::optional<RandomPrefabs> randomPrefab = firstObjectSORandomPrefab;
-  tessarel->InvokeTryPlaceBuildableGridObjectSinglePlacement(
-      originCellPosition, worldPosition, buildableGridObjectSO, fourDirectionalDirection, randomPrefab,
-      ignoreCustomConditions, ignoreReplacement, verticalGridIndex, byPassEventsAndMessages, buildableGridObject,
-      originalBuildableGridObject);
-  Stamp(buildableGridObject, uniqueID);
-}
-
-CommandDestroyBuildableGridObject::CommandDestroyBuildableGridObject(Ref<BuildableGridObject> buildableGridObject,
-                                                                     bool byPassEventsAndMessages, bool detachInstead)
-    : buildableGridObject(buildableGridObject),
-      byPassEventsAndMessages(byPassEventsAndMessages),
-      detachInstead(detachInstead) {
-  if (const BuildableGridObject* object = buildableGridObject.Get()) {
-    uniqueID = object->GetUniqueID();
-    tessarel = object->GetOccupiedGridSystem();
-    originCellPosition = OriginCellOf(*object);
-    worldPosition = object->GetObjectOriginWorldPosition();
-    buildableGridObjectSO = object->GetBuildableObjectSO().As<BuildableGridObjectSO>();
-    fourDirectionalDirection = object->GetObjectFourDirectionalRotation();
-    buildableObjectSORandomPrefab = object->GetBuildableObjectSORandomPrefab();
-    verticalGridIndex = object->GetOccupiedVerticalGridIndex();
-  }
-}
-
-void CommandDestroyBuildableGridObject::Execute() {
-  const Ref<BuildableObjectDestroyer> destroyer = Destroyer();
-  if (!destroyer) return;
-  if (destroyer->TryDestroyBuildableGridObjectByUniqueID(uniqueID, byPassEventsAndMessages, detachInstead)) {
-    isDestructionSuccessful = true;
-  }
-}
-
-void CommandDestroyBuildableGridObject::Undo() {
-  if (!tessarel) return;
-  std::optional<RandomPrefabs> randomPrefab = buildableObjectSORandomPrefab;
-  Ref<BuildableGridObject> restored;
-  tessarel->InvokeTryPlaceBuildableGridObjectSinglePlacement(originCellPosition, worldPosition, buildableGridObjectSO,
-                                                             fourDirectionalDirection, randomPrefab, true, true,
-                                                             verticalGridIndex, true, restored, buildableGridObject);
-  Stamp(restored, uniqueID);
-}
-
-// Edge objects.
+    : PlaceBuildableObjectCommand({tessarel, originCellPosition, worldPosition, buildableGridObjectSO,
+                                   fourDirectionalDirection, randomPrefab, verticalGridIndex},
+                                  {ignoreCustomConditions, ignoreReplacement, byPassEventsAndMessages},
+                                  originalBuildableGridObject) {}
 
 CommandPlaceBuildableEdgeObject::CommandPlaceBuildableEdgeObject(
     Ref<Tessarel> tessarel, Int2 originCellPosition, Vec3 worldPosition, Vec3 objectOffset,
@@ -136,112 +236,10 @@ CommandPlaceBuildableEdgeObject::CommandPlaceBuildableEdgeObject(
     bool isObjectFlipped, CornerObjectCellDirection cornerObjectOriginCellDirection,
     std::optional<RandomPrefabs> randomPrefab, bool ignoreCustomConditions, bool ignoreReplacement,
     int verticalGridIndex, bool byPassEventsAndMessages, Ref<BuildableEdgeObject> originalBuildableEdgeObject)
-    : tessarel(tessarel),
-      originCellPosition(originCellPosition),
-      worldPosition(worldPosition),
-      objectOffset(objectOffset),
-      buildableEdgeObjectSO(buildableEdgeObjectSO),
-      fourDirectionalDirection(fourDirectionalDirection),
-      isObjectFlipped(isObjectFlipped),
-      cornerObjectOriginCellDirection(cornerObjectOriginCellDirection),
-      buildableObjectSORandomPrefab(randomPrefab),
-      ignoreCustomConditions(ignoreCustomConditions),
-      ignoreReplacement(ignoreReplacement),
-      verticalGridIndex(verticalGridIndex),
-      byPassEventsAndMessages(byPassEventsAndMessages),
-      originalBuildableEdgeObject(originalBuildableEdgeObject),
-      firstObjectSORandomPrefab(randomPrefab) {
-  if (const BuildableEdgeObject* original = originalBuildableEdgeObject.Get()) {
-    originalObjectTessarel = original->GetOccupiedGridSystem();
-    originalObjectOriginCellPosition = OriginCellOf(*original);
-    originalObjectWorldPosition = original->GetObjectOriginWorldPosition();
-    originalObjectOffset = original->GetObjectOffset();
-    originalObjectBuildableEdgeObjectSO = original->GetBuildableObjectSO().As<BuildableEdgeObjectSO>();
-    originalObjectFourDirectionalDirection = original->GetObjectFourDirectionalRotation();
-    isOriginalObjectFlipped = original->GetIsObjectFlipped();
-    originalCornerObjectOriginCellDirection = original->GetCornerObjectOriginCellDirection();
-    originalObjectBuildableObjectSORandomPrefab = original->GetBuildableObjectSORandomPrefab();
-    originalObjectVerticalGridIndex = original->GetOccupiedVerticalGridIndex();
-  }
-}
-
-void CommandPlaceBuildableEdgeObject::Execute() {
-  if (!tessarel) return;
-  tessarel->InvokeTryPlaceBuildableEdgeObjectSinglePlacement(
-      originCellPosition, buildableEdgeObjectSO, fourDirectionalDirection, isObjectFlipped,
-      buildableObjectSORandomPrefab, worldPosition, cornerObjectOriginCellDirection, ignoreCustomConditions,
-      ignoreReplacement, verticalGridIndex, byPassEventsAndMessages, buildableEdgeObject, objectOffset,
-      originalBuildableEdgeObject);
-  if (buildableEdgeObject) uniqueID = buildableEdgeObject->GetUniqueID();
-}
-
-void CommandPlaceBuildableEdgeObject::Undo() {
-  const Ref<BuildableObjectDestroyer> destroyer = Destroyer();
-  if (!destroyer) return;
-  destroyer->TryDestroyBuildableEdgeObjectByUniqueID(uniqueID, true, false);
-  if (!originalObjectTessarel) return;
-  std::optional<RandomPrefabs> randomPrefab = originalObjectBuildableObjectSORandomPrefab;
-  Ref<BuildableEdgeObject> restored;
-  originalObjectTessarel->InvokeTryPlaceBuildableEdgeObjectSinglePlacement(
-      originalObjectOriginCellPosition, originalObjectBuildableEdgeObjectSO, originalObjectFourDirectionalDirection,
-      isOriginalObjectFlipped, randomPrefab, originalObjectWorldPosition, originalCornerObjectOriginCellDirection, true,
-      true, originalObjectVerticalGridIndex, true, restored, originalObjectOffset, {});
-  Stamp(restored, uniqueID);
-}
-
-void CommandPlaceBuildableEdgeObject::Redo() {
-  const Ref<BuildableObjectDestroyer> destroyer = Destroyer();
-  if (!destroyer) return;
-  destroyer->TryDestroyBuildableEdgeObjectByUniqueID(uniqueID, true, false);
-  if (!tessarel) return;
-  std::optional<RandomPrefabs> randomPrefab = firstObjectSORandomPrefab;
-  tessarel->InvokeTryPlaceBuildableEdgeObjectSinglePlacement(
-      originCellPosition, buildableEdgeObjectSO, fourDirectionalDirection, isObjectFlipped, randomPrefab, worldPosition,
-      cornerObjectOriginCellDirection, ignoreCustomConditions, ignoreReplacement, verticalGridIndex,
-      byPassEventsAndMessages, buildableEdgeObject, objectOffset, originalBuildableEdgeObject);
-  Stamp(buildableEdgeObject, uniqueID);
-}
-
-CommandDestroyBuildableEdgeObject::CommandDestroyBuildableEdgeObject(Ref<BuildableEdgeObject> buildableEdgeObject,
-                                                                     bool byPassEventsAndMessages, bool detachInstead)
-    : buildableEdgeObject(buildableEdgeObject),
-      byPassEventsAndMessages(byPassEventsAndMessages),
-      detachInstead(detachInstead) {
-  if (const BuildableEdgeObject* object = buildableEdgeObject.Get()) {
-    uniqueID = object->GetUniqueID();
-    tessarel = object->GetOccupiedGridSystem();
-    originCellPosition = OriginCellOf(*object);
-    objectOffset = object->GetObjectOffset();
-    worldPosition = object->GetObjectOriginWorldPosition();
-    buildableEdgeObjectSO = object->GetBuildableObjectSO().As<BuildableEdgeObjectSO>();
-    fourDirectionalDirection = object->GetObjectFourDirectionalRotation();
-    isObjectFlipped = object->GetIsObjectFlipped();
-    cornerObjectOriginCellDirection = object->GetCornerObjectOriginCellDirection();
-    buildableObjectSORandomPrefab = object->GetBuildableObjectSORandomPrefab();
-    verticalGridIndex = object->GetOccupiedVerticalGridIndex();
-  }
-}
-
-void CommandDestroyBuildableEdgeObject::Execute() {
-  const Ref<BuildableObjectDestroyer> destroyer = Destroyer();
-  if (!destroyer) return;
-  if (destroyer->TryDestroyBuildableEdgeObjectByUniqueID(uniqueID, byPassEventsAndMessages, detachInstead)) {
-    isDestructionSuccessful = true;
-  }
-}
-
-void CommandDestroyBuildableEdgeObject::Undo() {
-  if (!tessarel) return;
-  std::optional<RandomPrefabs> randomPrefab = buildableObjectSORandomPrefab;
-  Ref<BuildableEdgeObject> restored;
-  tessarel->InvokeTryPlaceBuildableEdgeObjectSinglePlacement(
-      originCellPosition, buildableEdgeObjectSO, fourDirectionalDirection, isObjectFlipped, randomPrefab, worldPosition,
-      cornerObjectOriginCellDirection, true, true, verticalGridIndex, true, restored, objectOffset,
-      buildableEdgeObject);
-  Stamp(restored, uniqueID);
-}
-
-// Corner objects.
+    : PlaceBuildableObjectCommand(
+          {tessarel, originCellPosition, worldPosition, objectOffset, buildableEdgeObjectSO, fourDirectionalDirection,
+           isObjectFlipped, cornerObjectOriginCellDirection, randomPrefab, verticalGridIndex},
+          {ignoreCustomConditions, ignoreReplacement, byPassEventsAndMessages}, originalBuildableEdgeObject) {}
 
 CommandPlaceBuildableCornerObject::CommandPlaceBuildableCornerObject(
     Ref<Tessarel> tessarel, Int2 originCellPosition, Vec3 worldPosition, Vec3 objectOffset,
@@ -250,220 +248,20 @@ CommandPlaceBuildableCornerObject::CommandPlaceBuildableCornerObject(
     CornerObjectCellDirection cornerObjectOriginCellDirection, std::optional<RandomPrefabs> randomPrefab,
     bool ignoreCustomConditions, bool ignoreReplacement, int verticalGridIndex, bool byPassEventsAndMessages,
     bool invokedAsSecondaryPlacement, Ref<BuildableCornerObject> originalBuildableCornerObject)
-    : tessarel(tessarel),
-      originCellPosition(originCellPosition),
-      worldPosition(worldPosition),
-      objectOffset(objectOffset),
-      buildableCornerObjectSO(buildableCornerObjectSO),
-      fourDirectionalDirection(fourDirectionalDirection),
-      eightDirectionalDirection(eightDirectionalDirection),
-      freeRotation(freeRotation),
-      cornerObjectOriginCellDirection(cornerObjectOriginCellDirection),
-      buildableObjectSORandomPrefab(randomPrefab),
-      ignoreCustomConditions(ignoreCustomConditions),
-      ignoreReplacement(ignoreReplacement),
-      verticalGridIndex(verticalGridIndex),
-      byPassEventsAndMessages(byPassEventsAndMessages),
-      originalBuildableCornerObject(originalBuildableCornerObject),
-      invokedAsSecondaryPlacement(invokedAsSecondaryPlacement),
-      firstObjectSORandomPrefab(randomPrefab) {
-  if (const BuildableCornerObject* original = originalBuildableCornerObject.Get()) {
-    originalObjectTessarel = original->GetOccupiedGridSystem();
-    originalObjectOriginCellPosition = OriginCellOf(*original);
-    originalObjectWorldPosition = original->GetObjectOriginWorldPosition();
-    originalObjectOffset = original->GetObjectOffset();
-    originalObjectBuildableCornerObjectSO = original->GetBuildableObjectSO().As<BuildableCornerObjectSO>();
-    originalObjectFourDirectionalDirection = original->GetObjectFourDirectionalRotation();
-    originalObjectEightDirectionalDirection = original->GetObjectEightDirectionalRotation();
-    originalObjectfreeRotation = original->GetObjectFreeRotation();
-    originalCornerObjectOriginCellDirection = original->GetCornerObjectOriginCellDirection();
-    originalObjectBuildableObjectSORandomPrefab = original->GetBuildableObjectSORandomPrefab();
-    originalObjectVerticalGridIndex = original->GetOccupiedVerticalGridIndex();
-    originalObjectInvokedAsSecondaryPlacement = original->GetIsObjectInvokedAsSecondaryPlacement();
-  }
-}
-
-void CommandPlaceBuildableCornerObject::Execute() {
-  if (!tessarel) return;
-  tessarel->InvokeTryPlaceBuildableCornerObjectSinglePlacement(
-      originCellPosition, buildableCornerObjectSO, fourDirectionalDirection, eightDirectionalDirection, freeRotation,
-      buildableObjectSORandomPrefab, worldPosition, cornerObjectOriginCellDirection, ignoreCustomConditions,
-      ignoreReplacement, verticalGridIndex, byPassEventsAndMessages, invokedAsSecondaryPlacement, buildableCornerObject,
-      objectOffset, originalBuildableCornerObject);
-  if (buildableCornerObject) uniqueID = buildableCornerObject->GetUniqueID();
-}
-
-void CommandPlaceBuildableCornerObject::Undo() {
-  const Ref<BuildableObjectDestroyer> destroyer = Destroyer();
-  if (!destroyer) return;
-  destroyer->TryDestroyBuildableCornerObjectByUniqueID(uniqueID, true, false);
-  if (!originalObjectTessarel) return;
-  std::optional<RandomPrefabs> randomPrefab = originalObjectBuildableObjectSORandomPrefab;
-  Ref<BuildableCornerObject> restored;
-  originalObjectTessarel->InvokeTryPlaceBuildableCornerObjectSinglePlacement(
-      originalObjectOriginCellPosition, originalObjectBuildableCornerObjectSO, originalObjectFourDirectionalDirection,
-      originalObjectEightDirectionalDirection, originalObjectfreeRotation, randomPrefab, originalObjectWorldPosition,
-      originalCornerObjectOriginCellDirection, true, true, originalObjectVerticalGridIndex, true,
-      originalObjectInvokedAsSecondaryPlacement, restored, originalObjectOffset, {});
-  Stamp(restored, uniqueID);
-}
-
-void CommandPlaceBuildableCornerObject::Redo() {
-  const Ref<BuildableObjectDestroyer> destroyer = Destroyer();
-  if (!destroyer) return;
-  destroyer->TryDestroyBuildableCornerObjectByUniqueID(uniqueID, true, false);
-  if (!tessarel) return;
-  std::optional<RandomPrefabs> randomPrefab = firstObjectSORandomPrefab;
-  tessarel->InvokeTryPlaceBuildableCornerObjectSinglePlacement(
-      originCellPosition, buildableCornerObjectSO, fourDirectionalDirection, eightDirectionalDirection, freeRotation,
-      randomPrefab, worldPosition, cornerObjectOriginCellDirection, ignoreCustomConditions, ignoreReplacement,
-      verticalGridIndex, byPassEventsAndMessages, invokedAsSecondaryPlacement, buildableCornerObject, objectOffset,
-      originalBuildableCornerObject);
-  Stamp(buildableCornerObject, uniqueID);
-}
-
-CommandDestroyBuildableCornerObject::CommandDestroyBuildableCornerObject(
-    Ref<BuildableCornerObject> buildableCornerObject, bool byPassEventsAndMessages, bool detachInstead)
-    : buildableCornerObject(buildableCornerObject),
-      byPassEventsAndMessages(byPassEventsAndMessages),
-      detachInstead(detachInstead) {
-  if (const BuildableCornerObject* object = buildableCornerObject.Get()) {
-    uniqueID = object->GetUniqueID();
-    tessarel = object->GetOccupiedGridSystem();
-    originCellPosition = OriginCellOf(*object);
-    objectOffset = object->GetObjectOffset();
-    worldPosition = object->GetObjectOriginWorldPosition();
-    buildableCornerObjectSO = object->GetBuildableObjectSO().As<BuildableCornerObjectSO>();
-    fourDirectionalDirection = object->GetObjectFourDirectionalRotation();
-    eightDirectionalDirection = object->GetObjectEightDirectionalRotation();
-    freeRotation = object->GetObjectFreeRotation();
-    cornerObjectOriginCellDirection = object->GetCornerObjectOriginCellDirection();
-    buildableObjectSORandomPrefab = object->GetBuildableObjectSORandomPrefab();
-    verticalGridIndex = object->GetOccupiedVerticalGridIndex();
-    invokedAsSecondaryPlacement = object->GetIsObjectInvokedAsSecondaryPlacement();
-  }
-}
-
-void CommandDestroyBuildableCornerObject::Execute() {
-  const Ref<BuildableObjectDestroyer> destroyer = Destroyer();
-  if (!destroyer) return;
-  if (destroyer->TryDestroyBuildableCornerObjectByUniqueID(uniqueID, byPassEventsAndMessages, detachInstead)) {
-    isDestructionSuccessful = true;
-  }
-}
-
-void CommandDestroyBuildableCornerObject::Undo() {
-  if (!tessarel) return;
-  std::optional<RandomPrefabs> randomPrefab = buildableObjectSORandomPrefab;
-  Ref<BuildableCornerObject> restored;
-  tessarel->InvokeTryPlaceBuildableCornerObjectSinglePlacement(
-      originCellPosition, buildableCornerObjectSO, fourDirectionalDirection, eightDirectionalDirection, freeRotation,
-      randomPrefab, worldPosition, cornerObjectOriginCellDirection, true, true, verticalGridIndex, true,
-      invokedAsSecondaryPlacement, restored, objectOffset, buildableCornerObject);
-  Stamp(restored, uniqueID);
-}
-
-// Free objects.
+    : PlaceBuildableObjectCommand(
+          {tessarel, originCellPosition, worldPosition, objectOffset, buildableCornerObjectSO, fourDirectionalDirection,
+           eightDirectionalDirection, freeRotation, cornerObjectOriginCellDirection, randomPrefab, verticalGridIndex,
+           invokedAsSecondaryPlacement},
+          {ignoreCustomConditions, ignoreReplacement, byPassEventsAndMessages}, originalBuildableCornerObject) {}
 
 CommandPlaceBuildableFreeObject::CommandPlaceBuildableFreeObject(
     Ref<Tessarel> tessarel, Vec3 worldPosition, Ref<BuildableFreeObjectSO> buildableFreeObjectSO,
     FourDirectionalRotation fourDirectionalDirection, EightDirectionalRotation eightDirectionalDirection,
     float freeRotation, Vec3 hitNormals, std::optional<RandomPrefabs> randomPrefab, bool ignoreCustomConditions,
     int verticalGridIndex, bool byPassEventsAndMessages, Ref<BuildableFreeObject> originalBuildableFreeObject)
-    : tessarel(tessarel),
-      worldPosition(worldPosition),
-      buildableFreeObjectSO(buildableFreeObjectSO),
-      fourDirectionalDirection(fourDirectionalDirection),
-      eightDirectionalDirection(eightDirectionalDirection),
-      freeRotation(freeRotation),
-      hitNormals(hitNormals),
-      buildableObjectSORandomPrefab(randomPrefab),
-      ignoreCustomConditions(ignoreCustomConditions),
-      verticalGridIndex(verticalGridIndex),
-      byPassEventsAndMessages(byPassEventsAndMessages),
-      originalBuildableFreeObject(originalBuildableFreeObject),
-      firstObjectSORandomPrefab(randomPrefab) {
-  if (const BuildableFreeObject* original = originalBuildableFreeObject.Get()) {
-    originalObjectTessarel = original->GetOccupiedGridSystem();
-    originalObjectWorldPosition = original->GetObjectOriginWorldPosition();
-    originalObjectBuildableFreeObjectSO = original->GetBuildableObjectSO().As<BuildableFreeObjectSO>();
-    originalObjectFourDirectionalDirection = original->GetObjectFourDirectionalRotation();
-    originalObjectEightDirectionalDirection = original->GetObjectEightDirectionalRotation();
-    originalObjectFreeRotation = original->GetObjectFreeRotation();
-    originalObjectHitNormals = original->GetObjectHitNormals();
-    originalObjectBuildableObjectSORandomPrefab = original->GetBuildableObjectSORandomPrefab();
-    originalObjectVerticalGridIndex = original->GetOccupiedVerticalGridIndex();
-  }
-}
-
-void CommandPlaceBuildableFreeObject::Execute() {
-  if (!tessarel) return;
-  tessarel->InvokeTryPlaceBuildableFreeObjectSinglePlacement(
-      buildableFreeObjectSO, worldPosition, fourDirectionalDirection, eightDirectionalDirection, freeRotation,
-      hitNormals, ignoreCustomConditions, verticalGridIndex, byPassEventsAndMessages, buildableFreeObject,
-      buildableObjectSORandomPrefab, originalBuildableFreeObject);
-  if (buildableFreeObject) uniqueID = buildableFreeObject->GetUniqueID();
-}
-
-void CommandPlaceBuildableFreeObject::Undo() {
-  const Ref<BuildableObjectDestroyer> destroyer = Destroyer();
-  if (!destroyer) return;
-  destroyer->TryDestroyBuildableFreeObjectByUniqueID(uniqueID, true, false);
-  if (!originalObjectTessarel) return;
-  Ref<BuildableFreeObject> restored;
-  originalObjectTessarel->InvokeTryPlaceBuildableFreeObjectSinglePlacement(
-      originalObjectBuildableFreeObjectSO, originalObjectWorldPosition, originalObjectFourDirectionalDirection,
-      originalObjectEightDirectionalDirection, originalObjectFreeRotation, originalObjectHitNormals, true,
-      originalObjectVerticalGridIndex, true, restored, originalObjectBuildableObjectSORandomPrefab, {});
-  Stamp(restored, uniqueID);
-}
-
-void CommandPlaceBuildableFreeObject::Redo() {
-  const Ref<BuildableObjectDestroyer> destroyer = Destroyer();
-  if (!destroyer) return;
-  destroyer->TryDestroyBuildableFreeObjectByUniqueID(uniqueID, true, false);
-  if (!tessarel) return;
-  tessarel->InvokeTryPlaceBuildableFreeObjectSinglePlacement(
-      buildableFreeObjectSO, worldPosition, fourDirectionalDirection, eightDirectionalDirection, freeRotation,
-      hitNormals, ignoreCustomConditions, verticalGridIndex, byPassEventsAndMessages, buildableFreeObject,
-      firstObjectSORandomPrefab, originalBuildableFreeObject);
-  Stamp(buildableFreeObject, uniqueID);
-}
-
-CommandDestroyBuildableFreeObject::CommandDestroyBuildableFreeObject(Ref<BuildableFreeObject> buildableFreeObject,
-                                                                     bool byPassEventsAndMessages, bool detachInstead)
-    : buildableFreeObject(buildableFreeObject),
-      byPassEventsAndMessages(byPassEventsAndMessages),
-      detachInstead(detachInstead) {
-  if (const BuildableFreeObject* object = buildableFreeObject.Get()) {
-    uniqueID = object->GetUniqueID();
-    tessarel = object->GetOccupiedGridSystem();
-    worldPosition = object->GetObjectOriginWorldPosition();
-    buildableFreeObjectSO = object->GetBuildableObjectSO().As<BuildableFreeObjectSO>();
-    fourDirectionalDirection = object->GetObjectFourDirectionalRotation();
-    eightDirectionalDirection = object->GetObjectEightDirectionalRotation();
-    freeRotation = object->GetObjectFreeRotation();
-    hitNormals = object->GetObjectHitNormals();
-    buildableObjectSORandomPrefab = object->GetBuildableObjectSORandomPrefab();
-    verticalGridIndex = object->GetOccupiedVerticalGridIndex();
-  }
-}
-
-void CommandDestroyBuildableFreeObject::Execute() {
-  const Ref<BuildableObjectDestroyer> destroyer = Destroyer();
-  if (!destroyer) return;
-  if (destroyer->TryDestroyBuildableFreeObjectByUniqueID(uniqueID, byPassEventsAndMessages, detachInstead)) {
-    isDestructionSuccessful = true;
-  }
-}
-
-void CommandDestroyBuildableFreeObject::Undo() {
-  if (!tessarel) return;
-  Ref<BuildableFreeObject> restored;
-  tessarel->InvokeTryPlaceBuildableFreeObjectSinglePlacement(
-      buildableFreeObjectSO, worldPosition, fourDirectionalDirection, eightDirectionalDirection, freeRotation,
-      hitNormals, true, verticalGridIndex, true, restored, buildableObjectSORandomPrefab, buildableFreeObject);
-  Stamp(restored, uniqueID);
-}
+    : PlaceBuildableObjectCommand(
+          {tessarel, worldPosition, buildableFreeObjectSO, fourDirectionalDirection, eightDirectionalDirection,
+           freeRotation, hitNormals, randomPrefab, verticalGridIndex},
+          {ignoreCustomConditions, false, byPassEventsAndMessages}, originalBuildableFreeObject) {}
 
 }  // namespace velkor

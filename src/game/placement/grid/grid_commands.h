@@ -14,6 +14,7 @@ class BuildableCornerObject;
 class BuildableEdgeObject;
 class BuildableFreeObject;
 class BuildableGridObject;
+class BuildableObjectDestroyer;
 class Tessarel;
 
 // The commands of the undo history: a placement and a take-off for each kind of placed object. A command keeps all it
@@ -21,50 +22,38 @@ class Tessarel;
 // still existing. Whatever a command makes again gets the id of the object it stands for, which is how commands
 // further along the history find it: by `uniqueID`, never by reference. Placements go through the grid system's entry
 // point of their kind, take-offs through the destroyer.
+//
+// The four kinds differ only in what places one of them, which their placement records below hold; the commands
+// themselves are one place command and one take-off for all kinds.
 
-class CommandPlaceBuildableGridObject final : public ICommand {
- public:
-  std::string uniqueID;  ///< of the placed object; empty until a placement succeeded
-  Ref<Tessarel> tessarel;
+/// How a placement treats what is in its way, and whether it is announced.
+struct PlacementFlags {
+  bool ignoreCustomConditions = false;
+  bool ignoreReplacement = false;
+  bool byPassEventsAndMessages = false;
+};
+
+/// Where and how a grid object stands: all that its grid system's single placement takes besides the flags.
+struct GridObjectPlacement {
+  using Object = BuildableGridObject;
+
+  Ref<Tessarel> tessarel;  ///< none: there is nothing to place
   Int2 originCellPosition;
   Vec3 worldPosition;
   Ref<BuildableGridObjectSO> buildableGridObjectSO;
   FourDirectionalRotation fourDirectionalDirection = FourDirectionalRotation::North;
-  std::optional<RandomPrefabs> buildableObjectSORandomPrefab;  ///< advanced by the first execution
-  bool ignoreCustomConditions = false;
-  bool ignoreReplacement = false;
+  std::optional<RandomPrefabs> buildableObjectSORandomPrefab;  ///< advanced by a placement
   int verticalGridIndex = 0;
-  bool byPassEventsAndMessages = false;
-  Ref<BuildableGridObject> buildableGridObject;          ///< of the last execution or redo
-  Ref<BuildableGridObject> originalBuildableGridObject;  ///< the object being moved, if any
-  std::optional<RandomPrefabs> firstObjectSORandomPrefab;
-  // The moved object as it was.
-  Ref<Tessarel> originalObjectTessarel;
-  Int2 originalObjectOriginCellPosition;
-  Vec3 originalObjectWorldPosition;
-  Ref<BuildableGridObjectSO> originalObjectBuildableGridObjectSO;
-  FourDirectionalRotation originalObjectFourDirectionalDirection = FourDirectionalRotation::North;
-  std::optional<RandomPrefabs> originalObjectBuildableObjectSORandomPrefab;
-  int originalObjectVerticalGridIndex = 0;
 
-  CommandPlaceBuildableGridObject(Ref<Tessarel> tessarel, Int2 originCellPosition, Vec3 worldPosition,
-                                  Ref<BuildableGridObjectSO> buildableGridObjectSO,
-                                  FourDirectionalRotation fourDirectionalDirection,
-                                  std::optional<RandomPrefabs> randomPrefab, bool ignoreCustomConditions,
-                                  bool ignoreReplacement, int verticalGridIndex, bool byPassEventsAndMessages,
-                                  Ref<BuildableGridObject> originalBuildableGridObject);
-
-  void Execute() override;
-  void Undo() override;
-  void Redo() override;
-
-  Ref<BuildableGridObject> GetBuildableGridObject() const { return buildableGridObject; }
-  const std::optional<RandomPrefabs>& GetBuildableObjectSORandomPrefab() const { return buildableObjectSORandomPrefab; }
+  static GridObjectPlacement Of(const BuildableGridObject& object);
+  void Place(PlacementFlags flags, Ref<BuildableGridObject>& placed, Ref<BuildableGridObject> original);
+  static bool TakeOff(BuildableObjectDestroyer& destroyer, const std::string& uniqueID, bool byPassEventsAndMessages,
+                      bool detachInstead);
 };
 
-class CommandPlaceBuildableEdgeObject final : public ICommand {
- public:
-  std::string uniqueID;
+struct EdgeObjectPlacement {
+  using Object = BuildableEdgeObject;
+
   Ref<Tessarel> tessarel;
   Int2 originCellPosition;
   Vec3 worldPosition;  ///< the cell's world point that the placement used
@@ -74,43 +63,17 @@ class CommandPlaceBuildableEdgeObject final : public ICommand {
   bool isObjectFlipped = false;
   CornerObjectCellDirection cornerObjectOriginCellDirection = CornerObjectCellDirection::NorthEast;
   std::optional<RandomPrefabs> buildableObjectSORandomPrefab;
-  bool ignoreCustomConditions = false;
-  bool ignoreReplacement = false;
   int verticalGridIndex = 0;
-  bool byPassEventsAndMessages = false;
-  Ref<BuildableEdgeObject> buildableEdgeObject;
-  Ref<BuildableEdgeObject> originalBuildableEdgeObject;
-  std::optional<RandomPrefabs> firstObjectSORandomPrefab;
-  Ref<Tessarel> originalObjectTessarel;
-  Int2 originalObjectOriginCellPosition;
-  Vec3 originalObjectWorldPosition;
-  Vec3 originalObjectOffset;
-  Ref<BuildableEdgeObjectSO> originalObjectBuildableEdgeObjectSO;
-  FourDirectionalRotation originalObjectFourDirectionalDirection = FourDirectionalRotation::North;
-  bool isOriginalObjectFlipped = false;
-  CornerObjectCellDirection originalCornerObjectOriginCellDirection = CornerObjectCellDirection::NorthEast;
-  std::optional<RandomPrefabs> originalObjectBuildableObjectSORandomPrefab;
-  int originalObjectVerticalGridIndex = 0;
 
-  CommandPlaceBuildableEdgeObject(Ref<Tessarel> tessarel, Int2 originCellPosition, Vec3 worldPosition,
-                                  Vec3 objectOffset, Ref<BuildableEdgeObjectSO> buildableEdgeObjectSO,
-                                  FourDirectionalRotation fourDirectionalDirection, bool isObjectFlipped,
-                                  CornerObjectCellDirection cornerObjectOriginCellDirection,
-                                  std::optional<RandomPrefabs> randomPrefab, bool ignoreCustomConditions,
-                                  bool ignoreReplacement, int verticalGridIndex, bool byPassEventsAndMessages,
-                                  Ref<BuildableEdgeObject> originalBuildableEdgeObject);
-
-  void Execute() override;
-  void Undo() override;
-  void Redo() override;
-
-  Ref<BuildableEdgeObject> GetBuildableEdgeObject() const { return buildableEdgeObject; }
-  const std::optional<RandomPrefabs>& GetBuildableObjectSORandomPrefab() const { return buildableObjectSORandomPrefab; }
+  static EdgeObjectPlacement Of(const BuildableEdgeObject& object);
+  void Place(PlacementFlags flags, Ref<BuildableEdgeObject>& placed, Ref<BuildableEdgeObject> original);
+  static bool TakeOff(BuildableObjectDestroyer& destroyer, const std::string& uniqueID, bool byPassEventsAndMessages,
+                      bool detachInstead);
 };
 
-class CommandPlaceBuildableCornerObject final : public ICommand {
- public:
-  std::string uniqueID;
+struct CornerObjectPlacement {
+  using Object = BuildableCornerObject;
+
   Ref<Tessarel> tessarel;
   Int2 originCellPosition;
   Vec3 worldPosition;
@@ -121,27 +84,129 @@ class CommandPlaceBuildableCornerObject final : public ICommand {
   float freeRotation = 0;  ///< degrees
   CornerObjectCellDirection cornerObjectOriginCellDirection = CornerObjectCellDirection::NorthEast;
   std::optional<RandomPrefabs> buildableObjectSORandomPrefab;
+  int verticalGridIndex = 0;
+  bool invokedAsSecondaryPlacement = false;  ///< placed with a merged edge
+
+  static CornerObjectPlacement Of(const BuildableCornerObject& object);
+  void Place(PlacementFlags flags, Ref<BuildableCornerObject>& placed, Ref<BuildableCornerObject> original);
+  static bool TakeOff(BuildableObjectDestroyer& destroyer, const std::string& uniqueID, bool byPassEventsAndMessages,
+                      bool detachInstead);
+};
+
+/// A free object takes no cell of its own and replaces nothing, so its placement reads no `ignoreReplacement`.
+struct FreeObjectPlacement {
+  using Object = BuildableFreeObject;
+
+  Ref<Tessarel> tessarel;
+  Vec3 worldPosition;
+  Ref<BuildableFreeObjectSO> buildableFreeObjectSO;
+  FourDirectionalRotation fourDirectionalDirection = FourDirectionalRotation::North;
+  EightDirectionalRotation eightDirectionalDirection = EightDirectionalRotation::North;
+  float freeRotation = 0;
+  Vec3 hitNormals;  ///< of the surface under the object
+  std::optional<RandomPrefabs> buildableObjectSORandomPrefab;
+  int verticalGridIndex = 0;
+
+  static FreeObjectPlacement Of(const BuildableFreeObject& object);
+  void Place(PlacementFlags flags, Ref<BuildableFreeObject>& placed, Ref<BuildableFreeObject> original);
+  static bool TakeOff(BuildableObjectDestroyer& destroyer, const std::string& uniqueID, bool byPassEventsAndMessages,
+                      bool detachInstead);
+};
+
+/// A placement: execute places, undo takes the placed object off and puts back the object it moved, redo takes off
+/// whatever now stands for it and places again with the template entry it was made with.
+template <class Placement>
+class PlaceBuildableObjectCommand : public ICommand {
+ public:
+  using Object = typename Placement::Object;
+
+  std::string uniqueID;  ///< of the placed object; empty until a placement succeeded
+  Placement placement;
   bool ignoreCustomConditions = false;
   bool ignoreReplacement = false;
-  int verticalGridIndex = 0;
   bool byPassEventsAndMessages = false;
-  Ref<BuildableCornerObject> buildableCornerObject;
-  Ref<BuildableCornerObject> originalBuildableCornerObject;
-  bool invokedAsSecondaryPlacement = false;  ///< placed with a merged edge
+  Ref<Object> placedObject;    ///< of the last execution or redo
+  Ref<Object> originalObject;  ///< the object being moved, if any
   std::optional<RandomPrefabs> firstObjectSORandomPrefab;
-  Ref<Tessarel> originalObjectTessarel;
-  Int2 originalObjectOriginCellPosition;
-  Vec3 originalObjectWorldPosition;
-  Vec3 originalObjectOffset;
-  Ref<BuildableCornerObjectSO> originalObjectBuildableCornerObjectSO;
-  FourDirectionalRotation originalObjectFourDirectionalDirection = FourDirectionalRotation::North;
-  EightDirectionalRotation originalObjectEightDirectionalDirection = EightDirectionalRotation::North;
-  float originalObjectfreeRotation = 0;
-  CornerObjectCellDirection originalCornerObjectOriginCellDirection = CornerObjectCellDirection::NorthEast;
-  std::optional<RandomPrefabs> originalObjectBuildableObjectSORandomPrefab;
-  int originalObjectVerticalGridIndex = 0;
-  bool originalObjectInvokedAsSecondaryPlacement = false;
+  Placement originalObjectPlacement;  ///< the moved object as it was; no grid system when there is none
 
+  void Execute() override;
+  void Undo() override;
+  void Redo() override;
+
+  /// The template entry after the first execution.
+  const std::optional<RandomPrefabs>& GetBuildableObjectSORandomPrefab() const {
+    return placement.buildableObjectSORandomPrefab;
+  }
+
+ protected:
+  PlaceBuildableObjectCommand(Placement placement, PlacementFlags flags, Ref<Object> originalObject);
+
+ private:
+  PlacementFlags Flags() const { return {ignoreCustomConditions, ignoreReplacement, byPassEventsAndMessages}; }
+};
+
+/// A take-off: execute and redo take the object with the recorded id off; undo puts the record back, the very object
+/// when it was only detached and still exists, else a new one made from the recorded template.
+template <class Placement>
+class DestroyBuildableObjectCommand : public ICommand {
+ public:
+  using Object = typename Placement::Object;
+
+  std::string uniqueID;
+  Ref<Object> destroyedObject;  ///< as it was when the command was made
+  bool byPassEventsAndMessages = false;
+  bool detachInstead = false;
+  Placement placement;                   ///< where it stood
+  bool isDestructionSuccessful = false;  ///< set by the first take-off that succeeded, never cleared
+
+  DestroyBuildableObjectCommand(Ref<Object> object, bool byPassEventsAndMessages, bool detachInstead);
+
+  void Execute() override;
+  void Undo() override;
+  void Redo() override { Execute(); }
+
+  bool GetIsDestructionSuccessful() const { return isDestructionSuccessful; }
+};
+
+extern template class PlaceBuildableObjectCommand<GridObjectPlacement>;
+extern template class PlaceBuildableObjectCommand<EdgeObjectPlacement>;
+extern template class PlaceBuildableObjectCommand<CornerObjectPlacement>;
+extern template class PlaceBuildableObjectCommand<FreeObjectPlacement>;
+extern template class DestroyBuildableObjectCommand<GridObjectPlacement>;
+extern template class DestroyBuildableObjectCommand<EdgeObjectPlacement>;
+extern template class DestroyBuildableObjectCommand<CornerObjectPlacement>;
+extern template class DestroyBuildableObjectCommand<FreeObjectPlacement>;
+
+// Each kind's commands by name. A placement takes its record in the order of its grid system's entry point.
+
+class CommandPlaceBuildableGridObject final : public PlaceBuildableObjectCommand<GridObjectPlacement> {
+ public:
+  CommandPlaceBuildableGridObject(Ref<Tessarel> tessarel, Int2 originCellPosition, Vec3 worldPosition,
+                                  Ref<BuildableGridObjectSO> buildableGridObjectSO,
+                                  FourDirectionalRotation fourDirectionalDirection,
+                                  std::optional<RandomPrefabs> randomPrefab, bool ignoreCustomConditions,
+                                  bool ignoreReplacement, int verticalGridIndex, bool byPassEventsAndMessages,
+                                  Ref<BuildableGridObject> originalBuildableGridObject);
+
+  Ref<BuildableGridObject> GetBuildableGridObject() const { return placedObject; }
+};
+
+class CommandPlaceBuildableEdgeObject final : public PlaceBuildableObjectCommand<EdgeObjectPlacement> {
+ public:
+  CommandPlaceBuildableEdgeObject(Ref<Tessarel> tessarel, Int2 originCellPosition, Vec3 worldPosition,
+                                  Vec3 objectOffset, Ref<BuildableEdgeObjectSO> buildableEdgeObjectSO,
+                                  FourDirectionalRotation fourDirectionalDirection, bool isObjectFlipped,
+                                  CornerObjectCellDirection cornerObjectOriginCellDirection,
+                                  std::optional<RandomPrefabs> randomPrefab, bool ignoreCustomConditions,
+                                  bool ignoreReplacement, int verticalGridIndex, bool byPassEventsAndMessages,
+                                  Ref<BuildableEdgeObject> originalBuildableEdgeObject);
+
+  Ref<BuildableEdgeObject> GetBuildableEdgeObject() const { return placedObject; }
+};
+
+class CommandPlaceBuildableCornerObject final : public PlaceBuildableObjectCommand<CornerObjectPlacement> {
+ public:
   CommandPlaceBuildableCornerObject(Ref<Tessarel> tessarel, Int2 originCellPosition, Vec3 worldPosition,
                                     Vec3 objectOffset, Ref<BuildableCornerObjectSO> buildableCornerObjectSO,
                                     FourDirectionalRotation fourDirectionalDirection,
@@ -152,41 +217,11 @@ class CommandPlaceBuildableCornerObject final : public ICommand {
                                     bool invokedAsSecondaryPlacement,
                                     Ref<BuildableCornerObject> originalBuildableCornerObject);
 
-  void Execute() override;
-  void Undo() override;
-  void Redo() override;
-
-  Ref<BuildableCornerObject> GetBuildableCornerObject() const { return buildableCornerObject; }
-  const std::optional<RandomPrefabs>& GetBuildableObjectSORandomPrefab() const { return buildableObjectSORandomPrefab; }
+  Ref<BuildableCornerObject> GetBuildableCornerObject() const { return placedObject; }
 };
 
-class CommandPlaceBuildableFreeObject final : public ICommand {
+class CommandPlaceBuildableFreeObject final : public PlaceBuildableObjectCommand<FreeObjectPlacement> {
  public:
-  std::string uniqueID;
-  Ref<Tessarel> tessarel;
-  Vec3 worldPosition;
-  Ref<BuildableFreeObjectSO> buildableFreeObjectSO;
-  FourDirectionalRotation fourDirectionalDirection = FourDirectionalRotation::North;
-  EightDirectionalRotation eightDirectionalDirection = EightDirectionalRotation::North;
-  float freeRotation = 0;
-  Vec3 hitNormals;  ///< of the surface under the object
-  std::optional<RandomPrefabs> buildableObjectSORandomPrefab;
-  bool ignoreCustomConditions = false;
-  int verticalGridIndex = 0;
-  bool byPassEventsAndMessages = false;
-  Ref<BuildableFreeObject> buildableFreeObject;
-  Ref<BuildableFreeObject> originalBuildableFreeObject;
-  std::optional<RandomPrefabs> firstObjectSORandomPrefab;
-  Ref<Tessarel> originalObjectTessarel;
-  Vec3 originalObjectWorldPosition;
-  Ref<BuildableFreeObjectSO> originalObjectBuildableFreeObjectSO;
-  FourDirectionalRotation originalObjectFourDirectionalDirection = FourDirectionalRotation::North;
-  EightDirectionalRotation originalObjectEightDirectionalDirection = EightDirectionalRotation::North;
-  float originalObjectFreeRotation = 0;
-  Vec3 originalObjectHitNormals;
-  std::optional<RandomPrefabs> originalObjectBuildableObjectSORandomPrefab;
-  int originalObjectVerticalGridIndex = 0;
-
   CommandPlaceBuildableFreeObject(Ref<Tessarel> tessarel, Vec3 worldPosition,
                                   Ref<BuildableFreeObjectSO> buildableFreeObjectSO,
                                   FourDirectionalRotation fourDirectionalDirection,
@@ -195,125 +230,27 @@ class CommandPlaceBuildableFreeObject final : public ICommand {
                                   bool ignoreCustomConditions, int verticalGridIndex, bool byPassEventsAndMessages,
                                   Ref<BuildableFreeObject> originalBuildableFreeObject);
 
-  void Execute() override;
-  void Undo() override;
-  void Redo() override;
-
-  Ref<BuildableFreeObject> GetBuildableFreeObject() const { return buildableFreeObject; }
-  const std::optional<RandomPrefabs>& GetBuildableObjectSORandomPrefab() const { return buildableObjectSORandomPrefab; }
+  Ref<BuildableFreeObject> GetBuildableFreeObject() const { return placedObject; }
 };
 
-// Take-offs. Execute and redo take the object with the recorded id off; undo puts the record back, the very object
-// when it was only detached and still exists, else a new one made from the recorded template.
-
-class CommandDestroyBuildableGridObject final : public ICommand {
+class CommandDestroyBuildableGridObject final : public DestroyBuildableObjectCommand<GridObjectPlacement> {
  public:
-  std::string uniqueID;
-  Ref<BuildableGridObject> buildableGridObject;  ///< as it was when the command was made
-  bool byPassEventsAndMessages = false;
-  bool detachInstead = false;
-  Ref<Tessarel> tessarel;
-  Int2 originCellPosition;
-  Vec3 worldPosition;
-  Ref<BuildableGridObjectSO> buildableGridObjectSO;
-  FourDirectionalRotation fourDirectionalDirection = FourDirectionalRotation::North;
-  std::optional<RandomPrefabs> buildableObjectSORandomPrefab;
-  int verticalGridIndex = 0;
-  bool isDestructionSuccessful = false;  ///< set by the first take-off that succeeded, never cleared
-
-  CommandDestroyBuildableGridObject(Ref<BuildableGridObject> buildableGridObject, bool byPassEventsAndMessages,
-                                    bool detachInstead);
-
-  void Execute() override;
-  void Undo() override;
-  void Redo() override { Execute(); }
-
-  bool GetIsDestructionSuccessful() const { return isDestructionSuccessful; }
+  using DestroyBuildableObjectCommand::DestroyBuildableObjectCommand;
 };
 
-class CommandDestroyBuildableEdgeObject final : public ICommand {
+class CommandDestroyBuildableEdgeObject final : public DestroyBuildableObjectCommand<EdgeObjectPlacement> {
  public:
-  std::string uniqueID;
-  Ref<BuildableEdgeObject> buildableEdgeObject;
-  bool byPassEventsAndMessages = false;
-  bool detachInstead = false;
-  Ref<Tessarel> tessarel;
-  Int2 originCellPosition;
-  Vec3 objectOffset;
-  Vec3 worldPosition;
-  Ref<BuildableEdgeObjectSO> buildableEdgeObjectSO;
-  FourDirectionalRotation fourDirectionalDirection = FourDirectionalRotation::North;
-  bool isObjectFlipped = false;
-  CornerObjectCellDirection cornerObjectOriginCellDirection = CornerObjectCellDirection::NorthEast;
-  std::optional<RandomPrefabs> buildableObjectSORandomPrefab;
-  int verticalGridIndex = 0;
-  bool isDestructionSuccessful = false;
-
-  CommandDestroyBuildableEdgeObject(Ref<BuildableEdgeObject> buildableEdgeObject, bool byPassEventsAndMessages,
-                                    bool detachInstead);
-
-  void Execute() override;
-  void Undo() override;
-  void Redo() override { Execute(); }
-
-  bool GetIsDestructionSuccessful() const { return isDestructionSuccessful; }
+  using DestroyBuildableObjectCommand::DestroyBuildableObjectCommand;
 };
 
-class CommandDestroyBuildableCornerObject final : public ICommand {
+class CommandDestroyBuildableCornerObject final : public DestroyBuildableObjectCommand<CornerObjectPlacement> {
  public:
-  std::string uniqueID;
-  Ref<BuildableCornerObject> buildableCornerObject;
-  bool byPassEventsAndMessages = false;
-  bool detachInstead = false;
-  Ref<Tessarel> tessarel;
-  Int2 originCellPosition;
-  Vec3 objectOffset;
-  Vec3 worldPosition;
-  Ref<BuildableCornerObjectSO> buildableCornerObjectSO;
-  FourDirectionalRotation fourDirectionalDirection = FourDirectionalRotation::North;
-  EightDirectionalRotation eightDirectionalDirection = EightDirectionalRotation::North;
-  float freeRotation = 0;
-  CornerObjectCellDirection cornerObjectOriginCellDirection = CornerObjectCellDirection::NorthEast;
-  std::optional<RandomPrefabs> buildableObjectSORandomPrefab;
-  int verticalGridIndex = 0;
-  bool invokedAsSecondaryPlacement = false;
-  bool isDestructionSuccessful = false;
-
-  CommandDestroyBuildableCornerObject(Ref<BuildableCornerObject> buildableCornerObject, bool byPassEventsAndMessages,
-                                      bool detachInstead);
-
-  void Execute() override;
-  void Undo() override;
-  void Redo() override { Execute(); }
-
-  bool GetIsDestructionSuccessful() const { return isDestructionSuccessful; }
+  using DestroyBuildableObjectCommand::DestroyBuildableObjectCommand;
 };
 
-class CommandDestroyBuildableFreeObject final : public ICommand {
+class CommandDestroyBuildableFreeObject final : public DestroyBuildableObjectCommand<FreeObjectPlacement> {
  public:
-  std::string uniqueID;
-  Ref<BuildableFreeObject> buildableFreeObject;
-  bool byPassEventsAndMessages = false;
-  bool detachInstead = false;
-  Ref<Tessarel> tessarel;
-  Vec3 worldPosition;
-  Ref<BuildableFreeObjectSO> buildableFreeObjectSO;
-  FourDirectionalRotation fourDirectionalDirection = FourDirectionalRotation::North;
-  EightDirectionalRotation eightDirectionalDirection = EightDirectionalRotation::North;
-  float freeRotation = 0;
-  Vec3 hitNormals;
-  std::optional<RandomPrefabs> buildableObjectSORandomPrefab;
-  int verticalGridIndex = 0;
-  bool isDestructionSuccessful = false;
-
-  CommandDestroyBuildableFreeObject(Ref<BuildableFreeObject> buildableFreeObject, bool byPassEventsAndMessages,
-                                    bool detachInstead);
-
-  void Execute() override;
-  void Undo() override;
-  void Redo() override { Execute(); }
-
-  bool GetIsDestructionSuccessful() const { return isDestructionSuccessful; }
+  using DestroyBuildableObjectCommand::DestroyBuildableObjectCommand;
 };
 
 }  // namespace velkor

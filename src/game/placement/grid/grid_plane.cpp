@@ -25,6 +25,16 @@ Vec2 grid_plane::InPlane(GridPlane plane, Vec3 world) {
   return plane == GridPlane::XZ ? Vec2{world.x, world.z} : Vec2{world.x, world.y};
 }
 
+Vec3 grid_plane::Towards(GridPlane plane, FourDirectionalRotation direction, float length) {
+  switch (direction) {
+    case FourDirectionalRotation::North: return Along(plane, {0, length}, 0);
+    case FourDirectionalRotation::East: return Along(plane, {length, 0}, 0);
+    case FourDirectionalRotation::South: return Along(plane, {0, -length}, 0);
+    case FourDirectionalRotation::West: return Along(plane, {-length, 0}, 0);
+  }
+  return {};
+}
+
 float grid_plane::Depth(GridPlane plane, Vec3 world) { return plane == GridPlane::XZ ? world.y : -world.z; }
 
 std::string_view grid_plane::LogPrefix(GridPlane plane) {

@@ -18,6 +18,9 @@ namespace grid_plane {
 /// The world vector of a step `inPlane` across the cells and `depth` from level 0 towards the higher levels.
 Vec3 Along(GridPlane plane, Vec2 inPlane, float depth);
 Vec2 InPlane(GridPlane plane, Vec3 world);
+/// A step of `length` across the cells towards a direction: North along the plane's second axis, East along x. None
+/// for a value outside the four.
+Vec3 Towards(GridPlane plane, FourDirectionalRotation direction, float length);
 float Depth(GridPlane plane, Vec3 world);
 
 /// "Tessarel XZ: " or "Tessarel XY: ", which begins every console line of a grid system.

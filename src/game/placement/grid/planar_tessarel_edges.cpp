@@ -20,30 +20,6 @@ namespace {
 
 using CornerDirection = CornerObjectCellDirection;
 
-/// A cell's map of the edge objects that lie along one of its sides.
-std::map<Ref<BuildableEdgeObjectCategorySO>, Ref<BuildableEdgeObject>>& EdgesOn(GridCellData& data,
-                                                                                EdgeObjectCellDirection side) {
-  switch (side) {
-    case EdgeObjectCellDirection::North: return data.GetBuildableEdgeObjectNorthData();
-    case EdgeObjectCellDirection::East: return data.GetBuildableEdgeObjectEastData();
-    case EdgeObjectCellDirection::South: return data.GetBuildableEdgeObjectSouthData();
-    case EdgeObjectCellDirection::West: break;
-  }
-  return data.GetBuildableEdgeObjectWestData();
-}
-
-/// A cell's map of the corner objects that stand on one of its corners.
-std::map<Ref<BuildableCornerObjectCategorySO>, Ref<BuildableCornerObject>>& CornersAt(GridCellData& data,
-                                                                                      CornerDirection corner) {
-  switch (corner) {
-    case CornerDirection::NorthEast: return data.GetBuildableCornerObjectNorthEastData();
-    case CornerDirection::SouthEast: return data.GetBuildableCornerObjectSouthEastData();
-    case CornerDirection::SouthWest: return data.GetBuildableCornerObjectSouthWestData();
-    case CornerDirection::NorthWest: break;
-  }
-  return data.GetBuildableCornerObjectNorthWestData();
-}
-
 template <class Map, class Category>
 Ref<BuildableObject> OccupantOf(const Map& map, const Category& category) {
   const auto found = map.find(category);
@@ -265,21 +241,7 @@ bool PlanarTessarel::TryPlaceBuildableEdgeObjectSinglePlacement(
   GridLevel* level = LevelAt(verticalGridIndex);
   if (!level || !buildableEdgeObjectSO || cellMap.empty()) return false;
 
-  // Bounds, by the rows on either side of the line: a row with a cell on the level must lie on it whole, and one row
-  // at least must, so that an edge along the border passes while one that runs past it does not.
-  bool inside = false;
-  for (const auto& [cell, side] : cellMap) {
-    if (!level->IsWithinGridBounds(cell)) continue;
-    inside = true;
-    const bool rowWhole = std::all_of(cellMap.begin(), cellMap.end(), [&, side = side](const auto& other) {
-      return other.second != side || level->IsWithinGridBounds(other.first);
-    });
-    if (!rowWhole) {
-      inside = false;
-      break;
-    }
-  }
-  if (!inside) return false;
+  if (!corner_cells::EdgeLiesOnLevel(cellMap, [&](Int2 cell) { return level->IsWithinGridBounds(cell); })) return false;
 
   // Every edge first: only a placement that may go on whole replaces anything.
   const auto& category = buildableEdgeObjectSO->buildableEdgeObjectCategorySO;
@@ -288,7 +250,8 @@ bool PlanarTessarel::TryPlaceBuildableEdgeObjectSinglePlacement(
   for (const auto& [cell, side] : cellMap) {
     if (!level->IsWithinGridBounds(cell)) continue;
     GridCellData data = GetCellData(cell, verticalGridIndex);
-    if (!AdmitsReplacement(OccupantOf(EdgesOn(data, side), category), ignoreReplacement, replaced)) refused = true;
+    if (!AdmitsReplacement(OccupantOf(data.GetBuildableEdgeObjectData(side), category), ignoreReplacement, replaced))
+      refused = true;
   }
   if (refused) return false;
   for (const auto& [cell, side] : cellMap) {
@@ -363,7 +326,7 @@ void PlanarTessarel::InitializeBuildableEdgeObjectPlacement(
   for (const auto& [cell, side] : cellMap) {
     if (!level || !level->IsWithinGridBounds(cell)) continue;
     GridCellData data = GetCellData(cell, verticalGridIndex);
-    EdgesOn(data, side)[category] = object;
+    data.GetBuildableEdgeObjectData(side)[category] = object;
     SetCellData(cell, verticalGridIndex, data);
     if (!byPassEventsAndMessages) RaiseActiveBuildableSOChangeEventsAndMessages(this, cell);
   }
@@ -544,7 +507,8 @@ bool PlanarTessarel::TryPlaceBuildableCornerObjectSinglePlacement(
   for (const auto& [cell, corner] : cellMap) {
     if (!level->IsWithinGridBounds(cell)) continue;
     GridCellData data = GetCellData(cell, verticalGridIndex);
-    if (!AdmitsReplacement(OccupantOf(CornersAt(data, corner), category), ignoreReplacement, replaced)) {
+    if (!AdmitsReplacement(OccupantOf(data.GetBuildableCornerObjectData(corner), category), ignoreReplacement,
+                           replaced)) {
       refused = true;
     }
   }
@@ -591,7 +555,7 @@ void PlanarTessarel::InitializeBuildableCornerObjectPlacement(
   for (const auto& [cell, corner] : cellMap) {
     if (!level || !level->IsWithinGridBounds(cell)) continue;
     GridCellData data = GetCellData(cell, verticalGridIndex);
-    CornersAt(data, corner)[category] = object;
+    data.GetBuildableCornerObjectData(corner)[category] = object;
     SetCellData(cell, verticalGridIndex, data);
     if (!byPassEventsAndMessages) RaiseActiveBuildableSOChangeEventsAndMessages(this, cell);
   }

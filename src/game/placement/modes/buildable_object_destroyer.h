@@ -20,7 +20,7 @@ class BuildableObject;
 class GridManager;
 class Tessarel;
 
-/// The destroy mode: removes placed objects under the pointer, one by one or by area. Every removal runs as a
+/// The destroy mode: removes placed objects under the pointer, one by one or by rules. Every removal runs as a
 /// command of the undo history, and the take-offs below are also what the commands themselves call back into.
 /// While the mode is on, the object under the pointer hears that it would go; holding the input and dragging marks
 /// every object whose pivot lies in the rectangle, and the release destroys them.
@@ -116,6 +116,8 @@ class BuildableObjectDestroyer final : public Component {
   void UpdateScreenSpaceSelectionVisuals();
   /// Whether the rectangle may take an object at all.
   bool IsAreaCandidate(const Ref<BuildableObject>& object) const;
+  /// What the rectangle takes and tells.
+  mode_pointer::ScreenRectangle::Rules RectangleRules();
   void InvokeDestoryBuildableObject();
   void ResetAreaDestruction();
   void ResetIndividualDestruction();

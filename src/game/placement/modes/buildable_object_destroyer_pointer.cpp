@@ -1,10 +1,6 @@
 // The destroy mode's side that follows the pointer: the hover, the press and release, and the screen rectangle.
 
-#include <algorithm>
-#include <cmath>
-
 #include "engine/scene/scene_object.h"
-#include "game/placement/grid/grid_built_objects_manager.h"
 #include "game/placement/grid/grid_manager.h"
 #include "game/placement/grid/mouse_interaction_utilities.h"
 #include "game/placement/grid/tessarel.h"
@@ -12,11 +8,6 @@
 #include "game/placement/objects/buildable_object.h"
 
 namespace velkor {
-namespace {
-
-float PlanarDistance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.y - b.y); }
-
-}  // namespace
 
 void BuildableObjectDestroyer::InitializeScreenSpaceSelector() {
   _rectangle.Create(screenSpaceSelector, Ref<SceneObject>(Node()), selectorColor);
@@ -44,8 +35,7 @@ void BuildableObjectDestroyer::UpdateIndividualDestructionHover() {
 
 void BuildableObjectDestroyer::UpdateDestructionKeyHodling() {
   const Vec3 pointer = MouseInteractionUtilities::GetCurrentMousePosition();
-  if (PlanarDistance(pointer, _rectangle.start) <= mode_pointer::RECTANGLE_DEAD_ZONE) return;
-  if (_rectangle.resetSinceStart) return;
+  if (!_rectangle.IsDragged(pointer)) return;
   InitializeScreenSpaceSelector();
   _rectangle.Show(true);
   ResetIndividualDestruction();
@@ -61,24 +51,16 @@ bool BuildableObjectDestroyer::IsAreaCandidate(const Ref<BuildableObject>& objec
   return destructableObjectsLayerMask.Has(object->Node().Layer());
 }
 
+mode_pointer::ScreenRectangle::Rules BuildableObjectDestroyer::RectangleRules() {
+  return {areaDestructionPadding,
+          [this](const Ref<BuildableObject>& object) { return IsAreaCandidate(object); },
+          {},
+          [this](Ref<BuildableObject> object) { HoverEnter(object); },
+          [this](Ref<BuildableObject> object) { HoverExit(object); }};
+}
+
 void BuildableObjectDestroyer::UpdateScreenSpaceSelectionVisuals() {
-  Ref<GridBuiltObjectsManager> built;
-  if (!gridManager || !gridManager->TryGetGridBuiltObjectsManager(built)) return;
-  const Rect rect = _rectangle.Widened(areaDestructionPadding);
-  // A copy: the hover notices may make their listeners change the list.
-  const std::vector<Ref<BuildableObject>> objects = built->GetBuiltObjectsList();
-  for (const Ref<BuildableObject>& object : objects) {
-    if (!IsAreaCandidate(object)) continue;
-    const bool inside = mode_pointer::ScreenRectangle::Contains(rect, object);
-    const auto marked = std::find(destructableObjectsList.begin(), destructableObjectsList.end(), object);
-    if (inside && marked == destructableObjectsList.end()) {
-      destructableObjectsList.push_back(object);
-      HoverEnter(object);
-    } else if (!inside && marked != destructableObjectsList.end()) {
-      destructableObjectsList.erase(marked);
-      HoverExit(object);
-    }
-  }
+  _rectangle.Mark(gridManager, RectangleRules(), destructableObjectsList);
 }
 
 void BuildableObjectDestroyer::SetInputDestroyBuildableObject() {
@@ -96,32 +78,10 @@ void BuildableObjectDestroyer::SetInputDestroyBuildableObjectComplete() {
   if (!PassesModeGate(activeTessarel)) return;
   isDestructionKeyHolding = false;
   if (destroyMode == DestroyMode::Individual) return;
-  if (_rectangle.resetSinceStart) {
-    _rectangle.resetSinceStart = false;
-    return;
-  }
-  _rectangle.end = MouseInteractionUtilities::GetCurrentMousePosition();
-  _rectangle.Show(false);
-  if (PlanarDistance(_rectangle.end, _rectangle.start) < mode_pointer::RECTANGLE_DEAD_ZONE) {
-    InvokeDestoryBuildableObject();
-    return;
-  }
-  Ref<GridBuiltObjectsManager> built;
-  if (gridManager && gridManager->TryGetGridBuiltObjectsManager(built)) {
-    const Rect rect = _rectangle.Widened(areaDestructionPadding);
-    for (const Ref<BuildableObject>& object : std::vector(built->GetBuiltObjectsList())) {
-      if (!IsAreaCandidate(object) || !mode_pointer::ScreenRectangle::Contains(rect, object)) continue;
-      if (std::find(destructableObjectsList.begin(), destructableObjectsList.end(), object) ==
-          destructableObjectsList.end()) {
-        destructableObjectsList.push_back(object);
-      }
-    }
-  }
-  while (!destructableObjectsList.empty()) {
-    const Ref<BuildableObject> object = destructableObjectsList.back();
-    destructableObjectsList.pop_back();
-    SetInputDestroyBuildableObject(object, false, false, false);
-  }
+  _rectangle.Release(
+      MouseInteractionUtilities::GetCurrentMousePosition(), gridManager, RectangleRules(), destructableObjectsList,
+      [this] { InvokeDestoryBuildableObject(); },
+      [this](Ref<BuildableObject> object) { SetInputDestroyBuildableObject(object, false, false, false); });
 }
 
 void BuildableObjectDestroyer::InvokeDestoryBuildableObject() {
@@ -133,14 +93,8 @@ void BuildableObjectDestroyer::InvokeDestoryBuildableObject() {
 }
 
 void BuildableObjectDestroyer::ResetAreaDestruction() {
-  _rectangle.Show(false);
   isDestructionKeyHolding = false;
-  _rectangle.resetSinceStart = true;
-  while (!destructableObjectsList.empty()) {
-    const Ref<BuildableObject> object = destructableObjectsList.back();
-    destructableObjectsList.pop_back();
-    HoverExit(object);
-  }
+  _rectangle.Reset(destructableObjectsList, [this](Ref<BuildableObject> object) { HoverExit(object); });
 }
 
 void BuildableObjectDestroyer::ResetIndividualDestruction() {

@@ -1,12 +1,10 @@
 #include "game/placement/modes/buildable_object_selector.h"
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
 
 #include "engine/scene/clock.h"
 #include "engine/scene/scene_object.h"
-#include "game/placement/grid/grid_built_objects_manager.h"
 #include "game/placement/grid/grid_manager.h"
 #include "game/placement/grid/mouse_interaction_utilities.h"
 #include "game/placement/grid/planar_tessarel.h"
@@ -21,8 +19,6 @@ namespace velkor {
 namespace {
 
 constexpr float MARKER_RAY_LENGTH = 99999;  // metres
-
-float PlanarDistance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 /// The smallest cell of a footprint and its size in cells.
 struct Footprint {
@@ -43,6 +39,39 @@ std::optional<Footprint> FootprintOf(const std::vector<Int2>& cells) {
 
 bool IsQuarterTurned(FourDirectionalRotation direction) {
   return direction == FourDirectionalRotation::East || direction == FourDirectionalRotation::West;
+}
+
+/// Turns a corner or free object one step of its rotation type, in place; false for a free rotation, which the held
+/// input turns instead.
+template <class RotationType>
+bool TurnOneStep(const Ref<BuildableObject>& object, RotationType rotationType, bool clockwise) {
+  float angle = 0;
+  switch (rotationType) {
+    case RotationType::FourDirectionalRotation: {
+      const FourDirectionalRotation direction =
+          clockwise ? DirectionalRotations::GetNextFourDirectionalDirectionClockwise(
+                          object->GetObjectFourDirectionalRotation())
+                    : DirectionalRotations::GetNextFourDirectionalDirectionCounterClockwise(
+                          object->GetObjectFourDirectionalRotation());
+      object->SetObjectFourDirectionalRotation(direction);
+      angle = static_cast<float>(DirectionalRotations::GetFourDirectionalRotationAngle(direction));
+      break;
+    }
+    case RotationType::EightDirectionalRotation: {
+      const EightDirectionalRotation direction =
+          clockwise ? DirectionalRotations::GetNextEightDirectionalDirectionClockwise(
+                          object->GetObjectEightDirectionalRotation())
+                    : DirectionalRotations::GetNextEightDirectionalDirectionCounterClockwise(
+                          object->GetObjectEightDirectionalRotation());
+      object->SetObjectEightDirectionalRotation(direction);
+      angle = static_cast<float>(DirectionalRotations::GetEightDirectionalRotationAngle(direction));
+      break;
+    }
+    case RotationType::FreeRotation: return false;
+  }
+  const bool onGround = object->GetOccupiedGridSystem().Is<TessarelXZ>();
+  object->Node().SetRotation(onGround ? Quat::Euler(0, angle, 0) : Quat::Euler(0, 0, angle));
+  return true;
 }
 
 }  // namespace
@@ -154,8 +183,7 @@ void BuildableObjectSelector::UpdateIndividualSelectionHover() {
 void BuildableObjectSelector::UpdateSelectionKeyHodling() {
   if (selectionMode == SelectionMode::Individual) return;
   const Vec3 pointer = MouseInteractionUtilities::GetCurrentMousePosition();
-  if (PlanarDistance(pointer, _rectangle.start) <= mode_pointer::RECTANGLE_DEAD_ZONE) return;
-  if (_rectangle.resetSinceStart) return;
+  if (!_rectangle.IsDragged(pointer)) return;
   InitializeScreenSpaceSelector();
   _rectangle.Show(true);
   ResetIndividualSelection(isMultiSelectionKeyHolding);
@@ -171,22 +199,15 @@ bool BuildableObjectSelector::IsAreaCandidate(const Ref<BuildableObject>& object
   return selectableObjectsLayerMask.Has(object->Node().Layer());
 }
 
+mode_pointer::ScreenRectangle::Rules BuildableObjectSelector::RectangleRules() {
+  return {areaSelectionPadding, [this](const Ref<BuildableObject>& object) { return IsAreaCandidate(object); },
+          [this](const Ref<BuildableObject>& object) { return IsSelected(object); },
+          [this](Ref<BuildableObject> object) { OnBuildableObjectHoverEnter(object); },
+          [this](Ref<BuildableObject> object) { OnBuildableObjectHoverExit(object); }};
+}
+
 void BuildableObjectSelector::UpdateScreenSpaceSelectionVisuals() {
-  Ref<GridBuiltObjectsManager> built;
-  if (!gridManager || !gridManager->TryGetGridBuiltObjectsManager(built)) return;
-  const Rect rect = _rectangle.Widened(areaSelectionPadding);
-  for (const Ref<BuildableObject>& object : std::vector(built->GetBuiltObjectsList())) {
-    if (!IsAreaCandidate(object) || IsSelected(object)) continue;
-    const bool inside = mode_pointer::ScreenRectangle::Contains(rect, object);
-    const auto marked = std::find(hoveredObjectsList.begin(), hoveredObjectsList.end(), object);
-    if (inside && marked == hoveredObjectsList.end()) {
-      hoveredObjectsList.push_back(object);
-      OnBuildableObjectHoverEnter(object);
-    } else if (!inside && marked != hoveredObjectsList.end()) {
-      hoveredObjectsList.erase(marked);
-      OnBuildableObjectHoverExit(object);
-    }
-  }
+  _rectangle.Mark(gridManager, RectangleRules(), hoveredObjectsList);
 }
 
 void BuildableObjectSelector::SetInputSelectBuildableObject() {
@@ -204,35 +225,17 @@ void BuildableObjectSelector::SetInputSelectBuildableObjectComplete() {
   if (!PassesModeGate(activeTessarel)) return;
   isSelectionKeyHolding = false;
   if (selectionMode == SelectionMode::Individual) return;
-  if (_rectangle.resetSinceStart) {
-    _rectangle.resetSinceStart = false;
-    return;
-  }
-  _rectangle.end = MouseInteractionUtilities::GetCurrentMousePosition();
-  _rectangle.Show(false);
-  if (PlanarDistance(_rectangle.end, _rectangle.start) < mode_pointer::RECTANGLE_DEAD_ZONE) {
-    InvokeSelectBuildableObject();
-    return;
-  }
-  Ref<GridBuiltObjectsManager> built;
-  if (gridManager && gridManager->TryGetGridBuiltObjectsManager(built)) {
-    const Rect rect = _rectangle.Widened(areaSelectionPadding);
-    for (const Ref<BuildableObject>& object : std::vector(built->GetBuiltObjectsList())) {
-      if (!IsAreaCandidate(object) || !mode_pointer::ScreenRectangle::Contains(rect, object)) continue;
-      if (std::find(hoveredObjectsList.begin(), hoveredObjectsList.end(), object) == hoveredObjectsList.end()) {
-        hoveredObjectsList.push_back(object);
-      }
-    }
-  }
-  while (!hoveredObjectsList.empty()) {
-    const Ref<BuildableObject> object = hoveredObjectsList.back();
-    hoveredObjectsList.pop_back();
-    if (isMultiSelectionKeyHolding && IsSelected(object)) {
-      Deselect(object);
-    } else {
-      SetInputSelectBuildableObject(object);
-    }
-  }
+  // With multi-select the rectangle toggles what it holds.
+  _rectangle.Release(
+      MouseInteractionUtilities::GetCurrentMousePosition(), gridManager, RectangleRules(), hoveredObjectsList,
+      [this] { InvokeSelectBuildableObject(); },
+      [this](Ref<BuildableObject> object) {
+        if (isMultiSelectionKeyHolding && IsSelected(object)) {
+          Deselect(object);
+        } else {
+          SetInputSelectBuildableObject(object);
+        }
+      });
 }
 
 void BuildableObjectSelector::InvokeSelectBuildableObject() {
@@ -293,14 +296,8 @@ void BuildableObjectSelector::SetInputMultiSelectionComplete() {
 // Resets.
 
 void BuildableObjectSelector::ResetAreaSelection() {
-  _rectangle.Show(false);
   isSelectionKeyHolding = false;
-  _rectangle.resetSinceStart = true;
-  while (!hoveredObjectsList.empty()) {
-    const Ref<BuildableObject> object = hoveredObjectsList.back();
-    hoveredObjectsList.pop_back();
-    if (object) OnBuildableObjectHoverExit(object);
-  }
+  _rectangle.Reset(hoveredObjectsList, [this](Ref<BuildableObject> object) { OnBuildableObjectHoverExit(object); });
   DeselectAll();
 }
 
@@ -430,7 +427,8 @@ Ref<BuildableObject> BuildableObjectSelector::RotateSelectedBuildableGridObject(
     const Int2 min = TurnedFootprintMin(footprint->min, footprint->size, from, direction);
     std::vector<Int2> cells;
     if (prefab) cells = definition->GetObjectCellPositionsList({0, 0}, direction, tessarel->GetCellSize(), *prefab);
-    const Int2 offset = FootprintOf(cells) ? FootprintOf(cells)->min : Int2{};
+    const std::optional<Footprint> turned = FootprintOf(cells);
+    const Int2 offset = turned ? turned->min : Int2{};
     const Int2 origin{min.x - offset.x, min.y - offset.y};
     const Vec3 corner = tessarel->GetCellWorldPosition(origin, level);
     const Vec3 middle = (corner + tessarel->GetCellWorldPosition({origin.x + 1, origin.y + 1}, level)) / 2;
@@ -476,66 +474,16 @@ Ref<BuildableObject> BuildableObjectSelector::RotateSelectedBuildableEdgeObject(
 
 void BuildableObjectSelector::RotateSelectedBuildableCornerObject(const Ref<BuildableObject>& object, Turn turn) {
   const auto definition = object->GetBuildableObjectSO().As<BuildableCornerObjectSO>();
-  if (!definition) return;
-  const bool clockwise = turn == Turn::Clockwise;
-  const bool onGround = object->GetOccupiedGridSystem().Is<TessarelXZ>();
-  float angle = 0;
-  switch (definition->rotationType) {
-    case CornerObjectRotationType::FourDirectionalRotation: {
-      const FourDirectionalRotation direction =
-          clockwise ? DirectionalRotations::GetNextFourDirectionalDirectionClockwise(
-                          object->GetObjectFourDirectionalRotation())
-                    : DirectionalRotations::GetNextFourDirectionalDirectionCounterClockwise(
-                          object->GetObjectFourDirectionalRotation());
-      object->SetObjectFourDirectionalRotation(direction);
-      angle = static_cast<float>(DirectionalRotations::GetFourDirectionalRotationAngle(direction));
-      break;
-    }
-    case CornerObjectRotationType::EightDirectionalRotation: {
-      const EightDirectionalRotation direction =
-          clockwise ? DirectionalRotations::GetNextEightDirectionalDirectionClockwise(
-                          object->GetObjectEightDirectionalRotation())
-                    : DirectionalRotations::GetNextEightDirectionalDirectionCounterClockwise(
-                          object->GetObjectEightDirectionalRotation());
-      object->SetObjectEightDirectionalRotation(direction);
-      angle = static_cast<float>(DirectionalRotations::GetEightDirectionalRotationAngle(direction));
-      break;
-    }
-    case CornerObjectRotationType::FreeRotation: freeRotateBuildableList.push_back(object); return;
+  if (definition && !TurnOneStep(object, definition->rotationType, turn == Turn::Clockwise)) {
+    freeRotateBuildableList.push_back(object);
   }
-  object->Node().SetRotation(onGround ? Quat::Euler(0, angle, 0) : Quat::Euler(0, 0, angle));
 }
 
 void BuildableObjectSelector::RotateSelectedBuildableFreeObject(const Ref<BuildableObject>& object, Turn turn) {
   const auto definition = object->GetBuildableObjectSO().As<BuildableFreeObjectSO>();
-  if (!definition) return;
-  const bool clockwise = turn == Turn::Clockwise;
-  const bool onGround = object->GetOccupiedGridSystem().Is<TessarelXZ>();
-  float angle = 0;
-  switch (definition->rotationType) {
-    case FreeObjectRotationType::FourDirectionalRotation: {
-      const FourDirectionalRotation direction =
-          clockwise ? DirectionalRotations::GetNextFourDirectionalDirectionClockwise(
-                          object->GetObjectFourDirectionalRotation())
-                    : DirectionalRotations::GetNextFourDirectionalDirectionCounterClockwise(
-                          object->GetObjectFourDirectionalRotation());
-      object->SetObjectFourDirectionalRotation(direction);
-      angle = static_cast<float>(DirectionalRotations::GetFourDirectionalRotationAngle(direction));
-      break;
-    }
-    case FreeObjectRotationType::EightDirectionalRotation: {
-      const EightDirectionalRotation direction =
-          clockwise ? DirectionalRotations::GetNextEightDirectionalDirectionClockwise(
-                          object->GetObjectEightDirectionalRotation())
-                    : DirectionalRotations::GetNextEightDirectionalDirectionCounterClockwise(
-                          object->GetObjectEightDirectionalRotation());
-      object->SetObjectEightDirectionalRotation(direction);
-      angle = static_cast<float>(DirectionalRotations::GetEightDirectionalRotationAngle(direction));
-      break;
-    }
-    case FreeObjectRotationType::FreeRotation: freeRotateBuildableList.push_back(object); return;
+  if (definition && !TurnOneStep(object, definition->rotationType, turn == Turn::Clockwise)) {
+    freeRotateBuildableList.push_back(object);
   }
-  object->Node().SetRotation(onGround ? Quat::Euler(0, angle, 0) : Quat::Euler(0, 0, angle));
 }
 
 void BuildableObjectSelector::SetInputSelectedBuildableEdgeObjectFlip() {

@@ -110,6 +110,8 @@ class BuildableObjectSelector final : public Component {
   bool PassesModeGate(const Ref<Tessarel>& tessarel) const;
   bool IsSelected(const Ref<BuildableObject>& object) const;
   bool IsAreaCandidate(const Ref<BuildableObject>& object) const;
+  /// What the rectangle takes and tells: it leaves the selected objects as they are while it is dragged.
+  mode_pointer::ScreenRectangle::Rules RectangleRules();
 
   void UpdateIndividualSelectionHover();
   void UpdateSelectionKeyHodling();

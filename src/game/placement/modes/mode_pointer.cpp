@@ -7,6 +7,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_rect.h"
+#include "game/placement/grid/grid_built_objects_manager.h"
 #include "game/placement/grid/grid_manager.h"
 #include "game/placement/grid/mouse_interaction_utilities.h"
 #include "game/placement/grid/tessarel.h"
@@ -104,6 +105,75 @@ bool ScreenRectangle::Contains(const Rect& rect, const Ref<BuildableObject>& obj
   return screen.x > rect.x && screen.x < rect.x + rect.width && screen.y > rect.y && screen.y < rect.y + rect.height;
 }
 
+namespace {
+
+float PlanarDistance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+/// A copy of the hub's built objects: the notices may make their listeners change the list.
+std::vector<Ref<BuildableObject>> BuiltObjects(const Ref<GridManager>& hub) {
+  Ref<GridBuiltObjectsManager> built;
+  if (!hub || !hub->TryGetGridBuiltObjectsManager(built)) return {};
+  return built->GetBuiltObjectsList();
+}
+
+}  // namespace
+
+bool ScreenRectangle::IsDragged(Vec3 pointer) const {
+  return PlanarDistance(pointer, start) > RECTANGLE_DEAD_ZONE && !resetSinceStart;
+}
+
+void ScreenRectangle::Mark(const Ref<GridManager>& hub, const Rules& rules,
+                           std::vector<Ref<BuildableObject>>& marked) const {
+  const Rect rect = Widened(rules.margin);
+  for (const Ref<BuildableObject>& object : BuiltObjects(hub)) {
+    if (!rules.takes(object) || (rules.quiet && rules.quiet(object))) continue;
+    const bool inside = Contains(rect, object);
+    const auto found = std::find(marked.begin(), marked.end(), object);
+    if (inside && found == marked.end()) {
+      marked.push_back(object);
+      rules.enter(object);
+    } else if (!inside && found != marked.end()) {
+      marked.erase(found);
+      rules.exit(object);
+    }
+  }
+}
+
+void ScreenRectangle::Release(Vec3 pointer, const Ref<GridManager>& hub, const Rules& rules,
+                              std::vector<Ref<BuildableObject>>& marked, const std::function<void()>& click,
+                              const ObjectHover::Notice& act) {
+  if (resetSinceStart) {
+    resetSinceStart = false;
+    return;
+  }
+  end = pointer;
+  Show(false);
+  if (PlanarDistance(end, start) < RECTANGLE_DEAD_ZONE) {
+    click();
+    return;
+  }
+  const Rect rect = Widened(rules.margin);
+  for (const Ref<BuildableObject>& object : BuiltObjects(hub)) {
+    if (!rules.takes(object) || !Contains(rect, object)) continue;
+    if (std::find(marked.begin(), marked.end(), object) == marked.end()) marked.push_back(object);
+  }
+  while (!marked.empty()) {
+    const Ref<BuildableObject> object = marked.back();
+    marked.pop_back();
+    act(object);
+  }
+}
+
+void ScreenRectangle::Reset(std::vector<Ref<BuildableObject>>& marked, const ObjectHover::Notice& exit) {
+  Show(false);
+  resetSinceStart = true;
+  while (!marked.empty()) {
+    const Ref<BuildableObject> object = marked.back();
+    marked.pop_back();
+    if (object) exit(object);
+  }
+}
+
 void Reattach(const Ref<BuildableObject>& object, const Ref<GridManager>& hub) {
   if (!object) return;
   const Ref<Tessarel> tessarel = object->GetOccupiedGridSystem();
@@ -122,10 +192,7 @@ void Reattach(const Ref<BuildableObject>& object, const Ref<GridManager>& hub) {
   } else if (const auto edge = definition.As<BuildableEdgeObjectSO>()) {
     for (const auto& [cell, side] : object.As<BuildableEdgeObject>()->objectCellPositionDictionary) {
       GridCellData data = tessarel->GetCellData(cell, level);
-      auto& objects = side == EdgeObjectCellDirection::North   ? data.GetBuildableEdgeObjectNorthData()
-                      : side == EdgeObjectCellDirection::East  ? data.GetBuildableEdgeObjectEastData()
-                      : side == EdgeObjectCellDirection::South ? data.GetBuildableEdgeObjectSouthData()
-                                                               : data.GetBuildableEdgeObjectWestData();
+      auto& objects = data.GetBuildableEdgeObjectData(side);
       if (objects.contains(edge->buildableEdgeObjectCategorySO)) continue;
       objects[edge->buildableEdgeObjectCategorySO] = object.As<BuildableEdgeObject>();
       tessarel->SetCellData(cell, level, data);
@@ -133,10 +200,7 @@ void Reattach(const Ref<BuildableObject>& object, const Ref<GridManager>& hub) {
   } else if (const auto corner = definition.As<BuildableCornerObjectSO>()) {
     for (const auto& [cell, side] : object.As<BuildableCornerObject>()->objectCellPositionsDictionary) {
       GridCellData data = tessarel->GetCellData(cell, level);
-      auto& objects = side == CornerObjectCellDirection::NorthEast   ? data.GetBuildableCornerObjectNorthEastData()
-                      : side == CornerObjectCellDirection::SouthEast ? data.GetBuildableCornerObjectSouthEastData()
-                      : side == CornerObjectCellDirection::SouthWest ? data.GetBuildableCornerObjectSouthWestData()
-                                                                     : data.GetBuildableCornerObjectNorthWestData();
+      auto& objects = data.GetBuildableCornerObjectData(side);
       if (objects.contains(corner->buildableCornerObjectCategorySO)) continue;
       objects[corner->buildableCornerObjectCategorySO] = object.As<BuildableCornerObject>();
       tessarel->SetCellData(cell, level, data);

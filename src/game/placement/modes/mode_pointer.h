@@ -61,9 +61,21 @@ class ObjectHover {
 };
 
 /// The screen rectangle of the destroy and select modes: an overlay copied from a template whose first child is the
-/// box, anchored so that its position is in screen pixels, and the list of objects marked inside it.
+/// box, anchored so that its position is in screen pixels, and the press, hold and release that drag it. The objects
+/// it marks are kept in the mode's own list.
 class ScreenRectangle {
  public:
+  /// What a mode makes of its rectangle.
+  struct Rules {
+    float margin = 0;  ///< screen pixels added to every side of the box
+    /// Whether the rectangle may take an object at all.
+    std::function<bool(const Ref<BuildableObject>&)> takes;
+    /// Whether a takeable object is left unmarked while the box is dragged, and kept as it is (may be empty).
+    std::function<bool(const Ref<BuildableObject>&)> quiet;
+    ObjectHover::Notice enter;  ///< an object came into the box
+    ObjectHover::Notice exit;   ///< it left the box, or the rectangle was reset
+  };
+
   /// The overlay is made on first need, under `parent`; without a template there is none, and the rectangle works
   /// unseen.
   void Create(Ref<SceneObject> overlayTemplate, Ref<SceneObject> parent, Color color);
@@ -76,6 +88,18 @@ class ScreenRectangle {
   Rect Widened(float margin) const;
   /// Its pivot's screen point lies strictly inside.
   static bool Contains(const Rect& rect, const Ref<BuildableObject>& object);
+
+  /// Whether the input held since the press drags the box: the pointer has left the dead zone about its start, and
+  /// nothing reset the rectangle meanwhile.
+  bool IsDragged(Vec3 pointer) const;
+  /// Marks what the box holds among the hub's built objects, and unmarks what it has left.
+  void Mark(const Ref<GridManager>& hub, const Rules& rules, std::vector<Ref<BuildableObject>>& marked) const;
+  /// The release. Nothing after a reset; within the dead zone `click`; else every takeable object inside joins the
+  /// marks, and `act` has each of them, the last first, as it leaves the list.
+  void Release(Vec3 pointer, const Ref<GridManager>& hub, const Rules& rules, std::vector<Ref<BuildableObject>>& marked,
+               const std::function<void()>& click, const ObjectHover::Notice& act);
+  /// Hides the box, lets the next release do nothing, and unmarks everything, the last first.
+  void Reset(std::vector<Ref<BuildableObject>>& marked, const ObjectHover::Notice& exit);
 
   Vec3 start;
   Vec3 end;

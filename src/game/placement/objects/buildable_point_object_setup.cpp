@@ -6,6 +6,7 @@
 #include "engine/render/environment/terrain.h"
 #include "engine/scene/scene_object.h"
 #include "game/placement/grid/grid_manager.h"
+#include "game/placement/grid/grid_plane.h"
 #include "game/placement/grid/tessarel.h"
 #include "game/placement/grid/tessarel_xz.h"
 #include "game/placement/objects/buildable_free_object_snapper.h"
@@ -133,32 +134,19 @@ void BuildableEdgeObject::ConfigureTransform() {
   }
 }
 
-namespace {
-
-/// How far a flipped edge moves to its far end: its run towards its direction, across the plane of its grid.
-Vec3 FlipShift(FourDirectionalRotation rotation, float length, bool onGround) {
-  const Vec3 along = onGround ? Vec3{0, 0, length} : Vec3{0, length, 0};
-  switch (rotation) {
-    case FourDirectionalRotation::North: return along;
-    case FourDirectionalRotation::East: return {length, 0, 0};
-    case FourDirectionalRotation::South: return -along;
-    case FourDirectionalRotation::West: return {-length, 0, 0};
-  }
-  return {};
-}
-
-}  // namespace
-
 void BuildableEdgeObject::ConfigureSinglePlacementEdgeObjectFlipXZ(FourDirectionalRotation rotation, float cellSize) {
   if (!isObjectFlipped) return;
   Node().SetLocalRotation(Node().LocalRotation() * Quat::Euler(0, 180, 0));
-  Node().Move(FlipShift(rotation, static_cast<float>(objectLengthRelativeToCellSize) * cellSize, true));
+  // To its far end: its run towards its direction.
+  Node().Move(
+      grid_plane::Towards(GridPlane::XZ, rotation, static_cast<float>(objectLengthRelativeToCellSize) * cellSize));
 }
 
 void BuildableEdgeObject::ConfigureSinglePlacementEdgeObjectFlipXY(FourDirectionalRotation rotation, float cellSize) {
   if (!isObjectFlipped) return;
   Node().SetLocalRotation(Node().LocalRotation() * Quat::Euler(0, 0, 180));
-  Node().Move(FlipShift(rotation, static_cast<float>(objectLengthRelativeToCellSize) * cellSize, false));
+  Node().Move(
+      grid_plane::Towards(GridPlane::XY, rotation, static_cast<float>(objectLengthRelativeToCellSize) * cellSize));
 }
 
 // The corner object.

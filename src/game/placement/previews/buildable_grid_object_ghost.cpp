@@ -6,73 +6,37 @@
 
 #include "engine/physics/physics.h"
 #include "engine/scene/scene_object.h"
-#include "engine/scene/task.h"
 #include "game/placement/grid/grid_manager.h"
 #include "game/placement/grid/mouse_interaction_utilities.h"
 #include "game/placement/grid/planar_tessarel.h"
-#include "game/placement/modes/buildable_object_destroyer.h"
 #include "game/placement/objects/buildable_object.h"
 #include "game/placement/previews/naval_ghost_hook.h"
 
 namespace velkor {
 namespace {
 
-constexpr float SECOND_RAY_LENGTH = 9999;    // metres
-constexpr float POINTER_RAY_LENGTH = 99999;  // metres
-constexpr float PROBE_DISTANCE = 1000;       // metres in front of the first surface that the probes start from
+constexpr float PROBE_DISTANCE = 1000;  // metres in front of the first surface that the probes start from
 
 bool Turned(FourDirectionalRotation rotation) {
   return rotation == FourDirectionalRotation::East || rotation == FourDirectionalRotation::West;
 }
-
-/// `from` to `to` inclusive, a step of one at a time towards `to`; stops when `step` says so.
-template <class Step>
-bool Walk(int from, int to, Step step) {
-  const int delta = to >= from ? 1 : -1;
-  for (int i = from;; i += delta) {
-    if (!step(i)) return false;
-    if (i == to) return true;
-  }
-}
-
-/// To the nearest whole number, halves to the even one.
-float RoundHalfEven(float value) { return std::nearbyint(value); }
 
 }  // namespace
 
 // Start-up and the hub's notices.
 
 void BuildableGridObjectGhost::Start() {
-  // The hub and the grid systems settle in the first frame; the preview listens from its end.
-  StartTask([](BuildableGridObjectGhost* self) -> Task<> {
-    co_await NextFrame();
-    self->Subscribe();
-  }(this));
+  ListenToHub(gridManager, activeTessarel, [this] { UpdateActiveBuildableObjects(); });
 }
 
-void BuildableGridObjectGhost::Subscribe() {
-  gridManager = GridManager::Instance;
-  if (!gridManager) return;
-  GridManager& hub = *gridManager;
-  _connections.push_back(hub.OnActiveTessarelChanged.Connect([this](Ref<Tessarel> tessarel) {
-    activeTessarel = tessarel;
-    UpdateActiveBuildableObjects();
-  }));
-  _connections.push_back(hub.OnIsMousePointerOnGridChanged.Connect([this](bool) { UpdateActiveBuildableObjects(); }));
-  _connections.push_back(hub.OnActiveBuildableSOChanged.Connect(
-      [this](Ref<Tessarel>, Ref<BuildableObjectSO>) { UpdateActiveBuildableObjects(); }));
-  _connections.push_back(
-      hub.OnActiveGridModeChanged.Connect([this](Ref<Tessarel>, GridMode) { UpdateActiveBuildableObjects(); }));
-  // A definition of several templates then shows the one drawn for the next placement.
-  _connections.push_back(hub.OnBuildableObjectPlaced.Connect(
-      [this](Ref<Tessarel>, Ref<BuildableObject>) { UpdateActiveBuildableObjects(); }));
-  _connections.push_back(hub.OnGridObjectBoxPlacementStarted.Connect(
+void BuildableGridObjectGhost::ListenToPlacements(GridManager& hub) {
+  KeepConnection(hub.OnGridObjectBoxPlacementStarted.Connect(
       [this](Ref<Tessarel>, Vec3 startPosition, GridObjectPlacementType placementType) {
         boxPlacementStartPosition = startPosition;
         activeBuildableGridObjectSOPlacementType = placementType;
         StartBoxPlacement();
       }));
-  _connections.push_back(hub.OnGridObjectBoxPlacementUpdated.Connect([this](Ref<Tessarel>, Vec3 endPosition) {
+  KeepConnection(hub.OnGridObjectBoxPlacementUpdated.Connect([this](Ref<Tessarel>, Vec3 endPosition) {
     boxPlacementEndPosition = endPosition;
     UpdateBoxPlacement();
   }));
@@ -81,13 +45,9 @@ void BuildableGridObjectGhost::Subscribe() {
       activeBuildableGridObjectSOPlacementType = activeTessarel->GetActiveBuildableGridObjectSOPlacementType();
     FinalizeBoxPlacement();
   };
-  _connections.push_back(hub.OnGridObjectBoxPlacementFinalized.Connect(ended));
-  _connections.push_back(hub.OnGridObjectBoxPlacementCancelled.Connect(ended));
-  activeTessarel = hub.GetActiveTessarel();
-  _started = true;
+  KeepConnection(hub.OnGridObjectBoxPlacementFinalized.Connect(ended));
+  KeepConnection(hub.OnGridObjectBoxPlacementCancelled.Connect(ended));
 }
-
-void BuildableGridObjectGhost::OnDestroy() { _connections.clear(); }
 
 void BuildableGridObjectGhost::UpdateActiveBuildableObjects() {
   if (!activeTessarel) return;
@@ -99,25 +59,16 @@ void BuildableGridObjectGhost::UpdateActiveBuildableObjects() {
 // Every frame.
 
 void BuildableGridObjectGhost::Update() {
-  if (!_started || !activeTessarel) return;
-  if (activeTessarel->GetActiveGridMode() != GridMode::BuildMode || !activeTessarel->GetActiveBuildableObjectSO()) {
-    DestroySingleVisual();
-  }
-  UpdateMaterials();
+  if (IsListening() && activeTessarel) KeepSingleVisualToBuildMode(*activeTessarel);
 }
 
 void BuildableGridObjectGhost::LateUpdate() {
-  if (!_started || !activeTessarel || !activeBuildableObjectSO) return;
+  if (!IsListening() || !activeTessarel || !activeBuildableObjectSO) return;
   if (!activeTessarel->GetActiveBuildableObjectSO().Is<BuildableGridObjectSO>()) return;
   if (activeTessarel->GetActiveGridMode() != GridMode::BuildMode) return;
   if (MouseInteractionUtilities::IsMousePointerOverUI()) return;
   UpdateGhostObjectPosition();
   UpdateGhostObjectRotation();
-}
-
-GridPlane BuildableGridObjectGhost::Plane() const {
-  const auto planar = activeTessarel.As<PlanarTessarel>();
-  return planar ? planar->Plane() : GridPlane::XZ;
 }
 
 LayerMask BuildableGridObjectGhost::ExcludedLayers() const {
@@ -126,42 +77,13 @@ LayerMask BuildableGridObjectGhost::ExcludedLayers() const {
 
 // The single copy.
 
-void BuildableGridObjectGhost::DestroySingleVisual() {
-  if (parentTransform) Destroy(parentTransform);
-  parentTransform = {};
-  ghostTransformVisual = {};
-}
-
 void BuildableGridObjectGhost::RefreshGhostObjectVisual() {
-  DestroySingleVisual();
+  ClearSpawnedObjects();
   if (IsMultiPlacement() || !activeTessarel || activeTessarel->GetActiveGridMode() != GridMode::BuildMode) return;
   if (!activeBuildableObjectSO || !activeBuildableObjectSORandomPrefab) return;
-  RandomPrefabs& entry = *activeBuildableObjectSORandomPrefab;
-  if (!entry.ghostObjectPrefab) {
-    // Filled in on the definition's own entry, so that every later preview finds it.
-    for (RandomPrefabs& shared : activeBuildableObjectSO->randomPrefabs) {
-      if (shared == entry) shared.ghostObjectPrefab = entry.objectPrefab;
-    }
-    entry.ghostObjectPrefab = entry.objectPrefab;
+  if (ShowSingleVisual(*activeBuildableObjectSO, *activeBuildableObjectSORandomPrefab)) {
+    PositionParentTransform(*parentTransform, *ghostTransformVisual);
   }
-  const Ref<SceneObject> visual = InstantiateVisual(entry.ghostObjectPrefab);
-  if (!visual) return;
-  if (const Ref<BuildableGridObject> placed = visual->GetComponent<BuildableGridObject>()) {
-    placed->SetBasicGridAreaTrigger();
-  }
-  const Ref<SceneObject> parent = SceneObject::Create(activeBuildableObjectSO->objectName);
-  parent->SetParent(Ref<SceneObject>(Node()), Keep::LocalPose);
-  parent->SetLocalPosition({});
-  parent->SetLocalRotation(Quat());
-  visual->SetParent(parent, Keep::LocalPose);
-  visual->SetLocalPosition({});
-  visual->SetLocalRotation(Quat());
-  parent->SetLocalScale(parent->LocalScale() + Vec3{ADDITIVE_SCALE, ADDITIVE_SCALE, ADDITIVE_SCALE});
-  PositionParentTransform(*parent, *visual);
-  parentTransform = parent;
-  ghostTransformVisual = visual;
-  UpdateMaterials();
-  SetLayerRecursive(*parent, Layer(), ExcludedLayers());
 }
 
 void BuildableGridObjectGhost::PositionParentTransform(SceneObject& parent, const SceneObject& visual) const {
@@ -170,42 +92,34 @@ void BuildableGridObjectGhost::PositionParentTransform(SceneObject& parent, cons
   const Int2 size = activeBuildableObjectSO->GetObjectSizeRelativeToCellSize(c, *activeBuildableObjectSORandomPrefab);
   const float x = static_cast<float>(size.x) * c / 2, y = static_cast<float>(size.y) * c / 2;
   const Vec3 own = visual.LocalPosition();
-  parent.SetLocalPosition(Plane() == GridPlane::XZ ? Vec3{x, own.y, y} : Vec3{x, y, own.z});
+  parent.SetLocalPosition(PlaneOf(activeTessarel) == GridPlane::XZ ? Vec3{x, own.y, y} : Vec3{x, y, own.z});
 }
 
 Vec3 BuildableGridObjectGhost::PointerPosition() const {
   if (!gridManager || !activeBuildableObjectSO) return {};
-  bool direct = false;
-  Vec3 firstHit;
-  MouseInteractionUtilities::GetMouseWorldPositionWithCustomSurface(
-      activeBuildableObjectSO->customSurfaceLayerMask, gridManager->gridSystemLayerMask,
-      grid_plane::TowardsFirstLevel(Plane(), SECOND_RAY_LENGTH), direct, firstHit, POINTER_RAY_LENGTH);
-  return firstHit;
+  return PointAtGrid(PlaneOf(activeTessarel), activeBuildableObjectSO->customSurfaceLayerMask, *gridManager).firstHit;
 }
 
 float BuildableGridObjectGhost::SnappingHeight(float height, float gridHeight) const {
-  const BuildableGridObjectSO& definition = *activeBuildableObjectSO;
-  return GetClosestVerticalGridSnappingHeight(
-      definition.snapToTheClosestVerticalGridHeight, definition.minimumHeightThresholdPercentage,
-      definition.customSurfaceLayerMask, gridHeight, height, activeTessarel->GetVerticalGridHeight());
+  return SurfaceSnapping::Of(*activeBuildableObjectSO).Height(*activeTessarel, height, gridHeight);
 }
 
-BuildableGridObjectGhost::PointedCell BuildableGridObjectGhost::GetPointedCell() const {
+BuildableGridObjectGhost::PointedCell BuildableGridObjectGhost::GetPointedCell(const RandomPrefabs& entry) const {
   const float c = activeTessarel->GetCellSize();
   const FourDirectionalRotation r = activeTessarel->GetActiveBuildableGridObjectRotation();
   const Vec3 f = PointerPosition();
   return {.cellSize = c,
           .rotation = r,
-          .offset = activeBuildableObjectSO->GetObjectRotationOffset(r, c, *activeBuildableObjectSORandomPrefab),
+          .offset = activeBuildableObjectSO->GetObjectRotationOffset(r, c, entry),
           .firstHit = f,
-          .corner = activeTessarel->GetActiveGridCellWorldPosition(activeTessarel->GetActiveGridCellPosition(f))};
+          .corner = activeTessarel->GetActiveGridCellWorldPosition(activeTessarel->GetActiveGridCellPosition(f)),
+          .size = activeBuildableObjectSO->GetObjectSizeRelativeToCellSize(c, entry)};
 }
 
 // On the ground the copy rests on the highest surface under its footprint's four corners.
 Vec3 BuildableGridObjectGhost::CalculateSnappingPositionXZ(const PointedCell& pointed) const {
   const BuildableGridObjectSO& definition = *activeBuildableObjectSO;
-  const auto [c, r, offset, f, p] = pointed;
-  Int2 size = definition.GetObjectSizeRelativeToCellSize(c, *activeBuildableObjectSORandomPrefab);
+  auto [c, r, offset, f, p, size] = pointed;
   if (Turned(r)) std::swap(size.x, size.y);
   const float w = static_cast<float>(size.x) * c, l = static_cast<float>(size.y) * c;
   std::optional<float> highest;
@@ -230,7 +144,7 @@ Vec3 BuildableGridObjectGhost::CalculateSnappingPositionXZ(const PointedCell& po
 // not added here.
 Vec3 BuildableGridObjectGhost::CalculateSnappingPositionXY(const PointedCell& pointed) const {
   const BuildableGridObjectSO& definition = *activeBuildableObjectSO;
-  const auto [c, r, offset, f, p] = pointed;
+  const auto [c, r, offset, f, p, size] = pointed;
   const LayerMask grids = gridManager ? gridManager->gridSystemLayerMask : LayerMask{};
   const auto hit = Physics::Raycast({{p.x + c / 2, p.y + c / 2, f.z - PROBE_DISTANCE}, {0, 0, 1}}, INF,
                                     {.layers = definition.customSurfaceLayerMask | grids});
@@ -240,33 +154,22 @@ Vec3 BuildableGridObjectGhost::CalculateSnappingPositionXY(const PointedCell& po
 
 void BuildableGridObjectGhost::UpdateGhostObjectPosition() {
   if (!activeBuildableObjectSORandomPrefab) return;
-  const bool ground = Plane() == GridPlane::XZ;
-  const PointedCell pointed = GetPointedCell();
-  Vec3 target = ground ? CalculateSnappingPositionXZ(pointed) : CalculateSnappingPositionXY(pointed);
-  if (!activeBuildableObjectSO->raiseObjectWithVerticalGrids) {
-    // Back to level 0's depth: down on the ground, forwards on a wall, whose levels stand towards -z.
-    const float offset =
-        activeTessarel->GetVerticalGridHeight() * static_cast<float>(activeTessarel->GetActiveVerticalGridIndex());
-    if (ground) {
-      target.y -= offset;
-    } else {
-      target.z += offset;
-    }
-  }
+  const GridPlane plane = PlaneOf(activeTessarel);
+  const PointedCell pointed = GetPointedCell(*activeBuildableObjectSORandomPrefab);
+  Vec3 target = LevelCorrected(
+      plane == GridPlane::XZ ? CalculateSnappingPositionXZ(pointed) : CalculateSnappingPositionXY(pointed),
+      *activeBuildableObjectSO, *activeTessarel, plane);
   target.y = NavalGhostHook::AdjustGhostY(activeBuildableObjectSO, target.y);
-  const Vec3 current = Position();
-  Node().SetPosition(current + (target - current) * SmoothingFactor(ghostObjectMoveSpeed));
+  MoveTowards(target);
 }
 
 Quat BuildableGridObjectGhost::TargetRotation() const {
   const auto angle = static_cast<float>(
       BuildableGridObjectSO::GetRotationAngle(activeTessarel->GetActiveBuildableGridObjectRotation()));
-  return Plane() == GridPlane::XZ ? Quat::Euler(0, angle, 0) : Quat::Euler(0, 0, -angle);
+  return PlaneTurn(PlaneOf(activeTessarel), angle, -1);
 }
 
-void BuildableGridObjectGhost::UpdateGhostObjectRotation() {
-  Node().SetRotation(Lerp(Node().Rotation(), TargetRotation(), SmoothingFactor(ghostObjectRotationSpeed)));
-}
+void BuildableGridObjectGhost::UpdateGhostObjectRotation() { TurnTowards(TargetRotation()); }
 
 // Whether it may go there, and its tint.
 
@@ -284,31 +187,23 @@ bool BuildableGridObjectGhost::IsVisualObjectPlaceable(bool isBoxPlacementVisual
   const Int2 origin = isBoxPlacementVisual ? cell : activeTessarel->GetActiveGridCellPosition(worldPosition);
   const auto planar = activeTessarel.As<PlanarTessarel>();
   GridLevel* level = activeTessarel->GetActiveGrid();
-  Ref<BuildableObjectDestroyer> destroyer;
-  const bool hasDestroyer = gridManager->TryGetBuildableObjectDestroyer(destroyer);
   const int levelIndex = activeTessarel->GetActiveVerticalGridIndex();
   for (const Int2 footprintCell : FootprintOf(origin)) {
     if (!activeTessarel->IsWithinActiveGridBounds(footprintCell)) return false;
     GridCellData data = activeTessarel->GetCellData(footprintCell, levelIndex);
     const auto& objects = data.GetBuildableGridObjectData();
     if (const auto found = objects.find(activeBuildableObjectSO->buildableGridObjectCategorySO);
-        found != objects.end() && found->second) {
-      const Ref<BuildableObjectSO> occupant = found->second->GetBuildableObjectSO();
-      // As the placement judges it: only an occupant that a placement can take away gives way.
-      if (activeTessarel->GetIsObjectMoving() || !occupant || !occupant->isObjectReplacable ||
-          !occupant->isObjectDestructable || !hasDestroyer) {
-        return false;
-      }
+        found != objects.end() && found->second && !OccupantGivesWay(*activeTessarel, *gridManager, found->second)) {
+      return false;
     }
     if (planar && level && !planar->IsGridObjectCellAllowedByAreas(*level, activeBuildableObjectSO, footprintCell)) {
       return false;
     }
   }
-  if (gridManager->GetActiveCameraMode() == CameraMode::ThirdPerson) return true;
-  return activeTessarel->CheckPlacementDistanceForGhostObject(worldPosition);
+  return WithinReach(*activeTessarel, *gridManager, worldPosition);
 }
 
-void BuildableGridObjectGhost::UpdateMaterials() {
+void BuildableGridObjectGhost::UpdateVisualMaterials() {
   UpdateSingleVisualMaterial();
   UpdateMultipleVisualMaterials();
 }
@@ -330,11 +225,6 @@ void BuildableGridObjectGhost::UpdateMultipleVisualMaterials() {
 
 // A drag's copies.
 
-void BuildableGridObjectGhost::StartBoxPlacement() {
-  boxPlacementHolderObject = SceneObject::Create(BOX_PLACEMENT_HOLDER_NAME);
-  DestroySingleVisual();
-}
-
 void BuildableGridObjectGhost::UpdateBoxPlacement() {
   if (!activeTessarel || !activeBuildableObjectSO ||
       !activeTessarel->GetActiveBuildableObjectSO().Is<BuildableGridObjectSO>()) {
@@ -342,138 +232,54 @@ void BuildableGridObjectGhost::UpdateBoxPlacement() {
   }
   const Int2 start = activeTessarel->GetActiveGridCellPosition(boxPlacementStartPosition);
   const Int2 end = activeTessarel->GetActiveGridCellPosition(boxPlacementEndPosition);
-  boxPlacementCellPositionSet.clear();
-  _boxPlacementCellLookup.clear();
+  ClearBoxPlacementCells();
   FillBoxPlacementCells(start, end);
-  RemoveInvalidGhostObjects();
-  AddValidGhostObjects();
-}
-
-bool BuildableGridObjectGhost::AddCell(Int2 cell) {
-  if (_boxPlacementCellLookup.insert(cell).second) boxPlacementCellPositionSet.push_back(cell);
-  return true;
+  const auto footprint = [this](Int2 cell) { return FootprintOf(cell); };
+  RemoveInvalidGhostObjects(footprint);
+  AddValidGhostObjects(footprint, [this](Int2 cell, Ref<SceneObject>& root) {
+    const Vec3 world = activeTessarel->GetActiveGridCellWorldPosition(cell);
+    return InstantiateVisualAtCell(world, GetAdjustedHeight(world), root);
+  });
 }
 
 void BuildableGridObjectGhost::FillBoxPlacementCells(Int2 start, Int2 end) {
+  if (activeBuildableGridObjectSOPlacementType == GridObjectPlacementType::BoxPlacement) {
+    FillBox(start, end);
+  } else {
+    FillWireShape(activeBuildableGridObjectSOPlacementType, start, end, activeBuildableObjectSO->spawnOnlyAtEndPoints);
+  }
+}
+
+void BuildableGridObjectGhost::FillBox(Int2 start, Int2 end) {
   const int minX = std::min(start.x, end.x), maxX = std::max(start.x, end.x);
   const int minY = std::min(start.y, end.y), maxY = std::max(start.y, end.y);
-  const bool onlyEnds = activeBuildableObjectSO->spawnOnlyAtEndPoints;
-  switch (activeBuildableGridObjectSOPlacementType) {
-    case GridObjectPlacementType::BoxPlacement: {
-      // Filled from the start's row (or column, turned East or West), so that the cap and the overlaps of footprints
-      // favour the cells near the start.
-      const int cap = gridManager ? gridManager->GetMaxBoxPlacementObjects() : 0;
-      const auto fill = [&](bool xOuter, int outerFrom, int outerTo, int innerFrom, int innerTo) {
-        Walk(outerFrom, outerTo, [&](int outer) {
-          return Walk(innerFrom, innerTo, [&](int inner) {
-            if (static_cast<int>(boxPlacementCellPositionSet.size()) >= cap) return false;
-            return AddCell(xOuter ? Int2{outer, inner} : Int2{inner, outer});
-          });
-        });
-      };
-      if (!Turned(activeTessarel->GetActiveBuildableGridObjectRotation())) {
-        if (end.y < start.y) return fill(false, maxY, minY, minX, maxX);
-        if (end.y > start.y) return fill(false, minY, maxY, minX, maxX);
-        if (end.x < start.x) return fill(true, maxX, minX, minY, maxY);
-        if (end.x > start.x) return fill(true, minX, maxX, maxY, minY);
-      } else {
-        if (end.x < start.x) return fill(true, maxX, minX, minY, maxY);
-        if (end.x > start.x) return fill(true, minX, maxX, maxY, minY);
-        if (end.y < start.y) return fill(false, maxY, minY, minX, maxX);
-        if (end.y > start.y) return fill(false, minY, maxY, maxX, minX);
-      }
-      return;
-    }
-    case GridObjectPlacementType::WireBoxPlacement:
-      if (onlyEnds) {
-        for (const Int2 cell : {Int2{minX, minY}, Int2{maxX, minY}, Int2{minX, maxY}, Int2{maxX, maxY}}) AddCell(cell);
-        return;
-      }
-      for (int x = minX; x <= maxX; ++x) {
-        AddCell({x, minY});
-        AddCell({x, maxY});
-      }
-      for (int y = minY + 1; y <= maxY - 1; ++y) {
-        AddCell({minX, y});
-        AddCell({maxX, y});
-      }
-      return;
-    case GridObjectPlacementType::FourDirectionWirePlacement: {
-      // A tie runs along x, as the placement lays it.
-      const bool alongX =
-          std::abs(static_cast<long long>(end.x) - start.x) >= std::abs(static_cast<long long>(end.y) - start.y);
-      if (alongX) {
-        if (onlyEnds) {
-          AddCell({minX, start.y});
-          AddCell({maxX, start.y});
-        } else {
-          for (int x = minX; x <= maxX; ++x) AddCell({x, start.y});
-        }
-      } else if (onlyEnds) {
-        AddCell({start.x, minY});
-        AddCell({start.x, maxY});
-      } else {
-        for (int y = minY; y <= maxY; ++y) AddCell({start.x, y});
-      }
-      return;
-    }
-    case GridObjectPlacementType::LShapedPlacement: {
-      const bool horizontalFirst =
-          std::abs(static_cast<long long>(end.x) - start.x) >= std::abs(static_cast<long long>(end.y) - start.y);
-      const Int2 corner = horizontalFirst ? Int2{end.x, start.y} : Int2{start.x, end.y};
-      if (onlyEnds) {
-        for (const Int2 cell : {start, corner, end}) AddCell(cell);
-        return;
-      }
-      if (horizontalFirst) {
-        Walk(start.x, end.x, [&](int x) { return AddCell({x, start.y}); });
-        Walk(start.y, end.y, [&](int y) { return AddCell({end.x, y}); });
-      } else {
-        Walk(start.y, end.y, [&](int y) { return AddCell({start.x, y}); });
-        Walk(start.x, end.x, [&](int x) { return AddCell({x, end.y}); });
-      }
-      return;
-    }
-    case GridObjectPlacementType::SinglePlacement:
-    case GridObjectPlacementType::PaintPlacement: return;
-  }
-}
-
-void BuildableGridObjectGhost::RemoveInvalidGhostObjects() {
-  std::vector<Int2> cells;
-  for (const auto& [cell, visual] : ghostTransformVisualDictionary) cells.push_back(cell);
-  for (const Int2 cell : cells) {
-    if (_boxPlacementCellLookup.contains(cell)) continue;
-    if (const auto root = parentObjectDictionary.find(cell); root != parentObjectDictionary.end() && root->second) {
-      Destroy(root->second);
-    }
-    ghostTransformVisualDictionary.erase(cell);
-    parentObjectDictionary.erase(cell);
-    for (const Int2 covered : FootprintOf(cell)) occupiedCellsSet.erase(covered);
-  }
-}
-
-void BuildableGridObjectGhost::AddValidGhostObjects() {
-  for (const Int2 cell : boxPlacementCellPositionSet) {
-    if (ghostTransformVisualDictionary.contains(cell)) continue;
-    const std::vector<Int2> footprint = FootprintOf(cell);
-    if (occupiedCellsSet.contains(cell) ||
-        std::any_of(footprint.begin(), footprint.end(), [&](Int2 c) { return occupiedCellsSet.contains(c); })) {
-      continue;
-    }
-    const Vec3 world = activeTessarel->GetActiveGridCellWorldPosition(cell);
-    Ref<SceneObject> root;
-    const Ref<SceneObject> visual = InstantiateVisualAtCell(world, GetAdjustedHeight(world), root);
-    if (!visual) continue;
-    ghostTransformVisualDictionary[cell] = visual;
-    parentObjectDictionary[cell] = root;
-    occupiedCellsSet.insert(footprint.begin(), footprint.end());
+  // Filled from the start's row (or column, turned East or West), so that the cap and the overlaps of footprints
+  // favour the cells near the start.
+  const int cap = gridManager ? gridManager->GetMaxBoxPlacementObjects() : 0;
+  const auto fill = [&](bool xOuter, int outerFrom, int outerTo, int innerFrom, int innerTo) {
+    Walk(outerFrom, outerTo, [&](int outer) {
+      return Walk(innerFrom, innerTo, [&](int inner) {
+        if (static_cast<int>(boxPlacementCellPositionSet.size()) >= cap) return false;
+        return AddCell(xOuter ? Int2{outer, inner} : Int2{inner, outer});
+      });
+    });
+  };
+  if (!Turned(activeTessarel->GetActiveBuildableGridObjectRotation())) {
+    if (end.y < start.y) return fill(false, maxY, minY, minX, maxX);
+    if (end.y > start.y) return fill(false, minY, maxY, minX, maxX);
+    if (end.x < start.x) return fill(true, maxX, minX, minY, maxY);
+    if (end.x > start.x) return fill(true, minX, maxX, maxY, minY);
+  } else {
+    if (end.x < start.x) return fill(true, maxX, minX, minY, maxY);
+    if (end.x > start.x) return fill(true, minX, maxX, maxY, minY);
+    if (end.y < start.y) return fill(false, maxY, minY, minX, maxX);
+    if (end.y > start.y) return fill(false, minY, maxY, maxX, minX);
   }
 }
 
 float BuildableGridObjectGhost::GetAdjustedHeight(Vec3 w) const {
   const BuildableGridObjectSO& definition = *activeBuildableObjectSO;
-  const bool ground = Plane() == GridPlane::XZ;
+  const bool ground = PlaneOf(activeTessarel) == GridPlane::XZ;
   if (definition.customSurfaceLayerMask.bits == 0) return ground ? w.y : w.z;
   const float c = activeTessarel->GetCellSize();
   const LayerMask layers =
@@ -495,30 +301,18 @@ float BuildableGridObjectGhost::GetAdjustedHeight(Vec3 w) const {
 Ref<SceneObject> BuildableGridObjectGhost::InstantiateVisualAtCell(Vec3 w, float height, Ref<SceneObject>& root) {
   const BuildableGridObjectSO& definition = *activeBuildableObjectSO;
   // The first template's copy, whichever template is drawn next: the drag shows one kind throughout.
-  if (definition.randomPrefabs.empty() || !activeBuildableObjectSORandomPrefab) return {};
-  const RandomPrefabs& first = definition.randomPrefabs.front();
-  const Ref<SceneObject> visual =
-      InstantiateVisual(first.ghostObjectPrefab ? first.ghostObjectPrefab : first.objectPrefab);
+  if (!activeBuildableObjectSORandomPrefab) return {};
+  const Ref<SceneObject> visual = MakeFirstEntryVisual(definition);
   if (!visual) return {};
-  if (const Ref<BuildableGridObject> placed = visual->GetComponent<BuildableGridObject>()) {
-    placed->SetBasicGridAreaTrigger();
-  }
-  const Ref<SceneObject> parent = SceneObject::Create(definition.objectName);
   root = SceneObject::Create(definition.objectName);
-  visual->SetParent(parent, Keep::LocalPose);
-  visual->SetLocalPosition({});
-  visual->SetLocalRotation(Quat());
-  parent->SetParent(root, Keep::LocalPose);
-  parent->SetLocalPosition({});
-  parent->SetLocalRotation(Quat());
-  parent->SetLocalScale(parent->LocalScale() + Vec3{ADDITIVE_SCALE, ADDITIVE_SCALE, ADDITIVE_SCALE});
+  const Ref<SceneObject> parent = ParentOf(visual, definition.objectName, root);
   if (boxPlacementHolderObject) root->SetParent(boxPlacementHolderObject, Keep::LocalPose);
   PositionParentTransform(*parent, *visual);
 
   const float c = activeTessarel->GetCellSize();
   const Int2 offset = definition.GetObjectRotationOffset(activeTessarel->GetActiveBuildableGridObjectRotation(), c,
                                                          *activeBuildableObjectSORandomPrefab);
-  const GridPlane plane = Plane();
+  const GridPlane plane = PlaneOf(activeTessarel);
   Vec3 position = w + grid_plane::Along(plane, {static_cast<float>(offset.x) * c, static_cast<float>(offset.y) * c}, 0);
   if (plane == GridPlane::XZ) {
     position.y = height;
@@ -531,39 +325,15 @@ Ref<SceneObject> BuildableGridObjectGhost::InstantiateVisualAtCell(Vec3 w, float
 }
 
 void BuildableGridObjectGhost::FinalizeBoxPlacement() {
-  if (boxPlacementHolderObject) Destroy(boxPlacementHolderObject);
-  boxPlacementHolderObject = {};
-  ghostTransformVisualDictionary.clear();
-  parentObjectDictionary.clear();
-  boxPlacementCellPositionSet.clear();
-  _boxPlacementCellLookup.clear();
-  occupiedCellsSet.clear();
+  EndBoxPlacement();
   RefreshGhostObjectVisual();
 }
 
 // What the object grid's mask reads.
 
-bool BuildableGridObjectGhost::TryGetGhostObjectVisualDictionary(std::map<Int2, Ref<SceneObject>>& visuals) const {
-  visuals = ghostTransformVisualDictionary;
-  return !visuals.empty();
-}
-
-Vec3 BuildableGridObjectGhost::GetObjectScaleForObjectGridAlphaMask() const {
-  if (!IsMultiPlacement() || !activeTessarel) return PlacementPreview::GetObjectScaleForObjectGridAlphaMask();
-  const float c = activeTessarel->GetCellSize();
-  const auto axis = [&](float start, float end) {
-    return c + c * RoundHalfEven(std::abs(end - start) * BOX_PLACEMENT_OBJECT_GRID_ALPHA_MASK_SCALE_MULTIPLIER / c);
-  };
-  const Vec3 s = boxPlacementStartPosition, e = boxPlacementEndPosition;
-  return {axis(s.x, e.x), axis(s.y, e.y), axis(s.z, e.z)};
-}
-
-Vec3 BuildableGridObjectGhost::GetObjectPositionForObjectGridAlphaMask() const {
-  if (!IsMultiPlacement() || !activeTessarel) return PlacementPreview::GetObjectPositionForObjectGridAlphaMask();
-  const float c = activeTessarel->GetCellSize();
-  const auto axis = [&](float start, float end) { return c * RoundHalfEven((start + end) / 2 / c); };
-  const Vec3 s = boxPlacementStartPosition, e = boxPlacementEndPosition;
-  return {axis(s.x, e.x), axis(s.y, e.y), axis(s.z, e.z)};
+std::optional<PlacementPreview::DragEnds> BuildableGridObjectGhost::DragUnderWay() const {
+  if (!IsMultiPlacement() || !activeTessarel) return std::nullopt;
+  return DragEnds{boxPlacementStartPosition, boxPlacementEndPosition, activeTessarel->GetCellSize()};
 }
 
 }  // namespace velkor

@@ -9,7 +9,7 @@
 #include "game/placement/grid/grid_plane.h"
 #include "game/placement/grid/grid_types.h"
 #include "game/placement/objects/buildable_object_so.h"
-#include "game/placement/previews/placement_preview.h"
+#include "game/placement/previews/drag_preview.h"
 
 namespace velkor {
 
@@ -19,23 +19,9 @@ class Tessarel;
 /// Shows where a grid object would go: one copy under the pointer, snapped to the cells, set on the surfaces below it,
 /// eased towards its spot and tinted by whether it may go there; during a drag, one copy on every cell of the shape
 /// instead. It follows the hub's notices and places nothing itself.
-class BuildableGridObjectGhost final : public PlacementPreview {
+class BuildableGridObjectGhost final : public DragPreview {
  public:
-  static constexpr float BOX_PLACEMENT_OBJECT_GRID_ALPHA_MASK_SCALE_MULTIPLIER = 1.5f;
-  static constexpr std::string_view BOX_PLACEMENT_HOLDER_NAME = "Box Placement Holder";
-
   void Describe(Fields& fields) { PlacementPreview::Describe(fields); }
-
-  bool TryGetGhostObjectVisualDictionary(std::map<Int2, Ref<SceneObject>>& visuals) const;
-  /// During a drag, the stretch between its two ends, widened by half again and rounded to whole cells.
-  Vec3 GetObjectScaleForObjectGridAlphaMask() const override;
-  /// During a drag, the middle of its two ends, on whole cells.
-  Vec3 GetObjectPositionForObjectGridAlphaMask() const override;
-
-  /// The drag's target cells, in the order in which they were filled.
-  const std::vector<Int2>& GetBoxPlacementCells() const { return boxPlacementCellPositionSet; }
-  /// The cells that the drag's copies cover.
-  const std::set<Int2>& GetOccupiedCells() const { return occupiedCellsSet; }
 
   /// Whether the object may go where its copy stands: under the pointer, or on `cell` for a drag's copy.
   bool IsVisualObjectPlaceable(bool isBoxPlacementVisual, Int2 cell);
@@ -44,15 +30,15 @@ class BuildableGridObjectGhost final : public PlacementPreview {
   void Start() override;
   void Update() override;
   void LateUpdate() override;
-  void OnDestroy() override;
+  void OnDestroy() override { StopListening(); }
+  std::optional<DragEnds> DragUnderWay() const override;
+  void ListenToPlacements(GridManager& hub) override;
 
-  void Subscribe();
   void UpdateActiveBuildableObjects();
   void RefreshGhostObjectVisual();
-  void DestroySingleVisual();
   /// The parent's local spot that puts the visual at the middle of a footprint whose corner is the root's.
   void PositionParentTransform(SceneObject& parent, const SceneObject& visual) const;
-  void UpdateMaterials();
+  void UpdateVisualMaterials() override;
   void UpdateSingleVisualMaterial();
   void UpdateMultipleVisualMaterials();
   void UpdateGhostObjectPosition();
@@ -67,29 +53,27 @@ class BuildableGridObjectGhost final : public PlacementPreview {
     Int2 offset;    ///< from the cell to the pivot's corner of the turned footprint, in cells
     Vec3 firstHit;  ///< where the pointer met the first surface or grid
     Vec3 corner;    ///< the cell's minimum corner
+    Int2 size;      ///< of the footprint unturned, in cells
   };
-  PointedCell GetPointedCell() const;
+  PointedCell GetPointedCell(const RandomPrefabs& entry) const;
   Vec3 CalculateSnappingPositionXZ(const PointedCell& pointed) const;
   Vec3 CalculateSnappingPositionXY(const PointedCell& pointed) const;
   float SnappingHeight(float height, float gridHeight) const;
 
-  void StartBoxPlacement();
   void UpdateBoxPlacement();
   void FinalizeBoxPlacement();
   void FillBoxPlacementCells(Int2 start, Int2 end);
-  bool AddCell(Int2 cell);
-  void RemoveInvalidGhostObjects();
-  void AddValidGhostObjects();
+  void FillBox(Int2 start, Int2 end);
   float GetAdjustedHeight(Vec3 cellWorldPosition) const;
   Ref<SceneObject> InstantiateVisualAtCell(Vec3 cellWorldPosition, float height, Ref<SceneObject>& root);
   std::vector<Int2> FootprintOf(Int2 origin) const;
   bool IsMultiPlacement() const {
     return activeBuildableGridObjectSOPlacementType >= GridObjectPlacementType::BoxPlacement;
   }
-  GridPlane Plane() const;
   int Layer() const { return GhostLayerOf(ghostObjectLayer); }
   LayerMask ExcludedLayers() const;
 
+  // NOLINTBEGIN(readability-identifier-naming): the names that the record gives these
   Ref<Tessarel> activeTessarel;
   Ref<GridManager> gridManager;
   Ref<BuildableGridObjectSO> activeBuildableObjectSO;
@@ -97,13 +81,7 @@ class BuildableGridObjectGhost final : public PlacementPreview {
   GridObjectPlacementType activeBuildableGridObjectSOPlacementType = GridObjectPlacementType::SinglePlacement;
   Vec3 boxPlacementStartPosition;
   Vec3 boxPlacementEndPosition;
-  std::set<Int2> occupiedCellsSet;
-  std::map<Int2, Ref<SceneObject>> ghostTransformVisualDictionary;
-  std::map<Int2, Ref<SceneObject>> parentObjectDictionary;
-  std::vector<Int2> boxPlacementCellPositionSet;  ///< each cell once, in the order it came
-  std::set<Int2> _boxPlacementCellLookup;         ///< the same cells, to look up
-  bool _started = false;
-  std::vector<Connection> _connections;
+  // NOLINTEND(readability-identifier-naming)
 };
 
 }  // namespace velkor
