@@ -176,11 +176,7 @@ TEST_F(EdgeCornerFreePlacementTest, EdgesAndPostsAreUndoneAndRedoneInTheirCellsU
   world.Step();
   ASSERT_FALSE(EdgeAt({3, 5}, Side::South));
 
-  const auto postAt = [&] {
-    GridCellData data = grid->GetCellData(Int2{3, 3}, 0);
-    const auto found = data.GetBuildableCornerObjectSouthWestData().find(postCategory);
-    return found == data.GetBuildableCornerObjectSouthWestData().end() ? Ref<BuildableCornerObject>() : found->second;
-  };
+  const auto postAt = [&] { return CornerAt({3, 3}, Corner::SouthWest); };
   const auto expectState = [&](bool wallThere, bool postThere, const char* step) {
     world.Step();
     const auto edge = EdgeAt({3, 5}, Side::South);
