@@ -242,7 +242,7 @@ std::vector<Json> ProfileNotifications(Transaction& db, const ServerContent& con
 // ---- the functions ----
 
 Json GetNotifications(FunctionCall& call) {
-  const auto& profileId = call.caller.profileId;
+  const auto profileId = call.TargetProfile();
   const auto account = FindAccount(call.db, profileId);
   if (!account) return FunctionError(ErrorCode::UNKNOWN, "User not found", protocol::ServiceError::AccountNotFound);
   const Json& asked = call.parameter["MaxCount"];
@@ -260,7 +260,7 @@ Json GetNotifications(FunctionCall& call) {
 }
 
 Json ReadNotification(FunctionCall& call) {
-  const auto& profileId = call.caller.profileId;
+  const auto profileId = call.TargetProfile();
   const auto instanceId = call.parameter["ID"].StringOr();
   auto found = FindNotification(call.db, call.content, profileId, instanceId);
   if (!found) return NotFound();
@@ -295,7 +295,7 @@ Json GrantReward(FunctionCall& call, std::string_view profileId, const Json& rew
 }
 
 Json ClaimNotificationReward(FunctionCall& call) {
-  const auto& profileId = call.caller.profileId;
+  const auto profileId = call.TargetProfile();
   const auto instanceId = call.parameter["ID"].StringOr();
   auto found = FindNotification(call.db, call.content, profileId, instanceId);
   if (!found) return NotFound();
@@ -325,7 +325,7 @@ Json ClaimNotificationReward(FunctionCall& call) {
 }
 
 Json RemoveNotificationReward(FunctionCall& call) {
-  const auto& profileId = call.caller.profileId;
+  const auto profileId = call.TargetProfile();
   const auto instanceId = call.parameter["ID"].StringOr();
   auto found = FindNotification(call.db, call.content, profileId, instanceId);
   if (!found) return NotFound();
@@ -346,7 +346,7 @@ Json RemoveNotificationReward(FunctionCall& call) {
 Json GetNotificationBadge(FunctionCall& call) {
   // The count of the inbox's own notifications that still ask something of the player: what the inbox window shows.
   int count = 0;
-  for (const auto& record : ProfileNotifications(call.db, call.content, call.caller.profileId)) {
+  for (const auto& record : ProfileNotifications(call.db, call.content, call.TargetProfile())) {
     if (!ReadAndRewarded(record)) ++count;
   }
   return Json::Object({{"Count", count}});
