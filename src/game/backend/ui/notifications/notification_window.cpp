@@ -322,7 +322,7 @@ void NotificationWindow::DrawNotificationList(const std::vector<QRVNotification>
   if (NotificationScroller && NotificationPrefabs) {
     NotificationScroller->Spawn(NotificationPrefabs->NotificationTitle, requests);
   }
-  ShowEmptyNote(list.empty());
+  if (CurrentTab() == NotificationMenu::MESSAGES) ShowEmptyNote(list.empty());
 }
 
 void NotificationWindow::UpdateMessagesBadge(const std::vector<QRVNotification>* list) {
@@ -377,7 +377,7 @@ void NotificationWindow::DrawDialogList(const std::vector<ChatDialogEntry>& list
                         }});
   }
   if (DialogScroller && ChatPrefabs) DialogScroller->Spawn(ChatPrefabs->DialogSlot, requests);
-  ShowEmptyNote(list.empty());
+  if (CurrentTab() == NotificationMenu::PRIVATE) ShowEmptyNote(list.empty());
 }
 
 void NotificationWindow::OnSelectDialog(const ChatDialogEntry& entry) {
@@ -393,6 +393,10 @@ void NotificationWindow::OnSelectDialog(const ChatDialogEntry& entry) {
 }
 
 void NotificationWindow::ShowEmptyNote(bool empty) { SetShown(EmptyNote, empty); }
+
+NotificationMenu NotificationWindow::CurrentTab() const {
+  return TabListener ? TabListener->ActiveTab : NotificationMenu::MESSAGES;
+}
 
 // ---- the badge ----
 

@@ -176,7 +176,9 @@ class NotificationWindow final : public Component {
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
+  /// Shows the note over the list of the tab that is open, which a late reply of the other tab leaves alone.
   void ShowEmptyNote(bool empty);
+  NotificationMenu CurrentTab() const;
 };
 
 /// Unread notifications plus private dialogs with unread messages.
