@@ -109,13 +109,13 @@ class FakeInbox final : public ISvcNotification {
   }
 
   void Reply(FunctionHandlers handlers, std::function<Json()> body) {
-    Pending.push_back([handlers, body] { Send(handlers, body()); });
+    Pending.push_back([handlers = std::move(handlers), body = std::move(body)] { Send(handlers, body()); });
   }
 
   /// Changes the notification of that id, then answers with {"Notification", and "RewardResult" when `change` gives
   /// one}; an error that `change` gives is the answer.
   void Change(FunctionHandlers handlers, std::string id, std::function<Json(QRVNotification&)> change) {
-    Pending.push_back([this, handlers, id, change] {
+    Pending.push_back([this, handlers = std::move(handlers), id = std::move(id), change = std::move(change)] {
       const auto found = std::ranges::find(Inbox, id, &QRVNotification::InstanceID);
       if (found == Inbox.end()) return Send(handlers, Error(48, "Notification not found"));
       const Json extra = change(*found);
@@ -127,7 +127,7 @@ class FakeInbox final : public ISvcNotification {
   }
 };
 
-QRVNotification Made(std::string id, bool read = false, std::optional<RewardObject> reward = std::nullopt) {
+QRVNotification Made(const std::string& id, bool read = false, std::optional<RewardObject> reward = std::nullopt) {
   QRVNotification notification;
   notification.ID = "definition-" + id;
   notification.InstanceID = id;

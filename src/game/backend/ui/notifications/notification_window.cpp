@@ -134,7 +134,7 @@ void NotificationDrawer::Draw(const QRVNotification& notification, Ref<backend::
   SetShown(ClaimButtom, rewardLeft);
   SetShown(RemoveButtom, notification.Read && !rewardLeft);
   if (RewardDrawer) {
-    if (notification.HasReward && !RewardIsEmpty(notification)) {
+    if (notification.HasReward && notification.Reward && !notification.Reward->IsEmpty()) {
       RewardObject shown = *notification.Reward;
       RewardDrawer->Display(&shown);
     } else {
@@ -371,6 +371,7 @@ void NotificationWindow::OnGetDialogList(const QRVGetDialogListResult& result) {
 void NotificationWindow::DrawDialogList(const std::vector<ChatDialogEntry>& list) {
   ClearContent();
   std::vector<DialogSlotRequest> requests;
+  requests.reserve(list.size());
   for (const auto& entry : list) {
     requests.push_back({entry, DialogGroup, [self = Ref(this)](const ChatDialogEntry& chosen) {
                           if (self) self->OnSelectDialog(chosen);
