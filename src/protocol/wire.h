@@ -20,6 +20,9 @@ namespace velkor::protocol {
 inline constexpr std::string_view SESSION_HEADER = "X-Velkor-Session";
 inline constexpr std::string_view CLIENT_PATH_PREFIX = "/Client/";
 inline constexpr std::string_view FILE_PATH_PREFIX = "/files/";
+/// A file body is PUT whole, and says so: the one upload type the server takes.
+inline constexpr std::string_view UPLOAD_TYPE_HEADER = "x-upload-type";
+inline constexpr std::string_view WHOLE_FILE_UPLOAD = "WholeFile";
 inline constexpr std::string_view HEALTH_PATH = "/health";
 
 /// The largest request body the server reads, and the deepest JSON it parses. Past either is an error reply.

@@ -22,7 +22,7 @@ using test::ServerProcess;
 namespace fs = std::filesystem;
 
 /// Every provider's stand-in is on; the other settings are the defaults unless a test lays its own over them.
-Json Settings(Json accounts = Json::Object()) {
+Json Settings(const Json& accounts = Json::Object()) {
   auto providers = Json::Object();
   for (const auto* name : {"Google", "Steam", "Facebook", "OpenId", "Apple", "Playstation"}) providers.Set(name, true);
   auto settings = Json::Object({{"IdentityProviders", providers}});
@@ -30,9 +30,9 @@ Json Settings(Json accounts = Json::Object()) {
   return Json::Object({{"Accounts", settings}});
 }
 
-ServerOptions WithSettings(Json accounts = Json::Object()) {
+ServerOptions WithSettings(const Json& accounts = Json::Object()) {
   ServerOptions options;
-  options.settings = Settings(std::move(accounts));
+  options.settings = Settings(accounts);
   return options;
 }
 
@@ -163,7 +163,7 @@ TEST(Accounts, RefusalsCarryTheServersTexts) {
        "InvalidParams", "This display name is already taken"},
       {"RegisterUser",
        Json::Object({{"Email", "b@example.org"}, {"Password", "secret99"}, {"DisplayName", "Tab\there"}}),
-       "InvalidParams", "Invalid display name: 3 to 25 characters"},
+       "InvalidParams", "Display names have 3 to 25 characters, with no space at either end"},
       {"RegisterUser", Json::Object({{"Email", "not-an-address"}, {"Password", "secret99"}}), "InvalidEmailAddress",
        "Invalid email address"},
       {"RegisterUser", Json::Object({{"Email", "b@example.org"}, {"Password", "short"}}), "InvalidPassword",
@@ -413,11 +413,12 @@ TEST(Accounts, AServerKilledMidRegistrationLeavesEachAccountWholeOrAbsent) {
   const auto database = first->Database();
 
   // Several clients register as fast as they can while the server is killed under them.
-  constexpr int clients = 4;
+  constexpr int CLIENTS = 4;
   std::atomic<bool> stop = false;
-  std::vector<std::vector<std::pair<std::string, bool>>> attempts(clients);  // address, and whether it was answered
+  std::vector<std::vector<std::pair<std::string, bool>>> attempts(CLIENTS);  // address, and whether it was answered
   std::vector<std::thread> threads;
-  for (int client = 0; client < clients; ++client) {
+  threads.reserve(CLIENTS);
+  for (int client = 0; client < CLIENTS; ++client) {
     threads.emplace_back([&, client] {
       test::HttpClient http(first->Port());
       for (int i = 0; !stop; ++i) {
@@ -459,7 +460,7 @@ TEST(Accounts, AServerKilledMidRegistrationLeavesEachAccountWholeOrAbsent) {
     }
   }
   EXPECT_GT(whole, 0);
-  EXPECT_GT(whole + absent, clients);
+  EXPECT_GT(whole + absent, CLIENTS);
 }
 
 }  // namespace

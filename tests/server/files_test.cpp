@@ -26,7 +26,7 @@ class CloudFilesTest : public ::testing::Test {
     ASSERT_FALSE(token.empty()) << login.body;
   }
 
-  HttpResult Names(std::string_view call, std::vector<std::string> names) {
+  HttpResult Names(std::string_view call, const std::vector<std::string>& names) {
     auto list = Json::Array();
     for (auto& name : names) list.Push(name);
     return server.Call(call, Json::Object({{"FileNames", list}}), token);
@@ -92,6 +92,12 @@ TEST_F(CloudFilesTest, TheUploadProtocolRefusesWhatIsOutOfOrder) {
   EXPECT_EQ(Names("InitiateFileUploads", {"loadouts.gz"}).Error(), "InvalidParams") << "one upload a name at a time";
   EXPECT_EQ(Names("FinalizeFileUploads", {"loadouts.gz"}).Error(), "NoPendingUpload") << "nothing was put yet";
   EXPECT_EQ(Names("FinalizeFileUploads", {"other.gz"}).Error(), "NoPendingUpload");
+  // A body that does not come whole is refused and leaves the address for the one that does.
+  for (const auto& type : {std::string(), std::string("Chunked"), std::string("wholefile")}) {
+    auto headers = std::vector<std::pair<std::string, std::string>>{{"Content-Type", "application/octet-stream"}};
+    if (!type.empty()) headers.emplace_back("x-upload-type", type);
+    EXPECT_EQ(server.Client().Request("PUT", url, "part", headers).Error(), "InvalidParams") << type;
+  }
   ASSERT_EQ(Put(url, "first").status, 200);
   EXPECT_EQ(Put(url, "second").status, 403) << "an upload address works once";
 
@@ -156,7 +162,8 @@ TEST(CloudFiles, AServerKilledMidUploadKeepsTheLastFinalizedFileWhole) {
     for (int version = 0;; ++version) {
       const auto begun = http.Call("InitiateFileUploads", names, token);
       const auto url = begun.Data()["UploadDetails"][0]["UploadUrl"].StringOr();
-      if (url.empty() || http.Request("PUT", url, body(version)).status != 200) return;
+      if (url.empty() || http.Request("PUT", url, body(version), {{"x-upload-type", "WholeFile"}}).status != 200)
+        return;
       if (http.Call("FinalizeFileUploads", names, token).status != 200) return;
       finalized = version;
     }

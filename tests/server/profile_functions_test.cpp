@@ -17,7 +17,8 @@ namespace {
 
 using protocol::ErrorCode;
 
-constexpr std::string_view secretKeys[] = {"QRVFunctionsMasterKey", "QRVFunctionsURLKey", "QRVStorageConnectionString"};
+constexpr std::string_view SECRET_KEYS[] = {"QRVFunctionsMasterKey", "QRVFunctionsURLKey",
+                                            "QRVStorageConnectionString"};
 
 class ProfileFunctions : public ::testing::Test {
  protected:
@@ -53,7 +54,7 @@ TEST_F(ProfileFunctions, SecretTitleDataIsNeverServed) {
   const auto all = Run(ace, "GetAllTitleData")["Data"];
   ASSERT_TRUE(all.IsObject());
   EXPECT_TRUE(all.Has("QRVProfileAvatarsTable"));
-  for (const auto key : secretKeys) {
+  for (const auto key : SECRET_KEYS) {
     EXPECT_FALSE(all.Has(key)) << key;
     const auto one = Run(op, "GetTitleDataByKey", Json::Object({{"Key", std::string(key)}}));
     EXPECT_EQ(Code(one), static_cast<int>(ErrorCode::TITLE_DATA_NOT_FOUND)) << key << " even to an operator";
@@ -169,6 +170,28 @@ TEST_F(ProfileFunctions, AvatarsFollowTheTableAndTheirStates) {
             static_cast<int>(ErrorCode::ALREADY_PURCHASED));
 }
 
+TEST_F(ProfileFunctions, AnAvatarIsBoughtForItsPriceOnce) {
+  const auto gold = [&] { return Run(ace, "GetProfileVirtualCurrency")["Currencies"]["GD"]["Value"].IntOr(-1); };
+  const auto buy = [&](const char* id) { return Run(ace, "PurchaseProfileAvatar", Json::Object({{"ID", id}})); };
+  Run(ace, "AddProfileVirtualCurrency", Json::Object({{"Code", "GD"}, {"Amount", 1999}}));
+  EXPECT_EQ(Code(buy("ace")), static_cast<int>(ErrorCode::INSUFFICIENT_FUNDS)) << "one short of 2,000";
+  EXPECT_EQ(gold(), 1999);
+  EXPECT_EQ(Code(buy("marshal")), static_cast<int>(ErrorCode::AVATAR_NOT_AVAILABLE)) << "level 10 first";
+
+  Run(ace, "AddProfileVirtualCurrency", Json::Object({{"Code", "GD"}, {"Amount", 1}}));
+  const auto bought = buy("ace");
+  EXPECT_EQ(bought["PurchasedAvatarID"], Json("ace")) << bought.Dump();
+  EXPECT_EQ(bought["AvatarPrice"]["CurrencyValue"].IntOr(0), 2000);
+  EXPECT_EQ(gold(), 0) << "exactly the price leaves nothing";
+  bool available = false;
+  for (const auto& state : bought["UpdatedStates"]["AvatarStates"].Items())
+    available |= state["ID"].StringOr() == "ace" && state["IsAvailable"].BoolOr(false);
+  EXPECT_TRUE(available);
+  Run(ace, "AddProfileVirtualCurrency", Json::Object({{"Code", "GD"}, {"Amount", 2000}}));
+  EXPECT_EQ(Code(buy("ace")), static_cast<int>(ErrorCode::ALREADY_PURCHASED));
+  EXPECT_EQ(gold(), 2000) << "a refused purchase takes nothing";
+}
+
 TEST_F(ProfileFunctions, BansAreForOperatorsAlone) {
   for (const char* function : {"BanProfile", "RevokeAllBansProfile", "RevokeBanProfile", "GetProfileBans"}) {
     EXPECT_EQ(Run(ace, function, Json::Object({{"ProfileID", bee.profileId}}))["Refused"], Json("FunctionNotAllowed"))
@@ -189,11 +212,27 @@ TEST_F(ProfileFunctions, BansAreForOperatorsAlone) {
 TEST_F(ProfileFunctions, DeletingTheAccountTakesOnlyTheCallersRows) {
   ASSERT_FALSE(Save(ace, Json::Object({{"Key", "xp"}, {"Value", "10"}})).Has("Error"));
   ASSERT_FALSE(Save(bee, Json::Object({{"Key", "xp"}, {"Value", "20"}})).Has("Error"));
+  for (const Caller* who : {&ace, &bee}) {
+    Run(*who, "AddProfileVirtualCurrency", Json::Object({{"Code", "GD"}, {"Amount", 5}}));
+    test.store.Get().WriteNow([&](Transaction& db) {
+      db.Execute(
+          "INSERT INTO cloud_files (entity_id, file_name, content, checksum, size, modified_ms, version) "
+          "VALUES (?, 'loadouts.gz', '', '', 0, 0, 1)",
+          {FindAccount(db, who->profileId)->entityId});
+    });
+  }
+  std::string aceEntity;
+  test.store.Get().Read([&](Transaction& db) { aceEntity = FindAccount(db, ace.profileId)->entityId; });
   ASSERT_FALSE(Run(ace, "DeleteMasterPlayerAccount", Json::Object({{"ProfileID", bee.profileId}})).Has("Error"));
   test.store.Get().Read([&](Transaction& db) {
     EXPECT_FALSE(FindAccount(db, ace.profileId));
     EXPECT_TRUE(FindAccount(db, bee.profileId));
-    EXPECT_FALSE(db.QueryOne("SELECT 1 FROM profile_data WHERE profile_id = ?", {ace.profileId}));
+    for (const char* table : {"profile_data", "profile_currencies"}) {
+      EXPECT_FALSE(db.QueryOne(fmt::format("SELECT 1 FROM {} WHERE profile_id = ?", table), {ace.profileId})) << table;
+      EXPECT_TRUE(db.QueryOne(fmt::format("SELECT 1 FROM {} WHERE profile_id = ?", table), {bee.profileId})) << table;
+    }
+    EXPECT_FALSE(db.QueryOne("SELECT 1 FROM cloud_files WHERE entity_id = ?", {aceEntity})) << "the files went too";
+    EXPECT_EQ(db.QueryOne("SELECT COUNT(*) FROM cloud_files")->Int(0), 1);
   });
   EXPECT_EQ(Read(bee, Json::Object({{"Keys", Json::Array({"xp"})}}))["Data"]["xp"]["Value"], Json("20"));
 }

@@ -53,7 +53,8 @@ std::optional<Refusal> CheckDisplayName(std::string_view displayName) {
       displayName.front() != ' ' && displayName.back() != ' ') {
     return std::nullopt;
   }
-  return Refusal{ServiceError::InvalidParams, "Invalid display name: 3 to 25 characters"};
+  // The game reads a refusal that holds "display name" as the name being taken; this one says what is wrong instead.
+  return Refusal{ServiceError::InvalidParams, "Display names have 3 to 25 characters, with no space at either end"};
 }
 
 std::optional<Refusal> CheckDeviceId(std::string_view id) {

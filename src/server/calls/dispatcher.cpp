@@ -31,7 +31,7 @@ class Once {
   std::shared_ptr<State> _state;
 };
 
-Reply FailureOfException(std::exception_ptr failure, std::string_view where) {
+Reply FailureOfException(const std::exception_ptr& failure, std::string_view where) {
   try {
     std::rethrow_exception(failure);
   } catch (const StoreError& error) {
@@ -103,7 +103,7 @@ void Dispatcher::Handle(HttpRequest request, Respond respond) {
     Once once(respond);
     try {
       route->handler(RawRequest{std::move(request.method), std::move(request.target), std::move(request.body),
-                                std::move(request.peer), _context},
+                                std::move(request.peer), std::move(request.uploadType), _context},
                      once.Callback());
     } catch (...) {
       if (!once.Answered()) once.Callback()(FailureOfException(std::current_exception(), route->prefix));

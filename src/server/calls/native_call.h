@@ -75,6 +75,7 @@ struct RawRequest {
   std::string path;  ///< the whole target, query included
   std::string body;
   std::string peer;
+  std::string uploadType;  ///< the upload-type header, empty if none
   ServerContext& context;
 };
 

@@ -52,7 +52,7 @@ std::string DownloadAddress(Transaction& db, std::string_view entityId, std::str
   db.Execute(
       "INSERT INTO cloud_file_downloads (token_hash, entity_id, file_name, checksum, expires_ms) VALUES (?, ?, ?, ?, "
       "?)",
-      {Sha256Hex(token), entityId, name, checksum, now + DownloadLifetimeMs});
+      {Sha256Hex(token), entityId, name, checksum, now + DOWNLOAD_LIFETIME_MS});
   return FileAddress(token);
 }
 
@@ -73,7 +73,7 @@ bool IsNameCharacter(char c) {
 }  // namespace
 
 bool IsCloudFileName(std::string_view name) {
-  return !name.empty() && std::ssize(name) <= MaxFileNameLength && name.front() != '.' &&
+  return !name.empty() && std::ssize(name) <= MAX_FILE_NAME_LENGTH && name.front() != '.' &&
          std::ranges::all_of(name, IsNameCharacter);
 }
 
@@ -108,11 +108,12 @@ std::vector<protocol::UploadDetails> BeginUploads(Transaction& db, std::string_v
     if (std::ranges::find(files, name) == files.end()) files.push_back(name);
     const auto token = NewToken();
     db.Execute("INSERT INTO cloud_file_uploads (entity_id, file_name, token_hash, expires_ms) VALUES (?, ?, ?, ?)",
-               {entityId, name, Sha256Hex(token), now + UploadLifetimeMs});
+               {entityId, name, Sha256Hex(token), now + UPLOAD_LIFETIME_MS});
     details.push_back({name, FileAddress(token)});
   }
-  if (std::ssize(files) > MaxFilesPerEntity) {
-    throw Refused(ServiceError::InvalidParams, fmt::format("A player keeps at most {} cloud files", MaxFilesPerEntity));
+  if (std::ssize(files) > MAX_FILES_PER_ENTITY) {
+    throw Refused(ServiceError::InvalidParams,
+                  fmt::format("A player keeps at most {} cloud files", MAX_FILES_PER_ENTITY));
   }
   return details;
 }
@@ -151,7 +152,7 @@ std::vector<protocol::FileMetadata> FinalizeUploads(Transaction& db, std::string
     const auto row = db.QueryOne(
         "SELECT file_name, checksum, size, modified_ms FROM cloud_files WHERE entity_id = ? AND file_name = ?",
         {entityId, name});
-    metadata.push_back(MetadataOf(db, entityId, *row, now));
+    if (row) metadata.push_back(MetadataOf(db, entityId, *row, now));
   }
   return metadata;
 }
@@ -170,6 +171,12 @@ std::optional<std::string> DownloadBody(Transaction& db, std::string_view token)
       {Sha256Hex(token), NowMs()});
   if (!row) return std::nullopt;
   return row->Blob(0);
+}
+
+void DeleteEntityFiles(Transaction& db, std::string_view entityId) {
+  for (const char* table : {"cloud_files", "cloud_file_uploads", "cloud_file_downloads"}) {
+    db.Execute(fmt::format("DELETE FROM {} WHERE entity_id = ?", table), {entityId});
+  }
 }
 
 }  // namespace velkor::server

@@ -17,11 +17,11 @@ namespace velkor::server {
 
 class Transaction;
 
-inline constexpr int MaxFileNameLength = 64;
-inline constexpr int MaxFilesPerCall = 10;
-inline constexpr int MaxFilesPerEntity = 16;
-inline constexpr std::int64_t UploadLifetimeMs = 15 * 60 * 1000;    ///< a begun upload left alone is dropped after
-inline constexpr std::int64_t DownloadLifetimeMs = 15 * 60 * 1000;  ///< a download address works for
+inline constexpr int MAX_FILE_NAME_LENGTH = 64;
+inline constexpr int MAX_FILES_PER_CALL = 10;
+inline constexpr int MAX_FILES_PER_ENTITY = 16;
+inline constexpr std::int64_t UPLOAD_LIFETIME_MS = 15 * 60 * 1000;    ///< a begun upload left alone is dropped after
+inline constexpr std::int64_t DOWNLOAD_LIFETIME_MS = 15 * 60 * 1000;  ///< a download address works for
 
 /// Letters, digits, '.', '_' and '-', not starting with '.'.
 bool IsCloudFileName(std::string_view name);
@@ -46,6 +46,9 @@ void AbortUploads(Transaction& db, std::string_view entityId, const std::vector<
 
 /// The body behind a download token, or nothing for a token that is unknown or expired or a file that has changed.
 std::optional<std::string> DownloadBody(Transaction& db, std::string_view token);
+
+/// Deletes every file of the entity, with its pending uploads and its download addresses.
+void DeleteEntityFiles(Transaction& db, std::string_view entityId);
 
 /// The address of a token: FILE_PATH_PREFIX and the token.
 std::string FileAddress(std::string_view token);

@@ -16,15 +16,21 @@ namespace {
 using protocol::NativeCall;
 using protocol::ServiceError;
 
-/// The entity a call acts on: the caller's own. An empty id means the caller's; any other is refused.
-std::optional<Reply> RefuseForeignEntity(const NativeRequest& request, std::string_view entityId) {
-  if (entityId.empty() || entityId == request.caller->entityId) return std::nullopt;
+/// The caller's own entity, which is the one a call acts on; empty without a session.
+std::string OwnEntity(const NativeRequest& request) {
+  return request.caller ? request.caller->entityId : std::string();
+}
+
+/// An empty id in the body means the caller's entity; any other is refused.
+std::optional<Reply> RefuseForeignEntity(std::string_view own, std::string_view named) {
+  if (own.empty()) return Failure(ServiceError::NotAuthorized, "Sign in to reach your files");
+  if (named.empty() || named == own) return std::nullopt;
   return Failure(ServiceError::NotAuthorized, "These files belong to another player");
 }
 
 std::optional<Reply> RefuseNames(const std::vector<std::string>& names) {
-  if (names.empty() || std::ssize(names) > MaxFilesPerCall) {
-    return Failure(ServiceError::InvalidParams, fmt::format("Name 1 to {} files", MaxFilesPerCall));
+  if (names.empty() || std::ssize(names) > MAX_FILES_PER_CALL) {
+    return Failure(ServiceError::InvalidParams, fmt::format("Name 1 to {} files", MAX_FILES_PER_CALL));
   }
   for (const auto& name : names) {
     if (!IsCloudFileName(name)) return Failure(ServiceError::InvalidParams, fmt::format("Invalid file name: {}", name));
@@ -37,12 +43,11 @@ std::optional<Reply> RefuseNames(const std::vector<std::string>& names) {
 
 void GetFiles(NativeRequest request, Respond respond) {
   const auto body = protocol::GetFilesRequestFromJson(request.body);
-  if (auto refusal = RefuseForeignEntity(request, body.entityId)) return respond(*refusal);
+  std::string entityId = OwnEntity(request);
+  if (auto refusal = RefuseForeignEntity(entityId, body.entityId)) return respond(*refusal);
   WriteThenRespond(
       request.context.store,
-      [entityId = request.caller->entityId](Transaction& db) {
-        return Success(protocol::ToJson(ListFiles(db, entityId)));
-      },
+      [entityId = std::move(entityId)](Transaction& db) { return Success(protocol::ToJson(ListFiles(db, entityId))); },
       std::move(respond));
 }
 
@@ -51,11 +56,12 @@ using NamesWork = std::function<Json(Transaction& db, const std::string& entityI
 
 void OnNames(NativeRequest request, Respond respond, NamesWork work) {
   const auto body = protocol::FileNamesRequestFromJson(request.body);
-  if (auto refusal = RefuseForeignEntity(request, body.entityId)) return respond(*refusal);
+  std::string entityId = OwnEntity(request);
+  if (auto refusal = RefuseForeignEntity(entityId, body.entityId)) return respond(*refusal);
   if (auto refusal = RefuseNames(body.fileNames)) return respond(*refusal);
   WriteThenRespond(
       request.context.store,
-      [work = std::move(work), entityId = request.caller->entityId, names = body.fileNames](Transaction& db) {
+      [work = std::move(work), entityId = std::move(entityId), names = body.fileNames](Transaction& db) {
         return Success(work(db, entityId, names));
       },
       std::move(respond));
@@ -88,6 +94,12 @@ std::string TokenOf(std::string_view path) {
 }
 
 void PutBody(RawRequest request, Respond respond) {
+  // Only whole bodies are taken; a request of another kind leaves the address unused, for a whole one to follow.
+  if (request.uploadType != protocol::WHOLE_FILE_UPLOAD) {
+    return respond(
+        Failure(ServiceError::InvalidParams, fmt::format("Send the file whole, with the header {}: {}",
+                                                         protocol::UPLOAD_TYPE_HEADER, protocol::WHOLE_FILE_UPLOAD)));
+  }
   auto body = std::make_shared<std::string>(std::move(request.body));
   WriteThenRespond(
       request.context.store,
@@ -102,7 +114,7 @@ void PutBody(RawRequest request, Respond respond) {
       std::move(respond));
 }
 
-void GetBody(RawRequest request, Respond respond) {
+void GetBody(RawRequest request, const Respond& respond) {
   std::optional<std::string> body;
   request.context.store.Read([&](Transaction& db) { body = DownloadBody(db, TokenOf(request.path)); });
   if (!body) return respond(Failure(ServiceError::FileNotFound, "No file is at this address; list the files again"));

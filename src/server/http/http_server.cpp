@@ -13,6 +13,7 @@
 #include <atomic>
 #include <mutex>
 #include <thread>
+#include <tuple>
 #include <unordered_set>
 
 #include "engine/base/log.h"
@@ -102,9 +103,13 @@ std::optional<Reply> RefusalOf(beast::error_code error, const HttpLimits& limits
 }
 
 HttpRequest RequestOf(http::request<http::string_body>& message, std::string peer) {
-  return {std::string(message.method_string()), std::string(message.target()), std::move(message.body()),
+  return {std::string(message.method_string()),
+          std::string(message.target()),
+          std::move(message.body()),
           std::string(message[beast::string_view(protocol::SESSION_HEADER.data(), protocol::SESSION_HEADER.size())]),
-          std::move(peer)};
+          std::move(peer),
+          std::string(
+              message[beast::string_view(protocol::UPLOAD_TYPE_HEADER.data(), protocol::UPLOAD_TYPE_HEADER.size())])};
 }
 
 class Connection : public std::enable_shared_from_this<Connection> {
@@ -114,14 +119,19 @@ class Connection : public std::enable_shared_from_this<Connection> {
     beast::error_code ignored;
     const auto remote = _socket.remote_endpoint(ignored);
     _peer = ignored ? std::string() : remote.address().to_string();
-    _socket.set_option(tcp::no_delay(true), ignored);
+    std::ignore = _socket.set_option(tcp::no_delay(true), ignored);
   }
 
   ~Connection() {
     _loop.connections.erase(this);
     _server.Closed();
     // The last connection of a stopping loop takes the sweeps with it, and the loop ends.
-    if (_loop.stopping && _loop.connections.empty() && _loop.sweeper) _loop.sweeper->cancel();
+    try {
+      if (_loop.stopping && _loop.connections.empty() && _loop.sweeper) _loop.sweeper->cancel();
+    } catch (...) {
+      // A sweep that was not cancelled comes once more, finds the loop stopping and empty, and ends it.
+      Log::CurrentException("[Http] cancelling the sweeps");
+    }
   }
 
   void Start(bool full) {
@@ -154,6 +164,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   void OnHeader(beast::error_code error) {
     if (error) return OnReadError(error);
+    if (!_parser) return Close();
     _busy = true;
     if (auto refusal = LimitBody(*_parser, _server.handler)) return Refuse(std::move(*refusal));
     http::async_read(_socket, _buffer, *_parser,
@@ -173,6 +184,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   void OnBody(beast::error_code error) {
     if (error) return OnReadError(error);
+    if (!_parser) return Close();
     auto message = _parser->release();
     _keepAlive = message.keep_alive() && !_loop.stopping;
     HttpRequest request = RequestOf(message, _peer);
@@ -218,9 +230,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   void Close() {
     beast::error_code ignored;
-    _socket.shutdown(tcp::socket::shutdown_send, ignored);
+    std::ignore = _socket.shutdown(tcp::socket::shutdown_send, ignored);
     if (!_refused) {
-      _socket.close(ignored);
+      std::ignore = _socket.close(ignored);
       return;
     }
     // The client may still be sending what was refused. Closing with it unread would reset the connection and could
@@ -235,7 +247,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     _socket.async_read_some(_buffer.prepare(65536), [self = shared_from_this()](beast::error_code error, std::size_t) {
       if (error) {
         beast::error_code ignored;
-        self->_socket.close(ignored);
+        std::ignore = self->_socket.close(ignored);
         return;
       }
       self->Drain();
@@ -246,8 +258,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   void Abandon() {
     beast::error_code ignored;
-    _socket.shutdown(tcp::socket::shutdown_both, ignored);
-    _socket.close(ignored);
+    std::ignore = _socket.shutdown(tcp::socket::shutdown_both, ignored);
+    std::ignore = _socket.close(ignored);
   }
 
   tcp::socket _socket;
@@ -263,6 +275,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
 };
 
 void Sweep(Loop& loop) {
+  if (!loop.sweeper) return;
   loop.sweeper->expires_after(std::chrono::seconds(1));
   loop.sweeper->async_wait([&loop](beast::error_code error) {
     if (error) return;
@@ -274,6 +287,7 @@ void Sweep(Loop& loop) {
 }
 
 void Accept(HttpServer::State& server, Loop& loop) {
+  if (!loop.acceptor) return;
   loop.acceptor->async_accept([&server, &loop](beast::error_code error, tcp::socket socket) {
     if (error) {
       if (error == net::error::operation_aborted || loop.stopping) return;
@@ -379,7 +393,7 @@ void HttpServer::Stop() {
     net::post(loop->context, [&loop = *loop] {
       loop.stopping = true;
       beast::error_code ignored;
-      if (loop.acceptor) loop.acceptor->close(ignored);
+      if (loop.acceptor) std::ignore = loop.acceptor->close(ignored);
       for (auto* connection : loop.connections) connection->Stop();
       if (loop.connections.empty() && loop.sweeper) loop.sweeper->cancel();
     });

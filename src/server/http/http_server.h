@@ -26,6 +26,7 @@ struct HttpRequest {
   std::string body;
   std::string sessionToken;  ///< the session header, empty if none
   std::string peer;          ///< the client's address
+  std::string uploadType;    ///< the upload-type header of a file body, empty if none
 };
 
 class HttpHandler {

@@ -8,6 +8,7 @@
 #include "game/backend/core/assets/icons_data.h"
 #include "game/backend/core/assets/prefabs.h"
 #include "game/backend/core/modules/game_context.h"
+#include "game/backend/ui/ui_view.h"
 #include "tests/support/test_world.h"
 
 namespace velkor::backend {
@@ -110,9 +111,12 @@ TEST(GameContext, OpensTheCommonWindowOnceWhenItStarts) {
   world.Step(3);
   ASSERT_TRUE(context->Prefabs);
   EXPECT_EQ(context->Prefabs.Get(), &QRVScriptable::Get<CommonPrefabs>());
-  int windows = 0;
-  for (const Ref<SceneObject>& root : Scenes::Active()->Roots()) windows += root->Name().starts_with("context_window");
-  EXPECT_EQ(windows, 1);
+  // The window is the window manager's, so that showing it again brings back the same one.
+  const auto window = UIView::GetInstance(context->Prefabs->GameContext);
+  ASSERT_TRUE(window);
+  EXPECT_TRUE(window->Name().starts_with("context_window"));
+  EXPECT_EQ(UIView::ShowWindow(context->Prefabs->GameContext), window);
+  EXPECT_EQ(UIView::Instance().WindowsDictionary.size(), 1u);
 }
 
 }  // namespace

@@ -81,9 +81,8 @@ TEST_F(ProfileOnline, ALoginHandsOverTheProfileAndTheTitleDataWithoutItsSecrets)
   const auto refreshed = Await<QRVBaseResult>([&](const auto& done) { titles.UpdateCacheFromServer(done); });
   EXPECT_TRUE(refreshed.IsSuccess);
   EXPECT_TRUE(titles.GetAllFromCache().contains("QRVProfileAvatarsTable"));
-  for (const char* secret : {"QRVFunctionsMasterKey", "QRVFunctionsURLKey", "QRVStorageConnectionString"}) {
-    EXPECT_FALSE(titles.GetAllFromCache().contains(secret)) << secret << " after a refresh";
-  }
+  for (const char* secret : {"QRVFunctionsMasterKey", "QRVFunctionsURLKey", "QRVStorageConnectionString"})
+    EXPECT_FALSE(titles.GetAllFromCache().contains(secret)) << secret;
   const auto table = Await<QRVGetTitleDataResult<AvatarsTableData>>(
       [&](const auto& done) { titles.GetTitleDataByKey<AvatarsTableData>("QRVProfileAvatarsTable", done); });
   ASSERT_TRUE(table.IsSuccess);

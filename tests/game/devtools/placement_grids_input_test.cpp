@@ -7,6 +7,7 @@
 #include "game/placement/grid/tessarel_xz.h"
 #include "game/placement/modes/buildable_object_selector.h"
 #include "game/placement/objects/buildable_object.h"
+#include "game/placement/vertical/tessarel_xy.h"
 #include "tests/support/test_world.h"
 
 namespace velkor {
@@ -72,6 +73,49 @@ TEST_F(PlacementGridsInput, KeysAndClicksPlaceSelectAndDestroyACrate) {
   world.Step();
   EXPECT_FALSE(At({10, 4}));
   EXPECT_TRUE(selector->GetSelectedBuildableObjectsList().empty());
+}
+
+// V turns the camera to the hangar's face, where a drag lays a wire box of gas pipe with a junction box on each of its
+// corner points, each piece on the wall's own cells.
+TEST_F(PlacementGridsInput, OnTheHangarsFaceADragLaysAWireBoxOfPipeWithItsJunctionBoxes) {
+  Ref<TessarelXY> face;
+  for (const Ref<TessarelXY>& grid : FindComponents<TessarelXY>()) face = grid;
+  ASSERT_TRUE(face);
+  const Vec3 overview = Camera::Main()->Node().Position();
+  Key(Key::V);
+  EXPECT_EQ(Camera::Main()->Node().Position(), (Vec3{6, 7, 0}));  // in front of the hangar, looking at it
+
+  Key(Key::Digit2);
+  Key(Key::Period);  // the pipe
+  Key(Key::O);       // from its four-direction wire back to the wire box
+  const auto screenOf = [&](Vec2 cells) {
+    const Vec3 at = face->GetCellWorldPosition(Int2{0, 0}, 0) + Vec3{2 * cells.x, 2 * cells.y, 0};
+    const Vec3 screen = Camera::Main()->WorldToScreenPoint(at);
+    return Vec2{screen.x, screen.y};
+  };
+  const auto mouseTo = [&](Vec2 screen) {
+    Input::Queue(MouseMoveEvent{screen, {}});
+    world.Step(2);
+  };
+  mouseTo(screenOf({1.2f, 1.2f}));
+  Input::Queue(MouseButtonEvent{MouseButton::Left, true});
+  world.Step();
+  mouseTo(screenOf({2.5f, 2}));
+  mouseTo(screenOf({4.5f, 2.5f}));
+  Input::Queue(MouseButtonEvent{MouseButton::Left, false});
+  world.Step(2);
+
+  int pipes = 0, boxes = 0;
+  for (const auto& pipe : FindComponents<BuildableEdgeObject>()) pipes += pipe->GetOccupiedGridSystem() == face ? 1 : 0;
+  for (const auto& box : FindComponents<BuildableCornerObject>()) boxes += box->GetOccupiedGridSystem() == face ? 1 : 0;
+  EXPECT_EQ(pipes, 8);  // three cells across and one up
+  EXPECT_EQ(boxes, 8);
+  GridCellData data = face->GetCellData(Int2{1, 1}, 0);
+  EXPECT_EQ(data.GetBuildableEdgeObjectSouthData().size(), 1u);
+  EXPECT_EQ(data.GetBuildableEdgeObjectWestData().size(), 1u);
+
+  Key(Key::V);
+  EXPECT_EQ(Camera::Main()->Node().Position(), overview);
 }
 
 }  // namespace

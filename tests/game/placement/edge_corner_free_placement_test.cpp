@@ -19,7 +19,7 @@
 #include "game/placement/objects/buildable_object.h"
 #include "game/placement/objects/buildable_object_so.h"
 #include "game/placement/objects/terrain_interaction_utilities.h"
-#include "tests/game/placement/grid_scene.h"
+#include "tests/game/placement/point_objects_scene.h"
 
 namespace velkor {
 namespace {
@@ -29,106 +29,18 @@ using EightWay = EightDirectionalRotation;
 using Corner = CornerObjectCellDirection;
 using Side = EdgeObjectCellDirection;
 
-/// A ground grid of 10 by 10 cells of 2 m centred on the origin, with the scene's destroyer beside the hub. Corner
-/// point (X, Z) lies at (-10 + 2X, 0, -10 + 2Z).
-class EdgeCornerFreePlacementTest : public GridScene {
+/// A ground grid of 10 by 10 cells of 2 m centred on the origin. Corner point (X, Z) lies at (-10 + 2X, 0, -10 + 2Z).
+class EdgeCornerFreePlacementTest : public PointObjectsScene<TessarelXZ> {
  protected:
-  EdgeCornerFreePlacementTest() {
-    destroyer = manager->Node().AddComponent<BuildableObjectDestroyer>();
-    manager->buildableObjectDestroyer = destroyer;
-    grid = AddGrid("Ground", {});
-    placed = manager->OnBuildableObjectPlaced.Connect(
-        [this](Ref<Tessarel>, Ref<BuildableObject> object) { placedObjects.push_back(object); });
-  }
+  EdgeCornerFreePlacementTest() { grid = AddGrid("Ground", {}); }
 
   static Vec3 CornerPoint(Int2 point) { return {-10.0f + 2 * point.x, 0, -10.0f + 2 * point.y}; }
 
-  Ref<SceneObject> Template(std::string_view component, std::string_view fields = "{}") {
-    return Assets::MakeTemplate(fmt::format("placement-test/edges{}", ++_templates),
-                                Json::Parse(fmt::format(R"({{"components": {{"{}": {}}}}})", component, fields)));
-  }
-
-  /// An edge `cells` cells long.
-  Ref<BuildableEdgeObjectSO> Edge(int cells, Ref<BuildableEdgeObjectCategorySO> category = {}) {
-    const auto edge = Assets::Create<BuildableEdgeObjectSO>();
-    edge->randomPrefabs = {
-        {.objectPrefab = Template("BuildableEdgeObject", fmt::format(R"({{"objectScale": [{}, 1, 0.2]}})", 2 * cells)),
-         .probability = 1}};
-    edge->buildableEdgeObjectCategorySO = category ? category : wallCategory;
-    edge->placementType = EdgeObjectPlacementType::SinglePlacement;
-    return edge;
-  }
-
-  Ref<BuildableCornerObjectSO> Post() {
-    const auto post = Assets::Create<BuildableCornerObjectSO>();
-    post->randomPrefabs = {{.objectPrefab = Template("BuildableCornerObject"), .probability = 1}};
-    post->buildableCornerObjectCategorySO = postCategory;
-    return post;
-  }
-
-  Ref<BuildableFreeObjectSO> Prop(Ref<BuildableFreeObjectCategorySO> category = {}) {
-    const auto prop = Assets::Create<BuildableFreeObjectSO>();
-    prop->randomPrefabs = {{.objectPrefab = Template("BuildableFreeObject"), .probability = 1}};
-    prop->buildableFreeObjectCategorySO = category;
-    prop->customSurfaceLayerMask = LayerMask::Of(TERRAIN_LAYER);
-    return prop;
-  }
-
-  /// Placed directly, as the save's restore does, at a point nudged from a corner point into cell `towards`.
-  Ref<BuildableEdgeObject> PlaceEdge(const Ref<BuildableEdgeObjectSO>& edge, Vec3 at, FourWay direction,
-                                     bool flipped = false, bool ignoreReplacement = false) {
-    Ref<BuildableEdgeObject> object;
-    std::optional<RandomPrefabs> entry;
-    grid->TryInitializeBuildableEdgeObjectSinglePlacement(at, edge, direction, flipped, false, ignoreReplacement, 0,
-                                                          false, object, entry, {});
-    return object;
-  }
-
-  Ref<BuildableCornerObject> PlaceCorner(const Ref<BuildableCornerObjectSO>& post, Vec3 at) {
-    Ref<BuildableCornerObject> object;
-    std::optional<RandomPrefabs> entry;
-    grid->TryInitializeBuildableCornerObjectSinglePlacement(at, post, FourWay::North, EightWay::North, 0, false, false,
-                                                            0, false, object, entry, {});
-    return object;
-  }
-
-  Ref<BuildableEdgeObject> EdgeAt(Int2 cell, Side side) {
-    GridCellData data = grid->GetCellData(cell, 0);
-    auto& map = side == Side::North   ? data.GetBuildableEdgeObjectNorthData()
-                : side == Side::East  ? data.GetBuildableEdgeObjectEastData()
-                : side == Side::South ? data.GetBuildableEdgeObjectSouthData()
-                                      : data.GetBuildableEdgeObjectWestData();
-    const auto found = map.find(wallCategory);
-    return found == map.end() ? Ref<BuildableEdgeObject>() : found->second;
-  }
-
-  template <class Kind>
-  std::vector<Ref<Kind>> Placed() const {
-    std::vector<Ref<Kind>> kind;
-    for (const auto& object : placedObjects) {
-      if (const auto cast = object.As<Kind>()) kind.push_back(cast);
-    }
-    return kind;
-  }
-
-  void Choose(const Ref<BuildableObjectSO>& definition) {
-    grid->SetInputActiveBuildableObjectSO(definition, std::nullopt, false);
-  }
   void Press(Vec3 at) {
     PointAt(at);
     grid->SetInputBuildableObjectPlacement(false, true, {}, {}, FourWay::North, EightWay::North, 0, false, -1, false,
                                            false);
   }
-
-  Ref<BuildableObjectDestroyer> destroyer;
-  Ref<TessarelXZ> grid;
-  Ref<BuildableEdgeObjectCategorySO> wallCategory = Assets::Create<BuildableEdgeObjectCategorySO>();
-  Ref<BuildableCornerObjectCategorySO> postCategory = Assets::Create<BuildableCornerObjectCategorySO>();
-  std::vector<Ref<BuildableObject>> placedObjects;
-  Connection placed;
-
- private:
-  int _templates = 0;
 };
 
 TEST(CornerCellsTest, EdgeAndCornerMapsFollowTheirTables) {
@@ -206,7 +118,7 @@ TEST_F(EdgeCornerFreePlacementTest, EdgesMustLieWithinTheGridOnAtLeastOneSide) {
   const auto rim = PlaceCorner(Post(), CornerPoint({0, 0}) + Vec3{0.1f, 0, 0.1f});
   ASSERT_TRUE(rim);
   GridCellData data = grid->GetCellData(Int2{0, 0}, 0);
-  EXPECT_EQ(data.GetBuildableCornerObjectSouthWestData()[postCategory], rim);
+  EXPECT_EQ(data.GetBuildableCornerObjectSouthWestData()[cornerCategory], rim);
 }
 
 TEST_F(EdgeCornerFreePlacementTest, ACornerIsOneOccupantFromEachOfItsCells) {
@@ -216,7 +128,7 @@ TEST_F(EdgeCornerFreePlacementTest, ACornerIsOneOccupantFromEachOfItsCells) {
   EXPECT_EQ(first->GetCornerObjectOriginCellDirection(), Corner::NorthEast);
   EXPECT_EQ(first->objectCellPositionList, (std::vector<Int2>{{2, 2}, {2, 3}, {3, 3}, {3, 2}}));
   GridCellData data = grid->GetCellData(Int2{3, 3}, 0);
-  EXPECT_EQ(data.GetBuildableCornerObjectSouthWestData()[postCategory], first);
+  EXPECT_EQ(data.GetBuildableCornerObjectSouthWestData()[cornerCategory], first);
   EXPECT_NEAR(first->Position().x, CornerPoint({3, 3}).x, 1e-4);
 
   // Met from the south-west of (3, 3): refused while its definition keeps it, replaced once it lets go.
@@ -228,7 +140,7 @@ TEST_F(EdgeCornerFreePlacementTest, ACornerIsOneOccupantFromEachOfItsCells) {
   world.Step();
   EXPECT_FALSE(first);
   data = grid->GetCellData(Int2{2, 2}, 0);
-  EXPECT_EQ(data.GetBuildableCornerObjectNorthEastData()[postCategory], second);
+  EXPECT_EQ(data.GetBuildableCornerObjectNorthEastData()[cornerCategory], second);
 }
 
 TEST_F(EdgeCornerFreePlacementTest, ARefusedEdgeReplacesNothing) {
@@ -258,7 +170,7 @@ TEST_F(EdgeCornerFreePlacementTest, AnEdgeTurnsToItsRunAndFlipsToItsFarEnd) {
   const auto wall = Assets::Create<BuildableEdgeObjectSO>();
   wall->randomPrefabs = {
       {.objectPrefab = Template("BuildableEdgeObject", R"({"objectScale": [4.4, 1, 0.2]})"), .probability = 1}};
-  wall->buildableEdgeObjectCategorySO = wallCategory;
+  wall->buildableEdgeObjectCategorySO = edgeCategory;
   const auto north = PlaceEdge(wall, CornerPoint({1, 1}) + Vec3{0.1f, 0, 0.1f}, FourWay::North);
   ASSERT_TRUE(north);
   EXPECT_NEAR(north->Node().Rotation().EulerAngles().y, 270, 1e-2);

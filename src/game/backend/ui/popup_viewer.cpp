@@ -1,6 +1,7 @@
 #include "game/backend/ui/popup_viewer.h"
 
 #include "engine/scene/register.h"
+#include "engine/ui/localization.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
 #include "game/backend/core/assets/prefabs.h"
@@ -13,8 +14,6 @@ namespace velkor::backend {
 namespace {
 
 const RegisterTypes<SimplePopup, YesNoPopup, RewardPopup> registered;
-
-constexpr std::string_view ERROR_TITLE = "Error";
 
 const PopupPrefabs& Prefabs() { return QRVScriptable::Get<PopupPrefabs>(); }
 
@@ -90,7 +89,7 @@ void RewardPopup::Awake() {
 // ---- the service ----
 
 void PopupViewer::ShowSvcError(const QRVError& error) {
-  ShowSimplePopup({std::string(ERROR_TITLE), error.Message, nullptr});
+  ShowSimplePopup({Localization::Get("Account-Error"), error.Message, nullptr});
 }
 
 void PopupViewer::ShowSimplePopup(const PopupRequest& request) {

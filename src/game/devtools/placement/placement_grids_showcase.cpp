@@ -6,7 +6,9 @@
 #include "engine/platform/screen.h"
 #include "engine/scene/register.h"
 #include "engine/scene/scene_object.h"
+#include "engine/ui/widgets/touch_controls.h"
 #include "game/placement/grid/grid_manager.h"
+#include "game/placement/grid/planar_tessarel.h"
 #include "game/placement/grid/tessarel.h"
 #include "game/placement/modes/buildable_object_destroyer.h"
 #include "game/placement/modes/buildable_object_mover.h"
@@ -29,11 +31,15 @@ void PlacementGridsShowcase::CellTint::Describe(Fields& fields) {
 }
 
 void PlacementGridsShowcase::Describe(Fields& fields) {
-  VELKOR_FIELDS(fields, grids, tints, tintAtStart, startMode, touchPanel, hoverMarker, destroyMarker, selectedMarker);
+  VELKOR_FIELDS(fields, grids, tints, tintAtStart, startMode, touchPanel, hoverMarker, destroyMarker, selectedMarker,
+                viewCamera, viewButton, views);
 }
 
 void PlacementGridsShowcase::Start() {
   if (touchPanel) touchPanel->SetActive(Device::IsTouch());
+  if (viewCamera && !views.empty() && views.front())
+    viewCamera->SetPose(views.front()->Position(), views.front()->Rotation());
+  if (viewButton) _viewPressed = viewButton->pressed.Connect([this] { NextView(); });
   // The grids build their visuals when they start, in this same frame or the next; the modes bind to the hub at the
   // end of their first frame.
   StartTask([](PlacementGridsShowcase* self) -> Task<> {
@@ -85,13 +91,18 @@ void PlacementGridsShowcase::Mark(const Ref<BuildableObject>& object, const Ref<
     return;
   }
   if (found != markers.end() && found->second) return;
-  // A flat frame under the object, as wide as its outline.
+  // A flat frame under the object, as wide as its outline; on a wall, behind it on the wall's face.
   const Bounds bounds = object->CalculateBounds();
   if (bounds.IsEmpty()) return;
-  const Vec3 size = bounds.Size();
-  const Ref<SceneObject> made = Instantiate(marker, Vec3{bounds.Center().x, bounds.min.y, bounds.Center().z}, Quat());
+  const Vec3 size = bounds.Size(), centre = bounds.Center();
+  const auto planar = object->GetOccupiedGridSystem().As<PlanarTessarel>();
+  const bool onWall = planar && planar->Plane() == GridPlane::XY;
+  const Ref<SceneObject> made =
+      onWall ? Instantiate(marker, Vec3{centre.x, centre.y, bounds.max.z}, Quat::Euler(-90, 0, 0))
+             : Instantiate(marker, Vec3{centre.x, bounds.min.y, centre.z}, Quat());
   if (!made) return;
-  made->SetLocalScale({size.x + 2 * MARKER_MARGIN, 1, size.z + 2 * MARKER_MARGIN});
+  const float across = (onWall ? size.y : size.z) + 2 * MARKER_MARGIN;
+  made->SetLocalScale({size.x + 2 * MARKER_MARGIN, 1, across});
   markers[marker.Get()] = made;
 }
 
@@ -112,6 +123,13 @@ void PlacementGridsShowcase::Update() {
   }
   if (Input::WasPressed(Key::C) && !Input::IsCtrlDown()) Tint();
   if (Input::WasPressed(Key::Backspace)) ClearTints();
+  if (Input::WasPressed(Key::V)) NextView();
+}
+
+void PlacementGridsShowcase::NextView() {
+  if (!viewCamera || views.empty()) return;
+  _view = (_view + 1) % views.size();
+  if (const Ref<SceneObject>& view = views[_view]) viewCamera->SetPose(view->Position(), view->Rotation());
 }
 
 void PlacementGridsShowcase::Tint() {

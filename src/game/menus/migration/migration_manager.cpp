@@ -22,6 +22,11 @@ constexpr std::string_view EXPERIENCE_STAT_ID = "e213d04e786449c88ea4826429e900b
 /// Set in the same write as what was brought over, so that a run that is cut short never adds it twice.
 constexpr std::string_view SAVE_MARK = "migrated";
 
+/// Frames the migration's lines in the log, three above and three below.
+void LogRule() {
+  for (int line = 0; line < 3; ++line) Log::Info("====================");
+}
+
 float GetExperiencePoints() {
   const std::string record = Preferences::GetString(MigrationManager::STATS_KEY);
   if (record.empty()) {
@@ -51,11 +56,13 @@ void MigrationManager::Migrate() const {
   if (Preferences::GetFlag(DONE_KEY) || !progress || !Velkor::Instance) return;
   const bool hasOldRecords = Preferences::Has(STATS_KEY) || Preferences::Has(INVENTORY_KEY);
   if (hasOldRecords && !progress->extras.Has(SAVE_MARK)) {
+    LogRule();
     Log::Info("MigrationSequence");
     const float experience = GetExperiencePoints();
     Log::Info("exp={}", experience);
     StatsWrapper::AddExp(experience);
     ImportInventory();
+    LogRule();
     progress->extras.Set(SAVE_MARK, true);
     Velkor::Instance->Save(false);
   }

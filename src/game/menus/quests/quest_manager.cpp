@@ -37,7 +37,7 @@ int Today() {
 
 void ShowReward(std::string_view titleKey, std::string message, int gold) {
   if (PopupUIManager::Instance)
-    PopupUIManager::Instance->ShowToast({UIStrings::Get(titleKey), message, FormatSigned(gold)});
+    PopupUIManager::Instance->ShowToast({UIStrings::Get(titleKey), std::move(message), FormatSigned(gold)});
 }
 
 Json MatchStats(const IUnit& unit, bool won) {
@@ -158,7 +158,8 @@ void QuestManager::OnAchievementTiersReached(const Json& tiers) {
     }
   }
   InventoryWrapper::AddCurrency(total);
-  Velkor::Instance->Save(false);
+  // The tiers of reports sent at a login can arrive before the game scene is there; its start saves then.
+  if (Velkor::Instance) Velkor::Instance->Save(false);
 }
 
 }  // namespace velkor

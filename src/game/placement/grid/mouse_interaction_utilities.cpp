@@ -95,12 +95,17 @@ mouse::ScopedPointerPosition::ScopedPointerPosition(Vec3 position) { pointerOver
 mouse::ScopedPointerPosition::~ScopedPointerPosition() { pointerOverride->position.reset(); }
 
 Vec3 mouse::GetCurrentMousePosition() {
-  if (pointerOverride->position) return *pointerOverride->position;
+  if (const std::optional<Vec3> position = pointerOverride->position) return *position;
+  // A finger that lifts in this frame still points where it lifted, so that what its release ends, a dragged shape or
+  // wire, ends there rather than wherever the mouse was last.
+  const Touch* lifted = nullptr;
   for (const Touch& touch : Input::Touches()) {
     if (touch.phase != TouchPhase::Ended && touch.phase != TouchPhase::Canceled) {
       return {touch.position.x, touch.position.y, 0};
     }
+    if (!lifted) lifted = &touch;
   }
+  if (lifted) return {lifted->position.x, lifted->position.y, 0};
   if (Input::HasMouse()) {
     const Vec2 position = Input::MousePosition();
     return {position.x, position.y, 0};

@@ -785,6 +785,8 @@ class PlanarTessarel : public Tessarel {
 
  private:
   void ApplyVerticalGrid(int verticalGridIndex);
+  /// Whether a placement from the pointer is this grid system's to make.
+  bool PointerLetsThisGridAct();
 
   GridPlane _plane;
   Connection _cameraModeChanged;

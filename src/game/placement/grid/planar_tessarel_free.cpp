@@ -7,7 +7,6 @@
 #include "game/placement/grid/grid_command_invoker.h"
 #include "game/placement/grid/grid_commands.h"
 #include "game/placement/grid/grid_manager.h"
-#include "game/placement/grid/mouse_interaction_utilities.h"
 #include "game/placement/grid/planar_tessarel.h"
 #include "game/placement/objects/buildable_object.h"
 
@@ -173,18 +172,19 @@ void PlanarTessarel::StartAndUpdateFreeObjectSplinePlacement(Vec3 worldPosition,
 }
 
 std::optional<float> PlanarTessarel::SplineHeading(Vec3 tangent) const {
-  // The angle within the plane, clockwise from its north: a heading that tells (1, 1) from (-1, 1).
+  // The angle within the plane through which a free object's own turn carries its north onto the tangent, which
+  // tells (1, 1) from (-1, 1). On the ground that turn is about +y, clockwise from above; on a wall it is about +z,
+  // which seen from in front is counter-clockwise, so east lies at 270 there.
   const Vec2 across = grid_plane::InPlane(Plane(), tangent);
   if (across.LengthSquared() < MIN_TANGENT_SQUARED) return std::nullopt;
-  float degrees = std::atan2(across.x, across.y) * 180 / std::numbers::pi_v<float>;
+  const float east = Plane() == GridPlane::XZ ? across.x : -across.x;
+  float degrees = std::atan2(east, across.y) * 180 / std::numbers::pi_v<float>;
   if (degrees < 0) degrees += 360;
   return degrees >= 360 ? 0 : degrees;
 }
 
 void PlanarTessarel::SetInputBuildableFreeObjectSplinePlacementComplete() {
   if (!buildableFreeObjectSplineContainer && buildableFreeObjectSpline.empty()) return;
-  // A completion given over the interface places nothing; the spline stays drawn for a completion on the grid.
-  if (MouseInteractionUtilities::IsMousePointerOverUI()) return;
   const auto free = activeBuildableObjectSO.As<BuildableFreeObjectSO>();
   const float spacing = buildableFreeObjectSplineObjectSpacing;
   // Without a forward step the walk along the spline would never end.

@@ -92,6 +92,13 @@ class VerticalGridRestore {
 
 // The entry.
 
+bool PlanarTessarel::PointerLetsThisGridAct() {
+  // Every grid system hears the input; the one under the pointer acts, in build mode when a key must choose it.
+  if (!gridManager || !gridManager->GetIsMousePointerOnGrid()) return false;
+  if (gridManager->GetActiveTessarel() != Ref<Tessarel>(this)) return false;
+  return !useBuildModeActivationKey || activeGridMode == GridMode::BuildMode;
+}
+
 void PlanarTessarel::SetInputBuildableObjectPlacement(bool isSceneObject, bool invokedInternally,
                                                       Ref<BuildableObjectSO> buildableObjectSO, Vec3 worldPosition,
                                                       FourDirectionalRotation fourDirectionalRotation,
@@ -99,11 +106,12 @@ void PlanarTessarel::SetInputBuildableObjectPlacement(bool isSceneObject, bool i
                                                       float freeRotation, bool edgeObjectFlipped, int verticalGridIndex,
                                                       bool invokedByFinalizedBoxPlacement,
                                                       bool forceFreeObjectRotation) {
-  if (!isSceneObject) {
-    if (!gridManager || !gridManager->GetIsMousePointerOnGrid()) return;
-    if (gridManager->GetActiveTessarel() != Ref<Tessarel>(this)) return;
-    if (useBuildModeActivationKey && activeGridMode != GridMode::BuildMode) return;
-  }
+  // The copies of a finished spline stand where the spline put them: neither the pointer's place nor an interface
+  // under it has a say, so that a button can finish a spline as a key does.
+  const bool alongSpline =
+      invokedInternally && invokedByFinalizedBoxPlacement &&
+      (buildableObjectSO ? buildableObjectSO : activeBuildableObjectSO).Is<BuildableFreeObjectSO>();
+  if (!isSceneObject && !alongSpline && !PointerLetsThisGridAct()) return;
   SetActiveGridMode(GridMode::BuildMode, false);
   isPlacementKeyHolding = true;
 
@@ -144,7 +152,7 @@ void PlanarTessarel::SetInputBuildableObjectPlacement(bool isSceneObject, bool i
       !CheckPlacementDistance(worldPosition)) {
     return;
   }
-  if (MouseInteractionUtilities::IsMousePointerOverUI()) return;
+  if (!alongSpline && MouseInteractionUtilities::IsMousePointerOverUI()) return;
 
   if (grid) {
     if (!invokedInternally && grid->placementType != GridObjectPlacementType::SinglePlacement) return;

@@ -16,6 +16,21 @@ class TessarelXY final : public PlaneTessarel<GridXY, CellPositionXY> {
   CellPositionXY GetCellPositionXY(Vec3 worldPosition, int verticalGridIndex) {
     return GetCellPositionOnPlane(worldPosition, verticalGridIndex);
   }
+  CellPositionXY GetActiveGridCellPositionXY(Vec3 worldPosition) {
+    return CellPositionXY(GetActiveGridCellPosition(worldPosition));
+  }
+
+  // The cells around an edge or a corner object, asked in the wall's own cell type beside the shared forms.
+  static EdgeCellMap GetEdgeObjectCellPositionDictionary(CellPositionXY originCell, CornerObjectCellDirection corner,
+                                                         FourDirectionalRotation rotation, int length) {
+    return corner_cells::EdgeObjectCells(originCell.AsPair(), corner, rotation, length);
+  }
+  static CornerCellMap GetCornerObjectCellPositionDictionary(CellPositionXY originCell,
+                                                             CornerObjectCellDirection corner) {
+    return corner_cells::CornerObjectCells(originCell.AsPair(), corner);
+  }
+  using PlanarTessarel::GetCornerObjectCellPositionDictionary;
+  using PlanarTessarel::GetEdgeObjectCellPositionDictionary;
 };
 
 /// Marks a wall grid system for the authoring tool's view of its cells; the running game gives it nothing to do.

@@ -15,4 +15,9 @@ class ServerContent;
 std::int64_t GrantCurrency(Transaction& db, const ServerContent& content, std::string_view profileId,
                            std::string_view code, std::int64_t amount);
 
+/// Takes `amount` (at least 1) of the content's currency `code` from the profile's balance when the balance covers
+/// it; false, changing nothing, when it does not or the code is unknown.
+bool ChargeCurrency(Transaction& db, const ServerContent& content, std::string_view profileId, std::string_view code,
+                    std::int64_t amount);
+
 }  // namespace velkor::server

@@ -5,7 +5,9 @@
 #include "server/accounts/account_rules.h"
 #include "server/accounts/account_store.h"
 #include "server/content/server_content.h"
+#include "server/files/cloud_files.h"
 #include "server/functions/cloud_function.h"
+#include "server/functions/currency/currency_store.h"
 #include "server/functions/profile/profile_store.h"
 #include "server/store/store.h"
 
@@ -191,10 +193,20 @@ Json PurchaseProfileAvatar(FunctionCall& call) {
   if (OwnsAvatar(call.db, profileId, id)) {
     return FunctionError(ErrorCode::ALREADY_PURCHASED, fmt::format("The avatar \"{}\" is yours already", id));
   }
-  // TODO(currency): charge the price from the player's balance in the same transaction once the currency module keeps
-  // balances; until then no balance covers a price.
-  return FunctionError(ErrorCode::INSUFFICIENT_FUNDS,
-                       fmt::format("Not enough {} for the avatar \"{}\"", price["CurrencyID"].StringOr(), id));
+  if (FindState(AvatarStates(call.db, call.content, profileId), id)["LockedByLevel"].BoolOr(false)) {
+    return FunctionError(ErrorCode::AVATAR_NOT_AVAILABLE,
+                         fmt::format("The avatar \"{}\" opens at level {}", id, avatar["LevelLimit"].IntOr(0)));
+  }
+  // The charge and the avatar are one transaction: a purchase that fails later takes no money.
+  if (!ChargeCurrency(call.db, call.content, profileId, price["CurrencyID"].StringOr(),
+                      price["CurrencyValue"].IntOr(0))) {
+    return FunctionError(ErrorCode::INSUFFICIENT_FUNDS,
+                         fmt::format("Not enough {} for the avatar \"{}\"", price["CurrencyID"].StringOr(), id));
+  }
+  AddOwnedAvatar(call.db, profileId, id);
+  return Json::Object({{"PurchasedAvatarID", id},
+                       {"UpdatedStates", AvatarStates(call.db, call.content, profileId)},
+                       {"AvatarPrice", price}});
 }
 
 Json GetProfileAvatarID(FunctionCall& call) {
@@ -205,7 +217,7 @@ Json GetProfileAvatarID(FunctionCall& call) {
 }
 
 Json GetProfileAvatarTable(FunctionCall& call) {
-  const auto table = AvatarTable(call.content);
+  auto table = AvatarTable(call.content);
   if (table.IsNull()) return FunctionError(ErrorCode::AVATAR_TABLE_NOT_FOUND, "There is no avatar table");
   return table;
 }
@@ -220,12 +232,12 @@ Json GetProfileAvatarTableWithStates(FunctionCall& call) {
 // ---- online mark ----
 
 /// A profile counts as online for at most a day after its last sign of life.
-constexpr std::int64_t maxOnlineThresholdMs = 24 * 60 * 60 * 1000;
+constexpr std::int64_t MAX_ONLINE_THRESHOLD_MS = 24 * 60 * 60 * 1000;
 
 Json UpdateProfileOnlineState(FunctionCall& call) {
   const auto threshold = call.parameter["OnlineThreshold"].IntOr(60000);
-  if (threshold <= 0 || threshold > maxOnlineThresholdMs) {
-    return InvalidInput(fmt::format("\"OnlineThreshold\" is 1 to {} milliseconds", maxOnlineThresholdMs));
+  if (threshold <= 0 || threshold > MAX_ONLINE_THRESHOLD_MS) {
+    return InvalidInput(fmt::format("\"OnlineThreshold\" is 1 to {} milliseconds", MAX_ONLINE_THRESHOLD_MS));
   }
   call.db.Execute(
       "INSERT INTO profile_online (profile_id, last_seen_ms, threshold_ms) VALUES (?, ?, ?) "
@@ -240,13 +252,15 @@ Json UpdateProfileOnlineState(FunctionCall& call) {
 Json DeleteMasterPlayerAccount(FunctionCall& call) {
   // Only ever the caller's own account: the body names nothing here.
   const auto& profileId = call.caller.profileId;
-  if (!FindAccount(call.db, profileId)) return UnknownProfile();
+  const auto account = FindAccount(call.db, profileId);
+  if (!account) return UnknownProfile();
   DeleteProfileRows(call.db, profileId);
-  // TODO(profile): the accounts module deletes its own rows and the player's cloud files once it offers that.
-  call.db.Execute("DELETE FROM sessions WHERE profile_id = ?", {profileId});
-  call.db.Execute("DELETE FROM account_recovery WHERE profile_id = ?", {profileId});
-  call.db.Execute("DELETE FROM account_logins WHERE profile_id = ?", {profileId});
-  call.db.Execute("DELETE FROM accounts WHERE profile_id = ?", {profileId});
+  // What the player's other modules hold of them: nothing of a deleted account stays behind.
+  for (const char* table : {"profile_currencies", "achievement_reports", "achievement_progress", "achievement_tiers"}) {
+    call.db.Execute(fmt::format("DELETE FROM {} WHERE profile_id = ?", table), {profileId});
+  }
+  DeleteEntityFiles(call.db, account->entityId);
+  DeleteAccount(call.db, profileId);
   return Json::Object();
 }
 

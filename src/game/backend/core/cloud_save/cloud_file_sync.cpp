@@ -71,7 +71,7 @@ void CloudSaveLoadManager::SyncEntityFiles(bool pull) {
   const auto& session = BackendService::Instance().Session();
   BackendService::Instance().Call(
       protocol::NativeCall::GetFiles, protocol::ToJson(protocol::GetFilesRequest{session.entityId}),
-      [self = Ref(this), pending, exports](Json data) {
+      [self = Ref(this), pending, exports](const Json& data) {
         if (!self) return;
         auto files =
             std::make_shared<std::vector<protocol::FileMetadata>>(protocol::GetFilesResultFromJson(data).metadata);
@@ -83,9 +83,10 @@ void CloudSaveLoadManager::SyncEntityFiles(bool pull) {
       });
 }
 
-void CloudSaveLoadManager::SyncPending(std::shared_ptr<std::vector<EntityFileSync*>> pending, std::size_t next,
-                                       std::shared_ptr<std::vector<protocol::FileMetadata>> files,
-                                       std::shared_ptr<std::vector<std::pair<std::string, std::string>>> exports) {
+void CloudSaveLoadManager::SyncPending(
+    const std::shared_ptr<std::vector<EntityFileSync*>>& pending, std::size_t next,
+    const std::shared_ptr<std::vector<protocol::FileMetadata>>& files,
+    const std::shared_ptr<std::vector<std::pair<std::string, std::string>>>& exports) {
   if (next >= pending->size()) return;
   EntityFileSync& sync = *(*pending)[next];
   sync.finished = [self = Ref(this), pending, next, files, exports] {
@@ -95,12 +96,12 @@ void CloudSaveLoadManager::SyncPending(std::shared_ptr<std::vector<EntityFileSyn
   for (const auto& file : *files) {
     if (file.fileName == sync.fileName) meta = file;
   }
-  auto& [local, hash] = (*exports)[next];
-  SyncOneFile(sync, meta, std::move(local), std::move(hash));
+  const auto& [local, hash] = (*exports)[next];
+  SyncOneFile(sync, meta, local, hash);
 }
 
 void CloudSaveLoadManager::SyncOneFile(EntityFileSync& sync, const std::optional<protocol::FileMetadata>& meta,
-                                       std::string local, std::string localHash) {
+                                       const std::string& local, const std::string& localHash) {
   const std::string storedHash = Preferences::GetString(LocalHashKey(sync));
   const std::string storedChecksum = Preferences::GetString(CloudChecksumKey(sync));
   if (!meta) {
@@ -138,7 +139,9 @@ void CloudSaveLoadManager::SyncOneFile(EntityFileSync& sync, const std::optional
 
 void CloudSaveLoadManager::UploadFile(EntityFileSync& sync, const std::string& raw, const std::string& hash) {
   std::string packed = Gzip(raw);
-  if (std::ssize(packed) > sync.maxBytes) {
+  // A copy that a download would refuse to unpack stays here too, or the next pull would find it unreadable.
+  if (std::ssize(packed) > sync.maxBytes ||
+      raw.size() > static_cast<std::size_t>(sync.maxBytes) * UNPACKED_PER_PACKED) {
     Log::Warning("[CloudSaveLoadManager] {} too large for cloud sync ({} bytes), kept local only", sync.fileName,
                  packed.size());
     return Finish(sync);
@@ -146,13 +149,13 @@ void CloudSaveLoadManager::UploadFile(EntityFileSync& sync, const std::string& r
   InitiateFileUpload(sync, std::move(packed), hash, true);
 }
 
-void CloudSaveLoadManager::InitiateFileUpload(EntityFileSync& sync, std::string packed, std::string hash,
+void CloudSaveLoadManager::InitiateFileUpload(EntityFileSync& sync, std::string packed, const std::string& hash,
                                               bool retryAfterAbort) {
   const std::string entity = BackendService::Instance().Session().entityId;
   auto body = std::make_shared<std::string>(std::move(packed));
   BackendService::Instance().Call(
       protocol::NativeCall::InitiateFileUploads, protocol::ToJson(protocol::FileNamesRequest{entity, {sync.fileName}}),
-      [self = Ref(this), &sync, body, hash, entity](Json data) {
+      [self = Ref(this), &sync, body, hash, entity](const Json& data) {
         if (!self) return;
         const auto details = protocol::InitiateFileUploadsResultFromJson(data).uploadDetails;
         if (details.empty()) {
@@ -165,7 +168,7 @@ void CloudSaveLoadManager::InitiateFileUpload(EntityFileSync& sync, std::string 
           BackendService::Instance().Call(
               protocol::NativeCall::FinalizeFileUploads,
               protocol::ToJson(protocol::FileNamesRequest{entity, {sync.fileName}}),
-              [&sync, hash](Json data) {
+              [&sync, hash](const Json& data) {
                 std::string checksum;
                 for (const auto& file : protocol::FinalizeFileUploadsResultFromJson(data).metadata) {
                   if (file.fileName == sync.fileName) checksum = file.checksum;
@@ -193,11 +196,11 @@ void CloudSaveLoadManager::InitiateFileUpload(EntityFileSync& sync, std::string 
       });
 }
 
-void CloudSaveLoadManager::AbortFileUpload(EntityFileSync& sync, std::function<void()> then) {
+void CloudSaveLoadManager::AbortFileUpload(EntityFileSync& sync, const std::function<void()>& then) {
   const std::string entity = BackendService::Instance().Session().entityId;
   BackendService::Instance().Call(
       protocol::NativeCall::AbortFileUploads, protocol::ToJson(protocol::FileNamesRequest{entity, {sync.fileName}}),
-      [&sync, then](Json) {
+      [&sync, then](const Json&) {
         if (then) return then();
         Finish(sync);
       },
@@ -208,10 +211,10 @@ void CloudSaveLoadManager::AbortFileUpload(EntityFileSync& sync, std::function<v
 }
 
 void CloudSaveLoadManager::DownloadFile(EntityFileSync& sync, const std::string& url,
-                                        std::function<void(std::optional<std::string>)> done) {
+                                        const std::function<void(std::optional<std::string>)>& done) {
   BackendService::Instance().Download(
       url,
-      [&sync, done, limit = sync.maxBytes](std::string bytes) {
+      [&sync, done, limit = sync.maxBytes](const std::string& bytes) {
         // What no upload of this file could have held is no copy of it.
         const auto raw = Gunzip(bytes, static_cast<std::size_t>(limit) * UNPACKED_PER_PACKED);
         if (!raw) {
@@ -219,7 +222,7 @@ void CloudSaveLoadManager::DownloadFile(EntityFileSync& sync, const std::string&
                        sync.fileName, static_cast<std::size_t>(limit) * UNPACKED_PER_PACKED);
           return done(std::nullopt);
         }
-        done(*raw);
+        done(raw);
       },
       [&sync, done](const protocol::CallError& error) {
         Log::Warning("[CloudSaveLoadManager] {} download failed: {}", sync.fileName, error.message);
@@ -228,7 +231,7 @@ void CloudSaveLoadManager::DownloadFile(EntityFileSync& sync, const std::string&
 }
 
 void CloudSaveLoadManager::PutFile(EntityFileSync& sync, const std::string& url, std::string bytes,
-                                   std::function<void(bool)> done) {
+                                   const std::function<void(bool)>& done) {
   BackendService::Instance().Upload(
       url, std::move(bytes), [done] { done(true); },
       [&sync, done](const protocol::CallError& error) {

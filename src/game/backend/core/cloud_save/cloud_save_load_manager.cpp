@@ -9,6 +9,7 @@
 #include "engine/net/codecs.h"
 #include "engine/scene/register.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/localization.h"
 #include "engine/ui/ui_image.h"
 #include "game/backend/core/auth/qrv_auth_module.h"
 #include "game/backend/core/format/compressor.h"
@@ -167,6 +168,7 @@ void CloudSaveLoadManager::AutoLogin() {
 void CloudSaveLoadManager::OnLogined(const QRVLoginResult& result) {
   const bool manual = std::exchange(manualLoginPending, false);
   loggedIn = result.IsSuccess;
+  ++sessionCount;
   ShowLoginState(loggedIn);
   if (result.IsSuccess) {
     Log::Info("[CloudSaveLoadManager] logged in as {}", result.ProfileID);
@@ -234,6 +236,7 @@ void CloudSaveLoadManager::TieDeviceToAccount() {
 
 void CloudSaveLoadManager::Logout() {
   loggedIn = false;
+  ++sessionCount;
   ShowLoginState(false);
   QRVModule::Get<QRVAuthModule>().Logout({});
   loggedIn = false;
@@ -248,8 +251,8 @@ void CloudSaveLoadManager::SaveProcess1(bool forceSave) {
   // A device that holds another account's progress writes nothing of it into this one.
   if (const std::string device = DeviceProfileId(); !device.empty() && device != ProfileModule->ProfileID()) return;
   ProfileModule->GetProfileData(std::vector<std::string>{"xp", "insignia", std::string(UgcLiveriesKey)},
-                                [self = Ref(this)](const QRVGetProfileDataResult& result) {
-                                  if (self) self->SaveProcess2(result);
+                                [self = Ref(this), session = sessionCount](const QRVGetProfileDataResult& result) {
+                                  if (self && self->sessionCount == session) self->SaveProcess2(result);
                                 });
   SyncEntityFiles(false);
 }
@@ -272,8 +275,8 @@ void CloudSaveLoadManager::SaveProcess3() {
       {"gold", std::to_string(InventoryWrapper::GetCurrency())},
       {"SaveDatas", Compress(PlayerProgress::ReadSlotText())},
   };
-  ProfileModule->SaveProfileData(values, [self = Ref(this)](const QRVBaseResult& saved) {
-    if (self) self->SaveProcess4(saved);
+  ProfileModule->SaveProfileData(values, [self = Ref(this), session = sessionCount](const QRVBaseResult& saved) {
+    if (self && self->sessionCount == session) self->SaveProcess4(saved);
   });
   SaveAdditiveData();
 }
@@ -295,7 +298,10 @@ void CloudSaveLoadManager::SaveProcess4(const QRVBaseResult& result) {
 // ---- load ----
 
 void CloudSaveLoadManager::LoadProcess1() {
-  if (!loggedIn) return PopupViewer::ShowSimplePopup({"Error", "Login required", {}});
+  if (!loggedIn) {
+    return PopupViewer::ShowSimplePopup(
+        {Localization::Get("Account-Error"), Localization::Get("Account-LoginRequired"), {}});
+  }
   ProfileModule = &Profile();
   ProfileModule->GetProfileData(std::vector<std::string>{"SaveDatas", "xp", "insignia", std::string(UgcLiveriesKey)},
                                 [self = Ref(this)](const QRVGetProfileDataResult& result) {
@@ -326,7 +332,8 @@ void CloudSaveLoadManager::ProcessDataLoad(const QRVGetProfileDataResult& result
   }
   TieDeviceToAccount();
   Log::Info("[CloudSaveLoadManager] the data is already up to date");
-  PopupViewer::ShowSimplePopup({"Good", "the data is already up to date", {}});
+  PopupViewer::ShowSimplePopup(
+      {Localization::Get("Account-UpToDate-Title"), Localization::Get("Account-UpToDate"), {}});
 }
 
 void CloudSaveLoadManager::ProcessDataLoadWithOverwrite(const QRVGetProfileDataResult& result) {

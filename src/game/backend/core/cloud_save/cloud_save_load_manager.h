@@ -46,7 +46,7 @@ class CloudSaveLoadManager final : public Component {
  public:
   static inline Ref<CloudSaveLoadManager> Instance;
 
-  // NOLINTBEGIN(readability-identifier-naming): the names the records and calls give these
+  // NOLINTBEGIN(readability-identifier-naming): the names the cloud save's callers know these by
   static constexpr std::string_view UgcLiveriesKey = "ugc_liveries";
   /// The preference with the display name of the account last read on this device.
   static constexpr std::string_view DeviceDisplayNameKey = "DeviceDisplayName";
@@ -65,7 +65,10 @@ class CloudSaveLoadManager final : public Component {
   /// The login form whose logins the manager hears before anyone else: the menus' form, once it wakes.
   Ref<backend::LoginForm> LoginForm;
 
-  bool loggedIn = false;            ///< true after a successful login, false after a failed one or a logout
+  bool loggedIn = false;  ///< true after a successful login, false after a failed one or a logout
+  /// Counts logins and logouts: a save's later stages belong to the session it began in, and a sign-out between
+  /// them ends the save instead of sending it without a session or into the next account.
+  int sessionCount = 0;
   float lastManualLoginTime = -10;  ///< s of engine time, when the player last sent the login form
   /// Set by the login form when the player sends it, cleared by the next login's outcome: that login is the player's
   /// own, and the panel loads from the cloud after it, however long it took.
@@ -113,13 +116,14 @@ class CloudSaveLoadManager final : public Component {
   // ---- cloud files ----
   void SyncEntityFiles(bool pull);
   void BuildFileSyncs();
-  void SyncOneFile(EntityFileSync& sync, const std::optional<protocol::FileMetadata>& meta, std::string local,
-                   std::string localHash);
+  void SyncOneFile(EntityFileSync& sync, const std::optional<protocol::FileMetadata>& meta, const std::string& local,
+                   const std::string& localHash);
   void UploadFile(EntityFileSync& sync, const std::string& raw, const std::string& hash);
-  void InitiateFileUpload(EntityFileSync& sync, std::string packed, std::string hash, bool retryAfterAbort);
-  void AbortFileUpload(EntityFileSync& sync, std::function<void()> then);
-  void DownloadFile(EntityFileSync& sync, const std::string& url, std::function<void(std::optional<std::string>)> done);
-  void PutFile(EntityFileSync& sync, const std::string& url, std::string bytes, std::function<void(bool)> done);
+  void InitiateFileUpload(EntityFileSync& sync, std::string packed, const std::string& hash, bool retryAfterAbort);
+  void AbortFileUpload(EntityFileSync& sync, const std::function<void()>& then);
+  void DownloadFile(EntityFileSync& sync, const std::string& url,
+                    const std::function<void(std::optional<std::string>)>& done);
+  void PutFile(EntityFileSync& sync, const std::string& url, std::string bytes, const std::function<void(bool)>& done);
   static void RecordFileSync(const EntityFileSync& sync, std::string_view cloudChecksum, std::string_view localHash);
   static void Finish(EntityFileSync& sync);
   std::vector<EntityFileSync>& FileSyncs() { return _fileSyncs; }
@@ -132,11 +136,11 @@ class CloudSaveLoadManager final : public Component {
   void ShowLoginState(bool connected);
   /// The device now holds the progress of the logged-in account.
   void TieDeviceToAccount();
-  void SyncPending(std::shared_ptr<std::vector<EntityFileSync*>> pending, std::size_t next,
-                   std::shared_ptr<std::vector<protocol::FileMetadata>> files,
-                   std::shared_ptr<std::vector<std::pair<std::string, std::string>>> exports);
+  void SyncPending(const std::shared_ptr<std::vector<EntityFileSync*>>& pending, std::size_t next,
+                   const std::shared_ptr<std::vector<protocol::FileMetadata>>& files,
+                   const std::shared_ptr<std::vector<std::pair<std::string, std::string>>>& exports);
 
-  IProfile* ProfileModule = nullptr;  // NOLINT(readability-identifier-naming): the name the Part gives it
+  IProfile* ProfileModule = nullptr;  // NOLINT(readability-identifier-naming): the stages' own name for it
   std::vector<EntityFileSync> _fileSyncs;
   bool _fileSyncsBuilt = false;
   Connection _currencyUpdated;

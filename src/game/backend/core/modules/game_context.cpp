@@ -3,6 +3,7 @@
 #include "engine/scene/register.h"
 #include "engine/scene/scene_object.h"
 #include "game/backend/core/assets/prefabs.h"
+#include "game/backend/ui/ui_view.h"
 
 namespace velkor::backend {
 namespace {
@@ -15,8 +16,7 @@ void GameContext::Describe(Fields&) {}
 
 void GameContext::Start() {
   Prefabs = Ref<CommonPrefabs>(&QRVScriptable::Get<CommonPrefabs>());
-  // TODO(backend-ui): show it through UIView.ShowWindow, which keeps the open windows, once the window manager is in.
-  if (Prefabs->GameContext) Instantiate(Prefabs->GameContext);
+  UIView::ShowWindow(Prefabs->GameContext);
 }
 
 }  // namespace velkor::backend

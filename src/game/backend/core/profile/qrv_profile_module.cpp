@@ -210,8 +210,7 @@ void QRVProfileModule::GetProfileDetail(const QRVGetProfileRequest& request,
 void QRVProfileModule::GetProfileDetailByDisplayName(const std::string& displayName,
                                                      const std::optional<QRVProfileConstraints>& constraints,
                                                      ProfileCallback<QRVGetProfileResult> done) {
-  FunctionGetProfileDetailRequest body;
-  body.ProfileID = _profileId;
+  FunctionGetProfileDetailRequest body;  // by name alone: no profile id
   body.DisplayName = displayName;
   body.Constraints = constraints;
   Call<QRVGetProfileResult, ProfileEntity>(
@@ -221,8 +220,7 @@ void QRVProfileModule::GetProfileDetailByDisplayName(const std::string& displayN
 
 void QRVProfileModule::GetProfilesDetails(const QRVGetProfilesRequest& request,
                                           ProfileCallback<QRVGetProfilesResult> done) {
-  FunctionGetProfilesDetailsRequest body;
-  body.ProfileID = _profileId;
+  FunctionGetProfilesDetailsRequest body;  // the ids alone: no profile id of the caller
   body.ProfilesIDs = request.ProfilesIDs;
   body.Constraints = request.Constraints;
   Call<QRVGetProfilesResult, FunctionProfilesResult>(
@@ -285,8 +283,8 @@ void QRVProfileModule::PurchaseAvatar(const std::string& avatarId, ProfileCallba
   Call<QRVPurchaseAvatarResult, FunctionPurchaseAvatarResult>(
       CloudFunctions::PurchaseProfileAvatarMethod, body, std::move(done),
       [](const FunctionPurchaseAvatarResult& reply, QRVPurchaseAvatarResult& result) {
-        // TODO(currency): `QRVCurrencyModule.ChangeRequest` of the price's currency, so that its displays follow the
-        // charge before the caller hears of it.
+        // The currency's displays follow the charge before the caller hears of it.
+        QRVModule::Get<QRVCurrencyModule>().ChangeRequest(reply.AvatarPrice.CurrencyID);
         result.AvatarPrice = reply.AvatarPrice;
         result.PurchasedAvatarID = reply.PurchasedAvatarID;
         result.UpdatedStates = reply.UpdatedStates;

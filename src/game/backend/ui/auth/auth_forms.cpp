@@ -58,6 +58,12 @@ std::string NewGUID() {
   return fmt::format("{:08x}{:08x}{:08x}{:08x}", words[0], words[1], words[2], words[3]);
 }
 
+/// A login that the player starts from the form, by any of its buttons: the panel's cloud load follows it, and it is
+/// the load that decides whose progress the device keeps.
+void MarkManualLogin() {
+  if (const auto manager = CloudSaveLoadManager::Instance) manager->manualLoginPending = true;
+}
+
 }  // namespace
 
 std::string AuthTXTHandler::GetRecoveryMessage(const std::string& address) {
@@ -96,10 +102,8 @@ void LoginForm::OnLoginWithMail() {
   const std::string name = Text(MailInput);
   const std::string password = Text(PasswordInput);
   if (name.empty() || password.empty()) return ShowError("Account-InvalidInputs");
-  if (const auto manager = CloudSaveLoadManager::Instance) {
-    manager->lastManualLoginTime = Time::Now();
-    manager->manualLoginPending = true;
-  }
+  if (const auto manager = CloudSaveLoadManager::Instance) manager->lastManualLoginTime = Time::Now();
+  MarkManualLogin();
   PopupViewer::ShowLoadingPopup();
   auto done = [self = Ref(this)](const QRVLoginResult& result) {
     if (self) self->OnUserLogined(result);
@@ -113,6 +117,7 @@ void LoginForm::OnLoginWithMail() {
 }
 
 void LoginForm::OnLoginWithdeviceID() {
+  MarkManualLogin();
   PopupViewer::ShowLoadingPopup();
   Module().LoginWithDevice([self = Ref(this)](const QRVLoginResult& result) {
     if (self) self->OnUserLogined(result);
@@ -122,6 +127,7 @@ void LoginForm::OnLoginWithdeviceID() {
 void LoginForm::OnLoginWithCustomID() {
   const std::string id = Text(CustomIDInput);
   if (id.empty()) return;
+  MarkManualLogin();
   PopupViewer::ShowLoadingPopup();
   Module().LoginWithCustomID(id, [self = Ref(this)](const QRVLoginResult& result) {
     if (self) self->OnUserLogined(result);
@@ -226,10 +232,9 @@ void RegistrationForm::OnRegistrationComplete(const BaseAuthResult& result) {
     return;
   }
   Log::Info("[RegistrationForm] refused: {}", result.Error.Message);
-  // Display names are one to an account: say which field to change rather than that the account exists.
   const bool nameTaken = result.Error.Message.find(DISPLAY_NAME_REFUSAL) != std::string::npos;
   PopupViewer::ShowSimplePopup({Localization::Get("Account-Error"),
-                                nameTaken ? Localization::Get("Account-DisplayNameTaken") : result.Error.Message,
+                                nameTaken ? Localization::Get("Account-AlreadyRegistered") : result.Error.Message,
                                 nullptr});
 }
 
