@@ -81,6 +81,7 @@ class ListViews : public testing::Test {
     }
     std::ranges::sort(rows);
     std::vector<int> entries;
+    entries.reserve(rows.size());
     for (const auto& [y, entry] : rows) entries.push_back(entry);
     return entries;
   }

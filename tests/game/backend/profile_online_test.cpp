@@ -50,8 +50,8 @@ class ProfileOnline : public testing::Test {
   }
 
   void LogIn(const std::string& customId) {
-    const auto login =
-        Await<QRVLoginResult>([&](auto done) { QRVModule::Get<QRVAuthModule>().LoginWithCustomID(customId, done); });
+    const auto login = Await<QRVLoginResult>(
+        [&](const auto& done) { QRVModule::Get<QRVAuthModule>().LoginWithCustomID(customId, done); });
     ASSERT_TRUE(login.IsSuccess) << login.Error.Message;
     ASSERT_TRUE(Pump([&] { return !profile.DisplayName().empty(); })) << "a new player's generated call sign";
   }
@@ -73,30 +73,30 @@ TEST_F(ProfileOnline, ALoginHandsOverTheProfileAndTheTitleDataWithoutItsSecrets)
   for (const char* secret : {"QRVFunctionsMasterKey", "QRVFunctionsURLKey", "QRVStorageConnectionString"}) {
     EXPECT_FALSE(titles.GetAllFromCache().contains(secret)) << secret;
     const auto one = Await<QRVGetTitleDataResult<QRVTitleData>>(
-        [&](auto done) { titles.GetTitleDataByKey<QRVTitleData>(secret, done); });
+        [&](const auto& done) { titles.GetTitleDataByKey<QRVTitleData>(secret, done); });
     EXPECT_FALSE(one.IsSuccess) << secret;
     EXPECT_FALSE(one.Error.Message.empty());
   }
   titles.ClearCache();
-  const auto refreshed = Await<QRVBaseResult>([&](auto done) { titles.UpdateCacheFromServer(done); });
+  const auto refreshed = Await<QRVBaseResult>([&](const auto& done) { titles.UpdateCacheFromServer(done); });
   EXPECT_TRUE(refreshed.IsSuccess);
   EXPECT_TRUE(titles.GetAllFromCache().contains("QRVProfileAvatarsTable"));
   for (const char* secret : {"QRVFunctionsMasterKey", "QRVFunctionsURLKey", "QRVStorageConnectionString"})
     EXPECT_FALSE(titles.GetAllFromCache().contains(secret)) << secret;
   const auto table = Await<QRVGetTitleDataResult<AvatarsTableData>>(
-      [&](auto done) { titles.GetTitleDataByKey<AvatarsTableData>("QRVProfileAvatarsTable", done); });
+      [&](const auto& done) { titles.GetTitleDataByKey<AvatarsTableData>("QRVProfileAvatarsTable", done); });
   ASSERT_TRUE(table.IsSuccess);
   EXPECT_EQ(table.Data.Avatars.front().ID, "pilot");
 }
 
 TEST_F(ProfileOnline, ProfileDataIsSavedReadAndMergedIntoTheCache) {
   LogIn("device-ace");
-  EXPECT_TRUE(Await<QRVBaseResult>([&](auto done) { profile.SaveProfileData("xp", "1200", done); }).IsSuccess);
-  EXPECT_TRUE(Await<QRVBaseResult>([&](auto done) {
+  EXPECT_TRUE(Await<QRVBaseResult>([&](const auto& done) { profile.SaveProfileData("xp", "1200", done); }).IsSuccess);
+  EXPECT_TRUE(Await<QRVBaseResult>([&](const auto& done) {
                 profile.SaveProfileData({{"gold", "800"}, {"flag", "de"}}, done);
               }).IsSuccess);
   const auto read = Await<QRVGetProfileDataResult>(
-      [&](auto done) { profile.GetProfileData(std::vector<std::string>{"xp", "gold", "never"}, done); });
+      [&](const auto& done) { profile.GetProfileData(std::vector<std::string>{"xp", "gold", "never"}, done); });
   ASSERT_TRUE(read.IsSuccess);
   EXPECT_EQ(read.Data.at("xp").Value, "1200");
   EXPECT_EQ(read.Data.at("gold").Value, "800");
@@ -119,16 +119,16 @@ TEST_F(ProfileOnline, ProfileDataIsSavedReadAndMergedIntoTheCache) {
 TEST_F(ProfileOnline, AnotherPlayersDataIsNeitherReadNorWritten) {
   LogIn("device-bee");
   const auto bee = profile.ProfileID();
-  ASSERT_TRUE(Await<QRVBaseResult>([&](auto done) { profile.SaveProfileData("gold", "900", done); }).IsSuccess);
+  ASSERT_TRUE(Await<QRVBaseResult>([&](const auto& done) { profile.SaveProfileData("gold", "900", done); }).IsSuccess);
   QRVModule::Get<QRVAuthModule>().Logout(nullptr);
 
   LogIn("device-ace");
-  ASSERT_TRUE(Await<QRVBaseResult>([&](auto done) { profile.SaveProfileData("gold", "5", done); }).IsSuccess);
+  ASSERT_TRUE(Await<QRVBaseResult>([&](const auto& done) { profile.SaveProfileData("gold", "5", done); }).IsSuccess);
   const auto asked =
-      Await<QRVGetProfileDataResult>([&](auto done) { profile.GetProfileDataByPlayerID(bee, "gold", done); });
+      Await<QRVGetProfileDataResult>([&](const auto& done) { profile.GetProfileDataByPlayerID(bee, "gold", done); });
   ASSERT_TRUE(asked.IsSuccess);
   EXPECT_EQ(asked.Data.at("gold").Value, "5") << "the server answers with the caller's own data";
-  const auto detail = Await<QRVGetProfileResult>([&](auto done) {
+  const auto detail = Await<QRVGetProfileResult>([&](const auto& done) {
     QRVGetProfileRequest request;
     request.ProfileID = bee;
     request.Constraints = QRVProfileConstraints::Full();
@@ -137,36 +137,39 @@ TEST_F(ProfileOnline, AnotherPlayersDataIsNeitherReadNorWritten) {
   ASSERT_TRUE(detail.IsSuccess) << detail.Error.Message;
   EXPECT_EQ(detail.ProfileID, bee);
   EXPECT_FALSE(detail.ProfileData) << "another's profile data is not told";
-  const auto info = Await<QRVGetAccountInfoResult>([&](auto done) { profile.GetProfileAccountInfo(bee, done); });
+  const auto info = Await<QRVGetAccountInfoResult>([&](const auto& done) { profile.GetProfileAccountInfo(bee, done); });
   EXPECT_FALSE(info.IsSuccess) << "account info is the caller's own alone";
 
   QRVModule::Get<QRVAuthModule>().Logout(nullptr);
   LogIn("device-bee");
-  const auto own = Await<QRVGetProfileDataResult>([&](auto done) { profile.GetProfileData("gold", done); });
+  const auto own = Await<QRVGetProfileDataResult>([&](const auto& done) { profile.GetProfileData("gold", done); });
   EXPECT_EQ(own.Data.at("gold").Value, "900");
 }
 
 TEST_F(ProfileOnline, ATakenDisplayNameIsRefusedAndChangesNothing) {
   LogIn("device-bee");
-  ASSERT_TRUE(
-      Await<QRVUpdateDisplayNameResult>([&](auto done) { profile.UpdateDisplayName("Hornet", done); }).IsSuccess);
+  ASSERT_TRUE(Await<QRVUpdateDisplayNameResult>([&](const auto& done) {
+                profile.UpdateDisplayName("Hornet", done);
+              }).IsSuccess);
   QRVModule::Get<QRVAuthModule>().Logout(nullptr);
 
   LogIn("device-ace");
   int renamed = 0;
   const auto heard = profile.OnDisplayNameUpdated.Connect([&](const QRVUpdateDisplayNameResult&) { ++renamed; });
   const auto before = profile.DisplayName();
-  const auto taken = Await<QRVUpdateDisplayNameResult>([&](auto done) { profile.UpdateDisplayName("hornet", done); });
+  const auto taken =
+      Await<QRVUpdateDisplayNameResult>([&](const auto& done) { profile.UpdateDisplayName("hornet", done); });
   EXPECT_FALSE(taken.IsSuccess);
   EXPECT_NE(taken.Error.Message.find("display name"), std::string::npos) << taken.Error.Message;
   EXPECT_EQ(profile.DisplayName(), before);
   EXPECT_EQ(renamed, 0);
 
-  const auto mine = Await<QRVUpdateDisplayNameResult>([&](auto done) { profile.UpdateDisplayName("Wasp", done); });
+  const auto mine =
+      Await<QRVUpdateDisplayNameResult>([&](const auto& done) { profile.UpdateDisplayName("Wasp", done); });
   EXPECT_TRUE(mine.IsSuccess);
   EXPECT_EQ(profile.DisplayName(), "Wasp");
   EXPECT_EQ(renamed, 1);
-  const auto account = Await<QRVGetAccountInfoResult>([&](auto done) { profile.GetAccountInfo(done); });
+  const auto account = Await<QRVGetAccountInfoResult>([&](const auto& done) { profile.GetAccountInfo(done); });
   EXPECT_EQ(account.DisplayName, "Wasp");
 }
 
@@ -175,18 +178,19 @@ TEST_F(ProfileOnline, AvatarsAreChosenFromTheTable) {
   int told = 0;
   const auto heard = profile.OnAvatarUpdated.Connect([&](const AvatarInfo&) { ++told; });
   const auto states = Await<QRVGetProfileAvatarTableWithStatesResult>(
-      [&](auto done) { profile.GetProfileAvatarTableWithStates(done); });
+      [&](const auto& done) { profile.GetProfileAvatarTableWithStates(done); });
   ASSERT_TRUE(states.IsSuccess);
   EXPECT_EQ(states.TableWithStates.AvatarStates.size(), 5u);
-  const auto chosen = Await<QRVUpdateAvatarIDResult>([&](auto done) { profile.UpdateAvatarID("tanker", done); });
+  const auto chosen = Await<QRVUpdateAvatarIDResult>([&](const auto& done) { profile.UpdateAvatarID("tanker", done); });
   ASSERT_TRUE(chosen.IsSuccess) << chosen.Error.Message;
   EXPECT_EQ(profile.Avatar()->AvatarID, "tanker");
   EXPECT_EQ(told, 1);
-  const auto locked = Await<QRVUpdateAvatarIDResult>([&](auto done) { profile.UpdateAvatarID("marshal", done); });
+  const auto locked =
+      Await<QRVUpdateAvatarIDResult>([&](const auto& done) { profile.UpdateAvatarID("marshal", done); });
   EXPECT_FALSE(locked.IsSuccess);
   EXPECT_EQ(profile.Avatar()->AvatarID, "tanker");
   EXPECT_EQ(told, 1) << "no event for a refusal";
-  const auto ban = Await<QRVBanProfileResult>([&](auto done) {
+  const auto ban = Await<QRVBanProfileResult>([&](const auto& done) {
     QRVBanProfileRequest request;
     request.ProfileIDToBan = profile.ProfileID();
     profile.BanProfile(request, done);
@@ -196,7 +200,7 @@ TEST_F(ProfileOnline, AvatarsAreChosenFromTheTable) {
 
 TEST_F(ProfileOnline, AFailedCallIsShownInTheErrorPopup) {
   server.Stop();
-  const auto failed = Await<QRVBaseResult>([&](auto done) { profile.SaveProfileData("xp", "1", done); });
+  const auto failed = Await<QRVBaseResult>([&](const auto& done) { profile.SaveProfileData("xp", "1", done); });
   ASSERT_FALSE(failed.IsSuccess);
   ASSERT_FALSE(failed.Error.Message.empty());
   PopupViewer::ShowSvcError(failed.Error);

@@ -6,6 +6,7 @@
 #include "engine/ui/widgets/button.h"
 #include "game/backend/core/assets/prefabs.h"
 #include "game/backend/core/profile/qrv_profile_module.h"
+#include "game/backend/ui/message_popup.h"
 #include "game/backend/ui/reward_drawer.h"
 #include "game/backend/ui/ui_view.h"
 
@@ -109,6 +110,10 @@ void PopupViewer::ShowRewardPopup(const RewardObject& reward) {
     RewardObject shown = reward;
     popup->Drawer->Display(&shown);
   }
+}
+
+void PopupViewer::ShowMessagePopup(const ChatMessage& message, std::function<void(const ChatMessage&)> modifyAction) {
+  if (const auto popup = Show<MessagePopup>(Prefabs().MessagePopup)) popup->Show(message, std::move(modifyAction));
 }
 
 void PopupViewer::ShowUserInfo(const std::string& profileId) {

@@ -9,6 +9,7 @@
 #include "engine/scene/component.h"
 #include "game/backend/core/format/qrv_error.h"
 #include "game/backend/core/rewards/reward_object.h"
+#include "game/backend/social/chat/chat_records.h"
 
 namespace velkor {
 class Button;
@@ -92,9 +93,11 @@ class PopupViewer {
   static void ShowRewardPopup(const RewardObject& reward);
   /// Another player's details; nothing for an empty id or the player's own.
   static void ShowUserInfo(const std::string& profileId);
+  /// What the viewer may do with a chat message; `modifyAction` hears of an edit or a deletion.
+  static void ShowMessagePopup(const ChatMessage& message, std::function<void(const ChatMessage&)> modifyAction);
   // TODO(avatars): `ShowEditTextPopup` and `ShowUserInfo`'s form (avatars and profile windows), `ShowChangeRolePopup`,
-  // `ShowClanInfo`, `ShowStickersPopup` and `ShowItemsPopup` (social), `ShowItemPopup` (economy) and
-  // `ShowMessagePopup` (chat), with the modules that own their forms.
+  // `ShowClanInfo`, `ShowStickersPopup` and `ShowItemsPopup` (social) and `ShowItemPopup` (economy), with the modules
+  // that own their forms.
 };
 
 }  // namespace velkor::backend

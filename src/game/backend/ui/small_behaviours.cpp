@@ -43,10 +43,10 @@ void LobbyIsland::Awake() {
 void LobbyIsland::ClickHandler() {
   switch (Window) {
     case WindowID::EVENTS: UIView::ShowWindow(QRVScriptable::Get<EventsPrefabs>().EventWindow); break;
-    case WindowID::SHOP:         // TODO(store): `StoreWindows` of `StorePrefabs`
-    case WindowID::FRIENDS:      // TODO(friends): `FriendsWindow` of `FriendsPrefabs`
-    case WindowID::FORGE:        // TODO(craft): `CraftWindow` of `CraftPrefabs`
-    case WindowID::MATCHMAKING:  // TODO(matchmaking): `MatchmakingWindow` of `MatchmakingPrefabs`
+    case WindowID::SHOP:         // TODO(economy): `StoreWindows` of `StorePrefabs`
+    case WindowID::FRIENDS:      // TODO(social): `FriendsWindow` of `FriendsPrefabs`
+    case WindowID::FORGE:        // TODO(economy): `CraftWindow` of `CraftPrefabs`
+    case WindowID::MATCHMAKING:  // TODO(social): `MatchmakingWindow` of `MatchmakingPrefabs`
     case WindowID::CLAN:         // TODO(clan): `WindowLoader` of `ClanPrefabs`
     case WindowID::NONE: break;
   }

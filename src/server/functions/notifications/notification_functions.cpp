@@ -4,7 +4,8 @@
 //
 // The definitions and the inbox's settings are the title data's "QRVNotifications" entry. A profile's copies are
 // rows of their own; a global notification is its definition, with each profile's read and removed marks beside it.
-// A claim is a unique row, so that a reward is paid once however often it is asked for.
+// A claim is a unique row, so that a reward is paid once however often it is asked for. A player acts on his own inbox
+// only; an operator on the one that the body's "ProfileID" names.
 
 #include <algorithm>
 #include <chrono>
@@ -111,22 +112,30 @@ bool RewardGives(const Json& reward) {
   return reward["AddExpirience"].BoolOr(false) && reward["ExpirienceValue"].Int64Or(0) >= 1;
 }
 
-/// What a copy keeps of its definition or template: the texts, the category, the link, the reward and custom data.
-/// A reward that gives nothing is no reward, so that such a notification can be removed once read.
-Json ContentOf(const Json& source) {
-  const auto& reward = source.Has("RewardObject") ? source["RewardObject"] : source["Reward"];
+/// What a copy keeps of its definition: the texts, the category, the link, the reward and custom data. A reward that
+/// gives nothing is no reward, so that such a notification can be removed once read.
+Json ContentOf(const Json& definition) {
+  const auto& reward = definition["Reward"];
   const bool hasReward = RewardGives(reward);
-  auto content = Json::Object({{"Title", source["Title"].StringOr()},
-                               {"Message", source["Message"].StringOr()},
-                               {"Category", source["Category"].StringOr()},
-                               {"ExternalURL", source["ExternalURL"].StringOr()},
+  auto content = Json::Object({{"Title", definition["Title"].StringOr()},
+                               {"Message", definition["Message"].StringOr()},
+                               {"Category", definition["Category"].StringOr()},
+                               {"ExternalURL", definition["ExternalURL"].StringOr()},
                                {"HasReward", hasReward},
-                               {"VisibleForNewPlayer", source["VisibleForNewPlayer"].BoolOr(false)},
-                               {"CustomDataClassName", source["CustomDataClassName"].StringOr()},
-                               {"CustomRawData", source.Has("RawCustomData") ? source["RawCustomData"].StringOr()
-                                                                             : source["CustomRawData"].StringOr()}});
+                               {"VisibleForNewPlayer", definition["VisibleForNewPlayer"].BoolOr(false)},
+                               {"CustomDataClassName", definition["CustomDataClassName"].StringOr()},
+                               {"CustomRawData", definition["CustomRawData"].StringOr()}});
   if (hasReward) content.Set("Reward", reward);
   return content;
+}
+
+/// What a sender's template gives a copy: its texts, reward and custom data, and nothing else that it may carry.
+Json TemplateContent(const Json& notificationTemplate) {
+  auto definition = Json::Object({{"Title", notificationTemplate["Title"].StringOr()},
+                                  {"Message", notificationTemplate["Message"].StringOr()},
+                                  {"CustomRawData", notificationTemplate["RawCustomData"].StringOr()}});
+  if (notificationTemplate.Has("RewardObject")) definition.Set("Reward", notificationTemplate["RewardObject"]);
+  return ContentOf(definition);
 }
 
 /// The notification as the game reads it.
@@ -217,6 +226,7 @@ std::vector<Json> GlobalNotifications(Transaction& db, const ServerContent& cont
   }
   std::ranges::stable_sort(found, std::greater{}, [](const auto& entry) { return entry.first; });
   std::vector<Json> records;
+  records.reserve(found.size());
   for (auto& [createdMs, record] : found) records.push_back(std::move(record));
   return records;
 }
@@ -242,7 +252,7 @@ std::vector<Json> ProfileNotifications(Transaction& db, const ServerContent& con
 // ---- the functions ----
 
 Json GetNotifications(FunctionCall& call) {
-  const auto& profileId = call.caller.profileId;
+  const auto profileId = call.TargetProfile();
   const auto account = FindAccount(call.db, profileId);
   if (!account) return FunctionError(ErrorCode::UNKNOWN, "User not found", protocol::ServiceError::AccountNotFound);
   const Json& asked = call.parameter["MaxCount"];
@@ -260,7 +270,7 @@ Json GetNotifications(FunctionCall& call) {
 }
 
 Json ReadNotification(FunctionCall& call) {
-  const auto& profileId = call.caller.profileId;
+  const auto profileId = call.TargetProfile();
   const auto instanceId = call.parameter["ID"].StringOr();
   auto found = FindNotification(call.db, call.content, profileId, instanceId);
   if (!found) return NotFound();
@@ -295,7 +305,7 @@ Json GrantReward(FunctionCall& call, std::string_view profileId, const Json& rew
 }
 
 Json ClaimNotificationReward(FunctionCall& call) {
-  const auto& profileId = call.caller.profileId;
+  const auto profileId = call.TargetProfile();
   const auto instanceId = call.parameter["ID"].StringOr();
   auto found = FindNotification(call.db, call.content, profileId, instanceId);
   if (!found) return NotFound();
@@ -325,7 +335,7 @@ Json ClaimNotificationReward(FunctionCall& call) {
 }
 
 Json RemoveNotificationReward(FunctionCall& call) {
-  const auto& profileId = call.caller.profileId;
+  const auto profileId = call.TargetProfile();
   const auto instanceId = call.parameter["ID"].StringOr();
   auto found = FindNotification(call.db, call.content, profileId, instanceId);
   if (!found) return NotFound();
@@ -346,7 +356,7 @@ Json RemoveNotificationReward(FunctionCall& call) {
 Json GetNotificationBadge(FunctionCall& call) {
   // The count of the inbox's own notifications that still ask something of the player: what the inbox window shows.
   int count = 0;
-  for (const auto& record : ProfileNotifications(call.db, call.content, call.caller.profileId)) {
+  for (const auto& record : ProfileNotifications(call.db, call.content, call.TargetProfile())) {
     if (!ReadAndRewarded(record)) ++count;
   }
   return Json::Object({{"Count", count}});
@@ -394,7 +404,8 @@ Json SendNotificationToProfile(FunctionCall& call) {
     }
   }
   // A player's notification is a definition of its own.
-  return Json::Object({{"Notification", Deliver(call, toProfileId, NewInstanceId(), ContentOf(notificationTemplate))}});
+  return Json::Object(
+      {{"Notification", Deliver(call, toProfileId, NewInstanceId(), TemplateContent(notificationTemplate))}});
 }
 
 Json SendNotification(FunctionCall& call) {

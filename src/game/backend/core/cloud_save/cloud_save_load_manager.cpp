@@ -15,6 +15,7 @@
 #include "game/backend/core/format/compressor.h"
 #include "game/backend/core/format/function_utils.h"
 #include "game/backend/core/modules/svc_executer.h"
+#include "game/backend/core/notifications/qrv_notification_module.h"
 #include "game/backend/core/profile/qrv_profile_module.h"
 #include "game/backend/core/utils/device.h"
 #include "game/backend/economy/currency/qrv_currency_module.h"
@@ -123,6 +124,13 @@ void CloudSaveLoadManager::Awake() {
   ShowLoginState(false);
   _currencyUpdated = QRVModule::Get<QRVCurrencyModule>().OnCurrencyUpdated.Connect(
       [](const QRVCurrency& currency) { DiamondWallet::OnCurrencyUpdated(currency.Code, currency.Value); });
+  // Gold claimed from the inbox is the server's already: the local wallet takes the same amount, so that the next
+  // mirror of the wallet neither undoes the gift nor pays it twice.
+  _rewardCollected =
+      QRVModule::Get<QRVNotificationModule>().OnRewardCollected.Connect([](const GrantRewardResult& reward) {
+        if (const auto gold = reward.GrantedCurrencies.Get("GD"); gold > 0)
+          InventoryWrapper::AddCurrency(static_cast<int>(gold));
+      });
 }
 
 void CloudSaveLoadManager::OnDestroy() {

@@ -144,6 +144,7 @@ class CloudSaveLoadManager final : public Component {
   std::vector<EntityFileSync> _fileSyncs;
   bool _fileSyncsBuilt = false;
   Connection _currencyUpdated;
+  Connection _rewardCollected;
   Connection _loginFormLogined;
 };
 

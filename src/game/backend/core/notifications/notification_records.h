@@ -49,8 +49,9 @@ class QRVNotification final : public ICustomData {
   /// A notification's custom data is always kept compressed.
   void CompressCustomData() override {}
 
-  /// Opened, and with a reward also claimed: nothing left for the player to do.
-  bool ReadAndRewarded() const { return HasReward ? Read && Rewarded : Read; }
+  /// Opened, and with a reward also claimed: nothing left for the player to do. A reward that gives nothing is none,
+  /// for it can never be claimed.
+  bool ReadAndRewarded() const { return HasReward && Reward && !Reward->IsEmpty() ? Read && Rewarded : Read; }
 
   static QRVNotification FromRewardDelivery(const RewardDelivery& delivery, const RewardObject& reward);
   static QRVNotification FromProfileTemplate(const struct ProfileNotificationTemplate& notificationTemplate);
