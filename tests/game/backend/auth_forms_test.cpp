@@ -8,6 +8,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
 #include "engine/ui/widgets/text_field.h"
+#include "game/backend/core/assets/core_config.h"
 #include "game/backend/core/assets/prefabs.h"
 #include "game/backend/core/auth/i_auth.h"
 #include "game/backend/core/cloud_save/cloud_save_load_manager.h"
@@ -55,7 +56,7 @@ class FakeAuth final : public IAuth {
   void LoginWithFacebook(const std::string&, AuthCallback<QRVLoginResult>) override {}
   void LoginWithOpenID(const std::string&, const std::string&, AuthCallback<QRVLoginResult>) override {}
   void LoginWithPlaystation(const QRVLoginWithPlaystationRequest&, AuthCallback<QRVLoginResult>) override {}
-  void AutoLogin(AuthCallback<QRVLoginResult>) override {}
+  void AutoLogin(AuthCallback<QRVLoginResult> done) override { pendingLogin = std::move(done); }
   void RegisterWithMailAndPassword(const QRVMailRegistrationRequest& r, AuthCallback<BaseAuthResult> done) override {
     registrations.push_back(r);
     pendingRegistration = std::move(done);
@@ -191,6 +192,20 @@ TEST_F(AuthForms, LoginTakesAnAddressOrAUserNameAndRaisesItsEventOnlyOnSuccess) 
     EXPECT_FALSE(manager->manualLoginPending) << "until its outcome";
     ConfirmPopup();
   }
+}
+
+TEST_F(AuthForms, TheLoginScreenFallsBackToItsFormWithoutAWord) {
+  const auto context = world.Add<AuthContext>();
+  context->Auth = &auth;
+  world.Step();
+  ASSERT_TRUE(QRVScriptable::Get<AuthData>().AutoLogin);
+  EXPECT_TRUE(Loading()) << "the saved login first";
+  auth.pendingLogin(Failed<QRVLoginResult>("Credential Not Found"));
+  EXPECT_FALSE(Loading());
+  EXPECT_EQ(Popup(), Texts{}) << "no error for a login that was never saved";
+  ASSERT_TRUE(context->LoginForm);
+  EXPECT_TRUE(context->LoginForm->Node().IsActiveSelf());
+  EXPECT_TRUE(UIView::GetInstance(QRVScriptable::Get<AuthPrefabs>().Background)->IsActiveSelf());
 }
 
 TEST_F(AuthForms, RegistrationChecksItsFieldsAndNamesATakenDisplayName) {
