@@ -60,7 +60,7 @@ Json CurrencyRecord(std::string_view code, std::int64_t value) {
                        {"Value", value},
                        {"Rechargeable", false},
                        {"MaxRecharge", 0},
-                       {"RechargeTime", 0},
+                       {"RechargeTime", Json()},
                        {"SecondsToRecharge", 0}});
 }
 
