@@ -83,7 +83,7 @@ class StoreFunctions : public ::testing::Test {
 
 TEST_F(StoreFunctions, PacksAreListedByTagAndGrantedOnlyByAnOperator) {
   const auto all = Run(ace, "GetCurrenciesPack", Json::Object({{"Key", ""}}))["Items"];
-  EXPECT_EQ(all.Size(), 3);
+  EXPECT_EQ(all.Size(), 4) << "the three of gold and diamonds, and the recruit pack with its gold";
   const auto gold = Run(ace, "GetCurrenciesPack", Json::Object({{"Key", "Gold"}}))["Items"];
   ASSERT_EQ(gold.Size(), 1);
   EXPECT_EQ(gold[0]["ItemId"], Json("pack_gd_chest"));
@@ -110,15 +110,16 @@ TEST_F(StoreFunctions, PacksAreListedByTagAndGrantedOnlyByAnOperator) {
 
 TEST_F(StoreFunctions, StoresShowTheServersPricesAndTheCallersOwnLimits) {
   const auto stores = Run(ace, "GetAllStores")["Stores"];
-  ASSERT_EQ(stores.Size(), 1);
-  EXPECT_EQ(Run(ace, "GetAllStoreTitles")["StoreTitles"][0]["ID"], Json("Treasury"));
-  const auto& pouch = stores[0]["Items"][0];
+  ASSERT_EQ(stores.Size(), 3);
+  EXPECT_EQ(Run(ace, "GetAllStoreTitles")["StoreTitles"][2]["ID"], Json("Treasury"));
+  const auto& treasury = stores[2];
+  const auto& pouch = treasury["Items"][0];
   EXPECT_EQ(pouch["ItemID"], Json("pack_dm_pouch"));
   EXPECT_EQ(pouch["DisplayName"], Json("Diamond Pouch")) << "a slot without a name of its own takes the catalogue's";
   EXPECT_EQ(pouch["Prices"]["GD"].IntOr(0), pouchCost);
   EXPECT_EQ(pouch["Limitation"]["LimitPeriod"].IntOr(-1), 1);
   EXPECT_EQ(pouch["Limitation"]["LeftQuantity"].IntOr(-1), 3);
-  EXPECT_EQ(Run(ace, "GetStoreByID", Json::Object({{"StoreID", "Treasury"}}))["Items"], stores[0]["Items"]);
+  EXPECT_EQ(Run(ace, "GetStoreByID", Json::Object({{"StoreID", "Treasury"}}))["Items"], treasury["Items"]);
 
   EXPECT_EQ(Code(Run(ace, "GetStoreByID", Json::Object({{"StoreID", "Nowhere"}}))),
             static_cast<int>(ErrorCode::STORE_NOT_ENBALED));
@@ -166,6 +167,17 @@ TEST_F(StoreFunctions, APurchaseChargesTheStoresPriceAndGrantsThePackOnce) {
                         Json::Object({{"StoreID", "Treasury"}, {"ItemID", "pack_dm_crate"}, {"IsPack", false}}));
   EXPECT_EQ(post["PurchasedCurrencies"]["DM"].IntOr(0), 120) << "the catalogue says what a pack is, not the body";
   EXPECT_FALSE(post.Has("Limitation"));
+
+  // An item goes into the inventory, with the price it was bought at.
+  Give(ace, "DM", 40);
+  EXPECT_EQ(Buy(ace, "tracer_amber", "Armoury", "DM", 40, 0, &bought), ServiceError::Success);
+  ASSERT_EQ(bought["Items"].Size(), 1);
+  EXPECT_EQ(bought["Items"][0]["ItemId"], Json("tracer_amber"));
+  EXPECT_EQ(bought["Items"][0]["UnitPrice"].IntOr(0), 40);
+  const auto owned = Run(ace, "GetProfileInventory")["Instances"];
+  ASSERT_EQ(owned.Size(), 2) << "the crate of diamonds, and the tracers";
+  EXPECT_EQ(owned[1]["ItemInstanceId"], bought["Items"][0]["ItemInstanceId"]);
+  EXPECT_EQ(Balance(ace, "DM"), 120) << "40 given, 40 spent";
 }
 
 TEST_F(StoreFunctions, AWeeklyLimitCountsDownInThePlayersWeekAndIsRefusedPastIt) {
@@ -230,8 +242,8 @@ TEST(StorePeriods, EachPeriodEndsAtTheStartOfTheNextInThePlayersTime) {
 TEST_F(StoreFunctions, AnOfferIsBoughtOnceAtItsOwnPriceAndThenGoes) {
   Give(ace, "GD", 20000);
   const auto offers = Run(ace, "GetSpecialOffers")["Offers"];
-  ASSERT_EQ(offers.Size(), 1) << "the global offer; the profile offer waits for its grant";
-  const auto& offer = offers[0];
+  ASSERT_EQ(offers.Size(), 2) << "the global offers; the profile offer waits for its grant";
+  const auto& offer = offers[1];
   EXPECT_EQ(offer["StoreID"], Json(std::string(GLOBAL_OFFER_STORE_ID)));
   EXPECT_EQ(offer["Discounts"]["GD"].IntOr(0), 27);
   EXPECT_TRUE(offer["OfferEndDate"].StringOr().ends_with("Z"));
@@ -241,8 +253,8 @@ TEST_F(StoreFunctions, AnOfferIsBoughtOnceAtItsOwnPriceAndThenGoes) {
   EXPECT_EQ(Buy(ace, "pack_dm_crate", std::string(GLOBAL_OFFER_STORE_ID), "GD", 8000), ServiceError::Success);
   EXPECT_EQ(Buy(ace, "pack_dm_crate", std::string(GLOBAL_OFFER_STORE_ID), "GD", 8000), ServiceError::ItemNotForSale);
   EXPECT_EQ(Balance(ace, "GD"), 12000);
-  EXPECT_EQ(Run(ace, "GetSpecialOffers")["Offers"].Size(), 0);
-  EXPECT_EQ(Run(bee, "GetSpecialOffers")["Offers"].Size(), 1) << "one player's purchase is his alone";
+  EXPECT_EQ(Run(ace, "GetSpecialOffers")["Offers"].Size(), 1);
+  EXPECT_EQ(Run(bee, "GetSpecialOffers")["Offers"].Size(), 2) << "one player's purchase is his alone";
 
   const auto granted = Run(ace, "GrantSpecialOfferToProfile", Json::Object({{"ID", "pack_gd_chest"}}));
   EXPECT_EQ(granted["Offer"]["StoreID"], Json(std::string(PROFILE_OFFER_STORE_ID)));
@@ -255,7 +267,7 @@ TEST_F(StoreFunctions, AnOfferIsBoughtOnceAtItsOwnPriceAndThenGoes) {
   Give(ace, "DM", 25);
   EXPECT_EQ(Buy(ace, "pack_gd_chest", std::string(PROFILE_OFFER_STORE_ID), "DM", 25), ServiceError::Success);
   EXPECT_EQ(Balance(ace, "GD"), 17000);
-  EXPECT_EQ(Run(ace, "GetSpecialOffers")["Offers"].Size(), 0);
+  EXPECT_EQ(Run(ace, "GetSpecialOffers")["Offers"].Size(), 1);
 }
 
 TEST_F(StoreFunctions, RacingPurchasesNeverSpendABalanceOrALimitTwice) {

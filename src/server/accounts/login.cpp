@@ -2,6 +2,7 @@
 
 #include "server/accounts/sessions.h"
 #include "server/functions/currency/currency_store.h"
+#include "server/functions/inventory/inventory_store.h"
 #include "server/functions/profile/profile_store.h"
 #include "server/functions/title_data/title_data.h"
 
@@ -22,10 +23,9 @@ protocol::InfoPayload InfoPayloadOf(Transaction& db, const ServerContent& conten
     payload.Set("TitleData", std::move(titleData));
   }
   if (request.getUserData) payload.Set("UserData", AllUserData(db, account.profileId));
+  if (request.getInventory) payload.Set("Inventory", ListItems(db, account.profileId));
   // TODO(leaderboards): the statistics from their own table; until then a login brings them empty.
   if (request.getStatistics) payload.Set("Statistics", Json::Array());
-  // TODO(inventory): the player's item instances from the inventory's table.
-  if (request.getInventory) payload.Set("Inventory", Json::Array());
   if (request.getVirtualCurrency) {
     payload.Set("VirtualCurrency", CurrencyBalances(db, content, account.profileId));
     // No currency of this game refills by itself.

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "engine/base/files.h"
+#include "server/functions/items/item_rules.h"
 #include "server/functions/store/store_content.h"
 #include "server/functions/title_data/title_data.h"
 
@@ -96,6 +97,7 @@ ServerContent ServerContent::Load(const fs::path& folder) {
   content._files.Set("catalog", std::move(catalog));
   CheckCatalog(content._files["catalog"]);
   CheckTitleData(content.File("title_data"));
+  CheckItemRules(content);
   CheckStores(content);
   return content;
 }

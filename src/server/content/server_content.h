@@ -18,9 +18,6 @@ struct ContentError : std::runtime_error {
 
 class ServerContent {
  public:
-  /// The catalogue version of the economy's items, packs and loot boxes, which the stores sell.
-  static constexpr std::string_view ItemsCatalog = "QRVItems";
-
   /// Reads every file of the folder; the catalogue also gathers the items of each file in its "catalog" subfolder
   /// ({"Version": ..., "Items": [...]}) into the version it names. Throws ContentError naming the file and what is
   /// wrong with it.

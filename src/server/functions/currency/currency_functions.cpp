@@ -9,6 +9,7 @@
 #include "server/content/server_content.h"
 #include "server/functions/cloud_function.h"
 #include "server/functions/currency/currency_store.h"
+#include "server/functions/inventory/inventory_store.h"
 #include "server/store/store.h"
 
 namespace velkor::server {
@@ -111,7 +112,7 @@ Json SubtractProfileVirtualCurrency(FunctionCall& call) { return ChangeCurrency(
 /// The currency packs: the items of the catalogue whose bundle holds currencies.
 std::vector<Json> CurrencyPacks(const ServerContent& content) {
   std::vector<Json> packs;
-  for (const Json& item : content.Catalog(ServerContent::ItemsCatalog).Items()) {
+  for (const Json& item : content.Catalog(ItemsCatalog).Items()) {
     const Json& currencies = item["Bundle"]["BundledVirtualCurrencies"];
     if (currencies.IsObject() && !currencies.Members().empty()) packs.push_back(item);
   }

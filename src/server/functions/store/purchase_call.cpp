@@ -8,6 +8,7 @@
 #include "server/calls/native_call.h"
 #include "server/content/server_content.h"
 #include "server/functions/currency/currency_store.h"
+#include "server/functions/inventory/inventory_store.h"
 #include "server/functions/store/store_content.h"
 #include "server/store/store.h"
 
@@ -66,10 +67,10 @@ std::int64_t TakePrice(Transaction& db, const ServerContent& content, const std:
 /// The whole purchase inside the writer's transaction; the instances it created.
 Json Purchase(Transaction& db, const ServerContent& content, const std::string& profileId,
               const protocol::PurchaseItemRequest& purchase, const PlayerClock& clock) {
-  if (!purchase.catalogVersion.empty() && purchase.catalogVersion != ServerContent::ItemsCatalog) {
+  if (!purchase.catalogVersion.empty() && purchase.catalogVersion != ItemsCatalog) {
     Refuse(ServiceError::ItemNotFound, "There is no catalogue " + purchase.catalogVersion);
   }
-  const Json& item = FindCatalogItem(content, purchase.itemId);
+  const Json& item = CatalogRecord(content, purchase.itemId);
   if (item.IsNull()) Refuse(ServiceError::ItemNotFound, "The catalogue has no " + purchase.itemId);
   if (!CurrencyExists(content, purchase.virtualCurrency)) {
     Refuse(ServiceError::InvalidParams, "There is no currency " + purchase.virtualCurrency);
@@ -82,11 +83,8 @@ Json Purchase(Transaction& db, const ServerContent& content, const std::string& 
     Refuse(ServiceError::InsufficientFunds,
            fmt::format("Not enough {} for {}: it costs {}", purchase.virtualCurrency, purchase.itemId, price));
   }
-  for (const auto& [code, amount] : item["Bundle"]["BundledVirtualCurrencies"].Members()) {
-    GrantCurrency(db, content, profileId, code, amount.Int64Or(0));
-  }
-  // TODO(inventory): grant the item (and a bundle's items) into the inventory and answer the instances it made.
-  return Json::Array();
+  const ItemGrant grant{purchase.itemId, purchase.virtualCurrency, price};
+  return GrantItems(db, content, profileId, std::span(&grant, 1)).instances;
 }
 
 void PurchaseItem(NativeRequest request, Respond respond) {

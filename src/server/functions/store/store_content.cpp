@@ -8,6 +8,7 @@
 #include "server/accounts/account_store.h"
 #include "server/content/server_content.h"
 #include "server/functions/currency/currency_store.h"
+#include "server/functions/inventory/inventory_store.h"
 #include "server/functions/profile/profile_levels.h"
 #include "server/store/store.h"
 
@@ -21,7 +22,7 @@ constexpr std::int64_t maxOffsetMs = 14 * msPerHour;
 constexpr std::int64_t never = std::numeric_limits<std::int64_t>::max();
 // NOLINTEND(readability-identifier-naming)
 
-const RegisterMigration storeTables{1400, "store_limits_and_offers", R"(
+const RegisterMigration storeTables{1800, "store_limits_and_offers", R"(
 CREATE TABLE store_limits (
   profile_id TEXT NOT NULL,
   store_id TEXT NOT NULL,
@@ -95,7 +96,7 @@ bool Compare(int value, int limit, int filter) {
 void CheckSlot(const ServerContent& content, const Json& slot, const std::string& where, bool offer) {
   const auto id = slot["ItemID"].StringOr();
   if (id.empty()) throw ContentError(fmt::format("stores.json: a slot of {} has no \"ItemID\"", where));
-  if (FindCatalogItem(content, id).IsNull()) {
+  if (CatalogRecord(content, id).IsNull()) {
     throw ContentError(fmt::format("stores.json: {} sells {}, which the catalogue lacks", where, id));
   }
   const Json& prices = slot["Prices"];
@@ -160,10 +161,6 @@ const Json& FindStore(const ServerContent& content, std::string_view storeId) {
 
 const Json& FindStoreSlot(const Json& store, std::string_view itemId) {
   return FindIn(store["Items"], "ItemID", itemId);
-}
-
-const Json& FindCatalogItem(const ServerContent& content, std::string_view itemId) {
-  return FindIn(content.Catalog(ServerContent::ItemsCatalog), "ItemId", itemId);
 }
 
 void CheckStores(const ServerContent& content) {
@@ -254,7 +251,7 @@ bool CountPurchase(Transaction& db, const Json& slot, std::string_view storeId, 
 
 Json StoreItemRecord(Transaction& db, const ServerContent& content, const Json& slot, std::string_view storeId,
                      std::string_view profileId, const PlayerClock& clock) {
-  const Json& item = FindCatalogItem(content, slot["ItemID"].StringOr());
+  const Json& item = CatalogRecord(content, slot["ItemID"].StringOr());
   const bool limited = slot["HasQuantityLimit"].BoolOr(false);
   auto name = slot["SlotDisplayName"].StringOr();
   auto description = slot["Description"].StringOr();

@@ -37,8 +37,6 @@ const Json& StoresFile(const ServerContent& content);
 const Json& FindStore(const ServerContent& content, std::string_view storeId);
 /// The slot of an item in a store, or null.
 const Json& FindStoreSlot(const Json& store, std::string_view itemId);
-/// The catalogue item of an id, or null.
-const Json& FindCatalogItem(const ServerContent& content, std::string_view itemId);
 /// Whether the store is open to the profile: enabled, and its level limit met.
 bool StoreOpenTo(Transaction& db, const ServerContent& content, const Json& store, std::string_view profileId);
 

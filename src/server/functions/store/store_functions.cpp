@@ -4,6 +4,7 @@
 
 #include "server/content/server_content.h"
 #include "server/functions/cloud_function.h"
+#include "server/functions/inventory/inventory_store.h"
 #include "server/functions/store/store_content.h"
 #include "server/store/store.h"
 
@@ -117,7 +118,7 @@ Json PostStorePurchaseProccess(FunctionCall& call) {
   const auto clock = PlayerClock::Of(call.parameter);
   const auto storeId = call.parameter["StoreID"].StringOr();
   const auto itemId = call.parameter["ItemID"].StringOr();
-  const Json& catalogItem = FindCatalogItem(call.content, itemId);
+  const Json& catalogItem = CatalogRecord(call.content, itemId);
   if (catalogItem.IsNull()) {
     return FunctionError(ErrorCode::ITEM_NOT_FOUND, fmt::format("The catalogue has no \"{}\"", itemId));
   }

@@ -83,15 +83,17 @@ int QRVCurrency::GetSecondsToNextRecharge() const {
   using namespace std::chrono;
   // Both moments on one clock, so the zone cancels out.
   const auto span = duration_cast<seconds>(RechargeTime.value_or(DateTime{}) - system_clock::now());
-  return static_cast<int>(std::clamp<std::int64_t>(span.count(), std::numeric_limits<int>::min(),
-                                                   std::numeric_limits<int>::max()));
+  return static_cast<int>(
+      std::clamp<std::int64_t>(span.count(), std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 std::string QRVCurrency::ToString() const {
   return Rechargeable ? fmt::format("{}/{}", Value, MaxRecharge) : std::to_string(Value);
 }
 
-void CurrencyPackClasses::RegisterReader(std::string name, Reader reader) { PackClasses()[std::move(name)] = std::move(reader); }
+void CurrencyPackClasses::RegisterReader(std::string name, Reader reader) {
+  PackClasses()[std::move(name)] = std::move(reader);
+}
 
 const CurrencyPackClasses::Reader* CurrencyPackClasses::Find(std::string_view name) {
   const auto found = PackClasses().find(std::string(name));
@@ -193,23 +195,23 @@ QRVCurrency QRVCurrencyModule::GetFromCache(const std::string& code) const {
 void QRVCurrencyModule::GetProfileCurrencies(CurrencyCallback<QRVGetCurrenciesResult> done) {
   const std::string profileId = OwnProfile();
   SvcCurrency->GetProfileCurrencies(
-      profileId, FunctionUtils::Answer<QRVGetCurrenciesResult, FunctionCurrenciesResult>(
-                     std::move(done),
-                     [this, profileId](const FunctionCurrenciesResult& reply, QRVGetCurrenciesResult& result) {
-                       _cache = reply.Currencies;
-                       result.TargetID = profileId;
-                       result.Currencies = reply.Currencies;
-                     }));
+      profileId,
+      FunctionUtils::Answer<QRVGetCurrenciesResult, FunctionCurrenciesResult>(
+          std::move(done), [this, profileId](const FunctionCurrenciesResult& reply, QRVGetCurrenciesResult& result) {
+            _cache = reply.Currencies;
+            result.TargetID = profileId;
+            result.Currencies = reply.Currencies;
+          }));
 }
 
 void QRVCurrencyModule::GetProfileCurrencies(const std::string& profileId,
                                              CurrencyCallback<QRVGetCurrenciesResult> done) {
-  SvcCurrency->GetProfileCurrencies(
-      profileId, FunctionUtils::Answer<QRVGetCurrenciesResult, FunctionCurrenciesResult>(
-                     std::move(done), [profileId](const FunctionCurrenciesResult& reply, QRVGetCurrenciesResult& result) {
-                       result.TargetID = profileId;
-                       result.Currencies = reply.Currencies;
-                     }));
+  SvcCurrency->GetProfileCurrencies(profileId, FunctionUtils::Answer<QRVGetCurrenciesResult, FunctionCurrenciesResult>(
+                                                   std::move(done), [profileId](const FunctionCurrenciesResult& reply,
+                                                                                QRVGetCurrenciesResult& result) {
+                                                     result.TargetID = profileId;
+                                                     result.Currencies = reply.Currencies;
+                                                   }));
 }
 
 void QRVCurrencyModule::AddCurrencyToProfile(const std::string& code, int amount,

@@ -60,7 +60,8 @@ struct QRVCurrencyPack {
 template <class T>
 void CurrencyPackClasses::Register(std::string name) {
   static_assert(std::is_base_of_v<QRVCurrencyPackCustomData, T>);
-  RegisterReader(std::move(name), [](std::string_view text) { return JsonPlugin::ToJsonValue(JsonPlugin::FromJson<T>(text)); });
+  RegisterReader(std::move(name),
+                 [](std::string_view text) { return JsonPlugin::ToJsonValue(JsonPlugin::FromJson<T>(text)); });
 }
 
 }  // namespace velkor::backend
