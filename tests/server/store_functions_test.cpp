@@ -295,7 +295,6 @@ TEST(StoreContent, AStoreThatSellsWhatTheCatalogueLacksIsRefusedAtStart) {
   for (const auto& entry : std::filesystem::directory_iterator(ServerContent::DefaultFolder())) {
     if (entry.is_regular_file()) std::filesystem::copy(entry.path(), folder.Path() / entry.path().filename());
   }
-  std::filesystem::copy(ServerContent::DefaultFolder() / "catalog", folder.Path() / "catalog");
   EXPECT_NO_THROW(ServerContent::Load(folder.Path()));
   const char* broken[] = {
       R"({"Stores": [{"ID": "A", "Enable": true, "Items": [{"ItemID": "nothing", "Prices": {"GD": 5}}]}]})",

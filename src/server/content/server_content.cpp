@@ -39,28 +39,14 @@ void CheckCatalog(const Json& catalog) {
   }
 }
 
-/// Appends the items of each file of `folder` to the version of `catalog` that the file names.
-void GatherCatalog(const fs::path& folder, Json& catalog) {
-  std::error_code error;
-  if (!fs::is_directory(folder, error)) return;
-  std::vector<fs::path> files;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
-  }
-  std::ranges::sort(files);
-  for (const auto& file : files) {
-    const auto name = "catalog/" + file.filename().string();
-    const auto text = Files::Read(file);
-    if (!text) throw ContentError(fmt::format("{}: cannot be read", name));
-    Json part;
-    try {
-      part = Json::Parse(*text);
-    } catch (const JsonError& failure) {
-      throw ContentError(fmt::format("{}: {}", name, failure.what()));
-    }
+/// Appends the items of each part of the catalogue (the files "catalog_*": {"Version": ..., "Items": [...]}) to the
+/// version it names.
+void GatherCatalog(const Json& files, Json& catalog) {
+  for (const auto& [name, part] : files.Members()) {
+    if (!name.starts_with("catalog_")) continue;
     const auto& version = part["Version"];
     if (!version.IsString() || !part["Items"].IsArray() || !catalog["Versions"].IsObject()) {
-      throw ContentError(fmt::format("{}: a \"Version\" text and an \"Items\" array", name));
+      throw ContentError(fmt::format("{}.json: a \"Version\" text and an \"Items\" array", name));
     }
     auto items = catalog["Versions"][version.AsString()];
     if (!items.IsArray()) items = Json::Array();
@@ -93,7 +79,7 @@ ServerContent ServerContent::Load(const fs::path& folder) {
   }
   if (!content._files.Has("catalog")) throw ContentError("catalog.json is missing");
   auto catalog = content._files["catalog"];
-  GatherCatalog(folder / "catalog", catalog);
+  GatherCatalog(content._files, catalog);
   content._files.Set("catalog", std::move(catalog));
   CheckCatalog(content._files["catalog"]);
   CheckTitleData(content.File("title_data"));

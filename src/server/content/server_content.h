@@ -18,8 +18,8 @@ struct ContentError : std::runtime_error {
 
 class ServerContent {
  public:
-  /// Reads every file of the folder; the catalogue also gathers the items of each file in its "catalog" subfolder
-  /// ({"Version": ..., "Items": [...]}) into the version it names. Throws ContentError naming the file and what is
+  /// Reads every file of the folder; the catalogue also gathers the items of each of its parts, the files "catalog_*"
+  /// ({"Version": ..., "Items": [...]}), into the version a part names. Throws ContentError naming the file and what is
   /// wrong with it.
   static ServerContent Load(const std::filesystem::path& folder);
 
