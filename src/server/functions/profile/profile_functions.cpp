@@ -6,6 +6,7 @@
 #include "server/accounts/account_store.h"
 #include "server/content/server_content.h"
 #include "server/functions/cloud_function.h"
+#include "server/functions/currency/currency_store.h"
 #include "server/functions/profile/profile_store.h"
 #include "server/store/store.h"
 
@@ -191,10 +192,14 @@ Json PurchaseProfileAvatar(FunctionCall& call) {
   if (OwnsAvatar(call.db, profileId, id)) {
     return FunctionError(ErrorCode::ALREADY_PURCHASED, fmt::format("The avatar \"{}\" is yours already", id));
   }
-  // TODO(currency): charge the price from the player's balance in the same transaction once the currency module keeps
-  // balances; until then no balance covers a price.
-  return FunctionError(ErrorCode::INSUFFICIENT_FUNDS,
-                       fmt::format("Not enough {} for the avatar \"{}\"", price["CurrencyID"].StringOr(), id));
+  const auto code = price["CurrencyID"].StringOr();
+  if (!ChargeCurrency(call.db, call.content, profileId, code, price["CurrencyValue"].Int64Or(0))) {
+    return FunctionError(ErrorCode::INSUFFICIENT_FUNDS, fmt::format("Not enough {} for the avatar \"{}\"", code, id));
+  }
+  AddOwnedAvatar(call.db, profileId, id);
+  return Json::Object({{"PurchasedAvatarID", id},
+                       {"AvatarPrice", price},
+                       {"UpdatedStates", AvatarStates(call.db, call.content, profileId)}});
 }
 
 Json GetProfileAvatarID(FunctionCall& call) {
