@@ -21,6 +21,7 @@ const bool registered = [] {
   CustomDataClasses::Register<QRVDefaultData>("QRVDefaultData");
   CustomDataClasses::Register<QRVRecipeCustomData>("QRVRecipeCustomData");
   CustomDataClasses::Register<QRVUpgradeItemCustomData>("QRVUpgradeItemCustomData");
+  CustomDataClasses::Register<ArmorPlatingLevel>("ArmorPlatingLevel");
   return true;
 }();
 

@@ -85,6 +85,16 @@ struct QRVUpgradeItemCustomData : QRVBaseCustomData {
   void Describe(RecordFields& fields) { QRVBaseCustomData::Describe(fields); }
 };
 
+/// The data of a level of the game's armour plating: the protection it adds, in percent.
+struct ArmorPlatingLevel : QRVUpgradeItemCustomData {
+  int ArmorBonus = 0;
+
+  void Describe(RecordFields& fields) {
+    QRVUpgradeItemCustomData::Describe(fields);
+    VELKOR_FIELDS(fields, ArmorBonus);
+  }
+};
+
 /// What a craft or an upgrade takes: amounts of currencies and counts of items.
 struct QRVItemDependency {
   std::optional<std::map<std::string, std::uint32_t>> CurrencyDependecies;
