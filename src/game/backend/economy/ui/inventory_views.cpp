@@ -37,7 +37,7 @@ void ShowItemInfo(const InventoryItemPtr& item) {
 
 // ---- one slot ----
 
-void InventorySlot::Describe(Fields& fields) { VELKOR_FIELDS(fields, Icon, CounterBack, Counter, SlotButton); }
+void InventorySlot::Describe(Fields& fields) { VELKOR_FIELDS(fields, Icon, CounterBack, Counter, Title, SlotButton); }
 
 void InventorySlot::Awake() {
   QRVInventory = &QRVModule::Get<QRVInventoryModule>();
@@ -50,6 +50,7 @@ void InventorySlot::Init(InventoryItemPtr item, std::function<void(const Invento
   ClickAction = std::move(click);
   if (!Item) return;
   if (Icon) Icon->sprite = QRVScriptable::Get<ItemsIcons>().GetSprite(Item->ItemID);
+  if (Title) Title->SetText(Item->DisplayName);
   if (CounterBack) CounterBack->SetActive(Item->Count && *Item->Count != 0);
   UpdateCount(Item->Count.value_or(0));
 }

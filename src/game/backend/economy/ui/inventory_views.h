@@ -46,6 +46,7 @@ class InventorySlot : public Component {
   Ref<UiImage> Icon;
   Ref<SceneObject> CounterBack;
   Ref<Text> Counter;
+  Ref<Text> Title;  ///< the item's name, where the slot has room for it
   Ref<Button> SlotButton;
   InventoryItemPtr Item;
   std::function<void(const InventoryItemPtr&)> ClickAction;

@@ -21,9 +21,11 @@ void SetActive(const Ref<SceneObject>& object, bool active) {
   if (object) object->SetActive(active);
 }
 
-/// The text inside a container.
+/// The value text inside a container: its last text, after any caption.
 Ref<Text> TextIn(const Ref<SceneObject>& container) {
-  return container ? container->GetComponentInChildren<Text>(Search::IncludeInactive) : Ref<Text>();
+  if (!container) return {};
+  const auto texts = container->GetComponentsInChildren<Text>(Search::IncludeInactive);
+  return texts.empty() ? Ref<Text>() : texts.back();
 }
 
 Ref<Button> ButtonOf(const Ref<SceneObject>& object) { return object ? object->GetComponent<Button>() : Ref<Button>(); }
