@@ -20,6 +20,7 @@ std::optional<Json> Safely(Read read) {
 }  // namespace
 
 std::string GetCustomDataAsReadableText(const QRVInventoryItem& item, Color title, Color value) {
+  if (item.ItemClass.empty()) return {};
   const auto data = Safely([&] { return std::optional<Json>(item.GetCustomDataAsDictionary()); });
   return data ? ConvertCustomDataToReadableText(*data, title, value) : std::string();
 }
