@@ -29,6 +29,7 @@ void Answer(const ItemsCallback<Result>& done, const Result& result) {
 template <class T>
 T ReadOr(const Json& json) {
   T record{};
+  if (json.IsNull()) return record;
   try {
     JsonPlugin::FromJsonValue(json, record);
   } catch (const std::exception& problem) {
