@@ -21,7 +21,8 @@ namespace velkor::backend {
 namespace {
 
 /// An owned copy of a catalogue item made here, with the flags of its custom data.
-InventoryItemPtr Owned(std::string customData, std::optional<int> uses = {}, std::map<std::string, std::string> data = {}) {
+InventoryItemPtr Owned(std::string customData, std::optional<int> uses = {},
+                       std::map<std::string, std::string> data = {}) {
   CatalogItem record;
   record.ItemId = "tracer_amber";
   record.DisplayName = "Amber Tracers";

@@ -304,12 +304,21 @@ void IconsPanel::Awake() {
   if (Play) Listen(Play->clicked, &IconsPanel::LoadGame);
 }
 
+void IconsPanel::SwitchTo(const Ref<SceneObject>& windowTemplate) {
+  const auto shown = UIView::ShowWindow(windowTemplate);
+  // A panel inside one window leaves it for the other, so that no two item windows stand one over the other.
+  const auto root = UIView::RootCanvas();
+  auto window = Ref<SceneObject>(Node());
+  while (window && window->Parent() && window->Parent() != root) window = window->Parent();
+  if (window && window->Parent() == root && window != shown) window->SetActive(false);
+}
+
 // TODO(store): the store and roulette windows come with the store.
 void IconsPanel::ShowStore() {}
 void IconsPanel::ShowRoulette() {}
-void IconsPanel::ShowInvertory() { UIView::ShowWindow(QRVScriptable::Get<InventoryPrefabs>().Inventory); }
-void IconsPanel::ShowLootBox() { UIView::ShowWindow(QRVScriptable::Get<LootboxPrefabs>().LootBoxes); }
-void IconsPanel::ShowForge() { UIView::ShowWindow(QRVScriptable::Get<CraftPrefabs>().CraftWindow); }
+void IconsPanel::ShowInvertory() { SwitchTo(QRVScriptable::Get<InventoryPrefabs>().Inventory); }
+void IconsPanel::ShowLootBox() { SwitchTo(QRVScriptable::Get<LootboxPrefabs>().LootBoxes); }
+void IconsPanel::ShowForge() { SwitchTo(QRVScriptable::Get<CraftPrefabs>().CraftWindow); }
 // TODO(social): the chat, friends, clan, leaderboards, matchmaking, achievements and profile-task windows come with
 // the social modules.
 void IconsPanel::ShowChat() {}

@@ -172,6 +172,7 @@ class IconsPanel final : public Component {
 
  private:
   void Awake() override;
+  void SwitchTo(const Ref<SceneObject>& windowTemplate);
 };
 
 }  // namespace velkor::backend

@@ -100,6 +100,8 @@ void InventoryItemInfo::DrawCustomData() {
       Item->IsUpgradable
           ? TextUtils::GetCurrentUpgradeCustomDataAsReadableText(*Item, CustomDataTitleColor, CustomDataValueColor)
           : TextUtils::GetCustomDataAsReadableText(*Item, CustomDataTitleColor, CustomDataValueColor));
+  // An item without custom data leaves no empty line in the card.
+  CustomData->Node().SetActive(!CustomData->GetText().empty());
   auto& rect = UiRect::Of(CustomData->Node());
   rect.SetHeight(CustomData->PreferredHeight(rect.Width()));
 }
