@@ -64,6 +64,7 @@ const std::vector<std::string>& ItemCustomDataFields();
 }  // namespace CustomDataClasses
 
 /// The keys of an owned item's data.
+// NOLINTBEGIN(readability-identifier-naming): the names the records and calls give these
 namespace ItemDataKeys {
 inline constexpr std::string_view InventoryEquippedKey = "IsEquipped";
 inline constexpr std::string_view InventoryTradeKey = "IsInTrading";
@@ -73,6 +74,7 @@ inline constexpr std::string_view TimerUnlockKey = "TimerUnlock";
 /// The instance keys that are not to be copied to another instance.
 inline const std::vector<std::string> DontCopyProperties = {"IsEquipped"};
 }  // namespace ItemDataKeys
+// NOLINTEND(readability-identifier-naming)
 
 /// Boolean text read without regard to case: "True" and "true" are true, anything else false.
 bool ParseBoolText(std::string_view text);
@@ -109,8 +111,8 @@ struct QRVItemDependency {
 struct QRVItemRecipe : QRVItemDependency {
   std::string ItemIdToGraft;  ///< the catalogue id of what the recipe makes
   std::string CustomDataClassName;
-  std::string CustomRawData;  ///< plain JSON
-  static constexpr bool CompressCustomData = false;
+  std::string CustomRawData;                         ///< plain JSON
+  static constexpr bool CompressCustomData = false;  // NOLINT(readability-identifier-naming): the record's name
 
   void Describe(RecordFields& fields) {
     QRVItemDependency::Describe(fields);
@@ -126,8 +128,8 @@ struct QRVItemRecipe : QRVItemDependency {
 /// One upgrade level: what reaching it takes, and its data.
 struct QRVItemUpgradeState : QRVItemDependency {
   std::string CustomDataClassName;
-  std::string CustomRawData;  ///< plain JSON
-  static constexpr bool CompressCustomData = false;
+  std::string CustomRawData;                         ///< plain JSON
+  static constexpr bool CompressCustomData = false;  // NOLINT(readability-identifier-naming): the record's name
 
   void Describe(RecordFields& fields) {
     QRVItemDependency::Describe(fields);

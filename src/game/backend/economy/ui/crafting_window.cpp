@@ -51,7 +51,7 @@ void DependencySlot::Display(const ItemDependencyState& state) {
   }
   SetText(NeedTitle, std::to_string(state.NeedCount));
   SetText(PresentTitle, std::to_string(state.PresentCount));
-  if (PresentTitle) PresentTitle->color = met ? MetColor : UnmetColor;
+  if (PresentTitle) PresentTitle->color = met ? MET_COLOR : UNMET_COLOR;
 }
 
 void ItemDependencyDrawer::Describe(Fields& fields) { VELKOR_FIELDS(fields, Scroller); }

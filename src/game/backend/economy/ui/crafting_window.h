@@ -27,9 +27,11 @@ class CraftPrefabs;
 
 /// The fixed texts of the item windows.
 struct ItemTXTHandler {
+  // NOLINTBEGIN(readability-identifier-naming): the names the records and calls give these
   static constexpr std::string_view CraftItemTitle = "You are successfully craft item";
   static constexpr std::string_view PurchaseTitle = "Success Purchase";
   static constexpr std::string_view PurchaseBody = "Congratulations! you have successfully purchased an item.";
+  // NOLINTEND(readability-identifier-naming)
   /// "Max level reached!" at the last level, else "Next upgrade level - " and the index.
   static std::string GetUpgradeTitle(int nextLevelIndex, bool isMax);
 };
@@ -37,8 +39,8 @@ struct ItemTXTHandler {
 /// One requirement: what is needed, what is held, met or not.
 class DependencySlot final : public Component, public IScrollableItem<ItemDependencyState> {
  public:
-  static constexpr Color MetColor{0, 1, 0, 1};
-  static constexpr Color UnmetColor{1, 0, 0, 1};
+  static constexpr Color MET_COLOR{0, 1, 0, 1};
+  static constexpr Color UNMET_COLOR{1, 0, 0, 1};
 
   Ref<Text> NeedTitle, PresentTitle;
   Ref<UiImage> Icon;

@@ -25,8 +25,8 @@ namespace {
 
 const RegisterTypes<CategoryTab, InventorySlot, DraggableInventorySlot, Inventory, Equipments, IconsPanel> registered;
 
-constexpr Color consumableTint{0, 1, 0, 1};
-constexpr Color stackableTint{1, 0, 0, 1};
+constexpr Color CONSUMABLE_TINT{0, 1, 0, 1};
+constexpr Color STACKABLE_TINT{1, 0, 0, 1};
 
 }  // namespace
 
@@ -51,7 +51,7 @@ void InventorySlot::Init(InventoryItemPtr item, std::function<void(const Invento
   if (!Item) return;
   if (Icon) Icon->sprite = QRVScriptable::Get<ItemsIcons>().GetSprite(Item->ItemID);
   if (Title) Title->SetText(Item->DisplayName);
-  if (CounterBack) CounterBack->SetActive(Item->Count && *Item->Count != 0);
+  if (CounterBack) CounterBack->SetActive(Item->Count.value_or(0) != 0);
   UpdateCount(Item->Count.value_or(0));
 }
 
@@ -59,9 +59,9 @@ void InventorySlot::UpdateCount(int count) {
   const auto back = CounterBack ? CounterBack->GetComponent<UiImage>() : Ref<UiImage>();
   if (Item && back) {
     if (Item->IsConsumable) {
-      back->color = consumableTint;
+      back->color = CONSUMABLE_TINT;
     } else if (Item->IsStackable) {
-      back->color = stackableTint;
+      back->color = STACKABLE_TINT;
     }
   }
   if (Counter) Counter->SetText(std::to_string(count));
@@ -172,7 +172,7 @@ void Inventory::DrawCategories() {
   }
   const auto* items = dynamic_cast<const QRVItemsModule*>(Items);
   CurrentCategories = items ? items->ItemCategories : std::vector<std::string>{};
-  CurrentCategories.insert(CurrentCategories.begin(), std::string(AllCategory));
+  CurrentCategories.insert(CurrentCategories.begin(), std::string(ALL_CATEGORY));
   if (CategoryScroller) CategoryScroller->SpawnItems(Prefabs->CategoryTab, static_cast<int>(CurrentCategories.size()));
 }
 
@@ -203,7 +203,7 @@ void Inventory::ReadInventory(bool clear) {
   const auto answer = [self = Ref<Inventory>(this)](const QRVGetInventoryResult& result) {
     if (self) self->OnGetInventory(result);
   };
-  if (CurrentCategory == AllCategory || CurrentCategory.empty()) {
+  if (CurrentCategory == ALL_CATEGORY || CurrentCategory.empty()) {
     QRVInventory->GetInventory(answer);
   } else {
     QRVInventory->GetInventoryByCategory(CurrentCategory, answer);

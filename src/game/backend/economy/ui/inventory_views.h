@@ -86,7 +86,7 @@ class DraggableInventorySlot final : public InventorySlot {
 /// The player's items that are not equipped, by category.
 class Inventory final : public Component {
  public:
-  static constexpr std::string_view AllCategory = "All";
+  static constexpr std::string_view ALL_CATEGORY = "All";
 
   Ref<ToggleGroup> CategoryGroup;
   Ref<BaseScroller> CategoryScroller;

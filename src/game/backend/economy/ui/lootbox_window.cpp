@@ -46,7 +46,8 @@ void LootBoxSlot::DisplayDate() {
   SetActive(Locker, locked);
   if (TimerLabel) {
     TimerLabel->Node().SetActive(locked);
-    if (locked) TimerLabel->SetText(Box->UnlockDate ? LootboxUtils::GetNextDateNotification(*Box->UnlockDate) : "");
+    const auto date = Box->UnlockDate;
+    if (locked) TimerLabel->SetText(date ? LootboxUtils::GetNextDateNotification(*date) : "");
   }
 }
 
@@ -109,6 +110,7 @@ void LootBoxResult::Show(const std::vector<std::string>& itemIds,
 
 void LootBoxResult::Display(const QRVOpenLootboxResult& result) {
   std::vector<std::string> ids;
+  ids.reserve(result.GrantedItems.size());
   for (const auto& item : result.GrantedItems) ids.push_back(item->ItemID);
   Show(ids, {result.Currencies.begin(), result.Currencies.end()});
 }
