@@ -8,6 +8,7 @@
 #include "engine/ui/ui_image.h"
 #include "engine/ui/widgets/button.h"
 #include "game/backend/core/assets/core_config.h"
+#include "game/backend/core/auth/qrv_auth_module.h"
 #include "game/backend/core/utils/date_utils.h"
 #include "game/backend/economy/economy_icons.h"
 #include "game/backend/ui/ui_view.h"
@@ -132,7 +133,13 @@ void CurrencyPanel::Start() {
     }
   });
   if (QRVScriptable::Get<AuthData>().PreloadCurrency) {
-    SpawnRows(Selection(module.CacheCurrencies().value_or(CurrencyMap{})));
+    if (module.CacheCurrencies()) return SpawnRows(Selection(*module.CacheCurrencies()));
+    // A panel shown before the login came waits for the balances it brings, as a player would expect.
+    _loggedIn = QRVModule::Get<QRVAuthModule>().OnLoginEvent().Connect([this](const QRVLoginResult&) {
+      const auto& cache = QRVModule::Get<QRVCurrencyModule>().CacheCurrencies();
+      if (!cache || !CurrenciesUI.empty()) return;
+      SpawnRows(Selection(*cache));
+    });
     return;
   }
   Ref<CurrencyPanel> self(this);

@@ -104,10 +104,14 @@ class CurrencyPanel final : public Component {
 
  private:
   void Start() override;
-  void OnDestroy() override { _updated = {}; }
+  void OnDestroy() override {
+    _updated = {};
+    _loggedIn = {};
+  }
   void SpawnRows(const CurrencyMap& currencies);
 
   Connection _updated;
+  Connection _loggedIn;
 };
 
 /// One pack of the shop: name, description, picture and what it holds.
