@@ -1,5 +1,6 @@
-// The inventory in-process, on the suite's database: grants as purchases and crafts make them, uses that never go
-// below zero, another player's instances out of reach, and crates that the server rolls and keeps sealed.
+// The inventory, crates and crafting in-process, on the suite's database: grants as purchases and crafts make them,
+// uses that never go below zero, another player's instances out of reach, crates that the server rolls and keeps
+// sealed, and crafts and upgrades that take exactly what they need or nothing.
 
 #include <gtest/gtest.h>
 
@@ -239,6 +240,106 @@ TEST_F(Inventory, ASealLiftsByItselfOnceItsTimeHasPassed) {
   EXPECT_EQ(Code(Run(ace, "UnlockLootboxTimerContainer", Json::Object({{"Key", officer}}))),
             static_cast<int>(ErrorCode::ITEM_NOT_AVAILABLE));
   EXPECT_FALSE(Run(ace, "UnlockContainer", Json::Object({{"ItemInstanceID", officer}})).Has("Error"));
+}
+
+TEST_F(Inventory, ACraftTakesExactlyWhatTheRecipeNeedsOrNothing) {
+  const auto recipe = Grant(ace, {"recipe_tracer_ice", "scrap_metal", "scrap_metal", "scrap_metal", "scrap_metal",
+                                  "scrap_metal", "circuit_board"})[0]["ItemInstanceId"];
+  Give(ace, "GD", 600);
+  const auto state = Run(ace, "GetRecipeDependencyState", Json::Object({{"ID", "recipe_tracer_ice"}}));
+  EXPECT_EQ(state["ItemIDToCraft"], Json("tracer_ice"));
+  EXPECT_EQ(state["DependencyState"]["ItemsState"]["circuit_board"]["PresentCount"].IntOr(-1), 1);
+  EXPECT_EQ(state["DependencyState"]["ItemsState"]["circuit_board"]["NeedCount"].IntOr(-1), 2);
+  EXPECT_EQ(state["DependencyState"]["CurrenciesState"]["GD"]["PresentCount"].IntOr(-1), 600);
+
+  const auto craft = [&](const Caller& who) { return Run(who, "CraftItemFromRecipe", Json::Object({{"ID", recipe}})); };
+  EXPECT_EQ(Code(craft(ace)), static_cast<int>(ErrorCode::INSUFFICIENT_FUNDS)) << "one circuit board short";
+  EXPECT_EQ(Instances(ace).Size(), 3) << "nothing was taken";
+  EXPECT_EQ(Balance(ace, "GD"), 600);
+  EXPECT_EQ(Code(craft(bee)), static_cast<int>(ErrorCode::ITEM_INSTANCE_NOT_FOUND)) << "another's recipe";
+
+  Grant(ace, {"circuit_board"});
+  const auto made = craft(ace);
+  ASSERT_FALSE(made.Has("Error")) << made.Dump();
+  EXPECT_EQ(made["CraftedInstance"]["ItemId"], Json("tracer_ice"));
+  EXPECT_EQ(made["SpendedCurrencies"], Json::Object({{"GD", 500}}));
+  EXPECT_EQ(made["SpendedInstanesIDs"].Size(), 2) << "the circuit stack and the recipe";
+  EXPECT_EQ(made["ConsumedItems"].Size(), 1) << "four uses of the five scrap";
+  EXPECT_EQ(Balance(ace, "GD"), 100);
+  const auto left = Instances(ace);
+  ASSERT_EQ(left.Size(), 2);
+  EXPECT_EQ(left[0]["RemainingUses"].IntOr(-1), 1);
+  EXPECT_EQ(left[1]["ItemId"], Json("tracer_ice"));
+  EXPECT_EQ(Code(craft(ace)), static_cast<int>(ErrorCode::ITEM_INSTANCE_NOT_FOUND)) << "the recipe is used up";
+  EXPECT_EQ(Code(Run(ace, "CraftItemWithoutRecipe", Json::Object({{"ID", "recipe_tracer_ice"}}))),
+            static_cast<int>(ErrorCode::RECIPE_NOT_FOUND));
+}
+
+TEST_F(Inventory, UpgradesClimbToTheLastLevelAndSpareTheItemAndWhatIsEquipped) {
+  const auto plates = Grant(ace, {"armor_plating", "armor_plating"});
+  const auto plate = plates[0]["ItemInstanceId"];
+  ASSERT_FALSE(
+      Run(ace, "SetItemEquipState", Json::Object({{"InventoryItemID", plates[1]["ItemInstanceId"]}, {"State", true}}))
+          .Has("Error"));
+  std::vector<std::string> materials(16, "scrap_metal");
+  materials.insert(materials.end(), 4, "circuit_board");
+  Grant(ace, materials);
+  Give(ace, "GD", 3100);
+
+  const auto next = [&] { return Run(ace, "GetItemNextUpgradeState", Json::Object({{"ID", plate}})); };
+  const auto upgrade = [&] { return Run(ace, "UpgradeItemWithNextState", Json::Object({{"ID", plate}})); };
+  auto state = next();
+  EXPECT_FALSE(state["IsMax"].BoolOr(true));
+  EXPECT_EQ(state["CurrentUpgradeIndex"].IntOr(-1), 0);
+  EXPECT_EQ(state["NextUpgradeIndex"].IntOr(-1), 1);
+  for (int level = 1; level <= 3; ++level) {
+    const auto answer = upgrade();
+    ASSERT_FALSE(answer.Has("Error")) << level << answer.Dump();
+    EXPECT_EQ(answer["UpgradedLevelIndex"].IntOr(-1), level);
+    EXPECT_EQ(answer["UpgradedItem"]["CustomData"]["UpgradeIndex"], Json(std::to_string(level)));
+  }
+  state = next();
+  EXPECT_TRUE(state["IsMax"].BoolOr(false));
+  EXPECT_EQ(state["NextUpgradeIndex"].IntOr(-1), 3);
+  EXPECT_FALSE(state.Has("NextUpgradeState"));
+  EXPECT_EQ(Code(upgrade()), static_cast<int>(ErrorCode::MAX_UPGRADE_REACHED));
+  EXPECT_EQ(Balance(ace, "GD"), 0);
+  const auto held = Instances(ace);
+  EXPECT_EQ(held.Size(), 2) << "both plates; scrap and boards used up exactly";
+  EXPECT_EQ(Code(Run(ace, "GetItemNextUpgradeState", Json::Object({{"ID", held[1]["ItemInstanceId"]}}))), -1);
+  EXPECT_EQ(Code(Run(ace, "UpgradeItemWithNextState", Json::Object({{"ID", held[1]["ItemInstanceId"]}}))),
+            static_cast<int>(ErrorCode::INSUFFICIENT_FUNDS));
+}
+
+TEST_F(Inventory, OnlyTheServerGrantsAndTheCatalogueComesWithItsRules) {
+  const auto asked = Json::Object({{"ProfileID", ace.profileId}, {"ItemsIDs", Json::Array({"tracer_violet"})}});
+  EXPECT_TRUE(Run(ace, "GrantItemsToProfile", asked).Has("Refused") ||
+              Code(Run(ace, "GrantItemsToProfile", asked)) > 0);
+  EXPECT_EQ(Instances(ace).Size(), 0);
+  const auto granted = Run(op, "GrantItemsToProfile", asked);
+  EXPECT_EQ(granted["TargetID"], Json(ace.profileId));
+  EXPECT_EQ(granted["GrantedInstances"][0]["ItemId"], Json("tracer_violet"));
+  EXPECT_EQ(Code(Run(op, "GrantItemsToProfile",
+                     Json::Object({{"ProfileID", ace.profileId}, {"ItemsIDs", Json::Array({"tracer_violet", "x"})}}))),
+            static_cast<int>(ErrorCode::FAILED_TO_GRANT_ITEMS));
+  EXPECT_EQ(Instances(ace).Size(), 1);
+
+  const auto all = Run(ace, "FetchItems");
+  EXPECT_EQ(all["ItemsResult"]["Catalog"].Size(), test.content.Catalog("QRVItems").Size());
+  EXPECT_TRUE(all["Recipes"]["Recipes"].Has("recipe_tracer_ice"));
+  EXPECT_TRUE(all["LootboxTable"]["LootBoxDropTable"]["officer_crate"]["TimerLocked"].BoolOr(false));
+  EXPECT_EQ(Json::Parse(all["Categories"]["QRVLutBoxesCategories"].StringOr())["List"], Json::Array({"crates"}));
+  const auto crates = Run(ace, "GetSvcItems", Json::Object({{"ItemType", 2}}))["ItemsResult"]["Catalog"];
+  EXPECT_EQ(crates.Size(), 2);
+  EXPECT_EQ(Run(ace, "GetSvcItems",
+                Json::Object({{"ItemType", 0}, {"SpecificCategory", "tracers"}}))["ItemsResult"]["Catalog"]
+                .Size(),
+            4);
+  EXPECT_EQ(
+      Run(ace, "PostPurchaseProccess", Json::Object({{"ItemID", "recruit_pack"}}))["PurchasedCurrencies"]["GD"].IntOr(
+          0),
+      1000);
+  EXPECT_EQ(Balance(ace, "GD"), 0) << "telling what a pack gave gives nothing";
 }
 
 TEST(ItemRules, ABrokenRuleStopsTheServerAtStart) {
