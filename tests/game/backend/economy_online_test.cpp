@@ -10,6 +10,7 @@
 #include "game/backend/core/auth/qrv_auth_module.h"
 #include "game/backend/core/service/backend_service.h"
 #include "game/backend/economy/currency/qrv_currency_module.h"
+#include "game/backend/economy/inventory/qrv_inventory_module.h"
 #include "game/backend/economy/items/qrv_items_module.h"
 #include "game/backend/economy/store/qrv_store_module.h"
 #include "tests/server/support/server_process.h"
@@ -49,13 +50,6 @@ class EconomyOnline : public testing::Test {
     const auto login =
         Await<QRVLoginResult>([&](auto done) { QRVModule::Get<QRVAuthModule>().LoginWithCustomID(customId, done); });
     ASSERT_TRUE(login.IsSuccess) << login.Error.Message;
-    // TODO(items): the items module's own hand-over of the catalogue that the login brought.
-    auto& items = QRVModule::Get<QRVItemsModule>();
-    for (const auto& record : login.ItemsResult.catalog.Items()) {
-      CatalogItem item;
-      JsonPlugin::FromJsonValue(record, item);
-      items.Catalog[item.ItemId] = item;
-    }
     Settle();
   }
 
@@ -183,7 +177,10 @@ TEST_F(EconomyOnline, APurchaseReportsItsPackAndLimitAndReReadsBothCurrencies) {
   const auto tracer = Buy("tracer_amber", "Armoury", "GD", 1500);
   ASSERT_TRUE(tracer.IsSuccess) << tracer.Error.Message;
   ASSERT_EQ(tracer.PurchasedInstances.size(), 1u);
-  EXPECT_EQ(tracer.PurchasedInstances[0].ItemId, "tracer_amber");
+  ASSERT_TRUE(tracer.PurchasedInstances[0]);
+  EXPECT_EQ(tracer.PurchasedInstances[0]->ItemID, "tracer_amber");
+  EXPECT_TRUE(QRVModule::Get<QRVInventoryModule>().GetInventoryItemFromCache(tracer.PurchasedInstances[0]->InstanceID))
+      << "the bought item reaches the inventory's cache";
   EXPECT_FALSE(tracer.PurchasedCurrencies);
   EXPECT_FALSE(tracer.LimitationInfo);
 

@@ -5,6 +5,7 @@
 #include "game/backend/core/service/backend_service.h"
 #include "game/backend/core/utils/service_utils.h"
 #include "game/backend/economy/currency/qrv_currency_module.h"
+#include "game/backend/economy/inventory/qrv_inventory_module.h"
 #include "game/backend/economy/items/qrv_items_module.h"
 #include "protocol/functions.h"
 
@@ -96,13 +97,6 @@ FunctionStoreItemRequest ItemRequest(const std::string& profileId, const std::st
   body.ItemID = itemId;
   body.TimeZoneOffset = DateUtils::GetZoneOffset();
   return body;
-}
-
-/// The kind of a catalogue item, as its contents tell it.
-ItemType TypeOf(const CatalogItem& item) {
-  if (ServiceUtils::IsPack(item)) return ItemType::PACKS;
-  if (ServiceUtils::IsLootbox(item)) return ItemType::LOOT_BOXES;
-  return ItemType::ITEMS;
 }
 
 }  // namespace
@@ -249,12 +243,12 @@ void QRVStoreModule::PurchaseStoreItem(const std::string& itemId, const std::str
   };
   const std::string profileId = OwnProfile();
   // The catalogue says whether the item is a pack; one the game never read cannot be bought.
-  const CatalogItem* item = Items ? Items->GetFromCache(itemId) : nullptr;
+  const auto item = Items ? Items->GetFromCache(itemId) : nullptr;
   if (!item) {
     return fail(QRVError{static_cast<int>(protocol::ServiceError::ItemNotFound), ErrorCode::ITEM_NOT_FOUND,
                          fmt::format("The catalogue holds no \"{}\"", itemId)});
   }
-  SvcPurchaseRequest request{profileId, itemId, storeId, currencyCode, currencyValue, TypeOf(*item), false};
+  SvcPurchaseRequest request{profileId, itemId, storeId, currencyCode, currencyValue, item->Type, false};
 
   FunctionHandlers check;
   check.onFailure = fail;
@@ -274,14 +268,14 @@ void QRVStoreModule::PurchaseStoreItem(const std::string& itemId, const std::str
           result.IsSuccess = true;
           result.ItemID = request.ItemID;
           result.StoreID = request.StoreID;
-          result.PurchasedInstances = instances;
+          result.PurchasedInstances = ServiceUtils::ToQRVInventoryItems(instances);
           result.PriceCode = request.CurrencyCode;
           result.PriceValue = request.CurrencyValue;
-          result.PurchasedCurrencies = post.PurchasedCurrencies;
+          if (!post.PurchasedCurrencies.empty()) result.PurchasedCurrencies = post.PurchasedCurrencies;
           result.LimitationInfo = post.Limitation;
           if (auto once = std::exchange(*pending, nullptr)) once(result);
           OnItemPurchased(result);
-          // TODO(inventory): `QRVInventoryModule.AddRequest` with the purchased instances.
+          QRVModule::Get<QRVInventoryModule>().AddRequest(result.PurchasedInstances);
           Currencies->ChangeRequest(request.CurrencyCode);
           if (result.PurchasedCurrencies) {
             std::vector<std::string> codes;

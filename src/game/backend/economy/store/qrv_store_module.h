@@ -11,6 +11,8 @@
 #include "game/backend/core/modules/qrv_module.h"
 #include "game/backend/core/modules/svc_executer.h"
 #include "game/backend/core/service/catalog_records.h"
+#include "game/backend/economy/inventory/qrv_inventory_item.h"
+#include "game/backend/economy/items/qrv_items_module.h"
 #include "game/backend/economy/qrv_item_custom_data.h"
 #include "game/backend/economy/store/qrv_store.h"
 
@@ -38,8 +40,7 @@ struct QRVGetStoreItemResult : QRVBaseResult {
 
 struct QRVPurchaseStoreItemResult : QRVBaseResult {
   std::string ItemID;
-  // TODO(inventory): `QRVInventoryItem`s made by `ServiceUtils.ToQRVInventoryItem`, once the inventory models exist.
-  std::vector<ItemInstance> PurchasedInstances;
+  std::vector<InventoryItemPtr> PurchasedInstances;
   std::optional<std::map<std::string, std::uint32_t>> PurchasedCurrencies;
   std::string PriceCode;
   int PriceValue = 0;
@@ -69,12 +70,6 @@ struct SvcPurchaseRequest {
   int CurrencyValue = 0;
   backend::ItemType ItemType = backend::ItemType::ITEMS;
   bool CheckLimitation = false;
-};
-
-struct FunctionPostPurchaseResult {
-  std::optional<std::map<std::string, std::uint32_t>> PurchasedCurrencies;
-
-  void Describe(RecordFields& fields) { VELKOR_FIELDS(fields, PurchasedCurrencies); }
 };
 
 struct FunctionPostStorePurchaseResult : FunctionPostPurchaseResult {
