@@ -14,8 +14,7 @@
 namespace velkor::backend {
 namespace {
 
-const RegisterTypes<StorePrefabs, StoreIcons, PurchaseButton, StorePurchaseButton, StoreTitle, StoreItem, StoreWindow,
-                    StoreWindowButton>
+const RegisterTypes<StorePrefabs, StoreIcons, PurchaseButton, StorePurchaseButton, StoreTitle, StoreItem, StoreWindow>
     registered;
 
 constexpr std::string_view successTitle = "Success Purchase";
@@ -303,11 +302,5 @@ void StoreWindow::SpawnItems(const std::vector<QRVStoreItem>& items) {
 }
 
 void StoreWindow::CloseStore() { Node().SetActive(false); }
-
-void StoreWindowButton::Awake() {
-  if (auto button = GetComponent<Button>()) {
-    _clicked = button->clicked.Connect([] { UIView::ShowWindow(QRVScriptable::Get<StorePrefabs>().StoreWindows); });
-  }
-}
 
 }  // namespace velkor::backend

@@ -171,14 +171,4 @@ class StoreWindow final : public Component {
   std::vector<Ref<StoreItem>> _rows;
 };
 
-/// A button that opens the store window.
-class StoreWindowButton final : public Component {
- public:
-  void Describe(Fields&) {}
-
- private:
-  void Awake() override;
-  Connection _clicked;
-};
-
 }  // namespace velkor::backend
