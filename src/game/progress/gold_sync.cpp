@@ -1,5 +1,7 @@
 #include "game/progress/gold_sync.h"
 
+#include <algorithm>
+
 #include "game/core/services/online.h"
 #include "game/progress/inventory_wrapper.h"
 
@@ -35,6 +37,10 @@ void GoldSync::Sync() {
     if (!cloud || *cloud == local) return finish(true);
     CloudSave::Get().ChangeCurrency(GOLD_CURRENCY_CODE, local - *cloud, finish);
   });
+}
+
+void GoldSync::FollowAccount(int delta) {
+  InventoryWrapper::AddCurrency(std::max(delta, -InventoryWrapper::GetCurrency()));
 }
 
 void GoldSync::OnPlayerReady() {

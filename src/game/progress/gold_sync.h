@@ -12,6 +12,9 @@ namespace GoldSync {
 
 void Sync();
 void OnPlayerReady();
+/// The account's gold changed by `delta` on the server (a store purchase): the local gold changes by as much, never
+/// below zero, and the next mirror finds the two equal.
+void FollowAccount(int delta);
 
 }  // namespace GoldSync
 

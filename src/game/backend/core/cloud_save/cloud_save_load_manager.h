@@ -141,6 +141,7 @@ class CloudSaveLoadManager final : public Component {
   std::vector<EntityFileSync> _fileSyncs;
   bool _fileSyncsBuilt = false;
   Connection _currencyUpdated;
+  Connection _itemPurchased;
   Connection _loginFormLogined;
 };
 
