@@ -50,7 +50,7 @@ void GoldSync::OnPlayerReady() {
 int DiamondWallet::Balance() { return wallets->diamonds; }
 Signal<int>& DiamondWallet::OnBalanceChanged() { return wallets->diamondsChanged; }
 
-void DiamondWallet::Refresh(std::function<void(int)> onDone) {
+void DiamondWallet::Refresh(const std::function<void(int)>& onDone) {
   CloudSave::Get().GetCurrency(DIAMOND_CURRENCY_CODE, [onDone](std::optional<int> balance) {
     if (!balance) return;
     SetBalance(*balance);

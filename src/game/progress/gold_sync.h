@@ -25,7 +25,7 @@ int Balance();
 Signal<int>& OnBalanceChanged();
 
 /// `onDone` is called only on success.
-void Refresh(std::function<void(int balance)> onDone = {});
+void Refresh(const std::function<void(int balance)>& onDone = {});
 void Spend(int amount, std::function<void(bool success)> onDone = {});
 
 /// The account tells of a new balance.

@@ -146,7 +146,7 @@ void CloudSaveLoadManager::Start() {
 }
 
 void CloudSaveLoadManager::SetLoginForm(Ref<backend::LoginForm> form) {
-  LoginForm = std::move(form);
+  LoginForm = form;
   _loginFormLogined = LoginForm ? LoginForm->OnLogined.Connect(this, &CloudSaveLoadManager::OnLogined) : Connection();
 }
 

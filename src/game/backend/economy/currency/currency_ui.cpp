@@ -133,7 +133,7 @@ void CurrencyPanel::Start() {
     }
   });
   if (QRVScriptable::Get<AuthData>().PreloadCurrency) {
-    if (module.CacheCurrencies()) return SpawnRows(Selection(*module.CacheCurrencies()));
+    if (const auto& cache = module.CacheCurrencies()) return SpawnRows(Selection(*cache));
     // A panel shown before the login came waits for the balances it brings, as a player would expect.
     _loggedIn = QRVModule::Get<QRVAuthModule>().OnLoginEvent().Connect([this](const QRVLoginResult&) {
       const auto& cache = QRVModule::Get<QRVCurrencyModule>().CacheCurrencies();

@@ -14,7 +14,8 @@
 namespace velkor::backend {
 namespace {
 
-const RegisterTypes<StorePrefabs, StoreIcons, PurchaseButton, StorePurchaseButton, StoreTitle, StoreItem, StoreWindow>
+const RegisterTypes<StorePrefabs, StoreIcons, PurchaseButton, StorePurchaseButton, StoreTitle, StoreItem,
+                    StoreTitleScroller, StoreContentScroller, StoreWindow>
     registered;
 
 constexpr std::string_view successTitle = "Success Purchase";
@@ -222,12 +223,8 @@ void StoreWindow::Awake() {
 }
 
 void StoreWindow::HideRows() {
-  for (const auto& tab : _titles) {
-    if (tab) tab->Node().SetActive(false);
-  }
-  for (const auto& row : _rows) {
-    if (row) row->Node().SetActive(false);
-  }
+  if (TitleScroller) TitleScroller->HideAll();
+  if (ContentScroller) ContentScroller->HideAll();
 }
 
 void StoreWindow::OnEnable() {
@@ -250,24 +247,20 @@ void StoreWindow::OnEnable() {
 }
 
 void StoreWindow::SpawnTitles(const std::vector<QRVStoreTitle>& titles) {
-  const auto& prefabs = QRVScriptable::Get<StorePrefabs>();
-  const Ref<SceneObject> root = TitleScroller ? TitleScroller : Ref<SceneObject>(Node());
-  for (std::size_t i = 0; i < titles.size(); ++i) {
-    if (i >= _titles.size()) {
-      const auto made = Instantiate(prefabs.StoreTitle, root);
-      _titles.push_back(made ? made->GetComponent<StoreTitle>() : Ref<StoreTitle>());
-    }
-    const auto& tab = _titles[i];
+  if (!TitleScroller) return;
+  const auto& rows = TitleScroller->Spawn(QRVScriptable::Get<StorePrefabs>().StoreTitle, titles);
+  Ref<StoreWindow> self(this);
+  Ref<StoreTitle> first;
+  for (const auto& row : rows) {
+    const auto tab = row ? row->GetComponent<StoreTitle>() : Ref<StoreTitle>();
     if (!tab) continue;
-    tab->Node().SetActive(true);
-    Ref<StoreWindow> self(this);
     tab->SetChangeAction([self](const QRVStoreTitle& title) {
       if (self) self->OnSelectTitle(title);
     });
     tab->SetGroup(TitleGroup);
-    tab->Display(titles[i]);
+    if (!first) first = tab;
   }
-  if (!titles.empty() && _titles.front()) _titles.front()->Activate();
+  if (!titles.empty() && first) first->Activate();
 }
 
 void StoreWindow::OnSelectTitle(const QRVStoreTitle& title) {
@@ -285,20 +278,7 @@ void StoreWindow::OnSelectTitle(const QRVStoreTitle& title) {
 }
 
 void StoreWindow::SpawnItems(const std::vector<QRVStoreItem>& items) {
-  const auto& prefabs = QRVScriptable::Get<StorePrefabs>();
-  const Ref<SceneObject> root = ContentScroller ? ContentScroller : Ref<SceneObject>(Node());
-  for (const auto& row : _rows) {
-    if (row) row->Node().SetActive(false);
-  }
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (i >= _rows.size()) {
-      const auto made = Instantiate(prefabs.StoreItem, root);
-      _rows.push_back(made ? made->GetComponent<StoreItem>() : Ref<StoreItem>());
-    }
-    if (!_rows[i]) continue;
-    _rows[i]->Node().SetActive(true);
-    _rows[i]->Display(items[i]);
-  }
+  if (ContentScroller) ContentScroller->Spawn(QRVScriptable::Get<StorePrefabs>().StoreItem, items);
 }
 
 void StoreWindow::CloseStore() { Node().SetActive(false); }

@@ -14,6 +14,7 @@
 #include "game/backend/core/assets/icons_data.h"
 #include "game/backend/core/assets/qrv_scriptable.h"
 #include "game/backend/economy/store/qrv_store_module.h"
+#include "game/backend/ui/scrollers.h"
 
 namespace velkor {
 class Button;
@@ -91,7 +92,7 @@ void DrawPriceButtons(const QRVStoreItem& item, std::vector<Ref<SceneObject>>& p
                       const PressCallback& onPress);
 
 /// A tab of the store window.
-class StoreTitle final : public Component {
+class StoreTitle final : public Component, public IScrollableItem<QRVStoreTitle> {
  public:
   Color ActiveColor{1, 0.69f, 0.125f};
   Color DisableColor{0.67f, 0.71f, 0.75f};
@@ -102,7 +103,7 @@ class StoreTitle final : public Component {
 
   void Describe(Fields& fields);
 
-  void Display(const QRVStoreTitle& title);
+  void Display(const QRVStoreTitle& title) override;
   void SetChangeAction(std::function<void(const QRVStoreTitle&)> action) { ChangeAction = std::move(action); }
   void SetGroup(const Ref<ToggleGroup>& group);
   /// Selects the tab, so that its change always runs.
@@ -117,7 +118,7 @@ class StoreTitle final : public Component {
 };
 
 /// A row of the store window.
-class StoreItem final : public Component {
+class StoreItem final : public Component, public IScrollableItem<QRVStoreItem> {
  public:
   Ref<Text> DisplayName;
   Ref<Text> Description;
@@ -131,7 +132,7 @@ class StoreItem final : public Component {
 
   void Describe(Fields& fields);
 
-  void Display(const QRVStoreItem& item);
+  void Display(const QRVStoreItem& item) override;
   void DisplayNotification(const std::optional<StoreLimitationInfo>& limit);
   void PurchaseRequest(const std::string& code, int value);
 
@@ -141,14 +142,23 @@ class StoreItem final : public Component {
   void SetButtons(bool active);
 };
 
+/// The pooled list views of the store window's tabs and rows.
+class StoreTitleScroller final : public PreloadScroller<QRVStoreTitle> {
+ public:
+  float DeltaToPreload() const override { return 0.75f; }
+};
+
+class StoreContentScroller final : public PreloadScroller<QRVStoreItem> {
+ public:
+  float DeltaToPreload() const override { return 0.75f; }
+};
+
 /// The store window. It reads the stores afresh each time it is shown.
 class StoreWindow final : public Component {
  public:
-  // TODO(scroller): `StoreTitleScroller` and `StoreContentScroller`, the pooled list views; until they come, the
-  // rows are pooled here under these two parents.
-  Ref<SceneObject> TitleScroller;
+  Ref<StoreTitleScroller> TitleScroller;
   Ref<ToggleGroup> TitleGroup;
-  Ref<SceneObject> ContentScroller;
+  Ref<StoreContentScroller> ContentScroller;
   StoreLoad LoadType = StoreLoad::LOAD_ALL_AT_ONCE;
   Ref<velkor::Button> CloseButton;  ///< runs `CloseStore`
   IStore* Store = nullptr;
@@ -167,8 +177,6 @@ class StoreWindow final : public Component {
 
   std::vector<QRVStore> _stores;
   Connection _closed;
-  std::vector<Ref<StoreTitle>> _titles;
-  std::vector<Ref<StoreItem>> _rows;
 };
 
 }  // namespace velkor::backend
