@@ -17,6 +17,7 @@
 #include "game/backend/core/profile/qrv_profile_module.h"
 #include "game/backend/core/utils/device.h"
 #include "game/backend/economy/currency/qrv_currency_module.h"
+#include "game/backend/economy/store/qrv_store_module.h"
 #include "game/backend/ui/auth/auth_forms.h"
 #include "game/backend/ui/popup_viewer.h"
 #include "game/core/runtime/floating_origin.h"
@@ -122,6 +123,15 @@ void CloudSaveLoadManager::Awake() {
   ShowLoginState(false);
   _currencyUpdated = QRVModule::Get<QRVCurrencyModule>().OnCurrencyUpdated.Connect(
       [](const QRVCurrency& currency) { DiamondWallet::OnCurrencyUpdated(currency.Code, currency.Value); });
+  _itemPurchased =
+      QRVModule::Get<QRVStoreModule>().OnItemPurchased.Connect([](const QRVPurchaseStoreItemResult& purchase) {
+        // The server spent, and may have granted, gold of the account: the local gold, its master, follows.
+        int delta = purchase.PriceCode == "GD" ? -purchase.PriceValue : 0;
+        if (purchase.PurchasedCurrencies && purchase.PurchasedCurrencies->contains("GD")) {
+          delta += static_cast<int>(purchase.PurchasedCurrencies->at("GD"));
+        }
+        if (delta != 0) GoldSync::FollowAccount(delta);
+      });
 }
 
 void CloudSaveLoadManager::OnDestroy() {
@@ -136,7 +146,7 @@ void CloudSaveLoadManager::Start() {
 }
 
 void CloudSaveLoadManager::SetLoginForm(Ref<backend::LoginForm> form) {
-  LoginForm = std::move(form);
+  LoginForm = form;
   _loginFormLogined = LoginForm ? LoginForm->OnLogined.Connect(this, &CloudSaveLoadManager::OnLogined) : Connection();
 }
 

@@ -46,6 +46,7 @@ class CloudSaveLoadManager final : public Component {
  public:
   static inline Ref<CloudSaveLoadManager> Instance;
 
+  // NOLINTBEGIN(readability-identifier-naming): the names the records and calls give these
   static constexpr std::string_view UgcLiveriesKey = "ugc_liveries";
   /// The preference with the display name of the account last read on this device.
   static constexpr std::string_view DeviceDisplayNameKey = "DeviceDisplayName";
@@ -53,6 +54,7 @@ class CloudSaveLoadManager final : public Component {
   static constexpr std::string_view DeviceProfileIdKey = "DeviceProfileID";
   static constexpr std::string_view LastSavedTimeKey = "LastSavedTime";
   static constexpr std::chrono::minutes SaveInterval{5};
+  // NOLINTEND(readability-identifier-naming)
   /// The key of the save blob's cipher: the same on every installation, so that a blob reads on any device.
   static std::string EncryptionKey;
 
@@ -137,10 +139,11 @@ class CloudSaveLoadManager final : public Component {
                    std::shared_ptr<std::vector<protocol::FileMetadata>> files,
                    std::shared_ptr<std::vector<std::pair<std::string, std::string>>> exports);
 
-  IProfile* ProfileModule = nullptr;
+  IProfile* ProfileModule = nullptr;  // NOLINT(readability-identifier-naming): the name the Part gives it
   std::vector<EntityFileSync> _fileSyncs;
   bool _fileSyncsBuilt = false;
   Connection _currencyUpdated;
+  Connection _itemPurchased;
   Connection _loginFormLogined;
 };
 

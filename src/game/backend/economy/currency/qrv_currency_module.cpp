@@ -275,6 +275,7 @@ void QRVCurrencyModule::GrantCurrencyPack(const std::string& packId, CurrencyCal
       FunctionUtils::Answer<QRVGrandPackResult, FunctionGrantCurrencyPackResult>(
           std::move(done), [this](const FunctionGrantCurrencyPackResult& reply, QRVGrandPackResult& result) {
             std::vector<std::string> codes;
+            codes.reserve(reply.GrantedCurrencies.size());
             for (const auto& [code, amount] : reply.GrantedCurrencies) codes.push_back(code);
             ChangeRequest(codes);
             result.ProfileID = reply.ProfileID;
