@@ -162,6 +162,13 @@ TEST_F(Inventory, EquipStateAndTheDataOnlyTheServerWrites) {
   EXPECT_TRUE(answer["IsEquip"].BoolOr(false));
   EXPECT_EQ(answer["ItemInstance"]["CustomData"]["IsEquipped"], Json("true"));
   EXPECT_FALSE(equip(violet, false)["ItemInstance"]["CustomData"].Has("IsEquipped"));
+  const auto amber = Grant(ace, {"tracer_amber"})[0]["ItemInstanceId"];
+  ASSERT_FALSE(equip(violet, true).Has("Error"));
+  ASSERT_FALSE(equip(amber, true).Has("Error"));
+  const auto held = Instances(ace);
+  EXPECT_FALSE(held[0]["CustomData"].Has("IsEquipped")) << "one tracer colour at a time";
+  EXPECT_EQ(held[2]["CustomData"]["IsEquipped"], Json("true"));
+  EXPECT_FALSE(equip(violet, false).Has("Error"));
   EXPECT_EQ(Code(equip(granted[1]["ItemInstanceId"], true)), static_cast<int>(ErrorCode::ITEM_NOT_AVAILABLE))
       << "scrap is no equipment";
 

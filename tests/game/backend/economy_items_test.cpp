@@ -213,6 +213,13 @@ TEST(InventoryItemModel, FlagsSealsUpgradesAndUsesFollowTheRecords) {
   owned.CustomData = {{"UpgradeIndex", "0"}};
   EXPECT_EQ(QRVInventoryItem(owned, item).GetNextUpgradeData(), &(*levels)[1]);
 
+  CatalogItem tracer;
+  tracer.ItemId = "tracer_amber";
+  tracer.ItemClass = "TracerColorData";
+  tracer.CustomData = R"({"IsEquippable": true, "ItemType": 0, "Color": "#FFB020"})";
+  EXPECT_EQ(QRVItem(tracer, nullptr, nullptr).GetCustomDataAsDictionary(), Json::Object({{"Color", "#FFB020"}}))
+      << "its own members, none of the common ones";
+
   QRVInventoryItem uses(owned, nullptr);
   EXPECT_FALSE(uses.IsEquippable) << "no catalogue item, no flags";
   uses.SpendCount(3);

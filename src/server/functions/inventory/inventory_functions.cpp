@@ -96,6 +96,21 @@ Json SetItemEquipState(FunctionCall& call) {
     return FunctionError(ErrorCode::ITEM_NOT_AVAILABLE,
                          fmt::format("{} cannot be equipped", (*instance)["DisplayName"].StringOr()));
   }
+  if (state.AsBool()) {
+    // One item of a category at a time: a second tracer colour or armour takes the place of the first.
+    const auto category = CatalogRecord(call.content, (*instance)["ItemId"].StringOr(),
+                                        (*instance)["CatalogVersion"].StringOr())["Tags"][0]
+                              .StringOr();
+    const auto all = ListItems(call.db, profileId);
+    for (const Json& other : all.Items()) {
+      const auto otherId = other["ItemInstanceId"].StringOr();
+      if (otherId == instanceId || !other["CustomData"].Has("IsEquipped")) continue;
+      const auto otherCategory =
+          CatalogRecord(call.content, other["ItemId"].StringOr(), other["CatalogVersion"].StringOr())["Tags"][0]
+              .StringOr();
+      if (otherCategory == category) SetInstanceData(call.db, profileId, otherId, "IsEquipped", "");
+    }
+  }
   const auto updated = SetInstanceData(call.db, profileId, instanceId, "IsEquipped", state.AsBool() ? "true" : "");
   if (!updated) return InstanceNotFound(instanceId);
   return Json::Object({{"ProfileID", profileId}, {"ItemInstance", *updated}, {"IsEquip", state.AsBool()}});

@@ -22,6 +22,7 @@ const bool registered = [] {
   CustomDataClasses::Register<QRVRecipeCustomData>("QRVRecipeCustomData");
   CustomDataClasses::Register<QRVUpgradeItemCustomData>("QRVUpgradeItemCustomData");
   CustomDataClasses::Register<ArmorPlatingLevel>("ArmorPlatingLevel");
+  CustomDataClasses::Register<TracerColorData>("TracerColorData");
   return true;
 }();
 
@@ -76,7 +77,8 @@ Json CustomDataClasses::Read(std::string_view name, std::string_view text) {
 const std::vector<std::string>& CustomDataClasses::ItemCustomDataFields() {
   static const std::vector<std::string> names = [] {
     std::vector<std::string> list;
-    for (const auto& [name, value] : JsonPlugin::ToJsonValue(QRVItemCustomData{}).Members()) list.push_back(name);
+    const Json fields = JsonPlugin::ToJsonValue(QRVItemCustomData{});
+    for (const auto& [name, value] : fields.Members()) list.push_back(name);
     return list;
   }();
   return names;

@@ -87,6 +87,16 @@ struct QRVUpgradeItemCustomData : QRVBaseCustomData {
   void Describe(RecordFields& fields) { QRVBaseCustomData::Describe(fields); }
 };
 
+/// The custom data of a tracer colour: the colour that the player's gun tracers take while it is equipped.
+struct TracerColorData : QRVItemCustomData {
+  std::string Color;  ///< "#RRGGBB"
+
+  void Describe(RecordFields& fields) {
+    QRVItemCustomData::Describe(fields);
+    VELKOR_FIELDS(fields, Color);
+  }
+};
+
 /// The data of a level of the game's armour plating: the protection it adds, in percent.
 struct ArmorPlatingLevel : QRVUpgradeItemCustomData {
   int ArmorBonus = 0;
