@@ -45,6 +45,7 @@ class Inventory : public ::testing::Test {
     Json instances;
     test.store.Get().WriteNow([&](Transaction& db) {
       std::vector<ItemGrant> grants;
+      grants.reserve(ids.size());
       for (auto& id : ids) grants.push_back({std::move(id)});
       instances = GrantItems(db, test.content, who.profileId, grants).instances;
     });

@@ -5,6 +5,7 @@
 #include "engine/ui/widgets/button.h"
 #include "game/backend/core/assets/prefabs.h"
 #include "game/backend/core/profile/qrv_profile_module.h"
+#include "game/backend/economy/ui/item_info.h"
 #include "game/backend/ui/reward_drawer.h"
 #include "game/backend/ui/ui_view.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 const RegisterTypes<SimplePopup, YesNoPopup, RewardPopup> registered;
 
-constexpr std::string_view errorTitle = "Error";
+constexpr std::string_view ERROR_TITLE = "Error";
 
 const PopupPrefabs& Prefabs() { return QRVScriptable::Get<PopupPrefabs>(); }
 
@@ -89,7 +90,7 @@ void RewardPopup::Awake() {
 // ---- the service ----
 
 void PopupViewer::ShowSvcError(const QRVError& error) {
-  ShowSimplePopup({std::string(errorTitle), error.Message, nullptr});
+  ShowSimplePopup({std::string(ERROR_TITLE), error.Message, nullptr});
 }
 
 void PopupViewer::ShowSimplePopup(const PopupRequest& request) {
@@ -98,6 +99,10 @@ void PopupViewer::ShowSimplePopup(const PopupRequest& request) {
 
 void PopupViewer::ShowYesNoPopup(const YesOrNoPopupRequest& request) {
   if (const auto popup = Show<YesNoPopup>(Prefabs().YesNoPopup)) popup->Setup(request);
+}
+
+void PopupViewer::ShowItemPopup(const std::string& itemId, const std::string& title, std::function<void()> onOk) {
+  if (const auto popup = Show<ItemPopup>(Prefabs().ItemPopup)) popup->Setup(itemId, title, std::move(onOk));
 }
 
 void PopupViewer::ShowLoadingPopup() { UIView::ShowWindow(Prefabs().LoadingPopup); }

@@ -92,9 +92,11 @@ class PopupViewer {
   static void ShowRewardPopup(const RewardObject& reward);
   /// Another player's details; nothing for an empty id or the player's own.
   static void ShowUserInfo(const std::string& profileId);
+  /// One item announced with its icon and a title; `onOk` runs when the player closes it.
+  static void ShowItemPopup(const std::string& itemId, const std::string& title, std::function<void()> onOk);
   // TODO(avatars): `ShowEditTextPopup` and `ShowUserInfo`'s form (avatars and profile windows), `ShowChangeRolePopup`,
-  // `ShowClanInfo`, `ShowStickersPopup` and `ShowItemsPopup` (social), `ShowItemPopup` (economy) and
-  // `ShowMessagePopup` (chat), with the modules that own their forms.
+  // `ShowClanInfo`, `ShowStickersPopup` and `ShowItemsPopup` (social) and `ShowMessagePopup` (chat), with the modules
+  // that own their forms.
 };
 
 }  // namespace velkor::backend

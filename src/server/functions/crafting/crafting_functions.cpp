@@ -135,6 +135,7 @@ Json UpgradeItemWithNextState(FunctionCall& call) {
   auto payment = PayForDependency(call, profileId, level, instanceId);
   if (!payment) throw std::runtime_error("the materials checked a moment ago are gone");
   const auto upgraded = SetInstanceData(call.db, profileId, instanceId, "UpgradeIndex", std::to_string(next));
+  if (!upgraded) return InstanceNotFound(instanceId);
   payment->Set("ProfileID", profileId);
   payment->Set("UpgradedLevelIndex", next);
   payment->Set("UpgradedItem", *upgraded);

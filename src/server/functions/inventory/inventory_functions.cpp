@@ -21,8 +21,8 @@ using protocol::ErrorCode;
 using protocol::ServiceError;
 
 // The instance data that only the server writes: through equipping, upgrades, trades and paid seals.
-constexpr std::string_view serverKeys[] = {"IsEquipped", "IsInTrading", "UpgradeIndex", "TimerUnlock",
-                                           "InventoryBaseData"};
+constexpr std::string_view SERVER_KEYS[] = {"IsEquipped", "IsInTrading", "UpgradeIndex", "TimerUnlock",
+                                            "InventoryBaseData"};
 
 Json InvalidInput(std::string_view message) {
   return FunctionError(ErrorCode::INVALID_INPUT, message, ServiceError::InvalidParams);
@@ -97,6 +97,7 @@ Json SetItemEquipState(FunctionCall& call) {
                          fmt::format("{} cannot be equipped", (*instance)["DisplayName"].StringOr()));
   }
   const auto updated = SetInstanceData(call.db, profileId, instanceId, "IsEquipped", state.AsBool() ? "true" : "");
+  if (!updated) return InstanceNotFound(instanceId);
   return Json::Object({{"ProfileID", profileId}, {"ItemInstance", *updated}, {"IsEquip", state.AsBool()}});
 }
 
@@ -169,7 +170,7 @@ Json UpdateInvertoryItemDataByKey(FunctionCall& call) {
   if (!value.IsString() || value.AsString().size() > MaxInstanceDataValueBytes) {
     return InvalidInput(fmt::format("\"DataValue\" is a text of at most {} bytes", MaxInstanceDataValueBytes));
   }
-  if (std::ranges::find(serverKeys, key.AsString()) != std::end(serverKeys)) {
+  if (std::ranges::find(SERVER_KEYS, key.AsString()) != std::end(SERVER_KEYS)) {
     return FunctionError(ErrorCode::NOT_ENOUGH_RIGHTS, fmt::format("Only the server writes \"{}\"", key.AsString()),
                          ServiceError::NotAuthorized);
   }
@@ -180,6 +181,7 @@ Json UpdateInvertoryItemDataByKey(FunctionCall& call) {
     return InvalidInput(fmt::format("An item holds at most {} data keys", MaxInstanceDataKeys));
   }
   const auto updated = SetInstanceData(call.db, profileId, instanceId, key.AsString(), value.AsString());
+  if (!updated) return InstanceNotFound(instanceId);
   return Json::Object({{"ProfileID", profileId}, {"Instance", *updated}});
 }
 
@@ -212,6 +214,7 @@ Json UnlockLootboxTimerContainer(FunctionCall& call) {
                          fmt::format("Breaking the seal costs {} {}", price.amount, price.currency));
   }
   const auto updated = SetInstanceData(call.db, profileId, instanceId, "TimerUnlock", "true");
+  if (!updated) return InstanceNotFound(instanceId);
   return Json::Object({{"UpdatedInstance", *updated}});
 }
 
@@ -236,6 +239,7 @@ Json UnlockContainer(FunctionCall& call) {
   if (RemoveItems(call.db, profileId, ids).empty()) return InstanceNotFound(instanceId);
   const auto drop = RollDrop(call.content, itemId);
   std::vector<ItemGrant> grants;
+  grants.reserve(drop.items.size());
   for (const auto& id : drop.items) grants.push_back({id});
   auto granted = GrantItems(call.db, call.content, profileId, grants);
   for (const auto& [code, amount] : drop.currencies) {

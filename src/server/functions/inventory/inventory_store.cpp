@@ -33,11 +33,11 @@ CREATE TABLE inventory_items (
 CREATE UNIQUE INDEX inventory_items_by_profile ON inventory_items (profile_id, ordinal)
 )"};
 
-constexpr std::string_view columns =
+constexpr std::string_view COLUMNS =
     "instance_id, item_id, item_class, display_name, purchase_ms, expiration_ms, remaining_uses, unit_currency, "
     "unit_price, catalog_version, custom_data";
 // An expired instance is gone for every reader; it is never served, counted or taken.
-constexpr std::string_view live = "(expiration_ms IS NULL OR expiration_ms > ?)";
+constexpr std::string_view LIVE = "(expiration_ms IS NULL OR expiration_ms > ?)";
 
 Json InstanceOf(const Row& row) {
   auto instance = Json::Object({{"ItemId", row.Text(1)},
@@ -56,15 +56,22 @@ Json InstanceOf(const Row& row) {
 
 std::optional<Row> InstanceRow(Transaction& db, std::string_view profileId, std::string_view instanceId) {
   return db.QueryOne(
-      fmt::format("SELECT {} FROM inventory_items WHERE instance_id = ? AND profile_id = ? AND {}", columns, live),
+      fmt::format("SELECT {} FROM inventory_items WHERE instance_id = ? AND profile_id = ? AND {}", COLUMNS, LIVE),
       {instanceId, profileId, NowMs()});
 }
 
 std::vector<Row> RowsOfItem(Transaction& db, std::string_view profileId, std::string_view itemId) {
   return db.Query(fmt::format("SELECT {} FROM inventory_items WHERE profile_id = ? AND item_id = ? AND {} "
                               "ORDER BY ordinal",
-                              columns, live),
+                              COLUMNS, LIVE),
                   {profileId, itemId, NowMs()});
+}
+
+/// The instance that this transaction has just written.
+Json Reread(Transaction& db, std::string_view profileId, std::string_view instanceId) {
+  const auto row = InstanceRow(db, profileId, instanceId);
+  if (!row) throw std::logic_error(fmt::format("the instance {} that was just written is gone", instanceId));
+  return InstanceOf(*row);
 }
 
 bool IsEquipped(const Row& row) {
@@ -93,7 +100,7 @@ Json GrantOne(Transaction& db, const Json& record, std::string_view profileId, c
       const auto& row = held.front();
       db.Execute("UPDATE inventory_items SET remaining_uses = COALESCE(remaining_uses, 0) + ? WHERE instance_id = ?",
                  {uses, row.Text(0)});
-      return InstanceOf(*InstanceRow(db, profileId, row.Text(0)));
+      return Reread(db, profileId, row.Text(0));
     }
   }
   const std::int64_t period = consumable["UsagePeriod"].Int64Or(0);
@@ -105,7 +112,7 @@ Json GrantOne(Transaction& db, const Json& record, std::string_view profileId, c
       {instanceId, profileId, NextOrdinal(db, profileId), catalogVersion, item.itemId, record["ItemClass"].StringOr(),
        record["DisplayName"].StringOr(), nowMs, period > 0 ? Value(nowMs + period * 1000) : Value(),
        uses > 0 ? Value(uses) : Value(), item.unitCurrency, std::max<std::int64_t>(item.unitPrice, 0), "{}"});
-  return InstanceOf(*InstanceRow(db, profileId, instanceId));
+  return Reread(db, profileId, instanceId);
 }
 
 }  // namespace
@@ -152,7 +159,7 @@ GrantedItems GrantItems(Transaction& db, const ServerContent& content, std::stri
 Json ListItems(Transaction& db, std::string_view profileId) {
   auto instances = Json::Array();
   for (const auto& row : db.Query(
-           fmt::format("SELECT {} FROM inventory_items WHERE profile_id = ? AND {} ORDER BY ordinal", columns, live),
+           fmt::format("SELECT {} FROM inventory_items WHERE profile_id = ? AND {} ORDER BY ordinal", COLUMNS, LIVE),
            {profileId, NowMs()})) {
     instances.Push(InstanceOf(row));
   }

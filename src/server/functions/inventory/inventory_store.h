@@ -22,7 +22,7 @@ class Transaction;
 class ServerContent;
 
 /// The catalogue version of the game's items.
-inline constexpr std::string_view ItemsCatalog = "QRVItems";
+inline constexpr std::string_view ItemsCatalog = "QRVItems";  // NOLINT(readability-identifier-naming): the call's name
 
 // NOLINTBEGIN(readability-identifier-naming): the names the records and calls give these
 inline constexpr int MaxItemsPerGrant = 100;

@@ -61,9 +61,9 @@ const Json& ByWeight(const Json& entries) {
 
 bool Drops(const Json& slot) {
   if (static_cast<DropBehavior>(slot["DropBehavior"].IntOr(0)) == DropBehavior::ALWAYS) return true;
-  constexpr std::int64_t scale = 1'000'000;
+  constexpr std::int64_t SCALE = 1'000'000;
   const double chance = std::clamp(slot["DropChance"].DoubleOr(0), 0.0, 1.0);
-  return RandomBelow(scale) < static_cast<std::int64_t>(chance * scale);
+  return RandomBelow(SCALE) < static_cast<std::int64_t>(chance * SCALE);
 }
 
 std::int64_t CurrencyAmount(const Json& currency) {
@@ -203,8 +203,8 @@ std::optional<std::int64_t> SealedUntil(const ServerContent& content, const Json
 
 SealPrice SealBreakPrice(const ServerContent& content, std::int64_t sealedUntilMs, std::int64_t nowMs) {
   const Json& price = Rules(content)["TimerUnlock"];
-  constexpr std::int64_t hourMs = 3'600'000;
-  const std::int64_t hours = std::max<std::int64_t>((sealedUntilMs - nowMs + hourMs - 1) / hourMs, 0);
+  constexpr std::int64_t HOUR_MS = 3'600'000;
+  const std::int64_t hours = std::max<std::int64_t>((sealedUntilMs - nowMs + HOUR_MS - 1) / HOUR_MS, 0);
   return {price["CurrencyCode"].StringOr(), hours * price["PricePerHour"].Int64Or(0)};
 }
 

@@ -72,6 +72,7 @@ Json GrantItemsToProfile(FunctionCall& call) {
                          fmt::format("There is no item \"{}\"", unknown->substr(0, 64)), ServiceError::ItemNotFound);
   }
   std::vector<ItemGrant> grants;
+  grants.reserve(asked.size());
   for (auto& id : asked) grants.push_back({std::move(id)});
   auto granted = GrantItems(call.db, call.content, profileId, grants);
   auto currencies = Json::Object();

@@ -11,11 +11,11 @@ namespace velkor::backend {
 namespace {
 
 // The cloud functions of crafting.
-constexpr std::string_view recipeStateMethod = "GetRecipeDependencyState";
-constexpr std::string_view craftMethod = "CraftItemFromRecipe";
-constexpr std::string_view craftFromTemplateMethod = "CraftItemWithoutRecipe";
-constexpr std::string_view nextUpgradeMethod = "GetItemNextUpgradeState";
-constexpr std::string_view upgradeMethod = "UpgradeItemWithNextState";
+constexpr std::string_view RECIPE_STATE_METHOD = "GetRecipeDependencyState";
+constexpr std::string_view CRAFT_METHOD = "CraftItemFromRecipe";
+constexpr std::string_view CRAFT_FROM_TEMPLATE_METHOD = "CraftItemWithoutRecipe";
+constexpr std::string_view NEXT_UPGRADE_METHOD = "GetItemNextUpgradeState";
+constexpr std::string_view UPGRADE_METHOD = "UpgradeItemWithNextState";
 
 using StateMap = std::optional<std::map<std::string, ItemDependencyState>>;
 
@@ -67,7 +67,7 @@ void QRVCraftingModule::GetRecipeDependencyState(const std::string& recipeItemId
   FunctionIDRequest body;
   body.ProfileID = Profile->ProfileID();
   body.ID = recipeItemId;
-  SvcCrafting->Execute(recipeStateMethod, JsonPlugin::ToJsonValue(body),
+  SvcCrafting->Execute(RECIPE_STATE_METHOD, JsonPlugin::ToJsonValue(body),
                        FunctionUtils::Answer<QRVGetRecipeDependencyStateResult, FunctionGetRecipeDepencencyState>(
                            std::move(done), [](const FunctionGetRecipeDepencencyState& reply,
                                                QRVGetRecipeDependencyStateResult& result) {
@@ -78,6 +78,7 @@ void QRVCraftingModule::GetRecipeDependencyState(const std::string& recipeItemId
 
 void QRVCraftingModule::ApplyPayment(const FunctionPayForDependencyResult& payment) {
   std::vector<std::string> codes;
+  codes.reserve(payment.SpendedCurrencies.size());
   for (const auto& [code, amount] : payment.SpendedCurrencies) codes.push_back(code);
   Currency->ChangeRequest(codes);
   auto& inventory = Get<QRVInventoryModule>();
@@ -112,12 +113,12 @@ void QRVCraftingModule::Craft(std::string_view function, const std::string& id, 
 
 void QRVCraftingModule::CraftItemFromRecipe(const std::string& recipeInstanceId,
                                             CraftingCallback<QRVCraftResult> done) {
-  Craft(craftMethod, recipeInstanceId, std::move(done));
+  Craft(CRAFT_METHOD, recipeInstanceId, std::move(done));
 }
 
 void QRVCraftingModule::CraftItemFromRecipeTemplate(const std::string& recipeId,
                                                     CraftingCallback<QRVCraftResult> done) {
-  Craft(craftFromTemplateMethod, recipeId, std::move(done));
+  Craft(CRAFT_FROM_TEMPLATE_METHOD, recipeId, std::move(done));
 }
 
 void QRVCraftingModule::GetItemNextUpgradeState(const std::string& instanceId,
@@ -126,7 +127,7 @@ void QRVCraftingModule::GetItemNextUpgradeState(const std::string& instanceId,
   body.ProfileID = Profile->ProfileID();
   body.ID = instanceId;
   SvcCrafting->Execute(
-      nextUpgradeMethod, JsonPlugin::ToJsonValue(body),
+      NEXT_UPGRADE_METHOD, JsonPlugin::ToJsonValue(body),
       FunctionUtils::Answer<QRVGetNextUpgradeStateResult, FunctionGetNextUpgradeStateResult>(
           std::move(done), [](const FunctionGetNextUpgradeStateResult& reply, QRVGetNextUpgradeStateResult& result) {
             result.ProfileID = reply.ProfileID;
@@ -146,7 +147,7 @@ void QRVCraftingModule::UpgradeItemToNextLevel(const std::string& instanceId,
   body.ProfileID = Profile->ProfileID();
   body.ID = instanceId;
   SvcCrafting->Execute(
-      upgradeMethod, JsonPlugin::ToJsonValue(body),
+      UPGRADE_METHOD, JsonPlugin::ToJsonValue(body),
       FunctionUtils::Answer<QRVUpgradeItemResult, FunctionUpgradeItemResult>(
           [this, done = std::move(done)](const QRVUpgradeItemResult& result) {
             Answer(done, result);

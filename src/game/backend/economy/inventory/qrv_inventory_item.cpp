@@ -151,7 +151,7 @@ void QRVInventoryItem::SpendCount(int count) {
 }
 
 QRVLootboxInventoryItem::QRVLootboxInventoryItem(const ItemInstance& instance, std::shared_ptr<QRVBaseItem> catalogItem)
-    : QRVInventoryItem(instance, catalogItem) {
+    : QRVInventoryItem(instance, std::move(catalogItem)) {
   const auto* lootbox = dynamic_cast<const QRVLootbox*>(BaseItem.get());
   if (!lootbox) return;
   auto table = lootbox->LootboxTable ? lootbox->LootboxTable : std::make_shared<QRVLootboxTable>();

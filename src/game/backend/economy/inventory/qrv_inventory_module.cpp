@@ -10,17 +10,17 @@ namespace velkor::backend {
 namespace {
 
 // The cloud functions of the inventory.
-constexpr std::string_view getInventoryMethod = "GetProfileInventory";
-constexpr std::string_view getItemMethod = "GetItemByInventoryID";
-constexpr std::string_view getLootboxesMethod = "GetProfileLootboxes";
-constexpr std::string_view lootboxesBadgeMethod = "GetLootboxesBadge";
-constexpr std::string_view equipStateMethod = "SetItemEquipState";
-constexpr std::string_view removeItemsMethod = "RemoveInventoryItemsFromProfile";
-constexpr std::string_view consumeMethod = "ConsumeItemUses";
-constexpr std::string_view modifyUsesMethod = "ModifyItemUses";
-constexpr std::string_view updateDataMethod = "UpdateInvertoryItemDataByKey";
-constexpr std::string_view openLootboxMethod = "UnlockContainer";
-constexpr std::string_view unlockTimerMethod = "UnlockLootboxTimerContainer";
+constexpr std::string_view GET_INVENTORY_METHOD = "GetProfileInventory";
+constexpr std::string_view GET_ITEM_METHOD = "GetItemByInventoryID";
+constexpr std::string_view GET_LOOTBOXES_METHOD = "GetProfileLootboxes";
+constexpr std::string_view LOOTBOXES_BADGE_METHOD = "GetLootboxesBadge";
+constexpr std::string_view EQUIP_STATE_METHOD = "SetItemEquipState";
+constexpr std::string_view REMOVE_ITEMS_METHOD = "RemoveInventoryItemsFromProfile";
+constexpr std::string_view CONSUME_METHOD = "ConsumeItemUses";
+constexpr std::string_view MODIFY_USES_METHOD = "ModifyItemUses";
+constexpr std::string_view UPDATE_DATA_METHOD = "UpdateInvertoryItemDataByKey";
+constexpr std::string_view OPEN_LOOTBOX_METHOD = "UnlockContainer";
+constexpr std::string_view UNLOCK_TIMER_METHOD = "UnlockLootboxTimerContainer";
 
 template <class Result>
 void Answer(const InventoryCallback<Result>& done, const Result& result) {
@@ -105,7 +105,7 @@ void QRVInventoryModule::ReadInventory(const std::string& profileId, const std::
   body.ProfileID = profileId;
   const bool own = profileId == Profile->ProfileID();
   Call<QRVGetInventoryResult, FunctionGetInventoryResult>(
-      getInventoryMethod, body, std::move(done),
+      GET_INVENTORY_METHOD, body, std::move(done),
       [this, own, profileId, category](const FunctionGetInventoryResult& reply, QRVGetInventoryResult& result) {
         result.TargetID = profileId;
         result.QRVInstances = InCategory(ServiceUtils::ToQRVInventoryItems(reply.Instances), category);
@@ -138,7 +138,7 @@ void QRVInventoryModule::GetItemByInstanceID(const std::string& instanceId,
   body.ProfileID = Profile->ProfileID();
   body.Key = instanceId;
   Call<QRVGetInventoryItemResult, FunctionGetInventoryItemResult>(
-      getItemMethod, body, std::move(done),
+      GET_ITEM_METHOD, body, std::move(done),
       [](const FunctionGetInventoryItemResult& reply, QRVGetInventoryItemResult& result) {
         result.InventoryItem = ServiceUtils::ToQRVInventoryItem(reply.Instance);
       });
@@ -152,7 +152,7 @@ void QRVInventoryModule::ChangeEquipState(const std::string& instanceId, bool st
   body.State = state;
   // Every call of the inventory is the player's own; the cached copy is left as it was, for the windows read again.
   Call<QRVChangeEquipStateResult, FunctionEquipResult>(
-      equipStateMethod, body, std::move(done),
+      EQUIP_STATE_METHOD, body, std::move(done),
       [this, state](const FunctionEquipResult& reply, QRVChangeEquipStateResult& result) {
         result.InventoryItem = ServiceUtils::ToQRVInventoryItem(reply.ItemInstance);
         result.IsEquip = reply.IsEquip;
@@ -199,7 +199,7 @@ void QRVInventoryModule::ConsumeItem(const std::string& instanceId, int count,
   body.ItemInstanceID = instanceId;
   body.ModifyCount = count;
   Call<QRVConsumeInventoryItemResult, FunctionModifyUsesResult>(
-      consumeMethod, body, std::move(done),
+      CONSUME_METHOD, body, std::move(done),
       [this, instanceId](const FunctionModifyUsesResult& reply, QRVConsumeInventoryItemResult& result) {
         result.ProfileID = reply.ProfileID;
         result.InstanceId = reply.ItemInstanceID;
@@ -215,7 +215,7 @@ void QRVInventoryModule::ModifyUsesCount(const std::string& instanceId, int chan
   body.ItemInstanceID = instanceId;
   body.ModifyCount = change;
   Call<QRVModifyItemUsesCountResult, FunctionModifyUsesResult>(
-      modifyUsesMethod, body, std::move(done),
+      MODIFY_USES_METHOD, body, std::move(done),
       [this, instanceId](const FunctionModifyUsesResult& reply, QRVModifyItemUsesCountResult& result) {
         result.ProfileID = reply.ProfileID;
         result.InstanceId = reply.ItemInstanceID;
@@ -232,7 +232,7 @@ void QRVInventoryModule::SetItemDataByKey(const std::string& instanceId, const s
   body.DataKey = key;
   body.DataValue = value;
   Call<QRVSetInventoryDataResult, FunctionUpdateItemDataResult>(
-      updateDataMethod, body, std::move(done),
+      UPDATE_DATA_METHOD, body, std::move(done),
       [this](const FunctionUpdateItemDataResult& reply, QRVSetInventoryDataResult& result) {
         result.InventoryItem = ServiceUtils::ToQRVInventoryItem(reply.Instance);
         UpdateRequest(result.InventoryItem);
@@ -262,7 +262,7 @@ void QRVInventoryModule::RemoveInventoryItemsFromProfile(const std::string& prof
   body.InstanceIDs = instanceIds;
   const auto ownId = Profile->ProfileID();
   Call<QRVRemoveItemsResult, FunctionRevokeInventoryItemsResult>(
-      removeItemsMethod, body, std::move(done),
+      REMOVE_ITEMS_METHOD, body, std::move(done),
       [this, profileId, ownId](const FunctionRevokeInventoryItemsResult& reply, QRVRemoveItemsResult& result) {
         result.ProfileID = profileId;
         result.RemovedInstanceItemsIDs = reply.RevomedInstanceIDs;
@@ -290,7 +290,7 @@ void QRVInventoryModule::GetLootboxesByCategory(const std::string& category,
   body.ProfileID = Profile->ProfileID();
   body.LootBoxesIDsRaw = LootboxIdsText();
   Call<QRVGetLootboxesResult, FunctionGetInventoryResult>(
-      getLootboxesMethod, body, std::move(done),
+      GET_LOOTBOXES_METHOD, body, std::move(done),
       [category](const FunctionGetInventoryResult& reply, QRVGetLootboxesResult& result) {
         for (const auto& instance : reply.Instances) {
           result.Lootboxes.push_back(ServiceUtils::ToQRVLootboxInventoryItem(instance));
@@ -304,7 +304,7 @@ void QRVInventoryModule::GetLootboxesBadge(InventoryCallback<QRVBadgeResult> don
   body.ProfileID = Profile->ProfileID();
   body.LootBoxesIDsRaw = LootboxIdsText();
   Call<QRVBadgeResult, FunctionBadgeResult>(
-      lootboxesBadgeMethod, body, std::move(done),
+      LOOTBOXES_BADGE_METHOD, body, std::move(done),
       [](const FunctionBadgeResult& reply, QRVBadgeResult& result) { result.Count = reply.Count; });
 }
 
@@ -314,7 +314,7 @@ void QRVInventoryModule::UnlockLootboxTimer(const std::string& instanceId,
   body.ProfileID = Profile->ProfileID();
   body.Key = instanceId;
   Call<QRVUnlockLootboxTimerResult, FunctionUnlockLootboxTimerResult>(
-      unlockTimerMethod, body, std::move(done),
+      UNLOCK_TIMER_METHOD, body, std::move(done),
       [this](const FunctionUnlockLootboxTimerResult& reply, QRVUnlockLootboxTimerResult& result) {
         const auto item = ServiceUtils::ToQRVInventoryItem(reply.UpdatedInstance);
         result.UpdatedInstance = std::make_shared<QRVLootboxInventoryItem>(item->BackendInstance, item->BaseItem);
@@ -330,7 +330,7 @@ void QRVInventoryModule::OpenLootbox(const std::string& itemId, const std::strin
   body.ItemID = itemId;
   body.ItemInstanceID = instanceId;
   Call<QRVOpenLootboxResult, FunctionGrantItemsResult>(
-      openLootboxMethod, body, std::move(done),
+      OPEN_LOOTBOX_METHOD, body, std::move(done),
       [this, instanceId](const FunctionGrantItemsResult& reply, QRVOpenLootboxResult& result) {
         result.GrantedItems = ServiceUtils::ToQRVInventoryItems(reply.GrantedInstances);
         result.Currencies = reply.GrantedCurrencies.value_or(std::map<std::string, std::uint32_t>{});
@@ -339,6 +339,7 @@ void QRVInventoryModule::OpenLootbox(const std::string& itemId, const std::strin
         // The server used the crate up: it leaves the caches and the badge with the opening.
         RevokeRequest(instanceId);
         std::vector<std::string> codes;
+        codes.reserve(result.Currencies.size());
         for (const auto& [code, amount] : result.Currencies) codes.push_back(code);
         Get<QRVCurrencyModule>().ChangeRequest(codes);
       });
@@ -419,7 +420,7 @@ void QRVInventoryModule::ConsumeSpendRequest(const std::string& instanceId, std:
   const auto item = GetInventoryItemFromCache(instanceId);
   if (!item || !item->Count) return;
   item->SpendCount(static_cast<int>(count));
-  OnItemUsageCountChange({instanceId, *item->Count, false, item});
+  OnItemUsageCountChange({instanceId, item->Count.value_or(0), false, item});
 }
 
 void QRVInventoryModule::ConsumeSpendRequest(const std::map<std::string, std::uint32_t>& counts) {

@@ -219,7 +219,9 @@ class IQRVInventory {
 
 class QRVInventoryModule final : public QRVModule, public IQRVInventory {
  public:
+  // NOLINTBEGIN(readability-identifier-naming): the names the records and calls give these
   static constexpr std::string_view DefaultItemsCatalog = "QRVItems";
+  // NOLINTEND(readability-identifier-naming)
 
   QRVInventoryModule() = default;
 

@@ -21,6 +21,7 @@ const bool registered = [] {
   CustomDataClasses::Register<QRVDefaultData>("QRVDefaultData");
   CustomDataClasses::Register<QRVRecipeCustomData>("QRVRecipeCustomData");
   CustomDataClasses::Register<QRVUpgradeItemCustomData>("QRVUpgradeItemCustomData");
+  CustomDataClasses::Register<ArmorPlatingLevel>("ArmorPlatingLevel");
   return true;
 }();
 
@@ -62,7 +63,14 @@ Json CustomDataClasses::Read(std::string_view name, std::string_view text) {
   (void)registered;
   const auto found = Classes().find(std::string(name));
   if (found == Classes().end()) throw std::invalid_argument(fmt::format("no custom-data class {}", name));
-  return found->second(ReadCustomData<Json>(text));
+  // Wrapper text first; anything that is no wrapper is read as plain JSON, however the unwrapping fails.
+  Json parsed;
+  try {
+    parsed = JsonPlugin::FromJsonDecompress<Json>(text);
+  } catch (const std::exception&) {
+    parsed = JsonPlugin::FromJson<Json>(text);
+  }
+  return found->second(parsed);
 }
 
 const std::vector<std::string>& CustomDataClasses::ItemCustomDataFields() {

@@ -64,6 +64,7 @@ const std::vector<std::string>& ItemCustomDataFields();
 }  // namespace CustomDataClasses
 
 /// The keys of an owned item's data.
+// NOLINTBEGIN(readability-identifier-naming): the names the records and calls give these
 namespace ItemDataKeys {
 inline constexpr std::string_view InventoryEquippedKey = "IsEquipped";
 inline constexpr std::string_view InventoryTradeKey = "IsInTrading";
@@ -73,6 +74,7 @@ inline constexpr std::string_view TimerUnlockKey = "TimerUnlock";
 /// The instance keys that are not to be copied to another instance.
 inline const std::vector<std::string> DontCopyProperties = {"IsEquipped"};
 }  // namespace ItemDataKeys
+// NOLINTEND(readability-identifier-naming)
 
 /// Boolean text read without regard to case: "True" and "true" are true, anything else false.
 bool ParseBoolText(std::string_view text);
@@ -83,6 +85,16 @@ struct QRVRecipeCustomData : QRVBaseCustomData {
 };
 struct QRVUpgradeItemCustomData : QRVBaseCustomData {
   void Describe(RecordFields& fields) { QRVBaseCustomData::Describe(fields); }
+};
+
+/// The data of a level of the game's armour plating: the protection it adds, in percent.
+struct ArmorPlatingLevel : QRVUpgradeItemCustomData {
+  int ArmorBonus = 0;
+
+  void Describe(RecordFields& fields) {
+    QRVUpgradeItemCustomData::Describe(fields);
+    VELKOR_FIELDS(fields, ArmorBonus);
+  }
 };
 
 /// What a craft or an upgrade takes: amounts of currencies and counts of items.
@@ -99,8 +111,8 @@ struct QRVItemDependency {
 struct QRVItemRecipe : QRVItemDependency {
   std::string ItemIdToGraft;  ///< the catalogue id of what the recipe makes
   std::string CustomDataClassName;
-  std::string CustomRawData;  ///< plain JSON
-  static constexpr bool CompressCustomData = false;
+  std::string CustomRawData;                         ///< plain JSON
+  static constexpr bool CompressCustomData = false;  // NOLINT(readability-identifier-naming): the record's name
 
   void Describe(RecordFields& fields) {
     QRVItemDependency::Describe(fields);
@@ -116,8 +128,8 @@ struct QRVItemRecipe : QRVItemDependency {
 /// One upgrade level: what reaching it takes, and its data.
 struct QRVItemUpgradeState : QRVItemDependency {
   std::string CustomDataClassName;
-  std::string CustomRawData;  ///< plain JSON
-  static constexpr bool CompressCustomData = false;
+  std::string CustomRawData;                         ///< plain JSON
+  static constexpr bool CompressCustomData = false;  // NOLINT(readability-identifier-naming): the record's name
 
   void Describe(RecordFields& fields) {
     QRVItemDependency::Describe(fields);

@@ -14,12 +14,12 @@ namespace velkor::backend {
 namespace {
 
 // The cloud functions of the items module.
-constexpr std::string_view fetchItemsMethod = "FetchItems";
-constexpr std::string_view getCategoriesMethod = "GetItemsCategories";
-constexpr std::string_view getItemsMethod = "GetSvcItems";
-constexpr std::string_view getItemByIdMethod = "GetSvcItemByID";
-constexpr std::string_view grantItemsMethod = "GrantItemsToProfile";
-constexpr std::string_view postPurchaseMethod = "PostPurchaseProccess";
+constexpr std::string_view FETCH_ITEMS_METHOD = "FetchItems";
+constexpr std::string_view GET_CATEGORIES_METHOD = "GetItemsCategories";
+constexpr std::string_view GET_ITEMS_METHOD = "GetSvcItems";
+constexpr std::string_view GET_ITEM_BY_ID_METHOD = "GetSvcItemByID";
+constexpr std::string_view GRANT_ITEMS_METHOD = "GrantItemsToProfile";
+constexpr std::string_view POST_PURCHASE_METHOD = "PostPurchaseProccess";
 
 template <class Result>
 void Answer(const ItemsCallback<Result>& done, const Result& result) {
@@ -29,6 +29,7 @@ void Answer(const ItemsCallback<Result>& done, const Result& result) {
 template <class T>
 T ReadOr(const Json& json) {
   T record{};
+  if (json.IsNull()) return record;
   try {
     JsonPlugin::FromJsonValue(json, record);
   } catch (const std::exception& problem) {
@@ -40,6 +41,7 @@ T ReadOr(const Json& json) {
 
 std::vector<std::string> Codes(const std::map<std::string, std::uint32_t>& amounts) {
   std::vector<std::string> codes;
+  codes.reserve(amounts.size());
   for (const auto& [code, amount] : amounts) codes.push_back(code);
   return codes;
 }
@@ -97,6 +99,7 @@ LootboxItemPtr ServiceUtils::ToQRVLootboxInventoryItem(const ItemInstance& insta
 
 std::vector<InventoryItemPtr> ServiceUtils::ToQRVInventoryItems(const std::vector<ItemInstance>& instances) {
   std::vector<InventoryItemPtr> items;
+  items.reserve(instances.size());
   for (const auto& instance : instances) items.push_back(ToQRVInventoryItem(instance));
   return items;
 }
@@ -138,9 +141,9 @@ void QRVItemsModule::OnLogout() {
 
 // ---- the cache ----
 
-void QRVItemsModule::ParseMetaData(std::optional<QRVRecipeContainer> recipes,
-                                   std::optional<QRVItemUpgradesContainer> upgrades,
-                                   std::optional<QRVLootboxTable> lootboxTable) {
+void QRVItemsModule::ParseMetaData(const std::optional<QRVRecipeContainer>& recipes,
+                                   const std::optional<QRVItemUpgradesContainer>& upgrades,
+                                   const std::optional<QRVLootboxTable>& lootboxTable) {
   Recipes = recipes.value_or(QRVRecipeContainer{});
   Upgrades = upgrades.value_or(QRVItemUpgradesContainer{});
   LootboxTable = std::make_shared<QRVLootboxTable>(lootboxTable.value_or(QRVLootboxTable{}));
@@ -227,7 +230,7 @@ QRVFetchAllResult QRVItemsModule::FetchAllResult() const {
 // ---- catalogue calls ----
 
 void QRVItemsModule::FetchAll(ItemsCallback<QRVFetchAllResult> done) {
-  SvcItems->Execute(fetchItemsMethod, Json::Object(),
+  SvcItems->Execute(FETCH_ITEMS_METHOD, Json::Object(),
                     FunctionUtils::Answer<QRVFetchAllResult, FunctionFetchItemsResult>(
                         std::move(done), [this](const FunctionFetchItemsResult& reply, QRVFetchAllResult& result) {
                           ParseMetaData(reply.Recipes, reply.Upgrades, reply.LootboxTable);
@@ -240,7 +243,7 @@ void QRVItemsModule::FetchAll(ItemsCallback<QRVFetchAllResult> done) {
 
 void QRVItemsModule::GetCategories(ItemType type, ItemsCallback<QRVGetCategoriesResult> done) {
   SvcItems->Execute(
-      getCategoriesMethod, Json::Object(),
+      GET_CATEGORIES_METHOD, Json::Object(),
       FunctionUtils::Answer<QRVGetCategoriesResult, FunctionGetCategoriesResult>(
           std::move(done), [this, type](const FunctionGetCategoriesResult& reply, QRVGetCategoriesResult& result) {
             ParseCategories(reply.CategoriesData);
@@ -253,7 +256,7 @@ void QRVItemsModule::GetQRVItems(const QRVGetItemsRequest& request, ItemsCallbac
   body.SpecificCategory = request.SpecificCategory;
   body.ItemType = request.ItemType;
   const auto type = request.ItemType;
-  SvcItems->Execute(getItemsMethod, JsonPlugin::ToJsonValue(body),
+  SvcItems->Execute(GET_ITEMS_METHOD, JsonPlugin::ToJsonValue(body),
                     FunctionUtils::Answer<QRVGetItemsResult, FunctionGetItemsResult>(
                         std::move(done), [this, type](const FunctionGetItemsResult& reply, QRVGetItemsResult& result) {
                           for (const auto& record : reply.ItemsResult.Catalog) {
@@ -274,7 +277,7 @@ void QRVItemsModule::GetQRVItems(const QRVGetItemsRequest& request, ItemsCallbac
 void QRVItemsModule::GetQRVItemByID(const std::string& itemId, ItemsCallback<QRVGetItemResult> done) {
   FunctionIDRequest body;
   body.ID = itemId;
-  SvcItems->Execute(getItemByIdMethod, JsonPlugin::ToJsonValue(body),
+  SvcItems->Execute(GET_ITEM_BY_ID_METHOD, JsonPlugin::ToJsonValue(body),
                     FunctionUtils::Answer<QRVGetItemResult, FunctionGetItemByIDResult>(
                         std::move(done), [this](const FunctionGetItemByIDResult& reply, QRVGetItemResult& result) {
                           const auto& record = reply.SvcItem;
@@ -340,7 +343,7 @@ void QRVItemsModule::PurchaseQRVItemWithCurrency(const std::string& itemId, cons
           if (auto error = FunctionUtils::ReadResult(reply, read)) return failAfterCharge(*error);
           finish(purchase, read.PurchasedCurrencies);
         };
-        SvcItems->Execute(postPurchaseMethod, JsonPlugin::ToJsonValue(body), std::move(handlers));
+        SvcItems->Execute(POST_PURCHASE_METHOD, JsonPlugin::ToJsonValue(body), std::move(handlers));
       },
       fail);
 }
@@ -365,7 +368,7 @@ void QRVItemsModule::GrantItemsToProfile(const std::string& profileId, const std
   body.ProfileID = profileId;
   body.ItemsIDs = itemIds;
   body.ContainPack = IsItemsFromPack(itemIds);
-  SvcItems->Execute(grantItemsMethod, JsonPlugin::ToJsonValue(body),
+  SvcItems->Execute(GRANT_ITEMS_METHOD, JsonPlugin::ToJsonValue(body),
                     FunctionUtils::Answer<QRVGrantItemsResult, FunctionGrantItemsResult>(
                         std::move(done), [this, profileId, own = profileId == ownId](
                                              const FunctionGrantItemsResult& reply, QRVGrantItemsResult& result) {

@@ -232,10 +232,12 @@ class IQRVItems {
 
 class QRVItemsModule final : public QRVModule, public IQRVItems {
  public:
+  // NOLINTBEGIN(readability-identifier-naming): the names the records and calls give these
   static constexpr std::string_view ItemsCatalog = "QRVItems";
   static constexpr std::string_view ItemCategoriesKey = "QRVCategories";
   static constexpr std::string_view PackCategoriesKey = "QRVPackCategories";
   static constexpr std::string_view LootboxCategoriesKey = "QRVLutBoxesCategories";
+  // NOLINTEND(readability-identifier-naming)
 
   QRVItemsModule() = default;
 
@@ -255,8 +257,9 @@ class QRVItemsModule final : public QRVModule, public IQRVItems {
   bool IsItemsFromPack(const std::vector<std::string>& itemIds) const override;
 
   /// Replaces the recipes, upgrade levels and drop table; a missing one leaves an empty container.
-  void ParseMetaData(std::optional<QRVRecipeContainer> recipes, std::optional<QRVItemUpgradesContainer> upgrades,
-                     std::optional<QRVLootboxTable> lootboxTable);
+  void ParseMetaData(const std::optional<QRVRecipeContainer>& recipes,
+                     const std::optional<QRVItemUpgradesContainer>& upgrades,
+                     const std::optional<QRVLootboxTable>& lootboxTable);
   /// The same from the JSON of the login's reply; what does not read as its record is left empty.
   void ParseMetaData(const Json& recipes, const Json& upgrades, const Json& lootboxTable);
   void ParseItems(const std::vector<CatalogItem>& listing);
