@@ -23,8 +23,8 @@ namespace {
 using protocol::ErrorCode;
 using protocol::ServiceError;
 
-constexpr int crateCost = 11000;  // the Treasury's Diamond Crate, 120 DM
-constexpr int pouchCost = 2500;   // the Treasury's Diamond Pouch, 25 DM, three a week
+constexpr int CRATE_COST = 11000;  // the Treasury's Diamond Crate, 120 DM
+constexpr int POUCH_COST = 2500;   // the Treasury's Diamond Pouch, 25 DM, three a week
 
 class StoreFunctions : public ::testing::Test {
  protected:
@@ -116,7 +116,7 @@ TEST_F(StoreFunctions, StoresShowTheServersPricesAndTheCallersOwnLimits) {
   const auto& pouch = treasury["Items"][0];
   EXPECT_EQ(pouch["ItemID"], Json("pack_dm_pouch"));
   EXPECT_EQ(pouch["DisplayName"], Json("Diamond Pouch")) << "a slot without a name of its own takes the catalogue's";
-  EXPECT_EQ(pouch["Prices"]["GD"].IntOr(0), pouchCost);
+  EXPECT_EQ(pouch["Prices"]["GD"].IntOr(0), POUCH_COST);
   EXPECT_EQ(pouch["Limitation"]["LimitPeriod"].IntOr(-1), 1);
   EXPECT_EQ(pouch["Limitation"]["LeftQuantity"].IntOr(-1), 3);
   EXPECT_EQ(Run(ace, "GetStoreByID", Json::Object({{"StoreID", "Treasury"}}))["Items"], treasury["Items"]);
@@ -131,7 +131,7 @@ TEST_F(StoreFunctions, StoresShowTheServersPricesAndTheCallersOwnLimits) {
 }
 
 TEST_F(StoreFunctions, APurchaseChargesTheStoresPriceAndGrantsThePackOnce) {
-  Give(ace, "GD", crateCost + 500);
+  Give(ace, "GD", CRATE_COST + 500);
   const struct {
     const char* what;
     const char* item;
@@ -140,27 +140,27 @@ TEST_F(StoreFunctions, APurchaseChargesTheStoresPriceAndGrantsThePackOnce) {
     std::int64_t price;
     ServiceError refusal;
   } refused[] = {
-      {"a lower price", "pack_dm_crate", "Treasury", "GD", crateCost - 1, ServiceError::WrongPrice},
-      {"a higher price", "pack_dm_crate", "Treasury", "GD", crateCost + 1, ServiceError::WrongPrice},
+      {"a lower price", "pack_dm_crate", "Treasury", "GD", CRATE_COST - 1, ServiceError::WrongPrice},
+      {"a higher price", "pack_dm_crate", "Treasury", "GD", CRATE_COST + 1, ServiceError::WrongPrice},
       {"the catalogue's price in a store", "pack_dm_crate", "Treasury", "DM", 40, ServiceError::ItemNotForSale},
-      {"a store that does not exist", "pack_dm_crate", "Armoury", "GD", crateCost, ServiceError::ItemNotForSale},
+      {"a store that does not exist", "pack_dm_crate", "Armoury", "GD", CRATE_COST, ServiceError::ItemNotForSale},
       {"an item the store does not sell", "no_such_item", "Treasury", "GD", 1, ServiceError::ItemNotFound},
-      {"a currency that does not exist", "pack_dm_crate", "Treasury", "XX", crateCost, ServiceError::InvalidParams},
+      {"a currency that does not exist", "pack_dm_crate", "Treasury", "XX", CRATE_COST, ServiceError::InvalidParams},
       {"a price of nothing", "pack_dm_crate", "Treasury", "GD", 0, ServiceError::InvalidParams},
-      {"an item without a catalogue price", "pack_dm_crate", "", "GD", crateCost, ServiceError::ItemNotForSale},
+      {"an item without a catalogue price", "pack_dm_crate", "", "GD", CRATE_COST, ServiceError::ItemNotForSale},
   };
   for (const auto& attempt : refused) {
     EXPECT_EQ(Buy(ace, attempt.item, attempt.store, attempt.code, attempt.price), attempt.refusal) << attempt.what;
   }
-  EXPECT_EQ(Balance(ace, "GD"), crateCost + 500) << "a refused purchase charges nothing";
+  EXPECT_EQ(Balance(ace, "GD"), CRATE_COST + 500) << "a refused purchase charges nothing";
 
   Json bought;
-  EXPECT_EQ(Buy(ace, "pack_dm_crate", "Treasury", "GD", crateCost, 0, &bought), ServiceError::Success);
+  EXPECT_EQ(Buy(ace, "pack_dm_crate", "Treasury", "GD", CRATE_COST, 0, &bought), ServiceError::Success);
   EXPECT_TRUE(bought["Items"].IsArray());
   EXPECT_EQ(Balance(ace, "GD"), 500);
   EXPECT_EQ(Balance(ace, "DM"), 120);
   EXPECT_EQ(Balance(bee, "DM"), 0);
-  EXPECT_EQ(Buy(ace, "pack_dm_crate", "Treasury", "GD", crateCost), ServiceError::InsufficientFunds);
+  EXPECT_EQ(Buy(ace, "pack_dm_crate", "Treasury", "GD", CRATE_COST), ServiceError::InsufficientFunds);
   EXPECT_EQ(Balance(ace, "DM"), 120) << "nothing is granted without the charge";
 
   const auto post = Run(ace, "PostStorePurchaseProccess",
@@ -181,62 +181,62 @@ TEST_F(StoreFunctions, APurchaseChargesTheStoresPriceAndGrantsThePackOnce) {
 }
 
 TEST_F(StoreFunctions, AWeeklyLimitCountsDownInThePlayersWeekAndIsRefusedPastIt) {
-  Give(ace, "GD", 10 * pouchCost);
-  constexpr int tokyo = 9 * 3'600'000;
+  Give(ace, "GD", 10 * POUCH_COST);
+  constexpr int TOKYO = 9 * 3'600'000;
   for (int left = 3; left > 0; --left) {
-    const auto item = Item(ace, "Treasury", "pack_dm_pouch", tokyo);
+    const auto item = Item(ace, "Treasury", "pack_dm_pouch", TOKYO);
     EXPECT_EQ(item["Limitation"]["LeftQuantity"].IntOr(-1), left);
     EXPECT_TRUE(Run(ace, "PreStorePurchaseProccess",
                     Json::Object(
-                        {{"StoreID", "Treasury"}, {"ItemID", "pack_dm_pouch"}, {"TimeZoneOffset", tokyo}}))["Available"]
+                        {{"StoreID", "Treasury"}, {"ItemID", "pack_dm_pouch"}, {"TimeZoneOffset", TOKYO}}))["Available"]
                     .BoolOr(false));
-    EXPECT_EQ(Buy(ace, "pack_dm_pouch", "Treasury", "GD", pouchCost, tokyo), ServiceError::Success);
+    EXPECT_EQ(Buy(ace, "pack_dm_pouch", "Treasury", "GD", POUCH_COST, TOKYO), ServiceError::Success);
   }
-  const auto spent = Item(ace, "Treasury", "pack_dm_pouch", tokyo)["Limitation"];
+  const auto spent = Item(ace, "Treasury", "pack_dm_pouch", TOKYO)["Limitation"];
   EXPECT_EQ(spent["LeftQuantity"].IntOr(-1), 0);
   EXPECT_EQ(Code(Run(ace, "PreStorePurchaseProccess",
-                     Json::Object({{"StoreID", "Treasury"}, {"ItemID", "pack_dm_pouch"}, {"TimeZoneOffset", tokyo}}))),
+                     Json::Object({{"StoreID", "Treasury"}, {"ItemID", "pack_dm_pouch"}, {"TimeZoneOffset", TOKYO}}))),
             static_cast<int>(ErrorCode::STORE_ITEM_NOT_AVAILABLE));
-  EXPECT_EQ(Buy(ace, "pack_dm_pouch", "Treasury", "GD", pouchCost, tokyo), ServiceError::PurchaseLimitReached);
-  EXPECT_EQ(Buy(ace, "pack_dm_pouch", "Treasury", "GD", pouchCost, -tokyo), ServiceError::PurchaseLimitReached)
+  EXPECT_EQ(Buy(ace, "pack_dm_pouch", "Treasury", "GD", POUCH_COST, TOKYO), ServiceError::PurchaseLimitReached);
+  EXPECT_EQ(Buy(ace, "pack_dm_pouch", "Treasury", "GD", POUCH_COST, -TOKYO), ServiceError::PurchaseLimitReached)
       << "moving the clock opens no new week";
-  EXPECT_EQ(Balance(ace, "GD"), 7 * pouchCost);
+  EXPECT_EQ(Balance(ace, "GD"), 7 * POUCH_COST);
   EXPECT_EQ(Balance(ace, "DM"), 75);
-  EXPECT_EQ(Item(bee, "Treasury", "pack_dm_pouch", tokyo)["Limitation"]["LeftQuantity"].IntOr(-1), 3);
+  EXPECT_EQ(Item(bee, "Treasury", "pack_dm_pouch", TOKYO)["Limitation"]["LeftQuantity"].IntOr(-1), 3);
 
   // The reset is next Monday at midnight in Tokyo, told in Tokyo's own time.
   const auto reset = spent["ResetLimitDate"].StringOr();
   ASSERT_EQ(reset.size(), 19u) << reset;
   EXPECT_TRUE(reset.ends_with("T00:00:00")) << reset;
-  const auto end = PeriodEnd(DatePeriod::Week, PlayerClock::Of(Json::Object({{"TimeZoneOffset", tokyo}})));
-  EXPECT_EQ(reset, LocalIsoTime(*end + tokyo));
+  const auto end = PeriodEnd(DatePeriod::Week, PlayerClock::Of(Json::Object({{"TimeZoneOffset", TOKYO}})));
+  EXPECT_EQ(reset, LocalIsoTime(*end + TOKYO));
 
   Run(op, "RevokeStoreItemLimitation",
       Json::Object({{"ProfileID", ace.profileId}, {"StoreID", "Treasury"}, {"ItemID", "pack_dm_pouch"}}));
-  EXPECT_EQ(Item(ace, "Treasury", "pack_dm_pouch", tokyo)["Limitation"]["LeftQuantity"].IntOr(-1), 3);
+  EXPECT_EQ(Item(ace, "Treasury", "pack_dm_pouch", TOKYO)["Limitation"]["LeftQuantity"].IntOr(-1), 3);
 }
 
 TEST(StorePeriods, EachPeriodEndsAtTheStartOfTheNextInThePlayersTime) {
   // Wednesday 2026-12-30 20:00 UTC.
-  constexpr std::int64_t now = 1'798'660'800'000;
-  constexpr std::int64_t hour = 3'600'000;
+  constexpr std::int64_t NOW = 1'798'660'800'000;
+  constexpr std::int64_t HOUR = 3'600'000;
   const struct {
     DatePeriod period;
     std::int64_t offset;
     const char* localEnd;
   } cases[] = {
       {DatePeriod::Day, 0, "2026-12-31T00:00:00"},
-      {DatePeriod::Day, 5 * hour, "2027-01-01T00:00:00"},  // 01:00 on the 31st there
+      {DatePeriod::Day, 5 * HOUR, "2027-01-01T00:00:00"},  // 01:00 on the 31st there
       {DatePeriod::Week, 0, "2027-01-04T00:00:00"},
       {DatePeriod::Month, 0, "2027-01-01T00:00:00"},
-      {DatePeriod::Year, -10 * hour, "2027-01-01T00:00:00"},
+      {DatePeriod::Year, -10 * HOUR, "2027-01-01T00:00:00"},
   };
   for (const auto& [period, offset, localEnd] : cases) {
-    const auto end = PeriodEnd(period, {now, offset});
+    const auto end = PeriodEnd(period, {NOW, offset});
     ASSERT_TRUE(end);
     EXPECT_EQ(LocalIsoTime(*end + offset), localEnd) << static_cast<int>(period) << " at " << offset;
   }
-  EXPECT_FALSE(PeriodEnd(DatePeriod::AllTime, {now, 0}));
+  EXPECT_FALSE(PeriodEnd(DatePeriod::AllTime, {NOW, 0}));
 }
 
 TEST_F(StoreFunctions, AnOfferIsBoughtOnceAtItsOwnPriceAndThenGoes) {
@@ -248,7 +248,7 @@ TEST_F(StoreFunctions, AnOfferIsBoughtOnceAtItsOwnPriceAndThenGoes) {
   EXPECT_EQ(offer["Discounts"]["GD"].IntOr(0), 27);
   EXPECT_TRUE(offer["OfferEndDate"].StringOr().ends_with("Z"));
 
-  EXPECT_EQ(Buy(ace, "pack_dm_crate", std::string(GLOBAL_OFFER_STORE_ID), "GD", crateCost), ServiceError::WrongPrice)
+  EXPECT_EQ(Buy(ace, "pack_dm_crate", std::string(GLOBAL_OFFER_STORE_ID), "GD", CRATE_COST), ServiceError::WrongPrice)
       << "an offer sells at its own price";
   EXPECT_EQ(Buy(ace, "pack_dm_crate", std::string(GLOBAL_OFFER_STORE_ID), "GD", 8000), ServiceError::Success);
   EXPECT_EQ(Buy(ace, "pack_dm_crate", std::string(GLOBAL_OFFER_STORE_ID), "GD", 8000), ServiceError::ItemNotForSale);
@@ -271,22 +271,23 @@ TEST_F(StoreFunctions, AnOfferIsBoughtOnceAtItsOwnPriceAndThenGoes) {
 }
 
 TEST_F(StoreFunctions, RacingPurchasesNeverSpendABalanceOrALimitTwice) {
-  Give(ace, "GD", 5 * crateCost);
-  Give(bee, "GD", 20 * pouchCost);
+  Give(ace, "GD", 5 * CRATE_COST);
+  Give(bee, "GD", 20 * POUCH_COST);
   std::atomic<int> crates = 0, pouches = 0;
   std::vector<std::thread> buyers;
+  buyers.reserve(32);
   for (int i = 0; i < 16; ++i) {
     buyers.emplace_back(
-        [&] { crates += Buy(ace, "pack_dm_crate", "Treasury", "GD", crateCost) == ServiceError::Success; });
+        [&] { crates += Buy(ace, "pack_dm_crate", "Treasury", "GD", CRATE_COST) == ServiceError::Success; });
     buyers.emplace_back(
-        [&] { pouches += Buy(bee, "pack_dm_pouch", "Treasury", "GD", pouchCost) == ServiceError::Success; });
+        [&] { pouches += Buy(bee, "pack_dm_pouch", "Treasury", "GD", POUCH_COST) == ServiceError::Success; });
   }
   for (auto& buyer : buyers) buyer.join();
   EXPECT_EQ(crates, 5);
   EXPECT_EQ(Balance(ace, "GD"), 0);
   EXPECT_EQ(Balance(ace, "DM"), 5 * 120);
   EXPECT_EQ(pouches, 3);
-  EXPECT_EQ(Balance(bee, "GD"), 17 * pouchCost);
+  EXPECT_EQ(Balance(bee, "GD"), 17 * POUCH_COST);
   EXPECT_EQ(Balance(bee, "DM"), 3 * 25);
 }
 
@@ -317,21 +318,22 @@ TEST(StorePurchases, AServerKilledAmidPurchasesLosesNoChargeAndGrantsNothingTwic
   const auto login = first->Call("LoginWithCustomId", Json::Object({{"CustomId", "buyer-1"}, {"CreateAccount", true}}));
   const auto token = login.Data()["SessionToken"].StringOr();
   ASSERT_FALSE(token.empty()) << login.body;
-  constexpr std::int64_t start = 1000LL * crateCost;
+  constexpr std::int64_t START = 1000LL * CRATE_COST;
   const auto added =
       first->Call("ExecuteFunction",
                   Json::Object({{"FunctionName", "AddProfileVirtualCurrency"},
-                                {"FunctionParameter", Json::Object({{"Code", "GD"}, {"Amount", start}})}}),
+                                {"FunctionParameter", Json::Object({{"Code", "GD"}, {"Amount", START}})}}),
                   token);
   ASSERT_EQ(added.status, 200);
 
   // Eight clients send 1,000 purchases in all; the server is killed once about half of them are answered.
-  constexpr int clients = 8;
+  constexpr int CLIENTS = 8;
   std::atomic<int> sent = 0, answered = 0;
   std::vector<std::thread> threads;
+  threads.reserve(CLIENTS);
   const auto body =
-      protocol::ToJson(protocol::PurchaseItemRequest{"QRVItems", "pack_dm_crate", crateCost, "Treasury", "GD"});
-  for (int client = 0; client < clients; ++client) {
+      protocol::ToJson(protocol::PurchaseItemRequest{"QRVItems", "pack_dm_crate", CRATE_COST, "Treasury", "GD"});
+  for (int client = 0; client < CLIENTS; ++client) {
     threads.emplace_back([&] {
       test::HttpClient http(first->Port());
       while (sent++ < 1000) {
@@ -359,8 +361,8 @@ TEST(StorePurchases, AServerKilledAmidPurchasesLosesNoChargeAndGrantsNothingTwic
       Json::Parse(protocol::Unwrap(balances.Data()["FunctionResult"].StringOr()).value_or("{}"))["Currencies"];
   const std::int64_t gold = currencies["GD"]["Value"].Int64Or(-1);
   const std::int64_t diamonds = currencies["DM"]["Value"].Int64Or(-1);
-  ASSERT_EQ((start - gold) % crateCost, 0) << gold;
-  const std::int64_t purchases = (start - gold) / crateCost;
+  ASSERT_EQ((START - gold) % CRATE_COST, 0) << gold;
+  const std::int64_t purchases = (START - gold) / CRATE_COST;
   EXPECT_EQ(diamonds, 120 * purchases) << "every charge brought its grant, and no grant came without one";
   EXPECT_GE(purchases, confirmed) << "an answered purchase survived the kill";
   EXPECT_LT(purchases, 1000);

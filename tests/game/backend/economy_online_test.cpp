@@ -47,20 +47,21 @@ class EconomyOnline : public testing::Test {
   }
 
   void LogIn(const std::string& customId) {
-    const auto login =
-        Await<QRVLoginResult>([&](auto done) { QRVModule::Get<QRVAuthModule>().LoginWithCustomID(customId, done); });
+    const auto login = Await<QRVLoginResult>(
+        [&](const auto& done) { QRVModule::Get<QRVAuthModule>().LoginWithCustomID(customId, done); });
     ASSERT_TRUE(login.IsSuccess) << login.Error.Message;
     Settle();
   }
 
   QRVUpdateCurrencyResult Add(const std::string& code, int amount) {
-    return Await<QRVUpdateCurrencyResult>([&](auto done) { currencies.AddCurrencyToProfile(code, amount, done); });
+    return Await<QRVUpdateCurrencyResult>(
+        [&](const auto& done) { currencies.AddCurrencyToProfile(code, amount, done); });
   }
 
   QRVPurchaseStoreItemResult Buy(const std::string& item, const std::string& store, const std::string& code,
                                  int price) {
     return Await<QRVPurchaseStoreItemResult>(
-        [&](auto done) { stores.PurchaseStoreItem(item, store, code, price, done); });
+        [&](const auto& done) { stores.PurchaseStoreItem(item, store, code, price, done); });
   }
 
   server::test::ServerProcess server;
@@ -91,7 +92,7 @@ TEST_F(EconomyOnline, AddingGoldRaisesTwoUpdatesAndSurvivesARestart) {
   // account all the same, so the stored balance is 45.
   events.clear();
   const auto other = Await<QRVUpdateCurrencyResult>(
-      [&](auto done) { currencies.SubtractCurrencyFromProfile("someone-else", "GD", 5, done); });
+      [&](const auto& done) { currencies.SubtractCurrencyFromProfile("someone-else", "GD", 5, done); });
   Settle();
   EXPECT_TRUE(other.IsSuccess);
   EXPECT_TRUE(events.empty());
@@ -116,19 +117,20 @@ TEST_F(EconomyOnline, AReReadTellsOfTheCodesAskedForAndPacksAreFilteredByTag) {
   Settle();
   EXPECT_EQ(events, (decltype(events){{"DM", 0}, {"GD", 0}})) << "in the order asked, skipping what is unknown";
 
-  const auto all = Await<QRVGetCurrenciesPacksResult>([&](auto done) { currencies.GetCurrenciesPacks(done); });
+  const auto all = Await<QRVGetCurrenciesPacksResult>([&](const auto& done) { currencies.GetCurrenciesPacks(done); });
   ASSERT_TRUE(all.IsSuccess) << all.Error.Message;
   EXPECT_EQ(all.Packs.size(), 4u);
   const auto diamonds =
-      Await<QRVGetCurrenciesPacksResult>([&](auto done) { currencies.GetPacksByTag("Diamonds", done); });
+      Await<QRVGetCurrenciesPacksResult>([&](const auto& done) { currencies.GetPacksByTag("Diamonds", done); });
   ASSERT_EQ(diamonds.Packs.size(), 2u);
   EXPECT_EQ(diamonds.Packs[1].ID, "pack_dm_crate");
   EXPECT_EQ(diamonds.Packs[1].Currencies.at("DM").Value, 120);
   EXPECT_EQ(diamonds.Packs[1].Tag(), "Diamonds");
-  EXPECT_TRUE(
-      Await<QRVGetCurrenciesPacksResult>([&](auto done) { currencies.GetPacksByTag("Nothing", done); }).Packs.empty());
+  EXPECT_TRUE(Await<QRVGetCurrenciesPacksResult>([&](const auto& done) {
+                currencies.GetPacksByTag("Nothing", done);
+              }).Packs.empty());
   const auto granted =
-      Await<QRVGrandPackResult>([&](auto done) { currencies.GrantCurrencyPack("pack_dm_crate", done); });
+      Await<QRVGrandPackResult>([&](const auto& done) { currencies.GrantCurrencyPack("pack_dm_crate", done); });
   EXPECT_FALSE(granted.IsSuccess) << "a player cannot grant himself a pack";
   EXPECT_FALSE(granted.Error.Message.empty());
 }
@@ -169,7 +171,7 @@ TEST_F(EconomyOnline, APurchaseReportsItsPackAndLimitAndReReadsBothCurrencies) {
   EXPECT_EQ(currencies.GetFromCache("GD").Value, 3500);
 
   const auto item =
-      Await<QRVGetStoreItemResult>([&](auto done) { stores.GetStoreItemByID("Armoury", "tracer_amber", done); });
+      Await<QRVGetStoreItemResult>([&](const auto& done) { stores.GetStoreItemByID("Armoury", "tracer_amber", done); });
   ASSERT_TRUE(item.IsSuccess) << item.Error.Message;
   EXPECT_TRUE(item.Item.HasDiscount("DM"));
   EXPECT_EQ(item.Item.GetDiscount("DM"), 20);
@@ -184,7 +186,7 @@ TEST_F(EconomyOnline, APurchaseReportsItsPackAndLimitAndReReadsBothCurrencies) {
   EXPECT_FALSE(tracer.PurchasedCurrencies);
   EXPECT_FALSE(tracer.LimitationInfo);
 
-  const auto offers = Await<QRVGetSpecialOffersResult>([&](auto done) { stores.GetSpecialOffers(done); });
+  const auto offers = Await<QRVGetSpecialOffersResult>([&](const auto& done) { stores.GetSpecialOffers(done); });
   ASSERT_TRUE(offers.IsSuccess);
   ASSERT_EQ(offers.Offers.size(), 2u);
   ASSERT_TRUE(offers.Offers[0].OfferEndDate);

@@ -87,7 +87,8 @@ Json Purchase(Transaction& db, const ServerContent& content, const std::string& 
   return GrantItems(db, content, profileId, std::span(&grant, 1)).instances;
 }
 
-void PurchaseItem(NativeRequest request, Respond respond) {
+void PurchaseItem(NativeRequest request, const Respond& respond) {
+  if (!request.caller) return respond(Failure(ServiceError::InvalidSessionToken, "A purchase needs a session"));
   auto purchase = std::make_shared<protocol::PurchaseItemRequest>(protocol::PurchaseItemRequestFromJson(request.body));
   if (purchase->itemId.empty() || purchase->virtualCurrency.empty() || purchase->price < 1) {
     return respond(Failure(ServiceError::InvalidParams, "A purchase names an item, a currency and a price above 0"));
@@ -97,7 +98,7 @@ void PurchaseItem(NativeRequest request, Respond respond) {
   const ServerContent& content = request.context.content;
   request.context.store.Write([purchase, outcome, clock, &content, profileId = request.caller->profileId](
                                   Transaction& db) { *outcome = Purchase(db, content, profileId, *purchase, clock); },
-                              [purchase, outcome, respond](std::exception_ptr failure) {
+                              [purchase, outcome, respond](const std::exception_ptr& failure) {
                                 if (!failure)
                                   return respond(Success(protocol::ToJson(protocol::PurchaseItemResult{*outcome})));
                                 try {

@@ -103,7 +103,7 @@ Json GetStoreItemByID(FunctionCall& call) { return FindStoreItem(call, PlayerClo
 
 /// Whether the purchase may start: the item is on sale to the caller and its limit is not used up.
 Json PreStorePurchaseProccess(FunctionCall& call) {
-  const auto item = FindStoreItem(call, PlayerClock::Of(call.parameter));
+  auto item = FindStoreItem(call, PlayerClock::Of(call.parameter));
   if (item.Has("Error")) return item;
   if (item["HasQuantityLimit"].BoolOr(false) && item["Limitation"]["LeftQuantity"].IntOr(0) < 1) {
     return FunctionError(ErrorCode::STORE_ITEM_NOT_AVAILABLE,

@@ -28,8 +28,10 @@ bool StoresContainer::ContainLimitationMeta(const std::string& storeId, const st
 
 std::optional<StoreLimitationMeta> StoresContainer::GetLimitationMeta(const std::string& storeId,
                                                                       const std::string& itemId) const {
-  if (!ContainLimitationMeta(storeId, itemId)) return std::nullopt;
-  return LimitationMeta->at(StoreUtils::GetStoreItemID(storeId, itemId));
+  if (!LimitationMeta) return std::nullopt;
+  const auto found = LimitationMeta->find(StoreUtils::GetStoreItemID(storeId, itemId));
+  if (found == LimitationMeta->end()) return std::nullopt;
+  return found->second;
 }
 
 void StoresContainer::CheckForRemoveLimitation(const std::string& storeId, const std::string& itemId) {

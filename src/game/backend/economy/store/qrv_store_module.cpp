@@ -13,7 +13,7 @@ namespace velkor::backend {
 namespace {
 
 /// The catalogue version that the stores sell from.
-constexpr std::string_view itemsCatalogVersion = "QRVItems";
+constexpr std::string_view ITEMS_CATALOG_VERSION = "QRVItems";
 
 struct FunctionsGetStoresRequest : FunctionBaseRequest {
   int TimeZoneOffset = 0;
@@ -137,7 +137,7 @@ void SvcStore::PrePurchaseValidation(const std::string& profileId, const std::st
 
 void SvcStore::PurchaseItem(const SvcPurchaseRequest& request, PurchaseHandler onPurchased, FunctionFailure onFailure) {
   const protocol::PurchaseItemRequest purchase{
-      std::string(itemsCatalogVersion), request.ItemID, request.CurrencyValue, request.StoreID, request.CurrencyCode,
+      std::string(ITEMS_CATALOG_VERSION), request.ItemID, request.CurrencyValue, request.StoreID, request.CurrencyCode,
       DateUtils::GetZoneOffset()};
   BackendService::Instance().Call(
       protocol::NativeCall::PurchaseItem, protocol::ToJson(purchase),

@@ -15,8 +15,8 @@ namespace {
 
 const RegisterTypes<SpecialOfferFrame, SpecialOfferWindow, SpecialOfferFrameLoader> registered;
 
-constexpr std::string_view successTitle = "Success Purchase";
-constexpr std::string_view successBody = "Congratulations! you have successfully purchased an item.";
+constexpr std::string_view SUCCESS_TITLE = "Success Purchase";
+constexpr std::string_view SUCCESS_BODY = "Congratulations! you have successfully purchased an item.";
 
 }  // namespace
 
@@ -85,7 +85,7 @@ void SpecialOfferWindow::PurchaseRequest(const std::string& code, int value) {
   Store->PurchaseStoreItem(
       Offer->ItemID, Offer->StoreID, code, value, [self](const QRVPurchaseStoreItemResult& result) {
         if (!result.IsSuccess) return PopupViewer::ShowSvcError(result.Error);
-        PopupViewer::ShowSimplePopup({std::string(successTitle), std::string(successBody), nullptr});
+        PopupViewer::ShowSimplePopup({std::string(SUCCESS_TITLE), std::string(SUCCESS_BODY), nullptr});
         if (self) self->CloseWindow();
       });
 }

@@ -18,8 +18,8 @@ const RegisterTypes<StorePrefabs, StoreIcons, PurchaseButton, StorePurchaseButto
                     StoreTitleScroller, StoreContentScroller, StoreWindow>
     registered;
 
-constexpr std::string_view successTitle = "Success Purchase";
-constexpr std::string_view successBody = "Congratulations! you have successfully purchased an item.";
+constexpr std::string_view SUCCESS_TITLE = "Success Purchase";
+constexpr std::string_view SUCCESS_BODY = "Congratulations! you have successfully purchased an item.";
 
 void AlignContent(SceneObject& node, Align align) {
   if (auto row = node.GetComponent<RowLayout>()) row->align = align;
@@ -207,7 +207,7 @@ void StoreItem::PurchaseRequest(const std::string& code, int value) {
   Store->PurchaseStoreItem(Item.ItemID, Item.StoreID, code, value, [self](const QRVPurchaseStoreItemResult& result) {
     if (!result.IsSuccess) return PopupViewer::ShowSvcError(result.Error);
     if (self) self->DisplayNotification(result.LimitationInfo);
-    PopupViewer::ShowSimplePopup({std::string(successTitle), std::string(successBody), nullptr});
+    PopupViewer::ShowSimplePopup({std::string(SUCCESS_TITLE), std::string(SUCCESS_BODY), nullptr});
   });
 }
 
