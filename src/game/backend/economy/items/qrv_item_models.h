@@ -179,14 +179,6 @@ struct QRVItemUpgradesContainer {
   void Duplicate(const std::string& from, const std::string& to);
 };
 
-/// The categories of one kind of item, in display order.
-struct Categories {
-  std::string TitleKey;
-  std::vector<std::string> List;
-
-  void Describe(RecordFields& fields) { VELKOR_FIELDS(fields, TitleKey, List); }
-};
-
 /// The base of every catalogue model, and of the owned-instance model.
 class QRVBaseItem {
  public:

@@ -293,7 +293,7 @@ void Equipments::OnSlotSpawned(Ref<SceneObject> row, int index) {
 // ---- the panel of windows ----
 
 void IconsPanel::Describe(Fields& fields) {
-  VELKOR_FIELDS(fields, GameScene, Store, InventoryButton, Lootboxes, Forge, Play);
+  VELKOR_FIELDS(fields, GameScene, Store, InventoryButton, Lootboxes, Forge, Play, NotificationButton);
 }
 
 void IconsPanel::Awake() {
@@ -302,6 +302,7 @@ void IconsPanel::Awake() {
   if (Lootboxes) Listen(Lootboxes->clicked, &IconsPanel::ShowLootBox);
   if (Forge) Listen(Forge->clicked, &IconsPanel::ShowForge);
   if (Play) Listen(Play->clicked, &IconsPanel::LoadGame);
+  if (NotificationButton) Listen(NotificationButton->clicked, &IconsPanel::ShowNotification);
 }
 
 void IconsPanel::SwitchTo(const Ref<SceneObject>& windowTemplate) {

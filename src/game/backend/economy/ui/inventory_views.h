@@ -148,7 +148,7 @@ void ShowItemInfo(const InventoryItemPtr& item);
 class IconsPanel final : public Component {
  public:
   std::string GameScene;
-  Ref<Button> Store, InventoryButton, Lootboxes, Forge, Play;
+  Ref<Button> Store, InventoryButton, Lootboxes, Forge, Play, NotificationButton;
 
   void Describe(Fields& fields);
 
