@@ -101,13 +101,14 @@ void TicketBars::Paint(Painter& painter) {
   paintBar(top - BAR_GAP - BAR_HEIGHT, match->enemy.tickets, ConquestMatch::ENEMY_COLOR);
 }
 
-void MissileWaveStatus::Describe(Fields& fields) { VELKOR_FIELDS(fields, label); }
+void MissileWaveStatus::Describe(Fields& fields) { VELKOR_FIELDS(fields, label, hint); }
 
 void MissileWaveStatus::Update() {
   if (!label) return;
   const auto waves = MissileWaveStage::Instance;
   const bool shown = waves && waves->IsRunning();
   label->Node().SetActive(shown);
+  if (hint) hint->Node().SetActive(shown && waves->missilesInterceptedByPlayer == 0);
   if (!shown) return;
   const int wave = Min(waves->currentWave, waves->totalWaves);
   // Two missiles that strike in one frame may take the count past the limit, which reads as nonsense.
