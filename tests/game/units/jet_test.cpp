@@ -9,6 +9,7 @@
 #include "game/core/match_events.h"
 #include "game/core/runtime/my_pool_manager.h"
 #include "game/core/settings/game_settings.h"
+#include "game/hud/instruments/aircraft_simple_hud.h"
 #include "game/input/aircraft_input.h"
 #include "game/input/input_mobile_flight.h"
 #include "game/progress/item.h"
@@ -198,6 +199,41 @@ TEST_F(Jet, ArcadeSettlesOnItsThrottleAndRightsItself) {
   EXPECT_GT(Bank(), 50);
   game.Run(4);
   EXPECT_NEAR(Bank(), 0, 3);
+}
+
+// Held back, the stick climbs the arcade jet only so far as its speed and its engine's spare power carry it: the climb
+// is paid for in speed, and a jet grown slow drops its nose instead of hanging on its engine.
+TEST_F(Jet, AnArcadeClimbIsPaidForInSpeed) {
+  GameSettings::Instance().matchRealisticFlightOverride = false;
+  Launch("mig-29", 500, -1, SeatUser::Player);
+  ASSERT_TRUE(jet->FliesArcade());
+  jet->SetThrottle(0.8f);
+  game.Run(10);
+  const float start = jet->Position().y, cruise = Speed();
+  ASSERT_GT(cruise, 100);
+  float highest = start, slowest = cruise;
+  for (int frame = 0; frame < 60 * 60; ++frame) {
+    jet->SetPitchRoll({0, -1});
+    game.Step();
+    highest = Max(highest, jet->Position().y);
+    slowest = Min(slowest, Speed());
+  }
+  // What the speed was worth in height, and some two fifths more for the engine.
+  EXPECT_LT(highest - start, 1.4f * Square(cruise) / (2 * 9.81f));
+  EXPECT_LT(slowest, cruise * 0.4f);
+}
+
+// The engine readout shows the throttle of the model that flies, on the arcade model as on the realistic one.
+TEST_F(Jet, TheEngineReadoutFollowsTheArcadeThrottle) {
+  GameSettings::Instance().matchRealisticFlightOverride = false;
+  Launch("f-16", 2000, -1, SeatUser::Player);
+  ASSERT_TRUE(jet->FliesArcade());
+  const auto hud = SceneObject::Create("Hud")->AddComponent<AircrafSimpleHUD>();
+  hud->flightScript = jet->GetComponent<FlightScript>();
+  ASSERT_TRUE(hud->flightScript);
+  jet->SetThrottle(0.8f);
+  game.Run(5);
+  EXPECT_NEAR(hud->engine.value, 80 + hud->engine.offset, 2);
 }
 
 TEST_F(Jet, ThrottleStopsWorkTheAfterburnerAndTheBrake) {
