@@ -73,6 +73,16 @@ class Matches(unittest.TestCase):
                     self.assertEqual(match["outcome"], "won")
                     self.assertGreater(match["seconds"], least)
 
+    def test_a_new_pilot_on_the_realistic_model_is_kept_out_of_the_ground(self):
+        # Left alone past the targets, toward the hills; and holding the stick forward for half a minute.
+        with tempfile.NamedTemporaryFile("w", suffix=".input") as dive:
+            dive.write("2 key UpArrow down\n30 key UpArrow up\n")
+            dive.flush()
+            for hand in ([], ["--input", dive.name]):
+                with self.subTest(hand=hand):
+                    match = play("--mode", "Classic_Air2Ground", "--seed", 1, "--seconds", 60, *hand)
+                    self.assertTrue(player(match)["alive"], match["deaths"])
+
 
 if __name__ == "__main__":
     unittest.main()

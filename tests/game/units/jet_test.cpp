@@ -236,6 +236,37 @@ TEST_F(Jet, TheEngineReadoutFollowsTheArcadeThrottle) {
   EXPECT_NEAR(hud->engine.value, 80 + hud->engine.offset, 2);
 }
 
+// A new pilot on the realistic model who holds a dive into the ground is pulled out of it, and has his jet back, level
+// and at his throttle, once it is clear.
+TEST_F(Jet, ARealisticDiveHeldIntoTheGroundIsPulledOutAndHandedBack) {
+  GameSettings::Instance().matchRealisticFlightOverride = true;
+  Launch("mig-29", 900, 220, SeatUser::Player);
+  ASSERT_TRUE(jet->FliesRealistic());
+  jet->PlaceAt(jet->Position(), Quat::Euler(35, 0, 0));
+  jet->rigidbody->SetVelocity(jet->Forward() * 220);
+  jet->SetThrottle(0.7f);
+  const auto push = [&](Vec2 stick) {
+    jet->lastInputPitchRoll = stick;
+    jet->SetPitchRoll(stick);
+  };
+  push({0, 0.3f});
+  float lowest = jet->Position().y;
+  bool guarded = false;
+  for (int frame = 0; frame < 20 * 60 && jet->IsAlive(); ++frame) {
+    game.Step();
+    lowest = Min(lowest, jet->Position().y);
+    guarded |= jet->IsGuardingAgainstGround();
+  }
+  EXPECT_TRUE(guarded);
+  ASSERT_TRUE(jet->IsAlive());
+  EXPECT_GT(lowest, 30);
+
+  push({});
+  EXPECT_TRUE(game.RunUntil([&] { return !jet->IsGuardingAgainstGround(); }, 30));
+  EXPECT_NEAR(jet->Throttle(), 0.7f, 0.01f);
+  EXPECT_NEAR(jet->Forward().y, 0, 0.06f);
+}
+
 TEST_F(Jet, ThrottleStopsWorkTheAfterburnerAndTheBrake) {
   Launch("f-16", 1500, -1, SeatUser::Player);
   const auto flame = jet->GetComponent<Afterburner>()->flames.front();
@@ -556,6 +587,8 @@ TEST_F(Jet, LevelHoldTakesOverASecondAfterThePilotTakesAMissile) {
     void EngageLevelHold(float) override { engaged = true; }
     void ReleaseLevelHold() override { engaged = false; }
     void SetPlayerOverride(bool value) override { overridden = value; }
+    bool IsPullingUp() const override { return false; }
+    void HoldPitch(float, float) override {}
     bool engaged = false, overridden = false;
   };
   struct Missile final : IUnit {
