@@ -111,7 +111,11 @@ TEST_F(CameraTest, OnlyAPilotsHeadTurnsInTheCockpitView) {
          cameras->trackingTarget->SetPosition(unit.Position() + Vec3{-300, 0, -300});
        },
        [&] { cameras->trackingTarget = {}; }, 3, 90},
-      {"the look input", [&](const IUnit&) { cameras->SetXYAxis({3, -2}); }, [&] { cameras->SetXYAxis({}); }, 1, 20},
+      {"the look input",
+       [&](const IUnit&) {
+         cameras->SetXYAxis({3, -2});
+       },
+       [&] { cameras->SetXYAxis({}); }, 1, 20},
   };
   for (const Turn& turn : turns) {
     for (const auto [id, isPilot] : {std::pair{"f-16", true}, {"fpv-drone", false}}) {
@@ -147,6 +151,46 @@ TEST_F(CameraTest, ChaseViewIsSteadyAtAnyFrameRateThroughAShiftAndAPause) {
       ASSERT_LT(Distance(std::exchange(last, now), now), 0.3f) << rate << " fps, frame " << frame;
       ASSERT_TRUE(cameras->cameraVelocity.IsFinite());
     }
+  }
+}
+
+// Running in on a ground target, a pilot sees it over his jet, not painted on its fuselage; with nothing locked the
+// chase view looks along the jet again.
+TEST_F(CameraTest, ChaseViewFramesALockedGroundTargetAboveTheJet) {
+  constexpr float HEIGHT = 450;
+  for (const float ahead : {3300.0f, 2000.0f}) {
+    SCOPED_TRACE(ahead);
+    const auto jet = Watch("f-16", {0, HEIGHT, 0});
+    const auto target = game.SpawnUnit("t-72", {0, 0.2f, ahead}, Team::Red);
+    // The target and its mark round it, some two degrees across either way.
+    const auto seen = [&] {
+      const Vec3 to = target->Position() - Eye().Position();
+      const Vec3 side = Cross(Vec3::UP, to).Normalized(), up = Cross(to, side).Normalized();
+      for (const auto [across, over] : {std::pair{0, 0}, {-2, 0}, {2, 0}, {0, -2}, {0, 2}}) {
+        const Vec3 ray = (Quat::AngleAxis(across, up) * Quat::AngleAxis(over, side) * to).Normalized();
+        if (DrawnAlong(jet->Node(), target->Node(), {Eye().Position(), ray}, to.Length())) return false;
+      }
+      return true;
+    };
+    const auto hold = [&](float seconds) {
+      for (int frame = 0; frame < seconds * 60; ++frame) {
+        jet->Node().SetPose({0, HEIGHT, 0}, {});
+        game.Step();
+      }
+    };
+    hold(2);
+    EXPECT_FALSE(seen()) << "the jet is in the way";
+    jet->SetLockedTarget(target);
+    hold(4);
+    EXPECT_TRUE(seen());
+    EXPECT_GT(Eye().Forward().y, -SinDeg(40.0f));
+
+    jet->SetLockedTarget({});
+    hold(4);
+    EXPECT_NEAR(Eye().Forward().y, 0, 0.02f);
+    DestroyImmediate(jet->Node());
+    DestroyImmediate(target->Node());
+    game.Step();
   }
 }
 

@@ -196,6 +196,7 @@ class CameraManager final : public CameraRig {
   void UpdateLens();
   void FeedLookInput() const;
   void TurnUnattended() const;
+  void FrameLockedTarget(Ref<PovAim> aim);
   void TrackRigidly(PovAim& aim);
   void TrackFromGunship(PovAim& aim);
   void TrackLoosely(PovAim& aim);
@@ -230,6 +231,8 @@ class CameraManager final : public CameraRig {
   Vec3 _cameraLastPosition;
   float _trackingSmoothSpeed = 1;
   float _trackingSmoothChangeTimer = 0;
+  Ref<PovAim> _framedAim;
+  float _framingTilt = 0;  ///< degrees down that the chase view is turned to frame a locked target
 
   float _zoomLevel = 1;
   float _actualZoomLevel = 1;
