@@ -54,6 +54,7 @@ void CameraManager::Update() {
   UpdateBombCamAutoReturn();
   MeasureVelocity();
   UpdateZoom();
+  FrameResult();
   if (!_current) return;
   LeaveWreck();
   LevelOverWreck();
