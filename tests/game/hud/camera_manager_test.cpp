@@ -114,11 +114,7 @@ TEST_F(CameraTest, OnlyAPilotsHeadTurnsInTheCockpitView) {
          cameras->trackingTarget->SetPosition(unit.Position() + Vec3{-300, 0, -300});
        },
        [&] { cameras->trackingTarget = {}; }, 3, 90},
-      {"the look input",
-       [&](const IUnit&) {
-         cameras->SetXYAxis({3, -2});
-       },
-       [&] { cameras->SetXYAxis({}); }, 1, 20},
+      {"the look input", [&](const IUnit&) { cameras->SetXYAxis({3, -2}); }, [&] { cameras->SetXYAxis({}); }, 1, 20},
   };
   for (const Turn& turn : turns) {
     for (const auto [id, isPilot] : {std::pair{"f-16", true}, {"fpv-drone", false}}) {
