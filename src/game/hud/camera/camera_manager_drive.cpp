@@ -89,7 +89,11 @@ void CameraManager::LeaveWreck() {
   const bool stillTaken =
       _leftWreck && selectedUnit && _leftWreck->unit == selectedUnit && _leftWreck->taken == currentGameCameraType;
   if (!stillTaken) _leftWreck.reset();
-  if (_leftWreck && selectedUnit->IsAlive()) return SetCamera(std::exchange(_leftWreck, {})->left, selectedSeat);
+  if (_leftWreck && selectedUnit->IsAlive()) {
+    const GameCameraType left = _leftWreck->left;
+    _leftWreck.reset();
+    return SetCamera(left, selectedSeat);
+  }
   if (!SeesFromOnBoard(currentGameCameraType) || !ShowsWreck()) return;
 
   const auto types = AvailableCameraTypes();
