@@ -1004,6 +1004,14 @@ TEST_F(Hud, AMissileDefenceShowsTheWaveTheMissilesLeftAndHowManyMayGetThrough) {
   EXPECT_EQ(text(), fmt::format("Wave 1 of {}  ·  Missiles: {}  ·  Got through: 0 of {}", waves->totalWaves, inTheAir,
                                 MissileWaveStage::HITS_TO_LOSE));
 
+  // Until he first brings one down, he is told where to aim: at the mark itself his rounds pass behind it.
+  ASSERT_TRUE(status->hint);
+  EXPECT_TRUE(status->hint->Node().IsActive());
+  EXPECT_THAT(status->hint->GetComponent<Text>()->GetText(), HasSubstr("small ring"));
+  waves->IncrementInterceptedMissileCount();
+  game.Step();
+  EXPECT_FALSE(status->hint->Node().IsActive());
+
   waves->IncrementHitTargetMissileCount();
   game.Step();
   EXPECT_THAT(text(), HasSubstr("Got through: 1 of"));
