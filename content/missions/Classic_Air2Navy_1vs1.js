@@ -4,9 +4,9 @@ async function Init() {
   mission.setPlayerType("Aircraft", TEAM.BLUE);
 }
 
-// A new pilot's flagship goes down to both missiles of one pass, though the close-in gun seldom lets both through. From
-// then on it takes a third, and it grows tougher every six matches played.
-const NEW_PILOT_MATCHES = 3;
+// A flagship is a boss: twice a frigate's health outlasts the volley of one pass, even where its close-in gun stops none,
+// so that a new pilot has to come round for it at least once more. It grows tougher every six matches played.
+const HEALTH = 2;  // times a frigate's own
 // A pilot comes in from beyond the flagship's guns, and is told where they open fire (its gunner's
 // `startAttackDistance`), for he is within it a few seconds later.
 const GUN_REACH_KM = 3.5;
@@ -16,7 +16,7 @@ function SpawnUnits() {
   const {level, grow} = Battle;
   const station = Where.navalPoint(0);
   Battle.approach(station, 1.5);
-  const hp = level() < NEW_PILOT_MATCHES ? 0.5 : 1 + grow(0, 6, 6) / 4;
+  const hp = HEALTH + grow(0, 6, 6) / 2;
   const flagship = Battle.spawn(ROSTER.ships, station, mission.getPlayerPosition(), {hp});
   Battle.announce(['Mission-SinkFlagship', GUN_REACH_KM], BRIEFING_SECONDS);
   Battle.duel(flagship, () => {

@@ -57,6 +57,32 @@ class Matches(unittest.TestCase):
                     nothing.flush()
                     self.assertNotEqual(play(*match, "--input", nothing.name)["outcome"], "won")
 
+    def test_a_boss_or_a_missile_defence_takes_minutes_and_is_still_won(self):
+        # By hand: the flagship outlasts the volley of the first pass, and is sunk on the way back in.
+        flagship = ("--mode", "Classic_Air2Navy_1vs1", "--seed", 1, "--map", "Island1", "--input", INPUTS / "flagship.input")
+        first_pass = play(*flagship, "--seconds", 20)
+        self.assertTrue(next(unit for unit in first_pass["units"] if not unit["player"])["alive"])
+        self.assertEqual(play(*flagship, "--seconds", 60)["outcome"], "won")
+
+        # By the game's own gunner: the ace at sea takes well over a minute to shoot down, and the missiles of a shield's
+        # first wave are long enough in the air for it to be won.
+        for mode, seeds, least in [("Classic_Navy2Air_1vs1", (1, 2, 3), 90), ("MissileWaveDefense", (1, 2, 3), 75)]:
+            for seed in seeds:
+                with self.subTest(mode=mode, seed=seed):
+                    match = play("--mode", mode, "--seed", seed, "--autopilot", "--seconds", 400)
+                    self.assertEqual(match["outcome"], "won")
+                    self.assertGreater(match["seconds"], least)
+
+    def test_a_new_pilot_on_the_realistic_model_is_kept_out_of_the_ground(self):
+        # Left alone past the targets, toward the hills; and holding the stick forward for half a minute.
+        with tempfile.NamedTemporaryFile("w", suffix=".input") as dive:
+            dive.write("2 key UpArrow down\n30 key UpArrow up\n")
+            dive.flush()
+            for hand in ([], ["--input", dive.name]):
+                with self.subTest(hand=hand):
+                    match = play("--mode", "Classic_Air2Ground", "--seed", 1, "--seconds", 60, *hand)
+                    self.assertTrue(player(match)["alive"], match["deaths"])
+
 
 if __name__ == "__main__":
     unittest.main()

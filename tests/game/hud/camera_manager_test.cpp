@@ -1,11 +1,14 @@
 #include <functional>
 
 #include "engine/base/random.h"
+#include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "game/core/match_events.h"
 #include "game/core/runtime/floating_origin.h"
 #include "game/core/settings/unit_prefs.h"
 #include "game/core/stage/stage.h"
+#include "game/core/terrain/forest/streamed_terrain_forest.h"
+#include "game/core/velkor.h"
 #include "game/hud/camera/camera_types.h"
 #include "game/hud/camera/flyby_cam_controller.h"
 #include "game/units/parts/sea_water.h"
@@ -148,6 +151,99 @@ TEST_F(CameraTest, ChaseViewIsSteadyAtAnyFrameRateThroughAShiftAndAPause) {
       ASSERT_TRUE(cameras->cameraVelocity.IsFinite());
     }
   }
+}
+
+// Running in on a ground target, a pilot sees it over his jet, not painted on its fuselage; with nothing locked the
+// chase view looks along the jet again.
+TEST_F(CameraTest, ChaseViewFramesALockedGroundTargetAboveTheJet) {
+  constexpr float HEIGHT = 450;
+  for (const float ahead : {3300.0f, 2000.0f}) {
+    SCOPED_TRACE(ahead);
+    const auto jet = Watch("f-16", {0, HEIGHT, 0});
+    const auto target = game.SpawnUnit("t-72", {0, 0.2f, ahead}, Team::Red);
+    // The target and its mark round it, some two degrees across either way.
+    const auto seen = [&] {
+      const Vec3 to = target->Position() - Eye().Position();
+      const Vec3 side = Cross(Vec3::UP, to).Normalized(), up = Cross(to, side).Normalized();
+      for (const auto [across, over] : {std::pair{0, 0}, {-2, 0}, {2, 0}, {0, -2}, {0, 2}}) {
+        const Vec3 ray = (Quat::AngleAxis(across, up) * Quat::AngleAxis(over, side) * to).Normalized();
+        if (DrawnAlong(jet->Node(), target->Node(), {Eye().Position(), ray}, to.Length())) return false;
+      }
+      return true;
+    };
+    const auto hold = [&](float seconds) {
+      for (int frame = 0; frame < seconds * 60; ++frame) {
+        jet->Node().SetPose({0, HEIGHT, 0}, {});
+        game.Step();
+      }
+    };
+    hold(2);
+    EXPECT_FALSE(seen()) << "the jet is in the way";
+    jet->SetLockedTarget(target);
+    hold(4);
+    EXPECT_TRUE(seen());
+    EXPECT_GT(Eye().Forward().y, -SinDeg(40.0f));
+
+    jet->SetLockedTarget({});
+    hold(4);
+    EXPECT_NEAR(Eye().Forward().y, 0, 0.02f);
+    DestroyImmediate(jet->Node());
+    DestroyImmediate(target->Node());
+    game.Step();
+  }
+}
+
+// A tank that ends its battle with its back to a tree is seen behind the result from the open air, not from inside the
+// crown behind it or through the trunk.
+TEST(ResultView, SeesATankWithItsBackToATreeFromTheOpenAir) {
+  TestGame game;
+  game.StartMatch({.mode = GamePlayMode::TankBattle, .choices = {.userMapName = "Bakhmut"}});
+  game.Step(2);
+  const auto tank = TestGame::PlayerUnit();
+  const auto forest = StreamedTerrainForest::Active;
+  ASSERT_TRUE(tank && forest);
+
+  // A crown fills its box as the ellipsoid within it.
+  const auto inCrown = [](const Bounds& tree, Vec3 point) {
+    const Vec3 half = tree.Size() / 2, off = Scale(point - tree.Center(), {1 / half.x, 1 / half.y, 1 / half.z});
+    return Dot(off, off) < 1;
+  };
+  // A tree with open sky some way in front of it, where the tank stands facing away, the chase view in the crown.
+  std::optional<Pose> place;
+  for (const Bounds& tree : forest->CollectTrees(tank->Position(), 1000)) {
+    const Vec3 trunk = tree.Center().WithY(0);
+    const float crown = Max(tree.Size().x, tree.Size().z) / 2;
+    for (float heading = 0; heading < 360 && !place; heading += 45) {
+      const Vec3 away = Quat::Euler(0, heading, 0) * Vec3::FORWARD;
+      const auto ground = Physics::Raycast({trunk + away * (crown + 5) + Vec3{0, 3000, 0}, Vec3::DOWN}, 6000);
+      if (!ground) continue;
+      const auto roofed = [&](const Bounds& other) {
+        for (float up = 0; up < 60; up += 2) {
+          if (inCrown(other.Expanded(3), ground->point + Vec3{0, up, 0})) return true;
+        }
+        return false;
+      };
+      const auto round = forest->CollectTrees(ground->point, 40);
+      if (std::ranges::none_of(round, roofed)) place = Pose{ground->point + Vec3{0, 0.5f, 0}, Quat::LookRotation(away)};
+    }
+    if (place) break;
+  }
+  ASSERT_TRUE(place) << "no tree stands in the open";
+  tank->PlaceAt(place->position, place->rotation);
+  forest->PreviewAt(place->position);
+  game.Step(60);
+
+  Stage::Instance->GameOverManually(true);
+  ASSERT_TRUE(game.RunUntil([] { return Velkor::CurrentState() == GameState::Result; }, 10));
+  game.Run(3);
+  const Vec3 eye = CameraManager::Instance->mainCamera->Position(), seen = tank->Position() + Vec3{0, 1, 0};
+  const Vec3 way = seen - eye;
+  for (const Bounds& tree : forest->CollectTrees(seen, 60)) {
+    EXPECT_FALSE(inCrown(tree, eye)) << "in a crown";
+    for (float along = 0; along < 1; along += 0.02f)
+      ASSERT_FALSE(inCrown(tree, eye + way * along)) << "a crown in the way";
+  }
+  EXPECT_FALSE(Physics::LinecastAny(eye, seen, {LayerMask::Of(GROUND_LAYER, FAR_TERRAIN_LAYER)})) << "the land";
 }
 
 TEST_F(CameraTest, StaysAboveTheGroundAndOutlivesItsUnit) {

@@ -883,6 +883,18 @@ TEST_F(Hud, AnArcadeJetsHintSaysTheArrowsTurnIt) {
   EXPECT_THAT(hint->text->GetComponent<Text>()->GetText(), HasSubstr("Pitch and turn"));
 }
 
+// In the gift run Space lets a present fall, and the hint says so: a new pilot did not take "Launch" for it.
+TEST(KeyHint, APilotWithNothingButPresentsIsToldThatSpaceDropsThem) {
+  TestGame game;
+  game.StartMatch({.mode = GamePlayMode::ChristmasGiftDelivery});
+  game.Run(1);
+  const auto hint = FindComponent<KeyHint>();
+  ASSERT_TRUE(hint);
+  EXPECT_TRUE(hint->group->Node().IsActive());
+  EXPECT_EQ(hint->text->Key(), "Hud-KeysJetDrop");
+  EXPECT_THAT(hint->text->GetComponent<Text>()->GetText(), HasSubstr("Space</color></b>  Drop"));
+}
+
 TEST(KeyHint, RisesJustClearOfEachMarkThatItWouldCover) {
   const Rect home{100, 20, 800, 80};  // its top at 100
   const struct {
@@ -991,6 +1003,14 @@ TEST_F(Hud, AMissileDefenceShowsTheWaveTheMissilesLeftAndHowManyMayGetThrough) {
   EXPECT_TRUE(status->label->Node().IsActive());
   EXPECT_EQ(text(), fmt::format("Wave 1 of {}  ·  Missiles: {}  ·  Got through: 0 of {}", waves->totalWaves, inTheAir,
                                 MissileWaveStage::HITS_TO_LOSE));
+
+  // Until he first brings one down, he is told where to aim: at the mark itself his rounds pass behind it.
+  ASSERT_TRUE(status->hint);
+  EXPECT_TRUE(status->hint->Node().IsActive());
+  EXPECT_THAT(status->hint->GetComponent<Text>()->GetText(), HasSubstr("small ring"));
+  waves->IncrementInterceptedMissileCount();
+  game.Step();
+  EXPECT_FALSE(status->hint->Node().IsActive());
 
   waves->IncrementHitTargetMissileCount();
   game.Step();

@@ -46,20 +46,23 @@ int MissilesToSink(TestGame& game, int playCount) {
   return strike > 0 && flagship ? static_cast<int>(std::ceil(flagship->maxHp / strike)) : 0;
 }
 
-// One pass brings two missiles, and the ship's close-in gun shoots down about half of what comes at it.
-TEST(Flagship, GoesDownToOnePassOfMissilesForANewPilotAndTakesMoreLater) {
+// One pass brings two missiles, and the ship's close-in gun shoots down about half of what comes at it: even a new
+// pilot's flagship outlasts the first pass, and it takes more as he gains matches.
+TEST(Flagship, OutlastsOnePassOfMissilesAndTakesMoreAsThePilotGains) {
   TestGame game;
   game.Boot();
   constexpr int ONE_PASS = 2;
-  const std::pair<int, bool> cases[] = {{0, true}, {2, true}, {3, false}, {12, false}, {40, false}};
-  for (const auto [played, isNew] : cases) {
+  int last = 0;
+  for (const int played : {0, 2, 6, 12, 40}) {
     SCOPED_TRACE(played);
     const int missiles = MissilesToSink(game, played);
-    if (isNew) EXPECT_EQ(missiles, ONE_PASS);
-    if (!isNew) EXPECT_GT(missiles, ONE_PASS);
+    EXPECT_GT(missiles, ONE_PASS);
+    EXPECT_GE(missiles, last);
+    last = missiles;
     Velkor::Instance->ToMain();
     game.RunUntil([] { return !Velkor::Instance->IsInTransition(); }, 10);
   }
+  EXPECT_GT(last, MissilesToSink(game, 0)) << "no tougher later";
 }
 
 /// What the mission script has written on the screen.

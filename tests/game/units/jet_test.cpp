@@ -9,6 +9,7 @@
 #include "game/core/match_events.h"
 #include "game/core/runtime/my_pool_manager.h"
 #include "game/core/settings/game_settings.h"
+#include "game/hud/instruments/aircraft_simple_hud.h"
 #include "game/input/aircraft_input.h"
 #include "game/input/input_mobile_flight.h"
 #include "game/progress/item.h"
@@ -198,6 +199,72 @@ TEST_F(Jet, ArcadeSettlesOnItsThrottleAndRightsItself) {
   EXPECT_GT(Bank(), 50);
   game.Run(4);
   EXPECT_NEAR(Bank(), 0, 3);
+}
+
+// Held back, the stick climbs the arcade jet only so far as its speed and its engine's spare power carry it: the climb
+// is paid for in speed, and a jet grown slow drops its nose instead of hanging on its engine.
+TEST_F(Jet, AnArcadeClimbIsPaidForInSpeed) {
+  GameSettings::Instance().matchRealisticFlightOverride = false;
+  Launch("mig-29", 500, -1, SeatUser::Player);
+  ASSERT_TRUE(jet->FliesArcade());
+  jet->SetThrottle(0.8f);
+  game.Run(10);
+  const float start = jet->Position().y, cruise = Speed();
+  ASSERT_GT(cruise, 100);
+  float highest = start, slowest = cruise;
+  for (int frame = 0; frame < 60 * 60; ++frame) {
+    jet->SetPitchRoll({0, -1});
+    game.Step();
+    highest = Max(highest, jet->Position().y);
+    slowest = Min(slowest, Speed());
+  }
+  // What the speed was worth in height, and some two fifths more for the engine.
+  EXPECT_LT(highest - start, 1.4f * Square(cruise) / (2 * 9.81f));
+  EXPECT_LT(slowest, cruise * 0.4f);
+}
+
+// The engine readout shows the throttle of the model that flies, on the arcade model as on the realistic one.
+TEST_F(Jet, TheEngineReadoutFollowsTheArcadeThrottle) {
+  GameSettings::Instance().matchRealisticFlightOverride = false;
+  Launch("f-16", 2000, -1, SeatUser::Player);
+  ASSERT_TRUE(jet->FliesArcade());
+  const auto hud = SceneObject::Create("Hud")->AddComponent<AircrafSimpleHUD>();
+  hud->flightScript = jet->GetComponent<FlightScript>();
+  ASSERT_TRUE(hud->flightScript);
+  jet->SetThrottle(0.8f);
+  game.Run(5);
+  EXPECT_NEAR(hud->engine.value, 80 + hud->engine.offset, 2);
+}
+
+// A new pilot on the realistic model who holds a dive into the ground is pulled out of it, and has his jet back, level
+// and at his throttle, once it is clear.
+TEST_F(Jet, ARealisticDiveHeldIntoTheGroundIsPulledOutAndHandedBack) {
+  GameSettings::Instance().matchRealisticFlightOverride = true;
+  Launch("mig-29", 900, 220, SeatUser::Player);
+  ASSERT_TRUE(jet->FliesRealistic());
+  jet->PlaceAt(jet->Position(), Quat::Euler(35, 0, 0));
+  jet->rigidbody->SetVelocity(jet->Forward() * 220);
+  jet->SetThrottle(0.7f);
+  const auto push = [&](Vec2 stick) {
+    jet->lastInputPitchRoll = stick;
+    jet->SetPitchRoll(stick);
+  };
+  push({0, 0.3f});
+  float lowest = jet->Position().y;
+  bool guarded = false;
+  for (int frame = 0; frame < 20 * 60 && jet->IsAlive(); ++frame) {
+    game.Step();
+    lowest = Min(lowest, jet->Position().y);
+    guarded |= jet->IsGuardingAgainstGround();
+  }
+  EXPECT_TRUE(guarded);
+  ASSERT_TRUE(jet->IsAlive());
+  EXPECT_GT(lowest, 30);
+
+  push({});
+  EXPECT_TRUE(game.RunUntil([&] { return !jet->IsGuardingAgainstGround(); }, 30));
+  EXPECT_NEAR(jet->Throttle(), 0.7f, 0.01f);
+  EXPECT_NEAR(jet->Forward().y, 0, 0.06f);
 }
 
 TEST_F(Jet, ThrottleStopsWorkTheAfterburnerAndTheBrake) {
@@ -520,6 +587,8 @@ TEST_F(Jet, LevelHoldTakesOverASecondAfterThePilotTakesAMissile) {
     void EngageLevelHold(float) override { engaged = true; }
     void ReleaseLevelHold() override { engaged = false; }
     void SetPlayerOverride(bool value) override { overridden = value; }
+    bool IsPullingUp() const override { return false; }
+    void HoldPitch(float, float) override {}
     bool engaged = false, overridden = false;
   };
   struct Missile final : IUnit {

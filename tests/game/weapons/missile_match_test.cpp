@@ -147,7 +147,7 @@ TEST(SteeredMissile, TakesTheCameraAndTheControlsAndGivesBothBack) {
 
 TEST(MissileWaveDefense, IsLostIfTheGunIsSilentAndWonIfItIsAimed) {
   for (const bool fights : {false, true}) {
-    TestGame game(3);  // whose first wave has a fourth missile still on its way at the third hit
+    TestGame game(5);  // whose first wave has a fourth missile still on its way at the third hit
     game.StartMatch({.mode = GamePlayMode::MissileWaveDefense, .vehicle = "m163-vads"});
     const auto weapons = game.PlayerUnit()->seatSystem->GetFirstGunnerSeat()->argumentedWeaponSystem;
     const auto gun = weapons->alwaysReadyTurrets.front();

@@ -142,6 +142,14 @@ void FlightAIController::EngageLevelHold(float throttle) {
   SetAttitudeCommand({.throttle = throttle});
 }
 
+void FlightAIController::HoldPitch(float pitchDeg, float throttle) {
+  if (!_levelHold) return;
+  // The pull-up works the throttle itself.
+  if (state != LowLevelState::EmergencyPullUp) _attitudeCommand.throttle = throttle;
+  _attitudeCommand.pitchDeg = pitchDeg;
+  if (state != LowLevelState::EmergencyPullUp) flightScript->SetThrottle(throttle);
+}
+
 void FlightAIController::ReleaseLevelHold() {
   _levelHold = false;
   playerOverride = false;

@@ -70,6 +70,8 @@ class FlightAIController final : public Component, public CrewControl, public IS
   void EngageLevelHold(float throttle) override;
   void ReleaseLevelHold() override;
   void SetPlayerOverride(bool overridden) override { playerOverride = overridden; }
+  bool IsPullingUp() const override { return state == LowLevelState::EmergencyPullUp; }
+  void HoldPitch(float pitchDeg, float throttle) override;
 
   /// Slowed below the stall, it is diving for speed, whatever it is told.
   bool IsRecovering() const { return _recovering; }

@@ -196,6 +196,8 @@ class CameraManager final : public CameraRig {
   void UpdateLens();
   void FeedLookInput() const;
   void TurnUnattended() const;
+  void FrameLockedTarget(Ref<PovAim> aim);
+  void FrameResult();
   void TrackRigidly(PovAim& aim);
   void TrackFromGunship(PovAim& aim);
   void TrackLoosely(PovAim& aim);
@@ -230,6 +232,9 @@ class CameraManager final : public CameraRig {
   Vec3 _cameraLastPosition;
   float _trackingSmoothSpeed = 1;
   float _trackingSmoothChangeTimer = 0;
+  bool _resultFramed = false;  ///< the view behind this result is set
+  Ref<PovAim> _framedAim;
+  float _framingTilt = 0;  ///< degrees down that the chase view is turned to frame a locked target
 
   float _zoomLevel = 1;
   float _actualZoomLevel = 1;

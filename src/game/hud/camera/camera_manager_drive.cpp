@@ -30,6 +30,13 @@ constexpr float BASE_NEAR_CLIP = 0.1f;
 constexpr float SHOP_TURN_SPEED = 3;  ///< degrees a second
 constexpr float TRACKING_DEVIATION_MARGIN = 1.6f;
 
+// A target that the chase view frames above the jet. Metres and degrees.
+constexpr float JET_TOP = 3;            // of fin above a jet's origin
+constexpr float FRAMING_CLEARANCE = 5;  // between the top of the jet and the target above it
+constexpr float FRAMING_REACH = 25;     // to either side of the view within which the jet may hide a target
+constexpr float FRAMING_MOST = 35;      // of tilt
+constexpr float FRAMING_RATE = 1.5f;    // share of the way a second
+
 // How far a pilot can turn the head after a target: degrees up, down and to either side.
 constexpr float HEAD_UP = 90, HEAD_DOWN = 10, HEAD_ROUND = 170;
 
@@ -47,6 +54,7 @@ void CameraManager::Update() {
   UpdateBombCamAutoReturn();
   MeasureVelocity();
   UpdateZoom();
+  FrameResult();
   if (!_current) return;
   LeaveWreck();
   LevelOverWreck();
@@ -81,7 +89,11 @@ void CameraManager::LeaveWreck() {
   const bool stillTaken =
       _leftWreck && selectedUnit && _leftWreck->unit == selectedUnit && _leftWreck->taken == currentGameCameraType;
   if (!stillTaken) _leftWreck.reset();
-  if (_leftWreck && selectedUnit->IsAlive()) return SetCamera(std::exchange(_leftWreck, {})->left, selectedSeat);
+  if (_leftWreck && selectedUnit->IsAlive()) {
+    const GameCameraType left = _leftWreck->left;
+    _leftWreck.reset();
+    return SetCamera(left, selectedSeat);
+  }
   if (!SeesFromOnBoard(currentGameCameraType) || !ShowsWreck()) return;
 
   const auto types = AvailableCameraTypes();
@@ -153,7 +165,9 @@ void CameraManager::TurnUnattended() const {
 
 void CameraManager::LateUpdate() {
   const auto aim = GetVirtualCameraPOV();
-  if (!trackingTarget || !aim || !mainCamera || ShowsDroneVideo(currentGameCameraType, selectedUnit)) return;
+  if (!aim || !mainCamera) return;
+  FrameLockedTarget(aim);
+  if (!trackingTarget || ShowsDroneVideo(currentGameCameraType, selectedUnit)) return;
   if (IsTurretCamera(currentGameCameraType) || currentGameCameraType == FLY_MAN) {
     TrackRigidly(*aim);
   } else if (currentGameCameraType == AC130_OPERATOR) {
@@ -161,6 +175,35 @@ void CameraManager::LateUpdate() {
   } else {
     TrackLoosely(*aim);
   }
+}
+
+// Seen from behind and above, a jet hides what lies a few degrees under its nose, and that is where a pilot running in
+// on a ground target has it, with its mark painted on his own fuselage. While he tracks nothing, the chase view tilts
+// down until the target that he has locked stands clear above the jet, and back up when he has none. The tilt is kept
+// apart from his own look, which it only adds to.
+void CameraManager::FrameLockedTarget(Ref<PovAim> aim) {
+  if (_framedAim != aim) {
+    if (_framedAim) _framedAim->vertical.value -= _framingTilt;
+    _framedAim = aim;
+    _framingTilt = 0;
+  }
+  const Ref<IUnit> unit = selectedUnit;
+  const bool frames = currentGameCameraType == TPS_Aircraft && !trackingTarget && unit && unit->IsAlive() &&
+                      unit->HasLockedTarget() && Velkor::CurrentState() != GameState::Result;
+  float wanted = 0;
+  if (frames) {
+    const Quat toFrame = aim->Axes(*_current).Inverse();
+    const Vec3 eye = mainCamera->Position();
+    const Vec2 target = LookAngles(toFrame * (unit->LockedTarget()->Position() - eye));
+    const Vec2 top = LookAngles(toFrame * (unit->Position() + unit->Up() * JET_TOP - eye));
+    const float own = aim->vertical.value - _framingTilt;
+    // On the screen the jet's top stands where it does whatever the tilt, and the target rises by all of it.
+    const float topOnScreen = top.x - aim->vertical.value;
+    const bool behindJet = std::abs(DeltaAngle(aim->horizontal.value, target.y)) < FRAMING_REACH;
+    if (behindJet) wanted = Clamp(target.x - own - topOnScreen + FRAMING_CLEARANCE, 0, FRAMING_MOST);
+  }
+  const float tilt = Lerp(_framingTilt, wanted, Clamp01(FRAMING_RATE * Time::Delta()));
+  aim->vertical.value += tilt - std::exchange(_framingTilt, tilt);
 }
 
 void CameraManager::TrackRigidly(PovAim& aim) {

@@ -11,6 +11,7 @@
 #include "game/core/runtime/unit.h"
 #include "game/hud/camera/camera_manager.h"
 #include "game/hud/instruments/panel_widgets.h"
+#include "game/units/air/aircraft_kel.h"
 #include "game/units/air/flight_script.h"
 
 namespace velkor {
@@ -63,7 +64,9 @@ void AircrafSimpleHUD::ShowFlight(const FlightScript& flight) {
 }
 
 void AircrafSimpleHUD::ShowSystems(const FlightScript& flight) {
-  const float throttle = flight.GetThrottle();
+  // The realistic model stands still while the arcade one flies, and so does the throttle that it last had.
+  const auto unit = flight.GetComponent<AircraftKel>();
+  const float throttle = unit && unit->FliesArcade() ? unit->Throttle() : flight.GetThrottle();
   const float idle = Sign(throttle) * engine.offset;
   engine.value =
       Lerp(engine.value, throttle * engine.amplitude + (flight.GetEngineOn() ? idle : 0), engine.filterFactor);

@@ -44,10 +44,29 @@ std::string_view GunnerHintKeyFor(const VehicleSeat& seat) {
   return changes ? "Hud-KeysGunnerNoLaunch" : "Hud-KeysGunnerGunOnly";
 }
 
+/// Whether all that the seat lets go of with Space falls: bombs, or the presents of the gift run, which no pilot would
+/// call launching.
+bool OnlyDrops(const VehicleSeat& seat) {
+  const auto weapons = seat.argumentedWeaponSystem;
+  if (!weapons) return false;
+  bool drops = false;
+  for (const ArgumentedWeaponSystem::WeaponType& type : weapons->Types()) {
+    switch (ArgumentedWeaponSystem::GetWeaponSystemTypeCategory(type.current)) {
+      case WeaponSystemTypeCategory::SingleDropBombHolder: drops = true; break;
+      case WeaponSystemTypeCategory::None:
+      case WeaponSystemTypeCategory::Turret: break;
+      default: return false;
+    }
+  }
+  return drops;
+}
+
 /// On the arcade flight model the arrows turn the jet rather than roll it, and Q and E bank it.
-std::string_view JetHintKeyFor(Ref<IUnit> unit) {
-  const auto aircraft = unit.As<AircraftKel>();
-  return aircraft && aircraft->FliesArcade() ? "Hud-KeysJetArcade" : "Hud-KeysJet";
+std::string_view JetHintKeyFor(const VehicleSeat& seat) {
+  const auto aircraft = seat.Unit().As<AircraftKel>();
+  const bool arcade = aircraft && aircraft->FliesArcade();
+  if (OnlyDrops(seat)) return arcade ? "Hud-KeysJetArcadeDrop" : "Hud-KeysJetDrop";
+  return arcade ? "Hud-KeysJetArcade" : "Hud-KeysJet";
 }
 
 /// A tank's shells and guns other than the main gun are fired with the key for the selected weapon.
@@ -61,7 +80,7 @@ std::string_view KeyHint::KeyFor(const VehicleSeat& seat) {
   if (!seat.Unit()) return {};
   if (seat.SeatType() == InputSeatType::Gunner) return GunnerHintKeyFor(seat);
   switch (seat.Unit()->GetUnitType()) {
-    case UnitType::Air: return JetHintKeyFor(seat.Unit());
+    case UnitType::Air: return JetHintKeyFor(seat);
     case UnitType::Heli: return IsDrone(*seat.Unit()) ? "Hud-KeysDrone" : "Hud-KeysHelicopter";
     case UnitType::Ground: return HasWeaponsToSelect(seat) ? "Hud-KeysTank" : "Hud-KeysDriver";
     case UnitType::Character: return "Hud-KeysSoldier";
@@ -101,13 +120,14 @@ void TicketBars::Paint(Painter& painter) {
   paintBar(top - BAR_GAP - BAR_HEIGHT, match->enemy.tickets, ConquestMatch::ENEMY_COLOR);
 }
 
-void MissileWaveStatus::Describe(Fields& fields) { VELKOR_FIELDS(fields, label); }
+void MissileWaveStatus::Describe(Fields& fields) { VELKOR_FIELDS(fields, label, hint); }
 
 void MissileWaveStatus::Update() {
   if (!label) return;
   const auto waves = MissileWaveStage::Instance;
   const bool shown = waves && waves->IsRunning();
   label->Node().SetActive(shown);
+  if (hint) hint->Node().SetActive(shown && waves->missilesInterceptedByPlayer == 0);
   if (!shown) return;
   const int wave = Min(waves->currentWave, waves->totalWaves);
   // Two missiles that strike in one frame may take the count past the limit, which reads as nonsense.

@@ -18,10 +18,12 @@ class TicketBars final : public Graphic {
   void Paint(Painter& painter) override;
 };
 
-/// In a missile defence, the wave, the missiles still in the air and how many of those that may get through have.
+/// In a missile defence, the wave, the missiles still in the air and how many of those that may get through have; and,
+/// until the player's first interception, where to aim: a round laid on a missile's own mark passes behind it.
 class MissileWaveStatus final : public Component {
  public:
   Ref<LocalizedText> label;
+  Ref<LocalizedText> hint;
 
   void Describe(Fields& fields);
 

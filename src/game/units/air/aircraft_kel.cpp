@@ -1,5 +1,6 @@
 #include "game/units/air/aircraft_kel.h"
 
+#include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/clock.h"
 #include "engine/scene/object_lists.h"
@@ -32,6 +33,20 @@ constexpr float WRECK_THROTTLE_RATE = 0.5f;  // per second
 constexpr float ROLL_EXP_BLEND = 0.5f;
 constexpr float ON_SCREEN_EXP_BLEND = 0.6f;
 constexpr float INPUT_DEAD_ZONE = 0.05f;
+
+// The player's jet on the realistic model is taken by its autopilot when its path meets the ground within the first
+// time, and climbs away until a level path is clear for the second.
+constexpr float GROUND_GUARD_AHEAD = 6;           // seconds
+constexpr float GROUND_GUARD_CLEAR = 8;           // seconds
+constexpr float GROUND_GUARD_BELOW_SHARE = 1.5f;  // of those seconds, for the ground under a sinking jet
+constexpr float GROUND_GUARD_LEAST_CLIMB = 10;    // degrees
+constexpr float GROUND_GUARD_CLIMB_MARGIN = 5;    // degrees over the least climb that clears
+constexpr float GROUND_GUARD_CLIMB_STEP = 5;      // degrees
+constexpr float GROUND_GUARD_STEEPEST = 45;       // degrees
+constexpr float GROUND_GUARD_LEVEL = 3;           // degrees of pitch and bank at which it is given back
+constexpr float GROUND_GUARD_LEAST_SPEED = 30;    // m/s: slower, it is taking off or landing
+constexpr QueryFilter GROUND_GUARD_SURFACE{LayerMask::Of(GROUND_LAYER, FAR_TERRAIN_LAYER, WATER_LAYER),
+                                           Triggers::Ignore, Bodies::Ignore};
 
 constexpr float COBRA_TRANSITION_DURATION = 5;        // seconds
 constexpr float COBRA_AUTO_BRAKE_AOA_THRESHOLD = 15;  // degrees
@@ -85,9 +100,84 @@ void AircraftKel::FixedUpdate() {
   } else if (!_autoLevelWantStartTime) {
     _autoLevelWantStartTime = Time::Now();
   }
-  SetAutoLevelHold(_autoLevelWantStartTime && Time::Now() - *_autoLevelWantStartTime >= AUTO_LEVEL_ENGAGEMENT_DELAY);
+  GuardAgainstGround();
+  const bool steeringWeapon =
+      _autoLevelWantStartTime && Time::Now() - *_autoLevelWantStartTime >= AUTO_LEVEL_ENGAGEMENT_DELAY;
+  SetAutoLevelHold(steeringWeapon || _groundGuard != GroundGuard::Off);
   if (!_autoLevelHold) return;
+  if (_groundGuard != GroundGuard::Off) return SteerAwayFromGround();
   if (auto* autopilot = Node().GetInterface<LevelHoldPilot>()) autopilot->SetPlayerOverride(HasPilotInput());
+}
+
+// A new pilot on the realistic model flies into the hills or holds a dive too long, as a real one would without the
+// automatic pull-up of a modern fighter: so his jet has one. When the ground is near, the autopilot climbs away on full
+// power until a level path is clear, levels off, and gives the jet back with the throttle where he had it.
+void AircraftKel::GuardAgainstGround() {
+  auto* autopilot = Node().GetInterface<LevelHoldPilot>();
+  const bool guarded = _isPlayer && FliesRealistic() && autopilot;
+  if (!guarded) {
+    if (std::exchange(_groundGuard, GroundGuard::Off) != GroundGuard::Off) SetThrottle(_throttleBeforeGuard);
+    return;
+  }
+  const bool near = IsGroundNear(GROUND_GUARD_AHEAD);
+  switch (_groundGuard) {
+    case GroundGuard::Off:
+      if (!near) return;
+      _throttleBeforeGuard = Throttle();
+      _groundGuard = GroundGuard::Climbing;
+      break;
+    case GroundGuard::Climbing:
+      if (near || autopilot->IsPullingUp() || ClimbToClear() > 0) break;
+      _groundGuard = GroundGuard::Levelling;
+      break;
+    case GroundGuard::Levelling: {
+      if (near || ClimbToClear() > 0) {
+        _groundGuard = GroundGuard::Climbing;
+        break;
+      }
+      const bool level = std::abs(Forward().y) < SinDeg(GROUND_GUARD_LEVEL) && Up().y > CosDeg(GROUND_GUARD_LEVEL);
+      if (!level && !HasPilotInput()) break;
+      _groundGuard = GroundGuard::Off;
+      SetThrottle(_throttleBeforeGuard);
+      return;
+    }
+  }
+}
+
+void AircraftKel::SteerAwayFromGround() {
+  auto* autopilot = Node().GetInterface<LevelHoldPilot>();
+  if (!autopilot || _groundGuard == GroundGuard::Off) return;
+  const bool climbing = _groundGuard == GroundGuard::Climbing;
+  autopilot->HoldPitch(climbing ? Max(ClimbToClear() + GROUND_GUARD_CLIMB_MARGIN, GROUND_GUARD_LEAST_CLIMB) : 0,
+                       climbing ? 1 : _throttleBeforeGuard);
+  // One who pulls up himself is left to it: the guard stops a dive or a flight into a hill, not a loop.
+  autopilot->SetPlayerOverride(lastInputPitchRoll.y < -INPUT_DEAD_ZONE);
+}
+
+/// Whether the ground is within `seconds` along the flight path, or below by the sink.
+bool AircraftKel::IsGroundNear(float seconds) const {
+  if (!aircraft || aircraft->GetIsGrounded() || aircraft->GetIsGearDown()) return false;
+  const Vec3 velocity = Velocity();
+  if (velocity.Length() < GROUND_GUARD_LEAST_SPEED) return false;
+  const Vec3 from = Position();
+  if (Physics::LinecastAny(from, from + velocity * seconds, GROUND_GUARD_SURFACE)) return true;
+  const float sink = -velocity.y;
+  return sink > 1 && Physics::LinecastAny(from, from + Vec3{0, -sink * seconds * GROUND_GUARD_BELOW_SHARE, 0},
+                                          GROUND_GUARD_SURFACE);
+}
+
+/// The least climb, in steps of degrees, that clears the ground for the guard's clear time at the jet's speed along
+/// its heading: 0 where a level path is clear.
+float AircraftKel::ClimbToClear() const {
+  const Vec3 flat = Velocity().Horizontal();
+  const Vec3 heading = flat.Length() > 1 ? flat.Normalized() : Forward().Horizontal().Normalized();
+  const float reach = Max(Velocity().Length(), GROUND_GUARD_LEAST_SPEED) * GROUND_GUARD_CLEAR;
+  const Vec3 side = Cross(Vec3::UP, heading);
+  for (float climb = 0; climb < GROUND_GUARD_STEEPEST; climb += GROUND_GUARD_CLIMB_STEP) {
+    const Vec3 path = Quat::AngleAxis(-climb, side) * heading;
+    if (!Physics::LinecastAny(Position(), Position() + path * reach, GROUND_GUARD_SURFACE)) return climb;
+  }
+  return GROUND_GUARD_STEEPEST;
 }
 
 bool AircraftKel::FliesArcade() const { return airplane && airplane->IsEnabled(); }

@@ -33,6 +33,12 @@ class LevelHoldPilot {
   /// While set, the controls are left to the player.
   virtual void SetPlayerOverride(bool overridden) = 0;
 
+  /// Pulling up, away from ground that it has found ahead or below.
+  virtual bool IsPullingUp() const = 0;
+
+  /// Once holding, holds the wings level and the nose at that pitch, in degrees up, at that throttle.
+  virtual void HoldPitch(float pitchDeg, float throttle) = 0;
+
  protected:
   ~LevelHoldPilot() = default;
 };
@@ -117,6 +123,7 @@ class AircraftKel final : public IUnit {
 
   bool IsAutoLevelActive() const { return _autoLevelHold; }
   void SetAutoLevelHold(bool enabled);
+  bool IsGuardingAgainstGround() const { return _groundGuard != GroundGuard::Off; }
 
   void ApplyProjectileHit(Projectile& projectile, Vec3 hitPosition, Ref<Collider> collider) override;
   void Dead(Ref<IUnit> killer, bool doNotDestroyAndNoKillFeed = false, Vec3 firePosition = {}) override;
@@ -137,6 +144,10 @@ class AircraftKel final : public IUnit {
   void WorkAirBrake();
   void MeasureAngleOfAttack();
   bool IsPilotSteeringWeapon() const;
+  void GuardAgainstGround();
+  void SteerAwayFromGround();
+  bool IsGroundNear(float seconds) const;
+  float ClimbToClear() const;
 
   bool CanBeHurt() const;
   void DieIfSpent(Ref<Projectile> projectile, Ref<Collider> struck);
@@ -151,6 +162,9 @@ class AircraftKel final : public IUnit {
   float _cobraAmount = 0;
   std::optional<float> _autoLevelWantStartTime;
   bool _autoLevelHold = false;
+  enum class GroundGuard { Off, Climbing, Levelling };
+  GroundGuard _groundGuard = GroundGuard::Off;  ///< the autopilot has the player's realistic jet, away from the ground
+  float _throttleBeforeGuard = 0;
   Ref<SceneObject> _kamikazeSmokeInstance;
 };
 

@@ -54,6 +54,7 @@ constexpr float CURSOR_STEER_GAIN = 6;
 constexpr float CURSOR_ROLL_ALIGN_GAIN = 2;
 constexpr float CURSOR_LEVEL_GAIN = 2;
 
+constexpr float STALL_NOSE_DROP = 12;  // per second squared, at a standstill in the air, more than the stick's pull
 constexpr float WRECK_SLOWING = 0.7f;
 constexpr float WRECK_WEATHERCOCK = 5;  // per second squared for each radian between the nose and the way it goes
 
@@ -91,6 +92,7 @@ void Airplane::ApplyAircraftConfig() {
   _decelRate = 0.04f * thrust + 0.03f;
   _accelRate = 0.015f * thrust;
   _configMaxSpeed = _parent->aircraftConfig->maxSpeed;
+  _liftSpeed = _parent->aircraftConfig->takeoffSpeed;
 }
 
 void Airplane::Awake() {
@@ -133,9 +135,11 @@ void Airplane::FixedUpdate() {
   ApplyTorque();
   _body->SetLinearDamping(Lerp(IDLE_DAMPING, FULL_THROTTLE_DAMPING, alive ? currentThrottle : 0));
   if (alive) {
-    _body->AddLocalForce(Vec3{0, liftPower, power * afterburnerMultiplier} * currentThrottle, ForceMode::Acceleration);
+    const Vec3 thrust{0, liftPower * WingLift(), power * afterburnerMultiplier};
+    _body->AddLocalForce(thrust * currentThrottle, ForceMode::Acceleration);
     if (_configMaxSpeed > 0) GovernSpeed();
     DampSideslip();
+    DropNoseWhenSlow();
   } else if (!_parent->deadAndHitGround) {
     TurnIntoTheFall();
   }
@@ -179,7 +183,7 @@ void Airplane::ApplyTorque() {
   _body->AddLocalTorque(command * (turnPower * authority * RESPONSE_SCALE), ForceMode::Acceleration);
 }
 
-// The speed is held at a cap, which creeps after the throttle and is worn down by hard turns.
+// The speed is held at a cap, which creeps after the throttle and is worn down by hard turns and climbs.
 void Airplane::GovernSpeed() {
   const float dt = Time::Delta();
   const float speed = _body->Velocity().Length();
@@ -195,6 +199,11 @@ void Airplane::GovernSpeed() {
     cap -= drag * dt;
   }
 
+  // Climbing costs speed and diving gives it back, as gravity's pull along the path: without it the hold below would
+  // make up for any climb, and a held stick would take the jet up for ever. A dive gains up to the top speed.
+  const float climb = -Dot(Physics::Gravity(), direction);
+  cap = Min(cap - climb * dt, Max(cap, _configMaxSpeed));
+
   // A cap below 1 m/s would pass for one that was never set, and jump back up.
   const float target = _configMaxSpeed * currentThrottle;
   cap = Max(MoveTowards(cap, target, _configMaxSpeed * (target < cap ? _decelRate : _accelRate) * dt), 1);
@@ -207,6 +216,23 @@ void Airplane::GovernSpeed() {
     const float push = Max(speed * damping - thrust, 0) + (cap - speed) * SPEED_HOLD_RATE;
     _body->AddForce(direction * push, ForceMode::Acceleration);
   }
+}
+
+// Below the speed at which it can take off, the wing holds up less and less of the jet, as the square of the speed: one
+// that has climbed until it is slow sinks and noses over, instead of hanging in the air on its engine.
+float Airplane::WingLift() const {
+  if (_liftSpeed <= 0) return 1;
+  const float forward = Max(Dot(_body->Velocity(), _body->BodyRotation().Forward()), 0);
+  return Min(Square(forward / _liftSpeed), 1);
+}
+
+// A wing too slow to hold the jet up lets its nose fall toward the ground whatever the stick asks, so that the jet
+// dives for the speed that it has lost. Not on its wheels, where the ground holds the nose up.
+void Airplane::DropNoseWhenSlow() {
+  const float slack = 1 - WingLift();
+  if (slack <= 0 || std::ranges::any_of(wheels, [](auto wheel) { return wheel && wheel->IsGrounded(); })) return;
+  const Vec3 down = Physics::Gravity().Normalized();
+  _body->AddTorque(Cross(_body->BodyRotation().Forward(), down) * (slack * STALL_NOSE_DROP), ForceMode::Acceleration);
 }
 
 void Airplane::DampSideslip() {

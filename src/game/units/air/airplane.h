@@ -75,6 +75,8 @@ class Airplane final : public Component {
   void UpdateCursorSteering();
   void LeanGraphics();
   void MeasureLoad();
+  float WingLift() const;
+  void DropNoseWhenSlow();
 
   Ref<AircraftKel> _parent;
   Ref<Rigidbody> _body;
@@ -84,6 +86,7 @@ class Airplane final : public Component {
   float _effectiveMaxSpeed = 0;  ///< the cap, which follows the throttle
   float _accelRate = 0;          ///< shares of the top speed by which it rises and falls in a second
   float _decelRate = 0;
+  float _liftSpeed = 0;  ///< forward speed below which the wing carries less than its full lift; 0: always full
 
   float _rollIdleTime = 0;
   float _cursorAutoRoll = 0;
