@@ -9,6 +9,7 @@
 #include "server/accounts/account_store.h"
 #include "server/accounts/login.h"
 #include "server/calls/execute_function.h"
+#include "server/functions/currency/currency_store.h"
 #include "server/functions/title_data/title_data.h"
 #include "tests/server/support/test_store.h"
 
@@ -167,6 +168,37 @@ TEST_F(ProfileFunctions, AvatarsFollowTheTableAndTheirStates) {
   EXPECT_EQ(Run(ace, "UpdateProfileAvatarID", Json::Object({{"ID", "ace"}}))["SelectedAvatarID"], Json("ace"));
   EXPECT_EQ(Code(Run(ace, "PurchaseProfileAvatar", Json::Object({{"ID", "ace"}}))),
             static_cast<int>(ErrorCode::ALREADY_PURCHASED));
+}
+
+TEST_F(ProfileFunctions, BuyingAnAvatarChargesItsPriceOnce) {
+  const auto balance = [&](const Caller& caller) {
+    return Run(caller, "GetProfileVirtualCurrency")["Currencies"]["GD"]["Value"].IntOr(-1);
+  };
+  test.store.Get().WriteNow([&](Transaction& db) { GrantCurrency(db, test.content, ace.profileId, "GD", 2500); });
+  const auto bought = Run(ace, "PurchaseProfileAvatar", Json::Object({{"ID", "ace"}}));
+  ASSERT_EQ(bought["PurchasedAvatarID"], Json("ace")) << bought.Dump();
+  EXPECT_EQ(bought["AvatarPrice"]["CurrencyValue"], Json(2000));
+  EXPECT_EQ(balance(ace), 500);
+  bool available = false;
+  for (const auto& state : bought["UpdatedStates"]["AvatarStates"].Items()) {
+    if (state["ID"] == Json("ace")) available = state["IsAvailable"].BoolOr(false) && state["Purchased"].BoolOr(false);
+  }
+  EXPECT_TRUE(available);
+  EXPECT_EQ(Code(Run(ace, "PurchaseProfileAvatar", Json::Object({{"ID", "ace"}}))),
+            static_cast<int>(ErrorCode::ALREADY_PURCHASED));
+  EXPECT_EQ(balance(ace), 500) << "a repeat charges nothing";
+
+  EXPECT_EQ(Code(Run(bee, "PurchaseProfileAvatar", Json::Object({{"ID", "ace"}}))),
+            static_cast<int>(ErrorCode::INSUFFICIENT_FUNDS));
+  EXPECT_EQ(Code(Run(bee, "UpdateProfileAvatarID", Json::Object({{"ID", "ace"}}))),
+            static_cast<int>(ErrorCode::AVATAR_NOT_AVAILABLE))
+      << "a refused charge grants nothing";
+
+  test.store.Get().WriteNow([&](Transaction& db) { GrantCurrency(db, test.content, ace.profileId, "DM", 100); });
+  const auto locked = Run(ace, "PurchaseProfileAvatar", Json::Object({{"ID", "marshal"}}));
+  EXPECT_EQ(Code(locked), static_cast<int>(ErrorCode::AVATAR_NOT_AVAILABLE));
+  EXPECT_EQ(locked["Error"]["Message"], Json("avatar available at level 10"));
+  EXPECT_EQ(Run(ace, "GetProfileVirtualCurrency")["Currencies"]["DM"]["Value"], Json(100));
 }
 
 TEST_F(ProfileFunctions, BansAreForOperatorsAlone) {

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "engine/base/files.h"
+#include "server/functions/events/event_schedule.h"
 #include "server/functions/title_data/title_data.h"
 
 namespace velkor::server {
@@ -60,6 +61,7 @@ ServerContent ServerContent::Load(const fs::path& folder) {
   if (!content._files.Has("catalog")) throw ContentError("catalog.json is missing");
   CheckCatalog(content._files["catalog"]);
   CheckTitleData(content.File("title_data"));
+  CheckEvents(content.File("events"));
   return content;
 }
 

@@ -177,7 +177,7 @@ TEST_F(ProfileOnline, AvatarsAreChosenFromTheTable) {
   const auto states = Await<QRVGetProfileAvatarTableWithStatesResult>(
       [&](auto done) { profile.GetProfileAvatarTableWithStates(done); });
   ASSERT_TRUE(states.IsSuccess);
-  EXPECT_EQ(states.TableWithStates.AvatarStates.size(), 5u);
+  EXPECT_EQ(states.TableWithStates.AvatarStates.size(), 6u);
   const auto chosen = Await<QRVUpdateAvatarIDResult>([&](auto done) { profile.UpdateAvatarID("tanker", done); });
   ASSERT_TRUE(chosen.IsSuccess) << chosen.Error.Message;
   EXPECT_EQ(profile.Avatar()->AvatarID, "tanker");

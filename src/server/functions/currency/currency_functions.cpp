@@ -127,4 +127,14 @@ std::int64_t GrantCurrency(Transaction& db, const ServerContent& content, std::s
   return std::max<std::int64_t>(added, 0);
 }
 
+bool ChargeCurrency(Transaction& db, const ServerContent& content, std::string_view profileId, std::string_view code,
+                    std::int64_t amount) {
+  const Json& definition = Definition(content, code);
+  if (definition.IsNull() || amount < 1) return false;
+  const std::int64_t before = Balance(db, profileId, definition);
+  if (before < amount) return false;
+  WriteBalance(db, profileId, code, before - amount);
+  return true;
+}
+
 }  // namespace velkor::server

@@ -6,6 +6,7 @@
 #include "server/accounts/account_store.h"
 #include "server/content/server_content.h"
 #include "server/functions/cloud_function.h"
+#include "server/functions/currency/currency_store.h"
 #include "server/functions/profile/profile_store.h"
 #include "server/store/store.h"
 
@@ -188,13 +189,23 @@ Json PurchaseProfileAvatar(FunctionCall& call) {
       price["CurrencyValue"].IntOr(0) <= 0) {
     return FunctionError(ErrorCode::AVATAR_HAS_NO_PRICE, fmt::format("The avatar \"{}\" is not for sale", id));
   }
-  if (OwnsAvatar(call.db, profileId, id)) {
+  const auto state = FindState(AvatarStates(call.db, call.content, profileId), id);
+  if (state["LockedByLevel"].BoolOr(false)) {
+    return FunctionError(ErrorCode::AVATAR_NOT_AVAILABLE,
+                         fmt::format("avatar available at level {}", state["LevelLimit"].IntOr(0)));
+  }
+  // The owned row is unique, so of two purchases at once only one adds it and charges; a refused charge rolls the
+  // row back with the rest of the transaction.
+  if (!AddOwnedAvatar(call.db, profileId, id)) {
     return FunctionError(ErrorCode::ALREADY_PURCHASED, fmt::format("The avatar \"{}\" is yours already", id));
   }
-  // TODO(currency): charge the price from the player's balance in the same transaction once the currency module keeps
-  // balances; until then no balance covers a price.
-  return FunctionError(ErrorCode::INSUFFICIENT_FUNDS,
-                       fmt::format("Not enough {} for the avatar \"{}\"", price["CurrencyID"].StringOr(), id));
+  const auto code = price["CurrencyID"].StringOr();
+  if (!ChargeCurrency(call.db, call.content, profileId, code, price["CurrencyValue"].IntOr(0))) {
+    return FunctionError(ErrorCode::INSUFFICIENT_FUNDS, fmt::format("Not enough {} for the avatar \"{}\"", code, id));
+  }
+  return Json::Object({{"PurchasedAvatarID", id},
+                       {"UpdatedStates", AvatarStates(call.db, call.content, profileId)},
+                       {"AvatarPrice", price}});
 }
 
 Json GetProfileAvatarID(FunctionCall& call) {
