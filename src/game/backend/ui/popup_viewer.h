@@ -17,6 +17,8 @@ class Text;
 
 namespace velkor::backend {
 
+struct EditTextPopupRequest;
+
 struct PopupRequest {
   std::string Title;
   std::string Body;
@@ -92,9 +94,10 @@ class PopupViewer {
   static void ShowRewardPopup(const RewardObject& reward);
   /// Another player's details; nothing for an empty id or the player's own.
   static void ShowUserInfo(const std::string& profileId);
-  // TODO(avatars): `ShowEditTextPopup` and `ShowUserInfo`'s form (avatars and profile windows), `ShowChangeRolePopup`,
-  // `ShowClanInfo`, `ShowStickersPopup` and `ShowItemsPopup` (social), `ShowItemPopup` (economy) and
-  // `ShowMessagePopup` (chat), with the modules that own their forms.
+  /// The one-line edit popup with the request's title, text and actions.
+  static void ShowEditTextPopup(const EditTextPopupRequest& request);
+  // TODO(clan): `ShowChangeRolePopup` and `ShowClanInfo`; TODO(chat): `ShowStickersPopup` and `ShowMessagePopup`;
+  // TODO(economy): `ShowItemsPopup` and `ShowItemPopup`, with the modules that own their forms.
 };
 
 }  // namespace velkor::backend
