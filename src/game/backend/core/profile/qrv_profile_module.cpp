@@ -285,8 +285,8 @@ void QRVProfileModule::PurchaseAvatar(const std::string& avatarId, ProfileCallba
   Call<QRVPurchaseAvatarResult, FunctionPurchaseAvatarResult>(
       CloudFunctions::PurchaseProfileAvatarMethod, body, std::move(done),
       [](const FunctionPurchaseAvatarResult& reply, QRVPurchaseAvatarResult& result) {
-        // TODO(currency): `QRVCurrencyModule.ChangeRequest` of the price's currency, so that its displays follow the
-        // charge before the caller hears of it.
+        // The wallet's displays follow the charge.
+        Get<QRVCurrencyModule>().ChangeRequest(reply.AvatarPrice.CurrencyID);
         result.AvatarPrice = reply.AvatarPrice;
         result.PurchasedAvatarID = reply.PurchasedAvatarID;
         result.UpdatedStates = reply.UpdatedStates;

@@ -37,6 +37,8 @@ void EventSlot::Awake() {
 
 void EventSlot::Display(const QRVEvent& event) {
   Event = event;
+  // A row goes by the event it shows, so that a driven test can press it.
+  Node().SetName(event.ID);
   SetText(DisplayName, event.DisplayName);
   SetActive(ActiveBack, event.IsRunning);
   SetActive(InactiveBack, !event.IsRunning);

@@ -87,8 +87,7 @@ void AvatarDrawer::LoadProfileAvatar(const std::string& profileId, const std::op
 void AvatarDrawer::LoadProfileAvatar(const std::string& profileId) {
   auto& profile = QRVModule::Get<QRVProfileModule>();
   switch (DisplayOption) {
-    case AvatarDisplayOptions::ONLY_DEFAULT:
-      return DisplayDefaultAvatar();
+    case AvatarDisplayOptions::ONLY_DEFAULT: return DisplayDefaultAvatar();
     case AvatarDisplayOptions::LOAD_AVATAR_SPRITE:
       profile.GetProfileAvatarID(profileId, [self = Ref(this)](const QRVGetProfileAvatarIDResult& result) {
         if (!self) return;
@@ -236,12 +235,11 @@ void AvatarSelector::Awake() {
 }
 
 void AvatarSelector::OnEnable() {
-  Profile->GetProfileAvatarTableWithStates(
-      [self = Ref(this)](const QRVGetProfileAvatarTableWithStatesResult& result) {
-        if (!self) return;
-        if (!result.IsSuccess) return PopupViewer::ShowSvcError(result.Error);
-        self->Draw(result.TableWithStates);
-      });
+  Profile->GetProfileAvatarTableWithStates([self = Ref(this)](const QRVGetProfileAvatarTableWithStatesResult& result) {
+    if (!self) return;
+    if (!result.IsSuccess) return PopupViewer::ShowSvcError(result.Error);
+    self->Draw(result.TableWithStates);
+  });
 }
 
 void AvatarSelector::Draw(const AvatarsTableWithStates& table) {
@@ -251,8 +249,13 @@ void AvatarSelector::Draw(const AvatarsTableWithStates& table) {
   for (const auto& row : rows) {
     const auto drawer = row ? row->GetComponent<AvatarStateDrawer>() : Ref<AvatarStateDrawer>();
     if (!drawer) continue;
-    drawer->SetCallbacks([self = Ref(this)](const QRVAvatarState& state) { if (self) self->Select(state); },
-                         [self = Ref(this)](const QRVAvatarState& state) { if (self) self->Buy(state); });
+    drawer->SetCallbacks(
+        [self = Ref(this)](const QRVAvatarState& state) {
+          if (self) self->Select(state);
+        },
+        [self = Ref(this)](const QRVAvatarState& state) {
+          if (self) self->Buy(state);
+        });
   }
 }
 

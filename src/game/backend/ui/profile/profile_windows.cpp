@@ -65,7 +65,8 @@ void ProfileIcon::Start() {
   DisplayOption = ProfileConfig->AvatarDisplay;
   if (OpenButton) Listen(OpenButton->clicked, &ProfileIcon::ShowAccountInfo);
   _nameUpdated = QRVProfile->OnDisplayNameUpdated.Connect([this](const QRVUpdateDisplayNameResult&) { DrawName(); });
-  _experienceUpdated = QRVProfile->OnPlayerExperienceUpdated.Connect([this](const QRVLevelDataResult&) { DrawLevel(); });
+  _experienceUpdated =
+      QRVProfile->OnPlayerExperienceUpdated.Connect([this](const QRVLevelDataResult&) { DrawLevel(); });
   _avatarUpdated = QRVProfile->OnAvatarUpdated.Connect([this](const AvatarInfo&) { DrawAvatar(); });
 
   DrawName();
@@ -103,8 +104,7 @@ void ProfileIcon::DrawAvatar() {
   // Before the login's avatar record arrives there is none: the default avatar then.
   const auto& avatar = QRVProfile->Avatar();
   switch (DisplayOption) {
-    case AvatarDisplayOptions::ONLY_DEFAULT:
-      return Avatar->DisplayDefaultAvatar();
+    case AvatarDisplayOptions::ONLY_DEFAULT: return Avatar->DisplayDefaultAvatar();
     case AvatarDisplayOptions::LOAD_AVATAR_URL:
       if (!avatar) return Avatar->DisplayDefaultAvatar();
       return Avatar->LoadAvatarFromUrl(avatar->AvatarURL, QRVProfile->ProfileID());
