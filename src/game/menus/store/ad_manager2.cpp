@@ -55,10 +55,12 @@ void AdManager2::Describe(Fields& fields) {
                 interstitialAdStageInterval, popupRewardAdInterval);
 }
 
-bool AdManager2::IsRussia() const {
+bool AdManager2::IsRussia() const { return !_mainAdsAvailable && IsRussiaByLanguageAndTimezone(); }
+
+bool AdManager2::IsRussiaByLanguageAndTimezone() const {
   const RegionalAdNetwork& phone = RegionalAdNetwork::Get();
-  return !_mainAdsAvailable &&
-         IsRussiaByLanguageAndTimezone(phone.SystemLanguage(), phone.StandardUtcOffsetHours(), phone.TimeZoneId());
+  return velkor::IsRussiaByLanguageAndTimezone(phone.SystemLanguage(), phone.StandardUtcOffsetHours(),
+                                               phone.TimeZoneId());
 }
 
 bool AdManager2::CanShowRewardedAd() const { return Network().IsRewardedVideoAvailable(); }

@@ -47,8 +47,8 @@ class RegionalAdNetwork : public Service<RegionalAdNetwork> {
   using Loaded = std::function<void(std::shared_ptr<RegionalAd>)>;
 
   virtual std::string SdkName() const { return {}; }
-  virtual void LoadInterstitial(Loaded) {}
-  virtual void LoadRewarded(Loaded) {}
+  virtual void LoadInterstitial(std::string_view /*unitId*/, Loaded) {}
+  virtual void LoadRewarded(std::string_view /*unitId*/, Loaded) {}
 
   // What the phone says of where it is.
   virtual std::string SystemLanguage() const { return {}; }  ///< "ru"
@@ -59,6 +59,13 @@ class RegionalAdNetwork : public Service<RegionalAdNetwork> {
 /// Keeps one ad of each kind from the regional network at hand.
 class RegionalAdsApi final : public AdSource, public Service<RegionalAdsApi> {
  public:
+  // The operator's ad units, an interstitial and a rewarded one for each phone platform.
+  static constexpr std::string_view ANDROID_INTERSTITIAL_UNIT = "velkor-android-interstitial";
+  static constexpr std::string_view ANDROID_REWARDED_UNIT = "velkor-android-rewarded";
+  static constexpr std::string_view IOS_INTERSTITIAL_UNIT = "velkor-ios-interstitial";
+  static constexpr std::string_view IOS_REWARDED_UNIT = "velkor-ios-rewarded";
+
+  /// Takes the Android pair and asks for one ad of each kind.
   void Initialize();
 
   std::string SdkName() const override { return RegionalAdNetwork::Get().SdkName(); }
@@ -70,7 +77,11 @@ class RegionalAdsApi final : public AdSource, public Service<RegionalAdsApi> {
  private:
   void ReloadInterstitial();
   void ReloadRewarded();
+  void HandleInterstitialLoaded(std::shared_ptr<RegionalAd> ad) { _interstitial = std::move(ad); }
+  void HandleRewardedLoaded(std::shared_ptr<RegionalAd> ad) { _rewardedAd = std::move(ad); }
 
+  std::string _interstitialUnitId;
+  std::string _rewardedUnitId;
   std::shared_ptr<RegionalAd> _interstitial;
   std::shared_ptr<RegionalAd> _rewardedAd;
   Connection _interstitialEnded;
