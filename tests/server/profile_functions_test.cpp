@@ -18,7 +18,8 @@ namespace {
 
 using protocol::ErrorCode;
 
-constexpr std::string_view secretKeys[] = {"QRVFunctionsMasterKey", "QRVFunctionsURLKey", "QRVStorageConnectionString"};
+constexpr std::string_view SECRET_KEYS[] = {"QRVFunctionsMasterKey", "QRVFunctionsURLKey",
+                                            "QRVStorageConnectionString"};
 
 class ProfileFunctions : public ::testing::Test {
  protected:
@@ -54,7 +55,7 @@ TEST_F(ProfileFunctions, SecretTitleDataIsNeverServed) {
   const auto all = Run(ace, "GetAllTitleData")["Data"];
   ASSERT_TRUE(all.IsObject());
   EXPECT_TRUE(all.Has("QRVProfileAvatarsTable"));
-  for (const auto key : secretKeys) {
+  for (const auto key : SECRET_KEYS) {
     EXPECT_FALSE(all.Has(key)) << key;
     const auto one = Run(op, "GetTitleDataByKey", Json::Object({{"Key", std::string(key)}}));
     EXPECT_EQ(Code(one), static_cast<int>(ErrorCode::TITLE_DATA_NOT_FOUND)) << key << " even to an operator";
@@ -221,11 +222,24 @@ TEST_F(ProfileFunctions, BansAreForOperatorsAlone) {
 TEST_F(ProfileFunctions, DeletingTheAccountTakesOnlyTheCallersRows) {
   ASSERT_FALSE(Save(ace, Json::Object({{"Key", "xp"}, {"Value", "10"}})).Has("Error"));
   ASSERT_FALSE(Save(bee, Json::Object({{"Key", "xp"}, {"Value", "20"}})).Has("Error"));
+  std::string aceEntity, beeEntity;
+  test.store.Get().WriteNow([&](Transaction& db) {
+    aceEntity = FindAccount(db, ace.profileId)->entityId;
+    beeEntity = FindAccount(db, bee.profileId)->entityId;
+    for (const auto& entity : {aceEntity, beeEntity}) {
+      db.Execute(
+          "INSERT INTO cloud_files (entity_id, file_name, content, checksum, size, modified_ms, version) "
+          "VALUES (?, 'loadouts.gz', 'x', 'c', 1, 0, 1)",
+          {entity});
+    }
+  });
   ASSERT_FALSE(Run(ace, "DeleteMasterPlayerAccount", Json::Object({{"ProfileID", bee.profileId}})).Has("Error"));
   test.store.Get().Read([&](Transaction& db) {
     EXPECT_FALSE(FindAccount(db, ace.profileId));
     EXPECT_TRUE(FindAccount(db, bee.profileId));
     EXPECT_FALSE(db.QueryOne("SELECT 1 FROM profile_data WHERE profile_id = ?", {ace.profileId}));
+    EXPECT_FALSE(db.QueryOne("SELECT 1 FROM cloud_files WHERE entity_id = ?", {aceEntity})) << "with its cloud files";
+    EXPECT_TRUE(db.QueryOne("SELECT 1 FROM cloud_files WHERE entity_id = ?", {beeEntity}));
   });
   EXPECT_EQ(Read(bee, Json::Object({{"Keys", Json::Array({"xp"})}}))["Data"]["xp"]["Value"], Json("20"));
 }

@@ -162,6 +162,12 @@ void AbortUploads(Transaction& db, std::string_view entityId, const std::vector<
   }
 }
 
+void DeleteAllFiles(Transaction& db, std::string_view entityId) {
+  for (const char* table : {"cloud_file_downloads", "cloud_file_uploads", "cloud_files"}) {
+    db.Execute(fmt::format("DELETE FROM {} WHERE entity_id = ?", table), {entityId});
+  }
+}
+
 std::optional<std::string> DownloadBody(Transaction& db, std::string_view token) {
   const auto row = db.QueryOne(
       "SELECT f.content FROM cloud_file_downloads d JOIN cloud_files f "

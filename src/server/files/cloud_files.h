@@ -44,6 +44,9 @@ std::vector<protocol::FileMetadata> FinalizeUploads(Transaction& db, std::string
 
 void AbortUploads(Transaction& db, std::string_view entityId, const std::vector<std::string>& names);
 
+/// Removes every file of the entity, with its uploads and downloads in progress.
+void DeleteAllFiles(Transaction& db, std::string_view entityId);
+
 /// The body behind a download token, or nothing for a token that is unknown or expired or a file that has changed.
 std::optional<std::string> DownloadBody(Transaction& db, std::string_view token);
 

@@ -14,7 +14,7 @@ namespace {
 
 const RegisterTypes<SimplePopup, YesNoPopup, RewardPopup> registered;
 
-constexpr std::string_view errorTitle = "Error";
+constexpr std::string_view ERROR_TITLE = "Error";
 
 const PopupPrefabs& Prefabs() { return QRVScriptable::Get<PopupPrefabs>(); }
 
@@ -90,7 +90,7 @@ void RewardPopup::Awake() {
 // ---- the service ----
 
 void PopupViewer::ShowSvcError(const QRVError& error) {
-  ShowSimplePopup({std::string(errorTitle), error.Message, nullptr});
+  ShowSimplePopup({std::string(ERROR_TITLE), error.Message, nullptr});
 }
 
 void PopupViewer::ShowSimplePopup(const PopupRequest& request) {

@@ -87,8 +87,9 @@ Task<bool> AdManager2::RunPopupAd(std::string placement, std::string verificatio
   Network().ShowRewardedVideo([answer](bool rewarded) { *answer = answer->value_or(rewarded); });
   if (!IsRussia()) MainAdNetwork::Get().SetVerificationData({});
   co_await Until([answer] { return answer->has_value(); });
-  run.Report(**answer ? Action::RewardReceived : Action::FailedToShow);
-  co_return **answer;
+  const bool rewarded = answer->value_or(false);
+  run.Report(rewarded ? Action::RewardReceived : Action::FailedToShow);
+  co_return rewarded;
 }
 
 Task<bool> AdManager2::RunInterstitialAd(std::string placement, bool grantReward) {

@@ -50,12 +50,13 @@ void RegionalAdsApi::ShowInterstitial(std::function<void()> closed) {
 
 void RegionalAdsApi::ReloadInterstitial() {
   _interstitial.reset();
-  RegionalAdNetwork::Get().LoadInterstitial(_interstitialUnitId, [this](auto ad) { HandleInterstitialLoaded(ad); });
+  RegionalAdNetwork::Get().LoadInterstitial(_interstitialUnitId,
+                                            [this](auto ad) { HandleInterstitialLoaded(std::move(ad)); });
 }
 
 void RegionalAdsApi::ReloadRewarded() {
   _rewardedAd.reset();
-  RegionalAdNetwork::Get().LoadRewarded(_rewardedUnitId, [this](auto ad) { HandleRewardedLoaded(ad); });
+  RegionalAdNetwork::Get().LoadRewarded(_rewardedUnitId, [this](auto ad) { HandleRewardedLoaded(std::move(ad)); });
 }
 
 bool IsRussiaByLanguageAndTimezone(std::string_view language, float utcOffsetHours, std::string_view timeZoneId) {

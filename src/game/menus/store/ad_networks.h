@@ -9,7 +9,9 @@
 
 namespace velkor {
 
-// The advertising networks as a phone provides them. As they stand, they never have an ad.
+// The advertising networks as a phone provides them. As they stand, they never have an ad. A network that serves keeps
+// the callbacks it is handed, so they are taken by value.
+// NOLINTBEGIN(performance-unnecessary-value-param)
 
 /// What the game asks of either network.
 class AdSource {
@@ -88,6 +90,8 @@ class RegionalAdsApi final : public AdSource, public Service<RegionalAdsApi> {
   Connection _rewardEarned;
   Connection _rewardedEnded;
 };
+
+// NOLINTEND(performance-unnecessary-value-param)
 
 /// Where the main network is unlikely to serve.
 bool IsRussiaByLanguageAndTimezone(std::string_view language, float utcOffsetHours, std::string_view timeZoneId);

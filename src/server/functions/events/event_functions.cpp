@@ -30,7 +30,7 @@ CREATE TABLE event_runs (
 )
 )"};
 
-constexpr std::int64_t msPerSecond = 1000;
+constexpr std::int64_t MS_PER_SECOND = 1000;
 
 const Json& Definitions(const ServerContent& content) { return content.File("events")["Events"]; }
 
@@ -44,7 +44,7 @@ const Json* FindDefinition(const ServerContent& content, std::string_view id) {
 bool Durable(const Json& definition) { return definition["DurationType"].StringOr() == "DURABLE"; }
 bool Manual(const Json& definition) { return definition["ExecuteType"].StringOr("MANUAL") == "MANUAL"; }
 
-std::int64_t DurationMs(const Json& definition) { return definition["DurationInSeconds"].IntOr(86400) * msPerSecond; }
+std::int64_t DurationMs(const Json& definition) { return definition["DurationInSeconds"].IntOr(86400) * MS_PER_SECOND; }
 
 Json Moment(std::optional<std::int64_t> ms) { return ms ? Json(IsoTime(*ms)) : Json(); }
 
@@ -69,7 +69,7 @@ Json EventRecord(Transaction& db, const Json& definition, std::int64_t nowMs) {
     last = schedule->Previous(nowMs);
     next = schedule->Next(nowMs);
     if (last) {
-      instance = fmt::format("{}-{}", id, *last / msPerSecond);
+      instance = fmt::format("{}-{}", id, *last / MS_PER_SECOND);
       running = Durable(definition) && nowMs < *last + DurationMs(definition);
       if (running) {
         start = last;

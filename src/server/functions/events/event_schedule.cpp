@@ -14,11 +14,11 @@ namespace {
 
 using namespace std::chrono;
 
-constexpr std::int64_t msPerMinute = 60'000;
-constexpr std::int64_t msPerDay = 86'400'000;
-constexpr int daysSearched = 367;
+constexpr std::int64_t MS_PER_MINUTE = 60'000;
+constexpr std::int64_t MS_PER_DAY = 86'400'000;
+constexpr int DAYS_SEARCHED = 367;
 
-constexpr std::array<std::string_view, 7> dayNames{"SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT"};
+constexpr std::array<std::string_view, 7> DAY_NAMES{"SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT"};
 
 std::vector<std::string_view> Split(std::string_view text, char separator) {
   std::vector<std::string_view> parts;
@@ -33,9 +33,9 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
 
 std::optional<int> Number(std::string_view text, bool dayOfWeek) {
   if (dayOfWeek) {
-    for (std::size_t i = 0; i < dayNames.size(); ++i) {
-      if (text.size() == 3 && std::toupper(text[0]) == dayNames[i][0] && std::toupper(text[1]) == dayNames[i][1] &&
-          std::toupper(text[2]) == dayNames[i][2]) {
+    for (std::size_t i = 0; i < DAY_NAMES.size(); ++i) {
+      if (text.size() == 3 && std::toupper(text[0]) == DAY_NAMES[i][0] && std::toupper(text[1]) == DAY_NAMES[i][1] &&
+          std::toupper(text[2]) == DAY_NAMES[i][2]) {
         return static_cast<int>(i);
       }
     }
@@ -110,13 +110,13 @@ bool CronSchedule::DayMatches(std::int64_t dayNumber) const {
 }
 
 std::optional<std::int64_t> CronSchedule::Previous(std::int64_t nowMs) const {
-  const std::int64_t today = nowMs >= 0 ? nowMs / msPerDay : (nowMs - msPerDay + 1) / msPerDay;
-  for (std::int64_t day = today; day > today - daysSearched; --day) {
+  const std::int64_t today = nowMs >= 0 ? nowMs / MS_PER_DAY : (nowMs - MS_PER_DAY + 1) / MS_PER_DAY;
+  for (std::int64_t day = today; day > today - DAYS_SEARCHED; --day) {
     if (!DayMatches(day)) continue;
     for (int hour = 23; hour >= 0; --hour) {
       if (!_hours.test(hour)) continue;
       for (int minute = 59; minute >= 0; --minute) {
-        const std::int64_t moment = day * msPerDay + (hour * 60 + minute) * msPerMinute;
+        const std::int64_t moment = day * MS_PER_DAY + (hour * 60 + minute) * MS_PER_MINUTE;
         if (_minutes.test(minute) && moment <= nowMs) return moment;
       }
     }
@@ -125,13 +125,13 @@ std::optional<std::int64_t> CronSchedule::Previous(std::int64_t nowMs) const {
 }
 
 std::optional<std::int64_t> CronSchedule::Next(std::int64_t nowMs) const {
-  const std::int64_t today = nowMs >= 0 ? nowMs / msPerDay : (nowMs - msPerDay + 1) / msPerDay;
-  for (std::int64_t day = today; day < today + daysSearched; ++day) {
+  const std::int64_t today = nowMs >= 0 ? nowMs / MS_PER_DAY : (nowMs - MS_PER_DAY + 1) / MS_PER_DAY;
+  for (std::int64_t day = today; day < today + DAYS_SEARCHED; ++day) {
     if (!DayMatches(day)) continue;
     for (int hour = 0; hour < 24; ++hour) {
       if (!_hours.test(hour)) continue;
       for (int minute = 0; minute < 60; ++minute) {
-        const std::int64_t moment = day * msPerDay + (hour * 60 + minute) * msPerMinute;
+        const std::int64_t moment = day * MS_PER_DAY + (hour * 60 + minute) * MS_PER_MINUTE;
         if (_minutes.test(minute) && moment > nowMs) return moment;
       }
     }

@@ -5,6 +5,7 @@
 #include "server/accounts/account_rules.h"
 #include "server/accounts/account_store.h"
 #include "server/content/server_content.h"
+#include "server/files/cloud_files.h"
 #include "server/functions/cloud_function.h"
 #include "server/functions/currency/currency_store.h"
 #include "server/functions/profile/profile_store.h"
@@ -251,13 +252,11 @@ Json UpdateProfileOnlineState(FunctionCall& call) {
 Json DeleteMasterPlayerAccount(FunctionCall& call) {
   // Only ever the caller's own account: the body names nothing here.
   const auto& profileId = call.caller.profileId;
-  if (!FindAccount(call.db, profileId)) return UnknownProfile();
+  const auto account = FindAccount(call.db, profileId);
+  if (!account) return UnknownProfile();
   DeleteProfileRows(call.db, profileId);
-  // TODO(profile): the accounts module deletes its own rows and the player's cloud files once it offers that.
-  call.db.Execute("DELETE FROM sessions WHERE profile_id = ?", {profileId});
-  call.db.Execute("DELETE FROM account_recovery WHERE profile_id = ?", {profileId});
-  call.db.Execute("DELETE FROM account_logins WHERE profile_id = ?", {profileId});
-  call.db.Execute("DELETE FROM accounts WHERE profile_id = ?", {profileId});
+  DeleteAllFiles(call.db, account->entityId);
+  DeleteAccount(call.db, profileId);
   return Json::Object();
 }
 

@@ -94,11 +94,13 @@ struct Categories {
 
 /// Every event definition, under the title-data key `EventsDataKey`.
 struct EventsData {
+  // NOLINTBEGIN(readability-identifier-naming): the names the records give these
   static constexpr std::string_view EventsDataKey = "QRVEvents";
-  static constexpr std::string_view ALL_CATEGORY = "ALL";
-  static constexpr std::string_view UNDEFINED_CATEGORY = "undefined";
   static constexpr int MinDurationInSeconds = 60;
   static constexpr int DefaultDurationInSeconds = 86400;
+  // NOLINTEND(readability-identifier-naming)
+  static constexpr std::string_view ALL_CATEGORY = "ALL";
+  static constexpr std::string_view UNDEFINED_CATEGORY = "undefined";
 
   std::optional<struct Categories> Categories;
   std::optional<std::vector<EventMetaData>> EventMetaList;  ///< ids are unique within it

@@ -28,9 +28,9 @@ const RegisterTypes<AvatarDrawer, AvatarStateDrawer, AvatarListScroller, AvatarS
                     UpdateAvatarUrlForm>
     registered;
 
-constexpr std::size_t maxUrlLength = 2048;
-constexpr Color online{0, 1, 0, 1};
-constexpr Color offline{1, 0, 0, 1};
+constexpr std::size_t MAX_URL_LENGTH = 2048;
+constexpr Color ONLINE{0, 1, 0, 1};
+constexpr Color OFFLINE{1, 0, 0, 1};
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
@@ -51,7 +51,7 @@ void SetActive(const Ref<SceneObject>& node, bool active) {
 void AvatarDrawer::Describe(Fields& fields) { VELKOR_FIELDS(fields, AvatarImage, OnlineImage, ProfileID); }
 
 bool AvatarDrawer::IsFetchable(std::string_view url) {
-  if (url.size() > maxUrlLength) return false;
+  if (url.size() > MAX_URL_LENGTH) return false;
   if (!StartsWithNoCase(url, "https://") && !StartsWithNoCase(url, "http://")) return false;
   for (const char c : url) {
     if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f) return false;
@@ -127,8 +127,8 @@ void AvatarDrawer::Download(const std::string& url, const std::string& profileId
   if (!_http) _http = std::make_unique<HttpClient>();
   HttpRequest request;
   request.url = url;
-  request.timeoutSeconds = AvatarTimeoutSeconds;
-  request.maxReplyBytes = MaxAvatarBytes;
+  request.timeoutSeconds = AVATAR_TIMEOUT_SECONDS;
+  request.maxReplyBytes = MAX_AVATAR_BYTES;
   _http->Send(std::move(request), [self = Ref(this), url, profileId](HttpResponse&& response) {
     if (!self || response.failure == HttpFailure::Cancelled) return;
     auto image = response.Succeeded() ? Image::DecodePng(response.body) : std::nullopt;
@@ -162,7 +162,7 @@ void AvatarDrawer::ShowTexture(const Ref<Texture>& texture) {
 void AvatarDrawer::DrawOnlineStatus(const std::optional<OnlineStatusData>& status) {
   if (!UseOnline || !OnlineImage) return;
   OnlineImage->Node().SetActive(true);
-  OnlineImage->color = status && status->IsOnline ? online : offline;
+  OnlineImage->color = status && status->IsOnline ? ONLINE : OFFLINE;
 }
 
 void AvatarDrawer::ClickAvatar() {

@@ -36,8 +36,8 @@ class ProfilePrefabs;
 class AvatarDrawer : public Component {
  public:
   /// A picture from another player's address is fetched only over http or https, with these bounds.
-  static constexpr std::size_t MaxAvatarBytes = 2 << 20;
-  static constexpr float AvatarTimeoutSeconds = 10;
+  static constexpr std::size_t MAX_AVATAR_BYTES = 2 << 20;
+  static constexpr float AVATAR_TIMEOUT_SECONDS = 10;
 
   Ref<UiImage> AvatarImage;
   Ref<UiImage> OnlineImage;  ///< may be absent
