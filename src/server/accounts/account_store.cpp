@@ -42,10 +42,10 @@ CREATE TABLE account_logins (
 CREATE INDEX account_logins_profile ON account_logins (profile_id, kind)
 )"};
 
-constexpr std::string_view accountColumns =
+constexpr std::string_view ACCOUNT_COLUMNS =
     "profile_id, entity_id, email, username, display_name, password_hash, created_ms, is_operator, welcomed";
 
-constexpr std::string_view qualifiedAccountColumns =
+constexpr std::string_view QUALIFIED_ACCOUNT_COLUMNS =
     "a.profile_id, a.entity_id, a.email, a.username, a.display_name, a.password_hash, a.created_ms, a.is_operator, "
     "a.welcomed";
 
@@ -55,7 +55,7 @@ AccountRow ReadAccount(const Row& row) {
 }
 
 std::optional<AccountRow> FindBy(Transaction& db, std::string_view column, std::string_view value) {
-  const auto row = db.QueryOne(fmt::format("SELECT {} FROM accounts WHERE {} = ?", accountColumns, column), {value});
+  const auto row = db.QueryOne(fmt::format("SELECT {} FROM accounts WHERE {} = ?", ACCOUNT_COLUMNS, column), {value});
   if (!row) return std::nullopt;
   return ReadAccount(*row);
 }
@@ -136,7 +136,7 @@ std::optional<std::string> FindLogin(Transaction& db, std::string_view kind, std
 std::optional<AccountRow> FindAccountByLogin(Transaction& db, std::string_view kind, std::string_view key) {
   const auto row = db.QueryOne(fmt::format("SELECT {} FROM account_logins l JOIN accounts a ON a.profile_id = "
                                            "l.profile_id WHERE l.kind = ? AND l.login_key = ?",
-                                           qualifiedAccountColumns),
+                                           QUALIFIED_ACCOUNT_COLUMNS),
                                {kind, key});
   if (!row) return std::nullopt;
   return ReadAccount(*row);

@@ -151,7 +151,7 @@ std::vector<protocol::FileMetadata> FinalizeUploads(Transaction& db, std::string
     const auto row = db.QueryOne(
         "SELECT file_name, checksum, size, modified_ms FROM cloud_files WHERE entity_id = ? AND file_name = ?",
         {entityId, name});
-    metadata.push_back(MetadataOf(db, entityId, *row, now));
+    if (row) metadata.push_back(MetadataOf(db, entityId, *row, now));
   }
   return metadata;
 }

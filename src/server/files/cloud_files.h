@@ -17,11 +17,13 @@ namespace velkor::server {
 
 class Transaction;
 
+// NOLINTBEGIN(readability-identifier-naming): named as the profile module names its limits
 inline constexpr int MaxFileNameLength = 64;
 inline constexpr int MaxFilesPerCall = 10;
 inline constexpr int MaxFilesPerEntity = 16;
 inline constexpr std::int64_t UploadLifetimeMs = 15 * 60 * 1000;    ///< a begun upload left alone is dropped after
 inline constexpr std::int64_t DownloadLifetimeMs = 15 * 60 * 1000;  ///< a download address works for
+// NOLINTEND(readability-identifier-naming)
 
 /// Letters, digits, '.', '_' and '-', not starting with '.'.
 bool IsCloudFileName(std::string_view name);

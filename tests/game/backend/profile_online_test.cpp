@@ -19,6 +19,9 @@
 namespace velkor::backend {
 namespace {
 
+// The tests hand each operation the callback that `Await` makes, by value as the modules take them.
+// NOLINTBEGIN(performance-unnecessary-value-param)
+
 /// The content of the avatar table as the game reads it.
 struct AvatarsTableData : TitleCustomData {
   std::vector<QRVSpriteAvatar> Avatars;
@@ -204,6 +207,8 @@ TEST_F(ProfileOnline, AFailedCallIsShownInTheErrorPopup) {
   EXPECT_EQ(popup->Title->GetText(), "Error");
   EXPECT_EQ(popup->Body->GetText(), failed.Error.Message);
 }
+
+// NOLINTEND(performance-unnecessary-value-param)
 
 }  // namespace
 }  // namespace velkor::backend

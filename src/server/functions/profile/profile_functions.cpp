@@ -217,7 +217,7 @@ Json GetProfileAvatarID(FunctionCall& call) {
 }
 
 Json GetProfileAvatarTable(FunctionCall& call) {
-  const auto table = AvatarTable(call.content);
+  auto table = AvatarTable(call.content);
   if (table.IsNull()) return FunctionError(ErrorCode::AVATAR_TABLE_NOT_FOUND, "There is no avatar table");
   return table;
 }
@@ -232,12 +232,12 @@ Json GetProfileAvatarTableWithStates(FunctionCall& call) {
 // ---- online mark ----
 
 /// A profile counts as online for at most a day after its last sign of life.
-constexpr std::int64_t maxOnlineThresholdMs = 24 * 60 * 60 * 1000;
+constexpr std::int64_t MAX_ONLINE_THRESHOLD_MS = 24 * 60 * 60 * 1000;
 
 Json UpdateProfileOnlineState(FunctionCall& call) {
   const auto threshold = call.parameter["OnlineThreshold"].IntOr(60000);
-  if (threshold <= 0 || threshold > maxOnlineThresholdMs) {
-    return InvalidInput(fmt::format("\"OnlineThreshold\" is 1 to {} milliseconds", maxOnlineThresholdMs));
+  if (threshold <= 0 || threshold > MAX_ONLINE_THRESHOLD_MS) {
+    return InvalidInput(fmt::format("\"OnlineThreshold\" is 1 to {} milliseconds", MAX_ONLINE_THRESHOLD_MS));
   }
   call.db.Execute(
       "INSERT INTO profile_online (profile_id, last_seen_ms, threshold_ms) VALUES (?, ?, ?) "
