@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
+#include "engine/render/image.h"
+#include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/widgets/text_field.h"
@@ -22,6 +25,7 @@
 #include "game/backend/ui/profile/avatars.h"
 #include "game/backend/ui/profile/profile_windows.h"
 #include "game/backend/ui/ui_view.h"
+#include "tests/engine/net/loopback_server.h"
 #include "tests/server/support/server_process.h"
 #include "tests/support/test_world.h"
 
@@ -124,6 +128,52 @@ TEST_F(ProfileWindows, AnotherPlayersPictureIsFetchedOnlyFromAWebAddress) {
   drawer->LoadAvatarFromUrl("file:///etc/passwd", "someone");
   EXPECT_EQ(drawer->AvatarImage->sprite, drawer->Config->DefaultAvatar);
   EXPECT_TRUE(world.Logged("Not fetching an avatar"));
+}
+
+TEST_F(ProfileWindows, APictureIsBoundedInSizeAndThenKeptUnderItsAddressAndItsPlayer) {
+  const std::string png = Image::Filled(2, 2, Color::RED).EncodePng();
+  // A true picture of noise, which no compression brings under the bound.
+  Image noise = Image::Filled(1024, 1024, Color::BLACK);
+  std::uint32_t seed = 1;
+  for (auto& byte : noise.pixels) byte = static_cast<std::uint8_t>((seed = seed * 1664525u + 1013904223u) >> 24);
+  const std::string big = noise.EncodePng();
+  ASSERT_GT(big.size(), AvatarDrawer::MAX_AVATAR_BYTES);
+  std::atomic<int> requests = 0;
+  LoopbackServer pictures([&](const ReceivedRequest& request) {
+    ++requests;
+    return ServerReply{PlainReply(200, request.head.starts_with("GET /big") ? big : png)};
+  });
+  const auto drawer = world.Spawn("backend/profile/avatar")->GetComponent<AvatarDrawer>();
+  drawer->DisplayOption = AvatarDisplayOptions::LOAD_AVATAR_URL;
+  drawer->UseCache = true;
+  const auto ace = QRVScriptable::Get<AvatarIcons>().GetSprite("ace");
+  const auto shows = [&](const Ref<AvatarDrawer>& which) { return which->AvatarImage->sprite; };
+  const auto pump = [&](const std::function<bool()>& done) {
+    for (int frame = 0; frame < 2000 && !done(); ++frame) {
+      world.Step();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return done();
+  };
+
+  drawer->AvatarImage->sprite = ace;
+  drawer->LoadAvatarFromUrl(pictures.Url("/big.png"), "wasp");
+  ASSERT_TRUE(pump([&] { return shows(drawer) != ace; }));
+  EXPECT_EQ(shows(drawer), drawer->Config->DefaultAvatar) << "too large: the default, and nothing kept";
+
+  drawer->LoadAvatarFromUrl(pictures.Url("/face.png"), "hornet");
+  ASSERT_TRUE(pump([&] { return shows(drawer) != drawer->Config->DefaultAvatar; }));
+  EXPECT_EQ(shows(drawer)->Size(), Vec2(2, 2));
+  EXPECT_EQ(requests, 2);
+
+  // Another drawer of the same player shows the kept picture at once, and asks for it no more.
+  const auto other = world.Spawn("backend/profile/avatar")->GetComponent<AvatarDrawer>();
+  other->DisplayOption = AvatarDisplayOptions::LOAD_AVATAR_URL;
+  other->UseCache = true;
+  other->LoadProfileAvatar("hornet", AvatarInfo{pictures.Url("/face.png"), ""});
+  EXPECT_EQ(shows(other)->Size(), Vec2(2, 2));
+  world.Step(5);
+  EXPECT_EQ(requests, 2);
 }
 
 TEST_F(ProfileWindows, TheTabsChooseTheSectionAndTheEditPopupHandsBackItsText) {
