@@ -107,6 +107,12 @@ void SetWelcomed(Transaction& db, std::string_view profileId) {
   db.Execute("UPDATE accounts SET welcomed = 1 WHERE profile_id = ? AND welcomed = 0", {profileId});
 }
 
+void DeleteAccount(Transaction& db, std::string_view profileId) {
+  for (const char* table : {"sessions", "account_recovery", "account_logins", "accounts"}) {
+    db.Execute(fmt::format("DELETE FROM {} WHERE profile_id = ?", table), {profileId});
+  }
+}
+
 void SetOperator(Transaction& db, std::string_view profileId, bool isOperator) {
   db.Execute("UPDATE accounts SET is_operator = ? WHERE profile_id = ? AND is_operator <> ?",
              {isOperator ? 1 : 0, profileId, isOperator ? 1 : 0});

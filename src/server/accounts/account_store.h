@@ -55,6 +55,8 @@ AccountRow CreateAccount(Transaction& db, const NewAccount& account);
 void SetDisplayName(Transaction& db, std::string_view profileId, std::string_view displayName);
 void SetWelcomed(Transaction& db, std::string_view profileId);
 void SetOperator(Transaction& db, std::string_view profileId, bool isOperator);
+/// Removes the account with its logins, sessions and recovery requests.
+void DeleteAccount(Transaction& db, std::string_view profileId);
 void SetPasswordHash(Transaction& db, std::string_view profileId, std::string_view hash);
 /// Deletes the account with its sessions, logins and recovery links.
 void DeleteAccount(Transaction& db, std::string_view profileId);

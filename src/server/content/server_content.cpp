@@ -3,6 +3,7 @@
 #include <set>
 
 #include "engine/base/files.h"
+#include "server/functions/events/event_schedule.h"
 #include "server/functions/items/item_rules.h"
 #include "server/functions/store/store_content.h"
 #include "server/functions/title_data/title_data.h"
@@ -85,6 +86,7 @@ ServerContent ServerContent::Load(const fs::path& folder) {
   CheckTitleData(content.File("title_data"));
   CheckItemRules(content);
   CheckStores(content);
+  CheckEvents(content.File("events"));
   return content;
 }
 

@@ -19,6 +19,9 @@
 namespace velkor::backend {
 namespace {
 
+// The tests hand each operation the callback that `Await` makes, by value as the modules take them.
+// NOLINTBEGIN(performance-unnecessary-value-param)
+
 /// The content of the avatar table as the game reads it.
 struct AvatarsTableData : TitleCustomData {
   std::vector<QRVSpriteAvatar> Avatars;
@@ -180,7 +183,7 @@ TEST_F(ProfileOnline, AvatarsAreChosenFromTheTable) {
   const auto states = Await<QRVGetProfileAvatarTableWithStatesResult>(
       [&](const auto& done) { profile.GetProfileAvatarTableWithStates(done); });
   ASSERT_TRUE(states.IsSuccess);
-  EXPECT_EQ(states.TableWithStates.AvatarStates.size(), 5u);
+  EXPECT_EQ(states.TableWithStates.AvatarStates.size(), 6u);
   const auto chosen = Await<QRVUpdateAvatarIDResult>([&](const auto& done) { profile.UpdateAvatarID("tanker", done); });
   ASSERT_TRUE(chosen.IsSuccess) << chosen.Error.Message;
   EXPECT_EQ(profile.Avatar()->AvatarID, "tanker");
@@ -208,6 +211,8 @@ TEST_F(ProfileOnline, AFailedCallIsShownInTheErrorPopup) {
   EXPECT_EQ(popup->Title->GetText(), "Error");
   EXPECT_EQ(popup->Body->GetText(), failed.Error.Message);
 }
+
+// NOLINTEND(performance-unnecessary-value-param)
 
 }  // namespace
 }  // namespace velkor::backend

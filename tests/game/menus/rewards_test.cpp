@@ -184,7 +184,11 @@ TEST_F(Rewards, ARegionalVideoAnswersOnceAndIsReplaced) {
   };
   struct Network final : RegionalAdNetwork {
     std::string TimeZoneId() const override { return "Europe/Moscow"; }
-    void LoadRewarded(Loaded loaded) override { loaded(videos.emplace_back(std::make_shared<Video>())); }
+    void LoadRewarded(std::string_view unitId, Loaded loaded) override {
+      units.emplace_back(unitId);
+      loaded(videos.emplace_back(std::make_shared<Video>()));
+    }
+    std::vector<std::string> units;
     std::vector<std::shared_ptr<Video>> videos;
   };
   auto& network = RegionalAdNetwork::Provide<Network>();
@@ -201,6 +205,7 @@ TEST_F(Rewards, ARegionalVideoAnswersOnceAndIsReplaced) {
     EXPECT_EQ(rewarded, watched);
   }
   EXPECT_EQ(network.videos.size(), 3);
+  EXPECT_EQ(network.units, std::vector<std::string>(3, std::string(RegionalAdsApi::ANDROID_REWARDED_UNIT)));
 }
 
 TEST_F(Rewards, AMigrationThatWasCutShortAddsNothingTwice) {

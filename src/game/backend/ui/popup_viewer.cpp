@@ -8,6 +8,7 @@
 #include "game/backend/core/profile/qrv_profile_module.h"
 #include "game/backend/economy/ui/item_info.h"
 #include "game/backend/ui/message_popup.h"
+#include "game/backend/ui/profile/profile_windows.h"
 #include "game/backend/ui/reward_drawer.h"
 #include "game/backend/ui/ui_view.h"
 
@@ -121,6 +122,10 @@ void PopupViewer::ShowMessagePopup(const ChatMessage& message, std::function<voi
   if (const auto popup = Show<MessagePopup>(Prefabs().MessagePopup)) popup->Show(message, std::move(modifyAction));
 }
 
+void PopupViewer::ShowEditTextPopup(const EditTextPopupRequest& request) {
+  if (const auto popup = Show<EditTextPopup>(Prefabs().EditTextPopup)) popup->Setup(request);
+}
+
 void PopupViewer::ShowUserInfo(const std::string& profileId) {
   auto& profile = QRVModule::Get<QRVProfileModule>();
   if (profileId.empty() || profileId == profile.ProfileID()) return;
@@ -130,8 +135,7 @@ void PopupViewer::ShowUserInfo(const std::string& profileId) {
       QRVProfileConstraints{.LoadAvatar = true, .LoadClan = true, .LoadLevel = true, .LoadOnlineStatus = true};
   profile.GetProfileDetail(request, [](const QRVGetProfileResult& result) {
     if (!result.IsSuccess) return ShowSvcError(result.Error);
-    // TODO(avatars): `UserInfoForm.Display` with the result, once the profile windows exist.
-    UIView::ShowWindow(Prefabs().UserInfoForm);
+    if (const auto form = Show<UserInfoForm>(Prefabs().UserInfoForm)) form->Display(result);
   });
 }
 

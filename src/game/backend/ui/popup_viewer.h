@@ -18,6 +18,8 @@ class Text;
 
 namespace velkor::backend {
 
+struct EditTextPopupRequest;
+
 struct PopupRequest {
   std::string Title;
   std::string Body;
@@ -97,9 +99,10 @@ class PopupViewer {
   static void ShowMessagePopup(const ChatMessage& message, std::function<void(const ChatMessage&)> modifyAction);
   /// One item announced with its icon and a title; `onOk` runs when the player closes it.
   static void ShowItemPopup(const std::string& itemId, const std::string& title, std::function<void()> onOk);
-  // TODO(avatars): `ShowEditTextPopup` and `ShowUserInfo`'s form (avatars and profile windows), `ShowChangeRolePopup`,
-  // `ShowClanInfo`, `ShowStickersPopup` and `ShowItemsPopup` (social), with the modules
-  // that own their forms.
+  /// The one-line edit popup with the request's title, text and actions.
+  static void ShowEditTextPopup(const EditTextPopupRequest& request);
+  // TODO(clan): `ShowChangeRolePopup` and `ShowClanInfo`; TODO(chat): `ShowStickersPopup`; TODO(social):
+  // `ShowItemsPopup`, with the modules that own their forms.
 };
 
 }  // namespace velkor::backend

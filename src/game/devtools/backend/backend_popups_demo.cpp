@@ -2,7 +2,10 @@
 
 #include "engine/base/log.h"
 #include "engine/scene/register.h"
+#include "game/backend/core/assets/prefabs.h"
 #include "game/backend/ui/popup_viewer.h"
+#include "game/backend/ui/profile/profile_windows.h"
+#include "game/backend/ui/ui_view.h"
 
 namespace velkor {
 namespace {
@@ -24,6 +27,19 @@ void BackendPopupsDemo::Start() {
     PopupViewer::ShowRewardPopup(reward);
   } else if (popup == "question") {
     PopupViewer::ShowYesNoPopup({"Log out?", "Your progress stays with your account.", nullptr, nullptr});
+  } else if (popup == "user-info") {
+    // Another player as the profile details tell it, seen four minutes after their last match.
+    QRVGetProfileResult player;
+    player.IsSuccess = true;
+    player.ProfileID = "demo-wingman";
+    player.DisplayName = "Kestrel";
+    player.Avatar = AvatarInfo{"", "ace"};
+    player.Level = EntityLevelInfo{2350, 7};
+    player.OnlineStatus = OnlineStatusData{.IsOnline = false, .LastSeenOnlineTimeStamp = 4 * 60 * 1000};
+    const auto window = UIView::ShowWindow(QRVScriptable::Get<PopupPrefabs>().UserInfoForm);
+    if (const auto form = window ? window->GetComponent<UserInfoForm>() : Ref<UserInfoForm>()) form->Display(player);
+  } else if (popup == "edit-text") {
+    PopupViewer::ShowEditTextPopup({"Edit Name", "Night Owls", nullptr, nullptr});
   } else if (popup == "loading") {
     PopupViewer::ShowLoadingPopup();
   } else {

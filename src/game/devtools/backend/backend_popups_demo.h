@@ -7,7 +7,8 @@
 namespace velkor {
 
 /// Opens one of the backend's standard popups over the scene, as a player would meet it: "error" (a call that found
-/// no server), "reward" (a present of gold and diamonds), "question" or "loading".
+/// no server), "reward" (a present of gold and diamonds), "question", "loading", "user-info" (another player) or
+/// "edit-text" (a clan's name to edit).
 class BackendPopupsDemo final : public Component {
  public:
   std::string popup = "error";

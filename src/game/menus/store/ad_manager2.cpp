@@ -55,10 +55,12 @@ void AdManager2::Describe(Fields& fields) {
                 interstitialAdStageInterval, popupRewardAdInterval);
 }
 
-bool AdManager2::IsRussia() const {
+bool AdManager2::IsRussia() const { return !_mainAdsAvailable && IsRussiaByLanguageAndTimezone(); }
+
+bool AdManager2::IsRussiaByLanguageAndTimezone() const {
   const RegionalAdNetwork& phone = RegionalAdNetwork::Get();
-  return !_mainAdsAvailable &&
-         IsRussiaByLanguageAndTimezone(phone.SystemLanguage(), phone.StandardUtcOffsetHours(), phone.TimeZoneId());
+  return velkor::IsRussiaByLanguageAndTimezone(phone.SystemLanguage(), phone.StandardUtcOffsetHours(),
+                                               phone.TimeZoneId());
 }
 
 bool AdManager2::CanShowRewardedAd() const { return Network().IsRewardedVideoAvailable(); }
@@ -85,8 +87,9 @@ Task<bool> AdManager2::RunPopupAd(std::string placement, std::string verificatio
   Network().ShowRewardedVideo([answer](bool rewarded) { *answer = answer->value_or(rewarded); });
   if (!IsRussia()) MainAdNetwork::Get().SetVerificationData({});
   co_await Until([answer] { return answer->has_value(); });
-  run.Report(**answer ? Action::RewardReceived : Action::FailedToShow);
-  co_return **answer;
+  const bool rewarded = answer->value_or(false);
+  run.Report(rewarded ? Action::RewardReceived : Action::FailedToShow);
+  co_return rewarded;
 }
 
 Task<bool> AdManager2::RunInterstitialAd(std::string placement, bool grantReward) {

@@ -30,9 +30,13 @@ class AdManager2 final : public Component {
 
   void Describe(Fields& fields);
 
-  /// The regional network serves.
+  /// The regional network serves: the main one had no video at start-up and the device looks to be in Russia.
   bool IsRussia() const;
+  /// By the device's language and time zone alone.
+  bool IsRussiaByLanguageAndTimezone() const;
+  static constexpr bool UnavailableAdBecauseOfSanction() { return false; }
   bool CanShowRewardedAd() const;
+  void PopupClosed() {}
 
   Task<bool> RunMultiplyAd();
   Task<bool> RunPopupAd(std::string placement, std::string verificationId = {});

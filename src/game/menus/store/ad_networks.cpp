@@ -16,6 +16,8 @@ constexpr std::string_view RUSSIAN_TIME_ZONE_KEYWORDS[] = {
 }  // namespace
 
 void RegionalAdsApi::Initialize() {
+  _interstitialUnitId = ANDROID_INTERSTITIAL_UNIT;
+  _rewardedUnitId = ANDROID_REWARDED_UNIT;
   ReloadInterstitial();
   ReloadRewarded();
 }
@@ -48,12 +50,13 @@ void RegionalAdsApi::ShowInterstitial(std::function<void()> closed) {
 
 void RegionalAdsApi::ReloadInterstitial() {
   _interstitial.reset();
-  RegionalAdNetwork::Get().LoadInterstitial([this](auto ad) { _interstitial = std::move(ad); });
+  RegionalAdNetwork::Get().LoadInterstitial(_interstitialUnitId,
+                                            [this](auto ad) { HandleInterstitialLoaded(std::move(ad)); });
 }
 
 void RegionalAdsApi::ReloadRewarded() {
   _rewardedAd.reset();
-  RegionalAdNetwork::Get().LoadRewarded([this](auto ad) { _rewardedAd = std::move(ad); });
+  RegionalAdNetwork::Get().LoadRewarded(_rewardedUnitId, [this](auto ad) { HandleRewardedLoaded(std::move(ad)); });
 }
 
 bool IsRussiaByLanguageAndTimezone(std::string_view language, float utcOffsetHours, std::string_view timeZoneId) {

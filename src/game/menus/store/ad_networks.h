@@ -9,7 +9,9 @@
 
 namespace velkor {
 
-// The advertising networks as a phone provides them. As they stand, they never have an ad.
+// The advertising networks as a phone provides them. As they stand, they never have an ad. A network that serves keeps
+// the callbacks it is handed, so they are taken by value.
+// NOLINTBEGIN(performance-unnecessary-value-param)
 
 /// What the game asks of either network.
 class AdSource {
@@ -47,8 +49,8 @@ class RegionalAdNetwork : public Service<RegionalAdNetwork> {
   using Loaded = std::function<void(std::shared_ptr<RegionalAd>)>;
 
   virtual std::string SdkName() const { return {}; }
-  virtual void LoadInterstitial(Loaded) {}
-  virtual void LoadRewarded(Loaded) {}
+  virtual void LoadInterstitial(std::string_view /*unitId*/, Loaded) {}
+  virtual void LoadRewarded(std::string_view /*unitId*/, Loaded) {}
 
   // What the phone says of where it is.
   virtual std::string SystemLanguage() const { return {}; }  ///< "ru"
@@ -59,6 +61,13 @@ class RegionalAdNetwork : public Service<RegionalAdNetwork> {
 /// Keeps one ad of each kind from the regional network at hand.
 class RegionalAdsApi final : public AdSource, public Service<RegionalAdsApi> {
  public:
+  // The operator's ad units, an interstitial and a rewarded one for each phone platform.
+  static constexpr std::string_view ANDROID_INTERSTITIAL_UNIT = "velkor-android-interstitial";
+  static constexpr std::string_view ANDROID_REWARDED_UNIT = "velkor-android-rewarded";
+  static constexpr std::string_view IOS_INTERSTITIAL_UNIT = "velkor-ios-interstitial";
+  static constexpr std::string_view IOS_REWARDED_UNIT = "velkor-ios-rewarded";
+
+  /// Takes the Android pair and asks for one ad of each kind.
   void Initialize();
 
   std::string SdkName() const override { return RegionalAdNetwork::Get().SdkName(); }
@@ -70,13 +79,19 @@ class RegionalAdsApi final : public AdSource, public Service<RegionalAdsApi> {
  private:
   void ReloadInterstitial();
   void ReloadRewarded();
+  void HandleInterstitialLoaded(std::shared_ptr<RegionalAd> ad) { _interstitial = std::move(ad); }
+  void HandleRewardedLoaded(std::shared_ptr<RegionalAd> ad) { _rewardedAd = std::move(ad); }
 
+  std::string _interstitialUnitId;
+  std::string _rewardedUnitId;
   std::shared_ptr<RegionalAd> _interstitial;
   std::shared_ptr<RegionalAd> _rewardedAd;
   Connection _interstitialEnded;
   Connection _rewardEarned;
   Connection _rewardedEnded;
 };
+
+// NOLINTEND(performance-unnecessary-value-param)
 
 /// Where the main network is unlikely to serve.
 bool IsRussiaByLanguageAndTimezone(std::string_view language, float utcOffsetHours, std::string_view timeZoneId);

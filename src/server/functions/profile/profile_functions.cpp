@@ -190,20 +190,20 @@ Json PurchaseProfileAvatar(FunctionCall& call) {
       price["CurrencyValue"].IntOr(0) <= 0) {
     return FunctionError(ErrorCode::AVATAR_HAS_NO_PRICE, fmt::format("The avatar \"{}\" is not for sale", id));
   }
-  if (OwnsAvatar(call.db, profileId, id)) {
+  const auto state = FindState(AvatarStates(call.db, call.content, profileId), id);
+  if (state["LockedByLevel"].BoolOr(false)) {
+    return FunctionError(ErrorCode::AVATAR_NOT_AVAILABLE,
+                         fmt::format("avatar available at level {}", state["LevelLimit"].IntOr(0)));
+  }
+  // The owned row is unique, so of two purchases at once only one adds it and charges; a refused charge rolls the
+  // row back with the rest of the transaction.
+  if (!AddOwnedAvatar(call.db, profileId, id)) {
     return FunctionError(ErrorCode::ALREADY_PURCHASED, fmt::format("The avatar \"{}\" is yours already", id));
   }
-  if (FindState(AvatarStates(call.db, call.content, profileId), id)["LockedByLevel"].BoolOr(false)) {
-    return FunctionError(ErrorCode::AVATAR_NOT_AVAILABLE,
-                         fmt::format("The avatar \"{}\" opens at level {}", id, avatar["LevelLimit"].IntOr(0)));
+  const auto code = price["CurrencyID"].StringOr();
+  if (!ChargeCurrency(call.db, call.content, profileId, code, price["CurrencyValue"].Int64Or(0))) {
+    return FunctionError(ErrorCode::INSUFFICIENT_FUNDS, fmt::format("Not enough {} for the avatar \"{}\"", code, id));
   }
-  // The charge and the avatar are one transaction: a purchase that fails later takes no money.
-  if (!ChargeCurrency(call.db, call.content, profileId, price["CurrencyID"].StringOr(),
-                      price["CurrencyValue"].Int64Or(0))) {
-    return FunctionError(ErrorCode::INSUFFICIENT_FUNDS,
-                         fmt::format("Not enough {} for the avatar \"{}\"", price["CurrencyID"].StringOr(), id));
-  }
-  AddOwnedAvatar(call.db, profileId, id);
   return Json::Object({{"PurchasedAvatarID", id},
                        {"UpdatedStates", AvatarStates(call.db, call.content, profileId)},
                        {"AvatarPrice", price}});

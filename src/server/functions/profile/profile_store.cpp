@@ -149,9 +149,9 @@ bool OwnsAvatar(Transaction& db, std::string_view profileId, std::string_view av
       .has_value();
 }
 
-void AddOwnedAvatar(Transaction& db, std::string_view profileId, std::string_view avatarId) {
-  db.Execute("INSERT INTO profile_owned_avatars (profile_id, avatar_id) VALUES (?, ?) ON CONFLICT DO NOTHING",
-             {profileId, avatarId});
+bool AddOwnedAvatar(Transaction& db, std::string_view profileId, std::string_view avatarId) {
+  return db.Execute("INSERT INTO profile_owned_avatars (profile_id, avatar_id) VALUES (?, ?) ON CONFLICT DO NOTHING",
+                    {profileId, avatarId}) > 0;
 }
 
 Json AvatarStates(Transaction& db, const ServerContent& content, std::string_view profileId) {

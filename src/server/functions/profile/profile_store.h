@@ -54,7 +54,8 @@ Json AvatarTable(const ServerContent& content);
 /// The table with each avatar's state for this player.
 Json AvatarStates(Transaction& db, const ServerContent& content, std::string_view profileId);
 bool OwnsAvatar(Transaction& db, std::string_view profileId, std::string_view avatarId);
-void AddOwnedAvatar(Transaction& db, std::string_view profileId, std::string_view avatarId);
+/// Adds the avatar to those the profile owns; false when it owned it already.
+bool AddOwnedAvatar(Transaction& db, std::string_view profileId, std::string_view avatarId);
 
 /// The online-status record of a profile ({"IsOnline", "LastUpdate", "ServerTime", "LastSeenOnlineTimeStamp"}), the
 /// last of which is the milliseconds since the profile's last report (0 for one that never reported).

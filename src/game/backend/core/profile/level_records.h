@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/backend/core/events/event_actions.h"
 #include "game/backend/core/format/json_plugin.h"
 #include "game/backend/core/format/qrv_error.h"
 #include "game/backend/core/rewards/reward_object.h"
@@ -87,23 +88,6 @@ struct LevelTable {
   void AddLevelDetail(const LevelDetail& row);
   /// An index outside the rows changes nothing.
   void RemoveLevelDetailAt(int index);
-};
-
-/// One profile action: its kind and its content as JSON text.
-// TODO(events): the kinds of profile actions and their content classes, with the live events that run them.
-struct ProfileEvent {
-  int EventType = 0;
-  std::string ContentBodyRaw;
-
-  void Describe(RecordFields& fields) { VELKOR_FIELDS(fields, EventType, ContentBodyRaw); }
-  bool operator==(const ProfileEvent&) const = default;
-};
-
-struct ProfileEventContainer {
-  std::optional<std::vector<ProfileEvent>> Events;
-
-  void Describe(RecordFields& fields) { VELKOR_FIELDS(fields, Events); }
-  bool operator==(const ProfileEventContainer&) const = default;
 };
 
 /// The profile's own table: the actions at registration and at each level, and how level rewards arrive.

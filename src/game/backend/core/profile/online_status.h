@@ -55,6 +55,8 @@ struct ProfileTXTHandler {
 
   /// "Last seen 2d ago", in the largest whole unit of days, hours and minutes; empty under a minute.
   static std::string GetLastOnlineNotification(std::chrono::milliseconds lastSeen);
+  /// "avatar available at level 10".
+  static std::string GetAvatarLockText(int level) { return "avatar available at level " + std::to_string(level); }
 };
 
 }  // namespace velkor::backend

@@ -132,7 +132,8 @@ void SpecialOfferFrameLoader::ShowOffers(const std::vector<QRVSpecialOffer>& off
 
 void SpecialOfferFrameLoader::ShowPanel() {
   if (!Panel) return;
-  const bool any = std::ranges::any_of(FramePool, [](const auto& frame) { return frame && frame->Node().IsActiveSelf(); });
+  const bool any =
+      std::ranges::any_of(FramePool, [](const auto& frame) { return frame && frame->Node().IsActiveSelf(); });
   Panel->SetActive(any);
 }
 

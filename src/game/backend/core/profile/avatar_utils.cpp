@@ -1,0 +1,40 @@
+#include "game/backend/core/profile/avatar_utils.h"
+
+#include "game/backend/core/assets/icons_data.h"
+#include "game/backend/core/events/event_records.h"
+#include "game/backend/core/profile/profile_records.h"
+#include "game/backend/economy/economy_icons.h"
+
+namespace velkor::backend::AvatarUtils {
+namespace {
+
+/// The icon table of its kind, or none when the content has none.
+template <class Icons>
+const Icons* Table() {
+  try {
+    return &QRVScriptable::Get<Icons>();
+  } catch (const ContentError&) {
+    return nullptr;
+  }
+}
+
+template <class Icons>
+Ref<Sprite> Lookup(std::string_view id) {
+  const Icons* icons = Table<Icons>();
+  return icons ? icons->GetSprite(id) : Ref<Sprite>();
+}
+
+}  // namespace
+
+Ref<Sprite> GetSprite(const QRVSpriteAvatar& avatar) { return Lookup<AvatarIcons>(avatar.ID); }
+
+Ref<Sprite> GetSprite(const QRVCurrency& currency) { return Lookup<CurrencyIcons>(currency.Code); }
+
+Ref<Sprite> GetBackgroundSprite(const QRVEvent& event) {
+  const EventsIcons* icons = Table<EventsIcons>();
+  return icons ? icons->GetBackgroundSprite(event.ID) : Ref<Sprite>();
+}
+
+Ref<Sprite> GetIconSprite(const QRVEvent& event) { return Lookup<EventsIcons>(event.ID); }
+
+}  // namespace velkor::backend::AvatarUtils
