@@ -1,5 +1,6 @@
 #include "game/backend/economy/store/special_offers.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "engine/scene/register.h"
@@ -94,7 +95,7 @@ void SpecialOfferWindow::CloseWindow() { Node().SetActive(false); }
 
 // ---- the row ----
 
-void SpecialOfferFrameLoader::Describe(Fields& fields) { VELKOR_FIELDS(fields, Root); }
+void SpecialOfferFrameLoader::Describe(Fields& fields) { VELKOR_FIELDS(fields, Root, Panel); }
 
 void SpecialOfferFrameLoader::Awake() { Store = &QRVModule::Get<QRVStoreModule>(); }
 
@@ -103,6 +104,7 @@ void SpecialOfferFrameLoader::OnEnable() {
   for (const auto& frame : FramePool) {
     if (frame) frame->Node().SetActive(false);
   }
+  ShowPanel();
   Ref<SpecialOfferFrameLoader> self(this);
   Store->GetSpecialOffers([self](const QRVGetSpecialOffersResult& result) {
     if (self && result.IsSuccess) self->ShowOffers(result.Offers);
@@ -125,11 +127,25 @@ void SpecialOfferFrameLoader::ShowOffers(const std::vector<QRVSpecialOffer>& off
     frame->Load(offers[i]);
     UIPool[StoreUtils::GetStoreItemID(offers[i].StoreID, offers[i].ItemID)] = frame;
   }
+  ShowPanel();
+}
+
+void SpecialOfferFrameLoader::ShowPanel() {
+  if (!Panel) return;
+  const bool any =
+      std::ranges::any_of(FramePool, [](const auto& frame) { return frame && frame->Node().IsActiveSelf(); });
+  Panel->SetActive(any);
+}
+
+void SpecialOfferFrameLoader::LateUpdate() {
+  // A frame hides itself when its offer ends; the box goes with the last one.
+  if (Panel && Panel->IsActiveSelf()) ShowPanel();
 }
 
 void SpecialOfferFrameLoader::HideFrameByID(const std::string& key) {
   const auto found = UIPool.find(key);
   if (found != UIPool.end() && found->second) found->second->Node().SetActive(false);
+  ShowPanel();
 }
 
 }  // namespace velkor::backend

@@ -66,6 +66,7 @@ class SpecialOfferWindow final : public SpecialOfferFrame {
 class SpecialOfferFrameLoader final : public Component {
  public:
   Ref<SceneObject> Root;
+  Ref<SceneObject> Panel;  ///< what surrounds the frames, shown only while one of them is: no empty box offline
   IStore* Store = nullptr;
   std::vector<Ref<SpecialOfferFrame>> FramePool;
   std::map<std::string, Ref<SpecialOfferFrame>> UIPool;  ///< by `StoreUtils::GetStoreItemID`
@@ -78,7 +79,9 @@ class SpecialOfferFrameLoader final : public Component {
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override { _purchased = {}; }
+  void LateUpdate() override;
   void ShowOffers(const std::vector<QRVSpecialOffer>& offers);
+  void ShowPanel();
 
   Connection _purchased;
 };
