@@ -5,6 +5,7 @@
 #include "engine/ui/widgets/button.h"
 #include "engine/ui/widgets/text_field.h"
 #include "game/backend/core/assets/prefabs.h"
+#include "game/backend/economy/store/store_window.h"
 #include "game/backend/ui/ui_view.h"
 
 namespace velkor::backend {
@@ -43,7 +44,7 @@ void LobbyIsland::Awake() {
 void LobbyIsland::ClickHandler() {
   switch (Window) {
     case WindowID::EVENTS: UIView::ShowWindow(QRVScriptable::Get<EventsPrefabs>().EventWindow); break;
-    case WindowID::SHOP:         // TODO(store): `StoreWindows` of `StorePrefabs`
+    case WindowID::SHOP: UIView::ShowWindow(QRVScriptable::Get<StorePrefabs>().StoreWindows); break;
     case WindowID::FRIENDS:      // TODO(friends): `FriendsWindow` of `FriendsPrefabs`
     case WindowID::FORGE:        // TODO(craft): `CraftWindow` of `CraftPrefabs`
     case WindowID::MATCHMAKING:  // TODO(matchmaking): `MatchmakingWindow` of `MatchmakingPrefabs`
