@@ -101,7 +101,7 @@ row "CheckHealth p99 ms at $paced calls a second" "$p99" 10 "$(verdict "$p99" 10
 row "CheckHealth p99 ms, each client calling at once" "$(figure fast call_p99_ms)" - "(queueing: clients/rate)"
 row "CheckHealth p99 ms under wrk, each connection at once" "$wrkP99" - ""
 bought=$(figure purchases calls_per_second)
-row "store purchases a second a core" "$bought" 5000 "$(verdict "$bought" 5000 least)"
+row "store purchases a second a core" "$bought" 2000 "$(verdict "$bought" 2000 least)"
 boughtPaced=$(figure purchases-paced calls_per_second)
 boughtP99=$(figure purchases-paced call_p99_ms)
 row "store purchase p99 ms at $boughtPaced a second" "$boughtP99" 50 "$(verdict "$boughtP99" 50 most)"

@@ -180,11 +180,4 @@ std::string IsoTime(std::int64_t ms) {
   return fmt::format("{:%Y-%m-%dT%H:%M:%S}Z", time);
 }
 
-void DeleteAccount(Transaction& db, std::string_view profileId) {
-  // The account's own row goes last: the others refer to it.
-  for (const char* table : {"sessions", "account_recovery", "account_logins", "accounts"}) {
-    db.Execute(fmt::format("DELETE FROM {} WHERE profile_id = ?", table), {profileId});
-  }
-}
-
 }  // namespace velkor::server

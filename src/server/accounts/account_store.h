@@ -58,8 +58,6 @@ void SetOperator(Transaction& db, std::string_view profileId, bool isOperator);
 /// Removes the account with its logins, sessions and recovery requests.
 void DeleteAccount(Transaction& db, std::string_view profileId);
 void SetPasswordHash(Transaction& db, std::string_view profileId, std::string_view hash);
-/// Deletes the account with its sessions, logins and recovery links.
-void DeleteAccount(Transaction& db, std::string_view profileId);
 
 /// The key a login row is found by: a device or custom id's hash, a provider's user id as it is.
 std::string LoginKey(std::string_view kind, std::string_view identity);

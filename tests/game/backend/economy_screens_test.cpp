@@ -159,6 +159,13 @@ TEST_F(EconomyScreens, AnOfferFrameCountsDownToItsEndAndThenHides) {
   frame->Load(offer);
   world.Step();
   EXPECT_FALSE(frame->Node().IsActiveSelf()) << "an ended offer's frame goes";
+
+  // Offline the row has no offer to show, and shows no empty box either.
+  const auto row = Make<SpecialOfferFrameLoader>("backend/store/offers");
+  ASSERT_TRUE(row);
+  world.Step();
+  EXPECT_TRUE(row->FramePool.empty());
+  EXPECT_FALSE(row->Panel->IsActiveSelf());
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include "engine/ui/widgets/button.h"
 #include "engine/ui/widgets/text_field.h"
 #include "game/backend/core/assets/prefabs.h"
+#include "game/backend/economy/store/store_window.h"
+#include "game/backend/economy/ui/economy_prefabs.h"
 #include "game/backend/ui/ui_view.h"
 
 namespace velkor::backend {
@@ -43,10 +45,10 @@ void LobbyIsland::Awake() {
 void LobbyIsland::ClickHandler() {
   switch (Window) {
     case WindowID::EVENTS: UIView::ShowWindow(QRVScriptable::Get<EventsPrefabs>().EventWindow); break;
-    case WindowID::SHOP:         // TODO(economy): `StoreWindows` of `StorePrefabs`
-    case WindowID::FRIENDS:      // TODO(social): `FriendsWindow` of `FriendsPrefabs`
-    case WindowID::FORGE:        // TODO(economy): `CraftWindow` of `CraftPrefabs`
-    case WindowID::MATCHMAKING:  // TODO(social): `MatchmakingWindow` of `MatchmakingPrefabs`
+    case WindowID::SHOP: UIView::ShowWindow(QRVScriptable::Get<StorePrefabs>().StoreWindows); break;
+    case WindowID::FORGE: UIView::ShowWindow(QRVScriptable::Get<CraftPrefabs>().CraftWindow); break;
+    case WindowID::FRIENDS:      // TODO(friends): `FriendsWindow` of `FriendsPrefabs`
+    case WindowID::MATCHMAKING:  // TODO(matchmaking): `MatchmakingWindow` of `MatchmakingPrefabs`
     case WindowID::CLAN:         // TODO(clan): `WindowLoader` of `ClanPrefabs`
     case WindowID::NONE: break;
   }

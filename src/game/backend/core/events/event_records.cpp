@@ -30,8 +30,7 @@ EventMetaData& EventsData::GetMetaData(std::string_view id) {
 
 std::vector<std::string>& EventsData::CategoryList() {
   if (!Categories) Categories.emplace();
-  if (!Categories->List) Categories->List.emplace();
-  return *Categories->List;
+  return Categories->List;
 }
 
 void EventsData::SetCategories(const std::vector<std::string>& categories) { CategoryList() = categories; }

@@ -85,13 +85,6 @@ class EventMetaData final : public ICustomData {
   void CompressCustomData() override {}
 };
 
-struct Categories {
-  std::string TitleKey;
-  std::optional<std::vector<std::string>> List;
-
-  void Describe(RecordFields& fields) { VELKOR_FIELDS(fields, TitleKey, List); }
-};
-
 /// Every event definition, under the title-data key `EventsDataKey`.
 struct EventsData {
   // NOLINTBEGIN(readability-identifier-naming): the names the records give these
