@@ -176,6 +176,8 @@ class GridInputManager final : public Component {
   bool HasGrid() const;
   template <class Operation>
   void EachGrid(Operation operation) const;
+  /// Steps the placement type of the active definition of every grid system, each definition once.
+  void StepPlacementTypeInEachGrid(Vec2 direction) const;
 
   // The pointer gestures: a started, performed and cancelled handler for an action of the four, whose `press` step is
   // what a held second tap (or a drag) does, `click` what a mouse click does, and `release` what every release does.
