@@ -414,6 +414,35 @@ TEST_F(GridModesTest, ClicksReplaceTheSelectionOrWithMultiSelectToggleIt) {
   EXPECT_TRUE(selector->GetSelectedBuildableObjectsList().empty());
 }
 
+// A selected object is kept out of the hover: the one under the pointer leaves it as it is selected, so that once let
+// go it is not left looking hovered with the pointer elsewhere.
+TEST_F(GridModesTest, AHoveredObjectLeavesTheHoverAsItIsSelected) {
+  const auto crate = Place(Definition(1, 1), {2, 2});
+  Mode(GridMode::SelectMode);
+  int enters = 0, exits = 0;
+  const Connection entered = selector->OnBuildableObjectHoverEnter.Connect(
+      [&](Ref<BuildableObject> object) { enters += object == crate ? 1 : 0; });
+  const Connection exited = selector->OnBuildableObjectHoverExit.Connect(
+      [&](Ref<BuildableObject> object) { exits += object == crate ? 1 : 0; });
+  PointAt(CellCentre({2, 2}));
+  EXPECT_GT(enters, 0);
+  EXPECT_EQ(exits, 0);
+  selector->SetInputSelectBuildableObject();
+  selector->SetInputSelectBuildableObjectComplete();
+  world.Step(2);
+  EXPECT_EQ(exits, 1);
+  const int hovered = enters;
+  world.Step(2);
+  EXPECT_EQ(enters, hovered);  // selected, it hears no more of the hover
+
+  PointAt({40, 0, 40});
+  selector->SetInputSelectBuildableObject();
+  selector->SetInputSelectBuildableObjectComplete();
+  world.Step();
+  EXPECT_TRUE(selector->GetSelectedBuildableObjectsList().empty());
+  EXPECT_EQ(exits, 1);
+}
+
 /// Objects at cells whose pivots are 9.5 and exactly 10 pixels beyond a dragged rectangle, with one inside it.
 TEST_F(GridModesTest, ARectangleTakesPivotsUpToButNotAtItsPaddingAndTogglesWithMultiSelect) {
   const auto crate = Definition(1, 1);
