@@ -239,7 +239,7 @@ void GridInputManager::MouseStarted(PointerGesture& gesture) {
 }
 
 GridInputManager::TableEntry GridInputManager::PointerEntry(std::string_view map, PointerGesture& gesture,
-                                                            bool needsGrid, Step click, Step release) {
+                                                            bool needsGrid, const Step& click, const Step& release) {
   const auto gate = [this, needsGrid] { return !needsGrid || HasGrid(); };
   return {
       map,
@@ -375,14 +375,16 @@ bool GridInputManager::AreActionsBoundToSameKey(std::string_view mapA, std::stri
 
 // The table: what each action does.
 
+// NOLINTNEXTLINE(readability-function-size): the one table of every action, in the order it is subscribed
 std::vector<GridInputManager::TableEntry> GridInputManager::BuildSubscriptionTable() {
-  const auto performed = [this](std::string_view map, std::string_view action, Step step, bool needsGrid = false) {
+  const auto performed = [this](std::string_view map, std::string_view action, const Step& step,
+                                bool needsGrid = false) {
     return TableEntry{map, action, {}, [this, step, needsGrid](const Context& context) {
                         if (!needsGrid || HasGrid()) Queue(context, step);
                       }};
   };
-  const auto heldAndReleased = [this](std::string_view map, std::string_view action, Step press, Step release,
-                                      bool needsGrid = false) {
+  const auto heldAndReleased = [this](std::string_view map, std::string_view action, const Step& press,
+                                      const Step& release, bool needsGrid = false) {
     return TableEntry{map,
                       action,
                       {},
