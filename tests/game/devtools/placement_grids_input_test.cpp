@@ -31,9 +31,11 @@ class PlacementGridsInput : public testing::Test {
     world.Step();
   }
 
-  /// A click on the middle of a cell of the compound's ground level.
-  void Click(Int2 cell) {
-    const Vec3 world_ = compound->GetCellWorldPosition(cell, 0) + Vec3{1, 0, 1};
+  /// A click on the middle of a cell of a grid's ground level, the compound's unless another is named.
+  void Click(Int2 cell, const Ref<TessarelXZ>& on = {}) {
+    const Ref<TessarelXZ> grid = on ? on : compound;
+    const float half = grid->GetCellSize() / 2;
+    const Vec3 world_ = grid->GetCellWorldPosition(cell, 0) + Vec3{half, 0, half};
     const Vec3 screen = Camera::Main()->WorldToScreenPoint(world_);
     Input::Queue(MouseMoveEvent{{screen.x, screen.y}, {}});
     world.Step(2);
@@ -65,8 +67,8 @@ class PlacementGridsInput : public testing::Test {
     return count;
   }
 
-  Ref<BuildableGridObject> At(Int2 cell) {
-    GridCellData data = compound->GetCellData(cell, 0);
+  Ref<BuildableGridObject> At(Int2 cell, const Ref<TessarelXZ>& on = {}) {
+    GridCellData data = (on ? on : compound)->GetCellData(cell, 0);
     for (const auto& [category, object] : data.GetBuildableGridObjectData()) {
       if (object) return object;
     }
@@ -95,6 +97,22 @@ TEST_F(PlacementGridsInput, KeysAndClicksPlaceSelectAndDestroyACrate) {
   world.Step();
   EXPECT_FALSE(At({10, 4}));
   EXPECT_TRUE(selector->GetSelectedBuildableObjectsList().empty());
+}
+
+// Each ground grid answers for its own cells: the compound's reach for the pointer stops short of the yard.
+TEST_F(PlacementGridsInput, AClickOnTheYardPlacesACrateOnTheYard) {
+  Ref<TessarelXZ> yard;
+  for (const Ref<TessarelXZ>& grid : FindComponents<TessarelXZ>()) {
+    if (grid->gridUniqueID == "yard") yard = grid;
+  }
+  ASSERT_TRUE(yard);
+  Key(Key::Digit2);
+  Key(Key::Comma);
+  Click({3, 3}, yard);
+  EXPECT_TRUE(At({3, 3}, yard));
+  EXPECT_EQ(GridManager::Instance->GetActiveTessarel(), Ref<Tessarel>(yard));
+  Click({10, 4});
+  EXPECT_TRUE(At({10, 4}));
 }
 
 // The yard offers the compound's fence too: one press of O steps the shape that they share once, from its wire to its
