@@ -331,6 +331,25 @@ TEST_F(GridModesTest, AUnitOnAWallTurnsAboutItsMiddleToo) {
   EXPECT_EQ(placed->GetOccupiedGridSystem(), Ref<Tessarel>(wall));
 }
 
+// The destroy mode works against the grid system under the pointer, but an object leaves the cells of its own.
+TEST_F(GridModesTest, ATakeOffClearsTheCellsOfTheObjectsOwnGridSystem) {
+  const auto wall = AddGrid<TessarelXY>("Wall", {0, 0, 30});
+  const auto crate = Definition(1, 1);
+  const Vec3 middle = (wall->GetCellWorldPosition(Int2{4, 4}, 0) + wall->GetCellWorldPosition(Int2{5, 5}, 0)) / 2;
+  Ref<BuildableGridObject> onWall;
+  std::optional<RandomPrefabs> prefab;
+  ASSERT_TRUE(wall->TryInitializeBuildableGridObjectSinglePlacement(middle, crate, FourWay::North, true, true, 0, false,
+                                                                    onWall, prefab, {}));
+  const auto onGround = Place(crate, {4, 4});
+  ASSERT_TRUE(onGround);
+  ASSERT_EQ(manager->GetActiveTessarel(), Ref<Tessarel>(grid));
+
+  EXPECT_TRUE(destroyer->TryDestroyBuildableGridObject(onWall, false, false));
+  GridCellData data = wall->GetCellData(Int2{4, 4}, 0);
+  EXPECT_TRUE(data.GetBuildableGridObjectData().empty());
+  EXPECT_EQ(At({4, 4}), onGround);
+}
+
 TEST_F(GridModesTest, AUnitThatFitsInNoQuarterTurnTurnsHalfWayOnItsOwnCells) {
   // Two cells long on a grid two cells wide, with a neighbour filling the rest: no quarter turn fits.
   grid->SetGridWidthAndLength(2, 4, true);
