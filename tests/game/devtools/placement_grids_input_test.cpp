@@ -31,9 +31,11 @@ class PlacementGridsInput : public testing::Test {
     world.Step();
   }
 
-  /// A click on the middle of a cell of the compound's ground level.
-  void Click(Int2 cell) {
-    const Vec3 world_ = compound->GetCellWorldPosition(cell, 0) + Vec3{1, 0, 1};
+  /// A click on the middle of a cell of a grid's ground level, the compound's unless another is named.
+  void Click(Int2 cell, const Ref<TessarelXZ>& on = {}) {
+    const Ref<TessarelXZ> grid = on ? on : compound;
+    const float half = grid->GetCellSize() / 2;
+    const Vec3 world_ = grid->GetCellWorldPosition(cell, 0) + Vec3{half, 0, half};
     const Vec3 screen = Camera::Main()->WorldToScreenPoint(world_);
     Input::Queue(MouseMoveEvent{{screen.x, screen.y}, {}});
     world.Step(2);
@@ -43,8 +45,30 @@ class PlacementGridsInput : public testing::Test {
     world.Step(2);
   }
 
-  Ref<BuildableGridObject> At(Int2 cell) {
-    GridCellData data = compound->GetCellData(cell, 0);
+  void MouseTo(Vec2 screen) {
+    Input::Queue(MouseMoveEvent{screen, {}});
+    world.Step(2);
+  }
+
+  /// A press at one screen point, a drag through the others and a release at the last.
+  void Drag(std::initializer_list<Vec2> path) {
+    MouseTo(*path.begin());
+    Input::Queue(MouseButtonEvent{MouseButton::Left, true});
+    world.Step();
+    for (auto point = path.begin() + 1; point != path.end(); ++point) MouseTo(*point);
+    Input::Queue(MouseButtonEvent{MouseButton::Left, false});
+    world.Step(2);
+  }
+
+  template <class Kind>
+  int CountOn(const Ref<Tessarel>& grid) {
+    int count = 0;
+    for (const auto& object : FindComponents<Kind>()) count += object->GetOccupiedGridSystem() == grid ? 1 : 0;
+    return count;
+  }
+
+  Ref<BuildableGridObject> At(Int2 cell, const Ref<TessarelXZ>& on = {}) {
+    GridCellData data = (on ? on : compound)->GetCellData(cell, 0);
     for (const auto& [category, object] : data.GetBuildableGridObjectData()) {
       if (object) return object;
     }
@@ -75,6 +99,48 @@ TEST_F(PlacementGridsInput, KeysAndClicksPlaceSelectAndDestroyACrate) {
   EXPECT_TRUE(selector->GetSelectedBuildableObjectsList().empty());
 }
 
+// Each ground grid answers for its own cells: the compound's reach for the pointer stops short of the yard.
+TEST_F(PlacementGridsInput, AClickOnTheYardPlacesACrateOnTheYard) {
+  Ref<TessarelXZ> yard;
+  for (const Ref<TessarelXZ>& grid : FindComponents<TessarelXZ>()) {
+    if (grid->gridUniqueID == "yard") yard = grid;
+  }
+  ASSERT_TRUE(yard);
+  Key(Key::Digit2);
+  Key(Key::Comma);
+  Click({3, 3}, yard);
+  EXPECT_TRUE(At({3, 3}, yard));
+  EXPECT_EQ(GridManager::Instance->GetActiveTessarel(), Ref<Tessarel>(yard));
+  Click({10, 4});
+  EXPECT_TRUE(At({10, 4}));
+}
+
+// The yard offers the compound's fence too: one press of O steps the shape that they share once, from its wire to its
+// wire box, and a drag then fences the box's outline with a post at every point.
+TEST_F(PlacementGridsInput, OStepsTheFenceSharedWithTheYardToItsWireBoxWhichADragLaysRoundItsCells) {
+  Key(Key::Digit2);
+  Key(Key::Period);  // the fence
+  const auto fence = compound->GetActiveBuildableObjectSO().As<BuildableEdgeObjectSO>();
+  ASSERT_TRUE(fence);
+  ASSERT_EQ(fence->placementType, EdgeObjectPlacementType::FourDirectionWirePlacement);
+  Key(Key::O);
+  EXPECT_EQ(fence->placementType, EdgeObjectPlacementType::WireBoxPlacement);
+
+  const auto screenOf = [&](Vec2 metres) {
+    const Vec3 screen =
+        Camera::Main()->WorldToScreenPoint(compound->GetCellWorldPosition(Int2{0, 0}, 0) + Vec3{metres.x, 0, metres.y});
+    return Vec2{screen.x, screen.y};
+  };
+  // From next to the south-west corner of (2, 2) to the middle of (4, 5), with the cells 2 m wide; the compound has
+  // a fence of its own already.
+  const int fences = CountOn<BuildableEdgeObject>(compound);
+  const int posts = CountOn<BuildableCornerObject>(compound);
+  Drag({screenOf({4.3f, 4.3f}), screenOf({7, 8}), screenOf({9, 11})});
+  EXPECT_EQ(CountOn<BuildableEdgeObject>(compound) - fences, 10);
+  EXPECT_EQ(CountOn<BuildableCornerObject>(compound) - posts, 10);
+  fence->placementType = EdgeObjectPlacementType::FourDirectionWirePlacement;  // the definition outlives the scene
+}
+
 // V turns the camera to the hangar's face, where a drag lays a wire box of gas pipe with a junction box on each of its
 // corner points, each piece on the wall's own cells.
 TEST_F(PlacementGridsInput, OnTheHangarsFaceADragLaysAWireBoxOfPipeWithItsJunctionBoxes) {
@@ -93,23 +159,9 @@ TEST_F(PlacementGridsInput, OnTheHangarsFaceADragLaysAWireBoxOfPipeWithItsJuncti
     const Vec3 screen = Camera::Main()->WorldToScreenPoint(at);
     return Vec2{screen.x, screen.y};
   };
-  const auto mouseTo = [&](Vec2 screen) {
-    Input::Queue(MouseMoveEvent{screen, {}});
-    world.Step(2);
-  };
-  mouseTo(screenOf({1.2f, 1.2f}));
-  Input::Queue(MouseButtonEvent{MouseButton::Left, true});
-  world.Step();
-  mouseTo(screenOf({2.5f, 2}));
-  mouseTo(screenOf({4.5f, 2.5f}));
-  Input::Queue(MouseButtonEvent{MouseButton::Left, false});
-  world.Step(2);
-
-  int pipes = 0, boxes = 0;
-  for (const auto& pipe : FindComponents<BuildableEdgeObject>()) pipes += pipe->GetOccupiedGridSystem() == face ? 1 : 0;
-  for (const auto& box : FindComponents<BuildableCornerObject>()) boxes += box->GetOccupiedGridSystem() == face ? 1 : 0;
-  EXPECT_EQ(pipes, 8);  // three cells across and one up
-  EXPECT_EQ(boxes, 8);
+  Drag({screenOf({1.2f, 1.2f}), screenOf({2.5f, 2}), screenOf({4.5f, 2.5f})});
+  EXPECT_EQ(CountOn<BuildableEdgeObject>(face), 8);  // three cells across and one up
+  EXPECT_EQ(CountOn<BuildableCornerObject>(face), 8);
   GridCellData data = face->GetCellData(Int2{1, 1}, 0);
   EXPECT_EQ(data.GetBuildableEdgeObjectSouthData().size(), 1u);
   EXPECT_EQ(data.GetBuildableEdgeObjectWestData().size(), 1u);

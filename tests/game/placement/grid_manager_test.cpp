@@ -1,5 +1,7 @@
 #include "game/placement/grid/grid_manager.h"
 
+#include "engine/input/input.h"
+#include "engine/platform/screen.h"
 #include "engine/ui/ui_rect.h"
 #include "game/placement/grid/mouse_interaction_utilities.h"
 #include "game/placement/modes/buildable_object_destroyer.h"
@@ -110,6 +112,36 @@ TEST_F(GridManagerTest, OverAButtonTheLastPositionStaysAndThePointerIsOffTheGrid
   Vec3 position;
   EXPECT_FALSE(mouse::TryGetMouseWorldPosition(LayerMask::All(), position, FAR));
   EXPECT_EQ(position, mouse::MISS);
+}
+
+// On a phone the pointer is where a finger last touched the world, between touches and after a button's: otherwise
+// every query would fall back on the one position that whichever query ran last found.
+TEST_F(GridManagerTest, WithoutAMouseThePointerStaysWhereAFingerLastTouchedTheWorld) {
+  struct Phone {
+    Phone() { Device::SetTouch(true); }
+    ~Phone() { Device::SetTouch(false); }
+  } phone;
+  AddGrid("Open", {0, 0, 0});
+  world.SpawnJson(R"({"components": {"Canvas": {}}, "children": {
+    "Button": {"components": {"UiRect": {"anchor": "bottom-left", "pivot": [0, 0], "size": [300, 200]},
+                              "UiImage": {}}}}})");
+  world.Step();
+  const auto tap = [&](Vec2 screen) {
+    Input::Queue(TouchEvent{0, TouchPhase::Began, screen});
+    world.Step();
+    Input::Queue(TouchEvent{0, TouchPhase::Ended, screen});
+    world.Step(2);
+  };
+  const Vec3 screen = camera->WorldToScreenPoint({2, 0, 2});
+  tap({screen.x, screen.y});
+  bool direct = false;
+  Vec3 firstHit;
+  for (const Vec2 button : {Vec2{-1, -1}, Vec2{100, 100}}) {
+    if (button.x > 0) tap(button);
+    mouse::SetLastValidPosition({40, 0, 40});  // as another query might have left it
+    EXPECT_LT(Distance(QueryGridPoint(direct, firstHit), Vec3{2, 0, 2}), 1e-3f) << button.x;
+    EXPECT_TRUE(manager->GetIsMousePointerOnGrid());
+  }
 }
 
 TEST_F(GridManagerTest, InThirdPersonAShortPointerRayLooksStraightDownFromItsEnd) {

@@ -331,6 +331,25 @@ TEST_F(GridModesTest, AUnitOnAWallTurnsAboutItsMiddleToo) {
   EXPECT_EQ(placed->GetOccupiedGridSystem(), Ref<Tessarel>(wall));
 }
 
+// The destroy mode works against the grid system under the pointer, but an object leaves the cells of its own.
+TEST_F(GridModesTest, ATakeOffClearsTheCellsOfTheObjectsOwnGridSystem) {
+  const auto wall = AddGrid<TessarelXY>("Wall", {0, 0, 30});
+  const auto crate = Definition(1, 1);
+  const Vec3 middle = (wall->GetCellWorldPosition(Int2{4, 4}, 0) + wall->GetCellWorldPosition(Int2{5, 5}, 0)) / 2;
+  Ref<BuildableGridObject> onWall;
+  std::optional<RandomPrefabs> prefab;
+  ASSERT_TRUE(wall->TryInitializeBuildableGridObjectSinglePlacement(middle, crate, FourWay::North, true, true, 0, false,
+                                                                    onWall, prefab, {}));
+  const auto onGround = Place(crate, {4, 4});
+  ASSERT_TRUE(onGround);
+  ASSERT_EQ(manager->GetActiveTessarel(), Ref<Tessarel>(grid));
+
+  EXPECT_TRUE(destroyer->TryDestroyBuildableGridObject(onWall, false, false));
+  GridCellData data = wall->GetCellData(Int2{4, 4}, 0);
+  EXPECT_TRUE(data.GetBuildableGridObjectData().empty());
+  EXPECT_EQ(At({4, 4}), onGround);
+}
+
 TEST_F(GridModesTest, AUnitThatFitsInNoQuarterTurnTurnsHalfWayOnItsOwnCells) {
   // Two cells long on a grid two cells wide, with a neighbour filling the rest: no quarter turn fits.
   grid->SetGridWidthAndLength(2, 4, true);
@@ -412,6 +431,35 @@ TEST_F(GridModesTest, ClicksReplaceTheSelectionOrWithMultiSelectToggleIt) {
   selector->SetInputSelectionDestroy();
   EXPECT_EQ(At({2, 2}), first);
   EXPECT_TRUE(selector->GetSelectedBuildableObjectsList().empty());
+}
+
+// A selected object is kept out of the hover: the one under the pointer leaves it as it is selected, so that once let
+// go it is not left looking hovered with the pointer elsewhere.
+TEST_F(GridModesTest, AHoveredObjectLeavesTheHoverAsItIsSelected) {
+  const auto crate = Place(Definition(1, 1), {2, 2});
+  Mode(GridMode::SelectMode);
+  int enters = 0, exits = 0;
+  const Connection entered = selector->OnBuildableObjectHoverEnter.Connect(
+      [&](Ref<BuildableObject> object) { enters += object == crate ? 1 : 0; });
+  const Connection exited = selector->OnBuildableObjectHoverExit.Connect(
+      [&](Ref<BuildableObject> object) { exits += object == crate ? 1 : 0; });
+  PointAt(CellCentre({2, 2}));
+  EXPECT_GT(enters, 0);
+  EXPECT_EQ(exits, 0);
+  selector->SetInputSelectBuildableObject();
+  selector->SetInputSelectBuildableObjectComplete();
+  world.Step(2);
+  EXPECT_EQ(exits, 1);
+  const int hovered = enters;
+  world.Step(2);
+  EXPECT_EQ(enters, hovered);  // selected, it hears no more of the hover
+
+  PointAt({40, 0, 40});
+  selector->SetInputSelectBuildableObject();
+  selector->SetInputSelectBuildableObjectComplete();
+  world.Step();
+  EXPECT_TRUE(selector->GetSelectedBuildableObjectsList().empty());
+  EXPECT_EQ(exits, 1);
 }
 
 /// Objects at cells whose pivots are 9.5 and exactly 10 pixels beyond a dragged rectangle, with one inside it.

@@ -34,6 +34,13 @@ struct PointerOverride {
 };
 WorldLocal<PointerOverride> pointerOverride;
 
+/// Where the last finger touched the world rather than a button: without a mouse, the pointer stays there between
+/// touches.
+struct LastFinger {
+  std::optional<Vec2> position;
+};
+WorldLocal<LastFinger> lastFinger;
+
 /// The pointer ray, or none without a main camera.
 std::optional<Ray> PointerRay() {
   const auto camera = Camera::Main();
@@ -98,18 +105,24 @@ Vec3 mouse::GetCurrentMousePosition() {
   if (const std::optional<Vec3> position = pointerOverride->position) return *position;
   // A finger that lifts in this frame still points where it lifted, so that what its release ends, a dragged shape or
   // wire, ends there rather than wherever the mouse was last.
+  // Without a mouse, a finger that has lifted leaves the pointer where it last touched the world, so that what follows
+  // the pointer stays there rather than falling back on whatever some query found last; a button's touch does not
+  // move it.
+  const auto finger = [](const Touch& touch) -> Vec3 {
+    if (!Input::HasMouse() && !Ui::Raycast(touch.position)) lastFinger->position = touch.position;
+    return {touch.position.x, touch.position.y, 0};
+  };
   const Touch* lifted = nullptr;
   for (const Touch& touch : Input::Touches()) {
-    if (touch.phase != TouchPhase::Ended && touch.phase != TouchPhase::Canceled) {
-      return {touch.position.x, touch.position.y, 0};
-    }
+    if (touch.phase != TouchPhase::Ended && touch.phase != TouchPhase::Canceled) return finger(touch);
     if (!lifted) lifted = &touch;
   }
-  if (lifted) return {lifted->position.x, lifted->position.y, 0};
+  if (lifted) return finger(*lifted);
   if (Input::HasMouse()) {
     const Vec2 position = Input::MousePosition();
     return {position.x, position.y, 0};
   }
+  if (const std::optional<Vec2> position = lastFinger->position) return {position->x, position->y, 0};
   return {};
 }
 

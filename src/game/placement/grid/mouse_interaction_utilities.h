@@ -21,7 +21,8 @@ namespace MouseInteractionUtilities {
 inline constexpr Vec3 MISS = {-99999, -99999, -99999};
 
 bool IsMousePointerOverUI();
-/// In pixels, z 0; zero without a touch or a mouse.
+/// In pixels, z 0. Without a mouse, between touches, where a finger last touched the world (not a button); zero before
+/// the first.
 Vec3 GetCurrentMousePosition();
 
 /// While it lives, the pointer reads as standing at `position`: a press that is recognised only once the pointer has

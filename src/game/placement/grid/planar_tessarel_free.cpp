@@ -185,7 +185,9 @@ std::optional<float> PlanarTessarel::SplineHeading(Vec3 tangent) const {
 
 void PlanarTessarel::SetInputBuildableFreeObjectSplinePlacementComplete() {
   if (!buildableFreeObjectSplineContainer && buildableFreeObjectSpline.empty()) return;
+  // Only a free definition is laid along a spline.
   const auto free = activeBuildableObjectSO.As<BuildableFreeObjectSO>();
+  if (!free) return;
   const float spacing = buildableFreeObjectSplineObjectSpacing;
   // Without a forward step the walk along the spline would never end.
   if (!(spacing > 0)) {
@@ -195,10 +197,10 @@ void PlanarTessarel::SetInputBuildableFreeObjectSplinePlacementComplete() {
     return;
   }
   const float length = buildableFreeObjectSpline.GetLength();
-  if (free && free->intervalBetweenEachPlacement > 0) RaiseOnFreeObjectSplinePlacementCancelledEvent(this);
+  if (free->intervalBetweenEachPlacement > 0) RaiseOnFreeObjectSplinePlacementCancelledEvent(this);
   // The curve is walked by value: a placement may reset the grid system's spline state under it.
   const FreeObjectSpline spline = buildableFreeObjectSpline;
-  const bool rotateToSpline = free && free->objectRotateToSplineDirection;
+  const bool rotateToSpline = free->objectRotateToSplineDirection;
   // A spacing that divides the length lays a copy on the end knot too, whatever the rounding of the sum of the steps.
   const float step = length > 0 ? spacing / length : 2;
   for (float t = 0; t <= 1 + END_TOLERANCE; t += step) {
@@ -210,9 +212,9 @@ void PlanarTessarel::SetInputBuildableFreeObjectSplinePlacementComplete() {
   if (buildableFreeObjectSplineContainer) Destroy(buildableFreeObjectSplineContainer);
   buildableFreeObjectSplineContainer = nullptr;
   buildableFreeObjectSpline.clear();
-  if (free) buildableFreeObjectSplineObjectSpacing = free->objectBaseSpacingAlongSpline;
+  buildableFreeObjectSplineObjectSpacing = free->objectBaseSpacingAlongSpline;
   RaiseOnFreeObjectSplinePlacementCancelledEvent(this);
-  if (free && free->enablePlaceAndDeselect) ResetBuildablesAndGridMode();
+  if (free->enablePlaceAndDeselect) ResetBuildablesAndGridMode();
   activeBuildableFreeObjectSOPlacementType = FreeObjectPlacementType::SinglePlacement;
 }
 

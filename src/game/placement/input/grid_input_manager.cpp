@@ -171,6 +171,20 @@ void GridInputManager::EachGrid(Operation operation) const {
   }
 }
 
+void GridInputManager::StepPlacementTypeInEachGrid(Vec2 direction) const {
+  // The placement type lives in the definition, which grid systems share: the first grid system that steps a
+  // definition steps it for all, and each later one holding it only ends its own drag, as a step of no direction does.
+  // Otherwise a press would step the shape once for every grid system that offers the object.
+  std::vector<Ref<BuildableObjectSO>> stepped;
+  EachGrid([&](Tessarel& grid) {
+    const Ref<BuildableObjectSO> definition = grid.GetActiveBuildableObjectSO();
+    const bool steps = definition && grid.GetActiveGridMode() == GridMode::BuildMode && !grid.GetIsObjectMoving();
+    const bool already = steps && std::find(stepped.begin(), stepped.end(), definition) != stepped.end();
+    grid.SetInputCycleThroughActiveBuildableObjectSOPlacementType(already ? Vec2{} : direction);
+    if (steps && !already) stepped.push_back(definition);
+  });
+}
+
 // Deferring.
 
 void GridInputManager::Queue(const Context& context, Step step) {
@@ -225,7 +239,7 @@ void GridInputManager::MouseStarted(PointerGesture& gesture) {
 }
 
 GridInputManager::TableEntry GridInputManager::PointerEntry(std::string_view map, PointerGesture& gesture,
-                                                            bool needsGrid, Step click, Step release) {
+                                                            bool needsGrid, const Step& click, const Step& release) {
   const auto gate = [this, needsGrid] { return !needsGrid || HasGrid(); };
   return {
       map,
@@ -361,14 +375,16 @@ bool GridInputManager::AreActionsBoundToSameKey(std::string_view mapA, std::stri
 
 // The table: what each action does.
 
+// NOLINTNEXTLINE(readability-function-size): the one table of every action, in the order it is subscribed
 std::vector<GridInputManager::TableEntry> GridInputManager::BuildSubscriptionTable() {
-  const auto performed = [this](std::string_view map, std::string_view action, Step step, bool needsGrid = false) {
+  const auto performed = [this](std::string_view map, std::string_view action, const Step& step,
+                                bool needsGrid = false) {
     return TableEntry{map, action, {}, [this, step, needsGrid](const Context& context) {
                         if (!needsGrid || HasGrid()) Queue(context, step);
                       }};
   };
-  const auto heldAndReleased = [this](std::string_view map, std::string_view action, Step press, Step release,
-                                      bool needsGrid = false) {
+  const auto heldAndReleased = [this](std::string_view map, std::string_view action, const Step& press,
+                                      const Step& release, bool needsGrid = false) {
     return TableEntry{map,
                       action,
                       {},
@@ -461,15 +477,12 @@ std::vector<GridInputManager::TableEntry> GridInputManager::BuildSubscriptionTab
   table.push_back(performed(B, BUILDABLE_LIST_MOVE_DOWN, [this](const Context&) {
     EachGrid([](Tessarel& grid) { grid.SetInputCycleThroughBuildableObjectsSOListDown(); });
   }));
-  table.push_back(performed(B, PLACEMENT_TYPE_SCROLL, [this](const Context& context) {
-    EachGrid([&](Tessarel& grid) { grid.SetInputCycleThroughActiveBuildableObjectSOPlacementType(context.Value()); });
-  }));
-  table.push_back(performed(B, PLACEMENT_TYPE_MOVE_UP, [this](const Context&) {
-    EachGrid([](Tessarel& grid) { grid.SetInputCycleThroughActiveBuildableObjectSOPlacementTypeUp(); });
-  }));
-  table.push_back(performed(B, PLACEMENT_TYPE_MOVE_DOWN, [this](const Context&) {
-    EachGrid([](Tessarel& grid) { grid.SetInputCycleThroughActiveBuildableObjectSOPlacementTypeDown(); });
-  }));
+  table.push_back(performed(B, PLACEMENT_TYPE_SCROLL,
+                            [this](const Context& context) { StepPlacementTypeInEachGrid(context.Value()); }));
+  table.push_back(
+      performed(B, PLACEMENT_TYPE_MOVE_UP, [this](const Context&) { StepPlacementTypeInEachGrid({0, 1}); }));
+  table.push_back(
+      performed(B, PLACEMENT_TYPE_MOVE_DOWN, [this](const Context&) { StepPlacementTypeInEachGrid({0, -1}); }));
   table.push_back(heldAndReleased(
       B, ROTATE_SCROLL,
       [this](const Context& context) {

@@ -176,10 +176,13 @@ class GridInputManager final : public Component {
   bool HasGrid() const;
   template <class Operation>
   void EachGrid(Operation operation) const;
+  /// Steps the placement type of the active definition of every grid system, each definition once.
+  void StepPlacementTypeInEachGrid(Vec2 direction) const;
 
   // The pointer gestures: a started, performed and cancelled handler for an action of the four, whose `press` step is
   // what a held second tap (or a drag) does, `click` what a mouse click does, and `release` what every release does.
-  TableEntry PointerEntry(std::string_view map, PointerGesture& gesture, bool needsGrid, Step click, Step release);
+  TableEntry PointerEntry(std::string_view map, PointerGesture& gesture, bool needsGrid, const Step& click,
+                          const Step& release);
   void TouchStarted(PointerGesture& gesture);
   void MouseStarted(PointerGesture& gesture);
   void UpdateMouseTravel();

@@ -53,6 +53,9 @@ void ObjectHover::Update(const Ref<BuildableObject>& underPointer,
   if (!accept(underPointer)) return;
   if (_previous && _previous != underPointer && !isQuiet(_previous)) exit(_previous);
   if (isQuiet(underPointer)) {
+    // An object that turns quiet under the pointer, as a hovered object does once it is selected, leaves the hover
+    // now: later it is no longer remembered, and it would keep a hover that nothing ends.
+    if (_previous == underPointer) exit(_previous);
     _previous = {};
     return;
   }

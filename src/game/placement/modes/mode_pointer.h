@@ -43,7 +43,8 @@ bool PassesModeGate(const Ref<Tessarel>& tessarel, GridMode ownMode, bool useAct
 /// taken meanwhile keeps it) and announces it as placed, which lists it among the built objects again.
 void Reattach(const Ref<BuildableObject>& object, const Ref<GridManager>& hub);
 
-/// The single-object hover: the object under the pointer hears enter on every frame, and exit when it is left.
+/// The single-object hover: the object under the pointer hears enter on every frame, and exit when it is left. A quiet
+/// object is kept out of it: it hears no enter, and exit at once if it turns quiet while hovered.
 class ObjectHover {
  public:
   using Notice = std::function<void(Ref<BuildableObject>)>;
