@@ -38,6 +38,11 @@ Task<> GridBuiltObjectsManager::LateStart() {
   }
 }
 
+void GridBuiltObjectsManager::AddBuiltObject(const Ref<BuildableObject>& object) {
+  if (object && std::find(builtObjectList.begin(), builtObjectList.end(), object) == builtObjectList.end())
+    builtObjectList.push_back(object);
+}
+
 void GridBuiltObjectsManager::OnDestroy() {
   _placed.Disconnect();
   _destroyed.Disconnect();

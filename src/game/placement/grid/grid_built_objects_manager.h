@@ -18,6 +18,8 @@ class GridBuiltObjectsManager final : public Component {
 
   /// The list itself, which later changes show through; the destroy-all walks it from the end.
   const std::vector<Ref<BuildableObject>>& GetBuiltObjectsList() const { return builtObjectList; }
+  /// Lists an object that was put down without the grid, unless it is listed already.
+  void AddBuiltObject(const Ref<BuildableObject>& object);
 
  private:
   void Start() override;
