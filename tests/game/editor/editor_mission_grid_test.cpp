@@ -1,5 +1,6 @@
 #include "game/editor/grid/editor_mission_grid.h"
 
+#include "game/mission/tessarel_js_converter.h"
 #include "game/mission/text/mission_draft.h"
 #include "tests/game/placement/placement_fixture.h"
 
@@ -71,6 +72,32 @@ TEST_F(EditorMissionGridTest, AScriptsUnitsGoBackOnTheCellsTheyCameFrom) {
   EXPECT_TRUE(beside->GetObjectCellPositionList().empty());
   EXPECT_NEAR(beside->Node().Position().x, units[0].position.x, 1e-3f);
   EXPECT_EQ(std::get<UnitPlacementData>(beside->GetComponent<MissionPlacementData>()->data).team, Team::Blue);
+}
+
+TEST_F(EditorMissionGridTest, TheGridBecomesAScriptThatLaysTheSameGridOut) {
+  world.Spawn("game/missions");
+  Choose(jeep);
+  Click({2, 3});
+  Choose(bunker);
+  Click({6, 6});
+  world.Step();
+  const auto objects = EditorMissionGrid::CollectPlacedObjects({});
+  ASSERT_EQ(objects.size(), 2);
+  // As the editor tags what is placed.
+  objects[0]->Node().AddComponent<MissionPlacementData>()->data = UnitPlacementData{.team = Team::Blue};
+  objects[1]->Node().AddComponent<MissionPlacementData>()->data = UnitPlacementData{.hpMultiplier = 2};
+  const MissionDraft draft = EditorMissionGrid::DraftFromGrid({.timeOfDay = 11}, {}, nullptr);
+  const std::string script = ConvertToJS(draft);
+  EXPECT_NE(script.find("mission.spawnUnit(\"Jeep\", -5.00, 0.00, -3.00, 0.0, 4"), std::string::npos) << script;
+
+  TessarelJSConverter& converter = *TessarelJSConverter::Instance;
+  converter.ParseMapName(script);
+  EditorMissionGrid::SpawnFromDataList(converter.ExecuteSpawnUnits(), nullptr);
+  world.Step();
+  ASSERT_TRUE(At({2, 3}, jeep));
+  EXPECT_EQ(std::get<UnitPlacementData>(At({2, 3}, jeep)->GetComponent<MissionPlacementData>()->data).team, Team::Blue);
+  EXPECT_TRUE(At({6, 6}, bunker));
+  EXPECT_EQ(ConvertToJS(EditorMissionGrid::DraftFromGrid({.timeOfDay = 11}, {}, nullptr)), script);
 }
 
 TEST_F(EditorMissionGridTest, ASpawnersValuesComeBackFromItsParameters) {

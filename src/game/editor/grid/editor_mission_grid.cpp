@@ -121,6 +121,14 @@ PlacedObject ToPlacedObject(const Ref<BuildableGridObject>& object, const Missio
   return placed;
 }
 
+MissionDraft DraftFromGrid(MissionDraft frame, const std::vector<Ref<BuildableGridObject>>& spawnedByHand,
+                           const MissionEditorUnitCategories* categories) {
+  frame.objects.clear();
+  for (const auto& object : CollectPlacedObjects(spawnedByHand))
+    frame.objects.push_back(ToPlacedObject(object, categories));
+  return frame;
+}
+
 FourDirectionalRotation AngleToDirection(float heading) {
   const float b = std::fmod(std::fmod(heading, 360.0f) + 360.0f, 360.0f);
   if (b < 45 || b >= 315) return FourDirectionalRotation::North;

@@ -42,6 +42,9 @@ std::string GetUnitId(const Ref<BuildableGridObject>& object);
 /// The grid's units still in the scene and those put down without it, in the order of their objects.
 std::vector<Ref<BuildableGridObject>> CollectPlacedObjects(const std::vector<Ref<BuildableGridObject>>& spawnedByHand);
 PlacedObject ToPlacedObject(const Ref<BuildableGridObject>& object, const MissionEditorUnitCategories* categories);
+/// `frame` with the grid's objects: what the editor sets beside them is already in it.
+MissionDraft DraftFromGrid(MissionDraft frame, const std::vector<Ref<BuildableGridObject>>& spawnedByHand,
+                           const MissionEditorUnitCategories* categories);
 
 /// North for headings within 45 degrees of it, and so round.
 FourDirectionalRotation AngleToDirection(float heading);
