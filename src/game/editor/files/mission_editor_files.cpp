@@ -104,7 +104,7 @@ void MissionEditorFiles::ShowLoadPopup() {
                                .dim = !compatible,
                                .detailTitle = mission.name,
                                .detailBody = MissionText::BuildMissionDetail(script, mission.summary),
-                               .loadThumb = [id = mission.id](auto done) { Hub::Get().LoadThumb(id, done); }});
+                               .loadThumb = [id = mission.id](const auto& done) { Hub::Get().LoadThumb(id, done); }});
   }
   const auto onTab = [this](int tab) {
     if (tab != 1) return ShowLoadPopup();

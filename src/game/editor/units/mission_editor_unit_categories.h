@@ -46,6 +46,7 @@ class MissionEditorUnitCategories final : public Component {
   void Awake() override;
 
   /// In the order of `PlayerUnitType`, taken once: later changes to the four fields are not seen here.
+  // NOLINTNEXTLINE(readability-identifier-naming)
   std::array<Ref<BuildableGridObjectSO>, 4> defaultPlayerSOs;
 };
 
