@@ -1,7 +1,9 @@
 #include "game/editor/grid/editor_mission_grid.h"
 
+#include "game/editor/grid/mission_placement_snapshots.h"
 #include "game/mission/tessarel_js_converter.h"
 #include "game/mission/text/mission_draft.h"
+#include "game/placement/grid/grid_command_invoker.h"
 #include "tests/game/placement/placement_fixture.h"
 
 namespace velkor {
@@ -98,6 +100,41 @@ TEST_F(EditorMissionGridTest, TheGridBecomesAScriptThatLaysTheSameGridOut) {
   EXPECT_EQ(std::get<UnitPlacementData>(At({2, 3}, jeep)->GetComponent<MissionPlacementData>()->data).team, Team::Blue);
   EXPECT_TRUE(At({6, 6}, bunker));
   EXPECT_EQ(ConvertToJS(EditorMissionGrid::DraftFromGrid({.timeOfDay = 11}, {}, nullptr)), script);
+}
+
+TEST_F(EditorMissionGridTest, WhatWasSetOnAnObjectComesBackWithItThroughTheHistory) {
+  const auto snapshots = manager->Node().AddComponent<MissionPlacementSnapshots>();
+  world.Step();
+  Choose(jeep);
+  Click({2, 3});
+  Choose(bunker);
+  Click({6, 6});
+  world.Step();
+  At({2, 3}, jeep)->Node().AddComponent<MissionPlacementData>()->data =
+      UnitPlacementData{.team = Team::Blue, .hpMultiplier = 1.5f, .loadout = LoadoutRole::AirToAir};
+  At({6, 6}, bunker)->Node().AddComponent<MissionPlacementData>()->data =
+      MissileWaveSpawnerPlacementData{.totalWaves = 8};
+
+  for (const Int2 cell : {Int2{2, 3}, Int2{6, 6}}) {
+    const auto object = At(cell, cell.x == 2 ? jeep : bunker);
+    destroyer->DestroyBuildableObject(object, false, false);
+  }
+  world.Step();
+  EXPECT_FALSE(At({2, 3}, jeep));
+  manager->GetGridCommandInvoker()->UndoCommand();
+  manager->GetGridCommandInvoker()->UndoCommand();
+  world.Step();
+  ASSERT_TRUE(At({2, 3}, jeep));
+  ASSERT_TRUE(At({6, 6}, bunker));
+  ASSERT_TRUE(At({2, 3}, jeep)->GetComponent<MissionPlacementData>());
+  const auto unit = std::get<UnitPlacementData>(At({2, 3}, jeep)->GetComponent<MissionPlacementData>()->data);
+  EXPECT_EQ(unit.team, Team::Blue);
+  EXPECT_EQ(unit.hpMultiplier, 1.5f);
+  EXPECT_EQ(unit.loadout, LoadoutRole::AirToAir);
+  EXPECT_EQ(std::get<MissileWaveSpawnerPlacementData>(At({6, 6}, bunker)->GetComponent<MissionPlacementData>()->data)
+                .totalWaves,
+            8);
+  EXPECT_FALSE(snapshots->Holds(At({2, 3}, jeep)->GetUniqueID())) << "given back once";
 }
 
 TEST_F(EditorMissionGridTest, ASpawnersValuesComeBackFromItsParameters) {
