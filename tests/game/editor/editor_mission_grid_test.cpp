@@ -137,6 +137,25 @@ TEST_F(EditorMissionGridTest, WhatWasSetOnAnObjectComesBackWithItThroughTheHisto
   EXPECT_FALSE(snapshots->Holds(At({2, 3}, jeep)->GetUniqueID())) << "given back once";
 }
 
+TEST_F(EditorMissionGridTest, ARemovedUnitLeavesItsCellsToTheNext) {
+  Choose(bunker);
+  Click({6, 6});
+  world.Step();
+  EditorMissionGrid::RemovePlacedObject(At({6, 6}, bunker));
+  world.Step();
+  EXPECT_TRUE(built->GetBuiltObjectsList().empty());
+  Choose(jeep);
+  Click({7, 7});
+  world.Step();
+  EXPECT_TRUE(At({7, 7}, jeep)) << "the bunker's cells are free";
+
+  const auto offGrid = EditorMissionGrid::SpawnObjectsFromDataList({{.objectId = "Jeep", .position = {5, 0, 5}}});
+  ASSERT_EQ(offGrid.size(), 1);
+  EditorMissionGrid::RemovePlacedObject(offGrid[0]);
+  EXPECT_EQ(built->GetBuiltObjectsList().size(), 1);
+  EXPECT_FALSE(offGrid[0]);
+}
+
 TEST_F(EditorMissionGridTest, ASpawnersValuesComeBackFromItsParameters) {
   const MissileWaveSpawnerParams waves{.totalWaves = 9};
   const auto objects = EditorMissionGrid::SpawnObjectsFromDataList(

@@ -164,6 +164,20 @@ Ref<BuildableGridObjectSO> FindSOByUnitId(std::string_view unitId) {
   return {};
 }
 
+void RemovePlacedObject(const Ref<BuildableGridObject>& object) {
+  if (!object) return;
+  const Ref<BuildableObjectDestroyer> destroyer = Destroyer();
+  if (destroyer && !object->GetObjectCellPositionList().empty()) {
+    destroyer->SetInputDestroyBuildableObject(object, true, false, false);
+    return;
+  }
+  // Off the grid: nothing but the built list knows of it.
+  Ref<GridBuiltObjectsManager> built;
+  if (GridManager::Instance && GridManager::Instance->TryGetGridBuiltObjectsManager(built))
+    built->RemoveBuiltObject(object);
+  DestroyImmediate(object->Node());
+}
+
 void ClearExistingGridObjects() {
   if (const auto destroyer = Destroyer()) destroyer->SetInputDestroyAllBuildableObjectInScene(true, true, false);
   for (const auto& object : FindComponents<BuildableGridObject>(Search::IncludeInactive)) {

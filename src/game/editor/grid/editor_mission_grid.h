@@ -53,6 +53,9 @@ Vec3 GetCellOriginPosition(Vec3 pivot, const Ref<BuildableGridObjectSO>& definit
                            float cellSize);
 Ref<BuildableGridObjectSO> FindSOByUnitId(std::string_view unitId);
 
+/// Takes one object away as the destroy mode does, freeing its cells and its entry in the built list, as an undoable
+/// step; one that holds no cells is destroyed outright.
+void RemovePlacedObject(const Ref<BuildableGridObject>& object);
 /// Takes everything off the grid and out of the scene.
 void ClearExistingGridObjects();
 /// Clears the grid and lays the units out on it; one that the grid refuses, or puts elsewhere, stands off the grid at

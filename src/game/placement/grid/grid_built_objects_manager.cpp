@@ -43,6 +43,13 @@ void GridBuiltObjectsManager::AddBuiltObject(const Ref<BuildableObject>& object)
     builtObjectList.push_back(object);
 }
 
+void GridBuiltObjectsManager::RemoveBuiltObject(const Ref<BuildableObject>& object) {
+  if (const auto found = std::find(builtObjectList.begin(), builtObjectList.end(), object);
+      found != builtObjectList.end()) {
+    builtObjectList.erase(found);
+  }
+}
+
 void GridBuiltObjectsManager::OnDestroy() {
   _placed.Disconnect();
   _destroyed.Disconnect();
