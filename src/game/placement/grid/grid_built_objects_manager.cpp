@@ -38,6 +38,18 @@ Task<> GridBuiltObjectsManager::LateStart() {
   }
 }
 
+void GridBuiltObjectsManager::AddBuiltObject(const Ref<BuildableObject>& object) {
+  if (object && std::find(builtObjectList.begin(), builtObjectList.end(), object) == builtObjectList.end())
+    builtObjectList.push_back(object);
+}
+
+void GridBuiltObjectsManager::RemoveBuiltObject(const Ref<BuildableObject>& object) {
+  if (const auto found = std::find(builtObjectList.begin(), builtObjectList.end(), object);
+      found != builtObjectList.end()) {
+    builtObjectList.erase(found);
+  }
+}
+
 void GridBuiltObjectsManager::OnDestroy() {
   _placed.Disconnect();
   _destroyed.Disconnect();

@@ -18,6 +18,9 @@ class GridBuiltObjectsManager final : public Component {
 
   /// The list itself, which later changes show through; the destroy-all walks it from the end.
   const std::vector<Ref<BuildableObject>>& GetBuiltObjectsList() const { return builtObjectList; }
+  /// Lists an object that was put down without the grid, unless it is listed already.
+  void AddBuiltObject(const Ref<BuildableObject>& object);
+  void RemoveBuiltObject(const Ref<BuildableObject>& object);  ///< its first entry
 
  private:
   void Start() override;

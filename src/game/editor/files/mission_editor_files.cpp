@@ -1,0 +1,195 @@
+#include "game/editor/files/mission_editor_files.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/base/files.h"
+#include "engine/platform/clipboard.h"
+#include "engine/scene/register.h"
+#include "game/core/services/online.h"
+#include "game/editor/files/mission_edit.h"
+#include "game/editor/files/mission_files.h"
+#include "game/menus/popups/file_list_popup.h"
+#include "game/mission/text/mission_text.h"
+
+namespace velkor {
+namespace {
+
+const RegisterTypes<MissionEditorFiles> registered;
+
+const std::vector<std::string> LOAD_TABS = {"My Missions", "Community"};
+
+std::string WithoutJs(std::string_view name) { return std::string(StripJs(name)); }
+
+}  // namespace
+
+void MissionEditorFiles::Describe(Fields& fields) { VELKOR_FIELDS(fields, saveFileListPopup, loadFileListPopup); }
+
+void MissionEditorFiles::ShowSavePopup() {
+  if (!_edit || !saveFileListPopup) return;
+  _edit->SetCameraMovesEnabled(false);
+  FileListPopup::Listing listing{.onAction = [this](const std::string& name) { OnSaveAction(name); },
+                                 .isSave = true,
+                                 .defaultFilename = _currentFilename};
+  for (const std::string& name : MissionFiles::GetSavedFilenames()) listing.entries.push_back({.label = name});
+  saveFileListPopup->Show({.title = "Save Mission",
+                           .onExtra = [this] { OnSaveCopyClicked(); },
+                           .extraLabel = "Copy",
+                           .onHide = [this] { _edit->SetCameraMovesEnabled(true); }},
+                          std::move(listing));
+}
+
+void MissionEditorFiles::OnSaveAction(const std::string& typed) {
+  if (!_edit) return;
+  const std::string name = MissionFiles::SanitizeFilename(typed);
+  const auto save = [this, name] {
+    SaveToFile(name);
+    if (saveFileListPopup) saveFileListPopup->Hide();
+  };
+  const auto names = MissionFiles::GetSavedFilenames();
+  if (std::ranges::find(names, name) != names.end()) {
+    _edit->ShowConfirmPopup(std::string(MissionFiles::OVERWRITE_PROMPT), save);
+    return;
+  }
+  save();
+}
+
+void MissionEditorFiles::SaveToFile(const std::string& name) {
+  if (!_edit) return;
+  _edit->EndCarry();
+  MissionFiles::Save(name, _edit->ConvertToJS());
+  _currentFilename = name;
+  _edit->ClearDirty();
+}
+
+void MissionEditorFiles::OnSaveCopyClicked() {
+  if (!_edit) return;
+  _edit->EndCarry();
+  Clipboard::SetText(_edit->ConvertToJS());
+  if (saveFileListPopup) saveFileListPopup->Hide();
+}
+
+void MissionEditorFiles::ShowLoadPopup() {
+  if (!_edit || !loadFileListPopup) return;
+  _edit->SetCameraMovesEnabled(false);
+  _loadPopupSources.clear();
+  FileListPopup::Listing listing{.onAction = [this](const std::string& label) { OnLoadAction(label); },
+                                 .emptyText = "No saved missions yet."};
+  for (const std::string& name : MissionFiles::GetSavedFilenames()) {
+    const std::string script = MissionFiles::Read(name);
+    const bool compatible = MissionFiles::IsCompatible(script);
+    const std::string label = MissionFiles::LoadLabel(name, compatible);
+    _loadPopupSources.push_back({.label = label, .place = name, .compatible = compatible});
+    listing.entries.push_back({.label = label,
+                               .dim = !compatible,
+                               .onRowAction =
+                                   [this, name] {
+                                     MissionFiles::Delete(name);
+                                     ShowLoadPopup();
+                                   },
+                               .useTrashIcon = true,
+                               .confirmRowAction = true,
+                               .confirmMessage = "Delete '" + WithoutJs(name) + "'?",
+                               .detailTitle = WithoutJs(name),
+                               .detailBody = MissionText::BuildMissionDetail(script)});
+  }
+  for (const InstalledMission& mission : Hub::Get().GetInstalledMissions()) {
+    const std::string script = Files::Read(mission.file).value_or("");
+    const bool compatible = mission.isFormatCompatible && MissionFiles::IsCompatible(script);
+    const std::string label =
+        MissionFiles::LoadLabel(std::string(MissionFiles::COMMUNITY_PREFIX) + mission.name, compatible);
+    _loadPopupSources.push_back({.label = label, .place = mission.file, .isFile = true, .compatible = compatible});
+    listing.entries.push_back({.label = label,
+                               .meta = "by " + mission.authorLabel,
+                               .dim = !compatible,
+                               .detailTitle = mission.name,
+                               .detailBody = MissionText::BuildMissionDetail(script, mission.summary),
+                               .loadThumb = [id = mission.id](const auto& done) { Hub::Get().LoadThumb(id, done); }});
+  }
+  const auto onTab = [this](int tab) {
+    if (tab != 1) return ShowLoadPopup();
+    loadFileListPopup->ShowCommunityTab({.title = "Open Mission",
+                                         .filters = LOAD_TABS,
+                                         .activeFilter = 1,
+                                         .onFilterSelected =
+                                             [this](int again) {
+                                               if (again != 1) ShowLoadPopup();
+                                             },
+                                         .onHide = [this] { _edit->SetCameraMovesEnabled(true); }});
+  };
+  loadFileListPopup->Show({.title = "Open Mission",
+                           .filters = LOAD_TABS,
+                           .activeFilter = 0,
+                           .onFilterSelected = onTab,
+                           .onExtra = [this] { OnLoadPasteClicked(); },
+                           .extraLabel = "Paste",
+                           .onHide = [this] { _edit->SetCameraMovesEnabled(true); }},
+                          std::move(listing));
+}
+
+void MissionEditorFiles::OnLoadAction(const std::string& label) {
+  if (!_edit) return;
+  const int selected = loadFileListPopup ? loadFileListPopup->SelectedIndex() : -1;
+  const Source* source = nullptr;
+  if (selected >= 0 && selected < static_cast<int>(_loadPopupSources.size()) &&
+      _loadPopupSources[selected].label == label) {
+    source = &_loadPopupSources[selected];
+  } else if (const auto found = std::ranges::find(_loadPopupSources, label, &Source::label);
+             found != _loadPopupSources.end()) {
+    source = &*found;
+  }
+  if (!source || !source->compatible) return;
+  const auto load = [this, chosen = *source] {
+    LoadFile(chosen);
+    if (loadFileListPopup) loadFileListPopup->Hide();
+  };
+  if (_edit->IsDirty()) return _edit->ShowConfirmPopup(std::string(UNSAVED_LOAD_PROMPT), load);
+  load();
+}
+
+void MissionEditorFiles::LoadFile(const Source& source) {
+  if (!source.isFile) return LoadFromJS(MissionFiles::Read(source.place), source.place);
+  const std::optional<std::string> script = Files::Read(source.place);
+  if (!script) return _edit->ShowAlertPopup(std::string(COMMUNITY_FILE_MISSING));
+  std::string label = source.label;
+  if (label.starts_with(MissionFiles::COMMUNITY_PREFIX)) label.erase(0, MissionFiles::COMMUNITY_PREFIX.size());
+  LoadFromJS(*script, label + std::string(MissionFiles::EXTENSION));
+}
+
+void MissionEditorFiles::OnLoadPasteClicked() {
+  if (!_edit) return;
+  std::string text = Clipboard::Text();
+  if (text.empty()) return _edit->ShowAlertPopup(std::string(MissionFiles::CLIPBOARD_EMPTY));
+  const auto load = [this, text] {
+    if (loadFileListPopup) loadFileListPopup->Hide();
+    LoadFromJS(text, "");
+  };
+  if (_edit->IsDirty()) return _edit->ShowConfirmPopup(std::string(UNSAVED_PASTE_PROMPT), load);
+  load();
+}
+
+void MissionEditorFiles::LoadFromJS(std::string script, std::string filename) {
+  if (!_edit) return;
+  // A pasted text meets the same test as a listed file before anything of the edit is cleared.
+  const std::string mapName = MissionFiles::IsCompatible(script) ? _edit->ParseMapName(script) : "";
+  if (const auto failure = MissionFiles::OpenFailure(script, mapName, _edit->MapNames()))
+    return _edit->ShowAlertPopup(*failure);
+  _edit->Rebuild(std::move(script), [this, filename = std::move(filename)](bool complete) {
+    if (!complete) {
+      // What got onto the grid is still there to be saved or cleared, but it is not the mission that was chosen.
+      _edit->MarkDirty();
+      _edit->ShowAlertPopup(std::string(REBUILD_FAILED));
+      return;
+    }
+    _currentFilename = filename;
+    _edit->ClearDirty();
+  });
+}
+
+void MissionEditorFiles::OnUploadToCommunityClicked() {
+  if (!_edit) return;
+  // TODO(community): publish the converted script to the hub; until then the button says it is not there.
+  _edit->ShowAlertPopup(std::string(HUB_NOT_YET));
+}
+
+}  // namespace velkor

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/scene/component.h"
+
+namespace velkor {
+
+class FileListPopup;
+class MissionEdit;
+
+/// Saves the mission being edited, lists the saved and installed ones, opens them back, and reads a script from the
+/// clipboard or puts one there. Every refusal is an alert of the edit; none changes what is stored.
+class MissionEditorFiles final : public Component {
+ public:
+  static constexpr std::string_view UNSAVED_LOAD_PROMPT = "Unsaved changes. Load anyway?";
+  static constexpr std::string_view UNSAVED_PASTE_PROMPT = "Unsaved changes. Load from clipboard anyway?";
+  static constexpr std::string_view REBUILD_FAILED = "The mission could not be opened whole.";
+  static constexpr std::string_view COMMUNITY_FILE_MISSING = "The community mission's file is missing.";
+  static constexpr std::string_view HUB_NOT_YET = "Publishing to the hub is not available yet.";
+
+  Ref<FileListPopup> saveFileListPopup;
+  Ref<FileListPopup> loadFileListPopup;
+
+  void Describe(Fields& fields);
+
+  void Bind(MissionEdit* edit) { _edit = edit; }
+
+  const std::string& CurrentFilename() const { return _currentFilename; }
+  void SetCurrentFilename(std::string name) { _currentFilename = std::move(name); }
+
+  void ShowSavePopup();
+  void OnSaveAction(const std::string& name);
+  void OnSaveCopyClicked();
+  void SaveToFile(const std::string& name);
+
+  void ShowLoadPopup();
+  void OnLoadAction(const std::string& label);
+  void OnLoadPasteClicked();
+  void OnUploadToCommunityClicked();
+
+  /// Opens a script into the editor unless it is one this game cannot open, which leaves the edit as it was.
+  void LoadFromJS(std::string script, std::string filename);
+
+ private:
+  struct Source {
+    std::string label;
+    std::string place;  ///< a saved name, or an installed file
+    bool isFile = false;
+    bool compatible = true;
+  };
+
+  void LoadFile(const Source& source);
+
+  MissionEdit* _edit = nullptr;
+  std::string _currentFilename{"mission"};
+  std::vector<Source> _loadPopupSources;
+};
+
+}  // namespace velkor

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/component.h"
+#include "game/core/game_types.h"
+
+namespace velkor {
+
+class BuildableGridObjectSO;
+class BuildableObjectSO;
+class BuildableObjectUICategorySO;
+
+/// Tells the editor's kinds of unit apart: which definition each kind of player starts in, and which browser tabs hold
+/// ground units, aircraft, helicopters, ships, spawners and buildings. It sits on the editor's grid. A definition
+/// belongs to the group of its browser tab; a tab may be in several groups, and the order of the tests decides.
+class MissionEditorUnitCategories final : public Component {
+ public:
+  Ref<BuildableGridObjectSO> defaultGroundPlayerSO;
+  Ref<BuildableGridObjectSO> defaultAircraftPlayerSO;
+  Ref<BuildableGridObjectSO> defaultHelicopterPlayerSO;
+  Ref<BuildableGridObjectSO> defaultShipPlayerSO;
+  std::vector<Ref<BuildableObjectUICategorySO>> groundCategories;
+  std::vector<Ref<BuildableObjectUICategorySO>> aircraftCategories;
+  std::vector<Ref<BuildableObjectUICategorySO>> helicopterCategories;
+  std::vector<Ref<BuildableObjectUICategorySO>> shipCategories;
+  std::vector<Ref<BuildableObjectUICategorySO>> spawnerCategories;
+  std::vector<Ref<BuildableObjectUICategorySO>> buildingCategories;
+
+  void Describe(Fields& fields);
+
+  /// None for a type outside the four.
+  Ref<BuildableGridObjectSO> GetDefaultPlayerSO(PlayerUnitType type) const;
+  bool IsDefaultPlayerSO(const Ref<BuildableObjectSO>& definition) const;
+  bool IsDefaultPlayerUnitId(std::string_view unitId) const;
+  /// A default is the type of its slot; any other goes by its tab, and is Ground when nothing says otherwise.
+  PlayerUnitType GetPlayerUnitType(const Ref<BuildableObjectSO>& definition) const;
+  bool IsAircraftOrHeliCategory(const Ref<BuildableObjectUICategorySO>& category) const;
+  bool IsAircraftOrHeli(const Ref<BuildableObjectSO>& definition) const;
+  bool IsSpawnerSO(const Ref<BuildableObjectSO>& definition) const;
+  bool IsBuildingSO(const Ref<BuildableObjectSO>& definition) const;
+
+ private:
+  void Awake() override;
+
+  /// In the order of `PlayerUnitType`, taken once: later changes to the four fields are not seen here.
+  // NOLINTNEXTLINE(readability-identifier-naming)
+  std::array<Ref<BuildableGridObjectSO>, 4> defaultPlayerSOs;
+};
+
+}  // namespace velkor
