@@ -84,11 +84,14 @@ void DraggableInventorySlot::Awake() {
   Listen(relay->dragEnded, &DraggableInventorySlot::OnEndDrag);
 }
 
+void DraggableInventorySlot::RememberPlace() {
+  if (LastParent) return;
+  LastBindIndex = Node().SiblingIndex();
+  LastParent = Node().Parent();
+}
+
 void DraggableInventorySlot::OnBeginDrag(const PointerEvent&) {
-  if (!LastParent) {
-    LastBindIndex = Node().SiblingIndex();
-    LastParent = Node().Parent();
-  }
+  RememberPlace();
   SetParent(CanvasParent);
   if (OnStartDrag) OnStartDrag();
 }
