@@ -254,7 +254,7 @@ class Client : public std::enable_shared_from_this<Client> {
 
   void Close() {
     beast::error_code ignored;
-    (void)_stream.socket().shutdown(tcp::socket::shutdown_both, ignored);
+    ignored = _stream.socket().shutdown(tcp::socket::shutdown_both, ignored);
     _stream.close();
   }
 
