@@ -117,7 +117,7 @@ class ItemsMenu(unittest.TestCase):
         held = player.function("GetProfileInventory", {})["Instances"]
         kinds = [instance["ItemId"] for instance in held]
         self.assertNotIn("supply_crate", kinds, "the crate was opened, once")
-        self.assertGreaterEqual(len(held), 3, "the tracer and at least two drops")
+        self.assertGreaterEqual(len(held), 2, "the tracer and what the crate dropped (scrap from two slots is one stack)")
         equipped = [instance["ItemId"] for instance in held if instance["CustomData"].get("IsEquipped") == "true"]
         self.assertEqual(equipped, ["tracer_amber"])
 
