@@ -224,7 +224,7 @@ Json UnlockLootboxTimerContainer(FunctionCall& call) {
     return FunctionError(ErrorCode::ITEM_NOT_AVAILABLE, "This crate is not sealed");
   }
   const auto price = SealBreakPrice(call.content, *until, now);
-  if (!ChargeCurrency(call, profileId, price.currency, price.amount)) {
+  if (!SpendCurrency(call, profileId, price.currency, price.amount)) {
     return FunctionError(ErrorCode::INSUFFICIENT_FUNDS,
                          fmt::format("Breaking the seal costs {} {}", price.amount, price.currency));
   }

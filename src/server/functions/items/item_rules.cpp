@@ -10,6 +10,7 @@
 #include "server/accounts/account_store.h"
 #include "server/content/server_content.h"
 #include "server/functions/cloud_function.h"
+#include "server/functions/currency/currency_store.h"
 #include "server/functions/inventory/inventory_store.h"
 #include "server/store/store.h"
 
@@ -99,18 +100,6 @@ std::map<std::string, std::int64_t> Amounts(const Json& map) {
   std::map<std::string, std::int64_t> amounts;
   for (const auto& [key, value] : map.Members()) amounts[key] = value.Int64Or(0);
   return amounts;
-}
-
-/// Runs one of the currency module's functions for the profile, inside the call's transaction.
-Json RunCurrencyFunction(FunctionCall& outer, std::string_view profileId, std::string_view name,
-                         const Json& parameter) {
-  // TODO(currency): the currency module's own read and charge inside a caller's transaction, once its store offers
-  // them; until then its functions are run for the player, which applies the same rules to the same rows.
-  const auto* function = FunctionRegistry::Global().Find(name);
-  if (!function) throw std::logic_error(fmt::format("the currency module has no function {}", name));
-  const Caller caller{std::string(profileId), "", "", false};
-  FunctionCall call{caller, parameter, outer.db, outer.store, outer.content};
-  return function->body(call);
 }
 
 }  // namespace
@@ -242,7 +231,7 @@ std::optional<Json> PayForDependency(FunctionCall& call, std::string_view profil
   auto spentCurrencies = Json::Object();
   for (const auto& [code, amount] : Amounts(dependency["CurrencyDependecies"])) {
     // Checked above in this same transaction; a refusal here still rolls everything back.
-    if (!ChargeCurrency(call, profileId, code, amount)) {
+    if (!SpendCurrency(call, profileId, code, amount)) {
       throw std::runtime_error(fmt::format("the charge of {} {} was refused", amount, code));
     }
     spentCurrencies.Set(code, amount);
@@ -257,15 +246,12 @@ std::optional<Json> PayForDependency(FunctionCall& call, std::string_view profil
 }
 
 std::int64_t CurrencyBalance(FunctionCall& call, std::string_view profileId, std::string_view code) {
-  const auto all = RunCurrencyFunction(call, profileId, "GetProfileVirtualCurrency", Json::Object());
-  return all["Currencies"][code]["Value"].Int64Or(0);
+  return CurrencyBalances(call.db, call.content, profileId)[code].Int64Or(0);
 }
 
-bool ChargeCurrency(FunctionCall& call, std::string_view profileId, std::string_view code, std::int64_t amount) {
+bool SpendCurrency(FunctionCall& call, std::string_view profileId, std::string_view code, std::int64_t amount) {
   if (amount <= 0) return amount == 0;
-  const auto answer = RunCurrencyFunction(call, profileId, "SubtractProfileVirtualCurrency",
-                                          Json::Object({{"Code", std::string(code)}, {"Amount", amount}}));
-  return !answer.Has("Error");
+  return ChargeCurrency(call.db, call.content, profileId, code, amount).has_value();
 }
 
 }  // namespace velkor::server

@@ -76,6 +76,6 @@ std::optional<Json> PayForDependency(FunctionCall& call, std::string_view profil
 /// The balance of a currency, and a charge of it that never takes a balance below zero (false then, and nothing
 /// changes).
 std::int64_t CurrencyBalance(FunctionCall& call, std::string_view profileId, std::string_view code);
-bool ChargeCurrency(FunctionCall& call, std::string_view profileId, std::string_view code, std::int64_t amount);
+bool SpendCurrency(FunctionCall& call, std::string_view profileId, std::string_view code, std::int64_t amount);
 
 }  // namespace velkor::server

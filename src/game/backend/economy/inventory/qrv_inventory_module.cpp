@@ -40,6 +40,98 @@ void SvcInventory::Execute(std::string_view functionName, Json body, FunctionHan
   ExecuteJson(functionName, std::move(body), std::move(handlers));
 }
 
+void SvcInventory::GetInventory(const std::string& profileId, FunctionHandlers handlers) {
+  FunctionBaseRequest body;
+  body.ProfileID = profileId;
+  Execute(GET_INVENTORY_METHOD, JsonPlugin::ToJsonValue(body), std::move(handlers));
+}
+
+void SvcInventory::GetItemByInventoryID(const std::string& profileId, const std::string& instanceId,
+                                        FunctionHandlers handlers) {
+  FunctionKeyRequest body;
+  body.ProfileID = profileId;
+  body.Key = instanceId;
+  Execute(GET_ITEM_METHOD, JsonPlugin::ToJsonValue(body), std::move(handlers));
+}
+
+void SvcInventory::GetLootBoxes(const std::string& profileId, const std::string& idsText, FunctionHandlers handlers) {
+  FunctionGetLootboxesRequest body;
+  body.ProfileID = profileId;
+  body.LootBoxesIDsRaw = idsText;
+  Execute(GET_LOOTBOXES_METHOD, JsonPlugin::ToJsonValue(body), std::move(handlers));
+}
+
+void SvcInventory::GetLootBoxesBadge(const std::string& profileId, const std::string& idsText,
+                                     FunctionHandlers handlers) {
+  FunctionGetLootboxesRequest body;
+  body.ProfileID = profileId;
+  body.LootBoxesIDsRaw = idsText;
+  Execute(LOOTBOXES_BADGE_METHOD, JsonPlugin::ToJsonValue(body), std::move(handlers));
+}
+
+void SvcInventory::SetItemEquipState(const std::string& profileId, const std::string& instanceId, bool state,
+                                     FunctionHandlers handlers) {
+  FunctionEquipStateRequest body;
+  body.ProfileID = profileId;
+  body.InventoryItemID = instanceId;
+  body.State = state;
+  Execute(EQUIP_STATE_METHOD, JsonPlugin::ToJsonValue(body), std::move(handlers));
+}
+
+void SvcInventory::RemokeInventoryItemsFromProfile(const std::string& profileId,
+                                                   const std::vector<std::string>& instanceIds,
+                                                   FunctionHandlers handlers) {
+  FunctionRevokeItemsRequest body;
+  body.ProfileID = profileId;
+  body.InstanceIDs = instanceIds;
+  Execute(REMOVE_ITEMS_METHOD, JsonPlugin::ToJsonValue(body), std::move(handlers));
+}
+
+void SvcInventory::ConsumeItem(const std::string& profileId, const std::string& instanceId, int count,
+                               FunctionHandlers handlers) {
+  FunctionModifyUsesRequest body;
+  body.ProfileID = profileId;
+  body.ItemInstanceID = instanceId;
+  body.ModifyCount = count;
+  Execute(CONSUME_METHOD, JsonPlugin::ToJsonValue(body), std::move(handlers));
+}
+
+void SvcInventory::ModifyItemUsesCount(const std::string& profileId, const std::string& instanceId, int count,
+                                       FunctionHandlers handlers) {
+  FunctionModifyUsesRequest body;
+  body.ProfileID = profileId;
+  body.ItemInstanceID = instanceId;
+  body.ModifyCount = count;
+  Execute(MODIFY_USES_METHOD, JsonPlugin::ToJsonValue(body), std::move(handlers));
+}
+
+void SvcInventory::UpdateItemDataByKey(const std::string& profileId, const std::string& instanceId,
+                                       const std::string& key, const std::string& value, FunctionHandlers handlers) {
+  FunctionUpdateItemDataRequest body;
+  body.ProfileID = profileId;
+  body.InventoryItemID = instanceId;
+  body.DataKey = key;
+  body.DataValue = value;
+  Execute(UPDATE_DATA_METHOD, JsonPlugin::ToJsonValue(body), std::move(handlers));
+}
+
+void SvcInventory::UnlockContainer(const std::string& profileId, const std::string& itemId,
+                                   const std::string& instanceId, FunctionHandlers handlers) {
+  OpenLootBoxRequest body;
+  body.ProfileID = profileId;
+  body.ItemID = itemId;
+  body.ItemInstanceID = instanceId;
+  Execute(OPEN_LOOTBOX_METHOD, JsonPlugin::ToJsonValue(body), std::move(handlers));
+}
+
+void SvcInventory::UnlockLootboxTimer(const std::string& profileId, const std::string& instanceId,
+                                      FunctionHandlers handlers) {
+  FunctionKeyRequest body;
+  body.ProfileID = profileId;
+  body.Key = instanceId;
+  Execute(UNLOCK_TIMER_METHOD, JsonPlugin::ToJsonValue(body), std::move(handlers));
+}
+
 // ---- start, login and logout ----
 
 void QRVInventoryModule::Init() {
@@ -94,18 +186,16 @@ std::vector<InventoryItemPtr> QRVInventoryModule::ParseInventory(const std::vect
 // ---- calls ----
 
 template <class Result, class Reply, class Fill>
-void QRVInventoryModule::Call(std::string_view function, const auto& body, InventoryCallback<Result> done, Fill fill) {
-  SvcInventory->Execute(function, JsonPlugin::ToJsonValue(body),
-                        FunctionUtils::Answer<Result, Reply>(std::move(done), std::move(fill)));
+void QRVInventoryModule::Call(const std::function<void(FunctionHandlers)>& send, InventoryCallback<Result> done,
+                              Fill fill) {
+  send(FunctionUtils::Answer<Result, Reply>(std::move(done), std::move(fill)));
 }
 
 void QRVInventoryModule::ReadInventory(const std::string& profileId, const std::string& category,
                                        InventoryCallback<QRVGetInventoryResult> done) {
-  FunctionBaseRequest body;
-  body.ProfileID = profileId;
   const bool own = profileId == Profile->ProfileID();
   Call<QRVGetInventoryResult, FunctionGetInventoryResult>(
-      GET_INVENTORY_METHOD, body, std::move(done),
+      [&](FunctionHandlers handlers) { SvcInventory->GetInventory(profileId, std::move(handlers)); }, std::move(done),
       [this, own, profileId, category](const FunctionGetInventoryResult& reply, QRVGetInventoryResult& result) {
         result.TargetID = profileId;
         result.QRVInstances = InCategory(ServiceUtils::ToQRVInventoryItems(reply.Instances), category);
@@ -134,11 +224,11 @@ void QRVInventoryModule::GetInventoryByCategoryByProfileID(const std::string& pr
 
 void QRVInventoryModule::GetItemByInstanceID(const std::string& instanceId,
                                              InventoryCallback<QRVGetInventoryItemResult> done) {
-  FunctionKeyRequest body;
-  body.ProfileID = Profile->ProfileID();
-  body.Key = instanceId;
   Call<QRVGetInventoryItemResult, FunctionGetInventoryItemResult>(
-      GET_ITEM_METHOD, body, std::move(done),
+      [&](FunctionHandlers handlers) {
+        SvcInventory->GetItemByInventoryID(Profile->ProfileID(), instanceId, std::move(handlers));
+      },
+      std::move(done),
       [](const FunctionGetInventoryItemResult& reply, QRVGetInventoryItemResult& result) {
         result.InventoryItem = ServiceUtils::ToQRVInventoryItem(reply.Instance);
       });
@@ -146,13 +236,12 @@ void QRVInventoryModule::GetItemByInstanceID(const std::string& instanceId,
 
 void QRVInventoryModule::ChangeEquipState(const std::string& instanceId, bool state,
                                           InventoryCallback<QRVChangeEquipStateResult> done) {
-  FunctionEquipStateRequest body;
-  body.ProfileID = Profile->ProfileID();
-  body.InventoryItemID = instanceId;
-  body.State = state;
   // Every call of the inventory is the player's own; the cached copy is left as it was, for the windows read again.
   Call<QRVChangeEquipStateResult, FunctionEquipResult>(
-      EQUIP_STATE_METHOD, body, std::move(done),
+      [&](FunctionHandlers handlers) {
+        SvcInventory->SetItemEquipState(Profile->ProfileID(), instanceId, state, std::move(handlers));
+      },
+      std::move(done),
       [this, state](const FunctionEquipResult& reply, QRVChangeEquipStateResult& result) {
         result.InventoryItem = ServiceUtils::ToQRVInventoryItem(reply.ItemInstance);
         result.IsEquip = reply.IsEquip;
@@ -194,12 +283,11 @@ void QRVInventoryModule::ConsumeItem(const std::string& instanceId,
 
 void QRVInventoryModule::ConsumeItem(const std::string& instanceId, int count,
                                      InventoryCallback<QRVConsumeInventoryItemResult> done) {
-  FunctionModifyUsesRequest body;
-  body.ProfileID = Profile->ProfileID();
-  body.ItemInstanceID = instanceId;
-  body.ModifyCount = count;
   Call<QRVConsumeInventoryItemResult, FunctionModifyUsesResult>(
-      CONSUME_METHOD, body, std::move(done),
+      [&](FunctionHandlers handlers) {
+        SvcInventory->ConsumeItem(Profile->ProfileID(), instanceId, count, std::move(handlers));
+      },
+      std::move(done),
       [this, instanceId](const FunctionModifyUsesResult& reply, QRVConsumeInventoryItemResult& result) {
         result.ProfileID = reply.ProfileID;
         result.InstanceId = reply.ItemInstanceID;
@@ -210,12 +298,11 @@ void QRVInventoryModule::ConsumeItem(const std::string& instanceId, int count,
 
 void QRVInventoryModule::ModifyUsesCount(const std::string& instanceId, int change,
                                          InventoryCallback<QRVModifyItemUsesCountResult> done) {
-  FunctionModifyUsesRequest body;
-  body.ProfileID = Profile->ProfileID();
-  body.ItemInstanceID = instanceId;
-  body.ModifyCount = change;
   Call<QRVModifyItemUsesCountResult, FunctionModifyUsesResult>(
-      MODIFY_USES_METHOD, body, std::move(done),
+      [&](FunctionHandlers handlers) {
+        SvcInventory->ModifyItemUsesCount(Profile->ProfileID(), instanceId, change, std::move(handlers));
+      },
+      std::move(done),
       [this, instanceId](const FunctionModifyUsesResult& reply, QRVModifyItemUsesCountResult& result) {
         result.ProfileID = reply.ProfileID;
         result.InstanceId = reply.ItemInstanceID;
@@ -226,13 +313,11 @@ void QRVInventoryModule::ModifyUsesCount(const std::string& instanceId, int chan
 
 void QRVInventoryModule::SetItemDataByKey(const std::string& instanceId, const std::string& key,
                                           const std::string& value, InventoryCallback<QRVSetInventoryDataResult> done) {
-  FunctionUpdateItemDataRequest body;
-  body.ProfileID = Profile->ProfileID();
-  body.InventoryItemID = instanceId;
-  body.DataKey = key;
-  body.DataValue = value;
   Call<QRVSetInventoryDataResult, FunctionUpdateItemDataResult>(
-      UPDATE_DATA_METHOD, body, std::move(done),
+      [&](FunctionHandlers handlers) {
+        SvcInventory->UpdateItemDataByKey(Profile->ProfileID(), instanceId, key, value, std::move(handlers));
+      },
+      std::move(done),
       [this](const FunctionUpdateItemDataResult& reply, QRVSetInventoryDataResult& result) {
         result.InventoryItem = ServiceUtils::ToQRVInventoryItem(reply.Instance);
         UpdateRequest(result.InventoryItem);
@@ -257,12 +342,12 @@ void QRVInventoryModule::RemoveInventoryItemFromProfile(const std::string& profi
 void QRVInventoryModule::RemoveInventoryItemsFromProfile(const std::string& profileId,
                                                          const std::vector<std::string>& instanceIds,
                                                          InventoryCallback<QRVRemoveItemsResult> done) {
-  FunctionRevokeItemsRequest body;
-  body.ProfileID = profileId;
-  body.InstanceIDs = instanceIds;
   const auto ownId = Profile->ProfileID();
   Call<QRVRemoveItemsResult, FunctionRevokeInventoryItemsResult>(
-      REMOVE_ITEMS_METHOD, body, std::move(done),
+      [&](FunctionHandlers handlers) {
+        SvcInventory->RemokeInventoryItemsFromProfile(profileId, instanceIds, std::move(handlers));
+      },
+      std::move(done),
       [this, profileId, ownId](const FunctionRevokeInventoryItemsResult& reply, QRVRemoveItemsResult& result) {
         result.ProfileID = profileId;
         result.RemovedInstanceItemsIDs = reply.RevomedInstanceIDs;
@@ -286,11 +371,11 @@ void QRVInventoryModule::GetLootboxes(InventoryCallback<QRVGetLootboxesResult> d
 
 void QRVInventoryModule::GetLootboxesByCategory(const std::string& category,
                                                 InventoryCallback<QRVGetLootboxesResult> done) {
-  FunctionGetLootboxesRequest body;
-  body.ProfileID = Profile->ProfileID();
-  body.LootBoxesIDsRaw = LootboxIdsText();
   Call<QRVGetLootboxesResult, FunctionGetInventoryResult>(
-      GET_LOOTBOXES_METHOD, body, std::move(done),
+      [&](FunctionHandlers handlers) {
+        SvcInventory->GetLootBoxes(Profile->ProfileID(), LootboxIdsText(), std::move(handlers));
+      },
+      std::move(done),
       [category](const FunctionGetInventoryResult& reply, QRVGetLootboxesResult& result) {
         for (const auto& instance : reply.Instances) {
           result.Lootboxes.push_back(ServiceUtils::ToQRVLootboxInventoryItem(instance));
@@ -300,21 +385,20 @@ void QRVInventoryModule::GetLootboxesByCategory(const std::string& category,
 }
 
 void QRVInventoryModule::GetLootboxesBadge(InventoryCallback<QRVBadgeResult> done) {
-  FunctionGetLootboxesRequest body;
-  body.ProfileID = Profile->ProfileID();
-  body.LootBoxesIDsRaw = LootboxIdsText();
   Call<QRVBadgeResult, FunctionBadgeResult>(
-      LOOTBOXES_BADGE_METHOD, body, std::move(done),
-      [](const FunctionBadgeResult& reply, QRVBadgeResult& result) { result.Count = reply.Count; });
+      [&](FunctionHandlers handlers) {
+        SvcInventory->GetLootBoxesBadge(Profile->ProfileID(), LootboxIdsText(), std::move(handlers));
+      },
+      std::move(done), [](const FunctionBadgeResult& reply, QRVBadgeResult& result) { result.Count = reply.Count; });
 }
 
 void QRVInventoryModule::UnlockLootboxTimer(const std::string& instanceId,
                                             InventoryCallback<QRVUnlockLootboxTimerResult> done) {
-  FunctionKeyRequest body;
-  body.ProfileID = Profile->ProfileID();
-  body.Key = instanceId;
   Call<QRVUnlockLootboxTimerResult, FunctionUnlockLootboxTimerResult>(
-      UNLOCK_TIMER_METHOD, body, std::move(done),
+      [&](FunctionHandlers handlers) {
+        SvcInventory->UnlockLootboxTimer(Profile->ProfileID(), instanceId, std::move(handlers));
+      },
+      std::move(done),
       [this](const FunctionUnlockLootboxTimerResult& reply, QRVUnlockLootboxTimerResult& result) {
         const auto item = ServiceUtils::ToQRVInventoryItem(reply.UpdatedInstance);
         result.UpdatedInstance = std::make_shared<QRVLootboxInventoryItem>(item->BackendInstance, item->BaseItem);
@@ -325,12 +409,11 @@ void QRVInventoryModule::UnlockLootboxTimer(const std::string& instanceId,
 
 void QRVInventoryModule::OpenLootbox(const std::string& itemId, const std::string& instanceId,
                                      InventoryCallback<QRVOpenLootboxResult> done) {
-  OpenLootBoxRequest body;
-  body.ProfileID = Profile->ProfileID();
-  body.ItemID = itemId;
-  body.ItemInstanceID = instanceId;
   Call<QRVOpenLootboxResult, FunctionGrantItemsResult>(
-      OPEN_LOOTBOX_METHOD, body, std::move(done),
+      [&](FunctionHandlers handlers) {
+        SvcInventory->UnlockContainer(Profile->ProfileID(), itemId, instanceId, std::move(handlers));
+      },
+      std::move(done),
       [this, instanceId](const FunctionGrantItemsResult& reply, QRVOpenLootboxResult& result) {
         result.GrantedItems = ServiceUtils::ToQRVInventoryItems(reply.GrantedInstances);
         result.Currencies = reply.GrantedCurrencies.value_or(std::map<std::string, std::uint32_t>{});

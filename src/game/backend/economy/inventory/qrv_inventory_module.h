@@ -153,16 +153,57 @@ struct FunctionUnlockLootboxTimerResult {
 
 // ---- the adapter ----
 
+/// One cloud function for each operation; each takes the profile first and ends with the reply's two handlers.
 class ISvcInventory {
  public:
   virtual ~ISvcInventory() = default;
   virtual void Execute(std::string_view functionName, Json body, FunctionHandlers handlers) = 0;
+  virtual void GetInventory(const std::string& profileId, FunctionHandlers handlers) = 0;
+  virtual void GetItemByInventoryID(const std::string& profileId, const std::string& instanceId,
+                                    FunctionHandlers handlers) = 0;
+  virtual void GetLootBoxes(const std::string& profileId, const std::string& idsText, FunctionHandlers handlers) = 0;
+  virtual void GetLootBoxesBadge(const std::string& profileId, const std::string& idsText,
+                                 FunctionHandlers handlers) = 0;
+  virtual void SetItemEquipState(const std::string& profileId, const std::string& instanceId, bool state,
+                                 FunctionHandlers handlers) = 0;
+  virtual void RemokeInventoryItemsFromProfile(const std::string& profileId,
+                                               const std::vector<std::string>& instanceIds,
+                                               FunctionHandlers handlers) = 0;
+  virtual void ConsumeItem(const std::string& profileId, const std::string& instanceId, int count,
+                           FunctionHandlers handlers) = 0;
+  virtual void ModifyItemUsesCount(const std::string& profileId, const std::string& instanceId, int count,
+                                   FunctionHandlers handlers) = 0;
+  virtual void UpdateItemDataByKey(const std::string& profileId, const std::string& instanceId, const std::string& key,
+                                   const std::string& value, FunctionHandlers handlers) = 0;
+  virtual void UnlockContainer(const std::string& profileId, const std::string& itemId, const std::string& instanceId,
+                               FunctionHandlers handlers) = 0;
+  virtual void UnlockLootboxTimer(const std::string& profileId, const std::string& instanceId,
+                                  FunctionHandlers handlers) = 0;
 };
 
 class SvcInventory final : public SvcExecuter, public ISvcInventory {
  public:
   SvcInventory() = default;
   void Execute(std::string_view functionName, Json body, FunctionHandlers handlers) override;
+  void GetInventory(const std::string& profileId, FunctionHandlers handlers) override;
+  void GetItemByInventoryID(const std::string& profileId, const std::string& instanceId,
+                            FunctionHandlers handlers) override;
+  void GetLootBoxes(const std::string& profileId, const std::string& idsText, FunctionHandlers handlers) override;
+  void GetLootBoxesBadge(const std::string& profileId, const std::string& idsText, FunctionHandlers handlers) override;
+  void SetItemEquipState(const std::string& profileId, const std::string& instanceId, bool state,
+                         FunctionHandlers handlers) override;
+  void RemokeInventoryItemsFromProfile(const std::string& profileId, const std::vector<std::string>& instanceIds,
+                                       FunctionHandlers handlers) override;
+  void ConsumeItem(const std::string& profileId, const std::string& instanceId, int count,
+                   FunctionHandlers handlers) override;
+  void ModifyItemUsesCount(const std::string& profileId, const std::string& instanceId, int count,
+                           FunctionHandlers handlers) override;
+  void UpdateItemDataByKey(const std::string& profileId, const std::string& instanceId, const std::string& key,
+                           const std::string& value, FunctionHandlers handlers) override;
+  void UnlockContainer(const std::string& profileId, const std::string& itemId, const std::string& instanceId,
+                       FunctionHandlers handlers) override;
+  void UnlockLootboxTimer(const std::string& profileId, const std::string& instanceId,
+                          FunctionHandlers handlers) override;
 };
 
 // ---- the module ----
@@ -290,8 +331,9 @@ class QRVInventoryModule final : public QRVModule, public IQRVInventory {
   void Init() override;
 
  private:
+  /// Sends one call through `send` with the two handlers that answer `done` after `fill`.
   template <class Result, class Reply, class Fill>
-  void Call(std::string_view function, const auto& body, InventoryCallback<Result> done, Fill fill);
+  void Call(const std::function<void(FunctionHandlers)>& send, InventoryCallback<Result> done, Fill fill);
   void ReadInventory(const std::string& profileId, const std::string& category,
                      InventoryCallback<QRVGetInventoryResult> done);
   void ChangeEquipState(const std::string& instanceId, bool state, InventoryCallback<QRVChangeEquipStateResult> done);

@@ -216,7 +216,11 @@ void RecipeInventory::OnSlotSpawned(Ref<SceneObject> row, int index) {
   slot->Node().SetActive(true);
   const auto& item = CurrentItems[static_cast<std::size_t>(index)];
   SlotCache[item->InstanceID] = slot;
-  slot->Init(item, [](const InventoryItemPtr&) {});
+  // A click or a key press puts the blueprint on the bench as a drag would, so that no player needs a pointer to craft.
+  slot->Init(item, [this, slot](const InventoryItemPtr&) {
+    const auto window = Node().GetComponentInParent<CraftingWindow>();
+    if (window && window->DropArea) window->DropArea->OnDropItem(Ref<SceneObject>(slot->Node()));
+  });
 }
 
 // ---- the window ----
@@ -263,6 +267,7 @@ void CraftingWindow::OnDropInventoryItem(Ref<DraggableInventorySlot> slot) {
     UnloadRecipe();
   }
   DroppedSlot = slot;
+  slot->RememberPlace();
   if (RootDrop) {
     slot->SetParent(RootDrop);
     if (auto rect = slot->RectTransform) rect->SetAnchoredPosition({});

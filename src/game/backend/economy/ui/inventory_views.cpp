@@ -19,6 +19,7 @@
 #include "game/backend/economy/ui/item_info.h"
 #include "game/backend/ui/scrollers.h"
 #include "game/backend/ui/ui_view.h"
+#include "game/menus/navigation/ui_state_manager.h"
 
 namespace velkor::backend {
 namespace {
@@ -84,11 +85,14 @@ void DraggableInventorySlot::Awake() {
   Listen(relay->dragEnded, &DraggableInventorySlot::OnEndDrag);
 }
 
+void DraggableInventorySlot::RememberPlace() {
+  if (LastParent) return;
+  LastBindIndex = Node().SiblingIndex();
+  LastParent = Node().Parent();
+}
+
 void DraggableInventorySlot::OnBeginDrag(const PointerEvent&) {
-  if (!LastParent) {
-    LastBindIndex = Node().SiblingIndex();
-    LastParent = Node().Parent();
-  }
+  RememberPlace();
   SetParent(CanvasParent);
   if (OnStartDrag) OnStartDrag();
 }
@@ -314,8 +318,16 @@ void IconsPanel::SwitchTo(const Ref<SceneObject>& windowTemplate) {
   if (window && window->Parent() == root && window != shown) window->SetActive(false);
 }
 
-// TODO(store): the store and roulette windows come with the store.
-void IconsPanel::ShowStore() {}
+// The store is a screen of the menus, behind the backend's windows: the item window that asks for it steps aside.
+void IconsPanel::ShowStore() {
+  if (!UIStateManager::Instance) return;
+  UIStateManager::Instance->OpenPanel("Store");
+  const auto root = UIView::RootCanvas();
+  auto window = Ref<SceneObject>(Node());
+  while (window && window->Parent() && window->Parent() != root) window = window->Parent();
+  if (window && window->Parent() == root) window->SetActive(false);
+}
+// TODO(store): the roulette's window comes with the roulette.
 void IconsPanel::ShowRoulette() {}
 void IconsPanel::ShowInvertory() { SwitchTo(QRVScriptable::Get<InventoryPrefabs>().Inventory); }
 void IconsPanel::ShowLootBox() { SwitchTo(QRVScriptable::Get<LootboxPrefabs>().LootBoxes); }

@@ -73,6 +73,8 @@ class DraggableInventorySlot final : public InventorySlot {
   std::function<void()> OnStartDrag;
 
   void ReturnToInitialPosition();
+  /// Keeps the place in its list, unless one is kept already: a slot goes back to where it was first.
+  void RememberPlace();
   void SetParent(Ref<SceneObject> parent);
 
   void OnBeginDrag(const PointerEvent& event);

@@ -1,0 +1,126 @@
+#!/usr/bin/env python3
+"""Drives the menu's Items windows by touch against a real velkor-server: a bought tracer colour is equipped and tints
+the tracers, and a bought crate opens into what the server rolled."""
+
+import base64
+import gzip
+import json
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import unittest
+import urllib.error
+import urllib.request
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).parent))
+from account_menu_test import timed  # noqa: E402
+from online_test import GAME, SERVER, Server  # noqa: E402
+
+LOGIN = """
+wait Account
+click Account
+wait LogIn
+click Mail
+text {user}
+click Password
+text {password}
+click LogIn
+wait OK
+click OK
+wait SignOut
+click Back
+"""
+
+# The first slot of the grid holds the one item bought, the tracer colour; its card offers to equip it.
+ITEMS = """
+wait Items
+click Items
+wait ToCrates
+touch 0 down 180 388
+touch 0 up
+wait Equip
+click Equip
+wait ToCrates
+click ToCrates
+wait Open
+click Open
+wait OK
+click OK
+wait ToCrates
+window close
+"""
+
+
+class Account:
+    """A player made and served over the wire, as the game would: its own session and purchases."""
+
+    def __init__(self, address, user, password):
+        self.address = address
+        self.call("RegisterUser", {"Email": f"{user}@example.org", "Username": user, "Password": password,
+                                   "DisplayName": user.capitalize()})
+        self.token = self.call("LoginWithUsername", {"Username": user, "Password": password})["data"]["SessionToken"]
+
+    def call(self, name, body):
+        headers = {"Content-Type": "application/json"}
+        if getattr(self, "token", None):
+            headers["X-Velkor-Session"] = self.token
+        request = urllib.request.Request(f"{self.address}/Client/{name}", data=json.dumps(body).encode(),
+                                         headers=headers, method="POST")
+        try:
+            with urllib.request.urlopen(request) as reply:
+                return json.loads(reply.read())
+        except urllib.error.HTTPError as refusal:
+            return json.loads(refusal.read())
+
+    def function(self, name, parameter):
+        result = self.call("ExecuteFunction", {"FunctionName": name, "FunctionParameter": parameter})["data"]
+        return json.loads(gzip.decompress(base64.b64decode(result["FunctionResult"])[4:]))
+
+    def buy(self, item, price):
+        reply = self.call("PurchaseItem", {"CatalogVersion": "QRVItems", "ItemId": item, "Price": price,
+                                           "VirtualCurrency": "GD"})
+        assert reply["code"] == 200, reply
+
+
+@unittest.skipUnless(SERVER.exists(), "velkor-server is not built beside the game")
+class ItemsMenu(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.root = Path(self.folder.name)
+        self.server = Server(self.root / "server")
+
+    def tearDown(self):
+        self.server.stop()
+        self.folder.cleanup()
+
+    def test_by_touch_a_player_equips_a_tracer_colour_and_opens_a_crate(self):
+        player = Account(self.server.address, "ace", "secret-pass-1")
+        player.function("AddProfileVirtualCurrency", {"Code": "GD", "Amount": 2300})
+        player.buy("tracer_amber", 1500)
+        player.buy("supply_crate", 800)
+
+        script = self.root / "drive.txt"
+        script.write_text(timed(LOGIN.strip() + "\n" + ITEMS.strip()).format(user="ace", password="secret-pass-1"))
+        environment = {**os.environ, "XDG_CONFIG_HOME": str(self.root / "config")}
+        environment.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        run = subprocess.run([GAME, "--headless", "--touch", "--size", "1920x1080", "--data", self.root / "player",
+                              "--server", self.server.address, "--input", script, "--seconds", "600"],
+                             capture_output=True, text=True, timeout=600, env=environment)
+        log = run.stdout + run.stderr
+        self.assertEqual(run.returncode, 0, log[-4000:])
+        self.assertNotIn("[Input]", log, "every control was there to press")
+        self.assertIn("[EquippedTracerColour] tracers of Amber Tracers", log)
+
+        held = player.function("GetProfileInventory", {})["Instances"]
+        kinds = [instance["ItemId"] for instance in held]
+        self.assertNotIn("supply_crate", kinds, "the crate was opened, once")
+        self.assertGreaterEqual(len(held), 2, "the tracer and what the crate dropped (scrap from two slots is one stack)")
+        equipped = [instance["ItemId"] for instance in held if instance["CustomData"].get("IsEquipped") == "true"]
+        self.assertEqual(equipped, ["tracer_amber"])
+
+
+if __name__ == "__main__":
+    unittest.main()
