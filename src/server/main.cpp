@@ -19,6 +19,7 @@
 #include "server/calls/dispatcher.h"
 #include "server/content/server_content.h"
 #include "server/http/http_server.h"
+#include "server/rooms/room_service.h"
 #include "server/store/store.h"
 
 namespace velkor::server {
@@ -160,6 +161,10 @@ int Serve(const Options& options) {
   limits.maxConnections = std::max(1, settings.file["MaxConnections"].IntOr(limits.maxConnections));
   limits.idleSeconds = std::max(1, settings.file["IdleSeconds"].IntOr(limits.idleSeconds));
   HttpServer http(options.address, options.port, loops, limits, late);
+  // The rooms take the same port number, over UDP.
+  RoomService rooms({.address = options.address,
+                     .port = http.Port(),
+                     .defaultRegion = settings.file["DefaultRegion"].StringOr("eu")});
   std::printf("%d\n", http.Port());
   std::fflush(stdout);
   Log::OpenFile(options.data / "server.log");
@@ -169,21 +174,25 @@ int Serve(const Options& options) {
   ServerContext context{settings, *store, content};
   Dispatcher dispatcher(context);
   late.handler = &dispatcher;
+  rooms.Start();
   Log::Info("[Server] listening on {}:{} with {} event loops, {} storage", options.address, http.Port(), loops,
             store->GetDialect() == Dialect::Sqlite ? "SQLite" : "PostgreSQL");
 
   std::atomic<bool> finished = false;
   std::thread watcher([&] {
     const timespec tick{0, 200'000'000};
+    auto roomsSeen = std::chrono::steady_clock::now();  // the last tick at which a member was in the rooms
     while (!finished) {
+      if (rooms.Members() > 0) roomsSeen = std::chrono::steady_clock::now();
       siginfo_t info;
       if (sigtimedwait(&stopping, &info, &tick) > 0) {
         Log::Info("[Server] stopping on signal {}", info.si_signo);
         http.Stop();
         return;
       }
-      if (options.idleExitSeconds && http.Connections() == 0 &&
-          std::chrono::steady_clock::now() - http.IdleSince() > std::chrono::seconds(options.idleExitSeconds)) {
+      if (options.idleExitSeconds && http.Connections() == 0 && rooms.Members() == 0 &&
+          std::chrono::steady_clock::now() - std::max(http.IdleSince(), roomsSeen) >
+              std::chrono::seconds(options.idleExitSeconds)) {
         Log::Info("[Server] stopping: no client for {} s", options.idleExitSeconds);
         http.Stop();
         return;
@@ -193,6 +202,7 @@ int Serve(const Options& options) {
   http.Run();
   finished = true;
   watcher.join();
+  rooms.Stop();
   store->Close();
   Log::Info("[Server] stopped; {} writes in {} commits", store->WritesCommitted(), store->Commits());
   return 0;
