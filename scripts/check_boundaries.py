@@ -12,7 +12,7 @@ from pathlib import Path
 # The modules in their order. Folders joined by "+" are one layer, and so one module.
 ENGINE = "base scene physics audio platform render input camera ui script character recording net"
 MATCH = "core+units+weapons+damage+ai+loadout+progress mission input+hud audio replay"
-AROUND_MATCH = "menus multiplayer backend community livery placement editor devtools"
+AROUND_MATCH = "menus backend multiplayer community livery placement editor devtools"
 
 MATCH_MODULES = [f"game/{name}" for name in MATCH.split()]
 OUTER_MODULES = [f"game/{name}" for name in AROUND_MATCH.split()]
