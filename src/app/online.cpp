@@ -4,6 +4,8 @@
 #include "game/backend/core/cloud_save/cloud_save_load_manager.h"
 #include "game/backend/core/online/online_session.h"
 #include "game/core/services/online.h"
+#include "game/multiplayer/lobby/mp_lobby_client.h"
+#include "game/multiplayer/service/multiplayer_service.h"
 
 namespace velkor {
 namespace {
@@ -18,8 +20,31 @@ backend::ServerSetting SettingOf(const Options& options) {
 }  // namespace
 
 Online::Online(const Options& options) : _session(std::make_unique<backend::OnlineSession>(SettingOf(options))) {
-  if (_session->InUse()) CloudSave::Provide<backend::CloudSaveService>();
+  if (_session->InUse()) {
+    CloudSave::Provide<backend::CloudSaveService>();
+    MultiplayerService::Bootstrap();
+  }
 }
+
+namespace {
+
+/// The room the player is in at the end, for the report: its name, members in order, master and the player's team.
+Json RoomReport() {
+  const auto* client = MultiplayerService::Instance ? MultiplayerService::Instance->Client() : nullptr;
+  const auto* room = client ? client->CurrentRoom() : nullptr;
+  if (!room) return Json();
+  auto members = Json::Array();
+  std::string master;
+  int team = 0;
+  for (const auto& player : room->players) {
+    members.Push(player.name);
+    if (player.isHost) master = player.name;
+    if (player.isLocal) team = player.team;
+  }
+  return Json::Object({{"name", room->name}, {"members", std::move(members)}, {"master", master}, {"team", team}});
+}
+
+}  // namespace
 
 Online::~Online() = default;
 
@@ -29,7 +54,8 @@ void Online::Finish(Json& report) {
     report.Set("online", Json::Object({{"server", status.server},
                                        {"loggedIn", status.loggedIn},
                                        {"profileId", status.profileId},
-                                       {"displayName", status.displayName}}));
+                                       {"displayName", status.displayName},
+                                       {"room", RoomReport()}}));
   }
   _session.reset();  // while the world, whose frames it runs in, still stands
 }

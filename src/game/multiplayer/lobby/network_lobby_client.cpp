@@ -13,6 +13,7 @@
 #include "engine/scene/register.h"
 #include "game/backend/core/service/backend_service.h"
 #include "game/core/settings/game_settings.h"
+#include "protocol/wrapper.h"
 
 namespace velkor {
 
@@ -112,7 +113,10 @@ void NetworkLobbyClient::EnterLobby() {
       {std::string(ROOM_TICKET_FUNCTION), Json::Object()},
       [this, host, failed, self = Ref(this)](const protocol::ExecuteFunctionResult& result) {
         if (!self) return;
-        const Json& answer = result.functionResult;
+        // The result travels in the backend's compressed wrapper.
+        const auto text =
+            result.functionResult.IsString() ? protocol::Unwrap(result.functionResult.AsString()) : std::nullopt;
+        const Json answer = text ? Json::TryParse(*text).value_or(Json()) : result.functionResult;
         const auto ticket = BytesOf<UdpSession::TICKET_BYTES>(answer["Ticket"].StringOr());
         const auto key = BytesOf<UdpSession::KEY_BYTES>(answer["Key"].StringOr());
         const int port = answer["Port"].IntOr(0);
@@ -327,6 +331,7 @@ void NetworkLobbyClient::ForgetRoom() {
   _room.reset();
   _inRoom = false;
   MpLobbyPlayer::All.clear();
+  _waitingCalls.clear();
   _settingsRebuildAt = -1;
 }
 
@@ -383,6 +388,7 @@ void NetworkLobbyClient::Send(const Message& message) {
 void NetworkLobbyClient::Receive(const Message& message) {
   if (const auto* m = std::get_if<Welcome>(&message)) {
     _localId = m->memberId;
+    _accountName = m->displayName;
   } else if (const auto* m = std::get_if<RoomList>(&message)) {
     if (_connecting) {
       _connecting = false;
@@ -406,7 +412,15 @@ void NetworkLobbyClient::Receive(const Message& message) {
   } else if (const auto* m = std::get_if<ObjectSpawned>(&message)) {
     if (!_inRoom || m->kind != MpLobbyPlayer::OBJECT_KIND) return;
     if (m->owner == _localId) {
-      if (auto* local = LocalPlayer()) local->objectId = m->objectId;
+      auto* local = LocalPlayer();
+      if (!local) return;
+      local->objectId = m->objectId;
+      PublishLocalState();
+      for (auto& call : _waitingCalls) {
+        call.objectId = m->objectId;
+        Send(call);
+      }
+      _waitingCalls.clear();
       return;
     }
     auto player = std::make_shared<MpLobbyPlayer>();
@@ -463,6 +477,7 @@ std::string NetworkLobbyClient::Property(const std::string& key) const {
 }
 
 std::string NetworkLobbyClient::LocalName() const {
+  if (!_accountName.empty()) return _accountName;  // the name the server gives the member, which every peer sees
   const auto& name = GameSettings::Instance().profilePlayerName.Get();
   return name.empty() ? "Player" : name.substr(0, MAX_NAME_BYTES);
 }
@@ -653,9 +668,14 @@ void NetworkLobbyClient::SetMicEnabled(bool enabled) {
 
 void NetworkLobbyClient::SendChat(const std::string& message) {
   auto* local = LocalPlayer();
-  if (message.empty() || !local || !local->objectId) return;
+  if (message.empty() || !local) return;
   if (message.size() > MAX_CALL_BYTES - 16) return;  // over the call's limit: neither sent nor shown
-  Send(Call{local->objectId, MpLobbyPlayer::RpcChat, CallTarget::All, false, message});
+  SendCall({local->objectId, MpLobbyPlayer::RpcChat, CallTarget::All, false, message});
+}
+
+void NetworkLobbyClient::SendCall(Call call) {
+  if (call.objectId) return Send(call);
+  _waitingCalls.push_back(std::move(call));  // until the server has numbered the lobby player
 }
 
 void NetworkLobbyClient::StartMatch() {
@@ -665,9 +685,8 @@ void NetworkLobbyClient::StartMatch() {
   if (!_currentRoom->AllInRoom()) return ErrorReceived("Players are still finishing the last round");
   if (!_currentRoom->AllTeamsAssigned()) return ErrorReceived("Players are still joining");
   SendMissionJsToAll();
-  if (auto* player = LocalPlayer(); player && player->objectId) {
-    Send(Call{player->objectId, MpLobbyPlayer::RpcStartMatch, CallTarget::All, true, ""});
-  }
+  if (auto* player = LocalPlayer())
+    SendCall({player->objectId, MpLobbyPlayer::RpcStartMatch, CallTarget::All, true, ""});
 }
 
 void NetworkLobbyClient::JoinRunningMatch() {

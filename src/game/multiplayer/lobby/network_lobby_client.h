@@ -84,6 +84,7 @@ class NetworkLobbyClient final : public Component, public IMpLobbyClient {
 
   void Connect(const std::string& host, int port, const UdpSession::Ticket& ticket, const UdpSession::Key& key);
   void Send(const protocol::rooms::Message& message);
+  void SendCall(protocol::rooms::Call call);
   void Receive(const protocol::rooms::Message& message);
   void OnClosed(const std::string& reason);
   void StartSession(const std::string& name, const MpRoomConfig* config);
@@ -112,6 +113,7 @@ class NetworkLobbyClient final : public Component, public IMpLobbyClient {
   int _onlinePlayerCount = 0;
   int _roomCount = 0;
   int _localId = 0;
+  std::string _accountName;
   std::optional<MpRoomState> _currentRoom;
   std::optional<protocol::rooms::RoomInfo> _room;
   std::vector<protocol::rooms::RoomEntry> _sessions;
@@ -121,6 +123,7 @@ class NetworkLobbyClient final : public Component, public IMpLobbyClient {
   float _teamPickGiveUp = 0;
   float _stateResend = 0;
   float _settingsRebuildAt = -1;
+  std::vector<protocol::rooms::Call> _waitingCalls;
   std::vector<Connection> _connections;
 };
 

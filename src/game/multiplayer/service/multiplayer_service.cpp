@@ -30,6 +30,8 @@ void MultiplayerService::Awake() {
   // TODO(match): the match flow `MpMatchManager`, handed the client.
 }
 
+NetworkLobbyClient* MultiplayerService::Network() const { return _network.Get(); }
+
 void MultiplayerService::OnDestroy() {
   if (Instance.Get() == this) Instance = {};
 }

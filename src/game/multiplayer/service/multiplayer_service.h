@@ -24,7 +24,7 @@ class MultiplayerService final : public Component {
 
   IMpLobbyClient* Client() const { return _client; }
   /// The network client, null when the offline one is used.
-  NetworkLobbyClient* Network() const { return _network.Get(); }
+  NetworkLobbyClient* Network() const;
 
   // TODO(screens): `ShowScreen`, `ShowScreenAfterMatch` and `HideScreenForMatch` with the multiplayer screen.
 

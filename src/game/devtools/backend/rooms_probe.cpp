@@ -1,0 +1,165 @@
+#include "game/devtools/backend/rooms_probe.h"
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "engine/base/log.h"
+#include "engine/scene/register.h"
+#include "engine/scene/world.h"
+#include "game/backend/core/service/backend_service.h"
+#include "game/multiplayer/lobby/mp_lobby_client.h"
+#include "game/multiplayer/service/multiplayer_service.h"
+
+namespace velkor {
+namespace {
+
+const RegisterTypes<RoomsProbe> registered;
+
+using Clock = std::chrono::steady_clock;
+constexpr auto PATIENCE = std::chrono::seconds(60);
+
+template <class... Args>
+void Print(fmt::format_string<Args...> format, Args&&... args) {
+  Log::Info("[RoomsProbe] {}", fmt::vformat(format, fmt::make_format_args(args...)));
+}
+
+/// What the lobby client said, kept for the script to wait on.
+struct Heard {
+  std::vector<MpSessionInfo> sessions;
+  int lists = 0;
+  std::vector<std::string> errors;
+  std::vector<std::pair<std::string, std::string>> chat;
+  bool joined = false;
+  std::string leftReason;
+  bool left = false;
+  std::vector<Connection> connections;
+};
+
+std::shared_ptr<Heard> Overhear(IMpLobbyClient& client) {
+  auto heard = std::make_shared<Heard>();
+  Heard* h = heard.get();
+  h->connections.push_back(client.SessionListUpdated.Connect([h](const std::vector<MpSessionInfo>& list) {
+    h->sessions = list;
+    ++h->lists;
+    for (const auto& session : list) {
+      Print("list: \"{}\" {} {} {}/{} {}", session.name, session.map, session.mode, session.playerCount,
+            session.maxPlayers, session.hasPassword ? "locked" : "open");
+    }
+  }));
+  h->connections.push_back(client.ErrorReceived.Connect([h](const std::string& message) {
+    h->errors.push_back(message);
+    Print("error: {}", message);
+  }));
+  h->connections.push_back(client.ChatReceived.Connect([h](const std::string& sender, const std::string& message) {
+    h->chat.emplace_back(sender, message);
+    Print("chat: {}: {}", sender.empty() ? "*" : sender, message);
+  }));
+  h->connections.push_back(client.JoinedRoom.Connect([h] { h->joined = true; }));
+  h->connections.push_back(client.LeftRoom.Connect([h](const std::string& reason) {
+    h->left = true;
+    h->leftReason = reason;
+  }));
+  h->connections.push_back(client.RoomChanged.Connect([](const MpRoomState& room) {
+    std::string members;
+    for (const auto& player : room.players) {
+      members +=
+          fmt::format("{}{}{}[{}] ", player.name, player.isHost ? "*" : "", player.isLocal ? "(me)" : "", player.team);
+    }
+    Print("room: \"{}\" {}/{} {}", room.name, room.players.size(), room.maxPlayers, members);
+  }));
+  return heard;
+}
+
+bool Said(const std::shared_ptr<Heard>& heard, std::string_view sender, std::string_view message) {
+  for (const auto& [who, what] : heard->chat) {
+    if ((sender.empty() || who == sender) && what == message) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void RoomsProbe::Describe(Fields& fields) { VELKOR_FIELDS(fields, script, room, password, holdSeconds); }
+
+void RoomsProbe::Start() { StartTask(Run()); }
+
+Task<> RoomsProbe::Run() {
+  const auto giveUp = Clock::now() + PATIENCE;
+  co_await Until([giveUp] { return backend::BackendService::Instance().IsLoggedIn() || Clock::now() > giveUp; });
+  bool good = backend::BackendService::Instance().IsLoggedIn();
+  if (!good) Print("not logged in: start the game with --server and a saved credential");
+  if (good) {
+    MultiplayerService::Bootstrap();
+    co_await Frames(1);
+    good = script == "host" ? co_await Host() : co_await Guest();
+  }
+  Print("{}", good ? "done" : "FAILED");
+  World::RequestQuit(good ? 0 : 1);
+}
+
+Task<bool> RoomsProbe::Host() {
+  auto& client = *MultiplayerService::Instance->Client();
+  const auto heard = Overhear(client);
+  const auto giveUp = Clock::now() + PATIENCE;
+  const auto late = [giveUp] { return Clock::now() > giveUp; };
+  client.EnterLobby();
+  co_await Until([&] { return heard->lists > 0 || !heard->errors.empty() || late(); });
+  if (heard->lists == 0) co_return false;
+  MpRoomConfig config;
+  config.name = room;
+  config.map = "Seoul";
+  config.mode = "Dogfight";
+  config.maxPlayers = 8;
+  config.password = password;
+  client.CreateRoom(config);
+  co_await Until([&] { return heard->joined || !heard->errors.empty() || late(); });
+  if (!heard->joined) co_return false;
+  co_await Until([&] { return (client.CurrentRoom() && client.CurrentRoom()->players.size() >= 2) || late(); });
+  co_await Until([&] { return Said(heard, "", "hello from the guest") || late(); });
+  if (late()) co_return false;
+  client.SendChat("<b>welcome</b> aboard");
+  co_await Until([&] { return Said(heard, "", "<b>welcome</b> aboard") || late(); });
+  const auto holdUntil = Clock::now() + std::chrono::duration<float>(holdSeconds);
+  co_await Until([&] { return Clock::now() > holdUntil; });
+  client.LeaveRoom();
+  co_await Until([&] { return heard->left || late(); });
+  Print("left the room: {}", heard->left ? "yes" : "no");
+  co_return heard->left;
+}
+
+Task<bool> RoomsProbe::Guest() {
+  auto& client = *MultiplayerService::Instance->Client();
+  const auto heard = Overhear(client);
+  const auto giveUp = Clock::now() + PATIENCE;
+  const auto late = [giveUp] { return Clock::now() > giveUp; };
+  client.EnterLobby();
+  const auto listed = [&] {
+    for (const auto& session : heard->sessions) {
+      if (session.name == room) return true;
+    }
+    return false;
+  };
+  co_await Until([&] { return listed() || late(); });
+  if (!listed()) co_return false;
+  client.JoinRoom(room, password + "x");
+  co_await Until([&] { return !heard->errors.empty() || heard->joined || late(); });
+  Print("wrong password: {}", heard->errors.empty() ? "let in" : heard->errors.back());
+  client.JoinRoom(room, password);
+  co_await Until([&] { return heard->joined || late(); });
+  if (!heard->joined) co_return false;
+  co_await Until([&] { return (client.CurrentRoom() && client.CurrentRoom()->players.size() >= 2) || late(); });
+  client.SendChat("hello from the guest");
+  co_await Until([&] { return Said(heard, "", "<b>welcome</b> aboard") || late(); });
+  const auto isHost = [&] {
+    const auto* local = client.CurrentRoom() ? client.CurrentRoom()->GetLocal() : nullptr;
+    return local && local->isHost && client.CurrentRoom()->players.size() == 1;
+  };
+  co_await Until([&] { return isHost() || late(); });
+  const auto since = Clock::now();
+  Print("host now: {}", isHost() ? "yes" : "no");
+  co_await Until([&] { return Clock::now() - since > std::chrono::milliseconds(500); });
+  co_return isHost();
+}
+
+}  // namespace velkor

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+#include "engine/scene/component.h"
+#include "engine/scene/task.h"
+
+namespace velkor {
+
+/// Plays one side of a room against whatever server the game was started with (`--server`), logged in from the
+/// saved credential, prints what the lobby client told it, and ends the program: 0 when all went as it should.
+///
+/// - "host": creates `room` with `password`, waits for a second member and its chat line, answers with a line that
+///   holds markup, stays `holdSeconds`, and leaves.
+/// - "guest": waits for `room` in the list, is refused with a wrong password, joins with the right one, says hello,
+///   and waits to become the host once the host has left.
+class RoomsProbe final : public Component {
+ public:
+  std::string script = "host";
+  std::string room = "Bridge Fight";
+  std::string password = "hunter2";
+  float holdSeconds = 2;
+
+  void Describe(Fields& fields);
+
+ private:
+  void Start() override;
+  Task<> Run();
+  Task<bool> Host();
+  Task<bool> Guest();
+};
+
+}  // namespace velkor
