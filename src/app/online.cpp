@@ -11,7 +11,9 @@ namespace velkor {
 namespace {
 
 backend::ServerSetting SettingOf(const Options& options) {
-  if (!options.server.empty()) return backend::ServerSetting::Parse(options.server).value();
+  if (!options.server.empty()) {
+    if (const auto parsed = backend::ServerSetting::Parse(options.server)) return *parsed;  // checked with the switches
+  }
   // Tests run headless, each on its own: none of them reaches for a server that it did not name.
   if (options.headless) return {.kind = backend::ServerSetting::Kind::Off};
   return backend::ServerSetting::Saved();

@@ -27,7 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view Usage =
+constexpr std::string_view USAGE =
     "usage: velkor-server --data DIR [--database URL] [--listen ADDR:PORT] [--public-address HOST:PORT] "
     "[--idle-exit S]";
 
@@ -42,7 +42,7 @@ struct Options {
 
 [[noreturn]] void Refuse(std::string_view why) {
   std::fprintf(stderr, "velkor-server: %.*s\n%.*s\n", static_cast<int>(why.size()), why.data(),
-               static_cast<int>(Usage.size()), Usage.data());
+               static_cast<int>(USAGE.size()), USAGE.data());
   std::exit(2);
 }
 
@@ -58,7 +58,7 @@ Options ReadSwitches(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view name = argv[i];
     if (name == "--help") {
-      std::printf("%.*s\n", static_cast<int>(Usage.size()), Usage.data());
+      std::printf("%.*s\n", static_cast<int>(USAGE.size()), USAGE.data());
       std::exit(0);
     }
     if (i + 1 >= argc) Refuse(fmt::format("{} needs a value", name));
@@ -124,6 +124,29 @@ Json ReadSettings(const fs::path& folder) {
   return std::move(*parsed);
 }
 
+/// Stops the server on a stopping signal, or once no client has been seen for `--idle-exit` seconds.
+void WatchForTheEnd(const sigset_t& stopping, const Options& options, HttpServer& http, const RoomService& rooms,
+                    const std::atomic<bool>& finished) {
+  const timespec tick{0, 200'000'000};
+  auto roomsSeen = std::chrono::steady_clock::now();  // the last tick at which a member was in the rooms
+  while (!finished) {
+    if (rooms.Members() > 0) roomsSeen = std::chrono::steady_clock::now();
+    siginfo_t info;
+    if (sigtimedwait(&stopping, &info, &tick) > 0) {
+      Log::Info("[Server] stopping on signal {}", info.si_signo);
+      http.Stop();
+      return;
+    }
+    if (options.idleExitSeconds && http.Connections() == 0 && rooms.Members() == 0 &&
+        std::chrono::steady_clock::now() - std::max(http.IdleSince(), roomsSeen) >
+            std::chrono::seconds(options.idleExitSeconds)) {
+      Log::Info("[Server] stopping: no client for {} s", options.idleExitSeconds);
+      http.Stop();
+      return;
+    }
+  }
+}
+
 int Serve(const Options& options) {
   std::error_code error;
   fs::create_directories(options.data, error);
@@ -179,26 +202,7 @@ int Serve(const Options& options) {
             store->GetDialect() == Dialect::Sqlite ? "SQLite" : "PostgreSQL");
 
   std::atomic<bool> finished = false;
-  std::thread watcher([&] {
-    const timespec tick{0, 200'000'000};
-    auto roomsSeen = std::chrono::steady_clock::now();  // the last tick at which a member was in the rooms
-    while (!finished) {
-      if (rooms.Members() > 0) roomsSeen = std::chrono::steady_clock::now();
-      siginfo_t info;
-      if (sigtimedwait(&stopping, &info, &tick) > 0) {
-        Log::Info("[Server] stopping on signal {}", info.si_signo);
-        http.Stop();
-        return;
-      }
-      if (options.idleExitSeconds && http.Connections() == 0 && rooms.Members() == 0 &&
-          std::chrono::steady_clock::now() - std::max(http.IdleSince(), roomsSeen) >
-              std::chrono::seconds(options.idleExitSeconds)) {
-        Log::Info("[Server] stopping: no client for {} s", options.idleExitSeconds);
-        http.Stop();
-        return;
-      }
-    }
-  });
+  std::thread watcher([&] { WatchForTheEnd(stopping, options, http, rooms, finished); });
   http.Run();
   finished = true;
   watcher.join();

@@ -22,6 +22,7 @@ CreateRoom Locked(std::string name, int maxPlayers = 8) {
 
 std::vector<std::int32_t> IdsOf(const RoomInfo& room) {
   std::vector<std::int32_t> ids;
+  ids.reserve(room.members.size());
   for (const auto& member : room.members) ids.push_back(member.id);
   return ids;
 }

@@ -72,8 +72,8 @@ struct UdpSession::Peer {
   }
 
   bool OpenFrame(std::uint8_t channel, std::string_view frame, std::string& plain) {
-    constexpr std::size_t header = 9;
-    if (channel >= CHANNELS || frame.size() < header + MAC_BYTES ||
+    constexpr std::size_t HEADER_BYTES = 9;
+    if (channel >= CHANNELS || frame.size() < HEADER_BYTES + MAC_BYTES ||
         static_cast<std::uint8_t>(frame[0]) != FRAME_SEALED) {
       return false;
     }
@@ -81,12 +81,12 @@ struct UdpSession::Peer {
     for (int i = 0; i < 8; ++i) counter |= std::uint64_t{static_cast<unsigned char>(frame[1 + i])} << (8 * i);
     if (counter <= received[channel]) return false;
     const auto nonce = NonceOf(FROM_SERVER, channel, counter);
-    plain.resize(frame.size() - header - MAC_BYTES);
+    plain.resize(frame.size() - HEADER_BYTES - MAC_BYTES);
     unsigned long long opened = 0;
     if (crypto_aead_xchacha20poly1305_ietf_decrypt(
             reinterpret_cast<unsigned char*>(plain.data()), &opened, nullptr,
-            reinterpret_cast<const unsigned char*>(frame.data() + header), frame.size() - header,
-            reinterpret_cast<const unsigned char*>(frame.data()), header, nonce.data(), key.data()) != 0) {
+            reinterpret_cast<const unsigned char*>(frame.data() + HEADER_BYTES), frame.size() - HEADER_BYTES,
+            reinterpret_cast<const unsigned char*>(frame.data()), HEADER_BYTES, nonce.data(), key.data()) != 0) {
       return false;
     }
     received[channel] = counter;

@@ -521,7 +521,7 @@ class RoomService::Loop {
   std::uint32_t _lastObjectId = 0;
 };
 
-RoomService::RoomService(RoomServiceOptions options)
+RoomService::RoomService(const RoomServiceOptions& options)
     : _loop(std::make_unique<Loop>(options, _members)), _port(_loop->Port()) {}
 
 RoomService::~RoomService() { Stop(); }

@@ -27,7 +27,7 @@ struct RoomServiceOptions {
 class RoomService {
  public:
   /// Binds the port; throws when it cannot.
-  explicit RoomService(RoomServiceOptions options);
+  explicit RoomService(const RoomServiceOptions& options);
   RoomService(const RoomService&) = delete;
   RoomService& operator=(const RoomService&) = delete;
   /// Stops, when that was not asked for yet.

@@ -88,6 +88,8 @@ struct MpRoomState {
   bool JoinableMatchRunning() const;
 };
 
+// The names are the design's.
+// NOLINTBEGIN(readability-identifier-naming)
 struct MpModes {
   static constexpr std::string_view Dogfight = "Dogfight";
   static constexpr std::string_view AirVsGround = "Air vs Ground";
@@ -110,6 +112,7 @@ struct MpModes {
   static MpBotCounts ParseBotsCsv(std::string_view csv);
   static std::string BotsCsv(const MpBotCounts& botsPerTeam);
 };
+// NOLINTEND(readability-identifier-naming)
 
 struct MpTeams {
   static inline const std::vector<int> StandardTeams = {3, 4};

@@ -9,6 +9,7 @@
 #include "engine/base/encoding.h"
 #include "engine/base/log.h"
 #include "engine/base/preferences.h"
+#include "engine/base/text.h"
 #include "engine/net/codecs.h"
 #include "engine/scene/register.h"
 #include "game/backend/core/service/backend_service.h"
@@ -409,7 +410,16 @@ void NetworkLobbyClient::Receive(const Message& message) {
     }
   } else if (const auto* m = std::get_if<Refused>(&message)) {
     OnRefused(m->refusal);
-  } else if (const auto* m = std::get_if<ObjectSpawned>(&message)) {
+  } else if (std::holds_alternative<Closing>(message)) {
+    OnClosed("ServerClosing");
+  } else {
+    ReceiveInRoom(message);
+  }
+}
+
+/// What comes of the room's objects: the lobby players, their calls, and the mission handed over.
+void NetworkLobbyClient::ReceiveInRoom(const Message& message) {
+  if (const auto* m = std::get_if<ObjectSpawned>(&message)) {
     if (!_inRoom || m->kind != MpLobbyPlayer::OBJECT_KIND) return;
     if (m->owner == _localId) {
       auto* local = LocalPlayer();
@@ -445,18 +455,7 @@ void NetworkLobbyClient::Receive(const Message& message) {
     MpLobbyPlayer::ChatEvent("", name + " left");
     MpLobbyPlayer::Changed();
   } else if (const auto* m = std::get_if<CallReceived>(&message)) {
-    const auto found = std::ranges::find(MpLobbyPlayer::All, m->objectId, [](const auto& p) { return p->objectId; });
-    if (found == MpLobbyPlayer::All.end()) return;
-    const auto& player = **found;
-    if (m->sender != player.owner) return;  // a call rides only on its sender's own object
-    switch (m->call) {
-      case MpLobbyPlayer::RpcChat: MpLobbyPlayer::ChatEvent(player.PName, m->payload); break;
-      case MpLobbyPlayer::RpcRoomSettingsChanged: MpLobbyPlayer::RoomSettingsChangedEvent(); break;
-      case MpLobbyPlayer::RpcStartMatch:
-        if (m->sender == MasterId()) MpLobbyPlayer::MatchStartedEvent();
-        break;
-      default: break;
-    }
+    ReceiveCall(*m);
   } else if (const auto* m = std::get_if<TransferReceived>(&message)) {
     if (m->key != MISSION_JS_KEY) return;
     const auto expected = Property("jsh");
@@ -465,8 +464,22 @@ void NetworkLobbyClient::Receive(const Message& message) {
       return ErrorReceived("Mission data hash mismatch");
     }
     ReceivedMissionJs = m->payload;
-  } else if (std::holds_alternative<Closing>(message)) {
-    OnClosed("ServerClosing");
+  }
+}
+
+void NetworkLobbyClient::ReceiveCall(const CallReceived& call) {
+  const auto* m = &call;
+  const auto found = std::ranges::find(MpLobbyPlayer::All, m->objectId, [](const auto& p) { return p->objectId; });
+  if (found == MpLobbyPlayer::All.end()) return;
+  const auto& player = **found;
+  if (m->sender != player.owner) return;  // a call rides only on its sender's own object
+  switch (m->call) {
+    case MpLobbyPlayer::RpcChat: MpLobbyPlayer::ChatEvent(player.PName, m->payload); break;
+    case MpLobbyPlayer::RpcRoomSettingsChanged: MpLobbyPlayer::RoomSettingsChangedEvent(); break;
+    case MpLobbyPlayer::RpcStartMatch:
+      if (m->sender == MasterId()) MpLobbyPlayer::MatchStartedEvent();
+      break;
+    default: break;
   }
 }
 
@@ -700,12 +713,12 @@ void NetworkLobbyClient::JoinRunningMatch() {
 
 std::string NetworkLobbyClient::MissionJsHash(std::string_view js) {
   const auto digest = Md5(js);
-  constexpr std::string_view digits = "0123456789abcdef";
+  constexpr std::string_view DIGITS = "0123456789abcdef";
   std::string hash;
   for (int i = 0; i < 6; ++i) {
     const auto byte = static_cast<unsigned char>(digest[i]);
-    hash += digits[byte >> 4];
-    hash += digits[byte & 15];
+    hash += DIGITS[byte >> 4];
+    hash += DIGITS[byte & 15];
   }
   return hash;
 }
@@ -720,10 +733,7 @@ std::vector<int> NetworkLobbyClient::ExtractTeamsFromJs(const std::string& js) {
   std::map<std::string, int> constants;
   static const std::regex constant(R"((?:const|let|var)\s+(\w+)\s*=\s*(\d+))");
   for (auto it = std::sregex_iterator(js.begin(), js.end(), constant); it != std::sregex_iterator(); ++it) {
-    try {
-      constants[(*it)[1].str()] = std::stoi((*it)[2].str());
-    } catch (const std::exception&) {
-    }
+    if (const auto value = ParseInt((*it)[2].str())) constants[(*it)[1].str()] = *value;  // past 32 bits: skipped
   }
   std::vector<int> teams;
   const auto add = [&](std::string token) {
@@ -731,10 +741,7 @@ std::vector<int> NetworkLobbyClient::ExtractTeamsFromJs(const std::string& js) {
     token.erase(token.find_last_not_of(" \t\r\n") + 1);
     std::optional<int> number;
     if (!token.empty() && std::ranges::all_of(token, [](char c) { return c >= '0' && c <= '9'; })) {
-      try {
-        number = std::stoi(token);
-      } catch (const std::exception&) {
-      }
+      number = ParseInt(token);
     } else if (const auto found = constants.find(token); found != constants.end()) {
       number = found->second;
     }

@@ -86,6 +86,8 @@ class NetworkLobbyClient final : public Component, public IMpLobbyClient {
   void Send(const protocol::rooms::Message& message);
   void SendCall(protocol::rooms::Call call);
   void Receive(const protocol::rooms::Message& message);
+  void ReceiveInRoom(const protocol::rooms::Message& message);
+  void ReceiveCall(const protocol::rooms::CallReceived& call);
   void OnClosed(const std::string& reason);
   void StartSession(const std::string& name, const MpRoomConfig* config);
   void OnJoined(const protocol::rooms::RoomInfo& room);
