@@ -53,11 +53,12 @@ Online::~Online() = default;
 void Online::Finish(Json& report) {
   if (_session->InUse()) {
     const backend::OnlineSession::Status status = _session->GetStatus();
-    report.Set("online", Json::Object({{"server", status.server},
-                                       {"loggedIn", status.loggedIn},
-                                       {"profileId", status.profileId},
-                                       {"displayName", status.displayName},
-                                       {"room", RoomReport()}}));
+    auto online = Json::Object({{"server", status.server},
+                                {"loggedIn", status.loggedIn},
+                                {"profileId", status.profileId},
+                                {"displayName", status.displayName}});
+    if (auto room = RoomReport(); !room.IsNull()) online.Set("room", std::move(room));  // only in a room
+    report.Set("online", std::move(online));
   }
   _session.reset();  // while the world, whose frames it runs in, still stands
 }
