@@ -17,6 +17,7 @@
 #include "engine/base/files.h"
 #include "engine/base/log.h"
 #include "server/calls/dispatcher.h"
+#include "server/calls/work_pool.h"
 #include "server/content/server_content.h"
 #include "server/http/http_server.h"
 #include "server/rooms/room_service.h"
@@ -194,7 +195,8 @@ int Serve(const Options& options) {
   if (settings.publicAddress.empty()) settings.publicAddress = fmt::format("{}:{}", options.address, http.Port());
 
   auto store = Store::Open({options.database, (options.data / "velkor.db").string(), loops + 2});
-  ServerContext context{settings, *store, content};
+  WorkPool slowWork(std::max(2, settings.file["PasswordWorkers"].IntOr(cores)));
+  ServerContext context{settings, *store, content, slowWork};
   Dispatcher dispatcher(context);
   late.handler = &dispatcher;
   rooms.Start();
@@ -207,6 +209,7 @@ int Serve(const Options& options) {
   finished = true;
   watcher.join();
   rooms.Stop();
+  slowWork.Join();
   store->Close();
   Log::Info("[Server] stopped; {} writes in {} commits", store->WritesCommitted(), store->Commits());
   return 0;

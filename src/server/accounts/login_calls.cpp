@@ -9,6 +9,7 @@
 #include "server/accounts/login_throttle.h"
 #include "server/accounts/secrets.h"
 #include "server/accounts/sessions.h"
+#include "server/calls/work_pool.h"
 #include "server/calls/write_reply.h"
 #include "server/store/store.h"
 
@@ -54,27 +55,33 @@ void LoginWithPassword(PasswordLogin kind, NativeRequest request, Respond respon
   if (check.accountLock)
     return respond(Failure(ServiceError::TooManyRequests, LockMessage(true, *check.accountLock, now)));
 
-  const bool matches = check.account && !check.account->passwordHash.empty() &&
-                       PasswordMatches(login.password, check.account->passwordHash);
-
-  WriteThenRespond(
-      request.context.store,
-      [=, account = check.account, content = &request.context.content](Transaction& db) {
-        const auto at = NowMs();
-        if (!account) {
-          CountWrongPassword(db, addressKey, settings.wrongPasswordsPerAddress, settings, at);
-          return Failure(ServiceError::AccountNotFound, unknownAccount);
-        }
-        const auto accountKey = AccountThrottleKey(account->profileId);
-        if (!matches) {
-          CountWrongPassword(db, accountKey, settings.wrongPasswordsPerAccount, settings, at);
-          CountWrongPassword(db, addressKey, settings.wrongPasswordsPerAddress, settings, at);
-          return wrongPassword;
-        }
-        ForgetWrongPasswords(db, accountKey);
-        return Success(protocol::ToJson(CompleteLogin(db, *content, *account, settings, login.info, false)));
+  // The hash is checked off the event loop; the write that counts the outcome follows from the worker.
+  ServerContext& context = request.context;
+  context.slowWork.Post(
+      [=, &context, account = check.account] {
+        const bool matches =
+            account && !account->passwordHash.empty() && PasswordMatches(login.password, account->passwordHash);
+        WriteThenRespond(
+            context.store,
+            [=, &context](Transaction& db) {
+              const auto at = NowMs();
+              if (!account) {
+                CountWrongPassword(db, addressKey, settings.wrongPasswordsPerAddress, settings, at);
+                return Failure(ServiceError::AccountNotFound, unknownAccount);
+              }
+              const auto accountKey = AccountThrottleKey(account->profileId);
+              if (!matches) {
+                CountWrongPassword(db, accountKey, settings.wrongPasswordsPerAccount, settings, at);
+                CountWrongPassword(db, addressKey, settings.wrongPasswordsPerAddress, settings, at);
+                return wrongPassword;
+              }
+              ForgetWrongPasswords(db, accountKey);
+              return Success(
+                  protocol::ToJson(CompleteLogin(db, context.content, *account, settings, login.info, false)));
+            },
+            respond);
       },
-      std::move(respond));
+      respond);
 }
 
 /// A login that names the account by an identity of some kind: the kind of login row and the identity.

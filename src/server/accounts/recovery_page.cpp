@@ -6,6 +6,7 @@
 #include "server/accounts/account_rules.h"
 #include "server/accounts/recovery.h"
 #include "server/accounts/secrets.h"
+#include "server/calls/work_pool.h"
 #include "server/calls/write_reply.h"
 #include "server/store/store.h"
 
@@ -94,14 +95,19 @@ void ChangePassword(RawRequest request, Respond respond) {
   if (!IsToken(token)) return respond(ExpiredPage());
   if (password != FormField(request.body, "repeat")) return respond(Form(token, "The two passwords differ."));
   if (const auto refusal = CheckPassword(password)) return respond(Form(token, refusal->message));
-  const auto hash = HashPassword(password);
-  WriteThenRespond(
-      request.context.store,
-      [=](Transaction& db) {
-        if (!CompleteRecovery(db, token, hash)) return ExpiredPage();
-        return Page("<p>Your password has been changed. Log in again in the game with the new one.</p>");
+  ServerContext& context = request.context;
+  context.slowWork.Post(
+      [=, &context] {
+        const auto hash = HashPassword(password);
+        WriteThenRespond(
+            context.store,
+            [=](Transaction& db) {
+              if (!CompleteRecovery(db, token, hash)) return ExpiredPage();
+              return Page("<p>Your password has been changed. Log in again in the game with the new one.</p>");
+            },
+            respond);
       },
-      std::move(respond));
+      respond);
 }
 
 const RegisterRoute formRoute{"GET", std::string(RecoveryPath), 0, &ShowForm};

@@ -8,6 +8,7 @@
 #include "server/accounts/recovery.h"
 #include "server/accounts/secrets.h"
 #include "server/accounts/sessions.h"
+#include "server/calls/work_pool.h"
 #include "server/calls/write_reply.h"
 #include "server/store/store.h"
 
@@ -31,27 +32,32 @@ void RegisterUser(NativeRequest request, Respond respond) {
   const auto registration = protocol::RegisterRequestFromJson(request.body);
   if (const auto refusal = CheckRegistration(registration)) return respond(Failure(refusal->error, refusal->message));
   const auto settings = AccountSettings::From(request.context.settings);
-  // Hashed here, on the request's thread: the writer never waits on a hash.
-  const auto passwordHash = HashPassword(registration.password);
-  WriteThenRespond(
-      request.context.store,
-      [=](Transaction& db) {
-        if (FindAccountByEmail(db, registration.email)) {
-          return Failure(ServiceError::EmailAddressNotAvailable, "Email address not available");
-        }
-        if (!registration.username.empty() && FindAccountByUsername(db, registration.username)) {
-          return Failure(ServiceError::UsernameNotAvailable, "Username not available");
-        }
-        if (!registration.displayName.empty() && DisplayNameTaken(db, registration.displayName)) {
-          return Failure(ServiceError::InvalidParams, "This display name is already taken");
-        }
-        const auto account =
-            CreateAccount(db, {registration.email, registration.username, registration.displayName, passwordHash});
-        const auto token = OpenSession(db, account.profileId, NowMs() + settings.sessionSeconds * 1000);
-        return Success(
-            protocol::ToJson(protocol::RegisterResult{account.profileId, token, account.entityId, account.username}));
+  // Hashed on a worker: neither the event loop nor the writer waits on a hash.
+  ServerContext& context = request.context;
+  context.slowWork.Post(
+      [=, &context] {
+        const auto passwordHash = HashPassword(registration.password);
+        WriteThenRespond(
+            context.store,
+            [=](Transaction& db) {
+              if (FindAccountByEmail(db, registration.email)) {
+                return Failure(ServiceError::EmailAddressNotAvailable, "Email address not available");
+              }
+              if (!registration.username.empty() && FindAccountByUsername(db, registration.username)) {
+                return Failure(ServiceError::UsernameNotAvailable, "Username not available");
+              }
+              if (!registration.displayName.empty() && DisplayNameTaken(db, registration.displayName)) {
+                return Failure(ServiceError::InvalidParams, "This display name is already taken");
+              }
+              const auto account = CreateAccount(
+                  db, {registration.email, registration.username, registration.displayName, passwordHash});
+              const auto token = OpenSession(db, account.profileId, NowMs() + settings.sessionSeconds * 1000);
+              return Success(protocol::ToJson(
+                  protocol::RegisterResult{account.profileId, token, account.entityId, account.username}));
+            },
+            respond);
       },
-      std::move(respond));
+      respond);
 }
 
 MailMessage RecoveryMail(std::string_view to, std::string_view link, std::int64_t hours) {

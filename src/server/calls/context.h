@@ -12,6 +12,7 @@ namespace velkor::server {
 
 class Store;
 class ServerContent;
+class WorkPool;
 
 struct ServerSettings {
   std::filesystem::path dataFolder;
@@ -28,6 +29,7 @@ struct ServerContext {
   const ServerSettings& settings;
   Store& store;
   const ServerContent& content;
+  WorkPool& slowWork;  ///< for work that would hold an event loop, a password's hash above all
 };
 
 }  // namespace velkor::server

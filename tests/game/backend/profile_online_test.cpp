@@ -80,7 +80,9 @@ TEST_F(ProfileOnline, ALoginHandsOverTheProfileAndTheTitleDataWithoutItsSecrets)
   titles.ClearCache();
   const auto refreshed = Await<QRVBaseResult>([&](auto done) { titles.UpdateCacheFromServer(done); });
   EXPECT_TRUE(refreshed.IsSuccess);
-  EXPECT_EQ(titles.GetAllFromCache().size(), 1u);
+  EXPECT_TRUE(titles.GetAllFromCache().contains("QRVProfileAvatarsTable"));
+  for (const char* secret : {"QRVFunctionsMasterKey", "QRVFunctionsURLKey", "QRVStorageConnectionString"})
+    EXPECT_FALSE(titles.GetAllFromCache().contains(secret)) << secret;
   const auto table = Await<QRVGetTitleDataResult<AvatarsTableData>>(
       [&](auto done) { titles.GetTitleDataByKey<AvatarsTableData>("QRVProfileAvatarsTable", done); });
   ASSERT_TRUE(table.IsSuccess);

@@ -7,6 +7,7 @@
 
 #include "engine/base/files.h"
 #include "server/calls/context.h"
+#include "server/calls/work_pool.h"
 #include "server/content/server_content.h"
 #include "server/store/store.h"
 #include "tests/server/support/server_process.h"
@@ -39,7 +40,8 @@ struct TestContext {
   TestStore store;
   ServerSettings settings{store.Folder(), "127.0.0.1:7150"};
   ServerContent content = ServerContent::Load(ServerContent::DefaultFolder());
-  ServerContext context{settings, store.Get(), content};
+  WorkPool slowWork{2};
+  ServerContext context{settings, store.Get(), content, slowWork};
 };
 
 }  // namespace velkor::server::test

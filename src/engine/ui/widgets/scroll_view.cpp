@@ -1,5 +1,7 @@
 #include "engine/ui/widgets/scroll_view.h"
 
+#include <utility>
+
 #include "engine/scene/clock.h"
 #include "engine/scene/register.h"
 #include "engine/ui/layout.h"
@@ -34,6 +36,20 @@ void ScrollView::SetOffset(Vec2 offset) {
   MoveTo(offset);
 }
 
+Vec2 ScrollView::NormalizedPosition() const {
+  const Vec2 range = Range();
+  return {range.x > 0 ? _offset.x / range.x : 0, range.y > 0 ? 1 - _offset.y / range.y : 1};
+}
+
+void ScrollView::Shift(Vec2 by) {
+  if (!content) return;
+  UiRect& rect = UiRect::Of(*content);
+  rect.SetAnchoredPosition(rect.AnchoredPosition() + Vec2{-by.x, by.y});
+  _offset += by;
+  _lastOffset += by;
+  _dragStartOffset += by;
+}
+
 void ScrollView::ScrollToBottom() { SetOffset({_offset.x, INF}); }
 
 void ScrollView::Reveal(SceneObject& item) {
@@ -59,14 +75,20 @@ void ScrollView::LateUpdate() {
 }
 
 void ScrollView::OnDisable() {
-  _dragging = false;
   _velocity = {};
+  if (std::exchange(_dragging, false)) dragEnded();
 }
 
 void ScrollView::OnBeginDrag(const PointerEvent& event) {
   _dragging = true;
   _dragStartOffset = _offset;
   _dragStartPoint = Window().ScreenToLocal(event.position - event.delta);
+  dragBegan();
+}
+
+void ScrollView::OnEndDrag(const PointerEvent&) {
+  _dragging = false;
+  dragEnded();
 }
 
 void ScrollView::OnDrag(const PointerEvent& event) {

@@ -20,6 +20,13 @@ class ScrollView final : public PointerHandler {
   Vec2 Offset() const { return _offset; }
   Vec2 Range() const;
   void SetOffset(Vec2 offset);
+  /// Where the offset lies in its range: x 0 at the left, y 1 at the top; 0 and 1 on an axis that cannot move.
+  Vec2 NormalizedPosition() const;
+
+  /// The content's rows have moved within it by `by` units (as an offset), as when a row is taken from one end to the
+  /// other: the content moves the other way, so that what the window shows stays put and a fling goes on.
+  void Shift(Vec2 by);
+  bool IsDragging() const { return _dragging; }
 
   void ScrollToTop() { SetOffset({}); }
   void ScrollToBottom();
@@ -28,6 +35,7 @@ class ScrollView final : public PointerHandler {
   void Reveal(SceneObject& item);
 
   Signal<> scrolled;
+  Signal<> dragBegan, dragEnded;
 
  private:
   void LateUpdate() override;
@@ -37,7 +45,7 @@ class ScrollView final : public PointerHandler {
   void OnPointerDown(const PointerEvent&) override { _velocity = {}; }
   void OnBeginDrag(const PointerEvent& event) override;
   void OnDrag(const PointerEvent& event) override;
-  void OnEndDrag(const PointerEvent&) override { _dragging = false; }
+  void OnEndDrag(const PointerEvent&) override;
   void OnScroll(const PointerEvent& event) override;
   UiRect& Window() const;
   void MoveTo(Vec2 offset);

@@ -82,30 +82,8 @@ Json AddExperienceToPlayer(FunctionCall& call) {
   if (!FindAccount(call.db, profileId)) return UnknownProfile();
 
   const double multiply = Table(call.content)["ExpMultiply"].DoubleOr(1.0);
-  const auto added = static_cast<std::int64_t>(std::llround(asked * std::max(multiply, 0.0)));
-  const auto before = ProfileExperience(call.db, profileId);
-  const auto after = std::min(before + added, maxExperience);
-  call.db.Execute(
-      "INSERT INTO profile_levels (profile_id, experience) VALUES (?, ?) "
-      "ON CONFLICT (profile_id) DO UPDATE SET experience = excluded.experience",
-      {profileId, after});
-
-  const int oldLevel = LevelOf(call.content, before);
-  const int newLevel = LevelOf(call.content, after);
-  auto origin = Json::Object();
-  auto granted = Json::Object();
-  for (int level = oldLevel + 1; level <= newLevel; ++level)
-    GrantLevelReward(call.db, call.content, profileId, level, origin, granted);
-
-  auto reply = LevelRecord(call.content, profileId, after);
-  reply.Set("NewLevelReached", newLevel > oldLevel);
-  if (newLevel > oldLevel) {
-    reply.Set("NewLevelReward",
-              Json::Object({{"OriginReward", Json::Object({{"BundledVirtualCurrencies", std::move(origin)}})},
-                            {"GrantedInstances", Json::Array()},
-                            {"GrantedCurrencies", std::move(granted)}}));
-  }
-  return reply;
+  return AddExperience(call.db, call.content, profileId,
+                       static_cast<std::int64_t>(std::llround(asked * std::max(multiply, 0.0))));
 }
 
 Json GetProfileExperienceData(FunctionCall& call) {
@@ -129,6 +107,32 @@ const RegisterFunction registrations[] = {
 };
 
 }  // namespace
+
+Json AddExperience(Transaction& db, const ServerContent& content, std::string_view profileId, std::int64_t added) {
+  const auto before = ProfileExperience(db, profileId);
+  const auto after = std::min(before + std::max<std::int64_t>(added, 0), maxExperience);
+  db.Execute(
+      "INSERT INTO profile_levels (profile_id, experience) VALUES (?, ?) "
+      "ON CONFLICT (profile_id) DO UPDATE SET experience = excluded.experience",
+      {profileId, after});
+
+  const int oldLevel = LevelOf(content, before);
+  const int newLevel = LevelOf(content, after);
+  auto origin = Json::Object();
+  auto granted = Json::Object();
+  for (int level = oldLevel + 1; level <= newLevel; ++level)
+    GrantLevelReward(db, content, profileId, level, origin, granted);
+
+  auto reply = LevelRecord(content, profileId, after);
+  reply.Set("NewLevelReached", newLevel > oldLevel);
+  if (newLevel > oldLevel) {
+    reply.Set("NewLevelReward",
+              Json::Object({{"OriginReward", Json::Object({{"BundledVirtualCurrencies", std::move(origin)}})},
+                            {"GrantedInstances", Json::Array()},
+                            {"GrantedCurrencies", std::move(granted)}}));
+  }
+  return reply;
+}
 
 std::int64_t ProfileExperience(Transaction& db, std::string_view profileId) {
   const auto row = db.QueryOne("SELECT experience FROM profile_levels WHERE profile_id = ?", {profileId});

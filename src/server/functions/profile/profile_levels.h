@@ -17,6 +17,9 @@ class ServerContent;
 inline constexpr std::int64_t MaxExperiencePerGrant = 1'000'000;
 // NOLINTEND(readability-identifier-naming)
 
+/// Adds experience to the profile (inside the caller's transaction), raising its level and paying each level reached
+/// once, and returns the level record with "NewLevelReached" and, for a new level, "NewLevelReward".
+Json AddExperience(Transaction& db, const ServerContent& content, std::string_view profileId, std::int64_t added);
 /// The profile's total experience, 0 before its first grant.
 std::int64_t ProfileExperience(Transaction& db, std::string_view profileId);
 /// The level that a total reaches on the table: 1 on the first row, and never more than the rows.

@@ -159,6 +159,7 @@ void CloudSaveLoadManager::AutoLogin() {
 void CloudSaveLoadManager::OnLogined(const QRVLoginResult& result) {
   const bool manual = std::exchange(manualLoginPending, false);
   loggedIn = result.IsSuccess;
+  ++sessionCount;
   ShowLoginState(loggedIn);
   if (result.IsSuccess) {
     Log::Info("[CloudSaveLoadManager] logged in as {}", result.ProfileID);
@@ -226,6 +227,7 @@ void CloudSaveLoadManager::TieDeviceToAccount() {
 
 void CloudSaveLoadManager::Logout() {
   loggedIn = false;
+  ++sessionCount;
   ShowLoginState(false);
   QRVModule::Get<QRVAuthModule>().Logout({});
   loggedIn = false;
@@ -240,8 +242,8 @@ void CloudSaveLoadManager::SaveProcess1(bool forceSave) {
   // A device that holds another account's progress writes nothing of it into this one.
   if (const std::string device = DeviceProfileId(); !device.empty() && device != ProfileModule->ProfileID()) return;
   ProfileModule->GetProfileData(std::vector<std::string>{"xp", "insignia", std::string(UgcLiveriesKey)},
-                                [self = Ref(this)](const QRVGetProfileDataResult& result) {
-                                  if (self) self->SaveProcess2(result);
+                                [self = Ref(this), session = sessionCount](const QRVGetProfileDataResult& result) {
+                                  if (self && self->sessionCount == session) self->SaveProcess2(result);
                                 });
   SyncEntityFiles(false);
 }
@@ -264,8 +266,8 @@ void CloudSaveLoadManager::SaveProcess3() {
       {"gold", std::to_string(InventoryWrapper::GetCurrency())},
       {"SaveDatas", Compress(PlayerProgress::ReadSlotText())},
   };
-  ProfileModule->SaveProfileData(values, [self = Ref(this)](const QRVBaseResult& saved) {
-    if (self) self->SaveProcess4(saved);
+  ProfileModule->SaveProfileData(values, [self = Ref(this), session = sessionCount](const QRVBaseResult& saved) {
+    if (self && self->sessionCount == session) self->SaveProcess4(saved);
   });
   SaveAdditiveData();
 }

@@ -63,7 +63,10 @@ class CloudSaveLoadManager final : public Component {
   /// The login form whose logins the manager hears before anyone else: the menus' form, once it wakes.
   Ref<backend::LoginForm> LoginForm;
 
-  bool loggedIn = false;            ///< true after a successful login, false after a failed one or a logout
+  bool loggedIn = false;  ///< true after a successful login, false after a failed one or a logout
+  /// Counts logins and logouts: a save's later stages belong to the session it began in, and a sign-out between
+  /// them ends the save instead of sending it without a session or into the next account.
+  int sessionCount = 0;
   float lastManualLoginTime = -10;  ///< s of engine time, when the player last sent the login form
   /// Set by the login form when the player sends it, cleared by the next login's outcome: that login is the player's
   /// own, and the panel loads from the cloud after it, however long it took.

@@ -80,14 +80,26 @@ void BackendService::FlushFailures() {
   for (auto& failure : due) failure();
 }
 
+void BackendService::Send(HttpRequest request, std::string_view what, CallFailure onFailure, Answered answered) {
+  if (!HasServer()) {
+    return Fail(std::move(onFailure), {0, protocol::ServiceError::ServiceUnavailable, "No server is set"});
+  }
+  request.timeoutSeconds = timeoutSeconds;
+  ++_inFlight;
+  _http->Send(std::move(request), [this, what, onFailure = std::move(onFailure),
+                                   answered = std::move(answered)](HttpResponse&& response) mutable {
+    --_inFlight;
+    if (_ending) return;
+    if (!response.Answered()) return Deliver(what, onFailure, NoReply(response));
+    answered(response, onFailure);
+  });
+}
+
 void BackendService::Call(protocol::NativeCall call, const Json& record, CallSuccess onSuccess, CallFailure onFailure) {
   const protocol::NativeCallInfo& info = protocol::Describe(call);
   // A cloud function's notice carries its request and was raised by `ExecuteFunction`.
   if (call != protocol::NativeCall::ExecuteFunction) _apiRequest(ApiRequestNotice{call});
-  if (!HasServer()) {
-    return Fail(std::move(onFailure), {0, protocol::ServiceError::ServiceUnavailable, "No server is set"});
-  }
-  if (info.needsSession && !IsLoggedIn()) {
+  if (HasServer() && info.needsSession && !IsLoggedIn()) {
     return Fail(std::move(onFailure), {401, protocol::ServiceError::InvalidSessionToken, "Not signed in"});
   }
   HttpRequest request;
@@ -96,17 +108,12 @@ void BackendService::Call(protocol::NativeCall call, const Json& record, CallSuc
   request.headers.push_back({"Content-Type", "application/json"});
   if (IsLoggedIn()) request.headers.push_back({std::string(protocol::SESSION_HEADER), _session.sessionToken});
   request.body = record.IsNull() ? std::string("{}") : record.Dump();
-  request.timeoutSeconds = timeoutSeconds;
-  ++_inFlight;
-  _http->Send(std::move(request), [this, name = info.name, onSuccess = std::move(onSuccess),
-                                   onFailure = std::move(onFailure)](HttpResponse&& response) mutable {
-    --_inFlight;
-    if (_ending) return;
-    if (!response.Answered()) return Deliver(name, onFailure, NoReply(response));
-    protocol::Envelope envelope = protocol::ReadEnvelope(response.body, response.status);
-    if (envelope.error) return Deliver(name, onFailure, *envelope.error);
-    Deliver(name, onSuccess, std::move(envelope.data));
-  });
+  Send(std::move(request), info.name, std::move(onFailure),
+       [name = info.name, onSuccess = std::move(onSuccess)](HttpResponse& response, CallFailure& onFailure) mutable {
+         protocol::Envelope envelope = protocol::ReadEnvelope(response.body, response.status);
+         if (envelope.error) return Deliver(name, onFailure, *envelope.error);
+         Deliver(name, onSuccess, std::move(envelope.data));
+       });
 }
 
 void BackendService::ExecuteFunction(const protocol::ExecuteFunctionRequest& request,
@@ -125,54 +132,39 @@ void BackendService::ExecuteFunction(const protocol::ExecuteFunctionRequest& req
 
 void BackendService::Download(std::string url, std::function<void(std::string bytes)> onSuccess,
                               CallFailure onFailure) {
-  if (!HasServer()) {
-    return Fail(std::move(onFailure), {0, protocol::ServiceError::ServiceUnavailable, "No server is set"});
-  }
   HttpRequest request;
   request.url = Resolve(std::move(url), request.headers);
-  request.timeoutSeconds = timeoutSeconds;
-  ++_inFlight;
-  _http->Send(std::move(request), [this, onSuccess = std::move(onSuccess),
-                                   onFailure = std::move(onFailure)](HttpResponse&& response) mutable {
-    --_inFlight;
-    if (_ending) return;
-    if (!response.Answered()) return Deliver("a download", onFailure, NoReply(response));
-    if (!response.Succeeded()) {
-      return Deliver("a download", onFailure,
-                     protocol::CallError{response.status, protocol::ServiceError::FileNotFound,
-                                         "The file could not be fetched (" + std::to_string(response.status) + ")"});
-    }
-    Deliver("a download", onSuccess, std::move(response.body));
-  });
+  Send(std::move(request), "a download", std::move(onFailure),
+       [onSuccess = std::move(onSuccess)](HttpResponse& response, CallFailure& onFailure) mutable {
+         if (!response.Succeeded()) {
+           return Deliver(
+               "a download", onFailure,
+               protocol::CallError{response.status, protocol::ServiceError::FileNotFound,
+                                   "The file could not be fetched (" + std::to_string(response.status) + ")"});
+         }
+         Deliver("a download", onSuccess, std::move(response.body));
+       });
 }
 
 void BackendService::Upload(std::string url, std::string bytes, std::function<void()> onSuccess,
                             CallFailure onFailure) {
-  if (!HasServer()) {
-    return Fail(std::move(onFailure), {0, protocol::ServiceError::ServiceUnavailable, "No server is set"});
-  }
   HttpRequest request;
   request.method = HttpMethod::Put;
   request.url = Resolve(std::move(url), request.headers);
   request.headers.push_back({"x-upload-type", "WholeFile"});
   request.headers.push_back({"Content-Type", "application/octet-stream"});
   request.body = std::move(bytes);
-  request.timeoutSeconds = timeoutSeconds;
-  ++_inFlight;
-  _http->Send(std::move(request), [this, onSuccess = std::move(onSuccess),
-                                   onFailure = std::move(onFailure)](HttpResponse&& response) mutable {
-    --_inFlight;
-    if (_ending) return;
-    if (!response.Answered()) return Deliver("an upload", onFailure, NoReply(response));
-    if (!response.Succeeded()) {
-      protocol::Envelope envelope = protocol::ReadEnvelope(response.body, response.status);
-      return Deliver("an upload", onFailure,
-                     envelope.error ? *envelope.error
-                                    : protocol::CallError{response.status, protocol::ServiceError::Unknown,
-                                                          "The file could not be stored"});
-    }
-    Deliver("an upload", onSuccess);
-  });
+  Send(std::move(request), "an upload", std::move(onFailure),
+       [onSuccess = std::move(onSuccess)](HttpResponse& response, CallFailure& onFailure) mutable {
+         if (!response.Succeeded()) {
+           protocol::Envelope envelope = protocol::ReadEnvelope(response.body, response.status);
+           return Deliver("an upload", onFailure,
+                          envelope.error ? *envelope.error
+                                         : protocol::CallError{response.status, protocol::ServiceError::Unknown,
+                                                               "The file could not be stored"});
+         }
+         Deliver("an upload", onSuccess);
+       });
 }
 
 }  // namespace velkor::backend

@@ -16,6 +16,8 @@
 namespace velkor {
 class HttpClient;
 struct HttpHeader;
+struct HttpRequest;
+struct HttpResponse;
 }  // namespace velkor
 
 namespace velkor::backend {
@@ -94,6 +96,11 @@ class BackendService {
   struct Waiting;
 
   void Fail(CallFailure onFailure, protocol::CallError error);
+  /// Reads an answered reply and delivers its outcome to one of the two handlers.
+  using Answered = std::function<void(HttpResponse& response, CallFailure& onFailure)>;
+  /// Sends `request` to the server, counting it in flight, and hands its reply to `answered`. A request without a
+  /// server, or that no server answered, fails with ServiceUnavailable; nothing is delivered once the service ends.
+  void Send(HttpRequest request, std::string_view what, CallFailure onFailure, Answered answered);
   /// The full address of `url`, with the session among `headers` when it leads to the server.
   std::string Resolve(std::string url, std::vector<HttpHeader>& headers) const;
   void FlushFailures();

@@ -1,0 +1,81 @@
+#include "game/backend/ui/small_behaviours.h"
+
+#include "engine/scene/clock.h"
+#include "engine/scene/register.h"
+#include "engine/ui/widgets/button.h"
+#include "engine/ui/widgets/text_field.h"
+#include "game/backend/core/assets/prefabs.h"
+#include "game/backend/ui/ui_view.h"
+
+namespace velkor::backend {
+namespace {
+
+const RegisterTypes<LongClickTrigger, LobbyIsland, IslandAnimation, QRVInputField> registered;
+
+/// How near its end a bobbing island turns.
+constexpr float TURN_DISTANCE = 0.05f;
+
+}  // namespace
+
+// ---- press and hold ----
+
+void LongClickTrigger::Describe(Fields& fields) { VELKOR_FIELDS(fields, LongClickSeconds); }
+
+void LongClickTrigger::OnPointerDown(const PointerEvent&) {
+  LastDownTime = Time::Now();
+  IsDown = true;
+}
+
+void LongClickTrigger::LateUpdate() {
+  if (!IsDown || Time::Now() <= LastDownTime + LongClickSeconds) return;
+  IsDown = false;
+  OnLongClick();
+}
+
+// ---- lobby islands ----
+
+void LobbyIsland::Describe(Fields& fields) { VELKOR_FIELDS(fields, Window); }
+
+void LobbyIsland::Awake() {
+  if (const auto button = GetComponent<Button>()) Listen(button->clicked, &LobbyIsland::ClickHandler);
+}
+
+void LobbyIsland::ClickHandler() {
+  switch (Window) {
+    case WindowID::EVENTS: UIView::ShowWindow(QRVScriptable::Get<EventsPrefabs>().EventWindow); break;
+    case WindowID::SHOP:         // TODO(store): `StoreWindows` of `StorePrefabs`
+    case WindowID::FRIENDS:      // TODO(friends): `FriendsWindow` of `FriendsPrefabs`
+    case WindowID::FORGE:        // TODO(craft): `CraftWindow` of `CraftPrefabs`
+    case WindowID::MATCHMAKING:  // TODO(matchmaking): `MatchmakingWindow` of `MatchmakingPrefabs`
+    case WindowID::CLAN:         // TODO(clan): `WindowLoader` of `ClanPrefabs`
+    case WindowID::NONE: break;
+  }
+}
+
+void IslandAnimation::Describe(Fields& fields) { VELKOR_FIELDS(fields, Speed, Amount, Up); }
+
+void IslandAnimation::Start() {
+  const Vec3 at = Node().Position();
+  StartPosition = {at.x, at.y};
+  UpBorder = {at.x, at.y + Amount * 0.5f};
+  BottomBorder = {at.x, at.y - Amount * 0.5f};
+}
+
+void IslandAnimation::Update() {
+  const Vec2 target = Up ? UpBorder : BottomBorder;
+  const Vec3 at = Node().Position();
+  const Vec2 current{at.x, at.y};
+  const float t = Clamp(Time::Delta() * Speed, 0.0f, 1.0f);
+  const Vec2 next = current + (target - current) * t;
+  if ((target - next).Length() < TURN_DISTANCE) Up = !Up;
+  Node().SetPosition({next.x, next.y, 0});
+}
+
+// ---- text fields ----
+
+void QRVInputField::Start() {
+  InputField = GetComponent<TextField>();
+  if (InputField) Listen(InputField->endedEdit, [] {});
+}
+
+}  // namespace velkor::backend
