@@ -2,6 +2,7 @@
 
 #include "engine/scene/register.h"
 #include "engine/scene/scene_object.h"
+#include "game/multiplayer/lobby/mock_lobby_client.h"
 #include "game/multiplayer/lobby/network_lobby_client.h"
 
 namespace velkor {
@@ -24,7 +25,11 @@ void MultiplayerService::Awake() {
     return;
   }
   Instance = Ref(this);
-  // TODO(mock): with `USE_MOCK` the offline lobby client takes the network one's place.
+  if (USE_MOCK) {
+    _mock = Node().AddComponent<MockLobbyClient>();
+    _client = _mock.Get();
+    return;  // no match flow with the offline client
+  }
   _network = Node().AddComponent<NetworkLobbyClient>();
   _client = _network.Get();
   // TODO(match): the match flow `MpMatchManager`, handed the client.

@@ -9,6 +9,7 @@
 namespace velkor {
 
 class IMpLobbyClient;
+class MockLobbyClient;
 class NetworkLobbyClient;
 
 class MultiplayerService final : public Component {
@@ -34,6 +35,7 @@ class MultiplayerService final : public Component {
 
   IMpLobbyClient* _client = nullptr;
   Ref<NetworkLobbyClient> _network;
+  Ref<MockLobbyClient> _mock;
 };
 
 }  // namespace velkor
