@@ -79,6 +79,14 @@ TEST_F(UiText, TagsNestAndAnythingElseIsText) {
   EXPECT_EQ(ParseMarkup("<b>", {.rich = false}).characters, U"<b>");
 }
 
+TEST_F(UiText, EscapedTextShowsItsTagsAsText) {
+  const auto line = "<color=#9EA0A3>" + EscapeMarkup("<b>Ace</b><lt>") + ":</color> hi";
+  const auto text = ParseMarkup(line, {.size = 40});
+  EXPECT_EQ(text.characters, U"<b>Ace</b><lt>: hi");
+  EXPECT_EQ(text.styles[0].weight, FontWeight::Regular) << "the name's tag styles nothing";
+  EXPECT_EQ(text.styles[0].color, Color::Parse("#9EA0A3")) << "the tags around it still work";
+}
+
 TEST_F(UiText, ShrinksToFitAndThenIsCut) {
   Show(R"("Label": {"components": {"UiRect": {"size": [200, 60]},
                                    "Text": {"size": 40, "minSize": 20, "wrap": false, "ellipsis": true}}})");

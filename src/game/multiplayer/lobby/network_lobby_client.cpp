@@ -13,6 +13,7 @@
 #include "engine/net/codecs.h"
 #include "engine/scene/register.h"
 #include "game/backend/core/service/backend_service.h"
+#include "game/core/game_types.h"
 #include "game/core/settings/game_settings.h"
 #include "protocol/wrapper.h"
 

@@ -28,7 +28,6 @@ class NetworkLobbyClient final : public Component, public IMpLobbyClient {
  public:
   static constexpr std::string_view MIC_PREF_KEY = "MpMicEnabled";
   static constexpr protocol::rooms::TransferKey MISSION_JS_KEY = {77, 0, 0, 0, 88, 0, 0, 0, 99, 0, 0, 0, 1, 0, 0, 0};
-  static constexpr std::string_view GAME_VERSION = "1";
 
   void Describe(Fields&) {}
 
