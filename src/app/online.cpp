@@ -24,6 +24,7 @@ backend::ServerSetting SettingOf(const Options& options) {
 Online::Online(const Options& options) : _session(std::make_unique<backend::OnlineSession>(SettingOf(options))) {
   if (_session->InUse()) {
     CloudSave::Provide<backend::CloudSaveService>();
+    OnlineMatch::Provide<MultiplayerMatch>();
     MultiplayerService::Bootstrap();
   }
 }

@@ -8,13 +8,14 @@
 #include "engine/scene/register.h"
 #include "engine/scene/world.h"
 #include "game/backend/core/service/backend_service.h"
+#include "game/multiplayer/lobby/mock_lobby_client.h"
 #include "game/multiplayer/lobby/mp_lobby_client.h"
 #include "game/multiplayer/service/multiplayer_service.h"
 
 namespace velkor {
 namespace {
 
-const RegisterTypes<RoomsProbe> registered;
+const RegisterTypes<RoomsProbe, RoomsPreview> registered;
 
 using Clock = std::chrono::steady_clock;
 constexpr auto PATIENCE = std::chrono::seconds(60);
@@ -103,7 +104,7 @@ Task<bool> RoomsProbe::Host() {
   const auto heard = Overhear(client);
   const auto giveUp = Clock::now() + PATIENCE;
   const auto late = [giveUp] { return Clock::now() > giveUp; };
-  client.EnterLobby();
+  MultiplayerService::Instance->ShowScreen();  // which enters the lobby
   co_await Until([&] { return heard->lists > 0 || !heard->errors.empty() || late(); });
   if (heard->lists == 0) co_return false;
   MpRoomConfig config;
@@ -133,7 +134,7 @@ Task<bool> RoomsProbe::Guest() {
   const auto heard = Overhear(client);
   const auto giveUp = Clock::now() + PATIENCE;
   const auto late = [giveUp] { return Clock::now() > giveUp; };
-  client.EnterLobby();
+  MultiplayerService::Instance->ShowScreen();
   const auto listed = [&] {
     for (const auto& session : heard->sessions) {
       if (session.name == room) return true;
@@ -160,6 +161,31 @@ Task<bool> RoomsProbe::Guest() {
   Print("host now: {}", isHost() ? "yes" : "no");
   co_await Until([&] { return Clock::now() - since > std::chrono::milliseconds(500); });
   co_return isHost();
+}
+
+void RoomsPreview::Describe(Fields& fields) { VELKOR_FIELDS(fields, joinRoom, createRoom); }
+
+void RoomsPreview::Start() { StartTask(Run()); }
+
+Task<> RoomsPreview::Run() {
+  MultiplayerService::USE_MOCK = true;
+  MultiplayerService::Bootstrap();
+  co_await Frames(1);
+  auto& service = *MultiplayerService::Instance;
+  service.ShowScreen();
+  auto* mock = dynamic_cast<MockLobbyClient*>(service.Client());
+  if (!mock) co_return;
+  co_await Until([mock] { return !mock->Sessions().empty(); });
+  if (createRoom) {
+    mock->CreateRoom({.name = "Ace's Room", .map = "Seoul", .mode = "Dogfight", .maxPlayers = 8, .password = "x"});
+  } else if (joinRoom) {
+    for (const auto& session : mock->Sessions()) {
+      if (session.isOpen) {
+        mock->JoinRoom(session.name, "");
+        break;
+      }
+    }
+  }
 }
 
 }  // namespace velkor

@@ -30,4 +30,18 @@ class RoomsProbe final : public Component {
   Task<bool> Guest();
 };
 
+/// Opens the multiplayer screen on the offline lobby client, with a room joined when `joinRoom` is set: to look at the
+/// screens without a server.
+class RoomsPreview final : public Component {
+ public:
+  bool joinRoom = false;
+  bool createRoom = false;
+
+  void Describe(Fields& fields);
+
+ private:
+  void Start() override;
+  Task<> Run();
+};
+
 }  // namespace velkor
