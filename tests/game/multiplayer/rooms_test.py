@@ -5,6 +5,7 @@ wrong password, joins, both chat, and when the first leaves the second becomes t
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -71,6 +72,14 @@ class Rooms(unittest.TestCase):
         self.assertEqual(room["members"], [guest_name])
         self.assertEqual(room["master"], guest_name)
         self.assertIn(room["team"], (3, 4))
+        # What each window showed: the host and the guest in the room after the chat, the guest alone as the host.
+        pictures = [self.root / "host" / "data" / "rooms-host.png", self.root / "guest" / "data" / "rooms-guest.png",
+                    self.root / "guest" / "data" / "rooms-guest-host.png"]
+        for picture in pictures:
+            self.assertTrue(picture.exists(), picture)
+            self.assertGreater(picture.stat().st_size, 10000, picture)
+            if keep := os.environ.get("VELKOR_PICTURES"):
+                shutil.copy(picture, keep)
         server_log = (self.server.data / "server.out").read_text() + (self.server.data / "server.log").read_text()
         self.assertNotIn("hunter2", server_log + host_log + guest_log.replace("wrong password", ""))
 

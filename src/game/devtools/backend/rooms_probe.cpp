@@ -4,7 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include "engine/base/files.h"
 #include "engine/base/log.h"
+#include "engine/render/graphics.h"
 #include "engine/scene/register.h"
 #include "engine/scene/world.h"
 #include "game/backend/core/service/backend_service.h"
@@ -79,6 +81,13 @@ bool Said(const std::shared_ptr<Heard>& heard, std::string_view sender, std::str
   return false;
 }
 
+/// A picture of what the window shows now, in the data folder, once a few frames have drawn the last change.
+Task<> Picture(std::string name) {
+  co_await Frames(5);
+  const auto file = Files::DataFolder() / (name + ".png");
+  if (Files::Write(file, Graphics::Capture().EncodePng())) Print("picture {}", file.string());
+}
+
 }  // namespace
 
 void RoomsProbe::Describe(Fields& fields) { VELKOR_FIELDS(fields, script, room, password, holdSeconds); }
@@ -121,6 +130,7 @@ Task<bool> RoomsProbe::Host() {
   if (late()) co_return false;
   client.SendChat("<b>welcome</b> aboard");
   co_await Until([&] { return Said(heard, "", "<b>welcome</b> aboard") || late(); });
+  co_await Picture("rooms-host");
   const auto holdUntil = Clock::now() + std::chrono::duration<float>(holdSeconds);
   co_await Until([&] { return Clock::now() > holdUntil; });
   client.LeaveRoom();
@@ -152,6 +162,7 @@ Task<bool> RoomsProbe::Guest() {
   co_await Until([&] { return (client.CurrentRoom() && client.CurrentRoom()->players.size() >= 2) || late(); });
   client.SendChat("hello from the guest");
   co_await Until([&] { return Said(heard, "", "<b>welcome</b> aboard") || late(); });
+  co_await Picture("rooms-guest");
   const auto isHost = [&] {
     const auto* local = client.CurrentRoom() ? client.CurrentRoom()->GetLocal() : nullptr;
     return local && local->isHost && client.CurrentRoom()->players.size() == 1;
@@ -159,6 +170,7 @@ Task<bool> RoomsProbe::Guest() {
   co_await Until([&] { return isHost() || late(); });
   const auto since = Clock::now();
   Print("host now: {}", isHost() ? "yes" : "no");
+  co_await Picture("rooms-guest-host");
   co_await Until([&] { return Clock::now() - since > std::chrono::milliseconds(500); });
   co_return isHost();
 }
