@@ -23,6 +23,7 @@ TEST_F(UiText, EveryScriptFindsAFont) {
 TEST_F(UiText, ArabicIsJoinedAndWrapsFromTheRight) {
   const auto glyphs = GlyphsOf("عع 16");
   std::vector<int> order;
+  order.reserve(glyphs.size());
   for (const Glyph& glyph : glyphs) order.push_back(glyph.character);
   ASSERT_EQ(order, (std::vector{3, 4, 2, 1, 0}));
   EXPECT_NE(glyphs[3].index, glyphs[4].index);

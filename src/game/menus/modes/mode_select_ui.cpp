@@ -85,6 +85,7 @@ void ModeSelectUI::DescribeMultiplayer() const {
 void ModeSelectUI::SetupOverrideDropdowns() {
   _maps = MapSceneConfig::All();
   std::vector<std::string> mapKeys;
+  mapKeys.reserve(_maps.size());
   for (const auto map : _maps) mapKeys.push_back(map->mapName);
   mapDropdown->SetOptions(std::move(mapKeys));
 

@@ -141,6 +141,7 @@ MpPlayer MockLobbyClient::MakeMember() {
 }
 
 int MockLobbyClient::BalancedTeam() const {
+  if (!_currentRoom) return 1;
   const auto& room = *_currentRoom;
   int best = room.selectableTeams.empty() ? 1 : room.selectableTeams.front();
   int fewest = INT32_MAX;
@@ -193,8 +194,7 @@ void MockLobbyClient::JoinRoom(const std::string& sessionName, const std::string
   const auto found = std::ranges::find(_sessions.rbegin(), _sessions.rend(), sessionName, &MpSessionInfo::name);
   if (found == _sessions.rend()) return ErrorReceived("Room no longer exists");
   if (!found->isOpen) return ErrorReceived("Room is full");
-  const auto entry = *found;
-  StartTask(Timed(1.2f, [this, entry] {
+  StartTask(Timed(1.2f, [this, entry = *found] {
     if (!_currentRoom) Join(entry);
   }));
 }

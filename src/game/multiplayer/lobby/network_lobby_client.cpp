@@ -329,6 +329,8 @@ void NetworkLobbyClient::OnLeft(const std::string& reason) {
 }
 
 void NetworkLobbyClient::ForgetRoom() {
+  // A script kept from this room would otherwise reach whoever joins the next one.
+  HostMissionJs.clear();
   _currentRoom.reset();
   _room.reset();
   _inRoom = false;

@@ -248,6 +248,8 @@ class MultiplayerRoomPanel final : public Component {
   void RebuildColumns(const MpRoomState& room, const MpPlayer& local);
   void RefreshBottomButtons(const MpRoomState& room, const MpPlayer& local);
   void RebuildRows(const MpRoomState& room, const MpPlayer& local);
+  void AddMemberRow(MultiplayerPlayerRow& row, const MpPlayer& member, const MpPlayer& local);
+  void AddBotRows(const MpRoomState& room, const MpPlayer& local, const Ref<MpTeamColumn>& column, int& counter);
   Ref<MultiplayerPlayerRow> MakeRow(const Ref<MpTeamColumn>& column, int counter);
   bool LocalVehicleFits(const MpRoomState& room, int team);
   void SendSettings(const std::string& map, bool respawn, int targetKills, bool realisticFlight);

@@ -203,80 +203,88 @@ void MultiplayerRoomPanel::RebuildRows(const MpRoomState& room, const MpPlayer& 
   _spawnedRows.clear();
   if (!playerRowTemplate || _columns.empty()) return;
   std::vector<int> counters(_columns.size(), 0);
-  auto& client = *_screen->client;
   for (const auto& member : room.players) {
+    // The last column of the member's team, or the first when none is.
     std::size_t at = 0;
     for (std::size_t i = 0; i < _columns.size(); ++i) {
       if (_columns[i]->team == member.team) at = i;
     }
-    const auto row = MakeRow(_columns[at], counters[at]++);
-    row->playerId = member.id;
-    SetText(row->nameLabel, member.name + (member.inMatch ? " · IN MATCH" : ""));
-    if (row->nameLabel) row->nameLabel->color = member.isLocal ? WHITE : OTHER_NAME;
-    const auto flag = member.flagCode.empty() ? Ref<Sprite>() : GameAssetCatalog::GetFlag(member.flagCode);
-    if (row->flagImage) row->flagImage->sprite = flag;
-    SetShown(row->flagImage, static_cast<bool>(flag));
-    SetShown(row->hostIcon, member.isHost);
-    SetShown(row->speakingIcon, member.isSpeaking);
-    SetShown(row->muteButton, true);
-    if (row->muteIcon) {
-      row->muteIcon->color = member.isLocal ? (client.MicEnabled() ? WHITE : MUTED_ICON_COLOR)
-                                            : (member.isMuted ? MUTED_ICON_COLOR : DIM_COLOR);
-    }
-    if (row->muteButton) {
-      const int id = member.id;
-      const bool muted = member.isMuted;
-      if (member.isLocal) {
-        row->Listen(row->muteButton->clicked, [this, row] {
-          auto& lobby = *_screen->client;
-          lobby.SetMicEnabled(!lobby.MicEnabled());
-          if (row->muteIcon) row->muteIcon->color = lobby.MicEnabled() ? WHITE : MUTED_ICON_COLOR;
-        });
-      } else {
-        row->Listen(row->muteButton->clicked, [this, id, muted] { _screen->client->SetMuted(id, !muted); });
-      }
-    }
-    SetShown(row->kickButton, local.isHost && !member.isLocal);
-    if (row->kickButton && local.isHost && !member.isLocal) {
-      const int id = member.id;
-      const auto name = member.name;
-      row->Listen(row->kickButton->clicked, [this, id, name] {
-        _screen->ShowConfirm("Kick " + name + "?", [this, id] { _screen->client->KickPlayer(id); });
+    AddMemberRow(*MakeRow(_columns[at], counters[at]++), member, local);
+  }
+  for (std::size_t i = 0; i < _columns.size(); ++i) AddBotRows(room, local, _columns[i], counters[i]);
+}
+
+void MultiplayerRoomPanel::AddMemberRow(MultiplayerPlayerRow& row, const MpPlayer& member, const MpPlayer& local) {
+  auto& client = *_screen->client;
+  row.playerId = member.id;
+  SetText(row.nameLabel, member.name + (member.inMatch ? " · IN MATCH" : ""));
+  if (row.nameLabel) row.nameLabel->color = member.isLocal ? WHITE : OTHER_NAME;
+  const auto flag = member.flagCode.empty() ? Ref<Sprite>() : GameAssetCatalog::GetFlag(member.flagCode);
+  if (row.flagImage) row.flagImage->sprite = flag;
+  SetShown(row.flagImage, static_cast<bool>(flag));
+  SetShown(row.hostIcon, member.isHost);
+  SetShown(row.speakingIcon, member.isSpeaking);
+  SetShown(row.muteButton, true);
+  SetShown(row.rowButton, false);
+  if (row.muteIcon) {
+    row.muteIcon->color = member.isLocal ? (client.MicEnabled() ? WHITE : MUTED_ICON_COLOR)
+                                         : (member.isMuted ? MUTED_ICON_COLOR : DIM_COLOR);
+  }
+  if (row.muteButton) {
+    const int id = member.id;
+    const bool muted = member.isMuted;
+    if (member.isLocal) {
+      const auto icon = row.muteIcon;
+      row.Listen(row.muteButton->clicked, [this, icon] {
+        auto& lobby = *_screen->client;
+        lobby.SetMicEnabled(!lobby.MicEnabled());
+        if (icon) icon->color = lobby.MicEnabled() ? WHITE : MUTED_ICON_COLOR;
       });
+    } else {
+      row.Listen(row.muteButton->clicked, [this, id, muted] { _screen->client->SetMuted(id, !muted); });
     }
-    SetShown(row->rowButton, false);
   }
+  const bool kickable = local.isHost && !member.isLocal;
+  SetShown(row.kickButton, kickable);
+  if (kickable && row.kickButton) {
+    const int id = member.id;
+    const auto name = member.name;
+    row.Listen(row.kickButton->clicked, [this, id, name] {
+      _screen->ShowConfirm("Kick " + name + "?", [this, id] { _screen->client->KickPlayer(id); });
+    });
+  }
+}
+
+void MultiplayerRoomPanel::AddBotRows(const MpRoomState& room, const MpPlayer& local, const Ref<MpTeamColumn>& column,
+                                      int& counter) {
+  const int team = column->team;
   const bool roundLive = room.AnyRoundLive();
-  for (std::size_t i = 0; i < _columns.size(); ++i) {
-    const int team = _columns[i]->team;
-    const bool removable = local.isHost && !roundLive;
-    for (int bot = 1; bot <= room.BotCount(team); ++bot) {
-      const auto row = MakeRow(_columns[i], counters[i]++);
-      SetText(row->nameLabel, fmt::format("BOT {}", bot));
-      if (row->nameLabel) row->nameLabel->color = DIM_COLOR;
-      for (const auto& part : {row->hostIcon, row->readyIcon, row->speakingIcon}) SetShown(part, false);
-      SetShown(row->flagImage, false);
-      SetShown(row->muteButton, false);
-      SetShown(row->rowButton, false);
-      SetShown(row->kickButton, removable);
-      if (removable && row->kickButton)
-        row->Listen(row->kickButton->clicked, [this, team] { _screen->client->RemoveBot(team); });
-    }
-    const bool canAdd = local.isHost && room.missionName.empty() && MpModes::IsCombat(room.mode) && !roundLive &&
-                        room.CountTeam(team) + room.BotCount(team) < room.TeamCapacity() &&
-                        room.TotalBots() <= MpModes::MaxBots - 1;
-    if (!canAdd) continue;
-    const auto row = MakeRow(_columns[i], counters[i]++);
-    if (row->bg) row->bg->color = ADD_BOT_BG;
-    SetText(row->nameLabel, "+  ADD BOT");
-    if (row->nameLabel) row->nameLabel->color = DIM_COLOR;
-    for (const auto& part : {row->hostIcon, row->readyIcon, row->speakingIcon}) SetShown(part, false);
-    SetShown(row->flagImage, false);
-    SetShown(row->muteButton, false);
-    SetShown(row->kickButton, false);
-    SetShown(row->rowButton, true);
-    if (row->rowButton) row->Listen(row->rowButton->clicked, [this, team] { _screen->client->AddBot(team); });
+  const auto plain = [](MultiplayerPlayerRow& row, std::string_view name) {
+    SetText(row.nameLabel, name);
+    if (row.nameLabel) row.nameLabel->color = DIM_COLOR;
+    for (const auto& part : {row.hostIcon, row.readyIcon, row.speakingIcon}) SetShown(part, false);
+    SetShown(row.flagImage, false);
+    SetShown(row.muteButton, false);
+    SetShown(row.rowButton, false);
+    SetShown(row.kickButton, false);
+  };
+  const bool removable = local.isHost && !roundLive;
+  for (int bot = 1; bot <= room.BotCount(team); ++bot) {
+    auto& row = *MakeRow(column, counter++);
+    plain(row, fmt::format("BOT {}", bot));
+    SetShown(row.kickButton, removable);
+    if (removable && row.kickButton)
+      row.Listen(row.kickButton->clicked, [this, team] { _screen->client->RemoveBot(team); });
   }
+  const bool canAdd = local.isHost && room.missionName.empty() && MpModes::IsCombat(room.mode) && !roundLive &&
+                      room.CountTeam(team) + room.BotCount(team) < room.TeamCapacity() &&
+                      room.TotalBots() <= MpModes::MaxBots - 1;
+  if (!canAdd) return;
+  auto& row = *MakeRow(column, counter++);
+  if (row.bg) row.bg->color = ADD_BOT_BG;
+  plain(row, "+  ADD BOT");
+  SetShown(row.rowButton, true);
+  if (row.rowButton) row.Listen(row.rowButton->clicked, [this, team] { _screen->client->AddBot(team); });
 }
 
 void MultiplayerRoomPanel::OnSpeakingChanged(int id, bool speaking) {
