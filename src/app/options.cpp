@@ -119,6 +119,7 @@ std::optional<Options> Options::Parse(int argc, char** argv) {
   app.add_flag("--touch", options.touch, "Behave as a phone, with the mouse as a finger");
   app.add_option("--screenshot", screenshots, "A PNG at that second; may be repeated")->type_name("T:FILE");
   app.add_option("--sound", options.sound, "Write the mixed output as WAV");
+  app.add_option("--mic", options.mic, "Read this WAV file as the microphone")->check(CLI::ExistingFile);
   app.add_option("--report", options.report, "Write a JSON report at the end");
   app.add_option("--server", options.server, "The server to use: an address, local (the game's own) or off")
       ->type_name("URL|local|off")

@@ -2,7 +2,9 @@
 """Two real games and a real velkor-server on loopback: one opens a locked room, the other finds it, is refused with a
 wrong password, joins, both chat, and when the first leaves the second becomes the host."""
 
+import array
 import json
+import math
 import os
 import re
 import shutil
@@ -11,6 +13,7 @@ import sys
 import tempfile
 import time
 import unittest
+import wave
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "backend"))
@@ -28,14 +31,17 @@ class Rooms(unittest.TestCase):
         self.server.stop()
         self.folder.cleanup()
 
-    def start(self, name, scene):
-        """A game of its own player and config folders; the first start registers it, so later ones log in."""
+    def start(self, name, scene, *extra, windowed=False):
+        """A game of its own player and config folders; the first start registers it, so later ones log in. A windowed
+        game runs on the wall clock, as a player's does, in a display of its own."""
         environment = {**os.environ, "XDG_CONFIG_HOME": str(self.root / name / "config")}
         environment.pop("DBUS_SESSION_BUS_ADDRESS", None)
         (self.root / name).mkdir(exist_ok=True)
         report = self.root / name / "report.json"
-        command = [GAME, "--headless", "--data", self.root / name / "data", "--server", self.server.address,
-                   "--scene", scene, "--report", report]
+        command = [GAME, *([] if windowed else ["--headless"]), "--data", self.root / name / "data", "--server",
+                   self.server.address, "--scene", scene, "--report", report, *extra]
+        if windowed:
+            command = ["xvfb-run", "-a", "-s", "-screen 0 1280x720x24", *command]
         return subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
                                 env=environment), report
 
@@ -82,6 +88,52 @@ class Rooms(unittest.TestCase):
                 shutil.copy(picture, keep)
         server_log = (self.server.data / "server.out").read_text() + (self.server.data / "server.log").read_text()
         self.assertNotIn("hunter2", server_log + host_log + guest_log.replace("wrong password", ""))
+
+    def test_the_hosts_voice_is_heard_by_the_guest_until_it_mutes(self):
+        for name in ("host", "guest"):
+            self.finish(*self.start(name, "probe-backend"))
+        speech = self.root / "speech.wav"
+        write_speech(speech, seconds=4)
+        heard = self.root / "guest" / "heard.wav"
+        # On the wall clock both, so that the voice comes as fast as it is played.
+        host = self.start("host", "probe-rooms-host-voice", "--mic", speech, windowed=True)
+        time.sleep(1)
+        guest = self.start("guest", "probe-rooms-guest-voice", "--sound", heard, windowed=True)
+        host_log, _ = self.finish(*host)
+        guest_log, _ = self.finish(*guest)
+        self.assertIn("[RoomsProbe] done", guest_log)
+        self.assertIn("[RoomsProbe] talking", host_log)
+        spoke = float(re.search(r"host speaks at ([\d.]+)", guest_log).group(1))
+        silent = float(re.search(r"host falls silent at ([\d.]+)", guest_log).group(1))
+        self.assertGreater(silent, spoke)
+
+        with wave.open(str(heard)) as recording:
+            rate = recording.getframerate()
+            samples = array.array("h", recording.readframes(recording.getnframes()))
+        def loudness(start, end):
+            part = samples[int(start * rate) * 2:int(end * rate) * 2]
+            return math.sqrt(sum(x * x for x in part) / max(1, len(part)))
+        while_speaking = loudness(spoke, silent)
+        after_mute = loudness(silent + 0.5, len(samples) / 2 / rate)
+        print(f"voice: RMS {while_speaking:.0f} while the host speaks, {after_mute:.0f} after it mutes")
+        self.assertGreater(while_speaking, 100, "the guest's mix holds the host's voice")
+        self.assertLess(after_mute, 10, "and falls silent with the mute switch")
+
+
+def write_speech(path, seconds):
+    """A voice-like sound: a 220 Hz buzz with its overtones, swelling and fading four times a second."""
+    rate = 48000
+    frames = array.array("h")
+    for i in range(int(seconds * rate)):
+        t = i / rate
+        swell = 0.5 + 0.5 * math.sin(2 * math.pi * 4 * t)
+        tone = sum(math.sin(2 * math.pi * 220 * k * t) / k for k in range(1, 6))
+        frames.append(int(6000 * swell * tone))
+    with wave.open(str(path), "wb") as out:
+        out.setnchannels(1)
+        out.setsampwidth(2)
+        out.setframerate(rate)
+        out.writeframes(frames.tobytes())
 
 
 if __name__ == "__main__":

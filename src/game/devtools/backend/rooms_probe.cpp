@@ -1,9 +1,11 @@
 #include "game/devtools/backend/rooms_probe.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <vector>
 
+#include "engine/audio/audio.h"
 #include "engine/base/files.h"
 #include "engine/base/log.h"
 #include "engine/render/graphics.h"
@@ -90,7 +92,7 @@ Task<> Picture(std::string name) {
 
 }  // namespace
 
-void RoomsProbe::Describe(Fields& fields) { VELKOR_FIELDS(fields, script, room, password, holdSeconds); }
+void RoomsProbe::Describe(Fields& fields) { VELKOR_FIELDS(fields, script, room, password, holdSeconds, talkSeconds); }
 
 void RoomsProbe::Start() { StartTask(Run()); }
 
@@ -131,6 +133,16 @@ Task<bool> RoomsProbe::Host() {
   client.SendChat("<b>welcome</b> aboard");
   co_await Until([&] { return Said(heard, "", "<b>welcome</b> aboard") || late(); });
   co_await Picture("rooms-host");
+  if (talkSeconds > 0) {
+    client.SetMicEnabled(true);
+    Print("talking");
+    const auto talkUntil = Clock::now() + std::chrono::duration<float>(talkSeconds);
+    co_await Until([&] { return Clock::now() > talkUntil; });
+    client.SetMicEnabled(false);
+    Print("muted");
+    const auto settle = Clock::now() + std::chrono::seconds(1);
+    co_await Until([&] { return Clock::now() > settle; });
+  }
   const auto holdUntil = Clock::now() + std::chrono::duration<float>(holdSeconds);
   co_await Until([&] { return Clock::now() > holdUntil; });
   client.LeaveRoom();
@@ -163,6 +175,21 @@ Task<bool> RoomsProbe::Guest() {
   client.SendChat("hello from the guest");
   co_await Until([&] { return Said(heard, "", "<b>welcome</b> aboard") || late(); });
   co_await Picture("rooms-guest");
+  if (talkSeconds > 0) {
+    const auto& players = client.CurrentRoom()->players;
+    const auto other = std::ranges::find(players, false, &MpPlayer::isLocal);
+    const int host = other == players.end() ? 0 : other->id;
+    bool speaking = false, heard = false;
+    Connection listening = client.SpeakingChanged.Connect([&](int id, bool now) {
+      if (id != host) return;
+      speaking = now;
+      heard = heard || now;
+      Print("host {} at {:.2f}", now ? "speaks" : "falls silent", Audio::Clock());
+    });
+    co_await Until([&] { return heard || late(); });
+    co_await Until([&] { return (heard && !speaking) || late(); });
+    if (!heard) co_return false;
+  }
   const auto isHost = [&] {
     const auto* local = client.CurrentRoom() ? client.CurrentRoom()->GetLocal() : nullptr;
     return local && local->isHost && client.CurrentRoom()->players.size() == 1;

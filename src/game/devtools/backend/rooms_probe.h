@@ -13,13 +13,15 @@ namespace velkor {
 /// - "host": creates `room` with `password`, waits for a second member and its chat line, answers with a line that
 ///   holds markup, stays `holdSeconds`, and leaves.
 /// - "guest": waits for `room` in the list, is refused with a wrong password, joins with the right one, says hello,
-///   and waits to become the host once the host has left.
+///   hears the host talk when `talkSeconds` is set, and waits to become the host once the host has left.
 class RoomsProbe final : public Component {
  public:
   std::string script = "host";
   std::string room = "Bridge Fight";
   std::string password = "hunter2";
   float holdSeconds = 2;
+  /// The host talks this long into its microphone (`--mic FILE`) and then mutes it; the guest waits for that.
+  float talkSeconds = 0;
 
   void Describe(Fields& fields);
 

@@ -6,6 +6,7 @@
 #include <random>
 #include <regex>
 
+#include "engine/audio/sound_input.h"
 #include "engine/base/encoding.h"
 #include "engine/base/log.h"
 #include "engine/base/preferences.h"
@@ -29,6 +30,8 @@ const RegisterTypes<NetworkLobbyClient> registered;
 constexpr float SETTINGS_SETTLE_SECONDS = 0.7f;
 /// A lobby player's state goes out on the channel that may drop it, so the owner says it again this often.
 constexpr float STATE_RESEND_SECONDS = 1.0f;
+/// A member whose voice has not been heard for this long has stopped speaking.
+constexpr float SPEAKING_SECONDS = 0.3f;
 
 float Now() {
   static const auto start = std::chrono::steady_clock::now();
@@ -329,6 +332,7 @@ void NetworkLobbyClient::OnLeft(const std::string& reason) {
 }
 
 void NetworkLobbyClient::ForgetRoom() {
+  ForgetVoices();
   // A script kept from this room would otherwise reach whoever joins the next one.
   HostMissionJs.clear();
   _currentRoom.reset();
@@ -359,6 +363,7 @@ void NetworkLobbyClient::Update() {
     if (std::ssize(MpLobbyPlayer::All) >= members || now >= _teamPickGiveUp) PickTeam();
   }
   if (now >= _stateResend) PublishLocalState();
+  UpdateVoice();
   if (_settingsRebuildAt >= 0 && now >= _settingsRebuildAt) {
     _settingsRebuildAt = -1;
     PushRoomNow();
@@ -459,6 +464,8 @@ void NetworkLobbyClient::ReceiveInRoom(const Message& message) {
     MpLobbyPlayer::Changed();
   } else if (const auto* m = std::get_if<CallReceived>(&message)) {
     ReceiveCall(*m);
+  } else if (const auto* m = std::get_if<VoiceReceived>(&message)) {
+    Hear(*m);
   } else if (const auto* m = std::get_if<TransferReceived>(&message)) {
     if (m->key != MISSION_JS_KEY) return;
     const auto expected = Property("jsh");
@@ -533,6 +540,8 @@ void NetworkLobbyClient::BuildRoomState() {
     member.isHost = player->owner == _room->master;
     member.isLocal = player->isLocal;
     member.isMuted = _mutedIds.contains(member.id);
+    const auto speaker = _speakers.find(member.id);
+    member.isSpeaking = speaker != _speakers.end() && speaker->second.speaking;
     if (member.isHost) state.botsPerTeam = MpModes::ParseBotsCsv(player->BotsCsv);
     state.players.push_back(std::move(member));
   }
@@ -667,19 +676,71 @@ void NetworkLobbyClient::KickPlayer(int playerId) {
   Send(Kick{playerId});  // the server checks that it comes from the master
 }
 
+void NetworkLobbyClient::SetMicEnabled(bool enabled) {
+  Preferences::SetInt(MIC_PREF_KEY, enabled ? 1 : 0);
+  _micEnabled = enabled;  // the microphone opens or closes with the next frame
+}
+
 void NetworkLobbyClient::SetMuted(int playerId, bool muted) {
   if (muted) {
     _mutedIds.insert(playerId);
+    SetSpeaking(playerId, false);  // a muted member is not heard, so neither is it shown speaking
   } else {
     _mutedIds.erase(playerId);
   }
   PushRoomNow();
 }
 
-void NetworkLobbyClient::SetMicEnabled(bool enabled) {
-  Preferences::SetInt(MIC_PREF_KEY, enabled ? 1 : 0);
-  // TODO(voice): switch the recorder of engine/voice; until it exists the microphone choice is only remembered.
-  _micEnabled = enabled;
+// Voice.
+
+void NetworkLobbyClient::UpdateVoice() {
+  const float now = Now();
+  if (_micEnabled && !_microphone) {
+    _microphone = VoiceChat::OpenInput();
+    _encoder = std::make_unique<VoiceEncoder>();
+  } else if (!_micEnabled && _microphone) {
+    _microphone.reset();
+    _encoder.reset();
+    SetSpeaking(_localId, false);
+  }
+  if (_microphone && _encoder) {
+    for (auto& frame : _encoder->Push(_microphone->Take())) Send(protocol::rooms::Voice{std::move(frame)});
+    SetSpeaking(_localId, _encoder->Speaking());
+  }
+  for (auto& [id, speaker] : _speakers) {
+    if (id != _localId && speaker.speaking && now - speaker.lastHeard > SPEAKING_SECONDS) SetSpeaking(id, false);
+  }
+}
+
+void NetworkLobbyClient::Hear(const VoiceReceived& voice) {
+  if (!_inRoom || voice.sender == _localId || _mutedIds.contains(voice.sender)) return;
+  auto& speaker = _speakers[voice.sender];
+  if (!speaker.decoder) speaker.decoder = std::make_unique<VoiceDecoder>();
+  if (!speaker.player) speaker.player = Node().AddComponent<VoicePlayer>();
+  auto samples = speaker.decoder->Decode(voice.frame);
+  if (samples.empty()) return;
+  speaker.player->Play(std::move(samples));
+  speaker.lastHeard = Now();
+  SetSpeaking(voice.sender, true);
+}
+
+void NetworkLobbyClient::SetSpeaking(int id, bool speaking) {
+  auto& speaker = _speakers[id];
+  if (speaker.speaking == speaking) return;
+  speaker.speaking = speaking;
+  SpeakingChanged(id, speaking);
+  if (_currentRoom) {
+    for (auto& player : _currentRoom->players) {
+      if (player.id == id) player.isSpeaking = speaking;
+    }
+  }
+}
+
+void NetworkLobbyClient::ForgetVoices() {
+  for (auto& [id, speaker] : _speakers) {
+    if (speaker.player) Destroy(Ref<Object>(speaker.player.Get()));
+  }
+  _speakers.clear();
 }
 
 void NetworkLobbyClient::SendChat(const std::string& message) {

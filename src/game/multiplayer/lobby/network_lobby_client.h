@@ -10,14 +10,17 @@
 // start; a receiver keeps only a text from the host whose hash matches.
 
 #include <array>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "engine/audio/sound_input.h"
 #include "engine/net/udp_session.h"
 #include "engine/scene/component.h"
+#include "engine/voice/voice.h"
 #include "game/multiplayer/lobby/mp_lobby_client.h"
 #include "game/multiplayer/lobby/mp_lobby_player.h"
 #include "protocol/rooms.h"
@@ -79,6 +82,10 @@ class NetworkLobbyClient final : public Component, public IMpLobbyClient {
  private:
   void Awake() override;
   void Update() override;
+  void UpdateVoice();
+  void Hear(const protocol::rooms::VoiceReceived& voice);
+  void SetSpeaking(int id, bool speaking);
+  void ForgetVoices();
   void OnDestroy() override;
 
   void Connect(const std::string& host, int port, const UdpSession::Ticket& ticket, const UdpSession::Key& key);
@@ -125,6 +132,16 @@ class NetworkLobbyClient final : public Component, public IMpLobbyClient {
   float _stateResend = 0;
   float _settingsRebuildAt = -1;
   std::vector<protocol::rooms::Call> _waitingCalls;
+  // Voice: the microphone while it is on, and per speaker a decoder, a player and when it was last heard.
+  std::unique_ptr<SoundInput> _microphone;
+  std::unique_ptr<VoiceEncoder> _encoder;
+  struct Speaker {
+    std::unique_ptr<VoiceDecoder> decoder;
+    Ref<VoicePlayer> player;
+    float lastHeard = 0;
+    bool speaking = false;
+  };
+  std::map<int, Speaker> _speakers;
   std::vector<Connection> _connections;
 };
 
