@@ -23,6 +23,7 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr auto HELLO_WAIT = std::chrono::seconds(5);
+constexpr auto HOUSEKEEPING_EVERY = std::chrono::milliseconds(20);
 /// Frames that do not open before a connection is taken for an attack and closed.
 constexpr int MAX_BAD_FRAMES = 50;
 constexpr std::string_view KICKED = "You were kicked from the room";
@@ -61,7 +62,7 @@ struct Connection {
   std::string name;
   std::string lobby;  ///< the key of its lobby, empty before `EnterLobby`
   std::string room;   ///< the name of its room, empty outside one
-  double tokens = 2.0 * PACKETS_PER_SECOND;
+  double tokens = 0;  ///< set to a full burst on connecting
   Clock::time_point refilled;
   int badFrames = 0;
   std::uint64_t dropped = 0;
@@ -72,7 +73,7 @@ struct Connection {
 class RoomService::Loop {
  public:
   Loop(const RoomServiceOptions& options, std::atomic<int>& members)
-      : _defaultRegion(options.defaultRegion), _members(members) {
+      : _defaultRegion(options.defaultRegion), _rate(options.packetsPerSecond), _members(members) {
     if (enet_initialize() != 0) throw std::runtime_error("ENet could not start");
     ENetAddress address{};
     if (enet_address_set_host_ip(&address, options.address.c_str()) != 0) {
@@ -125,6 +126,7 @@ class RoomService::Loop {
         auto& connection = _connections[event.peer];
         connection.peer = event.peer;
         connection.connected = connection.refilled = Clock::now();
+        connection.tokens = 2 * _rate;
         enet_peer_timeout(event.peer, 0, TIMEOUT_MS, TIMEOUT_MS);
         break;
       }
@@ -200,7 +202,7 @@ class RoomService::Loop {
     const auto now = Clock::now();
     const double seconds = std::chrono::duration<double>(now - connection.refilled).count();
     connection.refilled = now;
-    connection.tokens = std::min(2.0 * PACKETS_PER_SECOND, connection.tokens + seconds * PACKETS_PER_SECOND);
+    connection.tokens = std::min(2 * _rate, connection.tokens + seconds * _rate);
     if (connection.tokens < 1) return false;
     connection.tokens -= 1;
     return true;
@@ -219,6 +221,8 @@ class RoomService::Loop {
 
   void Housekeep() {
     const auto now = Clock::now();
+    if (now - _housekept < HOUSEKEEPING_EVERY) return;
+    _housekept = now;
     std::vector<ENetPeer*> late;
     for (auto& [peer, connection] : _connections) {
       if (!connection.cipher && now - connection.connected > HELLO_WAIT) late.push_back(peer);
@@ -323,9 +327,9 @@ class RoomService::Loop {
     auto* object = OwnObject(connection, m.objectId);
     if (!object) return;  // another's state, or a late packet of a despawned object: dropped
     object->state = m.state;
-    const ObjectState state{m.objectId, m.state};
+    const auto state = Encode(ObjectState{m.objectId, m.state});
     for (const auto member : RoomOf(connection)->members) {
-      if (member != connection.id) SendTo(member, state);
+      if (member != connection.id) SendEncodedTo(member, UNRELIABLE_CHANNEL, state);
     }
   }
 
@@ -359,9 +363,9 @@ class RoomService::Loop {
   void On(Connection& connection, const Voice& m) {
     auto* room = RoomOf(connection);
     if (!room) return;
-    const VoiceReceived voice{connection.id, m.frame};
+    const auto voice = Encode(VoiceReceived{connection.id, m.frame});
     for (const auto member : room->members) {
-      if (member != connection.id) SendTo(member, voice);
+      if (member != connection.id) SendEncodedTo(member, UNRELIABLE_CHANNEL, voice);
     }
   }
 
@@ -501,10 +505,18 @@ class RoomService::Loop {
     if (const auto found = _byId.find(member); found != _byId.end()) Send(*found->second, message);
   }
 
+  /// A message encoded once, for many.
+  void SendEncodedTo(std::int32_t member, std::uint8_t channel, std::string_view encoded) {
+    if (const auto found = _byId.find(member); found != _byId.end()) SendEncoded(*found->second, channel, encoded);
+  }
+
   void Send(Connection& connection, const Message& message) {
+    SendEncoded(connection, ChannelOf(message), Encode(message));
+  }
+
+  void SendEncoded(Connection& connection, std::uint8_t channel, std::string_view encoded) {
     if (!connection.cipher) return;
-    const auto channel = ChannelOf(message);
-    const auto frame = connection.cipher->Seal(channel, Encode(message));
+    const auto frame = connection.cipher->Seal(channel, encoded);
     auto* packet =
         enet_packet_create(frame.data(), frame.size(), channel == RELIABLE_CHANNEL ? ENET_PACKET_FLAG_RELIABLE : 0);
     if (enet_peer_send(connection.peer, channel, packet) != 0) enet_packet_destroy(packet);
@@ -513,10 +525,12 @@ class RoomService::Loop {
   ENetHost* _host = nullptr;
   int _port = 0;
   std::string _defaultRegion;
+  double _rate;
   std::atomic<int>& _members;
   std::map<ENetPeer*, Connection> _connections;
   std::map<std::int32_t, Connection*> _byId;
   std::map<std::string, Lobby> _lobbies;  ///< by region and version
+  Clock::time_point _housekept;
   std::int32_t _lastMemberId = 0;
   std::uint32_t _lastObjectId = 0;
 };

@@ -16,12 +16,15 @@
 #include <string>
 #include <thread>
 
+#include "protocol/rooms.h"
+
 namespace velkor::server {
 
 struct RoomServiceOptions {
   std::string address = "127.0.0.1";
   int port = 0;
-  std::string defaultRegion = "eu";  ///< for a lobby that asks for none
+  std::string defaultRegion = "eu";                               ///< for a lobby that asks for none
+  double packetsPerSecond = protocol::rooms::PACKETS_PER_SECOND;  ///< a member's rate, past which packets are dropped
 };
 
 class RoomService {
