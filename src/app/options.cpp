@@ -28,8 +28,9 @@ std::optional<double> Duration(std::string_view text) {
 }
 
 double ParseSeconds(std::string_view text) {
-  if (!Duration(text)) Refuse("--seconds", "a number of 0 or more", text);
-  return *Duration(text);
+  const auto seconds = Duration(text);
+  if (!seconds) Refuse("--seconds", "a number of 0 or more", text);
+  return *seconds;
 }
 
 float ParseHour(std::string_view text) {

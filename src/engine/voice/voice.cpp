@@ -100,7 +100,7 @@ std::optional<std::vector<std::int16_t>> ReadWav(std::string_view bytes) {
 void VoiceChat::UseRecordingAsMicrophone(std::filesystem::path file) { Recording() = std::move(file); }
 
 std::unique_ptr<SoundInput> VoiceChat::OpenInput() {
-  if (Recording()) return OpenRecording(*Recording());
+  if (const auto& file = Recording()) return OpenRecording(*file);
   return OpenMicrophone();
 }
 

@@ -40,8 +40,8 @@ using tcp = net::ip::tcp;
 using Clock = std::chrono::steady_clock;
 
 // Bounds that keep a run from turning into something else.
-constexpr int MostClients = 10000;
-constexpr int MostSeconds = 120;
+constexpr int MOST_CLIENTS = 10000;
+constexpr int MOST_SECONDS = 120;
 
 struct Options {
   int port = 0;
@@ -62,7 +62,7 @@ struct Tally {
 
 /// When calls end, as the clock's count: the most until every client has its session.
 using Deadline = std::atomic<Clock::rep>;
-constexpr Clock::rep NotYet = std::numeric_limits<Clock::rep>::max();
+constexpr Clock::rep NOT_YET = std::numeric_limits<Clock::rep>::max();
 
 class Client : public std::enable_shared_from_this<Client> {
  public:
@@ -107,7 +107,7 @@ class Client : public std::enable_shared_from_this<Client> {
     const auto until = _callsUntil.load();
     if (Clock::now().time_since_epoch().count() >= until) return Close();
     // Calls start together, once every client has its session.
-    if (until == NotYet) {
+    if (until == NOT_YET) {
       auto timer = std::make_shared<net::steady_timer>(_stream.get_executor(), std::chrono::milliseconds(10));
       timer->async_wait([self = shared_from_this(), timer](beast::error_code) { self->Call(); });
       return;
@@ -152,7 +152,7 @@ class Client : public std::enable_shared_from_this<Client> {
   }
 
   void Send(std::string_view call, const Json& body, const std::string& token,
-            std::function<void(int, const Json&)> then) {
+            const std::function<void(int, const Json&)>& then) {
     _request = {};
     _request.method(http::verb::post);
     _request.target(fmt::format("{}{}", protocol::CLIENT_PATH_PREFIX, call));
@@ -185,7 +185,7 @@ class Client : public std::enable_shared_from_this<Client> {
 
   void Close() {
     beast::error_code ignored;
-    _stream.socket().shutdown(tcp::socket::shutdown_both, ignored);
+    ignored = _stream.socket().shutdown(tcp::socket::shutdown_both, ignored);  // a connection that is gone is closed
     _stream.close();
   }
 
@@ -229,9 +229,9 @@ Options ReadSwitches(int argc, char** argv) {
     if (name == "--port") {
       options.port = Number(value, 1, 65535, name);
     } else if (name == "--clients") {
-      options.clients = Number(value, 1, MostClients, name);
+      options.clients = Number(value, 1, MOST_CLIENTS, name);
     } else if (name == "--seconds") {
-      options.seconds = Number(value, 1, MostSeconds, name);
+      options.seconds = Number(value, 1, MOST_SECONDS, name);
     } else if (name == "--rate") {
       options.rate = Number(value, 0, 1'000'000, name);
     } else if (name == "--threads") {
@@ -257,10 +257,11 @@ int Run(const Options& options) {
   setrlimit(RLIMIT_NOFILE, &files);
 
   std::vector<std::unique_ptr<net::io_context>> contexts;
+  contexts.reserve(static_cast<std::size_t>(options.threads));
   std::vector<Tally> tallies(static_cast<std::size_t>(options.threads));
   for (int i = 0; i < options.threads; ++i) contexts.push_back(std::make_unique<net::io_context>(1));
   std::atomic<int> loggedIn = 0;
-  Deadline callsUntil = NotYet;
+  Deadline callsUntil = NOT_YET;
 
   const auto loginStart = Clock::now();
   for (int i = 0; i < options.clients; ++i) {
@@ -268,6 +269,7 @@ int Run(const Options& options) {
     std::make_shared<Client>(*contexts[thread], options, i, tallies[thread], loggedIn, callsUntil)->Start();
   }
   std::vector<std::thread> threads;
+  threads.reserve(contexts.size());
   for (auto& context : contexts) threads.emplace_back([&context] { context->run(); });
 
   // Every client logs in, then all call for the given time. A client that failed stops; the wait ends when the rest

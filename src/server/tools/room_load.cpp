@@ -121,8 +121,12 @@ struct Tally {
 class Member {
  public:
   Member(int index, const Options& options, Ticket ticket, Tally& tally)
-      : _index(index), _room(index / options.roomSize), _options(options), _ticket(ticket), _tally(tally) {
-    _cipher.emplace(ticket.key, FROM_CLIENT);
+      : _index(index),
+        _room(index / options.roomSize),
+        _options(options),
+        _ticket(ticket),
+        _tally(tally),
+        _cipher(ticket.key, FROM_CLIENT) {
     _host = enet_host_create(nullptr, 1, CHANNEL_COUNT, 0, 0);
     _host->maximumPacketSize = MAX_PACKET_BYTES;
     ENetAddress address{};
@@ -180,7 +184,7 @@ class Member {
 
   void Handle(const ENetEvent& event) {
     if (event.type == ENET_EVENT_TYPE_CONNECT) {
-      const auto hello = _cipher->SealHello(_ticket.id, Encode(EnterLobby{"load", "load", "Load"}));
+      const auto hello = _cipher.SealHello(_ticket.id, Encode(EnterLobby{"load", "load", "Load"}));
       enet_peer_send(_peer, RELIABLE_CHANNEL,
                      enet_packet_create(hello.data(), hello.size(), ENET_PACKET_FLAG_RELIABLE));
       return;
@@ -192,7 +196,7 @@ class Member {
     }
     if (event.type != ENET_EVENT_TYPE_RECEIVE) return;
     const std::string_view frame(reinterpret_cast<const char*>(event.packet->data), event.packet->dataLength);
-    const auto plain = _cipher->Open(event.channelID, frame);
+    const auto plain = _cipher.Open(event.channelID, frame);
     enet_packet_destroy(event.packet);
     if (const auto message = plain ? Decode(*plain) : std::nullopt) Receive(*message);
   }
@@ -236,7 +240,7 @@ class Member {
   const Options& _options;
   Ticket _ticket;
   Tally& _tally;
-  std::optional<RoomCipher> _cipher;
+  RoomCipher _cipher;
   ENetHost* _host = nullptr;
   ENetPeer* _peer = nullptr;
   int _id = 0;
@@ -254,7 +258,7 @@ class Member {
 void Member::Send(const Message& message) {
   if (!_peer) return;
   const auto channel = ChannelOf(message);
-  const auto frame = _cipher->Seal(channel, Encode(message));
+  const auto frame = _cipher.Seal(channel, Encode(message));
   enet_peer_send(
       _peer, channel,
       enet_packet_create(frame.data(), frame.size(), channel == RELIABLE_CHANNEL ? ENET_PACKET_FLAG_RELIABLE : 0));
@@ -306,6 +310,7 @@ int Run(const Options& options) {
   std::vector<std::optional<Ticket>> tickets(options.members);
   {
     std::vector<std::thread> takers;
+    takers.reserve(static_cast<std::size_t>(options.threads) * 4);
     std::atomic<int> next = 0;
     for (int t = 0; t < options.threads * 4; ++t) {
       takers.emplace_back([&] {
@@ -315,12 +320,14 @@ int Run(const Options& options) {
     for (auto& taker : takers) taker.join();
   }
   std::vector<std::unique_ptr<Member>> members;
+  members.reserve(tickets.size());
   for (int i = 0; i < options.members; ++i) {
-    if (!tickets[i]) {
+    const auto& ticket = tickets[i];
+    if (!ticket) {
       std::fprintf(stderr, "velkor-room-load: no ticket for member %d\n", i);
       return 1;
     }
-    members.push_back(std::make_unique<Member>(i, options, *tickets[i], tally));
+    members.push_back(std::make_unique<Member>(i, options, *ticket, tally));
   }
 
   // Each thread drives a share of the members; the first runs the schedule as well.
@@ -331,6 +338,7 @@ int Run(const Options& options) {
     }
   };
   std::vector<std::thread> threads;
+  threads.reserve(static_cast<std::size_t>(options.threads));
   for (int t = 0; t < options.threads; ++t) threads.emplace_back(drive, t);
 
   const auto giveUp = Clock::now() + SET_UP_PATIENCE;
