@@ -119,6 +119,20 @@ class Rooms(unittest.TestCase):
         self.assertGreater(while_speaking, 100, "the guest's mix holds the host's voice")
         self.assertLess(after_mute, 10, "and falls silent with the mute switch")
 
+    def test_a_custom_mission_reaches_a_joiner_and_a_script_from_another_member_is_refused(self):
+        for name in ("host", "guest"):
+            self.finish(*self.start(name, "probe-backend"))
+        host = self.start("host", "probe-rooms-host-mission")
+        time.sleep(1)
+        guest = self.start("guest", "probe-rooms-guest-mission")
+        host_log, _ = self.finish(*host)
+        guest_log, _ = self.finish(*guest)
+        (published,) = re.findall(r"mission room on Seoul with hash ([0-9a-f]{12})", host_log)
+        self.assertIn("lacks the mission: yes", guest_log)
+        self.assertRegex(guest_log, rf"mission received: \d+ bytes, hash {published}")
+        self.assertIn("the guest's script: Mission data hash mismatch", host_log)
+        self.assertIn("host now: yes", guest_log)
+
 
 def write_speech(path, seconds):
     """A voice-like sound: a 220 Hz buzz with its overtones, swelling and fading four times a second."""

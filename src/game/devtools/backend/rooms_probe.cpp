@@ -8,12 +8,14 @@
 #include "engine/audio/audio.h"
 #include "engine/base/files.h"
 #include "engine/base/log.h"
+#include "engine/base/preferences.h"
 #include "engine/render/graphics.h"
 #include "engine/scene/register.h"
 #include "engine/scene/world.h"
 #include "game/backend/core/service/backend_service.h"
 #include "game/multiplayer/lobby/mock_lobby_client.h"
 #include "game/multiplayer/lobby/mp_lobby_client.h"
+#include "game/multiplayer/lobby/network_lobby_client.h"
 #include "game/multiplayer/service/multiplayer_service.h"
 
 namespace velkor {
@@ -104,7 +106,18 @@ Task<> RoomsProbe::Run() {
   if (good) {
     MultiplayerService::Bootstrap();
     co_await Frames(1);
-    good = script == "host" ? co_await Host() : co_await Guest();
+    if (script == "host") {
+      good = co_await Host();
+    } else if (script == "guest") {
+      good = co_await Guest();
+    } else if (script == "host-mission") {
+      good = co_await HostMission();
+    } else if (script == "guest-mission") {
+      good = co_await GuestMission();
+    } else {
+      Print("no script is named \"{}\"", script);
+      good = false;
+    }
   }
   Print("{}", good ? "done" : "FAILED");
   World::RequestQuit(good ? 0 : 1);
@@ -199,6 +212,72 @@ Task<bool> RoomsProbe::Guest() {
   Print("host now: {}", isHost() ? "yes" : "no");
   co_await Picture("rooms-guest-host");
   co_await Until([&] { return Clock::now() - since > std::chrono::milliseconds(500); });
+  co_return isHost();
+}
+
+// A custom mission: the host's own script reaches the guest, and the guest's is refused.
+
+constexpr std::string_view MISSION_KEY = "ProbeMission";
+constexpr std::string_view MISSION_JS = R"(// Two teams over the river.
+const RED = 3;
+const BLUE = 4;
+loadMap('Seoul');
+setPlayerTeams(RED, BLUE);
+)";
+
+Task<bool> RoomsProbe::HostMission() {
+  auto& network = *MultiplayerService::Instance->Network();
+  IMpLobbyClient& client = network;
+  const auto heard = Overhear(client);
+  const auto giveUp = Clock::now() + PATIENCE;
+  const auto late = [giveUp] { return Clock::now() > giveUp; };
+  Preferences::SetString(MISSION_KEY, MISSION_JS);
+  MultiplayerService::Instance->ShowScreen();
+  co_await Until([&] { return heard->lists > 0 || late(); });
+  client.CreateRoom(
+      {.name = room, .map = "Bakhmut", .mode = "Dogfight", .maxPlayers = 8, .missionName = std::string(MISSION_KEY)});
+  co_await Until([&] { return heard->joined || !heard->errors.empty() || late(); });
+  if (!heard->joined) co_return false;
+  Print("mission room on {} with hash {}", client.CurrentRoom()->map, NetworkLobbyClient::MissionJsHash(MISSION_JS));
+  co_await Until([&] { return Said(heard, "", "mission received") || late(); });
+  co_await Until([&] { return !heard->errors.empty() || late(); });
+  if (heard->errors.empty()) co_return false;
+  Print("the guest's script: {}", heard->errors.back());
+  client.LeaveRoom();
+  co_await Until([&] { return heard->left || late(); });
+  co_return heard->left && !late();
+}
+
+Task<bool> RoomsProbe::GuestMission() {
+  auto& network = *MultiplayerService::Instance->Network();
+  IMpLobbyClient& client = network;
+  const auto heard = Overhear(client);
+  const auto giveUp = Clock::now() + PATIENCE;
+  const auto late = [giveUp] { return Clock::now() > giveUp; };
+  MultiplayerService::Instance->ShowScreen();
+  const auto listed = [&] {
+    return std::ranges::any_of(heard->sessions, [&](const MpSessionInfo& session) { return session.name == room; });
+  };
+  co_await Until([&] { return listed() || late(); });
+  if (!listed()) co_return false;
+  Print("lacks the mission: {}", Preferences::GetString(MISSION_KEY).empty() ? "yes" : "no");
+  client.JoinRoom(room, "");
+  co_await Until([&] { return heard->joined || late(); });
+  co_await Until([&] { return !network.ReceivedMissionJs.empty() || late(); });
+  if (network.ReceivedMissionJs.empty()) co_return false;
+  Print("mission received: {} bytes, hash {}", network.ReceivedMissionJs.size(),
+        NetworkLobbyClient::MissionJsHash(network.ReceivedMissionJs));
+  client.SendChat("mission received");
+  // A member that is not the host hands out a script of its own.
+  const int host = network.MasterId();
+  network.HostMissionJs = "loadMap('Mostar');";
+  network.SendMissionJsTo(host);
+  const auto isHost = [&] {
+    const auto* local = client.CurrentRoom() ? client.CurrentRoom()->GetLocal() : nullptr;
+    return local && local->isHost;
+  };
+  co_await Until([&] { return isHost() || late(); });
+  Print("host now: {}", isHost() ? "yes" : "no");
   co_return isHost();
 }
 

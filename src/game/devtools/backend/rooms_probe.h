@@ -14,6 +14,9 @@ namespace velkor {
 ///   holds markup, stays `holdSeconds`, and leaves.
 /// - "guest": waits for `room` in the list, is refused with a wrong password, joins with the right one, says hello,
 ///   hears the host talk when `talkSeconds` is set, and waits to become the host once the host has left.
+/// - "host-mission": opens `room` with a custom mission, hands its script to the guest, refuses the guest's own
+///   script, and leaves.
+/// - "guest-mission": joins that room, receives the script, sends one of its own to the host, and becomes the host.
 class RoomsProbe final : public Component {
  public:
   std::string script = "host";
@@ -30,6 +33,8 @@ class RoomsProbe final : public Component {
   Task<> Run();
   Task<bool> Host();
   Task<bool> Guest();
+  Task<bool> HostMission();
+  Task<bool> GuestMission();
 };
 
 /// Opens the multiplayer screen on the offline lobby client, with a room joined when `joinRoom` is set: to look at the
