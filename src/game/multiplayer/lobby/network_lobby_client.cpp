@@ -183,7 +183,7 @@ void NetworkLobbyClient::PublishSessionList() {
     info.playerCount = entry.playerCount;
     info.maxPlayers = entry.maxPlayers;
     info.hasPassword = entry.hasPassword;
-    info.ping = _session ? _session->RoundTripMs() : -1;
+    info.ping = -1;  // not measured per room: every room of a server is as far away as the server
     info.isOpen = entry.isOpen && entry.playerCount < entry.maxPlayers;
     list.push_back(std::move(info));
   }
