@@ -10,9 +10,9 @@ import sys
 from pathlib import Path
 
 # The modules in their order. Folders joined by "+" are one layer, and so one module.
-ENGINE = "base scene physics audio platform render input camera ui script character recording net"
+ENGINE = "base scene physics audio platform render input camera ui script character recording net voice"
 MATCH = "core+units+weapons+damage+ai+loadout+progress mission input+hud audio replay"
-AROUND_MATCH = "menus multiplayer backend community livery placement editor devtools"
+AROUND_MATCH = "menus backend multiplayer community livery placement editor devtools"
 
 MATCH_MODULES = [f"game/{name}" for name in MATCH.split()]
 OUTER_MODULES = [f"game/{name}" for name in AROUND_MATCH.split()]
@@ -41,6 +41,7 @@ WRAPPED = {
     r"tiny_?gltf": ["engine/render"],
     r"curl/|openssl/": ["engine/net", "server"],
     r"sodium|enet/": ["engine/net", "server"],
+    r"opus": ["engine/voice"],
     r"boost/|sqlite3|libpq|pqxx/|postgresql/": ["server"],
 }
 

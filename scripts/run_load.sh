@@ -81,6 +81,12 @@ wrkRate=$(awk '/^Requests\/sec:/ { printf "%.0f", $2 }' "$work/wrk.out")
 wrkP99=$(awk '$1 == "99%" { v = $2; if (v ~ /us$/) { sub(/us/, "", v); v /= 1000 } else if (v ~ /ms$/) { sub(/ms/, "", v) } else if (v ~ /s$/) { sub(/s/, "", v); v *= 1000 }; printf "%.2f", v }' "$work/wrk.out")
 wrkErrors=$(awk '/Non-2xx|Socket errors/ { print }' "$work/wrk.out")
 
+# The rooms: members in rooms of eight, each writing its vehicle's state 20 times a second, relayed to the other seven;
+# then a 1 MB reliable transfer between two of them.
+members=${VELKOR_LOAD_ROOM_MEMBERS:-3000}
+"${client_cores[@]}" "$build/velkor-room-load" --port "$port" --members "$members" --room-size 8 --rate 20 \
+  --seconds "$seconds" --threads 4 --transfer-kb 1024 >"$work/rooms.out" || true
+
 row() { printf '%-52s %12s %12s  %s\n' "$1" "$2" "$3" "$4"; }
 verdict() { awk -v got="$1" -v budget="$2" -v kind="$3" 'BEGIN {
   if (got == "") { print "missing"; exit }
@@ -110,3 +116,11 @@ failed=$(($(figure fast failures) + $(figure paced failures) + $(figure logins f
 failed=$((failed + $(figure purchases failures) + $(figure purchases-paced failures)))
 row "failed calls (velkor-load)" "$failed" 0 ""
 [[ -z $wrkErrors ]] || echo "wrk: $wrkErrors"
+relayP99=$(figure rooms relay_p99_ms)
+lost=$(figure rooms relays_lost)
+transfer=$(figure rooms transfer_ms)
+row "room members ready, of $members in rooms of 8" "$(figure rooms ready)" "$members" "$(verdict "$(figure rooms ready)" "$members" least)"
+row "states relayed a second, 20 a member" "$(( $(figure rooms relays_received) / seconds ))" - ""
+row "relay p99 ms" "$relayP99" 10 "$(verdict "$relayP99" 10 most)"
+row "relayed states lost" "$lost" 0 "$(verdict "$lost" 0 most)"
+row "1 MB reliable transfer ms" "$transfer" 2000 "$(verdict "$transfer" 2000 most)"

@@ -15,6 +15,7 @@
 #include "app/session.h"
 #include "engine/audio/wav_recorder.h"
 #include "engine/platform/loudspeaker.h"
+#include "engine/voice/voice.h"
 
 namespace velkor {
 namespace {
@@ -74,6 +75,7 @@ void AttachAll(Session& session) {
 void AddSoundOutputs(const Options& options) {
   if (!options.headless) Audio::AddOutput(OpenLoudspeaker());
   if (!options.sound.empty()) Audio::AddOutput(std::make_shared<WavRecorder>(options.sound));
+  if (!options.mic.empty()) VoiceChat::UseRecordingAsMicrophone(options.mic);
 }
 
 int PrintList(std::string_view kind) {

@@ -28,8 +28,9 @@ std::optional<double> Duration(std::string_view text) {
 }
 
 double ParseSeconds(std::string_view text) {
-  if (!Duration(text)) Refuse("--seconds", "a number of 0 or more", text);
-  return *Duration(text);
+  const auto seconds = Duration(text);
+  if (!seconds) Refuse("--seconds", "a number of 0 or more", text);
+  return *seconds;
 }
 
 float ParseHour(std::string_view text) {
@@ -119,6 +120,7 @@ std::optional<Options> Options::Parse(int argc, char** argv) {
   app.add_flag("--touch", options.touch, "Behave as a phone, with the mouse as a finger");
   app.add_option("--screenshot", screenshots, "A PNG at that second; may be repeated")->type_name("T:FILE");
   app.add_option("--sound", options.sound, "Write the mixed output as WAV");
+  app.add_option("--mic", options.mic, "Read this WAV file as the microphone")->check(CLI::ExistingFile);
   app.add_option("--report", options.report, "Write a JSON report at the end");
   app.add_option("--server", options.server, "The server to use: an address, local (the game's own) or off")
       ->type_name("URL|local|off")

@@ -50,6 +50,7 @@ struct Options {
   std::filesystem::path input;
   std::optional<Size> size;
   bool touch = false;
+  std::filesystem::path mic;  ///< a WAV file that stands in for the microphone
 
   // What to keep of the run.
   std::vector<Screenshot> screenshots;  ///< earliest first

@@ -20,6 +20,7 @@
 #include "server/calls/work_pool.h"
 #include "server/content/server_content.h"
 #include "server/http/http_server.h"
+#include "server/rooms/room_service.h"
 #include "server/store/store.h"
 
 namespace velkor::server {
@@ -27,7 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view Usage =
+constexpr std::string_view USAGE =
     "usage: velkor-server --data DIR [--database URL] [--listen ADDR:PORT] [--public-address HOST:PORT] "
     "[--idle-exit S]";
 
@@ -42,7 +43,7 @@ struct Options {
 
 [[noreturn]] void Refuse(std::string_view why) {
   std::fprintf(stderr, "velkor-server: %.*s\n%.*s\n", static_cast<int>(why.size()), why.data(),
-               static_cast<int>(Usage.size()), Usage.data());
+               static_cast<int>(USAGE.size()), USAGE.data());
   std::exit(2);
 }
 
@@ -58,7 +59,7 @@ Options ReadSwitches(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view name = argv[i];
     if (name == "--help") {
-      std::printf("%.*s\n", static_cast<int>(Usage.size()), Usage.data());
+      std::printf("%.*s\n", static_cast<int>(USAGE.size()), USAGE.data());
       std::exit(0);
     }
     if (i + 1 >= argc) Refuse(fmt::format("{} needs a value", name));
@@ -124,6 +125,29 @@ Json ReadSettings(const fs::path& folder) {
   return std::move(*parsed);
 }
 
+/// Stops the server on a stopping signal, or once no client has been seen for `--idle-exit` seconds.
+void WatchForTheEnd(const sigset_t& stopping, const Options& options, HttpServer& http, const RoomService& rooms,
+                    const std::atomic<bool>& finished) {
+  const timespec tick{0, 200'000'000};
+  auto roomsSeen = std::chrono::steady_clock::now();  // the last tick at which a member was in the rooms
+  while (!finished) {
+    if (rooms.Members() > 0) roomsSeen = std::chrono::steady_clock::now();
+    siginfo_t info;
+    if (sigtimedwait(&stopping, &info, &tick) > 0) {
+      Log::Info("[Server] stopping on signal {}", info.si_signo);
+      http.Stop();
+      return;
+    }
+    if (options.idleExitSeconds && http.Connections() == 0 && rooms.Members() == 0 &&
+        std::chrono::steady_clock::now() - std::max(http.IdleSince(), roomsSeen) >
+            std::chrono::seconds(options.idleExitSeconds)) {
+      Log::Info("[Server] stopping: no client for {} s", options.idleExitSeconds);
+      http.Stop();
+      return;
+    }
+  }
+}
+
 int Serve(const Options& options) {
   std::error_code error;
   fs::create_directories(options.data, error);
@@ -161,6 +185,10 @@ int Serve(const Options& options) {
   limits.maxConnections = std::max(1, settings.file["MaxConnections"].IntOr(limits.maxConnections));
   limits.idleSeconds = std::max(1, settings.file["IdleSeconds"].IntOr(limits.idleSeconds));
   HttpServer http(options.address, options.port, loops, limits, late);
+  // The rooms take the same port number, over UDP.
+  RoomService rooms({.address = options.address,
+                     .port = http.Port(),
+                     .defaultRegion = settings.file["DefaultRegion"].StringOr("eu")});
   std::printf("%d\n", http.Port());
   std::fflush(stdout);
   Log::OpenFile(options.data / "server.log");
@@ -171,30 +199,16 @@ int Serve(const Options& options) {
   ServerContext context{settings, *store, content, slowWork};
   Dispatcher dispatcher(context);
   late.handler = &dispatcher;
+  rooms.Start();
   Log::Info("[Server] listening on {}:{} with {} event loops, {} storage", options.address, http.Port(), loops,
             store->GetDialect() == Dialect::Sqlite ? "SQLite" : "PostgreSQL");
 
   std::atomic<bool> finished = false;
-  std::thread watcher([&] {
-    const timespec tick{0, 200'000'000};
-    while (!finished) {
-      siginfo_t info;
-      if (sigtimedwait(&stopping, &info, &tick) > 0) {
-        Log::Info("[Server] stopping on signal {}", info.si_signo);
-        http.Stop();
-        return;
-      }
-      if (options.idleExitSeconds && http.Connections() == 0 &&
-          std::chrono::steady_clock::now() - http.IdleSince() > std::chrono::seconds(options.idleExitSeconds)) {
-        Log::Info("[Server] stopping: no client for {} s", options.idleExitSeconds);
-        http.Stop();
-        return;
-      }
-    }
-  });
+  std::thread watcher([&] { WatchForTheEnd(stopping, options, http, rooms, finished); });
   http.Run();
   finished = true;
   watcher.join();
+  rooms.Stop();
   slowWork.Join();
   store->Close();
   Log::Info("[Server] stopped; {} writes in {} commits", store->WritesCommitted(), store->Commits());

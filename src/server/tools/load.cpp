@@ -31,6 +31,7 @@
 #include "protocol/accounts.h"
 #include "protocol/functions.h"
 #include "protocol/wire.h"
+#include "server/tools/histogram.h"
 
 namespace velkor::server {
 namespace {
@@ -43,8 +44,8 @@ using Clock = std::chrono::steady_clock;
 
 // NOLINTBEGIN(readability-identifier-naming): the names this program has always used
 // Bounds that keep a run from turning into something else.
-constexpr int MostClients = 10000;
-constexpr int MostSeconds = 120;
+constexpr int MOST_CLIENTS = 10000;
+constexpr int MOST_SECONDS = 120;
 
 struct Options {
   int port = 0;
@@ -64,41 +65,6 @@ constexpr int PurchasePrice = 60;
 constexpr int PurchaseFunds = 2'000'000'000;
 // NOLINTEND(readability-identifier-naming)
 
-/// Latencies in microseconds, by powers of two split in 16: enough for a p99 within some 5 %.
-class Histogram {
- public:
-  void Add(std::int64_t micros) {
-    micros = std::max<std::int64_t>(micros, 1);
-    const int exponent = 63 - __builtin_clzll(static_cast<unsigned long long>(micros));
-    const int fraction = exponent >= 4 ? static_cast<int>((micros >> (exponent - 4)) & 15) : 0;
-    ++_counts[std::min(exponent * 16 + fraction, static_cast<int>(_counts.size()) - 1)];
-    ++_total;
-  }
-  void Merge(const Histogram& other) {
-    for (std::size_t i = 0; i < _counts.size(); ++i) _counts[i] += other._counts[i];
-    _total += other._total;
-  }
-  std::int64_t Total() const { return _total; }
-  double PercentileMs(double percentile) const {
-    const auto wanted = static_cast<std::int64_t>(std::ceil(percentile / 100 * static_cast<double>(_total)));
-    std::int64_t seen = 0;
-    for (std::size_t i = 0; i < _counts.size(); ++i) {
-      seen += _counts[i];
-      if (seen >= wanted && _counts[i]) {
-        const int exponent = static_cast<int>(i) / 16;
-        const int fraction = static_cast<int>(i) % 16;
-        const double upper = exponent >= 4 ? std::ldexp(16 + fraction + 1, exponent - 4) : std::ldexp(2, exponent);
-        return upper / 1000;
-      }
-    }
-    return 0;
-  }
-
- private:
-  std::array<std::int64_t, 64 * 16> _counts{};
-  std::int64_t _total = 0;
-};
-
 struct Tally {
   Histogram logins;
   Histogram calls;
@@ -108,8 +74,7 @@ struct Tally {
 
 /// When calls end, as the clock's count: the most until every client has its session.
 using Deadline = std::atomic<Clock::rep>;
-// NOLINTNEXTLINE(readability-identifier-naming): the name this program has always used
-constexpr Clock::rep NotYet = std::numeric_limits<Clock::rep>::max();
+constexpr Clock::rep NOT_YET = std::numeric_limits<Clock::rep>::max();
 
 class Client : public std::enable_shared_from_this<Client> {
  public:
@@ -166,7 +131,7 @@ class Client : public std::enable_shared_from_this<Client> {
     const auto until = _callsUntil.load();
     if (Clock::now().time_since_epoch().count() >= until) return Close();
     // Calls start together, once every client has its session.
-    if (until == NotYet) {
+    if (until == NOT_YET) {
       auto timer = std::make_shared<net::steady_timer>(_stream.get_executor(), std::chrono::milliseconds(10));
       timer->async_wait([self = shared_from_this(), timer](beast::error_code) { self->Call(); });
       return;
@@ -254,7 +219,7 @@ class Client : public std::enable_shared_from_this<Client> {
 
   void Close() {
     beast::error_code ignored;
-    ignored = _stream.socket().shutdown(tcp::socket::shutdown_both, ignored);
+    ignored = _stream.socket().shutdown(tcp::socket::shutdown_both, ignored);  // a connection that is gone is closed
     _stream.close();
   }
 
@@ -298,9 +263,9 @@ Options ReadSwitches(int argc, char** argv) {
     if (name == "--port") {
       options.port = Number(value, 1, 65535, name);
     } else if (name == "--clients") {
-      options.clients = Number(value, 1, MostClients, name);
+      options.clients = Number(value, 1, MOST_CLIENTS, name);
     } else if (name == "--seconds") {
-      options.seconds = Number(value, 1, MostSeconds, name);
+      options.seconds = Number(value, 1, MOST_SECONDS, name);
     } else if (name == "--rate") {
       options.rate = Number(value, 0, 1'000'000, name);
     } else if (name == "--threads") {
@@ -332,7 +297,7 @@ int Run(const Options& options) {
   std::vector<Tally> tallies(static_cast<std::size_t>(options.threads));
   for (int i = 0; i < options.threads; ++i) contexts.push_back(std::make_unique<net::io_context>(1));
   std::atomic<int> loggedIn = 0;
-  Deadline callsUntil = NotYet;
+  Deadline callsUntil = NOT_YET;
 
   const auto loginStart = Clock::now();
   for (int i = 0; i < options.clients; ++i) {

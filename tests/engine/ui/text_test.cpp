@@ -23,6 +23,7 @@ TEST_F(UiText, EveryScriptFindsAFont) {
 TEST_F(UiText, ArabicIsJoinedAndWrapsFromTheRight) {
   const auto glyphs = GlyphsOf("عع 16");
   std::vector<int> order;
+  order.reserve(glyphs.size());
   for (const Glyph& glyph : glyphs) order.push_back(glyph.character);
   ASSERT_EQ(order, (std::vector{3, 4, 2, 1, 0}));
   EXPECT_NE(glyphs[3].index, glyphs[4].index);
@@ -77,6 +78,14 @@ TEST_F(UiText, TagsNestAndAnythingElseIsText) {
   EXPECT_EQ(text.styles[2].weight, FontWeight::Bold);
   EXPECT_FALSE(text.styles[2].color);
   EXPECT_EQ(ParseMarkup("<b>", {.rich = false}).characters, U"<b>");
+}
+
+TEST_F(UiText, EscapedTextShowsItsTagsAsText) {
+  const auto line = "<color=#9EA0A3>" + EscapeMarkup("<b>Ace</b><lt>") + ":</color> hi";
+  const auto text = ParseMarkup(line, {.size = 40});
+  EXPECT_EQ(text.characters, U"<b>Ace</b><lt>: hi");
+  EXPECT_EQ(text.styles[0].weight, FontWeight::Regular) << "the name's tag styles nothing";
+  EXPECT_EQ(text.styles[0].color, Color::Parse("#9EA0A3")) << "the tags around it still work";
 }
 
 TEST_F(UiText, ShrinksToFitAndThenIsCut) {

@@ -78,6 +78,12 @@ StyledText ParseMarkup(std::string_view text, const TextStyle& style) {
   for (std::size_t i = 0; i < source.size(); ++i) {
     if (style.rich && source[i] == '<') {
       const std::size_t length = source.substr(i + 1, MAX_TAG_LENGTH).find('>');
+      if (length == 2 && source.substr(i + 1, 2) == U"lt") {
+        result.characters += U'<';  // an escaped bracket: text that must not be read as tags
+        result.styles.push_back(tags.Current());
+        i += length + 1;
+        continue;
+      }
       if (length != source.npos && tags.Apply(EncodeUtf8(source.substr(i + 1, length)))) {
         i += length + 1;
         continue;
@@ -89,5 +95,7 @@ StyledText ParseMarkup(std::string_view text, const TextStyle& style) {
   }
   return result;
 }
+
+std::string EscapeMarkup(std::string_view text) { return ReplaceAll(text, "<", "<lt>"); }
 
 }  // namespace velkor

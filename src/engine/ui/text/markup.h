@@ -25,4 +25,8 @@ struct StyledText {
 /// Takes the tags out of rich text. What is not a known tag stays as it is written.
 StyledText ParseMarkup(std::string_view text, const TextStyle& style);
 
+/// Text from outside (a name, a chat line) fit to go inside rich text: every "<" becomes the tag "<lt>", which shows
+/// as the bracket itself, so nothing in it is read as a tag.
+std::string EscapeMarkup(std::string_view text);
+
 }  // namespace velkor

@@ -29,6 +29,8 @@ class OnlineMatch : public Service<OnlineMatch> {
   virtual bool IsInRoom() const { return false; }
   /// Opens the list of rooms.
   virtual void ShowScreen() {}
+  /// The string that says why online play is not there.
+  virtual std::string_view OfflineReasonKey() const { return "Modes-Offline"; }
 
   /// True when the room's rules bring the player back, so that the death ends nothing.
   virtual bool HandlePlayerDeath() { return false; }

@@ -37,7 +37,7 @@ int IndexOrFirst(const List& list, const std::string& name, Projection nameOf = 
 
 void OnMultiplayerTileClicked() {
   if (OnlineMatch::Get().IsAvailable()) return OnlineMatch::Get().ShowScreen();
-  Velkor::Instance->ShowTextPopup(Localization::Get("Modes-Offline"));
+  Velkor::Instance->ShowTextPopup(Localization::Get(OnlineMatch::Get().OfflineReasonKey()));
 }
 
 }  // namespace
@@ -77,12 +77,15 @@ void ModeSelectUI::OnEnable() {
 /// The tile says what it leads to: where no online service is, that there is none, as pressing it would say.
 void ModeSelectUI::DescribeMultiplayer() const {
   const auto tile = multiplayerItem->GetComponent<ModeSelectItem>();
-  if (tile) tile->description->SetKey(OnlineMatch::Get().IsAvailable() ? "ModeInfo-Multiplayer" : "Modes-Offline");
+  if (tile)
+    tile->description->SetKey(OnlineMatch::Get().IsAvailable() ? "ModeInfo-Multiplayer"
+                                                               : OnlineMatch::Get().OfflineReasonKey());
 }
 
 void ModeSelectUI::SetupOverrideDropdowns() {
   _maps = MapSceneConfig::All();
   std::vector<std::string> mapKeys;
+  mapKeys.reserve(_maps.size());
   for (const auto map : _maps) mapKeys.push_back(map->mapName);
   mapDropdown->SetOptions(std::move(mapKeys));
 

@@ -1,0 +1,148 @@
+#pragma once
+
+// The lobby client over velkor-server's room service. Entering the lobby asks the backend for a ticket and opens a
+// sealed UDP session with it; from then on the server pushes the room list. Room-wide settings travel as the room's
+// properties, each member's own as the state of its lobby player (`MpLobbyPlayer`); the client merges both into
+// `MpRoomState`. The host is the member the server chose, never what a peer says of itself; the server refuses
+// settings, kicks and the start from anyone else, and checks the password, which is never published.
+//
+// Custom missions: the host publishes the script's name and hash, and sends the text to each joiner and again at the
+// start; a receiver keeps only a text from the host whose hash matches.
+
+#include <array>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/audio/sound_input.h"
+#include "engine/net/udp_session.h"
+#include "engine/scene/component.h"
+#include "engine/voice/voice.h"
+#include "game/multiplayer/lobby/mp_lobby_client.h"
+#include "game/multiplayer/lobby/mp_lobby_player.h"
+#include "protocol/rooms.h"
+
+namespace velkor {
+
+class NetworkLobbyClient final : public Component, public IMpLobbyClient {
+ public:
+  static constexpr std::string_view MIC_PREF_KEY = "MpMicEnabled";
+  static constexpr protocol::rooms::TransferKey MISSION_JS_KEY = {77, 0, 0, 0, 88, 0, 0, 0, 99, 0, 0, 0, 1, 0, 0, 0};
+
+  void Describe(Fields&) {}
+
+  bool InLobby() const override { return _inLobby; }
+  bool MicEnabled() const override { return _micEnabled; }
+  const MpRoomState* CurrentRoom() const override { return _currentRoom ? &*_currentRoom : nullptr; }
+  int OnlinePlayerCount() const override { return _onlinePlayerCount; }
+  int RoomCount() const override { return _roomCount; }
+  const std::string& Region() const override { return _region; }
+  void SetRegion(const std::string& region) override;
+
+  void EnterLobby() override;
+  void ExitLobby() override;
+  void RefreshSessionList() override;
+  void CreateRoom(const MpRoomConfig& config) override;
+  void JoinRoom(const std::string& sessionName, const std::string& password) override;
+  void QuickJoin() override;
+  void LeaveRoom() override;
+  void SetInMatch(bool inMatch) override;
+  void SetRoundLive(bool live) override;
+  void JoinRunningMatch() override;
+  void SetTeam(int team) override;
+  void AddBot(int team) override;
+  void RemoveBot(int team) override;
+  void UpdateRoomSettings(const std::string& map, bool respawn, int targetKills, bool realisticFlight) override;
+  void KickPlayer(int playerId) override;
+  void SetMuted(int playerId, bool muted) override;
+  void SetMicEnabled(bool enabled) override;
+  void SendChat(const std::string& message) override;
+  void StartMatch() override;
+
+  void PushRoomNow();
+  void PushRoom();
+  void ReportError(const std::string& message);
+  /// The lobby player this peer owns, or null.
+  MpLobbyPlayer* LocalPlayer() const;
+  /// The member the server chose as master, 0 outside a room.
+  int MasterId() const { return _room ? _room->master : 0; }
+
+  std::string HostMissionJs;
+  std::string ReceivedMissionJs;
+
+  static std::string MissionJsHash(std::string_view js);
+  static std::string ExtractMapFromJs(const std::string& js);
+  static std::vector<int> ExtractTeamsFromJs(const std::string& js);
+  void SendMissionJsTo(int playerId);
+  void SendMissionJsToAll();
+
+ private:
+  void Awake() override;
+  void Update() override;
+  void UpdateVoice();
+  void Hear(const protocol::rooms::VoiceReceived& voice);
+  void SetSpeaking(int id, bool speaking);
+  void ForgetVoices();
+  void OnDestroy() override;
+
+  void Connect(const std::string& host, int port, const UdpSession::Ticket& ticket, const UdpSession::Key& key);
+  void Send(const protocol::rooms::Message& message);
+  void SendCall(protocol::rooms::Call call);
+  void Receive(const protocol::rooms::Message& message);
+  void ReceiveInRoom(const protocol::rooms::Message& message);
+  void ReceiveCall(const protocol::rooms::CallReceived& call);
+  void OnClosed(const std::string& reason);
+  void StartSession(const std::string& name, const MpRoomConfig* config);
+  void OnJoined(const protocol::rooms::RoomInfo& room);
+  void OnRoomInfo(const protocol::rooms::RoomInfo& room);
+  void OnRefused(protocol::rooms::Refusal refusal);
+  void OnLeft(const std::string& reason);
+  void PublishSessionList();
+  void BuildRoomState();
+  void PublishLocalState();
+  void PickTeam();
+  int BalancedTeam() const;
+  void ForgetRoom();
+  std::string Property(const std::string& key) const;
+  std::string LocalName() const;
+
+  bool _inLobby = false;
+  bool _connecting = false;
+  bool _inRoom = false;
+  bool _joining = false;
+  bool _leaving = false;
+  bool _micEnabled = false;
+  bool _teamPicked = false;
+  bool _settingsEcho = false;
+  std::string _region;
+  int _onlinePlayerCount = 0;
+  int _roomCount = 0;
+  int _localId = 0;
+  std::string _accountName;
+  std::optional<MpRoomState> _currentRoom;
+  std::optional<protocol::rooms::RoomInfo> _room;
+  std::vector<protocol::rooms::RoomEntry> _sessions;
+  std::set<int> _mutedIds;
+  std::unique_ptr<UdpSession> _session;
+  std::uint32_t _nextTag = 0;
+  float _teamPickGiveUp = 0;
+  float _stateResend = 0;
+  float _settingsRebuildAt = -1;
+  std::vector<protocol::rooms::Call> _waitingCalls;
+  // Voice: the microphone while it is on, and per speaker a decoder, a player and when it was last heard.
+  std::unique_ptr<SoundInput> _microphone;
+  std::unique_ptr<VoiceEncoder> _encoder;
+  struct Speaker {
+    std::unique_ptr<VoiceDecoder> decoder;
+    Ref<VoicePlayer> player;
+    float lastHeard = 0;
+    bool speaking = false;
+  };
+  std::map<int, Speaker> _speakers;
+  std::vector<Connection> _connections;
+};
+
+}  // namespace velkor

@@ -1,0 +1,554 @@
+#include "server/rooms/room_service.h"
+
+#include <enet/enet.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+#include "engine/base/log.h"
+#include "server/accounts/secrets.h"
+#include "server/rooms/room_cipher.h"
+#include "server/rooms/room_tickets.h"
+
+namespace velkor::server {
+
+using namespace protocol::rooms;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr auto HELLO_WAIT = std::chrono::seconds(5);
+constexpr auto HOUSEKEEPING_EVERY = std::chrono::milliseconds(20);
+/// Frames that do not open before a connection is taken for an attack and closed.
+constexpr int MAX_BAD_FRAMES = 50;
+constexpr std::string_view KICKED = "You were kicked from the room";
+constexpr std::string_view SERVER_GOING = "The server is shutting down";
+
+struct Object {
+  std::uint32_t id = 0;
+  std::int32_t owner = 0;
+  std::uint16_t kind = 0;
+  std::uint32_t localTag = 0;
+  std::string state;
+};
+
+struct Room {
+  std::string lobby;  ///< the key of its lobby
+  RoomEntry entry;
+  std::string passwordHash;  ///< empty for none; never sent, never logged
+  std::vector<std::int32_t> members;
+  std::int32_t master = 0;
+  std::map<std::uint32_t, Object> objects;
+};
+
+struct Lobby {
+  std::string region;
+  std::string version;
+  std::map<std::string, Room> rooms;
+  bool dirty = false;
+  Clock::time_point pushed;
+};
+
+struct Connection {
+  ENetPeer* peer = nullptr;
+  Clock::time_point connected;
+  std::optional<RoomCipher> cipher;
+  std::int32_t id = 0;  ///< 0 until the ticket is redeemed
+  std::string name;
+  std::string lobby;  ///< the key of its lobby, empty before `EnterLobby`
+  std::string room;   ///< the name of its room, empty outside one
+  double tokens = 0;  ///< set to a full burst on connecting
+  Clock::time_point refilled;
+  int badFrames = 0;
+  std::uint64_t dropped = 0;
+};
+
+}  // namespace
+
+class RoomService::Loop {
+ public:
+  Loop(const RoomServiceOptions& options, std::atomic<int>& members)
+      : _defaultRegion(options.defaultRegion), _rate(options.packetsPerSecond), _members(members) {
+    if (enet_initialize() != 0) throw std::runtime_error("ENet could not start");
+    ENetAddress address{};
+    if (enet_address_set_host_ip(&address, options.address.c_str()) != 0) {
+      throw std::runtime_error("the room service cannot listen on " + options.address);
+    }
+    address.port = static_cast<enet_uint16>(options.port);
+    _host = enet_host_create(&address, ENET_PROTOCOL_MAXIMUM_PEER_ID, CHANNEL_COUNT, 0, 0);
+    if (!_host) throw std::runtime_error(fmt::format("the room service cannot bind UDP port {}", options.port));
+    _host->maximumPacketSize = MAX_PACKET_BYTES;
+    _host->maximumWaitingData = 4 * MAX_PACKET_BYTES;
+    _port = _host->address.port;
+  }
+
+  ~Loop() {
+    if (_host) enet_host_destroy(_host);
+    enet_deinitialize();
+  }
+
+  int Port() const { return _port; }
+
+  void Run(const std::atomic<bool>& stopping) {
+    while (!stopping) {
+      ENetEvent event;
+      int served = enet_host_service(_host, &event, 2);
+      while (served > 0) {
+        Handle(event);
+        served = enet_host_check_events(_host, &event);
+      }
+      Housekeep();
+    }
+    for (auto& [peer, connection] : _connections) {
+      if (connection.id) Send(connection, Left{std::string(SERVER_GOING)});
+      enet_peer_disconnect_later(peer, 0);
+    }
+    enet_host_flush(_host);
+    // The goodbyes go out, and the peers' acknowledgements come in, for a moment.
+    const auto until = Clock::now() + std::chrono::milliseconds(300);
+    ENetEvent event;
+    while (Clock::now() < until && enet_host_service(_host, &event, 20) >= 0) {
+      if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+    }
+  }
+
+ private:
+  // Events.
+
+  void Handle(const ENetEvent& event) {
+    switch (event.type) {
+      case ENET_EVENT_TYPE_CONNECT: {
+        auto& connection = _connections[event.peer];
+        connection.peer = event.peer;
+        connection.connected = connection.refilled = Clock::now();
+        connection.tokens = 2 * _rate;
+        enet_peer_timeout(event.peer, 0, TIMEOUT_MS, TIMEOUT_MS);
+        break;
+      }
+      case ENET_EVENT_TYPE_RECEIVE: {
+        const std::string_view frame(reinterpret_cast<const char*>(event.packet->data), event.packet->dataLength);
+        if (const auto found = _connections.find(event.peer); found != _connections.end()) {
+          Receive(found->second, event.channelID, frame);
+        }
+        enet_packet_destroy(event.packet);
+        break;
+      }
+      case ENET_EVENT_TYPE_DISCONNECT: {
+        if (const auto found = _connections.find(event.peer); found != _connections.end()) {
+          Forget(found->second);
+        }
+        break;
+      }
+      case ENET_EVENT_TYPE_NONE: break;
+    }
+  }
+
+  void Receive(Connection& connection, std::uint8_t channel, std::string_view frame) {
+    if (!TakeToken(connection)) {
+      if (connection.dropped++ % 1000 == 0) {
+        Log::Warning("[Rooms] member {} floods; {} packets dropped", connection.id, connection.dropped);
+      }
+      return;
+    }
+    std::optional<std::string> plain;
+    if (!connection.cipher) {
+      plain = Redeem(connection, frame);
+      if (!plain) return;
+    } else {
+      plain = connection.cipher->Open(channel, frame);
+    }
+    const auto message = plain ? Decode(*plain) : std::nullopt;
+    if (!message) {
+      if (++connection.badFrames > MAX_BAD_FRAMES) enet_peer_disconnect(connection.peer, 0);
+      return;
+    }
+    std::visit([&](const auto& m) { On(connection, m); }, *message);
+  }
+
+  /// The hello frame: the ticket id in the clear, then the sealed first message.
+  std::optional<std::string> Redeem(Connection& connection, std::string_view frame) {
+    if (frame.size() < 1 + TICKET_ID_BYTES || static_cast<std::uint8_t>(frame[0]) != FRAME_HELLO) {
+      enet_peer_disconnect(connection.peer, 0);
+      return std::nullopt;
+    }
+    TicketId id;
+    std::memcpy(id.data(), frame.data() + 1, id.size());
+    const auto ticket = RoomTickets::Global().Redeem(id);
+    if (!ticket) {
+      enet_peer_disconnect(connection.peer, 0);
+      return std::nullopt;
+    }
+    connection.cipher.emplace(ticket->key);
+    auto plain = connection.cipher->OpenHello(frame);
+    if (!plain) {
+      enet_peer_disconnect(connection.peer, 0);
+      return std::nullopt;
+    }
+    connection.id = ++_lastMemberId;
+    connection.name = ticket->displayName.empty() ? "Player" : ticket->displayName.substr(0, MAX_NAME_BYTES);
+    if (!IsCleanText(connection.name, MAX_NAME_BYTES)) connection.name = "Player";
+    _byId[connection.id] = &connection;
+    ++_members;
+    Send(connection, Welcome{connection.id, connection.name});
+    return plain;
+  }
+
+  bool TakeToken(Connection& connection) {
+    const auto now = Clock::now();
+    const double seconds = std::chrono::duration<double>(now - connection.refilled).count();
+    connection.refilled = now;
+    connection.tokens = std::min(2 * _rate, connection.tokens + seconds * _rate);
+    if (connection.tokens < 1) return false;
+    connection.tokens -= 1;
+    return true;
+  }
+
+  void Forget(Connection& connection) {
+    if (connection.id) {
+      LeaveRoom(connection);
+      if (auto* lobby = LobbyOf(connection)) lobby->dirty = true;
+      _byId.erase(connection.id);
+      --_members;
+      Log::Info("[Rooms] member {} is gone", connection.id);
+    }
+    _connections.erase(connection.peer);
+  }
+
+  void Housekeep() {
+    const auto now = Clock::now();
+    if (now - _housekept < HOUSEKEEPING_EVERY) return;
+    _housekept = now;
+    std::vector<ENetPeer*> late;
+    for (auto& [peer, connection] : _connections) {
+      if (!connection.cipher && now - connection.connected > HELLO_WAIT) late.push_back(peer);
+    }
+    for (auto* peer : late) {
+      enet_peer_reset(peer);
+      _connections.erase(peer);
+    }
+    for (auto& [key, lobby] : _lobbies) {
+      if (lobby.dirty && now - lobby.pushed >= std::chrono::milliseconds(LIST_PUSH_MS)) PushList(key, lobby);
+    }
+  }
+
+  // Messages from a member. Before `EnterLobby` a member may do nothing else.
+
+  void On(Connection& connection, const EnterLobby& m) {
+    LeaveRoom(connection);
+    if (auto* old = LobbyOf(connection)) old->dirty = true;
+    const auto region = m.region.empty() ? _defaultRegion : m.region;
+    connection.lobby = region + '\n' + m.version;
+    auto& lobby = _lobbies[connection.lobby];
+    lobby.region = region;
+    lobby.version = m.version;
+    Send(connection, ListOf(lobby));
+  }
+
+  void On(Connection& connection, const CreateRoom& m) {
+    auto* lobby = LobbyOf(connection);
+    if (!lobby) return Refuse(connection, Refusal::NotInLobby);
+    if (!connection.room.empty()) return Refuse(connection, Refusal::AlreadyInRoom);
+    if (m.room.name.empty() || m.room.maxPlayers < 1 || m.room.maxPlayers > MAX_MEMBERS) {
+      return Refuse(connection, Refusal::BadRequest);
+    }
+    if (lobby->rooms.contains(m.room.name)) return Refuse(connection, Refusal::NameTaken);
+    if (std::ssize(lobby->rooms) >= MAX_ROOMS_PER_LOBBY) return Refuse(connection, Refusal::TooManyRooms);
+    Room room;
+    room.lobby = connection.lobby;
+    room.entry.name = m.room.name;
+    room.entry.region = lobby->region;
+    room.entry.maxPlayers = m.room.maxPlayers;
+    room.entry.isOpen = m.room.isOpen;
+    room.entry.isVisible = m.room.isVisible;
+    room.entry.properties = m.room.properties;
+    room.entry.properties.erase("pw");  // a password is the server's alone
+    room.entry.hasPassword = !m.password.empty();
+    if (room.entry.hasPassword) room.passwordHash = HashPassword(m.password);
+    auto& created = lobby->rooms.emplace(m.room.name, std::move(room)).first->second;
+    Log::Info("[Rooms] member {} creates room \"{}\" in {}", connection.id, m.room.name, lobby->region);
+    Enter(connection, *lobby, created);
+  }
+
+  void On(Connection& connection, const JoinRoom& m) {
+    auto* lobby = LobbyOf(connection);
+    if (!lobby) return Refuse(connection, Refusal::NotInLobby);
+    if (!connection.room.empty()) return Refuse(connection, Refusal::AlreadyInRoom);
+    const auto found = lobby->rooms.find(m.name);
+    if (found == lobby->rooms.end()) return Refuse(connection, Refusal::NoSuchRoom);
+    auto& room = found->second;
+    if (!room.entry.isOpen || std::ssize(room.members) >= room.entry.maxPlayers) {
+      return Refuse(connection, Refusal::RoomFull);
+    }
+    if (!room.passwordHash.empty() && !PasswordMatches(m.password, room.passwordHash)) {
+      Log::Info("[Rooms] member {} gave a wrong password for \"{}\"", connection.id, m.name);
+      return Refuse(connection, Refusal::WrongPassword);
+    }
+    Enter(connection, *lobby, room);
+  }
+
+  void On(Connection& connection, const LeaveRoom&) {
+    if (connection.room.empty()) return Refuse(connection, Refusal::NotInRoom);
+    LeaveRoom(connection);
+    Send(connection, Left{});
+    if (auto* lobby = LobbyOf(connection)) Send(connection, ListOf(*lobby));
+  }
+
+  void On(Connection& connection, const SetProperties& m) {
+    auto* room = RoomOf(connection);
+    if (!room) return Refuse(connection, Refusal::NotInRoom);
+    if (room->master != connection.id) return Refuse(connection, Refusal::NotMaster);
+    auto properties = room->entry.properties;
+    for (const auto& [key, value] : m.properties) {
+      if (key != "pw") properties[key] = value;
+    }
+    if (properties.size() > MAX_PROPERTIES) return Refuse(connection, Refusal::BadRequest);
+    room->entry.properties = std::move(properties);
+    RoomChangedFor(*room);
+  }
+
+  void On(Connection& connection, const Spawn& m) {
+    auto* room = RoomOf(connection);
+    if (!room) return Refuse(connection, Refusal::NotInRoom);
+    const auto owned =
+        std::ranges::count_if(room->objects, [&](const auto& o) { return o.second.owner == connection.id; });
+    if (owned >= MAX_OBJECTS_PER_MEMBER) return Refuse(connection, Refusal::TooManyObjects);
+    Object object{++_lastObjectId, connection.id, m.kind, m.localTag, m.state};
+    room->objects[object.id] = object;
+    const ObjectSpawned spawned{object.id, object.owner, object.localTag, object.kind, object.state};
+    for (const auto member : room->members) SendTo(member, spawned);
+  }
+
+  void On(Connection& connection, const SetState& m) {
+    auto* object = OwnObject(connection, m.objectId);
+    if (!object) return;  // another's state, or a late packet of a despawned object: dropped
+    object->state = m.state;
+    const auto state = Encode(ObjectState{m.objectId, m.state});
+    for (const auto member : RoomOf(connection)->members) {
+      if (member != connection.id) SendEncodedTo(member, UNRELIABLE_CHANNEL, state);
+    }
+  }
+
+  void On(Connection& connection, const Despawn& m) {
+    auto* room = RoomOf(connection);
+    if (!OwnObject(connection, m.objectId)) return;
+    room->objects.erase(m.objectId);
+    for (const auto member : room->members) SendTo(member, ObjectDespawned{m.objectId});
+  }
+
+  void On(Connection& connection, const Call& m) {
+    auto* room = RoomOf(connection);
+    if (!room) return Refuse(connection, Refusal::NotInRoom);
+    const auto object = room->objects.find(m.objectId);
+    if (object == room->objects.end()) return;
+    if (m.masterOnly && room->master != connection.id) return Refuse(connection, Refusal::NotMaster);
+    const CallReceived call{m.objectId, m.call, connection.id, m.payload};
+    if (m.target == CallTarget::Owner) return SendTo(object->second.owner, call);
+    for (const auto member : room->members) SendTo(member, call);
+  }
+
+  void On(Connection& connection, const Transfer& m) {
+    auto* room = RoomOf(connection);
+    if (!room) return Refuse(connection, Refusal::NotInRoom);
+    if (std::ranges::find(room->members, m.to) == room->members.end()) {
+      return Refuse(connection, Refusal::NoSuchMember);
+    }
+    SendTo(m.to, TransferReceived{connection.id, m.key, m.payload});
+  }
+
+  void On(Connection& connection, const Voice& m) {
+    auto* room = RoomOf(connection);
+    if (!room) return;
+    const auto voice = Encode(VoiceReceived{connection.id, m.frame});
+    for (const auto member : room->members) {
+      if (member != connection.id) SendEncodedTo(member, UNRELIABLE_CHANNEL, voice);
+    }
+  }
+
+  void On(Connection& connection, const Kick& m) {
+    auto* room = RoomOf(connection);
+    if (!room) return Refuse(connection, Refusal::NotInRoom);
+    if (room->master != connection.id) return Refuse(connection, Refusal::NotMaster);
+    if (m.member == connection.id || std::ranges::find(room->members, m.member) == room->members.end()) {
+      return Refuse(connection, Refusal::NoSuchMember);
+    }
+    auto& kicked = *_byId.at(m.member);
+    Log::Info("[Rooms] member {} kicks member {} from \"{}\"", connection.id, m.member, kicked.room);
+    LeaveRoom(kicked);
+    Send(kicked, Left{std::string(KICKED)});
+    if (auto* lobby = LobbyOf(kicked)) Send(kicked, ListOf(*lobby));
+  }
+
+  /// What only the server sends is refused from a member.
+  template <typename T>
+  void On(Connection& connection, const T&) {
+    Refuse(connection, Refusal::BadRequest);
+  }
+
+  // Rooms.
+
+  void Enter(Connection& connection, Lobby& lobby, Room& room) {
+    room.members.push_back(connection.id);
+    if (room.master == 0) room.master = connection.id;
+    connection.room = room.entry.name;
+    lobby.dirty = true;
+    Send(connection, Joined{InfoOf(room)});
+    for (const auto& [id, object] : room.objects) {
+      Send(connection, ObjectSpawned{object.id, object.owner, 0, object.kind, object.state});
+    }
+    for (const auto member : room.members) {
+      if (member != connection.id) SendTo(member, RoomChanged{InfoOf(room)});
+    }
+  }
+
+  /// Out of its room, if it is in one: its objects despawn, a new master is chosen, an empty room ends.
+  void LeaveRoom(Connection& connection) {
+    auto* lobby = LobbyOf(connection);
+    auto* room = RoomOf(connection);
+    connection.room.clear();
+    if (!room) return;
+    std::erase(room->members, connection.id);
+    std::vector<std::uint32_t> gone;
+    for (const auto& [id, object] : room->objects) {
+      if (object.owner == connection.id) gone.push_back(id);
+    }
+    for (const auto id : gone) {
+      room->objects.erase(id);
+      for (const auto member : room->members) SendTo(member, ObjectDespawned{id});
+    }
+    lobby->dirty = true;
+    if (room->members.empty()) {
+      Log::Info("[Rooms] room \"{}\" ends", room->entry.name);
+      lobby->rooms.erase(room->entry.name);
+      return;
+    }
+    if (room->master == connection.id) {
+      room->master = room->members.front();
+      Log::Info("[Rooms] member {} is the master of \"{}\"", room->master, room->entry.name);
+    }
+    RoomChangedFor(*room);
+  }
+
+  void RoomChangedFor(Room& room) {
+    if (auto* lobby = LobbyOf(room)) lobby->dirty = true;
+    const RoomChanged changed{InfoOf(room)};
+    for (const auto member : room.members) SendTo(member, changed);
+  }
+
+  RoomInfo InfoOf(const Room& room) const {
+    RoomInfo info;
+    info.entry = EntryOf(room);
+    info.master = room.master;
+    for (const auto member : room.members) info.members.push_back({member, _byId.at(member)->name});
+    return info;
+  }
+
+  static RoomEntry EntryOf(const Room& room) {
+    auto entry = room.entry;
+    entry.playerCount = static_cast<int>(room.members.size());
+    return entry;
+  }
+
+  RoomList ListOf(const Lobby& lobby) const {
+    RoomList list;
+    for (const auto& [name, room] : lobby.rooms) {
+      list.onlinePlayers += static_cast<int>(room.members.size());
+      if (room.entry.isVisible) list.rooms.push_back(EntryOf(room));
+    }
+    return list;
+  }
+
+  void PushList(const std::string& key, Lobby& lobby) {
+    lobby.dirty = false;
+    lobby.pushed = Clock::now();
+    const auto list = ListOf(lobby);
+    for (auto& [peer, connection] : _connections) {
+      if (connection.id && connection.lobby == key && connection.room.empty()) Send(connection, list);
+    }
+  }
+
+  Lobby* LobbyOf(const Connection& connection) {
+    const auto found = _lobbies.find(connection.lobby);
+    return found == _lobbies.end() ? nullptr : &found->second;
+  }
+
+  Lobby* LobbyOf(const Room& room) {
+    const auto found = _lobbies.find(room.lobby);
+    return found == _lobbies.end() ? nullptr : &found->second;
+  }
+
+  Room* RoomOf(const Connection& connection) {
+    if (connection.room.empty()) return nullptr;
+    auto* lobby = LobbyOf(connection);
+    if (!lobby) return nullptr;
+    const auto found = lobby->rooms.find(connection.room);
+    return found == lobby->rooms.end() ? nullptr : &found->second;
+  }
+
+  Object* OwnObject(const Connection& connection, std::uint32_t id) {
+    auto* room = RoomOf(connection);
+    if (!room) return nullptr;
+    const auto found = room->objects.find(id);
+    if (found == room->objects.end() || found->second.owner != connection.id) return nullptr;
+    return &found->second;
+  }
+
+  // Sending.
+
+  void Refuse(Connection& connection, Refusal refusal) { Send(connection, Refused{refusal}); }
+
+  void SendTo(std::int32_t member, const Message& message) {
+    if (const auto found = _byId.find(member); found != _byId.end()) Send(*found->second, message);
+  }
+
+  /// A message encoded once, for many.
+  void SendEncodedTo(std::int32_t member, std::uint8_t channel, std::string_view encoded) {
+    if (const auto found = _byId.find(member); found != _byId.end()) SendEncoded(*found->second, channel, encoded);
+  }
+
+  void Send(Connection& connection, const Message& message) {
+    SendEncoded(connection, ChannelOf(message), Encode(message));
+  }
+
+  void SendEncoded(Connection& connection, std::uint8_t channel, std::string_view encoded) {
+    if (!connection.cipher) return;
+    const auto frame = connection.cipher->Seal(channel, encoded);
+    auto* packet =
+        enet_packet_create(frame.data(), frame.size(), channel == RELIABLE_CHANNEL ? ENET_PACKET_FLAG_RELIABLE : 0);
+    if (enet_peer_send(connection.peer, channel, packet) != 0) enet_packet_destroy(packet);
+  }
+
+  ENetHost* _host = nullptr;
+  int _port = 0;
+  std::string _defaultRegion;
+  double _rate;
+  std::atomic<int>& _members;
+  std::map<ENetPeer*, Connection> _connections;
+  std::map<std::int32_t, Connection*> _byId;
+  std::map<std::string, Lobby> _lobbies;  ///< by region and version
+  Clock::time_point _housekept;
+  std::int32_t _lastMemberId = 0;
+  std::uint32_t _lastObjectId = 0;
+};
+
+RoomService::RoomService(const RoomServiceOptions& options)
+    : _loop(std::make_unique<Loop>(options, _members)), _port(_loop->Port()) {}
+
+RoomService::~RoomService() { Stop(); }
+
+void RoomService::Start() {
+  RoomTickets::Global().SetPort(_port);
+  _thread = std::thread([this] { _loop->Run(_stopping); });
+}
+
+void RoomService::Stop() {
+  RoomTickets::Global().SetPort(0);
+  _stopping = true;
+  if (_thread.joinable()) _thread.join();
+}
+
+}  // namespace velkor::server

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include "engine/net/codecs.h"
+#include "game/multiplayer/lobby/mp_lobby_player.h"
+#include "game/multiplayer/lobby/mp_room.h"
+#include "game/multiplayer/lobby/network_lobby_client.h"
+
+namespace velkor {
+namespace {
+
+TEST(MpRoom, TeamAndBotTextsSkipWhatDoesNotParse) {
+  EXPECT_EQ(MpTeams::ParseCsv("4,4,9,x,1"), (std::vector{4, 1}));
+  EXPECT_EQ(MpTeams::ParseCsv(""), (std::vector{3, 4}));
+  EXPECT_EQ(MpTeams::ParseCsv("0,7"), (std::vector{3, 4}));
+  EXPECT_EQ(MpTeams::ParseCsv(" 2 , 1"), (std::vector{2, 1}));
+  EXPECT_EQ(MpTeams::Csv({3, 4}), "3,4");
+  const auto bots = MpModes::ParseBotsCsv("3:2,4:0,5,3:1");
+  EXPECT_EQ(bots, (MpBotCounts{{3, 1}}));
+  EXPECT_EQ(MpModes::BotsCsv(bots), "3:1");
+  EXPECT_EQ(MpModes::BotsCsv({{3, 2}, {4, 1}}), "3:2,4:1");
+  EXPECT_TRUE(MpModes::ParseBotsCsv("").empty());
+}
+
+TEST(MpRoom, QueriesOfTheRoomState) {
+  MpRoomState room;
+  room.maxPlayers = 8;
+  EXPECT_EQ(room.TeamCapacity(), 4);
+  room.maxPlayers = 1;
+  EXPECT_EQ(room.TeamCapacity(), 1);
+  room.maxPlayers = 6;
+  room.selectableTeams = {4};
+  EXPECT_EQ(room.TeamCapacity(), 6);
+  EXPECT_TRUE(room.AllInRoom()) << "an empty room";
+
+  room.mode = "Dogfight";
+  room.players = {{.id = 1, .team = 3, .roundLive = true, .isHost = true}, {.id = 2, .team = 0, .isLocal = true}};
+  room.respawn = false;
+  EXPECT_FALSE(room.JoinableMatchRunning()) << "no respawn: the running round takes nobody";
+  room.respawn = true;
+  EXPECT_TRUE(room.JoinableMatchRunning());
+  room.missionName = "custom";
+  EXPECT_FALSE(room.JoinableMatchRunning()) << "a custom mission takes nobody late";
+  room.missionName.clear();
+  room.mode = "Free Flight";
+  room.players[0].isHost = false;
+  EXPECT_TRUE(room.JoinableMatchRunning()) << "free flight: any live round";
+  EXPECT_FALSE(room.AllTeamsAssigned());
+  EXPECT_EQ(room.GetLocal()->id, 2);
+  EXPECT_EQ(room.GetById(3), nullptr);
+  room.botsPerTeam = {{3, 2}, {4, 1}};
+  EXPECT_EQ(room.TotalBots(), 3);
+  EXPECT_EQ(room.BotCount(4), 1);
+  EXPECT_EQ(room.BotCount(1), 0);
+}
+
+TEST(MpRoom, ModeRules) {
+  EXPECT_EQ(MpModes::TeamsFor("Air vs Ground"), (std::vector{1, 2}));
+  EXPECT_EQ(MpModes::TeamsFor("Free Flight"), (std::vector{4}));
+  EXPECT_EQ(MpModes::TeamsFor("anything"), (std::vector{3, 4}));
+  EXPECT_TRUE(MpModes::VehicleAllowed("Air vs Ground", 3, UnitType::Air));
+  EXPECT_FALSE(MpModes::VehicleAllowed("Air vs Ground", 2, UnitType::Undefined));
+  EXPECT_TRUE(MpModes::VehicleAllowed("Air vs Ground", 1, UnitType::Undefined));
+  EXPECT_FALSE(MpModes::VehicleAllowed("Dogfight", 3, UnitType::Ground));
+  EXPECT_EQ(MpModes::BotUnitFor("Air vs Ground", 1, 7), "Pantsir");
+  EXPECT_EQ(MpModes::BotUnitFor("Dogfight", 1, 7), "Su-27");
+  EXPECT_EQ(MpTeams::DisplayName(2), "AIR");
+  EXPECT_EQ(MpModes::VehicleRuleText("Air vs Ground", 1),
+            "GROUND team is ground vehicles only - equip a ground vehicle or ship");
+}
+
+TEST(MissionHandOver, HashMapAndTeamsOfAScript) {
+  constexpr std::string_view DIGITS = "0123456789abcdef";
+  std::string empty;
+  for (const auto byte : Md5("").substr(0, 6)) {
+    empty += DIGITS[static_cast<unsigned char>(byte) >> 4];
+    empty += DIGITS[static_cast<unsigned char>(byte) & 15];
+  }
+  EXPECT_EQ(NetworkLobbyClient::MissionJsHash(""), empty);
+  EXPECT_EQ(NetworkLobbyClient::MissionJsHash("").size(), 12u);
+
+  EXPECT_EQ(NetworkLobbyClient::ExtractMapFromJs("loadMap(  'Seoul' );"), "Seoul");
+  EXPECT_EQ(NetworkLobbyClient::ExtractMapFromJs("spawnUnit('a');"), "");
+
+  struct Case {
+    const char* script;
+    std::vector<int> teams;
+  };
+  const Case cases[] = {
+      {"const RED = 3; const BLUE = 4; setPlayerTeams(BLUE, RED);", {3, 4}},
+      {"setPlayerTeams(7); spawnUnit('F-16', 10, 20, 2, true);", {2}},
+      {"let A = 1; setPlayerType('jet', A); setTeamStartPosition(4, 0, 0);", {1, 4}},
+      {"var X = 99999999999; setPlayerTeams(X);", {3, 4}},
+      {"nothing here", {3, 4}},
+  };
+  for (const auto& [script, teams] : cases) EXPECT_EQ(NetworkLobbyClient::ExtractTeamsFromJs(script), teams) << script;
+}
+
+TEST(MpLobbyPlayer, StateRoundTripsAndTextsAreCutToTheirCapacity) {
+  MpLobbyPlayer player;
+  player.PName = std::string(40, 'n');
+  player.Flag = "kr";
+  player.Team = 4;
+  player.RoundLive = true;
+  player.IsHost = true;
+  player.BotsCsv = "3:1";
+  MpLobbyPlayer read;
+  ASSERT_TRUE(read.Decode(player.Encode()));
+  EXPECT_EQ(read.PName, std::string(32, 'n'));
+  EXPECT_EQ(read.Flag, "kr");
+  EXPECT_EQ(read.Team, 4);
+  EXPECT_FALSE(read.InMatch);
+  EXPECT_TRUE(read.RoundLive);
+  EXPECT_TRUE(read.IsHost);
+  EXPECT_EQ(read.BotsCsv, "3:1");
+  EXPECT_FALSE(read.Decode("garbage")) << "bytes that are no lobby player's leave it as it was";
+  EXPECT_EQ(read.Team, 4);
+}
+
+}  // namespace
+}  // namespace velkor
