@@ -38,6 +38,10 @@ enum class NativeCall {
   FinalizeFileUploads,
   AbortFileUploads,
   Logout,
+  CreateMatchmakingTicket,
+  GetMatchmakingTicket,
+  GetMatch,
+  CancelAllMatchmakingTicketsForPlayer,
 };
 
 struct NativeCallInfo {
