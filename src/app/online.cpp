@@ -3,6 +3,7 @@
 #include "engine/base/json.h"
 #include "game/backend/core/cloud_save/cloud_save_load_manager.h"
 #include "game/backend/core/online/online_session.h"
+#include "game/backend/social/leaderboard/leaderboard_service.h"
 #include "game/core/services/online.h"
 
 namespace velkor {
@@ -18,7 +19,10 @@ backend::ServerSetting SettingOf(const Options& options) {
 }  // namespace
 
 Online::Online(const Options& options) : _session(std::make_unique<backend::OnlineSession>(SettingOf(options))) {
-  if (_session->InUse()) CloudSave::Provide<backend::CloudSaveService>();
+  if (_session->InUse()) {
+    CloudSave::Provide<backend::CloudSaveService>();
+    Leaderboards::Provide<backend::LeaderboardService>();
+  }
 }
 
 Online::~Online() = default;
