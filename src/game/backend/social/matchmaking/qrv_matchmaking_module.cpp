@@ -38,7 +38,11 @@ FunctionHandlers RawAnswer(MatchmakingCallback<Result> done, std::function<void(
   };
   return {[answer, fail, read = std::move(read)](const protocol::ExecuteFunctionResult& reply) {
             if (auto error = FunctionUtils::GetQRVError(reply)) return fail(*error);
-            const auto body = Json::TryParse(FunctionUtils::ResultText(reply));
+            std::optional<Json> body;
+            try {
+              body = Json::TryParse(JsonPlugin::DecompressText(FunctionUtils::ResultText(reply)));
+            } catch (const std::exception&) {
+            }
             if (!body || !body->IsObject()) return fail(FunctionUtils::UnreadableReply(reply.functionName, "no record"));
             Result result{};
             result.IsSuccess = true;
