@@ -18,9 +18,10 @@ struct Player {
 class Matchmaking : public ::testing::Test {
  protected:
   Player Join(std::string_view name) {
-    const auto data = server.Call("RegisterUser", Json::Object({{"Email", fmt::format("{}@example.org", name)},
-                                                                 {"Password", "hunter22"},
-                                                                 {"DisplayName", name}}))
+    const auto data = server
+                          .Call("RegisterUser", Json::Object({{"Email", fmt::format("{}@example.org", name)},
+                                                              {"Password", "hunter22"},
+                                                              {"DisplayName", name}}))
                           .Data();
     return {data["SessionToken"].StringOr(), data["ProfileId"].StringOr(), data["EntityId"].StringOr()};
   }
@@ -31,13 +32,14 @@ class Matchmaking : public ::testing::Test {
 
   HttpResult Ticket(const Player& player, std::string_view queue, Json attributes = Json::Object(),
                     Json giveUp = Json()) {
-    return server.Call("CreateMatchmakingTicket",
-                       Json::Object({{"QueueName", queue},
-                                     {"GiveUpAfterSeconds", std::move(giveUp)},
-                                     {"Creator", Json::Object({{"Entity", Entity(player)},
-                                                               {"Attributes", Json::Object({{"EscapedDataObject",
-                                                                                             attributes.Dump()}})}})}}),
-                       player.token);
+    return server.Call(
+        "CreateMatchmakingTicket",
+        Json::Object(
+            {{"QueueName", queue},
+             {"GiveUpAfterSeconds", std::move(giveUp)},
+             {"Creator", Json::Object({{"Entity", Entity(player)},
+                                       {"Attributes", Json::Object({{"EscapedDataObject", attributes.Dump()}})}})}}),
+        player.token);
   }
 
   Json Read(const Player& player, std::string_view queue, const HttpResult& ticket) {
@@ -48,9 +50,9 @@ class Matchmaking : public ::testing::Test {
   }
 
   Json Function(const Player& player, std::string_view name, Json parameter) {
-    const auto reply = server.Call(
-        "ExecuteFunction", Json::Object({{"FunctionName", name}, {"FunctionParameter", std::move(parameter)}}),
-        player.token);
+    const auto reply =
+        server.Call("ExecuteFunction",
+                    Json::Object({{"FunctionName", name}, {"FunctionParameter", std::move(parameter)}}), player.token);
     return Json::TryParse(protocol::Unwrap(reply.Data()["FunctionResult"].StringOr()).value_or("")).value_or(Json());
   }
 
@@ -74,22 +76,22 @@ TEST_F(Matchmaking, TicketsAlikeByTheRulesMeetAndTeamsAreDealtInTurn) {
   }
   EXPECT_EQ(Read(players[0], "Skirmish", tickets[0])["Status"], Json("WaitingForMatch"))
       << "p2 is too far and p3 asks otherwise: only three are alike";
-  const auto fifth = Ticket(Join("pilot5"), "Skirmish", Json::Object({{"MatchmakingStringEquality", "val"},
-                                                                   {"ValueDifference", 3}}));
+  const auto fifth =
+      Ticket(Join("pilot5"), "Skirmish", Json::Object({{"MatchmakingStringEquality", "val"}, {"ValueDifference", 3}}));
   const auto matched = Read(players[0], "Skirmish", tickets[0]);
   ASSERT_EQ(matched["Status"], Json("Matched"));
   EXPECT_EQ(Read(players[2], "Skirmish", tickets[2])["Status"], Json("WaitingForMatch"));
 
-  const auto match = server.Call("GetMatch",
-                                 Json::Object({{"QueueName", "Skirmish"},
-                                               {"MatchId", matched["MatchId"]},
-                                               {"ReturnMemberAttributes", true}}),
-                                 players[0].token);
+  const auto match = server.Call(
+      "GetMatch",
+      Json::Object({{"QueueName", "Skirmish"}, {"MatchId", matched["MatchId"]}, {"ReturnMemberAttributes", true}}),
+      players[0].token);
   ASSERT_EQ(match.Data()["Members"].Size(), 4);
   const auto first = Json::Parse(match.Data()["Members"][0]["Attributes"]["EscapedDataObject"].StringOr());
   EXPECT_EQ(first["ProfileID"], Json(players[0].profileId));
-  EXPECT_EQ(server.Call("GetMatch", Json::Object({{"QueueName", "Skirmish"}, {"MatchId", matched["MatchId"]}}),
-                        players[2].token)
+  EXPECT_EQ(server
+                .Call("GetMatch", Json::Object({{"QueueName", "Skirmish"}, {"MatchId", matched["MatchId"]}}),
+                      players[2].token)
                 .status,
             404)
       << "an outsider does not read the match";
@@ -101,9 +103,9 @@ TEST_F(Matchmaking, TicketsAlikeByTheRulesMeetAndTeamsAreDealtInTurn) {
     squad.push_back(Join(fmt::format("squad{}", i)));
     squadTickets.push_back(Ticket(squad.back(), "Squads"));
   }
-  const auto squadMatch = Function(
-      squad[3], "GetMatch",
-      Json::Object({{"Queue", "Squads"}, {"MatchID", Read(squad[0], "Squads", squadTickets[0])["MatchId"]}}));
+  const auto squadMatch =
+      Function(squad[3], "GetMatch",
+               Json::Object({{"Queue", "Squads"}, {"MatchID", Read(squad[0], "Squads", squadTickets[0])["MatchId"]}}));
   std::vector<std::string> teams;
   for (const auto& member : squadMatch["Members"].Items()) teams.push_back(member["TeamId"].StringOr());
   EXPECT_EQ(teams, (std::vector<std::string>{"red", "blue", "red", "blue"}));
@@ -121,12 +123,13 @@ TEST_F(Matchmaking, ALoneTicketGivesUpAndOthersTicketsAreRefused) {
 
   // Somebody else's entity, ticket or cancel is refused; so is a queue that does not exist or a wait out of range.
   const auto stolen = server.Call(
-      "CreateMatchmakingTicket", Json::Object({{"QueueName", "Duel"}, {"Creator", Json::Object({{"Entity", Entity(ace)}})}}),
-      bee.token);
+      "CreateMatchmakingTicket",
+      Json::Object({{"QueueName", "Duel"}, {"Creator", Json::Object({{"Entity", Entity(ace)}})}}), bee.token);
   EXPECT_EQ(stolen.status, 403);
   EXPECT_EQ(Read(bee, "Duel", lone).IsNull(), true);
-  EXPECT_EQ(server.Call("CancelAllMatchmakingTicketsForPlayer",
-                        Json::Object({{"QueueName", "Duel"}, {"Entity", Entity(ace)}}), bee.token)
+  EXPECT_EQ(server
+                .Call("CancelAllMatchmakingTicketsForPlayer",
+                      Json::Object({{"QueueName", "Duel"}, {"Entity", Entity(ace)}}), bee.token)
                 .status,
             403);
   EXPECT_EQ(Ticket(ace, "Nowhere").status, 404);
@@ -134,8 +137,9 @@ TEST_F(Matchmaking, ALoneTicketGivesUpAndOthersTicketsAreRefused) {
 
   // A cancelled ticket reads "Canceled" and meets nobody.
   const auto waiting = Ticket(bee, "Even Duel");
-  ASSERT_EQ(server.Call("CancelAllMatchmakingTicketsForPlayer",
-                        Json::Object({{"QueueName", "Even Duel"}, {"Entity", Entity(bee)}}), bee.token)
+  ASSERT_EQ(server
+                .Call("CancelAllMatchmakingTicketsForPlayer",
+                      Json::Object({{"QueueName", "Even Duel"}, {"Entity", Entity(bee)}}), bee.token)
                 .status,
             200);
   EXPECT_EQ(Read(bee, "Even Duel", waiting)["Status"], Json("Canceled"));

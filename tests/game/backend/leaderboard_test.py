@@ -42,6 +42,7 @@ LOOK = """
 wait Leaderboard
 click Leaderboard
 wait Bee
+shot opened
 shot board
 window close
 """

@@ -125,8 +125,8 @@ TEST_F(CompetitionOnline, ACancelledSearchEndsAndStaysEndedAndLogoutClearsOne) {
                 matchmaking.FindMatch({"Even Duel", std::nullopt, "", 0, {}}, done);
               }).IsSuccess);
   ASSERT_TRUE(Await<QRVBaseResult>([&](const auto& done) { matchmaking.CancelMatch("Even Duel", done); }).IsSuccess);
-  EXPECT_EQ(statuses, (std::vector{MatchmakingStatus::CreateTicket, MatchmakingStatus::Canceled,
-                                   MatchmakingStatus::None}));
+  EXPECT_EQ(statuses,
+            (std::vector{MatchmakingStatus::CreateTicket, MatchmakingStatus::Canceled, MatchmakingStatus::None}));
   // Past a poll's wait nothing comes back to life.
   Pump([] { return false; }, 8);
   EXPECT_EQ(matchmaking.Status(), MatchmakingStatus::None);

@@ -140,11 +140,12 @@ Standing StandingOf(Transaction& db, const Board& board, std::string_view profil
   auto ahead = board.Parameters();
   for (const Value& each : {Value(value), Value(value), Value(updated), Value(updated), Value(profileId)})
     ahead.push_back(each);
-  const auto count = First(
-      db, fmt::format("SELECT COUNT(*) FROM {} AND (s.value > ? OR (s.value = ? AND (s.updated_ms < ? OR "
-                  "(s.updated_ms = ? AND s.profile_id < ?))))",
-                  board.From()),
-      ahead);
+  const auto count =
+      First(db,
+            fmt::format("SELECT COUNT(*) FROM {} AND (s.value > ? OR (s.value = ? AND (s.updated_ms < ? OR "
+                        "(s.updated_ms = ? AND s.profile_id < ?))))",
+                        board.From()),
+            ahead);
   return {value, count ? count->Int(0) : 0, true};
 }
 
@@ -239,7 +240,8 @@ Json ReadBoard(FunctionCall& call, Read read) {
 
   const auto own = StandingOf(call.db, board, request.profileId);
   // Around a profile, it stands in the middle of the page, or as far down as the board's top allows.
-  const auto start = read == Read::FromStart ? request.start : std::max<std::int64_t>(own.position - request.maxCount / 2, 0);
+  const auto start =
+      read == Read::FromStart ? request.start : std::max<std::int64_t>(own.position - request.maxCount / 2, 0);
   return BoardReply(Page(call, board, request.constraints, start, request.maxCount),
                     Entry(call, request.constraints, request.profileId, own.position, own.value), board);
 }
@@ -289,9 +291,9 @@ Json ChangeStatistic(FunctionCall& call, Change change) {
   const std::int64_t period = rule->reset == StatisticRule::Reset::Weekly ? WeekOf(now) : 0;
   call.db.Execute("INSERT INTO statistic_boards (statistic, first_period) VALUES (?, ?) ON CONFLICT DO NOTHING",
                   {rule->name, period});
-  const auto stored = call.db.QueryOne(
-      "SELECT value FROM statistic_values WHERE statistic = ? AND period = ? AND profile_id = ?",
-      {rule->name, period, profileId});
+  const auto stored =
+      call.db.QueryOne("SELECT value FROM statistic_values WHERE statistic = ? AND period = ? AND profile_id = ?",
+                       {rule->name, period, profileId});
   const auto before = stored ? stored->Int(0) : 0;
   auto aggregation = change == Change::Add ? StatisticRule::Aggregation::Sum : rule->aggregation;
   std::int64_t after = value;

@@ -96,8 +96,9 @@ constexpr std::string_view ticketColumns =
     "ticket_id, queue, profile_id, entity_id, attributes, created_ms, give_up_ms, status, match_id, cancel_reason";
 
 Ticket TicketOf(const Row& row) {
-  return {row.Text(0), row.Text(1), row.Text(2), row.Text(3), row.Text(7), row.Text(8), row.Text(9),
-          Json::TryParse(row.Text(4)).value_or(Json::Object()), row.Int(5), row.Int(6)};
+  return {row.Text(0), row.Text(1), row.Text(2), row.Text(3),
+          row.Text(7), row.Text(8), row.Text(9), Json::TryParse(row.Text(4)).value_or(Json::Object()),
+          row.Int(5),  row.Int(6)};
 }
 
 /// A waiting ticket past its time gives up.
@@ -119,7 +120,8 @@ void TryMatch(Transaction& db, const Json& queue, const Ticket& ticket, std::int
     auto other = TicketOf(row);
     // A player never meets himself.
     if (std::ranges::any_of(chosen, [&](const Ticket& each) { return each.profileId == other.profileId; })) continue;
-    if (!std::ranges::all_of(chosen, [&](const Ticket& each) { return Alike(queue, each.attributes, other.attributes); }))
+    if (!std::ranges::all_of(chosen,
+                             [&](const Ticket& each) { return Alike(queue, each.attributes, other.attributes); }))
       continue;
     chosen.push_back(std::move(other));
     if (static_cast<int>(chosen.size()) == size) break;
@@ -176,13 +178,15 @@ Json GetMatchmakingList(FunctionCall& call) {
 Json GetMatchmakingQueue(FunctionCall& call) {
   const auto name = call.parameter["Queue"].StringOr();
   const auto* queue = FindQueue(call.content, name);
-  if (!queue) return FunctionError(ErrorCode::INVALID_INPUT, fmt::format("There is no queue \"{}\"", name),
-                                   ServiceError::NotFound);
+  if (!queue)
+    return FunctionError(ErrorCode::INVALID_INPUT, fmt::format("There is no queue \"{}\"", name),
+                         ServiceError::NotFound);
   return Json::Object({{"MatchmakingQueue", *queue}});
 }
 
 Json GetMatchFunction(FunctionCall& call) {
-  const auto match = MatchRecord(call.db, call.parameter["Queue"].StringOr(), call.parameter["MatchID"].StringOr(), true);
+  const auto match =
+      MatchRecord(call.db, call.parameter["Queue"].StringOr(), call.parameter["MatchID"].StringOr(), true);
   // Only a match's players read it.
   if (match.IsNull() || (!call.caller.isOperator && !IsMember(match, call.caller.entityId))) {
     return FunctionError(ErrorCode::INVALID_INPUT, "There is no such match of the player", ServiceError::NotFound);
@@ -238,16 +242,17 @@ void CreateMatchmakingTicket(NativeRequest request, Respond respond) {
     // The ticket speaks for the caller, at the level the server knows.
     attributes->Set("ProfileID", caller.profileId);
     const int level = LevelOf(content, ProfileExperience(db, caller.profileId));
-    if (HasRule(*queue, "StringEqualityRules", "QRVLevelEquality")) attributes->Set("LevelEquality", std::to_string(level));
+    if (HasRule(*queue, "StringEqualityRules", "QRVLevelEquality"))
+      attributes->Set("LevelEquality", std::to_string(level));
     if (HasRule(*queue, "DifferenceRules", "QRVLevelDifference")) attributes->Set("LevelDifference", level);
 
     const auto now = NowMs();
     GiveUpExpired(db, queueName, now);
-    Ticket ticket{NewId(96), queueName, caller.profileId, caller.entityId, std::string(StatusWaitingForMatch),
-                  "", "", *attributes, now, seconds * 1000};
+    Ticket ticket{NewId(96),   queueName, caller.profileId, caller.entityId, std::string(StatusWaitingForMatch), "", "",
+                  *attributes, now,       seconds * 1000};
     db.Execute(fmt::format("INSERT INTO matchmaking_tickets ({}) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", ticketColumns),
-               {ticket.id, ticket.queue, ticket.profileId, ticket.entityId, ticket.attributes.Dump(),
-                ticket.createdMs, ticket.giveUpMs, ticket.status, "", ""});
+               {ticket.id, ticket.queue, ticket.profileId, ticket.entityId, ticket.attributes.Dump(), ticket.createdMs,
+                ticket.giveUpMs, ticket.status, "", ""});
     TryMatch(db, *queue, ticket, now);
     return Success(Json::Object({{"TicketId", ticket.id}}));
   });
@@ -258,22 +263,22 @@ void GetMatchmakingTicket(NativeRequest request, Respond respond) {
   AnswerWrite(request, std::move(respond), [body](Transaction& db, const Caller& caller) -> Reply {
     const auto queueName = body["QueueName"].StringOr();
     GiveUpExpired(db, queueName, NowMs());
-    const auto row = db.QueryOne(
-        fmt::format("SELECT {} FROM matchmaking_tickets WHERE ticket_id = ? AND queue = ?", ticketColumns),
-        {body["TicketId"].StringOr(), queueName});
+    const auto row =
+        db.QueryOne(fmt::format("SELECT {} FROM matchmaking_tickets WHERE ticket_id = ? AND queue = ?", ticketColumns),
+                    {body["TicketId"].StringOr(), queueName});
     // Another player's ticket is as good as none.
     if (!row || TicketOf(*row).entityId != caller.entityId)
       return Failure(ServiceError::NotFound, "There is no such ticket of the player");
     const auto ticket = TicketOf(*row);
-    auto reply = Json::Object({{"TicketId", ticket.id},
-                               {"QueueName", ticket.queue},
-                               {"Status", ticket.status},
-                               {"MatchId", ticket.matchId},
-                               {"Created", IsoTime(ticket.createdMs)},
-                               {"GiveUpAfterSeconds", ticket.giveUpMs / 1000},
-                               {"Creator", Json::Object({{"Entity", Json::Object({{"Id", ticket.entityId},
-                                                                                   {"Type", PlayerEntityType}})}})},
-                               {"Members", Json::Array()}});
+    auto reply = Json::Object(
+        {{"TicketId", ticket.id},
+         {"QueueName", ticket.queue},
+         {"Status", ticket.status},
+         {"MatchId", ticket.matchId},
+         {"Created", IsoTime(ticket.createdMs)},
+         {"GiveUpAfterSeconds", ticket.giveUpMs / 1000},
+         {"Creator", Json::Object({{"Entity", Json::Object({{"Id", ticket.entityId}, {"Type", PlayerEntityType}})}})},
+         {"Members", Json::Array()}});
     if (!ticket.cancelReason.empty()) reply.Set("CancellationReasonString", ticket.cancelReason);
     return Success(reply);
   });

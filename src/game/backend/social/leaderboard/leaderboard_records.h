@@ -168,7 +168,9 @@ struct FunctionUpdateClanStatisticResult {
   int StatisticValue = 0;
   int StatisticPosition = 0;
 
-  void Describe(RecordFields& fields) { VELKOR_FIELDS(fields, ClanID, StatisticName, StatisticValue, StatisticPosition); }
+  void Describe(RecordFields& fields) {
+    VELKOR_FIELDS(fields, ClanID, StatisticName, StatisticValue, StatisticPosition);
+  }
 };
 
 // ---- results ----

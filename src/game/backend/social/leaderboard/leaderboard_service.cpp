@@ -1,5 +1,6 @@
 #include "game/backend/social/leaderboard/leaderboard_service.h"
 
+#include "engine/base/log.h"
 #include "game/backend/social/leaderboard/qrv_leaderboard_module.h"
 
 namespace velkor::backend {
@@ -19,8 +20,8 @@ velkor::LeaderboardResult ToGame(const QRVGetLeaderboardResult& result) {
     return board;
   }
   for (const auto& row : result.Leaderboard) {
-    velkor::ProfileLeaderboardEntry entry{row.ProfileID, row.DisplayName, row.StatisticPosition, row.StatisticValue,
-                                          {}};
+    velkor::ProfileLeaderboardEntry entry{
+        row.ProfileID, row.DisplayName, row.StatisticPosition, row.StatisticValue, {}};
     if (row.ProfileData) entry.profileData = row.ProfileData->Data;
     board.entries.push_back(std::move(entry));
   }
@@ -30,8 +31,8 @@ velkor::LeaderboardResult ToGame(const QRVGetLeaderboardResult& result) {
 
 }  // namespace
 
-void LeaderboardService::UpdateStatisticPoint(std::string_view name, int value,
-                                              std::function<void(std::string)> done) {
+void LeaderboardService::UpdateStatisticPoint(std::string_view name, int value, std::function<void(std::string)> done) {
+  Log::Info("[Leaderboard] sent {} to {}", value, name);
   QRVModule::Get<QRVLeaderboardModule>().UpdateStatisticPoint(
       std::string(name), value, [done = std::move(done)](const QRVUpdateStatisticResult& result) {
         if (done) done(result.IsSuccess ? std::string() : result.Error.Message);

@@ -21,7 +21,8 @@ FunctionGetLeaderboardRequest BoardBody(const std::string& profileId, const QRVG
   return body;
 }
 
-FunctionGetClanLeaderboardRequest ClanBoardBody(const std::string& clanId, const QRVGetClanLeaderboardRequest& request) {
+FunctionGetClanLeaderboardRequest ClanBoardBody(const std::string& clanId,
+                                                const QRVGetClanLeaderboardRequest& request) {
   FunctionGetClanLeaderboardRequest body;
   body.ClanID = clanId;
   body.StatisticName = request.StatisticName;
@@ -110,8 +111,7 @@ void SvcLeaderboard::GetLeaderboard(const std::string& profileId, const QRVGetLe
 
 void SvcLeaderboard::GetLeaderboardAroundProfile(const std::string& profileId, const QRVGetLeaderboardRequest& request,
                                                  FunctionHandlers handlers) {
-  Execute(CloudFunctions::GetLeaderboardAroundPlayerMethod, BoardBody(profileId, request, false),
-          std::move(handlers));
+  Execute(CloudFunctions::GetLeaderboardAroundPlayerMethod, BoardBody(profileId, request, false), std::move(handlers));
 }
 
 void SvcLeaderboard::GetFriendsLeaderboard(const std::string& profileId, const QRVGetLeaderboardRequest& request,
@@ -217,8 +217,7 @@ void QRVLeaderboardModule::AddStatisticPoint(const std::string& statisticName, i
 }
 
 void QRVLeaderboardModule::ResetAllProfileStatistics(LeaderboardCallback<QRVBaseResult> done) {
-  SvcLeaderboard->ResetProfileLeaderboards(Profile->ProfileID(),
-                                           FunctionUtils::Answer<QRVBaseResult>(std::move(done)));
+  SvcLeaderboard->ResetProfileLeaderboards(Profile->ProfileID(), FunctionUtils::Answer<QRVBaseResult>(std::move(done)));
 }
 
 void QRVLeaderboardModule::GetLevelLeadearboardAroundProfile(QRVGetLevelLeaderboardRequest& request,

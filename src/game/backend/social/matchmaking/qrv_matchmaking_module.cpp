@@ -43,7 +43,8 @@ FunctionHandlers RawAnswer(MatchmakingCallback<Result> done, std::function<void(
               body = Json::TryParse(JsonPlugin::DecompressText(FunctionUtils::ResultText(reply)));
             } catch (const std::exception&) {
             }
-            if (!body || !body->IsObject()) return fail(FunctionUtils::UnreadableReply(reply.functionName, "no record"));
+            if (!body || !body->IsObject())
+              return fail(FunctionUtils::UnreadableReply(reply.functionName, "no record"));
             Result result{};
             result.IsSuccess = true;
             read(*body, result);
@@ -94,13 +95,14 @@ void SvcMatchmaking::GetMatchmakingList(FunctionHandlers handlers) {
 void SvcMatchmaking::CreateTicket(const std::string& queueName, int waitSeconds, const std::string& entityId,
                                   const std::vector<EntityKey>& membersToMatchWith, const std::string& attributes,
                                   ServiceHandlers handlers) {
-  CallService(NativeCall::CreateMatchmakingTicket,
-              Json::Object({{"QueueName", queueName},
-                            {"GiveUpAfterSeconds", waitSeconds},
-                            {"MembersToMatchWith", JsonPlugin::ToJsonValue(membersToMatchWith)},
-                            {"Creator", Json::Object({{"Entity", EntityOf(entityId)},
-                                                      {"Attributes", Json::Object({{"EscapedDataObject", attributes}})}})}}),
-              std::move(handlers));
+  CallService(
+      NativeCall::CreateMatchmakingTicket,
+      Json::Object({{"QueueName", queueName},
+                    {"GiveUpAfterSeconds", waitSeconds},
+                    {"MembersToMatchWith", JsonPlugin::ToJsonValue(membersToMatchWith)},
+                    {"Creator", Json::Object({{"Entity", EntityOf(entityId)},
+                                              {"Attributes", Json::Object({{"EscapedDataObject", attributes}})}})}}),
+      std::move(handlers));
 }
 
 void SvcMatchmaking::GetMatchmakingTicket(const std::string& queueName, const std::string& ticketId,
@@ -152,10 +154,10 @@ void QRVMatchmakingModule::GetMatchmakingQueuesList(MatchmakingCallback<QRVGetMa
 
 void QRVMatchmakingModule::GetMatchmakingQueue(const std::string& queueName,
                                                MatchmakingCallback<QRVGetQueueResult> done) {
-  SvcMatchmaking->GetQueue(queueName, RawAnswer<QRVGetQueueResult>(std::move(done), [](const Json& body,
-                                                                                       QRVGetQueueResult& result) {
-                             result.Queue = QRVMatchmakingQueue::FromMatchConfig(body["MatchmakingQueue"]);
-                           }));
+  SvcMatchmaking->GetQueue(
+      queueName, RawAnswer<QRVGetQueueResult>(std::move(done), [](const Json& body, QRVGetQueueResult& result) {
+        result.Queue = QRVMatchmakingQueue::FromMatchConfig(body["MatchmakingQueue"]);
+      }));
 }
 
 void QRVMatchmakingModule::GetMatch(const std::string& queueName, const std::string& matchId,
@@ -166,16 +168,17 @@ void QRVMatchmakingModule::GetMatch(const std::string& queueName, const std::str
         result.ArrangementString = body["ArrangementString"].StringOr();
         result.MatchId = body["MatchId"].StringOr();
         result.Members = PlayersOf(body);
-        for (const auto& region : body["RegionPreferences"].Items()) result.RegionPreferences.push_back(region.StringOr());
+        for (const auto& region : body["RegionPreferences"].Items())
+          result.RegionPreferences.push_back(region.StringOr());
         result.ServerDetails = body["ServerDetails"];
       }));
 }
 
 void QRVMatchmakingModule::CancelTickets(const std::string& queueName,
                                          std::function<void(std::optional<QRVError>)> done) {
-  SvcMatchmaking->CancelMatchForPlayer(queueName, Profile->EntityID(),
-                                       {[done](const Json&) { done(std::nullopt); },
-                                        [done](const QRVError& error) { done(error); }});
+  SvcMatchmaking->CancelMatchForPlayer(
+      queueName, Profile->EntityID(),
+      {[done](const Json&) { done(std::nullopt); }, [done](const QRVError& error) { done(error); }});
 }
 
 void QRVMatchmakingModule::CancelMatch(const std::string& queueName, MatchmakingCallback<QRVBaseResult> done) {
@@ -231,39 +234,40 @@ void QRVMatchmakingModule::CreateAndFollow(const QRVFindMatchRequest& request, c
     if (done) done(result);
   };
   const auto queueName = request.QueueName;
-  SvcMatchmaking->CreateTicket(
-      queueName, request.WaitTime.value_or(DEFAULT_WAIT_SECONDS), Profile->EntityID(), request.MembersToMatchWith,
-      JsonPlugin::ToJson(attributes),
-      {[this, queue, queueName, done, fail](const Json& created) {
-         const auto ticketId = created["TicketId"].StringOr();
-         _activeQueue = queueName;
-         _activeTicketID = ticketId;
-         SvcMatchmaking->GetMatchmakingTicket(
-             queueName, ticketId,
-             {[this, queue, ticketId, done](const Json& ticket) {
-                QRVFindMatchResult result;
-                result.IsSuccess = true;
-                result.TicketID = ticketId;
-                result.Queue = queue;
-                try {
-                  result.CreatedDate = FromIsoText(ticket["Created"].StringOr());
-                } catch (const std::exception&) {
-                }
-                if (done) done(result);
-                if (_activeTicketID != ticketId) return;  // cancelled from within the callback
-                SetStatus(MatchmakingStatus::CreateTicket);
-                _compareIsRunning = true;
-                ArmPoll();
-              },
-              [this, queueName, ticketId, fail](const QRVError& error) {
-                // A ticket that could not be read is not followed, so it is not left waiting either.
-                CancelTickets(queueName, [this, ticketId, error, fail](std::optional<QRVError>) {
-                  if (_activeTicketID == ticketId) Clear();
-                  fail(error);
-                });
-              }});
-       },
-       fail});
+  SvcMatchmaking->CreateTicket(queueName, request.WaitTime.value_or(DEFAULT_WAIT_SECONDS), Profile->EntityID(),
+                               request.MembersToMatchWith, JsonPlugin::ToJson(attributes),
+                               {[this, queue, queueName, done, fail](const Json& created) {
+                                  const auto ticketId = created["TicketId"].StringOr();
+                                  _activeQueue = queueName;
+                                  _activeTicketID = ticketId;
+                                  SvcMatchmaking->GetMatchmakingTicket(
+                                      queueName, ticketId,
+                                      {[this, queue, ticketId, done](const Json& ticket) {
+                                         QRVFindMatchResult result;
+                                         result.IsSuccess = true;
+                                         result.TicketID = ticketId;
+                                         result.Queue = queue;
+                                         try {
+                                           result.CreatedDate = FromIsoText(ticket["Created"].StringOr());
+                                         } catch (const std::exception&) {
+                                         }
+                                         if (done) done(result);
+                                         if (_activeTicketID != ticketId) return;  // cancelled from within the callback
+                                         SetStatus(MatchmakingStatus::CreateTicket);
+                                         _compareIsRunning = true;
+                                         ArmPoll();
+                                       },
+                                       [this, queueName, ticketId, fail](const QRVError& error) {
+                                         // A ticket that could not be read is not followed, so it is not left waiting
+                                         // either.
+                                         CancelTickets(queueName,
+                                                       [this, ticketId, error, fail](std::optional<QRVError>) {
+                                                         if (_activeTicketID == ticketId) Clear();
+                                                         fail(error);
+                                                       });
+                                       }});
+                                },
+                                fail});
 }
 
 void QRVMatchmakingModule::ArmPoll() {
