@@ -61,6 +61,9 @@ load() { "${client_cores[@]}" "$build/velkor-load" --port "$port" --clients "$cl
 load >"$work/fast.out"
 load --rate 20000 >"$work/paced.out"
 load --logins 1 >"$work/logins.out"
+# Purchases are writes: each charges, grants and commits, grouped by the writer.
+load --purchases 1 >"$work/purchases.out"
+load --purchases 1 --rate 500 >"$work/purchases-paced.out"
 figure() { awk -v name="$2" '$1 == name { print $2 }' "$work/$1.out"; }
 
 # wrk drives the same call with one session, on as many connections.
@@ -97,5 +100,13 @@ p99=$(figure paced call_p99_ms)
 row "CheckHealth p99 ms at $paced calls a second" "$p99" 10 "$(verdict "$p99" 10 most)"
 row "CheckHealth p99 ms, each client calling at once" "$(figure fast call_p99_ms)" - "(queueing: clients/rate)"
 row "CheckHealth p99 ms under wrk, each connection at once" "$wrkP99" - ""
-row "failed calls (velkor-load)" "$(($(figure fast failures) + $(figure paced failures) + $(figure logins failures)))" 0 ""
+bought=$(figure purchases calls_per_second)
+row "store purchases a second a core" "$bought" 5000 "$(verdict "$bought" 5000 least)"
+boughtPaced=$(figure purchases-paced calls_per_second)
+boughtP99=$(figure purchases-paced call_p99_ms)
+row "store purchase p99 ms at $boughtPaced a second" "$boughtP99" 50 "$(verdict "$boughtP99" 50 most)"
+row "store purchase p99 ms, each client buying at once" "$(figure purchases call_p99_ms)" - "(queueing: clients/rate)"
+failed=$(($(figure fast failures) + $(figure paced failures) + $(figure logins failures)))
+failed=$((failed + $(figure purchases failures) + $(figure purchases-paced failures)))
+row "failed calls (velkor-load)" "$failed" 0 ""
 [[ -z $wrkErrors ]] || echo "wrk: $wrkErrors"

@@ -44,4 +44,27 @@ CatalogResult CatalogResultFromJson(const Json& json) {
   return {json["Catalog"].IsArray() ? json["Catalog"] : Json::Array()};
 }
 
+Json ToJson(const PurchaseItemRequest& request) {
+  return Json::Object({{"CatalogVersion", request.catalogVersion},
+                       {"ItemId", request.itemId},
+                       {"Price", request.price},
+                       {"StoreId", request.storeId},
+                       {"VirtualCurrency", request.virtualCurrency},
+                       {"TimeZoneOffset", request.timeZoneOffset}});
+}
+
+PurchaseItemRequest PurchaseItemRequestFromJson(const Json& json) {
+  const auto& price = json["Price"];
+  // A price that is not a whole number is no price the server knows; -1 is refused like any other wrong one.
+  const bool whole = price.IsNumber() && price.AsDouble() == static_cast<double>(price.Int64Or(-1));
+  return {json["CatalogVersion"].StringOr(), json["ItemId"].StringOr(),          whole ? price.Int64Or(-1) : -1,
+          json["StoreId"].StringOr(),        json["VirtualCurrency"].StringOr(), json["TimeZoneOffset"].IntOr(0)};
+}
+
+Json ToJson(const PurchaseItemResult& result) { return Json::Object({{"Items", result.items}}); }
+
+PurchaseItemResult PurchaseItemResultFromJson(const Json& json) {
+  return {json["Items"].IsArray() ? json["Items"] : Json::Array()};
+}
+
 }  // namespace velkor::protocol

@@ -4,6 +4,7 @@
 // answer travels as `functionResult` (for this game's functions, one text: the compressed wrapper of a JSON object);
 // `error` is set only when the function could not run at all (unknown name, a throw inside it).
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -39,6 +40,21 @@ struct CatalogResult {
                                  ///< "VirtualCurrencyPrices", "CustomData", "Tags", ...}
 };
 
+/// A purchase of one catalogue item for a price in one virtual currency: the catalogue's own price, or with a store id
+/// the store's or the offer's. The server charges only the price it knows, and refuses any other.
+struct PurchaseItemRequest {
+  std::string catalogVersion;
+  std::string itemId;
+  std::int64_t price = 0;
+  std::string storeId;  ///< empty buys at the catalogue's price
+  std::string virtualCurrency;
+  int timeZoneOffset = 0;  ///< ms ahead of universal time: the player's day, week, month and year for limits
+};
+
+struct PurchaseItemResult {
+  Json items = Json::Array();  ///< the item instances the purchase created
+};
+
 Json ToJson(const ExecuteFunctionRequest& request);
 ExecuteFunctionRequest ExecuteFunctionRequestFromJson(const Json& json);
 Json ToJson(const ExecuteFunctionResult& result);
@@ -47,5 +63,9 @@ Json ToJson(const CatalogRequest& request);
 CatalogRequest CatalogRequestFromJson(const Json& json);
 Json ToJson(const CatalogResult& result);
 CatalogResult CatalogResultFromJson(const Json& json);
+Json ToJson(const PurchaseItemRequest& request);
+PurchaseItemRequest PurchaseItemRequestFromJson(const Json& json);
+Json ToJson(const PurchaseItemResult& result);
+PurchaseItemResult PurchaseItemResultFromJson(const Json& json);
 
 }  // namespace velkor::protocol

@@ -30,6 +30,7 @@ constexpr std::array CALLS = {
     NativeCallInfo{UnlinkSteam, "UnlinkSteam", true},
     NativeCallInfo{GetAccountInfo, "GetAccountInfo", true},
     NativeCallInfo{GetCatalogItems, "GetCatalogItems", true},
+    NativeCallInfo{PurchaseItem, "PurchaseItem", true},
     NativeCallInfo{ExecuteFunction, "ExecuteFunction", true},
     NativeCallInfo{GetFiles, "GetFiles", true},
     NativeCallInfo{InitiateFileUploads, "InitiateFileUploads", true},

@@ -32,6 +32,7 @@ enum class NativeCall {
   UnlinkSteam,
   GetAccountInfo,
   GetCatalogItems,
+  PurchaseItem,
   ExecuteFunction,
   GetFiles,
   InitiateFileUploads,

@@ -3,37 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include <future>
-
-#include "protocol/wrapper.h"
 #include "server/accounts/account_store.h"
-#include "server/calls/execute_function.h"
-#include "tests/server/support/test_store.h"
+#include "tests/server/support/function_test.h"
 
 namespace velkor::server {
 namespace {
 
 using protocol::ErrorCode;
 
-class LevelFunctions : public ::testing::Test {
+class LevelFunctions : public test::FunctionTest {
  protected:
-  void SetUp() override {
-    test.store.Get().WriteNow([&](Transaction& db) {
-      ace = Caller{CreateAccount(db, {"ace@example.org", "ace", "Ace", ""}).profileId, "", "Ace", false};
-      bee = Caller{CreateAccount(db, {"bee@example.org", "bee", "Bee", ""}).profileId, "", "Bee", false};
-    });
-  }
-
-  Json Run(const Caller& caller, std::string name, Json parameter = Json::Object()) {
-    std::promise<protocol::ExecuteFunctionResult> result;
-    RunCloudFunction(test.context, caller, {std::move(name), std::move(parameter)},
-                     [&](protocol::ExecuteFunctionResult answer) { result.set_value(std::move(answer)); });
-    const auto answer = result.get_future().get();
-    if (answer.error) return Json::Object({{"Refused", answer.error->error}});
-    const auto text = protocol::Unwrap(answer.functionResult.StringOr());
-    return Json::TryParse(text.value_or("")).value_or(Json());
-  }
-
   Json Grant(const Caller& caller, Json amount, Json profileId = Json()) {
     auto body = Json::Object({{"ExpToAdd", std::move(amount)}});
     if (!profileId.IsNull()) body.Set("ProfileID", std::move(profileId));
@@ -43,9 +22,6 @@ class LevelFunctions : public ::testing::Test {
   std::int64_t Gold(const Caller& caller) {
     return Run(caller, "GetProfileVirtualCurrency")["Currencies"]["GD"]["Value"].Int64Or(-1);
   }
-
-  test::TestContext test;
-  Caller ace, bee;
 };
 
 TEST_F(LevelFunctions, AGrantRaisesTheLevelAndPaysItsRewardOnce) {

@@ -3,14 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <future>
-
-#include "protocol/wrapper.h"
 #include "server/accounts/account_store.h"
 #include "server/accounts/login.h"
-#include "server/calls/execute_function.h"
 #include "server/functions/title_data/title_data.h"
-#include "tests/server/support/test_store.h"
+#include "tests/server/support/function_test.h"
 
 namespace velkor::server {
 namespace {
@@ -20,34 +16,10 @@ using protocol::ErrorCode;
 constexpr std::string_view SECRET_KEYS[] = {"QRVFunctionsMasterKey", "QRVFunctionsURLKey",
                                             "QRVStorageConnectionString"};
 
-class ProfileFunctions : public ::testing::Test {
+class ProfileFunctions : public test::FunctionTest {
  protected:
-  void SetUp() override {
-    test.store.Get().WriteNow([&](Transaction& db) {
-      ace = Caller{CreateAccount(db, {"ace@example.org", "ace", "Ace", ""}).profileId, "", "Ace", false};
-      bee = Caller{CreateAccount(db, {"bee@example.org", "bee", "Bee", ""}).profileId, "", "Bee", false};
-      op = Caller{CreateAccount(db, {"op@example.org", "op", "Operator", ""}).profileId, "", "Operator", true};
-    });
-  }
-
-  /// The function's own answer, unwrapped: its members, or {"Error": ...}.
-  Json Run(const Caller& caller, std::string name, Json parameter = Json::Object()) {
-    std::promise<protocol::ExecuteFunctionResult> result;
-    RunCloudFunction(test.context, caller, {std::move(name), std::move(parameter)},
-                     [&](protocol::ExecuteFunctionResult answer) { result.set_value(std::move(answer)); });
-    const auto answer = result.get_future().get();
-    if (answer.error) return Json::Object({{"Refused", answer.error->error}});
-    const auto text = protocol::Unwrap(answer.functionResult.StringOr());
-    return Json::TryParse(text.value_or("")).value_or(Json());
-  }
-
-  static int Code(const Json& answer) { return answer["Error"]["QRVCode"].IntOr(-1); }
-
   Json Save(const Caller& caller, Json parameter) { return Run(caller, "SetProfilesData", std::move(parameter)); }
   Json Read(const Caller& caller, Json parameter) { return Run(caller, "GetProfilesData", std::move(parameter)); }
-
-  test::TestContext test;
-  Caller ace, bee, op;
 };
 
 TEST_F(ProfileFunctions, SecretTitleDataIsNeverServed) {

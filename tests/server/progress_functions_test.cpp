@@ -3,39 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include <future>
-
-#include "protocol/wrapper.h"
 #include "server/accounts/account_store.h"
-#include "server/calls/execute_function.h"
-#include "tests/server/support/test_store.h"
+#include "tests/server/support/function_test.h"
 
 namespace velkor::server {
 namespace {
 
 using protocol::ErrorCode;
 
-class ProgressFunctions : public ::testing::Test {
+class ProgressFunctions : public test::FunctionTest {
  protected:
-  void SetUp() override {
-    test.store.Get().WriteNow([&](Transaction& db) {
-      ace = Caller{CreateAccount(db, {"ace@example.org", "ace", "Ace", ""}).profileId, "", "Ace", false};
-      bee = Caller{CreateAccount(db, {"bee@example.org", "bee", "Bee", ""}).profileId, "", "Bee", false};
-      op = Caller{CreateAccount(db, {"op@example.org", "op", "Operator", ""}).profileId, "", "Operator", true};
-    });
-  }
-
-  Json Run(const Caller& caller, std::string name, Json parameter = Json::Object()) {
-    std::promise<protocol::ExecuteFunctionResult> result;
-    RunCloudFunction(test.context, caller, {std::move(name), std::move(parameter)},
-                     [&](protocol::ExecuteFunctionResult answer) { result.set_value(std::move(answer)); });
-    const auto answer = result.get_future().get();
-    if (answer.error) return Json::Object({{"Refused", answer.error->error}});
-    return Json::TryParse(protocol::Unwrap(answer.functionResult.StringOr()).value_or("")).value_or(Json());
-  }
-
-  static int Code(const Json& answer) { return answer["Error"]["QRVCode"].IntOr(-1); }
-
   int Balance(const Caller& caller, std::string_view code) {
     return Run(caller, "GetProfileVirtualCurrency")["Currencies"][code]["Value"].IntOr(-1);
   }
@@ -51,9 +28,6 @@ class ProgressFunctions : public ::testing::Test {
     return Run(caller, "GameAchievements",
                Json::Object({{"action", "report"}, {"reportId", std::move(id)}, {"stats", std::move(stats)}}));
   }
-
-  test::TestContext test;
-  Caller ace, bee, op;
 };
 
 TEST_F(ProgressFunctions, EveryCurrencyExistsAtZeroAndNeverGoesBelowIt) {

@@ -1,5 +1,7 @@
 #include "game/progress/gold_sync.h"
 
+#include <algorithm>
+
 #include "game/core/services/online.h"
 #include "game/progress/inventory_wrapper.h"
 
@@ -37,6 +39,10 @@ void GoldSync::Sync() {
   });
 }
 
+void GoldSync::FollowAccount(int delta) {
+  InventoryWrapper::AddCurrency(std::max(delta, -InventoryWrapper::GetCurrency()));
+}
+
 void GoldSync::OnPlayerReady() {
   if (wallets->pendingPlayerReady) Sync();
 }
@@ -44,7 +50,7 @@ void GoldSync::OnPlayerReady() {
 int DiamondWallet::Balance() { return wallets->diamonds; }
 Signal<int>& DiamondWallet::OnBalanceChanged() { return wallets->diamondsChanged; }
 
-void DiamondWallet::Refresh(std::function<void(int)> onDone) {
+void DiamondWallet::Refresh(const std::function<void(int)>& onDone) {
   CloudSave::Get().GetCurrency(DIAMOND_CURRENCY_CODE, [onDone](std::optional<int> balance) {
     if (!balance) return;
     SetBalance(*balance);

@@ -12,6 +12,9 @@ namespace GoldSync {
 
 void Sync();
 void OnPlayerReady();
+/// The account's gold changed by `delta` on the server (a store purchase): the local gold changes by as much, never
+/// below zero, and the next mirror finds the two equal.
+void FollowAccount(int delta);
 
 }  // namespace GoldSync
 
@@ -22,7 +25,7 @@ int Balance();
 Signal<int>& OnBalanceChanged();
 
 /// `onDone` is called only on success.
-void Refresh(std::function<void(int balance)> onDone = {});
+void Refresh(const std::function<void(int balance)>& onDone = {});
 void Spend(int amount, std::function<void(bool success)> onDone = {});
 
 /// The account tells of a new balance.

@@ -1,6 +1,8 @@
 #include "server/accounts/login.h"
 
 #include "server/accounts/sessions.h"
+#include "server/functions/currency/currency_store.h"
+#include "server/functions/inventory/inventory_store.h"
 #include "server/functions/profile/profile_store.h"
 #include "server/functions/title_data/title_data.h"
 
@@ -21,11 +23,14 @@ protocol::InfoPayload InfoPayloadOf(Transaction& db, const ServerContent& conten
     payload.Set("TitleData", std::move(titleData));
   }
   if (request.getUserData) payload.Set("UserData", AllUserData(db, account.profileId));
-  // TODO(economy): the statistics, inventory and currency modules fill these from their own tables; until they exist
-  // a login brings them empty.
+  if (request.getInventory) payload.Set("Inventory", ListItems(db, account.profileId));
+  // TODO(leaderboards): the statistics from their own table; until then a login brings them empty.
   if (request.getStatistics) payload.Set("Statistics", Json::Array());
-  if (request.getInventory) payload.Set("Inventory", Json::Array());
-  if (request.getVirtualCurrency) payload.Set("VirtualCurrency", Json::Object());
+  if (request.getVirtualCurrency) {
+    payload.Set("VirtualCurrency", CurrencyBalances(db, content, account.profileId));
+    // No currency of this game refills by itself.
+    payload.Set("VirtualCurrencyRechargeTimes", Json::Object());
+  }
   return payload;
 }
 

@@ -3,6 +3,8 @@
 #include <set>
 
 #include "engine/base/files.h"
+#include "server/functions/items/item_rules.h"
+#include "server/functions/store/store_content.h"
 #include "server/functions/title_data/title_data.h"
 
 namespace velkor::server {
@@ -37,6 +39,24 @@ void CheckCatalog(const Json& catalog) {
   }
 }
 
+/// Appends the items of each part of the catalogue (the files "catalog_*": {"Version": ..., "Items": [...]}) to the
+/// version it names.
+void GatherCatalog(const Json& files, Json& catalog) {
+  for (const auto& [name, part] : files.Members()) {
+    if (!name.starts_with("catalog_")) continue;
+    const auto& version = part["Version"];
+    if (!version.IsString() || !part["Items"].IsArray() || !catalog["Versions"].IsObject()) {
+      throw ContentError(fmt::format("{}.json: a \"Version\" text and an \"Items\" array", name));
+    }
+    auto items = catalog["Versions"][version.AsString()];
+    if (!items.IsArray()) items = Json::Array();
+    for (const auto& item : part["Items"].Items()) items.Push(item);
+    auto versions = catalog["Versions"];
+    versions.Set(version.AsString(), std::move(items));
+    catalog.Set("Versions", std::move(versions));
+  }
+}
+
 }  // namespace
 
 ServerContent ServerContent::Load(const fs::path& folder) {
@@ -58,8 +78,13 @@ ServerContent ServerContent::Load(const fs::path& folder) {
     }
   }
   if (!content._files.Has("catalog")) throw ContentError("catalog.json is missing");
+  auto catalog = content._files["catalog"];
+  GatherCatalog(content._files, catalog);
+  content._files.Set("catalog", std::move(catalog));
   CheckCatalog(content._files["catalog"]);
   CheckTitleData(content.File("title_data"));
+  CheckItemRules(content);
+  CheckStores(content);
   return content;
 }
 

@@ -18,7 +18,9 @@ struct ContentError : std::runtime_error {
 
 class ServerContent {
  public:
-  /// Reads every file of the folder. Throws ContentError naming the file and what is wrong with it.
+  /// Reads every file of the folder; the catalogue also gathers the items of each of its parts, the files "catalog_*"
+  /// ({"Version": ..., "Items": [...]}), into the version a part names. Throws ContentError naming the file and what is
+  /// wrong with it.
   static ServerContent Load(const std::filesystem::path& folder);
 
   /// content/server/ beside the program, or the checkout's when run from the build folder.

@@ -2,9 +2,12 @@
 // open and makes one call at a time, as the game does: first a device login, which makes its account and brings its
 // session, then cloud-function calls for the given time. Prints what it measured, one "name value" line each.
 //
-//   velkor-load --port P [--clients N] [--seconds S] [--rate R] [--function NAME|--logins 1] [--threads T]
+//   velkor-load --port P [--clients N] [--seconds S] [--rate R] [--function NAME|--logins 1|--purchases 1]
+//               [--threads T]
 //
-// With --logins the clients log in again and again for the given time, in place of calling a function.
+// With --logins the clients log in again and again for the given time, in place of calling a function. With
+// --purchases each client first adds gold to its account, then buys Scrap Metal in the Workshop again and again:
+// each purchase is a write that charges, grants and commits.
 //
 // Without a rate each client calls again as soon as it has its answer: the figure is what the server can do. With
 // one, the clients together make R calls a second on a fixed schedule, and a call's time runs from when it was due,
@@ -38,6 +41,7 @@ namespace http = beast::http;
 using tcp = net::ip::tcp;
 using Clock = std::chrono::steady_clock;
 
+// NOLINTBEGIN(readability-identifier-naming): the names this program has always used
 // Bounds that keep a run from turning into something else.
 constexpr int MostClients = 10000;
 constexpr int MostSeconds = 120;
@@ -49,8 +53,16 @@ struct Options {
   int threads = 4;
   int rate = 0;
   bool logins = false;
+  bool purchases = false;
   std::string function = "CheckHealth";
 };
+
+// What --purchases buys, at the store's price, and the gold each client starts with.
+constexpr std::string_view PurchasedItem = "scrap_metal";
+constexpr std::string_view PurchaseStore = "Workshop";
+constexpr int PurchasePrice = 60;
+constexpr int PurchaseFunds = 2'000'000'000;
+// NOLINTEND(readability-identifier-naming)
 
 /// Latencies in microseconds, by powers of two split in 16: enough for a p99 within some 5 %.
 class Histogram {
@@ -96,6 +108,7 @@ struct Tally {
 
 /// When calls end, as the clock's count: the most until every client has its session.
 using Deadline = std::atomic<Clock::rep>;
+// NOLINTNEXTLINE(readability-identifier-naming): the name this program has always used
 constexpr Clock::rep NotYet = std::numeric_limits<Clock::rep>::max();
 
 class Client : public std::enable_shared_from_this<Client> {
@@ -132,6 +145,18 @@ class Client : public std::enable_shared_from_this<Client> {
         return self->Fail(fmt::format("login: {} {}", status, reply["errorMessage"].StringOr()));
       }
       self->_tally.logins.Add(self->_elapsed);
+      if (self->_options.purchases) return self->Fund();
+      ++self->_loggedIn;
+      self->Call();
+    });
+  }
+
+  /// Gold for the purchases, which the game may add to its own account.
+  void Fund() {
+    const auto body = protocol::ToJson(protocol::ExecuteFunctionRequest{
+        "AddProfileVirtualCurrency", Json::Object({{"Code", "GD"}, {"Amount", PurchaseFunds}})});
+    Send("ExecuteFunction", body, _token, [self = shared_from_this()](int status, const Json& reply) {
+      if (status != 200 || reply["data"].Has("Error")) return self->Fail(fmt::format("funds: {}", reply.Dump()));
       ++self->_loggedIn;
       self->Call();
     });
@@ -175,6 +200,16 @@ class Client : public std::enable_shared_from_this<Client> {
       });
       return;
     }
+    if (_options.purchases) {
+      const auto body = protocol::ToJson(protocol::PurchaseItemRequest{
+          "QRVItems", std::string(PurchasedItem), PurchasePrice, std::string(PurchaseStore), "GD"});
+      Send("PurchaseItem", body, _token, [self = shared_from_this()](int status, const Json& reply) {
+        if (status != 200) return self->Fail(fmt::format("purchase: {} {}", status, reply.Dump()));
+        self->_tally.calls.Add(self->_elapsed);
+        self->Call();
+      });
+      return;
+    }
     const Json body = protocol::ToJson(protocol::ExecuteFunctionRequest{_options.function, Json::Object()});
     Send("ExecuteFunction", body, _token, [self = shared_from_this()](int status, const Json& reply) {
       if (status != 200 || reply["data"].Has("Error")) {
@@ -186,7 +221,7 @@ class Client : public std::enable_shared_from_this<Client> {
   }
 
   void Send(std::string_view call, const Json& body, const std::string& token,
-            std::function<void(int, const Json&)> then) {
+            const std::function<void(int, const Json&)>& then) {
     _request = {};
     _request.method(http::verb::post);
     _request.target(fmt::format("{}{}", protocol::CLIENT_PATH_PREFIX, call));
@@ -219,7 +254,7 @@ class Client : public std::enable_shared_from_this<Client> {
 
   void Close() {
     beast::error_code ignored;
-    _stream.socket().shutdown(tcp::socket::shutdown_both, ignored);
+    ignored = _stream.socket().shutdown(tcp::socket::shutdown_both, ignored);
     _stream.close();
   }
 
@@ -241,7 +276,7 @@ class Client : public std::enable_shared_from_this<Client> {
 [[noreturn]] void Refuse(std::string_view why) {
   std::fprintf(stderr,
                "velkor-load: %.*s\nusage: velkor-load --port P [--clients N] [--seconds S] [--rate R] "
-               "[--function NAME|--logins 1] [--threads T]\n",
+               "[--function NAME|--logins 1|--purchases 1] [--threads T]\n",
                static_cast<int>(why.size()), why.data());
   std::exit(2);
 }
@@ -272,6 +307,8 @@ Options ReadSwitches(int argc, char** argv) {
       options.threads = Number(value, 1, 64, name);
     } else if (name == "--logins") {
       options.logins = Number(value, 0, 1, name) == 1;
+    } else if (name == "--purchases") {
+      options.purchases = Number(value, 0, 1, name) == 1;
     } else if (name == "--function") {
       options.function = value;
     } else {
@@ -291,6 +328,7 @@ int Run(const Options& options) {
   setrlimit(RLIMIT_NOFILE, &files);
 
   std::vector<std::unique_ptr<net::io_context>> contexts;
+  contexts.reserve(static_cast<std::size_t>(options.threads));
   std::vector<Tally> tallies(static_cast<std::size_t>(options.threads));
   for (int i = 0; i < options.threads; ++i) contexts.push_back(std::make_unique<net::io_context>(1));
   std::atomic<int> loggedIn = 0;
@@ -302,6 +340,7 @@ int Run(const Options& options) {
     std::make_shared<Client>(*contexts[thread], options, i, tallies[thread], loggedIn, callsUntil)->Start();
   }
   std::vector<std::thread> threads;
+  threads.reserve(contexts.size());
   for (auto& context : contexts) threads.emplace_back([&context] { context->run(); });
 
   // Every client logs in, then all call for the given time. A client that failed stops; the wait ends when the rest

@@ -141,7 +141,7 @@ FunctionPostLoginResult PostLogin(bool newPlayer) {
   reply.ClanRoleID = "officer";
   reply.PlayerLevelInfo.CurrentLevel = 3;
   reply.ProfileChatData = Json::Object({{"Muted", false}});
-  reply.Recipes = Json::Object({{"r", 1}});
+  reply.Recipes = Json::Object({{"Recipes", Json::Object({{"r", Json::Object({{"ItemIdToGraft", "f-16"}})}})}});
   reply.CategoriesResult = {{"jet", "Jets"}};
   reply.ItemsResult.catalog = Json::Array({Json::Object({{"ItemId", "f-16"}})});
   reply.RequestRaw = "{}";
@@ -341,7 +341,7 @@ TEST_F(AuthModuleTest, ALoginIsHandedOverAndSavedBeforeItIsAnnouncedAndAnswered)
   EXPECT_EQ(profile.ClanID(), "clan-1");
   EXPECT_EQ(QRVModule::Get<QRVClanModule>().ClanRoleID, "officer");
   EXPECT_EQ(QRVModule::Get<QRVChatModule>().ProfileChatData["Muted"].BoolOr(true), false);
-  EXPECT_EQ(QRVModule::Get<QRVItemsModule>().Recipes["r"].IntOr(0), 1);
+  EXPECT_EQ(QRVModule::Get<QRVItemsModule>().Recipes.GetRecipe("r")->ItemIdToGraft, "f-16");
   EXPECT_EQ(QRVModule::Get<QRVTitleDataModule>().TitleCache.at("Motd").RawData, R"({"Text": "Fly safe"})");
 }
 

@@ -6,6 +6,7 @@
 #include "engine/ui/widgets/button.h"
 #include "game/backend/core/assets/prefabs.h"
 #include "game/backend/core/profile/qrv_profile_module.h"
+#include "game/backend/economy/ui/item_info.h"
 #include "game/backend/ui/message_popup.h"
 #include "game/backend/ui/reward_drawer.h"
 #include "game/backend/ui/ui_view.h"
@@ -98,6 +99,10 @@ void PopupViewer::ShowSimplePopup(const PopupRequest& request) {
 
 void PopupViewer::ShowYesNoPopup(const YesOrNoPopupRequest& request) {
   if (const auto popup = Show<YesNoPopup>(Prefabs().YesNoPopup)) popup->Setup(request);
+}
+
+void PopupViewer::ShowItemPopup(const std::string& itemId, const std::string& title, std::function<void()> onOk) {
+  if (const auto popup = Show<ItemPopup>(Prefabs().ItemPopup)) popup->Setup(itemId, title, std::move(onOk));
 }
 
 void PopupViewer::ShowLoadingPopup() { UIView::ShowWindow(Prefabs().LoadingPopup); }

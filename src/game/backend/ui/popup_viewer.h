@@ -95,8 +95,10 @@ class PopupViewer {
   static void ShowUserInfo(const std::string& profileId);
   /// What the viewer may do with a chat message; `modifyAction` hears of an edit or a deletion.
   static void ShowMessagePopup(const ChatMessage& message, std::function<void(const ChatMessage&)> modifyAction);
+  /// One item announced with its icon and a title; `onOk` runs when the player closes it.
+  static void ShowItemPopup(const std::string& itemId, const std::string& title, std::function<void()> onOk);
   // TODO(avatars): `ShowEditTextPopup` and `ShowUserInfo`'s form (avatars and profile windows), `ShowChangeRolePopup`,
-  // `ShowClanInfo`, `ShowStickersPopup` and `ShowItemsPopup` (social) and `ShowItemPopup` (economy), with the modules
+  // `ShowClanInfo`, `ShowStickersPopup` and `ShowItemsPopup` (social), with the modules
   // that own their forms.
 };
 

@@ -14,9 +14,8 @@ const RegisterTypes<SimpleIcon, RewardDrawer> registered;
 
 /// What a row shows under an item: the uses of a known consumable, else nothing.
 int ItemValue(const QRVItemsModule* items, const std::string& id) {
-  const CatalogItem* item = items ? items->GetFromCache(id) : nullptr;
-  if (!item || !item->Consumable || !item->Consumable->UsageCount) return 0;
-  return *item->Consumable->UsageCount;
+  const auto item = items ? std::dynamic_pointer_cast<QRVItem>(items->GetFromCache(id)) : nullptr;
+  return item && item->IsConsumable ? item->UsageCount : 0;
 }
 
 }  // namespace

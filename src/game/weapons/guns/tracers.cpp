@@ -250,6 +250,8 @@ void TracerMaterialTint::SetTint(Ref<Material> base, Color color) {
   (*tinted)->SetColor("_BaseColor", color);
 }
 
+void TracerMaterialTint::ClearTint() { *tintSource = {}; }
+
 Ref<Material> TracerMaterialTint::Resolve(Ref<Material> material) {
   return *tinted && material == *tintSource ? *tinted : material;
 }

@@ -146,6 +146,8 @@ class SmokeTrail final : public TracerObject {
 namespace TracerMaterialTint {
 
 void SetTint(Ref<Material> base, Color color);
+/// Tracers of every material in their own colour again.
+void ClearTint();
 Ref<Material> Resolve(Ref<Material> material);
 
 }  // namespace TracerMaterialTint

@@ -6,6 +6,7 @@
 #include "server/accounts/account_store.h"
 #include "server/content/server_content.h"
 #include "server/functions/cloud_function.h"
+#include "server/functions/items/item_rules.h"
 #include "server/functions/profile/profile_levels.h"
 #include "server/store/store.h"
 
@@ -59,8 +60,7 @@ Json GetPostAuthData(FunctionCall& call) {
                               {"OverridedNewPlayerValue", newPlayer},
                               {"RequestRaw", parameter.Dump()}});
   // TODO(social): the profile module fills the avatar (when "PreloadAccountData" asks for it), the clan module the
-  // clan and its role, the chat module the chat data, and the items module the recipes, upgrades, loot-box table and
-  // the catalogue's categories.
+  // clan and its role, and the chat module the chat data.
   result.Set("AvatarID", "");
   result.Set("ClanID", "");
   result.Set("ClanRoleID", "");
@@ -70,10 +70,10 @@ Json GetPostAuthData(FunctionCall& call) {
                  : Json::Object());
   result.Set("ProfileChatData", Json::Object());
   result.Set("ClanEntity", Json::Object());
-  result.Set("Recipes", Json::Object());
-  result.Set("Upgrades", Json::Object());
-  result.Set("LootboxTable", Json::Object());
-  result.Set("CategoriesResult", Json::Object());
+  result.Set("Recipes", RecipeContainer(call.content));
+  result.Set("Upgrades", UpgradeContainer(call.content));
+  result.Set("LootboxTable", LootboxTable(call.content));
+  result.Set("CategoriesResult", CategoriesMap(call.content));
   if (static_cast<LoadItems>(parameter["LoadItems"].IntOr(0)) == LoadItems::SingleCall) {
     result.Set("ItemsResult", Json::Object({{"Catalog", call.content.Catalog(postLoginCatalog)}}));
   }

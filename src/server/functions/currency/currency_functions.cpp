@@ -1,7 +1,6 @@
-// The player's virtual currencies: read, add and take. The currencies and their starting amounts are the content's
-// ("currencies"); every account holds each of them, so a balance of 0 is still a balance. Each change is one
-// transaction that reads the balance and writes the new one, and no balance goes below zero or past what 32 bits
-// hold.
+// The player's virtual currencies: read, add and take, and the currency packs of the item catalogue. The currencies
+// and their starting amounts are the content's ("currencies"); every account holds each of them, so a balance of 0
+// is still a balance. Each change is one transaction, and no balance goes below zero or past what 32 bits hold.
 
 #include <algorithm>
 #include <cstdint>
@@ -10,6 +9,7 @@
 #include "server/content/server_content.h"
 #include "server/functions/cloud_function.h"
 #include "server/functions/currency/currency_store.h"
+#include "server/functions/inventory/inventory_store.h"
 #include "server/store/store.h"
 
 namespace velkor::server {
@@ -61,7 +61,7 @@ Json CurrencyRecord(std::string_view code, std::int64_t value) {
                        {"Value", value},
                        {"Rechargeable", false},
                        {"MaxRecharge", 0},
-                       {"RechargeTime", 0},
+                       {"RechargeTime", Json()},
                        {"SecondsToRecharge", 0}});
 }
 
@@ -109,10 +109,50 @@ Json ChangeCurrency(FunctionCall& call, int sign) {
 Json AddProfileVirtualCurrency(FunctionCall& call) { return ChangeCurrency(call, +1); }
 Json SubtractProfileVirtualCurrency(FunctionCall& call) { return ChangeCurrency(call, -1); }
 
+/// The currency packs: the items of the catalogue whose bundle holds currencies.
+std::vector<Json> CurrencyPacks(const ServerContent& content) {
+  std::vector<Json> packs;
+  for (const Json& item : content.Catalog(ItemsCatalog).Items()) {
+    const Json& currencies = item["Bundle"]["BundledVirtualCurrencies"];
+    if (currencies.IsObject() && !currencies.Members().empty()) packs.push_back(item);
+  }
+  return packs;
+}
+
+/// The packs whose first tag is the body's "Key", or every pack for an empty key.
+Json GetCurrenciesPack(FunctionCall& call) {
+  const auto tag = call.parameter["Key"].StringOr();
+  auto items = Json::Array();
+  for (Json& pack : CurrencyPacks(call.content)) {
+    const Json& tags = pack["Tags"];
+    const bool tagged = tags.IsArray() && !tags.Items().empty() && tags.Items().front().StringOr() == tag;
+    if (tag.empty() || tagged) items.Push(std::move(pack));
+  }
+  return Json::Object({{"Items", std::move(items)}});
+}
+
+/// Gives a pack's currencies for nothing: an operator's grant, since a player who could call it would mint money.
+Json GrantCurrencyPack(FunctionCall& call) {
+  const auto id = call.parameter["ItemID"].StringOr();
+  const auto packs = CurrencyPacks(call.content);
+  const auto pack = std::ranges::find_if(packs, [&](const Json& item) { return item["ItemId"].StringOr() == id; });
+  if (pack == packs.end()) {
+    return FunctionError(ErrorCode::ITEM_NOT_FOUND, fmt::format("There is no currency pack \"{}\"", id));
+  }
+  const auto profileId = call.TargetProfile();
+  auto granted = Json::Object();
+  for (const auto& [code, amount] : (*pack)["Bundle"]["BundledVirtualCurrencies"].Members()) {
+    granted.Set(code, GrantCurrency(call.db, call.content, profileId, code, amount.Int64Or(0)));
+  }
+  return Json::Object({{"ProfileID", profileId}, {"GrantedCurrencies", std::move(granted)}});
+}
+
 const RegisterFunction registrations[] = {
     {"GetProfileVirtualCurrency", Access::Player, &GetProfileVirtualCurrency},
     {"AddProfileVirtualCurrency", Access::Player, &AddProfileVirtualCurrency, Storage::Writes},
     {"SubtractProfileVirtualCurrency", Access::Player, &SubtractProfileVirtualCurrency, Storage::Writes},
+    {"GetCurrenciesPack", Access::Player, &GetCurrenciesPack},
+    {"GrantCurrencyPack", Access::Operator, &GrantCurrencyPack, Storage::Writes},
 };
 
 }  // namespace
@@ -127,14 +167,30 @@ std::int64_t GrantCurrency(Transaction& db, const ServerContent& content, std::s
   return std::max<std::int64_t>(added, 0);
 }
 
-bool ChargeCurrency(Transaction& db, const ServerContent& content, std::string_view profileId, std::string_view code,
-                    std::int64_t amount) {
+std::optional<std::int64_t> ChargeCurrency(Transaction& db, const ServerContent& content, std::string_view profileId,
+                                           std::string_view code, std::int64_t amount) {
   const Json& definition = Definition(content, code);
-  if (definition.IsNull() || amount < 1) return false;
-  const std::int64_t before = Balance(db, profileId, definition);
-  if (before < amount) return false;
-  WriteBalance(db, profileId, code, before - amount);
-  return true;
+  if (definition.IsNull() || amount < 1) return std::nullopt;
+  db.Execute(
+      "INSERT INTO profile_currencies (profile_id, code, value) VALUES (?, ?, ?) "
+      "ON CONFLICT (profile_id, code) DO NOTHING",
+      {profileId, code, definition["Initial"].IntOr(0)});
+  const auto left = db.QueryOne(
+      "UPDATE profile_currencies SET value = value - ? WHERE profile_id = ? AND code = ? AND value >= ? "
+      "RETURNING value",
+      {amount, profileId, code, amount});
+  if (!left) return std::nullopt;
+  return left->Int(0);
 }
+
+Json CurrencyBalances(Transaction& db, const ServerContent& content, std::string_view profileId) {
+  auto balances = Json::Object();
+  for (const Json& definition : content.File("currencies")["Currencies"].Items()) {
+    balances.Set(definition["Code"].StringOr(), Balance(db, profileId, definition));
+  }
+  return balances;
+}
+
+bool CurrencyExists(const ServerContent& content, std::string_view code) { return !Definition(content, code).IsNull(); }
 
 }  // namespace velkor::server

@@ -1,9 +1,12 @@
 #pragma once
 
-// The currency balances as other modules' grants reach them, inside the caller's transaction.
+// The currency balances as other modules reach them, inside the caller's transaction.
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
+
+#include "engine/base/json.h"
 
 namespace velkor::server {
 
@@ -15,9 +18,16 @@ class ServerContent;
 std::int64_t GrantCurrency(Transaction& db, const ServerContent& content, std::string_view profileId,
                            std::string_view code, std::int64_t amount);
 
-/// Takes `amount` (at least 1) of the content's currency `code` from the profile's balance when the balance covers
-/// it; false, changing nothing, when it does not or the code is unknown.
-bool ChargeCurrency(Transaction& db, const ServerContent& content, std::string_view profileId, std::string_view code,
-                    std::int64_t amount);
+/// Takes `amount` (at least 1) of `code` from the profile's balance and returns what is left, or nothing when the
+/// balance is smaller or the content knows no such currency; then nothing changes. The balance is tested and lowered
+/// in one statement, so two charges that race on one balance can never both spend it.
+std::optional<std::int64_t> ChargeCurrency(Transaction& db, const ServerContent& content, std::string_view profileId,
+                                           std::string_view code, std::int64_t amount);
+
+/// Every balance of the profile by code, as a login's "VirtualCurrency" brings them.
+Json CurrencyBalances(Transaction& db, const ServerContent& content, std::string_view profileId);
+
+/// Whether the content defines the currency `code`.
+bool CurrencyExists(const ServerContent& content, std::string_view code);
 
 }  // namespace velkor::server

@@ -158,7 +158,7 @@ Json FindState(const Json& states, std::string_view id) {
 Json UpdateProfileAvatarID(FunctionCall& call) {
   const auto profileId = call.TargetProfile();
   const auto id = call.parameter["ID"].StringOr();
-  const auto table = AvatarTable(call.content);
+  auto table = AvatarTable(call.content);
   if (table.IsNull()) return FunctionError(ErrorCode::AVATAR_TABLE_NOT_FOUND, "There is no avatar table");
   const auto state = FindState(AvatarStates(call.db, call.content, profileId), id);
   if (state.IsNull()) return FunctionError(ErrorCode::AVATAR_NOT_FOUND, fmt::format("There is no avatar \"{}\"", id));
@@ -199,7 +199,7 @@ Json PurchaseProfileAvatar(FunctionCall& call) {
   }
   // The charge and the avatar are one transaction: a purchase that fails later takes no money.
   if (!ChargeCurrency(call.db, call.content, profileId, price["CurrencyID"].StringOr(),
-                      price["CurrencyValue"].IntOr(0))) {
+                      price["CurrencyValue"].Int64Or(0))) {
     return FunctionError(ErrorCode::INSUFFICIENT_FUNDS,
                          fmt::format("Not enough {} for the avatar \"{}\"", price["CurrencyID"].StringOr(), id));
   }

@@ -19,6 +19,7 @@
 #include "game/backend/core/profile/qrv_profile_module.h"
 #include "game/backend/core/utils/device.h"
 #include "game/backend/economy/currency/qrv_currency_module.h"
+#include "game/backend/economy/store/qrv_store_module.h"
 #include "game/backend/ui/auth/auth_forms.h"
 #include "game/backend/ui/popup_viewer.h"
 #include "game/core/runtime/floating_origin.h"
@@ -130,6 +131,15 @@ void CloudSaveLoadManager::Awake() {
       QRVModule::Get<QRVNotificationModule>().OnRewardCollected.Connect([](const GrantRewardResult& reward) {
         if (const auto gold = reward.GrantedCurrencies.Get("GD"); gold > 0)
           InventoryWrapper::AddCurrency(static_cast<int>(gold));
+      });
+  _itemPurchased =
+      QRVModule::Get<QRVStoreModule>().OnItemPurchased.Connect([](const QRVPurchaseStoreItemResult& purchase) {
+        // The server spent, and may have granted, gold of the account: the local gold, its master, follows.
+        int delta = purchase.PriceCode == "GD" ? -purchase.PriceValue : 0;
+        if (purchase.PurchasedCurrencies && purchase.PurchasedCurrencies->contains("GD")) {
+          delta += static_cast<int>(purchase.PurchasedCurrencies->at("GD"));
+        }
+        if (delta != 0) GoldSync::FollowAccount(delta);
       });
 }
 

@@ -145,6 +145,7 @@ class CloudSaveLoadManager final : public Component {
   bool _fileSyncsBuilt = false;
   Connection _currencyUpdated;
   Connection _rewardCollected;
+  Connection _itemPurchased;
   Connection _loginFormLogined;
 };
 

@@ -221,6 +221,14 @@ struct FunctionRequestExample1 : ExecuteFunctionProfileArgs {
   }
 };
 
+/// Categories in display order, with the text key of their title: of a kind of item, or of the inbox.
+struct Categories {
+  std::string TitleKey;
+  std::vector<std::string> List;
+
+  void Describe(RecordFields& fields) { VELKOR_FIELDS(fields, TitleKey, List); }
+};
+
 struct FunctionRequestExample2 : ExecuteFunctionProfileArgs {
   std::string Data;
   float TestFloat = 0;

@@ -82,13 +82,6 @@ struct ProfileNotificationTemplate {
   void PrepareCustomData();
 };
 
-struct Categories {
-  std::string TitleKey;
-  std::vector<std::string> List;
-
-  void Describe(RecordFields& fields) { VELKOR_FIELDS(fields, TitleKey, List); }
-};
-
 /// The inbox's configuration, in title data under "QRVNotifications".
 struct NotificationsData {
   // NOLINTBEGIN(readability-identifier-naming): the names the records and calls give these

@@ -5,6 +5,8 @@
 #include "game/backend/core/format/cloud_functions.h"
 #include "game/backend/core/service/backend_service.h"
 #include "game/backend/economy/currency/qrv_currency_module.h"
+#include "game/backend/economy/inventory/qrv_inventory_module.h"
+#include "game/backend/economy/items/qrv_items_module.h"
 
 namespace velkor::backend {
 namespace {
@@ -151,8 +153,7 @@ void QRVProfileModule::AddExpirienceToProfile(int amount, ProfileCallback<QRVLev
 void QRVProfileModule::DeliverLevelReward(const GrantRewardResult& reward) {
   // Each code's display follows its own re-read of the balances, whichever answers first.
   for (const auto& [code, amount] : reward.GrantedCurrencies) QRVModule::Get<QRVCurrencyModule>().ChangeRequest(code);
-  // TODO(economy): `ServiceUtils.ToQRVInventoryItem` of each granted instance and `QRVInventoryModule.AddRequest`
-  // once the inventory module keeps items; the server grants none yet.
+  QRVModule::Get<QRVInventoryModule>().AddRequest(ServiceUtils::ToQRVInventoryItems(reward.GrantedInstances));
 }
 
 void QRVProfileModule::GetProfileLevelDetail(ProfileCallback<QRVLevelDataResult> done) {
@@ -283,8 +284,9 @@ void QRVProfileModule::PurchaseAvatar(const std::string& avatarId, ProfileCallba
   Call<QRVPurchaseAvatarResult, FunctionPurchaseAvatarResult>(
       CloudFunctions::PurchaseProfileAvatarMethod, body, std::move(done),
       [](const FunctionPurchaseAvatarResult& reply, QRVPurchaseAvatarResult& result) {
-        // The currency's displays follow the charge before the caller hears of it.
-        QRVModule::Get<QRVCurrencyModule>().ChangeRequest(reply.AvatarPrice.CurrencyID);
+        // The displays of the price's currency follow the charge.
+        if (reply.AvatarPrice.IsValid())
+          QRVModule::Get<QRVCurrencyModule>().ChangeRequest(reply.AvatarPrice.CurrencyID);
         result.AvatarPrice = reply.AvatarPrice;
         result.PurchasedAvatarID = reply.PurchasedAvatarID;
         result.UpdatedStates = reply.UpdatedStates;

@@ -35,7 +35,7 @@ std::string CurrencyValueToString(std::string_view code, int value) {
 std::map<std::string, QRVCurrency> GetQRVCurrencies(const CatalogItemBundleInfo& bundle) {
   std::map<std::string, QRVCurrency> currencies;
   for (const auto& [code, amount] : bundle.BundledVirtualCurrencies) {
-    currencies[code] = QRVCurrency::Create(code, static_cast<int>(amount));
+    currencies[code] = QRVCurrency::Create(code, static_cast<std::uint32_t>(amount));
   }
   return currencies;
 }

@@ -11,8 +11,8 @@
 namespace velkor::backend {
 
 /// Reading the service's catalogue records as the economy's models see them.
-// TODO(economy): the converters to the item models (ToQRVInventoryItem, ToQRVLootboxInventoryItem, ToQRVItem,
-// ToQRVPack, ToQRVLootbox) come with those models and the items module's cache.
+// The converters to the item models (`ToQRVItem`, `ToQRVInventoryItem`, ...) stand beside the items module, whose
+// cache they read.
 namespace ServiceUtils {
 
 inline constexpr int DEFAULT_CUSTOM_DATA_SIZE = 10000;

@@ -22,8 +22,7 @@ std::string ConvertCustomDataToReadableText(const Json& customData, Color title,
 /// The next upgrade's custom data as `ConvertCustomDataToReadableText` shows it, each number that changes from
 /// `current` followed by the change: green and "+" when it grows, red and "-" when it shrinks. Empty without a
 /// next level (a null `next`).
-// TODO(economy): the forms that take an inventory item (its custom data, its current and next upgrade levels) come
-// with the item model, and call these.
+// The forms that take an owned item are in economy/inventory/item_texts.h.
 std::string GetNextUpgradeCustomDataAsReadableText(const Json& current, const Json& next, Color title, Color value);
 
 /// "-25%".

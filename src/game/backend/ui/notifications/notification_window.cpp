@@ -20,7 +20,7 @@ namespace velkor::backend {
 namespace {
 
 const RegisterTypes<NotificationSlot, NotificationTitleScroller, NotificationDrawer, NotificationTab,
-                    NotificationTabListener, NotificationWindow, NotificationBadge, IconsPanel>
+                    NotificationTabListener, NotificationWindow, NotificationBadge>
     registered;
 
 void SetText(const Ref<Text>& text, std::string_view value) {
@@ -442,18 +442,6 @@ void NotificationBadge::ShowSum() {
   if (count != _shown) Log::Info("[NotificationBadge] {}", count);
   _shown = count;
   UpdateCount(count);
-}
-
-// ---- the menus' buttons ----
-
-void IconsPanel::Describe(Fields& fields) { VELKOR_FIELDS(fields, NotificationButton); }
-
-void IconsPanel::Awake() {
-  if (NotificationButton) Listen(NotificationButton->clicked, &IconsPanel::ShowNotification);
-}
-
-void IconsPanel::ShowNotification() {
-  UIView::ShowWindow(QRVScriptable::Get<NotificationPrefabs>().NotificationWindow);
 }
 
 }  // namespace velkor::backend

@@ -202,19 +202,4 @@ class NotificationBadge final : public BaseBadge {
   int _shown = 0;
 };
 
-/// The backend's buttons in the menus, each opening its feature's window.
-// TODO(economy): the store, inventory, lootbox, daily bonus and roulette windows; TODO(social): the chat, friends,
-// clan, leaderboards, matchmaking, achievements and daily tasks windows.
-class IconsPanel final : public Component {
- public:
-  Ref<velkor::Button> NotificationButton;
-
-  void Describe(Fields& fields);
-
-  void ShowNotification();
-
- private:
-  void Awake() override;
-};
-
 }  // namespace velkor::backend

@@ -1,0 +1,135 @@
+#include "game/backend/economy/store/special_offers.h"
+
+#include <chrono>
+
+#include "engine/scene/register.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_image.h"
+#include "engine/ui/widgets/button.h"
+#include "game/backend/economy/store/store_window.h"
+#include "game/backend/ui/popup_viewer.h"
+#include "game/backend/ui/ui_view.h"
+
+namespace velkor::backend {
+namespace {
+
+const RegisterTypes<SpecialOfferFrame, SpecialOfferWindow, SpecialOfferFrameLoader> registered;
+
+constexpr std::string_view SUCCESS_TITLE = "Success Purchase";
+constexpr std::string_view SUCCESS_BODY = "Congratulations! you have successfully purchased an item.";
+
+}  // namespace
+
+// ---- a frame ----
+
+void SpecialOfferFrame::Describe(Fields& fields) { VELKOR_FIELDS(fields, Icon, Label); }
+
+void SpecialOfferFrame::Awake() {
+  if (auto button = GetComponent<Button>()) _clicked = button->clicked.Connect([this] { ShowOfferWindow(); });
+}
+
+void SpecialOfferFrame::Load(const QRVSpecialOffer& offer) {
+  Offer = offer;
+  if (Icon) Icon->sprite = QRVScriptable::Get<StoreIcons>().GetSprite(offer.ItemID);
+  if (Label) Label->SetText("");
+  if (Node().Parent()) Node().SetSiblingIndex(Node().Parent()->ChildCount());
+}
+
+void SpecialOfferFrame::ShowOfferWindow() {
+  if (!Offer) return;
+  const auto offer = *Offer;
+  const auto window = UIView::ShowWindow(QRVScriptable::Get<StorePrefabs>().SpecialOfferWindow);
+  if (const auto shown = window ? window->GetComponent<SpecialOfferWindow>() : Ref<SpecialOfferWindow>()) {
+    shown->Load(offer);
+  }
+}
+
+void SpecialOfferFrame::LateUpdate() {
+  if (!Offer || !Offer->OfferEndDate) return;
+  using namespace std::chrono;
+  const auto span = *Offer->OfferEndDate - time_point_cast<milliseconds>(system_clock::now());
+  if (span <= TimeSpan::zero()) {
+    Node().SetActive(false);
+    return;
+  }
+  if (Label) Label->SetText(StoreTXTHandler::FormatCountdown(span));
+}
+
+// ---- the window ----
+
+void SpecialOfferWindow::Describe(Fields& fields) {
+  SpecialOfferFrame::Describe(fields);
+  VELKOR_FIELDS(fields, DisplayName, Descrition, PriceRoot, CloseButton);
+}
+
+void SpecialOfferWindow::Awake() {
+  Store = &QRVModule::Get<QRVStoreModule>();
+  if (CloseButton) _closed = CloseButton->clicked.Connect([this] { CloseWindow(); });
+}
+
+void SpecialOfferWindow::Load(const QRVSpecialOffer& offer) {
+  SpecialOfferFrame::Load(offer);
+  if (DisplayName) DisplayName->SetText(offer.DisplayName);
+  if (Descrition) Descrition->SetText(offer.Description);
+  Ref<SpecialOfferWindow> self(this);
+  DrawPriceButtons(offer, CurrencyPool, PriceRoot ? PriceRoot : Ref<SceneObject>(Node()),
+                   [self](const std::string& code, int value) {
+                     if (self) self->PurchaseRequest(code, value);
+                   });
+}
+
+void SpecialOfferWindow::PurchaseRequest(const std::string& code, int value) {
+  if (!Offer) return;
+  if (!Store) Store = &QRVModule::Get<QRVStoreModule>();
+  Ref<SpecialOfferWindow> self(this);
+  Store->PurchaseStoreItem(
+      Offer->ItemID, Offer->StoreID, code, value, [self](const QRVPurchaseStoreItemResult& result) {
+        if (!result.IsSuccess) return PopupViewer::ShowSvcError(result.Error);
+        PopupViewer::ShowSimplePopup({std::string(SUCCESS_TITLE), std::string(SUCCESS_BODY), nullptr});
+        if (self) self->CloseWindow();
+      });
+}
+
+void SpecialOfferWindow::CloseWindow() { Node().SetActive(false); }
+
+// ---- the row ----
+
+void SpecialOfferFrameLoader::Describe(Fields& fields) { VELKOR_FIELDS(fields, Root); }
+
+void SpecialOfferFrameLoader::Awake() { Store = &QRVModule::Get<QRVStoreModule>(); }
+
+void SpecialOfferFrameLoader::OnEnable() {
+  if (!Store) Store = &QRVModule::Get<QRVStoreModule>();
+  for (const auto& frame : FramePool) {
+    if (frame) frame->Node().SetActive(false);
+  }
+  Ref<SpecialOfferFrameLoader> self(this);
+  Store->GetSpecialOffers([self](const QRVGetSpecialOffersResult& result) {
+    if (self && result.IsSuccess) self->ShowOffers(result.Offers);
+  });
+  _purchased = Store->OnItemPurchased.Connect([this](const QRVPurchaseStoreItemResult& result) {
+    if (result.IsSuccess) HideFrameByID(StoreUtils::GetStoreItemID(result.StoreID, result.ItemID));
+  });
+}
+
+void SpecialOfferFrameLoader::ShowOffers(const std::vector<QRVSpecialOffer>& offers) {
+  const auto& prefabs = QRVScriptable::Get<StorePrefabs>();
+  for (std::size_t i = 0; i < offers.size(); ++i) {
+    if (i >= FramePool.size()) {
+      const auto made = Instantiate(prefabs.SpecialOfferFrame, Root ? Root : Ref<SceneObject>(Node()));
+      FramePool.push_back(made ? made->GetComponent<SpecialOfferFrame>() : Ref<SpecialOfferFrame>());
+    }
+    const auto& frame = FramePool[i];
+    if (!frame) continue;
+    frame->Node().SetActive(true);
+    frame->Load(offers[i]);
+    UIPool[StoreUtils::GetStoreItemID(offers[i].StoreID, offers[i].ItemID)] = frame;
+  }
+}
+
+void SpecialOfferFrameLoader::HideFrameByID(const std::string& key) {
+  const auto found = UIPool.find(key);
+  if (found != UIPool.end() && found->second) found->second->Node().SetActive(false);
+}
+
+}  // namespace velkor::backend
