@@ -10,7 +10,8 @@ namespace velkor {
 namespace {
 
 backend::ServerSetting SettingOf(const Options& options) {
-  if (!options.server.empty()) return backend::ServerSetting::Parse(options.server).value();
+  // The switch was checked when the options were read.
+  if (const auto named = backend::ServerSetting::Parse(options.server); named && !options.server.empty()) return *named;
   // Tests run headless, each on its own: none of them reaches for a server that it did not name.
   if (options.headless) return {.kind = backend::ServerSetting::Kind::Off};
   return backend::ServerSetting::Saved();

@@ -30,7 +30,7 @@ class Matchmaking : public ::testing::Test {
     return Json::Object({{"Id", player.entityId}, {"Type", "player_account"}});
   }
 
-  HttpResult Ticket(const Player& player, std::string_view queue, Json attributes = Json::Object(),
+  HttpResult Ticket(const Player& player, std::string_view queue, const Json& attributes = Json::Object(),
                     Json giveUp = Json()) {
     return server.Call(
         "CreateMatchmakingTicket",
@@ -66,9 +66,11 @@ TEST_F(Matchmaking, TicketsAlikeByTheRulesMeetAndTeamsAreDealtInTurn) {
   // The skirmish takes four who ask with the same text and values at most 4 apart.
   std::vector<Player> players;
   std::vector<HttpResult> tickets;
+  players.reserve(5);
   for (int i = 0; i < 5; ++i) players.push_back(Join(fmt::format("pilot{}", i)));
   const double values[] = {0, 4, 9, 2, 1};
   const char* texts[] = {"val", "val", "val", "other", "val"};
+  tickets.reserve(5);
   for (int i = 0; i < 5; ++i) {
     tickets.push_back(Ticket(players[i], "Skirmish",
                              Json::Object({{"MatchmakingStringEquality", texts[i]}, {"ValueDifference", values[i]}})));
@@ -99,6 +101,8 @@ TEST_F(Matchmaking, TicketsAlikeByTheRulesMeetAndTeamsAreDealtInTurn) {
   // Squads deal red, blue, red, blue, through the cloud function's read.
   std::vector<Player> squad;
   std::vector<HttpResult> squadTickets;
+  squad.reserve(4);
+  squadTickets.reserve(4);
   for (int i = 0; i < 4; ++i) {
     squad.push_back(Join(fmt::format("squad{}", i)));
     squadTickets.push_back(Ticket(squad.back(), "Squads"));

@@ -97,10 +97,11 @@ Task<> LeaderboardUI::FetchBothLeaderboards() {
                                            [answers](const auto& result) { answers->around = result; });
   co_await Until([answers] { return answers->top && answers->around; });
 
-  if (answers->top->error.empty() && answers->top->nextReset) _serverResetTime = answers->top->nextReset;
-  _unreachable = !answers->top->error.empty() && !answers->around->error.empty();
-  for (const auto& entry :
-       CombineLeaderboards(EntriesOf(*answers->top, "top"), EntriesOf(*answers->around, "around"))) {
+  const LeaderboardResult top = answers->top.value_or(LeaderboardResult{});
+  const LeaderboardResult around = answers->around.value_or(LeaderboardResult{});
+  if (top.error.empty() && top.nextReset) _serverResetTime = top.nextReset;
+  _unreachable = !top.error.empty() && !around.error.empty();
+  for (const auto& entry : CombineLeaderboards(EntriesOf(top, "top"), EntriesOf(around, "around"))) {
     Instantiate(leaderboardEntryPrefab, leaderboardContainer)->SetEntry(entry);
   }
 }
