@@ -15,7 +15,7 @@
 namespace velkor::server {
 namespace {
 
-constexpr std::int64_t weekMs = 7LL * 24 * 60 * 60 * 1000;
+constexpr std::int64_t WEEK_MS = 7LL * 24 * 60 * 60 * 1000;
 
 class LeaderboardFunctions : public ::testing::Test {
  protected:
@@ -120,7 +120,7 @@ TEST_F(LeaderboardFunctions, AnotherPlayersPublicDataOnlyIsShown) {
 TEST_F(LeaderboardFunctions, AWeekLaterTheBoardBeginsAgainAndThePastStaysReadable) {
   auto& ace = players[0];
   Update(ace, 5);
-  Shift(weekMs);
+  Shift(WEEK_MS);
   const auto fresh = Board(ace, "GetLeaderboard", 10);
   EXPECT_EQ(fresh["Leaderboard"].Size(), 0);
   EXPECT_EQ(fresh["Version"], Json(1));

@@ -92,7 +92,7 @@ struct Ticket {
   std::int64_t createdMs = 0, giveUpMs = 0;
 };
 
-constexpr std::string_view ticketColumns =
+constexpr std::string_view TICKET_COLUMNS =
     "ticket_id, queue, profile_id, entity_id, attributes, created_ms, give_up_ms, status, match_id, cancel_reason";
 
 Ticket TicketOf(const Row& row) {
@@ -115,7 +115,7 @@ void TryMatch(Transaction& db, const Json& queue, const Ticket& ticket, std::int
   std::vector<Ticket> chosen{ticket};
   for (const auto& row : db.Query(fmt::format("SELECT {} FROM matchmaking_tickets WHERE queue = ? AND status = ? AND "
                                               "ticket_id <> ? ORDER BY created_ms, ticket_id",
-                                              ticketColumns),
+                                              TICKET_COLUMNS),
                                   {ticket.queue, StatusWaitingForMatch, ticket.id})) {
     auto other = TicketOf(row);
     // A player never meets himself.
@@ -185,8 +185,7 @@ Json GetMatchmakingQueue(FunctionCall& call) {
 }
 
 Json GetMatchFunction(FunctionCall& call) {
-  const auto match =
-      MatchRecord(call.db, call.parameter["Queue"].StringOr(), call.parameter["MatchID"].StringOr(), true);
+  auto match = MatchRecord(call.db, call.parameter["Queue"].StringOr(), call.parameter["MatchID"].StringOr(), true);
   // Only a match's players read it.
   if (match.IsNull() || (!call.caller.isOperator && !IsMember(match, call.caller.entityId))) {
     return FunctionError(ErrorCode::INVALID_INPUT, "There is no such match of the player", ServiceError::NotFound);
@@ -204,6 +203,7 @@ const RegisterFunction registrations[] = {
 
 /// Runs `work` in a write and answers with what it gave, after the commit.
 void AnswerWrite(NativeRequest& request, Respond respond, std::function<Reply(Transaction&, const Caller&)> work) {
+  if (!request.caller) return respond(Failure(ServiceError::InvalidSessionToken, "The call needs a session"));
   auto reply = std::make_shared<Reply>();
   request.context.store.Write(
       [reply, work = std::move(work), caller = *request.caller](Transaction& db) { *reply = work(db, caller); },
@@ -250,27 +250,30 @@ void CreateMatchmakingTicket(NativeRequest request, Respond respond) {
     GiveUpExpired(db, queueName, now);
     Ticket ticket{NewId(96),   queueName, caller.profileId, caller.entityId, std::string(StatusWaitingForMatch), "", "",
                   *attributes, now,       seconds * 1000};
-    db.Execute(fmt::format("INSERT INTO matchmaking_tickets ({}) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", ticketColumns),
-               {ticket.id, ticket.queue, ticket.profileId, ticket.entityId, ticket.attributes.Dump(), ticket.createdMs,
-                ticket.giveUpMs, ticket.status, "", ""});
+    db.Execute(
+        fmt::format("INSERT INTO matchmaking_tickets ({}) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", TICKET_COLUMNS),
+        {ticket.id, ticket.queue, ticket.profileId, ticket.entityId, ticket.attributes.Dump(), ticket.createdMs,
+         ticket.giveUpMs, ticket.status, "", ""});
     TryMatch(db, *queue, ticket, now);
     return Success(Json::Object({{"TicketId", ticket.id}}));
   });
 }
 
-void GetMatchmakingTicket(NativeRequest request, Respond respond) {
-  const auto body = request.body;
-  AnswerWrite(request, std::move(respond), [body](Transaction& db, const Caller& caller) -> Reply {
-    const auto queueName = body["QueueName"].StringOr();
-    GiveUpExpired(db, queueName, NowMs());
+void GetMatchmakingTicket(NativeRequest request, const Respond& respond) {
+  Reply reply = Failure(ServiceError::NotFound, "There is no such ticket of the player");
+  request.context.store.Read([&](Transaction& db) {
     const auto row =
-        db.QueryOne(fmt::format("SELECT {} FROM matchmaking_tickets WHERE ticket_id = ? AND queue = ?", ticketColumns),
-                    {body["TicketId"].StringOr(), queueName});
+        db.QueryOne(fmt::format("SELECT {} FROM matchmaking_tickets WHERE ticket_id = ? AND queue = ?", TICKET_COLUMNS),
+                    {request.body["TicketId"].StringOr(), request.body["QueueName"].StringOr()});
     // Another player's ticket is as good as none.
-    if (!row || TicketOf(*row).entityId != caller.entityId)
-      return Failure(ServiceError::NotFound, "There is no such ticket of the player");
-    const auto ticket = TicketOf(*row);
-    auto reply = Json::Object(
+    if (!row || !request.caller || TicketOf(*row).entityId != request.caller->entityId) return;
+    auto ticket = TicketOf(*row);
+    // A poll reads; the next write of the queue marks what gave up meanwhile.
+    if (ticket.status == StatusWaitingForMatch && ticket.createdMs + ticket.giveUpMs <= NowMs()) {
+      ticket.status = StatusCanceled;
+      ticket.cancelReason = "Timeout";
+    }
+    auto answer = Json::Object(
         {{"TicketId", ticket.id},
          {"QueueName", ticket.queue},
          {"Status", ticket.status},
@@ -279,17 +282,18 @@ void GetMatchmakingTicket(NativeRequest request, Respond respond) {
          {"GiveUpAfterSeconds", ticket.giveUpMs / 1000},
          {"Creator", Json::Object({{"Entity", Json::Object({{"Id", ticket.entityId}, {"Type", PlayerEntityType}})}})},
          {"Members", Json::Array()}});
-    if (!ticket.cancelReason.empty()) reply.Set("CancellationReasonString", ticket.cancelReason);
-    return Success(reply);
+    if (!ticket.cancelReason.empty()) answer.Set("CancellationReasonString", ticket.cancelReason);
+    reply = Success(answer);
   });
+  respond(std::move(reply));
 }
 
-void GetMatch(NativeRequest request, Respond respond) {
+void GetMatch(NativeRequest request, const Respond& respond) {
   Reply reply = Failure(ServiceError::NotFound, "There is no such match of the player");
   request.context.store.Read([&](Transaction& db) {
     const auto match = MatchRecord(db, request.body["QueueName"].StringOr(), request.body["MatchId"].StringOr(),
                                    request.body["ReturnMemberAttributes"].BoolOr(false));
-    if (!match.IsNull() && IsMember(match, request.caller->entityId)) reply = Success(match);
+    if (!match.IsNull() && request.caller && IsMember(match, request.caller->entityId)) reply = Success(match);
   });
   respond(std::move(reply));
 }

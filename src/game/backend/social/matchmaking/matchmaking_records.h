@@ -27,10 +27,12 @@ enum class MatchmakingStatus {
 
 /// The ticket statuses of the backend.
 namespace MatchmakingUtils {
+// NOLINTBEGIN(readability-identifier-naming): the names the module compares by
 inline constexpr std::string_view StatusCanceled = "Canceled";
 inline constexpr std::string_view StatusMatched = "Matched";
 inline constexpr std::string_view StatusWaitingForPlayers = "WaitingForPlayers";
 inline constexpr std::string_view StatusWaitingForMatch = "WaitingForMatch";
+// NOLINTEND(readability-identifier-naming)
 }  // namespace MatchmakingUtils
 
 /// The backend's key of a player: its entity id and type.

@@ -18,7 +18,7 @@ Json EntityOf(const std::string& entityId) { return Json::Object({{"Id", entityI
 
 void CallService(NativeCall call, const Json& body, ServiceHandlers handlers) {
   BackendService::Instance().Call(
-      call, body, [onSuccess = std::move(handlers.onSuccess)](Json data) { onSuccess(data); },
+      call, body, [onSuccess = std::move(handlers.onSuccess)](const Json& data) { onSuccess(data); },
       [onFailure = std::move(handlers.onFailure)](const protocol::CallError& error) {
         onFailure(QRVError::FromTemplate(error));
       });
@@ -41,7 +41,8 @@ FunctionHandlers RawAnswer(MatchmakingCallback<Result> done, std::function<void(
             std::optional<Json> body;
             try {
               body = Json::TryParse(JsonPlugin::DecompressText(FunctionUtils::ResultText(reply)));
-            } catch (const std::exception&) {
+            } catch (const std::exception& problem) {
+              return fail(FunctionUtils::UnreadableReply(reply.functionName, problem.what()));
             }
             if (!body || !body->IsObject())
               return fail(FunctionUtils::UnreadableReply(reply.functionName, "no record"));
@@ -175,14 +176,14 @@ void QRVMatchmakingModule::GetMatch(const std::string& queueName, const std::str
 }
 
 void QRVMatchmakingModule::CancelTickets(const std::string& queueName,
-                                         std::function<void(std::optional<QRVError>)> done) {
+                                         const std::function<void(const std::optional<QRVError>&)>& done) {
   SvcMatchmaking->CancelMatchForPlayer(
       queueName, Profile->EntityID(),
       {[done](const Json&) { done(std::nullopt); }, [done](const QRVError& error) { done(error); }});
 }
 
 void QRVMatchmakingModule::CancelMatch(const std::string& queueName, MatchmakingCallback<QRVBaseResult> done) {
-  CancelTickets(queueName, [this, done = std::move(done)](std::optional<QRVError> error) {
+  CancelTickets(queueName, [this, done = std::move(done)](const std::optional<QRVError>& error) {
     QRVBaseResult result;
     if (error) {
       result.Fail(*error);
@@ -197,28 +198,29 @@ void QRVMatchmakingModule::CancelMatch(const std::string& queueName, Matchmaking
 }
 
 void QRVMatchmakingModule::FindMatch(const QRVFindMatchRequest& request, MatchmakingCallback<QRVFindMatchResult> done) {
-  const auto fail = [done](const QRVError& error) {
+  auto answer = std::move(done);
+  const auto fail = [answer](const QRVError& error) {
     QRVFindMatchResult result;
     result.Fail(error);
-    if (done) done(result);
+    if (answer) answer(result);
   };
   // A ticket followed in another queue is given up as well, so that none is left waiting unfollowed.
   const auto previous = _activeQueue;
-  auto search = [this, request, done, fail] {
-    CancelMatch(request.QueueName, [this, request, done, fail](const QRVBaseResult& cancelled) {
+  auto search = [this, request, answer, fail] {
+    CancelMatch(request.QueueName, [this, request, answer, fail](const QRVBaseResult& cancelled) {
       if (!cancelled.IsSuccess) return fail(cancelled.Error);
-      GetMatchmakingQueue(request.QueueName, [this, request, done, fail](const QRVGetQueueResult& read) {
+      GetMatchmakingQueue(request.QueueName, [this, request, answer, fail](const QRVGetQueueResult& read) {
         if (!read.IsSuccess) return fail(read.Error);
-        CreateAndFollow(request, read.Queue, done);
+        CreateAndFollow(request, read.Queue, answer);
       });
     });
   };
   if (previous.empty() || previous == request.QueueName) return search();
-  CancelTickets(previous, [search](std::optional<QRVError>) { search(); });
+  CancelTickets(previous, [search](const std::optional<QRVError>&) { search(); });
 }
 
 void QRVMatchmakingModule::CreateAndFollow(const QRVFindMatchRequest& request, const QRVMatchmakingQueue& queue,
-                                           MatchmakingCallback<QRVFindMatchResult> done) {
+                                           const MatchmakingCallback<QRVFindMatchResult>& done) {
   // The level as the profile last read it; the server compares its own.
   const int level = Profile ? std::max(Profile->CachedLevelInfo().CurrentLevel, 0) : 0;
   QRVPlayerAttributes attributes;
@@ -234,40 +236,41 @@ void QRVMatchmakingModule::CreateAndFollow(const QRVFindMatchRequest& request, c
     if (done) done(result);
   };
   const auto queueName = request.QueueName;
-  SvcMatchmaking->CreateTicket(queueName, request.WaitTime.value_or(DEFAULT_WAIT_SECONDS), Profile->EntityID(),
-                               request.MembersToMatchWith, JsonPlugin::ToJson(attributes),
-                               {[this, queue, queueName, done, fail](const Json& created) {
-                                  const auto ticketId = created["TicketId"].StringOr();
-                                  _activeQueue = queueName;
-                                  _activeTicketID = ticketId;
-                                  SvcMatchmaking->GetMatchmakingTicket(
-                                      queueName, ticketId,
-                                      {[this, queue, ticketId, done](const Json& ticket) {
-                                         QRVFindMatchResult result;
-                                         result.IsSuccess = true;
-                                         result.TicketID = ticketId;
-                                         result.Queue = queue;
-                                         try {
-                                           result.CreatedDate = FromIsoText(ticket["Created"].StringOr());
-                                         } catch (const std::exception&) {
-                                         }
-                                         if (done) done(result);
-                                         if (_activeTicketID != ticketId) return;  // cancelled from within the callback
-                                         SetStatus(MatchmakingStatus::CreateTicket);
-                                         _compareIsRunning = true;
-                                         ArmPoll();
-                                       },
-                                       [this, queueName, ticketId, fail](const QRVError& error) {
-                                         // A ticket that could not be read is not followed, so it is not left waiting
-                                         // either.
-                                         CancelTickets(queueName,
-                                                       [this, ticketId, error, fail](std::optional<QRVError>) {
-                                                         if (_activeTicketID == ticketId) Clear();
-                                                         fail(error);
-                                                       });
-                                       }});
-                                },
-                                fail});
+  SvcMatchmaking->CreateTicket(
+      queueName, request.WaitTime.value_or(DEFAULT_WAIT_SECONDS), Profile->EntityID(), request.MembersToMatchWith,
+      JsonPlugin::ToJson(attributes),
+      {[this, queue, queueName, done, fail](const Json& created) {
+         const auto ticketId = created["TicketId"].StringOr();
+         _activeQueue = queueName;
+         _activeTicketID = ticketId;
+         SvcMatchmaking->GetMatchmakingTicket(
+             queueName, ticketId,
+             {[this, queue, ticketId, done](const Json& ticket) {
+                QRVFindMatchResult result;
+                result.IsSuccess = true;
+                result.TicketID = ticketId;
+                result.Queue = queue;
+                try {
+                  result.CreatedDate = FromIsoText(ticket["Created"].StringOr());
+                } catch (const std::exception& problem) {
+                  Log::Warning("[Matchmaking] the ticket's creation time did not read: {}", problem.what());
+                }
+                if (done) done(result);
+                if (_activeTicketID != ticketId) return;  // cancelled from within the callback
+                SetStatus(MatchmakingStatus::CreateTicket);
+                _compareIsRunning = true;
+                ArmPoll();
+              },
+              [this, queueName, ticketId, fail](const QRVError& error) {
+                // A ticket that could not be read is not followed, so it is not left waiting
+                // either.
+                CancelTickets(queueName, [this, ticketId, error, fail](const std::optional<QRVError>&) {
+                  if (_activeTicketID == ticketId) Clear();
+                  fail(error);
+                });
+              }});
+       },
+       fail});
 }
 
 void QRVMatchmakingModule::ArmPoll() {
@@ -318,7 +321,7 @@ void QRVMatchmakingModule::StartMatch(const std::string& ticketId, const Json& t
                               OnMatchStart(start);
                             },
                             [this, ticketId, queueName](const QRVError&) {
-                              CancelTickets(queueName, [this, ticketId](std::optional<QRVError>) {
+                              CancelTickets(queueName, [this, ticketId](const std::optional<QRVError>&) {
                                 if (ticketId == _activeTicketID) Clear();
                               });
                             }});

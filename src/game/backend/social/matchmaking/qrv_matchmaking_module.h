@@ -113,9 +113,9 @@ class QRVMatchmakingModule final : public QRVModule, public IMatchmaking {
   void OnTicket(const std::string& ticketId, const Json& ticket);
   void StartMatch(const std::string& ticketId, const Json& ticket);
   /// Cancels the player's tickets in `queueName` without touching the module's state.
-  void CancelTickets(const std::string& queueName, std::function<void(std::optional<QRVError>)> done);
+  void CancelTickets(const std::string& queueName, const std::function<void(const std::optional<QRVError>&)>& done);
   void CreateAndFollow(const QRVFindMatchRequest& request, const QRVMatchmakingQueue& queue,
-                       MatchmakingCallback<QRVFindMatchResult> done);
+                       const MatchmakingCallback<QRVFindMatchResult>& done);
 
   std::string _activeQueue;
   std::string _activeTicketID;
