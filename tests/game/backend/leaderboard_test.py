@@ -39,6 +39,7 @@ window close
 
 # A second start on the same data, in a window: the saved login opens the board at once.
 LOOK = """
+shot menu
 wait Leaderboard
 click Leaderboard
 wait Bee
