@@ -3,6 +3,7 @@
 #include "engine/base/json.h"
 #include "game/backend/core/cloud_save/cloud_save_load_manager.h"
 #include "game/backend/core/online/online_session.h"
+#include "game/backend/social/leaderboard/leaderboard_service.h"
 #include "game/core/services/online.h"
 #include "game/multiplayer/lobby/mp_lobby_client.h"
 #include "game/multiplayer/service/multiplayer_service.h"
@@ -26,6 +27,7 @@ Online::Online(const Options& options) : _session(std::make_unique<backend::Onli
     CloudSave::Provide<backend::CloudSaveService>();
     OnlineMatch::Provide<MultiplayerMatch>();
     MultiplayerService::Bootstrap();
+    Leaderboards::Provide<backend::LeaderboardService>();
   }
 }
 

@@ -37,6 +37,10 @@ constexpr std::array CALLS = {
     NativeCallInfo{FinalizeFileUploads, "FinalizeFileUploads", true},
     NativeCallInfo{AbortFileUploads, "AbortFileUploads", true},
     NativeCallInfo{Logout, "Logout", true},
+    NativeCallInfo{CreateMatchmakingTicket, "CreateMatchmakingTicket", true},
+    NativeCallInfo{GetMatchmakingTicket, "GetMatchmakingTicket", true},
+    NativeCallInfo{GetMatch, "GetMatch", true},
+    NativeCallInfo{CancelAllMatchmakingTicketsForPlayer, "CancelAllMatchmakingTicketsForPlayer", true},
 };
 
 }  // namespace

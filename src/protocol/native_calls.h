@@ -39,6 +39,10 @@ enum class NativeCall {
   FinalizeFileUploads,
   AbortFileUploads,
   Logout,
+  CreateMatchmakingTicket,
+  GetMatchmakingTicket,
+  GetMatch,
+  CancelAllMatchmakingTicketsForPlayer,
 };
 
 struct NativeCallInfo {

@@ -260,7 +260,21 @@ TEST_F(Screens, TheLeaderboardListsEachPlayerOnceWhateverAnswersLate) {
   const auto rows = FindComponents<LeaderboardEntry>();
   ASSERT_EQ(rows.size(), 2);
   EXPECT_EQ(rows[1]->placeText->GetText(), "41");
+  EXPECT_EQ(rows[0]->playerNameText->GetText(), "ace") << "a profile without a name shows the account's";
   EXPECT_EQ(ResetCountdownText(26h + 3min + 4s), "Reset in: 1d 02h 03m 04s");
+}
+
+TEST_F(Screens, TheLeaderboardSaysWhenTheServerCannotBeReached) {
+  struct Server final : Leaderboards {
+    void GetLeaderboard(std::string_view, int, Answer done) override { done({"no connection"}); }
+    void GetLeaderboardAround(std::string_view, int, Answer done) override { done({"no connection"}); }
+  };
+  Leaderboards::Provide<Server>();
+  CloudSave::Provide<FakeAccount>();
+  Click("Leaderboard");
+  game.Run(1.5f);
+  EXPECT_EQ(CountShown("Server unreachable"), 1);
+  EXPECT_TRUE(FindComponents<LeaderboardEntry>().empty());
 }
 
 TEST_F(Screens, ASavedMissionIsDeletedOnlyOnceConfirmed) {

@@ -60,7 +60,9 @@ void LeaderboardEntry::SetEntry(const ProfileLeaderboardEntry& entry) {
   const int level = std::max(ParseInt(profile["level"]).value_or(1), 1);
   placeText->SetText(std::to_string(entry.statisticPosition + 1));
   levelText->SetText(std::to_string(level));
-  playerNameText->SetText(profile["name"]);
+  // A player who never named himself on his profile goes by his account's name.
+  const std::string& name = profile["name"];
+  playerNameText->SetText(name.empty() ? entry.displayName : name);
   scoreText->SetText(std::to_string(entry.statisticValue));
   flagImage->sprite = GameAssetCatalog::GetFlag(profile["flag"]);
   flagImage->SetEnabled(static_cast<bool>(flagImage->sprite));
@@ -95,9 +97,11 @@ Task<> LeaderboardUI::FetchBothLeaderboards() {
                                            [answers](const auto& result) { answers->around = result; });
   co_await Until([answers] { return answers->top && answers->around; });
 
-  if (answers->top->error.empty() && answers->top->nextReset) _serverResetTime = answers->top->nextReset;
-  for (const auto& entry :
-       CombineLeaderboards(EntriesOf(*answers->top, "top"), EntriesOf(*answers->around, "around"))) {
+  const LeaderboardResult top = answers->top.value_or(LeaderboardResult{});
+  const LeaderboardResult around = answers->around.value_or(LeaderboardResult{});
+  if (top.error.empty() && top.nextReset) _serverResetTime = top.nextReset;
+  _unreachable = !top.error.empty() && !around.error.empty();
+  for (const auto& entry : CombineLeaderboards(EntriesOf(top, "top"), EntriesOf(around, "around"))) {
     Instantiate(leaderboardEntryPrefab, leaderboardContainer)->SetEntry(entry);
   }
 }
@@ -111,7 +115,7 @@ Task<> LeaderboardUI::RunCountdown() {
 
 std::string LeaderboardUI::UpdateCountdown() {
   if (!CloudSave::Get().IsLoggedIn()) return UIStrings::Get("Leaderboard-LogIn");
-  if (!_serverResetTime) return UIStrings::Get("Leaderboard-Loading");
+  if (!_serverResetTime) return UIStrings::Get(_unreachable ? "Leaderboard-Unavailable" : "Leaderboard-Loading");
   if (*_serverResetTime > Time::UtcNow())
     return ResetCountdownText(floor<std::chrono::seconds>(*_serverResetTime - Time::UtcNow()));
   if (Time::UnscaledNow() >= _nextResetRefreshTime) {

@@ -61,6 +61,7 @@ class LeaderboardUI final : public Component {
   Task<> _fetching;  ///< replacing it drops the answers that it was waiting for
   std::optional<std::chrono::system_clock::time_point> _serverResetTime;
   float _nextResetRefreshTime = 0;
+  bool _unreachable = false;  ///< both answers of the last refresh failed
 };
 
 }  // namespace velkor

@@ -1,0 +1,110 @@
+#!/usr/bin/env python3
+"""A logged-in match against a real velkor-server: its kills reach the week's board, and the menus' board shows it."""
+
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).parent))
+from inbox_test import Operator, operator_server, timed, unwrap  # noqa: E402
+from online_test import GAME, SERVER  # noqa: E402
+
+DRIVE = """
+wait Account
+click Account
+wait LogIn
+click Mail
+text ace@example.org
+click Password
+text hunter22
+click LogIn
+wait OK
+click OK
+wait SignOut
+click Back
+wait Play
+click Play
+wait Replay
+wait Back
+click Back
+wait Leaderboard
+click Leaderboard
+wait Bee
+window close
+"""
+
+# A second start on the same data, in a window: the saved login opens the board at once.
+LOOK = """
+shot menu
+wait Leaderboard
+click Leaderboard
+wait Bee
+shot opened
+shot board
+window close
+"""
+
+
+@unittest.skipUnless(SERVER.exists(), "velkor-server is not built beside the game")
+class Leaderboard(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.root = Path(self.folder.name)
+        self.server = operator_server(self.root)
+        self.operator = Operator(self.server)
+        self.operator.call("RegisterUser", {"Email": "ace@example.org", "Password": "hunter22", "DisplayName": "Ace"})
+        rival = self.operator.call("RegisterUser", {"Email": "bee@example.org", "Password": "hunter22",
+                                                    "DisplayName": "Bee"})["SessionToken"]
+        sent = self.operator.call("ExecuteFunction", {"FunctionName": "UpdateStatisticPoint", "FunctionParameter": {
+            "StatisticName": "WeeklyKillCount", "StatisticValue": 40}}, rival)
+        self.assertEqual(unwrap(sent["FunctionResult"])["StatisticValue"], 40)
+
+    def tearDown(self):
+        self.server.stop()
+        self.folder.cleanup()
+
+    def play(self, steps, shots=None, size=None):
+        script = self.root / "drive.txt"
+        text, moments = timed(steps)
+        script.write_text(text)
+        environment = {**os.environ, "XDG_CONFIG_HOME": str(self.root / "config")}
+        environment.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        command = [GAME, "--data", self.root / "player", "--server", self.server.address, "--input", script,
+                   "--autopilot", "--seed", "3", "--seconds", "900"]
+        if shots:
+            command = ["xvfb-run", "-a", "-s", f"-screen 0 {size}x24"] + [str(part) for part in command]
+            command += ["--size", size] + [arg for name, t in moments.items() for arg in
+                                           ("--screenshot", f"{t:.1f}:{shots}/leaderboard-{size}-{name}.png")]
+        else:
+            command[1:1] = ["--headless"]
+        game = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, env=environment)
+        log = game.communicate(timeout=1000)[0]
+        self.assertEqual(game.returncode, 0, log[-4000:])
+        if os.environ.get("VELKOR_LEADERBOARD_LOG"):
+            with open(os.environ["VELKOR_LEADERBOARD_LOG"], "a") as kept:
+                kept.write(log)
+        self.assertNotIn("[Input]", log, "every control was there to press")
+        return log
+
+    def test_the_kills_of_a_logged_in_match_reach_the_weeks_board(self):
+        log = self.play(DRIVE)
+        self.assertNotIn("Failed to update WeeklyKillCount", log)
+        (profile,) = set(re.findall(r"\[CloudSaveLoadManager\] logged in as (\w+)", log))
+        board = self.operator.run("GetLeaderboard", {"StatisticName": "WeeklyKillCount", "MaxCount": 10,
+                                                     "StartPostion": 0})
+        rows = {row["DisplayName"]: row for row in board["Leaderboard"]}
+        self.assertEqual(rows["Bee"]["StatisticPosition"], 0)
+        (kills,) = re.findall(r"\[Leaderboard\] sent (\d+) to WeeklyKillCount", log)
+        self.assertEqual(rows["Ace"]["StatisticValue"], int(kills), "this seed's match kills")
+        self.assertEqual(rows["Ace"]["ProfileID"], profile)
+        if shots := os.environ.get("VELKOR_LEADERBOARD_SHOTS"):
+            for size in os.environ.get("VELKOR_LEADERBOARD_SIZES", "1024x768 1920x1080 2400x1080").split():
+                self.play(LOOK, shots, size)
+
+
+if __name__ == "__main__":
+    unittest.main()
