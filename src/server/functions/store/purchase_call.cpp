@@ -33,6 +33,10 @@ std::int64_t TakePrice(Transaction& db, const ServerContent& content, const std:
   const auto& itemId = purchase.itemId;
   const auto& storeId = purchase.storeId;
   if (storeId.empty()) {
+    // A limit would mean nothing if the catalogue sold the same item past it.
+    if (LimitedInAStore(content, itemId)) {
+      Refuse(ServiceError::ItemNotForSale, itemId + " is sold only in its store, within its limit");
+    }
     const Json& price = item["VirtualCurrencyPrices"][code];
     if (!price.IsInteger() || price.AsInt64() < 1)
       Refuse(ServiceError::ItemNotForSale, itemId + " is not sold for " + code);

@@ -189,6 +189,12 @@ void CheckStores(const ServerContent& content) {
   }
 }
 
+bool LimitedInAStore(const ServerContent& content, std::string_view itemId) {
+  return std::ranges::any_of(StoresFile(content)["Stores"].Items(), [&](const Json& store) {
+    return FindStoreSlot(store, itemId)["HasQuantityLimit"].BoolOr(false);
+  });
+}
+
 bool StoreOpenTo(Transaction& db, const ServerContent& content, const Json& store, std::string_view profileId) {
   if (!store["Enable"].BoolOr(false)) return false;
   if (!store["HasLevelLimit"].BoolOr(false)) return true;
