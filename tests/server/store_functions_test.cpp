@@ -377,5 +377,52 @@ TEST(StorePurchases, AServerKilledAmidPurchasesLosesNoChargeAndGrantsNothingTwic
   EXPECT_LT(purchases, 1000);
 }
 
+TEST(StorePurchases, TwoServersOnOneDatabaseNeverWriteBackAStaleBalance) {
+  // One client buys on the first server while a second adds gold on the second: each add reads and writes the
+  // balance that a purchase charges, so an add that wrote back what it read before a charge would undo the charge.
+  if (!test::TestDatabase::OnPostgresql()) GTEST_SKIP() << "servers share only a PostgreSQL database";
+  test::ServerProcess first;
+  test::ServerOptions options;
+  options.database = first.Database();
+  test::ServerProcess second(options);
+  const auto login = first.Call("LoginWithCustomId", Json::Object({{"CustomId", "racer"}, {"CreateAccount", true}}));
+  const auto token = login.Data()["SessionToken"].StringOr();
+  ASSERT_FALSE(token.empty()) << login.body;
+  const auto call = [&](test::HttpClient& http, std::string name, Json parameter) {
+    return http.Call("ExecuteFunction",
+                     Json::Object({{"FunctionName", std::move(name)}, {"FunctionParameter", std::move(parameter)}}),
+                     token);
+  };
+  constexpr int ROUNDS = 400, CLIENTS = 4;
+  constexpr std::int64_t START = std::int64_t{ROUNDS} * CRATE_COST;
+  ASSERT_EQ(call(first.Client(), "AddProfileVirtualCurrency", Json::Object({{"Code", "GD"}, {"Amount", START}})).status,
+            200);
+  std::atomic<int> bought = 0, added = 0;
+  std::vector<std::thread> clients;
+  for (int client = 0; client < CLIENTS; ++client) {
+    clients.emplace_back([&] {
+      test::HttpClient http(first.Port());
+      const auto body =
+          protocol::ToJson(protocol::PurchaseItemRequest{"QRVItems", "pack_dm_crate", CRATE_COST, "Treasury", "GD"});
+      for (int i = 0; i < ROUNDS / CLIENTS; ++i) bought += http.Call("PurchaseItem", body, token).status == 200;
+    });
+    clients.emplace_back([&] {
+      test::HttpClient http(second.Port());
+      for (int i = 0; i < ROUNDS / CLIENTS; ++i) {
+        added += call(http, "AddProfileVirtualCurrency", Json::Object({{"Code", "GD"}, {"Amount", 1}})).status == 200;
+      }
+    });
+  }
+  for (auto& client : clients) client.join();
+  const auto balances = call(first.Client(), "GetProfileVirtualCurrency", Json::Object());
+  const auto gold =
+      Json::Parse(
+          protocol::Unwrap(balances.Data()["FunctionResult"].StringOr()).value_or("{}"))["Currencies"]["GD"]["Value"]
+          .Int64Or(-1);
+  ASSERT_GT(bought, 0);
+  ASSERT_GT(added, 0);
+  EXPECT_EQ(gold, START + added - std::int64_t{bought} * CRATE_COST);
+}
+
 }  // namespace
 }  // namespace velkor::server
