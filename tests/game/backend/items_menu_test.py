@@ -79,9 +79,9 @@ class Account:
         result = self.call("ExecuteFunction", {"FunctionName": name, "FunctionParameter": parameter})["data"]
         return json.loads(gzip.decompress(base64.b64decode(result["FunctionResult"])[4:]))
 
-    def buy(self, item, price):
+    def buy(self, item, price, store=""):
         reply = self.call("PurchaseItem", {"CatalogVersion": "QRVItems", "ItemId": item, "Price": price,
-                                           "VirtualCurrency": "GD"})
+                                           "VirtualCurrency": "GD", "StoreId": store})
         assert reply["code"] == 200, reply
 
 
@@ -100,7 +100,7 @@ class ItemsMenu(unittest.TestCase):
         player = Account(self.server.address, "ace", "secret-pass-1")
         player.function("AddProfileVirtualCurrency", {"Code": "GD", "Amount": 2300})
         player.buy("tracer_amber", 1500)
-        player.buy("supply_crate", 800)
+        player.buy("supply_crate", 800, "Armoury")
 
         script = self.root / "drive.txt"
         script.write_text(timed(LOGIN.strip() + "\n" + ITEMS.strip()).format(user="ace", password="secret-pass-1"))
