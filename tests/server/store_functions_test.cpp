@@ -201,12 +201,12 @@ TEST_F(StoreFunctions, AWeeklyLimitCountsDownInThePlayersWeekAndIsRefusedPastIt)
   EXPECT_EQ(Buy(ace, "pack_dm_pouch", "Treasury", "GD", POUCH_COST, -TOKYO), ServiceError::PurchaseLimitReached)
       << "moving the clock opens no new week";
   Give(ace, "GD", 3 * 800);
-  EXPECT_EQ(Buy(ace, "supply_crate", "", "GD", 800), ServiceError::ItemNotForSale)
-      << "the catalogue does not sell past a store's limit";
-  EXPECT_EQ(Buy(ace, "supply_crate", "Armoury", "GD", 800), ServiceError::Success);
+  // The Armoury sells two crates a week; the catalogue's own purchases count against that limit too.
+  EXPECT_EQ(Buy(ace, "supply_crate", "", "GD", 800), ServiceError::Success);
   EXPECT_EQ(Buy(ace, "supply_crate", "Armoury", "GD", 800), ServiceError::Success);
   EXPECT_EQ(Buy(ace, "supply_crate", "Armoury", "GD", 800), ServiceError::PurchaseLimitReached);
-  EXPECT_EQ(Buy(ace, "supply_crate", "", "GD", 800), ServiceError::ItemNotForSale);
+  EXPECT_EQ(Buy(ace, "supply_crate", "", "GD", 800), ServiceError::PurchaseLimitReached)
+      << "the catalogue does not sell past a store's limit";
   Run(op, "SubtractProfileVirtualCurrency",
       Json::Object({{"ProfileID", ace.profileId}, {"Code", "GD"}, {"Amount", 800}}));
   EXPECT_EQ(Balance(ace, "GD"), 7 * POUCH_COST);

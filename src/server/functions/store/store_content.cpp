@@ -189,10 +189,11 @@ void CheckStores(const ServerContent& content) {
   }
 }
 
-bool LimitedInAStore(const ServerContent& content, std::string_view itemId) {
-  return std::ranges::any_of(StoresFile(content)["Stores"].Items(), [&](const Json& store) {
-    return FindStoreSlot(store, itemId)["HasQuantityLimit"].BoolOr(false);
-  });
+const Json* LimitingStore(const ServerContent& content, std::string_view itemId) {
+  for (const Json& store : StoresFile(content)["Stores"].Items()) {
+    if (FindStoreSlot(store, itemId)["HasQuantityLimit"].BoolOr(false)) return &store;
+  }
+  return nullptr;
 }
 
 bool StoreOpenTo(Transaction& db, const ServerContent& content, const Json& store, std::string_view profileId) {
