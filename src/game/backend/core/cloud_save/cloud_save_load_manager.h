@@ -146,6 +146,7 @@ class CloudSaveLoadManager final : public Component {
   Connection _currencyUpdated;
   Connection _rewardCollected;
   Connection _itemPurchased;
+  Connection _lootboxOpened;
   Connection _loginFormLogined;
 };
 
