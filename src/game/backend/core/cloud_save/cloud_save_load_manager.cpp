@@ -142,7 +142,14 @@ void CloudSaveLoadManager::Awake() {
         }
         if (delta != 0) GoldSync::FollowAccount(delta);
       });
-  // So is the gold that an opened crate dropped, or the next mirror of the wallet would take it back.
+  // So is the gold that a new level or an opened crate paid, or the next mirror of the wallet would take it back.
+  _levelRewarded =
+      QRVModule::Get<QRVProfileModule>().OnPlayerExperienceUpdated.Connect([](const QRVLevelDataResult& level) {
+        if (!level.IsNewLevel || !level.NewLevelReward) return;
+        if (const auto gold = level.NewLevelReward->GrantedCurrencies.Get("GD"); gold > 0) {
+          GoldSync::FollowAccount(static_cast<int>(gold));
+        }
+      });
   _lootboxOpened = QRVModule::Get<QRVInventoryModule>().OnLootboxOpen.Connect([](const LootboxBundle& opened) {
     if (const auto gold = opened.Currencies.find("GD"); gold != opened.Currencies.end() && gold->second > 0) {
       GoldSync::FollowAccount(static_cast<int>(gold->second));

@@ -147,6 +147,7 @@ class CloudSaveLoadManager final : public Component {
   Connection _rewardCollected;
   Connection _itemPurchased;
   Connection _lootboxOpened;
+  Connection _levelRewarded;
   Connection _loginFormLogined;
 };
 
