@@ -200,6 +200,15 @@ TEST_F(StoreFunctions, AWeeklyLimitCountsDownInThePlayersWeekAndIsRefusedPastIt)
   EXPECT_EQ(Buy(ace, "pack_dm_pouch", "Treasury", "GD", POUCH_COST, TOKYO), ServiceError::PurchaseLimitReached);
   EXPECT_EQ(Buy(ace, "pack_dm_pouch", "Treasury", "GD", POUCH_COST, -TOKYO), ServiceError::PurchaseLimitReached)
       << "moving the clock opens no new week";
+  Give(ace, "GD", 3 * 800);
+  // The Armoury sells two crates a week; the catalogue's own purchases count against that limit too.
+  EXPECT_EQ(Buy(ace, "supply_crate", "", "GD", 800), ServiceError::Success);
+  EXPECT_EQ(Buy(ace, "supply_crate", "Armoury", "GD", 800), ServiceError::Success);
+  EXPECT_EQ(Buy(ace, "supply_crate", "Armoury", "GD", 800), ServiceError::PurchaseLimitReached);
+  EXPECT_EQ(Buy(ace, "supply_crate", "", "GD", 800), ServiceError::PurchaseLimitReached)
+      << "the catalogue does not sell past a store's limit";
+  Run(op, "SubtractProfileVirtualCurrency",
+      Json::Object({{"ProfileID", ace.profileId}, {"Code", "GD"}, {"Amount", 800}}));
   EXPECT_EQ(Balance(ace, "GD"), 7 * POUCH_COST);
   EXPECT_EQ(Balance(ace, "DM"), 75);
   EXPECT_EQ(Item(bee, "Treasury", "pack_dm_pouch", TOKYO)["Limitation"]["LeftQuantity"].IntOr(-1), 3);
@@ -366,6 +375,53 @@ TEST(StorePurchases, AServerKilledAmidPurchasesLosesNoChargeAndGrantsNothingTwic
   EXPECT_EQ(diamonds, 120 * purchases) << "every charge brought its grant, and no grant came without one";
   EXPECT_GE(purchases, confirmed) << "an answered purchase survived the kill";
   EXPECT_LT(purchases, 1000);
+}
+
+TEST(StorePurchases, TwoServersOnOneDatabaseNeverWriteBackAStaleBalance) {
+  // One client buys on the first server while a second adds gold on the second: each add reads and writes the
+  // balance that a purchase charges, so an add that wrote back what it read before a charge would undo the charge.
+  if (!test::TestDatabase::OnPostgresql()) GTEST_SKIP() << "servers share only a PostgreSQL database";
+  test::ServerProcess first;
+  test::ServerOptions options;
+  options.database = first.Database();
+  test::ServerProcess second(options);
+  const auto login = first.Call("LoginWithCustomId", Json::Object({{"CustomId", "racer"}, {"CreateAccount", true}}));
+  const auto token = login.Data()["SessionToken"].StringOr();
+  ASSERT_FALSE(token.empty()) << login.body;
+  const auto call = [&](test::HttpClient& http, std::string name, Json parameter) {
+    return http.Call("ExecuteFunction",
+                     Json::Object({{"FunctionName", std::move(name)}, {"FunctionParameter", std::move(parameter)}}),
+                     token);
+  };
+  constexpr int ROUNDS = 400, CLIENTS = 4;
+  constexpr std::int64_t START = std::int64_t{ROUNDS} * CRATE_COST;
+  ASSERT_EQ(call(first.Client(), "AddProfileVirtualCurrency", Json::Object({{"Code", "GD"}, {"Amount", START}})).status,
+            200);
+  std::atomic<int> bought = 0, added = 0;
+  std::vector<std::thread> clients;
+  for (int client = 0; client < CLIENTS; ++client) {
+    clients.emplace_back([&] {
+      test::HttpClient http(first.Port());
+      const auto body =
+          protocol::ToJson(protocol::PurchaseItemRequest{"QRVItems", "pack_dm_crate", CRATE_COST, "Treasury", "GD"});
+      for (int i = 0; i < ROUNDS / CLIENTS; ++i) bought += http.Call("PurchaseItem", body, token).status == 200;
+    });
+    clients.emplace_back([&] {
+      test::HttpClient http(second.Port());
+      for (int i = 0; i < ROUNDS / CLIENTS; ++i) {
+        added += call(http, "AddProfileVirtualCurrency", Json::Object({{"Code", "GD"}, {"Amount", 1}})).status == 200;
+      }
+    });
+  }
+  for (auto& client : clients) client.join();
+  const auto balances = call(first.Client(), "GetProfileVirtualCurrency", Json::Object());
+  const auto gold =
+      Json::Parse(
+          protocol::Unwrap(balances.Data()["FunctionResult"].StringOr()).value_or("{}"))["Currencies"]["GD"]["Value"]
+          .Int64Or(-1);
+  ASSERT_GT(bought, 0);
+  ASSERT_GT(added, 0);
+  EXPECT_EQ(gold, START + added - std::int64_t{bought} * CRATE_COST);
 }
 
 }  // namespace

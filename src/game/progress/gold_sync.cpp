@@ -4,6 +4,7 @@
 
 #include "game/core/services/online.h"
 #include "game/progress/inventory_wrapper.h"
+#include "game/progress/player_progress.h"
 
 namespace velkor {
 namespace {
@@ -39,8 +40,11 @@ void GoldSync::Sync() {
   });
 }
 
+// The account changed already, so the device keeps the change at once: a game that ended before its next save would
+// start with the old gold and mirror it back onto the account.
 void GoldSync::FollowAccount(int delta) {
   InventoryWrapper::AddCurrency(std::max(delta, -InventoryWrapper::GetCurrency()));
+  if (InventoryWrapper::PlayerReady()) PlayerProgress::Instance->Save();
 }
 
 void GoldSync::OnPlayerReady() {

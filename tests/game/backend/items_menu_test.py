@@ -79,9 +79,9 @@ class Account:
         result = self.call("ExecuteFunction", {"FunctionName": name, "FunctionParameter": parameter})["data"]
         return json.loads(gzip.decompress(base64.b64decode(result["FunctionResult"])[4:]))
 
-    def buy(self, item, price):
+    def buy(self, item, price, store=""):
         reply = self.call("PurchaseItem", {"CatalogVersion": "QRVItems", "ItemId": item, "Price": price,
-                                           "VirtualCurrency": "GD"})
+                                           "VirtualCurrency": "GD", "StoreId": store})
         assert reply["code"] == 200, reply
 
 
@@ -96,14 +96,10 @@ class ItemsMenu(unittest.TestCase):
         self.server.stop()
         self.folder.cleanup()
 
-    def test_by_touch_a_player_equips_a_tracer_colour_and_opens_a_crate(self):
-        player = Account(self.server.address, "ace", "secret-pass-1")
-        player.function("AddProfileVirtualCurrency", {"Code": "GD", "Amount": 2300})
-        player.buy("tracer_amber", 1500)
-        player.buy("supply_crate", 800)
-
+    def play(self, steps):
+        """One session of the game driven by `steps`; its log."""
         script = self.root / "drive.txt"
-        script.write_text(timed(LOGIN.strip() + "\n" + ITEMS.strip()).format(user="ace", password="secret-pass-1"))
+        script.write_text(timed(steps).format(user="ace", password="secret-pass-1"))
         environment = {**os.environ, "XDG_CONFIG_HOME": str(self.root / "config")}
         environment.pop("DBUS_SESSION_BUS_ADDRESS", None)
         run = subprocess.run([GAME, "--headless", "--touch", "--size", "1920x1080", "--data", self.root / "player",
@@ -112,7 +108,21 @@ class ItemsMenu(unittest.TestCase):
         log = run.stdout + run.stderr
         self.assertEqual(run.returncode, 0, log[-4000:])
         self.assertNotIn("[Input]", log, "every control was there to press")
+        return log
+
+    def test_by_touch_a_player_equips_a_tracer_colour_and_opens_a_crate(self):
+        player = Account(self.server.address, "ace", "secret-pass-1")
+        player.function("AddProfileVirtualCurrency", {"Code": "GD", "Amount": 2300})
+        player.buy("tracer_amber", 1500)
+        player.buy("supply_crate", 800, "Armoury")
+
+        log = self.play(LOGIN.strip() + "\n" + ITEMS.strip())
         self.assertIn("[EquippedTracerColour] tracers of Amber Tracers", log)
+
+        # The crate's gold is the player's on the device too: the next session's mirror of the wallet keeps it.
+        gold = player.function("GetProfileVirtualCurrency", {})["Currencies"]["GD"]["Value"]
+        self.play(LOGIN.strip() + "\nwait Items")
+        self.assertEqual(player.function("GetProfileVirtualCurrency", {})["Currencies"]["GD"]["Value"], gold)
 
         held = player.function("GetProfileInventory", {})["Instances"]
         kinds = [instance["ItemId"] for instance in held]

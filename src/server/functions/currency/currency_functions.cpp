@@ -49,6 +49,20 @@ std::int64_t Balance(Transaction& db, std::string_view profileId, const Json& de
   return row ? row->Int(0) : definition["Initial"].IntOr(0);
 }
 
+/// The balance as `Balance` reads it, with its row held by this transaction until it ends: servers that share one
+/// database then change a balance one after another, and none writes back a value that another has changed since.
+std::int64_t HeldBalance(Transaction& db, std::string_view profileId, const Json& definition) {
+  const auto code = definition["Code"].StringOr();
+  db.Execute(
+      "INSERT INTO profile_currencies (profile_id, code, value) VALUES (?, ?, ?) "
+      "ON CONFLICT (profile_id, code) DO NOTHING",
+      {profileId, code, definition["Initial"].IntOr(0)});
+  const auto row =
+      db.QueryOne("UPDATE profile_currencies SET value = value WHERE profile_id = ? AND code = ? RETURNING value",
+                  {profileId, code});
+  return row ? row->Int(0) : definition["Initial"].IntOr(0);
+}
+
 void WriteBalance(Transaction& db, std::string_view profileId, std::string_view code, std::int64_t value) {
   db.Execute(
       "INSERT INTO profile_currencies (profile_id, code, value) VALUES (?, ?, ?) "
@@ -93,7 +107,7 @@ Json ChangeCurrency(FunctionCall& call, int sign) {
                          protocol::ServiceError::NotAuthorized);
   }
   const auto profileId = call.TargetProfile();
-  const std::int64_t before = Balance(call.db, profileId, definition);
+  const std::int64_t before = HeldBalance(call.db, profileId, definition);
   const std::int64_t change = sign * static_cast<std::int64_t>(amount);
   const std::int64_t after = before + change;
   if (after < 0) {
@@ -161,7 +175,7 @@ std::int64_t GrantCurrency(Transaction& db, const ServerContent& content, std::s
                            std::string_view code, std::int64_t amount) {
   const Json& definition = Definition(content, code);
   if (definition.IsNull() || amount < 1) return 0;
-  const std::int64_t before = Balance(db, profileId, definition);
+  const std::int64_t before = HeldBalance(db, profileId, definition);
   const std::int64_t added = std::min(amount, maxBalance - before);
   if (added > 0) WriteBalance(db, profileId, code, before + added);
   return std::max<std::int64_t>(added, 0);

@@ -36,6 +36,11 @@ std::int64_t TakePrice(Transaction& db, const ServerContent& content, const std:
     const Json& price = item["VirtualCurrencyPrices"][code];
     if (!price.IsInteger() || price.AsInt64() < 1)
       Refuse(ServiceError::ItemNotForSale, itemId + " is not sold for " + code);
+    // A store's limit would mean nothing if the catalogue sold the same item past it: it counts here too.
+    if (const auto limited = LimitingStore(content, itemId);
+        limited && !CountPurchase(db, FindStoreSlot(*limited, itemId), (*limited)["ID"].StringOr(), profileId, clock)) {
+      Refuse(ServiceError::PurchaseLimitReached, "You have bought all of " + itemId + " that this period allows");
+    }
     return price.AsInt64();
   }
   if (storeId == GLOBAL_OFFER_STORE_ID || storeId == PROFILE_OFFER_STORE_ID) {

@@ -189,6 +189,13 @@ void CheckStores(const ServerContent& content) {
   }
 }
 
+const Json* LimitingStore(const ServerContent& content, std::string_view itemId) {
+  for (const Json& store : StoresFile(content)["Stores"].Items()) {
+    if (FindStoreSlot(store, itemId)["HasQuantityLimit"].BoolOr(false)) return &store;
+  }
+  return nullptr;
+}
+
 bool StoreOpenTo(Transaction& db, const ServerContent& content, const Json& store, std::string_view profileId) {
   if (!store["Enable"].BoolOr(false)) return false;
   if (!store["HasLevelLimit"].BoolOr(false)) return true;

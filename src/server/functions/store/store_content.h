@@ -51,6 +51,10 @@ struct PlayerClock {
 /// The universal moment at which the player's current period ends; none for `AllTime`.
 std::optional<std::int64_t> PeriodEnd(DatePeriod period, const PlayerClock& clock);
 
+/// The first store that sells the item with a quantity limit, or null: a purchase of the item from the catalogue
+/// counts against that limit.
+const Json* LimitingStore(const ServerContent& content, std::string_view itemId);
+
 /// The limit state of a slot for the profile ({"LimitPeriod", "MaxQuantity", "LeftQuantity", "ResetLimitDate"}).
 Json LimitState(Transaction& db, const Json& slot, std::string_view storeId, std::string_view profileId,
                 const PlayerClock& clock);

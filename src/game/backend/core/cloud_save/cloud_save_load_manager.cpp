@@ -19,6 +19,7 @@
 #include "game/backend/core/profile/qrv_profile_module.h"
 #include "game/backend/core/utils/device.h"
 #include "game/backend/economy/currency/qrv_currency_module.h"
+#include "game/backend/economy/inventory/qrv_inventory_module.h"
 #include "game/backend/economy/store/qrv_store_module.h"
 #include "game/backend/ui/auth/auth_forms.h"
 #include "game/backend/ui/popup_viewer.h"
@@ -141,6 +142,19 @@ void CloudSaveLoadManager::Awake() {
         }
         if (delta != 0) GoldSync::FollowAccount(delta);
       });
+  // So is the gold that a new level or an opened crate paid, or the next mirror of the wallet would take it back.
+  _levelRewarded =
+      QRVModule::Get<QRVProfileModule>().OnPlayerExperienceUpdated.Connect([](const QRVLevelDataResult& level) {
+        if (!level.IsNewLevel || !level.NewLevelReward) return;
+        if (const auto gold = level.NewLevelReward->GrantedCurrencies.Get("GD"); gold > 0) {
+          GoldSync::FollowAccount(static_cast<int>(gold));
+        }
+      });
+  _lootboxOpened = QRVModule::Get<QRVInventoryModule>().OnLootboxOpen.Connect([](const LootboxBundle& opened) {
+    if (const auto gold = opened.Currencies.find("GD"); gold != opened.Currencies.end() && gold->second > 0) {
+      GoldSync::FollowAccount(static_cast<int>(gold->second));
+    }
+  });
 }
 
 void CloudSaveLoadManager::OnDestroy() {

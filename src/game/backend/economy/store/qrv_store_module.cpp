@@ -283,7 +283,11 @@ void QRVStoreModule::PurchaseStoreItem(const std::string& itemId, const std::str
             Currencies->ChangeRequest(codes);
           }
         },
-        fail);
+        [this, code = request.CurrencyCode, fail](const QRVError& error) {
+          // A purchase whose answer or post step was lost may have charged all the same.
+          Currencies->ChangeRequest(code);
+          fail(error);
+        });
   };
   SvcStore->PrePurchaseValidation(profileId, storeId, itemId, std::move(check));
 }
