@@ -12,6 +12,7 @@
 #include <charconv>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 #include "engine/base/files.h"
@@ -185,10 +186,19 @@ int Serve(const Options& options) {
   limits.maxConnections = std::max(1, settings.file["MaxConnections"].IntOr(limits.maxConnections));
   limits.idleSeconds = std::max(1, settings.file["IdleSeconds"].IntOr(limits.idleSeconds));
   HttpServer http(options.address, options.port, loops, limits, late);
-  // The rooms take the same port number, over UDP.
-  RoomService rooms({.address = options.address,
-                     .port = http.Port(),
-                     .defaultRegion = settings.file["DefaultRegion"].StringOr("eu")});
+  // The rooms take the same port number, over UDP. A server asked for any free port takes any free UDP port when that
+  // number is taken over UDP: the room tickets tell the clients which.
+  RoomServiceOptions roomOptions{
+      .address = options.address, .port = http.Port(), .defaultRegion = settings.file["DefaultRegion"].StringOr("eu")};
+  std::optional<RoomService> roomService;
+  try {
+    roomService.emplace(roomOptions);
+  } catch (const std::runtime_error&) {
+    if (options.port != 0) throw;
+    roomOptions.port = 0;
+    roomService.emplace(roomOptions);
+  }
+  RoomService& rooms = *roomService;
   std::printf("%d\n", http.Port());
   std::fflush(stdout);
   Log::OpenFile(options.data / "server.log");
