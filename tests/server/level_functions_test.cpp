@@ -73,18 +73,36 @@ TEST_F(LevelFunctions, AGrantIsAWholePositiveAmountOfTheCallersOwn) {
   EXPECT_EQ(Run(bee, "GetProfileExperienceData")["CurrentExp"], Json(0)) << "the body names nobody else's";
 }
 
+TEST_F(LevelFunctions, APlayersOwnGameEarnsABoundedAmountAnHour) {
+  // Else one call would climb the whole table and take the currencies that only the server grants.
+  EXPECT_EQ(Grant(ace, 1'000'000)["Error"]["QRVCode"], Json(static_cast<int>(ErrorCode::INVALID_INPUT)));
+  EXPECT_EQ(Grant(ace, 1500)["CurrentExp"], Json(1500));
+  EXPECT_EQ(Grant(ace, 501)["Error"]["QRVCode"], Json(static_cast<int>(ErrorCode::INVALID_INPUT)));
+  EXPECT_EQ(Grant(ace, 500)["CurrentExp"], Json(2000));
+  EXPECT_EQ(Grant(ace, 1)["Error"]["QRVCode"], Json(static_cast<int>(ErrorCode::INVALID_INPUT)));
+  EXPECT_EQ(Grant(bee, 2000)["CurrentExp"], Json(2000)) << "each player's hour is his own";
+
+  // An hour on, the game may add again.
+  test.store.Get().WriteNow([&](Transaction& db) {
+    db.Execute("UPDATE profile_experience_grants SET granted_ms = granted_ms - 3600000 WHERE profile_id = ?",
+               {ace.profileId});
+  });
+  EXPECT_EQ(Grant(ace, 2000)["CurrentExp"], Json(4000));
+}
+
 TEST_F(LevelFunctions, TheTopLevelHoldsAFullBarAndTheDetailsCarryTheLevel) {
   const auto table = Run(ace, "GetProfileLevelTable");
   const int rows = table["Table"].Size();
   ASSERT_GT(rows, 2);
-  const auto top = Grant(ace, 1'000'000);
+  // An operator's grants have no hourly bound.
+  const auto top = Grant(op, 1'000'000);
   EXPECT_EQ(top["CurrentLevel"], Json(rows));
   EXPECT_EQ(top["NextLevelExp"], top["PrevLevelExp"]);
-  EXPECT_EQ(Grant(ace, 1'000'000)["CurrentLevel"], Json(rows)) << "no level past the last row";
+  EXPECT_EQ(Grant(op, 1'000'000)["CurrentLevel"], Json(rows)) << "no level past the last row";
 
   const auto detail =
       Run(bee, "GetProfileDetail",
-          Json::Object({{"ProfileID", ace.profileId}, {"Constraints", Json::Object({{"LoadLevel", true}})}}));
+          Json::Object({{"ProfileID", op.profileId}, {"Constraints", Json::Object({{"LoadLevel", true}})}}));
   EXPECT_EQ(detail["Level"]["Level"], Json(rows));
   EXPECT_EQ(detail["Level"]["Expirience"], Json(2'000'000));
 }

@@ -186,6 +186,9 @@ TEST_F(ProfileFunctions, DeletingTheAccountTakesOnlyTheCallersRows) {
   ASSERT_FALSE(Save(bee, Json::Object({{"Key", "xp"}, {"Value", "20"}})).Has("Error"));
   for (const Caller* who : {&ace, &bee}) {
     Run(*who, "AddProfileVirtualCurrency", Json::Object({{"Code", "GD"}, {"Amount", 5}}));
+    ASSERT_FALSE(
+        Run(op, "SendNotification", Json::Object({{"ProfileID", who->profileId}, {"NotificationID", "welcome-pack"}}))
+            .Has("Error"));
     test.store.Get().WriteNow([&](Transaction& db) {
       db.Execute(
           "INSERT INTO cloud_files (entity_id, file_name, content, checksum, size, modified_ms, version) "
@@ -199,7 +202,7 @@ TEST_F(ProfileFunctions, DeletingTheAccountTakesOnlyTheCallersRows) {
   test.store.Get().Read([&](Transaction& db) {
     EXPECT_FALSE(FindAccount(db, ace.profileId));
     EXPECT_TRUE(FindAccount(db, bee.profileId));
-    for (const char* table : {"profile_data", "profile_currencies"}) {
+    for (const char* table : {"profile_data", "profile_currencies", "notifications"}) {
       EXPECT_FALSE(db.QueryOne(fmt::format("SELECT 1 FROM {} WHERE profile_id = ?", table), {ace.profileId})) << table;
       EXPECT_TRUE(db.QueryOne(fmt::format("SELECT 1 FROM {} WHERE profile_id = ?", table), {bee.profileId})) << table;
     }

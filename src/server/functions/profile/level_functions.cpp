@@ -30,9 +30,22 @@ CREATE TABLE profile_level_rewards (
 )
 )"};
 
+const RegisterMigration experienceGrants{1031, "profile_experience_grants", R"(
+CREATE TABLE profile_experience_grants (
+  profile_id TEXT NOT NULL,
+  granted_ms BIGINT NOT NULL,
+  amount BIGINT NOT NULL
+);
+CREATE INDEX profile_experience_grants_by_profile ON profile_experience_grants (profile_id, granted_ms)
+)"};
+
 // NOLINTBEGIN(readability-identifier-naming): the names the records and calls give these
 /// Experience, as the records carry it, fits 32 bits.
 constexpr std::int64_t maxExperience = std::numeric_limits<std::int32_t>::max();
+/// What a player's own game may add in an hour. The levels pay currencies that only the server grants, so a game that
+/// could add without bound would take the whole table's rewards in one call.
+constexpr std::int64_t playerExperiencePerHour = 2000;
+constexpr std::int64_t hourMs = 3'600'000;
 // NOLINTEND(readability-identifier-naming)
 
 const Json& Table(const ServerContent& content) { return content.File("levels"); }
@@ -82,8 +95,21 @@ Json AddExperienceToPlayer(FunctionCall& call) {
   if (!FindAccount(call.db, profileId)) return UnknownProfile();
 
   const double multiply = Table(call.content)["ExpMultiply"].DoubleOr(1.0);
-  return AddExperience(call.db, call.content, profileId,
-                       static_cast<std::int64_t>(std::llround(asked * std::max(multiply, 0.0))));
+  const auto added = static_cast<std::int64_t>(std::llround(asked * std::max(multiply, 0.0)));
+  if (!call.caller.isOperator) {
+    const auto now = NowMs();
+    const auto recent = call.db.QueryOne(
+        "SELECT COALESCE(SUM(amount), 0) FROM profile_experience_grants WHERE profile_id = ? AND granted_ms > ?",
+        {profileId, now - hourMs});
+    if (recent && recent->Int(0) + added > playerExperiencePerHour) {
+      return FunctionError(ErrorCode::INVALID_INPUT,
+                           fmt::format("At most {} experience is earned in an hour", playerExperiencePerHour),
+                           protocol::ServiceError::TooManyRequests);
+    }
+    call.db.Execute("INSERT INTO profile_experience_grants (profile_id, granted_ms, amount) VALUES (?, ?, ?)",
+                    {profileId, now, added});
+  }
+  return AddExperience(call.db, call.content, profileId, added);
 }
 
 Json GetProfileExperienceData(FunctionCall& call) {

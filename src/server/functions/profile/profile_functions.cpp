@@ -256,7 +256,8 @@ Json DeleteMasterPlayerAccount(FunctionCall& call) {
   if (!account) return UnknownProfile();
   DeleteProfileRows(call.db, profileId);
   // What the player's other modules hold of them: nothing of a deleted account stays behind.
-  for (const char* table : {"profile_currencies", "achievement_reports", "achievement_progress", "achievement_tiers"}) {
+  for (const char* table : {"profile_currencies", "achievement_reports", "achievement_progress", "achievement_tiers",
+                            "notifications", "notification_claims", "global_notification_marks"}) {
     call.db.Execute(fmt::format("DELETE FROM {} WHERE profile_id = ?", table), {profileId});
   }
   DeleteEntityFiles(call.db, account->entityId);

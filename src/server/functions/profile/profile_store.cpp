@@ -215,7 +215,7 @@ std::optional<Json> ProfileEntity(Transaction& db, const ServerContent& content,
 
 void DeleteProfileRows(Transaction& db, std::string_view profileId) {
   for (const char* table : {"profile_data", "profile_avatars", "profile_owned_avatars", "profile_online",
-                            "profile_bans", "profile_levels", "profile_level_rewards"}) {
+                            "profile_bans", "profile_levels", "profile_level_rewards", "profile_experience_grants"}) {
     db.Execute(fmt::format("DELETE FROM {} WHERE profile_id = ?", table), {profileId});
   }
 }
