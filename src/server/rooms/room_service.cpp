@@ -84,6 +84,7 @@ struct Lobby {
   std::string region;
   std::string version;
   std::map<std::string, Room> rooms;
+  int members = 0;  ///< connections that stand in it, in a room or not
   bool dirty = false;
   Clock::time_point pushed;
 };
@@ -246,7 +247,7 @@ class RoomService::Loop {
   void Forget(Connection& connection) {
     if (connection.id) {
       LeaveRoom(connection);
-      if (auto* lobby = LobbyOf(connection)) lobby->dirty = true;
+      LeaveLobby(connection);
       _byId.erase(connection.id);
       --_members;
       Log::Info("[Rooms] member {} is gone", connection.id);
@@ -275,12 +276,13 @@ class RoomService::Loop {
 
   void On(Connection& connection, const EnterLobby& m) {
     LeaveRoom(connection);
-    if (auto* old = LobbyOf(connection)) old->dirty = true;
+    LeaveLobby(connection);
     const auto region = m.region.empty() ? _defaultRegion : m.region;
     connection.lobby = region + '\n' + m.version;
     auto& lobby = _lobbies[connection.lobby];
     lobby.region = region;
     lobby.version = m.version;
+    ++lobby.members;
     Send(connection, ListOf(lobby));
   }
 
@@ -466,6 +468,16 @@ class RoomService::Loop {
       Log::Info("[Rooms] member {} is the master of \"{}\"", room->master, room->entry.name);
     }
     RoomChangedFor(*room);
+  }
+
+  /// Out of its lobby; a lobby with no one in it and no room ends, so that made-up versions leave nothing behind.
+  void LeaveLobby(Connection& connection) {
+    const auto found = _lobbies.find(connection.lobby);
+    connection.lobby.clear();
+    if (found == _lobbies.end()) return;
+    auto& lobby = found->second;
+    lobby.dirty = true;
+    if (--lobby.members <= 0 && lobby.rooms.empty()) _lobbies.erase(found);
   }
 
   void RoomChangedFor(Room& room) {
