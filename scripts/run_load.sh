@@ -90,6 +90,7 @@ members=${VELKOR_LOAD_ROOM_MEMBERS:-3000}
 row() { printf '%-52s %12s %12s  %s\n' "$1" "$2" "$3" "$4"; }
 verdict() { awk -v got="$1" -v budget="$2" -v kind="$3" 'BEGIN {
   if (got == "") { print "missing"; exit }
+  if (got + 0 < 0) { print "FAILED"; exit }
   ok = kind == "most" ? got + 0 <= budget + 0 : got + 0 >= budget + 0
   print ok ? "within" : "OVER BUDGET" }'; }
 echo

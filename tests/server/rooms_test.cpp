@@ -114,6 +114,26 @@ TEST_F(Rooms, TheServerRefusesWhatTheRulesForbid) {
   EXPECT_EQ(left->reason, "You were kicked from the room");
 }
 
+TEST_F(Rooms, GuessingAPasswordStallsNoOneElse) {
+  RoomClient ace(server, "Ace"), kestrel(server, "Kestrel");
+  ace.Send(Locked("Vault"));
+  ASSERT_TRUE(ace.Await<Joined>());
+  ace.Send(Spawn{1, 1, ""});
+  const auto object = ace.Await<ObjectSpawned>();
+  ASSERT_TRUE(object);
+  // A burst of guesses, as many as the member's rate lets through, and each checked by the server.
+  for (int i = 0; i < 2 * PACKETS_PER_SECOND; ++i) kestrel.Send(JoinRoom{"Vault", "guess" + std::to_string(i)});
+  ace.Drain(0.05);
+  const auto start = std::chrono::steady_clock::now();
+  ace.Send(Call{object->objectId, 1, CallTarget::All, false, "ping"});
+  ASSERT_TRUE(ace.Await<CallReceived>(10));
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(waited, std::chrono::milliseconds(100)) << "the room service went on serving the room";
+  int refusals = 0;
+  while (kestrel.Await<Refused>(1.0)) ++refusals;
+  EXPECT_GT(refusals, PACKETS_PER_SECOND);
+}
+
 TEST_F(Rooms, WhenTheMasterLeavesTheNextInJoinOrderIsChosenAtOnce) {
   RoomClient ace(server, "Ace"), kestrel(server, "Kestrel"), sabre(server, "Sabre");
   ace.Send(Locked("Convoy"));

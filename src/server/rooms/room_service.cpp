@@ -1,8 +1,10 @@
 #include "server/rooms/room_service.h"
 
 #include <enet/enet.h>
+#include <sodium.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstring>
 #include <map>
@@ -11,7 +13,6 @@
 #include <vector>
 
 #include "engine/base/log.h"
-#include "server/accounts/secrets.h"
 #include "server/rooms/room_cipher.h"
 #include "server/rooms/room_tickets.h"
 
@@ -37,10 +38,43 @@ struct Object {
   std::string state;
 };
 
+/// A room's password as the server keeps it: a keyed hash under a salt of the room's own. It lives only as long as
+/// the room, in memory, so a fast hash serves; the slow one of account passwords would let a burst of guesses halt
+/// the room thread for every member.
+class RoomPassword {
+ public:
+  RoomPassword() = default;
+  explicit RoomPassword(std::string_view password) : _set(!password.empty()) {
+    if (!_set) return;
+    randombytes_buf(_salt.data(), _salt.size());
+    _hash = HashOf(password);
+  }
+
+  bool Set() const { return _set; }
+  bool Matches(std::string_view password) const {
+    if (!_set) return true;
+    const auto hash = HashOf(password);
+    return sodium_memcmp(hash.data(), _hash.data(), hash.size()) == 0;
+  }
+
+ private:
+  using Hash = std::array<unsigned char, crypto_generichash_BYTES>;
+  Hash HashOf(std::string_view password) const {
+    Hash hash{};
+    crypto_generichash(hash.data(), hash.size(), reinterpret_cast<const unsigned char*>(password.data()),
+                       password.size(), _salt.data(), _salt.size());
+    return hash;
+  }
+
+  bool _set = false;
+  std::array<unsigned char, crypto_generichash_KEYBYTES> _salt{};
+  Hash _hash{};
+};
+
 struct Room {
   std::string lobby;  ///< the key of its lobby
   RoomEntry entry;
-  std::string passwordHash;  ///< empty for none; never sent, never logged
+  RoomPassword password;  ///< never sent, never logged
   std::vector<std::int32_t> members;
   std::int32_t master = 0;
   std::map<std::uint32_t, Object> objects;
@@ -50,6 +84,7 @@ struct Lobby {
   std::string region;
   std::string version;
   std::map<std::string, Room> rooms;
+  int members = 0;  ///< connections that stand in it, in a room or not
   bool dirty = false;
   Clock::time_point pushed;
 };
@@ -74,6 +109,7 @@ class RoomService::Loop {
  public:
   Loop(const RoomServiceOptions& options, std::atomic<int>& members)
       : _defaultRegion(options.defaultRegion), _rate(options.packetsPerSecond), _members(members) {
+    if (sodium_init() < 0) throw std::runtime_error("libsodium could not start");
     if (enet_initialize() != 0) throw std::runtime_error("ENet could not start");
     ENetAddress address{};
     if (enet_address_set_host_ip(&address, options.address.c_str()) != 0) {
@@ -211,7 +247,7 @@ class RoomService::Loop {
   void Forget(Connection& connection) {
     if (connection.id) {
       LeaveRoom(connection);
-      if (auto* lobby = LobbyOf(connection)) lobby->dirty = true;
+      LeaveLobby(connection);
       _byId.erase(connection.id);
       --_members;
       Log::Info("[Rooms] member {} is gone", connection.id);
@@ -240,12 +276,13 @@ class RoomService::Loop {
 
   void On(Connection& connection, const EnterLobby& m) {
     LeaveRoom(connection);
-    if (auto* old = LobbyOf(connection)) old->dirty = true;
+    LeaveLobby(connection);
     const auto region = m.region.empty() ? _defaultRegion : m.region;
     connection.lobby = region + '\n' + m.version;
     auto& lobby = _lobbies[connection.lobby];
     lobby.region = region;
     lobby.version = m.version;
+    ++lobby.members;
     Send(connection, ListOf(lobby));
   }
 
@@ -267,8 +304,8 @@ class RoomService::Loop {
     room.entry.isVisible = m.room.isVisible;
     room.entry.properties = m.room.properties;
     room.entry.properties.erase("pw");  // a password is the server's alone
-    room.entry.hasPassword = !m.password.empty();
-    if (room.entry.hasPassword) room.passwordHash = HashPassword(m.password);
+    room.password = RoomPassword(m.password);
+    room.entry.hasPassword = room.password.Set();
     auto& created = lobby->rooms.emplace(m.room.name, std::move(room)).first->second;
     Log::Info("[Rooms] member {} creates room \"{}\" in {}", connection.id, m.room.name, lobby->region);
     Enter(connection, *lobby, created);
@@ -284,7 +321,7 @@ class RoomService::Loop {
     if (!room.entry.isOpen || std::ssize(room.members) >= room.entry.maxPlayers) {
       return Refuse(connection, Refusal::RoomFull);
     }
-    if (!room.passwordHash.empty() && !PasswordMatches(m.password, room.passwordHash)) {
+    if (!room.password.Matches(m.password)) {
       Log::Info("[Rooms] member {} gave a wrong password for \"{}\"", connection.id, m.name);
       return Refuse(connection, Refusal::WrongPassword);
     }
@@ -431,6 +468,16 @@ class RoomService::Loop {
       Log::Info("[Rooms] member {} is the master of \"{}\"", room->master, room->entry.name);
     }
     RoomChangedFor(*room);
+  }
+
+  /// Out of its lobby; a lobby with no one in it and no room ends, so that made-up versions leave nothing behind.
+  void LeaveLobby(Connection& connection) {
+    const auto found = _lobbies.find(connection.lobby);
+    connection.lobby.clear();
+    if (found == _lobbies.end()) return;
+    auto& lobby = found->second;
+    lobby.dirty = true;
+    if (--lobby.members <= 0 && lobby.rooms.empty()) _lobbies.erase(found);
   }
 
   void RoomChangedFor(Room& room) {

@@ -203,6 +203,7 @@ void NetworkLobbyClient::JoinRoom(const std::string& sessionName, const std::str
   if (!_session || !_session->Open()) return ErrorReceived("Not connected to lobby");
   _joining = true;
   ConnectingChanged(true);
+  HostMissionJs.clear();  // one kept from a room that could not be created is not this room's
   // The password is checked by the server, which alone keeps it.
   Send(protocol::rooms::JoinRoom{sessionName.substr(0, MAX_NAME_BYTES), password.substr(0, MAX_PASSWORD_BYTES)});
 }
