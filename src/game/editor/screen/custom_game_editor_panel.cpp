@@ -1,0 +1,368 @@
+#include "game/editor/screen/custom_game_editor_panel.h"
+
+#include <cmath>
+
+#include "engine/base/log.h"
+#include "engine/render/environment/sky.h"
+#include "engine/scene/register.h"
+#include "engine/scene/scene_object.h"
+#include "engine/ui/text.h"
+#include "engine/ui/widgets/button.h"
+#include "game/core/runtime/floating_origin.h"
+#include "game/core/stage/map_loader.h"
+#include "game/core/stage/stage_environment.h"
+#include "game/core/velkor.h"
+#include "game/editor/files/mission_editor_files.h"
+#include "game/editor/grid/editor_mission_grid.h"
+#include "game/editor/toolbar/grid_vertical_level_manager.h"
+#include "game/menus/navigation/ui_state_manager.h"
+#include "game/mission/tessarel_js_converter.h"
+#include "game/placement/grid/grid_command_invoker.h"
+#include "game/placement/grid/grid_manager.h"
+#include "game/placement/grid/tessarel.h"
+#include "game/placement/objects/buildable_object.h"
+#include "game/placement/objects/buildable_object_so.h"
+
+namespace velkor {
+namespace {
+
+const RegisterTypes<CustomGameEditorPanel> registered;
+
+Ref<SceneObject> StartPointOf(PlayerUnitType type) {
+  const Ref<StageEnvironment> environment = StageEnvironment::Instance;
+  if (!environment) return {};
+  switch (type) {
+    case PlayerUnitType::Ground: return environment->playerGroundStartPosition;
+    case PlayerUnitType::Aircraft: return environment->playerAircraftStartPosition;
+    case PlayerUnitType::Helicopter: return environment->playerHelicopterStartPosition;
+    case PlayerUnitType::Ship: return environment->playerNavalStartPosition;
+  }
+  return {};
+}
+
+}  // namespace
+
+void CustomGameEditorPanel::DefaultPlayer::Describe(Fields& fields) {
+  VELKOR_FIELDS(fields, type, definition, startMarker);
+}
+
+void CustomGameEditorPanel::Describe(Fields& fields) {
+  VELKOR_FIELDS(fields, gridManager, gridVerticalLevelManager, files, tessarelContainer, editorCamera, uiStateManager,
+                baseMap, defaultPlayers, newButton, openButton, saveButton, undoButton, redoButton, addButton,
+                deleteButton, selectButton, moveButton, goToStartButton, backButton, confirmPopup,
+                confirmPopupMessageText, confirmPopupYesButton, confirmPopupNoButton);
+}
+
+// Opening and closing.
+
+void CustomGameEditorPanel::OnEnable() {
+  FloatingOrigin::ResetToZero();
+  FloatingOrigin::Hold();
+  if (Velkor::Instance) {
+    _previousGameState = Velkor::Instance->GetGameState();
+    Velkor::Instance->SetGameState(GameState::MissionEditor);
+  }
+  ResetMissionSettings();
+  if (files) {
+    files->Bind(this);
+    files->SetCurrentFilename(std::string(DEFAULT_FILENAME));
+  }
+  if (tessarelContainer) tessarelContainer->SetActive(true);
+  HideConfirmPopup();
+  BindToolbar();
+  ClearHistory();
+  _isDirty = false;
+  _open = true;
+  if (Sky::Instance) Sky::Instance->SetTimeOfDay(DEFAULT_TIME);
+  StartMapLoad(baseMap, [this] {
+    ResetCamera();
+    SpawnDefaultPlayerUnits();
+  });
+}
+
+void CustomGameEditorPanel::OnDisable() {
+  _open = false;
+  _mapLoad.Cancel();
+  ClearEdit();
+  // What was recorded belongs to the edit that ends: undoing it later would bring its units back.
+  ClearHistory();
+  _isDirty = false;
+  for (Connection& connection : _connections) connection.Disconnect();
+  _connections.clear();
+  for (const DefaultPlayer& player : defaultPlayers) {
+    if (player.startMarker) player.startMarker->SetActive(false);
+  }
+  if (tessarelContainer) tessarelContainer->SetActive(false);
+  if (Velkor::Instance) Velkor::Instance->SetGameState(_previousGameState);
+  FloatingOrigin::Release();
+}
+
+void CustomGameEditorPanel::StartMapLoad(std::string mapName, std::function<void()> then) {
+  // A newer load replaces the one under way, so that only the last one lays out its units.
+  _mapLoad.Cancel();
+  const Ref<MapSceneConfig> map = MapSceneConfig::Find(mapName);
+  if (!map) {
+    Log::Warning("Mission editor: no map named {}", mapName);
+    if (then) then();
+    return;
+  }
+  _mapName = mapName;
+  _mapLoad = StartTask(LoadMapThenSpawn(map, std::move(then)));
+}
+
+Task<> CustomGameEditorPanel::LoadMapThenSpawn(Ref<MapSceneConfig> map, std::function<void()> then) {
+  MapLoader& loader = MapLoader::Get();
+  if (loader.CurrentMapConfig() != map || !loader.IsLoaded()) co_await loader.LoadSpecificMapAsync(map);
+  co_await NextFrame();  // the map's environment registers in its first frame
+  if (_open && then) then();
+}
+
+void CustomGameEditorPanel::ClearEdit() {
+  EditorMissionGrid::ClearExistingGridObjects();
+  _spawnedByHand.clear();
+  if (Sky::Instance) Sky::Instance->SetTimeOfDay(DEFAULT_TIME);
+  ResetCamera();
+}
+
+void CustomGameEditorPanel::ClearHistory() {
+  const Ref<GridManager> hub = gridManager ? gridManager : GridManager::Instance;
+  GridCommandInvoker* history = hub ? hub->GetGridCommandInvoker() : nullptr;
+  if (history) {
+    history->ClearUndoCommandLinkedList();
+    history->ClearRedoCommandStack();
+  }
+  OnCommandStackChanged(0, 0);
+}
+
+void CustomGameEditorPanel::ResetMissionSettings() {
+  if (StageEnvironment::Instance) StageEnvironment::Instance->ResetPlayerStartPositions();
+  settings = MissionSettings{};
+}
+
+// Toolbar.
+
+void CustomGameEditorPanel::BindToolbar() {
+  for (Connection& connection : _connections) connection.Disconnect();
+  _connections.clear();
+  const auto bind = [this](const Ref<Button>& button, std::function<void()> action) {
+    if (button) _connections.push_back(button->clicked.Connect(std::move(action)));
+  };
+  const Ref<GridManager> hub = gridManager ? gridManager : GridManager::Instance;
+  const auto mode = [hub](GridMode gridMode) {
+    return [hub, gridMode] {
+      if (hub) hub->SetActiveGridModeInAllGrids(gridMode, false);
+    };
+  };
+  bind(newButton, [this] { TryNew(); });
+  bind(openButton, [this] {
+    if (files) files->ShowLoadPopup();
+  });
+  bind(saveButton, [this] {
+    if (files) files->ShowSavePopup();
+  });
+  bind(undoButton, [hub] {
+    if (hub && hub->GetGridCommandInvoker()) hub->GetGridCommandInvoker()->UndoCommand();
+  });
+  bind(redoButton, [hub] {
+    if (hub && hub->GetGridCommandInvoker()) hub->GetGridCommandInvoker()->RedoCommand();
+  });
+  bind(addButton, mode(GridMode::BuildMode));
+  bind(deleteButton, mode(GridMode::DestroyMode));
+  bind(selectButton, mode(GridMode::SelectMode));
+  bind(moveButton, mode(GridMode::MoveMode));
+  bind(goToStartButton, [this] { ResetCamera(); });
+  bind(backButton, [this] { TryExit(); });
+  if (!hub) return;
+  if (GridCommandInvoker* history = hub->GetGridCommandInvoker()) {
+    _connections.push_back(history->OnCommandStackChanged.Connect(
+        [this](int undoCount, int redoCount) { OnCommandStackChanged(undoCount, redoCount); }));
+  }
+  _connections.push_back(
+      hub->OnActiveGridModeChanged.Connect([this](Ref<Tessarel>, GridMode gridMode) { UpdateModeButtons(gridMode); }));
+  UpdateModeButtons(hub->GetActiveTessarel() ? hub->GetActiveTessarel()->GetActiveGridMode() : GridMode::None);
+}
+
+void CustomGameEditorPanel::OnCommandStackChanged(int undoCount, int redoCount) {
+  if (undoButton) undoButton->interactable = undoCount > 0;
+  if (redoButton) redoButton->interactable = redoCount > 0;
+  if (undoCount > 0) MarkDirty();
+}
+
+void CustomGameEditorPanel::UpdateModeButtons(GridMode mode) {
+  if (addButton) addButton->SetSelected(mode == GridMode::BuildMode);
+  if (deleteButton) deleteButton->SetSelected(mode == GridMode::DestroyMode);
+  if (selectButton) selectButton->SetSelected(mode == GridMode::SelectMode);
+  if (moveButton) moveButton->SetSelected(mode == GridMode::MoveMode);
+}
+
+// Camera.
+
+Vec3 CustomGameEditorPanel::GroundStart() const {
+  const Ref<SceneObject> start = StartPointOf(PlayerUnitType::Ground);
+  return start ? start->Position() : Vec3{};
+}
+
+void CustomGameEditorPanel::MoveCameraTo(Vec3 target) {
+  if (!editorCamera) return;
+  const Quat rotation = Quat::Euler(CAMERA_PITCH, 0, 0);
+  editorCamera->SetPose(target - rotation * Vec3{0, 0, 1} * CAMERA_DISTANCE, rotation);
+}
+
+void CustomGameEditorPanel::ResetCamera() {
+  if (!StageEnvironment::Instance) return;
+  MoveCameraTo(GroundStart());
+}
+
+// Default player units.
+
+void CustomGameEditorPanel::SpawnDefaultPlayerUnits() {
+  for (const PlayerUnitType type :
+       {PlayerUnitType::Ground, PlayerUnitType::Aircraft, PlayerUnitType::Helicopter, PlayerUnitType::Ship}) {
+    SpawnDefaultPlayerUnit(type);
+  }
+}
+
+Ref<BuildableGridObject> CustomGameEditorPanel::SpawnDefaultPlayerUnit(PlayerUnitType type) {
+  const Ref<SceneObject> start = StartPointOf(type);
+  for (const DefaultPlayer& player : defaultPlayers) {
+    if (player.type != type) continue;
+    if (player.startMarker && start) {
+      player.startMarker->SetPose(start->Position(), start->Rotation());
+      player.startMarker->SetActive(true);
+    }
+    if (!start || !player.definition || player.definition->randomPrefabs.empty()) return {};
+    const Ref<SceneObject> prefab = player.definition->randomPrefabs.front().objectPrefab;
+    if (!prefab) return {};
+    const Ref<SceneObject> made = Instantiate(prefab, start->Position(), start->Rotation());
+    if (!made) return {};
+    Ref<BuildableGridObject> object = made->GetComponent<BuildableGridObject>();
+    if (!object) object = made->AddComponent<BuildableGridObject>();
+    object->SetBuildableObjectSO(player.definition);
+    const Ref<MissionPlacementData> placement = made->AddComponent<MissionPlacementData>();
+    UnitPlacementData data;
+    data.team = settings.playerTeam;
+    data.isPlayer = true;
+    if (type == PlayerUnitType::Helicopter) data.airAltitude = UnitPlacementData::DEFAULT_HELI_ALTITUDE;
+    placement->data = data;
+    _spawnedByHand.push_back(object);
+    return object;
+  }
+  return {};
+}
+
+// Confirmations.
+
+void CustomGameEditorPanel::TryNew() {
+  const auto clear = [this] {
+    ClearEdit();
+    if (files) files->SetCurrentFilename(std::string(DEFAULT_FILENAME));
+    _isDirty = false;
+    ResetMissionSettings();
+    SpawnDefaultPlayerUnits();
+  };
+  if (_isDirty) {
+    ShowConfirmPopup(std::string(UNSAVED_NEW_PROMPT), clear);
+    return;
+  }
+  clear();
+}
+
+void CustomGameEditorPanel::TryExit() {
+  const auto leave = [this] {
+    _isDirty = false;
+    if (uiStateManager) uiStateManager->Back();
+  };
+  if (_isDirty) {
+    ShowConfirmPopup(std::string(UNSAVED_EXIT_PROMPT), leave);
+    return;
+  }
+  leave();
+}
+
+void CustomGameEditorPanel::ShowConfirmPopup(std::string message, std::function<void()> onConfirm) {
+  if (!confirmPopup) {
+    if (onConfirm) onConfirm();
+    return;
+  }
+  _pendingConfirm = std::move(onConfirm);
+  if (confirmPopupMessageText) confirmPopupMessageText->SetText(message);
+  if (confirmPopupNoButton) confirmPopupNoButton->Node().SetActive(true);
+  confirmPopup->SetActive(true);
+  _popupConnections.clear();
+  if (confirmPopupYesButton) {
+    _popupConnections.push_back(confirmPopupYesButton->clicked.Connect([this] {
+      std::function<void()> confirm = std::move(_pendingConfirm);
+      HideConfirmPopup();
+      if (confirm) confirm();
+    }));
+  }
+  if (confirmPopupNoButton) {
+    _popupConnections.push_back(confirmPopupNoButton->clicked.Connect([this] { HideConfirmPopup(); }));
+  }
+}
+
+void CustomGameEditorPanel::ShowAlertPopup(std::string message) {
+  ShowConfirmPopup(std::move(message), {});
+  if (confirmPopupNoButton) confirmPopupNoButton->Node().SetActive(false);
+}
+
+void CustomGameEditorPanel::HideConfirmPopup() {
+  _pendingConfirm = {};
+  if (confirmPopup) confirmPopup->SetActive(false);
+  if (confirmPopupNoButton) confirmPopupNoButton->Node().SetActive(true);
+  // The buttons are bound afresh by the next popup.
+  _popupConnections.clear();
+}
+
+// The edit as a script, and back.
+
+std::string CustomGameEditorPanel::ConvertToJS() {
+  MissionDraft frame;
+  if (Sky::Instance) frame.timeOfDay = Sky::Instance->TimeOfDay();
+  frame.mapName = _mapName;
+  frame.settings = settings;
+  return velkor::ConvertToJS(EditorMissionGrid::DraftFromGrid(std::move(frame), _spawnedByHand, nullptr));
+}
+
+std::string CustomGameEditorPanel::ParseMapName(std::string_view script) {
+  return TessarelJSConverter::Instance ? TessarelJSConverter::Instance->ParseMapName(script) : std::string{};
+}
+
+std::vector<std::string> CustomGameEditorPanel::MapNames() const {
+  std::vector<std::string> names;
+  for (const Ref<MapSceneConfig>& map : MapSceneConfig::All()) {
+    if (map) names.push_back(map->sceneName);
+  }
+  return names;
+}
+
+void CustomGameEditorPanel::Rebuild(std::string script, std::function<void(bool complete)> done) {
+  const Ref<TessarelJSConverter> converter = TessarelJSConverter::Instance;
+  if (!converter) {
+    if (done) done(false);
+    return;
+  }
+  const std::string mapName = converter->ParseMapName(script);
+  if (!converter->LoadFailure().empty()) {
+    if (done) done(false);
+    return;
+  }
+  ClearEdit();
+  ClearHistory();
+  StartMapLoad(mapName.empty() ? baseMap : mapName, [this, converter, done] {
+    converter->ApplyMissionSettings(settings);
+    converter->ApplyTimeAndWeather();
+    _spawnedByHand = EditorMissionGrid::SpawnFromDataList(converter->ExecuteSpawnUnits(), nullptr);
+    for (const auto& object : EditorMissionGrid::SpawnObjectsFromDataList(converter->GetObjectDataList()))
+      _spawnedByHand.push_back(object);
+    ClearHistory();
+    _isDirty = false;
+    if (done) done(true);
+  });
+}
+
+void CustomGameEditorPanel::EndCarry() {
+  // TODO(editor): put a unit that the move mode is carrying back where it was taken from.
+}
+
+}  // namespace velkor
