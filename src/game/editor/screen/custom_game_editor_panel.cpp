@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "engine/base/log.h"
+#include "engine/camera/camera_offset.h"
+#include "engine/camera/pov_aim.h"
 #include "engine/render/environment/sky.h"
 #include "engine/scene/register.h"
 #include "engine/scene/scene_object.h"
@@ -15,6 +17,8 @@
 #include "game/editor/files/mission_editor_files.h"
 #include "game/editor/grid/editor_mission_grid.h"
 #include "game/editor/toolbar/grid_vertical_level_manager.h"
+#include "game/editor/units/mission_editor_unit_categories.h"
+#include "game/hud/camera/camera_manager.h"
 #include "game/menus/navigation/ui_state_manager.h"
 #include "game/mission/tessarel_js_converter.h"
 #include "game/placement/grid/grid_command_invoker.h"
@@ -42,13 +46,9 @@ Ref<SceneObject> StartPointOf(PlayerUnitType type) {
 
 }  // namespace
 
-void CustomGameEditorPanel::DefaultPlayer::Describe(Fields& fields) {
-  VELKOR_FIELDS(fields, type, definition, startMarker);
-}
-
 void CustomGameEditorPanel::Describe(Fields& fields) {
-  VELKOR_FIELDS(fields, gridManager, gridVerticalLevelManager, files, tessarelContainer, editorCamera, uiStateManager,
-                baseMap, defaultPlayers, newButton, openButton, saveButton, undoButton, redoButton, addButton,
+  VELKOR_FIELDS(fields, gridManager, gridVerticalLevelManager, files, tessarelContainer, uiStateManager,
+                baseMap, startMarkers, newButton, openButton, saveButton, undoButton, redoButton, addButton,
                 deleteButton, selectButton, moveButton, goToStartButton, backButton, confirmPopup,
                 confirmPopupMessageText, confirmPopupYesButton, confirmPopupNoButton);
 }
@@ -69,15 +69,10 @@ void CustomGameEditorPanel::OnEnable() {
   }
   if (tessarelContainer) tessarelContainer->SetActive(true);
   HideConfirmPopup();
-  BindToolbar();
-  ClearHistory();
   _isDirty = false;
   _open = true;
   if (Sky::Instance) Sky::Instance->SetTimeOfDay(DEFAULT_TIME);
-  StartMapLoad(baseMap, [this] {
-    ResetCamera();
-    SpawnDefaultPlayerUnits();
-  });
+  StartMapLoad(baseMap, [this] { LayOutBaseMap(); });
 }
 
 void CustomGameEditorPanel::OnDisable() {
@@ -89,8 +84,8 @@ void CustomGameEditorPanel::OnDisable() {
   _isDirty = false;
   for (Connection& connection : _connections) connection.Disconnect();
   _connections.clear();
-  for (const DefaultPlayer& player : defaultPlayers) {
-    if (player.startMarker) player.startMarker->SetActive(false);
+  for (const Ref<SceneObject>& marker : startMarkers) {
+    if (marker) marker->SetActive(false);
   }
   if (tessarelContainer) tessarelContainer->SetActive(false);
   if (Velkor::Instance) Velkor::Instance->SetGameState(_previousGameState);
@@ -108,6 +103,21 @@ void CustomGameEditorPanel::StartMapLoad(std::string mapName, std::function<void
   }
   _mapName = mapName;
   _mapLoad = StartTask(LoadMapThenSpawn(map, std::move(then)));
+}
+
+void CustomGameEditorPanel::LayOutBaseMap() {
+  // The grid and its hub come to life with the container; by now they have bound to each other.
+  const Ref<Tessarel> grid = EditorMissionGrid::GetGridSystem();
+  if (grid) {
+    if (!unitCategories) unitCategories = grid->GetComponent<MissionEditorUnitCategories>();
+    const Vec3 start = GroundStart();
+    grid->Node().SetPose(Vec3{start.x, start.y, start.z}, Quat());
+  }
+  if (gridVerticalLevelManager) gridVerticalLevelManager->unitCategories = unitCategories;
+  BindToolbar();
+  ClearHistory();
+  ResetCamera();
+  SpawnDefaultPlayerUnits();
 }
 
 Task<> CustomGameEditorPanel::LoadMapThenSpawn(Ref<MapSceneConfig> map, std::function<void()> then) {
@@ -203,9 +213,19 @@ Vec3 CustomGameEditorPanel::GroundStart() const {
 }
 
 void CustomGameEditorPanel::MoveCameraTo(Vec3 target) {
-  if (!editorCamera) return;
-  const Quat rotation = Quat::Euler(CAMERA_PITCH, 0, 0);
-  editorCamera->SetPose(target - rotation * Vec3{0, 0, 1} * CAMERA_DISTANCE, rotation);
+  const Ref<CameraManager> cameras = CameraManager::Instance;
+  if (!cameras || !cameras->freeTouchCamera) return;
+  cameras->SetFreeTouchCamera();
+  // The free camera turns about its root and stands back from it along its view.
+  SceneObject& root = cameras->freeTouchCameraRoot ? *cameras->freeTouchCameraRoot : cameras->freeTouchCamera->Node();
+  root.SetPose(target, Quat());
+  if (const Ref<PovAim> aim = cameras->freeTouchCamera->GetComponent<PovAim>()) {
+    aim->horizontal.value = 0;
+    aim->vertical.value = CAMERA_PITCH;
+    aim->Snap();
+  }
+  if (const Ref<CameraOffset> offset = cameras->freeTouchCamera->GetComponent<CameraOffset>())
+    offset->offset = {0, 0, -CAMERA_DISTANCE};
 }
 
 void CustomGameEditorPanel::ResetCamera() {
@@ -224,30 +244,27 @@ void CustomGameEditorPanel::SpawnDefaultPlayerUnits() {
 
 Ref<BuildableGridObject> CustomGameEditorPanel::SpawnDefaultPlayerUnit(PlayerUnitType type) {
   const Ref<SceneObject> start = StartPointOf(type);
-  for (const DefaultPlayer& player : defaultPlayers) {
-    if (player.type != type) continue;
-    if (player.startMarker && start) {
-      player.startMarker->SetPose(start->Position(), start->Rotation());
-      player.startMarker->SetActive(true);
-    }
-    if (!start || !player.definition || player.definition->randomPrefabs.empty()) return {};
-    const Ref<SceneObject> prefab = player.definition->randomPrefabs.front().objectPrefab;
-    if (!prefab) return {};
-    const Ref<SceneObject> made = Instantiate(prefab, start->Position(), start->Rotation());
-    if (!made) return {};
-    Ref<BuildableGridObject> object = made->GetComponent<BuildableGridObject>();
-    if (!object) object = made->AddComponent<BuildableGridObject>();
-    object->SetBuildableObjectSO(player.definition);
-    const Ref<MissionPlacementData> placement = made->AddComponent<MissionPlacementData>();
-    UnitPlacementData data;
-    data.team = settings.playerTeam;
-    data.isPlayer = true;
-    if (type == PlayerUnitType::Helicopter) data.airAltitude = UnitPlacementData::DEFAULT_HELI_ALTITUDE;
-    placement->data = data;
-    _spawnedByHand.push_back(object);
-    return object;
+  if (!start) return {};
+  const auto index = static_cast<std::size_t>(type);
+  if (index < startMarkers.size() && startMarkers[index]) {
+    startMarkers[index]->SetPose(start->Position(), start->Rotation());
+    startMarkers[index]->SetActive(true);
   }
-  return {};
+  const Ref<BuildableGridObjectSO> definition = unitCategories ? unitCategories->GetDefaultPlayerSO(type) : nullptr;
+  if (!definition || definition->randomPrefabs.empty() || !definition->randomPrefabs.front().objectPrefab) return {};
+  const Ref<SceneObject> made =
+      Instantiate(definition->randomPrefabs.front().objectPrefab, start->Position(), start->Rotation());
+  if (!made) return {};
+  Ref<BuildableGridObject> object = made->GetComponent<BuildableGridObject>();
+  if (!object) object = made->AddComponent<BuildableGridObject>();
+  object->SetBuildableObjectSO(definition);
+  UnitPlacementData data;
+  data.team = settings.playerTeam;
+  data.isPlayer = true;
+  if (type == PlayerUnitType::Helicopter) data.airAltitude = UnitPlacementData::DEFAULT_HELI_ALTITUDE;
+  made->AddComponent<MissionPlacementData>()->data = data;
+  _spawnedByHand.push_back(object);
+  return object;
 }
 
 // Confirmations.
@@ -321,7 +338,7 @@ std::string CustomGameEditorPanel::ConvertToJS() {
   if (Sky::Instance) frame.timeOfDay = Sky::Instance->TimeOfDay();
   frame.mapName = _mapName;
   frame.settings = settings;
-  return velkor::ConvertToJS(EditorMissionGrid::DraftFromGrid(std::move(frame), _spawnedByHand, nullptr));
+  return velkor::ConvertToJS(EditorMissionGrid::DraftFromGrid(std::move(frame), _spawnedByHand, unitCategories.Get()));
 }
 
 std::string CustomGameEditorPanel::ParseMapName(std::string_view script) {
@@ -350,9 +367,12 @@ void CustomGameEditorPanel::Rebuild(std::string script, std::function<void(bool 
   ClearEdit();
   ClearHistory();
   StartMapLoad(mapName.empty() ? baseMap : mapName, [this, converter, done] {
+    LayOutBaseMap();
+    EditorMissionGrid::ClearExistingGridObjects();
+    _spawnedByHand.clear();
     converter->ApplyMissionSettings(settings);
     converter->ApplyTimeAndWeather();
-    _spawnedByHand = EditorMissionGrid::SpawnFromDataList(converter->ExecuteSpawnUnits(), nullptr);
+    _spawnedByHand = EditorMissionGrid::SpawnFromDataList(converter->ExecuteSpawnUnits(), unitCategories.Get());
     for (const auto& object : EditorMissionGrid::SpawnObjectsFromDataList(converter->GetObjectDataList()))
       _spawnedByHand.push_back(object);
     ClearHistory();

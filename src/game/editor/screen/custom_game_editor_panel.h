@@ -37,23 +37,15 @@ class CustomGameEditorPanel final : public Component, public MissionEdit {
   static constexpr std::string_view UNSAVED_NEW_PROMPT = "Unsaved changes. Create new anyway?";
   static constexpr std::string_view UNSAVED_EXIT_PROMPT = "Unsaved changes will be lost. Exit anyway?";
 
-  /// One default player unit: what it is and where it starts.
-  struct DefaultPlayer {
-    PlayerUnitType type = PlayerUnitType::Ground;
-    Ref<BuildableGridObjectSO> definition;
-    Ref<SceneObject> startMarker;  ///< stands at the start point while the editor is open
-
-    void Describe(Fields& fields);
-  };
-
   Ref<GridManager> gridManager;
   Ref<GridVerticalLevelManager> gridVerticalLevelManager;
   Ref<MissionEditorFiles> files;
   Ref<SceneObject> tessarelContainer;  ///< parent of the editor grid; active only while the editor is open
-  Ref<SceneObject> editorCamera;
   Ref<UIStateManager> uiStateManager;
   std::string baseMap = "Kuwait";  ///< the map an edit starts on
-  std::vector<DefaultPlayer> defaultPlayers;
+  /// In the order of `PlayerUnitType`; each stands at its start point while the editor is open.
+  std::vector<Ref<SceneObject>> startMarkers;
+  Ref<MissionEditorUnitCategories> unitCategories;  ///< taken from the grid's object on opening
 
   // Toolbar.
   Ref<Button> newButton, openButton, saveButton, undoButton, redoButton;
@@ -102,6 +94,8 @@ class CustomGameEditorPanel final : public Component, public MissionEdit {
   void HideConfirmPopup();
   Vec3 GroundStart() const;
   Task<> LoadMapThenSpawn(Ref<MapSceneConfig> map, std::function<void()> then);
+  /// Puts the grid over the ground start and the default players at their starts, once the map is there.
+  void LayOutBaseMap();
   void StartMapLoad(std::string mapName, std::function<void()> then);
 
   GameState _previousGameState = GameState::Main;
