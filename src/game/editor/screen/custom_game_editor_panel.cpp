@@ -48,7 +48,7 @@ Ref<SceneObject> StartPointOf(PlayerUnitType type) {
 
 void CustomGameEditorPanel::Describe(Fields& fields) {
   VELKOR_FIELDS(fields, gridManager, gridVerticalLevelManager, files, tessarelContainer, uiStateManager,
-                baseMap, startMarkers, newButton, openButton, saveButton, undoButton, redoButton, addButton,
+                baseMap, startMarkers, unitList, unitButtonTemplate, newButton, openButton, saveButton, undoButton, redoButton, addButton,
                 deleteButton, selectButton, moveButton, goToStartButton, backButton, confirmPopup,
                 confirmPopupMessageText, confirmPopupYesButton, confirmPopupNoButton);
 }
@@ -115,6 +115,7 @@ void CustomGameEditorPanel::LayOutBaseMap() {
   }
   if (gridVerticalLevelManager) gridVerticalLevelManager->unitCategories = unitCategories;
   BindToolbar();
+  BuildUnitList(grid);
   ClearHistory();
   ResetCamera();
   SpawnDefaultPlayerUnits();
@@ -190,6 +191,36 @@ void CustomGameEditorPanel::BindToolbar() {
   _connections.push_back(
       hub->OnActiveGridModeChanged.Connect([this](Ref<Tessarel>, GridMode gridMode) { UpdateModeButtons(gridMode); }));
   UpdateModeButtons(hub->GetActiveTessarel() ? hub->GetActiveTessarel()->GetActiveGridMode() : GridMode::None);
+}
+
+void CustomGameEditorPanel::BuildUnitList(const Ref<Tessarel>& grid) {
+  for (const auto& [definition, button] : _unitButtons) {
+    if (button) Destroy(button->Node());
+  }
+  _unitButtons.clear();
+  if (!grid || !unitList || !unitButtonTemplate) return;
+  unitButtonTemplate->Node().SetActive(false);
+  for (const Ref<BuildableGridObjectSO>& definition : grid->GetBuildableGridObjectSOList()) {
+    if (!definition) continue;
+    const Ref<Button> button = Instantiate(unitButtonTemplate, unitList);
+    if (!button) continue;
+    button->SetLabel(definition->objectName);
+    if (definition->objectIcon) button->SetIcon(definition->objectIcon);
+    button->Node().SetActive(true);
+    _connections.push_back(button->clicked.Connect([this, definition] { ChooseUnit(definition); }));
+    _unitButtons.emplace_back(definition, button);
+  }
+}
+
+void CustomGameEditorPanel::ChooseUnit(const Ref<BuildableGridObjectSO>& definition) {
+  const Ref<Tessarel> grid = EditorMissionGrid::GetGridSystem();
+  const Ref<GridManager> hub = gridManager ? gridManager : GridManager::Instance;
+  if (!grid || !hub) return;
+  hub->SetActiveGridModeInAllGrids(GridMode::BuildMode, false);
+  grid->SetInputActiveBuildableObjectSO(definition, std::nullopt, true);
+  for (const auto& [offered, button] : _unitButtons) {
+    if (button) button->SetSelected(offered == definition);
+  }
 }
 
 void CustomGameEditorPanel::OnCommandStackChanged(int undoCount, int redoCount) {

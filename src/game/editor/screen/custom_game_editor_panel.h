@@ -51,6 +51,10 @@ class CustomGameEditorPanel final : public Component, public MissionEdit {
   Ref<Button> newButton, openButton, saveButton, undoButton, redoButton;
   Ref<Button> addButton, deleteButton, selectButton, moveButton, goToStartButton, backButton;
 
+  // The unit list: a button for each definition the grid offers, made from the template under `unitList`.
+  Ref<SceneObject> unitList;
+  Ref<Button> unitButtonTemplate;
+
   // The shared confirm and alert popup.
   Ref<SceneObject> confirmPopup;
   Ref<Text> confirmPopupMessageText;
@@ -85,6 +89,8 @@ class CustomGameEditorPanel final : public Component, public MissionEdit {
   void OnDisable() override;
 
   void BindToolbar();
+  void BuildUnitList(const Ref<Tessarel>& grid);
+  void ChooseUnit(const Ref<BuildableGridObjectSO>& definition);
   void OnCommandStackChanged(int undoCount, int redoCount);
   void UpdateModeButtons(GridMode mode);
   /// Empties the grid and the scene of the edit's objects and sets the time and the view back.
@@ -101,7 +107,8 @@ class CustomGameEditorPanel final : public Component, public MissionEdit {
   GameState _previousGameState = GameState::Main;
   std::vector<Ref<BuildableGridObject>> _spawnedByHand;  ///< default players and what stands off the grid
   std::vector<Connection> _connections;
-  std::vector<Connection> _popupConnections;  ///< the confirm popup's buttons, for the popup shown
+  std::vector<Connection> _popupConnections;
+  std::vector<std::pair<Ref<BuildableGridObjectSO>, Ref<Button>>> _unitButtons;  ///< the confirm popup's buttons, for the popup shown
   TaskHandle _mapLoad;
   std::function<void()> _pendingConfirm;
   std::string _mapName;
