@@ -62,6 +62,7 @@ void CustomGameEditorPanel::OnEnable() {
     _previousGameState = Velkor::Instance->GetGameState();
     Velkor::Instance->SetGameState(GameState::MissionEditor);
   }
+  if (!uiStateManager) uiStateManager = FindComponent<UIStateManager>();
   ResetMissionSettings();
   if (files) {
     files->Bind(this);
@@ -198,11 +199,12 @@ void CustomGameEditorPanel::BuildUnitList(const Ref<Tessarel>& grid) {
     if (button) Destroy(button->Node());
   }
   _unitButtons.clear();
-  if (!grid || !unitList || !unitButtonTemplate) return;
+  if (!grid || !unitButtonTemplate) return;
+  const Ref<SceneObject> list = unitList ? unitList : unitButtonTemplate->Node().Parent();
   unitButtonTemplate->Node().SetActive(false);
   for (const Ref<BuildableGridObjectSO>& definition : grid->GetBuildableGridObjectSOList()) {
     if (!definition) continue;
-    const Ref<Button> button = Instantiate(unitButtonTemplate, unitList);
+    const Ref<Button> button = Instantiate(unitButtonTemplate, list);
     if (!button) continue;
     button->SetLabel(definition->objectName);
     if (definition->objectIcon) button->SetIcon(definition->objectIcon);

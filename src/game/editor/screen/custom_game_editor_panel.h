@@ -51,7 +51,8 @@ class CustomGameEditorPanel final : public Component, public MissionEdit {
   Ref<Button> newButton, openButton, saveButton, undoButton, redoButton;
   Ref<Button> addButton, deleteButton, selectButton, moveButton, goToStartButton, backButton;
 
-  // The unit list: a button for each definition the grid offers, made from the template under `unitList`.
+  // The unit list: a button for each definition the grid offers, made from the template, beside it unless `unitList`
+  // is set.
   Ref<SceneObject> unitList;
   Ref<Button> unitButtonTemplate;
 
