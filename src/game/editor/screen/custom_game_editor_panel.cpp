@@ -1,5 +1,6 @@
 #include "game/editor/screen/custom_game_editor_panel.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/base/log.h"
@@ -13,9 +14,11 @@
 #include "game/core/runtime/floating_origin.h"
 #include "game/core/stage/map_loader.h"
 #include "game/core/stage/stage_environment.h"
+#include "game/core/terrain/terrain_surface.h"
 #include "game/core/velkor.h"
 #include "game/editor/files/mission_editor_files.h"
 #include "game/editor/grid/editor_mission_grid.h"
+#include "game/editor/grid/mission_placement_snapshots.h"
 #include "game/editor/toolbar/grid_vertical_level_manager.h"
 #include "game/editor/units/mission_editor_unit_categories.h"
 #include "game/hud/camera/camera_manager.h"
@@ -47,7 +50,7 @@ Ref<SceneObject> StartPointOf(PlayerUnitType type) {
 }  // namespace
 
 void CustomGameEditorPanel::Describe(Fields& fields) {
-  VELKOR_FIELDS(fields, gridManager, gridVerticalLevelManager, files, tessarelContainer, uiStateManager,
+  VELKOR_FIELDS(fields, gridManager, gridVerticalLevelManager, files, snapshots, tessarelContainer, uiStateManager,
                 baseMap, startMarkers, unitList, unitButtonTemplate, newButton, openButton, saveButton, undoButton, redoButton, addButton,
                 deleteButton, selectButton, moveButton, goToStartButton, backButton, confirmPopup,
                 confirmPopupMessageText, confirmPopupYesButton, confirmPopupNoButton);
@@ -82,6 +85,7 @@ void CustomGameEditorPanel::OnDisable() {
   ClearEdit();
   // What was recorded belongs to the edit that ends: undoing it later would bring its units back.
   ClearHistory();
+  if (snapshots) snapshots->Clear();
   _isDirty = false;
   for (Connection& connection : _connections) connection.Disconnect();
   _connections.clear();
@@ -189,6 +193,8 @@ void CustomGameEditorPanel::BindToolbar() {
     _connections.push_back(history->OnCommandStackChanged.Connect(
         [this](int undoCount, int redoCount) { OnCommandStackChanged(undoCount, redoCount); }));
   }
+  _connections.push_back(hub->OnBuildableObjectPlaced.Connect(
+      [this](Ref<Tessarel>, Ref<BuildableObject> object) { OnObjectPlaced(object); }));
   _connections.push_back(
       hub->OnActiveGridModeChanged.Connect([this](Ref<Tessarel>, GridMode gridMode) { UpdateModeButtons(gridMode); }));
   UpdateModeButtons(hub->GetActiveTessarel() ? hub->GetActiveTessarel()->GetActiveGridMode() : GridMode::None);
@@ -223,6 +229,24 @@ void CustomGameEditorPanel::ChooseUnit(const Ref<BuildableGridObjectSO>& definit
   for (const auto& [offered, button] : _unitButtons) {
     if (button) button->SetSelected(offered == definition);
   }
+}
+
+void CustomGameEditorPanel::OnObjectPlaced(const Ref<BuildableObject>& placed) {
+  const Ref<BuildableGridObject> object = placed.As<BuildableGridObject>();
+  if (!object || object->GetComponent<MissionPlacementData>()) return;
+  const Ref<BuildableObjectSO> definition = object->GetBuildableObjectSO();
+  UnitPlacementData data;
+  data.team = buildModeTeam;
+  if (unitCategories && unitCategories->IsAircraftOrHeli(definition)) {
+    // Aircraft fly their default height, and never lower than a margin over the ground they were put over.
+    const Vec3 at = object->Node().Position();
+    const bool heli = unitCategories->GetPlayerUnitType(definition) == PlayerUnitType::Helicopter;
+    const float floor = FloatingOrigin::ToAbsolute(Vec3{at.x, TerrainSurface::HeightAt(at.x, at.z), at.z}).y +
+                        AIR_CLEARANCE;
+    data.airAltitude =
+        std::max(heli ? UnitPlacementData::DEFAULT_HELI_ALTITUDE : UnitPlacementData::DEFAULT_AIR_ALTITUDE, floor);
+  }
+  object->Node().AddComponent<MissionPlacementData>()->data = data;
 }
 
 void CustomGameEditorPanel::OnCommandStackChanged(int undoCount, int redoCount) {

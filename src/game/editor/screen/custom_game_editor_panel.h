@@ -13,12 +13,14 @@
 namespace velkor {
 
 class BuildableGridObject;
+class BuildableObject;
 class BuildableGridObjectSO;
 class Button;
 class GridManager;
 class GridVerticalLevelManager;
 class MapSceneConfig;
 class MissionEditorFiles;
+class MissionPlacementSnapshots;
 class MissionEditorUnitCategories;
 class SceneObject;
 class Tessarel;
@@ -33,6 +35,7 @@ class CustomGameEditorPanel final : public Component, public MissionEdit {
   static constexpr float DEFAULT_TIME = 11;      ///< hour of day on opening and on New
   static constexpr float CAMERA_DISTANCE = 80;   ///< metres from the ground start
   static constexpr float CAMERA_PITCH = 30;      ///< degrees down, no yaw
+  static constexpr float AIR_CLEARANCE = 20;     ///< metres that a placed aircraft keeps at least over the ground
   static constexpr std::string_view DEFAULT_FILENAME = "mission";
   static constexpr std::string_view UNSAVED_NEW_PROMPT = "Unsaved changes. Create new anyway?";
   static constexpr std::string_view UNSAVED_EXIT_PROMPT = "Unsaved changes will be lost. Exit anyway?";
@@ -40,6 +43,7 @@ class CustomGameEditorPanel final : public Component, public MissionEdit {
   Ref<GridManager> gridManager;
   Ref<GridVerticalLevelManager> gridVerticalLevelManager;
   Ref<MissionEditorFiles> files;
+  Ref<MissionPlacementSnapshots> snapshots;  ///< gives units that the history brings back their values
   Ref<SceneObject> tessarelContainer;  ///< parent of the editor grid; active only while the editor is open
   Ref<UIStateManager> uiStateManager;
   std::string baseMap = "Kuwait";  ///< the map an edit starts on
@@ -62,6 +66,7 @@ class CustomGameEditorPanel final : public Component, public MissionEdit {
   Ref<Button> confirmPopupYesButton, confirmPopupNoButton;
 
   MissionSettings settings;
+  Team buildModeTeam = Team::Red;  ///< the team of a newly placed unit
 
   void Describe(Fields& fields);
 
@@ -92,6 +97,8 @@ class CustomGameEditorPanel final : public Component, public MissionEdit {
   void BindToolbar();
   void BuildUnitList(const Ref<Tessarel>& grid);
   void ChooseUnit(const Ref<BuildableGridObjectSO>& definition);
+  /// Gives a unit that the grid placed its mission values, unless the history brought it back with them.
+  void OnObjectPlaced(const Ref<BuildableObject>& placed);
   void OnCommandStackChanged(int undoCount, int redoCount);
   void UpdateModeButtons(GridMode mode);
   /// Empties the grid and the scene of the edit's objects and sets the time and the view back.
