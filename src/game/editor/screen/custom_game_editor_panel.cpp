@@ -51,9 +51,9 @@ Ref<SceneObject> StartPointOf(PlayerUnitType type) {
 
 void CustomGameEditorPanel::Describe(Fields& fields) {
   VELKOR_FIELDS(fields, gridManager, gridVerticalLevelManager, files, snapshots, tessarelContainer, uiStateManager,
-                baseMap, startMarkers, unitList, unitButtonTemplate, newButton, openButton, saveButton, undoButton, redoButton, addButton,
-                deleteButton, selectButton, moveButton, goToStartButton, backButton, confirmPopup,
-                confirmPopupMessageText, confirmPopupYesButton, confirmPopupNoButton);
+                baseMap, startMarkers, unitList, unitButtonTemplate, newButton, openButton, saveButton, undoButton,
+                redoButton, addButton, deleteButton, selectButton, moveButton, goToStartButton, backButton,
+                confirmPopup, confirmPopupMessageText, confirmPopupYesButton, confirmPopupNoButton);
 }
 
 // Opening and closing.
@@ -241,8 +241,8 @@ void CustomGameEditorPanel::OnObjectPlaced(const Ref<BuildableObject>& placed) {
     // Aircraft fly their default height, and never lower than a margin over the ground they were put over.
     const Vec3 at = object->Node().Position();
     const bool heli = unitCategories->GetPlayerUnitType(definition) == PlayerUnitType::Helicopter;
-    const float floor = FloatingOrigin::ToAbsolute(Vec3{at.x, TerrainSurface::HeightAt(at.x, at.z), at.z}).y +
-                        AIR_CLEARANCE;
+    const float floor =
+        FloatingOrigin::ToAbsolute(Vec3{at.x, TerrainSurface::HeightAt(at.x, at.z), at.z}).y + AIR_CLEARANCE;
     data.airAltitude =
         std::max(heli ? UnitPlacementData::DEFAULT_HELI_ALTITUDE : UnitPlacementData::DEFAULT_AIR_ALTITUDE, floor);
   }

@@ -32,10 +32,10 @@ class UIStateManager;
 /// and gives the world back as it was.
 class CustomGameEditorPanel final : public Component, public MissionEdit {
  public:
-  static constexpr float DEFAULT_TIME = 11;      ///< hour of day on opening and on New
-  static constexpr float CAMERA_DISTANCE = 80;   ///< metres from the ground start
-  static constexpr float CAMERA_PITCH = 30;      ///< degrees down, no yaw
-  static constexpr float AIR_CLEARANCE = 20;     ///< metres that a placed aircraft keeps at least over the ground
+  static constexpr float DEFAULT_TIME = 11;     ///< hour of day on opening and on New
+  static constexpr float CAMERA_DISTANCE = 80;  ///< metres from the ground start
+  static constexpr float CAMERA_PITCH = 30;     ///< degrees down, no yaw
+  static constexpr float AIR_CLEARANCE = 20;    ///< metres that a placed aircraft keeps at least over the ground
   static constexpr std::string_view DEFAULT_FILENAME = "mission";
   static constexpr std::string_view UNSAVED_NEW_PROMPT = "Unsaved changes. Create new anyway?";
   static constexpr std::string_view UNSAVED_EXIT_PROMPT = "Unsaved changes will be lost. Exit anyway?";
@@ -44,7 +44,7 @@ class CustomGameEditorPanel final : public Component, public MissionEdit {
   Ref<GridVerticalLevelManager> gridVerticalLevelManager;
   Ref<MissionEditorFiles> files;
   Ref<MissionPlacementSnapshots> snapshots;  ///< gives units that the history brings back their values
-  Ref<SceneObject> tessarelContainer;  ///< parent of the editor grid; active only while the editor is open
+  Ref<SceneObject> tessarelContainer;        ///< parent of the editor grid; active only while the editor is open
   Ref<UIStateManager> uiStateManager;
   std::string baseMap = "Kuwait";  ///< the map an edit starts on
   /// In the order of `PlayerUnitType`; each stands at its start point while the editor is open.
@@ -115,8 +115,8 @@ class CustomGameEditorPanel final : public Component, public MissionEdit {
   GameState _previousGameState = GameState::Main;
   std::vector<Ref<BuildableGridObject>> _spawnedByHand;  ///< default players and what stands off the grid
   std::vector<Connection> _connections;
-  std::vector<Connection> _popupConnections;
-  std::vector<std::pair<Ref<BuildableGridObjectSO>, Ref<Button>>> _unitButtons;  ///< the confirm popup's buttons, for the popup shown
+  std::vector<Connection> _popupConnections;  ///< the confirm popup's buttons, for the popup shown
+  std::vector<std::pair<Ref<BuildableGridObjectSO>, Ref<Button>>> _unitButtons;
   TaskHandle _mapLoad;
   std::function<void()> _pendingConfirm;
   std::string _mapName;
