@@ -8,7 +8,6 @@
 namespace velkor {
 
 /// The mission open in the editor, as its files see it: the screen that owns the edit implements it.
-/// TODO(editor): the editor's screen, which owns the edit and implements this over the grid.
 class MissionEdit {
  public:
   virtual ~MissionEdit() = default;

@@ -1,0 +1,445 @@
+#include "game/editor/screen/custom_game_editor_panel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/log.h"
+#include "engine/camera/camera_offset.h"
+#include "engine/camera/pov_aim.h"
+#include "engine/render/environment/sky.h"
+#include "engine/scene/register.h"
+#include "engine/scene/scene_object.h"
+#include "engine/ui/text.h"
+#include "engine/ui/widgets/button.h"
+#include "game/core/runtime/floating_origin.h"
+#include "game/core/stage/map_loader.h"
+#include "game/core/stage/stage_environment.h"
+#include "game/core/terrain/terrain_surface.h"
+#include "game/core/velkor.h"
+#include "game/editor/files/mission_editor_files.h"
+#include "game/editor/grid/editor_mission_grid.h"
+#include "game/editor/grid/mission_placement_snapshots.h"
+#include "game/editor/toolbar/grid_vertical_level_manager.h"
+#include "game/editor/units/mission_editor_unit_categories.h"
+#include "game/hud/camera/camera_manager.h"
+#include "game/menus/navigation/ui_state_manager.h"
+#include "game/mission/tessarel_js_converter.h"
+#include "game/placement/grid/grid_command_invoker.h"
+#include "game/placement/grid/grid_manager.h"
+#include "game/placement/grid/tessarel.h"
+#include "game/placement/objects/buildable_object.h"
+#include "game/placement/objects/buildable_object_so.h"
+
+namespace velkor {
+namespace {
+
+const RegisterTypes<CustomGameEditorPanel> registered;
+
+Ref<SceneObject> StartPointOf(PlayerUnitType type) {
+  const Ref<StageEnvironment> environment = StageEnvironment::Instance;
+  if (!environment) return {};
+  switch (type) {
+    case PlayerUnitType::Ground: return environment->playerGroundStartPosition;
+    case PlayerUnitType::Aircraft: return environment->playerAircraftStartPosition;
+    case PlayerUnitType::Helicopter: return environment->playerHelicopterStartPosition;
+    case PlayerUnitType::Ship: return environment->playerNavalStartPosition;
+  }
+  return {};
+}
+
+}  // namespace
+
+void CustomGameEditorPanel::Describe(Fields& fields) {
+  VELKOR_FIELDS(fields, gridManager, gridVerticalLevelManager, files, snapshots, tessarelContainer, uiStateManager,
+                baseMap, startMarkers, unitList, unitButtonTemplate, newButton, openButton, saveButton, undoButton,
+                redoButton, addButton, deleteButton, selectButton, moveButton, goToStartButton, backButton,
+                confirmPopup, confirmPopupMessageText, confirmPopupYesButton, confirmPopupNoButton);
+}
+
+// Opening and closing.
+
+void CustomGameEditorPanel::OnEnable() {
+  FloatingOrigin::ResetToZero();
+  FloatingOrigin::Hold();
+  if (Velkor::Instance) {
+    _previousGameState = Velkor::Instance->GetGameState();
+    Velkor::Instance->SetGameState(GameState::MissionEditor);
+  }
+  if (!uiStateManager) uiStateManager = FindComponent<UIStateManager>();
+  ResetMissionSettings();
+  if (files) {
+    files->Bind(this);
+    files->SetCurrentFilename(std::string(DEFAULT_FILENAME));
+  }
+  if (tessarelContainer) tessarelContainer->SetActive(true);
+  HideConfirmPopup();
+  _isDirty = false;
+  _open = true;
+  if (Sky::Instance) Sky::Instance->SetTimeOfDay(DEFAULT_TIME);
+  StartMapLoad(baseMap, [this] { LayOutBaseMap(); });
+}
+
+void CustomGameEditorPanel::OnDisable() {
+  _open = false;
+  _mapLoad.Cancel();
+  ClearEdit();
+  // What was recorded belongs to the edit that ends: undoing it later would bring its units back.
+  ClearHistory();
+  if (snapshots) snapshots->Clear();
+  _isDirty = false;
+  for (Connection& connection : _connections) connection.Disconnect();
+  _connections.clear();
+  for (const Ref<SceneObject>& marker : startMarkers) {
+    if (marker) marker->SetActive(false);
+  }
+  if (tessarelContainer) tessarelContainer->SetActive(false);
+  if (Velkor::Instance) Velkor::Instance->SetGameState(_previousGameState);
+  FloatingOrigin::Release();
+}
+
+void CustomGameEditorPanel::StartMapLoad(std::string mapName, std::function<void()> then) {
+  // A newer load replaces the one under way, so that only the last one lays out its units.
+  _mapLoad.Cancel();
+  const Ref<MapSceneConfig> map = MapSceneConfig::Find(mapName);
+  if (!map) {
+    Log::Warning("Mission editor: no map named {}", mapName);
+    if (then) then();
+    return;
+  }
+  _mapName = mapName;
+  _mapLoad = StartTask(LoadMapThenSpawn(map, std::move(then)));
+}
+
+void CustomGameEditorPanel::LayOutBaseMap() {
+  // The grid and its hub come to life with the container; by now they have bound to each other.
+  const Ref<Tessarel> grid = EditorMissionGrid::GetGridSystem();
+  if (grid) {
+    if (!unitCategories) unitCategories = grid->GetComponent<MissionEditorUnitCategories>();
+    const Vec3 start = GroundStart();
+    grid->Node().SetPose(Vec3{start.x, start.y, start.z}, Quat());
+  }
+  if (gridVerticalLevelManager) gridVerticalLevelManager->unitCategories = unitCategories;
+  BindToolbar();
+  BuildUnitList(grid);
+  ClearHistory();
+  ResetCamera();
+  SpawnDefaultPlayerUnits();
+}
+
+Task<> CustomGameEditorPanel::LoadMapThenSpawn(Ref<MapSceneConfig> map, std::function<void()> then) {
+  MapLoader& loader = MapLoader::Get();
+  if (loader.CurrentMapConfig() != map || !loader.IsLoaded()) co_await loader.LoadSpecificMapAsync(map);
+  co_await NextFrame();  // the map's environment registers in its first frame
+  if (_open && then) then();
+}
+
+void CustomGameEditorPanel::ClearEdit() {
+  EditorMissionGrid::ClearExistingGridObjects();
+  _spawnedByHand.clear();
+  if (Sky::Instance) Sky::Instance->SetTimeOfDay(DEFAULT_TIME);
+  ResetCamera();
+}
+
+void CustomGameEditorPanel::ClearHistory() {
+  const Ref<GridManager> hub = gridManager ? gridManager : GridManager::Instance;
+  GridCommandInvoker* history = hub ? hub->GetGridCommandInvoker() : nullptr;
+  if (history) {
+    history->ClearUndoCommandLinkedList();
+    history->ClearRedoCommandStack();
+  }
+  OnCommandStackChanged(0, 0);
+}
+
+void CustomGameEditorPanel::ResetMissionSettings() {
+  if (StageEnvironment::Instance) StageEnvironment::Instance->ResetPlayerStartPositions();
+  settings = MissionSettings{};
+}
+
+// Toolbar.
+
+void CustomGameEditorPanel::BindToolbar() {
+  for (Connection& connection : _connections) connection.Disconnect();
+  _connections.clear();
+  const auto bind = [this](const Ref<Button>& button, std::function<void()> action) {
+    if (button) _connections.push_back(button->clicked.Connect(std::move(action)));
+  };
+  const Ref<GridManager> hub = gridManager ? gridManager : GridManager::Instance;
+  const auto mode = [hub](GridMode gridMode) {
+    return [hub, gridMode] {
+      if (hub) hub->SetActiveGridModeInAllGrids(gridMode, false);
+    };
+  };
+  bind(newButton, [this] { TryNew(); });
+  bind(openButton, [this] {
+    if (files) files->ShowLoadPopup();
+  });
+  bind(saveButton, [this] {
+    if (files) files->ShowSavePopup();
+  });
+  bind(undoButton, [hub] {
+    if (hub && hub->GetGridCommandInvoker()) hub->GetGridCommandInvoker()->UndoCommand();
+  });
+  bind(redoButton, [hub] {
+    if (hub && hub->GetGridCommandInvoker()) hub->GetGridCommandInvoker()->RedoCommand();
+  });
+  bind(addButton, mode(GridMode::BuildMode));
+  bind(deleteButton, mode(GridMode::DestroyMode));
+  bind(selectButton, mode(GridMode::SelectMode));
+  bind(moveButton, mode(GridMode::MoveMode));
+  bind(goToStartButton, [this] { ResetCamera(); });
+  bind(backButton, [this] { TryExit(); });
+  if (!hub) return;
+  if (GridCommandInvoker* history = hub->GetGridCommandInvoker()) {
+    _connections.push_back(history->OnCommandStackChanged.Connect(
+        [this](int undoCount, int redoCount) { OnCommandStackChanged(undoCount, redoCount); }));
+  }
+  _connections.push_back(hub->OnBuildableObjectPlaced.Connect(
+      [this](Ref<Tessarel>, Ref<BuildableObject> object) { OnObjectPlaced(object); }));
+  _connections.push_back(
+      hub->OnActiveGridModeChanged.Connect([this](Ref<Tessarel>, GridMode gridMode) { UpdateModeButtons(gridMode); }));
+  UpdateModeButtons(hub->GetActiveTessarel() ? hub->GetActiveTessarel()->GetActiveGridMode() : GridMode::None);
+}
+
+void CustomGameEditorPanel::BuildUnitList(const Ref<Tessarel>& grid) {
+  for (const auto& [definition, button] : _unitButtons) {
+    if (button) Destroy(button->Node());
+  }
+  _unitButtons.clear();
+  if (!grid || !unitButtonTemplate) return;
+  const Ref<SceneObject> list = unitList ? unitList : unitButtonTemplate->Node().Parent();
+  unitButtonTemplate->Node().SetActive(false);
+  for (const Ref<BuildableGridObjectSO>& definition : grid->GetBuildableGridObjectSOList()) {
+    if (!definition) continue;
+    const Ref<Button> button = Instantiate(unitButtonTemplate, list);
+    if (!button) continue;
+    button->SetLabel(definition->objectName);
+    if (definition->objectIcon) button->SetIcon(definition->objectIcon);
+    button->Node().SetActive(true);
+    _connections.push_back(button->clicked.Connect([this, definition] { ChooseUnit(definition); }));
+    _unitButtons.emplace_back(definition, button);
+  }
+}
+
+void CustomGameEditorPanel::ChooseUnit(const Ref<BuildableGridObjectSO>& definition) {
+  const Ref<Tessarel> grid = EditorMissionGrid::GetGridSystem();
+  const Ref<GridManager> hub = gridManager ? gridManager : GridManager::Instance;
+  if (!grid || !hub) return;
+  hub->SetActiveGridModeInAllGrids(GridMode::BuildMode, false);
+  grid->SetInputActiveBuildableObjectSO(definition, std::nullopt, true);
+  for (const auto& [offered, button] : _unitButtons) {
+    if (button) button->SetSelected(offered == definition);
+  }
+}
+
+void CustomGameEditorPanel::OnObjectPlaced(const Ref<BuildableObject>& placed) {
+  const Ref<BuildableGridObject> object = placed.As<BuildableGridObject>();
+  if (!object || object->GetComponent<MissionPlacementData>()) return;
+  const Ref<BuildableObjectSO> definition = object->GetBuildableObjectSO();
+  UnitPlacementData data;
+  data.team = buildModeTeam;
+  if (unitCategories && unitCategories->IsAircraftOrHeli(definition)) {
+    // Aircraft fly their default height, and never lower than a margin over the ground they were put over.
+    const Vec3 at = object->Node().Position();
+    const bool heli = unitCategories->GetPlayerUnitType(definition) == PlayerUnitType::Helicopter;
+    const float floor =
+        FloatingOrigin::ToAbsolute(Vec3{at.x, TerrainSurface::HeightAt(at.x, at.z), at.z}).y + AIR_CLEARANCE;
+    data.airAltitude =
+        std::max(heli ? UnitPlacementData::DEFAULT_HELI_ALTITUDE : UnitPlacementData::DEFAULT_AIR_ALTITUDE, floor);
+  }
+  object->Node().AddComponent<MissionPlacementData>()->data = data;
+}
+
+void CustomGameEditorPanel::OnCommandStackChanged(int undoCount, int redoCount) {
+  if (undoButton) undoButton->interactable = undoCount > 0;
+  if (redoButton) redoButton->interactable = redoCount > 0;
+  if (undoCount > 0) MarkDirty();
+}
+
+void CustomGameEditorPanel::UpdateModeButtons(GridMode mode) {
+  if (addButton) addButton->SetSelected(mode == GridMode::BuildMode);
+  if (deleteButton) deleteButton->SetSelected(mode == GridMode::DestroyMode);
+  if (selectButton) selectButton->SetSelected(mode == GridMode::SelectMode);
+  if (moveButton) moveButton->SetSelected(mode == GridMode::MoveMode);
+}
+
+// Camera.
+
+Vec3 CustomGameEditorPanel::GroundStart() const {
+  const Ref<SceneObject> start = StartPointOf(PlayerUnitType::Ground);
+  return start ? start->Position() : Vec3{};
+}
+
+void CustomGameEditorPanel::MoveCameraTo(Vec3 target) {
+  const Ref<CameraManager> cameras = CameraManager::Instance;
+  if (!cameras || !cameras->freeTouchCamera) return;
+  cameras->SetFreeTouchCamera();
+  // The free camera turns about its root and stands back from it along its view.
+  SceneObject& root = cameras->freeTouchCameraRoot ? *cameras->freeTouchCameraRoot : cameras->freeTouchCamera->Node();
+  root.SetPose(target, Quat());
+  if (const Ref<PovAim> aim = cameras->freeTouchCamera->GetComponent<PovAim>()) {
+    aim->horizontal.value = 0;
+    aim->vertical.value = CAMERA_PITCH;
+    aim->Snap();
+  }
+  if (const Ref<CameraOffset> offset = cameras->freeTouchCamera->GetComponent<CameraOffset>())
+    offset->offset = {0, 0, -CAMERA_DISTANCE};
+}
+
+void CustomGameEditorPanel::ResetCamera() {
+  if (!StageEnvironment::Instance) return;
+  MoveCameraTo(GroundStart());
+}
+
+// Default player units.
+
+void CustomGameEditorPanel::SpawnDefaultPlayerUnits() {
+  for (const PlayerUnitType type :
+       {PlayerUnitType::Ground, PlayerUnitType::Aircraft, PlayerUnitType::Helicopter, PlayerUnitType::Ship}) {
+    SpawnDefaultPlayerUnit(type);
+  }
+}
+
+Ref<BuildableGridObject> CustomGameEditorPanel::SpawnDefaultPlayerUnit(PlayerUnitType type) {
+  const Ref<SceneObject> start = StartPointOf(type);
+  if (!start) return {};
+  const auto index = static_cast<std::size_t>(type);
+  if (index < startMarkers.size() && startMarkers[index]) {
+    startMarkers[index]->SetPose(start->Position(), start->Rotation());
+    startMarkers[index]->SetActive(true);
+  }
+  const Ref<BuildableGridObjectSO> definition = unitCategories ? unitCategories->GetDefaultPlayerSO(type) : nullptr;
+  if (!definition || definition->randomPrefabs.empty() || !definition->randomPrefabs.front().objectPrefab) return {};
+  const Ref<SceneObject> made =
+      Instantiate(definition->randomPrefabs.front().objectPrefab, start->Position(), start->Rotation());
+  if (!made) return {};
+  Ref<BuildableGridObject> object = made->GetComponent<BuildableGridObject>();
+  if (!object) object = made->AddComponent<BuildableGridObject>();
+  object->SetBuildableObjectSO(definition);
+  UnitPlacementData data;
+  data.team = settings.playerTeam;
+  data.isPlayer = true;
+  if (type == PlayerUnitType::Helicopter) data.airAltitude = UnitPlacementData::DEFAULT_HELI_ALTITUDE;
+  made->AddComponent<MissionPlacementData>()->data = data;
+  _spawnedByHand.push_back(object);
+  return object;
+}
+
+// Confirmations.
+
+void CustomGameEditorPanel::TryNew() {
+  const auto clear = [this] {
+    ClearEdit();
+    if (files) files->SetCurrentFilename(std::string(DEFAULT_FILENAME));
+    _isDirty = false;
+    ResetMissionSettings();
+    SpawnDefaultPlayerUnits();
+  };
+  if (_isDirty) {
+    ShowConfirmPopup(std::string(UNSAVED_NEW_PROMPT), clear);
+    return;
+  }
+  clear();
+}
+
+void CustomGameEditorPanel::TryExit() {
+  const auto leave = [this] {
+    _isDirty = false;
+    if (uiStateManager) uiStateManager->Back();
+  };
+  if (_isDirty) {
+    ShowConfirmPopup(std::string(UNSAVED_EXIT_PROMPT), leave);
+    return;
+  }
+  leave();
+}
+
+void CustomGameEditorPanel::ShowConfirmPopup(std::string message, std::function<void()> onConfirm) {
+  if (!confirmPopup) {
+    if (onConfirm) onConfirm();
+    return;
+  }
+  _pendingConfirm = std::move(onConfirm);
+  if (confirmPopupMessageText) confirmPopupMessageText->SetText(message);
+  if (confirmPopupNoButton) confirmPopupNoButton->Node().SetActive(true);
+  confirmPopup->SetActive(true);
+  _popupConnections.clear();
+  if (confirmPopupYesButton) {
+    _popupConnections.push_back(confirmPopupYesButton->clicked.Connect([this] {
+      std::function<void()> confirm = std::move(_pendingConfirm);
+      HideConfirmPopup();
+      if (confirm) confirm();
+    }));
+  }
+  if (confirmPopupNoButton) {
+    _popupConnections.push_back(confirmPopupNoButton->clicked.Connect([this] { HideConfirmPopup(); }));
+  }
+}
+
+void CustomGameEditorPanel::ShowAlertPopup(std::string message) {
+  ShowConfirmPopup(std::move(message), {});
+  if (confirmPopupNoButton) confirmPopupNoButton->Node().SetActive(false);
+}
+
+void CustomGameEditorPanel::HideConfirmPopup() {
+  _pendingConfirm = {};
+  if (confirmPopup) confirmPopup->SetActive(false);
+  if (confirmPopupNoButton) confirmPopupNoButton->Node().SetActive(true);
+  // The buttons are bound afresh by the next popup.
+  _popupConnections.clear();
+}
+
+// The edit as a script, and back.
+
+std::string CustomGameEditorPanel::ConvertToJS() {
+  MissionDraft frame;
+  if (Sky::Instance) frame.timeOfDay = Sky::Instance->TimeOfDay();
+  frame.mapName = _mapName;
+  frame.settings = settings;
+  return velkor::ConvertToJS(EditorMissionGrid::DraftFromGrid(std::move(frame), _spawnedByHand, unitCategories.Get()));
+}
+
+std::string CustomGameEditorPanel::ParseMapName(std::string_view script) {
+  return TessarelJSConverter::Instance ? TessarelJSConverter::Instance->ParseMapName(script) : std::string{};
+}
+
+std::vector<std::string> CustomGameEditorPanel::MapNames() const {
+  std::vector<std::string> names;
+  for (const Ref<MapSceneConfig>& map : MapSceneConfig::All()) {
+    if (map) names.push_back(map->sceneName);
+  }
+  return names;
+}
+
+void CustomGameEditorPanel::Rebuild(std::string script, std::function<void(bool complete)> done) {
+  const Ref<TessarelJSConverter> converter = TessarelJSConverter::Instance;
+  if (!converter) {
+    if (done) done(false);
+    return;
+  }
+  const std::string mapName = converter->ParseMapName(script);
+  if (!converter->LoadFailure().empty()) {
+    if (done) done(false);
+    return;
+  }
+  ClearEdit();
+  ClearHistory();
+  StartMapLoad(mapName.empty() ? baseMap : mapName, [this, converter, done] {
+    LayOutBaseMap();
+    EditorMissionGrid::ClearExistingGridObjects();
+    _spawnedByHand.clear();
+    converter->ApplyMissionSettings(settings);
+    converter->ApplyTimeAndWeather();
+    _spawnedByHand = EditorMissionGrid::SpawnFromDataList(converter->ExecuteSpawnUnits(), unitCategories.Get());
+    for (const auto& object : EditorMissionGrid::SpawnObjectsFromDataList(converter->GetObjectDataList()))
+      _spawnedByHand.push_back(object);
+    ClearHistory();
+    _isDirty = false;
+    if (done) done(true);
+  });
+}
+
+void CustomGameEditorPanel::EndCarry() {
+  // TODO(editor): put a unit that the move mode is carrying back where it was taken from.
+}
+
+}  // namespace velkor
