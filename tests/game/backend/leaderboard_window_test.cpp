@@ -218,6 +218,7 @@ TEST_F(LeaderboardWindowTest, EachTabAsksItsBoard) {
   Choose(0);
   Choose(3);
   std::vector<std::string> asked;
+  asked.reserve(boards.Calls.size());
   for (const auto& call : boards.Calls) asked.push_back(call.Function + " " + call.Subject);
   EXPECT_EQ(asked,
             (std::vector<std::string>{"GetLeaderboard me", "GetLeaderboardAroundProfile me", "GetFriendsLeaderboard me",

@@ -18,6 +18,7 @@
 #include "game/backend/economy/ui/economy_prefabs.h"
 #include "game/backend/economy/ui/item_info.h"
 #include "game/backend/ui/leaderboard/leaderboard_window.h"
+#include "game/backend/ui/matchmaking/matchmaking_windows.h"
 #include "game/backend/ui/scrollers.h"
 #include "game/backend/ui/ui_view.h"
 #include "game/menus/navigation/ui_state_manager.h"
@@ -335,13 +336,12 @@ void IconsPanel::ShowRoulette() {}
 void IconsPanel::ShowInvertory() { SwitchTo(QRVScriptable::Get<InventoryPrefabs>().Inventory); }
 void IconsPanel::ShowLootBox() { SwitchTo(QRVScriptable::Get<LootboxPrefabs>().LootBoxes); }
 void IconsPanel::ShowForge() { SwitchTo(QRVScriptable::Get<CraftPrefabs>().CraftWindow); }
-// TODO(social): the chat, friends, clan, matchmaking, achievements and profile-task windows come with the social
-// modules.
+// TODO(social): the chat, friends, clan, achievements and profile-task windows come with the social modules.
 void IconsPanel::ShowChat() {}
 void IconsPanel::ShowFriends() {}
 void IconsPanel::ShowClan() {}
 void IconsPanel::ShowLeaderboards() { UIView::ShowWindow(QRVScriptable::Get<LeaderboardPrefabs>().LeaderboardsWindow); }
-void IconsPanel::ShowMatchmaking() {}
+void IconsPanel::ShowMatchmaking() { UIView::ShowWindow(QRVScriptable::Get<MatchmakingPrefabs>().MatchmakingWindow); }
 void IconsPanel::ShowAchievements() {}
 void IconsPanel::ShowDailyTasks() {}
 // TODO(calendar): the reward calendar's window comes with the calendars.
