@@ -58,6 +58,31 @@ shot back
 window close
 """
 
+# A rival waits in the duel queue: the search finds the match at its next poll and the duel preview opens.
+DUEL = LOG_IN.rstrip() + """
+click Search
+wait Ready
+shot duel
+click Ready
+window close
+"""
+
+LOOK_DUEL = """
+shot menu
+wait Account
+click Account
+wait Matchmaking
+click Matchmaking
+wait Duel
+click Search
+shot searching
+shot searching-on
+shot searching-still
+wait Ready
+shot duel
+window close
+"""
+
 
 @unittest.skipUnless(SERVER.exists(), "velkor-server is not built beside the game")
 class MatchmakingMenu(unittest.TestCase):
@@ -91,6 +116,22 @@ class MatchmakingMenu(unittest.TestCase):
         self.assertEqual(game.returncode, 0, log[-4000:])
         self.assertNotIn("[Input]", log, "every control was there to press")
         return log
+
+    def test_a_rival_in_the_duel_queue_opens_the_duel_preview(self):
+        rival = self.operator.call("RegisterUser", {"Email": "bee@example.org", "Password": "hunter22",
+                                                    "DisplayName": "Bee"})
+
+        def rival_waits():
+            self.operator.call("CreateMatchmakingTicket", {
+                "QueueName": "Duel", "GiveUpAfterSeconds": 600,
+                "Creator": {"Entity": {"Id": rival["EntityId"]}, "Attributes": {"EscapedDataObject": "{}"}}},
+                rival["SessionToken"])
+
+        rival_waits()
+        self.play(DUEL)
+        if shots := os.environ.get("VELKOR_MATCHMAKING_SHOTS"):
+            rival_waits()
+            self.play(LOOK_DUEL, shots, "1920x1080")
 
     def test_a_search_starts_and_is_cancelled_from_the_queue_list(self):
         self.play(SEARCH_AND_CANCEL)
