@@ -34,6 +34,9 @@ click Back
 wait Leaderboard
 click Leaderboard
 wait Bee
+click Rankings
+wait Around
+click Around
 window close
 """
 
@@ -45,6 +48,11 @@ click Leaderboard
 wait Bee
 shot opened
 shot board
+click Rankings
+wait Around
+shot rankings
+click Around
+shot around
 window close
 """
 

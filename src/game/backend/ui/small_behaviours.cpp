@@ -7,6 +7,7 @@
 #include "game/backend/core/assets/prefabs.h"
 #include "game/backend/economy/store/store_window.h"
 #include "game/backend/economy/ui/economy_prefabs.h"
+#include "game/backend/ui/matchmaking/matchmaking_windows.h"
 #include "game/backend/ui/ui_view.h"
 
 namespace velkor::backend {
@@ -47,9 +48,9 @@ void LobbyIsland::ClickHandler() {
     case WindowID::EVENTS: UIView::ShowWindow(QRVScriptable::Get<EventsPrefabs>().EventWindow); break;
     case WindowID::SHOP: UIView::ShowWindow(QRVScriptable::Get<StorePrefabs>().StoreWindows); break;
     case WindowID::FORGE: UIView::ShowWindow(QRVScriptable::Get<CraftPrefabs>().CraftWindow); break;
-    case WindowID::FRIENDS:      // TODO(friends): `FriendsWindow` of `FriendsPrefabs`
-    case WindowID::MATCHMAKING:  // TODO(matchmaking): `MatchmakingWindow` of `MatchmakingPrefabs`
-    case WindowID::CLAN:         // TODO(clan): `WindowLoader` of `ClanPrefabs`
+    case WindowID::FRIENDS:  // TODO(friends): `FriendsWindow` of `FriendsPrefabs`
+    case WindowID::MATCHMAKING: UIView::ShowWindow(QRVScriptable::Get<MatchmakingPrefabs>().MatchmakingWindow); break;
+    case WindowID::CLAN:  // TODO(clan): `WindowLoader` of `ClanPrefabs`
     case WindowID::NONE: break;
   }
 }

@@ -17,6 +17,8 @@
 #include "game/backend/economy/items/qrv_items_module.h"
 #include "game/backend/economy/ui/economy_prefabs.h"
 #include "game/backend/economy/ui/item_info.h"
+#include "game/backend/ui/leaderboard/leaderboard_window.h"
+#include "game/backend/ui/matchmaking/matchmaking_windows.h"
 #include "game/backend/ui/scrollers.h"
 #include "game/backend/ui/ui_view.h"
 #include "game/menus/navigation/ui_state_manager.h"
@@ -297,7 +299,8 @@ void Equipments::OnSlotSpawned(Ref<SceneObject> row, int index) {
 // ---- the panel of windows ----
 
 void IconsPanel::Describe(Fields& fields) {
-  VELKOR_FIELDS(fields, GameScene, Store, InventoryButton, Lootboxes, Forge, Play, NotificationButton);
+  VELKOR_FIELDS(fields, GameScene, Store, InventoryButton, Lootboxes, Forge, Play, NotificationButton,
+                LeaderboardsButton);
 }
 
 void IconsPanel::Awake() {
@@ -307,6 +310,7 @@ void IconsPanel::Awake() {
   if (Forge) Listen(Forge->clicked, &IconsPanel::ShowForge);
   if (Play) Listen(Play->clicked, &IconsPanel::LoadGame);
   if (NotificationButton) Listen(NotificationButton->clicked, &IconsPanel::ShowNotification);
+  if (LeaderboardsButton) Listen(LeaderboardsButton->clicked, &IconsPanel::ShowLeaderboards);
 }
 
 void IconsPanel::SwitchTo(const Ref<SceneObject>& windowTemplate) {
@@ -332,13 +336,12 @@ void IconsPanel::ShowRoulette() {}
 void IconsPanel::ShowInvertory() { SwitchTo(QRVScriptable::Get<InventoryPrefabs>().Inventory); }
 void IconsPanel::ShowLootBox() { SwitchTo(QRVScriptable::Get<LootboxPrefabs>().LootBoxes); }
 void IconsPanel::ShowForge() { SwitchTo(QRVScriptable::Get<CraftPrefabs>().CraftWindow); }
-// TODO(social): the chat, friends, clan, leaderboards, matchmaking, achievements and profile-task windows come with
-// the social modules.
+// TODO(social): the chat, friends, clan, achievements and profile-task windows come with the social modules.
 void IconsPanel::ShowChat() {}
 void IconsPanel::ShowFriends() {}
 void IconsPanel::ShowClan() {}
-void IconsPanel::ShowLeaderboards() {}
-void IconsPanel::ShowMatchmaking() {}
+void IconsPanel::ShowLeaderboards() { UIView::ShowWindow(QRVScriptable::Get<LeaderboardPrefabs>().LeaderboardsWindow); }
+void IconsPanel::ShowMatchmaking() { UIView::ShowWindow(QRVScriptable::Get<MatchmakingPrefabs>().MatchmakingWindow); }
 void IconsPanel::ShowAchievements() {}
 void IconsPanel::ShowDailyTasks() {}
 // TODO(calendar): the reward calendar's window comes with the calendars.

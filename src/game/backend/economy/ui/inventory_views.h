@@ -150,7 +150,7 @@ void ShowItemInfo(const InventoryItemPtr& item);
 class IconsPanel final : public Component {
  public:
   std::string GameScene;
-  Ref<Button> Store, InventoryButton, Lootboxes, Forge, Play, NotificationButton;
+  Ref<Button> Store, InventoryButton, Lootboxes, Forge, Play, NotificationButton, LeaderboardsButton;
 
   void Describe(Fields& fields);
 
