@@ -146,6 +146,8 @@ class CloudSaveLoadManager final : public Component {
   Connection _currencyUpdated;
   Connection _rewardCollected;
   Connection _itemPurchased;
+  Connection _craftCharged;
+  Connection _lootboxOpened;
   Connection _loginFormLogined;
 };
 
