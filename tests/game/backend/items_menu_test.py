@@ -34,13 +34,12 @@ wait SignOut
 click Back
 """
 
-# The first slot of the grid holds the one item bought, the tracer colour; its card offers to equip it. The last waits
-# let the replies land before the game closes.
+# The first slot of the grid holds the one item bought, the tracer colour; its card offers to equip it. The runs of
+# waits let the grid fill and the replies land, each within ten seconds.
 ITEMS = """
 wait Items
 click Items
-wait ToCrates
-touch 0 down 180 388
+""" + "wait ToCrates\n" * 50 + """touch 0 down 180 388
 touch 0 up
 wait Equip
 click Equip
@@ -84,13 +83,12 @@ class Account:
                                            "VirtualCurrency": "GD"})
         assert reply["code"] == 200, reply
 
-# The first slot holds the armour plating; its card upgrades it once, for gold. The waits give the requirements and
-# then the reply ten seconds each.
+# The first slot holds the armour plating; its card upgrades it once, for gold. The runs of waits let the grid,
+# the requirements and the reply come, each within ten seconds.
 UPGRADE = """
 wait Items
 click Items
-wait ToCrates
-touch 0 down 180 388
+""" + "wait ToCrates\n" * 50 + """touch 0 down 180 388
 touch 0 up
 """ + "wait Upgrade\n" * 50 + "click Upgrade\n" + "wait Upgrade\n" * 50 + """click Close
 wait ToCrates
