@@ -34,12 +34,12 @@ wait SignOut
 click Back
 """
 
-# The first slot of the grid holds the one item bought, the tracer colour; its card offers to equip it.
+# The first slot of the grid holds the one item bought, the tracer colour; its card offers to equip it. The runs of
+# waits let the grid fill and the replies land, each within ten seconds.
 ITEMS = """
 wait Items
 click Items
-wait ToCrates
-touch 0 down 180 388
+""" + "wait ToCrates\n" * 50 + """touch 0 down 180 388
 touch 0 up
 wait Equip
 click Equip
@@ -49,8 +49,7 @@ wait Open
 click Open
 wait OK
 click OK
-wait ToCrates
-window close
+""" + "wait ToCrates\n" * 50 + """window close
 """
 
 
@@ -84,6 +83,18 @@ class Account:
                                            "VirtualCurrency": "GD", "StoreId": store})
         assert reply["code"] == 200, reply
 
+# The first slot holds the armour plating; its card upgrades it once, for gold. The runs of waits let the grid,
+# the requirements and the reply come, each within ten seconds.
+UPGRADE = """
+wait Items
+click Items
+""" + "wait ToCrates\n" * 50 + """touch 0 down 180 388
+touch 0 up
+""" + "wait Upgrade\n" * 50 + "click Upgrade\n" + "wait Upgrade\n" * 50 + """click Close
+wait ToCrates
+window close
+"""
+
 
 @unittest.skipUnless(SERVER.exists(), "velkor-server is not built beside the game")
 class ItemsMenu(unittest.TestCase):
@@ -109,6 +120,27 @@ class ItemsMenu(unittest.TestCase):
         self.assertEqual(run.returncode, 0, log[-4000:])
         self.assertNotIn("[Input]", log, "every control was there to press")
         return log
+
+    def test_gold_an_upgrade_charges_stays_charged_when_the_game_starts_again(self):
+        player = Account(self.server.address, "ace", "secret-pass-1")
+        player.function("AddProfileVirtualCurrency", {"Code": "GD", "Amount": 2180})
+        player.buy("armor_plating", 2000)
+        for _ in range(3):
+            player.buy("scrap_metal", 60)
+
+        def gold():
+            return player.function("GetProfileVirtualCurrency", {})["Currencies"]["GD"]["Value"]
+
+        # The local gold is the master: the login mirrors it into the account, and the upgrade then charges 300.
+        self.play(LOGIN.strip() + "\n" + UPGRADE.strip())
+        plating = [item for item in player.function("GetProfileInventory", {})["Instances"]
+                   if item["ItemId"] == "armor_plating"]
+        self.assertEqual(plating[0]["CustomData"].get("UpgradeIndex"), "1")
+        charged = gold()
+
+        # The next start mirrors the local gold again: it must have followed the charge, not undo it.
+        self.play(LOGIN.strip() + "\nwait Items\nwindow close")
+        self.assertEqual(gold(), charged, "the upgrade's gold came back")
 
     def test_by_touch_a_player_equips_a_tracer_colour_and_opens_a_crate(self):
         player = Account(self.server.address, "ace", "secret-pass-1")

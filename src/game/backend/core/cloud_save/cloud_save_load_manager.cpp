@@ -18,6 +18,7 @@
 #include "game/backend/core/notifications/qrv_notification_module.h"
 #include "game/backend/core/profile/qrv_profile_module.h"
 #include "game/backend/core/utils/device.h"
+#include "game/backend/economy/crafting/qrv_crafting_module.h"
 #include "game/backend/economy/currency/qrv_currency_module.h"
 #include "game/backend/economy/inventory/qrv_inventory_module.h"
 #include "game/backend/economy/store/qrv_store_module.h"
@@ -40,6 +41,14 @@ const RegisterTypes<CloudSaveLoadManager> registered;
 constexpr Color CONNECTED_TINT{0, 1, 0, 1};
 constexpr Color DISCONNECTED_TINT{1, 0.2705882f, 0, 1};
 constexpr std::size_t MAX_SAVE_BYTES = 64 << 20;
+
+/// The account's gold changed by `delta` on the server: the local gold, its master, follows and is kept at once, or
+/// the next start would mirror the old amount back and undo the charge or the gift.
+void FollowAccountGold(int delta) {
+  if (delta == 0) return;
+  GoldSync::FollowAccount(delta);
+  if (Velkor::Instance) Velkor::Instance->Save(false);
+}
 
 // TODO(hub): the owned community liveries of the hub's `UgcService`, and restoring them into the local store. Until
 // the hub exists the ids are only kept here, so that a device never drops what another one bought.
@@ -140,19 +149,26 @@ void CloudSaveLoadManager::Awake() {
         if (purchase.PurchasedCurrencies && purchase.PurchasedCurrencies->contains("GD")) {
           delta += static_cast<int>(purchase.PurchasedCurrencies->at("GD"));
         }
-        if (delta != 0) GoldSync::FollowAccount(delta);
+        FollowAccountGold(delta);
       });
-  // So is the gold that a new level or an opened crate paid, or the next mirror of the wallet would take it back.
+  // So is the gold that a new level pays, that a craft or an upgrade charges and that a crate drops, or the next mirror
+  // of the wallet would undo it.
   _levelRewarded =
       QRVModule::Get<QRVProfileModule>().OnPlayerExperienceUpdated.Connect([](const QRVLevelDataResult& level) {
         if (!level.IsNewLevel || !level.NewLevelReward) return;
         if (const auto gold = level.NewLevelReward->GrantedCurrencies.Get("GD"); gold > 0) {
-          GoldSync::FollowAccount(static_cast<int>(gold));
+          FollowAccountGold(static_cast<int>(gold));
         }
       });
-  _lootboxOpened = QRVModule::Get<QRVInventoryModule>().OnLootboxOpen.Connect([](const LootboxBundle& opened) {
-    if (const auto gold = opened.Currencies.find("GD"); gold != opened.Currencies.end() && gold->second > 0) {
-      GoldSync::FollowAccount(static_cast<int>(gold->second));
+  _craftCharged = QRVModule::Get<QRVCraftingModule>().OnCurrenciesSpent.Connect(
+      [](const std::map<std::string, std::uint32_t>& spent) {
+        if (const auto gold = spent.find("GD"); gold != spent.end() && gold->second > 0) {
+          FollowAccountGold(-static_cast<int>(gold->second));
+        }
+      });
+  _lootboxOpened = QRVModule::Get<QRVInventoryModule>().OnLootboxOpen.Connect([](const LootboxBundle& drop) {
+    if (const auto gold = drop.Currencies.find("GD"); gold != drop.Currencies.end() && gold->second > 0) {
+      FollowAccountGold(static_cast<int>(gold->second));
     }
   });
 }

@@ -146,8 +146,9 @@ class CloudSaveLoadManager final : public Component {
   Connection _currencyUpdated;
   Connection _rewardCollected;
   Connection _itemPurchased;
-  Connection _lootboxOpened;
   Connection _levelRewarded;
+  Connection _craftCharged;
+  Connection _lootboxOpened;
   Connection _loginFormLogined;
 };
 

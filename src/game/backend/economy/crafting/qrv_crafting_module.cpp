@@ -80,6 +80,7 @@ void QRVCraftingModule::ApplyPayment(const FunctionPayForDependencyResult& payme
   std::vector<std::string> codes;
   codes.reserve(payment.SpendedCurrencies.size());
   for (const auto& [code, amount] : payment.SpendedCurrencies) codes.push_back(code);
+  if (!payment.SpendedCurrencies.empty()) OnCurrenciesSpent(payment.SpendedCurrencies);
   Currency->ChangeRequest(codes);
   auto& inventory = Get<QRVInventoryModule>();
   inventory.RevokeRequest(payment.SpendedInstanesIDs);

@@ -165,6 +165,8 @@ class ICrafting {
 
   Signal<const QRVInventoryItem&> OnItemCrafted;
   Signal<const QRVInventoryItem&> OnItemUpgraded;
+  /// What a craft or an upgrade charged, by currency code; raised with the payment, before the balances are re-read.
+  Signal<const std::map<std::string, std::uint32_t>&> OnCurrenciesSpent;
 
   virtual void GetRecipeDependencyState(const std::string& recipeItemId,
                                         CraftingCallback<QRVGetRecipeDependencyStateResult> done) = 0;
