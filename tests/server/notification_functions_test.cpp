@@ -135,5 +135,28 @@ TEST_F(NotificationFunctions, ARewardOfExperienceRaisesTheLevel) {
   EXPECT_EQ(level["CurrentLevel"], Json(2));
 }
 
+TEST_F(NotificationFunctions, ARewardsItemsAndCratesReachTheInventoryOnceAndUnknownOnesArePassedOver) {
+  const auto sent =
+      Run(op, "SendNotificationToProfile",
+          Json::Object({{"ToProfileID", ace.profileId},
+                        {"NotificationTemplate",
+                         Json::Object({{"Title", "Salvage"},
+                                       {"RewardObject",
+                                        Json::Object({{"BundledItems", Json::Array({"scrap_metal", "withdrawn_item"})},
+                                                      {"Lootboxes", Json::Array({"supply_crate"})}})}})}}));
+  ASSERT_FALSE(sent.Has("Error")) << sent.Dump();
+  const auto id = sent["Notification"]["InstanceID"].StringOr();
+  const auto claimed = Run(ace, "ClaimNotificationReward", With(id));
+  ASSERT_FALSE(claimed.Has("Error")) << claimed.Dump();
+  EXPECT_EQ(claimed["RewardResult"]["GrantedInstances"].Size(), 2u);
+  EXPECT_EQ(Code(Run(ace, "ClaimNotificationReward", With(id))), static_cast<int>(ErrorCode::ALREADY_REWARDED));
+  std::vector<std::string> owned;
+  for (const auto& item : Run(ace, "GetProfileInventory")["Instances"].Items())
+    owned.push_back(item["ItemID"].StringOr());
+  std::ranges::sort(owned);
+  EXPECT_EQ(owned, (std::vector<std::string>{"scrap_metal", "supply_crate"}))
+      << "paid once, the unknown id passed over";
+}
+
 }  // namespace
 }  // namespace velkor::server

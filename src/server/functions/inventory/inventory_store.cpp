@@ -133,6 +133,18 @@ std::optional<std::string> UnknownItem(const ServerContent& content, std::span<c
   return std::nullopt;
 }
 
+GrantedItems GrantRewardItems(Transaction& db, const ServerContent& content, std::string_view profileId,
+                              const Json& reward) {
+  std::vector<ItemGrant> grants;
+  for (const char* field : {"BundledItems", "Lootboxes"}) {
+    for (const Json& id : reward[field].Items()) {
+      const auto itemId = id.StringOr();
+      if (!itemId.empty() && !CatalogRecord(content, itemId).IsNull()) grants.push_back({itemId, "", 0});
+    }
+  }
+  return GrantItems(db, content, profileId, grants);
+}
+
 GrantedItems GrantItems(Transaction& db, const ServerContent& content, std::string_view profileId,
                         std::span<const ItemGrant> items, std::string_view catalogVersion) {
   GrantedItems granted;

@@ -60,6 +60,12 @@ std::optional<std::string> UnknownItem(const ServerContent& content, std::span<c
 GrantedItems GrantItems(Transaction& db, const ServerContent& content, std::string_view profileId,
                         std::span<const ItemGrant> items, std::string_view catalogVersion = ItemsCatalog);
 
+/// Gives the profile the items and crates a reward names (its "BundledItems" and "Lootboxes", ids of the catalogue),
+/// one of each as `GrantItems` gives them. An id the catalogue does not list is passed over, so that a reward written
+/// before an item was withdrawn still pays the rest.
+GrantedItems GrantRewardItems(Transaction& db, const ServerContent& content, std::string_view profileId,
+                              const Json& reward);
+
 /// Every instance of the profile, oldest first.
 Json ListItems(Transaction& db, std::string_view profileId);
 /// The profile's instance of this id, or nothing: another player's id is not found.

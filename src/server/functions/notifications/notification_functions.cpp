@@ -16,6 +16,7 @@
 #include "server/content/server_content.h"
 #include "server/functions/cloud_function.h"
 #include "server/functions/currency/currency_store.h"
+#include "server/functions/inventory/inventory_store.h"
 #include "server/functions/profile/profile_levels.h"
 #include "server/store/store.h"
 
@@ -298,10 +299,11 @@ Json GrantReward(FunctionCall& call, std::string_view profileId, const Json& rew
     AddExperience(call.db, call.content, profileId,
                   std::min(reward["ExpirienceValue"].Int64Or(0), MaxExperiencePerGrant));
   }
-  // TODO(inventory): the reward's items and lootboxes once the server keeps an inventory; until then only its
-  // currencies and experience are paid.
-  return Json::Object(
-      {{"OriginReward", reward}, {"GrantedInstances", Json::Array()}, {"GrantedCurrencies", std::move(granted)}});
+  auto items = GrantRewardItems(call.db, call.content, profileId, reward);
+  for (const auto& [code, amount] : items.currencies) granted.Set(code, granted[code].Int64Or(0) + amount);
+  return Json::Object({{"OriginReward", reward},
+                       {"GrantedInstances", std::move(items.instances)},
+                       {"GrantedCurrencies", std::move(granted)}});
 }
 
 Json ClaimNotificationReward(FunctionCall& call) {

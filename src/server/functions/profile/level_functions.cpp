@@ -9,6 +9,7 @@
 #include "server/content/server_content.h"
 #include "server/functions/cloud_function.h"
 #include "server/functions/currency/currency_store.h"
+#include "server/functions/inventory/inventory_store.h"
 #include "server/functions/profile/profile_levels.h"
 #include "server/store/store.h"
 
@@ -65,7 +66,7 @@ Json UnknownProfile() {
 
 /// Pays the reward of `level` unless the profile has had it, and adds what it paid to `granted` by code.
 void GrantLevelReward(Transaction& db, const ServerContent& content, std::string_view profileId, int level,
-                      Json& origin, Json& granted) {
+                      Json& origin, Json& granted, Json& instances) {
   const auto& reward = Rows(content)[level - 1]["Reward"];
   // The row is the reward's receipt: a level that was paid once is never paid again.
   if (db.Execute("INSERT INTO profile_level_rewards (profile_id, level, granted_ms) VALUES (?, ?, ?) "
@@ -79,8 +80,9 @@ void GrantLevelReward(Transaction& db, const ServerContent& content, std::string
     granted.Set(code, granted[code].Int64Or(0) + added);
     origin.Set(code, origin[code].Int64Or(0) + amount.Int64Or(0));
   }
-  // TODO(inventory): the reward's items and lootboxes once the server keeps an inventory; until then only its
-  // currencies are paid.
+  auto items = GrantRewardItems(db, content, profileId, reward);
+  for (auto& instance : items.instances.Items()) instances.Push(std::move(instance));
+  for (const auto& [code, amount] : items.currencies) granted.Set(code, granted[code].Int64Or(0) + amount);
 }
 
 Json AddExperienceToPlayer(FunctionCall& call) {
@@ -146,15 +148,16 @@ Json AddExperience(Transaction& db, const ServerContent& content, std::string_vi
   const int newLevel = LevelOf(content, after);
   auto origin = Json::Object();
   auto granted = Json::Object();
+  auto instances = Json::Array();
   for (int level = oldLevel + 1; level <= newLevel; ++level)
-    GrantLevelReward(db, content, profileId, level, origin, granted);
+    GrantLevelReward(db, content, profileId, level, origin, granted, instances);
 
   auto reply = LevelRecord(content, profileId, after);
   reply.Set("NewLevelReached", newLevel > oldLevel);
   if (newLevel > oldLevel) {
     reply.Set("NewLevelReward",
               Json::Object({{"OriginReward", Json::Object({{"BundledVirtualCurrencies", std::move(origin)}})},
-                            {"GrantedInstances", Json::Array()},
+                            {"GrantedInstances", std::move(instances)},
                             {"GrantedCurrencies", std::move(granted)}}));
   }
   return reply;
