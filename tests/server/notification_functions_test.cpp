@@ -152,7 +152,7 @@ TEST_F(NotificationFunctions, ARewardsItemsAndCratesReachTheInventoryOnceAndUnkn
   EXPECT_EQ(Code(Run(ace, "ClaimNotificationReward", With(id))), static_cast<int>(ErrorCode::ALREADY_REWARDED));
   std::vector<std::string> owned;
   for (const auto& item : Run(ace, "GetProfileInventory")["Instances"].Items())
-    owned.push_back(item["ItemID"].StringOr());
+    owned.push_back(item["ItemId"].StringOr());
   std::ranges::sort(owned);
   EXPECT_EQ(owned, (std::vector<std::string>{"scrap_metal", "supply_crate"}))
       << "paid once, the unknown id passed over";
