@@ -151,8 +151,8 @@ TEST_F(NotificationFunctions, ARewardsItemsAndCratesReachTheInventoryOnceAndUnkn
   EXPECT_EQ(claimed["RewardResult"]["GrantedInstances"].Size(), 2u);
   EXPECT_EQ(Code(Run(ace, "ClaimNotificationReward", With(id))), static_cast<int>(ErrorCode::ALREADY_REWARDED));
   std::vector<std::string> owned;
-  for (const auto& item : Run(ace, "GetProfileInventory")["Instances"].Items())
-    owned.push_back(item["ItemId"].StringOr());
+  const auto inventory = Run(ace, "GetProfileInventory");
+  for (const auto& item : inventory["Instances"].Items()) owned.push_back(item["ItemId"].StringOr());
   std::ranges::sort(owned);
   EXPECT_EQ(owned, (std::vector<std::string>{"scrap_metal", "supply_crate"}))
       << "paid once, the unknown id passed over";
