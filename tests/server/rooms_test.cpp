@@ -205,8 +205,12 @@ TEST_F(Rooms, ObjectsCallsTransfersAndVoiceReachWhoTheyShould) {
   std::printf("1 MB transfer: %lld ms\n",
               static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
 
-  ace.Send(Voice{"opus-frame"});
-  const auto voice = kestrel.Await<VoiceReceived>();
+  // Voice travels unreliable, as a stream does: one frame may be lost behind the transfer, the stream is not.
+  std::optional<VoiceReceived> voice;
+  for (int frame = 0; frame < 10 && !voice; ++frame) {
+    ace.Send(Voice{"opus-frame"});
+    voice = kestrel.Await<VoiceReceived>(0.5);
+  }
   ASSERT_TRUE(voice);
   EXPECT_EQ(voice->sender, ace.id);
 
