@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <future>
 #include <tuple>
 
@@ -80,7 +83,9 @@ TEST_F(LeaderboardFunctions, MatchesAddUpAndEveryAnswerCarriesTheOwnRow) {
   EXPECT_EQ(first["StatisticPosition"], Json(0));
   EXPECT_EQ(Update(ace, 4)["StatisticValue"], Json(7)) << "the week's sum, not the last match";
   Update(bee, 9);
-  Update(cat, 7);  // ties Ace, who reached 7 first
+  // Ties go by the millisecond each reached its value: Cat's 7 comes in a later one than Ace's.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  Update(cat, 7);
   Update(dan, 1);
 
   const auto top = Board(ace, "GetLeaderboard", 2);
