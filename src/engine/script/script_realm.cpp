@@ -26,6 +26,7 @@ struct ScriptRealm::State {
   std::deque<JS::PersistentRootedObject> rejected;
   std::string stopReason;
   double deadline = 0;
+  double allowed = 0;  ///< the processor seconds of the run under way
   double lastRunSeconds = 0;
 };
 
@@ -120,7 +121,8 @@ bool MayGoOn(JSContext* context) {
   static bool checking = false;
   if (std::exchange(checking, true)) return true;
   if (running->stopReason.empty() && ProcessorSeconds() > running->deadline)
-    running->stopReason = "the script ran too long";
+    running->stopReason = fmt::format("the script ran too long ({:.2f} s of processor time)",
+                                      running->allowed + ProcessorSeconds() - running->deadline);
   if (running->stopReason.empty() && IsOverMemory(context, *running))
     running->stopReason = "the script used too much memory";
   checking = false;
@@ -253,6 +255,7 @@ std::string Run(ScriptRealm& realm, State& state, double seconds, const auto& en
     runtime.busy = (running = outer) != nullptr;
   });
   state.deadline = ProcessorSeconds() + seconds;
+  state.allowed = seconds;
   runtime.busy = true;
 
   JS::RootedValue value(context);

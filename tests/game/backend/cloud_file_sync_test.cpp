@@ -11,34 +11,17 @@
 #include "game/backend/core/cloud_save/cloud_save_load_manager.h"
 #include "game/backend/core/service/backend_service.h"
 #include "game/loadout/loadout_bundle.h"
-#include "tests/server/support/server_process.h"
-#include "tests/support/test_world.h"
+#include "tests/game/backend/support/online_test.h"
 
 namespace velkor::backend {
 namespace {
 
-class CloudFileSync : public testing::Test {
+class CloudFileSync : public test::OnlineTest {
  protected:
-  CloudFileSync() { BackendService::Instance().SetServer(fmt::format("http://127.0.0.1:{}", server.Port())); }
-
-  bool Pump(const std::function<bool()>& done) {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > giveUp) return false;
-      world.Step();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-  }
-
   void SetUp() override {
     manager = world.Add<CloudSaveLoadManager>();
     ASSERT_TRUE(Pump([] { return BackendService::Instance().InFlight() == 0; }));
-    std::optional<QRVLoginResult> login;
-    QRVModule::Get<QRVAuthModule>().LoginWithCustomID("files-ace",
-                                                      [&](const QRVLoginResult& result) { login = result; });
-    ASSERT_TRUE(Pump([&] { return login.has_value(); }));
-    ASSERT_TRUE(login->IsSuccess) << login->Error.Message;
+    ASSERT_NO_FATAL_FAILURE(LogIn("files-ace"));
     manager->loggedIn = true;
   }
 
@@ -105,8 +88,6 @@ class CloudFileSync : public testing::Test {
     return record;
   }
 
-  server::test::ServerProcess server;
-  TestWorld world;
   Ref<CloudSaveLoadManager> manager;
 };
 

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 #include "game/backend/core/auth/qrv_auth_module.h"
 #include "game/backend/core/format/date_record.h"
@@ -13,41 +12,17 @@
 #include "game/backend/economy/currency/qrv_currency_module.h"
 #include "game/backend/economy/inventory/qrv_inventory_module.h"
 #include "game/backend/economy/items/qrv_items_module.h"
-#include "tests/server/support/server_process.h"
-#include "tests/support/test_world.h"
+#include "tests/game/backend/support/online_test.h"
 
 namespace velkor::backend {
 namespace {
 
 using namespace std::chrono_literals;
 
-class EconomyItems : public testing::Test {
+class EconomyItems : public test::OnlineTest {
  protected:
-  EconomyItems() { BackendService::Instance().SetServer(fmt::format("http://127.0.0.1:{}", server.Port())); }
-  ~EconomyItems() override { QRVModule::Get<QRVAuthModule>().Logout(nullptr); }
-
-  bool Pump(const std::function<bool()>& done) {
-    const auto giveUp = std::chrono::steady_clock::now() + 20s;
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > giveUp) return false;
-      world.Step();
-      std::this_thread::sleep_for(2ms);
-    }
-    return true;
-  }
-
-  template <class Result>
-  Result Await(const std::function<void(std::function<void(const Result&)>)>& operation) {
-    std::optional<Result> answer;
-    operation([&](const Result& result) { answer = result; });
-    EXPECT_TRUE(Pump([&] { return answer.has_value(); }));
-    return answer.value_or(Result{});
-  }
-
   void LogIn(const std::string& customId) {
-    const auto login = Await<QRVLoginResult>(
-        [&](const auto& done) { QRVModule::Get<QRVAuthModule>().LoginWithCustomID(customId, done); });
-    ASSERT_TRUE(login.IsSuccess) << login.Error.Message;
+    OnlineTest::LogIn(customId);
     ASSERT_FALSE(items.AllItems.empty()) << "the login brings the catalogue";
   }
 
@@ -66,8 +41,6 @@ class EconomyItems : public testing::Test {
     return count;
   }
 
-  server::test::ServerProcess server;
-  TestWorld world;
   QRVItemsModule& items = QRVModule::Get<QRVItemsModule>();
   QRVInventoryModule& inventory = QRVModule::Get<QRVInventoryModule>();
   QRVCraftingModule& crafting = QRVModule::Get<QRVCraftingModule>();

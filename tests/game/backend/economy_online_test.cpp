@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 
 #include "game/backend/core/auth/qrv_auth_module.h"
 #include "game/backend/core/service/backend_service.h"
@@ -13,43 +12,16 @@
 #include "game/backend/economy/inventory/qrv_inventory_module.h"
 #include "game/backend/economy/items/qrv_items_module.h"
 #include "game/backend/economy/store/qrv_store_module.h"
-#include "tests/server/support/server_process.h"
-#include "tests/support/test_world.h"
+#include "tests/game/backend/support/online_test.h"
 
 namespace velkor::backend {
 namespace {
 
-class EconomyOnline : public testing::Test {
+class EconomyOnline : public test::OnlineTest {
  protected:
-  EconomyOnline() { BackendService::Instance().SetServer(fmt::format("http://127.0.0.1:{}", server.Port())); }
-
-  bool Pump(const std::function<bool()>& done) {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > giveUp) return false;
-      world.Step();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-  }
-
-  /// Steps until nothing is in flight.
-  void Settle() {
-    EXPECT_TRUE(Pump([] { return BackendService::Instance().InFlight() == 0; }));
-  }
-
-  template <class Result>
-  Result Await(const std::function<void(std::function<void(const Result&)>)>& operation) {
-    std::optional<Result> answer;
-    operation([&](const Result& result) { answer = result; });
-    EXPECT_TRUE(Pump([&] { return answer.has_value(); }));
-    return answer.value_or(Result{});
-  }
-
+  /// Logs in and waits for the balances that the login sets off.
   void LogIn(const std::string& customId) {
-    const auto login = Await<QRVLoginResult>(
-        [&](const auto& done) { QRVModule::Get<QRVAuthModule>().LoginWithCustomID(customId, done); });
-    ASSERT_TRUE(login.IsSuccess) << login.Error.Message;
+    OnlineTest::LogIn(customId);
     Settle();
   }
 
@@ -64,8 +36,6 @@ class EconomyOnline : public testing::Test {
         [&](const auto& done) { stores.PurchaseStoreItem(item, store, code, price, done); });
   }
 
-  server::test::ServerProcess server;
-  TestWorld world;
   QRVCurrencyModule& currencies = QRVModule::Get<QRVCurrencyModule>();
   QRVStoreModule& stores = QRVModule::Get<QRVStoreModule>();
   std::vector<std::pair<std::string, int>> events;

@@ -11,42 +11,20 @@
 #include "game/backend/core/service/backend_service.h"
 #include "game/backend/social/leaderboard/qrv_leaderboard_module.h"
 #include "game/backend/social/matchmaking/qrv_matchmaking_module.h"
-#include "tests/server/support/server_process.h"
-#include "tests/support/test_world.h"
+#include "tests/game/backend/support/online_test.h"
 
 namespace velkor::backend {
 namespace {
 
-class CompetitionOnline : public testing::Test {
+class CompetitionOnline : public test::OnlineTest {
  protected:
   CompetitionOnline() {
-    BackendService::Instance().SetServer(fmt::format("http://127.0.0.1:{}", server.Port()));
     watched = matchmaking.OnStatusChanged.Connect([this](MatchmakingStatus status) { statuses.push_back(status); });
     matched = matchmaking.OnMatchStart.Connect([this](const QRVStartMatchResult& start) { started = start; });
   }
 
-  bool Pump(const std::function<bool()>& done, int seconds = 30) {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > giveUp) return false;
-      world.Step();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-  }
-
-  template <class Result>
-  Result Await(const std::function<void(std::function<void(const Result&)>)>& operation) {
-    std::optional<Result> answer;
-    operation([&](const Result& result) { answer = result; });
-    EXPECT_TRUE(Pump([&] { return answer.has_value(); }));
-    return answer.value_or(Result{});
-  }
-
   void LogIn(const std::string& customId) {
-    const auto login = Await<QRVLoginResult>(
-        [&](const auto& done) { QRVModule::Get<QRVAuthModule>().LoginWithCustomID(customId, done); });
-    ASSERT_TRUE(login.IsSuccess) << login.Error.Message;
+    OnlineTest::LogIn(customId);
     ASSERT_TRUE(Pump([&] { return !profile.DisplayName().empty(); }));
   }
 
@@ -63,8 +41,6 @@ class CompetitionOnline : public testing::Test {
     ASSERT_EQ(made.status, 200) << made.body;
   }
 
-  server::test::ServerProcess server;
-  TestWorld world;
   QRVProfileModule& profile = QRVModule::Get<QRVProfileModule>();
   QRVLeaderboardModule& leaderboard = QRVModule::Get<QRVLeaderboardModule>();
   QRVMatchmakingModule& matchmaking = QRVModule::Get<QRVMatchmakingModule>();
@@ -128,7 +104,7 @@ TEST_F(CompetitionOnline, ACancelledSearchEndsAndStaysEndedAndLogoutClearsOne) {
   EXPECT_EQ(statuses,
             (std::vector{MatchmakingStatus::CreateTicket, MatchmakingStatus::Canceled, MatchmakingStatus::None}));
   // Past a poll's wait nothing comes back to life.
-  Pump([] { return false; }, 8);
+  Pump([] { return false; }, std::chrono::seconds(8));
   EXPECT_EQ(matchmaking.Status(), MatchmakingStatus::None);
   EXPECT_TRUE(matchmaking.ActiveTicketID().empty());
 

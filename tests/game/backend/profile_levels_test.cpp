@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 #include "game/backend/core/assets/core_config.h"
 #include "game/backend/core/auth/qrv_auth_module.h"
@@ -12,62 +11,35 @@
 #include "game/backend/core/profile/qrv_profile_module.h"
 #include "game/backend/core/service/backend_service.h"
 #include "game/backend/economy/currency/qrv_currency_module.h"
-#include "tests/server/support/server_process.h"
-#include "tests/support/test_world.h"
+#include "tests/game/backend/support/online_test.h"
 
 namespace velkor::backend {
 namespace {
 
 using namespace std::chrono_literals;
 
-class ProfileLevels : public testing::Test {
+class ProfileLevels : public test::OnlineTest {
  protected:
   ProfileLevels() {
-    BackendService::Instance().SetServer(fmt::format("http://127.0.0.1:{}", server.Port()));
     shipped = profile.ProfileData;
     profile.ProfileData = &config;
     reports = BackendService::Instance().ApiRequestProcessing().Connect([this](const ApiRequestNotice& notice) {
       if (notice.function && notice.function->functionName == "UpdateProfileOnlineState") sent.push_back(seconds);
     });
   }
-  ~ProfileLevels() override {
-    QRVModule::Get<QRVAuthModule>().Logout(nullptr);
-    profile.ProfileData = shipped;
-  }
+  ~ProfileLevels() override { profile.ProfileData = shipped; }
 
-  /// Steps frames, with real time between them for the sockets, until `done` or twenty seconds have passed.
-  bool Pump(const std::function<bool()>& done) {
-    const auto giveUp = std::chrono::steady_clock::now() + 20s;
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > giveUp) return false;
-      Step();
-      std::this_thread::sleep_for(2ms);
-    }
-    return true;
-  }
-
-  void Step() {
+  /// A frame, on the virtual clock that the online reports are timed by.
+  void Step() override {
     world.Step();
     seconds += 1.0 / 60;
   }
 
-  template <class Result>
-  Result Await(const std::function<void(std::function<void(const Result&)>)>& operation) {
-    std::optional<Result> answer;
-    operation([&](const Result& result) { answer = result; });
-    EXPECT_TRUE(Pump([&] { return answer.has_value(); }));
-    return answer.value_or(Result{});
-  }
-
   void LogIn(const std::string& customId) {
-    const auto login = Await<QRVLoginResult>(
-        [&](const auto& done) { QRVModule::Get<QRVAuthModule>().LoginWithCustomID(customId, done); });
-    ASSERT_TRUE(login.IsSuccess) << login.Error.Message;
+    OnlineTest::LogIn(customId);
     ASSERT_TRUE(Pump([&] { return !profile.DisplayName().empty(); }));
   }
 
-  server::test::ServerProcess server;
-  TestWorld world;
   QRVProfileModule& profile = QRVModule::Get<QRVProfileModule>();
   const ProfileConfigData* shipped = nullptr;
   ProfileConfigData config;

@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "engine/ui/text.h"
 #include "game/backend/core/assets/prefabs.h"
 #include "game/backend/core/auth/qrv_auth_module.h"
@@ -13,8 +10,7 @@
 #include "game/backend/core/title_data/qrv_title_data_module.h"
 #include "game/backend/ui/popup_viewer.h"
 #include "game/backend/ui/ui_view.h"
-#include "tests/server/support/server_process.h"
-#include "tests/support/test_world.h"
+#include "tests/game/backend/support/online_test.h"
 
 namespace velkor::backend {
 namespace {
@@ -28,39 +24,13 @@ struct AvatarsTableData : TitleCustomData {
   void Describe(RecordFields& fields) { VELKOR_FIELDS(fields, Avatars); }
 };
 
-class ProfileOnline : public testing::Test {
+class ProfileOnline : public test::OnlineTest {
  protected:
-  ProfileOnline() { BackendService::Instance().SetServer(fmt::format("http://127.0.0.1:{}", server.Port())); }
-
-  /// Steps frames, with real time between them for the sockets, until `done` or twenty seconds have passed.
-  bool Pump(const std::function<bool()>& done) {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > giveUp) return false;
-      world.Step();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-  }
-
-  /// Runs one module operation and waits for its one answer.
-  template <class Result>
-  Result Await(const std::function<void(std::function<void(const Result&)>)>& operation) {
-    std::optional<Result> answer;
-    operation([&](const Result& result) { answer = result; });
-    EXPECT_TRUE(Pump([&] { return answer.has_value(); }));
-    return answer.value_or(Result{});
-  }
-
   void LogIn(const std::string& customId) {
-    const auto login = Await<QRVLoginResult>(
-        [&](const auto& done) { QRVModule::Get<QRVAuthModule>().LoginWithCustomID(customId, done); });
-    ASSERT_TRUE(login.IsSuccess) << login.Error.Message;
+    OnlineTest::LogIn(customId);
     ASSERT_TRUE(Pump([&] { return !profile.DisplayName().empty(); })) << "a new player's generated call sign";
   }
 
-  server::test::ServerProcess server;
-  TestWorld world;
   QRVProfileModule& profile = QRVModule::Get<QRVProfileModule>();
 };
 
