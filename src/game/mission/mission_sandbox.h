@@ -11,7 +11,9 @@ namespace velkor {
 /// else. A script that breaks a bound is stopped with a line in the log, and the game goes on without it.
 class MissionSandbox {
  public:
-  static constexpr double LOAD_SECONDS = 2;
+  /// A load searches the map for the mission's places: the game's own missions take up to a fifth of a second on a
+  /// fast machine, and a slow one may need ten times as long.
+  static constexpr double LOAD_SECONDS = 5;
   static constexpr double FRAME_SECONDS = 0.25;
   /// A script that keeps to its frame's bound may still take the game's frames from it: over the last frames of a
   /// window it may have this much in all.
