@@ -57,6 +57,12 @@ void GridAreaCover::Start() {
   _areaInitialized = GridArea::OnGridAreaInitialized().Connect(
       [this](Ref<GridArea> area, std::shared_ptr<GridAreaData> record) { OnGridAreaInitialized(area, record); });
   _areaUpdated = GridArea::OnGridAreaUpdated().Connect([this](Ref<GridArea> area) { OnGridAreaUpdated(area); });
+  // Areas that announced themselves before this started are taken as they stand.
+  for (const Ref<GridArea>& area : gridAreaList) {
+    if (area && area->GetGridAreaData() && area->GetOccupiedTessarel()) {
+      InitializeGridAreaData(area, area->GetGridAreaData());
+    }
+  }
 }
 
 void GridAreaCover::OnEnable() { StartTask(LateOnEnable()); }

@@ -60,6 +60,12 @@ void GridAreaModifier::Start() {
       GridArea::OnGridAreaUpdated().Connect([this](Ref<GridArea> area) { OnGridAreaUpdated(area); }));
   _connections.push_back(
       GlobalTimeTickManager::OnGlobalTimeTickManagerTick().Connect([this] { OnGlobalTimeTickManagerTick(); }));
+  // Areas that announced themselves before this started are taken as they stand.
+  for (const Ref<GridArea>& area : gridAreaList) {
+    if (area && area->GetGridAreaData() && area->GetOccupiedTessarel()) {
+      InitializeGridAreaModifierData(area, area->GetGridAreaData());
+    }
+  }
 }
 
 void GridAreaModifier::OnEnable() { StartTask(LateOnEnable()); }
