@@ -7,9 +7,9 @@
 
 #include "engine/base/files.h"
 #include "engine/scene/scene.h"
+#include "game/placement/grid/grid_built_objects_manager.h"
 #include "game/placement/grid/grid_manager.h"
 #include "game/placement/grid/tessarel_xz.h"
-#include "game/placement/grid/grid_built_objects_manager.h"
 #include "game/placement/objects/buildable_object.h"
 #include "game/placement/save/tessarel_save_system.h"
 #include "tests/support/test_world.h"

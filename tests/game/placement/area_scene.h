@@ -25,9 +25,9 @@ namespace velkor {
 /// grid, with the area managers and the tick beside the hub. Cell (x, y) spans x from -5 + x and z from -5 + y.
 class AreaScene : public GridScene {
  protected:
-  static constexpr float CELL = 1;  // metres
+  static constexpr float CELL = 1;            // metres
   static constexpr float ABOVE_LEVEL = 0.5f;  // metres an area stands above the level it works on
-  static constexpr Color RED{1, 0, 0, 1};  // exact in the texture's eight bits
+  static constexpr Color RED{1, 0, 0, 1};     // exact in the texture's eight bits
   static constexpr Color GREEN{0, 1, 0, 1};
 
   AreaScene() {
@@ -82,9 +82,9 @@ class AreaScene : public GridScene {
   /// A grid-object definition of one cell.
   Ref<BuildableGridObjectSO> Definition() {
     const auto definition = Assets::Create<BuildableGridObjectSO>("Box");
-    const auto prefab = Assets::MakeTemplate(
-        fmt::format("area-test/box{}", ++_templates),
-        Json::Parse(R"({"components": {"BuildableGridObject": {"objectScale": [1, 1, 1]}}})"));
+    const auto prefab =
+        Assets::MakeTemplate(fmt::format("area-test/box{}", ++_templates),
+                             Json::Parse(R"({"components": {"BuildableGridObject": {"objectScale": [1, 1, 1]}}})"));
     definition->randomPrefabs = {{.objectPrefab = prefab, .probability = 1}};
     definition->buildableGridObjectCategorySO = category;
     return definition;
@@ -94,9 +94,8 @@ class AreaScene : public GridScene {
   bool Places(const Ref<BuildableGridObjectSO>& definition, Int2 cell, int level = 0) {
     Ref<BuildableGridObject> placed;
     std::optional<RandomPrefabs> entry;
-    grid->TryInitializeBuildableGridObjectSinglePlacement(Centre(cell, level), definition,
-                                                          FourDirectionalRotation::North, false, false, level, true,
-                                                          placed, entry, {});
+    grid->TryInitializeBuildableGridObjectSinglePlacement(
+        Centre(cell, level), definition, FourDirectionalRotation::North, false, false, level, true, placed, entry, {});
     return static_cast<bool>(placed);
   }
 

@@ -24,9 +24,10 @@ class BasicGridAreaTest : public PlacementFixture {
         }) {
     manager->buildableGridObjectGhost = SceneObject::Create("GridGhost")->AddComponent<BuildableGridObjectGhost>();
     manager->buildableFreeObjectGhost = SceneObject::Create("FreeGhost")->AddComponent<BuildableFreeObjectGhost>();
-    volume = world.SpawnJson(R"({"components": {"BoxCollider": {"size": [4, 4, 4]},
+    volume = world
+                 .SpawnJson(R"({"components": {"BoxCollider": {"size": [4, 4, 4]},
                                                 "BasicGridAreaDisabler": {"blockGridObjects": true}}})",
-                             {4, 0, 4})
+                            {4, 0, 4})
                  ->GetComponent<BasicGridAreaDisabler>();
     world.Step(2);
     manager->SetActiveGridModeInAllGrids(GridMode::BuildMode, false);
@@ -35,9 +36,9 @@ class BasicGridAreaTest : public PlacementFixture {
   /// A one-cell crate with a body the volume can notice.
   Ref<BuildableGridObjectSO> Crate() {
     const auto definition = Definition(1, 1);
-    definition->randomPrefabs[0].objectPrefab = Assets::MakeTemplate(
-        "basic-area-test/crate" + std::to_string(++_templates),
-        Json::Parse(R"({"components": {"BuildableGridObject": {"objectScale": [2, 1, 2]},
+    definition->randomPrefabs[0].objectPrefab =
+        Assets::MakeTemplate("basic-area-test/crate" + std::to_string(++_templates),
+                             Json::Parse(R"({"components": {"BuildableGridObject": {"objectScale": [2, 1, 2]},
                                        "BoxCollider": {"center": [0, 0.5, 0], "size": [1.8, 1, 1.8]}}})"));
     return definition;
   }
@@ -46,8 +47,7 @@ class BasicGridAreaTest : public PlacementFixture {
     const auto definition = Assets::Create<BuildableFreeObjectSO>("Drum");
     definition->buildableFreeObjectCategorySO = Assets::Create<BuildableFreeObjectCategorySO>();
     definition->randomPrefabs = {{.objectPrefab = Assets::MakeTemplate(
-                                      "basic-area-test/drum",
-                                      Json::Parse(R"({"components": {"BuildableFreeObject": {},
+                                      "basic-area-test/drum", Json::Parse(R"({"components": {"BuildableFreeObject": {},
                                                      "BoxCollider": {"center": [0, 0.5, 0], "size": [1, 1, 1]}}})")),
                                   .probability = 1}};
     return definition;

@@ -19,7 +19,8 @@ std::vector<Int2> Cells(const GridArea& area) {
 TEST(AreaSamplePoints, ACircleOfRadiusOneKeepsTheCentreAndItsFourEdgeNeighboursInColumnOrder) {
   std::vector<Vec3> points;
   AreaSamplePoints({.centre = {0.5f, 0, 0.5f}, .cellSize = 1, .width = 3, .length = 3, .radius = 1.0f}, points);
-  const std::vector<Vec3> expected{{-0.5f, 0, 0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0, 1.5f}, {1.5f, 0, 0.5f}};
+  const std::vector<Vec3> expected{
+      {-0.5f, 0, 0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0, 1.5f}, {1.5f, 0, 0.5f}};
   EXPECT_EQ(points, expected);
 
   // On a wall the rows run up the wall.

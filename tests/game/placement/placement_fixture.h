@@ -41,7 +41,8 @@ class PlacementFixture : public GridScene {
     }
     world.Step();
     placed = manager->OnBuildableObjectPlaced.Connect([this](Ref<Tessarel>, Ref<BuildableObject> object) {
-      if (const auto gridObject = object.As<BuildableGridObject>()) placedCells.push_back(gridObject->objectOriginCellPosition);
+      if (const auto gridObject = object.As<BuildableGridObject>())
+        placedCells.push_back(gridObject->objectOriginCellPosition);
     });
   }
 

@@ -79,7 +79,8 @@ TEST_F(TessarelSaveTest, LoadingPutsBackWhatWasSavedUnderItsIdsWithNothingToUndo
 TEST_F(TessarelSaveTest, RecordsOfAGridOrDefinitionTheSceneLacksAreSkippedAndReported) {
   ASSERT_TRUE(TessarelSaveSystem::Save().succeeded);
   std::string file = File();
-  file.replace(file.find(R"("occupiedGridSystemUniqueID":"ground")"), 37, R"("occupiedGridSystemUniqueID":"elsewhere")");
+  file.replace(file.find(R"("occupiedGridSystemUniqueID":"ground")"), 37,
+               R"("occupiedGridSystemUniqueID":"elsewhere")");
   WriteFile(file);
   SaveOutcome outcome = TessarelSaveSystem::Load();
   world.Step();
@@ -105,7 +106,8 @@ TEST_F(TessarelSaveTest, ASaveWithoutObjectsEmptiesTheGridAndOneThatIsNoSaveChan
   EXPECT_FALSE(broken.succeeded);
   EXPECT_EQ(built->GetBuiltObjectsList().size(), 2u);
 
-  WriteFile(R"({"gridSystemsSaveData":{"gridSaveDataList":[]},"buildableObjectsSaveData":{"builtObjectSaveDataList":[]}})");
+  WriteFile(
+      R"({"gridSystemsSaveData":{"gridSaveDataList":[]},"buildableObjectsSaveData":{"builtObjectSaveDataList":[]}})");
   EXPECT_TRUE(TessarelSaveSystem::Load().succeeded);
   world.Step();
   EXPECT_TRUE(built->GetBuiltObjectsList().empty());
@@ -117,11 +119,10 @@ TEST_F(TessarelSaveTest, EachGridTakesItsOwnRecordWhateverTheOrderAndItsSizeDesp
   other->gridUniqueID = "other";
   ASSERT_FALSE(grid->GetIsUpdateGridWidthAndLengthRuntime());
   SaveData data;
-  data.gridSystemsSaveData.gridSaveDataList = {{.gridUniqueID = "other", .gridPosition = {40, 0, 5}, .gridWidth = 4,
-                                                .gridLength = 6, .cellSize = 2},
-                                               {.gridUniqueID = "ground", .gridWidth = 12, .gridLength = 8,
-                                                .cellSize = 2},
-                                               {.gridUniqueID = "nowhere", .gridWidth = 1, .gridLength = 1}};
+  data.gridSystemsSaveData.gridSaveDataList = {
+      {.gridUniqueID = "other", .gridPosition = {40, 0, 5}, .gridWidth = 4, .gridLength = 6, .cellSize = 2},
+      {.gridUniqueID = "ground", .gridWidth = 12, .gridLength = 8, .cellSize = 2},
+      {.gridUniqueID = "nowhere", .gridWidth = 1, .gridLength = 1}};
   WriteFile(TessarelSaveSystem::Serialize(data));
   saves->saveAndLoadBuiltObjectsData = false;
   ASSERT_TRUE(TessarelSaveSystem::Load().succeeded);

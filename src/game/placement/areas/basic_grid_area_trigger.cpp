@@ -28,8 +28,8 @@ Ref<BoxCollider> TakeVolume(Component& volume) {
 }
 
 template <class Volume>
-bool KindFlag(BasicGridAreaTriggerInvokerType kind, const Volume& volume, bool Volume::*grid, bool Volume::*edge,
-              bool Volume::*corner, bool Volume::*free) {
+bool KindFlag(BasicGridAreaTriggerInvokerType kind, const Volume& volume, bool Volume::* grid, bool Volume::* edge,
+              bool Volume::* corner, bool Volume::* free) {
   switch (kind) {
     case BasicGridAreaTriggerInvokerType::GridObject: return volume.*grid;
     case BasicGridAreaTriggerInvokerType::EdgeObject: return volume.*edge;

@@ -35,8 +35,8 @@ void AreaSamplePoints(const AreaSampling& sampling, std::vector<Vec3>& points) {
     const float across = firstColumn + static_cast<float>(col) * cs;
     for (int row = 0; row < sampling.length; ++row) {
       const float along = firstRow + static_cast<float>(row) * cs;
-      const Vec3 point = sampling.axis == GridAxis::XZ ? Vec3{p.x + across, p.y, p.z + along}
-                                                       : Vec3{p.x + across, p.y + along, p.z};
+      const Vec3 point =
+          sampling.axis == GridAxis::XZ ? Vec3{p.x + across, p.y, p.z + along} : Vec3{p.x + across, p.y + along, p.z};
       if (sampling.radius && DistanceSquared(point, p) > radiusSquared) continue;
       points.push_back(point);
     }
@@ -98,8 +98,7 @@ void GridArea::UpdateGridListAndAreaShape() {
 }
 
 bool GridArea::HaveValuesChanged() const {
-  return cellSize != previousCellSize || width != previousWidth || length != previousLength ||
-         radius != previousRadius;
+  return cellSize != previousCellSize || width != previousWidth || length != previousLength || radius != previousRadius;
 }
 
 void GridArea::CacheCurrentValues() {

@@ -6,7 +6,9 @@
 namespace velkor {
 namespace {
 
-bool Holds(const CellPositionList& cells, Int2 cell) { return std::find(cells.begin(), cells.end(), cell) != cells.end(); }
+bool Holds(const CellPositionList& cells, Int2 cell) {
+  return std::find(cells.begin(), cells.end(), cell) != cells.end();
+}
 
 void Forget(CellPositionList& cells, Int2 cell) {
   if (const auto found = std::find(cells.begin(), cells.end(), cell); found != cells.end()) cells.erase(found);
@@ -87,7 +89,8 @@ void GridAreaCover::OnGridAreaInitialized(Ref<GridArea> gridArea, std::shared_pt
 
 void GridAreaCover::InitializeGridAreaData(const Ref<GridArea>& gridArea, std::shared_ptr<GridAreaData> gridAreaData) {
   GridAreaRecords& records = *_data->GridAreaDataDictionary;
-  const bool known = std::any_of(records.begin(), records.end(), [&](const auto& entry) { return entry.first == gridArea; });
+  const bool known =
+      std::any_of(records.begin(), records.end(), [&](const auto& entry) { return entry.first == gridArea; });
   if (Lists(gridArea) && !known && gridAreaData) records.emplace_back(gridArea, std::move(gridAreaData));
   PopulateCoverData();
   // A disabled one keeps its records, to announce them when it is enabled again, but announces nothing meanwhile.

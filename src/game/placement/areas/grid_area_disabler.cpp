@@ -15,16 +15,22 @@ WorldLocal<GridEvent<GridAreaDisabler::OnGridAreaDisablerDisabledDelegate>> disa
 
 }  // namespace
 
-GridEvent<GridAreaDisabler::OnGridAreaDisablerInitializedDelegate>& GridAreaDisabler::OnGridAreaDisablerInitialized() { return *initialized; }
-GridEvent<GridAreaDisabler::OnGridAreaDisablerUpdatedDelegate>& GridAreaDisabler::OnGridAreaDisablerUpdated() { return *updated; }
-GridEvent<GridAreaDisabler::OnGridAreaDisablerDisabledDelegate>& GridAreaDisabler::OnGridAreaDisablerDisabled() { return *disabled; }
+GridEvent<GridAreaDisabler::OnGridAreaDisablerInitializedDelegate>& GridAreaDisabler::OnGridAreaDisablerInitialized() {
+  return *initialized;
+}
+GridEvent<GridAreaDisabler::OnGridAreaDisablerUpdatedDelegate>& GridAreaDisabler::OnGridAreaDisablerUpdated() {
+  return *updated;
+}
+GridEvent<GridAreaDisabler::OnGridAreaDisablerDisabledDelegate>& GridAreaDisabler::OnGridAreaDisablerDisabled() {
+  return *disabled;
+}
 
 void GridAreaDisabler::Describe(Fields& fields) {
   GridAreaCover::Describe(fields);
   VELKOR_FIELDS(fields, blockAllGridObjects, blockGridObjectCategoriesList, blockGridObjectsList, blockAllEdgeObjects,
-                blockEdgeObjectCategoriesList, blockEdgeObjectsList, blockAllCornerObjects, blockCornerObjectCategoriesList,
-                blockCornerObjectsList, blockAllFreeObjects, blockFreeObjectCategoriesList, blockFreeObjectsList,
-                blockedCellHighlightColor);
+                blockEdgeObjectCategoriesList, blockEdgeObjectsList, blockAllCornerObjects,
+                blockCornerObjectCategoriesList, blockCornerObjectsList, blockAllFreeObjects,
+                blockFreeObjectCategoriesList, blockFreeObjectsList, blockedCellHighlightColor);
 }
 
 void GridAreaDisabler::PopulateCoverage(GridAreaCoverData& data) const {

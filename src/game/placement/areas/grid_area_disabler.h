@@ -9,7 +9,8 @@ namespace velkor {
 /// Blocks the placement of chosen objects on the cells of the areas it lists, and can tint those cells.
 class GridAreaDisabler final : public GridAreaCover {
  public:
-  using OnGridAreaDisablerInitializedDelegate = void(Ref<GridAreaDisabler> gridAreaDisabler, std::shared_ptr<GridAreaDisablerData> gridAreaDisablerData);
+  using OnGridAreaDisablerInitializedDelegate = void(Ref<GridAreaDisabler> gridAreaDisabler,
+                                                     std::shared_ptr<GridAreaDisablerData> gridAreaDisablerData);
   using OnGridAreaDisablerUpdatedDelegate = void(Ref<GridAreaDisabler> gridAreaDisabler);
   using OnGridAreaDisablerDisabledDelegate = void(Ref<GridAreaDisabler> gridAreaDisabler);
   static GridEvent<OnGridAreaDisablerInitializedDelegate>& OnGridAreaDisablerInitialized();

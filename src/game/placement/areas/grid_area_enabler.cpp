@@ -15,16 +15,22 @@ WorldLocal<GridEvent<GridAreaEnabler::OnGridAreaEnablerDisabledDelegate>> disabl
 
 }  // namespace
 
-GridEvent<GridAreaEnabler::OnGridAreaEnablerInitializedDelegate>& GridAreaEnabler::OnGridAreaEnablerInitialized() { return *initialized; }
-GridEvent<GridAreaEnabler::OnGridAreaEnablerUpdatedDelegate>& GridAreaEnabler::OnGridAreaEnablerUpdated() { return *updated; }
-GridEvent<GridAreaEnabler::OnGridAreaEnablerDisabledDelegate>& GridAreaEnabler::OnGridAreaEnablerDisabled() { return *disabled; }
+GridEvent<GridAreaEnabler::OnGridAreaEnablerInitializedDelegate>& GridAreaEnabler::OnGridAreaEnablerInitialized() {
+  return *initialized;
+}
+GridEvent<GridAreaEnabler::OnGridAreaEnablerUpdatedDelegate>& GridAreaEnabler::OnGridAreaEnablerUpdated() {
+  return *updated;
+}
+GridEvent<GridAreaEnabler::OnGridAreaEnablerDisabledDelegate>& GridAreaEnabler::OnGridAreaEnablerDisabled() {
+  return *disabled;
+}
 
 void GridAreaEnabler::Describe(Fields& fields) {
   GridAreaCover::Describe(fields);
-  VELKOR_FIELDS(fields, enableAllGridObjects, enableGridObjectCategoriesList, enableGridObjectsList, enableAllEdgeObjects,
-                enableEdgeObjectCategoriesList, enableEdgeObjectsList, enableAllCornerObjects, enableCornerObjectCategoriesList,
-                enableCornerObjectsList, enableAllFreeObjects, enableFreeObjectCategoriesList, enableFreeObjectsList,
-                enabledCellHighlightColor);
+  VELKOR_FIELDS(fields, enableAllGridObjects, enableGridObjectCategoriesList, enableGridObjectsList,
+                enableAllEdgeObjects, enableEdgeObjectCategoriesList, enableEdgeObjectsList, enableAllCornerObjects,
+                enableCornerObjectCategoriesList, enableCornerObjectsList, enableAllFreeObjects,
+                enableFreeObjectCategoriesList, enableFreeObjectsList, enabledCellHighlightColor);
 }
 
 void GridAreaEnabler::PopulateCoverage(GridAreaCoverData& data) const {

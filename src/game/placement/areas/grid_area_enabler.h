@@ -10,7 +10,8 @@ namespace velkor {
 /// cells; its tint wins over a disabler's.
 class GridAreaEnabler final : public GridAreaCover {
  public:
-  using OnGridAreaEnablerInitializedDelegate = void(Ref<GridAreaEnabler> gridAreaEnabler, std::shared_ptr<GridAreaEnablerData> gridAreaEnablerData);
+  using OnGridAreaEnablerInitializedDelegate = void(Ref<GridAreaEnabler> gridAreaEnabler,
+                                                    std::shared_ptr<GridAreaEnablerData> gridAreaEnablerData);
   using OnGridAreaEnablerUpdatedDelegate = void(Ref<GridAreaEnabler> gridAreaEnabler);
   using OnGridAreaEnablerDisabledDelegate = void(Ref<GridAreaEnabler> gridAreaEnabler);
   static GridEvent<OnGridAreaEnablerInitializedDelegate>& OnGridAreaEnablerInitialized();

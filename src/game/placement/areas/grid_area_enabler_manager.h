@@ -15,21 +15,21 @@ class GridAreaEnablerManager final : public GridAreaCoverManager {
   void Describe(Fields&) {}
 
   bool IsBuildableGridObjectEnabledByGridAreaEnablers(Ref<Tessarel> tessarel, const GridLevel& grid,
-                                                       Ref<BuildableGridObjectSO> definition, Int2 cell) const {
+                                                      Ref<BuildableGridObjectSO> definition, Int2 cell) const {
     return IsGridObjectCovered(tessarel, grid, definition, cell);
   }
   bool IsBuildableEdgeObjectEnabledByGridAreaEnablers(Ref<Tessarel> tessarel, const GridLevel& grid,
-                                                       Ref<BuildableEdgeObjectSO> definition, Int2 cell,
-                                                       EdgeObjectCellDirection direction) const {
+                                                      Ref<BuildableEdgeObjectSO> definition, Int2 cell,
+                                                      EdgeObjectCellDirection direction) const {
     return IsEdgeObjectCovered(tessarel, grid, definition, cell, direction);
   }
   bool IsBuildableCornerObjectEnabledByGridAreaEnablers(Ref<Tessarel> tessarel, const GridLevel& grid,
-                                                         Ref<BuildableCornerObjectSO> definition, Int2 cell,
-                                                         CornerObjectCellDirection direction) const {
+                                                        Ref<BuildableCornerObjectSO> definition, Int2 cell,
+                                                        CornerObjectCellDirection direction) const {
     return IsCornerObjectCovered(tessarel, grid, definition, cell, direction);
   }
   bool IsBuildableFreeObjectEnabledByGridAreaEnablers(Ref<Tessarel> tessarel, const GridLevel& grid,
-                                                       Ref<BuildableFreeObjectSO> definition, Int2 cell) const {
+                                                      Ref<BuildableFreeObjectSO> definition, Int2 cell) const {
     return IsFreeObjectCovered(tessarel, grid, definition, cell);
   }
   bool IsBuildableObjectEnabledByBasicGridAreaEnablers() const { return isBasicGridAreaEnablerOccupied; }

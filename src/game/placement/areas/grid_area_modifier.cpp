@@ -227,8 +227,8 @@ void GridAreaModifierManager::ChangeGridCellValues(const GridAreaModifierData& m
   const int level = tessarel ? tessarel->GetVerticalGridIndexOf(area.currentOccupiedGrid) : -1;
   if (level < 0 || !definition) return;
   const CellPositionList& cells = *area.currentOccupiedCellPositionList;
-  const std::vector<float> changes =
-      CalculateCellValues(modifier.modifierValueChangeAmount, definition->minimumValue, modifier.enableValueFallOff, cells);
+  const std::vector<float> changes = CalculateCellValues(modifier.modifierValueChangeAmount, definition->minimumValue,
+                                                         modifier.enableValueFallOff, cells);
   const float amount = modifier.modifierValueChangeAmount;
   const float minimum = definition->minimumValue, maximum = definition->maximumValue;
   std::map<Int2, float> values;
@@ -263,7 +263,8 @@ std::vector<float> GridAreaModifierManager::CalculateCellValues(float amount, fl
   // Every entry at the middle: the whole area is its middle.
   if (!(maxDistance > 0)) return changes;
   for (std::size_t i = 0; i < cells.size(); ++i) {
-    const float distance = std::hypot(static_cast<float>(cells[i].x - centre.x), static_cast<float>(cells[i].y - centre.y));
+    const float distance =
+        std::hypot(static_cast<float>(cells[i].x - centre.x), static_cast<float>(cells[i].y - centre.y));
     changes[i] = amount - distance / maxDistance * (amount - minimumValue);
   }
   return changes;
@@ -283,7 +284,8 @@ Int2 GridAreaModifierManager::CalculateCenter(std::span<const Int2> cells) {
 float GridAreaModifierManager::CalculateMaxDistance(Int2 centre, std::span<const Int2> cells) {
   float largest = 0;
   for (const Int2 cell : cells) {
-    largest = std::max(largest, std::hypot(static_cast<float>(cell.x - centre.x), static_cast<float>(cell.y - centre.y)));
+    largest =
+        std::max(largest, std::hypot(static_cast<float>(cell.x - centre.x), static_cast<float>(cell.y - centre.y)));
   }
   return largest;
 }

@@ -18,9 +18,9 @@ float GridProjectionScale(float distance, float minScale, float maxScale, float 
 /// such as a hillside, the larger the farther that point is.
 class GridCustomSurfaceProjector final : public Component {
  public:
-  bool updateInEditor = true;  ///< a preview switch of the authoring tool; the running game ignores it
-  Ref<Camera> mainCamera;      ///< the scene's main camera when none
-  LayerMask surfaceLayerMask;  ///< what the screen-centre ray may hit
+  bool updateInEditor = true;     ///< a preview switch of the authoring tool; the running game ignores it
+  Ref<Camera> mainCamera;         ///< the scene's main camera when none
+  LayerMask surfaceLayerMask;     ///< what the screen-centre ray may hit
   float minProjectionScale = 5;   ///< at distance 0
   float maxProjectionScale = 50;  ///< at `maxDistance` and beyond
   float maxDistance = 100;        ///< metres

@@ -53,8 +53,8 @@ Ref<BuildableObject> PlaceAgain(const BuiltObjectSaveData& o, Tessarel& grid) {
   if (const auto definition = o.buildableObjectSO.As<BuildableCornerObjectSO>()) {
     Ref<BuildableCornerObject> placed;
     grid.TryInitializeBuildableCornerObjectSinglePlacement(at, definition, o.objectFourDirectionalRotation,
-                                                           o.objectEightDirectionalRotation, o.objectFreeRotation,
-                                                           true, true, level, true, placed, entry, {});
+                                                           o.objectEightDirectionalRotation, o.objectFreeRotation, true,
+                                                           true, level, true, placed, entry, {});
     return placed;
   }
   if (const auto definition = o.buildableObjectSO.As<BuildableFreeObjectSO>()) {

@@ -52,8 +52,9 @@ Json WriteDefinitions(const std::vector<Ref<SO>>& definitions) {
 Json WriteEntry(const std::optional<RandomPrefabs>& entry, const Ref<BuildableObjectSO>& definition) {
   if (!entry || !definition) return {};
   const auto& entries = definition->randomPrefabs;
-  const auto found = std::find_if(entries.begin(), entries.end(),
-                                  [&](const RandomPrefabs& listed) { return listed.objectPrefab == entry->objectPrefab; });
+  const auto found = std::find_if(entries.begin(), entries.end(), [&](const RandomPrefabs& listed) {
+    return listed.objectPrefab == entry->objectPrefab;
+  });
   if (found == entries.end()) return {};
   const int index = static_cast<int>(found - entries.begin());
   return Json::Object({{"objectPrefab", index}, {"ghostObjectPrefab", index}, {"probability", entry->probability}});
@@ -227,8 +228,7 @@ BuiltObjectSaveData ReadObject(const Json& json, const DefinitionFinder& definit
   o.savedTransformLocalPosition = ReadVec3(json["savedTransformLocalPosition"]);
   o.objectOriginCellPosition = ReadInt2(json["objectOriginCellPosition"]);
   for (const Json& cell : json["objectCellPositionList"].Items()) o.objectCellPositionList.push_back(ReadInt2(cell));
-  o.cornerObjectOriginCellDirection =
-      ReadEnum<CornerObjectCellDirection>(json["cornerObjectOriginCellDirection"], 4);
+  o.cornerObjectOriginCellDirection = ReadEnum<CornerObjectCellDirection>(json["cornerObjectOriginCellDirection"], 4);
   o.objectFourDirectionalRotation = ReadEnum<FourDirectionalRotation>(json["objectFourDirectionalRotation"], 4);
   o.objectEightDirectionalRotation = ReadEnum<EightDirectionalRotation>(json["objectEightDirectionalRotation"], 8);
   o.objectFreeRotation = json["objectFreeRotation"].FloatOr(0);
@@ -249,8 +249,9 @@ SaveData& TessarelSaveSystem::Record() { return *saveData; }
 
 std::filesystem::path TessarelSaveSystem::SaveFileName() {
   const Ref<GridSaveAndLoadManager> manager = SceneManager();
-  std::string relative = manager ? manager->GetLocalSavePath() + manager->GetSaveFileName() + manager->GetSaveExtention()
-                                 : std::string(DEFAULT_SAVE_FILE);
+  std::string relative = manager
+                             ? manager->GetLocalSavePath() + manager->GetSaveFileName() + manager->GetSaveExtention()
+                             : std::string(DEFAULT_SAVE_FILE);
   // Under the data folder, whatever the settings begin with.
   relative.erase(0, relative.find_first_not_of("/\\"));
   return Files::DataFolder() / std::filesystem::path(relative).relative_path();
@@ -318,9 +319,10 @@ SaveOutcome TessarelSaveSystem::Load() {
     Log::Warning("{}<color=red><b>{}</b></color>", LOG_PREFIX, outcome.error);
   }
   if (outcome.skippedObjects > 0) {
-    Log::Warning("{}<color=orange><b>{} saved objects could not be placed</b></color>: their grid system or "
-                 "definition is not in this scene",
-                 LOG_PREFIX, outcome.skippedObjects);
+    Log::Warning(
+        "{}<color=orange><b>{} saved objects could not be placed</b></color>: their grid system or "
+        "definition is not in this scene",
+        LOG_PREFIX, outcome.skippedObjects);
   }
   return outcome;
 }
