@@ -59,8 +59,8 @@ TEST_F(GridAreaTest, SamplesFinerThanTheCellsListACellOncePerSampleAndOnceAmongA
 
 TEST_F(GridAreaTest, OffAnyGridItAnnouncesNothingAndAStaticAreaKeepsItsFirstCellsWhereverItGoes) {
   int announced = 0;
-  const Connection heard =
-      GridArea::OnGridAreaInitialized().Connect([&](Ref<GridArea>, std::shared_ptr<GridAreaData>) { ++announced; });
+  const Connection heard = GridArea::OnGridAreaInitialized().Connect(
+      [&](Ref<GridArea>, const std::shared_ptr<GridAreaData>&) { ++announced; });
   const auto lost = AddArea({40, 0.5f, 40}, 1, 1);
   const auto still = AddArea(Centre({1, 1}), 1, 1);
   world.Step(2);

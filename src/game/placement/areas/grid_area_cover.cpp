@@ -56,8 +56,10 @@ void GridAreaCover::Start() {
   _started = true;
   if (isInstantiatedByGhostObject) return;
   _data = std::make_shared<GridAreaCoverData>();
-  _areaInitialized = GridArea::OnGridAreaInitialized().Connect(
-      [this](Ref<GridArea> area, std::shared_ptr<GridAreaData> record) { OnGridAreaInitialized(area, record); });
+  _areaInitialized =
+      GridArea::OnGridAreaInitialized().Connect([this](Ref<GridArea> area, std::shared_ptr<GridAreaData> record) {
+        OnGridAreaInitialized(area, std::move(record));
+      });
   _areaUpdated = GridArea::OnGridAreaUpdated().Connect([this](Ref<GridArea> area) { OnGridAreaUpdated(area); });
   // Areas that announced themselves before this started are taken as they stand.
   for (const Ref<GridArea>& area : gridAreaList) {

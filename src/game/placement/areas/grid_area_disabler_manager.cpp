@@ -16,12 +16,12 @@ const RegisterTypes<GridAreaDisablerManager> registered;
 void GridAreaDisablerManager::Start() {
   _connections.push_back(GridAreaDisabler::OnGridAreaDisablerInitialized().Connect(
       [this](Ref<GridAreaDisabler> disabler, std::shared_ptr<GridAreaDisablerData> data) {
-        HandleInitialized(disabler, std::move(data));
+        HandleGridAreaDisablerInitialized(disabler, std::move(data));
       }));
   _connections.push_back(GridAreaDisabler::OnGridAreaDisablerUpdated().Connect(
-      [this](Ref<GridAreaDisabler> disabler) { HandleUpdated(disabler); }));
+      [this](Ref<GridAreaDisabler> disabler) { HandleGridAreaDisablerUpdated(disabler); }));
   _connections.push_back(GridAreaDisabler::OnGridAreaDisablerDisabled().Connect(
-      [this](Ref<GridAreaDisabler> disabler) { HandleDisabled(disabler); }));
+      [this](Ref<GridAreaDisabler> disabler) { HandleGridAreaDisablerDisabled(disabler); }));
   _connections.push_back(BasicGridAreaTrigger::OnGhostObjectEnterBasicGridAreaDisabler().Connect(
       [this] { isBasicGridAreaDisablerOccupied = true; }));
   _connections.push_back(BasicGridAreaTrigger::OnGhostObjectExitBasicGridAreaDisabler().Connect(
@@ -29,6 +29,19 @@ void GridAreaDisablerManager::Start() {
 }
 
 void GridAreaDisablerManager::OnDestroy() { _connections.clear(); }
+
+void GridAreaDisablerManager::HandleGridAreaDisablerInitialized(Ref<GridAreaDisabler> gridAreaDisabler,
+                                                                std::shared_ptr<GridAreaDisablerData> data) {
+  HandleInitialized(gridAreaDisabler, std::move(data));
+}
+
+void GridAreaDisablerManager::HandleGridAreaDisablerUpdated(Ref<GridAreaDisabler> gridAreaDisabler) {
+  HandleUpdated(gridAreaDisabler);
+}
+
+void GridAreaDisablerManager::HandleGridAreaDisablerDisabled(Ref<GridAreaDisabler> gridAreaDisabler) {
+  HandleDisabled(gridAreaDisabler);
+}
 
 void GridAreaDisablerManager::UpdateGridAreaDisablerData(Ref<GridAreaDisabler> gridAreaDisabler) {
   CalculateCellsColors(gridAreaDisabler, false);

@@ -40,6 +40,10 @@ class GridAreaDisablerManager final : public GridAreaCoverManager {
  private:
   void Start() override;
   void OnDestroy() override;
+  void HandleGridAreaDisablerInitialized(Ref<GridAreaDisabler> gridAreaDisabler,
+                                         std::shared_ptr<GridAreaDisablerData> data);
+  void HandleGridAreaDisablerUpdated(Ref<GridAreaDisabler> gridAreaDisabler);
+  void HandleGridAreaDisablerDisabled(Ref<GridAreaDisabler> gridAreaDisabler);
   const CellPositionList* WinningTints() const override;
 
   std::vector<Connection> _connections;

@@ -16,12 +16,12 @@ const RegisterTypes<GridAreaEnablerManager> registered;
 void GridAreaEnablerManager::Start() {
   _connections.push_back(GridAreaEnabler::OnGridAreaEnablerInitialized().Connect(
       [this](Ref<GridAreaEnabler> enabler, std::shared_ptr<GridAreaEnablerData> data) {
-        HandleInitialized(enabler, std::move(data));
+        HandleGridAreaEnablerInitialized(enabler, std::move(data));
       }));
   _connections.push_back(GridAreaEnabler::OnGridAreaEnablerUpdated().Connect(
-      [this](Ref<GridAreaEnabler> enabler) { HandleUpdated(enabler); }));
+      [this](Ref<GridAreaEnabler> enabler) { HandleGridAreaEnablerUpdated(enabler); }));
   _connections.push_back(GridAreaEnabler::OnGridAreaEnablerDisabled().Connect(
-      [this](Ref<GridAreaEnabler> enabler) { HandleDisabled(enabler); }));
+      [this](Ref<GridAreaEnabler> enabler) { HandleGridAreaEnablerDisabled(enabler); }));
   _connections.push_back(BasicGridAreaTrigger::OnGhostObjectEnterBasicGridAreaEnabler().Connect(
       [this] { isBasicGridAreaEnablerOccupied = true; }));
   _connections.push_back(BasicGridAreaTrigger::OnGhostObjectExitBasicGridAreaEnabler().Connect(
@@ -29,6 +29,19 @@ void GridAreaEnablerManager::Start() {
 }
 
 void GridAreaEnablerManager::OnDestroy() { _connections.clear(); }
+
+void GridAreaEnablerManager::HandleGridAreaEnablerInitialized(Ref<GridAreaEnabler> gridAreaEnabler,
+                                                              std::shared_ptr<GridAreaEnablerData> data) {
+  HandleInitialized(gridAreaEnabler, std::move(data));
+}
+
+void GridAreaEnablerManager::HandleGridAreaEnablerUpdated(Ref<GridAreaEnabler> gridAreaEnabler) {
+  HandleUpdated(gridAreaEnabler);
+}
+
+void GridAreaEnablerManager::HandleGridAreaEnablerDisabled(Ref<GridAreaEnabler> gridAreaEnabler) {
+  HandleDisabled(gridAreaEnabler);
+}
 
 void GridAreaEnablerManager::UpdateGridAreaEnablerData(Ref<GridAreaEnabler> gridAreaEnabler) {
   CalculateCellsColors(gridAreaEnabler, false);

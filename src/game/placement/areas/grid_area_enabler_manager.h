@@ -40,6 +40,10 @@ class GridAreaEnablerManager final : public GridAreaCoverManager {
  private:
   void Start() override;
   void OnDestroy() override;
+  void HandleGridAreaEnablerInitialized(Ref<GridAreaEnabler> gridAreaEnabler,
+                                        std::shared_ptr<GridAreaEnablerData> data);
+  void HandleGridAreaEnablerUpdated(Ref<GridAreaEnabler> gridAreaEnabler);
+  void HandleGridAreaEnablerDisabled(Ref<GridAreaEnabler> gridAreaEnabler);
   /// The disablers' tints come back on the cells that an enabler let go.
   void AfterCoverRemoved() override;
 

@@ -54,8 +54,10 @@ void GridAreaModifier::Start() {
   }
   if (isInstantiatedByGhostObject) return;
   gridAreaModifierData = std::make_shared<GridAreaModifierData>();
-  _connections.push_back(GridArea::OnGridAreaInitialized().Connect(
-      [this](Ref<GridArea> area, std::shared_ptr<GridAreaData> record) { OnGridAreaInitialized(area, record); }));
+  _connections.push_back(
+      GridArea::OnGridAreaInitialized().Connect([this](Ref<GridArea> area, std::shared_ptr<GridAreaData> record) {
+        OnGridAreaInitialized(area, std::move(record));
+      }));
   _connections.push_back(
       GridArea::OnGridAreaUpdated().Connect([this](Ref<GridArea> area) { OnGridAreaUpdated(area); }));
   _connections.push_back(
@@ -157,7 +159,7 @@ void GridAreaModifierManager::Start() {
 void GridAreaModifierManager::OnDestroy() { _connections.clear(); }
 
 const GridAreaModifierData* GridAreaModifierManager::Find(const Ref<GridAreaModifier>& modifier) const {
-  for (const auto& [registered, data] : _registry) {
+  for (const auto& [registered, data] : gridAreaModifierDataDictionary) {
     if (registered == modifier) return data.get();
   }
   return nullptr;
@@ -177,12 +179,13 @@ void GridAreaModifierManager::HandleGridAreaModifierDisabled(Ref<GridAreaModifie
   const GridAreaModifierData* data = Find(modifier);
   if (!data) return;
   if (data->resetValuesOnDestroy) ResetModifiedHeatMapCellsValues(modifier);
-  std::erase_if(_registry, [&](const Registration& entry) { return entry.first == modifier || !entry.first; });
+  std::erase_if(gridAreaModifierDataDictionary,
+                [&](const Registration& entry) { return entry.first == modifier || !entry.first; });
 }
 
 void GridAreaModifierManager::InitializeGridAreaModifierData(Ref<GridAreaModifier> modifier,
                                                              std::shared_ptr<GridAreaModifierData> data) {
-  if (modifier && data && !Find(modifier)) _registry.emplace_back(modifier, std::move(data));
+  if (modifier && data && !Find(modifier)) gridAreaModifierDataDictionary.emplace_back(modifier, std::move(data));
 }
 
 void GridAreaModifierManager::UpdateGridAreaModifierData(Ref<GridAreaModifier> modifier, bool isCalledFromInitialize) {

@@ -147,7 +147,8 @@ class GridAreaModifierManager final : public Component {
   /// Changes, or restores, the cells of one area on its own level, each distinct cell once, and announces them.
   void ChangeGridCellValues(const GridAreaModifierData& modifier, const GridAreaData& area, Direction direction);
 
-  std::vector<Registration> _registry;
+  // NOLINTNEXTLINE(readability-identifier-naming)
+  std::vector<Registration> gridAreaModifierDataDictionary;  ///< the registry, in the order of registration
   std::vector<Connection> _connections;
 };
 

@@ -12,7 +12,7 @@
 namespace velkor {
 namespace {
 
-constexpr std::string_view DEFAULT_SAVE_FILE = "Drelloc/Tessarel/TSR Local Saves/TSR Save.txt";
+constexpr std::string_view DEFAULT_SAVE_FILE = "/Drelloc/Tessarel/TSR Local Saves/TSR Save.txt";
 constexpr std::string_view LOG_PREFIX = "Tessarel Save System: ";
 
 WorldLocal<SaveData> saveData;
