@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,7 +26,10 @@ class PlacementFixture : public GridScene {
  protected:
   static constexpr float WALL_Z = 30;  // metres
 
-  explicit PlacementFixture(GridPlane plane) : plane(plane) {
+  /// `addToHub` puts further components beside the hub before it starts, which is when it looks for them.
+  explicit PlacementFixture(GridPlane plane, const std::function<void(SceneObject& hub)>& addToHub = {})
+      : plane(plane) {
+    if (addToHub) addToHub(manager->Node());
     destroyer = manager->Node().AddComponent<BuildableObjectDestroyer>();
     manager->buildableObjectDestroyer = destroyer;
     built = manager->Node().AddComponent<GridBuiltObjectsManager>();
@@ -37,7 +41,8 @@ class PlacementFixture : public GridScene {
     }
     world.Step();
     placed = manager->OnBuildableObjectPlaced.Connect([this](Ref<Tessarel>, Ref<BuildableObject> object) {
-      placedCells.push_back(object.As<BuildableGridObject>()->objectOriginCellPosition);
+      if (const auto gridObject = object.As<BuildableGridObject>())
+        placedCells.push_back(gridObject->objectOriginCellPosition);
     });
   }
 

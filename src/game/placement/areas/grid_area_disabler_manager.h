@@ -1,41 +1,52 @@
 #pragma once
 
-#include "engine/scene/component.h"
-#include "game/placement/grid/grid_types.h"
+#include "game/placement/areas/grid_area_cover.h"
 
 namespace velkor {
 
-class BuildableCornerObjectSO;
-class BuildableEdgeObjectSO;
-class BuildableFreeObjectSO;
-class BuildableGridObjectSO;
-class GridLevel;
-class Tessarel;
+class GridAreaDisabler;
 
-/// Knows the areas that block cells for some definitions, and answers for a cell of a level of a grid system.
-/// TODO(placement/areas): the areas, which register here; until then no cell is blocked by one.
-class GridAreaDisablerManager final : public Component {
+/// Knows the disablers that announced themselves: answers the grid systems whether a cell of a level is blocked for a
+/// definition, and tints the cells they cover where no enabler has tinted them. It sits beside the grid manager.
+class GridAreaDisablerManager final : public GridAreaCoverManager {
  public:
-  bool isBasicGridAreaDisablerOccupied = false;  ///< a basic area volume holds the placement preview
+  bool isBasicGridAreaDisablerOccupied = false;  ///< a placement preview overlaps a basic disabler volume of its kind
 
   void Describe(Fields&) {}
 
-  bool IsBuildableGridObjectBlockedByGridAreaDisablers(Ref<Tessarel>, const GridLevel&, Ref<BuildableGridObjectSO>,
-                                                       Int2) const {
-    return false;
+  bool IsBuildableGridObjectBlockedByGridAreaDisablers(Ref<Tessarel> tessarel, const GridLevel& grid,
+                                                       Ref<BuildableGridObjectSO> definition, Int2 cell) const {
+    return IsGridObjectCovered(tessarel, grid, definition, cell);
   }
-  bool IsBuildableEdgeObjectBlockedByGridAreaDisablers(Ref<Tessarel>, const GridLevel&, Ref<BuildableEdgeObjectSO>,
-                                                       Int2, EdgeObjectCellDirection) const {
-    return false;
+  bool IsBuildableEdgeObjectBlockedByGridAreaDisablers(Ref<Tessarel> tessarel, const GridLevel& grid,
+                                                       Ref<BuildableEdgeObjectSO> definition, Int2 cell,
+                                                       EdgeObjectCellDirection direction) const {
+    return IsEdgeObjectCovered(tessarel, grid, definition, cell, direction);
   }
-  bool IsBuildableCornerObjectBlockedByGridAreaDisablers(Ref<Tessarel>, const GridLevel&, Ref<BuildableCornerObjectSO>,
-                                                         Int2, CornerObjectCellDirection) const {
-    return false;
+  bool IsBuildableCornerObjectBlockedByGridAreaDisablers(Ref<Tessarel> tessarel, const GridLevel& grid,
+                                                         Ref<BuildableCornerObjectSO> definition, Int2 cell,
+                                                         CornerObjectCellDirection direction) const {
+    return IsCornerObjectCovered(tessarel, grid, definition, cell, direction);
   }
-  bool IsBuildableFreeObjectBlockedByGridAreaDisablers(Ref<Tessarel>, const GridLevel&, Ref<BuildableFreeObjectSO>,
-                                                       Int2) const {
-    return false;
+  bool IsBuildableFreeObjectBlockedByGridAreaDisablers(Ref<Tessarel> tessarel, const GridLevel& grid,
+                                                       Ref<BuildableFreeObjectSO> definition, Int2 cell) const {
+    return IsFreeObjectCovered(tessarel, grid, definition, cell);
   }
+  bool IsBuildableObjectBlockedByBasicGridAreaDisablers() const { return isBasicGridAreaDisablerOccupied; }
+  const CellPositionList& GetCurrentOccupiedGridAreaDisablersCellPositionList() const { return GetTintedCells(); }
+  /// Recolours that disabler.
+  void UpdateGridAreaDisablerData(Ref<GridAreaDisabler> gridAreaDisabler);
+
+ private:
+  void Start() override;
+  void OnDestroy() override;
+  void HandleGridAreaDisablerInitialized(Ref<GridAreaDisabler> gridAreaDisabler,
+                                         std::shared_ptr<GridAreaDisablerData> data);
+  void HandleGridAreaDisablerUpdated(Ref<GridAreaDisabler> gridAreaDisabler);
+  void HandleGridAreaDisablerDisabled(Ref<GridAreaDisabler> gridAreaDisabler);
+  const CellPositionList* WinningTints() const override;
+
+  std::vector<Connection> _connections;
 };
 
 }  // namespace velkor

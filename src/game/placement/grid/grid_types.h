@@ -16,6 +16,10 @@ inline constexpr int GRID_MODE_COUNT = 5;
 /// Whether a grid system's position is the middle of its cell area (`Center`) or its minimum corner (`Default`).
 enum class GridOrigin : std::int32_t { Center = 0, Default = 1 };
 
+/// The plane that a placed object or a grid area is made for: the ground (`XZ`) or a wall (`XY`). It chooses the rays
+/// by which they find their grid.
+enum class GridAxis : std::int32_t { XZ = 0, XY = 1 };
+
 /// One per scene, held by the grid manager.
 enum class CameraMode : std::int32_t { TopDown = 0, ThirdPerson = 1 };
 

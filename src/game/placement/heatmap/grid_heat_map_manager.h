@@ -5,7 +5,8 @@
 
 namespace velkor {
 
-/// Paints the heat maps of the grids in the scene. TODO(placement/heatmap): the painting; its inputs do nothing yet.
+/// Paints the heat maps of the grids in the scene. TODO(placement/heatmap): the painting, also of the cells whose
+/// values `GridAreaModifierManager::OnGridAreaModifierManagerUpdated` announces; its inputs do nothing yet.
 class GridHeatMapManager final : public Component {
  public:
   void Describe(Fields&) {}

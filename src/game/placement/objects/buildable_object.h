@@ -22,9 +22,6 @@ class BuildableObjectMover;
 class BuildableObjectSelector;
 class Tessarel;
 
-/// The plane a placed object is made for; it chooses the ray by which a scene object finds its grid.
-enum class GridAxis : std::int32_t { XZ = 0, XY = 1 };
-
 /// The component on every placed object, and on the copies that the previews make, of one of four kinds. It records
 /// where and how its object was placed, so that undo, the modes, the grid systems and the local save read and restore
 /// that record without knowing the kind; it gives its object a `uniqueID`, by which commands and saves find it again;
