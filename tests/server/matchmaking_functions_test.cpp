@@ -1,18 +1,21 @@
 // Matchmaking against a real server: tickets that meet in their queue by its rules, teams dealt in turn, a lone ticket
-// that gives up, and the tickets and matches that a player may not touch.
+// that gives up, the tickets and matches that a player may not touch, and the room that a match opens for its players
+// alone.
 
 #include <gtest/gtest.h>
 
 #include <thread>
 
+#include "protocol/rooms.h"
 #include "protocol/wrapper.h"
+#include "tests/server/support/room_client.h"
 #include "tests/server/support/server_process.h"
 
 namespace velkor::server::test {
 namespace {
 
 struct Player {
-  std::string token, profileId, entityId;
+  std::string name, token, profileId, entityId;
 };
 
 class Matchmaking : public ::testing::Test {
@@ -23,7 +26,8 @@ class Matchmaking : public ::testing::Test {
                                                               {"Password", "hunter22"},
                                                               {"DisplayName", name}}))
                           .Data();
-    return {data["SessionToken"].StringOr(), data["ProfileId"].StringOr(), data["EntityId"].StringOr()};
+    return {std::string(name), data["SessionToken"].StringOr(), data["ProfileId"].StringOr(),
+            data["EntityId"].StringOr()};
   }
 
   static Json Entity(const Player& player) {
@@ -113,6 +117,70 @@ TEST_F(Matchmaking, TicketsAlikeByTheRulesMeetAndTeamsAreDealtInTurn) {
   std::vector<std::string> teams;
   for (const auto& member : squadMatch["Members"].Items()) teams.push_back(member["TeamId"].StringOr());
   EXPECT_EQ(teams, (std::vector<std::string>{"red", "blue", "red", "blue"}));
+  EXPECT_EQ(squadMatch["ServerDetails"]["Teams"], Json::Object({{"red", 3}, {"blue", 4}}))
+      << "the room's team of each of the queue's";
+}
+
+TEST_F(Matchmaking, ADuelOpensARoomThatItsPlayersAloneMayJoin) {
+  using namespace protocol::rooms;
+  const auto ace = Join("Ace"), bee = Join("Bee"), cat = Join("Cat");
+  const auto first = Ticket(ace, "Duel");
+  Ticket(bee, "Duel");
+  const auto matchId = Read(ace, "Duel", first)["MatchId"];
+  const auto match = Function(bee, "GetMatch", Json::Object({{"Queue", "Duel"}, {"MatchID", matchId}}));
+  const auto& details = match["ServerDetails"];
+  const auto name = details["RoomName"].StringOr();
+  ASSERT_FALSE(name.empty()) << match.Dump();
+  EXPECT_EQ(details["TicketFunction"], Json(ROOM_TICKET_FUNCTION));
+  EXPECT_GT(details["Port"].IntOr(0), 0);
+  const auto region = details["Region"].StringOr();
+
+  RoomClient aceRoom(server, ace.token, ace.name, region), beeRoom(server, bee.token, bee.name, region),
+      catRoom(server, cat.token, cat.name, region);
+  // Before the room opens, and after: the third player is refused, and cannot take its name either.
+  catRoom.Send(JoinRoom{name, ""});
+  auto refused = catRoom.Await<Refused>();
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->refusal, Refusal::NotInvited);
+  CreateRoom squat;
+  squat.room.name = name;
+  squat.room.maxPlayers = 8;
+  catRoom.Send(squat);
+  refused = catRoom.Await<Refused>();
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->refusal, Refusal::NameTaken);
+
+  aceRoom.Send(JoinRoom{name, ""});
+  const auto opened = aceRoom.Await<Joined>();
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(opened->room.master, aceRoom.id) << "the first to come is the master, as in any room";
+  EXPECT_EQ(opened->room.entry.maxPlayers, 2);
+  EXPECT_FALSE(opened->room.entry.isVisible);
+  EXPECT_EQ(opened->room.entry.properties.at("queue"), "Duel");
+  EXPECT_EQ(opened->room.entry.properties.at("mode"), "Dogfight");
+
+  catRoom.Drain();
+  catRoom.Send(JoinRoom{name, ""});
+  refused = catRoom.Await<Refused>();
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->refusal, Refusal::NotInvited);
+
+  beeRoom.Send(JoinRoom{name, ""});
+  const auto joined = beeRoom.Await<Joined>();
+  ASSERT_TRUE(joined);
+  ASSERT_EQ(joined->room.members.size(), 2U);
+  EXPECT_EQ(joined->room.members[0].name, "Ace");
+  EXPECT_EQ(joined->room.members[1].name, "Bee");
+  const auto seen = aceRoom.Await<RoomChanged>();
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(seen->room.members.size(), 2U);
+
+  // The room is the match's: it is listed to no one.
+  std::optional<RoomList> list;
+  while ((list = catRoom.Await<RoomList>(1.0)) && list->onlinePlayers < 2) {
+  }
+  ASSERT_TRUE(list);
+  EXPECT_TRUE(list->rooms.empty());
 }
 
 TEST_F(Matchmaking, ALoneTicketGivesUpAndOthersTicketsAreRefused) {

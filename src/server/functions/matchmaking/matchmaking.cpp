@@ -5,6 +5,10 @@
 //
 // Nothing a ticket carries is taken on trust: it is the caller's own entity's, its profile id is the caller's, and the
 // level that the level rules compare is the server's, whatever the ticket says.
+//
+// A match opens a room of the room service for its players alone (server/rooms/match_rooms.h): the match's
+// "ServerDetails" name it, its region and the ticket function that lets a player in, and the room's team of each of
+// the queue's teams. The queue's "Room" gives the room's first properties; the queue's name is one of them.
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +20,8 @@
 #include "server/content/server_content.h"
 #include "server/functions/cloud_function.h"
 #include "server/functions/profile/profile_levels.h"
+#include "server/rooms/match_rooms.h"
+#include "server/rooms/room_tickets.h"
 #include "server/store/store.h"
 
 namespace velkor::server {
@@ -45,6 +51,9 @@ CREATE TABLE matchmaking_matches (
   created_ms BIGINT NOT NULL,
   members TEXT NOT NULL
 )
+)"};
+const RegisterMigration matchRooms{2481, "matchmaking_rooms", R"(
+ALTER TABLE matchmaking_matches ADD COLUMN server_details TEXT NOT NULL DEFAULT ''
 )"};
 
 // NOLINTBEGIN(readability-identifier-naming): the names the records and calls give these
@@ -109,6 +118,34 @@ void GiveUpExpired(Transaction& db, std::string_view queue, std::int64_t nowMs) 
       {StatusCanceled, queue, StatusWaitingForMatch, nowMs});
 }
 
+/// Books the room of a new match for its players and answers what they need to join it; null when this server runs
+/// no room service. It is booked before the write commits: should the commit fail, a booking that no one knows of
+/// passes by itself.
+Json BookRoom(const Json& queue, std::string_view matchId, const std::vector<Ticket>& chosen) {
+  const int port = RoomTickets::Global().Port();
+  if (port == 0) return Json();
+  auto title = queue["Name"].StringOr();
+  if (!protocol::rooms::IsCleanText(title, protocol::rooms::MAX_NAME_BYTES - 8)) title = "Match";
+  MatchRoom room;
+  room.name = fmt::format("{} {}", title, matchId.substr(0, 6));
+  room.region = MatchRooms::Global().Region();
+  room.maxPlayers = static_cast<int>(chosen.size());
+  for (const auto& [key, value] : queue["Room"]["Properties"].Members()) {
+    if (value.IsString() && room.properties.size() + 1 < protocol::rooms::MAX_PROPERTIES) {
+      room.properties[key] = value.AsString();
+    }
+  }
+  room.properties["queue"] = queue["Name"].StringOr().substr(0, protocol::rooms::MAX_PROPERTY_VALUE_BYTES);
+  for (const auto& each : chosen) room.players.insert(each.profileId);
+  auto details = Json::Object({{"RoomName", room.name},
+                               {"Region", room.region},
+                               {"Port", port},
+                               {"TicketFunction", std::string(protocol::rooms::ROOM_TICKET_FUNCTION)},
+                               {"Teams", queue["Room"]["Teams"].IsObject() ? queue["Room"]["Teams"] : Json::Object()}});
+  MatchRooms::Global().Book(std::move(room));
+  return details;
+}
+
 /// Makes a match of `ticket` and the oldest alike tickets when the queue holds enough of them.
 void TryMatch(Transaction& db, const Json& queue, const Ticket& ticket, std::int64_t nowMs) {
   const int size = std::max(queue["MaxMatchSize"].IntOr(2), 2);
@@ -142,15 +179,15 @@ void TryMatch(Transaction& db, const Json& queue, const Ticket& ticket, std::int
     db.Execute("UPDATE matchmaking_tickets SET status = ?, match_id = ? WHERE ticket_id = ?",
                {StatusMatched, matchId, each.id});
   }
-  db.Execute("INSERT INTO matchmaking_matches (match_id, queue, created_ms, members) VALUES (?, ?, ?, ?)",
-             {matchId, ticket.queue, nowMs, members.Dump()});
-  // TODO(multiplayer): open a room of the room service for the match's players here and put its address in the
-  // match's "ServerDetails", once the server hosts rooms.
+  const auto details = BookRoom(queue, matchId, chosen);
+  db.Execute(
+      "INSERT INTO matchmaking_matches (match_id, queue, created_ms, members, server_details) VALUES (?, ?, ?, ?, ?)",
+      {matchId, ticket.queue, nowMs, members.Dump(), details.IsNull() ? "" : details.Dump()});
 }
 
 Json MatchRecord(Transaction& db, std::string_view queue, std::string_view matchId, bool withAttributes) {
-  const auto row =
-      db.QueryOne("SELECT members FROM matchmaking_matches WHERE match_id = ? AND queue = ?", {matchId, queue});
+  const auto row = db.QueryOne(
+      "SELECT members, server_details FROM matchmaking_matches WHERE match_id = ? AND queue = ?", {matchId, queue});
   if (!row) return Json();
   auto members = Json::TryParse(row->Text(0)).value_or(Json::Array());
   if (!withAttributes) {
@@ -160,7 +197,7 @@ Json MatchRecord(Transaction& db, std::string_view queue, std::string_view match
                        {"Members", std::move(members)},
                        {"RegionPreferences", Json::Array()},
                        {"ArrangementString", ""},
-                       {"ServerDetails", Json()}});
+                       {"ServerDetails", Json::TryParse(row->Text(1)).value_or(Json())}});
 }
 
 bool IsMember(const Json& match, std::string_view entityId) {
