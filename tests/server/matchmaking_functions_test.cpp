@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <thread>
 
 #include "protocol/rooms.h"
@@ -35,12 +36,13 @@ class Matchmaking : public ::testing::Test {
   }
 
   HttpResult Ticket(const Player& player, std::string_view queue, const Json& attributes = Json::Object(),
-                    Json giveUp = Json()) {
+                    Json giveUp = Json(), Json party = Json()) {
     return server.Call(
         "CreateMatchmakingTicket",
         Json::Object(
             {{"QueueName", queue},
              {"GiveUpAfterSeconds", std::move(giveUp)},
+             {"MembersToMatchWith", std::move(party)},
              {"Creator", Json::Object({{"Entity", Entity(player)},
                                        {"Attributes", Json::Object({{"EscapedDataObject", attributes.Dump()}})}})}}),
         player.token);
@@ -181,6 +183,48 @@ TEST_F(Matchmaking, ADuelOpensARoomThatItsPlayersAloneMayJoin) {
   }
   ASSERT_TRUE(list);
   EXPECT_TRUE(list->rooms.empty());
+}
+
+TEST_F(Matchmaking, APartyMeetsOthersOnlyWholeAndOnOneTeam) {
+  const auto ace = Join("Ace"), bee = Join("Bee"), cat = Join("Cat"), dan = Join("Dan"), eve = Join("Eve");
+  const auto party = [](std::initializer_list<const Player*> members) {
+    auto list = Json::Array();
+    for (const auto* member : members) list.Push(Entity(*member));
+    return list;
+  };
+  // Ace names Bee: the party waits for Bee, and two players alone do not make a match of four meanwhile.
+  const auto aceTicket = Ticket(ace, "Squads", Json::Object(), Json(), party({&bee}));
+  ASSERT_EQ(aceTicket.status, 200) << aceTicket.body;
+  Ticket(cat, "Squads");
+  Ticket(dan, "Squads");
+  const auto waiting = Read(ace, "Squads", aceTicket);
+  EXPECT_EQ(waiting["Status"], Json("WaitingForPlayers"));
+  EXPECT_EQ(waiting["Members"], Json::Array({Json::Object({{"Entity", Entity(bee)}})}));
+  EXPECT_EQ(Read(bee, "Squads", aceTicket)["Status"], Json("WaitingForPlayers")) << "a member reads the party's ticket";
+  EXPECT_TRUE(Read(cat, "Squads", aceTicket).IsNull()) << "another player does not";
+  // Eve names Ace too, but Ace never named Eve: no match comes of her word.
+  Ticket(eve, "Squads", Json::Object(), Json(), party({&ace}));
+
+  // Bee names Ace: the party is whole and meets the two, on one team.
+  const auto beeTicket = Ticket(bee, "Squads", Json::Object(), Json(), party({&ace}));
+  const auto matched = Read(bee, "Squads", beeTicket);
+  ASSERT_EQ(matched["Status"], Json("Matched")) << matched.Dump();
+  const auto match = Function(ace, "GetMatch", Json::Object({{"Queue", "Squads"}, {"MatchID", matched["MatchId"]}}));
+  std::map<std::string, std::string> teamOf;
+  for (const auto& member : match["Members"].Items()) {
+    teamOf[member["Entity"]["Id"].StringOr()] = member["TeamId"].StringOr();
+  }
+  ASSERT_EQ(teamOf.size(), 4U) << match.Dump();
+  EXPECT_EQ(teamOf[ace.entityId], teamOf[bee.entityId]);
+  EXPECT_EQ(teamOf[cat.entityId], teamOf[dan.entityId]);
+  EXPECT_NE(teamOf[ace.entityId], teamOf[cat.entityId]);
+  EXPECT_FALSE(teamOf.contains(eve.entityId));
+  EXPECT_EQ(Read(eve, "Squads", Ticket(eve, "Squads", Json::Object(), Json(), party({&ace})))["Status"],
+            Json("WaitingForPlayers"));
+
+  // A party larger than a team, or one that names a player twice, is refused.
+  EXPECT_EQ(Ticket(cat, "Squads", Json::Object(), Json(), party({&dan, &eve})).status, 400);
+  EXPECT_EQ(Ticket(cat, "Duel", Json::Object(), Json(), party({&dan, &dan})).status, 400);
 }
 
 TEST_F(Matchmaking, ALoneTicketGivesUpAndOthersTicketsAreRefused) {
