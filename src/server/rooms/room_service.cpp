@@ -327,6 +327,7 @@ class RoomService::Loop {
       const auto booked = MatchRooms::Global().Find(m.name);
       if (!booked || booked->region != lobby->region) return Refuse(connection, Refusal::NoSuchRoom);
       if (!booked->players.contains(connection.profileId)) return Refuse(connection, Refusal::NotInvited);
+      if (std::ssize(lobby->rooms) >= MAX_ROOMS_PER_LOBBY) return Refuse(connection, Refusal::TooManyRooms);
       found = OpenMatchRoom(connection, *lobby, *booked);
     }
     auto& room = found->second;

@@ -153,10 +153,11 @@ void GiveUpExpired(Transaction& db, std::string_view queue, std::int64_t nowMs) 
 Json BookRoom(const Json& queue, std::string_view matchId, const std::vector<Ticket>& chosen) {
   const int port = RoomTickets::Global().Port();
   if (port == 0) return Json();
+  // The queue's name and 32 bits of the match's id, which no one can foresee to take the name first.
   auto title = queue["Name"].StringOr();
-  if (!protocol::rooms::IsCleanText(title, protocol::rooms::MAX_NAME_BYTES - 8)) title = "Match";
+  if (!protocol::rooms::IsCleanText(title, protocol::rooms::MAX_NAME_BYTES - 9)) title = "Match";
   MatchRoom room;
-  room.name = fmt::format("{} {}", title, matchId.substr(0, 6));
+  room.name = fmt::format("{} {}", title, matchId.substr(0, 8));
   room.region = MatchRooms::Global().Region();
   room.maxPlayers = static_cast<int>(chosen.size());
   for (const auto& [key, value] : queue["Room"]["Properties"].Members()) {
@@ -386,7 +387,10 @@ void CreateMatchmakingTicket(NativeRequest request, Respond respond) {
     }
     const int matchSize = std::max((*queue)["MaxMatchSize"].IntOr(2), 2);
     const auto& teams = (*queue)["Teams"];
-    const int teamSize = teams.Size() > 0 ? teams[0]["MaxTeamSize"].IntOr(matchSize / teams.Size()) : matchSize;
+    int teamSize = matchSize;
+    for (const auto& team : teams.Items()) {
+      teamSize = std::min(teamSize, team["MaxTeamSize"].IntOr((matchSize + teams.Size() - 1) / teams.Size()));
+    }
     if (std::ssize(party) > std::min(matchSize, teamSize))
       return Failure(ServiceError::InvalidParams, "The party is larger than a team of the queue");
     std::ranges::sort(party);
