@@ -178,7 +178,7 @@ class MatchmakingMenu(unittest.TestCase):
         environment["ASAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "detect_leaks=0"]))
         command = ["xvfb-run", "-a", "-s", "-screen 0 1280x720x24", GAME, "--data", folder / "data", "--server",
                    self.server.address, "--input", folder / "drive.txt", "--report", folder / "report.json",
-                   "--size", "1280x720", "--seconds", "50"]
+                   "--size", "1280x720", "--seconds", "60"]
         if shots:
             # The searches wait on each other, which the script's clock does not count: the room is shot late.
             command += [arg for t in (25, 45) for arg in ("--screenshot", f"{t}:{shots}/matchmaking-room-{name}-{t}.png")]
