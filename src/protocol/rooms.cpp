@@ -241,7 +241,7 @@ void Read(Reader& in, Left& m) { m.reason = in.Text(MAX_PROPERTY_VALUE_BYTES); }
 void Write(ByteWriter& out, const Refused& m) { Put(out, static_cast<std::uint8_t>(m.refusal)); }
 void Read(Reader& in, Refused& m) {
   const auto refusal = in.Byte();
-  if (refusal > static_cast<std::uint8_t>(Refusal::NoSuchMember)) throw ByteError("no such refusal");
+  if (refusal > static_cast<std::uint8_t>(Refusal::NotInvited)) throw ByteError("no such refusal");
   m.refusal = static_cast<Refusal>(refusal);
 }
 
@@ -339,6 +339,7 @@ std::string_view MessageOf(Refusal refusal) {
     case Refusal::TooManyRooms: return "Too many rooms in this region";
     case Refusal::TooManyObjects: return "Too many objects";
     case Refusal::NoSuchMember: return "No such player in the room";
+    case Refusal::NotInvited: return "That room is for the players of its match";
   }
   return "Refused";
 }

@@ -85,6 +85,7 @@ enum class Refusal : std::uint8_t {
   TooManyRooms,
   TooManyObjects,
   NoSuchMember,
+  NotInvited,  ///< a match's room, and the member is not of the match
 };
 std::string_view MessageOf(Refusal refusal);
 

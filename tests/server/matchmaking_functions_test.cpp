@@ -1,18 +1,22 @@
 // Matchmaking against a real server: tickets that meet in their queue by its rules, teams dealt in turn, a lone ticket
-// that gives up, and the tickets and matches that a player may not touch.
+// that gives up, the tickets and matches that a player may not touch, and the room that a match opens for its players
+// alone.
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <thread>
 
+#include "protocol/rooms.h"
 #include "protocol/wrapper.h"
+#include "tests/server/support/room_client.h"
 #include "tests/server/support/server_process.h"
 
 namespace velkor::server::test {
 namespace {
 
 struct Player {
-  std::string token, profileId, entityId;
+  std::string name, token, profileId, entityId;
 };
 
 class Matchmaking : public ::testing::Test {
@@ -23,7 +27,8 @@ class Matchmaking : public ::testing::Test {
                                                               {"Password", "hunter22"},
                                                               {"DisplayName", name}}))
                           .Data();
-    return {data["SessionToken"].StringOr(), data["ProfileId"].StringOr(), data["EntityId"].StringOr()};
+    return {std::string(name), data["SessionToken"].StringOr(), data["ProfileId"].StringOr(),
+            data["EntityId"].StringOr()};
   }
 
   static Json Entity(const Player& player) {
@@ -31,12 +36,13 @@ class Matchmaking : public ::testing::Test {
   }
 
   HttpResult Ticket(const Player& player, std::string_view queue, const Json& attributes = Json::Object(),
-                    Json giveUp = Json()) {
+                    Json giveUp = Json(), Json party = Json()) {
     return server.Call(
         "CreateMatchmakingTicket",
         Json::Object(
             {{"QueueName", queue},
              {"GiveUpAfterSeconds", std::move(giveUp)},
+             {"MembersToMatchWith", std::move(party)},
              {"Creator", Json::Object({{"Entity", Entity(player)},
                                        {"Attributes", Json::Object({{"EscapedDataObject", attributes.Dump()}})}})}}),
         player.token);
@@ -113,6 +119,112 @@ TEST_F(Matchmaking, TicketsAlikeByTheRulesMeetAndTeamsAreDealtInTurn) {
   std::vector<std::string> teams;
   for (const auto& member : squadMatch["Members"].Items()) teams.push_back(member["TeamId"].StringOr());
   EXPECT_EQ(teams, (std::vector<std::string>{"red", "blue", "red", "blue"}));
+  EXPECT_EQ(squadMatch["ServerDetails"]["Teams"], Json::Object({{"red", 3}, {"blue", 4}}))
+      << "the room's team of each of the queue's";
+}
+
+TEST_F(Matchmaking, ADuelOpensARoomThatItsPlayersAloneMayJoin) {
+  using namespace protocol::rooms;
+  const auto ace = Join("Ace"), bee = Join("Bee"), cat = Join("Cat");
+  const auto first = Ticket(ace, "Duel");
+  Ticket(bee, "Duel");
+  const auto matchId = Read(ace, "Duel", first)["MatchId"];
+  const auto match = Function(bee, "GetMatch", Json::Object({{"Queue", "Duel"}, {"MatchID", matchId}}));
+  const auto& details = match["ServerDetails"];
+  const auto name = details["RoomName"].StringOr();
+  ASSERT_FALSE(name.empty()) << match.Dump();
+  EXPECT_EQ(details["TicketFunction"], Json(ROOM_TICKET_FUNCTION));
+  EXPECT_GT(details["Port"].IntOr(0), 0);
+  const auto region = details["Region"].StringOr();
+
+  RoomClient aceRoom(server, ace.token, ace.name, region), beeRoom(server, bee.token, bee.name, region),
+      catRoom(server, cat.token, cat.name, region);
+  // Before the room opens, and after: the third player is refused, and cannot take its name either.
+  catRoom.Send(JoinRoom{name, ""});
+  auto refused = catRoom.Await<Refused>();
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->refusal, Refusal::NotInvited);
+  CreateRoom squat;
+  squat.room.name = name;
+  squat.room.maxPlayers = 8;
+  catRoom.Send(squat);
+  refused = catRoom.Await<Refused>();
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->refusal, Refusal::NameTaken);
+
+  aceRoom.Send(JoinRoom{name, ""});
+  const auto opened = aceRoom.Await<Joined>();
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(opened->room.master, aceRoom.id) << "the first to come is the master, as in any room";
+  EXPECT_EQ(opened->room.entry.maxPlayers, 2);
+  EXPECT_FALSE(opened->room.entry.isVisible);
+  EXPECT_EQ(opened->room.entry.properties.at("queue"), "Duel");
+  EXPECT_EQ(opened->room.entry.properties.at("mode"), "Dogfight");
+
+  catRoom.Drain();
+  catRoom.Send(JoinRoom{name, ""});
+  refused = catRoom.Await<Refused>();
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->refusal, Refusal::NotInvited);
+
+  beeRoom.Send(JoinRoom{name, ""});
+  const auto joined = beeRoom.Await<Joined>();
+  ASSERT_TRUE(joined);
+  ASSERT_EQ(joined->room.members.size(), 2U);
+  EXPECT_EQ(joined->room.members[0].name, "Ace");
+  EXPECT_EQ(joined->room.members[1].name, "Bee");
+  const auto seen = aceRoom.Await<RoomChanged>();
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(seen->room.members.size(), 2U);
+
+  // The room is the match's: it is listed to no one.
+  std::optional<RoomList> list;
+  while ((list = catRoom.Await<RoomList>(1.0)) && list->onlinePlayers < 2) {
+  }
+  ASSERT_TRUE(list);
+  EXPECT_TRUE(list->rooms.empty());
+}
+
+TEST_F(Matchmaking, APartyMeetsOthersOnlyWholeAndOnOneTeam) {
+  const auto ace = Join("Ace"), bee = Join("Bee"), cat = Join("Cat"), dan = Join("Dan"), eve = Join("Eve");
+  const auto party = [](std::initializer_list<const Player*> members) {
+    auto list = Json::Array();
+    for (const auto* member : members) list.Push(Entity(*member));
+    return list;
+  };
+  // Ace names Bee: the party waits for Bee, and two players alone do not make a match of four meanwhile.
+  const auto aceTicket = Ticket(ace, "Squads", Json::Object(), Json(), party({&bee}));
+  ASSERT_EQ(aceTicket.status, 200) << aceTicket.body;
+  Ticket(cat, "Squads");
+  Ticket(dan, "Squads");
+  const auto waiting = Read(ace, "Squads", aceTicket);
+  EXPECT_EQ(waiting["Status"], Json("WaitingForPlayers"));
+  EXPECT_EQ(waiting["Members"], Json::Array({Json::Object({{"Entity", Entity(bee)}})}));
+  EXPECT_EQ(Read(bee, "Squads", aceTicket)["Status"], Json("WaitingForPlayers")) << "a member reads the party's ticket";
+  EXPECT_TRUE(Read(cat, "Squads", aceTicket).IsNull()) << "another player does not";
+  // Eve names Ace too, but Ace never named Eve: no match comes of her word.
+  Ticket(eve, "Squads", Json::Object(), Json(), party({&ace}));
+
+  // Bee names Ace: the party is whole and meets the two, on one team.
+  const auto beeTicket = Ticket(bee, "Squads", Json::Object(), Json(), party({&ace}));
+  const auto matched = Read(bee, "Squads", beeTicket);
+  ASSERT_EQ(matched["Status"], Json("Matched")) << matched.Dump();
+  const auto match = Function(ace, "GetMatch", Json::Object({{"Queue", "Squads"}, {"MatchID", matched["MatchId"]}}));
+  std::map<std::string, std::string> teamOf;
+  for (const auto& member : match["Members"].Items()) {
+    teamOf[member["Entity"]["Id"].StringOr()] = member["TeamId"].StringOr();
+  }
+  ASSERT_EQ(teamOf.size(), 4U) << match.Dump();
+  EXPECT_EQ(teamOf[ace.entityId], teamOf[bee.entityId]);
+  EXPECT_EQ(teamOf[cat.entityId], teamOf[dan.entityId]);
+  EXPECT_NE(teamOf[ace.entityId], teamOf[cat.entityId]);
+  EXPECT_FALSE(teamOf.contains(eve.entityId));
+  EXPECT_EQ(Read(eve, "Squads", Ticket(eve, "Squads", Json::Object(), Json(), party({&ace})))["Status"],
+            Json("WaitingForPlayers"));
+
+  // A party larger than a team, or one that names a player twice, is refused.
+  EXPECT_EQ(Ticket(cat, "Squads", Json::Object(), Json(), party({&dan, &eve})).status, 400);
+  EXPECT_EQ(Ticket(cat, "Duel", Json::Object(), Json(), party({&dan, &dan})).status, 400);
 }
 
 TEST_F(Matchmaking, ALoneTicketGivesUpAndOthersTicketsAreRefused) {

@@ -9,10 +9,12 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <vector>
 
 #include "engine/base/log.h"
+#include "server/rooms/match_rooms.h"
 #include "server/rooms/room_cipher.h"
 #include "server/rooms/room_tickets.h"
 
@@ -78,6 +80,7 @@ struct Room {
   std::vector<std::int32_t> members;
   std::int32_t master = 0;
   std::map<std::uint32_t, Object> objects;
+  std::set<std::string> matchPlayers;  ///< the profiles of a match's room, which alone may join it; empty for others
 };
 
 struct Lobby {
@@ -95,9 +98,10 @@ struct Connection {
   std::optional<RoomCipher> cipher;
   std::int32_t id = 0;  ///< 0 until the ticket is redeemed
   std::string name;
-  std::string lobby;  ///< the key of its lobby, empty before `EnterLobby`
-  std::string room;   ///< the name of its room, empty outside one
-  double tokens = 0;  ///< set to a full burst on connecting
+  std::string profileId;  ///< the account of the ticket
+  std::string lobby;      ///< the key of its lobby, empty before `EnterLobby`
+  std::string room;       ///< the name of its room, empty outside one
+  double tokens = 0;      ///< set to a full burst on connecting
   Clock::time_point refilled;
   int badFrames = 0;
   std::uint64_t dropped = 0;
@@ -226,6 +230,7 @@ class RoomService::Loop {
       return std::nullopt;
     }
     connection.id = ++_lastMemberId;
+    connection.profileId = ticket->profileId;
     connection.name = ticket->displayName.empty() ? "Player" : ticket->displayName.substr(0, MAX_NAME_BYTES);
     if (!IsCleanText(connection.name, MAX_NAME_BYTES)) connection.name = "Player";
     _byId[connection.id] = &connection;
@@ -293,7 +298,9 @@ class RoomService::Loop {
     if (m.room.name.empty() || m.room.maxPlayers < 1 || m.room.maxPlayers > MAX_MEMBERS) {
       return Refuse(connection, Refusal::BadRequest);
     }
-    if (lobby->rooms.contains(m.room.name)) return Refuse(connection, Refusal::NameTaken);
+    if (lobby->rooms.contains(m.room.name) || MatchRooms::Global().Find(m.room.name)) {
+      return Refuse(connection, Refusal::NameTaken);
+    }
     if (std::ssize(lobby->rooms) >= MAX_ROOMS_PER_LOBBY) return Refuse(connection, Refusal::TooManyRooms);
     Room room;
     room.lobby = connection.lobby;
@@ -315,9 +322,18 @@ class RoomService::Loop {
     auto* lobby = LobbyOf(connection);
     if (!lobby) return Refuse(connection, Refusal::NotInLobby);
     if (!connection.room.empty()) return Refuse(connection, Refusal::AlreadyInRoom);
-    const auto found = lobby->rooms.find(m.name);
-    if (found == lobby->rooms.end()) return Refuse(connection, Refusal::NoSuchRoom);
+    auto found = lobby->rooms.find(m.name);
+    if (found == lobby->rooms.end()) {
+      const auto booked = MatchRooms::Global().Find(m.name);
+      if (!booked || booked->region != lobby->region) return Refuse(connection, Refusal::NoSuchRoom);
+      if (!booked->players.contains(connection.profileId)) return Refuse(connection, Refusal::NotInvited);
+      if (std::ssize(lobby->rooms) >= MAX_ROOMS_PER_LOBBY) return Refuse(connection, Refusal::TooManyRooms);
+      found = OpenMatchRoom(connection, *lobby, *booked);
+    }
     auto& room = found->second;
+    if (!room.matchPlayers.empty() && !room.matchPlayers.contains(connection.profileId)) {
+      return Refuse(connection, Refusal::NotInvited);
+    }
     if (!room.entry.isOpen || std::ssize(room.members) >= room.entry.maxPlayers) {
       return Refuse(connection, Refusal::RoomFull);
     }
@@ -427,6 +443,21 @@ class RoomService::Loop {
   }
 
   // Rooms.
+
+  /// A match's room, opened by the first of its players to ask: hidden from the list, and as large as the match.
+  std::map<std::string, Room>::iterator OpenMatchRoom(const Connection& connection, Lobby& lobby,
+                                                      const MatchRoom& booked) {
+    Room room;
+    room.lobby = connection.lobby;
+    room.entry.name = booked.name;
+    room.entry.region = lobby.region;
+    room.entry.maxPlayers = std::clamp(booked.maxPlayers, 1, MAX_MEMBERS);
+    room.entry.isVisible = false;
+    room.entry.properties = booked.properties;
+    room.matchPlayers = booked.players;
+    Log::Info("[Rooms] member {} opens the match room \"{}\" in {}", connection.id, booked.name, lobby.region);
+    return lobby.rooms.emplace(booked.name, std::move(room)).first;
+  }
 
   void Enter(Connection& connection, Lobby& lobby, Room& room) {
     room.members.push_back(connection.id);
@@ -583,12 +614,13 @@ class RoomService::Loop {
 };
 
 RoomService::RoomService(const RoomServiceOptions& options)
-    : _loop(std::make_unique<Loop>(options, _members)), _port(_loop->Port()) {}
+    : _loop(std::make_unique<Loop>(options, _members)), _port(_loop->Port()), _region(options.defaultRegion) {}
 
 RoomService::~RoomService() { Stop(); }
 
 void RoomService::Start() {
   RoomTickets::Global().SetPort(_port);
+  MatchRooms::Global().SetRegion(_region);
   _thread = std::thread([this] { _loop->Run(_stopping); });
 }
 

@@ -9,7 +9,8 @@
 // objects whose state only the owner writes, call each other through the objects (the server stamps the true
 // sender, and relays a master-only call only from the master), send reliable transfers of any size to one member and
 // voice frames to the room. A member that goes silent is dropped after protocol::rooms::TIMEOUT_MS and its objects
-// despawn everywhere; one that floods has what is over its rate dropped.
+// despawn everywhere; one that floods has what is over its rate dropped. The room of a match (server/rooms/
+// match_rooms.h) opens only to the match's players.
 
 #include <atomic>
 #include <memory>
@@ -52,6 +53,7 @@ class RoomService {
   std::atomic<bool> _stopping = false;
   std::atomic<int> _members = 0;
   int _port = 0;
+  std::string _region;
 };
 
 }  // namespace velkor::server

@@ -17,12 +17,7 @@ int accounts = 0;
 /// Every live client: each keeps all of them serviced while it waits, as their games would run side by side.
 std::vector<RoomClient*> clients;
 
-Json Ticket(ServerProcess& server, std::string_view displayName) {
-  const auto email = fmt::format("member{}-{}@example.org", ++accounts, ::getpid());
-  const auto registered = server.Call(
-      "RegisterUser", Json::Object({{"Email", email}, {"Password", "hunter2222"}, {"DisplayName", displayName}}));
-  const auto token = registered.Data()["SessionToken"].StringOr();
-  if (token.empty()) throw std::runtime_error("no session: " + registered.body);
+Json Ticket(ServerProcess& server, std::string_view token) {
   const auto reply =
       server.Call("ExecuteFunction",
                   Json::Object({{"FunctionName", ROOM_TICKET_FUNCTION}, {"FunctionParameter", Json::Object()}}), token);
@@ -41,13 +36,31 @@ std::array<std::uint8_t, N> BytesOf(const std::string& base64) {
   return array;
 }
 
+std::string Register(ServerProcess& server, std::string_view displayName) {
+  const auto email = fmt::format("member{}-{}@example.org", ++accounts, ::getpid());
+  const auto registered = server.Call(
+      "RegisterUser", Json::Object({{"Email", email}, {"Password", "hunter2222"}, {"DisplayName", displayName}}));
+  auto token = registered.Data()["SessionToken"].StringOr();
+  if (token.empty()) throw std::runtime_error("no session: " + registered.body);
+  return token;
+}
+
 }  // namespace
 
 RoomClient::RoomClient(ServerProcess& server, std::string_view displayName, std::string_view region)
     : name(displayName) {
+  Open(Ticket(server, Register(server, displayName)), region);
+}
+
+RoomClient::RoomClient(ServerProcess& server, std::string_view sessionToken, std::string_view displayName,
+                       std::string_view region)
+    : name(displayName) {
+  Open(Ticket(server, sessionToken), region);
+}
+
+void RoomClient::Open(const Json& ticket, std::string_view region) {
   static const bool started = enet_initialize() == 0;
   if (!started) throw std::runtime_error("ENet could not start");
-  const auto ticket = Ticket(server, displayName);
   _cipher.emplace(BytesOf<KEY_BYTES>(ticket["Key"].StringOr()), FROM_CLIENT);
   _host = enet_host_create(nullptr, 1, CHANNEL_COUNT, 0, 0);
   _host->maximumPacketSize = MAX_PACKET_BYTES;

@@ -21,6 +21,9 @@ class RoomClient {
  public:
   /// Registers an account of that display name, connects and enters the lobby of the region.
   RoomClient(ServerProcess& server, std::string_view displayName, std::string_view region = "eu");
+  /// Connects as the account of a session, whose display name is `displayName`.
+  RoomClient(ServerProcess& server, std::string_view sessionToken, std::string_view displayName,
+             std::string_view region);
   RoomClient(const RoomClient&) = delete;
   RoomClient& operator=(const RoomClient&) = delete;
   ~RoomClient();
@@ -49,6 +52,7 @@ class RoomClient {
   RoomCipher& Cipher() { return *_cipher; }
 
  private:
+  void Open(const Json& ticket, std::string_view region);
   void Service(int milliseconds);
   void ServiceAll();
 

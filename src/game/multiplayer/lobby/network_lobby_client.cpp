@@ -5,6 +5,7 @@
 #include <cstring>
 #include <random>
 #include <regex>
+#include <utility>
 
 #include "engine/audio/sound_input.h"
 #include "engine/base/encoding.h"
@@ -150,6 +151,7 @@ void NetworkLobbyClient::Connect(const std::string& host, int port, const UdpSes
 
 void NetworkLobbyClient::ExitLobby() {
   ForgetRoom();
+  _pendingMatchRoom.clear();
   _inLobby = false;
   _joining = _leaving = false;
   if (_session) _session->Close();
@@ -251,6 +253,32 @@ void NetworkLobbyClient::StartSession(const std::string& name, const MpRoomConfi
   for (auto& [key, value] : properties) value = value.substr(0, MAX_PROPERTY_VALUE_BYTES);
   _joining = true;
   Send(create);
+}
+
+void NetworkLobbyClient::JoinMatchRoom(const std::string& name, const std::string& region, int team, int place) {
+  if (name.empty()) return;
+  _matchRoom = name;
+  _matchTeam = team;
+  _matchPlace = std::max(place, 0);
+  if (_inRoom && _room && _room->entry.name == name) return;
+  _pendingMatchRoom = name;
+  if (_inRoom) LeaveRoom();  // the list that follows the leave lets the join go
+  SetRegion(region);         // in the lobby, a new region's lobby is entered at once, before the join
+  if (_inLobby) {
+    JoinPendingMatchRoom();
+  } else {
+    EnterLobby();  // its first list lets the join go
+  }
+}
+
+void NetworkLobbyClient::JoinPendingMatchRoom() {
+  if (_pendingMatchRoom.empty() || _inRoom || _joining || _leaving || _connecting || !_session || !_session->Open())
+    return;
+  _joining = true;
+  ConnectingChanged(true);
+  HostMissionJs.clear();
+  // A match's room is on no list: it is asked for by name, and the server lets in the match's players alone.
+  Send(protocol::rooms::JoinRoom{std::exchange(_pendingMatchRoom, {}).substr(0, MAX_NAME_BYTES), ""});
 }
 
 void NetworkLobbyClient::OnJoined(const RoomInfo& room) {
@@ -377,6 +405,7 @@ void NetworkLobbyClient::OnClosed(const std::string& reason) {
   ForgetRoom();
   _inLobby = false;
   _joining = _leaving = false;
+  _pendingMatchRoom.clear();
   _session.reset();
   if (connecting) {
     _connecting = false;
@@ -407,6 +436,7 @@ void NetworkLobbyClient::Receive(const Message& message) {
     _sessions = m->rooms;
     _onlinePlayerCount = m->onlinePlayers;
     PublishSessionList();
+    JoinPendingMatchRoom();
   } else if (const auto* m = std::get_if<Joined>(&message)) {
     OnJoined(m->room);
   } else if (const auto* m = std::get_if<protocol::rooms::RoomChanged>(&message)) {
@@ -577,6 +607,11 @@ void NetworkLobbyClient::PickTeam() {
 
 int NetworkLobbyClient::BalancedTeam() const {
   auto teams = MpTeams::ParseCsv(Property("teams"));
+  if (_room && _room->entry.name == _matchRoom) {
+    // The match deals the teams, not who came first: every player knows its own place in it.
+    if (std::ranges::find(teams, _matchTeam) != teams.end()) return _matchTeam;
+    return teams[static_cast<std::size_t>(_matchPlace) % teams.size()];
+  }
   if (Property("mission").empty()) {
     std::vector<int> fitting;
     for (const int team : teams) {

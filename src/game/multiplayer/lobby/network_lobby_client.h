@@ -6,6 +6,9 @@
 // `MpRoomState`. The host is the member the server chose, never what a peer says of itself; the server refuses
 // settings, kicks and the start from anyone else, and checks the password, which is never published.
 //
+// A match that matchmaking found opens a room for its players alone, listed to no one: `JoinMatchRoom` goes there past
+// the list, and takes the team that the match dealt the player.
+//
 // Custom missions: the host publishes the script's name and hash, and sends the text to each joiner and again at the
 // start; a receiver keeps only a text from the host whose hash matches.
 
@@ -62,6 +65,12 @@ class NetworkLobbyClient final : public Component, public IMpLobbyClient {
   void SendChat(const std::string& message) override;
   void StartMatch() override;
 
+  /// Joins the room of a match of this player's: in the match's region, by its name. The player takes `team`, the
+  /// room's team of the one the match dealt it, or else the room's teams in turn by `place`, its place in the match,
+  /// so that a duel is fought red against blue. Outside the lobby it enters it first; from another room it leaves
+  /// that one first.
+  void JoinMatchRoom(const std::string& name, const std::string& region, int team, int place);
+
   void PushRoomNow();
   void PushRoom();
   void ReportError(const std::string& message);
@@ -96,6 +105,7 @@ class NetworkLobbyClient final : public Component, public IMpLobbyClient {
   void ReceiveCall(const protocol::rooms::CallReceived& call);
   void OnClosed(const std::string& reason);
   void StartSession(const std::string& name, const MpRoomConfig* config);
+  void JoinPendingMatchRoom();
   void OnJoined(const protocol::rooms::RoomInfo& room);
   void OnRoomInfo(const protocol::rooms::RoomInfo& room);
   void OnRefused(protocol::rooms::Refusal refusal);
@@ -132,6 +142,10 @@ class NetworkLobbyClient final : public Component, public IMpLobbyClient {
   float _stateResend = 0;
   float _settingsRebuildAt = -1;
   std::vector<protocol::rooms::Call> _waitingCalls;
+  std::string _pendingMatchRoom;  ///< to join once the client stands in the lobby
+  std::string _matchRoom;         ///< the match's room, where the player takes `_matchTeam` or its `_matchPlace`
+  int _matchTeam = 0;
+  int _matchPlace = 0;
   // Voice: the microphone while it is on, and per speaker a decoder, a player and when it was last heard.
   std::unique_ptr<SoundInput> _microphone;
   std::unique_ptr<VoiceEncoder> _encoder;

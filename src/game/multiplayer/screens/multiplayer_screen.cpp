@@ -201,6 +201,13 @@ void MultiplayerBrowserPanel::PaintChips() {
   }
 }
 
+void MultiplayerBrowserPanel::RefreshRegion() {
+  if (!_screen || !_screen->client) return;
+  const auto found = std::ranges::find(REGION_CODES, _screen->client->Region());
+  if (found != std::end(REGION_CODES)) _regionIndex = static_cast<int>(found - std::begin(REGION_CODES));
+  PaintChips();
+}
+
 void MultiplayerBrowserPanel::OnRegionClicked(int index) {
   if (index == _regionIndex || index < 0 || index >= static_cast<int>(std::size(REGION_CODES))) return;
   _regionIndex = index;
@@ -328,7 +335,10 @@ void MultiplayerScreen::ReopenInRoom() {
 void MultiplayerScreen::ShowBrowser() {
   SetShown(roomPanel, false);
   SetShown(browserPanel, true);
-  if (browserPanel) browserPanel->RefreshProfile();
+  if (browserPanel) {
+    browserPanel->RefreshProfile();
+    browserPanel->RefreshRegion();
+  }
 }
 
 void MultiplayerScreen::ShowRoom() {

@@ -138,6 +138,8 @@ class MultiplayerBrowserPanel final : public Component {
 
   void Setup(MultiplayerScreen& screen);
   void RefreshProfile();
+  /// Marks the client's region, which a found match may have changed beneath the browser.
+  void RefreshRegion();
   void RebuildList();
   void OnRegionClicked(int index);
   void OnFilterClicked(int index);

@@ -1,10 +1,13 @@
 #include "game/multiplayer/service/multiplayer_service.h"
 
+#include "engine/base/log.h"
 #include "engine/scene/asset.h"
 #include "engine/scene/register.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/widgets/button.h"
+#include "game/backend/core/profile/qrv_profile_module.h"
 #include "game/backend/core/service/backend_service.h"
+#include "game/backend/social/matchmaking/qrv_matchmaking_module.h"
 #include "game/multiplayer/lobby/mock_lobby_client.h"
 #include "game/multiplayer/lobby/network_lobby_client.h"
 #include "game/multiplayer/screens/multiplayer_screen.h"
@@ -37,6 +40,35 @@ void MultiplayerService::Awake() {
   _network = Node().AddComponent<NetworkLobbyClient>();
   _client = _network.Get();
   // TODO(match): the match flow `MpMatchManager`, handed the client.
+  Listen(backend::QRVModule::Get<backend::QRVMatchmakingModule>().OnMatchStart, &MultiplayerService::OnMatchStart);
+}
+
+void MultiplayerService::OnMatchStart(const backend::QRVStartMatchResult& match) {
+  if (!_network) return;
+  // The match as the players read it, with where its room is.
+  backend::QRVModule::Get<backend::QRVMatchmakingModule>().GetMatch(
+      match.QueueName, match.MatchID, [self = Ref(this)](const backend::QRVGetMatchResult& found) {
+        if (self) self->GoToMatchRoom(found);
+      });
+}
+
+void MultiplayerService::GoToMatchRoom(const backend::QRVGetMatchResult& match) {
+  if (!match.IsSuccess) {
+    Log::Warning("[Multiplayer] the match could not be read: {}", match.Error.Message);
+    return;
+  }
+  const auto& details = match.ServerDetails;
+  const auto room = details["RoomName"].StringOr();
+  if (room.empty() || !_network) return;  // a server without rooms: the preview is all there is
+  const auto& self = backend::QRVModule::Get<backend::QRVProfileModule>().ProfileID();
+  int team = 0, place = 0;
+  for (std::size_t i = 0; i < match.Members.size(); ++i) {
+    if (match.Members[i].ProfileID != self) continue;
+    team = details["Teams"][match.Members[i].Team].IntOr(0);
+    place = static_cast<int>(i);
+  }
+  _network->JoinMatchRoom(room, details["Region"].StringOr(), team, place);
+  ShowScreen();
 }
 
 NetworkLobbyClient* MultiplayerService::Network() const { return _network.Get(); }

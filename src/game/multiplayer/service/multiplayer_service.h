@@ -2,12 +2,21 @@
 
 // The one entry point of online play for the whole run: it owns the lobby client on a scene object that outlives
 // scene loads, so that the room survives a match, and it opens, hides and reopens the multiplayer screen around one.
+//
+// A match that matchmaking finds opens a room for its players: the service reads where it is from the match and
+// takes the player there, opening the screen in that room beneath the match's preview, so that the preview's button
+// uncovers it.
 
 #include "engine/scene/component.h"
 #include "engine/scene/ref.h"
 #include "game/core/services/online.h"
 
 namespace velkor {
+
+namespace backend {
+struct QRVStartMatchResult;
+struct QRVGetMatchResult;
+}  // namespace backend
 
 class IMpLobbyClient;
 class MockLobbyClient;
@@ -40,6 +49,8 @@ class MultiplayerService final : public Component {
   void Awake() override;
   void OnDestroy() override;
   void MakeScreen();
+  void OnMatchStart(const backend::QRVStartMatchResult& match);
+  void GoToMatchRoom(const backend::QRVGetMatchResult& match);
 
   IMpLobbyClient* _client = nullptr;
   Ref<NetworkLobbyClient> _network;
