@@ -1,0 +1,192 @@
+#include "engine/render/environment/sky.h"
+#include "engine/scene/scene_object.h"
+#include "engine/ui/ui_image.h"
+#include "engine/ui/widgets/button.h"
+#include "engine/ui/widgets/choice.h"
+#include "game/core/runtime/floating_origin.h"
+#include "game/core/stage/stage_environment.h"
+#include "game/core/terrain/terrain_surface.h"
+#include "game/editor/browser/mission_editor_object_browser.h"
+#include "game/editor/browser/ui_holder.h"
+#include "game/editor/building/mission_editor_building_options.h"
+#include "game/editor/grid/editor_mission_grid.h"
+#include "game/editor/screen/custom_game_editor_panel.h"
+#include "game/editor/units/mission_editor_unit_categories.h"
+#include "game/placement/grid/grid_built_objects_manager.h"
+#include "game/placement/grid/grid_command_invoker.h"
+#include "game/placement/grid/grid_manager.h"
+#include "game/placement/grid/mouse_interaction_utilities.h"
+#include "game/placement/grid/tessarel.h"
+#include "game/placement/objects/buildable_object.h"
+#include "game/placement/objects/buildable_object_so.h"
+#include "tests/game/menus/menu_game.h"
+
+namespace velkor {
+namespace {
+
+/// The editor opened from the menus, worked with a real pointer.
+class EditorScreenTest : public MenuGame {
+ protected:
+  void Open() {
+    if (MenuGame::Panel() == "Main") Click("Modes");
+    Click("Editor");
+    ASSERT_TRUE(game.RunUntil([] { return Panel() && Panel()->PlayerUnits().size() == 4; }, 20));
+    game.Step(2);
+  }
+
+  static Ref<CustomGameEditorPanel> Panel() { return FindComponent<CustomGameEditorPanel>(); }
+  static Ref<Tessarel> Grid() { return EditorMissionGrid::GetGridSystem(); }
+  static GridCommandInvoker& History() { return *GridManager::Instance->GetGridCommandInvoker(); }
+
+  static std::vector<Ref<BuildableObject>> Built() {
+    Ref<GridBuiltObjectsManager> built;
+    GridManager::Instance->TryGetGridBuiltObjectsManager(built);
+    return built->GetBuiltObjectsList();
+  }
+
+  /// Chooses a definition by its tab and its button, as the player does.
+  void Choose(std::string_view tab, std::string_view name) {
+    Click("Add");
+    Click(tab);
+    Click(name);
+    game.Step(2);
+  }
+
+  /// The pointer over the grid cell a few cells off the ground start, where the preview follows it.
+  void PointAtGrid(Vec2 cellsOff) {
+    const float cell = Grid()->GetCellSize();
+    const Vec3 start = StageEnvironment::Instance->playerGroundStartPosition->Position();
+    const Vec3 target{start.x + cellsOff.x * cell, start.y, start.z + cellsOff.y * cell};
+    const Vec3 screen = MouseInteractionUtilities::GetWorldToScreenPosition(target);
+    Input::Queue(MouseMoveEvent{{screen.x, screen.y}});
+    game.Step(3);
+  }
+
+  static const UnitPlacementData& UnitData(const Ref<BuildableObject>& object) {
+    return std::get<UnitPlacementData>(object->GetComponent<MissionPlacementData>()->data);
+  }
+};
+
+TEST_F(EditorScreenTest, OpensOverTheGroundStartAndReopensWithoutAsking) {
+  Open();
+  EXPECT_FLOAT_EQ(Sky::Instance->TimeOfDay(), 11);
+  for (const auto& unit : Panel()->PlayerUnits()) EXPECT_EQ(UnitData(unit).team, Team::Blue);
+  EXPECT_FALSE(Panel()->undoButton->interactable);
+  EXPECT_FALSE(Panel()->redoButton->interactable);
+  // Ships float at the height of the naval start.
+  const Vec3 naval = StageEnvironment::Instance->playerNavalStartPosition->Position();
+  const auto players = Panel()->PlayerUnits();
+  const auto ship = std::ranges::find_if(players, [](const auto& unit) {
+    return Panel()->unitCategories->GetPlayerUnitType(unit->GetBuildableObjectSO()) == PlayerUnitType::Ship;
+  });
+  ASSERT_NE(ship, players.end());
+  EXPECT_NEAR((*ship)->Node().Position().y, naval.y, 1e-3f);
+
+  const Ref<Tessarel> grid = Grid();
+  Click("Back");
+  ASSERT_TRUE(game.RunUntil([] { return UIStateManager::Instance->CurrentPanel() != "Mission Editor"; }, 5));
+  Open();
+  EXPECT_EQ(Grid(), grid) << "the grid is made once";
+  EXPECT_FALSE(Panel()->confirmPopup->IsActive());
+  EXPECT_FALSE(Panel()->IsDirty());
+}
+
+TEST_F(EditorScreenTest, TheBrowserOffersEachKindByItsTabOnlyWhileBuilding) {
+  Open();
+  const Ref<MissionEditorObjectBrowser> browser = Panel()->objectBrowser;
+  EXPECT_FALSE(browser->Node().IsActive()) << "nothing is being built yet";
+  Click("Add");
+  ASSERT_TRUE(browser->Node().IsActive());
+  std::vector<std::string> tabs;
+  for (const auto& category : browser->Categories()) tabs.push_back(category->categoryName);
+  EXPECT_EQ(tabs, (std::vector<std::string>{"Ground", "Aircraft", "Helicopters", "Ships", "Buildings", "Missiles"}));
+
+  Click("Buildings");
+  int shown = 0;
+  for (const auto& definition : browser->Buildables()) {
+    const bool building = Panel()->unitCategories->IsBuildingSO(definition);
+    EXPECT_EQ(browser->ButtonOf(definition)->Node().IsActive(), building) << definition->objectName;
+    shown += building;
+  }
+  EXPECT_EQ(shown, 12);
+  EXPECT_EQ(browser->TabOf(browser->ActiveCategory())->bg->color, Panel()->selectedBgColor);
+
+  Click("Select");
+  EXPECT_FALSE(browser->Node().IsActive());
+}
+
+TEST_F(EditorScreenTest, AHelicopterFliesOnTheUpperLevelAndPlacesThroughTheHistory) {
+  Open();
+  Choose("Helicopters", "AH-64");
+  EXPECT_EQ(Grid()->GetActiveVerticalGridIndex(), 1);
+  PointAtGrid({3, 2});
+  const std::size_t before = Built().size();
+
+  // The button takes the press: the grid under it places nothing of its own.
+  Click("Place");
+  game.Step(2);
+  ASSERT_EQ(Built().size(), before + 1);
+  const Ref<BuildableObject> heli = Built().back();
+  const UnitPlacementData& data = UnitData(heli);
+  EXPECT_EQ(data.team, Team::Red);
+  const Vec3 at = heli->Node().Position();
+  const float floor = FloatingOrigin::AbsoluteY(TerrainSurface::HeightAt(at.x, at.z)) + 20;
+  EXPECT_FLOAT_EQ(data.airAltitude, std::max(100.0f, floor));
+  EXPECT_TRUE(Panel()->IsDirty());
+
+  Click("Undo");
+  EXPECT_EQ(Built().size(), before) << "the placement was recorded";
+  EXPECT_TRUE(Panel()->redoButton->interactable);
+}
+
+TEST_F(EditorScreenTest, AButtonPressOverTheGridIsTheButtonsAlone) {
+  Open();
+  Choose("Ground", "T-72");
+  for (const char* control : {"Ground", "T-72", "Red", "Aircraft", "Ground"}) Click(control);
+  game.Step(10);
+  EXPECT_EQ(Built().size(), 0);
+  EXPECT_FALSE(Panel()->undoButton->interactable);
+
+  // A popup that closes under the pointer as it is pressed leaves the grid beneath it alone.
+  PointAtGrid({1, 1});
+  Click("Place");
+  ASSERT_EQ(Built().size(), 1);
+  Click("New");
+  ASSERT_TRUE(Panel()->confirmPopup->IsActive());
+  Click("ConfirmYes");
+  game.Step(10);
+  EXPECT_EQ(Built().size(), 0);
+  EXPECT_FALSE(Panel()->undoButton->interactable) << "New leaves nothing to undo";
+}
+
+TEST_F(EditorScreenTest, ChangingTheMapAsksFirstAndLeavesNothingToUndo) {
+  Open();
+  Choose("Ground", "T-72");
+  PointAtGrid({2, 3});
+  Click("Place");
+  ASSERT_TRUE(Panel()->IsDirty());
+  const auto maps = Panel()->MapNames();
+  const auto other = std::ranges::find_if(maps, [](const std::string& name) { return name != "Kuwait"; });
+  ASSERT_NE(other, maps.end());
+  const int index = static_cast<int>(other - maps.begin());
+
+  bool cancelled = false;
+  Panel()->LoadMap(index, [&] { cancelled = true; });
+  ASSERT_TRUE(Panel()->confirmPopup->IsActive());
+  EXPECT_EQ(Panel()->confirmPopupMessageText->GetText(), "Unsaved changes. Change map anyway?");
+  Click("ConfirmNo");
+  EXPECT_TRUE(cancelled);
+  EXPECT_TRUE(Panel()->IsDirty());
+
+  Panel()->LoadMap(index);
+  Click("ConfirmYes");
+  // The new map's player units are there once it has loaded; a map without a sea has no ship.
+  ASSERT_TRUE(game.RunUntil([] { return !Panel()->PlayerUnits().empty(); }, 30));
+  EXPECT_EQ(Panel()->mapDropdown->Index(), index);
+  EXPECT_FALSE(Panel()->IsDirty());
+  EXPECT_FALSE(Panel()->undoButton->interactable) << "the old mission cannot come back";
+  EXPECT_EQ(Built().size(), 0);
+}
+
+}  // namespace
+}  // namespace velkor
