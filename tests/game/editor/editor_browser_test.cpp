@@ -1,3 +1,5 @@
+#include "engine/camera/camera_offset.h"
+#include "engine/camera/pov_aim.h"
 #include "engine/render/environment/sky.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/ui_image.h"
@@ -12,11 +14,14 @@
 #include "game/editor/grid/editor_mission_grid.h"
 #include "game/editor/screen/custom_game_editor_panel.h"
 #include "game/editor/units/mission_editor_unit_categories.h"
+#include "game/hud/camera/camera_manager.h"
 #include "game/placement/grid/grid_built_objects_manager.h"
 #include "game/placement/grid/grid_command_invoker.h"
 #include "game/placement/grid/grid_manager.h"
 #include "game/placement/grid/mouse_interaction_utilities.h"
 #include "game/placement/grid/tessarel.h"
+#include "game/placement/modes/buildable_object_mover.h"
+#include "game/placement/modes/buildable_object_selector.h"
 #include "game/placement/objects/buildable_object.h"
 #include "game/placement/objects/buildable_object_so.h"
 #include "tests/game/menus/menu_game.h"
@@ -70,6 +75,11 @@ class EditorScreenTest : public MenuGame {
 TEST_F(EditorScreenTest, OpensOverTheGroundStartAndReopensWithoutAsking) {
   Open();
   EXPECT_FLOAT_EQ(Sky::Instance->TimeOfDay(), 11);
+  const Ref<CameraManager> cameras = CameraManager::Instance;
+  const Vec3 ground = StageEnvironment::Instance->playerGroundStartPosition->Position();
+  EXPECT_LT((cameras->freeTouchCameraRoot->Position() - ground).Length(), 1e-3f);
+  EXPECT_FLOAT_EQ(cameras->freeTouchCamera->GetComponent<CameraOffset>()->offset.z, -80);
+  EXPECT_FLOAT_EQ(cameras->freeTouchCamera->GetComponent<PovAim>()->vertical.value, 30);
   for (const auto& unit : Panel()->PlayerUnits()) EXPECT_EQ(UnitData(unit).team, Team::Blue);
   EXPECT_FALSE(Panel()->undoButton->interactable);
   EXPECT_FALSE(Panel()->redoButton->interactable);
@@ -186,6 +196,71 @@ TEST_F(EditorScreenTest, ChangingTheMapAsksFirstAndLeavesNothingToUndo) {
   EXPECT_FALSE(Panel()->IsDirty());
   EXPECT_FALSE(Panel()->undoButton->interactable) << "the old mission cannot come back";
   EXPECT_EQ(Built().size(), 0);
+}
+
+TEST_F(EditorScreenTest, TheOptionsChooseTheTeamOfNewUnitsAndSwapThePlayersSide) {
+  Open();
+  const Ref<MissionEditorBuildingOptions> options = Panel()->buildingOptions;
+  Choose("Buildings", "House");
+  EXPECT_FALSE(options->Node().IsActive()) << "a building has no team and no touch placement";
+  Choose("Ground", "T-72");
+  ASSERT_TRUE(options->Node().IsActive());
+  EXPECT_TRUE(options->placeButton->Node().IsActive());
+  EXPECT_EQ(options->teamButtonBg->color, options->redTeamColor);
+  Click("Team");
+  EXPECT_EQ(options->BuildModeTeam(), Team::Blue);
+  PointAtGrid({2, -2});
+  Click("Place");
+  ASSERT_EQ(Built().size(), 1);
+  EXPECT_EQ(UnitData(Built().front()).team, Team::Blue);
+
+  // Selecting a player's unit and swapping its side takes every player unit and the mission along.
+  Click("Select");
+  Ref<BuildableObjectSelector> selector;
+  ASSERT_TRUE(GridManager::Instance->TryGetBuildableObjectSelector(selector));
+  selector->SetInputSelectBuildableObject(Panel()->PlayerUnits().front());
+  game.Step(2);
+  ASSERT_TRUE(options->Node().IsActive());
+  EXPECT_FALSE(options->placeButton->Node().IsActive());
+  EXPECT_EQ(options->teamButtonBg->color, options->blueTeamColor);
+  Click("Team");
+  for (const auto& unit : Panel()->PlayerUnits()) EXPECT_EQ(UnitData(unit).team, Team::Red);
+  EXPECT_EQ(Panel()->settings.playerTeam, Team::Red);
+  EXPECT_EQ(UnitData(Built().front()).team, Team::Blue) << "the others keep theirs";
+  EXPECT_EQ(selector->GetSelectedBuildableObjectsList().size(), 1) << "still selected";
+}
+
+TEST_F(EditorScreenTest, ACarriedUnitGoesBackWhereItWasTakenFromBeforeSaving) {
+  Open();
+  Choose("Ground", "T-72");
+  PointAtGrid({2, 2});
+  Click("Place");
+  ASSERT_EQ(Built().size(), 1);
+  const Ref<BuildableObject> tank = Built().front();
+  const Vec3 was = tank->Node().Position();
+  Ref<BuildableObjectMover> mover;
+  ASSERT_TRUE(GridManager::Instance->TryGetBuildableObjectMover(mover));
+  Click("Move");
+  mover->StartMovingObject(tank, false);
+  PointAtGrid({-3, 4});
+  ASSERT_TRUE(mover->GetIsMovingStarted());
+
+  Panel()->EndCarry();
+  EXPECT_FALSE(mover->GetIsMovingStarted());
+  ASSERT_TRUE(tank);
+  EXPECT_LT((tank->Node().Position() - was).Length(), 1e-3f);
+  EXPECT_EQ(Built().size(), 1);
+  game.Step(2);
+
+  // A player's unit stands off the grid's cells, and goes back to its own place too.
+  const Ref<BuildableGridObject> player = Panel()->PlayerUnits().front();
+  const Vec3 start = player->Node().Position();
+  mover->StartMovingObject(player, false);
+  PointAtGrid({4, 4});
+  Panel()->EndCarry();
+
+  ASSERT_TRUE(player);
+  EXPECT_LT((player->Node().Position() - start).Length(), 1e-3f);
 }
 
 }  // namespace

@@ -310,6 +310,13 @@ Ref<BuildableGridObject> CustomGameEditorPanel::SpawnDefaultPlayerUnit(PlayerUni
   Ref<BuildableGridObject> object = made->GetComponent<BuildableGridObject>();
   if (!object) object = made->AddComponent<BuildableGridObject>();
   object->SetBuildableObjectSO(definition);
+  object->SetBuildableObjectSORandomPrefab(definition->randomPrefabs.front());
+  // It belongs to the grid, so that it can be selected and moved there, but holds none of its cells.
+  if (const Ref<Tessarel> grid = EditorMissionGrid::GetGridSystem()) {
+    object->SetOccupiedGridSystem(grid);
+    object->SetOccupiedCellSize(grid->GetCellSize());
+  }
+  object->SetObjectCellPositionList({});
   UnitPlacementData data;
   data.team = settings.playerTeam;
   data.isPlayer = true;
