@@ -147,6 +147,15 @@ TEST_F(EditorScreenTest, AHelicopterFliesOnTheUpperLevelAndPlacesThroughTheHisto
   Click("Undo");
   EXPECT_EQ(Built().size(), before) << "the placement was recorded";
   EXPECT_TRUE(Panel()->redoButton->interactable);
+
+  // A ship floats at the naval start's height, wherever it is put.
+  Choose("Ships", "Frigate");
+  EXPECT_EQ(Grid()->GetActiveVerticalGridIndex(), 0);
+  PointAtGrid({-2, 3});
+  Click("Place");
+  ASSERT_EQ(Built().size(), before + 1);
+  EXPECT_NEAR(Built().back()->Node().Position().y, StageEnvironment::Instance->playerNavalStartPosition->Position().y,
+              1e-3f);
 }
 
 TEST_F(EditorScreenTest, AButtonPressOverTheGridIsTheButtonsAlone) {
@@ -214,10 +223,25 @@ TEST_F(EditorScreenTest, TheOptionsChooseTheTeamOfNewUnitsAndSwapThePlayersSide)
   ASSERT_EQ(Built().size(), 1);
   EXPECT_EQ(UnitData(Built().front()).team, Team::Blue);
 
-  // Selecting a player's unit and swapping its side takes every player unit and the mission along.
+  Click("RotateRight");
+  EXPECT_EQ(Grid()->GetActiveBuildableGridObjectRotation(), FourDirectionalRotation::East);
+
+  // Turning a selected unit puts it down again, which must not hide the options meant for it.
   Click("Select");
   Ref<BuildableObjectSelector> selector;
   ASSERT_TRUE(GridManager::Instance->TryGetBuildableObjectSelector(selector));
+  selector->SetInputSelectBuildableObject(Built().front());
+  game.Step(2);
+  Click("RotateLeft");
+  game.Step(2);
+  EXPECT_TRUE(options->Node().IsActive());
+  ASSERT_EQ(Built().size(), 1);
+  EXPECT_EQ(Built().front().As<BuildableGridObject>()->GetObjectFourDirectionalRotation(),
+            FourDirectionalRotation::West);
+  Click("Add");
+  Click("Select");
+
+  // Selecting a player's unit and swapping its side takes every player unit and the mission along.
   selector->SetInputSelectBuildableObject(Panel()->PlayerUnits().front());
   game.Step(2);
   ASSERT_TRUE(options->Node().IsActive());

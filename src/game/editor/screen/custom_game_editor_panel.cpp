@@ -366,7 +366,7 @@ void CustomGameEditorPanel::LoadMap(int index, std::function<void()> onCancel) {
     StartMapLoad(mapName, [this] { LayOutBaseMap(); });
   };
   if (_isDirty) {
-    ShowConfirmPopup(std::string(UNSAVED_MAP_PROMPT), change, std::move(onCancel));
+    ShowConfirmPopup(UNSAVED_MAP_PROMPT, change, std::move(onCancel));
     return;
   }
   change();
@@ -409,7 +409,7 @@ void CustomGameEditorPanel::TryExit() {
   leave();
 }
 
-void CustomGameEditorPanel::ShowConfirmPopup(std::string message, std::function<void()> onConfirm,
+void CustomGameEditorPanel::ShowConfirmPopup(std::string_view message, std::function<void()> onConfirm,
                                              std::function<void()> onCancel) {
   if (!confirmPopup) {
     if (onConfirm) onConfirm();

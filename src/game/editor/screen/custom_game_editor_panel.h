@@ -99,9 +99,9 @@ class CustomGameEditorPanel final : public Component, public MissionEdit {
   void MarkDirty() override { _isDirty = true; }
   void ClearDirty() override { _isDirty = false; }
   void ShowConfirmPopup(std::string message, std::function<void()> onConfirm) override {
-    ShowConfirmPopup(std::move(message), std::move(onConfirm), {});
+    ShowConfirmPopup(std::string_view(message), std::move(onConfirm), {});
   }
-  void ShowConfirmPopup(std::string message, std::function<void()> onConfirm, std::function<void()> onCancel);
+  void ShowConfirmPopup(std::string_view message, std::function<void()> onConfirm, std::function<void()> onCancel);
   void ShowAlertPopup(std::string message) override;
   void SetCameraMovesEnabled(bool enabled) override { _cameraMovesEnabled = enabled; }
 
