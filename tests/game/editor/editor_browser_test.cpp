@@ -67,6 +67,15 @@ class EditorScreenTest : public MenuGame {
     game.Step(3);
   }
 
+  /// A click on the grid there, which places what is chosen.
+  void ClickGrid(Vec2 cellsOff) {
+    PointAtGrid(cellsOff);
+    for (const bool down : {true, false}) {
+      Input::Queue(MouseButtonEvent{MouseButton::Left, down});
+      game.Step(2);
+    }
+  }
+
   static const UnitPlacementData& UnitData(const Ref<BuildableObject>& object) {
     return std::get<UnitPlacementData>(object->GetComponent<MissionPlacementData>()->data);
   }
@@ -252,6 +261,31 @@ TEST_F(EditorScreenTest, TheOptionsChooseTheTeamOfNewUnitsAndSwapThePlayersSide)
   EXPECT_EQ(Panel()->settings.playerTeam, Team::Red);
   EXPECT_EQ(UnitData(Built().front()).team, Team::Blue) << "the others keep theirs";
   EXPECT_EQ(selector->GetSelectedBuildableObjectsList().size(), 1) << "still selected";
+}
+
+TEST_F(EditorScreenTest, BuildingsAndBatteriesGoIntoTheScriptAndBackOntoTheGrid) {
+  Open();
+  Choose("Buildings", "Cottage");
+  ClickGrid({3, 0});
+  Choose("Missiles", "Missile battery");
+  ClickGrid({-3, 0});
+  ASSERT_EQ(Built().size(), 2);
+  EXPECT_FALSE(Built().front()->GetComponent<MissionPlacementData>()) << "a building has no mission values";
+  const auto& battery = Built().back()->GetComponent<MissionPlacementData>()->data;
+  EXPECT_TRUE(std::holds_alternative<MissileSpawnerPlacementData>(battery));
+
+  EXPECT_EQ(Panel()->PlayerUnits().size(), 4);
+  const std::string script = Panel()->ConvertToJS();
+  EXPECT_NE(script.find("setPlayerStartPosition(\"Ship\""), std::string::npos);
+  EXPECT_NE(script.find("mission.spawnObject(\"cottage\""), std::string::npos) << script;
+  EXPECT_NE(script.find("mission.spawnObject(\"missile-battery\""), std::string::npos) << script;
+  EXPECT_NE(script.find("missileDirection"), std::string::npos) << script;
+
+  bool complete = false;
+  Panel()->Rebuild(script, [&](bool whole) { complete = whole; });
+  ASSERT_TRUE(game.RunUntil([&] { return complete; }, 30));
+  game.Step(2);
+  EXPECT_EQ(Panel()->ConvertToJS(), script);
 }
 
 TEST_F(EditorScreenTest, ACarriedUnitGoesBackWhereItWasTakenFromBeforeSaving) {

@@ -294,6 +294,17 @@ void CustomGameEditorPanel::SpawnDefaultPlayerUnits() {
   }
 }
 
+void CustomGameEditorPanel::SpawnMissingPlayerUnits() {
+  const std::vector<Ref<BuildableGridObject>> players = PlayerUnits();
+  for (const PlayerUnitType type :
+       {PlayerUnitType::Ground, PlayerUnitType::Aircraft, PlayerUnitType::Helicopter, PlayerUnitType::Ship}) {
+    const bool held = std::ranges::any_of(players, [&](const Ref<BuildableGridObject>& unit) {
+      return unitCategories && unitCategories->GetPlayerUnitType(unit->GetBuildableObjectSO()) == type;
+    });
+    if (!held) SpawnDefaultPlayerUnit(type);
+  }
+}
+
 Ref<BuildableGridObject> CustomGameEditorPanel::SpawnDefaultPlayerUnit(PlayerUnitType type) {
   const Ref<SceneObject> start = StartPointOf(type);
   if (!start) return {};
@@ -494,6 +505,9 @@ void CustomGameEditorPanel::Rebuild(std::string script, std::function<void(bool 
     _spawnedByHand = EditorMissionGrid::SpawnFromDataList(converter->ExecuteSpawnUnits(), unitCategories.Get());
     for (const auto& object : EditorMissionGrid::SpawnObjectsFromDataList(converter->GetObjectDataList()))
       _spawnedByHand.push_back(object);
+    // The script's starts hold the player's units of the kinds that it gives no unit of its own.
+    converter->ApplyPlayerStartPositions();
+    SpawnMissingPlayerUnits();
     ClearHistory();
     _isDirty = false;
     if (done) done(true);

@@ -81,6 +81,8 @@ class CustomGameEditorPanel final : public Component, public MissionEdit {
   void TryNew();
   void TryExit();
   void SpawnDefaultPlayerUnits();
+  /// A default unit for each kind of player that no unit plays yet.
+  void SpawnMissingPlayerUnits();
   Ref<BuildableGridObject> SpawnDefaultPlayerUnit(PlayerUnitType type);
   /// Changes the base map, asking first when there are unsaved changes; `onCancel` runs when the player says no.
   void LoadMap(int index, std::function<void()> onCancel = {});
