@@ -187,6 +187,31 @@ TEST_F(EditorScreenTest, AButtonPressOverTheGridIsTheButtonsAlone) {
   EXPECT_FALSE(Panel()->undoButton->interactable) << "New leaves nothing to undo";
 }
 
+TEST_F(EditorScreenTest, AFingerOnAButtonPlacesNothingBeneathIt) {
+  Open();
+  Choose("Ground", "T-72");
+  // Two taps, the second held, as a finger builds.
+  const auto doubleTapAndHold = [this](Vec2 at) {
+    Input::Queue(TouchEvent{0, TouchPhase::Began, at});
+    game.Step(2);
+    Input::Queue(TouchEvent{0, TouchPhase::Ended, at});
+    game.Step(2);
+    Input::Queue(TouchEvent{0, TouchPhase::Began, at});
+    game.Run(0.6f);
+    Input::Queue(TouchEvent{0, TouchPhase::Ended, at});
+    game.Step(4);
+  };
+  const float cell = Grid()->GetCellSize();
+  const Vec3 start = StageEnvironment::Instance->playerGroundStartPosition->Position();
+  const Vec3 onGrid = MouseInteractionUtilities::GetWorldToScreenPosition({start.x + 3 * cell, start.y, start.z});
+  doubleTapAndHold({onGrid.x, onGrid.y});
+  ASSERT_EQ(Built().size(), 1) << "a finger builds on the grid";
+
+  for (const char* control : {"T-72", "Ground", "Red", "Aircraft", "Ground"})
+    doubleTapAndHold(Ui::LocateControl(control));
+  EXPECT_EQ(Built().size(), 1);
+}
+
 TEST_F(EditorScreenTest, ChangingTheMapAsksFirstAndLeavesNothingToUndo) {
   Open();
   Choose("Ground", "T-72");
