@@ -239,6 +239,14 @@ TEST_F(EditorScreenTest, ChangingTheMapAsksFirstAndLeavesNothingToUndo) {
   EXPECT_FALSE(Panel()->IsDirty());
   EXPECT_FALSE(Panel()->undoButton->interactable) << "the old mission cannot come back";
   EXPECT_EQ(Built().size(), 0);
+
+  // A newer choice replaces a load under way: only the last map lays its units out.
+  const auto kuwait = static_cast<int>(std::ranges::find(maps, "Kuwait") - maps.begin());
+  Panel()->LoadMap(index == 0 ? 1 : 0);
+  Panel()->LoadMap(kuwait);
+  game.Run(5);
+  EXPECT_EQ(Panel()->mapDropdown->Index(), kuwait);
+  EXPECT_EQ(Panel()->PlayerUnits().size(), 4);
 }
 
 TEST_F(EditorScreenTest, TheOptionsChooseTheTeamOfNewUnitsAndSwapThePlayersSide) {
