@@ -11,11 +11,14 @@
 #include "engine/scene/scene_object.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
+#include "engine/ui/widgets/choice.h"
 #include "game/core/runtime/floating_origin.h"
 #include "game/core/stage/map_loader.h"
 #include "game/core/stage/stage_environment.h"
 #include "game/core/terrain/terrain_surface.h"
 #include "game/core/velkor.h"
+#include "game/editor/browser/mission_editor_object_browser.h"
+#include "game/editor/building/mission_editor_building_options.h"
 #include "game/editor/files/mission_editor_files.h"
 #include "game/editor/grid/editor_mission_grid.h"
 #include "game/editor/grid/mission_placement_snapshots.h"
@@ -27,8 +30,10 @@
 #include "game/placement/grid/grid_command_invoker.h"
 #include "game/placement/grid/grid_manager.h"
 #include "game/placement/grid/tessarel.h"
+#include "game/placement/modes/buildable_object_mover.h"
 #include "game/placement/objects/buildable_object.h"
 #include "game/placement/objects/buildable_object_so.h"
+#include "game/placement/previews/naval_ghost_hook.h"
 
 namespace velkor {
 namespace {
@@ -51,9 +56,10 @@ Ref<SceneObject> StartPointOf(PlayerUnitType type) {
 
 void CustomGameEditorPanel::Describe(Fields& fields) {
   VELKOR_FIELDS(fields, gridManager, gridVerticalLevelManager, files, snapshots, tessarelContainer, uiStateManager,
-                baseMap, startMarkers, unitList, unitButtonTemplate, newButton, openButton, saveButton, undoButton,
-                redoButton, addButton, deleteButton, selectButton, moveButton, goToStartButton, backButton,
-                confirmPopup, confirmPopupMessageText, confirmPopupYesButton, confirmPopupNoButton);
+                baseMap, startMarkers, mapDropdown, objectBrowser, buildingOptions, selectedBgColor, selectedTextColor,
+                newButton, openButton, saveButton, undoButton, redoButton, addButton, deleteButton, selectButton,
+                moveButton, goToStartButton, backButton, confirmPopup, confirmPopupMessageText, confirmPopupYesButton,
+                confirmPopupNoButton);
 }
 
 // Opening and closing.
@@ -76,6 +82,9 @@ void CustomGameEditorPanel::OnEnable() {
   _isDirty = false;
   _open = true;
   if (Sky::Instance) Sky::Instance->SetTimeOfDay(DEFAULT_TIME);
+  // Ship previews float on the water of the naval start while the editor is open.
+  NavalGhostHook::IsShip = [this](const Ref<BuildableObjectSO>& definition) { return IsShip(definition); };
+  NavalGhostHook::WaterLevel = [this] { return GetWaterLevel(0, 0); };
   StartMapLoad(baseMap, [this] { LayOutBaseMap(); });
 }
 
@@ -83,10 +92,9 @@ void CustomGameEditorPanel::OnDisable() {
   _open = false;
   _mapLoad.Cancel();
   ClearEdit();
-  // What was recorded belongs to the edit that ends: undoing it later would bring its units back.
-  ClearHistory();
-  if (snapshots) snapshots->Clear();
   _isDirty = false;
+  NavalGhostHook::IsShip = {};
+  NavalGhostHook::WaterLevel = {};
   for (Connection& connection : _connections) connection.Disconnect();
   _connections.clear();
   for (const Ref<SceneObject>& marker : startMarkers) {
@@ -120,7 +128,7 @@ void CustomGameEditorPanel::LayOutBaseMap() {
   }
   if (gridVerticalLevelManager) gridVerticalLevelManager->unitCategories = unitCategories;
   BindToolbar();
-  BuildUnitList(grid);
+  ShowMapInDropdown();
   ClearHistory();
   ResetCamera();
   SpawnDefaultPlayerUnits();
@@ -134,8 +142,12 @@ Task<> CustomGameEditorPanel::LoadMapThenSpawn(Ref<MapSceneConfig> map, std::fun
 }
 
 void CustomGameEditorPanel::ClearEdit() {
+  EndCarry();
   EditorMissionGrid::ClearExistingGridObjects();
   _spawnedByHand.clear();
+  // Clearing records a removal of each object: undoing those would bring the old mission's units back.
+  ClearHistory();
+  if (snapshots) snapshots->Clear();
   if (Sky::Instance) Sky::Instance->SetTimeOfDay(DEFAULT_TIME);
   ResetCamera();
 }
@@ -188,6 +200,12 @@ void CustomGameEditorPanel::BindToolbar() {
   bind(moveButton, mode(GridMode::MoveMode));
   bind(goToStartButton, [this] { ResetCamera(); });
   bind(backButton, [this] { TryExit(); });
+  if (mapDropdown) {
+    _connections.push_back(mapDropdown->changed.Connect([this](int index) {
+      // Said no to: the list shows the map that stays.
+      LoadMap(index, [this] { ShowMapInDropdown(); });
+    }));
+  }
   if (!hub) return;
   if (GridCommandInvoker* history = hub->GetGridCommandInvoker()) {
     _connections.push_back(history->OnCommandStackChanged.Connect(
@@ -200,49 +218,26 @@ void CustomGameEditorPanel::BindToolbar() {
   UpdateModeButtons(hub->GetActiveTessarel() ? hub->GetActiveTessarel()->GetActiveGridMode() : GridMode::None);
 }
 
-void CustomGameEditorPanel::BuildUnitList(const Ref<Tessarel>& grid) {
-  for (const auto& [definition, button] : _unitButtons) {
-    if (button) Destroy(button->Node());
-  }
-  _unitButtons.clear();
-  if (!grid || !unitButtonTemplate) return;
-  const Ref<SceneObject> list = unitList ? unitList : unitButtonTemplate->Node().Parent();
-  unitButtonTemplate->Node().SetActive(false);
-  for (const Ref<BuildableGridObjectSO>& definition : grid->GetBuildableGridObjectSOList()) {
-    if (!definition) continue;
-    const Ref<Button> button = Instantiate(unitButtonTemplate, list);
-    if (!button) continue;
-    button->SetLabel(definition->objectName);
-    if (definition->objectIcon) button->SetIcon(definition->objectIcon);
-    button->Node().SetActive(true);
-    _connections.push_back(button->clicked.Connect([this, definition] { ChooseUnit(definition); }));
-    _unitButtons.emplace_back(definition, button);
-  }
-}
-
-void CustomGameEditorPanel::ChooseUnit(const Ref<BuildableGridObjectSO>& definition) {
-  const Ref<Tessarel> grid = EditorMissionGrid::GetGridSystem();
-  const Ref<GridManager> hub = gridManager ? gridManager : GridManager::Instance;
-  if (!grid || !hub) return;
-  hub->SetActiveGridModeInAllGrids(GridMode::BuildMode, false);
-  grid->SetInputActiveBuildableObjectSO(definition, std::nullopt, true);
-  for (const auto& [offered, button] : _unitButtons) {
-    if (button) button->SetSelected(offered == definition);
-  }
-}
-
 void CustomGameEditorPanel::OnObjectPlaced(const Ref<BuildableObject>& placed) {
   const Ref<BuildableGridObject> object = placed.As<BuildableGridObject>();
-  if (!object || object->GetComponent<MissionPlacementData>()) return;
+  if (!object) return;
   const Ref<BuildableObjectSO> definition = object->GetBuildableObjectSO();
+  if (unitCategories && unitCategories->IsSpawnerSO(definition)) {
+    if (!object->GetComponent<MissionPlacementData>())
+      object->Node().AddComponent<MissionPlacementData>()->data = MissileSpawnerPlacementData{};
+    return;
+  }
+  if (unitCategories && unitCategories->IsBuildingSO(definition)) return;
+  const Vec3 at = object->Node().Position();
+  if (IsShip(definition)) object->Node().SetPosition({at.x, GetWaterLevel(at.x, at.z), at.z});
+  // A unit that the history brought back has its values already, or gets them late in the frame.
+  if (object->GetComponent<MissionPlacementData>()) return;
   UnitPlacementData data;
-  data.team = buildModeTeam;
+  data.team = buildingOptions ? buildingOptions->BuildModeTeam() : Team::Red;
   if (unitCategories && unitCategories->IsAircraftOrHeli(definition)) {
     // Aircraft fly their default height, and never lower than a margin over the ground they were put over.
-    const Vec3 at = object->Node().Position();
     const bool heli = unitCategories->GetPlayerUnitType(definition) == PlayerUnitType::Helicopter;
-    const float floor =
-        FloatingOrigin::ToAbsolute(Vec3{at.x, TerrainSurface::HeightAt(at.x, at.z), at.z}).y + AIR_CLEARANCE;
+    const float floor = FloatingOrigin::AbsoluteY(TerrainSurface::HeightAt(at.x, at.z)) + AIR_CLEARANCE;
     data.airAltitude =
         std::max(heli ? UnitPlacementData::DEFAULT_HELI_ALTITUDE : UnitPlacementData::DEFAULT_AIR_ALTITUDE, floor);
   }
@@ -299,6 +294,17 @@ void CustomGameEditorPanel::SpawnDefaultPlayerUnits() {
   }
 }
 
+void CustomGameEditorPanel::SpawnMissingPlayerUnits() {
+  const std::vector<Ref<BuildableGridObject>> players = PlayerUnits();
+  for (const PlayerUnitType type :
+       {PlayerUnitType::Ground, PlayerUnitType::Aircraft, PlayerUnitType::Helicopter, PlayerUnitType::Ship}) {
+    const bool held = std::ranges::any_of(players, [&](const Ref<BuildableGridObject>& unit) {
+      return unitCategories && unitCategories->GetPlayerUnitType(unit->GetBuildableObjectSO()) == type;
+    });
+    if (!held) SpawnDefaultPlayerUnit(type);
+  }
+}
+
 Ref<BuildableGridObject> CustomGameEditorPanel::SpawnDefaultPlayerUnit(PlayerUnitType type) {
   const Ref<SceneObject> start = StartPointOf(type);
   if (!start) return {};
@@ -309,12 +315,19 @@ Ref<BuildableGridObject> CustomGameEditorPanel::SpawnDefaultPlayerUnit(PlayerUni
   }
   const Ref<BuildableGridObjectSO> definition = unitCategories ? unitCategories->GetDefaultPlayerSO(type) : nullptr;
   if (!definition || definition->randomPrefabs.empty() || !definition->randomPrefabs.front().objectPrefab) return {};
-  const Ref<SceneObject> made =
-      Instantiate(definition->randomPrefabs.front().objectPrefab, start->Position(), start->Rotation());
+  const Ref<SceneObject> made = Instantiate(definition->randomPrefabs.front().objectPrefab,
+                                            DefaultPlayerPosition(definition, start->Position()), start->Rotation());
   if (!made) return {};
   Ref<BuildableGridObject> object = made->GetComponent<BuildableGridObject>();
   if (!object) object = made->AddComponent<BuildableGridObject>();
   object->SetBuildableObjectSO(definition);
+  object->SetBuildableObjectSORandomPrefab(definition->randomPrefabs.front());
+  // It belongs to the grid, so that it can be selected and moved there, but holds none of its cells.
+  if (const Ref<Tessarel> grid = EditorMissionGrid::GetGridSystem()) {
+    object->SetOccupiedGridSystem(grid);
+    object->SetOccupiedCellSize(grid->GetCellSize());
+  }
+  object->SetObjectCellPositionList({});
   UnitPlacementData data;
   data.team = settings.playerTeam;
   data.isPlayer = true;
@@ -322,6 +335,60 @@ Ref<BuildableGridObject> CustomGameEditorPanel::SpawnDefaultPlayerUnit(PlayerUni
   made->AddComponent<MissionPlacementData>()->data = data;
   _spawnedByHand.push_back(object);
   return object;
+}
+
+Vec3 CustomGameEditorPanel::DefaultPlayerPosition(const Ref<BuildableGridObjectSO>& definition, Vec3 start) const {
+  const Ref<Tessarel> grid = EditorMissionGrid::GetGridSystem();
+  if (grid && unitCategories && unitCategories->IsAircraftOrHeli(definition))
+    return {start.x, TerrainSurface::HeightAt(start.x, start.z) + grid->GetVerticalGridHeight(), start.z};
+  if (IsShip(definition)) return {start.x, GetWaterLevel(start.x, start.z), start.z};
+  return start;
+}
+
+std::vector<Ref<BuildableGridObject>> CustomGameEditorPanel::PlayerUnits() const {
+  std::vector<Ref<BuildableGridObject>> players;
+  for (const Ref<BuildableGridObject>& object : EditorMissionGrid::CollectPlacedObjects(_spawnedByHand)) {
+    const Ref<MissionPlacementData> holder = object->GetComponent<MissionPlacementData>();
+    const auto* unit = holder ? std::get_if<UnitPlacementData>(&holder->data) : nullptr;
+    if (unit && unit->isPlayer) players.push_back(object);
+  }
+  return players;
+}
+
+// The water.
+
+bool CustomGameEditorPanel::IsShip(const Ref<BuildableObjectSO>& definition) const {
+  return definition && unitCategories && unitCategories->GetPlayerUnitType(definition) == PlayerUnitType::Ship;
+}
+
+float CustomGameEditorPanel::GetWaterLevel(float x, float z) const {
+  if (const Ref<SceneObject> naval = StartPointOf(PlayerUnitType::Ship)) return naval->Position().y;
+  return TerrainSurface::HeightAt(x, z);
+}
+
+// The base map.
+
+void CustomGameEditorPanel::LoadMap(int index, std::function<void()> onCancel) {
+  const std::vector<std::string> maps = MapNames();
+  if (index < 0 || index >= static_cast<int>(maps.size())) return;
+  const auto change = [this, mapName = maps[static_cast<std::size_t>(index)]] {
+    ClearEdit();
+    _isDirty = false;
+    StartMapLoad(mapName, [this] { LayOutBaseMap(); });
+  };
+  if (_isDirty) {
+    ShowConfirmPopup(UNSAVED_MAP_PROMPT, change, std::move(onCancel));
+    return;
+  }
+  change();
+}
+
+void CustomGameEditorPanel::ShowMapInDropdown() {
+  if (!mapDropdown) return;
+  const std::vector<std::string> maps = MapNames();
+  if (mapDropdown->Options() != maps) mapDropdown->SetOptions(maps);
+  const auto current = std::ranges::find(maps, _mapName);
+  if (current != maps.end()) mapDropdown->SetIndex(static_cast<int>(current - maps.begin()), Notify::No);
 }
 
 // Confirmations.
@@ -353,12 +420,14 @@ void CustomGameEditorPanel::TryExit() {
   leave();
 }
 
-void CustomGameEditorPanel::ShowConfirmPopup(std::string message, std::function<void()> onConfirm) {
+void CustomGameEditorPanel::ShowConfirmPopup(std::string_view message, std::function<void()> onConfirm,
+                                             std::function<void()> onCancel) {
   if (!confirmPopup) {
     if (onConfirm) onConfirm();
     return;
   }
   _pendingConfirm = std::move(onConfirm);
+  _pendingCancel = std::move(onCancel);
   if (confirmPopupMessageText) confirmPopupMessageText->SetText(message);
   if (confirmPopupNoButton) confirmPopupNoButton->Node().SetActive(true);
   confirmPopup->SetActive(true);
@@ -371,7 +440,11 @@ void CustomGameEditorPanel::ShowConfirmPopup(std::string message, std::function<
     }));
   }
   if (confirmPopupNoButton) {
-    _popupConnections.push_back(confirmPopupNoButton->clicked.Connect([this] { HideConfirmPopup(); }));
+    _popupConnections.push_back(confirmPopupNoButton->clicked.Connect([this] {
+      std::function<void()> cancel = std::move(_pendingCancel);
+      HideConfirmPopup();
+      if (cancel) cancel();
+    }));
   }
 }
 
@@ -382,6 +455,7 @@ void CustomGameEditorPanel::ShowAlertPopup(std::string message) {
 
 void CustomGameEditorPanel::HideConfirmPopup() {
   _pendingConfirm = {};
+  _pendingCancel = {};
   if (confirmPopup) confirmPopup->SetActive(false);
   if (confirmPopupNoButton) confirmPopupNoButton->Node().SetActive(true);
   // The buttons are bound afresh by the next popup.
@@ -422,7 +496,6 @@ void CustomGameEditorPanel::Rebuild(std::string script, std::function<void(bool 
     return;
   }
   ClearEdit();
-  ClearHistory();
   StartMapLoad(mapName.empty() ? baseMap : mapName, [this, converter, done] {
     LayOutBaseMap();
     EditorMissionGrid::ClearExistingGridObjects();
@@ -432,6 +505,9 @@ void CustomGameEditorPanel::Rebuild(std::string script, std::function<void(bool 
     _spawnedByHand = EditorMissionGrid::SpawnFromDataList(converter->ExecuteSpawnUnits(), unitCategories.Get());
     for (const auto& object : EditorMissionGrid::SpawnObjectsFromDataList(converter->GetObjectDataList()))
       _spawnedByHand.push_back(object);
+    // The script's starts hold the player's units of the kinds that it gives no unit of its own.
+    converter->ApplyPlayerStartPositions();
+    SpawnMissingPlayerUnits();
     ClearHistory();
     _isDirty = false;
     if (done) done(true);
@@ -439,7 +515,9 @@ void CustomGameEditorPanel::Rebuild(std::string script, std::function<void(bool 
 }
 
 void CustomGameEditorPanel::EndCarry() {
-  // TODO(editor): put a unit that the move mode is carrying back where it was taken from.
+  const Ref<GridManager> hub = gridManager ? gridManager : GridManager::Instance;
+  Ref<BuildableObjectMover> mover;
+  if (hub && hub->TryGetBuildableObjectMover(mover) && mover->GetIsMovingStarted()) mover->SetInputObjectMovingReset();
 }
 
 }  // namespace velkor

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/color.h"
 #include "engine/scene/component.h"
 #include "game/core/game_types.h"
 #include "game/editor/files/mission_edit.h"
@@ -15,11 +16,15 @@ namespace velkor {
 class BuildableGridObject;
 class BuildableObject;
 class BuildableGridObjectSO;
+class BuildableObjectSO;
 class Button;
+class Dropdown;
 class GridManager;
 class GridVerticalLevelManager;
 class MapSceneConfig;
+class MissionEditorBuildingOptions;
 class MissionEditorFiles;
+class MissionEditorObjectBrowser;
 class MissionPlacementSnapshots;
 class MissionEditorUnitCategories;
 class SceneObject;
@@ -39,6 +44,7 @@ class CustomGameEditorPanel final : public Component, public MissionEdit {
   static constexpr std::string_view DEFAULT_FILENAME = "mission";
   static constexpr std::string_view UNSAVED_NEW_PROMPT = "Unsaved changes. Create new anyway?";
   static constexpr std::string_view UNSAVED_EXIT_PROMPT = "Unsaved changes will be lost. Exit anyway?";
+  static constexpr std::string_view UNSAVED_MAP_PROMPT = "Unsaved changes. Change map anyway?";
 
   Ref<GridManager> gridManager;
   Ref<GridVerticalLevelManager> gridVerticalLevelManager;
@@ -55,10 +61,11 @@ class CustomGameEditorPanel final : public Component, public MissionEdit {
   Ref<Button> newButton, openButton, saveButton, undoButton, redoButton;
   Ref<Button> addButton, deleteButton, selectButton, moveButton, goToStartButton, backButton;
 
-  // The unit list: a button for each definition the grid offers, made from the template, beside it unless `unitList`
-  // is set.
-  Ref<SceneObject> unitList;
-  Ref<Button> unitButtonTemplate;
+  Ref<Dropdown> mapDropdown;  ///< the base map, by its index in `MapNames`
+  Ref<MissionEditorObjectBrowser> objectBrowser;
+  Ref<MissionEditorBuildingOptions> buildingOptions;
+  Color selectedBgColor;    ///< behind a chosen tab
+  Color selectedTextColor;  ///< of a chosen tab's name and icon
 
   // The shared confirm and alert popup.
   Ref<SceneObject> confirmPopup;
@@ -66,7 +73,6 @@ class CustomGameEditorPanel final : public Component, public MissionEdit {
   Ref<Button> confirmPopupYesButton, confirmPopupNoButton;
 
   MissionSettings settings;
-  Team buildModeTeam = Team::Red;  ///< the team of a newly placed unit
 
   void Describe(Fields& fields);
 
@@ -75,7 +81,15 @@ class CustomGameEditorPanel final : public Component, public MissionEdit {
   void TryNew();
   void TryExit();
   void SpawnDefaultPlayerUnits();
+  /// A default unit for each kind of player that no unit plays yet.
+  void SpawnMissingPlayerUnits();
   Ref<BuildableGridObject> SpawnDefaultPlayerUnit(PlayerUnitType type);
+  /// Changes the base map, asking first when there are unsaved changes; `onCancel` runs when the player says no.
+  void LoadMap(int index, std::function<void()> onCancel = {});
+  /// The height of the naval start, where ships float; the ground's without one.
+  float GetWaterLevel(float x, float z) const;
+  /// The units that play the player's part: one of each kind.
+  std::vector<Ref<BuildableGridObject>> PlayerUnits() const;
 
   // MissionEdit.
   std::string ConvertToJS() override;
@@ -86,7 +100,10 @@ class CustomGameEditorPanel final : public Component, public MissionEdit {
   bool IsDirty() const override { return _isDirty; }
   void MarkDirty() override { _isDirty = true; }
   void ClearDirty() override { _isDirty = false; }
-  void ShowConfirmPopup(std::string message, std::function<void()> onConfirm) override;
+  void ShowConfirmPopup(std::string message, std::function<void()> onConfirm) override {
+    ShowConfirmPopup(std::string_view(message), std::move(onConfirm), {});
+  }
+  void ShowConfirmPopup(std::string_view message, std::function<void()> onConfirm, std::function<void()> onCancel);
   void ShowAlertPopup(std::string message) override;
   void SetCameraMovesEnabled(bool enabled) override { _cameraMovesEnabled = enabled; }
 
@@ -95,18 +112,21 @@ class CustomGameEditorPanel final : public Component, public MissionEdit {
   void OnDisable() override;
 
   void BindToolbar();
-  void BuildUnitList(const Ref<Tessarel>& grid);
-  void ChooseUnit(const Ref<BuildableGridObjectSO>& definition);
+  void ShowMapInDropdown();
+  bool IsShip(const Ref<BuildableObjectSO>& definition) const;
   /// Gives a unit that the grid placed its mission values, unless the history brought it back with them.
   void OnObjectPlaced(const Ref<BuildableObject>& placed);
   void OnCommandStackChanged(int undoCount, int redoCount);
   void UpdateModeButtons(GridMode mode);
-  /// Empties the grid and the scene of the edit's objects and sets the time and the view back.
+  /// Empties the grid and the scene of the edit's objects and sets the time and the view back. What the history held
+  /// belonged to the edit that ends, so it goes too.
   void ClearEdit();
   void ClearHistory();
   void ResetMissionSettings();
   void HideConfirmPopup();
   Vec3 GroundStart() const;
+  /// Aircraft stand on the upper level over the ground, ships on the water.
+  Vec3 DefaultPlayerPosition(const Ref<BuildableGridObjectSO>& definition, Vec3 start) const;
   Task<> LoadMapThenSpawn(Ref<MapSceneConfig> map, std::function<void()> then);
   /// Puts the grid over the ground start and the default players at their starts, once the map is there.
   void LayOutBaseMap();
@@ -116,9 +136,8 @@ class CustomGameEditorPanel final : public Component, public MissionEdit {
   std::vector<Ref<BuildableGridObject>> _spawnedByHand;  ///< default players and what stands off the grid
   std::vector<Connection> _connections;
   std::vector<Connection> _popupConnections;  ///< the confirm popup's buttons, for the popup shown
-  std::vector<std::pair<Ref<BuildableGridObjectSO>, Ref<Button>>> _unitButtons;
   TaskHandle _mapLoad;
-  std::function<void()> _pendingConfirm;
+  std::function<void()> _pendingConfirm, _pendingCancel;
   std::string _mapName;
   bool _isDirty = false;
   bool _cameraMovesEnabled = true;

@@ -200,12 +200,14 @@ void GridInputManager::RunPendingActions() {
   const bool overUI = MouseInteractionUtilities::IsMousePointerOverUI();
   for (const auto& [context, step] : steps) {
     if (!isApplicationFocused) continue;
-    if (overUI && std::find(actionsToBlockWhenPointerOverUI.begin(), actionsToBlockWhenPointerOverUI.end(),
-                            context.action) != actionsToBlockWhenPointerOverUI.end()) {
-      continue;
-    }
+    if (overUI && IsBlockedOverUI(context.action)) continue;
     step(context);
   }
+}
+
+bool GridInputManager::IsBlockedOverUI(std::string_view action) const {
+  return std::find(actionsToBlockWhenPointerOverUI.begin(), actionsToBlockWhenPointerOverUI.end(), action) !=
+         actionsToBlockWhenPointerOverUI.end();
 }
 
 void GridInputManager::OnFocusChanged(bool focused) {
@@ -236,6 +238,8 @@ void GridInputManager::MouseStarted(PointerGesture& gesture) {
   mouseAccumulatedDelta = 0;
   gesture.isMouseActionInProgress = true;
   gesture.isMouseDragStarted = false;
+  // A control pressed may close itself before the step runs, baring the grid under the pointer.
+  gesture.isMousePressedOverUI = MouseInteractionUtilities::IsMousePointerOverUI();
 }
 
 GridInputManager::TableEntry GridInputManager::PointerEntry(std::string_view map, PointerGesture& gesture,
@@ -263,7 +267,8 @@ GridInputManager::TableEntry GridInputManager::PointerEntry(std::string_view map
         } else {
           gesture.isMouseActionInProgress = false;
           const bool dragged = gesture.isMouseDragStarted || mouseAccumulatedDelta >= mouseDragThreshold;
-          if (!dragged && click && !(gesture.isSelect && wasSelectStartedOverUI)) Queue(context, click);
+          const bool tookByUI = gesture.isMousePressedOverUI && IsBlockedOverUI(gesture.action);
+          if (!dragged && click && !tookByUI && !(gesture.isSelect && wasSelectStartedOverUI)) Queue(context, click);
         }
         if (release) Queue(context, release);
       },
@@ -292,6 +297,7 @@ void GridInputManager::UpdateMouseTravel() {
     if (!gesture->isMouseActionInProgress || gesture->isMouseDragStarted) continue;
     gesture->isMouseDragStarted = true;
     if (gesture->isSelect && wasSelectStartedOverUI) continue;
+    if (gesture->isMousePressedOverUI && IsBlockedOverUI(gesture->action)) continue;
     // Carried out where the button went down, so that a box or a rectangle begins there.
     const Vec3 pressedAt{_mousePressPos.x, _mousePressPos.y, 0};
     Queue({.action = gesture->action}, [press = gesture->press, pressedAt](const Context& context) {

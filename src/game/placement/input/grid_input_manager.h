@@ -149,6 +149,7 @@ class GridInputManager final : public Component {
     bool isSecondTapInProgress = false;
     bool isMouseActionInProgress = false;
     bool isMouseDragStarted = false;
+    bool isMousePressedOverUI = false;  ///< the press belongs to the control under it, whatever lies there later
   };
 
   struct TableEntry {
@@ -171,6 +172,7 @@ class GridInputManager final : public Component {
   ActionMap* MapNamed(std::string_view name) const;
   void Queue(const Context& context, Step step);
   void RunPendingActions();
+  bool IsBlockedOverUI(std::string_view action) const;
   Task<> EnableInputAfterFocus();
   void SetTessarelList(const std::vector<Ref<Tessarel>>& tessarels) const;
   bool HasGrid() const;

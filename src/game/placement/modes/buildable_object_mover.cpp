@@ -253,6 +253,9 @@ bool BuildableObjectMover::ResetMovingBuildableGridObject(const Ref<BuildableObj
   const Ref<Tessarel> tessarel = object->GetOccupiedGridSystem();
   const auto definition = object->GetBuildableObjectSO().As<BuildableGridObjectSO>();
   if (!tessarel || !definition) return false;
+  // One that stood on no cells has no origin cell to go back to: its own pose puts it back.
+  const auto gridObject = object.As<BuildableGridObject>();
+  if (!gridObject || gridObject->GetObjectCellPositionList().empty()) return false;
   const int level = object->GetOccupiedVerticalGridIndex();
   std::optional<std::vector<Int2>> cells;
   const Vec3 position = tessarel->GetCellWorldPosition(object->GetObjectOriginCellPosition(cells), level);

@@ -74,7 +74,7 @@ void BuildableObjectSO::Describe(Fields& fields) {
 
 void BuildableGridObjectSO::Describe(Fields& fields) {
   BuildableObjectSO::Describe(fields);
-  VELKOR_FIELDS(fields, unitItem, buildableGridObjectCategorySO, snapToTheClosestVerticalGridHeight,
+  VELKOR_FIELDS(fields, unitItem, objectId, buildableGridObjectCategorySO, snapToTheClosestVerticalGridHeight,
                 minimumHeightThresholdPercentage, freezeRotation, fourDirectionalRotation, placementType,
                 intervalBetweenEachPlacement, spawnOnlyAtEndPoints);
 }
@@ -126,7 +126,10 @@ std::vector<Int2> BuildableGridObjectSO::GetObjectCellPositionsList(Int2 start, 
   return cells;
 }
 
-std::string BuildableGridObjectSO::GetUnitId() const { return unitItem ? std::string(unitItem->ItemId()) : objectName; }
+std::string BuildableGridObjectSO::GetUnitId() const {
+  if (unitItem) return std::string(unitItem->ItemId());
+  return objectId.empty() ? objectName : objectId;
+}
 
 void BuildableEdgeObjectSO::Describe(Fields& fields) {
   BuildableObjectSO::Describe(fields);

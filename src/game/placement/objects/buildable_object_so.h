@@ -127,7 +127,8 @@ class BuildableObjectSO : public Asset {
 /// A thing of a rectangular footprint of whole cells.
 class BuildableGridObjectSO : public BuildableObjectSO {
  public:
-  Ref<Item> unitItem;  ///< the game unit that it stands for in the mission editor
+  Ref<Item> unitItem;    ///< the game unit that it stands for in the mission editor
+  std::string objectId;  ///< or the mission object, when it is none: a building's or a spawner's id in the script
   Ref<BuildableGridObjectCategorySO> buildableGridObjectCategorySO;
   bool snapToTheClosestVerticalGridHeight = false;
   float minimumHeightThresholdPercentage = 25;  ///< of a level's height

@@ -1,0 +1,358 @@
+#include "engine/camera/camera_offset.h"
+#include "engine/camera/pov_aim.h"
+#include "engine/render/environment/sky.h"
+#include "engine/scene/scene_object.h"
+#include "engine/ui/ui_image.h"
+#include "engine/ui/widgets/button.h"
+#include "engine/ui/widgets/choice.h"
+#include "game/core/runtime/floating_origin.h"
+#include "game/core/stage/stage_environment.h"
+#include "game/core/terrain/terrain_surface.h"
+#include "game/editor/browser/mission_editor_object_browser.h"
+#include "game/editor/browser/ui_holder.h"
+#include "game/editor/building/mission_editor_building_options.h"
+#include "game/editor/grid/editor_mission_grid.h"
+#include "game/editor/screen/custom_game_editor_panel.h"
+#include "game/editor/units/mission_editor_unit_categories.h"
+#include "game/hud/camera/camera_manager.h"
+#include "game/placement/grid/grid_built_objects_manager.h"
+#include "game/placement/grid/grid_command_invoker.h"
+#include "game/placement/grid/grid_manager.h"
+#include "game/placement/grid/mouse_interaction_utilities.h"
+#include "game/placement/grid/tessarel.h"
+#include "game/placement/modes/buildable_object_mover.h"
+#include "game/placement/modes/buildable_object_selector.h"
+#include "game/placement/objects/buildable_object.h"
+#include "game/placement/objects/buildable_object_so.h"
+#include "tests/game/menus/menu_game.h"
+
+namespace velkor {
+namespace {
+
+/// The editor opened from the menus, worked with a real pointer.
+class EditorScreenTest : public MenuGame {
+ protected:
+  void Open() {
+    if (MenuGame::Panel() == "Main") Click("Modes");
+    Click("Editor");
+    ASSERT_TRUE(game.RunUntil([] { return Panel() && Panel()->PlayerUnits().size() == 4; }, 20));
+    game.Step(2);
+  }
+
+  static Ref<CustomGameEditorPanel> Panel() { return FindComponent<CustomGameEditorPanel>(); }
+  static Ref<Tessarel> Grid() { return EditorMissionGrid::GetGridSystem(); }
+  static GridCommandInvoker& History() { return *GridManager::Instance->GetGridCommandInvoker(); }
+
+  static std::vector<Ref<BuildableObject>> Built() {
+    Ref<GridBuiltObjectsManager> built;
+    GridManager::Instance->TryGetGridBuiltObjectsManager(built);
+    return built->GetBuiltObjectsList();
+  }
+
+  /// Chooses a definition by its tab and its button, as the player does.
+  void Choose(std::string_view tab, std::string_view name) {
+    Click("Add");
+    Click(tab);
+    Click(name);
+    game.Step(2);
+  }
+
+  /// The pointer over the grid cell a few cells off the ground start, where the preview follows it.
+  void PointAtGrid(Vec2 cellsOff) {
+    const float cell = Grid()->GetCellSize();
+    const Vec3 start = StageEnvironment::Instance->playerGroundStartPosition->Position();
+    const Vec3 target{start.x + cellsOff.x * cell, start.y, start.z + cellsOff.y * cell};
+    const Vec3 screen = MouseInteractionUtilities::GetWorldToScreenPosition(target);
+    Input::Queue(MouseMoveEvent{{screen.x, screen.y}});
+    game.Step(3);
+  }
+
+  /// A click on the grid there, which places what is chosen.
+  void ClickGrid(Vec2 cellsOff) {
+    PointAtGrid(cellsOff);
+    for (const bool down : {true, false}) {
+      Input::Queue(MouseButtonEvent{MouseButton::Left, down});
+      game.Step(2);
+    }
+  }
+
+  static const UnitPlacementData& UnitData(const Ref<BuildableObject>& object) {
+    return std::get<UnitPlacementData>(object->GetComponent<MissionPlacementData>()->data);
+  }
+};
+
+TEST_F(EditorScreenTest, OpensOverTheGroundStartAndReopensWithoutAsking) {
+  Open();
+  EXPECT_FLOAT_EQ(Sky::Instance->TimeOfDay(), 11);
+  const Ref<CameraManager> cameras = CameraManager::Instance;
+  const Vec3 ground = StageEnvironment::Instance->playerGroundStartPosition->Position();
+  EXPECT_LT((cameras->freeTouchCameraRoot->Position() - ground).Length(), 1e-3f);
+  EXPECT_FLOAT_EQ(cameras->freeTouchCamera->GetComponent<CameraOffset>()->offset.z, -80);
+  EXPECT_FLOAT_EQ(cameras->freeTouchCamera->GetComponent<PovAim>()->vertical.value, 30);
+  for (const auto& unit : Panel()->PlayerUnits()) EXPECT_EQ(UnitData(unit).team, Team::Blue);
+  EXPECT_FALSE(Panel()->undoButton->interactable);
+  EXPECT_FALSE(Panel()->redoButton->interactable);
+  // Ships float at the height of the naval start.
+  const Vec3 naval = StageEnvironment::Instance->playerNavalStartPosition->Position();
+  const auto players = Panel()->PlayerUnits();
+  const auto ship = std::ranges::find_if(players, [](const auto& unit) {
+    return Panel()->unitCategories->GetPlayerUnitType(unit->GetBuildableObjectSO()) == PlayerUnitType::Ship;
+  });
+  ASSERT_NE(ship, players.end());
+  EXPECT_NEAR((*ship)->Node().Position().y, naval.y, 1e-3f);
+
+  const Ref<Tessarel> grid = Grid();
+  Click("Back");
+  ASSERT_TRUE(game.RunUntil([] { return UIStateManager::Instance->CurrentPanel() != "Mission Editor"; }, 5));
+  Open();
+  EXPECT_EQ(Grid(), grid) << "the grid is made once";
+  EXPECT_FALSE(Panel()->confirmPopup->IsActive());
+  EXPECT_FALSE(Panel()->IsDirty());
+}
+
+TEST_F(EditorScreenTest, TheBrowserOffersEachKindByItsTabOnlyWhileBuilding) {
+  Open();
+  const Ref<MissionEditorObjectBrowser> browser = Panel()->objectBrowser;
+  EXPECT_FALSE(browser->Node().IsActive()) << "nothing is being built yet";
+  Click("Add");
+  ASSERT_TRUE(browser->Node().IsActive());
+  std::vector<std::string> tabs;
+  for (const auto& category : browser->Categories()) tabs.push_back(category->categoryName);
+  EXPECT_EQ(tabs, (std::vector<std::string>{"Ground", "Aircraft", "Helicopters", "Ships", "Buildings", "Missiles"}));
+
+  Click("Buildings");
+  int shown = 0;
+  for (const auto& definition : browser->Buildables()) {
+    const bool building = Panel()->unitCategories->IsBuildingSO(definition);
+    EXPECT_EQ(browser->ButtonOf(definition)->Node().IsActive(), building) << definition->objectName;
+    shown += building;
+  }
+  EXPECT_EQ(shown, 12);
+  EXPECT_EQ(browser->TabOf(browser->ActiveCategory())->bg->color, Panel()->selectedBgColor);
+
+  Click("Select");
+  EXPECT_FALSE(browser->Node().IsActive());
+}
+
+TEST_F(EditorScreenTest, AHelicopterFliesOnTheUpperLevelAndPlacesThroughTheHistory) {
+  Open();
+  Choose("Helicopters", "AH-64");
+  EXPECT_EQ(Grid()->GetActiveVerticalGridIndex(), 1);
+  PointAtGrid({3, 2});
+  const std::size_t before = Built().size();
+
+  // The button takes the press: the grid under it places nothing of its own.
+  Click("Place");
+  game.Step(2);
+  ASSERT_EQ(Built().size(), before + 1);
+  const Ref<BuildableObject> heli = Built().back();
+  const UnitPlacementData& data = UnitData(heli);
+  EXPECT_EQ(data.team, Team::Red);
+  const Vec3 at = heli->Node().Position();
+  const float floor = FloatingOrigin::AbsoluteY(TerrainSurface::HeightAt(at.x, at.z)) + 20;
+  EXPECT_FLOAT_EQ(data.airAltitude, std::max(100.0f, floor));
+  EXPECT_TRUE(Panel()->IsDirty());
+
+  Click("Undo");
+  EXPECT_EQ(Built().size(), before) << "the placement was recorded";
+  EXPECT_TRUE(Panel()->redoButton->interactable);
+
+  // A ship floats at the naval start's height, wherever it is put.
+  Choose("Ships", "Frigate");
+  EXPECT_EQ(Grid()->GetActiveVerticalGridIndex(), 0);
+  PointAtGrid({-2, 3});
+  Click("Place");
+  ASSERT_EQ(Built().size(), before + 1);
+  EXPECT_NEAR(Built().back()->Node().Position().y, StageEnvironment::Instance->playerNavalStartPosition->Position().y,
+              1e-3f);
+}
+
+TEST_F(EditorScreenTest, AButtonPressOverTheGridIsTheButtonsAlone) {
+  Open();
+  Choose("Ground", "T-72");
+  for (const char* control : {"Ground", "T-72", "Red", "Aircraft", "Ground"}) Click(control);
+  game.Step(10);
+  EXPECT_EQ(Built().size(), 0);
+  EXPECT_FALSE(Panel()->undoButton->interactable);
+
+  // A popup that closes under the pointer as it is pressed leaves the grid beneath it alone.
+  PointAtGrid({1, 1});
+  Click("Place");
+  ASSERT_EQ(Built().size(), 1);
+  Click("New");
+  ASSERT_TRUE(Panel()->confirmPopup->IsActive());
+  Click("ConfirmYes");
+  game.Step(10);
+  EXPECT_EQ(Built().size(), 0);
+  EXPECT_FALSE(Panel()->undoButton->interactable) << "New leaves nothing to undo";
+}
+
+TEST_F(EditorScreenTest, AFingerOnAButtonPlacesNothingBeneathIt) {
+  Open();
+  Choose("Ground", "T-72");
+  // Two taps, the second held, as a finger builds.
+  const auto doubleTapAndHold = [this](Vec2 at) {
+    Input::Queue(TouchEvent{0, TouchPhase::Began, at});
+    game.Step(2);
+    Input::Queue(TouchEvent{0, TouchPhase::Ended, at});
+    game.Step(2);
+    Input::Queue(TouchEvent{0, TouchPhase::Began, at});
+    game.Run(0.6f);
+    Input::Queue(TouchEvent{0, TouchPhase::Ended, at});
+    game.Step(4);
+  };
+  const float cell = Grid()->GetCellSize();
+  const Vec3 start = StageEnvironment::Instance->playerGroundStartPosition->Position();
+  const Vec3 onGrid = MouseInteractionUtilities::GetWorldToScreenPosition({start.x + 3 * cell, start.y, start.z});
+  doubleTapAndHold({onGrid.x, onGrid.y});
+  ASSERT_EQ(Built().size(), 1) << "a finger builds on the grid";
+
+  for (const char* control : {"T-72", "Ground", "Red", "Aircraft", "Ground"})
+    doubleTapAndHold(Ui::LocateControl(control));
+  EXPECT_EQ(Built().size(), 1);
+}
+
+TEST_F(EditorScreenTest, ChangingTheMapAsksFirstAndLeavesNothingToUndo) {
+  Open();
+  Choose("Ground", "T-72");
+  PointAtGrid({2, 3});
+  Click("Place");
+  ASSERT_TRUE(Panel()->IsDirty());
+  const auto maps = Panel()->MapNames();
+  const auto other = std::ranges::find_if(maps, [](const std::string& name) { return name != "Kuwait"; });
+  ASSERT_NE(other, maps.end());
+  const int index = static_cast<int>(other - maps.begin());
+
+  bool cancelled = false;
+  Panel()->LoadMap(index, [&] { cancelled = true; });
+  ASSERT_TRUE(Panel()->confirmPopup->IsActive());
+  EXPECT_EQ(Panel()->confirmPopupMessageText->GetText(), "Unsaved changes. Change map anyway?");
+  Click("ConfirmNo");
+  EXPECT_TRUE(cancelled);
+  EXPECT_TRUE(Panel()->IsDirty());
+
+  Panel()->LoadMap(index);
+  Click("ConfirmYes");
+  // The new map's player units are there once it has loaded; a map without a sea has no ship.
+  ASSERT_TRUE(game.RunUntil([] { return !Panel()->PlayerUnits().empty(); }, 30));
+  EXPECT_EQ(Panel()->mapDropdown->Index(), index);
+  EXPECT_FALSE(Panel()->IsDirty());
+  EXPECT_FALSE(Panel()->undoButton->interactable) << "the old mission cannot come back";
+  EXPECT_EQ(Built().size(), 0);
+
+  // A newer choice replaces a load under way: only the last map lays its units out.
+  const auto kuwait = static_cast<int>(std::ranges::find(maps, "Kuwait") - maps.begin());
+  Panel()->LoadMap(index == 0 ? 1 : 0);
+  Panel()->LoadMap(kuwait);
+  game.Run(5);
+  EXPECT_EQ(Panel()->mapDropdown->Index(), kuwait);
+  EXPECT_EQ(Panel()->PlayerUnits().size(), 4);
+}
+
+TEST_F(EditorScreenTest, TheOptionsChooseTheTeamOfNewUnitsAndSwapThePlayersSide) {
+  Open();
+  const Ref<MissionEditorBuildingOptions> options = Panel()->buildingOptions;
+  Choose("Buildings", "House");
+  EXPECT_FALSE(options->Node().IsActive()) << "a building has no team and no touch placement";
+  Choose("Ground", "T-72");
+  ASSERT_TRUE(options->Node().IsActive());
+  EXPECT_TRUE(options->placeButton->Node().IsActive());
+  EXPECT_EQ(options->teamButtonBg->color, options->redTeamColor);
+  Click("Team");
+  EXPECT_EQ(options->BuildModeTeam(), Team::Blue);
+  PointAtGrid({2, -2});
+  Click("Place");
+  ASSERT_EQ(Built().size(), 1);
+  EXPECT_EQ(UnitData(Built().front()).team, Team::Blue);
+
+  Click("RotateRight");
+  EXPECT_EQ(Grid()->GetActiveBuildableGridObjectRotation(), FourDirectionalRotation::East);
+
+  // Turning a selected unit puts it down again, which must not hide the options meant for it.
+  Click("Select");
+  Ref<BuildableObjectSelector> selector;
+  ASSERT_TRUE(GridManager::Instance->TryGetBuildableObjectSelector(selector));
+  selector->SetInputSelectBuildableObject(Built().front());
+  game.Step(2);
+  Click("RotateLeft");
+  game.Step(2);
+  EXPECT_TRUE(options->Node().IsActive());
+  ASSERT_EQ(Built().size(), 1);
+  EXPECT_EQ(Built().front().As<BuildableGridObject>()->GetObjectFourDirectionalRotation(),
+            FourDirectionalRotation::West);
+  Click("Add");
+  Click("Select");
+
+  // Selecting a player's unit and swapping its side takes every player unit and the mission along.
+  selector->SetInputSelectBuildableObject(Panel()->PlayerUnits().front());
+  game.Step(2);
+  ASSERT_TRUE(options->Node().IsActive());
+  EXPECT_FALSE(options->placeButton->Node().IsActive());
+  EXPECT_EQ(options->teamButtonBg->color, options->blueTeamColor);
+  Click("Team");
+  for (const auto& unit : Panel()->PlayerUnits()) EXPECT_EQ(UnitData(unit).team, Team::Red);
+  EXPECT_EQ(Panel()->settings.playerTeam, Team::Red);
+  EXPECT_EQ(UnitData(Built().front()).team, Team::Blue) << "the others keep theirs";
+  EXPECT_EQ(selector->GetSelectedBuildableObjectsList().size(), 1) << "still selected";
+}
+
+TEST_F(EditorScreenTest, BuildingsAndBatteriesGoIntoTheScriptAndBackOntoTheGrid) {
+  Open();
+  Choose("Buildings", "Cottage");
+  ClickGrid({3, 0});
+  Choose("Missiles", "Missile battery");
+  ClickGrid({-3, 0});
+  ASSERT_EQ(Built().size(), 2);
+  EXPECT_FALSE(Built().front()->GetComponent<MissionPlacementData>()) << "a building has no mission values";
+  const auto& battery = Built().back()->GetComponent<MissionPlacementData>()->data;
+  EXPECT_TRUE(std::holds_alternative<MissileSpawnerPlacementData>(battery));
+
+  EXPECT_EQ(Panel()->PlayerUnits().size(), 4);
+  const std::string script = Panel()->ConvertToJS();
+  EXPECT_NE(script.find("setPlayerStartPosition(\"Ship\""), std::string::npos);
+  EXPECT_NE(script.find("mission.spawnObject(\"cottage\""), std::string::npos) << script;
+  EXPECT_NE(script.find("mission.spawnObject(\"missile-battery\""), std::string::npos) << script;
+  EXPECT_NE(script.find("missileDirection"), std::string::npos) << script;
+
+  bool complete = false;
+  Panel()->Rebuild(script, [&](bool whole) { complete = whole; });
+  ASSERT_TRUE(game.RunUntil([&] { return complete; }, 30));
+  game.Step(2);
+  EXPECT_EQ(Panel()->ConvertToJS(), script);
+}
+
+TEST_F(EditorScreenTest, ACarriedUnitGoesBackWhereItWasTakenFromBeforeSaving) {
+  Open();
+  Choose("Ground", "T-72");
+  PointAtGrid({2, 2});
+  Click("Place");
+  ASSERT_EQ(Built().size(), 1);
+  const Ref<BuildableObject> tank = Built().front();
+  const Vec3 was = tank->Node().Position();
+  Ref<BuildableObjectMover> mover;
+  ASSERT_TRUE(GridManager::Instance->TryGetBuildableObjectMover(mover));
+  Click("Move");
+  mover->StartMovingObject(tank, false);
+  PointAtGrid({-3, 4});
+  ASSERT_TRUE(mover->GetIsMovingStarted());
+
+  Panel()->EndCarry();
+  EXPECT_FALSE(mover->GetIsMovingStarted());
+  ASSERT_TRUE(tank);
+  EXPECT_LT((tank->Node().Position() - was).Length(), 1e-3f);
+  EXPECT_EQ(Built().size(), 1);
+  game.Step(2);
+
+  // A player's unit stands off the grid's cells, and goes back to its own place too.
+  const Ref<BuildableGridObject> player = Panel()->PlayerUnits().front();
+  const Vec3 start = player->Node().Position();
+  mover->StartMovingObject(player, false);
+  PointAtGrid({4, 4});
+  Panel()->EndCarry();
+
+  ASSERT_TRUE(player);
+  EXPECT_LT((player->Node().Position() - start).Length(), 1e-3f);
+}
+
+}  // namespace
+}  // namespace velkor
