@@ -19,6 +19,8 @@
 #include "game/editor/files/mission_editor_files.h"
 #include "game/editor/grid/editor_mission_grid.h"
 #include "game/editor/grid/mission_placement_snapshots.h"
+#include "game/editor/hierarchy/mission_editor_hierarchy.h"
+#include "game/editor/inspector/mission_editor_inspector.h"
 #include "game/editor/toolbar/grid_vertical_level_manager.h"
 #include "game/editor/units/mission_editor_unit_categories.h"
 #include "game/hud/camera/camera_manager.h"
@@ -51,9 +53,9 @@ Ref<SceneObject> StartPointOf(PlayerUnitType type) {
 
 void CustomGameEditorPanel::Describe(Fields& fields) {
   VELKOR_FIELDS(fields, gridManager, gridVerticalLevelManager, files, snapshots, tessarelContainer, uiStateManager,
-                baseMap, startMarkers, unitList, unitButtonTemplate, newButton, openButton, saveButton, undoButton,
-                redoButton, addButton, deleteButton, selectButton, moveButton, goToStartButton, backButton,
-                confirmPopup, confirmPopupMessageText, confirmPopupYesButton, confirmPopupNoButton);
+                baseMap, startMarkers, hierarchy, inspector, unitList, unitButtonTemplate, newButton, openButton,
+                saveButton, undoButton, redoButton, addButton, deleteButton, selectButton, moveButton, goToStartButton,
+                backButton, confirmPopup, confirmPopupMessageText, confirmPopupYesButton, confirmPopupNoButton);
 }
 
 // Opening and closing.
@@ -321,7 +323,13 @@ Ref<BuildableGridObject> CustomGameEditorPanel::SpawnDefaultPlayerUnit(PlayerUni
   if (type == PlayerUnitType::Helicopter) data.airAltitude = UnitPlacementData::DEFAULT_HELI_ALTITUDE;
   made->AddComponent<MissionPlacementData>()->data = data;
   _spawnedByHand.push_back(object);
+  if (hierarchy) hierarchy->TrackManuallySpawned(object);
   return object;
+}
+
+void CustomGameEditorPanel::ForgetSelection() {
+  if (hierarchy) hierarchy->DeselectAll();
+  if (inspector) inspector->HideAll();
 }
 
 // Confirmations.
@@ -332,6 +340,7 @@ void CustomGameEditorPanel::TryNew() {
     if (files) files->SetCurrentFilename(std::string(DEFAULT_FILENAME));
     _isDirty = false;
     ResetMissionSettings();
+    ForgetSelection();
     SpawnDefaultPlayerUnits();
   };
   if (_isDirty) {
@@ -434,6 +443,8 @@ void CustomGameEditorPanel::Rebuild(std::string script, std::function<void(bool 
       _spawnedByHand.push_back(object);
     ClearHistory();
     _isDirty = false;
+    ForgetSelection();
+    if (hierarchy) hierarchy->ForceRefresh();
     if (done) done(true);
   });
 }

@@ -20,6 +20,8 @@ class GridManager;
 class GridVerticalLevelManager;
 class MapSceneConfig;
 class MissionEditorFiles;
+class MissionEditorHierarchy;
+class MissionEditorInspector;
 class MissionPlacementSnapshots;
 class MissionEditorUnitCategories;
 class SceneObject;
@@ -50,6 +52,8 @@ class CustomGameEditorPanel final : public Component, public MissionEdit {
   /// In the order of `PlayerUnitType`; each stands at its start point while the editor is open.
   std::vector<Ref<SceneObject>> startMarkers;
   Ref<MissionEditorUnitCategories> unitCategories;  ///< taken from the grid's object on opening
+  Ref<MissionEditorHierarchy> hierarchy;
+  Ref<MissionEditorInspector> inspector;
 
   // Toolbar.
   Ref<Button> newButton, openButton, saveButton, undoButton, redoButton;
@@ -105,6 +109,8 @@ class CustomGameEditorPanel final : public Component, public MissionEdit {
   void ClearEdit();
   void ClearHistory();
   void ResetMissionSettings();
+  /// Nothing is chosen in the mission's list, and the inspector shows nothing.
+  void ForgetSelection();
   void HideConfirmPopup();
   Vec3 GroundStart() const;
   Task<> LoadMapThenSpawn(Ref<MapSceneConfig> map, std::function<void()> then);
