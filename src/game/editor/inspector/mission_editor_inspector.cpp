@@ -510,8 +510,15 @@ void MissionEditorInspector::OnDelete() {
   MarkDirty();
 }
 
-// The values that were refused show what is stored again at the end of the frame.
+// The values that were refused show what is stored again at the end of the frame. An object that went some other way
+// than through this panel takes the panel with it.
 void MissionEditorInspector::LateUpdate() {
+  const bool showsObject =
+      _shownPanel && (_shownPanel == unitPanel || _shownPanel == buildingPanel || _shownPanel == spawnerPanel);
+  if (showsObject && !_currentUnit) {
+    HideAll();  // taken away by the grid's own modes
+    return;
+  }
   if (std::exchange(_pendingSpawnerUIUpdate, false) && _shownPanel == spawnerPanel) RefreshSpawnerPanel();
   if (std::exchange(_pendingUnitUIUpdate, false) && _shownPanel == unitPanel) RefreshUnitPanel();
 }
