@@ -25,8 +25,8 @@ Ref<BuildableObject> HierarchyItemUI::Object() const {
 void HierarchyItemUI::Setup(std::string_view name, HierarchyItemType type, HierarchyPayload data,
                             Ref<MissionEditorHierarchy> owner, Color selectedBackground, Color selectedText) {
   _type = type;
-  _data = std::move(data);
-  _hierarchy = std::move(owner);
+  _data = data;
+  _hierarchy = owner;
   _selectedBgColor = selectedBackground;
   _selectedTextColor = selectedText;
   _background = Node().GetOrAddComponent<UiImage>();

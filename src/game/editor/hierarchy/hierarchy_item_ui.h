@@ -39,7 +39,7 @@ class HierarchyItemUI final : public Component {
   HierarchyItemType ItemType() const { return _type; }
   void SetItemType(HierarchyItemType type) { _type = type; }
   const HierarchyPayload& Data() const { return _data; }
-  void SetData(HierarchyPayload data) { _data = std::move(data); }
+  void SetData(HierarchyPayload data) { _data = data; }
   /// The placed object of a unit, spawner or building row; none for the others.
   Ref<BuildableObject> Object() const;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <span>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -142,7 +143,7 @@ Ref<HierarchyItemUI> MissionEditorHierarchy::CreateItem(std::string_view name, H
   row->SetActive(true);
   if (after && after->Parent() == contentParent) row->SetSiblingIndex(after->SiblingIndex() + 1);
   const Ref<HierarchyItemUI> item = row->GetOrAddComponent<HierarchyItemUI>();
-  item->Setup(name, type, std::move(data), Ref<MissionEditorHierarchy>(this), selectedBgColor, selectedTextColor);
+  item->Setup(name, type, data, Ref<MissionEditorHierarchy>(this), selectedBgColor, selectedTextColor);
   return item;
 }
 
@@ -270,7 +271,7 @@ void MissionEditorHierarchy::ForceRefresh() { RefreshUnits(); }
 // Whenever what the list is made of changes, also the player flags of the same objects, and not otherwise: a slot
 // that no unit can fill waits for a map or a unit that can.
 void MissionEditorHierarchy::Update() {
-  if (_built && WhatIsListed(GetAllUnits()) != _lastListed) RefreshUnits();
+  if (_built && (std::exchange(_refreshDue, false) || WhatIsListed(GetAllUnits()) != _lastListed)) RefreshUnits();
 }
 
 MissionEditorHierarchy::Listed MissionEditorHierarchy::WhatIsListed(
@@ -381,7 +382,8 @@ void MissionEditorHierarchy::DeselectAll() {
 void MissionEditorHierarchy::SelectItem(const Ref<HierarchyItemUI>& item) {
   if (!item) return;
   if (IsUnitRow(item->ItemType()) && !item->Object()) {
-    RefreshUnits();
+    // Made again in this frame's update rather than here, where the clicked row is still telling of its click.
+    _refreshDue = true;
     return;
   }
   if (item->ItemType() == HierarchyItemType::PlayerSlot) {

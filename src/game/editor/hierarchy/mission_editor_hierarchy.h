@@ -33,6 +33,7 @@ class StageEnvironment;
 class MissionEditorHierarchy final : public Component {
  public:
   static inline Ref<MissionEditorHierarchy> Instance;
+  // NOLINTNEXTLINE(readability-identifier-naming): the name that the editor's other parts know it by
   static constexpr std::array<std::string_view, 4> PlayerSlotNames = {"Ground", "Aircraft", "Helicopter", "Ship"};
 
   Ref<CustomGameEditorPanel> editorPanel;
@@ -132,6 +133,7 @@ class MissionEditorHierarchy final : public Component {
   Ref<GridManager> _cachedGridManager;
   bool _isSelectingFromHierarchy = false;
   bool _built = false;
+  bool _refreshDue = false;  ///< a row of an object that is gone was clicked
   Listed _lastListed;
   std::vector<Ref<BuildableGridObject>> _manuallySpawnedObjects;
   std::vector<Connection> _headerClicks;

@@ -112,14 +112,17 @@ void MissionEditorInspector::MakeLoadoutRow() {
 
 void MissionEditorInspector::FillDropdowns() {
   if (mapDropdown) {
+    const auto maps = Maps();
     std::vector<std::string> names;
-    for (const Ref<MapSceneConfig>& map : Maps()) names.push_back(map ? Localization::Get(map->mapName) : "");
+    names.reserve(maps.size());
+    for (const Ref<MapSceneConfig>& map : maps) names.push_back(map ? Localization::Get(map->mapName) : "");
     mapDropdown->SetOptions(std::move(names));
     UpdateMapDropdown();
   }
   if (teamDropdown) teamDropdown->SetOptions({TEAM_NAMES.begin(), TEAM_NAMES.end()});
   if (_loadoutDropdown) {
     std::vector<std::string> roles;
+    roles.reserve(WeaponLoadout::SLOT_ROLES.size());
     for (const LoadoutRole role : WeaponLoadout::SLOT_ROLES) roles.push_back(WeaponLoadout::RoleDisplayName(role));
     _loadoutDropdown->SetOptions(std::move(roles));
   }
@@ -130,6 +133,7 @@ void MissionEditorInspector::FillDropdowns() {
   }
   if (weatherDropdown && Sky::Instance) {
     std::vector<std::string> names;
+    names.reserve(Sky::Instance->Weathers().size());
     for (const Ref<Weather>& weather : Sky::Instance->Weathers()) names.push_back(weather ? weather->Name() : "");
     weatherDropdown->SetOptions(std::move(names));
   }

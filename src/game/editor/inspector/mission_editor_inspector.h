@@ -28,6 +28,7 @@ class Toggle;
 class MissionEditorInspector final : public Component {
  public:
   /// The ends a mission made here can have, in the order of the list.
+  // NOLINTNEXTLINE(readability-identifier-naming): the name that the editor's other parts know it by
   static constexpr std::array<WinConditionType, 2> SupportedWinConditions = {WinConditionType::EliminateAllEnemies,
                                                                              WinConditionType::Manual};
 
