@@ -167,6 +167,51 @@ TEST_F(EditorScreen, ASecondAircraftFlaggedAsPlayerTakesTheSlotAndItsTeamIsTheMi
   EXPECT_EQ(std::ranges::count(Built(), Ref<BuildableObject>(jet)), 1);
 }
 
+TEST_F(EditorScreen, ShiftSelectsARangeFromTheAnchorAndControlTogglesOneRow) {
+  std::vector<Ref<BuildableGridObject>> jeeps;
+  for (int unit = 0; unit < 7; ++unit) {
+    jeeps.push_back(Place("humvee", {2 * unit - 6, -3}, EditorMissionGrid::GROUND_LEVEL));
+    ASSERT_TRUE(jeeps.back()) << unit;
+  }
+  std::vector<Ref<HierarchyItemUI>> rows;
+  for (const auto& jeep : jeeps) rows.push_back(Hierarchy().ItemOf(jeep));
+  std::vector<HierarchyItemType> announced;
+  const Connection heard = Hierarchy().OnItemSelected.Connect(
+      [&](HierarchyItemType type, const HierarchyPayload&) { announced.push_back(type); });
+  const auto hold = [&](Key key, bool down) {
+    Input::Queue(KeyEvent{key, down});
+    game.Step();
+  };
+  const auto selected = [&] {
+    std::vector<int> indices;
+    for (int row = 0; row < 7; ++row) {
+      if (rows[static_cast<std::size_t>(row)]->IsSelected()) indices.push_back(row);
+    }
+    return indices;
+  };
+
+  rows[4]->OnClick();
+  hold(Key::LeftShift, true);
+  rows[1]->OnClick();
+  EXPECT_EQ(selected(), (std::vector{1, 2, 3, 4}));
+  rows[6]->OnClick();
+  EXPECT_EQ(selected(), (std::vector{4, 5, 6})) << "the anchor stays where the plain click put it";
+  hold(Key::LeftShift, false);
+
+  hold(Key::LeftCtrl, true);
+  rows[5]->OnClick();
+  EXPECT_EQ(selected(), (std::vector{4, 6}));
+  hold(Key::LeftCtrl, false);
+
+  Hierarchy().PlayerSlotItem(PlayerUnitType::Ship)->OnClick();
+  hold(Key::LeftShift, true);
+  rows[2]->OnClick();
+  EXPECT_TRUE(selected().empty()) << "a slot is no anchor of a range of units";
+  EXPECT_TRUE(Hierarchy().PlayerSlotItem(PlayerUnitType::Ship)->IsSelected());
+  hold(Key::LeftShift, false);
+  EXPECT_EQ(announced.back(), HierarchyItemType::Unit) << "the clicked unit is still announced";
+}
+
 TEST_F(EditorScreen, TheListIsMadeAgainWhenWhatItHoldsChangesAndOnlyThen) {
   const Ref<BuildableGridObject> tank = Place("t-72", {2, 2}, EditorMissionGrid::GROUND_LEVEL);
   ASSERT_TRUE(Hierarchy().ItemOf(tank));
