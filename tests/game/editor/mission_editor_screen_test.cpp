@@ -173,8 +173,8 @@ TEST_F(EditorScreen, ShiftSelectsARangeFromTheAnchorAndControlTogglesOneRow) {
     jeeps.push_back(Place("humvee", {2 * unit - 6, -3}, EditorMissionGrid::GROUND_LEVEL));
     ASSERT_TRUE(jeeps.back()) << unit;
   }
-  std::vector<Ref<HierarchyItemUI>> rows;
-  for (const auto& jeep : jeeps) rows.push_back(Hierarchy().ItemOf(jeep));
+  std::vector<Ref<HierarchyItemUI>> rows(jeeps.size());
+  std::ranges::transform(jeeps, rows.begin(), [](const auto& jeep) { return Hierarchy().ItemOf(jeep); });
   std::vector<HierarchyItemType> announced;
   const Connection heard = Hierarchy().OnItemSelected.Connect(
       [&](HierarchyItemType type, const HierarchyPayload&) { announced.push_back(type); });
