@@ -61,7 +61,12 @@ void SetShown(const Ref<SceneObject>& object, bool shown) {
   if (object) object->SetActive(shown);
 }
 
-std::vector<Ref<MapSceneConfig>> Maps() { return MapSceneConfig::All(); }
+/// In the order of the editor screen's map names, by which its map change counts.
+std::vector<Ref<MapSceneConfig>> Maps() {
+  std::vector<Ref<MapSceneConfig>> maps = MapSceneConfig::All();
+  std::erase(maps, Ref<MapSceneConfig>());
+  return maps;
+}
 
 }  // namespace
 
@@ -115,7 +120,7 @@ void MissionEditorInspector::FillDropdowns() {
     const auto maps = Maps();
     std::vector<std::string> names;
     names.reserve(maps.size());
-    for (const Ref<MapSceneConfig>& map : maps) names.push_back(map ? Localization::Get(map->mapName) : "");
+    for (const Ref<MapSceneConfig>& map : maps) names.push_back(Localization::Get(map->mapName));
     mapDropdown->SetOptions(std::move(names));
     UpdateMapDropdown();
   }
