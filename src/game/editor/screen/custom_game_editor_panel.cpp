@@ -52,10 +52,11 @@ Ref<SceneObject> StartPointOf(PlayerUnitType type) {
 }  // namespace
 
 void CustomGameEditorPanel::Describe(Fields& fields) {
+  VELKOR_FIELDS(fields, hierarchy, inspector);
   VELKOR_FIELDS(fields, gridManager, gridVerticalLevelManager, files, snapshots, tessarelContainer, uiStateManager,
-                baseMap, startMarkers, hierarchy, inspector, unitList, unitButtonTemplate, newButton, openButton,
-                saveButton, undoButton, redoButton, addButton, deleteButton, selectButton, moveButton, goToStartButton,
-                backButton, confirmPopup, confirmPopupMessageText, confirmPopupYesButton, confirmPopupNoButton);
+                baseMap, startMarkers, unitList, unitButtonTemplate, newButton, openButton, saveButton, undoButton,
+                redoButton, addButton, deleteButton, selectButton, moveButton, goToStartButton, backButton,
+                confirmPopup, confirmPopupMessageText, confirmPopupYesButton, confirmPopupNoButton);
 }
 
 // Opening and closing.
