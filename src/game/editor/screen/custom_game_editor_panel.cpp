@@ -158,6 +158,11 @@ void CustomGameEditorPanel::ResetMissionSettings() {
   settings = MissionSettings{};
 }
 
+void CustomGameEditorPanel::ForgetSelection() {
+  if (hierarchy) hierarchy->DeselectAll();
+  if (inspector) inspector->HideAll();
+}
+
 // Toolbar.
 
 void CustomGameEditorPanel::BindToolbar() {
@@ -326,11 +331,6 @@ Ref<BuildableGridObject> CustomGameEditorPanel::SpawnDefaultPlayerUnit(PlayerUni
   _spawnedByHand.push_back(object);
   if (hierarchy) hierarchy->TrackManuallySpawned(object);
   return object;
-}
-
-void CustomGameEditorPanel::ForgetSelection() {
-  if (hierarchy) hierarchy->DeselectAll();
-  if (inspector) inspector->HideAll();
 }
 
 // Confirmations.
