@@ -19,7 +19,7 @@ constexpr Vec3 DEFAULT_AIR_SPAWN_POINT{0, 450, 1000};
 }  // namespace
 
 void StageEnvironment::Describe(Fields& fields) {
-  VELKOR_FIELDS(fields, latitude, seaLevelY, randomizeAircraftPosition, playerGroundStartPosition,
+  VELKOR_FIELDS(fields, latitude, seaLevelY, lowestTerrainY, randomizeAircraftPosition, playerGroundStartPosition,
                 playerAircraftStartPosition, playerHelicopterStartPosition, playerNavalStartPosition,
                 playerCharacterStartPosition, groundSpawnPointParent, navalSpawnPointParent, airUnitSpawnPoint,
                 heliUnitSpawnPoint, emissionRenderers);

@@ -20,6 +20,7 @@ class StageEnvironment final : public Component {
 
   float latitude = 45;
   float seaLevelY = 0;
+  float lowestTerrainY = 0;  ///< absolute metres: the map's lowest ground, below which nothing is sent to fly
   bool randomizeAircraftPosition = false;  ///< enemy aircraft come from another side in each match
   Ref<SceneObject> playerGroundStartPosition;
   Ref<SceneObject> playerAircraftStartPosition;

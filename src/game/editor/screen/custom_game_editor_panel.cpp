@@ -22,6 +22,8 @@
 #include "game/editor/files/mission_editor_files.h"
 #include "game/editor/grid/editor_mission_grid.h"
 #include "game/editor/grid/mission_placement_snapshots.h"
+#include "game/editor/hierarchy/mission_editor_hierarchy.h"
+#include "game/editor/inspector/mission_editor_inspector.h"
 #include "game/editor/toolbar/grid_vertical_level_manager.h"
 #include "game/editor/units/mission_editor_unit_categories.h"
 #include "game/hud/camera/camera_manager.h"
@@ -55,6 +57,7 @@ Ref<SceneObject> StartPointOf(PlayerUnitType type) {
 }  // namespace
 
 void CustomGameEditorPanel::Describe(Fields& fields) {
+  VELKOR_FIELDS(fields, hierarchy, inspector);
   VELKOR_FIELDS(fields, gridManager, gridVerticalLevelManager, files, snapshots, tessarelContainer, uiStateManager,
                 baseMap, startMarkers, mapDropdown, objectBrowser, buildingOptions, selectedBgColor, selectedTextColor,
                 newButton, openButton, saveButton, undoButton, redoButton, addButton, deleteButton, selectButton,
@@ -165,6 +168,11 @@ void CustomGameEditorPanel::ClearHistory() {
 void CustomGameEditorPanel::ResetMissionSettings() {
   if (StageEnvironment::Instance) StageEnvironment::Instance->ResetPlayerStartPositions();
   settings = MissionSettings{};
+}
+
+void CustomGameEditorPanel::ForgetSelection() {
+  if (hierarchy) hierarchy->DeselectAll();
+  if (inspector) inspector->HideAll();
 }
 
 // Toolbar.
@@ -334,6 +342,7 @@ Ref<BuildableGridObject> CustomGameEditorPanel::SpawnDefaultPlayerUnit(PlayerUni
   if (type == PlayerUnitType::Helicopter) data.airAltitude = UnitPlacementData::DEFAULT_HELI_ALTITUDE;
   made->AddComponent<MissionPlacementData>()->data = data;
   _spawnedByHand.push_back(object);
+  if (hierarchy) hierarchy->TrackManuallySpawned(object);
   return object;
 }
 
@@ -399,6 +408,7 @@ void CustomGameEditorPanel::TryNew() {
     if (files) files->SetCurrentFilename(std::string(DEFAULT_FILENAME));
     _isDirty = false;
     ResetMissionSettings();
+    ForgetSelection();
     SpawnDefaultPlayerUnits();
   };
   if (_isDirty) {
@@ -510,6 +520,8 @@ void CustomGameEditorPanel::Rebuild(std::string script, std::function<void(bool 
     SpawnMissingPlayerUnits();
     ClearHistory();
     _isDirty = false;
+    ForgetSelection();
+    if (hierarchy) hierarchy->ForceRefresh();
     if (done) done(true);
   });
 }

@@ -27,6 +27,8 @@ class MissionEditorFiles;
 class MissionEditorObjectBrowser;
 class MissionPlacementSnapshots;
 class MissionEditorUnitCategories;
+class MissionEditorHierarchy;
+class MissionEditorInspector;
 class SceneObject;
 class Tessarel;
 class Text;
@@ -56,6 +58,8 @@ class CustomGameEditorPanel final : public Component, public MissionEdit {
   /// In the order of `PlayerUnitType`; each stands at its start point while the editor is open.
   std::vector<Ref<SceneObject>> startMarkers;
   Ref<MissionEditorUnitCategories> unitCategories;  ///< taken from the grid's object on opening
+  Ref<MissionEditorHierarchy> hierarchy;
+  Ref<MissionEditorInspector> inspector;
 
   // Toolbar.
   Ref<Button> newButton, openButton, saveButton, undoButton, redoButton;
@@ -123,6 +127,8 @@ class CustomGameEditorPanel final : public Component, public MissionEdit {
   void ClearEdit();
   void ClearHistory();
   void ResetMissionSettings();
+  /// Nothing is chosen in the mission's list, and the inspector shows nothing.
+  void ForgetSelection();
   void HideConfirmPopup();
   Vec3 GroundStart() const;
   /// Aircraft stand on the upper level over the ground, ships on the water.

@@ -1,0 +1,234 @@
+#include <algorithm>
+
+#include "engine/base/text.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/ui/widgets/choice.h"
+#include "engine/ui/widgets/text_field.h"
+#include "game/core/stage/stage_environment.h"
+#include "game/editor/grid/editor_mission_grid.h"
+#include "game/editor/hierarchy/mission_editor_hierarchy.h"
+#include "game/editor/hierarchy/placement_records.h"
+#include "game/editor/inspector/mission_editor_inspector.h"
+#include "game/editor/screen/custom_game_editor_panel.h"
+#include "game/loadout/weapon_loadout.h"
+#include "game/placement/grid/grid_built_objects_manager.h"
+#include "game/placement/grid/grid_manager.h"
+#include "game/placement/grid/tessarel.h"
+#include "game/placement/modes/buildable_object_destroyer.h"
+#include "game/placement/objects/buildable_object.h"
+#include "tests/game/menus/menu_game.h"
+
+namespace velkor {
+namespace {
+
+/// The editor opened from the modes page, with its four player units at their starts, worked with a real pointer.
+class EditorScreen : public MenuGame {
+ protected:
+  EditorScreen() {
+    for (const auto control : {"Modes", "Editor"}) Click(control);
+    EXPECT_TRUE(game.RunUntil(
+        [] {
+          return MissionEditorHierarchy::Instance &&
+                 std::ranges::all_of(SLOTS, [](auto type) { return bool(Hierarchy().GetPlayerUnit(type)); });
+        },
+        20));
+    ClearErrorsOfTheMenus();
+  }
+
+  static constexpr std::array SLOTS = {PlayerUnitType::Ground, PlayerUnitType::Aircraft, PlayerUnitType::Helicopter,
+                                       PlayerUnitType::Ship};
+
+  static MissionEditorHierarchy& Hierarchy() { return *MissionEditorHierarchy::Instance; }
+  static CustomGameEditorPanel& Panel() { return *FindComponent<CustomGameEditorPanel>(); }
+  static MissionEditorInspector& Inspector() { return *Panel().inspector; }
+
+  void ClearErrorsOfTheMenus() { game.TakeErrors(); }
+
+  /// A unit put down on the grid as the player's click would, a few cells from the ground start.
+  Ref<BuildableGridObject> Place(std::string_view unitId, Int2 cellsFromStart, int level) {
+    const Ref<Tessarel> grid = EditorMissionGrid::GetGridSystem();
+    const Vec3 start = StageEnvironment::Instance->playerGroundStartPosition->Position();
+    const float cell = grid->GetCellSize();
+    const Vec3 at{start.x + (static_cast<float>(cellsFromStart.x) + 0.5f) * cell, start.y,
+                  start.z + (static_cast<float>(cellsFromStart.y) + 0.5f) * cell};
+    const std::size_t before = Built().size();
+    GridManager::Instance->SetActiveGridModeInAllGrids(GridMode::BuildMode, false);
+    grid->SetInputBuildableGridObjectPlacement(EditorMissionGrid::FindSOByUnitId(unitId), at,
+                                               FourDirectionalRotation::North, level);
+    game.Step(2);
+    return Built().size() > before ? Built().back().As<BuildableGridObject>() : nullptr;
+  }
+
+  static const std::vector<Ref<BuildableObject>>& Built() {
+    Ref<GridBuiltObjectsManager> built;
+    GridManager::Instance->TryGetGridBuiltObjectsManager(built);
+    return built->GetBuiltObjectsList();
+  }
+
+  /// A row of the mission's list, where the pointer finds it: the units' list beside the grid names them too.
+  void ClickRow(const Ref<HierarchyItemUI>& row) {
+    ASSERT_TRUE(row);
+    game.Step(2);
+    Input::Queue(MouseMoveEvent{UiRect::Of(row->Node()).ScreenRect().Center()});
+    for (const bool down : {true, false}) {
+      Input::Queue(MouseButtonEvent{MouseButton::Left, down});
+      game.Step(2);
+    }
+  }
+
+  void Type(std::string_view field, std::string_view text) {
+    Click(field);
+    Input::Queue(TextEvent{std::string(text)});
+    game.Step();
+    Press(Key::Enter);
+    game.Step(2);
+  }
+
+  void Choose(std::string_view dropdown, std::string_view option) {
+    Click(dropdown);
+    Click(option);
+  }
+
+  static std::string SlotLabel(PlayerUnitType type) {
+    return std::string(Trim(Hierarchy().PlayerSlotItem(type)->Node().GetComponentInChildren<Text>()->GetText()));
+  }
+};
+
+TEST_F(EditorScreen, AUnitsEditsComeBackWithItsUndoneDeletion) {
+  const Ref<BuildableGridObject> jet = Place("f-16", {3, 3}, EditorMissionGrid::AIR_LEVEL);
+  ASSERT_TRUE(jet);
+  for (const auto header : {"▼ Settings", "▼ Player"}) Click(header);  // room in the list for the unit's row
+  ClickRow(Hierarchy().ItemOf(jet));
+  ASSERT_EQ(Inspector().CurrentUnit(), Ref<BuildableObject>(jet));
+  ASSERT_TRUE(Inspector().LoadoutDropdown()->Node().IsActive()) << "the F-16 carries a loadout";
+
+  Choose("TeamDropdown", "Blue");
+  Choose("LoadoutDropdown", WeaponLoadout::RoleDisplayName(LoadoutRole::AirToAir));
+  Type("HpMultiplier", "1,5");
+  Type("HpMultiplier", "0.05");
+  const UnitPlacementData edited = *PlacementRecordOf<UnitPlacementData>(jet);
+  EXPECT_EQ(edited.team, Team::Blue);
+  EXPECT_EQ(edited.loadout, LoadoutRole::AirToAir);
+  EXPECT_FLOAT_EQ(edited.hpMultiplier, 1.5f);
+  EXPECT_EQ(Inspector().hpMultiplierInput->Value(), "1.50") << "a refused entry shows the stored value again";
+  EXPECT_TRUE(Panel().IsDirty());
+
+  const std::string id = jet->GetUniqueID();
+  Click("UnitDelete");
+  game.Step(2);
+  EXPECT_FALSE(jet);
+  EXPECT_FALSE(Inspector().panel->IsActive());
+  EXPECT_EQ(Hierarchy().UnitRowCount(), 0);
+  EXPECT_TRUE(std::ranges::none_of(Built(), [](const auto& object) { return !object; })) << "no dead entry";
+
+  const Ref<BuildableGridObject> other = Place("f-16", {3, 3}, EditorMissionGrid::AIR_LEVEL);
+  ASSERT_TRUE(other) << "the deleted unit's cells take a new one";
+  for (int undo = 0; undo < 2; ++undo) Click("Undo");
+  game.Step(2);
+  EXPECT_FALSE(other);
+  const Ref<BuildableGridObject> back = BuildableObjectDestroyer::FindBuildableGridObjectByID(id);
+  ASSERT_TRUE(back);
+  const UnitPlacementData* restored = PlacementRecordOf<UnitPlacementData>(back);
+  ASSERT_TRUE(restored);
+  EXPECT_EQ(restored->team, Team::Blue);
+  EXPECT_EQ(restored->loadout, LoadoutRole::AirToAir);
+  EXPECT_FLOAT_EQ(restored->hpMultiplier, 1.5f);
+  ASSERT_EQ(Hierarchy().UnitRowCount(), 1);
+  ClickRow(Hierarchy().ItemOf(back));
+  EXPECT_EQ(Inspector().hpMultiplierInput->Value(), "1.50");
+  EXPECT_EQ(Inspector().teamDropdown->Index(), static_cast<int>(Team::Blue));
+}
+
+TEST_F(EditorScreen, ASecondAircraftFlaggedAsPlayerTakesTheSlotAndItsTeamIsTheMissions) {
+  const Ref<BuildableObject> defaultAircraft = Hierarchy().GetPlayerUnit(PlayerUnitType::Aircraft);
+  const Ref<BuildableGridObject> jet = Place("mig-29", {-4, 2}, EditorMissionGrid::AIR_LEVEL);
+  ASSERT_TRUE(jet);
+  EXPECT_EQ(SlotLabel(PlayerUnitType::Aircraft), "Aircraft");
+  for (const auto header : {"▼ Settings", "▼ Player"}) Click(header);
+  ClickRow(Hierarchy().ItemOf(jet));
+  Click("IsPlayer");
+
+  EXPECT_FALSE(defaultAircraft) << "the default aircraft makes way";
+  EXPECT_EQ(Hierarchy().GetPlayerUnit(PlayerUnitType::Aircraft), Ref<BuildableObject>(jet));
+  EXPECT_EQ(SlotLabel(PlayerUnitType::Aircraft), "MiG-29");
+  EXPECT_EQ(Hierarchy().UnitRowCount(), 0) << "a unit in a slot has no row of its own";
+  EXPECT_EQ(Inspector().CurrentUnit(), Ref<BuildableObject>(jet));
+
+  Choose("TeamDropdown", "Red");
+  EXPECT_EQ(Panel().settings.playerTeam, Team::Red);
+  for (const PlayerUnitType type : SLOTS) {
+    const UnitPlacementData* record = PlacementRecordOf<UnitPlacementData>(Hierarchy().GetPlayerUnit(type));
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->team, Team::Red) << static_cast<int>(type);
+  }
+
+  game.Step(10);
+  EXPECT_EQ(Hierarchy().GetPlayerUnit(PlayerUnitType::Aircraft), Ref<BuildableObject>(jet)) << "and it stays there";
+  EXPECT_EQ(std::ranges::count(Built(), Ref<BuildableObject>(jet)), 1);
+}
+
+TEST_F(EditorScreen, ShiftSelectsARangeFromTheAnchorAndControlTogglesOneRow) {
+  std::vector<Ref<BuildableGridObject>> jeeps;
+  for (int unit = 0; unit < 7; ++unit) {
+    jeeps.push_back(Place("humvee", {2 * unit - 6, -3}, EditorMissionGrid::GROUND_LEVEL));
+    ASSERT_TRUE(jeeps.back()) << unit;
+  }
+  std::vector<Ref<HierarchyItemUI>> rows(jeeps.size());
+  std::ranges::transform(jeeps, rows.begin(), [](const auto& jeep) { return Hierarchy().ItemOf(jeep); });
+  std::vector<HierarchyItemType> announced;
+  const Connection heard = Hierarchy().OnItemSelected.Connect(
+      [&](HierarchyItemType type, const HierarchyPayload&) { announced.push_back(type); });
+  const auto hold = [&](Key key, bool down) {
+    Input::Queue(KeyEvent{key, down});
+    game.Step();
+  };
+  const auto selected = [&] {
+    std::vector<int> indices;
+    for (int row = 0; row < 7; ++row) {
+      if (rows[static_cast<std::size_t>(row)]->IsSelected()) indices.push_back(row);
+    }
+    return indices;
+  };
+
+  rows[4]->OnClick();
+  hold(Key::LeftShift, true);
+  rows[1]->OnClick();
+  EXPECT_EQ(selected(), (std::vector{1, 2, 3, 4}));
+  rows[6]->OnClick();
+  EXPECT_EQ(selected(), (std::vector{4, 5, 6})) << "the anchor stays where the plain click put it";
+  hold(Key::LeftShift, false);
+
+  hold(Key::LeftCtrl, true);
+  rows[5]->OnClick();
+  EXPECT_EQ(selected(), (std::vector{4, 6}));
+  hold(Key::LeftCtrl, false);
+
+  Hierarchy().PlayerSlotItem(PlayerUnitType::Ship)->OnClick();
+  hold(Key::LeftShift, true);
+  rows[2]->OnClick();
+  EXPECT_TRUE(selected().empty()) << "a slot is no anchor of a range of units";
+  EXPECT_TRUE(Hierarchy().PlayerSlotItem(PlayerUnitType::Ship)->IsSelected());
+  hold(Key::LeftShift, false);
+  EXPECT_EQ(announced.back(), HierarchyItemType::Unit) << "the clicked unit is still announced";
+}
+
+TEST_F(EditorScreen, TheListIsMadeAgainWhenWhatItHoldsChangesAndOnlyThen) {
+  const Ref<BuildableGridObject> tank = Place("t-72", {2, 2}, EditorMissionGrid::GROUND_LEVEL);
+  ASSERT_TRUE(Hierarchy().ItemOf(tank));
+  EditorMissionGrid::RemovePlacedObject(tank);
+  const Ref<BuildableGridObject> jeep = Place("humvee", {5, 5}, EditorMissionGrid::GROUND_LEVEL);
+  EXPECT_TRUE(Hierarchy().ItemOf(jeep)) << "one unit for another in a frame is a change";
+  EXPECT_EQ(Hierarchy().UnitRowCount(), 1);
+
+  StageEnvironment::Instance->playerNavalStartPosition = {};
+  EditorMissionGrid::RemovePlacedObject(Hierarchy().GetPlayerUnit(PlayerUnitType::Ship).As<BuildableGridObject>());
+  game.Step(2);
+  EXPECT_FALSE(Hierarchy().GetPlayerUnit(PlayerUnitType::Ship)) << "no start for a ship on this map now";
+  const Ref<HierarchyItemUI> row = Hierarchy().ItemOf(jeep);
+  game.Step(5);
+  EXPECT_EQ(Hierarchy().ItemOf(jeep), row) << "an empty slot alone does not make the rows again";
+  EXPECT_EQ(SlotLabel(PlayerUnitType::Ship), "Ship");
+}
+
+}  // namespace
+}  // namespace velkor
