@@ -6,8 +6,9 @@
 //               [--threads T]
 //
 // With --logins the clients log in again and again for the given time, in place of calling a function. With
-// --purchases each client first adds gold to its account, then buys Scrap Metal in the Workshop again and again:
-// each purchase is a write that charges, grants and commits.
+// --purchases each client first adds gold to its account, as much as the server lets a new account's game report
+// (enough for 140 purchases), then buys Scrap Metal in the Workshop again and again: each purchase is a write that
+// charges, grants and commits.
 //
 // Without a rate each client calls again as soon as it has its answer: the figure is what the server can do. With
 // one, the clients together make R calls a second on a fixed schedule, and a call's time runs from when it was due,
@@ -62,7 +63,7 @@ struct Options {
 constexpr std::string_view PurchasedItem = "scrap_metal";
 constexpr std::string_view PurchaseStore = "Workshop";
 constexpr int PurchasePrice = 60;
-constexpr int PurchaseFunds = 2'000'000'000;
+constexpr int PurchaseFunds = 8'400;  // 140 purchases; a new account's game may report no more at once
 // NOLINTEND(readability-identifier-naming)
 
 struct Tally {
@@ -116,7 +117,7 @@ class Client : public std::enable_shared_from_this<Client> {
     });
   }
 
-  /// Gold for the purchases, which the game may add to its own account.
+  /// Gold for the purchases, which the game may add to its own account within what play could have earned.
   void Fund() {
     const auto body = protocol::ToJson(protocol::ExecuteFunctionRequest{
         "AddProfileVirtualCurrency", Json::Object({{"Code", "GD"}, {"Amount", PurchaseFunds}})});

@@ -8,6 +8,7 @@
 #include "server/accounts/account_store.h"
 #include "server/content/server_content.h"
 #include "server/functions/cloud_function.h"
+#include "server/functions/currency/currency_store.h"
 #include "server/store/store.h"
 
 namespace velkor::server {
@@ -137,6 +138,8 @@ Json Report(FunctionCall& call, const std::string& profileId) {
           {profileId, id, static_cast<std::int64_t>(tier), now});
       if (inserted == 0) continue;
       const std::int64_t reward = tier < rewards.size() ? std::max<std::int64_t>(0, rewards[tier].IntOr(0)) : 0;
+      // The game adds the reward to the gold on the device, whose mirror then reports it here.
+      CreditMirror(call.db, call.content, profileId, "GD", reward);
       newTiers.Push(Json::Object({{"id", id},
                                   {"tier", static_cast<std::int64_t>(tier)},
                                   {"threshold", threshold},
