@@ -61,8 +61,14 @@ class StoreFunctions : public ::testing::Test {
   /// The native purchase: the service error, or Success with the envelope's data in `data`.
   ServiceError Buy(const Caller& caller, std::string item, std::string store, std::string code, std::int64_t price,
                    int offsetMs = 0, Json* data = nullptr) {
-    const auto body = protocol::ToJson(
-        protocol::PurchaseItemRequest{"QRVItems", std::move(item), price, std::move(store), std::move(code), offsetMs});
+    return Buy(
+        caller,
+        protocol::PurchaseItemRequest{"QRVItems", std::move(item), price, std::move(store), std::move(code), offsetMs},
+        data);
+  }
+
+  ServiceError Buy(const Caller& caller, const protocol::PurchaseItemRequest& purchase, Json* data = nullptr) {
+    const auto body = protocol::ToJson(purchase);
     std::promise<Reply> reply;
     (*FindNativeHandler(protocol::NativeCall::PurchaseItem))(
         NativeRequest{protocol::NativeCall::PurchaseItem, body, caller, "", "", test.context},
@@ -279,6 +285,41 @@ TEST_F(StoreFunctions, AnOfferIsBoughtOnceAtItsOwnPriceAndThenGoes) {
   EXPECT_EQ(Buy(ace, "pack_gd_chest", std::string(PROFILE_OFFER_STORE_ID), "DM", 25), ServiceError::Success);
   EXPECT_EQ(Balance(ace, "GD"), 17000);
   EXPECT_EQ(Run(ace, "GetSpecialOffers")["Offers"].Size(), 1);
+}
+
+TEST_F(StoreFunctions, ATapsRequestIsBoughtOnceHoweverOftenItIsSent) {
+  Give(ace, "GD", 3 * POUCH_COST);
+  auto tap = protocol::PurchaseItemRequest{"QRVItems", "pack_dm_pouch", POUCH_COST, "Treasury", "GD"};
+  tap.requestId = "3f9c2a61-0d4e-4b7a-9e15-77c0a1b2c3d4";
+  Json first, again;
+  ASSERT_EQ(Buy(ace, tap, &first), ServiceError::Success);
+  ASSERT_EQ(Buy(ace, tap, &again), ServiceError::Success) << "a resent request is answered";
+  EXPECT_EQ(again, first) << "with what the first made";
+  EXPECT_EQ(Balance(ace, "GD"), 2 * POUCH_COST) << "and charged once";
+  EXPECT_EQ(Balance(ace, "DM"), 25);
+  EXPECT_EQ(Item(ace, "Treasury", "pack_dm_pouch")["Limitation"]["LeftQuantity"].IntOr(-1), 2);
+
+  // Another tap is another purchase; one player's id is not another's; an id that is no id is refused.
+  tap.requestId = "second-tap";
+  EXPECT_EQ(Buy(ace, tap), ServiceError::Success);
+  Give(bee, "GD", POUCH_COST);
+  EXPECT_EQ(Buy(bee, tap), ServiceError::Success);
+  EXPECT_EQ(Balance(ace, "GD"), POUCH_COST);
+  EXPECT_EQ(Balance(bee, "DM"), 25);
+  for (const std::string& bad : {std::string("a b"), std::string("id;--"), std::string(65, 'a')}) {
+    tap.requestId = bad;
+    EXPECT_EQ(Buy(ace, tap), ServiceError::InvalidParams) << bad;
+  }
+  EXPECT_EQ(Balance(ace, "GD"), POUCH_COST);
+
+  // A refused purchase leaves its id free: the same tap, once it can pay, buys.
+  tap.requestId = "poor-tap";
+  tap.itemId = "pack_dm_crate";
+  tap.price = CRATE_COST;
+  EXPECT_EQ(Buy(ace, tap), ServiceError::InsufficientFunds);
+  Give(ace, "GD", CRATE_COST);
+  EXPECT_EQ(Buy(ace, tap), ServiceError::Success);
+  EXPECT_EQ(Balance(ace, "DM"), 25 + 25 + 120);
 }
 
 TEST_F(StoreFunctions, RacingPurchasesNeverSpendABalanceOrALimitTwice) {

@@ -77,18 +77,32 @@ void SpecialOfferWindow::Load(const QRVSpecialOffer& offer) {
                    [self](const std::string& code, int value) {
                      if (self) self->PurchaseRequest(code, value);
                    });
+  if (!Store) Store = &QRVModule::Get<QRVStoreModule>();
+  SetButtons(!Store->IsPurchasing(offer.StoreID, offer.ItemID));
 }
 
+// As in a store row, the price buttons stay off while the purchase is out: one tap, one purchase.
 void SpecialOfferWindow::PurchaseRequest(const std::string& code, int value) {
   if (!Offer) return;
   if (!Store) Store = &QRVModule::Get<QRVStoreModule>();
+  if (Store->IsPurchasing(Offer->StoreID, Offer->ItemID)) return;
+  SetButtons(false);
   Ref<SpecialOfferWindow> self(this);
   Store->PurchaseStoreItem(
       Offer->ItemID, Offer->StoreID, code, value, [self](const QRVPurchaseStoreItemResult& result) {
+        if (self) self->SetButtons(true);
         if (!result.IsSuccess) return PopupViewer::ShowSvcError(result.Error);
         PopupViewer::ShowSimplePopup({std::string(SUCCESS_TITLE), std::string(SUCCESS_BODY), nullptr});
         if (self) self->CloseWindow();
       });
+}
+
+void SpecialOfferWindow::SetButtons(bool active) {
+  for (const auto& object : CurrencyPool) {
+    if (const auto button = object ? object->GetComponent<PurchaseButton>() : Ref<PurchaseButton>()) {
+      button->SetActivity(active);
+    }
+  }
 }
 
 void SpecialOfferWindow::CloseWindow() { Node().SetActive(false); }

@@ -164,6 +164,7 @@ void StoreItem::Display(const QRVStoreItem& item) {
                      if (self) self->PurchaseRequest(code, value);
                    });
   DisplayNotification(Item.HasQuantityLimit ? std::optional(Item.Limitation) : std::nullopt);
+  if (Store->IsPurchasing(Item.StoreID, Item.ItemID)) SetButtons(false);
 }
 
 void StoreItem::DisplayNotification(const std::optional<StoreLimitationInfo>& limit) {
@@ -201,14 +202,25 @@ void StoreItem::OnDisable() {
   SetButtons(true);
 }
 
+// The price buttons stay off while the purchase is out, so that one tap is one purchase; they come back as the
+// item's limit then allows, unless the row shows another item by then.
 void StoreItem::PurchaseRequest(const std::string& code, int value) {
   if (!Store) Store = &QRVModule::Get<QRVStoreModule>();
+  if (Store->IsPurchasing(Item.StoreID, Item.ItemID)) return;
+  SetButtons(false);
   Ref<StoreItem> self(this);
-  Store->PurchaseStoreItem(Item.ItemID, Item.StoreID, code, value, [self](const QRVPurchaseStoreItemResult& result) {
-    if (!result.IsSuccess) return PopupViewer::ShowSvcError(result.Error);
-    if (self) self->DisplayNotification(result.LimitationInfo);
-    PopupViewer::ShowSimplePopup({std::string(SUCCESS_TITLE), std::string(SUCCESS_BODY), nullptr});
-  });
+  Store->PurchaseStoreItem(
+      Item.ItemID, Item.StoreID, code, value, [self, shown = Item](const QRVPurchaseStoreItemResult& result) {
+        const bool same = self && self->Item.ItemID == shown.ItemID && self->Item.StoreID == shown.StoreID;
+        if (same) self->ShowLimit(result.IsSuccess ? result.LimitationInfo : std::nullopt);
+        if (!result.IsSuccess) return PopupViewer::ShowSvcError(result.Error);
+        PopupViewer::ShowSimplePopup({std::string(SUCCESS_TITLE), std::string(SUCCESS_BODY), nullptr});
+      });
+}
+
+void StoreItem::ShowLimit(const std::optional<StoreLimitationInfo>& fresh) {
+  if (fresh) return DisplayNotification(fresh);
+  DisplayNotification(Item.HasQuantityLimit ? std::optional(Item.Limitation) : std::nullopt);
 }
 
 // ---- the window ----
