@@ -9,6 +9,7 @@
 #include "engine/ui/widgets/button.h"
 #include "game/backend/core/assets/core_config.h"
 #include "game/backend/core/auth/qrv_auth_module.h"
+#include "game/backend/core/profile/avatar_utils.h"
 #include "game/backend/core/utils/date_utils.h"
 #include "game/backend/economy/economy_icons.h"
 #include "game/backend/ui/ui_view.h"
@@ -167,7 +168,7 @@ void CurrencyPackItem::Display(const QRVCurrencyPack& pack) {
   Pack = pack;
   if (Title) Title->SetText(Pack.DisplayName);
   if (Description) Description->SetText(Pack.Description);
-  if (Icon) Icon->sprite = QRVScriptable::Get<CurrencyIcons>().GetSprite(Pack.ID);
+  if (Icon) Icon->sprite = AvatarUtils::GetSprite(Pack);
   const auto& prefabs = QRVScriptable::Get<CurrencyPrefabs>();
   for (const auto& [code, currency] : Pack.Currencies) {
     const auto made = Instantiate(prefabs.CurrencySlot, CurrencySlots ? CurrencySlots : Ref<SceneObject>(Node()));

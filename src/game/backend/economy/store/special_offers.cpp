@@ -7,6 +7,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/widgets/button.h"
+#include "game/backend/core/profile/avatar_utils.h"
 #include "game/backend/economy/store/store_window.h"
 #include "game/backend/ui/popup_viewer.h"
 #include "game/backend/ui/ui_view.h"
@@ -31,7 +32,7 @@ void SpecialOfferFrame::Awake() {
 
 void SpecialOfferFrame::Load(const QRVSpecialOffer& offer) {
   Offer = offer;
-  if (Icon) Icon->sprite = QRVScriptable::Get<StoreIcons>().GetSprite(offer.ItemID);
+  if (Icon) Icon->sprite = AvatarUtils::GetSprite(offer);
   if (Label) Label->SetText("");
   if (Node().Parent()) Node().SetSiblingIndex(Node().Parent()->ChildCount());
 }

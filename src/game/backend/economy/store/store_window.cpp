@@ -6,6 +6,8 @@
 #include "engine/ui/ui_image.h"
 #include "engine/ui/widgets/button.h"
 #include "engine/ui/widgets/toggle.h"
+#include "game/backend/core/profile/avatar_utils.h"
+#include "game/backend/core/utils/service_utils.h"
 #include "game/backend/core/utils/text_utils.h"
 #include "game/backend/economy/economy_icons.h"
 #include "game/backend/ui/popup_viewer.h"
@@ -52,7 +54,7 @@ void PurchaseButton::Display(const std::string& code, int value, PressCallback o
   Value = value;
   OnPress = std::move(onPress);
   if (CurrencyIcon) CurrencyIcon->sprite = QRVScriptable::Get<CurrencyIcons>().GetSprite(code);
-  if (CurrencyValue) CurrencyValue->SetText(std::to_string(value));
+  if (CurrencyValue) CurrencyValue->SetText(ServiceUtils::CurrencyValueToString(code, value));
 }
 
 void PurchaseButton::Display(const QRVPrice& price, PressCallback onPress) {
@@ -157,7 +159,7 @@ void StoreItem::Display(const QRVStoreItem& item) {
   if (DisplayName) DisplayName->SetText(Item.DisplayName);
   if (Description) Description->SetText(Item.Description);
   if (Notification) Notification->SetText("");
-  if (Icon) Icon->sprite = QRVScriptable::Get<StoreIcons>().GetSprite(Item.ItemID);
+  if (Icon) Icon->sprite = AvatarUtils::GetSprite(Item);
   Ref<StoreItem> self(this);
   DrawPriceButtons(Item, CurrencyPool, PriceRoot ? PriceRoot : Ref<SceneObject>(Node()),
                    [self](const std::string& code, int value) {

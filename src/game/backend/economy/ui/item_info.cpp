@@ -6,6 +6,7 @@
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/widgets/button.h"
 #include "game/backend/core/assets/core_config.h"
+#include "game/backend/core/profile/avatar_utils.h"
 #include "game/backend/economy/economy_icons.h"
 #include "game/backend/economy/inventory/item_texts.h"
 #include "game/backend/economy/inventory/qrv_inventory_module.h"
@@ -91,7 +92,7 @@ void InventoryItemInfo::DrawFields() {
   }
   if (Name) Name->SetText(item.DisplayName);
   if (Description) Description->SetText(item.Description);
-  if (Icon) Icon->sprite = QRVScriptable::Get<ItemsIcons>().GetSprite(item.ItemID);
+  if (Icon) Icon->sprite = AvatarUtils::GetSprite(item);
 }
 
 void InventoryItemInfo::DrawCustomData() {
