@@ -12,6 +12,7 @@
 #include "game/backend/core/profile/avatar_utils.h"
 #include "game/backend/core/utils/date_utils.h"
 #include "game/backend/economy/economy_icons.h"
+#include "game/backend/economy/economy_texts.h"
 #include "game/backend/ui/ui_view.h"
 
 namespace velkor::backend {
@@ -166,8 +167,8 @@ void CurrencyPackItem::Describe(Fields& fields) { VELKOR_FIELDS(fields, Title, D
 
 void CurrencyPackItem::Display(const QRVCurrencyPack& pack) {
   Pack = pack;
-  if (Title) Title->SetText(Pack.DisplayName);
-  if (Description) Description->SetText(Pack.Description);
+  if (Title) Title->SetText(EconomyTexts::ItemName(Pack.ID, Pack.DisplayName));
+  if (Description) Description->SetText(EconomyTexts::ItemDescription(Pack.ID, Pack.Description));
   if (Icon) Icon->sprite = AvatarUtils::GetSprite(Pack);
   const auto& prefabs = QRVScriptable::Get<CurrencyPrefabs>();
   for (const auto& [code, currency] : Pack.Currencies) {

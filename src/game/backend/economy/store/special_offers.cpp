@@ -8,6 +8,7 @@
 #include "engine/ui/ui_image.h"
 #include "engine/ui/widgets/button.h"
 #include "game/backend/core/profile/avatar_utils.h"
+#include "game/backend/economy/economy_texts.h"
 #include "game/backend/economy/store/store_window.h"
 #include "game/backend/ui/popup_viewer.h"
 #include "game/backend/ui/ui_view.h"
@@ -71,8 +72,8 @@ void SpecialOfferWindow::Awake() {
 
 void SpecialOfferWindow::Load(const QRVSpecialOffer& offer) {
   SpecialOfferFrame::Load(offer);
-  if (DisplayName) DisplayName->SetText(offer.DisplayName);
-  if (Descrition) Descrition->SetText(offer.Description);
+  if (DisplayName) DisplayName->SetText(EconomyTexts::OfferName(offer.ItemID, offer.DisplayName));
+  if (Descrition) Descrition->SetText(EconomyTexts::OfferDescription(offer.ItemID, offer.Description));
   Ref<SpecialOfferWindow> self(this);
   DrawPriceButtons(offer, CurrencyPool, PriceRoot ? PriceRoot : Ref<SceneObject>(Node()),
                    [self](const std::string& code, int value) {

@@ -10,6 +10,7 @@
 #include "game/backend/core/utils/service_utils.h"
 #include "game/backend/core/utils/text_utils.h"
 #include "game/backend/economy/economy_icons.h"
+#include "game/backend/economy/economy_texts.h"
 #include "game/backend/ui/popup_viewer.h"
 #include "game/backend/ui/ui_view.h"
 
@@ -125,7 +126,7 @@ void StoreTitle::Awake() {
 void StoreTitle::Display(const QRVStoreTitle& title) {
   Store = title;
   if (Title) {
-    Title->SetText(Store.DisplayName);
+    Title->SetText(EconomyTexts::StoreName(Store.ID, Store.DisplayName));
     Title->color = Toggle && Toggle->IsOn() ? ActiveColor : DisableColor;
   }
 }
@@ -156,8 +157,8 @@ void StoreItem::Display(const QRVStoreItem& item) {
   Item = item;
   // A reused row starts clean: no countdown of the item it showed before, every button live.
   LimitResetDate.reset();
-  if (DisplayName) DisplayName->SetText(Item.DisplayName);
-  if (Description) Description->SetText(Item.Description);
+  if (DisplayName) DisplayName->SetText(EconomyTexts::ItemName(Item.ItemID, Item.DisplayName));
+  if (Description) Description->SetText(EconomyTexts::ItemDescription(Item.ItemID, Item.Description));
   if (Notification) Notification->SetText("");
   if (Icon) Icon->sprite = AvatarUtils::GetSprite(Item);
   Ref<StoreItem> self(this);

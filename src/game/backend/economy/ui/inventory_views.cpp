@@ -14,6 +14,7 @@
 #include "game/backend/core/profile/avatar_utils.h"
 #include "game/backend/economy/crafting/qrv_crafting_module.h"
 #include "game/backend/economy/economy_icons.h"
+#include "game/backend/economy/economy_texts.h"
 #include "game/backend/economy/inventory/qrv_inventory_module.h"
 #include "game/backend/economy/items/qrv_items_module.h"
 #include "game/backend/economy/ui/economy_prefabs.h"
@@ -54,7 +55,7 @@ void InventorySlot::Init(InventoryItemPtr item, std::function<void(const Invento
   ClickAction = std::move(click);
   if (!Item) return;
   if (Icon) Icon->sprite = AvatarUtils::GetSprite(*Item);
-  if (Title) Title->SetText(Item->DisplayName);
+  if (Title) Title->SetText(EconomyTexts::ItemName(Item->ItemID, Item->DisplayName));
   if (CounterBack) CounterBack->SetActive(Item->Count.value_or(0) != 0);
   UpdateCount(Item->Count.value_or(0));
 }

@@ -8,6 +8,7 @@
 #include "game/backend/core/assets/core_config.h"
 #include "game/backend/core/profile/avatar_utils.h"
 #include "game/backend/economy/economy_icons.h"
+#include "game/backend/economy/economy_texts.h"
 #include "game/backend/economy/inventory/item_texts.h"
 #include "game/backend/economy/inventory/qrv_inventory_module.h"
 #include "game/backend/economy/ui/crafting_window.h"
@@ -90,8 +91,8 @@ void InventoryItemInfo::DrawFields() {
       recipe->Load(item.ItemID, FromCache());
     }
   }
-  if (Name) Name->SetText(item.DisplayName);
-  if (Description) Description->SetText(item.Description);
+  if (Name) Name->SetText(EconomyTexts::ItemName(item.ItemID, item.DisplayName));
+  if (Description) Description->SetText(EconomyTexts::ItemDescription(item.ItemID, item.Description));
   if (Icon) Icon->sprite = AvatarUtils::GetSprite(item);
 }
 
