@@ -17,7 +17,8 @@ class ProgressFunctions : public test::FunctionTest {
     return Run(caller, "GetProfileVirtualCurrency")["Currencies"][code]["Value"].IntOr(-1);
   }
 
-  Json Change(const Caller& caller, std::string function, std::string code, Json amount, std::string profile = {}) {
+  Json Change(const Caller& caller, std::string function, std::string code, Json amount,
+              const std::string& profile = {}) {
     return Run(caller, std::move(function),
                Json::Object({{"ProfileID", profile.empty() ? caller.profileId : profile},
                              {"Code", std::move(code)},

@@ -31,13 +31,11 @@ CREATE TABLE purchase_requests (
 )
 )"};
 
-// NOLINTBEGIN(readability-identifier-naming): the names the records and calls give these
-constexpr std::int64_t RequestMemoryMs = 24 * 3600 * 1000;
-constexpr std::size_t LongestRequestId = 64;
-// NOLINTEND(readability-identifier-naming)
+constexpr std::int64_t REQUEST_MEMORY_MS = 24 * 3600 * 1000;
+constexpr std::size_t LONGEST_REQUEST_ID = 64;
 
 bool IsRequestId(std::string_view id) {
-  return id.size() <= LongestRequestId && std::ranges::all_of(id, [](char c) {
+  return id.size() <= LONGEST_REQUEST_ID && std::ranges::all_of(id, [](char c) {
            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-';
          });
 }
@@ -124,7 +122,7 @@ Json Purchase(Transaction& db, const ServerContent& content, const std::string& 
   if (purchase.requestId.empty()) return NewPurchase(db, content, profileId, purchase, clock);
   const auto now = NowMs();
   db.Execute("DELETE FROM purchase_requests WHERE profile_id = ? AND received_ms < ?",
-             {profileId, now - RequestMemoryMs});
+             {profileId, now - REQUEST_MEMORY_MS});
   if (db.Execute("INSERT INTO purchase_requests (profile_id, request_id, instances, received_ms) VALUES (?, ?, '', ?) "
                  "ON CONFLICT DO NOTHING",
                  {profileId, purchase.requestId, now}) == 0) {
