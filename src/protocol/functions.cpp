@@ -50,7 +50,8 @@ Json ToJson(const PurchaseItemRequest& request) {
                        {"Price", request.price},
                        {"StoreId", request.storeId},
                        {"VirtualCurrency", request.virtualCurrency},
-                       {"TimeZoneOffset", request.timeZoneOffset}});
+                       {"TimeZoneOffset", request.timeZoneOffset},
+                       {"RequestId", request.requestId}});
 }
 
 PurchaseItemRequest PurchaseItemRequestFromJson(const Json& json) {
@@ -58,7 +59,8 @@ PurchaseItemRequest PurchaseItemRequestFromJson(const Json& json) {
   // A price that is not a whole number is no price the server knows; -1 is refused like any other wrong one.
   const bool whole = price.IsNumber() && price.AsDouble() == static_cast<double>(price.Int64Or(-1));
   return {json["CatalogVersion"].StringOr(), json["ItemId"].StringOr(),          whole ? price.Int64Or(-1) : -1,
-          json["StoreId"].StringOr(),        json["VirtualCurrency"].StringOr(), json["TimeZoneOffset"].IntOr(0)};
+          json["StoreId"].StringOr(),        json["VirtualCurrency"].StringOr(), json["TimeZoneOffset"].IntOr(0),
+          json["RequestId"].StringOr()};
 }
 
 Json ToJson(const PurchaseItemResult& result) { return Json::Object({{"Items", result.items}}); }

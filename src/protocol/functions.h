@@ -49,6 +49,9 @@ struct PurchaseItemRequest {
   std::string storeId;  ///< empty buys at the catalogue's price
   std::string virtualCurrency;
   int timeZoneOffset = 0;  ///< ms ahead of universal time: the player's day, week, month and year for limits
+  /// The game's own id of this purchase, one per tap: the server makes a purchase once however often it is sent.
+  /// Empty makes a new purchase each time.
+  std::string requestId;
 };
 
 struct PurchaseItemResult {

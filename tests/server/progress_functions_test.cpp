@@ -17,7 +17,8 @@ class ProgressFunctions : public test::FunctionTest {
     return Run(caller, "GetProfileVirtualCurrency")["Currencies"][code]["Value"].IntOr(-1);
   }
 
-  Json Change(const Caller& caller, std::string function, std::string code, Json amount, std::string profile = {}) {
+  Json Change(const Caller& caller, std::string function, std::string code, Json amount,
+              const std::string& profile = {}) {
     return Run(caller, std::move(function),
                Json::Object({{"ProfileID", profile.empty() ? caller.profileId : profile},
                              {"Code", std::move(code)},
@@ -56,7 +57,7 @@ TEST_F(ProgressFunctions, AmountsAreWholeAndPositiveAndIdentityIsTheSessions) {
         << amount.Dump();
   }
   EXPECT_EQ(Code(Change(ace, "AddProfileVirtualCurrency", "XX", 5)), static_cast<int>(ErrorCode::ITEM_NOT_FOUND));
-  Change(ace, "AddProfileVirtualCurrency", "GD", 2147483000);
+  Change(op, "AddProfileVirtualCurrency", "GD", 2147483000, ace.profileId);
   EXPECT_EQ(Code(Change(ace, "AddProfileVirtualCurrency", "GD", 1000)), static_cast<int>(ErrorCode::INVALID_INPUT))
       << "a balance stays within 32 bits";
   EXPECT_EQ(Balance(ace, "GD"), 2147483000);
@@ -74,6 +75,63 @@ TEST_F(ProgressFunctions, AmountsAreWholeAndPositiveAndIdentityIsTheSessions) {
   EXPECT_EQ(Code(Change(bee, "SubtractProfileVirtualCurrency", "DM", 50, ace.profileId)),
             static_cast<int>(ErrorCode::INSUFFICIENT_FUNDS));
   EXPECT_EQ(Balance(ace, "DM"), 50);
+}
+
+TEST_F(ProgressFunctions, TheGamesOwnGoldIsBoundedByWhatItsPlayCouldHaveEarned) {
+  // The content's bound: 8,400 a minute, an hour of it banked at most, and an account opens with one minute's worth.
+  constexpr std::int64_t PER_MINUTE = 8400, BANKED = 60 * PER_MINUTE, DAY_MS = 24 * 3600 * 1000;
+  constexpr std::int64_t SLACK = PER_MINUTE / 6;  // what ten seconds of the test's own time may add
+  std::int64_t reported = 0;
+  const auto add = [&](std::int64_t amount) {
+    const auto answer = Change(ace, "AddProfileVirtualCurrency", "GD", amount);
+    reported += answer["BalanceChange"].Int64Or(0);
+    return answer;
+  };
+  const auto taken = [&](std::int64_t amount) { return add(amount)["BalanceChange"].Int64Or(0); };
+  // The credit as it stood `msAgo` before now: a time ahead of now holds it still.
+  const auto setCredit = [&](std::int64_t credit, std::int64_t msAgo) {
+    test.store.Get().WriteNow([&](Transaction& db) {
+      db.Execute("UPDATE currency_mirror_credit SET credit = ?, credited_ms = ? WHERE profile_id = ?",
+                 {credit, NowMs() - msAgo, ace.profileId});
+    });
+  };
+
+  const auto first = taken(2'000'000'000);
+  EXPECT_GE(first, PER_MINUTE) << "what a new account may have earned before it existed";
+  EXPECT_LE(first, PER_MINUTE + SLACK);
+  setCredit(0, -DAY_MS);
+  const auto refused = add(1);
+  EXPECT_EQ(Code(refused), static_cast<int>(ErrorCode::INVALID_INPUT)) << "nothing is left to report";
+  EXPECT_EQ(refused["Error"]["SvcCode"].IntOr(0), static_cast<int>(protocol::ServiceError::NotAuthorized));
+
+  // Gold that the game's own mirror gave back may come back, and no more.
+  Change(ace, "SubtractProfileVirtualCurrency", "GD", 5000);
+  reported -= 5000;
+  const auto back = taken(6000);
+  EXPECT_GE(back, 5000);
+  EXPECT_LE(back, 5000 + SLACK);
+
+  // Real time fills the credit up to its bank, however long the game kept away.
+  setCredit(0, 3 * 60'000);
+  const auto later = taken(1'000'000);
+  EXPECT_GE(later, 3 * PER_MINUTE);
+  EXPECT_LE(later, 3 * PER_MINUTE + SLACK);
+  setCredit(0, DAY_MS);
+  EXPECT_EQ(taken(2'000'000'000), BANKED);
+
+  // A reward that the server told the game to add is the game's to report, beyond the rate.
+  setCredit(0, -DAY_MS);
+  const auto tiers = Report(ace, std::string(32, 'e'), Json::Object({{"kills", 12}}))["newTiers"];
+  ASSERT_EQ(tiers.Items().size(), 1U) << tiers.Dump();
+  std::int64_t credit = 0;
+  test.store.Get().WriteNow([&](Transaction& db) {
+    credit = db.QueryOne("SELECT credit FROM currency_mirror_credit WHERE profile_id = ?", {ace.profileId})->Int(0);
+  });
+  EXPECT_EQ(credit, tiers.Items()[0]["reward"].Int64Or(-1));
+
+  // An operator's grant does not go through the bound, nor spend the game's credit.
+  EXPECT_EQ(Change(op, "AddProfileVirtualCurrency", "GD", 100'000, ace.profileId)["BalanceChange"].IntOr(0), 100'000);
+  EXPECT_EQ(Balance(ace, "GD"), reported + 100'000) << "the balance holds what was taken, and nothing refused";
 }
 
 TEST_F(ProgressFunctions, AchievementTiersArePaidOnceAndReportsCountOnce) {

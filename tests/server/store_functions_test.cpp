@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cmath>
 #include <future>
 #include <thread>
 
@@ -59,8 +61,14 @@ class StoreFunctions : public ::testing::Test {
   /// The native purchase: the service error, or Success with the envelope's data in `data`.
   ServiceError Buy(const Caller& caller, std::string item, std::string store, std::string code, std::int64_t price,
                    int offsetMs = 0, Json* data = nullptr) {
-    const auto body = protocol::ToJson(
-        protocol::PurchaseItemRequest{"QRVItems", std::move(item), price, std::move(store), std::move(code), offsetMs});
+    return Buy(
+        caller,
+        protocol::PurchaseItemRequest{"QRVItems", std::move(item), price, std::move(store), std::move(code), offsetMs},
+        data);
+  }
+
+  ServiceError Buy(const Caller& caller, const protocol::PurchaseItemRequest& purchase, Json* data = nullptr) {
+    const auto body = protocol::ToJson(purchase);
     std::promise<Reply> reply;
     (*FindNativeHandler(protocol::NativeCall::PurchaseItem))(
         NativeRequest{protocol::NativeCall::PurchaseItem, body, caller, "", "", test.context},
@@ -279,6 +287,41 @@ TEST_F(StoreFunctions, AnOfferIsBoughtOnceAtItsOwnPriceAndThenGoes) {
   EXPECT_EQ(Run(ace, "GetSpecialOffers")["Offers"].Size(), 1);
 }
 
+TEST_F(StoreFunctions, ATapsRequestIsBoughtOnceHoweverOftenItIsSent) {
+  Give(ace, "GD", 3 * POUCH_COST);
+  auto tap = protocol::PurchaseItemRequest{"QRVItems", "pack_dm_pouch", POUCH_COST, "Treasury", "GD"};
+  tap.requestId = "3f9c2a61-0d4e-4b7a-9e15-77c0a1b2c3d4";
+  Json first, again;
+  ASSERT_EQ(Buy(ace, tap, &first), ServiceError::Success);
+  ASSERT_EQ(Buy(ace, tap, &again), ServiceError::Success) << "a resent request is answered";
+  EXPECT_EQ(again, first) << "with what the first made";
+  EXPECT_EQ(Balance(ace, "GD"), 2 * POUCH_COST) << "and charged once";
+  EXPECT_EQ(Balance(ace, "DM"), 25);
+  EXPECT_EQ(Item(ace, "Treasury", "pack_dm_pouch")["Limitation"]["LeftQuantity"].IntOr(-1), 2);
+
+  // Another tap is another purchase; one player's id is not another's; an id that is no id is refused.
+  tap.requestId = "second-tap";
+  EXPECT_EQ(Buy(ace, tap), ServiceError::Success);
+  Give(bee, "GD", POUCH_COST);
+  EXPECT_EQ(Buy(bee, tap), ServiceError::Success);
+  EXPECT_EQ(Balance(ace, "GD"), POUCH_COST);
+  EXPECT_EQ(Balance(bee, "DM"), 25);
+  for (const std::string& bad : {std::string("a b"), std::string("id;--"), std::string(65, 'a')}) {
+    tap.requestId = bad;
+    EXPECT_EQ(Buy(ace, tap), ServiceError::InvalidParams) << bad;
+  }
+  EXPECT_EQ(Balance(ace, "GD"), POUCH_COST);
+
+  // A refused purchase leaves its id free: the same tap, once it can pay, buys.
+  tap.requestId = "poor-tap";
+  tap.itemId = "pack_dm_crate";
+  tap.price = CRATE_COST;
+  EXPECT_EQ(Buy(ace, tap), ServiceError::InsufficientFunds);
+  Give(ace, "GD", CRATE_COST);
+  EXPECT_EQ(Buy(ace, tap), ServiceError::Success);
+  EXPECT_EQ(Balance(ace, "DM"), 25 + 25 + 120);
+}
+
 TEST_F(StoreFunctions, RacingPurchasesNeverSpendABalanceOrALimitTwice) {
   Give(ace, "GD", 5 * CRATE_COST);
   Give(bee, "GD", 20 * POUCH_COST);
@@ -320,8 +363,67 @@ TEST(StoreContent, AStoreThatSellsWhatTheCatalogueLacksIsRefusedAtStart) {
   }
 }
 
+/// A first run of a server makes the account of `customId`; the options start the server again on its data with the
+/// account as an operator, which may fund itself past what play could earn, as a buyer of a thousand crates must.
+test::ServerOptions AsOperator(test::ServerProcess& setup, const std::string& customId) {
+  const auto login = setup.Call("LoginWithCustomId", Json::Object({{"CustomId", customId}, {"CreateAccount", true}}));
+  const auto profile = login.Data()["ProfileId"].StringOr();
+  EXPECT_FALSE(profile.empty()) << login.body;
+  setup.Stop();
+  test::ServerOptions options;
+  options.dataFolder = setup.DataFolder();
+  options.database = setup.Database();
+  options.settings = Json::Object({{"Accounts", Json::Object({{"Operators", Json::Array({Json(profile)})}})}});
+  return options;
+}
+
+/// The function's decoded result, or its "Error".
+Json FunctionResult(const test::HttpResult& reply) {
+  return Json::TryParse(protocol::Unwrap(reply.Data()["FunctionResult"].StringOr()).value_or("{}")).value_or(Json());
+}
+
+TEST(StorePurchases, AHostileGameEndsWithNoMoreGoldOrDiamondsThanPlayCouldEarn) {
+  const auto start = std::chrono::steady_clock::now();
+  test::ServerProcess server;
+  const auto login = server.Call("LoginWithCustomId", Json::Object({{"CustomId", "minter"}, {"CreateAccount", true}}));
+  const auto token = login.Data()["SessionToken"].StringOr();
+  ASSERT_FALSE(token.empty()) << login.body;
+  const auto call = [&](std::string name, Json parameter) {
+    return FunctionResult(server.Call(
+        "ExecuteFunction",
+        Json::Object({{"FunctionName", std::move(name)}, {"FunctionParameter", std::move(parameter)}}), token));
+  };
+  const auto change = [&](std::string name, std::int64_t amount) {
+    return call(std::move(name), Json::Object({{"Code", "GD"}, {"Amount", amount}}));
+  };
+  const auto buy = [&](std::string item, int price) {
+    return server.Call(
+        "PurchaseItem",
+        protocol::ToJson(protocol::PurchaseItemRequest{"QRVItems", std::move(item), price, "Treasury", "GD"}), token);
+  };
+
+  // It claims two billion, then a crate's worth again and again, gives some back to take more, and buys diamonds.
+  change("AddProfileVirtualCurrency", 2'000'000'000);
+  for (int i = 0; i < 20; ++i) change("AddProfileVirtualCurrency", CRATE_COST);
+  EXPECT_EQ(buy("pack_dm_crate", CRATE_COST).status, 400) << "a crate's worth was never earned";
+  change("SubtractProfileVirtualCurrency", 4000);
+  change("AddProfileVirtualCurrency", 4000 + CRATE_COST);
+  for (int i = 0; i < 4; ++i) buy("pack_dm_pouch", POUCH_COST);
+  for (int i = 0; i < 20; ++i) change("AddProfileVirtualCurrency", CRATE_COST);
+
+  const auto currencies = call("GetProfileVirtualCurrency", Json::Object())["Currencies"];
+  const std::int64_t gold = currencies["GD"]["Value"].Int64Or(-1), diamonds = currencies["DM"]["Value"].Int64Or(-1);
+  // Honest play earns at most 8,400 a minute, and a new account opens with one minute's worth.
+  const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const auto earnable = static_cast<std::int64_t>(8400 * (1 + std::ceil(seconds) / 60));
+  EXPECT_EQ(diamonds, 75) << "three pouches a week, bought with the account's opening gold";
+  EXPECT_GE(gold, 0);
+  EXPECT_LE(gold + diamonds / 25 * POUCH_COST, earnable) << "held and spent, in " << seconds << " s";
+}
+
 TEST(StorePurchases, AServerKilledAmidPurchasesLosesNoChargeAndGrantsNothingTwice) {
-  std::optional<test::ServerProcess> first(std::in_place);
+  test::ServerProcess setup;
+  std::optional<test::ServerProcess> first(std::in_place, AsOperator(setup, "buyer-1"));
   const auto data = first->DataFolder();
   const auto database = first->Database();
   const auto login = first->Call("LoginWithCustomId", Json::Object({{"CustomId", "buyer-1"}, {"CreateAccount", true}}));
@@ -381,7 +483,8 @@ TEST(StorePurchases, TwoServersOnOneDatabaseNeverWriteBackAStaleBalance) {
   // One client buys on the first server while a second adds gold on the second: each add reads and writes the
   // balance that a purchase charges, so an add that wrote back what it read before a charge would undo the charge.
   if (!test::TestDatabase::OnPostgresql()) GTEST_SKIP() << "servers share only a PostgreSQL database";
-  test::ServerProcess first;
+  test::ServerProcess setup;
+  test::ServerProcess first(AsOperator(setup, "racer"));
   test::ServerOptions options;
   options.database = first.Database();
   test::ServerProcess second(options);

@@ -6,8 +6,9 @@
 //               [--threads T]
 //
 // With --logins the clients log in again and again for the given time, in place of calling a function. With
-// --purchases each client first adds gold to its account, then buys Scrap Metal in the Workshop again and again:
-// each purchase is a write that charges, grants and commits.
+// --purchases each client first adds gold to its account, as much as the server lets a new account's game report
+// (enough for 140 purchases), then buys Scrap Metal in the Workshop again and again: each purchase is a write that
+// charges, grants and commits. A client whose gold is spent goes on as a new account, between two purchases.
 //
 // Without a rate each client calls again as soon as it has its answer: the figure is what the server can do. With
 // one, the clients together make R calls a second on a fixed schedule, and a call's time runs from when it was due,
@@ -62,7 +63,7 @@ struct Options {
 constexpr std::string_view PurchasedItem = "scrap_metal";
 constexpr std::string_view PurchaseStore = "Workshop";
 constexpr int PurchasePrice = 60;
-constexpr int PurchaseFunds = 2'000'000'000;
+constexpr int PurchaseFunds = 8'400;  // 140 purchases; a new account's game may report no more at once
 // NOLINTEND(readability-identifier-naming)
 
 struct Tally {
@@ -99,7 +100,7 @@ class Client : public std::enable_shared_from_this<Client> {
  private:
   Json LoginBody() const {
     protocol::LoginRequest login;
-    login.deviceId = fmt::format("velkor-load-{}-{}", ::getpid(), _index);
+    login.deviceId = fmt::format("velkor-load-{}-{}-{}", ::getpid(), _index, _account);
     return protocol::ToJson(login);
   }
 
@@ -110,20 +111,37 @@ class Client : public std::enable_shared_from_this<Client> {
         return self->Fail(fmt::format("login: {} {}", status, reply["errorMessage"].StringOr()));
       }
       self->_tally.logins.Add(self->_elapsed);
-      if (self->_options.purchases) return self->Fund();
+      if (self->_options.purchases) {
+        return self->Fund([self] {
+          ++self->_loggedIn;
+          self->Call();
+        });
+      }
       ++self->_loggedIn;
       self->Call();
     });
   }
 
-  /// Gold for the purchases, which the game may add to its own account.
-  void Fund() {
+  /// Gold for the purchases, which the game may add to its own account within what play could have earned.
+  void Fund(const std::function<void()>& then) {
+    _purchasesLeft = PurchaseFunds / PurchasePrice;
     const auto body = protocol::ToJson(protocol::ExecuteFunctionRequest{
         "AddProfileVirtualCurrency", Json::Object({{"Code", "GD"}, {"Amount", PurchaseFunds}})});
-    Send("ExecuteFunction", body, _token, [self = shared_from_this()](int status, const Json& reply) {
+    Send("ExecuteFunction", body, _token, [self = shared_from_this(), then](int status, const Json& reply) {
       if (status != 200 || reply["data"].Has("Error")) return self->Fail(fmt::format("funds: {}", reply.Dump()));
-      ++self->_loggedIn;
-      self->Call();
+      then();
+    });
+  }
+
+  /// The gold is spent: the client logs in as a new account, funds it and buys on.
+  void Renew() {
+    ++_account;
+    Send("LoginWithDevice", LoginBody(), "", [self = shared_from_this()](int status, const Json& reply) {
+      self->_token = reply["data"]["SessionToken"].StringOr();
+      if (status != 200 || self->_token.empty()) {
+        return self->Fail(fmt::format("login: {} {}", status, reply["errorMessage"].StringOr()));
+      }
+      self->Fund([self] { self->Call(); });
     });
   }
 
@@ -171,6 +189,7 @@ class Client : public std::enable_shared_from_this<Client> {
       Send("PurchaseItem", body, _token, [self = shared_from_this()](int status, const Json& reply) {
         if (status != 200) return self->Fail(fmt::format("purchase: {} {}", status, reply.Dump()));
         self->_tally.calls.Add(self->_elapsed);
+        if (--self->_purchasesLeft < 1) return self->Renew();
         self->Call();
       });
       return;
@@ -230,6 +249,8 @@ class Client : public std::enable_shared_from_this<Client> {
   std::atomic<int>& _loggedIn;
   const Deadline& _callsUntil;
   std::string _token;
+  int _account = 0;        ///< how many of its accounts the client has spent
+  int _purchasesLeft = 0;  ///< that the account's gold pays for
   beast::flat_buffer _buffer;
   http::request<http::string_body> _request;
   http::response<http::string_body> _response;

@@ -105,6 +105,34 @@ TEST_F(EconomyOnline, AReReadTellsOfTheCodesAskedForAndPacksAreFilteredByTag) {
   EXPECT_FALSE(granted.Error.Message.empty());
 }
 
+TEST_F(EconomyOnline, ASecondTapWhileAPurchaseIsOutBuysNothing) {
+  LogIn("tapper-dee");
+  ASSERT_TRUE(Add("GD", 6000).IsSuccess);
+  Settle();
+  int answers = 0;
+  const auto tap = [&] {
+    stores.PurchaseStoreItem("pack_dm_pouch", "Treasury", "GD", 2500, [&](const QRVPurchaseStoreItemResult& result) {
+      EXPECT_TRUE(result.IsSuccess) << result.Error.Message;
+      ++answers;
+    });
+  };
+  tap();
+  EXPECT_TRUE(stores.IsPurchasing("Treasury", "pack_dm_pouch"));
+  EXPECT_FALSE(stores.IsPurchasing("Armoury", "pack_dm_pouch"));
+  tap();
+  Settle();
+  EXPECT_EQ(answers, 1) << "the second tap came while the first was out";
+  EXPECT_FALSE(stores.IsPurchasing("Treasury", "pack_dm_pouch"));
+  EXPECT_EQ(currencies.GetFromCache("GD").Value, 3500);
+  EXPECT_EQ(currencies.GetFromCache("DM").Value, 25);
+
+  // Once it has answered, a tap buys again.
+  tap();
+  Settle();
+  EXPECT_EQ(answers, 2);
+  EXPECT_EQ(currencies.GetFromCache("GD").Value, 1000);
+}
+
 TEST_F(EconomyOnline, APurchaseReportsItsPackAndLimitAndReReadsBothCurrencies) {
   LogIn("buyer-cee");
   ASSERT_TRUE(Add("GD", 6000).IsSuccess);

@@ -5,6 +5,9 @@
 
 #include <chrono>
 
+#include "engine/base/json.h"
+#include "engine/scene/asset.h"
+#include "engine/ui/localization.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
 #include "game/backend/economy/currency/currency_ui.h"
@@ -137,6 +140,52 @@ TEST_F(EconomyScreens, AStoreRowLabelsOnlyTheDiscountedPriceAndFollowsItsLimit) 
 
   row->Display(QRVStoreItem{});
   EXPECT_TRUE(Buttons(row->CurrencyPool).empty()) << "an item without prices has no button";
+}
+
+TEST_F(EconomyScreens, TheEconomysWordsAreInThePlayersLanguageAndAnUnknownRecordKeepsItsOwn) {
+  const auto row = Make<StoreItem>("backend/store/item");
+  const auto tab = Make<StoreTitle>("backend/store/title");
+  ASSERT_TRUE(row && tab);
+  QRVStoreItem tracers;
+  tracers.ItemID = "tracer_amber";
+  tracers.StoreID = "Armoury";
+  tracers.DisplayName = "Amber Tracers";
+  tracers.Description = "Warm amber.";
+  QRVStoreTitle armoury;
+  armoury.ID = "Armoury";
+  armoury.DisplayName = "Armoury";
+  ASSERT_TRUE(Localization::SetLocale("de"));
+  row->Display(tracers);
+  tab->Display(armoury);
+  EXPECT_EQ(TextOf(row->DisplayName), "Bernstein-Leuchtspur");
+  EXPECT_TRUE(TextOf(row->Description).starts_with("Die Leuchtspur deiner")) << TextOf(row->Description);
+  EXPECT_EQ(TextOf(tab->Title), "Waffenkammer");
+  QRVStoreItem unknown;
+  unknown.ItemID = "tracer_new";
+  unknown.DisplayName = "Brand-New Tracers";
+  row->Display(unknown);
+  EXPECT_EQ(TextOf(row->DisplayName), "Brand-New Tracers") << "an item the strings lack shows the server's words";
+  ASSERT_TRUE(Localization::SetLocale("en"));
+
+  // Every item, pack, store and offer of the server's content has its words in the strings.
+  const auto read = [](std::string_view file) {
+    return Json::TryParse(Assets::ReadFile(file).value_or("")).value_or(Json::Object());
+  };
+  std::vector<std::string> keys;
+  const Json catalogue = read("server/catalog.json"), packs = read("server/catalog_currency_packs.json");
+  for (const Json& item : catalogue["Versions"]["QRVItems"].Items())
+    keys.push_back("Item-" + item["ItemId"].StringOr());
+  for (const Json& pack : packs["Items"].Items()) keys.push_back("Item-" + pack["ItemId"].StringOr());
+  const Json stores = read("server/stores.json");
+  for (const Json& store : stores["Stores"].Items()) keys.push_back("Store-" + store["ID"].StringOr());
+  for (const char* offers : {"GlobalOffers", "ProfileOffers"}) {
+    for (const Json& offer : stores[offers].Items()) keys.push_back("Offer-" + offer["ItemID"].StringOr());
+  }
+  ASSERT_GE(keys.size(), 20u);
+  for (const auto& key : keys) {
+    EXPECT_TRUE(Localization::Has(key + "-Name")) << key;
+    EXPECT_TRUE(Localization::Has(key + "-Description")) << key;
+  }
 }
 
 TEST_F(EconomyScreens, AnOfferFrameCountsDownToItsEndAndThenHides) {

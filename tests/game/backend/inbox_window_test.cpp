@@ -13,6 +13,7 @@
 #include "game/backend/core/format/compressor.h"
 #include "game/backend/core/notifications/qrv_notification_module.h"
 #include "game/backend/core/service/backend_service.h"
+#include "game/backend/economy/inventory/qrv_inventory_module.h"
 #include "game/backend/social/chat/chat_views.h"
 #include "game/backend/social/chat/qrv_chat_module.h"
 #include "game/backend/ui/message_popup.h"
@@ -64,8 +65,11 @@ class FakeInbox final : public ISvcNotification {
     Change(handlers, id, [](QRVNotification& n) {
       if (n.Rewarded) return Error(36, "The reward has already been claimed");
       n.Read = n.Rewarded = true;
+      // Each reward comes with a field kit, as the server grants the items a reward bundles.
+      auto granted =
+          Json::Array({Json::Object({{"ItemId", "repair_kit"}, {"ItemInstanceId", "kit-of-" + n.InstanceID}})});
       return Json::Object({{"OriginReward", JsonPlugin::ToJsonValue(n.Reward)},
-                           {"GrantedInstances", Json::Array()},
+                           {"GrantedInstances", std::move(granted)},
                            {"GrantedCurrencies", JsonPlugin::ToJsonValue(n.Reward->BundledVirtualCurrencies)}});
     });
   }
@@ -256,6 +260,8 @@ TEST_F(InboxWindow, ARewardIsClaimedOnceAndThenTheNotificationCanGo) {
   inbox.Answer();
   EXPECT_EQ(order, (std::vector<std::string>{"callback"})) << "the event follows the caller";
   EXPECT_EQ(events, (std::vector<std::string>{"collected"}));
+  EXPECT_TRUE(QRVModule::Get<QRVInventoryModule>().InventoryCache.contains("kit-of-gift"))
+      << "the granted item is the player's at once";
 
   // The window's claim of a reward that the direct call took is refused, and says so.
   Click(drawer.ClaimButtom);

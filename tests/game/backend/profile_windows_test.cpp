@@ -11,6 +11,7 @@
 #include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_image.h"
+#include "engine/ui/widgets/button.h"
 #include "engine/ui/widgets/text_field.h"
 #include "engine/ui/widgets/toggle.h"
 #include "game/backend/core/assets/icons_data.h"
@@ -20,6 +21,7 @@
 #include "game/backend/core/profile/qrv_profile_module.h"
 #include "game/backend/core/service/backend_service.h"
 #include "game/backend/economy/currency/qrv_currency_module.h"
+#include "game/backend/economy/store/store_window.h"
 #include "game/backend/ui/events/events_window.h"
 #include "game/backend/ui/popup_viewer.h"
 #include "game/backend/ui/profile/avatars.h"
@@ -101,14 +103,15 @@ TEST_F(ProfileWindows, AnAvatarRowShowsOneGroupOfItsState) {
   row->Display(State(false, false, false, false, true, 10));
   EXPECT_EQ(row->LockLabel->GetText(), "avatar available at level 10");
   row->Display(State(false, false, true, false, false));
-  EXPECT_EQ(row->PriceLabel->GetText(), "50");
+  ASSERT_TRUE(row->PurchaseButton);
+  EXPECT_EQ(row->PurchaseButton->CurrencyValue->GetText(), "50");
 
   std::vector<std::string> pressed;
   row->SetCallbacks([&](const QRVAvatarState& state) { pressed.push_back("select " + state.ID); },
                     [&](const QRVAvatarState& state) { pressed.push_back("buy " + state.ID); });
-  row->PurchaseClick();
+  row->PurchaseButton->Button->clicked();
   row->SelectClick();
-  EXPECT_EQ(pressed, (std::vector<std::string>{"buy marshal", "select marshal"}));
+  EXPECT_EQ(pressed, (std::vector<std::string>{"buy marshal", "select marshal"})) << "the price button buys";
 }
 
 TEST_F(ProfileWindows, AnotherPlayersPictureIsFetchedOnlyFromAWebAddress) {

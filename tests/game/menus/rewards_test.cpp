@@ -1,5 +1,8 @@
+#include "game/core/stage/rewards.h"
 #include "engine/base/enum_names.h"
+#include "engine/base/json.h"
 #include "engine/base/preferences.h"
+#include "engine/scene/asset.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/ui_rect.h"
 #include "game/core/runtime/unit.h"
@@ -72,6 +75,28 @@ TEST_F(Rewards, TheResultPaysItsBonusOnceForAMatch) {
   EXPECT_EQ(StatsWrapper::GetExp(), 60);
   WinMatch();
   EXPECT_EQ(GetCurrency() - goldBefore, 1200);
+}
+
+// The server takes from the game's gold mirror no more than the largest reward of a match each shortest match: the
+// bound in its content must cover every match the game can pay for.
+TEST_F(Rewards, NoMatchPaysMoreThanTheServersBoundOnTheGamesGold) {
+  int most = 0;
+  for (const auto rule : {RewardRule::General, RewardRule::Wave, RewardRule::Boss, RewardRule::DroneStrike}) {
+    for (const auto type : {UnitType::Air, UnitType::Ground}) {
+      for (int air = 0; air <= 20; ++air) {
+        for (int ground = 0; air + ground <= 20; ++ground) {
+          const Reward reward = WithRealisticFlightBonus(RewardFor(rule, {true, type, air + ground, air, ground}));
+          most = std::max(most, reward.gold * ResultUI::MULTIPLY);
+        }
+      }
+    }
+  }
+  const Json currencies = Json::TryParse(Assets::ReadFile("server/currencies.json").value_or("")).value_or(Json());
+  std::int64_t bound = -1;
+  for (const Json& currency : currencies["Currencies"].Items()) {
+    if (currency["Code"].StringOr() == "GD") bound = currency["MirrorBound"]["LargestMatchReward"].Int64Or(-1);
+  }
+  EXPECT_EQ(bound, most) << "the bound is the largest reward, no less and no more";
 }
 
 TEST_F(Rewards, OnlyAWinFlownRealisticallyInAJetShowsItsBonus) {

@@ -8,6 +8,7 @@
 #include "server/accounts/account_store.h"
 #include "server/content/server_content.h"
 #include "server/functions/cloud_function.h"
+#include "server/functions/currency/currency_store.h"
 #include "server/store/store.h"
 
 namespace velkor::server {
@@ -40,12 +41,12 @@ struct Bound {
   std::string_view name;
   double most;
 };
-constexpr Bound countBounds[] = {
+constexpr Bound COUNT_BOUNDS[] = {
     {"kills", 1000},      {"airKills", 1000},        {"groundKills", 1000},
     {"intercepts", 1000}, {"explosiveKills", 1000},  {"shots", 1000000},
     {"hits", 1000000},    {"closeIntercepts", 1000}, {"tankGunHeliKills", 1000},
 };
-constexpr Bound measureBounds[] = {{"durationSec", 7 * 24 * 3600}, {"longestKillM", 1000000}, {"gunKillM", 1000000}};
+constexpr Bound MEASURE_BOUNDS[] = {{"durationSec", 7 * 24 * 3600}, {"longestKillM", 1000000}, {"gunKillM", 1000000}};
 
 Json Answer(bool ok, bool duplicate, std::string rejected, std::string error, Json newTiers = Json::Array()) {
   return Json::Object({{"ok", ok},
@@ -66,7 +67,7 @@ bool IsReportId(std::string_view id) {
 /// Why the statistics are not those of a match, or nothing.
 std::optional<std::string> CheckStats(const Json& stats) {
   if (!stats.IsObject()) return "\"stats\" is an object";
-  for (const auto& [name, most] : countBounds) {
+  for (const auto& [name, most] : COUNT_BOUNDS) {
     const Json& value = stats[name];
     if (value.IsNull()) continue;
     const double number = value.IsNumber() ? value.AsDouble() : -1;
@@ -74,7 +75,7 @@ std::optional<std::string> CheckStats(const Json& stats) {
       return fmt::format("\"{}\" is a whole number from 0 to {}", name, most);
     }
   }
-  for (const auto& [name, most] : measureBounds) {
+  for (const auto& [name, most] : MEASURE_BOUNDS) {
     const Json& value = stats[name];
     if (value.IsNull()) continue;
     const double number = value.IsNumber() ? value.AsDouble() : -1;
@@ -137,6 +138,8 @@ Json Report(FunctionCall& call, const std::string& profileId) {
           {profileId, id, static_cast<std::int64_t>(tier), now});
       if (inserted == 0) continue;
       const std::int64_t reward = tier < rewards.size() ? std::max<std::int64_t>(0, rewards[tier].IntOr(0)) : 0;
+      // The game adds the reward to the gold on the device, whose mirror then reports it here.
+      CreditMirror(call.db, call.content, profileId, "GD", reward);
       newTiers.Push(Json::Object({{"id", id},
                                   {"tier", static_cast<std::int64_t>(tier)},
                                   {"threshold", threshold},

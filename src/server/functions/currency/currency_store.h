@@ -27,6 +27,12 @@ std::optional<std::int64_t> ChargeCurrency(Transaction& db, const ServerContent&
 /// Every balance of the profile by code, as a login's "VirtualCurrency" brings them.
 Json CurrencyBalances(Transaction& db, const ServerContent& content, std::string_view profileId);
 
+/// Lets the player's own game report `amount` more of the mirrored currency `code` than its play since the last
+/// report could have earned: for gold that the server has told the game to add to its own wallet. Nothing for a
+/// currency that is not mirrored.
+void CreditMirror(Transaction& db, const ServerContent& content, std::string_view profileId, std::string_view code,
+                  std::int64_t amount);
+
 /// Whether the content defines the currency `code`.
 bool CurrencyExists(const ServerContent& content, std::string_view code);
 

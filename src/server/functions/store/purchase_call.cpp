@@ -1,10 +1,14 @@
 // The purchase of a catalogue item for virtual currency, as one transaction: the price is the server's (the store's,
 // the offer's or the catalogue's) and must be the one the game offered; a limited item counts its period's purchase;
 // the charge never takes a balance below zero; the item, or a pack's currencies, are granted. Any refusal undoes all
-// of it, and the reply follows the durable commit.
+// of it, and the reply follows the durable commit. A purchase that carries the game's request id is made once: the
+// same id again, within a day, is answered with what the first made and charges nothing.
+
+#include <algorithm>
 
 #include "engine/base/log.h"
 #include "protocol/functions.h"
+#include "server/accounts/account_store.h"
 #include "server/calls/native_call.h"
 #include "server/content/server_content.h"
 #include "server/functions/currency/currency_store.h"
@@ -16,6 +20,25 @@ namespace velkor::server {
 namespace {
 
 using protocol::ServiceError;
+
+const RegisterMigration purchaseRequests{1801, "purchase_requests", R"(
+CREATE TABLE purchase_requests (
+  profile_id TEXT NOT NULL,
+  request_id TEXT NOT NULL,
+  instances TEXT NOT NULL,
+  received_ms BIGINT NOT NULL,
+  PRIMARY KEY (profile_id, request_id)
+)
+)"};
+
+constexpr std::int64_t REQUEST_MEMORY_MS = 24 * 3600 * 1000;
+constexpr std::size_t LONGEST_REQUEST_ID = 64;
+
+bool IsRequestId(std::string_view id) {
+  return id.size() <= LONGEST_REQUEST_ID && std::ranges::all_of(id, [](char c) {
+           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-';
+         });
+}
 
 /// Thrown inside the transaction to undo it, carrying the refusal.
 struct Refusal {
@@ -70,8 +93,8 @@ std::int64_t TakePrice(Transaction& db, const ServerContent& content, const std:
 }
 
 /// The whole purchase inside the writer's transaction; the instances it created.
-Json Purchase(Transaction& db, const ServerContent& content, const std::string& profileId,
-              const protocol::PurchaseItemRequest& purchase, const PlayerClock& clock) {
+Json NewPurchase(Transaction& db, const ServerContent& content, const std::string& profileId,
+                 const protocol::PurchaseItemRequest& purchase, const PlayerClock& clock) {
   if (!purchase.catalogVersion.empty() && purchase.catalogVersion != ItemsCatalog) {
     Refuse(ServiceError::ItemNotFound, "There is no catalogue " + purchase.catalogVersion);
   }
@@ -92,11 +115,35 @@ Json Purchase(Transaction& db, const ServerContent& content, const std::string& 
   return GrantItems(db, content, profileId, std::span(&grant, 1)).instances;
 }
 
+/// The purchase, or for a request id that was made already, what that one created. The id's row is written before the
+/// purchase, so that of two servers that race on one id the second waits for the first and then finds its row.
+Json Purchase(Transaction& db, const ServerContent& content, const std::string& profileId,
+              const protocol::PurchaseItemRequest& purchase, const PlayerClock& clock) {
+  if (purchase.requestId.empty()) return NewPurchase(db, content, profileId, purchase, clock);
+  const auto now = NowMs();
+  db.Execute("DELETE FROM purchase_requests WHERE profile_id = ? AND received_ms < ?",
+             {profileId, now - REQUEST_MEMORY_MS});
+  if (db.Execute("INSERT INTO purchase_requests (profile_id, request_id, instances, received_ms) VALUES (?, ?, '', ?) "
+                 "ON CONFLICT DO NOTHING",
+                 {profileId, purchase.requestId, now}) == 0) {
+    const auto made = db.QueryOne("SELECT instances FROM purchase_requests WHERE profile_id = ? AND request_id = ?",
+                                  {profileId, purchase.requestId});
+    return Json::TryParse(made ? made->Text(0) : "").value_or(Json::Array());
+  }
+  auto instances = NewPurchase(db, content, profileId, purchase, clock);
+  db.Execute("UPDATE purchase_requests SET instances = ? WHERE profile_id = ? AND request_id = ?",
+             {instances.Dump(), profileId, purchase.requestId});
+  return instances;
+}
+
 void PurchaseItem(NativeRequest request, const Respond& respond) {
   if (!request.caller) return respond(Failure(ServiceError::InvalidSessionToken, "A purchase needs a session"));
   auto purchase = std::make_shared<protocol::PurchaseItemRequest>(protocol::PurchaseItemRequestFromJson(request.body));
   if (purchase->itemId.empty() || purchase->virtualCurrency.empty() || purchase->price < 1) {
     return respond(Failure(ServiceError::InvalidParams, "A purchase names an item, a currency and a price above 0"));
+  }
+  if (!IsRequestId(purchase->requestId)) {
+    return respond(Failure(ServiceError::InvalidParams, "A request id is up to 64 letters, digits and dashes"));
   }
   auto outcome = std::make_shared<Json>();
   const auto clock = PlayerClock::Of(Json::Object({{"TimeZoneOffset", purchase->timeZoneOffset}}));

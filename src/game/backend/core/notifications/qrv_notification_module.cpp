@@ -3,6 +3,8 @@
 #include "game/backend/core/format/cloud_functions.h"
 #include "game/backend/core/profile/qrv_profile_module.h"
 #include "game/backend/economy/currency/qrv_currency_module.h"
+#include "game/backend/economy/inventory/qrv_inventory_module.h"
+#include "game/backend/economy/items/qrv_items_module.h"
 
 namespace velkor::backend {
 namespace {
@@ -118,8 +120,9 @@ void QRVNotificationModule::DeliverReward(const GrantRewardResult& reward) {
   if (!reward.GrantedCurrencies.empty()) {
     for (const auto& [code, amount] : reward.GrantedCurrencies) Get<QRVCurrencyModule>().ChangeRequest(code);
   }
-  // TODO(economy): `ServiceUtils.ToQRVInventoryItem` of each of `GrantedInstances` and `QRVInventoryModule.AddRequest`
-  // with them, once the inventory module keeps items; the server grants none yet.
+  if (!reward.GrantedInstances.empty()) {
+    Get<QRVInventoryModule>().AddRequest(ServiceUtils::ToQRVInventoryItems(reward.GrantedInstances));
+  }
 }
 
 void QRVNotificationModule::RemoveNotification(const std::string& instanceId,

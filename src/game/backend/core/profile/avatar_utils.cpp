@@ -3,7 +3,11 @@
 #include "game/backend/core/assets/icons_data.h"
 #include "game/backend/core/events/event_records.h"
 #include "game/backend/core/profile/profile_records.h"
+#include "game/backend/economy/currency/qrv_currency_pack.h"
 #include "game/backend/economy/economy_icons.h"
+#include "game/backend/economy/items/qrv_item_models.h"
+#include "game/backend/economy/store/qrv_store.h"
+#include "game/backend/economy/store/store_window.h"
 
 namespace velkor::backend::AvatarUtils {
 namespace {
@@ -29,6 +33,12 @@ Ref<Sprite> Lookup(std::string_view id) {
 Ref<Sprite> GetSprite(const QRVSpriteAvatar& avatar) { return Lookup<AvatarIcons>(avatar.ID); }
 
 Ref<Sprite> GetSprite(const QRVCurrency& currency) { return Lookup<CurrencyIcons>(currency.Code); }
+
+Ref<Sprite> GetSprite(const QRVBaseItem& item) { return Lookup<ItemsIcons>(item.ItemID); }
+
+Ref<Sprite> GetSprite(const QRVCurrencyPack& pack) { return Lookup<CurrencyIcons>(pack.ID); }
+
+Ref<Sprite> GetSprite(const QRVStoreItem& item) { return Lookup<StoreIcons>(item.ItemID); }
 
 Ref<Sprite> GetBackgroundSprite(const QRVEvent& event) {
   const EventsIcons* icons = Table<EventsIcons>();

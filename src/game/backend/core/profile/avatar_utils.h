@@ -10,6 +10,9 @@ namespace velkor::backend {
 
 struct QRVSpriteAvatar;
 struct QRVCurrency;
+struct QRVCurrencyPack;
+struct QRVStoreItem;
+class QRVBaseItem;
 class QRVEvent;
 
 namespace AvatarUtils {
@@ -19,10 +22,16 @@ Ref<Sprite> GetSprite(const QRVCurrency& currency);
 /// The row background of an event.
 Ref<Sprite> GetBackgroundSprite(const QRVEvent& event);
 Ref<Sprite> GetIconSprite(const QRVEvent& event);
-// TODO(economy): `GetSprite` of `QRVItem`, `QRVBaseItem`, `QRVInventoryItem` (item icons by `ItemID`),
-// `QRVCurrencyPack` (currency icons by `ID`), `QRVStoreItem` (store icons by `ItemID`), `CalendarInstance`
-// (calendar icons by `ID`), `RoulettePosition` (item icons by `ID`) and `QRVTask` (task icons by `PoolID` and `ID`
-// joined), with the records of the economy; `ChatSticker` (sticker icons by `ID`) with the chat's.
+/// An item's icon by `ItemID`: of a catalogue item (`QRVItem`) and of an owned one (`QRVInventoryItem`) alike.
+Ref<Sprite> GetSprite(const QRVBaseItem& item);
+/// A currency pack's, from the currency icons by the pack's `ID`.
+Ref<Sprite> GetSprite(const QRVCurrencyPack& pack);
+/// A store row's, from the store icons by `ItemID`.
+Ref<Sprite> GetSprite(const QRVStoreItem& item);
+// TODO(calendar): `GetSprite` of `CalendarInstance` (calendar icons by `ID`).
+// TODO(store): `GetSprite` of `RoulettePosition` (item icons by `ID`), with the roulette.
+// TODO(tasks): `GetSprite` of `QRVTask` (task icons by `PoolID` and `ID` joined).
+// TODO(chat): `GetSprite` of `ChatSticker` (sticker icons by `ID`).
 
 }  // namespace AvatarUtils
 }  // namespace velkor::backend

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <random>
+
 namespace velkor::backend::ServiceUtils {
 
 bool IsItem(const CatalogItem& item) { return !item.Container && !item.Bundle; }
@@ -41,3 +43,12 @@ std::map<std::string, QRVCurrency> GetQRVCurrencies(const CatalogItemBundleInfo&
 }
 
 }  // namespace velkor::backend::ServiceUtils
+
+namespace velkor::backend {
+
+std::string NewPurchaseRequestId() {
+  std::random_device entropy;
+  return fmt::format("{:08x}{:08x}{:08x}{:08x}", entropy(), entropy(), entropy(), entropy());
+}
+
+}  // namespace velkor::backend

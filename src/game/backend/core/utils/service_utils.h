@@ -41,4 +41,8 @@ std::string CurrencyValueToString(std::string_view code, int value);
 std::map<std::string, QRVCurrency> GetQRVCurrencies(const CatalogItemBundleInfo& bundle);
 
 }  // namespace ServiceUtils
+
+/// A new id for one purchase, which the server then makes once however often the request reaches it.
+std::string NewPurchaseRequestId();
+
 }  // namespace velkor::backend

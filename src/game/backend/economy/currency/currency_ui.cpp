@@ -9,8 +9,10 @@
 #include "engine/ui/widgets/button.h"
 #include "game/backend/core/assets/core_config.h"
 #include "game/backend/core/auth/qrv_auth_module.h"
+#include "game/backend/core/profile/avatar_utils.h"
 #include "game/backend/core/utils/date_utils.h"
 #include "game/backend/economy/economy_icons.h"
+#include "game/backend/economy/economy_texts.h"
 #include "game/backend/ui/ui_view.h"
 
 namespace velkor::backend {
@@ -165,9 +167,9 @@ void CurrencyPackItem::Describe(Fields& fields) { VELKOR_FIELDS(fields, Title, D
 
 void CurrencyPackItem::Display(const QRVCurrencyPack& pack) {
   Pack = pack;
-  if (Title) Title->SetText(Pack.DisplayName);
-  if (Description) Description->SetText(Pack.Description);
-  if (Icon) Icon->sprite = QRVScriptable::Get<CurrencyIcons>().GetSprite(Pack.ID);
+  if (Title) Title->SetText(EconomyTexts::ItemName(Pack.ID, Pack.DisplayName));
+  if (Description) Description->SetText(EconomyTexts::ItemDescription(Pack.ID, Pack.Description));
+  if (Icon) Icon->sprite = AvatarUtils::GetSprite(Pack);
   const auto& prefabs = QRVScriptable::Get<CurrencyPrefabs>();
   for (const auto& [code, currency] : Pack.Currencies) {
     const auto made = Instantiate(prefabs.CurrencySlot, CurrencySlots ? CurrencySlots : Ref<SceneObject>(Node()));

@@ -61,6 +61,7 @@ void SvcItems::PurchaseItem(const std::string& catalogVersion, const std::string
   request.itemId = itemId;
   request.price = price;
   request.virtualCurrency = currencyCode;
+  request.requestId = NewPurchaseRequestId();
   BackendService::Instance().Call(
       protocol::NativeCall::PurchaseItem, protocol::ToJson(request),
       [onSuccess = std::move(onSuccess), onFailure](const Json& data) {

@@ -1,5 +1,6 @@
 #include "game/backend/economy/store/qrv_store_module.h"
 
+#include "engine/base/log.h"
 #include "game/backend/core/format/cloud_functions.h"
 #include "game/backend/core/profile/qrv_profile_module.h"
 #include "game/backend/core/service/backend_service.h"
@@ -136,9 +137,13 @@ void SvcStore::PrePurchaseValidation(const std::string& profileId, const std::st
 }
 
 void SvcStore::PurchaseItem(const SvcPurchaseRequest& request, PurchaseHandler onPurchased, FunctionFailure onFailure) {
-  const protocol::PurchaseItemRequest purchase{
-      std::string(ITEMS_CATALOG_VERSION), request.ItemID, request.CurrencyValue, request.StoreID, request.CurrencyCode,
-      DateUtils::GetZoneOffset()};
+  const protocol::PurchaseItemRequest purchase{std::string(ITEMS_CATALOG_VERSION),
+                                               request.ItemID,
+                                               request.CurrencyValue,
+                                               request.StoreID,
+                                               request.CurrencyCode,
+                                               DateUtils::GetZoneOffset(),
+                                               NewPurchaseRequestId()};
   BackendService::Instance().Call(
       protocol::NativeCall::PurchaseItem, protocol::ToJson(purchase),
       [request, onPurchased = std::move(onPurchased), onFailure](const Json& data) {
@@ -235,7 +240,16 @@ void QRVStoreModule::GetStoreItemByID(const std::string& storeId, const std::str
 void QRVStoreModule::PurchaseStoreItem(const std::string& itemId, const std::string& storeId,
                                        const std::string& currencyCode, int currencyValue,
                                        StoreCallback<QRVPurchaseStoreItemResult> done) {
-  auto pending = std::make_shared<StoreCallback<QRVPurchaseStoreItemResult>>(std::move(done));
+  const auto key = std::pair(storeId, itemId);
+  if (!_purchasesOut.insert(key).second) {
+    return Log::Info("[QRVStoreModule] {} of {} is being bought already", itemId, storeId);
+  }
+  // Whichever way the purchase ends, the item may be bought again before its caller hears of it.
+  auto pending = std::make_shared<StoreCallback<QRVPurchaseStoreItemResult>>(
+      [this, key, done = std::move(done)](const QRVPurchaseStoreItemResult& result) {
+        _purchasesOut.erase(key);
+        if (done) done(result);
+      });
   auto fail = [pending](const QRVError& error) {
     QRVPurchaseStoreItemResult result;
     result.Fail(error);
@@ -290,6 +304,10 @@ void QRVStoreModule::PurchaseStoreItem(const std::string& itemId, const std::str
         });
   };
   SvcStore->PrePurchaseValidation(profileId, storeId, itemId, std::move(check));
+}
+
+bool QRVStoreModule::IsPurchasing(const std::string& storeId, const std::string& itemId) const {
+  return _purchasesOut.contains(std::pair(storeId, itemId));
 }
 
 void QRVStoreModule::RevokeItemStoreLimitation(const std::string& storeId, const std::string& itemId,

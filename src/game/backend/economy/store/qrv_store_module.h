@@ -1,5 +1,7 @@
 #pragma once
 
+#include <set>
+
 #include <functional>
 #include <map>
 #include <optional>
@@ -141,8 +143,12 @@ class IStore {
   virtual void GetStoreByID(const std::string& storeId, StoreCallback<QRVGetStoreResult> done) = 0;
   virtual void GetStoreItemByID(const std::string& storeId, const std::string& itemId,
                                 StoreCallback<QRVGetStoreItemResult> done) = 0;
+  /// Buys the item at the price the game was shown. While a purchase of the item in that store is out, another is
+  /// not made: its `done` never runs, so that a second tap never buys a second time.
   virtual void PurchaseStoreItem(const std::string& itemId, const std::string& storeId, const std::string& currencyCode,
                                  int currencyValue, StoreCallback<QRVPurchaseStoreItemResult> done) = 0;
+  /// Whether a purchase of the item in that store is out: its price buttons stay off until it answers.
+  virtual bool IsPurchasing(const std::string& storeId, const std::string& itemId) const = 0;
   virtual void RevokeItemStoreLimitation(const std::string& storeId, const std::string& itemId,
                                          StoreCallback<QRVRevokeLimitationResult> done) = 0;
   virtual void GetSpecialOffers(StoreCallback<QRVGetSpecialOffersResult> done) = 0;
@@ -161,6 +167,7 @@ class QRVStoreModule final : public QRVModule, public IStore {
                         StoreCallback<QRVGetStoreItemResult> done) override;
   void PurchaseStoreItem(const std::string& itemId, const std::string& storeId, const std::string& currencyCode,
                          int currencyValue, StoreCallback<QRVPurchaseStoreItemResult> done) override;
+  bool IsPurchasing(const std::string& storeId, const std::string& itemId) const override;
   void RevokeItemStoreLimitation(const std::string& storeId, const std::string& itemId,
                                  StoreCallback<QRVRevokeLimitationResult> done) override;
   void GetSpecialOffers(StoreCallback<QRVGetSpecialOffersResult> done) override;
@@ -176,6 +183,8 @@ class QRVStoreModule final : public QRVModule, public IStore {
 
  private:
   const std::string& OwnProfile() const;
+
+  std::set<std::pair<std::string, std::string>> _purchasesOut;  ///< store and item of each purchase out
 };
 
 }  // namespace velkor::backend

@@ -7,6 +7,8 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/widgets/button.h"
+#include "game/backend/core/profile/avatar_utils.h"
+#include "game/backend/economy/economy_texts.h"
 #include "game/backend/economy/store/store_window.h"
 #include "game/backend/ui/popup_viewer.h"
 #include "game/backend/ui/ui_view.h"
@@ -31,7 +33,7 @@ void SpecialOfferFrame::Awake() {
 
 void SpecialOfferFrame::Load(const QRVSpecialOffer& offer) {
   Offer = offer;
-  if (Icon) Icon->sprite = QRVScriptable::Get<StoreIcons>().GetSprite(offer.ItemID);
+  if (Icon) Icon->sprite = AvatarUtils::GetSprite(offer);
   if (Label) Label->SetText("");
   if (Node().Parent()) Node().SetSiblingIndex(Node().Parent()->ChildCount());
 }
@@ -70,25 +72,39 @@ void SpecialOfferWindow::Awake() {
 
 void SpecialOfferWindow::Load(const QRVSpecialOffer& offer) {
   SpecialOfferFrame::Load(offer);
-  if (DisplayName) DisplayName->SetText(offer.DisplayName);
-  if (Descrition) Descrition->SetText(offer.Description);
+  if (DisplayName) DisplayName->SetText(EconomyTexts::OfferName(offer.ItemID, offer.DisplayName));
+  if (Descrition) Descrition->SetText(EconomyTexts::OfferDescription(offer.ItemID, offer.Description));
   Ref<SpecialOfferWindow> self(this);
   DrawPriceButtons(offer, CurrencyPool, PriceRoot ? PriceRoot : Ref<SceneObject>(Node()),
                    [self](const std::string& code, int value) {
                      if (self) self->PurchaseRequest(code, value);
                    });
+  if (!Store) Store = &QRVModule::Get<QRVStoreModule>();
+  SetButtons(!Store->IsPurchasing(offer.StoreID, offer.ItemID));
 }
 
+// As in a store row, the price buttons stay off while the purchase is out: one tap, one purchase.
 void SpecialOfferWindow::PurchaseRequest(const std::string& code, int value) {
   if (!Offer) return;
   if (!Store) Store = &QRVModule::Get<QRVStoreModule>();
+  if (Store->IsPurchasing(Offer->StoreID, Offer->ItemID)) return;
+  SetButtons(false);
   Ref<SpecialOfferWindow> self(this);
   Store->PurchaseStoreItem(
       Offer->ItemID, Offer->StoreID, code, value, [self](const QRVPurchaseStoreItemResult& result) {
+        if (self) self->SetButtons(true);
         if (!result.IsSuccess) return PopupViewer::ShowSvcError(result.Error);
         PopupViewer::ShowSimplePopup({std::string(SUCCESS_TITLE), std::string(SUCCESS_BODY), nullptr});
         if (self) self->CloseWindow();
       });
+}
+
+void SpecialOfferWindow::SetButtons(bool active) {
+  for (const auto& object : CurrencyPool) {
+    if (const auto button = object ? object->GetComponent<PurchaseButton>() : Ref<PurchaseButton>()) {
+      button->SetActivity(active);
+    }
+  }
 }
 
 void SpecialOfferWindow::CloseWindow() { Node().SetActive(false); }

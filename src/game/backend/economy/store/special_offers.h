@@ -58,6 +58,7 @@ class SpecialOfferWindow final : public SpecialOfferFrame {
   void CloseWindow();
 
  private:
+  void SetButtons(bool active);
   void Awake() override;
   Connection _closed;
 };

@@ -6,8 +6,11 @@
 #include "engine/ui/ui_image.h"
 #include "engine/ui/widgets/button.h"
 #include "engine/ui/widgets/toggle.h"
+#include "game/backend/core/profile/avatar_utils.h"
+#include "game/backend/core/utils/service_utils.h"
 #include "game/backend/core/utils/text_utils.h"
 #include "game/backend/economy/economy_icons.h"
+#include "game/backend/economy/economy_texts.h"
 #include "game/backend/ui/popup_viewer.h"
 #include "game/backend/ui/ui_view.h"
 
@@ -52,7 +55,7 @@ void PurchaseButton::Display(const std::string& code, int value, PressCallback o
   Value = value;
   OnPress = std::move(onPress);
   if (CurrencyIcon) CurrencyIcon->sprite = QRVScriptable::Get<CurrencyIcons>().GetSprite(code);
-  if (CurrencyValue) CurrencyValue->SetText(std::to_string(value));
+  if (CurrencyValue) CurrencyValue->SetText(ServiceUtils::CurrencyValueToString(code, value));
 }
 
 void PurchaseButton::Display(const QRVPrice& price, PressCallback onPress) {
@@ -123,7 +126,7 @@ void StoreTitle::Awake() {
 void StoreTitle::Display(const QRVStoreTitle& title) {
   Store = title;
   if (Title) {
-    Title->SetText(Store.DisplayName);
+    Title->SetText(EconomyTexts::StoreName(Store.ID, Store.DisplayName));
     Title->color = Toggle && Toggle->IsOn() ? ActiveColor : DisableColor;
   }
 }
@@ -154,16 +157,17 @@ void StoreItem::Display(const QRVStoreItem& item) {
   Item = item;
   // A reused row starts clean: no countdown of the item it showed before, every button live.
   LimitResetDate.reset();
-  if (DisplayName) DisplayName->SetText(Item.DisplayName);
-  if (Description) Description->SetText(Item.Description);
+  if (DisplayName) DisplayName->SetText(EconomyTexts::ItemName(Item.ItemID, Item.DisplayName));
+  if (Description) Description->SetText(EconomyTexts::ItemDescription(Item.ItemID, Item.Description));
   if (Notification) Notification->SetText("");
-  if (Icon) Icon->sprite = QRVScriptable::Get<StoreIcons>().GetSprite(Item.ItemID);
+  if (Icon) Icon->sprite = AvatarUtils::GetSprite(Item);
   Ref<StoreItem> self(this);
   DrawPriceButtons(Item, CurrencyPool, PriceRoot ? PriceRoot : Ref<SceneObject>(Node()),
                    [self](const std::string& code, int value) {
                      if (self) self->PurchaseRequest(code, value);
                    });
   DisplayNotification(Item.HasQuantityLimit ? std::optional(Item.Limitation) : std::nullopt);
+  if (Store->IsPurchasing(Item.StoreID, Item.ItemID)) SetButtons(false);
 }
 
 void StoreItem::DisplayNotification(const std::optional<StoreLimitationInfo>& limit) {
@@ -201,14 +205,25 @@ void StoreItem::OnDisable() {
   SetButtons(true);
 }
 
+// The price buttons stay off while the purchase is out, so that one tap is one purchase; they come back as the
+// item's limit then allows, unless the row shows another item by then.
 void StoreItem::PurchaseRequest(const std::string& code, int value) {
   if (!Store) Store = &QRVModule::Get<QRVStoreModule>();
+  if (Store->IsPurchasing(Item.StoreID, Item.ItemID)) return;
+  SetButtons(false);
   Ref<StoreItem> self(this);
-  Store->PurchaseStoreItem(Item.ItemID, Item.StoreID, code, value, [self](const QRVPurchaseStoreItemResult& result) {
-    if (!result.IsSuccess) return PopupViewer::ShowSvcError(result.Error);
-    if (self) self->DisplayNotification(result.LimitationInfo);
-    PopupViewer::ShowSimplePopup({std::string(SUCCESS_TITLE), std::string(SUCCESS_BODY), nullptr});
-  });
+  Store->PurchaseStoreItem(
+      Item.ItemID, Item.StoreID, code, value, [self, shown = Item](const QRVPurchaseStoreItemResult& result) {
+        const bool same = self && self->Item.ItemID == shown.ItemID && self->Item.StoreID == shown.StoreID;
+        if (same) self->ShowLimit(result.IsSuccess ? result.LimitationInfo : std::nullopt);
+        if (!result.IsSuccess) return PopupViewer::ShowSvcError(result.Error);
+        PopupViewer::ShowSimplePopup({std::string(SUCCESS_TITLE), std::string(SUCCESS_BODY), nullptr});
+      });
+}
+
+void StoreItem::ShowLimit(const std::optional<StoreLimitationInfo>& fresh) {
+  if (fresh) return DisplayNotification(fresh);
+  DisplayNotification(Item.HasQuantityLimit ? std::optional(Item.Limitation) : std::nullopt);
 }
 
 // ---- the window ----

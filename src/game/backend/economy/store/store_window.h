@@ -140,6 +140,8 @@ class StoreItem final : public Component, public IScrollableItem<QRVStoreItem> {
   void LateUpdate() override;
   void OnDisable() override;
   void SetButtons(bool active);
+  /// The limit the purchase answered with, or for none the one the row was shown with.
+  void ShowLimit(const std::optional<StoreLimitationInfo>& fresh);
 };
 
 /// The pooled list views of the store window's tabs and rows.

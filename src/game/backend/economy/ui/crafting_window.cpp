@@ -6,6 +6,7 @@
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/widgets/button.h"
 #include "game/backend/economy/economy_icons.h"
+#include "game/backend/economy/economy_texts.h"
 #include "game/backend/economy/inventory/item_texts.h"
 #include "game/backend/economy/inventory/qrv_inventory_module.h"
 #include "game/backend/economy/items/qrv_items_module.h"
@@ -104,8 +105,8 @@ void RecipeDependencyDrawer::DrawRecipe(const std::string& targetId, const Craft
   const auto target = Items->GetFromCache(targetId);
   if (TargetIcon) TargetIcon->sprite = QRVScriptable::Get<ItemsIcons>().GetSprite(targetId);
   // A target that the catalogue cache lacks still shows its id, so the row is never blank.
-  SetText(TargetTitle, target ? target->DisplayName : targetId);
-  SetText(TargetDescription, target ? target->Description : std::string());
+  SetText(TargetTitle, target ? EconomyTexts::ItemName(targetId, target->DisplayName) : targetId);
+  SetText(TargetDescription, target ? EconomyTexts::ItemDescription(targetId, target->Description) : std::string());
   if (DependencyDrawer) DependencyDrawer->Draw(state);
   if (Resize) CalculateSize();
 }

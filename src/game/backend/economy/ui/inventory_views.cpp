@@ -11,8 +11,10 @@
 #include "engine/ui/widgets/button.h"
 #include "engine/ui/widgets/toggle.h"
 #include "game/backend/core/assets/prefabs.h"
+#include "game/backend/core/profile/avatar_utils.h"
 #include "game/backend/economy/crafting/qrv_crafting_module.h"
 #include "game/backend/economy/economy_icons.h"
+#include "game/backend/economy/economy_texts.h"
 #include "game/backend/economy/inventory/qrv_inventory_module.h"
 #include "game/backend/economy/items/qrv_items_module.h"
 #include "game/backend/economy/ui/economy_prefabs.h"
@@ -52,8 +54,8 @@ void InventorySlot::Init(InventoryItemPtr item, std::function<void(const Invento
   Item = std::move(item);
   ClickAction = std::move(click);
   if (!Item) return;
-  if (Icon) Icon->sprite = QRVScriptable::Get<ItemsIcons>().GetSprite(Item->ItemID);
-  if (Title) Title->SetText(Item->DisplayName);
+  if (Icon) Icon->sprite = AvatarUtils::GetSprite(*Item);
+  if (Title) Title->SetText(EconomyTexts::ItemName(Item->ItemID, Item->DisplayName));
   if (CounterBack) CounterBack->SetActive(Item->Count.value_or(0) != 0);
   UpdateCount(Item->Count.value_or(0));
 }

@@ -6,7 +6,9 @@
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/widgets/button.h"
 #include "game/backend/core/assets/core_config.h"
+#include "game/backend/core/profile/avatar_utils.h"
 #include "game/backend/economy/economy_icons.h"
+#include "game/backend/economy/economy_texts.h"
 #include "game/backend/economy/inventory/item_texts.h"
 #include "game/backend/economy/inventory/qrv_inventory_module.h"
 #include "game/backend/economy/ui/crafting_window.h"
@@ -89,9 +91,9 @@ void InventoryItemInfo::DrawFields() {
       recipe->Load(item.ItemID, FromCache());
     }
   }
-  if (Name) Name->SetText(item.DisplayName);
-  if (Description) Description->SetText(item.Description);
-  if (Icon) Icon->sprite = QRVScriptable::Get<ItemsIcons>().GetSprite(item.ItemID);
+  if (Name) Name->SetText(EconomyTexts::ItemName(item.ItemID, item.DisplayName));
+  if (Description) Description->SetText(EconomyTexts::ItemDescription(item.ItemID, item.Description));
+  if (Icon) Icon->sprite = AvatarUtils::GetSprite(item);
 }
 
 void InventoryItemInfo::DrawCustomData() {

@@ -7,6 +7,7 @@
 #include "engine/ui/widgets/toggle.h"
 #include "game/backend/core/assets/prefabs.h"
 #include "game/backend/economy/economy_icons.h"
+#include "game/backend/economy/economy_texts.h"
 #include "game/backend/economy/inventory/qrv_inventory_module.h"
 #include "game/backend/economy/items/lootbox_table.h"
 #include "game/backend/economy/ui/economy_prefabs.h"
@@ -56,7 +57,7 @@ void LootBoxSlot::Configurate(LootboxItemPtr box, Ref<ToggleGroup> group) {
   if (!Box) return;
   if (!_icons) _icons = &QRVScriptable::Get<ItemsIcons>();
   if (Icon) Icon->sprite = _icons->GetSprite(Box->ItemID);
-  if (Title) Title->SetText(Box->DisplayName);
+  if (Title) Title->SetText(EconomyTexts::ItemName(Box->ItemID, Box->DisplayName));
   if (Toggle) Toggle->group = group;
   SetActive(Locker, Box->LockedByTimer());
   DisplayDate();

@@ -19,6 +19,7 @@
 #include "game/backend/core/profile/qrv_profile_module.h"
 #include "game/backend/core/utils/device_storage.h"
 #include "game/backend/economy/economy_icons.h"
+#include "game/backend/economy/store/store_window.h"
 #include "game/backend/ui/popup_viewer.h"
 
 namespace velkor::backend {
@@ -182,12 +183,15 @@ void AvatarDrawer::DisplaySpriteAvatar(const std::string& avatarId) {
 // ---- a row of the grid ----
 
 void AvatarStateDrawer::Describe(Fields& fields) {
-  VELKOR_FIELDS(fields, LockState, AvailableState, SelectedState, PurchaseState, Avatar, LockLabel, PriceIcon,
-                PriceLabel, PurchaseButton, SelectButton);
+  VELKOR_FIELDS(fields, LockState, AvailableState, SelectedState, PurchaseState, Avatar, LockLabel, PurchaseButton,
+                SelectButton);
 }
 
 void AvatarStateDrawer::Awake() {
-  if (PurchaseButton) Listen(PurchaseButton->clicked, &AvatarStateDrawer::PurchaseClick);
+  if (PurchaseButton) {
+    PurchaseButton->Init();
+    if (PurchaseButton->Button) Listen(PurchaseButton->Button->clicked, &AvatarStateDrawer::PurchaseClick);
+  }
   if (SelectButton) Listen(SelectButton->clicked, &AvatarStateDrawer::SelectClick);
 }
 
@@ -201,10 +205,8 @@ void AvatarStateDrawer::Display(const QRVAvatarState& state) {
     SetActive(AvailableState, true);
   } else if (state.Purchasable && !state.Purchased) {
     SetActive(PurchaseState, true);
-    QRVCurrency currency;
-    currency.Code = state.Price.CurrencyID;
-    if (PriceIcon) PriceIcon->sprite = AvatarUtils::GetSprite(currency);
-    if (PriceLabel) PriceLabel->SetText(std::to_string(state.Price.CurrencyValue));
+    // The button buys through the row's own click, so the price goes in with no press of its own.
+    if (PurchaseButton) PurchaseButton->Display(state.Price.CurrencyID, state.Price.CurrencyValue, nullptr);
   } else if (state.LockedByLevel && state.HasLevelLimit) {
     SetActive(LockState, true);
     if (LockLabel) LockLabel->SetText(ProfileTXTHandler::GetAvatarLockText(state.LevelLimit));

@@ -28,6 +28,7 @@ class UiImage;
 namespace velkor::backend {
 
 class AvatarIcons;
+class PurchaseButton;
 class IProfile;
 class ProfilePrefabs;
 
@@ -88,10 +89,7 @@ class AvatarStateDrawer final : public Component, public IScrollableItem<QRVAvat
   Ref<SceneObject> LockState, AvailableState, SelectedState, PurchaseState;
   Ref<UiImage> Avatar;
   Ref<Text> LockLabel;
-  // TODO(store): the store's `PurchaseButton` in place of this icon, label and button, once it is built.
-  Ref<UiImage> PriceIcon;
-  Ref<Text> PriceLabel;
-  Ref<Button> PurchaseButton;
+  Ref<backend::PurchaseButton> PurchaseButton;  ///< shows the price; its press buys through `PurchaseAction`
   Ref<Button> SelectButton;
   std::function<void(const QRVAvatarState&)> SelectionAction;
   std::function<void(const QRVAvatarState&)> PurchaseAction;
