@@ -46,6 +46,7 @@ constexpr int maxRows = 100;
 constexpr std::int64_t maxValue = std::numeric_limits<std::int32_t>::max();
 constexpr std::int64_t dayMs = 24LL * 60 * 60 * 1000;
 constexpr std::int64_t weekMs = 7 * dayMs;
+constexpr std::int64_t hourMs = 60LL * 60 * 1000;
 /// 1970-01-05, the first Monday of the clock.
 constexpr std::int64_t firstMondayMs = 4 * dayMs;
 /// The profile data that a board tells of every player: what the player shows to others.
@@ -62,6 +63,32 @@ Json NotYours() {
   return FunctionError(ErrorCode::INVALID_INPUT, "A player changes only his own statistics",
                        protocol::ServiceError::NotAuthorized);
 }
+
+// Counts of rows by value, and by value and the hour each row reached it, so that a place is found without walking
+// the board: the rows ahead of a row are the counts of the values above it and of its ties of earlier hours, and only
+// the ties of its own hour are counted one by one.
+const RegisterMigration statisticCounts{2471, "statistic_counts", R"(
+CREATE TABLE statistic_counts (
+  statistic TEXT NOT NULL,
+  period BIGINT NOT NULL,
+  value BIGINT NOT NULL,
+  entries BIGINT NOT NULL,
+  PRIMARY KEY (statistic, period, value)
+);
+CREATE TABLE statistic_hour_counts (
+  statistic TEXT NOT NULL,
+  period BIGINT NOT NULL,
+  value BIGINT NOT NULL,
+  hour BIGINT NOT NULL,
+  entries BIGINT NOT NULL,
+  PRIMARY KEY (statistic, period, value, hour)
+);
+INSERT INTO statistic_counts (statistic, period, value, entries)
+  SELECT statistic, period, value, COUNT(*) FROM statistic_values GROUP BY statistic, period, value;
+INSERT INTO statistic_hour_counts (statistic, period, value, hour, entries)
+  SELECT statistic, period, value, updated_ms / 3600000, COUNT(*) FROM statistic_values
+  GROUP BY statistic, period, value, updated_ms / 3600000
+)"};
 
 /// The rows of one board: a statistic in one period, or the experience of every profile.
 struct Board {
@@ -116,16 +143,88 @@ std::variant<Board, Json> OpenBoard(Transaction& db, const StatisticRule& rule, 
   return board;
 }
 
+/// Moves the counts of a row of `value`, reached at `updatedMs`, by `by`; a count that reaches 0 goes.
+void Count(Transaction& db, std::string_view statistic, std::int64_t period, std::int64_t value, std::int64_t updatedMs,
+           int by) {
+  const auto hour = updatedMs / hourMs;
+  db.Execute(
+      "INSERT INTO statistic_counts (statistic, period, value, entries) VALUES (?, ?, ?, ?) "
+      "ON CONFLICT (statistic, period, value) DO UPDATE SET entries = statistic_counts.entries + excluded.entries",
+      {statistic, period, value, by});
+  db.Execute(
+      "INSERT INTO statistic_hour_counts (statistic, period, value, hour, entries) VALUES (?, ?, ?, ?, ?) "
+      "ON CONFLICT (statistic, period, value, hour) DO UPDATE SET "
+      "entries = statistic_hour_counts.entries + excluded.entries",
+      {statistic, period, value, hour, by});
+  if (by < 0) {
+    db.Execute("DELETE FROM statistic_counts WHERE statistic = ? AND period = ? AND value = ? AND entries <= 0",
+               {statistic, period, value});
+    db.Execute(
+        "DELETE FROM statistic_hour_counts WHERE statistic = ? AND period = ? AND value = ? AND hour = ? AND "
+        "entries <= 0",
+        {statistic, period, value, hour});
+  }
+}
+
+/// A row's place in the board's order: the higher value first, then whoever reached it first, then the profile id.
+struct Key {
+  std::int64_t value = 0;
+  std::int64_t updatedMs = 0;
+  std::string profileId;
+};
+
+/// How many rows have a value above `value` (all of them with nothing).
+std::int64_t RowsAbove(Transaction& db, const Board& board, std::optional<std::int64_t> value) {
+  auto parameters = board.Parameters();
+  std::optional<Row> row;
+  if (board.FromExperience()) {
+    std::string sql = fmt::format("SELECT COUNT(*) FROM {}", board.From());
+    if (value) {
+      sql += " AND s.value > ?";
+      parameters.emplace_back(*value);
+    }
+    row = First(db, sql, parameters);
+  } else {
+    std::string sql = "SELECT COALESCE(SUM(entries), 0) FROM statistic_counts WHERE statistic = ? AND period = ?";
+    if (value) {
+      sql += " AND value > ?";
+      parameters.emplace_back(*value);
+    }
+    row = First(db, sql, parameters);
+  }
+  return row ? row->Int(0) : 0;
+}
+
+/// The rows tied with `key` that stand ahead of it: on a statistic's board, those of the earlier hours by their
+/// counts, then those of its own hour one by one.
+std::int64_t TiesAhead(Transaction& db, const Board& board, const Key& key) {
+  std::int64_t earlier = 0;
+  std::int64_t since = 0;
+  if (!board.FromExperience()) {
+    const auto hour = key.updatedMs / hourMs;
+    const auto counted = db.QueryOne(
+        "SELECT COALESCE(SUM(entries), 0) FROM statistic_hour_counts WHERE statistic = ? AND period = ? AND "
+        "value = ? AND hour < ?",
+        {board.rule.name, board.period, key.value, hour});
+    earlier = counted ? counted->Int(0) : 0;
+    since = hour * hourMs;
+  }
+  auto parameters = board.Parameters();
+  for (const Value& each : {Value(key.value), Value(since), Value(key.updatedMs), Value(key.profileId)})
+    parameters.push_back(each);
+  const auto row = First(db,
+                         fmt::format("SELECT COUNT(*) FROM {} AND s.value = ? AND s.updated_ms >= ? AND "
+                                     "(s.updated_ms, s.profile_id) < (?, ?)",
+                                     board.From()),
+                         parameters);
+  return earlier + (row ? row->Int(0) : 0);
+}
+
 struct Standing {
   std::int64_t value = 0;
   std::int64_t position = 0;
-  bool ranked = false;  ///< the profile has a row on the board
+  std::optional<Key> key;  ///< where the profile's row stands, when it has one
 };
-
-std::int64_t CountRows(Transaction& db, const Board& board) {
-  const auto row = First(db, fmt::format("SELECT COUNT(*) FROM {}", board.From()), board.Parameters());
-  return row ? row->Int(0) : 0;
-}
 
 /// Where the profile stands: its place among the board's rows, or after the last when it has none.
 Standing StandingOf(Transaction& db, const Board& board, std::string_view profileId) {
@@ -133,20 +232,72 @@ Standing StandingOf(Transaction& db, const Board& board, std::string_view profil
   parameters.emplace_back(profileId);
   const auto own =
       First(db, fmt::format("SELECT s.value, s.updated_ms FROM {} AND s.profile_id = ?", board.From()), parameters);
-  if (!own) return {0, CountRows(db, board), false};
-  const auto value = own->Int(0);
-  const auto updated = own->Int(1);
-  // Ties go to whoever reached the value first.
-  auto ahead = board.Parameters();
-  for (const Value& each : {Value(value), Value(value), Value(updated), Value(updated), Value(profileId)})
-    ahead.push_back(each);
-  const auto count =
-      First(db,
-            fmt::format("SELECT COUNT(*) FROM {} AND (s.value > ? OR (s.value = ? AND (s.updated_ms < ? OR "
-                        "(s.updated_ms = ? AND s.profile_id < ?))))",
-                        board.From()),
-            ahead);
-  return {value, count ? count->Int(0) : 0, true};
+  if (!own) return {0, RowsAbove(db, board, std::nullopt), std::nullopt};
+  Key key{own->Int(0), own->Int(1), std::string(profileId)};
+  const auto position = RowsAbove(db, board, key.value) + TiesAhead(db, board, key);
+  return {key.value, position, std::move(key)};
+}
+
+struct Ranked {
+  Key key;
+  std::int64_t position = 0;
+};
+
+/// Up to `count` rows of one side of `key`: from it (itself included) down the board, or ahead of it up the board,
+/// nearest first. Each side is two seeks of the ranking's index, the ties of the key's value and the values beyond.
+std::vector<Key> Beside(Transaction& db, const Board& board, const Key& key, std::int64_t count, bool ahead) {
+  std::vector<Key> rows;
+  if (count < 1) return rows;
+  const auto read = [&](std::string_view condition, std::vector<Value> values, std::string_view order) {
+    auto parameters = board.Parameters();
+    for (auto& each : values) parameters.push_back(std::move(each));
+    parameters.emplace_back(count - static_cast<std::int64_t>(rows.size()));
+    for (const auto& row : db.Query(fmt::format("SELECT s.value, s.updated_ms, s.profile_id FROM {} AND {} ORDER BY "
+                                                "{} LIMIT ?",
+                                                board.From(), condition, order),
+                                    std::span<const Value>(parameters))) {
+      rows.push_back({row.Int(0), row.Int(1), row.Text(2)});
+    }
+  };
+  const std::vector<Value> tie{Value(key.value), Value(key.updatedMs), Value(key.profileId)};
+  if (ahead) {
+    read("s.value = ? AND (s.updated_ms, s.profile_id) < (?, ?)", tie, "s.updated_ms DESC, s.profile_id DESC");
+    if (std::ssize(rows) < count)
+      read("s.value > ?", {Value(key.value)}, "s.value, s.updated_ms DESC, s.profile_id DESC");
+  } else {
+    read("s.value = ? AND (s.updated_ms, s.profile_id) >= (?, ?)", tie, "s.updated_ms, s.profile_id");
+    if (std::ssize(rows) < count) read("s.value < ?", {Value(key.value)}, "s.value DESC, s.updated_ms, s.profile_id");
+  }
+  return rows;
+}
+
+/// The row at `position`, or nothing past the board's end. A statistic's board finds the value that holds the
+/// place by its counts and walks only the ties of that value.
+std::optional<Key> RowAt(Transaction& db, const Board& board, std::int64_t position) {
+  auto parameters = board.Parameters();
+  std::int64_t within = position;
+  std::string condition;
+  if (!board.FromExperience() && position > 0) {
+    parameters.emplace_back(position);
+    const auto holder = First(db,
+                              "SELECT value, above FROM (SELECT value, SUM(entries) OVER (ORDER BY value DESC) - "
+                              "entries AS above FROM statistic_counts WHERE statistic = ? AND period = ?) c "
+                              "WHERE above <= ? ORDER BY value LIMIT 1",
+                              parameters);
+    if (!holder) return std::nullopt;
+    parameters = board.Parameters();
+    parameters.emplace_back(holder->Int(0));
+    within = position - holder->Int(1);
+    condition = " AND s.value = ?";
+  }
+  parameters.emplace_back(within);
+  const auto row = First(db,
+                         fmt::format("SELECT s.value, s.updated_ms, s.profile_id FROM {}{} ORDER BY s.value DESC, "
+                                     "s.updated_ms, s.profile_id LIMIT 1 OFFSET ?",
+                                     board.From(), condition),
+                         parameters);
+  if (!row) return std::nullopt;
+  return Key{row->Int(0), row->Int(1), row->Text(2)};
 }
 
 /// One row as the board tells it: the profile as the constraints ask, its place and value.
@@ -168,21 +319,36 @@ Json Entry(FunctionCall& call, const Json& constraints, std::string_view profile
   return entity;
 }
 
+Json Rows(FunctionCall& call, const Json& constraints, const std::vector<Key>& keys, std::int64_t first) {
+  auto rows = Json::Array();
+  for (const auto& key : keys) rows.Push(Entry(call, constraints, key.profileId, first++, key.value));
+  return rows;
+}
+
 /// `count` rows of the board from `start`, in ranked order.
 Json Page(FunctionCall& call, const Board& board, const Json& constraints, std::int64_t start, int count) {
-  auto parameters = board.Parameters();
-  parameters.emplace_back(static_cast<std::int64_t>(count));
-  parameters.emplace_back(start);
-  auto rows = Json::Array();
-  std::int64_t position = start;
-  for (const auto& row :
-       call.db.Query(fmt::format("SELECT s.profile_id, s.value FROM {} ORDER BY s.value DESC, s.updated_ms, "
-                                 "s.profile_id LIMIT ? OFFSET ?",
-                                 board.From()),
-                     std::span<const Value>(parameters))) {
-    rows.Push(Entry(call, constraints, row.Text(0), position++, row.Int(1)));
+  const auto from = RowAt(call.db, board, start);
+  if (!from) return Json::Array();
+  return Rows(call, constraints, Beside(call.db, board, *from, count, false), start);
+}
+
+/// `count` rows around the profile: it stands in the middle, or as far down as the board's top allows. A profile
+/// with no row stands after the last, so the page is the board's end.
+Json PageAround(FunctionCall& call, const Board& board, const Json& constraints, const Standing& own, int count) {
+  const auto wanted = std::min<std::int64_t>(count / 2, own.position);
+  if (!own.key) {
+    auto last = wanted > 0 ? RowAt(call.db, board, own.position - 1) : std::nullopt;
+    if (!last) return Json::Array();
+    auto keys = Beside(call.db, board, *last, wanted - 1, true);
+    std::ranges::reverse(keys);
+    keys.push_back(*last);
+    return Rows(call, constraints, keys, own.position - std::ssize(keys));
   }
-  return rows;
+  auto keys = Beside(call.db, board, *own.key, wanted, true);
+  std::ranges::reverse(keys);
+  const auto first = own.position - std::ssize(keys);
+  for (auto& key : Beside(call.db, board, *own.key, count - std::ssize(keys), false)) keys.push_back(std::move(key));
+  return Rows(call, constraints, keys, first);
 }
 
 /// What every board read is given, checked.
@@ -239,11 +405,10 @@ Json ReadBoard(FunctionCall& call, Read read) {
   const auto& board = std::get<Board>(opened);
 
   const auto own = StandingOf(call.db, board, request.profileId);
-  // Around a profile, it stands in the middle of the page, or as far down as the board's top allows.
-  const auto start =
-      read == Read::FromStart ? request.start : std::max<std::int64_t>(own.position - request.maxCount / 2, 0);
-  return BoardReply(Page(call, board, request.constraints, start, request.maxCount),
-                    Entry(call, request.constraints, request.profileId, own.position, own.value), board);
+  auto rows = read == Read::FromStart ? Page(call, board, request.constraints, request.start, request.maxCount)
+                                      : PageAround(call, board, request.constraints, own, request.maxCount);
+  return BoardReply(std::move(rows), Entry(call, request.constraints, request.profileId, own.position, own.value),
+                    board);
 }
 
 Json GetLeaderboard(FunctionCall& call) { return ReadBoard(call, Read::FromStart); }
@@ -260,7 +425,7 @@ Json GetFriendsLeaderboard(FunctionCall& call) {
   // among friends holds the profile alone, first.
   const auto own = StandingOf(call.db, board, request.profileId);
   auto rows = Json::Array();
-  if (own.ranked) rows.Push(Entry(call, request.constraints, request.profileId, 0, own.value));
+  if (own.key) rows.Push(Entry(call, request.constraints, request.profileId, 0, own.value));
   return BoardReply(std::move(rows), Entry(call, request.constraints, request.profileId, 0, own.value), board);
 }
 
@@ -291,9 +456,9 @@ Json ChangeStatistic(FunctionCall& call, Change change) {
   const std::int64_t period = rule->reset == StatisticRule::Reset::Weekly ? WeekOf(now) : 0;
   call.db.Execute("INSERT INTO statistic_boards (statistic, first_period) VALUES (?, ?) ON CONFLICT DO NOTHING",
                   {rule->name, period});
-  const auto stored =
-      call.db.QueryOne("SELECT value FROM statistic_values WHERE statistic = ? AND period = ? AND profile_id = ?",
-                       {rule->name, period, profileId});
+  const auto stored = call.db.QueryOne(
+      "SELECT value, updated_ms FROM statistic_values WHERE statistic = ? AND period = ? AND profile_id = ?",
+      {rule->name, period, profileId});
   const auto before = stored ? stored->Int(0) : 0;
   auto aggregation = change == Change::Add ? StatisticRule::Aggregation::Sum : rule->aggregation;
   std::int64_t after = value;
@@ -301,6 +466,8 @@ Json ChangeStatistic(FunctionCall& call, Change change) {
   if (aggregation == StatisticRule::Aggregation::Max) after = std::max(before, value);
   // A row whose value did not change keeps its time, and with it its place among equals.
   if (!stored || after != before) {
+    if (stored) Count(call.db, rule->name, period, before, stored->Int(1), -1);
+    Count(call.db, rule->name, period, after, now, 1);
     call.db.Execute(
         "INSERT INTO statistic_values (statistic, period, profile_id, value, updated_ms) VALUES (?, ?, ?, ?, ?) "
         "ON CONFLICT (statistic, period, profile_id) DO UPDATE SET value = excluded.value, "
@@ -324,7 +491,12 @@ Json ResetPlayerStatistics(FunctionCall& call) {
       !call.caller.isOperator) {
     return NotYours();
   }
-  call.db.Execute("DELETE FROM statistic_values WHERE profile_id = ?", {call.TargetProfile()});
+  const auto profileId = call.TargetProfile();
+  for (const auto& row : call.db.Query(
+           "SELECT statistic, period, value, updated_ms FROM statistic_values WHERE profile_id = ?", {profileId})) {
+    Count(call.db, row.Text(0), row.Int(1), row.Int(2), row.Int(3), -1);
+  }
+  call.db.Execute("DELETE FROM statistic_values WHERE profile_id = ?", {profileId});
   return Json::Object();
 }
 
