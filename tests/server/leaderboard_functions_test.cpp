@@ -12,6 +12,7 @@
 
 #include "protocol/wrapper.h"
 #include "server/accounts/account_store.h"
+#include "server/accounts/login.h"
 #include "server/calls/execute_function.h"
 #include "server/functions/leaderboards/statistics_store.h"
 #include "tests/server/support/test_store.h"
@@ -170,6 +171,29 @@ TEST_F(LeaderboardFunctions, PagesAndPlacesAgreeWithTheWholeBoardRanked) {
   EXPECT_FALSE(Run(players[2], "ResetPlayerStatistics").Has("Error"));
   std::erase_if(board, [&](const Standing& each) { return each.name == players[2].displayName; });
   expectRanked("after a reset of Cat's");
+}
+
+TEST_F(LeaderboardFunctions, AProfileTellsItsStatisticsAndADeletedOneLeavesTheBoard) {
+  const auto& [ace, bee, cat] = std::tie(players[0], players[1], players[2]);
+  Update(ace, 4);
+  Update(bee, 9);
+  Update(cat, 2);
+  const auto detail =
+      Run(bee, "GetProfileDetail",
+          Json::Object({{"ProfileID", ace.profileId}, {"Constraints", Json::Object({{"LoadStatistics", true}})}}));
+  EXPECT_EQ(detail["Statistics"]["WeeklyKillCount"]["Value"], Json(4));
+  EXPECT_EQ(detail["Statistics"]["WeeklyKillCount"]["Position"], Json(1));
+  test.store.Get().Read([&](Transaction& db) {
+    const auto account = FindAccount(db, cat.profileId);
+    ASSERT_TRUE(account);
+    const auto login = InfoPayloadOf(db, test.content, *account, {.getStatistics = true});
+    EXPECT_EQ(login["Statistics"],
+              Json::Array({Json::Object({{"StatisticName", "WeeklyKillCount"}, {"Value", 2}, {"Version", 0}})}));
+  });
+
+  EXPECT_FALSE(Run(bee, "DeleteMasterPlayerAccount").Has("Error"));
+  EXPECT_EQ(Names(Board(ace, "GetLeaderboard", 10)), (std::vector<std::string>{"Ace:4@0", "Cat:2@1"}));
+  EXPECT_EQ(Board(cat, "GetLeaderboardAroundPlayer", 1)["ProfileEntry"]["StatisticPosition"], Json(1));
 }
 
 TEST_F(LeaderboardFunctions, AnotherPlayersPublicDataOnlyIsShown) {

@@ -491,12 +491,7 @@ Json ResetPlayerStatistics(FunctionCall& call) {
       !call.caller.isOperator) {
     return NotYours();
   }
-  const auto profileId = call.TargetProfile();
-  for (const auto& row : call.db.Query(
-           "SELECT statistic, period, value, updated_ms FROM statistic_values WHERE profile_id = ?", {profileId})) {
-    Count(call.db, row.Text(0), row.Int(1), row.Int(2), row.Int(3), -1);
-  }
-  call.db.Execute("DELETE FROM statistic_values WHERE profile_id = ?", {profileId});
+  DeleteStatistics(call.db, call.TargetProfile());
   return Json::Object();
 }
 
@@ -550,6 +545,26 @@ std::optional<StatisticRule> FindStatistic(const ServerContent& content, std::st
     return rule;
   }
   return std::nullopt;
+}
+
+void DeleteStatistics(Transaction& db, std::string_view profileId) {
+  for (const auto& row : db.Query(
+           "SELECT statistic, period, value, updated_ms FROM statistic_values WHERE profile_id = ?", {profileId})) {
+    Count(db, row.Text(0), row.Int(1), row.Int(2), row.Int(3), -1);
+  }
+  db.Execute("DELETE FROM statistic_values WHERE profile_id = ?", {profileId});
+}
+
+std::vector<HeldStatistic> StatisticsOf(Transaction& db, const ServerContent& content, std::string_view profileId) {
+  std::vector<HeldStatistic> held;
+  for (const auto& each : content.File("statistics")["Statistics"].Items()) {
+    const auto rule = FindStatistic(content, each["Name"].StringOr());
+    if (!rule) continue;
+    const auto board = std::get<Board>(OpenBoard(db, *rule, Json()));
+    const auto own = StandingOf(db, board, profileId);
+    if (own.key) held.push_back({rule->name, own.value, own.position, board.version});
+  }
+  return held;
 }
 
 std::int64_t BoardNowMs() { return NowMs() + clockOffsetMs.load(); }
