@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <limits>
+#include <map>
 #include <span>
 #include <variant>
 #include <vector>
@@ -319,9 +320,60 @@ Json Entry(FunctionCall& call, const Json& constraints, std::string_view profile
   return entity;
 }
 
+/// Whether the constraints ask no more of a profile than its name and data, which a page reads for all its rows at
+/// once.
+bool NamesAndDataOnly(const Json& constraints) {
+  return std::ranges::none_of(std::initializer_list<std::string_view>{"LoadAvatar", "LoadClan", "LoadLevel",
+                                                                      "LoadStatistics", "LoadOnlineStatus"},
+                              [&](std::string_view part) { return constraints[part].BoolOr(false); });
+}
+
+/// The rows of a page from `first` on, told as `Entry` tells each.
 Json Rows(FunctionCall& call, const Json& constraints, const std::vector<Key>& keys, std::int64_t first) {
   auto rows = Json::Array();
-  for (const auto& key : keys) rows.Push(Entry(call, constraints, key.profileId, first++, key.value));
+  if (!NamesAndDataOnly(constraints)) {
+    for (const auto& key : keys) rows.Push(Entry(call, constraints, key.profileId, first++, key.value));
+    return rows;
+  }
+  if (keys.empty()) return rows;
+  std::vector<Value> ids;
+  for (const auto& key : keys) ids.emplace_back(key.profileId);
+  std::string marks = "?";
+  for (std::size_t i = 1; i < ids.size(); ++i) marks += ", ?";
+  std::map<std::string, std::string, std::less<>> names;
+  for (const auto& row : call.db.Query(
+           fmt::format("SELECT profile_id, display_name FROM accounts WHERE profile_id IN ({})", marks), ids)) {
+    names[row.Text(0)] = row.Text(1);
+  }
+  const bool withData = constraints["LoadProfileData"].BoolOr(false);
+  std::map<std::string, Json, std::less<>> data;
+  if (withData) {
+    for (const auto& row : call.db.Query(fmt::format("SELECT profile_id, data_key, value FROM profile_data WHERE "
+                                                     "profile_id IN ({}) ORDER BY profile_id, data_key",
+                                                     marks),
+                                         ids)) {
+      const auto profileId = row.Text(0);
+      const auto key = row.Text(1);
+      // A player sees all of his own data, and of others' what they show.
+      const bool shown = call.caller.isOperator || profileId == call.caller.profileId ||
+                         std::ranges::find(publicDataKeys, key) != std::end(publicDataKeys);
+      if (!shown) continue;
+      auto [found, _] = data.try_emplace(profileId, Json::Object());
+      found->second.Set(key, row.Text(2));
+    }
+  }
+  for (const auto& key : keys) {
+    const auto name = names.find(key.profileId);
+    auto entity = Json::Object(
+        {{"ProfileID", key.profileId}, {"DisplayName", name != names.end() ? name->second : std::string()}});
+    if (withData) {
+      const auto found = data.find(key.profileId);
+      entity.Set("ProfileData", Json::Object({{"Data", found != data.end() ? found->second : Json::Object()}}));
+    }
+    entity.Set("StatisticPosition", first++);
+    entity.Set("StatisticValue", key.value);
+    rows.Push(std::move(entity));
+  }
   return rows;
 }
 
