@@ -229,6 +229,24 @@ struct Standing {
 
 /// Where the profile stands: its place among the board's rows, or after the last when it has none.
 Standing StandingOf(Transaction& db, const Board& board, std::string_view profileId) {
+  if (!board.FromExperience()) {
+    // In one statement, as TiesAhead and RowsAbove count: the row, the values above it, its ties of earlier hours and
+    // those of its own hour ahead of it.
+    const auto own = db.QueryOne(
+        "SELECT s.value, s.updated_ms, "
+        "(SELECT COALESCE(SUM(c.entries), 0) FROM statistic_counts c WHERE c.statistic = s.statistic AND "
+        "c.period = s.period AND c.value > s.value), "
+        "(SELECT COALESCE(SUM(h.entries), 0) FROM statistic_hour_counts h WHERE h.statistic = s.statistic AND "
+        "h.period = s.period AND h.value = s.value AND h.hour < s.updated_ms / ?), "
+        "(SELECT COUNT(*) FROM statistic_values t WHERE t.statistic = s.statistic AND t.period = s.period AND "
+        "t.value = s.value AND t.updated_ms >= s.updated_ms / ? * ? AND "
+        "(t.updated_ms, t.profile_id) < (s.updated_ms, s.profile_id)) "
+        "FROM statistic_values s WHERE s.statistic = ? AND s.period = ? AND s.profile_id = ?",
+        {hourMs, hourMs, hourMs, board.rule.name, board.period, profileId});
+    if (!own) return {0, RowsAbove(db, board, std::nullopt), std::nullopt};
+    return {own->Int(0), own->Int(2) + own->Int(3) + own->Int(4),
+            Key{own->Int(0), own->Int(1), std::string(profileId)}};
+  }
   auto parameters = board.Parameters();
   parameters.emplace_back(profileId);
   const auto own =
@@ -328,16 +346,17 @@ bool NamesAndDataOnly(const Json& constraints) {
                               [&](std::string_view part) { return constraints[part].BoolOr(false); });
 }
 
-/// The rows of a page from `first` on, told as `Entry` tells each.
-Json Rows(FunctionCall& call, const Json& constraints, const std::vector<Key>& keys, std::int64_t first) {
-  auto rows = Json::Array();
+/// The rows as `Entry` tells each.
+std::vector<Json> Entries(FunctionCall& call, const Json& constraints, const std::vector<Ranked>& ranked) {
+  std::vector<Json> rows;
   if (!NamesAndDataOnly(constraints)) {
-    for (const auto& key : keys) rows.Push(Entry(call, constraints, key.profileId, first++, key.value));
+    for (const auto& [key, position] : ranked)
+      rows.push_back(Entry(call, constraints, key.profileId, position, key.value));
     return rows;
   }
-  if (keys.empty()) return rows;
+  if (ranked.empty()) return rows;
   std::vector<Value> ids;
-  for (const auto& key : keys) ids.emplace_back(key.profileId);
+  for (const auto& each : ranked) ids.emplace_back(each.key.profileId);
   std::string marks = "?";
   for (std::size_t i = 1; i < ids.size(); ++i) marks += ", ?";
   std::map<std::string, std::string, std::less<>> names;
@@ -362,7 +381,7 @@ Json Rows(FunctionCall& call, const Json& constraints, const std::vector<Key>& k
       found->second.Set(key, row.Text(2));
     }
   }
-  for (const auto& key : keys) {
+  for (const auto& [key, position] : ranked) {
     const auto name = names.find(key.profileId);
     auto entity = Json::Object(
         {{"ProfileID", key.profileId}, {"DisplayName", name != names.end() ? name->second : std::string()}});
@@ -370,37 +389,56 @@ Json Rows(FunctionCall& call, const Json& constraints, const std::vector<Key>& k
       const auto found = data.find(key.profileId);
       entity.Set("ProfileData", Json::Object({{"Data", found != data.end() ? found->second : Json::Object()}}));
     }
-    entity.Set("StatisticPosition", first++);
+    entity.Set("StatisticPosition", position);
     entity.Set("StatisticValue", key.value);
-    rows.Push(std::move(entity));
+    rows.push_back(std::move(entity));
   }
   return rows;
 }
 
+std::vector<Ranked> RankedFrom(std::vector<Key> keys, std::int64_t first) {
+  std::vector<Ranked> ranked;
+  for (auto& key : keys) ranked.push_back({std::move(key), first++});
+  return ranked;
+}
+
 /// `count` rows of the board from `start`, in ranked order.
-Json Page(FunctionCall& call, const Board& board, const Json& constraints, std::int64_t start, int count) {
-  const auto from = RowAt(call.db, board, start);
-  if (!from) return Json::Array();
-  return Rows(call, constraints, Beside(call.db, board, *from, count, false), start);
+std::vector<Ranked> Page(Transaction& db, const Board& board, std::int64_t start, int count) {
+  if (start == 0) {
+    auto parameters = board.Parameters();
+    parameters.emplace_back(static_cast<std::int64_t>(count));
+    std::vector<Key> keys;
+    for (const auto& row : db.Query(fmt::format("SELECT s.value, s.updated_ms, s.profile_id FROM {} ORDER BY "
+                                                "s.value DESC, s.updated_ms, s.profile_id LIMIT ?",
+                                                board.From()),
+                                    std::span<const Value>(parameters))) {
+      keys.push_back({row.Int(0), row.Int(1), row.Text(2)});
+    }
+    return RankedFrom(std::move(keys), 0);
+  }
+  const auto from = RowAt(db, board, start);
+  if (!from) return {};
+  return RankedFrom(Beside(db, board, *from, count, false), start);
 }
 
 /// `count` rows around the profile: it stands in the middle, or as far down as the board's top allows. A profile
 /// with no row stands after the last, so the page is the board's end.
-Json PageAround(FunctionCall& call, const Board& board, const Json& constraints, const Standing& own, int count) {
+std::vector<Ranked> PageAround(Transaction& db, const Board& board, const Standing& own, int count) {
   const auto wanted = std::min<std::int64_t>(count / 2, own.position);
   if (!own.key) {
-    auto last = wanted > 0 ? RowAt(call.db, board, own.position - 1) : std::nullopt;
-    if (!last) return Json::Array();
-    auto keys = Beside(call.db, board, *last, wanted - 1, true);
+    auto last = wanted > 0 ? RowAt(db, board, own.position - 1) : std::nullopt;
+    if (!last) return {};
+    auto keys = Beside(db, board, *last, wanted - 1, true);
     std::ranges::reverse(keys);
     keys.push_back(*last);
-    return Rows(call, constraints, keys, own.position - std::ssize(keys));
+    const auto first = own.position - std::ssize(keys);
+    return RankedFrom(std::move(keys), first);
   }
-  auto keys = Beside(call.db, board, *own.key, wanted, true);
+  auto keys = Beside(db, board, *own.key, wanted, true);
   std::ranges::reverse(keys);
   const auto first = own.position - std::ssize(keys);
-  for (auto& key : Beside(call.db, board, *own.key, count - std::ssize(keys), false)) keys.push_back(std::move(key));
-  return Rows(call, constraints, keys, first);
+  for (auto& key : Beside(db, board, *own.key, count - std::ssize(keys), false)) keys.push_back(std::move(key));
+  return RankedFrom(std::move(keys), first);
 }
 
 /// What every board read is given, checked.
@@ -457,10 +495,16 @@ Json ReadBoard(FunctionCall& call, Read read) {
   const auto& board = std::get<Board>(opened);
 
   const auto own = StandingOf(call.db, board, request.profileId);
-  auto rows = read == Read::FromStart ? Page(call, board, request.constraints, request.start, request.maxCount)
-                                      : PageAround(call, board, request.constraints, own, request.maxCount);
-  return BoardReply(std::move(rows), Entry(call, request.constraints, request.profileId, own.position, own.value),
-                    board);
+  auto ranked = read == Read::FromStart ? Page(call.db, board, request.start, request.maxCount)
+                                        : PageAround(call.db, board, own, request.maxCount);
+  // The own row is read with the page's, and told apart after.
+  ranked.push_back({own.key.value_or(Key{0, 0, request.profileId}), own.position});
+  auto entries = Entries(call, request.constraints, ranked);
+  auto ownEntry = std::move(entries.back());
+  entries.pop_back();
+  auto rows = Json::Array();
+  for (auto& entry : entries) rows.Push(std::move(entry));
+  return BoardReply(std::move(rows), std::move(ownEntry), board);
 }
 
 Json GetLeaderboard(FunctionCall& call) { return ReadBoard(call, Read::FromStart); }
