@@ -460,7 +460,8 @@ std::variant<BoardRequest, Json> ReadRequest(FunctionCall& call) {
   // Boards are public: a read may ask around any profile that exists.
   request.profileId = p["ProfileID"].StringOr();
   if (request.profileId.empty()) request.profileId = call.caller.profileId;
-  if (!FindAccount(call.db, request.profileId)) {
+  // The caller's own account is known by his session.
+  if (request.profileId != call.caller.profileId && !FindAccount(call.db, request.profileId)) {
     return FunctionError(ErrorCode::UNKNOWN, "User not found", protocol::ServiceError::AccountNotFound);
   }
   request.constraints = p["Constraints"].IsObject() ? p["Constraints"] : Json::Object();
