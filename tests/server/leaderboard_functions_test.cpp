@@ -145,6 +145,7 @@ TEST_F(LeaderboardFunctions, PagesAndPlacesAgreeWithTheWholeBoardRanked) {
       return a.value != b.value ? a.value > b.value : a.reached < b.reached;
     });
     std::vector<std::string> all;
+    all.reserve(ranked.size());
     for (std::size_t i = 0; i < ranked.size(); ++i)
       all.push_back(fmt::format("{}:{}@{}", ranked[i].name, ranked[i].value, i));
     const auto slice = [&](std::int64_t from, std::int64_t count) {

@@ -356,6 +356,7 @@ std::vector<Json> Entries(FunctionCall& call, const Json& constraints, const std
   }
   if (ranked.empty()) return rows;
   std::vector<Value> ids;
+  ids.reserve(ranked.size());
   for (const auto& each : ranked) ids.emplace_back(each.key.profileId);
   std::string marks = "?";
   for (std::size_t i = 1; i < ids.size(); ++i) marks += ", ?";
@@ -398,6 +399,7 @@ std::vector<Json> Entries(FunctionCall& call, const Json& constraints, const std
 
 std::vector<Ranked> RankedFrom(std::vector<Key> keys, std::int64_t first) {
   std::vector<Ranked> ranked;
+  ranked.reserve(keys.size());
   for (auto& key : keys) ranked.push_back({std::move(key), first++});
   return ranked;
 }
