@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 
 #include "game/backend/core/format/compressor.h"
@@ -25,12 +26,12 @@ class HeldTickets final : public ISvcMatchmaking {
   std::vector<std::string> Asked;
   std::string Attributes;  ///< of the last ticket made
 
-  /// Answers the oldest waiting call, which must be `what`, with `data`, or fails it when `data` is null.
+  /// Answers the oldest waiting call `what` with `data`, or fails it when `data` is null.
   void Answer(const std::string& what, const Json& data = Json::Object()) {
-    ASSERT_FALSE(Waiting.empty()) << "nothing waits for " << what;
-    auto call = std::move(Waiting.front());
-    Waiting.pop_front();
-    ASSERT_EQ(call.what, what);
+    const auto found = std::ranges::find(Waiting, what, &Call::what);
+    ASSERT_NE(found, Waiting.end()) << "nothing waits for " << what;
+    auto call = std::move(*found);
+    Waiting.erase(found);
     if (call.function.onSuccess) {
       protocol::ExecuteFunctionResult reply;
       reply.functionName = call.what;
@@ -133,6 +134,25 @@ TEST_F(MatchmakingModule, NoTicketIsLeftWaitingUnfollowed) {
   tickets.Answer("Cancel Duel");
   tickets.Answer("Cancel Squads");
   EXPECT_EQ(tickets.Asked, (std::vector<std::string>{"Cancel Duel", "Cancel Squads", "Queue Squads"}));
+}
+
+TEST_F(MatchmakingModule, ASearchCancelledWhileItsTicketIsMadeGivesTheTicketUp) {
+  module.FindMatch({"Duel", std::nullopt, "val", 1, {}}, [this](const QRVFindMatchResult& result) { found = result; });
+  tickets.Answer("Cancel Duel");
+  tickets.Answer("Queue Duel", QueueNamed("Duel"));
+  // The player cancels before the ticket is made.
+  module.CancelMatch("Duel", {});
+  tickets.Answer("Cancel Duel");
+  tickets.Answer("Ticket Duel", Json::Object({{"TicketId", "t1"}}));
+  ASSERT_EQ(tickets.Waiting.size(), 1u);
+  tickets.Answer("Cancel Duel");
+  ASSERT_TRUE(found);
+  EXPECT_FALSE(found->IsSuccess);
+  EXPECT_TRUE(module.ActiveTicketID().empty());
+  tickets.Asked.clear();
+  world.Run(13);
+  EXPECT_TRUE(tickets.Asked.empty()) << "the given-up ticket is not followed";
+  EXPECT_TRUE(statuses.empty());
 }
 
 TEST_F(MatchmakingModule, AReplyAfterTheSearchEndedChangesNothing) {
