@@ -87,6 +87,48 @@ members=${VELKOR_LOAD_ROOM_MEMBERS:-3000}
 "${client_cores[@]}" "$build/velkor-room-load" --port "$port" --members "$members" --room-size 8 --rate 20 \
   --seconds "$seconds" --threads 4 --transfer-kb 1024 >"$work/rooms.out" || true
 
+# The weekly kill board with 1,000,000 rows: last week's, then this week's too, written straight into the database
+# as the server's own tables hold them. The clients' first kills of the week are the first writes after a reset, with
+# last week's rows still there; then they read this week's top page, and their own places with the rows around them.
+board_rows=${VELKOR_LOAD_BOARD_ROWS:-1000000}
+now_ms=$(python3 -c 'import time; print(int(time.time() * 1000))')
+week=$(((now_ms - 4 * 86400000) / (7 * 86400000)))
+# The rows reached their values over the week: all of last week, this week until now.
+seed_board() {
+  local period=$1 values counts hours start step
+  start=$((period * 604800000 + 345600000))
+  step=$(((now_ms - start < 604800000 ? now_ms - start : 604800000) / board_rows + 1))
+  values="INSERT INTO statistic_values (statistic, period, profile_id, value, updated_ms)"
+  counts="INSERT INTO statistic_counts (statistic, period, value, entries) SELECT statistic, period, value, COUNT(*)
+    FROM statistic_values WHERE statistic = 'WeeklyKillCount' AND period = $period AND profile_id LIKE 'seeded-%'
+    GROUP BY statistic, period, value
+    ON CONFLICT (statistic, period, value) DO UPDATE SET entries = statistic_counts.entries + excluded.entries"
+  hours="INSERT INTO statistic_hour_counts (statistic, period, value, hour, entries) SELECT statistic, period, value,
+    updated_ms / 3600000, COUNT(*) FROM statistic_values WHERE statistic = 'WeeklyKillCount' AND period = $period AND
+    profile_id LIKE 'seeded-%' GROUP BY statistic, period, value, updated_ms / 3600000 ON CONFLICT
+    (statistic, period, value, hour) DO UPDATE SET entries = statistic_hour_counts.entries + excluded.entries"
+  # Few players kill much: a value is 1 + 1000 r^2 for r uniform in [0, 1), so the low values hold long ties.
+  if [[ $storage == PostgreSQL ]]; then
+    psql -q "${database[1]}" -c "INSERT INTO statistic_boards VALUES ('WeeklyKillCount', $((week - 1)))
+      ON CONFLICT DO NOTHING" -c "$values SELECT 'WeeklyKillCount', $period, 'seeded-' || i,
+      1 + floor(1000 * r * r), $start + i::bigint * $step FROM (SELECT i, random() AS r
+      FROM generate_series(0, $((board_rows - 1))) i) n" -c "$counts" -c "$hours" -c "ANALYZE" >/dev/null
+  else
+    sqlite3 "$work/data/velkor.db" ".timeout 10000" "INSERT INTO statistic_boards VALUES ('WeeklyKillCount',
+      $((week - 1))) ON CONFLICT DO NOTHING" "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n
+      WHERE i < $((board_rows - 1))) $values SELECT 'WeeklyKillCount', $period, 'seeded-' || i,
+      1 + CAST(1000 * (abs(random()) % 1000000 / 1e6) * (abs(random()) % 1000000 / 1e6) AS INTEGER),
+      $start + i * $step FROM n" "$counts" "$hours" "ANALYZE" "PRAGMA wal_checkpoint(TRUNCATE)"
+  fi
+}
+# Few clients at a steady pace, so that the figures are the board's own latency, not a queue's.
+board() { load --clients 10 --rate 500 --board "$1" >"$work/board-$2.out"; }
+seed_board $((week - 1))
+board top reset
+seed_board "$week"
+board top top
+board around around
+
 row() { printf '%-52s %12s %12s  %s\n' "$1" "$2" "$3" "$4"; }
 verdict() { awk -v got="$1" -v budget="$2" -v kind="$3" 'BEGIN {
   if (got == "") { print "missing"; exit }
@@ -125,3 +167,12 @@ row "states relayed a second, 20 a member" "$(( $(figure rooms relays_received) 
 row "relay p99 ms" "$relayP99" 10 "$(verdict "$relayP99" 10 most)"
 row "relayed states lost" "$lost" 0 "$(verdict "$lost" 0 most)"
 row "1 MB reliable transfer ms" "$transfer" 2000 "$(verdict "$transfer" 2000 most)"
+resetP99=$(figure board-reset update_p99_ms)
+row "first kills after a weekly reset p99 ms, 1M rows kept" "$resetP99" 1000 "$(verdict "$resetP99" 1000 most)"
+topP99=$(figure board-top call_p99_ms)
+row "board top page p99 ms, 1M rows, at $(figure board-top calls_per_second)/s" "$topP99" 5 "$(verdict "$topP99" 5 most)"
+row "board top page p50 ms" "$(figure board-top call_p50_ms)" - ""
+aroundP99=$(figure board-around call_p99_ms)
+row "board own place and rows around p99 ms, 1M rows" "$aroundP99" 5 "$(verdict "$aroundP99" 5 most)"
+row "board own place and rows around p50 ms" "$(figure board-around call_p50_ms)" - ""
+row "board failed calls" "$(($(figure board-reset failures) + $(figure board-top failures) + $(figure board-around failures)))" 0 ""

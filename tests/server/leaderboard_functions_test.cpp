@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -11,6 +12,7 @@
 
 #include "protocol/wrapper.h"
 #include "server/accounts/account_store.h"
+#include "server/accounts/login.h"
 #include "server/calls/execute_function.h"
 #include "server/functions/leaderboards/statistics_store.h"
 #include "tests/server/support/test_store.h"
@@ -105,6 +107,94 @@ TEST_F(LeaderboardFunctions, MatchesAddUpAndEveryAnswerCarriesTheOwnRow) {
             (std::vector<std::string>{"Ace:7@1", "Cat:7@2", "Dan:1@3"}));
   EXPECT_EQ(Names(Board(eve, "GetFriendsLeaderboard", 4)), std::vector<std::string>{});
   EXPECT_EQ(Names(Board(bee, "GetFriendsLeaderboard", 4)), std::vector<std::string>{"Bee:9@0"});
+}
+
+// The places are kept by counts of values and of ties by the hour: every page, every place and every stretch around a
+// player must still be what ranking all the rows gives, as rows move, tie across hours and go.
+TEST_F(LeaderboardFunctions, PagesAndPlacesAgreeWithTheWholeBoardRanked) {
+  constexpr std::int64_t HOUR_MS = 60LL * 60 * 1000;
+  test.store.Get().WriteNow([&](Transaction& db) {
+    for (const char* name : {"Fay", "Gus", "Hal", "Ivy"}) {
+      const auto row = CreateAccount(db, {fmt::format("{}@example.org", name), name, name, ""});
+      players.push_back(Caller{row.profileId, row.entityId, name, false});
+    }
+  });
+  // A day into a week, so that the hours the updates are spread over stay in it.
+  Shift(WeekStartMs(WeekOf(BoardNowMs())) + 24 * HOUR_MS - BoardNowMs());
+
+  struct Standing {
+    std::string name;
+    int value = 0;
+    int reached = 0;  ///< when the row reached its value, in order of updates
+  };
+  std::vector<Standing> board;
+  int updates = 0;
+  const auto send = [&](int player, int kills) {
+    // Some ties come within an hour, some hours apart.
+    Shift(updates % 3 == 0 ? 2 * HOUR_MS : 7);
+    Update(players[player], kills);
+    const auto& name = players[player].displayName;
+    auto found = std::ranges::find(board, name, &Standing::name);
+    if (found == board.end()) found = board.insert(board.end(), {name, 0, 0});
+    found->value += kills;
+    found->reached = updates++;
+  };
+  const auto expectRanked = [&](std::string_view when) {
+    auto ranked = board;
+    std::ranges::sort(ranked, [](const Standing& a, const Standing& b) {
+      return a.value != b.value ? a.value > b.value : a.reached < b.reached;
+    });
+    std::vector<std::string> all;
+    all.reserve(ranked.size());
+    for (std::size_t i = 0; i < ranked.size(); ++i)
+      all.push_back(fmt::format("{}:{}@{}", ranked[i].name, ranked[i].value, i));
+    const auto slice = [&](std::int64_t from, std::int64_t count) {
+      from = std::clamp<std::int64_t>(from, 0, std::ssize(all));
+      return std::vector<std::string>(all.begin() + from, all.begin() + std::min(from + count, std::ssize(all)));
+    };
+    for (int start = 0; start <= std::ssize(all); ++start)
+      EXPECT_EQ(Names(Board(players[0], "GetLeaderboard", 3, start)), slice(start, 3)) << when << ", from " << start;
+    for (const auto& player : players) {
+      const auto place = std::ranges::find(ranked, player.displayName, &Standing::name) - ranked.begin();
+      const auto around = Board(player, "GetLeaderboardAroundPlayer", 4);
+      EXPECT_EQ(around["ProfileEntry"]["StatisticPosition"], Json(place)) << when << ", " << player.displayName;
+      EXPECT_EQ(Names(around), slice(place - 2, place < std::ssize(all) ? 4 : 2)) << when << ", " << player.displayName;
+    }
+  };
+
+  for (const auto& [player, kills] : {std::pair{0, 5}, {1, 3}, {2, 5}, {3, 1}, {4, 3}, {5, 5}, {6, 2}, {7, 3}}) {
+    send(player, kills);
+  }
+  expectRanked("as sent");
+  send(3, 4);  // Dan's 1 becomes a 5, last among the fives
+  send(6, 1);  // Gus's 2 becomes a 3
+  expectRanked("after rows moved");
+  EXPECT_FALSE(Run(players[2], "ResetPlayerStatistics").Has("Error"));
+  std::erase_if(board, [&](const Standing& each) { return each.name == players[2].displayName; });
+  expectRanked("after a reset of Cat's");
+}
+
+TEST_F(LeaderboardFunctions, AProfileTellsItsStatisticsAndADeletedOneLeavesTheBoard) {
+  const auto& [ace, bee, cat] = std::tie(players[0], players[1], players[2]);
+  Update(ace, 4);
+  Update(bee, 9);
+  Update(cat, 2);
+  const auto detail =
+      Run(bee, "GetProfileDetail",
+          Json::Object({{"ProfileID", ace.profileId}, {"Constraints", Json::Object({{"LoadStatistics", true}})}}));
+  EXPECT_EQ(detail["Statistics"]["WeeklyKillCount"]["Value"], Json(4));
+  EXPECT_EQ(detail["Statistics"]["WeeklyKillCount"]["Position"], Json(1));
+  test.store.Get().Read([&](Transaction& db) {
+    const auto account = FindAccount(db, cat.profileId);
+    ASSERT_TRUE(account);
+    const auto login = InfoPayloadOf(db, test.content, *account, {.getStatistics = true});
+    EXPECT_EQ(login["Statistics"],
+              Json::Array({Json::Object({{"StatisticName", "WeeklyKillCount"}, {"Value", 2}, {"Version", 0}})}));
+  });
+
+  EXPECT_FALSE(Run(bee, "DeleteMasterPlayerAccount").Has("Error"));
+  EXPECT_EQ(Names(Board(ace, "GetLeaderboard", 10)), (std::vector<std::string>{"Ace:4@0", "Cat:2@1"}));
+  EXPECT_EQ(Board(cat, "GetLeaderboardAroundPlayer", 1)["ProfileEntry"]["StatisticPosition"], Json(1));
 }
 
 TEST_F(LeaderboardFunctions, AnotherPlayersPublicDataOnlyIsShown) {

@@ -261,6 +261,12 @@ TEST_F(Matchmaking, ALoneTicketGivesUpAndOthersTicketsAreRefused) {
   EXPECT_EQ(Read(bee, "Even Duel", waiting)["Status"], Json("Canceled"));
   const auto other = Ticket(ace, "Even Duel");
   EXPECT_EQ(Read(ace, "Even Duel", other)["Status"], Json("WaitingForMatch"));
+
+  // A player waits in a queue once: his new ticket replaces the last, which a rival then does not meet.
+  const auto again = Ticket(ace, "Even Duel");
+  EXPECT_EQ(Read(ace, "Even Duel", other)["Status"], Json("Canceled"));
+  Ticket(bee, "Even Duel");
+  EXPECT_EQ(Read(ace, "Even Duel", again)["Status"], Json("Matched"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "server/accounts/sessions.h"
 #include "server/functions/currency/currency_store.h"
 #include "server/functions/inventory/inventory_store.h"
+#include "server/functions/leaderboards/statistics_store.h"
 #include "server/functions/profile/profile_store.h"
 #include "server/functions/title_data/title_data.h"
 
@@ -24,8 +25,13 @@ protocol::InfoPayload InfoPayloadOf(Transaction& db, const ServerContent& conten
   }
   if (request.getUserData) payload.Set("UserData", AllUserData(db, account.profileId));
   if (request.getInventory) payload.Set("Inventory", ListItems(db, account.profileId));
-  // TODO(leaderboards): the statistics from their own table; until then a login brings them empty.
-  if (request.getStatistics) payload.Set("Statistics", Json::Array());
+  if (request.getStatistics) {
+    auto statistics = Json::Array();
+    for (const auto& held : StatisticsOf(db, content, account.profileId)) {
+      statistics.Push(Json::Object({{"StatisticName", held.name}, {"Value", held.value}, {"Version", held.version}}));
+    }
+    payload.Set("Statistics", std::move(statistics));
+  }
   if (request.getVirtualCurrency) {
     payload.Set("VirtualCurrency", CurrencyBalances(db, content, account.profileId));
     // No currency of this game refills by itself.

@@ -2,13 +2,15 @@
 // open and makes one call at a time, as the game does: first a device login, which makes its account and brings its
 // session, then cloud-function calls for the given time. Prints what it measured, one "name value" line each.
 //
-//   velkor-load --port P [--clients N] [--seconds S] [--rate R] [--function NAME|--logins 1|--purchases 1]
-//               [--threads T]
+//   velkor-load --port P [--clients N] [--seconds S] [--rate R]
+//               [--function NAME|--logins 1|--purchases 1|--board top|around] [--threads T]
 //
 // With --logins the clients log in again and again for the given time, in place of calling a function. With
 // --purchases each client first adds gold to its account, as much as the server lets a new account's game report
 // (enough for 140 purchases), then buys Scrap Metal in the Workshop again and again: each purchase is a write that
-// charges, grants and commits. A client whose gold is spent goes on as a new account, between two purchases.
+// charges, grants and commits. A client whose gold is spent goes on as a new account, between two purchases. With
+// --board each client first sends the kills of a match to the weekly kill board, then reads the board's top page as
+// the menus do ("top"), or its own place and the rows around it ("around").
 //
 // Without a rate each client calls again as soon as it has its answer: the figure is what the server can do. With
 // one, the clients together make R calls a second on a fixed schedule, and a call's time runs from when it was due,
@@ -32,6 +34,7 @@
 #include "protocol/accounts.h"
 #include "protocol/functions.h"
 #include "protocol/wire.h"
+#include "protocol/wrapper.h"
 #include "server/tools/histogram.h"
 
 namespace velkor::server {
@@ -56,6 +59,7 @@ struct Options {
   int rate = 0;
   bool logins = false;
   bool purchases = false;
+  std::string board;  ///< "top" or "around", or empty
   std::string function = "CheckHealth";
 };
 
@@ -64,10 +68,16 @@ constexpr std::string_view PurchasedItem = "scrap_metal";
 constexpr std::string_view PurchaseStore = "Workshop";
 constexpr int PurchasePrice = 60;
 constexpr int PurchaseFunds = 8'400;  // 140 purchases; a new account's game may report no more at once
+// The board --board reads, and the rows a page of it holds: the menus' top page and their rows around the player.
+constexpr std::string_view BoardStatistic = "WeeklyKillCount";
+constexpr int BoardTopRows = 10;
+constexpr int BoardAroundRows = 4;
+constexpr int MostKillsSent = 50;
 // NOLINTEND(readability-identifier-naming)
 
 struct Tally {
   Histogram logins;
+  Histogram updates;
   Histogram calls;
   std::atomic<std::int64_t> failures = 0;
   std::string firstFailure;  ///< read once the threads have ended
@@ -117,6 +127,7 @@ class Client : public std::enable_shared_from_this<Client> {
           self->Call();
         });
       }
+      if (!self->_options.board.empty()) return self->SendKills();
       ++self->_loggedIn;
       self->Call();
     });
@@ -142,6 +153,42 @@ class Client : public std::enable_shared_from_this<Client> {
         return self->Fail(fmt::format("login: {} {}", status, reply["errorMessage"].StringOr()));
       }
       self->Fund([self] { self->Call(); });
+    });
+  }
+
+  /// Whether a cloud function answered with its result: neither the call nor the function itself failed.
+  static bool Answered(int status, const Json& reply) {
+    if (status != 200 || reply["data"].Has("Error")) return false;
+    const auto result = Json::TryParse(protocol::Unwrap(reply["data"]["FunctionResult"].StringOr()).value_or(""));
+    return result && result->IsObject() && !result->Has("Error");
+  }
+
+  /// One match's kills, which places the client somewhere on the board.
+  void SendKills() {
+    const auto body = protocol::ToJson(protocol::ExecuteFunctionRequest{
+        "UpdateStatisticPoint", Json::Object({{"StatisticName", std::string(BoardStatistic)},
+                                              {"StatisticValue", 1 + _index % MostKillsSent}})});
+    Send("ExecuteFunction", body, _token, [self = shared_from_this()](int status, const Json& reply) {
+      if (!Answered(status, reply)) return self->Fail(fmt::format("kills: {}", reply.Dump()));
+      self->_tally.updates.Add(self->_elapsed);
+      ++self->_loggedIn;
+      self->Call();
+    });
+  }
+
+  void ReadBoard() {
+    const bool top = _options.board == "top";
+    auto parameter = Json::Object({{"StatisticName", std::string(BoardStatistic)},
+                                   {"Constraints", Json::Object({{"LoadProfileData", true}})},
+                                   {"MaxCount", top ? BoardTopRows : BoardAroundRows},
+                                   {"Version", Json()},
+                                   {"StartPostion", 0}});
+    const auto body = protocol::ToJson(
+        protocol::ExecuteFunctionRequest{top ? "GetLeaderboard" : "GetLeaderboardAroundPlayer", std::move(parameter)});
+    Send("ExecuteFunction", body, _token, [self = shared_from_this()](int status, const Json& reply) {
+      if (!Answered(status, reply)) return self->Fail(fmt::format("board: {}", reply.Dump()));
+      self->_tally.calls.Add(self->_elapsed);
+      self->Call();
     });
   }
 
@@ -194,6 +241,7 @@ class Client : public std::enable_shared_from_this<Client> {
       });
       return;
     }
+    if (!_options.board.empty()) return ReadBoard();
     const Json body = protocol::ToJson(protocol::ExecuteFunctionRequest{_options.function, Json::Object()});
     Send("ExecuteFunction", body, _token, [self = shared_from_this()](int status, const Json& reply) {
       if (status != 200 || reply["data"].Has("Error")) {
@@ -262,7 +310,7 @@ class Client : public std::enable_shared_from_this<Client> {
 [[noreturn]] void Refuse(std::string_view why) {
   std::fprintf(stderr,
                "velkor-load: %.*s\nusage: velkor-load --port P [--clients N] [--seconds S] [--rate R] "
-               "[--function NAME|--logins 1|--purchases 1] [--threads T]\n",
+               "[--function NAME|--logins 1|--purchases 1|--board top|around] [--threads T]\n",
                static_cast<int>(why.size()), why.data());
   std::exit(2);
 }
@@ -295,6 +343,9 @@ Options ReadSwitches(int argc, char** argv) {
       options.logins = Number(value, 0, 1, name) == 1;
     } else if (name == "--purchases") {
       options.purchases = Number(value, 0, 1, name) == 1;
+    } else if (name == "--board") {
+      if (value != "top" && value != "around") Refuse("--board reads the \"top\" or \"around\" the client");
+      options.board = value;
     } else if (name == "--function") {
       options.function = value;
     } else {
@@ -350,6 +401,7 @@ int Run(const Options& options) {
   for (auto& tally : tallies) {
     if (all.failures == 0 && tally.failures) all.firstFailure = tally.firstFailure;
     all.logins.Merge(tally.logins);
+    all.updates.Merge(tally.updates);
     all.calls.Merge(tally.calls);
     all.failures += tally.failures;
   }
@@ -357,6 +409,7 @@ int Run(const Options& options) {
   std::printf("logged_in %d\n", loggedInCount);
   std::printf("logins_per_second %.0f\n", loggedInCount / loginSeconds);
   std::printf("login_p99_ms %.2f\n", all.logins.PercentileMs(99));
+  if (!options.board.empty()) std::printf("update_p99_ms %.2f\n", all.updates.PercentileMs(99));
   std::printf("calls %lld\n", static_cast<long long>(all.calls.Total()));
   std::printf("calls_per_second %.0f\n", static_cast<double>(all.calls.Total()) / callSeconds);
   std::printf("call_p50_ms %.2f\n", all.calls.PercentileMs(50));

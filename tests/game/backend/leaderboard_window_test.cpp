@@ -13,6 +13,7 @@
 #include "game/backend/core/format/compressor.h"
 #include "game/backend/core/profile/qrv_profile_module.h"
 #include "game/backend/social/leaderboard/qrv_leaderboard_module.h"
+#include "game/backend/social/leaderboard/tournament_records.h"
 #include "game/backend/ui/leaderboard/leaderboard_window.h"
 #include "game/backend/ui/message_popup.h"
 #include "game/backend/ui/popup_viewer.h"
@@ -97,6 +98,36 @@ Json Board(std::vector<Json> rows, std::optional<Json> own, int version, std::op
 }
 
 DateTime Now() { return std::chrono::time_point_cast<std::chrono::milliseconds>(Time::UtcNow()); }
+
+TEST(LeaderboardEntries, TakeEveryFieldOfTheirEntityAndThePlaceAndValue) {
+  const auto none = ProfileLeaderboardEntry::FromProfileEntity(nullptr, 4, 7);
+  EXPECT_TRUE(none.ProfileID.empty());
+  EXPECT_EQ(std::pair(none.StatisticPosition, none.StatisticValue), std::pair(4, 7));
+  ProfileEntity profile;
+  profile.ProfileID = "p1";
+  profile.DisplayName = "Ace";
+  profile.ClanID = "c1";
+  const auto entry = ProfileLeaderboardEntry::FromProfileEntity(&profile, 0, 3);
+  EXPECT_EQ(std::tie(entry.ProfileID, entry.DisplayName, entry.ClanID),
+            std::tie(profile.ProfileID, profile.DisplayName, profile.ClanID));
+  const auto clan = Json::Object({{"ClanID", "c1"}, {"DisplayName", "Wolves"}, {"StatisticValue", 99}});
+  const auto row = ClanLeaderboardEntry::FromClanEntity(&clan, 2, 5);
+  EXPECT_EQ(row.ClanID, "c1");
+  EXPECT_EQ(row.DisplayName, "Wolves");
+  EXPECT_EQ(std::pair(row.StatisticPosition, row.StatisticValue), std::pair(2, 5));
+  EXPECT_TRUE(ClanLeaderboardEntry::FromClanEntity(nullptr, 1, 1).ClanID.empty());
+
+  // A tournament's end reads in the backend's format, its promotion by number.
+  TournamentFinishCallback finish;
+  JsonPlugin::FromJsonValue(Json::Object({{"Position", 2},
+                                          {"NewMigration", 1},
+                                          {"Prize", Json::Object({{"AddExpirience", true}, {"ExpirienceValue", 50}})},
+                                          {"NewTournamentID", "gold"}}),
+                            finish);
+  EXPECT_EQ(finish.NewMigration, TournamentMigration::UP);
+  EXPECT_EQ(finish.Prize.ExpirienceValue, 50);
+  EXPECT_EQ(finish.NewTournamentID, "gold");
+}
 
 TEST(LeaderboardTexts, VersionAndCountdown) {
   EXPECT_EQ(LeaderboardTXTHandler::GetVersionText(3), "Version : 3");

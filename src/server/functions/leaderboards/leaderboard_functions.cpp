@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <limits>
+#include <map>
 #include <span>
 #include <variant>
 #include <vector>
@@ -46,6 +47,7 @@ constexpr int maxRows = 100;
 constexpr std::int64_t maxValue = std::numeric_limits<std::int32_t>::max();
 constexpr std::int64_t dayMs = 24LL * 60 * 60 * 1000;
 constexpr std::int64_t weekMs = 7 * dayMs;
+constexpr std::int64_t hourMs = 60LL * 60 * 1000;
 /// 1970-01-05, the first Monday of the clock.
 constexpr std::int64_t firstMondayMs = 4 * dayMs;
 /// The profile data that a board tells of every player: what the player shows to others.
@@ -62,6 +64,32 @@ Json NotYours() {
   return FunctionError(ErrorCode::INVALID_INPUT, "A player changes only his own statistics",
                        protocol::ServiceError::NotAuthorized);
 }
+
+// Counts of rows by value, and by value and the hour each row reached it, so that a place is found without walking
+// the board: the rows ahead of a row are the counts of the values above it and of its ties of earlier hours, and only
+// the ties of its own hour are counted one by one.
+const RegisterMigration statisticCounts{2471, "statistic_counts", R"(
+CREATE TABLE statistic_counts (
+  statistic TEXT NOT NULL,
+  period BIGINT NOT NULL,
+  value BIGINT NOT NULL,
+  entries BIGINT NOT NULL,
+  PRIMARY KEY (statistic, period, value)
+);
+CREATE TABLE statistic_hour_counts (
+  statistic TEXT NOT NULL,
+  period BIGINT NOT NULL,
+  value BIGINT NOT NULL,
+  hour BIGINT NOT NULL,
+  entries BIGINT NOT NULL,
+  PRIMARY KEY (statistic, period, value, hour)
+);
+INSERT INTO statistic_counts (statistic, period, value, entries)
+  SELECT statistic, period, value, COUNT(*) FROM statistic_values GROUP BY statistic, period, value;
+INSERT INTO statistic_hour_counts (statistic, period, value, hour, entries)
+  SELECT statistic, period, value, updated_ms / 3600000, COUNT(*) FROM statistic_values
+  GROUP BY statistic, period, value, updated_ms / 3600000
+)"};
 
 /// The rows of one board: a statistic in one period, or the experience of every profile.
 struct Board {
@@ -116,37 +144,179 @@ std::variant<Board, Json> OpenBoard(Transaction& db, const StatisticRule& rule, 
   return board;
 }
 
-struct Standing {
+/// Moves the counts of a row of `value`, reached at `updatedMs`, by `by`; a count that reaches 0 goes.
+void Count(Transaction& db, std::string_view statistic, std::int64_t period, std::int64_t value, std::int64_t updatedMs,
+           int by) {
+  const auto hour = updatedMs / hourMs;
+  db.Execute(
+      "INSERT INTO statistic_counts (statistic, period, value, entries) VALUES (?, ?, ?, ?) "
+      "ON CONFLICT (statistic, period, value) DO UPDATE SET entries = statistic_counts.entries + excluded.entries",
+      {statistic, period, value, by});
+  db.Execute(
+      "INSERT INTO statistic_hour_counts (statistic, period, value, hour, entries) VALUES (?, ?, ?, ?, ?) "
+      "ON CONFLICT (statistic, period, value, hour) DO UPDATE SET "
+      "entries = statistic_hour_counts.entries + excluded.entries",
+      {statistic, period, value, hour, by});
+  if (by < 0) {
+    db.Execute("DELETE FROM statistic_counts WHERE statistic = ? AND period = ? AND value = ? AND entries <= 0",
+               {statistic, period, value});
+    db.Execute(
+        "DELETE FROM statistic_hour_counts WHERE statistic = ? AND period = ? AND value = ? AND hour = ? AND "
+        "entries <= 0",
+        {statistic, period, value, hour});
+  }
+}
+
+/// A row's place in the board's order: the higher value first, then whoever reached it first, then the profile id.
+struct Key {
   std::int64_t value = 0;
-  std::int64_t position = 0;
-  bool ranked = false;  ///< the profile has a row on the board
+  std::int64_t updatedMs = 0;
+  std::string profileId;
 };
 
-std::int64_t CountRows(Transaction& db, const Board& board) {
-  const auto row = First(db, fmt::format("SELECT COUNT(*) FROM {}", board.From()), board.Parameters());
+/// How many rows have a value above `value` (all of them with nothing).
+std::int64_t RowsAbove(Transaction& db, const Board& board, std::optional<std::int64_t> value) {
+  auto parameters = board.Parameters();
+  std::optional<Row> row;
+  if (board.FromExperience()) {
+    std::string sql = fmt::format("SELECT COUNT(*) FROM {}", board.From());
+    if (value) {
+      sql += " AND s.value > ?";
+      parameters.emplace_back(*value);
+    }
+    row = First(db, sql, parameters);
+  } else {
+    std::string sql = "SELECT COALESCE(SUM(entries), 0) FROM statistic_counts WHERE statistic = ? AND period = ?";
+    if (value) {
+      sql += " AND value > ?";
+      parameters.emplace_back(*value);
+    }
+    row = First(db, sql, parameters);
+  }
   return row ? row->Int(0) : 0;
 }
 
+/// The rows tied with `key` that stand ahead of it: on a statistic's board, those of the earlier hours by their
+/// counts, then those of its own hour one by one.
+std::int64_t TiesAhead(Transaction& db, const Board& board, const Key& key) {
+  std::int64_t earlier = 0;
+  std::int64_t since = 0;
+  if (!board.FromExperience()) {
+    const auto hour = key.updatedMs / hourMs;
+    const auto counted = db.QueryOne(
+        "SELECT COALESCE(SUM(entries), 0) FROM statistic_hour_counts WHERE statistic = ? AND period = ? AND "
+        "value = ? AND hour < ?",
+        {board.rule.name, board.period, key.value, hour});
+    earlier = counted ? counted->Int(0) : 0;
+    since = hour * hourMs;
+  }
+  auto parameters = board.Parameters();
+  for (const Value& each : {Value(key.value), Value(since), Value(key.updatedMs), Value(key.profileId)})
+    parameters.push_back(each);
+  const auto row = First(db,
+                         fmt::format("SELECT COUNT(*) FROM {} AND s.value = ? AND s.updated_ms >= ? AND "
+                                     "(s.updated_ms, s.profile_id) < (?, ?)",
+                                     board.From()),
+                         parameters);
+  return earlier + (row ? row->Int(0) : 0);
+}
+
+struct Standing {
+  std::int64_t value = 0;
+  std::int64_t position = 0;
+  std::optional<Key> key;  ///< where the profile's row stands, when it has one
+};
+
 /// Where the profile stands: its place among the board's rows, or after the last when it has none.
 Standing StandingOf(Transaction& db, const Board& board, std::string_view profileId) {
+  if (!board.FromExperience()) {
+    // In one statement, as TiesAhead and RowsAbove count: the row, the values above it, its ties of earlier hours and
+    // those of its own hour ahead of it.
+    const auto own = db.QueryOne(
+        "SELECT s.value, s.updated_ms, "
+        "(SELECT COALESCE(SUM(c.entries), 0) FROM statistic_counts c WHERE c.statistic = s.statistic AND "
+        "c.period = s.period AND c.value > s.value), "
+        "(SELECT COALESCE(SUM(h.entries), 0) FROM statistic_hour_counts h WHERE h.statistic = s.statistic AND "
+        "h.period = s.period AND h.value = s.value AND h.hour < s.updated_ms / ?), "
+        "(SELECT COUNT(*) FROM statistic_values t WHERE t.statistic = s.statistic AND t.period = s.period AND "
+        "t.value = s.value AND t.updated_ms >= s.updated_ms / ? * ? AND "
+        "(t.updated_ms, t.profile_id) < (s.updated_ms, s.profile_id)) "
+        "FROM statistic_values s WHERE s.statistic = ? AND s.period = ? AND s.profile_id = ?",
+        {hourMs, hourMs, hourMs, board.rule.name, board.period, profileId});
+    if (!own) return {0, RowsAbove(db, board, std::nullopt), std::nullopt};
+    return {own->Int(0), own->Int(2) + own->Int(3) + own->Int(4),
+            Key{own->Int(0), own->Int(1), std::string(profileId)}};
+  }
   auto parameters = board.Parameters();
   parameters.emplace_back(profileId);
   const auto own =
       First(db, fmt::format("SELECT s.value, s.updated_ms FROM {} AND s.profile_id = ?", board.From()), parameters);
-  if (!own) return {0, CountRows(db, board), false};
-  const auto value = own->Int(0);
-  const auto updated = own->Int(1);
-  // Ties go to whoever reached the value first.
-  auto ahead = board.Parameters();
-  for (const Value& each : {Value(value), Value(value), Value(updated), Value(updated), Value(profileId)})
-    ahead.push_back(each);
-  const auto count =
-      First(db,
-            fmt::format("SELECT COUNT(*) FROM {} AND (s.value > ? OR (s.value = ? AND (s.updated_ms < ? OR "
-                        "(s.updated_ms = ? AND s.profile_id < ?))))",
-                        board.From()),
-            ahead);
-  return {value, count ? count->Int(0) : 0, true};
+  if (!own) return {0, RowsAbove(db, board, std::nullopt), std::nullopt};
+  Key key{own->Int(0), own->Int(1), std::string(profileId)};
+  const auto position = RowsAbove(db, board, key.value) + TiesAhead(db, board, key);
+  return {key.value, position, std::move(key)};
+}
+
+struct Ranked {
+  Key key;
+  std::int64_t position = 0;
+};
+
+/// Up to `count` rows of one side of `key`: from it (itself included) down the board, or ahead of it up the board,
+/// nearest first. Each side is two seeks of the ranking's index, the ties of the key's value and the values beyond.
+std::vector<Key> Beside(Transaction& db, const Board& board, const Key& key, std::int64_t count, bool ahead) {
+  std::vector<Key> rows;
+  if (count < 1) return rows;
+  const auto read = [&](std::string_view condition, std::vector<Value> values, std::string_view order) {
+    auto parameters = board.Parameters();
+    for (auto& each : values) parameters.push_back(std::move(each));
+    parameters.emplace_back(count - static_cast<std::int64_t>(rows.size()));
+    for (const auto& row : db.Query(fmt::format("SELECT s.value, s.updated_ms, s.profile_id FROM {} AND {} ORDER BY "
+                                                "{} LIMIT ?",
+                                                board.From(), condition, order),
+                                    std::span<const Value>(parameters))) {
+      rows.push_back({row.Int(0), row.Int(1), row.Text(2)});
+    }
+  };
+  const std::vector<Value> tie{Value(key.value), Value(key.updatedMs), Value(key.profileId)};
+  if (ahead) {
+    read("s.value = ? AND (s.updated_ms, s.profile_id) < (?, ?)", tie, "s.updated_ms DESC, s.profile_id DESC");
+    if (std::ssize(rows) < count)
+      read("s.value > ?", {Value(key.value)}, "s.value, s.updated_ms DESC, s.profile_id DESC");
+  } else {
+    read("s.value = ? AND (s.updated_ms, s.profile_id) >= (?, ?)", tie, "s.updated_ms, s.profile_id");
+    if (std::ssize(rows) < count) read("s.value < ?", {Value(key.value)}, "s.value DESC, s.updated_ms, s.profile_id");
+  }
+  return rows;
+}
+
+/// The row at `position`, or nothing past the board's end. A statistic's board finds the value that holds the
+/// place by its counts and walks only the ties of that value.
+std::optional<Key> RowAt(Transaction& db, const Board& board, std::int64_t position) {
+  auto parameters = board.Parameters();
+  std::int64_t within = position;
+  std::string condition;
+  if (!board.FromExperience() && position > 0) {
+    parameters.emplace_back(position);
+    const auto holder = First(db,
+                              "SELECT value, above FROM (SELECT value, SUM(entries) OVER (ORDER BY value DESC) - "
+                              "entries AS above FROM statistic_counts WHERE statistic = ? AND period = ?) c "
+                              "WHERE above <= ? ORDER BY value LIMIT 1",
+                              parameters);
+    if (!holder) return std::nullopt;
+    parameters = board.Parameters();
+    parameters.emplace_back(holder->Int(0));
+    within = position - holder->Int(1);
+    condition = " AND s.value = ?";
+  }
+  parameters.emplace_back(within);
+  const auto row = First(db,
+                         fmt::format("SELECT s.value, s.updated_ms, s.profile_id FROM {}{} ORDER BY s.value DESC, "
+                                     "s.updated_ms, s.profile_id LIMIT 1 OFFSET ?",
+                                     board.From(), condition),
+                         parameters);
+  if (!row) return std::nullopt;
+  return Key{row->Int(0), row->Int(1), row->Text(2)};
 }
 
 /// One row as the board tells it: the profile as the constraints ask, its place and value.
@@ -168,21 +338,109 @@ Json Entry(FunctionCall& call, const Json& constraints, std::string_view profile
   return entity;
 }
 
-/// `count` rows of the board from `start`, in ranked order.
-Json Page(FunctionCall& call, const Board& board, const Json& constraints, std::int64_t start, int count) {
-  auto parameters = board.Parameters();
-  parameters.emplace_back(static_cast<std::int64_t>(count));
-  parameters.emplace_back(start);
-  auto rows = Json::Array();
-  std::int64_t position = start;
-  for (const auto& row :
-       call.db.Query(fmt::format("SELECT s.profile_id, s.value FROM {} ORDER BY s.value DESC, s.updated_ms, "
-                                 "s.profile_id LIMIT ? OFFSET ?",
-                                 board.From()),
-                     std::span<const Value>(parameters))) {
-    rows.Push(Entry(call, constraints, row.Text(0), position++, row.Int(1)));
+/// Whether the constraints ask no more of a profile than its name and data, which a page reads for all its rows at
+/// once.
+bool NamesAndDataOnly(const Json& constraints) {
+  return std::ranges::none_of(std::initializer_list<std::string_view>{"LoadAvatar", "LoadClan", "LoadLevel",
+                                                                      "LoadStatistics", "LoadOnlineStatus"},
+                              [&](std::string_view part) { return constraints[part].BoolOr(false); });
+}
+
+/// The rows as `Entry` tells each.
+std::vector<Json> Entries(FunctionCall& call, const Json& constraints, const std::vector<Ranked>& ranked) {
+  std::vector<Json> rows;
+  if (!NamesAndDataOnly(constraints)) {
+    for (const auto& [key, position] : ranked)
+      rows.push_back(Entry(call, constraints, key.profileId, position, key.value));
+    return rows;
+  }
+  if (ranked.empty()) return rows;
+  std::vector<Value> ids;
+  ids.reserve(ranked.size());
+  for (const auto& each : ranked) ids.emplace_back(each.key.profileId);
+  std::string marks = "?";
+  for (std::size_t i = 1; i < ids.size(); ++i) marks += ", ?";
+  std::map<std::string, std::string, std::less<>> names;
+  for (const auto& row : call.db.Query(
+           fmt::format("SELECT profile_id, display_name FROM accounts WHERE profile_id IN ({})", marks), ids)) {
+    names[row.Text(0)] = row.Text(1);
+  }
+  const bool withData = constraints["LoadProfileData"].BoolOr(false);
+  std::map<std::string, Json, std::less<>> data;
+  if (withData) {
+    for (const auto& row : call.db.Query(fmt::format("SELECT profile_id, data_key, value FROM profile_data WHERE "
+                                                     "profile_id IN ({}) ORDER BY profile_id, data_key",
+                                                     marks),
+                                         ids)) {
+      const auto profileId = row.Text(0);
+      const auto key = row.Text(1);
+      // A player sees all of his own data, and of others' what they show.
+      const bool shown = call.caller.isOperator || profileId == call.caller.profileId ||
+                         std::ranges::find(publicDataKeys, key) != std::end(publicDataKeys);
+      if (!shown) continue;
+      auto [found, _] = data.try_emplace(profileId, Json::Object());
+      found->second.Set(key, row.Text(2));
+    }
+  }
+  for (const auto& [key, position] : ranked) {
+    const auto name = names.find(key.profileId);
+    auto entity = Json::Object(
+        {{"ProfileID", key.profileId}, {"DisplayName", name != names.end() ? name->second : std::string()}});
+    if (withData) {
+      const auto found = data.find(key.profileId);
+      entity.Set("ProfileData", Json::Object({{"Data", found != data.end() ? found->second : Json::Object()}}));
+    }
+    entity.Set("StatisticPosition", position);
+    entity.Set("StatisticValue", key.value);
+    rows.push_back(std::move(entity));
   }
   return rows;
+}
+
+std::vector<Ranked> RankedFrom(std::vector<Key> keys, std::int64_t first) {
+  std::vector<Ranked> ranked;
+  ranked.reserve(keys.size());
+  for (auto& key : keys) ranked.push_back({std::move(key), first++});
+  return ranked;
+}
+
+/// `count` rows of the board from `start`, in ranked order.
+std::vector<Ranked> Page(Transaction& db, const Board& board, std::int64_t start, int count) {
+  if (start == 0) {
+    auto parameters = board.Parameters();
+    parameters.emplace_back(static_cast<std::int64_t>(count));
+    std::vector<Key> keys;
+    for (const auto& row : db.Query(fmt::format("SELECT s.value, s.updated_ms, s.profile_id FROM {} ORDER BY "
+                                                "s.value DESC, s.updated_ms, s.profile_id LIMIT ?",
+                                                board.From()),
+                                    std::span<const Value>(parameters))) {
+      keys.push_back({row.Int(0), row.Int(1), row.Text(2)});
+    }
+    return RankedFrom(std::move(keys), 0);
+  }
+  const auto from = RowAt(db, board, start);
+  if (!from) return {};
+  return RankedFrom(Beside(db, board, *from, count, false), start);
+}
+
+/// `count` rows around the profile: it stands in the middle, or as far down as the board's top allows. A profile
+/// with no row stands after the last, so the page is the board's end.
+std::vector<Ranked> PageAround(Transaction& db, const Board& board, const Standing& own, int count) {
+  const auto wanted = std::min<std::int64_t>(count / 2, own.position);
+  if (!own.key) {
+    auto last = wanted > 0 ? RowAt(db, board, own.position - 1) : std::nullopt;
+    if (!last) return {};
+    auto keys = Beside(db, board, *last, wanted - 1, true);
+    std::ranges::reverse(keys);
+    keys.push_back(*last);
+    const auto first = own.position - std::ssize(keys);
+    return RankedFrom(std::move(keys), first);
+  }
+  auto keys = Beside(db, board, *own.key, wanted, true);
+  std::ranges::reverse(keys);
+  const auto first = own.position - std::ssize(keys);
+  for (auto& key : Beside(db, board, *own.key, count - std::ssize(keys), false)) keys.push_back(std::move(key));
+  return RankedFrom(std::move(keys), first);
 }
 
 /// What every board read is given, checked.
@@ -204,7 +462,8 @@ std::variant<BoardRequest, Json> ReadRequest(FunctionCall& call) {
   // Boards are public: a read may ask around any profile that exists.
   request.profileId = p["ProfileID"].StringOr();
   if (request.profileId.empty()) request.profileId = call.caller.profileId;
-  if (!FindAccount(call.db, request.profileId)) {
+  // The caller's own account is known by his session.
+  if (request.profileId != call.caller.profileId && !FindAccount(call.db, request.profileId)) {
     return FunctionError(ErrorCode::UNKNOWN, "User not found", protocol::ServiceError::AccountNotFound);
   }
   request.constraints = p["Constraints"].IsObject() ? p["Constraints"] : Json::Object();
@@ -239,11 +498,16 @@ Json ReadBoard(FunctionCall& call, Read read) {
   const auto& board = std::get<Board>(opened);
 
   const auto own = StandingOf(call.db, board, request.profileId);
-  // Around a profile, it stands in the middle of the page, or as far down as the board's top allows.
-  const auto start =
-      read == Read::FromStart ? request.start : std::max<std::int64_t>(own.position - request.maxCount / 2, 0);
-  return BoardReply(Page(call, board, request.constraints, start, request.maxCount),
-                    Entry(call, request.constraints, request.profileId, own.position, own.value), board);
+  auto ranked = read == Read::FromStart ? Page(call.db, board, request.start, request.maxCount)
+                                        : PageAround(call.db, board, own, request.maxCount);
+  // The own row is read with the page's, and told apart after.
+  ranked.push_back({own.key.value_or(Key{0, 0, request.profileId}), own.position});
+  auto entries = Entries(call, request.constraints, ranked);
+  auto ownEntry = std::move(entries.back());
+  entries.pop_back();
+  auto rows = Json::Array();
+  for (auto& entry : entries) rows.Push(std::move(entry));
+  return BoardReply(std::move(rows), std::move(ownEntry), board);
 }
 
 Json GetLeaderboard(FunctionCall& call) { return ReadBoard(call, Read::FromStart); }
@@ -260,7 +524,7 @@ Json GetFriendsLeaderboard(FunctionCall& call) {
   // among friends holds the profile alone, first.
   const auto own = StandingOf(call.db, board, request.profileId);
   auto rows = Json::Array();
-  if (own.ranked) rows.Push(Entry(call, request.constraints, request.profileId, 0, own.value));
+  if (own.key) rows.Push(Entry(call, request.constraints, request.profileId, 0, own.value));
   return BoardReply(std::move(rows), Entry(call, request.constraints, request.profileId, 0, own.value), board);
 }
 
@@ -291,9 +555,9 @@ Json ChangeStatistic(FunctionCall& call, Change change) {
   const std::int64_t period = rule->reset == StatisticRule::Reset::Weekly ? WeekOf(now) : 0;
   call.db.Execute("INSERT INTO statistic_boards (statistic, first_period) VALUES (?, ?) ON CONFLICT DO NOTHING",
                   {rule->name, period});
-  const auto stored =
-      call.db.QueryOne("SELECT value FROM statistic_values WHERE statistic = ? AND period = ? AND profile_id = ?",
-                       {rule->name, period, profileId});
+  const auto stored = call.db.QueryOne(
+      "SELECT value, updated_ms FROM statistic_values WHERE statistic = ? AND period = ? AND profile_id = ?",
+      {rule->name, period, profileId});
   const auto before = stored ? stored->Int(0) : 0;
   auto aggregation = change == Change::Add ? StatisticRule::Aggregation::Sum : rule->aggregation;
   std::int64_t after = value;
@@ -301,6 +565,8 @@ Json ChangeStatistic(FunctionCall& call, Change change) {
   if (aggregation == StatisticRule::Aggregation::Max) after = std::max(before, value);
   // A row whose value did not change keeps its time, and with it its place among equals.
   if (!stored || after != before) {
+    if (stored) Count(call.db, rule->name, period, before, stored->Int(1), -1);
+    Count(call.db, rule->name, period, after, now, 1);
     call.db.Execute(
         "INSERT INTO statistic_values (statistic, period, profile_id, value, updated_ms) VALUES (?, ?, ?, ?, ?) "
         "ON CONFLICT (statistic, period, profile_id) DO UPDATE SET value = excluded.value, "
@@ -324,7 +590,7 @@ Json ResetPlayerStatistics(FunctionCall& call) {
       !call.caller.isOperator) {
     return NotYours();
   }
-  call.db.Execute("DELETE FROM statistic_values WHERE profile_id = ?", {call.TargetProfile()});
+  DeleteStatistics(call.db, call.TargetProfile());
   return Json::Object();
 }
 
@@ -378,6 +644,26 @@ std::optional<StatisticRule> FindStatistic(const ServerContent& content, std::st
     return rule;
   }
   return std::nullopt;
+}
+
+void DeleteStatistics(Transaction& db, std::string_view profileId) {
+  for (const auto& row : db.Query(
+           "SELECT statistic, period, value, updated_ms FROM statistic_values WHERE profile_id = ?", {profileId})) {
+    Count(db, row.Text(0), row.Int(1), row.Int(2), row.Int(3), -1);
+  }
+  db.Execute("DELETE FROM statistic_values WHERE profile_id = ?", {profileId});
+}
+
+std::vector<HeldStatistic> StatisticsOf(Transaction& db, const ServerContent& content, std::string_view profileId) {
+  std::vector<HeldStatistic> held;
+  for (const auto& each : content.File("statistics")["Statistics"].Items()) {
+    const auto rule = FindStatistic(content, each["Name"].StringOr());
+    if (!rule) continue;
+    const auto board = std::get<Board>(OpenBoard(db, *rule, Json()));
+    const auto own = StandingOf(db, board, profileId);
+    if (own.key) held.push_back({rule->name, own.value, own.position, board.version});
+  }
+  return held;
 }
 
 std::int64_t BoardNowMs() { return NowMs() + clockOffsetMs.load(); }

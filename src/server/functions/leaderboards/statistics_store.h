@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/base/json.h"
 
@@ -30,6 +31,20 @@ struct StatisticRule {
 
 /// The rule of a named statistic, or nothing when the content has none of that name.
 std::optional<StatisticRule> FindStatistic(const ServerContent& content, std::string_view name);
+
+/// A statistic that a profile holds on its current board: the value and the place there, counted from 0.
+struct HeldStatistic {
+  std::string name;
+  std::int64_t value = 0;
+  std::int64_t position = 0;
+  std::int64_t version = 0;
+};
+
+/// Every statistic of the content on which the profile has a row of the current board, in the content's order.
+std::vector<HeldStatistic> StatisticsOf(Transaction& db, const ServerContent& content, std::string_view profileId);
+
+/// Takes the profile's rows off every board, of every version.
+void DeleteStatistics(Transaction& db, std::string_view profileId);
 
 /// The board's clock: the server's, moved by `offsetMs` in tests of the reset.
 std::int64_t BoardNowMs();

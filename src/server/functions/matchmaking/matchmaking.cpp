@@ -412,6 +412,12 @@ void CreateMatchmakingTicket(NativeRequest request, Respond respond) {
 
     const auto now = NowMs();
     GiveUpExpired(db, queueName, now);
+    // A player waits in a queue once: a new ticket replaces his last, so that no client piles up tickets that every
+    // search must walk.
+    db.Execute(
+        "UPDATE matchmaking_tickets SET status = ?, cancel_reason = 'Replaced' WHERE entity_id = ? AND queue = ? AND "
+        "status = ?",
+        {StatusCanceled, caller.entityId, queueName, StatusWaitingForMatch});
     Ticket ticket{NewId(96),   queueName, caller.profileId, caller.entityId, std::string(StatusWaitingForMatch), "", "",
                   *attributes, now,       seconds * 1000};
     if (party.size() > 1) ticket.party = fmt::format("{}", fmt::join(party, ","));

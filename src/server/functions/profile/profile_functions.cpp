@@ -8,6 +8,7 @@
 #include "server/files/cloud_files.h"
 #include "server/functions/cloud_function.h"
 #include "server/functions/currency/currency_store.h"
+#include "server/functions/leaderboards/statistics_store.h"
 #include "server/functions/profile/profile_store.h"
 #include "server/store/store.h"
 
@@ -260,6 +261,7 @@ Json DeleteMasterPlayerAccount(FunctionCall& call) {
                             "notifications", "notification_claims", "global_notification_marks"}) {
     call.db.Execute(fmt::format("DELETE FROM {} WHERE profile_id = ?", table), {profileId});
   }
+  DeleteStatistics(call.db, profileId);
   DeleteEntityFiles(call.db, account->entityId);
   DeleteAccount(call.db, profileId);
   return Json::Object();

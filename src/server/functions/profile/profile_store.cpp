@@ -1,6 +1,7 @@
 #include "server/functions/profile/profile_store.h"
 
 #include "server/accounts/account_store.h"
+#include "server/functions/leaderboards/statistics_store.h"
 #include "server/functions/profile/profile_levels.h"
 #include "server/functions/title_data/title_data.h"
 #include "server/store/store.h"
@@ -204,8 +205,12 @@ std::optional<Json> ProfileEntity(Transaction& db, const ServerContent& content,
     const auto experience = ProfileExperience(db, profileId);
     entity.Set("Level", Json::Object({{"Expirience", experience}, {"Level", LevelOf(content, experience)}}));
   }
-  // TODO(statistics): the statistics from the leaderboards' tables.
-  if (constraints["LoadStatistics"].BoolOr(false)) entity.Set("Statistics", Json::Object());
+  if (constraints["LoadStatistics"].BoolOr(false)) {
+    auto statistics = Json::Object();
+    for (const auto& held : StatisticsOf(db, content, profileId))
+      statistics.Set(held.name, Json::Object({{"Value", held.value}, {"Position", held.position}}));
+    entity.Set("Statistics", std::move(statistics));
+  }
   if (constraints["LoadOnlineStatus"].BoolOr(false)) entity.Set("OnlineStatus", OnlineStatus(db, profileId, nowMs));
   if (constraints["LoadProfileData"].BoolOr(false) && (viewer.isOperator || viewer.profileId == profileId)) {
     entity.Set("ProfileData", Json::Object({{"Data", AllProfileData(db, profileId)}}));

@@ -81,6 +81,9 @@ struct ClanLeaderboardEntry {
   void Describe(RecordFields& fields) {
     VELKOR_FIELDS(fields, ClanID, DisplayName, Avatar, StatisticPosition, StatisticValue);
   }
+
+  /// Every field of the clan entity `clan` (none when it is empty) with the place and value.
+  static ClanLeaderboardEntry FromClanEntity(const Json* clan, int position, int value);
 };
 
 // ---- bodies ----

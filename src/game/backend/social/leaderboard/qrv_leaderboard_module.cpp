@@ -102,6 +102,14 @@ ProfileLeaderboardEntry ProfileLeaderboardEntry::FromProfileEntity(const Profile
   return entry;
 }
 
+ClanLeaderboardEntry ClanLeaderboardEntry::FromClanEntity(const Json* clan, int position, int value) {
+  ClanLeaderboardEntry entry;
+  if (clan) JsonPlugin::FromJsonValue(*clan, entry);
+  entry.StatisticPosition = position;
+  entry.StatisticValue = value;
+  return entry;
+}
+
 // ---- the adapter ----
 
 void SvcLeaderboard::GetLeaderboard(const std::string& profileId, const QRVGetLeaderboardRequest& request,

@@ -54,6 +54,12 @@ FunctionHandlers RawAnswer(MatchmakingCallback<Result> done, std::function<void(
           fail};
 }
 
+QRVError SearchEnded() {
+  QRVError error;
+  error.Message = "The search was cancelled";
+  return error;
+}
+
 bool HasRule(const Json& rules, std::string_view name) {
   return std::ranges::any_of(rules.Items(), [&](const Json& rule) { return rule["Name"].StringOr() == name; });
 }
@@ -209,9 +215,12 @@ void QRVMatchmakingModule::FindMatch(const QRVFindMatchRequest& request, Matchma
   auto search = [this, request, answer, fail] {
     CancelMatch(request.QueueName, [this, request, answer, fail](const QRVBaseResult& cancelled) {
       if (!cancelled.IsSuccess) return fail(cancelled.Error);
-      GetMatchmakingQueue(request.QueueName, [this, request, answer, fail](const QRVGetQueueResult& read) {
+      // The search begins with the clear that follows this answer; a cancel or a logout after it ends the search.
+      const auto search = _searches + 1;
+      GetMatchmakingQueue(request.QueueName, [this, request, answer, fail, search](const QRVGetQueueResult& read) {
         if (!read.IsSuccess) return fail(read.Error);
-        CreateAndFollow(request, read.Queue, answer);
+        if (search != _searches) return fail(SearchEnded());
+        CreateAndFollow(request, read.Queue, answer, search);
       });
     });
   };
@@ -220,7 +229,7 @@ void QRVMatchmakingModule::FindMatch(const QRVFindMatchRequest& request, Matchma
 }
 
 void QRVMatchmakingModule::CreateAndFollow(const QRVFindMatchRequest& request, const QRVMatchmakingQueue& queue,
-                                           const MatchmakingCallback<QRVFindMatchResult>& done) {
+                                           const MatchmakingCallback<QRVFindMatchResult>& done, int search) {
   // The level as the profile last read it; the server compares its own.
   const int level = Profile ? std::max(Profile->CachedLevelInfo().CurrentLevel, 0) : 0;
   QRVPlayerAttributes attributes;
@@ -239,7 +248,11 @@ void QRVMatchmakingModule::CreateAndFollow(const QRVFindMatchRequest& request, c
   SvcMatchmaking->CreateTicket(
       queueName, request.WaitTime.value_or(DEFAULT_WAIT_SECONDS), Profile->EntityID(), request.MembersToMatchWith,
       JsonPlugin::ToJson(attributes),
-      {[this, queue, queueName, done, fail](const Json& created) {
+      {[this, queue, queueName, done, fail, search](const Json& created) {
+         // A search ended while its ticket was made gives the ticket up, so that none is left waiting unfollowed.
+         if (search != _searches) {
+           return CancelTickets(queueName, [fail](const std::optional<QRVError>&) { fail(SearchEnded()); });
+         }
          const auto ticketId = created["TicketId"].StringOr();
          _activeQueue = queueName;
          _activeTicketID = ticketId;
@@ -334,6 +347,7 @@ void QRVMatchmakingModule::SetStatus(MatchmakingStatus status) {
 }
 
 void QRVMatchmakingModule::Clear() {
+  ++_searches;
   _activeQueue.clear();
   _activeTicketID.clear();
   _compareIsRunning = false;

@@ -114,14 +114,16 @@ class QRVMatchmakingModule final : public QRVModule, public IMatchmaking {
   void StartMatch(const std::string& ticketId, const Json& ticket);
   /// Cancels the player's tickets in `queueName` without touching the module's state.
   void CancelTickets(const std::string& queueName, const std::function<void(const std::optional<QRVError>&)>& done);
+  /// Makes the ticket of the search numbered `search` and follows it, unless that search has ended meanwhile.
   void CreateAndFollow(const QRVFindMatchRequest& request, const QRVMatchmakingQueue& queue,
-                       const MatchmakingCallback<QRVFindMatchResult>& done);
+                       const MatchmakingCallback<QRVFindMatchResult>& done, int search);
 
   std::string _activeQueue;
   std::string _activeTicketID;
   MatchmakingStatus _status = MatchmakingStatus::None;
   bool _compareIsRunning = false;
   TaskHandle _compareCoroutine;
+  int _searches = 0;  ///< counts the clears: a search that began before the last one has ended
 };
 
 }  // namespace velkor::backend
