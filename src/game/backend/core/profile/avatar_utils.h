@@ -29,7 +29,7 @@ Ref<Sprite> GetSprite(const QRVCurrencyPack& pack);
 /// A store row's, from the store icons by `ItemID`.
 Ref<Sprite> GetSprite(const QRVStoreItem& item);
 // TODO(calendar): `GetSprite` of `CalendarInstance` (calendar icons by `ID`).
-// TODO(store): `GetSprite` of `RoulettePosition` (item icons by `ID`), with the roulette.
+// TODO(roulette): `GetSprite` of `RoulettePosition` (item icons by `ID`), with the roulette.
 // TODO(tasks): `GetSprite` of `QRVTask` (task icons by `PoolID` and `ID` joined).
 // TODO(chat): `GetSprite` of `ChatSticker` (sticker icons by `ID`).
 

@@ -333,7 +333,7 @@ void IconsPanel::ShowStore() {
   while (window && window->Parent() && window->Parent() != root) window = window->Parent();
   if (window && window->Parent() == root) window->SetActive(false);
 }
-// TODO(store): the roulette's window comes with the roulette.
+// TODO(roulette): the roulette's window comes with the roulette.
 void IconsPanel::ShowRoulette() {}
 void IconsPanel::ShowInvertory() { SwitchTo(QRVScriptable::Get<InventoryPrefabs>().Inventory); }
 void IconsPanel::ShowLootBox() { SwitchTo(QRVScriptable::Get<LootboxPrefabs>().LootBoxes); }
