@@ -3,7 +3,6 @@
 probe leaves on the device and in the account."""
 
 import json
-import os
 import re
 import signal
 import subprocess
@@ -13,7 +12,7 @@ import time
 import unittest
 from pathlib import Path
 
-from online_test import GAME, SERVER, Server
+from drive import GAME, SERVER, Server, environment
 
 LOCAL = re.compile(r"\[CloudSaveProbe\] local xp=(-?\d+) gold=(-?\d+) bag=(\S*) insignia=(\S*) loadouts=(\S*)")
 CLOUD = re.compile(r"\[CloudSaveProbe\] cloud xp=(\S+) gold=(\S+) GD=(-?\d+) insignia=(\S*) slot=\[(.*)\]")
@@ -35,11 +34,9 @@ class CloudSave(unittest.TestCase):
         data = self.root / device
         data.mkdir(exist_ok=True)
         (data / "cloud-save-probe.json").write_text(json.dumps(orders))
-        environment = {**os.environ, "XDG_CONFIG_HOME": str(self.root / f"config-{device}")}
-        environment.pop("DBUS_SESSION_BUS_ADDRESS", None)
         return subprocess.Popen([GAME, "--headless", "--data", data, "--server", self.server.address, "--scene",
                                  "probe-cloud-save"], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
-                                env=environment)
+                                env=environment(self.root / f"config-{device}"))
 
     def play(self, device, **orders):
         run = self.start(device, orders)

@@ -2,12 +2,7 @@
 """Drives the menu's Items windows by touch against a real velkor-server: a bought tracer colour is equipped and tints
 the tracers, and a bought crate opens into what the server rolled."""
 
-import base64
-import gzip
 import json
-import os
-import re
-import subprocess
 import sys
 import tempfile
 import unittest
@@ -16,23 +11,9 @@ import urllib.request
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).parent))
-from account_menu_test import timed  # noqa: E402
-from online_test import GAME, SERVER, Server  # noqa: E402
+from drive import SERVER, GameDrive, Server, log_in, unwrap  # noqa: E402
 
-LOGIN = """
-wait Account
-click Account
-wait LogIn
-click Mail
-text {user}
-click Password
-text {password}
-click LogIn
-wait OK
-click OK
-wait SignOut
-click Back
-"""
+LOGIN = log_in("ace", "secret-pass-1")
 
 # The first slot of the grid holds the one item bought, the tracer colour; its card offers to equip it. The runs of
 # waits let the grid fill and the replies land, each within ten seconds.
@@ -76,7 +57,7 @@ class Account:
 
     def function(self, name, parameter):
         result = self.call("ExecuteFunction", {"FunctionName": name, "FunctionParameter": parameter})["data"]
-        return json.loads(gzip.decompress(base64.b64decode(result["FunctionResult"])[4:]))
+        return unwrap(result["FunctionResult"])
 
     def buy(self, item, price, store=""):
         reply = self.call("PurchaseItem", {"CatalogVersion": "QRVItems", "ItemId": item, "Price": price,
@@ -97,7 +78,10 @@ window close
 
 
 @unittest.skipUnless(SERVER.exists(), "velkor-server is not built beside the game")
-class ItemsMenu(unittest.TestCase):
+class ItemsMenu(GameDrive):
+    seconds = 600
+    touch = True
+
     def setUp(self):
         self.folder = tempfile.TemporaryDirectory()
         self.root = Path(self.folder.name)
@@ -108,18 +92,7 @@ class ItemsMenu(unittest.TestCase):
         self.folder.cleanup()
 
     def play(self, steps):
-        """One session of the game driven by `steps`; its log."""
-        script = self.root / "drive.txt"
-        script.write_text(timed(steps).format(user="ace", password="secret-pass-1"))
-        environment = {**os.environ, "XDG_CONFIG_HOME": str(self.root / "config")}
-        environment.pop("DBUS_SESSION_BUS_ADDRESS", None)
-        run = subprocess.run([GAME, "--headless", "--touch", "--size", "1920x1080", "--data", self.root / "player",
-                              "--server", self.server.address, "--input", script, "--seconds", "600"],
-                             capture_output=True, text=True, timeout=600, env=environment)
-        log = run.stdout + run.stderr
-        self.assertEqual(run.returncode, 0, log[-4000:])
-        self.assertNotIn("[Input]", log, "every control was there to press")
-        return log
+        return super().play(steps, extra=("--size", "1920x1080"))
 
     def test_gold_an_upgrade_charges_stays_charged_when_the_game_starts_again(self):
         player = Account(self.server.address, "ace", "secret-pass-1")

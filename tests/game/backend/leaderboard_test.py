@@ -3,29 +3,15 @@
 
 import os
 import re
-import subprocess
 import sys
 import tempfile
 import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).parent))
-from inbox_test import Operator, operator_server, timed, unwrap  # noqa: E402
-from online_test import GAME, SERVER  # noqa: E402
+from drive import SERVER, GameDrive, Operator, log_in, operator_server, unwrap  # noqa: E402
 
-DRIVE = """
-wait Account
-click Account
-wait LogIn
-click Mail
-text ace@example.org
-click Password
-text hunter22
-click LogIn
-wait OK
-click OK
-wait SignOut
-click Back
+DRIVE = log_in("ace@example.org") + """
 wait Play
 click Play
 wait Replay
@@ -58,7 +44,10 @@ window close
 
 
 @unittest.skipUnless(SERVER.exists(), "velkor-server is not built beside the game")
-class Leaderboard(unittest.TestCase):
+class Leaderboard(GameDrive):
+    shot_prefix = "leaderboard"
+    seconds = 900
+
     def setUp(self):
         self.folder = tempfile.TemporaryDirectory()
         self.root = Path(self.folder.name)
@@ -76,26 +65,10 @@ class Leaderboard(unittest.TestCase):
         self.folder.cleanup()
 
     def play(self, steps, shots=None, size=None):
-        script = self.root / "drive.txt"
-        text, moments = timed(steps)
-        script.write_text(text)
-        environment = {**os.environ, "XDG_CONFIG_HOME": str(self.root / "config")}
-        environment.pop("DBUS_SESSION_BUS_ADDRESS", None)
-        command = [GAME, "--data", self.root / "player", "--server", self.server.address, "--input", script,
-                   "--autopilot", "--seed", "3", "--seconds", "900"]
-        if shots:
-            command = ["xvfb-run", "-a", "-s", f"-screen 0 {size}x24"] + [str(part) for part in command]
-            command += ["--size", size] + [arg for name, t in moments.items() for arg in
-                                           ("--screenshot", f"{t:.1f}:{shots}/leaderboard-{size}-{name}.png")]
-        else:
-            command[1:1] = ["--headless"]
-        game = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, env=environment)
-        log = game.communicate(timeout=1000)[0]
-        self.assertEqual(game.returncode, 0, log[-4000:])
+        log = super().play(steps, shots, size, extra=("--autopilot", "--seed", "3"))
         if os.environ.get("VELKOR_LEADERBOARD_LOG"):
             with open(os.environ["VELKOR_LEADERBOARD_LOG"], "a") as kept:
                 kept.write(log)
-        self.assertNotIn("[Input]", log, "every control was there to press")
         return log
 
     def test_the_kills_of_a_logged_in_match_reach_the_weeks_board(self):

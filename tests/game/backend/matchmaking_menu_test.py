@@ -12,27 +12,20 @@ import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).parent))
-from inbox_test import Operator, operator_server, timed  # noqa: E402
-from online_test import GAME, SERVER  # noqa: E402
+from drive import GAME, SERVER, GameDrive, Operator, environment, log_in, operator_server, timed  # noqa: E402
 
-LOG_IN = """
-wait Account
-click Account
-wait LogIn
-click Mail
-text EMAIL
-click Password
-text hunter22
-click LogIn
-wait OK
-click OK
+
+def open_queues(mail):
+    """The login, and the account panel's way to the queue list."""
+    return log_in(mail, close=False) + """
 wait Matchmaking
 click Matchmaking
 wait Duel
 shot queues
 """
 
-LOG_IN_ACE = LOG_IN.replace("EMAIL", "ace@example.org")
+
+LOG_IN_ACE = open_queues("ace@example.org")
 
 SEARCH_AND_CANCEL = LOG_IN_ACE.rstrip() + """
 click Search
@@ -97,7 +90,9 @@ wait Leave
 
 
 @unittest.skipUnless(SERVER.exists(), "velkor-server is not built beside the game")
-class MatchmakingMenu(unittest.TestCase):
+class MatchmakingMenu(GameDrive):
+    shot_prefix = "matchmaking"
+
     def setUp(self):
         self.folder = tempfile.TemporaryDirectory()
         self.root = Path(self.folder.name)
@@ -110,24 +105,7 @@ class MatchmakingMenu(unittest.TestCase):
         self.folder.cleanup()
 
     def play(self, steps, shots=None, size=None):
-        script = self.root / "drive.txt"
-        text, moments = timed(steps)
-        script.write_text(text)
-        environment = {**os.environ, "XDG_CONFIG_HOME": str(self.root / "config")}
-        environment.pop("DBUS_SESSION_BUS_ADDRESS", None)
-        command = [GAME, "--data", self.root / "player", "--server", self.server.address, "--input", script,
-                   "--autopilot", "--seed", "3", "--seconds", "300"]
-        if shots:
-            command = ["xvfb-run", "-a", "-s", f"-screen 0 {size}x24"] + [str(part) for part in command]
-            command += ["--size", size] + [arg for name, t in moments.items() for arg in
-                                           ("--screenshot", f"{t:.1f}:{shots}/matchmaking-{size}-{name}.png")]
-        else:
-            command[1:1] = ["--headless"]
-        game = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, env=environment)
-        log = game.communicate(timeout=400)[0]
-        self.assertEqual(game.returncode, 0, log[-4000:])
-        self.assertNotIn("[Input]", log, "every control was there to press")
-        return log
+        return super().play(steps, shots, size, extra=("--autopilot", "--seed", "3"))
 
     def test_a_rival_in_the_duel_queue_opens_the_duel_preview(self):
         rival = self.operator.call("RegisterUser", {"Email": "bee@example.org", "Password": "hunter22",
@@ -148,7 +126,7 @@ class MatchmakingMenu(unittest.TestCase):
     def test_two_players_of_a_duel_meet_in_the_room_it_opens(self):
         self.operator.call("RegisterUser", {"Email": "bee@example.org", "Password": "hunter22", "DisplayName": "Bee"})
         shots = os.environ.get("VELKOR_MATCHMAKING_SHOTS")
-        games = {name: self.start_in_a_window(name, LOG_IN.replace("EMAIL", f"{name}@example.org").rstrip() + MEET,
+        games = {name: self.start_in_a_window(name, open_queues(f"{name}@example.org").rstrip() + MEET,
                                               shots) for name in ("ace", "bee")}
         rooms, ended = {}, {}
         for name, (game, report) in games.items():
@@ -172,10 +150,9 @@ class MatchmakingMenu(unittest.TestCase):
         folder = self.root / name
         folder.mkdir()
         (folder / "drive.txt").write_text(timed(steps)[0])
-        environment = {**os.environ, "XDG_CONFIG_HOME": str(folder / "config")}
-        environment.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        kept = environment(folder / "config")
         # What the display's and the GL driver's libraries keep past the exit is theirs (see the rooms' test).
-        environment["ASAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "detect_leaks=0"]))
+        kept["ASAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "detect_leaks=0"]))
         command = ["xvfb-run", "-a", "-s", "-screen 0 1280x720x24", GAME, "--data", folder / "data", "--server",
                    self.server.address, "--input", folder / "drive.txt", "--report", folder / "report.json",
                    "--size", "1280x720", "--seconds", "60"]
@@ -183,7 +160,7 @@ class MatchmakingMenu(unittest.TestCase):
             # The searches wait on each other, which the script's clock does not count: the room is shot late.
             command += [arg for t in (25, 45) for arg in ("--screenshot", f"{t}:{shots}/matchmaking-room-{name}-{t}.png")]
         game = subprocess.Popen([str(part) for part in command], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                                text=True, env=environment)
+                                text=True, env=kept)
         return game, folder / "report.json"
 
     def test_a_search_starts_and_is_cancelled_from_the_queue_list(self):

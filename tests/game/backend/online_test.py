@@ -2,7 +2,6 @@
 """Plays the game's login against a real velkor-server on loopback, start after start, through the backend probe."""
 
 import json
-import os
 import re
 import signal
 import socket
@@ -10,39 +9,10 @@ import stat
 import subprocess
 import tempfile
 import threading
-import time
 import unittest
 from pathlib import Path
 
-GAME = Path(os.environ["VELKOR"])
-SERVER = GAME.parent / "velkor-server"
-# The stand-ins of the external identity providers, which a server enables only when its settings say so.
-PROVIDERS = {"Google": True, "Steam": True, "Facebook": True, "Apple": True, "OpenId": True, "Playstation": True}
-
-
-class Server:
-    """velkor-server on a free loopback port with a data folder of its own, ended by its process id."""
-
-    def __init__(self, folder):
-        self.data = Path(folder)
-        self.data.mkdir(parents=True, exist_ok=True)
-        (self.data / "server.json").write_text(json.dumps({"Accounts": {"IdentityProviders": PROVIDERS}}))
-        log = self.data / "server.out"
-        with open(log, "w") as output:
-            self.process = subprocess.Popen([SERVER, "--data", self.data, "--listen", "127.0.0.1:0"], stdout=output,
-                                            stderr=subprocess.STDOUT)
-        self.address = None
-        give_up = time.monotonic() + 30
-        while not self.address and self.process.poll() is None and time.monotonic() < give_up:
-            if found := re.search(r"listening on (127\.0\.0\.1:\d+)", log.read_text()):
-                self.address = f"http://{found.group(1)}"
-            time.sleep(0.05)
-        assert self.address, f"the server did not start: {log.read_text()}"
-
-    def stop(self, sign=signal.SIGTERM):
-        if self.process.poll() is None:
-            self.process.send_signal(sign)
-            self.process.wait(timeout=30)
+from drive import GAME, SERVER, Server, environment
 
 
 def dead_address():
@@ -72,10 +42,9 @@ class Online(unittest.TestCase):
         """The log and the report of one start of the game; the probe's verdict must be a pass."""
         report = self.root / "report.json"
         report.unlink(missing_ok=True)
-        environment = {**os.environ, "XDG_CONFIG_HOME": str(self.config)}
-        environment.pop("DBUS_SESSION_BUS_ADDRESS", None)  # the sealed file, not the keyring of whoever runs this
         run = subprocess.run([GAME, "--headless", "--data", self.data, "--server", address, "--scene", scene,
-                              "--report", report], capture_output=True, text=True, timeout=300, env=environment)
+                              "--report", report], capture_output=True, text=True, timeout=300,
+                             env=environment(self.config))
         self.assertEqual(run.returncode, 0, run.stdout[-4000:] + run.stderr)
         self.assertIn("[BackendProbe] done", run.stdout)
         return run.stdout, json.loads(report.read_text())

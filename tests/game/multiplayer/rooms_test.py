@@ -17,7 +17,7 @@ import wave
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "backend"))
-from online_test import GAME, SERVER, Server  # noqa: E402
+from drive import GAME, SERVER, Server, environment  # noqa: E402
 
 
 @unittest.skipUnless(SERVER.exists(), "velkor-server is not built beside the game")
@@ -34,8 +34,7 @@ class Rooms(unittest.TestCase):
     def start(self, name, scene, *extra, windowed=False):
         """A game of its own player and config folders; the first start registers it, so later ones log in. A windowed
         game runs on the wall clock, as a player's does, in a display of its own."""
-        environment = {**os.environ, "XDG_CONFIG_HOME": str(self.root / name / "config")}
-        environment.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        kept = environment(self.root / name / "config")
         (self.root / name).mkdir(exist_ok=True)
         report = self.root / name / "report.json"
         command = [GAME, *([] if windowed else ["--headless"]), "--data", self.root / name / "data", "--server",
@@ -45,9 +44,9 @@ class Rooms(unittest.TestCase):
             # A window loads the display's, the bus's and the GL driver's libraries, which keep what they allocate past
             # the exit (a sanitizer build counts it as leaked, in frames of those libraries alone). The headless runs
             # of the same rooms, members and chat keep the leak check on our own code.
-            environment["ASAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "detect_leaks=0"]))
+            kept["ASAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "detect_leaks=0"]))
         return subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
-                                env=environment), report
+                                env=kept), report
 
     def finish(self, game, report):
         output, _ = game.communicate(timeout=240)

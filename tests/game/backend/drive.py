@@ -1,0 +1,160 @@
+"""What the drives of the game against a real velkor-server share: the server on a free loopback port, an operator's
+account served over the wire, the menus' login by touch, and the game played from a timed script of steps, headless
+or in a window of its own that leaves screenshots."""
+
+import base64
+import gzip
+import json
+import os
+import re
+import signal
+import subprocess
+import time
+import unittest
+import urllib.request
+from pathlib import Path
+
+GAME = Path(os.environ["VELKOR"])
+SERVER = GAME.parent / "velkor-server"
+# The stand-ins of the external identity providers, which a server enables only when its settings say so.
+PROVIDERS = {"Google": True, "Steam": True, "Facebook": True, "Apple": True, "OpenId": True, "Playstation": True}
+
+
+class Server:
+    """velkor-server on a free loopback port with a data folder of its own, ended by its process id."""
+
+    def __init__(self, folder, settings=None):
+        self.data = Path(folder)
+        self.data.mkdir(parents=True, exist_ok=True)
+        (self.data / "server.json").write_text(
+            json.dumps(settings or {"Accounts": {"IdentityProviders": PROVIDERS}}))
+        self.start("server.out")
+
+    def start(self, log_name):
+        """Starts the program on the data folder as it is, settings included, and waits for its address."""
+        log = self.data / log_name
+        with open(log, "w") as output:
+            self.process = subprocess.Popen([SERVER, "--data", self.data, "--listen", "127.0.0.1:0"], stdout=output,
+                                            stderr=subprocess.STDOUT)
+        self.address = None
+        give_up = time.monotonic() + 30
+        while not self.address and self.process.poll() is None and time.monotonic() < give_up:
+            if found := re.search(r"listening on (127\.0\.0\.1:\d+)", log.read_text()):
+                self.address = f"http://{found.group(1)}"
+            time.sleep(0.05)
+        assert self.address, f"the server did not start: {log.read_text()}"
+
+    def stop(self, sign=signal.SIGTERM):
+        if self.process.poll() is None:
+            self.process.send_signal(sign)
+            self.process.wait(timeout=30)
+
+
+def unwrap(text):
+    """A cloud function's result, as the server packs it."""
+    raw = base64.b64decode(text)
+    return json.loads(gzip.decompress(raw[4:]).decode())
+
+
+class Operator:
+    """An account that the server's settings make an operator, calling the server as a host's tool would."""
+
+    def __init__(self, server):
+        self.server = server
+        self.token = self.call("LoginWithEmailAddress", {"Email": "ops@example.org", "Password": "hunter22"})["SessionToken"]
+
+    def call(self, name, body, token=None):
+        request = urllib.request.Request(f"{self.server.address}/Client/{name}", data=json.dumps(body).encode(),
+                                         headers={"Content-Type": "application/json"}, method="POST")
+        if token:
+            request.add_header("X-Velkor-Session", token)
+        with urllib.request.urlopen(request, timeout=10) as reply:
+            return json.loads(reply.read())["data"]
+
+    def run(self, function, parameter):
+        data = self.call("ExecuteFunction", {"FunctionName": function, "FunctionParameter": parameter}, self.token)
+        return unwrap(data["FunctionResult"])
+
+
+def operator_server(root):
+    """A server whose settings name an operator: the account is made first, then the server starts again."""
+    server = Server(root / "server")
+    urllib.request.urlopen(urllib.request.Request(
+        f"{server.address}/Client/RegisterUser", method="POST", headers={"Content-Type": "application/json"},
+        data=json.dumps({"Email": "ops@example.org", "Password": "hunter22"}).encode()), timeout=10).read()
+    operator = Operator(server)
+    profile = operator.call("GetAccountInfo", {}, operator.token)["AccountInfo"]["ProfileId"]
+    server.stop()
+    (server.data / "server.json").write_text(
+        json.dumps({"Accounts": {"IdentityProviders": PROVIDERS, "Operators": [profile]}}))
+    server.start("server-again.out")
+    return server
+
+
+def log_in(mail, password="hunter22", close=True):
+    """The steps of the menus' login by the account panel; with `close`, the panel is closed again after."""
+    steps = f"""
+wait Account
+click Account
+wait LogIn
+click Mail
+text {mail}
+click Password
+text {password}
+click LogIn
+wait OK
+click OK
+"""
+    return steps + ("wait SignOut\nclick Back\n" if close else "")
+
+
+def timed(steps, every=0.3):
+    """One step every `every` seconds, and 3 s for each shot: the lines, and the shots by the second in the middle of
+    each. Each "wait" holds the steps after it until its control is there, so a slow server only makes a drive
+    longer."""
+    lines, shots, at = [], {}, 2.0
+    for step in filter(None, (line.strip() for line in steps.splitlines())):
+        if step.startswith("shot "):
+            shots[step.split()[1]] = at + 1.5
+            at += 3
+            continue
+        at += every
+        lines.append(f"{at:.1f} {step}")
+    return "\n".join(lines) + "\n", shots
+
+
+def environment(config):
+    """The game's environment, with a config folder of its own and the sealed credential file in place of the
+    keyring of whoever runs the test."""
+    kept = {**os.environ, "XDG_CONFIG_HOME": str(config)}
+    kept.pop("DBUS_SESSION_BUS_ADDRESS", None)
+    return kept
+
+
+class GameDrive(unittest.TestCase):
+    """A test whose game plays in `self.root` against `self.server`: `play` runs it on a timed script of steps."""
+
+    shot_prefix = "game"
+    seconds = 300
+    touch = False
+
+    def play(self, steps, shots=None, size=None, extra=(), data="player"):
+        """The game's log, driven by `steps` until it closes; a windowed one of `size` leaves its shots in `shots`.
+        Every control the steps name must have been there to press."""
+        script = self.root / "drive.txt"
+        text, moments = timed(steps)
+        script.write_text(text)
+        command = [GAME, "--data", self.root / data, "--server", self.server.address, "--input", script,
+                   "--seconds", str(self.seconds), *extra]
+        if shots:
+            command = ["xvfb-run", "-a", "-s", f"-screen 0 {size}x24"] + [str(part) for part in command]
+            command += ["--size", size] + [arg for name, t in moments.items() for arg in
+                                           ("--screenshot", f"{t:.1f}:{shots}/{self.shot_prefix}-{size}-{name}.png")]
+        else:
+            command[1:1] = ["--headless", *(["--touch"] if self.touch else [])]
+        game = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                                env=environment(self.root / "config"))
+        log = game.communicate(timeout=self.seconds + 100)[0]
+        self.assertEqual(game.returncode, 0, log[-4000:])
+        self.assertNotIn("[Input]", log, "every control was there to press")
+        return log
