@@ -4,12 +4,11 @@
 import re
 import subprocess
 import sys
-import tempfile
 import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).parent))
-from drive import GAME, SERVER, Server, environment, log_in, timed  # noqa: E402
+from drive import GAME, SERVER, OnServer, environment, log_in, timed  # noqa: E402
 
 # Each "wait" holds the steps after it until its control is there, so a slow server only makes the drive longer.
 DRIVE = """
@@ -53,16 +52,7 @@ window close
 
 
 @unittest.skipUnless(SERVER.exists(), "velkor-server is not built beside the game")
-class AccountMenu(unittest.TestCase):
-    def setUp(self):
-        self.folder = tempfile.TemporaryDirectory()
-        self.root = Path(self.folder.name)
-        self.server = Server(self.root / "server")
-
-    def tearDown(self):
-        self.server.stop()
-        self.folder.cleanup()
-
+class AccountMenu(OnServer):
     def drive(self, text, name):
         script = self.root / f"{name}.txt"
         script.write_text(text)

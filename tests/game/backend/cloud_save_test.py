@@ -6,29 +6,19 @@ import json
 import re
 import signal
 import subprocess
-import tempfile
 import threading
 import time
 import unittest
 from pathlib import Path
 
-from drive import GAME, SERVER, Server, environment
+from drive import GAME, SERVER, OnServer, Server, environment
 
 LOCAL = re.compile(r"\[CloudSaveProbe\] local xp=(-?\d+) gold=(-?\d+) bag=(\S*) insignia=(\S*) loadouts=(\S*)")
 CLOUD = re.compile(r"\[CloudSaveProbe\] cloud xp=(\S+) gold=(\S+) GD=(-?\d+) insignia=(\S*) slot=\[(.*)\]")
 
 
 @unittest.skipUnless(SERVER.exists(), "velkor-server is not built beside the game")
-class CloudSave(unittest.TestCase):
-    def setUp(self):
-        self.folder = tempfile.TemporaryDirectory()
-        self.root = Path(self.folder.name)
-        self.server = Server(self.root / "server")
-
-    def tearDown(self):
-        self.server.stop()
-        self.folder.cleanup()
-
+class CloudSave(OnServer):
     def start(self, device, orders, timeout=300):
         """The game with the probe in the device's data folder: its log, and what it printed last."""
         data = self.root / device

@@ -9,6 +9,7 @@ import os
 import re
 import signal
 import subprocess
+import tempfile
 import time
 import unittest
 import urllib.request
@@ -131,7 +132,28 @@ def environment(config):
     return kept
 
 
-class GameDrive(unittest.TestCase):
+class OnServer(unittest.TestCase):
+    """A test with a folder of its own, `self.root`, and a server in it, `self.server`, both ended with the test. With
+    `operated`, the server's settings name an operator, `self.operator`, and a player Ace is registered."""
+
+    operated = False
+
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.root = Path(self.folder.name)
+        if not self.operated:
+            self.server = Server(self.root / "server")
+            return
+        self.server = operator_server(self.root)
+        self.operator = Operator(self.server)
+        self.operator.call("RegisterUser", {"Email": "ace@example.org", "Password": "hunter22", "DisplayName": "Ace"})
+
+    def tearDown(self):
+        self.server.stop()
+        self.folder.cleanup()
+
+
+class GameDrive(OnServer):
     """A test whose game plays in `self.root` against `self.server`: `play` runs it on a timed script of steps."""
 
     shot_prefix = "game"

@@ -6,7 +6,6 @@ a window instead and leaves screenshots there."""
 import os
 import re
 import sys
-import tempfile
 import unittest
 from pathlib import Path
 
@@ -36,23 +35,16 @@ window close
 
 @unittest.skipUnless(SERVER.exists(), "velkor-server is not built beside the game")
 class Inbox(GameDrive):
+    operated = True
     shot_prefix = "inbox"
     touch = True
 
     def setUp(self):
-        self.folder = tempfile.TemporaryDirectory()
-        self.root = Path(self.folder.name)
-        self.server = operator_server(self.root)
-        self.operator = Operator(self.server)
-        self.operator.call("RegisterUser", {"Email": "ace@example.org", "Password": "hunter22", "DisplayName": "Ace"})
+        super().setUp()
         self.player = self.operator.call("LoginWithEmailAddress",
                                          {"Email": "ace@example.org", "Password": "hunter22"})["ProfileId"]
         self.sent = self.operator.run("SendNotification", {"ProfileID": self.player,
                                                            "NotificationID": "welcome-pack"})["Notification"]
-
-    def tearDown(self):
-        self.server.stop()
-        self.folder.cleanup()
 
     def test_a_reward_sent_by_an_operator_is_claimed_once_in_the_inbox(self):
         shots = os.environ.get("VELKOR_INBOX_SHOTS")

@@ -4,14 +4,13 @@ the tracers, and a bought crate opens into what the server rolled."""
 
 import json
 import sys
-import tempfile
 import unittest
 import urllib.error
 import urllib.request
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).parent))
-from drive import SERVER, GameDrive, Server, log_in, unwrap  # noqa: E402
+from drive import SERVER, GameDrive, log_in, unwrap  # noqa: E402
 
 LOGIN = log_in("ace", "secret-pass-1")
 
@@ -81,15 +80,6 @@ window close
 class ItemsMenu(GameDrive):
     seconds = 600
     touch = True
-
-    def setUp(self):
-        self.folder = tempfile.TemporaryDirectory()
-        self.root = Path(self.folder.name)
-        self.server = Server(self.root / "server")
-
-    def tearDown(self):
-        self.server.stop()
-        self.folder.cleanup()
 
     def play(self, steps):
         return super().play(steps, extra=("--size", "1920x1080"))

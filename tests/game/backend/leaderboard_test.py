@@ -4,12 +4,11 @@
 import os
 import re
 import sys
-import tempfile
 import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).parent))
-from drive import SERVER, GameDrive, Operator, log_in, operator_server, unwrap  # noqa: E402
+from drive import SERVER, GameDrive, log_in, unwrap  # noqa: E402
 
 DRIVE = log_in("ace@example.org") + """
 wait Play
@@ -45,24 +44,17 @@ window close
 
 @unittest.skipUnless(SERVER.exists(), "velkor-server is not built beside the game")
 class Leaderboard(GameDrive):
+    operated = True
     shot_prefix = "leaderboard"
     seconds = 900
 
     def setUp(self):
-        self.folder = tempfile.TemporaryDirectory()
-        self.root = Path(self.folder.name)
-        self.server = operator_server(self.root)
-        self.operator = Operator(self.server)
-        self.operator.call("RegisterUser", {"Email": "ace@example.org", "Password": "hunter22", "DisplayName": "Ace"})
+        super().setUp()
         rival = self.operator.call("RegisterUser", {"Email": "bee@example.org", "Password": "hunter22",
                                                     "DisplayName": "Bee"})["SessionToken"]
         sent = self.operator.call("ExecuteFunction", {"FunctionName": "UpdateStatisticPoint", "FunctionParameter": {
             "StatisticName": "WeeklyKillCount", "StatisticValue": 40}}, rival)
         self.assertEqual(unwrap(sent["FunctionResult"])["StatisticValue"], 40)
-
-    def tearDown(self):
-        self.server.stop()
-        self.folder.cleanup()
 
     def play(self, steps, shots=None, size=None):
         log = super().play(steps, shots, size, extra=("--autopilot", "--seed", "3"))

@@ -7,12 +7,11 @@ import json
 import os
 import subprocess
 import sys
-import tempfile
 import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).parent))
-from drive import GAME, SERVER, GameDrive, Operator, environment, log_in, operator_server, timed  # noqa: E402
+from drive import GAME, SERVER, GameDrive, environment, log_in, timed  # noqa: E402
 
 
 def open_queues(mail):
@@ -91,18 +90,8 @@ wait Leave
 
 @unittest.skipUnless(SERVER.exists(), "velkor-server is not built beside the game")
 class MatchmakingMenu(GameDrive):
+    operated = True
     shot_prefix = "matchmaking"
-
-    def setUp(self):
-        self.folder = tempfile.TemporaryDirectory()
-        self.root = Path(self.folder.name)
-        self.server = operator_server(self.root)
-        self.operator = Operator(self.server)
-        self.operator.call("RegisterUser", {"Email": "ace@example.org", "Password": "hunter22", "DisplayName": "Ace"})
-
-    def tearDown(self):
-        self.server.stop()
-        self.folder.cleanup()
 
     def play(self, steps, shots=None, size=None):
         return super().play(steps, shots, size, extra=("--autopilot", "--seed", "3"))

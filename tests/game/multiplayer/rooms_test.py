@@ -10,27 +10,17 @@ import re
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 import unittest
 import wave
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "backend"))
-from drive import GAME, SERVER, Server, environment  # noqa: E402
+from drive import GAME, SERVER, OnServer, environment  # noqa: E402
 
 
 @unittest.skipUnless(SERVER.exists(), "velkor-server is not built beside the game")
-class Rooms(unittest.TestCase):
-    def setUp(self):
-        self.folder = tempfile.TemporaryDirectory()
-        self.root = Path(self.folder.name)
-        self.server = Server(self.root / "server")
-
-    def tearDown(self):
-        self.server.stop()
-        self.folder.cleanup()
-
+class Rooms(OnServer):
     def start(self, name, scene, *extra, windowed=False):
         """A game of its own player and config folders; the first start registers it, so later ones log in. A windowed
         game runs on the wall clock, as a player's does, in a display of its own."""
