@@ -277,5 +277,35 @@ TEST_F(Clans, SettingsAreCheckedAndKeptForEveryone) {
   EXPECT_EQ(Run(ace, "GetClanCustomData", Json::Object({{"ClanID", clanId}}))["CustomData"]["motto"], Json("Forward"));
 }
 
+TEST_F(Clans, ClanBoardsRankClansApartFromPlayers) {
+  const auto wolves = Create(ace, "Iron Wolves")["ClanID"].StringOr();
+  const auto hawks = Create(bee, "Red Hawks")["ClanID"].StringOr();
+  const auto cat = Player("Cat");
+  Run(cat, "JoinToClan", Json::Object({{"ClanID", wolves}}));
+  const auto add = [&](const Caller& who, const std::string& clanId, int value) {
+    return Run(who, "AddClanStatisticPoint", Json::Object({{"ClanID", clanId},
+                                                            {"StatisticName", "WeeklyKillCount"},
+                                                            {"StatisticValue", value}}));
+  };
+  EXPECT_EQ(add(ace, wolves, 30)["StatisticValue"], Json(30));
+  EXPECT_EQ(add(ace, wolves, 12)["StatisticValue"], Json(42)) << "the server sums what members add";
+  EXPECT_EQ(add(bee, hawks, 50)["StatisticPosition"], Json(0));
+  EXPECT_EQ(Code(add(cat, wolves, 5)), NO_RIGHTS) << "a plain member's role may not";
+  EXPECT_EQ(Code(add(ace, hawks, 5)), NOT_MEMBER) << "another clan's";
+  Run(ace, "UpdateStatisticPoint", Json::Object({{"StatisticName", "WeeklyKillCount"}, {"StatisticValue", 90}}));
+
+  const auto board = Run(cat, "GetClansLeaderboard", Json::Object({{"StatisticName", "WeeklyKillCount"},
+                                                                  {"MaxCount", 10},
+                                                                  {"Constraints", Json::Object({{"LoadAvatar", true}})}}));
+  ASSERT_EQ(board["Leaderboard"].Size(), 2) << board.Dump();
+  EXPECT_EQ(board["Leaderboard"][0]["DisplayName"], Json("Red Hawks"));
+  EXPECT_EQ(board["Leaderboard"][1]["StatisticValue"], Json(42));
+  EXPECT_EQ(board["Leaderboard"][1]["Avatar"]["SimpleIconID"], Json("wolf"));
+  EXPECT_EQ(board["ClanEntry"]["StatisticPosition"], Json(1)) << "the asking member's own clan";
+  const auto players = Run(cat, "GetLeaderboard", Json::Object({{"StatisticName", "WeeklyKillCount"}, {"MaxCount", 10}}));
+  ASSERT_EQ(players["Leaderboard"].Size(), 1) << "no clan among the players";
+  EXPECT_EQ(players["Leaderboard"][0]["DisplayName"], Json("Ace"));
+}
+
 }  // namespace
 }  // namespace velkor::server

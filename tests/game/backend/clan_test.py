@@ -136,7 +136,7 @@ class Clan(unittest.TestCase):
                                                "Constraints": {"LoadAvatar": True}})["ClanEntity"]["Avatar"]
         self.assertEqual(emblem["ComplexBackground"], {"AvatarID": "hex", "ColorID": 0})
         self.assertEqual(emblem["ComplexForeground"], {"AvatarID": "band", "ColorID": 3})
-        self.assertEqual(emblem["ComplexEmblem"], {"AvatarID": "bolt", "ColorID": 0})
+        self.assertEqual(emblem["ComplexEmblem"], {"AvatarID": "bolt", "ColorID": 7})
 
 
 if __name__ == "__main__":

@@ -507,7 +507,7 @@ Json CreateClan(FunctionCall& call) {
   if (auto* refusal = std::get_if<std::string>(&data)) return InvalidInput(*refusal);
   if (NameTaken(call.db, name)) return NameNotAvailable();
 
-  const auto clanId = "clan-" + NewId(64);
+  const auto clanId = std::string(ClanIdPrefix) + NewId(64);
   const auto groupId = "group-" + NewId(64);
   call.db.Execute(
       "INSERT INTO clans (clan_id, group_id, display_name, name_key, description, visibility, avatar, custom_data, "
@@ -1132,6 +1132,13 @@ std::optional<Json> ClanEntity(Transaction& db, const ServerContent& content, st
   if (!clan) return std::nullopt;
   const auto viewer = ClanOfProfile(db, viewerId);
   return EntityOf(db, *clan, content, constraints, viewer && viewer->clanId == clan->clanId);
+}
+
+bool ClanRoleAllows(const ServerContent& content, std::string_view roleId, ClanPermission permission) {
+  switch (permission) {
+    case ClanPermission::UpdateStatistics: return Roles(content).Allows(roleId, Permission::UPDATE_STATISTICS);
+  }
+  return false;
 }
 
 Json ClanEntityShown() {

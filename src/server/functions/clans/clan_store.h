@@ -15,6 +15,12 @@ namespace velkor::server {
 class Transaction;
 class ServerContent;
 
+/// What starts every clan's id.
+inline constexpr std::string_view ClanIdPrefix = "clan-";  // NOLINT(readability-identifier-naming): as it is written
+
+/// The clan rights other modules check.
+enum class ClanPermission { UpdateStatistics };
+
 struct ClanMembership {
   std::string clanId;
   std::string roleId;
@@ -28,6 +34,9 @@ std::optional<ClanMembership> ClanOfProfile(Transaction& db, std::string_view pr
 /// for `viewerId` when it is a member. Nothing when there is no such clan.
 std::optional<Json> ClanEntity(Transaction& db, const ServerContent& content, std::string_view clanId,
                                const Json& constraints, std::string_view viewerId);
+
+/// Whether the role (of the title data's roles) may do what `permission` names; the owner's may do everything.
+bool ClanRoleAllows(const ServerContent& content, std::string_view roleId, ClanPermission permission);
 
 /// The constraints of a clan as others see it beside a player: its name, avatar, level, size and visibility.
 Json ClanEntityShown();
