@@ -307,5 +307,32 @@ TEST_F(Clans, ClanBoardsRankClansApartFromPlayers) {
   EXPECT_EQ(players["Leaderboard"][0]["DisplayName"], Json("Ace"));
 }
 
+TEST_F(Clans, TasksGrowByTheMembersPointsAndPayOnce) {
+  const auto clanId = Create(ace, "Iron Wolves")["ClanID"].StringOr();
+  Run(bee, "JoinToClan", Json::Object({{"ClanID", clanId}}));
+  const auto tasks = Run(bee, "GetTasksForClan", Json::Object({{"ClanID", clanId}}));
+  ASSERT_GE(tasks["Tasks"].Size(), 1) << tasks.Dump();
+  EXPECT_FALSE(tasks["NextResetDate"].IsNull());
+  const auto point = [&](const Caller& who, Json points, int method = 0) {
+    return Run(who, "AddClanTaskPoints", Json::Object({{"ClanID", clanId}, {"TaskID", "patrols"},
+                                                       {"Points", std::move(points)}, {"Method", method}}));
+  };
+  EXPECT_EQ(Code(point(bee, 1)), NO_RIGHTS) << "a plain member's role adds no points";
+  EXPECT_EQ(Code(point(ace, 11)), static_cast<int>(ErrorCode::INVALID_INPUT));
+  EXPECT_EQ(Code(point(ace, 5, 1)), static_cast<int>(ErrorCode::INVALID_INPUT)) << "nobody sets a task's points";
+  Json last;
+  for (int i = 0; i < 5; ++i) last = point(ace, 10);
+  EXPECT_EQ(last["Task"]["Points"], Json(50)) << last.Dump();
+  EXPECT_TRUE(last["CompleteTask"].BoolOr(false));
+  EXPECT_EQ(last["RewardResult"]["GrantedCurrencies"]["GD"], Json(100));
+  const auto again = point(ace, 10);
+  EXPECT_EQ(again["Task"]["Points"], Json(50)) << "a task stops at its target";
+  EXPECT_FALSE(again["CompleteTask"].BoolOr(true)) << "and pays once";
+  EXPECT_EQ(Code(point(ace, 10)), static_cast<int>(ErrorCode::INVALID_INPUT)) << "past the member's hour";
+  EXPECT_EQ(Run(ace, "GetClanVirtualCurrency", Json::Object({{"ID", clanId}}))["Currencies"]["GD"]["Value"], Json(1000));
+  EXPECT_EQ(Code(Run(bee, "ResetClanTasks", Json::Object({{"ClanID", clanId}}))), NO_RIGHTS);
+  EXPECT_EQ(Run(ace, "ResetClanTasks", Json::Object({{"ClanID", clanId}}))["Tasks"][0]["Points"], Json(0));
+}
+
 }  // namespace
 }  // namespace velkor::server

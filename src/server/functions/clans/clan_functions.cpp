@@ -22,6 +22,7 @@
 #include "server/functions/cloud_function.h"
 #include "server/functions/currency/currency_store.h"
 #include "server/functions/inventory/inventory_store.h"
+#include "server/functions/leaderboards/statistics_store.h"
 #include "server/functions/profile/profile_store.h"
 #include "server/store/store.h"
 
@@ -77,6 +78,29 @@ CREATE TABLE clan_experience_grants (
   amount BIGINT NOT NULL
 );
 CREATE INDEX clan_experience_grants_by_member ON clan_experience_grants (profile_id, granted_ms)
+)"};
+
+// A clan's pool of tasks: the week it belongs to, and each task's points in it. `clan_task_grants` holds what each
+// member added, for the hourly limit.
+const RegisterMigration clanTaskTables{2602, "clan_tasks", R"(
+CREATE TABLE clan_task_pools (
+  clan_id TEXT PRIMARY KEY,
+  period BIGINT NOT NULL
+);
+CREATE TABLE clan_task_points (
+  clan_id TEXT NOT NULL,
+  task_id TEXT NOT NULL,
+  points BIGINT NOT NULL,
+  completed INTEGER NOT NULL,
+  PRIMARY KEY (clan_id, task_id)
+);
+CREATE TABLE clan_task_grants (
+  clan_id TEXT NOT NULL,
+  profile_id TEXT NOT NULL,
+  granted_ms BIGINT NOT NULL,
+  amount BIGINT NOT NULL
+);
+CREATE INDEX clan_task_grants_by_member ON clan_task_grants (profile_id, granted_ms)
 )"};
 
 // NOLINTBEGIN(readability-identifier-naming): the names the records and calls give these
@@ -366,7 +390,8 @@ void AddMember(FunctionCall& call, std::string_view clanId, std::string_view pro
 }
 
 void DeleteClan(Transaction& db, std::string_view clanId) {
-  for (const char* table : {"clan_members", "clan_invitations", "clan_requests", "clan_experience_grants"}) {
+  for (const char* table : {"clan_members", "clan_invitations", "clan_requests", "clan_experience_grants",
+                            "clan_task_pools", "clan_task_points", "clan_task_grants"}) {
     db.Execute(fmt::format("DELETE FROM {} WHERE clan_id = ?", table), {clanId});
   }
   // What the clan owned goes with it.
@@ -1080,6 +1105,135 @@ Json TransferItem(FunctionCall& call, Flow flow) {
 Json TransferItemFromProfileToClan(FunctionCall& call) { return TransferItem(call, Flow::In); }
 Json TransferItemFromClanToProfile(FunctionCall& call) { return TransferItem(call, Flow::Out); }
 
+
+// ---- tasks ----
+
+const Json& TaskPool(const ServerContent& content) { return content.File("clan_tasks"); }
+
+const Json* FindTask(const ServerContent& content, std::string_view taskId) {
+  for (const Json& task : TaskPool(content)["Tasks"].Items()) {
+    if (task["ID"].StringOr() == taskId && !taskId.empty()) return &task;
+  }
+  return nullptr;
+}
+
+/// The clan's pool in the current week: a pool of an earlier week begins anew first.
+void OpenPool(Transaction& db, std::string_view clanId) {
+  const auto week = WeekOf(NowMs());
+  const auto row = db.QueryOne("SELECT period FROM clan_task_pools WHERE clan_id = ?", {clanId});
+  if (row && row->Int(0) == week) return;
+  db.Execute("DELETE FROM clan_task_points WHERE clan_id = ?", {clanId});
+  db.Execute(
+      "INSERT INTO clan_task_pools (clan_id, period) VALUES (?, ?) ON CONFLICT (clan_id) DO UPDATE SET period = "
+      "excluded.period",
+      {clanId, week});
+}
+
+Json TaskRecord(Transaction& db, const Json& task, std::string_view clanId) {
+  const auto id = task["ID"].StringOr();
+  const auto row =
+      db.QueryOne("SELECT points FROM clan_task_points WHERE clan_id = ? AND task_id = ?", {clanId, id});
+  return Json::Object({{"ID", id},
+                       {"PoolID", "clan"},
+                       {"TitleKey", task["TitleKey"].StringOr()},
+                       {"Points", row ? row->Int(0) : 0},
+                       {"TargetPoints", task["TargetPoints"].Int64Or(1)},
+                       {"Weight", task["Weight"].Int64Or(0)},
+                       {"ProfileReward", task["ProfileReward"]},
+                       {"ClanEvents", Json()}});
+}
+
+Json TaskList(FunctionCall& call, std::string_view clanId) {
+  auto tasks = Json::Array();
+  for (const Json& task : TaskPool(call.content)["Tasks"].Items()) tasks.Push(TaskRecord(call.db, task, clanId));
+  return Json::Object({{"Tasks", std::move(tasks)}, {"NextResetDate", IsoTime(WeekStartMs(WeekOf(NowMs()) + 1))}});
+}
+
+// Reading the pool may begin it anew for the week, so it runs as a write.
+Json GetTasksForClan(FunctionCall& call) {
+  auto acting = ActInClan(call, "ClanID");
+  if (auto* error = std::get_if<Json>(&acting)) return std::move(*error);
+  const auto& clanId = std::get<Acting>(acting).clan.clanId;
+  OpenPool(call.db, clanId);
+  return TaskList(call, clanId);
+}
+
+Json ResetClanTasks(FunctionCall& call) {
+  auto acting = ActInClan(call, "ClanID");
+  if (auto* error = std::get_if<Json>(&acting)) return std::move(*error);
+  const auto& [clan, membership] = std::get<Acting>(acting);
+  if (membership.roleId != AdminRoleID) return NotEnoughRights();
+  OpenPool(call.db, clan.clanId);
+  call.db.Execute("DELETE FROM clan_task_points WHERE clan_id = ?", {clan.clanId});
+  return TaskList(call, clan.clanId);
+}
+
+/// Pays a reward's currencies and items to `ownerId`, a player or a clan, and tells what it paid.
+Json PayReward(FunctionCall& call, std::string_view ownerId, const Json& reward) {
+  auto granted = Json::Object();
+  for (const auto& [code, amount] : reward["BundledVirtualCurrencies"].Members()) {
+    const auto added = GrantCurrency(call.db, call.content, ownerId, code, amount.Int64Or(0));
+    if (added > 0) granted.Set(code, granted[code].Int64Or(0) + added);
+  }
+  auto items = GrantRewardItems(call.db, call.content, ownerId, reward);
+  for (const auto& [code, amount] : items.currencies) granted.Set(code, granted[code].Int64Or(0) + amount);
+  return Json::Object({{"OriginReward", reward},
+                       {"GrantedInstances", std::move(items.instances)},
+                       {"GrantedCurrencies", std::move(granted)}});
+}
+
+Json AddClanTaskPoints(FunctionCall& call) {
+  auto acting = ActInClan(call, "ClanID", Permission::ADD_TASKS_POINTS);
+  if (auto* error = std::get_if<Json>(&acting)) return std::move(*error);
+  const auto& clanId = std::get<Acting>(acting).clan.clanId;
+  const auto& p = call.parameter;
+  const auto* task = FindTask(call.content, p["TaskID"].StringOr());
+  if (!task) return FunctionError(ErrorCode::TASK_ID_NOT_FOUND, "There is no such task", ServiceError::NotFound);
+  // A member adds to the pool; setting a task's points is nobody's.
+  if (p["Method"].IntOr(0) != 0) return InvalidInput("Points are only added");
+  const auto perCall = TaskPool(call.content)["MaxPointsPerCall"].Int64Or(1);
+  const auto& field = p["Points"];
+  const auto points = field.Int64Or(0);
+  if (!field.IsInteger() || points < 1 || points > perCall) {
+    return InvalidInput(fmt::format("\"Points\" is a whole number from 1 to {}", perCall));
+  }
+  const auto now = NowMs();
+  const auto perHour = TaskPool(call.content)["MemberPointsPerHour"].Int64Or(perCall);
+  const auto recent = call.db.QueryOne(
+      "SELECT COALESCE(SUM(amount), 0) FROM clan_task_grants WHERE profile_id = ? AND granted_ms > ?",
+      {call.caller.profileId, now - hourMs});
+  if (!call.caller.isOperator && recent && recent->Int(0) + points > perHour) {
+    return FunctionError(ErrorCode::INVALID_INPUT, fmt::format("A member adds at most {} points in an hour", perHour),
+                         ServiceError::TooManyRequests);
+  }
+  call.db.Execute("INSERT INTO clan_task_grants (clan_id, profile_id, granted_ms, amount) VALUES (?, ?, ?, ?)",
+                  {clanId, call.caller.profileId, now, points});
+
+  OpenPool(call.db, clanId);
+  const auto id = (*task)["ID"].StringOr();
+  const auto target = (*task)["TargetPoints"].Int64Or(1);
+  call.db.Execute(
+      "INSERT INTO clan_task_points (clan_id, task_id, points, completed) VALUES (?, ?, 0, 0) ON CONFLICT DO NOTHING",
+      {clanId, id});
+  call.db.Execute(
+      "UPDATE clan_task_points SET points = CASE WHEN points + ? > ? THEN ? ELSE points + ? END WHERE clan_id = ? "
+      "AND task_id = ?",
+      {points, target, target, points, clanId, id});
+  // The point that completes the task marks it, in the same statement that tests it: it pays once.
+  const bool completed =
+      call.db.Execute("UPDATE clan_task_points SET completed = 1 WHERE clan_id = ? AND task_id = ? AND completed = 0 "
+                      "AND points >= ?",
+                      {clanId, id, target}) == 1;
+  auto reply = Json::Object({{"Task", TaskRecord(call.db, *task, clanId)},
+                             {"CompleteTask", completed},
+                             {"CompleteTier", completed}});
+  if (completed) {
+    PayReward(call, clanId, (*task)["ClanReward"]);
+    reply.Set("RewardResult", PayReward(call, call.caller.profileId, (*task)["ProfileReward"]));
+  }
+  return reply;
+}
+
 const RegisterFunction registrations[] = {
     {"CreateClan", Access::Player, &CreateClan, Storage::Writes},
     {"FindClan", Access::Player, &FindClanByName},
@@ -1116,6 +1270,9 @@ const RegisterFunction registrations[] = {
     {"SubtractClanVirtualCurrency", Access::Player, &SubtractClanVirtualCurrency, Storage::Writes},
     {"TransferItemFromProfileToClan", Access::Player, &TransferItemFromProfileToClan, Storage::Writes},
     {"TransferItemFromClanToProfile", Access::Player, &TransferItemFromClanToProfile, Storage::Writes},
+    {"GetTasksForClan", Access::Player, &GetTasksForClan, Storage::Writes},
+    {"AddClanTaskPoints", Access::Player, &AddClanTaskPoints, Storage::Writes},
+    {"ResetClanTasks", Access::Player, &ResetClanTasks, Storage::Writes},
 };
 
 }  // namespace
