@@ -32,7 +32,8 @@ class Clans : public test::FunctionTest {
   Caller Player(std::string_view name) {
     Caller made;
     test.store.Get().WriteNow([&](Transaction& db) {
-      const auto row = CreateAccount(db, {fmt::format("{}@example.org", name), std::string(name), std::string(name), ""});
+      const auto row =
+          CreateAccount(db, {fmt::format("{}@example.org", name), std::string(name), std::string(name), ""});
       made = Caller{row.profileId, row.entityId, std::string(name), false};
     });
     return made;
@@ -52,8 +53,9 @@ class Clans : public test::FunctionTest {
   }
 
   Json Grant(const Caller& to, std::vector<Json> ids) {
-    return Run(op, "GrantItemsToProfile",
-               Json::Object({{"ProfileID", to.profileId}, {"ItemsIDs", Json::Array(std::move(ids))}}))["GrantedInstances"];
+    return Run(
+        op, "GrantItemsToProfile",
+        Json::Object({{"ProfileID", to.profileId}, {"ItemsIDs", Json::Array(std::move(ids))}}))["GrantedInstances"];
   }
 
   Json Login(const Caller& caller) { return Run(caller, "GetPostAuthData"); }
@@ -75,9 +77,10 @@ TEST_F(Clans, TheFounderOwnsTheClanAndJoinersAreMembers) {
   EXPECT_EQ(login["ClanID"], Json(clanId));
   EXPECT_EQ(login["ClanRoleID"], Json("members"));
   EXPECT_EQ(login["ClanEntity"]["DisplayName"], Json("Iron Wolves"));
-  EXPECT_EQ(Run(bee, "GetProfileDetail", Json::Object({{"ProfileID", ace.profileId},
-                                                       {"Constraints", Json::Object({{"LoadClan", true}})}}))["ClanID"],
-            Json(clanId));
+  EXPECT_EQ(
+      Run(bee, "GetProfileDetail",
+          Json::Object({{"ProfileID", ace.profileId}, {"Constraints", Json::Object({{"LoadClan", true}})}}))["ClanID"],
+      Json(clanId));
 
   // One clan a player: neither the founder nor a member founds or joins another.
   EXPECT_EQ(Code(Create(bee, "Second")), static_cast<int>(ErrorCode::INVALID_INPUT));
@@ -97,25 +100,26 @@ TEST_F(Clans, APlainMemberCanNeitherKickNorRenameNorReadAnotherClan) {
   EXPECT_EQ(Code(Run(bee, "KickClanMember", kick)), NO_RIGHTS);
   EXPECT_EQ(Code(Run(bee, "UpdateClanDisplayName", Json::Object({{"ClanID", clanId}, {"DisplayName", "Bees"}}))),
             NO_RIGHTS);
-  EXPECT_EQ(Code(Run(bee, "ChangeClanMemberRole", Json::Object({{"ClanID", clanId},
-                                                                {"ProfileIDToChange", bee.profileId},
-                                                                {"NewRoleID", "admins"}}))),
-            NO_RIGHTS);
+  EXPECT_EQ(
+      Code(Run(bee, "ChangeClanMemberRole",
+               Json::Object({{"ClanID", clanId}, {"ProfileIDToChange", bee.profileId}, {"NewRoleID", "admins"}}))),
+      NO_RIGHTS);
   EXPECT_EQ(Code(Run(bee, "DisbandClan", Json::Object({{"ClanID", clanId}}))), NO_RIGHTS);
   EXPECT_EQ(Roles(ace, clanId), (std::vector<std::string>{"Ace:Owner", "Bee:Member"}));
   EXPECT_EQ(Run(bee, "GetClanEntity", Json::Object({{"ClanID", clanId}}))["ClanEntity"]["DisplayName"],
             Json("Iron Wolves"));
 
   // What is the clan's own stays with its members.
-  for (const auto* function : {"GetClanMembers", "GetClanFullInformation", "GetClanJoinRequestList",
-                               "GetClanCustomData"}) {
+  for (const auto* function :
+       {"GetClanMembers", "GetClanFullInformation", "GetClanJoinRequestList", "GetClanCustomData"}) {
     EXPECT_EQ(Code(Run(op, function, Json::Object({{"ClanID", clanId}}))), NOT_MEMBER) << function;
   }
   EXPECT_EQ(Code(Run(op, "GetClanInventory", Json::Object({{"ID", clanId}}))), NOT_MEMBER);
   EXPECT_EQ(Code(Run(op, "GetClanVirtualCurrency", Json::Object({{"ID", clanId}}))), NOT_MEMBER);
-  EXPECT_TRUE(Run(op, "GetClanEntity", Json::Object({{"ClanID", clanId}, {"Constraints", Json::Object({{"LoadClanData", true}})}}))
-                  ["ClanEntity"]["ClanData"]
-                      .IsNull());
+  EXPECT_TRUE(Run(op, "GetClanEntity",
+                  Json::Object({{"ClanID", clanId},
+                                {"Constraints", Json::Object({{"LoadClanData", true}})}}))["ClanEntity"]["ClanData"]
+                  .IsNull());
 }
 
 TEST_F(Clans, RolesRankAndTheOwnerKicksAndPromotes) {
@@ -123,9 +127,9 @@ TEST_F(Clans, RolesRankAndTheOwnerKicksAndPromotes) {
   auto cat = Player("Cat");
   for (const Caller* who : {&bee, &cat}) Run(*who, "JoinToClan", Json::Object({{"ClanID", clanId}}));
   const auto change = [&](const Caller& by, const Caller& member, std::string role) {
-    return Run(by, "ChangeClanMemberRole", Json::Object({{"ClanID", clanId},
-                                                         {"ProfileIDToChange", member.profileId},
-                                                         {"NewRoleID", std::move(role)}}));
+    return Run(
+        by, "ChangeClanMemberRole",
+        Json::Object({{"ClanID", clanId}, {"ProfileIDToChange", member.profileId}, {"NewRoleID", std::move(role)}}));
   };
   const auto promoted = change(ace, bee, "officers");
   EXPECT_EQ(promoted["NewRole"]["DisplayName"], Json("Officer")) << promoted.Dump();
@@ -134,8 +138,8 @@ TEST_F(Clans, RolesRankAndTheOwnerKicksAndPromotes) {
   EXPECT_EQ(Code(Run(bee, "KickClanMember", Json::Object({{"ClanID", clanId}, {"ProfileIDToKick", ace.profileId}}))),
             NO_RIGHTS);
   EXPECT_EQ(Code(change(bee, cat, "officers")), NO_RIGHTS);
-  EXPECT_FALSE(Run(bee, "KickClanMember", Json::Object({{"ClanID", clanId}, {"ProfileIDToKick", cat.profileId}}))
-                   .Has("Error"));
+  EXPECT_FALSE(
+      Run(bee, "KickClanMember", Json::Object({{"ClanID", clanId}, {"ProfileIDToKick", cat.profileId}})).Has("Error"));
   EXPECT_EQ(Login(cat)["ClanID"], Json(""));
   EXPECT_EQ(Roles(ace, clanId), (std::vector<std::string>{"Ace:Owner", "Bee:Officer"}));
 
@@ -198,7 +202,8 @@ TEST_F(Clans, AnItemMovesBetweenOneOwnerAndTheOtherOnce) {
 
   const auto put = [&](const Caller& who, const std::string& id) {
     return Run(who, "TransferItemFromProfileToClan",
-               Json::Object({{"ClanID", clanId}, {"ItemInstanceID", id},
+               Json::Object({{"ClanID", clanId},
+                             {"ItemInstanceID", id},
                              {"ProfileAuthContext", Json::Object({{"PlayerId", bee.profileId}})}}));
   };
   EXPECT_EQ(Code(put(ace, amber)), static_cast<int>(ErrorCode::ITEM_INSTANCE_NOT_FOUND)) << "an equipped item stays";
@@ -218,7 +223,8 @@ TEST_F(Clans, AnItemMovesBetweenOneOwnerAndTheOtherOnce) {
   const auto answers = std::vector<Json>{first.get(), second.get()};
   EXPECT_EQ(std::ranges::count_if(answers, [](const Json& answer) { return !answer.Has("Error"); }), 1);
   EXPECT_EQ(Run(ace, "GetClanInventory", Json::Object({{"ID", clanId}}))["Instances"].Size(), 0);
-  const auto held = Run(ace, "GetProfileInventory")["Instances"].Size() + Run(bee, "GetProfileInventory")["Instances"].Size();
+  const auto held =
+      Run(ace, "GetProfileInventory")["Instances"].Size() + Run(bee, "GetProfileInventory")["Instances"].Size();
   EXPECT_EQ(held, 2) << "the amber and the violet, one copy each";
 }
 
@@ -268,9 +274,10 @@ TEST_F(Clans, SettingsAreCheckedAndKeptForEveryone) {
   EXPECT_FALSE(Run(ace, "UpdateClanCustomData",
                    Json::Object({{"ClanID", clanId}, {"UpdateRequest", Json::Object({{"motto", "Forward"}})}}))
                    .Has("Error"));
-  const auto seen = Run(bee, "GetClanEntity", Json::Object({{"ClanID", clanId},
-                                                            {"Constraints", Json::Object({{"LoadAvatar", true},
-                                                                                          {"LoadVisibility", true}})}}));
+  const auto seen =
+      Run(bee, "GetClanEntity",
+          Json::Object(
+              {{"ClanID", clanId}, {"Constraints", Json::Object({{"LoadAvatar", true}, {"LoadVisibility", true}})}}));
   EXPECT_EQ(seen["ClanEntity"]["Avatar"]["ComplexBackground"]["ColorID"], Json(0)) << "a colour below 0 is the first";
   EXPECT_EQ(seen["ClanEntity"]["Avatar"]["ComplexEmblem"]["AvatarID"], Json("star"));
   EXPECT_EQ(seen["ClanEntity"]["Visibility"], Json(1));
@@ -283,9 +290,8 @@ TEST_F(Clans, ClanBoardsRankClansApartFromPlayers) {
   const auto cat = Player("Cat");
   Run(cat, "JoinToClan", Json::Object({{"ClanID", wolves}}));
   const auto add = [&](const Caller& who, const std::string& clanId, int value) {
-    return Run(who, "AddClanStatisticPoint", Json::Object({{"ClanID", clanId},
-                                                            {"StatisticName", "WeeklyKillCount"},
-                                                            {"StatisticValue", value}}));
+    return Run(who, "AddClanStatisticPoint",
+               Json::Object({{"ClanID", clanId}, {"StatisticName", "WeeklyKillCount"}, {"StatisticValue", value}}));
   };
   EXPECT_EQ(add(ace, wolves, 30)["StatisticValue"], Json(30));
   EXPECT_EQ(add(ace, wolves, 12)["StatisticValue"], Json(42)) << "the server sums what members add";
@@ -294,15 +300,17 @@ TEST_F(Clans, ClanBoardsRankClansApartFromPlayers) {
   EXPECT_EQ(Code(add(ace, hawks, 5)), NOT_MEMBER) << "another clan's";
   Run(ace, "UpdateStatisticPoint", Json::Object({{"StatisticName", "WeeklyKillCount"}, {"StatisticValue", 90}}));
 
-  const auto board = Run(cat, "GetClansLeaderboard", Json::Object({{"StatisticName", "WeeklyKillCount"},
-                                                                  {"MaxCount", 10},
-                                                                  {"Constraints", Json::Object({{"LoadAvatar", true}})}}));
+  const auto board = Run(cat, "GetClansLeaderboard",
+                         Json::Object({{"StatisticName", "WeeklyKillCount"},
+                                       {"MaxCount", 10},
+                                       {"Constraints", Json::Object({{"LoadAvatar", true}})}}));
   ASSERT_EQ(board["Leaderboard"].Size(), 2) << board.Dump();
   EXPECT_EQ(board["Leaderboard"][0]["DisplayName"], Json("Red Hawks"));
   EXPECT_EQ(board["Leaderboard"][1]["StatisticValue"], Json(42));
   EXPECT_EQ(board["Leaderboard"][1]["Avatar"]["SimpleIconID"], Json("wolf"));
   EXPECT_EQ(board["ClanEntry"]["StatisticPosition"], Json(1)) << "the asking member's own clan";
-  const auto players = Run(cat, "GetLeaderboard", Json::Object({{"StatisticName", "WeeklyKillCount"}, {"MaxCount", 10}}));
+  const auto players =
+      Run(cat, "GetLeaderboard", Json::Object({{"StatisticName", "WeeklyKillCount"}, {"MaxCount", 10}}));
   ASSERT_EQ(players["Leaderboard"].Size(), 1) << "no clan among the players";
   EXPECT_EQ(players["Leaderboard"][0]["DisplayName"], Json("Ace"));
 }
@@ -314,8 +322,9 @@ TEST_F(Clans, TasksGrowByTheMembersPointsAndPayOnce) {
   ASSERT_GE(tasks["Tasks"].Size(), 1) << tasks.Dump();
   EXPECT_FALSE(tasks["NextResetDate"].IsNull());
   const auto point = [&](const Caller& who, Json points, int method = 0) {
-    return Run(who, "AddClanTaskPoints", Json::Object({{"ClanID", clanId}, {"TaskID", "patrols"},
-                                                       {"Points", std::move(points)}, {"Method", method}}));
+    return Run(
+        who, "AddClanTaskPoints",
+        Json::Object({{"ClanID", clanId}, {"TaskID", "patrols"}, {"Points", std::move(points)}, {"Method", method}}));
   };
   EXPECT_EQ(Code(point(bee, 1)), NO_RIGHTS) << "a plain member's role adds no points";
   EXPECT_EQ(Code(point(ace, 11)), static_cast<int>(ErrorCode::INVALID_INPUT));
@@ -329,7 +338,8 @@ TEST_F(Clans, TasksGrowByTheMembersPointsAndPayOnce) {
   EXPECT_EQ(again["Task"]["Points"], Json(50)) << "a task stops at its target";
   EXPECT_FALSE(again["CompleteTask"].BoolOr(true)) << "and pays once";
   EXPECT_EQ(Code(point(ace, 10)), static_cast<int>(ErrorCode::INVALID_INPUT)) << "past the member's hour";
-  EXPECT_EQ(Run(ace, "GetClanVirtualCurrency", Json::Object({{"ID", clanId}}))["Currencies"]["GD"]["Value"], Json(1000));
+  EXPECT_EQ(Run(ace, "GetClanVirtualCurrency", Json::Object({{"ID", clanId}}))["Currencies"]["GD"]["Value"],
+            Json(1000));
   EXPECT_EQ(Code(Run(bee, "ResetClanTasks", Json::Object({{"ClanID", clanId}}))), NO_RIGHTS);
   EXPECT_EQ(Run(ace, "ResetClanTasks", Json::Object({{"ClanID", clanId}}))["Tasks"][0]["Points"], Json(0));
 }

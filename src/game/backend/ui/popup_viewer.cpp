@@ -143,14 +143,13 @@ void PopupViewer::ShowUserInfo(const std::string& profileId) {
 
 void PopupViewer::ShowClanInfo(const std::string& clanId) {
   if (clanId.empty()) return;
-  QRVModule::Get<QRVClanModule>().GetClanEntity(clanId, QRVClanConstraints::Full(),
-                                                [](const QRVGetClanEntityResult& result) {
-                                                  if (!result.IsSuccess) return ShowSvcError(result.Error);
-                                                  const auto popup = UIView::ShowWindow(Prefabs().ClanInfoForm);
-                                                  const auto form =
-                                                      popup ? popup->GetComponentInChildren<ClanInfoForm>() : nullptr;
-                                                  if (form) form->Display(result.ClanEntity.value_or(ClanEntity{}));
-                                                });
+  QRVModule::Get<QRVClanModule>().GetClanEntity(
+      clanId, QRVClanConstraints::Full(), [](const QRVGetClanEntityResult& result) {
+        if (!result.IsSuccess) return ShowSvcError(result.Error);
+        const auto popup = UIView::ShowWindow(Prefabs().ClanInfoForm);
+        const auto form = popup ? popup->GetComponentInChildren<ClanInfoForm>() : nullptr;
+        if (form) form->Display(result.ClanEntity.value_or(ClanEntity{}));
+      });
 }
 
 void PopupViewer::ShowChangeRolePopup(const ChangeRolePopupRequest& request) {

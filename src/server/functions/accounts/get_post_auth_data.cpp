@@ -71,9 +71,10 @@ Json GetPostAuthData(FunctionCall& call) {
                  ? LevelRecord(call.content, account->profileId, ProfileExperience(call.db, account->profileId))
                  : Json::Object());
   result.Set("ProfileChatData", Json::Object());
-  result.Set("ClanEntity",
-             clan ? ClanEntity(call.db, call.content, clan->clanId, ClanEntityShown(), account->profileId).value_or(Json())
-                  : Json());
+  result.Set(
+      "ClanEntity",
+      clan ? ClanEntity(call.db, call.content, clan->clanId, ClanEntityShown(), account->profileId).value_or(Json())
+           : Json());
   result.Set("Recipes", RecipeContainer(call.content));
   result.Set("Upgrades", UpgradeContainer(call.content));
   result.Set("LootboxTable", LootboxTable(call.content));

@@ -145,9 +145,9 @@ enum class Permission {
   ADD_TASKS_POINTS = 11,
 };
 constexpr std::array<std::string_view, 12> permissionNames = {
-    "KICK_MEMBER",   "SEND_INVITE",     "ACCEPT_JOIN_REQUEST", "CLAIM_CLAN_INVENTORY_ITEM",
-    "PUT_TO_CLAN_INVENTORY", "CHANGE_ROLE", "OPEN_RAID",      "JOIN_TOURNAMENT",
-    "CHANGE_META_DATA", "DISBAND_CLAN",   "UPDATE_STATISTICS", "ADD_TASKS_POINTS"};
+    "KICK_MEMBER",           "SEND_INVITE",  "ACCEPT_JOIN_REQUEST", "CLAIM_CLAN_INVENTORY_ITEM",
+    "PUT_TO_CLAN_INVENTORY", "CHANGE_ROLE",  "OPEN_RAID",           "JOIN_TOURNAMENT",
+    "CHANGE_META_DATA",      "DISBAND_CLAN", "UPDATE_STATISTICS",   "ADD_TASKS_POINTS"};
 
 enum class Visibility { OPEN = 0, BY_REQUEST = 1 };
 
@@ -162,12 +162,9 @@ Json NotMember() {
                        ServiceError::NotAuthorized);
 }
 Json NotEnoughRights() {
-  return FunctionError(ErrorCode::NOT_ENOUGH_RIGHTS, "Your clan role does not allow this",
-                       ServiceError::NotAuthorized);
+  return FunctionError(ErrorCode::NOT_ENOUGH_RIGHTS, "Your clan role does not allow this", ServiceError::NotAuthorized);
 }
-Json UnknownProfile() {
-  return FunctionError(ErrorCode::UNKNOWN, "User not found", ServiceError::AccountNotFound);
-}
+Json UnknownProfile() { return FunctionError(ErrorCode::UNKNOWN, "User not found", ServiceError::AccountNotFound); }
 
 // ---- the configuration ----
 
@@ -243,9 +240,8 @@ class Roles {
     if (roleId == AdminRoleID) return true;
     const auto* role = Find(roleId);
     if (!role) return false;
-    return std::ranges::any_of((*role)["RolePermissions"].Items(), [&](const Json& each) {
-      return each.IntOr(-1) == static_cast<int>(permission);
-    });
+    return std::ranges::any_of((*role)["RolePermissions"].Items(),
+                               [&](const Json& each) { return each.IntOr(-1) == static_cast<int>(permission); });
   }
 
   std::string DisplayName(std::string_view roleId) const {
@@ -332,15 +328,14 @@ Json EntityOf(Transaction& db, const ClanRow& clan, const ServerContent& content
   entity.Set("MembersCount", constraints["LoadMembersCount"].BoolOr(false) ? MembersCount(db, clan.clanId) : 0);
   entity.Set("Visibility", constraints["LoadVisibility"].BoolOr(false) ? static_cast<int>(clan.visibility) : 0);
   entity.Set("Avatar", constraints["LoadAvatar"].BoolOr(false) ? clan.avatar : Json());
-  entity.Set("LevelInfo", constraints["LoadLevel"].BoolOr(false)
-                              ? Json::Object({{"Expirience", clan.experience},
-                                              {"Level", ClanLevelOf(content, clan.experience)}})
-                              : Json());
+  entity.Set("LevelInfo",
+             constraints["LoadLevel"].BoolOr(false)
+                 ? Json::Object({{"Expirience", clan.experience}, {"Level", ClanLevelOf(content, clan.experience)}})
+                 : Json());
   // TODO(statistics): the clan's statistics from the leaderboards' tables.
   entity.Set("Statistics", constraints["LoadStatistics"].BoolOr(false) ? Json::Object() : Json());
-  entity.Set("ClanData", constraints["LoadClanData"].BoolOr(false) && member
-                             ? Json::Object({{"Data", clan.customData}})
-                             : Json());
+  entity.Set("ClanData",
+             constraints["LoadClanData"].BoolOr(false) && member ? Json::Object({{"Data", clan.customData}}) : Json());
   return entity;
 }
 
@@ -407,9 +402,8 @@ void RemoveMember(Transaction& db, const ServerContent& content, std::string_vie
   const Roles roles(content);
   std::optional<std::pair<int, std::string>> heir;
   bool hasOwner = false;
-  for (const auto& row :
-       db.Query("SELECT profile_id, role_id FROM clan_members WHERE clan_id = ? ORDER BY joined_ms, profile_id",
-                {clanId})) {
+  for (const auto& row : db.Query(
+           "SELECT profile_id, role_id FROM clan_members WHERE clan_id = ? ORDER BY joined_ms, profile_id", {clanId})) {
     const auto rank = roles.Rank(row.Text(1)).value_or(std::numeric_limits<int>::max());
     if (rank == 0) hasOwner = true;
     if (!heir || rank < heir->first) heir = std::pair{rank, row.Text(0)};
@@ -494,7 +488,8 @@ std::variant<Json, std::string> CleanData(const Json& data) {
   if (data.Size() > maxDataKeys) return fmt::format("A clan keeps at most {} data keys", maxDataKeys);
   auto clean = Json::Object();
   for (const auto& [key, value] : data.Members()) {
-    if (key.empty() || key.size() > maxDataKeyLength) return fmt::format("A data key is 1 to {} characters", maxDataKeyLength);
+    if (key.empty() || key.size() > maxDataKeyLength)
+      return fmt::format("A data key is 1 to {} characters", maxDataKeyLength);
     if (!value.IsString() && !value.IsNull()) return fmt::format("The clan's data \"{}\" is a text", key);
     if (value.StringOr().size() > maxDataValueLength) return fmt::format("The clan's data \"{}\" is too long", key);
     clean.Set(key, value);
@@ -537,8 +532,8 @@ Json CreateClan(FunctionCall& call) {
   call.db.Execute(
       "INSERT INTO clans (clan_id, group_id, display_name, name_key, description, visibility, avatar, custom_data, "
       "experience, created_ms) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, ?)",
-      {clanId, groupId, name, ToLower(name), description, static_cast<int>(*visibility),
-       std::get<Json>(avatar).Dump(), std::get<Json>(data).Dump(), NowMs()});
+      {clanId, groupId, name, ToLower(name), description, static_cast<int>(*visibility), std::get<Json>(avatar).Dump(),
+       std::get<Json>(data).Dump(), NowMs()});
   call.db.Execute("INSERT INTO clan_members (profile_id, clan_id, role_id, joined_ms) VALUES (?, ?, ?, ?)",
                   {profileId, clanId, AdminRoleID, NowMs()});
   // A clan's wallet starts empty: a player's first balance of a currency is no clan's.
@@ -557,8 +552,8 @@ Json FindClanByName(FunctionCall& call) {
   const auto name = call.parameter["ID"].StringOr();
   const auto row = call.db.QueryOne("SELECT clan_id FROM clans WHERE name_key = ?", {ToLower(Trim(name))});
   if (!row) return ClanNotFound();
-  return Json::Object({{"ClanEntity",
-                        *ClanEntity(call.db, call.content, row->Text(0), FullConstraints(), call.caller.profileId)}});
+  return Json::Object(
+      {{"ClanEntity", *ClanEntity(call.db, call.content, row->Text(0), FullConstraints(), call.caller.profileId)}});
 }
 
 Json GetClanEntity(FunctionCall& call) {
@@ -575,24 +570,24 @@ Json GetClanOfProfile(FunctionCall& call) {
   const auto membership = ClanOfProfile(call.db, profileId);
   if (!membership) return NotMember();
   return Json::Object({{"ClanEntity", *ClanEntity(call.db, call.content, membership->clanId,
-                                                   ConstraintsOf(call.parameter), call.caller.profileId)}});
+                                                  ConstraintsOf(call.parameter), call.caller.profileId)}});
 }
 
 Json GetClanFullInformation(FunctionCall& call) {
   auto acting = ActInClan(call, "ClanID");
   if (auto* error = std::get_if<Json>(&acting)) return std::move(*error);
   const auto& clan = std::get<Acting>(acting).clan;
-  return Json::Object({{"Info", Json::Object({{"ClanID", clan.clanId},
-                                              {"ClanGroupID", clan.groupId},
-                                              {"DisplayName", clan.displayName},
-                                              {"Description", clan.description},
-                                              {"MembersCount", MembersCount(call.db, clan.clanId)},
-                                              {"LevelInfo", ClanLevelRecord(call.content, clan.clanId,
-                                                                            clan.experience)},
-                                              {"AvatarInfo", clan.avatar},
-                                              {"Visibility", static_cast<int>(clan.visibility)},
-                                              {"RolesList", Roles(call.content).All()},
-                                              {"CustomData", clan.customData}})}});
+  return Json::Object(
+      {{"Info", Json::Object({{"ClanID", clan.clanId},
+                              {"ClanGroupID", clan.groupId},
+                              {"DisplayName", clan.displayName},
+                              {"Description", clan.description},
+                              {"MembersCount", MembersCount(call.db, clan.clanId)},
+                              {"LevelInfo", ClanLevelRecord(call.content, clan.clanId, clan.experience)},
+                              {"AvatarInfo", clan.avatar},
+                              {"Visibility", static_cast<int>(clan.visibility)},
+                              {"RolesList", Roles(call.content).All()},
+                              {"CustomData", clan.customData}})}});
 }
 
 // ---- invitations and requests ----
@@ -951,14 +946,13 @@ Json AddExperienceToClan(FunctionCall& call) {
         "SELECT COALESCE(SUM(amount), 0) FROM clan_experience_grants WHERE profile_id = ? AND granted_ms > ?",
         {call.caller.profileId, now - hourMs});
     if (recent && recent->Int(0) + asked > memberExperiencePerHour) {
-      return FunctionError(ErrorCode::INVALID_INPUT,
-                           fmt::format("A member adds at most {} experience to his clan in an hour",
-                                       memberExperiencePerHour),
-                           ServiceError::TooManyRequests);
+      return FunctionError(
+          ErrorCode::INVALID_INPUT,
+          fmt::format("A member adds at most {} experience to his clan in an hour", memberExperiencePerHour),
+          ServiceError::TooManyRequests);
     }
-    call.db.Execute(
-        "INSERT INTO clan_experience_grants (clan_id, profile_id, granted_ms, amount) VALUES (?, ?, ?, ?)",
-        {clan.clanId, call.caller.profileId, now, asked});
+    call.db.Execute("INSERT INTO clan_experience_grants (clan_id, profile_id, granted_ms, amount) VALUES (?, ?, ?, ?)",
+                    {clan.clanId, call.caller.profileId, now, asked});
   }
   const auto multiply = ClanData(call.content)["LevelTable"]["ExpMultiply"].DoubleOr(1.0);
   const auto added = static_cast<std::int64_t>(std::llround(static_cast<double>(asked) * std::max(multiply, 0.0)));
@@ -1044,7 +1038,8 @@ Json MoveCurrency(FunctionCall& call, Flow flow) {
   const auto code = p["Code"].StringOr();
   const auto& field = p["Amount"];
   const auto amount = field.Int64Or(0);
-  if (!CurrencyExists(call.content, code)) return InvalidInput(fmt::format("There is no currency \"{}\"", code.substr(0, 16)));
+  if (!CurrencyExists(call.content, code))
+    return InvalidInput(fmt::format("There is no currency \"{}\"", code.substr(0, 16)));
   if (!field.IsInteger() || amount < 1 || amount > maxExperience) {
     return InvalidInput("\"Amount\" is a whole number from 1");
   }
@@ -1064,7 +1059,8 @@ Json MoveCurrency(FunctionCall& call, Flow flow) {
   const auto& payee = flow == Flow::In ? clanId : call.caller.profileId;
   if (flow == Flow::Out || !call.caller.isOperator) {
     if (!ChargeCurrency(call.db, call.content, payer, code, amount)) {
-      return FunctionError(ErrorCode::INVALID_INPUT, fmt::format("Not enough {}", code), ServiceError::InsufficientFunds);
+      return FunctionError(ErrorCode::INVALID_INPUT, fmt::format("Not enough {}", code),
+                           ServiceError::InsufficientFunds);
     }
   }
   if (flow == Flow::In || !call.caller.isOperator) {
@@ -1091,10 +1087,10 @@ Json TransferItem(FunctionCall& call, Flow flow) {
   const auto& from = flow == Flow::In ? call.caller.profileId : clanId;
   const auto& to = flow == Flow::In ? clanId : call.caller.profileId;
   if (!MoveItem(call.db, from, to, instanceId)) {
-    return FunctionError(ErrorCode::ITEM_INSTANCE_NOT_FOUND,
-                         flow == Flow::In ? "You have no such item to give, or it is equipped"
-                                          : "The clan has no such item",
-                         ServiceError::ItemNotFound);
+    return FunctionError(
+        ErrorCode::ITEM_INSTANCE_NOT_FOUND,
+        flow == Flow::In ? "You have no such item to give, or it is equipped" : "The clan has no such item",
+        ServiceError::ItemNotFound);
   }
   return Json::Object({{"ProfileID", call.caller.profileId},
                        {"ClanID", clanId},
@@ -1104,7 +1100,6 @@ Json TransferItem(FunctionCall& call, Flow flow) {
 
 Json TransferItemFromProfileToClan(FunctionCall& call) { return TransferItem(call, Flow::In); }
 Json TransferItemFromClanToProfile(FunctionCall& call) { return TransferItem(call, Flow::Out); }
-
 
 // ---- tasks ----
 
@@ -1131,8 +1126,7 @@ void OpenPool(Transaction& db, std::string_view clanId) {
 
 Json TaskRecord(Transaction& db, const Json& task, std::string_view clanId) {
   const auto id = task["ID"].StringOr();
-  const auto row =
-      db.QueryOne("SELECT points FROM clan_task_points WHERE clan_id = ? AND task_id = ?", {clanId, id});
+  const auto row = db.QueryOne("SELECT points FROM clan_task_points WHERE clan_id = ? AND task_id = ?", {clanId, id});
   return Json::Object({{"ID", id},
                        {"PoolID", "clan"},
                        {"TitleKey", task["TitleKey"].StringOr()},
@@ -1199,9 +1193,9 @@ Json AddClanTaskPoints(FunctionCall& call) {
   }
   const auto now = NowMs();
   const auto perHour = TaskPool(call.content)["MemberPointsPerHour"].Int64Or(perCall);
-  const auto recent = call.db.QueryOne(
-      "SELECT COALESCE(SUM(amount), 0) FROM clan_task_grants WHERE profile_id = ? AND granted_ms > ?",
-      {call.caller.profileId, now - hourMs});
+  const auto recent =
+      call.db.QueryOne("SELECT COALESCE(SUM(amount), 0) FROM clan_task_grants WHERE profile_id = ? AND granted_ms > ?",
+                       {call.caller.profileId, now - hourMs});
   if (!call.caller.isOperator && recent && recent->Int(0) + points > perHour) {
     return FunctionError(ErrorCode::INVALID_INPUT, fmt::format("A member adds at most {} points in an hour", perHour),
                          ServiceError::TooManyRequests);
@@ -1221,12 +1215,12 @@ Json AddClanTaskPoints(FunctionCall& call) {
       {points, target, target, points, clanId, id});
   // The point that completes the task marks it, in the same statement that tests it: it pays once.
   const bool completed =
-      call.db.Execute("UPDATE clan_task_points SET completed = 1 WHERE clan_id = ? AND task_id = ? AND completed = 0 "
-                      "AND points >= ?",
-                      {clanId, id, target}) == 1;
-  auto reply = Json::Object({{"Task", TaskRecord(call.db, *task, clanId)},
-                             {"CompleteTask", completed},
-                             {"CompleteTier", completed}});
+      call.db.Execute(
+          "UPDATE clan_task_points SET completed = 1 WHERE clan_id = ? AND task_id = ? AND completed = 0 "
+          "AND points >= ?",
+          {clanId, id, target}) == 1;
+  auto reply = Json::Object(
+      {{"Task", TaskRecord(call.db, *task, clanId)}, {"CompleteTask", completed}, {"CompleteTier", completed}});
   if (completed) {
     PayReward(call, clanId, (*task)["ClanReward"]);
     reply.Set("RewardResult", PayReward(call, call.caller.profileId, (*task)["ProfileReward"]));

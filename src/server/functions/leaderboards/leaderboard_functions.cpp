@@ -402,10 +402,11 @@ Json ReadClanBoard(FunctionCall& call, Read read) {
                      std::span<const Value>(parameters))) {
     rows.Push(ClanEntry(call, constraints, row.Text(0), position++, row.Int(1)));
   }
-  return Json::Object({{"Leaderboard", std::move(rows)},
-                       {"ClanEntry", clanId.empty() ? Json() : ClanEntry(call, constraints, clanId, own.position, own.value)},
-                       {"NextReset", board.nextResetMs ? Json(IsoTime(*board.nextResetMs)) : Json()},
-                       {"Version", board.version}});
+  return Json::Object(
+      {{"Leaderboard", std::move(rows)},
+       {"ClanEntry", clanId.empty() ? Json() : ClanEntry(call, constraints, clanId, own.position, own.value)},
+       {"NextReset", board.nextResetMs ? Json(IsoTime(*board.nextResetMs)) : Json()},
+       {"Version", board.version}});
 }
 
 Json GetClansLeaderboard(FunctionCall& call) { return ReadClanBoard(call, Read::FromStart); }

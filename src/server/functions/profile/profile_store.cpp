@@ -202,7 +202,8 @@ std::optional<Json> ProfileEntity(Transaction& db, const ServerContent& content,
   if (constraints["LoadClan"].BoolOr(false)) {
     const auto clan = ClanOfProfile(db, profileId);
     entity.Set("ClanID", clan ? clan->clanId : std::string());
-    const auto clanEntity = clan ? ClanEntity(db, content, clan->clanId, ClanEntityShown(), viewer.profileId) : std::nullopt;
+    const auto clanEntity =
+        clan ? ClanEntity(db, content, clan->clanId, ClanEntityShown(), viewer.profileId) : std::nullopt;
     entity.Set("ClanEntity", clanEntity.value_or(Json()));
   }
   if (constraints["LoadLevel"].BoolOr(false)) {

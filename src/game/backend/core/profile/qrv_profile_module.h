@@ -171,8 +171,7 @@ class QRVProfileModule final : public QRVModule, public IProfile {
 
   // ---- hand-overs of other modules: no call, at once ----
 
-  void ParseClanInfo(const std::string& clanId,
-                     const std::optional<velkor::backend::ClanEntity>& clanEntity) override;
+  void ParseClanInfo(const std::string& clanId, const std::optional<velkor::backend::ClanEntity>& clanEntity) override;
   /// The level record of a reply's text (a new record when there is none), cached when `updateCache` is set.
   LevelInfo ParseLevelData(std::string_view raw, bool updateCache);
   const LevelInfo& ParseLevelData(const LevelInfo& levelInfo);

@@ -215,8 +215,8 @@ void SvcClan::UpdateDisplayName(const std::string& profileId, const std::string&
   Execute(CloudFunctions::UpdateClanDisplayNameMethod, body, std::move(handlers));
 }
 
-void SvcClan::UpdateDescription(const std::string& profileId, const std::string& clanId,
-                                const std::string& description, FunctionHandlers handlers) {
+void SvcClan::UpdateDescription(const std::string& profileId, const std::string& clanId, const std::string& description,
+                                FunctionHandlers handlers) {
   auto body = MetaBody(profileId, clanId);
   body.Description = description;
   Execute(CloudFunctions::UpdateClanDescriptionMethod, body, std::move(handlers));
@@ -305,8 +305,8 @@ void SvcClan::GetCurrency(const std::string& profileId, const std::string& clanI
   Execute(CloudFunctions::GetClanVirtualCurrencyMethod, IdBody(profileId, clanId), std::move(handlers));
 }
 
-void SvcClan::AddCurrency(const std::string& profileId, const std::string& clanId, const std::string& code,
-                          int amount, FunctionHandlers handlers) {
+void SvcClan::AddCurrency(const std::string& profileId, const std::string& clanId, const std::string& code, int amount,
+                          FunctionHandlers handlers) {
   Execute(CloudFunctions::AddClanVirtualCurrencyMethod, CurrencyBody(profileId, clanId, code, amount),
           std::move(handlers));
 }
@@ -320,15 +320,15 @@ void SvcClan::SubtractCurrency(const std::string& profileId, const std::string& 
 void SvcClan::TransferItemFromProfileToClan(const std::string& profileId, const std::string& clanId,
                                             const std::optional<AuthenticationContext>& context,
                                             const std::string& itemInstanceId, FunctionHandlers handlers) {
-  Execute(CloudFunctions::TransferItemFromProfileToClanMethod,
-          TransferBody(profileId, clanId, context, itemInstanceId), std::move(handlers));
+  Execute(CloudFunctions::TransferItemFromProfileToClanMethod, TransferBody(profileId, clanId, context, itemInstanceId),
+          std::move(handlers));
 }
 
 void SvcClan::TransferItemFromClanToProfile(const std::string& profileId, const std::string& clanId,
                                             const std::optional<AuthenticationContext>& context,
                                             const std::string& itemInstanceId, FunctionHandlers handlers) {
-  Execute(CloudFunctions::TransferItemFromClanToProfileMethod,
-          TransferBody(profileId, clanId, context, itemInstanceId), std::move(handlers));
+  Execute(CloudFunctions::TransferItemFromClanToProfileMethod, TransferBody(profileId, clanId, context, itemInstanceId),
+          std::move(handlers));
 }
 
 void SvcClan::GetTasksForClan(const std::string& profileId, const std::string& clanId, FunctionHandlers handlers) {
@@ -389,12 +389,13 @@ void QRVClanModule::CreateClan(const QRVCreateClanRequest& request, ClanCallback
     if (done) done(result);
     if (result.IsSuccess) OnCreateClan(result);
   };
-  SvcClan->CreateClan(body, FunctionUtils::Answer<QRVCreateClanResult, FunctionCreateClanResult>(
-                                std::move(answer), [](const FunctionCreateClanResult& reply, QRVCreateClanResult& result) {
-                                  result.ClanID = reply.ClanID;
-                                  result.GroupID = reply.GroupID;
-                                  result.ClanEntity = reply.ClanEntity;
-                                }));
+  SvcClan->CreateClan(body,
+                      FunctionUtils::Answer<QRVCreateClanResult, FunctionCreateClanResult>(
+                          std::move(answer), [](const FunctionCreateClanResult& reply, QRVCreateClanResult& result) {
+                            result.ClanID = reply.ClanID;
+                            result.GroupID = reply.GroupID;
+                            result.ClanEntity = reply.ClanEntity;
+                          }));
 }
 
 void QRVClanModule::SearchClanByName(const std::string& clanName, ClanCallback<QRVGetClanEntityResult> done) {
@@ -412,19 +413,22 @@ void QRVClanModule::GetClanOfProfile(const std::string& profileId, const QRVClan
 }
 
 void QRVClanModule::GetClanFullInformation(const std::string& clanId, ClanCallback<QRVGetClanFullInfoResult> done) {
-  SvcClan->GetClanFullInfo(clanId, FunctionUtils::Answer<QRVGetClanFullInfoResult, FunctionGetClanFullInfoResult>(
-                                       std::move(done), [](const FunctionGetClanFullInfoResult& reply,
-                                                           QRVGetClanFullInfoResult& result) { result.Info = reply.Info; }));
+  SvcClan->GetClanFullInfo(
+      clanId, FunctionUtils::Answer<QRVGetClanFullInfoResult, FunctionGetClanFullInfoResult>(
+                  std::move(done), [](const FunctionGetClanFullInfoResult& reply, QRVGetClanFullInfoResult& result) {
+                    result.Info = reply.Info;
+                  }));
 }
 
 void QRVClanModule::InviteToClan(const std::string& profileId, ClanCallback<QRVInviteToClanResult> done) {
-  SvcClan->InviteToClan(Profile->ProfileID(), profileId,
-                        FunctionUtils::Answer<QRVInviteToClanResult, FunctionInviteToClanResult>(
-                            std::move(done), [](const FunctionInviteToClanResult& reply, QRVInviteToClanResult& result) {
-                              result.ProfileID = reply.ProfileID;
-                              result.RoleId = reply.RoleId;
-                              result.Expires = reply.Expires;
-                            }));
+  SvcClan->InviteToClan(
+      Profile->ProfileID(), profileId,
+      FunctionUtils::Answer<QRVInviteToClanResult, FunctionInviteToClanResult>(
+          std::move(done), [](const FunctionInviteToClanResult& reply, QRVInviteToClanResult& result) {
+            result.ProfileID = reply.ProfileID;
+            result.RoleId = reply.RoleId;
+            result.Expires = reply.Expires;
+          }));
 }
 
 void QRVClanModule::GetProfileInvitations(const QRVClanConstraints& constraints,
@@ -459,13 +463,13 @@ void QRVClanModule::AcceptInvite(const std::string& clanId, ClanCallback<QRVJoin
     }
     if (done) done(result);
   };
-  SvcClan->AcceptInvite(Profile->ProfileID(), clanId,
-                        FunctionUtils::Answer<QRVJoinToClanResult, FunctionAcceptInvationResult>(
-                            std::move(answer),
-                            [clanId](const FunctionAcceptInvationResult& reply, QRVJoinToClanResult& result) {
-                              result.ClanID = clanId;
-                              result.ClanEntity = reply.ClanEntity;
-                            }));
+  SvcClan->AcceptInvite(
+      Profile->ProfileID(), clanId,
+      FunctionUtils::Answer<QRVJoinToClanResult, FunctionAcceptInvationResult>(
+          std::move(answer), [clanId](const FunctionAcceptInvationResult& reply, QRVJoinToClanResult& result) {
+            result.ClanID = clanId;
+            result.ClanEntity = reply.ClanEntity;
+          }));
 }
 
 void QRVClanModule::JoinToClan(const std::string& clanId, ClanCallback<QRVJoinToClanResult> done) {
@@ -476,13 +480,13 @@ void QRVClanModule::JoinToClan(const std::string& clanId, ClanCallback<QRVJoinTo
     }
     if (done) done(result);
   };
-  SvcClan->JoinToClan(Profile->ProfileID(), clanId,
-                      FunctionUtils::Answer<QRVJoinToClanResult, FunctionAcceptInvationResult>(
-                          std::move(answer),
-                          [clanId](const FunctionAcceptInvationResult& reply, QRVJoinToClanResult& result) {
-                            result.ClanID = clanId;
-                            result.ClanEntity = reply.ClanEntity;
-                          }));
+  SvcClan->JoinToClan(
+      Profile->ProfileID(), clanId,
+      FunctionUtils::Answer<QRVJoinToClanResult, FunctionAcceptInvationResult>(
+          std::move(answer), [clanId](const FunctionAcceptInvationResult& reply, QRVJoinToClanResult& result) {
+            result.ClanID = clanId;
+            result.ClanEntity = reply.ClanEntity;
+          }));
 }
 
 void QRVClanModule::SendJoinRequest(const std::string& clanId, ClanCallback<QRVBaseResult> done) {
@@ -505,13 +509,12 @@ void QRVClanModule::AcceptProfileJoinRequest(const std::string& profileId,
     if (result.IsSuccess) OnProfileAccepted(result);
     if (done) done(result);
   };
-  SvcClan->AcceptJoinRequest(
-      Profile->ProfileID(), profileId, Profile->ClanID(),
-      FunctionUtils::Answer<QRVAcceptDeclineClanRequestResult, FunctionAcceptJoinRequestResult>(
-          std::move(answer),
-          [](const FunctionAcceptJoinRequestResult& reply, QRVAcceptDeclineClanRequestResult& result) {
-            result.ProfileEntity = reply.ProfileEntity;
-          }));
+  SvcClan->AcceptJoinRequest(Profile->ProfileID(), profileId, Profile->ClanID(),
+                             FunctionUtils::Answer<QRVAcceptDeclineClanRequestResult, FunctionAcceptJoinRequestResult>(
+                                 std::move(answer), [](const FunctionAcceptJoinRequestResult& reply,
+                                                       QRVAcceptDeclineClanRequestResult& result) {
+                                   result.ProfileEntity = reply.ProfileEntity;
+                                 }));
 }
 
 void QRVClanModule::DeclineProfileJoinRequest(const std::string& profileId,
@@ -526,14 +529,14 @@ void QRVClanModule::DeclineProfileJoinRequest(const std::string& profileId,
 
 void QRVClanModule::GetClanMemberships(const std::string& clanId, const QRVProfileConstraints& constraints,
                                        ClanCallback<QRVGetClanMembersResult> done) {
-  SvcClan->GetClanMembers(clanId, constraints,
-                          FunctionUtils::Answer<QRVGetClanMembersResult, FunctionGetClanMembersResult>(
-                              std::move(done),
-                              [](const FunctionGetClanMembersResult& reply, QRVGetClanMembersResult& result) {
-                                result.ClanID = reply.ClanID;
-                                result.AvailableRoles = reply.AvailableRoles;
-                                result.Members = reply.Members;
-                              }));
+  SvcClan->GetClanMembers(
+      clanId, constraints,
+      FunctionUtils::Answer<QRVGetClanMembersResult, FunctionGetClanMembersResult>(
+          std::move(done), [](const FunctionGetClanMembersResult& reply, QRVGetClanMembersResult& result) {
+            result.ClanID = reply.ClanID;
+            result.AvailableRoles = reply.AvailableRoles;
+            result.Members = reply.Members;
+          }));
 }
 
 void QRVClanModule::KickClanMember(const std::string& profileId, ClanCallback<QRVBaseResult> done) {
@@ -576,12 +579,12 @@ void QRVClanModule::DisbandClan(ClanCallback<QRVBaseResult> done) {
 }
 
 void QRVClanModule::GetClanBadge(ClanCallback<QRVGetClanBadgeResult> done) {
-  SvcClan->GetBadge(Profile->ProfileID(), FunctionUtils::Answer<QRVGetClanBadgeResult, FunctionGetClanBadgeResult>(
-                                              std::move(done), [](const FunctionGetClanBadgeResult& reply,
-                                                                  QRVGetClanBadgeResult& result) {
-                                                result.InvationsCount = reply.InvationsCount;
-                                                result.RequestsCount = reply.RequestsCount;
-                                              }));
+  SvcClan->GetBadge(Profile->ProfileID(),
+                    FunctionUtils::Answer<QRVGetClanBadgeResult, FunctionGetClanBadgeResult>(
+                        std::move(done), [](const FunctionGetClanBadgeResult& reply, QRVGetClanBadgeResult& result) {
+                          result.InvationsCount = reply.InvationsCount;
+                          result.RequestsCount = reply.RequestsCount;
+                        }));
 }
 
 // ---- settings ----
@@ -608,13 +611,13 @@ void QRVClanModule::UpdateClanCustomData(const std::string& clanId, const std::m
 }
 
 void QRVClanModule::GetClanCustomData(const std::string& clanId, ClanCallback<QRVGetClanCustomDataResult> done) {
-  SvcClan->GetCustomData(Profile->ProfileID(), clanId,
-                         FunctionUtils::Answer<QRVGetClanCustomDataResult, FunctionCustomDataResult>(
-                             std::move(done),
-                             [clanId](const FunctionCustomDataResult& reply, QRVGetClanCustomDataResult& result) {
-                               result.ClanID = clanId;
-                               result.CustomData = reply.CustomData;
-                             }));
+  SvcClan->GetCustomData(
+      Profile->ProfileID(), clanId,
+      FunctionUtils::Answer<QRVGetClanCustomDataResult, FunctionCustomDataResult>(
+          std::move(done), [clanId](const FunctionCustomDataResult& reply, QRVGetClanCustomDataResult& result) {
+            result.ClanID = clanId;
+            result.CustomData = reply.CustomData;
+          }));
 }
 
 // ---- experience ----
@@ -637,13 +640,13 @@ void QRVClanModule::GetClanLevelDetail(const std::string& clanId, ClanCallback<Q
 // ---- economy ----
 
 void QRVClanModule::GetClanInventory(const std::string& clanId, ClanCallback<QRVGetInventoryResult> done) {
-  SvcClan->GetInventory(Profile->ProfileID(), clanId,
-                        FunctionUtils::Answer<QRVGetInventoryResult, FunctionGetInventoryResult>(
-                            std::move(done),
-                            [clanId](const FunctionGetInventoryResult& reply, QRVGetInventoryResult& result) {
-                              result.TargetID = clanId;
-                              result.QRVInstances = ServiceUtils::ToQRVInventoryItems(reply.Instances);
-                            }));
+  SvcClan->GetInventory(
+      Profile->ProfileID(), clanId,
+      FunctionUtils::Answer<QRVGetInventoryResult, FunctionGetInventoryResult>(
+          std::move(done), [clanId](const FunctionGetInventoryResult& reply, QRVGetInventoryResult& result) {
+            result.TargetID = clanId;
+            result.QRVInstances = ServiceUtils::ToQRVInventoryItems(reply.Instances);
+          }));
 }
 
 void QRVClanModule::GrantItemToClan(const std::string& clanId, const std::string& itemId,
@@ -654,24 +657,24 @@ void QRVClanModule::GrantItemToClan(const std::string& clanId, const std::string
 void QRVClanModule::GrantItemsToClan(const std::string& clanId, const std::vector<std::string>& itemIds,
                                      ClanCallback<QRVGrantItemsResult> done) {
   const bool containPack = Items && Items->IsItemsFromPack(itemIds);
-  SvcClan->GrantItems(Profile->ProfileID(), clanId, itemIds, containPack,
-                      FunctionUtils::Answer<QRVGrantItemsResult, FunctionGrantItemsResult>(
-                          std::move(done), [clanId](const FunctionGrantItemsResult& reply, QRVGrantItemsResult& result) {
-                            result.TargetID = clanId;
-                            result.GrantedInstances = ServiceUtils::ToQRVInventoryItems(reply.GrantedInstances);
-                            result.GrantedCurrencies = reply.GrantedCurrencies.value_or(
-                                std::map<std::string, std::uint32_t>{});
-                          }));
+  SvcClan->GrantItems(
+      Profile->ProfileID(), clanId, itemIds, containPack,
+      FunctionUtils::Answer<QRVGrantItemsResult, FunctionGrantItemsResult>(
+          std::move(done), [clanId](const FunctionGrantItemsResult& reply, QRVGrantItemsResult& result) {
+            result.TargetID = clanId;
+            result.GrantedInstances = ServiceUtils::ToQRVInventoryItems(reply.GrantedInstances);
+            result.GrantedCurrencies = reply.GrantedCurrencies.value_or(std::map<std::string, std::uint32_t>{});
+          }));
 }
 
 void QRVClanModule::GetClanCurrencies(const std::string& clanId, ClanCallback<QRVGetCurrenciesResult> done) {
-  SvcClan->GetCurrency(Profile->ProfileID(), clanId,
-                       FunctionUtils::Answer<QRVGetCurrenciesResult, FunctionCurrenciesResult>(
-                           std::move(done),
-                           [clanId](const FunctionCurrenciesResult& reply, QRVGetCurrenciesResult& result) {
-                             result.TargetID = clanId;
-                             result.Currencies = reply.Currencies;
-                           }));
+  SvcClan->GetCurrency(
+      Profile->ProfileID(), clanId,
+      FunctionUtils::Answer<QRVGetCurrenciesResult, FunctionCurrenciesResult>(
+          std::move(done), [clanId](const FunctionCurrenciesResult& reply, QRVGetCurrenciesResult& result) {
+            result.TargetID = clanId;
+            result.Currencies = reply.Currencies;
+          }));
 }
 
 void QRVClanModule::AddCurrencyToClan(const std::string& clanId, const std::string& code, int amount,
@@ -708,16 +711,15 @@ void QRVClanModule::AddTaskPoint(const std::string& taskId, ClanCallback<QRVModi
 
 void QRVClanModule::AddTaskPoints(const std::string& taskId, int points,
                                   ClanCallback<QRVModifyClanTaskPointsResult> done) {
-  SvcClan->ModifyTasksPoint(
-      Profile->ProfileID(), Profile->ClanID(), taskId, points, ModifyMethod::ADD,
-      FunctionUtils::Answer<QRVModifyClanTaskPointsResult, FunctionModifyTaskResult<QRVClanTask>>(
-          std::move(done),
-          [](const FunctionModifyTaskResult<QRVClanTask>& reply, QRVModifyClanTaskPointsResult& result) {
-            result.Task = reply.Task;
-            result.CompleteTask = reply.CompleteTask;
-            result.CompleteTier = reply.CompleteTier;
-            result.ReceivedReward = reply.RewardResult;
-          }));
+  SvcClan->ModifyTasksPoint(Profile->ProfileID(), Profile->ClanID(), taskId, points, ModifyMethod::ADD,
+                            FunctionUtils::Answer<QRVModifyClanTaskPointsResult, FunctionModifyTaskResult<QRVClanTask>>(
+                                std::move(done), [](const FunctionModifyTaskResult<QRVClanTask>& reply,
+                                                    QRVModifyClanTaskPointsResult& result) {
+                                  result.Task = reply.Task;
+                                  result.CompleteTask = reply.CompleteTask;
+                                  result.CompleteTier = reply.CompleteTier;
+                                  result.ReceivedReward = reply.RewardResult;
+                                }));
 }
 
 void QRVClanModule::ResetTasksForClan(ClanCallback<QRVGetTasksForClanResult> done) {

@@ -55,8 +55,7 @@ class ISvcClan {
                             FunctionHandlers handlers) = 0;
   virtual void GetProfileInvations(const std::string& profileId, const QRVClanConstraints& constraints,
                                    FunctionHandlers handlers) = 0;
-  virtual void SendJoinRequest(const std::string& profileId, const std::string& clanId,
-                               FunctionHandlers handlers) = 0;
+  virtual void SendJoinRequest(const std::string& profileId, const std::string& clanId, FunctionHandlers handlers) = 0;
   virtual void GetJoinRequestList(const std::string& clanId, const QRVProfileConstraints& constraints,
                                   FunctionHandlers handlers) = 0;
   virtual void AcceptJoinRequest(const std::string& profileId, const std::string& acceptedProfileId,
@@ -79,8 +78,7 @@ class ISvcClan {
   virtual void KickMember(const std::string& profileId, const std::string& kickedProfileId, const std::string& clanId,
                           FunctionHandlers handlers) = 0;
   virtual void ChangeMemberRole(const std::string& profileId, const std::string& memberProfileId,
-                                const std::string& clanId, const std::string& newRoleId,
-                                FunctionHandlers handlers) = 0;
+                                const std::string& clanId, const std::string& newRoleId, FunctionHandlers handlers) = 0;
   virtual void AddExpirience(const std::string& profileId, const std::string& clanId, int amount,
                              FunctionHandlers handlers) = 0;
   virtual void GetLevelInfo(const std::string& profileId, const std::string& clanId, FunctionHandlers handlers) = 0;
@@ -88,8 +86,8 @@ class ISvcClan {
   virtual void GrantItems(const std::string& profileId, const std::string& clanId,
                           const std::vector<std::string>& itemIds, bool containPack, FunctionHandlers handlers) = 0;
   virtual void GetCurrency(const std::string& profileId, const std::string& clanId, FunctionHandlers handlers) = 0;
-  virtual void AddCurrency(const std::string& profileId, const std::string& clanId, const std::string& code,
-                           int amount, FunctionHandlers handlers) = 0;
+  virtual void AddCurrency(const std::string& profileId, const std::string& clanId, const std::string& code, int amount,
+                           FunctionHandlers handlers) = 0;
   virtual void SubtractCurrency(const std::string& profileId, const std::string& clanId, const std::string& code,
                                 int amount, FunctionHandlers handlers) = 0;
   virtual void TransferItemFromProfileToClan(const std::string& profileId, const std::string& clanId,
@@ -98,8 +96,7 @@ class ISvcClan {
   virtual void TransferItemFromClanToProfile(const std::string& profileId, const std::string& clanId,
                                              const std::optional<AuthenticationContext>& context,
                                              const std::string& itemInstanceId, FunctionHandlers handlers) = 0;
-  virtual void GetTasksForClan(const std::string& profileId, const std::string& clanId,
-                               FunctionHandlers handlers) = 0;
+  virtual void GetTasksForClan(const std::string& profileId, const std::string& clanId, FunctionHandlers handlers) = 0;
   virtual void ModifyTasksPoint(const std::string& profileId, const std::string& clanId, const std::string& taskId,
                                 int points, ModifyMethod method, FunctionHandlers handlers) = 0;
   virtual void ResetTasksForClan(const std::string& profileId, const std::string& clanId,
@@ -129,10 +126,10 @@ class SvcClan final : public SvcExecuter, public ISvcClan {
   void SendJoinRequest(const std::string& profileId, const std::string& clanId, FunctionHandlers handlers) override;
   void GetJoinRequestList(const std::string& clanId, const QRVProfileConstraints& constraints,
                           FunctionHandlers handlers) override;
-  void AcceptJoinRequest(const std::string& profileId, const std::string& acceptedProfileId,
-                         const std::string& clanId, FunctionHandlers handlers) override;
-  void DeclineJoinRequest(const std::string& profileId, const std::string& declinedProfileId,
-                          const std::string& clanId, FunctionHandlers handlers) override;
+  void AcceptJoinRequest(const std::string& profileId, const std::string& acceptedProfileId, const std::string& clanId,
+                         FunctionHandlers handlers) override;
+  void DeclineJoinRequest(const std::string& profileId, const std::string& declinedProfileId, const std::string& clanId,
+                          FunctionHandlers handlers) override;
   void LeaveClan(const std::string& profileId, const std::string& clanId, FunctionHandlers handlers) override;
   void UpdateDisplayName(const std::string& profileId, const std::string& clanId, const std::string& name,
                          FunctionHandlers handlers) override;
@@ -168,8 +165,8 @@ class SvcClan final : public SvcExecuter, public ISvcClan {
                                      const std::optional<AuthenticationContext>& context,
                                      const std::string& itemInstanceId, FunctionHandlers handlers) override;
   void GetTasksForClan(const std::string& profileId, const std::string& clanId, FunctionHandlers handlers) override;
-  void ModifyTasksPoint(const std::string& profileId, const std::string& clanId, const std::string& taskId,
-                        int points, ModifyMethod method, FunctionHandlers handlers) override;
+  void ModifyTasksPoint(const std::string& profileId, const std::string& clanId, const std::string& taskId, int points,
+                        ModifyMethod method, FunctionHandlers handlers) override;
   void ResetTasksForClan(const std::string& profileId, const std::string& clanId, FunctionHandlers handlers) override;
 };
 

@@ -110,7 +110,7 @@ void ClanAvatarDrawer::DisplaySimpleIcon(const std::optional<ClanAvatarInfo>& av
 }
 
 void ClanAvatarDrawer::DisplayComplexIcon(const std::optional<ClanAvatarInfo>& avatar) {
-  const auto layer = [&](const std::optional<ColorAvatar> ClanAvatarInfo::*part) {
+  const auto layer = [&](const std::optional<ColorAvatar> ClanAvatarInfo::* part) {
     return avatar && (*avatar).*part ? *((*avatar).*part) : ColorAvatar{};
   };
   const auto background = layer(&ClanAvatarInfo::ComplexBackground);
@@ -206,11 +206,11 @@ void ComplexAvatarSelector::DrawColorTable() {
   if (!Icons || !ColorButtonsRoot) return;
   const auto& prefabs = QRVScriptable::Get<ClanPrefabs>();
   for (int index = 0; index < static_cast<int>(Icons->ColorsToSet.size()); ++index) {
-    const auto button = prefabs.ColorButton ? Instantiate(prefabs.ColorButton, ColorButtonsRoot)
-                                            : Ref<SceneObject>();
+    const auto button = prefabs.ColorButton ? Instantiate(prefabs.ColorButton, ColorButtonsRoot) : Ref<SceneObject>();
     if (!button) return;
     button->SetName(fmt::format("Colour{}", index + 1));
-    if (const auto image = button->GetComponent<UiImage>()) image->color = Icons->ColorsToSet[static_cast<std::size_t>(index)];
+    if (const auto image = button->GetComponent<UiImage>())
+      image->color = Icons->ColorsToSet[static_cast<std::size_t>(index)];
     if (const auto press = button->GetComponent<Button>()) {
       Listen(press->clicked, [this, index] {
         const auto part = TabListener ? TabListener->ActiveTab : AvatarComplexPart::BACKGROUND;
@@ -309,7 +309,7 @@ ClanAvatarInfo ComplexAvatarSelector::GetAvatarInfo() {
     const auto& icons = IconsPreset[part];
     const int index = IconsIndex[part];
     layer->AvatarID = index >= 0 && index < static_cast<int>(icons.size()) ? icons[static_cast<std::size_t>(index)].ID
-                                                                            : std::string();
+                                                                           : std::string();
     layer->ColorID = ColorsIndex[part];
   }
   return AvatarInfo ? *AvatarInfo : _own;
@@ -338,7 +338,8 @@ void ClanAvatarSelector::Load(ClanAvatarInfo& avatar) {
 }
 
 ClanAvatarInfo ClanAvatarSelector::GetAvatarInfo() {
-  if (Mode() == ClanAvatarViewMode::COMPLEX) return ComplexSelector ? ComplexSelector->GetAvatarInfo() : ClanAvatarInfo{};
+  if (Mode() == ClanAvatarViewMode::COMPLEX)
+    return ComplexSelector ? ComplexSelector->GetAvatarInfo() : ClanAvatarInfo{};
   return SimpleSelector ? SimpleSelector->GetAvatarInfo() : ClanAvatarInfo{};
 }
 

@@ -63,7 +63,8 @@ void ClanItemGrid::OnGetItems(const QRVGetInventoryResult& result) {
 void ClanItemGrid::DisplayItems(const std::vector<InventoryItemPtr>& items) {
   Items = items;
   SetShown(EmptyNote, Items.empty());
-  if (Scroller) Scroller->SpawnItems(QRVScriptable::Get<InventoryPrefabs>().InventorySlot, static_cast<int>(Items.size()));
+  if (Scroller)
+    Scroller->SpawnItems(QRVScriptable::Get<InventoryPrefabs>().InventorySlot, static_cast<int>(Items.size()));
 }
 
 void ClanItemGrid::OnSpawn(Ref<SceneObject> row, int index) {
@@ -77,17 +78,15 @@ void ClanItemGrid::OnSpawn(Ref<SceneObject> row, int index) {
   }
 }
 
-void ClanItemGrid::Ask(std::string_view question,
-                       std::function<void(ClanCallback<QRVClanTransferItemResult>)> move) {
-  PopupViewer::ShowYesNoPopup(
-      {std::string(ClanTXTHandler::TransferTitle), std::string(question),
-       [self = Ref(this), move = std::move(move)] {
-         move([self](const QRVClanTransferItemResult& result) {
-           if (!result.IsSuccess) return PopupViewer::ShowSvcError(result.Error);
-           if (self && self->UpdateRequest) self->UpdateRequest();
-         });
-       },
-       nullptr});
+void ClanItemGrid::Ask(std::string_view question, std::function<void(ClanCallback<QRVClanTransferItemResult>)> move) {
+  PopupViewer::ShowYesNoPopup({std::string(ClanTXTHandler::TransferTitle), std::string(question),
+                               [self = Ref(this), move = std::move(move)] {
+                                 move([self](const QRVClanTransferItemResult& result) {
+                                   if (!result.IsSuccess) return PopupViewer::ShowSvcError(result.Error);
+                                   if (self && self->UpdateRequest) self->UpdateRequest();
+                                 });
+                               },
+                               nullptr});
 }
 
 void ClanInventoryDrawer::LoadInventory() {
@@ -174,7 +173,8 @@ void ClanCurrencyPanel::SpawnItems(const std::map<std::string, QRVCurrency>& cur
   for (const auto& [code, currency] : currencies) {
     auto& tile = CurrenciesUI[code];
     if (!tile) {
-      const auto made = prefabs.CurrencyItem ? Instantiate(prefabs.CurrencyItem, Ref<SceneObject>(Node())) : Ref<SceneObject>();
+      const auto made =
+          prefabs.CurrencyItem ? Instantiate(prefabs.CurrencyItem, Ref<SceneObject>(Node())) : Ref<SceneObject>();
       tile = made ? made->GetComponent<CurrencyItem>() : Ref<CurrencyItem>();
     }
     if (tile) tile->Display(currency);
@@ -196,7 +196,8 @@ void ClanTaskSlotUI::Display(const QRVClanTask& task) {
   SetText(Title, Localization::Get(task.TitleKey.empty() ? task.ID : task.TitleKey));
   SetText(Progress, fmt::format("{}/{}", task.Points, task.TargetPoints));
   if (ProgressBar) {
-    ProgressBar->SetValue(task.TargetPoints > 0 ? static_cast<float>(task.Points) / task.TargetPoints : 0.0f, Notify::No);
+    ProgressBar->SetValue(task.TargetPoints > 0 ? static_cast<float>(task.Points) / task.TargetPoints : 0.0f,
+                          Notify::No);
   }
 }
 

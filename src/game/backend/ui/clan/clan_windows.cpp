@@ -79,7 +79,9 @@ std::string ExpiryText(const std::optional<DateTime>& expires) {
 
 void ClanScreenBase::DescribeBase(Fields& fields) { VELKOR_FIELDS(fields, BackButton); }
 
-void ClanScreenBase::Awake() { OnClick(*this, BackButton, [this] { BackHandler(); }); }
+void ClanScreenBase::Awake() {
+  OnClick(*this, BackButton, [this] { BackHandler(); });
+}
 
 void ClanScreenBase::Show() {
   Node().SetActive(true);
@@ -96,11 +98,13 @@ void ClanScreenBase::BackHandler() {
 
 void ClanMetaIcon::Describe(Fields& fields) { VELKOR_FIELDS(fields, DisplayName); }
 
-void ClanMetaIcon::Init(const std::optional<ClanEntity>& entity) { SetText(DisplayName, entity ? entity->DisplayName : ""); }
+void ClanMetaIcon::Init(const std::optional<ClanEntity>& entity) {
+  SetText(DisplayName, entity ? entity->DisplayName : "");
+}
 
 void ClanGeneral::Describe(Fields& fields) {
-  VELKOR_FIELDS(fields, LeaveIcon, CreateIcon, RequestsIcon, ClanMeta, Members, Disband, Chat, Inventory, Tasks,
-                Search, Invitations, NoClanNote);
+  VELKOR_FIELDS(fields, LeaveIcon, CreateIcon, RequestsIcon, ClanMeta, Members, Disband, Chat, Inventory, Tasks, Search,
+                Invitations, NoClanNote);
 }
 
 void ClanGeneral::Awake() {
@@ -192,7 +196,8 @@ void CreateClanForm::CreateClan() {
   request.DisplayName = NameInput->Value();
   request.Description = DescriptionInput->Value();
   request.AvatarInfo = AvatarSelector ? AvatarSelector->GetAvatarInfo() : ClanAvatarInfo{};
-  request.Visibility = VisibilityToggle && !VisibilityToggle->IsOn() ? ClanVisibility::BY_REQUEST : ClanVisibility::OPEN;
+  request.Visibility =
+      VisibilityToggle && !VisibilityToggle->IsOn() ? ClanVisibility::BY_REQUEST : ClanVisibility::OPEN;
   if (CreateButton) CreateButton->interactable = false;
   QRVClan->CreateClan(request, [self = Ref<CreateClanForm>(this)](const QRVCreateClanResult& result) {
     if (!self) return;
@@ -301,12 +306,13 @@ void ClanMetaScreen::Awake() {
 void ClanMetaScreen::Load() {
   SetShown(InfoPanel, false);
   SetShown(EditAvatarPanel, false);
-  Clan->GetClanFullInformation(Profile->ClanID(), [self = Ref<ClanMetaScreen>(this)](const QRVGetClanFullInfoResult& r) {
-    if (!r.IsSuccess) return PopupViewer::ShowSvcError(r.Error);
-    if (!self) return;
-    SetShown(self->InfoPanel, true);
-    self->Display(r.Info);
-  });
+  Clan->GetClanFullInformation(Profile->ClanID(),
+                               [self = Ref<ClanMetaScreen>(this)](const QRVGetClanFullInfoResult& r) {
+                                 if (!r.IsSuccess) return PopupViewer::ShowSvcError(r.Error);
+                                 if (!self) return;
+                                 SetShown(self->InfoPanel, true);
+                                 self->Display(r.Info);
+                               });
 }
 
 void ClanMetaScreen::Display(const ClanFullInfo& info) {
@@ -609,7 +615,8 @@ void ProfileInvitations::OnGetInvitations(const QRVGetProfileInvationsResult& re
   if (!result.IsSuccess) return PopupViewer::ShowSvcError(result.Error);
   Invitations = result.Invites;
   SetShown(EmptyNote, Invitations.empty());
-  if (Scroller) Scroller->SpawnItems(QRVScriptable::Get<ClanPrefabs>().ClanInviteResult, static_cast<int>(Invitations.size()));
+  if (Scroller)
+    Scroller->SpawnItems(QRVScriptable::Get<ClanPrefabs>().ClanInviteResult, static_cast<int>(Invitations.size()));
 }
 
 void ProfileInvitations::OnClanSpawn(Ref<SceneObject> row, int index) {
@@ -624,7 +631,9 @@ void ProfileInvitations::OnClanSpawn(Ref<SceneObject> row, int index) {
 
 // ---- join requests ----
 
-void ClanRequestedUser::Describe(Fields& fields) { VELKOR_FIELDS(fields, DisplayName, Expires, Avatar, Accept, Decline); }
+void ClanRequestedUser::Describe(Fields& fields) {
+  VELKOR_FIELDS(fields, DisplayName, Expires, Avatar, Accept, Decline);
+}
 
 void ClanRequestedUser::Awake() {
   OnClick(*this, Accept, [this] { OnAccept(); });
@@ -647,19 +656,19 @@ void ClanRequestedUser::Display(const ClanRequestInfo& request) {
 }
 
 void ClanRequestedUser::OnAccept() {
-  ClanModule().AcceptProfileJoinRequest(ProfileID, [self = Ref<ClanRequestedUser>(this)](
-                                                       const QRVAcceptDeclineClanRequestResult& result) {
-    if (!result.IsSuccess) return PopupViewer::ShowSvcError(result.Error);
-    if (self) self->Node().SetActive(false);
-  });
+  ClanModule().AcceptProfileJoinRequest(
+      ProfileID, [self = Ref<ClanRequestedUser>(this)](const QRVAcceptDeclineClanRequestResult& result) {
+        if (!result.IsSuccess) return PopupViewer::ShowSvcError(result.Error);
+        if (self) self->Node().SetActive(false);
+      });
 }
 
 void ClanRequestedUser::OnDecline() {
-  ClanModule().DeclineProfileJoinRequest(ProfileID, [self = Ref<ClanRequestedUser>(this)](
-                                                        const QRVAcceptDeclineClanRequestResult& result) {
-    if (!result.IsSuccess) return PopupViewer::ShowSvcError(result.Error);
-    if (self) self->Node().SetActive(false);
-  });
+  ClanModule().DeclineProfileJoinRequest(
+      ProfileID, [self = Ref<ClanRequestedUser>(this)](const QRVAcceptDeclineClanRequestResult& result) {
+        if (!result.IsSuccess) return PopupViewer::ShowSvcError(result.Error);
+        if (self) self->Node().SetActive(false);
+      });
 }
 
 void ClanRequests::Describe(Fields& fields) {
@@ -693,7 +702,8 @@ void ClanRequests::OnGetRequests(const QRVGetClanJoinRequestListResult& result) 
 
 void ClanRequests::OnSpawnItem(Ref<SceneObject> row, int index) {
   if (!row || index < 0 || index >= static_cast<int>(RequestList.size())) return;
-  if (const auto view = row->GetComponent<ClanRequestedUser>()) view->Display(RequestList[static_cast<std::size_t>(index)]);
+  if (const auto view = row->GetComponent<ClanRequestedUser>())
+    view->Display(RequestList[static_cast<std::size_t>(index)]);
 }
 
 // ---- chat ----
@@ -764,12 +774,15 @@ void ClanScreenLoader::Awake() {
 }
 
 void ClanScreenLoader::RegisterScreens() {
-  const std::pair<ClanScreen, IClanScreen*> screens[] = {
-      {ClanScreen::CREATE_CLAN, CreateScreen.Get()},    {ClanScreen::SEARCH_CLAN, SearchScreen.Get()},
-      {ClanScreen::INVATIONS, InvitationsScreen.Get()}, {ClanScreen::REQUESTS, RequestsScreen.Get()},
-      {ClanScreen::CLAN_META, MetaScreen.Get()},        {ClanScreen::MEMBERS, MembersScreen.Get()},
-      {ClanScreen::CHAT, ChatScreen.Get()},             {ClanScreen::INVENTORY, InventoryScreen.Get()},
-      {ClanScreen::TASKS, TasksScreen.Get()}};
+  const std::pair<ClanScreen, IClanScreen*> screens[] = {{ClanScreen::CREATE_CLAN, CreateScreen.Get()},
+                                                         {ClanScreen::SEARCH_CLAN, SearchScreen.Get()},
+                                                         {ClanScreen::INVATIONS, InvitationsScreen.Get()},
+                                                         {ClanScreen::REQUESTS, RequestsScreen.Get()},
+                                                         {ClanScreen::CLAN_META, MetaScreen.Get()},
+                                                         {ClanScreen::MEMBERS, MembersScreen.Get()},
+                                                         {ClanScreen::CHAT, ChatScreen.Get()},
+                                                         {ClanScreen::INVENTORY, InventoryScreen.Get()},
+                                                         {ClanScreen::TASKS, TasksScreen.Get()}};
   Screens.clear();
   for (const auto& [kind, screen] : screens) {
     if (!screen) continue;
@@ -779,7 +792,8 @@ void ClanScreenLoader::RegisterScreens() {
 }
 
 void ClanScreenLoader::OnEnable() {
-  if (GeneralScreen) _listening = GeneralScreen->OnLoadScreen.Connect([this](ClanScreen screen) { OnLoadScreen(screen); });
+  if (GeneralScreen)
+    _listening = GeneralScreen->OnLoadScreen.Connect([this](ClanScreen screen) { OnLoadScreen(screen); });
   InitStartScene();
 }
 

@@ -56,7 +56,8 @@ inline constexpr std::string_view RemoveMemberWarning = "Are you sure you want t
 inline constexpr std::string_view ClanNotExistTitle = "Not Exist";
 inline constexpr std::string_view EditNameTitle = "Edit Name";
 inline constexpr std::string_view EditDescriptionTitle = "Edit Description";
-inline constexpr std::string_view TransferItemToClan = "Are you sure you want to move the item to the clan's inventory?";
+inline constexpr std::string_view TransferItemToClan =
+    "Are you sure you want to move the item to the clan's inventory?";
 inline constexpr std::string_view TransferItemToProfile = "Are you sure you want to move the item to yours inventory?";
 
 /// An expiry in this machine's local time, "MM/dd/yyyy H:mm".

@@ -192,8 +192,8 @@ void UserInfoForm::Display(const QRVGetProfileResult& result) {
   SetText(Exp, experience ? std::to_string(*experience) : std::string());
 
   SetActive(ViewClanBtn, !result.ClanID.empty());
-  const auto clanName = result.ClanEntity && !result.ClanEntity->DisplayName.empty() ? result.ClanEntity->DisplayName
-                                                                                   : result.ClanID;
+  const auto clanName =
+      result.ClanEntity && !result.ClanEntity->DisplayName.empty() ? result.ClanEntity->DisplayName : result.ClanID;
   SetText(Clan, result.ClanID.empty() ? "Not Exist" : clanName);
   if (Clan) {
     auto& box = UiRect::Of(Clan->Node());
