@@ -144,7 +144,7 @@ enum class Permission {
   UPDATE_STATISTICS = 10,
   ADD_TASKS_POINTS = 11,
 };
-constexpr std::array<std::string_view, 12> permissionNames = {
+constexpr std::array<std::string_view, 12> PERMISSION_NAMES = {
     "KICK_MEMBER",           "SEND_INVITE",  "ACCEPT_JOIN_REQUEST", "CLAIM_CLAN_INVENTORY_ITEM",
     "PUT_TO_CLAN_INVENTORY", "CHANGE_ROLE",  "OPEN_RAID",           "JOIN_TOURNAMENT",
     "CHANGE_META_DATA",      "DISBAND_CLAN", "UPDATE_STATISTICS",   "ADD_TASKS_POINTS"};
@@ -180,12 +180,12 @@ int MemberLimit(const ServerContent& content) {
 std::optional<int> PermissionOf(const Json& value) {
   if (value.IsInteger()) {
     const auto number = value.Int64Or(-1);
-    if (number >= 0 && number < static_cast<std::int64_t>(permissionNames.size())) return static_cast<int>(number);
+    if (number >= 0 && number < static_cast<std::int64_t>(PERMISSION_NAMES.size())) return static_cast<int>(number);
     return std::nullopt;
   }
   const auto name = value.StringOr();
-  for (std::size_t i = 0; i < permissionNames.size(); ++i) {
-    if (permissionNames[i] == name) return static_cast<int>(i);
+  for (std::size_t i = 0; i < PERMISSION_NAMES.size(); ++i) {
+    if (PERMISSION_NAMES[i] == name) return static_cast<int>(i);
   }
   return std::nullopt;
 }
@@ -355,7 +355,7 @@ Json ConstraintsOf(const Json& parameter) {
 
 /// A system message of the clan's chat: the joins, leaves and role changes the title data asks to be told.
 void PostClanMessage(const ServerContent& content, std::string_view flag, std::string_view clanId,
-                     std::string message) {
+                     const std::string& message) {
   if (!ClanData(content)[flag].BoolOr(true)) return;
   // TODO(chat): post `message` as a system message of the clan's group chat, once the server keeps chats.
   (void)clanId;
@@ -543,9 +543,10 @@ Json CreateClan(FunctionCall& call) {
   }
   call.db.Execute("DELETE FROM clan_invitations WHERE profile_id = ?", {profileId});
   call.db.Execute("DELETE FROM clan_requests WHERE profile_id = ?", {profileId});
-  return Json::Object({{"ClanID", clanId},
-                       {"GroupID", groupId},
-                       {"ClanEntity", *ClanEntity(call.db, call.content, clanId, FullConstraints(), profileId)}});
+  return Json::Object(
+      {{"ClanID", clanId},
+       {"GroupID", groupId},
+       {"ClanEntity", ClanEntity(call.db, call.content, clanId, FullConstraints(), profileId).value_or(Json())}});
 }
 
 Json FindClanByName(FunctionCall& call) {
@@ -553,7 +554,8 @@ Json FindClanByName(FunctionCall& call) {
   const auto row = call.db.QueryOne("SELECT clan_id FROM clans WHERE name_key = ?", {ToLower(Trim(name))});
   if (!row) return ClanNotFound();
   return Json::Object(
-      {{"ClanEntity", *ClanEntity(call.db, call.content, row->Text(0), FullConstraints(), call.caller.profileId)}});
+      {{"ClanEntity",
+        ClanEntity(call.db, call.content, row->Text(0), FullConstraints(), call.caller.profileId).value_or(Json())}});
 }
 
 Json GetClanEntity(FunctionCall& call) {
@@ -569,8 +571,9 @@ Json GetClanOfProfile(FunctionCall& call) {
   if (!FindAccount(call.db, profileId)) return UnknownProfile();
   const auto membership = ClanOfProfile(call.db, profileId);
   if (!membership) return NotMember();
-  return Json::Object({{"ClanEntity", *ClanEntity(call.db, call.content, membership->clanId,
-                                                  ConstraintsOf(call.parameter), call.caller.profileId)}});
+  return Json::Object({{"ClanEntity", ClanEntity(call.db, call.content, membership->clanId,
+                                                 ConstraintsOf(call.parameter), call.caller.profileId)
+                                          .value_or(Json())}});
 }
 
 Json GetClanFullInformation(FunctionCall& call) {
@@ -649,7 +652,8 @@ Json Joined(FunctionCall& call, std::string_view clanId) {
   AddMember(call, clanId, call.caller.profileId, MemberRoleID);
   return Json::Object(
       {{"ClanID", std::string(clanId)},
-       {"ClanEntity", *ClanEntity(call.db, call.content, clanId, FullConstraints(), call.caller.profileId)}});
+       {"ClanEntity",
+        ClanEntity(call.db, call.content, clanId, FullConstraints(), call.caller.profileId).value_or(Json())}});
 }
 
 Json AcceptClanInvation(FunctionCall& call) {
@@ -995,6 +999,7 @@ Json GrantItemsToClan(FunctionCall& call) {
                          ServiceError::ItemNotFound);
   }
   std::vector<ItemGrant> grants;
+  grants.reserve(ids.size());
   for (const auto& id : ids) grants.push_back({id, "", 0});
   auto granted = GrantItems(call.db, call.content, clan->clanId, grants);
   auto currencies = Json::Object();

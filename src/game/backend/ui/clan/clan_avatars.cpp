@@ -16,8 +16,8 @@ const RegisterTypes<ClanPrefabs, ClanIcons, ClanAvatarDrawer, SimpleAvatarSelect
                     ComplexAvatarTabListener, ComplexAvatarSelector, ClanAvatarSelector>
     registered;
 
-constexpr AvatarComplexPart allParts[] = {AvatarComplexPart::BACKGROUND, AvatarComplexPart::FOREGROUND,
-                                          AvatarComplexPart::EMBLEM};
+constexpr AvatarComplexPart ALL_PARTS[] = {AvatarComplexPart::BACKGROUND, AvatarComplexPart::FOREGROUND,
+                                           AvatarComplexPart::EMBLEM};
 
 void SetShown(const Ref<UiImage>& image, bool shown) {
   if (image) image->Node().SetActive(shown);
@@ -25,7 +25,7 @@ void SetShown(const Ref<UiImage>& image, bool shown) {
 
 void Draw(const Ref<UiImage>& image, Ref<Sprite> sprite, Color tint = Color{1, 1, 1, 1}) {
   if (!image) return;
-  image->sprite = std::move(sprite);
+  image->sprite = sprite;
   image->color = tint;
 }
 
@@ -249,7 +249,7 @@ void ComplexAvatarSelector::Load(const std::vector<IconData>& backgrounds, const
   IconsIndex.clear();
   ColorsIndex.clear();
   const int lastColor = Icons ? static_cast<int>(Icons->ColorsToSet.size()) - 1 : 0;
-  for (const auto part : allParts) {
+  for (const auto part : ALL_PARTS) {
     auto& layer = Layer(part);
     if (!layer) layer = ColorAvatar{};
     IconsIndex[part] = IndexOf(IconsPreset[part], layer->AvatarID);
@@ -257,7 +257,7 @@ void ComplexAvatarSelector::Load(const std::vector<IconData>& backgrounds, const
     ColorsIndex[part] = std::clamp(layer->ColorID, 0, std::max(lastColor, 0));
   }
   // The preview shows the whole emblem at once: every layer's picture, not only the open tab's.
-  for (const auto part : allParts) {
+  for (const auto part : ALL_PARTS) {
     if (!IconsPreset[part].empty()) DisplayFromPart(part);
     DrawAvatarColor(part);
   }
@@ -303,7 +303,7 @@ void ComplexAvatarSelector::OnChangeComplexPart(AvatarComplexPart part) {
 }
 
 ClanAvatarInfo ComplexAvatarSelector::GetAvatarInfo() {
-  for (const auto part : allParts) {
+  for (const auto part : ALL_PARTS) {
     auto& layer = Layer(part);
     if (!layer) layer = ColorAvatar{};
     const auto& icons = IconsPreset[part];

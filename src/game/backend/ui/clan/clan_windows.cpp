@@ -504,6 +504,7 @@ void ClanMembers::Load() {
 void ClanMembers::OnGetMembers(const QRVGetClanMembersResult& result) {
   if (!result.IsSuccess || !Scroller || !Prefabs) return;
   std::vector<ClanMemberUIRequest> rows;
+  rows.reserve(result.Members.size());
   for (const auto& member : result.Members) rows.push_back({member, result.AvailableRoles});
   Scroller->Spawn(Prefabs->ClanMember, rows);
 }
@@ -524,6 +525,7 @@ void ChangeRolePopup::Setup(const ChangeRolePopupRequest& request) {
   CancelAction = request.CancelAction;
   if (!RoleDropdown) return;
   std::vector<std::string> names;
+  names.reserve(Roles.size());
   for (const auto& role : Roles) names.push_back(role.DisplayName.empty() ? role.RoleID : role.DisplayName);
   RoleDropdown->SetOptions(names);
   // The member's own role is chosen to begin with, so that an untouched save changes nothing.

@@ -41,6 +41,7 @@ class IProfile;
 
 /// The texts of the clan screens.
 namespace ClanTXTHandler {
+// NOLINTBEGIN(readability-identifier-naming): the names the screens give these
 inline constexpr std::string_view ErrorTitle = "Error";
 inline constexpr std::string_view WarningTitle = "Warning";
 inline constexpr std::string_view TransferTitle = "Transfer Item";
@@ -59,6 +60,7 @@ inline constexpr std::string_view EditDescriptionTitle = "Edit Description";
 inline constexpr std::string_view TransferItemToClan =
     "Are you sure you want to move the item to the clan's inventory?";
 inline constexpr std::string_view TransferItemToProfile = "Are you sure you want to move the item to yours inventory?";
+// NOLINTEND(readability-identifier-naming)
 
 /// An expiry in this machine's local time, "MM/dd/yyyy H:mm".
 std::string ExpiryText(const std::optional<DateTime>& expires);
