@@ -385,7 +385,7 @@ void QRVClanModule::CreateClan(const QRVCreateClanRequest& request, ClanCallback
   body.Visibility = request.Visibility;
   // The creator's callback runs before the event: the one operation whose order is so.
   auto answer = [this, done = std::move(done)](const QRVCreateClanResult& result) {
-    if (result.IsSuccess) Enter(result.ClanID, ClanMetaData::AdminRoleID, result.ClanEntity);
+    if (result.IsSuccess) Enter(result.ClanID, std::string(ClanMetaData::AdminRoleID), result.ClanEntity);
     if (done) done(result);
     if (result.IsSuccess) OnCreateClan(result);
   };
@@ -457,7 +457,7 @@ void QRVClanModule::AcceptInvite(const std::string& clanId, ClanCallback<QRVJoin
   auto answer = [this, done = std::move(done)](const QRVJoinToClanResult& result) {
     if (result.IsSuccess) {
       // Whoever accepts joins as a plain member, whatever role the invitation named.
-      Enter(result.ClanID, ClanMetaData::MemberRoleID, result.ClanEntity);
+      Enter(result.ClanID, std::string(ClanMetaData::MemberRoleID), result.ClanEntity);
       OnProfileAcceptInvation(result);
       OnJoinClan(result);
     }
@@ -475,7 +475,7 @@ void QRVClanModule::AcceptInvite(const std::string& clanId, ClanCallback<QRVJoin
 void QRVClanModule::JoinToClan(const std::string& clanId, ClanCallback<QRVJoinToClanResult> done) {
   auto answer = [this, done = std::move(done)](const QRVJoinToClanResult& result) {
     if (result.IsSuccess) {
-      Enter(result.ClanID, ClanMetaData::MemberRoleID, result.ClanEntity);
+      Enter(result.ClanID, std::string(ClanMetaData::MemberRoleID), result.ClanEntity);
       OnJoinClan(result);
     }
     if (done) done(result);

@@ -18,6 +18,7 @@
 #include "game/backend/economy/currency/qrv_currency_module.h"
 #include "game/backend/economy/inventory/qrv_inventory_item.h"
 #include "game/backend/economy/items/qrv_items_module.h"
+#include "game/backend/social/clan/clan_meta_data.h"
 #include "game/backend/social/clan/clan_records.h"
 
 namespace velkor::backend {
@@ -27,12 +28,6 @@ class IQRVItems;
 
 template <class Result>
 using ClanCallback = std::function<void(const Result& result)>;
-
-/// The fixed role ids of every clan.
-namespace ClanMetaData {
-inline const std::string AdminRoleID = "admins";    ///< the founder's role, which holds every right
-inline const std::string MemberRoleID = "members";  ///< the role of whoever joins
-}  // namespace ClanMetaData
 
 /// The adapter of the clans: one cloud-function call for each operation, with the body built from its arguments.
 class ISvcClan {
