@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """A clan founded in the game against a real velkor-server: the player founds it from the main menu, a second player
 joins it, and the player's members list shows him; the player then changes the clan's emblem, and the second player
-reads the same emblem from the server. With VELKOR_CLAN_SHOTS set to a folder, the game runs in a window and leaves
+reads the same emblem from the server; the player moves an item into the clan's armoury. With VELKOR_CLAN_SHOTS set to a folder, the game runs in a window and leaves
 screenshots there."""
 
 import os
@@ -73,6 +73,20 @@ click Next
 shot editor
 click Save
 shot saved
+click Return
+wait Inventory
+click Inventory
+wait Violet Tracers
+shot armoury
+click Violet Tracers
+wait Yes
+click Yes
+shot moved
+click Return
+wait Tasks
+click Tasks
+wait patrols
+shot tasks
 window close
 """
 
@@ -84,7 +98,9 @@ class Clan(unittest.TestCase):
         self.root = Path(self.folder.name)
         self.server = operator_server(self.root)
         self.operator = Operator(self.server)
-        self.operator.call("RegisterUser", {"Email": "ace@example.org", "Password": "hunter22", "DisplayName": "Ace"})
+        ace = self.operator.call("RegisterUser", {"Email": "ace@example.org", "Password": "hunter22",
+                                                  "DisplayName": "Ace"})["SessionToken"]
+        self.ace = self.operator.call("GetAccountInfo", {}, ace)["AccountInfo"]["ProfileId"]
         self.bee = self.operator.call("RegisterUser", {"Email": "bee@example.org", "Password": "hunter22",
                                                        "DisplayName": "Bee"})["SessionToken"]
 
@@ -128,6 +144,7 @@ class Clan(unittest.TestCase):
         joined = self.as_bee("JoinToClan", {"ClanID": found["ClanID"]})
         self.assertEqual(joined["ClanEntity"]["MembersCount"], 2)
 
+        self.operator.run("GrantItemsToProfile", {"ProfileID": self.ace, "ItemsIDs": ["tracer_violet"]})
         self.play(ROSTER, "roster")
         members = {row["ProfileEntity"]["DisplayName"]: row["RoleID"]
                    for row in self.as_bee("GetClanMembers", {"ClanID": found["ClanID"]})["Members"]}
@@ -137,6 +154,8 @@ class Clan(unittest.TestCase):
         self.assertEqual(emblem["ComplexBackground"], {"AvatarID": "hex", "ColorID": 0})
         self.assertEqual(emblem["ComplexForeground"], {"AvatarID": "band", "ColorID": 3})
         self.assertEqual(emblem["ComplexEmblem"], {"AvatarID": "bolt", "ColorID": 7})
+        held = [item["ItemId"] for item in self.as_bee("GetClanInventory", {"ID": found["ClanID"]})["Instances"]]
+        self.assertEqual(held, ["tracer_violet"], "the item the owner moved to the clan")
 
 
 if __name__ == "__main__":
