@@ -16,7 +16,9 @@ void ClanLevelTable::AddLevelDetail(const LevelDetail& row) {
 void ClanLevelTable::RemoveLevelDetailAt(int index) {
   if (!Table || index < 0 || index >= static_cast<int>(Table->size())) return;
   LevelTable::RemoveLevelDetailAt(index);
-  if (LevelEvents && index < static_cast<int>(LevelEvents->size())) LevelEvents->erase(LevelEvents->begin() + index);
+  if (!LevelEvents) return;
+  auto& events = *LevelEvents;
+  if (index < static_cast<int>(events.size())) events.erase(events.begin() + index);
 }
 
 // ---- the configuration ----
@@ -28,8 +30,9 @@ int ClanMetaData::GetClanMemberCount() const {
 ClanLevelTable& ClanMetaData::GetLevelTable() { return LevelTable ? *LevelTable : LevelTable.emplace(); }
 
 std::vector<ClanRoleInfo>& ClanMetaData::GetRoleList() {
-  if (!RoleList || RoleList->empty()) RoleList = GetDefaultRoleList();
-  return *RoleList;
+  auto& list = RoleList ? *RoleList : RoleList.emplace();
+  if (list.empty()) list = GetDefaultRoleList();
+  return list;
 }
 
 std::vector<ClanRoleInfo> ClanMetaData::GetDefaultRoleList() {
@@ -53,59 +56,61 @@ int ClanMetaData::IndexOf(std::string_view roleId) const {
 
 void ClanMetaData::AddNewRole(const std::string& roleId) {
   if (roleId.empty() || !RoleList || IndexOf(roleId) >= 0) return;
-  const auto at = std::min<std::size_t>(1, RoleList->size());
-  RoleList->insert(RoleList->begin() + static_cast<std::ptrdiff_t>(at), ClanRoleInfo{roleId, "", std::nullopt});
+  auto& list = *RoleList;
+  const auto at = std::min<std::size_t>(1, list.size());
+  list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), ClanRoleInfo{roleId, "", std::nullopt});
 }
 
 void ClanMetaData::RemoveRole(const std::string& roleId) {
-  if (roleId.empty() || IsDefaultRole(roleId)) return;
-  const int index = IndexOf(roleId);
-  if (index >= 0) RoleList->erase(RoleList->begin() + index);
+  if (roleId.empty() || IsDefaultRole(roleId) || !RoleList) return;
+  auto& list = *RoleList;
+  const auto found = std::ranges::find(list, roleId, &ClanRoleInfo::RoleID);
+  if (found != list.end()) list.erase(found);
 }
 
 // Only custom roles move, and only among themselves: the owner's stays first and the plain member's last, whatever
 // place the list gives them.
-void ClanMetaData::MoveRoleUp(const std::string& roleId) {
+void ClanMetaData::MoveRole(const std::string& roleId, int step) {
+  if (IsDefaultRole(roleId) || !RoleList) return;
+  auto& list = *RoleList;
   const int index = IndexOf(roleId);
-  if (index < 0 || IsDefaultRole(roleId)) return;
-  const int above = index - 1;
-  if (above < 0 || IsDefaultRole((*RoleList)[static_cast<std::size_t>(above)].RoleID)) return;
-  std::swap((*RoleList)[static_cast<std::size_t>(index)], (*RoleList)[static_cast<std::size_t>(above)]);
+  const int other = index + step;
+  if (index < 0 || other < 0 || other >= static_cast<int>(list.size())) return;
+  auto& mine = list[static_cast<std::size_t>(index)];
+  auto& theirs = list[static_cast<std::size_t>(other)];
+  if (!IsDefaultRole(theirs.RoleID)) std::swap(mine, theirs);
 }
 
-void ClanMetaData::MoveRoleDown(const std::string& roleId) {
-  const int index = IndexOf(roleId);
-  if (index < 0 || IsDefaultRole(roleId)) return;
-  const int below = index + 1;
-  if (below >= static_cast<int>(RoleList->size()) ||
-      IsDefaultRole((*RoleList)[static_cast<std::size_t>(below)].RoleID)) {
-    return;
-  }
-  std::swap((*RoleList)[static_cast<std::size_t>(index)], (*RoleList)[static_cast<std::size_t>(below)]);
+void ClanMetaData::MoveRoleUp(const std::string& roleId) { MoveRole(roleId, -1); }
+void ClanMetaData::MoveRoleDown(const std::string& roleId) { MoveRole(roleId, 1); }
+
+ClanRoleInfo* ClanMetaData::Find(std::string_view roleId) {
+  if (!RoleList) return nullptr;
+  const auto found = std::ranges::find(*RoleList, roleId, &ClanRoleInfo::RoleID);
+  return found == RoleList->end() ? nullptr : &*found;
 }
 
 bool ClanMetaData::HasPermissionForAction(std::string_view roleId, ClanRolePermission permission) const {
   if (IsAdminRole(roleId)) return true;
-  const int index = IndexOf(roleId);
-  if (index < 0) return false;
-  const auto& permissions = (*RoleList)[static_cast<std::size_t>(index)].RolePermissions;
-  return permissions && std::ranges::find(*permissions, permission) != permissions->end();
+  if (!RoleList) return false;
+  const auto found = std::ranges::find(*RoleList, roleId, &ClanRoleInfo::RoleID);
+  if (found == RoleList->end()) return false;
+  const auto& permissions = found->RolePermissions;
+  return permissions.has_value() && std::ranges::count(permissions.value(), permission) > 0;
 }
 
 void ClanMetaData::AddPermissionForAction(std::string_view roleId, ClanRolePermission permission) {
-  const int index = IndexOf(roleId);
-  if (IsAdminRole(roleId) || index < 0) return;
-  auto& permissions = (*RoleList)[static_cast<std::size_t>(index)].RolePermissions;
-  if (!permissions) permissions.emplace();
-  if (std::ranges::find(*permissions, permission) == permissions->end()) permissions->push_back(permission);
+  auto* role = IsAdminRole(roleId) ? nullptr : Find(roleId);
+  if (!role) return;
+  auto& permissions = role->RolePermissions ? *role->RolePermissions : role->RolePermissions.emplace();
+  if (std::ranges::find(permissions, permission) == permissions.end()) permissions.push_back(permission);
 }
 
 void ClanMetaData::RemovePermissionForAction(std::string_view roleId, ClanRolePermission permission) {
-  const int index = IndexOf(roleId);
-  if (IsAdminRole(roleId) || index < 0) return;
-  auto& permissions = (*RoleList)[static_cast<std::size_t>(index)].RolePermissions;
-  if (!permissions) permissions.emplace();
-  std::erase(*permissions, permission);
+  auto* role = IsAdminRole(roleId) ? nullptr : Find(roleId);
+  if (!role) return;
+  auto& permissions = role->RolePermissions ? *role->RolePermissions : role->RolePermissions.emplace();
+  std::erase(permissions, permission);
 }
 
 }  // namespace velkor::backend

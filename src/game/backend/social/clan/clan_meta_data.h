@@ -86,6 +86,9 @@ struct ClanMetaData {
  private:
   /// The index of the first role with the id, or -1.
   int IndexOf(std::string_view roleId) const;
+  ClanRoleInfo* Find(std::string_view roleId);
+  /// Swaps a custom role with its neighbour `step` places away, unless that is a default role or none.
+  void MoveRole(const std::string& roleId, int step);
 };
 
 }  // namespace velkor::backend
