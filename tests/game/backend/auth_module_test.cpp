@@ -339,7 +339,7 @@ TEST_F(AuthModuleTest, ALoginIsHandedOverAndSavedBeforeItIsAnnouncedAndAnswered)
   auto& profile = QRVModule::Get<QRVProfileModule>();
   EXPECT_EQ(profile.CachedLevelInfo().CurrentLevel, 3);
   EXPECT_EQ(profile.ClanID(), "clan-1");
-  EXPECT_EQ(QRVModule::Get<QRVClanModule>().ClanRoleID, "officer");
+  EXPECT_EQ(QRVModule::Get<QRVClanModule>().CurrentRoleID(), "officer");
   EXPECT_EQ(QRVModule::Get<QRVChatModule>().ProfileChatData["Muted"].BoolOr(true), false);
   EXPECT_EQ(QRVModule::Get<QRVItemsModule>().Recipes.GetRecipe("r")->ItemIdToGraft, "f-16");
   EXPECT_EQ(QRVModule::Get<QRVTitleDataModule>().TitleCache.at("Motd").RawData, R"({"Text": "Fly safe"})");

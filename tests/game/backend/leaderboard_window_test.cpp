@@ -154,7 +154,7 @@ class LeaderboardWindowTest : public testing::Test {
     QRVLoginResult login;
     login.Result.profileId = "me";
     profile.ParseLoginResult(login);
-    profile.ParseClanInfo("", Json());
+    profile.ParseClanInfo("", std::nullopt);
   }
   ~LeaderboardWindowTest() override { module.SvcLeaderboard = &SvcExecuter::Get<SvcLeaderboard>(); }
 
@@ -245,7 +245,7 @@ TEST_F(LeaderboardWindowTest, EachTabAsksItsBoard) {
   Choose(1);
   Choose(2);
   Choose(3);  // clans around the player's clan, while the player has none
-  profile.ParseClanInfo("clan-7", Json());
+  profile.ParseClanInfo("clan-7", std::nullopt);
   Choose(0);
   Choose(3);
   std::vector<std::string> asked;

@@ -7,6 +7,8 @@
 #include "game/backend/core/assets/prefabs.h"
 #include "game/backend/core/profile/qrv_profile_module.h"
 #include "game/backend/economy/ui/item_info.h"
+#include "game/backend/social/clan/qrv_clan_module.h"
+#include "game/backend/ui/clan/clan_windows.h"
 #include "game/backend/ui/message_popup.h"
 #include "game/backend/ui/profile/profile_windows.h"
 #include "game/backend/ui/reward_drawer.h"
@@ -137,6 +139,21 @@ void PopupViewer::ShowUserInfo(const std::string& profileId) {
     if (!result.IsSuccess) return ShowSvcError(result.Error);
     if (const auto form = Show<UserInfoForm>(Prefabs().UserInfoForm)) form->Display(result);
   });
+}
+
+void PopupViewer::ShowClanInfo(const std::string& clanId) {
+  if (clanId.empty()) return;
+  QRVModule::Get<QRVClanModule>().GetClanEntity(
+      clanId, QRVClanConstraints::Full(), [](const QRVGetClanEntityResult& result) {
+        if (!result.IsSuccess) return ShowSvcError(result.Error);
+        const auto popup = UIView::ShowWindow(Prefabs().ClanInfoForm);
+        const auto form = popup ? popup->GetComponentInChildren<ClanInfoForm>() : nullptr;
+        if (form) form->Display(result.ClanEntity.value_or(ClanEntity{}));
+      });
+}
+
+void PopupViewer::ShowChangeRolePopup(const ChangeRolePopupRequest& request) {
+  if (const auto popup = Show<ChangeRolePopup>(Prefabs().ChangeRolePopup)) popup->Setup(request);
 }
 
 }  // namespace velkor::backend

@@ -20,6 +20,8 @@ namespace velkor::backend {
 
 struct EditTextPopupRequest;
 
+struct ChangeRolePopupRequest;
+
 struct PopupRequest {
   std::string Title;
   std::string Body;
@@ -101,7 +103,11 @@ class PopupViewer {
   static void ShowItemPopup(const std::string& itemId, const std::string& title, std::function<void()> onOk);
   /// The one-line edit popup with the request's title, text and actions.
   static void ShowEditTextPopup(const EditTextPopupRequest& request);
-  // TODO(clan): `ShowChangeRolePopup` and `ShowClanInfo`; TODO(chat): `ShowStickersPopup`; TODO(social):
+  /// A clan's record with its join or request button; nothing for an empty id.
+  static void ShowClanInfo(const std::string& clanId);
+  /// The role picker for one member, with the member's current role chosen.
+  static void ShowChangeRolePopup(const ChangeRolePopupRequest& request);
+  // TODO(chat): `ShowStickersPopup`; TODO(social):
   // `ShowItemsPopup`, with the modules that own their forms.
 };
 

@@ -7,6 +7,7 @@
 #include "game/backend/core/assets/prefabs.h"
 #include "game/backend/economy/store/store_window.h"
 #include "game/backend/economy/ui/economy_prefabs.h"
+#include "game/backend/ui/clan/clan_avatars.h"
 #include "game/backend/ui/matchmaking/matchmaking_windows.h"
 #include "game/backend/ui/ui_view.h"
 
@@ -50,7 +51,7 @@ void LobbyIsland::ClickHandler() {
     case WindowID::FORGE: UIView::ShowWindow(QRVScriptable::Get<CraftPrefabs>().CraftWindow); break;
     case WindowID::FRIENDS:  // TODO(friends): `FriendsWindow` of `FriendsPrefabs`
     case WindowID::MATCHMAKING: UIView::ShowWindow(QRVScriptable::Get<MatchmakingPrefabs>().MatchmakingWindow); break;
-    case WindowID::CLAN:  // TODO(clan): `WindowLoader` of `ClanPrefabs`
+    case WindowID::CLAN: UIView::ShowWindow(QRVScriptable::Get<ClanPrefabs>().WindowLoader); break;
     case WindowID::NONE: break;
   }
 }

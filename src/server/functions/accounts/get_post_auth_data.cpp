@@ -5,6 +5,7 @@
 #include "server/accounts/account_rules.h"
 #include "server/accounts/account_store.h"
 #include "server/content/server_content.h"
+#include "server/functions/clans/clan_store.h"
 #include "server/functions/cloud_function.h"
 #include "server/functions/items/item_rules.h"
 #include "server/functions/profile/profile_levels.h"
@@ -59,17 +60,21 @@ Json GetPostAuthData(FunctionCall& call) {
                               {"DisplayName", account->displayName},
                               {"OverridedNewPlayerValue", newPlayer},
                               {"RequestRaw", parameter.Dump()}});
-  // TODO(social): the profile module fills the avatar (when "PreloadAccountData" asks for it), the clan module the
-  // clan and its role, and the chat module the chat data.
+  // TODO(social): the profile module fills the avatar (when "PreloadAccountData" asks for it), and the chat module the
+  // chat data.
   result.Set("AvatarID", "");
-  result.Set("ClanID", "");
-  result.Set("ClanRoleID", "");
+  const auto clan = ClanOfProfile(call.db, account->profileId);
+  result.Set("ClanID", clan ? clan->clanId : std::string());
+  result.Set("ClanRoleID", clan ? clan->roleId : std::string());
   result.Set("PlayerLevelInfo",
              parameter["PreloadPlayerLevel"].BoolOr(false)
                  ? LevelRecord(call.content, account->profileId, ProfileExperience(call.db, account->profileId))
                  : Json::Object());
   result.Set("ProfileChatData", Json::Object());
-  result.Set("ClanEntity", Json::Object());
+  result.Set(
+      "ClanEntity",
+      clan ? ClanEntity(call.db, call.content, clan->clanId, ClanEntityShown(), account->profileId).value_or(Json())
+           : Json());
   result.Set("Recipes", RecipeContainer(call.content));
   result.Set("Upgrades", UpgradeContainer(call.content));
   result.Set("LootboxTable", LootboxTable(call.content));

@@ -271,6 +271,19 @@ std::optional<TakenItems> TakeItems(Transaction& db, const ServerContent& conten
   return taken;
 }
 
+std::optional<Json> MoveItem(Transaction& db, std::string_view fromOwner, std::string_view toOwner,
+                             std::string_view instanceId) {
+  const auto row = InstanceRow(db, fromOwner, instanceId);
+  if (!row || IsEquipped(*row)) return std::nullopt;
+  const auto data = Json::TryParse(row->Text(10)).value_or(Json());
+  if (EqualsIgnoreCase(data["IsInTrading"].StringOr(), "true")) return std::nullopt;
+  if (db.Execute("UPDATE inventory_items SET profile_id = ?, ordinal = ? WHERE instance_id = ? AND profile_id = ?",
+                 {toOwner, NextOrdinal(db, toOwner), instanceId, fromOwner}) != 1) {
+    return std::nullopt;
+  }
+  return Reread(db, toOwner, instanceId);
+}
+
 void DeleteInventoryRows(Transaction& db, std::string_view profileId) {
   db.Execute("DELETE FROM inventory_items WHERE profile_id = ?", {profileId});
 }

@@ -109,6 +109,12 @@ struct TakenItems {
 std::optional<TakenItems> TakeItems(Transaction& db, const ServerContent& content, std::string_view profileId,
                                     const std::map<std::string, std::int64_t>& counts, std::string_view setAside = {});
 
+/// Hands the owner's live instance to another owner (a player or a clan), at the end of its list; equipped instances
+/// and those in a trade stay. The move tests and changes the owner in one statement, so of two moves that race on one
+/// instance only one finds it. The instance as it now is, or nothing when `fromOwner` holds no such movable instance.
+std::optional<Json> MoveItem(Transaction& db, std::string_view fromOwner, std::string_view toOwner,
+                             std::string_view instanceId);
+
 /// Removes every instance of the profile.
 void DeleteInventoryRows(Transaction& db, std::string_view profileId);
 

@@ -15,6 +15,7 @@
 
 #include "server/accounts/account_store.h"
 #include "server/content/server_content.h"
+#include "server/functions/clans/clan_store.h"
 #include "server/functions/cloud_function.h"
 #include "server/functions/leaderboards/statistics_store.h"
 #include "server/functions/profile/profile_store.h"
@@ -91,14 +92,21 @@ INSERT INTO statistic_hour_counts (statistic, period, value, hour, entries)
   GROUP BY statistic, period, value, updated_ms / 3600000
 )"};
 
-/// The rows of one board: a statistic in one period, or the experience of every profile.
+/// The statistic under which the clans' values of a statistic are kept, beside the players' but apart from them, so
+/// that neither board counts the other's rows.
+std::string ClanStatistic(std::string_view name) { return fmt::format("{}{}", ClanIdPrefix, name); }
+
+/// The rows of one board: a statistic in one period, of players or of clans, or the experience of every profile.
 struct Board {
   StatisticRule rule;
   std::int64_t period = 0;
   std::int64_t version = 0;
   std::optional<std::int64_t> nextResetMs;
+  bool clans = false;
 
-  bool FromExperience() const { return rule.name == "PlayerExp"; }
+  bool FromExperience() const { return rule.name == "PlayerExp" && !clans; }
+  /// The statistic that the board's rows and counts are kept under.
+  std::string Statistic() const { return clans ? ClanStatistic(rule.name) : rule.name; }
 
   /// The ranked rows as `s` (profile_id, value, updated_ms), and the condition that picks the board's.
   std::string From() const {
@@ -108,7 +116,7 @@ struct Board {
   }
   std::vector<Value> Parameters() const {
     if (FromExperience()) return {};
-    return {Value(rule.name), Value(period)};
+    return {Value(Statistic()), Value(period)};
   }
 };
 
@@ -126,8 +134,10 @@ std::int64_t FirstPeriod(Transaction& db, const StatisticRule& rule, std::int64_
 }
 
 /// The board of `rule` in the version the call asks for (null: the current one), or an error to answer with.
-std::variant<Board, Json> OpenBoard(Transaction& db, const StatisticRule& rule, const Json& version) {
+std::variant<Board, Json> OpenBoard(Transaction& db, const StatisticRule& rule, const Json& version,
+                                    bool clans = false) {
   Board board{rule};
+  board.clans = clans;
   const auto now = BoardNowMs();
   const std::int64_t current = rule.reset == StatisticRule::Reset::Weekly ? WeekOf(now) : 0;
   const auto first = FirstPeriod(db, rule, current);
@@ -206,7 +216,7 @@ std::int64_t TiesAhead(Transaction& db, const Board& board, const Key& key) {
     const auto counted = db.QueryOne(
         "SELECT COALESCE(SUM(entries), 0) FROM statistic_hour_counts WHERE statistic = ? AND period = ? AND "
         "value = ? AND hour < ?",
-        {board.rule.name, board.period, key.value, hour});
+        {board.Statistic(), board.period, key.value, hour});
     earlier = counted ? counted->Int(0) : 0;
     since = hour * hourMs;
   }
@@ -242,7 +252,7 @@ Standing StandingOf(Transaction& db, const Board& board, std::string_view profil
         "t.value = s.value AND t.updated_ms >= s.updated_ms / ? * ? AND "
         "(t.updated_ms, t.profile_id) < (s.updated_ms, s.profile_id)) "
         "FROM statistic_values s WHERE s.statistic = ? AND s.period = ? AND s.profile_id = ?",
-        {hourMs, hourMs, hourMs, board.rule.name, board.period, profileId});
+        {hourMs, hourMs, hourMs, board.Statistic(), board.period, profileId});
     if (!own) return {0, RowsAbove(db, board, std::nullopt), std::nullopt};
     return {own->Int(0), own->Int(2) + own->Int(3) + own->Int(4),
             Key{own->Int(0), own->Int(1), std::string(profileId)}};
@@ -530,14 +540,16 @@ Json GetFriendsLeaderboard(FunctionCall& call) {
 
 enum class Change { ByRule, Add };
 
-Json ChangeStatistic(FunctionCall& call, Change change) {
+/// A player's or a clan's value after one update, and where it now stands.
+struct Written {
+  std::string statistic;
+  Standing standing;
+};
+
+/// Adds to or sets the statistic `p["StatisticName"]` of `ownerId`, a player or a clan, by its rule, or an error to
+/// answer with.
+std::variant<Written, Json> WriteStatistic(FunctionCall& call, std::string_view ownerId, Change change, bool clans) {
   const auto& p = call.parameter;
-  const auto& named = p["ProfileID"];
-  if (named.IsString() && !named.AsString().empty() && named.AsString() != call.caller.profileId &&
-      !call.caller.isOperator) {
-    return NotYours();
-  }
-  const auto profileId = call.TargetProfile();
   const auto name = p["StatisticName"].StringOr();
   const auto rule = FindStatistic(call.content, name);
   if (!rule) return InvalidInput(fmt::format("There is no statistic \"{}\"", name));
@@ -547,17 +559,15 @@ Json ChangeStatistic(FunctionCall& call, Change change) {
   if (!field.IsInteger() || value < 0 || value > rule->maxPerUpdate) {
     return InvalidInput(fmt::format("\"StatisticValue\" is a whole number from 0 to {}", rule->maxPerUpdate));
   }
-  if (!FindAccount(call.db, profileId)) {
-    return FunctionError(ErrorCode::UNKNOWN, "User not found", protocol::ServiceError::AccountNotFound);
-  }
 
   const auto now = BoardNowMs();
   const std::int64_t period = rule->reset == StatisticRule::Reset::Weekly ? WeekOf(now) : 0;
+  const std::string statistic = clans ? ClanStatistic(rule->name) : rule->name;
   call.db.Execute("INSERT INTO statistic_boards (statistic, first_period) VALUES (?, ?) ON CONFLICT DO NOTHING",
                   {rule->name, period});
   const auto stored = call.db.QueryOne(
       "SELECT value, updated_ms FROM statistic_values WHERE statistic = ? AND period = ? AND profile_id = ?",
-      {rule->name, period, profileId});
+      {statistic, period, ownerId});
   const auto before = stored ? stored->Int(0) : 0;
   auto aggregation = change == Change::Add ? StatisticRule::Aggregation::Sum : rule->aggregation;
   std::int64_t after = value;
@@ -565,18 +575,33 @@ Json ChangeStatistic(FunctionCall& call, Change change) {
   if (aggregation == StatisticRule::Aggregation::Max) after = std::max(before, value);
   // A row whose value did not change keeps its time, and with it its place among equals.
   if (!stored || after != before) {
-    if (stored) Count(call.db, rule->name, period, before, stored->Int(1), -1);
-    Count(call.db, rule->name, period, after, now, 1);
+    if (stored) Count(call.db, statistic, period, before, stored->Int(1), -1);
+    Count(call.db, statistic, period, after, now, 1);
     call.db.Execute(
         "INSERT INTO statistic_values (statistic, period, profile_id, value, updated_ms) VALUES (?, ?, ?, ?, ?) "
         "ON CONFLICT (statistic, period, profile_id) DO UPDATE SET value = excluded.value, "
         "updated_ms = excluded.updated_ms",
-        {rule->name, period, profileId, after, now});
+        {statistic, period, ownerId, after, now});
   }
-  auto opened = OpenBoard(call.db, *rule, Json());
-  const auto own = StandingOf(call.db, std::get<Board>(opened), profileId);
+  auto opened = OpenBoard(call.db, *rule, Json(), clans);
+  return Written{rule->name, StandingOf(call.db, std::get<Board>(opened), ownerId)};
+}
+
+Json ChangeStatistic(FunctionCall& call, Change change) {
+  const auto& named = call.parameter["ProfileID"];
+  if (named.IsString() && !named.AsString().empty() && named.AsString() != call.caller.profileId &&
+      !call.caller.isOperator) {
+    return NotYours();
+  }
+  const auto profileId = call.TargetProfile();
+  if (!FindAccount(call.db, profileId)) {
+    return FunctionError(ErrorCode::UNKNOWN, "User not found", protocol::ServiceError::AccountNotFound);
+  }
+  auto written = WriteStatistic(call, profileId, change, false);
+  if (auto* error = std::get_if<Json>(&written)) return std::move(*error);
+  const auto& [statistic, own] = std::get<Written>(written);
   return Json::Object({{"ProfileID", profileId},
-                       {"StatisticName", rule->name},
+                       {"StatisticName", statistic},
                        {"StatisticValue", own.value},
                        {"StatisticPosition", own.position}});
 }
@@ -594,25 +619,87 @@ Json ResetPlayerStatistics(FunctionCall& call) {
   return Json::Object();
 }
 
-// TODO(clan): the clans' boards and statistics once the server keeps clans. Until then nobody is in a clan: the
-// boards are empty and a clan's statistic can be changed by none of its members.
-Json ReadClanBoard(FunctionCall& call) {
-  const auto name = call.parameter["StatisticName"].StringOr();
-  const auto rule = FindStatistic(call.content, name);
-  if (!rule) return InvalidInput(fmt::format("There is no statistic \"{}\"", name));
-  auto opened = OpenBoard(call.db, *rule, call.parameter["Version"]);
-  if (auto* error = std::get_if<Json>(&opened)) return std::move(*error);
-  const auto& board = std::get<Board>(opened);
-  return Json::Object({{"Leaderboard", Json::Array()},
-                       {"ClanEntry", Json()},
-                       {"NextReset", board.nextResetMs ? Json(IsoTime(*board.nextResetMs)) : Json()},
-                       {"Version", board.version}});
+/// A clan on a board: its record as the constraints ask, its place and value.
+Json ClanEntry(FunctionCall& call, const Json& constraints, std::string_view clanId, std::int64_t position,
+               std::int64_t value) {
+  auto entity = ClanEntity(call.db, call.content, clanId, constraints, call.caller.profileId)
+                    .value_or(Json::Object({{"ClanID", std::string(clanId)}, {"DisplayName", ""}}));
+  entity.Set("StatisticPosition", position);
+  entity.Set("StatisticValue", value);
+  return entity;
 }
 
-Json ChangeClanStatistic(FunctionCall&) {
-  return FunctionError(ErrorCode::INVALID_INPUT, "The player is not a member of this clan",
-                       protocol::ServiceError::NotAuthorized);
+/// The clans' boards: from a place, or around a clan. Every answer carries the asking player's own clan's row, or for
+/// a read around a clan, that clan's.
+Json ReadClanBoard(FunctionCall& call, Read read) {
+  const auto& p = call.parameter;
+  const auto name = p["StatisticName"].StringOr();
+  const auto rule = FindStatistic(call.content, name);
+  if (!rule) return InvalidInput(fmt::format("There is no statistic \"{}\"", name));
+  const auto& maxCount = p["MaxCount"];
+  if (!maxCount.IsInteger() || maxCount.IntOr(0) < 1 || maxCount.IntOr(0) > maxRows) {
+    return InvalidInput(fmt::format("\"MaxCount\" is a whole number from 1 to {}", maxRows));
+  }
+  const auto& startField = p["StartPostion"];
+  if (!startField.IsNull() &&
+      (!startField.IsInteger() || startField.Int64Or(-1) < 0 || startField.Int64Or(-1) > maxValue)) {
+    return InvalidInput("\"StartPostion\" is a position on the board, from 0");
+  }
+  auto opened = OpenBoard(call.db, *rule, p["Version"], true);
+  if (auto* error = std::get_if<Json>(&opened)) return std::move(*error);
+  const auto& board = std::get<Board>(opened);
+  const auto constraints = p["Constraints"].IsObject() ? p["Constraints"] : Json::Object();
+
+  std::string clanId = read == Read::AroundProfile ? p["ClanID"].StringOr() : std::string();
+  if (clanId.empty()) {
+    if (const auto own = ClanOfProfile(call.db, call.caller.profileId)) clanId = own->clanId;
+  }
+  if (read == Read::AroundProfile && !ClanEntity(call.db, call.content, clanId, Json::Object(), "")) {
+    return FunctionError(ErrorCode::CLAN_NOT_FOUND, "Clan not found", protocol::ServiceError::NotFound);
+  }
+  const auto own = clanId.empty() ? Standing{} : StandingOf(call.db, board, clanId);
+  const int count = maxCount.IntOr(1);
+  const auto ranked = read == Read::FromStart ? Page(call.db, board, startField.Int64Or(0), count)
+                                              : PageAround(call.db, board, own, count);
+  auto rows = Json::Array();
+  for (const auto& [key, position] : ranked) rows.Push(ClanEntry(call, constraints, key.profileId, position, key.value));
+  return Json::Object(
+      {{"Leaderboard", std::move(rows)},
+       {"ClanEntry", clanId.empty() ? Json() : ClanEntry(call, constraints, clanId, own.position, own.value)},
+       {"NextReset", board.nextResetMs ? Json(IsoTime(*board.nextResetMs)) : Json()},
+       {"Version", board.version}});
 }
+
+Json GetClansLeaderboard(FunctionCall& call) { return ReadClanBoard(call, Read::FromStart); }
+Json GetLeaderboardAroundClan(FunctionCall& call) { return ReadClanBoard(call, Read::AroundProfile); }
+
+/// A clan's statistic is changed by its members whose role allows it, for their own clan only.
+Json ChangeClanStatistic(FunctionCall& call, Change change) {
+  const auto clanId = call.parameter["ClanID"].StringOr();
+  const auto own = ClanOfProfile(call.db, call.caller.profileId);
+  if (!call.caller.isOperator) {
+    if (!own || own->clanId != clanId) {
+      return FunctionError(ErrorCode::PROFILE_IS_NOT_MEMBER_OF_CLAN, "The player is not a member of this clan",
+                           protocol::ServiceError::NotAuthorized);
+    }
+    if (!ClanRoleAllows(call.content, own->roleId, ClanPermission::UpdateStatistics)) {
+      return FunctionError(ErrorCode::NOT_ENOUGH_RIGHTS, "Your clan role does not allow this",
+                           protocol::ServiceError::NotAuthorized);
+    }
+  } else if (!ClanEntity(call.db, call.content, clanId, Json::Object(), "")) {
+    return FunctionError(ErrorCode::CLAN_NOT_FOUND, "Clan not found", protocol::ServiceError::NotFound);
+  }
+  auto written = WriteStatistic(call, clanId, change, true);
+  if (auto* error = std::get_if<Json>(&written)) return std::move(*error);
+  const auto& [statistic, standing] = std::get<Written>(written);
+  return Json::Object({{"ClanID", clanId},
+                       {"StatisticName", statistic},
+                       {"StatisticValue", standing.value},
+                       {"StatisticPosition", standing.position}});
+}
+
+Json AddClanStatisticPoint(FunctionCall& call) { return ChangeClanStatistic(call, Change::Add); }
+Json UpdateClanStatisticPoint(FunctionCall& call) { return ChangeClanStatistic(call, Change::ByRule); }
 
 const RegisterFunction registrations[] = {
     {"GetLeaderboard", Access::Player, &GetLeaderboard},
@@ -621,10 +708,10 @@ const RegisterFunction registrations[] = {
     {"UpdateStatisticPoint", Access::Player, &UpdateStatisticPoint, Storage::Writes},
     {"AddStatisticPoint", Access::Player, &AddStatisticPoint, Storage::Writes},
     {"ResetPlayerStatistics", Access::Player, &ResetPlayerStatistics, Storage::Writes},
-    {"GetClansLeaderboard", Access::Player, &ReadClanBoard},
-    {"GetLeaderboardAroundClan", Access::Player, &ReadClanBoard},
-    {"AddClanStatisticPoint", Access::Player, &ChangeClanStatistic, Storage::Writes},
-    {"UpdateClanStatisticPoint", Access::Player, &ChangeClanStatistic, Storage::Writes},
+    {"GetClansLeaderboard", Access::Player, &GetClansLeaderboard},
+    {"GetLeaderboardAroundClan", Access::Player, &GetLeaderboardAroundClan},
+    {"AddClanStatisticPoint", Access::Player, &AddClanStatisticPoint, Storage::Writes},
+    {"UpdateClanStatisticPoint", Access::Player, &UpdateClanStatisticPoint, Storage::Writes},
 };
 
 }  // namespace

@@ -43,7 +43,7 @@ struct HeldStatistic {
 /// Every statistic of the content on which the profile has a row of the current board, in the content's order.
 std::vector<HeldStatistic> StatisticsOf(Transaction& db, const ServerContent& content, std::string_view profileId);
 
-/// Takes the profile's rows off every board, of every version.
+/// Takes the rows of a profile, or of a clan, off every board, of every version.
 void DeleteStatistics(Transaction& db, std::string_view profileId);
 
 /// The board's clock: the server's, moved by `offsetMs` in tests of the reset.

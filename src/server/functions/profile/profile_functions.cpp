@@ -6,6 +6,7 @@
 #include "server/accounts/account_store.h"
 #include "server/content/server_content.h"
 #include "server/files/cloud_files.h"
+#include "server/functions/clans/clan_store.h"
 #include "server/functions/cloud_function.h"
 #include "server/functions/currency/currency_store.h"
 #include "server/functions/leaderboards/statistics_store.h"
@@ -256,6 +257,7 @@ Json DeleteMasterPlayerAccount(FunctionCall& call) {
   const auto account = FindAccount(call.db, profileId);
   if (!account) return UnknownProfile();
   DeleteProfileRows(call.db, profileId);
+  DeleteClanRows(call.db, call.content, profileId);
   // What the player's other modules hold of them: nothing of a deleted account stays behind.
   for (const char* table : {"profile_currencies", "achievement_reports", "achievement_progress", "achievement_tiers",
                             "notifications", "notification_claims", "global_notification_marks"}) {

@@ -1,6 +1,7 @@
 #include "server/functions/profile/profile_store.h"
 
 #include "server/accounts/account_store.h"
+#include "server/functions/clans/clan_store.h"
 #include "server/functions/leaderboards/statistics_store.h"
 #include "server/functions/profile/profile_levels.h"
 #include "server/functions/title_data/title_data.h"
@@ -199,8 +200,13 @@ std::optional<Json> ProfileEntity(Transaction& db, const ServerContent& content,
     const auto avatar = ReadAvatar(db, profileId);
     entity.Set("Avatar", Json::Object({{"AvatarURL", avatar.avatarUrl}, {"AvatarID", avatar.avatarId}}));
   }
-  // TODO(clan): the clan id and record from the clan module's tables; a player is in none until they exist.
-  if (constraints["LoadClan"].BoolOr(false)) entity.Set("ClanID", "");
+  if (constraints["LoadClan"].BoolOr(false)) {
+    const auto clan = ClanOfProfile(db, profileId);
+    entity.Set("ClanID", clan ? clan->clanId : std::string());
+    const auto clanEntity =
+        clan ? ClanEntity(db, content, clan->clanId, ClanEntityShown(), viewer.profileId) : std::nullopt;
+    entity.Set("ClanEntity", clanEntity.value_or(Json()));
+  }
   if (constraints["LoadLevel"].BoolOr(false)) {
     const auto experience = ProfileExperience(db, profileId);
     entity.Set("Level", Json::Object({{"Expirience", experience}, {"Level", LevelOf(content, experience)}}));

@@ -13,6 +13,7 @@
 #include "game/backend/core/format/function_records.h"
 #include "game/backend/core/format/qrv_error.h"
 #include "game/backend/core/profile/level_records.h"
+#include "game/backend/social/clan/clan_entity.h"
 #include "protocol/accounts.h"
 #include "protocol/functions.h"
 
@@ -111,14 +112,14 @@ struct FunctionPostLoginResult {
   std::string AvatarID;
   std::string ClanID;
   std::string ClanRoleID;
-  // TODO(social): `ProfileChatData` and `ClanEntity` of the social modules, and `QRVRecipeContainer`,
+  // TODO(social): `ProfileChatData` of the chat module, and `QRVRecipeContainer`,
   // `QRVItemUpgradesContainer` and `QRVLootboxTable` of the items module, once those records exist; until then each
   // travels as the JSON that the server sent.
   LevelInfo PlayerLevelInfo;
   protocol::CatalogResult ItemsResult;
   std::map<std::string, std::string> CategoriesResult;
   Json ProfileChatData;
-  Json ClanEntity;
+  std::optional<velkor::backend::ClanEntity> ClanEntity;
   bool OverridedNewPlayerValue = false;
   Json Recipes;
   Json Upgrades;

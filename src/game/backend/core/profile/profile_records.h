@@ -14,7 +14,9 @@
 #include "game/backend/core/format/date_record.h"
 #include "game/backend/core/format/function_records.h"
 #include "game/backend/core/profile/level_records.h"
+#include "game/backend/core/profile/statistics_info.h"
 #include "game/backend/economy/qrv_currency.h"
+#include "game/backend/social/clan/clan_entity.h"
 #include "protocol/accounts.h"
 
 namespace velkor::backend {
@@ -44,15 +46,6 @@ struct OnlineStatusData {
   }
 };
 
-struct StatisticValue {
-  int Value = 0;
-  int Position = 0;
-
-  void Describe(RecordFields& fields) { VELKOR_FIELDS(fields, Value, Position); }
-};
-
-using StatisticsInfo = std::map<std::string, StatisticValue>;
-
 /// Which parts of a profile a detail read brings.
 struct QRVProfileConstraints {
   bool LoadAvatar = false;
@@ -80,8 +73,7 @@ struct ProfileEntity {
   std::optional<StatisticsInfo> Statistics;
   std::optional<DataInfo> ProfileData;
   std::optional<OnlineStatusData> OnlineStatus;
-  // TODO(clan): `ClanEntity` of the clan module.
-  Json ClanEntity;
+  std::optional<velkor::backend::ClanEntity> ClanEntity;
 
   void Describe(RecordFields& fields) {
     VELKOR_FIELDS(fields, ProfileID, DisplayName, Avatar, ClanID, Level, Statistics, ProfileData, OnlineStatus,
@@ -154,6 +146,8 @@ struct BanDetail {
 struct AuthenticationContext {
   std::string PlayerId;
   std::string EntityId;
+
+  void Describe(RecordFields& fields) { VELKOR_FIELDS(fields, PlayerId, EntityId); }
 };
 
 /// A record of the package that no operation uses.
@@ -344,7 +338,7 @@ struct QRVGetProfileResult : QRVBaseResult {
   std::optional<StatisticsInfo> Statistics;
   std::optional<DataInfo> ProfileData;
   std::optional<OnlineStatusData> OnlineStatus;
-  Json ClanEntity;
+  std::optional<velkor::backend::ClanEntity> ClanEntity;
 };
 
 struct QRVGetProfilesResult : QRVBaseResult {

@@ -448,7 +448,8 @@ void QRVProfileModule::DeleteMasterPlayerAccount(ProfileCallback<QRVBaseResult> 
 
 // ---- hand-overs ----
 
-void QRVProfileModule::ParseClanInfo(const std::string& clanId, const Json& clanEntity) {
+void QRVProfileModule::ParseClanInfo(const std::string& clanId,
+                                     const std::optional<velkor::backend::ClanEntity>& clanEntity) {
   _clanId = clanId;
   _clanEntity = clanEntity;
   _existInClan = !clanId.empty();

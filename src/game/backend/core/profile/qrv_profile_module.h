@@ -67,8 +67,10 @@ class IProfile {
   virtual const AccountLinkedInfo& LinkedAccounts() const = 0;
   virtual const std::optional<AvatarInfo>& Avatar() const = 0;
   virtual bool ExistInClan() const = 0;
-  virtual const Json& ClanEntity() const = 0;
+  virtual const std::optional<velkor::backend::ClanEntity>& ClanEntity() const = 0;
   virtual const std::optional<AuthenticationContext>& AuthenticationContex() const = 0;
+  /// The clan the clan module has entered or left, or that the login tells of.
+  virtual void ParseClanInfo(const std::string& clanId, const std::optional<velkor::backend::ClanEntity>& entity) = 0;
 
   virtual void UpdateDisplayName(const std::string& displayName, ProfileCallback<QRVUpdateDisplayNameResult> done) = 0;
   virtual void GetAccountInfo(ProfileCallback<QRVGetAccountInfoResult> done) = 0;
@@ -128,7 +130,7 @@ class QRVProfileModule final : public QRVModule, public IProfile {
   const AccountLinkedInfo& LinkedAccounts() const override { return _linkedAccounts; }
   const std::optional<AvatarInfo>& Avatar() const override { return _avatar; }
   bool ExistInClan() const override { return _existInClan; }
-  const Json& ClanEntity() const override { return _clanEntity; }
+  const std::optional<velkor::backend::ClanEntity>& ClanEntity() const override { return _clanEntity; }
   const std::optional<AuthenticationContext>& AuthenticationContex() const override { return _authentication; }
 
   void UpdateDisplayName(const std::string& displayName, ProfileCallback<QRVUpdateDisplayNameResult> done) override;
@@ -169,7 +171,7 @@ class QRVProfileModule final : public QRVModule, public IProfile {
 
   // ---- hand-overs of other modules: no call, at once ----
 
-  void ParseClanInfo(const std::string& clanId, const Json& clanEntity);
+  void ParseClanInfo(const std::string& clanId, const std::optional<velkor::backend::ClanEntity>& clanEntity) override;
   /// The level record of a reply's text (a new record when there is none), cached when `updateCache` is set.
   LevelInfo ParseLevelData(std::string_view raw, bool updateCache);
   const LevelInfo& ParseLevelData(const LevelInfo& levelInfo);
@@ -209,7 +211,7 @@ class QRVProfileModule final : public QRVModule, public IProfile {
   std::string _profileId;
   std::string _displayName;
   std::string _clanId;
-  Json _clanEntity;
+  std::optional<velkor::backend::ClanEntity> _clanEntity;
   bool _existInClan = false;
   std::optional<DateTime> _registrationDate;
   std::string _entityId;

@@ -32,21 +32,6 @@ struct FunctionGrantItemRequest : FunctionBaseRequest {
   }
 };
 
-struct FunctionCurrenciesResult {
-  std::string TargetID;
-  CurrencyMap Currencies;
-
-  void Describe(RecordFields& fields) { VELKOR_FIELDS(fields, TargetID, Currencies); }
-};
-
-struct FunctionChangeCurrencyResult {
-  std::string TargetID;
-  int BalanceChange = 0;
-  QRVCurrency UpdatedCurrency;
-
-  void Describe(RecordFields& fields) { VELKOR_FIELDS(fields, TargetID, BalanceChange, UpdatedCurrency); }
-};
-
 struct FunctionCatalogItemsResult {
   std::vector<CatalogItem> Items;
 

@@ -23,6 +23,21 @@ struct QRVLoginResult;
 
 using CurrencyMap = std::map<std::string, QRVCurrency>;
 
+struct FunctionCurrenciesResult {
+  std::string TargetID;
+  CurrencyMap Currencies;
+
+  void Describe(RecordFields& fields) { VELKOR_FIELDS(fields, TargetID, Currencies); }
+};
+
+struct FunctionChangeCurrencyResult {
+  std::string TargetID;
+  int BalanceChange = 0;
+  QRVCurrency UpdatedCurrency;
+
+  void Describe(RecordFields& fields) { VELKOR_FIELDS(fields, TargetID, BalanceChange, UpdatedCurrency); }
+};
+
 struct QRVGetCurrenciesResult : QRVBaseResult {
   std::string TargetID;  ///< the profile read
   CurrencyMap Currencies;

@@ -19,6 +19,7 @@
 #include "game/backend/economy/items/qrv_items_module.h"
 #include "game/backend/economy/ui/economy_prefabs.h"
 #include "game/backend/economy/ui/item_info.h"
+#include "game/backend/ui/clan/clan_avatars.h"
 #include "game/backend/ui/leaderboard/leaderboard_window.h"
 #include "game/backend/ui/matchmaking/matchmaking_windows.h"
 #include "game/backend/ui/scrollers.h"
@@ -302,7 +303,7 @@ void Equipments::OnSlotSpawned(Ref<SceneObject> row, int index) {
 
 void IconsPanel::Describe(Fields& fields) {
   VELKOR_FIELDS(fields, GameScene, Store, InventoryButton, Lootboxes, Forge, Play, NotificationButton,
-                LeaderboardsButton);
+                LeaderboardsButton, ClanButton);
 }
 
 void IconsPanel::Awake() {
@@ -313,6 +314,7 @@ void IconsPanel::Awake() {
   if (Play) Listen(Play->clicked, &IconsPanel::LoadGame);
   if (NotificationButton) Listen(NotificationButton->clicked, &IconsPanel::ShowNotification);
   if (LeaderboardsButton) Listen(LeaderboardsButton->clicked, &IconsPanel::ShowLeaderboards);
+  if (ClanButton) Listen(ClanButton->clicked, &IconsPanel::ShowClan);
 }
 
 void IconsPanel::SwitchTo(const Ref<SceneObject>& windowTemplate) {
@@ -338,10 +340,10 @@ void IconsPanel::ShowRoulette() {}
 void IconsPanel::ShowInvertory() { SwitchTo(QRVScriptable::Get<InventoryPrefabs>().Inventory); }
 void IconsPanel::ShowLootBox() { SwitchTo(QRVScriptable::Get<LootboxPrefabs>().LootBoxes); }
 void IconsPanel::ShowForge() { SwitchTo(QRVScriptable::Get<CraftPrefabs>().CraftWindow); }
-// TODO(social): the chat, friends, clan, achievements and profile-task windows come with the social modules.
+// TODO(social): the chat, friends, achievements and profile-task windows come with the social modules.
 void IconsPanel::ShowChat() {}
 void IconsPanel::ShowFriends() {}
-void IconsPanel::ShowClan() {}
+void IconsPanel::ShowClan() { UIView::ShowWindow(QRVScriptable::Get<ClanPrefabs>().WindowLoader); }
 void IconsPanel::ShowLeaderboards() { UIView::ShowWindow(QRVScriptable::Get<LeaderboardPrefabs>().LeaderboardsWindow); }
 void IconsPanel::ShowMatchmaking() { UIView::ShowWindow(QRVScriptable::Get<MatchmakingPrefabs>().MatchmakingWindow); }
 void IconsPanel::ShowAchievements() {}

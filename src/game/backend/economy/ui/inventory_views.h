@@ -150,7 +150,7 @@ void ShowItemInfo(const InventoryItemPtr& item);
 class IconsPanel final : public Component {
  public:
   std::string GameScene;
-  Ref<Button> Store, InventoryButton, Lootboxes, Forge, Play, NotificationButton, LeaderboardsButton;
+  Ref<Button> Store, InventoryButton, Lootboxes, Forge, Play, NotificationButton, LeaderboardsButton, ClanButton;
 
   void Describe(Fields& fields);
 

@@ -11,17 +11,9 @@
 #include "game/backend/core/format/function_records.h"
 #include "game/backend/core/format/qrv_error.h"
 #include "game/backend/core/profile/profile_records.h"
+#include "game/backend/social/clan/clan_entity.h"
 
 namespace velkor::backend {
-
-/// Which parts of each clan a clan board brings.
-struct QRVClanConstraints {
-  bool LoadAvatar = false;
-  bool LoadMembers = false;
-  bool LoadStatistics = false;
-
-  void Describe(RecordFields& fields) { VELKOR_FIELDS(fields, LoadAvatar, LoadMembers, LoadStatistics); }
-};
 
 // ---- what callers ask ----
 
@@ -69,17 +61,14 @@ struct ProfileLeaderboardEntry : ProfileEntity {
   static ProfileLeaderboardEntry FromProfileEntity(const ProfileEntity* profile, int position, int value);
 };
 
-/// A clan on a board.
-// TODO(clan): a `ClanEntity` of the clan module with these two fields, once it has one.
-struct ClanLeaderboardEntry {
-  std::string ClanID;
-  std::string DisplayName;
-  Json Avatar;
+/// A clan on a board: its record with its place (from 0) and value.
+struct ClanLeaderboardEntry : ClanEntity {
   int StatisticPosition = 0;
   int StatisticValue = 0;
 
   void Describe(RecordFields& fields) {
-    VELKOR_FIELDS(fields, ClanID, DisplayName, Avatar, StatisticPosition, StatisticValue);
+    ClanEntity::Describe(fields);
+    VELKOR_FIELDS(fields, StatisticPosition, StatisticValue);
   }
 
   /// Every field of the clan entity `clan` (none when it is empty) with the place and value.

@@ -15,6 +15,7 @@
 #include "game/backend/core/modules/qrv_module.h"
 #include "game/backend/core/profile/qrv_profile_module.h"
 #include "game/backend/social/leaderboard/qrv_leaderboard_module.h"
+#include "game/backend/ui/clan/clan_avatars.h"
 #include "game/backend/ui/popup_viewer.h"
 #include "game/backend/ui/profile/avatars.h"
 
@@ -186,6 +187,7 @@ void LeaderboardClan::Display(const ClanLeaderboardEntry& entry) {
   SetText(DisplayName, entry.DisplayName);
   if (Place) Place->Draw(entry.StatisticPosition);
   SetText(Value, std::to_string(entry.StatisticValue));
+  if (Avatar) Avatar->Load(entry.ClanID, entry.Avatar);
   const auto& profile = QRVModule::Get<QRVProfileModule>();
   const bool own = !entry.ClanID.empty() && entry.ClanID == profile.ClanID();
   SetBold(DisplayName, own);

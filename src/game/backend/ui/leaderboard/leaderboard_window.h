@@ -25,6 +25,7 @@ class UiImage;
 namespace velkor::backend {
 
 class AvatarDrawer;
+class ClanAvatarDrawer;
 class ILeaderboard;
 class IProfile;
 
@@ -128,8 +129,7 @@ class LeaderboardClan final : public Component, public IScrollableItem<ClanLeade
   Ref<UiImage> Background;
   Ref<Text> DisplayName;
   Ref<PlaceDrawer> Place;
-  // TODO(clan): the `ClanAvatarDrawer` that draws the clan's emblem and opens its info popup.
-  Ref<SceneObject> Avatar;
+  Ref<ClanAvatarDrawer> Avatar;  ///< the clan's emblem, which opens its info
   Ref<Text> Value;
   Color DefaultColor{0.07f, 0.09f, 0.13f, 0.9f};
   Color ActiveColor{1, 0.69f, 0.13f, 0.25f};

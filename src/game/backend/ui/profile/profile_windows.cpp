@@ -192,8 +192,9 @@ void UserInfoForm::Display(const QRVGetProfileResult& result) {
   SetText(Exp, experience ? std::to_string(*experience) : std::string());
 
   SetActive(ViewClanBtn, !result.ClanID.empty());
-  // TODO(clan): the clan entity's display name as the clan module keeps it.
-  SetText(Clan, result.ClanID.empty() ? "Not Exist" : result.ClanEntity["DisplayName"].StringOr(result.ClanID));
+  const auto clanName =
+      result.ClanEntity && !result.ClanEntity->DisplayName.empty() ? result.ClanEntity->DisplayName : result.ClanID;
+  SetText(Clan, result.ClanID.empty() ? "Not Exist" : clanName);
   if (Clan) {
     auto& box = UiRect::Of(Clan->Node());
     box.SetSizeDelta({Clan->PreferredWidth(), box.SizeDelta().y});
@@ -236,13 +237,14 @@ void UserInfoForm::DeclineFriendRequest() {}
 void UserInfoForm::SendDirectMessage() {}
 
 void UserInfoForm::InviteToClan() {
-  // TODO(clan): the clan module's invitation of `ProfileID`, then the popup "Success" with "Invite sent. Waiting for
-  // accept", or the error popup.
+  if (!QRVClan || ProfileID.empty()) return;
+  QRVClan->InviteToClan(ProfileID, [](const QRVInviteToClanResult& result) {
+    if (!result.IsSuccess) return PopupViewer::ShowSvcError(result.Error);
+    PopupViewer::ShowSimplePopup({"Success", "Invite sent. Waiting for accept", nullptr});
+  });
 }
 
-void UserInfoForm::ShowClanInfo() {
-  // TODO(clan): `PopupViewer.ShowClanInfo` of `CurrentInfo.ClanID`.
-}
+void UserInfoForm::ShowClanInfo() { PopupViewer::ShowClanInfo(CurrentInfo.ClanID); }
 
 // ---- the edit-text popup ----
 

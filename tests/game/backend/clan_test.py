@@ -1,0 +1,162 @@
+#!/usr/bin/env python3
+"""A clan founded in the game against a real velkor-server: the player founds it from the main menu, a second player
+joins it, and the player's members list shows him; the player then changes the clan's emblem, and the second player
+reads the same emblem from the server; the player moves an item into the clan's armoury. With VELKOR_CLAN_SHOTS set to a folder, the game runs in a window and leaves
+screenshots there."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).parent))
+from inbox_test import Operator, operator_server, timed  # noqa: E402
+from online_test import GAME, SERVER  # noqa: E402
+
+FOUND = """
+wait Account
+click Account
+wait LogIn
+click Mail
+text ace@example.org
+click Password
+text hunter22
+click LogIn
+wait OK
+click OK
+wait SignOut
+click Back
+wait Clan
+click Clan
+wait Create
+shot hub
+click Create
+wait Found
+click Name
+text Iron Wolves
+click Description
+text Tanks at dawn
+shot form
+click Found
+wait OK
+click OK
+wait Members
+shot member
+window close
+"""
+
+# A second start on the same data: the saved login, the clan's members with the second player among them, and a new
+# emblem.
+ROSTER = """
+wait Clan
+click Clan
+wait Members
+click Members
+wait Bee
+shot roster
+click Return
+wait Banner
+click Banner
+wait ChangeEmblem
+shot details
+click ChangeEmblem
+wait Next
+click Next
+click Next
+click Pattern
+click Next
+click Colour4
+click Emblem
+click Next
+shot editor
+click Save
+shot saved
+click Return
+wait Inventory
+click Inventory
+wait Violet Tracers
+shot armoury
+click Violet Tracers
+wait Yes
+click Yes
+shot moved
+click Return
+wait Tasks
+click Tasks
+wait patrols
+shot tasks
+window close
+"""
+
+
+@unittest.skipUnless(SERVER.exists(), "velkor-server is not built beside the game")
+class Clan(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.root = Path(self.folder.name)
+        self.server = operator_server(self.root)
+        self.operator = Operator(self.server)
+        ace = self.operator.call("RegisterUser", {"Email": "ace@example.org", "Password": "hunter22",
+                                                  "DisplayName": "Ace"})["SessionToken"]
+        self.ace = self.operator.call("GetAccountInfo", {}, ace)["AccountInfo"]["ProfileId"]
+        self.bee = self.operator.call("RegisterUser", {"Email": "bee@example.org", "Password": "hunter22",
+                                                       "DisplayName": "Bee"})["SessionToken"]
+
+    def tearDown(self):
+        self.server.stop()
+        self.folder.cleanup()
+
+    def as_bee(self, function, parameter):
+        from inbox_test import unwrap
+        data = self.operator.call("ExecuteFunction", {"FunctionName": function, "FunctionParameter": parameter},
+                                  self.bee)
+        return unwrap(data["FunctionResult"])
+
+    def play(self, steps, name):
+        script = self.root / "drive.txt"
+        text, moments = timed(steps)
+        script.write_text(text)
+        environment = {**os.environ, "XDG_CONFIG_HOME": str(self.root / "config")}
+        environment.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        command = [GAME, "--data", self.root / "player", "--server", self.server.address, "--input", script,
+                   "--seconds", "300"]
+        shots = os.environ.get("VELKOR_CLAN_SHOTS")
+        if shots:
+            size = os.environ.get("VELKOR_CLAN_SIZE", "1920x1080")
+            command = ["xvfb-run", "-a", "-s", f"-screen 0 {size}x24"] + [str(part) for part in command]
+            command += ["--size", size] + [arg for shot, t in moments.items() for arg in
+                                           ("--screenshot", f"{t:.1f}:{shots}/clan-{name}-{shot}.png")]
+        else:
+            command[1:1] = ["--headless"]
+        game = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, env=environment)
+        log = game.communicate(timeout=600)[0]
+        self.assertEqual(game.returncode, 0, log[-4000:])
+        self.assertNotIn("[Input]", log, "every control was there to press")
+        return log
+
+    def test_a_clan_founded_in_the_game_takes_a_second_player_and_shows_its_emblem_to_him(self):
+        self.play(FOUND, "found")
+        found = self.as_bee("FindClan", {"ID": "Iron Wolves"})["ClanEntity"]
+        self.assertEqual(found["MembersCount"], 1)
+        self.assertEqual(found["Description"], "Tanks at dawn")
+        joined = self.as_bee("JoinToClan", {"ClanID": found["ClanID"]})
+        self.assertEqual(joined["ClanEntity"]["MembersCount"], 2)
+
+        self.operator.run("GrantItemsToProfile", {"ProfileID": self.ace, "ItemsIDs": ["tracer_violet"]})
+        self.play(ROSTER, "roster")
+        members = {row["ProfileEntity"]["DisplayName"]: row["RoleID"]
+                   for row in self.as_bee("GetClanMembers", {"ClanID": found["ClanID"]})["Members"]}
+        self.assertEqual(members, {"Ace": "admins", "Bee": "members"})
+        emblem = self.as_bee("GetClanEntity", {"ClanID": found["ClanID"],
+                                               "Constraints": {"LoadAvatar": True}})["ClanEntity"]["Avatar"]
+        self.assertEqual(emblem["ComplexBackground"], {"AvatarID": "hex", "ColorID": 0})
+        self.assertEqual(emblem["ComplexForeground"], {"AvatarID": "band", "ColorID": 3})
+        self.assertEqual(emblem["ComplexEmblem"], {"AvatarID": "bolt", "ColorID": 7})
+        held = [item["ItemId"] for item in self.as_bee("GetClanInventory", {"ID": found["ClanID"]})["Instances"]]
+        self.assertEqual(held, ["tracer_violet"], "the item the owner moved to the clan")
+
+
+if __name__ == "__main__":
+    unittest.main()
