@@ -48,7 +48,6 @@ struct SpawnSceneObjectOnDestroyProperties : SpawnSceneObjectProperties {};
 class BuildableObjectEffects final : public Component {
  public:
   static constexpr std::string_view GRID_AREA_VISUAL_GENERATOR_QUAD_NAME = "GridAreaVisualGeneratorQuad";
-  static constexpr float effectCompleteTimeThreshold = 0.001f;  ///< metres, or scale, from the end of an animation
 
   bool useScalingEffectOnSpawn = false;
   bool blockScallingEffectForGhostObject = true;
@@ -144,6 +143,7 @@ class BuildableObjectEffects final : public Component {
   float positioningAnimationTime = 0;  ///< seconds
   bool scallingEffectComplete = false;
   bool positioningEffectComplete = false;
+  float effectCompleteTimeThreshold = 0.001f;  ///< metres, or scale, from the end of an animation
   Ref<BuildableObjectDestroyer> buildableObjectDestroyer;
   Ref<BuildableObjectSelector> buildableObjectSelector;
   Ref<BuildableObjectMover> buildableObjectMover;
