@@ -6,12 +6,15 @@
 
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
+#include "engine/scene/asset.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/sprite.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/widgets/button.h"
 #include "game/placement/grid/grid_manager.h"
 #include "game/placement/grid/tessarel_xz.h"
+#include "game/placement/objects/buildable_object.h"
 #include "game/placement/objects/buildable_object_so.h"
 #include "game/placement/panels/grid_ui_manager.h"
 #include "tests/support/test_world.h"
@@ -133,6 +136,30 @@ TEST_F(PlacementGridsPanel, TheHeatMapLayoutSwapsEightButtonsForFourAndTheWidthS
   for (int click = 0; click < 17; ++click) Click(sizes.decreaseGridWidthButton);
   EXPECT_EQ(compound->GetGridWidth(), 1);
   EXPECT_EQ(compound->GetGridLength(), length);
+}
+
+TEST_F(PlacementGridsPanel, SelectingTheCrateShowsItsPortraitAndDeselectingHidesThePanelAgain) {
+  world.Run(1);  // the scene's crate has grown into place
+  Click(panel->mainUIPanelData.selectButton);
+  Ref<BuildableGridObject> crate;
+  for (const auto& placed : FindComponents<BuildableGridObject>()) {
+    if (placed->GetBuildableObjectSO()->objectName == "Supply Crate") crate = placed;
+  }
+  ASSERT_TRUE(crate);
+  const Vec3 top = Camera::Main()->WorldToScreenPoint(crate->Position() + Vec3{0, 2, 0});
+  PointAt({top.x, top.y});
+  Input::Queue(MouseButtonEvent{MouseButton::Left, true});
+  world.Step();
+  Input::Queue(MouseButtonEvent{MouseButton::Left, false});
+  world.Step(2);
+  const SelectorUIPanelData& selection = panel->selectorUIPanelData;
+  ASSERT_TRUE(panel->GetIsSelectorUIPanelEnabled());
+  EXPECT_TRUE(selection.selectorUIPanel->IsActive());
+  EXPECT_EQ(selection.selectorPortraitImage->sprite, Assets::Load<Sprite>("ui/icons/crate"));
+
+  Click(selection.selectorCloseButton);
+  EXPECT_FALSE(panel->GetIsSelectorUIPanelEnabled());
+  EXPECT_FALSE(selection.selectorUIPanel->IsActiveSelf());
 }
 
 }  // namespace
