@@ -5,6 +5,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/mesh.h"
+#include "game/placement/objects/buildable_object.h"
 #include "game/placement/visuals/grid_area_visual_generator.h"
 #include "tests/game/placement/grid_scene.h"
 
@@ -90,6 +91,42 @@ TEST_F(GridAreaVisualTest, TheCellIndicatorStandsUpOnAWallGrid) {
   world.Step();
   ASSERT_EQ(indicator->GetQuads().size(), 1u);
   EXPECT_NEAR(indicator->GetQuads().front()->Up().y, 1, 1e-4f);
+}
+
+TEST_F(GridAreaVisualTest, OnAPlacedObjectItStartsHiddenAndShowsWhileThatObjectIsSelected) {
+  const auto object = SceneObject::Create("Placed");
+  const auto placed = object->AddComponent<BuildableGridObject>();
+  const auto other = SceneObject::Create("Other")->AddComponent<BuildableGridObject>();
+  const auto visual = object->AddComponent<GridAreaVisualGenerator>();
+  visual->cellSize = 1;
+  visual->width = 1;
+  visual->length = 1;
+  visual->buildableObject = placed;
+  visual->toggleOnSelect = true;
+  world.Run(1);
+  EXPECT_FALSE(visual->GetIsShown());
+
+  visual->OnSelectedByBuildableObjectSelectorDelegate(other);
+  EXPECT_FALSE(visual->GetIsShown());
+  visual->OnSelectedByBuildableObjectSelectorDelegate(placed);
+  EXPECT_TRUE(visual->GetIsShown());
+  visual->OnDeselectedByBuildableObjectSelectorDelegate(placed);
+  world.Run(1);
+  EXPECT_FALSE(visual->GetIsShown());
+}
+
+TEST_F(GridAreaVisualTest, APreviewsVisualMakesNoQuads) {
+  const auto object = SceneObject::Create("Preview");
+  const auto placed = object->AddComponent<BuildableGridObject>();
+  placed->SetIsInstantiatedByGhostObject(true);
+  const auto visual = object->AddComponent<GridAreaVisualGenerator>();
+  visual->cellSize = 1;
+  visual->width = 2;
+  visual->length = 2;
+  visual->buildableObject = placed;
+  world.Step(2);
+  EXPECT_TRUE(visual->GetQuads().empty());
+  EXPECT_FALSE(visual->GetIsShown());
 }
 
 }  // namespace

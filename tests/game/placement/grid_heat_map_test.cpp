@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <vector>
 
 #include "game/placement/heatmap/grid_heat_map.h"
 #include "game/placement/heatmap/grid_heat_map_manager.h"
@@ -156,6 +158,34 @@ TEST_F(GridHeatMapTest, TheManagerKeepsTheInnerRingsShareThroughSizeChanges) {
   EXPECT_FLOAT_EQ(heatMapManager->brushOuterCircleRadius, 6);
   EXPECT_FLOAT_EQ(heatMapManager->brushInnerCircleRadius, 6);
   EXPECT_FLOAT_EQ(heatMaps->GetPaintBrushInnerCircleRadius(), 6);
+}
+
+TEST_F(GridHeatMapTest, ReadingRaisesThePointedCellsValuesOnlyInTheModeAndWithinTheGrid) {
+  const auto reader = manager->Node().AddComponent<GridHeatMapManager>();
+  reader->enableHeatMapValueReading = true;
+  reader->heatMapValueReadMethod = HeatMapValueReadMethod::Both;
+  reader->specificGridModifierSO = heat;
+  world.Step();
+  reader->OnGridSystemCreated(grid);
+  std::vector<std::map<Ref<GridModifierSO>, float>> all;
+  std::vector<float> one;
+  const Connection allRead = GridHeatMapManager::OnGridHeatMapReadAllValues().Connect(
+      [&](const std::map<Ref<GridModifierSO>, float>& values) { all.push_back(values); });
+  const Connection oneRead = GridHeatMapManager::OnGridHeatMapReadValue().Connect([&](float v) { one.push_back(v); });
+  PointAtCell({5, 5});
+  heatMaps->SetInputHeatMapPainting();
+  reader->SetInputReadHeatMapValue();
+  EXPECT_TRUE(all.empty());  // not in the heat-map mode
+
+  reader->SetInputEnableHeatMapMode();
+  reader->SetInputReadHeatMapValue();
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_EQ(all[0], (std::map<Ref<GridModifierSO>, float>{{heat, 10}}));
+  EXPECT_EQ(one, std::vector<float>{10});
+
+  PointAt({40, 0, 40});  // off the grid
+  reader->SetInputReadHeatMapValue();
+  EXPECT_EQ(all.size(), 1u);
 }
 
 }  // namespace

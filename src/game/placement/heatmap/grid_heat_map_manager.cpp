@@ -168,10 +168,13 @@ void GridHeatMapManager::SetInputReadHeatMapValue() {
 bool GridHeatMapManager::TryGetPointedCell(Int2& cell) const {
   if (!activeTessarel || !gridManager) return false;
   bool direct = false;
+  bool found = false;
   Vec3 first;
   const Vec3 point = MouseInteractionUtilities::GetMouseWorldPositionWithCustomSurface(
       customSurfaceLayerMask, gridManager->GetGridSystemLayerMask(), SecondRayDirection(activeTessarel), direct, first,
-      POINTER_RAY_LENGTH);
+      found, POINTER_RAY_LENGTH);
+  // Off every grid the query hands back the last point it found, whose cell the pointer has left.
+  if (!found) return false;
   cell = activeTessarel->GetActiveGridCellPosition(point);
   return activeTessarel->IsWithinActiveGridBounds(cell);
 }

@@ -11,6 +11,20 @@
 #include "game/placement/visuals/visual_grid_rules.h"
 
 namespace velkor {
+namespace {
+
+/// Each vertex's normal the mean of the faces that meet there, as a bent quad's light would have it.
+void RecomputeNormals(Mesh& mesh) {
+  mesh.normals.assign(mesh.positions.size(), Vec3{});
+  for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+    const std::uint32_t a = mesh.indices[i], b = mesh.indices[i + 1], c = mesh.indices[i + 2];
+    const Vec3 face = Cross(mesh.positions[b] - mesh.positions[a], mesh.positions[c] - mesh.positions[a]);
+    for (const std::uint32_t corner : {a, b, c}) mesh.normals[corner] += face;
+  }
+  for (Vec3& normal : mesh.normals) normal = normal.Normalized();
+}
+
+}  // namespace
 
 void GridQuadVisual::Describe(Fields& fields) {
   VELKOR_FIELDS(fields, warpAroundSurfaceBelow, customWarpSurfaceLayerMask, raycastAboveOffset,
@@ -106,6 +120,7 @@ void GridQuadVisual::UpdateQuadVertices(SceneObject& quad, GridAxis axis) {
     }
     vertex = toLocal.TransformPoint(world);
   }
+  RecomputeNormals(mesh);
   mesh.Commit();
 }
 
