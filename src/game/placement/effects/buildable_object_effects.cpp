@@ -273,7 +273,7 @@ void BuildableObjectEffects::RestoreOriginalMaterials() {
 
 // Sound.
 
-void BuildableObjectEffects::PlaySound(const Ref<AudioClip>& clip) {
+void BuildableObjectEffects::PlayAudioClip(const Ref<AudioClip>& clip) {
   if (!makeSoundEffect) return;
   if (!audioSource) audioSource = Node().AddComponent<AudioSource>();
   audioSource->clip = clip;

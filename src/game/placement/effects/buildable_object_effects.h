@@ -93,16 +93,16 @@ class BuildableObjectEffects final : public Component {
   void ApplyMoverHoverChangeMaterial();
   void ApplyBaseMaterial();
 
-  void PlayDestroyerHoverEnterSoundEffect() { PlaySound(destroyerHoverEnterAudioClip); }
-  void PlayDestroyerHoverExitSoundEffect() { PlaySound(destroyerHoverExitAudioClip); }
-  void PlaySelectorHoverEnterSoundEffect() { PlaySound(selectorHoverEnterAudioClip); }
-  void PlaySelectorHoverExitSoundEffect() { PlaySound(selectorHoverExitAudioClip); }
-  void PlaySelectorSelectedSoundEffect() { PlaySound(selectorSelectedAudioClip); }
-  void PlaySelectorDeselectedSoundEffect() { PlaySound(selectorDeselectedAudioClip); }
-  void PlayMoverHoverEnterSoundEffect() { PlaySound(moverHoverEnterAudioClip); }
-  void PlayMoverHoverExitSoundEffect() { PlaySound(moverHoverExitAudioClip); }
-  void PlayMoverStartMovingSoundEffect() { PlaySound(moverStartMovingAudioClip); }
-  void PlayMoverEndMovingSoundEffect() { PlaySound(moverEndMovingAudioClip); }
+  void PlayDestroyerHoverEnterSoundEffect() { PlayAudioClip(destroyerHoverEnterAudioClip); }
+  void PlayDestroyerHoverExitSoundEffect() { PlayAudioClip(destroyerHoverExitAudioClip); }
+  void PlaySelectorHoverEnterSoundEffect() { PlayAudioClip(selectorHoverEnterAudioClip); }
+  void PlaySelectorHoverExitSoundEffect() { PlayAudioClip(selectorHoverExitAudioClip); }
+  void PlaySelectorSelectedSoundEffect() { PlayAudioClip(selectorSelectedAudioClip); }
+  void PlaySelectorDeselectedSoundEffect() { PlayAudioClip(selectorDeselectedAudioClip); }
+  void PlayMoverHoverEnterSoundEffect() { PlayAudioClip(moverHoverEnterAudioClip); }
+  void PlayMoverHoverExitSoundEffect() { PlayAudioClip(moverHoverExitAudioClip); }
+  void PlayMoverStartMovingSoundEffect() { PlayAudioClip(moverStartMovingAudioClip); }
+  void PlayMoverEndMovingSoundEffect() { PlayAudioClip(moverEndMovingAudioClip); }
 
   /// None until the first sound.
   Ref<AudioSource> GetAudioSource() const { return audioSource; }
@@ -132,7 +132,7 @@ class BuildableObjectEffects final : public Component {
   bool IsExcluded(const SceneObject& object) const;
   void ApplyMaterialToSceneObjectAndChildren(SceneObject& object, const Ref<Material>& material);
   void RestoreOriginalMaterials();
-  void PlaySound(const Ref<AudioClip>& clip);
+  void PlayAudioClip(const Ref<AudioClip>& clip);
   SceneObject& Top() const;
 
   // NOLINTBEGIN(readability-identifier-naming)
