@@ -3,7 +3,7 @@
 //
 // Texture space runs from the surface's +x, +z corner (0, 0) to its -x, -z corner (1, 1), so that the generated
 // texture, which holds cell (x, z) at texel (width - 1 - x, length - 1 - z), lines up with the cells. The heat map is
-// not mirrored: cell (x, z) is its texel (x, z).
+// stored the same way round, a block of its texels to a cell, so it is read at the same place.
 //
 // _USE_ALPHA_MASK fades the grid out away from a spot: _Alpha_Mask_Texture over the surface's own units (10 across at
 // scale 1) divided by _Alpha_Mask_Size, less _Alpha_Mask_Offset. _USE_SCROLLING_NOISE lets _Noise_Texture drift over
@@ -52,7 +52,7 @@ void main() {
   color.rgb = ToLinear(color.rgb) + GlowToLinear(_HDR_Override.rgb) * tile.a * tint.rgb;
 
 #ifdef _ENABLE_HEATMAP
-  vec4 heat = texture(_Generated_HeatMap_Texture, cell / cells);
+  vec4 heat = texture(_Generated_HeatMap_Texture, vPlane);
   color.rgb = mix(color.rgb, ToLinear(heat.rgb) * GlowToLinear(_HeatMap_HDR_Override.rgb), heat.a);
   color.a = max(color.a, heat.a * _Cell_Color_Override.a);
 #endif

@@ -86,6 +86,7 @@ TEST_F(PlacementGridsInput, KeysAndClicksPlaceSelectAndDestroyACrate) {
   Click({10, 4});
   const auto crate = At({10, 4});
   ASSERT_TRUE(crate);
+  world.Run(1);  // it grows into place, and only then fills its cell for the pointer
 
   Key(Key::Digit4);
   Click({10, 4});

@@ -116,11 +116,6 @@ void PlacementGridsShowcase::Unmark(const Ref<BuildableObject>& object) {
 }
 
 void PlacementGridsShowcase::Update() {
-  if (Input::WasPressed(Key::H)) {
-    for (const Ref<Tessarel>& grid : grids) {
-      if (grid) grid->SetInputToggleHeatMapMode();
-    }
-  }
   if (Input::WasPressed(Key::C) && !Input::IsCtrlDown()) Tint();
   if (Input::WasPressed(Key::Backspace)) ClearTints();
   if (Input::WasPressed(Key::V)) NextView();

@@ -15,7 +15,7 @@ class TouchControl;
 
 /// Shows off the grids of the placement scene, which the grid input drives: it marks what the modes report (the object
 /// that a click would destroy, pick up or select, and what is selected), shows the on-screen panel on a touch screen,
-/// and by keys H toggles the heat map, C tints the cells that it names on every grid, Backspace clears the tints and V
+/// and by keys C tints the cells that it names on every grid, Backspace clears the tints and V
 /// takes the camera to the next of its views.
 class PlacementGridsShowcase final : public Component {
  public:
