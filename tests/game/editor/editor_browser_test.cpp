@@ -11,6 +11,7 @@
 #include "game/editor/browser/mission_editor_object_browser.h"
 #include "game/editor/browser/ui_holder.h"
 #include "game/editor/building/mission_editor_building_options.h"
+#include "game/editor/files/mission_editor_files.h"
 #include "game/editor/grid/editor_mission_grid.h"
 #include "game/editor/screen/custom_game_editor_panel.h"
 #include "game/editor/units/mission_editor_unit_categories.h"
@@ -47,6 +48,14 @@ TEST_F(EditorScreen, OpensOverTheGroundStartAndReopensWithoutAsking) {
   });
   ASSERT_NE(ship, players.end());
   EXPECT_NEAR((*ship)->Node().Position().y, naval.y, 1e-3f);
+
+  // Publishing says that the hub is not there yet, and leaves nothing changed.
+  Click("Publish");
+  ASSERT_TRUE(Panel().confirmPopup->IsActive());
+  EXPECT_EQ(Panel().confirmPopupMessageText->GetText(), MissionEditorFiles::HUB_NOT_YET);
+  Click("ConfirmYes");
+  EXPECT_FALSE(Panel().confirmPopup->IsActive());
+  EXPECT_FALSE(Panel().IsDirty());
 
   const Ref<Tessarel> grid = Grid();
   Click("Back");

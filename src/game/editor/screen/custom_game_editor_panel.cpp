@@ -60,9 +60,9 @@ void CustomGameEditorPanel::Describe(Fields& fields) {
   VELKOR_FIELDS(fields, hierarchy, inspector);
   VELKOR_FIELDS(fields, gridManager, gridVerticalLevelManager, files, snapshots, tessarelContainer, uiStateManager,
                 baseMap, startMarkers, mapDropdown, objectBrowser, buildingOptions, selectedBgColor, selectedTextColor,
-                newButton, openButton, saveButton, undoButton, redoButton, addButton, deleteButton, selectButton,
-                moveButton, goToStartButton, backButton, confirmPopup, confirmPopupMessageText, confirmPopupYesButton,
-                confirmPopupNoButton);
+                newButton, openButton, saveButton, publishButton, undoButton, redoButton, addButton, deleteButton,
+                selectButton, moveButton, goToStartButton, backButton, confirmPopup, confirmPopupMessageText,
+                confirmPopupYesButton, confirmPopupNoButton);
 }
 
 // Opening and closing.
@@ -195,6 +195,9 @@ void CustomGameEditorPanel::BindToolbar() {
   });
   bind(saveButton, [this] {
     if (files) files->ShowSavePopup();
+  });
+  bind(publishButton, [this] {
+    if (files) files->OnUploadToCommunityClicked();
   });
   bind(undoButton, [hub] {
     if (hub && hub->GetGridCommandInvoker()) hub->GetGridCommandInvoker()->UndoCommand();
