@@ -93,6 +93,10 @@ class EditorScreen : public MenuGame {
     const float cell = grid->GetCellSize();
     const Vec3 at{start.x + (static_cast<float>(cellsFromStart.x) + 0.5f) * cell, start.y,
                   start.z + (static_cast<float>(cellsFromStart.y) + 0.5f) * cell};
+    // The pointer rests over the ground start, clear of every panel: over a control, the grid would take nothing.
+    const Vec3 screen = MouseInteractionUtilities::GetWorldToScreenPosition(start);
+    Input::Queue(MouseMoveEvent{{screen.x, screen.y}});
+    game.Step();
     const std::size_t before = Built().size();
     GridManager::Instance->SetActiveGridModeInAllGrids(GridMode::BuildMode, false);
     grid->SetInputBuildableGridObjectPlacement(EditorMissionGrid::FindSOByUnitId(unitId), at,
