@@ -1,6 +1,7 @@
 #include "engine/camera/camera_offset.h"
 #include "engine/camera/pov_aim.h"
 #include "engine/render/environment/sky.h"
+#include "engine/render/environment/weather.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/widgets/button.h"
@@ -257,7 +258,14 @@ TEST_F(EditorScreen, BuildingsAndBatteriesGoIntoTheScriptAndBackOntoTheGrid) {
   EXPECT_TRUE(std::holds_alternative<MissileSpawnerPlacementData>(battery));
 
   EXPECT_EQ(Panel().PlayerUnits().size(), 4);
+  const auto weathers = Sky::Instance->Weathers();
+  const auto storm = std::ranges::find_if(weathers, [](const auto& weather) { return weather->Name() == "Storm"; });
+  ASSERT_NE(storm, weathers.end());
+  Sky::Instance->ChangeWeatherInstantly(*storm);
+  Sky::Instance->SetTimeOfDay(18.5f);
   const std::string script = Panel().ConvertToJS();
+  EXPECT_NE(script.find("mission.setWeather(\"Storm\");"), std::string::npos) << script;
+  EXPECT_NE(script.find("mission.setTime(18, 30);"), std::string::npos);
   EXPECT_NE(script.find("setPlayerStartPosition(\"Ship\""), std::string::npos);
   EXPECT_NE(script.find("mission.spawnObject(\"cottage\""), std::string::npos) << script;
   EXPECT_NE(script.find("mission.spawnObject(\"missile-battery\""), std::string::npos) << script;
@@ -267,6 +275,7 @@ TEST_F(EditorScreen, BuildingsAndBatteriesGoIntoTheScriptAndBackOntoTheGrid) {
   Panel().Rebuild(script, [&](bool whole) { complete = whole; });
   ASSERT_TRUE(game.RunUntil([&] { return complete; }, 30));
   game.Step(2);
+  EXPECT_EQ(Sky::Instance->TargetWeather(), *storm);
   EXPECT_EQ(Panel().ConvertToJS(), script);
 }
 

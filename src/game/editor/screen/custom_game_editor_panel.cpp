@@ -7,6 +7,7 @@
 #include "engine/camera/camera_offset.h"
 #include "engine/camera/pov_aim.h"
 #include "engine/render/environment/sky.h"
+#include "engine/render/environment/weather.h"
 #include "engine/scene/register.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/text.h"
@@ -479,7 +480,10 @@ void CustomGameEditorPanel::HideConfirmPopup() {
 
 std::string CustomGameEditorPanel::ConvertToJS() {
   MissionDraft frame;
-  if (Sky::Instance) frame.timeOfDay = Sky::Instance->TimeOfDay();
+  if (Sky::Instance) {
+    frame.timeOfDay = Sky::Instance->TimeOfDay();
+    if (const Ref<Weather> weather = Sky::Instance->TargetWeather()) frame.weatherName = weather->Name();
+  }
   frame.mapName = _mapName;
   frame.settings = settings;
   return velkor::ConvertToJS(EditorMissionGrid::DraftFromGrid(std::move(frame), _spawnedByHand, unitCategories.Get()));
