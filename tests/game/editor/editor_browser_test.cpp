@@ -1,5 +1,6 @@
 #include "engine/camera/camera_offset.h"
 #include "engine/camera/pov_aim.h"
+#include "engine/platform/screen.h"
 #include "engine/render/environment/sky.h"
 #include "engine/render/environment/weather.h"
 #include "engine/scene/scene_object.h"
@@ -163,6 +164,29 @@ TEST_F(EditorScreen, AFingerOnAButtonPlacesNothingBeneathIt) {
   for (const char* control : {"T-72", "Ground", "Red", "Aircraft", "Ground"})
     doubleTapAndHold(Ui::LocateControl(control));
   EXPECT_EQ(Built().size(), 1);
+}
+
+TEST_F(EditorScreen, OnAPhoneThePlaceButtonPutsTheUnitWhereTheFingerTouchedTheGrid) {
+  struct Phone {
+    Phone() { Device::SetTouch(true); }
+    ~Phone() { Device::SetTouch(false); }
+  } phone;
+  ChooseToBuild("Ground", "T-72");
+  const float cell = Grid()->GetCellSize();
+  const Vec3 start = StageEnvironment::Instance->playerGroundStartPosition->Position();
+  const Vec3 target{start.x + 3.5f * cell, start.y, start.z + 2.5f * cell};
+  const Vec3 onGrid = MouseInteractionUtilities::GetWorldToScreenPosition(target);
+  for (const TouchPhase phase : {TouchPhase::Began, TouchPhase::Ended}) {
+    Input::Queue(TouchEvent{0, phase, {onGrid.x, onGrid.y}});
+    game.Step(2);
+  }
+  ASSERT_TRUE(Built().empty()) << "one tap only points";
+
+  // The finger lifts off the button where it pressed it: that is no point on the grid.
+  Click("Place");
+  ASSERT_EQ(Built().size(), 1);
+  const Vec3 at = Built().front()->Node().Position();
+  EXPECT_LT(Vec2(at.x - target.x, at.z - target.z).Length(), cell);
 }
 
 TEST_F(EditorScreen, ChangingTheMapAsksFirstAndLeavesNothingToUndo) {
