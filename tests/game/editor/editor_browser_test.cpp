@@ -87,6 +87,13 @@ TEST_F(EditorScreen, TheBrowserOffersEachKindByItsTabOnlyWhileBuilding) {
   EXPECT_EQ(shown, 12);
   EXPECT_EQ(browser->TabOf(browser->ActiveCategory())->bg->color, Panel().selectedBgColor);
 
+  // Every aircraft that a mission may hold is offered, the gunship too.
+  Click("Aircraft");
+  const auto buildables = browser->Buildables();
+  const auto gunship = std::ranges::find_if(buildables, [](const auto& so) { return so->objectName == "AC-130"; });
+  ASSERT_NE(gunship, buildables.end());
+  EXPECT_TRUE(browser->ButtonOf(*gunship)->Node().IsActive());
+
   Click("Select");
   EXPECT_FALSE(browser->Node().IsActive());
 }
