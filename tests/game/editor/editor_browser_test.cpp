@@ -1,6 +1,8 @@
 #include "engine/camera/camera_offset.h"
 #include "engine/camera/pov_aim.h"
+#include "engine/platform/screen.h"
 #include "engine/render/environment/sky.h"
+#include "engine/render/environment/weather.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/widgets/button.h"
@@ -11,6 +13,7 @@
 #include "game/editor/browser/mission_editor_object_browser.h"
 #include "game/editor/browser/ui_holder.h"
 #include "game/editor/building/mission_editor_building_options.h"
+#include "game/editor/files/mission_editor_files.h"
 #include "game/editor/grid/editor_mission_grid.h"
 #include "game/editor/screen/custom_game_editor_panel.h"
 #include "game/editor/units/mission_editor_unit_categories.h"
@@ -24,95 +27,49 @@
 #include "game/placement/modes/buildable_object_selector.h"
 #include "game/placement/objects/buildable_object.h"
 #include "game/placement/objects/buildable_object_so.h"
-#include "tests/game/menus/menu_game.h"
+#include "tests/game/editor/editor_screen.h"
 
 namespace velkor {
 namespace {
 
-/// The editor opened from the menus, worked with a real pointer.
-class EditorScreenTest : public MenuGame {
- protected:
-  void Open() {
-    if (MenuGame::Panel() == "Main") Click("Modes");
-    Click("Editor");
-    ASSERT_TRUE(game.RunUntil([] { return Panel() && Panel()->PlayerUnits().size() == 4; }, 20));
-    game.Step(2);
-  }
-
-  static Ref<CustomGameEditorPanel> Panel() { return FindComponent<CustomGameEditorPanel>(); }
-  static Ref<Tessarel> Grid() { return EditorMissionGrid::GetGridSystem(); }
-  static GridCommandInvoker& History() { return *GridManager::Instance->GetGridCommandInvoker(); }
-
-  static std::vector<Ref<BuildableObject>> Built() {
-    Ref<GridBuiltObjectsManager> built;
-    GridManager::Instance->TryGetGridBuiltObjectsManager(built);
-    return built->GetBuiltObjectsList();
-  }
-
-  /// Chooses a definition by its tab and its button, as the player does.
-  void Choose(std::string_view tab, std::string_view name) {
-    Click("Add");
-    Click(tab);
-    Click(name);
-    game.Step(2);
-  }
-
-  /// The pointer over the grid cell a few cells off the ground start, where the preview follows it.
-  void PointAtGrid(Vec2 cellsOff) {
-    const float cell = Grid()->GetCellSize();
-    const Vec3 start = StageEnvironment::Instance->playerGroundStartPosition->Position();
-    const Vec3 target{start.x + cellsOff.x * cell, start.y, start.z + cellsOff.y * cell};
-    const Vec3 screen = MouseInteractionUtilities::GetWorldToScreenPosition(target);
-    Input::Queue(MouseMoveEvent{{screen.x, screen.y}});
-    game.Step(3);
-  }
-
-  /// A click on the grid there, which places what is chosen.
-  void ClickGrid(Vec2 cellsOff) {
-    PointAtGrid(cellsOff);
-    for (const bool down : {true, false}) {
-      Input::Queue(MouseButtonEvent{MouseButton::Left, down});
-      game.Step(2);
-    }
-  }
-
-  static const UnitPlacementData& UnitData(const Ref<BuildableObject>& object) {
-    return std::get<UnitPlacementData>(object->GetComponent<MissionPlacementData>()->data);
-  }
-};
-
-TEST_F(EditorScreenTest, OpensOverTheGroundStartAndReopensWithoutAsking) {
-  Open();
+TEST_F(EditorScreen, OpensOverTheGroundStartAndReopensWithoutAsking) {
   EXPECT_FLOAT_EQ(Sky::Instance->TimeOfDay(), 11);
   const Ref<CameraManager> cameras = CameraManager::Instance;
   const Vec3 ground = StageEnvironment::Instance->playerGroundStartPosition->Position();
   EXPECT_LT((cameras->freeTouchCameraRoot->Position() - ground).Length(), 1e-3f);
   EXPECT_FLOAT_EQ(cameras->freeTouchCamera->GetComponent<CameraOffset>()->offset.z, -80);
   EXPECT_FLOAT_EQ(cameras->freeTouchCamera->GetComponent<PovAim>()->vertical.value, 30);
-  for (const auto& unit : Panel()->PlayerUnits()) EXPECT_EQ(UnitData(unit).team, Team::Blue);
-  EXPECT_FALSE(Panel()->undoButton->interactable);
-  EXPECT_FALSE(Panel()->redoButton->interactable);
+  for (const auto& unit : Panel().PlayerUnits()) EXPECT_EQ(UnitData(unit).team, Team::Blue);
+  EXPECT_FALSE(Panel().undoButton->interactable);
+  EXPECT_FALSE(Panel().redoButton->interactable);
   // Ships float at the height of the naval start.
   const Vec3 naval = StageEnvironment::Instance->playerNavalStartPosition->Position();
-  const auto players = Panel()->PlayerUnits();
+  const auto players = Panel().PlayerUnits();
   const auto ship = std::ranges::find_if(players, [](const auto& unit) {
-    return Panel()->unitCategories->GetPlayerUnitType(unit->GetBuildableObjectSO()) == PlayerUnitType::Ship;
+    return Panel().unitCategories->GetPlayerUnitType(unit->GetBuildableObjectSO()) == PlayerUnitType::Ship;
   });
   ASSERT_NE(ship, players.end());
   EXPECT_NEAR((*ship)->Node().Position().y, naval.y, 1e-3f);
+
+  // Publishing says that the hub is not there yet, and leaves nothing changed.
+  Click("Publish");
+  ASSERT_TRUE(Panel().confirmPopup->IsActive());
+  EXPECT_EQ(Panel().confirmPopupMessageText->GetText(), MissionEditorFiles::HUB_NOT_YET);
+  Click("ConfirmYes");
+  EXPECT_FALSE(Panel().confirmPopup->IsActive());
+  EXPECT_FALSE(Panel().IsDirty());
 
   const Ref<Tessarel> grid = Grid();
   Click("Back");
   ASSERT_TRUE(game.RunUntil([] { return UIStateManager::Instance->CurrentPanel() != "Mission Editor"; }, 5));
   Open();
   EXPECT_EQ(Grid(), grid) << "the grid is made once";
-  EXPECT_FALSE(Panel()->confirmPopup->IsActive());
-  EXPECT_FALSE(Panel()->IsDirty());
+  EXPECT_FALSE(Panel().confirmPopup->IsActive());
+  EXPECT_FALSE(Panel().IsDirty());
 }
 
-TEST_F(EditorScreenTest, TheBrowserOffersEachKindByItsTabOnlyWhileBuilding) {
-  Open();
-  const Ref<MissionEditorObjectBrowser> browser = Panel()->objectBrowser;
+TEST_F(EditorScreen, TheBrowserOffersEachKindByItsTabOnlyWhileBuilding) {
+  const Ref<MissionEditorObjectBrowser> browser = Panel().objectBrowser;
   EXPECT_FALSE(browser->Node().IsActive()) << "nothing is being built yet";
   Click("Add");
   ASSERT_TRUE(browser->Node().IsActive());
@@ -123,20 +80,26 @@ TEST_F(EditorScreenTest, TheBrowserOffersEachKindByItsTabOnlyWhileBuilding) {
   Click("Buildings");
   int shown = 0;
   for (const auto& definition : browser->Buildables()) {
-    const bool building = Panel()->unitCategories->IsBuildingSO(definition);
+    const bool building = Panel().unitCategories->IsBuildingSO(definition);
     EXPECT_EQ(browser->ButtonOf(definition)->Node().IsActive(), building) << definition->objectName;
     shown += building;
   }
   EXPECT_EQ(shown, 12);
-  EXPECT_EQ(browser->TabOf(browser->ActiveCategory())->bg->color, Panel()->selectedBgColor);
+  EXPECT_EQ(browser->TabOf(browser->ActiveCategory())->bg->color, Panel().selectedBgColor);
+
+  // Every aircraft that a mission may hold is offered, the gunship too.
+  Click("Aircraft");
+  const auto buildables = browser->Buildables();
+  const auto gunship = std::ranges::find_if(buildables, [](const auto& so) { return so->objectName == "AC-130"; });
+  ASSERT_NE(gunship, buildables.end());
+  EXPECT_TRUE(browser->ButtonOf(*gunship)->Node().IsActive());
 
   Click("Select");
   EXPECT_FALSE(browser->Node().IsActive());
 }
 
-TEST_F(EditorScreenTest, AHelicopterFliesOnTheUpperLevelAndPlacesThroughTheHistory) {
-  Open();
-  Choose("Helicopters", "AH-64");
+TEST_F(EditorScreen, AHelicopterFliesOnTheUpperLevelAndPlacesThroughTheHistory) {
+  ChooseToBuild("Helicopters", "AH-64");
   EXPECT_EQ(Grid()->GetActiveVerticalGridIndex(), 1);
   PointAtGrid({3, 2});
   const std::size_t before = Built().size();
@@ -151,14 +114,14 @@ TEST_F(EditorScreenTest, AHelicopterFliesOnTheUpperLevelAndPlacesThroughTheHisto
   const Vec3 at = heli->Node().Position();
   const float floor = FloatingOrigin::AbsoluteY(TerrainSurface::HeightAt(at.x, at.z)) + 20;
   EXPECT_FLOAT_EQ(data.airAltitude, std::max(100.0f, floor));
-  EXPECT_TRUE(Panel()->IsDirty());
+  EXPECT_TRUE(Panel().IsDirty());
 
   Click("Undo");
   EXPECT_EQ(Built().size(), before) << "the placement was recorded";
-  EXPECT_TRUE(Panel()->redoButton->interactable);
+  EXPECT_TRUE(Panel().redoButton->interactable);
 
   // A ship floats at the naval start's height, wherever it is put.
-  Choose("Ships", "Frigate");
+  ChooseToBuild("Ships", "Frigate");
   EXPECT_EQ(Grid()->GetActiveVerticalGridIndex(), 0);
   PointAtGrid({-2, 3});
   Click("Place");
@@ -167,29 +130,27 @@ TEST_F(EditorScreenTest, AHelicopterFliesOnTheUpperLevelAndPlacesThroughTheHisto
               1e-3f);
 }
 
-TEST_F(EditorScreenTest, AButtonPressOverTheGridIsTheButtonsAlone) {
-  Open();
-  Choose("Ground", "T-72");
+TEST_F(EditorScreen, AButtonPressOverTheGridIsTheButtonsAlone) {
+  ChooseToBuild("Ground", "T-72");
   for (const char* control : {"Ground", "T-72", "Red", "Aircraft", "Ground"}) Click(control);
   game.Step(10);
   EXPECT_EQ(Built().size(), 0);
-  EXPECT_FALSE(Panel()->undoButton->interactable);
+  EXPECT_FALSE(Panel().undoButton->interactable);
 
   // A popup that closes under the pointer as it is pressed leaves the grid beneath it alone.
   PointAtGrid({1, 1});
   Click("Place");
   ASSERT_EQ(Built().size(), 1);
   Click("New");
-  ASSERT_TRUE(Panel()->confirmPopup->IsActive());
+  ASSERT_TRUE(Panel().confirmPopup->IsActive());
   Click("ConfirmYes");
   game.Step(10);
   EXPECT_EQ(Built().size(), 0);
-  EXPECT_FALSE(Panel()->undoButton->interactable) << "New leaves nothing to undo";
+  EXPECT_FALSE(Panel().undoButton->interactable) << "New leaves nothing to undo";
 }
 
-TEST_F(EditorScreenTest, AFingerOnAButtonPlacesNothingBeneathIt) {
-  Open();
-  Choose("Ground", "T-72");
+TEST_F(EditorScreen, AFingerOnAButtonPlacesNothingBeneathIt) {
+  ChooseToBuild("Ground", "T-72");
   // Two taps, the second held, as a finger builds.
   const auto doubleTapAndHold = [this](Vec2 at) {
     Input::Queue(TouchEvent{0, TouchPhase::Began, at});
@@ -212,49 +173,70 @@ TEST_F(EditorScreenTest, AFingerOnAButtonPlacesNothingBeneathIt) {
   EXPECT_EQ(Built().size(), 1);
 }
 
-TEST_F(EditorScreenTest, ChangingTheMapAsksFirstAndLeavesNothingToUndo) {
-  Open();
-  Choose("Ground", "T-72");
+TEST_F(EditorScreen, OnAPhoneThePlaceButtonPutsTheUnitWhereTheFingerTouchedTheGrid) {
+  struct Phone {
+    Phone() { Device::SetTouch(true); }
+    ~Phone() { Device::SetTouch(false); }
+  } phone;
+  ChooseToBuild("Ground", "T-72");
+  const float cell = Grid()->GetCellSize();
+  const Vec3 start = StageEnvironment::Instance->playerGroundStartPosition->Position();
+  const Vec3 target{start.x + 3.5f * cell, start.y, start.z + 2.5f * cell};
+  const Vec3 onGrid = MouseInteractionUtilities::GetWorldToScreenPosition(target);
+  for (const TouchPhase phase : {TouchPhase::Began, TouchPhase::Ended}) {
+    Input::Queue(TouchEvent{0, phase, {onGrid.x, onGrid.y}});
+    game.Step(2);
+  }
+  ASSERT_TRUE(Built().empty()) << "one tap only points";
+
+  // The finger lifts off the button where it pressed it: that is no point on the grid.
+  Click("Place");
+  ASSERT_EQ(Built().size(), 1);
+  const Vec3 at = Built().front()->Node().Position();
+  EXPECT_LT(Vec2(at.x - target.x, at.z - target.z).Length(), cell);
+}
+
+TEST_F(EditorScreen, ChangingTheMapAsksFirstAndLeavesNothingToUndo) {
+  ChooseToBuild("Ground", "T-72");
   PointAtGrid({2, 3});
   Click("Place");
-  ASSERT_TRUE(Panel()->IsDirty());
-  const auto maps = Panel()->MapNames();
+  ASSERT_TRUE(Panel().IsDirty());
+  const auto maps = Panel().MapNames();
   const auto other = std::ranges::find_if(maps, [](const std::string& name) { return name != "Kuwait"; });
   ASSERT_NE(other, maps.end());
   const int index = static_cast<int>(other - maps.begin());
 
   bool cancelled = false;
-  Panel()->LoadMap(index, [&] { cancelled = true; });
-  ASSERT_TRUE(Panel()->confirmPopup->IsActive());
-  EXPECT_EQ(Panel()->confirmPopupMessageText->GetText(), "Unsaved changes. Change map anyway?");
+  Panel().LoadMap(index, [&] { cancelled = true; });
+  ASSERT_TRUE(Panel().confirmPopup->IsActive());
+  EXPECT_EQ(Panel().confirmPopupMessageText->GetText(), "Unsaved changes. Change map anyway?");
   Click("ConfirmNo");
   EXPECT_TRUE(cancelled);
-  EXPECT_TRUE(Panel()->IsDirty());
+  EXPECT_TRUE(Panel().IsDirty());
 
-  Panel()->LoadMap(index);
+  Panel().LoadMap(index);
   Click("ConfirmYes");
   // The new map's player units are there once it has loaded; a map without a sea has no ship.
-  ASSERT_TRUE(game.RunUntil([] { return !Panel()->PlayerUnits().empty(); }, 30));
-  EXPECT_EQ(Panel()->mapDropdown->Index(), index);
-  EXPECT_FALSE(Panel()->IsDirty());
-  EXPECT_FALSE(Panel()->undoButton->interactable) << "the old mission cannot come back";
+  ASSERT_TRUE(game.RunUntil([] { return !Panel().PlayerUnits().empty(); }, 30));
+  EXPECT_EQ(Panel().mapDropdown->Index(), index);
+  EXPECT_FALSE(Panel().IsDirty());
+  EXPECT_FALSE(Panel().undoButton->interactable) << "the old mission cannot come back";
   EXPECT_EQ(Built().size(), 0);
 
   // A newer choice replaces a load under way: only the last map lays its units out.
   const auto kuwait = static_cast<int>(std::ranges::find(maps, "Kuwait") - maps.begin());
-  Panel()->LoadMap(index == 0 ? 1 : 0);
-  Panel()->LoadMap(kuwait);
+  Panel().LoadMap(index == 0 ? 1 : 0);
+  Panel().LoadMap(kuwait);
   game.Run(5);
-  EXPECT_EQ(Panel()->mapDropdown->Index(), kuwait);
-  EXPECT_EQ(Panel()->PlayerUnits().size(), 4);
+  EXPECT_EQ(Panel().mapDropdown->Index(), kuwait);
+  EXPECT_EQ(Panel().PlayerUnits().size(), 4);
 }
 
-TEST_F(EditorScreenTest, TheOptionsChooseTheTeamOfNewUnitsAndSwapThePlayersSide) {
-  Open();
-  const Ref<MissionEditorBuildingOptions> options = Panel()->buildingOptions;
-  Choose("Buildings", "House");
+TEST_F(EditorScreen, TheOptionsChooseTheTeamOfNewUnitsAndSwapThePlayersSide) {
+  const Ref<MissionEditorBuildingOptions> options = Panel().buildingOptions;
+  ChooseToBuild("Buildings", "House");
   EXPECT_FALSE(options->Node().IsActive()) << "a building has no team and no touch placement";
-  Choose("Ground", "T-72");
+  ChooseToBuild("Ground", "T-72");
   ASSERT_TRUE(options->Node().IsActive());
   EXPECT_TRUE(options->placeButton->Node().IsActive());
   EXPECT_EQ(options->teamButtonBg->color, options->redTeamColor);
@@ -284,46 +266,52 @@ TEST_F(EditorScreenTest, TheOptionsChooseTheTeamOfNewUnitsAndSwapThePlayersSide)
   Click("Select");
 
   // Selecting a player's unit and swapping its side takes every player unit and the mission along.
-  selector->SetInputSelectBuildableObject(Panel()->PlayerUnits().front());
+  selector->SetInputSelectBuildableObject(Panel().PlayerUnits().front());
   game.Step(2);
   ASSERT_TRUE(options->Node().IsActive());
   EXPECT_FALSE(options->placeButton->Node().IsActive());
   EXPECT_EQ(options->teamButtonBg->color, options->blueTeamColor);
   Click("Team");
-  for (const auto& unit : Panel()->PlayerUnits()) EXPECT_EQ(UnitData(unit).team, Team::Red);
-  EXPECT_EQ(Panel()->settings.playerTeam, Team::Red);
+  for (const auto& unit : Panel().PlayerUnits()) EXPECT_EQ(UnitData(unit).team, Team::Red);
+  EXPECT_EQ(Panel().settings.playerTeam, Team::Red);
   EXPECT_EQ(UnitData(Built().front()).team, Team::Blue) << "the others keep theirs";
   EXPECT_EQ(selector->GetSelectedBuildableObjectsList().size(), 1) << "still selected";
 }
 
-TEST_F(EditorScreenTest, BuildingsAndBatteriesGoIntoTheScriptAndBackOntoTheGrid) {
-  Open();
-  Choose("Buildings", "Cottage");
+TEST_F(EditorScreen, BuildingsAndBatteriesGoIntoTheScriptAndBackOntoTheGrid) {
+  ChooseToBuild("Buildings", "Cottage");
   ClickGrid({3, 0});
-  Choose("Missiles", "Missile battery");
+  ChooseToBuild("Missiles", "Missile battery");
   ClickGrid({-3, 0});
   ASSERT_EQ(Built().size(), 2);
   EXPECT_FALSE(Built().front()->GetComponent<MissionPlacementData>()) << "a building has no mission values";
   const auto& battery = Built().back()->GetComponent<MissionPlacementData>()->data;
   EXPECT_TRUE(std::holds_alternative<MissileSpawnerPlacementData>(battery));
 
-  EXPECT_EQ(Panel()->PlayerUnits().size(), 4);
-  const std::string script = Panel()->ConvertToJS();
+  EXPECT_EQ(Panel().PlayerUnits().size(), 4);
+  const auto weathers = Sky::Instance->Weathers();
+  const auto storm = std::ranges::find_if(weathers, [](const auto& weather) { return weather->Name() == "Storm"; });
+  ASSERT_NE(storm, weathers.end());
+  Sky::Instance->ChangeWeatherInstantly(*storm);
+  Sky::Instance->SetTimeOfDay(18.5f);
+  const std::string script = Panel().ConvertToJS();
+  EXPECT_NE(script.find("mission.setWeather(\"Storm\");"), std::string::npos) << script;
+  EXPECT_NE(script.find("mission.setTime(18, 30);"), std::string::npos);
   EXPECT_NE(script.find("setPlayerStartPosition(\"Ship\""), std::string::npos);
   EXPECT_NE(script.find("mission.spawnObject(\"cottage\""), std::string::npos) << script;
   EXPECT_NE(script.find("mission.spawnObject(\"missile-battery\""), std::string::npos) << script;
   EXPECT_NE(script.find("missileDirection"), std::string::npos) << script;
 
   bool complete = false;
-  Panel()->Rebuild(script, [&](bool whole) { complete = whole; });
+  Panel().Rebuild(script, [&](bool whole) { complete = whole; });
   ASSERT_TRUE(game.RunUntil([&] { return complete; }, 30));
   game.Step(2);
-  EXPECT_EQ(Panel()->ConvertToJS(), script);
+  EXPECT_EQ(Sky::Instance->TargetWeather(), *storm);
+  EXPECT_EQ(Panel().ConvertToJS(), script);
 }
 
-TEST_F(EditorScreenTest, ACarriedUnitGoesBackWhereItWasTakenFromBeforeSaving) {
-  Open();
-  Choose("Ground", "T-72");
+TEST_F(EditorScreen, ACarriedUnitGoesBackWhereItWasTakenFromBeforeSaving) {
+  ChooseToBuild("Ground", "T-72");
   PointAtGrid({2, 2});
   Click("Place");
   ASSERT_EQ(Built().size(), 1);
@@ -336,7 +324,7 @@ TEST_F(EditorScreenTest, ACarriedUnitGoesBackWhereItWasTakenFromBeforeSaving) {
   PointAtGrid({-3, 4});
   ASSERT_TRUE(mover->GetIsMovingStarted());
 
-  Panel()->EndCarry();
+  Panel().EndCarry();
   EXPECT_FALSE(mover->GetIsMovingStarted());
   ASSERT_TRUE(tank);
   EXPECT_LT((tank->Node().Position() - was).Length(), 1e-3f);
@@ -344,11 +332,11 @@ TEST_F(EditorScreenTest, ACarriedUnitGoesBackWhereItWasTakenFromBeforeSaving) {
   game.Step(2);
 
   // A player's unit stands off the grid's cells, and goes back to its own place too.
-  const Ref<BuildableGridObject> player = Panel()->PlayerUnits().front();
+  const Ref<BuildableGridObject> player = Panel().PlayerUnits().front();
   const Vec3 start = player->Node().Position();
   mover->StartMovingObject(player, false);
   PointAtGrid({4, 4});
-  Panel()->EndCarry();
+  Panel().EndCarry();
 
   ASSERT_TRUE(player);
   EXPECT_LT((player->Node().Position() - start).Length(), 1e-3f);

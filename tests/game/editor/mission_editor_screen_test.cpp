@@ -16,83 +16,10 @@
 #include "game/placement/grid/tessarel.h"
 #include "game/placement/modes/buildable_object_destroyer.h"
 #include "game/placement/objects/buildable_object.h"
-#include "tests/game/menus/menu_game.h"
+#include "tests/game/editor/editor_screen.h"
 
 namespace velkor {
 namespace {
-
-/// The editor opened from the modes page, with its four player units at their starts, worked with a real pointer.
-class EditorScreen : public MenuGame {
- protected:
-  EditorScreen() {
-    for (const auto control : {"Modes", "Editor"}) Click(control);
-    EXPECT_TRUE(game.RunUntil(
-        [] {
-          return MissionEditorHierarchy::Instance &&
-                 std::ranges::all_of(SLOTS, [](auto type) { return bool(Hierarchy().GetPlayerUnit(type)); });
-        },
-        20));
-    ClearErrorsOfTheMenus();
-  }
-
-  static constexpr std::array SLOTS = {PlayerUnitType::Ground, PlayerUnitType::Aircraft, PlayerUnitType::Helicopter,
-                                       PlayerUnitType::Ship};
-
-  static MissionEditorHierarchy& Hierarchy() { return *MissionEditorHierarchy::Instance; }
-  static CustomGameEditorPanel& Panel() { return *FindComponent<CustomGameEditorPanel>(); }
-  static MissionEditorInspector& Inspector() { return *Panel().inspector; }
-
-  void ClearErrorsOfTheMenus() { game.TakeErrors(); }
-
-  /// A unit put down on the grid as the player's click would, a few cells from the ground start.
-  Ref<BuildableGridObject> Place(std::string_view unitId, Int2 cellsFromStart, int level) {
-    const Ref<Tessarel> grid = EditorMissionGrid::GetGridSystem();
-    const Vec3 start = StageEnvironment::Instance->playerGroundStartPosition->Position();
-    const float cell = grid->GetCellSize();
-    const Vec3 at{start.x + (static_cast<float>(cellsFromStart.x) + 0.5f) * cell, start.y,
-                  start.z + (static_cast<float>(cellsFromStart.y) + 0.5f) * cell};
-    const std::size_t before = Built().size();
-    GridManager::Instance->SetActiveGridModeInAllGrids(GridMode::BuildMode, false);
-    grid->SetInputBuildableGridObjectPlacement(EditorMissionGrid::FindSOByUnitId(unitId), at,
-                                               FourDirectionalRotation::North, level);
-    game.Step(2);
-    return Built().size() > before ? Built().back().As<BuildableGridObject>() : nullptr;
-  }
-
-  static const std::vector<Ref<BuildableObject>>& Built() {
-    Ref<GridBuiltObjectsManager> built;
-    GridManager::Instance->TryGetGridBuiltObjectsManager(built);
-    return built->GetBuiltObjectsList();
-  }
-
-  /// A row of the mission's list, where the pointer finds it: the units' list beside the grid names them too.
-  void ClickRow(const Ref<HierarchyItemUI>& row) {
-    ASSERT_TRUE(row);
-    game.Step(2);
-    Input::Queue(MouseMoveEvent{UiRect::Of(row->Node()).ScreenRect().Center()});
-    for (const bool down : {true, false}) {
-      Input::Queue(MouseButtonEvent{MouseButton::Left, down});
-      game.Step(2);
-    }
-  }
-
-  void Type(std::string_view field, std::string_view text) {
-    Click(field);
-    Input::Queue(TextEvent{std::string(text)});
-    game.Step();
-    Press(Key::Enter);
-    game.Step(2);
-  }
-
-  void Choose(std::string_view dropdown, std::string_view option) {
-    Click(dropdown);
-    Click(option);
-  }
-
-  static std::string SlotLabel(PlayerUnitType type) {
-    return std::string(Trim(Hierarchy().PlayerSlotItem(type)->Node().GetComponentInChildren<Text>()->GetText()));
-  }
-};
 
 TEST_F(EditorScreen, AUnitsEditsComeBackWithItsUndoneDeletion) {
   const Ref<BuildableGridObject> jet = Place("f-16", {3, 3}, EditorMissionGrid::AIR_LEVEL);

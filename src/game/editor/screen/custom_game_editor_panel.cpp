@@ -7,6 +7,7 @@
 #include "engine/camera/camera_offset.h"
 #include "engine/camera/pov_aim.h"
 #include "engine/render/environment/sky.h"
+#include "engine/render/environment/weather.h"
 #include "engine/scene/register.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/text.h"
@@ -60,9 +61,9 @@ void CustomGameEditorPanel::Describe(Fields& fields) {
   VELKOR_FIELDS(fields, hierarchy, inspector);
   VELKOR_FIELDS(fields, gridManager, gridVerticalLevelManager, files, snapshots, tessarelContainer, uiStateManager,
                 baseMap, startMarkers, mapDropdown, objectBrowser, buildingOptions, selectedBgColor, selectedTextColor,
-                newButton, openButton, saveButton, undoButton, redoButton, addButton, deleteButton, selectButton,
-                moveButton, goToStartButton, backButton, confirmPopup, confirmPopupMessageText, confirmPopupYesButton,
-                confirmPopupNoButton);
+                newButton, openButton, saveButton, publishButton, undoButton, redoButton, addButton, deleteButton,
+                selectButton, moveButton, goToStartButton, backButton, confirmPopup, confirmPopupMessageText,
+                confirmPopupYesButton, confirmPopupNoButton);
 }
 
 // Opening and closing.
@@ -195,6 +196,9 @@ void CustomGameEditorPanel::BindToolbar() {
   });
   bind(saveButton, [this] {
     if (files) files->ShowSavePopup();
+  });
+  bind(publishButton, [this] {
+    if (files) files->OnUploadToCommunityClicked();
   });
   bind(undoButton, [hub] {
     if (hub && hub->GetGridCommandInvoker()) hub->GetGridCommandInvoker()->UndoCommand();
@@ -476,7 +480,10 @@ void CustomGameEditorPanel::HideConfirmPopup() {
 
 std::string CustomGameEditorPanel::ConvertToJS() {
   MissionDraft frame;
-  if (Sky::Instance) frame.timeOfDay = Sky::Instance->TimeOfDay();
+  if (Sky::Instance) {
+    frame.timeOfDay = Sky::Instance->TimeOfDay();
+    if (const Ref<Weather> weather = Sky::Instance->TargetWeather()) frame.weatherName = weather->Name();
+  }
   frame.mapName = _mapName;
   frame.settings = settings;
   return velkor::ConvertToJS(EditorMissionGrid::DraftFromGrid(std::move(frame), _spawnedByHand, unitCategories.Get()));

@@ -62,7 +62,7 @@ class CustomGameEditorPanel final : public Component, public MissionEdit {
   Ref<MissionEditorInspector> inspector;
 
   // Toolbar.
-  Ref<Button> newButton, openButton, saveButton, undoButton, redoButton;
+  Ref<Button> newButton, openButton, saveButton, publishButton, undoButton, redoButton;
   Ref<Button> addButton, deleteButton, selectButton, moveButton, goToStartButton, backButton;
 
   Ref<Dropdown> mapDropdown;  ///< the base map, by its index in `MapNames`

@@ -127,10 +127,8 @@ Vec3 mouse::GetCurrentMousePosition() {
 }
 
 bool mouse::IsMousePointerOverUI() {
-  const bool touching = std::ranges::any_of(Input::Touches(), [](const Touch& touch) {
-    return touch.phase != TouchPhase::Ended && touch.phase != TouchPhase::Canceled;
-  });
-  if (!touching && !Input::HasMouse()) return false;
+  // A finger that lifts in this frame is still where it was: off a button, that is over the screen's controls.
+  if (Input::Touches().empty() && !Input::HasMouse()) return false;
   const Vec3 pointer = GetCurrentMousePosition();
   return static_cast<bool>(Ui::Raycast({pointer.x, pointer.y}));
 }
