@@ -5,9 +5,11 @@
 #include "server/accounts/account_rules.h"
 #include "server/accounts/account_store.h"
 #include "server/content/server_content.h"
+#include "server/functions/chat/chat_store.h"
 #include "server/functions/cloud_function.h"
 #include "server/functions/items/item_rules.h"
 #include "server/functions/profile/profile_levels.h"
+#include "server/functions/profile/profile_store.h"
 #include "server/store/store.h"
 
 namespace velkor::server {
@@ -59,16 +61,16 @@ Json GetPostAuthData(FunctionCall& call) {
                               {"DisplayName", account->displayName},
                               {"OverridedNewPlayerValue", newPlayer},
                               {"RequestRaw", parameter.Dump()}});
-  // TODO(social): the profile module fills the avatar (when "PreloadAccountData" asks for it), the clan module the
-  // clan and its role, and the chat module the chat data.
-  result.Set("AvatarID", "");
+  result.Set("AvatarID",
+             parameter["PreloadAccountData"].BoolOr(false) ? ReadAvatar(call.db, account->profileId).avatarId : "");
+  // TODO(clan): the clan module fills the clan and its role.
   result.Set("ClanID", "");
   result.Set("ClanRoleID", "");
   result.Set("PlayerLevelInfo",
              parameter["PreloadPlayerLevel"].BoolOr(false)
                  ? LevelRecord(call.content, account->profileId, ProfileExperience(call.db, account->profileId))
                  : Json::Object());
-  result.Set("ProfileChatData", Json::Object());
+  result.Set("ProfileChatData", ProfileChatData(call.db, call.caller, NowMs()));
   result.Set("ClanEntity", Json::Object());
   result.Set("Recipes", RecipeContainer(call.content));
   result.Set("Upgrades", UpgradeContainer(call.content));

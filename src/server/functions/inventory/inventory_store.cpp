@@ -217,6 +217,14 @@ std::vector<std::string> RemoveItems(Transaction& db, std::string_view profileId
   return removed;
 }
 
+std::optional<Json> MoveItem(Transaction& db, std::string_view fromProfileId, std::string_view toProfileId,
+                             std::string_view instanceId) {
+  if (!InstanceRow(db, fromProfileId, instanceId)) return std::nullopt;
+  db.Execute("UPDATE inventory_items SET profile_id = ?, ordinal = ? WHERE instance_id = ? AND profile_id = ?",
+             {toProfileId, NextOrdinal(db, toProfileId), instanceId, fromProfileId});
+  return FindItem(db, toProfileId, instanceId);
+}
+
 std::optional<Json> SetInstanceData(Transaction& db, std::string_view profileId, std::string_view instanceId,
                                     std::string_view key, std::string_view value) {
   const auto row = InstanceRow(db, profileId, instanceId);

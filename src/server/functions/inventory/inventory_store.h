@@ -109,6 +109,11 @@ struct TakenItems {
 std::optional<TakenItems> TakeItems(Transaction& db, const ServerContent& content, std::string_view profileId,
                                     const std::map<std::string, std::int64_t>& counts, std::string_view setAside = {});
 
+/// Moves the instance that `fromProfileId` holds to `toProfileId`, as its newest, and returns it as the receiver now
+/// holds it. Nothing when the giver holds no such live instance: then nothing changes.
+std::optional<Json> MoveItem(Transaction& db, std::string_view fromProfileId, std::string_view toProfileId,
+                             std::string_view instanceId);
+
 /// Removes every instance of the profile.
 void DeleteInventoryRows(Transaction& db, std::string_view profileId);
 
