@@ -101,8 +101,11 @@ class PopupViewer {
   static void ShowItemPopup(const std::string& itemId, const std::string& title, std::function<void()> onOk);
   /// The one-line edit popup with the request's title, text and actions.
   static void ShowEditTextPopup(const EditTextPopupRequest& request);
-  // TODO(clan): `ShowChangeRolePopup` and `ShowClanInfo`; TODO(chat): `ShowStickersPopup`; TODO(social):
-  // `ShowItemsPopup`, with the modules that own their forms.
+  /// The sticker picker; `select` gets the sticker the player sends.
+  static void ShowStickersPopup(std::function<void(const ChatSticker&)> select);
+  /// The picker of the player's items that are not equipped; `select` gets the item the player sends.
+  static void ShowItemsPopup(std::function<void(const std::shared_ptr<QRVInventoryItem>&)> select);
+  // TODO(clan): `ShowChangeRolePopup` and `ShowClanInfo`, with the module that owns their forms.
 };
 
 }  // namespace velkor::backend

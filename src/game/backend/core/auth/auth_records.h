@@ -111,13 +111,12 @@ struct FunctionPostLoginResult {
   std::string AvatarID;
   std::string ClanID;
   std::string ClanRoleID;
-  // TODO(social): `ProfileChatData` and `ClanEntity` of the social modules, and `QRVRecipeContainer`,
-  // `QRVItemUpgradesContainer` and `QRVLootboxTable` of the items module, once those records exist; until then each
-  // travels as the JSON that the server sent.
+  // TODO(clan): `ClanEntity` of the clan module. `QRVRecipeContainer`, `QRVItemUpgradesContainer` and
+  // `QRVLootboxTable` travel as the JSON that the server sent, which the items module reads.
   LevelInfo PlayerLevelInfo;
   protocol::CatalogResult ItemsResult;
   std::map<std::string, std::string> CategoriesResult;
-  Json ProfileChatData;
+  Json ProfileChatData;  ///< the chat module reads it
   Json ClanEntity;
   bool OverridedNewPlayerValue = false;
   Json Recipes;

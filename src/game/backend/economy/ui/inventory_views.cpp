@@ -17,6 +17,8 @@
 #include "game/backend/economy/items/qrv_items_module.h"
 #include "game/backend/economy/ui/economy_prefabs.h"
 #include "game/backend/economy/ui/item_info.h"
+#include "game/backend/social/chat/chat_views.h"
+#include "game/backend/social/friends/friends_windows.h"
 #include "game/backend/ui/leaderboard/leaderboard_window.h"
 #include "game/backend/ui/matchmaking/matchmaking_windows.h"
 #include "game/backend/ui/scrollers.h"
@@ -300,7 +302,7 @@ void Equipments::OnSlotSpawned(Ref<SceneObject> row, int index) {
 
 void IconsPanel::Describe(Fields& fields) {
   VELKOR_FIELDS(fields, GameScene, Store, InventoryButton, Lootboxes, Forge, Play, NotificationButton,
-                LeaderboardsButton);
+                LeaderboardsButton, ChatButton, FriendsButton);
 }
 
 void IconsPanel::Awake() {
@@ -311,6 +313,8 @@ void IconsPanel::Awake() {
   if (Play) Listen(Play->clicked, &IconsPanel::LoadGame);
   if (NotificationButton) Listen(NotificationButton->clicked, &IconsPanel::ShowNotification);
   if (LeaderboardsButton) Listen(LeaderboardsButton->clicked, &IconsPanel::ShowLeaderboards);
+  if (ChatButton) Listen(ChatButton->clicked, &IconsPanel::ShowChat);
+  if (FriendsButton) Listen(FriendsButton->clicked, &IconsPanel::ShowFriends);
 }
 
 void IconsPanel::SwitchTo(const Ref<SceneObject>& windowTemplate) {
@@ -336,9 +340,10 @@ void IconsPanel::ShowRoulette() {}
 void IconsPanel::ShowInvertory() { SwitchTo(QRVScriptable::Get<InventoryPrefabs>().Inventory); }
 void IconsPanel::ShowLootBox() { SwitchTo(QRVScriptable::Get<LootboxPrefabs>().LootBoxes); }
 void IconsPanel::ShowForge() { SwitchTo(QRVScriptable::Get<CraftPrefabs>().CraftWindow); }
-// TODO(social): the chat, friends, clan, achievements and profile-task windows come with the social modules.
-void IconsPanel::ShowChat() {}
-void IconsPanel::ShowFriends() {}
+void IconsPanel::ShowChat() { UIView::ShowWindow(QRVScriptable::Get<ChatPrefabs>().ChatWindow); }
+void IconsPanel::ShowFriends() { UIView::ShowWindow(QRVScriptable::Get<FriendsPrefabs>().FriendsWindow); }
+// TODO(clan): the clan's window comes with the clans; TODO(achievements): the achievements and profile-task windows
+// with theirs.
 void IconsPanel::ShowClan() {}
 void IconsPanel::ShowLeaderboards() { UIView::ShowWindow(QRVScriptable::Get<LeaderboardPrefabs>().LeaderboardsWindow); }
 void IconsPanel::ShowMatchmaking() { UIView::ShowWindow(QRVScriptable::Get<MatchmakingPrefabs>().MatchmakingWindow); }

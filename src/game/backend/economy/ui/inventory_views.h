@@ -150,7 +150,8 @@ void ShowItemInfo(const InventoryItemPtr& item);
 class IconsPanel final : public Component {
  public:
   std::string GameScene;
-  Ref<Button> Store, InventoryButton, Lootboxes, Forge, Play, NotificationButton, LeaderboardsButton;
+  Ref<Button> Store, InventoryButton, Lootboxes, Forge, Play, NotificationButton, LeaderboardsButton, ChatButton,
+      FriendsButton;
 
   void Describe(Fields& fields);
 
