@@ -213,7 +213,13 @@ void BubbleChatMessage::DrawDefault() {
   const bool mine = Profile && !senderId.empty() && senderId == Profile->ProfileID();
   if (Bubble) Bubble->color = mine ? ChatConfig->OwnerBubbleColor : Color{1, 1, 1, 1};
   if (Body) Body->color = ChatConfig->BubbleTextColor;
-  if (Avatar && Message.Sender) Avatar->LoadProfileAvatar(senderId, Message.Sender->Avatar);
+  if (Avatar && Message.Sender) {
+    Avatar->LoadProfileAvatar(senderId, Message.Sender->Avatar);
+    // The face opens the sender's profile, as it does on every other list of players; it goes by the sender's name,
+    // so that a driven test can find it.
+    Avatar->SetClickable(senderId);
+    Avatar->Node().SetName(Message.Sender->DisplayName);
+  }
   SetText(Nickname, ChatUtils::AddColorTag(ChatColorFactory::GetProfileColor(senderId),
                                            ChatUtils::Escape(Message.Sender ? Message.Sender->DisplayName : "")));
   SetText(Date, ChatConfig->ShowDate && Message.CreationDateUTC
@@ -238,7 +244,11 @@ void BubbleChatMessage::DrawSystem() {
   SetText(Nickname, ChatUtils::SystemMessageTitle);
   SetText(Body, ChatUtils::MarkAsItalic(ChatUtils::Escape(Message.ContentRawData)));
   SetText(Date, Message.CreationDateUTC ? ChatUtils::LocalTime(*Message.CreationDateUTC, true) : std::string());
-  if (Avatar) Avatar->DisplayDefaultAvatar();
+  if (Avatar) {
+    Avatar->DisplayDefaultAvatar();
+    Avatar->SetClickable("");
+    Avatar->Node().SetName(std::string(ChatUtils::SystemMessageTitle));
+  }
 }
 
 void BubbleChatMessage::ResizeBody() {

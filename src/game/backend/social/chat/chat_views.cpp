@@ -1,5 +1,6 @@
 #include "game/backend/social/chat/chat_views.h"
 
+#include "engine/base/log.h"
 #include "engine/scene/clock.h"
 #include "engine/scene/register.h"
 #include "engine/ui/layout.h"
@@ -19,7 +20,7 @@
 namespace velkor::backend {
 namespace {
 
-const RegisterTypes<ChatPrefabs, ChatScroller, ChatTagDrawer, ChatView, ChatTab, GlobalChatWindow,
+const RegisterTypes<ChatPrefabs, ChatScroller, ChatTagDrawer, ChatView, CloseWindowButton, ChatTab, GlobalChatWindow,
                     MessageDialogScroller, DialogUI, PrivateMessageView, UnreadMessageBadge>
     registered;
 
@@ -157,12 +158,15 @@ void ChatView::SetTagActions() {
 
 void ChatView::OnGetMessages(const std::vector<ChatMessage>& messages) {
   if (!Chat || !Scroller) return;
+  Log::Info("[ChatView] history of {} messages in {}", messages.size(), Chat->ChatID());
   Scroller->Spawn(MessagePrefab, messages);
   SetTagActions();
   Scroller->SetScrollPosition(0);
 }
 
 void ChatView::OnNewMessageAdded(const ChatMessage& message) {
+  Log::Info("[ChatView] new message {} from {}", message.MessageID,
+            message.Sender ? message.Sender->DisplayName : std::string(ChatUtils::SystemMessageTitle));
   if (!Scroller) return;
   const auto before = Scroller->PoolItems.size();
   Scroller->PushNewMessage(message);
@@ -228,11 +232,24 @@ void ShowSimpleChat(std::shared_ptr<ChatInstance> chat) {
 
 // ---- the global chat window ----
 
-void GlobalChatWindow::Describe(Fields& fields) { VELKOR_FIELDS(fields, ChatUI, CategoryGroup, TitlesRoot); }
+void CloseWindowButton::Describe(Fields& fields) { VELKOR_FIELDS(fields, Window); }
+
+void CloseWindowButton::Awake() {
+  if (const auto button = GetComponent<Button>()) {
+    Listen(button->clicked, [this] {
+      if (Window) Window->SetActive(false);
+    });
+  }
+}
+
+void GlobalChatWindow::Describe(Fields& fields) {
+  VELKOR_FIELDS(fields, ChatUI, CategoryGroup, TitlesRoot, CloseButton);
+}
 
 void GlobalChatWindow::Awake() {
   QRVChat = &QRVModule::Get<QRVChatModule>();
   Prefabs = &QRVScriptable::Get<CommonPrefabs>();
+  if (CloseButton) Listen(CloseButton->clicked, [this] { Node().SetActive(false); });
   DisplayChatTitles();
 }
 

@@ -125,6 +125,17 @@ class ChatView final : public Component {
   Connection _newMessage, _history;
 };
 
+/// Closes the window it sits in: the stand-alone chat window's close button.
+class CloseWindowButton final : public Component {
+ public:
+  Ref<SceneObject> Window;
+
+  void Describe(Fields& fields);
+
+ private:
+  void Awake() override;
+};
+
 /// A tab of the global chat window, standing for a chat title.
 class ChatTab final : public BaseTab<std::string> {};
 
@@ -134,6 +145,7 @@ class GlobalChatWindow final : public Component {
   Ref<ChatView> ChatUI;
   Ref<ToggleGroup> CategoryGroup;
   Ref<SceneObject> TitlesRoot;
+  Ref<Button> CloseButton;
   IQRVChat* QRVChat = nullptr;
   const CommonPrefabs* Prefabs = nullptr;
   ChatTitle SelectedChat = ChatTitle::GLOBAL;

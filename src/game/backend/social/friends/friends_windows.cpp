@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 
+#include "engine/base/log.h"
 #include "engine/scene/register.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
@@ -130,10 +131,11 @@ void RequestedView::Clean() {
 
 // ---- the window ----
 
-void FriendsWindow::Describe(Fields& fields) { VELKOR_FIELDS(fields, AllTabes, AllView); }
+void FriendsWindow::Describe(Fields& fields) { VELKOR_FIELDS(fields, AllTabes, AllView, CloseButton); }
 
 void FriendsWindow::Awake() {
   ProfileConfig = &QRVScriptable::Get<ProfileConfigData>();
+  if (CloseButton) Listen(CloseButton->clicked, [this] { Node().SetActive(false); });
   for (const auto& tab : AllTabes) {
     if (tab && tab->TabTitle == FriendsTabTitle::ONLINE) {
       tab->Node().SetActive(ProfileConfig->EnableOnlineStatus);
@@ -220,8 +222,9 @@ void RequestedFriendUI::Awake() {
 
 void RequestedFriendUI::AcceptFriend() {
   // A success changes nothing here: the module's event reloads the requests and the badge.
-  Friends->AcceptFriend(CurrentFriend.ProfileID, [](const QRVActionWithFriendResult& result) {
-    if (!result.IsSuccess) PopupViewer::ShowSvcError(result.Error);
+  Friends->AcceptFriend(CurrentFriend.ProfileID, [name = CurrentFriend.DisplayName](const QRVActionWithFriendResult& result) {
+    if (!result.IsSuccess) return PopupViewer::ShowSvcError(result.Error);
+    Log::Info("[RequestedFriendUI] accepted {}", name);
   });
 }
 
@@ -259,7 +262,11 @@ void FriendsBadge::Awake() {
 
 void FriendsBadge::Refresh() {
   Friends->GetFriendsBadge([self = Ref(this)](const QRVBadgeResult& result) {
-    if (self && result.IsSuccess) self->UpdateCount(result.Count);
+    if (!self || !result.IsSuccess) return;
+    if (self->Count && self->Count->GetText() != std::to_string(result.Count)) {
+      Log::Info("[FriendsBadge] {}", result.Count);
+    }
+    self->UpdateCount(result.Count);
   });
 }
 

@@ -120,6 +120,7 @@ class FriendsWindow final : public Component {
  public:
   std::vector<Ref<BaseFriendsTab>> AllTabes;
   std::vector<Ref<FriendsSection>> AllView;
+  Ref<Button> CloseButton;
   FriendsTabTitle CurrentTab = FriendsTabTitle::FRIENDS;
   const ProfileConfigData* ProfileConfig = nullptr;
 
