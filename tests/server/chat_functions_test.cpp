@@ -30,9 +30,10 @@ class ChatFunctions : public test::FunctionTest {
     return Send(caller, chatId, Json::Object({{"MessageBody", std::string(text)}}));
   }
   Json Private(const Caller& caller, const Caller& other, std::string_view text) {
-    return Send(caller, PrivateChatId(caller.profileId, other.profileId),
-                Json::Object({{"Visibility", 1}, {"InterlocutorProfileID", other.profileId},
-                              {"MessageBody", std::string(text)}}));
+    return Send(
+        caller, PrivateChatId(caller.profileId, other.profileId),
+        Json::Object(
+            {{"Visibility", 1}, {"InterlocutorProfileID", other.profileId}, {"MessageBody", std::string(text)}}));
   }
   Json Read(const Caller& caller, std::string_view chatId, int count = 100) {
     return Run(caller, "GetMessagesFromChat",
@@ -72,10 +73,10 @@ TEST_F(ChatFunctions, PrivateChatIsForItsTwoMembersOnly) {
   EXPECT_EQ(Code(Read(op, chatId)), 22);
   EXPECT_EQ(Code(Say(op, chatId, "let me in")), 22);
   // Nor may a member name somebody else as the other member.
-  EXPECT_EQ(Code(Send(ace, chatId, Json::Object({{"Visibility", 1},
-                                                 {"InterlocutorProfileID", op.profileId},
-                                                 {"MessageBody", "x"}}))),
-            22);
+  EXPECT_EQ(
+      Code(Send(ace, chatId,
+                Json::Object({{"Visibility", 1}, {"InterlocutorProfileID", op.profileId}, {"MessageBody", "x"}}))),
+      22);
   // An id that is neither public, nor a registered chat, nor the caller's private one is nobody's.
   EXPECT_EQ(Code(Read(ace, "some-clan")), 22);
   EXPECT_EQ(Code(Read(ace, ace.profileId + ace.profileId)), 22);
@@ -250,9 +251,9 @@ TEST_F(ChatFunctions, DeletingAnItemMessageGivesTheItemBack) {
   const auto messageId = posted["Message"]["MessageID"].StringOr();
   Run(ace, "DeleteChatMessage",
       Json::Object({{"ProfileID", ace.profileId}, {"ChatID", std::string(GLOBAL)}, {"MessageID", messageId}}));
-  EXPECT_EQ(Code(Run(bee, "ClaimItemFormMessage",
-                     Json::Object({{"ChatID", std::string(GLOBAL)}, {"MessageID", messageId}}))),
-            52);
+  EXPECT_EQ(
+      Code(Run(bee, "ClaimItemFormMessage", Json::Object({{"ChatID", std::string(GLOBAL)}, {"MessageID", messageId}}))),
+      52);
   test.store.Get().WriteNow([&](Transaction& db) {
     const auto item = FindItem(db, ace.profileId, kit);
     ASSERT_TRUE(item);
@@ -273,12 +274,12 @@ TEST_F(ChatFunctions, DialogsCountUnreadUntilCleared) {
   EXPECT_EQ(dialogs["DialogList"][0]["InterlocutorProfile"]["DisplayName"].StringOr(), "Ace");
   EXPECT_EQ(dialogs["DialogList"][0]["LastMessage"]["ContentRawData"].StringOr(), "two");
   EXPECT_EQ(dialogs["DialogList"][0]["BadgeCount"].IntOr(0), 2);
-  const auto cleared = Run(bee, "ClearDialogBadge", Json::Object({{"ProfileID", bee.profileId}, {"ID", ace.profileId}}));
+  const auto cleared =
+      Run(bee, "ClearDialogBadge", Json::Object({{"ProfileID", bee.profileId}, {"ID", ace.profileId}}));
   EXPECT_EQ(cleared["BadgeCount"].IntOr(-1), 0);
   EXPECT_EQ(cleared["InterlocutorProfile"]["ProfileID"].StringOr(), ace.profileId);
   EXPECT_EQ(badge(bee), 0);
-  EXPECT_EQ(Code(Run(bee, "ClearDialogBadge", Json::Object({{"ProfileID", bee.profileId}, {"ID", op.profileId}}))),
-            53);
+  EXPECT_EQ(Code(Run(bee, "ClearDialogBadge", Json::Object({{"ProfileID", bee.profileId}, {"ID", op.profileId}}))), 53);
   // Another player's dialogs are not his to read: the body's profile is not the player's to choose.
   EXPECT_EQ(Run(ace, "GetDialogDialogBadge", Json::Object({{"ProfileID", bee.profileId}}))["Count"].IntOr(-1), 0);
 }
@@ -289,11 +290,8 @@ TEST(ChatRules, CensorsWholeWordsOnly) {
     std::string_view text, censored;
     bool found;
   } cases[] = {
-      {"pass the class", "pass the class", false},
-      {"ASS!", "***!", true},
-      {"shit-shit", "****-****", true},
-      {"\xD0\xB6shit", "\xD0\xB6shit", false},
-      {"", "", false},
+      {"pass the class", "pass the class", false}, {"ASS!", "***!", true}, {"shit-shit", "****-****", true},
+      {"\xD0\xB6shit", "\xD0\xB6shit", false},     {"", "", false},
   };
   for (const auto& each : cases) {
     const auto result = Censor(each.text, words, "*");

@@ -80,9 +80,9 @@ TEST_F(FriendFunctions, RefusesWhatNoPlayerMayDo) {
   EXPECT_EQ(List(bee, "GetRequestedFriendsList"), Names{"Ace"});
   // A friendship without an accept is an operator's to make.
   EXPECT_TRUE(Act(ace, "ForceAddFriend", bee).Has("Refused"));
-  ASSERT_EQ(Code(Run(op, "ForceAddFriend", Json::Object({{"ProfileID", ace.profileId},
-                                                         {"FriendProfileID", bee.profileId}}))),
-            -1);
+  ASSERT_EQ(
+      Code(Run(op, "ForceAddFriend", Json::Object({{"ProfileID", ace.profileId}, {"FriendProfileID", bee.profileId}}))),
+      -1);
   EXPECT_EQ(List(bee, "GetFriendsList"), Names{"Ace"});
 }
 
@@ -123,9 +123,9 @@ TEST_F(FriendFunctions, SharedFriends) {
     Act(*who, "SendFriendRequest", cat);
     Act(cat, "AcceptFriendRequest", *who);
   }
-  const auto shared = Run(ace, "GetSharedFriends", Json::Object({{"ProfileID", ace.profileId},
-                                                                 {"WithProfileID", bee.profileId},
-                                                                 {"Constraints", Json::Object()}}));
+  const auto shared = Run(
+      ace, "GetSharedFriends",
+      Json::Object({{"ProfileID", ace.profileId}, {"WithProfileID", bee.profileId}, {"Constraints", Json::Object()}}));
   ASSERT_EQ(shared["Profiles"].Size(), 1);
   EXPECT_EQ(shared["Profiles"][cat.profileId]["DisplayName"].StringOr(), "Cat");
   EXPECT_EQ(shared["Max"].IntOr(-1), 0);

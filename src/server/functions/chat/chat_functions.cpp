@@ -118,10 +118,10 @@ constexpr std::string_view MESSAGE_COLUMNS =
 
 Json MemberRecord(std::string_view profileId, std::string_view name, std::string_view avatarId,
                   std::string_view avatarUrl) {
-  return Json::Object({{"ProfileID", std::string(profileId)},
-                       {"DisplayName", std::string(name)},
-                       {"Avatar", Json::Object({{"AvatarURL", std::string(avatarUrl)},
-                                                {"AvatarID", std::string(avatarId)}})}});
+  return Json::Object(
+      {{"ProfileID", std::string(profileId)},
+       {"DisplayName", std::string(name)},
+       {"Avatar", Json::Object({{"AvatarURL", std::string(avatarUrl)}, {"AvatarID", std::string(avatarId)}})}});
 }
 
 Json MemberOf(Transaction& db, std::string_view profileId) {
@@ -132,17 +132,18 @@ Json MemberOf(Transaction& db, std::string_view profileId) {
 
 Json MessageOf(const Row& row) {
   const bool system = row.Int(3) == static_cast<int>(ChatTarget::SYSTEM);
-  auto message = Json::Object({{"MessageID", row.Text(0)},
-                               {"ChatID", row.Text(1)},
-                               {"ContentType", row.Int(2)},
-                               {"Target", row.Int(3)},
-                               {"Visibility", row.Int(4)},
-                               {"State", row.Int(5)},
-                               {"Sender", system ? Json() : MemberRecord(row.Text(6), row.Text(7), row.Text(8), row.Text(9))},
-                               {"TaggedProfile", row.IsNull(10) ? Json() : MemberRecord(row.Text(10), row.Text(11), "", "")},
-                               {"CreationDateUTC", IsoTime(row.Int(12))},
-                               {"ContentRawData", row.Text(13)},
-                               {"CustomData", row.Text(14)}});
+  auto message =
+      Json::Object({{"MessageID", row.Text(0)},
+                    {"ChatID", row.Text(1)},
+                    {"ContentType", row.Int(2)},
+                    {"Target", row.Int(3)},
+                    {"Visibility", row.Int(4)},
+                    {"State", row.Int(5)},
+                    {"Sender", system ? Json() : MemberRecord(row.Text(6), row.Text(7), row.Text(8), row.Text(9))},
+                    {"TaggedProfile", row.IsNull(10) ? Json() : MemberRecord(row.Text(10), row.Text(11), "", "")},
+                    {"CreationDateUTC", IsoTime(row.Int(12))},
+                    {"ContentRawData", row.Text(13)},
+                    {"CustomData", row.Text(14)}});
   return message;
 }
 
@@ -152,8 +153,8 @@ std::optional<Row> FindMessage(Transaction& db, std::string_view chatId, std::st
 }
 
 Json ReadMessage(Transaction& db, std::string_view messageId) {
-  const auto row = db.QueryOne(fmt::format("SELECT {} FROM chat_messages WHERE message_id = ?", MESSAGE_COLUMNS),
-                               {messageId});
+  const auto row =
+      db.QueryOne(fmt::format("SELECT {} FROM chat_messages WHERE message_id = ?", MESSAGE_COLUMNS), {messageId});
   return row ? MessageOf(*row) : Json();
 }
 
@@ -249,8 +250,7 @@ void NoteDialog(Transaction& db, std::string_view senderId, std::string_view par
 
 // ---- bans ----
 
-std::optional<Row> ActiveBan(Transaction& db, std::string_view chatId, std::string_view profileId,
-                             std::int64_t nowMs) {
+std::optional<Row> ActiveBan(Transaction& db, std::string_view chatId, std::string_view profileId, std::int64_t nowMs) {
   return db.QueryOne(
       "SELECT chat_id, until_ms, moderator_id, reason FROM chat_bans WHERE chat_id = ? AND profile_id = ? AND "
       "until_ms > ?",
@@ -385,7 +385,8 @@ std::optional<Json> FillItem(NewMessage& message, FunctionCall& call) {
 
 /// The word filter: the text is censored, and where the configuration says so its sender is banned from the chat.
 /// The answer is the system message that tells of the ban, when one is to follow the censored message.
-std::optional<NewMessage> Moderate(FunctionCall& call, const ChatRules& rules, NewMessage& message, std::int64_t nowMs) {
+std::optional<NewMessage> Moderate(FunctionCall& call, const ChatRules& rules, NewMessage& message,
+                                   std::int64_t nowMs) {
   if (!rules.automaticModeration || message.content != MessageContent::MESSAGE) return std::nullopt;
   auto censored = Censor(message.body, rules.badWords, rules.censorChar);
   if (!censored.found) return std::nullopt;
@@ -397,8 +398,9 @@ std::optional<NewMessage> Moderate(FunctionCall& call, const ChatRules& rules, N
   notice.chatId = message.chatId;
   notice.access = message.access;
   notice.target = ChatTarget::SYSTEM;
-  notice.body = FillTemplate(SystemBanNotificationTemplate, {DisplayNameOf(call.db, message.senderId),
-                                                             std::to_string(rules.autoBanSeconds), rules.autoBanReason});
+  notice.body = FillTemplate(
+      SystemBanNotificationTemplate,
+      {DisplayNameOf(call.db, message.senderId), std::to_string(rules.autoBanSeconds), rules.autoBanReason});
   return notice;
 }
 
@@ -412,9 +414,8 @@ Json SendMessageToChat(FunctionCall& call) {
                          fmt::format("You are banned from this chat until {}: {}", IsoTime(ban->Int(1)), ban->Text(3)),
                          ServiceError::NotAuthorized);
   }
-  const auto recent = call.db.QueryOne(
-      "SELECT COUNT(*) FROM chat_messages WHERE sender_id = ? AND created_ms > ?",
-      {call.caller.profileId, now - RateWindowMs});
+  const auto recent = call.db.QueryOne("SELECT COUNT(*) FROM chat_messages WHERE sender_id = ? AND created_ms > ?",
+                                       {call.caller.profileId, now - RateWindowMs});
   if (recent && recent->Int(0) >= MessagesPerWindow) {
     return FunctionError(ErrorCode::ACTION_BLOCKED, "Too many messages: wait a few seconds",
                          ServiceError::TooManyRequests);
@@ -457,7 +458,8 @@ Json ModifyChatMessage(FunctionCall& call) {
   if (row.Text(6) != call.caller.profileId || row.Int(3) != static_cast<int>(ChatTarget::DEFAULT)) {
     return FunctionError(ErrorCode::INVALID_INPUT, "A player edits only his own messages", ServiceError::NotAuthorized);
   }
-  if (row.Int(2) != static_cast<int>(MessageContent::MESSAGE) || row.Int(5) == static_cast<int>(MessageState::DELETED)) {
+  if (row.Int(2) != static_cast<int>(MessageContent::MESSAGE) ||
+      row.Int(5) == static_cast<int>(MessageState::DELETED)) {
     return InvalidInput("Only the text of a message that stands can be edited");
   }
   const auto rules = ReadChatRules(call.content);
@@ -517,9 +519,8 @@ Json BanProfileInChat(FunctionCall& call) {
     notice.chatId = chatId;
     notice.access = AccessOf(MembershipOf(call.db, call.content, chatId, banned));
     notice.target = ChatTarget::SYSTEM;
-    notice.body = FillTemplate(rules.banNotificationTemplate,
-                               {call.caller.displayName, DisplayNameOf(call.db, banned),
-                                std::to_string(hours.IntOr(0)), reason});
+    notice.body = FillTemplate(rules.banNotificationTemplate, {call.caller.displayName, DisplayNameOf(call.db, banned),
+                                                               std::to_string(hours.IntOr(0)), reason});
     StoreMessage(call.db, rules, notice, now);
   }
   return BanDetail(*ActiveBan(call.db, chatId, banned, now));
@@ -576,8 +577,8 @@ Json GetDialogList(FunctionCall& call) {
 }
 
 Json GetDialogDialogBadge(FunctionCall& call) {
-  const auto row =
-      call.db.QueryOne("SELECT COALESCE(SUM(unread), 0) FROM chat_dialogs WHERE profile_id = ?", {call.TargetProfile()});
+  const auto row = call.db.QueryOne("SELECT COALESCE(SUM(unread), 0) FROM chat_dialogs WHERE profile_id = ?",
+                                    {call.TargetProfile()});
   return Json::Object({{"Count", row ? row->Int(0) : 0}});
 }
 
@@ -665,9 +666,9 @@ bool IsChatModerator(Transaction& db, const Caller& caller) {
 
 Json ProfileChatData(Transaction& db, const Caller& caller, std::int64_t nowMs) {
   auto bans = Json::Object();
-  for (const auto& row : db.Query(
-           "SELECT chat_id, until_ms, moderator_id, reason FROM chat_bans WHERE profile_id = ? AND until_ms > ?",
-           {caller.profileId, nowMs})) {
+  for (const auto& row :
+       db.Query("SELECT chat_id, until_ms, moderator_id, reason FROM chat_bans WHERE profile_id = ? AND until_ms > ?",
+                {caller.profileId, nowMs})) {
     bans.Set(row.Text(0), BanDetail(row));
   }
   return Json::Object({{"IsModerator", IsChatModerator(db, caller)}, {"BanDictionary", std::move(bans)}});

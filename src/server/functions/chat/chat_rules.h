@@ -25,7 +25,8 @@ inline constexpr std::string_view DefaultCensorChar = "*";
 inline constexpr std::string_view DefaultBanNotificationTemplate =
     "Moderator {0} banned user {1} for {2} hours due to - {3}";
 inline constexpr std::string_view DefaultAutoBanReason = "Obscene language in the chat";
-inline constexpr std::string_view SystemBanNotificationTemplate = "Profile {0} was banned for {1} seconds from chat for {2}";
+inline constexpr std::string_view SystemBanNotificationTemplate =
+    "Profile {0} was banned for {1} seconds from chat for {2}";
 /// The sticker list's key in the title data: "Stickers" with a Cyrillic es (U+0441) for the c.
 inline constexpr std::string_view StickersKey = "Sti\xD1\x81kers";
 // NOLINTEND(readability-identifier-naming)

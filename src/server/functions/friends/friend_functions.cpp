@@ -146,10 +146,10 @@ Json GetRequestedFriendsList(FunctionCall& call) {
 }
 
 Json GetOutgoingRequestsList(FunctionCall& call) {
-  return ProfileList(call,
-                     Ids(call.db, "SELECT to_id FROM friend_requests WHERE from_id = ? ORDER BY sent_ms, to_id",
-                         call.TargetProfile()),
-                     Limits(call.content).maxRequested);
+  return ProfileList(
+      call,
+      Ids(call.db, "SELECT to_id FROM friend_requests WHERE from_id = ? ORDER BY sent_ms, to_id", call.TargetProfile()),
+      Limits(call.content).maxRequested);
 }
 
 Json GetSharedFriends(FunctionCall& call) {

@@ -157,8 +157,9 @@ void SimpleChatMessage::DrawSystem() {
   SetText(Body, head);
   FitNameArea();
   if (ChatConfig->ShowDate && Message.CreationDateUTC) head += ChatUtils::MarkDate(*Message.CreationDateUTC);
-  SetText(Body, ChatUtils::AddColorTag(ChatConfig->SystemTextColor,
-                                       head + " " + ChatUtils::MarkAsItalic(ChatUtils::Escape(Message.ContentRawData))));
+  SetText(Body,
+          ChatUtils::AddColorTag(ChatConfig->SystemTextColor,
+                                 head + " " + ChatUtils::MarkAsItalic(ChatUtils::Escape(Message.ContentRawData))));
 }
 
 void SimpleChatMessage::ResizeBody() {
@@ -222,9 +223,8 @@ void BubbleChatMessage::DrawDefault() {
   }
   SetText(Nickname, ChatUtils::AddColorTag(ChatColorFactory::GetProfileColor(senderId),
                                            ChatUtils::Escape(Message.Sender ? Message.Sender->DisplayName : "")));
-  SetText(Date, ChatConfig->ShowDate && Message.CreationDateUTC
-                    ? ChatUtils::LocalTime(*Message.CreationDateUTC, true)
-                    : std::string());
+  SetText(Date, ChatConfig->ShowDate && Message.CreationDateUTC ? ChatUtils::LocalTime(*Message.CreationDateUTC, true)
+                                                                : std::string());
   std::string body;
   if (Message.TaggedProfile) {
     body = ChatUtils::AddColorTag(ChatColorFactory::GetTagColor(),
@@ -335,9 +335,11 @@ void SelectStickerPopup::Show(std::function<void(const ChatSticker&)> action) {
     self->Scroller->SetPoolCount(static_cast<int>(result.Stickers.size()));
     for (const auto& row : self->Scroller->Spawn(QRVScriptable::Get<ChatPrefabs>().StickerSlot, result.Stickers)) {
       if (const auto drawer = row ? row->GetComponent<StickerDrawer>() : Ref<StickerDrawer>()) {
-        drawer->Configure([self](const ChatSticker& sticker) {
-          if (self) self->OnSelectSticker(sticker);
-        }, self->Group);
+        drawer->Configure(
+            [self](const ChatSticker& sticker) {
+              if (self) self->OnSelectSticker(sticker);
+            },
+            self->Group);
       }
     }
   });
@@ -373,9 +375,11 @@ void SelectItemPopup::Show(std::function<void(const ItemEntry&)> action) {
     self->Scroller->SetPoolCount(static_cast<int>(items.size()));
     for (const auto& row : self->Scroller->Spawn(QRVScriptable::Get<ChatPrefabs>().ItemSlot, items)) {
       if (const auto drawer = row ? row->GetComponent<SimpleItemDrawer>() : Ref<SimpleItemDrawer>()) {
-        drawer->Configure([self](const ItemEntry& item) {
-          if (self) self->OnSelectItem(item);
-        }, self->Group);
+        drawer->Configure(
+            [self](const ItemEntry& item) {
+              if (self) self->OnSelectItem(item);
+            },
+            self->Group);
       }
     }
   });

@@ -79,7 +79,8 @@ std::string MarkNickName(std::string_view name) { return "[<b>" + Escape(name) +
 std::string MarkAsItalic(std::string_view text) { return "<i>" + std::string(text) + "</i>"; }
 
 std::string LocalTime(DateTime utc, bool withDate) {
-  const auto local = std::chrono::floor<std::chrono::seconds>(utc + std::chrono::milliseconds(DateUtils::GetZoneOffset()));
+  const auto local =
+      std::chrono::floor<std::chrono::seconds>(utc + std::chrono::milliseconds(DateUtils::GetZoneOffset()));
   if (!withDate) return fmt::format("{:%H:%M:%S}", local);
   const std::chrono::hh_mm_ss clock{local - std::chrono::floor<std::chrono::days>(local)};
   return fmt::format("{:%m/%d/%Y} {}:{:02}", local, clock.hours().count(), clock.minutes().count());

@@ -20,8 +20,9 @@ constexpr std::array TITLE_NAMES = {std::string_view("GLOBAL"), std::string_view
 
 FunctionHandlers SendAnswer(ChatCallback<QRVSendChatMessageResult> done) {
   return FunctionUtils::Answer<QRVSendChatMessageResult, FunctionSendChatMessageResult>(
-      std::move(done),
-      [](const FunctionSendChatMessageResult& reply, QRVSendChatMessageResult& result) { result.Message = reply.Message; });
+      std::move(done), [](const FunctionSendChatMessageResult& reply, QRVSendChatMessageResult& result) {
+        result.Message = reply.Message;
+      });
 }
 
 FunctionHandlers ModifyAnswer(ChatCallback<QRVModifyMessageResult> done) {
@@ -42,9 +43,9 @@ std::string_view ChatTitleName(ChatTitle title) {
 
 std::optional<ChatTitle> ParseChatTitle(std::string_view name) {
   for (std::size_t i = 0; i < TITLE_NAMES.size(); ++i) {
-    if (std::ranges::equal(TITLE_NAMES[i], name,
-                           [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) ==
-                                                       std::toupper(static_cast<unsigned char>(b)); })) {
+    if (std::ranges::equal(TITLE_NAMES[i], name, [](char a, char b) {
+          return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
+        })) {
       return static_cast<ChatTitle>(i);
     }
   }
@@ -409,15 +410,19 @@ std::shared_ptr<ChatInstance> QRVChatModule::GetOrCreateGroupChatByID(const std:
 
 std::shared_ptr<ChatInstance> QRVChatModule::GetOrCreatePrivateChatWithProfile(const std::string& profileId) {
   const auto& own = Profile->ProfileID();
-  return GetOrCreate(profileId, ChatInstanceRequest{GetChatIdBetweenTwoProfiles(profileId, own), ChatAccess::PRIVATE,
-                                                    {profileId, own}, LoadMessagesCount});
+  return GetOrCreate(
+      profileId,
+      ChatInstanceRequest{
+          GetChatIdBetweenTwoProfiles(profileId, own), ChatAccess::PRIVATE, {profileId, own}, LoadMessagesCount});
 }
 
 void QRVChatModule::GetProfileDialogList(ChatCallback<QRVGetDialogListResult> done) {
-  SvcChat->GetDialogList(Profile->ProfileID(),
-                         FunctionUtils::Answer<QRVGetDialogListResult, FunctionGetDialogListResult>(
-                             std::move(done), [](const FunctionGetDialogListResult& reply,
-                                                 QRVGetDialogListResult& result) { result.DialogList = reply.DialogList; }));
+  SvcChat->GetDialogList(
+      Profile->ProfileID(),
+      FunctionUtils::Answer<QRVGetDialogListResult, FunctionGetDialogListResult>(
+          std::move(done), [](const FunctionGetDialogListResult& reply, QRVGetDialogListResult& result) {
+            result.DialogList = reply.DialogList;
+          }));
 }
 
 void QRVChatModule::GetProfileDialogBadge(ChatCallback<QRVBadgeResult> done) {
@@ -444,13 +449,13 @@ void QRVChatModule::ClearDialogBadgeWithProfile(const std::string& profileId,
 
 void QRVChatModule::GetMessagesFromChat(const std::string& chatId, int maxCount,
                                         ChatCallback<QRVGetMessagesFromChatResult> done) {
-  SvcChat->GetMessages(chatId, maxCount,
-                       FunctionUtils::Answer<QRVGetMessagesFromChatResult, FunctionChatMessagesResult>(
-                           std::move(done), [chatId](const FunctionChatMessagesResult& reply,
-                                                     QRVGetMessagesFromChatResult& result) {
-                             result.ChatID = chatId;
-                             result.Messages = reply.Messages;
-                           }));
+  SvcChat->GetMessages(
+      chatId, maxCount,
+      FunctionUtils::Answer<QRVGetMessagesFromChatResult, FunctionChatMessagesResult>(
+          std::move(done), [chatId](const FunctionChatMessagesResult& reply, QRVGetMessagesFromChatResult& result) {
+            result.ChatID = chatId;
+            result.Messages = reply.Messages;
+          }));
 }
 
 FunctionSendChatMessageRequest QRVChatModule::GroupBody(const std::string& chatId,
@@ -550,8 +555,9 @@ void QRVChatModule::BanProfile(const std::string& profileId, const std::string& 
 
 void QRVChatModule::GetStickersPack(ChatCallback<QRVGetStickersResult> done) {
   SvcChat->GetStickersPack(FunctionUtils::Answer<QRVGetStickersResult, FunctionGetStickersPackResult>(
-      std::move(done),
-      [](const FunctionGetStickersPackResult& reply, QRVGetStickersResult& result) { result.Stickers = reply.Stickers; }));
+      std::move(done), [](const FunctionGetStickersPackResult& reply, QRVGetStickersResult& result) {
+        result.Stickers = reply.Stickers;
+      }));
 }
 
 void QRVChatModule::ClaimItemFromChat(const std::string& chatId, const std::string& messageId,

@@ -107,10 +107,10 @@ class ISvcChat {
                                      FunctionHandlers handlers) = 0;
   virtual void GetMessages(const std::string& chatId, int count, FunctionHandlers handlers) = 0;
   virtual void SendMessage(const FunctionSendChatMessageRequest& body, FunctionHandlers handlers) = 0;
-  virtual void ChangeMessageText(const std::string& profileId, const std::string& messageId,
-                                 const std::string& chatId, const std::string& text, FunctionHandlers handlers) = 0;
-  virtual void DeleteMessageText(const std::string& profileId, const std::string& messageId,
-                                 const std::string& chatId, FunctionHandlers handlers) = 0;
+  virtual void ChangeMessageText(const std::string& profileId, const std::string& messageId, const std::string& chatId,
+                                 const std::string& text, FunctionHandlers handlers) = 0;
+  virtual void DeleteMessageText(const std::string& profileId, const std::string& messageId, const std::string& chatId,
+                                 FunctionHandlers handlers) = 0;
   virtual void BanProfileInChat(const std::string& profileId, const std::string& bannedProfileId,
                                 const std::string& chatId, int hours, const std::string& reason,
                                 FunctionHandlers handlers) = 0;

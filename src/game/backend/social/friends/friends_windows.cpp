@@ -16,9 +16,8 @@
 namespace velkor::backend {
 namespace {
 
-const RegisterTypes<FriendsPrefabs, BaseFriendsTab, FriendsListScroller, FriendsView, OnlineFriendsView,
-                    RequestedView, FriendsWindow, FriendUI, RequestedFriendUI, SharedFriendUI, SharedFriendsLoader,
-                    FriendsBadge>
+const RegisterTypes<FriendsPrefabs, BaseFriendsTab, FriendsListScroller, FriendsView, OnlineFriendsView, RequestedView,
+                    FriendsWindow, FriendUI, RequestedFriendUI, SharedFriendUI, SharedFriendsLoader, FriendsBadge>
     registered;
 
 constexpr std::array TAB_NAMES = {std::string_view("FRIENDS"), std::string_view("REQUESTED"),
@@ -103,7 +102,8 @@ void FriendsView::OnFriendsGet(const QRVGetFriendsResult& result) {
 void OnlineFriendsView::OnFriendsGet(const QRVGetFriendsResult& result) {
   if (!result.IsSuccess) return;
   std::vector<ProfileEntity> online;
-  std::ranges::copy_if(result.Friends, std::back_inserter(online), [](const ProfileEntity& each) { return each.IsOnline(); });
+  std::ranges::copy_if(result.Friends, std::back_inserter(online),
+                       [](const ProfileEntity& each) { return each.IsOnline(); });
   Fill(online);
 }
 
@@ -222,10 +222,11 @@ void RequestedFriendUI::Awake() {
 
 void RequestedFriendUI::AcceptFriend() {
   // A success changes nothing here: the module's event reloads the requests and the badge.
-  Friends->AcceptFriend(CurrentFriend.ProfileID, [name = CurrentFriend.DisplayName](const QRVActionWithFriendResult& result) {
-    if (!result.IsSuccess) return PopupViewer::ShowSvcError(result.Error);
-    Log::Info("[RequestedFriendUI] accepted {}", name);
-  });
+  Friends->AcceptFriend(CurrentFriend.ProfileID,
+                        [name = CurrentFriend.DisplayName](const QRVActionWithFriendResult& result) {
+                          if (!result.IsSuccess) return PopupViewer::ShowSvcError(result.Error);
+                          Log::Info("[RequestedFriendUI] accepted {}", name);
+                        });
 }
 
 void RequestedFriendUI::DeclineFriend() {

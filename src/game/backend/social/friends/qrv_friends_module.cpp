@@ -35,9 +35,8 @@ void FillList(const FunctionFriendsResult& reply, QRVGetFriendsResult& result, b
 
 FunctionHandlers ListAnswer(FriendsCallback<QRVGetFriendsResult> done, bool withMax = true) {
   return FunctionUtils::Answer<QRVGetFriendsResult, FunctionFriendsResult>(
-      std::move(done), [withMax](const FunctionFriendsResult& reply, QRVGetFriendsResult& result) {
-        FillList(reply, result, withMax);
-      });
+      std::move(done),
+      [withMax](const FunctionFriendsResult& reply, QRVGetFriendsResult& result) { FillList(reply, result, withMax); });
 }
 
 /// An action's answer; `events` runs on success, before the callback.
@@ -83,13 +82,11 @@ void SvcFriends::AcceptFriend(const std::string& profileId, const std::string& f
   Execute(CloudFunctions::AcceptFriendRequestMethod, FriendBody(profileId, friendId), std::move(handlers));
 }
 
-void SvcFriends::ForceAddFriend(const std::string& profileId, const std::string& friendId,
-                                FunctionHandlers handlers) {
+void SvcFriends::ForceAddFriend(const std::string& profileId, const std::string& friendId, FunctionHandlers handlers) {
   Execute(CloudFunctions::ForceAddFriendMethod, FriendBody(profileId, friendId), std::move(handlers));
 }
 
-void SvcFriends::CheckFriendship(const std::string& profileId, const std::string& friendId,
-                                 FunctionHandlers handlers) {
+void SvcFriends::CheckFriendship(const std::string& profileId, const std::string& friendId, FunctionHandlers handlers) {
   Execute(CloudFunctions::CheckFriendshipMethod, FriendBody(profileId, friendId), std::move(handlers));
 }
 
@@ -132,8 +129,7 @@ void QRVFriendsModule::GetFriends(std::optional<QRVProfileConstraints> constrain
   SvcFriends->GetFriendsList(Profile->ProfileID(), Or(constraints), ListAnswer(std::move(done)));
 }
 
-void QRVFriendsModule::GetProfileFriends(const std::string& profileId,
-                                         std::optional<QRVProfileConstraints> constraints,
+void QRVFriendsModule::GetProfileFriends(const std::string& profileId, std::optional<QRVProfileConstraints> constraints,
                                          FriendsCallback<QRVGetFriendsResult> done) {
   SvcFriends->GetFriendsList(profileId, Or(constraints), ListAnswer(std::move(done)));
 }
@@ -188,7 +184,8 @@ void QRVFriendsModule::DeclineFriendRequest(const std::string& profileId,
 }
 
 void QRVFriendsModule::AcceptFriend(const std::string& profileId, FriendsCallback<QRVActionWithFriendResult> done) {
-  SvcFriends->AcceptFriend(Profile->ProfileID(), profileId, ActionAnswer(std::move(done), [this](const std::string& id) {
+  SvcFriends->AcceptFriend(Profile->ProfileID(), profileId,
+                           ActionAnswer(std::move(done), [this](const std::string& id) {
                              OnFriendAccepted(id);
                              OnFriendAdded(id);
                            }));
@@ -200,11 +197,11 @@ void QRVFriendsModule::ForceAddFriend(const std::string& profileId, FriendsCallb
 }
 
 void QRVFriendsModule::GetFriendsBadge(FriendsCallback<QRVBadgeResult> done) {
-  SvcFriends->GetFriendsBadge(Profile->ProfileID(), FunctionUtils::Answer<QRVBadgeResult, FunctionBadgeResult>(
-                                                        std::move(done),
-                                                        [](const FunctionBadgeResult& reply, QRVBadgeResult& result) {
-                                                          result.Count = reply.Count;
-                                                        }));
+  SvcFriends->GetFriendsBadge(Profile->ProfileID(),
+                              FunctionUtils::Answer<QRVBadgeResult, FunctionBadgeResult>(
+                                  std::move(done), [](const FunctionBadgeResult& reply, QRVBadgeResult& result) {
+                                    result.Count = reply.Count;
+                                  }));
 }
 
 }  // namespace velkor::backend

@@ -37,8 +37,7 @@ class ISvcFriends {
                                   FunctionHandlers handlers) = 0;
   virtual void RemoveFriend(const std::string& profileId, const std::string& friendId, FunctionHandlers handlers) = 0;
   virtual void AcceptFriend(const std::string& profileId, const std::string& friendId, FunctionHandlers handlers) = 0;
-  virtual void ForceAddFriend(const std::string& profileId, const std::string& friendId,
-                              FunctionHandlers handlers) = 0;
+  virtual void ForceAddFriend(const std::string& profileId, const std::string& friendId, FunctionHandlers handlers) = 0;
   virtual void CheckFriendship(const std::string& profileId, const std::string& friendId,
                                FunctionHandlers handlers) = 0;
   virtual void GetFriendsBadge(const std::string& profileId, FunctionHandlers handlers) = 0;
