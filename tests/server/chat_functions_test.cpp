@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "server/functions/chat/chat_rules.h"
+#include "server/functions/chat/chat_store.h"
 #include "server/functions/inventory/inventory_store.h"
 #include "server/store/store.h"
 #include "tests/server/support/function_test.h"
@@ -16,6 +17,15 @@ constexpr std::string_view GLOBAL = "QRVGlobalChat";
 
 class ChatFunctions : public test::FunctionTest {
  protected:
+  void SetUp() override {
+    test::FunctionTest::SetUp();
+    ForgetRecentChatReads();
+  }
+  /// Writes rows as the chat's functions would not, and forgets what reads of them were kept.
+  void WriteDirectly(const std::function<void(Transaction&)>& write) {
+    test.store.Get().WriteNow(write);
+    ForgetRecentChatReads();
+  }
   Json Send(const Caller& caller, std::string_view chatId, Json fields) {
     auto body = Json::Object({{"ProfileID", Json()},
                               {"ChatID", std::string(chatId)},
@@ -43,11 +53,6 @@ class ChatFunctions : public test::FunctionTest {
     std::vector<std::string> texts;
     for (const auto& message : answer["Messages"].Items()) texts.push_back(message["ContentRawData"].StringOr());
     return texts;
-  }
-  /// Lets the next messages pass the send rate, as though its window had gone by.
-  void ForgetRecentSends() {
-    test.store.Get().WriteNow(
-        [](Transaction& db) { db.Execute("UPDATE chat_messages SET created_ms = created_ms - 60000"); });
   }
 };
 
@@ -154,7 +159,7 @@ TEST_F(ChatFunctions, ModeratorsBanAndDeleteOthersAuthorsEditOnlyTheirOwn) {
 }
 
 TEST_F(ChatFunctions, KeepsTheNewestThousandMessages) {
-  test.store.Get().WriteNow([&](Transaction& db) {
+  WriteDirectly([&](Transaction& db) {
     for (int seq = 1; seq <= 1000; ++seq) {
       db.Execute(
           "INSERT INTO chat_messages (message_id, chat_id, seq, content_type, target, visibility, state, sender_id, "
@@ -171,7 +176,7 @@ TEST_F(ChatFunctions, KeepsTheNewestThousandMessages) {
 }
 
 TEST_F(ChatFunctions, ExpiredMessagesGoButTheNewestHundredStay) {
-  test.store.Get().WriteNow([&](Transaction& db) {
+  WriteDirectly([&](Transaction& db) {
     const auto elevenDaysAgo = NowMs() - 11LL * 24 * 3600 * 1000;
     for (int seq = 1; seq <= 150; ++seq) {
       db.Execute(

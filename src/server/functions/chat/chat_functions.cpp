@@ -9,6 +9,8 @@
 // the same transaction.
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 
 #include "server/accounts/account_store.h"
 #include "server/accounts/secrets.h"
@@ -83,6 +85,57 @@ constexpr int MaxCustomDataBytes = 1024;
 constexpr int MaxIdLength = 128;
 constexpr int MaxBanHoursInChat = 24 * 365;
 // NOLINTEND(readability-identifier-naming)
+
+/// The newest messages of the public chats as a read found them, kept for a moment. Every player in the menus reads
+/// the global chat twice a second, and what it shows changes only with a write to it; this server forgets a chat's
+/// reads as soon as it writes to it, and another server's writes show within `KeepMs`.
+class RecentReads {
+ public:
+  static constexpr std::int64_t KeepMs = 100;
+
+  std::optional<Json> Find(const std::string& chatId, int count, std::int64_t nowMs) {
+    const std::lock_guard lock(_mutex);
+    const auto found = _reads.find({chatId, count});
+    if (found == _reads.end() || nowMs - found->second.readMs >= KeepMs) return std::nullopt;
+    return found->second.answer;
+  }
+  void Keep(const std::string& chatId, int count, const Json& answer, std::int64_t nowMs, std::uint64_t generation) {
+    const std::lock_guard lock(_mutex);
+    // A write since the read began makes what it found old already.
+    if (generation != _generation) return;
+    if (_reads.size() > MaxChats) _reads.clear();
+    _reads[{chatId, count}] = {nowMs, answer};
+  }
+  void ForgetAll() {
+    const std::lock_guard lock(_mutex);
+    ++_generation;
+    _reads.clear();
+  }
+  void Forget(const std::string& chatId) {
+    const std::lock_guard lock(_mutex);
+    ++_generation;
+    std::erase_if(_reads, [&](const auto& entry) { return entry.first.first == chatId; });
+  }
+  std::uint64_t Generation() {
+    const std::lock_guard lock(_mutex);
+    return _generation;
+  }
+
+ private:
+  static constexpr std::size_t MaxChats = 256;
+  struct Read {
+    std::int64_t readMs = 0;
+    Json answer;
+  };
+  std::mutex _mutex;
+  std::uint64_t _generation = 0;
+  std::map<std::pair<std::string, int>, Read> _reads;
+};
+
+RecentReads& PublicReads() {
+  static RecentReads reads;
+  return reads;
+}
 
 std::vector<ChatChannelRule>& ChannelRules() {
   static std::vector<ChatChannelRule> rules;
@@ -234,6 +287,7 @@ Json StoreMessage(Transaction& db, const ChatRules& rules, const NewMessage& mes
        taggedName.IsNull() ? Value() : Value(message.taggedId), taggedName, nowMs, message.body, message.customData,
        message.itemInstanceId.empty() ? Value() : Value(message.itemInstanceId)});
   TrimHistory(db, rules, message.chatId, message.access, nowMs);
+  PublicReads().Forget(message.chatId);
   return ReadMessage(db, messageId);
 }
 
@@ -300,6 +354,11 @@ Json GetMessagesFromChat(FunctionCall& call) {
   const auto& count = call.parameter["Count"];
   if (!count.IsInteger() || count.IntOr(0) < 1) return InvalidInput("\"Count\" is a whole number from 1");
   const auto limit = std::min(count.IntOr(1), MAX_HISTORY_LENGTH);
+  const bool shared = chat.membership.kind == ChatMembership::Kind::Public;
+  const auto generation = PublicReads().Generation();
+  if (shared) {
+    if (auto kept = PublicReads().Find(chat.chatId, limit, NowMs())) return std::move(*kept);
+  }
   auto rows = call.db.Query(
       fmt::format("SELECT {} FROM chat_messages WHERE chat_id = ? ORDER BY seq DESC LIMIT ?", MESSAGE_COLUMNS),
       {chat.chatId, limit});
@@ -314,7 +373,9 @@ Json GetMessagesFromChat(FunctionCall& call) {
   }
   auto messages = Json::Array();
   for (auto row = rows.rbegin(); row != rows.rend(); ++row) messages.Push(MessageOf(*row));
-  return Json::Object({{"Messages", std::move(messages)}});
+  auto answer = Json::Object({{"Messages", std::move(messages)}});
+  if (shared) PublicReads().Keep(chat.chatId, limit, answer, NowMs(), generation);
+  return answer;
 }
 
 /// The checked body of a player's message, or the error to answer with.
@@ -470,6 +531,7 @@ Json ModifyChatMessage(FunctionCall& call) {
   if (rules.automaticModeration) edit.body = Censor(edit.body, rules.badWords, rules.censorChar).text;
   call.db.Execute("UPDATE chat_messages SET content = ?, state = ? WHERE message_id = ?",
                   {edit.body, static_cast<int>(MessageState::MODIFIED), row.Text(0)});
+  PublicReads().Forget(chat.chatId);
   return Json::Object({{"ModifiedMessage", ReadMessage(call.db, row.Text(0))}});
 }
 
@@ -488,6 +550,7 @@ Json DeleteChatMessage(FunctionCall& call) {
   ReleaseOffers(call.db, "message_id = ?", {Value(row.Text(0))});
   call.db.Execute("UPDATE chat_messages SET content = '', state = ?, item_instance_id = NULL WHERE message_id = ?",
                   {static_cast<int>(MessageState::DELETED), row.Text(0)});
+  PublicReads().Forget(chat.chatId);
   return Json::Object({{"ModifiedMessage", ReadMessage(call.db, row.Text(0))}});
 }
 
@@ -640,6 +703,8 @@ const RegisterFunction registrations[] = {
 };
 
 }  // namespace
+
+void ForgetRecentChatReads() { PublicReads().ForgetAll(); }
 
 RegisterChatChannel::RegisterChatChannel(ChatChannelRule rule) { ChannelRules().push_back(std::move(rule)); }
 

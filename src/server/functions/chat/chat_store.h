@@ -44,6 +44,10 @@ struct ChatMembership {
 ChatMembership MembershipOf(Transaction& db, const ServerContent& content, std::string_view chatId,
                             std::string_view profileId);
 
+/// Forgets the public chats' recent reads that this server keeps for a moment, as a write to them does: for whatever
+/// writes messages other than the chat's own functions.
+void ForgetRecentChatReads();
+
 /// Whether the account may moderate the chats: an operator, or one the operators named.
 bool IsChatModerator(Transaction& db, const Caller& caller);
 
