@@ -26,7 +26,7 @@ class ChatFunctions : public test::FunctionTest {
     test.store.Get().WriteNow(write);
     ForgetRecentChatReads();
   }
-  Json Send(const Caller& caller, std::string_view chatId, Json fields) {
+  Json Send(const Caller& caller, std::string_view chatId, const Json& fields) {
     auto body = Json::Object({{"ProfileID", Json()},
                               {"ChatID", std::string(chatId)},
                               {"SenderProfileID", caller.profileId},
@@ -124,7 +124,7 @@ TEST_F(ChatFunctions, CensorsBadWordsAndBansTheirSender) {
 TEST_F(ChatFunctions, ModeratorsBanAndDeleteOthersAuthorsEditOnlyTheirOwn) {
   const auto posted = Say(bee, GLOBAL, "typo hre");
   const auto messageId = posted["Message"]["MessageID"].StringOr();
-  const auto change = [&](const Caller& who, std::string_view function, Json extra = Json::Object()) {
+  const auto change = [&](const Caller& who, std::string_view function, const Json& extra = Json::Object()) {
     auto body = Json::Object({{"ProfileID", who.profileId}, {"ChatID", std::string(GLOBAL)}, {"MessageID", messageId}});
     body.Merge(extra);
     return Run(who, std::string(function), std::move(body));

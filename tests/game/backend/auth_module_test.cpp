@@ -140,7 +140,7 @@ FunctionPostLoginResult PostLogin(bool newPlayer) {
   reply.ClanID = "clan-1";
   reply.ClanRoleID = "officer";
   reply.PlayerLevelInfo.CurrentLevel = 3;
-  reply.ProfileChatData = Json::Object({{"IsModerator", true}});
+  reply.ProfileChatData.IsModerator = true;
   reply.Recipes = Json::Object({{"Recipes", Json::Object({{"r", Json::Object({{"ItemIdToGraft", "f-16"}})}})}});
   reply.CategoriesResult = {{"jet", "Jets"}};
   reply.ItemsResult.catalog = Json::Array({Json::Object({{"ItemId", "f-16"}})});

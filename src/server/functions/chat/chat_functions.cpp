@@ -88,22 +88,22 @@ constexpr int MaxBanHoursInChat = 24 * 365;
 
 /// The newest messages of the public chats as a read found them, kept for a moment. Every player in the menus reads
 /// the global chat twice a second, and what it shows changes only with a write to it; this server forgets a chat's
-/// reads as soon as it writes to it, and another server's writes show within `KeepMs`.
+/// reads as soon as it writes to it, and another server's writes show within `KEEP_MS`.
 class RecentReads {
  public:
-  static constexpr std::int64_t KeepMs = 100;
+  static constexpr std::int64_t KEEP_MS = 100;
 
   std::optional<Json> Find(const std::string& chatId, int count, std::int64_t nowMs) {
     const std::lock_guard lock(_mutex);
     const auto found = _reads.find({chatId, count});
-    if (found == _reads.end() || nowMs - found->second.readMs >= KeepMs) return std::nullopt;
+    if (found == _reads.end() || nowMs - found->second.readMs >= KEEP_MS) return std::nullopt;
     return found->second.answer;
   }
   void Keep(const std::string& chatId, int count, const Json& answer, std::int64_t nowMs, std::uint64_t generation) {
     const std::lock_guard lock(_mutex);
     // A write since the read began makes what it found old already.
     if (generation != _generation) return;
-    if (_reads.size() > MaxChats) _reads.clear();
+    if (_reads.size() > MAX_CHATS) _reads.clear();
     _reads[{chatId, count}] = {nowMs, answer};
   }
   void ForgetAll() {
@@ -122,7 +122,7 @@ class RecentReads {
   }
 
  private:
-  static constexpr std::size_t MaxChats = 256;
+  static constexpr std::size_t MAX_CHATS = 256;
   struct Read {
     std::int64_t readMs = 0;
     Json answer;
@@ -294,12 +294,12 @@ Json StoreMessage(Transaction& db, const ChatRules& rules, const NewMessage& mes
 /// Both members' dialog rows follow a private message; the receiver's counts it as unread.
 void NoteDialog(Transaction& db, std::string_view senderId, std::string_view partnerId, std::string_view messageId,
                 std::int64_t nowMs) {
-  constexpr std::string_view upsert =
+  constexpr std::string_view UPSERT =
       "INSERT INTO chat_dialogs (profile_id, partner_id, last_message_id, last_ms, unread) VALUES (?, ?, ?, ?, ?) "
       "ON CONFLICT (profile_id, partner_id) DO UPDATE SET last_message_id = excluded.last_message_id, "
       "last_ms = excluded.last_ms, unread = chat_dialogs.unread + excluded.unread";
-  db.Execute(upsert, {senderId, partnerId, messageId, nowMs, 0});
-  db.Execute(upsert, {partnerId, senderId, messageId, nowMs, 1});
+  db.Execute(UPSERT, {senderId, partnerId, messageId, nowMs, 0});
+  db.Execute(UPSERT, {partnerId, senderId, messageId, nowMs, 1});
 }
 
 // ---- bans ----
@@ -586,7 +586,8 @@ Json BanProfileInChat(FunctionCall& call) {
                                                                std::to_string(hours.IntOr(0)), reason});
     StoreMessage(call.db, rules, notice, now);
   }
-  return BanDetail(*ActiveBan(call.db, chatId, banned, now));
+  const auto ban = ActiveBan(call.db, chatId, banned, now);
+  return ban ? BanDetail(*ban) : FunctionError(ErrorCode::UNKNOWN, "The ban was not kept");
 }
 
 Json GetChatStickersPack(FunctionCall& call) {

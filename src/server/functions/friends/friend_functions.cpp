@@ -101,7 +101,7 @@ std::optional<Json> Befriend(Transaction& db, const FriendLimits& limits, std::s
 
 /// The other player the call names, checked: an account that is not the acting one.
 std::variant<std::string, Json> OtherProfile(FunctionCall& call, std::string_view self) {
-  const auto other = call.parameter["FriendProfileID"].StringOr();
+  auto other = call.parameter["FriendProfileID"].StringOr();
   if (other.empty() || other == self) return InvalidInput("\"FriendProfileID\" names another player");
   if (!FindAccount(call.db, other)) {
     return FunctionError(ErrorCode::UNKNOWN, "User not found", ServiceError::AccountNotFound);

@@ -13,6 +13,7 @@
 #include "game/backend/core/format/function_records.h"
 #include "game/backend/core/format/qrv_error.h"
 #include "game/backend/core/profile/level_records.h"
+#include "game/backend/social/chat/chat_rights.h"
 #include "protocol/accounts.h"
 #include "protocol/functions.h"
 
@@ -116,7 +117,7 @@ struct FunctionPostLoginResult {
   LevelInfo PlayerLevelInfo;
   protocol::CatalogResult ItemsResult;
   std::map<std::string, std::string> CategoriesResult;
-  Json ProfileChatData;  ///< the chat module reads it
+  backend::ProfileChatData ProfileChatData;
   Json ClanEntity;
   bool OverridedNewPlayerValue = false;
   Json Recipes;

@@ -190,7 +190,7 @@ void QRVAuthModule::LoginPostProcess(const AuthCallback<QRVLoginResult>& callbac
   if (AuthData->PreloadTitleData) titleData.ParseData(TitleDataOf(result.Result));
   profile.ParseClanInfo(reply.ClanID, reply.ClanEntity);
   Get<QRVClanModule>().ParseClanInfo(reply.ClanID, reply.ClanRoleID, reply.ClanEntity);
-  Get<QRVChatModule>().ParseChatData(reply.ProfileChatData);
+  Get<QRVChatModule>().ProfileChatData = reply.ProfileChatData;
 
   if (AuthData->AutoLogin && result.Credential) Credential::Save(*result.Credential);
   _onLogin(result);

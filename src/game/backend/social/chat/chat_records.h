@@ -17,6 +17,7 @@
 #include "game/backend/core/notifications/notification_records.h"
 #include "game/backend/core/profile/profile_records.h"
 #include "game/backend/core/rewards/reward_object.h"
+#include "game/backend/social/chat/chat_rights.h"
 
 namespace velkor::backend {
 
@@ -74,28 +75,6 @@ struct ChatDialogEntry {
   int BadgeCount = 0;
 
   void Describe(RecordFields& fields) { VELKOR_FIELDS(fields, InterlocutorProfile, LastMessage, BadgeCount); }
-};
-
-struct ChatBanDetail {
-  std::string ChatID;
-  std::optional<DateTime> BannedUntil;
-  std::string BannedByModeratorID;
-  std::string Reason;
-
-  void Describe(RecordFields& fields) { VELKOR_FIELDS(fields, ChatID, BannedUntil, BannedByModeratorID, Reason); }
-};
-
-/// The player's chat rights, from the login.
-struct ProfileChatData {
-  bool IsModerator = false;
-  std::optional<std::map<std::string, ChatBanDetail>> BanDictionary;
-
-  void Describe(RecordFields& fields) { VELKOR_FIELDS(fields, IsModerator, BanDictionary); }
-
-  /// A ban for the chat that lasts past `serverTime`.
-  bool IsBanned(const std::string& chatId, DateTime serverTime) const;
-  const ChatBanDetail* GetBanDetail(const std::string& chatId) const;
-  void AddBan(const std::string& chatId, const ChatBanDetail& ban);
 };
 
 // ---- what callers ask ----

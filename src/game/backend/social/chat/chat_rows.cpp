@@ -278,7 +278,7 @@ void StickerDrawer::Awake() {
 
 void StickerDrawer::Configure(std::function<void(const ChatSticker&)> action, Ref<ToggleGroup> group) {
   SelectAction = std::move(action);
-  if (Toggle) Toggle->group = std::move(group);
+  if (Toggle) Toggle->group = group;
 }
 
 void StickerDrawer::Display(const ChatSticker& sticker) {
@@ -301,7 +301,7 @@ void SimpleItemDrawer::Awake() {
 
 void SimpleItemDrawer::Configure(std::function<void(const ItemEntry&)> action, Ref<ToggleGroup> group) {
   SelectAction = std::move(action);
-  if (Toggle) Toggle->group = std::move(group);
+  if (Toggle) Toggle->group = group;
 }
 
 void SimpleItemDrawer::Display(const ItemEntry& item) {

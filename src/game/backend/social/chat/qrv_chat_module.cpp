@@ -256,9 +256,10 @@ Task<> ChatInstance::CheckNewMessages(std::shared_ptr<bool> alive) {
     ChatModule->GetMessagesFromChat(_chatId, NewMessageCompareCount,
                                     [reply](const QRVGetMessagesFromChatResult& result) { *reply = result; });
     co_await Until([reply, alive] { return reply->has_value() || !*alive; });
-    if (!*alive) co_return;
-    if (!(*reply)->IsSuccess) continue;
-    if (!TakeNewMessages((*reply)->Messages)) {
+    if (!*alive || !reply->has_value()) co_return;
+    const auto& answer = **reply;
+    if (!answer.IsSuccess) continue;
+    if (!TakeNewMessages(answer.Messages)) {
       // The reload's history takes the place of the list, newest messages and all.
       auto reloaded = std::make_shared<bool>(false);
       GetChatHistory([reloaded](const QRVGetMessagesFromChatResult&) { *reloaded = true; });
@@ -358,17 +359,6 @@ void QRVChatModule::OnLogout() {
   }
   _handedOut.clear();
   ChatCache = {};
-}
-
-void QRVChatModule::ParseChatData(const Json& data) {
-  if (!data.IsObject()) return;
-  try {
-    backend::ProfileChatData parsed;
-    JsonPlugin::FromJsonValue(data, parsed);
-    ProfileChatData = std::move(parsed);
-  } catch (const std::exception& problem) {
-    Log::Warning("[QRVChatModule] The chat data of the login could not be read: {}", problem.what());
-  }
 }
 
 bool QRVChatModule::IsModerator() const { return ProfileChatData && ProfileChatData->IsModerator; }
@@ -478,7 +468,7 @@ FunctionSendChatMessageRequest QRVChatModule::PrivateBody(const std::string& oth
   return body;
 }
 
-void QRVChatModule::Send(FunctionSendChatMessageRequest body, ChatCallback<QRVSendChatMessageResult> done) {
+void QRVChatModule::Send(const FunctionSendChatMessageRequest& body, ChatCallback<QRVSendChatMessageResult> done) {
   SvcChat->SendMessage(body, SendAnswer(std::move(done)));
 }
 
@@ -487,7 +477,7 @@ void QRVChatModule::SendTextMessageToGroupChat(const std::string& chatId, const 
   auto body = GroupBody(chatId, request);
   body.ContentType = MessageContent::MESSAGE;
   body.MessageBody = request.MessageBody;
-  Send(std::move(body), std::move(done));
+  Send(body, std::move(done));
 }
 
 void QRVChatModule::SendStickerMessageToGroupChat(const std::string& chatId,
@@ -496,7 +486,7 @@ void QRVChatModule::SendStickerMessageToGroupChat(const std::string& chatId,
   auto body = GroupBody(chatId, request);
   body.ContentType = MessageContent::STICKER;
   body.StickerID = request.StickerID;
-  Send(std::move(body), std::move(done));
+  Send(body, std::move(done));
 }
 
 void QRVChatModule::SendItemMessageToGroupChat(const std::string& chatId, const QRVSendItemMessageRequest& request,
@@ -504,7 +494,7 @@ void QRVChatModule::SendItemMessageToGroupChat(const std::string& chatId, const 
   auto body = GroupBody(chatId, request);
   body.ContentType = MessageContent::ITEM;
   body.ItemInstanceID = request.InstanceID;
-  Send(std::move(body), std::move(done));
+  Send(body, std::move(done));
 }
 
 void QRVChatModule::SendTextMessageToPrivateChat(const std::string& otherProfileId,
@@ -513,7 +503,7 @@ void QRVChatModule::SendTextMessageToPrivateChat(const std::string& otherProfile
   auto body = PrivateBody(otherProfileId, request);
   body.ContentType = MessageContent::MESSAGE;
   body.MessageBody = request.MessageBody;
-  Send(std::move(body), std::move(done));
+  Send(body, std::move(done));
 }
 
 void QRVChatModule::SendStickerMessageToPrivateChat(const std::string& otherProfileId,
@@ -522,7 +512,7 @@ void QRVChatModule::SendStickerMessageToPrivateChat(const std::string& otherProf
   auto body = PrivateBody(otherProfileId, request);
   body.ContentType = MessageContent::STICKER;
   body.StickerID = request.StickerID;
-  Send(std::move(body), std::move(done));
+  Send(body, std::move(done));
 }
 
 void QRVChatModule::SendItemMessageToPrivateChat(const std::string& otherProfileId,
@@ -531,7 +521,7 @@ void QRVChatModule::SendItemMessageToPrivateChat(const std::string& otherProfile
   auto body = PrivateBody(otherProfileId, request);
   body.ContentType = MessageContent::ITEM;
   body.ItemInstanceID = request.InstanceID;
-  Send(std::move(body), std::move(done));
+  Send(body, std::move(done));
 }
 
 void QRVChatModule::ChangeMessageText(const std::string& messageId, const std::string& chatId, const std::string& text,

@@ -206,8 +206,6 @@ class QRVChatModule final : public QRVModule, public IQRVChat {
   void SetServerID(const std::string& id) override { ServerID = id; }
   void SetRegion(const std::string& region) override { RegionID = region; }
   void ParseChatData(const backend::ProfileChatData& data) { ProfileChatData = data; }
-  /// The chat data of the login's reply; what cannot be read counts as none.
-  void ParseChatData(const Json& data);
   std::string GetChatID(ChatTitle title) const override;
   std::string GetChatIdBetweenTwoProfiles(const std::string& first, const std::string& second) const override;
   std::vector<ChatTitle> GetChatTitles() const override;
@@ -261,7 +259,7 @@ class QRVChatModule final : public QRVModule, public IQRVChat {
   FunctionSendChatMessageRequest GroupBody(const std::string& chatId, const QRVSendChatMessageRequest& request) const;
   FunctionSendChatMessageRequest PrivateBody(const std::string& otherProfileId,
                                              const QRVSendChatMessageRequest& request) const;
-  void Send(FunctionSendChatMessageRequest body, ChatCallback<QRVSendChatMessageResult> done);
+  void Send(const FunctionSendChatMessageRequest& body, ChatCallback<QRVSendChatMessageResult> done);
 
   /// Every instance handed out, so that a logout stops the polls of those still open.
   std::vector<std::weak_ptr<ChatInstance>> _handedOut;
