@@ -256,10 +256,10 @@ Task<> ChatInstance::CheckNewMessages(std::shared_ptr<bool> alive) {
     ChatModule->GetMessagesFromChat(_chatId, NewMessageCompareCount,
                                     [reply](const QRVGetMessagesFromChatResult& result) { *reply = result; });
     co_await Until([reply, alive] { return reply->has_value() || !*alive; });
-    if (!*alive || !reply->has_value()) co_return;
-    const auto& answer = **reply;
-    if (!answer.IsSuccess) continue;
-    if (!TakeNewMessages(answer.Messages)) {
+    const std::optional<QRVGetMessagesFromChatResult> answer = std::move(*reply);
+    if (!*alive || !answer) co_return;
+    if (!answer->IsSuccess) continue;
+    if (!TakeNewMessages(answer->Messages)) {
       // The reload's history takes the place of the list, newest messages and all.
       auto reloaded = std::make_shared<bool>(false);
       GetChatHistory([reloaded](const QRVGetMessagesFromChatResult&) { *reloaded = true; });
