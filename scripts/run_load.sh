@@ -64,6 +64,9 @@ load --logins 1 >"$work/logins.out"
 # Purchases are writes: each charges, grants and commits, grouped by the writer.
 load --purchases 1 >"$work/purchases.out"
 load --purchases 1 --rate 500 >"$work/purchases-paced.out"
+# The chat: every client polls the global chat's newest ten messages twice a second, as an open chat window does.
+load --rate $((clients * 2)) --function GetMessagesFromChat --parameter '{"ChatID": "QRVGlobalChat", "Count": 10}' \
+  >"$work/chat.out"
 figure() { awk -v name="$2" '$1 == name { print $2 }' "$work/$1.out"; }
 
 # wrk drives the same call with one session, on as many connections.
@@ -155,7 +158,10 @@ boughtPaced=$(figure purchases-paced calls_per_second)
 boughtP99=$(figure purchases-paced call_p99_ms)
 row "store purchase p99 ms at $boughtPaced a second" "$boughtP99" 50 "$(verdict "$boughtP99" 50 most)"
 row "store purchase p99 ms, each client buying at once" "$(figure purchases call_p99_ms)" - "(queueing: clients/rate)"
-failed=$(($(figure fast failures) + $(figure paced failures) + $(figure logins failures)))
+polled=$(figure chat calls_per_second)
+chatP99=$(figure chat call_p99_ms)
+row "chat poll p99 ms at $polled polls a second" "$chatP99" 50 "$(verdict "$chatP99" 50 most)"
+failed=$(($(figure fast failures) + $(figure paced failures) + $(figure logins failures) + $(figure chat failures)))
 failed=$((failed + $(figure purchases failures) + $(figure purchases-paced failures)))
 row "failed calls (velkor-load)" "$failed" 0 ""
 [[ -z $wrkErrors ]] || echo "wrk: $wrkErrors"

@@ -3,7 +3,7 @@
 // session, then cloud-function calls for the given time. Prints what it measured, one "name value" line each.
 //
 //   velkor-load --port P [--clients N] [--seconds S] [--rate R]
-//               [--function NAME|--logins 1|--purchases 1|--board top|around] [--threads T]
+//               [--function NAME [--parameter JSON]|--logins 1|--purchases 1|--board top|around] [--threads T]
 //
 // With --logins the clients log in again and again for the given time, in place of calling a function. With
 // --purchases each client first adds gold to its account, as much as the server lets a new account's game report
@@ -48,7 +48,7 @@ using Clock = std::chrono::steady_clock;
 
 // NOLINTBEGIN(readability-identifier-naming): the names this program has always used
 // Bounds that keep a run from turning into something else.
-constexpr int MOST_CLIENTS = 10000;
+constexpr int MOST_CLIENTS = 25000;
 constexpr int MOST_SECONDS = 120;
 
 struct Options {
@@ -61,6 +61,7 @@ struct Options {
   bool purchases = false;
   std::string board;  ///< "top" or "around", or empty
   std::string function = "CheckHealth";
+  Json parameter = Json::Object();  ///< of the function, as --parameter gives it
 };
 
 // What --purchases buys, at the store's price, and the gold each client starts with.
@@ -242,7 +243,7 @@ class Client : public std::enable_shared_from_this<Client> {
       return;
     }
     if (!_options.board.empty()) return ReadBoard();
-    const Json body = protocol::ToJson(protocol::ExecuteFunctionRequest{_options.function, Json::Object()});
+    const Json body = protocol::ToJson(protocol::ExecuteFunctionRequest{_options.function, _options.parameter});
     Send("ExecuteFunction", body, _token, [self = shared_from_this()](int status, const Json& reply) {
       if (status != 200 || reply["data"].Has("Error")) {
         return self->Fail(fmt::format("{}: {} {}", self->_options.function, status, reply.Dump()));
@@ -310,7 +311,7 @@ class Client : public std::enable_shared_from_this<Client> {
 [[noreturn]] void Refuse(std::string_view why) {
   std::fprintf(stderr,
                "velkor-load: %.*s\nusage: velkor-load --port P [--clients N] [--seconds S] [--rate R] "
-               "[--function NAME|--logins 1|--purchases 1|--board top|around] [--threads T]\n",
+               "[--function NAME [--parameter JSON]|--logins 1|--purchases 1|--board top|around] [--threads T]\n",
                static_cast<int>(why.size()), why.data());
   std::exit(2);
 }
@@ -348,6 +349,10 @@ Options ReadSwitches(int argc, char** argv) {
       options.board = value;
     } else if (name == "--function") {
       options.function = value;
+    } else if (name == "--parameter") {
+      auto parameter = Json::TryParse(value);
+      if (!parameter || !parameter->IsObject()) Refuse("--parameter is a JSON object");
+      options.parameter = std::move(*parameter);
     } else {
       Refuse(fmt::format("unknown switch {}", name));
     }

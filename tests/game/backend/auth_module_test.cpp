@@ -140,7 +140,7 @@ FunctionPostLoginResult PostLogin(bool newPlayer) {
   reply.ClanID = "clan-1";
   reply.ClanRoleID = "officer";
   reply.PlayerLevelInfo.CurrentLevel = 3;
-  reply.ProfileChatData = Json::Object({{"Muted", false}});
+  reply.ProfileChatData.IsModerator = true;
   reply.Recipes = Json::Object({{"Recipes", Json::Object({{"r", Json::Object({{"ItemIdToGraft", "f-16"}})}})}});
   reply.CategoriesResult = {{"jet", "Jets"}};
   reply.ItemsResult.catalog = Json::Array({Json::Object({{"ItemId", "f-16"}})});
@@ -340,7 +340,7 @@ TEST_F(AuthModuleTest, ALoginIsHandedOverAndSavedBeforeItIsAnnouncedAndAnswered)
   EXPECT_EQ(profile.CachedLevelInfo().CurrentLevel, 3);
   EXPECT_EQ(profile.ClanID(), "clan-1");
   EXPECT_EQ(QRVModule::Get<QRVClanModule>().CurrentRoleID(), "officer");
-  EXPECT_EQ(QRVModule::Get<QRVChatModule>().ProfileChatData["Muted"].BoolOr(true), false);
+  EXPECT_TRUE(QRVModule::Get<QRVChatModule>().IsModerator());
   EXPECT_EQ(QRVModule::Get<QRVItemsModule>().Recipes.GetRecipe("r")->ItemIdToGraft, "f-16");
   EXPECT_EQ(QRVModule::Get<QRVTitleDataModule>().TitleCache.at("Motd").RawData, R"({"Text": "Fly safe"})");
 }

@@ -150,13 +150,46 @@ RewardObject Gold(std::uint32_t amount) {
   return reward;
 }
 
+/// A chat with no dialogs and nothing unread, answered at once.
+class EmptyChat final : public ISvcChat {
+ public:
+  void ClearDialogEntryBadge(const std::string&, const std::string&, FunctionHandlers) override {}
+  void GetMessages(const std::string&, int, FunctionHandlers) override {}
+  void SendMessage(const FunctionSendChatMessageRequest&, FunctionHandlers) override {}
+  void ChangeMessageText(const std::string&, const std::string&, const std::string&, const std::string&,
+                         FunctionHandlers) override {}
+  void DeleteMessageText(const std::string&, const std::string&, const std::string&, FunctionHandlers) override {}
+  void BanProfileInChat(const std::string&, const std::string&, const std::string&, int, const std::string&,
+                        FunctionHandlers) override {}
+  void GetStickersPack(FunctionHandlers) override {}
+  void ClaimItemFromMessage(const std::string&, const std::string&, const std::string&, FunctionHandlers) override {}
+  void GetDialogList(const std::string&, FunctionHandlers handlers) override {
+    handlers.onSuccess(Reply("GetDialogList", Json::Object({{"DialogList", Json::Array()}})));
+  }
+  void GetDialogBadge(const std::string&, FunctionHandlers handlers) override {
+    handlers.onSuccess(Reply("GetDialogDialogBadge", Json::Object({{"Count", 0}})));
+  }
+
+ private:
+  static protocol::ExecuteFunctionResult Reply(std::string_view function, const Json& body) {
+    protocol::ExecuteFunctionResult reply;
+    reply.functionName = std::string(function);
+    reply.functionResult = Json(Compressor::Compress(body.Dump()));
+    return reply;
+  }
+};
+
 class InboxWindow : public testing::Test {
  protected:
   InboxWindow() {
+    chat.SvcChat = &emptyChat;
     module.SvcNotification = &inbox;
     collected = module.OnRewardCollected.Connect([this](const GrantRewardResult&) { events.push_back("collected"); });
   }
-  ~InboxWindow() override { module.SvcNotification = &SvcExecuter::Get<SvcNotification>(); }
+  ~InboxWindow() override {
+    module.SvcNotification = &SvcExecuter::Get<SvcNotification>();
+    chat.SvcChat = &SvcExecuter::Get<SvcChat>();
+  }
 
   /// The window shown as the menus' button shows it, with the inbox's answers in.
   void Open() {
@@ -195,7 +228,9 @@ class InboxWindow : public testing::Test {
 
   TestWorld world;
   FakeInbox inbox;
+  EmptyChat emptyChat;
   QRVNotificationModule& module = QRVModule::Get<QRVNotificationModule>();
+  QRVChatModule& chat = QRVModule::Get<QRVChatModule>();
   Ref<NotificationWindow> window;
   std::vector<std::string> events;
   Connection collected;
@@ -399,7 +434,7 @@ TEST(NotificationAdapter, EachOperationCallsItsFunction) {
 
 class MessagePopups : public testing::Test {
  protected:
-  ~MessagePopups() override { chat.ProfileChatData = Json(); }
+  ~MessagePopups() override { chat.ProfileChatData.reset(); }
 
   Ref<MessagePopup> ShowFor(const ChatMessage& message) {
     PopupViewer::ShowMessagePopup(message, [this](const ChatMessage& changed) { modified.push_back(changed); });
@@ -435,7 +470,7 @@ TEST_F(MessagePopups, WhatTheViewerMayDoDependsOnWhoseMessageItIsAndWhoLooks) {
   // The popup compares the sender with the player's profile id, which is empty while logged out.
   const auto popup = ShowFor(From(""));
   EXPECT_EQ(Buttons(*popup), "EditMessage Delete") << "one's own text message";
-  chat.ProfileChatData = Json::Object({{"IsModerator", true}});
+  chat.ProfileChatData = ProfileChatData{true, std::nullopt};
   popup->DisplayPopup();
   EXPECT_EQ(Buttons(*popup), "EditMessage Delete") << "no ban of oneself, even for a moderator";
 
@@ -444,7 +479,7 @@ TEST_F(MessagePopups, WhatTheViewerMayDoDependsOnWhoseMessageItIsAndWhoLooks) {
   EXPECT_EQ(popup->MessageContent->GetText(), "") << "a sticker has no text";
   EXPECT_EQ(popup->DisplayName->GetText(), "Bee");
 
-  chat.ProfileChatData = Json();
+  chat.ProfileChatData.reset();
   ShowFor(From("BEE"));
   EXPECT_EQ(Buttons(*popup), "Profile");
 
@@ -456,7 +491,7 @@ TEST_F(MessagePopups, WhatTheViewerMayDoDependsOnWhoseMessageItIsAndWhoLooks) {
 }
 
 TEST_F(MessagePopups, AModeratorsLongPressOffersABanOfThreeHours) {
-  chat.ProfileChatData = Json::Object({{"IsModerator", true}});
+  chat.ProfileChatData = ProfileChatData{true, std::nullopt};
   const auto row = world.SpawnJson(R"({"components": {"backend::LongClickTrigger": {"LongClickSeconds": 0.5}}})");
   const auto trigger = row->GetComponent<LongClickTrigger>();
   trigger->Listen(trigger->OnLongClick, [this] { ShowFor(From("BEE")); });

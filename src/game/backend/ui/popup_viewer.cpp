@@ -9,6 +9,7 @@
 #include "game/backend/economy/ui/item_info.h"
 #include "game/backend/social/clan/qrv_clan_module.h"
 #include "game/backend/ui/clan/clan_windows.h"
+#include "game/backend/social/chat/chat_rows.h"
 #include "game/backend/ui/message_popup.h"
 #include "game/backend/ui/profile/profile_windows.h"
 #include "game/backend/ui/reward_drawer.h"
@@ -122,6 +123,14 @@ void PopupViewer::ShowRewardPopup(const RewardObject& reward) {
 
 void PopupViewer::ShowMessagePopup(const ChatMessage& message, std::function<void(const ChatMessage&)> modifyAction) {
   if (const auto popup = Show<MessagePopup>(Prefabs().MessagePopup)) popup->Show(message, std::move(modifyAction));
+}
+
+void PopupViewer::ShowStickersPopup(std::function<void(const ChatSticker&)> select) {
+  if (const auto popup = Show<SelectStickerPopup>(Prefabs().StickersPopup)) popup->Show(std::move(select));
+}
+
+void PopupViewer::ShowItemsPopup(std::function<void(const std::shared_ptr<QRVInventoryItem>&)> select) {
+  if (const auto popup = Show<SelectItemPopup>(Prefabs().ItemsPopup)) popup->Show(std::move(select));
 }
 
 void PopupViewer::ShowEditTextPopup(const EditTextPopupRequest& request) {

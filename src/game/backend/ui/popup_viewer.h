@@ -107,8 +107,10 @@ class PopupViewer {
   static void ShowClanInfo(const std::string& clanId);
   /// The role picker for one member, with the member's current role chosen.
   static void ShowChangeRolePopup(const ChangeRolePopupRequest& request);
-  // TODO(chat): `ShowStickersPopup`; TODO(social):
-  // `ShowItemsPopup`, with the modules that own their forms.
+  /// The sticker picker; `select` gets the sticker the player sends.
+  static void ShowStickersPopup(std::function<void(const ChatSticker&)> select);
+  /// The picker of the player's items that are not equipped; `select` gets the item the player sends.
+  static void ShowItemsPopup(std::function<void(const std::shared_ptr<QRVInventoryItem>&)> select);
 };
 
 }  // namespace velkor::backend

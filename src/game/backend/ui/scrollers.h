@@ -158,16 +158,19 @@ class PreloadScroller : public Component {
   Ref<ScrollView> scroll;  // NOLINT(readability-identifier-naming): the name the Part gives it
 
  private:
+  /// Makes the pool on first use; a pool made larger since gets the rows it lacks.
   void Init() {
-    if (IsInited) return HideAll();
-    if (const auto view = Scroll()) {
-      Listen(view->scrolled, [this] { OnScrollMove(); });
-      Listen(view->dragBegan, [this] { OnBeginDrag(); });
-      Listen(view->dragEnded, [this] { OnEndDrag(); });
-      if (view->content) Layout = view->content->template GetComponent<StackLayout>();
+    if (IsInited) HideAll();
+    if (!IsInited) {
+      if (const auto view = Scroll()) {
+        Listen(view->scrolled, [this] { OnScrollMove(); });
+        Listen(view->dragBegan, [this] { OnBeginDrag(); });
+        Listen(view->dragEnded, [this] { OnEndDrag(); });
+        if (view->content) Layout = view->content->template GetComponent<StackLayout>();
+      }
     }
     IsInited = true;
-    for (int i = 0; i < PoolCount; ++i) {
+    while (static_cast<int>(PoolItems.size()) < PoolCount) {
       const auto row = Instantiate(UIPrefab, Root);
       if (row) row->SetActive(false);
       PoolItems.push_back(row);

@@ -8,6 +8,7 @@
 #include "game/backend/economy/store/store_window.h"
 #include "game/backend/economy/ui/economy_prefabs.h"
 #include "game/backend/ui/clan/clan_avatars.h"
+#include "game/backend/social/friends/friends_windows.h"
 #include "game/backend/ui/matchmaking/matchmaking_windows.h"
 #include "game/backend/ui/ui_view.h"
 
@@ -49,7 +50,7 @@ void LobbyIsland::ClickHandler() {
     case WindowID::EVENTS: UIView::ShowWindow(QRVScriptable::Get<EventsPrefabs>().EventWindow); break;
     case WindowID::SHOP: UIView::ShowWindow(QRVScriptable::Get<StorePrefabs>().StoreWindows); break;
     case WindowID::FORGE: UIView::ShowWindow(QRVScriptable::Get<CraftPrefabs>().CraftWindow); break;
-    case WindowID::FRIENDS:  // TODO(friends): `FriendsWindow` of `FriendsPrefabs`
+    case WindowID::FRIENDS: UIView::ShowWindow(QRVScriptable::Get<FriendsPrefabs>().FriendsWindow); break;
     case WindowID::MATCHMAKING: UIView::ShowWindow(QRVScriptable::Get<MatchmakingPrefabs>().MatchmakingWindow); break;
     case WindowID::CLAN: UIView::ShowWindow(QRVScriptable::Get<ClanPrefabs>().WindowLoader); break;
     case WindowID::NONE: break;

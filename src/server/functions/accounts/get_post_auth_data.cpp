@@ -6,9 +6,11 @@
 #include "server/accounts/account_store.h"
 #include "server/content/server_content.h"
 #include "server/functions/clans/clan_store.h"
+#include "server/functions/chat/chat_store.h"
 #include "server/functions/cloud_function.h"
 #include "server/functions/items/item_rules.h"
 #include "server/functions/profile/profile_levels.h"
+#include "server/functions/profile/profile_store.h"
 #include "server/store/store.h"
 
 namespace velkor::server {
@@ -60,9 +62,8 @@ Json GetPostAuthData(FunctionCall& call) {
                               {"DisplayName", account->displayName},
                               {"OverridedNewPlayerValue", newPlayer},
                               {"RequestRaw", parameter.Dump()}});
-  // TODO(social): the profile module fills the avatar (when "PreloadAccountData" asks for it), and the chat module the
-  // chat data.
-  result.Set("AvatarID", "");
+  result.Set("AvatarID",
+             parameter["PreloadAccountData"].BoolOr(false) ? ReadAvatar(call.db, account->profileId).avatarId : "");
   const auto clan = ClanOfProfile(call.db, account->profileId);
   result.Set("ClanID", clan ? clan->clanId : std::string());
   result.Set("ClanRoleID", clan ? clan->roleId : std::string());
@@ -70,7 +71,7 @@ Json GetPostAuthData(FunctionCall& call) {
              parameter["PreloadPlayerLevel"].BoolOr(false)
                  ? LevelRecord(call.content, account->profileId, ProfileExperience(call.db, account->profileId))
                  : Json::Object());
-  result.Set("ProfileChatData", Json::Object());
+  result.Set("ProfileChatData", ProfileChatData(call.db, call.caller, NowMs()));
   result.Set(
       "ClanEntity",
       clan ? ClanEntity(call.db, call.content, clan->clanId, ClanEntityShown(), account->profileId).value_or(Json())

@@ -17,6 +17,7 @@
 #include "server/content/server_content.h"
 #include "server/functions/clans/clan_store.h"
 #include "server/functions/cloud_function.h"
+#include "server/functions/friends/friend_store.h"
 #include "server/functions/leaderboards/statistics_store.h"
 #include "server/functions/profile/profile_store.h"
 #include "server/store/store.h"
@@ -530,12 +531,32 @@ Json GetFriendsLeaderboard(FunctionCall& call) {
   auto opened = OpenBoard(call.db, request.rule, call.parameter["Version"]);
   if (auto* error = std::get_if<Json>(&opened)) return std::move(*error);
   const auto& board = std::get<Board>(opened);
-  // TODO(friends): rank the profile's friends beside it once the server keeps friend lists; until then the board
-  // among friends holds the profile alone, first.
-  const auto own = StandingOf(call.db, board, request.profileId);
+  // The profile among its friends, ranked as on the whole board; whoever has no row on it is left out.
+  auto members = FriendsOf(call.db, request.profileId);
+  members.push_back(request.profileId);
+  struct Friend {
+    std::string profileId;
+    Standing standing;
+  };
+  std::vector<Friend> ranked;
+  for (const auto& id : members) {
+    if (auto standing = StandingOf(call.db, board, id); standing.key) ranked.push_back({id, standing});
+  }
+  std::ranges::sort(ranked, [](const Friend& a, const Friend& b) { return a.standing.position < b.standing.position; });
   auto rows = Json::Array();
-  if (own.key) rows.Push(Entry(call, request.constraints, request.profileId, 0, own.value));
-  return BoardReply(std::move(rows), Entry(call, request.constraints, request.profileId, 0, own.value), board);
+  std::int64_t ownPosition = static_cast<std::int64_t>(ranked.size());
+  std::int64_t ownValue = 0;
+  for (std::size_t place = 0; place < ranked.size(); ++place) {
+    if (ranked[place].profileId == request.profileId) {
+      ownPosition = static_cast<std::int64_t>(place);
+      ownValue = ranked[place].standing.value;
+    }
+    const auto from = static_cast<std::int64_t>(place);
+    if (from >= request.start && from < request.start + request.maxCount) {
+      rows.Push(Entry(call, request.constraints, ranked[place].profileId, from, ranked[place].standing.value));
+    }
+  }
+  return BoardReply(std::move(rows), Entry(call, request.constraints, request.profileId, ownPosition, ownValue), board);
 }
 
 enum class Change { ByRule, Add };

@@ -7,6 +7,7 @@
 #include "server/content/server_content.h"
 #include "server/files/cloud_files.h"
 #include "server/functions/clans/clan_store.h"
+#include "server/functions/chat/chat_rules.h"
 #include "server/functions/cloud_function.h"
 #include "server/functions/currency/currency_store.h"
 #include "server/functions/leaderboards/statistics_store.h"
@@ -45,7 +46,11 @@ Json UpdateProfileDisplayName(FunctionCall& call) {
   const auto profileId = call.TargetProfile();
   const auto name = call.parameter["DisplayName"].StringOr();
   if (const auto refusal = CheckDisplayName(name)) return InvalidInput(refusal->message);
-  // TODO(profanity): a word filter for "ProfanityCheck"; the server has none, so the flag changes nothing yet.
+  if (call.parameter["ProfanityCheck"].BoolOr(false) &&
+      Censor(name, ReadChatRules(call.content).badWords, DefaultCensorChar).found) {
+    return FunctionError(ErrorCode::DISPLAY_NAME_NOT_AVAILABLE, "This display name is not allowed",
+                         protocol::ServiceError::InvalidParams);
+  }
   if (!FindAccount(call.db, profileId)) return UnknownProfile();
   const auto key = NameKey(name);
   if (const auto holder = call.db.QueryOne("SELECT profile_id FROM accounts WHERE display_name_key = ?", {key});

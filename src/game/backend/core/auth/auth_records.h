@@ -14,6 +14,7 @@
 #include "game/backend/core/format/qrv_error.h"
 #include "game/backend/core/profile/level_records.h"
 #include "game/backend/social/clan/clan_entity.h"
+#include "game/backend/social/chat/chat_rights.h"
 #include "protocol/accounts.h"
 #include "protocol/functions.h"
 
@@ -112,13 +113,12 @@ struct FunctionPostLoginResult {
   std::string AvatarID;
   std::string ClanID;
   std::string ClanRoleID;
-  // TODO(social): `ProfileChatData` of the chat module, and `QRVRecipeContainer`,
-  // `QRVItemUpgradesContainer` and `QRVLootboxTable` of the items module, once those records exist; until then each
-  // travels as the JSON that the server sent.
+  // `QRVRecipeContainer`, `QRVItemUpgradesContainer` and `QRVLootboxTable` travel as the JSON that the server sent,
+  // which the items module reads.
   LevelInfo PlayerLevelInfo;
   protocol::CatalogResult ItemsResult;
   std::map<std::string, std::string> CategoriesResult;
-  Json ProfileChatData;
+  backend::ProfileChatData ProfileChatData;
   std::optional<velkor::backend::ClanEntity> ClanEntity;
   bool OverridedNewPlayerValue = false;
   Json Recipes;

@@ -20,6 +20,8 @@
 #include "game/backend/economy/ui/economy_prefabs.h"
 #include "game/backend/economy/ui/item_info.h"
 #include "game/backend/ui/clan/clan_avatars.h"
+#include "game/backend/social/chat/chat_views.h"
+#include "game/backend/social/friends/friends_windows.h"
 #include "game/backend/ui/leaderboard/leaderboard_window.h"
 #include "game/backend/ui/matchmaking/matchmaking_windows.h"
 #include "game/backend/ui/scrollers.h"
@@ -303,7 +305,7 @@ void Equipments::OnSlotSpawned(Ref<SceneObject> row, int index) {
 
 void IconsPanel::Describe(Fields& fields) {
   VELKOR_FIELDS(fields, GameScene, Store, InventoryButton, Lootboxes, Forge, Play, NotificationButton,
-                LeaderboardsButton, ClanButton);
+                LeaderboardsButton, ClanButton, ChatButton, FriendsButton);
 }
 
 void IconsPanel::Awake() {
@@ -315,6 +317,8 @@ void IconsPanel::Awake() {
   if (NotificationButton) Listen(NotificationButton->clicked, &IconsPanel::ShowNotification);
   if (LeaderboardsButton) Listen(LeaderboardsButton->clicked, &IconsPanel::ShowLeaderboards);
   if (ClanButton) Listen(ClanButton->clicked, &IconsPanel::ShowClan);
+  if (ChatButton) Listen(ChatButton->clicked, &IconsPanel::ShowChat);
+  if (FriendsButton) Listen(FriendsButton->clicked, &IconsPanel::ShowFriends);
 }
 
 void IconsPanel::SwitchTo(const Ref<SceneObject>& windowTemplate) {
@@ -340,10 +344,10 @@ void IconsPanel::ShowRoulette() {}
 void IconsPanel::ShowInvertory() { SwitchTo(QRVScriptable::Get<InventoryPrefabs>().Inventory); }
 void IconsPanel::ShowLootBox() { SwitchTo(QRVScriptable::Get<LootboxPrefabs>().LootBoxes); }
 void IconsPanel::ShowForge() { SwitchTo(QRVScriptable::Get<CraftPrefabs>().CraftWindow); }
-// TODO(social): the chat, friends, achievements and profile-task windows come with the social modules.
-void IconsPanel::ShowChat() {}
-void IconsPanel::ShowFriends() {}
+void IconsPanel::ShowChat() { UIView::ShowWindow(QRVScriptable::Get<ChatPrefabs>().ChatWindow); }
+void IconsPanel::ShowFriends() { UIView::ShowWindow(QRVScriptable::Get<FriendsPrefabs>().FriendsWindow); }
 void IconsPanel::ShowClan() { UIView::ShowWindow(QRVScriptable::Get<ClanPrefabs>().WindowLoader); }
+// TODO(achievements): the achievements and profile-task windows come with theirs.
 void IconsPanel::ShowLeaderboards() { UIView::ShowWindow(QRVScriptable::Get<LeaderboardPrefabs>().LeaderboardsWindow); }
 void IconsPanel::ShowMatchmaking() { UIView::ShowWindow(QRVScriptable::Get<MatchmakingPrefabs>().MatchmakingWindow); }
 void IconsPanel::ShowAchievements() {}

@@ -150,7 +150,8 @@ void ShowItemInfo(const InventoryItemPtr& item);
 class IconsPanel final : public Component {
  public:
   std::string GameScene;
-  Ref<Button> Store, InventoryButton, Lootboxes, Forge, Play, NotificationButton, LeaderboardsButton, ClanButton;
+  Ref<Button> Store, InventoryButton, Lootboxes, Forge, Play, NotificationButton, LeaderboardsButton, ClanButton,
+      ChatButton, FriendsButton;
 
   void Describe(Fields& fields);
 

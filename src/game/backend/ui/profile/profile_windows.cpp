@@ -12,8 +12,10 @@
 #include "game/backend/core/assets/prefabs.h"
 #include "game/backend/core/profile/online_status.h"
 #include "game/backend/core/profile/qrv_profile_module.h"
+#include "game/backend/social/chat/chat_utils.h"
 #include "game/backend/social/chat/qrv_chat_module.h"
 #include "game/backend/social/clan/qrv_clan_module.h"
+#include "game/backend/social/friends/friends_windows.h"
 #include "game/backend/ui/popup_viewer.h"
 #include "game/backend/ui/profile/avatars.h"
 #include "game/backend/ui/ui_view.h"
@@ -159,12 +161,13 @@ void ProfileWindows::CloseWindow() { Node().SetActive(false); }
 
 void UserInfoForm::Describe(Fields& fields) {
   VELKOR_FIELDS(fields, DisplayName, Notification, Level, Exp, Clan, AddToFriendBtn, RemoveFriendBtn, DeclineFriendBtn,
-                InviteToClanBtn, ViewClanBtn, DirectMessageBtn, CloseButton, AvatarDrawer);
+                InviteToClanBtn, ViewClanBtn, DirectMessageBtn, CloseButton, AvatarDrawer, FriendsLoader);
 }
 
 void UserInfoForm::Awake() {
   QRVClan = &QRVModule::Get<QRVClanModule>();
   QRVChat = &QRVModule::Get<QRVChatModule>();
+  QRVFriends = &QRVModule::Get<QRVFriendsModule>();
   QRVProfile = &QRVModule::Get<QRVProfileModule>();
   Config = &QRVScriptable::Get<ProfileConfigData>();
   const auto bind = [this](const Ref<SceneObject>& node, void (UserInfoForm::*action)()) {
@@ -213,7 +216,7 @@ void UserInfoForm::Display(const QRVGetProfileResult& result) {
   }
   SetText(Notification, note);
 
-  // TODO(friends): `SharedFriendsLoader.LoadFriends` of the friends that the player shares with this profile.
+  if (FriendsLoader) FriendsLoader->LoadFriends(ProfileID);
   CheckFriend();
   CheckClan();
 }
@@ -222,19 +225,51 @@ void UserInfoForm::CheckFriend() {
   SetActive(AddToFriendBtn, false);
   SetActive(RemoveFriendBtn, false);
   SetActive(DeclineFriendBtn, false);
-  // TODO(friends): the friends module's check of the friendship with `ProfileID`, showing the three buttons by its
-  // answer; until it exists the check counts as failed and the buttons stay hidden.
+  if (ProfileID.empty()) return;
+  QRVFriends->CheckFriendship(ProfileID, [self = Ref(this), shown = ProfileID](const QRVCheckFriendshipResult& result) {
+    if (!self || !result.IsSuccess || self->ProfileID != shown) return;
+    self->Friendship = result;
+    // A friend can be removed; a request received can be accepted or declined; one sent waits for the answer.
+    SetActive(self->RemoveFriendBtn, result.ExistAsAcceptedFriend);
+    SetActive(self->DeclineFriendBtn, !result.ExistAsAcceptedFriend && result.ExistAsRequestedFriend);
+    SetActive(self->AddToFriendBtn, !result.ExistAsAcceptedFriend && !result.WaitForProfileAccept);
+  });
 }
 
 void UserInfoForm::CheckClan() { SetActive(InviteToClanBtn, QRVProfile && QRVProfile->ExistInClan()); }
 
-// TODO(friends): the three friend operations, each running the friend check again when it succeeds.
-void UserInfoForm::SendFriendsRequest() {}
-void UserInfoForm::RemoveFriend() {}
-void UserInfoForm::DeclineFriendRequest() {}
+void UserInfoForm::SendFriendsRequest() {
+  const auto again = [self = Ref(this)](const QRVBaseResult& result) {
+    if (!result.IsSuccess) return PopupViewer::ShowSvcError(result.Error);
+    if (self) self->CheckFriend();
+  };
+  // A request received is answered by accepting it.
+  if (Friendship.ExistAsRequestedFriend) {
+    QRVFriends->AcceptFriend(ProfileID, again);
+  } else {
+    QRVFriends->SendFriendsRequest(ProfileID, again);
+  }
+}
 
-// TODO(chat): get or make the private chat with `ProfileID` and open it in the simple chat window.
-void UserInfoForm::SendDirectMessage() {}
+void UserInfoForm::RemoveFriend() {
+  QRVFriends->RemoveFriend(ProfileID, [self = Ref(this)](const QRVActionWithFriendResult& result) {
+    if (!result.IsSuccess) return PopupViewer::ShowSvcError(result.Error);
+    if (self) self->CheckFriend();
+  });
+}
+
+void UserInfoForm::DeclineFriendRequest() {
+  QRVFriends->DeclineFriendRequest(ProfileID, [self = Ref(this)](const QRVActionWithFriendResult& result) {
+    if (!result.IsSuccess) return PopupViewer::ShowSvcError(result.Error);
+    if (self) self->CheckFriend();
+  });
+}
+
+void UserInfoForm::SendDirectMessage() {
+  if (ProfileID.empty()) return;
+  ChatUtils::ShowSimpleChat(QRVChat->GetOrCreatePrivateChatWithProfile(ProfileID));
+  Node().SetActive(false);
+}
 
 void UserInfoForm::InviteToClan() {
   if (!QRVClan || ProfileID.empty()) return;

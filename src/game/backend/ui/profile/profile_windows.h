@@ -13,6 +13,7 @@
 #include "engine/scene/scene_object.h"
 #include "game/backend/core/assets/core_config.h"
 #include "game/backend/core/profile/profile_records.h"
+#include "game/backend/social/friends/friends_records.h"
 #include "game/backend/ui/base_tab.h"
 
 namespace velkor {
@@ -28,6 +29,8 @@ class AvatarDrawer;
 class IProfile;
 class ProfilePrefabs;
 class QRVChatModule;
+class IFriends;
+class SharedFriendsLoader;
 class QRVClanModule;
 
 /// The share of the way from the previous level to the next, from 0 to 1. Before any level data both ends are 0:
@@ -100,8 +103,11 @@ class UserInfoForm final : public Component {
   Ref<SceneObject> AddToFriendBtn, RemoveFriendBtn, DeclineFriendBtn, InviteToClanBtn, ViewClanBtn;
   Ref<Button> DirectMessageBtn, CloseButton;
   Ref<backend::AvatarDrawer> AvatarDrawer;
+  Ref<SharedFriendsLoader> FriendsLoader;
   QRVGetProfileResult CurrentInfo;
+  QRVCheckFriendshipResult Friendship;  ///< the last check's answer
   std::string ProfileID;
+  IFriends* QRVFriends = nullptr;
   QRVClanModule* QRVClan = nullptr;
   QRVChatModule* QRVChat = nullptr;
   IProfile* QRVProfile = nullptr;
