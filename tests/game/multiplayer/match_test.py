@@ -3,27 +3,25 @@
 start at the mid-air point facing each other, the host shoots the enemy bot down to the target, each game shows its own
 team's result, both return to the room, and the rematch runs the same way."""
 
-import json
 import re
 import sys
-import tempfile
 import time
 import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from rooms_test import Rooms  # noqa: E402
-from online_test import SERVER, Server  # noqa: E402
+import rooms_test  # noqa: E402
+from online_test import SERVER  # noqa: E402
 
-START = re.compile(r"\[MatchProbe\] start (\S+(?: \d)?) team (\d): (-?\d+),(-?\d+),(-?\d+) yaw (-?\d+)")
+START = re.compile(r"\[MpMatchManager\] (.+) of team (\d) starts at (-?\d+),(-?\d+),(-?\d+) facing (-?\d+)")
 
 
 @unittest.skipUnless(SERVER.exists(), "velkor-server is not built beside the game")
 class Match(unittest.TestCase):
-    setUp = Rooms.setUp
-    tearDown = Rooms.tearDown
-    start = Rooms.start
-    finish = Rooms.finish
+    setUp = rooms_test.Rooms.setUp
+    tearDown = rooms_test.Rooms.tearDown
+    start = rooms_test.Rooms.start
+    finish = rooms_test.Rooms.finish
 
     def test_a_dogfight_to_the_target_ends_on_both_peers_with_their_own_results_and_a_rematch(self):
         for name in ("host", "guest"):
@@ -44,7 +42,7 @@ class Match(unittest.TestCase):
         starts = {}
         for log in (host_log, guest_log):
             for who, team, x, y, z, yaw in START.findall(log.split("round 2")[0]):
-                role = ("host" if log is host_log else "guest") if who == "me" else f"{who} of {team}"
+                role = f"{who} of {team}" if who.startswith("BOT ") else ("host" if log is host_log else "guest")
                 starts.setdefault(role, (int(team), float(x), float(y), float(z), float(yaw) % 360))
         print(f"starts: {starts}")
         self.assertEqual(len(starts), 4, starts)

@@ -12,7 +12,6 @@
 #include "engine/scene/world.h"
 #include "game/backend/core/service/backend_service.h"
 #include "game/core/match_events.h"
-#include "game/core/runtime/floating_origin.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/settings/game_settings.h"
 #include "game/core/stage/map_loader.h"
@@ -41,12 +40,6 @@ void Print(fmt::format_string<Args...> format, Args&&... args) {
 MpMatchManager& Manager() { return *MpMatchManager::Instance; }
 
 IMpLobbyClient& Client() { return *MultiplayerService::Instance->Client(); }
-
-void PrintStart(const IUnit& unit, std::string_view who) {
-  const Vec3 at = FloatingOrigin::ToAbsolute(unit.Node().Position());
-  Print("start {} team {}: {:.0f},{:.0f},{:.0f} yaw {:.0f}", who, static_cast<int>(unit.team), at.x, at.y, at.z,
-        unit.Node().Rotation().EulerAngles().y);
-}
 
 }  // namespace
 
@@ -124,8 +117,10 @@ Task<bool> MatchProbe::Host() {
       const auto* now = client.CurrentRoom();
       return (now && now->players.size() >= 2 && now->AllTeamsAssigned() && now->AllInRoom()) || late();
     });
+
     if (round == 1) {
-      for (const int team : client.CurrentRoom()->selectableTeams) client.AddBot(team);
+      const auto teams = client.CurrentRoom()->selectableTeams;  // each bot rebuilds the room
+      for (const int team : teams) client.AddBot(team);
       co_await Until([&] { return client.CurrentRoom()->TotalBots() == 2 || late(); });
     }
     if (late()) co_return false;
@@ -168,16 +163,12 @@ Task<bool> MatchProbe::PlayRound(Heard& heard, bool shoot) {
   auto& manager = Manager();
   co_await Until([&] { return (manager.stageReady && MpAvatar::Local()) || late(); });
   if (late()) co_return false;
-  co_await Frames(2);
-  const auto me = Player::CurrentUnit();
-  if (me) PrintStart(*me, "me");
-  for (const auto& slot : manager.BotSlots()) {
-    if (slot.unit) PrintStart(*slot.unit, slot.label);
-  }
   int shot = 0;
   while (!heard.result && !late()) {
     const auto player = Player::CurrentUnit();
-    if (shoot && player && Velkor::Instance->GetGameState() == GameState::Stage) {
+    const bool playing =
+        Velkor::Instance->GetGameState() == GameState::Stage && Stage::Instance && !Stage::Instance->isGameOver;
+    if (shoot && player && playing) {
       for (const auto& slot : manager.BotSlots()) {
         if (slot.unit && slot.unit->IsAlive() && slot.unit->team != player->team) {
           slot.unit->Dead(player);

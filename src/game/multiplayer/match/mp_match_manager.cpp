@@ -1,7 +1,7 @@
 #include "game/multiplayer/match/mp_match_manager.h"
 
-#include <algorithm>
 #include <fmt/format.h>
+#include <algorithm>
 
 #include "engine/base/log.h"
 #include "engine/scene/register.h"
@@ -46,7 +46,9 @@ std::string_view PlayerTypeName(UnitType type) {
   }
 }
 
-Ref<Item> EquippedVehicle() { return VehicleLineup::Instance ? VehicleLineup::Instance->GetEquippedVehicle() : nullptr; }
+Ref<Item> EquippedVehicle() {
+  return VehicleLineup::Instance ? VehicleLineup::Instance->GetEquippedVehicle() : nullptr;
+}
 
 }  // namespace
 

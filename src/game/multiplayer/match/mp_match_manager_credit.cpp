@@ -26,9 +26,8 @@ MpLobbyPlayer* MpMatchManager::HostLobbyPlayer() {
   // The host is the member the server chose, whatever a peer writes of itself.
   const int master = Instance && Instance->_client ? Instance->_client->MasterId() : 0;
   if (master == 0) return nullptr;
-  const auto found = std::ranges::find_if(MpLobbyPlayer::All, [&](const auto& p) {
-    return (p->objectId != 0 || p->isLocal) && p->owner == master;
-  });
+  const auto found = std::ranges::find_if(
+      MpLobbyPlayer::All, [&](const auto& p) { return (p->objectId != 0 || p->isLocal) && p->owner == master; });
   return found == MpLobbyPlayer::All.end() ? nullptr : found->get();
 }
 

@@ -71,6 +71,12 @@ int TeamIndexOf(const MpRoomState& room, int team) {
 
 int TeamCountOf(const MpRoomState& room) { return std::max(1, static_cast<int>(room.selectableTeams.size())); }
 
+void LogStart(const IUnit& unit, std::string_view who) {
+  const Vec3 at = FloatingOrigin::ToAbsolute(unit.Node().Position());
+  Log::Info("[MpMatchManager] {} of team {} starts at {:.0f},{:.0f},{:.0f} facing {:.0f}", who,
+            static_cast<int>(unit.team), at.x, at.y, at.z, unit.Node().Rotation().EulerAngles().y);
+}
+
 std::optional<float> GroundHeight(Vec3 above, float reach) {
   const auto hit = Physics::Raycast({above, Vec3::DOWN}, reach, LAND);
   return hit ? std::optional(hit->point.y) : std::nullopt;
@@ -151,7 +157,8 @@ Task<> MpMatchManager::PlaceLocalUnit(Ref<IUnit> unit, MpRoomState room) {
         point = SpawnPoint{start->position, Yaw(start->rotY)};
       } else if (const auto team = converter->TryGetTeamStartPosition(_localTeam, type)) {
         const Quat rotation = Yaw(team->rotY);
-        const Vec3 lined = team->position + rotation.Right() * (static_cast<float>(LocalRank(&room)) * SpacingOf(unit.Get()));
+        const Vec3 lined =
+            team->position + rotation.Right() * (static_cast<float>(LocalRank(&room)) * SpacingOf(unit.Get()));
         point = SpawnPoint{GroundSnappedPosition(*unit, team->position, lined, TEAM_START_MAX_DELTA), rotation};
       }
     }
@@ -161,6 +168,7 @@ Task<> MpMatchManager::PlaceLocalUnit(Ref<IUnit> unit, MpRoomState room) {
   }
   if (!point) point = TeamFallbackSpawn(*unit, &room, _localTeam, SpacingOf(unit.Get()));
   Place(*unit, *point);
+  LogStart(*unit, unit->mpPlayerName.empty() ? "the player" : unit->mpPlayerName);
 }
 
 SpawnPoint MpMatchManager::TeamFallbackSpawn(const IUnit& unit, const MpRoomState* room, int localTeam,
@@ -248,10 +256,10 @@ Ref<IUnit> MpMatchManager::SpawnBotUnit(BotSlot& slot) {
   }
   const auto* kind = prefab->GetComponent<IUnit>().Get();
   const auto type = kind ? kind->GetUnitType() : UnitType::Undefined;
-  const auto unit = type == UnitType::Air || type == UnitType::Heli
-                        ? spawner->SpawnAirUnit(prefab, _botBasePos, _botBaseRot, {}, BOT_WAY_ROAD_HEIGHT,
-                                                BOT_WAY_ROAD_SCALE)
-                        : spawner->SpawnGroundUnit(prefab, _botBasePos, _botBaseRot, {});
+  const auto unit =
+      type == UnitType::Air || type == UnitType::Heli
+          ? spawner->SpawnAirUnit(prefab, _botBasePos, _botBaseRot, {}, BOT_WAY_ROAD_HEIGHT, BOT_WAY_ROAD_SCALE)
+          : spawner->SpawnGroundUnit(prefab, _botBasePos, _botBaseRot, {});
   if (!unit) {
     Log::Warning("[MpMatchManager] \"{}\" holds no unit; {} stays out", slot.unitId, slot.label);
     return {};
@@ -261,6 +269,7 @@ Ref<IUnit> MpMatchManager::SpawnBotUnit(BotSlot& slot) {
   unit->team = static_cast<Team>(slot.team);
   if (_botRoom && _botRoom->mode == MpModes::Dogfight) WeaponLoadout::TryApplyRole(*unit, "", LoadoutRole::AirToAir);
   if (_botRoom) Place(*unit, BotSpawnPoint(*unit, *_botRoom, slot.team, slot.rank));
+  LogStart(*unit, slot.label);
   slot.unit = unit;
   _botUnits.insert(unit);
   return unit;
@@ -274,7 +283,8 @@ SpawnPoint MpMatchManager::BotSpawnPoint(const IUnit& bot, const MpRoomState& ro
     point = {start->position, Yaw(start->rotY)};
   } else if (StartsMidAir(type, &room)) {
     // The line goes on after the team's people.
-    return MidAirTeamSpawn(TeamIndexOf(room, team), TeamCountOf(room), rank, room.CountTeam(team) + room.BotCount(team));
+    return MidAirTeamSpawn(TeamIndexOf(room, team), TeamCountOf(room), rank,
+                           room.CountTeam(team) + room.BotCount(team));
   } else {
     point = TeamCircleSpawn(_botBasePos, _botBaseRot.Forward(), TeamSeparationOf(type), TeamIndexOf(room, team),
                             TeamCountOf(room));
