@@ -142,7 +142,7 @@ TEST_F(Runner, AnotherPeersObjectFollowsItsOwnerAndBadStatesAreRefused) {
   EXPECT_TRUE(runner.Receive(ObjectSpawned{12, 7, 0, MpAvatar::OBJECT_KIND, state}));
   EXPECT_FALSE(runner.Receive(ObjectSpawned{13, 7, 0, 99, ""})) << "a kind that is not the match's";
   ASSERT_EQ(MpAvatar::All.size(), 1u);
-  const auto copy = MpAvatar::All.front();
+  const auto& copy = MpAvatar::All.front();
   EXPECT_FALSE(copy->hasStateAuthority);
   EXPECT_EQ(copy->owner, 7);
   EXPECT_EQ(copy->TeamNumber, 3);

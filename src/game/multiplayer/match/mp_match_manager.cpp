@@ -113,78 +113,14 @@ std::string MpMatchManager::BuildMissionJs(std::string_view map, std::string_vie
 }
 
 Task<> MpMatchManager::RunMatch(MpRoomState room) {
-  const auto game = Velkor::Instance;
   const auto* local = room.GetLocal();
   IsMatchHost = local && local->isHost;
-  const auto& teams = room.selectableTeams;
-  _localTeam = teams.empty() ? 1 : teams.front();
-  if (local && std::ranges::find(teams, local->team) != teams.end()) _localTeam = local->team;
-  _pendingWinningTeam = 0;
-  _respawning = false;
-  respawnCount = 0;
-
-  const bool standard = room.missionName.empty();
-  if (standard) {
-    combat = MpModes::IsCombat(room.mode);
-    _targetKills = combat ? room.targetKills : 0;
-    _respawnEnabled = room.respawn || !combat;  // a match that is no fight always brings the player back
-    GameSettings::Instance().matchRealisticFlightOverride = room.realisticFlight;
-  } else {
-    combat = true;
-    _respawnEnabled = false;
-    _targetKills = 0;
-  }
-  stageReady = false;
-  _endedWhileLoading = false;
-
-  std::string js, forcedMap;
-  if (standard) {
-    forcedMap = MapFor(room.map);
-    MpModes::EnsureLocalVehicleFits(room.mode, _localTeam);
-    const auto item = EquippedVehicle();
-    const auto type = item ? SpawnManager::GetUnitTypeByItem(item) : UnitType::Undefined;
-    js = BuildMissionJs(forcedMap, PlayerTypeName(type), _localTeam);
-    TessarelJSConverter::PresentationMode() = false;
-  } else {
-    auto shared = co_await ResolveSharedMissionJs(IsMatchHost);
-    if (!shared) {
-      // Nothing to play: this peer is back in the room, and says so.
-      matchRunning = false;
-      IsMatchHost = false;
-      if (_client) {
-        _client->SetInMatch(false);
-        _client->SetRoundLive(false);
-      }
-      RestoreSinglePlayerState();
-      if (_client && _client->CurrentRoom() && MultiplayerService::Instance)
-        MultiplayerService::Instance->ShowScreenAfterMatch();
-      co_return;
-    }
-    js = std::move(*shared);
-    // Joiners play the mission for its map, settings and starts; the host alone runs its units.
-    TessarelJSConverter::PresentationMode() = !IsMatchHost;
-  }
+  TakeRoomRules(room);
+  const auto script = co_await SharedScript(room);
+  if (!script) co_return;
   const auto equipped = EquippedVehicle();
   const std::string vehicleId = equipped ? std::string(equipped->ItemId()) : std::string();
-
-  if (game) {
-    if (_savedSessionPlayCount < 0) _savedSessionPlayCount = game->sessionPlayCount;
-    game->sessionPlayCount = 1;
-  }
-  co_await MapLoader::Get().ClearLoadedMap();
-  if (!matchRunning || !game) co_return;
-  MapLoader::Get().forceMapSceneName = forcedMap;
-  if (MissionScript::Instance) MissionScript::Instance->ParseMapName(js);
-  game->customMissionJS = js;
-  game->ModeStart(GamePlayMode::CustomMission);
-
-  const auto stageUp = [&] {
-    return game && game->GetGameState() == GameState::Stage && Stage::Instance && Player::CurrentUnit();
-  };
-  while (!stageUp()) {
-    co_await RealSeconds(STAGE_POLL_SECONDS);
-    if (!matchRunning) co_return;
-  }
+  if (!co_await LoadStage(*script)) co_return;
 
   stageReady = true;
   if (!IsMatchHost && combat && (_endedWhileLoading || !HostRoundLive())) {
@@ -200,27 +136,101 @@ Task<> MpMatchManager::RunMatch(MpRoomState room) {
   if (!RunnerRuns()) co_return;  // the stage is played without an avatar
   co_await PlaceLocalUnit(unit, room);
   if (!matchRunning || !unit) co_return;
-
-  MpAvatar::pendingVehicleId = vehicleId;
-  const auto loadout = unit->GetComponent<WeaponLoadout>();
-  MpAvatar::pendingLoadoutSpec = loadout ? loadout->EncodeAppliedSelections() : std::string();
-  MpAvatar::pendingTeam = _localTeam;
-  MpAvatar::pendingIsBot = false;
-  _avatarObject = MpAvatar::FromPending();
-  Runner()->Spawn(_avatarObject);
-
+  PublishAvatar(*unit, vehicleId);
   MpMatchHud::Create(*_client, _localTeam, _targetKills);
 
   if (IsMatchHost) {
     if (!MpEventRelay::Instance) SpawnRelay();
     if (_targetKills > 0) StartTask(TeamWinWatch());
-    if (standard && combat && room.TotalBots() > 0)
+    if (room.missionName.empty() && combat && room.TotalBots() > 0)
       SpawnBots(room, FloatingOrigin::ToScene(stageStartAbsolute), stageStartRotation);
   }
   if (!combat) StartTask(RelayKeeper());
   StartTask(HostMirrorLoop());
   Log::Info("[MpMatchManager] match up: team {}, {}, target {}", _localTeam, IsMatchHost ? "host" : "joiner",
             _targetKills);
+}
+
+void MpMatchManager::TakeRoomRules(const MpRoomState& room) {
+  const auto* local = room.GetLocal();
+  const auto& teams = room.selectableTeams;
+  _localTeam = teams.empty() ? 1 : teams.front();
+  if (local && std::ranges::find(teams, local->team) != teams.end()) _localTeam = local->team;
+  _pendingWinningTeam = 0;
+  _respawning = false;
+  respawnCount = 0;
+  if (room.missionName.empty()) {
+    combat = MpModes::IsCombat(room.mode);
+    _targetKills = combat ? room.targetKills : 0;
+    _respawnEnabled = room.respawn || !combat;  // a match that is no fight always brings the player back
+    GameSettings::Instance().matchRealisticFlightOverride = room.realisticFlight;
+  } else {
+    combat = true;
+    _respawnEnabled = false;
+    _targetKills = 0;
+  }
+  stageReady = false;
+  _endedWhileLoading = false;
+}
+
+Task<std::optional<MpMatchManager::MatchScript>> MpMatchManager::SharedScript(const MpRoomState& room) {
+  if (room.missionName.empty()) {
+    MatchScript script{.forcedMap = std::string(MapFor(room.map))};
+    MpModes::EnsureLocalVehicleFits(room.mode, _localTeam);
+    const auto item = EquippedVehicle();
+    const auto type = item ? SpawnManager::GetUnitTypeByItem(item) : UnitType::Undefined;
+    script.js = BuildMissionJs(script.forcedMap, PlayerTypeName(type), _localTeam);
+    TessarelJSConverter::PresentationMode() = false;
+    co_return script;
+  }
+  auto shared = co_await ResolveSharedMissionJs(IsMatchHost);
+  if (!shared) {
+    // Nothing to play: this peer is back in the room, and says so.
+    matchRunning = false;
+    IsMatchHost = false;
+    if (_client) {
+      _client->SetInMatch(false);
+      _client->SetRoundLive(false);
+    }
+    RestoreSinglePlayerState();
+    if (_client && _client->CurrentRoom() && MultiplayerService::Instance)
+      MultiplayerService::Instance->ShowScreenAfterMatch();
+    co_return std::nullopt;
+  }
+  // Joiners play the mission for its map, settings and starts; the host alone runs its units.
+  TessarelJSConverter::PresentationMode() = !IsMatchHost;
+  co_return MatchScript{.js = std::move(*shared)};
+}
+
+Task<bool> MpMatchManager::LoadStage(const MatchScript& script) {
+  const auto game = Velkor::Instance;
+  if (!game) co_return false;
+  if (_savedSessionPlayCount < 0) _savedSessionPlayCount = game->sessionPlayCount;
+  game->sessionPlayCount = 1;
+  co_await MapLoader::Get().ClearLoadedMap();
+  if (!matchRunning || !game) co_return false;
+  MapLoader::Get().forceMapSceneName = script.forcedMap;
+  if (MissionScript::Instance) MissionScript::Instance->ParseMapName(script.js);
+  game->customMissionJS = script.js;
+  game->ModeStart(GamePlayMode::CustomMission);
+  const auto stageUp = [&] {
+    return game && game->GetGameState() == GameState::Stage && Stage::Instance && Player::CurrentUnit();
+  };
+  while (!stageUp()) {
+    co_await RealSeconds(STAGE_POLL_SECONDS);
+    if (!matchRunning) co_return false;
+  }
+  co_return true;
+}
+
+void MpMatchManager::PublishAvatar(IUnit& unit, const std::string& vehicleId) {
+  MpAvatar::pendingVehicleId = vehicleId;
+  const auto loadout = unit.GetComponent<WeaponLoadout>();
+  MpAvatar::pendingLoadoutSpec = loadout ? loadout->EncodeAppliedSelections() : std::string();
+  MpAvatar::pendingTeam = _localTeam;
+  MpAvatar::pendingIsBot = false;
+  _avatarObject = MpAvatar::FromPending();
+  Runner()->Spawn(_avatarObject);
 }
 
 Task<std::optional<std::string>> MpMatchManager::ResolveSharedMissionJs(bool isHost) {

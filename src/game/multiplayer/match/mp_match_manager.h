@@ -121,7 +121,18 @@ class MpMatchManager final : public Component {
   MpSessionRunner* Runner() const;
   bool RunnerRuns() const;
 
+  /// What every peer plays: the script, and the map that a built-in room forces.
+  struct MatchScript {
+    std::string js;
+    std::string forcedMap;
+  };
+
   Task<> RunMatch(MpRoomState room);
+  void TakeRoomRules(const MpRoomState& room);
+  Task<std::optional<MatchScript>> SharedScript(const MpRoomState& room);
+  /// False when the match ended before the stage was up.
+  Task<bool> LoadStage(const MatchScript& script);
+  void PublishAvatar(IUnit& unit, const std::string& vehicleId);
   Task<std::optional<std::string>> ResolveSharedMissionJs(bool isHost);
   Task<> TeamWinWatch();
   Task<> RelayKeeper();

@@ -29,7 +29,7 @@ void MpSessionRunner::Stop() {
   }
 }
 
-void MpSessionRunner::Spawn(std::shared_ptr<MpNetworkObject> object) {
+void MpSessionRunner::Spawn(const std::shared_ptr<MpNetworkObject>& object) {
   if (!_running || !object) return;
   object->owner = _localId;
   object->hasStateAuthority = true;

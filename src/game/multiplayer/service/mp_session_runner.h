@@ -76,7 +76,7 @@ class MpSessionRunner {
   int MasterId() const { return _running ? _master : 0; }
 
   /// Spawns the object as this peer's own; it is valid once the service has numbered it.
-  void Spawn(std::shared_ptr<MpNetworkObject> object);
+  void Spawn(const std::shared_ptr<MpNetworkObject>& object);
   void Despawn(MpNetworkObject& object);
   /// Sends the owner's state now.
   void SendState(MpNetworkObject& object);
