@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "game/core/runtime/seat_system.h"
 #include "game/core/runtime/unit.h"
 #include "game/multiplayer/match/mp_avatar.h"
 #include "game/multiplayer/match/mp_event_relay.h"
 #include "game/multiplayer/match/mp_match_manager.h"
 #include "game/multiplayer/service/mp_session_runner.h"
+#include "game/weapons/player.h"
 #include "tests/game/support/test_game.h"
 #include "tests/support/near.h"
 
@@ -183,6 +185,51 @@ TEST_F(Runner, TheRelayTellsTheHostsEndAndThatTheHostIsGone) {
   runner.Receive(ObjectDespawned{30});
   EXPECT_FALSE(MpEventRelay::Instance);
   EXPECT_EQ(gone, 1);
+}
+
+/// The host of a running match, with its own avatar numbered, and the player in a jet of the blue team.
+class Credit : public Runner {
+ protected:
+  Credit() {
+    game.OpenArena();
+    manager = SceneObject::Create("Match")->AddComponent<MpMatchManager>();
+    manager->matchRunning = true;
+    MpMatchManager::IsMatchHost = true;
+    runner.Spawn(MpAvatar::FromPending());
+    runner.Receive(ObjectSpawned{1, 5, Sent<Spawn>().back().localTag, MpAvatar::OBJECT_KIND, ""});
+    player = game.SpawnUnit("f-16", {0, 3000, 0}, Team::Blue, SeatUser::Player);
+  }
+  ~Credit() override {
+    MpMatchManager::IsMatchHost = false;
+    manager->matchRunning = false;
+  }
+
+  Ref<IUnit> Jet(Team team, std::string_view pilot = "") {
+    const auto unit = game.SpawnUnit("su-27", {500, 3000, 0}, team);
+    unit->mpPlayerName = pilot;
+    return unit;
+  }
+
+  TestGame game;
+  Ref<MpMatchManager> manager;
+  Ref<IUnit> player;
+};
+
+TEST_F(Credit, TheHostScoresItsOwnKillsOfOpponentsOnly) {
+  ASSERT_EQ(Player::CurrentUnit(), player);
+  MpMatchManager::CreditKill(*Jet(Team::Red), player.Get());
+  EXPECT_EQ(MpAvatar::LocalKills(), 1) << "a mission unit";
+  MpMatchManager::CreditKill(*Jet(Team::Blue), player.Get());
+  EXPECT_EQ(MpAvatar::LocalKills(), 1) << "a team-mate";
+  MpMatchManager::CreditKill(*player, player.Get());
+  EXPECT_EQ(MpAvatar::LocalKills(), 1) << "itself";
+  MpMatchManager::CreditKill(*Jet(Team::Red), nullptr);
+  EXPECT_EQ(MpAvatar::LocalKills(), 1) << "nobody's";
+  MpMatchManager::CreditKill(*Jet(Team::Red, "Bee"), player.Get());
+  EXPECT_EQ(MpAvatar::LocalKills(), 1) << "another player's vehicle, which reports its own death";
+  MpMatchManager::IsMatchHost = false;
+  MpMatchManager::CreditKill(*Jet(Team::Red), player.Get());
+  EXPECT_EQ(MpAvatar::LocalKills(), 1) << "on a peer that does not host";
 }
 
 }  // namespace
