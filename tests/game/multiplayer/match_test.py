@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Two real games and a real velkor-server on loopback play a dogfight room's match: both stages come up, the jets
 start at the mid-air point facing each other, the host shoots the enemy bot down to the target, each game shows its own
-team's result, both return to the room, and the rematch runs the same way."""
+team's result, both return to the room, and the rematch runs the same way. The host is shot down once a round and
+comes back."""
 
 import re
 import sys
@@ -71,6 +72,10 @@ class Match(unittest.TestCase):
         # Between the shots the enemy bot came back, each time on the host.
         self.assertRegex(host_log, r"shot down BOT 1 \(5\)")
         self.assertGreaterEqual(int(re.findall(r"respawned bots (\d+)", host_log)[0]), 4)
+        # Shot down by the enemy bot, the host came back in a new jet each round, and the bot's kill went to its
+        # team's tally, which the guest read off the host.
+        self.assertEqual(host_log.count("respawned: 1, a new vehicle yes"), 2)
+        self.assertRegex(guest_log, rf'result: lost, .* bot kills "[^"]*{guest_team}:[1-9]')
         self.assertIn("restored: session plays 0 (before 0), flight override none, forced map \"\"", host_log)
         self.assertEqual(host_report["online"]["room"]["name"], "Match Probe")
 

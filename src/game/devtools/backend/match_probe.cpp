@@ -163,6 +163,19 @@ Task<bool> MatchProbe::PlayRound(Heard& heard, bool shoot) {
   auto& manager = Manager();
   co_await Until([&] { return (manager.stageReady && MpAvatar::Local()) || late(); });
   if (late()) co_return false;
+  const auto me = Player::CurrentUnit();
+  if (shoot) {
+    // The enemy bot gets the host first, which the room brings back.
+    const auto enemy = std::ranges::find_if(
+        manager.BotSlots(), [&](const BotSlot& slot) { return slot.unit && me && slot.unit->team != me->team; });
+    if (me && enemy != manager.BotSlots().end()) {
+      const int before = manager.respawnCount;
+      me->Dead(enemy->unit);
+      co_await Until([&] { return manager.respawnCount > before || late(); });
+      const auto now = Player::CurrentUnit();
+      Print("respawned: {}, a new vehicle {}", manager.respawnCount - before, now && now != me ? "yes" : "no");
+    }
+  }
   int shot = 0;
   while (!heard.result && !late()) {
     const auto player = Player::CurrentUnit();
@@ -179,8 +192,8 @@ Task<bool> MatchProbe::PlayRound(Heard& heard, bool shoot) {
     co_await Seconds(0.5f);
   }
   if (!heard.result) co_return false;
-  Print("result: {}, kills {}, respawned bots {}", *heard.result ? "won" : "lost", MpAvatar::LocalKills(),
-        manager.botRespawnCount);
+  Print("result: {}, kills {}, respawned bots {}, bot kills \"{}\"", *heard.result ? "won" : "lost",
+        MpAvatar::LocalKills(), manager.botRespawnCount, MpModes::BotsCsv(MpMatchManager::BotKillsPerTeam()));
   co_await Seconds(1);
   Velkor::Instance->ToMain();  // as the result screen's button does
   auto& client = Client();

@@ -12,7 +12,8 @@ namespace velkor {
 /// logged in from the saved credential; prints what it saw and ends the program: 0 when all went as it should.
 ///
 /// - "host": opens a "Dogfight" room on Seoul with a bot on each team and `targetKills`, waits for a second member,
-///   starts the match, shoots the enemy bot down each time it comes back until the target is reached, leaves the
+///   starts the match, is shot down by the enemy bot and comes back, shoots that bot down each time it comes back
+///   until the target is reached, leaves the
 ///   result for the menu, and once back in the room starts a rematch that it ends the same way when `rematch` is set.
 /// - "guest": joins that room, plays each match to the result that the host's end brings, and goes back to the room.
 class MatchProbe final : public Component {
