@@ -17,6 +17,7 @@
 #include "game/backend/core/service/backend_service.h"
 #include "game/core/game_types.h"
 #include "game/core/settings/game_settings.h"
+#include "game/multiplayer/match/mp_match_manager.h"
 #include "protocol/wrapper.h"
 
 namespace velkor {
@@ -81,8 +82,8 @@ void NetworkLobbyClient::Awake() {
       [this](const std::string& sender, const std::string& message) { ChatReceived(sender, message); }));
   _connections.push_back(MpLobbyPlayer::KickedEvent.Connect([this] { OnLeft("You were kicked from the room"); }));
   _connections.push_back(MpLobbyPlayer::MatchStartedEvent.Connect([this] {
-    // TODO(match): `MpMatchManager.BeginMatch` once the match flow exists; until then the start is only announced.
     ChatReceived("", "Match starting!");
+    if (MpMatchManager::Instance) MpMatchManager::Instance->BeginMatch();
   }));
   _connections.push_back(MpLobbyPlayer::PromotedToHostEvent.Connect([this] {
     if (HostMissionJs.empty() && !ReceivedMissionJs.empty()) HostMissionJs = ReceivedMissionJs;
@@ -298,6 +299,8 @@ void NetworkLobbyClient::OnJoined(const RoomInfo& room) {
   local->Flag = GameSettings::Instance().profileFlagString.Get();
   local->IsHost = room.master == _localId;
   MpLobbyPlayer::All.push_back(local);
+  _runner.Start(_localId);
+  UpdateRunnerMembers();
   Send(Spawn{++_nextTag, MpLobbyPlayer::OBJECT_KIND, local->Encode()});
   BuildRoomState();
   JoinedRoom();
@@ -317,6 +320,7 @@ void NetworkLobbyClient::OnRoomInfo(const RoomInfo& room) {
     return fresh;
   }();
   _room = room;
+  UpdateRunnerMembers();
   for (const int id : joinedNow) SendMissionJsTo(id);
   if (auto* local = LocalPlayer(); local && !local->IsHost && room.master == _localId) {
     local->IsHost = true;
@@ -367,6 +371,7 @@ void NetworkLobbyClient::ForgetRoom() {
   _currentRoom.reset();
   _room.reset();
   _inRoom = false;
+  _runner.Stop();
   MpLobbyPlayer::All.clear();
   _waitingCalls.clear();
   _settingsRebuildAt = -1;
@@ -392,6 +397,7 @@ void NetworkLobbyClient::Update() {
     if (std::ssize(MpLobbyPlayer::All) >= members || now >= _teamPickGiveUp) PickTeam();
   }
   if (now >= _stateResend) PublishLocalState();
+  _runner.Update(now);
   UpdateVoice();
   if (_settingsRebuildAt >= 0 && now >= _settingsRebuildAt) {
     _settingsRebuildAt = -1;
@@ -458,6 +464,7 @@ void NetworkLobbyClient::Receive(const Message& message) {
 
 /// What comes of the room's objects: the lobby players, their calls, and the mission handed over.
 void NetworkLobbyClient::ReceiveInRoom(const Message& message) {
+  if (_inRoom && _runner.Receive(message)) return;  // one of the match's objects
   if (const auto* m = std::get_if<ObjectSpawned>(&message)) {
     if (!_inRoom || m->kind != MpLobbyPlayer::OBJECT_KIND) return;
     if (m->owner == _localId) {
@@ -577,6 +584,14 @@ void NetworkLobbyClient::BuildRoomState() {
     state.players.push_back(std::move(member));
   }
   _currentRoom = std::move(state);
+}
+
+void NetworkLobbyClient::UpdateRunnerMembers() {
+  std::vector<int> ids;
+  if (_room) {
+    for (const auto& member : _room->members) ids.push_back(member.id);
+  }
+  _runner.SetMembers(std::move(ids), MasterId());
 }
 
 void NetworkLobbyClient::PushRoomNow() {
@@ -806,7 +821,7 @@ void NetworkLobbyClient::JoinRunningMatch() {
   if (!_currentRoom) return;
   if (!_currentRoom->JoinableMatchRunning()) return ErrorReceived("The match is over");
   ChatReceived("", "Joining the match...");
-  // TODO(match): `MpMatchManager.BeginMatch` once the match flow exists.
+  if (MpMatchManager::Instance) MpMatchManager::Instance->BeginMatch();
 }
 
 // The mission hand-over.

@@ -26,6 +26,7 @@
 #include "engine/voice/voice.h"
 #include "game/multiplayer/lobby/mp_lobby_client.h"
 #include "game/multiplayer/lobby/mp_lobby_player.h"
+#include "game/multiplayer/service/mp_session_runner.h"
 #include "protocol/rooms.h"
 
 namespace velkor {
@@ -74,8 +75,12 @@ class NetworkLobbyClient final : public Component, public IMpLobbyClient {
   void PushRoomNow();
   void PushRoom();
   void ReportError(const std::string& message);
+  /// Sends the local lobby player's fields now.
+  void PublishLocalState();
   /// The lobby player this peer owns, or null.
   MpLobbyPlayer* LocalPlayer() const;
+  /// The match's networked objects; it runs while the player is in a room.
+  MpSessionRunner& Runner() { return _runner; }
   /// The member the server chose as master, 0 outside a room.
   int MasterId() const { return _room ? _room->master : 0; }
 
@@ -112,7 +117,7 @@ class NetworkLobbyClient final : public Component, public IMpLobbyClient {
   void OnLeft(const std::string& reason);
   void PublishSessionList();
   void BuildRoomState();
-  void PublishLocalState();
+  void UpdateRunnerMembers();
   void PickTeam();
   int BalancedTeam() const;
   void ForgetRoom();
@@ -157,6 +162,7 @@ class NetworkLobbyClient final : public Component, public IMpLobbyClient {
   };
   std::map<int, Speaker> _speakers;
   std::vector<Connection> _connections;
+  MpSessionRunner _runner{[this](const protocol::rooms::Message& message) { Send(message); }};
 };
 
 }  // namespace velkor

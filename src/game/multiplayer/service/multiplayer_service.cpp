@@ -10,6 +10,7 @@
 #include "game/backend/social/matchmaking/qrv_matchmaking_module.h"
 #include "game/multiplayer/lobby/mock_lobby_client.h"
 #include "game/multiplayer/lobby/network_lobby_client.h"
+#include "game/multiplayer/match/mp_match_manager.h"
 #include "game/multiplayer/screens/multiplayer_screen.h"
 
 namespace velkor {
@@ -39,7 +40,7 @@ void MultiplayerService::Awake() {
   }
   _network = Node().AddComponent<NetworkLobbyClient>();
   _client = _network.Get();
-  // TODO(match): the match flow `MpMatchManager`, handed the client.
+  Node().AddComponent<MpMatchManager>()->Setup(*_network);
   Listen(backend::QRVModule::Get<backend::QRVMatchmakingModule>().OnMatchStart, &MultiplayerService::OnMatchStart);
 }
 
@@ -119,6 +120,10 @@ bool MultiplayerMatch::IsInRoom() const {
 
 void MultiplayerMatch::ShowScreen() {
   if (MultiplayerService::Instance) MultiplayerService::Instance->ShowScreen();
+}
+
+bool MultiplayerMatch::HandlePlayerDeath() {
+  return MpMatchManager::Instance && MpMatchManager::Instance->HandlePlayerDeath();
 }
 
 std::string_view MultiplayerMatch::OfflineReasonKey() const {

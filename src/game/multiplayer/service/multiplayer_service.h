@@ -65,6 +65,7 @@ class MultiplayerMatch final : public OnlineMatch {
   bool IsInRoom() const override;
   void ShowScreen() override;
   std::string_view OfflineReasonKey() const override;
+  bool HandlePlayerDeath() override;
 };
 
 }  // namespace velkor

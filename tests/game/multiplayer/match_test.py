@@ -1,0 +1,82 @@
+#!/usr/bin/env python3
+"""Two real games and a real velkor-server on loopback play a dogfight room's match: both stages come up, the jets
+start at the mid-air point facing each other, the host shoots the enemy bot down to the target, each game shows its own
+team's result, both return to the room, and the rematch runs the same way. The host is shot down once a round and
+comes back."""
+
+import re
+import sys
+import time
+import unittest
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import rooms_test  # noqa: E402
+from drive import SERVER, OnServer  # noqa: E402
+
+START = re.compile(r"\[MpMatchManager\] (.+) of team (\d) starts at (-?\d+),(-?\d+),(-?\d+) facing (-?\d+)")
+
+
+@unittest.skipUnless(SERVER.exists(), "velkor-server is not built beside the game")
+class Match(OnServer):
+    start = rooms_test.Rooms.start
+    finish = rooms_test.Rooms.finish
+
+    def test_a_dogfight_to_the_target_ends_on_both_peers_with_their_own_results_and_a_rematch(self):
+        for name in ("host", "guest"):
+            self.finish(*self.start(name, "probe-backend"))
+        host = self.start("host", "probe-match-host")
+        time.sleep(1)
+        guest = self.start("guest", "probe-match-guest")
+        host_log, host_report = self.finish(*host)
+        guest_log, _ = self.finish(*guest)
+        self.assertIn("[MatchProbe] done", host_log, host_log[-4000:])
+        self.assertIn("[MatchProbe] done", guest_log, guest_log[-4000:])
+        for log in (host_log, guest_log):
+            self.assertIn("chat: * Match starting!", log)
+            self.assertNotIn("FAILED", log)
+
+        # The first round: everyone at 6,000 m, the two teams on opposite sides facing each other, team-mates 300 m
+        # apart in a line abreast, the people first.
+        starts = {}
+        for log in (host_log, guest_log):
+            for who, team, x, y, z, yaw in START.findall(log.split("round 2")[0]):
+                role = f"{who} of {team}" if who.startswith("BOT ") else ("host" if log is host_log else "guest")
+                starts.setdefault(role, (int(team), float(x), float(y), float(z), float(yaw) % 360))
+        print(f"starts: {starts}")
+        self.assertEqual(len(starts), 4, starts)
+        for team, x, y, z, yaw in starts.values():
+            self.assertAlmostEqual(y, 6000, delta=1)
+        by_team = {}
+        for who, (team, x, y, z, yaw) in starts.items():
+            by_team.setdefault(team, []).append((x, z, yaw))
+        self.assertEqual(len(by_team), 2)
+        (a, b) = by_team.values()
+        self.assertAlmostEqual(abs(a[0][2] - b[0][2]), 180, delta=1, msg="facing each other")
+        for mates in (a, b):
+            (x1, z1, yaw1), (x2, z2, yaw2) = mates
+            self.assertAlmostEqual(((x1 - x2) ** 2 + (z1 - z2) ** 2) ** 0.5, 300, delta=1)
+            self.assertAlmostEqual(yaw1, yaw2, delta=0.5)
+
+        # Five kills win it for the host's team, and lose it for the guest's when they are two.
+        host_results = re.findall(r"\[MatchProbe\] result: (\w+), kills (\d+)", host_log)
+        guest_results = re.findall(r"\[MatchProbe\] result: (\w+)", guest_log)
+        self.assertEqual(host_results, [("won", "5"), ("won", "5")])
+        host_team, guest_team = starts["host"][0], starts["guest"][0]
+        self.assertEqual(guest_results, ["won" if guest_team == host_team else "lost"] * 2)
+        self.assertIn("team reached 5 kills".replace("team", f"team {host_team}"), host_log)
+        self.assertEqual(len(re.findall(r"back in the room \"Match Probe\"", host_log)), 2)
+        self.assertEqual(len(re.findall(r"back in the room \"Match Probe\"", guest_log)), 2)
+        # Between the shots the enemy bot came back, each time on the host.
+        self.assertRegex(host_log, r"shot down BOT 1 \(5\)")
+        self.assertGreaterEqual(int(re.findall(r"respawned bots (\d+)", host_log)[0]), 4)
+        # Shot down by the enemy bot, the host came back in a new jet each round, and the bot's kill went to its
+        # team's tally, which the guest read off the host.
+        self.assertEqual(host_log.count("respawned: 1, a new vehicle yes"), 2)
+        self.assertRegex(guest_log, rf'result: lost, .* bot kills "[^"]*{guest_team}:[1-9]')
+        self.assertIn("restored: session plays 0 (before 0), flight override none, forced map \"\"", host_log)
+        self.assertEqual(host_report["online"]["room"]["name"], "Match Probe")
+
+
+if __name__ == "__main__":
+    unittest.main()
