@@ -37,12 +37,10 @@ class Matches(unittest.TestCase):
             with self.subTest(mode=mode, asked=asked):
                 self.assertEqual(player(play("--mode", mode, "--vehicle", asked, "--seconds", 1))["name"], given)
 
-    def test_the_tank_battle_the_flagship_duel_and_the_flying_tank_are_won_by_hand_and_not_by_sitting_still(self):
+    def test_the_tank_battle_and_the_flagship_duel_are_won_by_hand_and_not_by_sitting_still(self):
         cases = [
             ("TankBattle", 15, "Island1", "tank-battle.input", 60),
             ("Classic_Air2Navy_1vs1", 1, "Island1", "flagship.input", 60),
-            # the event's prize: long enough for any help the player has to finish the targets alone
-            ("T72AprilsFool", 2, "Seoul", "flying-tank.input", 180),
         ]
         for mode, seed, place, hand, seconds in cases:
             with self.subTest(mode):
@@ -56,6 +54,15 @@ class Matches(unittest.TestCase):
                     nothing.write(f"{seconds - 1} key W down\n")
                     nothing.flush()
                     self.assertNotEqual(play(*match, "--input", nothing.name)["outcome"], "won")
+
+    def test_the_flying_tank_is_not_won_by_a_salvo_from_where_it_starts(self):
+        # The event's prize is fought for with the gun, close in (tests/game/mission/flying_tank_test.cpp): what is
+        # under the wings, fired from the start for half a minute, leaves the column standing.
+        salvo = play("--mode", "T72AprilsFool", "--seed", 2, "--map", "Seoul", "--seconds", 40,
+                     "--input", INPUTS / "flying-tank-salvo.input")
+        self.assertNotEqual(salvo["outcome"], "won")
+        self.assertTrue(player(salvo)["alive"])
+        self.assertTrue(all(unit["alive"] for unit in salvo["units"] if unit["team"] != player(salvo)["team"]))
 
     def test_a_boss_or_a_missile_defence_takes_minutes_and_is_still_won(self):
         # By hand: the flagship outlasts the volley of the first pass, and is sunk on the way back in.
