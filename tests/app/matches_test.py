@@ -37,10 +37,11 @@ class Matches(unittest.TestCase):
             with self.subTest(mode=mode, asked=asked):
                 self.assertEqual(player(play("--mode", mode, "--vehicle", asked, "--seconds", 1))["name"], given)
 
-    def test_the_tank_battle_and_the_flagship_duel_are_won_by_hand_and_not_by_sitting_still(self):
+    def test_the_tank_battle_the_flagship_duel_and_the_flying_tank_are_won_by_hand_and_not_by_sitting_still(self):
         cases = [
             ("TankBattle", 15, "Island1", "tank-battle.input", 60),
             ("Classic_Air2Navy_1vs1", 1, "Island1", "flagship.input", 60),
+            ("T72AprilsFool", 1, "Seoul", "flying-tank.input", 150),
         ]
         for mode, seed, place, hand, seconds in cases:
             with self.subTest(mode):
