@@ -188,10 +188,13 @@ globalThis.Battle = (() => {
     mission.movePlayer(x, y, z, Where.bearing(start, goal));
   }
 
-  /** Puts the player where he stands as a soldier with those weapons, the first of them drawn. */
-  function issue(weapons, bearing) {
+  /**
+   * Puts the player where he stands as a soldier with those weapons, the first of them drawn, and `hp` times a
+   * soldier's hit points. No weapons named: a soldier's own.
+   */
+  function issue(weapons, bearing, hp = 1) {
     const {x, y, z} = mission.getPlayerPosition();
-    mission.spawnUnit('soldier', x, y, z, bearing, TEAM.BLUE, true, 1, 1, weapons);
+    mission.spawnUnit('soldier', x, y, z, bearing, TEAM.BLUE, true, hp, 1, weapons);
   }
 
   // A phrase is a string table's key, or an array of a key and its arguments. It is shown in the player's language,

@@ -32,11 +32,12 @@ class Music(unittest.TestCase):
         menu = levels("--seconds", 30)
         self.assertTrue(all(level > QUIET for level in menu[2:]), [round(level, 3) for level in menu])
 
-        # The drones find the soldier in some twenty seconds, and with him goes every sound of his own.
+        # A new soldier who stands still outlives the first drone's strike, and the second finishes him in a minute and
+        # a half; with him goes every sound of his own.
         with tempfile.NamedTemporaryFile("w", suffix=".input") as stay:
-            stay.write("59 key K up\n")  # timed input keeps the result on the screen
+            stay.write("139 key K up\n")  # timed input keeps the result on the screen
             stay.flush()
-            match = levels("--mode", "DroneDefense", "--seed", 1, "--input", stay.name, "--seconds", 45)
+            match = levels("--mode", "DroneDefense", "--seed", 1, "--input", stay.name, "--seconds", 110)
         self.assertTrue(all(level > QUIET for level in match[-4:]), [round(level, 3) for level in match])
 
 

@@ -218,6 +218,32 @@ TEST(GoalLine, CountsTheEnemiesWhereOnlyTheirDeathsWinAndNoScriptSaysSo) {
   }
 }
 
+// Free roam is no empty field: his side's vehicles stand parked by him, a column drives off on its patrol and
+// helicopters go round overhead. Nothing of it is hostile, and nothing ends the match while he looks round.
+TEST(FreeRoam, HisSideIsAboutHimAndNothingEndsIt) {
+  TestGame game;
+  game.StartMatch({.mode = Freeroam});
+  game.Run(2);
+  const Ref<IUnit> player = TestGame::PlayerUnit();
+  const auto others = Stage::Instance->AllUnitsExceptPlayer();
+  EXPECT_FALSE(std::ranges::any_of(Stage::Instance->AllUnits(), IsEnemy));
+  const auto near = [&](Ref<IUnit> unit) { return unit && Distance(unit->Position(), player->Position()) < 150; };
+  const auto kind = [&](UnitType type) {
+    return std::ranges::count_if(others, [&](Ref<IUnit> unit) { return unit && unit->GetUnitType() == type; });
+  };
+  EXPECT_GE(std::ranges::count_if(others, near), 5) << "nothing parked by him";
+  EXPECT_GE(kind(UnitType::Heli), 1);
+  std::map<const IUnit*, Vec3> startedAt;
+  for (const auto unit : others) startedAt[unit.Get()] = unit->Position();
+  game.Run(60);
+  EXPECT_TRUE(std::ranges::any_of(others, [&](Ref<IUnit> unit) {
+    return unit->GetUnitType() == UnitType::Ground && Distance(unit->Position(), startedAt[unit.Get()]) > 100;
+  })) << "no patrol drove off";
+  game.Run(240);
+  EXPECT_FALSE(Stage::Instance->isGameOver);
+  EXPECT_TRUE(std::ranges::all_of(others, [](Ref<IUnit> unit) { return unit && unit->IsAlive(); }));
+}
+
 // A new pilot's air battle is a duel and then a fight against a pair, not two duels that are over in a minute.
 TEST(AirBattle, ANewPilotMeetsOneBanditAndThenAPair) {
   TestGame game;

@@ -74,6 +74,11 @@ class DroneMode : public testing::Test {
   /// True if the player wins.
   bool Play(const MatchRequest& request, const std::function<void()>& hands = [] {}) {
     game.StartMatch(request);
+    return PlayOn(hands);
+  }
+
+  /// True if the player wins the match under way.
+  bool PlayOn(const std::function<void()>& hands) {
     const auto isOver = [&] {
       if (!Stage::Instance->isGameOver) hands();
       return Stage::Instance->gameOverDone;
@@ -193,6 +198,19 @@ TEST(NewRifleman, MeetsEachDroneOfAWaveInTurn) {
     for (std::size_t i = 1; i < arrivals.size(); ++i)
       EXPECT_GE(arrivals[i] - arrivals[i - 1], LEAST_GAP) << "seed " << seed << ", drone " << i + 1 << " of " << DRONES;
   }
+}
+
+// The first drone that reaches a new player teaches him what to look and listen for, and leaves him the match to win:
+// he lives through its strike, however late he starts to shoot. The next one to reach him finishes him.
+TEST_F(DroneMode, NewRiflemanLivesThroughTheFirstStrikeAndWinsAfterIt) {
+  game.StartMatch({.mode = DroneDefense});
+  const Ref<IUnit> rifleman = TestGame::PlayerUnit();
+  const float unhurt = rifleman->currentHp;
+  const double start = Time::Now();
+  ASSERT_TRUE(game.RunUntil([&] { return rifleman->currentHp < unhurt || !rifleman->IsAlive(); }, 120));
+  EXPECT_TRUE(rifleman->IsAlive()) << "the first drone killed him";
+  EXPECT_GT(Time::Now() - start, 25) << "it came too soon to be heard and looked for";
+  EXPECT_TRUE(PlayOn([] { Shoot(160); }));
 }
 
 // Once the waves have grown, a wave's drones are out together.
