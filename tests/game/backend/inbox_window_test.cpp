@@ -316,6 +316,27 @@ TEST_F(InboxWindow, ARewardIsClaimedOnceAndThenTheNotificationCanGo) {
   EXPECT_EQ(BadgeText(*window->MessageBadge), "0");
 }
 
+// The read mark sent on opening may be answered after the claim that followed it: what it brings is older than the
+// claim, and the claimed reward must not offer its claim again.
+TEST_F(InboxWindow, AReadMarkAnsweredAfterTheClaimKeepsTheRewardClaimed) {
+  inbox.Inbox = {Made("gift", false, Gold(500))};
+  Open();
+  const auto& drawer = *window->NotificationDrawer;
+  Row("gift")->Button->Click();
+  Click(drawer.ClaimButtom);
+  ASSERT_EQ(inbox.Pending.size(), 2u) << "the read mark and the claim are both out";
+
+  auto claim = std::move(inbox.Pending.back());
+  inbox.Pending.pop_back();
+  claim();
+  EXPECT_TRUE(Shown(drawer.RemoveButtom));
+  // The server had read the notification before it was claimed, and so says its answer to the read mark.
+  inbox.Inbox[0].Rewarded = false;
+  inbox.Answer();
+  EXPECT_FALSE(Shown(drawer.ClaimButtom)) << "the older answer is not drawn over the claim";
+  EXPECT_TRUE(Shown(drawer.RemoveButtom));
+}
+
 TEST_F(InboxWindow, ThePrivateTabListsDialogsAndTheMessagesTabReloads) {
   inbox.Inbox = {Made("a")};
   Open();

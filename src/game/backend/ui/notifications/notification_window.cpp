@@ -146,17 +146,17 @@ void NotificationDrawer::Draw(const QRVNotification& notification, Ref<backend::
 
 void NotificationDrawer::MarkAsRead() {
   if (!Notification || !NotificationCenter) return;
-  NotificationCenter->MarkNotificationAsRead(Notification->InstanceID,
-                                             [self = Ref(this)](const QRVModifyNotificationResult& result) {
-                                               if (!self || !result.IsSuccess) return;
-                                               self->Draw(result.Notification, self->NotificationSlot);
-                                               if (self->OnModifyNotification)
-                                                 self->OnModifyNotification(result.Notification);
-                                             });
+  NotificationCenter->MarkNotificationAsRead(
+      Notification->InstanceID, [self = Ref(this), sent = _actions](const QRVModifyNotificationResult& result) {
+        if (!self || !result.IsSuccess || self->_actions != sent) return;
+        self->Draw(result.Notification, self->NotificationSlot);
+        if (self->OnModifyNotification) self->OnModifyNotification(result.Notification);
+      });
 }
 
 void NotificationDrawer::ClaimHandler() {
   if (!Notification || !NotificationCenter) return;
+  ++_actions;
   NotificationCenter->ClaimNotificationReward(
       Notification->InstanceID, [self = Ref(this)](const QRVClaimNotificationRewardResult& result) {
         if (!result.IsSuccess) return PopupViewer::ShowSvcError(result.Error);
@@ -170,6 +170,7 @@ void NotificationDrawer::ClaimHandler() {
 
 void NotificationDrawer::RemoveHandler() {
   if (!Notification || !NotificationCenter) return;
+  ++_actions;
   NotificationCenter->RemoveNotification(Notification->InstanceID,
                                          [self = Ref(this)](const QRVModifyNotificationResult& result) {
                                            if (!result.IsSuccess) return PopupViewer::ShowSvcError(result.Error);

@@ -99,6 +99,10 @@ class NotificationDrawer final : public Component {
 
  private:
   void Awake() override;
+
+  /// Counts the claims and removals sent: an answer to a read mark sent before one of them is older than what it
+  /// brings, and is not drawn over it.
+  std::uint64_t _actions = 0;
 };
 
 /// A tab of the window, coloured by whether it is on.
