@@ -3,6 +3,7 @@
 #include "engine/base/json.h"
 #include "game/backend/core/cloud_save/cloud_save_load_manager.h"
 #include "game/backend/core/online/online_session.h"
+#include "game/backend/core/service/backend_service.h"
 #include "game/backend/social/leaderboard/leaderboard_service.h"
 #include "game/core/services/online.h"
 #include "game/multiplayer/lobby/mp_lobby_client.h"
@@ -52,6 +53,8 @@ Json RoomReport() {
 }  // namespace
 
 Online::~Online() = default;
+
+bool Online::IsBusy() const { return _session->InUse() && backend::BackendService::Instance().InFlight() > 0; }
 
 void Online::Finish(Json& report) {
   if (_session->InUse()) {

@@ -17,6 +17,8 @@ class Online final : public Attachment {
   explicit Online(const Options& options);
   ~Online() override;
 
+  /// Calls to the server that are still out: what the player did last lands before the game goes.
+  bool IsBusy() const override;
   void Finish(Json& report) override;
 
  private:

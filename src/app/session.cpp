@@ -1,6 +1,9 @@
 #include "app/session.h"
 
+#include <algorithm>
+#include <chrono>
 #include <random>
+#include <thread>
 
 #include "engine/base/json.h"
 #include "engine/base/log.h"
@@ -50,21 +53,41 @@ bool Session::IsTimeUp() const {
   return _options.seconds && !_clockHeld && _clock + ROUNDING >= *_options.seconds;
 }
 
+void Session::Step(float seconds) {
+  _clock += seconds;
+  for (const auto& attachment : _attachments) attachment->BeforeFrame();
+  _world->Step(seconds);
+  for (const auto& attachment : _attachments) attachment->AfterFrame();
+}
+
 void Session::RunFrames() {
   auto lastFrame = std::chrono::steady_clock::now();
   do {
     const auto now = std::chrono::steady_clock::now();
     const std::chrono::duration<float> elapsed = now - std::exchange(lastFrame, now);
-    const float seconds = _options.headless ? HEADLESS_FRAME_SECONDS : elapsed.count();
-    _clock += seconds;
-    for (const auto& attachment : _attachments) attachment->BeforeFrame();
-    _world->Step(seconds);
-    for (const auto& attachment : _attachments) attachment->AfterFrame();
+    Step(_options.headless ? HEADLESS_FRAME_SECONDS : elapsed.count());
   } while (!_world->QuitRequested() && !IsTimeUp());
+}
+
+// Frames on the wall clock, as the sockets' answers come in it, until nothing is under way or the wait is over.
+void Session::FinishWork() {
+  const auto busy = [this] {
+    return std::ranges::any_of(_attachments, [](const auto& each) { return each->IsBusy(); });
+  };
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::duration<float>(FINISH_WORK_SECONDS);
+  const double clock = _clock;  // the run's own time ended where it was asked to
+  auto lastFrame = std::chrono::steady_clock::now();
+  while (busy() && std::chrono::steady_clock::now() < giveUp) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const auto now = std::chrono::steady_clock::now();
+    Step(std::chrono::duration<float>(now - std::exchange(lastFrame, now)).count());
+  }
+  _clock = clock;
 }
 
 int Session::Run() {
   RunFrames();
+  FinishWork();
 
   Json report = Json::Object({{"seconds", static_cast<float>(Clock().value_or(0))}});
   for (const auto& attachment : _attachments) attachment->Finish(report);

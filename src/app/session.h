@@ -20,6 +20,9 @@ class Attachment {
   /// The match, replay or scene that the switches asked for has begun.
   virtual void OnClockRestarted() {}
 
+  /// Whether it still has work under way that the world's frames carry on, which the run lets end before it stops.
+  virtual bool IsBusy() const { return false; }
+
   /// The last frame is over, and the world still stands.
   virtual void Finish(Json& /*report*/) {}
 };
@@ -28,6 +31,9 @@ class Attachment {
 class Session {
  public:
   static constexpr float HEADLESS_FRAME_SECONDS = 1.0f / 60;
+  /// How long the run waits, once it is time to stop, for work under way to end: such as a purchase that the server
+  /// has made, which the device has not yet heard of.
+  static constexpr float FINISH_WORK_SECONDS = 5;
 
   explicit Session(Options options);
   ~Session();
@@ -51,6 +57,8 @@ class Session {
  private:
   void OpenDataFolder();
   void RunFrames();
+  void Step(float seconds);
+  void FinishWork();
   bool IsTimeUp() const;
 
   Options _options;
