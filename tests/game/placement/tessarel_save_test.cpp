@@ -114,6 +114,37 @@ TEST_F(TessarelSaveTest, ASaveWithoutObjectsEmptiesTheGridAndOneThatIsNoSaveChan
   EXPECT_FALSE(At({2, 2}, crate));
 }
 
+// Edited by hand or cut short, a save that would leave no grid to place on, or put every object on a level the grid
+// lacks, must not take the placed objects away.
+TEST_F(TessarelSaveTest, ASaveWithAGridOfNoCellsOrObjectsOnALevelTheGridLacksLeavesTheSceneAsItIs) {
+  ASSERT_TRUE(TessarelSaveSystem::Save().succeeded);
+  const std::string saved = File();
+  const float cellSize = grid->GetCellSize();
+  const std::string savedCellSize = R"("cellSize":)" + Json(cellSize).Dump();
+  const std::string savedWidth = R"("gridWidth":)" + std::to_string(grid->GetGridWidth());
+  const struct {
+    std::string from, to;
+  } edits[] = {
+      {savedCellSize, R"("cellSize":0)"},
+      {savedCellSize, R"("cellSize":-2)"},
+      {savedWidth, R"("gridWidth":0)"},
+      {R"("occupiedVerticalGridIndex":0)", R"("occupiedVerticalGridIndex":7)"},
+      {R"("occupiedVerticalGridIndex":0)", R"("occupiedVerticalGridIndex":-1)"},
+  };
+  for (const auto& [from, to] : edits) {
+    std::string file = saved;
+    for (std::size_t at = 0; (at = file.find(from, at)) != std::string::npos;) file.replace(at, from.size(), to);
+    ASSERT_NE(file, saved) << from;
+    WriteFile(file);
+    const SaveOutcome outcome = TessarelSaveSystem::Load();
+    world.Step();
+    EXPECT_FALSE(outcome.succeeded) << to;
+    EXPECT_EQ(grid->GetCellSize(), cellSize) << to;
+    EXPECT_EQ(built->GetBuiltObjectsList().size(), 2u) << to;
+    EXPECT_TRUE(At({2, 2}, crate)) << to;
+  }
+}
+
 TEST_F(TessarelSaveTest, EachGridTakesItsOwnRecordWhateverTheOrderAndItsSizeDespiteItsRuntimeSwitch) {
   const auto other = AddGrid("Other", {40, 0, 0});
   other->gridUniqueID = "other";
@@ -122,7 +153,7 @@ TEST_F(TessarelSaveTest, EachGridTakesItsOwnRecordWhateverTheOrderAndItsSizeDesp
   data.gridSystemsSaveData.gridSaveDataList = {
       {.gridUniqueID = "other", .gridPosition = {40, 0, 5}, .gridWidth = 4, .gridLength = 6, .cellSize = 2},
       {.gridUniqueID = "ground", .gridWidth = 12, .gridLength = 8, .cellSize = 2},
-      {.gridUniqueID = "nowhere", .gridWidth = 1, .gridLength = 1}};
+      {.gridUniqueID = "nowhere", .gridWidth = 1, .gridLength = 1, .cellSize = 1}};
   WriteFile(TessarelSaveSystem::Serialize(data));
   saves->saveAndLoadBuiltObjectsData = false;
   ASSERT_TRUE(TessarelSaveSystem::Load().succeeded);

@@ -21,6 +21,10 @@ Ref<Tessarel> GridSystemOf(std::string_view gridUniqueID) {
   return found;
 }
 
+bool HasLevel(Tessarel& grid, int verticalGridIndex) {
+  return verticalGridIndex >= 0 && verticalGridIndex < grid.GetVerticalGridsCount();
+}
+
 /// A record whose grid system and definition of a placeable kind this scene has.
 struct ResolvedRecord {
   const BuiltObjectSaveData* record;
@@ -224,7 +228,9 @@ void GridSaveAndLoadManager::HandleLoadBuiltObjectsData(const std::vector<BuiltO
   std::vector<ResolvedRecord> resolved;
   for (const BuiltObjectSaveData& record : builtObjects) {
     const Ref<Tessarel> grid = GridSystemOf(record.occupiedGridSystemUniqueID);
-    if (grid && IsPlaceableKind(record.buildableObjectSO)) resolved.push_back({&record, grid});
+    if (grid && IsPlaceableKind(record.buildableObjectSO) && HasLevel(*grid, record.occupiedVerticalGridIndex)) {
+      resolved.push_back({&record, grid});
+    }
   }
   outcome.skippedObjects = static_cast<int>(builtObjects.size() - resolved.size());
   if (resolved.empty() && !builtObjects.empty()) {

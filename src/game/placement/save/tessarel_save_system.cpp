@@ -1,5 +1,7 @@
 #include "game/placement/save/tessarel_save_system.h"
 
+#include <cmath>
+
 #include "engine/base/files.h"
 #include "engine/base/json.h"
 #include "engine/base/log.h"
@@ -276,7 +278,12 @@ SaveData TessarelSaveSystem::Deserialize(std::string_view text) {
   SaveData data;
   for (const Json& grid : json["gridSystemsSaveData"]["gridSaveDataList"].Items()) {
     if (!grid.IsObject()) throw JsonError("a grid record is no object");
-    data.gridSystemsSaveData.gridSaveDataList.push_back(ReadGrid(grid, definitions));
+    GridSaveData read = ReadGrid(grid, definitions);
+    // Applied, such a size would leave the grid without a cell to place on and the scene emptied by the load.
+    if (read.gridWidth < 1 || read.gridLength < 1 || !(read.cellSize > 0) || !std::isfinite(read.cellSize)) {
+      throw JsonError(fmt::format("the grid {} has no cells to place on", read.gridUniqueID));
+    }
+    data.gridSystemsSaveData.gridSaveDataList.push_back(std::move(read));
   }
   for (const Json& object : json["buildableObjectsSaveData"]["builtObjectSaveDataList"].Items()) {
     if (!object.IsObject()) throw JsonError("an object record is no object");
@@ -320,8 +327,8 @@ SaveOutcome TessarelSaveSystem::Load() {
   }
   if (outcome.skippedObjects > 0) {
     Log::Warning(
-        "{}<color=orange><b>{} saved objects could not be placed</b></color>: their grid system or "
-        "definition is not in this scene",
+        "{}<color=orange><b>{} saved objects could not be placed</b></color>: their grid system, "
+        "level or definition is not in this scene",
         LOG_PREFIX, outcome.skippedObjects);
   }
   return outcome;

@@ -97,7 +97,7 @@ struct SaveOutcome {
   bool succeeded = false;
   std::string error;  ///< why it failed; empty when it succeeded
   int placedObjects = 0;
-  int skippedObjects = 0;  ///< records whose grid system or definition this scene lacks
+  int skippedObjects = 0;  ///< records whose grid system, level or definition this scene lacks
 };
 
 /// Owns the one save record of the run and reads and writes the file.
