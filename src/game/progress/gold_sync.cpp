@@ -77,18 +77,21 @@ struct Agreement {
 
 void Finish() { wallets->syncing = false; }
 
-/// The account holds `balance` after the device's `change` went: both sides take it, and what the device earned or
-/// spent while the change was out stays its own, for the next mirror.
+/// The account holds `balance` once it took `change` of the device's: both sides take it, and what else the device
+/// earned or spent, before it or while it was out, stays its own, for the next mirror.
 void Agree(const std::string& account, std::int64_t balance, std::int64_t change) {
   if (!InventoryWrapper::PlayerReady() || CloudSave::Get().AccountId() != account) return Finish();
   PlayerProgress& progress = *PlayerProgress::Instance;
-  const std::int64_t agreed = Agreement::Read(account).value_or(Agreement{progress.gold - change}).balance;
-  const std::int64_t meanwhile = progress.gold - agreed - change;
+  const std::optional<Agreement> kept = Agreement::Read(account);
+  const std::int64_t agreed = kept ? kept->balance : progress.gold - change;
+  const int gold = static_cast<int>(
+      std::clamp<std::int64_t>(balance + progress.gold - agreed - change, 0, std::numeric_limits<int>::max()));
+  Finish();
+  if (kept && !kept->sent && kept->balance == balance && gold == progress.gold) return;
   Agreement{balance}.Write(account);
-  progress.gold = static_cast<int>(std::clamp<std::int64_t>(balance + meanwhile, 0, std::numeric_limits<int>::max()));
+  progress.gold = gold;
   progress.changed();
   progress.Save();
-  Finish();
 }
 
 }  // namespace
@@ -108,26 +111,27 @@ void GoldSync::Sync() {
     Agreement agreement = Agreement::Read(account).value_or(Agreement{*cloud});
     // A change whose answer never came (the game ended, the line broke) counts as made unless the account still
     // holds what it held when the change went: sent twice it would pay twice.
-    if (const auto sent = std::exchange(agreement.sent, std::nullopt); sent && *cloud != agreement.before) {
-      agreement.balance += *sent;
+    if (const auto sent = std::exchange(agreement.sent, std::nullopt)) {
+      if (*cloud != agreement.before) agreement.balance += *sent;
+      agreement.Write(account);
+      PlayerProgress::Instance->Save();
     }
     const std::int64_t change = InventoryWrapper::GetCurrency() - agreement.balance;
     // The account never goes below zero: what the device spent beyond it is gone.
     const std::int64_t send = std::max<std::int64_t>(change, -*cloud);
-    if (send == 0) {
-      agreement.Write(account);
-      return Agree(account, *cloud, change);
-    }
+    if (send == 0) return Agree(account, *cloud, change);
     agreement.sent = change;
     agreement.before = *cloud;
     agreement.Write(account);
     PlayerProgress::Instance->Save();
-    CloudSave::Get().ChangeCurrency(GOLD_CURRENCY_CODE, static_cast<int>(send),
-                                    [account, change](std::optional<int> balance) {
-                                      // Unanswered, the change stays marked as sent for the next mirror to settle.
-                                      if (!balance) return Finish();
-                                      Agree(account, *balance, change);
-                                    });
+    CloudSave::Get().ChangeCurrency(
+        GOLD_CURRENCY_CODE, static_cast<int>(send), [account, change](std::optional<CloudSave::CurrencyChange> made) {
+          // Unanswered, the change stays marked as sent for the next mirror to settle.
+          if (!made) return Finish();
+          // Gold that the server would not take yet (it bounds what play could have earned) stays the device's own,
+          // to go with a later mirror.
+          Agree(account, made->balance, change > 0 ? std::min<std::int64_t>(change, made->change) : change);
+        });
   });
 }
 
@@ -165,7 +169,7 @@ void DiamondWallet::Spend(int amount, std::function<void(bool)> onDone) {
   if (Balance() < amount) return onDone(false);
   CloudSave::Get().ChangeCurrency(
       DIAMOND_CURRENCY_CODE, -amount,
-      [onDone = std::move(onDone)](std::optional<int> balance) { onDone(balance.has_value()); });
+      [onDone = std::move(onDone)](std::optional<CloudSave::CurrencyChange> made) { onDone(made.has_value()); });
 }
 
 void DiamondWallet::OnCurrencyUpdated(std::string_view code, int value) {

@@ -130,6 +130,26 @@ TEST_F(GoldMirror, AChangeWhoseAnswerNeverCameCountsOnce) {
   }
 }
 
+// The server takes of the mirror no more than play could have earned (a new account about 8,400): the rest stays the
+// device's, shown and sent again with a later mirror, never dropped to the account's answer.
+TEST_F(GoldMirror, GoldBeyondTheServersBoundStaysOnTheDevice) {
+  ASSERT_NO_FATAL_FAILURE(LogIn("mirror-bound"));
+  progress->gold = 20'000;
+  Mirror();
+  const int account = Account();
+  EXPECT_GE(account, 8400);
+  EXPECT_LT(account, 9000);
+  EXPECT_EQ(progress->gold, 20'000);
+  EXPECT_EQ(progress->extras["goldAgreement"]["balance"].IntOr(0), account);
+
+  // What the bound has filled since, 140 gold a second, goes with the next; the rest still waits.
+  InventoryWrapper::AddCurrency(100);
+  Settle();
+  EXPECT_EQ(progress->gold, 20'100);
+  EXPECT_GE(Account(), account);
+  EXPECT_EQ(progress->extras["goldAgreement"]["balance"].IntOr(0), Account());
+}
+
 // A slot taken from the account's cloud save holds the agreement of the device that wrote it, which sent its own 500
 // after it wrote the slot: this device has made none, so its mirror makes the account what it holds, as a first one.
 TEST_F(GoldMirror, AnotherDevicesAgreementIsNoneOfThisOnes) {

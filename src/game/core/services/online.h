@@ -46,10 +46,17 @@ class CloudSave : public Service<CloudSave> {
   /// The logged-in account's id; empty without one.
   virtual std::string AccountId() const { return {}; }
 
-  // The balance of a currency in the account, by its code, read or changed: each calls back once, with the balance, or
-  // with nothing on failure.
+  /// What the account made of a change of a currency: the server may take less than was asked.
+  struct CurrencyChange {
+    int balance = 0;
+    int change = 0;
+  };
+
+  // The balance of a currency in the account, by its code, read or changed. Each calls back once, with nothing on
+  // failure.
   virtual void GetCurrency(std::string_view /*code*/, std::function<void(std::optional<int>)> done) { done({}); }
-  virtual void ChangeCurrency(std::string_view /*code*/, int /*delta*/, std::function<void(std::optional<int>)> done) {
+  virtual void ChangeCurrency(std::string_view /*code*/, int /*delta*/,
+                              std::function<void(std::optional<CurrencyChange>)> done) {
     done({});
   }
 

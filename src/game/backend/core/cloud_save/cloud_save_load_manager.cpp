@@ -140,7 +140,8 @@ void CloudSaveLoadManager::Awake() {
   // wallet neither undoes the gift nor pays it twice.
   _rewardCollected =
       QRVModule::Get<QRVNotificationModule>().OnRewardCollected.Connect([](const GrantRewardResult& reward) {
-        if (const auto gold = reward.GrantedCurrencies.Get("GD"); gold > 0) FollowAccountGold(static_cast<int>(gold));
+        if (const auto gold = reward.GrantedCurrencies.Get("GD"); gold > 0)
+          GoldSync::FollowAccount(static_cast<int>(gold));
       });
   _itemPurchased =
       QRVModule::Get<QRVStoreModule>().OnItemPurchased.Connect([](const QRVPurchaseStoreItemResult& purchase) {
@@ -476,11 +477,13 @@ std::string CloudSaveService::AccountId() const {
   return BackendService::Instance().Session().profileId;
 }
 
-void CloudSaveService::ChangeCurrency(std::string_view code, int delta, std::function<void(std::optional<int>)> done) {
+void CloudSaveService::ChangeCurrency(std::string_view code, int delta,
+                                      std::function<void(std::optional<CurrencyChange>)> done) {
   if (!IsLoggedIn() || delta == 0) return done({});
   auto& currencies = QRVModule::Get<QRVCurrencyModule>();
   auto answer = [done = std::move(done)](const QRVUpdateCurrencyResult& result) {
-    done(result.IsSuccess ? std::optional<int>(result.UpdatedCurrency.Value) : std::nullopt);
+    if (!result.IsSuccess) return done({});
+    done(CurrencyChange{result.UpdatedCurrency.Value, result.BalanceChange});
   };
   if (delta > 0) return currencies.AddCurrencyToProfile(std::string(code), delta, std::move(answer));
   currencies.SubtractCurrencyFromProfile(std::string(code), -delta, std::move(answer));
