@@ -94,6 +94,17 @@ void Agree(const std::string& account, std::int64_t balance, std::int64_t change
   progress.Save();
 }
 
+/// The account refused the change sent: it is the device's own still, for the next mirror.
+void Withdraw(const std::string& account) {
+  Finish();
+  if (!InventoryWrapper::PlayerReady()) return;
+  auto agreement = Agreement::Read(account);
+  if (!agreement || !agreement->sent) return;
+  agreement->sent.reset();
+  agreement->Write(account);
+  PlayerProgress::Instance->Save();
+}
+
 }  // namespace
 
 // What the device sends is its own change since it last agreed with the account, not the difference of the two
@@ -126,8 +137,9 @@ void GoldSync::Sync() {
     PlayerProgress::Instance->Save();
     CloudSave::Get().ChangeCurrency(
         GOLD_CURRENCY_CODE, static_cast<int>(send), [account, change](std::optional<CloudSave::CurrencyChange> made) {
-          // Unanswered, the change stays marked as sent for the next mirror to settle.
+          // Unanswered, the change stays marked as sent for the next mirror to settle; refused, it goes again then.
           if (!made) return Finish();
+          if (made->refused) return Withdraw(account);
           // Gold that the server would not take yet (it bounds what play could have earned) stays the device's own,
           // to go with a later mirror.
           Agree(account, made->balance, change > 0 ? std::min<std::int64_t>(change, made->change) : change);
@@ -169,7 +181,7 @@ void DiamondWallet::Spend(int amount, std::function<void(bool)> onDone) {
   if (Balance() < amount) return onDone(false);
   CloudSave::Get().ChangeCurrency(
       DIAMOND_CURRENCY_CODE, -amount,
-      [onDone = std::move(onDone)](std::optional<CloudSave::CurrencyChange> made) { onDone(made.has_value()); });
+      [onDone = std::move(onDone)](std::optional<CloudSave::CurrencyChange> made) { onDone(made && !made->refused); });
 }
 
 void DiamondWallet::OnCurrencyUpdated(std::string_view code, int value) {

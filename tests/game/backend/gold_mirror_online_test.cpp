@@ -142,12 +142,14 @@ TEST_F(GoldMirror, GoldBeyondTheServersBoundStaysOnTheDevice) {
   EXPECT_EQ(progress->gold, 20'000);
   EXPECT_EQ(progress->extras["goldAgreement"]["balance"].IntOr(0), account);
 
-  // What the bound has filled since, 140 gold a second, goes with the next; the rest still waits.
+  // What the bound has filled since, 140 gold a second, goes with the next; the rest still waits, taken or refused
+  // alike, and is not counted as sent.
   InventoryWrapper::AddCurrency(100);
   Settle();
   EXPECT_EQ(progress->gold, 20'100);
   EXPECT_GE(Account(), account);
   EXPECT_EQ(progress->extras["goldAgreement"]["balance"].IntOr(0), Account());
+  EXPECT_FALSE(progress->extras["goldAgreement"].Has("sent"));
 }
 
 // A slot taken from the account's cloud save holds the agreement of the device that wrote it, which sent its own 500

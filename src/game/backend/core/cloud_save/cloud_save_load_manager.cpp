@@ -482,8 +482,10 @@ void CloudSaveService::ChangeCurrency(std::string_view code, int delta,
   if (!IsLoggedIn() || delta == 0) return done({});
   auto& currencies = QRVModule::Get<QRVCurrencyModule>();
   auto answer = [done = std::move(done)](const QRVUpdateCurrencyResult& result) {
-    if (!result.IsSuccess) return done({});
-    done(CurrencyChange{result.UpdatedCurrency.Value, result.BalanceChange});
+    if (result.IsSuccess) return done(CurrencyChange{false, result.UpdatedCurrency.Value, result.BalanceChange});
+    // A request that went unanswered, or that the service could not take, may have been made all the same.
+    if (result.Error.SvcCode == static_cast<int>(protocol::ServiceError::ServiceUnavailable)) return done({});
+    done(CurrencyChange{.refused = true});
   };
   if (delta > 0) return currencies.AddCurrencyToProfile(std::string(code), delta, std::move(answer));
   currencies.SubtractCurrencyFromProfile(std::string(code), -delta, std::move(answer));
