@@ -6,14 +6,15 @@
 
 namespace velkor {
 
-/// Mirrors the local gold, which is the master, into the player's account. One request is in flight at most; what
-/// changes meanwhile goes with the next.
+/// Mirrors the local gold, which is the master, into the player's account: what the device earned and spent since it
+/// last agreed with the account goes there, and the account's answer becomes the gold on both sides. One request is in
+/// flight at most; what changes meanwhile goes with the next.
 namespace GoldSync {
 
 void Sync();
 void OnPlayerReady();
 /// The account's gold changed by `delta` on the server (a store purchase): the local gold changes by as much, never
-/// below zero, and the next mirror finds the two equal.
+/// below zero, and the change is no part of what the next mirror sends.
 void FollowAccount(int delta);
 
 }  // namespace GoldSync

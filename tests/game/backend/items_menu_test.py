@@ -94,16 +94,21 @@ class ItemsMenu(GameDrive):
         def gold():
             return player.function("GetProfileVirtualCurrency", {})["Currencies"]["GD"]["Value"]
 
-        # The local gold is the master: the login mirrors it into the account, and the upgrade then charges 300.
+        # The local gold is the master: the login mirrors it into the account, and the upgrade then charges 300. Its
+        # answer may reach the game before the window closes, or never.
         self.play(LOGIN.strip() + "\n" + UPGRADE.strip())
         plating = [item for item in player.function("GetProfileInventory", {})["Instances"]
                    if item["ItemId"] == "armor_plating"]
         self.assertEqual(plating[0]["CustomData"].get("UpgradeIndex"), "1")
         charged = gold()
+        self.assertEqual(charged, 700, "the first login mirrored the 1,000 gold of a new player; the upgrade took 300")
 
-        # The next start mirrors the local gold again: it must have followed the charge, not undo it.
+        # A charge whose answer the game never hears, as late as an answer can land: made while it is closed.
+        player.buy("scrap_metal", 60)
+
+        # The next start mirrors only what the device itself earned or spent since it last agreed with the account.
         self.play(LOGIN.strip() + "\nwait Items\nwindow close")
-        self.assertEqual(gold(), charged, "the upgrade's gold came back")
+        self.assertEqual(gold(), charged - 60, "gold that the server charged came back")
 
     def test_by_touch_a_player_equips_a_tracer_colour_and_opens_a_crate(self):
         player = Account(self.server.address, "ace", "secret-pass-1")

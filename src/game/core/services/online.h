@@ -43,9 +43,23 @@ class CloudSave : public Service<CloudSave> {
   /// Uploads the progress; without `force`, only if the last upload is some minutes old.
   virtual void Save(bool /*force*/) {}
 
-  // The balance of a currency in the account, by its code. Each calls back once, with nothing or false on failure.
+  /// The logged-in account's id; empty without one.
+  virtual std::string AccountId() const { return {}; }
+
+  /// What the account made of a change of a currency: the server may take less than was asked, or refuse it.
+  struct CurrencyChange {
+    bool refused = false;  ///< the server answered and changed nothing
+    int balance = 0;
+    int change = 0;
+  };
+
+  // The balance of a currency in the account, by its code, read or changed. Each calls back once; with nothing when
+  // the read failed, or when no answer came to the change, which the server may or may not have made.
   virtual void GetCurrency(std::string_view /*code*/, std::function<void(std::optional<int>)> done) { done({}); }
-  virtual void ChangeCurrency(std::string_view /*code*/, int /*delta*/, std::function<void(bool)> done) { done(false); }
+  virtual void ChangeCurrency(std::string_view /*code*/, int /*delta*/,
+                              std::function<void(std::optional<CurrencyChange>)> done) {
+    done({});
+  }
 
   /// Sets what other players see under that key. Calls back with the error, which is empty on success.
   virtual void SaveProfileData(std::string_view /*key*/, std::string_view /*value*/,

@@ -17,6 +17,7 @@
 #include "game/backend/core/modules/svc_executer.h"
 #include "game/backend/core/notifications/qrv_notification_module.h"
 #include "game/backend/core/profile/qrv_profile_module.h"
+#include "game/backend/core/service/backend_service.h"
 #include "game/backend/core/utils/device.h"
 #include "game/backend/economy/crafting/qrv_crafting_module.h"
 #include "game/backend/economy/currency/qrv_currency_module.h"
@@ -135,12 +136,12 @@ void CloudSaveLoadManager::Awake() {
   ShowLoginState(false);
   _currencyUpdated = QRVModule::Get<QRVCurrencyModule>().OnCurrencyUpdated.Connect(
       [](const QRVCurrency& currency) { DiamondWallet::OnCurrencyUpdated(currency.Code, currency.Value); });
-  // Gold claimed from the inbox is the server's already: the local wallet takes the same amount, so that the next
-  // mirror of the wallet neither undoes the gift nor pays it twice.
+  // Gold claimed from the inbox is the server's already: the local wallet follows, so that the next mirror of the
+  // wallet neither undoes the gift nor pays it twice.
   _rewardCollected =
       QRVModule::Get<QRVNotificationModule>().OnRewardCollected.Connect([](const GrantRewardResult& reward) {
         if (const auto gold = reward.GrantedCurrencies.Get("GD"); gold > 0)
-          InventoryWrapper::AddCurrency(static_cast<int>(gold));
+          GoldSync::FollowAccount(static_cast<int>(gold));
       });
   _itemPurchased =
       QRVModule::Get<QRVStoreModule>().OnItemPurchased.Connect([](const QRVPurchaseStoreItemResult& purchase) {
@@ -469,10 +470,23 @@ void CloudSaveService::GetCurrency(std::string_view code, std::function<void(std
       });
 }
 
-void CloudSaveService::ChangeCurrency(std::string_view code, int delta, std::function<void(bool)> done) {
-  if (!IsLoggedIn() || delta == 0) return done(false);
+// The profile module learns the id from the login event, which may reach it after the first caller.
+std::string CloudSaveService::AccountId() const {
+  if (!IsLoggedIn()) return {};
+  if (const std::string& id = Profile().ProfileID(); !id.empty()) return id;
+  return BackendService::Instance().Session().profileId;
+}
+
+void CloudSaveService::ChangeCurrency(std::string_view code, int delta,
+                                      std::function<void(std::optional<CurrencyChange>)> done) {
+  if (!IsLoggedIn() || delta == 0) return done({});
   auto& currencies = QRVModule::Get<QRVCurrencyModule>();
-  auto answer = [done = std::move(done)](const QRVUpdateCurrencyResult& result) { done(result.IsSuccess); };
+  auto answer = [done = std::move(done)](const QRVUpdateCurrencyResult& result) {
+    if (result.IsSuccess) return done(CurrencyChange{false, result.UpdatedCurrency.Value, result.BalanceChange});
+    // A request that went unanswered, or that the service could not take, may have been made all the same.
+    if (result.Error.SvcCode == static_cast<int>(protocol::ServiceError::ServiceUnavailable)) return done({});
+    done(CurrencyChange{.refused = true});
+  };
   if (delta > 0) return currencies.AddCurrencyToProfile(std::string(code), delta, std::move(answer));
   currencies.SubtractCurrencyFromProfile(std::string(code), -delta, std::move(answer));
 }

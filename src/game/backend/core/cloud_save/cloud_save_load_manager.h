@@ -158,7 +158,9 @@ class CloudSaveService final : public CloudSave {
   bool IsLoggedIn() const override;
   void Save(bool force) override;
   void GetCurrency(std::string_view code, std::function<void(std::optional<int>)> done) override;
-  void ChangeCurrency(std::string_view code, int delta, std::function<void(bool)> done) override;
+  std::string AccountId() const override;
+  void ChangeCurrency(std::string_view code, int delta,
+                      std::function<void(std::optional<CurrencyChange>)> done) override;
   void SaveProfileData(std::string_view key, std::string_view value, std::function<void(std::string)> done) override;
   void ExecuteFunction(std::string_view name, const Json& argument, std::function<void(const Json*)> done) override;
   bool IsReplaySyncEnabled() const override { return CloudSaveLoadManager::ReplayCloudSyncEnabled; }
