@@ -109,8 +109,8 @@ class BuildableObjectMover final : public Component {
   FreeObjectPlacementType originalFreeObjectPlacementType = FreeObjectPlacementType::SinglePlacement;
   bool isOriginalBuildableEdgeObjectMergeWithBuildableCornerObject = false;
   // NOLINTEND(readability-identifier-naming)
-  ObjectPose _originalPose;
-  int _carry = 0;  ///< counts the pick-ups
+  ObjectPose _originalPose;  ///< of the carried object, so that a put-back the grid refuses leaves it as it was
+  int _carry = 0;            ///< counts the pick-ups
   /// A definition whose move has ended and whose own values are not written back yet, with those values.
   Ref<BuildableObjectSO> _settlingDefinition;
   OriginalValues _settlingValues;
