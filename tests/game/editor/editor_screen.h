@@ -80,6 +80,18 @@ class EditorScreen : public MenuGame {
   /// A click on the grid there, which places what is chosen.
   void ClickGrid(Vec2 cellsOff) {
     PointAtGrid(cellsOff);
+    ClickPointer();
+  }
+
+  /// A click where the camera sees that point of the world.
+  void ClickWorld(Vec3 point) {
+    const Vec3 screen = MouseInteractionUtilities::GetWorldToScreenPosition(point);
+    Input::Queue(MouseMoveEvent{{screen.x, screen.y}});
+    game.Step(3);
+    ClickPointer();
+  }
+
+  void ClickPointer() {
     for (const bool down : {true, false}) {
       Input::Queue(MouseButtonEvent{MouseButton::Left, down});
       game.Step(2);

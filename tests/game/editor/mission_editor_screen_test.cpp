@@ -15,6 +15,7 @@
 #include "game/placement/grid/grid_manager.h"
 #include "game/placement/grid/tessarel.h"
 #include "game/placement/modes/buildable_object_destroyer.h"
+#include "game/placement/modes/buildable_object_mover.h"
 #include "game/placement/objects/buildable_object.h"
 #include "tests/game/editor/editor_screen.h"
 
@@ -155,6 +156,94 @@ TEST_F(EditorScreen, TheListIsMadeAgainWhenWhatItHoldsChangesAndOnlyThen) {
   game.Step(5);
   EXPECT_EQ(Hierarchy().ItemOf(jeep), row) << "an empty slot alone does not make the rows again";
   EXPECT_EQ(SlotLabel(PlayerUnitType::Ship), "Ship");
+}
+
+BuildableObjectMover& Mover() {
+  Ref<BuildableObjectMover> mover;
+  GridManager::Instance->TryGetBuildableObjectMover(mover);
+  return *mover;
+}
+
+float Across(Vec3 a, Vec3 b) { return Vec2{a.x - b.x, a.z - b.z}.Length(); }
+
+TEST_F(EditorScreen, APlayersUnitMovesAndUndoingTheMoveStandsItWhereItWas) {
+  for (const PlayerUnitType type : {PlayerUnitType::Ground, PlayerUnitType::Helicopter}) {
+    SCOPED_TRACE(static_cast<int>(type));
+    const Ref<BuildableObject> unit = Hierarchy().GetPlayerUnit(type);
+    ASSERT_TRUE(unit);
+    const Vec3 start = unit->Node().Position();
+    const Quat heading = unit->Node().Rotation();
+    std::get<UnitPlacementData>(unit->GetComponent<MissionPlacementData>()->data).hpMultiplier = 2;
+    Panel().MoveCameraTo(start);
+    game.Step(2);
+    Click("Move");
+    ClickWorld(start);
+    ASSERT_EQ(Mover().GetMovingObject(), unit) << "picked up";
+
+    ClickWorld(start + Vec3{40, 0, 40});
+    game.Step(2);
+    EXPECT_FALSE(Mover().GetIsMovingStarted()) << "the grid took the drop";
+    ASSERT_TRUE(unit);
+    const Vec3 dropped = unit->Node().Position();
+    EXPECT_GT(Across(dropped, start), 30);
+    EXPECT_FALSE(unit->GetObjectCellPositionList().empty());
+
+    Click("Undo");
+    game.Step(2);
+    ASSERT_TRUE(unit) << "the very unit comes back, not a new one";
+    EXPECT_LT((unit->Node().Position() - start).Length(), 1e-3f);
+    EXPECT_LT(Angle(unit->Node().Rotation(), heading), 1e-3f);
+    EXPECT_TRUE(unit->GetObjectCellPositionList().empty()) << "beside the grid again";
+    EXPECT_EQ(Hierarchy().GetPlayerUnit(type), unit);
+    EXPECT_FLOAT_EQ(UnitData(unit).hpMultiplier, 2);
+    EXPECT_EQ(Panel().PlayerUnits().size(), 4);
+
+    Click("Redo");
+    game.Step(2);
+    ASSERT_TRUE(unit);
+    EXPECT_LT(Across(unit->Node().Position(), dropped), 1e-3f);
+    EXPECT_EQ(Hierarchy().GetPlayerUnit(type), unit);
+  }
+}
+
+TEST_F(EditorScreen, AUnitPickedUpInTheFrameThatAnotherIsPutBackOrDroppedStaysInHand) {
+  const Ref<BuildableGridObject> tank = Place("t-72", {-5, -5}, EditorMissionGrid::GROUND_LEVEL);
+  const Ref<BuildableGridObject> jeep = Place("humvee", {-8, -8}, EditorMissionGrid::GROUND_LEVEL);
+  const Ref<BuildableGridObject> other = Place("t-72", {-11, -5}, EditorMissionGrid::GROUND_LEVEL);
+  ASSERT_TRUE(tank && jeep && other);
+  const Vec3 tankWas = tank->Node().Position();
+  Click("Move");
+  Mover().StartMovingObject(tank, false);
+  game.Step(2);
+
+  // Put back and picked up in one frame.
+  Mover().SetInputObjectMovingReset();
+  Mover().StartMovingObject(jeep, false);
+  game.Step(2);
+  EXPECT_LT((tank->Node().Position() - tankWas).Length(), 1e-3f);
+  EXPECT_TRUE(Mover().GetIsMovingStarted());
+  EXPECT_EQ(Mover().GetMovingObject(), Ref<BuildableObject>(jeep));
+
+  // Dropped, and the next one picked up as the drop ends.
+  bool chained = false;
+  const Connection next = Mover().OnBuildableObjectEndMoving.Connect([&](Ref<BuildableObject> ended) {
+    if (ended != Ref<BuildableObject>(jeep) || chained) return;
+    chained = true;
+    Mover().StartMovingObject(other, false);
+  });
+  ClickGrid({3, 3});
+  game.Step(2);
+  ASSERT_TRUE(chained);
+  EXPECT_LT(Across(jeep->Node().Position(), StageEnvironment::Instance->playerGroundStartPosition->Position()), 60);
+  EXPECT_TRUE(Mover().GetIsMovingStarted());
+  EXPECT_EQ(Mover().GetMovingObject(), Ref<BuildableObject>(other));
+
+  ClickGrid({3, -3});
+  game.Step(2);
+  EXPECT_FALSE(Mover().GetIsMovingStarted());
+  EXPECT_FALSE(other->GetObjectCellPositionList().empty());
+  EXPECT_LT(Across(other->Node().Position(), StageEnvironment::Instance->playerGroundStartPosition->Position()), 500)
+      << "put down on the grid, not left out of sight";
 }
 
 }  // namespace

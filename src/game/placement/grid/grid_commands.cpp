@@ -1,8 +1,11 @@
 #include "game/placement/grid/grid_commands.h"
 
+#include "engine/scene/scene_object.h"
 #include "game/placement/grid/grid_manager.h"
 #include "game/placement/grid/tessarel.h"
 #include "game/placement/modes/buildable_object_destroyer.h"
+#include "game/placement/modes/buildable_object_mover.h"
+#include "game/placement/modes/mode_pointer.h"
 #include "game/placement/objects/buildable_object.h"
 
 namespace velkor {
@@ -146,7 +149,16 @@ PlaceBuildableObjectCommand<Placement>::PlaceBuildableObjectCommand(Placement pl
       byPassEventsAndMessages(flags.byPassEventsAndMessages),
       originalObject(originalObject),
       firstObjectSORandomPrefab(placement.buildableObjectSORandomPrefab) {
-  if (const Object* original = originalObject.Get()) originalObjectPlacement = Placement::Of(*original);
+  const Object* original = originalObject.Get();
+  if (!original) return;
+  originalObjectPlacement = Placement::Of(*original);
+  // One put down beside the grid, as the editor puts its player units, has no origin cell to go back to: the mover
+  // knows where it stood before it was picked up.
+  Ref<BuildableObjectMover> mover;
+  if (original->GetObjectCellPositionList().empty() && GridManager::Instance &&
+      GridManager::Instance->TryGetBuildableObjectMover(mover) && mover->GetMovingObject() == originalObject) {
+    originalOffGridPose = mover->GetMovingObjectOriginalPose();
+  }
 }
 
 template <class Placement>
@@ -160,6 +172,18 @@ template <class Placement>
 void PlaceBuildableObjectCommand<Placement>::Undo() {
   const Ref<BuildableObjectDestroyer> destroyer = Destroyer();
   if (!destroyer) return;
+  if (originalOffGridPose) {
+    // Taken off its new cells and stood where it was, the very object, with nothing else about it changed.
+    Placement::TakeOff(*destroyer, uniqueID, true, true);
+    if (!originalObject) return;
+    SceneObject& node = originalObject->Node();
+    node.SetParent(originalOffGridPose->parent);
+    node.SetPosition(originalOffGridPose->position);
+    node.SetRotation(originalOffGridPose->rotation);
+    if (auto* grid = dynamic_cast<BuildableGridObject*>(originalObject.Get())) grid->SetObjectCellPositionList({});
+    mode_pointer::Reattach(originalObject, GridManager::Instance);
+    return;
+  }
   Placement::TakeOff(*destroyer, uniqueID, true, false);
   if (!originalObjectPlacement.tessarel) return;
   Placement restoring = originalObjectPlacement;
@@ -172,7 +196,8 @@ template <class Placement>
 void PlaceBuildableObjectCommand<Placement>::Redo() {
   const Ref<BuildableObjectDestroyer> destroyer = Destroyer();
   if (!destroyer) return;
-  Placement::TakeOff(*destroyer, uniqueID, true, false);
+  // An object that went back beside the grid is placed again itself.
+  Placement::TakeOff(*destroyer, uniqueID, true, originalOffGridPose.has_value());
   if (!placement.tessarel) return;
   Placement again = placement;
   again.buildableObjectSORandomPrefab = firstObjectSORandomPrefab;

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/base/quat.h"
 #include "engine/base/vector.h"
 #include "game/placement/grid/grid_command_invoker.h"
 #include "game/placement/grid/grid_types.h"
@@ -15,6 +16,7 @@ class BuildableEdgeObject;
 class BuildableFreeObject;
 class BuildableGridObject;
 class BuildableObjectDestroyer;
+class SceneObject;
 class Tessarel;
 
 // The commands of the undo history: a placement and a take-off for each kind of placed object. A command keeps all it
@@ -113,6 +115,13 @@ struct FreeObjectPlacement {
                       bool detachInstead);
 };
 
+/// Where an object stands in the scene, to put it back there.
+struct ObjectPose {
+  Ref<SceneObject> parent;
+  Vec3 position;
+  Quat rotation;
+};
+
 /// A placement: execute places, undo takes the placed object off and puts back the object it moved, redo takes off
 /// whatever now stands for it and places again with the template entry it was made with.
 template <class Placement>
@@ -129,6 +138,8 @@ class PlaceBuildableObjectCommand : public ICommand {
   Ref<Object> originalObject;  ///< the object being moved, if any
   std::optional<RandomPrefabs> firstObjectSORandomPrefab;
   Placement originalObjectPlacement;  ///< the moved object as it was; no grid system when there is none
+  /// The moved object's place in the scene when it held no cells, which its placement record cannot put back.
+  std::optional<ObjectPose> originalOffGridPose;
 
   void Execute() override;
   void Undo() override;

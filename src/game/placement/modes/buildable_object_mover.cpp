@@ -107,6 +107,7 @@ void BuildableObjectMover::StartMovingObject(Ref<BuildableObject> buildableObjec
   gridManager = hub;
 
   isMovingStarted = true;
+  ++_carry;
   if (invokedByBuildableObjectSelector) isMovingStartedByBuildableObjectSelector = true;
   OnBuildableObjectStartMoving(buildableObject);
   movingObject = buildableObject;
@@ -128,7 +129,22 @@ void BuildableObjectMover::StartMovingObject(Ref<BuildableObject> buildableObjec
   gridManager->SetMovingBuildableObjectInAllGrids(buildableObject);
 }
 
+std::optional<ObjectPose> BuildableObjectMover::GetMovingObjectOriginalPose() const {
+  if (!isMovingStarted || !movingObject) return std::nullopt;
+  return _originalPose;
+}
+
 void BuildableObjectMover::CacheMovingObjectOriginalValues(const Ref<BuildableObjectSO>& definition) {
+  // A move of the same definition that ended this frame has not written its values back yet: they are the real ones.
+  if (definition && definition == _settlingDefinition) {
+    originalGridObjectPlacementType = _settlingValues.grid;
+    originalEdgeObjectPlacementType = _settlingValues.edge;
+    originalCornerObjectPlacementType = _settlingValues.corner;
+    originalFreeObjectPlacementType = _settlingValues.free;
+    isOriginalBuildableEdgeObjectMergeWithBuildableCornerObject = _settlingValues.edgeMergeWithCorner;
+    if (const auto edge = definition.As<BuildableEdgeObjectSO>()) edge->mergeWithBuildableCornerObject = false;
+    return;
+  }
   if (const auto grid = definition.As<BuildableGridObjectSO>()) {
     originalGridObjectPlacementType = grid->placementType;
   } else if (const auto edge = definition.As<BuildableEdgeObjectSO>()) {
@@ -172,23 +188,43 @@ void BuildableObjectMover::OnBuildableObjectPlaced(Ref<Tessarel>, Ref<BuildableO
   gridManager->SetIsObjectMovingInAllGrids(false);
   gridManager->SetMovingBuildableObjectInAllGrids({});
   gridManager->SetActiveGridModeInAllGrids(GridMode::MoveMode, false);
-  OnBuildableObjectEndMoving(buildableObject);
+  // Forgotten first, so that a listener may pick the next one up at once.
   movingObject = {};
-  StartTask(LateSetOriginalObjectValues(buildableObject->GetBuildableObjectSO()));
+  StartSettling(buildableObject->GetBuildableObjectSO());
+  OnBuildableObjectEndMoving(buildableObject);
 }
 
-Task<> BuildableObjectMover::LateSetOriginalObjectValues(Ref<BuildableObjectSO> definition) {
+void BuildableObjectMover::StartSettling(const Ref<BuildableObjectSO>& definition) {
+  const OriginalValues values{originalGridObjectPlacementType, originalEdgeObjectPlacementType,
+                              originalCornerObjectPlacementType, originalFreeObjectPlacementType,
+                              isOriginalBuildableEdgeObjectMergeWithBuildableCornerObject};
+  _settlingDefinition = definition;
+  _settlingValues = values;
+  StartTask(LateSetOriginalObjectValues(definition, values, _carry));
+}
+
+Task<> BuildableObjectMover::LateSetOriginalObjectValues(Ref<BuildableObjectSO> definition, OriginalValues values,
+                                                         int carry) {
   co_await EndOfFrame();
-  if (const auto grid = definition.As<BuildableGridObjectSO>()) {
-    grid->placementType = originalGridObjectPlacementType;
-  } else if (const auto edge = definition.As<BuildableEdgeObjectSO>()) {
-    edge->placementType = originalEdgeObjectPlacementType;
-    edge->mergeWithBuildableCornerObject = isOriginalBuildableEdgeObjectMergeWithBuildableCornerObject;
-  } else if (const auto corner = definition.As<BuildableCornerObjectSO>()) {
-    corner->placementType = originalCornerObjectPlacementType;
-  } else if (const auto free = definition.As<BuildableFreeObjectSO>()) {
-    free->placementType = originalFreeObjectPlacementType;
+  const bool carriedSince = carry != _carry;
+  if (_settlingDefinition == definition) _settlingDefinition = {};
+  // A pick-up in this frame of the same definition carries on with its values set for the move.
+  const bool sameDefinitionCarried =
+      carriedSince && isMovingStarted && movingObject && movingObject->GetBuildableObjectSO() == definition;
+  if (!sameDefinitionCarried) {
+    if (const auto grid = definition.As<BuildableGridObjectSO>()) {
+      grid->placementType = values.grid;
+    } else if (const auto edge = definition.As<BuildableEdgeObjectSO>()) {
+      edge->placementType = values.edge;
+      edge->mergeWithBuildableCornerObject = values.edgeMergeWithCorner;
+    } else if (const auto corner = definition.As<BuildableCornerObjectSO>()) {
+      corner->placementType = values.corner;
+    } else if (const auto free = definition.As<BuildableFreeObjectSO>()) {
+      free->placementType = values.free;
+    }
   }
+  // The move state is the newer carry's now.
+  if (carriedSince) co_return;
   isMovingStarted = false;
   if (isMovingStartedByBuildableObjectSelector && gridManager) {
     isMovingStartedByBuildableObjectSelector = false;
@@ -229,7 +265,7 @@ void BuildableObjectMover::ResetMovingObject(bool invokedByGridModeReset) {
       putBack = ResetMovingBuildableFreeObject(object);
     }
     if (!putBack) RestoreRefusedObject(object);
-    StartTask(LateSetOriginalObjectValues(definition));
+    StartSettling(definition);
   }
   if (gridManager) {
     gridManager->SetIsObjectMovingInAllGrids(false);
@@ -242,8 +278,8 @@ void BuildableObjectMover::ResetMovingObject(bool invokedByGridModeReset) {
     }
   }
   isMovingStartedByBuildableObjectSelector = false;
-  if (object) OnBuildableObjectEndMoving(object);
   movingObject = {};
+  if (object) OnBuildableObjectEndMoving(object);
 }
 
 // Putting a carried object back where it was, with its own rotation and template. The grids are still in the moving

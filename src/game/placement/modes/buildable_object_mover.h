@@ -1,9 +1,12 @@
 #pragma once
 
+#include <optional>
+
 #include "engine/base/quat.h"
 #include "engine/scene/component.h"
 #include "engine/scene/fields.h"
 #include "engine/scene/layers.h"
+#include "game/placement/grid/grid_commands.h"
 #include "game/placement/grid/grid_types.h"
 #include "game/placement/modes/mode_pointer.h"
 
@@ -56,15 +59,20 @@ class BuildableObjectMover final : public Component {
 
   Ref<BuildableObject> GetMovingObject() const { return movingObject; }
   bool GetIsMovingStarted() const { return isMovingStarted; }
+  /// Where the carried object stood before it was picked up: its parent, position and rotation. None when nothing is
+  /// carried.
+  std::optional<ObjectPose> GetMovingObjectOriginalPose() const;
   bool IsMovingBlockedByActiveGridMode(GridMode gridMode) const;
   bool IsMovingBlockedByMovableObjectType(const Ref<BuildableObject>& buildableObject) const;
 
  private:
-  /// Where a carried object was, so that a put-back that the grid refuses leaves it as it was.
-  struct OriginalPose {
-    Ref<SceneObject> parent;
-    Vec3 position;
-    Quat rotation;
+  /// A carried definition's own placement values, written back once its move has settled.
+  struct OriginalValues {
+    GridObjectPlacementType grid = GridObjectPlacementType::SinglePlacement;
+    EdgeObjectPlacementType edge = EdgeObjectPlacementType::SinglePlacement;
+    CornerObjectPlacementType corner = CornerObjectPlacementType::SinglePlacement;
+    FreeObjectPlacementType free = FreeObjectPlacementType::SinglePlacement;
+    bool edgeMergeWithCorner = false;
   };
 
   void Start() override;
@@ -79,7 +87,10 @@ class BuildableObjectMover final : public Component {
   void SetBuildableObject(Tessarel& tessarel, const Ref<BuildableObject>& object);
   void OnBuildableObjectPlaced(Ref<Tessarel> tessarel, Ref<BuildableObject> buildableObject);
   void OnActiveGridModeChanged(GridMode gridMode);
-  Task<> LateSetOriginalObjectValues(Ref<BuildableObjectSO> definition);
+  /// Ends the move begun as carry number `carry`, at the end of the frame. A carry begun since owns the move state, and
+  /// the values of its definition when it is the same one.
+  Task<> LateSetOriginalObjectValues(Ref<BuildableObjectSO> definition, OriginalValues values, int carry);
+  void StartSettling(const Ref<BuildableObjectSO>& definition);
   void ResetMovingObject(bool invokedByGridModeReset);
   bool ResetMovingBuildableGridObject(const Ref<BuildableObject>& object);
   bool ResetMovingBuildableEdgeObject(const Ref<BuildableObject>& object);
@@ -98,7 +109,11 @@ class BuildableObjectMover final : public Component {
   FreeObjectPlacementType originalFreeObjectPlacementType = FreeObjectPlacementType::SinglePlacement;
   bool isOriginalBuildableEdgeObjectMergeWithBuildableCornerObject = false;
   // NOLINTEND(readability-identifier-naming)
-  OriginalPose _originalPose;
+  ObjectPose _originalPose;  ///< of the carried object, so that a put-back the grid refuses leaves it as it was
+  int _carry = 0;            ///< counts the pick-ups
+  /// A definition whose move has ended and whose own values are not written back yet, with those values.
+  Ref<BuildableObjectSO> _settlingDefinition;
+  OriginalValues _settlingValues;
   mode_pointer::ObjectHover _hover;
   Connection _activeTessarelChanged;
   Connection _activeGridModeChanged;
