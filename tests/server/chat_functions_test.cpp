@@ -152,10 +152,11 @@ TEST_F(ChatFunctions, ModeratorsBanAndDeleteOthersAuthorsEditOnlyTheirOwn) {
   EXPECT_EQ(detail["Reason"].StringOr(), "spam");
   EXPECT_EQ(Code(Say(bee, GLOBAL, "let me speak")), 49);
   // Nor may the banned player write over what he said before.
-  EXPECT_EQ(Code(Run(bee, "ModifyChatMessage", Json::Object({{"ProfileID", bee.profileId},
-                                                              {"ChatID", std::string(GLOBAL)},
-                                                              {"MessageID", kept},
-                                                              {"TextToEdit", "spam again"}}))),
+  EXPECT_EQ(Code(Run(bee, "ModifyChatMessage",
+                     Json::Object({{"ProfileID", bee.profileId},
+                                   {"ChatID", std::string(GLOBAL)},
+                                   {"MessageID", kept},
+                                   {"TextToEdit", "spam again"}}))),
             49);
   EXPECT_EQ(Texts(Read(ace, GLOBAL)).back(), "Moderator Operator banned user Bee for 3 hours due to - spam");
 
