@@ -124,6 +124,7 @@ TEST_F(ChatFunctions, CensorsBadWordsAndBansTheirSender) {
 TEST_F(ChatFunctions, ModeratorsBanAndDeleteOthersAuthorsEditOnlyTheirOwn) {
   const auto posted = Say(bee, GLOBAL, "typo hre");
   const auto messageId = posted["Message"]["MessageID"].StringOr();
+  const auto kept = Say(bee, GLOBAL, "an older line")["Message"]["MessageID"].StringOr();
   const auto change = [&](const Caller& who, std::string_view function, const Json& extra = Json::Object()) {
     auto body = Json::Object({{"ProfileID", who.profileId}, {"ChatID", std::string(GLOBAL)}, {"MessageID", messageId}});
     body.Merge(extra);
@@ -150,6 +151,13 @@ TEST_F(ChatFunctions, ModeratorsBanAndDeleteOthersAuthorsEditOnlyTheirOwn) {
   EXPECT_EQ(detail["BannedByModeratorID"].StringOr(), op.profileId);
   EXPECT_EQ(detail["Reason"].StringOr(), "spam");
   EXPECT_EQ(Code(Say(bee, GLOBAL, "let me speak")), 49);
+  // Nor may the banned player write over what he said before.
+  EXPECT_EQ(Code(Run(bee, "ModifyChatMessage",
+                     Json::Object({{"ProfileID", bee.profileId},
+                                   {"ChatID", std::string(GLOBAL)},
+                                   {"MessageID", kept},
+                                   {"TextToEdit", "spam again"}}))),
+            49);
   EXPECT_EQ(Texts(Read(ace, GLOBAL)).back(), "Moderator Operator banned user Bee for 3 hours due to - spam");
 
   Run(op, "AddChatModerator", Json::Object({{"ProfileID", ace.profileId}}));

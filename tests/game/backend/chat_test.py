@@ -100,7 +100,8 @@ class ChatAndFriends(unittest.TestCase):
         folder = self.root / name
         folder.mkdir()
         steps = "\n".join(line for line in drive.replace("{mail}", f"{name.lower()}@example.org").splitlines() if line)
-        text, moments = timed(steps)
+        # A window under a virtual display draws far slower than a headless run: its steps are spaced wider.
+        text, moments = timed(steps, every=1.0 if shots else 0.3)
         (folder / "drive.txt").write_text(text)
         environment = {**os.environ, "XDG_CONFIG_HOME": str(folder / "config")}
         environment.pop("DBUS_SESSION_BUS_ADDRESS", None)

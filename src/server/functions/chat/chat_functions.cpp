@@ -327,6 +327,12 @@ void WriteBan(Transaction& db, std::string_view chatId, std::string_view profile
       {chatId, profileId, untilMs, moderatorId, reason});
 }
 
+Json Banned(const Row& ban) {
+  return FunctionError(ErrorCode::CHAT_BAN,
+                       fmt::format("You are banned from this chat until {}: {}", IsoTime(ban.Int(1)), ban.Text(3)),
+                       ServiceError::NotAuthorized);
+}
+
 std::string DisplayNameOf(Transaction& db, std::string_view profileId) {
   const auto account = FindAccount(db, profileId);
   return account ? account->displayName : std::string(profileId);
@@ -470,11 +476,7 @@ Json SendMessageToChat(FunctionCall& call) {
   if (auto* error = std::get_if<Json>(&opened)) return std::move(*error);
   const auto& chat = std::get<OpenedChat>(opened);
   const auto now = NowMs();
-  if (const auto ban = ActiveBan(call.db, chat.chatId, call.caller.profileId, now)) {
-    return FunctionError(ErrorCode::CHAT_BAN,
-                         fmt::format("You are banned from this chat until {}: {}", IsoTime(ban->Int(1)), ban->Text(3)),
-                         ServiceError::NotAuthorized);
-  }
+  if (const auto ban = ActiveBan(call.db, chat.chatId, call.caller.profileId, now)) return Banned(*ban);
   const auto recent = call.db.QueryOne("SELECT COUNT(*) FROM chat_messages WHERE sender_id = ? AND created_ms > ?",
                                        {call.caller.profileId, now - RateWindowMs});
   if (recent && recent->Int(0) >= MessagesPerWindow) {
@@ -523,6 +525,8 @@ Json ModifyChatMessage(FunctionCall& call) {
       row.Int(5) == static_cast<int>(MessageState::DELETED)) {
     return InvalidInput("Only the text of a message that stands can be edited");
   }
+  // A ban silences its player's old lines too: he cannot write them over while it lasts.
+  if (const auto ban = ActiveBan(call.db, chat.chatId, call.caller.profileId, NowMs())) return Banned(*ban);
   const auto rules = ReadChatRules(call.content);
   NewMessage edit;
   if (auto refused = FillText(edit, Json::Object({{"MessageBody", Field(call.parameter, "TextToEdit")}}), rules)) {
