@@ -97,6 +97,9 @@ TEST_F(FriendFunctions, LimitsRequestsAndFriends) {
   });
   for (int i = 0; i < 20; ++i) ASSERT_EQ(Code(Act(others[i], "SendFriendRequest", ace)), -1) << i;
   EXPECT_EQ(Code(Act(others[20], "SendFriendRequest", ace)), 26);
+  // Nor may one player's requests wait on more than twenty others.
+  for (int i = 0; i < 20; ++i) ASSERT_EQ(Code(Act(op, "SendFriendRequest", others[i])), -1) << i;
+  EXPECT_EQ(Code(Act(op, "SendFriendRequest", others[20])), 26);
   EXPECT_EQ(Badge(ace), 20);
   const auto requests = Run(ace, "GetRequestedFriendsList", Json::Object({{"ProfileID", ace.profileId}}));
   EXPECT_EQ(requests["Max"].IntOr(0), 20);

@@ -1,8 +1,9 @@
 // Friends: a request from one player that the other accepts or declines, the friendship that an accept makes (both
 // ways at once), removal by either friend, and an operator's friendship made without a request. A player has at most
-// the title data's "MaxFriend" friends and "MaxRequested" requests waiting on him (80 and 20 by default, never more
-// than 800 and 200). Lists are read with the profile record that the constraints ask for; who is friends with whom is
-// public, as on the friends board, but the requests are read by their receiver and sender only.
+// the title data's "MaxFriend" friends and "MaxRequested" requests waiting on him, and as many of his own waiting on
+// others (80 and 20 by default, never more than 800 and 200). Lists are read with the profile record that the
+// constraints ask for; who is friends with whom is public, as on the friends board, but the requests are read by their
+// receiver and sender only.
 
 #include <algorithm>
 
@@ -75,6 +76,10 @@ std::int64_t FriendCount(Transaction& db, std::string_view profileId) {
 
 std::int64_t IncomingCount(Transaction& db, std::string_view profileId) {
   return Count(db, "SELECT COUNT(*) FROM friend_requests WHERE to_id = ?", profileId);
+}
+
+std::int64_t OutgoingCount(Transaction& db, std::string_view profileId) {
+  return Count(db, "SELECT COUNT(*) FROM friend_requests WHERE from_id = ?", profileId);
 }
 
 bool AreFriends(Transaction& db, std::string_view a, std::string_view b) {
@@ -178,6 +183,10 @@ Json SendFriendRequest(FunctionCall& call) {
   if (Requested(call.db, self, other)) return FriendReply(other);
   if (FriendCount(call.db, self) >= limits.maxFriend) {
     return LimitReached(fmt::format("A player has at most {} friends", limits.maxFriend));
+  }
+  // As many waiting on others as may wait on him: one player cannot fill everybody's requests.
+  if (OutgoingCount(call.db, self) >= limits.maxRequested) {
+    return LimitReached(fmt::format("A player has at most {} friend requests waiting on others", limits.maxRequested));
   }
   if (IncomingCount(call.db, other) >= limits.maxRequested) {
     return LimitReached("This player has too many friend requests waiting");
