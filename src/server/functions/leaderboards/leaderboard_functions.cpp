@@ -662,7 +662,8 @@ Json ReadClanBoard(FunctionCall& call, Read read) {
   const auto ranked = read == Read::FromStart ? Page(call.db, board, startField.Int64Or(0), count)
                                               : PageAround(call.db, board, own, count);
   auto rows = Json::Array();
-  for (const auto& [key, position] : ranked) rows.Push(ClanEntry(call, constraints, key.profileId, position, key.value));
+  for (const auto& [key, position] : ranked)
+    rows.Push(ClanEntry(call, constraints, key.profileId, position, key.value));
   return Json::Object(
       {{"Leaderboard", std::move(rows)},
        {"ClanEntry", clanId.empty() ? Json() : ClanEntry(call, constraints, clanId, own.position, own.value)},
