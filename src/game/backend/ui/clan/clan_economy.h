@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/backend/economy/currency/currency_ui.h"
@@ -110,8 +111,10 @@ class ClanTaskSlotUI final : public Component {
   QRVClanTask Task;
   IClanTasks* Tasks = nullptr;
 
+  // NOLINTBEGIN(readability-identifier-naming): the names the task rows give these
   static constexpr std::string_view NotCompleteText = "Task not yet completed";
   static constexpr std::string_view CompleteText = "Task completed!";
+  // NOLINTEND(readability-identifier-naming)
 
   void Describe(Fields& fields);
   void Display(const QRVClanTask& task);
