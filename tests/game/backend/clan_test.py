@@ -86,7 +86,7 @@ click Return
 wait Tasks
 click Tasks
 wait patrols
-wait Task completed!
+wait Add
 shot tasks
 window close
 """
