@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """A clan founded in the game against a real velkor-server: the player founds it from the main menu, a second player
 joins it, and the player's members list shows him; the player then changes the clan's emblem, and the second player
-reads the same emblem from the server; the player moves an item into the clan's armoury. With VELKOR_CLAN_SHOTS set to a folder, the game runs in a window and leaves
-screenshots there."""
+reads the same emblem from the server; the player moves an item into the clan's armoury and sees the task the clan has
+done marked so. With VELKOR_CLAN_SHOTS set to a folder, the game runs in a window and leaves screenshots there."""
 
 import os
 import subprocess
@@ -86,6 +86,7 @@ click Return
 wait Tasks
 click Tasks
 wait patrols
+wait Add
 shot tasks
 window close
 """
@@ -98,9 +99,9 @@ class Clan(unittest.TestCase):
         self.root = Path(self.folder.name)
         self.server = operator_server(self.root)
         self.operator = Operator(self.server)
-        ace = self.operator.call("RegisterUser", {"Email": "ace@example.org", "Password": "hunter22",
-                                                  "DisplayName": "Ace"})["SessionToken"]
-        self.ace = self.operator.call("GetAccountInfo", {}, ace)["AccountInfo"]["ProfileId"]
+        self.ace_session = self.operator.call("RegisterUser", {"Email": "ace@example.org", "Password": "hunter22",
+                                                               "DisplayName": "Ace"})["SessionToken"]
+        self.ace = self.operator.call("GetAccountInfo", {}, self.ace_session)["AccountInfo"]["ProfileId"]
         self.bee = self.operator.call("RegisterUser", {"Email": "bee@example.org", "Password": "hunter22",
                                                        "DisplayName": "Bee"})["SessionToken"]
 
@@ -108,10 +109,10 @@ class Clan(unittest.TestCase):
         self.server.stop()
         self.folder.cleanup()
 
-    def as_bee(self, function, parameter):
+    def as_player(self, function, parameter, session=None):
         from inbox_test import unwrap
         data = self.operator.call("ExecuteFunction", {"FunctionName": function, "FunctionParameter": parameter},
-                                  self.bee)
+                                  session or self.bee)
         return unwrap(data["FunctionResult"])
 
     def play(self, steps, name):
@@ -138,23 +139,27 @@ class Clan(unittest.TestCase):
 
     def test_a_clan_founded_in_the_game_takes_a_second_player_and_shows_its_emblem_to_him(self):
         self.play(FOUND, "found")
-        found = self.as_bee("FindClan", {"ID": "Iron Wolves"})["ClanEntity"]
+        found = self.as_player("FindClan", {"ID": "Iron Wolves"})["ClanEntity"]
         self.assertEqual(found["MembersCount"], 1)
         self.assertEqual(found["Description"], "Tanks at dawn")
-        joined = self.as_bee("JoinToClan", {"ClanID": found["ClanID"]})
+        joined = self.as_player("JoinToClan", {"ClanID": found["ClanID"]})
         self.assertEqual(joined["ClanEntity"]["MembersCount"], 2)
 
         self.operator.run("GrantItemsToProfile", {"ProfileID": self.ace, "ItemsIDs": ["tracer_violet"]})
+        # The patrols done before the owner looks: their row takes no more points.
+        for _ in range(5):
+            self.as_player("AddClanTaskPoints", {"ClanID": found["ClanID"], "TaskID": "patrols", "Points": 10},
+                        self.ace_session)
         self.play(ROSTER, "roster")
         members = {row["ProfileEntity"]["DisplayName"]: row["RoleID"]
-                   for row in self.as_bee("GetClanMembers", {"ClanID": found["ClanID"]})["Members"]}
+                   for row in self.as_player("GetClanMembers", {"ClanID": found["ClanID"]})["Members"]}
         self.assertEqual(members, {"Ace": "admins", "Bee": "members"})
-        emblem = self.as_bee("GetClanEntity", {"ClanID": found["ClanID"],
+        emblem = self.as_player("GetClanEntity", {"ClanID": found["ClanID"],
                                                "Constraints": {"LoadAvatar": True}})["ClanEntity"]["Avatar"]
         self.assertEqual(emblem["ComplexBackground"], {"AvatarID": "hex", "ColorID": 0})
         self.assertEqual(emblem["ComplexForeground"], {"AvatarID": "band", "ColorID": 3})
         self.assertEqual(emblem["ComplexEmblem"], {"AvatarID": "bolt", "ColorID": 7})
-        held = [item["ItemId"] for item in self.as_bee("GetClanInventory", {"ID": found["ClanID"]})["Instances"]]
+        held = [item["ItemId"] for item in self.as_player("GetClanInventory", {"ID": found["ClanID"]})["Instances"]]
         self.assertEqual(held, ["tracer_violet"], "the item the owner moved to the clan")
 
 

@@ -11,6 +11,7 @@
 #include "engine/ui/widgets/button.h"
 #include "engine/ui/widgets/slider.h"
 #include "game/backend/core/assets/qrv_scriptable.h"
+#include "game/backend/core/format/json_plugin.h"
 #include "game/backend/core/profile/qrv_profile_module.h"
 #include "game/backend/economy/currency/currency_ui.h"
 #include "game/backend/economy/inventory/qrv_inventory_module.h"
@@ -35,6 +36,10 @@ void SetText(const Ref<Text>& text, std::string_view value) {
 
 void SetShown(const Ref<SceneObject>& object, bool shown) {
   if (object) object->SetActive(shown);
+}
+template <typename T>
+void SetShown(const Ref<T>& part, bool shown) {
+  if (part) part->Node().SetActive(shown);
 }
 
 }  // namespace
@@ -183,11 +188,14 @@ void ClanCurrencyPanel::SpawnItems(const std::map<std::string, QRVCurrency>& cur
 
 // ---- tasks ----
 
-void ClanTaskSlotUI::Describe(Fields& fields) { VELKOR_FIELDS(fields, Title, Progress, ProgressBar, AddPoint); }
+void ClanTaskSlotUI::Describe(Fields& fields) {
+  VELKOR_FIELDS(fields, Title, Progress, State, ProgressBar, AddPoint, ProfileRewardButton, CompleteBtn);
+}
 
 void ClanTaskSlotUI::Awake() {
   Tasks = &ClanModule();
   if (AddPoint) Listen(AddPoint->clicked, &ClanTaskSlotUI::AddPointHandler);
+  if (ProfileRewardButton) Listen(ProfileRewardButton->clicked, &ClanTaskSlotUI::ShowProfileReward);
 }
 
 void ClanTaskSlotUI::Display(const QRVClanTask& task) {
@@ -199,6 +207,18 @@ void ClanTaskSlotUI::Display(const QRVClanTask& task) {
     ProgressBar->SetValue(task.TargetPoints > 0 ? static_cast<float>(task.Points) / task.TargetPoints : 0.0f,
                           Notify::No);
   }
+  // A task at its target takes no more points: the server keeps it there until the pool begins anew.
+  const bool completed = task.TargetPoints > 0 && task.Points >= task.TargetPoints;
+  SetText(State, completed ? CompleteText : NotCompleteText);
+  SetShown(AddPoint, !completed);
+  SetShown(CompleteBtn, completed);
+  SetShown(ProfileRewardButton, task.ProfileReward.IsObject() && task.ProfileReward.Size() > 0);
+}
+
+void ClanTaskSlotUI::ShowProfileReward() {
+  RewardObject reward;
+  JsonPlugin::FromJsonValue(Task.ProfileReward, reward);
+  PopupViewer::ShowRewardPopup(reward);
 }
 
 void ClanTaskSlotUI::AddPointHandler() {

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/backend/economy/currency/currency_ui.h"
@@ -98,18 +99,27 @@ class ClanCurrencyPanel final : public Component {
   void OnEnable() override;
 };
 
-/// A task of the clan: its title, its points so far and a button to add one.
+/// A task of the clan: its title, its points so far, whether it is done, a button to add a point while it is not,
+/// and one that shows what the member whose point completes it receives.
+// TODO(tasks): the level lock and the tiers of the shared task row, once tasks carry them.
 class ClanTaskSlotUI final : public Component {
  public:
-  Ref<Text> Title, Progress;
+  Ref<Text> Title, Progress, State;
   Ref<Slider> ProgressBar;
-  Ref<Button> AddPoint;
+  Ref<Button> AddPoint, ProfileRewardButton;
+  Ref<SceneObject> CompleteBtn;
   QRVClanTask Task;
   IClanTasks* Tasks = nullptr;
+
+  // NOLINTBEGIN(readability-identifier-naming): the names the task rows give these
+  static constexpr std::string_view NotCompleteText = "Task not yet completed";
+  static constexpr std::string_view CompleteText = "Task completed!";
+  // NOLINTEND(readability-identifier-naming)
 
   void Describe(Fields& fields);
   void Display(const QRVClanTask& task);
   void AddPointHandler();
+  void ShowProfileReward();
 
  private:
   void Awake() override;
