@@ -7,8 +7,8 @@
 #include "game/backend/core/assets/prefabs.h"
 #include "game/backend/economy/store/store_window.h"
 #include "game/backend/economy/ui/economy_prefabs.h"
-#include "game/backend/ui/clan/clan_avatars.h"
 #include "game/backend/social/friends/friends_windows.h"
+#include "game/backend/ui/clan/clan_avatars.h"
 #include "game/backend/ui/matchmaking/matchmaking_windows.h"
 #include "game/backend/ui/ui_view.h"
 

@@ -13,8 +13,8 @@
 #include "game/backend/core/format/function_records.h"
 #include "game/backend/core/format/qrv_error.h"
 #include "game/backend/core/profile/level_records.h"
-#include "game/backend/social/clan/clan_entity.h"
 #include "game/backend/social/chat/chat_rights.h"
+#include "game/backend/social/clan/clan_entity.h"
 #include "protocol/accounts.h"
 #include "protocol/functions.h"
 
