@@ -356,11 +356,18 @@ TEST_F(Clans, TheClanChatIsForMembersAndTellsOfJoinsAndLeaves) {
   EXPECT_EQ(Code(read(bee, clanId)), static_cast<int>(ErrorCode::INVALID_INPUT)) << "a member no more";
   EXPECT_EQ(lines(ace).back(), "system: Player Bee has left the clan");
 
-  // A disbanded clan's chat goes with it: a new clan never reads the old one's.
+  // A disbanded clan's chat goes with it, and what was offered there is its owner's to use again.
+  const auto offer = [&](std::string_view chatId, const Json& instance) {
+    return Run(ace, "SendMessageToChat",
+               Json::Object({{"ChatID", std::string(chatId)}, {"ContentType", 2}, {"ItemInstanceID", instance}}));
+  };
+  const auto instance = Grant(ace, {Json("tracer_violet")})[0]["ItemInstanceId"];
+  ASSERT_TRUE(offer(clanId, instance).Has("Message")) << instance.Dump();
   Run(ace, "DisbandClan", Json::Object({{"ClanID", clanId}}));
   test.store.Get().WriteNow([&](Transaction& db) {
     EXPECT_FALSE(db.QueryOne("SELECT 1 FROM chat_messages WHERE chat_id = ?", {clanId}).has_value());
   });
+  EXPECT_TRUE(offer("QRVGlobalChat", instance).Has("Message"));
 }
 
 TEST_F(Clans, TasksGrowByTheMembersPointsAndPayOnce) {
