@@ -58,6 +58,16 @@ click Members
 wait Bee
 shot roster
 click Return
+wait Chat
+click Chat
+wait Input
+shot chat
+click Input
+text On my way
+click Send
+wait Ace
+shot answered
+click Return
 wait Banner
 click Banner
 wait ChangeEmblem
@@ -88,15 +98,6 @@ wait Tasks
 click Tasks
 wait patrols
 shot tasks
-click Return
-wait Chat
-click Chat
-wait Bee
-click Input
-text On my way
-click Send
-wait Ace
-shot chat
 window close
 """
 
