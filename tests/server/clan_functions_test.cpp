@@ -309,10 +309,65 @@ TEST_F(Clans, ClanBoardsRankClansApartFromPlayers) {
   EXPECT_EQ(board["Leaderboard"][1]["StatisticValue"], Json(42));
   EXPECT_EQ(board["Leaderboard"][1]["Avatar"]["SimpleIconID"], Json("wolf"));
   EXPECT_EQ(board["ClanEntry"]["StatisticPosition"], Json(1)) << "the asking member's own clan";
+  // The clan's record tells its own standing on the clans' boards.
+  const auto entity =
+      Run(op, "GetClanEntity",
+          Json::Object({{"ClanID", wolves}, {"Constraints", Json::Object({{"LoadStatistics", true}})}}));
+  EXPECT_EQ(entity["ClanEntity"]["Statistics"]["WeeklyKillCount"], Json::Object({{"Value", 42}, {"Position", 1}}))
+      << entity.Dump();
   const auto players =
       Run(cat, "GetLeaderboard", Json::Object({{"StatisticName", "WeeklyKillCount"}, {"MaxCount", 10}}));
   ASSERT_EQ(players["Leaderboard"].Size(), 1) << "no clan among the players";
   EXPECT_EQ(players["Leaderboard"][0]["DisplayName"], Json("Ace"));
+}
+
+TEST_F(Clans, TheClanChatIsForMembersAndTellsOfJoinsAndLeaves) {
+  const auto clanId = Create(ace, "Iron Wolves")["ClanID"].StringOr();
+  Run(bee, "JoinToClan", Json::Object({{"ClanID", clanId}}));
+  const auto send = [&](const Caller& who, std::string_view chatId, std::string_view text) {
+    return Run(who, "SendMessageToChat",
+               Json::Object({{"ChatID", std::string(chatId)}, {"ContentType", 0}, {"MessageBody", std::string(text)}}));
+  };
+  const auto read = [&](const Caller& who, std::string_view chatId) {
+    return Run(who, "GetMessagesFromChat", Json::Object({{"ChatID", std::string(chatId)}, {"Count", 100}}));
+  };
+  EXPECT_EQ(send(bee, clanId, "Tanks at dawn")["Message"]["ContentRawData"], Json("Tanks at dawn"));
+
+  const auto lines = [&](const Caller& who) {
+    std::vector<std::string> seen;
+    const auto messages = read(who, clanId)["Messages"];
+    for (const auto& message : messages.Items()) {
+      const bool system = message["Target"] == Json(1);
+      EXPECT_EQ(system, message["Sender"].IsNull()) << message.Dump();
+      seen.push_back((system ? "system: " : message["Sender"]["DisplayName"].StringOr() + ": ") +
+                     message["ContentRawData"].StringOr());
+    }
+    return seen;
+  };
+  EXPECT_EQ(lines(ace), (std::vector<std::string>{"system: Player Bee has joined the clan", "Bee: Tanks at dawn"}));
+
+  // Whoever is not a member neither reads nor writes it, nor a chat under a clan's id that no clan has.
+  const auto cat = Player("Cat");
+  for (const auto& chatId : {clanId, std::string("clan-nobody")}) {
+    EXPECT_EQ(Code(read(cat, chatId)), static_cast<int>(ErrorCode::INVALID_INPUT)) << chatId;
+    EXPECT_EQ(Code(send(cat, chatId, "Let me in")), static_cast<int>(ErrorCode::INVALID_INPUT)) << chatId;
+  }
+  Run(bee, "LeaveClan", Json::Object({{"ClanID", clanId}}));
+  EXPECT_EQ(Code(read(bee, clanId)), static_cast<int>(ErrorCode::INVALID_INPUT)) << "a member no more";
+  EXPECT_EQ(lines(ace).back(), "system: Player Bee has left the clan");
+
+  // A disbanded clan's chat goes with it, and what was offered there is its owner's to use again.
+  const auto offer = [&](std::string_view chatId, const Json& instance) {
+    return Run(ace, "SendMessageToChat",
+               Json::Object({{"ChatID", std::string(chatId)}, {"ContentType", 2}, {"ItemInstanceID", instance}}));
+  };
+  const auto instance = Grant(ace, {Json("tracer_violet")})[0]["ItemInstanceId"];
+  ASSERT_TRUE(offer(clanId, instance).Has("Message")) << instance.Dump();
+  Run(ace, "DisbandClan", Json::Object({{"ClanID", clanId}}));
+  test.store.Get().WriteNow([&](Transaction& db) {
+    EXPECT_FALSE(db.QueryOne("SELECT 1 FROM chat_messages WHERE chat_id = ?", {clanId}).has_value());
+  });
+  EXPECT_TRUE(offer("QRVGlobalChat", instance).Has("Message"));
 }
 
 TEST_F(Clans, TasksGrowByTheMembersPointsAndPayOnce) {

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """A clan founded in the game against a real velkor-server: the player founds it from the main menu, a second player
 joins it, and the player's members list shows him; the player then changes the clan's emblem, and the second player
-reads the same emblem from the server; the player moves an item into the clan's armoury and sees the task the clan has
-done marked so. With VELKOR_CLAN_SHOTS set to a folder, the game runs in a window and leaves screenshots there."""
+reads the same emblem from the server; the player moves an item into the clan's armoury, sees the task the clan has
+done marked so, and in the clan's chat reads the second player's join and message and answers. With VELKOR_CLAN_SHOTS
+set to a folder, the game runs in a window and leaves screenshots there."""
 
 import os
 import subprocess
@@ -56,6 +57,16 @@ wait Members
 click Members
 wait Bee
 shot roster
+click Return
+wait Chat
+click Chat
+wait Input
+shot chat
+click Input
+text On my way
+click Send
+wait Ace
+shot answered
 click Return
 wait Banner
 click Banner
@@ -149,8 +160,11 @@ class Clan(unittest.TestCase):
         # The patrols done before the owner looks: their row takes no more points.
         for _ in range(5):
             self.as_player("AddClanTaskPoints", {"ClanID": found["ClanID"], "TaskID": "patrols", "Points": 10},
-                        self.ace_session)
-        self.play(ROSTER, "roster")
+                           self.ace_session)
+        clan = found["ClanID"]
+        self.as_player("SendMessageToChat", {"ChatID": clan, "ContentType": 0, "MessageBody": "Wolves, form up"})
+        log = self.play(ROSTER, "roster")
+        self.assertRegex(log, rf"\[ChatView\] history of 2 messages in {clan}", "the join and Bee's message")
         members = {row["ProfileEntity"]["DisplayName"]: row["RoleID"]
                    for row in self.as_player("GetClanMembers", {"ClanID": found["ClanID"]})["Members"]}
         self.assertEqual(members, {"Ace": "admins", "Bee": "members"})
@@ -161,6 +175,10 @@ class Clan(unittest.TestCase):
         self.assertEqual(emblem["ComplexEmblem"], {"AvatarID": "bolt", "ColorID": 7})
         held = [item["ItemId"] for item in self.as_player("GetClanInventory", {"ID": found["ClanID"]})["Instances"]]
         self.assertEqual(held, ["tracer_violet"], "the item the owner moved to the clan")
+        chat = self.as_player("GetMessagesFromChat", {"ChatID": clan, "Count": 10})["Messages"]
+        self.assertEqual([((m["Sender"] or {}).get("DisplayName", "System"), m["ContentRawData"]) for m in chat],
+                         [("System", "Player Bee has joined the clan"), ("Bee", "Wolves, form up"),
+                          ("Ace", "On my way")])
 
 
 if __name__ == "__main__":

@@ -6,9 +6,12 @@
 #include <deque>
 
 #include "engine/ui/text.h"
+#include "engine/ui/ui_image.h"
 #include "engine/ui/widgets/button.h"
 #include "engine/ui/widgets/text_field.h"
 #include "engine/ui/widgets/toggle.h"
+#include "game/backend/core/assets/core_config.h"
+#include "game/backend/core/assets/icons_data.h"
 #include "game/backend/core/assets/prefabs.h"
 #include "game/backend/core/format/compressor.h"
 #include "game/backend/core/notifications/qrv_notification_module.h"
@@ -19,6 +22,7 @@
 #include "game/backend/ui/message_popup.h"
 #include "game/backend/ui/notifications/notification_window.h"
 #include "game/backend/ui/popup_viewer.h"
+#include "game/backend/ui/profile/avatars.h"
 #include "game/backend/ui/reward_drawer.h"
 #include "game/backend/ui/small_behaviours.h"
 #include "game/backend/ui/ui_view.h"
@@ -509,6 +513,20 @@ TEST_F(MessagePopups, WhatTheViewerMayDoDependsOnWhoseMessageItIsAndWhoLooks) {
   ShowFor(system);
   EXPECT_EQ(popup->DisplayName->GetText(), "System");
   EXPECT_EQ(Buttons(*popup), "");
+}
+
+TEST_F(MessagePopups, TheSendersAvatarShowsAndTheSystemsIsTheDefault) {
+  const auto picture = [](const Ref<MessagePopup>& popup) { return popup->Avatar->AvatarImage->sprite; };
+  auto message = From("BEE");
+  message.Sender->Avatar = AvatarInfo{"", "tanker"};
+  const auto popup = ShowFor(message);
+  ASSERT_TRUE(popup->Avatar);
+  EXPECT_EQ(picture(popup), QRVScriptable::Get<AvatarIcons>().GetSprite("tanker"));
+  EXPECT_TRUE(picture(popup));
+
+  message.Target = ChatTarget::SYSTEM;
+  ShowFor(message);
+  EXPECT_EQ(picture(popup), QRVScriptable::Get<ProfileConfigData>().DefaultAvatar) << "whatever sender it names";
 }
 
 TEST_F(MessagePopups, AModeratorsLongPressOffersABanOfThreeHours) {

@@ -9,6 +9,7 @@
 #include "game/backend/core/profile/qrv_profile_module.h"
 #include "game/backend/social/chat/qrv_chat_module.h"
 #include "game/backend/ui/popup_viewer.h"
+#include "game/backend/ui/profile/avatars.h"
 
 namespace velkor::backend {
 namespace {
@@ -93,12 +94,13 @@ void MessagePopup::DisplayPopup() {
   SetShown(DeleteButton, mine || moderator);
   SetShown(BanButton, moderator && !mine);
 
-  if (Message.Target == ChatTarget::SYSTEM) {
-    SetText(DisplayName, SystemName);
+  if (Message.Target == ChatTarget::SYSTEM || !Message.Sender) {
+    SetText(DisplayName, Message.Target == ChatTarget::SYSTEM ? SystemName : "");
+    if (Avatar) Avatar->DisplayDefaultAvatar();
   } else {
-    SetText(DisplayName, Message.Sender ? Message.Sender->DisplayName : "");
+    SetText(DisplayName, Message.Sender->DisplayName);
+    if (Avatar) Avatar->LoadProfileAvatar(Message.Sender->ProfileID, Message.Sender->Avatar);
   }
-  SetShown(Avatar, true);
   SetText(MessageContent, Message.ContentType == MessageContent::MESSAGE ? Message.ContentRawData : "");
 }
 

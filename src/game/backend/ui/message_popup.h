@@ -18,6 +18,7 @@ class TextField;
 
 namespace velkor::backend {
 
+class AvatarDrawer;
 class IProfile;
 class IQRVChat;
 
@@ -29,9 +30,7 @@ class MessagePopup final : public Component {
   static constexpr std::string_view DefaultBanReason = "Chat rule violation";
   // NOLINTEND(readability-identifier-naming)
 
-  // TODO(avatars): an `AvatarDrawer`, with `LoadProfileAvatar` of the sender and `DisplayDefaultAvatar` for the
-  // system, once the profile windows exist; until then it shows the default picture.
-  Ref<SceneObject> Avatar;
+  Ref<AvatarDrawer> Avatar;  ///< the sender's, or the default for the system
   Ref<Text> DisplayName;
   Ref<Text> MessageContent;
   Ref<TextField> EditField;

@@ -712,6 +712,22 @@ const RegisterFunction registrations[] = {
 
 void ForgetRecentChatReads() { PublicReads().ForgetAll(); }
 
+void PostSystemMessage(Transaction& db, const ServerContent& content, std::string_view chatId, std::string_view text) {
+  NewMessage notice;
+  notice.chatId = chatId;
+  notice.access = ChatAccess::GROUP;
+  notice.target = ChatTarget::SYSTEM;
+  notice.body = text;
+  StoreMessage(db, ReadChatRules(content), notice, NowMs());
+}
+
+void DeleteChat(Transaction& db, std::string_view chatId) {
+  ReleaseOffers(db, "chat_id = ?", {Value(chatId)});
+  db.Execute("DELETE FROM chat_messages WHERE chat_id = ?", {chatId});
+  db.Execute("DELETE FROM chat_bans WHERE chat_id = ?", {chatId});
+  PublicReads().Forget(std::string(chatId));
+}
+
 RegisterChatChannel::RegisterChatChannel(ChatChannelRule rule) { ChannelRules().push_back(std::move(rule)); }
 
 ChatMembership MembershipOf(Transaction& db, const ServerContent& content, std::string_view chatId,

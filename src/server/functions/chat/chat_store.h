@@ -44,6 +44,13 @@ struct ChatMembership {
 ChatMembership MembershipOf(Transaction& db, const ServerContent& content, std::string_view chatId,
                             std::string_view profileId);
 
+/// Posts a system message, sent by nobody, to a group chat: what a module that keeps a chat's members tells them.
+void PostSystemMessage(Transaction& db, const ServerContent& content, std::string_view chatId, std::string_view text);
+
+/// Forgets a group chat whose members are gone: its messages, handing the items they offered back to their owners,
+/// and its bans.
+void DeleteChat(Transaction& db, std::string_view chatId);
+
 /// Forgets the public chats' recent reads that this server keeps for a moment, as a write to them does: for whatever
 /// writes messages other than the chat's own functions.
 void ForgetRecentChatReads();

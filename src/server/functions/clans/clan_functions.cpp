@@ -18,6 +18,7 @@
 #include "server/accounts/account_store.h"
 #include "server/accounts/secrets.h"
 #include "server/content/server_content.h"
+#include "server/functions/chat/chat_store.h"
 #include "server/functions/clans/clan_store.h"
 #include "server/functions/cloud_function.h"
 #include "server/functions/currency/currency_store.h"
@@ -332,8 +333,14 @@ Json EntityOf(Transaction& db, const ClanRow& clan, const ServerContent& content
              constraints["LoadLevel"].BoolOr(false)
                  ? Json::Object({{"Expirience", clan.experience}, {"Level", ClanLevelOf(content, clan.experience)}})
                  : Json());
-  // TODO(statistics): the clan's statistics from the leaderboards' tables.
-  entity.Set("Statistics", constraints["LoadStatistics"].BoolOr(false) ? Json::Object() : Json());
+  if (constraints["LoadStatistics"].BoolOr(false)) {
+    auto statistics = Json::Object();
+    for (const auto& held : ClanStatisticsOf(db, content, clan.clanId))
+      statistics.Set(held.name, Json::Object({{"Value", held.value}, {"Position", held.position}}));
+    entity.Set("Statistics", std::move(statistics));
+  } else {
+    entity.Set("Statistics", Json());
+  }
   entity.Set("ClanData",
              constraints["LoadClanData"].BoolOr(false) && member ? Json::Object({{"Data", clan.customData}}) : Json());
   return entity;
@@ -354,13 +361,20 @@ Json ConstraintsOf(const Json& parameter) {
 }
 
 /// A system message of the clan's chat: the joins, leaves and role changes the title data asks to be told.
-void PostClanMessage(const ServerContent& content, std::string_view flag, std::string_view clanId,
+void PostClanMessage(Transaction& db, const ServerContent& content, std::string_view flag, std::string_view clanId,
                      const std::string& message) {
-  if (!ClanData(content)[flag].BoolOr(true)) return;
-  // TODO(chat): post `message` as a system message of the clan's group chat, once the server keeps chats.
-  (void)clanId;
-  (void)message;
+  // The last member's leave disbands the clan, and its chat with it.
+  if (!ClanData(content)[flag].BoolOr(true) || !FindClan(db, clanId)) return;
+  PostSystemMessage(db, content, clanId, message);
 }
+
+/// A clan's chat has the clan's id, and is for its members alone; an id of no clan is no one's chat.
+const RegisterChatChannel clanChats{
+    [](Transaction& db, std::string_view chatId, std::string_view profileId) -> std::optional<bool> {
+      if (!chatId.starts_with(ClanIdPrefix)) return std::nullopt;
+      const auto clan = ClanOfProfile(db, profileId);
+      return clan && clan->clanId == chatId;
+    }};
 
 std::string Filled(std::string_view pattern, std::string_view first, std::string_view second = {}) {
   std::string text(pattern);
@@ -381,7 +395,8 @@ void AddMember(FunctionCall& call, std::string_view clanId, std::string_view pro
   // Whoever is in a clan has nothing pending with another.
   call.db.Execute("DELETE FROM clan_invitations WHERE profile_id = ?", {profileId});
   call.db.Execute("DELETE FROM clan_requests WHERE profile_id = ?", {profileId});
-  PostClanMessage(call.content, "SendJoinMessage", clanId, Filled(JoinMessageTemplate, NameOf(call.db, profileId)));
+  PostClanMessage(call.db, call.content, "SendJoinMessage", clanId,
+                  Filled(JoinMessageTemplate, NameOf(call.db, profileId)));
 }
 
 void DeleteClan(Transaction& db, std::string_view clanId) {
@@ -394,6 +409,8 @@ void DeleteClan(Transaction& db, std::string_view clanId) {
   db.Execute("DELETE FROM profile_currencies WHERE profile_id = ?", {clanId});
   // And its rows on the clans' boards, which would stand there under no name.
   DeleteStatistics(db, clanId);
+  // And its chat, whose offered items go back to their owners.
+  DeleteChat(db, clanId);
   db.Execute("DELETE FROM clans WHERE clan_id = ?", {clanId});
 }
 
@@ -797,7 +814,8 @@ Json KickClanMember(FunctionCall& call) {
     return NotEnoughRights();
   }
   RemoveMember(call.db, call.content, clan.clanId, kicked);
-  PostClanMessage(call.content, "SendLeaveMessage", clan.clanId, Filled(LeftMessageTemplate, NameOf(call.db, kicked)));
+  PostClanMessage(call.db, call.content, "SendLeaveMessage", clan.clanId,
+                  Filled(LeftMessageTemplate, NameOf(call.db, kicked)));
   return Json::Object();
 }
 
@@ -819,7 +837,7 @@ Json ChangeClanMemberRole(FunctionCall& call) {
     return NotEnoughRights();
   }
   call.db.Execute("UPDATE clan_members SET role_id = ? WHERE profile_id = ?", {roleId, memberId});
-  PostClanMessage(call.content, "SendChangeRoleMessage", clan.clanId,
+  PostClanMessage(call.db, call.content, "SendChangeRoleMessage", clan.clanId,
                   Filled(RoleMessageTemplate, NameOf(call.db, memberId), roles.DisplayName(roleId)));
   return Json::Object({{"ProfileID", memberId}, {"NewRole", *role}});
 }
@@ -830,7 +848,7 @@ Json LeaveClan(FunctionCall& call) {
   const auto clanId = std::get<Acting>(acting).clan.clanId;
   const auto name = NameOf(call.db, call.caller.profileId);
   RemoveMember(call.db, call.content, clanId, call.caller.profileId);
-  PostClanMessage(call.content, "SendLeaveMessage", clanId, Filled(LeftMessageTemplate, name));
+  PostClanMessage(call.db, call.content, "SendLeaveMessage", clanId, Filled(LeftMessageTemplate, name));
   return Json::Object();
 }
 

@@ -763,16 +763,28 @@ void DeleteStatistics(Transaction& db, std::string_view profileId) {
   db.Execute("DELETE FROM statistic_values WHERE profile_id = ?", {profileId});
 }
 
-std::vector<HeldStatistic> StatisticsOf(Transaction& db, const ServerContent& content, std::string_view profileId) {
+namespace {
+
+std::vector<HeldStatistic> HeldOn(Transaction& db, const ServerContent& content, std::string_view id, bool clans) {
   std::vector<HeldStatistic> held;
   for (const auto& each : content.File("statistics")["Statistics"].Items()) {
     const auto rule = FindStatistic(content, each["Name"].StringOr());
     if (!rule) continue;
-    const auto board = std::get<Board>(OpenBoard(db, *rule, Json()));
-    const auto own = StandingOf(db, board, profileId);
+    const auto board = std::get<Board>(OpenBoard(db, *rule, Json(), clans));
+    const auto own = StandingOf(db, board, id);
     if (own.key) held.push_back({rule->name, own.value, own.position, board.version});
   }
   return held;
+}
+
+}  // namespace
+
+std::vector<HeldStatistic> StatisticsOf(Transaction& db, const ServerContent& content, std::string_view profileId) {
+  return HeldOn(db, content, profileId, false);
+}
+
+std::vector<HeldStatistic> ClanStatisticsOf(Transaction& db, const ServerContent& content, std::string_view clanId) {
+  return HeldOn(db, content, clanId, true);
 }
 
 std::int64_t BoardNowMs() { return NowMs() + clockOffsetMs.load(); }

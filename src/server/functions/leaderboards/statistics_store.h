@@ -42,6 +42,8 @@ struct HeldStatistic {
 
 /// Every statistic of the content on which the profile has a row of the current board, in the content's order.
 std::vector<HeldStatistic> StatisticsOf(Transaction& db, const ServerContent& content, std::string_view profileId);
+/// The same of a clan, from the clans' boards of each statistic.
+std::vector<HeldStatistic> ClanStatisticsOf(Transaction& db, const ServerContent& content, std::string_view clanId);
 
 /// Takes the rows of a profile, or of a clan, off every board, of every version.
 void DeleteStatistics(Transaction& db, std::string_view profileId);

@@ -8,6 +8,8 @@
 #include "game/backend/economy/items/qrv_item_models.h"
 #include "game/backend/economy/store/qrv_store.h"
 #include "game/backend/economy/store/store_window.h"
+#include "game/backend/social/chat/chat_records.h"
+#include "game/backend/social/chat/chat_utils.h"
 
 namespace velkor::backend::AvatarUtils {
 namespace {
@@ -39,6 +41,8 @@ Ref<Sprite> GetSprite(const QRVBaseItem& item) { return Lookup<ItemsIcons>(item.
 Ref<Sprite> GetSprite(const QRVCurrencyPack& pack) { return Lookup<CurrencyIcons>(pack.ID); }
 
 Ref<Sprite> GetSprite(const QRVStoreItem& item) { return Lookup<StoreIcons>(item.ItemID); }
+
+Ref<Sprite> GetSprite(const ChatSticker& sticker) { return Lookup<StickersIcons>(sticker.ID); }
 
 Ref<Sprite> GetBackgroundSprite(const QRVEvent& event) {
   const EventsIcons* icons = Table<EventsIcons>();

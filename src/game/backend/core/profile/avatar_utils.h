@@ -12,6 +12,7 @@ struct QRVSpriteAvatar;
 struct QRVCurrency;
 struct QRVCurrencyPack;
 struct QRVStoreItem;
+struct ChatSticker;
 class QRVBaseItem;
 class QRVEvent;
 
@@ -28,10 +29,11 @@ Ref<Sprite> GetSprite(const QRVBaseItem& item);
 Ref<Sprite> GetSprite(const QRVCurrencyPack& pack);
 /// A store row's, from the store icons by `ItemID`.
 Ref<Sprite> GetSprite(const QRVStoreItem& item);
+/// A chat sticker's, from the sticker icons by `ID`.
+Ref<Sprite> GetSprite(const ChatSticker& sticker);
 // TODO(calendar): `GetSprite` of `CalendarInstance` (calendar icons by `ID`).
 // TODO(roulette): `GetSprite` of `RoulettePosition` (item icons by `ID`), with the roulette.
 // TODO(tasks): `GetSprite` of `QRVTask` (task icons by `PoolID` and `ID` joined).
-// TODO(chat): `GetSprite` of `ChatSticker` (sticker icons by `ID`).
 
 }  // namespace AvatarUtils
 }  // namespace velkor::backend

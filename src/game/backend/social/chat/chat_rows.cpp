@@ -7,6 +7,7 @@
 #include "engine/ui/widgets/button.h"
 #include "engine/ui/widgets/toggle.h"
 #include "game/backend/core/assets/prefabs.h"
+#include "game/backend/core/profile/avatar_utils.h"
 #include "game/backend/core/profile/qrv_profile_module.h"
 #include "game/backend/economy/economy_icons.h"
 #include "game/backend/economy/inventory/qrv_inventory_item.h"
@@ -30,8 +31,6 @@ void SetText(const Ref<Text>& text, std::string_view value) {
 void SetShown(const Ref<SceneObject>& object, bool shown) {
   if (object) object->SetActive(shown);
 }
-
-Ref<Sprite> StickerSprite(const std::string& id) { return QRVScriptable::Get<StickersIcons>().GetSprite(id); }
 
 Ref<Sprite> ItemSprite(const QRVInventoryItem& item) { return QRVScriptable::Get<ItemsIcons>().GetSprite(item.ItemID); }
 
@@ -60,7 +59,7 @@ Ref<Sprite> ChatMessageRow::SlotSprite() const {
   if (!ShowsSlot()) return {};
   if (Message.ContentType == MessageContent::STICKER) {
     const auto sticker = ChatUtils::GetSticker(Message);
-    return sticker ? StickerSprite(sticker->ID) : Ref<Sprite>();
+    return sticker ? AvatarUtils::GetSprite(*sticker) : Ref<Sprite>();
   }
   const auto item = ChatUtils::GetItem(Message);
   return item ? ItemSprite(*item) : Ref<Sprite>();
@@ -284,7 +283,7 @@ void StickerDrawer::Configure(std::function<void(const ChatSticker&)> action, Re
 void StickerDrawer::Display(const ChatSticker& sticker) {
   Sticker = sticker;
   Node().SetName(sticker.ID);
-  if (Icon) Icon->sprite = StickerSprite(sticker.ID);
+  if (Icon) Icon->sprite = AvatarUtils::GetSprite(sticker);
   if (Toggle) Toggle->SetOn(false, Notify::No);
 }
 

@@ -15,6 +15,7 @@
 #include "game/backend/core/profile/qrv_profile_module.h"
 #include "game/backend/core/utils/date_utils.h"
 #include "game/backend/social/chat/chat_views.h"
+#include "game/backend/social/chat/qrv_chat_module.h"
 #include "game/backend/social/clan/qrv_clan_module.h"
 #include "game/backend/ui/clan/clan_avatars.h"
 #include "game/backend/ui/clan/clan_economy.h"
@@ -715,9 +716,22 @@ void ClanChat::Describe(Fields& fields) {
   VELKOR_FIELDS(fields, View);
 }
 
+void ClanChat::Awake() {
+  ClanScreenBase::Awake();
+  Profile = &ProfileModule();
+  Chat = &QRVModule::Get<QRVChatModule>();
+}
+
 void ClanChat::LoadChat() {
-  // TODO(chat): the chat module's `GetOrCreateGroupChatByID` of the player's clan id (the clan chat's id is the clan
-  // id, loading up to 100 messages), and `View->Init` with it; the back button disposes the view.
+  if (!View || !Chat || !Profile || Profile->ClanID().empty()) return;
+  // A view keeps the chat it was first given: one of a clan the player has left since goes.
+  View->Dispose();
+  View->Init(Chat->GetOrCreateGroupChatByID(Profile->ClanID()));
+}
+
+void ClanChat::BackHandler() {
+  if (View) View->Dispose();
+  ClanScreenBase::BackHandler();
 }
 
 // ---- the badge ----

@@ -38,6 +38,7 @@ class ClanAvatarSelector;
 class ClanPrefabs;
 class IClan;
 class IProfile;
+class IQRVChat;
 
 /// The texts of the clan screens.
 namespace ClanTXTHandler {
@@ -94,7 +95,7 @@ class ClanScreenBase : public Component, public IClanScreen {
 
   void Show() override;
   void Hide() override;
-  void BackHandler();
+  virtual void BackHandler();
 
  protected:
   void DescribeBase(Fields& fields);
@@ -388,11 +389,15 @@ class ClanChat final : public ClanScreenBase {
  public:
   Ref<ChatView> View;
   IProfile* Profile = nullptr;
+  IQRVChat* Chat = nullptr;
 
   void Describe(Fields& fields);
+  /// The group chat whose id is the player's clan's, in the view.
   void LoadChat();
+  void BackHandler() override;
 
  protected:
+  void Awake() override;
   void Load() override { LoadChat(); }
 };
 
