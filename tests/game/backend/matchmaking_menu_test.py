@@ -135,7 +135,7 @@ class MatchmakingMenu(GameDrive):
 
     def start_in_a_window(self, name, steps, shots):
         """A game of its own on the wall clock, as a player's, so that the other has time to come. Both end after the
-        same time, long after each stands in the room."""
+        same time, long after each stands in the room: two minutes, which a sanitizer's build needs too."""
         folder = self.root / name
         folder.mkdir()
         (folder / "drive.txt").write_text(timed(steps)[0])
@@ -144,7 +144,7 @@ class MatchmakingMenu(GameDrive):
         kept["ASAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "detect_leaks=0"]))
         command = ["xvfb-run", "-a", "-s", "-screen 0 1280x720x24", GAME, "--data", folder / "data", "--server",
                    self.server.address, "--input", folder / "drive.txt", "--report", folder / "report.json",
-                   "--size", "1280x720", "--seconds", "60"]
+                   "--size", "1280x720", "--seconds", "120"]
         if shots:
             # The searches wait on each other, which the script's clock does not count: the room is shot late.
             command += [arg for t in (25, 45) for arg in ("--screenshot", f"{t}:{shots}/matchmaking-room-{name}-{t}.png")]
