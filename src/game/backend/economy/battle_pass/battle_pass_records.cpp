@@ -16,9 +16,7 @@ bool Contains(const std::optional<std::vector<int>>& list, int value) {
 
 }  // namespace
 
-std::string BattlePassTicket::GetCatalogID() const {
-  return std::string(CatalogPrefix) + BattlePassID + "." + ID;
-}
+std::string BattlePassTicket::GetCatalogID() const { return std::string(CatalogPrefix) + BattlePassID + "." + ID; }
 
 BattlePassTicket& BattlePassInstance::GetFreeTicket() {
   if (!FreeTicket) {
@@ -115,8 +113,8 @@ void BattlePassLevelInfo::RebuildLevel(const BattlePassLevel& level, int index) 
 }
 
 bool BattlePassLevelInfo::LimitApplies() const {
-  return PassInstance.TimeLimitedRewardEnabled && PassInstance.AvailableRewardsPerDay != 0 &&
-         !State.DisableTimeLimit && State.LimitStartDate.has_value();
+  return PassInstance.TimeLimitedRewardEnabled && PassInstance.AvailableRewardsPerDay != 0 && !State.DisableTimeLimit &&
+         State.LimitStartDate.has_value();
 }
 
 DateTime BattlePassLevelInfo::UnlockDate() const {

@@ -78,10 +78,9 @@ void BattlePassTicketsDrawer::Draw(const BattlePassInstance& instance, const Bat
   const auto held = state.PurchasedTickets.value_or(std::vector<std::string>{});
   std::vector<TicketUIRequest> requests;
   for (const auto& ticket : instance.PaidTickets.value_or(std::vector<BattlePassTicket>{})) {
-    requests.push_back({ticket, std::ranges::find(held, ticket.GetCatalogID()) != held.end(),
-                        [this](const std::string& ticketId, const std::string& code, int value) {
-                          Purchase(ticketId, code, value);
-                        }});
+    requests.push_back(
+        {ticket, std::ranges::find(held, ticket.GetCatalogID()) != held.end(),
+         [this](const std::string& ticketId, const std::string& code, int value) { Purchase(ticketId, code, value); }});
   }
   if (TicketScroller) TicketScroller->Spawn(PassPrefabs->TicketSlot, requests);
 }
@@ -96,8 +95,8 @@ void BattlePassTicketsDrawer::Purchase(const std::string& ticketId, const std::s
 void BattlePassTicketsDrawer::OnPurchased(const QRVPurchaseTicketResult& result) {
   if (!result.IsSuccess) return PopupViewer::ShowSvcError(result.Error);
   ReloadRequest();
-  PopupViewer::ShowSimplePopup({std::string(BattlePassTXTHandler::PurchaseTitle),
-                                std::string(BattlePassTXTHandler::PurchaseBody), {}});
+  PopupViewer::ShowSimplePopup(
+      {std::string(BattlePassTXTHandler::PurchaseTitle), std::string(BattlePassTXTHandler::PurchaseBody), {}});
 }
 
 }  // namespace velkor::backend

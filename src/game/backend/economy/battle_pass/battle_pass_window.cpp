@@ -100,9 +100,10 @@ void BattlePassFrameLoader::OnEnable() {
 void BattlePassFrameLoader::OnDisable() { _events.clear(); }
 
 void BattlePassFrameLoader::Reload() {
-  BattlePass->GetBattlePassStates([self = Ref<BattlePassFrameLoader>(this)](const QRVGetPlayerBattlePassStatesResult& result) {
-    if (self) self->OnStates(result);
-  });
+  BattlePass->GetBattlePassStates(
+      [self = Ref<BattlePassFrameLoader>(this)](const QRVGetPlayerBattlePassStatesResult& result) {
+        if (self) self->OnStates(result);
+      });
 }
 
 void BattlePassFrameLoader::OnStates(const QRVGetPlayerBattlePassStatesResult& result) {
@@ -245,7 +246,7 @@ void BattlePassLevelSlot::Display(const BattlePassLevelInfo& info) {
 
   if (ExpSlider) {
     ExpSlider->maxValue = static_cast<float>(std::max(1, info.ExpStep));
-    ExpSlider->SetValue(info.IsCurrent() ? static_cast<float>(info.ExpOfCurrentLevel)
+    ExpSlider->SetValue(info.IsCurrent()  ? static_cast<float>(info.ExpOfCurrentLevel)
                         : info.IsPassed() ? static_cast<float>(info.ExpStep)
                                           : 0.0f,
                         Notify::No);
@@ -300,7 +301,8 @@ void BattlePassLevelSlot::LateUpdate() {
 
 void BattlePassLevelSlot::Grant(bool premium) {
   QRVModule::Get<QRVBattlePassModule>().GrantAwardToProfile(
-      BattlePassID, LevelIndex, premium, [self = Ref<BattlePassLevelSlot>(this)](const QRVGrantAwardToPlayerResult& result) {
+      BattlePassID, LevelIndex, premium,
+      [self = Ref<BattlePassLevelSlot>(this)](const QRVGrantAwardToPlayerResult& result) {
         if (self) self->OnGranted(result);
       });
 }
@@ -368,7 +370,8 @@ void BattlePassLevelTreeDrawer::Draw(const BattlePassInstance& instance, const s
   if (current != levels.end()) Scroller->SetScrollPosition(ScrollShare(current->LevelIndex, current->MaxIndex));
   if (!instance.TimeLimitedRewardEnabled) return;
   for (const auto& row : rows) {
-    const auto slot = row && row->IsActiveSelf() ? row->GetComponent<BattlePassLevelSlot>() : Ref<BattlePassLevelSlot>();
+    const auto slot =
+        row && row->IsActiveSelf() ? row->GetComponent<BattlePassLevelSlot>() : Ref<BattlePassLevelSlot>();
     if (slot && slot->LevelInfo.IsRewardLockedByTimer()) {
       slot->SetTimerActivity(true);
       break;
@@ -383,7 +386,8 @@ void BattlePassLevelTreeDrawer::LateUpdate() {
 void BattlePassLevelTreeDrawer::AddExp(int amount) {
   if (!IsActive) return;
   BattlePass->AddExpirienceToInstance(
-      BattlePassID, amount, [self = Ref<BattlePassLevelTreeDrawer>(this)](const QRVAddExpirienceToInstanceResult& result) {
+      BattlePassID, amount,
+      [self = Ref<BattlePassLevelTreeDrawer>(this)](const QRVAddExpirienceToInstanceResult& result) {
         if (!result.IsSuccess) return Log::Error("[BattlePass] {}", result.Error.Message);
         if (self) self->ReloadRequest();
       });
@@ -421,8 +425,8 @@ void BattlePassWindow::OnLoaded(const QRVGetBattlePassFullInformationResult& res
   IsLoaded = true;
   if (TabListener) TabListener->SetActiveTitles(*PassInstance);
   // Each drawer is shown once before it is drawn, so that it has woken and been enabled.
-  for (const auto title : {BattlePassTitle::BANK, BattlePassTitle::TICKETS, BattlePassTitle::TASKS,
-                           BattlePassTitle::LEVELS}) {
+  for (const auto title :
+       {BattlePassTitle::BANK, BattlePassTitle::TICKETS, BattlePassTitle::TASKS, BattlePassTitle::LEVELS}) {
     ShowTitle(title);
   }
   if (LevelDrawer) LevelDrawer->Draw(*PassInstance, result.GetLevelTreeDetailList(), result.ProfileState);

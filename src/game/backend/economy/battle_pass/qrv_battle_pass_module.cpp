@@ -117,7 +117,9 @@ void SvcBattlePass::PurchaseTicket(const std::string& catalogId, const std::stri
   BackendService::Instance().Call(
       protocol::NativeCall::PurchaseItem, protocol::ToJson(purchase),
       [onPurchased = std::move(onPurchased)](const Json&) { onPurchased(); },
-      [onFailure = std::move(onFailure)](const protocol::CallError& error) { onFailure(QRVError::FromTemplate(error)); });
+      [onFailure = std::move(onFailure)](const protocol::CallError& error) {
+        onFailure(QRVError::FromTemplate(error));
+      });
 }
 
 void SvcBattlePass::GrantTicket(const std::string& profileId, const std::string& passId, const std::string& ticketId,
@@ -266,20 +268,20 @@ void QRVBattlePassModule::GrantAwardToProfile(const std::string& passId, int lev
 void QRVBattlePassModule::ResetBattlePassStateForProfile(const std::string& passId,
                                                          PassCallback<QRVResetBattlePassStateResult> done) {
   auto handlers = FunctionUtils::Answer<QRVResetBattlePassStateResult>(
-      std::move(done), [passId](const FunctionEmptyResult&, QRVResetBattlePassStateResult& result) {
-        result.BattlePassID = passId;
-      });
+      std::move(done),
+      [passId](const FunctionEmptyResult&, QRVResetBattlePassStateResult& result) { result.BattlePassID = passId; });
   SvcBattlePass->ResetInstanceForProfile(Profile->ProfileID(), passId, std::move(handlers));
 }
 
 void QRVBattlePassModule::GrantTicket(const std::string& passId, const std::string& ticketId,
                                       PassCallback<QRVGrantTicketResult> done) {
-  SvcBattlePass->GrantTicket(Profile->ProfileID(), passId, ticketId,
-                             FunctionUtils::Answer<QRVGrantTicketResult, FunctionGrantTicketResult>(
-                                 std::move(done), [this](const FunctionGrantTicketResult& reply, QRVGrantTicketResult& result) {
-                                   OnTicketPurchased(reply.Ticket);
-                                   CopyTicket(reply, result);
-                                 }));
+  SvcBattlePass->GrantTicket(
+      Profile->ProfileID(), passId, ticketId,
+      FunctionUtils::Answer<QRVGrantTicketResult, FunctionGrantTicketResult>(
+          std::move(done), [this](const FunctionGrantTicketResult& reply, QRVGrantTicketResult& result) {
+            OnTicketPurchased(reply.Ticket);
+            CopyTicket(reply, result);
+          }));
 }
 
 void QRVBattlePassModule::PurchaseTicket(const std::string& passId, const std::string& ticketId,

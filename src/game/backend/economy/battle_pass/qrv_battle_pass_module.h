@@ -244,6 +244,8 @@ class IBattlePass {
   Signal<const std::string&, int> OnExpirienceAdded;  ///< pass id, experience
   Signal<const GrantRewardResult&> OnRewardRecived;
   Signal<const BattlePassTicket&> OnTicketPurchased;
+  /// After a task's reward was brought into the wallets and the inventory: the device's own gold follows it.
+  Signal<const GrantRewardResult&> OnTaskRewardRecived;
 
   virtual void GetBattlePassStates(PassCallback<QRVGetPlayerBattlePassStatesResult> done) = 0;
   virtual void GetBattlePassState(const std::string& passId, PassCallback<QRVGetPlayerBattlePassStatesResult> done) = 0;

@@ -19,7 +19,20 @@ namespace velkor::backend {
 
 enum class CalendarTemplate { CUSTOM = 0, MONTHLY_TEMPLATE = 1, WEEKLY_TEMPLATE = 2 };
 enum class ActivationType { ALWAYS_AVAILABLE = 0, BY_PURCHASE = 1 };
-enum class Month { January = 0, February, March, April, May, June, July, August, September, October, November, December };
+enum class Month {
+  January = 0,
+  February,
+  March,
+  April,
+  May,
+  June,
+  July,
+  August,
+  September,
+  October,
+  November,
+  December
+};
 
 struct CalendarPosition {
   int Position = 0;  ///< from 0, within its list

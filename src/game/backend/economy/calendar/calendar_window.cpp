@@ -1,5 +1,6 @@
 #include "game/backend/economy/calendar/calendar_window.h"
 
+#include "engine/base/log.h"
 #include "engine/scene/register.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_image.h"
@@ -199,8 +200,8 @@ void CalendarWindow::DrawInstance(const CalendarInstance& calendar) {
   }
   const bool needsPurchase = calendar.Activation == ActivationType::BY_PURCHASE && !calendar.IsAvailable;
   if (PositionScroller) {
-    const auto& rows = PositionScroller->Spawn(Prefabs->CalendarSlot, calendar.Positions.value_or(
-                                                                          std::vector<CalendarPosition>{}));
+    const auto& rows =
+        PositionScroller->Spawn(Prefabs->CalendarSlot, calendar.Positions.value_or(std::vector<CalendarPosition>{}));
     if (PositionGroup) PositionGroup->allowNone = !calendar.IsAvailable;
     for (const auto& row : rows) {
       const auto slot = row && row->IsActiveSelf() ? row->GetComponent<CalendarSlot>() : Ref<CalendarSlot>();
@@ -291,7 +292,9 @@ void CalendarBadge::OnDisable() { _events.clear(); }
 
 void CalendarBadge::Refresh() {
   Calendar->GetCalendarBadge([self = Ref<CalendarBadge>(this)](const QRVBadgeResult& result) {
-    if (self && result.IsSuccess) self->UpdateCount(result.Count);
+    if (!self || !result.IsSuccess) return;
+    Log::Info("[CalendarBadge] {}", result.Count);
+    self->UpdateCount(result.Count);
   });
 }
 

@@ -25,7 +25,7 @@ FunctionCalendarRequest CalendarRequest(const std::string& profileId, const std:
 
 /// A calendar read straight as the reply.
 template <class Result>
-FunctionHandlers CalendarAnswer(CalendarCallback<Result> done, CalendarInstance Result::*member,
+FunctionHandlers CalendarAnswer(CalendarCallback<Result> done, CalendarInstance Result::* member,
                                 std::function<void(const CalendarInstance&)> event = {}) {
   return FunctionUtils::Answer<Result, CalendarInstance>(
       std::move(done), [member, event](const CalendarInstance& reply, Result& result) {
@@ -87,7 +87,9 @@ void SvcCalendar::PurchaseCalendar(const std::string& calendarId, const std::str
   BackendService::Instance().Call(
       protocol::NativeCall::PurchaseItem, protocol::ToJson(purchase),
       [onPurchased = std::move(onPurchased)](const Json&) { onPurchased(); },
-      [onFailure = std::move(onFailure)](const protocol::CallError& error) { onFailure(QRVError::FromTemplate(error)); });
+      [onFailure = std::move(onFailure)](const protocol::CallError& error) {
+        onFailure(QRVError::FromTemplate(error));
+      });
 }
 
 // ---- the module ----

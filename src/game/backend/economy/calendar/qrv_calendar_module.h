@@ -141,7 +141,8 @@ class ICalendar {
 
   virtual void GetAllAvailableCalendars(CalendarCallback<QRVGetAllCalendarsResult> done) = 0;
   virtual void GetCalendarByID(const std::string& calendarId, CalendarCallback<QRVGetCalendarResult> done) = 0;
-  virtual void PickupReward(const std::string& calendarId, int index, CalendarCallback<QRVPickupCalendarReward> done) = 0;
+  virtual void PickupReward(const std::string& calendarId, int index,
+                            CalendarCallback<QRVPickupCalendarReward> done) = 0;
   virtual void ResetCalendar(const std::string& calendarId, CalendarCallback<QRVResetCalendarResult> done) = 0;
   virtual void GetCalendarBadge(CalendarCallback<QRVBadgeResult> done) = 0;
   virtual void GrantCalendar(const std::string& calendarId, CalendarCallback<QRVGrantCalendarResult> done) = 0;

@@ -26,17 +26,18 @@ void QRVRouletteModule::Init() {
 }
 
 void QRVRouletteModule::GetRouletteTable(RouletteCallback<QRVGetRouletteTableResult> done) {
-  SvcRoulette->GetRouletteTable(
-      Profile->ProfileID(),
-      FunctionUtils::Answer<QRVGetRouletteTableResult, RouletteTable>(
-          std::move(done), [](const RouletteTable& reply, QRVGetRouletteTableResult& result) { result.Table = reply; }));
+  SvcRoulette->GetRouletteTable(Profile->ProfileID(),
+                                FunctionUtils::Answer<QRVGetRouletteTableResult, RouletteTable>(
+                                    std::move(done), [](const RouletteTable& reply, QRVGetRouletteTableResult& result) {
+                                      result.Table = reply;
+                                    }));
 }
 
 void QRVRouletteModule::Spin(RouletteCallback<QRVSpinRouletteResult> done) {
   SvcRoulette->SpinRoulette(
       Profile->ProfileID(),
       FunctionUtils::Answer<QRVSpinRouletteResult, FunctionSpinRouletteResult>(
-          std::move(done), [](const FunctionSpinRouletteResult& reply, QRVSpinRouletteResult& result) {
+          std::move(done), [this](const FunctionSpinRouletteResult& reply, QRVSpinRouletteResult& result) {
             const auto& granted = reply.RewardResult;
             if (!granted.GrantedCurrencies.empty()) {
               std::vector<std::string> codes;
@@ -47,6 +48,7 @@ void QRVRouletteModule::Spin(RouletteCallback<QRVSpinRouletteResult> done) {
               QRVModule::Get<QRVInventoryModule>().AddRequest(
                   ServiceUtils::ToQRVInventoryItems(granted.GrantedInstances));
             }
+            OnRewardGranted(granted);
             result.RewardResult = granted;
             result.Position = reply.DroppedPosition;
           }));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/signal.h"
 #include "game/backend/core/events/event_actions.h"
 #include "game/backend/core/format/function_utils.h"
 #include "game/backend/core/modules/qrv_module.h"
@@ -69,6 +70,9 @@ using RouletteCallback = std::function<void(const Result& result)>;
 class IRoulette {
  public:
   virtual ~IRoulette() = default;
+
+  /// After a spin's prize was brought into the wallets and the inventory: the device's own gold follows it.
+  Signal<const GrantRewardResult&> OnRewardGranted;
   virtual void GetRouletteTable(RouletteCallback<QRVGetRouletteTableResult> done) = 0;
   virtual void Spin(RouletteCallback<QRVSpinRouletteResult> done) = 0;
 };

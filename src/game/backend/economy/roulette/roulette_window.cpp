@@ -23,6 +23,8 @@ const RegisterTypes<RoulettePrefabs, RouletteSlot, RouletteScroller, RouletteWin
 constexpr float STOP_DISTANCE = 10;
 /// Cells that run on past the prize, so that the strip does not end beside it.
 constexpr int CELLS_PAST_THE_PRIZE = 4;
+/// Under the strip while it runs.
+constexpr std::string_view SPINNING_TEXT = "Good luck!";
 
 }  // namespace
 
@@ -180,6 +182,7 @@ void RouletteWindow::OnSpin(const QRVSpinRouletteResult& result) {
   if (!result.IsSuccess && PrizeLabel) PrizeLabel->SetText(result.Error.Message);
   if (!result.IsSuccess || !Scroller) return;
   Log::Info("dropped item {}", result.Position.ID);
+  if (PrizeLabel) PrizeLabel->SetText(std::string(SPINNING_TEXT));
   Scroller->ResetPosition();
   Scroller->HideAll();
   CacheSlots = Scroller->Spawn(Prefabs->RouletteSlot, CachePositions);
@@ -216,7 +219,10 @@ Task<> RouletteWindow::SpinAnimation(std::string droppedId, std::string prizeNam
     current = Scroller->GetPositionX();
   }
 
-  if (const auto slot = prize ? prize->GetComponent<RouletteSlot>() : Ref<RouletteSlot>()) slot->Activate();
+  if (const auto slot = prize ? prize->GetComponent<RouletteSlot>() : Ref<RouletteSlot>()) {
+    slot->Activate();
+    Log::Info("[RouletteWindow] stopped on {}", slot->ID());
+  }
   if (PrizeLabel) PrizeLabel->SetText(prizeName);
   SetSpinInteractable(true);
   IsAnimationNow = false;

@@ -83,7 +83,7 @@ class RouletteWindow final : public Component {
   Ref<RouletteScroller> Scroller;
   Ref<Button> SpinButton;
   Ref<Button> CloseButton;
-  Ref<Text> PrizeLabel;        ///< the name of the prize once the wheel stops
+  Ref<Text> PrizeLabel;          ///< the name of the prize once the wheel stops
   int AnimationCircleCount = 2;  ///< full turns before the stop
   float AnimationSpeed = 3000;   ///< units a second while it runs fast; also how quick the slow-down is
   int MinPoolCount = 30;
