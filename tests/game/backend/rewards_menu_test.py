@@ -37,6 +37,7 @@ wait Bonus
 click Bonus
 wait Collect
 shot calendar
+wait Collect
 click Collect
 """ + PAUSE + """shot collected
 click Officer's Calendar
@@ -57,6 +58,7 @@ wait +150 XP
 shot levels
 click +150 XP
 """ + PAUSE + """shot levelled
+wait Collect
 click Collect
 """ + PAUSE + """shot collected
 click Tickets

@@ -93,10 +93,10 @@ bool BattlePassLevelInfo::IsRewardCollected(BattlePassRewardType type) const {
 }
 
 const RewardObject* BattlePassLevelInfo::GetReward(BattlePassRewardType type) const {
-  const auto& reward = type == BattlePassRewardType::DEFAULT   ? LevelDetail.DefaultReward
-                       : type == BattlePassRewardType::PREMIUM ? LevelDetail.PremiumReward
-                                                               : std::optional<RewardObject>{};
-  return reward ? &*reward : nullptr;
+  const std::optional<RewardObject>* reward = nullptr;
+  if (type == BattlePassRewardType::DEFAULT) reward = &LevelDetail.DefaultReward;
+  if (type == BattlePassRewardType::PREMIUM) reward = &LevelDetail.PremiumReward;
+  return reward && *reward ? &**reward : nullptr;
 }
 
 void BattlePassLevelInfo::CollectReward(BattlePassRewardType type) {
