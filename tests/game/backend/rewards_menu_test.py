@@ -44,7 +44,8 @@ click Officer's Calendar
 wait Buy
 shot locked
 click Buy
-""" + PAUSE + """shot bought
+wait Collect
+shot bought
 click Close
 """ + "wait Bonus\n" * 8 + """shot badge
 window close
@@ -56,11 +57,11 @@ shot menu
 click Season One: Steel Rain
 wait +150 XP
 shot levels
-click +150 XP
-""" + PAUSE + """shot levelled
 wait Collect
 click Collect
 """ + PAUSE + """shot collected
+click +150 XP
+""" + PAUSE + """shot levelled
 click Tickets
 wait Buy
 shot tickets
@@ -96,7 +97,7 @@ class RewardsMenu(GameDrive):
         shots = os.environ.get("VELKOR_REWARDS_SHOTS")
         size = os.environ.get("VELKOR_REWARDS_SIZE", "1920x1080")
         self.shot_prefix = f"rewards-{name}"
-        return self.play(steps, shots, size)
+        return self.play(steps, shots, size, extra=() if shots else ("--size", size))
 
     def run_as_operator(self, function, parameter):
         return self.operator.run(function, {"ProfileID": self.player, **parameter})
@@ -117,8 +118,7 @@ class RewardsMenu(GameDrive):
     def test_a_calendar_pays_today_once_and_a_bought_one_opens(self):
         log = self.drive(CALENDAR, "calendar")
         badges = [int(count) for count in re.findall(r"\[CalendarBadge\] (\d+)", log)]
-        self.assertGreaterEqual(len(badges), 2, log[-3000:])
-        self.assertEqual(badges[-1], badges[0] - 1 + 1, "Day 1 was collected and the officer's day opened")
+        self.assertEqual(badges[:2], [2, 1], "the day's and the week's rewards wait; collecting Day 1 lowers it")
         daily = self.run_as_operator("GetCalendar", {"CalendarID": "daily"})
         self.assertTrue(daily["Positions"][0]["Rewarded"])
         again = self.run_as_operator("PickupCalendarReward", {"CalendarID": "daily", "Index": 0})

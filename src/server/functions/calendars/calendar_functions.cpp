@@ -280,7 +280,7 @@ Json PickupCalendarReward(FunctionCall& call) {
   auto named = NamedCalendar(call);
   if (auto* error = std::get_if<Json>(&named)) return std::move(*error);
   const Json& calendar = *std::get<const Json*>(named);
-  const auto& profileId = call.caller.profileId;
+  const auto profileId = call.TargetProfile();
   const auto now = NowMs();
   const auto today = PlayerDay::Of(call.parameter, now);
   const auto standing = Stand(call.db, calendar, profileId, today);

@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <chrono>
 
-#include "engine/scene/clock.h"
-
 namespace velkor::backend {
 namespace {
 
-DateTime UtcNow() { return std::chrono::time_point_cast<std::chrono::milliseconds>(Time::UtcNow()); }
+/// The server's dates are the wall clock's, headless too: the daily limit and the countdowns read that clock.
+DateTime UtcNow() { return std::chrono::floor<std::chrono::milliseconds>(std::chrono::system_clock::now()); }
 
 bool Contains(const std::optional<std::vector<int>>& list, int value) {
   return list && std::ranges::find(*list, value) != list->end();

@@ -309,6 +309,8 @@ void BattlePassLevelSlot::Grant(bool premium) {
 
 void BattlePassLevelSlot::OnGranted(const QRVGrantAwardToPlayerResult& result) {
   if (!result.IsSuccess) return PopupViewer::ShowSvcError(result.Error);
+  Log::Info("[BattlePassLevelSlot] collected the {} reward of level {}", result.IsPremium ? "premium" : "free",
+            LevelIndex);
   LevelInfo.CollectReward(result.IsPremium ? BattlePassRewardType::PREMIUM : BattlePassRewardType::DEFAULT);
   const auto info = LevelInfo;
   Display(info);

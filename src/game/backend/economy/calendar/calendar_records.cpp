@@ -4,7 +4,6 @@
 #include <chrono>
 
 #include "engine/base/encoding.h"
-#include "engine/scene/clock.h"
 
 namespace velkor::backend {
 
@@ -109,7 +108,8 @@ void CalendarProfileMeta::AddReward(int index) {
 }
 
 std::string CalendarTXTHandler::GetNotification(const CalendarInstance& calendar) {
-  return GetNotification(calendar, std::chrono::time_point_cast<std::chrono::milliseconds>(Time::UtcNow()));
+  // The server's end date is on the wall clock, headless too.
+  return GetNotification(calendar, std::chrono::floor<std::chrono::milliseconds>(std::chrono::system_clock::now()));
 }
 
 std::string CalendarTXTHandler::GetNotification(const CalendarInstance& calendar, DateTime now) {
