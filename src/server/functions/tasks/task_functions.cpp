@@ -339,7 +339,8 @@ TaskSet OpenSet(Transaction& db, std::string_view profileId, const Json& pool, s
   if (row && now < row->Int(1)) {
     TaskSet set{"", {row->Int(0), row->Int(1)}, {}, row->Int(4)};
     set.scope = ScopeOf(poolId, set.bounds);
-    for (const Json& id : Json::Parse(row->Text(3)).Items()) set.taskIds.push_back(id.StringOr());
+    const auto ids = Json::Parse(row->Text(3));
+    for (const Json& id : ids.Items()) set.taskIds.push_back(id.StringOr());
     return set;
   }
   const auto zone = zoneMs.value_or(row ? row->Int(2) : 0);
@@ -474,7 +475,8 @@ Json GetProfileTasksBadge(FunctionCall& call) {
   if (!row || NowMs() >= row->Int(1)) return Json::Object({{"Count", 0}});
   const auto scope = ScopeOf(pool["ID"].StringOr(), {row->Int(0), row->Int(1)});
   int count = 0;
-  for (const Json& id : Json::Parse(row->Text(2)).Items()) {
+  const auto ids = Json::Parse(row->Text(2));
+  for (const Json& id : ids.Items()) {
     const Json* task = FindTask(pool["Tasks"].Items(), id.StringOr());
     if (!task) continue;
     const auto progress = ReadProgress(call.db, call.caller.profileId, scope, id.StringOr());
