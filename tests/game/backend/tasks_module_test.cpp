@@ -140,7 +140,7 @@ class TasksModules : public testing::Test {
     login.Result.profileId = "me";
     profile.ParseLoginResult(login);
     inventory.InventoryCache.clear();
-    const auto note = [this](std::string name) { return [this, name](const auto&) { order.push_back(name); }; };
+    const auto note = [this](const std::string& name) { return [this, name](const auto&) { order.push_back(name); }; };
     connections.push_back(achievements.OnProfileRewarded.Connect(note("rewarded")));
     connections.push_back(achievements.OnCompleteAchievement.Connect(note("complete")));
     connections.push_back(achievements.OnCompleteAchievementTier.Connect(note("tier")));

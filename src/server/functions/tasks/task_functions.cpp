@@ -58,12 +58,12 @@ CREATE TABLE profile_task_sets (
 )
 )"};
 
-constexpr std::string_view achievementsScope = "achievements";
+constexpr std::string_view ACHIEVEMENTS_SCOPE = "achievements";
 /// The farthest any place on earth is from universal time.
-constexpr std::int64_t maxTimeZoneMs = 14LL * 60 * 60 * 1000;
-constexpr std::int64_t noEnd = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t MAX_TIME_ZONE_MS = 14LL * 60 * 60 * 1000;
+constexpr std::int64_t NO_END = std::numeric_limits<std::int64_t>::max();
 /// The most tasks one multiple change may name.
-constexpr int maxTasksPerChange = 32;
+constexpr int MAX_TASKS_PER_CHANGE = 32;
 
 enum class Period { Day = 0, Week = 1, Month = 2, Year = 3, AllTime = 4 };
 
@@ -194,7 +194,7 @@ Json GetProfileAchievements(FunctionCall& call) {
   const int level = PlayerLevel(call, profileId);
   auto tasks = Json::Array();
   for (const Json& task : Achievements(call.content)) {
-    const auto progress = ReadProgress(call.db, profileId, achievementsScope, task["ID"].StringOr());
+    const auto progress = ReadProgress(call.db, profileId, ACHIEVEMENTS_SCOPE, task["ID"].StringOr());
     const bool complete = StandingOf(task, progress.points).complete;
     if ((state == 1 && complete) || (state == 2 && !complete)) continue;
     tasks.Push(TaskRecord(task, "", progress.points, progress.granted, level));
@@ -205,13 +205,13 @@ Json GetProfileAchievements(FunctionCall& call) {
 Json AddAchievementPoints(FunctionCall& call) {
   const auto* task = FindTask(Achievements(call.content), call.parameter["AchievementID"].StringOr());
   if (!task) return NoSuchTask();
-  return ChangeByGame(call, *task, "", achievementsScope, call.parameter["Points"], call.parameter["Method"]);
+  return ChangeByGame(call, *task, "", ACHIEVEMENTS_SCOPE, call.parameter["Points"], call.parameter["Method"]);
 }
 
 Json PickupAchievementReward(FunctionCall& call) {
   const auto* task = FindTask(Achievements(call.content), call.parameter["ID"].StringOr());
   if (!task) return NoSuchTask();
-  return Collect(call, *task, "", achievementsScope);
+  return Collect(call, *task, "", ACHIEVEMENTS_SCOPE);
 }
 
 // What was paid stays paid: a reset takes the progress back to nothing, and a tier reached again pays nothing more.
@@ -220,8 +220,8 @@ Json ResetAchievement(FunctionCall& call) {
   if (!task) return NoSuchTask();
   const auto& profileId = call.caller.profileId;
   const auto id = (*task)["ID"].StringOr();
-  WritePoints(call.db, profileId, achievementsScope, id, 0);
-  const auto progress = ReadProgress(call.db, profileId, achievementsScope, id);
+  WritePoints(call.db, profileId, ACHIEVEMENTS_SCOPE, id, 0);
+  const auto progress = ReadProgress(call.db, profileId, ACHIEVEMENTS_SCOPE, id);
   return Json::Object({{"Task", TaskRecord(*task, "", 0, progress.granted, PlayerLevel(call, profileId))},
                        {"CompleteTask", false},
                        {"CompleteTier", false},
@@ -231,7 +231,7 @@ Json ResetAchievement(FunctionCall& call) {
 Json GetAchievementsBadge(FunctionCall& call) {
   int count = 0;
   for (const Json& task : Achievements(call.content)) {
-    const auto progress = ReadProgress(call.db, call.caller.profileId, achievementsScope, task["ID"].StringOr());
+    const auto progress = ReadProgress(call.db, call.caller.profileId, ACHIEVEMENTS_SCOPE, task["ID"].StringOr());
     if (!DueRewards(task, progress.points, progress.granted).empty()) ++count;
   }
   return Json::Object({{"Count", count}});
@@ -245,7 +245,7 @@ const Json* FindPool(const ServerContent& content, std::string_view poolId) {
 
 struct Bounds {
   std::int64_t startMs = 0;
-  std::int64_t endMs = noEnd;
+  std::int64_t endMs = NO_END;
 };
 
 /// The period of the player's calendar that `nowMs` falls in, by his offset from universal time.
@@ -276,7 +276,7 @@ Bounds PeriodOf(Period period, std::int64_t nowMs, std::int64_t zoneMs) {
 }
 
 std::int64_t TimeZoneOf(const Json& field) {
-  return field.IsInteger() ? std::clamp(field.AsInt64(), -maxTimeZoneMs, maxTimeZoneMs) : 0;
+  return field.IsInteger() ? std::clamp(field.AsInt64(), -MAX_TIME_ZONE_MS, MAX_TIME_ZONE_MS) : 0;
 }
 
 /// `count` tasks of the pool, drawn by weight without repeats, those not in `avoid` first.
@@ -293,6 +293,7 @@ std::vector<std::string> Draw(const Json& pool, const std::set<std::string>& avo
     }
     while (static_cast<std::int64_t>(drawn.size()) < count && !left.empty()) {
       std::vector<double> weights;
+      weights.reserve(left.size());
       for (const Json* task : left)
         weights.push_back(static_cast<double>(std::max<std::int64_t>(1, (*task)["Weight"].Int64Or(1))));
       std::discrete_distribution<std::size_t> pick(weights.begin(), weights.end());
@@ -352,7 +353,7 @@ TaskSet OpenSet(Transaction& db, std::string_view profileId, const Json& pool, s
   return set;
 }
 
-Json ResetDateOf(const TaskSet& set) { return set.bounds.endMs == noEnd ? Json() : Json(IsoTime(set.bounds.endMs)); }
+Json ResetDateOf(const TaskSet& set) { return set.bounds.endMs == NO_END ? Json() : Json(IsoTime(set.bounds.endMs)); }
 
 Json SetReply(FunctionCall& call, const Json& pool, const TaskSet& set) {
   const auto& profileId = call.caller.profileId;
@@ -418,8 +419,8 @@ Json AddProfileMuliplyTaskPoints(FunctionCall& call) {
   if (auto* refusal = std::get_if<Json>(&found)) return std::move(*refusal);
   const Json& pool = *std::get<const Json*>(found);
   const Json& pairs = call.parameter["ModifyPair"];
-  if (!pairs.IsObject() || pairs.Size() < 1 || pairs.Size() > maxTasksPerChange) {
-    return Refusal(ErrorCode::INVALID_INPUT, fmt::format("\"ModifyPair\" names 1 to {} tasks", maxTasksPerChange));
+  if (!pairs.IsObject() || pairs.Size() < 1 || pairs.Size() > MAX_TASKS_PER_CHANGE) {
+    return Refusal(ErrorCode::INVALID_INPUT, fmt::format("\"ModifyPair\" names 1 to {} tasks", MAX_TASKS_PER_CHANGE));
   }
   const auto set = OpenSet(call.db, call.caller.profileId, pool, TimeZoneOf(call.parameter["TimeZone"]));
   auto results = Json::Object();
@@ -511,7 +512,7 @@ void FeedMatch(Transaction& db, const ServerContent& content, std::string_view p
     const auto before = ReadProgress(db, profileId, scope, id);
     WritePoints(db, profileId, scope, id, ChangedPoints(task, before.points, added, false));
   };
-  for (const Json& task : Achievements(content)) feed(task, achievementsScope);
+  for (const Json& task : Achievements(content)) feed(task, ACHIEVEMENTS_SCOPE);
   for (const Json& pool : content.File("profile_tasks")["Pools"].Items()) {
     const auto set = OpenSet(db, profileId, pool, std::nullopt);
     for (const auto& id : set.taskIds) {

@@ -22,6 +22,7 @@ std::size_t DueTierCount(const QRVTask& task) {
 template <class Pick>
 RewardObject DueTierRewards(const QRVTask& task, Pick reward) {
   RewardObject merged;
+  if (!task.TaskState || !task.TierList) return merged;
   const std::size_t due = DueTierCount(task);
   for (std::size_t i = 0; i < due; ++i) {
     const TaskTier& tier = (*task.TierList)[i];

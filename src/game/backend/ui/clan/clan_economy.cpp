@@ -256,7 +256,7 @@ void ClanTasksScreen::LateUpdate() {
 }
 
 void ClanTasksScreen::DisplayResetDate() {
-  SetText(ResetDateTitle, TasksTXTHandler::GetNextResetUTCDateNotification(*ResetDate));
+  if (ResetDate) SetText(ResetDateTitle, TasksTXTHandler::GetNextResetUTCDateNotification(*ResetDate));
 }
 
 }  // namespace velkor::backend

@@ -97,7 +97,7 @@ class BaseTaskUI : public TaskRowBase, public IScrollableItem<T> {
   T Task;
 
   /// Draws `task` and keeps it.
-  virtual void Display(const T& task) override {
+  void Display(const T& task) override {
     Task = task;
     DrawTask(Task);
   }

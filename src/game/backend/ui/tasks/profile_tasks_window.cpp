@@ -101,7 +101,7 @@ void ProfileTasksWindow::LateUpdate() {
 }
 
 void ProfileTasksWindow::DisplayResetDate() {
-  SetText(ResetDateTitle, TasksTXTHandler::GetNextResetDateNotification(*ResetDate));
+  if (ResetDate) SetText(ResetDateTitle, TasksTXTHandler::GetNextResetDateNotification(*ResetDate));
 }
 
 // ---- the badge ----
