@@ -12,6 +12,8 @@
 #include "game/backend/economy/store/store_window.h"
 #include "game/backend/social/chat/chat_records.h"
 #include "game/backend/social/chat/chat_utils.h"
+#include "game/backend/social/tasks/qrv_task.h"
+#include "game/backend/social/tasks/tasks_icons.h"
 
 namespace velkor::backend::AvatarUtils {
 namespace {
@@ -49,6 +51,8 @@ Ref<Sprite> GetSprite(const ChatSticker& sticker) { return Lookup<StickersIcons>
 Ref<Sprite> GetSprite(const CalendarInstance& calendar) { return Lookup<CalendarIcons>(calendar.ID); }
 
 Ref<Sprite> GetSprite(const RoulettePosition& position) { return Lookup<ItemsIcons>(position.ID); }
+
+Ref<Sprite> GetSprite(const QRVTask& task) { return Lookup<TasksIcons>(task.PoolID + task.ID); }
 
 Ref<Sprite> GetBackgroundSprite(const QRVEvent& event) {
   const EventsIcons* icons = Table<EventsIcons>();

@@ -17,6 +17,7 @@ struct CalendarInstance;
 struct RoulettePosition;
 class QRVBaseItem;
 class QRVEvent;
+struct QRVTask;
 
 namespace AvatarUtils {
 
@@ -37,7 +38,8 @@ Ref<Sprite> GetSprite(const ChatSticker& sticker);
 Ref<Sprite> GetSprite(const CalendarInstance& calendar);
 /// A roulette position's, from the item icons by `ID`.
 Ref<Sprite> GetSprite(const RoulettePosition& position);
-// TODO(tasks): `GetSprite` of `QRVTask` (task icons by `PoolID` and `ID` joined).
+/// A task's, from the task icons by its `PoolID` and `ID` joined: "dailyt1".
+Ref<Sprite> GetSprite(const QRVTask& task);
 
 }  // namespace AvatarUtils
 }  // namespace velkor::backend
