@@ -8,6 +8,9 @@
 
 #include "engine/ui/widgets/button.h"
 #include "game/backend/core/format/compressor.h"
+#include "engine/ui/text.h"
+#include "game/backend/economy/battle_pass/battle_pass_tasks.h"
+#include "game/backend/economy/battle_pass/battle_pass_window.h"
 #include "game/backend/economy/battle_pass/qrv_battle_pass_module.h"
 #include "game/backend/economy/calendar/calendar_window.h"
 #include "game/backend/economy/calendar/qrv_calendar_module.h"
@@ -187,6 +190,58 @@ TEST_F(PassModule, ExperienceAndRewardsRaiseTheirEventsAsTheRepliesSay) {
   std::optional<QRVResetBattlePassStateResult> reset;
   module.ResetBattlePassStateForProfile("S1", [&](const auto& result) { reset = result; });
   EXPECT_EQ(reset->BattlePassID, "S1") << "the caller's pass, whatever the reply holds";
+}
+
+Json Task(std::string id, int step, int steps, std::optional<int> lockBelow = {}) {
+  auto task = Json::Object({{"ID", std::move(id)},
+                            {"Title", "Hunter"},
+                            {"PoolID", "bp_s1"},
+                            {"Type", 1},
+                            {"Steps", steps},
+                            {"TaskState", Json::Object({{"CurrentStep", step}, {"IsAvailable", !lockBelow}})}});
+  if (lockBelow) {
+    task.Set("IsLockedByLevel", true);
+    task.Set("LockLevel", *lockBelow);
+    task.Set("LevelFilter", 2);
+  }
+  return task;
+}
+
+TEST_F(PassModule, TheTasksTabKeepsItsPassAndSaysWhenTheTicketIsMissing) {
+  const auto window = UIView::ShowWindow(QRVScriptable::Get<BattlePassPrefabs>().BattlePassWindow);
+  const auto drawer = window->GetComponent<BattlePassWindow>()->TasksDrawer;
+  ASSERT_TRUE(drawer);
+  const auto reset = "2029-01-01T00:00:00Z";
+  const auto tasks = Json::Object({{"Tasks", Json::Array({Task("bp_hunter", 3, 10), Task("bp_rookie", 0, 3, 5)})},
+                                   {"NextResetDate", reset}});
+  server.queued["Tasks"] = {tasks, tasks, Refusal(46, "Tasks is not enabled for you")};
+
+  drawer->BattlePassID = "S1";
+  drawer->Node().SetActive(true);
+  world.Step();
+  const auto rows = drawer->Scroller->PoolItems;
+  ASSERT_GE(rows.size(), 2u);
+  const auto hunter = rows[0]->GetComponent<BattlePassTaskUI>();
+  const auto rookie = rows[1]->GetComponent<BattlePassTaskUI>();
+  EXPECT_EQ(hunter->StepsLabel->GetText(), "3/10");
+  EXPECT_EQ(hunter->BattlePassID, "S1");
+  EXPECT_EQ(rookie->NotifyLabel->GetText(), "Task available for level 5 or below");
+  EXPECT_FALSE(rookie->AddPointBt->IsActiveSelf()) << "a task locked by level offers no point to add";
+  EXPECT_FALSE(drawer->ResetDateLabel->GetText().empty());
+
+  // Away from the tab and back: the pass is kept, so the tasks and their countdown are read again.
+  drawer->Node().SetActive(false);
+  drawer->Node().SetActive(true);
+  world.Step();
+  EXPECT_EQ(std::ranges::count(server.calls, std::string("Tasks")), 2);
+  EXPECT_TRUE(drawer->ResetDate.has_value());
+  EXPECT_FALSE(drawer->ResetDateLabel->GetText().empty());
+
+  drawer->Node().SetActive(false);
+  drawer->Node().SetActive(true);
+  world.Step();
+  EXPECT_EQ(drawer->NotificationLabel->GetText(), "Tasks is not enabled for you. Purchase ticket to unlock tasks");
+  UIView::HideAll();
 }
 
 class CalendarServer final : public ISvcCalendar, public Answers {

@@ -190,7 +190,7 @@ Json GetRewardFromBattlePassInstance(FunctionCall& call) {
   const Json tree = LevelTree(pass);
   const Json& reward = tree[levelIndex][premium ? "PremiumReward" : "DefaultReward"];
   return Json::Object({{"InstanceID", progress.run.instanceId},
-                       {"RewardResult", PayReward(call.db, call.content, profileId, reward)},
+                       {"RewardResult", PayPlayerReward(call.db, call.content, profileId, reward)},
                        {"IsPremium", premium}});
 }
 

@@ -160,7 +160,7 @@ Json PickupBattlePassTaskReward(FunctionCall& call) {
   return Json::Object({{"Task", TaskRecord(*found.task, found.progress, points)},
                        {"CompleteTask", false},
                        {"CompleteTier", false},
-                       {"RewardResult", PayReward(call.db, call.content, profileId, (*found.task)["Reward"])}});
+                       {"RewardResult", PayPlayerReward(call.db, call.content, profileId, (*found.task)["Reward"])}});
 }
 
 const RegisterFunction registrations[] = {

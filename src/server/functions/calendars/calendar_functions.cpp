@@ -308,7 +308,7 @@ Json PickupCalendarReward(FunctionCall& call) {
   auto updated = position;
   updated.Set("Rewarded", true);
   updated.Set("CanBeRewarded", false);
-  return Json::Object({{"RewardResult", PayReward(call.db, call.content, profileId, position["Reward"])},
+  return Json::Object({{"RewardResult", PayPlayerReward(call.db, call.content, profileId, position["Reward"])},
                        {"UpdatedPosition", std::move(updated)}});
 }
 

@@ -9,7 +9,7 @@
 
 namespace velkor::server {
 
-Json PayReward(Transaction& db, const ServerContent& content, std::string_view profileId, const Json& reward) {
+Json PayPlayerReward(Transaction& db, const ServerContent& content, std::string_view profileId, const Json& reward) {
   auto granted = Json::Object();
   for (const auto& [code, amount] : reward["BundledVirtualCurrencies"].Members()) {
     const auto added = GrantCurrency(db, content, profileId, code, amount.Int64Or(0));

@@ -14,9 +14,9 @@ namespace velkor::server {
 class Transaction;
 class ServerContent;
 
-/// Pays `reward` to the profile: its currencies, the profile's experience, its items and crates (a pack's currencies
-/// too). Answers {"OriginReward", "GrantedInstances", "GrantedCurrencies"}.
-Json PayReward(Transaction& db, const ServerContent& content, std::string_view profileId, const Json& reward);
+/// Pays `reward` to a player: its currencies, its items and crates (a pack's currencies too) as `PayReward` does, and
+/// also the player's experience. Answers {"OriginReward", "GrantedInstances", "GrantedCurrencies"}.
+Json PayPlayerReward(Transaction& db, const ServerContent& content, std::string_view profileId, const Json& reward);
 
 /// Whether a reward record gives nothing: no item, crate or currency, and no experience of 1 or more.
 bool RewardIsEmpty(const Json& reward);

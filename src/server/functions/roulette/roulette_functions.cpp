@@ -86,7 +86,7 @@ Json SpinRoulette(FunctionCall& call) {
                                                         "midnight UTC",
                                                         spinsPerDay));
   }
-  return Json::Object({{"RewardResult", PayReward(call.db, call.content, profileId, position["Reward"])},
+  return Json::Object({{"RewardResult", PayPlayerReward(call.db, call.content, profileId, position["Reward"])},
                        {"DroppedPosition", PositionRecord(position)}});
 }
 

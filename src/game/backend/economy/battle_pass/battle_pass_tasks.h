@@ -8,6 +8,8 @@
 
 #include "engine/scene/component.h"
 #include "game/backend/core/format/date_record.h"
+#include "game/backend/social/tasks/tasks_records.h"
+#include "game/backend/ui/tasks/base_task_ui.h"
 
 namespace velkor {
 class Text;
@@ -19,8 +21,34 @@ struct BattlePassInstance;
 class BattlePassPrefabs;
 class IBattlePass;
 
+/// A task of the pass: a point to add while it is open, its reward to collect once it is done.
+class BattlePassTaskUI final : public BaseTaskUI<QRVProfileTask> {
+ public:
+  IBattlePass* BattlePass = nullptr;
+  std::string BattlePassID;
+
+  void Describe(Fields& fields) { TaskRowBase::Describe(fields); }
+
+ protected:
+  std::string LockText() override { return TasksTXTHandler::GetLockText(Task.LockLevel, Task.LevelFilter); }
+  std::string NotCompleteText() override { return std::string(TasksTXTHandler::NotCompleteText); }
+  std::string CompleteText() override { return std::string(TasksTXTHandler::CompleteText); }
+  void OnInit() override;
+  void OnAddPoint() override;
+  void GetRewards() override;
+
+ private:
+  void OnChanged(const QRVModifyProfileTaskPointsResult& result);
+};
+
+class BattlePassTasksScroller final : public PreloadScroller<QRVProfileTask> {
+ public:
+  float DeltaToPreload() const override { return 0.7f; }
+};
+
 class BattlePassTaskDrawer final : public Component {
  public:
+  Ref<BattlePassTasksScroller> Scroller;
   Ref<Text> NotificationLabel, ResetDateLabel;
   const BattlePassPrefabs* PassPrefabs = nullptr;
   std::string BattlePassID;
@@ -34,7 +62,9 @@ class BattlePassTaskDrawer final : public Component {
  private:
   void Awake() override;
   void OnEnable() override;
-  // TODO(tasks): the task rows, with the task model.
+  void OnDisable() override;
+  void LateUpdate() override;
+  void OnTasks(const QRVGetTasksForProfileResult& result);
 };
 
 }  // namespace velkor::backend

@@ -340,4 +340,47 @@ void QRVBattlePassModule::PurchaseTicket(const std::string& passId, const std::s
   SvcBattlePass->PrePurchaseValidation(profileId, passId, ticketId, std::move(check));
 }
 
+void QRVBattlePassModule::GetBattlePassTasksForProfile(const std::string& passId,
+                                                       PassCallback<QRVGetTasksForProfileResult> done) {
+  SvcBattlePass->GetBattlePassTasks(
+      Profile->ProfileID(), passId,
+      FunctionUtils::Answer<QRVGetTasksForProfileResult, FunctionProfileTasksResult>(
+          std::move(done), [](const FunctionProfileTasksResult& reply, QRVGetTasksForProfileResult& result) {
+            result.Tasks = reply.Tasks.value_or(std::vector<QRVProfileTask>{});
+            result.ResetDate = reply.NextResetDate;
+          }));
+}
+
+void QRVBattlePassModule::AddBattlePassTaskPoints(const std::string& passId, const std::string& taskId, int points,
+                                                  PassCallback<QRVModifyProfileTaskPointsResult> done) {
+  using Reply = FunctionModifyTaskResult<QRVProfileTask>;
+  SvcBattlePass->AddBattlePassTaskPoints(
+      Profile->ProfileID(), passId, taskId, points,
+      FunctionUtils::Answer<QRVModifyProfileTaskPointsResult, Reply>(
+          std::move(done), [this](const Reply& reply, QRVModifyProfileTaskPointsResult& result) {
+            if (reply.RewardResult) {
+              ApplyGrantedReward(*reply.RewardResult, [this, &reply] { OnTaskRewardRecived(*reply.RewardResult); });
+            }
+            result.Task = reply.Task;
+            result.CompleteTask = reply.CompleteTask;
+            result.CompleteTier = reply.CompleteTier;
+            result.ReceivedReward = reply.RewardResult;
+          }));
+}
+
+void QRVBattlePassModule::PickupBattlePassTaskReward(const std::string& passId, const std::string& taskId,
+                                                     PassCallback<QRVModifyProfileTaskPointsResult> done) {
+  using Reply = FunctionModifyTaskResult<QRVProfileTask>;
+  SvcBattlePass->PickupBattlePassTaskReward(
+      Profile->ProfileID(), passId, taskId,
+      FunctionUtils::Answer<QRVModifyProfileTaskPointsResult, Reply>(
+          std::move(done), [this](const Reply& reply, QRVModifyProfileTaskPointsResult& result) {
+            if (reply.RewardResult) {
+              ApplyGrantedReward(*reply.RewardResult, [this, &reply] { OnTaskRewardRecived(*reply.RewardResult); });
+            }
+            result.Task = reply.Task;
+            result.ReceivedReward = reply.RewardResult;
+          }));
+}
+
 }  // namespace velkor::backend

@@ -15,6 +15,7 @@
 #include "game/backend/core/modules/qrv_module.h"
 #include "game/backend/core/modules/svc_executer.h"
 #include "game/backend/economy/battle_pass/battle_pass_records.h"
+#include "game/backend/social/tasks/tasks_records.h"
 
 namespace velkor::backend {
 
@@ -262,6 +263,12 @@ class IBattlePass {
                            PassCallback<QRVGrantTicketResult> done) = 0;
   virtual void PurchaseTicket(const std::string& passId, const std::string& ticketId,
                               PassCallback<QRVPurchaseTicketResult> done) = 0;
+  virtual void AddBattlePassTaskPoints(const std::string& passId, const std::string& taskId, int points,
+                                       PassCallback<QRVModifyProfileTaskPointsResult> done) = 0;
+  virtual void GetBattlePassTasksForProfile(const std::string& passId,
+                                            PassCallback<QRVGetTasksForProfileResult> done) = 0;
+  virtual void PickupBattlePassTaskReward(const std::string& passId, const std::string& taskId,
+                                          PassCallback<QRVModifyProfileTaskPointsResult> done) = 0;
 };
 
 /// Made once by the registry; it lives for the whole run and holds nothing between calls but its subscribers.
@@ -284,6 +291,12 @@ class QRVBattlePassModule final : public QRVModule, public IBattlePass {
   /// purchase that the last refuses is reported as refused.
   void PurchaseTicket(const std::string& passId, const std::string& ticketId,
                       PassCallback<QRVPurchaseTicketResult> done) override;
+  void AddBattlePassTaskPoints(const std::string& passId, const std::string& taskId, int points,
+                               PassCallback<QRVModifyProfileTaskPointsResult> done) override;
+  void GetBattlePassTasksForProfile(const std::string& passId, PassCallback<QRVGetTasksForProfileResult> done) override;
+  /// The reward of a task that is done; `CompleteTask` and `CompleteTier` stay false.
+  void PickupBattlePassTaskReward(const std::string& passId, const std::string& taskId,
+                                  PassCallback<QRVModifyProfileTaskPointsResult> done) override;
 
   ISvcBattlePass* SvcBattlePass = nullptr;
   IProfile* Profile = nullptr;
