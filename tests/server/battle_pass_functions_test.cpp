@@ -191,5 +191,31 @@ TEST_F(BattlePassFunctions, TasksNeedTheirTicketAndPayOnceWhenDone) {
   EXPECT_EQ(Balance(ace, "GD"), gold + 600);
 }
 
+TEST_F(BattlePassFunctions, TheLastRunsBankIsPaidOnceToThoseWhoseTicketOpenedIt) {
+  const auto current = State(ace)["InstanceID"].StringOr();
+  const auto run = std::stoi(current.substr(current.find('-') + 1));
+  ASSERT_GE(run, 2) << "the content's pass has run before";
+  const auto last = fmt::format("S1-{}", run - 1);
+  test.store.Get().WriteNow([&](Transaction& db) {
+    for (const auto* who : {&ace, &bee}) {
+      db.Execute(
+          "INSERT INTO battle_pass_progress (profile_id, pass_id, instance_id, experience, joined_ms) "
+          "VALUES (?, 'S1', ?, 450, 0)",
+          {who->profileId, last});
+    }
+    db.Execute(
+        "INSERT INTO battle_pass_tickets (profile_id, pass_id, instance_id, ticket_id, granted_ms) "
+        "VALUES (?, 'S1', ?, 'officer', 0)",
+        {ace.profileId, last});
+  });
+  // Level 4 of the last run reached level 3's bank of 30 diamonds; Bee had no ticket that opens the bank.
+  Run(ace, "GetPlayerBattlePassStates", Json::Object({{"BattlePassID", ""}}));
+  EXPECT_EQ(Balance(ace, "DM"), 30);
+  State(ace);
+  EXPECT_EQ(Balance(ace, "DM"), 30) << "paid once";
+  State(bee);
+  EXPECT_EQ(Balance(bee, "DM"), 0);
+}
+
 }  // namespace
 }  // namespace velkor::server

@@ -6,9 +6,9 @@
 
 #include <deque>
 
+#include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
 #include "game/backend/core/format/compressor.h"
-#include "engine/ui/text.h"
 #include "game/backend/economy/battle_pass/battle_pass_tasks.h"
 #include "game/backend/economy/battle_pass/battle_pass_window.h"
 #include "game/backend/economy/battle_pass/qrv_battle_pass_module.h"
@@ -212,8 +212,8 @@ TEST_F(PassModule, TheTasksTabKeepsItsPassAndSaysWhenTheTicketIsMissing) {
   const auto drawer = window->GetComponent<BattlePassWindow>()->TasksDrawer;
   ASSERT_TRUE(drawer);
   const auto reset = "2029-01-01T00:00:00Z";
-  const auto tasks = Json::Object({{"Tasks", Json::Array({Task("bp_hunter", 3, 10), Task("bp_rookie", 0, 3, 5)})},
-                                   {"NextResetDate", reset}});
+  const auto tasks = Json::Object(
+      {{"Tasks", Json::Array({Task("bp_hunter", 3, 10), Task("bp_rookie", 0, 3, 5)})}, {"NextResetDate", reset}});
   server.queued["Tasks"] = {tasks, tasks, Refusal(46, "Tasks is not enabled for you")};
 
   drawer->BattlePassID = "S1";

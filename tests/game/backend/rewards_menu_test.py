@@ -72,6 +72,11 @@ click OK
 """ + PAUSE + """shot premium
 click Bank
 shot bank
+click Tasks
+wait Add
+shot tasks
+click Add
+""" + PAUSE + """shot point
 click Close
 window close
 """
@@ -135,6 +140,8 @@ class RewardsMenu(GameDrive):
         self.assertEqual(state["PurchasedTickets"], ["qrvbp.S1.officer"])
         self.assertTrue(state["PremiumAccess"])
         self.assertEqual(self.run_as_operator("GetProfileVirtualCurrency", {})["Currencies"]["DM"]["Value"], 0)
+        tasks = self.run_as_operator("GetBattlePassTasks", {"BattlePassID": "S1"})["Tasks"]
+        self.assertEqual(tasks[0]["TaskState"]["CurrentStep"], 1, "the ticket opened the tasks; a point was added")
         again = self.run_as_operator("GetRewardFromBattlePassInstance",
                                      {"BattlePassID": "S1", "LevelIndex": 0, "IsPremium": False})
         self.assertEqual(again["Error"]["QRVCode"], 36, "a level is paid once")

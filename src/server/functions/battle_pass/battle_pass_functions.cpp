@@ -63,6 +63,16 @@ CREATE TABLE battle_pass_task_points (
 )
 )"};
 
+const RegisterMigration bankPayouts{2823, "battle_pass_bank_payouts", R"(
+CREATE TABLE battle_pass_bank_payouts (
+  profile_id TEXT NOT NULL,
+  pass_id TEXT NOT NULL,
+  instance_id TEXT NOT NULL,
+  paid_ms BIGINT NOT NULL,
+  PRIMARY KEY (profile_id, pass_id, instance_id)
+)
+)"};
+
 // NOLINTBEGIN(readability-identifier-naming): the names the records and calls give these
 inline constexpr std::string_view PassCatalog = "QRVBattlePass";
 /// What one call may add, and what a player's own game may add in an hour: the levels pay what only the server
@@ -92,6 +102,30 @@ std::variant<const Json*, Json> NamedPass(FunctionCall& call) {
   return &pass;
 }
 
+/// The bank of the run before this one, paid once to a player whose tickets opened it: the rewards of the levels it
+/// reached. The payout's row is written first, so that a second read finds it and pays nothing.
+void PayLastBank(FunctionCall& call, const Json& pass, std::string_view profileId, std::int64_t now) {
+  const auto run = RunOf(pass, now);
+  const auto length = run.endMs - run.startMs;
+  if (!pass["BankEnabled"].BoolOr(false) ||
+      run.startMs - length < ParseIsoMoment(pass["StartDate"].StringOr()).value_or(0)) {
+    return;
+  }
+  const auto last = ReadProgress(call.db, pass, profileId, run.startMs - 1, false);
+  if (!last.access.bank || last.experience == 0 ||
+      call.db.Execute(
+          "INSERT INTO battle_pass_bank_payouts (profile_id, pass_id, instance_id, paid_ms) VALUES (?, ?, ?, ?) "
+          "ON CONFLICT DO NOTHING",
+          {profileId, pass["ID"].StringOr(), last.run.instanceId, now}) == 0) {
+    return;
+  }
+  const Json tree = LevelTree(pass);
+  for (int index = 0; index <= last.level && index < tree.Size(); ++index) {
+    const Json& reward = tree[index]["BankReward"];
+    if (!RewardIsEmpty(reward)) PayPlayerReward(call.db, call.content, profileId, reward);
+  }
+}
+
 Json GetPlayerBattlePassStates(FunctionCall& call) {
   const auto profileId = call.TargetProfile();
   const auto passId = call.parameter["BattlePassID"].StringOr();
@@ -100,6 +134,7 @@ Json GetPlayerBattlePassStates(FunctionCall& call) {
   for (const Json& pass : BattlePasses(call.content)) {
     if (!passId.empty() && pass["ID"].StringOr() != passId) continue;
     if (passId.empty() && !pass["Enabled"].BoolOr(true)) continue;
+    PayLastBank(call, pass, profileId, now);
     states.Push(StateRecord(call.db, ReadProgress(call.db, pass, profileId, now, true), profileId, now));
   }
   if (!passId.empty() && states.Size() == 0) return NoPass(passId);
@@ -112,6 +147,7 @@ Json GetBattlePassFullInformation(FunctionCall& call) {
   const Json& pass = *std::get<const Json*>(named);
   const auto profileId = call.TargetProfile();
   const auto now = NowMs();
+  PayLastBank(call, pass, profileId, now);
   const auto progress = ReadProgress(call.db, pass, profileId, now, true);
   return Json::Object({{"ProfileState", StateRecord(call.db, progress, profileId, now)},
                        {"Instance", InstanceRecord(pass, progress.run)}});
@@ -200,8 +236,8 @@ Json ResetPlayerStateForBattlePass(FunctionCall& call) {
   const Json& pass = *std::get<const Json*>(named);
   const auto profileId = call.TargetProfile();
   const auto run = RunOf(pass, NowMs());
-  for (const char* table :
-       {"battle_pass_progress", "battle_pass_claims", "battle_pass_tickets", "battle_pass_task_points"}) {
+  for (const char* table : {"battle_pass_progress", "battle_pass_claims", "battle_pass_tickets",
+                            "battle_pass_task_points", "battle_pass_bank_payouts"}) {
     call.db.Execute(fmt::format("DELETE FROM {} WHERE profile_id = ? AND pass_id = ? AND instance_id = ?", table),
                     {profileId, pass["ID"].StringOr(), run.instanceId});
   }

@@ -82,7 +82,7 @@ std::variant<PassTask, Json> OpenTasks(FunctionCall& call, bool withTask) {
     return FunctionError(ErrorCode::BATTLE_PASS_NOT_FOUND, fmt::format("There is no battle pass \"{}\"", passId));
   }
   const auto now = NowMs();
-  PassTask found{&pass, nullptr, ReadProgress(call.db, pass, call.caller.profileId, now, true)};
+  PassTask found{&pass, nullptr, ReadProgress(call.db, pass, call.TargetProfile(), now, true)};
   if (!found.progress.run.active) return FunctionError(ErrorCode::BATTLE_PASS_NOT_ACTIVE, "The pass has not begun");
   if (!pass["TasksEnabled"].BoolOr(false) || !found.progress.access.tasks) {
     return FunctionError(ErrorCode::TASKS_NOT_AVAILABLE,
@@ -107,7 +107,7 @@ Json GetBattlePassTasks(FunctionCall& call) {
   auto tasks = Json::Array();
   for (const Json& task : (*found.pass)["Tasks"].Items()) {
     tasks.Push(TaskRecord(task, found.progress,
-                          ReadPoints(call.db, found.progress, call.caller.profileId, task["ID"].StringOr())));
+                          ReadPoints(call.db, found.progress, call.TargetProfile(), task["ID"].StringOr())));
   }
   return Json::Object({{"Tasks", std::move(tasks)}, {"NextResetDate", IsoMoment(found.progress.run.endMs)}});
 }
@@ -116,7 +116,7 @@ Json AddBattlePassTasksPoints(FunctionCall& call) {
   auto open = OpenTasks(call, true);
   if (auto* error = std::get_if<Json>(&open)) return std::move(*error);
   const auto& found = std::get<PassTask>(open);
-  const auto& profileId = call.caller.profileId;
+  const auto profileId = call.TargetProfile();
   const Json& field = call.parameter["Points"];
   const auto steps = StepsOf(*found.task);
   const auto asked = field.IsInteger() ? field.AsInt64() : 0;
@@ -147,7 +147,7 @@ Json PickupBattlePassTaskReward(FunctionCall& call) {
   auto open = OpenTasks(call, true);
   if (auto* error = std::get_if<Json>(&open)) return std::move(*error);
   const auto& found = std::get<PassTask>(open);
-  const auto& profileId = call.caller.profileId;
+  const auto profileId = call.TargetProfile();
   const auto taskId = (*found.task)["ID"].StringOr();
   auto points = ReadPoints(call.db, found.progress, profileId, taskId);
   if (points.points < StepsOf(*found.task)) return FunctionError(ErrorCode::TASK_NOT_COMPLETE, "The task is not done");

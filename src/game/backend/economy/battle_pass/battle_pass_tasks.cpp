@@ -35,7 +35,9 @@ void BattlePassTaskUI::OnChanged(const QRVModifyProfileTaskPointsResult& result)
 
 // ---- the tab ----
 
-void BattlePassTaskDrawer::Describe(Fields& fields) { VELKOR_FIELDS(fields, Scroller, NotificationLabel, ResetDateLabel); }
+void BattlePassTaskDrawer::Describe(Fields& fields) {
+  VELKOR_FIELDS(fields, Scroller, NotificationLabel, ResetDateLabel);
+}
 
 void BattlePassTaskDrawer::Awake() {
   BattlePass = &QRVModule::Get<QRVBattlePassModule>();
