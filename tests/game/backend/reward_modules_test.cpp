@@ -36,7 +36,7 @@ class Answers {
   std::map<std::string, std::deque<Json>> queued;
   std::vector<std::string> calls;
 
-  void Answer(const std::string& function, FunctionHandlers handlers) {
+  void Answer(const std::string& function, const FunctionHandlers& handlers) {
     calls.push_back(function);
     auto& waiting = queued[function];
     if (waiting.empty()) return handlers.onFailure(QRVError{1123, ErrorCode::UNKNOWN, "no answer for " + function});

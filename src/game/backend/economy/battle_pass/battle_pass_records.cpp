@@ -117,7 +117,8 @@ bool BattlePassLevelInfo::LimitApplies() const {
 }
 
 DateTime BattlePassLevelInfo::UnlockDate() const {
-  return *State.LimitStartDate + std::chrono::days(LevelIndex / PassInstance.AvailableRewardsPerDay);
+  return State.LimitStartDate.value_or(DateTime{}) +
+         std::chrono::days(LevelIndex / PassInstance.AvailableRewardsPerDay);
 }
 
 bool BattlePassLevelInfo::IsRewardLockedByTimer(std::optional<DateTime> requestDate) const {

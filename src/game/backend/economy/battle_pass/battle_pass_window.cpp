@@ -35,7 +35,8 @@ void SetShown(const Ref<T>& component, bool shown) {
 }
 
 void Listen(Component& owner, const Ref<SceneObject>& button, std::function<void()> action) {
-  if (const auto found = button ? button->GetComponent<Button>() : Ref<Button>()) owner.Listen(found->clicked, action);
+  if (const auto found = button ? button->GetComponent<Button>() : Ref<Button>())
+    owner.Listen(found->clicked, std::move(action));
 }
 
 }  // namespace

@@ -306,7 +306,7 @@ void QRVBattlePassModule::PurchaseTicket(const std::string& passId, const std::s
     if (found == tickets.end()) {
       return fail(QRVError{0, ErrorCode::TICKET_NOT_FOUND, fmt::format("The pass sells no ticket \"{}\"", ticketId)});
     }
-    const BattlePassTicket ticket = *found;
+    const auto& ticket = *found;
     SvcBattlePass->PurchaseTicket(
         ticket.GetCatalogID(), ticket.Price.CurrencyID, ticket.Price.CurrencyValue,
         [this, profileId, passId, ticketId, ticket, finish, fail] {

@@ -26,7 +26,7 @@ FunctionCalendarRequest CalendarRequest(const std::string& profileId, const std:
 /// A calendar read straight as the reply.
 template <class Result>
 FunctionHandlers CalendarAnswer(CalendarCallback<Result> done, CalendarInstance Result::* member,
-                                std::function<void(const CalendarInstance&)> event = {}) {
+                                const std::function<void(const CalendarInstance&)>& event = {}) {
   return FunctionUtils::Answer<Result, CalendarInstance>(
       std::move(done), [member, event](const CalendarInstance& reply, Result& result) {
         result.*member = reply;
