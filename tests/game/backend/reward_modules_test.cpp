@@ -51,26 +51,26 @@ class PassServer final : public ISvcBattlePass, public Answers {
   bool purchaseRefused = false;
 
   void GetProfileBattlePassStates(const std::string&, const std::string&, FunctionHandlers h) override {
-    Answer("States", std::move(h));
+    Answer("States", h);
   }
   void GetBattlePassFullInformation(const std::string&, const std::string&, FunctionHandlers h) override {
-    Answer("Full", std::move(h));
+    Answer("Full", h);
   }
   void AddExpirienceToInstance(const std::string&, int, const std::string&, FunctionHandlers h) override {
-    Answer("Exp", std::move(h));
+    Answer("Exp", h);
   }
   void GetRewardFromInstance(const std::string&, const std::string&, int, bool, FunctionHandlers h) override {
-    Answer("Reward", std::move(h));
+    Answer("Reward", h);
   }
   void GetPremiumAccess(const std::string&, const std::string&, FunctionHandlers h) override { Answer("Premium", h); }
   void ResetInstanceForProfile(const std::string&, const std::string&, FunctionHandlers h) override {
-    Answer("Reset", std::move(h));
+    Answer("Reset", h);
   }
   void PrePurchaseValidation(const std::string&, const std::string&, const std::string&, FunctionHandlers h) override {
-    Answer("Pre", std::move(h));
+    Answer("Pre", h);
   }
   void PostPurchaseValidation(const std::string&, const std::string&, const std::string&, FunctionHandlers h) override {
-    Answer("Post", std::move(h));
+    Answer("Post", h);
   }
   void PurchaseTicket(const std::string& catalogId, const std::string& code, int price, std::function<void()> done,
                       FunctionFailure fail) override {
@@ -79,18 +79,18 @@ class PassServer final : public ISvcBattlePass, public Answers {
     done();
   }
   void GrantTicket(const std::string&, const std::string&, const std::string&, FunctionHandlers h) override {
-    Answer("Grant", std::move(h));
+    Answer("Grant", h);
   }
   void GetBattlePassTasks(const std::string&, const std::string&, FunctionHandlers h) override {
-    Answer("Tasks", std::move(h));
+    Answer("Tasks", h);
   }
   void AddBattlePassTaskPoints(const std::string&, const std::string&, const std::string&, int,
                                FunctionHandlers h) override {
-    Answer("Points", std::move(h));
+    Answer("Points", h);
   }
   void PickupBattlePassTaskReward(const std::string&, const std::string&, const std::string&,
                                   FunctionHandlers h) override {
-    Answer("Pickup", std::move(h));
+    Answer("Pickup", h);
   }
 };
 
@@ -246,18 +246,18 @@ TEST_F(PassModule, TheTasksTabKeepsItsPassAndSaysWhenTheTicketIsMissing) {
 
 class CalendarServer final : public ISvcCalendar, public Answers {
  public:
-  void GetAllAvailableCalendars(const std::string&, FunctionHandlers h) override { Answer("All", std::move(h)); }
+  void GetAllAvailableCalendars(const std::string&, FunctionHandlers h) override { Answer("All", h); }
   void GetCalendarByID(const std::string&, const std::string&, FunctionHandlers h) override {
-    Answer("Get", std::move(h));
+    Answer("Get", h);
   }
   void PickupReward(const std::string&, const std::string&, int, FunctionHandlers h) override {
-    Answer("Pickup", std::move(h));
+    Answer("Pickup", h);
   }
   void ResetCalendar(const std::string&, const std::string&, FunctionHandlers h) override { Answer("Reset", h); }
-  void GetCalendarBadge(const std::string&, FunctionHandlers h) override { Answer("Badge", std::move(h)); }
+  void GetCalendarBadge(const std::string&, FunctionHandlers h) override { Answer("Badge", h); }
   void GrantCalendar(const std::string&, const std::string&, FunctionHandlers h) override { Answer("Grant", h); }
   void PrePurchaseValidation(const std::string&, const std::string&, FunctionHandlers h) override {
-    Answer("Pre", std::move(h));
+    Answer("Pre", h);
   }
   void PurchaseCalendar(const std::string& id, const std::string& code, int value, std::function<void()> done,
                         FunctionFailure) override {
