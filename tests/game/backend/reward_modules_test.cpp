@@ -81,9 +81,7 @@ class PassServer final : public ISvcBattlePass, public Answers {
   void GrantTicket(const std::string&, const std::string&, const std::string&, FunctionHandlers h) override {
     Answer("Grant", h);
   }
-  void GetBattlePassTasks(const std::string&, const std::string&, FunctionHandlers h) override {
-    Answer("Tasks", h);
-  }
+  void GetBattlePassTasks(const std::string&, const std::string&, FunctionHandlers h) override { Answer("Tasks", h); }
   void AddBattlePassTaskPoints(const std::string&, const std::string&, const std::string&, int,
                                FunctionHandlers h) override {
     Answer("Points", h);
@@ -247,18 +245,12 @@ TEST_F(PassModule, TheTasksTabKeepsItsPassAndSaysWhenTheTicketIsMissing) {
 class CalendarServer final : public ISvcCalendar, public Answers {
  public:
   void GetAllAvailableCalendars(const std::string&, FunctionHandlers h) override { Answer("All", h); }
-  void GetCalendarByID(const std::string&, const std::string&, FunctionHandlers h) override {
-    Answer("Get", h);
-  }
-  void PickupReward(const std::string&, const std::string&, int, FunctionHandlers h) override {
-    Answer("Pickup", h);
-  }
+  void GetCalendarByID(const std::string&, const std::string&, FunctionHandlers h) override { Answer("Get", h); }
+  void PickupReward(const std::string&, const std::string&, int, FunctionHandlers h) override { Answer("Pickup", h); }
   void ResetCalendar(const std::string&, const std::string&, FunctionHandlers h) override { Answer("Reset", h); }
   void GetCalendarBadge(const std::string&, FunctionHandlers h) override { Answer("Badge", h); }
   void GrantCalendar(const std::string&, const std::string&, FunctionHandlers h) override { Answer("Grant", h); }
-  void PrePurchaseValidation(const std::string&, const std::string&, FunctionHandlers h) override {
-    Answer("Pre", h);
-  }
+  void PrePurchaseValidation(const std::string&, const std::string&, FunctionHandlers h) override { Answer("Pre", h); }
   void PurchaseCalendar(const std::string& id, const std::string& code, int value, std::function<void()> done,
                         FunctionFailure) override {
     calls.push_back(fmt::format("Buy {} {} {}", id, code, value));
