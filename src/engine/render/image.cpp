@@ -1,5 +1,7 @@
 #include "engine/render/image.h"
 
+#include <algorithm>
+
 #include <stb_image.h>
 #include <stb_image_write.h>
 
@@ -47,6 +49,20 @@ std::optional<Image> Image::DecodePng(std::string_view bytes) {
   image.pixels.assign(decoded.get(),
                       decoded.get() + static_cast<std::size_t>(image.width) * image.height * image.channels);
   return image;
+}
+
+std::optional<Image> Image::Decode(std::string_view bytes) {
+  // The decoder tells the formats apart by their signatures.
+  return DecodePng(bytes);
+}
+
+std::string Image::EncodeJpeg(int quality) const {
+  std::string bytes;
+  const auto append = [](void* to, void* data, int size) {
+    static_cast<std::string*>(to)->append(static_cast<const char*>(data), size);
+  };
+  stbi_write_jpg_to_func(append, &bytes, width, height, channels, pixels.data(), std::clamp(quality, 1, 100));
+  return bytes;
 }
 
 std::string Image::EncodePng() const {
