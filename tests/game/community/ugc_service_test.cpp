@@ -14,6 +14,7 @@
 #include "engine/base/files.h"
 #include "engine/render/image.h"
 #include "engine/render/texture.h"
+#include "game/community/hub_service.h"
 #include "game/community/ugc_transfer.h"
 #include "tests/engine/net/loopback_server.h"
 #include "tests/support/test_world.h"
@@ -304,8 +305,16 @@ TEST_F(UgcClient, AGetInstallsTheFileInsideTheItemsFolder) {
   local.FileUrl = "file:///etc/passwd";
   EXPECT_EQ(Await(service->GetItem(local)), std::string(UgcService::BAD_ADDRESS));
 
-  UgcService::RemoveItem(item);
+  // The rest of the game sees the installed missions through the hub's service, offline too.
+  HubService hubService(false);
+  const auto listed = hubService.GetInstalledMissions();
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0].id, "m1");
+  EXPECT_EQ(listed[0].authorLabel, "unknown");
+  EXPECT_EQ(listed[0].file, (UgcService::ItemDir("m1") / "x.js").string());
+  hubService.RemoveItem("m1");
   EXPECT_FALSE(UgcService::IsGotten(item));
+  EXPECT_TRUE(hubService.GetInstalledMissions().empty());
 }
 
 TEST_F(UgcClient, AFailedUpdateKeepsTheOldInstall) {
