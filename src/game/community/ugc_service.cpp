@@ -147,14 +147,15 @@ Task<bool> UgcService::IsSignedUp() {
   auto answer = std::make_shared<Answer>();
   BackendService::Instance().Call(
       protocol::NativeCall::GetAccountInfo, Json::Object(),
-      [answer](Json data) {
+      [answer](const Json& data) {
         answer->info = protocol::AccountInfoFromJson(data["AccountInfo"]);
         answer->done = true;
       },
       [answer](const protocol::CallError&) { answer->done = true; });
   co_await Until([answer] { return answer->done; });
-  if (!answer->info) co_return false;
-  const bool answerIs = !answer->info->username.empty() || !answer->info->email.empty();
+  const auto& info = answer->info;
+  if (!info) co_return false;
+  const bool answerIs = !info->username.empty() || !info->email.empty();
   signedUpCheckedFor = playerId;
   signedUp = answerIs;
   co_return answerIs;

@@ -126,6 +126,13 @@ class UgcService final : public Component {
   Task<UgcError> EnsureInitialized();
   Task<UgcError> LoadConfig();
 
+  std::string signedUpCheckedFor;  ///< the player whose sign-up state `signedUp` holds
+  bool signedUp = false;
+  bool configLoaded = false;                       ///< a "config" reply has been applied
+  std::shared_ptr<detail::ConfigLoad> configTask;  ///< the current or last configuration load
+  std::string myTag;
+  std::string myTagFor;  ///< the player whose creator tag `myTag` is
+
   std::vector<std::string> Genres;
   std::set<std::string> FeaturedIds;
   std::set<std::string> SensitiveIds;
@@ -211,14 +218,6 @@ class UgcService final : public Component {
  private:
   void Awake() override;
   void OnDestroy() override;
-
-  std::string signedUpCheckedFor;
-  bool signedUp = false;
-  bool configLoaded = false;
-  std::string myTag;
-  std::string myTagFor;
-
-  std::shared_ptr<detail::ConfigLoad> configTask;  ///< the current or last configuration load
 };
 
 }  // namespace velkor::community

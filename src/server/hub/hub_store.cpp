@@ -410,84 +410,95 @@ void DeleteItem(Transaction& db, std::string_view id) {
   }
 }
 
-Page ListItems(Transaction& db, const wire::ListRequest& request, std::string_view publicAddress) {
-  const SortColumn sort = SortOf(request.sort);
+namespace {
+
+/// The conditions of a list and the values of their placeholders, in order.
+struct Conditions {
   std::string where = "i.hidden = 0";
   std::vector<Value> parameters;
-  const auto filter = [&](std::string_view condition, std::initializer_list<Value> values) {
+
+  void Add(std::string_view condition, std::initializer_list<Value> values = {}) {
     where += fmt::format(" AND {}", condition);
     parameters.insert(parameters.end(), values);
-  };
-  if (!request.type.empty()) filter("i.type = ?", {request.type});
-  if (request.excludeSensitive) filter("i.sensitive = 0", {});
-  if (!request.vehicle.empty()) filter("i.vehicle = ?", {request.vehicle});
-  if (!request.country.empty()) filter("i.country = ?", {request.country});
-  if (!request.genre.empty()) {
-    filter("EXISTS (SELECT 1 FROM hub_tags t WHERE t.item_id = i.item_id AND t.tag = ?)", {request.genre});
   }
-  // Each word of the phrase must begin a word of the item. Either a page is found along the sort's index, testing
-  // the words of each item there, which is quick while matches are common; or the items that carry every rare word
-  // are taken from the words' index and sorted, which is quick while they are few. The cheaper way is taken, by the
-  // words' counts.
-  const auto words = WordsOf(request.phrase);
+};
+
+// Each word of the phrase must begin a word of the item. Either a page is found along the sort's index, testing the
+// words of each item there, which is quick while matches are common; or the items that carry every rare word are
+// taken from the words' index and sorted, which is quick while they are few. The cheaper way is taken, by the words'
+// counts.
+void AddPhrase(Transaction& db, std::string_view phrase, int pageSize, Conditions& conditions) {
+  const auto words = WordsOf(phrase);
   const std::size_t used = std::min(words.size(), MAX_SEARCH_WORDS);
+  if (used == 0) return;
+  const auto above = [&](std::size_t w) { return words[w] + std::string(ABOVE_PREFIX); };
   std::vector<std::int64_t> counts;
   for (std::size_t w = 0; w < used; ++w) {
     const auto count =
         db.QueryOne("SELECT COUNT(*) FROM (SELECT 1 FROM hub_words WHERE word >= ? AND word < ? LIMIT ?) AS found",
-                    {words[w], words[w] + std::string(ABOVE_PREFIX), COUNTED_WORDS + 1});
+                    {words[w], above(w), COUNTED_WORDS + 1});
     counts.push_back(count ? count->Int(0) : 0);
   }
-  std::vector<bool> lookedUp(used, false);
-  if (used > 0) {
-    const double total = static_cast<double>(std::max<std::int64_t>(ItemCount(db), 1));
-    double scanShare = 1;  // of the items that match every word
-    double lookupShare = 1;
-    double wordEntries = 0;
-    bool anyRare = false;
-    for (std::size_t w = 0; w < used; ++w) {
-      const double share = std::clamp(static_cast<double>(counts[w]) / total, 1e-9, 1.0);
-      scanShare *= share;
-      if (counts[w] <= COUNTED_WORDS) {
-        lookupShare *= share;
-        wordEntries += static_cast<double>(counts[w]);
-        lookedUp[w] = anyRare = true;
-      }
+  const double total = static_cast<double>(std::max<std::int64_t>(ItemCount(db), 1));
+  double scanShare = 1;  // of the items, those that match every word
+  double lookupShare = 1;
+  double wordEntries = 0;
+  std::vector<bool> rare(used, false);
+  for (std::size_t w = 0; w < used; ++w) {
+    const double share = std::clamp(static_cast<double>(counts[w]) / total, 1e-9, 1.0);
+    scanShare *= share;
+    if (counts[w] <= COUNTED_WORDS) {
+      lookupShare *= share;
+      wordEntries += static_cast<double>(counts[w]);
+      rare[w] = true;
     }
-    const double scanCost = std::min(total, (request.count + 1) / scanShare) * SCAN_COST;
-    const double lookupCost = wordEntries * WORD_COST + total * lookupShare * LOOKUP_COST;
-    if (!anyRare || scanCost <= lookupCost) lookedUp.assign(used, false);
   }
+  const double scanCost = std::min(total, (pageSize + 1) / scanShare) * SCAN_COST;
+  const double lookupCost = wordEntries * WORD_COST + total * lookupShare * LOOKUP_COST;
+  const bool lookUp = std::ranges::find(rare, true) != rare.end() && lookupCost < scanCost;
+
   std::string intersection;
   std::vector<Value> ranges;
   for (std::size_t w = 0; w < used; ++w) {
-    if (lookedUp[w]) {
+    if (lookUp && rare[w]) {
       if (!intersection.empty()) intersection += " INTERSECT ";
       intersection += "SELECT item_id FROM hub_words WHERE word >= ? AND word < ?";
-      ranges.insert(ranges.end(), {words[w], words[w] + std::string(ABOVE_PREFIX)});
+      ranges.insert(ranges.end(), {words[w], above(w)});
     } else {
-      filter("i.search_text LIKE ?", {"% " + words[w] + "%"});
+      conditions.Add("i.search_text LIKE ?", {"% " + words[w] + "%"});
     }
   }
   if (!intersection.empty()) {
-    where += fmt::format(" AND i.item_id IN ({})", intersection);
-    parameters.insert(parameters.end(), ranges.begin(), ranges.end());
+    conditions.where += fmt::format(" AND i.item_id IN ({})", intersection);
+    conditions.parameters.insert(conditions.parameters.end(), ranges.begin(), ranges.end());
   }
+}
+
+}  // namespace
+
+Page ListItems(Transaction& db, const wire::ListRequest& request, std::string_view publicAddress) {
+  const SortColumn sort = SortOf(request.sort);
+  Conditions conditions;
+  if (!request.type.empty()) conditions.Add("i.type = ?", {request.type});
+  if (request.excludeSensitive) conditions.Add("i.sensitive = 0");
+  if (!request.vehicle.empty()) conditions.Add("i.vehicle = ?", {request.vehicle});
+  if (!request.country.empty()) conditions.Add("i.country = ?", {request.country});
+  if (!request.genre.empty()) {
+    conditions.Add("EXISTS (SELECT 1 FROM hub_tags t WHERE t.item_id = i.item_id AND t.tag = ?)", {request.genre});
+  }
+  AddPhrase(db, request.phrase, request.count, conditions);
   if (!request.offset.empty()) {
     auto [rank, id] = ReadToken(request.offset, sort.real);
-    where += fmt::format(" AND ({}, i.item_id) < (?, ?)", sort.column);
-    parameters.push_back(rank);
-    parameters.push_back(id);
+    conditions.Add(fmt::format("({}, i.item_id) < (?, ?)", sort.column), {rank, id});
   }
-  parameters.push_back(request.count + 1);
+  conditions.parameters.push_back(request.count + 1);
   // The page's ids come from the indexes alone; then its items are read whole.
   const auto rows = db.Query(
-      fmt::format(
-          "SELECT {}, p.sort_rank FROM (SELECT i.item_id, {} AS sort_rank FROM hub_items i WHERE {} ORDER BY {} DESC, "
-          "i.item_id DESC LIMIT ?) p JOIN hub_items i ON i.item_id = p.item_id ORDER BY p.sort_rank DESC, "
-          "p.item_id DESC",
-          ITEM_COLUMNS, sort.column, where, sort.column),
-      parameters);
+      fmt::format("SELECT {}, p.sort_rank FROM (SELECT i.item_id, {} AS sort_rank FROM hub_items i WHERE {} ORDER BY "
+                  "{} DESC, i.item_id DESC LIMIT ?) p JOIN hub_items i ON i.item_id = p.item_id ORDER BY "
+                  "p.sort_rank DESC, p.item_id DESC",
+                  ITEM_COLUMNS, sort.column, conditions.where, sort.column),
+      conditions.parameters);
   Page page;
   for (std::size_t r = 0; r < rows.size() && std::ssize(page.items) < request.count; ++r) {
     page.items.push_back(ItemOf(rows[r], publicAddress));

@@ -467,10 +467,10 @@ int SeedHub(const Options& options) {
     return state >> 17;
   };
   const auto now = static_cast<std::int64_t>(std::time(nullptr));
-  constexpr int Batch = 25000;
-  for (int first = 0; first < options.seedHub; first += Batch) {
+  constexpr int SEED_BATCH = 25000;
+  for (int first = 0; first < options.seedHub; first += SEED_BATCH) {
     std::vector<hub::SeedItem> seeds;
-    for (int i = first; i < std::min(options.seedHub, first + Batch); ++i) {
+    for (int i = first; i < std::min(options.seedHub, first + SEED_BATCH); ++i) {
       hub::SeedItem seed;
       seed.profileId = fmt::format("seeded-creator-{}", draw() % 5000);
       const bool livery = draw() % 10 == 0;
