@@ -135,8 +135,9 @@ Task<> UgcService::WaitForBootLogin() {
 }
 
 Task<bool> UgcService::IsSignedUp() {
+  const Ref<UgcService> self(this);
   co_await WaitForCloudLogin();
-  if (!CloudSignedIn()) co_return false;
+  if (!CloudSignedIn() || !self) co_return false;
   const std::string playerId = CurrentPlayerId();
   if (signedUpCheckedFor == playerId) co_return signedUp;
 
@@ -154,7 +155,7 @@ Task<bool> UgcService::IsSignedUp() {
       [answer](const protocol::CallError&) { answer->done = true; });
   co_await Until([answer] { return answer->done; });
   const auto& info = answer->info;
-  if (!info) co_return false;
+  if (!info || !self) co_return false;
   const bool answerIs = !info->username.empty() || !info->email.empty();
   signedUpCheckedFor = playerId;
   signedUp = answerIs;

@@ -139,7 +139,8 @@ class UgcService final : public Component {
 
   // --- Items ----------------------------------------------------------------------------------------------------
 
-  /// An item object of a reply, whose counts it stores.
+  /// An item object of a reply, whose counts it stores. Throws UnreadableReply for a count or time that is no
+  /// number; the operations turn that into their error text.
   UgcItem ReadItem(const Json& object);
   /// The items of the reply's "items" array, in order; elements that are not objects are passed over.
   std::vector<UgcItem> ReadItems(const Json& reply);
