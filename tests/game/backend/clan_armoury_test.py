@@ -95,7 +95,8 @@ class ClanArmoury(Players):
         armoury = [item["ItemId"] for item in self.as_player("Ace", "GetClanInventory", {"ID": clan})["Instances"]]
         self.assertEqual(armoury, ["tracer_green"])
         self.assertNotIn("tracer_green", self.held("Ace"))
-        added = {task["ID"]: task["Points"] for task in self.as_player("Ace", "GetTasksForClan", {"ClanID": clan})["Tasks"]}
+        tasks = self.as_player("Ace", "GetTasksForClan", {"ClanID": clan})["Tasks"]
+        added = {task["ID"]: task["Points"] for task in tasks}
         self.assertEqual(sum(added.values()), sum(task["Points"] for task in points) + 1, added)
 
 
