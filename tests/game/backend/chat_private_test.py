@@ -7,7 +7,9 @@ the games run in windows of VELKOR_CHAT_SIZE and leave screenshots there."""
 
 import os
 import re
+import sqlite3
 import sys
+import time
 import unittest
 from pathlib import Path
 
@@ -96,6 +98,24 @@ window close
 """
 
 
+# A friend last seen two days ago, and a global chat of more lines than a window loads.
+ABSENT = """
+wait Friends
+click Friends
+wait Bee
+wait Last seen 2d ago
+shot absent
+click Back
+wait Chat
+click Chat
+wait Input
+shot history
+window close
+"""
+
+DAY_MS = 24 * 60 * 60 * 1000
+
+
 @unittest.skipUnless(SERVER.exists(), "velkor-server is not built beside the game")
 class PrivateChat(Players):
     shots = os.environ.get("VELKOR_CHAT_SHOTS")
@@ -140,6 +160,27 @@ class PrivateChat(Players):
                                                "Reason": "spam"})
         logs = self.play_together("banned", Bee=BANNED)
         self.assertEqual(re.findall(r"\[PopupViewer\] refused with (\d+)", logs["Bee"]), ["49"])
+
+
+    def test_an_absent_friend_reads_when_he_was_last_seen_and_a_window_loads_the_newest_hundred_lines(self):
+        self.register("Ace", "Bee")
+        self.operator.run("ForceAddFriend", {"ProfileID": self.ids["Ace"], "FriendProfileID": self.ids["Bee"]})
+        self.as_player("Bee", "UpdateProfileOnlineState", {"OnlineThreshold": 60000})
+        # Each player may say five lines at a time: 24 of them say 120.
+        fillers = [f"Gunner{index}" for index in range(24)]
+        self.register(*fillers)
+        for name in fillers:
+            for line in range(5):
+                self.as_player(name, "SendMessageToChat", {"ChatID": GLOBAL, "ContentType": 0,
+                                                           "MessageBody": f"{name} line {line}"})
+        self.server.stop()
+        with sqlite3.connect(self.server.data / "velkor.db") as db:
+            db.execute("UPDATE profile_online SET last_seen_ms = ? WHERE profile_id = ?",
+                       (int(time.time() * 1000) - 2 * DAY_MS - 60000, self.ids["Bee"]))
+        self.server.start("server-later.out")
+
+        logs = self.play_together("absent", Ace=log_in("ace@example.org") + ABSENT)
+        self.assertIn(f"[ChatView] history of 100 messages in {GLOBAL}", logs["Ace"])
 
 
 if __name__ == "__main__":
