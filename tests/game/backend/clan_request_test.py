@@ -123,6 +123,25 @@ window close
 """
 
 
+# An open clan that is full.
+FULL = """
+wait Clan
+click Clan
+wait Find
+click Find
+wait Query
+click Query
+text Iron Wolves
+click Go
+wait Join
+click Join
+wait OK
+shot full
+click OK
+window close
+"""
+
+
 @unittest.skipUnless(SERVER.exists(), "velkor-server is not built beside the game")
 class ClanByRequest(Players):
     shots = os.environ.get("VELKOR_CLAN_SHOTS")
@@ -156,6 +175,18 @@ class ClanByRequest(Players):
         self.assertEqual((after["ClanEntity"]["DisplayName"], after["ClanEntity"]["MembersCount"]),
                          ("Iron Wolves", 2), "neither renamed nor short of Ace")
         self.assertEqual(after["ClanEntity"]["Avatar"], emblem["ClanEntity"]["Avatar"])
+
+    def test_the_twenty_first_member_is_refused(self):
+        recruits = [f"Gunner{index}" for index in range(19)]
+        self.register("Ace", "Bee", *recruits)
+        clan = self.as_player("Ace", "CreateClan", {"DisplayName": "Iron Wolves", "Description": "Tanks at dawn",
+                                                    "Visibility": 0})["ClanEntity"]["ClanID"]
+        for name in recruits:
+            self.assertNotIn("Error", self.as_player(name, "JoinToClan", {"ClanID": clan}))
+        self.play_together("full", Bee=log_in("bee@example.org") + FULL)
+        count = self.as_player("Ace", "GetClanEntity", {"ClanID": clan, "Constraints": {"LoadMembersCount": True}})
+        self.assertEqual(count["ClanEntity"]["MembersCount"], 20, "Bee's popup told of a refusal")
+
 
 if __name__ == "__main__":
     unittest.main()
