@@ -207,6 +207,10 @@ class Players(OnServer):
             login = self.operator.call("LoginWithEmailAddress", {"Email": mail, "Password": "hunter22"})
             self.ids[name], self.sessions[name] = login["ProfileId"], login["SessionToken"]
 
+    def address(self):
+        """Where the games find the server."""
+        return self.server.address
+
     def as_player(self, name, function, parameter):
         """A cloud function's result, called in the player's own session."""
         data = self.operator.call("ExecuteFunction", {"FunctionName": function, "FunctionParameter": parameter},
@@ -236,7 +240,7 @@ class Players(OnServer):
         script = folder / f"{drive}.txt"
         text, moments = timed(steps, every=1.0 if self.shots else 0.3)
         script.write_text(text)
-        command = [GAME, "--data", folder / "player", "--server", self.server.address, "--input", script,
+        command = [GAME, "--data", folder / "player", "--server", self.address(), "--input", script,
                    "--seconds", str(self.seconds), "--touch", "--report", folder / f"{drive}.json"]
         if self.shots:
             command = ["xvfb-run", "-a", "-s", f"-screen 0 {self.size}x24"] + [str(part) for part in command]
