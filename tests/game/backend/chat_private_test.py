@@ -275,10 +275,11 @@ class PrivateChat(Players):
         logs = self.play_together("polls", Ace=log_in("ace@example.org") + POLLS)
         helper.join()
         self.assertEqual(len(re.findall(r"\[ChatView\] new message \S+ from Bee", logs["Ace"])), 1)
-        calls = [name for _, name in self.calls.calls]
-        left = calls.index("GetFriendsList")
-        self.assertGreater(calls[:left].count("GetMessagesFromChat"), 1, "the history, then polls")
-        self.assertNotIn("GetMessagesFromChat", calls[left:], "no poll once the window was closed")
+        (left,) = [at for at, name in self.calls.calls if name == "GetFriendsList"]
+        polls = [at for at, name in self.calls.calls if name == "GetMessagesFromChat"]
+        self.assertGreater(len([at for at in polls if at < left]), 1, "the history, then polls")
+        # A poll sent as the window closed may reach the relay after the friends window's first call.
+        self.assertEqual([at for at in polls if at > left + 0.5], [], "no poll once the window was closed")
 
     def address(self):
         return getattr(self, "calls", None) and self.calls.address or self.server.address
