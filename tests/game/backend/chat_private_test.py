@@ -269,7 +269,7 @@ class PrivateChat(Players):
             self.as_player("Cat", "SendFriendRequest", {"FriendProfileID": self.ids["Ace"]})
 
         # A headless game's clock runs far ahead of the wall's while it waits: it is given time enough to wait on it.
-        self.seconds = 20000
+        self.seconds = self.seconds if self.shots else 20000
         helper = threading.Thread(target=others)
         helper.start()
         logs = self.play_together("polls", Ace=log_in("ace@example.org") + POLLS)
