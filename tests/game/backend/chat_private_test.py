@@ -268,8 +268,6 @@ class PrivateChat(Players):
             time.sleep(2)
             self.as_player("Cat", "SendFriendRequest", {"FriendProfileID": self.ids["Ace"]})
 
-        # A headless game's clock runs far ahead of the wall's while it waits: it is given time enough to wait on it.
-        self.seconds = self.seconds if self.shots else 20000
         helper = threading.Thread(target=others)
         helper.start()
         logs = self.play_together("polls", Ace=log_in("ace@example.org") + POLLS)
