@@ -6,6 +6,7 @@
 #include "game/backend/core/service/backend_service.h"
 #include "game/backend/social/leaderboard/leaderboard_service.h"
 #include "game/core/services/online.h"
+#include "game/livery/livery_service.h"
 #include "game/multiplayer/lobby/mp_lobby_client.h"
 #include "game/multiplayer/service/multiplayer_service.h"
 
@@ -24,6 +25,7 @@ backend::ServerSetting SettingOf(const Options& options) {
 }  // namespace
 
 Online::Online(const Options& options) : _session(std::make_unique<backend::OnlineSession>(SettingOf(options))) {
+  Liveries::Provide<LiveryService>();  // kept on the device, so offered with or without a server
   if (_session->InUse()) {
     CloudSave::Provide<backend::CloudSaveService>();
     OnlineMatch::Provide<MultiplayerMatch>();

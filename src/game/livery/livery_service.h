@@ -1,0 +1,18 @@
+#pragma once
+
+#include "game/core/services/online.h"
+
+namespace velkor {
+
+/// The liveries as the simulation and the cloud save reach them.
+class LiveryService final : public Liveries {
+ public:
+  bool IsAvailable() const override { return true; }
+  void TryApplySaved(IUnit& unit, std::string_view vehicleId) override;
+
+  std::string ExportBundle() override;
+  bool HasBundleContent() override;
+  bool MergeBundle(std::string_view text) override;
+};
+
+}  // namespace velkor
