@@ -80,6 +80,15 @@ std::vector<std::string> UnlockRandomBonus(int count, std::string_view except) {
   return picked;
 }
 
+std::vector<std::string> UnlockWithBonus(std::string_view countryCode) {
+  if (AdsUsedToday() >= DailyAdLimit) return {};
+  Unlock(countryCode);
+  RecordAdUse();
+  std::vector<std::string> unlocked{std::string(countryCode)};
+  for (std::string& bonus : UnlockRandomBonus(BonusPerAd, countryCode)) unlocked.push_back(std::move(bonus));
+  return unlocked;
+}
+
 std::vector<std::string> AllCountries() {
   std::vector<std::string> countries;
   const auto catalog = VehicleDecalCatalog::Instance();

@@ -30,6 +30,10 @@ void Unlock(std::string_view countryCode);
 /// them in the order picked.
 std::vector<std::string> UnlockRandomBonus(int count, std::string_view except);
 
+/// One unlock as the player makes it: the country, counted against the day's limit, and `BonusPerAd` more at random.
+/// Returns the country and the bonus countries, or nothing when the day's unlocks are used up.
+std::vector<std::string> UnlockWithBonus(std::string_view countryCode);
+
 /// The countries of the insignia that the catalogue offers, each once, in the catalogue's order.
 std::vector<std::string> AllCountries();
 
