@@ -367,10 +367,7 @@ bool VehicleDecalPaintable::PickSurfaceAt(const Camera& camera, Vec2 screenPosit
   for (std::size_t i = 0; i < pickSurfaces.size(); ++i) {
     const Ref<MeshRenderer>& renderer = pickSurfaces[i];
     if (!renderer || !renderer->mesh || !renderer->IsEnabled() || !renderer->Node().IsActive()) continue;
-    draws.Add({.mesh = renderer->mesh,
-               .section = renderer->mesh->sections.empty() ? Draw::ALL_SECTIONS : pickSubmeshes[i],
-               .material = pickMaterial,
-               .transform = renderer->Node().LocalToWorld()});
+    AddSlotDraws(draws, *renderer, pickSubmeshes[i], {.material = pickMaterial});
   }
   pickRT->Paint(draws, Color::CLEAR, ViewProjection(camera));
 

@@ -13,9 +13,11 @@ void DecalBrush::Describe(Fields& fields) {
 }
 
 DecalPaint DecalBrush::PaintAt(Vec3 position, Quat rotation, int seed) const {
-  // The picture turns about the projection axis; its box is the radius times the scale on each axis.
+  // The picture turns about the projection axis. Its box is the radius times the scale across and up, and reaches
+  // the radius times the scale's depth to each side of the surface, which a curved one needs.
   const Quat turned = rotation * Quat::AngleAxis(angle, Vec3::FORWARD);
-  const Mat4 decalToWorld = Mat4::Compose(position, turned, scale * radius);
+  const Vec3 box{scale.x * radius, scale.y * radius, 2 * scale.z * radius};
+  const Mat4 decalToWorld = Mat4::Compose(position, turned, box);
   return {.texture = texture,
           .color = color,
           .opacity = opacity,

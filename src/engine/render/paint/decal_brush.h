@@ -6,9 +6,9 @@
 
 namespace velkor {
 
-/// Projects a picture at a place and a turn onto the painted textures whose surfaces its box reaches. The box is
-/// `radius` times `scale` across, up and deep, turned by `angle` about the projection axis, which is the turn's
-/// forward axis.
+/// Projects a picture at a place and a turn onto the painted textures whose surfaces its box reaches. The picture is
+/// `radius` times `scale` across and up, turned by `angle` about the projection axis, which is the turn's forward
+/// axis, and reaches `radius` times the scale's z in front of the place and behind it.
 class DecalBrush final : public Component {
  public:
   Ref<Texture> texture;

@@ -37,6 +37,23 @@ int SectionCount(const Mesh& mesh) { return std::max<int>(1, static_cast<int>(me
 
 }  // namespace
 
+void AddSlotDraws(DrawList& draws, const MeshRenderer& renderer, int slot, Draw draw) {
+  const Mesh& mesh = *renderer.mesh;
+  draw.mesh = renderer.mesh;
+  draw.transform = renderer.Node().LocalToWorld();
+  const int materials = static_cast<int>(renderer.materials.size());
+  if (materials <= 1 || mesh.sections.empty()) {
+    draw.section = Draw::ALL_SECTIONS;
+    draws.Add(draw);
+    return;
+  }
+  const int last = slot == materials - 1 ? SectionCount(mesh) - 1 : slot;
+  for (int section = slot; section <= last; ++section) {
+    draw.section = section;
+    draws.Add(draw);
+  }
+}
+
 void PaintSurface::Describe(Fields& fields) { VELKOR_FIELDS(fields, renderer, section); }
 
 void PaintableTexture::Describe(Fields& fields) {
@@ -86,11 +103,7 @@ void PaintableTexture::ExecuteCommands() {
       if (!surface.renderer || !surface.renderer->mesh) continue;
       const Mesh& shape = *surface.renderer->mesh;
       if (shape.uvs.empty() || surface.section >= SectionCount(shape)) continue;
-      draws.Add({.mesh = surface.renderer->mesh,
-                 .section = shape.sections.empty() ? Draw::ALL_SECTIONS : surface.section,
-                 .material = PassMaterial(false),
-                 .properties = &values,
-                 .transform = surface.renderer->Node().LocalToWorld()});
+      AddSlotDraws(draws, *surface.renderer, surface.section, {.material = PassMaterial(false), .properties = &values});
     }
   }
   _queued.clear();

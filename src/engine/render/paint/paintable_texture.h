@@ -15,13 +15,21 @@ class PaintableMesh;
 class RenderTexture;
 class Texture;
 
-/// A section of a renderer's mesh through whose texture coordinates a painted texture is painted.
+struct Draw;
+class DrawList;
+
+/// What a renderer shows with the material at one slot, through whose texture coordinates a painted texture is
+/// painted.
 struct PaintSurface {
   Ref<MeshRenderer> renderer;
-  int section = 0;
+  int section = 0;  ///< the slot
 
   void Describe(Fields& fields);
 };
+
+/// Adds `draw` for each section that the renderer shows with the material at `slot`: the last material serves the
+/// sections that have none of their own.
+void AddSlotDraws(DrawList& draws, const MeshRenderer& renderer, int slot, Draw draw);
 
 /// One projected decal, ready to paint: whatever lies in the box from -0.5 to 0.5 on each axis of `worldToDecal` takes
 /// the picture, x across it, y up it, projected along z.
