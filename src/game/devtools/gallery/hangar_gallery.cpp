@@ -9,6 +9,8 @@
 #include "engine/render/primitives.h"
 #include "engine/render/render_texture.h"
 #include "engine/scene/register.h"
+#include "game/livery/vehicle_decal_paintable.h"
+#include "game/livery/vehicle_decal_store.h"
 
 namespace velkor {
 namespace {
@@ -58,7 +60,7 @@ void Frame(Camera& camera, const Bounds& box, Quat view) {
 
 }  // namespace
 
-void HangarGallery::Describe(Fields& fields) { VELKOR_FIELDS(fields, vehicle); }
+void HangarGallery::Describe(Fields& fields) { VELKOR_FIELDS(fields, vehicle, stampLivery); }
 
 void HangarGallery::Start() {
   std::vector<std::string> models = Assets::List("", MODEL_SUFFIX);
@@ -78,6 +80,7 @@ void HangarGallery::Start() {
 void HangarGallery::ShowOne(const std::string& model) {
   Exhibit exhibit = Spawn(model);
   exhibit.MoveTo(0, 0);
+  if (stampLivery) StampTestLivery(*exhibit.object, exhibit.bounds);
   Graphics::Quality().shadowDistance = 22 * exhibit.bounds.Size().Length();
   AddPane({0, 0.36f, 0.64f, 0.64f}, exhibit.bounds, {12, 222, 0}, 28);
   AddPane({0, 0, 0.64f, 0.36f}, exhibit.bounds, {1, 270, 0}, 8);
@@ -113,6 +116,47 @@ void HangarGallery::ShowAll(const std::vector<std::string>& models) {
   }
   Graphics::Quality().shadowDistance = 5 * all.Size().Length();
   AddPane({0, 0, 1, 1}, Bounds::FromCenter(all.Center(), all.Size() * 0.75f), {20, 188, 0}, 50);
+}
+
+void HangarGallery::StampTestLivery(SceneObject& model, const Bounds& bounds) {
+  const auto paintable = model.AddComponent<VehicleDecalPaintable>();
+  paintable->SetupPaintables();
+  if (!paintable->mainRenderer) return Log::Error("[HangarGallery] nothing on {} can be painted", vehicle);
+  const Bounds body = paintable->mainRenderer->WorldBounds();
+  const auto finder = SceneObject::Create("Finder", Node())->AddComponent<Camera>();
+  finder->targetTexture = RenderTexture::Create(256, 256);
+  finder->SetEnabled(false);
+  Frame(*finder, body, Quat::Euler(0, 90, 0));
+  paintable->CreatePicker();
+
+  // Along the side, from the front: a roundel, a number and a band, each mirrored onto the other side, where they
+  // read as they do on this one.
+  struct Design {
+    std::string_view shape, color;
+    Vec2 at;     ///< share of the finder's picture
+    float size;  ///< share of the body's height
+    bool flip;
+  };
+  constexpr Design DESIGNS[] = {{"fr_roundel", "", {0.62f, 0.5f}, 0.5f, false},
+                                {"char_7", "FFD01F", {0.45f, 0.52f}, 0.45f, false},
+                                {"stroke", "D32F2F", {0.3f, 0.48f}, 0.6f, false}};
+  VehicleDecalSet livery;
+  for (const Design& design : DESIGNS) {
+    Vec3 point, normal;
+    if (!paintable->PickSurfaceAt(*finder, {design.at.x * 256, design.at.y * 256}, point, normal)) continue;
+    DecalStamp& stamp = livery.stamps.emplace_back();
+    stamp.shape = design.shape;
+    stamp.color = design.color;
+    stamp.localPos = model.InverseTransformPoint(point);
+    stamp.localRot = model.Rotation().Inverse() * Quat::LookRotation(-normal, model.Up());
+    stamp.radius = std::min(body.Size().y, bounds.Size().z / 4) * design.size;
+    stamp.mirror = true;
+    stamp.flip = design.flip;
+  }
+  paintable->ReleasePicker();
+  paintable->ApplyStamps(livery.stamps);
+  VehicleDecalStore::Save(vehicle, livery);
+  Log::Info("[HangarGallery] saved a livery of {} stamps for {}", livery.stamps.size(), vehicle);
 }
 
 void HangarGallery::AddPane(Rect place, const Bounds& subject, Vec3 viewAngles, float fieldOfView) {
