@@ -169,6 +169,7 @@ std::string LiveryFloatText(float value) {
 
 std::string LiveryBundle::Serialize() const {
   std::vector<const LiveryEntry*> sorted;
+  sorted.reserve(entries.size());
   for (const LiveryEntry& entry : entries) sorted.push_back(&entry);
   std::ranges::stable_sort(sorted, [](const LiveryEntry* a, const LiveryEntry* b) {
     return std::tie(a->vehicleID, a->preset) < std::tie(b->vehicleID, b->preset);

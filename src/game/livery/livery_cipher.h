@@ -22,8 +22,10 @@ struct LiveryCipherError : std::runtime_error {
 /// time; the text is "VLKL1:" and the Base64 of initial vector and cipher text. The player's own liveries stay plain.
 namespace LiveryCipher {
 
+// NOLINTBEGIN(readability-identifier-naming): the names that the hub and the store know these by
 inline constexpr std::string_view Prefix = "VLKL1:";
 inline constexpr int IvSize = 16;
+// NOLINTEND(readability-identifier-naming)
 
 /// The build setting; the same on every installation, or files made on one device do not read on another.
 std::string_view PassPhrase();

@@ -12,8 +12,10 @@ namespace velkor {
 /// What a shared livery file holds: the livery, for which vehicle, and who made it. The file is the enciphered JSON of
 /// this record, which the community hub keeps as "livery.json" in an installed item's folder.
 struct LiveryModFile {
+  // NOLINTBEGIN(readability-identifier-naming): the names that the hub knows these by
   static constexpr int FormatVersion = 1;
   static constexpr std::string_view FileName = "livery.json";
+  // NOLINTEND(readability-identifier-naming)
 
   int format = FormatVersion;
   std::string vehicleID;

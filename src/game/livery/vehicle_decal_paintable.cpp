@@ -172,12 +172,32 @@ Ref<Texture> VehicleDecalPaintable::GetBaseMap(const MeshRenderer& renderer, int
 }
 
 void VehicleDecalPaintable::SetupPaintables() {
-  const SceneObject& unit = Node();
-  allRenderers = unit.GetComponentsInChildren<MeshRenderer>(Search::IncludeInactive);
-  const auto excluded = ExcludedRenderers(unit);
+  allRenderers = Node().GetComponentsInChildren<MeshRenderer>(Search::IncludeInactive);
+  const auto excluded = ExcludedRenderers(Node());
   std::erase_if(allRenderers, [&](const Ref<MeshRenderer>& renderer) { return Holds(excluded, renderer); });
-  const auto lowerDetail = LowerDetailRenderers(unit);
+  GroupByTexture();
+  for (const TextureGroup& group : _groups) {
+    pickSurfaces.insert(pickSurfaces.end(), group.renderers.begin(), group.renderers.end());
+    pickSubmeshes.insert(pickSubmeshes.end(), group.slots.begin(), group.slots.end());
+  }
+  HostPaintedTextures();
+  LinkOtherMembers();
 
+  const TextureGroup* main = nullptr;
+  for (const TextureGroup& group : _groups) {
+    if (!main || group.primaryVolume > main->primaryVolume) main = &group;
+  }
+  if (!main) return;
+  paintableMesh = main->paintableMesh;
+  paintableTexture = main->paintableTexture;
+  mainRenderer = main->primary;
+  paintableMesh->Activate();
+}
+
+/// One group for each base texture worth painting, in the order of first use, each with its largest visible member as
+/// its primary. A texture that a track shows is painted nowhere.
+void VehicleDecalPaintable::GroupByTexture() {
+  const auto lowerDetail = LowerDetailRenderers(Node());
   std::vector<Ref<Texture>> trackTextures;
   for (const Ref<MeshRenderer>& renderer : allRenderers) {
     if (!renderer->mesh || Holds(lowerDetail, Ref<Renderer>(renderer))) continue;
@@ -195,29 +215,21 @@ void VehicleDecalPaintable::SetupPaintables() {
       if (group == _groups.end()) group = _groups.insert(_groups.end(), TextureGroup{.texture = texture});
       group->renderers.push_back(renderer);
       group->slots.push_back(slot);
-      if (renderer->Node().IsActive() && renderer->IsEnabled()) {
-        const float volume = Volume(renderer->WorldBounds());
-        if (volume > group->primaryVolume) {
-          group->primary = renderer;
-          group->primarySlot = slot;
-          group->primaryVolume = volume;
-        }
+      const float volume = renderer->Node().IsActive() && renderer->IsEnabled() ? Volume(renderer->WorldBounds()) : -1;
+      if (volume > group->primaryVolume) {
+        group->primary = renderer;
+        group->primarySlot = slot;
+        group->primaryVolume = volume;
       }
     }
   }
   std::erase_if(_groups,
                 [&](const TextureGroup& group) { return Holds(trackTextures, group.texture) || !group.primary; });
-  for (const TextureGroup& group : _groups) {
-    pickSurfaces.insert(pickSurfaces.end(), group.renderers.begin(), group.renderers.end());
-    pickSubmeshes.insert(pickSubmeshes.end(), group.slots.begin(), group.slots.end());
-  }
+}
 
-  const TextureGroup* main = nullptr;
-  for (const TextureGroup& group : _groups) {
-    if (!main || group.primaryVolume > main->primaryVolume) main = &group;
-  }
-
-  // A renderer hosts a painted texture of its own when it is a group's primary, or shows a texture at two slots.
+/// A renderer hosts a painted texture of its own when it is a group's primary, or shows a group's texture at two
+/// slots; the primary's copy at its primary slot is the group's.
+void VehicleDecalPaintable::HostPaintedTextures() {
   std::vector<Ref<MeshRenderer>> hosts;
   for (const TextureGroup& group : _groups) {
     if (!Holds(hosts, group.primary)) hosts.push_back(group.primary);
@@ -225,7 +237,6 @@ void VehicleDecalPaintable::SetupPaintables() {
   for (const Ref<MeshRenderer>& renderer : pickSurfaces) {
     if (std::ranges::count(pickSurfaces, renderer) >= 2 && !Holds(hosts, renderer)) hosts.push_back(renderer);
   }
-
   for (std::size_t index = 0; index < _groups.size(); ++index) {
     TextureGroup& group = _groups[index];
     for (std::size_t member = 0; member < group.renderers.size(); ++member) {
@@ -253,7 +264,10 @@ void VehicleDecalPaintable::SetupPaintables() {
       }
     }
   }
+}
 
+/// The other members paint into their group's copy through its host.
+void VehicleDecalPaintable::LinkOtherMembers() {
   for (const TextureGroup& group : _groups) {
     for (std::size_t member = 0; member < group.renderers.size(); ++member) {
       const Ref<MeshRenderer>& renderer = group.renderers[member];
@@ -264,13 +278,6 @@ void VehicleDecalPaintable::SetupPaintables() {
       link->submesh = group.slots[member];
       link->Link();
     }
-  }
-
-  if (main) {
-    paintableMesh = main->paintableMesh;
-    paintableTexture = main->paintableTexture;
-    mainRenderer = main->primary;
-    paintableMesh->Activate();
   }
 }
 

@@ -28,8 +28,10 @@ class Texture;
 /// under a point of the screen, and draws the vehicle's coverage as the camera sees it.
 class VehicleDecalPaintable final : public Component {
  public:
-  static constexpr int pickSize = 512;
-  static constexpr int pickWindow = 9;
+  // NOLINTBEGIN(readability-identifier-naming): the names that the paint mode knows these by
+  static constexpr int pickSize = 512;  ///< texels a side of the pick target
+  static constexpr int pickWindow = 9;  ///< texels a side of what a pick reads back
+  // NOLINTEND(readability-identifier-naming)
   static constexpr int MIN_PAINTED_TEXTURE = 256;  ///< texels a side; smaller textures are details, not paint
   static constexpr float PROJECTION_DEPTH = 0.6f;  ///< of the brush's depth, as a share of the stamp's radius
 
@@ -51,6 +53,13 @@ class VehicleDecalPaintable final : public Component {
   Ref<MeshRenderer> mainRenderer;  ///< the studio frames the camera on it
   Ref<DecalBrush> brush;
   int stampSeed = 0;
+  std::vector<Ref<Material>> createdMaterials;  ///< copies made here, destroyed with it
+  std::vector<Ref<PaintableTexture>> allTextures;
+  std::vector<Ref<MeshRenderer>> allRenderers;  ///< of the unit, inactive ones too, less the moving and weapon parts
+  std::vector<Ref<MeshRenderer>> pickSurfaces;  ///< a renderer for each member of each group
+  std::vector<int> pickSubmeshes;               ///< the slot of each of them
+  Ref<RenderTexture> pickRT;
+  Ref<Material> pickMaterial;
 
   void Describe(Fields& fields);
 
@@ -73,8 +82,6 @@ class VehicleDecalPaintable final : public Component {
   void ClearPaint();
 
   std::span<const TextureGroup> Groups() const { return _groups; }
-  std::span<const Ref<PaintableTexture>> AllTextures() const { return allTextures; }
-  std::span<const Ref<Material>> CreatedMaterials() const { return createdMaterials; }
 
   void CreatePicker();
   void ReleasePicker();
@@ -87,16 +94,12 @@ class VehicleDecalPaintable final : public Component {
 
  private:
   void OnDestroy() override;
+  void GroupByTexture();
+  void HostPaintedTextures();
+  void LinkOtherMembers();
   void ApplyPaintedTexture(const TextureGroup& group);
   void PaintHit(Vec3 position, Quat rotation);
 
-  std::vector<Ref<Material>> createdMaterials;
-  std::vector<Ref<PaintableTexture>> allTextures;
-  std::vector<Ref<MeshRenderer>> allRenderers;
-  std::vector<Ref<MeshRenderer>> pickSurfaces;
-  std::vector<int> pickSubmeshes;
-  Ref<RenderTexture> pickRT;
-  Ref<Material> pickMaterial;
   std::vector<TextureGroup> _groups;
 };
 

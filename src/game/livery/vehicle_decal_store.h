@@ -18,7 +18,7 @@ struct LiveryBundle;
 namespace VehicleDecalStore {
 
 /// The most presets that the editor lets a vehicle have; a merge from the cloud may list more.
-inline constexpr int MaxPresets = 20;
+inline constexpr int MaxPresets = 20;  // NOLINT(readability-identifier-naming): the editor knows it by this name
 
 std::optional<VehicleDecalSet> Load(std::string_view vehicleId);
 /// Stamps the edit time and version into the stored copy, and flushes. Without a set, an empty one.

@@ -9,12 +9,14 @@
 /// two more at random. An unlock is never taken back, so two copies of the set merge as their union.
 namespace velkor::InsigniaUnlocks {
 
+// NOLINTBEGIN(readability-identifier-naming): the names that the decal picker knows these by
 inline constexpr std::string_view PrefsKey = "insignia_unlocked_countries";
 inline constexpr std::string_view AdDateKey = "insignia_ad_date";
 inline constexpr std::string_view AdCountKey = "insignia_ad_count";
 
 inline constexpr int DailyAdLimit = 5;
 inline constexpr int BonusPerAd = 2;
+// NOLINTEND(readability-identifier-naming)
 
 /// The country code of an insignia key ("de_roundel" gives "de"); empty for a key of less than four characters, one
 /// whose third is no "_", and a stencil.

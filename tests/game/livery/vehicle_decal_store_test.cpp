@@ -113,6 +113,7 @@ TEST(VehicleDecalStore, TheFirstExportFindsLiveriesStoredBeforeTheIndex) {
   Preferences::SetString("VehicleDecalPreset_f-16_Shark", WithOneStamp().ToJson());
   const LiveryBundle bundle = VehicleDecalStore::ExportBundle();
   std::vector<std::string> found;
+  found.reserve(bundle.entries.size());
   for (const LiveryEntry& entry : bundle.entries) found.push_back(entry.vehicleID + "/" + entry.preset);
   std::ranges::sort(found);
   EXPECT_EQ(found, (std::vector<std::string>{"f-16/Shark", "t-72/"}));
