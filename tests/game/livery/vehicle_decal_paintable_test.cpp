@@ -6,7 +6,9 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/paint/paintable_texture.h"
+#include "engine/render/primitives.h"
 #include "engine/render/render_texture.h"
+#include "engine/render/texture.h"
 #include "engine/scene/scene_object.h"
 #include "game/core/catalog/game_asset_catalog.h"
 #include "game/livery/livery_service.h"
@@ -208,6 +210,59 @@ TEST_F(VehicleDecalPaint, TheSpawnedVehicleWearsItsSavedLiveryAtEveryDetailLevel
     }
   }
   EXPECT_GE(showing, 1);
+}
+
+/// A made-up vehicle: one renderer for each (material name, texture side, track) given, all under one root.
+struct Part {
+  std::string_view material;
+  int textureSide;
+  bool track = false;
+  int texture = 0;  ///< parts with the same number share one texture
+};
+
+Ref<VehicleDecalPaintable> PaintableOf(TestWorld& world, std::initializer_list<Part> parts) {
+  const auto root = world.SpawnJson("{}");
+  std::map<int, Ref<Texture>> textures;
+  for (const Part& part : parts) {
+    auto& texture = textures[part.texture];
+    if (!texture) texture = Texture::Create(Image::Filled(part.textureSide, part.textureSide, Color::GRAY));
+    const auto object = CreatePrimitive(Primitive::Cube, root);
+    const auto material = Material::Create();
+    material->SetName(part.material);
+    material->SetTexture("_BaseMap", texture);
+    object->GetComponent<MeshRenderer>()->SetMaterial(material);
+    if (part.track) object->AddComponent<TrackScroller>();
+  }
+  const auto paintable = root->AddComponent<VehicleDecalPaintable>();
+  paintable->SetupPaintables();
+  return paintable;
+}
+
+TEST(VehicleDecalPaintable, PaintsOnlyLargeTexturesOfNoGlassNorTrack) {
+  TestWorld world;
+  EXPECT_FALSE(PaintableOf(world, {{"paint", 128}})->mainRenderer);
+  EXPECT_FALSE(PaintableOf(world, {{"Canopy_Glass", 512}})->mainRenderer);
+  EXPECT_FALSE(PaintableOf(world, {{"hull", 512}, {"track", 512, true}})->mainRenderer);  // a texture they share
+  const auto tank = PaintableOf(world, {{"hull", 512}, {"track", 512, true, 1}, {"turret", 512}});
+  ASSERT_TRUE(tank->mainRenderer);
+  ASSERT_EQ(tank->Groups().size(), 1);
+  EXPECT_EQ(tank->Groups()[0].renderers.size(), 2);
+  EXPECT_EQ(tank->allTextures.size(), 1);  // the turret paints into the hull's copy through a link
+}
+
+TEST(VehicleDecalPaintable, AnUnknownDecalTakesNoSeedAndAMirroredOneTwo) {
+  TestWorld world;
+  const auto paintable = PaintableOf(world, {{"paint", 512}});
+  DecalStamp unknown;
+  unknown.shape = "no_such_decal";
+  unknown.radius = 0.5f;
+  DecalStamp star = unknown;
+  star.shape = "star";
+  star.localRot = Quat::IDENTITY;
+  star.mirror = true;
+  const std::vector<DecalStamp> stamps{unknown, star};
+  paintable->ApplyStamps(stamps);
+  EXPECT_EQ(paintable->stampSeed, 2);
 }
 
 }  // namespace
