@@ -50,14 +50,14 @@ class CloudFileSync : public test::OnlineTest {
     const auto fail = [](const protocol::CallError& error) { FAIL() << error.message; };
     BackendService::Instance().Call(
         protocol::NativeCall::InitiateFileUploads, protocol::ToJson(names),
-        [&](Json data) { url = protocol::InitiateFileUploadsResultFromJson(data).uploadDetails.at(0).uploadUrl; },
+        [&](const Json& data) { url = protocol::InitiateFileUploadsResultFromJson(data).uploadDetails.at(0).uploadUrl; },
         fail);
     ASSERT_TRUE(Pump([&] { return !url.empty(); }));
     BackendService::Instance().Upload(url, bytes, [&] { done = true; }, fail);
     ASSERT_TRUE(Pump([&] { return done; }));
     done = false;
     BackendService::Instance().Call(
-        protocol::NativeCall::FinalizeFileUploads, protocol::ToJson(names), [&](Json) { done = true; }, fail);
+        protocol::NativeCall::FinalizeFileUploads, protocol::ToJson(names), [&](const Json&) { done = true; }, fail);
     ASSERT_TRUE(Pump([&] { return done; }));
   }
 
@@ -67,7 +67,7 @@ class CloudFileSync : public test::OnlineTest {
     BackendService::Instance().Call(
         protocol::NativeCall::GetFiles,
         protocol::ToJson(protocol::GetFilesRequest{BackendService::Instance().Session().entityId}),
-        [&](Json data) {
+        [&](const Json& data) {
           checksum = "";
           for (const auto& stored : protocol::GetFilesResultFromJson(data).metadata) {
             if (stored.fileName == file) checksum = stored.checksum;
