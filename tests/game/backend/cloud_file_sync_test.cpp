@@ -50,7 +50,9 @@ class CloudFileSync : public test::OnlineTest {
     const auto fail = [](const protocol::CallError& error) { FAIL() << error.message; };
     BackendService::Instance().Call(
         protocol::NativeCall::InitiateFileUploads, protocol::ToJson(names),
-        [&](const Json& data) { url = protocol::InitiateFileUploadsResultFromJson(data).uploadDetails.at(0).uploadUrl; },
+        [&](const Json& data) {
+          url = protocol::InitiateFileUploadsResultFromJson(data).uploadDetails.at(0).uploadUrl;
+        },
         fail);
     ASSERT_TRUE(Pump([&] { return !url.empty(); }));
     BackendService::Instance().Upload(url, bytes, [&] { done = true; }, fail);

@@ -84,15 +84,16 @@ bool PaintableTexture::Reaches(const DecalPaint& paint) const {
 }
 
 void PaintableTexture::ExecuteCommands() {
-  if (!_target || (_queued.empty() && !_fromSource)) return;
+  if (!_target) return;
   std::ranges::stable_sort(_queued, {}, &DecalPaint::seed);
+  _painted.insert(_painted.end(), _queued.begin(), _queued.end());
+  _queued.clear();
+  // Painted anew from the source each time, the texture waits, as one painting, until a picture is drawn or read.
   DrawList draws;
-  if (_fromSource) {
-    Properties values;
-    values.SetTexture("_BaseMap", _source);
-    draws.Add({.mesh = PrimitiveMesh(Primitive::FullScreen), .material = PassMaterial(true), .properties = &values});
-  }
-  for (const DecalPaint& paint : _queued) {
+  Properties source;
+  source.SetTexture("_BaseMap", _source);
+  draws.Add({.mesh = PrimitiveMesh(Primitive::FullScreen), .material = PassMaterial(true), .properties = &source});
+  for (const DecalPaint& paint : _painted) {
     Properties values;
     values.SetTexture("_BaseMap", paint.texture);
     values.SetColor("_BaseColor", {paint.color.r, paint.color.g, paint.color.b, paint.color.a * paint.opacity});
@@ -106,18 +107,13 @@ void PaintableTexture::ExecuteCommands() {
       AddSlotDraws(draws, *surface.renderer, surface.section, {.material = PassMaterial(false), .properties = &values});
     }
   }
-  _queued.clear();
-  // From a clear texture the painting can wait for a picture; over what the copy holds it is done at once.
-  _target->Paint(draws, _fromSource ? std::optional(Color::CLEAR) : std::nullopt);
-  _fromSource = false;
+  _target->Paint(draws, Color::CLEAR);
 }
 
 void PaintableTexture::Reset() {
   _queued.clear();
-  if (!_target) return;
-  _fromSource = true;
+  _painted.clear();
   ExecuteCommands();
-  _fromSource = true;  // what is queued next paints over the copy in the same painting
 }
 
 void PaintableTexture::OnDestroy() {

@@ -47,8 +47,9 @@ struct DecalPaint {
 
 /// A render-texture copy of one texture of a renderer's material, which decals are painted into through the texture
 /// coordinates of the meshes that show it, and which is shown in the texture's place through a private copy of the
-/// material. Painting is queued and done by `ExecuteCommands`, in the order of the seeds. What is painted after a
-/// `Reset` waits, with the copy of the source, until a picture is drawn, so a vehicle can be painted with no window.
+/// material. Painting is queued and done by `ExecuteCommands`, in the order of the seeds. The copy is painted from its
+/// source with all that was painted since the last `Reset`, and waits until a picture is drawn or read, so a vehicle
+/// can be painted with no window, and only the last painting of a frame is made.
 class PaintableTexture final : public Component {
  public:
   Ref<PaintableMesh> mesh;  ///< whose activation makes the copy
@@ -82,7 +83,7 @@ class PaintableTexture final : public Component {
   Ref<RenderTexture> _target;
   Ref<Material> _original, _clone;
   std::vector<DecalPaint> _queued;
-  bool _fromSource = false;  ///< the next painting starts from a copy of the source
+  std::vector<DecalPaint> _painted;  ///< since the last reset, in order
 };
 
 /// Links a further renderer's section to a painted texture of another renderer, so that one copy serves every
