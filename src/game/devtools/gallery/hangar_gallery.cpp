@@ -1,6 +1,7 @@
 #include "game/devtools/gallery/hangar_gallery.h"
 
 #include "engine/base/log.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/platform/screen.h"
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
@@ -9,6 +10,7 @@
 #include "engine/render/primitives.h"
 #include "engine/render/render_texture.h"
 #include "engine/scene/register.h"
+#include "game/core/catalog/game_asset_catalog.h"
 #include "game/livery/vehicle_decal_paintable.h"
 #include "game/livery/vehicle_decal_store.h"
 
@@ -46,6 +48,14 @@ Exhibit Spawn(const std::string& model) {
   return exhibit;
 }
 
+/// The whole unit, whose parts tell what a livery leaves alone, standing still.
+Exhibit SpawnUnit(std::string_view id) {
+  Exhibit exhibit{Instantiate(GameAssetCatalog::GetUnitPrefab(id))};
+  if (const auto body = exhibit.object->GetComponent<Rigidbody>()) body->SetKinematic(true);
+  exhibit.Measure();
+  return exhibit;
+}
+
 /// Backs the camera away along its view until the whole box fits.
 void Frame(Camera& camera, const Bounds& box, Quat view) {
   const float tanHalf = TanDeg(camera.fieldOfView / 2);
@@ -56,6 +66,26 @@ void Frame(Camera& camera, const Bounds& box, Quat view) {
     distance = Max(distance, Max(std::abs(local.x) / camera.Aspect(), std::abs(local.y)) / tanHalf - local.z);
   }
   camera.Node().SetPose(box.Center() - view.Forward() * (distance * MARGIN), view);
+}
+
+/// The painted surface nearest a point of the finder's picture, given as shares of it, that faces the finder and lies
+/// on the body's near side.
+bool FindSide(VehicleDecalPaintable& paintable, const Camera& finder, Vec2 at, const Bounds& body, Vec3& point,
+              Vec3& normal) {
+  constexpr float FACING = 0.8f, STEP = 0.03f;
+  constexpr int RINGS = 4;
+  const Vec2 size = finder.PixelSize();
+  for (int ring = 0; ring <= RINGS; ++ring) {
+    for (int dy = -ring; dy <= ring; ++dy) {
+      for (int dx = -ring; dx <= ring; ++dx) {
+        if (std::max(std::abs(dx), std::abs(dy)) != ring) continue;
+        const Vec2 share = at + Vec2{static_cast<float>(dx), static_cast<float>(dy)} * STEP;
+        if (!paintable.PickSurfaceAt(finder, Scale(share, size), point, normal)) continue;
+        if (Dot(normal, finder.Node().Forward()) < -FACING && point.x < body.Center().x) return true;
+      }
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -78,7 +108,7 @@ void HangarGallery::Start() {
 }
 
 void HangarGallery::ShowOne(const std::string& model) {
-  Exhibit exhibit = Spawn(model);
+  Exhibit exhibit = stampLivery ? SpawnUnit(vehicle) : Spawn(model);
   exhibit.MoveTo(0, 0);
   if (stampLivery) StampTestLivery(*exhibit.object, exhibit.bounds);
   Graphics::Quality().shadowDistance = 22 * exhibit.bounds.Size().Length();
@@ -143,7 +173,7 @@ void HangarGallery::StampTestLivery(SceneObject& model, const Bounds& bounds) {
   VehicleDecalSet livery;
   for (const Design& design : DESIGNS) {
     Vec3 point, normal;
-    if (!paintable->PickSurfaceAt(*finder, {design.at.x * 256, design.at.y * 256}, point, normal)) continue;
+    if (!FindSide(*paintable, *finder, design.at, body, point, normal)) continue;
     DecalStamp& stamp = livery.stamps.emplace_back();
     stamp.shape = design.shape;
     stamp.color = design.color;
