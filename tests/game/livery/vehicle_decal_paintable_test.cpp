@@ -176,6 +176,21 @@ TEST_F(VehicleDecalPaint, AStampOnOneSideOfEveryHangarVehicleShowsOnlyThereAndMi
   }
 }
 
+TEST_F(VehicleDecalPaint, AMatteCoversWhatTheCameraSeesOfTheVehicle) {
+  const auto unit = game.SpawnUnit("t-72", {0, 0, 0});
+  const auto paintable = VehicleDecalPaintable::Setup(*unit);
+  const Bounds body = paintable->mainRenderer->WorldBounds();
+  const auto camera = SideCamera(body.Center(), -1, body.Size().z * 1.5f);
+  const auto matte = RenderTexture::Create(SIZE, SIZE);
+  const std::vector<Ref<Renderer>> renderers{paintable->mainRenderer};
+  const std::vector<int> sections{1};
+  paintable->DrawMatte(*camera, *matte, renderers, sections);
+  const Image coverage = matte->ReadPixels();
+  EXPECT_EQ(coverage.At(SIZE / 2, SIZE / 2).a, 1);
+  EXPECT_EQ(coverage.At(0, 0).a, 0);
+  EXPECT_EQ(coverage.At(SIZE - 1, SIZE - 1).a, 0);
+}
+
 TEST_F(VehicleDecalPaint, TheSpawnedVehicleWearsItsSavedLiveryAtEveryDetailLevel) {
   Liveries::Provide<LiveryService>();
   const auto plain = game.SpawnUnit("t-72", {0, 0, 0});
