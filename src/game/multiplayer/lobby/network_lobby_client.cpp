@@ -398,7 +398,8 @@ void NetworkLobbyClient::Update() {
     if (std::ssize(MpLobbyPlayer::All) >= members || now >= _teamPickGiveUp) PickTeam();
   }
   if (now >= _stateResend) PublishLocalState();
-  _runner.Update(now, Time::Delta());
+  // The game's own clock, which a headless game runs as fast as it can: ticks and poses keep pace with its frames.
+  _runner.Update(Time::RealNow(), Time::Delta());
   UpdateVoice();
   if (_settingsRebuildAt >= 0 && now >= _settingsRebuildAt) {
     _settingsRebuildAt = -1;

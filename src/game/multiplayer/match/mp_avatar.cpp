@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/base/log.h"
+#include "engine/scene/clock.h"
 #include "engine/scene/scene_object.h"
 #include "game/ai/ai.h"
 #include "game/ai/unit_ai.h"
@@ -67,6 +68,12 @@ std::shared_ptr<MpAvatar> MpAvatar::FromPending() {
   avatar->IsBot = pendingIsBot;
   avatar->BotName = Cut(pendingBotName, BOT_NAME_CAPACITY);
   avatar->_botUnit = pendingIsBot ? pendingOwnedUnit : Ref<IUnit>();
+  // Spawned where the vehicle is, so that a ghost made before the first tick is already in its place.
+  if (const auto unit = avatar->AuthorityUnit()) {
+    avatar->NetPosition = FloatingOrigin::ToAbsolute(unit->Position());
+    avatar->NetRotation = unit->Rotation();
+    avatar->PoseStamp = Time::RealNow();
+  }
   // Taken once: the next avatar is a player's unless its spawner says otherwise.
   pendingIsBot = false;
   pendingBotName.clear();

@@ -156,7 +156,9 @@ void MpEventRelay::RelayMatchEnd(bool hostWon, int winningTeam) {
 
 // Sending.
 
-void MpEventRelay::FrameUpdate(double now, float /*delta*/) {
+void MpEventRelay::FrameUpdate(double /*now*/, float /*delta*/) {
+  // On the wall clock: the batches are paced for the room service.
+  const double now = MpSessionRunner::WallNow();
   const double last = std::exchange(_lastFrame, now);
   if (last < 0) return;
   _flushTimer += static_cast<float>(now - last);

@@ -6,6 +6,7 @@
 
 #include "engine/base/log.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/scene/clock.h"
 #include "engine/scene/scene_object.h"
 #include "game/core/runtime/floating_origin.h"
 #include "game/core/runtime/my_pool_manager.h"
@@ -54,6 +55,7 @@ std::shared_ptr<MpUnitMirror> MpUnitMirror::FromPending() {
   if (mirror->_target) {
     mirror->NetPosition = FloatingOrigin::ToAbsolute(mirror->_target->Position());
     mirror->NetRotation = mirror->_target->Rotation();
+    mirror->PoseStamp = Time::RealNow();
   }
   return mirror;
 }

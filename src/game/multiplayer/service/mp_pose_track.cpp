@@ -5,6 +5,7 @@
 namespace velkor {
 
 void MpPoseTrack::Push(double stamp, Vec3 position, Quat rotation, double now) {
+  if (!_poses.empty() && stamp < _poses.back().stamp - RESTART_SECONDS) Clear();  // the owner's clock started again
   if (!_poses.empty() && stamp <= _poses.back().stamp) return;
   const double offset = now - stamp;
   if (!_offset || offset < *_offset) {

@@ -22,6 +22,8 @@ class MpPoseTrack {
   static constexpr std::size_t MAX_POSES = 32;
   /// How fast the estimate of the clocks' distance may grow, s per s: a late packet is not a slower clock.
   static constexpr double CLOCK_RELAX = 0.02;
+  /// A pose stamped this much before the newest comes from a clock that started again.
+  static constexpr double RESTART_SECONDS = 5;
 
   struct Sample {
     double stamp = 0;

@@ -1,6 +1,7 @@
 #include "game/multiplayer/service/mp_session_runner.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/base/log.h"
 
@@ -16,6 +17,11 @@ std::map<std::uint16_t, MpSessionRunner::Factory>& Factories() {
 }
 
 }  // namespace
+
+double MpSessionRunner::WallNow() {
+  static const auto start = std::chrono::steady_clock::now();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 void MpSessionRunner::RegisterKind(std::uint16_t kind, Factory factory) { Factories()[kind] = std::move(factory); }
 
@@ -131,6 +137,7 @@ void MpSessionRunner::Update(double now, float delta) {
   for (const auto& object : objects) {
     if (object->IsValid()) object->FrameUpdate(now, delta);
   }
+  if (now < _nextTick - 2 * TICK_SECONDS) _nextTick = now;  // the clock started again
   if (now < _nextTick) return;
   _nextTick = std::max(_nextTick + TICK_SECONDS, now);
   struct Due {
@@ -149,8 +156,15 @@ void MpSessionRunner::Update(double now, float delta) {
     const double lastSent = sent == _sent.end() ? -1e9 : sent->second.at;
     if (changed || now - lastSent >= STATE_RESEND_SECONDS) due.push_back({object.get(), std::move(state), lastSent});
   }
+  const double wall = WallNow();
+  if (_tokensAt >= 0) {
+    _stateTokens = std::min(STATES_PER_WALL_SECOND / 5, _stateTokens + (wall - _tokensAt) * STATES_PER_WALL_SECOND);
+  }
+  _tokensAt = wall;
   std::ranges::sort(due, {}, &Due::lastSent);
-  if (std::ssize(due) > MAX_STATES_PER_TICK) due.resize(MAX_STATES_PER_TICK);
+  const auto allowed = std::min<std::ptrdiff_t>(MAX_STATES_PER_TICK, static_cast<std::ptrdiff_t>(_stateTokens));
+  if (std::ssize(due) > allowed) due.resize(allowed);
+  _stateTokens -= static_cast<double>(due.size());
   for (auto& [object, state, lastSent] : due) {
     _sent[object->objectId] = {state, now};
     _send(SetState{object->objectId, std::move(state)});

@@ -58,6 +58,12 @@ class MpSessionRunner {
   /// States sent in one tick at most, the least lately sent first: with the calls and the voice, a member stays
   /// under the room service's packet rate however many objects it owns.
   static constexpr int MAX_STATES_PER_TICK = 6;
+  /// States a second of the wall clock at most, in bursts of a fifth of them. A game without a window runs its clock
+  /// as fast as it can, and the room service's packet rate is the wall clock's.
+  static constexpr double STATES_PER_WALL_SECOND = 120;
+
+  /// Seconds of the wall clock, which the network lives by.
+  static double WallNow();
 
   explicit MpSessionRunner(Send send) : _send(std::move(send)) {}
 
@@ -110,6 +116,8 @@ class MpSessionRunner {
   std::uint32_t _nextTag = 0;
   double _now = 0;
   double _nextTick = 0;
+  double _stateTokens = STATES_PER_WALL_SECOND / 5;
+  double _tokensAt = -1;
   /// What each owned object last sent, and when.
   struct Sent {
     std::string state;
