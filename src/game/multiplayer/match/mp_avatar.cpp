@@ -338,8 +338,14 @@ void MpAvatar::AnnounceDeath(IUnit& unit) {
   if (std::exchange(_deathAnnounced, true)) return;
   const auto killer = unit.killedBy;
   const auto* killerAvatar = FindByGhostUnit(killer.Get());
+  int killerId = KillerPlayerId(killer.Get());
+  // A bot of this peer's that its own player shot down was killed by this peer's player.
+  const auto player = Player::CurrentUnit();
+  if (killerId < 0 && killer && killer != &unit && player && (killer == player || player->LaunchingUnit() == killer)) {
+    killerId = _runner ? _runner->LocalPlayerId() : -1;
+  }
   ByteWriter out;
-  out.SignedVarint(KillerPlayerId(killer.Get()));
+  out.SignedVarint(killerId);
   out.Varint(static_cast<std::uint32_t>(ArmorFlags));
   // The bot whose ghost killed it, which the host scores for the bot's team.
   out.SignedVarint(killerAvatar && killerAvatar->IsBot ? killerAvatar->objectId : 0);

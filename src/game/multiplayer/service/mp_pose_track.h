@@ -15,9 +15,11 @@ namespace velkor {
 
 class MpPoseTrack {
  public:
-  /// Seconds behind the newest pose: two ticks and a lost packet.
+  /// Seconds behind the newest pose at least: two ticks and a lost packet. An owner whose poses come further apart,
+  /// as a slow machine's do, is shown two of its own intervals behind.
   static constexpr double DELAY = 0.15;
-  /// Beyond the newest pose it goes on for this long, then holds.
+  static constexpr double MAX_DELAY = 0.6;
+  /// Beyond the newest pose it goes on for this long at least, or one and a half intervals, then holds.
   static constexpr double MAX_EXTRAPOLATION = 0.25;
   static constexpr std::size_t MAX_POSES = 32;
   /// How fast the estimate of the clocks' distance may grow, s per s: a late packet is not a slower clock.
@@ -37,12 +39,15 @@ class MpPoseTrack {
   std::optional<Sample> At(double now) const;
 
   bool Empty() const { return _poses.empty(); }
+  /// How far behind the newest pose it shows the object now.
+  double Delay() const;
   void Clear();
 
  private:
   std::deque<Sample> _poses;
   std::optional<double> _offset;  ///< our clock minus the owner's, at its smallest: the fastest packet's
   double _lastPushAt = 0;
+  double _interval = 0.05;  ///< between two poses, smoothed
 };
 
 }  // namespace velkor
