@@ -124,10 +124,7 @@ void MpAvatar::NotifyLocalTurretFired(const IUnit& unit, int turretIndex, Vec3 a
   if (Player::CurrentUnit().Get() != &unit) return;
   const auto* local = Local();
   if (!local) return;
-  ByteWriter out;
-  out.SignedVarint(turretIndex);
-  mp_codec::Vector(out, aim);
-  local->Send(RpcTurretFired, CallTarget::All, std::move(out.bytes));
+  local->Send(RpcTurretFired, CallTarget::All, MpFireSync::EncodeShot(turretIndex, aim));
 }
 
 std::int64_t MpAvatar::ShooterRefOf(const IUnit* attacker) {
@@ -272,15 +269,9 @@ void MpAvatar::Received(std::uint8_t call, int sender, std::string_view payload)
       if (hasStateAuthority && sender == _runner->MasterId()) CreditKill();
       break;
     case RpcTurretFired:
-      if (!hasStateAuthority && sender == owner && _ghost) {
-        try {
-          ByteReader in(payload);
-          const auto index = in.SignedVarint();
-          const Vec3 aim = mp_codec::Vector(in);
-          if (in.Left() == 0 && index >= 0 && index < 1024) MpFireSync::FireGhostTurret(*_ghost, index, aim);
-        } catch (const ByteError&) {
-        }
-      }
+      if (hasStateAuthority || sender != owner || !_ghost) break;
+      if (const auto shot = MpFireSync::DecodeShot(payload))
+        MpFireSync::FireGhostTurret(*_ghost, shot->turret, shot->aim);
       break;
     case RpcTakeDamage: TakeDamageReport(sender, payload); break;
     case RpcArmorHits: TakeArmorHits(sender, payload); break;

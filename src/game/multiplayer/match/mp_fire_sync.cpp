@@ -8,6 +8,7 @@
 #include "game/core/runtime/seat_system.h"
 #include "game/core/runtime/unit.h"
 #include "game/multiplayer/match/mp_avatar.h"
+#include "game/multiplayer/match/mp_state_codec.h"
 #include "game/multiplayer/match/mp_unit_mirror.h"
 #include "game/units/air/aircraft.h"
 #include "game/units/air/aircraft_kel.h"
@@ -18,6 +19,7 @@ namespace velkor {
 namespace {
 
 constexpr float NO_AIM_SQUARED = 1e-10f;
+constexpr int MAX_TURRETS = 1024;  ///< a shot of a turret numbered past this is no vehicle's
 
 Ref<SeatSystem> SeatsOf(const SceneObject& ghost) {
   const auto unit = ghost.GetComponent<IUnit>();
@@ -118,6 +120,25 @@ void DriveGhostFlight(const SceneObject& ghost, const FlightState& state) {
   jet->replayData.throttle = state.throttle;
   jet->replayData.rudder = state.input.z;
   if (jet->aircraft && jet->aircraft->isGearDown != state.gearDown) jet->aircraft->SetGearForReplay(state.gearDown);
+}
+
+std::string EncodeShot(int turret, Vec3 aim) {
+  ByteWriter out;
+  out.SignedVarint(turret);
+  mp_codec::Vector(out, aim);
+  return std::move(out.bytes);
+}
+
+std::optional<Shot> DecodeShot(std::string_view payload) {
+  try {
+    ByteReader in(payload);
+    const auto turret = in.SignedVarint();
+    const Vec3 aim = mp_codec::Vector(in);
+    if (in.Left() != 0 || turret < 0 || turret > MAX_TURRETS) return std::nullopt;
+    return Shot{static_cast<int>(turret), aim};
+  } catch (const ByteError&) {
+    return std::nullopt;
+  }
 }
 
 void NotifyTurretFired(Turret& turret) {

@@ -4,6 +4,10 @@
 // whether its default turrets fire and where they aim, single shots of its other turrets, and an aeroplane's throttle,
 // stick, rudder and gear. Aim points travel absolute; the zero vector means no aim point and is never converted.
 
+#include <optional>
+#include <string>
+#include <string_view>
+
 #include "engine/base/vector.h"
 #include "engine/scene/ref.h"
 
@@ -45,6 +49,14 @@ void FireGhostTurret(const SceneObject& ghost, int index, Vec3 aim);
 bool ReadFlightState(const IUnit& unit, FlightState& state);
 /// What the ghost's moving parts follow: they read the replay input while its flight models are off.
 void DriveGhostFlight(const SceneObject& ghost, const FlightState& state);
+
+/// A single shot on the wire: the turret's number and the absolute aim. Nothing for bytes that are not one.
+struct Shot {
+  int turret = 0;
+  Vec3 aim;
+};
+std::string EncodeShot(int turret, Vec3 aim);
+std::optional<Shot> DecodeShot(std::string_view payload);
 
 /// A turret has fired a round or a salvo: a shot of a non-default turret of the local player's vehicle, or of a unit
 /// that this peer mirrors, goes to the other peers.

@@ -75,10 +75,7 @@ MpUnitMirror* MpUnitMirror::FindByObject(std::int64_t objectId) {
 void MpUnitMirror::NotifyHostTurretFired(const IUnit& unit, int turretNumber, Vec3 aim) {
   auto* mirror = FindOwnedByTarget(&unit);
   if (!mirror) return;
-  ByteWriter out;
-  out.SignedVarint(turretNumber);
-  mp_codec::Vector(out, aim);
-  mirror->Send(RpcTurretFired, CallTarget::All, std::move(out.bytes));
+  mirror->Send(RpcTurretFired, CallTarget::All, MpFireSync::EncodeShot(turretNumber, aim));
 }
 
 void MpUnitMirror::RegisterTargetable(const Ref<IUnit>& ghostUnit) {
@@ -191,13 +188,8 @@ void MpUnitMirror::Received(std::uint8_t call, int sender, std::string_view payl
   switch (call) {
     case RpcTurretFired:
       if (hasStateAuthority || sender != owner || !_ghost || !Alive) return;
-      try {
-        ByteReader in(payload);
-        const auto number = in.SignedVarint();
-        const Vec3 aim = mp_codec::Vector(in);
-        if (in.Left() == 0 && number >= 0 && number < 1024) MpFireSync::FireGhostTurret(*_ghost, number, aim);
-      } catch (const ByteError&) {
-      }
+      if (const auto shot = MpFireSync::DecodeShot(payload))
+        MpFireSync::FireGhostTurret(*_ghost, shot->turret, shot->aim);
       return;
     case RpcDamageClaim: return TakeClaim(sender, payload);
     case RpcArmorHits: return TakeArmorHits(sender, payload);
