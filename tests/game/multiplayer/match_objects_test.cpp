@@ -9,6 +9,7 @@
 #include "engine/scene/asset.h"
 #include "engine/ui/ui_rect.h"
 #include "game/core/runtime/floating_origin.h"
+#include "game/core/runtime/seat_system.h"
 #include "game/core/stage/stage.h"
 #include "game/damage/tank_damage_model.h"
 #include "game/multiplayer/match/mp_armor_sync.h"
@@ -20,6 +21,7 @@
 #include "game/multiplayer/match/mp_unit_mirror.h"
 #include "game/multiplayer/service/mp_pose_track.h"
 #include "game/multiplayer/service/mp_session_runner.h"
+#include "game/weapons/missiles/guided_missile.h"
 #include "game/weapons/player.h"
 #include "tests/game/support/test_game.h"
 #include "tests/support/near.h"
@@ -264,6 +266,19 @@ TEST_F(MatchObjects, ABotsKillOfAPlayerIsTheBotsAndADeathScoresOnlyForAnOpponent
   Tell(13, MpAvatar::RpcDied, OTHER, Died(LOCAL));
   EXPECT_EQ(own->Kills, 1);
   EXPECT_TRUE(enemy.GhostUnit()) << "the ghost stays; the wreck is the owner's to show";
+}
+
+TEST_F(MatchObjects, AHitOfTheLocalPlayersMissileIsTheLocalPlayersEvenWhileTheMissileIsMirrored) {
+  const auto missile = player->Node().GetComponentInChildren<GuidedMissile>(Search::IncludeInactive);
+  ASSERT_TRUE(missile && player->seatSystem);
+  missile->SetParentUnit(player->seatSystem->GetAnySeat()->argumentedWeaponSystem);
+  MpUnitMirror::pendingUnitId = "f-16/Missile";
+  MpUnitMirror::pendingTarget = missile;
+  const auto mirror = MpUnitMirror::FromPending();
+  runner.Spawn(mirror);
+  runner.Receive(ObjectSpawned{20, LOCAL, Sent<Spawn>().back().localTag, MpUnitMirror::OBJECT_KIND, ""});
+  ASSERT_EQ(MpUnitMirror::FindOwnedByTarget(missile.Get()), mirror.get());
+  EXPECT_EQ(MpAvatar::ShooterRefOf(missile.Get()), MpAvatar::SENDERS_OWN);
 }
 
 TEST_F(MatchObjects, AnArmouredGhostTakesItsOwnersWoundsAndForgetsThemOnANewLife) {

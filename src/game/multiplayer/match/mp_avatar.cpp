@@ -23,7 +23,9 @@
 #include "game/multiplayer/match/mp_state_codec.h"
 #include "game/multiplayer/match/mp_unit_mirror.h"
 #include "game/multiplayer/mp_ghost.h"
+#include "game/weapons/bombs/drop_bomb.h"
 #include "game/weapons/player.h"
+#include "game/weapons/weapon_system.h"
 
 namespace velkor {
 namespace {
@@ -128,8 +130,12 @@ void MpAvatar::NotifyLocalTurretFired(const IUnit& unit, int turretIndex, Vec3 a
 }
 
 std::int64_t MpAvatar::ShooterRefOf(const IUnit* attacker) {
-  const Ref<IUnit> credited = IUnit::KillCreditUnit(Ref<IUnit>(attacker));
+  Ref<IUnit> credited = IUnit::KillCreditUnit(Ref<IUnit>(attacker));
   if (!credited) return SENDERS_OWN;
+  // A bomb's or a missile's hit is the hit of the unit that let it go.
+  if (const auto bomb = credited.As<DropBomb>()) {
+    if (const auto carrier = OwningUnit(bomb->ParentUnit())) credited = IUnit::KillCreditUnit(carrier);
+  }
   if (const auto* bot = FindByBotUnit(credited.Get()); bot && bot->hasStateAuthority) return bot->objectId;
   if (const auto* mirror = MpUnitMirror::FindOwnedByTarget(credited.Get())) return mirror->objectId;
   return SENDERS_OWN;
