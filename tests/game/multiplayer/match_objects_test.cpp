@@ -15,12 +15,15 @@
 #include "game/multiplayer/match/mp_armor_sync.h"
 #include "game/multiplayer/match/mp_avatar.h"
 #include "game/multiplayer/match/mp_event_relay.h"
+#include "game/multiplayer/match/mp_fire_sync.h"
 #include "game/multiplayer/match/mp_match_hud.h"
 #include "game/multiplayer/match/mp_match_manager.h"
 #include "game/multiplayer/match/mp_state_codec.h"
 #include "game/multiplayer/match/mp_unit_mirror.h"
 #include "game/multiplayer/service/mp_pose_track.h"
 #include "game/multiplayer/service/mp_session_runner.h"
+#include "game/weapons/argumented_weapon_system.h"
+#include "game/weapons/guns/turret.h"
 #include "game/weapons/missiles/guided_missile.h"
 #include "game/weapons/player.h"
 #include "tests/game/support/test_game.h"
@@ -302,6 +305,54 @@ TEST_F(MatchObjects, AnArmouredGhostTakesItsOwnersWoundsAndForgetsThemOnANewLife
   Run(0.05);
   EXPECT_EQ(armor->NetModuleDamage(1), 0);
   EXPECT_FALSE(armor->trackLeftDestroyed || armor->engineDestroyed);
+}
+
+/// The turrets that single shots number, in the order in which they are numbered.
+std::vector<Ref<Turret>> NumberedTurrets(const IUnit& unit) {
+  std::vector<Ref<Turret>> turrets;
+  for (const auto seat : unit.seatSystem->vehicleSeats) {
+    if (!seat || !seat->argumentedWeaponSystem) continue;
+    for (const auto system : seat->argumentedWeaponSystem->weaponSystems) {
+      if (const auto turret = system.As<Turret>(); turret && !turret->isDefaultTurret) turrets.push_back(turret);
+    }
+  }
+  return turrets;
+}
+
+TEST_F(MatchObjects, AShotOfANonDefaultTurretReachesTheOthersOnceAndFiresTheGhostsTurretOfItsNumber) {
+  const auto tank = game.SpawnUnit("t-72", {0, 0, 800}, Team::Blue, SeatUser::Player);
+  game.Step();
+  const auto own = OwnAvatar();
+  const auto turrets = NumberedTurrets(*tank);
+  ASSERT_FALSE(turrets.empty());
+  for (std::size_t i = 0; i < turrets.size(); ++i) {
+    EXPECT_EQ(MpFireSync::NonDefaultTurretIndex(*tank, *turrets[i]), static_cast<int>(i));
+  }
+  MpFireSync::FlightState flight;
+  EXPECT_FALSE(MpFireSync::ReadFlightState(*tank, flight)) << "a tank has no flight to tell";
+
+  MpFireSync::NotifyTurretFired(*turrets[0]);
+  const auto shots = CallsOf(MpAvatar::RpcTurretFired);
+  ASSERT_EQ(shots.size(), 1u);
+  const auto shot = MpFireSync::DecodeShot(shots[0].payload);
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(shot->turret, 0);
+
+  // On another peer the same shot fires the ghost's turret of that number, whose own shot goes nowhere.
+  MpAvatar& remote = RemoteAvatar(12, HOST, "t-72", 4, {0, 0, 400});
+  const auto ghostTurrets = NumberedTurrets(*remote.GhostUnit());
+  ASSERT_EQ(ghostTurrets.size(), turrets.size());
+  int fired = 0;
+  const Connection counted = ghostTurrets[0]->fired.Connect([&] { ++fired; });
+  Tell(12, MpAvatar::RpcTurretFired, HOST, MpFireSync::EncodeShot(0, FloatingOrigin::ToAbsolute({0, 0, 2000})));
+  Tell(12, MpAvatar::RpcTurretFired, HOST, MpFireSync::EncodeShot(static_cast<int>(turrets.size()), {}));
+  EXPECT_EQ(fired, 1);
+  MpFireSync::NotifyTurretFired(*ghostTurrets[0]);
+  EXPECT_EQ(CallsOf(MpAvatar::RpcTurretFired).size(), 1u);
+
+  EXPECT_EQ(MpFireSync::AimToNetwork({}), Vec3{}) << "no aim stays no aim";
+  FloatingOrigin::Shift({500, 0, 0});
+  EXPECT_EQ(MpFireSync::AimFromNetwork({}), Vec3{});
 }
 
 TEST(MpArmorSync, CarriesTheFirstNinetySixModulesFourToAWordAndNeverHeals) {
