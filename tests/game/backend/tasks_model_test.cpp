@@ -6,7 +6,10 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/widgets/slider.h"
+#include "game/backend/core/assets/prefabs.h"
+#include "game/backend/social/leaderboard/tournament_records.h"
 #include "game/backend/social/tasks/qrv_task.h"
+#include "game/backend/ui/clan/clan_avatars.h"
 #include "game/backend/ui/tasks/achievements_window.h"
 #include "game/backend/ui/tasks/base_task_ui.h"
 #include "game/backend/ui/tasks/profile_tasks_window.h"
@@ -171,6 +174,22 @@ TEST(TaskModel, PoolsAndTheirIds) {
   active.AddState("daily", {"kills", "sorties"});
   EXPECT_EQ(active.GetSavedForPool("daily"), (std::vector<std::string>{"kills", "sorties"}));
   EXPECT_TRUE(active.GetSavedForPool("weekly").empty());
+}
+
+TEST(SocialAssets, ClanPartsAreRemovedFromTheirListsAndATournamentPlaceReads) {
+  ClanIcons icons;
+  icons.Backgrounds = {{"hex", {}}, {"shield", {}}, {"hex", {}}};
+  icons.Emblems = {{"bolt", {}}};
+  icons.Initialize();
+  icons.RemoveBackground("hex");
+  icons.RemoveBackground("");
+  icons.RemoveEmblems("star");
+  ASSERT_EQ(icons.Backgrounds.size(), 2u) << "the first of that id";
+  EXPECT_EQ(icons.Backgrounds[0].ID, "shield");
+  EXPECT_EQ(icons.Emblems.size(), 1u);
+  EXPECT_TRUE(icons.BackgroundIconsDictionary.contains("hex")) << "the tables are not rebuilt";
+  EXPECT_EQ(TournamnetTXTHandler::GetPlaceText(3), "You finished in 3 place");
+  EXPECT_EQ(QRVScriptable::Get<TournamentPrefabs>().ResourcePath(), "Scriptable/TournamentPrefabs");
 }
 
 TEST(TaskTexts, LockTextsAndCountdowns) {
