@@ -349,11 +349,18 @@ TaskSet OpenSet(Transaction& db, const ServerContent& content, std::string_view 
     for (const Json& id : ids.Items()) set.taskIds.push_back(id.StringOr());
     return set;
   }
-  const auto zone = zoneMs.value_or(row ? row->Int(2) : 0);
   const auto period =
       static_cast<Period>(EnumValue(pool["UpdatePeriod"], {"Day", "Week", "Month", "Year", "AllTime"}, 0));
+  auto zone = zoneMs.value_or(row ? row->Int(2) : 0);
+  auto bounds = PeriodOf(period, now, zone);
+  // A new offset may move the player's midnight, but never so far that the next period begins before the last one
+  // ended: otherwise a player who changed his clock back and forth would draw two sets a day.
+  if (row && bounds.startMs < row->Int(1)) {
+    zone = row->Int(2);
+    bounds = PeriodOf(period, now, zone);
+  }
   const int level = LevelOf(content, ProfileExperience(db, profileId));
-  TaskSet set{"", PeriodOf(period, now, zone), Draw(pool, {}, level), 0};
+  TaskSet set{"", bounds, Draw(pool, {}, level), 0};
   set.scope = ScopeOf(poolId, set.bounds);
   WriteSet(db, profileId, poolId, set, zone);
   return set;
