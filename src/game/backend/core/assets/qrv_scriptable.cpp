@@ -13,7 +13,7 @@ namespace {
 
 const RegisterTypes<AuthData, ProfileConfigData, ServiceData, ExamplesConfig, EditorData, ServiceConfigData,
                     AvatarIcons, EventsIcons, LinkedPrefabData, LinkedScriptableData, AuthPrefabs, CommonPrefabs,
-                    EventsPrefabs, NotificationPrefabs, PopupPrefabs, ProfilePrefabs, TournamentPrefabs>
+                    EventsPrefabs, NotificationPrefabs, PopupPrefabs, ProfilePrefabs>
     registered;
 
 struct Loaded {
