@@ -10,6 +10,8 @@
 #include "game/backend/economy/store/store_window.h"
 #include "game/backend/social/chat/chat_records.h"
 #include "game/backend/social/chat/chat_utils.h"
+#include "game/backend/social/tasks/qrv_task.h"
+#include "game/backend/social/tasks/tasks_icons.h"
 
 namespace velkor::backend::AvatarUtils {
 namespace {
@@ -43,6 +45,8 @@ Ref<Sprite> GetSprite(const QRVCurrencyPack& pack) { return Lookup<CurrencyIcons
 Ref<Sprite> GetSprite(const QRVStoreItem& item) { return Lookup<StoreIcons>(item.ItemID); }
 
 Ref<Sprite> GetSprite(const ChatSticker& sticker) { return Lookup<StickersIcons>(sticker.ID); }
+
+Ref<Sprite> GetSprite(const QRVTask& task) { return Lookup<TasksIcons>(task.PoolID + task.ID); }
 
 Ref<Sprite> GetBackgroundSprite(const QRVEvent& event) {
   const EventsIcons* icons = Table<EventsIcons>();

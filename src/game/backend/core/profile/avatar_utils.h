@@ -15,6 +15,7 @@ struct QRVStoreItem;
 struct ChatSticker;
 class QRVBaseItem;
 class QRVEvent;
+struct QRVTask;
 
 namespace AvatarUtils {
 
@@ -33,7 +34,8 @@ Ref<Sprite> GetSprite(const QRVStoreItem& item);
 Ref<Sprite> GetSprite(const ChatSticker& sticker);
 // TODO(calendar): `GetSprite` of `CalendarInstance` (calendar icons by `ID`).
 // TODO(roulette): `GetSprite` of `RoulettePosition` (item icons by `ID`), with the roulette.
-// TODO(tasks): `GetSprite` of `QRVTask` (task icons by `PoolID` and `ID` joined).
+/// A task's, from the task icons by its `PoolID` and `ID` joined: "dailyt1".
+Ref<Sprite> GetSprite(const QRVTask& task);
 
 }  // namespace AvatarUtils
 }  // namespace velkor::backend

@@ -25,6 +25,8 @@
 #include "game/backend/ui/leaderboard/leaderboard_window.h"
 #include "game/backend/ui/matchmaking/matchmaking_windows.h"
 #include "game/backend/ui/scrollers.h"
+#include "game/backend/ui/tasks/achievements_window.h"
+#include "game/backend/ui/tasks/profile_tasks_window.h"
 #include "game/backend/ui/ui_view.h"
 #include "game/menus/navigation/ui_state_manager.h"
 
@@ -306,6 +308,7 @@ void Equipments::OnSlotSpawned(Ref<SceneObject> row, int index) {
 void IconsPanel::Describe(Fields& fields) {
   VELKOR_FIELDS(fields, GameScene, Store, InventoryButton, Lootboxes, Forge, Play, NotificationButton,
                 LeaderboardsButton, ClanButton, ChatButton, FriendsButton);
+  VELKOR_FIELDS(fields, AchievementsButton, DailyTasksButton);
 }
 
 void IconsPanel::Awake() {
@@ -319,6 +322,8 @@ void IconsPanel::Awake() {
   if (ClanButton) Listen(ClanButton->clicked, &IconsPanel::ShowClan);
   if (ChatButton) Listen(ChatButton->clicked, &IconsPanel::ShowChat);
   if (FriendsButton) Listen(FriendsButton->clicked, &IconsPanel::ShowFriends);
+  if (AchievementsButton) Listen(AchievementsButton->clicked, &IconsPanel::ShowAchievements);
+  if (DailyTasksButton) Listen(DailyTasksButton->clicked, &IconsPanel::ShowDailyTasks);
 }
 
 void IconsPanel::SwitchTo(const Ref<SceneObject>& windowTemplate) {
@@ -347,11 +352,12 @@ void IconsPanel::ShowForge() { SwitchTo(QRVScriptable::Get<CraftPrefabs>().Craft
 void IconsPanel::ShowChat() { UIView::ShowWindow(QRVScriptable::Get<ChatPrefabs>().ChatWindow); }
 void IconsPanel::ShowFriends() { UIView::ShowWindow(QRVScriptable::Get<FriendsPrefabs>().FriendsWindow); }
 void IconsPanel::ShowClan() { UIView::ShowWindow(QRVScriptable::Get<ClanPrefabs>().WindowLoader); }
-// TODO(achievements): the achievements and profile-task windows come with theirs.
 void IconsPanel::ShowLeaderboards() { UIView::ShowWindow(QRVScriptable::Get<LeaderboardPrefabs>().LeaderboardsWindow); }
 void IconsPanel::ShowMatchmaking() { UIView::ShowWindow(QRVScriptable::Get<MatchmakingPrefabs>().MatchmakingWindow); }
-void IconsPanel::ShowAchievements() {}
-void IconsPanel::ShowDailyTasks() {}
+void IconsPanel::ShowAchievements() {
+  UIView::ShowWindow(QRVScriptable::Get<AchievementsPrefabs>().AchievementsWindow);
+}
+void IconsPanel::ShowDailyTasks() { UIView::ShowWindow(QRVScriptable::Get<ProfileTasksPrefabs>().ProfileTasksWindow); }
 // TODO(calendar): the reward calendar's window comes with the calendars.
 void IconsPanel::ShowDailyBonus() {}
 void IconsPanel::ShowNotification() {

@@ -152,6 +152,7 @@ class IconsPanel final : public Component {
   std::string GameScene;
   Ref<Button> Store, InventoryButton, Lootboxes, Forge, Play, NotificationButton, LeaderboardsButton, ClanButton,
       ChatButton, FriendsButton;
+  Ref<Button> AchievementsButton, DailyTasksButton;
 
   void Describe(Fields& fields);
 
