@@ -5,6 +5,8 @@
 #include "game/backend/core/online/online_session.h"
 #include "game/backend/core/service/backend_service.h"
 #include "game/backend/social/leaderboard/leaderboard_service.h"
+#include "game/community/screens/community_hub.h"
+#include "game/community/ugc_service.h"
 #include "game/core/services/online.h"
 #include "game/multiplayer/lobby/mp_lobby_client.h"
 #include "game/multiplayer/service/multiplayer_service.h"
@@ -29,6 +31,8 @@ Online::Online(const Options& options) : _session(std::make_unique<backend::Onli
     OnlineMatch::Provide<MultiplayerMatch>();
     MultiplayerService::Bootstrap();
     Leaderboards::Provide<backend::LeaderboardService>();
+    community::UgcService::Bootstrap();
+    Hub::Provide<community::CommunityHub>();
   }
 }
 

@@ -38,7 +38,9 @@ std::string_view StripJs(std::string_view name) {
   return name.ends_with(".js") ? name.substr(0, name.size() - 3) : name;
 }
 
-void FileListRow::Describe(Fields& fields) { VELKOR_FIELDS(fields, button, label, meta, trashButton, actionButton); }
+void FileListRow::Describe(Fields& fields) {
+  VELKOR_FIELDS(fields, button, label, meta, trashButton, actionButton, bg, meta2, actionLabel, actionIcon, thumb);
+}
 
 void FileListPopup::Describe(Fields& fields) {
   VELKOR_FIELDS(fields, titleText, countText, filterBar, filterButtonTemplate, listArea, fileListContent, fileItemRow,
