@@ -88,7 +88,7 @@ void UgcHubScreen::RefreshRateLabels(const UgcItem& item) {
   const auto service = UgcService::Instance;
   const bool liked = service && service->IsLikedByMe(item);
   const long long likes = service ? service->LikesOf(item) : 0;
-  detailRateUpLabel->SetText((liked ? "Liked " : "Like ") + FormatCount(likes));
+  detailRateUpButton->SetLabel((liked ? "Liked " : "Like ") + FormatCount(likes));
   if (const auto face = detailRateUpButton->GetComponent<UiImage>()) face->color = liked ? ACTIVE_BG : BUTTON_BG;
   detailRateUpLabel->color = liked ? ACTIVE_TEXT : Color::WHITE;
 }
@@ -97,9 +97,9 @@ void UgcHubScreen::RefreshDetailAction(const UgcItem& item, UgcService* service,
   const bool installed = UgcService::IsGotten(item);
   const bool update = installed && UgcService::IsUpdateAvailable(item);
   if (installed) {
-    detailActionLabel->SetText(update ? "Update" : "Remove");
+    detailActionButton->SetLabel(update ? "Update" : "Remove");
   } else {
-    detailActionLabel->SetText(compatible ? "Get" : "Get (needs update)");
+    detailActionButton->SetLabel(compatible ? "Get" : "Get (needs update)");
   }
   detailActionButton->interactable = service != nullptr;
   // TODO(livery): hidden for the player's own known liveries.

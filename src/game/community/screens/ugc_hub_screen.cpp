@@ -140,12 +140,12 @@ void UgcHubScreen::Refresh() {
   RebuildGenreChips();
 
   Show(uploadButton, !embedded && UgcService::UploadsOpen);
-  uploadButtonLabel->SetText(uploadPickMode ? "Back" : "Upload Mission");
+  uploadButton->SetLabel(uploadPickMode ? "Back" : "Upload Mission");
 
   const bool search = SearchVisible();
   Show(searchInput, search);
   Show(sortButton, search);
-  sortLabel->SetText("Sort: " + std::string(SortTable()[CurrentSortIndex()].label));
+  sortButton->SetLabel("Sort: " + std::string(SortTable()[CurrentSortIndex()].label));
 
   embedded ? LayoutEmbeddedHeader() : LayoutHeader();
   if (search) RebuildHeaderChips();
@@ -350,8 +350,8 @@ void UgcHubScreen::OpenConfirm(std::string message, std::string yesLabel, bool w
   Show(confirmYesButton, static_cast<bool>(yes));
   Show(confirmNoButton, true);
   Show(confirmCloseButton, true);
-  confirmYesLabel->SetText(yesLabel);
-  confirmNoLabel->SetText(yes ? "Cancel" : "OK");
+  confirmYesButton->SetLabel(yesLabel);
+  confirmNoButton->SetLabel(yes ? "Cancel" : "OK");
   _confirmYes = std::move(yes);
 
   confirmOverlay->Node().SetSiblingIndex(confirmOverlay->Node().Parent()->ChildCount());
@@ -362,7 +362,7 @@ void UgcHubScreen::ShowNotice(std::string message) { OpenConfirm(std::move(messa
 
 void UgcHubScreen::ShowDialogBusy(std::string message, bool cancellable) {
   ShowNotice(std::move(message));
-  confirmNoLabel->SetText("Cancel");
+  confirmNoButton->SetLabel("Cancel");
   Show(confirmNoButton, cancellable);
   Show(confirmCloseButton, cancellable);
 }

@@ -137,6 +137,9 @@ class UgcHubScreen final : public Component {
   const std::string& SearchPhrase() const { return searchPhrase; }
 
  private:
+  /// Tests start the steps that only the screen's own controls start.
+  friend struct UgcHubScreenProbe;
+
   void Awake() override;
 
   // ugc_hub_screen.cpp: structure, forms and lifecycle.
