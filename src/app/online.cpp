@@ -26,13 +26,14 @@ backend::ServerSetting SettingOf(const Options& options) {
 }  // namespace
 
 Online::Online(const Options& options) : _session(std::make_unique<backend::OnlineSession>(SettingOf(options))) {
+  // What the hub installed is on the device, and is played offline too.
+  Hub::Provide<community::CommunityHub>(_session->InUse());
+  community::UgcService::Bootstrap();
   if (_session->InUse()) {
     CloudSave::Provide<backend::CloudSaveService>();
     OnlineMatch::Provide<MultiplayerMatch>();
     MultiplayerService::Bootstrap();
     Leaderboards::Provide<backend::LeaderboardService>();
-    community::UgcService::Bootstrap();
-    Hub::Provide<community::CommunityHub>();
   }
 }
 

@@ -139,7 +139,7 @@ Task<UgcError> UgcService::GetItem(UgcItem item) {
   downloading->insert(item.Id);
   HttpRequest request;
   request.url = item.FileUrl;
-  request.timeoutSeconds = FILE_TIMEOUT_SECONDS;
+  request.timeoutSeconds = fileTimeoutSeconds;
   const HttpResponse response = co_await Fetch(std::move(request));
   if (const auto found = downloading->find(item.Id); found != downloading->end()) downloading->erase(found);
 

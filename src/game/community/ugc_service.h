@@ -65,9 +65,6 @@ class UgcService final : public Component {
   static constexpr std::string_view BAD_ADDRESS = "This item's address is not valid";
 
   static constexpr float POST_TIMEOUT_SECONDS = 30;
-  /// A content file or a thumbnail that has not come whole in this time has failed, so that none holds up the rest.
-  static constexpr float FILE_TIMEOUT_SECONDS = 60;
-  static constexpr float THUMB_TIMEOUT_SECONDS = 30;
   static constexpr double BOOT_LOGIN_WAIT_SECONDS = 6;
   static constexpr double BOOT_LOGIN_POLL_SECONDS = 0.25;
 
@@ -87,6 +84,10 @@ class UgcService final : public Component {
   static inline bool UploadsOpen = false;
   /// A base address that replaces the game server's hub path when it is not empty.
   static inline std::string ServerOverride;
+  /// A content file or a thumbnail that has not come whole in this many seconds has failed, so that no stalled
+  /// transfer holds up what waits for it.
+  static inline float fileTimeoutSeconds = 60;
+  static inline float thumbTimeoutSeconds = 30;
 
   // --- Lifetime, posting, identity, configuration --------------------------------------------------------------
 

@@ -19,7 +19,7 @@ WorldLocal<std::optional<std::string>> placeholderLogo;
 Task<> RunLoadThumb(std::string url, std::function<void(Ref<Texture>)> loaded) {
   HttpRequest request;
   request.url = url;
-  request.timeoutSeconds = UgcService::THUMB_TIMEOUT_SECONDS;
+  request.timeoutSeconds = UgcService::thumbTimeoutSeconds;
   const HttpResponse response = co_await Fetch(std::move(request));
   if (!response.Succeeded()) co_return;
   auto image = Image::Decode(response.body);

@@ -71,7 +71,7 @@ void ModeSelectUI::Awake() {
 }
 
 void ModeSelectUI::OnBrowseOnlineClicked() {
-  if (Hub::Get().IsAvailable()) Hub::Get().OpenBrowse();
+  Hub::Get().OpenBrowse();
 }
 
 void ModeSelectUI::OnEnable() {
