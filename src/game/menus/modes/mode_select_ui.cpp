@@ -70,9 +70,7 @@ void ModeSelectUI::Awake() {
   Listen(weatherDropdown->changed, &ModeSelectUI::OnOverrideWeatherChanged);
 }
 
-void ModeSelectUI::OnBrowseOnlineClicked() {
-  Hub::Get().OpenBrowse();
-}
+void ModeSelectUI::OnBrowseOnlineClicked() { Hub::Get().OpenBrowse(); }
 
 void ModeSelectUI::OnEnable() {
   SyncOverrideUI();
