@@ -1,6 +1,6 @@
-// The hub's screen against a real velkor-server on loopback, filled with the seed missions of content/server/hub/ and
-// more of their kind: its cards and pages, its filters and sorts, a like that a second player sees, and a get that
-// installs what the mode select then lists.
+// The hub's screen against a real velkor-server on loopback, which a fresh server fills with the seed missions of
+// content/server/hub/, and with more of their kind that a player uploads: its cards and pages, its filters and sorts, a
+// like that a second player sees, and a get that installs what the mode select then lists.
 
 #include <gtest/gtest.h>
 
@@ -45,7 +45,7 @@ class HubOnline : public backend::test::OnlineTest {
     ASSERT_NO_FATAL_FAILURE(SeedHub());
   }
 
-  /// The seed missions, then copies of them under other names, uploaded by one signed-up author.
+  /// Copies of the seed missions under other names, uploaded by one signed-up author, beside the seed itself.
   void SeedHub() {
     const Json seed = Json::Parse(Files::Read(HubFolder() / "missions.json").value());
     server.Call("RegisterUser",
@@ -56,9 +56,9 @@ class HubOnline : public backend::test::OnlineTest {
             .StringOr();
     ASSERT_FALSE(ticket.empty());
     const auto& missions = seed["missions"];
-    for (int index = 0; index < MISSIONS; ++index) {
-      const Json& mission = missions[index % missions.Size()];
-      const std::string round = index < missions.Size() ? "" : " II";
+    for (int index = 0; index < MISSIONS - missions.Size(); ++index) {
+      const Json& mission = missions[index];
+      const std::string round = " II";
       const auto folder = HubFolder();
       auto body = Json::Object({{"type", "Mission"},
                                 {"name", mission["name"].StringOr() + round},
