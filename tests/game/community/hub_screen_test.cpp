@@ -116,6 +116,7 @@ class HubScreen : public testing::Test {
  protected:
   HubScreen() {
     UgcService::ServerOverride = "http://127.0.0.1:1/api/ugc/";
+    UgcService::UploadsOpen = true;
     service = world.Add<UgcService>();
     const auto canvas = world.Add<Canvas>();
     UgcHubScreens::SetUIPrefabs(Assets::LoadTemplate("community/hub").As<SceneObject>()->GetComponent<UgcHubScreen>());
@@ -177,6 +178,47 @@ TEST_F(HubScreen, AnUnreachableHubShowsTheConnectionNoticeAndNoMoreCards) {
       },
       10));
   EXPECT_FALSE(screen->HasMorePages());
+}
+
+/// The labels of the bar items the screen made under `bar`.
+std::vector<std::string> LabelsUnder(const SceneObject& bar) {
+  std::vector<std::string> labels;
+  for (const auto& child : bar.Children()) {
+    if (const auto item = child->GetComponent<FileListRow>(); item && child->IsActiveSelf())
+      labels.push_back(item->label->GetText());
+  }
+  return labels;
+}
+
+TEST_F(HubScreen, TheFeaturedTabAndTheSensitiveChipShowOnlyWhenTheHubNamesSuch) {
+  UgcHubScreens::ShowHub();
+  screen = UgcHubScreens::Hub();
+  world.Run(1);
+  EXPECT_EQ(LabelsUnder(screen->tabBar->Node()), (std::vector<std::string>{"Browse", "My Uploads"}));
+  EXPECT_TRUE(LabelsUnder(*screen->sortButton->Node().Parent()).empty()) << "no sensitive chip";
+  EXPECT_FALSE(screen->chipBar->Node().IsActiveSelf()) << "no genres, no chips";
+
+  service->FeaturedIds = {"aaaa"};
+  service->SensitiveIds = {"bbbb"};
+  service->Genres = {"Dogfight", "Naval"};
+  screen->Refresh();
+  world.Run(1);
+  EXPECT_EQ(LabelsUnder(screen->tabBar->Node()), (std::vector<std::string>{"Featured", "Browse", "My Uploads"}));
+  EXPECT_EQ(LabelsUnder(screen->chipBar->Node()), (std::vector<std::string>{"All", "Dogfight", "Naval"}));
+  EXPECT_EQ(LabelsUnder(*screen->sortButton->Node().Parent()), (std::vector<std::string>{"Sensitive: No"}));
+}
+
+TEST_F(HubScreen, WithUploadsClosedThereIsNoUploadButtonNorMyUploads) {
+  UgcService::UploadsOpen = false;
+  UgcHubScreens::ShowHub();
+  screen = UgcHubScreens::Hub();
+  EXPECT_FALSE(screen->uploadButton->Node().IsActiveSelf());
+  EXPECT_FALSE(screen->tabBar->Node().IsActiveSelf()) << "Browse alone needs no tab bar";
+  EXPECT_EQ(UiRect::Of(screen->closeButton->Node()).AnchoredPosition().x, 0);
+  UgcService::UploadsOpen = true;
+  screen->Refresh();
+  EXPECT_TRUE(screen->uploadButton->Node().IsActiveSelf());
+  EXPECT_LT(UiRect::Of(screen->closeButton->Node()).AnchoredPosition().x, 0);
 }
 
 TEST_F(HubScreen, ANoticeHasOneCentredButtonAndASwappedConfirmationPutsYesLeft) {
