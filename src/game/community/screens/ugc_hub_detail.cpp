@@ -23,6 +23,8 @@ constexpr float DETAIL_TEXT_INSET = 40;  ///< the box's width less the pads on b
 constexpr float DETAIL_TITLE_GAP = 30;
 constexpr float DETAIL_SUMMARY_GAP = 8;
 constexpr float DETAIL_BUTTON_ZONE = 86;
+constexpr float DETAIL_TITLE_HEIGHT = 48;
+constexpr float DETAIL_META_HEIGHT = 34;
 constexpr Color ACTION_BG{0.22f, 0.22f, 0.22f, 1};
 constexpr std::string_view NEWER_LIVERY =
     "This livery was made with a newer version of the game — update the game to get it.";
@@ -261,13 +263,10 @@ void UgcHubScreen::LayoutDetail() {
 
   auto& title = UiRect::Of(detailTitle->Node());
   const float titleTop = thumbHeight + DETAIL_TITLE_GAP;
-  const float titleHeight = std::max(title.Height(), 44.0f);
-  PlaceStrip(title, titleTop, titleHeight);
-  auto& meta = UiRect::Of(detailMeta->Node());
-  const float metaTop = titleTop + titleHeight;
-  const float metaHeight = std::max(meta.Height(), 32.0f);
-  PlaceStrip(meta, metaTop, metaHeight);
-  const float summaryTop = metaTop + metaHeight + DETAIL_SUMMARY_GAP;
+  PlaceStrip(title, titleTop, DETAIL_TITLE_HEIGHT);
+  const float metaTop = titleTop + DETAIL_TITLE_HEIGHT;
+  PlaceStrip(UiRect::Of(detailMeta->Node()), metaTop, DETAIL_META_HEIGHT);
+  const float summaryTop = metaTop + DETAIL_META_HEIGHT + DETAIL_SUMMARY_GAP;
   PlaceStrip(UiRect::Of(detailSummary->Node()), summaryTop,
              std::max(0.0f, box.Height() - summaryTop - DETAIL_BUTTON_ZONE));
   LayoutDetailButtons();
