@@ -152,7 +152,7 @@ void UgcHubScreen::Refresh() {
 
   if (uploadPickMode) {
     // TODO(hubupload): the list of the player's own missions to pick one for upload.
-    ShowMessageRow("Pick a saved mission to upload");
+    ShowMessageRow("Uploading missions from the game is not here yet.");
     return;
   }
   StartFill(/*append=*/false);
