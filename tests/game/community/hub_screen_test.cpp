@@ -24,7 +24,7 @@ struct UgcHubScreenProbe {
   static TaskHandle UpdateGottenItem(UgcHubScreen& screen, const UgcItem& item) {
     return screen.StartTask(screen.UpdateGottenItem(item));
   }
-  static void SetKind(UgcHubScreen& screen, UgcHubScreen::ContentKind kind) { screen.kind = kind; }
+  static void SetKind(UgcHubScreen& screen, UgcHubScreen::ContentKind kind) { screen._kind = kind; }
   static TaskHandle GetWithGate(UgcHubScreen& screen, const UgcItem& item) {
     return screen.StartTask(
         [](UgcHubScreen& self, UgcItem got) -> Task<> { co_await self.GetWithGate(got); }(screen, item));

@@ -65,7 +65,7 @@ Task<> UgcHubScreen::ShowDetail(UgcItem item) {
   detailThumb->texture = {};
   detailThumb->color = THUMB_PLACEHOLDER;
   Show(detailOverlay, true);
-  if (sidePane) SetDetailPane(true);
+  if (_sidePane) SetDetailPane(true);
   LayoutDetail();
   // A picture or likes that come after another item was opened belong to that item, not to this one: even when
   // the two share a name, the id tells them apart.
@@ -82,7 +82,7 @@ Task<> UgcHubScreen::ShowDetail(UgcItem item) {
 std::string UgcHubScreen::DetailMeta(const UgcItem& item) const {
   const auto service = UgcService::Instance;
   std::optional<std::string_view> status;
-  if (tab == HubTab::MyUploads) status = StatusLabel(item);
+  if (_tab == HubTab::MyUploads) status = StatusLabel(item);
   return DetailMetaLine(item.AuthorLabel(), service ? service->DownloadsOf(item) : 0, status);
 }
 
@@ -132,7 +132,7 @@ Task<> UgcHubScreen::RunDetailAction(UgcItem item, bool updateNoted) {
 }
 
 void UgcHubScreen::RefillAfterChange() {
-  if (IsActiveAndEnabled() && !uploadPickMode) StartFill(/*append=*/false);
+  if (IsActiveAndEnabled() && !_uploadPickMode) StartFill(/*append=*/false);
 }
 
 Task<> UgcHubScreen::ToggleLike(UgcItem item) {
@@ -197,7 +197,7 @@ Task<> UgcHubScreen::UpdateFromCard(UgcItem item) {
 }
 
 std::string UgcHubScreen::RemoveMessage(const UgcItem& item) const {
-  if (kind == ContentKind::Livery) {
+  if (_kind == ContentKind::Livery) {
     return "Remove the downloaded livery '" + item.Name +
            "' from this device?\n\nIt stays on the community hub. Getting it again uses one of today's gets.";
   }
@@ -206,7 +206,7 @@ std::string UgcHubScreen::RemoveMessage(const UgcItem& item) const {
 
 void UgcHubScreen::SetupCardAction(FileListRow& card, const UgcItem& item) {
   Show(card.actionButton, false);
-  if (tab == HubTab::MyUploads) return;
+  if (_tab == HubTab::MyUploads) return;
   // TODO(livery): a trash action that takes an own livery off the hub, and none for an own known livery.
   if (UgcService::IsGotten(item) && UgcService::IsUpdateAvailable(item)) {
     SetupTextAction(card, "update", true, [this, item] { StartTask(UpdateFromCard(item)); });
@@ -220,7 +220,8 @@ void UgcHubScreen::SetupCardAction(FileListRow& card, const UgcItem& item) {
   }
 }
 
-void UgcHubScreen::SetupTextAction(FileListRow& row, std::string label, bool prominent, std::function<void()> action) {
+void UgcHubScreen::SetupTextAction(FileListRow& row, const std::string& label, bool prominent,
+                                   std::function<void()> action) {
   if (!row.actionButton) return;
   Show(row.actionButton, true);
   Show(row.actionIcon, false);
@@ -236,8 +237,8 @@ void UgcHubScreen::SetupTextAction(FileListRow& row, std::string label, bool pro
   OnClick(*row.actionButton, std::move(action));
 }
 
-void UgcHubScreen::SetupTrashAction(FileListRow& row, std::string confirmation, std::string yesLabel,
-                                    std::function<void()> confirmed) {
+void UgcHubScreen::SetupTrashAction(FileListRow& row, const std::string& confirmation, const std::string& yesLabel,
+                                    const std::function<void()>& confirmed) {
   if (!row.actionButton) return;
   Show(row.actionButton, true);
   Show(row.actionLabel, false);
@@ -279,7 +280,7 @@ void UgcHubScreen::LayoutDetailButtons() {
     if (button && button->Node().IsActiveSelf()) buttons.push_back(button);
   }
   const int count = static_cast<int>(buttons.size());
-  const float width = DetailButtonWidth(count, box.Width(), sidePane);
+  const float width = DetailButtonWidth(count, box.Width(), _sidePane);
   for (int index = 0; index < count; ++index) {
     auto& rect = UiRect::Of(buttons[index]->Node());
     rect.SetAnchors(Anchors::At({0.5f, 0}));

@@ -54,25 +54,25 @@ bool Approximately(float a, float b) {
 }  // namespace
 
 std::span<const SortEntry> UgcHubScreen::SortTable() const {
-  if (kind == ContentKind::Livery) return LIVERY_SORTS;
+  if (_kind == ContentKind::Livery) return LIVERY_SORTS;
   return MISSION_SORTS;
 }
 
 int& UgcHubScreen::CurrentSortIndex() {
-  int& index = kind == ContentKind::Livery ? liverySortIndex : sortIndex;
+  int& index = _kind == ContentKind::Livery ? _liverySortIndex : _sortIndex;
   index = std::clamp(index, 0, static_cast<int>(SortTable().size()) - 1);
   return index;
 }
 
 bool UgcHubScreen::IsCompatible(const UgcItem& item) const {
-  return kind == ContentKind::Livery ? UgcService::IsLiveryFormatCompatible(item)
-                                     : UgcService::IsMissionFormatCompatible(item);
+  return _kind == ContentKind::Livery ? UgcService::IsLiveryFormatCompatible(item)
+                                      : UgcService::IsMissionFormatCompatible(item);
 }
 
 // --- Filling the list ----------------------------------------------------------------------------------------------
 
 void UgcHubScreen::StartFill(bool append) {
-  if (!append) loadedItems.clear();
+  if (!append) _loadedItems.clear();
   StartTask(FillTabList(append));
 }
 
@@ -83,7 +83,7 @@ Task<> UgcHubScreen::FillTabList(bool append) {
     ShowMessageRow(std::string(NOT_AVAILABLE));
     co_return;
   }
-  if (kind == ContentKind::Gallery) {
+  if (_kind == ContentKind::Gallery) {
     // TODO(livery): the gallery of the livery editor's own entries.
     ShowMessageRow("No saved liveries yet");
     co_return;
@@ -94,7 +94,7 @@ Task<> UgcHubScreen::FillTabList(bool append) {
   if (!_paging.IsCurrent(seq) || !IsActiveAndEnabled() || !service) co_return;
 
   UgcResult<std::vector<UgcItem>> result;
-  switch (tab) {
+  switch (_tab) {
     case HubTab::MyUploads: {
       const bool signedUp = co_await service->IsSignedUp();
       if (!_paging.IsCurrent(seq) || !IsActiveAndEnabled() || !service) co_return;
@@ -103,7 +103,7 @@ Task<> UgcHubScreen::FillTabList(bool append) {
         co_return;
       }
       result = co_await service->GetMyUploads();
-      const bool liveries = kind == ContentKind::Livery;
+      const bool liveries = _kind == ContentKind::Livery;
       std::erase_if(result.value,
                     [liveries](const UgcItem& item) { return UgcService::IsLiveryItem(item) != liveries; });
       break;
@@ -118,8 +118,8 @@ Task<> UgcHubScreen::FillTabList(bool append) {
     }
     case HubTab::Featured: {
       result = co_await service->GetFeaturedMissions(ExcludeSensitive());
-      if (activeGenre) {
-        std::erase_if(result.value, [this](const UgcItem& item) { return !item.HasTag(*activeGenre); });
+      if (_activeGenre) {
+        std::erase_if(result.value, [this](const UgcItem& item) { return !item.HasTag(*_activeGenre); });
       }
       break;
     }
@@ -135,17 +135,17 @@ Task<> UgcHubScreen::FillTabList(bool append) {
 
 Task<UgcResult<UgcPage>> UgcHubScreen::FetchPage(UgcService* service, UgcSort sort, std::optional<std::string> token) {
   UgcQuery query;
-  if (!searchPhrase.empty()) query.phrase = searchPhrase;
+  if (!_searchPhrase.empty()) query.phrase = _searchPhrase;
   query.sort = sort;
   query.excludeSensitive = ExcludeSensitive();
-  if (kind == ContentKind::Livery) {
+  if (_kind == ContentKind::Livery) {
     query.contentType = std::string(LIVERY_TYPE);
-    if (!liveryVehicleFilter.empty()) query.vehicleID = liveryVehicleFilter;
+    if (!_liveryVehicleFilter.empty()) query.vehicleID = _liveryVehicleFilter;
     // TODO(livery): only a filter that names a country, by the livery editor's list of countries.
-    if (!liveryCountryFilter.empty()) query.country = liveryCountryFilter;
+    if (!_liveryCountryFilter.empty()) query.country = _liveryCountryFilter;
   } else {
     query.contentType = std::string(MISSION_TYPE);
-    query.genre = activeGenre;
+    query.genre = _activeGenre;
   }
   co_return co_await service->Search(std::move(query), std::move(token), PAGE_SIZE);
 }
@@ -153,17 +153,17 @@ Task<UgcResult<UgcPage>> UgcHubScreen::FetchPage(UgcService* service, UgcSort so
 void UgcHubScreen::ShowFilledItems(const std::vector<UgcItem>& items, bool append) {
   const auto service = UgcService::Instance;
   if (!append) ClearCards();
-  loadedItems.insert(loadedItems.end(), items.begin(), items.end());
+  _loadedItems.insert(_loadedItems.end(), items.begin(), items.end());
 
-  if (kind == ContentKind::Livery) {
-    if (!append) SetDetailPane(!loadedItems.empty());
+  if (_kind == ContentKind::Livery) {
+    if (!append) SetDetailPane(!_loadedItems.empty());
     ApplyCardColumns(LIVERY_COLUMNS);
     UseCardGrid(true);
     if (!append) {
       ClearRows();
-      if (loadedItems.empty()) {
+      if (_loadedItems.empty()) {
         // TODO(livery): the country's label and the vehicle's name from the livery editor's tables.
-        AddTextCard(EmptyLiveryMessage(searchPhrase, liveryCountryFilter, liveryVehicleFilter), {}, DIM_TEXT);
+        AddTextCard(EmptyLiveryMessage(_searchPhrase, _liveryCountryFilter, _liveryVehicleFilter), {}, DIM_TEXT);
       }
     }
     for (const UgcItem& item : items) AddItemCard(item, service.Get());
@@ -171,20 +171,20 @@ void UgcHubScreen::ShowFilledItems(const std::vector<UgcItem>& items, bool appen
     return;
   }
 
-  if (loadedItems.empty()) {
-    ShowMessageRow(EmptyMissionMessage(tab, searchPhrase));
+  if (_loadedItems.empty()) {
+    ShowMessageRow(EmptyMissionMessage(_tab, _searchPhrase));
     return;
   }
   ApplyCardColumns(MISSION_COLUMNS);
   UseCardGrid(true);
   for (const UgcItem& item : items) AddItemCard(item, service.Get());
-  if (_paging.hasMorePages && tab == HubTab::Browse) AddLoadMoreCard();
+  if (_paging.hasMorePages && _tab == HubTab::Browse) AddLoadMoreCard();
 }
 
 void UgcHubScreen::AddLoadMoreCard() {
   const auto card = AddTextCard("Load more...", {}, DIM_TEXT);
   OnClick(*card->button, [this, card] {
-    std::erase(cardObjects, Ref(card->Node()));
+    std::erase(_cardObjects, Ref(card->Node()));
     card->Node().SetActive(false);
     Destroy(Ref(card->Node()));
     StartFill(/*append=*/true);
@@ -196,14 +196,14 @@ void UgcHubScreen::AddLoadMoreCard() {
 
 void UgcHubScreen::OnSearchSubmitted(const std::string& text) {
   std::string trimmed(Trim(text));
-  if (trimmed == searchPhrase) return;
-  searchPhrase = std::move(trimmed);
+  if (trimmed == _searchPhrase) return;
+  _searchPhrase = std::move(trimmed);
   Refresh();
 }
 
 void UgcHubScreen::OnListScrolled() {
   if (listScroll->NormalizedPosition().y > SCROLL_PAGING_EDGE) return;
-  if (kind != ContentKind::Livery || uploadPickMode || picker != Picker::None) return;
+  if (_kind != ContentKind::Livery || _uploadPickMode || _picker != Picker::None) return;
   if (!_paging.hasMorePages || _paging.pageLoading) return;
   StartFill(/*append=*/true);
 }
@@ -218,29 +218,29 @@ Ref<FileListRow> UgcHubScreen::MakeBarItem(UiRect& parent, std::string_view labe
 }
 
 void UgcHubScreen::RebuildGenreChips() {
-  DestroyAll(chipObjects);
-  DestroyAll(headerChips);
+  DestroyAll(_chipObjects);
+  DestroyAll(_headerChips);
   RestoreSearchWidth();
   const bool show =
-      kind == ContentKind::Mission && !uploadPickMode && tab != HubTab::MyUploads && !genreOptions.empty();
+      _kind == ContentKind::Mission && !_uploadPickMode && _tab != HubTab::MyUploads && !_genreOptions.empty();
   Show(chipBar, show);
   if (!show) return;
   std::vector<std::optional<std::string>> genres{std::nullopt};
-  genres.insert(genres.end(), genreOptions.begin(), genreOptions.end());
+  genres.insert(genres.end(), _genreOptions.begin(), _genreOptions.end());
   for (const auto& genre : genres) {
-    const auto chip = MakeBarItem(*chipBar, genre ? *genre : "All", genre == activeGenre, CHIP_FONT_SIZE);
-    chipObjects.push_back(Ref(chip->Node()));
+    const auto chip = MakeBarItem(*chipBar, genre ? *genre : "All", genre == _activeGenre, CHIP_FONT_SIZE);
+    _chipObjects.push_back(Ref(chip->Node()));
     OnClick(*chip->button, [this, genre] {
-      activeGenre = genre;
+      _activeGenre = genre;
       Refresh();
     });
   }
 }
 
 void UgcHubScreen::RestoreSearchWidth() {
-  if (!searchRightEdgeCached) return;
+  if (!_searchRightEdgeCached) return;
   auto& search = UiRect::Of(searchInput->Node());
-  search.SetOffsetMax({searchRightEdge, search.OffsetMax().y});
+  search.SetOffsetMax({_searchRightEdge, search.OffsetMax().y});
 }
 
 Ref<FileListRow> UgcHubScreen::MakeHeaderChip(float width, float rightOffset) {
@@ -261,55 +261,55 @@ Ref<FileListRow> UgcHubScreen::MakeHeaderChip(float width, float rightOffset) {
 }
 
 void UgcHubScreen::RebuildHeaderChips() {
-  DestroyAll(headerChips);
+  DestroyAll(_headerChips);
   auto& search = UiRect::Of(searchInput->Node());
-  if (!searchRightEdgeCached) {
-    searchRightEdgeCached = true;
-    searchRightEdge = search.OffsetMax().x;
+  if (!_searchRightEdgeCached) {
+    _searchRightEdgeCached = true;
+    _searchRightEdge = search.OffsetMax().x;
   }
   // TODO(livery): the livery filter chips come first and take their room.
   float right = 0;
-  if (sensitiveExists) {
+  if (_sensitiveExists) {
     const auto chip = MakeHeaderChip(SENSITIVE_CHIP_WIDTH, right);
-    chip->label->SetText(showSensitive ? "Sensitive: Yes" : "Sensitive: No");
+    chip->label->SetText(_showSensitive ? "Sensitive: Yes" : "Sensitive: No");
     chip->label->style.size = sortLabel->style.size;
     chip->label->color = sortLabel->color;
-    if (showSensitive) Colour(*chip, ACTIVE_BG, ACTIVE_TEXT);
+    if (_showSensitive) Colour(*chip, ACTIVE_BG, ACTIVE_TEXT);
     OnClick(*chip->button, [this] {
-      showSensitive = !showSensitive;
+      _showSensitive = !_showSensitive;
       Refresh();
     });
-    headerChips.push_back(Ref(chip->Node()));
+    _headerChips.push_back(Ref(chip->Node()));
     right += SENSITIVE_CHIP_WIDTH + HEADER_CHIP_GAP;
   }
-  if (!headerChips.empty()) search.SetOffsetMax({searchRightEdge - right, search.OffsetMax().y});
+  if (!_headerChips.empty()) search.SetOffsetMax({_searchRightEdge - right, search.OffsetMax().y});
 }
 
 void UgcHubScreen::OnSortClicked() {
-  if (sortMenuRoot && sortMenuRoot->Node().IsActiveSelf()) return CloseSortMenu();
+  if (_sortMenuRoot && _sortMenuRoot->Node().IsActiveSelf()) return CloseSortMenu();
   BuildSortMenu();
 }
 
-void UgcHubScreen::CloseSortMenu() { Show(sortMenuRoot, false); }
+void UgcHubScreen::CloseSortMenu() { Show(_sortMenuRoot, false); }
 
 void UgcHubScreen::BuildSortMenu() {
-  if (!sortMenuRoot) {
-    sortMenuRoot = UiRect::Create("SortMenu", Ref<SceneObject>(panelRect->Node()));
-    auto& shade = *sortMenuRoot->Node().AddComponent<UiImage>();
+  if (!_sortMenuRoot) {
+    _sortMenuRoot = UiRect::Create("SortMenu", Ref<SceneObject>(panelRect->Node()));
+    auto& shade = *_sortMenuRoot->Node().AddComponent<UiImage>();
     shade.color = Color::CLEAR;
-    Listen(sortMenuRoot->Node().AddComponent<Button>()->clicked, &UgcHubScreen::CloseSortMenu);
-    sortMenuBox = UiRect::Create("Box", Ref<SceneObject>(sortMenuRoot->Node()));
-    sortMenuBox->Node().AddComponent<UiImage>()->color = SORT_MENU_BG;
-    auto& column = *sortMenuBox->Node().AddComponent<ColumnLayout>();
+    Listen(_sortMenuRoot->Node().AddComponent<Button>()->clicked, &UgcHubScreen::CloseSortMenu);
+    _sortMenuBox = UiRect::Create("Box", Ref<SceneObject>(_sortMenuRoot->Node()));
+    _sortMenuBox->Node().AddComponent<UiImage>()->color = SORT_MENU_BG;
+    auto& column = *_sortMenuBox->Node().AddComponent<ColumnLayout>();
     column.padding = {SORT_MENU_PADDING, SORT_MENU_PADDING, SORT_MENU_PADDING, SORT_MENU_PADDING};
     column.spacing = SORT_MENU_SPACING;
     column.stretch = true;
   }
-  DestroyAll(sortMenuItems);
+  DestroyAll(_sortMenuItems);
   const auto table = SortTable();
   const int current = CurrentSortIndex();
   for (int index = 0; index < std::ssize(table); ++index) {
-    const auto entry = MakeBarItem(*sortMenuBox, table[index].label, index == current, CHIP_FONT_SIZE);
+    const auto entry = MakeBarItem(*_sortMenuBox, table[index].label, index == current, CHIP_FONT_SIZE);
     UiRect::Of(entry->Node()).SetSizeDelta({0, SORT_MENU_ROW_HEIGHT});
     entry->label->style.align = Align::Left;
     UiRect::Of(entry->label->Node()).SetOffsetMin({SORT_ENTRY_INSET, 0});
@@ -317,7 +317,7 @@ void UgcHubScreen::BuildSortMenu() {
       CurrentSortIndex() = index;
       Refresh();
     });
-    sortMenuItems.push_back(Ref(entry->Node()));
+    _sortMenuItems.push_back(Ref(entry->Node()));
   }
   // The box hangs from the sort button's lower right corner, a little below it.
   Layout::Flush();
@@ -325,12 +325,12 @@ void UgcHubScreen::BuildSortMenu() {
   auto& sort = UiRect::Of(sortButton->Node());
   const Rect button = sort.ScreenRect();
   const Vec2 corner = panel.ScreenToLocal({button.x + button.width, button.y});
-  sortMenuBox->SetAnchors(Anchors::At({0.5f, 0.5f}));
-  sortMenuBox->SetPivot({1, 1});
-  sortMenuBox->SetSizeDelta({static_cast<float>(SORT_MENU_WIDTH), SortMenuHeight(static_cast<int>(table.size()))});
-  sortMenuBox->SetAnchoredPosition(corner - Vec2{0, static_cast<float>(SORT_MENU_PADDING)});
-  sortMenuRoot->Node().SetSiblingIndex(panel.Node().ChildCount());
-  sortMenuRoot->Node().SetActive(true);
+  _sortMenuBox->SetAnchors(Anchors::At({0.5f, 0.5f}));
+  _sortMenuBox->SetPivot({1, 1});
+  _sortMenuBox->SetSizeDelta({static_cast<float>(SORT_MENU_WIDTH), SortMenuHeight(static_cast<int>(table.size()))});
+  _sortMenuBox->SetAnchoredPosition(corner - Vec2{0, static_cast<float>(SORT_MENU_PADDING)});
+  _sortMenuRoot->Node().SetSiblingIndex(panel.Node().ChildCount());
+  _sortMenuRoot->Node().SetActive(true);
 }
 
 // --- Cards and rows ------------------------------------------------------------------------------------------------
@@ -340,14 +340,14 @@ std::string UgcHubScreen::CardCountsOf(const UgcItem& item) const {
   const long long likes = service ? service->LikesOf(item) : 0;
   const long long downloads = service ? service->DownloadsOf(item) : 0;
   std::optional<std::string_view> status;
-  if (tab == HubTab::MyUploads) status = StatusLabel(item);
+  if (_tab == HubTab::MyUploads) status = StatusLabel(item);
   return CardCounts(likes, downloads, status);
 }
 
 void UgcHubScreen::AddItemCard(const UgcItem& item, UgcService* service) {
   const auto card = Instantiate(cardTemplate, Ref<SceneObject>(cardContent->Node()));
   card->Node().SetActive(true);
-  cardObjects.push_back(Ref(card->Node()));
+  _cardObjects.push_back(Ref(card->Node()));
   const bool compatible = IsCompatible(item);
   card->label->SetText(compatible ? item.Name : item.Name + " (needs update)");
   card->label->color = compatible ? Color::WHITE : DIM_TEXT;
@@ -368,10 +368,10 @@ void UgcHubScreen::AddItemCard(const UgcItem& item, UgcService* service) {
   (void)service;
 }
 
-Ref<FileListRow> UgcHubScreen::AddTextCard(std::string text, std::function<void()> click, Color color) {
+Ref<FileListRow> UgcHubScreen::AddTextCard(const std::string& text, std::function<void()> click, Color color) {
   const auto card = Instantiate(cardTemplate, Ref<SceneObject>(cardContent->Node()));
   card->Node().SetActive(true);
-  cardObjects.push_back(Ref(card->Node()));
+  _cardObjects.push_back(Ref(card->Node()));
   card->meta->SetText("");
   if (card->meta2) card->meta2->SetText("");
   Show(card->thumb, false);
@@ -388,10 +388,10 @@ Ref<FileListRow> UgcHubScreen::AddTextCard(std::string text, std::function<void(
   return card;
 }
 
-Ref<FileListRow> UgcHubScreen::MakeRow(std::string label, std::string meta, bool dim) {
+Ref<FileListRow> UgcHubScreen::MakeRow(const std::string& label, const std::string& meta, bool dim) {
   const auto row = Instantiate(rowTemplate, Ref<SceneObject>(listContent->Node()));
   row->Node().SetActive(true);
-  rowObjects.push_back(Ref(row->Node()));
+  _rowObjects.push_back(Ref(row->Node()));
   row->label->SetText(label);
   row->label->color = dim ? DIM_TEXT : Color::WHITE;
   row->meta->SetText(meta);
@@ -402,17 +402,17 @@ Ref<FileListRow> UgcHubScreen::MakeRow(std::string label, std::string meta, bool
   return row;
 }
 
-void UgcHubScreen::ShowMessageRow(std::string message) {
+void UgcHubScreen::ShowMessageRow(const std::string& message) {
   UseCardGrid(false);
   SetDetailPane(false);
   ClearRows();
   ClearCards();
-  const auto row = MakeRow(std::move(message), "", /*dim=*/true);
+  const auto row = MakeRow(message, "", /*dim=*/true);
   Show(row->thumb, false);
   row->button->interactable = false;
 }
 
-void UgcHubScreen::ClearRows() { DestroyAll(rowObjects); }
+void UgcHubScreen::ClearRows() { DestroyAll(_rowObjects); }
 
 void UgcHubScreen::UseCardGrid(bool cards) {
   Show(listContent, !cards);
@@ -423,9 +423,9 @@ void UgcHubScreen::UseCardGrid(bool cards) {
 void UgcHubScreen::ApplyCardColumns(int columns) {
   Layout::Flush();
   const float width = cardContent->Width() <= 0 ? FALLBACK_GRID_WIDTH : cardContent->Width();
-  if (columns == cardColumns && Approximately(width, cardGridWidth)) return;
-  cardColumns = columns;
-  cardGridWidth = width;
+  if (columns == _cardColumns && Approximately(width, _cardGridWidth)) return;
+  _cardColumns = columns;
+  _cardGridWidth = width;
   const CardCell cell =
       CardCellFor(width, cardGrid->padding.left, cardGrid->padding.right, cardGrid->spacing.x, columns);
   cardGrid->columns = columns;
@@ -452,41 +452,41 @@ void UgcHubScreen::RegisterCard(Ref<FileListRow> card, std::string key, std::fun
     showDetail();
   };
   OnClick(*card->button, record.open);
-  selectableCards.push_back(std::move(record));
+  _selectableCards.push_back(std::move(record));
 }
 
 void UgcHubScreen::SelectCard(const SelectableCard& card) {
-  selectedKey = card.key;
-  if (!sidePane) return;
-  if (selectedCard && cardTemplate) {
-    if (selectedCard->bg && cardTemplate->bg) selectedCard->bg->color = cardTemplate->bg->color;
-    if (cardTemplate->meta) selectedCard->meta->color = cardTemplate->meta->color;
-    if (selectedCard->meta2 && cardTemplate->meta2) selectedCard->meta2->color = cardTemplate->meta2->color;
-    if (selectedCard->actionIcon) selectedCard->actionIcon->color = SUBTLE_ICON;
+  _selectedKey = card.key;
+  if (!_sidePane) return;
+  if (_selectedCard && cardTemplate) {
+    if (_selectedCard->bg && cardTemplate->bg) _selectedCard->bg->color = cardTemplate->bg->color;
+    if (cardTemplate->meta) _selectedCard->meta->color = cardTemplate->meta->color;
+    if (_selectedCard->meta2 && cardTemplate->meta2) _selectedCard->meta2->color = cardTemplate->meta2->color;
+    if (_selectedCard->actionIcon) _selectedCard->actionIcon->color = SUBTLE_ICON;
   }
-  selectedCard = card.card;
-  if (!selectedCard) return;
-  if (selectedCard->bg) selectedCard->bg->color = SELECTED_CARD_BG;
-  selectedCard->meta->color = Color::WHITE;
-  if (selectedCard->meta2) selectedCard->meta2->color = Color::WHITE;
-  if (selectedCard->actionIcon) selectedCard->actionIcon->color = Color::WHITE;
+  _selectedCard = card.card;
+  if (!_selectedCard) return;
+  if (_selectedCard->bg) _selectedCard->bg->color = SELECTED_CARD_BG;
+  _selectedCard->meta->color = Color::WHITE;
+  if (_selectedCard->meta2) _selectedCard->meta2->color = Color::WHITE;
+  if (_selectedCard->actionIcon) _selectedCard->actionIcon->color = Color::WHITE;
 }
 
 void UgcHubScreen::SelectInitialCard() {
-  if (!sidePane || selectableCards.empty()) return;
-  const auto found = std::ranges::find(selectableCards, selectedKey, &SelectableCard::key);
-  const auto open = (found != selectableCards.end() ? *found : selectableCards.front()).open;
+  if (!_sidePane || _selectableCards.empty()) return;
+  const auto found = std::ranges::find(_selectableCards, _selectedKey, &SelectableCard::key);
+  const auto open = (found != _selectableCards.end() ? *found : _selectableCards.front()).open;
   open();
 }
 
 void UgcHubScreen::ClearCards() {
-  DestroyAll(cardObjects);
-  selectableCards.clear();
-  selectedCard = {};
+  DestroyAll(_cardObjects);
+  _selectableCards.clear();
+  _selectedCard = {};
 }
 
 void UgcHubScreen::RefreshCardMeta(const UgcItem& item) {
-  for (const SelectableCard& card : selectableCards) {
+  for (const SelectableCard& card : _selectableCards) {
     if (card.key == item.Id && card.card && card.card->meta2) card.card->meta2->SetText(CardCountsOf(item));
   }
 }

@@ -97,33 +97,33 @@ void UgcHubScreen::OnClick(Button& button, std::function<void()> action) {
 
 void UgcHubScreen::Open() {
   Node().SetActive(true);
-  uploadPickMode = false;
+  _uploadPickMode = false;
   Show(confirmOverlay, false);
   Show(detailOverlay, false);
   Refresh();
 }
 
 void UgcHubScreen::OpenEmbedded(UiRect& area) {
-  kind = ContentKind::Mission;
-  livery.reset();
+  _kind = ContentKind::Mission;
+  _livery.reset();
   Embed(area);
 }
 
 void UgcHubScreen::OpenEmbeddedLivery(UiRect& area, LiveryContext context) {
-  kind = ContentKind::Livery;
-  livery = std::move(context);
-  liveryVehicleFilter.clear();
-  liveryCountryFilter.clear();
-  liverySortIndex = 0;
-  tab = HubTab::Browse;
+  _kind = ContentKind::Livery;
+  _livery = std::move(context);
+  _liveryVehicleFilter.clear();
+  _liveryCountryFilter.clear();
+  _liverySortIndex = 0;
+  _tab = HubTab::Browse;
   Embed(area);
 }
 
 void UgcHubScreen::OpenEmbeddedGallery(UiRect& area, std::vector<GalleryItem> items) {
-  kind = ContentKind::Gallery;
-  livery.reset();
-  galleryItems = std::move(items);
-  tab = HubTab::Browse;
+  _kind = ContentKind::Gallery;
+  _livery.reset();
+  _galleryItems = std::move(items);
+  _tab = HubTab::Browse;
   Embed(area);
 }
 
@@ -134,23 +134,23 @@ void UgcHubScreen::Close() {
 
 void UgcHubScreen::Refresh() {
   ++_paging.refreshSeq;
-  picker = Picker::None;
+  _picker = Picker::None;
   CloseSortMenu();
   RebuildTabs();
   RebuildGenreChips();
 
-  Show(uploadButton, !embedded && UgcService::UploadsOpen);
-  uploadButton->SetLabel(uploadPickMode ? "Back" : "Upload Mission");
+  Show(uploadButton, !_embedded && UgcService::UploadsOpen);
+  uploadButton->SetLabel(_uploadPickMode ? "Back" : "Upload Mission");
 
   const bool search = SearchVisible();
   Show(searchInput, search);
   Show(sortButton, search);
   sortButton->SetLabel("Sort: " + std::string(SortTable()[CurrentSortIndex()].label));
 
-  embedded ? LayoutEmbeddedHeader() : LayoutHeader();
+  _embedded ? LayoutEmbeddedHeader() : LayoutHeader();
   if (search) RebuildHeaderChips();
 
-  if (uploadPickMode) {
+  if (_uploadPickMode) {
     // TODO(hubupload): the list of the player's own missions to pick one for upload.
     ShowMessageRow("Uploading missions from the game is not here yet.");
     return;
@@ -159,36 +159,36 @@ void UgcHubScreen::Refresh() {
 }
 
 bool UgcHubScreen::SearchVisible() const {
-  return !uploadPickMode && tab != HubTab::MyUploads && kind != ContentKind::Gallery;
+  return !_uploadPickMode && _tab != HubTab::MyUploads && _kind != ContentKind::Gallery;
 }
 
 void UgcHubScreen::ToggleUploadPick() {
-  uploadPickMode = !uploadPickMode;
+  _uploadPickMode = !_uploadPickMode;
   Refresh();
 }
 
 // --- The embedded forms --------------------------------------------------------------------------------------------
 
 void UgcHubScreen::Embed(UiRect& area) {
-  picker = Picker::None;
+  _picker = Picker::None;
   auto& list = UiRect::Of(listScroll->Node());
-  if (!embedded) {
-    embedded = true;
+  if (!_embedded) {
+    _embedded = true;
     if (overlayImage) overlayImage->SetEnabled(false);
     Show(titleText, false);
     Show(uploadButton, false);
     Show(closeButton, false);
     Fill(*panelRect);
     list.SetOffsetMin({list.OffsetMin().x, EMBEDDED_LIST_BOTTOM});
-    listRightInset = -list.OffsetMax().x;
+    _listRightInset = -list.OffsetMax().x;
   }
   Node().SetParent(Ref<SceneObject>(area.Node()), Keep::LocalPose);
   auto& self = UiRect::Of(Node());
   Fill(self);
   Node().SetLocalScale({1, 1, 1});
 
-  sidePane = kind != ContentKind::Mission;
-  sidePane ? DockDetailPane() : FloatDetailDialog();
+  _sidePane = _kind != ContentKind::Mission;
+  _sidePane ? DockDetailPane() : FloatDetailDialog();
   MoveOverFrame(*confirmOverlay);
   Open();
 }
@@ -196,17 +196,17 @@ void UgcHubScreen::Embed(UiRect& area) {
 void UgcHubScreen::DockDetailPane() {
   detailOverlay->Node().SetParent(Ref<SceneObject>(panelRect->Node()), Keep::LocalPose);
   detailOverlay->SetAnchors({{1, 0}, {1, 1}});
-  detailOverlay->SetOffsets({-(listRightInset + DETAIL_PANE_WIDTH), EMBEDDED_LIST_BOTTOM},
-                            {-listRightInset, detailOverlay->OffsetMax().y});
+  detailOverlay->SetOffsets({-(_listRightInset + DETAIL_PANE_WIDTH), EMBEDDED_LIST_BOTTOM},
+                            {-_listRightInset, detailOverlay->OffsetMax().y});
   Fill(UiRect::Of(*detailThumb->Node().Parent()));
   Show(detailCloseButton, false);
 }
 
 void UgcHubScreen::SetDetailPane(bool visible) {
-  if (!sidePane) return;
+  if (!_sidePane) return;
   Show(detailOverlay, visible);
   auto& list = UiRect::Of(listScroll->Node());
-  const float right = visible ? DETAIL_PANE_WIDTH + DETAIL_PANE_GAP + listRightInset : listRightInset;
+  const float right = visible ? DETAIL_PANE_WIDTH + DETAIL_PANE_GAP + _listRightInset : _listRightInset;
   list.SetOffsetMax({-right, list.OffsetMax().y});
 }
 
@@ -218,7 +218,7 @@ void UgcHubScreen::FloatDetailDialog() {
 }
 
 void UgcHubScreen::MoveOverFrame(UiRect& overlay) {
-  const auto frame = embedded ? Node().Parent() ? Node().Parent()->Parent() : Ref<SceneObject>() : Ref(Node());
+  const auto frame = _embedded ? Node().Parent() ? Node().Parent()->Parent() : Ref<SceneObject>() : Ref(Node());
   if (!frame) return;
   overlay.Node().SetParent(frame, Keep::LocalPose);
   Fill(overlay);
@@ -278,29 +278,29 @@ void UgcHubScreen::LayoutEmbeddedHeader() {
   sort.SetAnchoredPosition({sort.AnchoredPosition().x, y});
   if (Visible(searchInput)) y -= search.Height() + EMBEDDED_SEARCH_GAP;
   list.SetOffsetMax({list.OffsetMax().x, y});
-  if (sidePane) detailOverlay->SetOffsetMax({detailOverlay->OffsetMax().x, y});
+  if (_sidePane) detailOverlay->SetOffsetMax({detailOverlay->OffsetMax().x, y});
 }
 
 std::vector<UgcHubScreen::HubTab> UgcHubScreen::VisibleTabs() const {
   std::vector<HubTab> tabs;
-  if (featuredExists && kind == ContentKind::Mission) tabs.push_back(HubTab::Featured);
+  if (_featuredExists && _kind == ContentKind::Mission) tabs.push_back(HubTab::Featured);
   tabs.push_back(HubTab::Browse);
-  if (!embedded && UgcService::UploadsOpen) tabs.push_back(HubTab::MyUploads);
+  if (!_embedded && UgcService::UploadsOpen) tabs.push_back(HubTab::MyUploads);
   return tabs;
 }
 
 void UgcHubScreen::RebuildTabs() {
-  DestroyAll(tabObjects);
+  DestroyAll(_tabObjects);
   const auto tabs = VisibleTabs();
   Show(tabBar, tabs.size() > 1);
   if (tabs.size() <= 1) return;
   for (const HubTab each : tabs) {
-    const bool active = each == tab && !uploadPickMode;
+    const bool active = each == _tab && !_uploadPickMode;
     const auto item = MakeBarItem(*tabBar, TABS[static_cast<int>(each)], active, 0);
-    tabObjects.push_back(Ref(item->Node()));
+    _tabObjects.push_back(Ref(item->Node()));
     OnClick(*item->button, [this, each] {
-      uploadPickMode = false;
-      tab = each;
+      _uploadPickMode = false;
+      _tab = each;
       Refresh();
     });
   }
@@ -315,21 +315,21 @@ Task<> UgcHubScreen::EnsureConfig() {
   if (!service) co_return;
   const bool featured = !service->FeaturedIds.empty();
   const bool sensitive = !service->SensitiveIds.empty();
-  const bool changed = service->Genres != genreOptions || featured != featuredExists || sensitive != sensitiveExists;
-  genreOptions = service->Genres;
-  featuredExists = featured;
-  sensitiveExists = sensitive;
+  const bool changed = service->Genres != _genreOptions || featured != _featuredExists || sensitive != _sensitiveExists;
+  _genreOptions = service->Genres;
+  _featuredExists = featured;
+  _sensitiveExists = sensitive;
   if (!changed || !IsActiveAndEnabled()) co_return;
   RebuildTabs();
   RebuildGenreChips();
-  embedded ? LayoutEmbeddedHeader() : LayoutHeader();
+  _embedded ? LayoutEmbeddedHeader() : LayoutHeader();
   if (SearchVisible()) RebuildHeaderChips();
 }
 
 // --- The confirmation and notice dialog ----------------------------------------------------------------------------
 
-void UgcHubScreen::OpenConfirm(std::string message, std::string yesLabel, bool withSummary, bool swapButtons,
-                               std::function<void()> yes) {
+void UgcHubScreen::OpenConfirm(const std::string& message, const std::string& yesLabel, bool withSummary,
+                               bool swapButtons, std::function<void()> yes) {
   confirmMessageText->SetText(message);
   Show(confirmSummaryInput, withSummary);
   confirmSummaryInput->SetValue("", Notify::No);
@@ -358,10 +358,10 @@ void UgcHubScreen::OpenConfirm(std::string message, std::string yesLabel, bool w
   Show(confirmOverlay, true);
 }
 
-void UgcHubScreen::ShowNotice(std::string message) { OpenConfirm(std::move(message), "", false, false, {}); }
+void UgcHubScreen::ShowNotice(const std::string& message) { OpenConfirm(message, "", false, false, {}); }
 
-void UgcHubScreen::ShowDialogBusy(std::string message, bool cancellable) {
-  ShowNotice(std::move(message));
+void UgcHubScreen::ShowDialogBusy(const std::string& message, bool cancellable) {
+  ShowNotice(message);
   confirmNoButton->SetLabel("Cancel");
   Show(confirmNoButton, cancellable);
   Show(confirmCloseButton, cancellable);
@@ -369,10 +369,10 @@ void UgcHubScreen::ShowDialogBusy(std::string message, bool cancellable) {
 
 void UgcHubScreen::DismissConfirm() {
   Show(confirmOverlay, false);
-  if (!dialogOnly) return;
-  ++dialogSeq;
+  if (!_dialogOnly) return;
+  ++_dialogSeq;
   Node().SetActive(false);
-  if (auto done = std::exchange(onDialogClosed, {})) done();
+  if (auto done = std::exchange(_onDialogClosed, {})) done();
 }
 
 void UgcHubScreen::LayoutConfirm() {

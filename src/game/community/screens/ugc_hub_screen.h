@@ -115,26 +115,26 @@ class UgcHubScreen final : public Component {
   // Opening and closing.
   void Open();
   void OpenEmbedded(UiRect& area);
-  void OpenEmbeddedLivery(UiRect& area, LiveryContext livery);
+  void OpenEmbeddedLivery(UiRect& area, LiveryContext context);
   void OpenEmbeddedGallery(UiRect& area, std::vector<GalleryItem> items);
   void Close();
   void Refresh();
 
   // The dialog that the other steps share.
-  void OpenConfirm(std::string message, std::string yesLabel, bool withSummary, bool swapButtons,
+  void OpenConfirm(const std::string& message, const std::string& yesLabel, bool withSummary, bool swapButtons,
                    std::function<void()> yes);
-  void ShowNotice(std::string message);
-  void ShowDialogBusy(std::string message, bool cancellable);
+  void ShowNotice(const std::string& message);
+  void ShowDialogBusy(const std::string& message, bool cancellable);
   void DismissConfirm();
 
   /// Raised when the screen closes; the hub's host relays it to whoever waits for the full screen's closing.
   Signal<> closed;
 
-  HubTab Tab() const { return tab; }
-  ContentKind Kind() const { return kind; }
-  const std::vector<UgcItem>& LoadedItems() const { return loadedItems; }
+  HubTab Tab() const { return _tab; }
+  ContentKind Kind() const { return _kind; }
+  const std::vector<UgcItem>& LoadedItems() const { return _loadedItems; }
   bool HasMorePages() const { return _paging.hasMorePages; }
-  const std::string& SearchPhrase() const { return searchPhrase; }
+  const std::string& SearchPhrase() const { return _searchPhrase; }
 
  private:
   /// Tests start the steps that only the screen's own controls start.
@@ -177,9 +177,9 @@ class UgcHubScreen final : public Component {
   void BuildSortMenu();
   void AddItemCard(const UgcItem& item, UgcService* service);
   void AddLoadMoreCard();
-  Ref<FileListRow> AddTextCard(std::string text, std::function<void()> click, Color color);
-  Ref<FileListRow> MakeRow(std::string label, std::string meta, bool dim);
-  void ShowMessageRow(std::string message);
+  Ref<FileListRow> AddTextCard(const std::string& text, std::function<void()> click, Color color);
+  Ref<FileListRow> MakeRow(const std::string& label, const std::string& meta, bool dim);
+  void ShowMessageRow(const std::string& message);
   void RegisterCard(Ref<FileListRow> card, std::string key, std::function<void()> showDetail);
   void SelectCard(const SelectableCard& card);
   void SelectInitialCard();
@@ -190,7 +190,7 @@ class UgcHubScreen final : public Component {
   void ApplyCardColumns(int columns);
   std::string CardCountsOf(const UgcItem& item) const;
   bool IsCompatible(const UgcItem& item) const;
-  bool ExcludeSensitive() const { return sensitiveExists && !showSensitive; }
+  bool ExcludeSensitive() const { return _sensitiveExists && !_showSensitive; }
   std::span<const SortEntry> SortTable() const;
   int& CurrentSortIndex();
 
@@ -210,46 +210,46 @@ class UgcHubScreen final : public Component {
   Task<> GetFromCard(UgcItem item);
   Task<> UpdateFromCard(UgcItem item);
   void SetupCardAction(FileListRow& card, const UgcItem& item);
-  void SetupTextAction(FileListRow& row, std::string label, bool prominent, std::function<void()> action);
-  void SetupTrashAction(FileListRow& row, std::string confirmation, std::string yesLabel,
-                        std::function<void()> confirmed);
+  void SetupTextAction(FileListRow& row, const std::string& label, bool prominent, std::function<void()> action);
+  void SetupTrashAction(FileListRow& row, const std::string& confirmation, const std::string& yesLabel,
+                        const std::function<void()>& confirmed);
   std::string RemoveMessage(const UgcItem& item) const;
   void RefillAfterChange();
 
-  HubTab tab = HubTab::Browse;
-  ContentKind kind = ContentKind::Mission;
-  std::optional<LiveryContext> livery;
-  std::vector<GalleryItem> galleryItems;
-  std::string liveryVehicleFilter, liveryCountryFilter;
-  int liverySortIndex = 0;
-  int sortIndex = 0;
-  Picker picker = Picker::None;
-  std::string searchPhrase;
-  std::optional<std::string> activeGenre;
-  std::vector<std::string> genreOptions;
-  bool featuredExists = false;
-  bool sensitiveExists = false;
-  bool showSensitive = false;
-  bool uploadPickMode = false;
-  bool embedded = false;
-  bool sidePane = false;
-  bool dialogOnly = false;
-  float listRightInset = 0;
-  int dialogSeq = 0;
-  std::vector<UgcItem> loadedItems;
+  HubTab _tab = HubTab::Browse;
+  ContentKind _kind = ContentKind::Mission;
+  std::optional<LiveryContext> _livery;
+  std::vector<GalleryItem> _galleryItems;
+  std::string _liveryVehicleFilter, _liveryCountryFilter;
+  int _liverySortIndex = 0;
+  int _sortIndex = 0;
+  Picker _picker = Picker::None;
+  std::string _searchPhrase;
+  std::optional<std::string> _activeGenre;
+  std::vector<std::string> _genreOptions;
+  bool _featuredExists = false;
+  bool _sensitiveExists = false;
+  bool _showSensitive = false;
+  bool _uploadPickMode = false;
+  bool _embedded = false;
+  bool _sidePane = false;
+  bool _dialogOnly = false;
+  float _listRightInset = 0;
+  int _dialogSeq = 0;
+  std::vector<UgcItem> _loadedItems;
   ListPaging _paging;  ///< `refreshSeq`, `nextToken`, `hasMorePages`, `pageLoading`
-  std::function<void()> onDialogClosed;
+  std::function<void()> _onDialogClosed;
 
-  std::vector<Ref<SceneObject>> tabObjects, chipObjects, headerChips, rowObjects, cardObjects, confirmChipRows,
-      sortMenuItems;
-  std::vector<SelectableCard> selectableCards;
-  Ref<FileListRow> selectedCard;
-  std::string selectedKey;
-  int cardColumns = 0;
-  float cardGridWidth = 0;
-  float searchRightEdge = 0;
-  bool searchRightEdgeCached = false;
-  Ref<UiRect> sortMenuRoot, sortMenuBox;
+  std::vector<Ref<SceneObject>> _tabObjects, _chipObjects, _headerChips, _rowObjects, _cardObjects, _confirmChipRows,
+      _sortMenuItems;
+  std::vector<SelectableCard> _selectableCards;
+  Ref<FileListRow> _selectedCard;
+  std::string _selectedKey;
+  int _cardColumns = 0;
+  float _cardGridWidth = 0;
+  float _searchRightEdge = 0;
+  bool _searchRightEdgeCached = false;
+  Ref<UiRect> _sortMenuRoot, _sortMenuBox;
 
   /// The detail's item, by id: a picture or likes that come late are shown only for the item still shown.
   std::string _detailItemId;

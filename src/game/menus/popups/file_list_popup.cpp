@@ -23,7 +23,8 @@ bool IsFilenameCharacter(unsigned char c) { return c < 128 && (std::isalnum(c) |
 
 /// Through a copy, since the call may show another list and so replace the original.
 template <class Callback, class... Args>
-void Call(Callback callback, Args... args) {
+void Call(Callback callback,
+          const Args&... args) {  // NOLINT(performance-unnecessary-value-param): the copy is the point
   if (callback) callback(args...);
 }
 
