@@ -53,9 +53,9 @@ class Hub : public ::testing::Test {
   }
 
   static Json UploadBody(std::string_view name, std::string_view fileName = "raid.js",
-                         std::vector<std::string> tags = {}) {
+                         const std::vector<std::string>& tags = {}) {
     auto tagList = Json::Array();
-    for (auto& tag : tags) tagList.Push(tag);
+    for (const auto& tag : tags) tagList.Push(tag);
     return Json::Object({{"type", "Mission"},
                          {"name", name},
                          {"summary", "Hold the bridge"},
@@ -230,6 +230,7 @@ TEST_F(Hub, LikesAndDownloadsCountOnceAPlayer) {
 TEST_F(Hub, SortsPagesSearchesAndFilters) {
   const auto ann = Join("Ann");
   std::vector<Player> voters;
+  voters.reserve(4);
   for (int v = 0; v < 4; ++v) voters.push_back(Join(fmt::format("Voter{}", v)));
   // name, genres, likes, downloads
   struct Seed {
@@ -257,6 +258,7 @@ TEST_F(Hub, SortsPagesSearchesAndFilters) {
     return names;
   };
   std::vector<std::string> all;
+  all.reserve(seeds.size());
   for (const auto& seed : seeds) all.push_back(seed.name);
   const auto seedOf = [&](const std::string& name) { return *std::ranges::find(seeds, name, &Seed::name); };
   EXPECT_EQ(Names(List(Json::Object({{"sort", "likes"}}))), sorted(all, [&](auto& n) { return seedOf(n).likes; }));

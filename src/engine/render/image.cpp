@@ -1,6 +1,7 @@
 #include "engine/render/image.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <stb_image.h>
 #include <stb_image_write.h>
@@ -83,7 +84,7 @@ Color Image::At(int x, int y) const {
 void Image::Set(int x, int y, Color color) {
   std::uint8_t* pixel = &pixels[(static_cast<std::size_t>(y) * width + x) * channels];
   const float values[] = {color.r, color.g, color.b, color.a};
-  for (int c = 0; c < channels; ++c) pixel[c] = static_cast<std::uint8_t>(Clamp01(values[c]) * 255 + 0.5f);
+  for (int c = 0; c < channels; ++c) pixel[c] = static_cast<std::uint8_t>(std::lround(Clamp01(values[c]) * 255));
 }
 
 Image Image::HalfSize() const {

@@ -131,13 +131,15 @@ Task<> RunCountDownload(Ref<UgcService> service, std::string id) {
   auto body = co_await service->Identified(Json::Object({{"id", id}}));
   auto reply = co_await UgcService::Post(std::string(hub::ACTION_DOWNLOAD), std::move(body));
   if (reply.error || !service) co_return;
+  // A count that cannot be read is passed over, as a failed one is.
+  std::optional<std::int64_t> downloads;
   try {
-    const auto downloads = ReadNumber(reply.value["downloads"]);
-    service->downloadCounts[id] =
-        static_cast<int>(std::clamp<std::int64_t>(downloads, 0, std::numeric_limits<int>::max()));
+    downloads = ReadNumber(reply.value["downloads"]);
   } catch (const UnreadableReply&) {
-    // A count that cannot be read is passed over, as a failed one is.
+    co_return;
   }
+  service->downloadCounts[id] =
+      static_cast<int>(std::clamp<std::int64_t>(*downloads, 0, std::numeric_limits<int>::max()));
 }
 
 }  // namespace

@@ -135,8 +135,9 @@ Task<> UgcService::WaitForBootLogin() {
 }
 
 Task<bool> UgcService::IsSignedUp() {
+  const Ref<UgcService> self(this);
   co_await WaitForCloudLogin();
-  if (!CloudSignedIn()) co_return false;
+  if (!CloudSignedIn() || !self) co_return false;
   const std::string playerId = CurrentPlayerId();
   if (signedUpCheckedFor == playerId) co_return signedUp;
 
@@ -147,14 +148,15 @@ Task<bool> UgcService::IsSignedUp() {
   auto answer = std::make_shared<Answer>();
   BackendService::Instance().Call(
       protocol::NativeCall::GetAccountInfo, Json::Object(),
-      [answer](Json data) {
+      [answer](const Json& data) {
         answer->info = protocol::AccountInfoFromJson(data["AccountInfo"]);
         answer->done = true;
       },
       [answer](const protocol::CallError&) { answer->done = true; });
   co_await Until([answer] { return answer->done; });
-  if (!answer->info) co_return false;
-  const bool answerIs = !answer->info->username.empty() || !answer->info->email.empty();
+  const auto& info = answer->info;
+  if (!info || !self) co_return false;
+  const bool answerIs = !info->username.empty() || !info->email.empty();
   signedUpCheckedFor = playerId;
   signedUp = answerIs;
   co_return answerIs;

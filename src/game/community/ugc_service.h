@@ -126,13 +126,21 @@ class UgcService final : public Component {
   Task<UgcError> EnsureInitialized();
   Task<UgcError> LoadConfig();
 
+  std::string signedUpCheckedFor;  ///< the player whose sign-up state `signedUp` holds
+  bool signedUp = false;
+  bool configLoaded = false;                       ///< a "config" reply has been applied
+  std::shared_ptr<detail::ConfigLoad> configTask;  ///< the current or last configuration load
+  std::string myTag;
+  std::string myTagFor;  ///< the player whose creator tag `myTag` is
+
   std::vector<std::string> Genres;
   std::set<std::string> FeaturedIds;
   std::set<std::string> SensitiveIds;
 
   // --- Items ----------------------------------------------------------------------------------------------------
 
-  /// An item object of a reply, whose counts it stores.
+  /// An item object of a reply, whose counts it stores. Throws UnreadableReply for a count or time that is no
+  /// number; the operations turn that into their error text.
   UgcItem ReadItem(const Json& object);
   /// The items of the reply's "items" array, in order; elements that are not objects are passed over.
   std::vector<UgcItem> ReadItems(const Json& reply);
@@ -211,14 +219,6 @@ class UgcService final : public Component {
  private:
   void Awake() override;
   void OnDestroy() override;
-
-  std::string signedUpCheckedFor;
-  bool signedUp = false;
-  bool configLoaded = false;
-  std::string myTag;
-  std::string myTagFor;
-
-  std::shared_ptr<detail::ConfigLoad> configTask;  ///< the current or last configuration load
 };
 
 }  // namespace velkor::community

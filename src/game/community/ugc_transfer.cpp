@@ -19,7 +19,8 @@ Task<HttpResponse> Fetch(HttpRequest request) {
   auto response = std::make_shared<std::optional<HttpResponse>>();
   client->Send(std::move(request), [response](HttpResponse&& answer) { *response = std::move(answer); });
   co_await Until([response] { return response->has_value(); });
-  co_return std::move(**response);
+  auto& answer = *response;
+  co_return answer ? std::move(*answer) : HttpResponse{};
 }
 
 bool IsWebAddress(std::string_view url) {

@@ -96,7 +96,7 @@ struct HubCall {
 void WriteThenAnswer(Store& store, std::function<Reply(Transaction&)> work, Respond respond) {
   auto reply = std::make_shared<Reply>();
   store.Write([work = std::move(work), reply](Transaction& db) { *reply = work(db); },
-              [reply, respond = std::move(respond)](std::exception_ptr failure) {
+              [reply, respond = std::move(respond)](const std::exception_ptr& failure) {
                 if (!failure) return respond(std::move(*reply));
                 try {
                   std::rethrow_exception(failure);
@@ -110,6 +110,7 @@ void WriteThenAnswer(Store& store, std::function<Reply(Transaction&)> work, Resp
                 } catch (const std::exception& error) {
                   Log::Warning("[Hub] a write failed: {}", error.what());
                 } catch (...) {
+                  Log::Warning("[Hub] a write failed");
                 }
                 respond(Refuse(500, "The community hub could not save this. Try again later."));
               });

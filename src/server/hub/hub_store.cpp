@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -17,7 +18,9 @@ namespace {
 
 namespace wire = protocol::hub;
 
-// Words are compared byte by byte on both databases, so that a prefix is a range of the index.
+// A list reads only its indexes until it has its page: each sort's index leads with the type and holds what lists
+// filter by, and the lookup index holds the same for the items that a rare search word names. Words are compared
+// byte by byte on both databases, so that a prefix is a range of the index.
 const RegisterMigration hubTables{2900, "hub_items", R"(
 CREATE TABLE hub_items (
   item_id TEXT PRIMARY KEY,
@@ -47,11 +50,16 @@ CREATE TABLE hub_items (
   rank_hot DOUBLE PRECISION NOT NULL DEFAULT 0,
   search_text TEXT NOT NULL
 );
-CREATE INDEX hub_items_newest ON hub_items (created, item_id);
-CREATE INDEX hub_items_likes ON hub_items (rank_likes, item_id);
-CREATE INDEX hub_items_downloads ON hub_items (rank_downloads, item_id);
-CREATE INDEX hub_items_popular ON hub_items (rank_popular, item_id);
-CREATE INDEX hub_items_hot ON hub_items (rank_hot, item_id);
+CREATE INDEX hub_items_newest ON hub_items (type, created, item_id, hidden, sensitive, vehicle, country, search_text);
+CREATE INDEX hub_items_likes ON hub_items (type, rank_likes, item_id, hidden, sensitive, vehicle, country,
+  search_text);
+CREATE INDEX hub_items_downloads ON hub_items (type, rank_downloads, item_id, hidden, sensitive, vehicle, country,
+  search_text);
+CREATE INDEX hub_items_popular ON hub_items (type, rank_popular, item_id, hidden, sensitive, vehicle, country,
+  search_text);
+CREATE INDEX hub_items_hot ON hub_items (type, rank_hot, item_id, hidden, sensitive, vehicle, country, search_text);
+CREATE INDEX hub_items_lookup ON hub_items (item_id, type, hidden, sensitive, vehicle, country, created, rank_likes,
+  rank_downloads, rank_popular, rank_hot, search_text);
 CREATE INDEX hub_items_owner ON hub_items (owner_profile, created);
 CREATE INDEX hub_items_featured ON hub_items (featured, updated);
 CREATE INDEX hub_items_sensitive ON hub_items (sensitive);
@@ -185,6 +193,19 @@ std::string TokenOf(const Row& row, bool real) {
   return rank + "~" + row.Text(0);
 }
 
+/// The number of items, read again once a minute: what a search weighs its words' counts against.
+std::int64_t ItemCount(Transaction& db) {
+  static std::atomic<std::int64_t> count = -1;
+  static std::atomic<std::int64_t> readAt = 0;
+  const std::int64_t now = NowMs();
+  if (count < 0 || now - readAt > 60'000) {
+    readAt = now;
+    const auto row = db.QueryOne("SELECT COUNT(*) FROM hub_items");
+    count = row ? row->Int(0) : 0;
+  }
+  return count;
+}
+
 std::string JsonText(const std::vector<std::string>& texts) {
   auto list = Json::Array();
   for (const auto& text : texts) list.Push(text);
@@ -246,23 +267,109 @@ int ItemsOfCreator(Transaction& db, std::string_view profileId) {
   return row ? static_cast<int>(row->Int(0)) : 0;
 }
 
+namespace {
+
+/// What an item's texts give its row: its properties as stored, the two that lists filter by, and its words.
+struct Derived {
+  Json props = Json::Object();
+  std::string vehicle;
+  std::string country;
+  std::vector<std::string> words;
+  std::string searchText;  ///< the words, each with a space before it
+};
+
+Derived DerivedOf(const NewItem& item) {
+  Derived derived;
+  for (const auto& prop : item.props) {
+    derived.props.Set(prop.key, prop.value);
+    if (prop.key == "vehicle") derived.vehicle = wire::TextOf(prop.value);
+    if (prop.key == "country") derived.country = wire::TextOf(prop.value);
+  }
+  std::string text = item.name + " " + item.creatorName;
+  for (const auto& tag : item.tags) text += " " + tag;
+  derived.words = WordsOf(text);
+  derived.searchText = " ";
+  for (const auto& word : derived.words) derived.searchText += word + " ";
+  return derived;
+}
+
+/// Runs one INSERT of many rows: `head` names the columns, each row gives as many values.
+void InsertRows(Transaction& db, std::string_view head, int columns, const std::vector<Value>& values) {
+  constexpr int MOST_VALUES = 900;  // below what either database takes in one statement
+  const int rowsAtOnce = std::max(1, MOST_VALUES / columns);
+  std::string row = "(?";
+  for (int c = 1; c < columns; ++c) row += ", ?";
+  row += ")";
+  const int rows = static_cast<int>(values.size()) / columns;
+  for (int first = 0; first < rows; first += rowsAtOnce) {
+    const int count = std::min(rowsAtOnce, rows - first);
+    std::string sql = fmt::format("{} VALUES {}", head, row);
+    for (int r = 1; r < count; ++r) sql += ", " + row;
+    db.Execute(sql, std::span<const Value>(values).subspan(static_cast<std::size_t>(first) * columns,
+                                                           static_cast<std::size_t>(count) * columns));
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> SeedItems(Transaction& db, const std::vector<SeedItem>& seeds) {
+  std::vector<std::string> ids;
+  std::vector<Value> items, files, tags, words;
+  for (const auto& seed : seeds) {
+    const std::string id = NewItemId();
+    const std::string fileId = NewItemId();
+    const Derived derived = DerivedOf(seed.item);
+    const auto popular = PopularOf(seed.likes, seed.downloads);
+    items.insert(items.end(), {id,
+                               seed.item.type,
+                               seed.item.name,
+                               seed.item.summary,
+                               seed.profileId,
+                               CreatorTag(seed.profileId),
+                               seed.item.creatorName,
+                               seed.created,
+                               seed.created,
+                               JsonText(seed.item.tags),
+                               derived.props.Dump(),
+                               derived.vehicle,
+                               derived.country,
+                               fileId,
+                               seed.item.fileName,
+                               seed.item.thumb.empty() ? 0 : 1,
+                               seed.likes,
+                               seed.downloads,
+                               seed.likes * RANK_SHIFT + seed.created,
+                               seed.downloads * RANK_SHIFT + seed.created,
+                               popular * RANK_SHIFT + seed.created,
+                               HotOf(popular, seed.created),
+                               derived.searchText});
+    files.insert(files.end(), {fileId, id, Bytes{seed.item.content},
+                               seed.item.thumb.empty() ? Value() : Value(Bytes{seed.item.thumb})});
+    for (const auto& tag : seed.item.tags) tags.insert(tags.end(), {id, tag});
+    for (const auto& word : derived.words) words.insert(words.end(), {word, id});
+    ids.push_back(id);
+  }
+  InsertRows(db,
+             "INSERT INTO hub_items (item_id, type, name, summary, owner_profile, creator_tag, creator_name, created, "
+             "updated, tags, props, vehicle, country, file_id, file_name, has_thumb, likes, downloads, rank_likes, "
+             "rank_downloads, rank_popular, rank_hot, search_text)",
+             23, items);
+  InsertRows(db, "INSERT INTO hub_files (file_id, item_id, content, thumb)", 4, files);
+  InsertRows(db, "INSERT INTO hub_tags (item_id, tag)", 2, tags);
+  InsertRows(db, "INSERT INTO hub_words (word, item_id)", 2, words);
+  return ids;
+}
+
 std::string StoreItem(Transaction& db, std::string_view profileId, const NewItem& item,
                       std::optional<std::string> replacing) {
   const auto now = NowMs() / 1000;
   const std::string fileId = NewItemId();
-  auto props = Json::Object();
-  std::string vehicle;
-  std::string country;
-  for (const auto& prop : item.props) {
-    props.Set(prop.key, prop.value);
-    if (prop.key == "vehicle") vehicle = wire::TextOf(prop.value);
-    if (prop.key == "country") country = wire::TextOf(prop.value);
-  }
-  std::string searchText = " " + item.name + " " + item.creatorName;
-  for (const auto& tag : item.tags) searchText += " " + tag;
-  std::vector<std::string> words = WordsOf(searchText);
-  searchText = " ";
-  for (const auto& word : words) searchText += word + " ";
+  const Derived derived = DerivedOf(item);
+  const Json& props = derived.props;
+  const std::string& vehicle = derived.vehicle;
+  const std::string& country = derived.country;
+  const std::vector<std::string>& words = derived.words;
+  const std::string& searchText = derived.searchText;
 
   std::string id;
   if (replacing) {
@@ -303,47 +410,95 @@ void DeleteItem(Transaction& db, std::string_view id) {
   }
 }
 
-Page ListItems(Transaction& db, const wire::ListRequest& request, std::string_view publicAddress) {
-  const SortColumn sort = SortOf(request.sort);
+namespace {
+
+/// The conditions of a list and the values of their placeholders, in order.
+struct Conditions {
   std::string where = "i.hidden = 0";
   std::vector<Value> parameters;
-  const auto filter = [&](std::string_view condition, std::initializer_list<Value> values) {
+
+  void Add(std::string_view condition, std::initializer_list<Value> values = {}) {
     where += fmt::format(" AND {}", condition);
     parameters.insert(parameters.end(), values);
-  };
-  if (!request.type.empty()) filter("i.type = ?", {request.type});
-  if (request.excludeSensitive) filter("i.sensitive = 0", {});
-  if (!request.vehicle.empty()) filter("i.vehicle = ?", {request.vehicle});
-  if (!request.country.empty()) filter("i.country = ?", {request.country});
-  if (!request.genre.empty()) {
-    filter("EXISTS (SELECT 1 FROM hub_tags t WHERE t.item_id = i.item_id AND t.tag = ?)", {request.genre});
   }
-  // Each word of the phrase must begin a word of the item. A rare one is looked up among the words; a common one
-  // is tested along the sort order, which soon finds a page of items that carry it.
-  const auto words = WordsOf(request.phrase);
-  for (std::size_t w = 0; w < std::min<std::size_t>(words.size(), 5); ++w) {
-    const std::string& word = words[w];
-    const std::string above = word + std::string(ABOVE_PREFIX);
+};
+
+// Each word of the phrase must begin a word of the item. Either a page is found along the sort's index, testing the
+// words of each item there, which is quick while matches are common; or the items that carry every rare word are
+// taken from the words' index and sorted, which is quick while they are few. The cheaper way is taken, by the words'
+// counts.
+void AddPhrase(Transaction& db, std::string_view phrase, int pageSize, Conditions& conditions) {
+  const auto words = WordsOf(phrase);
+  const std::size_t used = std::min(words.size(), MAX_SEARCH_WORDS);
+  if (used == 0) return;
+  const auto above = [&](std::size_t w) { return words[w] + std::string(ABOVE_PREFIX); };
+  std::vector<std::int64_t> counts;
+  for (std::size_t w = 0; w < used; ++w) {
     const auto count =
         db.QueryOne("SELECT COUNT(*) FROM (SELECT 1 FROM hub_words WHERE word >= ? AND word < ? LIMIT ?) AS found",
-                    {word, above, WORD_SCAN_LIMIT + 1});
-    if (count && count->Int(0) <= WORD_SCAN_LIMIT) {
-      filter("i.item_id IN (SELECT item_id FROM hub_words WHERE word >= ? AND word < ?)", {word, above});
-    } else {
-      filter("i.search_text LIKE ?", {"% " + word + "%"});
+                    {words[w], above(w), COUNTED_WORDS + 1});
+    counts.push_back(count ? count->Int(0) : 0);
+  }
+  const double total = static_cast<double>(std::max<std::int64_t>(ItemCount(db), 1));
+  double scanShare = 1;  // of the items, those that match every word
+  double lookupShare = 1;
+  double wordEntries = 0;
+  std::vector<bool> rare(used, false);
+  for (std::size_t w = 0; w < used; ++w) {
+    const double share = std::clamp(static_cast<double>(counts[w]) / total, 1e-9, 1.0);
+    scanShare *= share;
+    if (counts[w] <= COUNTED_WORDS) {
+      lookupShare *= share;
+      wordEntries += static_cast<double>(counts[w]);
+      rare[w] = true;
     }
   }
+  const double scanCost = std::min(total, (pageSize + 1) / scanShare) * SCAN_COST;
+  const double lookupCost = wordEntries * WORD_COST + total * lookupShare * LOOKUP_COST;
+  const bool lookUp = std::ranges::find(rare, true) != rare.end() && lookupCost < scanCost;
+
+  std::string intersection;
+  std::vector<Value> ranges;
+  for (std::size_t w = 0; w < used; ++w) {
+    if (lookUp && rare[w]) {
+      if (!intersection.empty()) intersection += " INTERSECT ";
+      intersection += "SELECT item_id FROM hub_words WHERE word >= ? AND word < ?";
+      ranges.insert(ranges.end(), {words[w], above(w)});
+    } else {
+      conditions.Add("i.search_text LIKE ?", {"% " + words[w] + "%"});
+    }
+  }
+  if (!intersection.empty()) {
+    conditions.where += fmt::format(" AND i.item_id IN ({})", intersection);
+    conditions.parameters.insert(conditions.parameters.end(), ranges.begin(), ranges.end());
+  }
+}
+
+}  // namespace
+
+Page ListItems(Transaction& db, const wire::ListRequest& request, std::string_view publicAddress) {
+  const SortColumn sort = SortOf(request.sort);
+  Conditions conditions;
+  if (!request.type.empty()) conditions.Add("i.type = ?", {request.type});
+  if (request.excludeSensitive) conditions.Add("i.sensitive = 0");
+  if (!request.vehicle.empty()) conditions.Add("i.vehicle = ?", {request.vehicle});
+  if (!request.country.empty()) conditions.Add("i.country = ?", {request.country});
+  if (!request.genre.empty()) {
+    conditions.Add("EXISTS (SELECT 1 FROM hub_tags t WHERE t.item_id = i.item_id AND t.tag = ?)", {request.genre});
+  }
+  AddPhrase(db, request.phrase, request.count, conditions);
   if (!request.offset.empty()) {
     auto [rank, id] = ReadToken(request.offset, sort.real);
-    where += fmt::format(" AND ({}, i.item_id) < (?, ?)", sort.column);
-    parameters.push_back(rank);
-    parameters.push_back(id);
+    conditions.Add(fmt::format("({}, i.item_id) < (?, ?)", sort.column), {rank, id});
   }
-  parameters.push_back(request.count + 1);
-  const auto rows = db.Query(fmt::format("SELECT {}, {} FROM hub_items i WHERE {} ORDER BY {} DESC, i.item_id DESC "
-                                         "LIMIT ?",
-                                         ITEM_COLUMNS, sort.column, where, sort.column),
-                             parameters);
+  conditions.parameters.push_back(request.count + 1);
+  // The page's ids come from the indexes alone; then its items are read whole.
+  const auto rows = db.Query(
+      fmt::format("SELECT {}, p.sort_rank FROM (SELECT i.item_id, {} AS sort_rank FROM hub_items i WHERE {} ORDER BY "
+                  "{} DESC, i.item_id DESC LIMIT ?) p JOIN hub_items i ON i.item_id = p.item_id ORDER BY "
+                  "p.sort_rank DESC, p.item_id DESC",
+                  ITEM_COLUMNS, sort.column, conditions.where, sort.column),
+      conditions.parameters);
   Page page;
   for (std::size_t r = 0; r < rows.size() && std::ssize(page.items) < request.count; ++r) {
     page.items.push_back(ItemOf(rows[r], publicAddress));

@@ -37,8 +37,14 @@ struct HubRefused : std::runtime_error {
 
 inline constexpr int MAX_ITEMS_PER_CREATOR = 200;
 inline constexpr int MAX_LIKED_LISTED = 1000;
-/// A word prefix that more items than this carry is looked for along the sort order, not through the words.
-inline constexpr int WORD_SCAN_LIMIT = 2000;
+/// A search weighs at most this many of its words, and counts the items of each word up to the next bound.
+inline constexpr std::size_t MAX_SEARCH_WORDS = 5;
+inline constexpr int COUNTED_WORDS = 5000;
+/// What a search costs, in microseconds as measured on PostgreSQL: an entry of a sort's index tested, an entry of
+/// the words' index read, an item looked up by its id.
+inline constexpr double SCAN_COST = 0.5;
+inline constexpr double WORD_COST = 0.3;
+inline constexpr double LOOKUP_COST = 9;
 inline constexpr std::int64_t HOT_EPOCH = 1735689600;  ///< 2025-01-01, s
 inline constexpr double HOT_SECONDS_PER_DECADE = 45000;
 
@@ -83,6 +89,17 @@ std::string StoreItem(Transaction& db, std::string_view profileId, const NewItem
 std::optional<std::string> OwnMissionOfFile(Transaction& db, std::string_view profileId, std::string_view fileName);
 int ItemsOfCreator(Transaction& db, std::string_view profileId);
 void DeleteItem(Transaction& db, std::string_view id);
+
+/// An item as a store is filled with many at once, with the counts it has gathered.
+struct SeedItem {
+  std::string profileId;
+  NewItem item;
+  std::int64_t created = 0;  ///< s since 1970
+  std::int64_t likes = 0;
+  std::int64_t downloads = 0;
+};
+/// Stores many items in few statements: for the load program's hub of 100,000 items. Gives their ids.
+std::vector<std::string> SeedItems(Transaction& db, const std::vector<SeedItem>& items);
 
 /// One page of the list, and the token of the next or empty. Throws HubRefused for a token it cannot read.
 struct Page {

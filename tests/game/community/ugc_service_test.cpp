@@ -89,7 +89,7 @@ class UgcClient : public testing::Test {
   }
 
   /// An item whose file the server serves.
-  UgcItem Served(std::string id, std::string fileName, std::string content, std::string fileId = "f1") {
+  UgcItem Served(std::string id, std::string fileName, const std::string& content, const std::string& fileId = "f1") {
     UgcItem item;
     item.Id = std::move(id);
     item.Name = "Raid";
