@@ -158,6 +158,46 @@ TEST_F(HubScreen, TheFullHubIsMadeOnceAndItsClosingReachesEveryListener) {
   EXPECT_EQ(heard, (std::vector{1, 2}));
 }
 
+TEST_F(HubScreen, TheLiveryUploadDialogIsAScreenOfItsOwnAndTellsItsCallerOnceWhenItCloses) {
+  UgcHubScreens::ShowHub();
+  int closings = 0;
+  UgcHubScreens::ShowLiveryUploadDialog({}, [&] { ++closings; });
+  const auto dialog = UgcHubScreens::UploadDialogHub();
+  ASSERT_TRUE(dialog);
+  EXPECT_NE(dialog, UgcHubScreens::Hub());
+  EXPECT_TRUE(dialog->confirmOverlay->Node().IsActive());
+  EXPECT_FALSE(dialog->panelRect->Node().IsActiveSelf()) << "only the dialog shows";
+  dialog->confirmNoButton->Click();
+  EXPECT_FALSE(dialog->Node().IsActive());
+  dialog->DismissConfirm();
+  EXPECT_EQ(closings, 1);
+
+  UgcHubScreens::SetUIPrefabs({});
+  DestroyImmediate(Ref<Object>(&dialog->Node()));
+  EXPECT_THROW(UgcHubScreens::ShowLiveryUploadDialog({}, {}), std::runtime_error);
+}
+
+TEST_F(HubScreen, OneEmbeddedHubServesEveryFormUntilItsHostGoes) {
+  const auto frame = UiRect::Create("Frame", Ref<SceneObject>(world.Add<Canvas>()->Node()));
+  const auto area = UiRect::Create("Area", Ref<SceneObject>(frame->Node()));
+  UgcHubScreens::ShowHubEmbedded(*area);
+  const auto embedded = UgcHubScreens::EmbeddedHub();
+  ASSERT_TRUE(embedded);
+  EXPECT_EQ(embedded->Node().Parent(), Ref(area->Node()));
+  EXPECT_EQ(embedded->detailOverlay->Node().Parent(), Ref(frame->Node())) << "a mission's detail floats over the frame";
+  EXPECT_FALSE(embedded->closeButton->Node().IsActiveSelf());
+
+  UgcHubScreens::ShowHubEmbeddedLivery(*area, {});
+  EXPECT_EQ(UgcHubScreens::EmbeddedHub(), embedded);
+  EXPECT_EQ(embedded->detailOverlay->Node().Parent(), Ref(embedded->panelRect->Node())) << "a livery's is a pane";
+
+  DestroyImmediate(Ref<Object>(&frame->Node()));
+  const auto again = UiRect::Create("Area", Ref<SceneObject>(world.Add<Canvas>()->Node()));
+  UgcHubScreens::ShowHubEmbedded(*again);
+  EXPECT_TRUE(UgcHubScreens::EmbeddedHub());
+  EXPECT_NE(UgcHubScreens::EmbeddedHub(), embedded);
+}
+
 TEST_F(HubScreen, WithoutATemplateNothingOpens) {
   UgcHubScreens::SetUIPrefabs({});
   UgcHubScreens::ShowHub();

@@ -1,5 +1,7 @@
 #include "game/community/screens/ugc_hub_host.h"
 
+#include <stdexcept>
+
 #include "engine/base/log.h"
 #include "engine/scene/register.h"
 #include "engine/scene/world_local.h"
@@ -17,6 +19,7 @@ struct Screens {
   Ref<UgcHubScreen> hubPrefab;
   Ref<UgcHubScreen> hub;
   Ref<UgcHubScreen> embeddedHub;
+  Ref<UgcHubScreen> uploadDialogHub;
   Signal<> browseClosed;
   Connection hubClosed;
 };
@@ -65,12 +68,24 @@ void UgcHubScreens::ShowHubEmbeddedGallery(UiRect& area, std::vector<UgcHubScree
   if (const auto hub = EnsureEmbedded()) hub->OpenEmbeddedGallery(area, std::move(items));
 }
 
+void UgcHubScreens::ShowLiveryUploadDialog(UgcHubScreen::LiveryContext livery, std::function<void()> closed) {
+  Screens& held = *screens;
+  if (!held.uploadDialogHub) {
+    if (!held.hubPrefab) throw std::runtime_error(std::string(NO_TEMPLATE));
+    const auto holder = SceneObject::Create("LiveryUploadDialog");
+    holder->AddComponent<Canvas>()->order = FULL_SCREEN_ORDER;
+    held.uploadDialogHub = Instantiate(held.hubPrefab, holder);
+  }
+  held.uploadDialogHub->OpenLiveryUploadDialog(std::move(livery), std::move(closed));
+}
+
 Signal<>& UgcHubScreens::OnBrowseClosed() { return screens->browseClosed; }
 
 void UgcHubScreens::NotifyBrowseClosed() { screens->browseClosed(); }
 
 Ref<UgcHubScreen> UgcHubScreens::Hub() { return screens->hub; }
 Ref<UgcHubScreen> UgcHubScreens::EmbeddedHub() { return screens->embeddedHub; }
+Ref<UgcHubScreen> UgcHubScreens::UploadDialogHub() { return screens->uploadDialogHub; }
 
 void UgcUIRefs::Describe(Fields& fields) { VELKOR_FIELDS(fields, hubPrefab); }
 

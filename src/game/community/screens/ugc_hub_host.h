@@ -32,6 +32,8 @@ class UgcHubScreens final {
   static void ShowHubEmbedded(UiRect& area);
   static void ShowHubEmbeddedLivery(UiRect& area, UgcHubScreen::LiveryContext livery);
   static void ShowHubEmbeddedGallery(UiRect& area, std::vector<UgcHubScreen::GalleryItem> items);
+  /// The livery upload dialog, an instance of its own; `closed` runs once when it closes. Throws without a template.
+  static void ShowLiveryUploadDialog(UgcHubScreen::LiveryContext livery, std::function<void()> closed);
 
   /// Raised when the full screen closes, to subscribers in their order.
   static Signal<>& OnBrowseClosed();
@@ -40,6 +42,7 @@ class UgcHubScreens final {
   /// The full screen, none before it was first shown.
   static Ref<UgcHubScreen> Hub();
   static Ref<UgcHubScreen> EmbeddedHub();
+  static Ref<UgcHubScreen> UploadDialogHub();
 
  private:
   static Ref<UgcHubScreen> EnsureEmbedded();

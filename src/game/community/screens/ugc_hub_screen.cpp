@@ -127,6 +127,18 @@ void UgcHubScreen::OpenEmbeddedGallery(UiRect& area, std::vector<GalleryItem> it
   Embed(area);
 }
 
+void UgcHubScreen::OpenLiveryUploadDialog(LiveryContext livery, std::function<void()> closed) {
+  _dialogOnly = true;
+  ++_dialogSeq;
+  _livery = std::move(livery);
+  _onDialogClosed = std::move(closed);
+  Node().SetActive(true);
+  Show(panelRect, false);
+  Show(detailOverlay, false);
+  // TODO(livery): the livery upload form: preview, name, summary and the upload itself.
+  ShowNotice("Uploading liveries from the game is not here yet.");
+}
+
 void UgcHubScreen::Close() {
   Node().SetActive(false);
   closed();

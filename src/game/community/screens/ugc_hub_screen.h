@@ -117,6 +117,8 @@ class UgcHubScreen final : public Component {
   void OpenEmbedded(UiRect& area);
   void OpenEmbeddedLivery(UiRect& area, LiveryContext context);
   void OpenEmbeddedGallery(UiRect& area, std::vector<GalleryItem> items);
+  /// Turns the screen into the livery upload dialog for good; `closed` runs once when the dialog closes.
+  void OpenLiveryUploadDialog(LiveryContext livery, std::function<void()> closed);
   void Close();
   void Refresh();
 

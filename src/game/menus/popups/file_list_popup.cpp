@@ -23,8 +23,8 @@ bool IsFilenameCharacter(unsigned char c) { return c < 128 && (std::isalnum(c) |
 
 /// Through a copy, since the call may show another list and so replace the original.
 template <class Callback, class... Args>
-void Call(Callback callback,
-          const Args&... args) {  // NOLINT(performance-unnecessary-value-param): the copy is the point
+// NOLINTNEXTLINE(performance-unnecessary-value-param): the copy is the point
+void Call(Callback callback, const Args&... args) {
   if (callback) callback(args...);
 }
 
