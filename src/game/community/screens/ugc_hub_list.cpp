@@ -335,8 +335,7 @@ void UgcHubScreen::BuildSortMenu() {
 
 // --- Cards and rows ------------------------------------------------------------------------------------------------
 
-std::string UgcHubScreen::CardCountsOf(const UgcItem& item) const {
-  const auto service = UgcService::Instance;
+std::string UgcHubScreen::CardCountsOf(const UgcItem& item, const UgcService* service) const {
   const long long likes = service ? service->LikesOf(item) : 0;
   const long long downloads = service ? service->DownloadsOf(item) : 0;
   std::optional<std::string_view> status;
@@ -353,7 +352,7 @@ void UgcHubScreen::AddItemCard(const UgcItem& item, UgcService* service) {
   card->label->color = compatible ? Color::WHITE : DIM_TEXT;
   card->meta->SetText("by " + item.AuthorLabel());
   // TODO(livery): a livery's country flag on its thumbnail.
-  if (card->meta2) card->meta2->SetText(CardCountsOf(item));
+  if (card->meta2) card->meta2->SetText(CardCountsOf(item, service));
   if (card->thumb) {
     card->thumb->texture = {};
     card->thumb->color = THUMB_PLACEHOLDER;
@@ -365,7 +364,6 @@ void UgcHubScreen::AddItemCard(const UgcItem& item, UgcService* service) {
   }
   RegisterCard(card, item.Id, [this, item] { StartTask(ShowDetail(item)); });
   SetupCardAction(*card, item);
-  (void)service;
 }
 
 Ref<FileListRow> UgcHubScreen::AddTextCard(const std::string& text, std::function<void()> click, Color color) {
@@ -487,7 +485,8 @@ void UgcHubScreen::ClearCards() {
 
 void UgcHubScreen::RefreshCardMeta(const UgcItem& item) {
   for (const SelectableCard& card : _selectableCards) {
-    if (card.key == item.Id && card.card && card.card->meta2) card.card->meta2->SetText(CardCountsOf(item));
+    if (card.key == item.Id && card.card && card.card->meta2)
+      card.card->meta2->SetText(CardCountsOf(item, UgcService::Instance.Get()));
   }
 }
 

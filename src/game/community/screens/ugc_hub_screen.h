@@ -190,7 +190,7 @@ class UgcHubScreen final : public Component {
   void RefreshCardMeta(const UgcItem& item);
   void UseCardGrid(bool cards);
   void ApplyCardColumns(int columns);
-  std::string CardCountsOf(const UgcItem& item) const;
+  std::string CardCountsOf(const UgcItem& item, const UgcService* service) const;
   bool IsCompatible(const UgcItem& item) const;
   bool ExcludeSensitive() const { return _sensitiveExists && !_showSensitive; }
   std::span<const SortEntry> SortTable() const;
