@@ -140,11 +140,12 @@ if [[ $storage == PostgreSQL ]]; then
   psql -q "${database[1]}" -c "VACUUM ANALYZE" >/dev/null  # as the autovacuum soon would
 else
   "$build/velkor-load" --seed-hub "$hub_items" --sqlite "$work/data/velkor.db" >/dev/null
+  sqlite3 "$work/data/velkor.db" ".timeout 10000" "PRAGMA wal_checkpoint(TRUNCATE)" >/dev/null
 fi
 hub() { load --clients 10 --rate 200 --hub "$1" >"$work/hub-$1.out"; }
 # First a pass that is not measured, as a server that has run a while has had: each connection has prepared its
 # statements for the lists' shapes, and the items' pages are in memory.
-load --clients 10 --rate 200 --seconds 5 --hub search >/dev/null
+load --clients 10 --rate 200 --seconds 10 --hub search >/dev/null
 hub browse
 hub search
 

@@ -7,6 +7,8 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <mutex>
+#include <unordered_map>
 
 #include "engine/base/text.h"
 #include "server/accounts/account_store.h"
@@ -203,6 +205,33 @@ std::int64_t ItemCount(Transaction& db) {
     const auto row = db.QueryOne("SELECT COUNT(*) FROM hub_items");
     count = row ? row->Int(0) : 0;
   }
+  return count;
+}
+
+/// How many items carry a word that begins so, up to COUNTED_WORDS + 1: counted again once a minute, for the same
+/// words are searched again and again, and a count only steers a search, never decides what it finds.
+std::int64_t WordCount(Transaction& db, const std::string& prefix) {
+  struct Counted {
+    std::int64_t count;
+    std::int64_t at;
+  };
+  static std::mutex mutex;
+  static std::unordered_map<std::string, Counted> counts;
+  constexpr std::size_t MOST_KEPT = 20'000;
+  const std::int64_t now = NowMs();
+  {
+    const std::lock_guard lock(mutex);
+    if (const auto found = counts.find(prefix); found != counts.end() && now - found->second.at < 60'000) {
+      return found->second.count;
+    }
+  }
+  const auto row =
+      db.QueryOne("SELECT COUNT(*) FROM (SELECT 1 FROM hub_words WHERE word >= ? AND word < ? LIMIT ?) AS found",
+                  {prefix, prefix + std::string(ABOVE_PREFIX), COUNTED_WORDS + 1});
+  const std::int64_t count = row ? row->Int(0) : 0;
+  const std::lock_guard lock(mutex);
+  if (counts.size() >= MOST_KEPT) counts.clear();
+  counts[prefix] = {count, now};
   return count;
 }
 
@@ -433,12 +462,8 @@ void AddPhrase(Transaction& db, std::string_view phrase, int pageSize, Condition
   if (used == 0) return;
   const auto above = [&](std::size_t w) { return words[w] + std::string(ABOVE_PREFIX); };
   std::vector<std::int64_t> counts;
-  for (std::size_t w = 0; w < used; ++w) {
-    const auto count =
-        db.QueryOne("SELECT COUNT(*) FROM (SELECT 1 FROM hub_words WHERE word >= ? AND word < ? LIMIT ?) AS found",
-                    {words[w], above(w), COUNTED_WORDS + 1});
-    counts.push_back(count ? count->Int(0) : 0);
-  }
+  counts.reserve(used);
+  for (std::size_t w = 0; w < used; ++w) counts.push_back(WordCount(db, words[w]));
   const double total = static_cast<double>(std::max<std::int64_t>(ItemCount(db), 1));
   double scanShare = 1;  // of the items, those that match every word
   double lookupShare = 1;
@@ -480,7 +505,8 @@ Page ListItems(Transaction& db, const wire::ListRequest& request, std::string_vi
   const SortColumn sort = SortOf(request.sort);
   Conditions conditions;
   if (!request.type.empty()) conditions.Add("i.type = ?", {request.type});
-  if (request.excludeSensitive) conditions.Add("i.sensitive = 0");
+  // One statement with sensitive items and without: each shape of a list is prepared once a connection.
+  conditions.Add("i.sensitive <= ?", {request.excludeSensitive ? 0 : 1});
   if (!request.vehicle.empty()) conditions.Add("i.vehicle = ?", {request.vehicle});
   if (!request.country.empty()) conditions.Add("i.country = ?", {request.country});
   if (!request.genre.empty()) {
