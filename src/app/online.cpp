@@ -8,6 +8,7 @@
 #include "game/community/screens/community_hub.h"
 #include "game/community/ugc_service.h"
 #include "game/core/services/online.h"
+#include "game/livery/livery_service.h"
 #include "game/multiplayer/lobby/mp_lobby_client.h"
 #include "game/multiplayer/service/multiplayer_service.h"
 
@@ -29,6 +30,7 @@ Online::Online(const Options& options) : _session(std::make_unique<backend::Onli
   // What the hub installed is on the device, and is played offline too.
   Hub::Provide<community::CommunityHub>(_session->InUse());
   community::UgcService::Bootstrap();
+  Liveries::Provide<LiveryService>();  // kept on the device, so offered with or without a server
   if (_session->InUse()) {
     CloudSave::Provide<backend::CloudSaveService>();
     OnlineMatch::Provide<MultiplayerMatch>();
