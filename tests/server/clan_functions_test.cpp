@@ -386,17 +386,19 @@ TEST_F(Clans, TasksGrowByTheMembersPointsAndPayOnce) {
   EXPECT_EQ(Code(point(ace, 5, 1)), static_cast<int>(ErrorCode::INVALID_INPUT)) << "nobody sets a task's points";
   Json last;
   for (int i = 0; i < 5; ++i) last = point(ace, 10);
-  EXPECT_EQ(last["Task"]["Points"], Json(50)) << last.Dump();
+  EXPECT_EQ(last["Task"]["TaskState"]["CurrentStep"], Json(50)) << last.Dump();
+  EXPECT_EQ(last["Task"]["TaskState"]["IsComplete"], Json(true));
   EXPECT_TRUE(last["CompleteTask"].BoolOr(false));
   EXPECT_EQ(last["RewardResult"]["GrantedCurrencies"]["GD"], Json(100));
   const auto again = point(ace, 10);
-  EXPECT_EQ(again["Task"]["Points"], Json(50)) << "a task stops at its target";
+  EXPECT_EQ(again["Task"]["TaskState"]["CurrentStep"], Json(50)) << "a task stops at its target";
   EXPECT_FALSE(again["CompleteTask"].BoolOr(true)) << "and pays once";
   EXPECT_EQ(Code(point(ace, 10)), static_cast<int>(ErrorCode::INVALID_INPUT)) << "past the member's hour";
   EXPECT_EQ(Run(ace, "GetClanVirtualCurrency", Json::Object({{"ID", clanId}}))["Currencies"]["GD"]["Value"],
             Json(1000));
   EXPECT_EQ(Code(Run(bee, "ResetClanTasks", Json::Object({{"ClanID", clanId}}))), NO_RIGHTS);
-  EXPECT_EQ(Run(ace, "ResetClanTasks", Json::Object({{"ClanID", clanId}}))["Tasks"][0]["Points"], Json(0));
+  EXPECT_EQ(Run(ace, "ResetClanTasks", Json::Object({{"ClanID", clanId}}))["Tasks"][0]["TaskState"]["CurrentStep"],
+            Json(0));
 }
 
 }  // namespace

@@ -21,8 +21,8 @@ class DecalGeometry {
   /// Each three corners a triangle.
   void AddTriangles(std::span<const Vec3> corners);
 
-  std::vector<Vertex>& Vertices() { return _vertices; }
-  std::vector<std::uint32_t>& Indices() { return _indices; }
+  const std::vector<Vertex>& Vertices() const { return _vertices; }
+  const std::vector<std::uint32_t>& Indices() const { return _indices; }
   bool IsEmpty() const { return _indices.empty(); }
 
  private:

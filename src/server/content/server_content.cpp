@@ -3,8 +3,11 @@
 #include <set>
 
 #include "engine/base/files.h"
+#include "server/functions/battle_pass/battle_pass_content.h"
+#include "server/functions/calendars/calendar_content.h"
 #include "server/functions/events/event_schedule.h"
 #include "server/functions/items/item_rules.h"
+#include "server/functions/roulette/roulette_content.h"
 #include "server/functions/store/store_content.h"
 #include "server/functions/title_data/title_data.h"
 
@@ -87,6 +90,9 @@ ServerContent ServerContent::Load(const fs::path& folder) {
   CheckItemRules(content);
   CheckStores(content);
   CheckEvents(content.File("events"));
+  CheckRoulette(content);
+  CheckBattlePasses(content);
+  CheckCalendars(content);
   return content;
 }
 

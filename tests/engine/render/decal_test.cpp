@@ -2,15 +2,17 @@
 
 #include "engine/render/decal_geometry.h"
 #include "engine/render/decal_projector.h"
+#include "engine/render/environment/terrain.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/primitives.h"
+#include "engine/scene/height_map.h"
 #include "tests/support/picture_test.h"
 
 namespace velkor {
 namespace {
 
-float AreaOf(DecalGeometry& geometry) {
+float AreaOf(const DecalGeometry& geometry) {
   float area = 0;
   const auto& v = geometry.Vertices();
   const auto& i = geometry.Indices();
@@ -112,6 +114,38 @@ TEST_F(Decal, LeavesSeeThroughSurfacesAndOtherLayersAlone) {
   ground->GetComponent<MeshRenderer>()->SetMaterial(Flat(Color::GREEN.WithAlpha(0.5f), BlendMode::Alpha));
   EXPECT_LT(SeenAt({-0.5f, 0, -0.5f}).r, 0.1f);
   EXPECT_TRUE(projector->Geometry().IsEmpty());
+}
+
+// On land the decal lies on the height map's own triangles, however the slopes run, and only where the box is.
+TEST_F(Decal, LiesOnTheLandAsItRises) {
+  DestroyImmediate(ground);
+  constexpr int RESOLUTION = 33;
+  std::vector<float> samples(RESOLUTION * RESOLUTION);
+  for (int z = 0; z < RESOLUTION; ++z) {
+    for (int x = 0; x < RESOLUTION; ++x) samples[z * RESOLUTION + x] = static_cast<float>((x * 7 + z * z) % 11) / 10;
+  }
+  const auto heights = Assets::Create<HeightMap>();
+  heights->Reset(RESOLUTION);
+  heights->Write(0, 0, RESOLUTION, samples);
+  const auto land = world.SpawnJson(R"({"components": {"Terrain": {}}})", {-20, -2, -20})->GetComponent<Terrain>();
+  land->SetShape(heights, {40, 2, 40});
+  projector->size = {4, 4, 10};
+
+  const DecalGeometry& geometry = projector->Geometry();
+  ASSERT_FALSE(geometry.IsEmpty());
+  float covered = 0;
+  const auto& vertices = geometry.Vertices();
+  const auto& indices = geometry.Indices();
+  for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+    const Vec3 a = vertices[indices[t]].position, b = vertices[indices[t + 1]].position,
+               c = vertices[indices[t + 2]].position;
+    covered += std::abs(Cross(b - a, c - a).y) / 2;  // as seen from above
+  }
+  EXPECT_NEAR(covered, 16, 1e-2f);
+  for (const Vertex& vertex : vertices) {
+    EXPECT_LE(std::max(std::abs(vertex.position.x), std::abs(vertex.position.z)), 2.0001f);
+    EXPECT_NEAR(vertex.position.y, land->HeightAt(vertex.position).value_or(-99), 1e-3f) << vertex.position.x;
+  }
 }
 
 }  // namespace

@@ -84,7 +84,7 @@ class ClanArmoury(Players):
         racers = ("Ace", "Bee") if self.shots else ("Ace",)
         logs = self.play_together("take", **{name: log_in(f"{name.lower()}@example.org") + TAKE for name in racers})
         refused = {name: re.findall(r"\[PopupViewer\] refused with (\d+)", log) for name, log in logs.items()}
-        self.assertEqual(sorted(refused.values()), [[], ["58"]] if self.shots else [[]], "the loser found it gone")
+        self.assertEqual(sorted(refused.values()), [[], ["16"]] if self.shots else [[]], "the loser found it gone")
         holders = [name for name in ("Ace", "Bee") if "tracer_violet" in self.held(name)]
         self.assertEqual(len(holders), 1, "one member took the item")
         self.assertEqual(refused[holders[0]], [], "the one who took it was refused nothing")

@@ -175,6 +175,11 @@ class ClanByRequest(Players):
         self.assertEqual((after["ClanEntity"]["DisplayName"], after["ClanEntity"]["MembersCount"]),
                          ("Iron Wolves", 2), "neither renamed nor short of Ace")
         self.assertEqual(after["ClanEntity"]["Avatar"], emblem["ClanEntity"]["Avatar"])
+        if self.shots:
+            # Both saw the details screen at one size, Ace once he had saved the emblem, Bee when he came.
+            seen = [(Path(self.shots) / f"{shot}.png").read_bytes()
+                    for shot in ("roster-Ace-emblem", "refused-Bee-details")]
+            self.assertEqual(seen[0], seen[1], "Bee's game draws the emblem as Ace's does, pixel for pixel")
 
     def test_the_twenty_first_member_is_refused(self):
         recruits = [f"Gunner{index}" for index in range(19)]

@@ -196,6 +196,11 @@ class Players(OnServer):
     shots = None
     size = "1920x1080"
 
+    def limit(self):
+        """How long a game may run. A window's clock is the wall's; a headless game's runs far ahead of it while it
+        waits on another game or the server, and so is given ten times as long."""
+        return self.seconds if self.shots else 10 * self.seconds
+
     def register(self, *names):
         """Registers the players, mailed as name@example.org, into `self.ids` and `self.sessions` by name. Ace is
         registered already."""
@@ -206,6 +211,10 @@ class Players(OnServer):
                 self.operator.call("RegisterUser", {"Email": mail, "Password": "hunter22", "DisplayName": name})
             login = self.operator.call("LoginWithEmailAddress", {"Email": mail, "Password": "hunter22"})
             self.ids[name], self.sessions[name] = login["ProfileId"], login["SessionToken"]
+
+    def address(self):
+        """Where the games find the server."""
+        return self.server.address
 
     def as_player(self, name, function, parameter):
         """A cloud function's result, called in the player's own session."""
@@ -218,7 +227,7 @@ class Players(OnServer):
         of which had every control there to press. A window under a virtual display draws far slower than a headless
         game, so its steps are spaced wider."""
         games = {name: self.start(drive, name, text) for name, text in steps.items()}
-        logs = {name: game.communicate(timeout=self.seconds + 100)[0] for name, game in games.items()}
+        logs = {name: game.communicate(timeout=self.limit() + 100)[0] for name, game in games.items()}
         if keep := os.environ.get("VELKOR_DRIVE_LOGS"):
             for name, log in logs.items():
                 Path(keep, f"{drive}-{name}.log").write_text(log)
@@ -227,7 +236,7 @@ class Players(OnServer):
             self.assertNotIn("[Input]", logs[name], f"every control was there for {name} to press")
             # A step that waits for what never comes holds the rest until the time is up.
             report = json.loads((self.root / name / f"{drive}.json").read_text())
-            self.assertLess(report["seconds"], self.seconds, f"{name}'s drive {drive} ran to its end")
+            self.assertLess(report["seconds"], self.limit(), f"{name}'s drive {drive} ran to its end")
         return logs
 
     def start(self, drive, name, steps):
@@ -236,8 +245,8 @@ class Players(OnServer):
         script = folder / f"{drive}.txt"
         text, moments = timed(steps, every=1.0 if self.shots else 0.3)
         script.write_text(text)
-        command = [GAME, "--data", folder / "player", "--server", self.server.address, "--input", script,
-                   "--seconds", str(self.seconds), "--touch", "--report", folder / f"{drive}.json"]
+        command = [GAME, "--data", folder / "player", "--server", self.address(), "--input", script,
+                   "--seconds", str(self.limit()), "--touch", "--report", folder / f"{drive}.json"]
         if self.shots:
             command = ["xvfb-run", "-a", "-s", f"-screen 0 {self.size}x24"] + [str(part) for part in command]
             command += ["--size", self.size] + [arg for shot, t in moments.items() for arg in

@@ -4,6 +4,6 @@
 
 namespace velkor::backend {
 namespace {
-const RegisterTypes<ItemsIcons, CurrencyIcons> registered;
+const RegisterTypes<ItemsIcons, CurrencyIcons, CalendarIcons> registered;
 }  // namespace
 }  // namespace velkor::backend

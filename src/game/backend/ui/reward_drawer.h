@@ -23,7 +23,7 @@ class CurrencyIcons;
 class QRVItemsModule;
 
 /// One picture with an optional number under it.
-class SimpleIcon final : public Component {
+class SimpleIcon : public Component {
  public:
   Ref<UiImage> Icon;
   Ref<Text> Value;

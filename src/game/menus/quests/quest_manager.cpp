@@ -90,7 +90,14 @@ void QuestManager::Awake() {
   Listen(MatchEvents::Get().gameLoaded, &QuestManager::ResetIfAvailable);
   Listen(MatchEvents::Get().matchEnded, &QuestManager::OnMatchEnd);
   Listen(AchievementReports::Get().tiersReached, &QuestManager::OnAchievementTiersReached);
-  Listen(CloudSave::Get().loggedIn, [] { AchievementReports::Get().Flush(); });
+  // Reports are collected from a player's first sign-in on: the server counts the achievements and the tasks of the
+  // account, and a queued report reaches it at the next sign-in.
+  auto collect = [] {
+    AchievementReports::Get().enabled = true;
+    AchievementReports::Get().Flush();
+  };
+  if (CloudSave::Get().IsLoggedIn()) collect();
+  Listen(CloudSave::Get().loggedIn, collect);
 }
 
 void QuestManager::Update() {

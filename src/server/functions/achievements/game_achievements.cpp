@@ -1,6 +1,7 @@
 // "GameAchievements": the game reports the statistics of each finished match, and hears which achievement tiers
-// that made it reach. The sums and the reached tiers are the server's; a report is counted once by its id, however
-// often a game sends it again, and one that no match could have produced is refused and counts nothing.
+// that made it reach. The same report moves the achievements and the periodic tasks that count matches. The sums and
+// the reached tiers are the server's; a report is counted once by its id, however often a game sends it again, and one
+// that no match could have produced is refused and counts nothing.
 
 #include <cmath>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include "server/content/server_content.h"
 #include "server/functions/cloud_function.h"
 #include "server/functions/currency/currency_store.h"
+#include "server/functions/tasks/task_store.h"
 #include "server/store/store.h"
 
 namespace velkor::server {
@@ -113,6 +115,7 @@ Json Report(FunctionCall& call, const std::string& profileId) {
   }
   call.db.Execute("INSERT INTO achievement_reports (profile_id, report_id, received_ms) VALUES (?, ?, ?)",
                   {profileId, reportId, now});
+  FeedMatch(call.db, call.content, profileId, stats);
 
   auto newTiers = Json::Array();
   for (const Json& achievement : call.content.File("achievements")["Achievements"].Items()) {

@@ -1149,17 +1149,30 @@ void OpenPool(Transaction& db, std::string_view clanId) {
       {clanId, week});
 }
 
+/// A task of the clan's pool in the shared task form: counted in steps, with the clan's reward and the member's.
 Json TaskRecord(Transaction& db, const Json& task, std::string_view clanId) {
   const auto id = task["ID"].StringOr();
-  const auto row = db.QueryOne("SELECT points FROM clan_task_points WHERE clan_id = ? AND task_id = ?", {clanId, id});
+  const auto row =
+      db.QueryOne("SELECT points, completed FROM clan_task_points WHERE clan_id = ? AND task_id = ?", {clanId, id});
+  const auto points = row ? row->Int(0) : 0;
+  const bool completed = row && row->Int(1) != 0;
+  auto granted = Json::Array();
+  if (completed) granted.Push(0);
   return Json::Object({{"ID", id},
+                       {"Title", task["TitleKey"].StringOr()},
+                       {"Description", task["DescriptionKey"].StringOr()},
                        {"PoolID", "clan"},
-                       {"TitleKey", task["TitleKey"].StringOr()},
-                       {"Points", row ? row->Int(0) : 0},
-                       {"TargetPoints", task["TargetPoints"].Int64Or(1)},
-                       {"Weight", task["Weight"].Int64Or(0)},
-                       {"ProfileReward", task["ProfileReward"]},
-                       {"ClanEvents", Json()}});
+                       {"Type", 1},
+                       {"Steps", task["TargetPoints"].Int64Or(1)},
+                       {"Reward", task["ClanReward"]},
+                       {"TaskState", Json::Object({{"IsComplete", completed},
+                                                   {"CurrentStep", points},
+                                                   {"Rewarded", completed},
+                                                   {"IsAvailable", true},
+                                                   {"TierIndex", 0},
+                                                   {"GrantedRewards", std::move(granted)}})},
+                       {"Weight", task["Weight"].Int64Or(1)},
+                       {"ProfileReward", task["ProfileReward"]}});
 }
 
 Json TaskList(FunctionCall& call, std::string_view clanId) {
@@ -1185,20 +1198,6 @@ Json ResetClanTasks(FunctionCall& call) {
   OpenPool(call.db, clan.clanId);
   call.db.Execute("DELETE FROM clan_task_points WHERE clan_id = ?", {clan.clanId});
   return TaskList(call, clan.clanId);
-}
-
-/// Pays a reward's currencies and items to `ownerId`, a player or a clan, and tells what it paid.
-Json PayReward(FunctionCall& call, std::string_view ownerId, const Json& reward) {
-  auto granted = Json::Object();
-  for (const auto& [code, amount] : reward["BundledVirtualCurrencies"].Members()) {
-    const auto added = GrantCurrency(call.db, call.content, ownerId, code, amount.Int64Or(0));
-    if (added > 0) granted.Set(code, granted[code].Int64Or(0) + added);
-  }
-  auto items = GrantRewardItems(call.db, call.content, ownerId, reward);
-  for (const auto& [code, amount] : items.currencies) granted.Set(code, granted[code].Int64Or(0) + amount);
-  return Json::Object({{"OriginReward", reward},
-                       {"GrantedInstances", std::move(items.instances)},
-                       {"GrantedCurrencies", std::move(granted)}});
 }
 
 Json AddClanTaskPoints(FunctionCall& call) {
@@ -1247,8 +1246,8 @@ Json AddClanTaskPoints(FunctionCall& call) {
   auto reply = Json::Object(
       {{"Task", TaskRecord(call.db, *task, clanId)}, {"CompleteTask", completed}, {"CompleteTier", completed}});
   if (completed) {
-    PayReward(call, clanId, (*task)["ClanReward"]);
-    reply.Set("RewardResult", PayReward(call, call.caller.profileId, (*task)["ProfileReward"]));
+    PayReward(call.db, call.content, clanId, (*task)["ClanReward"]);
+    reply.Set("RewardResult", PayReward(call.db, call.content, call.caller.profileId, (*task)["ProfileReward"]));
   }
   return reply;
 }

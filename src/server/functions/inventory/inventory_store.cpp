@@ -145,6 +145,19 @@ GrantedItems GrantRewardItems(Transaction& db, const ServerContent& content, std
   return GrantItems(db, content, profileId, grants);
 }
 
+Json PayReward(Transaction& db, const ServerContent& content, std::string_view ownerId, const Json& reward) {
+  auto granted = Json::Object();
+  for (const auto& [code, amount] : reward["BundledVirtualCurrencies"].Members()) {
+    const auto added = GrantCurrency(db, content, ownerId, code, amount.Int64Or(0));
+    if (added > 0) granted.Set(code, granted[code].Int64Or(0) + added);
+  }
+  auto items = GrantRewardItems(db, content, ownerId, reward);
+  for (const auto& [code, amount] : items.currencies) granted.Set(code, granted[code].Int64Or(0) + amount);
+  return Json::Object({{"OriginReward", reward},
+                       {"GrantedInstances", std::move(items.instances)},
+                       {"GrantedCurrencies", std::move(granted)}});
+}
+
 GrantedItems GrantItems(Transaction& db, const ServerContent& content, std::string_view profileId,
                         std::span<const ItemGrant> items, std::string_view catalogVersion) {
   GrantedItems granted;

@@ -66,6 +66,10 @@ GrantedItems GrantItems(Transaction& db, const ServerContent& content, std::stri
 GrantedItems GrantRewardItems(Transaction& db, const ServerContent& content, std::string_view profileId,
                               const Json& reward);
 
+/// Pays a reward ({"BundledItems", "Lootboxes", "BundledVirtualCurrencies"}) to `ownerId`, a player or a clan, and
+/// tells what it paid as the game reads a grant: {"OriginReward", "GrantedInstances", "GrantedCurrencies"}.
+Json PayReward(Transaction& db, const ServerContent& content, std::string_view ownerId, const Json& reward);
+
 /// Every instance of the profile, oldest first.
 Json ListItems(Transaction& db, std::string_view profileId);
 /// The profile's instance of this id, or nothing: another player's id is not found.

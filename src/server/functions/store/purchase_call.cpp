@@ -13,6 +13,7 @@
 #include "server/content/server_content.h"
 #include "server/functions/currency/currency_store.h"
 #include "server/functions/inventory/inventory_store.h"
+#include "server/functions/store/catalog_sales.h"
 #include "server/functions/store/store_content.h"
 #include "server/store/store.h"
 
@@ -92,9 +93,36 @@ std::int64_t TakePrice(Transaction& db, const ServerContent& content, const std:
   return price.AsInt64();
 }
 
+/// A purchase from a catalogue whose module sells it (a pass's tickets, the calendars): the seller records what the
+/// sale gives and names the price, which is then checked and charged as any other. It creates no item instance.
+Json SellFromCatalog(Transaction& db, const ServerContent& content, const CatalogSeller& seller,
+                     const std::string& profileId, const protocol::PurchaseItemRequest& purchase,
+                     const PlayerClock& clock) {
+  if (!CurrencyExists(content, purchase.virtualCurrency)) {
+    Refuse(ServiceError::InvalidParams, "There is no currency " + purchase.virtualCurrency);
+  }
+  std::int64_t price = 0;
+  try {
+    price = seller(db, content, Sale{profileId, purchase.itemId, purchase.virtualCurrency, clock.nowMs});
+  } catch (const SaleRefused& refused) {
+    Refuse(refused.error, refused.message);
+  }
+  if (price != purchase.price) {
+    Refuse(ServiceError::WrongPrice, fmt::format("{} costs {} {}", purchase.itemId, price, purchase.virtualCurrency));
+  }
+  if (!ChargeCurrency(db, content, profileId, purchase.virtualCurrency, price)) {
+    Refuse(ServiceError::InsufficientFunds,
+           fmt::format("Not enough {} for {}: it costs {}", purchase.virtualCurrency, purchase.itemId, price));
+  }
+  return Json::Array();
+}
+
 /// The whole purchase inside the writer's transaction; the instances it created.
 Json NewPurchase(Transaction& db, const ServerContent& content, const std::string& profileId,
                  const protocol::PurchaseItemRequest& purchase, const PlayerClock& clock) {
+  if (const auto* seller = FindCatalogSeller(purchase.catalogVersion)) {
+    return SellFromCatalog(db, content, *seller, profileId, purchase, clock);
+  }
   if (!purchase.catalogVersion.empty() && purchase.catalogVersion != ItemsCatalog) {
     Refuse(ServiceError::ItemNotFound, "There is no catalogue " + purchase.catalogVersion);
   }

@@ -19,9 +19,12 @@
 #include "game/backend/core/profile/qrv_profile_module.h"
 #include "game/backend/core/service/backend_service.h"
 #include "game/backend/core/utils/device.h"
+#include "game/backend/economy/battle_pass/qrv_battle_pass_module.h"
+#include "game/backend/economy/calendar/qrv_calendar_module.h"
 #include "game/backend/economy/crafting/qrv_crafting_module.h"
 #include "game/backend/economy/currency/qrv_currency_module.h"
 #include "game/backend/economy/inventory/qrv_inventory_module.h"
+#include "game/backend/economy/roulette/qrv_roulette_module.h"
 #include "game/backend/economy/store/qrv_store_module.h"
 #include "game/backend/ui/auth/auth_forms.h"
 #include "game/backend/ui/popup_viewer.h"
@@ -167,6 +170,25 @@ void CloudSaveLoadManager::Awake() {
           FollowAccountGold(-static_cast<int>(gold->second));
         }
       });
+  // And so is the gold that the wheel, a calendar's day, a pass's level or task pays, and that a ticket or a calendar
+  // costs.
+  const auto followGrant = [](const GrantRewardResult& reward) {
+    if (const auto gold = reward.GrantedCurrencies.Get("GD"); gold > 0) FollowAccountGold(static_cast<int>(gold));
+  };
+  const auto followPrice = [](const QRVPrice& price) {
+    if (price.CurrencyID == "GD" && price.CurrencyValue > 0) FollowAccountGold(-price.CurrencyValue);
+  };
+  auto& pass = QRVModule::Get<QRVBattlePassModule>();
+  auto& calendar = QRVModule::Get<QRVCalendarModule>();
+  _rewardsFollowed.push_back(QRVModule::Get<QRVRouletteModule>().OnRewardGranted.Connect(followGrant));
+  _rewardsFollowed.push_back(calendar.OnRewardCollected.Connect(followGrant));
+  _rewardsFollowed.push_back(pass.OnRewardRecived.Connect(followGrant));
+  _rewardsFollowed.push_back(pass.OnTaskRewardRecived.Connect(followGrant));
+  _rewardsFollowed.push_back(
+      pass.OnTicketPurchased.Connect([followPrice](const BattlePassTicket& ticket) { followPrice(ticket.Price); }));
+  _rewardsFollowed.push_back(calendar.OnCalendarPurchased.Connect([followPrice](const CalendarInstance& bought) {
+    if (bought.Price) followPrice(*bought.Price);
+  }));
   _lootboxOpened = QRVModule::Get<QRVInventoryModule>().OnLootboxOpen.Connect([](const LootboxBundle& drop) {
     if (const auto gold = drop.Currencies.find("GD"); gold != drop.Currencies.end() && gold->second > 0) {
       FollowAccountGold(static_cast<int>(gold->second));

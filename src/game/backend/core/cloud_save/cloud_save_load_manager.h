@@ -149,6 +149,7 @@ class CloudSaveLoadManager final : public Component {
   Connection _levelRewarded;
   Connection _craftCharged;
   Connection _lootboxOpened;
+  std::vector<Connection> _rewardsFollowed;
   Connection _loginFormLogined;
 };
 

@@ -13,8 +13,11 @@ struct QRVCurrency;
 struct QRVCurrencyPack;
 struct QRVStoreItem;
 struct ChatSticker;
+struct CalendarInstance;
+struct RoulettePosition;
 class QRVBaseItem;
 class QRVEvent;
+struct QRVTask;
 
 namespace AvatarUtils {
 
@@ -31,9 +34,12 @@ Ref<Sprite> GetSprite(const QRVCurrencyPack& pack);
 Ref<Sprite> GetSprite(const QRVStoreItem& item);
 /// A chat sticker's, from the sticker icons by `ID`.
 Ref<Sprite> GetSprite(const ChatSticker& sticker);
-// TODO(calendar): `GetSprite` of `CalendarInstance` (calendar icons by `ID`).
-// TODO(roulette): `GetSprite` of `RoulettePosition` (item icons by `ID`), with the roulette.
-// TODO(tasks): `GetSprite` of `QRVTask` (task icons by `PoolID` and `ID` joined).
+/// A calendar's, from the calendar icons by `ID`.
+Ref<Sprite> GetSprite(const CalendarInstance& calendar);
+/// A roulette position's, from the item icons by `ID`.
+Ref<Sprite> GetSprite(const RoulettePosition& position);
+/// A task's, from the task icons by its `PoolID` and `ID` joined: "dailyt1".
+Ref<Sprite> GetSprite(const QRVTask& task);
 
 }  // namespace AvatarUtils
 }  // namespace velkor::backend

@@ -12,11 +12,13 @@
 #include "engine/ui/widgets/toggle.h"
 #include "game/backend/core/assets/prefabs.h"
 #include "game/backend/core/profile/avatar_utils.h"
+#include "game/backend/economy/calendar/calendar_window.h"
 #include "game/backend/economy/crafting/qrv_crafting_module.h"
 #include "game/backend/economy/economy_icons.h"
 #include "game/backend/economy/economy_texts.h"
 #include "game/backend/economy/inventory/qrv_inventory_module.h"
 #include "game/backend/economy/items/qrv_items_module.h"
+#include "game/backend/economy/roulette/roulette_window.h"
 #include "game/backend/economy/ui/economy_prefabs.h"
 #include "game/backend/economy/ui/item_info.h"
 #include "game/backend/social/chat/chat_views.h"
@@ -25,6 +27,8 @@
 #include "game/backend/ui/leaderboard/leaderboard_window.h"
 #include "game/backend/ui/matchmaking/matchmaking_windows.h"
 #include "game/backend/ui/scrollers.h"
+#include "game/backend/ui/tasks/achievements_window.h"
+#include "game/backend/ui/tasks/profile_tasks_window.h"
 #include "game/backend/ui/ui_view.h"
 #include "game/menus/navigation/ui_state_manager.h"
 
@@ -305,7 +309,8 @@ void Equipments::OnSlotSpawned(Ref<SceneObject> row, int index) {
 
 void IconsPanel::Describe(Fields& fields) {
   VELKOR_FIELDS(fields, GameScene, Store, InventoryButton, Lootboxes, Forge, Play, NotificationButton,
-                LeaderboardsButton, ClanButton, ChatButton, FriendsButton);
+                LeaderboardsButton, ClanButton, ChatButton, FriendsButton, RouletteButton, DailyBonusButton);
+  VELKOR_FIELDS(fields, AchievementsButton, DailyTasksButton);
 }
 
 void IconsPanel::Awake() {
@@ -318,7 +323,11 @@ void IconsPanel::Awake() {
   if (LeaderboardsButton) Listen(LeaderboardsButton->clicked, &IconsPanel::ShowLeaderboards);
   if (ClanButton) Listen(ClanButton->clicked, &IconsPanel::ShowClan);
   if (ChatButton) Listen(ChatButton->clicked, &IconsPanel::ShowChat);
+  if (RouletteButton) Listen(RouletteButton->clicked, &IconsPanel::ShowRoulette);
+  if (DailyBonusButton) Listen(DailyBonusButton->clicked, &IconsPanel::ShowDailyBonus);
   if (FriendsButton) Listen(FriendsButton->clicked, &IconsPanel::ShowFriends);
+  if (AchievementsButton) Listen(AchievementsButton->clicked, &IconsPanel::ShowAchievements);
+  if (DailyTasksButton) Listen(DailyTasksButton->clicked, &IconsPanel::ShowDailyTasks);
 }
 
 void IconsPanel::SwitchTo(const Ref<SceneObject>& windowTemplate) {
@@ -339,21 +348,20 @@ void IconsPanel::ShowStore() {
   while (window && window->Parent() && window->Parent() != root) window = window->Parent();
   if (window && window->Parent() == root) window->SetActive(false);
 }
-// TODO(roulette): the roulette's window comes with the roulette.
-void IconsPanel::ShowRoulette() {}
+void IconsPanel::ShowRoulette() { UIView::ShowWindow(QRVScriptable::Get<RoulettePrefabs>().RouletteWindow); }
 void IconsPanel::ShowInvertory() { SwitchTo(QRVScriptable::Get<InventoryPrefabs>().Inventory); }
 void IconsPanel::ShowLootBox() { SwitchTo(QRVScriptable::Get<LootboxPrefabs>().LootBoxes); }
 void IconsPanel::ShowForge() { SwitchTo(QRVScriptable::Get<CraftPrefabs>().CraftWindow); }
 void IconsPanel::ShowChat() { UIView::ShowWindow(QRVScriptable::Get<ChatPrefabs>().ChatWindow); }
 void IconsPanel::ShowFriends() { UIView::ShowWindow(QRVScriptable::Get<FriendsPrefabs>().FriendsWindow); }
 void IconsPanel::ShowClan() { UIView::ShowWindow(QRVScriptable::Get<ClanPrefabs>().WindowLoader); }
-// TODO(achievements): the achievements and profile-task windows come with theirs.
 void IconsPanel::ShowLeaderboards() { UIView::ShowWindow(QRVScriptable::Get<LeaderboardPrefabs>().LeaderboardsWindow); }
 void IconsPanel::ShowMatchmaking() { UIView::ShowWindow(QRVScriptable::Get<MatchmakingPrefabs>().MatchmakingWindow); }
-void IconsPanel::ShowAchievements() {}
-void IconsPanel::ShowDailyTasks() {}
-// TODO(calendar): the reward calendar's window comes with the calendars.
-void IconsPanel::ShowDailyBonus() {}
+void IconsPanel::ShowAchievements() {
+  UIView::ShowWindow(QRVScriptable::Get<AchievementsPrefabs>().AchievementsWindow);
+}
+void IconsPanel::ShowDailyTasks() { UIView::ShowWindow(QRVScriptable::Get<ProfileTasksPrefabs>().ProfileTasksWindow); }
+void IconsPanel::ShowDailyBonus() { UIView::ShowWindow(QRVScriptable::Get<CalendarPrefabs>().CalendarWindow); }
 void IconsPanel::ShowNotification() {
   UIView::ShowWindow(QRVScriptable::Get<NotificationPrefabs>().NotificationWindow);
 }

@@ -151,7 +151,8 @@ class IconsPanel final : public Component {
  public:
   std::string GameScene;
   Ref<Button> Store, InventoryButton, Lootboxes, Forge, Play, NotificationButton, LeaderboardsButton, ClanButton,
-      ChatButton, FriendsButton;
+      ChatButton, FriendsButton, RouletteButton, DailyBonusButton;
+  Ref<Button> AchievementsButton, DailyTasksButton;
 
   void Describe(Fields& fields);
 

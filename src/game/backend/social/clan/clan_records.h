@@ -16,6 +16,7 @@
 #include "game/backend/core/profile/profile_records.h"
 #include "game/backend/core/rewards/reward_object.h"
 #include "game/backend/social/clan/clan_entity.h"
+#include "game/backend/social/tasks/qrv_task.h"
 
 namespace velkor::backend {
 
@@ -34,9 +35,6 @@ enum class ClanRolePermission : std::int32_t {
   UPDATE_STATISTICS = 10,
   ADD_TASKS_POINTS = 11,
 };
-
-/// How a points change of a task counts: added to what it has, or in its place.
-enum class ModifyMethod : std::int32_t { ADD = 0, UPDATE = 1 };
 
 struct ClanRoleInfo {
   std::string RoleID;
@@ -87,23 +85,6 @@ struct ClanRequestInfo {
   std::optional<velkor::backend::ProfileEntity> ProfileEntity;
 
   void Describe(RecordFields& fields) { VELKOR_FIELDS(fields, ProfileID, Expires, ProfileEntity); }
-};
-
-/// A task of the clan's pool.
-// TODO(tasks): the shared task model (steps, tiers, level lock, rewards), of which this is the clan's form.
-struct QRVClanTask {
-  std::string ID;
-  std::string PoolID;
-  std::string TitleKey;
-  std::int32_t Points = 0;
-  std::int32_t TargetPoints = 0;
-  std::int32_t Weight = 0;
-  Json ProfileReward;
-  Json ClanEvents;
-
-  void Describe(RecordFields& fields) {
-    VELKOR_FIELDS(fields, ID, PoolID, TitleKey, Points, TargetPoints, Weight, ProfileReward, ClanEvents);
-  }
 };
 
 // ---- what callers ask ----
@@ -377,17 +358,6 @@ struct FunctionClanTasksResult {
   std::optional<DateTime> NextResetDate;
 
   void Describe(RecordFields& fields) { VELKOR_FIELDS(fields, Tasks, NextResetDate); }
-};
-
-/// The reply of a points change of a task.
-template <class T>
-struct FunctionModifyTaskResult {
-  T Task;
-  bool CompleteTask = false;
-  bool CompleteTier = false;
-  std::optional<GrantRewardResult> RewardResult;
-
-  void Describe(RecordFields& fields) { VELKOR_FIELDS(fields, Task, CompleteTask, CompleteTier, RewardResult); }
 };
 
 // ---- results ----

@@ -188,41 +188,25 @@ void ClanCurrencyPanel::SpawnItems(const std::map<std::string, QRVCurrency>& cur
 
 // ---- tasks ----
 
-void ClanTaskSlotUI::Describe(Fields& fields) {
-  VELKOR_FIELDS(fields, Title, Progress, State, ProgressBar, AddPoint, ProfileRewardButton, CompleteBtn);
-}
+void ClanTaskSlotUI::OnInit() { ClanTasks = &ClanModule(); }
 
-void ClanTaskSlotUI::Awake() {
-  Tasks = &ClanModule();
-  if (AddPoint) Listen(AddPoint->clicked, &ClanTaskSlotUI::AddPointHandler);
-  if (ProfileRewardButton) Listen(ProfileRewardButton->clicked, &ClanTaskSlotUI::ShowProfileReward);
-}
+std::string ClanTaskSlotUI::LockText() { return TasksTXTHandler::GetLockText(Task.LockLevel, Task.LevelFilter); }
 
-void ClanTaskSlotUI::Display(const QRVClanTask& task) {
-  Task = task;
-  Node().SetName(task.ID);
-  SetText(Title, Localization::Get(task.TitleKey.empty() ? task.ID : task.TitleKey));
-  SetText(Progress, fmt::format("{}/{}", task.Points, task.TargetPoints));
-  if (ProgressBar) {
-    ProgressBar->SetValue(task.TargetPoints > 0 ? static_cast<float>(task.Points) / task.TargetPoints : 0.0f,
-                          Notify::No);
-  }
-  // A task at its target takes no more points: the server keeps it there until the pool begins anew.
-  const bool completed = task.TargetPoints > 0 && task.Points >= task.TargetPoints;
-  SetText(State, completed ? CompleteText : NotCompleteText);
-  SetShown(AddPoint, !completed);
-  SetShown(CompleteBtn, completed);
-  SetShown(ProfileRewardButton, task.ProfileReward.IsObject() && task.ProfileReward.Size() > 0);
+void ClanTaskSlotUI::DrawButtons(bool isLocked, bool isCompleted, bool /*rewardAvailable*/) {
+  SetShown(AddPointBt, !isCompleted && !isLocked);
+  SetShown(LockBtn, isLocked && !isCompleted);
+  SetShown(CompleteBtn, isCompleted && !isLocked);
+  SetShown(RewardBt, false);
+  SetShown(LevelIcon, Task.Type == TaskType::TIERED);
 }
 
 void ClanTaskSlotUI::ShowProfileReward() {
-  RewardObject reward;
-  JsonPlugin::FromJsonValue(Task.ProfileReward, reward);
-  PopupViewer::ShowRewardPopup(reward);
+  if (Task.ProfileReward) PopupViewer::ShowRewardPopup(*Task.ProfileReward);
 }
 
-void ClanTaskSlotUI::AddPointHandler() {
-  Tasks->AddTaskPoint(Task.ID, [self = Ref(this)](const QRVModifyClanTaskPointsResult& result) {
+void ClanTaskSlotUI::OnAddPoint() {
+  if (!ClanTasks) return;
+  ClanTasks->AddTaskPoint(Task.ID, [self = Ref(this)](const QRVModifyClanTaskPointsResult& result) {
     if (!result.IsSuccess) return PopupViewer::ShowSvcError(result.Error);
     if (self) self->Display(result.Task);
     if (result.ReceivedReward && result.ReceivedReward->OriginReward) {
@@ -239,12 +223,11 @@ void ClanTasksScreen::Describe(Fields& fields) {
 void ClanTasksScreen::Awake() {
   ClanScreenBase::Awake();
   TaskModule = &ClanModule();
-  if (Scroller) Listen(Scroller->OnSpawn, &ClanTasksScreen::OnSpawn);
   if (ResetButton) Listen(ResetButton->clicked, &ClanTasksScreen::ResetHandler);
 }
 
 void ClanTasksScreen::Load() {
-  if (Scroller) Scroller->Clear();
+  SetText(ResetDateTitle, "");
   TaskModule->GetTasksForClan([self = Ref(this)](const QRVGetTasksForClanResult& result) {
     if (self) self->OnGetTasks(result);
   });
@@ -258,28 +241,22 @@ void ClanTasksScreen::ResetHandler() {
 
 void ClanTasksScreen::OnGetTasks(const QRVGetTasksForClanResult& result) {
   if (!result.IsSuccess) return PopupViewer::ShowSvcError(result.Error);
-  TaskList = result.Tasks;
   ResetDate = result.ResetDate;
-  SetShown(EmptyNote, TaskList.empty());
-  if (Scroller) Scroller->SpawnItems(QRVScriptable::Get<ClanPrefabs>().ClanTask, static_cast<int>(TaskList.size()));
-}
-
-void ClanTasksScreen::OnSpawn(Ref<SceneObject> row, int index) {
-  if (!row || index < 0 || index >= static_cast<int>(TaskList.size())) return;
-  if (const auto slot = row->GetComponent<ClanTaskSlotUI>()) slot->Display(TaskList[static_cast<std::size_t>(index)]);
+  SetShown(EmptyNote, result.Tasks.empty());
+  if (Scroller) {
+    Scroller->HideAll();
+    Scroller->Spawn(QRVScriptable::Get<ClanPrefabs>().ClanTask, result.Tasks);
+  }
 }
 
 void ClanTasksScreen::OnDisable() { ResetDate.reset(); }
 
 void ClanTasksScreen::LateUpdate() {
-  if (!ResetDateTitle) return;
-  if (!ResetDate) return SetText(ResetDateTitle, "");
-  using namespace std::chrono;
-  const auto left = duration_cast<seconds>(*ResetDate - time_point_cast<milliseconds>(Time::UtcNow())).count();
-  if (left <= 0) return SetText(ResetDateTitle, "00:00:00");
-  const auto days = left / 86400;
-  const auto clock = fmt::format("{:02}:{:02}:{:02}", left % 86400 / 3600, left % 3600 / 60, left % 60);
-  SetText(ResetDateTitle, days > 0 ? fmt::format("{}d {}", days, clock) : clock);
+  if (ResetDate) DisplayResetDate();
+}
+
+void ClanTasksScreen::DisplayResetDate() {
+  if (ResetDate) SetText(ResetDateTitle, TasksTXTHandler::GetNextResetUTCDateNotification(*ResetDate));
 }
 
 }  // namespace velkor::backend

@@ -15,6 +15,7 @@
 #include "game/backend/economy/qrv_currency.h"
 #include "game/backend/social/clan/qrv_clan_module.h"
 #include "game/backend/ui/clan/clan_windows.h"
+#include "game/backend/ui/tasks/base_task_ui.h"
 
 namespace velkor::backend {
 
@@ -99,45 +100,40 @@ class ClanCurrencyPanel final : public Component {
   void OnEnable() override;
 };
 
-/// A task of the clan: its title, its points so far, whether it is done, a button to add a point while it is not,
-/// and one that shows what the member whose point completes it receives.
-// TODO(tasks): the level lock and the tiers of the shared task row, once tasks carry them.
-class ClanTaskSlotUI final : public Component {
+/// A task of the clan, the clan's form of the task row: members add points from it, and the reward popup shows what
+/// the member whose point completes it receives. The clan's rewards are not collected from the row.
+class ClanTaskSlotUI final : public BaseTaskUI<QRVClanTask> {
  public:
-  Ref<Text> Title, Progress, State;
-  Ref<Slider> ProgressBar;
-  Ref<Button> AddPoint, ProfileRewardButton;
-  Ref<SceneObject> CompleteBtn;
-  QRVClanTask Task;
-  IClanTasks* Tasks = nullptr;
+  IClanTasks* ClanTasks = nullptr;
 
-  // NOLINTBEGIN(readability-identifier-naming): the names the task rows give these
-  static constexpr std::string_view NotCompleteText = "Task not yet completed";
-  static constexpr std::string_view CompleteText = "Task completed!";
-  // NOLINTEND(readability-identifier-naming)
-
-  void Describe(Fields& fields);
-  void Display(const QRVClanTask& task);
-  void AddPointHandler();
+  void Describe(Fields& fields) { TaskRowBase::Describe(fields); }
   void ShowProfileReward();
 
- private:
-  void Awake() override;
+ protected:
+  std::string LockText() override;
+  std::string NotCompleteText() override { return std::string(TasksTXTHandler::NotCompleteText); }
+  std::string CompleteText() override { return std::string(TasksTXTHandler::CompleteText); }
+  void OnInit() override;
+  void DrawButtons(bool isLocked, bool isCompleted, bool rewardAvailable) override;
+
+ public:
+  void OnAddPoint() override;
+  void ShowRewards() override { ShowProfileReward(); }
 };
 
 class ClanTasksScreen final : public ClanScreenBase {
  public:
-  Ref<BaseScroller> Scroller;
+  Ref<ClanTasksScroller> Scroller;
   Ref<Text> ResetDateTitle;
   Ref<SceneObject> EmptyNote;
   Ref<Button> ResetButton;
   IClanTasks* TaskModule = nullptr;
   std::optional<DateTime> ResetDate;
-  std::vector<QRVClanTask> TaskList;
 
   void Describe(Fields& fields);
   void OnGetTasks(const QRVGetTasksForClanResult& result);
   void ResetHandler();
+  void DisplayResetDate();
 
  protected:
   void Awake() override;
@@ -146,7 +142,6 @@ class ClanTasksScreen final : public ClanScreenBase {
  private:
   void OnDisable() override;
   void LateUpdate() override;
-  void OnSpawn(Ref<SceneObject> row, int index);
 };
 
 }  // namespace velkor::backend
