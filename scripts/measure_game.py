@@ -84,6 +84,12 @@ def rows(program):
     yield "200 units against 50 (times)", many_mean / mean(report["frameMs"]["mean"] for report in few), 5
     yield "200 units, memory (MB)", max(report["peakRssMb"] for report in many), 300
 
+    most = battles(program, 800)
+    most_mean = mean(report["frameMs"]["mean"] for report in most)
+    yield "800 units, mean frame (ms)", most_mean, 8
+    yield "800 units, p99 (ms)", max(report["frameMs"]["p99"] for report in most), 16
+    yield "800 units against 200 (times)", most_mean / many_mean, 4.5
+
     views = {"among tanks in woodland": TANK_BATTLE, "from 6,000 m": ["--mission", BENCH / "high-up.js", "--map", "Bakhmut"]}
     for name, switches in views.items():
         report = play(program, *switches, "--size", "1280x720", "--seconds", 12, *pictures(3, every=5))

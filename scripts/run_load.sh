@@ -132,6 +132,23 @@ seed_board "$week"
 board top top
 board around around
 
+# The community hub with 100,000 items, stored straight into the database. Players page through its missions in the
+# five sorts, and search it by words, as its screen asks: few clients at a steady pace, for the latency of each list.
+hub_items=${VELKOR_LOAD_HUB_ITEMS:-100000}
+if [[ $storage == PostgreSQL ]]; then
+  "$build/velkor-load" --seed-hub "$hub_items" --database "${database[1]}" >/dev/null
+  psql -q "${database[1]}" -c "VACUUM ANALYZE" >/dev/null  # as the autovacuum soon would
+else
+  "$build/velkor-load" --seed-hub "$hub_items" --sqlite "$work/data/velkor.db" >/dev/null
+  sqlite3 "$work/data/velkor.db" ".timeout 10000" "PRAGMA wal_checkpoint(TRUNCATE)" >/dev/null
+fi
+hub() { load --clients 10 --rate 200 --hub "$1" >"$work/hub-$1.out"; }
+# First a pass that is not measured, as a server that has run a while has had: each connection has prepared its
+# statements for the lists' shapes, and the items' pages are in memory.
+load --clients 10 --rate 200 --seconds 10 --hub search >/dev/null
+hub browse
+hub search
+
 row() { printf '%-52s %12s %12s  %s\n' "$1" "$2" "$3" "$4"; }
 verdict() { awk -v got="$1" -v budget="$2" -v kind="$3" 'BEGIN {
   if (got == "") { print "missing"; exit }
@@ -181,4 +198,9 @@ row "board top page p50 ms" "$(figure board-top call_p50_ms)" - ""
 aroundP99=$(figure board-around call_p99_ms)
 row "board own place and rows around p99 ms, 1M rows" "$aroundP99" 5 "$(verdict "$aroundP99" 5 most)"
 row "board own place and rows around p50 ms" "$(figure board-around call_p50_ms)" - ""
+browseP99=$(figure hub-browse call_p99_ms)
+row "hub browse p99 ms, $hub_items items, at $(figure hub-browse calls_per_second)/s" "$browseP99" 20 "$(verdict "$browseP99" 20 most)"
+searchP99=$(figure hub-search call_p99_ms)
+row "hub search p99 ms, $hub_items items, at $(figure hub-search calls_per_second)/s" "$searchP99" 20 "$(verdict "$searchP99" 20 most)"
+row "hub failed calls" "$(($(figure hub-browse failures) + $(figure hub-search failures)))" 0 ""
 row "board failed calls" "$(($(figure board-reset failures) + $(figure board-top failures) + $(figure board-around failures)))" 0 ""

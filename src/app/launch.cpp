@@ -12,6 +12,7 @@
 #include "game/devtools/gallery/hangar_gallery.h"
 #include "game/devtools/gallery/map_gallery.h"
 #include "game/devtools/tools/debug_overlays.h"
+#include "game/editor/grid/editor_mission_grid.h"
 
 namespace velkor {
 namespace {
@@ -90,6 +91,7 @@ void Launch(Session& session) {
   RequireListed("mode", options.mode);
   RequireListed("map", options.map);
   SpawnManager::placementDiagnostics = &PxDiag::Env;
+  MissionGrid::Provide<EditorGridLink>();
 
   if (!options.scene.empty()) {
     Scenes::Load(std::string(DEV_SCENES) + options.scene);

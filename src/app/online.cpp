@@ -5,7 +5,10 @@
 #include "game/backend/core/online/online_session.h"
 #include "game/backend/core/service/backend_service.h"
 #include "game/backend/social/leaderboard/leaderboard_service.h"
+#include "game/community/screens/community_hub.h"
+#include "game/community/ugc_service.h"
 #include "game/core/services/online.h"
+#include "game/livery/livery_service.h"
 #include "game/multiplayer/lobby/mp_lobby_client.h"
 #include "game/multiplayer/service/multiplayer_service.h"
 
@@ -24,6 +27,10 @@ backend::ServerSetting SettingOf(const Options& options) {
 }  // namespace
 
 Online::Online(const Options& options) : _session(std::make_unique<backend::OnlineSession>(SettingOf(options))) {
+  // What the hub installed is on the device, and is played offline too.
+  Hub::Provide<community::CommunityHub>(_session->InUse());
+  community::UgcService::Bootstrap();
+  Liveries::Provide<LiveryService>();  // kept on the device, so offered with or without a server
   if (_session->InUse()) {
     CloudSave::Provide<backend::CloudSaveService>();
     OnlineMatch::Provide<MultiplayerMatch>();

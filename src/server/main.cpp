@@ -21,6 +21,7 @@
 #include "server/calls/work_pool.h"
 #include "server/content/server_content.h"
 #include "server/http/http_server.h"
+#include "server/hub/hub_seed.h"
 #include "server/rooms/room_service.h"
 #include "server/store/store.h"
 
@@ -205,6 +206,8 @@ int Serve(const Options& options) {
   if (settings.publicAddress.empty()) settings.publicAddress = fmt::format("{}:{}", options.address, http.Port());
 
   auto store = Store::Open({options.database, (options.data / "velkor.db").string(), loops + 2});
+  // A hub that nobody has uploaded to yet offers the game's own missions; "Hub": {"Seed": false} leaves it empty.
+  if (settings.file["Hub"]["Seed"].BoolOr(true)) hub::SeedFreshHub(*store, ServerContent::DefaultFolder() / "hub");
   WorkPool slowWork(std::max(2, settings.file["PasswordWorkers"].IntOr(cores)));
   ServerContext context{settings, *store, content, slowWork};
   Dispatcher dispatcher(context);

@@ -98,7 +98,9 @@ TEST(Model, ControlSurfacesRestUnturnedAndSwingAboutTheirSweptHinges) {
 
 TEST(Model, NoTwoFacesShareATexelAndNoneIsMirrored) {
   constexpr int SIZE = 1024;
-  for (const std::string name : {"units/air/f-16/f-16", "units/ground/t-72/t-72"}) {
+  // The fuselages whose faces fold over one another where they are laid flat, and two that never did.
+  for (const std::string name :
+       {"units/air/f-15/f-15", "units/air/mig-29/mig-29", "units/air/f-16/f-16", "units/ground/t-72/t-72"}) {
     const PaintedModel model = Shipped(name);
     Grid<int> claims(SIZE, SIZE);
     for (const Solid& solid : model.blueprint.solids) {

@@ -365,7 +365,7 @@ TEST(ItemRules, ABrokenRuleStopsTheServerAtStart) {
   for (const char* rules : broken) {
     TemporaryFolder copy;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-      std::filesystem::copy_file(entry.path(), copy.Path() / entry.path().filename());
+      if (entry.is_regular_file()) std::filesystem::copy_file(entry.path(), copy.Path() / entry.path().filename());
     }
     ASSERT_TRUE(Files::Write(copy.Path() / "items.json", rules));
     EXPECT_THROW(ServerContent::Load(copy.Path()), ContentError) << rules;

@@ -149,8 +149,14 @@ TEST_F(TaskFunctions, ADaysSetRunsToThePlayersMidnightAndTakesOneFreshDraw) {
   EXPECT_EQ(DailySet(ace)["NextResetDate"], set["NextResetDate"]) << "a set keeps the period it was drawn for";
   EXPECT_EQ(Run(ace, "GetProfileTasksPool", Json::Object({{"TasksPoolID", "daily"}}))["Tasks"].Size(), 7);
 
+  const auto drawn = DailySet(ace);
   const auto fresh = Run(ace, "ResetProfileTasks", Json::Object({{"TasksPoolID", "daily"}, {"TimeZone", 0}}));
-  EXPECT_EQ(fresh["Tasks"].Size(), 3);
+  ASSERT_EQ(fresh["Tasks"].Size(), 3);
+  for (const Json& task : fresh["Tasks"].Items()) {
+    for (const Json& old : drawn["Tasks"].Items()) {
+      EXPECT_NE(task["ID"], old["ID"]) << "the pool has four others to draw from first";
+    }
+  }
   EXPECT_EQ(Code(Run(ace, "ResetProfileTasks", Json::Object({{"TasksPoolID", "daily"}}))),
             static_cast<int>(ErrorCode::TASKS_NOT_AVAILABLE));
   EXPECT_EQ(Code(Run(ace, "GetTasksForProfile", Json::Object({{"TasksPoolID", "weekly"}}))),

@@ -1,5 +1,8 @@
 #include "bake/model/model_rules.h"
 
+#include "bake/common/grid.h"
+#include "bake/model/raster.h"
+
 namespace velkor::bake {
 namespace {
 
@@ -61,6 +64,29 @@ void CheckVehicle(const Blueprint& blueprint, const Recipe& recipe, Family famil
   }
 }
 
+/// Each painted face has texels of its own, inside the atlas, laid the right way round: a stamp of a livery then
+/// shows on the one place of the vehicle where it was put. Faces that only meet along an edge share no texel.
+void CheckLiveryLayout(const Blueprint& blueprint, const Recipe& recipe, int atlasSize) {
+  constexpr float SHARED_EDGE = -0.01f;  // texels
+  Grid<std::uint8_t> claimed(atlasSize, atlasSize);
+  const Rect atlas{0, 0, static_cast<float>(atlasSize), static_cast<float>(atlasSize)};
+  for (const Solid& solid : blueprint.solids) {
+    if (solid.finish != Finish::Paint) continue;
+    for (const Face& face : solid.surface) {
+      const float size = static_cast<float>(atlasSize);
+      const Vec2 a = face.corners[0].uv * size, b = face.corners[1].uv * size, c = face.corners[2].uv * size;
+      recipe["parts"].Require(atlas.Contains(a) && atlas.Contains(b) && atlas.Contains(c),
+                              "put a painted face outside the atlas");
+      recipe["parts"].Require(Cross(b - a, c - a) > -1e-3f, "lay a painted face mirrored in the atlas");
+      Rasterize(a, b, c, atlasSize, atlasSize, SHARED_EDGE, [&](int x, int y, Vec3) {
+        recipe["parts"].Require(!claimed.At(x, y),
+                                fmt::format("lay two painted faces on the atlas texel ({}, {})", x, y));
+        claimed.At(x, y) = 1;
+      });
+    }
+  }
+}
+
 }  // namespace
 
 Vec3 MeasuredSize(const Blueprint& blueprint) {
@@ -85,7 +111,10 @@ void CheckModelRules(const Blueprint& blueprint, const Recipe& recipe, std::stri
                             fmt::format("lack the node {}", node));
   }
   if (family != Family::Prop || recipe["size"]) CheckSize(blueprint, recipe["size"]);
-  if (family >= Family::Jet) CheckVehicle(blueprint, recipe, family);
+  if (family >= Family::Jet) {
+    CheckVehicle(blueprint, recipe, family);
+    CheckLiveryLayout(blueprint, recipe, recipe["atlas"].Int(1024));
+  }
 }
 
 }  // namespace velkor::bake

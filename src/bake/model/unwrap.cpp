@@ -53,6 +53,47 @@ void LayFlat(Island& island) {
   }
 }
 
+/// A face laid flat along its island's axis, in metres.
+struct FlatFace {
+  std::array<Vec2, 3> points;
+  Vec2 low, high;
+};
+
+FlatFace Flatten(const Face& face, Vec3 axis) {
+  const Vec3 right = axis.x != 0 ? Vec3::FORWARD : Vec3::RIGHT, down = Cross(axis, right);
+  FlatFace flat{.low = {INF, INF}, .high = {-INF, -INF}};
+  for (int i = 0; i < 3; ++i) {
+    flat.points[i] = {Dot(face.corners[i].position, right), Dot(face.corners[i].position, down)};
+    flat.low = Min(flat.low, flat.points[i]);
+    flat.high = Max(flat.high, flat.points[i]);
+  }
+  return flat;
+}
+
+/// Whether two flat faces cover some of the same place; faces that only touch, along an edge or at a corner, do not.
+bool Overlap(const FlatFace& a, const FlatFace& b) {
+  constexpr float TOUCH = 1e-4f;  // metres
+  if (a.high.x <= b.low.x + TOUCH || b.high.x <= a.low.x + TOUCH || a.high.y <= b.low.y + TOUCH ||
+      b.high.y <= a.low.y + TOUCH) {
+    return false;
+  }
+  for (const FlatFace* face : {&a, &b}) {
+    for (int i = 0; i < 3; ++i) {
+      const Vec2 edge = face->points[(i + 1) % 3] - face->points[i];
+      const float length = edge.Length();
+      if (length <= 0) continue;
+      const Vec2 across{-edge.y / length, edge.x / length};
+      float aLow = INF, aHigh = -INF, bLow = INF, bHigh = -INF;
+      for (const Vec2 p : a.points) aLow = std::min(aLow, Dot(p, across)), aHigh = std::max(aHigh, Dot(p, across));
+      for (const Vec2 p : b.points) bLow = std::min(bLow, Dot(p, across)), bHigh = std::max(bHigh, Dot(p, across));
+      if (aHigh <= bLow + TOUCH || bHigh <= aLow + TOUCH) return false;
+    }
+  }
+  return true;
+}
+
+/// An island grows over the edges of its faces to those that look along its axis, but not over a fold: a face that
+/// would lie on top of one of its own when laid flat starts an island of its own, so that no texel serves two places.
 void CutIntoIslands(Surface& surface, std::vector<Island>& islands) {
   const std::vector<int> welds = WeldCorners(surface);
   const auto edge = [&](int face, int i) { return std::pair(welds[face * 3 + i], welds[face * 3 + (i + 1) % 3]); };
@@ -64,6 +105,7 @@ void CutIntoIslands(Surface& surface, std::vector<Island>& islands) {
     if (taken[seed]) continue;
     const Vec3 axis = MainAxis(surface[seed].AreaVector());
     Island& island = islands.emplace_back();
+    std::vector<FlatFace> laid{Flatten(surface[seed], axis)};
     taken[seed] = true;
     for (std::vector open{seed}; !open.empty();) {
       const int face = open.back();
@@ -73,6 +115,9 @@ void CutIntoIslands(Surface& surface, std::vector<Island>& islands) {
         const auto across = faceOfEdge.find({edge(face, i).second, edge(face, i).first});
         if (across == faceOfEdge.end() || taken[across->second]) continue;
         if (MainAxis(surface[across->second].AreaVector()) != axis) continue;
+        const FlatFace flat = Flatten(surface[across->second], axis);
+        if (std::ranges::any_of(laid, [&](const FlatFace& other) { return Overlap(flat, other); })) continue;
+        laid.push_back(flat);
         taken[across->second] = true;
         open.push_back(across->second);
       }

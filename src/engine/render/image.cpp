@@ -1,5 +1,8 @@
 #include "engine/render/image.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <stb_image.h>
 #include <stb_image_write.h>
 
@@ -49,6 +52,20 @@ std::optional<Image> Image::DecodePng(std::string_view bytes) {
   return image;
 }
 
+std::optional<Image> Image::Decode(std::string_view bytes) {
+  // The decoder tells the formats apart by their signatures.
+  return DecodePng(bytes);
+}
+
+std::string Image::EncodeJpeg(int quality) const {
+  std::string bytes;
+  const auto append = [](void* to, void* data, int size) {
+    static_cast<std::string*>(to)->append(static_cast<const char*>(data), size);
+  };
+  stbi_write_jpg_to_func(append, &bytes, width, height, channels, pixels.data(), std::clamp(quality, 1, 100));
+  return bytes;
+}
+
 std::string Image::EncodePng() const {
   std::string bytes;
   const auto append = [](void* to, void* data, int size) {
@@ -67,7 +84,7 @@ Color Image::At(int x, int y) const {
 void Image::Set(int x, int y, Color color) {
   std::uint8_t* pixel = &pixels[(static_cast<std::size_t>(y) * width + x) * channels];
   const float values[] = {color.r, color.g, color.b, color.a};
-  for (int c = 0; c < channels; ++c) pixel[c] = static_cast<std::uint8_t>(Clamp01(values[c]) * 255 + 0.5f);
+  for (int c = 0; c < channels; ++c) pixel[c] = static_cast<std::uint8_t>(std::lround(Clamp01(values[c]) * 255));
 }
 
 Image Image::HalfSize() const {

@@ -19,7 +19,11 @@ struct Image {
 
   static Image Filled(int width, int height, Color color);
   static std::optional<Image> DecodePng(std::string_view bytes);
+  /// A PNG or a JPEG, as four channels.
+  static std::optional<Image> Decode(std::string_view bytes);
   std::string EncodePng() const;
+  /// Red, green and blue, at a quality of 1 to 100.
+  std::string EncodeJpeg(int quality) const;
 
   Color At(int x, int y) const;
   void Set(int x, int y, Color color);

@@ -1,5 +1,7 @@
 #include "engine/render/mesh_renderer.h"
 
+#include <algorithm>
+
 #include "engine/render/material.h"
 #include "engine/scene/mesh.h"
 #include "engine/scene/register.h"
@@ -30,6 +32,55 @@ void MeshRenderer::Describe(Fields& fields) {
 
 Bounds MeshRenderer::WorldBounds() const {
   return mesh && !mesh->GetBounds().IsEmpty() ? mesh->GetBounds().Transformed(Node().LocalToWorld()) : Bounds{};
+}
+
+void MeshRenderer::AppendSurface(const Bounds& region, std::vector<Vec3>& corners) const {
+  if (!mesh) return;
+  const Mat4& toWorld = Node().LocalToWorld();
+  // A mirroring transform turns the triangles' faces round.
+  const Vec3 x = toWorld.TransformVector(Vec3::RIGHT), y = toWorld.TransformVector(Vec3::UP);
+  const bool mirrored = Dot(Cross(x, y), toWorld.TransformVector(Vec3::FORWARD)) < 0;
+  const std::vector<Vec3>& positions = mesh->positions;
+  const std::vector<std::uint32_t>& indices = mesh->indices;
+  const auto append = [&](std::size_t first, std::size_t count) {
+    const std::size_t end = std::min(first + count, indices.size());
+    for (std::size_t i = first; i + 2 < end; i += 3) {
+      if (std::max({indices[i], indices[i + 1], indices[i + 2]}) >= positions.size()) continue;
+      const Vec3 a = toWorld.TransformPoint(positions[indices[i]]);
+      Vec3 b = toWorld.TransformPoint(positions[indices[i + 1]]);
+      Vec3 c = toWorld.TransformPoint(positions[indices[i + 2]]);
+      Bounds triangle;
+      for (const Vec3 corner : {a, b, c}) triangle.Include(corner);
+      if (!triangle.Intersects(region)) continue;
+      if (mirrored) std::swap(b, c);
+      corners.insert(corners.end(), {a, b, c});
+    }
+  };
+  // Glass, smoke and markings of its own are no ground for a decal.
+  const auto solid = [this](std::size_t section) {
+    const Ref<Material>& material =
+        materials.empty() ? Ref<Material>() : materials[std::min(section, materials.size() - 1)];
+    return !material || !material->IsBlended();
+  };
+  if (materials.size() <= 1 || mesh->sections.empty()) {
+    if (solid(0)) append(0, indices.size());
+    return;
+  }
+  for (std::size_t section = 0; section < mesh->sections.size(); ++section) {
+    const Mesh::Section& range = mesh->sections[section];
+    if (solid(section) && range.firstIndex >= 0 && range.indexCount > 0) append(range.firstIndex, range.indexCount);
+  }
+}
+
+std::uint64_t MeshRenderer::SurfaceRevision() const {
+  if (!mesh) return 0;
+  std::uint64_t revision = std::uint64_t{mesh.Id().index} << 32 ^ static_cast<std::uint32_t>(mesh->Revision());
+  // Which sections are solid, and so take a decal, is the materials'.
+  for (const Ref<Material>& material : materials) {
+    revision =
+        revision * 0x100000001b3ull ^ (std::uint64_t{material.Id().index} << 1 | (material && material->IsBlended()));
+  }
+  return revision;
 }
 
 void MeshRenderer::Submit(RenderView& view) {

@@ -17,6 +17,8 @@ class MeshRenderer final : public Renderer {
   void SetMaterial(Ref<Material> material) { materials = {material}; }
 
   Bounds WorldBounds() const override;
+  void AppendSurface(const Bounds& region, std::vector<Vec3>& corners) const override;
+  std::uint64_t SurfaceRevision() const override;
   void Submit(RenderView& view) override;
 };
 

@@ -21,7 +21,9 @@ Ref<RenderTexture> RenderTexture::Create(int width, int height, std::string_view
   return texture;
 }
 
-void RenderTexture::Describe(Fields& fields) { VELKOR_FIELDS(fields, _width, _height, hdr, samples); }
+void RenderTexture::Describe(Fields& fields) {
+  VELKOR_FIELDS(fields, _width, _height, hdr, precise, samples, mipmapped);
+}
 
 void RenderTexture::Validate() const {
   if (_width < 1) throw FieldError("width", "must be positive");
@@ -38,5 +40,9 @@ void RenderTexture::Paint(const DrawList& draws, std::optional<Color> clear, con
 }
 
 Image RenderTexture::ReadPixels() { return Pipeline::Current().Read(*this); }
+
+std::vector<Vec4> RenderTexture::ReadFloats(int x, int y, int width, int height) {
+  return Pipeline::Current().ReadFloats(*this, x, y, width, height);
+}
 
 }  // namespace velkor

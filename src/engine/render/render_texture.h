@@ -14,8 +14,10 @@ class RenderTexture final : public Texture {
   void LoadFile(std::string_view) = delete;
   void LoadPlaceholder() = delete;
 
-  bool hdr = false;  ///< keeps values above 1
-  int samples = 1;   ///< anti-aliasing of `Paint`
+  bool hdr = false;        ///< keeps values above 1
+  bool precise = false;    ///< 32-bit floats, for positions that are read back
+  int samples = 1;         ///< anti-aliasing of `Paint`
+  bool mipmapped = false;  ///< has smaller levels, made anew after each painting
 
   RenderTexture();
   static Ref<RenderTexture> Create(int width, int height, std::string_view name = {});
@@ -29,6 +31,8 @@ class RenderTexture final : public Texture {
   void Paint(const DrawList& draws, std::optional<Color> clear, const Mat4& viewProjection = {});
 
   Image ReadPixels() override;
+  /// The values of a block of texels, rows from the bottom, each from the left; for a `precise` texture, as drawn.
+  std::vector<Vec4> ReadFloats(int x, int y, int width, int height);
   bool IsBottomUp() const override { return true; }
 };
 

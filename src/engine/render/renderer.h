@@ -19,6 +19,12 @@ class Renderer : public Component {
   /// is.
   virtual Bounds WorldBounds() const { return {}; }
 
+  /// Appends the corners of its triangles in the world that may lie within `region`, three to a triangle, for a decal
+  /// to lie on; what draws no solid surface appends nothing. `SurfaceRevision` changes whenever they may have, but for
+  /// a move of its object.
+  virtual void AppendSurface(const Bounds& /*region*/, std::vector<Vec3>& /*corners*/) const {}
+  virtual std::uint64_t SurfaceRevision() const { return 0; }
+
   /// Adds to `view.draws`. Headless, this is hardly ever called: nothing that the game relies on may happen here.
   virtual void Submit(RenderView& view) = 0;
 

@@ -39,11 +39,19 @@ UiSystem& UiSystem::Get() { return *instance; }
 
 void UiSystem::ReadInput() {
   FitCanvases();
-  for (const DeviceEvent& event : Input::Events()) {
-    if (IsPointerPress(event)) focus.shown = false;
-    pointers.Handle(event);
+  // A slow frame can hold a word and then a press on another field: the word belongs to the field that had the caret
+  // before the press moved it.
+  const std::span<const DeviceEvent> events = Input::Events();
+  std::size_t typedFrom = 0;
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    if (IsPointerPress(events[i])) {
+      focus.shown = false;
+      focus.Type(events.subspan(typedFrom, i - typedFrom));
+      typedFrom = i;
+    }
+    pointers.Handle(events[i]);
   }
-  focus.Update();
+  focus.Update(events.subspan(typedFrom));
 }
 
 void UiSystem::FitCanvases() {

@@ -8,6 +8,7 @@
 #include "game/core/runtime/floating_origin.h"
 #include "game/core/stage/stage.h"
 #include "game/mission/api/mission_api.h"
+#include "game/mission/mission_grid.h"
 #include "game/mission/mission_sandbox.h"
 #include "game/mission/spawnable_unit_database.h"
 #include "game/mission/text/mission_draft.h"
@@ -109,6 +110,24 @@ void TessarelJSConverter::ExecuteGameplayMission(std::string_view script, bool c
   Promote();
   MissionSandbox::Start();
   Evaluate(Wrap(script, fmt::format("{}\n{}", callInit ? CALL_INIT : "", CALL_SPAWN)), "Gameplay mission error");
+}
+
+std::string TessarelJSConverter::ConvertToJS() const { return velkor::ConvertToJS(MissionGrid::Get().Draft()); }
+
+void TessarelJSConverter::SaveJS(std::string_view key) const { MissionText::SaveJS(ConvertToJS(), key); }
+
+void TessarelJSConverter::LoadJS() {
+  const std::string script = MissionText::GetSavedJS();
+  if (script.empty()) return;
+  ParseMapName(script);
+  // Laying out what a broken script gave would first clear what stands on the grid.
+  if (!_loadFailure.empty()) {
+    return Log::Error("[TessarelJSConverter] The saved mission cannot be loaded: {}", _loadFailure);
+  }
+  // The objects too, which the grid would otherwise lose: the clearing takes them away with the units.
+  const std::vector<SpawnData> units = ExecuteSpawnUnits();
+  if (!MissionGrid::Get().SpawnFromDataList(units, GetObjectDataList()))
+    Log::Warning("[TessarelJSConverter] No Tessarel found.");
 }
 
 void TessarelJSConverter::Promote() const {

@@ -4,6 +4,7 @@
 
 #include "game/core/stage/mission_script.h"
 #include "game/mission/mission_context.h"
+#include "game/mission/text/mission_text.h"
 
 namespace velkor {
 
@@ -52,6 +53,14 @@ class TessarelJSConverter final : public MissionScript {
 
   /// Plays a script without reading it first.
   void ExecuteGameplayMission(std::string_view script, bool callInit);
+
+  // The editor's grid as a script, and back (`MissionGrid`).
+  std::string ConvertToJS() const;
+  /// Stores what `ConvertToJS` gives under the key, "MissionJS" by default, and saves the preferences.
+  void SaveJS(std::string_view key = MissionText::PREFS_KEY) const;
+  /// Reads the script stored under "MissionJS" for its map and lays its units out on the grid. One that is missing
+  /// does nothing; one that cannot be read leaves the grid as it is, with an error in the log.
+  void LoadJS();
 
  private:
   void Awake() override;

@@ -25,6 +25,9 @@ class SqliteConnection final : public Connection {
     Exec("PRAGMA journal_mode=WAL");
     Exec("PRAGMA synchronous=FULL");
     Exec("PRAGMA foreign_keys=ON");
+    // Reads take the file's pages from the system's cache in place, not through a small copy of their own: a
+    // search over the hub's 100,000 items reads thousands of them.
+    Exec("PRAGMA mmap_size=268435456");
     if (!writer) Exec("PRAGMA query_only=1");
   }
 

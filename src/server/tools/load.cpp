@@ -3,7 +3,9 @@
 // session, then cloud-function calls for the given time. Prints what it measured, one "name value" line each.
 //
 //   velkor-load --port P [--clients N] [--seconds S] [--rate R]
-//               [--function NAME [--parameter JSON]|--logins 1|--purchases 1|--board top|around] [--threads T]
+//               [--function NAME [--parameter JSON]|--logins 1|--purchases 1|--board top|around|--hub browse|search]
+//               [--threads T]
+//   velkor-load --seed-hub N (--sqlite FILE|--database URL)
 //
 // With --logins the clients log in again and again for the given time, in place of calling a function. With
 // --purchases each client first adds gold to its account, as much as the server lets a new account's game report
@@ -11,6 +13,11 @@
 // charges, grants and commits. A client whose gold is spent goes on as a new account, between two purchases. With
 // --board each client first sends the kills of a match to the weekly kill board, then reads the board's top page as
 // the menus do ("top"), or its own place and the rows around it ("around").
+//
+// With --hub each client pages through the community hub as its screen does: a first page of 30 missions in one of
+// the five sorts, and now and then the page after it by its token; "search" adds a phrase of one or two words, or
+// the start of one. --seed-hub fills a server's database with N hub items first, named from the same words, with
+// likes and downloads spread as a few items gather most of them.
 //
 // Without a rate each client calls again as soon as it has its answer: the figure is what the server can do. With
 // one, the clients together make R calls a second on a fixed schedule, and a call's time runs from when it was due,
@@ -33,8 +40,11 @@
 #include "engine/base/json.h"
 #include "protocol/accounts.h"
 #include "protocol/functions.h"
+#include "protocol/hub.h"
 #include "protocol/wire.h"
 #include "protocol/wrapper.h"
+#include "server/hub/hub_store.h"
+#include "server/store/store.h"
 #include "server/tools/histogram.h"
 
 namespace velkor::server {
@@ -60,6 +70,10 @@ struct Options {
   bool logins = false;
   bool purchases = false;
   std::string board;  ///< "top" or "around", or empty
+  std::string hub;    ///< "browse" or "search", or empty
+  int seedHub = 0;    ///< items to store, in place of a run
+  std::string sqlite;
+  std::string database;
   std::string function = "CheckHealth";
   Json parameter = Json::Object();  ///< of the function, as --parameter gives it
 };
@@ -74,6 +88,25 @@ constexpr std::string_view BoardStatistic = "WeeklyKillCount";
 constexpr int BoardTopRows = 10;
 constexpr int BoardAroundRows = 4;
 constexpr int MostKillsSent = 50;
+// The hub's pages, its sorts, and the words of its items' names: each word names some 1,700 of 100,000 items.
+constexpr int HubPageSize = 30;
+const std::vector<std::string_view> HubSorts = {"newest", "popular", "hot", "downloads", "likes"};
+const std::vector<std::string_view> HubFirstWords = {
+    "iron",   "silent", "red",     "black",   "burning", "frozen", "broken",  "last",   "hidden",  "northern",
+    "desert", "steel",  "thunder", "night",   "storm",   "hollow", "crimson", "grey",   "rapid",   "shattered",
+    "lone",   "open",   "deep",    "high",    "savage",  "golden", "eastern", "ghost",  "swift",   "final",
+    "wild",   "bitter", "pale",    "bright",  "cold",    "dark",   "dust",    "ember",  "fallen",  "granite",
+    "harsh",  "jagged", "lost",    "mighty",  "outer",   "proud",  "quiet",   "rusted", "shadow",  "sunken",
+    "twin",   "upper",  "vast",    "western", "young",   "amber",  "blind",   "copper", "distant", "echo"};
+const std::vector<std::string_view> HubSecondWords = {
+    "harbour", "ridge",    "convoy", "bridge", "valley",  "strait",  "airfield", "outpost",  "pass",    "canyon",
+    "delta",   "fortress", "island", "coast",  "highway", "forest",  "summit",   "refinery", "station", "frontier",
+    "depot",   "crossing", "dunes",  "lagoon", "mesa",    "plateau", "quarry",   "reef",     "sector",  "trench",
+    "tundra",  "village",  "wall",   "yard",   "zone",    "arsenal", "bay",      "citadel",  "dam",     "estuary",
+    "fjord",   "gorge",    "haven",  "inlet",  "jungle",  "keep",    "lowlands", "marsh",    "narrows", "oasis",
+    "peak",    "rapids",   "sound",  "tower",  "uplands", "vale",    "watch",    "atoll",    "basin",   "cape"};
+const std::vector<std::string> HubGenres = {"Dogfight", "Strike", "Ground war", "Naval",
+                                            "Defence",  "Escort", "Survival",   "Co-op"};
 // NOLINTEND(readability-identifier-naming)
 
 struct Tally {
@@ -193,6 +226,45 @@ class Client : public std::enable_shared_from_this<Client> {
     });
   }
 
+  /// A page of the hub's missions: a first one, or now and then the one after the page before.
+  void BrowseHub() {
+    const std::uint64_t draw = Draw();
+    const bool nextPage = !_hubNext.empty() && draw % 3 == 0;
+    if (!nextPage) {
+      _hubPage = Json::Object({{"type", "Mission"},
+                               {"sort", HubSorts[draw % HubSorts.size()]},
+                               {"count", HubPageSize},
+                               {"excludeSensitive", draw % 2 == 0}});
+    }
+    auto body = _hubPage;
+    if (nextPage) {
+      body.Set("offset", _hubNext);
+    } else if (_options.hub == "search") {
+      // One word, two, or the start of one, as a player types them.
+      const auto first = HubFirstWords[(draw >> 8) % HubFirstWords.size()];
+      const auto second = HubSecondWords[(draw >> 20) % HubSecondWords.size()];
+      const int form = static_cast<int>((draw >> 32) % 3);
+      _hubPage.Set("phrase", form == 0   ? std::string(second)
+                             : form == 1 ? fmt::format("{} {}", first, second)
+                                         : std::string(first.substr(0, 3)));
+      body = _hubPage;
+    }
+    SendTo(protocol::hub::HUB_PATH, "list", body, "", [self = shared_from_this()](int status, const Json& reply) {
+      if (status != 200 || !reply["ok"].BoolOr(false)) {
+        return self->Fail(fmt::format("hub: {} {}", status, reply.Dump()));
+      }
+      self->_hubNext = reply["next"].StringOr();
+      self->_tally.calls.Add(self->_elapsed);
+      self->Call();
+    });
+  }
+
+  /// A number of the client's own sequence, the same from run to run.
+  std::uint64_t Draw() {
+    _draws = _draws * 6364136223846793005ULL + 1442695040888963407ULL + static_cast<std::uint64_t>(_index);
+    return _draws ^ (_draws >> 29);
+  }
+
   void Call() {
     const auto until = _callsUntil.load();
     if (Clock::now().time_since_epoch().count() >= until) return Close();
@@ -243,6 +315,7 @@ class Client : public std::enable_shared_from_this<Client> {
       return;
     }
     if (!_options.board.empty()) return ReadBoard();
+    if (!_options.hub.empty()) return BrowseHub();
     const Json body = protocol::ToJson(protocol::ExecuteFunctionRequest{_options.function, _options.parameter});
     Send("ExecuteFunction", body, _token, [self = shared_from_this()](int status, const Json& reply) {
       if (status != 200 || reply["data"].Has("Error")) {
@@ -255,9 +328,14 @@ class Client : public std::enable_shared_from_this<Client> {
 
   void Send(std::string_view call, const Json& body, const std::string& token,
             const std::function<void(int, const Json&)>& then) {
+    SendTo(protocol::CLIENT_PATH_PREFIX, call, body, token, then);
+  }
+
+  void SendTo(std::string_view prefix, std::string_view call, const Json& body, const std::string& token,
+              const std::function<void(int, const Json&)>& then) {
     _request = {};
     _request.method(http::verb::post);
-    _request.target(fmt::format("{}{}", protocol::CLIENT_PATH_PREFIX, call));
+    _request.target(fmt::format("{}{}", prefix, call));
     _request.version(11);
     _request.set(http::field::host, "127.0.0.1");
     _request.set(http::field::content_type, "application/json");
@@ -306,12 +384,16 @@ class Client : public std::enable_shared_from_this<Client> {
   Clock::time_point _sent;
   Clock::time_point _due;  ///< when the next call is due, on a schedule
   std::int64_t _elapsed = 0;
+  Json _hubPage;         ///< the hub's list as the last first page asked for it
+  std::string _hubNext;  ///< the token of its page after the last one read
+  std::uint64_t _draws = 0;
 };
 
 [[noreturn]] void Refuse(std::string_view why) {
   std::fprintf(stderr,
                "velkor-load: %.*s\nusage: velkor-load --port P [--clients N] [--seconds S] [--rate R] "
-               "[--function NAME [--parameter JSON]|--logins 1|--purchases 1|--board top|around] [--threads T]\n",
+               "[--function NAME [--parameter JSON]|--logins 1|--purchases 1|--board top|around|--hub browse|search] "
+               "[--threads T]\n       velkor-load --seed-hub N (--sqlite FILE|--database URL)\n",
                static_cast<int>(why.size()), why.data());
   std::exit(2);
 }
@@ -347,6 +429,15 @@ Options ReadSwitches(int argc, char** argv) {
     } else if (name == "--board") {
       if (value != "top" && value != "around") Refuse("--board reads the \"top\" or \"around\" the client");
       options.board = value;
+    } else if (name == "--hub") {
+      if (value != "browse" && value != "search") Refuse("--hub pages through the hub to \"browse\" or \"search\"");
+      options.hub = value;
+    } else if (name == "--seed-hub") {
+      options.seedHub = Number(value, 1, 1'000'000, name);
+    } else if (name == "--sqlite") {
+      options.sqlite = value;
+    } else if (name == "--database") {
+      options.database = value;
     } else if (name == "--function") {
       options.function = value;
     } else if (name == "--parameter") {
@@ -358,11 +449,66 @@ Options ReadSwitches(int argc, char** argv) {
     }
   }
   if (argc % 2 == 0) Refuse("every switch takes a value");
+  if (options.seedHub) {
+    if (options.sqlite.empty() == options.database.empty()) Refuse("--seed-hub takes --sqlite or --database");
+    return options;
+  }
   if (!options.port) Refuse("--port is needed");
   return options;
 }
 
+/// Fills the hub with items as players would have made them over a year: mostly missions, some liveries, names of
+/// two words, one or two genres, and likes and downloads that gather on a few.
+int SeedHub(const Options& options) {
+  const auto store = Store::Open({options.database, options.sqlite});
+  std::uint64_t state = 12345;
+  const auto draw = [&state] {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return state >> 17;
+  };
+  const auto now = static_cast<std::int64_t>(std::time(nullptr));
+  constexpr int SEED_BATCH = 25000;
+  for (int first = 0; first < options.seedHub; first += SEED_BATCH) {
+    std::vector<hub::SeedItem> seeds;
+    for (int i = first; i < std::min(options.seedHub, first + SEED_BATCH); ++i) {
+      hub::SeedItem seed;
+      seed.profileId = fmt::format("seeded-creator-{}", draw() % 5000);
+      const bool livery = draw() % 10 == 0;
+      seed.item.type = livery ? "Livery" : "Mission";
+      seed.item.name = fmt::format("{} {}", HubFirstWords[draw() % HubFirstWords.size()],
+                                   HubSecondWords[draw() % HubSecondWords.size()]);
+      seed.item.name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(seed.item.name[0])));
+      seed.item.summary = "A mission of the load program's hub";
+      seed.item.fileName = livery ? "" : fmt::format("mission{}.js", i);
+      seed.item.content = "// seeded\n";
+      seed.item.creatorName = fmt::format("Pilot{}", draw() % 5000);
+      if (livery) {
+        seed.item.props = {{"vehicle", Json(fmt::format("vehicle{}", draw() % 40))}, {"livery_format", Json(1)}};
+      } else {
+        seed.item.tags.push_back(HubGenres[draw() % HubGenres.size()]);
+        if (draw() % 3 == 0) {
+          const auto& second = HubGenres[draw() % HubGenres.size()];
+          if (second != seed.item.tags[0]) seed.item.tags.push_back(second);
+        }
+        seed.item.props = {{"format_version", Json(1)}};
+      }
+      seed.created = now - static_cast<std::int64_t>(draw() % (365 * 86400));
+      // A few items gather most likes: a tenth of a power law.
+      const double share = static_cast<double>(draw() % 1'000'000) / 1e6;
+      seed.likes = static_cast<std::int64_t>(std::pow(share, 8) * 5000);
+      seed.downloads = seed.likes * 4 + static_cast<std::int64_t>(draw() % 20);
+      seeds.push_back(std::move(seed));
+    }
+    store->WriteNow([&](Transaction& db) { hub::SeedItems(db, seeds); });
+  }
+  store->WriteNow([](Transaction& db) { db.Execute("ANALYZE"); });
+  store->Close();
+  std::printf("hub_items %d\n", options.seedHub);
+  return 0;
+}
+
 int Run(const Options& options) {
+  if (options.seedHub) return SeedHub(options);
   // One descriptor a client, and some to spare.
   rlimit files{};
   getrlimit(RLIMIT_NOFILE, &files);

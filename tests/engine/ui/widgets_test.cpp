@@ -167,6 +167,20 @@ TEST_F(UiWidgets, TextFieldEditsByCharacterAndCanBeCancelled) {
   EXPECT_EQ(field->Value(), "Ёжк");
 }
 
+TEST_F(UiWidgets, WhatIsTypedBeforeAPressStaysInTheFieldThatHadTheCaret) {
+  ShowColumn(R"("Name": {"extends": "ui/kit/text-field"}, "Motto": {"extends": "ui/kit/text-field"})");
+  ClickAt(CenterOf("Name"));
+  // One slow frame holds a word and then the press on the next field.
+  Input::Queue(TextEvent{"Iron Wolves"});
+  Input::Queue(MouseMoveEvent{CenterOf("Motto")});
+  Input::Queue(MouseButtonEvent{MouseButton::Left, true});
+  world.Step();
+  Send(MouseButtonEvent{MouseButton::Left, false});
+  Send(TextEvent{"At dawn"});
+  EXPECT_EQ(Find<TextField>("Name")->Value(), "Iron Wolves");
+  EXPECT_EQ(Find<TextField>("Motto")->Value(), "At dawn");
+}
+
 TEST_F(UiWidgets, TabsKeepExactlyOnePageOpen) {
   ShowColumn(R"("Tabs": {"extends": "ui/kit/tabs", "components": {"ToggleGroup": {"pages": ["#Jets", "#Tanks"]}},
                          "children": {"Air": {"extends": "ui/kit/tab"}, "Ground": {"extends": "ui/kit/tab"}}},

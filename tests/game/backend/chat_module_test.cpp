@@ -84,7 +84,10 @@ class FakeChat final : public ISvcChat {
   void BanProfileInChat(const std::string&, const std::string&, const std::string&, int, const std::string&,
                         FunctionHandlers) override {}
   void GetStickersPack(FunctionHandlers) override {}
-  void ClaimItemFromMessage(const std::string&, const std::string&, const std::string&, FunctionHandlers) override {}
+  void ClaimItemFromMessage(const std::string&, const std::string& messageId, const std::string& chatId,
+                            FunctionHandlers h) override {
+    Keep("ClaimItemFormMessage", chatId, 0, Json(messageId), std::move(h));
+  }
   void GetDialogList(const std::string&, FunctionHandlers) override {}
   void GetDialogBadge(const std::string&, FunctionHandlers) override {}
 
@@ -224,6 +227,24 @@ TEST_F(ChatModuleTest, ChatIdsAndSendBodies) {
   EXPECT_EQ(stickerBody["StickerID"].StringOr(), "gg");
   EXPECT_TRUE(stickerBody["MessageBody"].IsNull());
   EXPECT_TRUE(stickerBody["ItemInstanceID"].IsNull());
+}
+
+TEST_F(ChatModuleTest, AnItemIsClaimedOnceWhileItsClaimIsOut) {
+  int answers = 0;
+  const auto claim = [&](const std::string& message) {
+    chat.ClaimItemFromChat("QRVGlobalChat", message, [&](const QRVClaimItemFromMessageResult&) { ++answers; });
+  };
+  // Two quick taps, from one row or from two that show the message by turns.
+  claim("m1");
+  claim("m1");
+  claim("m2");
+  EXPECT_EQ(fake.CountOf("ClaimItemFormMessage"), 2);
+  fake.Fail();
+  fake.Answer(Json::Object());
+  EXPECT_EQ(answers, 2);
+  // Once answered, a tap asks again, and the server tells whether anything is left.
+  claim("m1");
+  EXPECT_EQ(fake.CountOf("ClaimItemFormMessage"), 3);
 }
 
 TEST_F(ChatModuleTest, AClearedBadgeIsToldAfterTheCallbackAndOnlyOnSuccess) {

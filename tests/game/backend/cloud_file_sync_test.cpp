@@ -1,5 +1,6 @@
-// The cloud file of the loadouts against a real velkor-server on loopback: a copy that cannot be read is neither merged
-// nor overwritten, a readable one is merged and the union sent back, and a push with nothing changed sends nothing.
+// The cloud files of the loadouts and the liveries against a real velkor-server on loopback: a copy that cannot be
+// read is neither merged nor overwritten, a readable one is merged and the union sent back, and a push with nothing
+// changed sends nothing.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,9 @@
 #include "game/backend/core/auth/qrv_auth_module.h"
 #include "game/backend/core/cloud_save/cloud_save_load_manager.h"
 #include "game/backend/core/service/backend_service.h"
+#include "game/livery/livery_bundle.h"
+#include "game/livery/livery_service.h"
+#include "game/livery/vehicle_decal_store.h"
 #include "game/loadout/loadout_bundle.h"
 #include "tests/game/backend/support/online_test.h"
 
@@ -37,36 +41,38 @@ class CloudFileSync : public test::OnlineTest {
     return started;
   }
 
-  /// Puts bytes as the cloud's "loadouts.gz" through the three file calls.
-  void PutCloud(const std::string& bytes) {
+  /// Puts bytes as the cloud's file through the three file calls.
+  void PutCloud(const std::string& bytes, const std::string& file = "loadouts.gz") {
     const std::string entity = BackendService::Instance().Session().entityId;
-    const protocol::FileNamesRequest names{entity, {"loadouts.gz"}};
+    const protocol::FileNamesRequest names{entity, {file}};
     std::string url;
     bool done = false;
     const auto fail = [](const protocol::CallError& error) { FAIL() << error.message; };
     BackendService::Instance().Call(
         protocol::NativeCall::InitiateFileUploads, protocol::ToJson(names),
-        [&](Json data) { url = protocol::InitiateFileUploadsResultFromJson(data).uploadDetails.at(0).uploadUrl; },
+        [&](const Json& data) {
+          url = protocol::InitiateFileUploadsResultFromJson(data).uploadDetails.at(0).uploadUrl;
+        },
         fail);
     ASSERT_TRUE(Pump([&] { return !url.empty(); }));
     BackendService::Instance().Upload(url, bytes, [&] { done = true; }, fail);
     ASSERT_TRUE(Pump([&] { return done; }));
     done = false;
     BackendService::Instance().Call(
-        protocol::NativeCall::FinalizeFileUploads, protocol::ToJson(names), [&](Json) { done = true; }, fail);
+        protocol::NativeCall::FinalizeFileUploads, protocol::ToJson(names), [&](const Json&) { done = true; }, fail);
     ASSERT_TRUE(Pump([&] { return done; }));
   }
 
-  /// The cloud's "loadouts.gz" as it is stored now.
-  std::string CloudChecksum() {
+  /// The cloud's file as it is stored now.
+  std::string CloudChecksum(std::string_view file = "loadouts.gz") {
     std::optional<std::string> checksum;
     BackendService::Instance().Call(
         protocol::NativeCall::GetFiles,
         protocol::ToJson(protocol::GetFilesRequest{BackendService::Instance().Session().entityId}),
-        [&](Json data) {
+        [&](const Json& data) {
           checksum = "";
-          for (const auto& file : protocol::GetFilesResultFromJson(data).metadata) {
-            if (file.fileName == "loadouts.gz") checksum = file.checksum;
+          for (const auto& stored : protocol::GetFilesResultFromJson(data).metadata) {
+            if (stored.fileName == file) checksum = stored.checksum;
           }
         },
         [&](const protocol::CallError&) { checksum = "failed"; });
@@ -115,6 +121,30 @@ TEST_F(CloudFileSync, ACorruptCopyIsLeftAloneAndAReadableOneMergesBothWays) {
   WriteRecord(Record("shilka"));
   EXPECT_GT(Sync(false), 0);
   EXPECT_EQ(Sync(false), 0);
+}
+
+TEST_F(CloudFileSync, LiveriesTravelAsOneBundleAndABrokenOneIsLeftAlone) {
+  Liveries::Provide<LiveryService>();
+  VehicleDecalSet mine;
+  mine.stamps.emplace_back().shape = "star";
+  VehicleDecalStore::Save("t-72", mine);
+  EXPECT_GT(Sync(false), 0);
+  const std::string uploaded = CloudChecksum("liveries.gz");
+  ASSERT_FALSE(uploaded.empty());
+
+  PutCloud(Gzip("LIV2\nnot a bundle of this version\n"), "liveries.gz");
+  const std::string broken = CloudChecksum("liveries.gz");
+  Sync(true);
+  EXPECT_EQ(CloudChecksum("liveries.gz"), broken) << "the unreadable copy is never overwritten";
+
+  VehicleDecalSet theirs = mine.Clone();
+  theirs.modified = 1'900'000'000;
+  PutCloud(Gzip(LiveryBundle{{{"f-16", "Shark", theirs}}}.Serialize()), "liveries.gz");
+  Sync(true);
+  EXPECT_EQ(VehicleDecalStore::ListPresets("f-16"), std::vector<std::string>{"Shark"});
+  ASSERT_TRUE(VehicleDecalStore::Load("t-72"));
+  EXPECT_NE(CloudChecksum("liveries.gz"), broken) << "the union went back to the cloud";
+  EXPECT_EQ(Sync(false), 0) << "nothing changed, nothing sent";
 }
 
 }  // namespace

@@ -112,14 +112,17 @@ click OK
 def timed(steps, every=0.3):
     """One step every `every` seconds, and 3 s for each shot: the lines, and the shots by the second in the middle of
     each. Each "wait" holds the steps after it until its control is there, so a slow server only makes a drive
-    longer."""
+    longer. A step after "+ " follows the one before it at once, as a second quick tap does."""
     lines, shots, at = [], {}, 2.0
     for step in filter(None, (line.strip() for line in steps.splitlines())):
         if step.startswith("shot "):
             shots[step.split()[1]] = at + 1.5
             at += 3
             continue
-        at += every
+        if step.startswith("+ "):
+            step = step[2:]
+        else:
+            at += every
         lines.append(f"{at:.1f} {step}")
     return "\n".join(lines) + "\n", shots
 
@@ -180,3 +183,75 @@ class GameDrive(OnServer):
         self.assertEqual(game.returncode, 0, log[-4000:])
         self.assertNotIn("[Input]", log, "every control was there to press")
         return log
+
+
+class Players(OnServer):
+    """A test whose players each play a game of their own, by touch, at the same time against `self.server`: each
+    player's data, config and script lie in a folder of his name, so a second drive of his starts logged in. With
+    `shots` set, the games run in windows of `size` and leave screenshots named for the drive and the player; with
+    VELKOR_DRIVE_LOGS set to a folder, their logs are left there too."""
+
+    operated = True
+    seconds = 300
+    shots = None
+    size = "1920x1080"
+
+    def limit(self):
+        """How long a game may run. A window's clock is the wall's; a headless game's runs far ahead of it while it
+        waits on another game or the server, and so is given ten times as long."""
+        return self.seconds if self.shots else 10 * self.seconds
+
+    def register(self, *names):
+        """Registers the players, mailed as name@example.org, into `self.ids` and `self.sessions` by name. Ace is
+        registered already."""
+        self.ids, self.sessions = getattr(self, "ids", {}), getattr(self, "sessions", {})
+        for name in names:
+            mail = f"{name.lower()}@example.org"
+            if name != "Ace":
+                self.operator.call("RegisterUser", {"Email": mail, "Password": "hunter22", "DisplayName": name})
+            login = self.operator.call("LoginWithEmailAddress", {"Email": mail, "Password": "hunter22"})
+            self.ids[name], self.sessions[name] = login["ProfileId"], login["SessionToken"]
+
+    def address(self):
+        """Where the games find the server."""
+        return self.server.address
+
+    def as_player(self, name, function, parameter):
+        """A cloud function's result, called in the player's own session."""
+        data = self.operator.call("ExecuteFunction", {"FunctionName": function, "FunctionParameter": parameter},
+                                  self.sessions[name])
+        return unwrap(data["FunctionResult"])
+
+    def play_together(self, drive, **steps):
+        """Each player's `steps` in a game of his, all at once: their logs by name once every game has closed, each
+        of which had every control there to press. A window under a virtual display draws far slower than a headless
+        game, so its steps are spaced wider."""
+        games = {name: self.start(drive, name, text) for name, text in steps.items()}
+        logs = {name: game.communicate(timeout=self.limit() + 100)[0] for name, game in games.items()}
+        if keep := os.environ.get("VELKOR_DRIVE_LOGS"):
+            for name, log in logs.items():
+                Path(keep, f"{drive}-{name}.log").write_text(log)
+        for name, game in games.items():
+            self.assertEqual(game.returncode, 0, f"{name}: {logs[name][-4000:]}")
+            self.assertNotIn("[Input]", logs[name], f"every control was there for {name} to press")
+            # A step that waits for what never comes holds the rest until the time is up.
+            report = json.loads((self.root / name / f"{drive}.json").read_text())
+            self.assertLess(report["seconds"], self.limit(), f"{name}'s drive {drive} ran to its end")
+        return logs
+
+    def start(self, drive, name, steps):
+        folder = self.root / name
+        folder.mkdir(exist_ok=True)
+        script = folder / f"{drive}.txt"
+        text, moments = timed(steps, every=1.0 if self.shots else 0.3)
+        script.write_text(text)
+        command = [GAME, "--data", folder / "player", "--server", self.address(), "--input", script,
+                   "--seconds", str(self.limit()), "--touch", "--report", folder / f"{drive}.json"]
+        if self.shots:
+            command = ["xvfb-run", "-a", "-s", f"-screen 0 {self.size}x24"] + [str(part) for part in command]
+            command += ["--size", self.size] + [arg for shot, t in moments.items() for arg in
+                                                ("--screenshot", f"{t:.1f}:{self.shots}/{drive}-{name}-{shot}.png")]
+        else:
+            command.insert(1, "--headless")
+        return subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                                env=environment(folder / "config"))

@@ -6,9 +6,13 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/widgets/slider.h"
+#include "game/backend/core/assets/prefabs.h"
+#include "game/backend/social/leaderboard/tournament_records.h"
 #include "game/backend/social/tasks/qrv_task.h"
+#include "game/backend/ui/clan/clan_avatars.h"
 #include "game/backend/ui/tasks/achievements_window.h"
 #include "game/backend/ui/tasks/base_task_ui.h"
+#include "game/backend/ui/tasks/profile_tasks_window.h"
 #include "game/backend/ui/ui_view.h"
 #include "tests/support/test_world.h"
 
@@ -146,6 +150,48 @@ TEST(TaskModel, ACopyKeepsTheStateAndTheClanFormItsOwnRewards) {
   EXPECT_EQ(copy.Weight, 1);
 }
 
+TEST(TaskModel, PoolsAndTheirIds) {
+  ProfilePeriodTasksData pool;
+  QRVProfileTask kills;
+  kills.ID = "kills";
+  pool.Add(kills);
+  pool.Add(kills.Copy<QRVProfileTask>());
+  pool.Remove(kills);
+  EXPECT_EQ(pool.GetTasks().size(), 1u) << "one of the two goes";
+  pool.Remove(QRVProfileTask{});
+  EXPECT_EQ(pool.GetTasks().size(), 1u);
+  EXPECT_TRUE(pool.NewInstance().empty());
+
+  ProfileTasksData pools;
+  EXPECT_TRUE(pools.IsEmpty());
+  pools.AddNewID("daily");
+  pools.AddNewID("daily");
+  pools.RemoveID("daily");
+  EXPECT_EQ(pools.TasksList, std::vector<std::string>{"daily"});
+
+  ActiveProfileTasksPoolContainer active;
+  EXPECT_TRUE(active.GetSavedForPool("daily").empty());
+  active.AddState("daily", {"kills", "sorties"});
+  EXPECT_EQ(active.GetSavedForPool("daily"), (std::vector<std::string>{"kills", "sorties"}));
+  EXPECT_TRUE(active.GetSavedForPool("weekly").empty());
+}
+
+TEST(SocialAssets, ClanPartsAreRemovedFromTheirListsAndATournamentPlaceReads) {
+  ClanIcons icons;
+  icons.Backgrounds = {{"hex", {}}, {"shield", {}}, {"hex", {}}};
+  icons.Emblems = {{"bolt", {}}};
+  icons.Initialize();
+  icons.RemoveBackground("hex");
+  icons.RemoveBackground("");
+  icons.RemoveEmblems("star");
+  ASSERT_EQ(icons.Backgrounds.size(), 2u) << "the first of that id";
+  EXPECT_EQ(icons.Backgrounds[0].ID, "shield");
+  EXPECT_EQ(icons.Emblems.size(), 1u);
+  EXPECT_TRUE(icons.BackgroundIconsDictionary.contains("hex")) << "the tables are not rebuilt";
+  EXPECT_EQ(TournamnetTXTHandler::GetPlaceText(3), "You finished in 3 place");
+  EXPECT_EQ(QRVScriptable::Get<TournamentPrefabs>().ResourcePath(), "Scriptable/TournamentPrefabs");
+}
+
 TEST(TaskTexts, LockTextsAndCountdowns) {
   EXPECT_EQ(TasksTXTHandler::GetLockText(5, IntFilter::EQUAL_OR_LESS), "Task available for level 5 or below");
   EXPECT_EQ(TasksTXTHandler::GetLockText(5, IntFilter::EQUAL_OR_GREATER), "Task is available at the level 5");
@@ -252,6 +298,24 @@ TEST_F(TaskRow, AOneShotTaskAndATieredOne) {
   EXPECT_TRUE(Shown(row->LevelIcon));
   EXPECT_EQ(row->LevelTitle->GetText(), "1");
   EXPECT_TRUE(Shown(row->RewardBt) && Shown(row->AddPointBt)) << "tier 0's reward waits beside the point";
+}
+
+TEST_F(TaskRow, APeriodicTaskLockedByLevelSaysSoInItsOwnWords) {
+  const auto made = Instantiate(QRVScriptable::Get<ProfileTasksPrefabs>().TaskSlot, UIView::RootCanvas());
+  const auto periodic = made->GetComponent<ProfileTasksUI>();
+  QRVProfileTask task;
+  task.ID = "rookie-drill";
+  task.PoolID = "daily";
+  task.Type = TaskType::STEPS;
+  task.Steps = 5;
+  task.IsLockedByLevel = true;
+  task.LockLevel = 5;
+  task.LevelFilter = IntFilter::EQUAL_OR_LESS;
+  task.TaskState = BaseTaskState{false, 0, false, false, 0, std::nullopt};
+  periodic->Display(task);
+  EXPECT_EQ(periodic->NotifyLabel->GetText(), "Task available for level 5 or below");
+  EXPECT_FALSE(Shown(periodic->AddPointBt));
+  EXPECT_TRUE(Shown(periodic->IconImage->Node())) << "the icon of the pool's task, \"dailyrookie-drill\"";
 }
 
 }  // namespace

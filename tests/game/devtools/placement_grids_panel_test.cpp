@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/preferences.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/scene/asset.h"
@@ -12,6 +13,7 @@
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/widgets/button.h"
+#include "game/editor/grid/editor_mission_grid.h"
 #include "game/placement/grid/grid_manager.h"
 #include "game/placement/grid/tessarel_xz.h"
 #include "game/placement/objects/buildable_object.h"
@@ -26,6 +28,7 @@ namespace {
 class PlacementGridsPanel : public testing::Test {
  protected:
   PlacementGridsPanel() {
+    MissionGrid::Provide<EditorGridLink>();
     Scenes::Load("scenes/dev/placement-grids");
     world.Step(3);
     panel = FindComponents<GridUIManager>().at(0);
@@ -160,6 +163,37 @@ TEST_F(PlacementGridsPanel, SelectingTheCrateShowsItsPortraitAndDeselectingHides
   Click(selection.selectorCloseButton);
   EXPECT_FALSE(panel->GetIsSelectorUIPanelEnabled());
   EXPECT_FALSE(selection.selectorUIPanel->IsActiveSelf());
+}
+
+// The grid's script is kept under "MissionJS", read back for its spawn list, and laid out on the grid again: what
+// stands there goes, and what the script placed comes back where it was. A script that cannot be read changes nothing.
+TEST_F(PlacementGridsPanel, TheScriptButtonsKeepTheGridAsAMissionAndLayItOutAgain) {
+  world.Run(1);
+  const auto crates = [] {
+    std::vector<Vec3> at;
+    for (const auto& placed : FindComponents<BuildableGridObject>()) {
+      if (placed->GetBuildableObjectSO()->objectName == "Supply Crate") at.push_back(placed->Position());
+    }
+    return at;
+  };
+  ASSERT_EQ(crates().size(), 1u);
+  const Vec3 where = crates().front();
+
+  Click(panel->mainUIPanelData.jsSaveButton);
+  const std::string script = Preferences::GetString("MissionJS");
+  EXPECT_NE(script.find("mission.spawnObject(\"Supply Crate\","), std::string::npos) << script;
+
+  for (const auto& placed : FindComponents<BuildableGridObject>()) DestroyImmediate(placed->Node());
+  ASSERT_TRUE(crates().empty());
+  Click(panel->mainUIPanelData.jsLoadButton);
+  ASSERT_EQ(crates().size(), 1u);
+  EXPECT_LT(Distance(crates().front(), where), 0.01f);
+  EXPECT_EQ(Preferences::GetString("MissionJS"), script);
+
+  Preferences::SetString("MissionJS", "function SpawnUnits( {");
+  Click(panel->mainUIPanelData.jsLoadButton);
+  EXPECT_EQ(crates().size(), 1u);
+  EXPECT_FALSE(world.TakeErrors().empty());
 }
 
 }  // namespace

@@ -86,9 +86,34 @@ std::optional<float> Terrain::HeightAt(Vec3 position) const {
   return Position().y + _heights->Sample({local.x / _size.x, local.y / _size.z}) * _size.y;
 }
 
+void Terrain::AppendSurface(const Bounds& region, std::vector<Vec3>& corners) const {
+  if (!_heights || _heights->Resolution() < 2) return;
+  const int cells = _heights->Resolution() - 1;
+  const Vec3 origin = Position();
+  const Vec2 cell{_size.x / static_cast<float>(cells), _size.z / static_cast<float>(cells)};
+  const auto first = [&](float at, float step) { return std::clamp(FloorToInt(at / step), 0, cells); };
+  const int x0 = first(region.min.x - origin.x, cell.x), x1 = first(region.max.x - origin.x, cell.x) + 1;
+  const int z0 = first(region.min.z - origin.z, cell.y), z1 = first(region.max.z - origin.z, cell.y) + 1;
+  const int step = std::max(
+      {1, (x1 - x0 + MAX_DECAL_CELLS - 1) / MAX_DECAL_CELLS, (z1 - z0 + MAX_DECAL_CELLS - 1) / MAX_DECAL_CELLS});
+  const auto corner = [&](int x, int z) {
+    x = std::min(x, cells), z = std::min(z, cells);
+    return origin + Vec3{static_cast<float>(x) * cell.x, _heights->At(x, z) * _size.y, static_cast<float>(z) * cell.y};
+  };
+  for (int z = z0; z < std::min(z1, cells); z += step) {
+    for (int x = x0; x < std::min(x1, cells); x += step) {
+      const Vec3 a = corner(x, z), right = corner(x + step, z), ahead = corner(x, z + step);
+      if (_hole.Contains((a - origin).XZ() + cell / 2)) continue;
+      // Split as the height map is, so that the decal lies on the triangles that are drawn.
+      corners.insert(corners.end(), {a, ahead, right, corner(x + step, z + step), right, ahead});
+    }
+  }
+}
+
 void Terrain::OnDestroy() { Release(); }
 
 void Terrain::Release() {
+  ++_revision;
   _tree.reset();
   Destroy(_heightTexture);
   Destroy(_normalTexture);

@@ -38,7 +38,12 @@ class Terrain final : public Renderer {
   /// The scene height under a scene position; none outside it or over its hole.
   std::optional<float> HeightAt(Vec3 position) const;
 
+  void AppendSurface(const Bounds& region, std::vector<Vec3>& corners) const override;
+  std::uint64_t SurfaceRevision() const override { return _revision; }
   void Submit(RenderView& view) override;
+
+  /// The most cells to a side that a decal is laid on; a larger one lies on a coarser grid.
+  static constexpr int MAX_DECAL_CELLS = 128;
 
  private:
   void OnDestroy() override;
@@ -50,7 +55,8 @@ class Terrain final : public Renderer {
 
   Ref<HeightMap> _heights;
   Vec3 _size{1000, 100, 1000};
-  Rect _hole;  ///< metres in x and z where a finer terrain takes over, on cell borders
+  Rect _hole;                   ///< metres in x and z where a finer terrain takes over, on cell borders
+  std::uint64_t _revision = 0;  ///< of its shape
 
   // Made when it is first drawn.
   std::optional<TerrainTree> _tree;

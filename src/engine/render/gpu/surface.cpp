@@ -21,8 +21,11 @@ void Surface::SetFormat(const Format& format) {
 void Surface::AttachTexture(GLenum attachment, TextureHandle& texture, GLenum format, GLint filter) {
   if (format == GL_NONE) return;
   glBindTexture(GL_TEXTURE_2D, *texture);
-  glTexStorage2D(GL_TEXTURE_2D, 1, format, _format.width, _format.height);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  const bool mipmapped = _format.mipmapped && attachment == GL_COLOR_ATTACHMENT0;
+  int levels = 1;
+  while (mipmapped && std::max(_format.width, _format.height) >> levels) ++levels;
+  glTexStorage2D(GL_TEXTURE_2D, levels, format, _format.width, _format.height);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmapped ? GL_LINEAR_MIPMAP_LINEAR : filter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -64,6 +67,29 @@ Image Surface::Read() {
     }
   }
   return image;
+}
+
+std::vector<Vec4> Surface::ReadFloats(int x, int y, int width, int height) {
+  std::vector<Vec4> values(static_cast<std::size_t>(std::max(width, 0)) * std::max(height, 0));
+  if (values.empty()) return values;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, *_resolved);
+  if (_format.color == GL_RGBA8) {
+    std::vector<std::uint8_t> bytes(values.size() * 4);
+    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      values[i] =
+          Vec4{bytes[i * 4] / 255.0f, bytes[i * 4 + 1] / 255.0f, bytes[i * 4 + 2] / 255.0f, bytes[i * 4 + 3] / 255.0f};
+    }
+  } else {
+    glReadPixels(x, y, width, height, GL_RGBA, GL_FLOAT, values.data());
+  }
+  return values;
+}
+
+void Surface::GenerateMips() {
+  if (!_format.mipmapped) return;
+  glBindTexture(GL_TEXTURE_2D, *_color);
+  glGenerateMipmap(GL_TEXTURE_2D);
 }
 
 void ClearColor(Color color) {

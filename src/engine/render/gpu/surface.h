@@ -1,6 +1,9 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/base/color.h"
+#include "engine/base/vector.h"
 #include "engine/render/gpu/handle.h"
 #include "engine/render/image.h"
 
@@ -15,6 +18,7 @@ class Surface {
     GLenum color = GL_NONE;
     GLenum depth = GL_NONE;
     int samples = 1;
+    bool mipmapped = false;
 
     bool operator==(const Format&) const = default;
   };
@@ -31,6 +35,9 @@ class Surface {
   GLuint ColorTexture() { return *_color; }
   GLuint DepthTexture() { return *_depth; }
   Image Read();
+  std::vector<Vec4> ReadFloats(int x, int y, int width, int height);
+  /// Of a mipmapped surface: the smaller levels from the largest.
+  void GenerateMips();
 
  private:
   void AttachTexture(GLenum attachment, TextureHandle& texture, GLenum format, GLint filter);

@@ -145,9 +145,13 @@ void TextureStore::SetSampling(const Texture& texture, const Copy& copy) const {
 
 Surface& TextureStore::SurfaceOf(RenderTexture& texture) {
   Surface& surface = _surfaces[texture];
-  const Surface::Format format{texture.Width(), texture.Height(),
-                               static_cast<GLenum>(texture.hdr && _can.floatTargets ? GL_RGBA16F : GL_RGBA8),
-                               GL_DEPTH_COMPONENT24, std::clamp(texture.samples, 1, _can.maxSamples)};
+  const GLenum color = !_can.floatTargets ? GL_RGBA8
+                       : texture.precise  ? GL_RGBA32F
+                       : texture.hdr      ? GL_RGBA16F
+                                          : GL_RGBA8;
+  const Surface::Format format{
+      texture.Width(),  texture.Height(), color, GL_DEPTH_COMPONENT24, std::clamp(texture.samples, 1, _can.maxSamples),
+      texture.mipmapped};
   if (format != surface.GetFormat()) {
     // A texture may be sampled, in the middle of a pass, before it is ever drawn into.
     GLint bound = 0;

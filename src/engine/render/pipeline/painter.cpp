@@ -39,6 +39,7 @@ void Painter::Flush(gpu::Drawer& drawer) {
     drawer.SetFrame(uniforms);
     drawer.RunAll(painting.draws);
     surface.Resolve();
+    surface.GenerateMips();
   }
 }
 

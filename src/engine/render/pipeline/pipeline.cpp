@@ -36,6 +36,11 @@ Image Pipeline::Read(RenderTexture& texture) {
   return _drawer.SurfaceOf(texture).Read();
 }
 
+std::vector<Vec4> Pipeline::ReadFloats(RenderTexture& texture, int x, int y, int width, int height) {
+  Painter::Current().Flush(_drawer);
+  return _drawer.SurfaceOf(texture).ReadFloats(x, y, width, height);
+}
+
 void Pipeline::DrawFrame(gpu::Surface* screen) {
   Graphics::BeginFrame()();
   _drawer.BeginFrame();

@@ -16,6 +16,7 @@ class Pipeline {
   Image DrawToImage();
   void DrawToTexture(const Camera& camera);
   Image Read(RenderTexture& texture);
+  std::vector<Vec4> ReadFloats(RenderTexture& texture, int x, int y, int width, int height);
 
   gpu::Drawer& GetDrawer() { return _drawer; }
   FrameStats Stats() const { return _drawer.Stats(); }

@@ -26,11 +26,15 @@ constexpr Direction DIRECTIONS[] = {{Key::UpArrow, PadButton::DpadUp, {0, 1}},
 
 }  // namespace
 
-void Focus::Update() {
+void Focus::Type(std::span<const DeviceEvent> events) {
+  if (const auto field = _current.As<TextField>(); field && field->IsEditing()) field->ReadKeyboard(events);
+}
+
+void Focus::Update(std::span<const DeviceEvent> typed) {
   if (_current && !_current->IsActiveAndEnabled()) Set({});
   const auto field = _current.As<TextField>();
   const bool typing = field && field->IsEditing();
-  if (typing) field->ReadKeyboard();
+  if (typing) field->ReadKeyboard(typed);
 
   if (Input::WasPressed(Key::Escape) || Input::WasPressed(PadButton::East)) Cancel();
   if (!navigationEnabled) return;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <span>
+
 #include "engine/base/signal.h"
 #include "engine/base/vector.h"
+#include "engine/platform/device_event.h"
 #include "engine/scene/ref.h"
 
 namespace velkor {
@@ -15,7 +18,10 @@ class Focus {
   bool shown = false;  ///< keys or gamepad were used last, so the focus is marked
   Signal<> cancelled;
 
-  void Update();
+  /// The keys and text among `events` go to the field that has the caret, if one has.
+  void Type(std::span<const DeviceEvent> events);
+  /// Once a frame, after the pointers: `typed` is what of this frame's events no `Type` was given yet.
+  void Update(std::span<const DeviceEvent> typed);
   Ref<Selectable> Current() const { return _current; }
   void Set(Ref<Selectable> control);
 

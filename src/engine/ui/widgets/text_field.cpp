@@ -108,8 +108,8 @@ bool TextField::OnCancel() {
   return true;
 }
 
-void TextField::ReadKeyboard() {
-  for (const DeviceEvent& event : Input::Events()) {
+void TextField::ReadKeyboard(std::span<const DeviceEvent> events) {
+  for (const DeviceEvent& event : events) {
     if (!_editing) return;
     if (const auto* typed = std::get_if<TextEvent>(&event)) Insert(typed->text);
     if (const auto* key = std::get_if<KeyEvent>(&event); key && key->down) {

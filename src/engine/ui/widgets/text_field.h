@@ -1,7 +1,9 @@
 #pragma once
 
+#include <span>
 #include <string>
 
+#include "engine/platform/device_event.h"
 #include "engine/ui/widgets/selectable.h"
 
 namespace velkor {
@@ -38,8 +40,8 @@ class TextField final : public Selectable {
   Signal<const std::string&> submitted;  ///< by Enter
   Signal<const std::string&> endedEdit;  ///< in any way
 
-  /// For the event system: this frame's keys and typed text.
-  void ReadKeyboard();
+  /// For the event system: the keys and typed text among `events`, which are this frame's in their order.
+  void ReadKeyboard(std::span<const DeviceEvent> events);
 
  private:
   friend class TextCaret;

@@ -1,5 +1,6 @@
 #include "game/backend/ui/popup_viewer.h"
 
+#include "engine/base/log.h"
 #include "engine/scene/register.h"
 #include "engine/ui/localization.h"
 #include "engine/ui/text.h"
@@ -94,6 +95,8 @@ void RewardPopup::Awake() {
 // ---- the service ----
 
 void PopupViewer::ShowSvcError(const QRVError& error) {
+  // What the player was refused stays in the log, code and all, for whoever helps him later.
+  Log::Info("[PopupViewer] refused with {}: {}", static_cast<int>(error.QRVCode), error.Message);
   ShowSimplePopup({Localization::Get("Account-Error"), error.Message, nullptr});
 }
 

@@ -115,6 +115,12 @@ class Liveries : public Service<Liveries> {
 
   /// Paints the unit with the livery that the player has saved for that vehicle, if any.
   virtual void TryApplySaved(IUnit&, std::string_view /*vehicleId*/) {}
+
+  // The cloud save's file of liveries: every stored livery as one text, and a downloaded text merged into the store,
+  // which throws for one that does not read and then merges nothing. True if anything changed.
+  virtual std::string ExportBundle() { return {}; }
+  virtual bool HasBundleContent() { return false; }
+  virtual bool MergeBundle(std::string_view /*text*/) { return false; }
 };
 
 /// Somebody else's mission, which the player has fetched from the hub.

@@ -199,7 +199,11 @@ bool SpawnManager::Suits(std::string_view id, GamePlayMode mode) const {
 
 Ref<IUnit> SpawnManager::InstantiateEquippedOrFallbackFor(UnitType unitType, GamePlayMode mode) {
   const Ref<Item> equipped = InventoryWrapper::EquippedItem(unitType);
-  if (equipped && Suits(equipped->ItemId(), mode)) return InstantiateUnit(GameAssetCatalog::GetUnitPrefab(equipped));
+  if (equipped && Suits(equipped->ItemId(), mode)) {
+    const auto unit = InstantiateUnit(GameAssetCatalog::GetUnitPrefab(equipped));
+    if (unit) Liveries::Get().TryApplySaved(*unit, equipped->ItemId());  // the player's own, so in the player's paint
+    return unit;
+  }
   return InstantiateUnit(GameAssetCatalog::GetUnitPrefab(FallbackOf(unitType)));
 }
 

@@ -6,10 +6,14 @@
 #include "engine/base/json.h"
 #include "engine/base/log.h"
 #include "engine/base/text.h"
+#include "engine/render/environment/sky.h"
+#include "engine/render/environment/weather.h"
 #include "engine/scene/register.h"
 #include "engine/scene/scene_object.h"
 #include "game/core/runtime/floating_origin.h"
 #include "game/core/terrain/terrain_surface.h"
+#include "game/editor/hierarchy/mission_editor_hierarchy.h"
+#include "game/editor/screen/custom_game_editor_panel.h"
 #include "game/editor/units/mission_editor_unit_categories.h"
 #include "game/placement/grid/grid_built_objects_manager.h"
 #include "game/placement/grid/grid_manager.h"
@@ -18,7 +22,8 @@
 #include "game/placement/objects/buildable_object.h"
 #include "game/placement/objects/buildable_object_so.h"
 
-namespace velkor::EditorMissionGrid {
+namespace velkor {
+namespace EditorMissionGrid {
 namespace {
 
 const RegisterTypes<MissionPlacementData> registered;
@@ -119,6 +124,15 @@ PlacedObject ToPlacedObject(const Ref<BuildableGridObject>& object, const Missio
     placed.playerType = categories->GetPlayerUnitType(definition);
   }
   return placed;
+}
+
+MissionDraft SkyFrame() {
+  MissionDraft frame;
+  if (Sky::Instance) {
+    frame.timeOfDay = Sky::Instance->TimeOfDay();
+    if (const Ref<Weather> weather = Sky::Instance->TargetWeather()) frame.weatherName = weather->Name();
+  }
+  return frame;
 }
 
 MissionDraft DraftFromGrid(MissionDraft frame, const std::vector<Ref<BuildableGridObject>>& spawnedByHand,
@@ -274,4 +288,23 @@ std::vector<Ref<BuildableGridObject>> SpawnObjectsFromDataList(const std::vector
   return result;
 }
 
-}  // namespace velkor::EditorMissionGrid
+}  // namespace EditorMissionGrid
+
+MissionDraft EditorGridLink::Draft() {
+  const Ref<MissionEditorHierarchy> hierarchy = MissionEditorHierarchy::Instance;
+  if (hierarchy && hierarchy->editorPanel) return hierarchy->editorPanel->Draft();
+  static const std::vector<Ref<BuildableGridObject>> none;
+  return EditorMissionGrid::DraftFromGrid(EditorMissionGrid::SkyFrame(),
+                                          hierarchy ? hierarchy->ManuallySpawnedObjects() : none,
+                                          hierarchy ? hierarchy->Categories() : nullptr);
+}
+
+bool EditorGridLink::SpawnFromDataList(const std::vector<SpawnData>& units, const std::vector<ObjectData>& objects) {
+  if (!EditorMissionGrid::GetGridSystem()) return false;
+  const Ref<MissionEditorHierarchy> hierarchy = MissionEditorHierarchy::Instance;
+  EditorMissionGrid::SpawnFromDataList(units, hierarchy ? hierarchy->Categories() : nullptr);
+  EditorMissionGrid::SpawnObjectsFromDataList(objects);
+  return true;
+}
+
+}  // namespace velkor

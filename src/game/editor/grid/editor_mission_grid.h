@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/scene/component.h"
+#include "game/mission/mission_grid.h"
 #include "game/mission/spawn_data.h"
 #include "game/mission/text/mission_draft.h"
 #include "game/placement/grid/grid_types.h"
@@ -42,6 +43,8 @@ std::string GetUnitId(const Ref<BuildableGridObject>& object);
 /// The grid's units still in the scene and those put down without it, in the order of their objects.
 std::vector<Ref<BuildableGridObject>> CollectPlacedObjects(const std::vector<Ref<BuildableGridObject>>& spawnedByHand);
 PlacedObject ToPlacedObject(const Ref<BuildableGridObject>& object, const MissionEditorUnitCategories* categories);
+/// The sky's time of day and weather, as a script sets them.
+MissionDraft SkyFrame();
 /// `frame` with the grid's objects: what the editor sets beside them is already in it.
 MissionDraft DraftFromGrid(MissionDraft frame, const std::vector<Ref<BuildableGridObject>>& spawnedByHand,
                            const MissionEditorUnitCategories* categories);
@@ -66,4 +69,13 @@ std::vector<Ref<BuildableGridObject>> SpawnFromDataList(const std::vector<SpawnD
 std::vector<Ref<BuildableGridObject>> SpawnObjectsFromDataList(const std::vector<ObjectData>& objects);
 
 }  // namespace EditorMissionGrid
+
+/// The editor's grid as the mission-script converter reaches it. With the mission editor's screen open, the mission is
+/// the screen's; without it, what stands on the grid and what the editor's list holds of it.
+class EditorGridLink final : public MissionGrid {
+ public:
+  MissionDraft Draft() override;
+  bool SpawnFromDataList(const std::vector<SpawnData>& units, const std::vector<ObjectData>& objects) override;
+};
+
 }  // namespace velkor

@@ -478,16 +478,14 @@ void CustomGameEditorPanel::HideConfirmPopup() {
 
 // The edit as a script, and back.
 
-std::string CustomGameEditorPanel::ConvertToJS() {
-  MissionDraft frame;
-  if (Sky::Instance) {
-    frame.timeOfDay = Sky::Instance->TimeOfDay();
-    if (const Ref<Weather> weather = Sky::Instance->TargetWeather()) frame.weatherName = weather->Name();
-  }
+MissionDraft CustomGameEditorPanel::Draft() const {
+  MissionDraft frame = EditorMissionGrid::SkyFrame();
   frame.mapName = _mapName;
   frame.settings = settings;
-  return velkor::ConvertToJS(EditorMissionGrid::DraftFromGrid(std::move(frame), _spawnedByHand, unitCategories.Get()));
+  return EditorMissionGrid::DraftFromGrid(std::move(frame), _spawnedByHand, unitCategories.Get());
 }
+
+std::string CustomGameEditorPanel::ConvertToJS() { return velkor::ConvertToJS(Draft()); }
 
 std::string CustomGameEditorPanel::ParseMapName(std::string_view script) {
   return TessarelJSConverter::Instance ? TessarelJSConverter::Instance->ParseMapName(script) : std::string{};

@@ -96,6 +96,8 @@ class CustomGameEditorPanel final : public Component, public MissionEdit {
   std::vector<Ref<BuildableGridObject>> PlayerUnits() const;
 
   // MissionEdit.
+  /// The mission being edited, with its map and settings.
+  MissionDraft Draft() const;
   std::string ConvertToJS() override;
   std::string ParseMapName(std::string_view script) override;
   std::vector<std::string> MapNames() const override;

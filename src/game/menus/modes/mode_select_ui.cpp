@@ -52,8 +52,8 @@ std::string ClockText(float hours) {
 }
 
 void ModeSelectUI::Describe(Fields& fields) {
-  VELKOR_FIELDS(fields, multiplayerItem, mapRandomToggle, mapDropdown, mapImage, timeRandomToggle, timeSlider, timeText,
-                weatherRandomToggle, weatherDropdown);
+  VELKOR_FIELDS(fields, multiplayerItem, browseOnlineButton, mapRandomToggle, mapDropdown, mapImage, timeRandomToggle,
+                timeSlider, timeText, weatherRandomToggle, weatherDropdown);
 }
 
 void ModeSelectUI::ClearOverrides() { Choices() = {}; }
@@ -61,6 +61,7 @@ void ModeSelectUI::ClearOverrides() { Choices() = {}; }
 void ModeSelectUI::Awake() {
   SetupOverrideDropdowns();
   Listen(multiplayerItem->clicked, &OnMultiplayerTileClicked);
+  if (browseOnlineButton) Listen(browseOnlineButton->clicked, &ModeSelectUI::OnBrowseOnlineClicked);
   Listen(mapRandomToggle->changed, &ModeSelectUI::ChooseMap);
   Listen(mapDropdown->changed, &ModeSelectUI::ChooseMap);
   Listen(timeRandomToggle->changed, &ModeSelectUI::ChooseTime);
@@ -68,6 +69,8 @@ void ModeSelectUI::Awake() {
   Listen(weatherRandomToggle->changed, &ModeSelectUI::ChooseWeather);
   Listen(weatherDropdown->changed, &ModeSelectUI::OnOverrideWeatherChanged);
 }
+
+void ModeSelectUI::OnBrowseOnlineClicked() { Hub::Get().OpenBrowse(); }
 
 void ModeSelectUI::OnEnable() {
   SyncOverrideUI();

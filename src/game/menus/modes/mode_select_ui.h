@@ -26,6 +26,7 @@ std::string ClockText(float hours);
 class ModeSelectUI final : public Component {
  public:
   Ref<Button> multiplayerItem;
+  Ref<Button> browseOnlineButton;  ///< opens the community hub, whose missions the mission list then offers
 
   Ref<Toggle> mapRandomToggle;
   Ref<Dropdown> mapDropdown;
@@ -39,6 +40,8 @@ class ModeSelectUI final : public Component {
   void Describe(Fields& fields);
 
   static void ClearOverrides();
+
+  void OnBrowseOnlineClicked();
 
  private:
   void Awake() override;

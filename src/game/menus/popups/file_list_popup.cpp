@@ -23,7 +23,8 @@ bool IsFilenameCharacter(unsigned char c) { return c < 128 && (std::isalnum(c) |
 
 /// Through a copy, since the call may show another list and so replace the original.
 template <class Callback, class... Args>
-void Call(Callback callback, Args... args) {
+// NOLINTNEXTLINE(performance-unnecessary-value-param): the copy is the point
+void Call(Callback callback, const Args&... args) {
   if (callback) callback(args...);
 }
 
@@ -38,7 +39,9 @@ std::string_view StripJs(std::string_view name) {
   return name.ends_with(".js") ? name.substr(0, name.size() - 3) : name;
 }
 
-void FileListRow::Describe(Fields& fields) { VELKOR_FIELDS(fields, button, label, meta, trashButton, actionButton); }
+void FileListRow::Describe(Fields& fields) {
+  VELKOR_FIELDS(fields, button, label, meta, trashButton, actionButton, bg, meta2, actionLabel, actionIcon, thumb);
+}
 
 void FileListPopup::Describe(Fields& fields) {
   VELKOR_FIELDS(fields, titleText, countText, filterBar, filterButtonTemplate, listArea, fileListContent, fileItemRow,

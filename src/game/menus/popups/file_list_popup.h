@@ -15,7 +15,8 @@ class Texture;
 class UiImage;
 class UiRect;
 
-/// The look of one row of a list of files.
+/// The look of one row of a list of files. The hub's lists make their rows, cards, tabs and chips of it too, and
+/// reach the parts that a plain file row may lack (a background, a second meta text, a thumbnail).
 class FileListRow final : public Component {
  public:
   Ref<Button> button;
@@ -23,6 +24,11 @@ class FileListRow final : public Component {
   Ref<Text> meta;
   Ref<Button> trashButton;
   Ref<Button> actionButton;
+  Ref<UiImage> bg;
+  Ref<Text> meta2;
+  Ref<Text> actionLabel;
+  Ref<UiImage> actionIcon;
+  Ref<UiImage> thumb;
 
   void Describe(Fields& fields);
 };

@@ -63,6 +63,7 @@ void AchievementReports::OnAnswer(const Json& reportId, const Json* response) {
   SaveQueue(std::move(reports));
   const Json& tiers = (*response)["newTiers"];
   if ((*response)["ok"].BoolOr(false) && !tiers.Items().empty()) tiersReached(tiers);
+  if ((*response)["ok"].BoolOr(false)) reportCounted();
   Flush();
 }
 

@@ -20,6 +20,8 @@ class AchievementReports {
 
   /// With a list of {"id", "threshold", "reward"}.
   Signal<const Json&> tiersReached;
+  /// The server counted a report: the achievements and tasks that count matches may have moved.
+  Signal<> reportCounted;
 
   void Enqueue(Json stats);
   void Flush();

@@ -2,6 +2,7 @@
 
 #include "engine/scene/register.h"
 #include "engine/ui/sprite.h"
+#include "game/mission/tessarel_js_converter.h"
 #include "game/placement/grid/grid_command_invoker.h"
 #include "game/placement/grid/grid_manager.h"
 #include "game/placement/grid/tessarel.h"
@@ -158,8 +159,13 @@ void GridUIManager::WireMainPanel() {
     Ref<GridSaveAndLoadManager> saves;
     if (gridManager && gridManager->TryGetGridSaveAndLoadManager(saves)) saves->SetInputLoad();
   });
-  // TODO(mission): the mission-script converter's scene-to-script SaveJS and LoadJS under "MissionJS", which the two
-  // mission-script buttons call on the first active converter; until it has them they do nothing.
+  // The mission script of what stands on the grid, under "MissionJS".
+  Wire(main.jsSaveButton, [] {
+    if (const auto converter = FindComponent<TessarelJSConverter>()) converter->SaveJS();
+  });
+  Wire(main.jsLoadButton, [] {
+    if (const auto converter = FindComponent<TessarelJSConverter>()) converter->LoadJS();
+  });
   Wire(main.enableHeatMapModeButton, [this] { EnableHeatMapMode(); });
   Wire(main.disableHeatMapModeButton, [this] { DisableHeatMapMode(); });
   const auto heatMaps = [this](auto call) {

@@ -279,23 +279,27 @@ std::int64_t TimeZoneOf(const Json& field) {
   return field.IsInteger() ? std::clamp(field.AsInt64(), -MAX_TIME_ZONE_MS, MAX_TIME_ZONE_MS) : 0;
 }
 
-/// `count` tasks of the pool, drawn by weight without repeats, those not in `avoid` first.
-std::vector<std::string> Draw(const Json& pool, const std::set<std::string>& avoid) {
+/// `count` tasks of the pool, drawn by weight without repeats: first from those that the player's level lets him at
+/// and that are not in `avoid`, then from the others that his level lets him at, and only then from the locked ones.
+std::vector<std::string> Draw(const Json& pool, const std::set<std::string>& avoid, int level) {
   const auto count = std::max<std::int64_t>(0, pool["DailyTasksCount"].Int64Or(3));
   static thread_local std::mt19937_64 chance{std::random_device{}()};
+  const auto rank = [&](const Json& task) {
+    if (LevelLocks(task, level)) return 2;
+    return avoid.contains(task["ID"].StringOr()) ? 1 : 0;
+  };
   std::vector<std::string> drawn;
-  for (const bool fresh : {true, false}) {
+  for (int pass = 0; pass < 3; ++pass) {
     std::vector<const Json*> left;
     for (const Json& task : pool["Tasks"].Items()) {
-      const auto id = task["ID"].StringOr();
-      if (avoid.contains(id) == fresh || std::ranges::find(drawn, id) != drawn.end()) continue;
-      left.push_back(&task);
+      if (rank(task) == pass && std::ranges::find(drawn, task["ID"].StringOr()) == drawn.end()) left.push_back(&task);
     }
     while (static_cast<std::int64_t>(drawn.size()) < count && !left.empty()) {
       std::vector<double> weights;
       weights.reserve(left.size());
-      for (const Json* task : left)
+      for (const Json* task : left) {
         weights.push_back(static_cast<double>(std::max<std::int64_t>(1, (*task)["Weight"].Int64Or(1))));
+      }
       std::discrete_distribution<std::size_t> pick(weights.begin(), weights.end());
       const auto index = pick(chance);
       drawn.push_back((*left[index])["ID"].StringOr());
@@ -330,7 +334,8 @@ void WriteSet(Transaction& db, std::string_view profileId, std::string_view pool
 
 /// The player's set of the pool for the current period, drawn when the last one has run out. A call that carries no
 /// offset of its own (`zoneMs` none) goes by the one the set was drawn with.
-TaskSet OpenSet(Transaction& db, std::string_view profileId, const Json& pool, std::optional<std::int64_t> zoneMs) {
+TaskSet OpenSet(Transaction& db, const ServerContent& content, std::string_view profileId, const Json& pool,
+                std::optional<std::int64_t> zoneMs) {
   const auto poolId = pool["ID"].StringOr();
   const auto row = db.QueryOne(
       "SELECT period_start_ms, period_end_ms, time_zone_ms, task_ids, resets FROM profile_task_sets WHERE "
@@ -344,10 +349,18 @@ TaskSet OpenSet(Transaction& db, std::string_view profileId, const Json& pool, s
     for (const Json& id : ids.Items()) set.taskIds.push_back(id.StringOr());
     return set;
   }
-  const auto zone = zoneMs.value_or(row ? row->Int(2) : 0);
   const auto period =
       static_cast<Period>(EnumValue(pool["UpdatePeriod"], {"Day", "Week", "Month", "Year", "AllTime"}, 0));
-  TaskSet set{"", PeriodOf(period, now, zone), Draw(pool, {}), 0};
+  auto zone = zoneMs.value_or(row ? row->Int(2) : 0);
+  auto bounds = PeriodOf(period, now, zone);
+  // A new offset may move the player's midnight, but never so far that the next period begins before the last one
+  // ended: otherwise a player who changed his clock back and forth would draw two sets a day.
+  if (row && bounds.startMs < row->Int(1)) {
+    zone = row->Int(2);
+    bounds = PeriodOf(period, now, zone);
+  }
+  const int level = LevelOf(content, ProfileExperience(db, profileId));
+  TaskSet set{"", bounds, Draw(pool, {}, level), 0};
   set.scope = ScopeOf(poolId, set.bounds);
   WriteSet(db, profileId, poolId, set, zone);
   return set;
@@ -400,14 +413,15 @@ Json GetTasksForProfile(FunctionCall& call) {
   auto found = PoolOf(call);
   if (auto* refusal = std::get_if<Json>(&found)) return std::move(*refusal);
   const Json& pool = *std::get<const Json*>(found);
-  return SetReply(call, pool, OpenSet(call.db, call.caller.profileId, pool, TimeZoneOf(call.parameter["TimeZone"])));
+  return SetReply(call, pool,
+                  OpenSet(call.db, call.content, call.caller.profileId, pool, TimeZoneOf(call.parameter["TimeZone"])));
 }
 
 Json AddProfileTaskPoints(FunctionCall& call) {
   auto found = PoolOf(call);
   if (auto* refusal = std::get_if<Json>(&found)) return std::move(*refusal);
   const Json& pool = *std::get<const Json*>(found);
-  const auto set = OpenSet(call.db, call.caller.profileId, pool, TimeZoneOf(call.parameter["TimeZone"]));
+  const auto set = OpenSet(call.db, call.content, call.caller.profileId, pool, TimeZoneOf(call.parameter["TimeZone"]));
   const Json* task = TaskOfSet(pool, set, call.parameter["TaskID"].StringOr());
   if (!task) return NoSuchTask();
   return ChangeByGame(call, *task, pool["ID"].StringOr(), set.scope, call.parameter["Points"],
@@ -422,7 +436,7 @@ Json AddProfileMuliplyTaskPoints(FunctionCall& call) {
   if (!pairs.IsObject() || pairs.Size() < 1 || pairs.Size() > MAX_TASKS_PER_CHANGE) {
     return Refusal(ErrorCode::INVALID_INPUT, fmt::format("\"ModifyPair\" names 1 to {} tasks", MAX_TASKS_PER_CHANGE));
   }
-  const auto set = OpenSet(call.db, call.caller.profileId, pool, TimeZoneOf(call.parameter["TimeZone"]));
+  const auto set = OpenSet(call.db, call.content, call.caller.profileId, pool, TimeZoneOf(call.parameter["TimeZone"]));
   auto results = Json::Object();
   for (const auto& [taskId, points] : pairs.Members()) {
     const Json* task = TaskOfSet(pool, set, taskId);
@@ -439,7 +453,7 @@ Json PickupProfileTaskReward(FunctionCall& call) {
   auto found = PoolOf(call);
   if (auto* refusal = std::get_if<Json>(&found)) return std::move(*refusal);
   const Json& pool = *std::get<const Json*>(found);
-  const auto set = OpenSet(call.db, call.caller.profileId, pool, std::nullopt);
+  const auto set = OpenSet(call.db, call.content, call.caller.profileId, pool, std::nullopt);
   const Json* task = TaskOfSet(pool, set, call.parameter["TaskID"].StringOr());
   if (!task) return NoSuchTask();
   return Collect(call, *task, pool["ID"].StringOr(), set.scope);
@@ -452,14 +466,14 @@ Json ResetProfileTasks(FunctionCall& call) {
   if (auto* refusal = std::get_if<Json>(&found)) return std::move(*refusal);
   const Json& pool = *std::get<const Json*>(found);
   const auto zone = TimeZoneOf(call.parameter["TimeZone"]);
-  auto set = OpenSet(call.db, call.caller.profileId, pool, zone);
+  auto set = OpenSet(call.db, call.content, call.caller.profileId, pool, zone);
   const auto allowed = call.content.File("profile_tasks")["ResetsPerPeriod"].Int64Or(1);
   if (set.resets >= allowed && !call.caller.isOperator) {
     return Refusal(ErrorCode::TASKS_NOT_AVAILABLE,
                    fmt::format("New tasks can be drawn {} times until the next set", allowed),
                    ServiceError::NotAuthorized);
   }
-  set.taskIds = Draw(pool, {set.taskIds.begin(), set.taskIds.end()});
+  set.taskIds = Draw(pool, {set.taskIds.begin(), set.taskIds.end()}, PlayerLevel(call, call.caller.profileId));
   ++set.resets;
   WriteSet(call.db, call.caller.profileId, pool["ID"].StringOr(), set, zone);
   return SetReply(call, pool, set);
@@ -514,7 +528,7 @@ void FeedMatch(Transaction& db, const ServerContent& content, std::string_view p
   };
   for (const Json& task : Achievements(content)) feed(task, ACHIEVEMENTS_SCOPE);
   for (const Json& pool : content.File("profile_tasks")["Pools"].Items()) {
-    const auto set = OpenSet(db, profileId, pool, std::nullopt);
+    const auto set = OpenSet(db, content, profileId, pool, std::nullopt);
     for (const auto& id : set.taskIds) {
       if (const Json* task = FindTask(pool["Tasks"].Items(), id)) feed(*task, set.scope);
     }

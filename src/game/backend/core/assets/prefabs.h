@@ -68,4 +68,13 @@ class ProfilePrefabs final : public QRVScriptable {
   void Describe(Fields& fields);
 };
 
+/// The tournament feature's template set, which holds none: nothing opens a tournament window.
+class TournamentPrefabs final : public QRVScriptable {
+ public:
+  static constexpr std::string_view RESOURCE_PATH = "Scriptable/TournamentPrefabs";
+  std::string_view ResourcePath() const override { return RESOURCE_PATH; }
+
+  void Describe(Fields&) {}
+};
+
 }  // namespace velkor::backend

@@ -7,6 +7,7 @@
 #include "engine/net/codecs.h"
 #include "game/backend/core/cloud_save/cloud_save_load_manager.h"
 #include "game/backend/core/service/backend_service.h"
+#include "game/core/services/online.h"
 #include "game/loadout/loadout_bundle.h"
 #include "game/replay/files/replay_bundle.h"
 
@@ -25,7 +26,14 @@ std::string CloudChecksumKey(const EntityFileSync& sync) { return sync.prefPrefi
 void CloudSaveLoadManager::BuildFileSyncs() {
   if (_fileSyncsBuilt) return;
   _fileSyncsBuilt = true;
-  // TODO(livery): "liveries.gz" with prefix "Livery", 5 MiB, over the decal store's bundle, once liveries exist.
+  _fileSyncs.push_back({
+      .fileName = "liveries.gz",
+      .prefPrefix = "Livery",
+      .maxBytes = MAX_SMALL_FILE_BYTES,
+      .export_ = [] { return Liveries::Get().ExportBundle(); },
+      .hasContent = [] { return Liveries::Get().HasBundleContent(); },
+      .merge = [](const std::string& bytes) { Liveries::Get().MergeBundle(bytes); },
+  });
   _fileSyncs.push_back({
       .fileName = "loadouts.gz",
       .prefPrefix = "Loadout",

@@ -358,6 +358,7 @@ void QRVChatModule::OnLogout() {
     if (const auto chat = handed.lock()) chat->Dispose();
   }
   _handedOut.clear();
+  _claiming.clear();
   ChatCache = {};
 }
 
@@ -552,10 +553,15 @@ void QRVChatModule::GetStickersPack(ChatCallback<QRVGetStickersResult> done) {
 
 void QRVChatModule::ClaimItemFromChat(const std::string& chatId, const std::string& messageId,
                                       ChatCallback<QRVClaimItemFromMessageResult> done) {
+  if (!_claiming.insert(messageId).second) return;
+  auto answered = [this, messageId, done = std::move(done)](const QRVClaimItemFromMessageResult& result) {
+    _claiming.erase(messageId);
+    if (done) done(result);
+  };
   SvcChat->ClaimItemFromMessage(
       Profile->ProfileID(), messageId, chatId,
       FunctionUtils::Answer<QRVClaimItemFromMessageResult, TransferItemResult>(
-          std::move(done), [](const TransferItemResult& reply, QRVClaimItemFromMessageResult& result) {
+          std::move(answered), [](const TransferItemResult& reply, QRVClaimItemFromMessageResult& result) {
             result.SenderProfileID = reply.OwnerID;
             result.GrantedItem = ServiceUtils::ToQRVInventoryItem(reply.Item);
             if (result.GrantedItem) QRVModule::Get<QRVInventoryModule>().AddRequest(result.GrantedItem);

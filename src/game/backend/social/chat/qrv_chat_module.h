@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -263,6 +264,9 @@ class QRVChatModule final : public QRVModule, public IQRVChat {
 
   /// Every instance handed out, so that a logout stops the polls of those still open.
   std::vector<std::weak_ptr<ChatInstance>> _handedOut;
+  /// The item messages whose claim is out. A row may show another message by the time it is answered, and the same
+  /// message on another row, so rows alone cannot keep a second tap from claiming again.
+  std::set<std::string> _claiming;
 };
 
 }  // namespace velkor::backend

@@ -86,4 +86,15 @@ struct TournamentFinishCallback {
   }
 };
 
+/// The texts of tournaments, which have no screen of their own.
+namespace TournamnetTXTHandler {
+// NOLINTBEGIN(readability-identifier-naming): the names the tournament texts give these
+inline constexpr std::string_view WarningTitle = "Warning";
+inline constexpr std::string_view LeaveWarning = "Are you sure you want to leave the tournament";
+// NOLINTEND(readability-identifier-naming)
+
+/// "You finished in 3 place".
+inline std::string GetPlaceText(int position) { return "You finished in " + std::to_string(position) + " place"; }
+}  // namespace TournamnetTXTHandler
+
 }  // namespace velkor::backend

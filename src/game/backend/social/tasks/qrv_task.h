@@ -5,6 +5,7 @@
 // the server attaches to each task it sends. The server advances tasks and grants their rewards; the game reads the
 // state to draw the task and to tell whether a reward waits to be collected.
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -171,20 +172,37 @@ struct QRVTaskCustomData : QRVBaseCustomData {
 
 /// A list of tasks of one kind, with how its rewards reach the player.
 template <class T>
-struct QRVBaseTasksData {
-  bool AutomaticReward = false;
+struct QRVTasksData {
+  bool AutomaticReward = false;  ///< rewards are granted without being collected
   RewardDelivery RewardDelivery;
+
+  virtual ~QRVTasksData() = default;
+  void Describe(RecordFields& fields) { VELKOR_FIELDS(fields, AutomaticReward, RewardDelivery); }
+
+  virtual std::vector<T>& GetTasks() = 0;
+  virtual void Add(T task) = 0;
+  /// Removes the task of that id when the list holds it.
+  virtual void Remove(const T& task) = 0;
+  /// A new, empty list in place of the old one.
+  virtual std::vector<T>& NewInstance() = 0;
+};
+
+template <class T>
+struct QRVBaseTasksData : QRVTasksData<T> {
   std::optional<std::vector<T>> Tasks;
 
-  void Describe(RecordFields& fields) { VELKOR_FIELDS(fields, AutomaticReward, RewardDelivery, Tasks); }
+  void Describe(RecordFields& fields) {
+    QRVTasksData<T>::Describe(fields);
+    VELKOR_FIELDS(fields, Tasks);
+  }
 
-  std::vector<T>& GetTasks() {
+  std::vector<T>& GetTasks() override {
     if (!Tasks) Tasks.emplace();
     return *Tasks;
   }
-  void Add(T task) { GetTasks().push_back(std::move(task)); }
-  void Remove(const std::string& id);
-  std::vector<T>& NewInstance() { return Tasks.emplace(); }
+  void Add(T task) override { GetTasks().push_back(std::move(task)); }
+  void Remove(const T& task) override;
+  std::vector<T>& NewInstance() override { return Tasks.emplace(); }
 };
 
 struct AchievementsData : QRVBaseTasksData<QRVTask> {
@@ -274,9 +292,11 @@ struct FunctionModifyMultiplyTaskResult {
 };
 
 template <class T>
-void QRVBaseTasksData<T>::Remove(const std::string& id) {
+void QRVBaseTasksData<T>::Remove(const T& task) {
   if (!Tasks) return;
-  std::erase_if(*Tasks, [&](const T& task) { return task.ID == id; });
+  const auto found = std::ranges::find(*Tasks, task.ID, &T::ID);
+  if (found == Tasks->end()) return;
+  Tasks->erase(found);
   Tasks->shrink_to_fit();
 }
 

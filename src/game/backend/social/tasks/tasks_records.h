@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/backend/core/format/date_record.h"
+#include "game/backend/core/profile/level_records.h"
 #include "game/backend/social/tasks/qrv_task.h"
 
 namespace velkor::backend {
@@ -68,6 +69,34 @@ struct FunctionModifyProfileMultiplyTasksPointsRequest : FunctionBaseRequest {
   void Describe(RecordFields& fields) {
     FunctionBaseRequest::Describe(fields);
     VELKOR_FIELDS(fields, TasksPoolID, ModifyPair, Method, TimeZone);
+  }
+};
+
+/// The server's own forms of a points change, for any kind of owner: no call of the game sends them.
+struct FunctionModifyTaskPointsRequest {
+  std::string EntityID;
+  QRVEntityType EntityType = QRVEntityType::PLAYER;
+  ModifyMethod ModifyMethod = ModifyMethod::ADD;
+  std::int32_t Points = 0;
+  std::string TaskID;
+  std::string TasksTitleID;
+  std::string TasksEntityTitleID;
+
+  void Describe(RecordFields& fields) {
+    VELKOR_FIELDS(fields, EntityID, EntityType, ModifyMethod, Points, TaskID, TasksTitleID, TasksEntityTitleID);
+  }
+};
+
+struct FunctionModifyMultiplyTaskPointsRequest {
+  std::string EntityID;
+  QRVEntityType EntityType = QRVEntityType::PLAYER;
+  ModifyMethod ModifyMethod = ModifyMethod::ADD;
+  std::map<std::string, std::int32_t> ModifyPair;
+  std::string TasksTitleID;
+  std::string TasksEntityTitleID;
+
+  void Describe(RecordFields& fields) {
+    VELKOR_FIELDS(fields, EntityID, EntityType, ModifyMethod, ModifyPair, TasksTitleID, TasksEntityTitleID);
   }
 };
 

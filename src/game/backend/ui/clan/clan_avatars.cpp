@@ -74,6 +74,14 @@ Ref<Sprite> ClanIcons::Lookup(const std::map<std::string, Ref<Sprite>, std::less
   return found == table.end() ? Ref<Sprite>() : found->second;
 }
 
+void ClanIcons::RemoveFrom(std::vector<IconData>& list, std::string_view id) {
+  if (id.empty()) return;
+  const auto found = std::ranges::find(list, id, &IconData::ID);
+  if (found == list.end()) return;
+  list.erase(found);
+  list.shrink_to_fit();
+}
+
 Color ClanIcons::GetColorByIndex(int index) const {
   if (index < 0 || index >= static_cast<int>(ColorsToSet.size())) return Color{1, 1, 1, 1};
   return ColorsToSet[static_cast<std::size_t>(index)];

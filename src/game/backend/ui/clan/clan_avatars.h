@@ -60,11 +60,17 @@ class ClanIcons final : public IconsData {
   /// The palette's colour at `index`; white for an index outside it.
   Color GetColorByIndex(int index) const;
 
+  // Editing: each removes the first part of that id from its list; the lookup tables stay as they were built.
+  void RemoveBackground(std::string_view id) { RemoveFrom(Backgrounds, id); }
+  void RemoveForeground(std::string_view id) { RemoveFrom(Foregrounds, id); }
+  void RemoveEmblems(std::string_view id) { RemoveFrom(Emblems, id); }
+
   std::map<std::string, Ref<Sprite>, std::less<>> SimpleIconsDictionary, BackgroundIconsDictionary,
       ForegroundIconsDictionary, EmblemsIconsDictionary;
 
  private:
   static Ref<Sprite> Lookup(const std::map<std::string, Ref<Sprite>, std::less<>>& table, std::string_view id);
+  static void RemoveFrom(std::vector<IconData>& list, std::string_view id);
 };
 
 /// A clan's emblem; a press opens the clan's info.

@@ -115,6 +115,8 @@ class ClanTaskSlotUI final : public BaseTaskUI<QRVClanTask> {
   std::string CompleteText() override { return std::string(TasksTXTHandler::CompleteText); }
   void OnInit() override;
   void DrawButtons(bool isLocked, bool isCompleted, bool rewardAvailable) override;
+
+ public:
   void OnAddPoint() override;
   void ShowRewards() override { ShowProfileReward(); }
 };

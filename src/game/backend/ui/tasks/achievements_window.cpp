@@ -8,6 +8,7 @@
 #include "game/backend/core/modules/qrv_module.h"
 #include "game/backend/social/tasks/qrv_achievements_module.h"
 #include "game/backend/ui/popup_viewer.h"
+#include "game/menus/quests/achievement_reports.h"
 
 namespace velkor::backend {
 namespace {
@@ -122,6 +123,8 @@ void AchievementsBadge::Awake() {
   Listen(QRVAchievements->OnCompleteAchievement, [this](const QRVTask&) { Ask(); });
   Listen(QRVAchievements->OnProfileRewarded, [this](const GrantRewardResult&) { Ask(); });
   Listen(QRVAchievements->OnCompleteAchievementTier, [this](const QRVTask&) { Ask(); });
+  // A finished match moves achievements on the server, out of the module's sight.
+  Listen(AchievementReports::Get().reportCounted, [this] { Ask(); });
   UpdateCount(0);
 }
 

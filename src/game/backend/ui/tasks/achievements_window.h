@@ -68,6 +68,8 @@ class AchievementUI final : public BaseTaskUI<QRVTask> {
   std::string NotCompleteText() override { return std::string(AchievementsTXTHandler::NotCompleteText); }
   std::string CompleteText() override { return std::string(AchievementsTXTHandler::CompleteText); }
   void OnInit() override;
+
+ public:
   void OnAddPoint() override;
   void GetRewards() override;
 };

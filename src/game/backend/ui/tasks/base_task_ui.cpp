@@ -9,6 +9,7 @@
 #include "engine/ui/ui_image.h"
 #include "engine/ui/widgets/button.h"
 #include "engine/ui/widgets/slider.h"
+#include "game/backend/core/assets/prefabs.h"
 #include "game/backend/core/profile/avatar_utils.h"
 #include "game/backend/social/tasks/tasks_icons.h"
 #include "game/backend/ui/popup_viewer.h"
@@ -16,7 +17,8 @@
 namespace velkor::backend {
 namespace {
 
-const RegisterTypes<TasksIcons, AchievementScroller, TasksScroller, ClanTasksScroller> registered;
+// The tournaments have no screen; their empty template set is registered with the other task screens'.
+const RegisterTypes<TasksIcons, AchievementScroller, TasksScroller, ClanTasksScroller, TournamentPrefabs> registered;
 
 void SetText(const Ref<Text>& text, std::string_view value) {
   if (text && text->GetText() != value) text->SetText(value);

@@ -69,6 +69,11 @@ class TaskRowBase : public Component {
 
   void Describe(Fields& fields);
 
+  // What the row's buttons call.
+  virtual void OnAddPoint() {}
+  virtual void GetRewards() {}
+  virtual void ShowRewards() = 0;
+
  protected:
   /// Empties the texts and hides what a task may not have; the reward button and the tier badge stay as they were.
   void ToDefault();
@@ -82,9 +87,6 @@ class TaskRowBase : public Component {
   virtual std::string CompleteText() { return {}; }
   virtual void OnInit() {}
   virtual void DrawButtons(bool isLocked, bool isCompleted, bool rewardAvailable) = 0;
-  virtual void OnAddPoint() {}
-  virtual void GetRewards() {}
-  virtual void ShowRewards() = 0;
 
  private:
   void Awake() override;
@@ -106,6 +108,8 @@ class BaseTaskUI : public TaskRowBase, public IScrollableItem<T> {
   void DrawButtons(bool isLocked, bool isCompleted, bool rewardAvailable) override {
     DrawBaseButtons(isLocked, isCompleted, rewardAvailable, Task.Type == TaskType::TIERED);
   }
+
+ public:
   /// Opens the reward popup with the task's reward.
   void ShowRewards() override { ShowRewardsOf(Task); }
 };

@@ -7,6 +7,7 @@
 #include "game/backend/core/modules/qrv_module.h"
 #include "game/backend/social/tasks/qrv_profile_tasks_module.h"
 #include "game/backend/ui/popup_viewer.h"
+#include "game/menus/quests/achievement_reports.h"
 
 namespace velkor::backend {
 namespace {
@@ -116,6 +117,8 @@ void ProfileTasksBadge::Awake() {
   Listen(QRVProfileTasks->OnRewardGranted, [this](const GrantRewardResult&) { Ask(); });
   Listen(QRVProfileTasks->OnTasksReseted, [this](const std::vector<QRVProfileTask>&) { Ask(); });
   Listen(QRVProfileTasks->OnCompleteTaskTier, [this](const QRVTask&) { Ask(); });
+  // A finished match moves the day's tasks on the server, out of the module's sight.
+  Listen(AchievementReports::Get().reportCounted, [this] { Ask(); });
   UpdateCount(0);
 }
 

@@ -41,6 +41,8 @@ class ProfileTasksUI final : public BaseTaskUI<QRVProfileTask> {
   std::string NotCompleteText() override { return std::string(TasksTXTHandler::NotCompleteText); }
   std::string CompleteText() override { return std::string(TasksTXTHandler::CompleteText); }
   void OnInit() override;
+
+ public:
   void OnAddPoint() override;
   void GetRewards() override;
 };

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "game/core/services/online.h"
+
+namespace velkor {
+
+/// The liveries as the simulation and the cloud save reach them.
+class LiveryService final : public Liveries {
+ public:
+  /// Whether the hangar offers to paint: the livery editor is there to open.
+  /// TODO(livery): true once the editor panel answers the vehicle selection's `ShowPaintView`.
+  bool IsAvailable() const override { return false; }
+  void TryApplySaved(IUnit& unit, std::string_view vehicleId) override;
+
+  std::string ExportBundle() override;
+  bool HasBundleContent() override;
+  bool MergeBundle(std::string_view text) override;
+};
+
+}  // namespace velkor

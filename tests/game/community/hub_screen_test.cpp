@@ -1,0 +1,315 @@
+// The hub screen's rules on plain values, and the screen itself in a headless world over a service whose server
+// refuses every connection, so that each answer comes a few frames after it was asked for.
+
+#include <gtest/gtest.h>
+
+#include "engine/scene/asset.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/ui/widgets/button.h"
+#include "game/community/screens/ugc_hub_host.h"
+#include "game/community/screens/ugc_hub_rules.h"
+#include "game/community/screens/ugc_hub_screen.h"
+#include "game/community/ugc_service.h"
+#include "game/menus/popups/file_list_popup.h"
+#include "tests/support/test_world.h"
+
+namespace velkor::community {
+
+struct UgcHubScreenProbe {
+  static TaskHandle ShowDetail(UgcHubScreen& screen, const UgcItem& item) {
+    return screen.StartTask(screen.ShowDetail(item));
+  }
+  static TaskHandle UpdateGottenItem(UgcHubScreen& screen, const UgcItem& item) {
+    return screen.StartTask(screen.UpdateGottenItem(item));
+  }
+  static void SetKind(UgcHubScreen& screen, UgcHubScreen::ContentKind kind) { screen._kind = kind; }
+  static TaskHandle GetWithGate(UgcHubScreen& screen, const UgcItem& item) {
+    return screen.StartTask(
+        [](UgcHubScreen& self, UgcItem got) -> Task<> { co_await self.GetWithGate(got); }(screen, item));
+  }
+};
+
+namespace {
+
+TEST(HubRules, CountsReadAsThousandsAndMillions) {
+  const struct {
+    long long count;
+    std::string_view text;
+  } cases[] = {{0, "0"},          {999, "999"},       {1000, "1k"},      {1500, "1.5k"},
+               {12'340, "12.3k"}, {999'999, "1000k"}, {1'000'000, "1M"}, {2'500'000, "2.5M"}};
+  for (const auto& [count, text] : cases) EXPECT_EQ(FormatCount(count), text) << count;
+}
+
+TEST(HubRules, CardsAndDetailsSayStatusCountsAndEmptiness) {
+  EXPECT_EQ(CardCounts(3, 1500), "Like 3   ·   1.5k dl");
+  UgcItem hidden;
+  hidden.ModerationStatus = std::string(NOT_PUBLIC);
+  EXPECT_EQ(CardCounts(0, 7, StatusLabel(hidden)), "Hidden   ·   Like 0   ·   7 dl");
+  EXPECT_EQ(CardCounts(0, 7, StatusLabel(UgcItem{})), "Public   ·   Like 0   ·   7 dl");
+  EXPECT_EQ(DetailMetaLine("Ace#3f2a", 1200), "by Ace#3f2a   ·   1.2k downloads");
+
+  EXPECT_EQ(EmptyMissionMessage(HubTab::Browse, ""), "No missions found");
+  EXPECT_EQ(EmptyMissionMessage(HubTab::Browse, "convoy"), "No results for 'convoy'");
+  EXPECT_EQ(EmptyMissionMessage(HubTab::Featured, "convoy"), "No featured missions yet");
+  EXPECT_EQ(EmptyMissionMessage(HubTab::MyUploads, ""), "You haven't uploaded anything yet");
+  EXPECT_EQ(EmptyLiveryMessage("", "DE", ""), "No DE liveries yet");
+  EXPECT_EQ(EmptyLiveryMessage("", "", "F-16"), "No liveries for F-16 yet");
+  EXPECT_EQ(EmptyLiveryMessage("tiger", "DE", "F-16"), "No results for 'tiger'");
+}
+
+TEST(HubRules, GridMenuAndButtonsTakeTheirSizes) {
+  const CardCell cell = CardCellFor(1680, 0, 20, 24, 3);
+  EXPECT_EQ(cell.width, 537);  // (1680 - 20 - 48) / 3 = 537.33
+  EXPECT_EQ(cell.thumbHeight, 302);
+  EXPECT_EQ(CardCellFor(0, 0, 0, 0, 2).width, 520) << "a grid not laid out yet counts as 1040 wide";
+  EXPECT_EQ(RoundHalfEven(2.5), 2);
+  EXPECT_EQ(RoundHalfEven(337.5), 338);
+
+  EXPECT_EQ(SortMenuHeight(4), 190);
+  EXPECT_EQ(SortMenuHeight(5), 236);
+
+  EXPECT_EQ(DetailButtonWidth(3, 760, false), 160);
+  EXPECT_NEAR(DetailButtonWidth(3, 560, true), 162.67f, 0.01f);
+  EXPECT_EQ(DetailButtonCentre(0, 1, 160), 0);
+  EXPECT_EQ(DetailButtonCentre(0, 2, 160), -88);
+  EXPECT_EQ(DetailButtonCentre(1, 2, 160), 88);
+}
+
+UgcPage PageWith(std::optional<std::string> token) {
+  UgcPage page;
+  page.ContinuationToken = std::move(token);
+  return page;
+}
+
+TEST(HubPaging, AStaleAnswerLeavesTheLaterFillsPaging) {
+  ListPaging paging;
+  const int first = paging.Begin(/*append=*/false);
+  paging.pageLoading = true;
+  const int second = paging.Begin(/*append=*/false);
+  paging.pageLoading = true;
+
+  const UgcPage late = PageWith("page-2-of-the-old-search");
+  EXPECT_FALSE(paging.Accept(first, &late));
+  EXPECT_FALSE(paging.nextToken) << "the older fill's page must not be taken up";
+  EXPECT_FALSE(paging.hasMorePages);
+  EXPECT_TRUE(paging.pageLoading) << "the later fill is still waiting";
+
+  const UgcPage current = PageWith("30");
+  EXPECT_TRUE(paging.Accept(second, &current));
+  EXPECT_EQ(paging.nextToken, "30");
+  EXPECT_TRUE(paging.hasMorePages);
+  EXPECT_FALSE(paging.pageLoading);
+
+  const int more = paging.Begin(/*append=*/true);
+  EXPECT_EQ(paging.nextToken, "30") << "appending goes on from where the list is";
+  EXPECT_FALSE(paging.Accept(more, nullptr) && paging.nextToken != "30") << "an error keeps the place";
+
+  paging.Begin(/*append=*/false);
+  EXPECT_FALSE(paging.nextToken) << "a restart of the list starts again from its first page";
+  EXPECT_FALSE(paging.hasMorePages);
+}
+
+/// The hub's screen on a canvas, with a service whose server is never there.
+class HubScreen : public testing::Test {
+ protected:
+  HubScreen() {
+    UgcService::ServerOverride = "http://127.0.0.1:1/api/ugc/";
+    UgcService::UploadsOpen = true;
+    service = world.Add<UgcService>();
+    const auto canvas = world.Add<Canvas>();
+    UgcHubScreens::SetUIPrefabs(Assets::LoadTemplate("community/hub").As<SceneObject>()->GetComponent<UgcHubScreen>());
+    (void)canvas;
+  }
+  ~HubScreen() override { UgcService::ServerOverride.clear(); }
+
+  static UgcItem Item(std::string id, std::string name) {
+    UgcItem item;
+    item.Id = std::move(id);
+    item.Name = std::move(name);
+    item.ContentType = std::string(MISSION_TYPE);
+    item.CreatorId = "0123456789abcdef";
+    return item;
+  }
+
+  bool ConfirmShows(std::string_view message) const {
+    return screen->confirmOverlay->Node().IsActive() && screen->confirmMessageText->GetText() == message;
+  }
+
+  TestWorld world;
+  Ref<UgcService> service;
+  Ref<UgcHubScreen> screen;
+};
+
+TEST_F(HubScreen, TheFullHubIsMadeOnceAndItsClosingReachesEveryListener) {
+  UgcHubScreens::ShowHub();
+  const auto hub = UgcHubScreens::Hub();
+  ASSERT_TRUE(hub);
+  UgcHubScreens::ShowHub();
+  EXPECT_EQ(UgcHubScreens::Hub(), hub) << "a second opening refreshes the same screen";
+  EXPECT_TRUE(hub->Node().IsActive());
+
+  std::vector<int> heard;
+  const Connection first = UgcHubScreens::OnBrowseClosed().Connect([&] { heard.push_back(1); });
+  const Connection second = UgcHubScreens::OnBrowseClosed().Connect([&] { heard.push_back(2); });
+  hub->closeButton->Click();
+  EXPECT_FALSE(hub->Node().IsActive());
+  EXPECT_EQ(heard, (std::vector{1, 2}));
+}
+
+TEST_F(HubScreen, TheLiveryUploadDialogIsAScreenOfItsOwnAndTellsItsCallerOnceWhenItCloses) {
+  UgcHubScreens::ShowHub();
+  int closings = 0;
+  UgcHubScreens::ShowLiveryUploadDialog({}, [&] { ++closings; });
+  const auto dialog = UgcHubScreens::UploadDialogHub();
+  ASSERT_TRUE(dialog);
+  EXPECT_NE(dialog, UgcHubScreens::Hub());
+  EXPECT_TRUE(dialog->confirmOverlay->Node().IsActive());
+  EXPECT_FALSE(dialog->panelRect->Node().IsActiveSelf()) << "only the dialog shows";
+  dialog->confirmNoButton->Click();
+  EXPECT_FALSE(dialog->Node().IsActive());
+  dialog->DismissConfirm();
+  EXPECT_EQ(closings, 1);
+
+  UgcHubScreens::SetUIPrefabs({});
+  DestroyImmediate(Ref<Object>(&dialog->Node()));
+  EXPECT_THROW(UgcHubScreens::ShowLiveryUploadDialog({}, {}), std::runtime_error);
+}
+
+TEST_F(HubScreen, OneEmbeddedHubServesEveryFormUntilItsHostGoes) {
+  const auto frame = UiRect::Create("Frame", Ref<SceneObject>(world.Add<Canvas>()->Node()));
+  const auto area = UiRect::Create("Area", Ref<SceneObject>(frame->Node()));
+  UgcHubScreens::ShowHubEmbedded(*area);
+  const auto embedded = UgcHubScreens::EmbeddedHub();
+  ASSERT_TRUE(embedded);
+  EXPECT_EQ(embedded->Node().Parent(), Ref(area->Node()));
+  EXPECT_EQ(embedded->detailOverlay->Node().Parent(), Ref(frame->Node())) << "a mission's detail floats over the frame";
+  EXPECT_FALSE(embedded->closeButton->Node().IsActiveSelf());
+
+  UgcHubScreens::ShowHubEmbeddedLivery(*area, {});
+  EXPECT_EQ(UgcHubScreens::EmbeddedHub(), embedded);
+  EXPECT_EQ(embedded->detailOverlay->Node().Parent(), Ref(embedded->panelRect->Node())) << "a livery's is a pane";
+
+  DestroyImmediate(Ref<Object>(&frame->Node()));
+  const auto again = UiRect::Create("Area", Ref<SceneObject>(world.Add<Canvas>()->Node()));
+  UgcHubScreens::ShowHubEmbedded(*again);
+  EXPECT_TRUE(UgcHubScreens::EmbeddedHub());
+  EXPECT_NE(UgcHubScreens::EmbeddedHub(), embedded);
+}
+
+TEST_F(HubScreen, WithoutATemplateNothingOpens) {
+  UgcHubScreens::SetUIPrefabs({});
+  UgcHubScreens::ShowHub();
+  EXPECT_FALSE(UgcHubScreens::Hub());
+  const auto errors = world.TakeErrors();
+  ASSERT_EQ(errors.size(), 1);
+  EXPECT_NE(errors[0].find("Hub prefab reference not set"), std::string::npos);
+}
+
+TEST_F(HubScreen, AnUnreachableHubShowsTheConnectionNoticeAndNoMoreCards) {
+  UgcHubScreens::ShowHub();
+  screen = UgcHubScreens::Hub();
+  EXPECT_TRUE(world.RunUntil(
+      [&] {
+        return !screen->listContent->Node().Children().empty() &&
+               screen->listContent->Node().Children()[0]->GetComponent<FileListRow>()->label->GetText() ==
+                   UgcService::CONNECTION_NOTICE;
+      },
+      10));
+  EXPECT_FALSE(screen->HasMorePages());
+}
+
+/// The labels of the bar items the screen made under `bar`.
+std::vector<std::string> LabelsUnder(const SceneObject& bar) {
+  std::vector<std::string> labels;
+  for (const auto& child : bar.Children()) {
+    if (const auto item = child->GetComponent<FileListRow>(); item && child->IsActiveSelf())
+      labels.push_back(item->label->GetText());
+  }
+  return labels;
+}
+
+TEST_F(HubScreen, TheFeaturedTabAndTheSensitiveChipShowOnlyWhenTheHubNamesSuch) {
+  UgcHubScreens::ShowHub();
+  screen = UgcHubScreens::Hub();
+  world.Run(1);
+  EXPECT_EQ(LabelsUnder(screen->tabBar->Node()), (std::vector<std::string>{"Browse", "My Uploads"}));
+  EXPECT_TRUE(LabelsUnder(*screen->sortButton->Node().Parent()).empty()) << "no sensitive chip";
+  EXPECT_FALSE(screen->chipBar->Node().IsActiveSelf()) << "no genres, no chips";
+
+  service->FeaturedIds = {"aaaa"};
+  service->SensitiveIds = {"bbbb"};
+  service->Genres = {"Dogfight", "Naval"};
+  screen->Refresh();
+  world.Run(1);
+  EXPECT_EQ(LabelsUnder(screen->tabBar->Node()), (std::vector<std::string>{"Featured", "Browse", "My Uploads"}));
+  EXPECT_EQ(LabelsUnder(screen->chipBar->Node()), (std::vector<std::string>{"All", "Dogfight", "Naval"}));
+  EXPECT_EQ(LabelsUnder(*screen->sortButton->Node().Parent()), (std::vector<std::string>{"Sensitive: No"}));
+}
+
+TEST_F(HubScreen, WithUploadsClosedThereIsNoUploadButtonNorMyUploads) {
+  UgcService::UploadsOpen = false;
+  UgcHubScreens::ShowHub();
+  screen = UgcHubScreens::Hub();
+  EXPECT_FALSE(screen->uploadButton->Node().IsActiveSelf());
+  EXPECT_FALSE(screen->tabBar->Node().IsActiveSelf()) << "Browse alone needs no tab bar";
+  EXPECT_EQ(UiRect::Of(screen->closeButton->Node()).AnchoredPosition().x, 0);
+  UgcService::UploadsOpen = true;
+  screen->Refresh();
+  EXPECT_TRUE(screen->uploadButton->Node().IsActiveSelf());
+  EXPECT_LT(UiRect::Of(screen->closeButton->Node()).AnchoredPosition().x, 0);
+}
+
+TEST_F(HubScreen, ANoticeHasOneCentredButtonAndASwappedConfirmationPutsYesLeft) {
+  UgcHubScreens::ShowHub();
+  screen = UgcHubScreens::Hub();
+  screen->ShowNotice("Saved");
+  EXPECT_FALSE(screen->confirmYesButton->Node().IsActiveSelf());
+  EXPECT_EQ(screen->confirmNoLabel->GetText(), "OK");
+  EXPECT_EQ(UiRect::Of(screen->confirmNoButton->Node()).AnchoredPosition().x, 0);
+
+  bool deleted = false;
+  screen->OpenConfirm("Delete it for everyone?", "Yes, delete", false, true, [&] { deleted = true; });
+  EXPECT_LT(UiRect::Of(screen->confirmYesButton->Node()).AnchoredPosition().x, 0);
+  EXPECT_GT(UiRect::Of(screen->confirmNoButton->Node()).AnchoredPosition().x, 0);
+  EXPECT_EQ(screen->confirmNoLabel->GetText(), "Cancel");
+  screen->confirmYesButton->Click();
+  EXPECT_TRUE(deleted);
+  EXPECT_FALSE(screen->confirmOverlay->Node().IsActiveSelf());
+}
+
+TEST_F(HubScreen, LikesThatComeLateAreShownOnlyForTheItemStillShownEvenUnderTheSameName) {
+  UgcHubScreens::ShowHub();
+  screen = UgcHubScreens::Hub();
+  service->likeCounts = {{"aaaa", 5}, {"bbbb", 9}};
+  UgcHubScreenProbe::ShowDetail(*screen, Item("aaaa", "Convoy"));
+  // The first item's likes are still asked for when the second is opened, whose likes are known by then.
+  service->likedLoadedFor = UgcService::VoterKey();
+  UgcHubScreenProbe::ShowDetail(*screen, Item("bbbb", "Convoy"));
+  EXPECT_EQ(screen->detailRateUpLabel->GetText(), "Like 9");
+  world.Run(3);
+  EXPECT_EQ(screen->detailRateUpLabel->GetText(), "Like 9")
+      << "the first item's late answer must not put its count on the second item's detail";
+}
+
+TEST_F(HubScreen, AnUpdateOfALiveryTooNewForTheGameIsRefusedAsItsGetIs) {
+  UgcHubScreens::ShowHub();
+  screen = UgcHubScreens::Hub();
+  UgcHubScreenProbe::SetKind(*screen, UgcHubScreen::ContentKind::Livery);
+  UgcItem livery = Item("cccc", "Tiger");
+  livery.ContentType = std::string(LIVERY_TYPE);
+  livery.Props = {{std::string(PROP_LIVERY_FORMAT), "7"}};
+  constexpr std::string_view NEWER =
+      "This livery was made with a newer version of the game — update the game to get it.";
+
+  UgcHubScreenProbe::GetWithGate(*screen, livery);
+  EXPECT_TRUE(ConfirmShows(NEWER));
+  screen->DismissConfirm();
+  UgcHubScreenProbe::UpdateGottenItem(*screen, livery);
+  world.Step(2);
+  EXPECT_TRUE(ConfirmShows(NEWER)) << screen->confirmMessageText->GetText();
+}
+
+}  // namespace
+}  // namespace velkor::community
