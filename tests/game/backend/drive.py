@@ -198,8 +198,9 @@ class Players(OnServer):
 
     def limit(self):
         """How long a game may run. A window's clock is the wall's; a headless game's runs far ahead of it while it
-        waits on another game or the server, and so is given ten times as long."""
-        return self.seconds if self.shots else 10 * self.seconds
+        waits on another game or the server (some 150 game seconds to one of the wall's here, and less on a busy machine,
+        where the other game may start late), and so is given forty times as long."""
+        return self.seconds if self.shots else 40 * self.seconds
 
     def register(self, *names):
         """Registers the players, mailed as name@example.org, into `self.ids` and `self.sessions` by name. Ace is
