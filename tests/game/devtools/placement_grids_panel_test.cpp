@@ -190,10 +190,17 @@ TEST_F(PlacementGridsPanel, TheScriptButtonsKeepTheGridAsAMissionAndLayItOutAgai
   EXPECT_LT(Distance(crates().front(), where), 0.01f);
   EXPECT_EQ(Preferences::GetString("MissionJS"), script);
 
-  Preferences::SetString("MissionJS", "function SpawnUnits( {");
-  Click(panel->mainUIPanelData.jsLoadButton);
-  EXPECT_EQ(crates().size(), 1u);
-  EXPECT_FALSE(world.TakeErrors().empty());
+  // One that cannot be read, and one whose spawning fails half way.
+  for (const char* broken :
+       {"function SpawnUnits( {",
+        "function Init() {}\nfunction SpawnUnits() {\n"
+        "  mission.spawnObject(\"Supply Crate\", 0, 0, 0, 0);\n  throw new Error(\"no more\");\n}"}) {
+    Preferences::SetString("MissionJS", broken);
+    Click(panel->mainUIPanelData.jsLoadButton);
+    ASSERT_EQ(crates().size(), 1u) << broken;
+    EXPECT_LT(Distance(crates().front(), where), 0.01f) << broken;
+    EXPECT_FALSE(world.TakeErrors().empty()) << broken;
+  }
 }
 
 // What a script put down beside the grid holds none of its cells. The local save keeps it there, where it stood and
