@@ -16,6 +16,7 @@ void DecalGeometry::AddTriangles(std::span<const Vec3> corners) {
 }
 
 void DecalGeometry::AddTriangle(Vec3 a, Vec3 b, Vec3 c) {
+  if (_half.x <= 0 || _half.y <= 0 || _half.z <= 0) return;  // a flat box covers nothing, and spans no picture
   const Vec3 cross = Cross(b - a, c - a);
   const float area = cross.Length();
   if (area <= 0) return;

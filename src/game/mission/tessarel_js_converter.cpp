@@ -119,13 +119,18 @@ void TessarelJSConverter::SaveJS(std::string_view key) const { MissionText::Save
 void TessarelJSConverter::LoadJS() {
   const std::string script = MissionText::GetSavedJS();
   if (script.empty()) return;
+  // Laying out what a broken script gave, or the part of its spawn list that it gave before it failed, would first
+  // clear what stands on the grid.
+  const auto failed = [this] {
+    if (_loadFailure.empty()) return false;
+    Log::Error("[TessarelJSConverter] The saved mission cannot be loaded: {}", _loadFailure);
+    return true;
+  };
   ParseMapName(script);
-  // Laying out what a broken script gave would first clear what stands on the grid.
-  if (!_loadFailure.empty()) {
-    return Log::Error("[TessarelJSConverter] The saved mission cannot be loaded: {}", _loadFailure);
-  }
-  // The objects too, which the grid would otherwise lose: the clearing takes them away with the units.
+  if (failed()) return;
   const std::vector<SpawnData> units = ExecuteSpawnUnits();
+  if (failed()) return;
+  // The objects too, which the grid would otherwise lose: the clearing takes them away with the units.
   if (!MissionGrid::Get().SpawnFromDataList(units, GetObjectDataList()))
     Log::Warning("[TessarelJSConverter] No Tessarel found.");
 }

@@ -59,7 +59,8 @@ class TessarelJSConverter final : public MissionScript {
   /// Stores what `ConvertToJS` gives under the key, "MissionJS" by default, and saves the preferences.
   void SaveJS(std::string_view key = MissionText::PREFS_KEY) const;
   /// Reads the script stored under "MissionJS" for its map and lays its units out on the grid. One that is missing
-  /// does nothing; one that cannot be read leaves the grid as it is, with an error in the log.
+  /// does nothing; one that cannot be read, or whose spawning fails, leaves the grid as it is, with an error in the
+  /// log.
   void LoadJS();
 
  private:

@@ -21,6 +21,17 @@ float AreaOf(const DecalGeometry& geometry) {
   return area;
 }
 
+// A box without width, height or depth is no place for a picture: it takes nothing, rather than corners without a
+// place in it.
+TEST(DecalGeometry, AFlatBoxCoversNothing) {
+  for (const Vec3 size : {Vec3{0, 2, 4}, Vec3{2, 0, 4}, Vec3{2, 2, 0}}) {
+    DecalGeometry geometry;
+    geometry.Begin(Mat4::Compose({}, Quat::Euler(90, 0, 0)).Inverse(), size);
+    geometry.AddTriangles(std::vector<Vec3>{{-10, 0, -10}, {-10, 0, 10}, {10, 0, -10}});
+    EXPECT_TRUE(geometry.IsEmpty()) << size.x << " " << size.y << " " << size.z;
+  }
+}
+
 // A box 2 m across that looks straight down from the origin: x and y across, z down.
 DecalGeometry DownwardBox(Vec3 size = {2, 2, 4}) {
   DecalGeometry geometry;

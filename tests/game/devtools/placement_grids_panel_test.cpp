@@ -190,10 +190,57 @@ TEST_F(PlacementGridsPanel, TheScriptButtonsKeepTheGridAsAMissionAndLayItOutAgai
   EXPECT_LT(Distance(crates().front(), where), 0.01f);
   EXPECT_EQ(Preferences::GetString("MissionJS"), script);
 
-  Preferences::SetString("MissionJS", "function SpawnUnits( {");
+  // One that cannot be read, and one whose spawning fails half way.
+  for (const char* broken :
+       {"function SpawnUnits( {",
+        "function Init() {}\nfunction SpawnUnits() {\n"
+        "  mission.spawnObject(\"Supply Crate\", 0, 0, 0, 0);\n  throw new Error(\"no more\");\n}"}) {
+    Preferences::SetString("MissionJS", broken);
+    Click(panel->mainUIPanelData.jsLoadButton);
+    ASSERT_EQ(crates().size(), 1u) << broken;
+    EXPECT_LT(Distance(crates().front(), where), 0.01f) << broken;
+    EXPECT_FALSE(world.TakeErrors().empty()) << broken;
+  }
+}
+
+// What a script put down beside the grid holds none of its cells. The local save keeps it there, where it stood and
+// turned as it was, rather than sending it to the grid's first cells, where only one of several could go.
+TEST_F(PlacementGridsPanel, TheLocalSaveKeepsWhatTheScriptPutBesideTheGridWhereItStood) {
+  world.Run(1);
+  const auto crates = [] {
+    std::vector<Ref<BuildableGridObject>> found;
+    for (const auto& placed : FindComponents<BuildableGridObject>()) {
+      if (placed->GetBuildableObjectSO()->objectName == "Supply Crate") found.push_back(placed);
+    }
+    return found;
+  };
+  ASSERT_EQ(crates().size(), 1u);
+  const auto crate = crates().front()->GetBuildableObjectSO().As<BuildableGridObjectSO>();
+  Ref<BuildableGridObject> second;
+  std::optional<RandomPrefabs> entry = crate->randomPrefabs.front();
+  ASSERT_TRUE(compound->TryInitializeBuildableGridObjectSinglePlacement(compound->Position() + Vec3{6, 0, -6}, crate,
+                                                                        FourDirectionalRotation::North, true, true, 0,
+                                                                        true, second, entry, {}));
+  world.Run(1);
+  Click(panel->mainUIPanelData.jsSaveButton);
   Click(panel->mainUIPanelData.jsLoadButton);
-  EXPECT_EQ(crates().size(), 1u);
-  EXPECT_FALSE(world.TakeErrors().empty());
+  ASSERT_EQ(crates().size(), 2u);
+  crates().back()->Node().SetRotation(Quat::Euler(0, 37, 0));
+  std::vector<std::pair<Vec3, float>> poses;
+  for (const auto& placed : crates()) {
+    ASSERT_TRUE(placed->GetObjectCellPositionList().empty());
+    poses.emplace_back(placed->Position(), placed->Node().Rotation().Heading());
+  }
+
+  Click(panel->mainUIPanelData.saveButton);
+  Click(panel->mainUIPanelData.loadButton);
+  const auto loaded = crates();
+  ASSERT_EQ(loaded.size(), poses.size());
+  for (std::size_t i = 0; i < loaded.size(); ++i) {
+    EXPECT_LT(Distance(loaded[i]->Position(), poses[i].first), 0.01f) << i;
+    EXPECT_NEAR(loaded[i]->Node().Rotation().Heading(), poses[i].second, 0.01f) << i;
+    EXPECT_TRUE(loaded[i]->GetObjectCellPositionList().empty()) << i;
+  }
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include "game/placement/save/grid_save_and_load_manager.h"
 
 #include "engine/scene/register.h"
+#include "engine/scene/scene_object.h"
 #include "game/placement/grid/grid_built_objects_manager.h"
 #include "game/placement/grid/grid_manager.h"
 #include "game/placement/grid/tessarel.h"
 #include "game/placement/modes/buildable_object_destroyer.h"
 #include "game/placement/objects/buildable_object.h"
+#include "game/placement/objects/buildable_object_so.h"
 
 namespace velkor {
 namespace {
@@ -71,6 +73,31 @@ Ref<BuildableObject> PlaceAgain(const BuiltObjectSaveData& o, Tessarel& grid) {
   return {};
 }
 
+/// A grid object that holds none of the grid's cells was set down beside it, where the grid could not take it; it
+/// comes back so, where it stood.
+bool StoodBesideGrid(const BuiltObjectSaveData& o) {
+  return o.buildableObjectSO.Is<BuildableGridObjectSO>() && o.objectCellPositionList.empty();
+}
+
+/// A new copy of the record's template beside the grid, holding no cells, listed as built like the others.
+Ref<BuildableObject> PutBesideGrid(const BuiltObjectSaveData& o) {
+  const auto definition = o.buildableObjectSO.As<BuildableGridObjectSO>();
+  std::optional<RandomPrefabs> entry = o.buildableObjectSORandomPrefab;
+  if (!entry && definition && !definition->randomPrefabs.empty()) entry = definition->randomPrefabs.front();
+  if (!entry || !entry->objectPrefab) return {};
+  const Ref<SceneObject> copy =
+      Instantiate(entry->objectPrefab, o.savedTransformLocalPosition, Quat::Euler(o.savedTransformLocalRotation));
+  if (!copy) return {};
+  const auto placed = copy->GetComponent<BuildableGridObject>();
+  if (!placed) {
+    DestroyImmediate(copy);
+    return {};
+  }
+  Ref<GridBuiltObjectsManager> built;
+  if (GridManager::Instance->TryGetGridBuiltObjectsManager(built)) built->AddBuiltObject(placed);
+  return placed;
+}
+
 }  // namespace
 
 void GridSaveAndLoadManager::Describe(Fields& fields) {
@@ -108,6 +135,7 @@ BuiltObjectSaveData BuiltObjectSaveData::Of(const BuildableObject& object) {
   o.objectModifiedOriginWorldPosition = object.GetObjectModifiedOriginWorldPosition();
   o.objectOffset = object.GetObjectOffset();
   o.savedTransformLocalPosition = object.Node().LocalPosition();
+  o.savedTransformLocalRotation = object.Node().LocalRotation().EulerAngles();
   std::optional<std::vector<Int2>> cells;
   o.objectOriginCellPosition = object.GetObjectOriginCellPosition(cells);
   if (cells) o.objectCellPositionList = std::move(*cells);
@@ -240,7 +268,7 @@ void GridSaveAndLoadManager::HandleLoadBuiltObjectsData(const std::vector<BuiltO
   }
   destroyer->SetInputDestroyAllBuildableObjectInScene(true, true, false);
   for (const auto& [record, grid] : resolved) {
-    const Ref<BuildableObject> placed = PlaceAgain(*record, *grid);
+    const Ref<BuildableObject> placed = StoodBesideGrid(*record) ? PutBesideGrid(*record) : PlaceAgain(*record, *grid);
     if (!placed) {
       ++outcome.skippedObjects;
       continue;

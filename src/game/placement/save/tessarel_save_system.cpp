@@ -108,6 +108,7 @@ Json WriteObject(const BuiltObjectSaveData& o) {
       {"objectModifiedOriginWorldPosition", Write(o.objectModifiedOriginWorldPosition)},
       {"objectOffset", Write(o.objectOffset)},
       {"savedTransformLocalPosition", Write(o.savedTransformLocalPosition)},
+      {"savedTransformLocalRotation", Write(o.savedTransformLocalRotation)},
       {"objectOriginCellPosition", Write(o.objectOriginCellPosition)},
       {"objectCellPositionList", std::move(cells)},
       {"cornerObjectOriginCellDirection", Write(o.cornerObjectOriginCellDirection)},
@@ -228,6 +229,7 @@ BuiltObjectSaveData ReadObject(const Json& json, const DefinitionFinder& definit
   o.objectModifiedOriginWorldPosition = ReadVec3(json["objectModifiedOriginWorldPosition"]);
   o.objectOffset = ReadVec3(json["objectOffset"]);
   o.savedTransformLocalPosition = ReadVec3(json["savedTransformLocalPosition"]);
+  o.savedTransformLocalRotation = ReadVec3(json["savedTransformLocalRotation"]);
   o.objectOriginCellPosition = ReadInt2(json["objectOriginCellPosition"]);
   for (const Json& cell : json["objectCellPositionList"].Items()) o.objectCellPositionList.push_back(ReadInt2(cell));
   o.cornerObjectOriginCellDirection = ReadEnum<CornerObjectCellDirection>(json["cornerObjectOriginCellDirection"], 4);

@@ -63,6 +63,9 @@ struct BuiltObjectSaveData {
   Vec3 objectModifiedOriginWorldPosition;
   Vec3 objectOffset;
   Vec3 savedTransformLocalPosition;
+  /// Euler angles in degrees. Only an object that holds no cells, set down beside the grid, is turned by it again: the
+  /// grid turns the others by their rotation. Older files have none.
+  Vec3 savedTransformLocalRotation;
   Int2 objectOriginCellPosition;
   std::vector<Int2> objectCellPositionList;
   CornerObjectCellDirection cornerObjectOriginCellDirection = CornerObjectCellDirection::NorthEast;
