@@ -77,6 +77,20 @@ class Match(OnServer):
         self.assertIn("restored: session plays 0 (before 0), flight override none, forced map \"\"", host_log)
         self.assertEqual(host_report["online"]["room"]["name"], "Match Probe")
 
+    def test_the_host_quitting_in_combat_ends_the_match_on_the_guest_who_returns_to_the_room(self):
+        for name in ("host", "guest"):
+            self.finish(*self.start(name, "probe-backend"))
+        host = self.start("host", "probe-match-host-quits")
+        time.sleep(1)
+        guest = self.start("guest", "probe-match-guest-left")
+        host_log, _ = self.finish(*host)
+        guest_log, _ = self.finish(*guest)
+        self.assertIn("[MatchProbe] leaving in combat", host_log, host_log[-4000:])
+        self.assertIn("[MatchProbe] done", guest_log, guest_log[-4000:])
+        self.assertIn('heard error "Host left the match"', guest_log)
+        self.assertIn("[MatchProbe] result: lost", guest_log)
+        self.assertIn('back in the room "Quit Probe"', guest_log)
+
 
 if __name__ == "__main__":
     unittest.main()

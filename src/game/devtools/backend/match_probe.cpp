@@ -63,7 +63,15 @@ Task<> MatchProbe::Run() {
   });
   bool good = !late() && MpMatchManager::Instance;
   if (!good) Print("the game did not come up logged in with the network lobby");
-  if (good) good = script == "host" ? co_await Host() : co_await Guest();
+  if (good) {
+    if (script == "host") {
+      good = co_await Host();
+    } else if (script == "host-quits") {
+      good = co_await HostQuits();
+    } else {
+      good = co_await Guest();
+    }
+  }
   Print("{}", good ? "done" : "FAILED");
   World::RequestQuit(good ? 0 : 1);
 }
@@ -74,6 +82,7 @@ struct MatchProbe::Heard {
   bool listed = false;
   bool joined = false;
   std::optional<bool> result;
+  std::vector<std::string> errors;
   std::vector<Connection> connections;
 };
 
@@ -86,7 +95,10 @@ std::shared_ptr<MatchProbe::Heard> MatchProbe::Overhear() const {
     h->listed = std::ranges::any_of(list, [&](const MpSessionInfo& s) { return s.name == name; });
   }));
   h->connections.push_back(client.JoinedRoom.Connect([h] { h->joined = true; }));
-  h->connections.push_back(client.ErrorReceived.Connect([](const std::string& e) { Print("error: {}", e); }));
+  h->connections.push_back(client.ErrorReceived.Connect([h](const std::string& e) {
+    h->errors.push_back(e);
+    Print("error: {}", e);
+  }));
   h->connections.push_back(client.ChatReceived.Connect([](const std::string& sender, const std::string& message) {
     if (sender.empty()) Print("chat: * {}", message);
   }));
@@ -139,6 +151,36 @@ Task<bool> MatchProbe::Host() {
   co_return true;
 }
 
+Task<bool> MatchProbe::HostQuits() {
+  auto& client = Client();
+  const auto heard = Overhear();
+  const auto giveUp = Clock::now() + PATIENCE;
+  const auto late = [giveUp] { return Clock::now() > giveUp; };
+  MultiplayerService::Instance->ShowScreen();
+  co_await Until([&] { return heard->lists > 0 || late(); });
+  MpRoomConfig config;
+  config.name = room;
+  config.map = "Seoul";
+  config.mode = std::string(MpModes::Dogfight);
+  config.maxPlayers = 4;
+  config.respawn = true;
+  config.targetKills = targetKills;
+  config.realisticFlight = false;
+  client.CreateRoom(config);
+  co_await Until([&] {
+    const auto* now = client.CurrentRoom();
+    return (now && now->players.size() >= 2 && now->AllTeamsAssigned() && now->AllInRoom()) || late();
+  });
+  if (late()) co_return false;
+  client.StartMatch();
+  auto& manager = Manager();
+  co_await Until([&] { return (manager.stageReady && MpAvatar::Local()) || late(); });
+  if (late()) co_return false;
+  co_await WatchOtherPlayersGhost();
+  Print("leaving in combat");
+  co_return true;  // the program ends at once, without leaving the room first
+}
+
 Task<bool> MatchProbe::Guest() {
   auto& client = Client();
   const auto heard = Overhear();
@@ -156,6 +198,7 @@ Task<bool> MatchProbe::Guest() {
     Print("round {}: begun", round);
     if (!co_await PlayRound(*heard, false)) co_return false;
   }
+  for (const auto& error : heard->errors) Print("heard error \"{}\"", error);
   co_return true;
 }
 
