@@ -91,6 +91,23 @@ class Match(OnServer):
         self.assertIn("[MatchProbe] result: lost", guest_log)
         self.assertIn('back in the room "Quit Probe"', guest_log)
 
+    def test_a_guests_flares_and_missiles_show_on_the_host(self):
+        for name in ("host", "guest"):
+            self.finish(*self.start(name, "probe-backend"))
+        host = self.start("host", "probe-match-host-watches")
+        time.sleep(1)
+        guest = self.start("guest", "probe-match-guest-fires")
+        host_log, _ = self.finish(*host)
+        guest_log, _ = self.finish(*guest)
+        print("\n".join(re.findall(r"\[MatchProbe\] (?:fired|played|ghost of the guest).*", guest_log + host_log)))
+        self.assertIn("[MatchProbe] done", guest_log, guest_log[-4000:])
+        (flares, missiles) = map(int, re.findall(r"fired (\d+) flares and (\d+) missiles", guest_log)[0])
+        self.assertGreater(flares, 0)
+        played = int(re.findall(r"played (\d+) relayed records", host_log)[0])
+        self.assertGreaterEqual(played, flares)
+        if missiles:
+            self.assertRegex(host_log, r"ghost of the guest's \S+")
+
 
 if __name__ == "__main__":
     unittest.main()

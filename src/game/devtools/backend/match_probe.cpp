@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "engine/base/log.h"
@@ -21,8 +22,12 @@
 #include "game/core/velkor.h"
 #include "game/multiplayer/lobby/mp_lobby_client.h"
 #include "game/multiplayer/match/mp_avatar.h"
+#include "game/multiplayer/match/mp_event_relay.h"
 #include "game/multiplayer/match/mp_match_manager.h"
+#include "game/multiplayer/match/mp_unit_mirror.h"
 #include "game/multiplayer/service/multiplayer_service.h"
+#include "game/weapons/decoys/decoy_emitter.h"
+#include "game/weapons/missiles/guided_missile_holder.h"
 #include "game/weapons/player.h"
 
 namespace velkor {
@@ -45,7 +50,7 @@ IMpLobbyClient& Client() { return *MultiplayerService::Instance->Client(); }
 
 }  // namespace
 
-void MatchProbe::Describe(Fields& fields) { VELKOR_FIELDS(fields, script, room, targetKills, rematch); }
+void MatchProbe::Describe(Fields& fields) { VELKOR_FIELDS(fields, script, room, targetKills, rematch, fire); }
 
 void MatchProbe::Awake() { Node().KeepAcrossScenes(); }
 
@@ -66,7 +71,7 @@ Task<> MatchProbe::Run() {
   if (good) {
     if (script == "host") {
       good = co_await Host();
-    } else if (script == "host-quits") {
+    } else if (script == "host-quits" || script == "host-watches") {
       good = co_await HostQuits();
     } else {
       good = co_await Guest();
@@ -177,8 +182,39 @@ Task<bool> MatchProbe::HostQuits() {
   co_await Until([&] { return (manager.stageReady && MpAvatar::Local()) || late(); });
   if (late()) co_return false;
   co_await WatchOtherPlayersGhost();
+  if (script == "host-watches") co_await WatchGuestsFire();
   Print("leaving in combat");
   co_return true;  // the program ends at once, without leaving the room first
+}
+
+/// What the guest lets go shows here: its flares as relayed records, its missile as a ghost of its mirror.
+Task<> MatchProbe::WatchGuestsFire() {
+  const int playedBefore = MpEventRelay::PlayedCount;
+  const auto giveUp = Clock::now() + std::chrono::seconds(20);
+  std::set<std::string> munitions;
+  while (Clock::now() < giveUp && (munitions.empty() || MpEventRelay::PlayedCount == playedBefore)) {
+    for (const auto& mirror : MpUnitMirror::All) {
+      if (mirror->IsValid() && !mirror->hasStateAuthority && mirror->GhostUnit()) munitions.insert(mirror->UnitId);
+    }
+    co_await Seconds(0.1f);
+  }
+  Print("played {} relayed records of the guest's", MpEventRelay::PlayedCount - playedBefore);
+  for (const auto& id : munitions) Print("ghost of the guest's {}", id);
+}
+
+/// The local jet lets go its flares and every missile it carries.
+void MatchProbe::FireEverything() {
+  const auto me = Player::CurrentUnit();
+  if (!me) return;
+  int flares = 0;
+  for (const auto& emitter : me->flareEmitters) {
+    if (emitter && emitter->TryEmit()) ++flares;
+  }
+  int missiles = 0;
+  for (const auto& holder : me->Node().GetComponentsInChildren<GuidedMissileHolder>()) {
+    if (holder && holder->TryFire() == 1) ++missiles;
+  }
+  Print("fired {} flares and {} missiles", flares, missiles);
 }
 
 Task<bool> MatchProbe::Guest() {
@@ -235,6 +271,7 @@ Task<bool> MatchProbe::PlayRound(Heard& heard, bool shoot) {
   if (late()) co_return false;
   const auto me = Player::CurrentUnit();
   co_await WatchOtherPlayersGhost();
+  if (fire) FireEverything();
   if (shoot) {
     // The enemy bot gets the host first, which the room brings back.
     const auto enemy = std::ranges::find_if(
