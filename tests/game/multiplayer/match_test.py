@@ -99,14 +99,13 @@ class Match(OnServer):
         guest = self.start("guest", "probe-match-guest-fires")
         host_log, _ = self.finish(*host)
         guest_log, _ = self.finish(*guest)
-        print("\n".join(re.findall(r"\[MatchProbe\] (?:fired|played|ghost of the guest).*", guest_log + host_log)))
         self.assertIn("[MatchProbe] done", guest_log, guest_log[-4000:])
         (flares, missiles) = map(int, re.findall(r"fired (\d+) flares and (\d+) missiles", guest_log)[0])
         self.assertGreater(flares, 0)
         played = int(re.findall(r"played (\d+) relayed records", host_log)[0])
         self.assertGreaterEqual(played, flares)
-        if missiles:
-            self.assertRegex(host_log, r"ghost of the guest's \S+")
+        self.assertGreater(missiles, 0)
+        self.assertRegex(host_log, r"a mirror of the guest's \S+/Missile")
 
 
 if __name__ == "__main__":

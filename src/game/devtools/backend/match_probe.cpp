@@ -28,6 +28,7 @@
 #include "game/multiplayer/service/multiplayer_service.h"
 #include "game/weapons/decoys/decoy_emitter.h"
 #include "game/weapons/missiles/guided_missile_holder.h"
+#include "game/weapons/missiles/missile_launcher.h"
 #include "game/weapons/player.h"
 
 namespace velkor {
@@ -187,19 +188,19 @@ Task<bool> MatchProbe::HostQuits() {
   co_return true;  // the program ends at once, without leaving the room first
 }
 
-/// What the guest lets go shows here: its flares as relayed records, its missile as a ghost of its mirror.
+/// What the guest lets go shows here: its flares as relayed records, its missiles as mirrors of its own.
 Task<> MatchProbe::WatchGuestsFire() {
   const int playedBefore = MpEventRelay::PlayedCount;
   const auto giveUp = Clock::now() + std::chrono::seconds(20);
   std::set<std::string> munitions;
   while (Clock::now() < giveUp && (munitions.empty() || MpEventRelay::PlayedCount == playedBefore)) {
     for (const auto& mirror : MpUnitMirror::All) {
-      if (mirror->IsValid() && !mirror->hasStateAuthority && mirror->GhostUnit()) munitions.insert(mirror->UnitId);
+      if (mirror->IsValid() && !mirror->hasStateAuthority) munitions.insert(mirror->UnitId);
     }
-    co_await Seconds(0.1f);
+    co_await NextFrame();
   }
   Print("played {} relayed records of the guest's", MpEventRelay::PlayedCount - playedBefore);
-  for (const auto& id : munitions) Print("ghost of the guest's {}", id);
+  for (const auto& id : munitions) Print("a mirror of the guest's {}", id);
 }
 
 /// The local jet lets go its flares and every missile it carries.
@@ -212,7 +213,9 @@ void MatchProbe::FireEverything() {
   }
   int missiles = 0;
   for (const auto& holder : me->Node().GetComponentsInChildren<GuidedMissileHolder>()) {
-    if (holder && holder->TryFire() == 1) ++missiles;
+    if (!holder || !holder->missileLauncher) continue;
+    holder->missileLauncher->launchAfterLock = false;  // straight ahead, with no target
+    if (holder->TryFire() == 1) ++missiles;
   }
   Print("fired {} flares and {} missiles", flares, missiles);
 }
