@@ -182,8 +182,9 @@ Task<bool> MatchProbe::HostQuits() {
   auto& manager = Manager();
   co_await Until([&] { return (manager.stageReady && MpAvatar::Local()) || late(); });
   if (late()) co_return false;
-  co_await WatchOtherPlayersGhost();
+  // The guest fires a second after it first sees this peer's ghost, which comes with this peer's stage.
   if (script == "host-watches") co_await WatchGuestsFire();
+  co_await WatchOtherPlayersGhost();
   Print("leaving in combat");
   co_return true;  // the program ends at once, without leaving the room first
 }
@@ -257,13 +258,21 @@ Task<> MatchProbe::WatchOtherPlayersGhost() {
     Print("no ghost of the other player");
     co_return;
   }
+  const auto avatar = std::ranges::find_if(MpAvatar::All, [&](const auto& a) { return a->GhostUnit() == ghost; });
   const Vec3 from = FloatingOrigin::ToAbsolute(ghost->Position());
   const double start = Time::RealNow();
-  co_await Seconds(1);
+  // Where the ghost is against where its owner last said, frame by frame, across this peer's origin shifts.
+  int shifts = 0;
+  auto counted = FloatingOrigin::Shifted().Connect([&](Vec3) { ++shifts; });
+  float worst = 0;
+  while (ghost && avatar != MpAvatar::All.end() && Time::RealNow() - start < 1) {
+    worst = std::max(worst, Distance(FloatingOrigin::ToAbsolute(ghost->Position()), (*avatar)->NetPosition));
+    co_await NextFrame();
+  }
   if (!ghost) co_return;
   const Vec3 to = FloatingOrigin::ToAbsolute(ghost->Position());
-  Print("ghost of {} moved {:.0f} m in {:.1f} s, at {:.0f} m", ghost->mpPlayerName, Distance(from, to),
-        Time::RealNow() - start, to.y);
+  Print("ghost of {} moved {:.0f} m in {:.1f} s, at {:.0f} m, at most {:.0f} m off, {} shifts here",
+        ghost->mpPlayerName, Distance(from, to), Time::RealNow() - start, to.y, worst, shifts);
 }
 
 Task<bool> MatchProbe::PlayRound(Heard& heard, bool shoot) {
