@@ -77,6 +77,36 @@ class Match(OnServer):
         self.assertIn("restored: session plays 0 (before 0), flight override none, forced map \"\"", host_log)
         self.assertEqual(host_report["online"]["room"]["name"], "Match Probe")
 
+    def test_the_host_quitting_in_combat_ends_the_match_on_the_guest_who_returns_to_the_room(self):
+        for name in ("host", "guest"):
+            self.finish(*self.start(name, "probe-backend"))
+        host = self.start("host", "probe-match-host-quits")
+        time.sleep(1)
+        guest = self.start("guest", "probe-match-guest-left")
+        host_log, _ = self.finish(*host)
+        guest_log, _ = self.finish(*guest)
+        self.assertIn("[MatchProbe] leaving in combat", host_log, host_log[-4000:])
+        self.assertIn("[MatchProbe] done", guest_log, guest_log[-4000:])
+        self.assertIn('heard error "Host left the match"', guest_log)
+        self.assertIn("[MatchProbe] result: lost", guest_log)
+        self.assertIn('back in the room "Quit Probe"', guest_log)
+
+    def test_a_guests_flares_and_missiles_show_on_the_host(self):
+        for name in ("host", "guest"):
+            self.finish(*self.start(name, "probe-backend"))
+        host = self.start("host", "probe-match-host-watches")
+        time.sleep(1)
+        guest = self.start("guest", "probe-match-guest-fires")
+        host_log, _ = self.finish(*host)
+        guest_log, _ = self.finish(*guest)
+        self.assertIn("[MatchProbe] done", guest_log, guest_log[-4000:])
+        (flares, missiles) = map(int, re.findall(r"fired (\d+) flares and (\d+) missiles", guest_log)[0])
+        self.assertGreater(flares, 0)
+        played = int(re.findall(r"played (\d+) relayed records", host_log)[0])
+        self.assertGreaterEqual(played, flares)
+        self.assertGreater(missiles, 0)
+        self.assertRegex(host_log, r"a mirror of the guest's \S+/Missile")
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -81,11 +81,12 @@ class MyPoolManager final : public Component {
   /// How many copies of each template are out and in.
   static std::string DebugText();
 
+  /// Every named pool, in the order of the fields.
+  std::vector<const Pools*> AllPools() const;
+
  private:
   void Awake() override;
   void Start() override;
-
-  std::vector<const Pools*> AllPools() const;
 };
 
 }  // namespace velkor

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "engine/base/log.h"
@@ -21,8 +22,13 @@
 #include "game/core/velkor.h"
 #include "game/multiplayer/lobby/mp_lobby_client.h"
 #include "game/multiplayer/match/mp_avatar.h"
+#include "game/multiplayer/match/mp_event_relay.h"
 #include "game/multiplayer/match/mp_match_manager.h"
+#include "game/multiplayer/match/mp_unit_mirror.h"
 #include "game/multiplayer/service/multiplayer_service.h"
+#include "game/weapons/decoys/decoy_emitter.h"
+#include "game/weapons/missiles/guided_missile_holder.h"
+#include "game/weapons/missiles/missile_launcher.h"
 #include "game/weapons/player.h"
 
 namespace velkor {
@@ -45,7 +51,7 @@ IMpLobbyClient& Client() { return *MultiplayerService::Instance->Client(); }
 
 }  // namespace
 
-void MatchProbe::Describe(Fields& fields) { VELKOR_FIELDS(fields, script, room, targetKills, rematch); }
+void MatchProbe::Describe(Fields& fields) { VELKOR_FIELDS(fields, script, room, targetKills, rematch, fire); }
 
 void MatchProbe::Awake() { Node().KeepAcrossScenes(); }
 
@@ -63,7 +69,15 @@ Task<> MatchProbe::Run() {
   });
   bool good = !late() && MpMatchManager::Instance;
   if (!good) Print("the game did not come up logged in with the network lobby");
-  if (good) good = script == "host" ? co_await Host() : co_await Guest();
+  if (good) {
+    if (script == "host") {
+      good = co_await Host();
+    } else if (script == "host-quits" || script == "host-watches") {
+      good = co_await HostQuits();
+    } else {
+      good = co_await Guest();
+    }
+  }
   Print("{}", good ? "done" : "FAILED");
   World::RequestQuit(good ? 0 : 1);
 }
@@ -74,6 +88,7 @@ struct MatchProbe::Heard {
   bool listed = false;
   bool joined = false;
   std::optional<bool> result;
+  std::vector<std::string> errors;
   std::vector<Connection> connections;
 };
 
@@ -86,7 +101,10 @@ std::shared_ptr<MatchProbe::Heard> MatchProbe::Overhear() const {
     h->listed = std::ranges::any_of(list, [&](const MpSessionInfo& s) { return s.name == name; });
   }));
   h->connections.push_back(client.JoinedRoom.Connect([h] { h->joined = true; }));
-  h->connections.push_back(client.ErrorReceived.Connect([](const std::string& e) { Print("error: {}", e); }));
+  h->connections.push_back(client.ErrorReceived.Connect([h](const std::string& e) {
+    h->errors.push_back(e);
+    Print("error: {}", e);
+  }));
   h->connections.push_back(client.ChatReceived.Connect([](const std::string& sender, const std::string& message) {
     if (sender.empty()) Print("chat: * {}", message);
   }));
@@ -139,6 +157,70 @@ Task<bool> MatchProbe::Host() {
   co_return true;
 }
 
+Task<bool> MatchProbe::HostQuits() {
+  auto& client = Client();
+  const auto heard = Overhear();
+  const auto giveUp = Clock::now() + PATIENCE;
+  const auto late = [giveUp] { return Clock::now() > giveUp; };
+  MultiplayerService::Instance->ShowScreen();
+  co_await Until([&] { return heard->lists > 0 || late(); });
+  MpRoomConfig config;
+  config.name = room;
+  config.map = "Seoul";
+  config.mode = std::string(MpModes::Dogfight);
+  config.maxPlayers = 4;
+  config.respawn = true;
+  config.targetKills = targetKills;
+  config.realisticFlight = false;
+  client.CreateRoom(config);
+  co_await Until([&] {
+    const auto* now = client.CurrentRoom();
+    return (now && now->players.size() >= 2 && now->AllTeamsAssigned() && now->AllInRoom()) || late();
+  });
+  if (late()) co_return false;
+  client.StartMatch();
+  auto& manager = Manager();
+  co_await Until([&] { return (manager.stageReady && MpAvatar::Local()) || late(); });
+  if (late()) co_return false;
+  // The guest fires a second after it first sees this peer's ghost, which comes with this peer's stage.
+  if (script == "host-watches") co_await WatchGuestsFire();
+  co_await WatchOtherPlayersGhost();
+  Print("leaving in combat");
+  co_return true;  // the program ends at once, without leaving the room first
+}
+
+/// What the guest lets go shows here: its flares as relayed records, its missiles as mirrors of its own.
+Task<> MatchProbe::WatchGuestsFire() {
+  const int playedBefore = MpEventRelay::PlayedCount;
+  const auto giveUp = Clock::now() + std::chrono::seconds(20);
+  std::set<std::string> munitions;
+  while (Clock::now() < giveUp && (munitions.empty() || MpEventRelay::PlayedCount == playedBefore)) {
+    for (const auto& mirror : MpUnitMirror::All) {
+      if (mirror->IsValid() && !mirror->hasStateAuthority) munitions.insert(mirror->UnitId);
+    }
+    co_await NextFrame();
+  }
+  Print("played {} relayed records of the guest's", MpEventRelay::PlayedCount - playedBefore);
+  for (const auto& id : munitions) Print("a mirror of the guest's {}", id);
+}
+
+/// The local jet lets go its flares and every missile it carries.
+void MatchProbe::FireEverything() {
+  const auto me = Player::CurrentUnit();
+  if (!me) return;
+  int flares = 0;
+  for (const auto& emitter : me->flareEmitters) {
+    if (emitter && emitter->TryEmit()) ++flares;
+  }
+  int missiles = 0;
+  for (const auto& holder : me->Node().GetComponentsInChildren<GuidedMissileHolder>()) {
+    if (!holder || !holder->missileLauncher) continue;
+    holder->missileLauncher->launchAfterLock = false;  // straight ahead, with no target
+    if (holder->TryFire() == 1) ++missiles;
+  }
+  Print("fired {} flares and {} missiles", flares, missiles);
+}
+
 Task<bool> MatchProbe::Guest() {
   auto& client = Client();
   const auto heard = Overhear();
@@ -156,6 +238,7 @@ Task<bool> MatchProbe::Guest() {
     Print("round {}: begun", round);
     if (!co_await PlayRound(*heard, false)) co_return false;
   }
+  for (const auto& error : heard->errors) Print("heard error \"{}\"", error);
   co_return true;
 }
 
@@ -175,13 +258,21 @@ Task<> MatchProbe::WatchOtherPlayersGhost() {
     Print("no ghost of the other player");
     co_return;
   }
+  const auto avatar = std::ranges::find_if(MpAvatar::All, [&](const auto& a) { return a->GhostUnit() == ghost; });
   const Vec3 from = FloatingOrigin::ToAbsolute(ghost->Position());
   const double start = Time::RealNow();
-  co_await Seconds(1);
+  // Where the ghost is against where its owner last said, frame by frame, across this peer's origin shifts.
+  int shifts = 0;
+  auto counted = FloatingOrigin::Shifted().Connect([&](Vec3) { ++shifts; });
+  float worst = 0;
+  while (ghost && avatar != MpAvatar::All.end() && Time::RealNow() - start < 1) {
+    worst = std::max(worst, Distance(FloatingOrigin::ToAbsolute(ghost->Position()), (*avatar)->NetPosition));
+    co_await NextFrame();
+  }
   if (!ghost) co_return;
   const Vec3 to = FloatingOrigin::ToAbsolute(ghost->Position());
-  Print("ghost of {} moved {:.0f} m in {:.1f} s, at {:.0f} m", ghost->mpPlayerName, Distance(from, to),
-        Time::RealNow() - start, to.y);
+  Print("ghost of {} moved {:.0f} m in {:.1f} s, at {:.0f} m, at most {:.0f} m off, {} shifts here",
+        ghost->mpPlayerName, Distance(from, to), Time::RealNow() - start, to.y, worst, shifts);
 }
 
 Task<bool> MatchProbe::PlayRound(Heard& heard, bool shoot) {
@@ -192,6 +283,7 @@ Task<bool> MatchProbe::PlayRound(Heard& heard, bool shoot) {
   if (late()) co_return false;
   const auto me = Player::CurrentUnit();
   co_await WatchOtherPlayersGhost();
+  if (fire) FireEverything();
   if (shoot) {
     // The enemy bot gets the host first, which the room brings back.
     const auto enemy = std::ranges::find_if(

@@ -15,6 +15,9 @@ namespace velkor {
 ///   starts the match, is shot down by the enemy bot and comes back, shoots that bot down each time it comes back
 ///   until the target is reached, leaves the
 ///   result for the menu, and once back in the room starts a rematch that it ends the same way when `rematch` is set.
+/// - "host-quits": opens the same room without bots, starts the match once a second member is there, and ends the
+///   program as soon as it has seen the other player's ghost, without leaving the room.
+/// - "host-watches": as "host-quits", but first waits to see the guest's flares and missiles on this peer.
 /// - "guest": joins that room, plays each match to the result that the host's end brings, and goes back to the room.
 class MatchProbe final : public Component {
  public:
@@ -22,6 +25,7 @@ class MatchProbe final : public Component {
   std::string room = "Match Probe";
   int targetKills = 5;
   bool rematch = true;
+  bool fire = false;  ///< the guest lets go its flares and missiles once it sees the host
 
   void Describe(Fields& fields);
 
@@ -34,6 +38,9 @@ class MatchProbe final : public Component {
   Task<> Run();
   Task<bool> Host();
   Task<bool> Guest();
+  Task<bool> HostQuits();
+  Task<> WatchGuestsFire();
+  void FireEverything();
   Task<> WatchOtherPlayersGhost();
   Task<bool> PlayRound(Heard& heard, bool shoot);
 };

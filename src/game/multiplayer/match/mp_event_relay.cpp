@@ -7,10 +7,12 @@
 #include "engine/base/byte_stream.h"
 #include "engine/base/log.h"
 #include "engine/base/text.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world_local.h"
 #include "game/core/match_events.h"
 #include "game/core/runtime/floating_origin.h"
+#include "game/core/runtime/my_pool_manager.h"
 #include "game/core/velkor.h"
 #include "game/hud/stage/kill_feed.h"
 #include "game/replay/runtime/replay_events.h"
@@ -46,6 +48,7 @@ struct Registry {
   std::map<std::string, Ref<SoundSet>, std::less<>> sounds;
   std::map<std::string, Ref<SceneObject>, std::less<>> flares;
   std::set<ObjectId> seen;  ///< of the three kinds together
+  ObjectId pooled{};        ///< the pool manager whose templates were taken in
 };
 
 WorldLocal<Registry> registry;
@@ -64,6 +67,28 @@ auto Resolve(const Map& map, std::string_view name) -> typename Map::mapped_type
   return found->second;
 }
 
+/// What this game has pooled it can show for another's records before it has used it itself: a host that has
+/// dropped no flare yet still shows a joiner's.
+bool RegisterPoolTemplates() {
+  const auto pools = MyPoolManager::Instance;
+  if (!pools || registry->pooled == pools.Id()) return false;
+  registry->pooled = pools.Id();
+  for (const Pools* pool : pools->AllPools()) {
+    for (const auto& effect : pool->sceneObjects) Remember(registry->fx, effect);
+    for (const auto& body : pool->rigidbodies) {
+      if (body) Remember(registry->flares, Ref<SceneObject>(&body->Node()));
+    }
+  }
+  return true;
+}
+
+template <class Map>
+auto ResolveOrPooled(const Map& map, std::string_view name) -> typename Map::mapped_type {
+  auto found = Resolve(map, name);
+  if (!found && !name.empty() && RegisterPoolTemplates()) found = Resolve(map, name);
+  return found;
+}
+
 }  // namespace
 
 // The registry.
@@ -71,9 +96,9 @@ auto Resolve(const Map& map, std::string_view name) -> typename Map::mapped_type
 void MpFxRegistry::Register(Ref<SceneObject> effect) { Remember(registry->fx, effect); }
 void MpFxRegistry::RegisterSound(Ref<SoundSet> sounds) { Remember(registry->sounds, sounds); }
 void MpFxRegistry::RegisterFlare(Ref<SceneObject> flare) { Remember(registry->flares, flare); }
-Ref<SceneObject> MpFxRegistry::ResolveFx(std::string_view name) { return Resolve(registry->fx, name); }
+Ref<SceneObject> MpFxRegistry::ResolveFx(std::string_view name) { return ResolveOrPooled(registry->fx, name); }
 Ref<SoundSet> MpFxRegistry::ResolveSound(std::string_view name) { return Resolve(registry->sounds, name); }
-Ref<SceneObject> MpFxRegistry::ResolveFlare(std::string_view name) { return Resolve(registry->flares, name); }
+Ref<SceneObject> MpFxRegistry::ResolveFlare(std::string_view name) { return ResolveOrPooled(registry->flares, name); }
 void MpFxRegistry::Clear() { *registry = {}; }
 
 // The text.
