@@ -172,15 +172,32 @@ TEST_F(BattlePassFunctions, TasksNeedTheirTicketAndPayOnceWhenDone) {
   ASSERT_EQ(tasks["Tasks"].Size(), 3) << tasks.Dump();
   EXPECT_TRUE(tasks.Has("NextResetDate"));
 
-  auto points = [&](int count) {
-    return Pass(ace, "AddBattlePassTasksPoints", Json::Object({{"TaskID", "bp_hunter"}, {"Points", count}}));
+  // The hunter counts kills: the matches played move it, not the game's own points.
+  const auto own = Pass(ace, "AddBattlePassTasksPoints", Json::Object({{"TaskID", "bp_hunter"}, {"Points", 10}}));
+  EXPECT_EQ(Code(own), static_cast<int>(ErrorCode::ACTION_BLOCKED)) << own.Dump();
+  EXPECT_EQ(tasks["Tasks"][0]["CustomDataClassName"], Json("MatchFeed")) << "so its row offers no point";
+  int reports = 0;
+  auto report = [&](const Caller& who, int kills) {
+    const auto id = fmt::format("{:032x}", ++reports);
+    return Run(who, "GameAchievements",
+               Json::Object({{"action", "report"}, {"reportId", id}, {"stats", Json::Object({{"kills", kills}})}}));
   };
-  EXPECT_EQ(points(3)["Task"]["TaskState"]["CurrentStep"].IntOr(-1), 3);
+  auto hunter = [&](const Caller& who) -> Json {
+    const auto shown = Pass(who, "GetBattlePassTasks");
+    for (const Json& task : shown["Tasks"].Items()) {
+      if (task["ID"] == Json("bp_hunter")) return task["TaskState"]["CurrentStep"];
+    }
+    return Json();
+  };
+  ASSERT_TRUE(report(ace, 3)["ok"].BoolOr(false));
+  EXPECT_EQ(hunter(ace), Json(3));
+  ASSERT_TRUE(report(bee, 3)["ok"].BoolOr(false));
+  EXPECT_EQ(Code(Pass(bee, "GetBattlePassTasks")), static_cast<int>(ErrorCode::TASKS_NOT_AVAILABLE))
+      << "without the ticket, the kills count for nothing here";
   EXPECT_EQ(Code(Pass(ace, "PickupBattlePassTaskReward", Json::Object({{"TaskID", "bp_hunter"}}))),
             static_cast<int>(ErrorCode::TASK_NOT_COMPLETE));
-  EXPECT_EQ(Code(points(11)), static_cast<int>(ErrorCode::INVALID_INPUT));
-  const auto done = points(7);
-  EXPECT_TRUE(done["CompleteTask"].BoolOr(false)) << done.Dump();
+  ASSERT_TRUE(report(ace, 20)["ok"].BoolOr(false));
+  EXPECT_EQ(hunter(ace), Json(10)) << "kept within its steps";
 
   const auto gold = Balance(ace, "GD");
   const auto paid = Pass(ace, "PickupBattlePassTaskReward", Json::Object({{"TaskID", "bp_hunter"}}));

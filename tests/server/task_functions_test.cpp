@@ -95,6 +95,7 @@ TEST_F(TaskFunctions, TheGameAddsPointsOnlyToATaskThatTakesThemAndWithinIt) {
       Code(Run(ace, "AddAchievementPoints", Json::Object({{"AchievementID", "ace"}, {"Points", 5}, {"Method", 0}}))),
       static_cast<int>(ErrorCode::ACTION_BLOCKED))
       << "a match counts it, not the game";
+  EXPECT_EQ(Achievement(ace, "ace")["CustomDataClassName"], Json("MatchFeed")) << "and its record says so";
 
   // The operator may draw anew as often as he likes: until the check-in is in his set.
   Json set = DailySet(op);
@@ -116,6 +117,7 @@ TEST_F(TaskFunctions, TheGameAddsPointsOnlyToATaskThatTakesThemAndWithinIt) {
   }
   EXPECT_EQ(Code(change(1, 7)), static_cast<int>(ErrorCode::INVALID_INPUT)) << "a method that is none";
   const auto done = change(1, 0);
+  EXPECT_TRUE(done["Task"]["CustomDataClassName"].IsNull()) << "the game's own points count here";
   ASSERT_TRUE(done["CompleteTask"].BoolOr(false)) << done.Dump();
   EXPECT_TRUE(done["RewardResult"].IsNull()) << "collected from the row, not paid by the point";
   EXPECT_FALSE(change(1, 0)["CompleteTask"].BoolOr(true)) << "completes once";

@@ -251,6 +251,12 @@ TEST_F(TaskRow, AStepsTaskShowsItsProgressUntilItIsDone) {
   EXPECT_FALSE(Shown(row->RewardBt) || Shown(row->CompleteBtn) || Shown(row->LockBtn));
   EXPECT_EQ(row->Title->GetText(), "Bombardier") << "the title's key, in the player's language";
 
+  task.CustomDataClassNameText = "MatchFeed";
+  row->Display(task);
+  EXPECT_FALSE(Shown(row->AddPointBt)) << "only matches move it: the server would refuse the point";
+  EXPECT_EQ(row->StepsLabel->GetText(), "3/10");
+  task.CustomDataClassNameText.clear();
+
   task.TaskState = BaseTaskState{true, 10, false, true, 0, std::nullopt};
   row->Display(task);
   EXPECT_FALSE(Shown(row->StepsSlider->Node()));

@@ -23,7 +23,7 @@ wait Back
 click Back
 wait Tasks
 click Tasks
-wait Add
+wait Info
 wait Back
 click Back
 wait Play
@@ -33,7 +33,7 @@ wait Back
 click Back
 wait Achievements
 click Achievements
-wait Add
+wait Info
 click Back
 window close
 """
@@ -43,14 +43,14 @@ LOOK = """
 shot menu
 wait Achievements
 click Achievements
-wait Add
+wait Info
 shot achievements
 click Open
 shot open
 click Back
 wait Tasks
 click Tasks
-wait Add
+wait Info
 shot tasks
 click Back
 window close

@@ -42,6 +42,10 @@ struct PassProgress {
 /// The player's progress in the pass's current run, joining the run first when `join` and the player has not.
 PassProgress ReadProgress(Transaction& db, const Json& pass, std::string_view profileId, std::int64_t nowMs, bool join);
 
+/// Adds what one finished match brings to the tasks of each running pass that the player's tickets open to him and
+/// that count what the match report names.
+void FeedPassTasks(Transaction& db, const ServerContent& content, std::string_view profileId, const Json& stats);
+
 /// Why the player may not collect one side of a level now, or nothing when it may (collected or not).
 std::optional<Json> ClaimRefusal(const PassProgress& progress, int levelIndex, bool premium, std::int64_t nowMs);
 

@@ -1,7 +1,9 @@
 // The tasks of a battle pass: the pass's "Tasks" in content/server/battle_passes.json, open to a player whose
 // tickets give task access, for the length of the pass's run. A ONE_SHOT task is done with one point, a STEPS task
-// with its "Steps"; a task locked by level compares the player's level in the pass. The reward is picked up once:
-// the task's row marks it, and a second pickup finds the mark.
+// with its "Steps"; a task locked by level compares the player's level in the pass. A task with a "Feed" (as in the
+// periodic tasks: the statistic of a match report, its mode, whether only a win counts) is moved by the matches the
+// player finishes and takes no points from the game; any other takes them from the game. The reward is picked up
+// once: the task's row marks it, and a second pickup finds the mark.
 
 #include <algorithm>
 
@@ -12,6 +14,7 @@
 #include "server/functions/cloud_function.h"
 #include "server/functions/rewards/pay_reward.h"
 #include "server/functions/store/store_content.h"
+#include "server/functions/tasks/task_rules.h"
 #include "server/store/store.h"
 
 namespace velkor::server {
@@ -45,6 +48,17 @@ bool LockedByLevel(const Json& task, int level) {
   return false;
 }
 
+bool FedByMatches(const Json& task) { return task["Feed"].IsObject() && !task["ClientPoints"].BoolOr(false); }
+
+void WritePoints(Transaction& db, const PassProgress& progress, std::string_view profileId, std::string_view taskId,
+                 std::int64_t points) {
+  db.Execute(
+      "INSERT INTO battle_pass_task_points (profile_id, pass_id, instance_id, task_id, points, rewarded) "
+      "VALUES (?, ?, ?, ?, ?, 0) ON CONFLICT (profile_id, pass_id, instance_id, task_id) "
+      "DO UPDATE SET points = excluded.points",
+      {profileId, (*progress.pass)["ID"].StringOr(), progress.run.instanceId, taskId, points});
+}
+
 TaskPoints ReadPoints(Transaction& db, const PassProgress& progress, std::string_view profileId,
                       std::string_view taskId) {
   const auto row = db.QueryOne(
@@ -59,6 +73,12 @@ Json TaskRecord(const Json& task, const PassProgress& progress, const TaskPoints
   const auto steps = StepsOf(task);
   record.Set("PoolID", (*progress.pass)["TasksPoolID"].StringOr((*progress.pass)["ID"].StringOr()));
   if (!record.Has("Weight")) record.Set("Weight", 1);
+  record.Erase("Feed");
+  // The row offers no point of the player's own on a task that only matches move.
+  if (FedByMatches(task)) {
+    record.Set("CustomDataClassName", std::string(MATCH_FEED_DATA));
+    record.Set("CustomRawData", task["Feed"].Dump());
+  }
   record.Set("TaskState", Json::Object({{"IsComplete", points.points >= steps},
                                         {"CurrentStep", std::min(points.points, steps)},
                                         {"Rewarded", points.rewarded},
@@ -127,15 +147,15 @@ Json AddBattlePassTasksPoints(FunctionCall& call) {
   if (LockedByLevel(*found.task, found.progress.level)) {
     return FunctionError(ErrorCode::REWARD_NOT_AVAILAVLE, "This task is not open at your level");
   }
+  if (FedByMatches(*found.task)) {
+    return FunctionError(ErrorCode::ACTION_BLOCKED, "This task counts what you do in matches",
+                         ServiceError::NotAuthorized);
+  }
   const auto taskId = (*found.task)["ID"].StringOr();
   auto points = ReadPoints(call.db, found.progress, profileId, taskId);
   if (points.points >= steps) return FunctionError(ErrorCode::TASK_ALREADY_COMPLETED, "This task is complete");
   points.points = std::min(points.points + asked, steps);
-  call.db.Execute(
-      "INSERT INTO battle_pass_task_points (profile_id, pass_id, instance_id, task_id, points, rewarded) "
-      "VALUES (?, ?, ?, ?, ?, 0) ON CONFLICT (profile_id, pass_id, instance_id, task_id) "
-      "DO UPDATE SET points = excluded.points",
-      {profileId, (*found.pass)["ID"].StringOr(), found.progress.run.instanceId, taskId, points.points});
+  WritePoints(call.db, found.progress, profileId, taskId, points.points);
   const bool complete = points.points >= steps;
   return Json::Object({{"Task", TaskRecord(*found.task, found.progress, points)},
                        {"CompleteTask", complete},
@@ -170,4 +190,22 @@ const RegisterFunction registrations[] = {
 };
 
 }  // namespace
+
+void FeedPassTasks(Transaction& db, const ServerContent& content, std::string_view profileId, const Json& stats) {
+  const auto now = NowMs();
+  for (const Json& pass : BattlePasses(content)) {
+    if (!pass["TasksEnabled"].BoolOr(false)) continue;
+    const auto progress = ReadProgress(db, pass, profileId, now, false);
+    if (!progress.run.active || !progress.access.tasks) continue;
+    for (const Json& task : pass["Tasks"].Items()) {
+      const auto added = FedByMatches(task) ? MatchContribution(task, stats) : 0;
+      if (added <= 0 || LockedByLevel(task, progress.level)) continue;
+      const auto taskId = task["ID"].StringOr();
+      const auto points = ReadPoints(db, progress, profileId, taskId);
+      const auto steps = StepsOf(task);
+      if (points.points < steps) WritePoints(db, progress, profileId, taskId, std::min(points.points + added, steps));
+    }
+  }
+}
+
 }  // namespace velkor::server

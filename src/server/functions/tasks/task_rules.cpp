@@ -173,6 +173,11 @@ Json TaskRecord(const Json& task, std::string_view poolId, std::int64_t points, 
                                   {"GrantedRewards", std::move(grantedList)}})},
       {"Weight", Positive(task["Weight"])},
   });
+  // A task that only matches move says so, with what counts, so that the row offers no point of its own.
+  if (task["Feed"].IsObject() && !task["ClientPoints"].BoolOr(false)) {
+    record.Set("CustomDataClassName", std::string(MATCH_FEED_DATA));
+    record.Set("CustomRawData", task["Feed"].Dump());
+  }
   if (kind == TaskKind::Tiered) {
     auto tiers = Json::Array();
     const auto steps = TierSteps(task);

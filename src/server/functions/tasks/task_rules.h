@@ -23,6 +23,9 @@ namespace velkor::server {
 
 enum class TaskKind { OneShot = 0, Steps = 1, Tiered = 2 };
 
+/// The custom data class of a task record that only matches move; its data is the task's "Feed".
+constexpr std::string_view MATCH_FEED_DATA = "MatchFeed";
+
 /// Where a count of points stands on a task.
 struct TaskStanding {
   int tiersDone = 0;       ///< tiers complete; for a task without tiers, 1 once it is complete

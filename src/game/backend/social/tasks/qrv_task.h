@@ -110,6 +110,8 @@ struct QRVTask : ICustomData {
   bool Rewarded() const { return !TaskState || TaskState->Rewarded; }
   int TierIndex() const { return TaskState ? TaskState->TierIndex : 0; }
   int CurrentStep() const { return TaskState ? TaskState->CurrentStep : 0; }
+  /// Whether only played matches move the task: the server then refuses the game's own points.
+  bool IsCountedByMatches() const { return CustomDataClassNameText == "MatchFeed"; }
   /// The tier at `TierIndex`, or none when the ladder has none there.
   const TaskTier* CurrentTier() const;
 

@@ -159,9 +159,9 @@ void TaskRowBase::DrawTask(const QRVTask& task) {
   DrawButtons(isLocked, isCompleted, rewardAvailable);
 }
 
-void TaskRowBase::DrawBaseButtons(bool isLocked, bool isCompleted, bool rewardAvailable, bool tiered) {
+void TaskRowBase::DrawBaseButtons(bool isLocked, bool isCompleted, bool rewardAvailable, bool tiered, bool ownPoints) {
   const auto shown = TaskButtons::For(isLocked, isCompleted, rewardAvailable, tiered);
-  SetShown(AddPointBt, shown.addPoint);
+  SetShown(AddPointBt, shown.addPoint && ownPoints);
   SetShown(LockBtn, shown.lock);
   SetShown(RewardBt, shown.reward);
   SetShown(CompleteBtn, shown.complete);

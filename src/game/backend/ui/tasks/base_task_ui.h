@@ -79,7 +79,8 @@ class TaskRowBase : public Component {
   void ToDefault();
   /// Draws what every task has, then `DrawButtons`.
   void DrawTask(const QRVTask& task);
-  void DrawBaseButtons(bool isLocked, bool isCompleted, bool rewardAvailable, bool tiered);
+  /// `ownPoints` false keeps the add button hidden: a point of the player's own would only be refused.
+  void DrawBaseButtons(bool isLocked, bool isCompleted, bool rewardAvailable, bool tiered, bool ownPoints);
   void ShowRewardsOf(const QRVTask& task);
 
   virtual std::string LockText() { return {}; }
@@ -106,7 +107,7 @@ class BaseTaskUI : public TaskRowBase, public IScrollableItem<T> {
 
  protected:
   void DrawButtons(bool isLocked, bool isCompleted, bool rewardAvailable) override {
-    DrawBaseButtons(isLocked, isCompleted, rewardAvailable, Task.Type == TaskType::TIERED);
+    DrawBaseButtons(isLocked, isCompleted, rewardAvailable, Task.Type == TaskType::TIERED, !Task.IsCountedByMatches());
   }
 
  public:
