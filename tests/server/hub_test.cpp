@@ -166,6 +166,9 @@ TEST_F(Hub, TheServerHoldsUploadsAndDeletionsToItsRules) {
       {"another kind", with(UploadBody("Raid"), "type", "Map"), &bee, "Upload a mission or a livery"},
       {"no file", with(UploadBody("Raid"), "file", ""), &bee, "no file"},
       {"a thumbnail that is no picture", with(UploadBody("Raid"), "thumb", EncodeBase64("<svg>")), &bee, "JPEG"},
+      {"a file name that climbs out", UploadBody("Raid", ".."), &bee, "file name is not valid"},
+      {"a file name with a control character", UploadBody("Raid", std::string("a\0b.js", 6)), &bee,
+       "file name is not valid"},
       {"a genre the hub lacks", UploadBody("Raid", "raid.js", {"Racing"}), &bee, "not a genre"},
       {"a property that is a list", with(UploadBody("Raid"), "props", Json::Object({{"x", Json::Array()}})), &bee,
        "property"},
@@ -313,8 +316,17 @@ TEST_F(Hub, SortsPagesSearchesAndFilters) {
   EXPECT_EQ(search("strike").size(), 2u);
   EXPECT_EQ(Names(List(Json::Object({{"phrase", "strike"}, {"excludeSensitive", true}}))),
             std::vector<std::string>{"Delta strike"});
+  const auto hiding = Post("items", Json::Object({{"ids", Json::Array({ids["Delta strike"]})}}))["items"][0];
+  const auto served = [&](const Json& url) {
+    const std::string text = url.StringOr();
+    const auto path = text.substr(text.find(wire::HUB_PATH));
+    return hub.Send({"GET", std::string(path), "", "", "127.0.0.1"}).httpCode == 200;
+  };
+  ASSERT_TRUE(served(hiding["fileUrl"]) && served(hiding["thumbUrl"]));
   Operate(Json::Object({{"ItemId", ids["Delta strike"]}, {"Hidden", true}}));
   EXPECT_TRUE(search("delta").empty());
+  EXPECT_FALSE(served(hiding["fileUrl"])) << "a hidden item's script is not served";
+  EXPECT_FALSE(served(hiding["thumbUrl"])) << "nor its picture";
   EXPECT_EQ(Post("items", Json::Object({{"ids", Json::Array({ids["Delta strike"]})}}))["items"].Size(), 0);
   const auto own = Post("mine", Json::Object(), &ann)["items"];
   EXPECT_TRUE(std::ranges::any_of(own.Items(), [](const Json& item) { return item["hidden"].BoolOr(false); }))

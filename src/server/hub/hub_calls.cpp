@@ -247,7 +247,9 @@ NewItem CheckedUpload(const wire::UploadRequest& request, const std::vector<std:
   }
   if (item.type == wire::MISSION_TYPE) {
     item.fileName = PlainFileName(request.fileName);
-    if (item.fileName.empty() || item.fileName == "." || item.fileName == ".." ||
+    const auto isControl = [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; };
+    const bool control = std::ranges::any_of(item.fileName, isControl);
+    if (item.fileName.empty() || item.fileName == "." || item.fileName == ".." || control ||
         std::ssize(item.fileName) > MAX_FILE_NAME_LENGTH) {
       throw HubRefused(400, "The mission's file name is not valid");
     }

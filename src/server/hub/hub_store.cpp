@@ -630,7 +630,10 @@ std::optional<std::string> ContentOf(Transaction& db, std::string_view fileId) {
 }
 
 std::optional<std::string> ThumbOf(Transaction& db, std::string_view fileId) {
-  const auto row = db.QueryOne("SELECT thumb FROM hub_files WHERE file_id = ?", {fileId});
+  const auto row = db.QueryOne(
+      "SELECT f.thumb FROM hub_files f JOIN hub_items i ON i.item_id = f.item_id WHERE f.file_id = ? AND "
+      "i.hidden = 0",
+      {fileId});
   if (!row || row->IsNull(0)) return std::nullopt;
   return row->Blob(0);
 }
