@@ -14,11 +14,11 @@ namespace {
 using namespace velkor;
 using namespace velkor::server;
 
-constexpr std::string_view ACTIONS[] = {
-    protocol::hub::ACTION_CONFIG, protocol::hub::ACTION_ME,       protocol::hub::ACTION_LIST,
-    protocol::hub::ACTION_ITEMS,  protocol::hub::ACTION_MINE,     protocol::hub::ACTION_LIKED,
-    protocol::hub::ACTION_LIKE,   protocol::hub::ACTION_DOWNLOAD, protocol::hub::ACTION_UPLOAD,
-    protocol::hub::ACTION_DELETE};
+constexpr std::string_view ACTIONS[] = {protocol::hub::ACTION_CONFIG, protocol::hub::ACTION_ME,
+                                        protocol::hub::ACTION_LIST,   protocol::hub::ACTION_ITEMS,
+                                        protocol::hub::ACTION_MINE,   protocol::hub::ACTION_LIKED,
+                                        protocol::hub::ACTION_LIKE,   protocol::hub::ACTION_DOWNLOAD,
+                                        protocol::hub::ACTION_UPLOAD, protocol::hub::ACTION_DELETE};
 
 struct Fuzzed {
   test::DispatchFixture fixture;
