@@ -17,6 +17,7 @@
 #include "game/loadout/weapon_catalog.h"
 #include "game/mission/spawnable_unit_database.h"
 #include "game/multiplayer/mp_ghost_motion.h"
+#include "game/replay/runtime/replay_events.h"
 #include "game/units/air/aircraft.h"
 #include "game/units/air/aircraft_kel.h"
 #include "game/units/air/airplane.h"
@@ -54,8 +55,11 @@ struct Templates {
 WorldLocal<Templates> templates;
 
 void GatherFrom(const SceneObject& prefab, Munitions& found) {
-  const auto keep = [&found](Ref<SceneObject> munition) {
-    if (munition) found.try_emplace(munition->Name(), munition);
+  const auto keep = [&](Ref<SceneObject> munition) {
+    if (!munition) return;
+    found.try_emplace(munition->Name(), munition);
+    // Stores name their rounds alike ("Missile"): a round inside a template is also known by the two names.
+    if (munition != &prefab) found.try_emplace(MpGhost::MunitionId(prefab.Name(), munition->Name()), munition);
   };
   for (const auto missile : prefab.GetComponentsInChildren<GuidedMissile>(Search::IncludeInactive)) {
     keep(missile->Node());
@@ -64,6 +68,22 @@ void GatherFrom(const SceneObject& prefab, Munitions& found) {
     if (holder->dropBombPrefab) keep(holder->dropBombPrefab->Node());
   }
   for (const auto pod : prefab.GetComponentsInChildren<RocketPod>(Search::IncludeInactive)) keep(pod->rocketPrefab);
+}
+
+/// A round named after a store that no unit nor mountable weapon brings, as one that a bot's jet carries: looked up
+/// once in the store's own template.
+Ref<SceneObject> FindRoundInTemplate(std::string_view id, Munitions& found) {
+  const auto slash = id.find('/');
+  if (slash == std::string_view::npos) return {};
+  const auto store = FindReplayTemplate(id.substr(0, slash));
+  if (store) GatherFrom(*store, found);
+  auto round = found.find(id);
+  if (round != found.end() && !round->second && store) {
+    found.erase(round);
+    GatherFrom(*store, found);
+    round = found.find(id);
+  }
+  return round == found.end() ? nullptr : round->second;
 }
 
 Munitions GatherMunitions(const SpawnableUnitDatabase& units) {
@@ -172,14 +192,24 @@ void DismissCrew(IUnit& unit) {
 
 }  // namespace
 
+std::string MpGhost::MunitionId(std::string_view templateName, std::string_view objectName) {
+  return fmt::format("{}/{}", templateName, objectName);
+}
+
 Ref<SceneObject> MpGhost::ResolvePrefab(std::string_view idOrName) {
   Templates& known = *templates;
   if (!known.units) known.units = GameAssetCatalog::FindAsset<SpawnableUnitDatabase>(DATABASE_FOLDER, DATABASE_NAME);
   if (!known.units) return {};
   if (const auto prefab = SpawnableUnitDatabase::GetPrefab(idOrName)) return prefab;
   if (!known.munitions) known.munitions = GatherMunitions(*known.units);
-  const auto found = known.munitions->find(idOrName);
-  return found == known.munitions->end() ? nullptr : found->second;
+  auto found = known.munitions->find(idOrName);
+  if (found != known.munitions->end() && !found->second) {
+    // The match that used its store has ended, and its templates were let go: they are read again.
+    known.munitions = GatherMunitions(*known.units);
+    found = known.munitions->find(idOrName);
+  }
+  if (found != known.munitions->end() && found->second) return found->second;
+  return FindRoundInTemplate(idOrName, *known.munitions);
 }
 
 Ref<SceneObject> MpGhost::Create(std::string_view idOrName, Ref<SceneObject> parent, Team team) {

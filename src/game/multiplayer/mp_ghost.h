@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "engine/scene/scene_object.h"
@@ -23,6 +24,9 @@ inline constexpr std::string_view NAME_PREFIX = "MPGHOST_";
 /// object in the templates that carry it; none for a stranger. The munitions are gathered once, on the first id that
 /// no unit answers to, and the first seen under a name keeps it.
 Ref<SceneObject> ResolvePrefab(std::string_view idOrName);
+
+/// How a munition that lies inside a template is named, as "aim-9/Missile": its own name is its store's generic one.
+std::string MunitionId(std::string_view templateName, std::string_view objectName);
 
 /// A ghost of that template at the parent's place, as its child; none, with an error, for an unknown id.
 Ref<SceneObject> Create(std::string_view idOrName, Ref<SceneObject> parent, Team team);

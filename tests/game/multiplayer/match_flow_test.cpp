@@ -5,7 +5,10 @@
 #include "game/multiplayer/match/mp_avatar.h"
 #include "game/multiplayer/match/mp_event_relay.h"
 #include "game/multiplayer/match/mp_match_manager.h"
+#include "game/multiplayer/mp_ghost.h"
 #include "game/multiplayer/service/mp_session_runner.h"
+#include "game/weapons/missiles/guided_missile.h"
+#include "game/weapons/missiles/missile_orva.h"
 #include "game/weapons/player.h"
 #include "tests/game/support/test_game.h"
 #include "tests/support/near.h"
@@ -82,6 +85,18 @@ TEST(MpMatch, AMirrorCarriesTheBareTemplateName) {
   game.OpenArena();
   const auto unit = SceneObject::Create("su-27(Clone)(Clone)")->AddComponent<IUnit>();
   EXPECT_EQ(MpMatchManager::MirrorIdFor(*unit), "su-27");
+
+  // Every store calls its round "Missile": the round of a jet's store goes by the store's name too, and the ghost
+  // made of that name is the same missile.
+  const auto jet = game.SpawnUnit("f-16", {0, 3000, 0}, Team::Blue);
+  const auto missiles = jet->Node().GetComponentsInChildren<GuidedMissile>(Search::IncludeInactive);
+  ASSERT_FALSE(missiles.empty());
+  const auto& missile = *missiles.front();
+  const std::string id = MpMatchManager::MirrorIdFor(missile);
+  EXPECT_TRUE(id.ends_with("/" + missile.Name())) << id;
+  const auto ghost = MpGhost::Create(id, SceneObject::Create("Carrier"), Team::Red);
+  ASSERT_TRUE(ghost);
+  EXPECT_EQ(ghost->GetComponent<MissileORVA>()->missileName, missile.missileORVA->missileName);
 }
 
 /// A runner whose messages are kept, as the member with id 5 of a room whose master is 7.
@@ -105,6 +120,7 @@ class Runner : public testing::Test {
     return found;
   }
 
+  TestGame game;  ///< the objects' transforms live in it
   std::vector<Message> sent;
   MpSessionRunner runner{[this](const Message& message) { sent.push_back(message); }};
 };
@@ -210,7 +226,6 @@ class Credit : public Runner {
     return unit;
   }
 
-  TestGame game;
   Ref<MpMatchManager> manager;
   Ref<IUnit> player;
 };

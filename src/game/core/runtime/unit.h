@@ -73,7 +73,8 @@ class IUnit : public PhysicsObject {
   // Whose it is, in a match over the network.
   std::string mpPlayerName;
   bool isNetworkGhost = false;
-  float ghostHpReference = 0;  ///< the hit points that a ghost's share of health refers to
+  float ghostHpReference = 0;    ///< the hit points that a ghost's share of health refers to
+  Ref<IUnit> lastGhostAttacker;  ///< on a ghost: whose weapon last took hit points from it here
 
   // What it has done.
   int shootCount = 0;

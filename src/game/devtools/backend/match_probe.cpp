@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "engine/base/log.h"
+#include "engine/scene/clock.h"
 #include "engine/scene/register.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
 #include "game/backend/core/service/backend_service.h"
 #include "game/core/match_events.h"
+#include "game/core/runtime/floating_origin.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/settings/game_settings.h"
 #include "game/core/stage/map_loader.h"
@@ -157,6 +159,31 @@ Task<bool> MatchProbe::Guest() {
   co_return true;
 }
 
+/// The other player's vehicle, as its ghost here shows it: it flies on, as fast as a jet does.
+Task<> MatchProbe::WatchOtherPlayersGhost() {
+  const auto giveUp = Clock::now() + std::chrono::seconds(20);
+  const auto ghostOfOther = [] {
+    for (const auto& avatar : MpAvatar::All) {
+      if (avatar->IsValid() && !avatar->hasStateAuthority && !avatar->IsBot && avatar->GhostUnit())
+        return avatar->GhostUnit();
+    }
+    return Ref<IUnit>();
+  };
+  co_await Until([&] { return ghostOfOther() || Clock::now() > giveUp; });
+  const auto ghost = ghostOfOther();
+  if (!ghost) {
+    Print("no ghost of the other player");
+    co_return;
+  }
+  const Vec3 from = FloatingOrigin::ToAbsolute(ghost->Position());
+  const double start = Time::RealNow();
+  co_await Seconds(1);
+  if (!ghost) co_return;
+  const Vec3 to = FloatingOrigin::ToAbsolute(ghost->Position());
+  Print("ghost of {} moved {:.0f} m in {:.1f} s, at {:.0f} m", ghost->mpPlayerName, Distance(from, to),
+        Time::RealNow() - start, to.y);
+}
+
 Task<bool> MatchProbe::PlayRound(Heard& heard, bool shoot) {
   const auto giveUp = Clock::now() + PATIENCE;
   const auto late = [giveUp] { return Clock::now() > giveUp; };
@@ -164,6 +191,7 @@ Task<bool> MatchProbe::PlayRound(Heard& heard, bool shoot) {
   co_await Until([&] { return (manager.stageReady && MpAvatar::Local()) || late(); });
   if (late()) co_return false;
   const auto me = Player::CurrentUnit();
+  co_await WatchOtherPlayersGhost();
   if (shoot) {
     // The enemy bot gets the host first, which the room brings back.
     const auto enemy = std::ranges::find_if(

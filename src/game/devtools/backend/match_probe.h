@@ -34,6 +34,7 @@ class MatchProbe final : public Component {
   Task<> Run();
   Task<bool> Host();
   Task<bool> Guest();
+  Task<> WatchOtherPlayersGhost();
   Task<bool> PlayRound(Heard& heard, bool shoot);
 };
 

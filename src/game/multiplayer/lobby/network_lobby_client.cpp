@@ -13,6 +13,7 @@
 #include "engine/base/preferences.h"
 #include "engine/base/text.h"
 #include "engine/net/codecs.h"
+#include "engine/scene/clock.h"
 #include "engine/scene/register.h"
 #include "game/backend/core/service/backend_service.h"
 #include "game/core/game_types.h"
@@ -397,7 +398,8 @@ void NetworkLobbyClient::Update() {
     if (std::ssize(MpLobbyPlayer::All) >= members || now >= _teamPickGiveUp) PickTeam();
   }
   if (now >= _stateResend) PublishLocalState();
-  _runner.Update(now);
+  // The game's own clock, which a headless game runs as fast as it can: ticks and poses keep pace with its frames.
+  _runner.Update(Time::RealNow(), Time::Delta());
   UpdateVoice();
   if (_settingsRebuildAt >= 0 && now >= _settingsRebuildAt) {
     _settingsRebuildAt = -1;

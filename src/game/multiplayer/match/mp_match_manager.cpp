@@ -22,6 +22,7 @@
 #include "game/multiplayer/lobby/network_lobby_client.h"
 #include "game/multiplayer/match/mp_avatar.h"
 #include "game/multiplayer/match/mp_event_relay.h"
+#include "game/multiplayer/match/mp_fire_sync.h"
 #include "game/multiplayer/match/mp_match_hud.h"
 #include "game/multiplayer/service/multiplayer_service.h"
 #include "game/progress/item.h"
@@ -59,6 +60,29 @@ void MpMatchManager::Awake() {
   _connections.push_back(MpEventRelay::HostGoneEvent.Connect([this] { OnHostGone(); }));
   Listen(MatchEvents::Get().matchEnded, &MpMatchManager::OnLocalGameOver);
   Listen(MatchEvents::Get().unitDied, [](IUnit& victim, Ref<IUnit> killer) { CreditKill(victim, killer.Get()); });
+  Listen(MatchEvents::Get().turretFired, [this](Turret& turret) {
+    if (matchRunning) MpFireSync::NotifyTurretFired(turret);
+  });
+  // What this game shows of its own, the others are told, and the templates are remembered to read theirs by name.
+  Listen(MatchEvents::Get().impact, [](const ImpactEvent& hit) {
+    MpFxRegistry::Register(hit.effect);
+    MpFxRegistry::RegisterSound(hit.sounds);
+    if (hit.relay) {
+      MpEventRelay::RelayProjectileHit(hit.pose.position, hit.pose.rotation, hit.effect, hit.sounds, hit.isExplosion);
+    }
+  });
+  Listen(MatchEvents::Get().blast, [](const BlastEvent& blast) {
+    MpFxRegistry::Register(blast.explosionEffect);
+    MpFxRegistry::Register(blast.lightningEffect);
+    MpEventRelay::RelayBombExplode(blast.explosionEffect, blast.lightningEffect, blast.position);
+  });
+  Listen(MatchEvents::Get().flareReleased, [](const FlareEvent& flare) {
+    MpFxRegistry::RegisterFlare(flare.flare);
+    MpEventRelay::RelayFlare(flare.flare, flare.pose.position, flare.pose.rotation, flare.velocity);
+  });
+  Listen(MatchEvents::Get().killAnnounced, [](const KillNotice& kill) {
+    if (kill.relay) MpEventRelay::RelayKillFeed(kill.killerName, kill.targetName, kill.distance);
+  });
 }
 
 void MpMatchManager::OnEnable() {

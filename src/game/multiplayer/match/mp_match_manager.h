@@ -111,6 +111,8 @@ class MpMatchManager final : public Component {
   static MpBotCounts BotKillsPerTeam();
   static std::string MirrorIdFor(const IUnit& unit);
   static void CreditKill(IUnit& victim, IUnit* killer);
+  /// On the host: one of its bots has killed a player whose vehicle another peer runs, as that vehicle reports.
+  static void CreditBotKillOfPlayer(int botTeam);
 
  private:
   void Awake() override;

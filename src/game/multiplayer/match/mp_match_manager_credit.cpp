@@ -11,6 +11,8 @@
 #include "game/multiplayer/match/mp_avatar.h"
 #include "game/multiplayer/match/mp_match_manager.h"
 #include "game/multiplayer/match/mp_unit_mirror.h"
+#include "game/multiplayer/mp_ghost.h"
+#include "game/weapons/bombs/drop_bomb.h"
 #include "game/weapons/player.h"
 
 namespace velkor {
@@ -70,7 +72,7 @@ void MpMatchManager::CreditKill(IUnit& victim, IUnit* killer) {
     } else if (!killerIsLocal && !killerAvatar && self->_targetKills > 0) {
       self->HostAddBotKill(killerTeam);
     }
-    // TODO(match/relay): a player's vehicle reports its own death, with its killer's player id, to that killer.
+    // A player's vehicle that another peer's ghost killed reports its death itself, to that killer (`RpcDied`).
     return;
   }
   if (killerAvatar) {
@@ -82,12 +84,22 @@ void MpMatchManager::CreditKill(IUnit& victim, IUnit* killer) {
   }
 }
 
+void MpMatchManager::CreditBotKillOfPlayer(int botTeam) {
+  auto* self = Instance.Get();
+  if (self && self->matchRunning && IsMatchHost && self->_targetKills > 0) self->HostAddBotKill(botTeam);
+}
+
 // Mirrors.
 
 std::string MpMatchManager::MirrorIdFor(const IUnit& unit) {
   if (unit.sourcePrefab) return unit.sourcePrefab->Name();
   std::string name = unit.Node().Name();
   while (name.ends_with(CLONE_SUFFIX)) name.erase(name.size() - CLONE_SUFFIX.size());
+  // A round that came inside its store's template, or its carrier's, goes by both names: alone it is one "Missile"
+  // of many.
+  const auto source = unit.Node().SourceTemplate();
+  if (source && source->Name() != name && unit.GetComponent<DropBomb>())
+    return MpGhost::MunitionId(source->Name(), name);
   return name;
 }
 

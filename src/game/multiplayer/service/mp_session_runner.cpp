@@ -1,5 +1,8 @@
 #include "game/multiplayer/service/mp_session_runner.h"
 
+#include <algorithm>
+#include <chrono>
+
 #include "engine/base/log.h"
 
 namespace velkor {
@@ -15,6 +18,11 @@ std::map<std::uint16_t, MpSessionRunner::Factory>& Factories() {
 
 }  // namespace
 
+double MpSessionRunner::WallNow() {
+  static const auto start = std::chrono::steady_clock::now();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 void MpSessionRunner::RegisterKind(std::uint16_t kind, Factory factory) { Factories()[kind] = std::move(factory); }
 
 void MpSessionRunner::Stop() {
@@ -23,6 +31,7 @@ void MpSessionRunner::Stop() {
   _master = 0;
   auto objects = std::exchange(_objects, {});
   _pending.clear();
+  _sent.clear();
   for (auto& [id, object] : objects) {
     object->despawned = true;
     object->Despawned();
@@ -46,7 +55,10 @@ void MpSessionRunner::Despawn(MpNetworkObject& object) {
 }
 
 void MpSessionRunner::SendState(MpNetworkObject& object) {
-  if (_running && object.hasStateAuthority && object.IsValid()) _send(SetState{object.objectId, object.Encode()});
+  if (!_running || !object.hasStateAuthority || !object.IsValid()) return;
+  auto state = object.Encode();
+  _sent[object.objectId] = {state, _now};
+  _send(SetState{object.objectId, std::move(state)});
 }
 
 void MpSessionRunner::SendCall(const MpNetworkObject& object, std::uint8_t call, CallTarget target,
@@ -111,15 +123,51 @@ void MpSessionRunner::Forget(std::uint32_t objectId) {
   if (found == _objects.end()) return;
   const auto object = found->second;
   _objects.erase(found);
+  _sent.erase(objectId);
   object->despawned = true;
   object->Despawned();
 }
 
-void MpSessionRunner::Update(float now) {
-  if (!_running || now < _stateResend) return;
-  _stateResend = now + STATE_RESEND_SECONDS;
-  for (auto& [id, object] : _objects) {
-    if (object->hasStateAuthority) _send(SetState{id, object->Encode()});
+void MpSessionRunner::Update(double now, float delta) {
+  if (!_running) return;
+  _now = now;
+  std::vector<std::shared_ptr<MpNetworkObject>> objects;  // any of them may despawn itself, or another
+  objects.reserve(_objects.size());
+  for (const auto& [id, object] : _objects) objects.push_back(object);
+  for (const auto& object : objects) {
+    if (object->IsValid()) object->FrameUpdate(now, delta);
+  }
+  if (now < _nextTick - 2 * TICK_SECONDS) _nextTick = now;  // the clock started again
+  if (now < _nextTick) return;
+  _nextTick = std::max(_nextTick + TICK_SECONDS, now);
+  struct Due {
+    MpNetworkObject* object;
+    std::string state;
+    double lastSent;
+  };
+  std::vector<Due> due;
+  for (const auto& object : objects) {
+    if (!object->IsValid() || !object->hasStateAuthority) continue;
+    object->NetworkTick(now);
+    if (!object->IsValid()) continue;
+    auto state = object->Encode();
+    const auto sent = _sent.find(object->objectId);
+    const bool changed = sent == _sent.end() || sent->second.state != state;
+    const double lastSent = sent == _sent.end() ? -1e9 : sent->second.at;
+    if (changed || now - lastSent >= STATE_RESEND_SECONDS) due.push_back({object.get(), std::move(state), lastSent});
+  }
+  const double wall = WallNow();
+  if (_tokensAt >= 0) {
+    _stateTokens = std::min(STATES_PER_WALL_SECOND / 5, _stateTokens + (wall - _tokensAt) * STATES_PER_WALL_SECOND);
+  }
+  _tokensAt = wall;
+  std::ranges::sort(due, {}, &Due::lastSent);
+  const auto allowed = std::min<std::ptrdiff_t>(MAX_STATES_PER_TICK, static_cast<std::ptrdiff_t>(_stateTokens));
+  if (std::ssize(due) > allowed) due.resize(allowed);
+  _stateTokens -= static_cast<double>(due.size());
+  for (auto& [object, state, lastSent] : due) {
+    _sent[object->objectId] = {state, now};
+    _send(SetState{object->objectId, std::move(state)});
   }
 }
 

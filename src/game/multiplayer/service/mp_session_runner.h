@@ -41,6 +41,10 @@ class MpNetworkObject : public std::enable_shared_from_this<MpNetworkObject> {
   virtual void Spawned(MpSessionRunner& /*runner*/) {}
   virtual void Despawned() {}
   virtual void Received(std::uint8_t /*call*/, int /*sender*/, std::string_view /*payload*/) {}
+  /// On its owner, at every network tick, just before its state may go out: copy into the state what it stands for.
+  virtual void NetworkTick(double /*now*/) {}
+  /// Every frame, on every peer, with the frame's time.
+  virtual void FrameUpdate(double /*now*/, float /*delta*/) {}
 };
 
 class MpSessionRunner {
@@ -49,6 +53,17 @@ class MpSessionRunner {
   using Factory = std::function<std::shared_ptr<MpNetworkObject>()>;
   /// An owner says its objects' states again this often, for the channel that may drop them.
   static constexpr float STATE_RESEND_SECONDS = 1.0f;
+  /// The owner's objects copy their state this often, and a changed one goes out.
+  static constexpr float TICK_SECONDS = 0.05f;
+  /// States sent in one tick at most, the least lately sent first: with the calls and the voice, a member stays
+  /// under the room service's packet rate however many objects it owns.
+  static constexpr int MAX_STATES_PER_TICK = 6;
+  /// States a second of the wall clock at most, in bursts of a fifth of them. A game without a window runs its clock
+  /// as fast as it can, and the room service's packet rate is the wall clock's.
+  static constexpr double STATES_PER_WALL_SECOND = 120;
+
+  /// Seconds of the wall clock, which the network lives by.
+  static double WallNow();
 
   explicit MpSessionRunner(Send send) : _send(std::move(send)) {}
 
@@ -85,7 +100,9 @@ class MpSessionRunner {
 
   /// True when the message concerned one of the match's objects.
   bool Receive(const protocol::rooms::Message& message);
-  void Update(float now);
+  /// Once a frame, on the wall clock that stamps the objects' poses.
+  void Update(double now, float delta);
+  double Now() const { return _now; }
 
  private:
   void Spawned(const protocol::rooms::ObjectSpawned& spawned);
@@ -97,7 +114,16 @@ class MpSessionRunner {
   int _master = 0;
   std::vector<int> _members;
   std::uint32_t _nextTag = 0;
-  float _stateResend = 0;
+  double _now = 0;
+  double _nextTick = 0;
+  double _stateTokens = STATES_PER_WALL_SECOND / 5;
+  double _tokensAt = -1;
+  /// What each owned object last sent, and when.
+  struct Sent {
+    std::string state;
+    double at = 0;
+  };
+  std::map<std::uint32_t, Sent> _sent;
   std::map<std::uint32_t, std::shared_ptr<MpNetworkObject>> _pending;  ///< by local tag, until numbered
   std::map<std::uint32_t, std::shared_ptr<MpNetworkObject>> _objects;  ///< by object id
 };

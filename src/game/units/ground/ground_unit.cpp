@@ -126,6 +126,7 @@ void GroundUnit::OnTriggerEnter(Collider& other) {
 void GroundUnit::TakeBlast(Explosive& explosive) {
   if (!explosive.Claim(*this)) return;
   const auto killer = explosive.Shooter();
+  if (isNetworkGhost) lastGhostAttacker = killer;
   const auto armor = LivingArmor();
   const float damage = armor && armor->HasLayout() ? armor->ResolveExplosion(explosive, killer, !isNetworkGhost)
                                                    : static_cast<float>(explosive.damage);

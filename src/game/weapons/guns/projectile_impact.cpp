@@ -109,6 +109,7 @@ void Projectile::HurtDirectly(IUnit& unit, Vec3 point, Vec3 normal, Collider& co
   if (!unit.isNetworkGhost) return unit.ApplyProjectileHit(*this, point, collider);
   if (Shooter() == &unit) return;
   const auto armor = unit.GetComponent<TankDamageModel>();
+  unit.lastGhostAttacker = Shooter();
   unit.currentHp -= armor ? armor->ResolveKineticHit(*this, point, normal, collider, false) : damage;
 }
 
@@ -119,7 +120,9 @@ void Projectile::ApplyDirectHitTo(IUnit& unit, Vec3 position, Vec3 normal, Ref<C
 
 void Projectile::ApplySplashDamageTo(IUnit& unit, Vec3 position, Ref<Collider> collider) {
   if (!unit.isNetworkGhost) return unit.ApplyProjectileHit(*this, position, collider);
-  if (Shooter() != &unit) unit.currentHp -= GhostDirectHitDamage(unit);
+  if (Shooter() == &unit) return;
+  unit.lastGhostAttacker = Shooter();
+  unit.currentHp -= GhostDirectHitDamage(unit);
 }
 
 float Projectile::GhostDirectHitDamage(const IUnit& unit) const {
@@ -171,6 +174,7 @@ bool Projectile::BurstOnArmor(IUnit& unit) {
   const auto shooter = Shooter();
   if (!unit.IsAlive() || shooter == &unit) return true;
   const bool ownsUnit = !unit.isNetworkGhost;
+  if (!ownsUnit) unit.lastGhostAttacker = shooter;
   unit.currentHp -= armor->ResolveBurst(Round()->Burst(), Position(), _burstAxis, _burstSpeed, shooter, ownsUnit);
   if (ownsUnit && unit.currentHp <= 0) unit.DeadByProjectile(this, shooter, Position());
   return true;
