@@ -1,0 +1,138 @@
+#!/usr/bin/env python3
+"""The multiplayer test driver's scenarios, each on a real velkor-server and two real games on loopback: one line a
+scenario with its verdict and time, and the last lines of each failing role's log.
+
+    scripts/run_mp_test.py BUILD [SCENARIO...]      with none, every scenario; "default" names the default one
+
+Each game plays its role on a throw-away profile in the shared test folder, headless, so that its waits spend virtual
+time fast. The games stay in their last screen after their verdict, as the driver leaves them; they are ended here,
+each by its own process id."""
+
+import json
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+# name: the configuration, the roles that play it, and the real seconds a role may take.
+SCENARIOS = {
+    "default": ({"scenario": "", "roomName": "MPT Default"}, ("host", "virtual"), 600),
+    "pvprules": ({"scenario": "pvprules", "roomName": "MPT Rules"}, ("host", "virtual"), 600),
+    "hostleave": ({"scenario": "hostleave", "roomName": "MPT Leave"}, ("host", "virtual"), 600),
+    "nohost": ({"scenario": "", "roomName": "MPT Nobody"}, ("virtual",), 600),
+}
+FILE_OF_ROLE = {"host": "host", "virtual": "vp"}
+LAST_LINES = 15
+
+
+class Server:
+    """velkor-server on a free loopback port with a data folder of its own, ended by its process id."""
+
+    def __init__(self, binary, folder):
+        folder.mkdir(parents=True, exist_ok=True)
+        (folder / "server.json").write_text(json.dumps({"Accounts": {}}))
+        self.log = folder / "server.out"
+        with open(self.log, "w") as output:
+            self.process = subprocess.Popen([binary, "--data", folder, "--listen", "127.0.0.1:0"], stdout=output,
+                                            stderr=subprocess.STDOUT)
+        self.address = None
+        give_up = time.monotonic() + 30
+        while not self.address and self.process.poll() is None and time.monotonic() < give_up:
+            if found := re.search(r"listening on (127\.0\.0\.1:\d+)", self.log.read_text()):
+                self.address = f"http://{found.group(1)}"
+            time.sleep(0.05)
+        if not self.address:
+            self.stop()
+            raise RuntimeError(f"the server did not start: {self.log.read_text()}")
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait(timeout=30)
+
+
+def play(build, name, folder, server):
+    """Plays one scenario in `folder`; returns {role file: (verdict, log text)} and the seconds it took."""
+    config, roles, patience = SCENARIOS[name]
+    shared = folder / "MpTest"
+    shared.mkdir(parents=True)
+    (shared / "config.json").write_text(json.dumps(config))
+    environment = {**os.environ, "XDG_CONFIG_HOME": str(folder / "config")}
+    environment.pop("DBUS_SESSION_BUS_ADDRESS", None)
+    games = []
+    started = time.monotonic()
+    try:
+        for role in roles:
+            with open(folder / f"{role}.out", "w") as output:
+                games.append(subprocess.Popen(
+                    [build / "velkor", "--headless", "--server", server.address, "--mp-test", shared, "--mp-role", role],
+                    stdout=output, stderr=subprocess.STDOUT, env=environment))
+            time.sleep(1)
+        results = {FILE_OF_ROLE[role]: None for role in roles}
+        give_up = time.monotonic() + patience
+        while None in results.values() and time.monotonic() < give_up:
+            for role, game in zip(roles, games):
+                done = shared / f"{FILE_OF_ROLE[role]}.done"
+                if results[FILE_OF_ROLE[role]] is None and done.exists() and done.read_text().endswith("\n"):
+                    results[FILE_OF_ROLE[role]] = done.read_text().strip()
+                elif results[FILE_OF_ROLE[role]] is None and game.poll() is not None:
+                    results[FILE_OF_ROLE[role]] = f"ended with status {game.returncode} and no result"
+            time.sleep(0.2)
+        seconds = time.monotonic() - started
+    finally:
+        for game in games:
+            if game.poll() is None:
+                game.terminate()
+                try:
+                    game.wait(timeout=30)
+                except subprocess.TimeoutExpired:
+                    game.kill()
+                    game.wait()
+    logs = {}
+    for role, verdict in results.items():
+        log = shared / f"{role}.log"
+        logs[role] = (verdict or "no result in time", log.read_text() if log.exists() else "")
+    return logs, seconds
+
+
+def expected(name, logs):
+    """Whether the scenario went as it should: the joiner without a host must fail on its time-out."""
+    if name == "nohost":
+        verdict, log = logs["vp"]
+        return verdict == "FAIL" and "FAIL: timeout waiting for session row 'MPT Nobody'" in log
+    return all(verdict == "PASS" for verdict, _ in logs.values())
+
+
+def main():
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    build = Path(sys.argv[1]).resolve()
+    names = sys.argv[2:] or list(SCENARIOS)
+    unknown = [name for name in names if name not in SCENARIOS]
+    if unknown:
+        sys.exit(f"no scenario {', '.join(unknown)}: there are {', '.join(SCENARIOS)}")
+    good = True
+    with tempfile.TemporaryDirectory(prefix="velkor-mp-") as root:
+        server = Server(build / "velkor-server", Path(root) / "server")
+        try:
+            for name in names:
+                logs, seconds = play(build, name, Path(root) / name, server)
+                passed = expected(name, logs)
+                good = good and passed
+                verdicts = "  ".join(f"{role} {verdict}" for role, (verdict, _) in logs.items())
+                print(f"{name:<10} {'PASS' if passed else 'FAIL'}  {verdicts}  {seconds:.1f} s", flush=True)
+                if not passed:
+                    for role, (_, log) in logs.items():
+                        print(f"  -- the last lines of {role}.log:")
+                        for line in log.splitlines()[-LAST_LINES:]:
+                            print(f"  {line}")
+        finally:
+            server.stop()
+    sys.exit(0 if good else 1)
+
+
+if __name__ == "__main__":
+    main()
