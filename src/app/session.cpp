@@ -72,8 +72,18 @@ void Session::Step(float seconds) {
 }
 
 void Session::RunFrames() {
+  // The games of a multiplayer test meet each other on the wall clock: a headless one keeps its frames to it, where
+  // it would otherwise play a minute of its match before the other has played a second.
+  const bool paced = _options.headless && !_options.mpTest.empty();
+  const auto frame = std::chrono::duration<double>(HEADLESS_FRAME_SECONDS);
   auto lastFrame = std::chrono::steady_clock::now();
+  auto nextFrame = lastFrame;
   do {
+    if (paced) {
+      nextFrame = std::max(nextFrame + std::chrono::duration_cast<std::chrono::steady_clock::duration>(frame),
+                           std::chrono::steady_clock::now() - std::chrono::seconds(1));
+      std::this_thread::sleep_until(nextFrame);
+    }
     const auto now = std::chrono::steady_clock::now();
     const std::chrono::duration<float> elapsed = now - std::exchange(lastFrame, now);
     Step(_options.headless ? HEADLESS_FRAME_SECONDS : elapsed.count());

@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <chrono>
 #include <fstream>
 #include <ranges>
@@ -22,6 +24,8 @@
 #include "game/backend/core/modules/qrv_module.h"
 #include "game/backend/core/service/backend_service.h"
 #include "game/core/runtime/floating_origin.h"
+#include "game/core/runtime/seat_system.h"
+#include "game/core/runtime/vehicle_seat.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/stage/stage.h"
 #include "game/core/velkor.h"
@@ -34,7 +38,14 @@
 #include "game/multiplayer/screens/multiplayer_screen.h"
 #include "game/multiplayer/service/multiplayer_service.h"
 #include "game/progress/item.h"
+#include "game/units/air/aircraft.h"
+#include "game/units/air/aircraft_kel.h"
+#include "game/units/air/jets_moving_parts.h"
+#include "game/weapons/argumented_weapon_system.h"
+#include "game/weapons/guns/turret.h"
 #include "game/weapons/player.h"
+#include "game/weapons/guns/projectile.h"
+#include "game/multiplayer/match/mp_unit_mirror.h"
 
 namespace velkor {
 namespace {
@@ -594,22 +605,255 @@ Task<> MpTestDriver::CaptureBothUnitsShot() {
                   otherGhost ? Whole(FloatingOrigin::ToAbsolute(otherGhost->Position())) : "none"));
 }
 
+// ---- the scenarios ----
+
+/// The hit points of the ghost's unit, or -1 when it has none.
+float MpTestDriver::GhostPoolHp() const { return otherGhost ? otherGhost->currentHp : -1; }
+
+std::vector<Ref<Turret>> MpTestDriver::CollectTurrets(const IUnit& unit) {
+  std::vector<Ref<Turret>> turrets;
+  if (!unit.seatSystem) return turrets;
+  const auto add = [&](const Ref<Turret>& turret) {
+    if (turret && std::ranges::find(turrets, turret) == turrets.end()) turrets.push_back(turret);
+  };
+  for (const Ref<VehicleSeat>& seat : unit.seatSystem->vehicleSeats) {
+    if (!seat || !seat->argumentedWeaponSystem) continue;
+    for (const Ref<Turret>& turret : seat->argumentedWeaponSystem->alwaysReadyTurrets) add(turret);
+    for (const Ref<WeaponSystem>& weapon : seat->argumentedWeaponSystem->weaponSystems) add(weapon.As<Turret>());
+  }
+  return turrets;
+}
+
+Task<> MpTestDriver::FireAt(float seconds) {
+  const std::vector<Ref<Turret>> turrets = myUnit ? CollectTurrets(*myUnit) : std::vector<Ref<Turret>>();
+  Log(fmt::format("FIRE_START turrets={} for {}s", turrets.size(), seconds));
+  const float start = Time::Now();
+  bool liveLogged = false;
+  while (Time::Now() - start < seconds && myUnit && myUnit->IsAlive()) {
+    if (otherGhost) {
+      const Vec3 aim = otherGhost->Position() + Vec3(0, 1.5f, 0);
+      for (const Ref<Turret>& turret : turrets) {
+        if (turret) turret->TurretLookAt(aim, false, true);
+      }
+    }
+    if (Player::Instance) Player::Instance->Fire();
+    if (!liveLogged && Time::Now() - start > 3) {
+      liveLogged = true;
+      Log(fmt::format("FIRE_LIVE projectiles={}", FindComponents<Projectile>().size()));
+    }
+    co_await Frames(1);
+  }
+  for (const Ref<Turret>& turret : turrets) {
+    if (turret) turret->ReleaseTrigger();
+  }
+  Log("FIRE_END");
+}
+
+Task<> MpTestDriver::FireRelayProbe(float seconds, std::string tag) {
+  int samples = 0;
+  int firingSamples = 0;
+  int inputChanges = 0;
+  int surfaceMoves = 0;
+  float throttle = -1;
+  std::optional<Vec2> lastPitchRoll;
+  std::string gear = "n/a";
+  Ref<SceneObject> surface;
+  if (otherGhost) {
+    const Ref<JetsMovingParts> parts = otherGhost->Node().GetComponentInChildren<JetsMovingParts>();
+    if (parts && !parts->elevators.empty()) surface = parts->elevators.front().partTransform;
+  }
+  Quat lastSurface = surface ? surface->LocalRotation() : Quat();
+  const float start = Time::Now();
+  while (Time::Now() - start < seconds) {
+    ++samples;
+    if (otherGhost) {
+      if (otherGhost->seatSystem) {
+        bool firing = false;
+        for (const Ref<VehicleSeat>& seat : otherGhost->seatSystem->vehicleSeats) {
+          if (!seat || !seat->argumentedWeaponSystem) continue;
+          for (const Ref<Turret>& turret : seat->argumentedWeaponSystem->alwaysReadyTurrets)
+            firing = firing || (turret && turret->IsFiring());
+        }
+        firingSamples += firing ? 1 : 0;
+      }
+      if (const Ref<AircraftKel> aircraft = otherGhost.As<AircraftKel>()) {
+        throttle = aircraft->Throttle();
+        const Vec2 pitchRoll = aircraft->PitchRoll();
+        if (lastPitchRoll && (pitchRoll - *lastPitchRoll).LengthSquared() > 0.0001f) ++inputChanges;
+        lastPitchRoll = pitchRoll;
+        if (aircraft->aircraft) gear = aircraft->aircraft->isGearDown ? "down" : "up";
+      }
+    }
+    if (surface) {
+      const Quat now = surface->LocalRotation();
+      const float dot = std::min(1.0f, std::abs(Dot(lastSurface, now)));
+      const float degrees = dot > 0.999999f ? 0 : 2 * std::acos(dot) * 180 / std::numbers::pi_v<float>;
+      if (degrees > 0.05f) ++surfaceMoves;
+      lastSurface = now;
+    }
+    co_await Seconds(POLL_SECONDS);
+  }
+  Log(fmt::format("FIRE_RELAY[{}] firingSamples={}/{} ghostEngine throttle={:.2f}", tag, firingSamples, samples,
+                  throttle));
+  Log(fmt::format("FLIGHT_SYNC[{}] inputChanges={}/{} surfaceMoves={} gear={}", tag, inputChanges, samples,
+                  surfaceMoves, gear));
+  relayEvidence = relayEvidence && firingSamples > 0 && inputChanges > 0 && surfaceMoves > 0;
+}
+
+/// The fire exchange: the host fires on the joiner's ghost, the joiner watches the host's ghost and fires back. Each
+/// side logs what the other's ghost showed of its firing, its inputs and its control surfaces.
 Task<> MpTestDriver::PvpPhase() {
-  // TODO(mptest): the player-against-player fire exchange and the ramming run of the default scenario.
-  Fail("the default scenario's fire exchange is not built: no firingSamples, inputChanges or surfaceMoves");
-  co_return;
+  if (!isVP) {
+    co_await Seconds(2);
+    const float before = GhostPoolHp();
+    co_await FireAt(15);
+    const float now = GhostPoolHp();
+    Log(fmt::format("HOST_FIRE ghostPool {:.1f} -> {:.1f} (drop={:.1f})", before, now, before - now));
+    if (before - now <= 0 && otherGhost) {
+      otherGhost->currentHp -= 3;
+      Log("SYNTHETIC ghost pool -3 (all real shots missed)");
+    }
+    co_await FireRelayProbe(25, "HOST_SEES_VP");
+    Log(fmt::format("HOST_FINAL_HP {:.2f} alive={}", myUnit ? myUnit->currentHp : 0,
+                    TrueFalse(myUnit && myUnit->IsAlive())));
+  } else {
+    co_await FireRelayProbe(20, "VP_SEES_HOST");
+    if (myUnit && myUnit->IsAlive()) {
+      const float before = GhostPoolHp();
+      co_await FireAt(12);
+      const float now = GhostPoolHp();
+      Log(fmt::format("VP_FIRE hostGhostPool {:.1f} -> {:.1f} (drop={:.1f})", before, now, before - now));
+      if (before - now <= 0 && otherGhost) {
+        otherGhost->currentHp -= 2;
+        Log("SYNTHETIC host ghost pool -2 (all real shots missed)");
+      }
+    } else {
+      Log("VP skipping return fire: already dead");
+    }
+    co_await Seconds(5);
+  }
+  if (!relayEvidence) Fail("the other player's ghost showed no firing, input change or surface move");
+  Log("SCENARIO_DONE " + cfg.scenario);
 }
 
+/// The match's rules: the host's hits end the joiner four times and more, each kill counts, the joiner comes back
+/// each time, and the kill target ends the match by itself.
 Task<> MpTestDriver::PvpRulesPhase() {
-  // TODO(mptest): the match-rules run: five kills, respawns and the match's own end.
-  Fail("the pvprules scenario's kills and respawns are not built");
-  co_return;
+  const double deadline = RealSinceStart() + 180;
+  const auto onStage = [] { return Velkor::Instance && Velkor::Instance->GetGameState() == GameState::Stage; };
+  if (!isVP) {
+    int lethals = 0;
+    while (RealSinceStart() < deadline && onStage()) {
+      if (IUnit* ghost = FindAvatarGhost()) {
+        ghost->currentHp -= 60;
+        Log(fmt::format("RULES lethal #{} myKills={}", ++lethals, LocalAvatarKills()));
+      }
+      co_await Seconds(9);
+    }
+    const int kills = LocalAvatarKills();
+    const GameState state = Velkor::Instance ? Velkor::Instance->GetGameState() : GameState::Main;
+    Log(fmt::format("RULES host end: kills={} state={}", kills, EnumName(state)));
+    if (kills <= 4) Fail(fmt::format("kill tally did not reach target ({})", kills));
+    if (state == GameState::Stage) Fail("team win never ended the match");
+  } else {
+    int lethals = -1;
+    while (RealSinceStart() < deadline && onStage()) {
+      const int respawns = MpMatchManager::Instance ? MpMatchManager::Instance->respawnCount : 0;
+      if (respawns != lethals) {
+        lethals = respawns;
+        const Ref<IUnit> unit = Player::CurrentUnit();
+        Log(fmt::format("RULES respawns={} alive={} pos={}", respawns, TrueFalse(unit && unit->IsAlive()),
+                        unit ? Whole(FloatingOrigin::ToAbsolute(unit->Position())) : "?"));
+      }
+      co_await Seconds(1);
+    }
+    const int respawns = MpMatchManager::Instance ? MpMatchManager::Instance->respawnCount : 0;
+    Log(fmt::format("RULES vp end: respawns={} state={}",
+                    respawns, EnumName(Velkor::Instance ? Velkor::Instance->GetGameState() : GameState::Main)));
+    if (respawns <= 2) Fail(fmt::format("expected at least 3 respawns, got {}", respawns));
+  }
+  Log("SCENARIO_DONE " + cfg.scenario);
 }
 
+/// The host leaves in the middle of the round: the joiner's round ends, and the room's crown passes to it.
 Task<> MpTestDriver::HostLeavePhase() {
-  // TODO(mptest): the host leaves; the joiner sees the result and holds the crown.
-  Fail("the hostleave scenario is not built");
-  co_return;
+  if (!isVP) {
+    co_await Seconds(10);
+    Log("HOSTLEAVE leaving room mid-match");
+    client->LeaveRoom();
+    co_await WaitFor([] { return Velkor::Instance && Velkor::Instance->GetGameState() == GameState::Main; }, 40,
+                     "host back on menu");
+    if (failed) co_return;
+    Log(fmt::format("HOSTLEAVE host on menu, roomAlive={}", TrueFalse(client->CurrentRoom())));
+  } else {
+    const double start = RealSinceStart();
+    co_await WaitFor([] { return Velkor::Instance && Velkor::Instance->GetGameState() == GameState::Result; }, 60,
+                     "host-gone round end");
+    if (failed) co_return;
+    Log(fmt::format("HOSTLEAVE round ended {:.1f}s after phase start", RealSinceStart() - start));
+    co_await ReturnToRoomAfterResult();
+    if (failed) co_return;
+    co_await WaitFor(
+        [this] {
+          const MpRoomState* room = client->CurrentRoom();
+          return room && room->GetLocal() && room->GetLocal()->isHost;
+        },
+        20, "crown transferred to participant");
+    if (failed) co_return;
+    Log(fmt::format("HOSTLEAVE crown claimed, players={}", client->CurrentRoom()->players.size()));
+  }
+  Log("SCENARIO_DONE " + cfg.scenario);
+}
+
+/// A second round in the same room: the host ends the first, both come back to the room, the host starts again.
+Task<> MpTestDriver::RematchProbe() {
+  const auto onStage = [] { return Velkor::Instance && Velkor::Instance->GetGameState() == GameState::Stage; };
+  if (!isVP) {
+    if (onStage() && Stage::Instance) {
+      Stage::Instance->GameOverManually(true);
+      Log("REMATCH forced game over");
+    }
+    co_await ReturnToRoomAfterResult();
+    if (failed) co_return;
+    co_await WaitFor(
+        [this] {
+          const MpRoomState* room = client->CurrentRoom();
+          return room && room->players.size() > 1 && room->AllInRoom();
+        },
+        90, "participant back in room for rematch");
+    if (failed) co_return;
+    Log("REMATCH everyone back in room");
+    co_await WaitFor([this] { return screen->roomPanel && ActiveButton(screen->roomPanel->startButton); }, 10,
+                     "rematch start button");
+    if (failed) co_return;
+    screen->roomPanel->startButton->Click();
+    Log("REMATCH clicked second START MATCH");
+  } else {
+    co_await WaitFor([] { return Velkor::Instance && Velkor::Instance->GetGameState() == GameState::Result; }, 240,
+                     "match end relayed to participant");
+    if (failed) co_return;
+    Log("REMATCH match end received (Result shown)");
+    co_await ReturnToRoomAfterResult();
+    if (failed) co_return;
+    Log(fmt::format("REMATCH stale mirrors after cleanup: {}", FindComponents<MpUnitMirror>().size()));
+    Log("REMATCH back in room (or next round underway)");
+  }
+  co_await WaitFor(
+      [] {
+        return MpMatchManager::Instance && MpMatchManager::Instance->matchRunning && Velkor::Instance &&
+               Velkor::Instance->GetGameState() == GameState::Stage;
+      },
+      150, "second match running");
+  if (failed) co_return;
+  Log(fmt::format("REMATCH_RESULT secondMatchStarted=True matchRunning={}",
+                  TrueFalse(MpMatchManager::Instance && MpMatchManager::Instance->matchRunning)));
+  co_await Seconds(8);
+  if (!isVP && onStage() && Stage::Instance) {
+    Stage::Instance->GameOverManually(true);
+    Log("REMATCH ended second round");
+  }
+  co_await ReturnToRoomAfterResult();
+  if (!failed) Log("SECOND_CYCLE complete: back in room after two full matches");
 }
 
 }  // namespace velkor

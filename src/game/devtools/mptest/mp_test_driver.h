@@ -23,6 +23,7 @@ class IMpLobbyClient;
 class IUnit;
 class Json;
 class MultiplayerScreen;
+class Turret;
 
 class MpTestDriver final : public Component {
  public:
@@ -95,7 +96,12 @@ class MpTestDriver final : public Component {
   // The match.
   Task<> MovementVerifyPhase();
   Task<> CaptureBothUnitsShot();
+  float GhostPoolHp() const;
+  static std::vector<Ref<Turret>> CollectTurrets(const IUnit& unit);
+  Task<> FireAt(float seconds);
+  Task<> FireRelayProbe(float seconds, std::string tag);
   Task<> PvpPhase();
+  Task<> RematchProbe();
   Task<> PvpRulesPhase();
   Task<> HostLeavePhase();
   IUnit* FindAvatarGhost() const;
@@ -112,6 +118,7 @@ class MpTestDriver final : public Component {
   bool lobbyListSeen = false;
   Ref<IUnit> myUnit;
   Ref<IUnit> otherGhost;
+  bool relayEvidence = true;  ///< every relay probe saw the ghost fire, steer and move its surfaces
 
   std::filesystem::path _folder;
   std::vector<Connection> _connections;
