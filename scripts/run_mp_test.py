@@ -26,6 +26,8 @@ SCENARIOS = {
 }
 FILE_OF_ROLE = {"host": "host", "virtual": "vp"}
 LAST_LINES = 15
+# In windows of their own (VELKOR_MP_WINDOWED=1) the games draw what they show, as a player's do.
+WINDOWED = os.environ.get("VELKOR_MP_WINDOWED") == "1"
 
 
 class Server:
@@ -66,10 +68,13 @@ def play(build, name, folder, server):
     started = time.monotonic()
     try:
         for role in roles:
+            command = [build / "velkor", "--server", server.address, "--mp-test", shared, "--mp-role", role]
+            if WINDOWED:
+                command = ["xvfb-run", "-a", "-s", "-screen 0 1280x720x24", *command]
+            else:
+                command.insert(1, "--headless")
             with open(folder / f"{role}.out", "w") as output:
-                games.append(subprocess.Popen(
-                    [build / "velkor", "--headless", "--server", server.address, "--mp-test", shared, "--mp-role", role],
-                    stdout=output, stderr=subprocess.STDOUT, env=environment))
+                games.append(subprocess.Popen(command, stdout=output, stderr=subprocess.STDOUT, env=environment))
             time.sleep(1)
         results = {FILE_OF_ROLE[role]: None for role in roles}
         give_up = time.monotonic() + patience
@@ -98,12 +103,35 @@ def play(build, name, folder, server):
     return logs, seconds
 
 
-def expected(name, logs):
-    """Whether the scenario went as it should: the joiner without a host must fail on its time-out."""
+RELAY = re.compile(r"FIRE_RELAY\[\w+\] firingSamples=(\d+)/")
+FLIGHT = re.compile(r"FLIGHT_SYNC\[\w+\] inputChanges=(\d+)/\d+ surfaceMoves=(\d+)")
+
+
+def shortfalls(name, logs):
+    """What the scenario's logs lack; none when it went as it should."""
     if name == "nohost":
         verdict, log = logs["vp"]
-        return verdict == "FAIL" and "FAIL: timeout waiting for session row 'MPT Nobody'" in log
-    return all(verdict == "PASS" for verdict, _ in logs.values())
+        wanted = "FAIL: timeout waiting for session row 'MPT Nobody'"
+        return [] if verdict == "FAIL" and wanted in log else [f"vp: no \"{wanted}\""]
+    missing = [f"{role}: {verdict}" for role, (verdict, _) in logs.items() if verdict != "PASS"]
+    for role, (_, log) in logs.items():
+        if "GHOST TRACKED — movement sync OK" not in log:
+            missing.append(f"{role}: the ghost was not tracked")
+        if "SCREENSHOT " not in log:
+            missing.append(f"{role}: no screenshot")
+        if name == "default":
+            # The fire exchange fails nothing by itself: its lines are the evidence.
+            firing = [int(n) for n in RELAY.findall(log)]
+            flight = [(int(a), int(b)) for a, b in FLIGHT.findall(log)]
+            if not firing or min(firing) == 0:
+                missing.append(f"{role}: the ghost showed no firing")
+            if not flight or min(a for a, _ in flight) == 0:
+                missing.append(f"{role}: the ghost showed no input change")
+            if not flight or min(b for _, b in flight) == 0:
+                missing.append(f"{role}: the ghost moved no control surface")
+            if "SECOND_CYCLE complete" not in log:
+                missing.append(f"{role}: no second cycle")
+    return missing
 
 
 def main():
@@ -120,11 +148,12 @@ def main():
         try:
             for name in names:
                 logs, seconds = play(build, name, Path(root) / name, server)
-                passed = expected(name, logs)
-                good = good and passed
+                missing = shortfalls(name, logs)
+                good = good and not missing
                 verdicts = "  ".join(f"{role} {verdict}" for role, (verdict, _) in logs.items())
-                print(f"{name:<10} {'PASS' if passed else 'FAIL'}  {verdicts}  {seconds:.1f} s", flush=True)
-                if not passed:
+                print(f"{name:<10} {'FAIL' if missing else 'PASS'}  {verdicts}  {seconds:.1f} s", flush=True)
+                if missing:
+                    print(f"  -- {'; '.join(missing)}")
                     for role, (_, log) in logs.items():
                         print(f"  -- the last lines of {role}.log:")
                         for line in log.splitlines()[-LAST_LINES:]:

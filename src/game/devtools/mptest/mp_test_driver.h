@@ -20,6 +20,7 @@
 namespace velkor {
 
 class IMpLobbyClient;
+class AircraftKel;
 class IUnit;
 class Json;
 class MultiplayerScreen;
@@ -94,6 +95,10 @@ class MpTestDriver final : public Component {
   void VoiceProbe();
 
   // The match.
+  void StartPhysicsDrive();
+  void StopPhysicsDrive();
+  Task<> PhysicsDriveRoutine(Ref<AircraftKel> aircraft);
+  bool ChaseGhost();
   Task<> MovementVerifyPhase();
   Task<> CaptureBothUnitsShot();
   float GhostPoolHp() const;
@@ -118,7 +123,18 @@ class MpTestDriver final : public Component {
   bool lobbyListSeen = false;
   Ref<IUnit> myUnit;
   Ref<IUnit> otherGhost;
-  bool relayEvidence = true;  ///< every relay probe saw the ghost fire, steer and move its surfaces
+
+  struct Drive {
+    bool active = false;
+    bool pattern = false;   ///< the movement check's flight; otherwise it loiters, or chases `target`
+    std::function<Vec3()> target;
+    float baseHeading = 0;  ///< radians, from the world's forward axis towards its right
+    Vec3 basePosition;
+    float baseAltitude = 0;
+    float startTime = 0;
+  };
+  Drive _drive;
+  TaskHandle _driveTask;
 
   std::filesystem::path _folder;
   std::vector<Connection> _connections;
