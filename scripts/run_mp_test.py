@@ -11,6 +11,7 @@ each by its own process id."""
 import json
 import os
 import re
+import signal
 import subprocess
 import sys
 import tempfile
@@ -23,7 +24,10 @@ SCENARIOS = {
     "pvprules": ({"scenario": "pvprules", "roomName": "MPT Rules"}, ("host", "virtual"), 600),
     "hostleave": ({"scenario": "hostleave", "roomName": "MPT Leave"}, ("host", "virtual"), 600),
     "nohost": ({"scenario": "", "roomName": "MPT Nobody"}, ("virtual",), 600),
+    # The joiner's folder holds no configuration, so it plays the lobby's auto-join test instead of the driver.
+    "autojoin": ({"scenario": "", "roomName": "MPT Auto"}, ("host", "virtual"), 600),
 }
+GREETING = "hi from virtual player!"
 FILE_OF_ROLE = {"host": "host", "virtual": "vp"}
 LAST_LINES = 15
 # In windows of their own (VELKOR_MP_WINDOWED=1) the games draw what they show, as a player's do.
@@ -62,23 +66,32 @@ def play(build, name, folder, server):
     shared = folder / "MpTest"
     shared.mkdir(parents=True)
     (shared / "config.json").write_text(json.dumps(config))
+    alone = folder / "Alone"
+    alone.mkdir()
     environment = {**os.environ, "XDG_CONFIG_HOME": str(folder / "config")}
     environment.pop("DBUS_SESSION_BUS_ADDRESS", None)
     games = []
     started = time.monotonic()
     try:
         for role in roles:
-            command = [build / "velkor", "--server", server.address, "--mp-test", shared, "--mp-role", role]
+            own = alone if name == "autojoin" and role == "virtual" else shared
+            command = [build / "velkor", "--server", server.address, "--mp-test", own, "--mp-role", role]
             if WINDOWED:
                 command = ["xvfb-run", "-a", "-s", "-screen 0 1280x720x24", *command]
             else:
                 command.insert(1, "--headless")
             with open(folder / f"{role}.out", "w") as output:
-                games.append(subprocess.Popen(command, stdout=output, stderr=subprocess.STDOUT, env=environment))
+                games.append(subprocess.Popen(command, stdout=output, stderr=subprocess.STDOUT, env=environment,
+                                              start_new_session=True))
             time.sleep(1)
+        if name == "autojoin":
+            roles = ("host",)  # the joiner writes no result: the host's log shows its greeting
         results = {FILE_OF_ROLE[role]: None for role in roles}
         give_up = time.monotonic() + patience
         while None in results.values() and time.monotonic() < give_up:
+            host_log = shared / "host.log"
+            if name == "autojoin" and host_log.exists() and GREETING in host_log.read_text(errors="replace"):
+                results["host"] = "GREETED"
             for role, game in zip(roles, games):
                 done = shared / f"{FILE_OF_ROLE[role]}.done"
                 if results[FILE_OF_ROLE[role]] is None and done.exists() and done.read_text().endswith("\n"):
@@ -88,13 +101,14 @@ def play(build, name, folder, server):
             time.sleep(0.2)
         seconds = time.monotonic() - started
     finally:
+        # Each game leads a process group of its own, with its display when it has one: the group is ended by its id.
         for game in games:
             if game.poll() is None:
-                game.terminate()
+                os.killpg(game.pid, signal.SIGTERM)
                 try:
                     game.wait(timeout=30)
                 except subprocess.TimeoutExpired:
-                    game.kill()
+                    os.killpg(game.pid, signal.SIGKILL)
                     game.wait()
     logs = {}
     for role, verdict in results.items():
@@ -109,6 +123,14 @@ FLIGHT = re.compile(r"FLIGHT_SYNC\[\w+\] inputChanges=(\d+)/\d+ surfaceMoves=(\d
 
 def shortfalls(name, logs):
     """What the scenario's logs lack; none when it went as it should."""
+    if name == "autojoin":
+        _, log = logs["host"]
+        joined = re.search(r"\[(\d+\.\d)\] CHAT <> (.+) joined", log)
+        greeted = re.search(r"\[(\d+\.\d)\] CHAT <([^>]+)> " + re.escape(GREETING), log)
+        if not joined or not greeted or greeted.group(2) != joined.group(2):
+            return ["host: no greeting from the player who joined"]
+        late = float(greeted.group(1)) - float(joined.group(1))
+        return [] if 1.5 <= late <= 4 else [f"host: the greeting came {late:.1f} s after the join"]
     if name == "nohost":
         verdict, log = logs["vp"]
         wanted = "FAIL: timeout waiting for session row 'MPT Nobody'"

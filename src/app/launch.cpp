@@ -11,6 +11,7 @@
 #include "game/devtools/flight/flight_scene.h"
 #include "game/devtools/gallery/hangar_gallery.h"
 #include "game/devtools/gallery/map_gallery.h"
+#include "game/devtools/mptest/clone_auto_join_test.h"
 #include "game/devtools/mptest/mp_test_driver.h"
 #include "game/devtools/tools/debug_overlays.h"
 #include "game/editor/grid/editor_mission_grid.h"
@@ -102,7 +103,10 @@ void Launch(Session& session) {
     RequireListed("vehicle", options.vehicle);
     Scenes::Load(BOOT_SCENE);
   }
-  if (!options.mpTest.empty()) MpTestDriver::Bootstrap(options.mpTest, options.mpRole);
+  if (!options.mpTest.empty()) {
+    MpTestDriver::Bootstrap(options.mpTest, options.mpRole);
+    CloneAutoJoinTest::Bootstrap(options.mpTest, options.mpRole);
+  }
 }
 
 }  // namespace velkor

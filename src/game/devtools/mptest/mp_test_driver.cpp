@@ -3,10 +3,10 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cmath>
-#include <numbers>
 #include <chrono>
+#include <cmath>
 #include <fstream>
+#include <numbers>
 #include <ranges>
 
 #include "engine/base/enum_names.h"
@@ -25,8 +25,8 @@
 #include "game/backend/core/service/backend_service.h"
 #include "game/core/runtime/floating_origin.h"
 #include "game/core/runtime/seat_system.h"
-#include "game/core/runtime/vehicle_seat.h"
 #include "game/core/runtime/unit.h"
+#include "game/core/runtime/vehicle_seat.h"
 #include "game/core/stage/stage.h"
 #include "game/core/velkor.h"
 #include "game/loadout/vehicle_lineup.h"
@@ -35,6 +35,7 @@
 #include "game/multiplayer/lobby/mp_lobby_client.h"
 #include "game/multiplayer/match/mp_avatar.h"
 #include "game/multiplayer/match/mp_match_manager.h"
+#include "game/multiplayer/match/mp_unit_mirror.h"
 #include "game/multiplayer/screens/multiplayer_screen.h"
 #include "game/multiplayer/service/multiplayer_service.h"
 #include "game/progress/item.h"
@@ -42,10 +43,9 @@
 #include "game/units/air/aircraft_kel.h"
 #include "game/units/air/jets_moving_parts.h"
 #include "game/weapons/argumented_weapon_system.h"
+#include "game/weapons/guns/projectile.h"
 #include "game/weapons/guns/turret.h"
 #include "game/weapons/player.h"
-#include "game/weapons/guns/projectile.h"
-#include "game/multiplayer/match/mp_unit_mirror.h"
 
 namespace velkor {
 namespace {
@@ -267,12 +267,19 @@ Task<> MpTestDriver::MatchFlow() {
                   Distance(myUnit->Position(), otherGhost->Position())));
   co_await MovementVerifyPhase();
   // From here the phase runs whether or not the movement check failed, so its own checks still log.
-  if (cfg.scenario == "pvprules")
+  if (cfg.scenario == "pvprules") {
     co_await PvpRulesPhase();
-  else if (cfg.scenario == "hostleave")
+    StopPhysicsDrive();
+    co_await RematchProbe();
+  } else if (cfg.scenario == "hostleave") {
+    StopPhysicsDrive();
     co_await HostLeavePhase();
-  else
+  } else {
     co_await PvpPhase();
+    // TODO(mptest): the ramming run between the fire exchange and the rematch.
+    StopPhysicsDrive();
+    co_await RematchProbe();
+  }
 }
 
 // ---- the menus and the room ----
@@ -594,15 +601,15 @@ Task<> MpTestDriver::PhysicsDriveRoutine(Ref<AircraftKel> aircraft) {
       target = _drive.target();
     } else if (_drive.pattern) {
       float heading = _drive.baseHeading;
-      if (Time::Now() - _drive.startTime > TURN_AFTER_SECONDS) heading += TURN_DEGREES * std::numbers::pi_v<float> / 180;
+      if (Time::Now() - _drive.startTime > TURN_AFTER_SECONDS)
+        heading += TURN_DEGREES * std::numbers::pi_v<float> / 180;
       target = {at.x + std::sin(heading) * AHEAD_METRES, _drive.baseAltitude + CLIMB_METRES,
                 at.z + std::cos(heading) * AHEAD_METRES};
     }
     Vec3 local = aircraft->Node().InverseTransformDirection(target - at);
     if (local.LengthSquared() < 1e-10f) local = {};
     const float yaw = std::clamp(std::atan2(local.x, local.z) * GAIN, -1.0f, 1.0f) * STICK;
-    const float pitch =
-        std::clamp(std::atan2(local.y, std::hypot(local.x, local.z)) * -GAIN, -1.0f, 1.0f) * STICK;
+    const float pitch = std::clamp(std::atan2(local.y, std::hypot(local.x, local.z)) * -GAIN, -1.0f, 1.0f) * STICK;
     aircraft->SetPitchRoll({yaw, pitch});
     aircraft->SetThrottle(1);
     co_await Frames(1);
@@ -848,8 +855,8 @@ Task<> MpTestDriver::PvpRulesPhase() {
       co_await Seconds(1);
     }
     const int respawns = MpMatchManager::Instance ? MpMatchManager::Instance->respawnCount : 0;
-    Log(fmt::format("RULES vp end: respawns={} state={}",
-                    respawns, EnumName(Velkor::Instance ? Velkor::Instance->GetGameState() : GameState::Main)));
+    Log(fmt::format("RULES vp end: respawns={} state={}", respawns,
+                    EnumName(Velkor::Instance ? Velkor::Instance->GetGameState() : GameState::Main)));
     if (respawns <= 2) Fail(fmt::format("expected at least 3 respawns, got {}", respawns));
   }
   Log("SCENARIO_DONE " + cfg.scenario);

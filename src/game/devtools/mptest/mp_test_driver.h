@@ -126,7 +126,7 @@ class MpTestDriver final : public Component {
 
   struct Drive {
     bool active = false;
-    bool pattern = false;   ///< the movement check's flight; otherwise it loiters, or chases `target`
+    bool pattern = false;  ///< the movement check's flight; otherwise it loiters, or chases `target`
     std::function<Vec3()> target;
     float baseHeading = 0;  ///< radians, from the world's forward axis towards its right
     Vec3 basePosition;
