@@ -2,7 +2,10 @@
 """The multiplayer test driver's scenarios, each on a real velkor-server and two real games on loopback: one line a
 scenario with its verdict and time, and the last lines of each failing role's log.
 
-    scripts/run_mp_test.py BUILD [SCENARIO...]      with none, every scenario; "default" names the default one
+    scripts/run_mp_test.py [--verdicts] BUILD [SCENARIO...]
+        with no scenario, every one; "default" names the default one. With --verdicts the fire exchange's evidence
+        lines (what the other's ghost showed) are printed but not judged: the verdicts, the ghost's tracking, the
+        screenshot and the second round are.
 
 Each game plays its role on a throw-away profile in the shared test folder, headless, so that its waits spend virtual
 time fast. The games stay in their last screen after their verdict, as the driver leaves them; they are ended here,
@@ -121,7 +124,7 @@ RELAY = re.compile(r"FIRE_RELAY\[\w+\] firingSamples=(\d+)/")
 FLIGHT = re.compile(r"FLIGHT_SYNC\[\w+\] inputChanges=(\d+)/\d+ surfaceMoves=(\d+)")
 
 
-def shortfalls(name, logs):
+def shortfalls(name, logs, evidence=True):
     """What the scenario's logs lack; none when it went as it should."""
     if name == "autojoin":
         _, log = logs["host"]
@@ -141,7 +144,7 @@ def shortfalls(name, logs):
             missing.append(f"{role}: the ghost was not tracked")
         if "SCREENSHOT " not in log:
             missing.append(f"{role}: no screenshot")
-        if name == "default":
+        if name == "default" and evidence:
             # The fire exchange fails nothing by itself: its lines are the evidence.
             firing = [int(n) for n in RELAY.findall(log)]
             flight = [(int(a), int(b)) for a, b in FLIGHT.findall(log)]
@@ -151,16 +154,19 @@ def shortfalls(name, logs):
                 missing.append(f"{role}: the ghost showed no input change")
             if not flight or min(b for _, b in flight) == 0:
                 missing.append(f"{role}: the ghost moved no control surface")
-            if "SECOND_CYCLE complete" not in log:
-                missing.append(f"{role}: no second cycle")
+        if name in ("default", "pvprules") and "SECOND_CYCLE complete" not in log:
+            missing.append(f"{role}: no second cycle")
     return missing
 
 
 def main():
-    if len(sys.argv) < 2:
+    arguments = sys.argv[1:]
+    evidence = "--verdicts" not in arguments
+    arguments = [a for a in arguments if a != "--verdicts"]
+    if not arguments:
         sys.exit(__doc__)
-    build = Path(sys.argv[1]).resolve()
-    names = sys.argv[2:] or list(SCENARIOS)
+    build = Path(arguments[0]).resolve()
+    names = arguments[1:] or list(SCENARIOS)
     unknown = [name for name in names if name not in SCENARIOS]
     if unknown:
         sys.exit(f"no scenario {', '.join(unknown)}: there are {', '.join(SCENARIOS)}")
@@ -170,7 +176,11 @@ def main():
         try:
             for name in names:
                 logs, seconds = play(build, name, Path(root) / name, server)
-                missing = shortfalls(name, logs)
+                missing = shortfalls(name, logs, evidence)
+                if name == "default" and not evidence:
+                    for role, (_, log) in logs.items():
+                        for line in re.findall(r"(?:FIRE_RELAY|FLIGHT_SYNC)\[.*", log):
+                            print(f"  {role}: {line}")
                 good = good and not missing
                 verdicts = "  ".join(f"{role} {verdict}" for role, (verdict, _) in logs.items())
                 print(f"{name:<10} {'FAIL' if missing else 'PASS'}  {verdicts}  {seconds:.1f} s", flush=True)
