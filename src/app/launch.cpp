@@ -11,6 +11,8 @@
 #include "game/devtools/flight/flight_scene.h"
 #include "game/devtools/gallery/hangar_gallery.h"
 #include "game/devtools/gallery/map_gallery.h"
+#include "game/devtools/mptest/clone_auto_join_test.h"
+#include "game/devtools/mptest/mp_test_driver.h"
 #include "game/devtools/tools/debug_overlays.h"
 #include "game/editor/grid/editor_mission_grid.h"
 
@@ -100,6 +102,10 @@ void Launch(Session& session) {
   } else {
     RequireListed("vehicle", options.vehicle);
     Scenes::Load(BOOT_SCENE);
+  }
+  if (!options.mpTest.empty()) {
+    MpTestDriver::Bootstrap(options.mpTest, options.mpRole);
+    CloneAutoJoinTest::Bootstrap(options.mpTest, options.mpRole);
   }
 }
 

@@ -129,6 +129,10 @@ std::optional<Options> Options::Parse(int argc, char** argv) {
                                                    : fmt::format("expected URL, local or off, not \"{}\"", text);
       });
 
+  app.add_option("--mp-test", options.mpTest, "Play the multiplayer test of this folder's config.json");
+  app.add_option("--mp-role", options.mpRole, "The role in the multiplayer test")
+      ->check(CLI::IsMember({"host", "virtual"}));
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -140,6 +144,10 @@ std::optional<Options> Options::Parse(int argc, char** argv) {
   options.screenshots = ParseScreenshots(screenshots);
   if (!options.sound.empty()) RequireFolder("--sound", options.sound);
   if (!options.report.empty()) RequireFolder("--report", options.report);
+  if (!options.mpTest.empty() && !options.data.empty()) {
+    throw UsageError("--mp-test plays on a throw-away profile of its own: leave out --data");
+  }
+  if (!options.mpRole.empty() && options.mpTest.empty()) throw UsageError("--mp-role needs --mp-test");
   return options;
 }
 

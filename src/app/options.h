@@ -57,6 +57,10 @@ struct Options {
   std::filesystem::path sound;
   std::filesystem::path report;
 
+  /// The multiplayer test driver's shared folder, and this game's role in it: "host", "virtual" or empty.
+  std::filesystem::path mpTest;
+  std::string mpRole;
+
   /// "local", "off" or a server's address, as `--server` gave it; empty when it was not given.
   std::string server;
 };

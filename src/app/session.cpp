@@ -9,6 +9,8 @@
 #include "engine/base/log.h"
 #include "engine/base/parallel.h"
 #include "engine/base/preferences.h"
+#include "game/backend/core/auth/protected_store.h"
+#include "game/devtools/mptest/mp_test_driver.h"
 #include "game/replay/files/replay_files.h"
 
 namespace velkor {
@@ -26,7 +28,16 @@ Session::~Session() {
 }
 
 void Session::OpenDataFolder() {
-  if (!_options.data.empty()) {
+  if (!_options.mpTest.empty()) {
+    // The multiplayer test grants, equips and switches what it needs: never in the player's own profile, nor with
+    // the player's saved login. Each role starts afresh in a folder of its own beside the test's files.
+    const std::filesystem::path profile = _options.mpTest / (MpTestDriver::RoleText(_options.mpRole) + "-profile");
+    std::error_code ignored;
+    std::filesystem::remove_all(profile, ignored);
+    Files::SetDataFolder(profile);
+    backend::ProtectedStore::Configure(
+        {.secretService = false, .keyFile = _options.mpTest / (MpTestDriver::RoleText(_options.mpRole) + ".key")});
+  } else if (!_options.data.empty()) {
     Files::SetDataFolder(_options.data);
   } else if (_options.headless) {
     Files::SetDataFolder(_temporaryData.emplace().Path());
@@ -61,8 +72,18 @@ void Session::Step(float seconds) {
 }
 
 void Session::RunFrames() {
+  // The games of a multiplayer test meet each other on the wall clock: a headless one keeps its frames to it, where
+  // it would otherwise play a minute of its match before the other has played a second.
+  const bool paced = _options.headless && !_options.mpTest.empty();
+  const auto frame = std::chrono::duration<double>(HEADLESS_FRAME_SECONDS);
   auto lastFrame = std::chrono::steady_clock::now();
+  auto nextFrame = lastFrame;
   do {
+    if (paced) {
+      nextFrame = std::max(nextFrame + std::chrono::duration_cast<std::chrono::steady_clock::duration>(frame),
+                           std::chrono::steady_clock::now() - std::chrono::seconds(1));
+      std::this_thread::sleep_until(nextFrame);
+    }
     const auto now = std::chrono::steady_clock::now();
     const std::chrono::duration<float> elapsed = now - std::exchange(lastFrame, now);
     Step(_options.headless ? HEADLESS_FRAME_SECONDS : elapsed.count());
