@@ -6,6 +6,7 @@
 
 #include "engine/base/json.h"
 #include "engine/render/camera.h"
+#include "engine/render/environment/sky.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/clock.h"
 #include "engine/scene/register.h"
@@ -78,15 +79,41 @@ void VehicleDecalPaintMode::Setup(IUnit& unit, std::string_view vehicleId) {
   if (currentFlag.empty()) currentFlag = DEFAULT_FLAG;
   pendingWidth = pendingHeight = stampRadius;
   pendingAngle = 0;
-  // TODO(livery): the studio's sky, date and weather, the free orbit camera and its framing, and the per-frame
-  // gestures that turn taps and drags on the vehicle into `Select` and `MoveSelectedTo`.
+  SetStudioSky();
+  // TODO(livery): the free orbit camera and its framing, and the per-frame gestures that turn taps and drags on the
+  // vehicle into `Select` and `MoveSelectedTo`.
   Replay();
+}
+
+void VehicleDecalPaintMode::SetStudioSky() {
+  const auto sky = Sky::Instance;
+  if (!sky) return;
+  _savedTimeOfDay = sky->TimeOfDay();
+  _savedDate = sky->Date();
+  _savedLatitude = sky->latitude;
+  _savedWeather = sky->TargetWeather();
+  sky->latitude = studioLatitude;
+  sky->SetDate({_savedDate.year(), std::chrono::month(studioMonth), std::chrono::day(studioDay)});
+  sky->SetTime(11, 0, 0);
+  sky->SetTimeOfDay(11);
+  sky->ChangeWeatherInstantly(sky->FindWeather(studioWeatherName));
+}
+
+void VehicleDecalPaintMode::RestoreSky() {
+  const auto sky = Sky::Instance;
+  if (!sky || _savedTimeOfDay < 0) return;
+  sky->latitude = _savedLatitude;
+  sky->SetDate(_savedDate);
+  sky->SetTime(0, 0, 0);
+  sky->SetTimeOfDay(_savedTimeOfDay);
+  if (_savedWeather) sky->ChangeWeatherInstantly(_savedWeather);
 }
 
 void VehicleDecalPaintMode::Describe(Fields& fields) { VELKOR_FIELDS(fields, paintable, vehicleID); }
 
 void VehicleDecalPaintMode::OnDestroy() {
   if (paintable) paintable->ReleasePicker();
+  RestoreSky();
   if (Instance == this) Instance = nullptr;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 namespace velkor {
 
 class Camera;
+class Weather;
 class IUnit;
 class VehicleDecalPaintable;
 
@@ -135,12 +137,20 @@ class VehicleDecalPaintMode final : public Component {
   DecalStamp* Selected();
   Snapshot TakeSnapshot() const;
   void SaveGame() const;
+  void SetStudioSky();
+  void RestoreSky();
 
   Ref<SceneObject> _unit;
   bool _dirty = false;
   bool _gestureUndoPushed = false;
   std::string _placingStart;  ///< the livery as it was when the running placement began
   int _enterFrame = 0;
+
+  /// The sky as the hangar had it; a time of day below zero when none was saved.
+  float _savedTimeOfDay = -1;
+  std::chrono::year_month_day _savedDate;
+  float _savedLatitude = 0;
+  Ref<Weather> _savedWeather;
 };
 
 }  // namespace velkor

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/render/environment/sky.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/livery/vehicle_decal_paintable.h"
 #include "game/livery/vehicle_decal_store.h"
@@ -142,6 +143,31 @@ TEST_F(VehicleDecalPaintModeTest, NewOnAnEmptyLiveryRecordsNothingAndCancelResto
   mode->StartPlacement();
   mode->CancelAndExit();
   EXPECT_EQ(VehicleDecalStore::Load("t-72")->stamps.size(), 1);
+}
+
+TEST(VehicleDecalPaintModeStudio, EntrySetsTheStudioSkyAndLeavingGivesTheHangarsBack) {
+  using namespace std::chrono;
+  TestGame game;
+  game.OpenArena();
+  Sky& sky = *game.Spawn("environment/sky")->GetComponent<Sky>();
+  sky.latitude = 50;
+  sky.SetDate(2026y / March / 3);
+  sky.SetTimeOfDay(19.5f);
+  const auto before = sky.TargetWeather();
+  const auto unit = game.SpawnUnit("t-72", {0, 0, 0});
+  const auto mode = VehicleDecalPaintMode::Enter(*unit, "t-72");
+  EXPECT_EQ(sky.Date(), 2026y / September / 21);
+  EXPECT_FLOAT_EQ(sky.TimeOfDay(), 11);
+  EXPECT_FLOAT_EQ(sky.latitude, 37.58f);
+  ASSERT_TRUE(sky.TargetWeather());
+  EXPECT_EQ(sky.TargetWeather(), sky.FindWeather("Clear Sky"));
+  mode->CancelAndExit();
+  game.Step();
+  EXPECT_FALSE(VehicleDecalPaintMode::Instance);
+  EXPECT_EQ(sky.Date(), 2026y / March / 3);
+  EXPECT_FLOAT_EQ(sky.TimeOfDay(), 19.5f);
+  EXPECT_FLOAT_EQ(sky.latitude, 50);
+  EXPECT_EQ(sky.TargetWeather(), before);
 }
 
 TEST(VehicleDecalPaintModeBare, AVehicleWithNothingToPaintStillGetsUsableSizes) {
