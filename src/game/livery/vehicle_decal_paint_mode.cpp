@@ -1,19 +1,27 @@
 #include "game/livery/vehicle_decal_paint_mode.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
 #include "engine/base/json.h"
+#include "engine/camera/camera_offset.h"
+#include "engine/camera/pov_aim.h"
+#include "engine/input/input.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "engine/render/environment/sky.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/clock.h"
 #include "engine/scene/register.h"
 #include "engine/scene/scene_object.h"
+#include "engine/ui/ui.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/settings/game_settings.h"
 #include "game/core/velkor.h"
+#include "game/hud/camera/camera_manager.h"
 #include "game/livery/vehicle_decal_paintable.h"
 #include "game/livery/vehicle_decal_store.h"
 
@@ -25,6 +33,13 @@ const RegisterTypes<VehicleDecalPaintMode> registered;
 /// The body size of a vehicle that nothing on it can be painted: the sizes stay usable.
 constexpr float FALLBACK_BODY_SIZE = 10;
 constexpr std::string_view DEFAULT_FLAG = "us";
+constexpr float RAY_LENGTH = 500;
+constexpr float PULSE_REPAINT_INTERVAL = 0.06f;
+constexpr float FLAT_NORMAL = 0.7f;  ///< |normal . up| above which a stamp's up is the vehicle's back
+constexpr float FRAMING_PITCH = 20;
+constexpr float FRAMING_YAW = -120;
+constexpr float MIN_FRAMING_DISTANCE = 15;
+constexpr float FRAMING_SIZE_SCALE = 1.3f;
 
 bool IsNoFlag(std::string_view code) { return code.empty() || code == VehicleDecalSet::NO_COUNTRY; }
 
@@ -80,9 +95,151 @@ void VehicleDecalPaintMode::Setup(IUnit& unit, std::string_view vehicleId) {
   pendingWidth = pendingHeight = stampRadius;
   pendingAngle = 0;
   SetStudioSky();
-  // TODO(livery): the free orbit camera and its framing, and the per-frame gestures that turn taps and drags on the
-  // vehicle into `Select` and `MoveSelectedTo`.
+  _framingFocus = center;
+  _framingDistance = std::max(MIN_FRAMING_DISTANCE, size * FRAMING_SIZE_SCALE);
+  _framingYaw = unit.Node().Rotation().Heading() + FRAMING_YAW;
+  FrameCamera();
   Replay();
+}
+
+void VehicleDecalPaintMode::FrameCamera() {
+  const auto cameras = CameraManager::Instance;
+  if (!cameras || !cameras->freeTouchCamera) return;
+  cameras->SetFreeTouchCamera();
+  _framingDelayFrames = 2;
+}
+
+void VehicleDecalPaintMode::ApplyCameraFraming() {
+  const auto cameras = CameraManager::Instance;
+  if (!cameras || !cameras->freeTouchCamera) return;
+  // The free camera turns about its root and stands back from it along its view.
+  SceneObject& root = cameras->freeTouchCameraRoot ? *cameras->freeTouchCameraRoot : cameras->freeTouchCamera->Node();
+  root.SetPose(_framingFocus, Quat());
+  if (const auto aim = cameras->freeTouchCamera->GetComponent<PovAim>()) {
+    aim->horizontal.value = _framingYaw;
+    aim->vertical.value = FRAMING_PITCH;
+    aim->Snap();
+  }
+  if (const auto offset = cameras->freeTouchCamera->GetComponent<CameraOffset>())
+    offset->offset = {0, 0, -_framingDistance};
+}
+
+void VehicleDecalPaintMode::Update() {
+  if (_framingDelayFrames > 0 && --_framingDelayFrames == 0) ApplyCameraFraming();
+  const auto touches = Input::Touches();
+  SetPinching(touches.size() >= 2);
+  Vec2 position;
+  bool pressed = false, held = false, released = false;
+  if (!touches.empty()) {
+    const Touch& touch = touches.front();
+    position = touch.position;
+    pressed = touch.phase == TouchPhase::Began;
+    released = touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled;
+    held = !released;
+  } else if (Input::HasMouse()) {
+    position = Input::MousePosition();
+    pressed = Input::WasPressed(MouseButton::Left);
+    held = Input::IsDown(MouseButton::Left);
+    released = Input::WasReleased(MouseButton::Left);
+  }
+  if (pressed) PointerPressed(position, Ui::IsPointerOverUi(touches.empty() ? -1 : touches.front().finger));
+  if (held) PointerHeld(position);
+  if (released) PointerReleased(position);
+
+  if (IsPlacing()) {
+    _pulseTimer += Time::UnscaledDelta();
+    if (_pulseTimer >= PULSE_REPAINT_INTERVAL) {
+      _pulseTimer = 0;
+      placingOpacity = (std::sin(5 * Time::UnscaledNow()) * 0.5f + 0.5f) * 0.6f + 0.4f;
+      Replay();
+    }
+  }
+}
+
+// Gestures.
+
+void VehicleDecalPaintMode::PointerPressed(Vec2 position, bool overUi) {
+  _dragMoved = false;
+  _pointerDown = !overUi;
+  _pinchedDuringPress = false;
+  _downPos = position;
+  _downTime = Time::UnscaledNow();
+  if (!_pointerDown || !SelectedStamp()) return;
+  Vec3 point, normal;
+  _draggingSelected = TryRaycastVehicle(position, point, normal) && HitsStamp(*SelectedStamp(), point);
+}
+
+void VehicleDecalPaintMode::SetPinching(bool pinching) {
+  _pinching = pinching;
+  if (!pinching) return;
+  _draggingSelected = false;
+  _pinchedDuringPress = true;
+}
+
+void VehicleDecalPaintMode::PointerHeld(Vec2 position) {
+  if (!_pointerDown || !_draggingSelected) return;
+  if (Distance(position, _downPos) > tapMaxDrift) _dragMoved = true;
+  if (!_dragMoved) return;
+  Vec3 point, normal;
+  if (TryRaycastVehicle(position, point, normal)) MoveSelectedTo(point, normal);
+}
+
+void VehicleDecalPaintMode::PointerReleased(Vec2 position) {
+  const bool wasDown = _pointerDown, wasDragging = _draggingSelected;
+  _draggingSelected = false;
+  _gestureUndoPushed = false;
+  if (!wasDown) return;
+  _pointerDown = false;
+  const bool tap = Distance(position, _downPos) <= tapMaxDrift && !wasDragging &&
+                   Time::UnscaledNow() - _downTime <= tapMaxTime && !_pinchedDuringPress;
+  if (tap) ResolveTap(position);
+}
+
+void VehicleDecalPaintMode::ResolveTap(Vec2 position) {
+  if (IsLocked()) return;
+  if (!IsPlacing()) {
+    Select(FindStampAt(position));
+    return;
+  }
+  Vec3 point, normal;
+  if (TryRaycastVehicle(position, point, normal)) MoveSelectedTo(point, normal);
+}
+
+bool VehicleDecalPaintMode::TryRaycastVehicle(Vec2 screenPosition, Vec3& point, Vec3& normal) const {
+  const auto camera = Camera::Main();
+  if (!camera || !_unit) return false;
+  if (paintable && paintable->PickSurfaceAt(*camera, screenPosition, point, normal)) return true;
+  std::array<RayHit, 16> buffer;
+  const auto hits = Physics::RaycastAll(camera->ScreenPointToRay(screenPosition), RAY_LENGTH, buffer,
+                                        {.layers = LayerMask::All(), .triggers = Triggers::Ignore});
+  for (const RayHit& hit : hits) {
+    if (!hit.collider) continue;
+    SceneObject& node = hit.collider->Node();
+    if (&node != _unit.Get() && !node.IsUnder(*_unit)) continue;
+    point = hit.point;
+    normal = hit.normal;
+    return true;
+  }
+  return false;
+}
+
+bool VehicleDecalPaintMode::HitsStamp(const DecalStamp& stamp, Vec3 point) const {
+  if (!_unit) return false;
+  return Distance(point, _unit->TransformPoint(stamp.localPos)) <= std::max(stamp.radius, stampRadius * 0.5f);
+}
+
+int VehicleDecalPaintMode::FindStampAt(Vec2 screenPosition) const {
+  Vec3 point, normal;
+  if (!TryRaycastVehicle(screenPosition, point, normal)) return -1;
+  int best = -1;
+  float bestDistance = 0;
+  for (int i = 0; i < StampCount(); ++i) {
+    const DecalStamp& stamp = workingSet.stamps[i];
+    if (!HitsStamp(stamp, point)) continue;
+    const float distance = Distance(point, _unit->TransformPoint(stamp.localPos));
+    if (best < 0 || distance < bestDistance) best = i, bestDistance = distance;
+  }
+  return best;
 }
 
 void VehicleDecalPaintMode::SetStudioSky() {
@@ -114,6 +271,9 @@ void VehicleDecalPaintMode::Describe(Fields& fields) { VELKOR_FIELDS(fields, pai
 void VehicleDecalPaintMode::OnDestroy() {
   if (paintable) paintable->ReleasePicker();
   RestoreSky();
+  if (const auto cameras = CameraManager::Instance; cameras && _unit) {
+    if (const auto unit = _unit->GetComponent<IUnit>()) cameras->SetShopCamera(unit);
+  }
   if (Instance == this) Instance = nullptr;
 }
 
@@ -228,7 +388,7 @@ void VehicleDecalPaintMode::MoveSelectedTo(Vec3 point, Vec3 normal) {
   stamp = Selected();
   const Quat rotation = _unit->Rotation();
   const Vec3 up = rotation * Vec3::UP;
-  const Vec3 look = std::abs(Dot(normal, up)) > 0.7f ? rotation * Vec3::BACK : up;
+  const Vec3 look = std::abs(Dot(normal, up)) > FLAT_NORMAL ? rotation * Vec3::BACK : up;
   stamp->localPos = _unit->InverseTransformPoint(point);
   stamp->localRot = rotation.Inverse() * Quat::LookRotation(-normal, look);
   Replay();

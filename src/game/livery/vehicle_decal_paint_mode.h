@@ -92,6 +92,17 @@ class VehicleDecalPaintMode final : public Component {
   void StartPlacement();
   void CommitPlacement();
   void CancelPlacement();
+  // The gestures, as each frame's input reports them; positions in pixels from the screen's lower left.
+  void PointerPressed(Vec2 position, bool overUi);
+  void PointerHeld(Vec2 position);
+  void PointerReleased(Vec2 position);
+  void SetPinching(bool pinching);
+
+  /// The painted surface under a screen point: its point and normal in the world.
+  bool TryRaycastVehicle(Vec2 screenPosition, Vec3& point, Vec3& normal) const;
+  /// The stamp under a screen point nearest to the hit, the lower index of equals; -1 for none.
+  int FindStampAt(Vec2 screenPosition) const;
+
   /// Moves the stamp being placed, or the selected one, onto a point of the surface, in the world.
   void MoveSelectedTo(Vec3 point, Vec3 normal);
 
@@ -131,7 +142,12 @@ class VehicleDecalPaintMode final : public Component {
 
  private:
   void Setup(IUnit& unit, std::string_view vehicleId);
+  void Update() override;
   void OnDestroy() override;
+  bool HitsStamp(const DecalStamp& stamp, Vec3 point) const;
+  void ResolveTap(Vec2 position);
+  void FrameCamera();
+  void ApplyCameraFraming();
   void SetDirty(bool dirty);
   void Notify(const std::function<void()>& callback) const;
   DecalStamp* Selected();
@@ -143,6 +159,15 @@ class VehicleDecalPaintMode final : public Component {
   Ref<SceneObject> _unit;
   bool _dirty = false;
   bool _gestureUndoPushed = false;
+  Vec2 _downPos;
+  float _downTime = 0;
+  bool _pointerDown = false, _draggingSelected = false, _dragMoved = false, _pinching = false,
+       _pinchedDuringPress = false;
+  int _framingDelayFrames = 0;
+  Vec3 _framingFocus;
+  float _framingDistance = 15;
+  float _framingYaw = 0;
+  float _pulseTimer = 0;
   std::string _placingStart;  ///< the livery as it was when the running placement began
   int _enterFrame = 0;
 

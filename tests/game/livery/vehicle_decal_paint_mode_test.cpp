@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/platform/screen.h"
+#include "engine/render/camera.h"
 #include "engine/render/environment/sky.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/livery/vehicle_decal_paintable.h"
@@ -143,6 +145,59 @@ TEST_F(VehicleDecalPaintModeTest, NewOnAnEmptyLiveryRecordsNothingAndCancelResto
   mode->StartPlacement();
   mode->CancelAndExit();
   EXPECT_EQ(VehicleDecalStore::Load("t-72")->stamps.size(), 1);
+}
+
+TEST_F(VehicleDecalPaintModeTest, OnlyAQuickStillPressOffTheSelectedStampIsATap) {
+  Screen::SetSize(256, 256);
+  const Bounds body = mode->paintable->mainRenderer->WorldBounds();
+  const auto camera = game.Add<Camera>(body.Center() + Vec3{-body.Size().z * 1.5f, 0, 0});
+  camera->Node().SetRotation(Quat::LookRotation(Vec3::RIGHT));
+  camera->fieldOfView = 50;
+  const Vec2 middle{128, 128}, aside{128, 140}, offVehicle{2, 250};
+  Vec3 point, normal;
+  ASSERT_TRUE(mode->TryRaycastVehicle(middle, point, normal));
+  mode->StartPlacement();
+  mode->MoveSelectedTo(point, normal);
+  mode->CommitPlacement();
+  const std::string placed = mode->ExportJson();
+  EXPECT_EQ(mode->FindStampAt(middle), 0);
+  EXPECT_EQ(mode->FindStampAt(offVehicle), -1);
+
+  // On the selected stamp, moved less than a tap may drift: no tap, no move.
+  mode->PointerPressed(middle, false);
+  mode->PointerHeld(aside);
+  mode->PointerReleased(aside);
+  EXPECT_EQ(mode->SelectedIndex, 0);
+  EXPECT_EQ(mode->ExportJson(), placed);
+
+  // A pinch during a press off the stamp makes its release no tap.
+  mode->PointerPressed(offVehicle, false);
+  mode->SetPinching(true);
+  mode->SetPinching(false);
+  mode->PointerReleased(offVehicle);
+  EXPECT_EQ(mode->SelectedIndex, 0);
+
+  // Over the UI nothing counts; a plain tap off the vehicle deselects.
+  mode->PointerPressed(offVehicle, true);
+  mode->PointerReleased(offVehicle);
+  EXPECT_EQ(mode->SelectedIndex, 0);
+  mode->PointerPressed(offVehicle, false);
+  mode->PointerReleased(offVehicle);
+  EXPECT_EQ(mode->SelectedIndex, -1);
+  mode->PointerPressed(middle, false);
+  mode->PointerReleased(middle);
+  EXPECT_EQ(mode->SelectedIndex, 0);
+
+  // A drag of the selected stamp moves it, as one step.
+  const std::size_t steps = mode->undoStack.size();
+  mode->PointerPressed(middle, false);
+  const Vec2 end{128, 100};
+  ASSERT_TRUE(mode->TryRaycastVehicle(end, point, normal));
+  for (const float y : {120.0f, 110.0f, 100.0f}) mode->PointerHeld({128, y});
+  mode->PointerReleased(end);
+  EXPECT_EQ(mode->undoStack.size(), steps + 1);
+  EXPECT_NE(mode->ExportJson(), placed);
+  EXPECT_EQ(mode->FindStampAt(end), 0);
 }
 
 TEST(VehicleDecalPaintModeStudio, EntrySetsTheStudioSkyAndLeavingGivesTheHangarsBack) {
