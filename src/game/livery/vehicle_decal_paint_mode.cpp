@@ -339,12 +339,19 @@ void VehicleDecalPaintMode::StartPlacement() {
   stamp.color = currentColor;
   stamp.SetSize(pendingWidth, pendingHeight);
   stamp.angle = pendingAngle;
-  // TODO(livery): the surface under the body's centre as the camera sees it, through the paintable's picker.
-  stamp.localPos = bodyCenterLocal;
+  // On the surface that the camera sees at the body's centre; else at the centre, facing along the view.
   const Quat unitRotation = _unit ? _unit->Rotation() : Quat::IDENTITY;
   const auto camera = Camera::Main();
-  const Vec3 forward = camera ? camera->Node().Forward() : unitRotation * Vec3::FORWARD;
-  stamp.localRot = unitRotation.Inverse() * Quat::LookRotation(forward, unitRotation * Vec3::UP);
+  const Vec3 center = _unit ? _unit->TransformPoint(bodyCenterLocal) : bodyCenterLocal;
+  const Vec3 screen = camera ? camera->WorldToScreenPoint(center) : Vec3{};
+  Vec3 point, normal;
+  if (screen.z > 0 && TryRaycastVehicle({screen.x, screen.y}, point, normal)) {
+    SetSurfacePose(stamp, point, normal);
+  } else {
+    stamp.localPos = bodyCenterLocal;
+    const Vec3 forward = camera ? camera->Node().Forward() : unitRotation * Vec3::FORWARD;
+    stamp.localRot = unitRotation.Inverse() * Quat::LookRotation(forward, unitRotation * Vec3::UP);
+  }
 
   PushUndo();
   _placingStart = undoStack.back().livery;
@@ -385,13 +392,17 @@ void VehicleDecalPaintMode::MoveSelectedTo(Vec3 point, Vec3 normal) {
   DecalStamp* stamp = Selected();
   if (!stamp || IsLocked() || !_unit) return;
   PushGestureUndo();
-  stamp = Selected();
+  SetSurfacePose(*Selected(), point, normal);
+  Replay();
+}
+
+void VehicleDecalPaintMode::SetSurfacePose(DecalStamp& stamp, Vec3 point, Vec3 normal) const {
+  if (!_unit) return;
   const Quat rotation = _unit->Rotation();
   const Vec3 up = rotation * Vec3::UP;
   const Vec3 look = std::abs(Dot(normal, up)) > FLAT_NORMAL ? rotation * Vec3::BACK : up;
-  stamp->localPos = _unit->InverseTransformPoint(point);
-  stamp->localRot = rotation.Inverse() * Quat::LookRotation(-normal, look);
-  Replay();
+  stamp.localPos = _unit->InverseTransformPoint(point);
+  stamp.localRot = rotation.Inverse() * Quat::LookRotation(-normal, look);
 }
 
 // Edits of the selected stamp.

@@ -145,6 +145,8 @@ class VehicleDecalPaintMode final : public Component {
   void Update() override;
   void OnDestroy() override;
   bool HitsStamp(const DecalStamp& stamp, Vec3 point) const;
+  /// On the surface at a point of the world, turned along the vehicle's up, or its back on a flat face.
+  void SetSurfacePose(DecalStamp& stamp, Vec3 point, Vec3 normal) const;
   void ResolveTap(Vec2 position);
   void FrameCamera();
   void ApplyCameraFraming();
