@@ -125,7 +125,10 @@ void VehicleDecalPaintMode::ApplyCameraFraming() {
 }
 
 void VehicleDecalPaintMode::Update() {
-  if (_framingDelayFrames > 0 && --_framingDelayFrames == 0) ApplyCameraFraming();
+  if (_framingDelayFrames > 0) {
+    --_framingDelayFrames;
+    if (_framingDelayFrames == 0) ApplyCameraFraming();
+  }
   const auto touches = Input::Touches();
   SetPinching(touches.size() >= 2);
   Vec2 position;
