@@ -8,8 +8,7 @@ namespace velkor {
 class LiveryService final : public Liveries {
  public:
   /// Whether the hangar offers to paint: the livery editor is there to open.
-  /// TODO(livery): true once the editor panel answers the vehicle selection's `ShowPaintView`.
-  bool IsAvailable() const override { return false; }
+  bool IsAvailable() const override { return true; }
   void TryApplySaved(IUnit& unit, std::string_view vehicleId) override;
 
   std::string ExportBundle() override;

@@ -1,0 +1,183 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/base/vector.h"
+#include "engine/scene/component.h"
+#include "game/livery/vehicle_decal_set.h"
+
+namespace velkor {
+
+class Camera;
+class Weather;
+class IUnit;
+class VehicleDecalPaintable;
+
+/// The editing of one livery on one vehicle in the hangar: the working livery, its stamps' selection and placement,
+/// the edit commands of the editor panel, the history of whole-livery snapshots, and what stores, loads and replaces
+/// the working livery. Every change repaints the vehicle through its paintable.
+class VehicleDecalPaintMode final : public Component {
+ public:
+  // NOLINTBEGIN(readability-identifier-naming): the names that the editor panel knows these by
+  static constexpr int MaxStamps = 50;
+  static constexpr int maxUndoDepth = 60;
+  static constexpr float radiusFraction = 0.06f;  ///< of the vehicle's largest bounds size: the default radius
+  static constexpr float minRadiusFloor = 0.1f;
+  static constexpr float maxRadiusScale = 3;
+  static constexpr float tapMaxDrift = 24;    ///< pixels
+  static constexpr float tapMaxTime = 0.35f;  ///< seconds
+  static constexpr int studioDay = 21;
+  static constexpr int studioMonth = 9;
+  static constexpr float studioLatitude = 37.58f;
+  static constexpr std::string_view studioWeatherName = "Clear Sky";
+  static constexpr int studioSettleFrames = 6;
+  // NOLINTEND(readability-identifier-naming)
+
+  static inline VehicleDecalPaintMode* Instance = nullptr;
+
+  /// A snapshot of the working livery, and the preset that it was when it was taken.
+  struct Snapshot {
+    std::string livery;
+    std::string presetName;
+  };
+
+  // NOLINTBEGIN(readability-identifier-naming): the fields as the editor panel reads and writes them
+  Ref<VehicleDecalPaintable> paintable;
+  std::string vehicleID;
+  VehicleDecalSet workingSet;
+  float stampRadius = 1;
+  float minRadiusNice = minRadiusFloor;
+  float maxRadiusNice = 0.2f;
+  Vec3 bodyCenterLocal;
+  std::vector<Snapshot> undoStack, redoStack;
+  std::string currentFlag, currentShape, currentColor;
+  float pendingWidth = 1, pendingHeight = 1, pendingAngle = 0;
+  int PlacingIndex = -1;
+  float placingOpacity = 1;
+  int placingUndoBase = 0;
+  std::string currentPresetName;
+  bool cameraLock = false;
+  int SelectedIndex = -1;
+  std::function<void()> onDirtyChanged, onSelectionChanged, onStampsChanged;
+  // NOLINTEND(readability-identifier-naming)
+
+  void Describe(Fields& fields);
+
+  /// Starts the mode on a unit that the hangar shows, with the livery that the vehicle wears.
+  static Ref<VehicleDecalPaintMode> Enter(IUnit& unit, std::string_view vehicleId);
+  /// The name of the first preset of the vehicle that looks like the livery; empty for a community livery too.
+  static std::string FindPresetOf(std::string_view vehicleId, const VehicleDecalSet& set);
+  /// The livery's country, or the player's own flag; empty for none.
+  static std::string OwnCountryOf(const VehicleDecalSet& set);
+
+  int StampCount() const { return static_cast<int>(workingSet.stamps.size()); }
+  const DecalStamp* GetStamp(int index) const;
+  const DecalStamp* SelectedStamp() const { return GetStamp(SelectedIndex); }
+  bool HasSelection() const { return SelectedStamp() != nullptr; }
+  bool IsPlacing() const { return PlacingIndex >= 0; }
+  bool IsLocked() const { return workingSet.IsCommunity(); }
+  bool IsDirty() const { return _dirty; }
+  bool CanUndo() const { return !undoStack.empty(); }
+  bool CanRedo() const { return !redoStack.empty(); }
+  const VehicleDecalSet& CurrentSet() const { return workingSet; }
+  std::string Country() const;
+
+  void Select(int index);
+  void Deselect() { Select(-1); }
+
+  void StartPlacement();
+  void CommitPlacement();
+  void CancelPlacement();
+  // The gestures, as each frame's input reports them; positions in pixels from the screen's lower left.
+  void PointerPressed(Vec2 position, bool overUi);
+  void PointerHeld(Vec2 position);
+  void PointerReleased(Vec2 position);
+  void SetPinching(bool pinching);
+
+  /// The painted surface under a screen point: its point and normal in the world.
+  bool TryRaycastVehicle(Vec2 screenPosition, Vec3& point, Vec3& normal) const;
+  /// The stamp under a screen point nearest to the hit, the lower index of equals; -1 for none.
+  int FindStampAt(Vec2 screenPosition) const;
+
+  /// Moves the stamp being placed, or the selected one, onto a point of the surface, in the world.
+  void MoveSelectedTo(Vec3 point, Vec3 normal);
+
+  void SetSelectedWidth(float width);
+  void SetSelectedHeight(float height);
+  void SetSelectedAngle(float angle);
+  void SetSelectedColor(std::string_view hex);
+  void ToggleSelectedMirror();
+  void ToggleSelectedFlip();
+  void DeleteSelected();
+  void DuplicateSelected();
+  void MoveStamp(int index, int direction);
+  void SetCountry(std::string_view code);
+
+  void PushUndo();
+  /// Records a snapshot once for the gesture under way: a whole drag or slider drag is one step.
+  void PushGestureUndo();
+  /// The pointer went up: the next gesture records its own step.
+  void EndGesture() { _gestureUndoPushed = false; }
+  void Undo();
+  void Redo();
+  void RestoreSnapshot(const Snapshot& snapshot);
+
+  void ClearAll();
+  void SaveAs(std::string_view presetName);
+  bool LoadPresetIntoEditor(std::string_view presetName);
+  void ApplyCommunityLivery(const VehicleDecalSet& livery, std::string_view itemId);
+  /// Drops the stamps past the 50th and those of a size that cannot be drawn, and clamps the rest to this vehicle.
+  void FitToEditorLimits(VehicleDecalSet& livery) const;
+  std::string ExportJson() const;
+  bool ImportJson(std::string_view text);
+  void CancelAndExit();
+  bool StudioReady() const;
+
+  /// Clears the paint and paints the working livery, the stamp being placed at its blink's opacity.
+  void Replay();
+
+ private:
+  void Setup(IUnit& unit, std::string_view vehicleId);
+  void Update() override;
+  void OnDestroy() override;
+  bool HitsStamp(const DecalStamp& stamp, Vec3 point) const;
+  /// On the surface at a point of the world, turned along the vehicle's up, or its back on a flat face.
+  void SetSurfacePose(DecalStamp& stamp, Vec3 point, Vec3 normal) const;
+  void ResolveTap(Vec2 position);
+  void FrameCamera();
+  void ApplyCameraFraming();
+  void SetDirty(bool dirty);
+  void Notify(const std::function<void()>& callback) const;
+  DecalStamp* Selected();
+  Snapshot TakeSnapshot() const;
+  void SaveGame() const;
+  void SetStudioSky();
+  void RestoreSky();
+
+  Ref<SceneObject> _unit;
+  bool _dirty = false;
+  bool _gestureUndoPushed = false;
+  Vec2 _downPos;
+  float _downTime = 0;
+  bool _pointerDown = false, _draggingSelected = false, _dragMoved = false, _pinching = false,
+       _pinchedDuringPress = false;
+  int _framingDelayFrames = 0;
+  Vec3 _framingFocus;
+  float _framingDistance = 15;
+  float _framingYaw = 0;
+  float _pulseTimer = 0;
+  std::string _placingStart;  ///< the livery as it was when the running placement began
+  int _enterFrame = 0;
+
+  /// The sky as the hangar had it; a time of day below zero when none was saved.
+  float _savedTimeOfDay = -1;
+  std::chrono::year_month_day _savedDate;
+  float _savedLatitude = 0;
+  Ref<Weather> _savedWeather;
+};
+
+}  // namespace velkor

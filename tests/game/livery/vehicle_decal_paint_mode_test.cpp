@@ -1,0 +1,242 @@
+#include "game/livery/vehicle_decal_paint_mode.h"
+
+#include <cmath>
+#include <limits>
+
+#include "engine/platform/screen.h"
+#include "engine/render/camera.h"
+#include "engine/render/environment/sky.h"
+#include "engine/render/mesh_renderer.h"
+#include "game/livery/vehicle_decal_paintable.h"
+#include "game/livery/vehicle_decal_store.h"
+#include "tests/game/support/test_game.h"
+
+namespace velkor {
+namespace {
+
+class VehicleDecalPaintModeTest : public testing::Test {
+ protected:
+  VehicleDecalPaintModeTest() {
+    game.OpenArena();
+    unit = game.SpawnUnit("t-72", {0, 0, 0});
+    mode = VehicleDecalPaintMode::Enter(*unit, "t-72");
+  }
+
+  static VehicleDecalSet Stamps(int count, float width = 1, float height = 1) {
+    VehicleDecalSet set;
+    for (int i = 0; i < count; ++i) {
+      DecalStamp& stamp = set.stamps.emplace_back();
+      stamp.shape = "star";
+      stamp.localRot = Quat::IDENTITY;
+      stamp.SetSize(width, height);
+    }
+    return set;
+  }
+
+  TestGame game;
+  Ref<IUnit> unit;
+  Ref<VehicleDecalPaintMode> mode;
+};
+
+TEST_F(VehicleDecalPaintModeTest, SizesFollowTheVehicleBody) {
+  const Bounds body = mode->paintable->mainRenderer->WorldBounds();
+  const float size = std::max({body.Size().x, body.Size().y, body.Size().z});
+  EXPECT_FLOAT_EQ(mode->stampRadius, size * 0.06f);
+  EXPECT_FLOAT_EQ(mode->minRadiusNice, 0.1f);
+  EXPECT_FLOAT_EQ(mode->maxRadiusNice, std::max(std::nearbyint(size * 0.06f * 6) * 0.5f, 0.2f));
+  EXPECT_FLOAT_EQ(mode->pendingWidth, mode->stampRadius);
+
+  // A 20-unit body: 1.2 by default, at most 3.5.
+  mode->stampRadius = 20 * VehicleDecalPaintMode::radiusFraction;
+  EXPECT_FLOAT_EQ(mode->stampRadius, 1.2f);
+  EXPECT_FLOAT_EQ(std::nearbyint(mode->stampRadius * 6) * 0.5f, 3.5f);
+}
+
+TEST_F(VehicleDecalPaintModeTest, TheFiftyFirstStampIsRefused) {
+  for (int i = 0; i < 49; ++i) mode->StartPlacement();
+  EXPECT_EQ(mode->StampCount(), 49);
+  mode->StartPlacement();
+  EXPECT_EQ(mode->StampCount(), 50);
+  mode->StartPlacement();
+  mode->DuplicateSelected();
+  EXPECT_EQ(mode->StampCount(), 50);
+}
+
+TEST_F(VehicleDecalPaintModeTest, ADragIsOneStepAndTheHistoryKeepsSixty) {
+  mode->StartPlacement();
+  mode->CommitPlacement();
+  const std::size_t before = mode->undoStack.size();
+  for (const float width : {0.5f, 0.6f, 0.7f}) mode->SetSelectedWidth(width);
+  EXPECT_EQ(mode->undoStack.size(), before + 1);
+  mode->EndGesture();
+  mode->SetSelectedWidth(0.8f);
+  EXPECT_EQ(mode->undoStack.size(), before + 2);
+
+  for (int i = 0; i < 70; ++i) mode->ToggleSelectedFlip();
+  EXPECT_EQ(mode->undoStack.size(), 60);
+  for (int i = 0; i < 60; ++i) mode->Undo();
+  EXPECT_FALSE(mode->CanUndo());
+  EXPECT_EQ(mode->redoStack.size(), 60);
+  mode->Redo();
+  mode->Select(0);
+  mode->ToggleSelectedMirror();
+  EXPECT_FALSE(mode->CanRedo());  // a new edit empties the redo stack
+}
+
+TEST_F(VehicleDecalPaintModeTest, UndoAfterSaveIsDirtyAndTakesThePresetNameBack) {
+  VehicleDecalStore::SavePreset("t-72", "B", Stamps(2));
+  ASSERT_TRUE(mode->LoadPresetIntoEditor("B"));
+  EXPECT_EQ(mode->currentPresetName, "B");
+  EXPECT_FALSE(mode->IsDirty());
+  mode->Undo();
+  EXPECT_TRUE(mode->IsDirty());
+  EXPECT_EQ(mode->currentPresetName, "");  // Save now asks for a name instead of overwriting B
+  mode->Redo();
+  EXPECT_EQ(mode->currentPresetName, "B");
+  EXPECT_FALSE(mode->LoadPresetIntoEditor("missing"));
+  EXPECT_EQ(mode->currentPresetName, "B");
+}
+
+TEST_F(VehicleDecalPaintModeTest, CancellingAPlacementRestoresItsStartAfterTheHistoryWasTrimmed) {
+  for (int i = 0; i < 3; ++i) mode->StartPlacement();
+  mode->CommitPlacement();
+  for (int i = 0; i < 70; ++i) mode->ToggleSelectedMirror();
+  mode->StartPlacement();
+  const std::string start = mode->undoStack.back().livery;
+  for (int i = 0; i < 65; ++i) mode->ToggleSelectedFlip();  // trims the snapshot of the start off the stack
+  mode->CancelPlacement();
+  EXPECT_EQ(mode->StampCount(), 3);
+  EXPECT_EQ(mode->ExportJson(), start);
+  EXPECT_FALSE(mode->IsPlacing());
+}
+
+TEST_F(VehicleDecalPaintModeTest, AForeignLiveryIsFittedAndUndrawableSizesRefused) {
+  VehicleDecalSet big = Stamps(70, 10, 0.05f);
+  mode->ApplyCommunityLivery(big, "42");
+  EXPECT_EQ(mode->StampCount(), 50);
+  EXPECT_EQ(mode->CurrentSet().source, "ugc:42");
+  EXPECT_TRUE(mode->IsLocked());
+  EXPECT_NEAR(mode->GetStamp(0)->Width(), mode->maxRadiusNice, 1e-4);
+  EXPECT_NEAR(mode->GetStamp(0)->Height(), mode->minRadiusNice, 1e-4);
+
+  // An import of it keeps its source; one with a broken size is refused.
+  const std::string json = mode->ExportJson();
+  mode->ClearAll();
+  EXPECT_FALSE(mode->IsLocked());
+  ASSERT_TRUE(mode->ImportJson(json));
+  EXPECT_TRUE(mode->IsLocked());
+  for (const float stretch : {-1.0f, 0.0f, std::numeric_limits<float>::quiet_NaN()}) {
+    VehicleDecalSet bad = Stamps(2);
+    bad.stamps[1].stretch = stretch;
+    if (!std::isnan(stretch)) EXPECT_FALSE(mode->ImportJson(bad.ToJson()));  // text holds no NaN
+    mode->FitToEditorLimits(bad);
+    ASSERT_EQ(bad.stamps.size(), 1);
+    EXPECT_TRUE(std::isfinite(bad.stamps[0].radius));
+  }
+  EXPECT_FALSE(mode->ImportJson("{not json"));
+  EXPECT_FALSE(mode->ImportJson("{}"));
+}
+
+TEST_F(VehicleDecalPaintModeTest, NewOnAnEmptyLiveryRecordsNothingAndCancelRestoresTheStoredOne) {
+  mode->ClearAll();
+  EXPECT_FALSE(mode->CanUndo());
+  EXPECT_FALSE(mode->IsDirty());
+  VehicleDecalStore::Save("t-72", Stamps(1));
+  mode->StartPlacement();
+  mode->CancelAndExit();
+  EXPECT_EQ(VehicleDecalStore::Load("t-72")->stamps.size(), 1);
+}
+
+TEST_F(VehicleDecalPaintModeTest, OnlyAQuickStillPressOffTheSelectedStampIsATap) {
+  Screen::SetSize(256, 256);
+  const Bounds body = mode->paintable->mainRenderer->WorldBounds();
+  const auto camera = game.Add<Camera>(body.Center() + Vec3{-body.Size().z * 1.5f, 0, 0});
+  camera->Node().SetRotation(Quat::LookRotation(Vec3::RIGHT));
+  camera->fieldOfView = 50;
+  const Vec2 middle{128, 128}, aside{128, 140}, offVehicle{2, 250};
+  Vec3 point, normal;
+  ASSERT_TRUE(mode->TryRaycastVehicle(middle, point, normal));
+  mode->StartPlacement();
+  mode->MoveSelectedTo(point, normal);
+  mode->CommitPlacement();
+  const std::string placed = mode->ExportJson();
+  EXPECT_EQ(mode->FindStampAt(middle), 0);
+  EXPECT_EQ(mode->FindStampAt(offVehicle), -1);
+
+  // On the selected stamp, moved less than a tap may drift: no tap, no move.
+  mode->PointerPressed(middle, false);
+  mode->PointerHeld(aside);
+  mode->PointerReleased(aside);
+  EXPECT_EQ(mode->SelectedIndex, 0);
+  EXPECT_EQ(mode->ExportJson(), placed);
+
+  // A pinch during a press off the stamp makes its release no tap.
+  mode->PointerPressed(offVehicle, false);
+  mode->SetPinching(true);
+  mode->SetPinching(false);
+  mode->PointerReleased(offVehicle);
+  EXPECT_EQ(mode->SelectedIndex, 0);
+
+  // Over the UI nothing counts; a plain tap off the vehicle deselects.
+  mode->PointerPressed(offVehicle, true);
+  mode->PointerReleased(offVehicle);
+  EXPECT_EQ(mode->SelectedIndex, 0);
+  mode->PointerPressed(offVehicle, false);
+  mode->PointerReleased(offVehicle);
+  EXPECT_EQ(mode->SelectedIndex, -1);
+  mode->PointerPressed(middle, false);
+  mode->PointerReleased(middle);
+  EXPECT_EQ(mode->SelectedIndex, 0);
+
+  // A drag of the selected stamp moves it, as one step.
+  const std::size_t steps = mode->undoStack.size();
+  mode->PointerPressed(middle, false);
+  const Vec2 end{128, 100};
+  ASSERT_TRUE(mode->TryRaycastVehicle(end, point, normal));
+  for (const float y : {120.0f, 110.0f, 100.0f}) mode->PointerHeld({128, y});
+  mode->PointerReleased(end);
+  EXPECT_EQ(mode->undoStack.size(), steps + 1);
+  EXPECT_NE(mode->ExportJson(), placed);
+  EXPECT_EQ(mode->FindStampAt(end), 0);
+}
+
+TEST(VehicleDecalPaintModeStudio, EntrySetsTheStudioSkyAndLeavingGivesTheHangarsBack) {
+  using namespace std::chrono;
+  TestGame game;
+  game.OpenArena();
+  Sky& sky = *game.Spawn("environment/sky")->GetComponent<Sky>();
+  sky.latitude = 50;
+  sky.SetDate(2026y / March / 3);
+  sky.SetTimeOfDay(19.5f);
+  const auto before = sky.TargetWeather();
+  const auto unit = game.SpawnUnit("t-72", {0, 0, 0});
+  const auto mode = VehicleDecalPaintMode::Enter(*unit, "t-72");
+  EXPECT_EQ(sky.Date(), 2026y / September / 21);
+  EXPECT_FLOAT_EQ(sky.TimeOfDay(), 11);
+  EXPECT_FLOAT_EQ(sky.latitude, 37.58f);
+  ASSERT_TRUE(sky.TargetWeather());
+  EXPECT_EQ(sky.TargetWeather(), sky.FindWeather("Clear Sky"));
+  mode->CancelAndExit();
+  game.Step();
+  EXPECT_FALSE(VehicleDecalPaintMode::Instance);
+  EXPECT_EQ(sky.Date(), 2026y / March / 3);
+  EXPECT_FLOAT_EQ(sky.TimeOfDay(), 19.5f);
+  EXPECT_FLOAT_EQ(sky.latitude, 50);
+  EXPECT_EQ(sky.TargetWeather(), before);
+}
+
+TEST(VehicleDecalPaintModeBare, AVehicleWithNothingToPaintStillGetsUsableSizes) {
+  TestGame game;
+  game.OpenArena();
+  const auto bare = game.SpawnUnit("t-72", {0, 0, 0});
+  const auto paintable = VehicleDecalPaintable::Setup(*bare);
+  paintable->mainRenderer = {};
+  const auto mode = VehicleDecalPaintMode::Enter(*bare, "t-72");
+  EXPECT_GT(mode->stampRadius, 0);
+  EXPECT_GE(mode->maxRadiusNice, 0.2f);
+  mode->StartPlacement();
+  EXPECT_EQ(mode->StampCount(), 1);
+}
+
+}  // namespace
+}  // namespace velkor
