@@ -22,7 +22,8 @@ namespace {
 
 std::set<std::string> ReadIdList(std::string_view key) {
   std::set<std::string> ids;
-  for (const auto part : Split(Preferences::GetString(key), ',')) {
+  const std::string joined = Preferences::GetString(key);  // the parts point into it
+  for (const auto part : Split(joined, ',')) {
     if (!part.empty()) ids.emplace(part);
   }
   return ids;
