@@ -173,6 +173,10 @@ TEST_F(Hub, TheServerHoldsUploadsAndDeletionsToItsRules) {
       {"a property that is a list", with(UploadBody("Raid"), "props", Json::Object({{"x", Json::Array()}})), &bee,
        "property"},
       {"replacing another's livery", with(livery, "existing", annsLivery["id"]), &bee, "Not your upload"},
+      {"another country for a livery",
+       with(with(livery, "existing", annsLivery["id"]), "props",
+            Json::Object({{"vehicle", "f16"}, {"country", "france"}, {"livery_format", 1}})),
+       &ann, "country can't change"},
   };
   for (const auto& c : cases) {
     const auto reply = Post("upload", c.body, c.player);

@@ -19,6 +19,10 @@ void HubService::RemoveItem(std::string_view id) {
   UgcService::RemoveItem(item);
 }
 
+std::string HubService::SerializeOwnedLiveries() const { return UgcService::SerializeOwnedLiveries(); }
+
+void HubService::MergeOwnedLiveries(std::string_view csv) { UgcService::MergeOwnedLiveries(csv); }
+
 // NOLINTNEXTLINE(performance-unnecessary-value-param): the interface's
 void HubService::LoadThumb(std::string_view id, std::function<void(Ref<Texture>)> done) {
   if (const auto snapshot = UgcService::ReadSnapshot(id)) UgcService::LoadThumb(*snapshot, std::move(done));

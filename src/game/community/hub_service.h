@@ -15,6 +15,8 @@ class HubService final : public Hub {
   std::vector<InstalledMission> GetInstalledMissions() const override;
   void RemoveItem(std::string_view id) override;
   void LoadThumb(std::string_view id, std::function<void(Ref<Texture>)> done) override;
+  std::string SerializeOwnedLiveries() const override;
+  void MergeOwnedLiveries(std::string_view csv) override;
 
  private:
   bool _online;

@@ -55,19 +55,6 @@ bool SwapIn(const fs::path& staged, const fs::path& target) {
   return true;
 }
 
-std::set<std::string> ReadIdList(std::string_view key) {
-  std::set<std::string> ids;
-  for (const auto part : Split(Preferences::GetString(key), ',')) {
-    if (!part.empty()) ids.emplace(part);
-  }
-  return ids;
-}
-
-std::string JoinIds(const std::set<std::string>& ids) {
-  const std::vector<std::string> list(ids.begin(), ids.end());
-  return Join(list, ",");
-}
-
 }  // namespace
 
 fs::path UgcService::UgcDir() { return Files::DataFolder() / UGC_FOLDER; }
@@ -196,16 +183,6 @@ std::vector<InstalledUgcMission> UgcService::GetInstalledMissions() {
     missions.push_back({std::move(snapshot), *content});
   }
   return missions;
-}
-
-void UgcService::RecordGottenLivery(std::string_view itemId) {
-  auto owned = ReadIdList(OwnedLiveriesKey);
-  auto seen = ReadIdList(SeenLiveriesKey);
-  owned.emplace(itemId);
-  seen.emplace(itemId);
-  Preferences::SetString(OwnedLiveriesKey, JoinIds(owned));
-  Preferences::SetString(SeenLiveriesKey, JoinIds(seen));
-  Preferences::Save();
 }
 
 }  // namespace velkor::community

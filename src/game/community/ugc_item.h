@@ -85,6 +85,10 @@ struct UgcPage {
   bool HasMore() const { return ContinuationToken && !ContinuationToken->empty(); }
 };
 
+/// How a stored livery stands to the player's uploads: none of its vehicle and name, one with the same content, or
+/// one whose content has changed since.
+enum class LiveryUploadState { NotUploaded = 0, Published = 1, ChangedSinceUpload = 2 };
+
 enum class UgcSort { Newest = 0, Popular = 1, Hot = 2, MostDownloaded = 3, MostLiked = 4 };
 
 /// The filter of a search. Empty texts filter nothing.

@@ -77,8 +77,10 @@ Task<UgcResult<std::vector<UgcItem>>> UgcService::GetMyUploads() {
 Task<UgcResult<std::optional<UgcItem>>> UgcService::FindOwnLivery(std::string liveryName, std::string vehicleId) {
   auto uploads = co_await GetMyUploads();
   if (uploads.error) co_return {uploads.error, std::nullopt};
+  // The hub keeps a name cut to ITEM_NAME_MAX characters, so a long name compares by its cut.
+  const std::string cut = Clip(liveryName, hub::ITEM_NAME_MAX);
   for (auto& item : uploads.value) {
-    if (IsLiveryItem(item) && LiveryVehicleOf(item) == vehicleId && item.Name == liveryName) {
+    if (IsLiveryItem(item) && LiveryVehicleOf(item) == vehicleId && Clip(item.Name, hub::ITEM_NAME_MAX) == cut) {
       co_return {std::nullopt, std::move(item)};
     }
   }

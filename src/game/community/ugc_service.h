@@ -75,8 +75,18 @@ class UgcService final : public Component {
   static constexpr int THUMBNAIL_HEIGHT = 144;
   static constexpr int THUMBNAIL_JPG_QUALITY = 85;
 
+  static constexpr std::string_view AUTHOR_LINE_PREFIX = "// Author: ";
+  static constexpr std::string_view NOT_YOUR_UPLOAD = "Not your upload";
+  static constexpr std::string_view DEFAULT_MISSION_SUMMARY = "Mission uploaded from the map editor";
+
+  static constexpr std::string_view OwnLiveriesKey = "ugc_own_liveries";
   static constexpr std::string_view OwnedLiveriesKey = "ugc_owned_liveries";
   static constexpr std::string_view SeenLiveriesKey = "ugc_seen_liveries";
+  static constexpr std::string_view LiveryGetDateKey = "ugc_livery_get_date";
+  static constexpr std::string_view LiveryGetCountKey = "ugc_livery_get_count";
+  static constexpr int LiveryGetDailyLimit = 10;
+  static constexpr int ITEM_ID_LENGTH = 32;
+  static constexpr int IDS_PER_REQUEST = 100;
   // NOLINTEND(readability-identifier-naming)
 
   static inline Ref<UgcService> Instance;
@@ -206,8 +216,64 @@ class UgcService final : public Component {
   static std::vector<UgcItem> ReadAllSnapshots();
   static std::vector<InstalledUgcMission> GetInstalledMissions();
 
+  // --- Uploads, deletion and the records of the player's own livery uploads ---------------------------------------
+
+  /// Why an upload is refused: uploads closed, not signed up, or the configuration not loaded. None when it may go.
+  Task<UgcError> UploadRefusal();
+  /// Publishes an editor mission; publishing the same file name again updates the earlier upload.
+  Task<UgcResult<std::optional<UgcItem>>> UploadMission(std::string fileName, std::string script, std::string summary,
+                                                        std::optional<std::vector<std::string>> genreTags);
+  /// Publishes a livery, or replaces the own upload `existing`. The livery itself comes ready: `file` is its shared
+  /// (enciphered) file and `contentHash` what `UploadStateOf` compares later, both made by the livery module.
+  Task<UgcResult<std::optional<UgcItem>>> UploadLivery(std::string liveryName, std::string vehicleId,
+                                                       std::string vehicleName, std::string file,
+                                                       std::string contentHash, std::string summary,
+                                                       std::optional<std::string> logoJpg,
+                                                       std::optional<std::string> country,
+                                                       std::optional<UgcItem> existing);
+  Task<UgcError> DeleteOwnUpload(UgcItem item);
+
+  /// The script with "// Author: " and the player's name and tag as its first line, or its second after a format
+  /// header; unchanged when it names an author already.
+  std::string InjectAuthorLine(std::string script) const;
+  static std::string EnsureJsExtension(std::string fileName);
+  /// The first `length` characters (not bytes) of the text.
+  static std::string Clip(std::string_view text, int length);
+  /// Tabs, line feeds and every other control character become spaces, so that a name cannot end a record or a
+  /// script comment.
+  static std::string WithoutControls(std::string_view text);
+
+  /// Each record: item id, vehicle id, livery name, content hash.
+  static std::vector<std::vector<std::string>> ReadOwnLiveries();
+  static void WriteOwnLiveries(const std::vector<std::vector<std::string>>& records);
+  static void RememberOwnLivery(std::string_view itemId, std::string_view vehicleId, std::string_view liveryName,
+                                std::string_view contentHash);
+  static void ForgetOwnLivery(std::string_view itemId);
+  static LiveryUploadState UploadStateOf(std::string_view vehicleId, std::string_view liveryName,
+                                         std::string_view contentHash);
+  bool IsKnownOwnLivery(const UgcItem& item) const;
+  /// `IsKnownOwnLivery`, or a file whose self-declared tag is the player's. For telling the player's own liveries
+  /// apart in the editor only: no right rests on it, since the hub decides who owns an item.
+  bool IsOwnLivery(const UgcItem& item, std::string_view fileAuthorEntityId) const;
+
+  // --- Owned community liveries and the daily livery count --------------------------------------------------------
+
+  static std::string Today();
+  static int LiveryGetsToday();
+  static void RecordLiveryGet();
+  static void LoadLiveryLists();
+  static void SaveLiveryLists();
   /// Marks a livery as owned and present on this device.
   static void RecordGottenLivery(std::string_view itemId);
+  static std::string SerializeOwnedLiveries();
+  /// Adds the owned ids of a cloud save and starts a restore of what this device lacks.
+  static void MergeOwnedLiveries(std::string_view csv);
+  /// Started and not waited for: downloads the owned liveries this device has never had.
+  Task<> RestoreOwnedLiveries();
+
+  static inline std::optional<std::set<std::string>> ownedLiveries;
+  static inline std::optional<std::set<std::string>> seenLiveries;
+  bool restoringLiveries = false;
 
   // --- Thumbnails -------------------------------------------------------------------------------------------------
 

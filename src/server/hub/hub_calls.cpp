@@ -214,6 +214,13 @@ void Download(HubCall& call, Respond respond) {
       std::move(respond));
 }
 
+/// The "country" property of a livery as text; empty when it has none.
+std::string CountryOf(const std::vector<wire::Prop>& props) {
+  const auto found = std::ranges::find(props, std::string_view("country"), &wire::Prop::key);
+  if (found == props.end() || !found->value.IsString()) return {};
+  return found->value.AsString();
+}
+
 /// The upload's request after every check, or the refusal that says what is wrong with it.
 NewItem CheckedUpload(const wire::UploadRequest& request, const std::vector<std::string>& genres) {
   NewItem item;
@@ -302,6 +309,12 @@ void Upload(HubCall& call, Respond respond) {
           const auto owner = OwnerOf(db, existing);
           if (!owner) throw HubRefused(404, "The upload to replace is no longer on the hub");
           if (*owner != profile) throw HubRefused(403, "Not your upload");
+          // A livery keeps the country it was published under; the game offers no other, and a client's word is
+          // not enough.
+          const auto earlier = FindItem(db, existing, address, profile);
+          if (earlier && CountryOf(earlier->props) != CountryOf(item.props)) {
+            throw HubRefused(409, "A livery's country can't change after upload");
+          }
           replacing = existing;
         } else if (item.type == wire::MISSION_TYPE) {
           replacing = OwnMissionOfFile(db, profile, item.fileName);  // publishing a mission again updates it

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/base/preferences.h"
 #include "engine/scene/asset.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
@@ -25,6 +26,16 @@ struct UgcHubScreenProbe {
     return screen.StartTask(screen.UpdateGottenItem(item));
   }
   static void SetKind(UgcHubScreen& screen, UgcHubScreen::ContentKind kind) { screen._kind = kind; }
+  static void ToggleUploadPick(UgcHubScreen& screen) { screen.ToggleUploadPick(); }
+  static std::vector<std::string> RowLabels(UgcHubScreen& screen) {
+    std::vector<std::string> labels;
+    for (const auto& row : screen._rowObjects) {
+      if (const auto file = row ? row->GetComponent<FileListRow>() : Ref<FileListRow>()) {
+        labels.push_back(file->label->GetText());
+      }
+    }
+    return labels;
+  }
   static TaskHandle GetWithGate(UgcHubScreen& screen, const UgcItem& item) {
     return screen.StartTask(
         [](UgcHubScreen& self, UgcItem got) -> Task<> { co_await self.GetWithGate(got); }(screen, item));
@@ -309,6 +320,40 @@ TEST_F(HubScreen, AnUpdateOfALiveryTooNewForTheGameIsRefusedAsItsGetIs) {
   UgcHubScreenProbe::UpdateGottenItem(*screen, livery);
   world.Step(2);
   EXPECT_TRUE(ConfirmShows(NEWER)) << screen->confirmMessageText->GetText();
+}
+
+TEST_F(HubScreen, TheLiveryGetOfADayPastTheTenthIsRefusedAndMissionsNeverCount) {
+  UgcHubScreens::ShowHub();
+  screen = UgcHubScreens::Hub();
+  Preferences::SetString(UgcService::LiveryGetDateKey, UgcService::Today());
+  Preferences::SetInt(UgcService::LiveryGetCountKey, 10);
+  UgcItem livery = Item("dddd", "Tiger");
+  livery.ContentType = std::string(LIVERY_TYPE);
+  UgcHubScreenProbe::GetWithGate(*screen, livery);
+  EXPECT_TRUE(ConfirmShows("Daily livery limit reached (10) — come back tomorrow"))
+      << screen->confirmMessageText->GetText();
+  screen->DismissConfirm();
+  UgcHubScreenProbe::GetWithGate(*screen, Item("eeee", "Raid"));
+  world.Step(2);
+  EXPECT_FALSE(ConfirmShows("Daily livery limit reached (10) — come back tomorrow")) << "a mission passes";
+  EXPECT_EQ(UgcService::LiveryGetsToday(), 10);
+}
+
+TEST_F(HubScreen, TheUploadPickListOffersTheEditorsSavedMissionsInOrder) {
+  UgcHubScreens::ShowHub();
+  screen = UgcHubScreens::Hub();
+  Preferences::SetString(UgcHubScreen::SAVE_KEYS_PREFS, "");
+  UgcHubScreenProbe::ToggleUploadPick(*screen);
+  EXPECT_EQ(UgcHubScreenProbe::RowLabels(*screen),
+            (std::vector<std::string>{"No local missions — create one in the map editor first"}));
+  EXPECT_EQ(screen->uploadButtonLabel->GetText(), "Back");
+
+  Preferences::SetString(UgcHubScreen::SAVE_KEYS_PREFS, ",raid.js,,convoy,");
+  screen->Refresh();
+  EXPECT_EQ(UgcHubScreenProbe::RowLabels(*screen),
+            (std::vector<std::string>{"Choose a mission to upload", "raid.js", "convoy"}));
+  EXPECT_EQ(UgcHubScreen::StripJs("raid.js"), "raid");
+  EXPECT_EQ(UgcHubScreen::StripJs("raid.js.txt"), "raid.js.txt");
 }
 
 }  // namespace

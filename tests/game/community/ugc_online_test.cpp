@@ -1,11 +1,14 @@
 // The hub's client against a real velkor-server: a player signed in on the device finds another player's mission,
-// gets it, likes it, and is counted once; uploads stay closed to an account that has not signed up.
+// gets it, likes it, and is counted once; uploads stay closed to an account that has not signed up; a signed-up
+// player publishes a mission and a livery, updates the livery under its id and takes an upload off the hub.
 
 #include <gtest/gtest.h>
 
 #include "engine/base/encoding.h"
 #include "engine/base/files.h"
+#include "engine/base/preferences.h"
 #include "game/community/ugc_service.h"
+#include "game/core/settings/game_settings.h"
 #include "protocol/hub.h"
 #include "tests/game/backend/support/online_test.h"
 
@@ -14,7 +17,11 @@ namespace {
 
 class UgcOnline : public backend::test::OnlineTest {
  protected:
-  UgcOnline() { service = world.Add<UgcService>(); }
+  UgcOnline() {
+    service = world.Add<UgcService>();
+    UgcService::UploadsOpen = true;
+  }
+  ~UgcOnline() override { UgcService::UploadsOpen = false; }
 
   template <class T>
   T Await(Task<T> task) {
@@ -46,6 +53,19 @@ class UgcOnline : public backend::test::OnlineTest {
     const auto reply = server.Client().Request("POST", "/api/ugc/upload", body.Dump());
     EXPECT_EQ(reply.status, 200) << reply.body;
     return reply.Parsed()["item"]["id"].StringOr();
+  }
+
+  /// Signs up by e-mail and signs in as that account.
+  void SignUp(const std::string& mail) {
+    using namespace backend;
+    auto& auth = QRVModule::Get<QRVAuthModule>();
+    const auto registered = OnlineTest::Await<BaseAuthResult>([&](const auto& done) {
+      auth.RegisterWithMailAndPassword({.Mail = mail, .Password = "hunter22", .DisplayName = ""}, done);
+    });
+    ASSERT_TRUE(registered.IsSuccess) << registered.Error.Message;
+    const auto login = OnlineTest::Await<QRVLoginResult>(
+        [&](const auto& done) { auth.LoginWithMailAndPassword({.Mail = mail, .Password = "hunter22"}, done); });
+    ASSERT_TRUE(login.IsSuccess) << login.Error.Message;
   }
 
   Ref<UgcService> service;
@@ -89,6 +109,89 @@ TEST_F(UgcOnline, APlayerFindsGetsAndLikesAMission) {
   bool thumbed = false;
   UgcService::LoadThumb(item, [&](Ref<Texture>) { thumbed = true; });
   EXPECT_TRUE(Pump([&] { return thumbed; }));
+}
+
+TEST_F(UgcOnline, ADeviceOnlyAccountIsToldToSignUpBeforeAnythingIsSent) {
+  LogIn("ugc-device-only");
+  UgcService::UploadsOpen = false;
+  EXPECT_EQ(Await(service->UploadRefusal()), std::string(UgcService::UPLOADS_CLOSED));
+  EXPECT_TRUE(service->signedUpCheckedFor.empty()) << "closed uploads ask nothing";
+  UgcService::UploadsOpen = true;
+  const auto upload = Await(service->UploadMission("raid", "mission();", "", std::nullopt));
+  EXPECT_EQ(upload.error, std::string(UgcService::SIGN_UP_TO_UPLOAD));
+  EXPECT_FALSE(upload.value);
+}
+
+TEST_F(UgcOnline, ASignedUpPlayerPublishesAMissionWithTheAuthorLineSecond) {
+  SignUp("author@example.org");
+  // A line feed in the name would end the comment and run the rest as script.
+  GameSettings::Instance().profilePlayerName.Set("Ann\nmission.win();");
+  const auto upload = Await(service->UploadMission("raid", "// MissionFormatVersion: 3\nmission();", "", std::nullopt));
+  ASSERT_FALSE(upload.error) << *upload.error;
+  ASSERT_TRUE(upload.value);
+  const UgcItem item = *upload.value;
+  EXPECT_EQ(item.Name, "raid");
+  EXPECT_EQ(item.FileName, "raid.js");
+  EXPECT_EQ(item.Summary, UgcService::DEFAULT_MISSION_SUMMARY);
+  EXPECT_EQ(item.Prop("format_version"), "3");
+  EXPECT_TRUE(service->IsOwnUpload(item));
+
+  const auto mine = Await(service->GetMyUploads());
+  ASSERT_EQ(mine.value.size(), 1u);
+  EXPECT_EQ(mine.value[0].Id, item.Id);
+  EXPECT_EQ(mine.value[0].ModerationStatus, "") << "public at once";
+
+  ASSERT_EQ(Await(service->GetItem(item)), std::nullopt);
+  const auto script = Files::Read(UgcService::ItemDir(item.Id) / "raid.js").value_or("");
+  EXPECT_EQ(script,
+            "// MissionFormatVersion: 3\n// Author: Ann mission.win(); (#" + service->MyTag() + ")\nmission();");
+
+  // Publishing the same file again updates the item; a mission never counts against the livery limit.
+  const int gets = UgcService::LiveryGetsToday();
+  const auto again = Await(service->UploadMission("raid.js", "mission(2);", "Second", std::nullopt));
+  ASSERT_TRUE(again.value);
+  EXPECT_EQ(again.value->Id, item.Id);
+  EXPECT_EQ(UgcService::LiveryGetsToday(), gets);
+
+  ASSERT_EQ(Await(service->DeleteOwnUpload(item)), std::nullopt);
+  EXPECT_TRUE(Await(service->GetMyUploads()).value.empty());
+}
+
+TEST_F(UgcOnline, ALiveryIsPublishedChangedAndUpdatedUnderOneId) {
+  Preferences::Delete(UgcService::OwnLiveriesKey);
+  SignUp("painter@example.org");
+  const std::string name(75, 'L');  // longer than the hub keeps
+  const auto upload = [&](std::string hash, std::string country, std::optional<UgcItem> existing) {
+    return Await(service->UploadLivery(name, "f16", "F-16", "VLKL1:file", std::move(hash), "", std::nullopt,
+                                       std::move(country), std::move(existing)));
+  };
+  const auto first = upload("hash-1", "usa", std::nullopt);
+  ASSERT_FALSE(first.error) << *first.error;
+  ASSERT_TRUE(first.value);
+  EXPECT_EQ(first.value->Name, std::string(60, 'L'));
+  EXPECT_EQ(first.value->Summary, "F-16 livery");
+  EXPECT_EQ(UgcService::UploadStateOf("f16", name, "hash-1"), LiveryUploadState::Published);
+  EXPECT_EQ(UgcService::UploadStateOf("f16", name, "hash-2"), LiveryUploadState::ChangedSinceUpload);
+  EXPECT_EQ(UgcService::UploadStateOf("a10", name, "hash-1"), LiveryUploadState::NotUploaded);
+
+  // The long name finds its upload by the cut the hub keeps, so an update replaces it.
+  const auto found = Await(service->FindOwnLivery(name, "f16"));
+  ASSERT_TRUE(found.value);
+  EXPECT_EQ(found.value->Id, first.value->Id);
+
+  const auto refused = upload("hash-2", "france", found.value);
+  EXPECT_NE(refused.error.value_or("").find("country"), std::string::npos);
+  EXPECT_EQ(UgcService::UploadStateOf("f16", name, "hash-2"), LiveryUploadState::ChangedSinceUpload);
+
+  const auto updated = upload("hash-2", "usa", found.value);
+  ASSERT_TRUE(updated.value) << updated.error.value_or("");
+  EXPECT_EQ(updated.value->Id, first.value->Id);
+  EXPECT_EQ(updated.value->Summary, "") << "an update keeps an empty summary empty";
+  EXPECT_EQ(UgcService::UploadStateOf("f16", name, "hash-2"), LiveryUploadState::Published);
+  EXPECT_EQ(UgcService::ReadOwnLiveries().size(), 1u);
+
+  ASSERT_EQ(Await(service->DeleteOwnUpload(*updated.value)), std::nullopt);
+  EXPECT_EQ(UgcService::UploadStateOf("f16", name, "hash-2"), LiveryUploadState::NotUploaded);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The hub's client against a scripted server on the loopback: how a reply is judged, what each call sends, how item
 // objects are read, the shared configuration load, likes, the install store with its swaps and path checks, stalled
-// transfers, and thumbnails.
+// transfers, thumbnails, what an upload sends and records, and the owned liveries with their restore and the day's
+// count.
 
 #include "game/community/ugc_service.h"
 
@@ -12,6 +13,8 @@
 #include <thread>
 
 #include "engine/base/files.h"
+#include "engine/base/preferences.h"
+#include "engine/base/text.h"
 #include "engine/render/image.h"
 #include "engine/render/texture.h"
 #include "game/community/hub_service.h"
@@ -386,6 +389,103 @@ TEST_F(UgcClient, ThumbnailsComeOnceAndThePlaceholderIsFixed) {
   Pump([&] { return Sent("thumb/f9").size() == 1; });
   world.Step(5);
   EXPECT_FALSE(called);
+}
+
+TEST_F(UgcClient, TheAuthorLineGoesSecondAfterAFormatHeaderAndNeverTwice) {
+  struct Case {
+    std::string script;
+    std::string sent;
+  };
+  const std::string line = "// Author:  (#)\n";  // signed out: no name, no tag
+  for (const auto& c : std::vector<Case>{
+           {"// MissionFormatVersion: 2\nmission();", "// MissionFormatVersion: 2\n" + line + "mission();"},
+           {"mission();", line + "mission();"},
+           {"// MissionFormatVersion: 2", line + "// MissionFormatVersion: 2"},
+           {"mission(); // Author: Bee (#b)", "mission(); // Author: Bee (#b)"},
+       }) {
+    EXPECT_EQ(service->InjectAuthorLine(c.script), c.sent) << c.script;
+  }
+  EXPECT_EQ(UgcService::EnsureJsExtension("raid"), "raid.js");
+  EXPECT_EQ(UgcService::EnsureJsExtension("raid.js.txt"), "raid.js.txt");
+  EXPECT_EQ(UgcService::Clip("\u00e9t\u00e9 long", 3), "\u00e9t\u00e9") << "characters, not bytes";
+}
+
+TEST_F(UgcClient, OwnLiveryRecordsKeepNamesWithControlCharactersAndDecideByTheFirst) {
+  Preferences::Delete(UgcService::OwnLiveriesKey);
+  UgcService::RememberOwnLivery("i1", "f16", "Tiger\tstripes\nII", "h1");
+  UgcService::RememberOwnLivery("i2", "f16", "Tiger\tstripes\nII", "h2");
+  ASSERT_EQ(UgcService::ReadOwnLiveries().size(), 2u) << "a tab or line feed in the name loses no record";
+  EXPECT_EQ(UgcService::UploadStateOf("f16", "Tiger\tstripes\nII", "h1"), LiveryUploadState::Published);
+  EXPECT_EQ(UgcService::UploadStateOf("f16", "Tiger\tstripes\nII", "h2"), LiveryUploadState::ChangedSinceUpload);
+  UgcService::RememberOwnLivery("i1", "f16", "Tiger\tstripes\nII", "h3");  // the same id again replaces its record
+  EXPECT_EQ(UgcService::ReadOwnLiveries().size(), 2u);
+  EXPECT_EQ(UgcService::UploadStateOf("f16", "Tiger\tstripes\nII", "h2"), LiveryUploadState::Published);
+  UgcService::ForgetOwnLivery("i2");
+  UgcService::ForgetOwnLivery("i1");
+  EXPECT_EQ(UgcService::UploadStateOf("f16", "Tiger\tstripes\nII", "h3"), LiveryUploadState::NotUploaded);
+
+  Preferences::SetString(UgcService::OwnLiveriesKey, "i9\tf16\tshort\n\ni8\tf16\tBlue\th8");
+  EXPECT_EQ(UgcService::ReadOwnLiveries(), (std::vector<std::vector<std::string>>{{"i8", "f16", "Blue", "h8"}}));
+
+  UgcItem other;
+  other.Id = "i7";
+  other.CreatorId = "someone";
+  EXPECT_FALSE(service->IsKnownOwnLivery(other));
+  EXPECT_FALSE(service->IsOwnLivery(other, "")) << "signed out, a file's own tag proves nothing";
+  EXPECT_EQ(Await(service->DeleteOwnUpload(other)), std::string(UgcService::NOT_YOUR_UPLOAD));
+  EXPECT_TRUE(Sent("delete").empty());
+}
+
+TEST_F(UgcClient, TheTenthLiveryGetOfADayPassesAndTheCountStartsAfreshTheNextDay) {
+  Preferences::SetString(UgcService::LiveryGetDateKey, "19991231");
+  Preferences::SetInt(UgcService::LiveryGetCountKey, 10);
+  EXPECT_EQ(UgcService::LiveryGetsToday(), 0) << "another day";
+  for (int get = 1; get <= 10; ++get) {
+    EXPECT_LT(UgcService::LiveryGetsToday(), UgcService::LiveryGetDailyLimit) << "get " << get << " may go";
+    UgcService::RecordLiveryGet();
+  }
+  EXPECT_EQ(UgcService::LiveryGetsToday(), 10) << "the eleventh is refused";
+  EXPECT_EQ(Preferences::GetString(UgcService::LiveryGetDateKey), UgcService::Today());
+}
+
+TEST_F(UgcClient, OwnedLiveriesFromTheCloudAreRestoredInRunsOfAHundredAndNotAgain) {
+  UgcService::ownedLiveries.reset();
+  UgcService::seenLiveries.reset();
+  Preferences::Delete(UgcService::OwnedLiveriesKey);
+  Preferences::Delete(UgcService::SeenLiveriesKey);
+  UgcService::LoadLiveryLists();
+  EXPECT_TRUE(UgcService::ownedLiveries->empty()) << "no livery installed on this device";
+
+  const auto livery = [&] {
+    auto item = Served(std::string(32, 'a'), "livery.json", "VLKL1:x", "fl");
+    item.ContentType = "Livery";
+    return item;
+  }();
+  const auto listed = Item(
+      livery.Id,
+      Json::Object({{"type", "Livery"}, {"fileId", "fl"}, {"fileName", "livery.json"}, {"fileUrl", livery.FileUrl}}));
+  ServeJson("items", Json::Object({{"ok", true}, {"items", Json::Array({listed})}}));
+  std::vector<std::string> ids;
+  for (int i = 0; i < 250; ++i) ids.push_back(fmt::format("{:032x}", i + 1));
+  ids[0] = livery.Id;
+  UgcService::MergeOwnedLiveries(Join(ids, ",") + ",short," + std::string(33, 'b'));
+  ASSERT_TRUE(Pump([&] { return Sent("items").size() == 3 && !service->restoringLiveries; }));
+  std::vector<std::size_t> runs;
+  for (const auto& body : Sent("items")) runs.push_back(body["ids"].Size());
+  EXPECT_EQ(runs, (std::vector<std::size_t>{100, 100, 50}));
+  EXPECT_EQ(UgcService::ownedLiveries->size(), 250u) << "only ids of 32 characters";
+  EXPECT_TRUE(UgcService::IsGotten(livery));
+  EXPECT_EQ(UgcService::LiveryGetsToday(), 0) << "a restore counts no get";
+  std::ranges::sort(ids);
+  EXPECT_EQ(UgcService::SerializeOwnedLiveries(), Join(ids, ","));
+
+  // A livery removed on this device stays seen: the next merge fetches nothing.
+  UgcService::RemoveItem(livery);
+  UgcService::MergeOwnedLiveries(livery.Id);
+  world.Step(5);
+  ASSERT_TRUE(Pump([&] { return !service->restoringLiveries; }));
+  EXPECT_EQ(Sent("items").size(), 3u);
+  EXPECT_FALSE(UgcService::IsGotten(livery));
 }
 
 }  // namespace

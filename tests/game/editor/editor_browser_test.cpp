@@ -51,10 +51,10 @@ TEST_F(EditorScreen, OpensOverTheGroundStartAndReopensWithoutAsking) {
   ASSERT_NE(ship, players.end());
   EXPECT_NEAR((*ship)->Node().Position().y, naval.y, 1e-3f);
 
-  // Publishing says that the hub is not there yet, and leaves nothing changed.
+  // Publishing without the hub's client says so, and leaves nothing changed.
   Click("Publish");
   ASSERT_TRUE(Panel().confirmPopup->IsActive());
-  EXPECT_EQ(Panel().confirmPopupMessageText->GetText(), MissionEditorFiles::HUB_NOT_YET);
+  EXPECT_EQ(Panel().confirmPopupMessageText->GetText(), MissionEditorFiles::NO_COMMUNITY);
   Click("ConfirmYes");
   EXPECT_FALSE(Panel().confirmPopup->IsActive());
   EXPECT_FALSE(Panel().IsDirty());

@@ -122,7 +122,7 @@ TEST_F(MissionFilesTest, ACarriedUnitIsPutBackBeforeTheMissionIsWritten) {
   files->OnUploadToCommunityClicked();
   EXPECT_EQ(edit.calls, (std::vector<std::string>{"end carry", "convert", "end carry", "convert"}));
   EXPECT_EQ(Clipboard::Text(), "// grid");
-  EXPECT_EQ(edit.alerts, (std::vector<std::string>{"Publishing to the hub is not available yet."}));
+  EXPECT_EQ(edit.alerts, (std::vector<std::string>{"Community service not available."})) << "no hub, nothing converted";
 }
 
 TEST_F(MissionFilesTest, OnlyAScriptThisGameCanReadOpens) {

@@ -1,5 +1,8 @@
 #include "engine/base/json.h"
+#include "engine/base/preferences.h"
+#include "game/community/ugc_service.h"
 #include "game/livery/decal_stamp.h"
+#include "game/livery/livery_upload.h"
 #include "game/livery/vehicle_decal_set.h"
 
 namespace velkor {
@@ -77,6 +80,24 @@ TEST(VehicleDecalSet, ContentKeyIgnoresWhenWhereAndByWhatVersion) {
   other.stamps[0].localPos.x += 0.1f;
   EXPECT_NE(other.ContentKey(), set.ContentKey());
   EXPECT_FLOAT_EQ(set.stamps[0].localPos.x, 0.5f);  // the clone's stamps are its own
+}
+
+TEST(LiveryUpload, APublishedLiveryStaysPublishedUntilItsContentChanges) {
+  using community::LiveryUploadState;
+  Preferences::Delete(community::UgcService::OwnLiveriesKey);
+  VehicleDecalSet set;
+  set.stamps = {Roundel()};
+  const std::string hash = LiveryUpload::LiveryContentHash(set);
+  EXPECT_EQ(hash.size(), 32u);
+  community::UgcService::RememberOwnLivery("i1", "f16", "Blue", hash);
+
+  VehicleDecalSet saved = set.Clone();
+  saved.modified = 1234;
+  saved.version = "9.9";
+  EXPECT_EQ(LiveryUpload::UploadStateOf("f16", "Blue", saved), LiveryUploadState::Published);
+  saved.stamps[0].localPos.y += 0.2f;
+  EXPECT_EQ(LiveryUpload::UploadStateOf("f16", "Blue", saved), LiveryUploadState::ChangedSinceUpload);
+  EXPECT_EQ(LiveryUpload::UploadStateOf("f16", "Red", saved), LiveryUploadState::NotUploaded);
 }
 
 }  // namespace

@@ -16,6 +16,8 @@ class CommunityHub final : public Hub {
   std::vector<InstalledMission> GetInstalledMissions() const override { return _installed.GetInstalledMissions(); }
   void RemoveItem(std::string_view id) override { _installed.RemoveItem(id); }
   void LoadThumb(std::string_view id, std::function<void(Ref<Texture>)> done) override;
+  std::string SerializeOwnedLiveries() const override { return _installed.SerializeOwnedLiveries(); }
+  void MergeOwnedLiveries(std::string_view csv) override { _installed.MergeOwnedLiveries(csv); }
   void OpenBrowse() override;
   void ShowHubEmbedded(UiRect& area) override;
 

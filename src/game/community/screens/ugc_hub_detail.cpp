@@ -163,14 +163,16 @@ Task<bool> UgcHubScreen::GetWithGate(UgcItem item) {
     ShowNotice("Download failed: " + *error);
     co_return false;
   }
-  // TODO(livery): a livery's get counts against the day's limit (`RecordLiveryGet`).
+  if (UgcService::IsLiveryItem(item)) UgcService::RecordLiveryGet();
   co_return true;
 }
 
 Task<bool> UgcHubScreen::PassLiveryGetGate(UgcItem item) {
   if (!UgcService::IsLiveryItem(item)) co_return true;
-  // TODO(livery): refused with "Daily livery limit reached (10) — come back tomorrow" once today's gets reach
-  // `UgcService::LiveryGetDailyLimit`.
+  if (UgcService::LiveryGetsToday() >= UgcService::LiveryGetDailyLimit) {
+    ShowNotice(fmt::format("Daily livery limit reached ({}) — come back tomorrow", UgcService::LiveryGetDailyLimit));
+    co_return false;
+  }
   co_return true;
 }
 
@@ -183,7 +185,11 @@ Task<> UgcHubScreen::UpdateGottenItem(UgcItem item) {
   if (!co_await PassLiveryGetGate(item)) co_return;
   const auto service = UgcService::Instance;
   if (!service) co_return;
-  if (const UgcError error = co_await service->UpdateItem(item)) ShowNotice("Update failed: " + *error);
+  if (const UgcError error = co_await service->UpdateItem(item)) {
+    ShowNotice("Update failed: " + *error);
+  } else if (UgcService::IsLiveryItem(item)) {
+    UgcService::RecordLiveryGet();  // an update fetches the file again, as a get does
+  }
 }
 
 Task<> UgcHubScreen::GetFromCard(UgcItem item) {
@@ -207,7 +213,20 @@ std::string UgcHubScreen::RemoveMessage(const UgcItem& item) const {
 void UgcHubScreen::SetupCardAction(FileListRow& card, const UgcItem& item) {
   Show(card.actionButton, false);
   if (_tab == HubTab::MyUploads) return;
-  // TODO(livery): a trash action that takes an own livery off the hub, and none for an own known livery.
+  const auto service = UgcService::Instance;
+  if (_kind == ContentKind::Livery && service && service->IsOwnUpload(item)) {
+    SetupTrashAction(card,
+                     "Take '" + item.Name +
+                         "' off the community hub?\n\nNo one will be able to get it any more. Your saved livery on "
+                         "this device stays.",
+                     "Delete...", [this, item] {
+                       OpenConfirm("This can't be undone in the game.\n\nDelete '" + item.Name + "' for everyone?",
+                                   "Yes, delete", /*withSummary=*/false, /*swapButtons=*/true,
+                                   [this, item] { StartTask(DeleteUpload(item)); });
+                     });
+    return;
+  }
+  if (_kind == ContentKind::Livery && service && service->IsKnownOwnLivery(item)) return;
   if (UgcService::IsGotten(item) && UgcService::IsUpdateAvailable(item)) {
     SetupTextAction(card, "update", true, [this, item] { StartTask(UpdateFromCard(item)); });
   } else if (UgcService::IsGotten(item)) {
@@ -218,6 +237,16 @@ void UgcHubScreen::SetupCardAction(FileListRow& card, const UgcItem& item) {
   } else {
     SetupTextAction(card, "get", true, [this, item] { StartTask(GetFromCard(item)); });
   }
+}
+
+Task<> UgcHubScreen::DeleteUpload(UgcItem item) {
+  const auto service = UgcService::Instance;
+  if (!service) co_return;
+  const Ref<UgcHubScreen> self(this);
+  const UgcError error = co_await service->DeleteOwnUpload(item);
+  if (!self || !IsActiveAndEnabled()) co_return;
+  if (error) co_return ShowNotice("Delete failed: " + *error);
+  Refresh();
 }
 
 void UgcHubScreen::SetupTextAction(FileListRow& row, const std::string& label, bool prominent,

@@ -163,8 +163,7 @@ void UgcHubScreen::Refresh() {
   if (search) RebuildHeaderChips();
 
   if (_uploadPickMode) {
-    // TODO(hubupload): the list of the player's own missions to pick one for upload.
-    ShowMessageRow("Uploading missions from the game is not here yet.");
+    FillUploadPickList();
     return;
   }
   StartFill(/*append=*/false);

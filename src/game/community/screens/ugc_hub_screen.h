@@ -40,6 +40,13 @@ struct UgcResult;
 class UgcHubScreen final : public Component {
  public:
   using HubTab = community::HubTab;
+
+  // NOLINTBEGIN(readability-identifier-naming): the names the editor and the hub share these by
+  /// The editor's list of the missions it saved on this device, each name the key of its script.
+  static constexpr std::string_view SAVE_KEYS_PREFS = "MissionSaveKeys";
+  static constexpr std::string_view UPLOAD_RULES =
+      "Uploads are public right away.\nNSFW content is never allowed and gets removed.";
+  // NOLINTEND(readability-identifier-naming)
   enum class ContentKind { Mission = 0, Livery = 1, Gallery = 2 };
   enum class Picker { None = 0, Vehicle = 1 };
 
@@ -121,6 +128,11 @@ class UgcHubScreen final : public Component {
   void OpenLiveryUploadDialog(LiveryContext livery, std::function<void()> closed);
   void Close();
   void Refresh();
+
+  /// The names of the missions the editor saved, in stored order.
+  static std::vector<std::string> GetLocalSaveNames();
+  /// The name without a last ".js".
+  static std::string StripJs(std::string_view name);
 
   // The dialog that the other steps share.
   void OpenConfirm(const std::string& message, const std::string& yesLabel, bool withSummary, bool swapButtons,
@@ -217,6 +229,12 @@ class UgcHubScreen final : public Component {
                         const std::function<void()>& confirmed);
   std::string RemoveMessage(const UgcItem& item) const;
   void RefillAfterChange();
+  Task<> DeleteUpload(UgcItem item);
+
+  // ugc_hub_upload.cpp: a mission's upload from the full screen.
+  void FillUploadPickList();
+  Task<> ShowUploadConfirm(std::string saveName);
+  Task<> DoUpload(std::string saveName, std::string summary);
 
   HubTab _tab = HubTab::Browse;
   ContentKind _kind = ContentKind::Mission;

@@ -141,6 +141,11 @@ class Hub : public Service<Hub> {
   virtual void RemoveItem(std::string_view /*id*/) {}
   virtual void LoadThumb(std::string_view /*id*/, std::function<void(Ref<Texture>)> /*done*/) {}
 
+  // The community liveries the player owns, as the cloud save carries them: ids joined with ",". A merge adds the
+  // saved ones and fetches those this device has never had.
+  virtual std::string SerializeOwnedLiveries() const { return {}; }
+  virtual void MergeOwnedLiveries(std::string_view /*csv*/) {}
+
   // Its browser, as a screen of its own or within a part of another.
   virtual void OpenBrowse() {}
   virtual void ShowHubEmbedded(UiRect& /*area*/) {}

@@ -6,6 +6,7 @@
 #include "engine/base/files.h"
 #include "engine/platform/clipboard.h"
 #include "engine/scene/register.h"
+#include "game/community/ugc_service.h"
 #include "game/core/services/online.h"
 #include "game/editor/files/mission_edit.h"
 #include "game/editor/files/mission_files.h"
@@ -188,8 +189,25 @@ void MissionEditorFiles::LoadFromJS(std::string script, std::string filename) {
 
 void MissionEditorFiles::OnUploadToCommunityClicked() {
   if (!_edit) return;
-  // TODO(community): publish the converted script to the hub; until then the button says it is not there.
-  _edit->ShowAlertPopup(std::string(HUB_NOT_YET));
+  StartTask(Upload());
+}
+
+Task<> MissionEditorFiles::Upload() {
+  using community::UgcService;
+  const Ref<MissionEditorFiles> self(this);
+  const Ref<UgcService> hub = UgcService::Instance;
+  if (!hub) co_return _edit->ShowAlertPopup(std::string(NO_COMMUNITY));
+  const bool signedUp = co_await hub->IsSignedUp();
+  if (!self || !_edit || !hub) co_return;
+  if (!signedUp) co_return _edit->ShowAlertPopup(std::string(UgcService::SIGN_UP_TO_UPLOAD));
+  std::string script = _edit->ConvertToJS();
+  if (script.empty()) co_return _edit->ShowAlertPopup(std::string(NO_MISSION_DATA));
+  const std::string name = _currentFilename.empty() ? std::string("mission") : _currentFilename;
+  _edit->ShowAlertPopup("Uploading '" + name + "'...");
+  const auto result =
+      co_await hub->UploadMission(name, std::move(script), "Velkor mission: " + WithoutJs(name), std::nullopt);
+  if (!self || !_edit) co_return;
+  _edit->ShowAlertPopup(result.error ? "Upload failed: " + *result.error : std::string(UPLOADED));
 }
 
 }  // namespace velkor

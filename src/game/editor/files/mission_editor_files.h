@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/scene/component.h"
+#include "engine/scene/task.h"
 
 namespace velkor {
 
@@ -18,7 +19,9 @@ class MissionEditorFiles final : public Component {
   static constexpr std::string_view UNSAVED_PASTE_PROMPT = "Unsaved changes. Load from clipboard anyway?";
   static constexpr std::string_view REBUILD_FAILED = "The mission could not be opened whole.";
   static constexpr std::string_view COMMUNITY_FILE_MISSING = "The community mission's file is missing.";
-  static constexpr std::string_view HUB_NOT_YET = "Publishing to the hub is not available yet.";
+  static constexpr std::string_view NO_COMMUNITY = "Community service not available.";
+  static constexpr std::string_view NO_MISSION_DATA = "Could not generate mission data.";
+  static constexpr std::string_view UPLOADED = "Uploaded. It's public now.";
 
   Ref<FileListPopup> saveFileListPopup;
   Ref<FileListPopup> loadFileListPopup;
@@ -52,6 +55,7 @@ class MissionEditorFiles final : public Component {
   };
 
   void LoadFile(const Source& source);
+  Task<> Upload();
 
   MissionEdit* _edit = nullptr;
   std::string _currentFilename{"mission"};

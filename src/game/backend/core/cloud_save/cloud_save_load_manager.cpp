@@ -29,6 +29,7 @@
 #include "game/backend/ui/auth/auth_forms.h"
 #include "game/backend/ui/popup_viewer.h"
 #include "game/core/runtime/floating_origin.h"
+#include "game/core/services/online.h"
 #include "game/core/settings/game_settings.h"
 #include "game/core/velkor.h"
 #include "game/menus/screens/profile_ui.h"
@@ -52,30 +53,6 @@ void FollowAccountGold(int delta) {
   if (delta == 0) return;
   GoldSync::FollowAccount(delta);
   if (Velkor::Instance) Velkor::Instance->Save(false);
-}
-
-// TODO(hub): the owned community liveries of the hub's `UgcService`, and restoring them into the local store. Until
-// the hub exists the ids are only kept here, so that a device never drops what another one bought.
-constexpr std::string_view OWNED_LIVERIES_KEY = "UgcOwnedLiveries";
-
-std::string SerializeOwnedLiveries() { return Preferences::GetString(OWNED_LIVERIES_KEY); }
-
-void MergeOwnedLiveries(std::string_view csv) {
-  std::vector<std::string> owned;
-  const std::string stored = SerializeOwnedLiveries();  // the pieces below point into it
-  for (const auto id : Split(stored, ',')) {
-    if (!id.empty()) owned.emplace_back(id);
-  }
-  bool added = false;
-  for (const auto piece : Split(csv, ',')) {
-    const std::string id(Trim(piece));
-    if (id.size() != 32 || std::ranges::find(owned, id) != owned.end()) continue;
-    owned.push_back(id);
-    added = true;
-  }
-  if (!added) return;
-  Preferences::SetString(OWNED_LIVERIES_KEY, Join(owned, ","));
-  Preferences::Save();
 }
 
 /// A key that a read does not return counts as the empty text.
@@ -287,7 +264,7 @@ void CloudSaveLoadManager::MergeAdditiveData(const QRVGetProfileDataResult& resu
   if (const auto insignia = result.Data.find("insignia"); insignia != result.Data.end())
     InsigniaUnlocks::MergeFrom(insignia->second.Value);
   if (const auto liveries = result.Data.find(std::string(UgcLiveriesKey)); liveries != result.Data.end())
-    MergeOwnedLiveries(liveries->second.Value);
+    Hub::Get().MergeOwnedLiveries(liveries->second.Value);
 }
 
 void CloudSaveLoadManager::TieDeviceToAccount() {
@@ -348,7 +325,7 @@ void CloudSaveLoadManager::SaveAdditiveData() {
   IProfile& profile = Profile();
   if (const auto insignia = InsigniaUnlocks::Serialize(); !insignia.empty())
     profile.SaveProfileData("insignia", insignia, {});
-  if (const auto liveries = SerializeOwnedLiveries(); !liveries.empty())
+  if (const auto liveries = Hub::Get().SerializeOwnedLiveries(); !liveries.empty())
     profile.SaveProfileData(std::string(UgcLiveriesKey), liveries, {});
 }
 
