@@ -46,11 +46,12 @@ shot sent
 window close
 """
 
+# Bee answers Ace's new line: the list scrolls to it as it lands, which may carry Ace's older lines under the tabs.
 OFFER = """
 wait Chat
 click Chat
-wait Ace
-click Ace
+wait message me
+""" + "wait message me\n" * 4 + """click Ace
 wait Message
 click Message
 wait Input
