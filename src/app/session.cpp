@@ -67,7 +67,7 @@ bool Session::IsTimeUp() const {
 void Session::Step(float seconds) {
   _clock += seconds;
   for (const auto& attachment : _attachments) attachment->BeforeFrame();
-  _world->Step(seconds);
+  if (_world) _world->Step(seconds);
   for (const auto& attachment : _attachments) attachment->AfterFrame();
 }
 
@@ -87,7 +87,7 @@ void Session::RunFrames() {
     const auto now = std::chrono::steady_clock::now();
     const std::chrono::duration<float> elapsed = now - std::exchange(lastFrame, now);
     Step(_options.headless ? HEADLESS_FRAME_SECONDS : elapsed.count());
-  } while (!_world->QuitRequested() && !IsTimeUp());
+  } while (_world && !_world->QuitRequested() && !IsTimeUp());
 }
 
 // Frames on the wall clock, as the sockets' answers come in it, until nothing is under way or the wait is over.
@@ -112,7 +112,7 @@ int Session::Run() {
 
   Json report = Json::Object({{"seconds", static_cast<float>(Clock().value_or(0))}});
   for (const auto& attachment : _attachments) attachment->Finish(report);
-  const int status = _world->ExitStatus();
+  const int status = _world ? _world->ExitStatus() : 0;
   _world.reset();
   if (!Preferences::Save()) Log::Error("[Preferences] could not be saved");
 

@@ -385,23 +385,8 @@ Task<> MpTestDriver::HostCreateFlow() {
   if (failed) co_return;
   const MpRoomState& room = *client->CurrentRoom();
   Log(fmt::format("ROOM_CREATED {} mode={} map={}", room.name, room.mode, room.map));
-  if (cfg.bots > 0) {
-    std::vector<int> teams = room.selectableTeams;
-    const MpPlayer* local = room.GetLocal();
-    if (Solo() && !teams.empty()) {
-      int other = teams.front();
-      for (const int team : teams) {
-        if (!local || team != local->team) other = team;
-      }
-      teams = {other};
-    }
-    if (teams.empty()) {
-      Fail("the room has no team to add bots to");
-      co_return;
-    }
-    for (int i = 0; i < cfg.bots; ++i) client->AddBot(teams[i % teams.size()]);
-    Log(fmt::format("BOTS requested {}", cfg.bots));
-  }
+  AddBots();
+  if (failed) co_return;
   VoiceProbe();
   if (Solo() || LateEntry()) {
     co_await Seconds(2);
@@ -433,6 +418,27 @@ Task<> MpTestDriver::HostCreateFlow() {
   }
   screen->roomPanel->startButton->Click();
   Log("CLICKED start match");
+}
+
+/// The room's bots, dealt out over its teams in turn; playing alone, all of them face the host.
+void MpTestDriver::AddBots() {
+  if (cfg.bots <= 0) return;
+  const MpRoomState& room = *client->CurrentRoom();
+  std::vector<int> teams = room.selectableTeams;
+  const MpPlayer* local = room.GetLocal();
+  if (Solo() && !teams.empty()) {
+    int other = teams.front();
+    for (const int team : teams) {
+      if (!local || team != local->team) other = team;
+    }
+    teams = {other};
+  }
+  if (teams.empty()) {
+    Fail("the room has no team to add bots to");
+    return;
+  }
+  for (int i = 0; i < cfg.bots; ++i) client->AddBot(teams[i % teams.size()]);
+  Log(fmt::format("BOTS requested {}", cfg.bots));
 }
 
 Task<> MpTestDriver::VpJoinFlow() {

@@ -64,6 +64,19 @@ class MpTestDriver final : public Component {
   void Log(std::string_view message);
   void Fail(std::string_view message);
 
+  // The run's state, by the names the scenarios share.
+  Config cfg;
+  bool isVP = true;
+  std::string role = "build";
+  bool failed = false;
+  std::string deferredFail;
+  int errorCount = 0;
+  IMpLobbyClient* client = nullptr;
+  Ref<MultiplayerScreen> screen;
+  bool lobbyListSeen = false;
+  Ref<IUnit> myUnit;
+  Ref<IUnit> otherGhost;
+
   const Config& GetConfig() const { return cfg; }
   bool Failed() const { return failed; }
   int ErrorCount() const { return errorCount; }
@@ -90,6 +103,7 @@ class MpTestDriver final : public Component {
   Task<> EquipVehicle(std::string_view type);
   Task<> OpenMultiplayer();
   Task<> HostCreateFlow();
+  void AddBots();
   Task<> VpJoinFlow();
   Task<> ReturnToRoomAfterResult();
   void VoiceProbe();
@@ -111,18 +125,6 @@ class MpTestDriver final : public Component {
   Task<> HostLeavePhase();
   IUnit* FindAvatarGhost() const;
   int LocalAvatarKills() const;
-
-  Config cfg;
-  bool isVP = true;
-  std::string role = "build";
-  bool failed = false;
-  std::string deferredFail;
-  int errorCount = 0;
-  IMpLobbyClient* client = nullptr;
-  Ref<MultiplayerScreen> screen;
-  bool lobbyListSeen = false;
-  Ref<IUnit> myUnit;
-  Ref<IUnit> otherGhost;
 
   struct Drive {
     bool active = false;
