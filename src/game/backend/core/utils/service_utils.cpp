@@ -4,6 +4,10 @@
 
 #include <random>
 
+#include "game/backend/core/service/backend_service.h"
+#include "game/backend/core/utils/date_utils.h"
+#include "protocol/functions.h"
+
 namespace velkor::backend::ServiceUtils {
 
 bool IsItem(const CatalogItem& item) { return !item.Container && !item.Bundle; }
@@ -49,6 +53,18 @@ namespace velkor::backend {
 std::string NewPurchaseRequestId() {
   std::random_device entropy;
   return fmt::format("{:08x}{:08x}{:08x}{:08x}", entropy(), entropy(), entropy(), entropy());
+}
+
+void PurchaseCatalogItem(std::string_view catalogVersion, const std::string& itemId, const std::string& currencyCode,
+                         int price, std::function<void()> onPurchased, FunctionFailure onFailure) {
+  const protocol::PurchaseItemRequest purchase{
+      std::string(catalogVersion), itemId, price, "", currencyCode, DateUtils::GetZoneOffset(), NewPurchaseRequestId()};
+  BackendService::Instance().Call(
+      protocol::NativeCall::PurchaseItem, protocol::ToJson(purchase),
+      [onPurchased = std::move(onPurchased)](const Json&) { onPurchased(); },
+      [onFailure = std::move(onFailure)](const protocol::CallError& error) {
+        onFailure(QRVError::FromTemplate(error));
+      });
 }
 
 }  // namespace velkor::backend

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
 
+#include "game/backend/core/format/function_utils.h"
 #include "game/backend/core/service/catalog_records.h"
 #include "game/backend/economy/qrv_currency.h"
 
@@ -44,5 +46,10 @@ std::map<std::string, QRVCurrency> GetQRVCurrencies(const CatalogItemBundleInfo&
 
 /// A new id for one purchase, which the server then makes once however often the request reaches it.
 std::string NewPurchaseRequestId();
+
+/// Buys one `itemId` of the catalogue `catalogVersion` for `price` of `currencyCode`, as the catalogue's owner on the
+/// server prices it; `onPurchased` once it is bought.
+void PurchaseCatalogItem(std::string_view catalogVersion, const std::string& itemId, const std::string& currencyCode,
+                         int price, std::function<void()> onPurchased, FunctionFailure onFailure);
 
 }  // namespace velkor::backend

@@ -107,19 +107,8 @@ void SvcBattlePass::PostPurchaseValidation(const std::string& profileId, const s
 
 void SvcBattlePass::PurchaseTicket(const std::string& catalogId, const std::string& currencyCode, int price,
                                    std::function<void()> onPurchased, FunctionFailure onFailure) {
-  const protocol::PurchaseItemRequest purchase{std::string(PASS_CATALOG_VERSION),
-                                               catalogId,
-                                               price,
-                                               "",
-                                               currencyCode,
-                                               DateUtils::GetZoneOffset(),
-                                               NewPurchaseRequestId()};
-  BackendService::Instance().Call(
-      protocol::NativeCall::PurchaseItem, protocol::ToJson(purchase),
-      [onPurchased = std::move(onPurchased)](const Json&) { onPurchased(); },
-      [onFailure = std::move(onFailure)](const protocol::CallError& error) {
-        onFailure(QRVError::FromTemplate(error));
-      });
+  PurchaseCatalogItem(PASS_CATALOG_VERSION, catalogId, currencyCode, price, std::move(onPurchased),
+                      std::move(onFailure));
 }
 
 void SvcBattlePass::GrantTicket(const std::string& profileId, const std::string& passId, const std::string& ticketId,

@@ -77,19 +77,8 @@ void SvcCalendar::PrePurchaseValidation(const std::string& profileId, const std:
 
 void SvcCalendar::PurchaseCalendar(const std::string& calendarId, const std::string& currencyCode, int value,
                                    std::function<void()> onPurchased, FunctionFailure onFailure) {
-  const protocol::PurchaseItemRequest purchase{std::string(CALENDAR_CATALOG_VERSION),
-                                               calendarId,
-                                               value,
-                                               "",
-                                               currencyCode,
-                                               DateUtils::GetZoneOffset(),
-                                               NewPurchaseRequestId()};
-  BackendService::Instance().Call(
-      protocol::NativeCall::PurchaseItem, protocol::ToJson(purchase),
-      [onPurchased = std::move(onPurchased)](const Json&) { onPurchased(); },
-      [onFailure = std::move(onFailure)](const protocol::CallError& error) {
-        onFailure(QRVError::FromTemplate(error));
-      });
+  PurchaseCatalogItem(CALENDAR_CATALOG_VERSION, calendarId, currencyCode, value, std::move(onPurchased),
+                      std::move(onFailure));
 }
 
 // ---- the module ----
