@@ -56,37 +56,38 @@ void UgcService::RecordLiveryGet() {
 }
 
 void UgcService::LoadLiveryLists() {
-  if (ownedLiveries) return;
+  if (liveryListsLoaded) return;
+  liveryListsLoaded = true;
   if (Preferences::Has(OwnedLiveriesKey)) {
     ownedLiveries = ReadIdList(OwnedLiveriesKey);
     seenLiveries = ReadIdList(SeenLiveriesKey);
     return;
   }
   // The first use on this device: what is installed is owned and here already.
-  ownedLiveries.emplace();
+  ownedLiveries.clear();
   for (const auto& snapshot : ReadAllSnapshots()) {
-    if (IsLiveryItem(snapshot)) ownedLiveries->insert(snapshot.Id);
+    if (IsLiveryItem(snapshot)) ownedLiveries.insert(snapshot.Id);
   }
   seenLiveries = ownedLiveries;
   SaveLiveryLists();
 }
 
 void UgcService::SaveLiveryLists() {
-  Preferences::SetString(OwnedLiveriesKey, JoinIds(ownedLiveries.value_or(std::set<std::string>{})));
-  Preferences::SetString(SeenLiveriesKey, JoinIds(seenLiveries.value_or(std::set<std::string>{})));
+  Preferences::SetString(OwnedLiveriesKey, JoinIds(ownedLiveries));
+  Preferences::SetString(SeenLiveriesKey, JoinIds(seenLiveries));
   Preferences::Save();
 }
 
 void UgcService::RecordGottenLivery(std::string_view itemId) {
   LoadLiveryLists();
-  ownedLiveries->emplace(itemId);
-  seenLiveries->emplace(itemId);
+  ownedLiveries.emplace(itemId);
+  seenLiveries.emplace(itemId);
   SaveLiveryLists();
 }
 
 std::string UgcService::SerializeOwnedLiveries() {
   LoadLiveryLists();
-  return JoinIds(*ownedLiveries);
+  return JoinIds(ownedLiveries);
 }
 
 void UgcService::MergeOwnedLiveries(std::string_view csv) {
@@ -94,7 +95,7 @@ void UgcService::MergeOwnedLiveries(std::string_view csv) {
   bool added = false;
   for (const auto part : Split(csv, ',')) {
     const std::string id(Trim(part));
-    if (std::ssize(id) == ITEM_ID_LENGTH) added |= ownedLiveries->insert(id).second;
+    if (std::ssize(id) == ITEM_ID_LENGTH) added |= ownedLiveries.insert(id).second;
   }
   if (added) SaveLiveryLists();
   if (Instance) StartWorldTask(Instance->RestoreOwnedLiveries());
@@ -104,8 +105,8 @@ Task<> UgcService::RestoreOwnedLiveries() {
   if (restoringLiveries) co_return;
   LoadLiveryLists();
   std::vector<std::string> missing;
-  for (const auto& id : *ownedLiveries) {
-    if (!seenLiveries->contains(id)) missing.push_back(id);
+  for (const auto& id : ownedLiveries) {
+    if (!seenLiveries.contains(id)) missing.push_back(id);
   }
   const Ref<UgcService> self(this);
   restoringLiveries = true;
@@ -137,7 +138,7 @@ Task<> UgcService::RestoreOwnedLiveries() {
     }
     if (failed) break;
     // Ids that the hub no longer has are seen too, or every merge would ask for them again.
-    for (std::size_t i = start; i < end; ++i) seenLiveries->insert(missing[i]);
+    for (std::size_t i = start; i < end; ++i) seenLiveries.insert(missing[i]);
     SaveLiveryLists();
   }
   if (self) restoringLiveries = false;

@@ -271,8 +271,9 @@ class UgcService final : public Component {
   /// Started and not waited for: downloads the owned liveries this device has never had.
   Task<> RestoreOwnedLiveries();
 
-  static inline std::optional<std::set<std::string>> ownedLiveries;
-  static inline std::optional<std::set<std::string>> seenLiveries;
+  static inline std::set<std::string> ownedLiveries;
+  static inline std::set<std::string> seenLiveries;
+  static inline bool liveryListsLoaded = false;  ///< both lists are read, once a run
   bool restoringLiveries = false;
 
   // --- Thumbnails -------------------------------------------------------------------------------------------------

@@ -449,12 +449,11 @@ TEST_F(UgcClient, TheTenthLiveryGetOfADayPassesAndTheCountStartsAfreshTheNextDay
 }
 
 TEST_F(UgcClient, OwnedLiveriesFromTheCloudAreRestoredInRunsOfAHundredAndNotAgain) {
-  UgcService::ownedLiveries.reset();
-  UgcService::seenLiveries.reset();
+  UgcService::liveryListsLoaded = false;
   Preferences::Delete(UgcService::OwnedLiveriesKey);
   Preferences::Delete(UgcService::SeenLiveriesKey);
   UgcService::LoadLiveryLists();
-  EXPECT_TRUE(UgcService::ownedLiveries->empty()) << "no livery installed on this device";
+  EXPECT_TRUE(UgcService::ownedLiveries.empty()) << "no livery installed on this device";
 
   const auto livery = [&] {
     auto item = Served(std::string(32, 'a'), "livery.json", "VLKL1:x", "fl");
@@ -466,6 +465,7 @@ TEST_F(UgcClient, OwnedLiveriesFromTheCloudAreRestoredInRunsOfAHundredAndNotAgai
       Json::Object({{"type", "Livery"}, {"fileId", "fl"}, {"fileName", "livery.json"}, {"fileUrl", livery.FileUrl}}));
   ServeJson("items", Json::Object({{"ok", true}, {"items", Json::Array({listed})}}));
   std::vector<std::string> ids;
+  ids.reserve(250);
   for (int i = 0; i < 250; ++i) ids.push_back(fmt::format("{:032x}", i + 1));
   ids[0] = livery.Id;
   UgcService::MergeOwnedLiveries(Join(ids, ",") + ",short," + std::string(33, 'b'));
@@ -473,7 +473,7 @@ TEST_F(UgcClient, OwnedLiveriesFromTheCloudAreRestoredInRunsOfAHundredAndNotAgai
   std::vector<std::size_t> runs;
   for (const auto& body : Sent("items")) runs.push_back(body["ids"].Size());
   EXPECT_EQ(runs, (std::vector<std::size_t>{100, 100, 50}));
-  EXPECT_EQ(UgcService::ownedLiveries->size(), 250u) << "only ids of 32 characters";
+  EXPECT_EQ(UgcService::ownedLiveries.size(), 250u) << "only ids of 32 characters";
   EXPECT_TRUE(UgcService::IsGotten(livery));
   EXPECT_EQ(UgcService::LiveryGetsToday(), 0) << "a restore counts no get";
   std::ranges::sort(ids);
