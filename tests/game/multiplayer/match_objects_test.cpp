@@ -9,6 +9,7 @@
 #include "engine/scene/asset.h"
 #include "engine/ui/ui_rect.h"
 #include "game/core/runtime/floating_origin.h"
+#include "game/core/runtime/my_pool_manager.h"
 #include "game/core/runtime/seat_system.h"
 #include "game/core/stage/stage.h"
 #include "game/damage/tank_damage_model.h"
@@ -481,6 +482,19 @@ TEST_F(MatchObjects, OnlyTheHostTellsKillLinesAndARecordOfAnUnknownFlareIsSkippe
   EXPECT_EQ(MpEventRelay::PlayedCount, played);
   MpEventRelay::Play("H|0.0,10.0,0.0|never-used|never-heard|0|0.0,0.0,0.0");
   EXPECT_EQ(MpEventRelay::PlayedCount, played + 1) << "a hit plays without the effect it names";
+}
+
+TEST_F(MatchObjects, AnotherPeersFlareShowsWhenThisGameHasPooledItWithoutUsingIt) {
+  auto pools = MyPoolManager::Instance;
+  if (!pools) pools = SceneObject::Create("Pools")->AddComponent<MyPoolManager>();
+  const auto flare = SceneObject::Create("pooled-flare")->AddComponent<Rigidbody>();
+  flare->Node().SetActive(false);
+  pools->newFlareEffects.rigidbodies.push_back(flare);
+
+  const int played = MpEventRelay::PlayedCount;
+  MpEventRelay::Play("F|0.0,10.0,0.0|0.0,0.0,0.0|0.0,5.0,0.0|pooled-flare");
+  EXPECT_EQ(MpEventRelay::PlayedCount, played + 1);
+  EXPECT_EQ(MpFxRegistry::ResolveFlare("pooled-flare"), Ref<SceneObject>(&flare->Node()));
 }
 
 // The HUD.

@@ -107,6 +107,23 @@ class Match(OnServer):
         self.assertGreater(missiles, 0)
         self.assertRegex(host_log, r"a mirror of the guest's \S+/Missile")
 
+    def test_free_flight_goes_on_under_a_new_host_and_takes_a_late_joiner(self):
+        for name in ("host", "guest", "late"):
+            self.finish(*self.start(name, "probe-backend"))
+        host = self.start("host", "probe-match-host-flies-free")
+        time.sleep(1)
+        guest = self.start("guest", "probe-match-guest-takes-over")
+        host_log, _ = self.finish(*host)
+        late = self.start("late", "probe-match-late-joiner")
+        guest_log, _ = self.finish(*guest)
+        late_log, _ = self.finish(*late)
+        self.assertIn("[MatchProbe] leaving in combat", host_log, host_log[-4000:])
+        self.assertIn("hosting the running match: yes, relay mine", guest_log, guest_log[-4000:])
+        self.assertIn("still in the match: yes, errors 0", guest_log)
+        self.assertNotIn("Host left the match", guest_log)
+        self.assertIn("[MatchProbe] joined the running match", late_log, late_log[-4000:])
+        self.assertRegex(late_log, r"ghost of \S+ \S+ moved")
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -72,8 +72,12 @@ Task<> MatchProbe::Run() {
   if (good) {
     if (script == "host") {
       good = co_await Host();
-    } else if (script == "host-quits" || script == "host-watches") {
+    } else if (script == "host-quits" || script == "host-watches" || script == "host-flies-free") {
       good = co_await HostQuits();
+    } else if (script == "guest-takes-over") {
+      good = co_await TakeOver();
+    } else if (script == "late-joiner") {
+      good = co_await JoinLate();
     } else {
       good = co_await Guest();
     }
@@ -167,7 +171,7 @@ Task<bool> MatchProbe::HostQuits() {
   MpRoomConfig config;
   config.name = room;
   config.map = "Seoul";
-  config.mode = std::string(MpModes::Dogfight);
+  config.mode = std::string(script == "host-flies-free" ? MpModes::FreeFlight : MpModes::Dogfight);
   config.maxPlayers = 4;
   config.respawn = true;
   config.targetKills = targetKills;
@@ -187,6 +191,56 @@ Task<bool> MatchProbe::HostQuits() {
   co_await WatchOtherPlayersGhost();
   Print("leaving in combat");
   co_return true;  // the program ends at once, without leaving the room first
+}
+
+/// In "Free Flight", the match goes on when the host leaves: this peer becomes the host, brings the relay back and
+/// sees a member who joins the running match later fly beside it.
+Task<bool> MatchProbe::TakeOver() {
+  auto& client = Client();
+  const auto heard = Overhear();
+  const auto giveUp = Clock::now() + PATIENCE;
+  const auto late = [giveUp] { return Clock::now() > giveUp; };
+  MultiplayerService::Instance->ShowScreen();
+  co_await Until([&] { return heard->listed || late(); });
+  client.JoinRoom(room, "");
+  auto& manager = Manager();
+  co_await Until([&] { return (manager.stageReady && MpAvatar::Local()) || late(); });
+  if (late()) co_return false;
+  co_await WatchOtherPlayersGhost();
+  co_await Until([&] {
+    const auto* now = client.CurrentRoom();
+    return (now && now->players.size() == 1 && now->GetLocal() && now->GetLocal()->isHost) || late();
+  });
+  co_await Until([&] { return MpEventRelay::Instance != nullptr || late(); });
+  if (late()) co_return false;
+  Print("hosting the running match: {}, relay {}", manager.matchRunning ? "yes" : "no",
+        MpEventRelay::Instance->hasStateAuthority ? "mine" : "another's");
+  co_await Until([&] { return (client.CurrentRoom() && client.CurrentRoom()->players.size() >= 2) || late(); });
+  co_await WatchOtherPlayersGhost();
+  co_await Seconds(2);  // the late joiner looks at this peer's ghost in turn
+  Print("still in the match: {}, errors {}", manager.matchRunning ? "yes" : "no", heard->errors.size());
+  co_return manager.matchRunning && heard->errors.empty();
+}
+
+/// Joins a room whose match runs, without its first host, and flies in it.
+Task<bool> MatchProbe::JoinLate() {
+  auto& client = Client();
+  const auto heard = Overhear();
+  const auto giveUp = Clock::now() + PATIENCE;
+  const auto late = [giveUp] { return Clock::now() > giveUp; };
+  MultiplayerService::Instance->ShowScreen();
+  co_await Until([&] { return heard->listed || late(); });
+  client.JoinRoom(room, "");
+  co_await Until([&] { return (heard->joined && client.CurrentRoom() && client.CurrentRoom()->GetLocal()) || late(); });
+  co_await Until([&] { return client.CurrentRoom()->JoinableMatchRunning() || late(); });
+  if (late()) co_return false;
+  client.JoinRunningMatch();
+  auto& manager = Manager();
+  co_await Until([&] { return (manager.stageReady && MpAvatar::Local()) || late(); });
+  if (late()) co_return false;
+  Print("joined the running match");
+  co_await WatchOtherPlayersGhost();
+  co_return true;
 }
 
 /// What the guest lets go shows here: its flares as relayed records, its missiles as mirrors of its own.

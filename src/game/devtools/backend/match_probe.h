@@ -18,6 +18,9 @@ namespace velkor {
 /// - "host-quits": opens the same room without bots, starts the match once a second member is there, and ends the
 ///   program as soon as it has seen the other player's ghost, without leaving the room.
 /// - "host-watches": as "host-quits", but first waits to see the guest's flares and missiles on this peer.
+/// - "host-flies-free": as "host-quits", in a "Free Flight" room.
+/// - "guest-takes-over": joins that room, becomes its host when the first one leaves, and sees a late joiner's ghost.
+/// - "late-joiner": joins the room once its match runs and flies in it.
 /// - "guest": joins that room, plays each match to the result that the host's end brings, and goes back to the room.
 class MatchProbe final : public Component {
  public:
@@ -39,6 +42,8 @@ class MatchProbe final : public Component {
   Task<bool> Host();
   Task<bool> Guest();
   Task<bool> HostQuits();
+  Task<bool> TakeOver();
+  Task<bool> JoinLate();
   Task<> WatchGuestsFire();
   void FireEverything();
   Task<> WatchOtherPlayersGhost();
