@@ -256,14 +256,15 @@ class PrivateChat(Players):
         self.calls = CallLog(self.server.address)
         self.addCleanup(self.calls.close)
 
-        def called(name):
-            while not any(call == name for _, call in self.calls.calls):
+        def called(name, times=1):
+            while sum(call == name for _, call in self.calls.calls) < times:
                 time.sleep(0.05)
 
         def others():
-            """Bee writes once Ace's window has read the history; Cat asks to be friends two seconds after Ace has
-            left the chat for the friends window."""
-            called("GetMessagesFromChat")
+            """Bee writes once Ace's window has read the history (its first poll follows the history's answer: a
+            line sent while the history is on its way would come in it, not by a poll); Cat asks to be friends two
+            seconds after Ace has left the chat for the friends window."""
+            called("GetMessagesFromChat", times=2)
             self.as_player("Bee", "SendMessageToChat", {"ChatID": GLOBAL, "ContentType": 0, "MessageBody": "ping"})
             called("GetFriendsList")
             time.sleep(2)
@@ -277,8 +278,9 @@ class PrivateChat(Players):
         (left,) = [at for at, name in self.calls.calls if name == "GetFriendsList"]
         polls = [at for at, name in self.calls.calls if name == "GetMessagesFromChat"]
         self.assertGreater(len([at for at in polls if at < left]), 1, "the history, then polls")
-        # A poll sent as the window closed may reach the relay after the friends window's first call.
-        self.assertEqual([at for at in polls if at > left + 0.5], [], "no poll once the window was closed")
+        # A poll sent as the window closed may reach the relay after the friends window's first call, late on a busy
+        # machine; a window still polling sends one every half second of the game's clock.
+        self.assertLessEqual(len([at for at in polls if at > left]), 1, "no poll once the window was closed")
 
     def address(self):
         return getattr(self, "calls", None) and self.calls.address or self.server.address
