@@ -96,8 +96,8 @@ class ClanArmoury(Players):
         self.assertEqual(armoury, ["tracer_green"])
         self.assertNotIn("tracer_green", self.held("Ace"))
         tasks = self.as_player("Ace", "GetTasksForClan", {"ClanID": clan})["Tasks"]
-        added = {task["ID"]: task["Points"] for task in tasks}
-        self.assertEqual(sum(added.values()), sum(task["Points"] for task in points) + 1, added)
+        added = {task["ID"]: task["TaskState"]["CurrentStep"] for task in tasks}
+        self.assertEqual(sum(added.values()), sum(task["TaskState"]["CurrentStep"] for task in points) + 1, added)
 
 
 if __name__ == "__main__":
