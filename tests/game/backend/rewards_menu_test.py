@@ -73,10 +73,8 @@ click OK
 click Bank
 shot bank
 click Tasks
-wait Add
-shot tasks
-click Add
-""" + PAUSE + """shot point
+wait Info
+""" + PAUSE + """shot tasks
 click Close
 window close
 """
@@ -141,7 +139,8 @@ class RewardsMenu(GameDrive):
         self.assertTrue(state["PremiumAccess"])
         self.assertEqual(self.run_as_operator("GetProfileVirtualCurrency", {})["Currencies"]["DM"]["Value"], 0)
         tasks = self.run_as_operator("GetBattlePassTasks", {"BattlePassID": "S1"})["Tasks"]
-        self.assertEqual(tasks[0]["TaskState"]["CurrentStep"], 1, "the ticket opened the tasks; a point was added")
+        self.assertEqual(len(tasks), 3, "the ticket opened the tasks")
+        self.assertEqual(tasks[0]["CustomDataClassName"], "MatchFeed", "matches move them, not a point of the game")
         again = self.run_as_operator("GetRewardFromBattlePassInstance",
                                      {"BattlePassID": "S1", "LevelIndex": 0, "IsPremium": False})
         self.assertEqual(again["Error"]["QRVCode"], 36, "a level is paid once")
