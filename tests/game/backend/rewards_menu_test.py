@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Drives the supply wheel, the reward calendars and the battle pass from the main menu by touch against a real
 velkor-server: the wheel spins and pays what the server drew, a calendar pays today's reward once and a bought one
-opens, and the pass levels up, pays a level once and sells a ticket. With VELKOR_REWARDS_SHOTS set to a folder, the
-game runs in a window instead and leaves screenshots there."""
+opens, and the pass levels up, pays a level once and sells a ticket that opens its tasks. With VELKOR_REWARDS_SHOTS
+set to a folder, the game runs in a window instead and leaves screenshots there."""
 
 import os
 import re
@@ -73,10 +73,8 @@ click OK
 click Bank
 shot bank
 click Tasks
-wait Add
+wait Info
 shot tasks
-click Add
-""" + PAUSE + """shot point
 click Close
 window close
 """
@@ -141,7 +139,8 @@ class RewardsMenu(GameDrive):
         self.assertTrue(state["PremiumAccess"])
         self.assertEqual(self.run_as_operator("GetProfileVirtualCurrency", {})["Currencies"]["DM"]["Value"], 0)
         tasks = self.run_as_operator("GetBattlePassTasks", {"BattlePassID": "S1"})["Tasks"]
-        self.assertEqual(tasks[0]["TaskState"]["CurrentStep"], 1, "the ticket opened the tasks; a point was added")
+        self.assertTrue(tasks, "the ticket opened the tasks")
+        self.assertEqual([task["TaskState"]["CurrentStep"] for task in tasks], [0] * len(tasks), "only matches move them")
         again = self.run_as_operator("GetRewardFromBattlePassInstance",
                                      {"BattlePassID": "S1", "LevelIndex": 0, "IsPremium": False})
         self.assertEqual(again["Error"]["QRVCode"], 36, "a level is paid once")
