@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Drives the supply wheel, the reward calendars and the battle pass from the main menu by touch against a real
 velkor-server: the wheel spins and pays what the server drew, a calendar pays today's reward once and a bought one
-opens, and the pass levels up, pays a level once and sells a ticket. With VELKOR_REWARDS_SHOTS set to a folder, the
-game runs in a window instead and leaves screenshots there."""
+opens, and the pass levels up, pays a level once and sells a ticket that opens its tasks. With VELKOR_REWARDS_SHOTS
+set to a folder, the game runs in a window instead and leaves screenshots there."""
 
 import os
 import re
@@ -74,7 +74,7 @@ click Bank
 shot bank
 click Tasks
 wait Info
-""" + PAUSE + """shot tasks
+shot tasks
 click Close
 window close
 """
@@ -141,6 +141,7 @@ class RewardsMenu(GameDrive):
         tasks = self.run_as_operator("GetBattlePassTasks", {"BattlePassID": "S1"})["Tasks"]
         self.assertEqual(len(tasks), 3, "the ticket opened the tasks")
         self.assertEqual(tasks[0]["CustomDataClassName"], "MatchFeed", "matches move them, not a point of the game")
+        self.assertEqual([task["TaskState"]["CurrentStep"] for task in tasks], [0] * len(tasks), "only matches move them")
         again = self.run_as_operator("GetRewardFromBattlePassInstance",
                                      {"BattlePassID": "S1", "LevelIndex": 0, "IsPremium": False})
         self.assertEqual(again["Error"]["QRVCode"], 36, "a level is paid once")

@@ -58,17 +58,27 @@ class Match(OnServer):
             self.assertAlmostEqual(((x1 - x2) ** 2 + (z1 - z2) ** 2) ** 0.5, 300, delta=1)
             self.assertAlmostEqual(yaw1, yaw2, delta=0.5)
 
-        # Five kills win it for the host's team, and lose it for the guest's when they are two.
-        host_results = re.findall(r"\[MatchProbe\] result: (\w+), kills (\d+)", host_log)
-        guest_results = re.findall(r"\[MatchProbe\] result: (\w+)", guest_log)
-        self.assertEqual(host_results, [("won", "5"), ("won", "5")])
+        # Five kills win it for the host's team, and lose it for the guest's when they are two. The host scores most
+        # of them, but his team-mate bot fights too and may score one first: each round's five are the host's own
+        # kills, each counted by the time the result is taken, and the bots' of his team.
         host_team, guest_team = starts["host"][0], starts["guest"][0]
+        rounds = host_log.split("round 2: starting")
+        self.assertEqual(len(rounds), 2)
+        for played in rounds:
+            (result, kills, bots) = re.findall(r"\[MatchProbe\] result: (\w+), kills (\d+), .* bot kills \"([^\"]*)\"",
+                                               played)[0]
+            shots = re.findall(r"\[MatchProbe\] shot down .*, kills (\d+)", played)
+            self.assertEqual(result, "won")
+            self.assertEqual(kills, shots[-1], "the winning kill is counted in the result")
+            tally = dict(map(int, pair.split(":")) for pair in filter(None, bots.split(",")))
+            self.assertEqual(int(kills) + tally.get(host_team, 0), 5, (kills, bots))
+        guest_results = re.findall(r"\[MatchProbe\] result: (\w+)", guest_log)
         self.assertEqual(guest_results, ["won" if guest_team == host_team else "lost"] * 2)
         self.assertIn("team reached 5 kills".replace("team", f"team {host_team}"), host_log)
         self.assertEqual(len(re.findall(r"back in the room \"Match Probe\"", host_log)), 2)
         self.assertEqual(len(re.findall(r"back in the room \"Match Probe\"", guest_log)), 2)
         # Between the shots the enemy bot came back, each time on the host.
-        self.assertRegex(host_log, r"shot down BOT 1 \(5\)")
+        self.assertRegex(host_log, r"shot down BOT 1 \(2\)")
         self.assertGreaterEqual(int(re.findall(r"respawned bots (\d+)", host_log)[0]), 4)
         # Shot down by the enemy bot, the host came back in a new jet each round, and the bot's kill went to its
         # team's tally, which the guest read off the host.
