@@ -1,0 +1,72 @@
+#include "game/livery/decal_picker_popup.h"
+
+#include <algorithm>
+
+#include "tests/support/test_world.h"
+
+namespace velkor {
+namespace {
+
+using Picker = DecalPickerPopup;
+
+TEST(DecalPickerPopup, TheShapeKeyOnOpeningChoosesTheCategory) {
+  struct Case {
+    std::string_view key;
+    bool insignia;
+    int category;
+  };
+  for (const auto& [key, insignia, category] : std::initializer_list<Case>{
+           {"", false, Picker::CAT_FLAGS},
+           {"char_A", false, Picker::CAT_LETTERS},
+           {"star5", false, Picker::CAT_SHAPES},
+           {"roundedsquare", false, Picker::CAT_SHAPES},
+           {"skull", false, Picker::CAT_SYMBOLS},
+           {"stencil_danger", true, Picker::CAT_STENCIL},
+           {"de_roundel", true, Picker::CAT_INSIGNIA},
+       })
+    EXPECT_EQ(Picker::CategoryOf(key, insignia), category) << key;
+}
+
+TEST(DecalPickerPopup, MarkingsOfACountryGoRoundelsFirstThenTheirKinds) {
+  std::vector<std::string> keys{"us_army_star", "us_navy_ensign",  "us_finflash",  "us_roundel_lowvis",
+                                "us_roundel",   "us_navy_roundel", "us_af_emblem", "us_roundel_old",
+                                "us_navy_jack", "us_army_roundel", "us_tail"};
+  std::ranges::sort(keys, [](const auto& a, const auto& b) { return Picker::TypeRank(a) < Picker::TypeRank(b); });
+  EXPECT_EQ(keys, (std::vector<std::string>{"us_roundel", "us_roundel_lowvis", "us_finflash", "us_af_emblem",
+                                            "us_roundel_old", "us_navy_roundel", "us_navy_ensign", "us_navy_jack",
+                                            "us_army_roundel", "us_army_star", "us_tail"}));
+  EXPECT_EQ(Picker::InsigniaBranch("stencil_navy_x"), 3);
+  EXPECT_EQ(Picker::InsigniaBranch("fr_navy_roundel"), 1);
+  EXPECT_EQ(Picker::InsigniaBranch("fr_army_roundel"), 2);
+  EXPECT_EQ(Picker::InsigniaBranch("fr_roundel"), 0);
+}
+
+TEST(DecalPickerPopup, TheStripListsEachCountryOnceAfterAll) {
+  EXPECT_EQ(Picker::BuildCountryOrder({"us_roundel", "de_roundel", "stencil_x", "us_finflash", "au_roundel"}),
+            (std::vector<std::string>{"all", "au", "de", "us"}));
+}
+
+TEST(DecalPickerPopup, TheStripScrollsOnlyToAnEntryPastItsStart) {
+  EXPECT_FLOAT_EQ(Picker::StripPosition(5, 41), 0);
+  EXPECT_FLOAT_EQ(Picker::StripPosition(20, 41), 0.5f);
+  EXPECT_FLOAT_EQ(Picker::StripPosition(40, 41), 1);
+  EXPECT_FLOAT_EQ(Picker::StripPosition(0, 1), 0);
+}
+
+TEST(DecalPickerPopup, AMarkingsGridShowsWhatFitsAndCountsTheRest) {
+  const Picker::GridPlan thirty = Picker::PlanKeysGrid(30, 0, 105, 46, 8, 2);
+  ASSERT_EQ(thirty.centers.size(), 16u);
+  EXPECT_EQ(thirty.leftOut, 14);
+  // Eight cells of 46 with gaps of 6 span 410, centred on 0; the second row lies one step lower.
+  EXPECT_FLOAT_EQ(thirty.centers[0].x, -205 + 23);
+  EXPECT_FLOAT_EQ(thirty.centers[0].y, 105 - 23);
+  EXPECT_FLOAT_EQ(thirty.centers[8].y, 105 - 52 - 23);
+  // A short row is centred over its own width.
+  const Picker::GridPlan three = Picker::PlanKeysGrid(3, 10, 0, 42, 8, 3);
+  EXPECT_EQ(three.leftOut, 0);
+  EXPECT_FLOAT_EQ(three.centers[1].x, 10);
+  EXPECT_TRUE(Picker::PlanKeysGrid(0, 0, 0, 42, 8, 3).centers.empty());
+}
+
+}  // namespace
+}  // namespace velkor
