@@ -30,11 +30,13 @@ const RegisterTypes<DecalPickerPopup> registered;
 constexpr int POPUP_ORDER = 100;
 constexpr float ROW_HEIGHT = 72, ROW_FONT_SIZE = 26, ROW_INSET = 24;
 constexpr Color ROW_ACTIVE_BG = Color{1, 1, 1, 1};
+// NOLINTBEGIN(readability-identifier-naming): the names that the look of the picker is described by
 constexpr Color rowActiveLabel{0.08f, 0.08f, 0.08f, 1};
 constexpr Color rowInactiveBg{0.18f, 0.18f, 0.18f, 0.9f};
 constexpr Color rowInactiveLabel{0.85f, 0.85f, 0.85f, 1};
 constexpr Color tabDimmed{0.55f, 0.55f, 0.55f, 1};
 constexpr Color lockedCellTint{0.35f, 0.35f, 0.35f, 1};
+// NOLINTEND(readability-identifier-naming)
 constexpr Color OUTLINE = Color{1, 1, 1, 1};
 constexpr float SWATCH_OUTLINE = 3, TAB_OUTLINE = 2;
 constexpr Vec2 TAB_SIZE{60, 40};
@@ -456,7 +458,7 @@ Ref<SceneObject> DecalPickerPopup::AddImage(SceneObject& parent, std::string_vie
                                             Vec2 size) {
   const Ref<UiRect> rect = Box(name, parent, {0.5f, 0.5f}, center, size);
   UiImage& image = Fill(rect->Node(), sprite ? Color::WHITE : Color::CLEAR);
-  image.sprite = std::move(sprite);
+  image.sprite = sprite;
   image.preserveAspect = true;
   image.raycastTarget = false;
   return Ref<SceneObject>(rect->Node());

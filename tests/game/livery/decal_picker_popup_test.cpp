@@ -2,6 +2,12 @@
 
 #include <algorithm>
 
+#include "engine/base/preferences.h"
+#include "engine/scene/scene_object.h"
+#include "engine/ui/text.h"
+#include "engine/ui/widgets/button.h"
+#include "game/core/settings/game_settings.h"
+#include "game/progress/insignia_unlocks.h"
 #include "tests/support/test_world.h"
 
 namespace velkor {
@@ -66,6 +72,86 @@ TEST(DecalPickerPopup, AMarkingsGridShowsWhatFitsAndCountsTheRest) {
   EXPECT_EQ(three.leftOut, 0);
   EXPECT_FLOAT_EQ(three.centers[1].x, 10);
   EXPECT_TRUE(Picker::PlanKeysGrid(0, 0, 0, 42, 8, 3).centers.empty());
+}
+
+struct OpenPicker {
+  TestWorld world;
+  Ref<Picker> picker;
+
+  OpenPicker() {
+    picker = world.Spawn("menus/popups/decal-picker")->GetComponent<Picker>();
+    world.Step();
+  }
+
+  SceneObject& Grid() const { return *picker->shapesGrid; }
+  Ref<SceneObject> Dialog() const { return picker->Node().FindDescendant("UnlockDialog"); }
+  std::vector<std::string> DialogTexts() const {
+    std::vector<std::string> texts;
+    for (const auto& text : Dialog()->GetComponentsInChildren<Text>()) texts.push_back(text->GetText());
+    return texts;
+  }
+};
+
+TEST(DecalPickerPopup, ShowsTheFlagsFirstAndTheSwatchesOnlyForShapesAndLetters) {
+  OpenPicker open;
+  Picker& picker = *open.picker;
+  EXPECT_EQ(picker.CategoryIndex(), Picker::CAT_FLAGS);
+  EXPECT_EQ(picker.SelectedColor(), "FFFFFF");
+  EXPECT_TRUE(picker.flagsContainer->IsActiveSelf());
+  EXPECT_FALSE(picker.shapesContainer->IsActiveSelf());
+  for (const int category : {Picker::CAT_SHAPES, Picker::CAT_SYMBOLS, Picker::CAT_LETTERS, Picker::CAT_STENCIL}) {
+    picker.SetCategory(category);
+    open.world.Step();
+    EXPECT_EQ(picker.swatchRow->IsActiveSelf(), category == Picker::CAT_SHAPES || category == Picker::CAT_LETTERS);
+    EXPECT_GT(open.Grid().ChildCount(), 0) << category;
+    for (const auto& cell : open.Grid().Children()) {
+      const std::string key(cell->Name());
+      EXPECT_EQ(Picker::CategoryOf(key, category == Picker::CAT_STENCIL), category) << key;
+    }
+  }
+}
+
+TEST(DecalPickerPopup, InsigniaStartAtTheProfileFlagAndShowLockedCountriesBehindADialog) {
+  OpenPicker open;
+  Picker& picker = *open.picker;
+  GameSettings::Instance().profileFlagString.Set("fr");
+  picker.SetCategory(Picker::CAT_INSIGNIA);
+  open.world.Step();
+  EXPECT_EQ(picker.InsigniaCountry(), "fr");
+  ASSERT_GT(picker.CountryOrder().size(), 40u);
+  for (const auto& cell : open.Grid().Children()) EXPECT_EQ(InsigniaUnlocks::CountryOf(cell->Name()), "fr");
+
+  open.Grid().Children().front()->GetComponent<Button>()->Click();
+  ASSERT_TRUE(open.Dialog());
+  const auto texts = open.DialogTexts();
+  EXPECT_NE(std::ranges::find(texts, "Unlock these markings"), texts.end());
+  EXPECT_NE(std::ranges::find(texts, "Unlock"), texts.end());
+  picker.OpenUnlockDialog("de");  // one at a time
+  EXPECT_EQ(picker.Node().FindDescendant("UnlockDialog"), open.Dialog());
+
+  picker.ConfirmUnlock("fr");
+  EXPECT_TRUE(InsigniaUnlocks::IsUnlocked("fr"));
+  EXPECT_EQ(InsigniaUnlocks::AdsUsedToday(), 1);
+  open.world.Step();
+  const auto fr = picker.Node().FindDescendant("CountryStrip")->FindDescendant("fr");
+  EXPECT_FALSE(fr->FindDescendant("Lock"));
+  EXPECT_FALSE(open.Grid().Children().front()->FindDescendant("Lock"));
+  picker.CloseUnlockDialog();
+  open.world.Step();
+  EXPECT_FALSE(open.Dialog());
+}
+
+TEST(DecalPickerPopup, TheDailyLimitShowsOnlyAnOkAndUnlocksNothing) {
+  OpenPicker open;
+  Picker& picker = *open.picker;
+  for (int i = 0; i < InsigniaUnlocks::DailyAdLimit; ++i) InsigniaUnlocks::RecordAdUse();
+  picker.OpenUnlockDialog("de");
+  const auto texts = open.DialogTexts();
+  EXPECT_NE(std::ranges::find(texts, "Daily unlock limit reached"), texts.end());
+  EXPECT_NE(std::ranges::find(texts, "OK"), texts.end());
+  EXPECT_EQ(std::ranges::find(texts, "Unlock"), texts.end());
+  picker.ConfirmUnlock("de");
+  EXPECT_FALSE(InsigniaUnlocks::IsUnlocked("de"));
 }
 
 }  // namespace
