@@ -224,7 +224,7 @@ void DecalPickerPopup::BuildSwatches() {
   if (!swatchRow) return;
   for (const std::string_view hex : palette) {
     const Ref<UiRect> rect = UiRect::Create(hex, swatchRow);
-    Fill(rect->Node(), Color::Parse(hex).value_or(Color::WHITE)).radius = 6;
+    Fill(rect->Node(), Color::Parse("#" + std::string(hex)).value_or(Color::WHITE)).radius = 6;
     _swatchOutlines.emplace_back(std::string(hex), AddOutline(rect->Node(), SWATCH_OUTLINE));
     Listen(rect->Node().AddComponent<Button>()->clicked, [this, hex] { OnSwatchPicked(hex); });
     VehicleDecalPaintPanel::SetUILayerRecursively(rect->Node());

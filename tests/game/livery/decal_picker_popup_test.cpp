@@ -5,6 +5,7 @@
 #include "engine/base/preferences.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_image.h"
 #include "engine/ui/widgets/button.h"
 #include "game/core/settings/game_settings.h"
 #include "game/progress/insignia_unlocks.h"
@@ -109,6 +110,15 @@ TEST(DecalPickerPopup, ShowsTheFlagsFirstAndTheSwatchesOnlyForShapesAndLetters) 
       EXPECT_EQ(Picker::CategoryOf(key, category == Picker::CAT_STENCIL), category) << key;
     }
   }
+
+  // Each swatch wears its colour; the outline follows the choice.
+  const auto red = picker.swatchRow->FindChild("D32F2F");
+  ASSERT_TRUE(red);
+  EXPECT_EQ(red->GetComponent<UiImage>()->color.ToHex(), Color{0xD3 / 255.0f, 0x2F / 255.0f, 0x2F / 255.0f, 1}.ToHex());
+  red->GetComponent<Button>()->Click();
+  EXPECT_EQ(picker.SelectedColor(), "D32F2F");
+  EXPECT_TRUE(red->FindChild("Outline")->IsActiveSelf());
+  EXPECT_FALSE(picker.swatchRow->FindChild("FFFFFF")->FindChild("Outline")->IsActiveSelf());
 }
 
 TEST(DecalPickerPopup, InsigniaStartAtTheProfileFlagAndShowLockedCountriesBehindADialog) {
