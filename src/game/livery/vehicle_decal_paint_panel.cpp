@@ -9,6 +9,7 @@
 #include "engine/ui/widgets/button.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/stage/spawn_manager.h"
+#include "game/livery/decal_picker_popup.h"
 #include "game/livery/vehicle_decal_paint_mode.h"
 #include "game/livery/vehicle_decal_store.h"
 #include "game/menus/hangar/hangar_widgets.h"
@@ -16,6 +17,8 @@
 #include "game/menus/hangar/unit_spec_display.h"
 #include "game/menus/loadout_editor/loadout_widgets.h"
 #include "game/menus/navigation/ui_state_manager.h"
+#include "game/menus/popups/popup_ui.h"
+#include "game/menus/popups/popup_ui_manager.h"
 #include "game/progress/item.h"
 
 namespace velkor {
@@ -48,7 +51,7 @@ void VehicleDecalPaintPanel::Awake() {
       Refresh();
     });
   };
-  on(addButton, &VehicleDecalPaintMode::StartPlacement);
+  Listen(addButton->clicked, &VehicleDecalPaintPanel::OpenPicker);
   on(undoButton, &VehicleDecalPaintMode::Undo);
   on(redoButton, &VehicleDecalPaintMode::Redo);
   on(mirrorButton, &VehicleDecalPaintMode::ToggleSelectedMirror);
@@ -76,6 +79,22 @@ void VehicleDecalPaintPanel::Show() {
   _mode = VehicleDecalPaintMode::Enter(*unit, item->ItemId());
   _mode->onDirtyChanged = _mode->onSelectionChanged = _mode->onStampsChanged = [this] { Refresh(); };
   Refresh();
+}
+
+void VehicleDecalPaintPanel::SetUILayerRecursively(SceneObject& object) { object.SetLayerWithChildren(UI_LAYER); }
+
+void VehicleDecalPaintPanel::OpenPicker() {
+  if (!_mode || _picker || !PopupUIManager::Instance) return;
+  const Ref<PopupUI> shown = PopupUIManager::Instance->ShowPopup(PopupUIEnum::DecalPicker);
+  _picker = shown ? shown->Node().GetComponent<DecalPickerPopup>() : Ref<DecalPickerPopup>();
+  if (!_picker) return;
+  _picker->mode = _mode;
+  // The stamp to place is what the player just chose; closing the picker without a choice places nothing.
+  _picker->onPicked = [this] {
+    if (_mode) _mode->StartPlacement();
+    Refresh();
+  };
+  _picker->onClosed = [this] { _picker = {}; };
 }
 
 void VehicleDecalPaintPanel::Refresh() {

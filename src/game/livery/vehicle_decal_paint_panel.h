@@ -10,6 +10,7 @@ namespace velkor {
 
 class Button;
 class ConfirmBox;
+class DecalPickerPopup;
 class Text;
 class VehicleDecalPaintMode;
 
@@ -40,14 +41,20 @@ class VehicleDecalPaintPanel final : public Component {
   /// The name under which a livery without a preset is saved: the first "Livery N" that the vehicle lacks.
   static std::string NextPresetName(std::string_view vehicleId);
 
+  /// Puts what is made in code, with all below it, on the layer that the menus' cameras draw.
+  static void SetUILayerRecursively(SceneObject& object);
+  static constexpr int UI_LAYER = 5;
+
  private:
   void Awake() override;
   void OnDestroy() override;
   void Close();
   void Refresh();
   void Ask(std::string_view key, std::function<void()> onYes);
+  void OpenPicker();
 
   Ref<VehicleDecalPaintMode> _mode;
+  Ref<DecalPickerPopup> _picker;
 };
 
 }  // namespace velkor
