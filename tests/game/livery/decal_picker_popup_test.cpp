@@ -112,9 +112,11 @@ TEST(DecalPickerPopup, ShowsTheFlagsFirstAndTheSwatchesOnlyForShapesAndLetters) 
   }
 
   // Each swatch wears its colour; the outline follows the choice.
+  picker.SetCategory(Picker::CAT_SHAPES);
   const auto red = picker.swatchRow->FindChild("D32F2F");
   ASSERT_TRUE(red);
-  EXPECT_EQ(red->GetComponent<UiImage>()->color.ToHex(), Color{0xD3 / 255.0f, 0x2F / 255.0f, 0x2F / 255.0f, 1}.ToHex());
+  const Color expected{0xD3 / 255.0f, 0x2F / 255.0f, 0x2F / 255.0f, 1};
+  EXPECT_EQ(red->GetComponent<UiImage>()->color.ToHex(), expected.ToHex());
   red->GetComponent<Button>()->Click();
   EXPECT_EQ(picker.SelectedColor(), "D32F2F");
   EXPECT_TRUE(red->FindChild("Outline")->IsActiveSelf());
