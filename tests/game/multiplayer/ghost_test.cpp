@@ -186,6 +186,11 @@ TEST_F(Ghost, AircraftShowsTheAngleOfAttackOfItsPathAndMovesItsSurfacesByTheStic
   jet->replayData.pitchRoll = {0, -1};
   game.Run(1);
   EXPECT_GT(WrapAngle(jet->Node().FindDescendant("ElevatorL")->LocalRotation().EulerAngles().x), 15);
+  // A player flying arcade sends the pitch on the cursor's scale, in x.
+  jet->replayData.arcade = true;
+  jet->replayData.pitchRoll = {0.03f, 0};
+  game.Run(1);
+  EXPECT_GT(std::abs(WrapAngle(jet->Node().FindDescendant("ElevatorL")->LocalRotation().EulerAngles().x)), 15);
 
   // The ghost of an aircraft that is gone leaves the list when the next is made.
   DestroyImmediate(&jet->Node());

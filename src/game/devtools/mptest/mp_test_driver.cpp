@@ -599,7 +599,6 @@ Task<> MpTestDriver::PhysicsDriveRoutine(Ref<AircraftKel> aircraft) {
   constexpr float AHEAD_METRES = 2000;
   constexpr float CLIMB_METRES = 150;
   constexpr float GAIN = 6;
-  constexpr float STICK = 0.03f;
   while (_drive.active && aircraft && aircraft->IsAlive()) {
     const Vec3 at = aircraft->Position();
     Vec3 target{_drive.basePosition.x, _drive.baseAltitude + CLIMB_METRES, _drive.basePosition.z};  // loitering
@@ -614,8 +613,9 @@ Task<> MpTestDriver::PhysicsDriveRoutine(Ref<AircraftKel> aircraft) {
     }
     Vec3 local = aircraft->Node().InverseTransformDirection(target - at);
     if (local.LengthSquared() < 1e-10f) local = {};
-    const float yaw = std::clamp(std::atan2(local.x, local.z) * GAIN, -1.0f, 1.0f) * STICK;
-    const float pitch = std::clamp(std::atan2(local.y, std::hypot(local.x, local.z)) * -GAIN, -1.0f, 1.0f) * STICK;
+    // The pilot's stick, within ±1: the arcade model scales it to its cursor's range by itself.
+    const float yaw = std::clamp(std::atan2(local.x, local.z) * GAIN, -1.0f, 1.0f);
+    const float pitch = std::clamp(std::atan2(local.y, std::hypot(local.x, local.z)) * -GAIN, -1.0f, 1.0f);
     aircraft->SetPitchRoll({yaw, pitch});
     aircraft->SetThrottle(1);
     co_await Frames(1);

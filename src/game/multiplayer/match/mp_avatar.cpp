@@ -23,6 +23,7 @@
 #include "game/multiplayer/match/mp_state_codec.h"
 #include "game/multiplayer/match/mp_unit_mirror.h"
 #include "game/multiplayer/mp_ghost.h"
+#include "game/units/air/aircraft_kel.h"
 #include "game/weapons/bombs/drop_bomb.h"
 #include "game/weapons/player.h"
 #include "game/weapons/weapon_system.h"
@@ -533,6 +534,9 @@ void MpAvatar::SpawnGhost() {
   if (!_ghostUnit) return;
   _lastGhostHp = _ghostUnit->currentHp;
   if (!IsBot) _ghostUnit->ghostHpReference = _ghostUnit->playerMaxHp;
+  // A player's stick comes on the scale of the model the player flies; bots fly the realistic one.
+  if (const auto jet = _ghost->GetComponent<AircraftKel>(); jet && !IsBot)
+    jet->replayData.arcade = jet->PlayerFliesArcade();
   _ghostUnit->mpPlayerName = IsBot ? BotName : PlayerNameOf(owner);
   MakeTargetable();
   Log::Info("[MpAvatar] ghost of {} ({}) of team {}", _ghostUnit->mpPlayerName, VehicleId, TeamNumber);

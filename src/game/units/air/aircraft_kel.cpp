@@ -274,9 +274,13 @@ void AircraftKel::SetPlayerCanControlNow(bool canControl) {
   }
 }
 
+bool AircraftKel::PlayerFliesArcade() const {
+  return !(realisticReady && GameSettings::Instance().PlayRealisticAircraft());
+}
+
 void AircraftKel::OnDriverChanged(SeatUser user) {
   const bool player = user == SeatUser::Player;
-  const bool arcade = player && !(realisticReady && GameSettings::Instance().PlayRealisticAircraft());
+  const bool arcade = player && PlayerFliesArcade();
   SetAirCraftControllerType(arcade ? AircraftControllerType::Arcade : AircraftControllerType::Realistic);
   SetPlayerCanControlNow(player);
 }

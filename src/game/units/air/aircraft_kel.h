@@ -19,6 +19,7 @@ struct AircraftReplayData {
   float throttle = 0;
   Vec2 pitchRoll;
   float rudder = 0;
+  bool arcade = false;  ///< the stick is on the arcade model's scale, as a player flies it in arcade
 };
 
 /// An autopilot on the aircraft's object, which keeps it level while its pilot is busy steering a weapon.
@@ -107,6 +108,8 @@ class AircraftKel final : public IUnit {
   void SetAoa(float degrees) { _aoa = degrees; }
 
   AircraftControllerType ControllerType() const { return _aircraftControllerType; }
+  /// Whether a player at the stick flies it on the arcade model, by the match's rule or the player's choice.
+  bool PlayerFliesArcade() const;
   void SetAirCraftControllerType(AircraftControllerType type);
   void SetPlayerCanControlNow(bool canControl);
   void OnDriverChanged(SeatUser user) override;

@@ -61,7 +61,9 @@ void JetsMovingParts::Update() {
 void JetsMovingParts::ReadControls() {
   const AircraftKel& unit = *aircraftKel;
   const bool playedBack = ghostAircraft->Contains(Ref(unit.Node())) || IsReplaying();
-  const bool realistic = playedBack ? static_cast<bool>(unit.aircraft) : unit.FliesRealistic();
+  // A jet carries both models; a played-back stick says which scale it is on.
+  const bool realistic =
+      playedBack ? unit.aircraft && !(unit.airplane && unit.replayData.arcade) : unit.FliesRealistic();
   const bool arcade = playedBack ? static_cast<bool>(unit.airplane) : unit.FliesArcade();
   if (!realistic && !arcade) return;
 
