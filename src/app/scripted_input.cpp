@@ -1,5 +1,6 @@
 #include "app/scripted_input.h"
 
+#include "engine/base/json.h"
 #include "engine/platform/screen.h"
 #include "engine/ui/ui.h"
 
@@ -20,5 +21,7 @@ ScriptedInput::ScriptedInput(const Session& session)
 void ScriptedInput::BeforeFrame() {
   if (const auto clock = _session.Clock()) _playback.AdvanceTo(*clock);
 }
+
+void ScriptedInput::Finish(Json& report) { report.Set("inputFinished", _playback.IsFinished()); }
 
 }  // namespace velkor

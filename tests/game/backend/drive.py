@@ -197,10 +197,9 @@ class Players(OnServer):
     size = "1920x1080"
 
     def limit(self):
-        """How long a game may run. A window's clock is the wall's; a headless game's runs far ahead of it while it
-        waits on another game or the server (some 150 game seconds to one of the wall's here, and less on a busy machine,
-        where the other game may start late), and so is given forty times as long."""
-        return self.seconds if self.shots else 40 * self.seconds
+        """How long a game may run: its clock is the wall's, in a window or headless (`--wall-clock`), as the games
+        wait on each other."""
+        return self.seconds
 
     def register(self, *names):
         """Registers the players, mailed as name@example.org, into `self.ids` and `self.sessions` by name. Ace is
@@ -237,7 +236,7 @@ class Players(OnServer):
             self.assertNotIn("[Input]", logs[name], f"every control was there for {name} to press")
             # A step that waits for what never comes holds the rest until the time is up.
             report = json.loads((self.root / name / f"{drive}.json").read_text())
-            self.assertLess(report["seconds"], self.limit(), f"{name}'s drive {drive} ran to its end")
+            self.assertTrue(report["inputFinished"], f"{name}'s drive {drive} ran to its end: {logs[name][-2000:]}")
         return logs
 
     def start(self, drive, name, steps):
@@ -253,6 +252,6 @@ class Players(OnServer):
             command += ["--size", self.size] + [arg for shot, t in moments.items() for arg in
                                                 ("--screenshot", f"{t:.1f}:{self.shots}/{drive}-{name}-{shot}.png")]
         else:
-            command.insert(1, "--headless")
+            command[1:1] = ["--headless", "--wall-clock"]
         return subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
                                 env=environment(folder / "config"))
