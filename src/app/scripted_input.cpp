@@ -22,6 +22,9 @@ void ScriptedInput::BeforeFrame() {
   if (const auto clock = _session.Clock()) _playback.AdvanceTo(*clock);
 }
 
-void ScriptedInput::Finish(Json& report) { report.Set("inputFinished", _playback.IsFinished()); }
+void ScriptedInput::Finish(Json& report) {
+  report.Set("inputFinished", _playback.IsFinished());
+  if (const auto target = _playback.WaitingFor()) report.Set("inputWaitingFor", *target);
+}
 
 }  // namespace velkor
