@@ -80,6 +80,7 @@ class VehicleDecalPaintMode final : public Component {
   // NOLINTBEGIN(readability-identifier-naming): the fields as the editor panel reads and writes them
   Ref<VehicleDecalPaintable> paintable;
   std::string vehicleID;
+  Ref<Camera> raycastCamera;  ///< the main camera at entry
   VehicleDecalSet workingSet;
   float stampRadius = 1;
   float minRadiusNice = minRadiusFloor;
@@ -124,6 +125,11 @@ class VehicleDecalPaintMode final : public Component {
   bool CanUndo() const { return !undoStack.empty(); }
   bool CanRedo() const { return !redoStack.empty(); }
   const VehicleDecalSet& CurrentSet() const { return workingSet; }
+  const std::string& LiverySource() const { return workingSet.source; }
+  const std::string& VehicleID() const { return vehicleID; }
+  Ref<SceneObject> UnitTransform() const { return _unit; }
+  /// The camera of the screen's points: the one at entry, or the main camera should that be gone.
+  Ref<Camera> RaycastCamera() const;
   std::string Country() const;
 
   void Select(int index);
