@@ -15,6 +15,7 @@
 #include "engine/render/properties.h"
 #include "engine/scene/component.h"
 #include "engine/scene/layers.h"
+#include "game/core/game_types.h"
 #include "game/livery/vehicle_decal_set.h"
 
 namespace velkor {
@@ -125,6 +126,9 @@ class VehicleDecalPaintMode final : public Component {
   bool CanUndo() const { return !undoStack.empty(); }
   bool CanRedo() const { return !redoStack.empty(); }
   const VehicleDecalSet& CurrentSet() const { return workingSet; }
+  float DefaultRadius() const { return stampRadius; }
+  float MinRadius() const { return minRadiusNice; }
+  float MaxRadius() const { return maxRadiusNice; }
   const std::string& LiverySource() const { return workingSet.source; }
   const std::string& VehicleID() const { return vehicleID; }
   Ref<SceneObject> UnitTransform() const { return _unit; }
@@ -189,6 +193,9 @@ class VehicleDecalPaintMode final : public Component {
   Ref<Texture> CaptureStudioTexture(const VehicleDecalSet* livery, int width, int height);
   /// The same as a JPEG, drawn at twice the size and scaled down.
   std::string CaptureStudioJpg(const VehicleDecalSet* livery, int width, int height, int quality);
+  /// The turn of the studio's camera and sun about the vertical: the vehicle's heading, and a quarter more to the side
+  /// for what stands on the ground or the sea, whose flanks say more than a plan view.
+  static float StudioYaw(float heading, UnitType type);
   /// Where a mask's alpha is at least one half; rows from the top, as read back.
   static StudioSilhouette MeasureMask(const Image& mask);
 

@@ -56,7 +56,7 @@ void VehicleDecalPaintPanel::Describe(Fields& fields) {
                 rotateValueText, colorPanel, redSlider, greenSlider, blueSlider, redValueText, greenValueText,
                 blueValueText);
   VELKOR_FIELDS(fields, mirrorButton, flipButton, duplicateButton, deleteButton, confirmPlaceButton, cancelPlaceButton,
-                moveUpIcon, moveDownIcon, selectionMarker);
+                mirrorIcon, flipIcon, moveUpIcon, moveDownIcon, selectionMarker);
   VELKOR_FIELDS(fields, listPanel, listScroll, listContent, listFont, saveFileListPopup, confirmPopup,
                 confirmPopupMessageText, confirmPopupYesButton, confirmPopupNoButton);
 }
@@ -88,6 +88,15 @@ void VehicleDecalPaintPanel::Awake() {
   onSlider(rotateSlider, &VehicleDecalPaintPanel::OnRotateSliderChanged);
   for (const Ref<Slider>& slider : {redSlider, greenSlider, blueSlider})
     onSlider(slider, &VehicleDecalPaintPanel::OnColorSliderChanged);
+  // The template lays the mirror and flip buttons out in the edit row; their images show whether each is on.
+  if (mirrorButton) {
+    mirrorButton->SetIcon(mirrorIcon);
+    mirrorButtonImage = mirrorButton->iconImage;
+  }
+  if (flipButton) {
+    flipButton->SetIcon(flipIcon);
+    flipButtonImage = flipButton->iconImage;
+  }
   BuildListFrame();
   SetUILayerRecursively(Node());
 }

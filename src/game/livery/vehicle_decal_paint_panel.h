@@ -70,7 +70,7 @@ class VehicleDecalPaintPanel final : public Component {
   Ref<Slider> redSlider, greenSlider, blueSlider;
   Ref<Text> redValueText, greenValueText, blueValueText;
   Ref<Button> mirrorButton, flipButton, duplicateButton, deleteButton, confirmPlaceButton, cancelPlaceButton;
-  Ref<Sprite> moveUpIcon, moveDownIcon;
+  Ref<Sprite> mirrorIcon, flipIcon, moveUpIcon, moveDownIcon;
   Ref<UiRect> selectionMarker;
 
   Ref<UiRect> listPanel;
@@ -144,11 +144,6 @@ class VehicleDecalPaintPanel final : public Component {
   static float FittedFontSize(float contentWidth, float preferredWidth, float size);
 
  private:
-  struct Row {
-    Ref<UiImage> background;
-    Ref<UiImage> icon;
-  };
-
   void Awake() override;
   void LateUpdate() override;
   void OnDestroy() override;
@@ -170,7 +165,8 @@ class VehicleDecalPaintPanel final : public Component {
   std::string _vehicleName;
   bool _popPanelOnHide = false;
   bool _syncingSliders = false;
-  std::vector<Row> _rows;
+  Ref<UiImage> mirrorButtonImage, flipButtonImage;
+  std::vector<Ref<UiImage>> rowIcons, rowBackgrounds;  ///< of each row, by stamp index
   float _listViewHeight = 0;
   Ref<DecalPickerPopup> _picker;
   Ref<SceneObject> _flagPopup;

@@ -92,8 +92,8 @@ void VehicleDecalPaintPanel::SyncSliders() {
   _syncingSliders = true;
   for (const Ref<Slider>& slider : {widthSlider, heightSlider}) {
     if (!slider) continue;
-    slider->minValue = _mode->minRadiusNice;
-    slider->maxValue = _mode->maxRadiusNice;
+    slider->minValue = _mode->MinRadius();
+    slider->maxValue = _mode->MaxRadius();
   }
   if (widthSlider) widthSlider->SetValue(stamp->Width(), Notify::No);
   if (heightSlider) heightSlider->SetValue(stamp->Height(), Notify::No);
@@ -156,8 +156,8 @@ void VehicleDecalPaintPanel::OnColorSliderChanged(float) {
   _mode->SetSelectedColor(ColorHexOf(redSlider->Value(), greenSlider->Value(), blueSlider->Value()));
   RefreshValueTexts();
   const int index = _mode->SelectedIndex;
-  if (const DecalStamp* stamp = _mode->SelectedStamp(); stamp && index < std::ssize(_rows) && _rows[index].icon)
-    _rows[index].icon->color = stamp->Tint();
+  if (const DecalStamp* stamp = _mode->SelectedStamp(); stamp && index < std::ssize(rowIcons) && rowIcons[index])
+    rowIcons[index]->color = stamp->Tint();
 }
 
 void VehicleDecalPaintPanel::OnMirrorClicked() {

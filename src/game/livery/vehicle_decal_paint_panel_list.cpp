@@ -167,7 +167,8 @@ void VehicleDecalPaintPanel::RefreshList() {
   if (listContent) {
     for (int i = listContent->ChildCount() - 1; i >= 0; --i) DestroyImmediate(listContent->Child(i));
   }
-  _rows.clear();
+  rowIcons.clear();
+  rowBackgrounds.clear();
   if (!_mode) return;
   RefreshHeader();
   for (int i = 0; i < _mode->StampCount(); ++i) BuildRow(i);
@@ -181,9 +182,8 @@ void VehicleDecalPaintPanel::BuildRow(int index) {
   const Ref<UiRect> rect = UiRect::Create("Row " + std::to_string(index), listContent);
   rect->SetSizeDelta({0, ListRowHeight});
   rect->Node().AddComponent<LayoutElement>()->minSize = {0, ListRowHeight};
-  Row row;
-  row.background = rect->Node().AddComponent<UiImage>();
-  row.background->color = RowColor(index);
+  const Ref<UiImage> background = rect->Node().AddComponent<UiImage>();
+  background->color = RowColor(index);
   Button& select = *rect->Node().AddComponent<Button>();
   select.navigable = false;
   Listen(select.clicked, [this, index] {
@@ -193,11 +193,11 @@ void VehicleDecalPaintPanel::BuildRow(int index) {
   const Ref<UiRect> icon = UiRect::Create("Icon", Ref<SceneObject>(rect->Node()));
   icon->Place({0, 0.5f}, {ICON_X, 0}, {ICON_SIZE, ICON_SIZE});
   icon->SetPivot({0.5f, 0.5f});
-  row.icon = icon->Node().AddComponent<UiImage>();
-  row.icon->sprite = VehicleDecalPaintable::LoadDecalSprite(*stamp);
-  row.icon->color = stamp->Tint();
-  row.icon->preserveAspect = true;
-  row.icon->raycastTarget = false;
+  const Ref<UiImage> picture = icon->Node().AddComponent<UiImage>();
+  picture->sprite = VehicleDecalPaintable::LoadDecalSprite(*stamp);
+  picture->color = stamp->Tint();
+  picture->preserveAspect = true;
+  picture->raycastTarget = false;
 
   const std::string name = stamp->IsShape() ? std::to_string(index + 1) + ". " + stamp->shape : ToUpper(stamp->flag);
   Text& label = AddText(rect->Node(), "Label", listFont, ListFontSize, Align::Left);
@@ -226,7 +226,8 @@ void VehicleDecalPaintPanel::BuildRow(int index) {
     addMove("Move Up", MOVE_UP_X, moveUpIcon, -1, index > 0);
     addMove("Move Down", MOVE_DOWN_X, moveDownIcon, +1, index < _mode->StampCount() - 1);
   }
-  _rows.push_back(row);
+  rowBackgrounds.push_back(background);
+  rowIcons.push_back(picture);
 }
 
 void VehicleDecalPaintPanel::LayoutList() {
@@ -271,8 +272,8 @@ Color VehicleDecalPaintPanel::RowColor(int index) const {
 }
 
 void VehicleDecalPaintPanel::RefreshListHighlight() {
-  for (int i = 0; i < std::ssize(_rows); ++i) {
-    if (_rows[i].background) _rows[i].background->color = RowColor(i);
+  for (int i = 0; i < std::ssize(rowBackgrounds); ++i) {
+    if (rowBackgrounds[i]) rowBackgrounds[i]->color = RowColor(i);
   }
   RevealSelectedRow();
 }
