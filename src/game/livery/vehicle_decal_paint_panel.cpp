@@ -38,6 +38,7 @@ const RegisterTypes<VehicleDecalPaintPanel> registered;
 
 constexpr std::string_view SAVE_TITLE = "Livery-SaveTitle";
 constexpr std::string_view COPY_JSON_LABEL = "Livery-CopyJson";
+constexpr std::string_view NO_PRESETS = "Livery-NoPresets";
 
 void SetUsable(const Ref<Button>& button, bool enabled) {
   if (button) button->interactable = enabled;
@@ -198,6 +199,7 @@ void VehicleDecalPaintPanel::OnSaveAsClicked() {
   _mode->cameraLock = true;
   const std::vector<std::string> names = VehicleDecalStore::ListPresets(_mode->vehicleID);
   FileListPopup::Listing listing{.onAction = [this](std::string name) { OnSaveAction(std::move(name)); },
+                                 .emptyText = std::string(NO_PRESETS),
                                  .isSave = true,
                                  .defaultFilename = _mode->currentPresetName,
                                  .saveExtension = ""};
