@@ -83,6 +83,10 @@ class VehicleDecalPaintPanel final : public Component {
   Ref<Text> confirmPopupMessageText;
   Ref<Button> confirmPopupYesButton, confirmPopupNoButton;
 
+  // Made here: the images that show whether mirror and flip are on, and those of each row, by stamp index.
+  Ref<UiImage> mirrorButtonImage, flipButtonImage;
+  std::vector<Ref<UiImage>> rowIcons, rowBackgrounds;
+
   void Describe(Fields& fields);
 
   /// Nothing happens unless a vehicle is on show. With `popPanelOnHide`, leaving also goes back one menu panel.
@@ -165,8 +169,6 @@ class VehicleDecalPaintPanel final : public Component {
   std::string _vehicleName;
   bool _popPanelOnHide = false;
   bool _syncingSliders = false;
-  Ref<UiImage> mirrorButtonImage, flipButtonImage;
-  std::vector<Ref<UiImage>> rowIcons, rowBackgrounds;  ///< of each row, by stamp index
   float _listViewHeight = 0;
   Ref<DecalPickerPopup> _picker;
   Ref<SceneObject> _flagPopup;
