@@ -71,9 +71,11 @@ void VehicleDecalPaintMode::Setup(IUnit& unit, std::string_view vehicleId) {
   vehicleID = vehicleId;
   paintable = VehicleDecalPaintable::Setup(unit);
   paintable->CreatePicker();
+  CollectHiddenLods();
   workingSet = VehicleDecalStore::Load(vehicleId).value_or(VehicleDecalSet{});
   currentPresetName = FindPresetOf(vehicleId, workingSet);
   _enterFrame = Time::FrameCount();
+  raycastCamera = Camera::Main();
 
   // A vehicle without a painted surface is sized as a middling one, about its own origin.
   float size = FALLBACK_BODY_SIZE;
@@ -208,8 +210,10 @@ void VehicleDecalPaintMode::ResolveTap(Vec2 position) {
   if (TryRaycastVehicle(position, point, normal)) MoveSelectedTo(point, normal);
 }
 
+Ref<Camera> VehicleDecalPaintMode::RaycastCamera() const { return raycastCamera ? raycastCamera : Camera::Main(); }
+
 bool VehicleDecalPaintMode::TryRaycastVehicle(Vec2 screenPosition, Vec3& point, Vec3& normal) const {
-  const auto camera = Camera::Main();
+  const auto camera = RaycastCamera();
   if (!camera || !_unit) return false;
   if (paintable && paintable->PickSurfaceAt(*camera, screenPosition, point, normal)) return true;
   std::array<RayHit, 16> buffer;
@@ -273,6 +277,7 @@ void VehicleDecalPaintMode::Describe(Fields& fields) { VELKOR_FIELDS(fields, pai
 
 void VehicleDecalPaintMode::OnDestroy() {
   if (paintable) paintable->ReleasePicker();
+  // TODO(module): the editor panel's thumbnail cache is let go of here, once the load gallery keeps one.
   RestoreSky();
   if (const auto cameras = CameraManager::Instance; cameras && _unit) {
     if (const auto unit = _unit->GetComponent<IUnit>()) cameras->SetShopCamera(unit);
@@ -344,7 +349,7 @@ void VehicleDecalPaintMode::StartPlacement() {
   stamp.angle = pendingAngle;
   // On the surface that the camera sees at the body's centre; else at the centre, facing along the view.
   const Quat unitRotation = _unit ? _unit->Rotation() : Quat::IDENTITY;
-  const auto camera = Camera::Main();
+  const auto camera = RaycastCamera();
   const Vec3 center = _unit ? _unit->TransformPoint(bodyCenterLocal) : bodyCenterLocal;
   const Vec3 screen = camera ? camera->WorldToScreenPoint(center) : Vec3{};
   Vec3 point, normal;
@@ -651,7 +656,5 @@ void VehicleDecalPaintMode::CancelAndExit() {
   Replay();
   Destroy(Ref(Node()));
 }
-
-bool VehicleDecalPaintMode::StudioReady() const { return Time::FrameCount() - _enterFrame >= studioSettleFrames; }
 
 }  // namespace velkor
