@@ -380,8 +380,8 @@ void VehicleDecalPaintMode::CommitPlacement() {
 void VehicleDecalPaintMode::CancelPlacement() {
   if (!IsPlacing()) return;
   // The history may have been trimmed since the placement began: the livery of its start is kept apart, and the
-  // stack is cut back to what came before it.
-  undoStack.resize(std::clamp<std::size_t>(placingUndoBase - 1, 0, undoStack.size()));
+  // stack is cut back to what came before it, which is nothing once its start has been trimmed off.
+  undoStack.resize(std::clamp<std::size_t>(std::max(placingUndoBase - 1, 0), 0, undoStack.size()));
   PlacingIndex = -1;
   placingOpacity = 1;
   if (auto start = Parse(_placingStart)) workingSet = std::move(*start);

@@ -108,6 +108,18 @@ TEST_F(VehicleDecalPaintModeTest, CancellingAPlacementRestoresItsStartAfterTheHi
   EXPECT_EQ(mode->StampCount(), 3);
   EXPECT_EQ(mode->ExportJson(), start);
   EXPECT_FALSE(mode->IsPlacing());
+  // Every step of the cancelled placement goes with it: none is left to undo back into it.
+  EXPECT_FALSE(mode->CanUndo());
+
+  // Without a trim, the history is as it was before the placement began.
+  mode->Select(0);
+  mode->ToggleSelectedMirror();
+  const std::size_t before = mode->undoStack.size();
+  mode->StartPlacement();
+  mode->EndGesture();
+  mode->SetSelectedAngle(30);
+  mode->CancelPlacement();
+  EXPECT_EQ(mode->undoStack.size(), before);
 }
 
 TEST_F(VehicleDecalPaintModeTest, AForeignLiveryIsFittedAndUndrawableSizesRefused) {
