@@ -7,6 +7,7 @@
 
 #include "engine/base/json.h"
 #include "engine/camera/camera_offset.h"
+#include "engine/camera/pointer_look_input.h"
 #include "engine/camera/pov_aim.h"
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
@@ -124,6 +125,12 @@ void VehicleDecalPaintMode::ApplyCameraFraming() {
     offset->offset = {0, 0, -_framingDistance};
 }
 
+void VehicleDecalPaintMode::HoldCamera(bool held) const {
+  const auto cameras = CameraManager::Instance;
+  if (!cameras || !cameras->freeTouchCamera) return;
+  if (const auto look = cameras->freeTouchCamera->GetComponent<PointerLookInput>()) look->frozen = held;
+}
+
 void VehicleDecalPaintMode::Update() {
   if (_framingDelayFrames > 0) {
     --_framingDelayFrames;
@@ -148,6 +155,7 @@ void VehicleDecalPaintMode::Update() {
   if (pressed) PointerPressed(position, Ui::IsPointerOverUi(touches.empty() ? -1 : touches.front().finger));
   if (held) PointerHeld(position);
   if (released) PointerReleased(position);
+  HoldCamera(_draggingSelected || cameraLock);
 
   if (IsPlacing()) {
     _pulseTimer += Time::UnscaledDelta();
@@ -274,6 +282,7 @@ void VehicleDecalPaintMode::Describe(Fields& fields) { VELKOR_FIELDS(fields, pai
 void VehicleDecalPaintMode::OnDestroy() {
   if (paintable) paintable->ReleasePicker();
   RestoreSky();
+  HoldCamera(false);
   if (const auto cameras = CameraManager::Instance; cameras && _unit) {
     if (const auto unit = _unit->GetComponent<IUnit>()) cameras->SetShopCamera(unit);
   }

@@ -3,10 +3,13 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/camera/pov_aim.h"
+#include "engine/input/input.h"
 #include "engine/platform/screen.h"
 #include "engine/render/camera.h"
 #include "engine/render/environment/sky.h"
 #include "engine/render/mesh_renderer.h"
+#include "game/hud/camera/camera_manager.h"
 #include "game/livery/vehicle_decal_paintable.h"
 #include "game/livery/vehicle_decal_store.h"
 #include "tests/game/support/test_game.h"
@@ -235,6 +238,45 @@ TEST(VehicleDecalPaintModeStudio, EntrySetsTheStudioSkyAndLeavingGivesTheHangars
   EXPECT_FLOAT_EQ(sky.TimeOfDay(), 19.5f);
   EXPECT_FLOAT_EQ(sky.latitude, 50);
   EXPECT_EQ(sky.TargetWeather(), before);
+}
+
+TEST(VehicleDecalPaintModeCamera, DraggingTheSelectedStampHoldsTheOrbitCamera) {
+  struct Phone {
+    Phone() { Device::SetTouch(true); }
+    ~Phone() { Device::SetTouch(false); }
+  } phone;
+  TestGame game;
+  game.OpenArena();
+  game.Spawn("game/cameras");
+  const auto unit = game.SpawnUnit("t-72", {0, 0, 0});
+  const auto mode = VehicleDecalPaintMode::Enter(*unit, "t-72");
+  game.Step(4);  // framed
+  mode->StartPlacement();
+  mode->CommitPlacement();
+  ASSERT_EQ(mode->SelectedIndex, 0);
+  const Vec3 seen = Camera::Main()->WorldToScreenPoint(unit->Node().TransformPoint(mode->GetStamp(0)->localPos));
+  const PovAim& aim = *CameraManager::Instance->freeTouchCamera->GetComponent<PovAim>();
+  const auto drag = [&](Vec2 from) {
+    Input::Queue(TouchEvent{0, TouchPhase::Began, from});
+    game.Step();
+    for (int i = 1; i <= 6; ++i) {
+      Input::Queue(TouchEvent{0, TouchPhase::Moved, from + Vec2{8.0f * static_cast<float>(i), 0}});
+      game.Step();
+    }
+    Input::Queue(TouchEvent{0, TouchPhase::Ended, from + Vec2{48, 0}});
+    game.Step(3);
+  };
+
+  const std::string placed = mode->ExportJson();
+  const float yaw = aim.horizontal.value;
+  drag({seen.x, seen.y});
+  EXPECT_NE(mode->ExportJson(), placed) << "the stamp moves";
+  EXPECT_FLOAT_EQ(aim.horizontal.value, yaw) << "and the camera stays";
+
+  const std::string moved = mode->ExportJson();
+  drag({4, 4});
+  EXPECT_EQ(mode->ExportJson(), moved);
+  EXPECT_NE(aim.horizontal.value, yaw) << "a drag off the vehicle turns the camera";
 }
 
 TEST(VehicleDecalPaintModeBare, AVehicleWithNothingToPaintStillGetsUsableSizes) {
