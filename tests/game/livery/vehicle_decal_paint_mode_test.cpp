@@ -49,10 +49,20 @@ TEST_F(VehicleDecalPaintModeTest, SizesFollowTheVehicleBody) {
   EXPECT_FLOAT_EQ(mode->maxRadiusNice, std::max(std::nearbyint(size * 0.06f * 6) * 0.5f, 0.2f));
   EXPECT_FLOAT_EQ(mode->pendingWidth, mode->stampRadius);
 
-  // A 20-unit body: 1.2 by default, at most 3.5.
-  mode->stampRadius = 20 * VehicleDecalPaintMode::radiusFraction;
-  EXPECT_FLOAT_EQ(mode->stampRadius, 1.2f);
-  EXPECT_FLOAT_EQ(std::nearbyint(mode->stampRadius * 6) * 0.5f, 3.5f);
+  // The same vehicle grown to a body 20 long, and shrunk to one 1 long.
+  const struct {
+    float size, radius, largest;
+  } bodies[] = {{20, 1.2f, 3.5f}, {1, 0.06f, 0.2f}};
+  for (const auto& [size, radius, largest] : bodies) {
+    const auto scaled = game.SpawnUnit("t-72", {0, 0, 200 * size});
+    const Bounds own = VehicleDecalPaintable::Setup(*scaled)->mainRenderer->WorldBounds();
+    scaled->Node().SetLocalScale(Vec3::ONE * (size / std::max({own.Size().x, own.Size().y, own.Size().z})));
+    const auto sized = VehicleDecalPaintMode::Enter(*scaled, "t-72");
+    EXPECT_NEAR(sized->stampRadius, radius, 1e-4) << size;
+    EXPECT_FLOAT_EQ(sized->minRadiusNice, 0.1f) << size;
+    EXPECT_FLOAT_EQ(sized->maxRadiusNice, largest) << size;
+    DestroyImmediate(Ref(sized->Node()));
+  }
 }
 
 TEST_F(VehicleDecalPaintModeTest, TheFiftyFirstStampIsRefused) {
