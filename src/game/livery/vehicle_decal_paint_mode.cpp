@@ -19,6 +19,7 @@
 #include "engine/scene/register.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/ui.h"
+#include "game/core/runtime/floating_origin.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/settings/game_settings.h"
 #include "game/core/velkor.h"
@@ -99,6 +100,8 @@ void VehicleDecalPaintMode::Setup(IUnit& unit, std::string_view vehicleId) {
   _framingFocus = center;
   _framingDistance = std::max(MIN_FRAMING_DISTANCE, size * FRAMING_SIZE_SCALE);
   _framingYaw = unit.Node().Rotation().Heading() + FRAMING_YAW;
+  // The framing waits two frames, in which the world may shift; the cameras go along by themselves.
+  Listen(FloatingOrigin::Shifted(), [this](Vec3 delta) { _framingFocus += delta; });
   FrameCamera();
   Replay();
 }

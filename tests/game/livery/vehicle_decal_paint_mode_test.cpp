@@ -250,7 +250,7 @@ TEST(VehicleDecalPaintModeStudio, EntrySetsTheStudioSkyAndLeavingGivesTheHangars
   EXPECT_EQ(sky.TargetWeather(), before);
 }
 
-TEST(VehicleDecalPaintModeCamera, DraggingTheSelectedStampHoldsTheOrbitCamera) {
+TEST(VehicleDecalPaintModeCamera, TheOrbitCameraFramesTheVehicleAndHoldsStillWhileAStampIsDragged) {
   struct Phone {
     Phone() { Device::SetTouch(true); }
     ~Phone() { Device::SetTouch(false); }
@@ -260,7 +260,8 @@ TEST(VehicleDecalPaintModeCamera, DraggingTheSelectedStampHoldsTheOrbitCamera) {
   game.Spawn("game/cameras");
   const auto unit = game.SpawnUnit("t-72", {0, 0, 0});
   const auto mode = VehicleDecalPaintMode::Enter(*unit, "t-72");
-  game.Step(4);  // framed
+  World::Shift({-800, 0, 300});  // before the framing, which follows the world
+  game.Step(4);
   mode->StartPlacement();
   mode->CommitPlacement();
   ASSERT_EQ(mode->SelectedIndex, 0);
@@ -276,6 +277,9 @@ TEST(VehicleDecalPaintModeCamera, DraggingTheSelectedStampHoldsTheOrbitCamera) {
     Input::Queue(TouchEvent{0, TouchPhase::Ended, from + Vec2{48, 0}});
     game.Step(3);
   };
+
+  const SceneObject& root = *CameraManager::Instance->freeTouchCameraRoot;
+  EXPECT_LT(Distance(root.Position(), mode->paintable->mainRenderer->WorldBounds().Center()), 0.01f);
 
   const std::string placed = mode->ExportJson();
   const float yaw = aim.horizontal.value;
