@@ -338,6 +338,7 @@ void VehicleDecalPaintMode::Replay() {
 // Selection and placement.
 
 void VehicleDecalPaintMode::Select(int index) {
+  if (index < -1 || index >= StampCount()) return;
   if (index == SelectedIndex || (index >= 0 && IsLocked())) return;
   if (IsPlacing() && index != PlacingIndex) CommitPlacement();
   SelectedIndex = index;

@@ -379,6 +379,7 @@ bool VehicleDecalPaintable::PickSurfaceAt(const Camera& camera, Vec2 screenPosit
   pickRT->Paint(draws, Color::CLEAR, ViewProjection(camera));
 
   const Vec2 pixels = camera.PixelSize();
+  if (pixels.x <= 0 || pixels.y <= 0) return false;  // a window shrunk to nothing shows no surface
   const int px = static_cast<int>(std::nearbyint(screenPosition.x / pixels.x * pickSize));
   const int py = static_cast<int>(std::nearbyint(screenPosition.y / pixels.y * pickSize));
   const int half = pickWindow / 2, last = pickSize - pickWindow;

@@ -73,6 +73,11 @@ TEST_F(VehicleDecalPaintModeTest, TheFiftyFirstStampIsRefused) {
   mode->StartPlacement();
   mode->DuplicateSelected();
   EXPECT_EQ(mode->StampCount(), 50);
+
+  // A row that is not there selects nothing.
+  const int selected = mode->SelectedIndex;
+  for (const int index : {50, -2}) mode->Select(index);
+  EXPECT_EQ(mode->SelectedIndex, selected);
 }
 
 TEST_F(VehicleDecalPaintModeTest, ADragIsOneStepAndTheHistoryKeepsSixty) {
