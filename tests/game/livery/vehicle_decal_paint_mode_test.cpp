@@ -296,6 +296,13 @@ TEST(VehicleDecalPaintModeCamera, TheOrbitCameraFramesTheVehicleAndHoldsStillWhi
   drag({4, 4});
   EXPECT_EQ(mode->ExportJson(), moved);
   EXPECT_NE(aim.horizontal.value, yaw) << "a drag off the vehicle turns the camera";
+
+  // Nor does one in the decal picker, over the vehicle.
+  game.Spawn("menus/popups/decal-picker");
+  game.Run(1);  // and the camera has come to rest
+  const float turned = aim.horizontal.value;
+  drag({seen.x - 200, seen.y});
+  EXPECT_FLOAT_EQ(aim.horizontal.value, turned) << "a drag in the picker leaves the camera";
 }
 
 TEST(VehicleDecalPaintModeBare, AVehicleWithNothingToPaintStillGetsUsableSizes) {
