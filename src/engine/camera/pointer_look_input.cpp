@@ -11,11 +11,12 @@ const RegisterTypes<PointerLookInput> registered;
 
 }  // namespace
 
-void PointerLookInput::Describe(Fields& fields) { VELKOR_FIELDS(fields, gain); }
+void PointerLookInput::Describe(Fields& fields) { VELKOR_FIELDS(fields, gain, frozen); }
 
 void PointerLookInput::Update() {
   const auto touches = Input::Touches();
-  Feed((touches.empty() ? Input::MouseDelta() : touches.front().delta) * gain);
+  const Vec2 moved = touches.empty() ? Input::MouseDelta() : touches.front().delta;
+  Feed(frozen ? Vec2{} : moved * gain);
 }
 
 void PointerLookInput::OnDisable() { Feed({}); }

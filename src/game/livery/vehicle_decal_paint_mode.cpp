@@ -7,6 +7,7 @@
 
 #include "engine/base/json.h"
 #include "engine/camera/camera_offset.h"
+#include "engine/camera/pointer_look_input.h"
 #include "engine/camera/pov_aim.h"
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
@@ -18,6 +19,7 @@
 #include "engine/scene/register.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/ui.h"
+#include "game/core/runtime/floating_origin.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/settings/game_settings.h"
 #include "game/core/velkor.h"
@@ -100,6 +102,8 @@ void VehicleDecalPaintMode::Setup(IUnit& unit, std::string_view vehicleId) {
   _framingFocus = center;
   _framingDistance = std::max(MIN_FRAMING_DISTANCE, size * FRAMING_SIZE_SCALE);
   _framingYaw = unit.Node().Rotation().Heading() + FRAMING_YAW;
+  // The framing waits two frames, in which the world may shift; the cameras go along by themselves.
+  Listen(FloatingOrigin::Shifted(), [this](Vec3 delta) { _framingFocus += delta; });
   FrameCamera();
   Replay();
 }
@@ -126,6 +130,12 @@ void VehicleDecalPaintMode::ApplyCameraFraming() {
     offset->offset = {0, 0, -_framingDistance};
 }
 
+void VehicleDecalPaintMode::HoldCamera(bool held) const {
+  const auto cameras = CameraManager::Instance;
+  if (!cameras || !cameras->freeTouchCamera) return;
+  if (const auto look = cameras->freeTouchCamera->GetComponent<PointerLookInput>()) look->frozen = held;
+}
+
 void VehicleDecalPaintMode::Update() {
   if (_framingDelayFrames > 0) {
     --_framingDelayFrames;
@@ -150,6 +160,7 @@ void VehicleDecalPaintMode::Update() {
   if (pressed) PointerPressed(position, Ui::IsPointerOverUi(touches.empty() ? -1 : touches.front().finger));
   if (held) PointerHeld(position);
   if (released) PointerReleased(position);
+  HoldCamera(_draggingSelected || cameraLock);
 
   if (IsPlacing()) {
     _pulseTimer += Time::UnscaledDelta();
@@ -279,6 +290,7 @@ void VehicleDecalPaintMode::OnDestroy() {
   if (paintable) paintable->ReleasePicker();
   // TODO(module): the editor panel's thumbnail cache is let go of here, once the load gallery keeps one.
   RestoreSky();
+  HoldCamera(false);
   if (const auto cameras = CameraManager::Instance; cameras && _unit) {
     if (const auto unit = _unit->GetComponent<IUnit>()) cameras->SetShopCamera(unit);
   }
@@ -331,6 +343,7 @@ void VehicleDecalPaintMode::Replay() {
 // Selection and placement.
 
 void VehicleDecalPaintMode::Select(int index) {
+  if (index < -1 || index >= StampCount()) return;
   if (index == SelectedIndex || (index >= 0 && IsLocked())) return;
   if (IsPlacing() && index != PlacingIndex) CommitPlacement();
   SelectedIndex = index;
@@ -385,8 +398,8 @@ void VehicleDecalPaintMode::CommitPlacement() {
 void VehicleDecalPaintMode::CancelPlacement() {
   if (!IsPlacing()) return;
   // The history may have been trimmed since the placement began: the livery of its start is kept apart, and the
-  // stack is cut back to what came before it.
-  undoStack.resize(std::clamp<std::size_t>(placingUndoBase - 1, 0, undoStack.size()));
+  // stack is cut back to what came before it, which is nothing once its start has been trimmed off.
+  undoStack.resize(std::clamp<std::size_t>(std::max(placingUndoBase - 1, 0), 0, undoStack.size()));
   PlacingIndex = -1;
   placingOpacity = 1;
   if (auto start = Parse(_placingStart)) workingSet = std::move(*start);

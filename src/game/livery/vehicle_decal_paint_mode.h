@@ -42,6 +42,8 @@ struct StudioSilhouette {
 /// the working livery. Every change repaints the vehicle through its paintable.
 class VehicleDecalPaintMode final : public Component {
  public:
+  static constexpr int EXECUTION_ORDER = -1;  ///< before the orbit camera's input, which a stamp's drag holds still
+
   // NOLINTBEGIN(readability-identifier-naming): the names that the editor panel knows these by
   static constexpr int MaxStamps = 50;
   static constexpr int maxUndoDepth = 60;
@@ -94,7 +96,7 @@ class VehicleDecalPaintMode final : public Component {
   float placingOpacity = 1;
   int placingUndoBase = 0;
   std::string currentPresetName;
-  bool cameraLock = false;
+  bool cameraLock = false;  ///< set by the panel while one of its popups is open: the orbit camera is held
   int SelectedIndex = -1;
   std::function<void()> onDirtyChanged, onSelectionChanged, onStampsChanged;
 
@@ -212,6 +214,7 @@ class VehicleDecalPaintMode final : public Component {
   void ResolveTap(Vec2 position);
   void FrameCamera();
   void ApplyCameraFraming();
+  void HoldCamera(bool held) const;
   void SetDirty(bool dirty);
   void Notify(const std::function<void()>& callback) const;
   DecalStamp* Selected();

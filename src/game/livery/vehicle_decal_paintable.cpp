@@ -370,6 +370,7 @@ void VehicleDecalPaintable::ReleasePicker() {
 bool VehicleDecalPaintable::PickSurfaceAt(const Camera& camera, Vec2 screenPosition, Vec3& point, Vec3& normal) {
   point = normal = Vec3::ZERO;
   if (!pickRT || !pickMaterial) return false;
+  if (camera.PixelSize().x <= 0 || camera.PixelSize().y <= 0) return false;  // a window shrunk to nothing shows none
   DrawList draws;
   for (std::size_t i = 0; i < pickSurfaces.size(); ++i) {
     const Ref<MeshRenderer>& renderer = pickSurfaces[i];

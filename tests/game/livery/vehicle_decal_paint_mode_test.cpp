@@ -3,12 +3,15 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/camera/pov_aim.h"
+#include "engine/input/input.h"
 #include "engine/platform/screen.h"
 #include "engine/render/camera.h"
 #include "engine/render/environment/sky.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/paint/paintable_texture.h"
 #include "engine/render/render_texture.h"
+#include "game/hud/camera/camera_manager.h"
 #include "game/livery/vehicle_decal_paintable.h"
 #include "game/livery/vehicle_decal_store.h"
 #include "tests/game/support/test_game.h"
@@ -48,10 +51,20 @@ TEST_F(VehicleDecalPaintModeTest, SizesFollowTheVehicleBody) {
   EXPECT_FLOAT_EQ(mode->maxRadiusNice, std::max(std::nearbyint(size * 0.06f * 6) * 0.5f, 0.2f));
   EXPECT_FLOAT_EQ(mode->pendingWidth, mode->stampRadius);
 
-  // A 20-unit body: 1.2 by default, at most 3.5.
-  mode->stampRadius = 20 * VehicleDecalPaintMode::radiusFraction;
-  EXPECT_FLOAT_EQ(mode->stampRadius, 1.2f);
-  EXPECT_FLOAT_EQ(std::nearbyint(mode->stampRadius * 6) * 0.5f, 3.5f);
+  // The same vehicle grown to a body 20 long, and shrunk to one 1 long.
+  const struct {
+    float size, radius, largest;
+  } bodies[] = {{20, 1.2f, 3.5f}, {1, 0.06f, 0.2f}};
+  for (const auto& [size, radius, largest] : bodies) {
+    const auto scaled = game.SpawnUnit("t-72", {0, 0, 200 * size});
+    const Bounds own = VehicleDecalPaintable::Setup(*scaled)->mainRenderer->WorldBounds();
+    scaled->Node().SetLocalScale(Vec3::ONE * (size / std::max({own.Size().x, own.Size().y, own.Size().z})));
+    const auto sized = VehicleDecalPaintMode::Enter(*scaled, "t-72");
+    EXPECT_NEAR(sized->stampRadius, radius, 1e-4) << size;
+    EXPECT_FLOAT_EQ(sized->minRadiusNice, 0.1f) << size;
+    EXPECT_FLOAT_EQ(sized->maxRadiusNice, largest) << size;
+    DestroyImmediate(Ref(sized->Node()));
+  }
 }
 
 TEST_F(VehicleDecalPaintModeTest, TheFiftyFirstStampIsRefused) {
@@ -62,6 +75,11 @@ TEST_F(VehicleDecalPaintModeTest, TheFiftyFirstStampIsRefused) {
   mode->StartPlacement();
   mode->DuplicateSelected();
   EXPECT_EQ(mode->StampCount(), 50);
+
+  // A row that is not there selects nothing.
+  const int selected = mode->SelectedIndex;
+  for (const int index : {50, -2}) mode->Select(index);
+  EXPECT_EQ(mode->SelectedIndex, selected);
 }
 
 TEST_F(VehicleDecalPaintModeTest, ADragIsOneStepAndTheHistoryKeepsSixty) {
@@ -110,6 +128,18 @@ TEST_F(VehicleDecalPaintModeTest, CancellingAPlacementRestoresItsStartAfterTheHi
   EXPECT_EQ(mode->StampCount(), 3);
   EXPECT_EQ(mode->ExportJson(), start);
   EXPECT_FALSE(mode->IsPlacing());
+  // Every step of the cancelled placement goes with it: none is left to undo back into it.
+  EXPECT_FALSE(mode->CanUndo());
+
+  // Without a trim, the history is as it was before the placement began.
+  mode->Select(0);
+  mode->ToggleSelectedMirror();
+  const std::size_t before = mode->undoStack.size();
+  mode->StartPlacement();
+  mode->EndGesture();
+  mode->SetSelectedAngle(30);
+  mode->CancelPlacement();
+  EXPECT_EQ(mode->undoStack.size(), before);
 }
 
 TEST_F(VehicleDecalPaintModeTest, AForeignLiveryIsFittedAndUndrawableSizesRefused) {
@@ -293,6 +323,56 @@ TEST(VehicleDecalPaintModeStudio, EntrySetsTheStudioSkyAndLeavingGivesTheHangars
   EXPECT_FLOAT_EQ(sky.TimeOfDay(), 19.5f);
   EXPECT_FLOAT_EQ(sky.latitude, 50);
   EXPECT_EQ(sky.TargetWeather(), before);
+}
+
+TEST(VehicleDecalPaintModeCamera, TheOrbitCameraFramesTheVehicleAndHoldsStillWhileAStampIsDragged) {
+  struct Phone {
+    Phone() { Device::SetTouch(true); }
+    ~Phone() { Device::SetTouch(false); }
+  } phone;
+  TestGame game;
+  game.OpenArena();
+  game.Spawn("game/cameras");
+  const auto unit = game.SpawnUnit("t-72", {0, 0, 0});
+  const auto mode = VehicleDecalPaintMode::Enter(*unit, "t-72");
+  World::Shift({-800, 0, 300});  // before the framing, which follows the world
+  game.Step(4);
+  mode->StartPlacement();
+  mode->CommitPlacement();
+  ASSERT_EQ(mode->SelectedIndex, 0);
+  const Vec3 seen = Camera::Main()->WorldToScreenPoint(unit->Node().TransformPoint(mode->GetStamp(0)->localPos));
+  const PovAim& aim = *CameraManager::Instance->freeTouchCamera->GetComponent<PovAim>();
+  const auto drag = [&](Vec2 from) {
+    Input::Queue(TouchEvent{0, TouchPhase::Began, from});
+    game.Step();
+    for (int i = 1; i <= 6; ++i) {
+      Input::Queue(TouchEvent{0, TouchPhase::Moved, from + Vec2{8.0f * static_cast<float>(i), 0}});
+      game.Step();
+    }
+    Input::Queue(TouchEvent{0, TouchPhase::Ended, from + Vec2{48, 0}});
+    game.Step(3);
+  };
+
+  const SceneObject& root = *CameraManager::Instance->freeTouchCameraRoot;
+  EXPECT_LT(Distance(root.Position(), mode->paintable->mainRenderer->WorldBounds().Center()), 0.01f);
+
+  const std::string placed = mode->ExportJson();
+  const float yaw = aim.horizontal.value;
+  drag({seen.x, seen.y});
+  EXPECT_NE(mode->ExportJson(), placed) << "the stamp moves";
+  EXPECT_FLOAT_EQ(aim.horizontal.value, yaw) << "and the camera stays";
+
+  const std::string moved = mode->ExportJson();
+  drag({4, 4});
+  EXPECT_EQ(mode->ExportJson(), moved);
+  EXPECT_NE(aim.horizontal.value, yaw) << "a drag off the vehicle turns the camera";
+
+  // Nor does one in the decal picker, over the vehicle.
+  game.Spawn("menus/popups/decal-picker");
+  game.Run(1);  // and the camera has come to rest
+  const float turned = aim.horizontal.value;
+  drag({seen.x - 200, seen.y});
+  EXPECT_FLOAT_EQ(aim.horizontal.value, turned) << "a drag in the picker leaves the camera";
 }
 
 TEST(VehicleDecalPaintModeBare, AVehicleWithNothingToPaintStillGetsUsableSizes) {
