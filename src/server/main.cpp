@@ -22,6 +22,7 @@
 #include "server/content/server_content.h"
 #include "server/http/http_server.h"
 #include "server/hub/hub_seed.h"
+#include "server/rooms/room_directory.h"
 #include "server/rooms/room_service.h"
 #include "server/store/store.h"
 
@@ -212,7 +213,10 @@ int Serve(const Options& options) {
   ServerContext context{settings, *store, content, slowWork};
   Dispatcher dispatcher(context);
   late.handler = &dispatcher;
-  rooms.Start();
+  // The rooms of every server on this store are listed in each of its lobbies.
+  RoomDirectory directory(*store, settings.publicAddress);
+  directory.Start();
+  rooms.Start(&directory);
   Log::Info("[Server] listening on {}:{} with {} event loops, {} storage", options.address, http.Port(), loops,
             store->GetDialect() == Dialect::Sqlite ? "SQLite" : "PostgreSQL");
 
@@ -222,6 +226,7 @@ int Serve(const Options& options) {
   finished = true;
   watcher.join();
   rooms.Stop();
+  directory.Stop();
   slowWork.Join();
   store->Close();
   Log::Info("[Server] stopped; {} writes in {} commits", store->WritesCommitted(), store->Commits());
