@@ -322,7 +322,8 @@ class BadInput : public ::testing::Test {
       const auto& value = currency["Value"];
       EXPECT_TRUE(value.IsInteger() && value.AsInt64() >= 0) << code << ": " << value.Dump();
     }
-    for (const auto& item : Function(who, "GetProfileInventory", Json::Object())["Inventory"].Items()) {
+    const auto inventory = Function(who, "GetProfileInventory", Json::Object());
+    for (const auto& item : inventory["Instances"].Items()) {
       EXPECT_GE(item["RemainingUses"].Int64Or(0), 0) << item.Dump();
     }
   }
