@@ -102,10 +102,17 @@ int CoreCount() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
-/// One server to a data folder: a second would share its SQLite file and its outbox.
-bool LockDataFolder(const fs::path& folder) {
-  const int file = ::open((folder / "server.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  return file >= 0 && ::flock(file, LOCK_EX | LOCK_NB) == 0;  // held until the process ends
+/// Whether the data folder cannot be written: a read-only disk, or one without the rights.
+bool ReadOnlyFolder(const fs::path& folder) { return ::access(folder.c_str(), W_OK) != 0; }
+
+/// One server to a data folder: a second would share its SQLite file and its outbox. A read-only folder is locked
+/// through the lock file that a server made there before, if there is one: no server can change it anyway.
+bool LockDataFolder(const fs::path& folder, bool readOnly) {
+  const auto lock = folder / "server.lock";
+  const int file =
+      readOnly ? ::open(lock.c_str(), O_RDONLY | O_CLOEXEC) : ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (file < 0) return readOnly;
+  return ::flock(file, LOCK_EX | LOCK_NB) == 0;  // held until the process ends
 }
 
 /// The dispatcher, made once the store is open; the port is bound before.
@@ -155,7 +162,8 @@ int Serve(const Options& options) {
   std::error_code error;
   fs::create_directories(options.data, error);
   if (!fs::is_directory(options.data)) Refuse(fmt::format("cannot make the data folder {}", options.data.string()));
-  if (!LockDataFolder(options.data)) {
+  const bool readOnly = ReadOnlyFolder(options.data);
+  if (!LockDataFolder(options.data, readOnly)) {
     Refuse(fmt::format("another velkor-server uses the data folder {}", options.data.string()));
   }
 
@@ -206,9 +214,17 @@ int Serve(const Options& options) {
   Log::OpenFile(options.data / "server.log");
   if (settings.publicAddress.empty()) settings.publicAddress = fmt::format("{}:{}", options.address, http.Port());
 
-  auto store = Store::Open({options.database, (options.data / "velkor.db").string(), loops + 2});
+  // In a read-only folder the embedded database serves what it holds and refuses every change with a clear error.
+  const bool readOnlyStore = readOnly && options.database.empty();
+  if (readOnly) {
+    Log::Warning("[Server] the data folder {} is read-only: {}", options.data.string(),
+                 readOnlyStore ? "reads are served and every change is refused" : "nothing is logged there");
+  }
+  auto store = Store::Open({options.database, (options.data / "velkor.db").string(), loops + 2, readOnlyStore});
   // A hub that nobody has uploaded to yet offers the game's own missions; "Hub": {"Seed": false} leaves it empty.
-  if (settings.file["Hub"]["Seed"].BoolOr(true)) hub::SeedFreshHub(*store, ServerContent::DefaultFolder() / "hub");
+  if (!readOnlyStore && settings.file["Hub"]["Seed"].BoolOr(true)) {
+    hub::SeedFreshHub(*store, ServerContent::DefaultFolder() / "hub");
+  }
   WorkPool slowWork(std::max(2, settings.file["PasswordWorkers"].IntOr(cores)));
   ServerContext context{settings, *store, content, slowWork};
   Dispatcher dispatcher(context);

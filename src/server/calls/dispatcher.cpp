@@ -36,6 +36,9 @@ Reply FailureOfException(const std::exception_ptr& failure, std::string_view whe
     std::rethrow_exception(failure);
   } catch (const StoreError& error) {
     Log::Warning("[Calls] {}: {}", where, error.what());
+    if (const auto message = CannotStoreMessage(error.kind); !message.empty()) {
+      return Failure(ServiceError::ServiceUnavailable, message);
+    }
     if (error.kind == StoreError::Kind::Unavailable) {
       return Failure(ServiceError::ServiceUnavailable, "The database is not available; try again");
     }

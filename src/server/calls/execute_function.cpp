@@ -44,10 +44,16 @@ struct Execution {
     Send();
   }
 
-  /// A throw inside the function: logged here with its cause, told to the client without it.
+  /// A throw inside the function: logged here with its cause, told to the client without it, unless the cause is a
+  /// store that can take no change, which the player is told of.
   void Failed(std::exception_ptr failure) {
     try {
       std::rethrow_exception(failure);
+    } catch (const StoreError& error) {
+      Log::Warning("[Functions] {} failed: {}", result.functionName, error.what());
+      if (const auto message = CannotStoreMessage(error.kind); !message.empty()) {
+        return Fail("FunctionFailed", std::string(message));
+      }
     } catch (const std::exception& error) {
       Log::Warning("[Functions] {} failed: {}", result.functionName, error.what());
     } catch (...) {

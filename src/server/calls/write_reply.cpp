@@ -33,6 +33,9 @@ Reply FailureOf(std::exception_ptr failure) {
   } catch (const Refused& refused) {
     return Failure(refused.error, refused.what());
   } catch (const StoreError& error) {
+    if (const auto message = CannotStoreMessage(error.kind); !message.empty()) {
+      return Failure(protocol::ServiceError::ServiceUnavailable, message);
+    }
     if (error.kind == StoreError::Kind::Unavailable) {
       return Failure(protocol::ServiceError::ServiceUnavailable, "The server's storage is unavailable");
     }

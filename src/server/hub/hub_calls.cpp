@@ -103,6 +103,9 @@ void WriteThenAnswer(Store& store, std::function<Reply(Transaction&)> work, Resp
                 } catch (const HubRefused& refused) {
                   return respond(Refuse(refused));
                 } catch (const StoreError& error) {
+                  if (const auto message = CannotStoreMessage(error.kind); !message.empty()) {
+                    return respond(Refuse(503, message));
+                  }
                   if (error.kind == StoreError::Kind::Unavailable) {
                     return respond(Refuse(503, "The community hub is busy. Try again in a moment."));
                   }

@@ -153,6 +153,8 @@ class PostgresqlConnection final : public Connection {
         fmt::format("{} in: {}", result ? PQresultErrorMessage(result) : PQerrorMessage(_db), sql);
     PQclear(result);
     if (code == "23505") throw StoreError(StoreError::Kind::Conflict, message);
+    if (code == "53100") throw StoreError(StoreError::Kind::Full, message);
+    if (code == "25006") throw StoreError(StoreError::Kind::ReadOnly, message);
     if (!Healthy() || code.starts_with("08") || code == "40001" || code == "40P01" || code.starts_with("57")) {
       throw StoreError(StoreError::Kind::Unavailable, message);
     }

@@ -7,6 +7,7 @@
 #include <future>
 #include <mutex>
 #include <regex>
+#include <set>
 #include <thread>
 
 #include "engine/base/log.h"
@@ -115,11 +116,23 @@ std::vector<Migration> Migrations() {
   return migrations;
 }
 
+std::string_view CannotStoreMessage(StoreError::Kind kind) {
+  switch (kind) {
+    case StoreError::Kind::Full: return "The server's disk is full, so nothing was saved. Try again later.";
+    case StoreError::Kind::ReadOnly: return "The server is read-only for now, so nothing was saved.";
+    default: return {};
+  }
+}
+
 // Store
 
 std::unique_ptr<Store> Store::Open(const StoreOptions& options) {
   if (options.database.empty()) {
     const auto file = options.sqliteFile;
+    if (options.readOnly) {
+      return detail::MakeStore(
+          Dialect::Sqlite, [file](bool) { return detail::ConnectSqliteReadOnly(file); }, 0, options.readConnections);
+    }
     // SQLite has one writer: a second would only wait on the first's lock.
     return detail::MakeStore(
         Dialect::Sqlite, [file](bool writer) { return detail::ConnectSqlite(file, writer); }, 1,
@@ -191,8 +204,16 @@ constexpr std::size_t MaxGroup = 512;
 
 class ConnectionStore final : public Store {
  public:
+  /// With no writers the store is read-only: it checks that its schema is whole, and refuses every write.
   ConnectionStore(Dialect dialect, Connect connect, int writers, int readConnections)
-      : _dialect(dialect), _connect(std::move(connect)), _readLimit(std::max(1, readConnections)) {
+      : _dialect(dialect),
+        _connect(std::move(connect)),
+        _readLimit(std::max(1, readConnections)),
+        _readOnly(writers == 0) {
+    if (_readOnly) {
+      CheckMigrated();
+      return;
+    }
     Migrate();
     for (int i = 0; i < writers; ++i) {
       _writers.emplace_back([this] { WriterLoop(); });
@@ -225,6 +246,9 @@ class ConnectionStore final : public Store {
   }
 
   void Write(Work work, Done done) override {
+    if (_readOnly) {
+      return done(std::make_exception_ptr(StoreError(StoreError::Kind::ReadOnly, "the data folder is read-only")));
+    }
     {
       std::lock_guard lock(_queueMutex);
       if (!_closing) {
@@ -277,6 +301,23 @@ class ConnectionStore final : public Store {
     --_readersOut;
     if (connection->Healthy()) _idleReaders.push_back(std::move(connection));
     _poolChanged.notify_one();
+  }
+
+  /// A store that cannot be written must already have every step of the schema this program knows.
+  void CheckMigrated() {
+    auto connection = _connect(false);
+    std::set<std::int64_t> applied;
+    try {
+      for (const auto& row : connection->Query("SELECT number FROM schema_migrations", {})) applied.insert(row.Int(0));
+    } catch (const StoreError& error) {
+      throw StoreError(StoreError::Kind::Failed, fmt::format("the read-only database has no schema: {}", error.what()));
+    }
+    for (const auto& migration : Migrations()) {
+      if (!applied.contains(migration.number)) {
+        throw StoreError(StoreError::Kind::Failed,
+                         fmt::format("the read-only database lacks migration {} {}", migration.number, migration.name));
+      }
+    }
   }
 
   void Migrate() {
@@ -391,6 +432,7 @@ class ConnectionStore final : public Store {
 
   std::atomic<std::int64_t> _writesCommitted = 0;
   std::atomic<std::int64_t> _commits = 0;
+  bool _readOnly = false;
 };
 
 }  // namespace
