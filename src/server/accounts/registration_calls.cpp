@@ -28,7 +28,7 @@ std::optional<Refusal> CheckRegistration(const protocol::RegisterRequest& reques
   return std::nullopt;
 }
 
-void RegisterUser(NativeRequest request, Respond respond) {
+void RegisterUser(NativeRequest request, const Respond& respond) {
   const auto registration = protocol::RegisterRequestFromJson(request.body);
   if (const auto refusal = CheckRegistration(registration)) return respond(Failure(refusal->error, refusal->message));
   const auto settings = AccountSettings::From(request.context.settings);

@@ -8,26 +8,29 @@
 namespace velkor::server {
 namespace {
 
-void Attempt(Store& store, ReplyWork work, std::function<void(Reply)> then, bool mayRetry) {
+bool IsConflict(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const StoreError& error) {
+    return error.kind == StoreError::Kind::Conflict;
+  } catch (...) {
+    return false;
+  }
+}
+
+void Attempt(Store& store, const ReplyWork& work, const std::function<void(Reply)>& then, bool mayRetry) {
   auto reply = std::make_shared<Reply>();
   store.Write([work, reply](Transaction& db) { *reply = work(db); },
-              [&store, work, then, reply, mayRetry](std::exception_ptr failure) {
+              [&store, work, then, reply, mayRetry](const std::exception_ptr& failure) {
                 if (!failure) return then(std::move(*reply));
-                try {
-                  std::rethrow_exception(failure);
-                } catch (const StoreError& error) {
-                  if (error.kind == StoreError::Kind::Conflict && mayRetry) {
-                    return Attempt(store, work, then, false);
-                  }
-                } catch (...) {
-                }
+                if (mayRetry && IsConflict(failure)) return Attempt(store, work, then, false);
                 then(FailureOf(failure));
               });
 }
 
 }  // namespace
 
-Reply FailureOf(std::exception_ptr failure) {
+Reply FailureOf(const std::exception_ptr& failure) {
   try {
     std::rethrow_exception(failure);
   } catch (const Refused& refused) {
@@ -43,12 +46,13 @@ Reply FailureOf(std::exception_ptr failure) {
   } catch (const std::exception& error) {
     Log::Warning("[Store] a write failed: {}", error.what());
   } catch (...) {
+    Log::Warning("[Store] a write failed");
   }
   return Failure(protocol::ServiceError::DatabaseError, "The server could not store the change");
 }
 
-void WriteThenRespond(Store& store, ReplyWork work, Respond respond) {
-  Attempt(store, std::move(work), std::move(respond), true);
+void WriteThenRespond(Store& store, const ReplyWork& work, const Respond& respond) {
+  Attempt(store, work, respond, true);
 }
 
 }  // namespace velkor::server

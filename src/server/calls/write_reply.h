@@ -24,12 +24,12 @@ struct Refused : std::runtime_error {
 
 /// The reply to a failed write: a `Refused` answers its own error; storage that is down answers ServiceUnavailable;
 /// anything else is a DatabaseError.
-Reply FailureOf(std::exception_ptr failure);
+Reply FailureOf(const std::exception_ptr& failure);
 
 using ReplyWork = std::function<Reply(Transaction& db)>;
 
 /// Runs `work` as one write and answers its reply once the commit is durable. A unique key that refused a duplicate
 /// (two servers making one account at once) runs the work once more, when it sees the other's row.
-void WriteThenRespond(Store& store, ReplyWork work, Respond respond);
+void WriteThenRespond(Store& store, const ReplyWork& work, const Respond& respond);
 
 }  // namespace velkor::server

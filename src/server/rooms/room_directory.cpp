@@ -175,7 +175,7 @@ void RoomDirectory::Write(const std::vector<DirectoryRoom>& rooms) {
             "ON CONFLICT (server, region, version, name) DO NOTHING",
             {_serverId, _address, now});
       },
-      [&](std::exception_ptr failure) { written.set_value(failure); });
+      [&](const std::exception_ptr& failure) { written.set_value(failure); });
   const auto failure = written.get_future().get();
   if (failure && !_failing) {
     try {

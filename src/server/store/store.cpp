@@ -52,10 +52,9 @@ double Row::Real(int column, double fallback) const {
   if (const auto* real = cell.Real()) return *real;
   if (const auto* integer = cell.Integer()) return static_cast<double>(*integer);
   if (const auto* text = cell.Text()) {
-    try {
-      return std::stod(*text);
-    } catch (const std::exception&) {
-    }
+    double value = fallback;
+    const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
+    return error == std::errc() ? value : fallback;
   }
   return fallback;
 }
@@ -150,7 +149,7 @@ std::unique_ptr<Store> Store::Open(const StoreOptions& options) {
 
 void Store::WriteNow(const Work& work) {
   std::promise<void> finished;
-  Write(work, [&](std::exception_ptr failure) {
+  Write(work, [&](const std::exception_ptr& failure) {
     if (failure) {
       finished.set_exception(failure);
     } else {
@@ -200,7 +199,7 @@ struct PendingWrite {
 
 /// The largest group of writes in one commit: big enough that a burst commits in a few flushes, small enough that
 /// the first of them does not wait long on the last.
-constexpr std::size_t MaxGroup = 512;
+constexpr std::size_t MAX_GROUP = 512;
 
 class ConnectionStore final : public Store {
  public:
@@ -238,6 +237,7 @@ class ConnectionStore final : public Store {
       try {
         if (wrapped && connection->Healthy()) connection->Exec("ROLLBACK");
       } catch (...) {
+        Log::CurrentException("[Store] the end of a read");
       }
       GiveBack(std::move(connection));
       throw;
@@ -367,7 +367,7 @@ class ConnectionStore final : public Store {
         std::unique_lock lock(_queueMutex);
         _queueChanged.wait(lock, [&] { return _closing || !_queue.empty(); });
         if (_queue.empty()) return;  // closing, and every queued write is done
-        while (!_queue.empty() && group.size() < MaxGroup) {
+        while (!_queue.empty() && group.size() < MAX_GROUP) {
           group.push_back(std::move(_queue.front()));
           _queue.pop_front();
         }
@@ -403,6 +403,7 @@ class ConnectionStore final : public Store {
       try {
         if (connection && connection->Healthy()) connection->Exec("ROLLBACK");
       } catch (...) {
+        Log::CurrentException("[Store] the rollback of a group");
       }
       Log::Warning("[Store] a group of {} writes failed to commit", group.size());
     }
