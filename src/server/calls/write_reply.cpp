@@ -18,14 +18,15 @@ bool IsConflict(const std::exception_ptr& failure) {
   }
 }
 
-void Attempt(Store& store, const ReplyWork& work, const std::function<void(Reply)>& then, bool mayRetry) {
+void Attempt(Store& store, ReplyWork work, std::function<void(Reply)> then, bool mayRetry) {
   auto reply = std::make_shared<Reply>();
-  store.Write([work, reply](Transaction& db) { *reply = work(db); },
-              [&store, work, then, reply, mayRetry](const std::exception_ptr& failure) {
-                if (!failure) return then(std::move(*reply));
-                if (mayRetry && IsConflict(failure)) return Attempt(store, work, then, false);
-                then(FailureOf(failure));
-              });
+  auto run = [work, reply](Transaction& db) { *reply = work(db); };
+  store.Write(std::move(run), [&store, work = std::move(work), then = std::move(then), reply,
+                               mayRetry](const std::exception_ptr& failure) {
+    if (!failure) return then(std::move(*reply));
+    if (mayRetry && IsConflict(failure)) return Attempt(store, work, then, false);
+    then(FailureOf(failure));
+  });
 }
 
 }  // namespace
@@ -51,8 +52,8 @@ Reply FailureOf(const std::exception_ptr& failure) {
   return Failure(protocol::ServiceError::DatabaseError, "The server could not store the change");
 }
 
-void WriteThenRespond(Store& store, const ReplyWork& work, const Respond& respond) {
-  Attempt(store, work, respond, true);
+void WriteThenRespond(Store& store, ReplyWork work, Respond respond) {
+  Attempt(store, std::move(work), std::move(respond), true);
 }
 
 }  // namespace velkor::server

@@ -30,6 +30,6 @@ using ReplyWork = std::function<Reply(Transaction& db)>;
 
 /// Runs `work` as one write and answers its reply once the commit is durable. A unique key that refused a duplicate
 /// (two servers making one account at once) runs the work once more, when it sees the other's row.
-void WriteThenRespond(Store& store, const ReplyWork& work, const Respond& respond);
+void WriteThenRespond(Store& store, ReplyWork work, Respond respond);
 
 }  // namespace velkor::server
