@@ -308,6 +308,15 @@ void Read(Reader& in, VoiceReceived& m) {
 void Write(ByteWriter&, const Closing&) {}
 void Read(Reader&, Closing&) {}
 
+void Write(ByteWriter& out, const Moved& m) {
+  Put(out, m.name);
+  Put(out, m.address);
+}
+void Read(Reader& in, Moved& m) {
+  m.name = in.Name(MAX_NAME_BYTES);
+  m.address = in.Name(MAX_ADDRESS_BYTES);
+}
+
 template <std::size_t... I>
 std::optional<Message> ReadAs(std::size_t index, Reader& in, std::index_sequence<I...>) {
   std::optional<Message> message;

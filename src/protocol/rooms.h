@@ -48,6 +48,7 @@ inline constexpr std::size_t MAX_NAME_BYTES = 32;  ///< a room's and a member's 
 inline constexpr std::size_t MAX_REGION_BYTES = 8;
 inline constexpr std::size_t MAX_VERSION_BYTES = 32;
 inline constexpr std::size_t MAX_PASSWORD_BYTES = 64;
+inline constexpr std::size_t MAX_ADDRESS_BYTES = 255;  ///< a server's public HOST:PORT
 inline constexpr std::size_t MAX_PROPERTIES = 16;
 inline constexpr std::size_t MAX_PROPERTY_KEY_BYTES = 16;
 inline constexpr std::size_t MAX_PROPERTY_VALUE_BYTES = 256;
@@ -221,11 +222,17 @@ struct VoiceReceived {
 };
 /// The server is stopping.
 struct Closing {};
+/// The room asked for lives on another server of this game: the member asks that server's backend, at its public
+/// HOST:PORT, for a ticket, and joins the room there.
+struct Moved {
+  std::string name;
+  std::string address;
+};
 
 using Message =
     std::variant<EnterLobby, CreateRoom, JoinRoom, LeaveRoom, SetProperties, Spawn, SetState, Despawn, Call, Transfer,
                  Voice, Kick, Welcome, RoomList, Joined, RoomChanged, Left, Refused, ObjectSpawned, ObjectState,
-                 ObjectDespawned, CallReceived, TransferReceived, VoiceReceived, Closing>;
+                 ObjectDespawned, CallReceived, TransferReceived, VoiceReceived, Closing, Moved>;
 
 std::string Encode(const Message& message);
 /// Nothing for bytes that do not parse, carry bytes after the message, or break a limit.

@@ -12,6 +12,7 @@
 #include <charconv>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -22,6 +23,7 @@
 #include "server/content/server_content.h"
 #include "server/http/http_server.h"
 #include "server/hub/hub_seed.h"
+#include "server/rooms/room_directory.h"
 #include "server/rooms/room_service.h"
 #include "server/store/store.h"
 
@@ -101,10 +103,17 @@ int CoreCount() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
-/// One server to a data folder: a second would share its SQLite file and its outbox.
-bool LockDataFolder(const fs::path& folder) {
-  const int file = ::open((folder / "server.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  return file >= 0 && ::flock(file, LOCK_EX | LOCK_NB) == 0;  // held until the process ends
+/// Whether the data folder cannot be written: a read-only disk, or one without the rights.
+bool ReadOnlyFolder(const fs::path& folder) { return ::access(folder.c_str(), W_OK) != 0; }
+
+/// One server to a data folder: a second would share its SQLite file and its outbox. A read-only folder is locked
+/// through the lock file that a server made there before, if there is one: no server can change it anyway.
+bool LockDataFolder(const fs::path& folder, bool readOnly) {
+  const auto lock = folder / "server.lock";
+  const int file =
+      readOnly ? ::open(lock.c_str(), O_RDONLY | O_CLOEXEC) : ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (file < 0) return readOnly;
+  return ::flock(file, LOCK_EX | LOCK_NB) == 0;  // held until the process ends
 }
 
 /// The dispatcher, made once the store is open; the port is bound before.
@@ -150,28 +159,73 @@ void WatchForTheEnd(const sigset_t& stopping, const Options& options, HttpServer
   }
 }
 
-int Serve(const Options& options) {
+/// The data folder, made if need be and locked for this server; whether it is read-only.
+bool TakeDataFolder(const fs::path& folder) {
   std::error_code error;
-  fs::create_directories(options.data, error);
-  if (!fs::is_directory(options.data)) Refuse(fmt::format("cannot make the data folder {}", options.data.string()));
-  if (!LockDataFolder(options.data)) {
-    Refuse(fmt::format("another velkor-server uses the data folder {}", options.data.string()));
+  fs::create_directories(folder, error);
+  if (!fs::is_directory(folder)) Refuse(fmt::format("cannot make the data folder {}", folder.string()));
+  const bool readOnly = ReadOnlyFolder(folder);
+  if (!LockDataFolder(folder, readOnly)) {
+    Refuse(fmt::format("another velkor-server uses the data folder {}", folder.string()));
   }
+  return readOnly;
+}
 
-  // Stopping signals are taken by one thread of their own, so every other thread runs undisturbed.
+/// Stopping signals are taken by one thread of their own, so every other thread runs undisturbed; the set it waits
+/// for.
+sigset_t BlockStoppingSignals() {
   sigset_t stopping;
   sigemptyset(&stopping);
   sigaddset(&stopping, SIGTERM);
   sigaddset(&stopping, SIGINT);
   pthread_sigmask(SIG_BLOCK, &stopping, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
+  return stopping;
+}
 
-  // A connection is a descriptor: take all the system allows, so that the connection limit is ours.
+/// A connection is a descriptor: take all the system allows, so that the connection limit is ours.
+void TakeEveryDescriptor() {
   rlimit files{};
   if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
     files.rlim_cur = files.rlim_max;
     setrlimit(RLIMIT_NOFILE, &files);
   }
+}
+
+/// The rooms take the HTTP port's number, over UDP. A server asked for any free port takes any free UDP port when
+/// that number is taken over UDP: the room tickets tell the clients which.
+std::unique_ptr<RoomService> MakeRoomService(const Options& options, int httpPort, const ServerSettings& settings) {
+  RoomServiceOptions roomOptions{
+      .address = options.address, .port = httpPort, .defaultRegion = settings.file["DefaultRegion"].StringOr("eu")};
+  try {
+    return std::make_unique<RoomService>(roomOptions);
+  } catch (const std::runtime_error&) {
+    if (options.port != 0) throw;
+    roomOptions.port = 0;
+    return std::make_unique<RoomService>(roomOptions);
+  }
+}
+
+/// The store on the database of the switches. In a read-only folder the embedded database serves what it holds and
+/// refuses every change with a clear error.
+std::unique_ptr<Store> OpenStore(const Options& options, const ServerSettings& settings, bool readOnly, int loops) {
+  const bool readOnlyStore = readOnly && options.database.empty();
+  if (readOnly) {
+    Log::Warning("[Server] the data folder {} is read-only: {}", options.data.string(),
+                 readOnlyStore ? "reads are served and every change is refused" : "nothing is logged there");
+  }
+  auto store = Store::Open({options.database, (options.data / "velkor.db").string(), loops + 2, readOnlyStore});
+  // A hub that nobody has uploaded to yet offers the game's own missions; "Hub": {"Seed": false} leaves it empty.
+  if (!readOnlyStore && settings.file["Hub"]["Seed"].BoolOr(true)) {
+    hub::SeedFreshHub(*store, ServerContent::DefaultFolder() / "hub");
+  }
+  return store;
+}
+
+int Serve(const Options& options) {
+  const bool readOnly = TakeDataFolder(options.data);
+  const sigset_t stopping = BlockStoppingSignals();
+  TakeEveryDescriptor();
 
   // On SQLite a request's reads take only processor time, so a loop a core keeps each busy. On PostgreSQL a loop waits
   // out each round trip to the database, so more loops share each core.
@@ -187,32 +241,22 @@ int Serve(const Options& options) {
   limits.maxConnections = std::max(1, settings.file["MaxConnections"].IntOr(limits.maxConnections));
   limits.idleSeconds = std::max(1, settings.file["IdleSeconds"].IntOr(limits.idleSeconds));
   HttpServer http(options.address, options.port, loops, limits, late);
-  // The rooms take the same port number, over UDP. A server asked for any free port takes any free UDP port when that
-  // number is taken over UDP: the room tickets tell the clients which.
-  RoomServiceOptions roomOptions{
-      .address = options.address, .port = http.Port(), .defaultRegion = settings.file["DefaultRegion"].StringOr("eu")};
-  std::optional<RoomService> roomService;
-  try {
-    roomService.emplace(roomOptions);
-  } catch (const std::runtime_error&) {
-    if (options.port != 0) throw;
-    roomOptions.port = 0;
-    roomService.emplace(roomOptions);
-  }
+  const auto roomService = MakeRoomService(options, http.Port(), settings);
   RoomService& rooms = *roomService;
   std::printf("%d\n", http.Port());
   std::fflush(stdout);
   Log::OpenFile(options.data / "server.log");
   if (settings.publicAddress.empty()) settings.publicAddress = fmt::format("{}:{}", options.address, http.Port());
 
-  auto store = Store::Open({options.database, (options.data / "velkor.db").string(), loops + 2});
-  // A hub that nobody has uploaded to yet offers the game's own missions; "Hub": {"Seed": false} leaves it empty.
-  if (settings.file["Hub"]["Seed"].BoolOr(true)) hub::SeedFreshHub(*store, ServerContent::DefaultFolder() / "hub");
+  auto store = OpenStore(options, settings, readOnly, loops);
   WorkPool slowWork(std::max(2, settings.file["PasswordWorkers"].IntOr(cores)));
   ServerContext context{settings, *store, content, slowWork};
   Dispatcher dispatcher(context);
   late.handler = &dispatcher;
-  rooms.Start();
+  // The rooms of every server on this store are listed in each of its lobbies.
+  RoomDirectory directory(*store, settings.publicAddress);
+  directory.Start();
+  rooms.Start(&directory);
   Log::Info("[Server] listening on {}:{} with {} event loops, {} storage", options.address, http.Port(), loops,
             store->GetDialect() == Dialect::Sqlite ? "SQLite" : "PostgreSQL");
 
@@ -222,6 +266,7 @@ int Serve(const Options& options) {
   finished = true;
   watcher.join();
   rooms.Stop();
+  directory.Stop();
   slowWork.Join();
   store->Close();
   Log::Info("[Server] stopped; {} writes in {} commits", store->WritesCommitted(), store->Commits());

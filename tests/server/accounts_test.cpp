@@ -208,6 +208,30 @@ TEST(Accounts, AnAddressIsLockedAfterItsOwnLimitOverAllAccounts) {
   EXPECT_EQ(Message(locked), "Too many wrong passwords from this address. Try again in 5 minutes.");
 }
 
+TEST(Accounts, BehindATrustedProxyTheAddressLockIsThePlayersOwn) {
+  const auto login = [](ServerProcess& server, std::string_view password, std::string_view forwardedFor) {
+    const auto body = Json::Object({{"Email", "ace@example.org"}, {"Password", password}}).Dump();
+    return server.Client().Request("POST", "/Client/LoginWithEmailAddress", body,
+                                   {{"X-Forwarded-For", std::string(forwardedFor)}});
+  };
+  // Behind the proxy every request comes from its address; the address it saw is the last one it forwards.
+  auto options = WithSettings(Json::Object({{"WrongPasswordsPerAddress", 3}}));
+  options.settings.Set("TrustedProxies", Json::Array({"127.0.0.1"}));
+  ServerProcess proxied(options);
+  ASSERT_EQ(Register(proxied, "ace@example.org", "hunter22").status, 200);
+  for (int attempt = 0; attempt < 3; ++attempt) login(proxied, "wrong-pass", "198.51.100.1, 192.0.2.7");
+  EXPECT_EQ(login(proxied, "hunter22", "192.0.2.7").Error(), "TooManyRequests");
+  EXPECT_EQ(login(proxied, "hunter22", "192.0.2.7, 192.0.2.8").status, 200) << "another player is not locked out";
+
+  // Without the setting the header is anyone's word, and the lock stays on the address the server saw.
+  ServerProcess direct(WithSettings(Json::Object({{"WrongPasswordsPerAddress", 3}})));
+  ASSERT_EQ(Register(direct, "ace@example.org", "hunter22").status, 200);
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    login(direct, "wrong-pass", fmt::format("192.0.2.{}", attempt));
+  }
+  EXPECT_EQ(login(direct, "hunter22", "192.0.2.99").Error(), "TooManyRequests");
+}
+
 TEST(Accounts, SessionsExpireAndLogoutEndsOne) {
   ServerProcess server(WithSettings(Json::Object({{"SessionSeconds", 2}})));
   const auto first = server.Call("LoginWithDevice", Json::Object({{"DeviceId", "device-1"}}));

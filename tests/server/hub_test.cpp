@@ -136,6 +136,13 @@ TEST_F(Hub, AnUploadIsListedFetchedAndOwned) {
   EXPECT_EQ(Names(List(Json::Object())), std::vector<std::string>{"Bridge at dusk"});
 }
 
+TEST_F(Hub, LinksBeginWithThePublicUrlOfATlsProxy) {
+  hub.test.settings.file.Set("PublicUrl", "https://play.example.org/");
+  const auto item = Upload(Join("Ann"), UploadBody("Bridge at dawn"));
+  EXPECT_EQ(item["fileUrl"].StringOr(), "https://play.example.org/api/ugc/content/" + item["fileId"].StringOr());
+  EXPECT_TRUE(item["thumbUrl"].StringOr().starts_with("https://play.example.org/api/ugc/thumb/")) << item.Dump();
+}
+
 TEST_F(Hub, TheServerHoldsUploadsAndDeletionsToItsRules) {
   const auto ann = Join("Ann");
   const auto bee = Join("Bee");

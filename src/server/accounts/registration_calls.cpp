@@ -28,7 +28,7 @@ std::optional<Refusal> CheckRegistration(const protocol::RegisterRequest& reques
   return std::nullopt;
 }
 
-void RegisterUser(NativeRequest request, Respond respond) {
+void RegisterUser(NativeRequest request, const Respond& respond) {
   const auto registration = protocol::RegisterRequestFromJson(request.body);
   if (const auto refusal = CheckRegistration(registration)) return respond(Failure(refusal->error, refusal->message));
   const auto settings = AccountSettings::From(request.context.settings);
@@ -86,7 +86,7 @@ void SendAccountRecoveryEmail(NativeRequest request, Respond respond) {
   // then fail to commit, the call fails and the mail's link leads to the page's "expired".
   const auto settings = AccountSettings::From(context.settings);
   const auto token = NewToken();
-  const auto link = fmt::format("http://{}{}?token={}", context.settings.publicAddress, RecoveryPath, token);
+  const auto link = fmt::format("{}{}?token={}", context.settings.PublicUrl(), RecoveryPath, token);
   const auto hours = std::max<std::int64_t>(1, settings.recoverySeconds / 3600);
   if (!Outbox(context.settings.OutboxFolder()).Post(RecoveryMail(account->email, link, hours))) {
     return respond(Failure(ServiceError::ServiceUnavailable, "The recovery mail could not be sent"));

@@ -23,6 +23,14 @@ struct ServerSettings {
   Json file = Json::Object();
 
   std::filesystem::path OutboxFolder() const { return dataFolder / "outbox"; }
+  /// Where the links the server hands out begin: "PublicUrl" of the settings (https://... behind a TLS proxy), else
+  /// http:// and the public address. No slash at the end.
+  std::string PublicUrl() const {
+    auto url = file["PublicUrl"].StringOr();
+    while (url.ends_with('/')) url.pop_back();
+    if (url.starts_with("https://") || url.starts_with("http://")) return url;
+    return "http://" + publicAddress;
+  }
 };
 
 struct ServerContext {

@@ -1,5 +1,6 @@
 #include "server/calls/dispatcher.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "engine/base/log.h"
@@ -36,6 +37,9 @@ Reply FailureOfException(const std::exception_ptr& failure, std::string_view whe
     std::rethrow_exception(failure);
   } catch (const StoreError& error) {
     Log::Warning("[Calls] {}: {}", where, error.what());
+    if (const auto message = CannotStoreMessage(error.kind); !message.empty()) {
+      return Failure(ServiceError::ServiceUnavailable, message);
+    }
     if (error.kind == StoreError::Kind::Unavailable) {
       return Failure(ServiceError::ServiceUnavailable, "The database is not available; try again");
     }
@@ -80,7 +84,29 @@ int Dispatcher::BodyLimit(std::string_view method, std::string_view target) cons
   return protocol::MAX_REQUEST_BYTES;
 }
 
+namespace {
+
+/// The client's address. Behind a proxy that the settings' "TrustedProxies" name, it is the last address of the
+/// X-Forwarded-For header, the one that proxy saw; the header is ignored from anyone else, who could name any address.
+std::string ClientAddress(const ServerContext& context, const HttpRequest& request) {
+  if (request.forwardedFor.empty()) return request.peer;
+  const auto& trusted = context.settings.file["TrustedProxies"];
+  if (!std::ranges::any_of(trusted.Items(), [&](const Json& proxy) { return proxy.StringOr() == request.peer; })) {
+    return request.peer;
+  }
+  std::string_view last = request.forwardedFor;
+  last = last.substr(last.rfind(',') + 1);
+  while (!last.empty() && last.front() == ' ') last.remove_prefix(1);
+  while (!last.empty() && last.back() == ' ') last.remove_suffix(1);
+  const bool address = !last.empty() && last.size() <= 45 &&
+                       last.find_first_not_of("0123456789abcdefABCDEF.:") == std::string_view::npos;
+  return address ? std::string(last) : request.peer;
+}
+
+}  // namespace
+
 void Dispatcher::Handle(HttpRequest request, Respond respond) {
+  request.peer = ClientAddress(_context, request);
   const auto path = PathOf(request.target);
   if (path == protocol::HEALTH_PATH) {
     if (request.method != "GET") return respond(Failure(ServiceError::InvalidParams, "Use GET for /health", 405));

@@ -44,10 +44,16 @@ struct Execution {
     Send();
   }
 
-  /// A throw inside the function: logged here with its cause, told to the client without it.
-  void Failed(std::exception_ptr failure) {
+  /// A throw inside the function: logged here with its cause, told to the client without it, unless the cause is a
+  /// store that can take no change, which the player is told of.
+  void Failed(const std::exception_ptr& failure) {
     try {
       std::rethrow_exception(failure);
+    } catch (const StoreError& error) {
+      Log::Warning("[Functions] {} failed: {}", result.functionName, error.what());
+      if (const auto message = CannotStoreMessage(error.kind); !message.empty()) {
+        return Fail("FunctionFailed", std::string(message));
+      }
     } catch (const std::exception& error) {
       Log::Warning("[Functions] {} failed: {}", result.functionName, error.what());
     } catch (...) {
@@ -106,7 +112,7 @@ void RunCloudFunction(ServerContext& context, const Caller& caller, protocol::Ex
         *answered = RunBody(*function, call);
         if (answered->Has("Error")) throw AnsweredWithError{*answered};
       },
-      [execution, answered](std::exception_ptr failure) {
+      [execution, answered](const std::exception_ptr& failure) {
         if (!failure) return execution->Finish(*answered);
         try {
           std::rethrow_exception(failure);
@@ -121,7 +127,7 @@ void RunCloudFunction(ServerContext& context, const Caller& caller, protocol::Ex
 namespace {
 
 const RegisterNativeCall executeFunction{
-    protocol::NativeCall::ExecuteFunction, [](NativeRequest request, Respond respond) {
+    protocol::NativeCall::ExecuteFunction, [](NativeRequest request, const Respond& respond) {
       const auto& parameter = request.body["FunctionParameter"];
       if (!request.body["FunctionName"].IsString() || !(parameter.IsNull() || parameter.IsObject())) {
         return respond(Failure(protocol::ServiceError::InvalidParams,
@@ -129,7 +135,7 @@ const RegisterNativeCall executeFunction{
       }
       RunCloudFunction(
           request.context, *request.caller, protocol::ExecuteFunctionRequestFromJson(request.body),
-          [respond](protocol::ExecuteFunctionResult result) { respond(Success(protocol::ToJson(result))); });
+          [respond](const protocol::ExecuteFunctionResult& result) { respond(Success(protocol::ToJson(result))); });
     }};
 
 }  // namespace

@@ -24,7 +24,7 @@ struct Refused : std::runtime_error {
 
 /// The reply to a failed write: a `Refused` answers its own error; storage that is down answers ServiceUnavailable;
 /// anything else is a DatabaseError.
-Reply FailureOf(std::exception_ptr failure);
+Reply FailureOf(const std::exception_ptr& failure);
 
 using ReplyWork = std::function<Reply(Transaction& db)>;
 

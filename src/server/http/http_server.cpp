@@ -109,7 +109,8 @@ HttpRequest RequestOf(http::request<http::string_body>& message, std::string pee
           std::string(message[beast::string_view(protocol::SESSION_HEADER.data(), protocol::SESSION_HEADER.size())]),
           std::move(peer),
           std::string(
-              message[beast::string_view(protocol::UPLOAD_TYPE_HEADER.data(), protocol::UPLOAD_TYPE_HEADER.size())])};
+              message[beast::string_view(protocol::UPLOAD_TYPE_HEADER.data(), protocol::UPLOAD_TYPE_HEADER.size())]),
+          std::string(message["X-Forwarded-For"])};
 }
 
 class Connection : public std::enable_shared_from_this<Connection> {

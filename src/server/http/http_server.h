@@ -27,6 +27,7 @@ struct HttpRequest {
   std::string sessionToken;  ///< the session header, empty if none
   std::string peer;          ///< the client's address
   std::string uploadType;    ///< the upload-type header of a file body, empty if none
+  std::string forwardedFor;  ///< the X-Forwarded-For header, believed only from a proxy the settings trust
 };
 
 class HttpHandler {

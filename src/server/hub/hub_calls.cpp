@@ -84,7 +84,7 @@ struct HubCall {
   std::optional<Caller> caller;
   ServerContext& context;
 
-  const std::string& PublicAddress() const { return context.settings.publicAddress; }
+  std::string PublicUrl() const { return context.settings.PublicUrl(); }
 
   const Caller& SignedIn(std::string_view doing) const {
     if (!caller) throw HubRefused(401, fmt::format("Sign in to {}", doing));
@@ -103,6 +103,9 @@ void WriteThenAnswer(Store& store, std::function<Reply(Transaction&)> work, Resp
                 } catch (const HubRefused& refused) {
                   return respond(Refuse(refused));
                 } catch (const StoreError& error) {
+                  if (const auto message = CannotStoreMessage(error.kind); !message.empty()) {
+                    return respond(Refuse(503, message));
+                  }
                   if (error.kind == StoreError::Kind::Unavailable) {
                     return respond(Refuse(503, "The community hub is busy. Try again in a moment."));
                   }
@@ -150,7 +153,7 @@ Reply List(HubCall& call) {
   if (CharacterCount(request.phrase) > wire::PHRASE_MAX) throw HubRefused(400, "That search is too long");
   if (std::ssize(request.offset) > 200) throw HubRefused(400, "This list has changed; pull it again");
   Page page;
-  call.context.store.Read([&](Transaction& db) { page = ListItems(db, request, call.PublicAddress()); });
+  call.context.store.Read([&](Transaction& db) { page = ListItems(db, request, call.PublicUrl()); });
   auto members = Json::Object({{"items", ItemsJson(page.items)}});
   members.Set("next", page.next.empty() ? Json() : Json(page.next));
   return Ok(std::move(members));
@@ -162,14 +165,14 @@ Reply Items(HubCall& call) {
     throw HubRefused(400, fmt::format("Ask for at most {} items at a time", wire::IDS_PER_REQUEST));
   }
   std::vector<wire::Item> items;
-  call.context.store.Read([&](Transaction& db) { items = ItemsById(db, ids, call.PublicAddress()); });
+  call.context.store.Read([&](Transaction& db) { items = ItemsById(db, ids, call.PublicUrl()); });
   return Ok(Json::Object({{"items", ItemsJson(items)}}));
 }
 
 Reply Mine(HubCall& call) {
   const auto& caller = call.SignedIn("see your uploads");
   std::vector<wire::Item> items;
-  call.context.store.Read([&](Transaction& db) { items = ItemsOfOwner(db, caller.profileId, call.PublicAddress()); });
+  call.context.store.Read([&](Transaction& db) { items = ItemsOfOwner(db, caller.profileId, call.PublicUrl()); });
   return Ok(Json::Object({{"items", ItemsJson(items)}}));
 }
 
@@ -187,7 +190,7 @@ void Like(HubCall& call, Respond respond) {
   if (!flag.IsBool()) throw HubRefused(400, "Say whether to like the item");
   WriteThenAnswer(
       call.context.store,
-      [id, profile = caller.profileId, like = flag.AsBool(), address = call.PublicAddress()](Transaction& db) {
+      [id, profile = caller.profileId, like = flag.AsBool(), address = call.PublicUrl()](Transaction& db) {
         if (!FindItem(db, id, address, profile)) throw HubRefused(404, "This item is no longer on the hub");
         return Ok(Json::Object({{"likes", SetLike(db, id, profile, like)}}));
       },
@@ -200,14 +203,14 @@ void Download(HubCall& call, Respond respond) {
     // Only a signed-in player's download counts, once; the others hear the count as it stands.
     std::optional<std::int64_t> downloads;
     call.context.store.Read([&](Transaction& db) {
-      if (FindItem(db, id, call.PublicAddress())) downloads = DownloadsOf(db, id);
+      if (FindItem(db, id, call.PublicUrl())) downloads = DownloadsOf(db, id);
     });
     if (!downloads) return respond(Refuse(404, "This item is no longer on the hub"));
     return respond(Ok(Json::Object({{"downloads", *downloads}})));
   }
   WriteThenAnswer(
       call.context.store,
-      [id, profile = call.caller->profileId, address = call.PublicAddress()](Transaction& db) {
+      [id, profile = call.caller->profileId, address = call.PublicUrl()](Transaction& db) {
         if (!FindItem(db, id, address, profile)) throw HubRefused(404, "This item is no longer on the hub");
         return Ok(Json::Object({{"downloads", CountDownload(db, id, profile)}}));
       },
@@ -295,7 +298,7 @@ void Upload(HubCall& call, Respond respond) {
   WriteThenAnswer(
       call.context.store,
       [item = std::move(item), existing = request.existing, author = std::move(author), profile = caller.profileId,
-       address = call.PublicAddress()](Transaction& db) mutable {
+       address = call.PublicUrl()](Transaction& db) mutable {
         const auto account = FindAccount(db, profile);
         if (!account || (account->username.empty() && account->email.empty())) {
           throw HubRefused(403, "Sign up with an email account to upload");

@@ -108,7 +108,7 @@ constexpr int RANK_COLUMN = 16;  ///< after the item's columns, the rank a list 
 constexpr std::string_view ABOVE_PREFIX = "\xf4\x8f\xbf\xbf";
 constexpr std::int64_t RANK_SHIFT = std::int64_t{1} << 32;
 
-wire::Item ItemOf(const Row& row, std::string_view publicAddress) {
+wire::Item ItemOf(const Row& row, std::string_view publicUrl) {
   wire::Item item;
   item.id = row.Text(0);
   item.type = row.Text(1);
@@ -124,8 +124,8 @@ wire::Item ItemOf(const Row& row, std::string_view publicAddress) {
   }
   item.fileId = row.Text(10);
   item.fileName = row.Text(11);
-  item.fileUrl = fmt::format("http://{}{}{}", publicAddress, wire::CONTENT_PATH, item.fileId);
-  if (row.Bool(12)) item.thumbUrl = fmt::format("http://{}{}{}", publicAddress, wire::THUMB_PATH, item.fileId);
+  item.fileUrl = fmt::format("{}{}{}", publicUrl, wire::CONTENT_PATH, item.fileId);
+  if (row.Bool(12)) item.thumbUrl = fmt::format("{}{}{}", publicUrl, wire::THUMB_PATH, item.fileId);
   item.hidden = row.Bool(13);
   item.likes = row.Int(14);
   item.downloads = row.Int(15);
@@ -268,13 +268,13 @@ std::vector<std::string> WordsOf(std::string_view text) {
   return words;
 }
 
-std::optional<wire::Item> FindItem(Transaction& db, std::string_view id, std::string_view publicAddress,
+std::optional<wire::Item> FindItem(Transaction& db, std::string_view id, std::string_view publicUrl,
                                    std::string_view ownerProfile) {
   const auto row =
       db.QueryOne(fmt::format("SELECT {}, i.owner_profile FROM hub_items i WHERE i.item_id = ?", ITEM_COLUMNS), {id});
   if (!row) return std::nullopt;
   if (row->Bool(13) && (ownerProfile.empty() || row->Text(16) != ownerProfile)) return std::nullopt;
-  return ItemOf(*row, publicAddress);
+  return ItemOf(*row, publicUrl);
 }
 
 std::optional<std::string> OwnerOf(Transaction& db, std::string_view id) {
@@ -501,7 +501,7 @@ void AddPhrase(Transaction& db, std::string_view phrase, int pageSize, Condition
 
 }  // namespace
 
-Page ListItems(Transaction& db, const wire::ListRequest& request, std::string_view publicAddress) {
+Page ListItems(Transaction& db, const wire::ListRequest& request, std::string_view publicUrl) {
   const SortColumn sort = SortOf(request.sort);
   Conditions conditions;
   if (!request.type.empty()) conditions.Add("i.type = ?", {request.type});
@@ -527,28 +527,27 @@ Page ListItems(Transaction& db, const wire::ListRequest& request, std::string_vi
       conditions.parameters);
   Page page;
   for (std::size_t r = 0; r < rows.size() && std::ssize(page.items) < request.count; ++r) {
-    page.items.push_back(ItemOf(rows[r], publicAddress));
+    page.items.push_back(ItemOf(rows[r], publicUrl));
   }
   if (std::ssize(rows) > request.count) page.next = TokenOf(rows[request.count - 1], sort.real);
   return page;
 }
 
-std::vector<wire::Item> ItemsById(Transaction& db, const std::vector<std::string>& ids,
-                                  std::string_view publicAddress) {
+std::vector<wire::Item> ItemsById(Transaction& db, const std::vector<std::string>& ids, std::string_view publicUrl) {
   std::vector<wire::Item> items;
   for (const auto& id : ids) {
-    if (auto item = FindItem(db, id, publicAddress)) items.push_back(std::move(*item));
+    if (auto item = FindItem(db, id, publicUrl)) items.push_back(std::move(*item));
   }
   return items;
 }
 
-std::vector<wire::Item> ItemsOfOwner(Transaction& db, std::string_view profileId, std::string_view publicAddress) {
+std::vector<wire::Item> ItemsOfOwner(Transaction& db, std::string_view profileId, std::string_view publicUrl) {
   std::vector<wire::Item> items;
   for (const auto& row : db.Query(fmt::format("SELECT {} FROM hub_items i WHERE i.owner_profile = ? "
                                               "ORDER BY i.created DESC, i.item_id DESC LIMIT ?",
                                               ITEM_COLUMNS),
                                   {profileId, MAX_ITEMS_PER_CREATOR})) {
-    items.push_back(ItemOf(row, publicAddress));
+    items.push_back(ItemOf(row, publicUrl));
   }
   return items;
 }

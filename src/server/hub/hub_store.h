@@ -75,8 +75,8 @@ struct NewItem {
   std::string creatorName;
 };
 
-/// The item of that id, for anyone (hidden ones only for `ownerProfile`), with its addresses on `publicAddress`.
-std::optional<protocol::hub::Item> FindItem(Transaction& db, std::string_view id, std::string_view publicAddress,
+/// The item of that id, for anyone (hidden ones only for `ownerProfile`), with its addresses on `publicUrl`.
+std::optional<protocol::hub::Item> FindItem(Transaction& db, std::string_view id, std::string_view publicUrl,
                                             std::string_view ownerProfile = {});
 /// The owner's profile id of an item, or nothing when there is no such item.
 std::optional<std::string> OwnerOf(Transaction& db, std::string_view id);
@@ -106,12 +106,11 @@ struct Page {
   std::vector<protocol::hub::Item> items;
   std::string next;
 };
-Page ListItems(Transaction& db, const protocol::hub::ListRequest& request, std::string_view publicAddress);
+Page ListItems(Transaction& db, const protocol::hub::ListRequest& request, std::string_view publicUrl);
 
 std::vector<protocol::hub::Item> ItemsById(Transaction& db, const std::vector<std::string>& ids,
-                                           std::string_view publicAddress);
-std::vector<protocol::hub::Item> ItemsOfOwner(Transaction& db, std::string_view profileId,
-                                              std::string_view publicAddress);
+                                           std::string_view publicUrl);
+std::vector<protocol::hub::Item> ItemsOfOwner(Transaction& db, std::string_view profileId, std::string_view publicUrl);
 std::vector<std::string> LikedBy(Transaction& db, std::string_view profileId);
 
 /// Likes or takes the like back; gives the item's like count after. One like per account, held by the database.

@@ -16,6 +16,7 @@
 #include "engine/base/log.h"
 #include "server/rooms/match_rooms.h"
 #include "server/rooms/room_cipher.h"
+#include "server/rooms/room_directory.h"
 #include "server/rooms/room_tickets.h"
 
 namespace velkor::server {
@@ -133,6 +134,7 @@ class RoomService::Loop {
   }
 
   int Port() const { return _port; }
+  void SetDirectory(RoomDirectory* directory) { _directory = directory; }
 
   void Run(const std::atomic<bool>& stopping) {
     while (!stopping) {
@@ -272,9 +274,37 @@ class RoomService::Loop {
       enet_peer_reset(peer);
       _connections.erase(peer);
     }
+    if (_directory) ShareWithDirectory();
     for (auto& [key, lobby] : _lobbies) {
       if (lobby.dirty && now - lobby.pushed >= std::chrono::milliseconds(LIST_PUSH_MS)) PushList(key, lobby);
     }
+  }
+
+  /// Hands our rooms to the directory when they changed, and takes in the other servers' when theirs did.
+  void ShareWithDirectory() {
+    if (_roomsChanged) {
+      _roomsChanged = false;
+      std::vector<DirectoryRoom> rooms;
+      for (const auto& [key, lobby] : _lobbies) {
+        for (const auto& [name, room] : lobby.rooms) {
+          rooms.push_back({lobby.version, EntryOf(room), _directory->Address(), static_cast<int>(room.members.size())});
+        }
+      }
+      _directory->Publish(std::move(rooms));
+    }
+    if (const auto generation = _directory->Generation(); generation != _remoteGeneration) {
+      _remoteGeneration = generation;
+      _remote = _directory->Remote();
+      for (auto& [key, lobby] : _lobbies) lobby.dirty = true;
+    }
+  }
+
+  /// Another server's room of that name in the lobby, if there is one.
+  const DirectoryRoom* RemoteRoom(const std::string& lobby, const std::string& name) const {
+    const auto found = _remote->find(lobby);
+    if (found == _remote->end()) return nullptr;
+    const auto room = std::ranges::find_if(found->second, [&](const auto& r) { return r.entry.name == name; });
+    return room == found->second.end() ? nullptr : &*room;
   }
 
   // Messages from a member. Before `EnterLobby` a member may do nothing else.
@@ -283,7 +313,7 @@ class RoomService::Loop {
     LeaveRoom(connection);
     LeaveLobby(connection);
     const auto region = m.region.empty() ? _defaultRegion : m.region;
-    connection.lobby = region + '\n' + m.version;
+    connection.lobby = RoomDirectory::LobbyKey(region, m.version);
     auto& lobby = _lobbies[connection.lobby];
     lobby.region = region;
     lobby.version = m.version;
@@ -298,7 +328,8 @@ class RoomService::Loop {
     if (m.room.name.empty() || m.room.maxPlayers < 1 || m.room.maxPlayers > MAX_MEMBERS) {
       return Refuse(connection, Refusal::BadRequest);
     }
-    if (lobby->rooms.contains(m.room.name) || MatchRooms::Global().Find(m.room.name)) {
+    if (lobby->rooms.contains(m.room.name) || MatchRooms::Global().Find(m.room.name) ||
+        RemoteRoom(connection.lobby, m.room.name)) {
       return Refuse(connection, Refusal::NameTaken);
     }
     if (std::ssize(lobby->rooms) >= MAX_ROOMS_PER_LOBBY) return Refuse(connection, Refusal::TooManyRooms);
@@ -324,6 +355,10 @@ class RoomService::Loop {
     if (!connection.room.empty()) return Refuse(connection, Refusal::AlreadyInRoom);
     auto found = lobby->rooms.find(m.name);
     if (found == lobby->rooms.end()) {
+      if (const auto* remote = RemoteRoom(connection.lobby, m.name)) {
+        Log::Info("[Rooms] member {} is sent to {} for room \"{}\"", connection.id, remote->address, m.name);
+        return Send(connection, Moved{m.name, remote->address});
+      }
       const auto booked = MatchRooms::Global().Find(m.name);
       if (!booked || booked->region != lobby->region) return Refuse(connection, Refusal::NoSuchRoom);
       if (!booked->players.contains(connection.profileId)) return Refuse(connection, Refusal::NotInvited);
@@ -464,6 +499,7 @@ class RoomService::Loop {
     if (room.master == 0) room.master = connection.id;
     connection.room = room.entry.name;
     lobby.dirty = true;
+    _roomsChanged = true;
     Send(connection, Joined{InfoOf(room)});
     for (const auto& [id, object] : room.objects) {
       Send(connection, ObjectSpawned{object.id, object.owner, 0, object.kind, object.state});
@@ -489,6 +525,7 @@ class RoomService::Loop {
       for (const auto member : room->members) SendTo(member, ObjectDespawned{id});
     }
     lobby->dirty = true;
+    _roomsChanged = true;
     if (room->members.empty()) {
       Log::Info("[Rooms] room \"{}\" ends", room->entry.name);
       lobby->rooms.erase(room->entry.name);
@@ -513,6 +550,7 @@ class RoomService::Loop {
 
   void RoomChangedFor(Room& room) {
     if (auto* lobby = LobbyOf(room)) lobby->dirty = true;
+    _roomsChanged = true;
     const RoomChanged changed{InfoOf(room)};
     for (const auto member : room.members) SendTo(member, changed);
   }
@@ -536,6 +574,13 @@ class RoomService::Loop {
     for (const auto& [name, room] : lobby.rooms) {
       list.onlinePlayers += static_cast<int>(room.members.size());
       if (room.entry.isVisible) list.rooms.push_back(EntryOf(room));
+    }
+    if (const auto found = _remote->find(RoomDirectory::LobbyKey(lobby.region, lobby.version));
+        found != _remote->end()) {
+      for (const auto& room : found->second) {
+        list.onlinePlayers += room.members;
+        if (room.entry.isVisible && std::ssize(list.rooms) < MAX_ROOMS_PER_LOBBY) list.rooms.push_back(room.entry);
+      }
     }
     return list;
   }
@@ -610,6 +655,10 @@ class RoomService::Loop {
   std::map<std::string, Lobby> _lobbies;  ///< by region and version
   Clock::time_point _housekept;
   std::int32_t _lastMemberId = 0;
+  RoomDirectory* _directory = nullptr;
+  bool _roomsChanged = true;
+  std::shared_ptr<const RemoteRooms> _remote = std::make_shared<RemoteRooms>();
+  std::uint64_t _remoteGeneration = 0;
   std::uint32_t _lastObjectId = 0;
 };
 
@@ -618,7 +667,8 @@ RoomService::RoomService(const RoomServiceOptions& options)
 
 RoomService::~RoomService() { Stop(); }
 
-void RoomService::Start() {
+void RoomService::Start(RoomDirectory* directory) {
+  _loop->SetDirectory(directory);
   RoomTickets::Global().SetPort(_port);
   MatchRooms::Global().SetRegion(_region);
   _thread = std::thread([this] { _loop->Run(_stopping); });

@@ -21,6 +21,8 @@
 
 namespace velkor::server {
 
+class RoomDirectory;
+
 struct RoomServiceOptions {
   std::string address = "127.0.0.1";
   int port = 0;
@@ -37,7 +39,9 @@ class RoomService {
   /// Stops, when that was not asked for yet.
   ~RoomService();
 
-  void Start();
+  /// With a directory, the lobbies list the rooms of every server that shares it, and a member that asks for a room of
+  /// another server is sent there.
+  void Start(RoomDirectory* directory = nullptr);
   /// Tells every member that the server is going, flushes, and ends the thread.
   void Stop();
 

@@ -36,6 +36,8 @@ using Connect = std::function<std::unique_ptr<Connection>(bool writer)>;
 std::unique_ptr<Store> MakeStore(Dialect dialect, Connect connect, int writers, int readConnections);
 
 std::unique_ptr<Connection> ConnectSqlite(const std::string& file, bool writer);
+/// A reader of a SQLite file in a folder that cannot be written.
+std::unique_ptr<Connection> ConnectSqliteReadOnly(const std::string& file);
 std::unique_ptr<Connection> ConnectPostgresql(const std::string& url, bool writer);
 
 /// `?` placeholders as $1, $2, ... outside quotes: PostgreSQL's own.

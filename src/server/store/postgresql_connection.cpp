@@ -11,14 +11,14 @@ namespace velkor::server::detail {
 namespace {
 
 // Type numbers of the catalogue's built-in types.
-constexpr Oid BoolOid = 16;
-constexpr Oid ByteaOid = 17;
-constexpr Oid Int8Oid = 20;
-constexpr Oid Int2Oid = 21;
-constexpr Oid Int4Oid = 23;
-constexpr Oid Float4Oid = 700;
-constexpr Oid Float8Oid = 701;
-constexpr Oid NumericOid = 1700;
+constexpr Oid BOOL_OID = 16;
+constexpr Oid BYTEA_OID = 17;
+constexpr Oid INT8_OID = 20;
+constexpr Oid INT2_OID = 21;
+constexpr Oid INT4_OID = 23;
+constexpr Oid FLOAT4_OID = 700;
+constexpr Oid FLOAT8_OID = 701;
+constexpr Oid NUMERIC_OID = 1700;
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -153,6 +153,8 @@ class PostgresqlConnection final : public Connection {
         fmt::format("{} in: {}", result ? PQresultErrorMessage(result) : PQerrorMessage(_db), sql);
     PQclear(result);
     if (code == "23505") throw StoreError(StoreError::Kind::Conflict, message);
+    if (code == "53100") throw StoreError(StoreError::Kind::Full, message);
+    if (code == "25006") throw StoreError(StoreError::Kind::ReadOnly, message);
     if (!Healthy() || code.starts_with("08") || code == "40001" || code == "40P01" || code.starts_with("57")) {
       throw StoreError(StoreError::Kind::Unavailable, message);
     }
@@ -174,14 +176,14 @@ class PostgresqlConnection final : public Connection {
         const char* text = PQgetvalue(result, r, c);
         const int length = PQgetlength(result, r, c);
         switch (PQftype(result, c)) {
-          case Int2Oid:
-          case Int4Oid:
-          case Int8Oid: cells.emplace_back(std::int64_t{std::atoll(text)}); break;
-          case Float4Oid:
-          case Float8Oid:
-          case NumericOid: cells.emplace_back(std::strtod(text, nullptr)); break;
-          case BoolOid: cells.emplace_back(std::int64_t{text[0] == 't' ? 1 : 0}); break;
-          case ByteaOid: cells.emplace_back(Bytes{DecodeBytea(text, length)}); break;
+          case INT2_OID:
+          case INT4_OID:
+          case INT8_OID: cells.emplace_back(std::int64_t{std::atoll(text)}); break;
+          case FLOAT4_OID:
+          case FLOAT8_OID:
+          case NUMERIC_OID: cells.emplace_back(std::strtod(text, nullptr)); break;
+          case BOOL_OID: cells.emplace_back(std::int64_t{text[0] == 't' ? 1 : 0}); break;
+          case BYTEA_OID: cells.emplace_back(Bytes{DecodeBytea(text, length)}); break;
           default: cells.emplace_back(std::string(text, length)); break;
         }
       }

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <unordered_map>
 
 #include "server/store/connection.h"
@@ -11,9 +12,13 @@ namespace {
 
 class SqliteConnection final : public Connection {
  public:
-  SqliteConnection(const std::string& file, bool writer) {
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(file.c_str(), &_db, flags, nullptr) != SQLITE_OK) {
+  enum class Mode { Writer, Reader, ReadOnlyFolder };
+
+  SqliteConnection(const std::string& file, Mode mode) {
+    const bool readOnly = mode == Mode::ReadOnlyFolder;
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
+                      SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(readOnly ? ReadOnlyUri(file).c_str() : file.c_str(), &_db, flags, nullptr) != SQLITE_OK) {
       const std::string message = _db ? sqlite3_errmsg(_db) : "out of memory";
       sqlite3_close(_db);
       _db = nullptr;
@@ -22,13 +27,31 @@ class SqliteConnection final : public Connection {
     sqlite3_extended_result_codes(_db, 1);
     // A reader waits out the writer's checkpoint rather than failing.
     sqlite3_busy_timeout(_db, 10000);
-    Exec("PRAGMA journal_mode=WAL");
-    Exec("PRAGMA synchronous=FULL");
+    if (!readOnly) {
+      Exec("PRAGMA journal_mode=WAL");
+      Exec("PRAGMA synchronous=FULL");
+    }
     Exec("PRAGMA foreign_keys=ON");
     // Reads take the file's pages from the system's cache in place, not through a small copy of their own: a
     // search over the hub's 100,000 items reads thousands of them.
     Exec("PRAGMA mmap_size=268435456");
-    if (!writer) Exec("PRAGMA query_only=1");
+    if (mode != Mode::Writer) Exec("PRAGMA query_only=1");
+  }
+
+  /// A file in a folder that cannot be written. Its log of commits, left beside it by a server that was killed, is
+  /// read with it; without one the file is all there is, and SQLite is told that it cannot change.
+  static std::string ReadOnlyUri(const std::string& file) {
+    std::string uri = "file:";
+    for (const char c : file) {
+      if (c == '?' || c == '#' || c == '%') {
+        uri += fmt::format("%{:02X}", static_cast<unsigned char>(c));
+      } else {
+        uri += c;
+      }
+    }
+    std::error_code error;
+    const bool logged = std::filesystem::exists(file + "-wal", error) && std::filesystem::exists(file + "-shm", error);
+    return logged ? uri : uri + "?immutable=1";
   }
 
   ~SqliteConnection() override {
@@ -141,7 +164,9 @@ class SqliteConnection final : public Connection {
     if (result == SQLITE_CONSTRAINT_UNIQUE || result == SQLITE_CONSTRAINT_PRIMARYKEY) {
       throw StoreError(StoreError::Kind::Conflict, message);
     }
-    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_IOERR || primary == SQLITE_FULL) {
+    if (primary == SQLITE_FULL) throw StoreError(StoreError::Kind::Full, message);
+    if (primary == SQLITE_READONLY) throw StoreError(StoreError::Kind::ReadOnly, message);
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_IOERR) {
       throw StoreError(StoreError::Kind::Unavailable, message);
     }
     throw StoreError(StoreError::Kind::Failed, message);
@@ -154,7 +179,12 @@ class SqliteConnection final : public Connection {
 }  // namespace
 
 std::unique_ptr<Connection> ConnectSqlite(const std::string& file, bool writer) {
-  return std::make_unique<SqliteConnection>(file, writer);
+  return std::make_unique<SqliteConnection>(file,
+                                            writer ? SqliteConnection::Mode::Writer : SqliteConnection::Mode::Reader);
+}
+
+std::unique_ptr<Connection> ConnectSqliteReadOnly(const std::string& file) {
+  return std::make_unique<SqliteConnection>(file, SqliteConnection::Mode::ReadOnlyFolder);
 }
 
 }  // namespace velkor::server::detail

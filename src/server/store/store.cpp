@@ -7,6 +7,7 @@
 #include <future>
 #include <mutex>
 #include <regex>
+#include <set>
 #include <thread>
 
 #include "engine/base/log.h"
@@ -51,10 +52,9 @@ double Row::Real(int column, double fallback) const {
   if (const auto* real = cell.Real()) return *real;
   if (const auto* integer = cell.Integer()) return static_cast<double>(*integer);
   if (const auto* text = cell.Text()) {
-    try {
-      return std::stod(*text);
-    } catch (const std::exception&) {
-    }
+    double value = fallback;
+    const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
+    return error == std::errc() ? value : fallback;
   }
   return fallback;
 }
@@ -115,11 +115,23 @@ std::vector<Migration> Migrations() {
   return migrations;
 }
 
+std::string_view CannotStoreMessage(StoreError::Kind kind) {
+  switch (kind) {
+    case StoreError::Kind::Full: return "The server's disk is full, so nothing was saved. Try again later.";
+    case StoreError::Kind::ReadOnly: return "The server is read-only for now, so nothing was saved.";
+    default: return {};
+  }
+}
+
 // Store
 
 std::unique_ptr<Store> Store::Open(const StoreOptions& options) {
   if (options.database.empty()) {
     const auto file = options.sqliteFile;
+    if (options.readOnly) {
+      return detail::MakeStore(
+          Dialect::Sqlite, [file](bool) { return detail::ConnectSqliteReadOnly(file); }, 0, options.readConnections);
+    }
     // SQLite has one writer: a second would only wait on the first's lock.
     return detail::MakeStore(
         Dialect::Sqlite, [file](bool writer) { return detail::ConnectSqlite(file, writer); }, 1,
@@ -137,7 +149,7 @@ std::unique_ptr<Store> Store::Open(const StoreOptions& options) {
 
 void Store::WriteNow(const Work& work) {
   std::promise<void> finished;
-  Write(work, [&](std::exception_ptr failure) {
+  Write(work, [&](const std::exception_ptr& failure) {
     if (failure) {
       finished.set_exception(failure);
     } else {
@@ -187,12 +199,20 @@ struct PendingWrite {
 
 /// The largest group of writes in one commit: big enough that a burst commits in a few flushes, small enough that
 /// the first of them does not wait long on the last.
-constexpr std::size_t MaxGroup = 512;
+constexpr std::size_t MAX_GROUP = 512;
 
 class ConnectionStore final : public Store {
  public:
+  /// With no writers the store is read-only: it checks that its schema is whole, and refuses every write.
   ConnectionStore(Dialect dialect, Connect connect, int writers, int readConnections)
-      : _dialect(dialect), _connect(std::move(connect)), _readLimit(std::max(1, readConnections)) {
+      : _dialect(dialect),
+        _connect(std::move(connect)),
+        _readLimit(std::max(1, readConnections)),
+        _readOnly(writers == 0) {
+    if (_readOnly) {
+      CheckMigrated();
+      return;
+    }
     Migrate();
     for (int i = 0; i < writers; ++i) {
       _writers.emplace_back([this] { WriterLoop(); });
@@ -217,6 +237,7 @@ class ConnectionStore final : public Store {
       try {
         if (wrapped && connection->Healthy()) connection->Exec("ROLLBACK");
       } catch (...) {
+        Log::CurrentException("[Store] the end of a read");
       }
       GiveBack(std::move(connection));
       throw;
@@ -225,6 +246,9 @@ class ConnectionStore final : public Store {
   }
 
   void Write(Work work, Done done) override {
+    if (_readOnly) {
+      return done(std::make_exception_ptr(StoreError(StoreError::Kind::ReadOnly, "the data folder is read-only")));
+    }
     {
       std::lock_guard lock(_queueMutex);
       if (!_closing) {
@@ -279,6 +303,23 @@ class ConnectionStore final : public Store {
     _poolChanged.notify_one();
   }
 
+  /// A store that cannot be written must already have every step of the schema this program knows.
+  void CheckMigrated() {
+    auto connection = _connect(false);
+    std::set<std::int64_t> applied;
+    try {
+      for (const auto& row : connection->Query("SELECT number FROM schema_migrations", {})) applied.insert(row.Int(0));
+    } catch (const StoreError& error) {
+      throw StoreError(StoreError::Kind::Failed, fmt::format("the read-only database has no schema: {}", error.what()));
+    }
+    for (const auto& migration : Migrations()) {
+      if (!applied.contains(migration.number)) {
+        throw StoreError(StoreError::Kind::Failed,
+                         fmt::format("the read-only database lacks migration {} {}", migration.number, migration.name));
+      }
+    }
+  }
+
   void Migrate() {
     auto connection = _connect(true);
     const bool postgresql = _dialect == Dialect::Postgresql;
@@ -326,7 +367,7 @@ class ConnectionStore final : public Store {
         std::unique_lock lock(_queueMutex);
         _queueChanged.wait(lock, [&] { return _closing || !_queue.empty(); });
         if (_queue.empty()) return;  // closing, and every queued write is done
-        while (!_queue.empty() && group.size() < MaxGroup) {
+        while (!_queue.empty() && group.size() < MAX_GROUP) {
           group.push_back(std::move(_queue.front()));
           _queue.pop_front();
         }
@@ -362,6 +403,7 @@ class ConnectionStore final : public Store {
       try {
         if (connection && connection->Healthy()) connection->Exec("ROLLBACK");
       } catch (...) {
+        Log::CurrentException("[Store] the rollback of a group");
       }
       Log::Warning("[Store] a group of {} writes failed to commit", group.size());
     }
@@ -391,6 +433,7 @@ class ConnectionStore final : public Store {
 
   std::atomic<std::int64_t> _writesCommitted = 0;
   std::atomic<std::int64_t> _commits = 0;
+  bool _readOnly = false;
 };
 
 }  // namespace

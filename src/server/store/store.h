@@ -67,12 +67,16 @@ class Value {
 };
 
 /// Why a statement failed. `Conflict` is a unique or primary key that refused a duplicate: the database's own answer
-/// to a repeated claim, which callers turn into their "already" error.
+/// to a repeated claim, which callers turn into their "already" error. `Full` and `ReadOnly` are a store that can
+/// take no change for now, its disk full or its files read-only, while it still serves reads.
 struct StoreError : std::runtime_error {
-  enum class Kind { Conflict, Unavailable, Failed };
+  enum class Kind { Conflict, Unavailable, Full, ReadOnly, Failed };
   StoreError(Kind kind, const std::string& message) : std::runtime_error(message), kind(kind) {}
   Kind kind;
 };
+
+/// What a player is told of a change that a full or read-only store could not take; empty for the other kinds.
+std::string_view CannotStoreMessage(StoreError::Kind kind);
 
 /// One row of a result. The typed readers convert where the database's own type differs (an integer read as a real,
 /// PostgreSQL's integer types); a null reads as the fallback.
@@ -136,6 +140,9 @@ struct StoreOptions {
   std::string database;     ///< "postgresql://..." or empty for SQLite
   std::string sqliteFile;   ///< the SQLite file, when `database` is empty
   int readConnections = 8;  ///< most connections reads hold at once
+  /// SQLite in a folder that cannot be written: reads are served, every write fails as `StoreError::Kind::ReadOnly`.
+  /// The file must have every migration already.
+  bool readOnly = false;
 };
 
 class Store {
