@@ -406,6 +406,27 @@ TEST(Fighter, TwoDogfightToAKill) {
   }
 }
 
+// Above the combat ceiling a jet goes back down however steeply its nose points up: a point ahead along a nose
+// pitched up by more than some 37 degrees lies above it even 600 m lower, and would keep it climbing.
+TEST(Fighter, AboveTheCombatCeilingGoesDownFromAClimbAtAnyPitch) {
+  for (const float pitch : {0.0f, 40.0f, 70.0f}) {
+    SCOPED_TRACE(pitch);
+    TestGame game;
+    game.OpenArena();
+    const auto pilot = SpawnPilot(game, "f-16", {0, 15500, 0});
+    pilot->doNotShoot = pilot->suppressTargetAcquisition = true;
+    pilot->target = game.SpawnUnit("f-16", {0, 3000, 6000}, Team::Blue);
+    pilot->parent->PlaceAt(pilot->Position(), Quat::Euler(-pitch, 0, 0));
+    pilot->parent->rigidbody->SetVelocity(pilot->Forward() * 250);
+    game.Step();
+    for (float t = 0; FloatingOrigin::AbsoluteY(pilot->Position().y) > 15000 && t < 30; t += Time::Delta()) {
+      ASSERT_LT(pilot->flightAIController->controllerTarget.y, pilot->Position().y) << "at " << t << " s";
+      game.Step();
+    }
+    EXPECT_LT(FloatingOrigin::AbsoluteY(pilot->Position().y), 15000);
+  }
+}
+
 // Two that meet nose to nose, on one line or nearly, pass well clear of each other as they break.
 TEST(Fighter, TwoThatMeetNoseToNosePassClear) {
   struct Case {

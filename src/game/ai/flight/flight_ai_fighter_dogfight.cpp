@@ -93,9 +93,11 @@ bool FlightAIFighter::AboveCombatCeiling() const {
   return !_cobraActive && FloatingOrigin::AbsoluteY(Position().y) > COMBAT_CEILING;
 }
 
+// Ahead on the level, not along the nose: 800 m along a nose pitched up by more than some 37 degrees would rise by
+// more than the 600 m it goes down, and keep a jet that is climbing out of the fight climbing.
 bool FlightAIFighter::EnforceCombatCeiling() {
   if (!AboveCombatCeiling()) return false;
-  Chase(Position() + Forward() * 800 + Vec3::DOWN * 600, 1);
+  Chase(Position() + LevelDirection(Forward()) * 800 + Vec3::DOWN * 600, 1);
   return true;
 }
 
