@@ -2,13 +2,10 @@
 
 #include <fmt/format.h>
 #include <algorithm>
-#include <cmath>
 
 #include "engine/base/log.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/scene/clock.h"
 #include "engine/scene/scene_object.h"
-#include "game/core/runtime/floating_origin.h"
 #include "game/core/runtime/my_pool_manager.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/stage/stage.h"
@@ -52,11 +49,7 @@ std::shared_ptr<MpUnitMirror> MpUnitMirror::FromPending() {
   mirror->TeamNumber = pendingTeam;
   mirror->_target = std::exchange(pendingTarget, {});
   mirror->Alive = true;
-  if (mirror->_target) {
-    mirror->NetPosition = FloatingOrigin::ToAbsolute(mirror->_target->Position());
-    mirror->NetRotation = mirror->_target->Rotation();
-    mirror->PoseStamp = Time::RealNow();
-  }
+  if (mirror->_target) mirror->PoseAt(*mirror->_target);
   return mirror;
 }
 
@@ -111,9 +104,7 @@ std::string MpUnitMirror::Encode() const {
   mp_codec::Flag(out, BoostOn);
   for (const auto word : ArmorModules) out.Varint(static_cast<std::uint32_t>(word));
   out.Varint(static_cast<std::uint32_t>(ArmorFlags));
-  mp_codec::Vector(out, NetPosition);
-  mp_codec::Rotation(out, NetRotation);
-  out.Varint(static_cast<std::uint64_t>(std::llround(std::max(PoseStamp, 0.0) * 1000)));
+  WritePose(out);
   return std::move(out.bytes);
 }
 
@@ -132,9 +123,7 @@ bool MpUnitMirror::Decode(std::string_view bytes) {
     MpArmorSync::Words modules{};
     for (auto& word : modules) word = static_cast<std::int32_t>(in.Varint(0xffffffffu));
     const auto flags = static_cast<int>(in.Varint(0xffffu));
-    const Vec3 position = mp_codec::Vector(in);
-    const Quat rotation = mp_codec::Rotation(in);
-    const double stamp = static_cast<double>(in.Varint()) / 1000;
+    const Pose pose = ReadPose(in);
     if (in.Left() != 0 || team < 0 || team > 4) return false;
     UnitId = unitId;
     TeamNumber = static_cast<int>(team);
@@ -147,10 +136,7 @@ bool MpUnitMirror::Decode(std::string_view bytes) {
     BoostOn = boost;
     ArmorModules = modules;
     ArmorFlags = flags;
-    NetPosition = position;
-    NetRotation = rotation;
-    PoseStamp = stamp;
-    if (_runner) _poses.Push(PoseStamp, NetPosition, NetRotation, _runner->Now());
+    TakePose(pose);
     return true;
   } catch (const ByteError&) {
     return false;
@@ -158,30 +144,21 @@ bool MpUnitMirror::Decode(std::string_view bytes) {
 }
 
 void MpUnitMirror::Spawned(MpSessionRunner& runner) {
-  _runner = &runner;
   All.push_back(std::static_pointer_cast<MpUnitMirror>(shared_from_this()));
-  if (!_node) {
-    _node = SceneObject::Create(fmt::format("MpUnitMirror {}", objectId));
-    _frame = MpNetworkFrame::Attach(*_node);
-  }
-  _poses.Push(PoseStamp, NetPosition, NetRotation, runner.Now());
-  _node->SetLocalPosition(NetPosition);
-  _node->SetLocalRotation(NetRotation);
+  SpawnTransform(runner, fmt::format("MpUnitMirror {}", objectId));
   _spawnedAt = runner.Now();
   _seenAlive = Alive;
   _seenBoost = BoostOn;
 }
 
 void MpUnitMirror::Despawned() {
-  _runner = nullptr;
   std::erase_if(All, [this](const auto& m) { return m.get() == this; });
   if (_ghost) {
     UnregisterTargetable(GhostUnit());
     Destroy(Ref<Object>(_ghost));
   }
   _ghost = {};
-  if (_frame) Destroy(Ref<Object>(_frame));
-  _frame = _node = {};
+  DespawnTransform();
 }
 
 void MpUnitMirror::Received(std::uint8_t call, int sender, std::string_view payload) {
@@ -204,17 +181,7 @@ void MpUnitMirror::NetworkTick(double now) {
     if (_runner) _runner->Despawn(*this);
     return;
   }
-  const Vec3 position = FloatingOrigin::ToAbsolute(_target->Position());
-  const Quat rotation = _target->Rotation();
-  const bool moved = position != NetPosition || rotation != NetRotation;
-  if (moved || _poseMovedLastTick) PoseStamp = now;
-  _poseMovedLastTick = moved;
-  NetPosition = position;
-  NetRotation = rotation;
-  if (_node) {
-    _node->SetLocalPosition(position);
-    _node->SetLocalRotation(rotation);
-  }
+  RecordPose(*_target, now);
   if (Alive && !_target->IsAlive()) Alive = false;
   const auto fire = MpFireSync::ReadFireState(*_target);
   Firing = fire.firing;
@@ -278,10 +245,7 @@ void MpUnitMirror::KillByClaim(int sourcePlayerId) {
 
 void MpUnitMirror::FrameUpdate(double now, float delta) {
   if (hasStateAuthority) return;
-  if (const auto pose = _poses.At(now); pose && _node) {
-    _node->SetLocalPosition(pose->position);
-    _node->SetLocalRotation(pose->rotation);
-  }
+  FollowPose(now);
   WatchStage(delta);
   // What changed since the last frame.
   if (_seenAlive && !Alive) {
@@ -311,8 +275,8 @@ void MpUnitMirror::WatchStage(float delta) {
 }
 
 void MpUnitMirror::BuildGhost() {
-  if (!Alive || _ghost || !_node) return;
-  _ghost = MpGhost::Create(UnitId, _node, static_cast<Team>(TeamNumber));
+  if (!Alive || _ghost || !Transform()) return;
+  _ghost = MpGhost::Create(UnitId, Transform(), static_cast<Team>(TeamNumber));
   if (!_ghost) return;
   _ghostArmor = _ghost->GetComponent<TankDamageModel>();
   const auto unit = _ghost->GetComponent<IUnit>();

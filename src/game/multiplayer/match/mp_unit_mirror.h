@@ -15,8 +15,7 @@
 #include "engine/base/quat.h"
 #include "engine/scene/ref.h"
 #include "game/multiplayer/match/mp_armor_sync.h"
-#include "game/multiplayer/service/mp_pose_track.h"
-#include "game/multiplayer/service/mp_session_runner.h"
+#include "game/multiplayer/match/mp_posed_object.h"
 
 namespace velkor {
 
@@ -26,7 +25,7 @@ class MissileORVA;
 class SceneObject;
 class TankDamageModel;
 
-class MpUnitMirror final : public MpNetworkObject {
+class MpUnitMirror final : public MpPosedObject {
  public:
   static constexpr std::uint16_t OBJECT_KIND = 3;
   enum Call : std::uint8_t { RpcTurretFired = 1, RpcDamageClaim = 2, RpcArmorHits = 3 };
@@ -46,10 +45,7 @@ class MpUnitMirror final : public MpNetworkObject {
   bool GearDown = false;
   bool BoostOn = false;
   MpArmorSync::Words ArmorModules{};
-  int ArmorFlags = 0;
-  Vec3 NetPosition;
-  Quat NetRotation;
-  double PoseStamp = 0;
+  int ArmorFlags = 0;  ///< the pose follows, in `MpPosedObject`
 
   // Read by the next mirror that this peer spawns.
   static inline std::string pendingUnitId;
@@ -96,12 +92,7 @@ class MpUnitMirror final : public MpNetworkObject {
   void TakeArmorHits(int sender, std::string_view payload);
   void Send(Call call, protocol::rooms::CallTarget target, std::string payload) const;
 
-  MpSessionRunner* _runner = nullptr;
   Ref<IUnit> _target;
-  Ref<SceneObject> _node;
-  Ref<SceneObject> _frame;
-  MpPoseTrack _poses;
-  bool _poseMovedLastTick = false;
 
   Ref<SceneObject> _ghost;
   Ref<TankDamageModel> _ghostArmor;
