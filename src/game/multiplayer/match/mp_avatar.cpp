@@ -163,6 +163,8 @@ Ref<IUnit> MpAvatar::KillerOf(int sourcePlayerId, std::int64_t shooterRef) const
 void MpAvatar::DieByReport(IUnit& unit, int sourcePlayerId, std::int64_t shooterRef) {
   unit.currentHp = 0;
   const auto killer = KillerOf(sourcePlayerId, shooterRef);
+  Log::Info("[MpAvatar] {} shot down on {}'s report, by {}", unit.Name(), PlayerNameOf(sourcePlayerId),
+            killer ? killer->Name() : "nobody here");
   unit.Dead(killer ? killer : Ref<IUnit>(&unit), false, {});
 }
 

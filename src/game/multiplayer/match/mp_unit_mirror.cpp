@@ -154,6 +154,7 @@ void MpUnitMirror::Spawned(MpSessionRunner& runner) {
 void MpUnitMirror::Despawned() {
   std::erase_if(All, [this](const auto& m) { return m.get() == this; });
   if (_ghost) {
+    LogGhostEnd("gone");
     UnregisterTargetable(GhostUnit());
     Destroy(Ref<Object>(_ghost));
   }
@@ -237,6 +238,7 @@ void MpUnitMirror::KillByClaim(int sourcePlayerId) {
   auto killer = MpAvatar::FindGhostUnitByPlayer(sourcePlayerId);
   lastKillCredit =
       fmt::format("src={} ghost={} victim={}", sourcePlayerId, killer ? killer->Name() : "none", _target->Name());
+  Log::Info("[MpUnitMirror] {} killed by {}'s claim", _target->Name(), MpAvatar::PlayerNameOf(sourcePlayerId));
   if (!killer) killer = Player::CurrentUnit();
   _target->Dead(killer ? killer : _target, false, {});
 }
@@ -278,6 +280,9 @@ void MpUnitMirror::BuildGhost() {
   if (!Alive || _ghost || !Transform()) return;
   _ghost = MpGhost::Create(UnitId, Transform(), static_cast<Team>(TeamNumber));
   if (!_ghost) return;
+  _ghostShownAt = _runner ? _runner->Now() : 0;
+  _ghostShownFrom = NetPosition;
+  Log::Info("[MpUnitMirror] ghost of {}'s {} of team {}", MpAvatar::PlayerNameOf(owner), UnitId, TeamNumber);
   _ghostArmor = _ghost->GetComponent<TankDamageModel>();
   const auto unit = _ghost->GetComponent<IUnit>();
   if (!unit) return;
@@ -324,7 +329,14 @@ void MpUnitMirror::FollowState(float delta) {
   Send(RpcDamageClaim, CallTarget::Owner, std::move(out.bytes));
 }
 
+void MpUnitMirror::LogGhostEnd(std::string_view how) const {
+  Log::Info("[MpUnitMirror] {}'s {} {} after {:.1f} s, {:.0f} m from where its ghost first stood",
+            MpAvatar::PlayerNameOf(owner), UnitId, how, _runner ? _runner->Now() - _ghostShownAt : 0.0,
+            Distance(NetPosition, _ghostShownFrom));
+}
+
 void MpUnitMirror::ReleaseGhostOnDeath() {
+  LogGhostEnd("died");
   const auto ghost = std::exchange(_ghost, {});
   const auto unit = ghost ? ghost->GetComponent<IUnit>() : nullptr;
   _ghostArmor = {};

@@ -88,6 +88,8 @@ class MpUnitMirror final : public MpPosedObject {
   void BuildGhost();
   void FollowState(float delta);
   void ReleaseGhostOnDeath();
+  /// The log's line on a ghost's end: how long it was shown, and how far it went in that time.
+  void LogGhostEnd(std::string_view how) const;
   void TakeClaim(int sender, std::string_view payload);
   void TakeArmorHits(int sender, std::string_view payload);
   void Send(Call call, protocol::rooms::CallTarget target, std::string payload) const;
@@ -99,6 +101,8 @@ class MpUnitMirror final : public MpPosedObject {
   Ref<MissileORVA> _ghostMissile;
   Ref<BombRocketMotor> _ghostBombMotor;
   double _spawnedAt = 0;
+  double _ghostShownAt = 0;
+  Vec3 _ghostShownFrom;     ///< absolute
   bool _ghostDone = false;  ///< built once, or given up on
   std::optional<double> _stageSeenAt;
   float _ghostCheckTimer = 0;
