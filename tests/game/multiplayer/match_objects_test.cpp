@@ -5,6 +5,7 @@
 
 #include "engine/base/byte_stream.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/platform/screen.h"
 #include "engine/render/camera.h"
 #include "engine/scene/asset.h"
 #include "engine/ui/ui_rect.h"
@@ -526,6 +527,23 @@ TEST_F(MatchObjects, TheHudKeepsEightChatLinesAsTypedAndTagsOnlyTeamMatesInSight
   game.Step();
   const auto shown = std::ranges::count_if(hud->Tags(), [](const auto& tag) { return tag.rect->Node().IsActive(); });
   EXPECT_EQ(shown, 1);
+}
+
+// The keys' hint that each new seat opens with stands at the bottom of the screen, where the chat must not cover it.
+TEST(MpMatchHud, TheChatLeavesTheSeatsKeyHintClearOnEveryShapeOfScreen) {
+  TestGame world;
+  world.OpenArena();
+  const auto hint = world.Spawn("hud/stage/stage")->FindDescendant("KeyHint");
+  const auto chat = world.Spawn(MpMatchHud::TEMPLATE)->FindDescendant("Chat");
+  ASSERT_TRUE(hint && chat);
+  hint->SetActive(true);
+  for (const auto [width, height] : {std::pair{1920, 1440}, {1920, 1080}, {2400, 1080}}) {
+    Screen::SetSize(width, height);  // a pixel to a unit
+    world.Step(2);
+    const Rect shown = UiRect::Of(*chat).ScreenRect();
+    EXPECT_FALSE(shown.Overlaps(UiRect::Of(*hint).ScreenRect())) << width << "x" << height;
+    EXPECT_GE(shown.width, 320) << "wide enough for a line of chat";
+  }
 }
 
 TEST(MpPoseTrack, ShowsTheOwnersMotionALittleBehindAndRunsOnBrieflyWhenPosesStop) {
