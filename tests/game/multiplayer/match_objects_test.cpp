@@ -420,7 +420,7 @@ TEST_F(MatchObjects, AMirrorsGhostFallsAsAWreckWhenItsUnitDiesAndIsGoneFifteenSe
   Run(0.6);
   const auto& mirror = *MpUnitMirror::All.back();
   const auto ghost = mirror.GhostUnit();
-  ASSERT_TRUE(ghost) << "built half a second after the stage is seen";
+  ASSERT_TRUE(ghost) << "built once the stage is seen";
   EXPECT_TRUE(Listed(Stage::Instance->airUnits, ghost));
 
   ghost->currentHp -= 40;
@@ -439,6 +439,24 @@ TEST_F(MatchObjects, AMirrorsGhostFallsAsAWreckWhenItsUnitDiesAndIsGoneFifteenSe
   game.Run(1);
   EXPECT_LT(ghost->Position().y, height - 1) << "it falls";
   game.Run(15);
+  EXPECT_FALSE(ghost);
+}
+
+// A missile let go in the fight shows from the frame its mirror comes, at the place it was mirrored, and goes with it.
+TEST_F(MatchObjects, AMissileMirroredInTheFightShowsAtOnceAndIsNoTarget) {
+  MpUnitMirror state;
+  state.UnitId = "r-77/Missile";
+  state.TeamNumber = 3;
+  state.NetPosition = {0, 3000, 600};
+  state.PoseStamp = now;
+  runner.Receive(ObjectSpawned{21, OTHER, 0, MpUnitMirror::OBJECT_KIND, state.Encode()});
+  Run(0.02);
+  const auto ghost = MpUnitMirror::All.back()->GhostUnit();
+  ASSERT_TRUE(ghost);
+  EXPECT_LT(Distance(FloatingOrigin::ToAbsolute(ghost->Position()), state.NetPosition), 1);
+  EXPECT_FALSE(Listed(Stage::Instance->airUnits, ghost));
+  runner.Receive(ObjectDespawned{21});
+  game.Step();
   EXPECT_FALSE(ghost);
 }
 

@@ -36,6 +36,12 @@ const bool registered = [] {
 /// More than any unit has: a claim of more is not read.
 constexpr float MAX_CLAIMED_DAMAGE = 1e6f;
 
+/// Whose a mirror is, for the log.
+std::string OwnerName(int owner) {
+  const auto name = MpAvatar::PlayerNameOf(owner);
+  return name.empty() ? fmt::format("member {}", owner) : name;
+}
+
 bool IsMissile(const Ref<IUnit>& unit) {
   const auto missile = unit.As<GuidedMissile>();
   return missile && missile->missileORVA;
@@ -238,7 +244,7 @@ void MpUnitMirror::KillByClaim(int sourcePlayerId) {
   auto killer = MpAvatar::FindGhostUnitByPlayer(sourcePlayerId);
   lastKillCredit =
       fmt::format("src={} ghost={} victim={}", sourcePlayerId, killer ? killer->Name() : "none", _target->Name());
-  Log::Info("[MpUnitMirror] {} killed by {}'s claim", _target->Name(), MpAvatar::PlayerNameOf(sourcePlayerId));
+  Log::Info("[MpUnitMirror] {} killed by {}'s claim", _target->Name(), OwnerName(sourcePlayerId));
   if (!killer) killer = Player::CurrentUnit();
   _target->Dead(killer ? killer : _target, false, {});
 }
@@ -266,11 +272,14 @@ void MpUnitMirror::WatchStage(float delta) {
   _ghostCheckTimer -= delta;
   if (_ghostCheckTimer > 0) return;
   _ghostCheckTimer = GHOST_CHECK_INTERVAL;
+  const bool firstLook = !std::exchange(_lookedForStage, true);
   if (Velkor::CurrentState() != GameState::Stage || !Stage::Instance || !_runner) return;
-  // Half a second after the stage is first seen up, as the units in it have settled.
+  // Half a second after the stage is first seen up, as the units in it have settled. A mirror that comes while the
+  // stage is up, as a munition let go in the fight does, finds them settled long ago: a missile would otherwise fly
+  // its first half second, most of a kilometre, unseen.
   if (!_stageSeenAt) {
     _stageSeenAt = _runner->Now();
-    return;
+    if (!firstLook) return;
   }
   _ghostDone = true;
   BuildGhost();
@@ -282,7 +291,7 @@ void MpUnitMirror::BuildGhost() {
   if (!_ghost) return;
   _ghostShownAt = _runner ? _runner->Now() : 0;
   _ghostShownFrom = NetPosition;
-  Log::Info("[MpUnitMirror] ghost of {}'s {} of team {}", MpAvatar::PlayerNameOf(owner), UnitId, TeamNumber);
+  Log::Info("[MpUnitMirror] ghost of {}'s {} of team {}", OwnerName(owner), UnitId, TeamNumber);
   _ghostArmor = _ghost->GetComponent<TankDamageModel>();
   const auto unit = _ghost->GetComponent<IUnit>();
   if (!unit) return;
@@ -330,9 +339,8 @@ void MpUnitMirror::FollowState(float delta) {
 }
 
 void MpUnitMirror::LogGhostEnd(std::string_view how) const {
-  Log::Info("[MpUnitMirror] {}'s {} {} after {:.1f} s, {:.0f} m from where its ghost first stood",
-            MpAvatar::PlayerNameOf(owner), UnitId, how, _runner ? _runner->Now() - _ghostShownAt : 0.0,
-            Distance(NetPosition, _ghostShownFrom));
+  Log::Info("[MpUnitMirror] {}'s {} {} after {:.1f} s, {:.0f} m from where its ghost first stood", OwnerName(owner),
+            UnitId, how, _runner ? _runner->Now() - _ghostShownAt : 0.0, Distance(NetPosition, _ghostShownFrom));
 }
 
 void MpUnitMirror::ReleaseGhostOnDeath() {

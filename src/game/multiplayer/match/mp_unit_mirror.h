@@ -105,6 +105,7 @@ class MpUnitMirror final : public MpPosedObject {
   Vec3 _ghostShownFrom;     ///< absolute
   bool _ghostDone = false;  ///< built once, or given up on
   std::optional<double> _stageSeenAt;
+  bool _lookedForStage = false;
   float _ghostCheckTimer = 0;
   // What change detection last saw.
   bool _seenAlive = true;
