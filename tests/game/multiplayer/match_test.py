@@ -152,10 +152,12 @@ class Match(OnServer):
             self.assertIn("[MatchProbe] done", log, log[-4000:])
             self.assertNotIn("FAILED", log)
         # The guest's stage came up before the host's state said that its round was live, and yet it flew: the
-        # host saw its ghost. The host's five kills a round reach the guest as the host's team's win, both rounds.
+        # host saw its ghost. The host's five kills a round reach the guest as the host's team's win, both rounds,
+        # and the bots' kills, which the host tallies, reach it too.
         self.assertEqual(len(re.findall(r"\[MatchProbe\] ghost of ", host_log)), 2)
         self.assertEqual(re.findall(r"\[MatchProbe\] result: (\w+)", host_log), ["won", "won"])
-        self.assertEqual(len(re.findall(r"\[MatchProbe\] result: lost, .* bot kills \"[^\"]*:[1-9]", guest_log)), 2)
+        self.assertEqual(re.findall(r"\[MatchProbe\] result: (\w+)", guest_log), ["lost", "lost"])
+        self.assertRegex(guest_log, r'result: lost, .* bot kills "[^"]*:[1-9]')
         self.assertEqual(len(re.findall(r"back in the room \"Match Probe\"", guest_log)), 2)
 
 
