@@ -5,6 +5,7 @@
 
 #include "engine/base/byte_stream.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/platform/screen.h"
 #include "engine/render/camera.h"
 #include "engine/scene/asset.h"
 #include "engine/ui/ui_rect.h"
@@ -419,7 +420,7 @@ TEST_F(MatchObjects, AMirrorsGhostFallsAsAWreckWhenItsUnitDiesAndIsGoneFifteenSe
   Run(0.6);
   const auto& mirror = *MpUnitMirror::All.back();
   const auto ghost = mirror.GhostUnit();
-  ASSERT_TRUE(ghost) << "built half a second after the stage is seen";
+  ASSERT_TRUE(ghost) << "built once the stage is seen";
   EXPECT_TRUE(Listed(Stage::Instance->airUnits, ghost));
 
   ghost->currentHp -= 40;
@@ -438,6 +439,24 @@ TEST_F(MatchObjects, AMirrorsGhostFallsAsAWreckWhenItsUnitDiesAndIsGoneFifteenSe
   game.Run(1);
   EXPECT_LT(ghost->Position().y, height - 1) << "it falls";
   game.Run(15);
+  EXPECT_FALSE(ghost);
+}
+
+// A missile let go in the fight shows from the frame its mirror comes, at the place it was mirrored, and goes with it.
+TEST_F(MatchObjects, AMissileMirroredInTheFightShowsAtOnceAndIsNoTarget) {
+  MpUnitMirror state;
+  state.UnitId = "r-77/Missile";
+  state.TeamNumber = 3;
+  state.NetPosition = {0, 3000, 600};
+  state.PoseStamp = now;
+  runner.Receive(ObjectSpawned{21, OTHER, 0, MpUnitMirror::OBJECT_KIND, state.Encode()});
+  Run(0.02);
+  const auto ghost = MpUnitMirror::All.back()->GhostUnit();
+  ASSERT_TRUE(ghost);
+  EXPECT_LT(Distance(FloatingOrigin::ToAbsolute(ghost->Position()), state.NetPosition), 1);
+  EXPECT_FALSE(Listed(Stage::Instance->airUnits, ghost));
+  runner.Receive(ObjectDespawned{21});
+  game.Step();
   EXPECT_FALSE(ghost);
 }
 
@@ -526,6 +545,23 @@ TEST_F(MatchObjects, TheHudKeepsEightChatLinesAsTypedAndTagsOnlyTeamMatesInSight
   game.Step();
   const auto shown = std::ranges::count_if(hud->Tags(), [](const auto& tag) { return tag.rect->Node().IsActive(); });
   EXPECT_EQ(shown, 1);
+}
+
+// The keys' hint that each new seat opens with stands at the bottom of the screen, where the chat must not cover it.
+TEST(MpMatchHud, TheChatLeavesTheSeatsKeyHintClearOnEveryShapeOfScreen) {
+  TestGame world;
+  world.OpenArena();
+  const auto hint = world.Spawn("hud/stage/stage")->FindDescendant("KeyHint");
+  const auto chat = world.Spawn(MpMatchHud::TEMPLATE)->FindDescendant("Chat");
+  ASSERT_TRUE(hint && chat);
+  hint->SetActive(true);
+  for (const auto [width, height] : {std::pair{1920, 1440}, {1920, 1080}, {2400, 1080}}) {
+    Screen::SetSize(width, height);  // a pixel to a unit
+    world.Step(2);
+    const Rect shown = UiRect::Of(*chat).ScreenRect();
+    EXPECT_FALSE(shown.Overlaps(UiRect::Of(*hint).ScreenRect())) << width << "x" << height;
+    EXPECT_GE(shown.width, 320) << "wide enough for a line of chat";
+  }
 }
 
 TEST(MpPoseTrack, ShowsTheOwnersMotionALittleBehindAndRunsOnBrieflyWhenPosesStop) {

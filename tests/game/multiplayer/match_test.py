@@ -13,6 +13,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import rooms_test  # noqa: E402
 from drive import SERVER, OnServer  # noqa: E402
+from slow_link import SlowLink  # noqa: E402
 
 START = re.compile(r"\[MpMatchManager\] (.+) of team (\d) starts at (-?\d+),(-?\d+),(-?\d+) facing (-?\d+)")
 
@@ -133,6 +134,31 @@ class Match(OnServer):
         self.assertNotIn("Host left the match", guest_log)
         self.assertIn("[MatchProbe] joined the running match", late_log, late_log[-4000:])
         self.assertRegex(late_log, r"ghost of \S+ \S+ moved")
+
+    def test_over_a_slow_lossy_link_both_peers_fly_and_every_kill_and_result_arrives(self):
+        # 100 ms each way and 2 % of the room's datagrams lost, between each game and the server.
+        link = SlowLink(self.server.address, delay=0.1, loss=0.02)
+        self.addCleanup(link.close)
+        for name in ("host", "guest"):
+            self.finish(*self.start(name, "probe-backend", server=link.address))
+        host = self.start("host", "probe-match-host", server=link.address)
+        time.sleep(1)
+        guest = self.start("guest", "probe-match-guest", server=link.address)
+        host_log, _ = self.finish(*host)
+        guest_log, _ = self.finish(*guest)
+        print(f"link: {link.passed} datagrams passed, {link.dropped} dropped")
+        self.assertGreater(link.dropped, 0)
+        for log in (host_log, guest_log):
+            self.assertIn("[MatchProbe] done", log, log[-4000:])
+            self.assertNotIn("FAILED", log)
+        # The guest's stage came up before the host's state said that its round was live, and yet it flew: the
+        # host saw its ghost. The host's five kills a round reach the guest as the host's team's win, both rounds,
+        # and the bots' kills, which the host tallies, reach it too.
+        self.assertEqual(len(re.findall(r"\[MatchProbe\] ghost of ", host_log)), 2)
+        self.assertEqual(re.findall(r"\[MatchProbe\] result: (\w+)", host_log), ["won", "won"])
+        self.assertEqual(re.findall(r"\[MatchProbe\] result: (\w+)", guest_log), ["lost", "lost"])
+        self.assertRegex(guest_log, r'result: lost, .* bot kills "[^"]*:[1-9]')
+        self.assertEqual(len(re.findall(r"back in the room \"Match Probe\"", guest_log)), 2)
 
 
 if __name__ == "__main__":

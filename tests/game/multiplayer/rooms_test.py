@@ -21,14 +21,15 @@ from drive import GAME, SERVER, OnServer, environment  # noqa: E402
 
 @unittest.skipUnless(SERVER.exists(), "velkor-server is not built beside the game")
 class Rooms(OnServer):
-    def start(self, name, scene, *extra, windowed=False):
+    def start(self, name, scene, *extra, windowed=False, server=None):
         """A game of its own player and config folders; the first start registers it, so later ones log in. A windowed
-        game runs on the wall clock, as a player's does, in a display of its own."""
+        game runs on the wall clock, as a player's does, in a display of its own. It finds the server at `server`, by
+        default the test's own."""
         kept = environment(self.root / name / "config")
         (self.root / name).mkdir(exist_ok=True)
         report = self.root / name / "report.json"
         command = [GAME, *([] if windowed else ["--headless"]), "--data", self.root / name / "data", "--server",
-                   self.server.address, "--scene", scene, "--report", report, *extra]
+                   server or self.server.address, "--scene", scene, "--report", report, *extra]
         if windowed:
             command = ["xvfb-run", "-a", "-s", "-screen 0 1280x720x24", *command]
             # A window loads the display's, the bus's and the GL driver's libraries, which keep what they allocate past

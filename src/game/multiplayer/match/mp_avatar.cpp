@@ -2,14 +2,11 @@
 
 #include <fmt/format.h>
 #include <algorithm>
-#include <cmath>
 
 #include "engine/base/log.h"
-#include "engine/scene/clock.h"
 #include "engine/scene/scene_object.h"
 #include "game/ai/ai.h"
 #include "game/ai/unit_ai.h"
-#include "game/core/runtime/floating_origin.h"
 #include "game/core/runtime/my_pool_manager.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/stage/stage.h"
@@ -72,11 +69,7 @@ std::shared_ptr<MpAvatar> MpAvatar::FromPending() {
   avatar->BotName = Cut(pendingBotName, BOT_NAME_CAPACITY);
   avatar->_botUnit = pendingIsBot ? pendingOwnedUnit : Ref<IUnit>();
   // Spawned where the vehicle is, so that a ghost made before the first tick is already in its place.
-  if (const auto unit = avatar->AuthorityUnit()) {
-    avatar->NetPosition = FloatingOrigin::ToAbsolute(unit->Position());
-    avatar->NetRotation = unit->Rotation();
-    avatar->PoseStamp = Time::RealNow();
-  }
+  if (const auto unit = avatar->AuthorityUnit()) avatar->PoseAt(*unit);
   // Taken once: the next avatar is a player's unless its spawner says otherwise.
   pendingIsBot = false;
   pendingBotName.clear();
@@ -170,6 +163,8 @@ Ref<IUnit> MpAvatar::KillerOf(int sourcePlayerId, std::int64_t shooterRef) const
 void MpAvatar::DieByReport(IUnit& unit, int sourcePlayerId, std::int64_t shooterRef) {
   unit.currentHp = 0;
   const auto killer = KillerOf(sourcePlayerId, shooterRef);
+  Log::Info("[MpAvatar] {} shot down on {}'s report, by {}", unit.Name(), PlayerNameOf(sourcePlayerId),
+            killer ? killer->Name() : "nobody here");
   unit.Dead(killer ? killer : Ref<IUnit>(&unit), false, {});
 }
 
@@ -195,9 +190,7 @@ std::string MpAvatar::Encode() const {
   out.Varint(static_cast<std::uint64_t>(std::max(VehicleLife, 0)));
   for (const auto word : ArmorModules) out.Varint(static_cast<std::uint32_t>(word));
   out.Varint(static_cast<std::uint32_t>(ArmorFlags));
-  mp_codec::Vector(out, NetPosition);
-  mp_codec::Rotation(out, NetRotation);
-  out.Varint(static_cast<std::uint64_t>(std::llround(std::max(PoseStamp, 0.0) * 1000)));
+  WritePose(out);
   return std::move(out.bytes);
 }
 
@@ -219,9 +212,7 @@ bool MpAvatar::Decode(std::string_view bytes) {
     read.VehicleLife = static_cast<int>(in.Varint(1u << 30));
     for (auto& word : read.ArmorModules) word = static_cast<std::int32_t>(in.Varint(0xffffffffu));
     read.ArmorFlags = static_cast<int>(in.Varint(0xffffu));
-    read.NetPosition = mp_codec::Vector(in);
-    read.NetRotation = mp_codec::Rotation(in);
-    read.PoseStamp = static_cast<double>(in.Varint()) / 1000;
+    const Pose pose = ReadPose(in);
     if (in.Left() != 0 || team < 0 || team > 4 || kills < 0 || kills > MAX_KILLS) return false;
     VehicleId = std::move(read.VehicleId);
     LoadoutSpec = std::move(read.LoadoutSpec);
@@ -237,10 +228,7 @@ bool MpAvatar::Decode(std::string_view bytes) {
     VehicleLife = read.VehicleLife;
     ArmorModules = read.ArmorModules;
     ArmorFlags = read.ArmorFlags;
-    NetPosition = read.NetPosition;
-    NetRotation = read.NetRotation;
-    PoseStamp = read.PoseStamp;
-    if (_runner) _poses.Push(PoseStamp, NetPosition, NetRotation, _runner->Now());
+    TakePose(pose);
     return true;
   } catch (const ByteError&) {
     return false;
@@ -248,24 +236,15 @@ bool MpAvatar::Decode(std::string_view bytes) {
 }
 
 void MpAvatar::Spawned(MpSessionRunner& runner) {
-  _runner = &runner;
   All.push_back(std::static_pointer_cast<MpAvatar>(shared_from_this()));
-  if (!_node) {
-    _node = SceneObject::Create(fmt::format("MpAvatar {}", objectId));
-    _frame = MpNetworkFrame::Attach(*_node);
-  }
-  _poses.Push(PoseStamp, NetPosition, NetRotation, runner.Now());
-  _node->SetLocalPosition(NetPosition);
-  _node->SetLocalRotation(NetRotation);
+  SpawnTransform(runner, fmt::format("MpAvatar {}", objectId));
   _ghostCheckTimer = 0;  // the ghost routine looks at once
 }
 
 void MpAvatar::Despawned() {
-  _runner = nullptr;
   std::erase_if(All, [this](const auto& a) { return a.get() == this; });
   DropGhost();
-  if (_frame) Destroy(Ref<Object>(_frame));
-  _frame = _node = {};
+  DespawnTransform();
 }
 
 void MpAvatar::Received(std::uint8_t call, int sender, std::string_view payload) {
@@ -299,19 +278,7 @@ void MpAvatar::NetworkTick(double now) {
 }
 
 void MpAvatar::WriteState(IUnit& unit, double now) {
-  const Vec3 position = FloatingOrigin::ToAbsolute(unit.Position());
-  const Quat rotation = unit.Rotation();
-  // The stamp moves while the pose does, and once more when it stops, so the last two poses agree and a receiver
-  // does not run on past the place where it stopped.
-  const bool moved = position != NetPosition || rotation != NetRotation;
-  if (moved || _poseMovedLastTick) PoseStamp = now;
-  _poseMovedLastTick = moved;
-  NetPosition = position;
-  NetRotation = rotation;
-  if (_node) {
-    _node->SetLocalPosition(position);
-    _node->SetLocalRotation(rotation);
-  }
+  RecordPose(unit, now);
   if (_lifeUnit.Get() != &unit) {
     _lifeUnit = Ref<IUnit>(&unit);
     ++VehicleLife;
@@ -443,10 +410,7 @@ void MpAvatar::ShowDeath(int sender, std::string_view payload) {
 
 void MpAvatar::FrameUpdate(double now, float delta) {
   if (hasStateAuthority) return;
-  if (const auto pose = _poses.At(now); pose && _node) {
-    _node->SetLocalPosition(pose->position);
-    _node->SetLocalRotation(pose->rotation);
-  }
+  FollowPose(now);
   WatchGhost(delta);
   FollowState(delta);
 }
@@ -522,8 +486,8 @@ void MpAvatar::FollowState(float delta) {
 // The ghost.
 
 void MpAvatar::SpawnGhost() {
-  if (_ghost || !_node) return;
-  _ghost = MpGhost::Create(VehicleId, _node, static_cast<Team>(TeamNumber));
+  if (_ghost || !Transform()) return;
+  _ghost = MpGhost::Create(VehicleId, Transform(), static_cast<Team>(TeamNumber));
   if (!_ghost) {
     _ghostFailed = true;  // not again in this stage
     return;

@@ -16,8 +16,7 @@
 #include "engine/base/quat.h"
 #include "engine/scene/ref.h"
 #include "game/multiplayer/match/mp_armor_sync.h"
-#include "game/multiplayer/service/mp_pose_track.h"
-#include "game/multiplayer/service/mp_session_runner.h"
+#include "game/multiplayer/match/mp_posed_object.h"
 
 namespace velkor {
 
@@ -25,7 +24,7 @@ class IUnit;
 class SceneObject;
 class TankDamageModel;
 
-class MpAvatar final : public MpNetworkObject {
+class MpAvatar final : public MpPosedObject {
  public:
   static constexpr std::uint16_t OBJECT_KIND = 2;
   enum Call : std::uint8_t { RpcCreditKill = 1, RpcTurretFired = 2, RpcTakeDamage = 3, RpcArmorHits = 4, RpcDied = 5 };
@@ -49,11 +48,7 @@ class MpAvatar final : public MpNetworkObject {
   std::string BotName;
   int VehicleLife = 0;
   MpArmorSync::Words ArmorModules{};
-  int ArmorFlags = 0;
-  // The transform, absolute, with the owner's clock at the tick on which it last changed.
-  Vec3 NetPosition;
-  Quat NetRotation;
-  double PoseStamp = 0;
+  int ArmorFlags = 0;  ///< the pose follows, in `MpPosedObject`
 
   // Read by the next avatar that this peer spawns, which its spawner fills in just before.
   static inline std::string pendingVehicleId;
@@ -91,8 +86,6 @@ class MpAvatar final : public MpNetworkObject {
   Ref<SceneObject> Ghost() const { return _ghost; }
   Ref<IUnit> GhostUnit() const { return _ghostUnit; }
   Ref<IUnit> BotUnit() const { return _botUnit; }
-  /// The networked transform, under which the ghost hangs.
-  Ref<SceneObject> Transform() const { return _node; }
 
   /// On its owner, one more kill; from any other peer, a call to the owner.
   void CreditKill();
@@ -129,12 +122,7 @@ class MpAvatar final : public MpNetworkObject {
   Ref<IUnit> KillerOf(int sourcePlayerId, std::int64_t shooterRef) const;
   void Send(Call call, protocol::rooms::CallTarget target, std::string payload) const;
 
-  MpSessionRunner* _runner = nullptr;
   Ref<IUnit> _botUnit;
-  Ref<SceneObject> _node;
-  Ref<SceneObject> _frame;
-  MpPoseTrack _poses;
-  bool _poseMovedLastTick = false;
 
   Ref<SceneObject> _ghost;
   Ref<IUnit> _ghostUnit;

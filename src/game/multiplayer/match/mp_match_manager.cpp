@@ -147,7 +147,8 @@ Task<> MpMatchManager::RunMatch(MpRoomState room) {
   if (!co_await LoadStage(*script)) co_return;
 
   stageReady = true;
-  if (!IsMatchHost && combat && (_endedWhileLoading || !HostRoundLive())) {
+  _hostRoundSeenLive = _hostRoundSeenLive || HostRoundLive();
+  if (!IsMatchHost && combat && (_endedWhileLoading || (_hostRoundSeenLive && !HostRoundLive()))) {
     // The host's round ended while this peer loaded: straight to the result the host sent.
     Stage::Instance->GameOverManually(WonLocally(_localTeam, _endedWinningTeam, _endedHostWon, HostTeam()));
     co_return;
@@ -195,6 +196,7 @@ void MpMatchManager::TakeRoomRules(const MpRoomState& room) {
   }
   stageReady = false;
   _endedWhileLoading = false;
+  _hostRoundSeenLive = HostRoundLive();
 }
 
 Task<std::optional<MpMatchManager::MatchScript>> MpMatchManager::SharedScript(const MpRoomState& room) {
@@ -241,6 +243,7 @@ Task<bool> MpMatchManager::LoadStage(const MatchScript& script) {
     return game && game->GetGameState() == GameState::Stage && Stage::Instance && Player::CurrentUnit();
   };
   while (!stageUp()) {
+    _hostRoundSeenLive = _hostRoundSeenLive || HostRoundLive();
     co_await RealSeconds(STAGE_POLL_SECONDS);
     if (!matchRunning) co_return false;
   }

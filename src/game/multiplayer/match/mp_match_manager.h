@@ -182,6 +182,9 @@ class MpMatchManager final : public Component {
   int _pendingWinningTeam = 0;
   bool _respawning = false;
   bool _endedWhileLoading = false;
+  /// The host's round has been seen live since this match began. Until then a flag that reads "not live" may only
+  /// not have come yet: the host's state crosses the network after the call that started the match.
+  bool _hostRoundSeenLive = false;
   bool _endedHostWon = false;
   int _endedWinningTeam = 0;
   int _savedSessionPlayCount = -1;

@@ -2,13 +2,10 @@
 
 #include <fmt/format.h>
 #include <algorithm>
-#include <cmath>
 
 #include "engine/base/log.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/scene/clock.h"
 #include "engine/scene/scene_object.h"
-#include "game/core/runtime/floating_origin.h"
 #include "game/core/runtime/my_pool_manager.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/stage/stage.h"
@@ -39,6 +36,12 @@ const bool registered = [] {
 /// More than any unit has: a claim of more is not read.
 constexpr float MAX_CLAIMED_DAMAGE = 1e6f;
 
+/// Whose a mirror is, for the log.
+std::string OwnerName(int owner) {
+  const auto name = MpAvatar::PlayerNameOf(owner);
+  return name.empty() ? fmt::format("member {}", owner) : name;
+}
+
 bool IsMissile(const Ref<IUnit>& unit) {
   const auto missile = unit.As<GuidedMissile>();
   return missile && missile->missileORVA;
@@ -52,11 +55,7 @@ std::shared_ptr<MpUnitMirror> MpUnitMirror::FromPending() {
   mirror->TeamNumber = pendingTeam;
   mirror->_target = std::exchange(pendingTarget, {});
   mirror->Alive = true;
-  if (mirror->_target) {
-    mirror->NetPosition = FloatingOrigin::ToAbsolute(mirror->_target->Position());
-    mirror->NetRotation = mirror->_target->Rotation();
-    mirror->PoseStamp = Time::RealNow();
-  }
+  if (mirror->_target) mirror->PoseAt(*mirror->_target);
   return mirror;
 }
 
@@ -111,9 +110,7 @@ std::string MpUnitMirror::Encode() const {
   mp_codec::Flag(out, BoostOn);
   for (const auto word : ArmorModules) out.Varint(static_cast<std::uint32_t>(word));
   out.Varint(static_cast<std::uint32_t>(ArmorFlags));
-  mp_codec::Vector(out, NetPosition);
-  mp_codec::Rotation(out, NetRotation);
-  out.Varint(static_cast<std::uint64_t>(std::llround(std::max(PoseStamp, 0.0) * 1000)));
+  WritePose(out);
   return std::move(out.bytes);
 }
 
@@ -132,9 +129,7 @@ bool MpUnitMirror::Decode(std::string_view bytes) {
     MpArmorSync::Words modules{};
     for (auto& word : modules) word = static_cast<std::int32_t>(in.Varint(0xffffffffu));
     const auto flags = static_cast<int>(in.Varint(0xffffu));
-    const Vec3 position = mp_codec::Vector(in);
-    const Quat rotation = mp_codec::Rotation(in);
-    const double stamp = static_cast<double>(in.Varint()) / 1000;
+    const Pose pose = ReadPose(in);
     if (in.Left() != 0 || team < 0 || team > 4) return false;
     UnitId = unitId;
     TeamNumber = static_cast<int>(team);
@@ -147,10 +142,7 @@ bool MpUnitMirror::Decode(std::string_view bytes) {
     BoostOn = boost;
     ArmorModules = modules;
     ArmorFlags = flags;
-    NetPosition = position;
-    NetRotation = rotation;
-    PoseStamp = stamp;
-    if (_runner) _poses.Push(PoseStamp, NetPosition, NetRotation, _runner->Now());
+    TakePose(pose);
     return true;
   } catch (const ByteError&) {
     return false;
@@ -158,30 +150,22 @@ bool MpUnitMirror::Decode(std::string_view bytes) {
 }
 
 void MpUnitMirror::Spawned(MpSessionRunner& runner) {
-  _runner = &runner;
   All.push_back(std::static_pointer_cast<MpUnitMirror>(shared_from_this()));
-  if (!_node) {
-    _node = SceneObject::Create(fmt::format("MpUnitMirror {}", objectId));
-    _frame = MpNetworkFrame::Attach(*_node);
-  }
-  _poses.Push(PoseStamp, NetPosition, NetRotation, runner.Now());
-  _node->SetLocalPosition(NetPosition);
-  _node->SetLocalRotation(NetRotation);
+  SpawnTransform(runner, fmt::format("MpUnitMirror {}", objectId));
   _spawnedAt = runner.Now();
   _seenAlive = Alive;
   _seenBoost = BoostOn;
 }
 
 void MpUnitMirror::Despawned() {
-  _runner = nullptr;
   std::erase_if(All, [this](const auto& m) { return m.get() == this; });
   if (_ghost) {
+    LogGhostEnd("gone");
     UnregisterTargetable(GhostUnit());
     Destroy(Ref<Object>(_ghost));
   }
   _ghost = {};
-  if (_frame) Destroy(Ref<Object>(_frame));
-  _frame = _node = {};
+  DespawnTransform();
 }
 
 void MpUnitMirror::Received(std::uint8_t call, int sender, std::string_view payload) {
@@ -204,17 +188,7 @@ void MpUnitMirror::NetworkTick(double now) {
     if (_runner) _runner->Despawn(*this);
     return;
   }
-  const Vec3 position = FloatingOrigin::ToAbsolute(_target->Position());
-  const Quat rotation = _target->Rotation();
-  const bool moved = position != NetPosition || rotation != NetRotation;
-  if (moved || _poseMovedLastTick) PoseStamp = now;
-  _poseMovedLastTick = moved;
-  NetPosition = position;
-  NetRotation = rotation;
-  if (_node) {
-    _node->SetLocalPosition(position);
-    _node->SetLocalRotation(rotation);
-  }
+  RecordPose(*_target, now);
   if (Alive && !_target->IsAlive()) Alive = false;
   const auto fire = MpFireSync::ReadFireState(*_target);
   Firing = fire.firing;
@@ -270,6 +244,7 @@ void MpUnitMirror::KillByClaim(int sourcePlayerId) {
   auto killer = MpAvatar::FindGhostUnitByPlayer(sourcePlayerId);
   lastKillCredit =
       fmt::format("src={} ghost={} victim={}", sourcePlayerId, killer ? killer->Name() : "none", _target->Name());
+  Log::Info("[MpUnitMirror] {} killed by {}'s claim", _target->Name(), OwnerName(sourcePlayerId));
   if (!killer) killer = Player::CurrentUnit();
   _target->Dead(killer ? killer : _target, false, {});
 }
@@ -278,10 +253,7 @@ void MpUnitMirror::KillByClaim(int sourcePlayerId) {
 
 void MpUnitMirror::FrameUpdate(double now, float delta) {
   if (hasStateAuthority) return;
-  if (const auto pose = _poses.At(now); pose && _node) {
-    _node->SetLocalPosition(pose->position);
-    _node->SetLocalRotation(pose->rotation);
-  }
+  FollowPose(now);
   WatchStage(delta);
   // What changed since the last frame.
   if (_seenAlive && !Alive) {
@@ -300,20 +272,26 @@ void MpUnitMirror::WatchStage(float delta) {
   _ghostCheckTimer -= delta;
   if (_ghostCheckTimer > 0) return;
   _ghostCheckTimer = GHOST_CHECK_INTERVAL;
+  const bool firstLook = !std::exchange(_lookedForStage, true);
   if (Velkor::CurrentState() != GameState::Stage || !Stage::Instance || !_runner) return;
-  // Half a second after the stage is first seen up, as the units in it have settled.
+  // Half a second after the stage is first seen up, as the units in it have settled. A mirror that comes while the
+  // stage is up, as a munition let go in the fight does, finds them settled long ago: a missile would otherwise fly
+  // its first half second, most of a kilometre, unseen.
   if (!_stageSeenAt) {
     _stageSeenAt = _runner->Now();
-    return;
+    if (!firstLook) return;
   }
   _ghostDone = true;
   BuildGhost();
 }
 
 void MpUnitMirror::BuildGhost() {
-  if (!Alive || _ghost || !_node) return;
-  _ghost = MpGhost::Create(UnitId, _node, static_cast<Team>(TeamNumber));
+  if (!Alive || _ghost || !Transform()) return;
+  _ghost = MpGhost::Create(UnitId, Transform(), static_cast<Team>(TeamNumber));
   if (!_ghost) return;
+  _ghostShownAt = _runner ? _runner->Now() : 0;
+  _ghostShownFrom = NetPosition;
+  Log::Info("[MpUnitMirror] ghost of {}'s {} of team {}", OwnerName(owner), UnitId, TeamNumber);
   _ghostArmor = _ghost->GetComponent<TankDamageModel>();
   const auto unit = _ghost->GetComponent<IUnit>();
   if (!unit) return;
@@ -360,7 +338,13 @@ void MpUnitMirror::FollowState(float delta) {
   Send(RpcDamageClaim, CallTarget::Owner, std::move(out.bytes));
 }
 
+void MpUnitMirror::LogGhostEnd(std::string_view how) const {
+  Log::Info("[MpUnitMirror] {}'s {} {} after {:.1f} s, {:.0f} m from where its ghost first stood", OwnerName(owner),
+            UnitId, how, _runner ? _runner->Now() - _ghostShownAt : 0.0, Distance(NetPosition, _ghostShownFrom));
+}
+
 void MpUnitMirror::ReleaseGhostOnDeath() {
+  LogGhostEnd("died");
   const auto ghost = std::exchange(_ghost, {});
   const auto unit = ghost ? ghost->GetComponent<IUnit>() : nullptr;
   _ghostArmor = {};

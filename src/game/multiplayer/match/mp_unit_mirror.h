@@ -15,8 +15,7 @@
 #include "engine/base/quat.h"
 #include "engine/scene/ref.h"
 #include "game/multiplayer/match/mp_armor_sync.h"
-#include "game/multiplayer/service/mp_pose_track.h"
-#include "game/multiplayer/service/mp_session_runner.h"
+#include "game/multiplayer/match/mp_posed_object.h"
 
 namespace velkor {
 
@@ -26,7 +25,7 @@ class MissileORVA;
 class SceneObject;
 class TankDamageModel;
 
-class MpUnitMirror final : public MpNetworkObject {
+class MpUnitMirror final : public MpPosedObject {
  public:
   static constexpr std::uint16_t OBJECT_KIND = 3;
   enum Call : std::uint8_t { RpcTurretFired = 1, RpcDamageClaim = 2, RpcArmorHits = 3 };
@@ -46,10 +45,7 @@ class MpUnitMirror final : public MpNetworkObject {
   bool GearDown = false;
   bool BoostOn = false;
   MpArmorSync::Words ArmorModules{};
-  int ArmorFlags = 0;
-  Vec3 NetPosition;
-  Quat NetRotation;
-  double PoseStamp = 0;
+  int ArmorFlags = 0;  ///< the pose follows, in `MpPosedObject`
 
   // Read by the next mirror that this peer spawns.
   static inline std::string pendingUnitId;
@@ -92,24 +88,24 @@ class MpUnitMirror final : public MpNetworkObject {
   void BuildGhost();
   void FollowState(float delta);
   void ReleaseGhostOnDeath();
+  /// The log's line on a ghost's end: how long it was shown, and how far it went in that time.
+  void LogGhostEnd(std::string_view how) const;
   void TakeClaim(int sender, std::string_view payload);
   void TakeArmorHits(int sender, std::string_view payload);
   void Send(Call call, protocol::rooms::CallTarget target, std::string payload) const;
 
-  MpSessionRunner* _runner = nullptr;
   Ref<IUnit> _target;
-  Ref<SceneObject> _node;
-  Ref<SceneObject> _frame;
-  MpPoseTrack _poses;
-  bool _poseMovedLastTick = false;
 
   Ref<SceneObject> _ghost;
   Ref<TankDamageModel> _ghostArmor;
   Ref<MissileORVA> _ghostMissile;
   Ref<BombRocketMotor> _ghostBombMotor;
   double _spawnedAt = 0;
+  double _ghostShownAt = 0;
+  Vec3 _ghostShownFrom;     ///< absolute
   bool _ghostDone = false;  ///< built once, or given up on
   std::optional<double> _stageSeenAt;
+  bool _lookedForStage = false;
   float _ghostCheckTimer = 0;
   // What change detection last saw.
   bool _seenAlive = true;
