@@ -293,31 +293,36 @@ Task<> MpMatchManager::RelayKeeper() {
 
 Task<> MpMatchManager::TeamWinWatch() {
   while (matchRunning && IsMatchHost) {
-    _teamKillsBuf.clear();
-    const auto add = [&](int team, int kills) {
-      const auto found = std::ranges::find(_teamKillsBuf, team, &std::pair<int, int>::first);
-      if (found != _teamKillsBuf.end()) {
-        found->second += kills;
-      } else {
-        _teamKillsBuf.emplace_back(team, kills);
-      }
-    };
-    for (const auto& avatar : MpAvatar::All) {
-      if (avatar->IsValid()) add(avatar->TeamNumber, avatar->Kills);
-    }
-    for (const auto& [team, kills] : BotKillsPerTeam()) add(team, kills);
-    for (const auto& [team, kills] : _teamKillsBuf) {
-      if (kills < _targetKills) continue;
-      if (team != 0 && Stage::Instance && !Stage::Instance->isGameOver) {
-        _pendingWinningTeam = team;
-        Log::Info("[MpMatchManager] team {} reached {} kills", team, kills);
-        Stage::Instance->GameOverManually(team == _localTeam);
-        co_return;
-      }
-      break;
-    }
+    if (EndOnTeamTarget()) co_return;
     co_await RealSeconds(WATCH_SECONDS);
   }
+}
+
+bool MpMatchManager::EndOnTeamTarget() {
+  _teamKillsBuf.clear();
+  const auto add = [&](int team, int kills) {
+    const auto found = std::ranges::find(_teamKillsBuf, team, &std::pair<int, int>::first);
+    if (found != _teamKillsBuf.end()) {
+      found->second += kills;
+    } else {
+      _teamKillsBuf.emplace_back(team, kills);
+    }
+  };
+  for (const auto& avatar : MpAvatar::All) {
+    if (avatar->IsValid()) add(avatar->TeamNumber, avatar->Kills);
+  }
+  for (const auto& [team, kills] : BotKillsPerTeam()) add(team, kills);
+  for (const auto& [team, kills] : _teamKillsBuf) {
+    if (kills < _targetKills) continue;
+    if (team != 0 && Stage::Instance && !Stage::Instance->isGameOver) {
+      _pendingWinningTeam = team;
+      Log::Info("[MpMatchManager] team {} reached {} kills", team, kills);
+      Stage::Instance->GameOverManually(team == _localTeam);
+      return true;
+    }
+    break;
+  }
+  return false;
 }
 
 // The end.

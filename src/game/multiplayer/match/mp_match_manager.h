@@ -137,6 +137,9 @@ class MpMatchManager final : public Component {
   void PublishAvatar(IUnit& unit, const std::string& vehicleId);
   Task<std::optional<std::string>> ResolveSharedMissionJs(bool isHost);
   Task<> TeamWinWatch();
+  /// One pass of the team win watch: whether a team reached the target, and the stage was ended for it.
+  bool EndOnTeamTarget();
+  void CreditKillBy(IUnit& victim, IUnit& killer);
   Task<> RelayKeeper();
   Task<> WatchReturnToMenu();
   void SpawnRelay();

@@ -62,15 +62,23 @@ void MpMatchManager::CreditKill(IUnit& victim, IUnit* killer) {
   auto* self = Instance.Get();
   if (!self || !self->matchRunning || !IsMatchHost || !killer || killer == &victim) return;
   if (killer->team == victim.team) return;  // a team kill scores for nobody
-  auto* killerAvatar = MpAvatar::FindByGhostUnit(killer);
+  // The first team to the target wins: the host's own credits are weighed as they come, not a second later, and
+  // nothing scores once the round is over.
+  if (!Stage::Instance || Stage::Instance->isGameOver) return;
+  self->CreditKillBy(victim, *killer);
+  if (self->_targetKills > 0) self->EndOnTeamTarget();
+}
+
+void MpMatchManager::CreditKillBy(IUnit& victim, IUnit& killer) {
+  auto* killerAvatar = MpAvatar::FindByGhostUnit(&killer);
   const auto player = Player::CurrentUnit();
-  const bool killerIsLocal = player && player.Get() == killer;
-  const int killerTeam = static_cast<int>(killer->team);
+  const bool killerIsLocal = player && player.Get() == &killer;
+  const int killerTeam = static_cast<int>(killer.team);
   if (!victim.mpPlayerName.empty()) {
-    if (killerIsLocal && self->IsBotUnit(&victim)) {
+    if (killerIsLocal && IsBotUnit(&victim)) {
       MpAvatar::CreditLocalKill();
-    } else if (!killerIsLocal && !killerAvatar && self->_targetKills > 0) {
-      self->HostAddBotKill(killerTeam);
+    } else if (!killerIsLocal && !killerAvatar && _targetKills > 0) {
+      HostAddBotKill(killerTeam);
     }
     // A player's vehicle that another peer's ghost killed reports its death itself, to that killer (`RpcDied`).
     return;
@@ -79,14 +87,17 @@ void MpMatchManager::CreditKill(IUnit& victim, IUnit* killer) {
     killerAvatar->CreditKill();
   } else if (killerIsLocal) {
     MpAvatar::CreditLocalKill();
-  } else if (self->_targetKills > 0) {
-    self->HostAddBotKill(killerTeam);
+  } else if (_targetKills > 0) {
+    HostAddBotKill(killerTeam);
   }
 }
 
 void MpMatchManager::CreditBotKillOfPlayer(int botTeam) {
   auto* self = Instance.Get();
-  if (self && self->matchRunning && IsMatchHost && self->_targetKills > 0) self->HostAddBotKill(botTeam);
+  if (!self || !self->matchRunning || !IsMatchHost || self->_targetKills <= 0) return;
+  if (!Stage::Instance || Stage::Instance->isGameOver) return;
+  self->HostAddBotKill(botTeam);
+  self->EndOnTeamTarget();
 }
 
 // Mirrors.
