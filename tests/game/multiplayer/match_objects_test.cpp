@@ -108,6 +108,17 @@ class MatchObjects : public testing::Test {
     return *MpAvatar::All.back();
   }
 
+  /// Another peer's mirror of a unit of team 3, as its state tells of it; its state, to be told again as it changes.
+  MpUnitMirror RemoteMirror(std::uint32_t id, int owner, std::string_view unitId, Vec3 at) {
+    MpUnitMirror state;
+    state.UnitId = unitId;
+    state.TeamNumber = 3;
+    state.NetPosition = at;
+    state.PoseStamp = now;
+    runner.Receive(ObjectSpawned{id, owner, 0, MpUnitMirror::OBJECT_KIND, state.Encode()});
+    return state;
+  }
+
   void Tell(std::uint32_t id, std::uint8_t call, int sender, std::string payload) {
     runner.Receive(CallReceived{id, call, sender, std::move(payload)});
   }
@@ -411,12 +422,7 @@ TEST_F(MatchObjects, AClaimOnAMirroredUnitHurtsItOnItsOwnerAndItsKillIsTheClaima
 }
 
 TEST_F(MatchObjects, AMirrorsGhostFallsAsAWreckWhenItsUnitDiesAndIsGoneFifteenSecondsLater) {
-  MpUnitMirror state;
-  state.UnitId = "su-27";
-  state.TeamNumber = 3;
-  state.NetPosition = {0, 3000, 0};
-  state.PoseStamp = now;
-  runner.Receive(ObjectSpawned{20, HOST, 0, MpUnitMirror::OBJECT_KIND, state.Encode()});
+  auto state = RemoteMirror(20, HOST, "su-27", {0, 3000, 0});
   Run(0.6);
   const auto& mirror = *MpUnitMirror::All.back();
   const auto ghost = mirror.GhostUnit();
@@ -444,16 +450,12 @@ TEST_F(MatchObjects, AMirrorsGhostFallsAsAWreckWhenItsUnitDiesAndIsGoneFifteenSe
 
 // A missile let go in the fight shows from the frame its mirror comes, at the place it was mirrored, and goes with it.
 TEST_F(MatchObjects, AMissileMirroredInTheFightShowsAtOnceAndIsNoTarget) {
-  MpUnitMirror state;
-  state.UnitId = "r-77/Missile";
-  state.TeamNumber = 3;
-  state.NetPosition = {0, 3000, 600};
-  state.PoseStamp = now;
-  runner.Receive(ObjectSpawned{21, OTHER, 0, MpUnitMirror::OBJECT_KIND, state.Encode()});
+  const Vec3 mirrored{0, 3000, 600};
+  RemoteMirror(21, OTHER, "r-77/Missile", mirrored);
   Run(0.02);
   const auto ghost = MpUnitMirror::All.back()->GhostUnit();
   ASSERT_TRUE(ghost);
-  EXPECT_LT(Distance(FloatingOrigin::ToAbsolute(ghost->Position()), state.NetPosition), 1);
+  EXPECT_LT(Distance(FloatingOrigin::ToAbsolute(ghost->Position()), mirrored), 1);
   EXPECT_FALSE(Listed(Stage::Instance->airUnits, ghost));
   runner.Receive(ObjectDespawned{21});
   game.Step();
