@@ -71,6 +71,7 @@ void VehicleDecalPaintMode::Setup(IUnit& unit, std::string_view vehicleId) {
   vehicleID = vehicleId;
   paintable = VehicleDecalPaintable::Setup(unit);
   paintable->CreatePicker();
+  CollectHiddenLods();
   workingSet = VehicleDecalStore::Load(vehicleId).value_or(VehicleDecalSet{});
   currentPresetName = FindPresetOf(vehicleId, workingSet);
   _enterFrame = Time::FrameCount();
@@ -273,6 +274,7 @@ void VehicleDecalPaintMode::Describe(Fields& fields) { VELKOR_FIELDS(fields, pai
 
 void VehicleDecalPaintMode::OnDestroy() {
   if (paintable) paintable->ReleasePicker();
+  // TODO(module): the editor panel's thumbnail cache is let go of here, once the load gallery keeps one.
   RestoreSky();
   if (const auto cameras = CameraManager::Instance; cameras && _unit) {
     if (const auto unit = _unit->GetComponent<IUnit>()) cameras->SetShopCamera(unit);
@@ -651,7 +653,5 @@ void VehicleDecalPaintMode::CancelAndExit() {
   Replay();
   Destroy(Ref(Node()));
 }
-
-bool VehicleDecalPaintMode::StudioReady() const { return Time::FrameCount() - _enterFrame >= studioSettleFrames; }
 
 }  // namespace velkor

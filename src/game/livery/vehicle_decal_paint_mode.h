@@ -2,20 +2,39 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/base/color.h"
+#include "engine/base/geometry.h"
+#include "engine/base/quat.h"
 #include "engine/base/vector.h"
+#include "engine/render/image.h"
+#include "engine/render/properties.h"
 #include "engine/scene/component.h"
+#include "engine/scene/layers.h"
 #include "game/livery/vehicle_decal_set.h"
 
 namespace velkor {
 
 class Camera;
-class Weather;
+class DrawList;
 class IUnit;
+class Material;
+class Mesh;
+class Renderer;
+class Texture;
 class VehicleDecalPaintable;
+class Weather;
+
+/// Where the studio's silhouette mask has coverage, each edge from -1 to 1 across the frame, the bottom and left
+/// being -1. `found` is false, and the edges 0, for an empty mask.
+struct StudioSilhouette {
+  float xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+  bool found = false;
+};
 
 /// The editing of one livery on one vehicle in the hangar: the working livery, its stamps' selection and placement,
 /// the edit commands of the editor panel, the history of whole-livery snapshots, and what stores, loads and replaces
@@ -35,6 +54,19 @@ class VehicleDecalPaintMode final : public Component {
   static constexpr float studioLatitude = 37.58f;
   static constexpr std::string_view studioWeatherName = "Clear Sky";
   static constexpr int studioSettleFrames = 6;
+
+  // The studio picture: a long lens from above the front quarter, in a light of its own, far over the scene.
+  static constexpr float studioFov = 11;       ///< degrees, vertical
+  static constexpr float iconSurfaceYaw = 90;  ///< degrees more to the side for what stands on the ground
+  static constexpr float studioSunIntensity = 1.5f;
+  static constexpr float studioPadding = 0.04f;  ///< of the frame, left round the silhouette
+  static constexpr float studioMinNearClip = 0.3f;
+  static constexpr float studioAltitude = 50000;  ///< metres above the vehicle at which it is drawn
+  static constexpr int fitMaskWidth = 256;        ///< texels of the silhouette mask that frames the picture
+  static constexpr int fitMaskHeight = 144;
+  static const Quat iconCameraRotation;  ///< down about 32.5 degrees, turned about -31.6
+  static const Vec3 iconSunRotation;     ///< Euler angles, degrees
+  static const Color studioBackground;
   // NOLINTEND(readability-identifier-naming)
 
   static inline VehicleDecalPaintMode* Instance = nullptr;
@@ -63,6 +95,14 @@ class VehicleDecalPaintMode final : public Component {
   bool cameraLock = false;
   int SelectedIndex = -1;
   std::function<void()> onDirtyChanged, onSelectionChanged, onStampsChanged;
+
+  // What the studio pictures keep between them.
+  std::vector<Ref<Renderer>> studioRenderers;  ///< drawn in the last picture
+  std::vector<int> studioSubmeshCounts;        ///< of each of them
+  std::map<Ref<Renderer>, Ref<Mesh>> studioMeshCache;
+  std::vector<Ref<Renderer>> studioHiddenLods;  ///< the coarser levels of detail, never drawn
+  std::vector<Ref<Material>> studioMaterials;
+  std::vector<Properties> studioBlocks;
   // NOLINTEND(readability-identifier-naming)
 
   void Describe(Fields& fields);
@@ -135,7 +175,16 @@ class VehicleDecalPaintMode final : public Component {
   std::string ExportJson() const;
   bool ImportJson(std::string_view text);
   void CancelAndExit();
+  /// True from the sixth frame after entry, once the vehicle has settled in the studio.
   bool StudioReady() const;
+
+  /// A picture of the vehicle alone, in the studio's pose and light, framed on its silhouette; with `livery`, wearing
+  /// that one for the picture and the working livery again after it. The caller owns the texture.
+  Ref<Texture> CaptureStudioTexture(const VehicleDecalSet* livery, int width, int height);
+  /// The same as a JPEG, drawn at twice the size and scaled down.
+  std::string CaptureStudioJpg(const VehicleDecalSet* livery, int width, int height, int quality);
+  /// Where a mask's alpha is at least one half; rows from the top, as read back.
+  static StudioSilhouette MeasureMask(const Image& mask);
 
   /// Clears the paint and paints the working livery, the stamp being placed at its blink's opacity.
   void Replay();
@@ -157,6 +206,12 @@ class VehicleDecalPaintMode final : public Component {
   void SaveGame() const;
   void SetStudioSky();
   void RestoreSky();
+  void CollectHiddenLods();
+  Image RenderStudio(int width, int height);
+  void CollectStudioRenderers(Bounds& bounds, LayerMask& layers);
+  void FitStudioCamera(Camera& camera, const Bounds& bounds);
+  StudioSilhouette MeasureSilhouette(const Camera& camera);
+  void SubmitStudioDraws(DrawList& draws, Vec3 offset);
 
   Ref<SceneObject> _unit;
   bool _dirty = false;

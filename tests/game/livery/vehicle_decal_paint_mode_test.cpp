@@ -7,6 +7,8 @@
 #include "engine/render/camera.h"
 #include "engine/render/environment/sky.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/paint/paintable_texture.h"
+#include "engine/render/render_texture.h"
 #include "game/livery/vehicle_decal_paintable.h"
 #include "game/livery/vehicle_decal_store.h"
 #include "tests/game/support/test_game.h"
@@ -198,6 +200,67 @@ TEST_F(VehicleDecalPaintModeTest, OnlyAQuickStillPressOffTheSelectedStampIsATap)
   EXPECT_EQ(mode->undoStack.size(), steps + 1);
   EXPECT_NE(mode->ExportJson(), placed);
   EXPECT_EQ(mode->FindStampAt(end), 0);
+}
+
+TEST(VehicleDecalPaintModeStudio, TheMaskGivesTheSilhouettesEdgesFromTheBottomLeft) {
+  Image mask = Image::Filled(256, 144, Color::CLEAR);
+  EXPECT_FALSE(VehicleDecalPaintMode::MeasureMask(mask).found);
+  // Read back with the top row first: row 0 of the image is the frame's top.
+  mask.Set(64, 143, Color::WHITE);
+  mask.Set(191, 36, Color::WHITE);
+  mask.Set(100, 100, Color{1, 1, 1, 0.4f});  // too faint to count
+  const StudioSilhouette seen = VehicleDecalPaintMode::MeasureMask(mask);
+  ASSERT_TRUE(seen.found);
+  EXPECT_FLOAT_EQ(seen.xMin, -0.5f);
+  EXPECT_FLOAT_EQ(seen.xMax, 0.5f);
+  EXPECT_FLOAT_EQ(seen.yMin, -1);
+  EXPECT_FLOAT_EQ(seen.yMax, 2.0f * 108 / 144 - 1);
+}
+
+TEST_F(VehicleDecalPaintModeTest, TheStudioFramesTheVehicleAndPutsItsLiveryBack) {
+  EXPECT_FALSE(mode->StudioReady());
+  game.Step(5);
+  EXPECT_FALSE(mode->StudioReady());
+  game.Step();
+  EXPECT_TRUE(mode->StudioReady());
+
+  mode->StartPlacement();
+  mode->CommitPlacement();
+  const auto painted = mode->paintable->paintableTexture;
+  ASSERT_TRUE(painted);
+  const Image before = painted->Current()->ReadPixels();
+  VehicleDecalSet other = Stamps(3, 2, 2);
+  other.stamps[1].stretch = -1;  // a foreign size that cannot be drawn is fitted out first
+  const Ref<Texture> thumb = mode->CaptureStudioTexture(&other, 640, 360);
+  ASSERT_TRUE(thumb);
+  EXPECT_EQ(thumb->Width(), 640);
+  EXPECT_EQ(thumb->Height(), 360);
+  EXPECT_EQ(painted->Current()->ReadPixels().pixels, before.pixels);
+
+  // The vehicle stands in the middle and its larger side fills all but the padding.
+  const Image picture = thumb->ReadPixels();
+  const Color background = picture.At(0, 0);
+  int left = 640, right = -1, top = 360, bottom = -1;
+  for (int y = 0; y < 360; ++y) {
+    for (int x = 0; x < 640; ++x) {
+      const Color c = picture.At(x, y);
+      if (std::abs(c.r - background.r) + std::abs(c.g - background.g) + std::abs(c.b - background.b) < 0.1f) continue;
+      left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+  }
+  ASSERT_GE(right, 0);
+  const float halfWidth = (right + 1 - left) / 640.0f, halfHeight = (bottom + 1 - top) / 360.0f;
+  EXPECT_NEAR(std::max(halfWidth, halfHeight), 0.96f, 0.03f);
+  EXPECT_NEAR((left + right + 1) / 2.0f, 320, 16);
+  EXPECT_NEAR((top + bottom + 1) / 2.0f, 180, 16);
+  DestroyImmediate(thumb);
+
+  const std::string jpeg = mode->CaptureStudioJpg(nullptr, 256, 144, 85);
+  const auto decoded = Image::Decode(jpeg);
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(jpeg.substr(0, 2), "\xFF\xD8");
+  EXPECT_EQ(decoded->width, 256);
+  EXPECT_EQ(decoded->height, 144);
 }
 
 TEST(VehicleDecalPaintModeStudio, EntrySetsTheStudioSkyAndLeavingGivesTheHangarsBack) {
