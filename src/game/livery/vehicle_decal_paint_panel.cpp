@@ -17,6 +17,8 @@
 #include "game/menus/hangar/unit_spec_display.h"
 #include "game/menus/loadout_editor/loadout_widgets.h"
 #include "game/menus/navigation/ui_state_manager.h"
+#include "game/menus/hangar/unit_catalog.h"
+#include "game/menus/popups/file_list_popup.h"
 #include "game/menus/popups/popup_ui.h"
 #include "game/menus/popups/popup_ui_manager.h"
 #include "game/progress/item.h"
@@ -37,6 +39,7 @@ void VehicleDecalPaintPanel::Describe(Fields& fields) {
   VELKOR_FIELDS(fields, addButton, undoButton, redoButton, newButton, saveButton);
   VELKOR_FIELDS(fields, editBar, mirrorButton, flipButton, duplicateButton, deleteButton, confirmButton, cancelButton,
                 confirmBox);
+  VELKOR_FIELDS(fields, loadButton, hubButton, loadFileListPopup, unitCatalog);
 }
 
 void VehicleDecalPaintPanel::Awake() {
@@ -45,6 +48,8 @@ void VehicleDecalPaintPanel::Awake() {
   Listen(backButton->clicked, &VehicleDecalPaintPanel::OnBackClicked);
   Listen(saveButton->clicked, &VehicleDecalPaintPanel::OnSaveClicked);
   Listen(newButton->clicked, &VehicleDecalPaintPanel::OnNewClicked);
+  Listen(loadButton->clicked, &VehicleDecalPaintPanel::OnLoadClicked);
+  Listen(hubButton->clicked, &VehicleDecalPaintPanel::OnHubClicked);
   const auto on = [this](const Ref<Button>& button, void (VehicleDecalPaintMode::*action)()) {
     Listen(button->clicked, [this, action] {
       if (_mode) ((*_mode).*action)();
@@ -165,6 +170,7 @@ void VehicleDecalPaintPanel::OnBackClicked() {
 }
 
 void VehicleDecalPaintPanel::Close() {
+  thumbQueue.clear();
   _mode = {};
   confirmBox->Node().SetActive(false);
   panelRoot->SetActive(false);

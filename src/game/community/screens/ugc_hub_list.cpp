@@ -340,6 +340,7 @@ std::string UgcHubScreen::CardCountsOf(const UgcItem& item, const UgcService* se
 void UgcHubScreen::AddItemCard(const UgcItem& item, UgcService* service) {
   const auto card = Instantiate(cardTemplate, Ref<SceneObject>(cardContent->Node()));
   card->Node().SetActive(true);
+  card->Node().SetName(item.Name);
   _cardObjects.push_back(Ref(card->Node()));
   const bool compatible = IsCompatible(item);
   card->label->SetText(compatible ? item.Name : item.Name + " (needs update)");

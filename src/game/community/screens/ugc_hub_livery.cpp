@@ -138,7 +138,7 @@ UgcHubScreen::VehicleGrid UgcHubScreen::VehicleGridFor(float areaWidth) {
       std::max(1, static_cast<int>(std::floor((usable + VEHICLE_CELL_GAP) / (VEHICLE_CELL_MIN_WIDTH + VEHICLE_CELL_GAP))));
   const int width = static_cast<int>(
       std::floor((usable - VEHICLE_CELL_GAP * static_cast<float>(columns - 1)) / static_cast<float>(columns)));
-  return {columns, width};
+  return {columns, std::max(0, width)};
 }
 
 // --- The header's livery chips and the flags -------------------------------------------------------------------------

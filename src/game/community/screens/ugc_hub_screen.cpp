@@ -167,6 +167,8 @@ void UgcHubScreen::Refresh() {
 
   const bool search = SearchVisible();
   Show(searchInput, search);
+  if (searchInput->placeholder)
+    searchInput->placeholder->SetText(_kind == ContentKind::Livery ? "Search liveries" : "Search missions");
   Show(sortButton, search);
   sortButton->SetLabel("Sort: " + std::string(SortTable()[CurrentSortIndex()].label));
 
@@ -245,6 +247,10 @@ void UgcHubScreen::MoveOverFrame(UiRect& overlay) {
   const auto frame = _embedded ? Node().Parent() ? Node().Parent()->Parent() : Ref<SceneObject>() : Ref(Node());
   if (!frame) return;
   overlay.Node().SetParent(frame, Keep::LocalPose);
+  // Over the frame whatever lays out the frame's children.
+  auto element = overlay.Node().GetComponent<LayoutElement>();
+  if (!element) element = overlay.Node().AddComponent<LayoutElement>();
+  element->ignore = true;
   Fill(overlay);
   overlay.Node().SetSiblingIndex(frame->ChildCount());
 }
