@@ -109,6 +109,9 @@ class VehicleDecalPaintPanel final : public Component {
   static constexpr int UI_LAYER = 5;
 
  private:
+  /// Tests hand the panel a paint mode that they entered themselves.
+  friend struct VehicleDecalPaintPanelProbe;
+
   void Awake() override;
   void OnDestroy() override;
   void Close();
