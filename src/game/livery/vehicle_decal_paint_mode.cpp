@@ -77,6 +77,7 @@ void VehicleDecalPaintMode::Setup(IUnit& unit, std::string_view vehicleId) {
   workingSet = VehicleDecalStore::Load(vehicleId).value_or(VehicleDecalSet{});
   currentPresetName = FindPresetOf(vehicleId, workingSet);
   _enterFrame = Time::FrameCount();
+  raycastCamera = Camera::Main();
 
   // A vehicle without a painted surface is sized as a middling one, about its own origin.
   float size = FALLBACK_BODY_SIZE;
@@ -211,8 +212,10 @@ void VehicleDecalPaintMode::ResolveTap(Vec2 position) {
   if (TryRaycastVehicle(position, point, normal)) MoveSelectedTo(point, normal);
 }
 
+Ref<Camera> VehicleDecalPaintMode::RaycastCamera() const { return raycastCamera ? raycastCamera : Camera::Main(); }
+
 bool VehicleDecalPaintMode::TryRaycastVehicle(Vec2 screenPosition, Vec3& point, Vec3& normal) const {
-  const auto camera = Camera::Main();
+  const auto camera = RaycastCamera();
   if (!camera || !_unit) return false;
   if (paintable && paintable->PickSurfaceAt(*camera, screenPosition, point, normal)) return true;
   std::array<RayHit, 16> buffer;
@@ -349,7 +352,7 @@ void VehicleDecalPaintMode::StartPlacement() {
   stamp.angle = pendingAngle;
   // On the surface that the camera sees at the body's centre; else at the centre, facing along the view.
   const Quat unitRotation = _unit ? _unit->Rotation() : Quat::IDENTITY;
-  const auto camera = Camera::Main();
+  const auto camera = RaycastCamera();
   const Vec3 center = _unit ? _unit->TransformPoint(bodyCenterLocal) : bodyCenterLocal;
   const Vec3 screen = camera ? camera->WorldToScreenPoint(center) : Vec3{};
   Vec3 point, normal;

@@ -15,6 +15,7 @@
 #include "engine/render/properties.h"
 #include "engine/scene/component.h"
 #include "engine/scene/layers.h"
+#include "game/core/game_types.h"
 #include "game/livery/vehicle_decal_set.h"
 
 namespace velkor {
@@ -80,6 +81,7 @@ class VehicleDecalPaintMode final : public Component {
   // NOLINTBEGIN(readability-identifier-naming): the fields as the editor panel reads and writes them
   Ref<VehicleDecalPaintable> paintable;
   std::string vehicleID;
+  Ref<Camera> raycastCamera;  ///< the main camera at entry
   VehicleDecalSet workingSet;
   float stampRadius = 1;
   float minRadiusNice = minRadiusFloor;
@@ -124,6 +126,14 @@ class VehicleDecalPaintMode final : public Component {
   bool CanUndo() const { return !undoStack.empty(); }
   bool CanRedo() const { return !redoStack.empty(); }
   const VehicleDecalSet& CurrentSet() const { return workingSet; }
+  float DefaultRadius() const { return stampRadius; }
+  float MinRadius() const { return minRadiusNice; }
+  float MaxRadius() const { return maxRadiusNice; }
+  const std::string& LiverySource() const { return workingSet.source; }
+  const std::string& VehicleID() const { return vehicleID; }
+  Ref<SceneObject> UnitTransform() const { return _unit; }
+  /// The camera of the screen's points: the one at entry, or the main camera should that be gone.
+  Ref<Camera> RaycastCamera() const;
   std::string Country() const;
 
   void Select(int index);
@@ -183,6 +193,9 @@ class VehicleDecalPaintMode final : public Component {
   Ref<Texture> CaptureStudioTexture(const VehicleDecalSet* livery, int width, int height);
   /// The same as a JPEG, drawn at twice the size and scaled down.
   std::string CaptureStudioJpg(const VehicleDecalSet* livery, int width, int height, int quality);
+  /// The turn of the studio's camera and sun about the vertical: the vehicle's heading, and a quarter more to the side
+  /// for what stands on the ground or the sea, whose flanks say more than a plan view.
+  static float StudioYaw(float heading, UnitType type);
   /// Where a mask's alpha is at least one half; rows from the top, as read back.
   static StudioSilhouette MeasureMask(const Image& mask);
 

@@ -19,7 +19,6 @@
 #include "engine/scene/clock.h"
 #include "engine/scene/mesh.h"
 #include "engine/scene/scene_object.h"
-#include "game/core/game_types.h"
 #include "game/core/runtime/unit.h"
 #include "game/livery/vehicle_decal_paint_mode.h"
 #include "game/livery/vehicle_decal_paintable.h"
@@ -76,6 +75,10 @@ std::string VehicleDecalPaintMode::CaptureStudioJpg(const VehicleDecalSet* liver
   return picture.EncodeJpeg(quality);
 }
 
+float VehicleDecalPaintMode::StudioYaw(float heading, UnitType type) {
+  return IsSurface(type) ? heading - iconSurfaceYaw : heading;
+}
+
 void VehicleDecalPaintMode::CollectStudioRenderers(Bounds& bounds, LayerMask& layers) {
   studioRenderers.clear();
   studioSubmeshCounts.clear();
@@ -115,9 +118,8 @@ Image VehicleDecalPaintMode::RenderStudio(int width, int height) {
   camera->farClip = FIT_FAR_CLIP;
 
   const auto unit = _unit->GetComponent<IUnit>();
-  float yaw = _unit->Rotation().Heading();
-  if (unit && IsSurface(unit->GetUnitType())) yaw -= iconSurfaceYaw;
-  const Quat turn = Quat::Euler(0, yaw, 0);
+  const Quat turn =
+      Quat::Euler(0, StudioYaw(_unit->Rotation().Heading(), unit ? unit->GetUnitType() : UnitType::Undefined), 0);
   eye->SetRotation(turn * iconCameraRotation);
 
   const auto sun = sunObject->AddComponent<Light>();

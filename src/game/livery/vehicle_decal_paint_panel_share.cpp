@@ -27,9 +27,7 @@
 #include "game/menus/hangar/unit_catalog.h"
 #include "game/menus/loadout_editor/loadout_widgets.h"
 #include "game/menus/popups/file_list_popup.h"
-#include "game/menus/popups/flag_list.h"
-#include "game/menus/popups/popup_ui.h"
-#include "game/menus/popups/popup_ui_manager.h"
+#include "game/menus/widgets/ui_strings.h"
 #include "game/progress/inventory_wrapper.h"
 #include "game/progress/item.h"
 
@@ -82,13 +80,14 @@ void VehicleDecalPaintPanel::OnLoadClicked() {
        .onExtra =
            [this] {
              if (_mode && _mode->ImportJson(Clipboard::Text())) CloseLoadPopup();
-             Refresh();
+             RefreshToolbar();
            },
        .extraLabel = "Paste",
        .onHide = [this] { SetCameraLock(false); }},
       [items = std::move(items)](UiRect& area) mutable {
         if (UgcService::Instance) UgcHubScreens::ShowHubEmbeddedGallery(area, std::move(items));
-      });
+      },
+      /*needsHub=*/false);  // the saved liveries are on the device, and load offline too
 }
 
 std::string VehicleDecalPaintPanel::DecalCountLabel(int stamps) {
@@ -117,7 +116,7 @@ std::vector<GalleryItem> VehicleDecalPaintPanel::BuildGalleryItems() {
     item.onAction = [this, name] {
       ConfirmDiscardThen([this, name] {
         if (_mode) _mode->LoadPresetIntoEditor(name);
-        Refresh();
+        RefreshToolbar();
       });
     };
     item.removeLabel = "Delete";
@@ -157,7 +156,7 @@ std::vector<GalleryItem> VehicleDecalPaintPanel::BuildGalleryItems() {
     item.onAction = [this, livery, itemId] {
       ConfirmDiscardThen([this, livery, itemId] {
         if (_mode) _mode->ApplyCommunityLivery(livery, itemId);
-        Refresh();
+        RefreshToolbar();
       });
     };
     item.removeLabel = "Remove";
@@ -178,7 +177,7 @@ void VehicleDecalPaintPanel::ConfirmDiscardThen(std::function<void()> action) {
     action();
     CloseLoadPopup();
   };
-  if (_mode && _mode->IsDirty()) return Ask("Menu-UnsavedLoad", run);
+  if (_mode && _mode->IsDirty()) return ShowConfirm(UIStrings::Get("Menu-UnsavedLoad"), run);
   run();
 }
 
@@ -316,13 +315,17 @@ void VehicleDecalPaintPanel::OnUploadDialogClosed() {
 UgcHubScreen::LiveryContext VehicleDecalPaintPanel::BuildLiveryContext() {
   UgcHubScreen::LiveryContext context;
   if (_mode) context.vehicleID = _mode->vehicleID;
-  context.vehicleName = vehicleName ? vehicleName->GetText() : std::string();
+  context.vehicleName = _vehicleName;
   context.vehicles = BuildVehicleOptions();
   context.onInstalled = [this](const InstalledUgcLivery& livery) { OnCommunityLiveryInstalled(livery); };
   context.isDirty = [this] { return _mode && _mode->IsDirty(); };
   context.canSwitchTo = [this](const std::string& id) { return CanSwitchToVehicle(id); };
   context.onInstalledOther = [this](const InstalledUgcLivery& livery) { OnCommunityLiveryInstalledOther(livery); };
-  context.pickCountry = [this](std::function<void(std::string)> done) { PickCountry(std::move(done)); };
+  context.pickCountry = [this](std::function<void(std::string)> done) {
+    PickCountry([done = std::move(done)](std::string_view code) {
+      if (done) done(std::string(code));
+    });
+  };
   return context;
 }
 
@@ -366,7 +369,7 @@ void VehicleDecalPaintPanel::OnCommunityLiveryInstalled(const InstalledUgcLivery
     return;
   }
   CloseLoadPopup();
-  Refresh();
+  RefreshToolbar();
 }
 
 void VehicleDecalPaintPanel::OnCommunityLiveryInstalledOther(const InstalledUgcLivery& livery) {
@@ -381,33 +384,22 @@ Task<> VehicleDecalPaintPanel::SwitchVehicleAndApply(Ref<Item> item, InstalledUg
     _mode->CancelAndExit();
     _mode = {};
   }
-  SetShown(editBar, false);
+  SetShown(editPanel, false);
+  SetShown(colorPanel, false);
+  if (selectionMarker) selectionMarker->Node().SetActive(false);
   const auto spawner = SpawnManager::Instance;
-  if (!item || !spawner) co_return Close();
+  if (!item || !spawner) co_return ExitPaintMode();
   if (const auto selection = VehicleSelectPanel::Instance) selection->SelectCategoryPanelForItem(item);
   spawner->ShowPreview(item);
   co_await NextFrame();
   co_await NextFrame();
-  Show();
+  Show(_popPanelOnHide);
   if (!_mode) co_return;
   try {
     _mode->ApplyCommunityLivery(VehicleDecalSet::FromJson(livery.file.livery), livery.item.Id);
   } catch (const JsonError&) {
   }
-  Refresh();
-}
-
-// --- The country ---------------------------------------------------------------------------------------------------
-
-void VehicleDecalPaintPanel::PickCountry(std::function<void(std::string)> done) {
-  if (!PopupUIManager::Instance) return;
-  const Ref<PopupUI> popup = PopupUIManager::Instance->ShowPopup(PopupUIEnum::SelectFlag);
-  const auto flags = popup ? popup->Node().GetComponentInChildren<FlagList>() : Ref<FlagList>();
-  if (!flags) return;
-  flags->onFlagSelected = [popup, done = std::move(done)](std::string_view code) {
-    if (popup) popup->Close();
-    if (done) done(std::string(code));
-  };
+  RefreshToolbar();
 }
 
 }  // namespace velkor

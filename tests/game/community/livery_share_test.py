@@ -22,20 +22,24 @@ wait Add decal
 click Add decal
 wait ca
 click ca
-wait Confirm
-click Confirm
+wait Place
+click Place
 click Save
+wait Filename
+click Filename
+text Maple Leaf
+click Open
 wait Load
 click Load
-wait Livery 1
+wait Maple Leaf
 shot gallery
 click Cancel
 wait Community
 click Community
 wait My Liveries
 click My Liveries
-wait Livery 1
-click Livery 1
+wait Maple Leaf
+click Maple Leaf
 wait DetailAction
 shot mine
 click DetailAction
@@ -45,7 +49,7 @@ click Yes
 wait OK
 shot uploaded
 click OK
-wait Livery 1
+wait Maple Leaf
 shot published
 window close
 """
@@ -55,20 +59,20 @@ wait Paint
 click Paint
 wait Community
 click Community
-wait Livery 1
+wait Maple Leaf
 shot popular
 click Vehicle: All vehicles
 wait This vehicle: M163 VADS
 shot picker
 click This vehicle: M163 VADS
-wait Livery 1
-click Livery 1
+wait Maple Leaf
+click Maple Leaf
 wait DetailAction
 click DetailAction
 wait Yes
 shot offer
 click Yes
-wait Add decal
+wait Community
 shot worn
 window close
 """
@@ -93,7 +97,7 @@ class LiveryShare(Players):
         self.register("Ace", "Bee")
         self.play_together("paint", Ace=log_in("ace@example.org") + PAINT_AND_UPLOAD)
         items = hub(self.server, "list", {"type": "Livery", "sort": "popular", "count": 10})["items"]
-        self.assertEqual([item["name"] for item in items], ["Livery 1"], items)
+        self.assertEqual([item["name"] for item in items], ["Maple Leaf"], items)
         (livery,) = items
         self.assertTrue(livery.get("thumbUrl"), "the upload carries its picture")
 

@@ -217,6 +217,13 @@ TEST(VehicleDecalPaintModeStudio, TheMaskGivesTheSilhouettesEdgesFromTheBottomLe
   EXPECT_FLOAT_EQ(seen.yMax, 2.0f * 108 / 144 - 1);
 }
 
+TEST(VehicleDecalPaintModeStudio, WhatStandsOnTheSurfaceIsSeenAQuarterMoreFromTheSide) {
+  for (const UnitType type : {UnitType::Ground, UnitType::Navy, UnitType::Character})
+    EXPECT_FLOAT_EQ(VehicleDecalPaintMode::StudioYaw(30, type), -60);
+  for (const UnitType type : {UnitType::Air, UnitType::Heli, UnitType::FPVDrone})
+    EXPECT_FLOAT_EQ(VehicleDecalPaintMode::StudioYaw(30, type), 30);
+}
+
 TEST_F(VehicleDecalPaintModeTest, TheStudioFramesTheVehicleAndPutsItsLiveryBack) {
   EXPECT_FALSE(mode->StudioReady());
   game.Step(5);

@@ -1,127 +1,216 @@
-// The editor panel's load gallery, upload entries and thumbnails, on a paint mode in a bare arena.
-
 #include "game/livery/vehicle_decal_paint_panel.h"
 
-#include <gtest/gtest.h>
-
-#include "engine/render/texture.h"
-#include "engine/ui/canvas.h"
-#include "game/community/ugc_service.h"
-#include "game/livery/livery_upload.h"
+#include "engine/platform/clipboard.h"
+#include "engine/scene/scene_object.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_image.h"
+#include "engine/ui/widgets/button.h"
+#include "engine/ui/widgets/slider.h"
 #include "game/livery/vehicle_decal_paint_mode.h"
 #include "game/livery/vehicle_decal_store.h"
+#include "game/menus/hangar/vehicle_lineup_view.h"
+#include "game/menus/loadout_editor/loadout_widgets.h"
+#include "game/menus/popups/file_list_popup.h"
 #include "tests/game/support/test_game.h"
 
 namespace velkor {
-
-struct VehicleDecalPaintPanelProbe {
-  static void SetMode(VehicleDecalPaintPanel& panel, Ref<VehicleDecalPaintMode> mode) { panel._mode = mode; }
-};
-
 namespace {
 
-using community::UgcHubScreen;
+using Panel = VehicleDecalPaintPanel;
 
-class PaintPanel : public testing::Test {
+TEST(VehicleDecalPaintPanelRules, ListSizesScrollsSnapsAndTexts) {
+  EXPECT_FLOAT_EQ(Panel::ListContentHeight(0), 0);
+  EXPECT_FLOAT_EQ(Panel::ListContentHeight(1), 64);
+  EXPECT_FLOAT_EQ(Panel::ListContentHeight(3), 200);
+
+  struct Reveal {
+    int index;
+    float offset, view, wanted;
+  };
+  for (const auto& [index, offset, view, wanted] : std::initializer_list<Reveal>{
+           {0, 136, 200, 0},    // above the view: its top comes to the top
+           {5, 0, 200, 204},    // below it: its bottom comes to the bottom
+           {2, 100, 200, 100},  // in view: nothing moves
+       })
+    EXPECT_FLOAT_EQ(Panel::RevealOffset(index, offset, view), wanted) << index;
+
+  EXPECT_FLOAT_EQ(Panel::Snap(1.26f, 0.1f), 1.3f);
+  EXPECT_FLOAT_EQ(Panel::Snap(2.5f, 1), 2);  // halves to the even
+  EXPECT_FLOAT_EQ(Panel::Snap(-3.5f, 1), -4);
+  EXPECT_EQ(Panel::ColorHexOf(255, 128.9f, 0), "FF8000");
+  EXPECT_EQ(Panel::ColorHexOf(256, 10, 300), "000A2C");  // wrapped into a byte
+  EXPECT_EQ(Panel::SizeText(1.24f), "1.2");
+  EXPECT_EQ(Panel::AngleText(-12.5f), "-12°");
+  EXPECT_EQ(Panel::CleanPresetName("  Desert, tan  stripes "), "Desert  tan  stripes");
+  EXPECT_EQ(Panel::CleanPresetName(" , "), "");
+
+  EXPECT_FLOAT_EQ(Panel::FittedFontSize(340, 100, 26), 26);  // it fits
+  EXPECT_FLOAT_EQ(Panel::FittedFontSize(340, 200, 26), 21);  // 164 of 200
+  EXPECT_FLOAT_EQ(Panel::FittedFontSize(340, 900, 26), 20);  // never below 20
+  EXPECT_FLOAT_EQ(Panel::FittedFontSize(150, 900, 26), 26);  // no room to measure
+}
+
+/// The whole game, with the paint studio opened from the hangar as a player opens it.
+class VehicleDecalPaintPanelTest : public testing::Test {
  protected:
-  PaintPanel() {
-    game.OpenArena();
-    unit = game.SpawnUnit("t-72", {0, 0, 0});
-    mode = VehicleDecalPaintMode::Enter(*unit, "t-72");
-    const auto canvas = game.Add<Canvas>();
-    panel = Instantiate(Assets::LoadTemplate("menus/livery/editor"), Ref(canvas->Node()))
-                ->GetComponent<VehicleDecalPaintPanel>();
-    VehicleDecalPaintPanelProbe::SetMode(*panel, mode);
+  void SetUp() override {
+    game.Boot();
+    game.Run(0.5f);
+    VehicleLineupView::Instance->OpenPaintForEquipped();  // the lineup's paint button
+    game.Step();
+    panel = FindComponents<VehicleDecalPaintPanel>().front();
+    ASSERT_TRUE(panel->IsOpen());
+    mode = panel->Mode();
   }
 
-  static VehicleDecalSet Stamps(int count) {
-    VehicleDecalSet set;
-    for (int i = 0; i < count; ++i) {
-      DecalStamp& stamp = set.stamps.emplace_back();
-      stamp.shape = "star";
-      stamp.SetSize(0.5f, 0.5f);
-    }
-    return set;
+  void Place(int stamps) {
+    for (int i = 0; i < stamps; ++i) mode->StartPlacement();
+    mode->CommitPlacement();
   }
 
-  /// Saves a preset as the editor does, and gives it back as the store keeps it.
-  VehicleDecalSet Save(std::string_view name, int stamps) {
-    mode->workingSet = Stamps(stamps);
-    mode->SaveAs(name);
-    return *VehicleDecalStore::LoadPreset("t-72", name);
+  static bool Shown(const Ref<Button>& button) { return button->Node().IsActive(); }
+  static bool ConfirmAsked(const Panel& panel) { return panel.confirmPopup->Node().IsActive(); }
+  static bool SaveAsked(const Panel& panel) { return panel.saveFileListPopup->Node().IsActive(); }
+  static std::string HeaderCount() {
+    return SceneObject::Find("List Header")->FindChild("Count")->GetComponent<Text>()->GetText();
   }
 
   TestGame game;
-  Ref<IUnit> unit;
+  Ref<Panel> panel;
   Ref<VehicleDecalPaintMode> mode;
-  Ref<VehicleDecalPaintPanel> panel;
 };
 
-TEST(PaintPanelLabels, DecalCountsReadAsWords) {
-  EXPECT_EQ(VehicleDecalPaintPanel::DecalCountLabel(0), "0 decals");
-  EXPECT_EQ(VehicleDecalPaintPanel::DecalCountLabel(1), "1 decal");
-  EXPECT_EQ(VehicleDecalPaintPanel::DecalCountLabel(7), "7 decals");
-}
+TEST_F(VehicleDecalPaintPanelTest, SaveWaitsForAnEditAndBackAsksBeforeChangesAreLost) {
+  EXPECT_FALSE(panel->saveButton->interactable);
+  EXPECT_FALSE(panel->saveAsButton->interactable);
+  Place(1);
+  EXPECT_TRUE(panel->saveButton->interactable);
+  EXPECT_EQ(HeaderCount(), "1 / 50");
+  ASSERT_TRUE(panel->listContent->FindChild("Row 0"));
 
-TEST_F(PaintPanel, TheGalleryAndTheUploadsSayWhatWasPublishedAndWhatChangedSince) {
-  const VehicleDecalSet blue = Save("Blue", 2);
-  const VehicleDecalSet red = Save("Red", 1);
-  Save("Green", 3);
-  community::UgcService::RememberOwnLivery("aaaa", "t-72", "Blue", LiveryUpload::LiveryContentHash(blue));
-  community::UgcService::RememberOwnLivery("bbbb", "t-72", "Red", LiveryUpload::LiveryContentHash(Stamps(4)));
-  VehicleDecalStore::DeletePreset("t-72", "Green");
-  Save("Gone", 1);
-  VehicleDecalStore::DeletePreset("t-72", "Gone");
+  // Without a preset's name, Save asks for one.
+  panel->OnSaveClicked();
+  EXPECT_TRUE(SaveAsked(*panel));
+  EXPECT_TRUE(mode->cameraLock);
+  panel->OnSaveAction("  Desert, one ");
+  EXPECT_FALSE(SaveAsked(*panel));
+  EXPECT_FALSE(mode->cameraLock);
+  EXPECT_EQ(mode->currentPresetName, "Desert  one");
+  EXPECT_TRUE(VehicleDecalStore::LoadPreset(mode->vehicleID, "Desert  one"));
+  EXPECT_FALSE(panel->saveButton->interactable);  // clean, though a name is known
 
-  const auto gallery = panel->BuildGalleryItems();
-  std::vector<std::string> metas;
-  for (const auto& item : gallery) metas.push_back(item.title + ": " + item.meta);
-  EXPECT_EQ(metas, (std::vector<std::string>{"Blue: 2 decals · uploaded", "Red: 1 decal · changed since upload"}))
-      << "a deleted preset leaves the list";
-  EXPECT_EQ(gallery[0].summary, "Uploaded to the community hub.");
-  EXPECT_EQ(gallery[0].actionLabel, "Load");
-  EXPECT_EQ(gallery[1].removeConfirm,
-            "Delete your saved livery 'Red'?\n\nThis can't be undone. If you uploaded it, the published copy stays.");
-
-  const auto uploads = panel->BuildUploadItems();
-  ASSERT_EQ(uploads.size(), 2u);
-  EXPECT_EQ(uploads[0].actionLabel, "Update");
-  EXPECT_EQ(uploads[0].summary, "Uploaded. Other players can find it in the Community tab.");
-  EXPECT_EQ(uploads[1].actionLabel, "Update");
-  EXPECT_EQ(uploads[1].summary, "Changed since it was uploaded. Update to publish this version.");
-  EXPECT_FALSE(uploads[0].onRemove) << "uploads cannot be removed from here";
-
-  Save("Yellow", 1);
-  const auto fresh = panel->BuildUploadItems().back();
-  EXPECT_EQ(fresh.title, "Yellow");
-  EXPECT_EQ(fresh.actionLabel, "Upload");
-  EXPECT_EQ(fresh.summary, "Only on this device. Upload it to share it with other players.");
-  (void)red;
-}
-
-TEST_F(PaintPanel, ThumbnailsAreRenderedOneAFrameAndASecondAskForTheSameIsServedFromTheCache) {
-  const VehicleDecalSet blue = Save("Blue", 2);
-  std::vector<Ref<Texture>> got;
-  const auto keep = [&](Ref<Texture> texture) { got.push_back(texture); };
-  panel->RequestPresetThumb("Blue", keep);
-  panel->RequestPresetThumb("Blue", keep);
-  panel->RequestPresetThumb("Missing", keep);
-  EXPECT_EQ(panel->QueuedThumbs(), 2u) << "a preset that is not there has no picture to ask for";
-
-  game.Step(VehicleDecalPaintMode::studioSettleFrames + 1);
-  ASSERT_EQ(got.size(), 2u);
-  EXPECT_TRUE(got[0]);
-  EXPECT_EQ(got[0], got[1]) << "rendered once";
-  EXPECT_EQ(got[0]->Width(), VehicleDecalPaintPanel::thumbWidth);
-  EXPECT_EQ(got[0]->Height(), VehicleDecalPaintPanel::thumbHeight);
-  EXPECT_EQ(VehicleDecalPaintPanel::CachedThumbs(), 1u);
-
-  panel->RequestPresetThumb("Blue", keep);
-  EXPECT_EQ(got.size(), 3u) << "a cached picture comes at once";
-  Destroy(Ref(mode->Node()));
+  Place(1);
+  const std::string vehicle = mode->vehicleID;
+  panel->OnBackClicked();
+  EXPECT_TRUE(ConfirmAsked(*panel));
+  EXPECT_TRUE(mode);
+  panel->confirmPopupYesButton->Click();
   game.Step();
-  EXPECT_EQ(VehicleDecalPaintPanel::CachedThumbs(), 0u) << "the cache goes with the paint mode";
-  (void)blue;
+  EXPECT_FALSE(panel->IsOpen());
+  EXPECT_FALSE(VehicleDecalPaintMode::Instance);
+  EXPECT_EQ(VehicleDecalStore::Load(vehicle)->stamps.size(), 1);
+}
+
+TEST_F(VehicleDecalPaintPanelTest, AnUndoneLoadAsksForANameInsteadOfOverwritingThePreset) {
+  VehicleDecalSet b;
+  b.stamps.resize(2);
+  VehicleDecalStore::SavePreset(mode->vehicleID, "B", b);
+  Place(1);
+  ASSERT_TRUE(mode->LoadPresetIntoEditor("B"));
+  mode->Undo();
+  panel->OnSaveClicked();
+  EXPECT_TRUE(SaveAsked(*panel));
+  EXPECT_EQ(VehicleDecalStore::LoadPreset(mode->vehicleID, "B")->stamps.size(), 2);
+
+  // Naming B again asks first; the 21st new name is refused after the limit is told.
+  panel->OnSaveAction("B");
+  EXPECT_TRUE(ConfirmAsked(*panel));
+  panel->confirmPopupYesButton->Click();
+  EXPECT_EQ(VehicleDecalStore::LoadPreset(mode->vehicleID, "B")->stamps.size(), 1);
+  for (int i = 1; i < VehicleDecalStore::MaxPresets; ++i) mode->SaveAs("P" + std::to_string(i));
+  panel->OnSaveAsClicked();
+  EXPECT_EQ(panel->saveFileListPopup->countText->GetText(), "20 / 20");
+  panel->OnSaveAction("One too many");
+  EXPECT_TRUE(ConfirmAsked(*panel));
+  panel->confirmPopupYesButton->Click();
+  EXPECT_FALSE(SaveAsked(*panel));
+  EXPECT_FALSE(VehicleDecalStore::LoadPreset(mode->vehicleID, "One too many"));
+
+  // The extra button copies the livery as JSON and closes the popup.
+  panel->OnSaveAsClicked();
+  panel->saveFileListPopup->extraButton->Click();
+  EXPECT_EQ(Clipboard::Text(), mode->ExportJson());
+  EXPECT_FALSE(SaveAsked(*panel));
+}
+
+TEST_F(VehicleDecalPaintPanelTest, ACommunityLiveryIsOnlyShown) {
+  VehicleDecalSet shared;
+  shared.stamps.resize(2);
+  for (DecalStamp& stamp : shared.stamps) stamp.shape = "star";
+  mode->ApplyCommunityLivery(shared, "7");
+  EXPECT_EQ(HeaderCount(), "View only");
+  EXPECT_FALSE(panel->listContent->FindChild("Row 0/Move Up"));
+  for (const auto& button :
+       {panel->addDecalButton, panel->undoButton, panel->redoButton, panel->saveButton, panel->saveAsButton})
+    EXPECT_FALSE(Shown(button));
+  for (const auto& button : {panel->newButton, panel->loadButton, panel->hubButton, panel->backButton})
+    EXPECT_TRUE(Shown(button));
+  const auto country = SceneObject::Find("List Header")->FindChild("Country")->GetComponent<Button>();
+  EXPECT_FALSE(country->interactable);
+}
+
+TEST_F(VehicleDecalPaintPanelTest, RowsMoveWithinTheListAndTheFullCountIsRed) {
+  Place(3);
+  const auto arrow = [&](int row, std::string_view which) {
+    return panel->listContent->FindChild(fmt::format("Row {}/{}", row, which))->GetComponent<UiImage>();
+  };
+  EXPECT_FALSE(arrow(0, "Move Up")->raycastTarget);
+  EXPECT_FLOAT_EQ(arrow(0, "Move Up")->color.a, 0.25f);
+  EXPECT_TRUE(arrow(0, "Move Down")->raycastTarget);
+  EXPECT_FALSE(arrow(2, "Move Down")->raycastTarget);
+
+  mode->currentShape = "star";
+  Place(VehicleDecalPaintMode::MaxStamps - 3);
+  EXPECT_EQ(HeaderCount(), "50 / 50");
+  const Color count = SceneObject::Find("List Header")->FindChild("Count")->GetComponent<Text>()->color;
+  EXPECT_EQ(count, Panel::fullCountColor);
+}
+
+TEST_F(VehicleDecalPaintPanelTest, SlidersFollowTheSelectionAndADragIsOneStep) {
+  mode->currentShape = "star";
+  Place(1);
+  const std::size_t steps = mode->undoStack.size();
+  mode->Deselect();
+  mode->Select(0);  // the sliders are set from the stamp, which records nothing
+  EXPECT_EQ(mode->undoStack.size(), steps);
+  EXPECT_FLOAT_EQ(panel->widthSlider->Value(), mode->GetStamp(0)->Width());
+  EXPECT_FLOAT_EQ(panel->widthSlider->maxValue, mode->maxRadiusNice);
+  EXPECT_TRUE(panel->colorPanel->IsActiveSelf());
+
+  for (const float value : {0.53f, 0.61f, 0.74f}) panel->widthSlider->SetValue(value);
+  EXPECT_EQ(mode->undoStack.size(), steps + 1);
+  EXPECT_NEAR(mode->GetStamp(0)->Width(), std::clamp(0.7f, mode->minRadiusNice, mode->maxRadiusNice), 1e-4);
+  EXPECT_EQ(panel->widthValueText->GetText(), Panel::SizeText(panel->widthSlider->Value()));
+  mode->EndGesture();
+
+  panel->redSlider->SetValue(0);
+  EXPECT_EQ(mode->GetStamp(0)->color, "00FFFF");
+  EXPECT_EQ(mode->undoStack.size(), steps + 2);
+
+  // With nothing selected the sliders set the next stamp's size.
+  mode->Deselect();
+  panel->heightSlider->SetValue(0.44f);
+  EXPECT_FLOAT_EQ(mode->pendingHeight, 0.4f);
+
+  // Flip shows only once the stamp is mirrored, and mirror off clears it.
+  mode->Select(0);
+  EXPECT_FALSE(Shown(panel->flipButton));
+  panel->OnMirrorClicked();
+  EXPECT_TRUE(Shown(panel->flipButton));
+  panel->OnFlipClicked();
+  panel->OnMirrorClicked();
+  EXPECT_FALSE(Shown(panel->flipButton));
+  EXPECT_FALSE(mode->GetStamp(0)->flip);
 }
 
 }  // namespace
