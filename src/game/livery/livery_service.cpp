@@ -34,8 +34,8 @@ std::optional<SharedLivery> LiveryService::ReadSharedFile(std::string_view text)
 
 std::optional<Liveries::PackedLivery> LiveryService::PackSharedFile(const SharedLivery& livery) {
   const VehicleDecalSet set = VehicleDecalSet::FromJson(livery.livery);
-  const LiveryModFile file = LiveryModFile::ForUpload(livery.vehicleID, livery.vehicleName, livery.name,
-                                                      livery.author, livery.authorEntityId, livery.country, set);
+  const LiveryModFile file = LiveryModFile::ForUpload(livery.vehicleID, livery.vehicleName, livery.name, livery.author,
+                                                      livery.authorEntityId, livery.country, set);
   return PackedLivery{.file = file.ToFileText(), .contentHash = LiveryUpload::LiveryContentHash(set)};
 }
 

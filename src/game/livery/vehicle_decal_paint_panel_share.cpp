@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 
+#include "engine/base/log.h"
 #include "engine/platform/clipboard.h"
 #include "engine/render/texture.h"
 #include "engine/scene/asset.h"
@@ -49,6 +50,16 @@ constexpr int UPLOAD_LOGO_QUALITY = 85;
 
 /// The thumbnails by key, for every panel; a texture that has gone counts as missing.
 WorldLocal<std::map<std::string, Ref<Texture>>> thumbCache;
+
+/// The livery that an installed file holds; none, and a warning, for one that no longer reads.
+std::optional<VehicleDecalSet> LiveryOf(const InstalledUgcLivery& installed) {
+  try {
+    return VehicleDecalSet::FromJson(installed.file.livery);
+  } catch (const JsonError& error) {
+    Log::Warning("[Livery] the community livery {} does not read: {}", installed.item.Id, error.what());
+    return std::nullopt;
+  }
+}
 
 Ref<Texture> CachedThumb(const std::string& key) {
   const auto found = thumbCache->find(key);
@@ -111,7 +122,9 @@ std::vector<GalleryItem> VehicleDecalPaintPanel::BuildGalleryItems() {
       item.meta += " · changed since upload";
       item.summary = "Changed since it was uploaded. Upload it again to update the published copy.";
     }
-    item.loadThumb = [this, name](std::function<void(Ref<Texture>)> done) { RequestPresetThumb(name, std::move(done)); };
+    item.loadThumb = [this, name](std::function<void(Ref<Texture>)> done) {
+      RequestPresetThumb(name, std::move(done));
+    };
     item.actionLabel = "Load";
     item.onAction = [this, name] {
       ConfirmDiscardThen([this, name] {
@@ -137,18 +150,15 @@ std::vector<GalleryItem> VehicleDecalPaintPanel::BuildGalleryItems() {
     // The player's own upload that is still a preset here is listed once, as the preset.
     if (std::ranges::count(presets, file.name) > 0 && service->IsOwnLivery(installed.item, file.authorEntityId))
       continue;
-    VehicleDecalSet livery;
-    try {
-      livery = VehicleDecalSet::FromJson(file.livery);
-    } catch (const JsonError&) {
-      continue;
-    }
+    const auto read = LiveryOf(installed);
+    if (!read) continue;
+    const VehicleDecalSet& livery = *read;
     const std::string itemId = installed.item.Id;
     GalleryItem item{.title = file.name,
                      .meta = "by " + installed.item.AuthorLabel(),
                      .summary = installed.item.Summary,
                      .country = livery.country};
-    const std::string key = vehicle + "|" + itemId + "|" + UgcService::InstalledFileId(installed.item);
+    const std::string key = fmt::format("{}|{}|{}", vehicle, itemId, UgcService::InstalledFileId(installed.item));
     item.loadThumb = [this, key, livery](std::function<void(Ref<Texture>)> done) {
       RequestThumb(key, livery, std::move(done));
     };
@@ -266,7 +276,9 @@ std::vector<GalleryItem> VehicleDecalPaintPanel::BuildUploadItems() {
     GalleryItem item{.title = name,
                      .meta = DecalCountLabel(static_cast<int>(preset->stamps.size())),
                      .country = VehicleDecalPaintMode::OwnCountryOf(*preset)};
-    item.loadThumb = [this, name](std::function<void(Ref<Texture>)> done) { RequestPresetThumb(name, std::move(done)); };
+    item.loadThumb = [this, name](std::function<void(Ref<Texture>)> done) {
+      RequestPresetThumb(name, std::move(done));
+    };
     item.onAction = [this, name] { UploadPreset(name); };
     switch (LiveryUpload::UploadStateOf(vehicle, name, *preset)) {
       case LiveryUploadState::Published:
@@ -343,7 +355,8 @@ std::vector<UgcHubScreen::VehicleOption> VehicleDecalPaintPanel::BuildVehicleOpt
   for (const UnitType type : vehicleTypeOrder) {
     for (const auto& item : all) {
       if (!item || std::ranges::count(offered, item) == 0 || SpawnManager::GetUnitTypeByItem(item) != type) continue;
-      options.push_back({.id = std::string(item->ItemId()), .name = ItemName(*item), .icon = item->GetSprite(), .type = type});
+      options.push_back(
+          {.id = std::string(item->ItemId()), .name = ItemName(*item), .icon = item->GetSprite(), .type = type});
     }
   }
   return options;
@@ -362,12 +375,9 @@ bool VehicleDecalPaintPanel::CanSwitchToVehicle(const std::string& vehicleId) co
 }
 
 void VehicleDecalPaintPanel::OnCommunityLiveryInstalled(const InstalledUgcLivery& livery) {
-  if (!_mode) return;
-  try {
-    _mode->ApplyCommunityLivery(VehicleDecalSet::FromJson(livery.file.livery), livery.item.Id);
-  } catch (const JsonError&) {
-    return;
-  }
+  const auto read = LiveryOf(livery);
+  if (!_mode || !read) return;
+  _mode->ApplyCommunityLivery(*read, livery.item.Id);
   CloseLoadPopup();
   RefreshToolbar();
 }
@@ -395,10 +405,7 @@ Task<> VehicleDecalPaintPanel::SwitchVehicleAndApply(Ref<Item> item, InstalledUg
   co_await NextFrame();
   Show(_popPanelOnHide);
   if (!_mode) co_return;
-  try {
-    _mode->ApplyCommunityLivery(VehicleDecalSet::FromJson(livery.file.livery), livery.item.Id);
-  } catch (const JsonError&) {
-  }
+  if (const auto read = LiveryOf(livery)) _mode->ApplyCommunityLivery(*read, livery.item.Id);
   RefreshToolbar();
 }
 

@@ -492,6 +492,7 @@ TEST_F(HubLivery, AForeignLiveryWithASizeThatCannotBeDrawnIsNeverListed) {
   Install("d4", "Flanker", "su-27", 1);
   const auto names = [](const std::vector<InstalledUgcLivery>& liveries) {
     std::vector<std::string> found;
+    found.reserve(liveries.size());
     for (const auto& each : liveries) found.push_back(each.file.name);
     return found;
   };

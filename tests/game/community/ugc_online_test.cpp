@@ -15,9 +15,9 @@
 #include "game/community/screens/ugc_hub_host.h"
 #include "game/community/screens/ugc_hub_screen.h"
 #include "game/community/ugc_service.h"
+#include "game/core/settings/game_settings.h"
 #include "game/livery/livery_service.h"
 #include "game/livery/vehicle_decal_set.h"
-#include "game/core/settings/game_settings.h"
 #include "protocol/hub.h"
 #include "tests/game/backend/support/online_test.h"
 
@@ -209,14 +209,14 @@ TEST_F(UgcOnline, TheUploadDialogRefusesANewCountryAndDropsTheAnswerOfACancelled
   world.Add<Canvas>();
   UgcHubScreens::SetUIPrefabs(Assets::LoadTemplate("community/hub").As<SceneObject>()->GetComponent<UgcHubScreen>());
   SignUp("flags@example.org");
-  ASSERT_FALSE(Await(service->UploadLivery("Tiger", "f16", "F-16", "VLKL1:file", "hash", "", std::nullopt, "de",
-                                           std::nullopt))
-                   .error);
+  ASSERT_FALSE(
+      Await(service->UploadLivery("Tiger", "f16", "F-16", "VLKL1:file", "hash", "", std::nullopt, "de", std::nullopt))
+          .error);
   VehicleDecalSet livery;
   DecalStamp& stamp = livery.stamps.emplace_back();
   stamp.shape = "star";
   stamp.SetSize(1, 1);
-  const auto context = [&](std::string country) {
+  const auto context = [&](const std::string& country) {
     UgcHubScreen::LiveryContext made{.vehicleID = "f16", .vehicleName = "F-16"};
     made.currentLivery = [json = livery.ToJson(), country] {
       return UgcHubScreen::CurrentLivery{.name = "Tiger", .livery = json, .country = country};

@@ -17,8 +17,6 @@
 namespace velkor {
 namespace {
 
-using community::UgcHubScreen;
-
 class PaintPanel : public testing::Test {
  protected:
   void SetUp() override {
@@ -73,6 +71,7 @@ TEST_F(PaintPanel, TheGalleryAndTheUploadsSayWhatWasPublishedAndWhatChangedSince
 
   const auto gallery = panel->BuildGalleryItems();
   std::vector<std::string> metas;
+  metas.reserve(gallery.size());
   for (const auto& item : gallery) metas.push_back(item.title + ": " + item.meta);
   EXPECT_EQ(metas, (std::vector<std::string>{"Blue: 2 decals · uploaded", "Red: 1 decal · changed since upload"}))
       << "a deleted preset leaves the list";

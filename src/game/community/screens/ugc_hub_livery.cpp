@@ -76,10 +76,10 @@ void AlignLeft(FileListRow& item, float inset) {
 }
 
 /// A picture that does not catch pointers, keeping its aspect.
-Ref<UiImage> MakePicture(std::string_view name, SceneObject& parent, Ref<Sprite> sprite) {
+Ref<UiImage> MakePicture(std::string_view name, SceneObject& parent, const Ref<Sprite>& sprite) {
   const auto rect = UiRect::Create(name, Ref(parent));
   const auto image = rect->Node().AddComponent<UiImage>();
-  image->sprite = std::move(sprite);
+  image->sprite = sprite;
   image->preserveAspect = true;
   image->raycastTarget = false;
   return image;
@@ -97,27 +97,19 @@ std::string UgcHubScreen::CountryLabel(std::string_view code) {
 
 std::string UgcHubScreen::VehicleCategoryLabel(UnitType type) {
   switch (type) {
-    case UnitType::Air:
-      return "Aircraft";
-    case UnitType::Heli:
-      return "Helicopter";
-    case UnitType::Navy:
-      return "Ship";
-    default:
-      return "Ground";
+    case UnitType::Air: return "Aircraft";
+    case UnitType::Heli: return "Helicopter";
+    case UnitType::Navy: return "Ship";
+    default: return "Ground";
   }
 }
 
 Ref<Sprite> UgcHubScreen::VehicleCategoryIcon(UnitType type) const {
   switch (type) {
-    case UnitType::Navy:
-      return shipCategoryIcon;
-    case UnitType::Heli:
-      return helicopterCategoryIcon;
-    case UnitType::Air:
-      return aircraftCategoryIcon;
-    default:
-      return groundCategoryIcon;
+    case UnitType::Navy: return shipCategoryIcon;
+    case UnitType::Heli: return helicopterCategoryIcon;
+    case UnitType::Air: return aircraftCategoryIcon;
+    default: return groundCategoryIcon;
   }
 }
 
@@ -134,8 +126,8 @@ std::string UgcHubScreen::VehicleFilterName() const {
 
 UgcHubScreen::VehicleGrid UgcHubScreen::VehicleGridFor(float areaWidth) {
   const float usable = areaWidth - VEHICLE_SCROLLBAR_RESERVE;
-  const int columns =
-      std::max(1, static_cast<int>(std::floor((usable + VEHICLE_CELL_GAP) / (VEHICLE_CELL_MIN_WIDTH + VEHICLE_CELL_GAP))));
+  const int columns = std::max(
+      1, static_cast<int>(std::floor((usable + VEHICLE_CELL_GAP) / (VEHICLE_CELL_MIN_WIDTH + VEHICLE_CELL_GAP))));
   const int width = static_cast<int>(
       std::floor((usable - VEHICLE_CELL_GAP * static_cast<float>(columns - 1)) / static_cast<float>(columns)));
   return {columns, std::max(0, width)};
@@ -357,7 +349,8 @@ void UgcHubScreen::AddVehicleCell(const VehicleOption& option) {
   const auto name = UiRect::Create("Name", Ref(cell->Node()));
   name->SetAnchors({{0, 0}, {1, 0}});
   name->SetPivot({0.5f, 0});
-  name->SetOffsets({CELL_NAME_INSET / 2, CELL_NAME_BOTTOM}, {-CELL_NAME_INSET / 2, CELL_NAME_BOTTOM + CELL_NAME_HEIGHT});
+  name->SetOffsets({CELL_NAME_INSET / 2, CELL_NAME_BOTTOM},
+                   {-CELL_NAME_INSET / 2, CELL_NAME_BOTTOM + CELL_NAME_HEIGHT});
   const auto text = name->Node().AddComponent<Text>();
   if (rowTemplate && rowTemplate->label) text->style.font = rowTemplate->label->style.font;
   text->style.size = CELL_NAME_SIZE;
@@ -457,7 +450,7 @@ void UgcHubScreen::NotifyLiveryGotten(const UgcItem& item) {
   const auto installed = UgcService::GetInstalledLiveries();
   const auto found = std::ranges::find(installed, item.Id, [](const InstalledUgcLivery& each) { return each.item.Id; });
   if (found == installed.end()) return;
-  const InstalledUgcLivery got = *found;
+  const InstalledUgcLivery& got = *found;
   const LiveryContext& context = *_livery;
   const std::string lost = context.isDirty && context.isDirty() ? std::string(UNSAVED_LOST) : std::string();
   if (got.file.vehicleID != context.vehicleID) {

@@ -35,6 +35,10 @@ constexpr float EMBEDDED_ROW_GAP = 10;
 constexpr float EMBEDDED_SEARCH_GAP = 12;
 constexpr float UPLOAD_PREVIEW_WIDTH = 600;
 constexpr float UPLOAD_PREVIEW_GAP = 12;
+constexpr Vec2 CLOSE_SIZE{64, 64};
+constexpr Vec2 CLOSE_POS{-8, -8};
+constexpr Vec2 CLOSE_OVER_PREVIEW{40, 40};
+constexpr Vec2 CLOSE_OVER_PREVIEW_POS{-2, -2};
 // NOLINTEND(readability-identifier-naming)
 
 void Show(const auto& ref, bool visible) {
@@ -424,6 +428,13 @@ void UgcHubScreen::LayoutConfirm() {
     size = {UPLOAD_BOX_WIDTH, start + UPLOAD_BOX_BELOW_PREVIEW};
   } else {
     Show(_confirmPreview, false);
+  }
+  // Above the picture the close button keeps to the strip over it.
+  if (confirmCloseButton) {
+    auto& close = UiRect::Of(confirmCloseButton->Node());
+    const bool picture = Visible(_confirmPreview);
+    close.SetSizeDelta(picture ? CLOSE_OVER_PREVIEW : CLOSE_SIZE);
+    close.SetAnchoredPosition(picture ? CLOSE_OVER_PREVIEW_POS : CLOSE_POS);
   }
   box.SetSizeDelta(size);
   const bool summary = Visible(confirmSummaryInput);

@@ -311,8 +311,7 @@ class UgcHubScreen final : public Component {
   void SetUploadPreview(const std::string& bytes);
   void ClearUploadPreview();
   Task<> PrepareLiveryUpload(CurrentLivery current, std::string logo);
-  Task<> DoUploadLivery(CurrentLivery current, std::string summary, std::optional<UgcItem> existing,
-                        std::string logo);
+  Task<> DoUploadLivery(CurrentLivery current, std::string summary, std::optional<UgcItem> existing, std::string logo);
 
   // ugc_hub_livery.cpp: the livery filters, the country flags, the vehicle picker, the gallery, the apply offer.
   float AddLiveryFilters(float usedWidth);

@@ -6,8 +6,8 @@
 #include "engine/render/image.h"
 #include "engine/render/texture.h"
 #include "engine/ui/text.h"
-#include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_image.h"
+#include "engine/ui/ui_rect.h"
 #include "engine/ui/widgets/button.h"
 #include "engine/ui/widgets/text_field.h"
 #include "game/community/screens/ugc_hub_screen.h"
@@ -220,10 +220,9 @@ Task<> UgcHubScreen::DoUploadLivery(CurrentLivery current, std::string summary, 
   if (!packed) co_return ShowNotice("Upload failed: this livery can't be shared");
   std::optional<std::string> picture;
   if (!logo.empty()) picture = std::move(logo);
-  const auto result =
-      co_await service->UploadLivery(current.name, _livery->vehicleID, _livery->vehicleName, packed->file,
-                                     packed->contentHash, std::move(summary), std::move(picture), country,
-                                     std::move(existing));
+  const auto result = co_await service->UploadLivery(current.name, _livery->vehicleID, _livery->vehicleName,
+                                                     packed->file, packed->contentHash, std::move(summary),
+                                                     std::move(picture), country, std::move(existing));
   if (!self || seq != _dialogSeq || !IsActiveAndEnabled()) co_return;
   if (result.error) co_return ShowNotice("Upload failed: " + *result.error);
   ShowNotice(update ? "Updated. The new version is public now." : "Uploaded. It's public now.");
