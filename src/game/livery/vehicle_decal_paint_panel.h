@@ -92,6 +92,10 @@ class VehicleDecalPaintPanel final : public Component {
   Ref<Text> confirmPopupMessageText;
   Ref<Button> confirmPopupYesButton, confirmPopupNoButton;
 
+  // Made here: the images that show whether mirror and flip are on, and those of each row, by stamp index.
+  Ref<UiImage> mirrorButtonImage, flipButtonImage;
+  std::vector<Ref<UiImage>> rowIcons, rowBackgrounds;
+
   // The saved and shared liveries: the load gallery, the community hub within the same popup, and uploads.
   Ref<FileListPopup> loadFileListPopup;
   Ref<UnitCatalog> unitCatalog;  ///< its vehicle selection's sections are the hub's vehicles
@@ -229,8 +233,6 @@ class VehicleDecalPaintPanel final : public Component {
   std::string _vehicleName;
   bool _popPanelOnHide = false;
   bool _syncingSliders = false;
-  Ref<UiImage> mirrorButtonImage, flipButtonImage;
-  std::vector<Ref<UiImage>> rowIcons, rowBackgrounds;  ///< of each row, by stamp index
   float _listViewHeight = 0;
   Ref<DecalPickerPopup> _picker;
   Ref<SceneObject> _flagPopup;
