@@ -11,6 +11,7 @@
 #include "engine/scene/asset.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_rect.h"
 #include "engine/ui/widgets/button.h"
 #include "game/community/screens/ugc_hub_host.h"
 #include "game/community/screens/ugc_hub_screen.h"
@@ -236,14 +237,19 @@ TEST_F(UgcOnline, TheUploadDialogRefusesANewCountryAndDropsTheAnswerOfACancelled
   dialog->confirmNoButton->Click();
   EXPECT_EQ(closings, 1);
 
-  UgcHubScreens::ShowLiveryUploadDialog(context("de"), [&] { ++closings; });
+  auto withPicture = context("de");
+  withPicture.captureLogo = [] { return UgcService::GetPlaceholderLogo(); };
+  UgcHubScreens::ShowLiveryUploadDialog(std::move(withPicture), [&] { ++closings; });
   ASSERT_TRUE(Pump([&] { return message() != "Checking your uploads..."; }));
   EXPECT_EQ(message(), "Update your livery 'Tiger' (DE)?");
+  const auto& box = UiRect::Of(*dialog->confirmMessageText->Node().Parent());
+  EXPECT_EQ(box.SizeDelta(), (Vec2{640, 690})) << "the picture on top of the dialog";
   EXPECT_EQ(dialog->confirmYesLabel->GetText(), "Update");
   dialog->confirmNoButton->Click();
   EXPECT_EQ(closings, 2);
 
   UgcHubScreens::ShowLiveryUploadDialog(context("de"), [&] { ++closings; });
+  EXPECT_EQ(box.SizeDelta(), (Vec2{560, 400})) << "the last upload's picture went with its dialog";
   dialog->confirmNoButton->Click();
   EXPECT_EQ(closings, 3) << "cancelled while it checks";
   Settle();
