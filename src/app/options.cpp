@@ -111,6 +111,7 @@ std::optional<Options> Options::Parse(int argc, char** argv) {
   CLI::App app("Velkor", "velkor");
   app.add_option("--data", options.data, "The player's data folder");
   app.add_flag("--headless", options.headless, "No window or sound device, and a virtual clock");
+  app.add_flag("--wall-clock", options.wallClock, "A headless run keeps its clock to the wall's, to meet other games");
   AddParsed(app, "--seed", options.seed, ParseSeed, "One seed gives one match")->type_name("N");
   app.add_option("--list", options.list, "Print one name a line")
       ->check(CLI::IsMember({"scenes", "modes", "vehicles", "maps"}));

@@ -31,6 +31,7 @@ struct Options {
 
   std::filesystem::path data;
   bool headless = false;
+  bool wallClock = false;  ///< a headless run's frames keep to the wall clock
   std::optional<std::uint64_t> seed;
   std::string list;
 

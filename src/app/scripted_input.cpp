@@ -1,5 +1,6 @@
 #include "app/scripted_input.h"
 
+#include "engine/base/json.h"
 #include "engine/platform/screen.h"
 #include "engine/ui/ui.h"
 
@@ -19,6 +20,11 @@ ScriptedInput::ScriptedInput(const Session& session)
 
 void ScriptedInput::BeforeFrame() {
   if (const auto clock = _session.Clock()) _playback.AdvanceTo(*clock);
+}
+
+void ScriptedInput::Finish(Json& report) {
+  report.Set("inputFinished", _playback.IsFinished());
+  if (const auto target = _playback.WaitingFor()) report.Set("inputWaitingFor", *target);
 }
 
 }  // namespace velkor

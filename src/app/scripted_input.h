@@ -11,6 +11,7 @@ class ScriptedInput final : public Attachment {
   explicit ScriptedInput(const Session& session);
 
   void BeforeFrame() override;
+  void Finish(Json& report) override;
 
  private:
   const Session& _session;

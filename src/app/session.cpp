@@ -72,9 +72,9 @@ void Session::Step(float seconds) {
 }
 
 void Session::RunFrames() {
-  // The games of a multiplayer test meet each other on the wall clock: a headless one keeps its frames to it, where
-  // it would otherwise play a minute of its match before the other has played a second.
-  const bool paced = _options.headless && !_options.mpTest.empty();
+  // Games that meet each other, as in a multiplayer test, do so on the wall clock: a headless one keeps its frames to
+  // it, where it would otherwise play a minute of its match before the other has played a second.
+  const bool paced = _options.headless && (_options.wallClock || !_options.mpTest.empty());
   const auto frame = std::chrono::duration<double>(HEADLESS_FRAME_SECONDS);
   auto lastFrame = std::chrono::steady_clock::now();
   auto nextFrame = lastFrame;

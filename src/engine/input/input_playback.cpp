@@ -179,6 +179,12 @@ void InputPlayback::AdvanceTo(double seconds) {
   }
 }
 
+std::optional<std::string> InputPlayback::WaitingFor() const {
+  if (_steps.empty()) return std::nullopt;
+  if (const auto* wait = std::get_if<Wait>(&_steps.begin()->second)) return wait->target;
+  return std::nullopt;
+}
+
 bool InputPlayback::MustWait(const Step& step) const {
   try {
     if (const auto* wait = std::get_if<Wait>(&step)) _findControl(wait->target);

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -43,6 +44,9 @@ class InputPlayback {
   void AdvanceTo(double seconds);
 
   bool IsFinished() const { return _steps.empty() && !_clicking; }
+
+  /// The control that the next step waits for, if it is a `wait`.
+  std::optional<std::string> WaitingFor() const;
 
  private:
   struct Click {

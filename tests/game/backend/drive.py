@@ -109,6 +109,16 @@ click OK
     return steps + ("wait SignOut\nclick Back\n" if close else "")
 
 
+# The steps of a game that starts logged in, from the credential that an earlier login stored: the account panel
+# shows it signed in, and is closed again.
+SIGNED_IN = """
+wait Account
+click Account
+wait SignOut
+click Back
+"""
+
+
 def timed(steps, every=0.3):
     """One step every `every` seconds, and 3 s for each shot: the lines, and the shots by the second in the middle of
     each. Each "wait" holds the steps after it until its control is there, so a slow server only makes a drive
@@ -169,8 +179,9 @@ class GameDrive(OnServer):
         script = self.root / "drive.txt"
         text, moments = timed(steps)
         script.write_text(text)
+        report = self.root / "drive.json"
         command = [GAME, "--data", self.root / data, "--server", self.server.address, "--input", script,
-                   "--seconds", str(self.seconds), *extra]
+                   "--seconds", str(self.seconds), "--report", report, *extra]
         if shots:
             command = ["xvfb-run", "-a", "-s", f"-screen 0 {size}x24"] + [str(part) for part in command]
             command += ["--size", size] + [arg for name, t in moments.items() for arg in
@@ -182,6 +193,9 @@ class GameDrive(OnServer):
         log = game.communicate(timeout=self.seconds + 100)[0]
         self.assertEqual(game.returncode, 0, log[-4000:])
         self.assertNotIn("[Input]", log, "every control was there to press")
+        # A step that waits for what never comes holds the rest until the time is up.
+        report = json.loads(report.read_text())
+        self.assertTrue(report["inputFinished"], f"the drive ran to its end, waits for {report.get('inputWaitingFor')}")
         return log
 
 
@@ -197,10 +211,9 @@ class Players(OnServer):
     size = "1920x1080"
 
     def limit(self):
-        """How long a game may run. A window's clock is the wall's; a headless game's runs far ahead of it while it
-        waits on another game or the server (some 150 game seconds to one of the wall's here, and less on a busy machine,
-        where the other game may start late), and so is given forty times as long."""
-        return self.seconds if self.shots else 40 * self.seconds
+        """How long a game may run: its clock is the wall's, in a window or headless (`--wall-clock`), as the games
+        wait on each other."""
+        return self.seconds
 
     def register(self, *names):
         """Registers the players, mailed as name@example.org, into `self.ids` and `self.sessions` by name. Ace is
@@ -237,7 +250,9 @@ class Players(OnServer):
             self.assertNotIn("[Input]", logs[name], f"every control was there for {name} to press")
             # A step that waits for what never comes holds the rest until the time is up.
             report = json.loads((self.root / name / f"{drive}.json").read_text())
-            self.assertLess(report["seconds"], self.limit(), f"{name}'s drive {drive} ran to its end")
+            self.assertTrue(report["inputFinished"],
+                            f"{name}'s drive {drive} ran to its end, waits for {report.get('inputWaitingFor')}: "
+                            f"{logs[name][-2000:]}")
         return logs
 
     def start(self, drive, name, steps):
@@ -253,6 +268,6 @@ class Players(OnServer):
             command += ["--size", self.size] + [arg for shot, t in moments.items() for arg in
                                                 ("--screenshot", f"{t:.1f}:{self.shots}/{drive}-{name}-{shot}.png")]
         else:
-            command.insert(1, "--headless")
+            command[1:1] = ["--headless", "--wall-clock"]
         return subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
                                 env=environment(folder / "config"))

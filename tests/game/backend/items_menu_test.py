@@ -10,7 +10,7 @@ import urllib.request
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).parent))
-from drive import SERVER, GameDrive, log_in, unwrap  # noqa: E402
+from drive import SERVER, SIGNED_IN, GameDrive, log_in, unwrap  # noqa: E402
 
 LOGIN = log_in("ace", "secret-pass-1")
 
@@ -107,7 +107,7 @@ class ItemsMenu(GameDrive):
         player.buy("scrap_metal", 60)
 
         # The next start mirrors only what the device itself earned or spent since it last agreed with the account.
-        self.play(LOGIN.strip() + "\nwait Items\nwindow close")
+        self.play(SIGNED_IN + "wait Items\nwindow close")
         self.assertEqual(gold(), charged - 60, "gold that the server charged came back")
 
     def test_by_touch_a_player_equips_a_tracer_colour_and_opens_a_crate(self):
@@ -121,7 +121,7 @@ class ItemsMenu(GameDrive):
 
         # The crate's gold is the player's on the device too: the next session's mirror of the wallet keeps it.
         gold = player.function("GetProfileVirtualCurrency", {})["Currencies"]["GD"]["Value"]
-        self.play(LOGIN.strip() + "\nwait Items")
+        self.play(SIGNED_IN + "wait Items\nwindow close")
         self.assertEqual(player.function("GetProfileVirtualCurrency", {})["Currencies"]["GD"]["Value"], gold)
 
         held = player.function("GetProfileInventory", {})["Instances"]

@@ -14,6 +14,7 @@ sys.path.insert(0, str(Path(__file__).parent))
 from drive import SERVER, GameDrive, log_in  # noqa: E402
 
 # Each "wait" on a control that is there already passes a step's time: a run of them lets a reply land or a strip run.
+# The game keeps to the wall clock (`--wall-clock`), so that a busy server cannot outrun the pause.
 PAUSE = "wait Close\n" * 12
 
 WHEEL = log_in("ace@example.org") + """
@@ -22,8 +23,7 @@ click Wheel
 wait Spin
 shot wheel
 click Spin
-wait Good luck!
-click Close
+""" + PAUSE + """click Close
 shot running
 """ + PAUSE * 2 + """shot stopped
 click Close
@@ -100,7 +100,7 @@ class RewardsMenu(GameDrive):
         shots = os.environ.get("VELKOR_REWARDS_SHOTS")
         size = os.environ.get("VELKOR_REWARDS_SIZE", "1920x1080")
         self.shot_prefix = f"rewards-{name}"
-        return self.play(steps, shots, size, extra=() if shots else ("--size", size))
+        return self.play(steps, shots, size, extra=() if shots else ("--size", size, "--wall-clock"))
 
     def run_as_operator(self, function, parameter):
         return self.operator.run(function, {"ProfileID": self.player, **parameter})
