@@ -185,4 +185,28 @@ std::vector<InstalledUgcMission> UgcService::GetInstalledMissions() {
   return missions;
 }
 
+std::vector<InstalledUgcLivery> UgcService::GetInstalledLiveries(std::optional<std::string_view> vehicleId) {
+  std::vector<InstalledUgcLivery> liveries;
+  for (auto& snapshot : ReadAllSnapshots()) {
+    if (!IsLiveryItem(snapshot)) continue;
+    const auto content = ContentPath(snapshot);
+    if (!content) continue;
+    auto file = ParseLiveryFile(*content);
+    if (!file || (vehicleId && file->vehicleID != *vehicleId)) continue;
+    liveries.push_back({std::move(snapshot), std::move(*file)});
+  }
+  return liveries;
+}
+
+std::optional<SharedLivery> UgcService::ParseLiveryFile(const fs::path& path) {
+  const auto text = Files::Read(path);
+  if (!text) return std::nullopt;
+  try {
+    return Liveries::Get().ReadSharedFile(*text);
+  } catch (const std::runtime_error& error) {
+    Log::Warning("[Ugc] corrupt livery file skipped: {} — {}", path.string(), error.what());
+    return std::nullopt;
+  }
+}
+
 }  // namespace velkor::community

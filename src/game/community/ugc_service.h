@@ -21,6 +21,7 @@
 #include "engine/scene/component.h"
 #include "engine/scene/task.h"
 #include "game/community/ugc_item.h"
+#include "game/core/services/online.h"
 
 namespace velkor {
 class Texture;
@@ -46,6 +47,12 @@ struct UgcResult {
 struct InstalledUgcMission {
   UgcItem item;
   std::filesystem::path script;
+};
+
+/// An installed livery: its snapshot and what its file holds.
+struct InstalledUgcLivery {
+  UgcItem item;
+  SharedLivery file;
 };
 
 class UgcService final : public Component {
@@ -215,6 +222,10 @@ class UgcService final : public Component {
   static void RemoveItem(const UgcItem& item);
   static std::vector<UgcItem> ReadAllSnapshots();
   static std::vector<InstalledUgcMission> GetInstalledMissions();
+  /// The installed liveries whose file reads, only those of that vehicle when one is named.
+  static std::vector<InstalledUgcLivery> GetInstalledLiveries(std::optional<std::string_view> vehicleId = {});
+  /// The livery file read; none for one that holds no livery, and for one that does not read, which is logged.
+  static std::optional<SharedLivery> ParseLiveryFile(const std::filesystem::path& path);
 
   // --- Uploads, deletion and the records of the player's own livery uploads ---------------------------------------
 

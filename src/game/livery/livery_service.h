@@ -14,6 +14,9 @@ class LiveryService final : public Liveries {
   std::string ExportBundle() override;
   bool HasBundleContent() override;
   bool MergeBundle(std::string_view text) override;
+
+  std::optional<SharedLivery> ReadSharedFile(std::string_view text) override;
+  std::optional<PackedLivery> PackSharedFile(const SharedLivery& livery) override;
 };
 
 }  // namespace velkor

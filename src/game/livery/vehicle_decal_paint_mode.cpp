@@ -18,12 +18,14 @@
 #include "engine/scene/clock.h"
 #include "engine/scene/register.h"
 #include "engine/scene/scene_object.h"
+#include "engine/scene/world.h"
 #include "engine/ui/ui.h"
 #include "game/core/runtime/floating_origin.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/settings/game_settings.h"
 #include "game/core/velkor.h"
 #include "game/hud/camera/camera_manager.h"
+#include "game/livery/vehicle_decal_paint_panel.h"
 #include "game/livery/vehicle_decal_paintable.h"
 #include "game/livery/vehicle_decal_store.h"
 
@@ -288,7 +290,8 @@ void VehicleDecalPaintMode::Describe(Fields& fields) { VELKOR_FIELDS(fields, pai
 
 void VehicleDecalPaintMode::OnDestroy() {
   if (paintable) paintable->ReleasePicker();
-  // TODO(module): the editor panel's thumbnail cache is let go of here, once the load gallery keeps one.
+  VehicleDecalPaintPanel::ReleaseThumbnails();
+  World::ReturnFreeMemoryAfterFrame();
   RestoreSky();
   HoldCamera(false);
   if (const auto cameras = CameraManager::Instance; cameras && _unit) {

@@ -21,6 +21,7 @@
 #include "game/livery/vehicle_decal_store.h"
 #include "game/menus/hangar/hangar_widgets.h"
 #include "game/menus/hangar/item_select_panel.h"
+#include "game/menus/hangar/unit_catalog.h"
 #include "game/menus/hangar/unit_spec_display.h"
 #include "game/menus/loadout_editor/loadout_widgets.h"
 #include "game/menus/navigation/ui_state_manager.h"
@@ -60,6 +61,7 @@ void VehicleDecalPaintPanel::Describe(Fields& fields) {
                 mirrorIcon, flipIcon, moveUpIcon, moveDownIcon, selectionMarker);
   VELKOR_FIELDS(fields, listPanel, listScroll, listContent, listFont, saveFileListPopup, confirmPopup,
                 confirmPopupMessageText, confirmPopupYesButton, confirmPopupNoButton);
+  VELKOR_FIELDS(fields, loadFileListPopup, unitCatalog);
 }
 
 void VehicleDecalPaintPanel::Awake() {
@@ -80,7 +82,8 @@ void VehicleDecalPaintPanel::Awake() {
   on(cancelPlaceButton, &VehicleDecalPaintPanel::OnCancelPlaceClicked);
   on(mirrorButton, &VehicleDecalPaintPanel::OnMirrorClicked);
   on(flipButton, &VehicleDecalPaintPanel::OnFlipClicked);
-  // TODO(module): the load gallery and the community tabs answer `loadButton` and `hubButton`.
+  on(loadButton, &VehicleDecalPaintPanel::OnLoadClicked);
+  on(hubButton, &VehicleDecalPaintPanel::OnHubClicked);
   const auto onSlider = [this](const Ref<Slider>& slider, void (VehicleDecalPaintPanel::*handler)(float)) {
     if (slider) Listen(slider->changed, [this, handler](float value) { (this->*handler)(value); });
   };
@@ -165,7 +168,7 @@ void VehicleDecalPaintPanel::OnBackClicked() {
 }
 
 void VehicleDecalPaintPanel::ExitPaintMode() {
-  // TODO(module): the load gallery's thumbnail queue is emptied here.
+  thumbQueue.clear();
   if (_mode) _mode->CancelAndExit();
   _mode = {};
   if (_picker) Destroy(Ref(_picker->Node()));

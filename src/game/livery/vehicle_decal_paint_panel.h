@@ -1,13 +1,19 @@
 #pragma once
 
+#include <array>
+#include <deque>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/base/color.h"
 #include "engine/scene/component.h"
+#include "engine/scene/task.h"
 #include "engine/ui/text_style.h"
+#include "game/community/screens/ugc_hub_screen.h"
+#include "game/livery/vehicle_decal_set.h"
 
 namespace velkor {
 
@@ -15,12 +21,15 @@ class Button;
 class ConfirmBox;
 class DecalPickerPopup;
 class FileListPopup;
+class Item;
 class ScrollView;
 class Slider;
 class Sprite;
 class Text;
+class Texture;
 class UiImage;
 class UiRect;
+class UnitCatalog;
 class VehicleDecalPaintMode;
 
 /// The menu panel in which the player paints the vehicle on show. It opens over the vehicle selection and enters the
@@ -87,6 +96,28 @@ class VehicleDecalPaintPanel final : public Component {
   Ref<UiImage> mirrorButtonImage, flipButtonImage;
   std::vector<Ref<UiImage>> rowIcons, rowBackgrounds;
 
+  // The saved and shared liveries: the load gallery, the community hub within the same popup, and uploads.
+  Ref<FileListPopup> loadFileListPopup;
+  Ref<UnitCatalog> unitCatalog;  ///< its vehicle selection's sections are the hub's vehicles
+
+  // NOLINTBEGIN(readability-identifier-naming): the names that the hub and the studio know these by
+  static constexpr int thumbWidth = 640;
+  static constexpr int thumbHeight = 360;
+  static constexpr std::string_view VehicleSelectKeyPrefix = "Vehicle Select/";
+  static constexpr std::array<std::string_view, 2> HUB_TABS{"Community", "My Liveries"};
+  static constexpr int HubCommunityTab = 0;
+  static constexpr int HubMyLiveriesTab = 1;
+  static constexpr std::array<UnitType, 4> vehicleTypeOrder{UnitType::Air, UnitType::Ground, UnitType::Heli,
+                                                            UnitType::Navy};
+  // NOLINTEND(readability-identifier-naming)
+
+  /// A thumbnail to render: the livery to show under its key, and who waits for it.
+  struct ThumbJob {
+    std::string key;
+    VehicleDecalSet set;
+    std::function<void(Ref<Texture>)> callback;
+  };
+
   void Describe(Fields& fields);
 
   /// Nothing happens unless a vehicle is on show. With `popPanelOnHide`, leaving also goes back one menu panel.
@@ -127,6 +158,31 @@ class VehicleDecalPaintPanel final : public Component {
   /// The flag picker; the chosen code goes to `onPicked`.
   void PickCountry(std::function<void(std::string_view code)> onPicked);
 
+  // vehicle_decal_paint_panel_share.cpp: the load gallery, thumbnails, the community tabs and uploads.
+  void OnLoadClicked();
+  void OnHubClicked() { ShowHubTab(HubCommunityTab); }
+  void ShowHubTab(int index);
+  std::vector<community::UgcHubScreen::GalleryItem> BuildGalleryItems();
+  std::vector<community::UgcHubScreen::GalleryItem> BuildUploadItems();
+  void RequestPresetThumb(const std::string& presetName, std::function<void(Ref<Texture>)> callback);
+  void RequestThumb(const std::string& key, const VehicleDecalSet& livery, std::function<void(Ref<Texture>)> callback);
+  void UploadPreset(const std::string& presetName);
+  void OnUploadDialogClosed();
+  community::UgcHubScreen::LiveryContext BuildLiveryContext();
+  std::vector<community::UgcHubScreen::VehicleOption> BuildVehicleOptions() const;
+  static Ref<Item> FindVehicleItem(std::string_view vehicleId);
+  bool CanSwitchToVehicle(const std::string& vehicleId) const;
+  void OnCommunityLiveryInstalled(const community::InstalledUgcLivery& livery);
+  void OnCommunityLiveryInstalledOther(const community::InstalledUgcLivery& livery);
+  /// "1 decal", "7 decals".
+  static std::string DecalCountLabel(int stamps);
+  /// Runs an action that replaces the working livery, asking first when there are unsaved changes.
+  void ConfirmDiscardThen(std::function<void()> action);
+  /// Empties the thumbnail cache, which every panel shares; the paint mode calls it when it ends.
+  static void ReleaseThumbnails();
+  std::size_t QueuedThumbs() const { return thumbQueue.size(); }
+  static std::size_t CachedThumbs();
+
   /// Puts what is made in code, with all below it, on the layer that the menus' cameras draw.
   static void SetUILayerRecursively(SceneObject& object);
 
@@ -164,6 +220,14 @@ class VehicleDecalPaintPanel final : public Component {
   void PlaceSelectionMarker();
   void ExitPaintMode();
   void SaveNamed(const std::string& name);
+  void Update() override;
+  void ServeThumbJob();
+  void CloseLoadPopup();
+  void SetCameraLock(bool locked);
+  Task<> SwitchVehicleAndApply(Ref<Item> item, community::InstalledUgcLivery livery);
+  static std::string ThumbKeyOf(std::string_view vehicleId, std::string_view presetName, const VehicleDecalSet& set);
+
+  std::deque<ThumbJob> thumbQueue;  // NOLINT(readability-identifier-naming): as the studio knows it
 
   Ref<VehicleDecalPaintMode> _mode;
   std::string _vehicleName;

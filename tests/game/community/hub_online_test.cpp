@@ -246,10 +246,14 @@ TEST_F(HubOnline, AGetInstallsTheMissionThatTheModeSelectThenLists) {
   EXPECT_EQ(missions[0].name, name);
   EXPECT_TRUE(std::filesystem::exists(UgcService::SnapshotPath(missions[0].id)));
   EXPECT_NE(Files::Read(missions[0].file).value_or("").find("MissionFormatVersion: 1"), std::string::npos);
-  // The server counts the download once it is done; the list shows it from its next fill on.
-  Settle();
-  hub->Refresh();
-  EXPECT_TRUE(Pump([&] { return CardCountsOf(*hub, name) == "Like 0   ·   1 dl"; })) << CardCountsOf(*hub, name);
+  // The server counts the download once it is done, which the game does not wait for; the list shows it from its
+  // next fill on, so it is filled again until the count is there.
+  int frames = 0;
+  EXPECT_TRUE(Pump([&] {
+    if (CardCountsOf(*hub, name) == "Like 0   ·   1 dl") return true;
+    if (++frames % 100 == 0) hub->Refresh();
+    return false;
+  })) << CardCountsOf(*hub, name);
 
   hub->closeButton->Click();
   EXPECT_EQ(closings, 1) << "the mode select hears the hub close, and lists the mission anew";

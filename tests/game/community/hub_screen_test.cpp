@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/base/files.h"
 #include "engine/base/preferences.h"
 #include "engine/scene/asset.h"
 #include "engine/ui/canvas.h"
@@ -13,6 +14,8 @@
 #include "game/community/screens/ugc_hub_rules.h"
 #include "game/community/screens/ugc_hub_screen.h"
 #include "game/community/ugc_service.h"
+#include "game/livery/livery_mod_file.h"
+#include "game/livery/livery_service.h"
 #include "game/menus/popups/file_list_popup.h"
 #include "tests/support/test_world.h"
 
@@ -35,6 +38,32 @@ struct UgcHubScreenProbe {
       }
     }
     return labels;
+  }
+  static void NotifyLiveryGotten(UgcHubScreen& screen, const UgcItem& item) { screen.NotifyLiveryGotten(item); }
+  static void PickVehicle(UgcHubScreen& screen, const std::string& id) { screen.PickVehicle(id); }
+  static void ClickHeaderChip(UgcHubScreen& screen, int index) {
+    screen._headerChips.at(index)->GetComponent<FileListRow>()->button->Click();
+  }
+  static std::vector<std::string> CardNames(UgcHubScreen& screen) {
+    std::vector<std::string> names;
+    for (const auto& card : screen._cardObjects) {
+      if (card) names.push_back(card->GetComponent<FileListRow>()->label->GetText());
+    }
+    return names;
+  }
+  static std::vector<std::string> PickerNames(UgcHubScreen& screen) {
+    std::vector<std::string> names;
+    for (const auto& item : screen._vehiclePickerItems) {
+      if (item) names.emplace_back(item->Name());
+    }
+    return names;
+  }
+  static std::vector<std::string> HeaderChipTexts(UgcHubScreen& screen) {
+    std::vector<std::string> texts;
+    for (const auto& chip : screen._headerChips) {
+      if (chip) texts.push_back(chip->GetComponent<FileListRow>()->label->GetText());
+    }
+    return texts;
   }
   static TaskHandle GetWithGate(UgcHubScreen& screen, const UgcItem& item) {
     return screen.StartTask(
@@ -354,6 +383,190 @@ TEST_F(HubScreen, TheUploadPickListOffersTheEditorsSavedMissionsInOrder) {
             (std::vector<std::string>{"Choose a mission to upload", "raid.js", "convoy"}));
   EXPECT_EQ(UgcHubScreen::StripJs("raid.js"), "raid");
   EXPECT_EQ(UgcHubScreen::StripJs("raid.js.txt"), "raid.js.txt");
+}
+
+TEST(HubLiveryRules, CountriesCategoriesAndThePickersGrid) {
+  EXPECT_TRUE(UgcHubScreen::IsCountry("de"));
+  EXPECT_FALSE(UgcHubScreen::IsCountry(""));
+  EXPECT_FALSE(UgcHubScreen::IsCountry("transparentflag"));
+  EXPECT_EQ(UgcHubScreen::CountryLabel("de"), "DE");
+  EXPECT_EQ(UgcHubScreen::CountryLabel("transparentflag"), "No country");
+  EXPECT_EQ(UgcHubScreen::VehicleCategoryLabel(UnitType::Air), "Aircraft");
+  EXPECT_EQ(UgcHubScreen::VehicleCategoryLabel(UnitType::Heli), "Helicopter");
+  EXPECT_EQ(UgcHubScreen::VehicleCategoryLabel(UnitType::Navy), "Ship");
+  EXPECT_EQ(UgcHubScreen::VehicleCategoryLabel(UnitType::Character), "Ground") << "every other type";
+
+  const struct {
+    float width;
+    int columns, cellWidth;
+  } grids[] = {{500, 3, 155}, {150, 1, 136}, {1000, 6, 156}};
+  for (const auto& [width, columns, cellWidth] : grids) {
+    const auto grid = UgcHubScreen::VehicleGridFor(width);
+    EXPECT_EQ(grid.columns, columns) << width;
+    EXPECT_EQ(grid.cellWidth, cellWidth) << width;
+  }
+}
+
+/// The livery hub embedded in a frame, as the livery editor opens it, over a device with liveries installed.
+class HubLivery : public HubScreen {
+ protected:
+  HubLivery() {
+    Liveries::Provide<LiveryService>();
+    frame = UiRect::Create("Frame", Ref<SceneObject>(world.Add<Canvas>()->Node()));
+    area = UiRect::Create("Area", Ref<SceneObject>(frame->Node()));
+  }
+
+  UgcHubScreen::LiveryContext Context() {
+    UgcHubScreen::LiveryContext context;
+    context.vehicleID = "f-16";
+    context.vehicleName = "F-16";
+    context.vehicles = {{.id = "f-16", .name = "F-16", .type = UnitType::Air},
+                        {.id = "su-27", .name = "Su-27", .type = UnitType::Air}};
+    context.isDirty = [this] { return dirty; };
+    context.onInstalled = [this](const InstalledUgcLivery& got) { applied.push_back(got.file.name); };
+    context.onInstalledOther = [this](const InstalledUgcLivery& got) { switched.push_back(got.file.vehicleID); };
+    return context;
+  }
+
+  /// An item of the hub installed on the device, as a get leaves it, with a file for that vehicle.
+  static UgcItem Install(const std::string& id, const std::string& name, const std::string& vehicle, float stretch) {
+    UgcItem item = Item(id, name);
+    item.ContentType = std::string(LIVERY_TYPE);
+    VehicleDecalSet livery;
+    DecalStamp& stamp = livery.stamps.emplace_back();
+    stamp.radius = 1;
+    stamp.stretch = stretch;
+    const LiveryModFile file = LiveryModFile::ForUpload(vehicle, vehicle == "f-16" ? "F-16" : "Su-27", name, "Ace",
+                                                        "0123456789abcdef", "de", livery);
+    std::filesystem::create_directories(UgcService::ItemDir(id));
+    EXPECT_TRUE(Files::Write(UgcService::ItemDir(id) / "livery.json", file.ToFileText()));
+    EXPECT_TRUE(Files::Write(UgcService::SnapshotPath(id), item.ToSnapshot().Dump(true)));
+    return item;
+  }
+
+  Ref<UgcHubScreen> OpenLivery(UgcHubScreen::LiveryContext context) {
+    UgcHubScreens::ShowHubEmbeddedLivery(*area, std::move(context));
+    return UgcHubScreens::EmbeddedHub();
+  }
+
+  Ref<UiRect> frame, area;
+  bool dirty = false;
+  std::vector<std::string> applied, switched;
+};
+
+TEST_F(HubLivery, AGotLiveryIsOfferedForThisVehicleForASwitchOrOnlyFound) {
+  screen = OpenLivery(Context());
+  ASSERT_TRUE(screen);
+  const UgcItem here = Install("a1", "Tiger", "f-16", 1);
+  dirty = true;
+  UgcHubScreenProbe::NotifyLiveryGotten(*screen, here);
+  ASSERT_TRUE(ConfirmShows("Unsaved changes will be lost. Apply 'Tiger' now?"))
+      << screen->confirmMessageText->GetText();
+  EXPECT_EQ(screen->confirmYesLabel->GetText(), "Apply");
+  screen->confirmYesButton->Click();
+  EXPECT_EQ(applied, (std::vector<std::string>{"Tiger"}));
+
+  const UgcItem there = Install("b2", "Flanker", "su-27", 1);
+  UgcHubScreenProbe::NotifyLiveryGotten(*screen, there);
+  EXPECT_TRUE(ConfirmShows("Downloaded. Find it under Su-27 > Load > Saved.")) << "without a way to switch";
+  screen->DismissConfirm();
+
+  auto context = Context();
+  context.canSwitchTo = [](const std::string& id) { return id == "su-27"; };
+  screen = OpenLivery(std::move(context));
+  dirty = false;
+  UgcHubScreenProbe::NotifyLiveryGotten(*screen, there);
+  ASSERT_TRUE(ConfirmShows("Switch to Su-27 and apply 'Flanker'?")) << screen->confirmMessageText->GetText();
+  screen->confirmYesButton->Click();
+  EXPECT_EQ(switched, (std::vector<std::string>{"su-27"}));
+
+  screen->DismissConfirm();
+  UgcHubScreenProbe::NotifyLiveryGotten(*screen, Item("c3", "Nowhere"));
+  EXPECT_FALSE(screen->confirmOverlay->Node().IsActive()) << "a livery not installed is offered nowhere";
+}
+
+TEST_F(HubLivery, AForeignLiveryWithASizeThatCannotBeDrawnIsNeverListed) {
+  Install("a1", "Tiger", "f-16", 1);
+  Install("b2", "Stretched", "f-16", -2);
+  Install("c3", "Flat", "f-16", 0);
+  Install("d4", "Flanker", "su-27", 1);
+  const auto names = [](const std::vector<InstalledUgcLivery>& liveries) {
+    std::vector<std::string> found;
+    found.reserve(liveries.size());
+    for (const auto& each : liveries) found.push_back(each.file.name);
+    return found;
+  };
+  EXPECT_EQ(names(UgcService::GetInstalledLiveries("f-16")), (std::vector<std::string>{"Tiger"}));
+  EXPECT_EQ(names(UgcService::GetInstalledLiveries()), (std::vector<std::string>{"Tiger", "Flanker"}));
+  const auto tiger = UgcService::GetInstalledLiveries("f-16").front();
+  EXPECT_NE(tiger.file.livery.find("\"de\""), std::string::npos) << "the file's country is the livery's";
+}
+
+TEST_F(HubLivery, TheVehicleChipOpensAPickerOfTheCategoriesThatHaveVehicles) {
+  auto context = Context();
+  context.vehicles.push_back({.id = "t-72", .name = "T-72", .type = UnitType::Ground});
+  screen = OpenLivery(std::move(context));
+  EXPECT_EQ(UgcHubScreenProbe::HeaderChipTexts(*screen),
+            (std::vector<std::string>{"Country: All", "Vehicle: All vehicles"}));
+
+  const auto press = [this](std::string_view name) {
+    const auto found = screen->Node().FindDescendant(name);
+    ASSERT_TRUE(found) << name;
+    found->GetComponent<Button>()->Click();
+  };
+  UgcHubScreenProbe::ClickHeaderChip(*screen, 1);
+  EXPECT_EQ(screen->OpenPicker(), UgcHubScreen::Picker::Vehicle);
+  EXPECT_EQ(UgcHubScreenProbe::PickerNames(*screen),
+            (std::vector<std::string>{"All vehicles", "This vehicle: F-16", "Aircraft", "Ground", "Vehicle F-16",
+                                      "Vehicle Su-27"}))
+      << "no helicopters or ships, and the editor's vehicle's category first";
+  press("Ground");
+  EXPECT_EQ(UgcHubScreenProbe::PickerNames(*screen).back(), "Vehicle T-72");
+  EXPECT_EQ(screen->OpenPicker(), UgcHubScreen::Picker::Vehicle) << "a category keeps the picker open";
+  press("Vehicle T-72");
+  EXPECT_EQ(screen->OpenPicker(), UgcHubScreen::Picker::None);
+  EXPECT_EQ(screen->LiveryVehicleFilter(), "t-72");
+  EXPECT_EQ(UgcHubScreenProbe::HeaderChipTexts(*screen).back(), "Vehicle: T-72");
+
+  UgcHubScreenProbe::PickVehicle(*screen, "mig-29");
+  EXPECT_EQ(screen->VehicleFilterName(), "mig-29") << "an id nobody lists stands for itself";
+  UgcHubScreenProbe::PickVehicle(*screen, "");
+  EXPECT_EQ(screen->VehicleFilterName(), "All vehicles");
+}
+
+TEST_F(HubLivery, AGalleryListsTheEditorsEntriesOrSaysItHasNone) {
+  const auto gallery = [this](std::vector<UgcHubScreen::GalleryItem> items) {
+    UgcHubScreens::ShowHubEmbeddedGallery(*area, std::move(items));
+    return UgcHubScreens::EmbeddedHub();
+  };
+  screen = gallery({});
+  EXPECT_EQ(UgcHubScreenProbe::CardNames(*screen), (std::vector<std::string>{"No saved liveries yet"}));
+  EXPECT_FALSE(screen->detailOverlay->Node().IsActive());
+
+  int loads = 0, removals = 0;
+  screen = gallery({{.title = "Blue", .meta = "2 decals", .actionLabel = "Load", .onAction = [&] { ++loads; }},
+                    {.title = "Red",
+                     .meta = "1 decal",
+                     .actionLabel = "Apply",
+                     .removeConfirm = "Remove it?",
+                     .removeLabel = "Remove",
+                     .onRemove = [&] { ++removals; }}});
+  EXPECT_EQ(UgcHubScreenProbe::CardNames(*screen), (std::vector<std::string>{"Blue", "Red"}));
+  ASSERT_TRUE(screen->detailOverlay->Node().IsActive()) << "the first entry is selected";
+  EXPECT_EQ(screen->detailTitle->GetText(), "Blue");
+  EXPECT_FALSE(screen->detailRateUpButton->Node().IsActiveSelf()) << "an own entry has no likes";
+  screen->detailActionButton->Click();
+  EXPECT_EQ(loads, 1);
+  const auto red = screen->Node().FindDescendant("Red");
+  ASSERT_TRUE(red);
+  const auto row = red->GetComponent<FileListRow>();
+  ASSERT_TRUE(row->actionButton->Node().IsActiveSelf());
+  row->actionButton->Click();
+  ASSERT_TRUE(ConfirmShows("Remove it?"));
+  screen->confirmYesButton->Click();
+  EXPECT_EQ(removals, 1);
+  EXPECT_FALSE(screen->Node().FindDescendant("Blue")->GetComponent<FileListRow>()->actionButton->Node().IsActiveSelf())
+      << "an entry that cannot be removed has no trash";
 }
 
 }  // namespace

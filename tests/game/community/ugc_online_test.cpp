@@ -1,14 +1,24 @@
 // The hub's client against a real velkor-server: a player signed in on the device finds another player's mission,
 // gets it, likes it, and is counted once; uploads stay closed to an account that has not signed up; a signed-up
-// player publishes a mission and a livery, updates the livery under its id and takes an upload off the hub.
+// player publishes a mission and a livery, updates the livery under its id and takes an upload off the hub; the
+// upload dialog refuses a livery whose country changed since its upload.
 
 #include <gtest/gtest.h>
 
 #include "engine/base/encoding.h"
 #include "engine/base/files.h"
 #include "engine/base/preferences.h"
+#include "engine/scene/asset.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/ui/widgets/button.h"
+#include "game/community/screens/ugc_hub_host.h"
+#include "game/community/screens/ugc_hub_screen.h"
 #include "game/community/ugc_service.h"
 #include "game/core/settings/game_settings.h"
+#include "game/livery/livery_service.h"
+#include "game/livery/vehicle_decal_set.h"
 #include "protocol/hub.h"
 #include "tests/game/backend/support/online_test.h"
 
@@ -192,6 +202,60 @@ TEST_F(UgcOnline, ALiveryIsPublishedChangedAndUpdatedUnderOneId) {
 
   ASSERT_EQ(Await(service->DeleteOwnUpload(*updated.value)), std::nullopt);
   EXPECT_EQ(UgcService::UploadStateOf("f16", name, "hash-2"), LiveryUploadState::NotUploaded);
+}
+
+TEST_F(UgcOnline, TheUploadDialogRefusesANewCountryAndDropsTheAnswerOfACancelledCheck) {
+  Preferences::Delete(UgcService::OwnLiveriesKey);
+  Liveries::Provide<LiveryService>();
+  world.Add<Canvas>();
+  UgcHubScreens::SetUIPrefabs(Assets::LoadTemplate("community/hub").As<SceneObject>()->GetComponent<UgcHubScreen>());
+  SignUp("flags@example.org");
+  ASSERT_FALSE(
+      Await(service->UploadLivery("Tiger", "f16", "F-16", "VLKL1:file", "hash", "", std::nullopt, "de", std::nullopt))
+          .error);
+  VehicleDecalSet livery;
+  DecalStamp& stamp = livery.stamps.emplace_back();
+  stamp.shape = "star";
+  stamp.SetSize(1, 1);
+  const auto context = [&](const std::string& country) {
+    UgcHubScreen::LiveryContext made{.vehicleID = "f16", .vehicleName = "F-16"};
+    made.currentLivery = [json = livery.ToJson(), country] {
+      return UgcHubScreen::CurrentLivery{.name = "Tiger", .livery = json, .country = country};
+    };
+    return made;
+  };
+  int closings = 0;
+  UgcHubScreens::ShowLiveryUploadDialog(context("transparentflag"), [&] { ++closings; });
+  const auto dialog = UgcHubScreens::UploadDialogHub();
+  const auto message = [&] { return dialog->confirmMessageText->GetText(); };
+  EXPECT_EQ(message(), "Checking your uploads...");
+  ASSERT_TRUE(Pump([&] { return message() != "Checking your uploads..."; }));
+  EXPECT_EQ(message(),
+            "'Tiger' is published under DE — the country can't be changed after upload. Set it back, or save under a "
+            "new name to upload it separately.");
+  EXPECT_FALSE(dialog->confirmYesButton->Node().IsActiveSelf()) << "nothing to confirm, and nothing sent";
+  dialog->confirmNoButton->Click();
+  EXPECT_EQ(closings, 1);
+
+  auto withPicture = context("de");
+  withPicture.captureLogo = [] { return UgcService::GetPlaceholderLogo(); };
+  UgcHubScreens::ShowLiveryUploadDialog(std::move(withPicture), [&] { ++closings; });
+  ASSERT_TRUE(Pump([&] { return message() != "Checking your uploads..."; }));
+  EXPECT_EQ(message(), "Update your livery 'Tiger' (DE)?");
+  const auto& box = UiRect::Of(*dialog->confirmMessageText->Node().Parent());
+  EXPECT_EQ(box.SizeDelta(), (Vec2{640, 690})) << "the picture on top of the dialog";
+  EXPECT_EQ(dialog->confirmYesLabel->GetText(), "Update");
+  dialog->confirmNoButton->Click();
+  EXPECT_EQ(closings, 2);
+
+  UgcHubScreens::ShowLiveryUploadDialog(context("de"), [&] { ++closings; });
+  EXPECT_EQ(box.SizeDelta(), (Vec2{560, 400})) << "the last upload's picture went with its dialog";
+  dialog->confirmNoButton->Click();
+  EXPECT_EQ(closings, 3) << "cancelled while it checks";
+  Settle();
+  for (int frame = 0; frame < 30; ++frame) Step();
+  EXPECT_FALSE(dialog->Node().IsActive()) << "the late answer opens nothing";
+  EXPECT_EQ(closings, 3);
 }
 
 }  // namespace

@@ -104,8 +104,7 @@ void UgcHubScreen::RefreshDetailAction(const UgcItem& item, UgcService* service,
     detailActionButton->SetLabel(compatible ? "Get" : "Get (needs update)");
   }
   detailActionButton->interactable = service != nullptr;
-  // TODO(livery): hidden for the player's own known liveries.
-  Show(detailActionButton, true);
+  Show(detailActionButton, !(_kind == ContentKind::Livery && service && service->IsKnownOwnLivery(item)));
   _detailAction = [this, item, update] { StartTask(RunDetailAction(item, update)); };
   LayoutDetailButtons();
 }
@@ -128,7 +127,7 @@ Task<> UgcHubScreen::RunDetailAction(UgcItem item, bool updateNoted) {
   if (!Visible(detailOverlay)) co_return;
   RefreshDetailAction(item, UgcService::Instance.Get(), IsCompatible(item));
   RefillAfterChange();
-  // TODO(livery): after a livery's get, the offer to apply it.
+  if (isGet) NotifyLiveryGotten(item);
 }
 
 void UgcHubScreen::RefillAfterChange() {
@@ -194,7 +193,9 @@ Task<> UgcHubScreen::UpdateGottenItem(UgcItem item) {
 
 Task<> UgcHubScreen::GetFromCard(UgcItem item) {
   if (!co_await GetWithGate(item)) co_return;
-  if (IsActiveAndEnabled()) Refresh();
+  if (!IsActiveAndEnabled()) co_return;
+  Refresh();
+  NotifyLiveryGotten(item);
 }
 
 Task<> UgcHubScreen::UpdateFromCard(UgcItem item) {

@@ -22,7 +22,6 @@ namespace {
 // NOLINTBEGIN(readability-identifier-naming)
 constexpr int CHIP_FONT_SIZE = 20;
 constexpr float SENSITIVE_CHIP_WIDTH = 150;
-constexpr float HEADER_CHIP_GAP = 10;
 constexpr float TEXT_CARD_MARGIN = 16;
 constexpr float SORT_ENTRY_INSET = 16;
 constexpr float SCROLL_PAGING_EDGE = 0.05f;  ///< of the normalised range, from the bottom
@@ -83,11 +82,7 @@ Task<> UgcHubScreen::FillTabList(bool append) {
     ShowMessageRow(std::string(NOT_AVAILABLE));
     co_return;
   }
-  if (_kind == ContentKind::Gallery) {
-    // TODO(livery): the gallery of the livery editor's own entries.
-    ShowMessageRow("No saved liveries yet");
-    co_return;
-  }
+  if (_kind == ContentKind::Gallery) co_return FillGallery();
   if (!append) ShowMessageRow("Loading...");
 
   co_await EnsureConfig();
@@ -141,8 +136,7 @@ Task<UgcResult<UgcPage>> UgcHubScreen::FetchPage(UgcService* service, UgcSort so
   if (_kind == ContentKind::Livery) {
     query.contentType = std::string(LIVERY_TYPE);
     if (!_liveryVehicleFilter.empty()) query.vehicleID = _liveryVehicleFilter;
-    // TODO(livery): only a filter that names a country, by the livery editor's list of countries.
-    if (!_liveryCountryFilter.empty()) query.country = _liveryCountryFilter;
+    if (IsCountry(_liveryCountryFilter)) query.country = _liveryCountryFilter;
   } else {
     query.contentType = std::string(MISSION_TYPE);
     query.genre = _activeGenre;
@@ -162,8 +156,9 @@ void UgcHubScreen::ShowFilledItems(const std::vector<UgcItem>& items, bool appen
     if (!append) {
       ClearRows();
       if (_loadedItems.empty()) {
-        // TODO(livery): the country's label and the vehicle's name from the livery editor's tables.
-        AddTextCard(EmptyLiveryMessage(_searchPhrase, _liveryCountryFilter, _liveryVehicleFilter), {}, DIM_TEXT);
+        const std::string country = IsCountry(_liveryCountryFilter) ? CountryLabel(_liveryCountryFilter) : "";
+        const std::string vehicle = _liveryVehicleFilter.empty() ? "" : VehicleFilterName();
+        AddTextCard(EmptyLiveryMessage(_searchPhrase, country, vehicle), {}, DIM_TEXT);
       }
     }
     for (const UgcItem& item : items) AddItemCard(item, service.Get());
@@ -267,8 +262,7 @@ void UgcHubScreen::RebuildHeaderChips() {
     _searchRightEdgeCached = true;
     _searchRightEdge = search.OffsetMax().x;
   }
-  // TODO(livery): the livery filter chips come first and take their room.
-  float right = 0;
+  float right = _kind == ContentKind::Livery ? AddLiveryFilters(0) : 0;
   if (_sensitiveExists) {
     const auto chip = MakeHeaderChip(SENSITIVE_CHIP_WIDTH, right);
     chip->label->SetText(_showSensitive ? "Sensitive: Yes" : "Sensitive: No");
@@ -346,12 +340,13 @@ std::string UgcHubScreen::CardCountsOf(const UgcItem& item, const UgcService* se
 void UgcHubScreen::AddItemCard(const UgcItem& item, UgcService* service) {
   const auto card = Instantiate(cardTemplate, Ref<SceneObject>(cardContent->Node()));
   card->Node().SetActive(true);
+  card->Node().SetName(item.Name);
   _cardObjects.push_back(Ref(card->Node()));
   const bool compatible = IsCompatible(item);
   card->label->SetText(compatible ? item.Name : item.Name + " (needs update)");
   card->label->color = compatible ? Color::WHITE : DIM_TEXT;
   card->meta->SetText("by " + item.AuthorLabel());
-  // TODO(livery): a livery's country flag on its thumbnail.
+  if (_kind == ContentKind::Livery) AddCardFlag(*card, UgcService::LiveryCountryOf(item));
   if (card->meta2) card->meta2->SetText(CardCountsOf(item, service));
   if (card->thumb) {
     card->thumb->texture = {};

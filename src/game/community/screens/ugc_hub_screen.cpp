@@ -33,6 +33,12 @@ constexpr float CONFIRM_SUMMARY_HEIGHT = 56;
 constexpr float CONFIRM_BUTTON_ZONE = 84;
 constexpr float EMBEDDED_ROW_GAP = 10;
 constexpr float EMBEDDED_SEARCH_GAP = 12;
+constexpr float UPLOAD_PREVIEW_WIDTH = 600;
+constexpr float UPLOAD_PREVIEW_GAP = 12;
+constexpr Vec2 CLOSE_SIZE{64, 64};
+constexpr Vec2 CLOSE_POS{-8, -8};
+constexpr Vec2 CLOSE_OVER_PREVIEW{40, 40};
+constexpr Vec2 CLOSE_OVER_PREVIEW_POS{-2, -2};
 // NOLINTEND(readability-identifier-naming)
 
 void Show(const auto& ref, bool visible) {
@@ -128,15 +134,24 @@ void UgcHubScreen::OpenEmbeddedGallery(UiRect& area, std::vector<GalleryItem> it
 }
 
 void UgcHubScreen::OpenLiveryUploadDialog(LiveryContext livery, std::function<void()> closed) {
-  _dialogOnly = true;
-  ++_dialogSeq;
+  Node().SetActive(true);
+  _kind = ContentKind::Livery;
   _livery = std::move(livery);
   _onDialogClosed = std::move(closed);
-  Node().SetActive(true);
-  Show(panelRect, false);
+  if (!_dialogOnly) {
+    _dialogOnly = true;
+    // Nothing but the dialog shows from now on, over the whole screen.
+    if (overlayImage) overlayImage->SetEnabled(false);
+    confirmOverlay->Node().SetParent(Ref(Node()), Keep::LocalPose);
+    Fill(*confirmOverlay);
+    Show(panelRect, false);
+  }
   Show(detailOverlay, false);
-  // TODO(livery): the livery upload form: preview, name, summary and the upload itself.
-  ShowNotice("Uploading liveries from the game is not here yet.");
+  CurrentLivery current = _livery->currentLivery ? _livery->currentLivery() : CurrentLivery{};
+  if (current.refusal) return ShowNotice(*current.refusal);
+  std::string logo = _livery->captureLogo ? _livery->captureLogo() : std::string();
+  SetUploadPreview(logo);
+  StartTask(PrepareLiveryUpload(std::move(current), std::move(logo)));
 }
 
 void UgcHubScreen::Close() {
@@ -146,7 +161,7 @@ void UgcHubScreen::Close() {
 
 void UgcHubScreen::Refresh() {
   ++_paging.refreshSeq;
-  _picker = Picker::None;
+  HideVehiclePicker();
   CloseSortMenu();
   RebuildTabs();
   RebuildGenreChips();
@@ -156,6 +171,8 @@ void UgcHubScreen::Refresh() {
 
   const bool search = SearchVisible();
   Show(searchInput, search);
+  if (searchInput->placeholder)
+    searchInput->placeholder->SetText(_kind == ContentKind::Livery ? "Search liveries" : "Search missions");
   Show(sortButton, search);
   sortButton->SetLabel("Sort: " + std::string(SortTable()[CurrentSortIndex()].label));
 
@@ -166,6 +183,7 @@ void UgcHubScreen::Refresh() {
     FillUploadPickList();
     return;
   }
+  if (_picker == Picker::Vehicle) return FillPicker();
   StartFill(/*append=*/false);
 }
 
@@ -182,6 +200,7 @@ void UgcHubScreen::ToggleUploadPick() {
 
 void UgcHubScreen::Embed(UiRect& area) {
   _picker = Picker::None;
+  HideVehiclePicker();
   auto& list = UiRect::Of(listScroll->Node());
   if (!_embedded) {
     _embedded = true;
@@ -232,6 +251,10 @@ void UgcHubScreen::MoveOverFrame(UiRect& overlay) {
   const auto frame = _embedded ? Node().Parent() ? Node().Parent()->Parent() : Ref<SceneObject>() : Ref(Node());
   if (!frame) return;
   overlay.Node().SetParent(frame, Keep::LocalPose);
+  // Over the frame whatever lays out the frame's children.
+  auto element = overlay.Node().GetComponent<LayoutElement>();
+  if (!element) element = overlay.Node().AddComponent<LayoutElement>();
+  element->ignore = true;
   Fill(overlay);
   overlay.Node().SetSiblingIndex(frame->ChildCount());
 }
@@ -346,6 +369,7 @@ void UgcHubScreen::OpenConfirm(const std::string& message, const std::string& ye
   confirmSummaryInput->SetValue("", Notify::No);
   LayoutConfirm();
   Show(confirmChipBar, false);
+  Show(_uploadRulesText, false);
 
   auto& yesRect = UiRect::Of(confirmYesButton->Node());
   auto& noRect = UiRect::Of(confirmNoButton->Node());
@@ -382,17 +406,40 @@ void UgcHubScreen::DismissConfirm() {
   Show(confirmOverlay, false);
   if (!_dialogOnly) return;
   ++_dialogSeq;
+  ClearUploadPreview();
   Node().SetActive(false);
   if (auto done = std::exchange(_onDialogClosed, {})) done();
 }
 
 void UgcHubScreen::LayoutConfirm() {
   auto& box = UiRect::Of(*confirmMessageText->Node().Parent());
-  box.SetSizeDelta(CONFIRM_BOX_SIZE);
-  const float start = CONFIRM_TOP;
+  Vec2 size = CONFIRM_BOX_SIZE;
+  float start = CONFIRM_TOP;
+  if (_uploadPreviewTexture && _confirmPreview) {
+    // The picture on top, at 16:9 across the box less its margins, and the dialog below it.
+    const float height = static_cast<float>(RoundHalfEven(UPLOAD_PREVIEW_WIDTH * 9.0 / 16.0));
+    auto& preview = UiRect::Of(_confirmPreview->Node());
+    preview.SetAnchors(Anchors::At({0.5f, 1}));
+    preview.SetPivot({0.5f, 1});
+    preview.SetSizeDelta({UPLOAD_PREVIEW_WIDTH, height});
+    preview.SetAnchoredPosition({0, -CONFIRM_TOP});
+    Show(_confirmPreview, true);
+    start = height + UPLOAD_PREVIEW_GAP + CONFIRM_TOP;
+    size = {UPLOAD_BOX_WIDTH, start + UPLOAD_BOX_BELOW_PREVIEW};
+  } else {
+    Show(_confirmPreview, false);
+  }
+  // Above the picture the close button keeps to the strip over it.
+  if (confirmCloseButton) {
+    auto& close = UiRect::Of(confirmCloseButton->Node());
+    const bool picture = Visible(_confirmPreview);
+    close.SetSizeDelta(picture ? CLOSE_OVER_PREVIEW : CLOSE_SIZE);
+    close.SetAnchoredPosition(picture ? CLOSE_OVER_PREVIEW_POS : CLOSE_POS);
+  }
+  box.SetSizeDelta(size);
   const bool summary = Visible(confirmSummaryInput);
   auto& message = UiRect::Of(confirmMessageText->Node());
-  const float height = summary ? CONFIRM_MESSAGE_HEIGHT : CONFIRM_BOX_SIZE.y - start - CONFIRM_BUTTON_ZONE;
+  const float height = summary ? CONFIRM_MESSAGE_HEIGHT : size.y - start - CONFIRM_BUTTON_ZONE;
   message.SetAnchors({{0, 1}, {1, 1}});
   message.SetPivot({0.5f, 1});
   message.SetOffsets({24, -start - height}, {-24, -start});

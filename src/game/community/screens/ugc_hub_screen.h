@@ -18,6 +18,8 @@
 #include "engine/scene/task.h"
 #include "game/community/screens/ugc_hub_rules.h"
 #include "game/community/ugc_item.h"
+#include "game/community/ugc_service.h"
+#include "game/core/game_types.h"
 
 namespace velkor {
 class Button;
@@ -27,6 +29,7 @@ class ScrollView;
 class Sprite;
 class Text;
 class TextField;
+class Texture;
 class UiImage;
 class UiRect;
 }  // namespace velkor
@@ -50,15 +53,83 @@ class UgcHubScreen final : public Component {
   enum class ContentKind { Mission = 0, Livery = 1, Gallery = 2 };
   enum class Picker { None = 0, Vehicle = 1 };
 
-  /// What the livery editor hands in. TODO(livery): the editor's vehicle and livery, and the gallery's entries.
+  /// A vehicle that the livery hub offers as a filter.
+  struct VehicleOption {
+    std::string id;
+    std::string name;
+    Ref<Sprite> icon;
+    UnitType type = UnitType::Undefined;
+  };
+  /// The livery that the editor would upload: a refusal, when there is one, says why it cannot go now.
+  struct CurrentLivery {
+    std::string name;
+    std::string livery;  ///< its JSON, as the livery module writes it
+    std::string country;
+    std::optional<std::string> refusal;
+  };
+  /// What the livery editor hands in. The functions that a form does not need may be missing.
   struct LiveryContext {
-    std::string vehicleId;
+    std::string vehicleID;
     std::string vehicleName;
+    std::vector<VehicleOption> vehicles;
+    std::function<CurrentLivery()> currentLivery;
+    std::function<std::string()> captureLogo;  ///< the upload's preview, as JPEG bytes
+    std::function<void(const InstalledUgcLivery&)> onInstalled;
+    std::function<bool()> isDirty;
+    std::function<bool(const std::string&)> canSwitchTo;
+    std::function<void(const InstalledUgcLivery&)> onInstalledOther;
+    std::function<void(std::function<void(std::string)>)> pickCountry;
   };
+  /// An entry of the gallery that the editor builds: one of its saved liveries, or one of its uploads.
   struct GalleryItem {
-    std::string title;
+    std::string title;  ///< also the card's key, after "saved:"
     std::string meta;
+    std::string summary;
+    std::function<void(std::function<void(Ref<Texture>)>)> loadThumb;
+    std::string actionLabel;
+    std::function<void()> onAction;
+    std::string removeConfirm, removeLabel;
+    std::function<void()> onRemove;
+    std::string country;
   };
+
+  // NOLINTBEGIN(readability-identifier-naming): the sizes go by the names of the screen's design
+  static constexpr float COUNTRY_CHIP_WIDTH = 200;
+  static constexpr float VEHICLE_CHIP_WIDTH = 300;
+  static constexpr float HEADER_CHIP_GAP = 10;
+  static constexpr float VEHICLE_QUICK_ROW_HEIGHT = 52;
+  static constexpr float VEHICLE_CATEGORY_WIDTH = 260;
+  static constexpr float VEHICLE_CATEGORY_HEIGHT = 56;
+  static constexpr float VEHICLE_PICKER_GAP = 12;
+  static constexpr float VEHICLE_CELL_MIN_WIDTH = 150;
+  static constexpr float VEHICLE_CELL_HEIGHT = 170;
+  static constexpr float VEHICLE_CELL_GAP = 10;
+  static constexpr float VEHICLE_SCROLLBAR_RESERVE = 14;
+  static constexpr float VEHICLE_ICON_SIZE = 116;
+  static constexpr float UPLOAD_BOX_WIDTH = 640;
+  static constexpr float UPLOAD_BOX_BELOW_PREVIEW = 296;
+  static constexpr std::array<UnitType, 4> VEHICLE_CATEGORIES{UnitType::Air, UnitType::Ground, UnitType::Heli,
+                                                              UnitType::Navy};
+  static constexpr std::string_view PUBLIC_RULE = "Uploads are public right away.";
+  static constexpr std::string_view NSFW_RULE = "NSFW content is never allowed and gets removed.";
+  // NOLINTEND(readability-identifier-naming)
+
+  /// A code names a country when it is neither empty nor the flag of none.
+  static bool IsCountry(std::string_view code);
+  /// The code in capitals, or "No country".
+  static std::string CountryLabel(std::string_view code);
+  static std::string VehicleCategoryLabel(UnitType type);
+  /// The columns and the cell width of the vehicle picker's grid in an area that wide.
+  struct VehicleGrid {
+    int columns = 1;
+    int cellWidth = 0;
+  };
+  static VehicleGrid VehicleGridFor(float areaWidth);
+  /// "All vehicles" without a filter; else the vehicle's name as the options or the context know it, else the id.
+  std::string VehicleFilterName() const;
+  const std::string& LiveryCountryFilter() const { return _liveryCountryFilter; }
+  const std::string& LiveryVehicleFilter() const { return _liveryVehicleFilter; }
+  Picker OpenPicker() const { return _picker; }
 
   /// A card that can be selected, by its item id, or "saved:" and its title for a gallery's entry.
   struct SelectableCard {
@@ -109,7 +180,7 @@ class UgcHubScreen final : public Component {
   Ref<Button> detailRateUpButton;
   Ref<Text> detailRateUpLabel;
   Ref<Button> detailCloseButton;
-  // The vehicle categories. TODO(livery): the vehicle picker shows them.
+  // The vehicle picker's categories.
   Ref<Sprite> aircraftCategoryIcon;
   Ref<Sprite> groundCategoryIcon;
   Ref<Sprite> helicopterCategoryIcon;
@@ -231,10 +302,36 @@ class UgcHubScreen final : public Component {
   void RefillAfterChange();
   Task<> DeleteUpload(UgcItem item);
 
-  // ugc_hub_upload.cpp: a mission's upload from the full screen.
+  // ugc_hub_upload.cpp: a mission's upload from the full screen, and a livery's through the upload dialog.
   void FillUploadPickList();
   Task<> ShowUploadConfirm(std::string saveName);
   Task<> DoUpload(std::string saveName, std::string summary);
+  void BuildConfirmGenreChips();
+  void ShowUploadRules(std::string_view text);
+  void SetUploadPreview(const std::string& bytes);
+  void ClearUploadPreview();
+  Task<> PrepareLiveryUpload(CurrentLivery current, std::string logo);
+  Task<> DoUploadLivery(CurrentLivery current, std::string summary, std::optional<UgcItem> existing, std::string logo);
+
+  // ugc_hub_livery.cpp: the livery filters, the country flags, the vehicle picker, the gallery, the apply offer.
+  float AddLiveryFilters(float usedWidth);
+  void DecorateCountryChip(FileListRow& chip, const std::string& code, std::string_view noneLabel);
+  void AddCardFlag(FileListRow& card, const std::string& code);
+  void ShowVehiclePicker();
+  void HideVehiclePicker();
+  void BuildVehiclePicker();
+  void FillPicker();
+  void FillVehiclePicker();
+  UnitType DefaultVehicleCategory() const;
+  void AddVehicleQuickButton(const std::string& label, const std::string& vehicleId);
+  void AddVehicleCategoryButton(UnitType type);
+  void AddVehicleCell(const VehicleOption& option);
+  void PickVehicle(const std::string& vehicleId);
+  Ref<Sprite> VehicleCategoryIcon(UnitType type) const;
+  void FillGallery();
+  void AddGalleryCard(const GalleryItem& entry);
+  void ShowGalleryDetail(const GalleryItem& entry);
+  void NotifyLiveryGotten(const UgcItem& item);
 
   HubTab _tab = HubTab::Browse;
   ContentKind _kind = ContentKind::Mission;
@@ -259,6 +356,19 @@ class UgcHubScreen final : public Component {
   std::vector<UgcItem> _loadedItems;
   ListPaging _paging;  ///< `refreshSeq`, `nextToken`, `hasMorePages`, `pageLoading`
   std::function<void()> _onDialogClosed;
+
+  // The upload dialog's parts, made on first use.
+  std::optional<std::string> _confirmSelectedGenre;
+  Ref<Text> _uploadRulesText;
+  Ref<UiImage> _confirmPreview;
+  Ref<Texture> _uploadPreviewTexture;
+
+  // The vehicle picker, built once.
+  Ref<UiRect> _vehiclePickerRoot, _vehicleQuickRow, _vehicleCategoryColumn, _vehicleGridContent;
+  Ref<ScrollView> _vehicleGridScroll;
+  Ref<GridLayout> _vehicleGridLayout;
+  std::vector<Ref<SceneObject>> _vehiclePickerItems;
+  UnitType _vehiclePickerCategory = UnitType::Air;
 
   std::vector<Ref<SceneObject>> _tabObjects, _chipObjects, _headerChips, _rowObjects, _cardObjects, _confirmChipRows,
       _sortMenuItems;

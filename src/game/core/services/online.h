@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -109,9 +110,31 @@ class Leaderboards : public Service<Leaderboards> {
   }
 };
 
+/// A shared livery file as the community hub sees it. Its format is the livery module's, which reads and writes it;
+/// the livery itself travels as its JSON text.
+struct SharedLivery {
+  std::string vehicleID;
+  std::string vehicleName;
+  std::string name;
+  std::string author;
+  std::string authorEntityId;  ///< the author's own word, which no right rests on
+  std::string country;         ///< flag key; empty for none
+  std::string livery;          ///< the livery's JSON, its country filled in from the file's when it had none
+};
+
 class Liveries : public Service<Liveries> {
  public:
   virtual bool IsAvailable() const { return false; }
+
+  /// Reads a shared file: none for one that holds no livery that can be drawn. Throws a `std::runtime_error` for one
+  /// that does not decipher or parse.
+  virtual std::optional<SharedLivery> ReadSharedFile(std::string_view /*text*/) { return {}; }
+  /// The enciphered file that shares the livery, and the content hash by which an upload is later recognised.
+  struct PackedLivery {
+    std::string file;
+    std::string contentHash;
+  };
+  virtual std::optional<PackedLivery> PackSharedFile(const SharedLivery& /*livery*/) { return {}; }
 
   /// Paints the unit with the livery that the player has saved for that vehicle, if any.
   virtual void TryApplySaved(IUnit&, std::string_view /*vehicleId*/) {}

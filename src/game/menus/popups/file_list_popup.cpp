@@ -67,11 +67,12 @@ void FileListPopup::Show(Frame frame, Listing listing) {
   }
 }
 
-void FileListPopup::ShowCommunityTab(Frame frame, const std::function<void(UiRect&)>& hubOpener) {
+void FileListPopup::ShowCommunityTab(Frame frame, const std::function<void(UiRect&)>& hubOpener, bool needsHub) {
   _listing = {};
   Open(std::move(frame), /*community=*/true);
-  communityOfflineNote->SetActive(!Hub::Get().IsAvailable());
-  if (!Hub::Get().IsAvailable()) return;
+  const bool offline = needsHub && !Hub::Get().IsAvailable();
+  communityOfflineNote->SetActive(offline);
+  if (offline) return;
   UiRect& area = UiRect::Of(*communityTabContent);
   hubOpener ? hubOpener(area) : Hub::Get().ShowHubEmbedded(area);
 }

@@ -105,8 +105,9 @@ class FileListPopup final : public Component {
 
   void Show(Frame frame, Listing listing);
 
-  /// The hub's browser in place of the list, put there by `hubOpener` if that is given.
-  void ShowCommunityTab(Frame frame, const std::function<void(UiRect&)>& hubOpener = {});
+  /// The hub's browser in place of the list, put there by `hubOpener` if that is given. With `needsHub`, an offline
+  /// game shows only that the hub cannot be reached; without, the opener shows what the device has all the same.
+  void ShowCommunityTab(Frame frame, const std::function<void(UiRect&)>& hubOpener = {}, bool needsHub = true);
   void Hide();
 
   int SelectedIndex() const { return _selectedIndex; }  ///< -1 for none
