@@ -162,7 +162,7 @@ class Judge:
             at = later[0][0]
 
 
-def judge_round(judge, shared, role):
+def judge_round(judge, role, shared, _):
     """Every two-player scenario: the run, the ghost's tracking over 50 m in its 22 s, and the screenshot at 12 s."""
     judge.in_order([r"START scenario=", r"MENU_READY", r"EQUIPPED ", r"IN_LOBBY ", r"STAGE_READY ", r"GHOST_SEEN ",
                     r"MOVE_START ", r"SCREENSHOT ", r"MOVE_END ", r"END verdict=PASS"], "the run's course")
@@ -175,7 +175,7 @@ def judge_round(judge, shared, role):
     judge.in_order([r"MOVE t=10 ", r"SCREENSHOT ", r"MOVE t=12 "], "no screenshot at 12 s")
 
 
-def judge_default(judge, role, evidence):
+def judge_default(judge, role, _, evidence):
     judge.has(r"HOST_FIRE ghostPool " if role == "host" else r"VP_FIRE hostGhostPool |VP skipping return fire",
               "no return of fire")
     judge.has(r"RAM_RESULT minDist=\d+ collisions=\d+|RAM skipped: ", "no ramming run")
@@ -196,12 +196,12 @@ def judge_default(judge, role, evidence):
         judge.want(flight and min(b for _, b in flight) > 0, "the ghost moved no control surface")
 
 
-def judge_rematch(judge):
+def judge_rematch(judge, *_):
     judge.in_order([r"REMATCH afterToMain ", r"REMATCH_RESULT secondMatchStarted=True ",
                     r"SECOND_CYCLE complete: back in room after two full matches"], "no second cycle")
 
 
-def judge_rules(judge, role):
+def judge_rules(judge, role, *_):
     if role == "host":
         _, end = judge.has(r"RULES host end: kills=(-?\d+) state=(\w+)", "no end of the rules")
         judge.want(not end or int(end.group(1)) >= 5, f"{end.group(1) if end else 'no'} kills, not 5")
@@ -215,7 +215,7 @@ def judge_rules(judge, role):
     judge.has(r"SCENARIO_DONE pvprules", "no end of the rules scenario")
 
 
-def judge_hostleave(judge, role):
+def judge_hostleave(judge, role, *_):
     if role == "host":
         judge.in_order([r"HOSTLEAVE leaving room mid-match", r"HOSTLEAVE host on menu, roomAlive=",
                         r"SCENARIO_DONE hostleave"], "the host did not leave")
@@ -256,17 +256,19 @@ def shortfalls(name, logs, shared, evidence=True):
     missing = [f"{role}: {verdict}" for role, (verdict, _) in logs.items() if verdict != "PASS"]
     for role, (_, log) in logs.items():
         judge = Judge(role, log)
-        judge_round(judge, shared, role)
-        if name == "default":
-            judge_default(judge, role, evidence)
-        if name == "pvprules":
-            judge_rules(judge, role)
-        if name == "hostleave":
-            judge_hostleave(judge, role)
-        if name in ("default", "pvprules"):
-            judge_rematch(judge)
+        for judged in JUDGES.get(name, ()):
+            judged(judge, role, shared, evidence)
         missing += judge.missing
     return missing
+
+
+# What each two-player scenario must log, role by role. Each judge is called with the judge of the role's log, the
+# role, the shared test folder and whether the fire exchange's evidence is judged.
+JUDGES = {
+    "default": (judge_round, judge_default, judge_rematch),
+    "pvprules": (judge_round, judge_rules, judge_rematch),
+    "hostleave": (judge_round, judge_hostleave),
+}
 
 
 def untouched(folder):

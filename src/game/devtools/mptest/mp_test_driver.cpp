@@ -23,6 +23,7 @@
 #include "game/devtools/mptest/mp_test_support.h"
 #include "game/loadout/vehicle_lineup.h"
 #include "game/menus/navigation/ui_state_manager.h"
+#include "game/mission/tessarel_js_converter.h"
 #include "game/multiplayer/lobby/mp_lobby_client.h"
 #include "game/multiplayer/match/mp_avatar.h"
 #include "game/multiplayer/match/mp_match_manager.h"
@@ -247,7 +248,7 @@ Task<> MpTestDriver::MatchFlow() {
   const Scenario& scenario = ScenarioNamed(cfg.scenario);
   if (scenario.beforeGhost) (this->*scenario.beforeGhost)();
   if (isVP) {
-    // TODO(mission): "PRESENTATION_MODE " and the script converter's presentation flag, once the converter has one.
+    Log(fmt::format("PRESENTATION_MODE {}", TrueFalse(TessarelJSConverter::PresentationMode())));
   } else {
     Log(fmt::format("IS_MATCH_HOST {}", TrueFalse(MpMatchManager::IsMatchHost)));
   }

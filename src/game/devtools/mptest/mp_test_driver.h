@@ -274,6 +274,15 @@ class MpTestDriver final : public Component {
   Task<> VaporProbe(float seconds);
   Task<> SelfGProbe(float seconds);
   Task<> VpMissileShot();
+  Task<> HostUnitRoster(Ref<IUnit> unit, float seconds);
+  Task<> MirrorLogger(float seconds);
+  Task<> BoostMirrorWatch(float seconds);
+  Task<> OrdnanceWatch(float seconds);
+  void LogOrdnanceStates(std::string_view tag);
+  Task<> MainGunProbe(Ref<IUnit> unit);
+  Task<> WreckWatcher(float seconds);
+  Task<> GhostTypeProbe(float seconds);
+  Task<> GhostTypeReport(Ref<IUnit> unit);
 
   // The ram chase's estimate of the ghost's flight.
   struct RamChase {

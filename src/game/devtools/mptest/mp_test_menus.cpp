@@ -32,6 +32,7 @@
 #include "game/menus/modes/mode_select_ui.h"
 #include "game/menus/navigation/ui_state_manager.h"
 #include "game/multiplayer/lobby/mp_lobby_client.h"
+#include "game/multiplayer/match/mp_avatar.h"
 #include "game/multiplayer/match/mp_match_manager.h"
 #include "game/multiplayer/screens/multiplayer_screen.h"
 #include "game/progress/inventory_wrapper.h"
@@ -450,7 +451,7 @@ Task<> MpTestDriver::ReturnToRoomAfterResult() {
   co_await WaitFor([] { return InState(GameState::Result); }, 60, "result screen");
   if (failed) co_return;
   const Ref<IUnit> unit = Player::CurrentUnit();
-  Log(fmt::format("RESULT_KILLS unitKillCount={} avatarKills={}", unit ? unit->killCount : -1, LocalAvatarKills()));
+  Log(fmt::format("RESULT_KILLS unitKillCount={} avatarKills={}", unit ? unit->killCount : -1, MpAvatar::LocalKills()));
   co_await Seconds(1.5f);
   Velkor::Instance->ToMain();
   co_await WaitFor([] { return InState(GameState::Main); }, 30, "back on menu");

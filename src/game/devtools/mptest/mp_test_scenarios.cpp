@@ -398,7 +398,9 @@ Task<> MpTestDriver::RematchProbe() {
     Log("REMATCH match end received (Result shown)");
     co_await ReturnToRoomAfterResult();
     if (failed) co_return;
-    Log(fmt::format("REMATCH stale mirrors after cleanup: {}", FindComponents<MpUnitMirror>().size()));
+    Log(fmt::format(
+        "REMATCH stale mirrors after cleanup: {}",
+        std::ranges::count_if(MpUnitMirror::All, [](const auto& mirror) { return mirror && mirror->IsValid(); })));
     co_await WaitFor(
         [this] {
           const MpRoomState* room = client->CurrentRoom();

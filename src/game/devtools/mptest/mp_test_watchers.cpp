@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <set>
 
 #include "engine/base/enum_names.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/effects/particle_system.h"
 #include "engine/scene/clock.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
@@ -26,12 +28,17 @@
 #include "game/hud/stage/kill_feed.h"
 #include "game/multiplayer/lobby/mp_lobby_client.h"
 #include "game/multiplayer/match/mp_avatar.h"
+#include "game/multiplayer/match/mp_event_relay.h"
 #include "game/multiplayer/match/mp_match_hud.h"
 #include "game/multiplayer/match/mp_unit_mirror.h"
 #include "game/units/air/aircraft_kel.h"
 #include "game/units/air/vapor.h"
+#include "game/units/rotor/helicopter_kel.h"
+#include "game/units/rotor/helicopter_physics.h"
 #include "game/weapons/argumented_weapon_system.h"
+#include "game/weapons/bombs/bomb_rocket_motor.h"
 #include "game/weapons/bombs/drop_bomb.h"
+#include "game/weapons/effects/missile_trail_effect_follower.h"
 #include "game/weapons/guns/projectile.h"
 #include "game/weapons/guns/turret.h"
 #include "game/weapons/player.h"
@@ -370,6 +377,178 @@ Task<> MpTestDriver::VpMissileShot() {
     co_await Seconds(0.4f);
   }
   Log(fmt::format("VP_MISSILE liveOrdnanceMax={}", liveMax));
+}
+
+// ---- the co-operative match's watchers ----
+
+Task<> MpTestDriver::HostUnitRoster(Ref<IUnit> unit, float seconds) {
+  const double end = RealSinceStart() + seconds;
+  while (RealSinceStart() < end && Stage::Instance) {
+    std::string line = "ROSTER ";
+    for (const Ref<IUnit>& each : Stage::Instance->AllUnits()) {
+      if (!each || each == unit) continue;
+      std::string name = each->Node().Name();
+      for (std::size_t at; (at = name.find("(Clone)")) != std::string::npos;) name.erase(at, 7);
+      line += fmt::format("{}={:.1f}{} ", name, each->currentHp, each->IsAlive() ? "" : "(dead)");
+    }
+    Log(line);
+    co_await Seconds(4);
+  }
+}
+
+Task<> MpTestDriver::MirrorLogger(float seconds) {
+  std::map<const MpUnitMirror*, Vec3> starts;
+  const double end = RealSinceStart() + seconds;
+  while (RealSinceStart() < end) {
+    int total = 0;
+    int visible = 0;
+    int moving = 0;
+    int firing = 0;
+    float maxDisp = 0;
+    for (const auto& mirror : MpUnitMirror::All) {
+      if (!mirror || !mirror->IsValid()) continue;
+      ++total;
+      if (mirror->Ghost() && mirror->Ghost()->IsActiveSelf()) {
+        ++visible;
+        if (mirror->Firing) ++firing;
+      }
+      const Vec3 start = starts.try_emplace(mirror.get(), mirror->NetPosition).first->second;
+      const float displacement = Distance(mirror->NetPosition, start);
+      if (displacement > 20) ++moving;
+      maxDisp = std::max(maxDisp, displacement);
+    }
+    int cosmetic = 0;
+    for (const Ref<Projectile>& projectile : FindComponents<Projectile>()) {
+      if (projectile && projectile->isCosmetic) ++cosmetic;
+    }
+    Log(
+        fmt::format("MIRRORS total={} visibleGhosts={} moving={} maxDisp={:.0f} firingGhosts={} cosmeticBullets={} "
+                    "fxPlayed={}",
+                    total, visible, moving, maxDisp, firing, cosmetic, MpEventRelay::PlayedCount));
+    co_await Seconds(5);
+  }
+}
+
+Task<> MpTestDriver::BoostMirrorWatch(float seconds) {
+  std::map<const DropBomb*, bool> motors;
+  const double end = RealSinceStart() + seconds;
+  while (RealSinceStart() < end) {
+    for (const Ref<DropBomb>& bomb : FindComponents<DropBomb>()) {
+      if (!bomb || !bomb->rocketMotor) continue;
+      const bool on = bomb->rocketMotor->MotorOn();
+      bool& last = motors[bomb.Get()];
+      if (on == last) continue;
+      last = on;
+      bool smoke = false;
+      for (const Ref<MissileTrailEffectFollower>& trail : FindComponents<MissileTrailEffectFollower>()) {
+        smoke =
+            smoke || (trail && trail->target && trail->target == bomb->rocketMotor->smokeTarget && trail->EmissionOn());
+      }
+      Log(fmt::format("BOOST_MIRROR {} ghost={} motorOn={} smoke={}", bomb->Node().Name(),
+                      TrueFalse(bomb->isNetworkGhost), TrueFalse(on), TrueFalse(smoke)));
+    }
+    co_await Seconds(0.3f);
+  }
+}
+
+Task<> MpTestDriver::OrdnanceWatch(float seconds) {
+  int last = 0;
+  const double end = RealSinceStart() + seconds;
+  while (RealSinceStart() < end && Stage::Instance) {
+    const int count = static_cast<int>(
+        std::ranges::count_if(Stage::Instance->bombs, [](const Ref<IUnit>& bomb) { return static_cast<bool>(bomb); }));
+    if (count != last) {
+      Log(fmt::format("ORDNANCE_COUNT {} -> {}", last, count));
+      LogOrdnanceStates("ORDNANCE");
+      last = count;
+    }
+    co_await Seconds(0.5f);
+  }
+}
+
+void MpTestDriver::LogOrdnanceStates(std::string_view tag) {
+  if (!Stage::Instance) return;
+  const auto mirrors = std::ranges::count_if(MpUnitMirror::All, [](const auto& m) { return m && m->IsValid(); });
+  for (const Ref<IUnit>& bomb : Stage::Instance->bombs) {
+    if (!bomb) continue;
+    Log(fmt::format("{} {} type={} alive={} enabled={} activeInHierarchy={} team={} mirrorCount={}", tag,
+                    bomb->Node().Name(), bomb->Type().name, TrueFalse(bomb->IsAlive()), TrueFalse(bomb->IsEnabled()),
+                    TrueFalse(bomb->Node().IsActive()), EnumName(bomb->team), mirrors));
+  }
+}
+
+Task<> MpTestDriver::MainGunProbe(Ref<IUnit> unit) {
+  co_await Seconds(3);
+  Ref<Turret> gun;
+  if (unit && unit->seatSystem) {
+    for (const Ref<VehicleSeat>& seat : unit->seatSystem->vehicleSeats) {
+      if (!seat || !seat->argumentedWeaponSystem || gun) continue;
+      for (const Ref<WeaponSystem>& weapon : seat->argumentedWeaponSystem->weaponSystems) {
+        const Ref<Turret> turret = weapon.As<Turret>();
+        if (turret && !turret->isDefaultTurret) {
+          gun = turret;
+          break;
+        }
+      }
+    }
+  }
+  if (!gun) {
+    Log("MAIN_GUN no non-default turret on " + (unit ? unit->Node().Name() : std::string("?")));
+    co_return;
+  }
+  int fired = 0;
+  for (int shot = 0; shot < 4 && unit && gun; ++shot) {
+    const Vec3 aim = unit->Position() + unit->Forward() * 400;
+    gun->TurretLookAt(aim, false, true);
+    fired += gun->TryFire(aim, false);
+    co_await Seconds(2);
+  }
+  Log(fmt::format("MAIN_GUN turret={} firedShots={}", gun ? gun->Node().Name() : "?", fired));
+}
+
+Task<> MpTestDriver::WreckWatcher(float seconds) {
+  std::set<const IUnit*> seen;
+  const double end = RealSinceStart() + seconds;
+  while (RealSinceStart() < end) {
+    for (const Ref<IUnit>& unit : FindComponents<IUnit>(Search::IncludeInactive)) {
+      if (!unit || !IsGhostObject(*unit) || unit->IsAlive() || !seen.insert(unit.Get()).second) continue;
+      int playing = 0;
+      for (const Ref<ParticleSystem>& particles : unit->Node().GetComponentsInChildren<ParticleSystem>()) {
+        if (particles && particles->IsPlaying()) ++playing;
+      }
+      Log(fmt::format("WRECK {} kinematic={} playingParticles={}", unit->Node().Name(),
+                      TrueFalse(unit->rigidbody && unit->rigidbody->IsKinematic()), playing));
+    }
+    co_await Seconds(0.5f);
+  }
+}
+
+/// Each ghost unit's kind and motion, once, six seconds after it first shows alive.
+Task<> MpTestDriver::GhostTypeProbe(float seconds) {
+  std::set<const IUnit*> reported;
+  const double end = RealSinceStart() + seconds;
+  while (RealSinceStart() < end) {
+    for (const Ref<IUnit>& unit : FindComponents<IUnit>()) {
+      if (unit && IsGhostObject(*unit) && unit->IsAlive() && reported.insert(unit.Get()).second) {
+        StartTask(GhostTypeReport(unit));
+      }
+    }
+    co_await Seconds(1);
+  }
+}
+
+Task<> MpTestDriver::GhostTypeReport(Ref<IUnit> unit) {
+  co_await Seconds(6);
+  if (!unit) co_return;
+  std::string extra;
+  if (const Ref<HelicopterKel> helicopter = unit.As<HelicopterKel>(); helicopter && helicopter->helicopterController) {
+    extra += fmt::format(" rotor={:.1f}", helicopter->helicopterController->rotorSpeed);
+  }
+  if (const Ref<AircraftKel> aircraft = unit.As<AircraftKel>()) {
+    extra += fmt::format(" throttle={:.2f} aoa={:.1f}", aircraft->Throttle(), aircraft->Aoa());
+  }
+  Log(fmt::format("GHOST_TYPE {} kind={} vel={:.1f}{}", unit->Node().Name(), unit->Type().name,
+                  unit->Velocity().Length(), extra));
 }
 
 }  // namespace velkor
