@@ -7,10 +7,14 @@ scenario with its verdict and time, and the last lines of each failing role's lo
         lines (what the other's ghost showed) are printed but not judged: the verdicts, the ghost's tracking, the
         screenshot and the second round are.
 
+A scenario passes when each role's verdict is as it should be and its log holds, in order and within their limits, the
+lines that the scenario must log; the player's own profile must stay untouched.
+
 Each game plays its role on a throw-away profile in the shared test folder, headless, so that its waits spend virtual
 time fast. The games stay in their last screen after their verdict, as the driver leaves them; they are ended here,
 each by its own process id."""
 
+import contextlib
 import json
 import os
 import re
@@ -43,6 +47,8 @@ FILE_OF_ROLE = {"host": "host", "virtual": "vp"}
 LAST_LINES = 15
 # In windows of their own (VELKOR_MP_WINDOWED=1) the games draw what they show, as a player's do.
 WINDOWED = os.environ.get("VELKOR_MP_WINDOWED") == "1"
+# With VELKOR_MP_KEEP=FOLDER the scenarios play in that folder, which keeps their logs and screenshots afterwards.
+KEEP = os.environ.get("VELKOR_MP_KEEP")
 
 
 class Server:
@@ -308,7 +314,10 @@ def main():
     if unknown:
         sys.exit(f"no scenario {', '.join(unknown)}: there are {', '.join(SCENARIOS)}")
     good = True
-    with tempfile.TemporaryDirectory(prefix="velkor-mp-") as root:
+    if KEEP:
+        Path(KEEP).mkdir(parents=True, exist_ok=True)
+    with (contextlib.nullcontext(tempfile.mkdtemp(prefix="velkor-mp-", dir=KEEP)) if KEEP
+          else tempfile.TemporaryDirectory(prefix="velkor-mp-")) as root:
         server = Server(build / "velkor-server", Path(root) / "server")
         try:
             for name in names:
