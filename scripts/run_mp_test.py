@@ -318,9 +318,11 @@ def main():
         Path(KEEP).mkdir(parents=True, exist_ok=True)
     with (contextlib.nullcontext(tempfile.mkdtemp(prefix="velkor-mp-", dir=KEEP)) if KEEP
           else tempfile.TemporaryDirectory(prefix="velkor-mp-")) as root:
-        server = Server(build / "velkor-server", Path(root) / "server")
-        try:
-            for name in names:
+        # Each scenario has a server of its own: a room that an earlier scenario's games left open would draw the
+        # auto-join test, which tries one room only.
+        for name in names:
+            server = Server(build / "velkor-server", Path(root) / name / "server")
+            try:
                 logs, seconds = play(build, name, Path(root) / name, server)
                 missing = shortfalls(name, logs, Path(root) / name / "MpTest", evidence)
                 missing += untouched(Path(root) / name)
@@ -337,8 +339,8 @@ def main():
                         print(f"  -- the last lines of {role}.log:")
                         for line in log.splitlines()[-LAST_LINES:]:
                             print(f"  {line}")
-        finally:
-            server.stop()
+            finally:
+                server.stop()
     sys.exit(0 if good else 1)
 
 
