@@ -7,10 +7,14 @@ scenario with its verdict and time, and the last lines of each failing role's lo
         lines (what the other's ghost showed) are printed but not judged: the verdicts, the ghost's tracking, the
         screenshot and the second round are.
 
+A scenario passes when each role's verdict is as it should be and its log holds, in order and within their limits, the
+lines that the scenario must log; the player's own profile must stay untouched.
+
 Each game plays its role on a throw-away profile in the shared test folder, headless, so that its waits spend virtual
 time fast. The games stay in their last screen after their verdict, as the driver leaves them; they are ended here,
 each by its own process id."""
 
+import contextlib
 import json
 import os
 import re
@@ -29,12 +33,22 @@ SCENARIOS = {
     "nohost": ({"scenario": "", "roomName": "MPT Nobody"}, ("virtual",), 600),
     # The joiner's folder holds no configuration, so it plays the lobby's auto-join test instead of the driver.
     "autojoin": ({"scenario": "", "roomName": "MPT Auto"}, ("host", "virtual"), 600),
+    # What the configuration names that does not exist ends the run in a FAIL line (`REFUSED`), never in a crash.
+    "badmode": ({"scenario": "", "roomName": "MPT Mode", "modeIndex": 9}, ("host",), 120),
+    "badteam": ({"scenario": "", "roomName": "MPT Team", "vpTeam": "Purple"}, ("host", "virtual"), 300),
+}
+# The FAIL line of each role of a scenario that must be refused.
+REFUSED = {
+    "badmode": {"host": "modeIndex 9 names no mode (0 to 2)"},
+    "badteam": {"host": "vpTeam 'Purple' names no team", "vp": "vpTeam 'Purple' names no team"},
 }
 GREETING = "hi from virtual player!"
 FILE_OF_ROLE = {"host": "host", "virtual": "vp"}
 LAST_LINES = 15
 # In windows of their own (VELKOR_MP_WINDOWED=1) the games draw what they show, as a player's do.
 WINDOWED = os.environ.get("VELKOR_MP_WINDOWED") == "1"
+# With VELKOR_MP_KEEP=FOLDER the scenarios play in that folder, which keeps their logs and screenshots afterwards.
+KEEP = os.environ.get("VELKOR_MP_KEEP")
 
 
 class Server:
@@ -71,7 +85,8 @@ def play(build, name, folder, server):
     (shared / "config.json").write_text(json.dumps(config))
     alone = folder / "Alone"
     alone.mkdir()
-    environment = {**os.environ, "XDG_CONFIG_HOME": str(folder / "config")}
+    # The player's own profile would lie under XDG_DATA_HOME: the test plays on throw-away ones and leaves it alone.
+    environment = {**os.environ, "XDG_CONFIG_HOME": str(folder / "config"), "XDG_DATA_HOME": str(folder / "data")}
     environment.pop("DBUS_SESSION_BUS_ADDRESS", None)
     games = []
     started = time.monotonic()
@@ -120,43 +135,171 @@ def play(build, name, folder, server):
     return logs, seconds
 
 
-RELAY = re.compile(r"FIRE_RELAY\[\w+\] firingSamples=(\d+)/")
-FLIGHT = re.compile(r"FLIGHT_SYNC\[\w+\] inputChanges=(\d+)/\d+ surfaceMoves=(\d+)")
+def lines(log, pattern):
+    """(seconds, match) of each line of the log whose message matches the pattern from its start."""
+    found = []
+    for line in log.splitlines():
+        stamp = re.match(r"\[(\d+\.\d)\] (.*)", line)
+        if stamp and (match := re.match(pattern, stamp.group(2))):
+            found.append((float(stamp.group(1)), match))
+    return found
 
 
-def shortfalls(name, logs, evidence=True):
+def first(log, pattern):
+    found = lines(log, pattern)
+    return found[0] if found else (None, None)
+
+
+class Judge:
+    """What one role's log lacks of what its scenario must log, in the words of the shortfall."""
+
+    def __init__(self, role, log):
+        self.role, self.log, self.missing = role, log, []
+
+    def want(self, condition, what):
+        if not condition:
+            self.missing.append(f"{self.role}: {what}")
+
+    def has(self, pattern, what):
+        seconds, match = first(self.log, pattern)
+        self.want(match, what)
+        return seconds, match
+
+    def in_order(self, patterns, what):
+        """The lines appear, each after the one before."""
+        at = -1.0
+        for pattern in patterns:
+            later = [(t, m) for t, m in lines(self.log, pattern) if t >= at]
+            if not later:
+                self.missing.append(f"{self.role}: {what}: no \"{pattern}\" after the line before")
+                return
+            at = later[0][0]
+
+
+def judge_round(judge, role, shared, _):
+    """Every two-player scenario: the run, the ghost's tracking over 50 m in its 22 s, and the screenshot at 12 s."""
+    judge.in_order([r"START scenario=", r"MENU_READY", r"EQUIPPED ", r"IN_LOBBY ", r"STAGE_READY ", r"GHOST_SEEN ",
+                    r"MOVE_START ", r"SCREENSHOT ", r"MOVE_END ", r"END verdict=PASS"], "the run's course")
+    _, tracked = judge.has(r"MOVE_END ghostMaxDisplacement=(\d+) => GHOST TRACKED — movement sync OK",
+                           "the ghost was not tracked")
+    judge.want(not tracked or int(tracked.group(1)) > 50, "the ghost moved 50 m or less")
+    judge.want(not re.search(r"SCREENSHOT \S+ \(not written\)", judge.log), "the screenshot was not written")
+    judge.want((shared / f"{role}_shot.png").is_file(), f"no {role}_shot.png")
+    # The progress lines come every 2 s of the check; the screenshot, at 12 s, falls between the sixth and seventh.
+    judge.in_order([r"MOVE t=10 ", r"SCREENSHOT ", r"MOVE t=12 "], "no screenshot at 12 s")
+
+
+def judge_default(judge, role, _, evidence):
+    judge.has(r"HOST_FIRE ghostPool " if role == "host" else r"VP_FIRE hostGhostPool |VP skipping return fire",
+              "no return of fire")
+    judge.has(r"RAM_RESULT minDist=\d+ collisions=\d+|RAM skipped: ", "no ramming run")
+    judge.has(r"SCENARIO_DONE $", "no end of the fire exchange")
+    if role == "host":
+        judge.has(r"VOICE after-off mic=False recording=False", "the voice check left the microphone on")
+        judge.has(r"SELF_G \d+\.\d speed=", "no g log of its own")
+    else:
+        judge.has(r"VAPOR_1S rawGMax=", "no vapour probe")
+        judge.has(r"VP_MISSILE ", "no missile shot")
+    if evidence:
+        # The fire exchange fails nothing by itself: its lines are the evidence of what reached the other peer.
+        firing = [int(m.group(1)) for _, m in lines(judge.log, r"FIRE_RELAY\[\w+\] firingSamples=(\d+)/")]
+        flight = [(int(m.group(1)), int(m.group(2)))
+                  for _, m in lines(judge.log, r"FLIGHT_SYNC\[\w+\] inputChanges=(\d+)/\d+ surfaceMoves=(\d+)")]
+        judge.want(firing and min(firing) > 0, "the ghost showed no firing")
+        judge.want(flight and min(a for a, _ in flight) > 0, "the ghost showed no input change")
+        judge.want(flight and min(b for _, b in flight) > 0, "the ghost moved no control surface")
+
+
+def judge_rematch(judge, *_):
+    judge.in_order([r"REMATCH afterToMain ", r"REMATCH_RESULT secondMatchStarted=True ",
+                    r"SECOND_CYCLE complete: back in room after two full matches"], "no second cycle")
+
+
+def judge_rules(judge, role, *_):
+    if role == "host":
+        _, end = judge.has(r"RULES host end: kills=(-?\d+) state=(\w+)", "no end of the rules")
+        judge.want(not end or int(end.group(1)) >= 5, f"{end.group(1) if end else 'no'} kills, not 5")
+        judge.want(not end or end.group(2) != "Stage", "the match did not end by itself")
+        started, _ = first(judge.log, r"RULES lethal #1 ")
+        over, _ = first(judge.log, r"RULES host end: ")
+        judge.want(started is not None and over is not None and over - started <= 180, "the match outlasted 180 s")
+    else:
+        _, end = judge.has(r"RULES vp end: respawns=(\d+)", "no end of the rules")
+        judge.want(not end or int(end.group(1)) >= 3, f"{end.group(1) if end else 'no'} respawns, not 3")
+    judge.has(r"SCENARIO_DONE pvprules", "no end of the rules scenario")
+
+
+def judge_hostleave(judge, role, *_):
+    if role == "host":
+        judge.in_order([r"HOSTLEAVE leaving room mid-match", r"HOSTLEAVE host on menu, roomAlive=",
+                        r"SCENARIO_DONE hostleave"], "the host did not leave")
+        return
+    _, ended = judge.has(r"HOSTLEAVE round ended (\d+\.\d)s after phase start", "the round did not end")
+    judge.want(not ended or float(ended.group(1)) <= 60, "the result came after 60 s")
+    back, _ = first(judge.log, r"REMATCH afterToMain ")
+    crowned, _ = judge.has(r"HOSTLEAVE crown claimed, players=1", "the joiner did not take the crown")
+    judge.want(back is not None and crowned is not None and crowned - back <= 20, "the crown came after 20 s")
+    judge.has(r"SCENARIO_DONE hostleave", "no end of the host-leave scenario")
+
+
+def shortfalls(name, logs, shared, evidence=True):
     """What the scenario's logs lack; none when it went as it should."""
     if name == "autojoin":
         _, log = logs["host"]
         joined = re.search(r"\[(\d+\.\d)\] CHAT <> (.+) joined", log)
         greeted = re.search(r"\[(\d+\.\d)\] CHAT <([^>]+)> " + re.escape(GREETING), log)
+        missing = []
+        alone = shared.parent / "Alone"
+        made = sorted(p.name for p in alone.iterdir() if not p.name.endswith(("-profile", ".key")))
+        if made:
+            missing.append(f"vp: without a configuration it made {', '.join(made)}")
         if not joined or not greeted or greeted.group(2) != joined.group(2):
-            return ["host: no greeting from the player who joined"]
+            return missing + ["host: no greeting from the player who joined"]
         late = float(greeted.group(1)) - float(joined.group(1))
-        return [] if 1.5 <= late <= 4 else [f"host: the greeting came {late:.1f} s after the join"]
+        return missing + ([] if 1.5 <= late <= 4 else [f"host: the greeting came {late:.1f} s after the join"])
     if name == "nohost":
         verdict, log = logs["vp"]
-        wanted = "FAIL: timeout waiting for session row 'MPT Nobody'"
-        return [] if verdict == "FAIL" and wanted in log else [f"vp: no \"{wanted}\""]
+        judge = Judge("vp", log)
+        judge.want(verdict == "FAIL", f"the verdict was {verdict}")
+        lobby, _ = judge.has(r"IN_LOBBY ", "never reached the lobby")
+        failed, _ = judge.has(r"FAIL: timeout waiting for session row 'MPT Nobody'$",
+                              "no \"FAIL: timeout waiting for session row 'MPT Nobody'\"")
+        judge.want(lobby is None or failed is None or failed - lobby >= 299, "gave up before 300 s")
+        judge.has(r"END verdict=FAIL", "no end line")
+        return judge.missing
+    if name in REFUSED:
+        missing = []
+        for role, line in REFUSED[name].items():
+            verdict, log = logs[role]
+            judge = Judge(role, log)
+            judge.want(verdict == "FAIL", f"the verdict was {verdict}")
+            judge.has(re.escape(f"FAIL: {line}") + "$", f"no \"FAIL: {line}\"")
+            judge.has(r"END verdict=FAIL errors=\d+", "no end line")
+            missing += judge.missing
+        return missing
     missing = [f"{role}: {verdict}" for role, (verdict, _) in logs.items() if verdict != "PASS"]
     for role, (_, log) in logs.items():
-        if "GHOST TRACKED — movement sync OK" not in log:
-            missing.append(f"{role}: the ghost was not tracked")
-        if "SCREENSHOT " not in log:
-            missing.append(f"{role}: no screenshot")
-        if name == "default" and evidence:
-            # The fire exchange fails nothing by itself: its lines are the evidence.
-            firing = [int(n) for n in RELAY.findall(log)]
-            flight = [(int(a), int(b)) for a, b in FLIGHT.findall(log)]
-            if not firing or min(firing) == 0:
-                missing.append(f"{role}: the ghost showed no firing")
-            if not flight or min(a for a, _ in flight) == 0:
-                missing.append(f"{role}: the ghost showed no input change")
-            if not flight or min(b for _, b in flight) == 0:
-                missing.append(f"{role}: the ghost moved no control surface")
-        if name in ("default", "pvprules") and "SECOND_CYCLE complete" not in log:
-            missing.append(f"{role}: no second cycle")
+        judge = Judge(role, log)
+        for judged in JUDGES.get(name, ()):
+            judged(judge, role, shared, evidence)
+        missing += judge.missing
     return missing
+
+
+# What each two-player scenario must log, role by role. Each judge is called with the judge of the role's log, the
+# role, the shared test folder and whether the fire exchange's evidence is judged.
+JUDGES = {
+    "default": (judge_round, judge_default, judge_rematch),
+    "pvprules": (judge_round, judge_rules, judge_rematch),
+    "hostleave": (judge_round, judge_hostleave),
+}
+
+
+def untouched(folder):
+    """The player's own profile stays as it was: the driver grants, equips and switches in the test's profiles only."""
+    own = folder / "data"
+    made = sorted(str(p.relative_to(own)) for p in own.rglob("*")) if own.exists() else []
+    return [f"the player's own profile was written: {', '.join(made[:5])}"] if made else []
 
 
 def main():
@@ -171,12 +314,18 @@ def main():
     if unknown:
         sys.exit(f"no scenario {', '.join(unknown)}: there are {', '.join(SCENARIOS)}")
     good = True
-    with tempfile.TemporaryDirectory(prefix="velkor-mp-") as root:
-        server = Server(build / "velkor-server", Path(root) / "server")
-        try:
-            for name in names:
+    if KEEP:
+        Path(KEEP).mkdir(parents=True, exist_ok=True)
+    with (contextlib.nullcontext(tempfile.mkdtemp(prefix="velkor-mp-", dir=KEEP)) if KEEP
+          else tempfile.TemporaryDirectory(prefix="velkor-mp-")) as root:
+        # Each scenario has a server of its own: a room that an earlier scenario's games left open would draw the
+        # auto-join test, which tries one room only.
+        for name in names:
+            server = Server(build / "velkor-server", Path(root) / name / "server")
+            try:
                 logs, seconds = play(build, name, Path(root) / name, server)
-                missing = shortfalls(name, logs, evidence)
+                missing = shortfalls(name, logs, Path(root) / name / "MpTest", evidence)
+                missing += untouched(Path(root) / name)
                 if name == "default" and not evidence:
                     for role, (_, log) in logs.items():
                         for line in re.findall(r"(?:FIRE_RELAY|FLIGHT_SYNC)\[.*", log):
@@ -190,8 +339,8 @@ def main():
                         print(f"  -- the last lines of {role}.log:")
                         for line in log.splitlines()[-LAST_LINES:]:
                             print(f"  {line}")
-        finally:
-            server.stop()
+            finally:
+                server.stop()
     sys.exit(0 if good else 1)
 
 
