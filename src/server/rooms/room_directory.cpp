@@ -139,12 +139,13 @@ void RoomDirectory::Run() {
     _wake.wait_until(lock, beat, [&] { return _stopping || _localChanged; });
     if (_stopping) break;
     const auto rooms = _local;
+    const bool changed = _localChanged;
     _localChanged = false;
     const auto now = std::chrono::steady_clock::now();
     const bool beating = now >= beat;
     if (beating) beat = now + std::chrono::milliseconds(HEARTBEAT_MS);
     lock.unlock();
-    Write(rooms);
+    Write(rooms, changed || _failing);
     if (beating) Read();
     // Changes that come in a burst are written together, a few a beat at most.
     std::this_thread::sleep_for(std::chrono::milliseconds(HEARTBEAT_MS / 10));
@@ -152,11 +153,16 @@ void RoomDirectory::Run() {
   }
 }
 
-void RoomDirectory::Write(const std::vector<DirectoryRoom>& rooms) {
+void RoomDirectory::Write(const std::vector<DirectoryRoom>& rooms, bool changed) {
   std::promise<std::exception_ptr> written;
   _store.Write(
       [&](Transaction& db) {
         const auto now = WallMs();
+        // A beat with nothing new marks our rows seen, unless another server has taken them for a dead one's.
+        if (!changed && db.Execute("UPDATE room_directory SET seen_ms = ? WHERE server = ?", {now, _serverId}) > 0) {
+          db.Execute("DELETE FROM room_directory WHERE seen_ms < ?", {now - 2 * STALE_MS});
+          return;
+        }
         db.Execute("DELETE FROM room_directory WHERE server = ? OR seen_ms < ?", {_serverId, now - 2 * STALE_MS});
         for (const auto& room : rooms) {
           const auto& entry = room.entry;

@@ -68,7 +68,8 @@ class RoomDirectory {
 
  private:
   void Run();
-  void Write(const std::vector<DirectoryRoom>& rooms);
+  /// Writes this server's rows: all of them when `changed`, else only the time they were seen.
+  void Write(const std::vector<DirectoryRoom>& rooms, bool changed);
   void Read();
 
   Store& _store;
