@@ -17,6 +17,8 @@ using namespace protocol::rooms;
 
 namespace {
 
+constexpr std::string_view CHANNEL = "room_directory";
+
 const RegisterMigration roomDirectoryTable{3000, "room_directory", R"(
 CREATE TABLE room_directory (
   server TEXT NOT NULL,
@@ -48,6 +50,11 @@ std::string RandomId() {
   std::string id;
   for (const auto byte : bytes) id += fmt::format("{:02x}", byte);
   return id;
+}
+
+/// Tells every server on the database, once the write commits, that the directory changed.
+void Notify(Transaction& db) {
+  if (db.GetDialect() == Dialect::Postgresql) db.Query("SELECT pg_notify(?, '')", {CHANNEL});
 }
 
 std::string PropertiesText(const Properties& properties) {
@@ -98,7 +105,9 @@ RoomDirectory::~RoomDirectory() { Stop(); }
 
 void RoomDirectory::Start() {
   Log::Info("[Rooms] in the room directory as {} at {}", _serverId.substr(0, 8), _address);
+  _listener = _store.Listen(std::string(CHANNEL));
   _thread = std::thread([this] { Run(); });
+  if (_listener) _listening = std::thread([this] { Listen(); });
 }
 
 void RoomDirectory::Stop() {
@@ -108,10 +117,14 @@ void RoomDirectory::Stop() {
     _stopping = true;
   }
   _wake.notify_all();
+  if (_listening.joinable()) _listening.join();
   if (!_thread.joinable()) return;
   _thread.join();
   try {
-    _store.WriteNow([&](Transaction& db) { db.Execute("DELETE FROM room_directory WHERE server = ?", {_serverId}); });
+    _store.WriteNow([&](Transaction& db) {
+      db.Execute("DELETE FROM room_directory WHERE server = ?", {_serverId});
+      Notify(db);
+    });
   } catch (const std::exception& error) {
     Log::Warning("[Rooms] could not take this server's rooms out of the directory: {}", error.what());
   }
@@ -136,27 +149,46 @@ void RoomDirectory::Run() {
   std::unique_lock lock(_mutex);
   while (!_stopping) {
     // A change is written at once, and the rooms as they stand at least once a beat, so that others see us alive.
-    _wake.wait_until(lock, beat, [&] { return _stopping || _localChanged; });
+    _wake.wait_until(lock, beat, [&] { return _stopping || _localChanged || _remoteChanged; });
     if (_stopping) break;
     const auto rooms = _local;
-    _localChanged = false;
+    const bool changed = _localChanged;
+    const bool told = _remoteChanged;
+    _localChanged = _remoteChanged = false;
     const auto now = std::chrono::steady_clock::now();
     const bool beating = now >= beat;
     if (beating) beat = now + std::chrono::milliseconds(HEARTBEAT_MS);
     lock.unlock();
-    Write(rooms);
-    if (beating) Read();
+    if (changed || beating) Write(rooms, changed || _failing);
+    if (beating || told) Read();
     // Changes that come in a burst are written together, a few a beat at most.
     std::this_thread::sleep_for(std::chrono::milliseconds(HEARTBEAT_MS / 10));
     lock.lock();
   }
 }
 
-void RoomDirectory::Write(const std::vector<DirectoryRoom>& rooms) {
+void RoomDirectory::Listen() {
+  while (true) {
+    const bool told = _listener->Wait(HEARTBEAT_MS / 5);
+    const std::lock_guard lock(_mutex);
+    if (_stopping) return;
+    if (told) {
+      _remoteChanged = true;
+      _wake.notify_all();
+    }
+  }
+}
+
+void RoomDirectory::Write(const std::vector<DirectoryRoom>& rooms, bool changed) {
   std::promise<std::exception_ptr> written;
   _store.Write(
       [&](Transaction& db) {
         const auto now = WallMs();
+        // A beat with nothing new marks our rows seen, unless another server has taken them for a dead one's.
+        if (!changed && db.Execute("UPDATE room_directory SET seen_ms = ? WHERE server = ?", {now, _serverId}) > 0) {
+          db.Execute("DELETE FROM room_directory WHERE seen_ms < ?", {now - 2 * STALE_MS});
+          return;
+        }
         db.Execute("DELETE FROM room_directory WHERE server = ? OR seen_ms < ?", {_serverId, now - 2 * STALE_MS});
         for (const auto& room : rooms) {
           const auto& entry = room.entry;
@@ -168,6 +200,7 @@ void RoomDirectory::Write(const std::vector<DirectoryRoom>& rooms) {
                entry.hasPassword ? 1 : 0, entry.isOpen ? 1 : 0, entry.isVisible ? 1 : 0,
                PropertiesText(entry.properties), now});
         }
+        Notify(db);
         // A server with no rooms still beats, so that a row of it says it lives.
         db.Execute(
             "INSERT INTO room_directory (server, address, region, version, name, members, max_players, has_password, "

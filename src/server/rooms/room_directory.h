@@ -5,9 +5,11 @@
 // Each room lives on the server whose members made it. That server's room thread hands the directory a picture of
 // its rooms whenever it changes; a thread of the directory's own writes it as this server's rows, with the time it
 // was seen, at least once every HEARTBEAT_MS, and reads back the rooms of the other servers that were seen within
-// STALE_MS. A lobby lists its own rooms and theirs, and a member that asks to join a room of another server is sent
-// there (protocol::rooms::Moved). A server that dies stops being seen: within STALE_MS its rooms leave every list,
-// and the next server to write the directory deletes its rows. With one server, the directory holds its rooms alone.
+// STALE_MS. On PostgreSQL a change is also told to every server with NOTIFY, and each reads the directory again at
+// once when it hears of one, so that a new room reaches the other lobbies without waiting for the beat. A lobby lists
+// its own rooms and theirs, and a member that asks to join a room of another server is sent there
+// (protocol::rooms::Moved). A server that dies stops being seen: within STALE_MS its rooms leave every list, and the
+// next server to write the directory deletes its rows. With one server, the directory holds its rooms alone.
 
 #include <atomic>
 #include <condition_variable>
@@ -24,6 +26,7 @@
 namespace velkor::server {
 
 class Store;
+class StoreListener;
 
 /// One room as the directory holds it.
 struct DirectoryRoom {
@@ -68,7 +71,9 @@ class RoomDirectory {
 
  private:
   void Run();
-  void Write(const std::vector<DirectoryRoom>& rooms);
+  void Listen();
+  /// Writes this server's rows: all of them when `changed`, else only the time they were seen.
+  void Write(const std::vector<DirectoryRoom>& rooms, bool changed);
   void Read();
 
   Store& _store;
@@ -78,11 +83,14 @@ class RoomDirectory {
   std::condition_variable _wake;
   std::vector<DirectoryRoom> _local;
   bool _localChanged = true;
+  bool _remoteChanged = false;  ///< another server told of a change
   bool _stopping = false;
   bool _failing = false;  ///< whether the last write failed, so that a failure is logged once, not every beat
   std::shared_ptr<const RemoteRooms> _remote = std::make_shared<RemoteRooms>();
   std::atomic<std::uint64_t> _generation = 0;
   std::thread _thread;
+  std::unique_ptr<StoreListener> _listener;  ///< null on a store without notices
+  std::thread _listening;
 };
 
 }  // namespace velkor::server

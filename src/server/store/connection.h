@@ -30,15 +30,18 @@ class Connection : public Transaction {
 };
 
 using Connect = std::function<std::unique_ptr<Connection>(bool writer)>;
+using Listen = std::function<std::unique_ptr<StoreListener>(const std::string& channel)>;
 
 /// A store over connections of one database: a pool for reads, `writers` threads that each group the queued writes
-/// into one commit, and the migrations run once at start.
-std::unique_ptr<Store> MakeStore(Dialect dialect, Connect connect, int writers, int readConnections);
+/// into one commit, and the migrations run once at start. `listen` is empty for a database without notices.
+std::unique_ptr<Store> MakeStore(Dialect dialect, Connect connect, int writers, int readConnections,
+                                 Listen listen = {});
 
 std::unique_ptr<Connection> ConnectSqlite(const std::string& file, bool writer);
 /// A reader of a SQLite file in a folder that cannot be written.
 std::unique_ptr<Connection> ConnectSqliteReadOnly(const std::string& file);
 std::unique_ptr<Connection> ConnectPostgresql(const std::string& url, bool writer);
+std::unique_ptr<StoreListener> ListenPostgresql(const std::string& url, const std::string& channel);
 
 /// `?` placeholders as $1, $2, ... outside quotes: PostgreSQL's own.
 std::string NumberPlaceholders(std::string_view sql);

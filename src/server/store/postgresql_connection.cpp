@@ -2,7 +2,10 @@
 // parameters sent as text (bytes as binary), results read as text and typed by their column's type.
 
 #include <libpq-fe.h>
+#include <poll.h>
 
+#include <chrono>
+#include <thread>
 #include <unordered_map>
 
 #include "server/store/connection.h"
@@ -202,6 +205,68 @@ class PostgresqlConnection final : public Connection {
 
 std::unique_ptr<Connection> ConnectPostgresql(const std::string& url, bool writer) {
   return std::make_unique<PostgresqlConnection>(url, writer);
+}
+
+namespace {
+
+/// A connection of its own that does nothing but LISTEN, and waits on its socket for what arrives.
+class PostgresqlListener final : public StoreListener {
+ public:
+  PostgresqlListener(std::string url, std::string channel) : _url(std::move(url)), _channel(std::move(channel)) {
+    Connect();
+  }
+  PostgresqlListener(const PostgresqlListener&) = delete;
+  PostgresqlListener& operator=(const PostgresqlListener&) = delete;
+  ~PostgresqlListener() override { PQfinish(_db); }
+
+  bool Wait(int milliseconds) override {
+    if (!Healthy()) {
+      // Notices sent while the connection was down are lost: the caller is told that something may have come.
+      std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+      return Connect();
+    }
+    if (Drain()) return true;
+    pollfd socket{PQsocket(_db), POLLIN, 0};
+    if (::poll(&socket, 1, milliseconds) <= 0) return false;
+    if (PQconsumeInput(_db) == 0) return false;
+    return Drain();
+  }
+
+ private:
+  bool Healthy() const { return _db && PQstatus(_db) == CONNECTION_OK; }
+
+  /// Opens the connection and listens; whether it now listens.
+  bool Connect() {
+    PQfinish(_db);
+    _db = PQconnectdb(_url.c_str());
+    if (!Healthy()) return false;
+    PGresult* result = PQexec(_db, fmt::format("LISTEN {}", _channel).c_str());
+    const bool listening = PQresultStatus(result) == PGRES_COMMAND_OK;
+    PQclear(result);
+    return listening;
+  }
+
+  bool Drain() {
+    bool any = false;
+    while (PGnotify* notice = PQnotifies(_db)) {
+      any = true;
+      PQfreemem(notice);
+    }
+    return any;
+  }
+
+  std::string _url;
+  std::string _channel;
+  PGconn* _db = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<StoreListener> ListenPostgresql(const std::string& url, const std::string& channel) {
+  if (channel.empty() || channel.find_first_not_of("abcdefghijklmnopqrstuvwxyz_") != std::string::npos) {
+    throw StoreError(StoreError::Kind::Failed, "a channel's name is plain lowercase letters");
+  }
+  return std::make_unique<PostgresqlListener>(url, channel);
 }
 
 }  // namespace velkor::server::detail

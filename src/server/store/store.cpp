@@ -142,7 +142,7 @@ std::unique_ptr<Store> Store::Open(const StoreOptions& options) {
     // Several writers, each grouping its own commits: PostgreSQL overlaps their flushes.
     return detail::MakeStore(
         Dialect::Postgresql, [url](bool writer) { return detail::ConnectPostgresql(url, writer); }, 4,
-        options.readConnections);
+        options.readConnections, [url](const std::string& channel) { return detail::ListenPostgresql(url, channel); });
   }
   throw StoreError(StoreError::Kind::Failed, "the database must be a postgresql:// URL");
 }
@@ -204,9 +204,10 @@ constexpr std::size_t MAX_GROUP = 512;
 class ConnectionStore final : public Store {
  public:
   /// With no writers the store is read-only: it checks that its schema is whole, and refuses every write.
-  ConnectionStore(Dialect dialect, Connect connect, int writers, int readConnections)
+  ConnectionStore(Dialect dialect, Connect connect, int writers, int readConnections, detail::Listen listen)
       : _dialect(dialect),
         _connect(std::move(connect)),
+        _listen(std::move(listen)),
         _readLimit(std::max(1, readConnections)),
         _readOnly(writers == 0) {
     if (_readOnly) {
@@ -272,6 +273,9 @@ class ConnectionStore final : public Store {
   }
 
   Dialect GetDialect() const override { return _dialect; }
+  std::unique_ptr<StoreListener> Listen(const std::string& channel) override {
+    return _listen ? _listen(channel) : nullptr;
+  }
   std::int64_t WritesCommitted() const override { return _writesCommitted; }
   std::int64_t Commits() const override { return _commits; }
 
@@ -418,6 +422,7 @@ class ConnectionStore final : public Store {
 
   Dialect _dialect;
   Connect _connect;
+  detail::Listen _listen;
 
   std::mutex _poolMutex;
   std::condition_variable _poolChanged;
@@ -438,8 +443,8 @@ class ConnectionStore final : public Store {
 
 }  // namespace
 
-std::unique_ptr<Store> MakeStore(Dialect dialect, Connect connect, int writers, int readConnections) {
-  return std::make_unique<ConnectionStore>(dialect, std::move(connect), writers, readConnections);
+std::unique_ptr<Store> MakeStore(Dialect dialect, Connect connect, int writers, int readConnections, Listen listen) {
+  return std::make_unique<ConnectionStore>(dialect, std::move(connect), writers, readConnections, std::move(listen));
 }
 
 }  // namespace detail

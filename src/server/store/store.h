@@ -145,6 +145,15 @@ struct StoreOptions {
   bool readOnly = false;
 };
 
+/// Notices that the store's other clients send on one channel: PostgreSQL's LISTEN and NOTIFY, which reach every
+/// server on the database. A notice sent in a write arrives once that write commits.
+class StoreListener {
+ public:
+  virtual ~StoreListener() = default;
+  /// Waits up to `milliseconds` for notices; true when one or more came. A lost connection is made again.
+  virtual bool Wait(int milliseconds) = 0;
+};
+
 class Store {
  public:
   using Work = std::function<void(Transaction&)>;
@@ -170,6 +179,8 @@ class Store {
   virtual void Close() = 0;
 
   virtual Dialect GetDialect() const = 0;
+  /// A listener on `channel` (a plain lowercase name), or null for a store whose clients are all in this process.
+  virtual std::unique_ptr<StoreListener> Listen(const std::string& channel) = 0;
   /// Writes committed so far, and commits that carried them: the writer's grouping at work.
   virtual std::int64_t WritesCommitted() const = 0;
   virtual std::int64_t Commits() const = 0;
