@@ -205,7 +205,8 @@ void VehicleDecalPaintPanel::OnSaveAsClicked() {
                                  .emptyText = std::string(NO_PRESETS),
                                  .isSave = true,
                                  .defaultFilename = _mode->currentPresetName,
-                                 .saveExtension = ""};
+                                 .saveExtension = "",
+                                 .fileNames = false};
   for (const std::string& name : names) listing.entries.push_back({.label = name});
   const int count = static_cast<int>(names.size());
   saveFileListPopup->Show({.title = std::string(SAVE_TITLE),

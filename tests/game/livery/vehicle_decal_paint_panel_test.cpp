@@ -6,6 +6,7 @@
 #include "engine/ui/ui_image.h"
 #include "engine/ui/widgets/button.h"
 #include "engine/ui/widgets/slider.h"
+#include "engine/ui/widgets/text_field.h"
 #include "game/livery/vehicle_decal_paint_mode.h"
 #include "game/livery/vehicle_decal_store.h"
 #include "game/menus/hangar/vehicle_lineup_view.h"
@@ -92,11 +93,13 @@ TEST_F(VehicleDecalPaintPanelTest, SaveWaitsForAnEditAndBackAsksBeforeChangesAre
   panel->OnSaveClicked();
   EXPECT_TRUE(SaveAsked(*panel));
   EXPECT_TRUE(mode->cameraLock);
-  panel->OnSaveAction("  Desert, one ");
+  // Typed as a player would: a preset's name is no file's, so its letters stay and only the comma gives way.
+  panel->saveFileListPopup->filenameInput->SetValue("  Wüste, Süd ");
+  panel->saveFileListPopup->actionButton->Click();
   EXPECT_FALSE(SaveAsked(*panel));
   EXPECT_FALSE(mode->cameraLock);
-  EXPECT_EQ(mode->currentPresetName, "Desert  one");
-  EXPECT_TRUE(VehicleDecalStore::LoadPreset(mode->vehicleID, "Desert  one"));
+  EXPECT_EQ(mode->currentPresetName, "Wüste  Süd");
+  EXPECT_TRUE(VehicleDecalStore::LoadPreset(mode->vehicleID, "Wüste  Süd"));
   EXPECT_FALSE(panel->saveButton->interactable);  // clean, though a name is known
 
   Place(1);

@@ -180,7 +180,7 @@ void FileListPopup::ShowDetail(const Entry& entry) {
 void FileListPopup::OnFilenameEdited(const std::string& text) {
   std::string name = text;
   // The name of a file that exists may hold what could not be typed.
-  if (_selectedIndex < 0 && std::erase_if(name, std::not_fn(IsFilenameCharacter)) > 0)
+  if (_listing.fileNames && _selectedIndex < 0 && std::erase_if(name, std::not_fn(IsFilenameCharacter)) > 0)
     filenameInput->SetValue(name, Notify::No);
   HighlightByFilename(name);
 }

@@ -77,6 +77,9 @@ class FileListPopup final : public Component {
     bool isSave = false;
     std::string defaultFilename;
     std::string saveExtension = ".js";
+    /// What is typed keeps to the letters, digits, blanks, "-" and "_" that a file name may hold; off for names that
+    /// are no file's, which the caller cleans itself.
+    bool fileNames = true;
   };
 
   Ref<Text> titleText;
