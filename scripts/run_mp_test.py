@@ -27,6 +27,13 @@ SCENARIOS = {
     "pvprules": ({"scenario": "pvprules", "roomName": "MPT Rules"}, ("host", "virtual"), 600),
     "hostleave": ({"scenario": "hostleave", "roomName": "MPT Leave"}, ("host", "virtual"), 600),
     "nohost": ({"scenario": "", "roomName": "MPT Nobody"}, ("virtual",), 600),
+    "freeflight": ({"scenario": "freeflight", "roomName": "MPT Free", "modeIndex": 2, "hostVehicleType": "Air",
+                    "vpVehicleType": "Air"}, ("host", "virtual"), 900),
+    "latejoin": ({"scenario": "latejoin", "roomName": "MPT Late", "hostVehicleType": "Air", "vpVehicleType": "Air"},
+                 ("host", "virtual"), 900),
+    "botrespawn": ({"scenario": "botrespawn", "roomName": "MPT Bots", "bots": 2, "hostVehicleType": "Air"},
+                   ("host",), 600),
+    "armor": ({"scenario": "armor", "roomName": "MPT Armour"}, ("host", "virtual"), 600),
     # The joiner's folder holds no configuration, so it plays the lobby's auto-join test instead of the driver.
     "autojoin": ({"scenario": "", "roomName": "MPT Auto"}, ("host", "virtual"), 600),
 }
@@ -124,6 +131,76 @@ RELAY = re.compile(r"FIRE_RELAY\[\w+\] firingSamples=(\d+)/")
 FLIGHT = re.compile(r"FLIGHT_SYNC\[\w+\] inputChanges=(\d+)/\d+ surfaceMoves=(\d+)")
 
 
+def lines_lack(logs, wanted):
+    """The (role, pattern) pairs whose pattern no line of the role's log holds."""
+    return [f"{role}: no \"{pattern}\"" for role, pattern in wanted
+            if role in logs and not re.search(pattern, logs[role][1], re.MULTILINE)]
+
+
+def freeflight_lacks(logs):
+    lacking = lines_lack(logs, [("host", r"FF_HIT injected 2400 on the participant ghost"),
+                                ("host", r"FF_D host in room: .* ghostBodies=0 "),
+                                ("vp", r"FF_B participant in room: .* ghostBodies=0 "),
+                                ("vp", r"FF_F participant still flying=True crown=True relayMine=True")])
+    if found := re.search(r"FF_HIT participant hpStart=(\d+) hpMin=(\d+) died=False", logs["vp"][1]):
+        if int(found.group(1)) - int(found.group(2)) > 1:
+            lacking.append("vp: the injected points cost the owner more than 1")
+    else:
+        lacking.append("vp: no FF_HIT line of the participant that lived")
+    return lacking
+
+
+def latejoin_lacks(logs):
+    return lines_lack(logs, [("host", r"LJ_A .* inStageLists=True"), ("vp", r"LJ_A .* inStageLists=True"),
+                             ("vp", r"LJ_C1 round closed .* ownAvatars=0 "), ("vp", r"LJ_E round closed .* ownAvatars=0$")])
+
+
+def botrespawn_lacks(logs):
+    lacking = lines_lack(logs, [("host", r"BOTRESPAWN round 2 after wait aliveBots=2 botRespawns=4 ")])
+    log = logs["host"][1]
+    counts = set(re.findall(r"BOTRESPAWN round \d after wait .* avatars=(\d+) ", log))
+    if len(counts) != 1:
+        lacking.append(f"host: the avatar count changed: {sorted(counts)}")
+    killed = re.search(r"\[(\d+\.\d)\] BOTRESPAWN final kill", log)
+    ended = re.search(r"\[(\d+\.\d)\] BOTRESPAWN end state=(?!Stage)", log)
+    if not killed or not ended or float(ended.group(1)) - float(killed.group(1)) > 20:
+        lacking.append("host: the fifth kill did not end the match within 20 s")
+    return lacking
+
+
+def armor_lacks(logs):
+    lacking = lines_lack(logs, [("vp", f"ARMOR_{step} ") for step in "ABCDEF"])
+    if len(re.findall(r"ARMOR_[DF] .*knock-out credited kills=", logs["vp"][1])) < 2:
+        lacking.append("vp: fewer than two credited kills")
+    return lacking
+
+
+def coop_lacks(logs):
+    lacking = lines_lack(logs, [("host", r"CREDIT lastClaim: \S"), ("vp", r"MISSION_RECEIVED chars=\d+"),
+                                ("host", r"MISSION_INSTALLED slot='[^']*' chars=\d+"),
+                                ("host", r"A2G mounted Rafale AASM x3 holder on ")])
+    installed = re.search(r"MISSION_INSTALLED slot='[^']*' chars=(\d+)", logs["host"][1])
+    received = re.search(r"MISSION_RECEIVED chars=(\d+)", logs["vp"][1])
+    if installed and received and installed.group(1) != received.group(1):
+        lacking.append(f"vp: received {received.group(1)} chars of the {installed.group(1)} installed")
+    if not re.search(r"MIRRORS total=\d+ visibleGhosts=([3-9]|\d\d)", logs["vp"][1]) and \
+            "unit mirrors with ghosts" in logs["vp"][1]:
+        lacking.append("vp: fewer than 3 mirror ghosts")
+    return lacking
+
+
+def lethal_lacks(logs):
+    return lines_lack(logs, [("vp", r"LETHAL participant killed by NPC gunfire"),
+                             ("vp", r"LETHAL_VP_DONE defeat flow complete, back in room"),
+                             ("host", r"LETHAL host killed by NPC gunfire"),
+                             ("host", r"LETHAL_HOST_DONE defeat flow complete, back in room")])
+
+
+# The scenarios that judge their own lines, not the movement check's and the fire exchange's.
+LATER = {"freeflight": freeflight_lacks, "latejoin": latejoin_lacks, "botrespawn": botrespawn_lacks,
+         "armor": armor_lacks, "coop": coop_lacks, "lethal": lethal_lacks}
+
+
 def shortfalls(name, logs, evidence=True):
     """What the scenario's logs lack; none when it went as it should."""
     if name == "autojoin":
@@ -139,6 +216,8 @@ def shortfalls(name, logs, evidence=True):
         wanted = "FAIL: timeout waiting for session row 'MPT Nobody'"
         return [] if verdict == "FAIL" and wanted in log else [f"vp: no \"{wanted}\""]
     missing = [f"{role}: {verdict}" for role, (verdict, _) in logs.items() if verdict != "PASS"]
+    if name in LATER:
+        return missing + LATER[name](logs)
     for role, (_, log) in logs.items():
         if "GHOST TRACKED — movement sync OK" not in log:
             missing.append(f"{role}: the ghost was not tracked")

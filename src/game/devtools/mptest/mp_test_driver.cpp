@@ -257,17 +257,52 @@ Task<> MpTestDriver::MatchFlow() {
   myUnit = Player::CurrentUnit();
   Log(fmt::format("STAGE_READY myUnit={} team={} hp={}", myUnit->Node().Name(), EnumName(myUnit->team),
                   myUnit->currentHp));
+  if (Solo()) StartTask(BotTrackProbe(cfg.botWatch > 0 ? cfg.botWatch : 60));
+  if (cfg.scenario == "coop" || (cfg.scenario == "armor" && !cfg.missionSlot.empty()))
+    StartTask(SurvivalClamp(myUnit, 220));
   if (!isVP) Log(fmt::format("IS_MATCH_HOST {}", TrueFalse(MpMatchManager::Instance && !isVP)));
   co_await Seconds(3);
+  // The scenarios that wait for the other player themselves, or play without one.
+  if (Solo()) {
+    co_await BotRespawnPhase(myUnit);
+    co_return;
+  }
+  if (LateEntry()) {
+    if (cfg.scenario == "freeflight")
+      co_await FreeFlightPhase();
+    else
+      co_await LateJoinPhase();
+    StopPhysicsDrive();
+    co_return;
+  }
   co_await WaitFor([this] { return FindAvatarGhost() != nullptr; }, 90, "remote avatar ghost");
   if (failed) co_return;
   otherGhost = FindAvatarGhost();
   Log(fmt::format("GHOST_SEEN {} at {} dist={:.0f}", otherGhost->Node().Name(),
                   Whole(FloatingOrigin::ToAbsolute(otherGhost->Position())),
                   Distance(myUnit->Position(), otherGhost->Position())));
-  co_await MovementVerifyPhase();
+  if (cfg.scenario == "lethal") {
+    // The joiner and the host each hold their unit where it started, watched for the gunfire that ends it.
+    StartPhysicsDrive();
+    if (failed || !_drive.active) co_return;
+    _drive.pattern = false;
+    StartTask(LethalHitWatch(myUnit));
+  } else {
+    co_await MovementVerifyPhase();
+  }
+  // TODO(mptest): the hit-point logger, the match HUD probe and the pose probe beside the phase.
   // From here the phase runs whether or not the movement check failed, so its own checks still log.
-  if (cfg.scenario == "pvprules") {
+  if (cfg.scenario == "coop") {
+    co_await CoopPhase(myUnit);
+    StopPhysicsDrive();
+    co_await RematchProbe();
+  } else if (cfg.scenario == "lethal") {
+    co_await LethalPhase(myUnit);
+    StopPhysicsDrive();
+  } else if (cfg.scenario == "armor") {
+    co_await ArmorPhase(otherGhost);
+    StopPhysicsDrive();
+  } else if (cfg.scenario == "pvprules") {
     co_await PvpRulesPhase();
     StopPhysicsDrive();
     co_await RematchProbe();
@@ -697,24 +732,29 @@ std::vector<Ref<Turret>> MpTestDriver::CollectTurrets(const IUnit& unit) {
   return turrets;
 }
 
-Task<> MpTestDriver::FireAt(float seconds) {
+Task<> MpTestDriver::FireAt(float seconds, std::function<Vec3()> aim) {
+  const bool aimGiven = static_cast<bool>(aim);
+  if (!aim)
+    aim = [this] {
+      return otherGhost ? otherGhost->Position() + Vec3(0, 1.5f, 0) : myUnit->Position() + myUnit->Forward() * 500;
+    };
   const std::vector<Ref<Turret>> turrets = myUnit ? CollectTurrets(*myUnit) : std::vector<Ref<Turret>>();
   Log(fmt::format("FIRE_START turrets={} for {}s", turrets.size(), seconds));
   const float start = Time::Now();
   bool liveLogged = false;
   if (_drive.active) {
     // The drive flies at the target, kept above the floor of the flight.
-    _drive.target = [this] {
-      Vec3 aim = otherGhost ? otherGhost->Position() + Vec3(0, 1.5f, 0) : myUnit->Position() + myUnit->Forward() * 500;
-      aim.y = std::max(aim.y, _drive.baseAltitude - 200);
-      return aim;
+    _drive.target = [this, aim] {
+      Vec3 at = aim();
+      at.y = std::max(at.y, _drive.baseAltitude - 200);
+      return at;
     };
   }
   while (Time::Now() - start < seconds && myUnit && myUnit->IsAlive()) {
-    if (otherGhost) {
-      const Vec3 aim = otherGhost->Position() + Vec3(0, 1.5f, 0);
+    if (aimGiven || otherGhost) {
+      const Vec3 at = aim();
       for (const Ref<Turret>& turret : turrets) {
-        if (turret) turret->TurretLookAt(aim, false, true);
+        if (turret) turret->TurretLookAt(at, false, true);
       }
     }
     if (Player::Instance) Player::Instance->Fire();

@@ -16,15 +16,19 @@
 #include "engine/scene/component.h"
 #include "engine/scene/task.h"
 #include "game/core/game_types.h"
+#include "game/devtools/mptest/mp_test_kit.h"
 
 namespace velkor {
 
 class IMpLobbyClient;
 class AircraftKel;
+class Button;
 class IUnit;
 class Json;
 class MultiplayerScreen;
+class TankDamageModel;
 class Turret;
+struct MpPlayer;
 
 class MpTestDriver final : public Component {
  public:
@@ -77,6 +81,20 @@ class MpTestDriver final : public Component {
   Ref<IUnit> myUnit;
   Ref<IUnit> otherGhost;
 
+  // The lethal scenario's count of gunfire hits on the local unit, and the real time until which changes of its hit
+  // points are not judged.
+  int lethalGunHits = 0;
+  double lethalIgnoreDropsUntil = 0;
+  bool survivalClampStop = false;
+
+  // The lethal scenario's watch, bait and judge, which its tests drive as the scenario does (mp_test_lethal.cpp).
+  /// Counts the drops of the unit's hit points until it dies, the drop that kills it too.
+  Task<> LethalHitWatch(Ref<IUnit> unit);
+  /// Steers the unit into the enemy's fire until it dies or the time is out; only hits from here on count.
+  Task<> BaitUntilDead(Ref<IUnit> unit, float seconds);
+  /// What follows a bait: a FAIL line unless the unit died of gunfire, else the defeat's way back to the room.
+  Task<> JudgeLethalDeath(Ref<IUnit> unit, std::string_view who, std::string_view resultLabel);
+
   const Config& GetConfig() const { return cfg; }
   bool Failed() const { return failed; }
   int ErrorCount() const { return errorCount; }
@@ -117,7 +135,8 @@ class MpTestDriver final : public Component {
   Task<> CaptureBothUnitsShot();
   float GhostPoolHp() const;
   static std::vector<Ref<Turret>> CollectTurrets(const IUnit& unit);
-  Task<> FireAt(float seconds);
+  /// Fires every gun at `aim`, or at the other player's ghost without one.
+  Task<> FireAt(float seconds, std::function<Vec3()> aim = {});
   Task<> FireRelayProbe(float seconds, std::string tag);
   Task<> PvpPhase();
   Task<> RematchProbe();
@@ -125,6 +144,59 @@ class MpTestDriver final : public Component {
   Task<> HostLeavePhase();
   IUnit* FindAvatarGhost() const;
   int LocalAvatarKills() const;
+
+  // Rounds that a player leaves and enters while they run (mp_test_rounds.cpp).
+  Ref<Button> JoinMatchButton() const;
+  Ref<Button> StartMatchButton() const;
+  std::string RoomLiveState() const;
+  const MpPlayer* OtherPlayer() const;
+  /// No avatar ghost is here, and the other player is in the room, not in the round.
+  bool OtherLeftRound() const;
+  bool LocalRoundRunning() const;
+  int AvatarGhostCount() const;
+  int OwnAvatarCount() const;
+  void Loiter(Ref<IUnit> unit);
+  Task<> ClickJoinMatch(std::string tag);
+  Task<> WaitLocalStage(std::string label);
+  Task<> QuitRoundToRoom();
+  Task<> ReturnToRoom();
+
+  // The late-entry scenarios (mp_test_free_flight.cpp, mp_test_late_join.cpp).
+  Task<> FreeFlightPhase();
+  Task<> FreeFlightHost();
+  Task<> FreeFlightJoiner();
+  Task<> LateJoinPhase();
+  Task<> LateJoinHost();
+  Task<> LateJoinJoiner();
+  std::string HudScoreShown() const;
+
+  // The solo scenario against bots (mp_test_bot_respawn.cpp).
+  Task<> BotRespawnPhase(Ref<IUnit> hostUnit);
+  Task<> KillAllBots(const std::vector<Ref<IUnit>>& bots, int round);
+  Task<> BotTrackProbe(float seconds);
+  Task<> BotPathProbe(std::vector<Ref<IUnit>> bots, float seconds);
+  Task<> DeadGlideProbe(Ref<IUnit> wreck, float seconds);
+  void KeepHostFlying();
+
+  // The armour scenario (mp_test_armor.cpp).
+  Task<> ArmorPhase(Ref<IUnit> ghost);
+  Task<> ArmorShooter(Ref<IUnit> ghost);
+  Task<> ArmorOwnerWatch(float seconds);
+
+  /// Gives the unit 300 hit points more and tops them up while it must live (mp_test_survival_clamp.cpp).
+  Task<> SurvivalClamp(Ref<IUnit> unit, float seconds);
+
+  // The lethal scenario (mp_test_lethal.cpp).
+  Task<> LethalPhase(Ref<IUnit> unit);
+  Task<> EnemyAiProbe(float seconds);
+  Task<> NpcFireProbe(float seconds);
+
+  // The co-op scenario (mp_test_coop.cpp).
+  Task<> CoopPhase(Ref<IUnit> unit);
+  Task<> CoopHost(Ref<IUnit> unit);
+  Task<> CoopJoiner(Ref<IUnit> unit);
+  Task<> A2GWeaponPhase(Ref<IUnit> unit, std::function<Ref<IUnit>()> targetUnit);
+  void MountStandoffBomb(IUnit& unit);
 
   struct Drive {
     bool active = false;
@@ -140,6 +212,10 @@ class MpTestDriver final : public Component {
 
   std::filesystem::path _folder;
   std::vector<Connection> _connections;
+
+  bool lethalWatching = false;
+  bool lethalWatchDone = false;
+  mptest::GunHitTally _lethalTally;  ///< the running watch's, which the bait restarts
 };
 
 }  // namespace velkor
