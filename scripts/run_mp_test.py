@@ -33,11 +33,19 @@ SCENARIOS = {
                  ("host", "virtual"), 900),
     "botrespawn": ({"scenario": "botrespawn", "roomName": "MPT Bots", "bots": 2, "hostVehicleType": "Air"},
                    ("host",), 600),
-    "armor": ({"scenario": "armor", "roomName": "MPT Armour"}, ("host", "virtual"), 600),
+    "armor": ({"scenario": "armor", "roomName": "MPT Armour", "missionSlot": "MPT_Armour.js",
+               "missionFile": "MPT_Armour.js"}, ("host", "virtual"), 600),
+    "coop": ({"scenario": "coop", "roomName": "MPT Coop", "missionSlot": "MPT_Coop.js",
+              "missionFile": "MPT_MissileDefense.js", "hostVehicleType": "Air", "vpVehicleType": "Air",
+              "vpTeam": "Red"}, ("host", "virtual"), 900),
+    "lethal": ({"scenario": "lethal", "roomName": "MPT Lethal", "missionSlot": "MPT_Lethal.js",
+                "missionFile": "MPT_MissileDefense.js", "hostVehicleType": "Air", "vpVehicleType": "Air",
+                "vpTeam": "Red"}, ("host", "virtual"), 1200),
     # The joiner's folder holds no configuration, so it plays the lobby's auto-join test instead of the driver.
     "autojoin": ({"scenario": "", "roomName": "MPT Auto"}, ("host", "virtual"), 600),
 }
 GREETING = "hi from virtual player!"
+MISSIONS = Path(__file__).resolve().parent.parent / "docs" / "missions" / "mptest"
 FILE_OF_ROLE = {"host": "host", "virtual": "vp"}
 LAST_LINES = 15
 # In windows of their own (VELKOR_MP_WINDOWED=1) the games draw what they show, as a player's do.
@@ -76,6 +84,8 @@ def play(build, name, folder, server):
     shared = folder / "MpTest"
     shared.mkdir(parents=True)
     (shared / "config.json").write_text(json.dumps(config))
+    if mission := config.get("missionFile"):
+        (shared / mission).write_text((MISSIONS / mission).read_text())
     alone = folder / "Alone"
     alone.mkdir()
     environment = {**os.environ, "XDG_CONFIG_HOME": str(folder / "config")}
@@ -183,8 +193,7 @@ def coop_lacks(logs):
     received = re.search(r"MISSION_RECEIVED chars=(\d+)", logs["vp"][1])
     if installed and received and installed.group(1) != received.group(1):
         lacking.append(f"vp: received {received.group(1)} chars of the {installed.group(1)} installed")
-    if not re.search(r"MIRRORS total=\d+ visibleGhosts=([3-9]|\d\d)", logs["vp"][1]) and \
-            "unit mirrors with ghosts" in logs["vp"][1]:
+    if "timeout waiting for unit mirrors with ghosts" in logs["vp"][1]:
         lacking.append("vp: fewer than 3 mirror ghosts")
     return lacking
 

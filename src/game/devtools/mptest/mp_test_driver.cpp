@@ -234,6 +234,8 @@ Task<> MpTestDriver::RunAll() {
   Log("MENU_READY");
   co_await LogIn();
   if (failed) co_return;
+  if (!isVP && !cfg.missionSlot.empty()) InstallCoopMission();
+  if (failed) co_return;
   co_await EquipVehicle(isVP ? cfg.vpVehicleType : cfg.hostVehicleType);
   if (failed) co_return;
   co_await OpenMultiplayer();
@@ -392,6 +394,55 @@ Task<> MpTestDriver::HostCreateFlow() {
     Fail(fmt::format("modeIndex {} names no mode (0 to {})", cfg.modeIndex, modes - 1));
     co_return;
   }
+  if (!cfg.missionSlot.empty()) {
+    CreateMissionRoom();
+  } else {
+    co_await CreateRoomThroughPopup();
+    if (failed) co_return;
+  }
+  co_await WaitFor([this] { return client->CurrentRoom() != nullptr; }, 40, "room created");
+  if (failed) co_return;
+  const MpRoomState& room = *client->CurrentRoom();
+  Log(fmt::format("ROOM_CREATED {} mode={} map={} mission={}", room.name, room.mode, room.map, room.missionName));
+  AddBots();
+  if (failed) co_return;
+  VoiceProbe();
+  if (Solo() || LateEntry()) {
+    co_await Seconds(2);
+  } else {
+    co_await WaitFor(
+        [this] {
+          const MpRoomState* now = client->CurrentRoom();
+          return now && now->players.size() > 1 && now->AllInRoom();
+        },
+        420, "vp joined");
+    if (failed) co_return;
+    co_await WaitForJoinerTeam();
+  }
+  if (failed) co_return;
+  co_await WaitFor([this] { return screen->roomPanel && ActiveButton(screen->roomPanel->startButton); }, 10,
+                   "start button interactable");
+  if (failed) co_return;
+  const std::optional<Team> expected = cfg.vpTeam.empty() ? std::nullopt : TeamNamed(cfg.vpTeam);
+  if (!cfg.vpTeam.empty() && !expected) {
+    Fail(fmt::format("vpTeam '{}' names no team", cfg.vpTeam));
+    co_return;
+  }
+  for (const MpPlayer& player : client->CurrentRoom()->players) {
+    Log(fmt::format("PLAYER {} team={} inMatch={} host={} local={}", player.name, player.team,
+                    TrueFalse(player.inMatch), TrueFalse(player.isHost), TrueFalse(player.isLocal)));
+    if (!player.isLocal && expected && static_cast<Team>(player.team) != *expected) {
+      deferredFail = fmt::format("TEAM_AT_START participant on {}, expected {}",
+                                 EnumName(static_cast<Team>(player.team)), cfg.vpTeam);
+      Log(deferredFail);
+    }
+  }
+  screen->roomPanel->startButton->Click();
+  Log("CLICKED start match");
+}
+
+/// The room as a player makes one: the create-room popup, its name, its mode chip and its create button.
+Task<> MpTestDriver::CreateRoomThroughPopup() {
   if (!screen->browserPanel || !ActiveButton(screen->browserPanel->createRoomButton)) {
     Fail("create room button is not there");
     co_return;
@@ -416,43 +467,24 @@ Task<> MpTestDriver::HostCreateFlow() {
   }
   popup->createButton->Click();
   Log("CLICKED create");
-  co_await WaitFor([this] { return client->CurrentRoom() != nullptr; }, 40, "room created");
-  if (failed) co_return;
-  const MpRoomState& room = *client->CurrentRoom();
-  Log(fmt::format("ROOM_CREATED {} mode={} map={}", room.name, room.mode, room.map));
-  AddBots();
-  if (failed) co_return;
-  VoiceProbe();
-  if (Solo() || LateEntry()) {
-    co_await Seconds(2);
-  } else {
-    co_await WaitFor(
-        [this] {
-          const MpRoomState* now = client->CurrentRoom();
-          return now && now->players.size() > 1 && now->AllInRoom();
-        },
-        420, "vp joined");
+}
+
+/// The joiner changes to its configured team a few seconds after it joined: a start before that would take it into
+/// the round on the team it joined. A joiner that never changes is left to the team check at the start.
+Task<> MpTestDriver::WaitForJoinerTeam() {
+  constexpr float TEAM_SWITCH_SECONDS = 15;
+  const std::optional<Team> expected = TeamNamed(cfg.vpTeam);
+  if (!expected) co_return;
+  const double until = RealSinceStart() + TEAM_SWITCH_SECONDS;
+  while (RealSinceStart() < until) {
+    const MpRoomState* room = client->CurrentRoom();
+    if (!room) co_return;
+    const bool onTeam = std::ranges::all_of(room->players, [&](const MpPlayer& player) {
+      return player.isLocal || static_cast<Team>(player.team) == *expected;
+    });
+    if (onTeam) co_return;
+    co_await RealSeconds(POLL_SECONDS);
   }
-  if (failed) co_return;
-  co_await WaitFor([this] { return screen->roomPanel && ActiveButton(screen->roomPanel->startButton); }, 10,
-                   "start button interactable");
-  if (failed) co_return;
-  const std::optional<Team> expected = cfg.vpTeam.empty() ? std::nullopt : TeamNamed(cfg.vpTeam);
-  if (!cfg.vpTeam.empty() && !expected) {
-    Fail(fmt::format("vpTeam '{}' names no team", cfg.vpTeam));
-    co_return;
-  }
-  for (const MpPlayer& player : client->CurrentRoom()->players) {
-    Log(fmt::format("PLAYER {} team={} inMatch={} host={} local={}", player.name, player.team,
-                    TrueFalse(player.inMatch), TrueFalse(player.isHost), TrueFalse(player.isLocal)));
-    if (!player.isLocal && expected && static_cast<Team>(player.team) != *expected) {
-      deferredFail = fmt::format("TEAM_AT_START participant on {}, expected {}",
-                                 EnumName(static_cast<Team>(player.team)), cfg.vpTeam);
-      Log(deferredFail);
-    }
-  }
-  screen->roomPanel->startButton->Click();
-  Log("CLICKED start match");
 }
 
 /// The room's bots, dealt out over its teams in turn; playing alone, all of them face the host.

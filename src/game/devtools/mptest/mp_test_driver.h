@@ -121,6 +121,8 @@ class MpTestDriver final : public Component {
   Task<> EquipVehicle(std::string_view type);
   Task<> OpenMultiplayer();
   Task<> HostCreateFlow();
+  Task<> CreateRoomThroughPopup();
+  Task<> WaitForJoinerTeam();
   void AddBots();
   Task<> VpJoinFlow();
   Task<> ReturnToRoomAfterResult();
@@ -144,6 +146,10 @@ class MpTestDriver final : public Component {
   Task<> HostLeavePhase();
   IUnit* FindAvatarGhost() const;
   int LocalAvatarKills() const;
+
+  // The test mission of the host's AI units (mp_test_mission.cpp).
+  void InstallCoopMission();
+  void CreateMissionRoom();
 
   // Rounds that a player leaves and enters while they run (mp_test_rounds.cpp).
   Ref<Button> JoinMatchButton() const;

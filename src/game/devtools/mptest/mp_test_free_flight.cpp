@@ -147,7 +147,12 @@ Task<> MpTestDriver::FreeFlightJoiner() {
   float hpMin = hpStart;
   bool died = !watched;
   const float until = Time::Now() + 25;
+  float nextPlace = Time::Now();
   while (Time::Now() < until) {
+    if (watched && Time::Now() >= nextPlace) {
+      nextPlace += 5;
+      Log("FF_WATCH at " + mptest::VectorText(FloatingOrigin::ToAbsolute(watched->Position()), 0));
+    }
     if (Player::CurrentUnit() != watched || !watched || !watched->IsAlive()) {
       if (!died) {
         const Ref<IUnit> now = Player::CurrentUnit();

@@ -1,0 +1,19 @@
+// MissionFormatVersion: 1
+// Description: For the multiplayer test driver: two armoured players on opposite sides, 400 m apart on open ground,
+// and a tank that the host's game runs between them.
+
+async function Init() {
+  mission.setTime(12, 0);
+  mission.setWeather("Clear Sky");
+  mission.setPlayerType("Ground", TEAM.RED);
+  mission.setPlayerTeams(TEAM.RED, TEAM.BLUE);
+  mission.setTeamStartPosition(TEAM.RED, "Ground", 0, 0, -200, 0);
+  mission.setTeamStartPosition(TEAM.BLUE, "Ground", 0, 0, 200, 180);
+  mission.eliminateAll();
+  await mission.loadMap("Bakhmut");
+}
+
+function SpawnUnits() {
+  mission.spawnUnit("t-72", 150, 0, 0, 270, TEAM.BLUE);
+  mission.spawnUnit("t-72", -150, 0, 0, 90, TEAM.RED);
+}
