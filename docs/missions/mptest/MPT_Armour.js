@@ -1,6 +1,6 @@
 // MissionFormatVersion: 1
 // Description: For the multiplayer test driver: two armoured players on opposite sides, 400 m apart on open ground,
-// and a tank that the host's game runs between them.
+// and nothing else that fights.
 
 async function Init() {
   mission.setTime(12, 0);
@@ -9,11 +9,8 @@ async function Init() {
   mission.setPlayerTeams(TEAM.RED, TEAM.BLUE);
   mission.setTeamStartPosition(TEAM.RED, "Ground", 0, 0, -200, 0);
   mission.setTeamStartPosition(TEAM.BLUE, "Ground", 0, 0, 200, 180);
-  mission.eliminateAll();
+  mission.manual();  // no one to eliminate: the match's kill target ends it
   await mission.loadMap("Bakhmut");
 }
 
-function SpawnUnits() {
-  mission.spawnUnit("t-72", 150, 0, 0, 270, TEAM.BLUE);
-  mission.spawnUnit("t-72", -150, 0, 0, 90, TEAM.RED);
-}
+function SpawnUnits() {}

@@ -1,6 +1,6 @@
 // MissionFormatVersion: 1
-// Description: For the multiplayer test driver: both players fly in over an air-defence cluster, with armour and
-// trucks among it, that the host's game runs and the joiner's shows through mirrors.
+// Description: For the multiplayer test driver: both players fly in over an air-defence cluster, with jeeps, armour
+// and a truck about it, that the host's game runs and the joiner's shows through mirrors.
 
 const PLAYERS = TEAM.RED;
 const DEFENCE = TEAM.BLUE;
@@ -19,11 +19,12 @@ async function Init() {
 }
 
 function SpawnUnits() {
-  // Two rows across the players' way in: guns in front, armour and a truck behind them.
-  const rows = [["shilka", "m163-vads", "shilka"], ["t-72", "hemtt", "t-72"]];
-  rows.forEach((row, r) => {
+  // Three rows across the players' way in: soft jeeps nearest, then the guns, then armour and a truck.
+  const rows = [[-250, ["humvee", "humvee", "humvee"]], [0, ["shilka", "m163-vads", "shilka"]],
+                [90, ["t-72", "hemtt", "t-72"]]];
+  rows.forEach(([z, row]) => {
     row.forEach((id, i) => {
-      mission.spawnUnit(id, (i - 1) * 70, 0, r * 90, 180, DEFENCE);
+      mission.spawnUnit(id, (i - 1) * 70, 0, z, 180, DEFENCE);
     });
   });
 }

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <cmath>
+
 #include "engine/base/files.h"
 #include "engine/scene/scene_object.h"
 #include "game/core/runtime/unit.h"
@@ -73,6 +75,23 @@ TEST(MpTestArmor, TheFireGoesBesideTheNearestCrewmanWithinReach) {
   EXPECT_EQ(pair({{Gunner, {0, 0, 0}}, {FuelTank, {0, 0, 1}}, {Loader, {0, 0, 1.5f}}, {Breech, {0, 0, 1.6f}}}),
             std::pair(2, 1));
   EXPECT_EQ(pair({{Driver, {0, 0, 0}}, {AmmoRack, {0, 0, 0.1f}}}), std::pair(-1, -1));  // no engine, no fuel
+}
+
+// Steered at its start point, a loitering aircraft pulled up into a loop each time it passed over it, and at 600 m
+// the loop ended in the ground. It must keep circling, at its height, with the point well ahead.
+TEST(MpTestDrive, ALoiteringAircraftCirclesItsStartAtItsHeight) {
+  const Vec3 base{100, 600, -2000};
+  for (const Vec3 at : {base, base + Vec3(0, 40, 0), base + Vec3(800, 0, 0), base + Vec3(0, 0, 3000)}) {
+    const Vec3 point = mptest::LoiterPoint(base, at, {0, 0, 1}, 750);
+    EXPECT_FLOAT_EQ(point.y, 750);
+    Vec3 ahead = point - at;
+    ahead.y = 0;
+    EXPECT_GT(ahead.Length(), 1000) << at.x << " " << at.z;  // never straight up, so never a loop
+  }
+  // Far out, it heads back in; close in, it moves out towards the circle.
+  const auto apart = [&](Vec3 point) { return std::hypot(point.x - base.x, point.z - base.z); };
+  EXPECT_LT(apart(mptest::LoiterPoint(base, base + Vec3(0, 0, 4000), {0, 0, 1}, 750)), 4000);
+  EXPECT_GT(apart(mptest::LoiterPoint(base, base + Vec3(0, 0, 100), {0, 0, 1}, 750)), 100);
 }
 
 /// A driver that waits for a menu that never comes, so that its lethal watch and judge can be driven by hand.

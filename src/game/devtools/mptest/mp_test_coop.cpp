@@ -38,7 +38,7 @@ using mptest::TrueFalse;
 
 constexpr float SYNTHETIC_CLAIM_HP = 6;  ///< taken off a mirror ghost so that a claim happens whatever the aim was
 constexpr std::string_view STANDOFF_HOLDER = "Rafale AASM x3 holder";
-constexpr std::string_view STANDOFF_HOLDER_HERE = "AASM";  ///< the catalogue's name of that holder
+constexpr std::string_view STANDOFF_HOLDER_HERE = "aasm";  ///< the catalogue's name of that holder
 
 float PoolOf(const Ref<IUnit>& ghost) { return ghost ? ghost->currentHp : -1; }
 

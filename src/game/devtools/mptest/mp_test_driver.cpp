@@ -152,7 +152,14 @@ void MpTestDriver::Bootstrap(const std::filesystem::path& folder, std::string_vi
   driver->isVP = driver->role != "host";  // a game without a role always joins, and never hosts
 }
 
-void MpTestDriver::Start() { StartTask(Run()); }
+void MpTestDriver::Start() {
+  // The drive's start pose stays where it was in the world when the world shifts under it.
+  _connections.push_back(FloatingOrigin::Shifted().Connect([this](Vec3 delta) {
+    _drive.basePosition += delta;
+    _drive.baseAltitude += delta.y;
+  }));
+  StartTask(Run());
+}
 
 void MpTestDriver::Append(std::string_view line) const {
   std::ofstream file(LogPath(), std::ios::app);
@@ -668,7 +675,7 @@ Task<> MpTestDriver::PhysicsDriveRoutine(Ref<AircraftKel> aircraft) {
   constexpr float GAIN = 6;
   while (_drive.active && aircraft && aircraft->IsAlive()) {
     const Vec3 at = aircraft->Position();
-    Vec3 target{_drive.basePosition.x, _drive.baseAltitude + CLIMB_METRES, _drive.basePosition.z};  // loitering
+    Vec3 target = mptest::LoiterPoint(_drive.basePosition, at, aircraft->Forward(), _drive.baseAltitude + CLIMB_METRES);
     if (_drive.target) {
       target = _drive.target();
     } else if (_drive.pattern) {

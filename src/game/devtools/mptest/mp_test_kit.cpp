@@ -152,6 +152,25 @@ CrewBesideFire FireBesideCrew(const std::vector<ModuleSpot>& modules) {
   return best;
 }
 
+/// Where a loitering aircraft steers: far ahead along a circle round its start, so that it turns about the start at
+/// the height it holds. Aimed at the start itself, it would pull up into a loop each time it passed over it, and low
+/// down that loop ends in the ground.
+Vec3 LoiterPoint(Vec3 base, Vec3 at, Vec3 forward, float altitude) {
+  constexpr float LOITER_RADIUS_METRES = 1500;
+  constexpr float AHEAD_METRES = 2000;
+  Vec3 out = at - base;
+  out.y = 0;
+  const float radius = out.Length();
+  Vec3 radial = radius > 1 ? out / radius : Vec3(forward.x, 0, forward.z).Normalized();
+  if (radial.LengthSquared() < 1e-6f) radial = Vec3(0, 0, 1);
+  const Vec3 tangent{radial.z, 0, -radial.x};
+  // Inwards when outside the circle, outwards within it.
+  const Vec3 way = (tangent + radial * ((LOITER_RADIUS_METRES - radius) / LOITER_RADIUS_METRES)).Normalized();
+  Vec3 point = at + way * AHEAD_METRES;
+  point.y = altitude;
+  return point;
+}
+
 void GunHitTally::Start(float hp) {
   _hits = 0;
   _lastHp = hp;

@@ -57,6 +57,9 @@ struct ModuleSpot {
 };
 CrewBesideFire FireBesideCrew(const std::vector<ModuleSpot>& modules);
 
+/// Where a loitering aircraft at `at`, heading along `forward`, steers to circle `base` at `altitude`.
+Vec3 LoiterPoint(Vec3 base, Vec3 at, Vec3 forward, float altitude);
+
 /// The lethal scenario's count of gunfire hits: every change of a unit's hit points by more than 0.01 is noted, and a
 /// drop of less than 300 (a one-shot or a removed buffer is none) counts as a hit of gunfire.
 class GunHitTally {
