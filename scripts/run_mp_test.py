@@ -27,25 +27,25 @@ SCENARIOS = {
     "pvprules": ({"scenario": "pvprules", "roomName": "MPT Rules"}, ("host", "virtual"), 600),
     "hostleave": ({"scenario": "hostleave", "roomName": "MPT Leave"}, ("host", "virtual"), 600),
     "nohost": ({"scenario": "", "roomName": "MPT Nobody"}, ("virtual",), 600),
+    # The joiner's folder holds no configuration, so it plays the lobby's auto-join test instead of the driver.
+    "autojoin": ({"scenario": "", "roomName": "MPT Auto"}, ("host", "virtual"), 600),
     "freeflight": ({"scenario": "freeflight", "roomName": "MPT Free", "modeIndex": 2, "hostVehicleType": "Air",
                     "vpVehicleType": "Air"}, ("host", "virtual"), 900),
     "latejoin": ({"scenario": "latejoin", "roomName": "MPT Late", "hostVehicleType": "Air", "vpVehicleType": "Air"},
                  ("host", "virtual"), 900),
-    "botrespawn": ({"scenario": "botrespawn", "roomName": "MPT Bots", "bots": 2, "hostVehicleType": "Air"},
-                   ("host",), 600),
-    "armor": ({"scenario": "armor", "roomName": "MPT Armour", "missionSlot": "MPT_Armour.js",
-               "missionFile": "MPT_Armour.js"}, ("host", "virtual"), 600),
     "coop": ({"scenario": "coop", "roomName": "MPT Coop", "missionSlot": "MPT_Coop.js",
               "missionFile": "MPT_MissileDefense.js", "hostVehicleType": "Air", "vpVehicleType": "Air",
               "vpTeam": "Red"}, ("host", "virtual"), 900),
+    # Both in tanks on opposite sides: a room's own rules put ground vehicles on one side only, the mission does not.
+    "armor": ({"scenario": "armor", "roomName": "MPT Armour", "missionSlot": "MPT_Armour.js",
+               "missionFile": "MPT_Armour.js"}, ("host", "virtual"), 600),
     "lethal": ({"scenario": "lethal", "roomName": "MPT Lethal", "missionSlot": "MPT_Lethal.js",
                 "missionFile": "MPT_MissileDefense.js", "hostVehicleType": "Air", "vpVehicleType": "Air",
                 "vpTeam": "Red"}, ("host", "virtual"), 1200),
-    # The joiner's folder holds no configuration, so it plays the lobby's auto-join test instead of the driver.
-    "autojoin": ({"scenario": "", "roomName": "MPT Auto"}, ("host", "virtual"), 600),
+    "botrespawn": ({"scenario": "botrespawn", "roomName": "MPT Bots", "bots": 2, "hostVehicleType": "Air"},
+                   ("host",), 600),
 }
 GREETING = "hi from virtual player!"
-MISSIONS = Path(__file__).resolve().parent.parent / "docs" / "missions" / "mptest"
 FILE_OF_ROLE = {"host": "host", "virtual": "vp"}
 LAST_LINES = 15
 # In windows of their own (VELKOR_MP_WINDOWED=1) the games draw what they show, as a player's do.
@@ -84,11 +84,10 @@ def play(build, name, folder, server):
     shared = folder / "MpTest"
     shared.mkdir(parents=True)
     (shared / "config.json").write_text(json.dumps(config))
-    if mission := config.get("missionFile"):
-        (shared / mission).write_text((MISSIONS / mission).read_text())
     alone = folder / "Alone"
     alone.mkdir()
-    environment = {**os.environ, "XDG_CONFIG_HOME": str(folder / "config")}
+    # The player's own profile would lie under XDG_DATA_HOME: the test plays on throw-away ones and leaves it alone.
+    environment = {**os.environ, "XDG_CONFIG_HOME": str(folder / "config"), "XDG_DATA_HOME": str(folder / "data")}
     environment.pop("DBUS_SESSION_BUS_ADDRESS", None)
     games = []
     started = time.monotonic()
@@ -137,114 +136,234 @@ def play(build, name, folder, server):
     return logs, seconds
 
 
-RELAY = re.compile(r"FIRE_RELAY\[\w+\] firingSamples=(\d+)/")
-FLIGHT = re.compile(r"FLIGHT_SYNC\[\w+\] inputChanges=(\d+)/\d+ surfaceMoves=(\d+)")
+def lines(log, pattern):
+    """(seconds, match) of each line of the log whose message matches the pattern from its start."""
+    found = []
+    for line in log.splitlines():
+        stamp = re.match(r"\[(\d+\.\d)\] (.*)", line)
+        if stamp and (match := re.match(pattern, stamp.group(2))):
+            found.append((float(stamp.group(1)), match))
+    return found
 
 
-def lines_lack(logs, wanted):
-    """The (role, pattern) pairs whose pattern no line of the role's log holds."""
-    return [f"{role}: no \"{pattern}\"" for role, pattern in wanted
-            if role in logs and not re.search(pattern, logs[role][1], re.MULTILINE)]
+def first(log, pattern):
+    found = lines(log, pattern)
+    return found[0] if found else (None, None)
 
 
-def freeflight_lacks(logs):
-    lacking = lines_lack(logs, [("host", r"FF_HIT injected 2400 on the participant ghost"),
-                                ("host", r"FF_D host in room: .* ghostBodies=0 "),
-                                ("vp", r"FF_B participant in room: .* ghostBodies=0 "),
-                                ("vp", r"FF_F participant still flying=True crown=True relayMine=True")])
-    if found := re.search(r"FF_HIT participant hpStart=(\d+) hpMin=(\d+) died=False", logs["vp"][1]):
-        if int(found.group(1)) - int(found.group(2)) > 1:
-            lacking.append("vp: the injected points cost the owner more than 1")
+class Judge:
+    """What one role's log lacks of what its scenario must log, in the words of the shortfall."""
+
+    def __init__(self, role, log):
+        self.role, self.log, self.missing = role, log, []
+
+    def want(self, condition, what):
+        if not condition:
+            self.missing.append(f"{self.role}: {what}")
+
+    def has(self, pattern, what):
+        seconds, match = first(self.log, pattern)
+        self.want(match, what)
+        return seconds, match
+
+    def in_order(self, patterns, what):
+        """The lines appear, each after the one before."""
+        at = -1.0
+        for pattern in patterns:
+            later = [(t, m) for t, m in lines(self.log, pattern) if t >= at]
+            if not later:
+                self.missing.append(f"{self.role}: {what}: no \"{pattern}\" after the line before")
+                return
+            at = later[0][0]
+
+
+def judge_round(judge, role, shared, _):
+    """Every two-player scenario: the run, the ghost's tracking over 50 m in its 22 s, and the screenshot at 12 s."""
+    judge.in_order([r"START scenario=", r"MENU_READY", r"EQUIPPED ", r"IN_LOBBY ", r"STAGE_READY ", r"GHOST_SEEN ",
+                    r"MOVE_START ", r"SCREENSHOT ", r"MOVE_END ", r"END verdict=PASS"], "the run's course")
+    _, tracked = judge.has(r"MOVE_END ghostMaxDisplacement=(\d+) => GHOST TRACKED — movement sync OK",
+                           "the ghost was not tracked")
+    judge.want(not tracked or int(tracked.group(1)) > 50, "the ghost moved 50 m or less")
+    judge.want(not re.search(r"SCREENSHOT \S+ \(not written\)", judge.log), "the screenshot was not written")
+    judge.want((shared / f"{role}_shot.png").is_file(), f"no {role}_shot.png")
+    # The progress lines come every 2 s of the check; the screenshot, at 12 s, falls between the sixth and seventh.
+    judge.in_order([r"MOVE t=10 ", r"SCREENSHOT ", r"MOVE t=12 "], "no screenshot at 12 s")
+
+
+def judge_default(judge, role, _, evidence):
+    judge.has(r"HOST_FIRE ghostPool " if role == "host" else r"VP_FIRE hostGhostPool |VP skipping return fire",
+              "no return of fire")
+    judge.has(r"RAM_RESULT minDist=\d+ collisions=\d+|RAM skipped: ", "no ramming run")
+    judge.has(r"SCENARIO_DONE $", "no end of the fire exchange")
+    if role == "host":
+        judge.has(r"VOICE after-off mic=False recording=False", "the voice check left the microphone on")
+        judge.has(r"SELF_G \d+\.\d speed=", "no g log of its own")
     else:
-        lacking.append("vp: no FF_HIT line of the participant that lived")
-    return lacking
+        judge.has(r"VAPOR_1S rawGMax=", "no vapour probe")
+        judge.has(r"VP_MISSILE ", "no missile shot")
+    if evidence:
+        # The fire exchange fails nothing by itself: its lines are the evidence of what reached the other peer.
+        firing = [int(m.group(1)) for _, m in lines(judge.log, r"FIRE_RELAY\[\w+\] firingSamples=(\d+)/")]
+        flight = [(int(m.group(1)), int(m.group(2)))
+                  for _, m in lines(judge.log, r"FLIGHT_SYNC\[\w+\] inputChanges=(\d+)/\d+ surfaceMoves=(\d+)")]
+        judge.want(firing and min(firing) > 0, "the ghost showed no firing")
+        judge.want(flight and min(a for a, _ in flight) > 0, "the ghost showed no input change")
+        judge.want(flight and min(b for _, b in flight) > 0, "the ghost moved no control surface")
 
 
-def latejoin_lacks(logs):
-    return lines_lack(logs, [("host", r"LJ_A .* inStageLists=True"), ("vp", r"LJ_A .* inStageLists=True"),
-                             ("vp", r"LJ_C1 round closed .* ownAvatars=0 "), ("vp", r"LJ_E round closed .* ownAvatars=0$")])
+def judge_rematch(judge, *_):
+    judge.in_order([r"REMATCH afterToMain ", r"REMATCH_RESULT secondMatchStarted=True ",
+                    r"SECOND_CYCLE complete: back in room after two full matches"], "no second cycle")
 
 
-def botrespawn_lacks(logs):
-    lacking = lines_lack(logs, [("host", r"BOTRESPAWN round 2 after wait aliveBots=2 botRespawns=4 ")])
-    log = logs["host"][1]
-    counts = set(re.findall(r"BOTRESPAWN round \d after wait .* avatars=(\d+) ", log))
-    if len(counts) != 1:
-        lacking.append(f"host: the avatar count changed: {sorted(counts)}")
-    killed = re.search(r"\[(\d+\.\d)\] BOTRESPAWN final kill", log)
-    ended = re.search(r"\[(\d+\.\d)\] BOTRESPAWN end state=(?!Stage)", log)
-    if not killed or not ended or float(ended.group(1)) - float(killed.group(1)) > 20:
-        lacking.append("host: the fifth kill did not end the match within 20 s")
-    return lacking
+def judge_rules(judge, role, *_):
+    if role == "host":
+        _, end = judge.has(r"RULES host end: kills=(-?\d+) state=(\w+)", "no end of the rules")
+        judge.want(not end or int(end.group(1)) >= 5, f"{end.group(1) if end else 'no'} kills, not 5")
+        judge.want(not end or end.group(2) != "Stage", "the match did not end by itself")
+        started, _ = first(judge.log, r"RULES lethal #1 ")
+        over, _ = first(judge.log, r"RULES host end: ")
+        judge.want(started is not None and over is not None and over - started <= 180, "the match outlasted 180 s")
+    else:
+        _, end = judge.has(r"RULES vp end: respawns=(\d+)", "no end of the rules")
+        judge.want(not end or int(end.group(1)) >= 3, f"{end.group(1) if end else 'no'} respawns, not 3")
+    judge.has(r"SCENARIO_DONE pvprules", "no end of the rules scenario")
 
 
-def armor_lacks(logs):
-    lacking = lines_lack(logs, [("vp", f"ARMOR_{step} ") for step in "ABCDEF"])
-    if len(re.findall(r"ARMOR_[DF] .*knock-out credited kills=", logs["vp"][1])) < 2:
-        lacking.append("vp: fewer than two credited kills")
-    return lacking
+def judge_hostleave(judge, role, *_):
+    if role == "host":
+        judge.in_order([r"HOSTLEAVE leaving room mid-match", r"HOSTLEAVE host on menu, roomAlive=",
+                        r"SCENARIO_DONE hostleave"], "the host did not leave")
+        return
+    _, ended = judge.has(r"HOSTLEAVE round ended (\d+\.\d)s after phase start", "the round did not end")
+    judge.want(not ended or float(ended.group(1)) <= 60, "the result came after 60 s")
+    back, _ = first(judge.log, r"REMATCH afterToMain ")
+    crowned, _ = judge.has(r"HOSTLEAVE crown claimed, players=1", "the joiner did not take the crown")
+    judge.want(back is not None and crowned is not None and crowned - back <= 20, "the crown came after 20 s")
+    judge.has(r"SCENARIO_DONE hostleave", "no end of the host-leave scenario")
 
 
-def coop_lacks(logs):
-    lacking = lines_lack(logs, [("host", r"CREDIT lastClaim: \S"), ("vp", r"MISSION_RECEIVED chars=\d+"),
-                                ("host", r"MISSION_INSTALLED slot='[^']*' chars=\d+"),
-                                ("host", r"A2G mounted Rafale AASM x3 holder on ")])
-    installed = re.search(r"MISSION_INSTALLED slot='[^']*' chars=(\d+)", logs["host"][1])
-    received = re.search(r"MISSION_RECEIVED chars=(\d+)", logs["vp"][1])
-    if installed and received and installed.group(1) != received.group(1):
-        lacking.append(f"vp: received {received.group(1)} chars of the {installed.group(1)} installed")
-    if "timeout waiting for unit mirrors with ghosts" in logs["vp"][1]:
-        lacking.append("vp: fewer than 3 mirror ghosts")
-    return lacking
+def judge_freeflight(judge, role, *_):
+    if role == "host":
+        judge.in_order([r"FF_RESPAWN ok ", r"FF_HIT injected 2400 on the participant ghost", r"FF_B host still flying=True",
+                        r"FF_D host in room: joinVisible=True startVisible=False settingsStrip=False avatars=\d+ "
+                        r"ghostBodies=0 ", r"FF_E host re-entered", r"FF_F host left the room"], "the host's flight")
+    else:
+        _, hit = judge.has(r"FF_HIT participant hpStart=(\d+) hpMin=(\d+) died=False", "the injected points killed it")
+        judge.want(not hit or int(hit.group(1)) - int(hit.group(2)) <= 1, "the injected points cost the owner over 1")
+        judge.has(r"FF_B participant in room: .* ghostBodies=0 ", "ghost bodies in the menu world")
+        judge.has(r"FF_F participant still flying=True crown=True relayMine=True", "no crown and relay for the joiner")
+        judge.has(r"FF_G participant back in room, startVisible=True", "no START MATCH for the new host")
+    judge.has(r"SCENARIO_DONE freeflight", "no end of the free flight")
 
 
-def lethal_lacks(logs):
-    return lines_lack(logs, [("vp", r"LETHAL participant killed by NPC gunfire"),
-                             ("vp", r"LETHAL_VP_DONE defeat flow complete, back in room"),
-                             ("host", r"LETHAL host killed by NPC gunfire"),
-                             ("host", r"LETHAL_HOST_DONE defeat flow complete, back in room")])
+def judge_latejoin(judge, role, *_):
+    judge.has(r"LJ_A .* inStageLists=True", "the late joiner's ghost is no target")
+    if role == "vp":
+        judge.has(r"LJ_C1 round closed .* ownAvatars=0 ", "an avatar in a round that ended while it loaded")
+        judge.has(r"LJ_E round closed .* ownAvatars=0$", "an avatar in a round started stale")
+        judge.has(r"LJ_D participant back in room, joinVisible=False", "JOIN MATCH with no round running")
+    judge.has(r"SCENARIO_DONE latejoin", "no end of the late join")
 
 
-# The scenarios that judge their own lines, not the movement check's and the fire exchange's.
-LATER = {"freeflight": freeflight_lacks, "latejoin": latejoin_lacks, "botrespawn": botrespawn_lacks,
-         "armor": armor_lacks, "coop": coop_lacks, "lethal": lethal_lacks}
+def judge_botrespawn(judge, *_):
+    _, start = judge.has(r"BOTRESPAWN avatars=(\d+) ", "no avatar count at the start")
+    rounds = {int(m.group(1)): m for _, m in
+              lines(judge.log, r"BOTRESPAWN round (\d) after wait aliveBots=(\d+) botRespawns=(\d+) avatars=(\d+) ")}
+    judge.want(2 in rounds and rounds[2].group(3) == "4", "not 4 bot respawns after the second round")
+    judge.want(start and all(m.group(4) == start.group(1) for m in rounds.values()), "the avatar count changed")
+    killed, _ = judge.has(r"BOTRESPAWN final kill ", "no final kill")
+    ended, _ = judge.has(r"BOTRESPAWN end state=(?!Stage)", "the fifth kill did not end the match")
+    judge.want(killed is None or ended is None or ended - killed <= 20, "the match ended over 20 s after the kill")
+    judge.has(r"SCENARIO_DONE botrespawn", "no end of the bot respawn")
 
 
-def shortfalls(name, logs, evidence=True):
+def judge_armor(judge, role, *_):
+    if role == "vp":
+        judge.in_order([rf"ARMOR_{step} " for step in "ABCDEF"], "the armour's steps")
+        judge.want(len(lines(judge.log, r"ARMOR_[DF] .*knock-out credited kills=")) >= 2, "not two credited kills")
+    judge.has(r"SCENARIO_DONE armor", "no end of the armour scenario")
+
+
+def judge_coop(judge, role, shared, _):
+    if role == "host":
+        judge.has(r"CREDIT lastClaim: src=", "no kill by a claim")
+        judge.has(r"A2G mounted Rafale AASM x3 holder on ", "no AASM holder mounted")
+    else:
+        host_log = (shared / "host.log").read_text(errors="replace") if (shared / "host.log").exists() else ""
+        _, installed = first(host_log, r"MISSION_INSTALLED slot='[^']*' chars=(\d+)")
+        _, received = judge.has(r"MISSION_RECEIVED chars=(\d+)", "no mission received")
+        judge.want(installed and received and installed.group(1) == received.group(1),
+                   "the mission received is not the one installed")
+        ghosts = [int(m.group(1)) for _, m in lines(judge.log, r"MIRRORS total=\d+ visibleGhosts=(\d+)")]
+        judge.want(ghosts and max(ghosts) >= 3, "fewer than 3 mirror ghosts")
+    judge.has(r"SCENARIO_DONE coop", "no end of the co-op")
+
+
+def judge_lethal(judge, role, *_):
+    if role == "host":
+        judge.in_order([r"LETHAL host killed by NPC gunfire", r"LETHAL_HOST_DONE defeat flow complete, back in room"],
+                       "the host's defeat")
+    else:
+        judge.in_order([r"LETHAL participant killed by NPC gunfire",
+                        r"LETHAL_VP_DONE defeat flow complete, back in room"], "the joiner's defeat")
+    judge.has(r"SCENARIO_DONE lethal", "no end of the lethal scenario")
+
+
+def shortfalls(name, logs, shared, evidence=True):
     """What the scenario's logs lack; none when it went as it should."""
     if name == "autojoin":
         _, log = logs["host"]
         joined = re.search(r"\[(\d+\.\d)\] CHAT <> (.+) joined", log)
         greeted = re.search(r"\[(\d+\.\d)\] CHAT <([^>]+)> " + re.escape(GREETING), log)
+        missing = []
+        alone = shared.parent / "Alone"
+        made = sorted(p.name for p in alone.iterdir() if not p.name.endswith(("-profile", ".key")))
+        if made:
+            missing.append(f"vp: without a configuration it made {', '.join(made)}")
         if not joined or not greeted or greeted.group(2) != joined.group(2):
-            return ["host: no greeting from the player who joined"]
+            return missing + ["host: no greeting from the player who joined"]
         late = float(greeted.group(1)) - float(joined.group(1))
-        return [] if 1.5 <= late <= 4 else [f"host: the greeting came {late:.1f} s after the join"]
+        return missing + ([] if 1.5 <= late <= 4 else [f"host: the greeting came {late:.1f} s after the join"])
     if name == "nohost":
         verdict, log = logs["vp"]
-        wanted = "FAIL: timeout waiting for session row 'MPT Nobody'"
-        return [] if verdict == "FAIL" and wanted in log else [f"vp: no \"{wanted}\""]
+        judge = Judge("vp", log)
+        judge.want(verdict == "FAIL", f"the verdict was {verdict}")
+        lobby, _ = judge.has(r"IN_LOBBY ", "never reached the lobby")
+        failed, _ = judge.has(r"FAIL: timeout waiting for session row 'MPT Nobody'$",
+                              "no \"FAIL: timeout waiting for session row 'MPT Nobody'\"")
+        judge.want(lobby is None or failed is None or failed - lobby >= 299, "gave up before 300 s")
+        judge.has(r"END verdict=FAIL", "no end line")
+        return judge.missing
     missing = [f"{role}: {verdict}" for role, (verdict, _) in logs.items() if verdict != "PASS"]
-    if name in LATER:
-        return missing + LATER[name](logs)
     for role, (_, log) in logs.items():
-        if "GHOST TRACKED — movement sync OK" not in log:
-            missing.append(f"{role}: the ghost was not tracked")
-        if "SCREENSHOT " not in log:
-            missing.append(f"{role}: no screenshot")
-        if name == "default" and evidence:
-            # The fire exchange fails nothing by itself: its lines are the evidence.
-            firing = [int(n) for n in RELAY.findall(log)]
-            flight = [(int(a), int(b)) for a, b in FLIGHT.findall(log)]
-            if not firing or min(firing) == 0:
-                missing.append(f"{role}: the ghost showed no firing")
-            if not flight or min(a for a, _ in flight) == 0:
-                missing.append(f"{role}: the ghost showed no input change")
-            if not flight or min(b for _, b in flight) == 0:
-                missing.append(f"{role}: the ghost moved no control surface")
-        if name in ("default", "pvprules") and "SECOND_CYCLE complete" not in log:
-            missing.append(f"{role}: no second cycle")
+        judge = Judge(role, log)
+        for judged in JUDGES.get(name, ()):
+            judged(judge, role, shared, evidence)
+        missing += judge.missing
     return missing
+
+
+# What each two-player scenario must log, role by role. Each judge is called with the judge of the role's log, the
+# role, the shared test folder and whether the fire exchange's evidence is judged.
+JUDGES = {
+    "default": (judge_round, judge_default, judge_rematch),
+    "pvprules": (judge_round, judge_rules, judge_rematch),
+    "hostleave": (judge_round, judge_hostleave),
+    "freeflight": (judge_freeflight,),
+    "latejoin": (judge_latejoin,),
+    "coop": (judge_round, judge_coop, judge_rematch),
+    "armor": (judge_round, judge_armor),
+    "lethal": (judge_lethal,),
+    "botrespawn": (judge_botrespawn,),
+}
+
+
+def untouched(folder):
+    """The player's own profile stays as it was: the driver grants, equips and switches in the test's profiles only."""
+    own = folder / "data"
+    made = sorted(str(p.relative_to(own)) for p in own.rglob("*")) if own.exists() else []
+    return [f"the player's own profile was written: {', '.join(made[:5])}"] if made else []
 
 
 def main():
@@ -264,7 +383,8 @@ def main():
         try:
             for name in names:
                 logs, seconds = play(build, name, Path(root) / name, server)
-                missing = shortfalls(name, logs, evidence)
+                missing = shortfalls(name, logs, Path(root) / name / "MpTest", evidence)
+                missing += untouched(Path(root) / name)
                 if name == "default" and not evidence:
                     for role, (_, log) in logs.items():
                         for line in re.findall(r"(?:FIRE_RELAY|FLIGHT_SYNC)\[.*", log):

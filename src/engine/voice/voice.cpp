@@ -19,7 +19,7 @@
 namespace velkor {
 namespace {
 
-const RegisterTypes<VoicePlayer> registered;
+const RegisterTypes<VoicePlayer, VoiceRecorder, VoiceClient> registered;
 
 constexpr std::size_t PLAYER_SOURCES = 8;
 
@@ -211,5 +211,49 @@ void VoicePlayer::Play(std::vector<std::int16_t> samples) {
 }
 
 double VoicePlayer::Silence() const { return Audio::Clock() - _end; }
+
+// The chat's two ends.
+
+void VoiceRecorder::Describe(Fields& fields) {
+  VELKOR_FIELDS(fields, recordingEnabled, transmitEnabled, voiceDetection);
+}
+
+std::vector<std::string> VoiceRecorder::Take() {
+  const bool wanted = recordingEnabled && transmitEnabled;
+  if (wanted && !_input) {
+    _input = VoiceChat::OpenInput();
+    _encoder = std::make_unique<VoiceEncoder>();
+  } else if (!wanted && _input) {
+    _input.reset();
+    _encoder.reset();
+  }
+  if (!_input || !_encoder) return {};
+  _encoder->threshold = voiceDetection ? VoiceEncoder::SPEECH_THRESHOLD : -1;
+  return _encoder->Push(_input->Take());
+}
+
+void VoiceRecorder::Close() {
+  _input.reset();
+  _encoder.reset();
+}
+
+void VoiceClient::Describe(Fields& fields) { VELKOR_FIELDS(fields, primaryRecorder, usePrimaryRecorder); }
+
+bool VoiceClient::Hear(int speaker, std::string_view frame) {
+  auto& heard = _speakers[speaker];
+  if (!heard.decoder) heard.decoder = std::make_unique<VoiceDecoder>();
+  if (!heard.player) heard.player = Node().AddComponent<VoicePlayer>();
+  auto samples = heard.decoder->Decode(frame);
+  if (samples.empty()) return false;
+  heard.player->Play(std::move(samples));
+  return true;
+}
+
+void VoiceClient::Forget() {
+  for (auto& [id, speaker] : _speakers) {
+    if (speaker.player) Destroy(Ref<Object>(speaker.player.Get()));
+  }
+  _speakers.clear();
+}
 
 }  // namespace velkor

@@ -5,11 +5,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "engine/audio/sound_input.h"
 #include "engine/scene/component.h"
 
 struct OpusEncoder;
@@ -18,7 +20,6 @@ struct OpusDecoder;
 namespace velkor {
 
 class AudioSource;
-class SoundInput;
 
 namespace VoiceChat {
 
@@ -49,7 +50,8 @@ class VoiceEncoder {
   std::vector<std::string> Push(std::span<const std::int16_t> samples);
   bool Speaking() const { return _hangover > 0; }
 
-  float threshold = 300;    ///< the RMS of a frame that counts as speech, of 32767
+  static constexpr float SPEECH_THRESHOLD = 300;  ///< the RMS of a frame that counts as speech, of 32767
+  float threshold = SPEECH_THRESHOLD;
   int hangoverFrames = 15;  ///< 300 ms
 
  private:
@@ -89,6 +91,54 @@ class VoicePlayer final : public Component {
   std::vector<Ref<AudioSource>> _sources;
   std::size_t _next = 0;
   double _end = 0;  ///< the clock time at which what is scheduled ends
+};
+
+/// The local microphone of a voice chat: while recording and transmitting it listens, and `Take` hands over the frames
+/// of speech since the last call. With voice detection off every frame goes, silence too. The input opens and closes
+/// with the flags, at the next `Take`.
+class VoiceRecorder final : public Component {
+ public:
+  bool recordingEnabled = false;
+  bool transmitEnabled = true;
+  bool voiceDetection = true;
+
+  void Describe(Fields& fields);
+
+  std::vector<std::string> Take();
+  /// Closes the input until the next `Take`.
+  void Close();
+  bool Speaking() const { return _encoder && _encoder->Speaking(); }
+  /// Whether the input is open.
+  bool Listening() const { return static_cast<bool>(_input); }
+
+ private:
+  void OnDestroy() override { Close(); }
+
+  std::unique_ptr<SoundInput> _input;
+  std::unique_ptr<VoiceEncoder> _encoder;
+};
+
+/// The other speakers of a voice chat: each one's frames decoded and played by a player of its own on this object.
+class VoiceClient final : public Component {
+ public:
+  Ref<VoiceRecorder> primaryRecorder;  ///< the local voice
+  bool usePrimaryRecorder = true;
+
+  void Describe(Fields& fields);
+
+  /// Whether the frame decoded and plays.
+  bool Hear(int speaker, std::string_view frame);
+  /// Stops and drops every speaker's player.
+  void Forget();
+
+ private:
+  void OnDestroy() override { Forget(); }
+
+  struct Speaker {
+    std::unique_ptr<VoiceDecoder> decoder;
+    Ref<VoicePlayer> player;
+  };
+  std::map<int, Speaker> _speakers;
 };
 
 }  // namespace velkor

@@ -4,6 +4,8 @@
 #include "engine/base/log.h"
 #include "engine/scene/scene_object.h"
 #include "game/devtools/mptest/mp_test_driver.h"
+#include "game/multiplayer/match/mp_avatar.h"
+#include "game/progress/item.h"
 #include "tests/support/test_world.h"
 
 namespace velkor {
@@ -102,6 +104,100 @@ TEST_F(MpTestStart, AValidConfigurationStartsTheRunAndListsEngineErrorsOnce) {
   for (std::size_t at = 0; (at = log.find("ERR: ", at)) != std::string::npos; ++at) ++lines;
   EXPECT_EQ(lines, MpTestDriver::MAX_ERROR_LINES);
   EXPECT_EQ(FindComponent<MpTestDriver>()->ErrorCount(), 35);
+}
+
+// A check that saw no movement must not pass: neither a ghost that stood (50 m is not enough) nor a driven ground
+// vehicle that stood, whose check still writes the ghost's verdict.
+TEST(MpTestMovement, AStandingGhostOrGroundDriveFailsAndOnlyAStandingAircraftStopsTheRun) {
+  struct Case {
+    bool aircraft, drivenGround;
+    float myMax, ghostMax;
+    bool selfFails, groundBroken, syncFails;
+  };
+  for (const Case c : {Case{true, false, 81, 51, false, false, false}, Case{true, false, 79, 300, true, false, false},
+                       Case{false, true, 30, 51, false, false, false}, Case{false, true, 0, 51, false, true, false},
+                       Case{false, false, 0, 51, true, false, false}, Case{true, false, 90, 50, false, false, true}}) {
+    const auto verdict = MpTestDriver::JudgeMovement(c.aircraft, c.drivenGround, c.myMax, c.ghostMax);
+    SCOPED_TRACE(testing::Message() << c.aircraft << " " << c.myMax << " " << c.ghostMax);
+    EXPECT_EQ(verdict.selfFailure.has_value(), c.selfFails);
+    if (c.selfFails) continue;
+    EXPECT_EQ(verdict.groundFailure.has_value(), c.groundBroken);
+    EXPECT_EQ(verdict.syncFailure.has_value(), c.syncFails);
+    EXPECT_THAT(verdict.endLine,
+                HasSubstr(c.syncFails ? "GHOST STATIC — movement sync BROKEN" : "GHOST TRACKED — movement sync OK"));
+  }
+  EXPECT_EQ(MpTestDriver::JudgeMovement(false, true, 12, 0).selfLine,
+            "MOVE_SELF myMaxDisplacement=12 (physics drive, min 30)");
+}
+
+// The host's bots are avatars of its own too: the kill tally is the player's avatar's, and none without one.
+TEST(MpTestAvatars, TheKillTallyIsThePlayersOwnAvatarsNeverABots) {
+  const auto avatar = [](bool own, bool bot, int kills) {
+    auto made = std::make_shared<MpAvatar>();
+    made->objectId = 1;
+    made->hasStateAuthority = own;
+    made->IsBot = bot;
+    made->Kills = kills;
+    return made;
+  };
+  EXPECT_EQ(MpTestDriver::LocalAvatarKills({}), -1);
+  EXPECT_EQ(MpTestDriver::LocalAvatarKills({{avatar(true, true, 7), avatar(false, false, 2)}}), -1);
+  EXPECT_EQ(MpTestDriver::LocalAvatarKills({{avatar(true, true, 7), avatar(false, false, 2), avatar(true, false, 4)}}),
+            4);
+}
+
+TEST(MpTestVehicle, PrefersWhatIsOwnedAndGrantsOnlyWhatIsMissing) {
+  TestWorld world;
+  const std::vector<Ref<Item>> all = Item::All();
+  ASSERT_GE(all.size(), 3u);
+  const std::vector<Ref<Item>> hangar{all[0], all[1], all[2]};
+  const auto owns = [](std::vector<Ref<Item>> owned) {
+    return [owned](const Ref<Item>& item) { return std::ranges::find(owned, item) != owned.end(); };
+  };
+  using Grant = MpTestDriver::VehicleChoice::Grant;
+  const std::string second(hangar[1]->ItemId());
+  std::string upper = second;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+
+  auto choice = MpTestDriver::ChooseVehicle(hangar, upper, owns({hangar[1]}));
+  EXPECT_EQ(choice.item, hangar[1]);  // the filter ignores case
+  EXPECT_EQ(choice.grant, Grant::None);
+  choice = MpTestDriver::ChooseVehicle(hangar, second, owns({hangar[2]}));
+  EXPECT_EQ(choice.item, hangar[1]);
+  EXPECT_EQ(choice.grant, Grant::Named);
+  choice = MpTestDriver::ChooseVehicle(hangar, "no such vehicle", owns({hangar[2]}));
+  EXPECT_EQ(choice.item, hangar[2]);  // the owned one of the type, and nothing granted
+  EXPECT_EQ(choice.grant, Grant::None);
+  choice = MpTestDriver::ChooseVehicle(hangar, "", owns({}));
+  EXPECT_EQ(choice.item, hangar[0]);
+  EXPECT_EQ(choice.grant, Grant::OfType);
+  EXPECT_FALSE(MpTestDriver::ChooseVehicle({}, "", owns({})).item);
+}
+
+TEST(MpTestDrive, SteersTheGroundVehicleAndFliesThePatternAsTheCheckExpects) {
+  EXPECT_FLOAT_EQ(MpTestDriver::GroundSteer(20, 0), 0.5f);
+  EXPECT_FLOAT_EQ(MpTestDriver::GroundSteer(-170, 170), 0.5f);  // the short way round
+  EXPECT_FLOAT_EQ(MpTestDriver::GroundSteer(90, 0), 1);
+  EXPECT_FLOAT_EQ(MpTestDriver::GroundSteer(0, 90), -1);
+  const Vec3 ahead = MpTestDriver::PatternTarget({}, 0, 100, 11);
+  EXPECT_NEAR(ahead.z, 2000, 0.01f);
+  EXPECT_FLOAT_EQ(ahead.y, 250);
+  const Vec3 turned = MpTestDriver::PatternTarget({}, 0, 100, 11.1f);
+  EXPECT_NEAR(std::atan2(turned.x, turned.z) * 180 / std::numbers::pi_v<float>, 100, 0.01f);
+  EXPECT_FLOAT_EQ(turned.y, 250);
+}
+
+TEST(MpTestClamp, TopsUpOnlyWhatFallsMoreThan150BelowTheBuffer) {
+  EXPECT_FALSE(MpTestDriver::ClampedHp(350, 500));
+  EXPECT_EQ(MpTestDriver::ClampedHp(349.9f, 500), 500);
+  EXPECT_EQ(MpTestDriver::ClampedHp(100, 500), 500);
+}
+
+TEST(MpTestScenarios, EveryNameOutsideTheTablePlaysTheFireExchange) {
+  EXPECT_EQ(MpTestDriver::ScenarioNamed("pvprules").name, "pvprules");
+  EXPECT_EQ(MpTestDriver::ScenarioNamed("hostleave").name, "hostleave");
+  for (const char* name : {"", "PvpRules", "nonsense"}) EXPECT_EQ(MpTestDriver::ScenarioNamed(name).name, "") << name;
+  EXPECT_EQ(MpTestDriver::Scenarios().back().name, "");
 }
 
 }  // namespace

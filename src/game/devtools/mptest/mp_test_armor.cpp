@@ -16,7 +16,7 @@
 #include "game/damage/tank_damage_model.h"
 #include "game/devtools/mptest/mp_test_driver.h"
 #include "game/devtools/mptest/mp_test_kit.h"
-#include "game/devtools/mptest/mp_test_text.h"
+#include "game/devtools/mptest/mp_test_support.h"
 #include "game/multiplayer/match/mp_unit_mirror.h"
 #include "game/weapons/guns/ammo_config.h"
 #include "game/weapons/player.h"
@@ -57,6 +57,15 @@ Ref<TankDamageModel> ArmoredMirrorGhost() {
 }
 
 }  // namespace
+
+void MpTestDriver::ArmorBefore() {
+  if (!cfg.missionSlot.empty()) StartTask(SurvivalClamp(myUnit, 220));
+}
+
+Task<> MpTestDriver::ArmorScenario() {
+  co_await ArmorPhase(otherGhost);
+  StopPhysicsDrive();
+}
 
 Task<> MpTestDriver::ArmorPhase(Ref<IUnit> ghost) {
   if (isVP)

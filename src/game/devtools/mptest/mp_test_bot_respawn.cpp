@@ -24,7 +24,8 @@
 #include "game/core/velkor.h"
 #include "game/devtools/mptest/mp_test_driver.h"
 #include "game/devtools/mptest/mp_test_kit.h"
-#include "game/devtools/mptest/mp_test_text.h"
+#include "game/devtools/mptest/mp_test_probes.h"
+#include "game/devtools/mptest/mp_test_support.h"
 #include "game/multiplayer/match/mp_avatar.h"
 #include "game/multiplayer/match/mp_event_relay.h"
 #include "game/multiplayer/match/mp_match_manager.h"
@@ -37,7 +38,7 @@ namespace {
 
 using mptest::RealSinceStart;
 using mptest::TrueFalse;
-using mptest::VectorText;
+using mptest::Vec;
 
 constexpr float RESPAWN_WAIT_SECONDS = 20;
 constexpr float AGL_RAY_METRES = 5000;
@@ -78,7 +79,7 @@ std::string DescribeBots(const std::vector<Ref<IUnit>>& bots) {
   for (const Ref<IUnit>& bot : bots) {
     if (!bot) continue;
     text += fmt::format("[{} {} hp={:.0f} mp={} pos={}] ", bot->Node().Name(), EnumName(bot->team), bot->currentHp,
-                        bot->mpPlayerName, VectorText(FloatingOrigin::ToAbsolute(bot->Position()), 0));
+                        bot->mpPlayerName, Vec(FloatingOrigin::ToAbsolute(bot->Position()), 0));
   }
   return text;
 }
@@ -115,9 +116,13 @@ std::string AiAim(const IUnit& unit) {
 
 }  // namespace
 
+void MpTestDriver::BotRespawnBefore() { StartTask(BotTrackProbe(cfg.botWatch > 0 ? cfg.botWatch : 60)); }
+
+Task<> MpTestDriver::BotRespawnScenario() { co_await BotRespawnPhase(myUnit); }
+
 void MpTestDriver::KeepHostFlying() {
   const Ref<IUnit> unit = Player::CurrentUnit();
-  if (cfg.hostAI || !unit || !unit->IsAlive() || (_drive.active && unit == myUnit)) return;
+  if (cfg.hostAI || !unit || !unit->IsAlive() || (apActive && unit == apUnit)) return;
   Loiter(unit);
   Log("BOTRESPAWN host respawned, autopilot re-armed on " + unit->Node().Name());
 }
@@ -135,11 +140,10 @@ Task<> MpTestDriver::KillAllBots(const std::vector<Ref<IUnit>>& bots, int round)
 }
 
 Task<> MpTestDriver::BotRespawnPhase(Ref<IUnit> hostUnit) {
-  const Connection matchEnded = MpEventRelay::MatchEndedEvent.Connect([this](bool hostWon, int winningTeam) {
-    Log(fmt::format("MATCH_END_RPC hostWon={} winningTeam={}", TrueFalse(hostWon), winningTeam));
-  });
+  Connection matchEnded = MpEventRelay::MatchEndedEvent.Connect(
+      [this](bool hostWon, int winningTeam) { LogMatchEndRpc(hostWon, winningTeam); });
   StartTask(SurvivalClamp(hostUnit, 240));
-  // TODO(mptest): the kill feed probe, 200 s, beside the scenario.
+  StartTask(KillFeedProbe(200));
   if (cfg.hostAI) {
     if (hostUnit && hostUnit->seatSystem) hostUnit->seatSystem->EnterFirstDriVehicleSeat(SeatUser::AI);
     Log("BOTRESPAWN host jet handed to the flight AI");
@@ -191,7 +195,7 @@ Task<> MpTestDriver::BotRespawnPhase(Ref<IUnit> hostUnit) {
       const Ref<IUnit> locked = bot->LockedTarget();
       Log(fmt::format("BOTRESPAWN round {} AI {} alive={} lockedTarget={} speed={:.0f} pos={}", round,
                       bot->Node().Name(), TrueFalse(bot->IsAlive()), locked ? locked->Node().Name() : "none",
-                      VelocityOf(*bot).Length(), VectorText(FloatingOrigin::ToAbsolute(bot->Position()), 0)));
+                      VelocityOf(*bot).Length(), Vec(FloatingOrigin::ToAbsolute(bot->Position()), 0)));
     }
     if (round + 1 < 3) {
       co_await KillAllBots(fresh, round + 1);
@@ -211,6 +215,7 @@ Task<> MpTestDriver::BotRespawnPhase(Ref<IUnit> hostUnit) {
                    "kill target ends the match");
   Log(fmt::format("BOTRESPAWN end state={} kills={}",
                   EnumName(Velkor::Instance ? Velkor::Instance->GetGameState() : GameState::Main), LocalAvatarKills()));
+  matchEnded = {};
   Log("SCENARIO_DONE " + cfg.scenario);
 }
 
@@ -221,7 +226,12 @@ Task<> MpTestDriver::BotTrackProbe(float seconds) {
     co_await Frames(1);
     bots = mptest::CollectAliveBots();
   }
-  // TODO(mptest): a contact probe on each bot, labelled with its player name.
+  for (const Ref<IUnit>& bot : bots) {
+    if (!bot) continue;
+    const Ref<BotCollisionProbe> probe = bot->Node().AddComponent<BotCollisionProbe>();
+    probe->driver = this;
+    probe->label = bot->mpPlayerName;
+  }
   StartTask(BotPathProbe(bots, seconds));
   const double start = RealSinceStart();
   std::vector<bool> reported(bots.size(), false);

@@ -17,7 +17,7 @@
 #include "game/core/velkor.h"
 #include "game/devtools/mptest/mp_test_driver.h"
 #include "game/devtools/mptest/mp_test_kit.h"
-#include "game/devtools/mptest/mp_test_text.h"
+#include "game/devtools/mptest/mp_test_support.h"
 #include "game/loadout/weapon_loadout.h"
 #include "game/multiplayer/lobby/network_lobby_client.h"
 #include "game/multiplayer/match/mp_avatar.h"
@@ -79,6 +79,14 @@ bool HasStandoffHolder(const IUnit& unit) {
 
 }  // namespace
 
+void MpTestDriver::CoopBefore() { StartTask(SurvivalClamp(myUnit, 220)); }
+
+Task<> MpTestDriver::CoopScenario() {
+  co_await CoopPhase(myUnit);
+  StopPhysicsDrive();
+  co_await RematchProbe();
+}
+
 Task<> MpTestDriver::CoopPhase(Ref<IUnit> unit) {
   if (isVP)
     co_await CoopJoiner(unit);
@@ -87,23 +95,26 @@ Task<> MpTestDriver::CoopPhase(Ref<IUnit> unit) {
 }
 
 Task<> MpTestDriver::CoopHost(Ref<IUnit> unit) {
-  // TODO(mptest): the watchers beside the host: unit roster 70 s, ordnance, missile ghosts and boosted bombs 110 s,
-  // and the main gun probe.
+  StartTask(HostUnitRoster(unit, 70));
+  StartTask(OrdnanceWatch(110));
+  StartTask(MissileGhostWatch(110));
+  StartTask(BoostMirrorWatch(110));
+  StartTask(MainGunProbe(unit));
   co_await Seconds(5);
   if (!unit) co_return;
-  co_await FireAt(20, [unit] { return unit ? mptest::NearestEnemyPos(*unit) : Vec3(); });
+  co_await FireAt(unit, [unit] { return unit ? mptest::NearestEnemyPos(*unit) : Vec3(); }, 20);
   if (!unit) co_return;
   MountStandoffBomb(*unit);
   co_await A2GWeaponPhase(unit, [unit] { return unit ? mptest::NearestEnemyUnit(*unit) : Ref<IUnit>(); });
   if (!unit) co_return;
 
-  if (unit.As<AircraftKel>() && _drive.active) {
+  if (unit.As<AircraftKel>() && apActive) {
     const Ref<IUnit> deepest = FarthestEnemy(*unit);
     const Vec3 over = deepest ? deepest->Position() + Vec3(0, 600, 0) : unit->Position() + unit->Forward() * 800;
-    _drive.target = [over] { return over; };
+    apTarget = [over] { return over; };
     Log("SAM_BAIT orbiting over the deepest enemy");
     co_await Seconds(13);
-    _drive.target = nullptr;
+    apTarget = nullptr;
   } else {
     co_await Seconds(13);
   }
@@ -149,8 +160,12 @@ Task<> MpTestDriver::CoopJoiner(Ref<IUnit> unit) {
       },
       60, "unit mirrors with ghosts");
   if (failed) co_return;
-  // TODO(mptest): the watchers beside the joiner: mirrors 60 s, missile ghosts and boosted bombs 90 s, kill feed and
-  // wrecks 75 s, ghost types 60 s.
+  StartTask(MirrorLogger(60));
+  StartTask(MissileGhostWatch(90));
+  StartTask(BoostMirrorWatch(90));
+  StartTask(KillFeedProbe(75));
+  StartTask(WreckWatcher(75));
+  StartTask(GhostTypeProbe(60));
   co_await Seconds(4);
   if (!unit) co_return;
 
@@ -161,9 +176,12 @@ Task<> MpTestDriver::CoopJoiner(Ref<IUnit> unit) {
   }
   Log("CLAIM_TARGET " + target->Node().Name());
   const float before = PoolOf(target);
-  co_await FireAt(18, [target, unit] {
-    return target ? target->Position() : unit ? unit->Position() + unit->Forward() * 500 : Vec3();
-  });
+  co_await FireAt(
+      unit,
+      [target, unit] { return target ? target->Position()
+                              : unit ? unit->Position() + unit->Forward() * 500
+                                     : Vec3(); },
+      18);
   const float after = PoolOf(target);
   Log(fmt::format("VP_FIRE mirrorPool {:.1f} -> {:.1f} (drop={:.1f})", before, after, before - after));
   if (before - after <= 0 && target) {
@@ -220,10 +238,10 @@ Task<> MpTestDriver::A2GWeaponPhase(Ref<IUnit> unit, std::function<Ref<IUnit>()>
   Log(fmt::format("A2G_START weapon={} selected={}", EnumName(chosen),
                   EnumName(weapons->CurrentWeaponSystemTypeCategory())));
   const bool aircraft = static_cast<bool>(unit.As<AircraftKel>());
-  if (aircraft && _drive.active) {
-    _drive.target = [this, targetPos] {
+  if (aircraft && apActive) {
+    apTarget = [this, targetPos] {
       Vec3 aim = targetPos();
-      aim.y = std::max(aim.y, _drive.baseAltitude - 250);
+      aim.y = std::max(aim.y, apBaseAlt - 250);
       return aim;
     };
   }
@@ -251,13 +269,13 @@ Task<> MpTestDriver::A2GWeaponPhase(Ref<IUnit> unit, std::function<Ref<IUnit>()>
     if (Player::Instance) Player::Instance->FireSecondary();
     const int live = LiveBombs();
     if (live != lastLive) {
-      // TODO(mptest): the ordnance dump, tagged "A2G_ORDNANCE", at each change of the count.
+      LogOrdnanceStates("A2G_ORDNANCE");
       lastLive = live;
       liveMax = std::max(liveMax, live);
     }
     co_await Seconds(0.4f);
   }
-  if (aircraft) _drive.target = nullptr;
+  if (aircraft) apTarget = nullptr;
   Log(fmt::format("A2G_END weapon={} liveOrdnanceMax={} projectiles={}", EnumName(chosen), liveMax,
                   FindComponents<Projectile>().size()));
 }

@@ -3,10 +3,17 @@
 // The multiplayer test driver: two games, each with the same configuration file in one shared test folder, play host
 // and joiner. Each clicks through the real menus into one room, plays one scripted scenario and writes what it did to
 // "<role>.log" and its verdict, "PASS" or "FAIL", to "<role>.done". Without the configuration file none of it exists.
+//
+// The driver's code lies in several files, by concern: this class's start-up, log, run loop and scenario table
+// (mp_test_driver.cpp), the menus and the room (mp_test_menus.cpp), the physics drive and the movement check
+// (mp_test_drive.cpp), the scenarios (mp_test_scenarios.cpp, and one file each for free flight, late join, co-op,
+// armour, lethal and bot respawn), and the watchers that run beside them (mp_test_watchers.cpp). The probe components
+// that it hangs on units are in mp_test_probes.h.
 
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,16 +29,25 @@ namespace velkor {
 
 class IMpLobbyClient;
 class AircraftKel;
-class Button;
+class Airplane;
+class FlightAIController;
+class GearedVehiclePhysics;
 class IUnit;
+class Item;
 class Json;
-class MultiplayerScreen;
-class TankDamageModel;
-class Turret;
+class MpAvatar;
 struct MpPlayer;
+class MultiplayerScreen;
+class Button;
+class SceneObject;
+class Turret;
 
 class MpTestDriver final : public Component {
  public:
+  class PlayerDeathProbe;
+  class UnitCollisionProbe;
+  class BotCollisionProbe;
+
   /// What the harness asks for, read once from "config.json": one flat object of these keys, each optional.
   struct Config {
     std::string scenario;
@@ -52,9 +68,28 @@ class MpTestDriver final : public Component {
     static std::optional<Config> Parse(std::string_view text, std::string& error);
   };
 
+  /// One row of the scenario table: what runs from the other player's ghost on. A name outside the table plays the
+  /// row whose name is empty, the fire exchange.
+  struct Scenario {
+    std::string_view name;
+    /// Run before the wait for the other player's ghost, beside the match flow; none for most.
+    void (MpTestDriver::*beforeGhost)() = nullptr;
+    /// Run instead of the ghost wait, the movement check and the watchers, when the scenario needs none of them.
+    Task<> (MpTestDriver::*withoutGhost)() = nullptr;
+    /// Run once the ghost is seen, in place of the movement check (`MovementVerifyPhase`) when set.
+    Task<> (MpTestDriver::*afterGhost)() = nullptr;
+    /// The phase and its closing steps, after the movement check.
+    Task<> (MpTestDriver::*phase)() = nullptr;
+  };
+  static std::span<const Scenario> Scenarios();
+  static const Scenario& ScenarioNamed(std::string_view name);
+
   /// The most engine errors that the log lists; more are only counted.
   static constexpr int MAX_ERROR_LINES = 30;
   static constexpr float POLL_SECONDS = 0.25f;
+  /// Where the test missions lie among the game's content; the configuration names the file.
+  static constexpr std::string_view MISSION_FOLDER = "missions/custom/";
+  static constexpr std::string_view DEFAULT_MISSION_FILE = "MPT_MissileDefense.js";
 
   /// The start-up hook: makes the driver when `folder` holds a configuration, and nothing otherwise. The role is
   /// "host" or "virtual" (the joiner); with none the game plays the joiner under the role text "build".
@@ -81,11 +116,35 @@ class MpTestDriver final : public Component {
   Ref<IUnit> myUnit;
   Ref<IUnit> otherGhost;
 
+  // The physics drive: what it drives, through which of the three controls, and where it flies.
+  Ref<IUnit> apUnit;
+  Ref<FlightAIController> apCtrl;
+  Ref<GearedVehiclePhysics> apVehicle;
+  Ref<Airplane> apArcade;
+  bool apSavedCursorSteering = false;
+  std::function<Vec3()> apTarget;  ///< a scene point to steer at; with none it flies the pattern, or holds
+  float apChaseMinThrottle = 0.4f;
+  bool apActive = false;
+  bool apPattern = false;
+  float apBaseHeading = 0;  ///< degrees, from the world's forward axis towards its right
+  float apBaseAlt = 0;      ///< scene height
+  Vec3 apBasePos;           ///< scene position
+  float apLastThrottle = 0;
+  float apLastSteer = 0;
+  float apLastBrake = 0;
+  float apStartTime = 0;
+
+  // What the unit contact probe saw.
+  int collisionCount = 0;
+  std::string lastCollisionRoot;
+
+  /// Ends every survival clamp that runs.
+  bool survivalClampStop = false;
+
   // The lethal scenario's count of gunfire hits on the local unit, and the real time until which changes of its hit
   // points are not judged.
   int lethalGunHits = 0;
   double lethalIgnoreDropsUntil = 0;
-  bool survivalClampStop = false;
 
   // The lethal scenario's watch, bait and judge, which its tests drive as the scenario does (mp_test_lethal.cpp).
   /// Counts the drops of the unit's hit points until it dies, the drop that kills it too.
@@ -99,8 +158,68 @@ class MpTestDriver final : public Component {
   bool Failed() const { return failed; }
   int ErrorCount() const { return errorCount; }
 
+  // The queries that the scenarios share. None of them fails: what is missing reads as none, -1 or "room=null".
+  IUnit* FindAvatarGhost() const;
+  static Ref<SceneObject> GhostChildOf(const SceneObject& object);
+  /// The hit points of the unit of that ghost, or -1 without one.
+  static float GhostPoolHp(const IUnit* ghost);
+  /// The networked kills of the player's own avatar on this peer, never a bot's; -1 without one.
+  static int LocalAvatarKills(std::span<const std::shared_ptr<MpAvatar>> avatars);
+  int LocalAvatarKills() const;
+  std::string RoomLiveState() const;
+  const MpPlayer* OtherPlayer() const;
+  bool OtherBackInRoom() const;
+  bool LocalRoundRunning() const;
+  int AvatarGhostCount() const;
+  int OwnAvatarCount() const;
+  Ref<Button> JoinMatchButton() const;
+  Ref<Button> StartMatchButton() const;
+  void LogMatchEndRpc(bool hostWon, int winningTeam);
+
+  /// The wait that every routine uses: fails the run with "timeout waiting for " and the label when the condition
+  /// does not hold within that many seconds of real time. A condition that throws reads as false.
+  Task<> WaitFor(std::function<bool()> condition, float seconds, std::string label);
+
+  // The physics drive.
+  void StartPhysicsDrive(Ref<IUnit> unit);
+  void StopPhysicsDrive();
+  void Loiter(Ref<IUnit> unit);
+  std::string_view DriveModeName() const;
+  /// One step's steer for a ground vehicle: the bearing less the heading, in degrees, over 40 and within ±1.
+  static float GroundSteer(float bearingDegrees, float headingDegrees);
+  /// The pattern flight's point: 2 km ahead along the start heading, turned by 100 degrees after 11 s of driving,
+  /// 150 m above the start height.
+  static Vec3 PatternTarget(Vec3 from, float baseHeadingDegrees, float baseAlt, float secondsDriven);
+
+  // The movement check's verdict from what it measured; the failure it reports, or none.
+  struct MoveVerdict {
+    std::string selfLine;
+    std::optional<std::string> selfFailure;    ///< the run cannot go on
+    std::optional<std::string> groundFailure;  ///< a driven ground vehicle stood: the check still writes its verdict
+    std::string endLine;
+    std::optional<std::string> syncFailure;
+  };
+  static MoveVerdict JudgeMovement(bool aircraft, bool drivenGround, float myMax, float ghostMax);
+
+  /// The vehicle that the driver equips, from the hangar's vehicles of the wanted type in their order, and whether it
+  /// must be granted first.
+  struct VehicleChoice {
+    Ref<Item> item;
+    enum class Grant { None, Named, OfType } grant = Grant::None;
+  };
+  static VehicleChoice ChooseVehicle(std::span<const Ref<Item>> candidates, std::string_view filter,
+                                     const std::function<bool(const Ref<Item>&)>& owned);
+
+  // The survival clamp's step: the hit points it sets, or none to leave them.
+  static std::optional<float> ClampedHp(float current, float buffered) {
+    return current < buffered - 150 ? std::optional(buffered) : std::nullopt;
+  }
+
  private:
   void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void LateUpdate() override;
 
   std::filesystem::path LogPath() const { return _folder / (role + ".log"); }
   std::filesystem::path ResultPath() const { return _folder / (role + ".done"); }
@@ -110,7 +229,6 @@ class MpTestDriver final : public Component {
 
   // The run.
   Task<> Run();
-  Task<> WaitFor(std::function<bool()> condition, float seconds, std::string label);
   Task<> RunAll();
   Task<> MatchFlow();
   bool Solo() const { return cfg.scenario == "botrespawn"; }
@@ -118,65 +236,86 @@ class MpTestDriver final : public Component {
 
   // The menus and the room.
   Task<> LogIn();
-  Task<> EquipVehicle(std::string_view type);
+  void InstallCoopMission();
+  Task<> EquipVehicle(std::string type, std::string filter);
   Task<> OpenMultiplayer();
   Task<> HostCreateFlow();
   Task<> CreateRoomThroughPopup();
-  Task<> WaitForJoinerTeam();
   void AddBots();
+  Task<> WaitForJoinerTeam();
   Task<> VpJoinFlow();
-  Task<> ReturnToRoomAfterResult();
-  void VoiceProbe();
-
-  // The match.
-  void StartPhysicsDrive();
-  void StopPhysicsDrive();
-  Task<> PhysicsDriveRoutine(Ref<AircraftKel> aircraft);
-  bool ChaseGhost();
-  Task<> MovementVerifyPhase();
-  Task<> CaptureBothUnitsShot();
-  float GhostPoolHp() const;
-  static std::vector<Ref<Turret>> CollectTurrets(const IUnit& unit);
-  /// Fires every gun at `aim`, or at the other player's ghost without one.
-  Task<> FireAt(float seconds, std::function<Vec3()> aim = {});
-  Task<> FireRelayProbe(float seconds, std::string tag);
-  Task<> PvpPhase();
-  Task<> RematchProbe();
-  Task<> PvpRulesPhase();
-  Task<> HostLeavePhase();
-  IUnit* FindAvatarGhost() const;
-  int LocalAvatarKills() const;
-
-  // The test mission of the host's AI units (mp_test_mission.cpp).
-  void InstallCoopMission();
-  void CreateMissionRoom();
-
-  // Rounds that a player leaves and enters while they run (mp_test_rounds.cpp).
-  Ref<Button> JoinMatchButton() const;
-  Ref<Button> StartMatchButton() const;
-  std::string RoomLiveState() const;
-  const MpPlayer* OtherPlayer() const;
-  /// No avatar ghost is here, and the other player is in the room, not in the round.
-  bool OtherLeftRound() const;
-  bool LocalRoundRunning() const;
-  int AvatarGhostCount() const;
-  int OwnAvatarCount() const;
-  void Loiter(Ref<IUnit> unit);
   Task<> ClickJoinMatch(std::string tag);
   Task<> WaitLocalStage(std::string label);
   Task<> QuitRoundToRoom();
   Task<> ReturnToRoom();
+  Task<> ReturnToRoomAfterResult();
+  void VoiceProbe();
+  void AttachPlayerProbe();
 
-  // The late-entry scenarios (mp_test_free_flight.cpp, mp_test_late_join.cpp).
+  // The drive and the movement check.
+  Task<> PhysicsDriveRoutine();
+  Task<> MovementVerifyPhase();
+  void LogGroundDriveDiagnostics();
+  Task<> CaptureBothUnitsShot();
+  void OnOriginShifted(Vec3 delta);
+
+  // The scenarios.
+  static std::vector<Ref<Turret>> CollectTurrets(const IUnit& unit);
+  static Vec3 GhostAimPoint(const IUnit* ghost);
+  Task<> FireAt(Ref<IUnit> shooter, std::function<Vec3()> targetPos, float seconds);
+  Task<> FireRelayProbe(float seconds, std::string tag);
+  bool ChaseGhost();
+  Task<> DefaultPhase();
+  Task<> PvpPhase();
+  Task<> RamPhase();
+  Vec3 RamTarget();
+  Task<> PvpRulesScenario();
+  Task<> PvpRulesPhase();
+  Task<> HostLeaveScenario();
+  Task<> HostLeavePhase();
+  Task<> RematchProbe();
+  Task<> TeardownRefWatch(float seconds);
+
+  // The watchers beside the scenarios; they log and fail nothing, but for the HUD probe's first wait.
+  Task<> BotsAndLockProbe(Ref<IUnit> unit);
+  Task<> PlayerDeathWatchdog();
+  void WdSceneLoaded(std::string_view scene);
+  void WdSceneUnloaded(std::string_view scene);
+  Task<> HpLogger(Ref<IUnit> unit, float seconds);
+  Task<> PoseProbe(Ref<IUnit> unit, float seconds);
+  Task<> MatchHudProbe(float seconds);
+  Task<> KillFeedProbe(float seconds);
+  Task<> MissileGhostWatch(float seconds);
+  Task<> SurvivalClamp(Ref<IUnit> unit, float seconds);
+  Task<> VaporProbe(float seconds);
+  Task<> SelfGProbe(float seconds);
+  Task<> VpMissileShot();
+  Task<> HostUnitRoster(Ref<IUnit> unit, float seconds);
+  Task<> MirrorLogger(float seconds);
+  Task<> BoostMirrorWatch(float seconds);
+  Task<> OrdnanceWatch(float seconds);
+  void LogOrdnanceStates(std::string_view tag);
+  Task<> MainGunProbe(Ref<IUnit> unit);
+  Task<> WreckWatcher(float seconds);
+  Task<> GhostTypeProbe(float seconds);
+  Task<> GhostTypeReport(Ref<IUnit> unit);
+
+  // Free flight and late join (mp_test_free_flight.cpp, mp_test_late_join.cpp).
+  Task<> FreeFlightScenario();
   Task<> FreeFlightPhase();
   Task<> FreeFlightHost();
   Task<> FreeFlightJoiner();
+  Task<> LateJoinScenario();
   Task<> LateJoinPhase();
   Task<> LateJoinHost();
   Task<> LateJoinJoiner();
+  /// No avatar ghost is here, and the other player is in the room, not in the round.
+  bool OtherLeftRound() const;
   std::string HudScoreShown() const;
 
-  // The solo scenario against bots (mp_test_bot_respawn.cpp).
+  // Bot respawn (mp_test_bot_respawn.cpp).
+  void BotRespawnBefore();
+  Task<> BotRespawnScenario();
   Task<> BotRespawnPhase(Ref<IUnit> hostUnit);
   Task<> KillAllBots(const std::vector<Ref<IUnit>>& bots, int round);
   Task<> BotTrackProbe(float seconds);
@@ -184,44 +323,46 @@ class MpTestDriver final : public Component {
   Task<> DeadGlideProbe(Ref<IUnit> wreck, float seconds);
   void KeepHostFlying();
 
-  // The armour scenario (mp_test_armor.cpp).
+  // Armour (mp_test_armor.cpp).
+  void ArmorBefore();
+  Task<> ArmorScenario();
   Task<> ArmorPhase(Ref<IUnit> ghost);
   Task<> ArmorShooter(Ref<IUnit> ghost);
   Task<> ArmorOwnerWatch(float seconds);
 
-  /// Gives the unit 300 hit points more and tops them up while it must live (mp_test_survival_clamp.cpp).
-  Task<> SurvivalClamp(Ref<IUnit> unit, float seconds);
-
-  // The lethal scenario (mp_test_lethal.cpp).
+  // Lethal (mp_test_lethal.cpp).
+  Task<> LethalSetUp();
+  Task<> LethalScenario();
   Task<> LethalPhase(Ref<IUnit> unit);
   Task<> EnemyAiProbe(float seconds);
   Task<> NpcFireProbe(float seconds);
 
-  // The co-op scenario (mp_test_coop.cpp).
+  // Co-op (mp_test_coop.cpp).
+  void CoopBefore();
+  Task<> CoopScenario();
   Task<> CoopPhase(Ref<IUnit> unit);
   Task<> CoopHost(Ref<IUnit> unit);
   Task<> CoopJoiner(Ref<IUnit> unit);
   Task<> A2GWeaponPhase(Ref<IUnit> unit, std::function<Ref<IUnit>()> targetUnit);
   void MountStandoffBomb(IUnit& unit);
 
-  struct Drive {
-    bool active = false;
-    bool pattern = false;  ///< the movement check's flight; otherwise it loiters, or chases `target`
-    std::function<Vec3()> target;
-    float baseHeading = 0;  ///< radians, from the world's forward axis towards its right
-    Vec3 basePosition;
-    float baseAltitude = 0;
-    float startTime = 0;
+  bool lethalWatching = false;
+  bool lethalWatchDone = false;
+  mptest::GunHitTally _lethalTally;  ///< the running watch's, which the bait restarts
+
+  // The ram chase's estimate of the ghost's flight.
+  struct RamChase {
+    Vec3 ghostPrev;  ///< absolute
+    float ghostPrevTime = 0;
+    Vec3 ghostVel;
+    float floorAltAbs = 0;
   };
-  Drive _drive;
+  RamChase _ram;
   TaskHandle _driveTask;
 
   std::filesystem::path _folder;
   std::vector<Connection> _connections;
-
-  bool lethalWatching = false;
-  bool lethalWatchDone = false;
-  mptest::GunHitTally _lethalTally;  ///< the running watch's, which the bait restarts
+  Connection _originShift;
 };
 
 }  // namespace velkor

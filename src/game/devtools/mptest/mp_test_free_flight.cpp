@@ -12,7 +12,7 @@
 #include "game/core/velkor.h"
 #include "game/devtools/mptest/mp_test_driver.h"
 #include "game/devtools/mptest/mp_test_kit.h"
-#include "game/devtools/mptest/mp_test_text.h"
+#include "game/devtools/mptest/mp_test_support.h"
 #include "game/multiplayer/lobby/mp_lobby_client.h"
 #include "game/multiplayer/match/mp_avatar.h"
 #include "game/multiplayer/match/mp_event_relay.h"
@@ -34,6 +34,16 @@ bool Shown(const Ref<Button>& button) { return button && button->Node().IsActive
 GameState StateNow() { return Velkor::Instance ? Velkor::Instance->GetGameState() : GameState::Main; }
 
 }  // namespace
+
+bool MpTestDriver::OtherLeftRound() const {
+  const MpPlayer* other = OtherPlayer();
+  return !FindAvatarGhost() && other && !other->inMatch;
+}
+
+Task<> MpTestDriver::FreeFlightScenario() {
+  co_await FreeFlightPhase();
+  StopPhysicsDrive();
+}
 
 std::string MpTestDriver::HudScoreShown() const {
   return std::string(TrueFalse(MpMatchHud::Instance && MpMatchHud::Instance->scoreText));
@@ -151,7 +161,7 @@ Task<> MpTestDriver::FreeFlightJoiner() {
   while (Time::Now() < until) {
     if (watched && Time::Now() >= nextPlace) {
       nextPlace += 5;
-      Log("FF_WATCH at " + mptest::VectorText(FloatingOrigin::ToAbsolute(watched->Position()), 0));
+      Log("FF_WATCH at " + mptest::Vec(FloatingOrigin::ToAbsolute(watched->Position()), 0));
     }
     if (Player::CurrentUnit() != watched || !watched || !watched->IsAlive()) {
       if (!died) {
@@ -159,7 +169,7 @@ Task<> MpTestDriver::FreeFlightJoiner() {
         Log(fmt::format("FF_HIT participant's unit lost: now={} alive={} hp={:.0f} at={} {}",
                         now ? now->Node().Name() : "none", TrueFalse(watched && watched->IsAlive()),
                         watched ? watched->currentHp : 0.0f,
-                        watched ? mptest::VectorText(FloatingOrigin::ToAbsolute(watched->Position()), 0) : "none",
+                        watched ? mptest::Vec(FloatingOrigin::ToAbsolute(watched->Position()), 0) : "none",
                         watched ? mptest::DescribeKiller(*watched) : "killer=none"));
       }
       died = true;

@@ -28,6 +28,12 @@ std::string Health(const TankDamageModel& armor, ModuleKind kind) {
 
 }  // namespace
 
+std::string WithoutClone(std::string name) {
+  constexpr std::string_view CLONE = "(Clone)";
+  for (std::size_t at; (at = name.find(CLONE)) != std::string::npos;) name.erase(at, CLONE.size());
+  return name;
+}
+
 std::vector<Ref<IUnit>> CollectAliveBots() {
   std::vector<Ref<IUnit>> bots;
   const Ref<Stage> stage = Stage::Instance;

@@ -21,6 +21,9 @@ enum class ModuleKind;
 
 namespace mptest {
 
+/// A name without the "(Clone)" that a copy of a template carries.
+std::string WithoutClone(std::string name);
+
 /// The bots of the stage's air list and then its ground list that live: a bot's object name begins with "BOT ".
 std::vector<Ref<IUnit>> CollectAliveBots();
 

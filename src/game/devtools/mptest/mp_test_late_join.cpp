@@ -13,7 +13,7 @@
 #include "game/core/stage/stage.h"
 #include "game/core/velkor.h"
 #include "game/devtools/mptest/mp_test_driver.h"
-#include "game/devtools/mptest/mp_test_text.h"
+#include "game/devtools/mptest/mp_test_support.h"
 #include "game/multiplayer/lobby/mp_lobby_client.h"
 #include "game/multiplayer/match/mp_event_relay.h"
 #include "game/multiplayer/match/mp_match_manager.h"
@@ -35,6 +35,11 @@ bool InStageLists(const Ref<IUnit>& unit) {
 }
 
 }  // namespace
+
+Task<> MpTestDriver::LateJoinScenario() {
+  co_await LateJoinPhase();
+  StopPhysicsDrive();
+}
 
 Task<> MpTestDriver::LateJoinPhase() {
   myUnit = Player::CurrentUnit();

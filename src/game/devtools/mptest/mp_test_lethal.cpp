@@ -18,7 +18,8 @@
 #include "game/damage/tank_damage_model.h"
 #include "game/devtools/mptest/mp_test_driver.h"
 #include "game/devtools/mptest/mp_test_kit.h"
-#include "game/devtools/mptest/mp_test_text.h"
+#include "game/devtools/mptest/mp_test_probes.h"
+#include "game/devtools/mptest/mp_test_support.h"
 #include "game/units/ground/ground_unit.h"
 #include "game/weapons/guns/projectile.h"
 #include "game/weapons/player.h"
@@ -28,7 +29,7 @@ namespace {
 
 using mptest::RealSinceStart;
 using mptest::TrueFalse;
-using mptest::VectorText;
+using mptest::Vec;
 
 constexpr float SAMPLE_SECONDS = 0.2f;
 constexpr float BAIT_STANDOFF_METRES = 150;
@@ -55,6 +56,19 @@ std::optional<Vec3> BaitPoint(const IUnit& unit) {
 }
 
 }  // namespace
+
+/// Both peers hold their unit where it started, watched for the gunfire that ends it.
+Task<> MpTestDriver::LethalSetUp() {
+  StartPhysicsDrive(myUnit);
+  if (!apActive) co_return;
+  apPattern = false;
+  StartTask(LethalHitWatch(myUnit));
+}
+
+Task<> MpTestDriver::LethalScenario() {
+  co_await LethalPhase(myUnit);
+  StopPhysicsDrive();
+}
 
 Task<> MpTestDriver::LethalPhase(Ref<IUnit> unit) {
   StartTask(NpcFireProbe(HOST_WAIT_SECONDS));
@@ -116,9 +130,9 @@ Task<> MpTestDriver::JudgeLethalDeath(Ref<IUnit> unit, std::string_view who, std
 Task<> MpTestDriver::LethalHitWatch(Ref<IUnit> unit) {
   lethalWatchDone = false;
   lethalIgnoreDropsUntil = 0;
-  // TODO(mptest): the contact probe on the unit, whose count and last root the report names.
-  int collisions = 0;
-  std::string lastCollisionRoot;
+  lastCollisionRoot.clear();
+  collisionCount = 0;
+  if (unit) unit->Node().AddComponent<UnitCollisionProbe>()->driver = this;
   mptest::GunHitTally& tally = _lethalTally;
   tally.Start(unit ? unit->currentHp : 0);
   lethalWatching = true;
@@ -142,7 +156,7 @@ Task<> MpTestDriver::LethalHitWatch(Ref<IUnit> unit) {
       fmt::format("LETHAL_DEATH_REPORT alive={} gunHits={} {} biggestDrop={:.1f} lastHp={:.1f} hpNow={:.1f} "
                   "collisions={} lastCollisionRoot={} {}",
                   TrueFalse(unit && unit->IsAlive()), lethalGunHits, armor, tally.BiggestDrop(), tally.LastHp(),
-                  unit ? unit->currentHp : 0.0f, collisions, lastCollisionRoot,
+                  unit ? unit->currentHp : 0.0f, collisionCount, lastCollisionRoot,
                   unit ? mptest::DescribeKiller(*unit) : "killer=none"));
   lethalWatchDone = true;
 }
@@ -157,9 +171,9 @@ Task<> MpTestDriver::BaitUntilDead(Ref<IUnit> unit, float seconds) {
   // The drive's target is a scene point: kept absolute here, so that a shift of the origin does not move it.
   const std::optional<Vec3> baitAbsolute = bait ? std::optional(FloatingOrigin::ToAbsolute(*bait)) : std::nullopt;
   if (baitAbsolute)
-    _drive.target = [absolute = *baitAbsolute] { return FloatingOrigin::ToScene(absolute); };
+    apTarget = [absolute = *baitAbsolute] { return FloatingOrigin::ToScene(absolute); };
   else
-    _drive.target = nullptr;
+    apTarget = nullptr;
   const double end = RealSinceStart() + seconds;
   const double start = RealSinceStart();
   const Vec3 startAbsolute = FloatingOrigin::ToAbsolute(unit->Position());
@@ -168,7 +182,7 @@ Task<> MpTestDriver::BaitUntilDead(Ref<IUnit> unit, float seconds) {
   while (RealSinceStart() < end && unit && unit->IsAlive()) {
     const double since = RealSinceStart() - start;
     const Vec3 at = FloatingOrigin::ToAbsolute(unit->Position());
-    if (ground && !teleported && _drive.target && since > STUCK_AFTER_SECONDS &&
+    if (ground && !teleported && apTarget && since > STUCK_AFTER_SECONDS &&
         Distance(at, startAbsolute) < STUCK_WITHIN_METRES) {
       Vec3 point = FloatingOrigin::ToScene(*baitAbsolute);
       QueryFilter filter{.layers = LayerMask::Of(DEFAULT_LAYER, GROUND_LAYER), .triggers = Triggers::Ignore};
@@ -177,21 +191,21 @@ Task<> MpTestDriver::BaitUntilDead(Ref<IUnit> unit, float seconds) {
       if (const Ref<Rigidbody> body = unit->Node().GetComponent<Rigidbody>()) body->SetPosition(point);
       unit->Node().SetPosition(point);
       teleported = true;
-      Log("BAIT_TELEPORT stuck vehicle relocated to standoff " + VectorText(FloatingOrigin::ToAbsolute(point), 0));
+      Log("BAIT_TELEPORT stuck vehicle relocated to standoff " + Vec(FloatingOrigin::ToAbsolute(point), 0));
     }
     if (ground && since >= nextDriveLog) {
       nextDriveLog = since + DRIVE_LOG_SECONDS;
       const Ref<Rigidbody> body = unit->Node().GetComponent<Rigidbody>();
       Log(fmt::format("BAIT_DRIVE pos={} speed={:.1f} toTarget={:.0f} throttle={:.2f} brake={:.2f} apActive={}",
-                      VectorText(at, 0), body ? body->Velocity().Length() : 0.0f,
+                      Vec(at, 0), body ? body->Velocity().Length() : 0.0f,
                       baitAbsolute ? Distance(at, *baitAbsolute) : -1.0f, 0.0f,
                       0.0f,  // TODO(mptest): the ground drive's last throttle and brake
 
-                      TrueFalse(_drive.active)));
+                      TrueFalse(apActive)));
     }
     co_await Seconds(SAMPLE_SECONDS);
   }
-  _drive.target = nullptr;
+  apTarget = nullptr;
 }
 
 Task<> MpTestDriver::EnemyAiProbe(float seconds) {

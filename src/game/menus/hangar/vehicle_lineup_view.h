@@ -33,6 +33,8 @@ class VehicleLineupView final : public Component {
 
   static Selection Selected() { return Instance ? Instance->_selection : Selection(); }
   void SetSelection(Selection selection);
+  /// What a tap on a slot does: the vehicle select panel, for that slot, on its vehicle's category.
+  void OpenVehicleSelect(int index);
   void EquipSlot(int index);
 
   /// The first press equips the slot. One on the equipped slot, or on an empty one, is to choose its vehicle.
@@ -49,7 +51,6 @@ class VehicleLineupView final : public Component {
   void Awake() override;
   void OnEnable() override;
   void OnLineupChanged();
-  void OpenVehicleSelect(int index);
 
   Selection _selection;
   int _equippedIndex = -1;  ///< as last seen: a mode may equip another slot

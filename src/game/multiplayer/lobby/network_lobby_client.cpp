@@ -15,6 +15,7 @@
 #include "engine/net/codecs.h"
 #include "engine/scene/clock.h"
 #include "engine/scene/register.h"
+#include "engine/scene/scene_object.h"
 #include "game/backend/core/service/backend_service.h"
 #include "game/core/game_types.h"
 #include "game/core/settings/game_settings.h"
@@ -97,14 +98,31 @@ void NetworkLobbyClient::Awake() {
 
 void NetworkLobbyClient::OnDestroy() {
   _connections.clear();
+  if (_runnerObject) Destroy(Ref<Object>(_runnerObject.Get()));
   if (_session) _session->Close();
   MpLobbyPlayer::All.clear();
 }
 
 // The lobby.
 
+/// The networked session's object, which also carries the voice chat: a recorder that records when the player chose so,
+/// and the client that plays the others.
+void NetworkLobbyClient::MakeRunnerObject() {
+  if (_runnerObject) return;
+  _runnerObject = SceneObject::Create("MpNetworkRunner");
+  _runnerObject->KeepAcrossScenes();
+  _recorder = _runnerObject->AddComponent<VoiceRecorder>();
+  _recorder->recordingEnabled = _micEnabled;
+  _recorder->transmitEnabled = true;
+  _recorder->voiceDetection = true;
+  _voiceClient = _runnerObject->AddComponent<VoiceClient>();
+  _voiceClient->primaryRecorder = _recorder;
+  _voiceClient->usePrimaryRecorder = true;
+}
+
 void NetworkLobbyClient::EnterLobby() {
   if (_inLobby) return;
+  MakeRunnerObject();
   _inLobby = true;
   _connecting = true;
   ConnectingChanged(true);
@@ -731,7 +749,8 @@ void NetworkLobbyClient::KickPlayer(int playerId) {
 
 void NetworkLobbyClient::SetMicEnabled(bool enabled) {
   Preferences::SetInt(MIC_PREF_KEY, enabled ? 1 : 0);
-  _micEnabled = enabled;  // the microphone opens or closes with the next frame
+  _micEnabled = enabled;
+  if (_recorder) _recorder->recordingEnabled = enabled;  // the microphone opens or closes with the next frame
 }
 
 void NetworkLobbyClient::SetMuted(int playerId, bool muted) {
@@ -748,17 +767,9 @@ void NetworkLobbyClient::SetMuted(int playerId, bool muted) {
 
 void NetworkLobbyClient::UpdateVoice() {
   const float now = Now();
-  if (_micEnabled && !_microphone) {
-    _microphone = VoiceChat::OpenInput();
-    _encoder = std::make_unique<VoiceEncoder>();
-  } else if (!_micEnabled && _microphone) {
-    _microphone.reset();
-    _encoder.reset();
-    SetSpeaking(_localId, false);
-  }
-  if (_microphone && _encoder) {
-    for (auto& frame : _encoder->Push(_microphone->Take())) Send(protocol::rooms::Voice{std::move(frame)});
-    SetSpeaking(_localId, _encoder->Speaking());
+  if (_recorder) {
+    for (auto& frame : _recorder->Take()) Send(protocol::rooms::Voice{std::move(frame)});
+    SetSpeaking(_localId, _recorder->Speaking());
   }
   for (auto& [id, speaker] : _speakers) {
     if (id != _localId && speaker.speaking && now - speaker.lastHeard > SPEAKING_SECONDS) SetSpeaking(id, false);
@@ -766,14 +777,9 @@ void NetworkLobbyClient::UpdateVoice() {
 }
 
 void NetworkLobbyClient::Hear(const VoiceReceived& voice) {
-  if (!_inRoom || voice.sender == _localId || _mutedIds.contains(voice.sender)) return;
-  auto& speaker = _speakers[voice.sender];
-  if (!speaker.decoder) speaker.decoder = std::make_unique<VoiceDecoder>();
-  if (!speaker.player) speaker.player = Node().AddComponent<VoicePlayer>();
-  auto samples = speaker.decoder->Decode(voice.frame);
-  if (samples.empty()) return;
-  speaker.player->Play(std::move(samples));
-  speaker.lastHeard = Now();
+  if (!_inRoom || voice.sender == _localId || _mutedIds.contains(voice.sender) || !_voiceClient) return;
+  if (!_voiceClient->Hear(voice.sender, voice.frame)) return;
+  _speakers[voice.sender].lastHeard = Now();
   SetSpeaking(voice.sender, true);
 }
 
@@ -790,9 +796,8 @@ void NetworkLobbyClient::SetSpeaking(int id, bool speaking) {
 }
 
 void NetworkLobbyClient::ForgetVoices() {
-  for (auto& [id, speaker] : _speakers) {
-    if (speaker.player) Destroy(Ref<Object>(speaker.player.Get()));
-  }
+  if (_voiceClient) _voiceClient->Forget();
+  if (_recorder) _recorder->Close();  // out of a room the microphone is closed
   _speakers.clear();
 }
 

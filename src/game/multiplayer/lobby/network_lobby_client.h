@@ -39,7 +39,8 @@ class NetworkLobbyClient final : public Component, public IMpLobbyClient {
   void Describe(Fields&) {}
 
   bool InLobby() const override { return _inLobby; }
-  bool MicEnabled() const override { return _micEnabled; }
+  /// The recorder's when it exists, else the stored choice.
+  bool MicEnabled() const override { return _recorder ? _recorder->recordingEnabled : _micEnabled; }
   const MpRoomState* CurrentRoom() const override { return _currentRoom ? &*_currentRoom : nullptr; }
   int OnlinePlayerCount() const override { return _onlinePlayerCount; }
   int RoomCount() const override { return _roomCount; }
@@ -100,6 +101,7 @@ class NetworkLobbyClient final : public Component, public IMpLobbyClient {
   void Hear(const protocol::rooms::VoiceReceived& voice);
   void SetSpeaking(int id, bool speaking);
   void ForgetVoices();
+  void MakeRunnerObject();
   void OnDestroy() override;
 
   void Connect(const std::string& host, int port, const UdpSession::Ticket& ticket, const UdpSession::Key& key);
@@ -151,12 +153,12 @@ class NetworkLobbyClient final : public Component, public IMpLobbyClient {
   std::string _matchRoom;         ///< the match's room, where the player takes `_matchTeam` or its `_matchPlace`
   int _matchTeam = 0;
   int _matchPlace = 0;
-  // Voice: the microphone while it is on, and per speaker a decoder, a player and when it was last heard.
-  std::unique_ptr<SoundInput> _microphone;
-  std::unique_ptr<VoiceEncoder> _encoder;
+  // Voice: the recorder and the voices of the others, on the object of the networked session ("MpNetworkRunner"), and
+  // per speaker when it was last heard.
+  Ref<SceneObject> _runnerObject;
+  Ref<VoiceRecorder> _recorder;
+  Ref<VoiceClient> _voiceClient;
   struct Speaker {
-    std::unique_ptr<VoiceDecoder> decoder;
-    Ref<VoicePlayer> player;
     float lastHeard = 0;
     bool speaking = false;
   };

@@ -53,6 +53,8 @@ class BlanketVapor final : public Condensation {
 
   /// 0..1, at that load and speed.
   float StrengthAt(float load, float speed) const;
+  /// On a network ghost, the load that its mean velocity shows, in g.
+  float GhostG() const { return _ghost.strain.load; }
 
  private:
   /// A network ghost moves in jerks, so its strain comes from its mean velocity over whole seconds.

@@ -113,6 +113,7 @@ class GearedVehiclePhysics final : public Component {
   float DriveThrottle() const { return _currentDriveThrottle; }
   float MaxSpeed() const;                                                   ///< m/s; also of a template
   int CurrentGear() const { return _reverseMode ? -1 : _currentGear + 1; }  ///< -1 is reverse
+  int CastBatchStart() const { return _castBatchStart; }  ///< its first ray in the batch of this step, -1 for none
   int WheelCount() const { return static_cast<int>(wheels.size()); }
   bool IsGrounded() const;
 
