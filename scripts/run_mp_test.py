@@ -2,18 +2,22 @@
 """The multiplayer test driver's scenarios, each on a real velkor-server and two real games on loopback: one line a
 scenario with its verdict and time, and the last lines of each failing role's log.
 
-    scripts/run_mp_test.py [--verdicts] BUILD [SCENARIO...]
+    scripts/run_mp_test.py [--verdicts] [--logs DIR] BUILD [SCENARIO...]
         with no scenario, every one; "default" names the default one. With --verdicts the fire exchange's evidence
         lines (what the other's ghost showed) are printed but not judged: the verdicts, the ghost's tracking, the
-        screenshot and the second round are.
+        screenshot and the second round are. With --logs each scenario's test folder is kept in DIR/SCENARIO.
+
+Scenarios play side by side, two games each: VELKOR_JOBS cores (8 unless set) give half as many at once.
 
 Each game plays its role on a throw-away profile in the shared test folder, headless, so that its waits spend virtual
 time fast. The games stay in their last screen after their verdict, as the driver leaves them; they are ended here,
 each by its own process id."""
 
+import concurrent.futures
 import json
 import os
 import re
+import shutil
 import signal
 import subprocess
 import sys
@@ -40,12 +44,13 @@ SCENARIOS = {
     "armor": ({"scenario": "armor", "roomName": "MPT Armour", "missionSlot": "MPT_Armour.js",
                "missionFile": "MPT_Armour.js"}, ("host", "virtual"), 600),
     "lethal": ({"scenario": "lethal", "roomName": "MPT Lethal", "missionSlot": "MPT_Lethal.js",
-                "missionFile": "MPT_MissileDefense.js", "hostVehicleType": "Air", "vpVehicleType": "Air",
+                "missionFile": "MPT_AirDefence.js", "hostVehicleType": "Air", "vpVehicleType": "Air",
                 "vpTeam": "Red"}, ("host", "virtual"), 1200),
     "botrespawn": ({"scenario": "botrespawn", "roomName": "MPT Bots", "bots": 2, "hostVehicleType": "Air"},
                    ("host",), 600),
 }
 GREETING = "hi from virtual player!"
+ALONE = ("autojoin",)  # scenarios that play with no other scenario's room open
 FILE_OF_ROLE = {"host": "host", "virtual": "vp"}
 LAST_LINES = 15
 # In windows of their own (VELKOR_MP_WINDOWED=1) the games draw what they show, as a player's do.
@@ -366,10 +371,33 @@ def untouched(folder):
     return [f"the player's own profile was written: {', '.join(made[:5])}"] if made else []
 
 
+def report(name, logs, seconds, missing, evidence):
+    """The scenario's line, and what a failing one lacks with the last lines of its logs, as one block of text."""
+    out = []
+    if name == "default" and not evidence:
+        for role, (_, log) in logs.items():
+            out += [f"  {role}: {line}" for line in re.findall(r"(?:FIRE_RELAY|FLIGHT_SYNC)\[.*", log)]
+    verdicts = "  ".join(f"{role} {verdict}" for role, (verdict, _) in logs.items())
+    out.append(f"{name:<10} {'FAIL' if missing else 'PASS'}  {verdicts}  {seconds:.1f} s")
+    if missing:
+        out.append(f"  -- {'; '.join(missing)}")
+        for role, (_, log) in logs.items():
+            out.append(f"  -- the last lines of {role}.log:")
+            out += [f"  {line}" for line in log.splitlines()[-LAST_LINES:]]
+    return "\n".join(out)
+
+
 def main():
     arguments = sys.argv[1:]
     evidence = "--verdicts" not in arguments
     arguments = [a for a in arguments if a != "--verdicts"]
+    kept = None
+    if "--logs" in arguments:
+        at = arguments.index("--logs")
+        if at + 1 >= len(arguments):
+            sys.exit(__doc__)
+        kept = Path(arguments[at + 1]).resolve()
+        del arguments[at:at + 2]
     if not arguments:
         sys.exit(__doc__)
     build = Path(arguments[0]).resolve()
@@ -377,31 +405,30 @@ def main():
     unknown = [name for name in names if name not in SCENARIOS]
     if unknown:
         sys.exit(f"no scenario {', '.join(unknown)}: there are {', '.join(SCENARIOS)}")
+    side_by_side = max(1, int(os.environ.get("VELKOR_JOBS", "8")) // 2)
     good = True
     with tempfile.TemporaryDirectory(prefix="velkor-mp-") as root:
         server = Server(build / "velkor-server", Path(root) / "server")
+
+        def run(name):
+            logs, seconds = play(build, name, Path(root) / name, server)
+            missing = shortfalls(name, logs, Path(root) / name / "MpTest", evidence)
+            missing += untouched(Path(root) / name)
+            if kept:
+                shutil.copytree(Path(root) / name / "MpTest", kept / name, dirs_exist_ok=True)
+            return report(name, logs, seconds, missing, evidence), not missing
+
         try:
-            for name in names:
-                logs, seconds = play(build, name, Path(root) / name, server)
-                missing = shortfalls(name, logs, Path(root) / name / "MpTest", evidence)
-                missing += untouched(Path(root) / name)
-                if name == "default" and not evidence:
-                    for role, (_, log) in logs.items():
-                        for line in re.findall(r"(?:FIRE_RELAY|FLIGHT_SYNC)\[.*", log):
-                            print(f"  {role}: {line}")
-                good = good and not missing
-                verdicts = "  ".join(f"{role} {verdict}" for role, (verdict, _) in logs.items())
-                print(f"{name:<10} {'FAIL' if missing else 'PASS'}  {verdicts}  {seconds:.1f} s", flush=True)
-                if missing:
-                    print(f"  -- {'; '.join(missing)}")
-                    for role, (_, log) in logs.items():
-                        print(f"  -- the last lines of {role}.log:")
-                        for line in log.splitlines()[-LAST_LINES:]:
-                            print(f"  {line}")
+            # The auto-join test joins the first open room it sees: beside other scenarios, that could be theirs.
+            alone = [name for name in names if name in ALONE]
+            with concurrent.futures.ThreadPoolExecutor(side_by_side) as pool:
+                for batch in (alone, [name for name in names if name not in ALONE]):
+                    for text, passed in pool.map(run, batch):
+                        good = good and passed
+                        print(text, flush=True)
         finally:
             server.stop()
     sys.exit(0 if good else 1)
-
 
 if __name__ == "__main__":
     main()

@@ -403,7 +403,19 @@ Task<> MpTestDriver::VpJoinFlow() {
     screen->roomPanel->chatInput->submitted("MPT vp online");
   }
   co_await Seconds(1);
-  Log("VP waiting for host start (no ready system)");
+  if (!LateEntry()) {
+    Log("VP waiting for host start (no ready system)");
+    co_return;
+  }
+  // The host starts the round alone; a joiner that was in the room by then is taken along, any other enters it.
+  co_await WaitFor(
+      [this] {
+        const Ref<Button> join = JoinMatchButton();
+        return InState(GameState::Stage) || (join && join->Node().IsActive());
+      },
+      60, "the host's round to enter");
+  if (failed || InState(GameState::Stage)) co_return;
+  co_await ClickJoinMatch("first entry");
 }
 
 /// The microphone switched on and off again through the lobby, as the room's button does; the stored choice ends off.
