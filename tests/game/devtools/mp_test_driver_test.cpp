@@ -151,7 +151,7 @@ TEST(MpTestVehicle, PrefersWhatIsOwnedAndGrantsOnlyWhatIsMissing) {
   const std::vector<Ref<Item>> all = Item::All();
   ASSERT_GE(all.size(), 3u);
   const std::vector<Ref<Item>> hangar{all[0], all[1], all[2]};
-  const auto owns = [](std::vector<Ref<Item>> owned) {
+  const auto owns = [](const std::vector<Ref<Item>>& owned) {
     return [owned](const Ref<Item>& item) { return std::ranges::find(owned, item) != owned.end(); };
   };
   using Grant = MpTestDriver::VehicleChoice::Grant;

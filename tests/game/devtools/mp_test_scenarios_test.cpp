@@ -66,7 +66,7 @@ TEST(MpTestArmor, ATargetLackingADriverOrAnEngineIsNamed) {
 
 TEST(MpTestArmor, TheFireGoesBesideTheNearestCrewmanWithinReach) {
   using enum ModuleKind;
-  const auto pair = [](std::vector<mptest::ModuleSpot> spots) {
+  const auto pair = [](const std::vector<mptest::ModuleSpot>& spots) {
     const mptest::CrewBesideFire found = mptest::FireBesideCrew(spots);
     return std::pair(found.crew, found.fire);
   };

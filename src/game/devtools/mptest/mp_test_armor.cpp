@@ -41,6 +41,7 @@ std::vector<int> CrewModules(const TankDamageModel& armor) {
 
 mptest::CrewBesideFire FireBesideCrew(const TankDamageModel& armor) {
   std::vector<mptest::ModuleSpot> spots;
+  spots.reserve(armor.ModuleCount());
   for (int i = 0; i < armor.ModuleCount(); ++i)
     spots.push_back({armor.Module(i).kind, armor.RuntimeBox(i).WorldCenter()});
   return mptest::FireBesideCrew(spots);

@@ -90,7 +90,7 @@ void KillBot(IUnit& bot, Ref<IUnit> killer) {
     body->SetFreezeRotation(false);
   }
   bot.currentHp = 0;
-  bot.Dead(std::move(killer), false, {});
+  bot.Dead(killer, false, {});
 }
 
 /// Where the unit's AI aims, and how its autopilot follows.

@@ -116,7 +116,7 @@ void MpTestDriver::StopPhysicsDrive() {
 
 void MpTestDriver::Loiter(Ref<IUnit> unit) {
   StopPhysicsDrive();
-  StartPhysicsDrive(std::move(unit));
+  StartPhysicsDrive(unit);
   apPattern = false;
 }
 

@@ -305,6 +305,7 @@ class MpTestDriver final : public Component {
   Task<> FreeFlightPhase();
   Task<> FreeFlightHost();
   Task<> FreeFlightJoiner();
+  Task<> FreeFlightOwnerWatch();
   Task<> LateJoinScenario();
   Task<> LateJoinPhase();
   Task<> LateJoinHost();
@@ -346,8 +347,8 @@ class MpTestDriver final : public Component {
   Task<> A2GWeaponPhase(Ref<IUnit> unit, std::function<Ref<IUnit>()> targetUnit);
   void MountStandoffBomb(IUnit& unit);
 
-  bool lethalWatching = false;
-  bool lethalWatchDone = false;
+  bool _lethalWatching = false;
+  bool _lethalWatchDone = false;
   mptest::GunHitTally _lethalTally;  ///< the running watch's, which the bait restarts
 
   // The ram chase's estimate of the ghost's flight.

@@ -141,28 +141,14 @@ Task<> MpTestDriver::FreeFlightHost() {
   Log("SCENARIO_DONE " + cfg.scenario);
 }
 
-Task<> MpTestDriver::FreeFlightJoiner() {
-  Loiter(myUnit);
-  co_await WaitFor([this] { return FindAvatarGhost() != nullptr; }, 600, "FF other player's ghost");
-  if (failed) co_return;
-  if (const Ref<IUnit> ghost = FindAvatarGhost()) {
-    Log(fmt::format("FF_A ghost={} ghostTeam={} dist={:.0f} lockable={} {}", ghost->Node().Name(),
-                    EnumName(ghost->team), myUnit ? Distance(myUnit->Position(), ghost->Position()) : -1.0f,
-                    TrueFalse(myUnit && myUnit->team != ghost->team), RoomLiveState()));
-  }
-
-  // The host's blows land on this player's ghost over there: nothing of them may arrive here.
+/// The host's blows land on this player's ghost over there: for 25 s nothing of them may arrive here.
+Task<> MpTestDriver::FreeFlightOwnerWatch() {
   const Ref<IUnit> watched = myUnit;
   const float hpStart = watched ? watched->currentHp : 0;
   float hpMin = hpStart;
   bool died = !watched;
   const float until = Time::Now() + 25;
-  float nextPlace = Time::Now();
   while (Time::Now() < until) {
-    if (watched && Time::Now() >= nextPlace) {
-      nextPlace += 5;
-      Log("FF_WATCH at " + mptest::Vec(FloatingOrigin::ToAbsolute(watched->Position()), 0));
-    }
     if (Player::CurrentUnit() != watched || !watched || !watched->IsAlive()) {
       if (!died) {
         const Ref<IUnit> now = Player::CurrentUnit();
@@ -173,12 +159,26 @@ Task<> MpTestDriver::FreeFlightJoiner() {
                         watched ? mptest::DescribeKiller(*watched) : "killer=none"));
       }
       died = true;
-    } else
+    } else {
       hpMin = std::min(hpMin, watched->currentHp);
+    }
     co_await Frames(1);
   }
   Log(fmt::format("FF_HIT participant hpStart={:.0f} hpMin={:.0f} died={}", hpStart, hpMin, TrueFalse(died)));
   if (died || hpMin < hpStart - 1) Fail("free flight: damage reached the owner");
+}
+
+Task<> MpTestDriver::FreeFlightJoiner() {
+  Loiter(myUnit);
+  co_await WaitFor([this] { return FindAvatarGhost() != nullptr; }, 600, "FF other player's ghost");
+  if (failed) co_return;
+  if (const Ref<IUnit> ghost = FindAvatarGhost()) {
+    Log(fmt::format("FF_A ghost={} ghostTeam={} dist={:.0f} lockable={} {}", ghost->Node().Name(),
+                    EnumName(ghost->team), myUnit ? Distance(myUnit->Position(), ghost->Position()) : -1.0f,
+                    TrueFalse(myUnit && myUnit->team != ghost->team), RoomLiveState()));
+  }
+
+  co_await FreeFlightOwnerWatch();
 
   co_await QuitRoundToRoom();
   if (failed) co_return;

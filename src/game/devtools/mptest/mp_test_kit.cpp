@@ -137,6 +137,7 @@ std::string ArmorTargetShortfall(bool hasLayout, std::span<const ModuleKind> mod
 
 std::string ArmorTargetShortfall(const TankDamageModel& armor) {
   std::vector<ModuleKind> kinds;
+  kinds.reserve(armor.ModuleCount());
   for (int i = 0; i < armor.ModuleCount(); ++i) kinds.push_back(armor.Module(i).kind);
   return ArmorTargetShortfall(armor.HasLayout(), kinds);
 }

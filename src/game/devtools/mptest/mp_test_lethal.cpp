@@ -102,7 +102,7 @@ Task<> MpTestDriver::LethalPhase(Ref<IUnit> unit) {
 Task<> MpTestDriver::JudgeLethalDeath(Ref<IUnit> unit, std::string_view who, std::string_view resultLabel) {
   // The watch takes its last sample when the unit dies: let it, so that the fatal drop is counted.
   if (!unit || !unit->IsAlive()) {
-    co_await WaitFor([this] { return lethalWatchDone; }, 5, "the lethal hit watch's last sample");
+    co_await WaitFor([this] { return _lethalWatchDone; }, 5, "the lethal hit watch's last sample");
     if (failed) co_return;
   }
   const bool exists = static_cast<bool>(unit);
@@ -128,14 +128,14 @@ Task<> MpTestDriver::JudgeLethalDeath(Ref<IUnit> unit, std::string_view who, std
 
 /// Counts the drops of the unit's hit points until it dies, the drop that kills it too; a death report at the end.
 Task<> MpTestDriver::LethalHitWatch(Ref<IUnit> unit) {
-  lethalWatchDone = false;
+  _lethalWatchDone = false;
   lethalIgnoreDropsUntil = 0;
   lastCollisionRoot.clear();
   collisionCount = 0;
   if (unit) unit->Node().AddComponent<UnitCollisionProbe>()->driver = this;
   mptest::GunHitTally& tally = _lethalTally;
   tally.Start(unit ? unit->currentHp : 0);
-  lethalWatching = true;
+  _lethalWatching = true;
   const auto sample = [&] {
     const float hp = unit->currentHp;
     if (const auto drop = tally.Sample(hp, RealSinceStart() >= lethalIgnoreDropsUntil))
@@ -148,7 +148,7 @@ Task<> MpTestDriver::LethalHitWatch(Ref<IUnit> unit) {
     co_await Seconds(SAMPLE_SECONDS);
   }
   if (unit) sample();  // the drop that killed it, within its last sample
-  lethalWatching = false;
+  _lethalWatching = false;
   std::string armor = "armor=none";
   if (const Ref<TankDamageModel> model = mptest::ArmorOf(unit.Get()))
     armor = fmt::format("armorKO={} modules={}", TrueFalse(model->knockedOut), model->lastModulesHit);
@@ -158,13 +158,13 @@ Task<> MpTestDriver::LethalHitWatch(Ref<IUnit> unit) {
                   TrueFalse(unit && unit->IsAlive()), lethalGunHits, armor, tally.BiggestDrop(), tally.LastHp(),
                   unit ? unit->currentHp : 0.0f, collisionCount, lastCollisionRoot,
                   unit ? mptest::DescribeKiller(*unit) : "killer=none"));
-  lethalWatchDone = true;
+  _lethalWatchDone = true;
 }
 
 Task<> MpTestDriver::BaitUntilDead(Ref<IUnit> unit, float seconds) {
   if (!unit) co_return;
   // Only what hits the unit in its bait tells how it died: hits that the clamp took before excuse nothing.
-  if (lethalWatching) _lethalTally.Restart(unit->currentHp);
+  if (_lethalWatching) _lethalTally.Restart(unit->currentHp);
   lethalGunHits = 0;
   const bool ground = static_cast<bool>(unit.As<GroundUnit>());
   const std::optional<Vec3> bait = ground ? BaitPoint(*unit) : std::nullopt;
@@ -182,7 +182,7 @@ Task<> MpTestDriver::BaitUntilDead(Ref<IUnit> unit, float seconds) {
   while (RealSinceStart() < end && unit && unit->IsAlive()) {
     const double since = RealSinceStart() - start;
     const Vec3 at = FloatingOrigin::ToAbsolute(unit->Position());
-    if (ground && !teleported && apTarget && since > STUCK_AFTER_SECONDS &&
+    if (ground && !teleported && apTarget && baitAbsolute && since > STUCK_AFTER_SECONDS &&
         Distance(at, startAbsolute) < STUCK_WITHIN_METRES) {
       Vec3 point = FloatingOrigin::ToScene(*baitAbsolute);
       QueryFilter filter{.layers = LayerMask::Of(DEFAULT_LAYER, GROUND_LAYER), .triggers = Triggers::Ignore};
