@@ -48,6 +48,14 @@ SCENARIOS = {
                 "vpTeam": "Red"}, ("host", "virtual"), 1200),
     "botrespawn": ({"scenario": "botrespawn", "roomName": "MPT Bots", "bots": 2, "hostVehicleType": "Air"},
                    ("host",), 600),
+    # What the configuration names that does not exist ends the run in a FAIL line (`REFUSED`), never in a crash.
+    "badmode": ({"scenario": "", "roomName": "MPT Mode", "modeIndex": 9}, ("host",), 120),
+    "badteam": ({"scenario": "", "roomName": "MPT Team", "vpTeam": "Purple"}, ("host", "virtual"), 300),
+}
+# The FAIL line of each role of a scenario that must be refused.
+REFUSED = {
+    "badmode": {"host": "modeIndex 9 names no mode (0 to 2)"},
+    "badteam": {"host": "vpTeam 'Purple' names no team", "vp": "vpTeam 'Purple' names no team"},
 }
 GREETING = "hi from virtual player!"
 ALONE = ("autojoin",)  # scenarios that play with no other scenario's room open
@@ -340,6 +348,16 @@ def shortfalls(name, logs, shared, evidence=True):
         judge.want(lobby is None or failed is None or failed - lobby >= 299, "gave up before 300 s")
         judge.has(r"END verdict=FAIL", "no end line")
         return judge.missing
+    if name in REFUSED:
+        missing = []
+        for role, line in REFUSED[name].items():
+            verdict, log = logs[role]
+            judge = Judge(role, log)
+            judge.want(verdict == "FAIL", f"the verdict was {verdict}")
+            judge.has(re.escape(f"FAIL: {line}") + "$", f"no \"FAIL: {line}\"")
+            judge.has(r"END verdict=FAIL errors=\d+", "no end line")
+            missing += judge.missing
+        return missing
     missing = [f"{role}: {verdict}" for role, (verdict, _) in logs.items() if verdict != "PASS"]
     for role, (_, log) in logs.items():
         judge = Judge(role, log)

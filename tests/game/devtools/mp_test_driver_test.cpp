@@ -6,6 +6,8 @@
 #include "game/devtools/mptest/mp_test_driver.h"
 #include "game/multiplayer/match/mp_avatar.h"
 #include "game/progress/item.h"
+#include "game/units/ground/geared_vehicle_physics.h"
+#include "tests/game/support/test_game.h"
 #include "tests/support/test_world.h"
 
 namespace velkor {
@@ -174,7 +176,7 @@ TEST(MpTestVehicle, PrefersWhatIsOwnedAndGrantsOnlyWhatIsMissing) {
   EXPECT_FALSE(MpTestDriver::ChooseVehicle({}, "", owns({})).item);
 }
 
-TEST(MpTestDrive, SteersTheGroundVehicleAndFliesThePatternAsTheCheckExpects) {
+TEST(MpTestDriveStep, SteersTheGroundVehicleAndFliesThePatternAsTheCheckExpects) {
   EXPECT_FLOAT_EQ(MpTestDriver::GroundSteer(20, 0), 0.5f);
   EXPECT_FLOAT_EQ(MpTestDriver::GroundSteer(-170, 170), 0.5f);  // the short way round
   EXPECT_FLOAT_EQ(MpTestDriver::GroundSteer(90, 0), 1);
@@ -185,6 +187,60 @@ TEST(MpTestDrive, SteersTheGroundVehicleAndFliesThePatternAsTheCheckExpects) {
   const Vec3 turned = MpTestDriver::PatternTarget({}, 0, 100, 11.1f);
   EXPECT_NEAR(std::atan2(turned.x, turned.z) * 180 / std::numbers::pi_v<float>, 100, 0.01f);
   EXPECT_FLOAT_EQ(turned.y, 250);
+}
+
+// A driver as the hook makes it, before its run reaches the menu, driving a unit of the arena by hand.
+class MpTestDrive : public testing::Test {
+ protected:
+  void SetUp() override {
+    game.OpenArena();
+    ASSERT_TRUE(Files::Write(shared.Path() / "config.json", R"({"scenario": ""})"));
+    MpTestDriver::Bootstrap(shared.Path(), "host");
+    game.Step();
+    driver = FindComponent<MpTestDriver>();
+    ASSERT_TRUE(driver);
+  }
+
+  TestGame game;
+  TemporaryFolder shared;
+  Ref<MpTestDriver> driver;
+};
+
+TEST_F(MpTestDrive, DrivesAGroundVehicleOnItsPedalsHoldsItWhenLoiteringAndReleasesItOnce) {
+  const Ref<IUnit> vehicle = game.SpawnUnit("m163-vads", {0, 0, 0}, Team::Red, SeatUser::Player);
+  driver->StartPhysicsDrive(vehicle);
+  ASSERT_TRUE(driver->apActive);
+  EXPECT_EQ(driver->DriveModeName(), "ground-geared");
+  const Ref<GearedVehiclePhysics> physics = driver->apVehicle;
+  ASSERT_TRUE(physics);
+  game.Step(3);
+  EXPECT_EQ(physics->throttleInput, 1);
+  EXPECT_EQ(physics->brakeInput, 0);
+  EXPECT_TRUE(physics->playerDriving);
+
+  driver->Loiter(vehicle);
+  EXPECT_TRUE(driver->apActive);
+  EXPECT_FALSE(driver->apPattern);
+  game.Step(3);
+  EXPECT_EQ(physics->throttleInput, 0);
+  EXPECT_EQ(physics->brakeInput, 1);
+  EXPECT_EQ(physics->steerInput, 0);
+
+  driver->StopPhysicsDrive();
+  EXPECT_FALSE(driver->apActive);
+  physics->brakeInput = 0.5f;
+  driver->StopPhysicsDrive();  // the second stop finds nothing to release
+  EXPECT_EQ(physics->brakeInput, 0.5f);
+  EXPECT_FALSE(driver->Failed());
+}
+
+TEST_F(MpTestDrive, AUnitWithNothingToSteerFailsTheRunAndLeavesTheDriveOff) {
+  const Ref<IUnit> helicopter = game.SpawnUnit("ah-1", {0, 200, 0});
+  driver->StartPhysicsDrive(helicopter);
+  EXPECT_FALSE(driver->apActive);
+  EXPECT_TRUE(driver->Failed());
+  EXPECT_THAT(Files::Read(shared.Path() / "host.log").value_or(""),
+              HasSubstr("FAIL: no GearedVehiclePhysics under " + helicopter->Node().Name()));
 }
 
 TEST(MpTestClamp, TopsUpOnlyWhatFallsMoreThan150BelowTheBuffer) {

@@ -138,7 +138,10 @@ void MpTestDriver::Bootstrap(const std::filesystem::path& folder, std::string_vi
   driver->isVP = driver->role != "host";  // a game without a role always joins, and never hosts
 }
 
-void MpTestDriver::Start() { StartTask(Run()); }
+/// Only the start-up hook gives a driver its folder: one made otherwise has nowhere to write and stays idle.
+void MpTestDriver::Start() {
+  if (!_folder.empty()) StartTask(Run());
+}
 
 void MpTestDriver::Append(std::string_view line) const {
   std::ofstream file(LogPath(), std::ios::app);
