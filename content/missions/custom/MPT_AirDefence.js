@@ -7,7 +7,7 @@ const DEFENCE = TEAM.BLUE;
 // Each player's start, 250 m up. The drive circles a start 1.5 km out; the two circles stay 500 m apart.
 const STARTS = [{x: 0, y: 250, z: -1500}, {x: 3500, y: 250, z: -1500}];
 const CIRCLE = 1500;
-const GUNS_A_RING = 8;
+const GUNS_A_RING = 16;
 
 async function Init() {
   mission.setTime(12, 0);

@@ -79,7 +79,7 @@ TEST(MpTestArmor, TheFireGoesBesideTheNearestCrewmanWithinReach) {
 
 // Steered at its start point, a loitering aircraft pulled up into a loop each time it passed over it, and at 600 m
 // the loop ended in the ground. It must keep circling, at its height, with the point well ahead.
-TEST(MpTestDrive, ALoiteringAircraftCirclesItsStartAtItsHeight) {
+TEST(MpTestLoiter, ALoiteringAircraftCirclesItsStartAtItsHeight) {
   const Vec3 base{100, 600, -2000};
   for (const Vec3 at : {base, base + Vec3(0, 40, 0), base + Vec3(800, 0, 0), base + Vec3(0, 0, 3000)}) {
     const Vec3 point = mptest::LoiterPoint(base, at, {0, 0, 1}, 750);
