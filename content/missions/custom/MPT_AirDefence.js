@@ -1,13 +1,13 @@
 // MissionFormatVersion: 1
-// Description: For the multiplayer test driver: each player circles low over a ring of air-defence guns that the
-// host runs, until the guns shoot it down.
+// Description: For the multiplayer test driver: each player circles low over a ring of guns and missile launchers
+// that the host runs, until they shoot it down.
 
 const PLAYERS = TEAM.RED;
 const DEFENCE = TEAM.BLUE;
 // Each player's start, 250 m up. The drive circles a start 1.5 km out; the two circles stay 500 m apart.
 const STARTS = [{x: 0, y: 250, z: -1500}, {x: 3500, y: 250, z: -1500}];
 const CIRCLE = 1500;
-const GUNS_A_RING = 16;
+const GUNS_A_RING = 8;
 
 async function Init() {
   mission.setTime(12, 0);
@@ -24,7 +24,7 @@ function SpawnUnits() {
   STARTS.forEach(({x, z}) => {
     for (let i = 0; i < GUNS_A_RING; i++) {
       const angle = (2 * Math.PI * i) / GUNS_A_RING;
-      mission.spawnUnit(i % 2 ? "m163-vads" : "shilka", x + CIRCLE * Math.sin(angle), 0, z + CIRCLE * Math.cos(angle),
+      mission.spawnUnit(i % 2 ? "9k332-tor" : "shilka", x + CIRCLE * Math.sin(angle), 0, z + CIRCLE * Math.cos(angle),
                         0, DEFENCE);
     }
   });
