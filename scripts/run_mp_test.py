@@ -40,9 +40,9 @@ SCENARIOS = {
     "coop": ({"scenario": "coop", "roomName": "MPT Coop", "missionSlot": "MPT_Coop.js",
               "missionFile": "MPT_MissileDefense.js", "hostVehicleType": "Air", "vpVehicleType": "Air",
               "vpTeam": "Red"}, ("host", "virtual"), 900),
-    # Both in tanks on opposite sides: a room's own rules put ground vehicles on one side only, the mission does not.
-    "armor": ({"scenario": "armor", "roomName": "MPT Armour", "missionSlot": "MPT_Armour.js",
-               "missionFile": "MPT_Armour.js"}, ("host", "virtual"), 600),
+    # The host's tank on the ground side, the joiner in a jet against it: the room brings the knocked-out tank back.
+    "armor": ({"scenario": "armor", "roomName": "MPT Armour", "modeIndex": 1, "vpVehicleType": "Air",
+               "vpTeam": "Air"}, ("host", "virtual"), 600),
     "lethal": ({"scenario": "lethal", "roomName": "MPT Lethal", "missionSlot": "MPT_Lethal.js",
                 "missionFile": "MPT_AirDefence.js", "hostVehicleType": "Air", "vpVehicleType": "Air",
                 "vpTeam": "Red"}, ("host", "virtual"), 1200),
