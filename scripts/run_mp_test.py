@@ -2,22 +2,25 @@
 """The multiplayer test driver's scenarios, each on a real velkor-server and two real games on loopback: one line a
 scenario with its verdict and time, and the last lines of each failing role's log.
 
-    scripts/run_mp_test.py [--verdicts] [--logs DIR] BUILD [SCENARIO...]
+    scripts/run_mp_test.py [--verdicts] BUILD [SCENARIO...]
         with no scenario, every one; "default" names the default one. With --verdicts the fire exchange's evidence
         lines (what the other's ghost showed) are printed but not judged: the verdicts, the ghost's tracking, the
-        screenshot and the second round are. With --logs each scenario's test folder is kept in DIR/SCENARIO.
+        screenshot and the second round are.
 
 Scenarios play side by side, two games each: VELKOR_JOBS cores (8 unless set) give half as many at once.
+
+A scenario passes when each role's verdict is as it should be and its log holds, in order and within their limits, the
+lines that the scenario must log; the player's own profile must stay untouched.
 
 Each game plays its role on a throw-away profile in the shared test folder, headless, so that its waits spend virtual
 time fast. The games stay in their last screen after their verdict, as the driver leaves them; they are ended here,
 each by its own process id."""
 
 import concurrent.futures
+import contextlib
 import json
 import os
 import re
-import shutil
 import signal
 import subprocess
 import sys
@@ -58,11 +61,12 @@ REFUSED = {
     "badteam": {"host": "vpTeam 'Purple' names no team", "vp": "vpTeam 'Purple' names no team"},
 }
 GREETING = "hi from virtual player!"
-ALONE = ("autojoin",)  # scenarios that play with no other scenario's room open
 FILE_OF_ROLE = {"host": "host", "virtual": "vp"}
 LAST_LINES = 15
 # In windows of their own (VELKOR_MP_WINDOWED=1) the games draw what they show, as a player's do.
 WINDOWED = os.environ.get("VELKOR_MP_WINDOWED") == "1"
+# With VELKOR_MP_KEEP=FOLDER the scenarios play in that folder, which keeps their logs and screenshots afterwards.
+KEEP = os.environ.get("VELKOR_MP_KEEP")
 
 
 class Server:
@@ -409,13 +413,6 @@ def main():
     arguments = sys.argv[1:]
     evidence = "--verdicts" not in arguments
     arguments = [a for a in arguments if a != "--verdicts"]
-    kept = None
-    if "--logs" in arguments:
-        at = arguments.index("--logs")
-        if at + 1 >= len(arguments):
-            sys.exit(__doc__)
-        kept = Path(arguments[at + 1]).resolve()
-        del arguments[at:at + 2]
     if not arguments:
         sys.exit(__doc__)
     build = Path(arguments[0]).resolve()
@@ -425,27 +422,27 @@ def main():
         sys.exit(f"no scenario {', '.join(unknown)}: there are {', '.join(SCENARIOS)}")
     side_by_side = max(1, int(os.environ.get("VELKOR_JOBS", "8")) // 2)
     good = True
-    with tempfile.TemporaryDirectory(prefix="velkor-mp-") as root:
-        server = Server(build / "velkor-server", Path(root) / "server")
+    if KEEP:
+        Path(KEEP).mkdir(parents=True, exist_ok=True)
+    with (contextlib.nullcontext(tempfile.mkdtemp(prefix="velkor-mp-", dir=KEEP)) if KEEP
+          else tempfile.TemporaryDirectory(prefix="velkor-mp-")) as root:
 
         def run(name):
-            logs, seconds = play(build, name, Path(root) / name, server)
+            # Each scenario has a server of its own: a room that another scenario's games hold open would draw the
+            # auto-join test, which tries one room only.
+            server = Server(build / "velkor-server", Path(root) / name / "server")
+            try:
+                logs, seconds = play(build, name, Path(root) / name, server)
+            finally:
+                server.stop()
             missing = shortfalls(name, logs, Path(root) / name / "MpTest", evidence)
             missing += untouched(Path(root) / name)
-            if kept:
-                shutil.copytree(Path(root) / name / "MpTest", kept / name, dirs_exist_ok=True)
             return report(name, logs, seconds, missing, evidence), not missing
 
-        try:
-            # The auto-join test joins the first open room it sees: beside other scenarios, that could be theirs.
-            alone = [name for name in names if name in ALONE]
-            with concurrent.futures.ThreadPoolExecutor(side_by_side) as pool:
-                for batch in (alone, [name for name in names if name not in ALONE]):
-                    for text, passed in pool.map(run, batch):
-                        good = good and passed
-                        print(text, flush=True)
-        finally:
-            server.stop()
+        with concurrent.futures.ThreadPoolExecutor(side_by_side) as pool:
+            for text, passed in pool.map(run, names):
+                good = good and passed
+                print(text, flush=True)
     sys.exit(0 if good else 1)
 
 if __name__ == "__main__":
