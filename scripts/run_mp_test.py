@@ -7,6 +7,8 @@ scenario with its verdict and time, and the last lines of each failing role's lo
         lines (what the other's ghost showed) are printed but not judged: the verdicts, the ghost's tracking, the
         screenshot and the second round are.
 
+Scenarios play side by side, two games each: VELKOR_JOBS cores (8 unless set) give half as many at once.
+
 A scenario passes when each role's verdict is as it should be and its log holds, in order and within their limits, the
 lines that the scenario must log; the player's own profile must stay untouched.
 
@@ -14,6 +16,7 @@ Each game plays its role on a throw-away profile in the shared test folder, head
 time fast. The games stay in their last screen after their verdict, as the driver leaves them; they are ended here,
 each by its own process id."""
 
+import concurrent.futures
 import contextlib
 import json
 import os
@@ -33,6 +36,21 @@ SCENARIOS = {
     "nohost": ({"scenario": "", "roomName": "MPT Nobody"}, ("virtual",), 600),
     # The joiner's folder holds no configuration, so it plays the lobby's auto-join test instead of the driver.
     "autojoin": ({"scenario": "", "roomName": "MPT Auto"}, ("host", "virtual"), 600),
+    "freeflight": ({"scenario": "freeflight", "roomName": "MPT Free", "modeIndex": 2, "hostVehicleType": "Air",
+                    "vpVehicleType": "Air"}, ("host", "virtual"), 900),
+    "latejoin": ({"scenario": "latejoin", "roomName": "MPT Late", "hostVehicleType": "Air", "vpVehicleType": "Air"},
+                 ("host", "virtual"), 900),
+    "coop": ({"scenario": "coop", "roomName": "MPT Coop", "missionSlot": "MPT_Coop.js",
+              "missionFile": "MPT_MissileDefense.js", "hostVehicleType": "Air", "vpVehicleType": "Air",
+              "vpTeam": "Red"}, ("host", "virtual"), 900),
+    # The host's tank on the ground side, the joiner in a jet against it: the room brings the knocked-out tank back.
+    "armor": ({"scenario": "armor", "roomName": "MPT Armour", "modeIndex": 1, "vpVehicleType": "Air",
+               "vpTeam": "Air"}, ("host", "virtual"), 600),
+    "lethal": ({"scenario": "lethal", "roomName": "MPT Lethal", "missionSlot": "MPT_Lethal.js",
+                "missionFile": "MPT_AirDefence.js", "hostVehicleType": "Air", "vpVehicleType": "Air",
+                "vpTeam": "Red"}, ("host", "virtual"), 1200),
+    "botrespawn": ({"scenario": "botrespawn", "roomName": "MPT Bots", "bots": 2, "hostVehicleType": "Air"},
+                   ("host",), 600),
     # What the configuration names that does not exist ends the run in a FAIL line (`REFUSED`), never in a crash.
     "badmode": ({"scenario": "", "roomName": "MPT Mode", "modeIndex": 9}, ("host",), 120),
     "badteam": ({"scenario": "", "roomName": "MPT Team", "vpTeam": "Purple"}, ("host", "virtual"), 300),
@@ -242,6 +260,73 @@ def judge_hostleave(judge, role, *_):
     judge.has(r"SCENARIO_DONE hostleave", "no end of the host-leave scenario")
 
 
+def judge_freeflight(judge, role, *_):
+    if role == "host":
+        judge.in_order([r"FF_RESPAWN ok ", r"FF_HIT injected 2400 on the participant ghost", r"FF_B host still flying=True",
+                        r"FF_D host in room: joinVisible=True startVisible=False settingsStrip=False avatars=\d+ "
+                        r"ghostBodies=0 ", r"FF_E host re-entered", r"FF_F host left the room"], "the host's flight")
+    else:
+        _, hit = judge.has(r"FF_HIT participant hpStart=(\d+) hpMin=(\d+) died=False", "the injected points killed it")
+        judge.want(not hit or int(hit.group(1)) - int(hit.group(2)) <= 1, "the injected points cost the owner over 1")
+        judge.has(r"FF_B participant in room: .* ghostBodies=0 ", "ghost bodies in the menu world")
+        judge.has(r"FF_F participant still flying=True crown=True relayMine=True", "no crown and relay for the joiner")
+        judge.has(r"FF_G participant back in room, startVisible=True", "no START MATCH for the new host")
+    judge.has(r"SCENARIO_DONE freeflight", "no end of the free flight")
+
+
+def judge_latejoin(judge, role, *_):
+    judge.has(r"LJ_A .* inStageLists=True", "the late joiner's ghost is no target")
+    if role == "vp":
+        judge.has(r"LJ_C1 round closed .* ownAvatars=0 ", "an avatar in a round that ended while it loaded")
+        judge.has(r"LJ_E round closed .* ownAvatars=0$", "an avatar in a round started stale")
+        judge.has(r"LJ_D participant back in room, joinVisible=False", "JOIN MATCH with no round running")
+    judge.has(r"SCENARIO_DONE latejoin", "no end of the late join")
+
+
+def judge_botrespawn(judge, *_):
+    _, start = judge.has(r"BOTRESPAWN avatars=(\d+) ", "no avatar count at the start")
+    rounds = {int(m.group(1)): m for _, m in
+              lines(judge.log, r"BOTRESPAWN round (\d) after wait aliveBots=(\d+) botRespawns=(\d+) avatars=(\d+) ")}
+    judge.want(2 in rounds and rounds[2].group(3) == "4", "not 4 bot respawns after the second round")
+    judge.want(start and all(m.group(4) == start.group(1) for m in rounds.values()), "the avatar count changed")
+    killed, _ = judge.has(r"BOTRESPAWN final kill ", "no final kill")
+    ended, _ = judge.has(r"BOTRESPAWN end state=(?!Stage)", "the fifth kill did not end the match")
+    judge.want(killed is None or ended is None or ended - killed <= 20, "the match ended over 20 s after the kill")
+    judge.has(r"SCENARIO_DONE botrespawn", "no end of the bot respawn")
+
+
+def judge_armor(judge, role, *_):
+    if role == "vp":
+        judge.in_order([rf"ARMOR_{step} " for step in "ABCDEF"], "the armour's steps")
+        judge.want(len(lines(judge.log, r"ARMOR_[DF] .*knock-out credited kills=")) >= 2, "not two credited kills")
+    judge.has(r"SCENARIO_DONE armor", "no end of the armour scenario")
+
+
+def judge_coop(judge, role, shared, _):
+    if role == "host":
+        judge.has(r"CREDIT lastClaim: src=", "no kill by a claim")
+        judge.has(r"A2G mounted Rafale AASM x3 holder on ", "no AASM holder mounted")
+    else:
+        host_log = (shared / "host.log").read_text(errors="replace") if (shared / "host.log").exists() else ""
+        _, installed = first(host_log, r"MISSION_INSTALLED slot='[^']*' chars=(\d+)")
+        _, received = judge.has(r"MISSION_RECEIVED chars=(\d+)", "no mission received")
+        judge.want(installed and received and installed.group(1) == received.group(1),
+                   "the mission received is not the one installed")
+        ghosts = [int(m.group(1)) for _, m in lines(judge.log, r"MIRRORS total=\d+ visibleGhosts=(\d+)")]
+        judge.want(ghosts and max(ghosts) >= 3, "fewer than 3 mirror ghosts")
+    judge.has(r"SCENARIO_DONE coop", "no end of the co-op")
+
+
+def judge_lethal(judge, role, *_):
+    if role == "host":
+        judge.in_order([r"LETHAL host killed by NPC gunfire", r"LETHAL_HOST_DONE defeat flow complete, back in room"],
+                       "the host's defeat")
+    else:
+        judge.in_order([r"LETHAL participant killed by NPC gunfire",
+                        r"LETHAL_VP_DONE defeat flow complete, back in room"], "the joiner's defeat")
+    judge.has(r"SCENARIO_DONE lethal", "no end of the lethal scenario")
+
+
 def shortfalls(name, logs, shared, evidence=True):
     """What the scenario's logs lack; none when it went as it should."""
     if name == "autojoin":
@@ -292,6 +377,12 @@ JUDGES = {
     "default": (judge_round, judge_default, judge_rematch),
     "pvprules": (judge_round, judge_rules, judge_rematch),
     "hostleave": (judge_round, judge_hostleave),
+    "freeflight": (judge_freeflight,),
+    "latejoin": (judge_latejoin,),
+    "coop": (judge_round, judge_coop, judge_rematch),
+    "armor": (judge_round, judge_armor),
+    "lethal": (judge_lethal,),
+    "botrespawn": (judge_botrespawn,),
 }
 
 
@@ -300,6 +391,22 @@ def untouched(folder):
     own = folder / "data"
     made = sorted(str(p.relative_to(own)) for p in own.rglob("*")) if own.exists() else []
     return [f"the player's own profile was written: {', '.join(made[:5])}"] if made else []
+
+
+def report(name, logs, seconds, missing, evidence):
+    """The scenario's line, and what a failing one lacks with the last lines of its logs, as one block of text."""
+    out = []
+    if name == "default" and not evidence:
+        for role, (_, log) in logs.items():
+            out += [f"  {role}: {line}" for line in re.findall(r"(?:FIRE_RELAY|FLIGHT_SYNC)\[.*", log)]
+    verdicts = "  ".join(f"{role} {verdict}" for role, (verdict, _) in logs.items())
+    out.append(f"{name:<10} {'FAIL' if missing else 'PASS'}  {verdicts}  {seconds:.1f} s")
+    if missing:
+        out.append(f"  -- {'; '.join(missing)}")
+        for role, (_, log) in logs.items():
+            out.append(f"  -- the last lines of {role}.log:")
+            out += [f"  {line}" for line in log.splitlines()[-LAST_LINES:]]
+    return "\n".join(out)
 
 
 def main():
@@ -313,36 +420,30 @@ def main():
     unknown = [name for name in names if name not in SCENARIOS]
     if unknown:
         sys.exit(f"no scenario {', '.join(unknown)}: there are {', '.join(SCENARIOS)}")
+    side_by_side = max(1, int(os.environ.get("VELKOR_JOBS", "8")) // 2)
     good = True
     if KEEP:
         Path(KEEP).mkdir(parents=True, exist_ok=True)
     with (contextlib.nullcontext(tempfile.mkdtemp(prefix="velkor-mp-", dir=KEEP)) if KEEP
           else tempfile.TemporaryDirectory(prefix="velkor-mp-")) as root:
-        # Each scenario has a server of its own: a room that an earlier scenario's games left open would draw the
-        # auto-join test, which tries one room only.
-        for name in names:
+
+        def run(name):
+            # Each scenario has a server of its own: a room that another scenario's games hold open would draw the
+            # auto-join test, which tries one room only.
             server = Server(build / "velkor-server", Path(root) / name / "server")
             try:
                 logs, seconds = play(build, name, Path(root) / name, server)
-                missing = shortfalls(name, logs, Path(root) / name / "MpTest", evidence)
-                missing += untouched(Path(root) / name)
-                if name == "default" and not evidence:
-                    for role, (_, log) in logs.items():
-                        for line in re.findall(r"(?:FIRE_RELAY|FLIGHT_SYNC)\[.*", log):
-                            print(f"  {role}: {line}")
-                good = good and not missing
-                verdicts = "  ".join(f"{role} {verdict}" for role, (verdict, _) in logs.items())
-                print(f"{name:<10} {'FAIL' if missing else 'PASS'}  {verdicts}  {seconds:.1f} s", flush=True)
-                if missing:
-                    print(f"  -- {'; '.join(missing)}")
-                    for role, (_, log) in logs.items():
-                        print(f"  -- the last lines of {role}.log:")
-                        for line in log.splitlines()[-LAST_LINES:]:
-                            print(f"  {line}")
             finally:
                 server.stop()
-    sys.exit(0 if good else 1)
+            missing = shortfalls(name, logs, Path(root) / name / "MpTest", evidence)
+            missing += untouched(Path(root) / name)
+            return report(name, logs, seconds, missing, evidence), not missing
 
+        with concurrent.futures.ThreadPoolExecutor(side_by_side) as pool:
+            for text, passed in pool.map(run, names):
+                good = good and passed
+                print(text, flush=True)
+    sys.exit(0 if good else 1)
 
 if __name__ == "__main__":
     main()

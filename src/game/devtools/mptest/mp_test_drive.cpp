@@ -190,7 +190,8 @@ Task<> MpTestDriver::PhysicsDriveRoutine() {
       co_await PhysicsStep();
       continue;
     } else {
-      t = {apBasePos.x, apBaseAlt + 150, apBasePos.z};
+      // Round the start, not at it: aimed at the start an aircraft pulls up into a loop each time it passes over it.
+      t = mptest::LoiterPoint(apBasePos, p, apUnit->Forward(), apBaseAlt + 150);
     }
     const Ref<AircraftKel> aircraft = apUnit.As<AircraftKel>();
     if (apCtrl && aircraft) {

@@ -284,7 +284,15 @@ Task<> MpTestDriver::MatchFlow() {
 std::span<const MpTestDriver::Scenario> MpTestDriver::Scenarios() {
   // The last row, with the empty name, also plays every name outside the table.
   static const Scenario table[] = {
+      {.name = "botrespawn",
+       .beforeGhost = &MpTestDriver::BotRespawnBefore,
+       .withoutGhost = &MpTestDriver::BotRespawnScenario},
+      {.name = "freeflight", .withoutGhost = &MpTestDriver::FreeFlightScenario},
+      {.name = "latejoin", .withoutGhost = &MpTestDriver::LateJoinScenario},
+      {.name = "coop", .beforeGhost = &MpTestDriver::CoopBefore, .phase = &MpTestDriver::CoopScenario},
+      {.name = "lethal", .afterGhost = &MpTestDriver::LethalSetUp, .phase = &MpTestDriver::LethalScenario},
       {.name = "pvprules", .phase = &MpTestDriver::PvpRulesScenario},
+      {.name = "armor", .beforeGhost = &MpTestDriver::ArmorBefore, .phase = &MpTestDriver::ArmorScenario},
       {.name = "hostleave", .phase = &MpTestDriver::HostLeaveScenario},
       {.name = "", .phase = &MpTestDriver::DefaultPhase},
   };

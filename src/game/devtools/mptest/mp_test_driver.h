@@ -6,8 +6,9 @@
 //
 // The driver's code lies in several files, by concern: this class's start-up, log, run loop and scenario table
 // (mp_test_driver.cpp), the menus and the room (mp_test_menus.cpp), the physics drive and the movement check
-// (mp_test_drive.cpp), the scenarios (mp_test_scenarios.cpp), and the watchers that run beside them
-// (mp_test_watchers.cpp). The probe components that it hangs on units are in mp_test_probes.h.
+// (mp_test_drive.cpp), the scenarios (mp_test_scenarios.cpp, and one file each for free flight, late join, co-op,
+// armour, lethal and bot respawn), and the watchers that run beside them (mp_test_watchers.cpp). The probe components
+// that it hangs on units are in mp_test_probes.h.
 
 #include <filesystem>
 #include <functional>
@@ -22,6 +23,7 @@
 #include "engine/scene/component.h"
 #include "engine/scene/task.h"
 #include "game/core/game_types.h"
+#include "game/devtools/mptest/mp_test_kit.h"
 
 namespace velkor {
 
@@ -139,6 +141,19 @@ class MpTestDriver final : public Component {
   /// Ends every survival clamp that runs.
   bool survivalClampStop = false;
 
+  // The lethal scenario's count of gunfire hits on the local unit, and the real time until which changes of its hit
+  // points are not judged.
+  int lethalGunHits = 0;
+  double lethalIgnoreDropsUntil = 0;
+
+  // The lethal scenario's watch, bait and judge, which its tests drive as the scenario does (mp_test_lethal.cpp).
+  /// Counts the drops of the unit's hit points until it dies, the drop that kills it too.
+  Task<> LethalHitWatch(Ref<IUnit> unit);
+  /// Steers the unit into the enemy's fire until it dies or the time is out; only hits from here on count.
+  Task<> BaitUntilDead(Ref<IUnit> unit, float seconds);
+  /// What follows a bait: a FAIL line unless the unit died of gunfire, else the defeat's way back to the room.
+  Task<> JudgeLethalDeath(Ref<IUnit> unit, std::string_view who, std::string_view resultLabel);
+
   const Config& GetConfig() const { return cfg; }
   bool Failed() const { return failed; }
   int ErrorCount() const { return errorCount; }
@@ -227,6 +242,7 @@ class MpTestDriver final : public Component {
   Task<> HostCreateFlow();
   Task<> CreateRoomThroughPopup();
   void AddBots();
+  Task<> WaitForJoinerTeam();
   Task<> VpJoinFlow();
   Task<> ClickJoinMatch(std::string tag);
   Task<> WaitLocalStage(std::string label);
@@ -283,6 +299,57 @@ class MpTestDriver final : public Component {
   Task<> WreckWatcher(float seconds);
   Task<> GhostTypeProbe(float seconds);
   Task<> GhostTypeReport(Ref<IUnit> unit);
+
+  // Free flight and late join (mp_test_free_flight.cpp, mp_test_late_join.cpp).
+  Task<> FreeFlightScenario();
+  Task<> FreeFlightPhase();
+  Task<> FreeFlightHost();
+  Task<> FreeFlightJoiner();
+  Task<> FreeFlightOwnerWatch();
+  Task<> LateJoinScenario();
+  Task<> LateJoinPhase();
+  Task<> LateJoinHost();
+  Task<> LateJoinJoiner();
+  /// No avatar ghost is here, and the other player is in the room, not in the round.
+  bool OtherLeftRound() const;
+  std::string HudScoreShown() const;
+
+  // Bot respawn (mp_test_bot_respawn.cpp).
+  void BotRespawnBefore();
+  Task<> BotRespawnScenario();
+  Task<> BotRespawnPhase(Ref<IUnit> hostUnit);
+  Task<> KillAllBots(const std::vector<Ref<IUnit>>& bots, int round);
+  Task<> BotTrackProbe(float seconds);
+  Task<> BotPathProbe(std::vector<Ref<IUnit>> bots, float seconds);
+  Task<> DeadGlideProbe(Ref<IUnit> wreck, float seconds);
+  void KeepHostFlying();
+
+  // Armour (mp_test_armor.cpp).
+  void ArmorBefore();
+  Task<> ArmorScenario();
+  Task<> ArmorPhase(Ref<IUnit> ghost);
+  Task<> ArmorShooter(Ref<IUnit> ghost);
+  Task<> ArmorOwnerWatch(float seconds);
+
+  // Lethal (mp_test_lethal.cpp).
+  Task<> LethalSetUp();
+  Task<> LethalScenario();
+  Task<> LethalPhase(Ref<IUnit> unit);
+  Task<> EnemyAiProbe(float seconds);
+  Task<> NpcFireProbe(float seconds);
+
+  // Co-op (mp_test_coop.cpp).
+  void CoopBefore();
+  Task<> CoopScenario();
+  Task<> CoopPhase(Ref<IUnit> unit);
+  Task<> CoopHost(Ref<IUnit> unit);
+  Task<> CoopJoiner(Ref<IUnit> unit);
+  Task<> A2GWeaponPhase(Ref<IUnit> unit, std::function<Ref<IUnit>()> targetUnit);
+  void MountStandoffBomb(IUnit& unit);
+
+  bool _lethalWatching = false;
+  bool _lethalWatchDone = false;
+  mptest::GunHitTally _lethalTally;  ///< the running watch's, which the bait restarts
 
   // The ram chase's estimate of the ghost's flight.
   struct RamChase {

@@ -275,6 +275,8 @@ Task<> MpTestDriver::HostCreateFlow() {
           return now && now->players.size() > 1 && now->AllInRoom();
         },
         420, "vp joined");
+    if (failed) co_return;
+    co_await WaitForJoinerTeam();
   }
   if (failed) co_return;
   co_await WaitFor([this] { return screen->roomPanel && ActiveButton(screen->roomPanel->startButton); }, 10,
@@ -318,6 +320,24 @@ void MpTestDriver::AddBots() {
   }
   for (int i = 0; i < cfg.bots; ++i) client->AddBot(teams[i % teams.size()]);
   Log(fmt::format("BOTS requested {}", cfg.bots));
+}
+
+/// The joiner changes to its configured team a few seconds after it joined: a start before that would take it into
+/// the round on the team it joined. A joiner that never changes is left to the team check at the start.
+Task<> MpTestDriver::WaitForJoinerTeam() {
+  constexpr float TEAM_SWITCH_SECONDS = 15;
+  const std::optional<Team> expected = TeamNamed(cfg.vpTeam);
+  if (!expected) co_return;
+  const double until = RealSinceStart() + TEAM_SWITCH_SECONDS;
+  while (RealSinceStart() < until) {
+    const MpRoomState* room = client->CurrentRoom();
+    if (!room) co_return;
+    const bool onTeam = std::ranges::all_of(room->players, [&](const MpPlayer& player) {
+      return player.isLocal || static_cast<Team>(player.team) == *expected;
+    });
+    if (onTeam) co_return;
+    co_await RealSeconds(POLL_SECONDS);
+  }
 }
 
 Task<> MpTestDriver::VpJoinFlow() {
@@ -383,7 +403,19 @@ Task<> MpTestDriver::VpJoinFlow() {
     screen->roomPanel->chatInput->submitted("MPT vp online");
   }
   co_await Seconds(1);
-  Log("VP waiting for host start (no ready system)");
+  if (!LateEntry()) {
+    Log("VP waiting for host start (no ready system)");
+    co_return;
+  }
+  // The host starts the round alone; a joiner that was in the room by then is taken along, any other enters it.
+  co_await WaitFor(
+      [this] {
+        const Ref<Button> join = JoinMatchButton();
+        return InState(GameState::Stage) || (join && join->Node().IsActive());
+      },
+      60, "the host's round to enter");
+  if (failed || InState(GameState::Stage)) co_return;
+  co_await ClickJoinMatch("first entry");
 }
 
 /// The microphone switched on and off again through the lobby, as the room's button does; the stored choice ends off.
