@@ -22,6 +22,7 @@
 #include "game/backend/core/service/backend_service.h"
 #include "game/backend/economy/currency/qrv_currency_module.h"
 #include "game/backend/economy/store/store_window.h"
+#include "game/backend/social/friends/friends_windows.h"
 #include "game/backend/ui/events/events_window.h"
 #include "game/backend/ui/popup_viewer.h"
 #include "game/backend/ui/profile/avatars.h"
@@ -204,6 +205,30 @@ TEST_F(ProfileWindows, TheTabsChooseTheSectionAndTheEditPopupHandsBackItsText) {
   popup->Setup({"Edit Description", "", nullptr, nullptr});
   popup->NoHandler();
   EXPECT_FALSE(popup->Node().IsActiveSelf()) << "cancel with no action only hides";
+}
+
+// A new player has no friends yet: the empty list says where friends are found rather than showing nothing.
+TEST_F(ProfileWindows, EachFriendsTabSaysWhenItsListIsEmptyAndNothingElse) {
+  const auto window = world.Spawn("backend/friends/window");
+  world.Step();
+  const auto friends = window->FindDescendant("FriendsList")->GetComponent<FriendsView>();
+  const auto online = window->FindDescendant("OnlineList")->GetComponent<OnlineFriendsView>();
+  ASSERT_TRUE(friends && friends->EmptyNote && online && online->EmptyNote);
+  for (const Ref<FriendsView>& view : {friends, Ref<FriendsView>(online)}) {
+    QRVGetFriendsResult result;
+    view->OnFriendsGet(result);
+    EXPECT_FALSE(view->EmptyNote->IsActiveSelf()) << "a failed load says nothing of the list";
+    result.IsSuccess = true;
+    view->OnFriendsGet(result);
+    EXPECT_TRUE(view->EmptyNote->IsActiveSelf());
+    result.Friends.push_back({.ProfileID = "p-2", .DisplayName = "Bee"});
+    view->OnFriendsGet(result);
+    EXPECT_EQ(view->EmptyNote->IsActiveSelf(), view.Get() == online.Get()) << "Bee is not online";
+    view->Clean();
+    EXPECT_FALSE(view->EmptyNote->IsActiveSelf());
+  }
+  EXPECT_EQ(friends->EmptyNote->GetComponent<Text>()->GetText(),
+            "No friends yet. Tap a player's picture in the chat or a clan to add them.");
 }
 
 TEST_F(ProfileWindows, AnEventsCountdownNamesTheEndOfARunOrTheNextStart) {

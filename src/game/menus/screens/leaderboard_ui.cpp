@@ -70,8 +70,8 @@ void LeaderboardEntry::SetEntry(const ProfileLeaderboardEntry& entry) {
 }
 
 void LeaderboardUI::Describe(Fields& fields) {
-  VELKOR_FIELDS(fields, leaderboardContainer, leaderboardEntryPrefab, countdownText, loggedOutNote, leaderboardID,
-                maxEntries);
+  VELKOR_FIELDS(fields, leaderboardContainer, leaderboardEntryPrefab, countdownText, loggedOutNote, emptyNote,
+                leaderboardID, maxEntries);
 }
 
 void LeaderboardUI::OnEnable() {
@@ -83,6 +83,7 @@ void LeaderboardUI::RefreshLeaderboard() {
   const bool loggedIn = CloudSave::Get().IsLoggedIn();
   leaderboardContainer->DestroyChildren();
   loggedOutNote->SetActive(!loggedIn);
+  if (emptyNote) emptyNote->SetActive(false);
   _fetching = loggedIn ? FetchBothLeaderboards() : Task<>();
 }
 
@@ -101,9 +102,9 @@ Task<> LeaderboardUI::FetchBothLeaderboards() {
   const LeaderboardResult around = answers->around.value_or(LeaderboardResult{});
   if (top.error.empty() && top.nextReset) _serverResetTime = top.nextReset;
   _unreachable = !top.error.empty() && !around.error.empty();
-  for (const auto& entry : CombineLeaderboards(EntriesOf(top, "top"), EntriesOf(around, "around"))) {
-    Instantiate(leaderboardEntryPrefab, leaderboardContainer)->SetEntry(entry);
-  }
+  const auto entries = CombineLeaderboards(EntriesOf(top, "top"), EntriesOf(around, "around"));
+  for (const auto& entry : entries) Instantiate(leaderboardEntryPrefab, leaderboardContainer)->SetEntry(entry);
+  if (emptyNote) emptyNote->SetActive(entries.empty() && top.error.empty());
 }
 
 Task<> LeaderboardUI::RunCountdown() {

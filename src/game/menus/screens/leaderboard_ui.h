@@ -45,6 +45,7 @@ class LeaderboardUI final : public Component {
   Ref<LeaderboardEntry> leaderboardEntryPrefab;
   Ref<Text> countdownText;
   Ref<SceneObject> loggedOutNote;
+  Ref<SceneObject> emptyNote;  ///< shown while the week's board has nobody on it
   std::string leaderboardID = "WeeklyKillCount";
   int maxEntries = 10;
 

@@ -27,6 +27,10 @@ void SetText(const Ref<Text>& text, std::string_view value) {
   if (text && text->GetText() != value) text->SetText(value);
 }
 
+void SetShown(const Ref<SceneObject>& object, bool shown) {
+  if (object) object->SetActive(shown);
+}
+
 }  // namespace
 
 void FriendsPrefabs::Describe(Fields& fields) {
@@ -68,7 +72,7 @@ const FriendsPrefabs& FriendsSection::Prefabs() {
   return *_prefabs;
 }
 
-void FriendsView::Describe(Fields& fields) { VELKOR_FIELDS(fields, Scroller); }
+void FriendsView::Describe(Fields& fields) { VELKOR_FIELDS(fields, Scroller, EmptyNote); }
 
 void FriendsView::Start() {
   // A hidden tab that still lives reloads too, so that it is right when it is next shown.
@@ -89,9 +93,11 @@ void FriendsView::Display() {
 
 void FriendsView::Clean() {
   if (Scroller) Scroller->HideAll();
+  SetShown(EmptyNote, false);
 }
 
 void FriendsView::Fill(const std::vector<ProfileEntity>& friends) {
+  SetShown(EmptyNote, friends.empty());
   if (Scroller) Scroller->Spawn(Prefabs().FriendUI, friends);
 }
 
@@ -107,7 +113,7 @@ void OnlineFriendsView::OnFriendsGet(const QRVGetFriendsResult& result) {
   Fill(online);
 }
 
-void RequestedView::Describe(Fields& fields) { VELKOR_FIELDS(fields, Scroller); }
+void RequestedView::Describe(Fields& fields) { VELKOR_FIELDS(fields, Scroller, EmptyNote); }
 
 void RequestedView::Start() {
   const auto reload = [this](const std::string&) {
@@ -120,13 +126,15 @@ void RequestedView::Start() {
 void RequestedView::Display() {
   const int asked = ++_asked;
   Friends().GetRequestedFriends(std::nullopt, [self = Ref(this), asked](const QRVGetFriendsResult& result) {
-    if (!self || asked != self->_asked || !result.IsSuccess || !self->Scroller) return;
-    self->Scroller->Spawn(self->Prefabs().RequestedFriendUI, result.Friends);
+    if (!self || asked != self->_asked || !result.IsSuccess) return;
+    SetShown(self->EmptyNote, result.Friends.empty());
+    if (self->Scroller) self->Scroller->Spawn(self->Prefabs().RequestedFriendUI, result.Friends);
   });
 }
 
 void RequestedView::Clean() {
   if (Scroller) Scroller->HideAll();
+  SetShown(EmptyNote, false);
 }
 
 // ---- the window ----

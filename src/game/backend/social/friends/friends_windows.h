@@ -80,6 +80,7 @@ class FriendsSection : public Component {
 class FriendsView : public FriendsSection {
  public:
   Ref<FriendsListScroller> Scroller;
+  Ref<SceneObject> EmptyNote;  ///< shown while the list has nobody in it
 
   void Describe(Fields& fields);
   FriendsTabTitle TabTitle() const override { return FriendsTabTitle::FRIENDS; }
@@ -104,6 +105,7 @@ class OnlineFriendsView final : public FriendsView {
 class RequestedView final : public FriendsSection {
  public:
   Ref<FriendsListScroller> Scroller;
+  Ref<SceneObject> EmptyNote;  ///< shown while no request waits
 
   void Describe(Fields& fields);
   FriendsTabTitle TabTitle() const override { return FriendsTabTitle::REQUESTED; }
