@@ -191,6 +191,9 @@ TEST_F(Hub, TheServerHoldsUploadsAndDeletionsToItsRules) {
     EXPECT_NE(reply["error"].StringOr().find(c.error), std::string::npos) << c.what << ": " << reply.Dump();
   }
   EXPECT_TRUE(Post("upload", UploadBody(std::string(60, 'n')), &bee)["ok"].BoolOr(false)) << "60 characters are fine";
+  // A name shows on one line on every other player's card, whatever the body holds.
+  EXPECT_EQ(Upload(bee, UploadBody("Night\nraid\t2\r", "night.js"))["name"].StringOr(), "Night raid 2");
+  EXPECT_EQ(Post("upload", UploadBody("\n\t"), &bee)["error"].StringOr(), "Give your upload a name");
 
   for (const Json& count : {Json(0), Json(51), Json("ten"), Json(2.5)}) {
     const auto reply = Post("list", Json::Object({{"type", "Mission"}, {"sort", "newest"}, {"count", count}}));
