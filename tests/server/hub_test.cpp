@@ -191,6 +191,9 @@ TEST_F(Hub, TheServerHoldsUploadsAndDeletionsToItsRules) {
     EXPECT_NE(reply["error"].StringOr().find(c.error), std::string::npos) << c.what << ": " << reply.Dump();
   }
   EXPECT_TRUE(Post("upload", UploadBody(std::string(60, 'n')), &bee)["ok"].BoolOr(false)) << "60 characters are fine";
+  // A name shows on one line on every other player's card, whatever the body holds.
+  EXPECT_EQ(Upload(bee, UploadBody("Night\nraid\t2\r", "night.js"))["name"].StringOr(), "Night raid 2");
+  EXPECT_EQ(Post("upload", UploadBody("\n\t"), &bee)["error"].StringOr(), "Give your upload a name");
 
   for (const Json& count : {Json(0), Json(51), Json("ten"), Json(2.5)}) {
     const auto reply = Post("list", Json::Object({{"type", "Mission"}, {"sort", "newest"}, {"count", count}}));
@@ -257,17 +260,21 @@ TEST_F(Hub, SortsPagesSearchesAndFilters) {
                                    {"Charlie harbour", {"Naval", "Defence"}, 1, 1},
                                    {"Delta strike", {"Strike"}, 0, 0}};
   std::map<std::string, std::string> ids;
+  std::map<std::string, std::int64_t> created;
   for (const auto& seed : seeds) {
-    const auto id = Upload(ann, UploadBody(seed.name, seed.name + ".js", seed.tags))["id"];
+    const auto item = Upload(ann, UploadBody(seed.name, seed.name + ".js", seed.tags));
+    const auto& id = item["id"];
     ids[seed.name] = id.StringOr();
+    created[seed.name] = item["created"].Int64Or(0);
     for (int v = 0; v < seed.likes; ++v) Post("like", Json::Object({{"id", id}, {"like", true}}), &voters[v]);
     for (int v = 0; v < seed.downloads; ++v) Post("download", Json::Object({{"id", id}}), &voters[v]);
   }
-  // All were made within one second: among equals the order falls to the ids, so compare against that.
+  // Among equals the newer comes first, and within one second the order falls to the ids.
   const auto sorted = [&](std::vector<std::string> names, auto key) {
     std::ranges::sort(names, [&](const auto& a, const auto& b) {
       const auto ka = key(a), kb = key(b);
-      return ka != kb ? ka > kb : ids[a] > ids[b];
+      if (ka != kb) return ka > kb;
+      return created[a] != created[b] ? created[a] > created[b] : ids[a] > ids[b];
     });
     return names;
   };

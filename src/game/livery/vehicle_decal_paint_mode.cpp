@@ -636,9 +636,10 @@ void VehicleDecalPaintMode::ApplyCommunityLivery(const VehicleDecalSet& livery, 
 }
 
 void VehicleDecalPaintMode::FitToEditorLimits(VehicleDecalSet& livery) const {
-  if (std::ssize(livery.stamps) > MaxStamps) livery.stamps.resize(MaxStamps);
-  // A size that is not finite or not above zero would clamp to nonsense: such a stamp is refused.
+  // A size that is not finite or not above zero would clamp to nonsense: such a stamp is refused, and does not take
+  // the place of one that stays.
   std::erase_if(livery.stamps, [](const DecalStamp& stamp) { return !stamp.HasDrawableSize(); });
+  if (std::ssize(livery.stamps) > MaxStamps) livery.stamps.resize(MaxStamps);
   for (DecalStamp& stamp : livery.stamps) {
     stamp.SetSize(std::clamp(stamp.Width(), minRadiusNice, maxRadiusNice),
                   std::clamp(stamp.Height(), minRadiusNice, maxRadiusNice));

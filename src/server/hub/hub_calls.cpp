@@ -71,6 +71,13 @@ std::string Clip(std::string_view text, int characters) {
                                            : EncodeUtf8(std::u32string_view(decoded).substr(0, characters));
 }
 
+/// A text that shows on one line for every player: control characters, line feeds among them, become spaces.
+std::string OneLine(std::string_view text) {
+  std::string line(text);
+  std::ranges::replace_if(line, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }, ' ');
+  return line;
+}
+
 /// The last part of a file name from outside, with no separators and nothing that climbs out of a folder.
 std::string PlainFileName(std::string_view name) {
   if (const auto cut = name.find_last_of("/\\"); cut != std::string_view::npos) name.remove_prefix(cut + 1);
@@ -231,7 +238,7 @@ NewItem CheckedUpload(const wire::UploadRequest& request, const std::vector<std:
     throw HubRefused(400, "Upload a mission or a livery");
   }
   item.type = request.type;
-  item.name = std::string(Trim(request.name));
+  item.name = std::string(Trim(OneLine(request.name)));
   if (item.name.empty()) throw HubRefused(400, "Give your upload a name");
   if (CharacterCount(item.name) > wire::ITEM_NAME_MAX) {
     throw HubRefused(400, fmt::format("Names are at most {} characters", wire::ITEM_NAME_MAX));
@@ -294,7 +301,7 @@ void Upload(HubCall& call, Respond respond) {
   if (!request.existing.empty() && item.type != wire::LIVERY_TYPE) {
     throw HubRefused(400, "Only a livery replaces an earlier upload by its id");
   }
-  std::string author(Trim(request.author));
+  std::string author(Trim(OneLine(request.author)));
   WriteThenAnswer(
       call.context.store,
       [item = std::move(item), existing = request.existing, author = std::move(author), profile = caller.profileId,

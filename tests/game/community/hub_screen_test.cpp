@@ -39,6 +39,17 @@ struct UgcHubScreenProbe {
     }
     return labels;
   }
+  /// What the text action of each row that shows one reads; empty where its words are missing.
+  static std::vector<std::string> RowActions(UgcHubScreen& screen) {
+    std::vector<std::string> actions;
+    for (const auto& row : screen._rowObjects) {
+      const auto file = row ? row->GetComponent<FileListRow>() : Ref<FileListRow>();
+      if (!file || !file->actionButton || !file->actionButton->Node().IsActiveSelf()) continue;
+      const bool shown = file->actionLabel && file->actionLabel->Node().IsActive();
+      actions.push_back(shown ? file->actionLabel->GetText() : "");
+    }
+    return actions;
+  }
   static void NotifyLiveryGotten(UgcHubScreen& screen, const UgcItem& item) { screen.NotifyLiveryGotten(item); }
   static void PickVehicle(UgcHubScreen& screen, const std::string& id) { screen.PickVehicle(id); }
   static void ClickHeaderChip(UgcHubScreen& screen, int index) {
@@ -381,6 +392,8 @@ TEST_F(HubScreen, TheUploadPickListOffersTheEditorsSavedMissionsInOrder) {
   screen->Refresh();
   EXPECT_EQ(UgcHubScreenProbe::RowLabels(*screen),
             (std::vector<std::string>{"Choose a mission to upload", "raid.js", "convoy"}));
+  EXPECT_EQ(UgcHubScreenProbe::RowActions(*screen), (std::vector<std::string>{"upload", "upload"}))
+      << "each mission's row says what its button does";
   EXPECT_EQ(UgcHubScreen::StripJs("raid.js"), "raid");
   EXPECT_EQ(UgcHubScreen::StripJs("raid.js.txt"), "raid.js.txt");
 }

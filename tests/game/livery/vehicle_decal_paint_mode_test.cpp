@@ -165,6 +165,11 @@ TEST_F(VehicleDecalPaintModeTest, AForeignLiveryIsFittedAndUndrawableSizesRefuse
     ASSERT_EQ(bad.stamps.size(), 1);
     EXPECT_TRUE(std::isfinite(bad.stamps[0].radius));
   }
+  // Refused stamps make room: a full livery behind a broken one keeps all it may have.
+  VehicleDecalSet crowded = Stamps(mode->MaxStamps + 1);
+  crowded.stamps[0].stretch = -1;
+  mode->FitToEditorLimits(crowded);
+  EXPECT_EQ(std::ssize(crowded.stamps), mode->MaxStamps);
   EXPECT_FALSE(mode->ImportJson("{not json"));
   EXPECT_FALSE(mode->ImportJson("{}"));
 }
