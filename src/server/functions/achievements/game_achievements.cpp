@@ -3,6 +3,7 @@
 // the reached tiers are the server's; a report is counted once by its id, however often a game sends it again, and one
 // that no match could have produced is refused and counts nothing.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -92,7 +93,9 @@ std::optional<std::string> CheckStats(const Json& stats) {
 std::int64_t Contribution(const Json& stats, std::string_view stat) {
   const Json& value = stats[stat];
   if (value.IsBool()) return value.AsBool() ? 1 : 0;
-  return value.IsNumber() ? static_cast<std::int64_t>(value.AsDouble()) : 0;
+  // A report's figure may be anything a client sends: only a finite one counts, and within what a cast can hold.
+  const double number = value.IsNumber() ? value.AsDouble() : 0;
+  return std::isfinite(number) ? static_cast<std::int64_t>(std::clamp(number, -1e15, 1e15)) : 0;
 }
 
 std::string IsoTime(std::int64_t ms) {

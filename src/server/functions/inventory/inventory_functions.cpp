@@ -4,6 +4,7 @@
 // game, and a sealed one opens only once its time has come or its seal was paid for.
 
 #include <algorithm>
+#include <cmath>
 #include <variant>
 
 #include "server/accounts/account_store.h"
@@ -38,11 +39,9 @@ std::string Text(const Json& parameter, std::string_view key) { return parameter
 /// A whole number of the body, or nothing when the member is missing, fractional or out of 32 bits.
 std::optional<std::int64_t> WholeNumber(const Json& value) {
   if (!value.IsNumber()) return std::nullopt;
+  // The range first: a cast of a number outside it is undefined.
   const double number = value.AsDouble();
-  if (number != static_cast<double>(static_cast<std::int64_t>(number)) || number < -2147483648.0 ||
-      number > 2147483647.0) {
-    return std::nullopt;
-  }
+  if (!(number >= -2147483648.0 && number <= 2147483647.0) || number != std::trunc(number)) return std::nullopt;
   return static_cast<std::int64_t>(number);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <string>
 
 namespace velkor::server {
@@ -89,7 +90,9 @@ std::int64_t MatchContribution(const Json& task, const Json& stats) {
   if (stat == "matches") return 1;
   const Json& value = stats[stat];
   if (value.IsBool()) return value.AsBool() ? 1 : 0;
-  return value.IsNumber() ? std::max<std::int64_t>(0, static_cast<std::int64_t>(value.AsDouble())) : 0;
+  // A report's figure may be anything a client sends: only a finite one counts, and within what a cast can hold.
+  const double number = value.IsNumber() ? value.AsDouble() : 0;
+  return std::isfinite(number) ? static_cast<std::int64_t>(std::clamp(number, 0.0, 1e15)) : 0;
 }
 
 bool LevelLocks(const Json& task, int level) {
