@@ -387,9 +387,11 @@ JUDGES = {
 
 
 def untouched(folder):
-    """The player's own profile stays as it was: the driver grants, equips and switches in the test's profiles only."""
-    own = folder / "data"
-    made = sorted(str(p.relative_to(own)) for p in own.rglob("*")) if own.exists() else []
+    """The player's own profile and saved login stay as they were: the driver grants, equips, switches and logs in
+    in the test's profiles only."""
+    made = []
+    for own in (folder / "data", folder / "config"):
+        made += sorted(str(p.relative_to(folder)) for p in own.rglob("*")) if own.exists() else []
     return [f"the player's own profile was written: {', '.join(made[:5])}"] if made else []
 
 

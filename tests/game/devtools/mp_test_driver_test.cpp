@@ -4,6 +4,7 @@
 #include "engine/base/log.h"
 #include "engine/scene/scene_object.h"
 #include "game/devtools/mptest/mp_test_driver.h"
+#include "game/multiplayer/lobby/mp_room.h"
 #include "game/multiplayer/match/mp_avatar.h"
 #include "game/progress/item.h"
 #include "game/units/ground/geared_vehicle_physics.h"
@@ -241,6 +242,28 @@ TEST_F(MpTestDrive, AUnitWithNothingToSteerFailsTheRunAndLeavesTheDriveOff) {
   EXPECT_TRUE(driver->Failed());
   EXPECT_THAT(Files::Read(shared.Path() / "host.log").value_or(""),
               HasSubstr("FAIL: no GearedVehiclePhysics under " + helicopter->Node().Name()));
+}
+
+// Just after the menu returns, the match manager still holds the round that ended: that is no next round, and only
+// a round this player's room shows live again is.
+TEST(MpTestRoomReturn, TakesARunningMatchForTheNextRoundOnlyOnceThePlayersRoundIsLive) {
+  MpRoomState room;
+  room.players = {{.name = "me", .isLocal = true}, {.name = "other", .isHost = true}};
+  MpRoomState live = room;
+  live.players[0].roundLive = true;
+  struct Case {
+    const MpRoomState* room;
+    bool running, visible, right;
+  };
+  for (const Case c :
+       {Case{&room, false, true, true}, Case{&room, true, false, false}, Case{&live, true, false, true},
+        Case{&room, false, false, false}, Case{&room, true, true, false}, Case{nullptr, false, true, false}}) {
+    const auto state = MpTestDriver::JudgeRoomReturn(c.room, c.running, c.visible);
+    EXPECT_EQ(state.right, c.right) << state.text;
+    EXPECT_EQ(state.text.ends_with(" (next round already starting)"), c.right && c.running) << state.text;
+  }
+  EXPECT_EQ(MpTestDriver::JudgeRoomReturn(&room, false, true).text,
+            "roomAlive=True players=2 matchRunning=False mpScreenVisible=True");
 }
 
 TEST(MpTestClamp, TopsUpOnlyWhatFallsMoreThan150BelowTheBuffer) {

@@ -385,6 +385,7 @@ TEST(KillFeedLine, NamesThePlayerByTheProfilesCallSign) {
     truck->Dead(TestGame::PlayerUnit());
     ASSERT_FALSE(KillFeed::Instance->Items().empty());
     EXPECT_THAT(KillFeed::Instance->Items().back().text, HasSubstr(killer)) << callSign;
+    EXPECT_EQ(KillFeed::Instance->Items().back().killer, killer) << callSign;  // the name alone, as the log shows it
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <memory>
+
 #include "engine/base/files.h"
 #include "engine/scene/register.h"
 #include "engine/scene/scene_object.h"
@@ -34,11 +36,12 @@ Task<> CloneAutoJoinTest::Run() {
   // Its throw-away profile has no account yet: it makes one of its own.
   auto& backend = backend::BackendService::Instance();
   if (!backend.IsLoggedIn()) {
-    bool answered = false;
+    // Kept where it outlives this routine, which ends with its object.
+    const auto answered = std::make_shared<bool>(false);
     backend::QRVModule::Get<backend::QRVAuthModule>().LoginWithCustomID(
         fmt::format("mpt-autojoin-{}", std::hash<std::string>()(Files::DataFolder().string())),
-        [&answered](const backend::QRVLoginResult&) { answered = true; });
-    while (!answered) co_await Seconds(0.25f);
+        [answered](const backend::QRVLoginResult&) { *answered = true; });
+    while (!*answered) co_await Seconds(0.25f);
     if (!backend.IsLoggedIn()) co_return;
   }
   MultiplayerService::Instance->ShowScreen();

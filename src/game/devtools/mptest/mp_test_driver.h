@@ -37,6 +37,7 @@ class Item;
 class Json;
 class MpAvatar;
 struct MpPlayer;
+struct MpRoomState;
 class MultiplayerScreen;
 class Button;
 class SceneObject;
@@ -209,6 +210,14 @@ class MpTestDriver final : public Component {
   };
   static VehicleChoice ChooseVehicle(std::span<const Ref<Item>> candidates, std::string_view filter,
                                      const std::function<bool(const Ref<Item>&)>& owned);
+
+  /// One sample of the room after a round: right when it is back in the room, or when its next round is already under
+  /// way, and the text that says so.
+  struct RoomReturn {
+    bool right = false;
+    std::string text;
+  };
+  static RoomReturn JudgeRoomReturn(const MpRoomState* room, bool matchRunning, bool screenVisible);
 
   // The survival clamp's step: the hit points it sets, or none to leave them.
   static std::optional<float> ClampedHp(float current, float buffered) {

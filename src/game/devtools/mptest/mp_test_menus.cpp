@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 
 #include "engine/base/enum_names.h"
 #include "engine/scene/asset.h"
@@ -100,10 +101,11 @@ Task<> MpTestDriver::LogIn() {
   auto& backend = backend::BackendService::Instance();
   if (!backend.IsLoggedIn()) {
     const std::string id = fmt::format("mpt-{}-{}", role, std::hash<std::string>()(_folder.string()));
-    bool answered = false;
+    // The answer may come after the wait gave up and this routine ended: it is kept where it outlives the routine.
+    const auto answered = std::make_shared<bool>(false);
     backend::QRVModule::Get<backend::QRVAuthModule>().LoginWithCustomID(
-        id, [&answered](const backend::QRVLoginResult&) { answered = true; });
-    co_await WaitFor([&] { return answered && backend.IsLoggedIn(); }, 30, "login of the test account");
+        id, [answered](const backend::QRVLoginResult&) { *answered = true; });
+    co_await WaitFor([&] { return *answered && backend.IsLoggedIn(); }, 30, "login of the test account");
     if (failed) co_return;
   }
   Log("LOGGED_IN");
@@ -261,8 +263,9 @@ Task<> MpTestDriver::HostCreateFlow() {
   }
   co_await WaitFor([this] { return client->CurrentRoom() != nullptr; }, 40, "room created");
   if (failed) co_return;
-  const MpRoomState& room = *client->CurrentRoom();
-  Log(fmt::format("ROOM_CREATED {} mode={} map={} mission={}", room.name, room.mode, room.map, room.missionName));
+  const MpRoomState& created = *client->CurrentRoom();
+  Log(fmt::format("ROOM_CREATED {} mode={} map={} mission={}", created.name, created.mode, created.map,
+                  created.missionName));
   AddBots();
   if (failed) co_return;
   VoiceProbe();
@@ -287,7 +290,12 @@ Task<> MpTestDriver::HostCreateFlow() {
     Fail(fmt::format("vpTeam '{}' names no team", cfg.vpTeam));
     co_return;
   }
-  for (const MpPlayer& player : client->CurrentRoom()->players) {
+  const MpRoomState* room = client->CurrentRoom();
+  if (!room) {
+    Fail("the room was left before the start");
+    co_return;
+  }
+  for (const MpPlayer& player : room->players) {
     Log(fmt::format("PLAYER {} team={} inMatch={} host={} local={}", player.name, player.team,
                     TrueFalse(player.inMatch), TrueFalse(player.isHost), TrueFalse(player.isLocal)));
     if (!player.isLocal && expected && static_cast<Team>(player.team) != *expected) {
@@ -373,8 +381,10 @@ Task<> MpTestDriver::VpJoinFlow() {
     if (room && local && local->team != team &&
         std::ranges::find(room->selectableTeams, team) != room->selectableTeams.end()) {
       Ref<MpTeamColumn> column;
-      for (const Ref<MpTeamColumn>& each : screen->roomPanel->Columns()) {
-        if (each && each->team == team) column = each;
+      if (screen->roomPanel) {
+        for (const Ref<MpTeamColumn>& each : screen->roomPanel->Columns()) {
+          if (each && each->team == team) column = each;
+        }
       }
       if (!column || !column->joinButton) {
         Fail(fmt::format("the room shows no column of team {}", cfg.vpTeam));
@@ -485,24 +495,31 @@ Task<> MpTestDriver::ReturnToRoomAfterResult() {
   const Ref<IUnit> unit = Player::CurrentUnit();
   Log(fmt::format("RESULT_KILLS unitKillCount={} avatarKills={}", unit ? unit->killCount : -1, MpAvatar::LocalKills()));
   co_await Seconds(1.5f);
-  Velkor::Instance->ToMain();
+  if (Velkor::Instance) Velkor::Instance->ToMain();
   co_await WaitFor([] { return InState(GameState::Main); }, 30, "back on menu");
   if (failed) co_return;
-  std::string state;
-  bool right = false;
+  RoomReturn state;
   const double until = RealSinceStart() + 8;
-  while (!right && RealSinceStart() < until) {
-    const MpRoomState* room = client->CurrentRoom();
-    const bool running = MpMatchManager::Instance && MpMatchManager::Instance->matchRunning;
-    const bool visible = screen && screen->Node().IsActiveSelf();
-    state = fmt::format("roomAlive={} players={} matchRunning={} mpScreenVisible={}", TrueFalse(room),
-                        room ? room->players.size() : 0, TrueFalse(running), TrueFalse(visible));
-    right = room && ((visible && !running) || (running && !visible));
-    if (room && running && !visible) state += " (next round already starting)";
-    if (!right) co_await RealSeconds(POLL_SECONDS);
+  while (!state.right && RealSinceStart() < until) {
+    state = JudgeRoomReturn(client->CurrentRoom(), MpMatchManager::Instance && MpMatchManager::Instance->matchRunning,
+                            screen && screen->Node().IsActiveSelf());
+    if (!state.right) co_await RealSeconds(POLL_SECONDS);
   }
-  Log("REMATCH afterToMain " + state);
-  if (!right) Fail("rematch return-to-room state wrong");
+  Log("REMATCH afterToMain " + state.text);
+  if (!state.right) Fail("rematch return-to-room state wrong");
+}
+
+/// Just after the menu comes back the match manager still holds the round that ended, until it notices the menu: a
+/// running match counts as the next round only once this player's round in the room is live again.
+MpTestDriver::RoomReturn MpTestDriver::JudgeRoomReturn(const MpRoomState* room, bool matchRunning, bool screenVisible) {
+  const MpPlayer* local = room ? room->GetLocal() : nullptr;
+  const bool nextRound = matchRunning && !screenVisible && local && local->roundLive;
+  RoomReturn state{
+      .right = room && ((screenVisible && !matchRunning) || nextRound),
+      .text = fmt::format("roomAlive={} players={} matchRunning={} mpScreenVisible={}", TrueFalse(room),
+                          room ? room->players.size() : 0, TrueFalse(matchRunning), TrueFalse(screenVisible))};
+  if (nextRound) state.text += " (next round already starting)";
+  return state;
 }
 
 }  // namespace velkor

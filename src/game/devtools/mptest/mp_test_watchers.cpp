@@ -8,6 +8,7 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <utility>
 
 #include "engine/base/enum_names.h"
 #include "engine/physics/rigidbody.h"
@@ -268,14 +269,14 @@ Task<> MpTestDriver::MatchHudProbe(float seconds) {
                   score ? score->GetText() : "(none)", nameTagsMax, mainGunCosmeticMax, ghostVelMax, chatLines));
 }
 
-/// Each line of the kill feed once, while the round lasts.
+/// Each entry of the kill feed once, while the round lasts: the same two names again are another kill.
 Task<> MpTestDriver::KillFeedProbe(float seconds) {
-  std::set<std::string> seen;
+  std::set<std::pair<float, std::string>> seen;
   const double end = RealSinceStart() + seconds;
   while (RealSinceStart() < end && (!Velkor::Instance || InState(GameState::Stage))) {
     if (const Ref<KillFeed> feed = KillFeed::Instance; feed && feed->Node().IsActive()) {
       for (const KillFeed::Item& item : feed->Items()) {
-        if (seen.insert(item.text).second) Log("KILLFEED " + item.text);
+        if (seen.emplace(item.despawnAt, item.text).second) Log("KILLFEED " + item.killer + " > " + item.target);
       }
     }
     co_await Seconds(0.5f);

@@ -57,7 +57,7 @@ void KillFeed::AddKillFeedItem(std::string_view killerName, std::string_view tar
   }
   if (killDistance != 0) AppendColored(text, "  " + FormatFixed(std::trunc(killDistance)) + "m", HudPaint::CAUTION);
   const float width = WidthOf(text);
-  _items.push_back({std::move(text), Time::Now() + ITEM_LIFETIME, width});
+  _items.push_back({std::move(text), Time::Now() + ITEM_LIFETIME, width, Plain(killerName), Plain(targetName)});
 }
 
 void KillFeed::Update() {

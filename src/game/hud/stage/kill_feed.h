@@ -16,6 +16,8 @@ class KillFeed final : public Graphic {
     std::string text;
     float despawnAt;
     float width;  ///< as painted, in units of its rectangle
+    std::string killer;
+    std::string target;
   };
 
   /// A delivery reads as a present served, not as a kill. Its text may name the killer as {0} and the target as {1}.
