@@ -314,7 +314,8 @@ void NetworkLobbyClient::JoinPendingMatchRoom() {
   // A match's room is on no list: it is asked for by name, and the server lets in the match's players alone.
   _joiningRoom = std::exchange(_pendingMatchRoom, {});
   _joiningPassword = std::exchange(_pendingPassword, {});
-  Send(protocol::rooms::JoinRoom{_joiningRoom.substr(0, MAX_NAME_BYTES), _joiningPassword.substr(0, MAX_PASSWORD_BYTES)});
+  Send(protocol::rooms::JoinRoom{_joiningRoom.substr(0, MAX_NAME_BYTES),
+                                 _joiningPassword.substr(0, MAX_PASSWORD_BYTES)});
 }
 
 std::optional<std::string> NetworkLobbyClient::ServerOfMove(std::string_view address, std::string_view home) {

@@ -159,12 +159,12 @@ class NetworkLobbyClient final : public Component, public IMpLobbyClient {
   float _stateResend = 0;
   float _settingsRebuildAt = -1;
   std::vector<protocol::rooms::Call> _waitingCalls;
-  std::string _pendingMatchRoom;  ///< to join once the client stands in the lobby
-  std::string _pendingPassword;   ///< the password for `_pendingMatchRoom`
+  std::string _pendingMatchRoom;               ///< to join once the client stands in the lobby
+  std::string _pendingPassword;                ///< the password for `_pendingMatchRoom`
   std::string _joiningRoom, _joiningPassword;  ///< the room last asked for, while the server has not answered
-  std::string _movedFor;     ///< the room followed to another server, which is followed no further
+  std::string _movedFor;                       ///< the room followed to another server, which is followed no further
   std::string _lobbyServer;  ///< the server whose lobby the client stands in, when not the backend's own
-  std::string _matchRoom;         ///< the match's room, where the player takes `_matchTeam` or its `_matchPlace`
+  std::string _matchRoom;    ///< the match's room, where the player takes `_matchTeam` or its `_matchPlace`
   int _matchTeam = 0;
   int _matchPlace = 0;
   // Voice: the recorder and the voices of the others, on the object of the networked session ("MpNetworkRunner"), and

@@ -112,7 +112,7 @@ struct Ticket {
   std::string id, queue, profileId, entityId, status, matchId, cancelReason;
   Json attributes;
   std::int64_t createdMs = 0, giveUpMs = 0;
-  std::string party;  ///< the entity ids of a party, sorted and joined by commas; empty for a player alone
+  std::string party;      ///< the entity ids of a party, sorted and joined by commas; empty for a player alone
   std::int64_t made = 0;  ///< the ticket's place in the order of making, across the servers: the older the lower
 
   std::vector<std::string> PartyMembers() const {
@@ -129,8 +129,8 @@ constexpr std::string_view TICKET_COLUMNS =
     "party, made";
 
 Ticket TicketOf(const Row& row) {
-  return {row.Text(0), row.Text(1), row.Text(2), row.Text(3),
-          row.Text(7), row.Text(8), row.Text(9), Json::TryParse(row.Text(4)).value_or(Json::Object()),
+  return {row.Text(0), row.Text(1), row.Text(2),  row.Text(3),
+          row.Text(7), row.Text(8), row.Text(9),  Json::TryParse(row.Text(4)).value_or(Json::Object()),
           row.Int(5),  row.Int(6),  row.Text(10), row.Int(11)};
 }
 
@@ -428,12 +428,11 @@ void CreateMatchmakingTicket(NativeRequest request, Respond respond) {
     Ticket ticket{NewId(96),   queueName, caller.profileId, caller.entityId, std::string(StatusWaitingForMatch), "", "",
                   *attributes, now,       seconds * 1000};
     if (party.size() > 1) ticket.party = fmt::format("{}", fmt::join(party, ","));
-    db.Execute(
-        fmt::format("INSERT INTO matchmaking_tickets ({}) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                    "(SELECT COALESCE(MAX(made), 0) + 1 FROM matchmaking_tickets))",
-                    TICKET_COLUMNS),
-        {ticket.id, ticket.queue, ticket.profileId, ticket.entityId, ticket.attributes.Dump(), ticket.createdMs,
-         ticket.giveUpMs, ticket.status, "", "", ticket.party});
+    db.Execute(fmt::format("INSERT INTO matchmaking_tickets ({}) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                           "(SELECT COALESCE(MAX(made), 0) + 1 FROM matchmaking_tickets))",
+                           TICKET_COLUMNS),
+               {ticket.id, ticket.queue, ticket.profileId, ticket.entityId, ticket.attributes.Dump(), ticket.createdMs,
+                ticket.giveUpMs, ticket.status, "", "", ticket.party});
     TryMatch(db, *queue, ticket, now);
     return Success(Json::Object({{"TicketId", ticket.id}}));
   });
