@@ -139,6 +139,12 @@ void NetworkLobbyClient::EnterLobbyAt(const std::string& server) {
   const auto failed = [this](const std::string& reason) {
     _inLobby = false;
     _connecting = false;
+    if (!_lobbyServer.empty()) {
+      // The room's server is out of reach: the join it was entered for is given up, not tried again at home.
+      _pendingMatchRoom.clear();
+      _movedFor.clear();
+      _lobbyServer.clear();
+    }
     ConnectingChanged(false);
     ErrorReceived("Lobby connect failed: " + reason);
   };

@@ -61,10 +61,11 @@ ALTER TABLE matchmaking_matches ADD COLUMN server_details TEXT NOT NULL DEFAULT 
 ALTER TABLE matchmaking_tickets ADD COLUMN party TEXT NOT NULL DEFAULT ''
 )"};
 // The order in which tickets were made: many are made within one millisecond, and their random ids say nothing of
-// which came first. Tickets made before it keep their times' order.
+// which came first. Tickets made before it keep their times' order; the index finds the last one at once.
 const RegisterMigration matchmakingOrder{2482, "matchmaking_order", R"(
 ALTER TABLE matchmaking_tickets ADD COLUMN made BIGINT NOT NULL DEFAULT 0;
-UPDATE matchmaking_tickets SET made = created_ms
+UPDATE matchmaking_tickets SET made = created_ms;
+CREATE INDEX matchmaking_made ON matchmaking_tickets (made)
 )"};
 
 // NOLINTBEGIN(readability-identifier-naming): the names the records and calls give these
