@@ -22,7 +22,6 @@ def psql(url, statement):
 
 
 @unittest.skipUnless(SERVER.exists(), "velkor-server is not built beside the game")
-@unittest.skipUnless(DATABASE, "servers share only a PostgreSQL database")
 class RoomsAcrossServers(OnServer):
     start = rooms_test.Rooms.start
     finish = rooms_test.Rooms.finish
@@ -69,4 +68,7 @@ class RoomsAcrossServers(OnServer):
 
 
 if __name__ == "__main__":
+    if not DATABASE:
+        print("Skipped: servers share only a PostgreSQL database, which ./check starts", file=sys.stderr)
+        sys.exit(77)
     unittest.main()
