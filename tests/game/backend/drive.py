@@ -22,9 +22,11 @@ PROVIDERS = {"Google": True, "Steam": True, "Facebook": True, "Apple": True, "Op
 
 
 class Server:
-    """velkor-server on a free loopback port with a data folder of its own, ended by its process id."""
+    """velkor-server on a free loopback port with a data folder of its own, ended by its process id. `arguments` follow
+    the program's own, such as the database that several servers share."""
 
-    def __init__(self, folder, settings=None):
+    def __init__(self, folder, settings=None, arguments=()):
+        self.arguments = [*arguments]
         self.data = Path(folder)
         self.data.mkdir(parents=True, exist_ok=True)
         (self.data / "server.json").write_text(
@@ -35,8 +37,8 @@ class Server:
         """Starts the program on the data folder as it is, settings included, and waits for its address."""
         log = self.data / log_name
         with open(log, "w") as output:
-            self.process = subprocess.Popen([SERVER, "--data", self.data, "--listen", "127.0.0.1:0"], stdout=output,
-                                            stderr=subprocess.STDOUT)
+            self.process = subprocess.Popen([SERVER, "--data", self.data, "--listen", "127.0.0.1:0", *self.arguments],
+                                            stdout=output, stderr=subprocess.STDOUT)
         self.address = None
         give_up = time.monotonic() + 30
         while not self.address and self.process.poll() is None and time.monotonic() < give_up:

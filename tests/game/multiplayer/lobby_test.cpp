@@ -116,5 +116,31 @@ TEST(MpLobbyPlayer, StateRoundTripsAndTextsAreCutToTheirCapacity) {
   EXPECT_EQ(read.Team, 4);
 }
 
+TEST(RoomMove, OnlyAServersAddressIsFollowed) {
+  struct Case {
+    const char* address;
+    const char* home;
+    std::optional<std::string> server;
+  };
+  const Case cases[] = {
+      {"game-2.example.org:7150", "http://game-1.example.org:7150", "http://game-2.example.org:7150"},
+      {"game-2.example.org:7150", "https://play.example.org", "https://game-2.example.org:7150"},
+      {"https://10.0.0.2:443", "http://a:1", "https://10.0.0.2:443"},
+      {"[::1]:7150", "http://a:1", "http://[::1]:7150"},
+      {"ftp://game-2:21", "http://a:1", std::nullopt},
+      {"file:///etc/passwd", "http://a:1", std::nullopt},
+      {"game-2:7150/evil", "http://a:1", std::nullopt},
+      {"user@game-2:7150", "http://a:1", std::nullopt},
+      {"game-2", "http://a:1", std::nullopt},
+      {"game-2:0", "http://a:1", std::nullopt},
+      {"game-2:70000", "http://a:1", std::nullopt},
+      {":7150", "http://a:1", std::nullopt},
+      {"", "http://a:1", std::nullopt},
+  };
+  for (const auto& [address, home, server] : cases) {
+    EXPECT_EQ(NetworkLobbyClient::ServerOfMove(address, home), server) << address;
+  }
+}
+
 }  // namespace
 }  // namespace velkor

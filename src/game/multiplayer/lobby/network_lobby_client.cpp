@@ -1,11 +1,14 @@
 #include "game/multiplayer/lobby/network_lobby_client.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstring>
 #include <random>
 #include <regex>
 #include <utility>
+
+#include <fmt/format.h>
 
 #include "engine/audio/sound_input.h"
 #include "engine/base/encoding.h"
@@ -122,6 +125,12 @@ void NetworkLobbyClient::MakeRunnerObject() {
 
 void NetworkLobbyClient::EnterLobby() {
   if (_inLobby) return;
+  _lobbyServer.clear();
+  EnterLobbyAt(backend::BackendService::Instance().Server());
+}
+
+void NetworkLobbyClient::EnterLobbyAt(const std::string& server) {
+  if (_inLobby) return;
   MakeRunnerObject();
   _inLobby = true;
   _connecting = true;
@@ -130,13 +139,19 @@ void NetworkLobbyClient::EnterLobby() {
   const auto failed = [this](const std::string& reason) {
     _inLobby = false;
     _connecting = false;
+    if (!_lobbyServer.empty()) {
+      // The room's server is out of reach: the join it was entered for is given up, not tried again at home.
+      _pendingMatchRoom.clear();
+      _movedFor.clear();
+      _lobbyServer.clear();
+    }
     ConnectingChanged(false);
     ErrorReceived("Lobby connect failed: " + reason);
   };
   if (!service.HasServer() || !service.IsLoggedIn()) return failed("NotLoggedIn");
-  const std::string host = HostOf(service.Server());
-  service.ExecuteFunction(
-      {std::string(ROOM_TICKET_FUNCTION), Json::Object()},
+  const std::string host = HostOf(server);
+  service.ExecuteFunctionAt(
+      server, {std::string(ROOM_TICKET_FUNCTION), Json::Object()},
       [this, host, failed, self = Ref(this)](const protocol::ExecuteFunctionResult& result) {
         if (!self) return;
         // The result travels in the backend's compressed wrapper.
@@ -172,6 +187,8 @@ void NetworkLobbyClient::Connect(const std::string& host, int port, const UdpSes
 void NetworkLobbyClient::ExitLobby() {
   ForgetRoom();
   _pendingMatchRoom.clear();
+  _movedFor.clear();
+  _lobbyServer.clear();
   _inLobby = false;
   _joining = _leaving = false;
   if (_session) _session->Close();
@@ -226,6 +243,9 @@ void NetworkLobbyClient::JoinRoom(const std::string& sessionName, const std::str
   _joining = true;
   ConnectingChanged(true);
   HostMissionJs.clear();  // one kept from a room that could not be created is not this room's
+  if (sessionName != _movedFor) _movedFor.clear();
+  _joiningRoom = sessionName;
+  _joiningPassword = password;
   // The password is checked by the server, which alone keeps it.
   Send(protocol::rooms::JoinRoom{sessionName.substr(0, MAX_NAME_BYTES), password.substr(0, MAX_PASSWORD_BYTES)});
 }
@@ -298,11 +318,58 @@ void NetworkLobbyClient::JoinPendingMatchRoom() {
   ConnectingChanged(true);
   HostMissionJs.clear();
   // A match's room is on no list: it is asked for by name, and the server lets in the match's players alone.
-  Send(protocol::rooms::JoinRoom{std::exchange(_pendingMatchRoom, {}).substr(0, MAX_NAME_BYTES), ""});
+  _joiningRoom = std::exchange(_pendingMatchRoom, {});
+  _joiningPassword = std::exchange(_pendingPassword, {});
+  Send(protocol::rooms::JoinRoom{_joiningRoom.substr(0, MAX_NAME_BYTES),
+                                 _joiningPassword.substr(0, MAX_PASSWORD_BYTES)});
+}
+
+std::optional<std::string> NetworkLobbyClient::ServerOfMove(std::string_view address, std::string_view home) {
+  std::string_view scheme = home.starts_with("https://") ? "https://" : "http://";
+  if (const auto end = address.find("://"); end != std::string_view::npos) {
+    scheme = address.substr(0, end + 3);
+    if (scheme != "http://" && scheme != "https://") return std::nullopt;
+    address.remove_prefix(end + 3);
+  }
+  // HOST:PORT and nothing else: a name or an IPv4 address, or an IPv6 one in brackets.
+  const auto colon = address.rfind(':');
+  if (colon == std::string_view::npos || colon == 0) return std::nullopt;
+  const auto host = address.substr(0, colon);
+  const auto port = ParseInt(std::string(address.substr(colon + 1)));
+  if (!port || *port < 1 || *port > 65535 || address.substr(colon + 1).starts_with('+')) return std::nullopt;
+  const bool bracketed = host.starts_with('[') && host.ends_with(']') && host.size() > 2;
+  const auto inner = bracketed ? host.substr(1, host.size() - 2) : host;
+  const auto fits = [&](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || (bracketed && c == ':');
+  };
+  if (inner.size() > 253 || !std::ranges::all_of(inner, fits) || inner.starts_with('-')) return std::nullopt;
+  return fmt::format("{}{}:{}", scheme, host, *port);
+}
+
+void NetworkLobbyClient::OnRoomMoved(const Moved& moved) {
+  if (!_joining || moved.name != _joiningRoom) return;  // an answer to no join of ours
+  _joining = false;
+  const auto server = ServerOfMove(moved.address, backend::BackendService::Instance().Server());
+  if (!server || moved.name == _movedFor) {
+    ConnectingChanged(false);
+    Log::Warning("[NetworkLobbyClient] not following room \"{}\" to \"{}\"", moved.name, moved.address);
+    return ErrorReceived(server ? "Join failed: the room moved again" : "Join failed: the room's server is unknown");
+  }
+  Log::Info("[NetworkLobbyClient] room \"{}\" is on {}", moved.name, *server);
+  // This server's lobby is left for the room's; its first list lets the join go.
+  _movedFor = moved.name;
+  _pendingMatchRoom = moved.name;
+  _pendingPassword = _joiningPassword;
+  if (_session) _session->Close();
+  _session.reset();
+  _inLobby = false;
+  _lobbyServer = *server;
+  EnterLobbyAt(*server);
 }
 
 void NetworkLobbyClient::OnJoined(const RoomInfo& room) {
   _joining = false;
+  _movedFor.clear();
   ConnectingChanged(false);
   _inRoom = true;
   _room = room;
@@ -475,6 +542,8 @@ void NetworkLobbyClient::Receive(const Message& message) {
     }
   } else if (const auto* m = std::get_if<Refused>(&message)) {
     OnRefused(m->refusal);
+  } else if (const auto* m = std::get_if<Moved>(&message)) {
+    OnRoomMoved(*m);
   } else if (std::holds_alternative<Closing>(message)) {
     OnClosed("ServerClosing");
   } else {

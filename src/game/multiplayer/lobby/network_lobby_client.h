@@ -9,6 +9,10 @@
 // A match that matchmaking found opens a room for its players alone, listed to no one: `JoinMatchRoom` goes there past
 // the list, and takes the team that the match dealt the player.
 //
+// A room held by another server of this game (they share one database) is answered `Moved` with that server's public
+// address: the client leaves this server's lobby, enters that server's with a ticket of its own, and joins there. It
+// follows a room once; a second `Moved` for the same room is refused, as is an address that is not a server's.
+//
 // Custom missions: the host publishes the script's name and hash, and sends the text to each joiner and again at the
 // start; a receiver keeps only a text from the host whose hash matches.
 
@@ -88,6 +92,10 @@ class NetworkLobbyClient final : public Component, public IMpLobbyClient {
   std::string HostMissionJs;
   std::string ReceivedMissionJs;
 
+  /// The base address ("http://HOST:PORT") of the server that `Moved` names, a HOST:PORT or one after "http://" or
+  /// "https://"; a bare one takes the scheme of `home`. Nothing for any other scheme, a path, a login or a bad port.
+  static std::optional<std::string> ServerOfMove(std::string_view address, std::string_view home);
+
   static std::string MissionJsHash(std::string_view js);
   static std::string ExtractMapFromJs(const std::string& js);
   static std::vector<int> ExtractTeamsFromJs(const std::string& js);
@@ -104,6 +112,8 @@ class NetworkLobbyClient final : public Component, public IMpLobbyClient {
   void MakeRunnerObject();
   void OnDestroy() override;
 
+  void EnterLobbyAt(const std::string& server);
+  void OnRoomMoved(const protocol::rooms::Moved& moved);
   void Connect(const std::string& host, int port, const UdpSession::Ticket& ticket, const UdpSession::Key& key);
   void Send(const protocol::rooms::Message& message);
   void SendCall(protocol::rooms::Call call);
@@ -149,8 +159,12 @@ class NetworkLobbyClient final : public Component, public IMpLobbyClient {
   float _stateResend = 0;
   float _settingsRebuildAt = -1;
   std::vector<protocol::rooms::Call> _waitingCalls;
-  std::string _pendingMatchRoom;  ///< to join once the client stands in the lobby
-  std::string _matchRoom;         ///< the match's room, where the player takes `_matchTeam` or its `_matchPlace`
+  std::string _pendingMatchRoom;               ///< to join once the client stands in the lobby
+  std::string _pendingPassword;                ///< the password for `_pendingMatchRoom`
+  std::string _joiningRoom, _joiningPassword;  ///< the room last asked for, while the server has not answered
+  std::string _movedFor;                       ///< the room followed to another server, which is followed no further
+  std::string _lobbyServer;  ///< the server whose lobby the client stands in, when not the backend's own
+  std::string _matchRoom;    ///< the match's room, where the player takes `_matchTeam` or its `_matchPlace`
   int _matchTeam = 0;
   int _matchPlace = 0;
   // Voice: the recorder and the voices of the others, on the object of the networked session ("MpNetworkRunner"), and

@@ -60,6 +60,13 @@ const RegisterMigration matchRoomsAndParties{2481, "matchmaking_rooms_and_partie
 ALTER TABLE matchmaking_matches ADD COLUMN server_details TEXT NOT NULL DEFAULT '';
 ALTER TABLE matchmaking_tickets ADD COLUMN party TEXT NOT NULL DEFAULT ''
 )"};
+// The order in which tickets were made: many are made within one millisecond, and their random ids say nothing of
+// which came first. Tickets made before it keep their times' order; the index finds the last one at once.
+const RegisterMigration matchmakingOrder{2482, "matchmaking_order", R"(
+ALTER TABLE matchmaking_tickets ADD COLUMN made BIGINT NOT NULL DEFAULT 0;
+UPDATE matchmaking_tickets SET made = created_ms;
+CREATE INDEX matchmaking_made ON matchmaking_tickets (made)
+)"};
 
 // NOLINTBEGIN(readability-identifier-naming): the names the records and calls give these
 constexpr std::string_view StatusWaitingForMatch = "WaitingForMatch";
@@ -106,7 +113,8 @@ struct Ticket {
   std::string id, queue, profileId, entityId, status, matchId, cancelReason;
   Json attributes;
   std::int64_t createdMs = 0, giveUpMs = 0;
-  std::string party;  ///< the entity ids of a party, sorted and joined by commas; empty for a player alone
+  std::string party;      ///< the entity ids of a party, sorted and joined by commas; empty for a player alone
+  std::int64_t made = 0;  ///< the ticket's place in the order of making, across the servers: the older the lower
 
   std::vector<std::string> PartyMembers() const {
     std::vector<std::string> members;
@@ -119,12 +127,12 @@ struct Ticket {
 
 constexpr std::string_view TICKET_COLUMNS =
     "ticket_id, queue, profile_id, entity_id, attributes, created_ms, give_up_ms, status, match_id, cancel_reason, "
-    "party";
+    "party, made";
 
 Ticket TicketOf(const Row& row) {
-  return {row.Text(0), row.Text(1), row.Text(2), row.Text(3),
-          row.Text(7), row.Text(8), row.Text(9), Json::TryParse(row.Text(4)).value_or(Json::Object()),
-          row.Int(5),  row.Int(6),  row.Text(10)};
+  return {row.Text(0), row.Text(1), row.Text(2),  row.Text(3),
+          row.Text(7), row.Text(8), row.Text(9),  Json::TryParse(row.Text(4)).value_or(Json::Object()),
+          row.Int(5),  row.Int(6),  row.Text(10), row.Int(11)};
 }
 
 /// Whether every member of the ticket's party has a ticket of that party waiting in the queue: a party meets others
@@ -194,7 +202,7 @@ std::optional<std::vector<int>> Deal(const Json& queue, int matchSize, const std
   std::iota(order.begin(), order.end(), 0);
   std::ranges::stable_sort(order, [&](std::size_t a, std::size_t b) {
     if (units[a]->size() != units[b]->size()) return units[a]->size() > units[b]->size();
-    return units[a]->front().createdMs < units[b]->front().createdMs;
+    return units[a]->front().made < units[b]->front().made;
   });
   for (const auto at : order) {
     const int size = static_cast<int>(units[at]->size());
@@ -222,7 +230,7 @@ void TryMatch(Transaction& db, const Json& queue, const Ticket& ticket, std::int
   std::map<std::string, std::size_t> unitOfParty;
   std::size_t own = SIZE_MAX;
   for (const auto& row : db.Query(fmt::format("SELECT {} FROM matchmaking_tickets WHERE queue = ? AND status = ? AND "
-                                              "created_ms + give_up_ms > ? ORDER BY created_ms, ticket_id",
+                                              "created_ms + give_up_ms > ? ORDER BY made, ticket_id",
                                               TICKET_COLUMNS),
                                   {ticket.queue, StatusWaitingForMatch, nowMs})) {
     auto each = TicketOf(row);
@@ -274,7 +282,7 @@ void TryMatch(Transaction& db, const Json& queue, const Ticket& ticket, std::int
   for (std::size_t i = 0; i < chosen.size(); ++i) {
     for (const auto& each : *chosen[i]) dealt.emplace_back(each, teams[i]);
   }
-  std::ranges::stable_sort(dealt, {}, [](const auto& each) { return each.first.createdMs; });
+  std::ranges::stable_sort(dealt, {}, [](const auto& each) { return each.first.made; });
   const auto& queueTeams = queue["Teams"];
   const auto matchId = NewId(96);
   auto members = Json::Array();
@@ -421,10 +429,11 @@ void CreateMatchmakingTicket(NativeRequest request, Respond respond) {
     Ticket ticket{NewId(96),   queueName, caller.profileId, caller.entityId, std::string(StatusWaitingForMatch), "", "",
                   *attributes, now,       seconds * 1000};
     if (party.size() > 1) ticket.party = fmt::format("{}", fmt::join(party, ","));
-    db.Execute(
-        fmt::format("INSERT INTO matchmaking_tickets ({}) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", TICKET_COLUMNS),
-        {ticket.id, ticket.queue, ticket.profileId, ticket.entityId, ticket.attributes.Dump(), ticket.createdMs,
-         ticket.giveUpMs, ticket.status, "", "", ticket.party});
+    db.Execute(fmt::format("INSERT INTO matchmaking_tickets ({}) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                           "(SELECT COALESCE(MAX(made), 0) + 1 FROM matchmaking_tickets))",
+                           TICKET_COLUMNS),
+               {ticket.id, ticket.queue, ticket.profileId, ticket.entityId, ticket.attributes.Dump(), ticket.createdMs,
+                ticket.giveUpMs, ticket.status, "", "", ticket.party});
     TryMatch(db, *queue, ticket, now);
     return Success(Json::Object({{"TicketId", ticket.id}}));
   });

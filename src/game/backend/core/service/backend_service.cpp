@@ -96,6 +96,11 @@ void BackendService::Send(HttpRequest request, std::string_view what, CallFailur
 }
 
 void BackendService::Call(protocol::NativeCall call, const Json& record, CallSuccess onSuccess, CallFailure onFailure) {
+  CallAt(_server, call, record, std::move(onSuccess), std::move(onFailure));
+}
+
+void BackendService::CallAt(const std::string& server, protocol::NativeCall call, const Json& record,
+                            CallSuccess onSuccess, CallFailure onFailure) {
   const protocol::NativeCallInfo& info = protocol::Describe(call);
   // A cloud function's notice carries its request and was raised by `ExecuteFunction`.
   if (call != protocol::NativeCall::ExecuteFunction) _apiRequest(ApiRequestNotice{call});
@@ -104,7 +109,7 @@ void BackendService::Call(protocol::NativeCall call, const Json& record, CallSuc
   }
   HttpRequest request;
   request.method = HttpMethod::Post;
-  request.url = _server + std::string(protocol::CLIENT_PATH_PREFIX) + std::string(info.name);
+  request.url = server + std::string(protocol::CLIENT_PATH_PREFIX) + std::string(info.name);
   request.headers.push_back({"Content-Type", "application/json"});
   if (IsLoggedIn()) request.headers.push_back({std::string(protocol::SESSION_HEADER), _session.sessionToken});
   request.body = record.IsNull() ? std::string("{}") : record.Dump();
@@ -119,9 +124,15 @@ void BackendService::Call(protocol::NativeCall call, const Json& record, CallSuc
 void BackendService::ExecuteFunction(const protocol::ExecuteFunctionRequest& request,
                                      std::function<void(const protocol::ExecuteFunctionResult& result)> onSuccess,
                                      CallFailure onFailure) {
+  ExecuteFunctionAt(_server, request, std::move(onSuccess), std::move(onFailure));
+}
+
+void BackendService::ExecuteFunctionAt(const std::string& server, const protocol::ExecuteFunctionRequest& request,
+                                       std::function<void(const protocol::ExecuteFunctionResult& result)> onSuccess,
+                                       CallFailure onFailure) {
   _apiRequest(ApiRequestNotice{protocol::NativeCall::ExecuteFunction, &request});
-  Call(
-      protocol::NativeCall::ExecuteFunction, protocol::ToJson(request),
+  CallAt(
+      server, protocol::NativeCall::ExecuteFunction, protocol::ToJson(request),
       [name = request.functionName, onSuccess = std::move(onSuccess)](const Json& data) {
         protocol::ExecuteFunctionResult result = protocol::ExecuteFunctionResultFromJson(data);
         if (result.functionName.empty()) result.functionName = name;

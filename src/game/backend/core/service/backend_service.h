@@ -80,6 +80,11 @@ class BackendService {
   void ExecuteFunction(const protocol::ExecuteFunctionRequest& request,
                        std::function<void(const protocol::ExecuteFunctionResult& result)> onSuccess,
                        CallFailure onFailure);
+  /// The same at another server of this game, which shares the accounts and so takes the session as well: the base
+  /// address `server` in the form of `Server()`.
+  void ExecuteFunctionAt(const std::string& server, const protocol::ExecuteFunctionRequest& request,
+                         std::function<void(const protocol::ExecuteFunctionResult& result)> onSuccess,
+                         CallFailure onFailure);
 
   /// A cloud file's bytes: GET or PUT on an address that the file calls handed out, or a path on the server. The
   /// reply's status decides. The session goes along only to the server itself.
@@ -96,6 +101,8 @@ class BackendService {
   struct Waiting;
 
   void Fail(CallFailure onFailure, protocol::CallError error);
+  void CallAt(const std::string& server, protocol::NativeCall call, const Json& record, CallSuccess onSuccess,
+              CallFailure onFailure);
   /// Reads an answered reply and delivers its outcome to one of the two handlers.
   using Answered = std::function<void(HttpResponse& response, CallFailure& onFailure)>;
   /// Sends `request` to the server, counting it in flight, and hands its reply to `answered`. A request without a
