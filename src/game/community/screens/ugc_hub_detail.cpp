@@ -11,10 +11,14 @@
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/widgets/button.h"
 #include "game/community/screens/ugc_hub_screen.h"
+#include "game/community/screens/ugc_hub_widgets.h"
 #include "game/community/ugc_service.h"
 #include "game/menus/popups/file_list_popup.h"
 
 namespace velkor::community {
+
+using ugc_hub::Show;
+
 namespace {
 
 // NOLINTBEGIN(readability-identifier-naming)
@@ -29,10 +33,6 @@ constexpr Color ACTION_BG{0.22f, 0.22f, 0.22f, 1};
 constexpr std::string_view NEWER_LIVERY =
     "This livery was made with a newer version of the game — update the game to get it.";
 // NOLINTEND(readability-identifier-naming)
-
-void Show(const auto& ref, bool visible) {
-  if (ref) ref->Node().SetActive(visible);
-}
 
 bool Visible(const auto& ref) { return ref && ref->Node().IsActive(); }
 

@@ -13,10 +13,16 @@
 #include "engine/ui/widgets/scroll_view.h"
 #include "engine/ui/widgets/text_field.h"
 #include "game/community/screens/ugc_hub_screen.h"
+#include "game/community/screens/ugc_hub_widgets.h"
 #include "game/community/ugc_service.h"
 #include "game/menus/popups/file_list_popup.h"
 
 namespace velkor::community {
+
+using ugc_hub::Colour;
+using ugc_hub::DestroyAll;
+using ugc_hub::Show;
+
 namespace {
 
 // NOLINTBEGIN(readability-identifier-naming)
@@ -27,24 +33,6 @@ constexpr float SORT_ENTRY_INSET = 16;
 constexpr float SCROLL_PAGING_EDGE = 0.05f;  ///< of the normalised range, from the bottom
 constexpr std::string_view NOT_AVAILABLE = "Community content not available";
 // NOLINTEND(readability-identifier-naming)
-
-void Show(const auto& ref, bool visible) {
-  if (ref) ref->Node().SetActive(visible);
-}
-
-void DestroyAll(std::vector<Ref<SceneObject>>& objects) {
-  for (const auto& object : objects) {
-    if (!object) continue;
-    object->SetActive(false);
-    Destroy(object);
-  }
-  objects.clear();
-}
-
-void Colour(FileListRow& item, Color background, Color text) {
-  if (item.bg) item.bg->color = background;
-  if (item.label) item.label->color = text;
-}
 
 bool Approximately(float a, float b) {
   return std::abs(a - b) < std::max(1e-6f * std::max(std::abs(a), std::abs(b)), 8 * std::numeric_limits<float>::min());

@@ -16,11 +16,17 @@
 #include "engine/ui/widgets/button.h"
 #include "engine/ui/widgets/scroll_view.h"
 #include "game/community/screens/ugc_hub_screen.h"
+#include "game/community/screens/ugc_hub_widgets.h"
 #include "game/community/ugc_service.h"
 #include "game/core/catalog/game_asset_catalog.h"
 #include "game/menus/popups/file_list_popup.h"
 
 namespace velkor::community {
+
+using ugc_hub::Colour;
+using ugc_hub::DestroyAll;
+using ugc_hub::Show;
+
 namespace {
 
 // NOLINTBEGIN(readability-identifier-naming)
@@ -47,24 +53,6 @@ constexpr float GRID_SCROLL_BAR_WIDTH = 6;
 constexpr std::string_view ALL_VEHICLES = "All vehicles";
 constexpr std::string_view UNSAVED_LOST = "Unsaved changes will be lost. ";
 // NOLINTEND(readability-identifier-naming)
-
-void Show(const auto& ref, bool visible) {
-  if (ref) ref->Node().SetActive(visible);
-}
-
-void DestroyAll(std::vector<Ref<SceneObject>>& objects) {
-  for (const auto& object : objects) {
-    if (!object) continue;
-    object->SetActive(false);
-    Destroy(object);
-  }
-  objects.clear();
-}
-
-void Colour(FileListRow& item, Color background, Color text) {
-  if (item.bg) item.bg->color = background;
-  if (item.label) item.label->color = text;
-}
 
 /// A bar item whose words start `inset` from its left edge instead of sitting in the middle of a pill.
 void AlignLeft(FileListRow& item, float inset) {

@@ -1,4 +1,5 @@
 #include "game/community/screens/ugc_hub_screen.h"
+#include "game/community/screens/ugc_hub_widgets.h"
 
 #include <algorithm>
 
@@ -15,6 +16,10 @@
 #include "game/menus/popups/file_list_popup.h"
 
 namespace velkor::community {
+
+using ugc_hub::DestroyAll;
+using ugc_hub::Show;
+
 namespace {
 
 const RegisterTypes<UgcHubScreen> registered;
@@ -41,26 +46,12 @@ constexpr Vec2 CLOSE_OVER_PREVIEW{40, 40};
 constexpr Vec2 CLOSE_OVER_PREVIEW_POS{-2, -2};
 // NOLINTEND(readability-identifier-naming)
 
-void Show(const auto& ref, bool visible) {
-  if (ref) ref->Node().SetActive(visible);
-}
-
 bool Visible(const auto& ref) { return ref && ref->Node().IsActiveSelf(); }
 
 /// Stretched over its parent with no offsets.
 void Fill(UiRect& rect) {
   rect.SetAnchors(Anchors::Stretch());
   rect.SetOffsets({}, {});
-}
-
-/// Destroys what a list made and empties it.
-void DestroyAll(std::vector<Ref<SceneObject>>& objects) {
-  for (const auto& object : objects) {
-    if (!object) continue;
-    object->SetActive(false);
-    Destroy(object);
-  }
-  objects.clear();
 }
 
 }  // namespace

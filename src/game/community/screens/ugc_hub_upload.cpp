@@ -11,10 +11,15 @@
 #include "engine/ui/widgets/button.h"
 #include "engine/ui/widgets/text_field.h"
 #include "game/community/screens/ugc_hub_screen.h"
+#include "game/community/screens/ugc_hub_widgets.h"
 #include "game/community/ugc_service.h"
 #include "game/menus/popups/file_list_popup.h"
 
 namespace velkor::community {
+
+using ugc_hub::DestroyAll;
+using ugc_hub::Show;
+
 namespace {
 
 // NOLINTBEGIN(readability-identifier-naming)
@@ -26,19 +31,6 @@ constexpr float RULES_INSET = 40;
 constexpr float RULES_HEIGHT = 56;
 constexpr std::string_view NOT_AVAILABLE = "Community content not available";
 // NOLINTEND(readability-identifier-naming)
-
-void Show(const auto& ref, bool visible) {
-  if (ref) ref->Node().SetActive(visible);
-}
-
-void DestroyAll(std::vector<Ref<SceneObject>>& objects) {
-  for (const auto& object : objects) {
-    if (!object) continue;
-    object->SetActive(false);
-    Destroy(object);
-  }
-  objects.clear();
-}
 
 }  // namespace
 
