@@ -198,9 +198,7 @@ Task<> MpTestDriver::BaitUntilDead(Ref<IUnit> unit, float seconds) {
       const Ref<Rigidbody> body = unit->Node().GetComponent<Rigidbody>();
       Log(fmt::format("BAIT_DRIVE pos={} speed={:.1f} toTarget={:.0f} throttle={:.2f} brake={:.2f} apActive={}",
                       Vec(at, 0), body ? body->Velocity().Length() : 0.0f,
-                      baitAbsolute ? Distance(at, *baitAbsolute) : -1.0f, 0.0f,
-                      0.0f,  // TODO(mptest): the ground drive's last throttle and brake
-
+                      baitAbsolute ? Distance(at, *baitAbsolute) : -1.0f, apLastThrottle, apLastBrake,
                       TrueFalse(apActive)));
     }
     co_await Seconds(SAMPLE_SECONDS);
