@@ -217,7 +217,11 @@ def judge_default(judge, role, _, evidence):
         judge.has(r"SELF_G \d+\.\d speed=", "no g log of its own")
     else:
         judge.has(r"VAPOR_1S rawGMax=", "no vapour probe")
-        judge.has(r"VP_MISSILE ", "no missile shot")
+        # The missile goes only from a jet that outlived its return fire: the host's guns may have ended it.
+        missile, _ = first(judge.log, r"VP_MISSILE ")
+        died, _ = first(judge.log, r"MY_UNIT_DEAD")
+        done, _ = first(judge.log, r"SCENARIO_DONE $")
+        judge.want(missile is not None or (died is not None and done is not None and died <= done), "no missile shot")
     if evidence:
         # The fire exchange fails nothing by itself: its lines are the evidence of what reached the other peer.
         firing = [int(m.group(1)) for _, m in lines(judge.log, r"FIRE_RELAY\[\w+\] firingSamples=(\d+)/")]

@@ -47,6 +47,24 @@ TEST(MpMatch, EachPeerTakesItsOwnTeamsResult) {
   }
 }
 
+TEST(MpMatch, AJoinersStageClosesAtOnceOnlyOnARoundThatIsOver) {
+  using Entry = MpMatchManager::Entry;
+  struct Case {
+    Entry entry;
+    bool seenLive, liveNow, over;
+  };
+  for (const auto& c : {// The host's start, its flag not here yet over a slow link: the round is about to go live.
+                        Case{Entry::HostStart, false, false, false}, Case{Entry::HostStart, true, true, false},
+                        // It went live and ended while this peer loaded.
+                        Case{Entry::HostStart, true, false, true},
+                        // A start that joins a round the host no longer runs, however it came about.
+                        Case{Entry::Join, false, false, true}, Case{Entry::Join, true, false, true},
+                        Case{Entry::Join, true, true, false}, Case{Entry::Join, false, true, false}}) {
+    EXPECT_EQ(MpMatchManager::HostRoundOver(c.entry, c.seenLive, c.liveNow), c.over)
+        << (c.entry == Entry::Join ? "join " : "start ") << c.seenLive << " " << c.liveNow;
+  }
+}
+
 TEST(MpMatch, TeamsWithoutMissionStartsStandOnACircleFacingItsCentre) {
   const Vec3 base{100, 20, 50};
   const auto first = MpMatchManager::TeamCircleSpawn(base, {0, -0.5f, 2}, 600, 0, 2);

@@ -319,6 +319,8 @@ class MpTestDriver final : public Component {
   Task<> LateJoinPhase();
   Task<> LateJoinHost();
   Task<> LateJoinJoiner();
+  /// Every member of the room is out of the match.
+  bool EveryoneInRoom() const;
   /// No avatar ghost is here, and the other player is in the room, not in the round.
   bool OtherLeftRound() const;
   std::string HudScoreShown() const;

@@ -11,7 +11,6 @@
 #include "engine/ui/widgets/button.h"
 #include "game/core/runtime/unit.h"
 #include "game/core/stage/stage.h"
-#include "game/core/velkor.h"
 #include "game/devtools/mptest/mp_test_driver.h"
 #include "game/devtools/mptest/mp_test_support.h"
 #include "game/multiplayer/lobby/mp_lobby_client.h"
@@ -23,9 +22,8 @@ namespace velkor {
 namespace {
 
 using mptest::RealSinceStart;
+using mptest::ResultShown;
 using mptest::TrueFalse;
-
-bool ResultShown() { return Velkor::Instance && Velkor::Instance->GetGameState() == GameState::Result; }
 
 bool InStageLists(const Ref<IUnit>& unit) {
   const Ref<Stage> stage = Stage::Instance;
@@ -35,6 +33,11 @@ bool InStageLists(const Ref<IUnit>& unit) {
 }
 
 }  // namespace
+
+bool MpTestDriver::EveryoneInRoom() const {
+  const MpRoomState* room = client->CurrentRoom();
+  return room && room->AllInRoom();
+}
 
 Task<> MpTestDriver::LateJoinScenario() {
   co_await LateJoinPhase();
@@ -73,12 +76,7 @@ Task<> MpTestDriver::LateJoinHost() {
   Log("LJ_C2 host ended the round");
   co_await ReturnToRoom();
   if (failed) co_return;
-  co_await WaitFor(
-      [this] {
-        const MpRoomState* room = client->CurrentRoom();
-        return room && room->AllInRoom();
-      },
-      240, "LJ everyone back in the room");
+  co_await WaitFor([this] { return EveryoneInRoom(); }, 240, "LJ everyone back in the room");
   if (failed) co_return;
   Log("LJ_D everyone back in the room " + RoomLiveState());
   Log("SCENARIO_DONE " + cfg.scenario);
@@ -122,12 +120,7 @@ Task<> MpTestDriver::LateJoinJoiner() {
   co_await ReturnToRoom();
   if (failed) co_return;
 
-  co_await WaitFor(
-      [this] {
-        const MpRoomState* room = client->CurrentRoom();
-        return room && room->AllInRoom();
-      },
-      120, "LJ everyone back in the room");
+  co_await WaitFor([this] { return EveryoneInRoom(); }, 120, "LJ everyone back in the room");
   if (failed) co_return;
   const Ref<Button> join = JoinMatchButton();
   const bool joinShown = join && join->Node().IsActive();

@@ -14,7 +14,6 @@
 #include "game/core/game_types.h"
 #include "game/core/runtime/floating_origin.h"
 #include "game/core/runtime/unit.h"
-#include "game/core/velkor.h"
 #include "game/damage/tank_damage_model.h"
 #include "game/devtools/mptest/mp_test_driver.h"
 #include "game/devtools/mptest/mp_test_kit.h"
@@ -28,6 +27,7 @@ namespace velkor {
 namespace {
 
 using mptest::RealSinceStart;
+using mptest::ResultShown;
 using mptest::TrueFalse;
 using mptest::Vec;
 
@@ -40,8 +40,6 @@ constexpr float JOINER_BAIT_SECONDS = 420;
 constexpr float HOST_WAIT_SECONDS = 320;
 constexpr float HOST_BAIT_SECONDS = 360;
 constexpr float CLAMP_SETTLE_SECONDS = 2;
-
-bool ResultShown() { return Velkor::Instance && Velkor::Instance->GetGameState() == GameState::Result; }
 
 /// 150 m short of the nearest enemy on the line towards the unit, at the enemy's height.
 std::optional<Vec3> BaitPoint(const IUnit& unit) {

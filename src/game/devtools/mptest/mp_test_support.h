@@ -35,5 +35,7 @@ std::optional<Team> TeamNamed(std::string_view name);
 std::string_view GameStateName();
 /// The main controller exists and plays in that state.
 bool InState(GameState state);
+/// The round's result is on the screen.
+inline bool ResultShown() { return InState(GameState::Result); }
 
 }  // namespace velkor::mptest

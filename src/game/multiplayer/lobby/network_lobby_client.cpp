@@ -88,7 +88,7 @@ void NetworkLobbyClient::Awake() {
   _connections.push_back(MpLobbyPlayer::KickedEvent.Connect([this] { OnLeft("You were kicked from the room"); }));
   _connections.push_back(MpLobbyPlayer::MatchStartedEvent.Connect([this] {
     ChatReceived("", "Match starting!");
-    if (MpMatchManager::Instance) MpMatchManager::Instance->BeginMatch();
+    if (MpMatchManager::Instance) MpMatchManager::Instance->BeginMatch(MpMatchManager::Entry::HostStart);
   }));
   _connections.push_back(MpLobbyPlayer::PromotedToHostEvent.Connect([this] {
     if (HostMissionJs.empty() && !ReceivedMissionJs.empty()) HostMissionJs = ReceivedMissionJs;

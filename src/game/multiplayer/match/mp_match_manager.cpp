@@ -108,9 +108,11 @@ bool MpMatchManager::RunnerRuns() const { return _client && _client->Runner().Is
 
 // The start.
 
-void MpMatchManager::BeginMatch() {
+void MpMatchManager::BeginMatch(Entry entry) {
   if (matchRunning || !_client || !_client->CurrentRoom()) return;
   matchRunning = true;
+  _entry = entry;
+  _hostRoundSeenLive = HostRoundLive();
   if (auto* host = HostLobbyPlayer(); host && host->isLocal) {
     host->BotKillsCsv.clear();  // the tally of the last match
     _client->PublishLocalState();
@@ -148,7 +150,7 @@ Task<> MpMatchManager::RunMatch(MpRoomState room) {
 
   stageReady = true;
   _hostRoundSeenLive = _hostRoundSeenLive || HostRoundLive();
-  if (!IsMatchHost && combat && (_endedWhileLoading || (_hostRoundSeenLive && !HostRoundLive()))) {
+  if (!IsMatchHost && combat && (_endedWhileLoading || HostRoundOver(_entry, _hostRoundSeenLive, HostRoundLive()))) {
     // The host's round ended while this peer loaded: straight to the result the host sent.
     Stage::Instance->GameOverManually(WonLocally(_localTeam, _endedWinningTeam, _endedHostWon, HostTeam()));
     co_return;
@@ -196,7 +198,6 @@ void MpMatchManager::TakeRoomRules(const MpRoomState& room) {
   }
   stageReady = false;
   _endedWhileLoading = false;
-  _hostRoundSeenLive = HostRoundLive();
 }
 
 Task<std::optional<MpMatchManager::MatchScript>> MpMatchManager::SharedScript(const MpRoomState& room) {
@@ -330,6 +331,10 @@ bool MpMatchManager::EndOnTeamTarget() {
 bool MpMatchManager::WonLocally(int localTeam, int winningTeam, bool hostWon, int hostTeam) {
   // A result without a winning team is the host's, which holds for the host's team-mates alone.
   return winningTeam != 0 ? winningTeam == localTeam : hostWon && hostTeam == localTeam;
+}
+
+bool MpMatchManager::HostRoundOver(Entry entry, bool seenLive, bool liveNow) {
+  return !liveNow && (seenLive || entry == Entry::Join);
 }
 
 int MpMatchManager::HostTeam() {

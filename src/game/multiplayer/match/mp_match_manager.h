@@ -79,7 +79,10 @@ class MpMatchManager final : public Component {
 
   void Setup(NetworkLobbyClient& client);
 
-  void BeginMatch();
+  /// How a match begins on this peer: by the host's start, which every member of the room takes at once, or by
+  /// joining the round the host runs (a late joiner, or one back from an earlier round).
+  enum class Entry { HostStart, Join };
+  void BeginMatch(Entry entry = Entry::Join);
   /// The local stage has ended, with the result on the screen.
   void OnLocalGameOver(bool playerWon);
   void OnRemoteMatchEnded(bool hostWon, int winningTeam);
@@ -90,6 +93,10 @@ class MpMatchManager final : public Component {
   static std::string_view MapFor(std::string_view roomMap);
   /// The result on a peer of `localTeam` when the host's match ended; 0 for a team that is not known.
   static bool WonLocally(int localTeam, int winningTeam, bool hostWon, int hostTeam);
+  /// On a joiner whose stage has come up: whether the host's round is over, so that the stage closes at once. A round
+  /// the host's start began may still read "not live" here, since the host's flag crosses the network apart from the
+  /// start: it is over only once it has been seen live. A round that was joined had to be live already.
+  static bool HostRoundOver(Entry entry, bool seenLive, bool liveNow);
   static int HostTeam();
 
   // Start points, bots and respawn.
@@ -185,9 +192,8 @@ class MpMatchManager final : public Component {
   int _pendingWinningTeam = 0;
   bool _respawning = false;
   bool _endedWhileLoading = false;
-  /// The host's round has been seen live since this match began. Until then a flag that reads "not live" may only
-  /// not have come yet: the host's state crosses the network after the call that started the match.
-  bool _hostRoundSeenLive = false;
+  Entry _entry = Entry::Join;
+  bool _hostRoundSeenLive = false;  ///< since this match began
   bool _endedHostWon = false;
   int _endedWinningTeam = 0;
   int _savedSessionPlayCount = -1;
