@@ -123,6 +123,10 @@ class FlightAIFighter final : public FlightAIInterface {
   bool YoYoActive() const { return _pursuit.yoYoStartTime.has_value(); }
   bool LagPursuitActive() const { return _pursuit.lagging; }
   bool AggressivePursuitActive() const { return _aggression.active; }
+  /// Degrees a second that the enemy it chases last turned by.
+  float EnemyTurnRate() const { return _pursuit.enemyTurnRate; }
+  /// Seconds until it may fire its next missile.
+  float MissileCooldown() const { return _missileCooldown; }
   bool CobraActive() const { return _cobraActive; }
   const CobraManeuver& Cobra() const { return _cobra; }
 

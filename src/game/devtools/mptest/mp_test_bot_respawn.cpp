@@ -106,10 +106,13 @@ std::string AiAim(const IUnit& unit) {
                   AngleBetween(unit.Forward(), target.Position() - unit.Position()));
   if (const Ref<FlightAIFighter> fighter = ai.As<FlightAIFighter>()) {
     const Ref<AircraftKel> jet = pilot->flightScript;
-    text += fmt::format(" alive={:.1f} thr={:.2f} aggr={} cobra={} lag={} yoyo={} state={} intent={}", unit.AliveTime(),
-                        jet ? jet->Throttle() : 0.0f, TrueFalse(fighter->AggressivePursuitActive()),
-                        TrueFalse(jet && jet->IsCobraMode()), TrueFalse(fighter->LagPursuitActive()),
-                        TrueFalse(fighter->YoYoActive()), EnumName(fighter->state), fighter->dogfightIntent);
+    text += fmt::format(
+        " alive={:.1f} thr={:.2f} wep={:.0f} aggr={} cobra={} lag={} yoyo={} tgtTurn={:.1f} mslCd={:.0f} state={} "
+        "intent={}",
+        unit.AliveTime(), jet ? jet->Throttle() : 0.0f, jet ? jet->throttleDelta : 0.0f,
+        TrueFalse(fighter->AggressivePursuitActive()), TrueFalse(jet && jet->IsCobraMode()),
+        TrueFalse(fighter->LagPursuitActive()), TrueFalse(fighter->YoYoActive()), fighter->EnemyTurnRate(),
+        fighter->MissileCooldown(), EnumName(fighter->state), fighter->dogfightIntent);
   }
   return text;
 }

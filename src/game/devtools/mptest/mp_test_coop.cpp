@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <limits>
 
 #include "engine/base/enum_names.h"
@@ -66,15 +67,18 @@ int LiveBombs() {
   return count;
 }
 
+bool HasStandoffHolder(const ArgumentedWeaponSystem& weapons) {
+  return std::ranges::any_of(weapons.weaponSystems, [](const Ref<WeaponSystem>& weapon) {
+    const Ref<BombHolder> holder = weapon.As<BombHolder>();
+    return holder && holder->IsStandoff();
+  });
+}
+
 bool HasStandoffHolder(const IUnit& unit) {
   if (!unit.seatSystem) return false;
-  for (const Ref<VehicleSeat>& seat : unit.seatSystem->vehicleSeats) {
-    if (!seat || !seat->argumentedWeaponSystem) continue;
-    for (const Ref<WeaponSystem>& weapon : seat->argumentedWeaponSystem->weaponSystems) {
-      if (const Ref<BombHolder> holder = weapon.As<BombHolder>(); holder && holder->IsStandoff()) return true;
-    }
-  }
-  return false;
+  return std::ranges::any_of(unit.seatSystem->vehicleSeats, [](const Ref<VehicleSeat>& seat) {
+    return seat && seat->argumentedWeaponSystem && HasStandoffHolder(*seat->argumentedWeaponSystem);
+  });
 }
 
 }  // namespace
@@ -228,7 +232,8 @@ Task<> MpTestDriver::A2GWeaponPhase(Ref<IUnit> unit, std::function<Ref<IUnit>()>
       break;
     }
   }
-  if (weapons->HasTypeOfWeaponSystemAndAmmo(WeaponSystemTypeCategory::SingleDropBombHolder) && HasStandoffHolder(*unit))
+  if (weapons->HasTypeOfWeaponSystemAndAmmo(WeaponSystemTypeCategory::SingleDropBombHolder) &&
+      HasStandoffHolder(*weapons))
     chosen = WeaponSystemTypeCategory::SingleDropBombHolder;
   if (chosen == WeaponSystemTypeCategory::None) {
     Log("A2G no rocket/bomb/missile weapon on " + unit->Node().Name());
