@@ -46,6 +46,7 @@ class Member {
   /// closed the connection.
   bool AwaitRefusal(Member* other = nullptr) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    std::string came;  // what came instead, told when nothing answers
     while (std::chrono::steady_clock::now() < until) {
       if (other) other->Drain();
       ENetEvent event;
@@ -56,13 +57,16 @@ class Member {
       const auto plain = cipher->Open(event.channelID, frame);
       enet_packet_destroy(event.packet);
       const auto message = plain ? Decode(*plain) : std::nullopt;
+      came += !plain ? " unsealed" : message ? fmt::format(" {}", message->index()) : " unread";
       const auto* refused = message ? std::get_if<Refused>(&*message) : nullptr;
+      if (refused) came += fmt::format("({})", static_cast<int>(refused->refusal));
       const bool toTheKick =
           refused && (refused->refusal == Refusal::NotInRoom || refused->refusal == Refusal::NotMaster ||
                       refused->refusal == Refusal::NoSuchMember);
       if (toTheKick) return true;
     }
-    std::abort();  // the service stopped answering
+    fmt::print(stderr, "The service stopped answering; there came:{}\n", came);
+    std::abort();
   }
 
   /// Takes in what came, unread, as a member that only listens.
