@@ -49,9 +49,9 @@ constexpr float FIRST_HIT = 30, SECOND_HIT = 25, HIT_GAP_SECONDS = 0.2f, LETHAL_
 
 constexpr std::string_view MISSION_KEY = "DuelProbeMission";
 constexpr std::string_view MISSION_JS = R"(// MissionFormatVersion: 1
-// Both players fly towards one enemy jet over Bakhmut.
-const PLAYERS = TEAM.RED;
-const ENEMY = TEAM.BLUE;
+// Both players fly towards one enemy jet over Bakhmut. The room takes its teams from the numbers.
+const PLAYERS = 3;
+const ENEMY = 4;
 
 async function Init() {
   mission.setTime(12, 0);
@@ -287,11 +287,10 @@ Task<bool> DuelProbe::Flights(Heard& heard, bool hostFlies) {
     ours = std::max(ours, frame.error);
   }
   const auto* avatar = OtherPlayer();
-  const auto shown = [](double worst) { return worst < 0 ? std::string("none") : Metres(worst); };
+  const auto shown = [](double worst) { return worst < 0 ? std::string("none") : Metres(worst) + " m"; };
   Print(
-      "while the {} flew: the {}'s ghost in {} frames, at most {} m off before the owner's first shift and {} m "
-      "after ({} there), {} m before this peer's first shift and {} m after ({} here); fastest pose to pose "
-      "{:.0f} m/s",
+      "while the {} flew: the {}'s ghost in {} frames, at most {} off before the owner's first shift and {} after "
+      "({} there), {} before this peer's first shift and {} after ({} here); fastest pose to pose {:.0f} m/s",
       turn, _host ? "guest" : "host", sight->frames.size(), shown(beforeOwner), shown(afterOwner),
       sight->ownerShifts.size(), shown(beforeHere), shown(afterHere), sight->shiftsHere, sight->fastestTrack);
   // Where the owner came to rest, by its own word, against where its ghost stands here.
@@ -481,6 +480,8 @@ Task<bool> DuelProbe::HostWreck(Heard& heard) {
   const auto late = [giveUp] { return Clock::now() > giveUp; };
   const auto me = Player::CurrentUnit();
   Ref<IUnit> enemy;
+  // The guest's claims name its ghost here, which is there once its avatar is.
+  co_await Until([&] { return OtherPlayer() || late(); });
   co_await Until([&] {
     if (Stage::Instance && me) {
       for (const auto& unit : Stage::Instance->AllUnits()) {
@@ -492,7 +493,8 @@ Task<bool> DuelProbe::HostWreck(Heard& heard) {
     return enemy || late();
   });
   if (late()) co_return false;
-  Print("the mission's enemy: {} at {:.0f} m", enemy->Name(), FloatingOrigin::ToAbsolute(enemy->Position()).y);
+  Print("the mission's enemy: {} at {:.0f} m; the guest flies a {} here", enemy->Name(),
+        FloatingOrigin::ToAbsolute(enemy->Position()).y, OtherPlayer()->VehicleId);
   Say("enemy up");
   co_await Until([&] { return !enemy || !enemy->IsAlive() || late(); });
   if (late() || !enemy) co_return false;

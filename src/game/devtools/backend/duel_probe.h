@@ -16,12 +16,13 @@ class MpAvatar;
 /// started with (`--server`), logged in from the saved credential. They take turns by the room's chat, print what
 /// they saw and end the program: 0 when all went as it should.
 ///
-/// - `checks` "flights,hits", in a "Dogfight" or `mode` room on Seoul: each jet holds its place while the other flies
-///   straight out at 400 m/s, far past the floating origin's shift distance, and each peer measures the other's ghost
-///   against the poses that its owner sent, before and after either peer's origin shifts. Then the guest takes 30 and
-///   25 hit points off the host's ghost within half a second, and the host reads what its own jet lost; in a
-///   fighting room the guest then shoots the host down, times nothing, and the host times its way back; a report on
-///   the old jet, sent after that, must take nothing, and one on the new jet must.
+/// - `checks` "flights,hits", in a `mode` room on Seoul: each jet holds its place while the other flies straight out
+///   at 400 m/s, twice past the floating origin's shift distance, and each peer measures the other's ghost against
+///   where the poses that came in put it, before and after either peer's origin shifts, and where it rests against
+///   where its owner says it rests. Then the guest takes 30 and 25 hit points off the host's ghost within half a
+///   second, and the host reads what its own jet lost. In a fighting room the guest then shoots the host down, the
+///   host times its way back in a new jet, and of two reports that the guest sends after, the one on the old jet
+///   must take nothing and the one on the new jet must take its damage.
 /// - `checks` "wreck": a custom mission whose one enemy jet the host runs; the guest shoots its mirror's ghost down
 ///   by its claims, and both peers watch the wreck fall and time how long it stays.
 class DuelProbe final : public Component {
