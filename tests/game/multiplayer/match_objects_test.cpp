@@ -182,6 +182,32 @@ TEST_F(MatchObjects, AnotherPlayersVehicleIsATargetableGhostThatFollowsItsPosesI
   EXPECT_FALSE(Listed(Stage::Instance->airUnits, ghost));
 }
 
+TEST_F(MatchObjects, AVehicleThatStopsShowsWhereItStoppedThoughTheStateOfItsLastMoveNeverArrived) {
+  // On its owner, the first tick on which it stands still marks its pose as resting.
+  const auto own = OwnAvatar();
+  for (int tick = 1; tick <= 3; ++tick) {
+    player->PlaceAt({10.0f * tick, 3000, 0}, {});
+    Run(0.05, 0.05);
+    EXPECT_FALSE(own->PoseResting) << tick;
+  }
+  Run(0.05, 0.05);
+  EXPECT_TRUE(own->PoseResting);
+
+  // Elsewhere: 10 m a tick; the state of the tick that brought it to 200 m is lost, or was never sent for the rate,
+  // and the next one, resting there, arrives. The ghost stops where it stopped, and does not run on past it.
+  MpAvatar& remote = RemoteAvatar(12, HOST, "su-27", 3, {100, 3000, 0});
+  MpAvatar state = remote;
+  for (int tick = 1; tick <= 11; ++tick) {
+    state.NetPosition = {std::min(100 + 10.0f * tick, 200.0f), 3000, 0};
+    state.PoseStamp += 0.05;
+    state.PoseResting = tick == 11;
+    if (tick != 10) runner.Receive(ObjectState{12, state.Encode()});
+    Run(0.05, 0.05);
+  }
+  Run(2);
+  EXPECT_NEAR(FloatingOrigin::ToAbsolute(remote.GhostUnit()->Position()).x, 200, 0.01);
+}
+
 TEST_F(MatchObjects, HitsOnAGhostWithinHalfASecondReachItsOwnerAsOneReportAndNoneOutsideCombat) {
   MpAvatar& remote = RemoteAvatar(12, HOST, "su-27", 3, {100, 3000, 0});
   const auto ghost = remote.GhostUnit();

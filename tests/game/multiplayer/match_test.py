@@ -135,6 +135,69 @@ class Match(OnServer):
         self.assertIn("[MatchProbe] joined the running match", late_log, late_log[-4000:])
         self.assertRegex(late_log, r"ghost of \S+ \S+ moved")
 
+    def duel(self, host_scene, guest_scene):
+        """The logs of a host and a guest of the duel probe, both of which must be done."""
+        for name in ("host", "guest"):
+            self.finish(*self.start(name, "probe-backend"))
+        host = self.start("host", host_scene)
+        time.sleep(1)
+        guest = self.start("guest", guest_scene)
+        host_log, _ = self.finish(*host)
+        guest_log, _ = self.finish(*guest)
+        for log in (host_log, guest_log):
+            self.assertIn("[DuelProbe] done", log, log[-4000:])
+        return host_log, guest_log
+
+    def test_ghosts_stay_where_their_owners_poses_put_them_across_either_peers_origin_shifts(self):
+        host_log, guest_log = self.duel("probe-duel-host", "probe-duel-guest")
+        for me, log in (("host", host_log), ("guest", guest_log)):
+            other = "guest" if me == "host" else "host"
+            sights = dict(re.findall(r"while the (\w+) flew: (.*)", log))
+            print(f"{me}: {sights}")
+            self.assertEqual(set(sights), {"host", "guest"})
+            for flier, sight in sights.items():
+                (frames, owner_before, owner_after, owner_shifts, here_before, here_after, here_shifts,
+                 fastest) = re.fullmatch(r"the \w+'s ghost in (\d+) frames, at most (.*) off before the owner's first "
+                                         r"shift and (.*) after \((\d+) there\), (.*) before this peer's first shift and "
+                                         r"(.*) after \((\d+) here\); fastest pose to pose (\d+) m/s", sight).groups()
+                self.assertGreater(int(frames), 100)
+                # The one that flew went twice past the shift distance: its own origin shifted, the other's did not.
+                self.assertGreaterEqual(int(here_shifts if flier == me else owner_shifts), 2, sight)
+                self.assertEqual(int(owner_shifts if flier == me else here_shifts), 0, sight)
+                for error in (owner_before, owner_after, here_before, here_after):
+                    if error != "none":
+                        self.assertLess(float(error.removesuffix(" m")), 0.01, sight)
+                # The poses that came in moved at the owner's speed, with no jump of a shift's size between two.
+                if flier == other:
+                    self.assertAlmostEqual(int(fastest), 400, delta=40)
+            (apart,) = re.findall(rf"the {other} says it rests at .*, ([\d.]+) m apart", log)
+            self.assertLess(float(apart), 0.05, "the ghost stops where its owner stopped")
+
+        self.assertIn("two hits of 30 and 25: hit points 100.0 -> 45.0, lost 55.0", host_log)
+        (back,) = re.findall(r"back after ([\d.]+) s of the game's clock .* in a new jet: yes, life 1 -> 2", host_log)
+        self.assertAlmostEqual(float(back), 4, delta=0.2)
+        ((before, after),) = re.findall(r"a report of 30 on the old jet: hit points ([\d.]+) -> ([\d.]+)", host_log)
+        self.assertEqual(before, after, "a report on the old jet takes nothing")
+        ((before, after),) = re.findall(r"a report of 10 on the new jet: hit points ([\d.]+) -> ([\d.]+)", host_log)
+        self.assertAlmostEqual(float(before) - float(after), 10, delta=0.01)
+
+    def test_hits_on_a_ghost_in_free_flight_cost_its_owner_nothing(self):
+        host_log, guest_log = self.duel("probe-duel-host-free", "probe-duel-guest-free")
+        self.assertIn("combat no", host_log)
+        self.assertIn("hit the host's ghost for 30 and 25", guest_log)
+        self.assertIn("two hits of 30 and 25: hit points 100.0 -> 100.0, lost 0.0", host_log)
+
+    def test_a_mission_jet_that_a_joiner_shoots_down_is_the_joiners_kill_and_its_wreck_falls_and_goes(self):
+        host_log, guest_log = self.duel("probe-duel-host-wreck", "probe-duel-guest-wreck")
+        self.assertIn("the guest flies a mig-29 here", host_log, "the vehicle that the mission gave the joiner")
+        self.assertRegex(host_log, r"the enemy died, killed by MPGHOST_mig-29; the kill is credited to \".*ghost=MPGHOST")
+        self.assertIn("the ghost came loose of its mirror: dead yes, falling yes", guest_log)
+        ((fell, gone),) = re.findall(r"the wreck here fell (\d+) m and went after ([\d.]+) s; this player's kills 0 -> 1",
+                                     guest_log)
+        print(f"the wreck on the guest fell {fell} m and went after {gone} s")
+        self.assertGreater(int(fell), 50)
+        self.assertAlmostEqual(float(gone), 15, delta=0.1)
+
     def test_over_a_slow_lossy_link_both_peers_fly_and_every_kill_and_result_arrives(self):
         # 100 ms each way and 2 % of the room's datagrams lost, between each game and the server.
         link = SlowLink(self.server.address, delay=0.1, loss=0.02)

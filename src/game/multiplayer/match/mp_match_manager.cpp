@@ -252,7 +252,9 @@ Task<bool> MpMatchManager::LoadStage(const MatchScript& script) {
 }
 
 void MpMatchManager::PublishAvatar(IUnit& unit, const std::string& vehicleId) {
-  MpAvatar::pendingVehicleId = vehicleId;
+  // What the others see is the vehicle that the player drives: a custom mission may give another than the equipped.
+  const std::string driven = MirrorIdFor(unit);
+  MpAvatar::pendingVehicleId = driven.empty() ? vehicleId : driven;
   const auto loadout = unit.GetComponent<WeaponLoadout>();
   MpAvatar::pendingLoadoutSpec = loadout ? loadout->EncodeAppliedSelections() : std::string();
   MpAvatar::pendingTeam = _localTeam;

@@ -23,6 +23,7 @@ void MpPosedObject::WritePose(ByteWriter& out) const {
   mp_codec::Vector(out, NetPosition);
   mp_codec::Rotation(out, NetRotation);
   out.Varint(static_cast<std::uint64_t>(std::llround(std::max(PoseStamp, 0.0) * 1000)));
+  mp_codec::Flag(out, PoseResting);
 }
 
 MpPosedObject::Pose MpPosedObject::ReadPose(ByteReader& in) {
@@ -30,6 +31,7 @@ MpPosedObject::Pose MpPosedObject::ReadPose(ByteReader& in) {
   pose.position = mp_codec::Vector(in);
   pose.rotation = mp_codec::Rotation(in);
   pose.stamp = static_cast<double>(in.Varint()) / 1000;
+  pose.resting = mp_codec::Flag(in);
   return pose;
 }
 
@@ -37,7 +39,8 @@ void MpPosedObject::TakePose(const Pose& pose) {
   NetPosition = pose.position;
   NetRotation = pose.rotation;
   PoseStamp = pose.stamp;
-  if (_runner) _poses.Push(PoseStamp, NetPosition, NetRotation, _runner->Now());
+  PoseResting = pose.resting;
+  if (_runner) _poses.Push(PoseStamp, NetPosition, NetRotation, _runner->Now(), PoseResting);
 }
 
 void MpPosedObject::SpawnTransform(MpSessionRunner& runner, std::string_view name) {
@@ -46,7 +49,7 @@ void MpPosedObject::SpawnTransform(MpSessionRunner& runner, std::string_view nam
     _node = SceneObject::Create(std::string(name));
     _frame = MpNetworkFrame::Attach(*_node);
   }
-  _poses.Push(PoseStamp, NetPosition, NetRotation, runner.Now());
+  _poses.Push(PoseStamp, NetPosition, NetRotation, runner.Now(), PoseResting);
   _node->SetLocalPosition(NetPosition);
   _node->SetLocalRotation(NetRotation);
 }
@@ -60,11 +63,12 @@ void MpPosedObject::DespawnTransform() {
 void MpPosedObject::RecordPose(const IUnit& unit, double now) {
   const Vec3 position = FloatingOrigin::ToAbsolute(unit.Position());
   const Quat rotation = unit.Rotation();
-  // The stamp moves while the pose does, and once more when it stops, so the last two poses agree and a receiver
-  // does not run on past the place where it stopped.
+  // The stamp moves while the pose does, and once more when it stops, with the mark that it rests: a receiver does
+  // not run on past the place where it stopped, though the state of the tick that stopped it never went out.
   const bool moved = position != NetPosition || rotation != NetRotation;
   if (moved || _poseMovedLastTick) PoseStamp = now;
   _poseMovedLastTick = moved;
+  PoseResting = !moved;
   NetPosition = position;
   NetRotation = rotation;
   if (_node) {
@@ -77,6 +81,7 @@ void MpPosedObject::FollowPose(double now) {
   if (const auto pose = _poses.At(now); pose && _node) {
     _node->SetLocalPosition(pose->position);
     _node->SetLocalRotation(pose->rotation);
+    _shown = *pose;
   }
 }
 

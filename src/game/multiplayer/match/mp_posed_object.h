@@ -21,19 +21,25 @@ class SceneObject;
 
 class MpPosedObject : public MpNetworkObject {
  public:
-  // The transform, absolute, with the owner's clock at the tick on which it last changed.
+  // The transform, absolute, with the owner's clock at the tick on which it last changed, and whether it stands where
+  // it stood at the tick before.
   Vec3 NetPosition;
   Quat NetRotation;
   double PoseStamp = 0;
+  bool PoseResting = false;
 
   /// The networked transform, under which the ghost hangs.
   Ref<SceneObject> Transform() const { return _node; }
+  /// On the other peers: where the transform was last put, absolute, and the moment of the owner's clock that it
+  /// shows, a little behind the newest pose.
+  const MpPoseTrack::Sample& Shown() const { return _shown; }
 
  protected:
   struct Pose {
     Vec3 position;
     Quat rotation;
     double stamp = 0;
+    bool resting = false;
   };
 
   /// Where the unit stands now, so that a ghost made before the first tick is already in its place.
@@ -60,6 +66,7 @@ class MpPosedObject : public MpNetworkObject {
   Ref<SceneObject> _frame;
   MpPoseTrack _poses;
   bool _poseMovedLastTick = false;
+  MpPoseTrack::Sample _shown;
 };
 
 }  // namespace velkor

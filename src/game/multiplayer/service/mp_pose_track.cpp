@@ -4,7 +4,7 @@
 
 namespace velkor {
 
-void MpPoseTrack::Push(double stamp, Vec3 position, Quat rotation, double now) {
+void MpPoseTrack::Push(double stamp, Vec3 position, Quat rotation, double now, bool resting) {
   if (!_poses.empty() && stamp < _poses.back().stamp - RESTART_SECONDS) Clear();  // the owner's clock started again
   if (!_poses.empty() && stamp <= _poses.back().stamp) return;
   const double offset = now - stamp;
@@ -15,7 +15,7 @@ void MpPoseTrack::Push(double stamp, Vec3 position, Quat rotation, double now) {
   }
   _lastPushAt = now;
   if (!_poses.empty()) _interval += (std::min(stamp - _poses.back().stamp, MAX_DELAY) - _interval) * 0.2;
-  _poses.push_back({stamp, position, rotation});
+  _poses.push_back({stamp, position, rotation, resting});
   while (_poses.size() > MAX_POSES) _poses.pop_front();
 }
 
@@ -26,6 +26,7 @@ std::optional<MpPoseTrack::Sample> MpPoseTrack::At(double now) const {
     return at <= _poses.front().stamp ? _poses.front() : _poses.back();
   }
   const auto later = std::ranges::find_if(_poses, [at](const Sample& s) { return s.stamp >= at; });
+  if (later == _poses.end() && _poses.back().resting) return _poses.back();
   const Sample& a = later == _poses.end() ? _poses[_poses.size() - 2] : *(later - 1);
   const Sample& b = later == _poses.end() ? _poses.back() : *later;
   const double span = b.stamp - a.stamp;

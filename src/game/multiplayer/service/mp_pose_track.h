@@ -3,7 +3,8 @@
 // The transform of a networked object as the other peers show it. Its owner stamps each pose with its own clock; a
 // receiver learns how far that clock runs from its own, shows the object a little behind the newest pose, between
 // the two poses around that moment, and goes on along the last motion for a short while when poses stop coming, so a
-// lost packet is not a jerk.
+// lost packet is not a jerk. A pose that the owner marks as resting, the same as the one before it, ends the motion:
+// nothing runs on past it, even when the owner's last moving poses were never sent or were lost.
 
 #include <deque>
 #include <optional>
@@ -31,10 +32,11 @@ class MpPoseTrack {
     double stamp = 0;
     Vec3 position;
     Quat rotation;
+    bool resting = false;  ///< the owner's object did not move since its pose before
   };
 
   /// A pose as the owner sent it at `stamp` of its clock, received at `now` of ours. Older than the newest: dropped.
-  void Push(double stamp, Vec3 position, Quat rotation, double now);
+  void Push(double stamp, Vec3 position, Quat rotation, double now, bool resting = false);
   /// Where to show it at `now`; nothing before the first pose.
   std::optional<Sample> At(double now) const;
 
