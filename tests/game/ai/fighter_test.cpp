@@ -19,6 +19,7 @@
 #include "game/loadout/weapon_loadout.h"
 #include "game/mission/unit_orders.h"
 #include "game/units/air/aircraft.h"
+#include "game/units/air/aircraft_config.h"
 #include "game/weapons/argumented_weapon_system.h"
 #include "game/weapons/bombs/bomb_holder.h"
 #include "game/weapons/bombs/drop_bomb.h"
@@ -406,6 +407,47 @@ TEST(Fighter, TwoDogfightToAKill) {
   }
 }
 
+// A jet that has not hurt its enemy for 40 s pursues it at its corner speed, three times its takeoff speed, where its
+// wing turns it the fastest; one that has hurt it of late keeps full power. Neither fires here, and the test hurts the
+// MiG now and then in the second case as though the F-16's rounds had struck.
+TEST(Fighter, APursuitThatHurtsNothingForFortySecondsSlowsToItsCornerSpeed) {
+  for (const bool hurts : {false, true}) {
+    SCOPED_TRACE(hurts ? "hurting its enemy" : "hurting nothing");
+    TestGame game;
+    game.OpenArena();
+    const auto pilot = SpawnPilot(game, "f-16", {0, 6000, 0});
+    const auto enemy = SpawnPilot(game, "mig-29", {0, 6000, 3000}, Team::Blue, 90);
+    for (const auto& jet : {pilot, enemy}) {
+      jet->doNotShoot = true;
+      jet->parent->overrideStartSpeed = 330;
+    }
+    float lastHurt = 0, speeds = 0, frames = 0;
+    const auto fly = [&](float seconds) {
+      for (const float end = Time::Now() + seconds; Time::Now() < end;) {
+        if (hurts && Time::Now() - lastHurt > 10) {
+          enemy->parent->currentHp -= 0.01f;
+          lastHurt = Time::Now();
+        }
+        game.Step();
+        speeds += pilot->parent->Velocity().Length();
+        ++frames;
+      }
+    };
+    fly(38);
+    EXPECT_FALSE(pilot->Stalemated());
+    fly(50);
+    EXPECT_EQ(pilot->Stalemated(), !hurts);
+    speeds = frames = 0;
+    fly(60);
+    const float cornerSpeed = 3 * pilot->parent->aircraftConfig->takeoffSpeed;
+    if (hurts) {
+      EXPECT_GT(speeds / frames, cornerSpeed + 70);
+    } else {
+      EXPECT_NEAR(speeds / frames, cornerSpeed, 20);
+    }
+  }
+}
+
 // Above the combat ceiling a jet goes back down however steeply its nose points up: a point ahead along a nose
 // pitched up by more than some 37 degrees lies above it even 600 m lower, and would keep it climbing.
 TEST(Fighter, AboveTheCombatCeilingGoesDownFromAClimbAtAnyPitch) {
@@ -424,6 +466,33 @@ TEST(Fighter, AboveTheCombatCeilingGoesDownFromAClimbAtAnyPitch) {
       game.Step();
     }
     EXPECT_LT(FloatingOrigin::AbsoluteY(pilot->Position().y), 15000);
+  }
+}
+
+// Scenes in which two jets, the one with a player's hit points, fought for ten minutes at full power without an end:
+// circling kilometres apart, or meeting nose to nose and turning back from kilometres off.
+TEST(Fighter, TwoThatCouldNotFinishEachOtherAtFullPowerFightToAnEnd) {
+  struct Scene {
+    const char *red, *blue;
+    float altitude, range, speed;  ///< metres, and m/s
+    float bearing, redHeading, blueHeading;
+    float redHp;
+  };
+  const Scene scenes[] = {{"f-4-phantom", "mig-29", 6747, 1200, 328, 250, 121, 231, 44},
+                          {"f-14-tomcat", "fa-18-hornet", 2038, 1602, 267, 81, 76, 95, 48},
+                          {"mig-29", "f-15", 3412, 2618, 313, 149, 317, 50, 54}};
+  for (const Scene& scene : scenes) {
+    SCOPED_TRACE(std::string(scene.red) + " and " + scene.blue);
+    TestGame game;
+    game.OpenArena();
+    const Vec3 start{0, FloatingOrigin::SceneY(scene.altitude), 0};
+    const auto red = game.SpawnUnit<AircraftKel>(scene.red, start, Team::Red, SeatUser::AI, scene.redHeading);
+    const auto blue =
+        game.SpawnUnit<AircraftKel>(scene.blue, start + Quat::Euler(0, scene.bearing, 0) * Vec3::FORWARD * scene.range,
+                                    Team::Blue, SeatUser::AI, scene.blueHeading);
+    red->overrideStartSpeed = blue->overrideStartSpeed = scene.speed;
+    red->currentHp = red->maxHp = scene.redHp;
+    EXPECT_TRUE(game.RunUntil([&] { return !red->IsAlive() || !blue->IsAlive(); }, 400)) << "at " << Time::Now();
   }
 }
 

@@ -176,6 +176,7 @@ void FlightAIFighter::RunState() {
   if (combatMode == CombatMode::Kamikaze && target) state = Kamikaze;
   const bool notching = state == DogfightDefensive && _defense.type == DogfightDefenseType::Notch;
   if (combatMode == CombatMode::Dogfight && !_cobraActive && !notching && MissileInbound()) EnterMissileEvade();
+  if (combatMode == CombatMode::Dogfight) WatchForStalemate();
 
   switch (state) {
     case Waypoint: return FlyRoute();

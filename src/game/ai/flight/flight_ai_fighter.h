@@ -127,6 +127,8 @@ class FlightAIFighter final : public FlightAIInterface {
   float EnemyTurnRate() const { return _pursuit.enemyTurnRate; }
   /// Seconds until it may fire its next missile.
   float MissileCooldown() const { return _missileCooldown; }
+  /// Whether it has gone so long without hurting its enemy that it fights it at its corner speed.
+  bool Stalemated() const;
   bool CobraActive() const { return _cobraActive; }
   const CobraManeuver& Cobra() const { return _cobra; }
 
@@ -199,7 +201,11 @@ class FlightAIFighter final : public FlightAIInterface {
   /// Too high to fight, and so diving back below the ceiling, whatever its state would have it do.
   bool AboveCombatCeiling() const;
   bool EnforceCombatCeiling();
+  /// Notes when it last hurt its enemy, or took up a new one.
+  void WatchForStalemate();
   void Engage();
+  /// Full power, or in a stalemate what holds its corner speed.
+  float PursuitThrottle() const;
   bool DefendIfThreatened();
   bool ExtendIfTooClose(float closing);
   bool FlyYoYo(float closing);
@@ -276,6 +282,13 @@ class FlightAIFighter final : public FlightAIInterface {
     float side = 1;  ///< of a jink or a notch
     float jinkTimer = 0;
   } _defense;
+
+  /// The enemy that it fights, and since when it has not hurt that enemy.
+  struct Stalemate {
+    Ref<IUnit> enemy;
+    float since = 0;
+    float enemyHp = 0;
+  } _stalemate;
 
   float _extendStartTime = 0;
   std::optional<Vec3> _extendBreakDirection;

@@ -62,6 +62,14 @@ constexpr float EXTEND_DISTANCE = 1200;
 constexpr float EXTEND_TIME = 3;
 constexpr float ENGAGE_TRAFFIC_LOOK_TIME = 1.5f;  // seconds ahead in which it gives way to others in the fight
 
+// Two that cannot hurt each other would fight on for ever at full power, each turning as wide as its speed makes it:
+// they circle kilometres apart, or meet nose to nose, part by kilometres and turn back to meet again. After this long
+// without hurting its enemy, a jet pursues it at its corner speed, where its wing turns it the fastest, and its nose
+// comes round onto the enemy.
+constexpr float STALEMATE_TIME = 40;
+constexpr float CORNER_SPEED_OVER_TAKEOFF = 3;  // the wing holds (speed / takeoffSpeed)² g: nine, the most any pulls
+constexpr float CORNER_THROTTLE_GAIN = 0.05f;   // per m/s off the corner speed, from half power
+
 constexpr float LOOSE_DEFENSE_DISTANCE = 1500;
 constexpr float LOOSE_DEFENSE_COOLDOWN = 6;
 constexpr int MAX_DEFENSES_IN_A_ROW = 2;
@@ -101,6 +109,23 @@ bool FlightAIFighter::EnforceCombatCeiling() {
   return true;
 }
 
+void FlightAIFighter::WatchForStalemate() {
+  if (!HasLiveTarget()) return;
+  if (_stalemate.enemy != target || target->currentHp < _stalemate.enemyHp) _stalemate = {target, Time::Now()};
+  _stalemate.enemyHp = target->currentHp;
+}
+
+bool FlightAIFighter::Stalemated() const {
+  return target && _stalemate.enemy == target && Time::Now() - _stalemate.since > STALEMATE_TIME;
+}
+
+float FlightAIFighter::PursuitThrottle() const {
+  const auto& config = parent->aircraftConfig;
+  if (!Stalemated() || !config || config->takeoffSpeed <= 0) return 1;
+  const float cornerSpeed = CORNER_SPEED_OVER_TAKEOFF * config->takeoffSpeed;
+  return Clamp01(0.5f + (cornerSpeed - parent->Velocity().Length()) * CORNER_THROTTLE_GAIN);
+}
+
 void FlightAIFighter::Engage() {
   if (!HasLiveTarget()) return Chase(Position() + Forward() * 500, 0.8f);
   const float closing = Dot(ToTarget().Normalized(), parent->Velocity() - target->Velocity());
@@ -112,7 +137,7 @@ void FlightAIFighter::Engage() {
   if (FlyYoYo(closing)) return EndAggressivePursuit();
 
   const Vec3 aim = KeptAboveGround(PursuitPoint());
-  Chase(KeptAboveGround(PassingClear(aim, closing)), 1);
+  Chase(KeptAboveGround(PassingClear(aim, closing)), PursuitThrottle());
   // Others converge on the same merge; its own enemy it meets by the head-on break. It gives way only to those that
   // are close to passing too near, so as not to spoil its aim for each jet that flies in the same fight.
   KeepChasePointClear(target, ENGAGE_TRAFFIC_LOOK_TIME);
