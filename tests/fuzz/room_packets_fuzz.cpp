@@ -55,9 +55,14 @@ class Member {
       if (event.type != ENET_EVENT_TYPE_RECEIVE) continue;
       const std::string_view frame(reinterpret_cast<const char*>(event.packet->data), event.packet->dataLength);
       const auto plain = cipher->Open(event.channelID, frame);
+      std::uint64_t counter = 0;  // of the frame, told when nothing answers
+      for (std::size_t i = 1; i < 9 && i < frame.size(); ++i)
+        counter |= std::uint64_t{std::uint8_t(frame[i])} << (8 * (i - 1));
       enet_packet_destroy(event.packet);
       const auto message = plain ? Decode(*plain) : std::nullopt;
-      came += !plain ? " unsealed" : message ? fmt::format(" {}", message->index()) : " unread";
+      came += !plain    ? fmt::format(" unsealed(channel {} counter {})", event.channelID, counter)
+              : message ? fmt::format(" {}", message->index())
+                        : " unread";
       const auto* refused = message ? std::get_if<Refused>(&*message) : nullptr;
       if (refused) came += fmt::format("({})", static_cast<int>(refused->refusal));
       const bool toTheKick =
