@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# ./check load: a real velkor-server on one core, driven over loopback by velkor-load and by wrk, each figure beside
-# its budget. With VELKOR_TEST_DATABASE set (./check sets it inside a throwaway cluster) the server runs on a fresh
-# PostgreSQL database there; otherwise on SQLite.
+# ./check load: a real velkor-server on one core, then another on six, driven over loopback by velkor-load,
+# velkor-room-load and wrk from other cores, each figure beside its budget. With VELKOR_TEST_DATABASE set (./check sets
+# it inside a throwaway cluster) each server runs on a fresh PostgreSQL database there; otherwise on SQLite.
 set -euo pipefail
 build=${1:?usage: run_load.sh BUILD_FOLDER}
 clients=${VELKOR_LOAD_CLIENTS:-1000}
@@ -15,19 +15,21 @@ cleanup() {
 }
 trap cleanup EXIT
 
-ulimit -n "$(ulimit -Hn)"
-database=()
+# One descriptor a client: 20,000 chat clients and their server need more than the usual hard limit, which root may raise.
+ulimit -n 65536 2>/dev/null || ulimit -n "$(ulimit -Hn)"
+# A fresh database of that name for a server, as its switches, on PostgreSQL; none on SQLite.
 storage=SQLite
-if [[ -n ${VELKOR_TEST_DATABASE:-} ]]; then
-  name=velkor_load_$$
-  psql -q "$VELKOR_TEST_DATABASE" -c "CREATE DATABASE $name" >/dev/null
-  database=(--database "${VELKOR_TEST_DATABASE%/*}/$name")
-  storage=PostgreSQL
-fi
+[[ -z ${VELKOR_TEST_DATABASE:-} ]] || storage=PostgreSQL
+fresh_database() {
+  [[ $storage == PostgreSQL ]] || return 0
+  psql -q "$VELKOR_TEST_DATABASE" -c "CREATE DATABASE $1" >/dev/null
+  echo --database "${VELKOR_TEST_DATABASE%/*}/$1"
+}
+read -ra database <<<"$(fresh_database "velkor_load_$$")"
 
-# The server on one core, the clients on four others, so that the server's figures are one core's. On a shared
-# machine the idlest cores of the last half second are taken.
-idlest=$(python3 - <<'END'
+# The cores, the idlest of the last half second first: on a shared machine the server and its clients take those.
+idlest_cores() {
+  python3 - <<'END'
 import time
 def sample():
     with open("/proc/stat") as stat:
@@ -37,24 +39,45 @@ first = sample(); time.sleep(0.5); second = sample()
 idle = {c: (second[c][0] - first[c][0]) / max(1, second[c][1] - first[c][1]) for c in second}
 print(" ".join(c[3:] for c in sorted(idle, key=idle.get, reverse=True)))
 END
-)
-read -ra idlest <<<"$idlest"
-server_cores=()
-client_cores=()
-if ((${#idlest[@]} >= 5)); then
-  server_cores=(taskset -c "${idlest[0]}")
-  client_cores=(taskset -c "${idlest[1]},${idlest[2]},${idlest[3]},${idlest[4]}")
-else
-  echo "fewer than 5 cores: the server shares them with its clients" >&2
-fi
-"${server_cores[@]}" "$build/velkor-server" --data "$work/data" --listen 127.0.0.1:0 "${database[@]}" >"$work/server.out" 2>&1 &
-server=$!
-for _ in $(seq 300); do
-  port=$(head -n 1 "$work/server.out" 2>/dev/null || true)
-  [[ $port =~ ^[0-9]+$ ]] && break
-  kill -0 "$server" 2>/dev/null || { cat "$work/server.out" >&2; exit 1; }
-  sleep 0.05
-done
+}
+
+# Takes SERVER_CORES cores for the server and up to CLIENT_CORES others for its clients, as taskset prefixes.
+take_cores() {
+  local idlest
+  read -ra idlest <<<"$(idlest_cores)"
+  server_cores=()
+  client_cores=()
+  if ((${#idlest[@]} >= $1 + 2)); then
+    server_cores=(taskset -c "$(IFS=,; echo "${idlest[*]:0:$1}")")
+    client_cores=(taskset -c "$(IFS=,; echo "${idlest[*]:$1:$2}")")
+  else
+    echo "fewer than $(($1 + 2)) cores: the server shares them with its clients" >&2
+  fi
+}
+
+# Starts a server on the cores taken, with a data folder and the switches given; sets $server and $port.
+start_server() {
+  "${server_cores[@]}" "$build/velkor-server" --data "$1" --listen 127.0.0.1:0 "${@:2}" >"$1.out" 2>&1 &
+  server=$!
+  for _ in $(seq 300); do
+    port=$(head -n 1 "$1.out" 2>/dev/null || true)
+    [[ $port =~ ^[0-9]+$ ]] && return 0
+    kill -0 "$server" 2>/dev/null || { cat "$1.out" >&2; exit 1; }
+    sleep 0.05
+  done
+  echo "the server did not start" >&2
+  exit 1
+}
+
+stop_server() {
+  kill -TERM "$server" 2>/dev/null && wait "$server" 2>/dev/null || true
+  server=
+}
+
+# The server on one core, the clients on four others, so that the server's figures are one core's.
+take_cores 1 4
+start_server "$work/data" "${database[@]}"
+load_before=$(cut -d ' ' -f 1 /proc/loadavg)
 
 # First as fast as the clients can go, for what one core does; then at the budget's rate, for the latency there.
 load() { "${client_cores[@]}" "$build/velkor-load" --port "$port" --clients "$clients" --seconds "$seconds" --threads 4 "$@"; }
@@ -83,12 +106,6 @@ END
 wrkRate=$(awk '/^Requests\/sec:/ { printf "%.0f", $2 }' "$work/wrk.out")
 wrkP99=$(awk '$1 == "99%" { v = $2; if (v ~ /us$/) { sub(/us/, "", v); v /= 1000 } else if (v ~ /ms$/) { sub(/ms/, "", v) } else if (v ~ /s$/) { sub(/s/, "", v); v *= 1000 }; printf "%.2f", v }' "$work/wrk.out")
 wrkErrors=$(awk '/Non-2xx|Socket errors/ { print }' "$work/wrk.out")
-
-# The rooms: members in rooms of eight, each writing its vehicle's state 20 times a second, relayed to the other seven;
-# then a 1 MB reliable transfer between two of them.
-members=${VELKOR_LOAD_ROOM_MEMBERS:-3000}
-"${client_cores[@]}" "$build/velkor-room-load" --port "$port" --members "$members" --room-size 8 --rate 20 \
-  --seconds "$seconds" --threads 4 --transfer-kb 1024 >"$work/rooms.out" || true
 
 # The weekly kill board with 1,000,000 rows: last week's, then this week's too, written straight into the database
 # as the server's own tables hold them. The clients' first kills of the week are the first writes after a reset, with
@@ -149,6 +166,37 @@ load --clients 10 --rate 200 --seconds 10 --hub search >/dev/null
 hub browse
 hub search
 
+# Six cores: a server of its own on a fresh store, its clients on up to eight other cores.
+stop_server
+take_cores 6 8
+read -ra database6 <<<"$(fresh_database "velkor_load_$$_6")"
+# Room for the 20,000 chat clients' connections, and for those of the run before while they close.
+mkdir -p "$work/data6"
+echo '{"MaxConnections": 30000}' >"$work/data6/server.json"
+start_server "$work/data6" "${database6[@]}"
+load_six=$(cut -d ' ' -f 1 /proc/loadavg)
+wide() { "${client_cores[@]}" "$build/velkor-load" --port "$port" --seconds "$seconds" --threads 8 "$@"; }
+wide --clients 1000 --logins 1 >"$work/logins6.out" || true
+# Durable writes: each stores a value of the player's data and is answered once its commit is on the disk.
+write=(--function SetProfilesData --parameter '{"Key": "loadout", "Value": "T-72B3 with reactive armour, 22 rounds"}')
+read=(--function GetProfilesData --parameter '{"Keys": ["loadout"]}')
+wide --clients 2000 "${write[@]}" >"$work/writes6.out" || true
+wide --clients 2000 --rate 8000 "${write[@]}" >"$work/writes6-paced.out" || true
+wide --clients 2000 "${read[@]}" >"$work/reads6.out" || true
+wide --clients 2000 --rate 40000 "${read[@]}" >"$work/reads6-paced.out" || true
+chat_clients=${VELKOR_LOAD_CHAT_CLIENTS:-20000}
+wide --clients "$chat_clients" --rate $((chat_clients * 2)) --function GetMessagesFromChat \
+  --parameter '{"ChatID": "QRVGlobalChat", "Count": 10}' >"$work/chat6.out" || true
+# The rooms: members in rooms of eight, each writing its vehicle's state 20 times a second, relayed to the other seven.
+members=${VELKOR_LOAD_ROOM_MEMBERS:-18000}
+"${client_cores[@]}" "$build/velkor-room-load" --port "$port" --members "$members" --room-size 8 --rate 20 \
+  --seconds "$seconds" --threads 8 --transfer-kb 1024 >"$work/rooms.out" || true
+# A 1 MB reliable transfer between two members on a bad line: each datagram is held 50 ms on its way to the server
+# and 50 ms on its way back, a round trip of 100 ms, and one in a hundred is dropped each way.
+"${client_cores[@]}" "$build/velkor-room-load" --port "$port" --members 2 --seconds 1 --threads 1 \
+  --transfer-kb 1024 --link-delay-ms 50 --link-loss 100 >"$work/transfer.out" || true
+load_after=$(cut -d ' ' -f 1 /proc/loadavg)
+
 row() { printf '%-52s %12s %12s  %s\n' "$1" "$2" "$3" "$4"; }
 verdict() { awk -v got="$1" -v budget="$2" -v kind="$3" 'BEGIN {
   if (got == "") { print "missing"; exit }
@@ -156,7 +204,7 @@ verdict() { awk -v got="$1" -v budget="$2" -v kind="$3" 'BEGIN {
   ok = kind == "most" ? got + 0 <= budget + 0 : got + 0 >= budget + 0
   print ok ? "within" : "OVER BUDGET" }'; }
 echo
-echo "velkor-server on one core, $storage, $clients clients for ${seconds}s"
+echo "velkor-server on one core, $storage, $clients clients for ${seconds}s; the machine's load $load_before of $(nproc) cores"
 row "" measured budget ""
 logins=$(figure logins calls_per_second)
 row "device logins a second" "$logins" 10000 "$(verdict "$logins" 10000 least)"
@@ -182,14 +230,6 @@ failed=$(($(figure fast failures) + $(figure paced failures) + $(figure logins f
 failed=$((failed + $(figure purchases failures) + $(figure purchases-paced failures)))
 row "failed calls (velkor-load)" "$failed" 0 ""
 [[ -z $wrkErrors ]] || echo "wrk: $wrkErrors"
-relayP99=$(figure rooms relay_p99_ms)
-lost=$(figure rooms relays_lost)
-transfer=$(figure rooms transfer_ms)
-row "room members ready, of $members in rooms of 8" "$(figure rooms ready)" "$members" "$(verdict "$(figure rooms ready)" "$members" least)"
-row "states relayed a second, 20 a member" "$(( $(figure rooms relays_received) / seconds ))" - ""
-row "relay p99 ms" "$relayP99" 10 "$(verdict "$relayP99" 10 most)"
-row "relayed states lost" "$lost" 0 "$(verdict "$lost" 0 most)"
-row "1 MB reliable transfer ms" "$transfer" 2000 "$(verdict "$transfer" 2000 most)"
 resetP99=$(figure board-reset update_p99_ms)
 row "first kills after a weekly reset p99 ms, 1M rows kept" "$resetP99" 1000 "$(verdict "$resetP99" 1000 most)"
 topP99=$(figure board-top call_p99_ms)
@@ -204,3 +244,31 @@ searchP99=$(figure hub-search call_p99_ms)
 row "hub search p99 ms, $hub_items items, at $(figure hub-search calls_per_second)/s" "$searchP99" 20 "$(verdict "$searchP99" 20 most)"
 row "hub failed calls" "$(($(figure hub-browse failures) + $(figure hub-search failures)))" 0 ""
 row "board failed calls" "$(($(figure board-reset failures) + $(figure board-top failures) + $(figure board-around failures)))" 0 ""
+
+echo
+echo "velkor-server on six cores, $storage, for ${seconds}s a figure; the machine's load $load_six to $load_after of $(nproc) cores"
+row "" measured budget ""
+logins6=$(figure logins6 calls_per_second)
+row "device logins a second" "$logins6" 10000 "$(verdict "$logins6" 10000 least)"
+writes6=$(figure writes6 calls_per_second)
+row "durable writes a second" "$writes6" 8000 "$(verdict "$writes6" 8000 least)"
+writesP99=$(figure writes6-paced call_p99_ms)
+row "durable write p99 ms at $(figure writes6-paced calls_per_second) a second" "$writesP99" 20 "$(verdict "$writesP99" 20 most)"
+reads6=$(figure reads6 calls_per_second)
+row "reads a second" "$reads6" 40000 "$(verdict "$reads6" 40000 least)"
+readsP99=$(figure reads6-paced call_p99_ms)
+row "read p99 ms at $(figure reads6-paced calls_per_second) a second" "$readsP99" 20 "$(verdict "$readsP99" 20 most)"
+chatP99=$(figure chat6 call_p99_ms)
+row "chat poll p99 ms, $(figure chat6 logged_in) clients at $(figure chat6 calls_per_second)/s" "$chatP99" 50 "$(verdict "$chatP99" 50 most)"
+failed=0
+for run in logins6 writes6 writes6-paced reads6 reads6-paced chat6; do failed=$((failed + $(figure $run failures))); done
+row "failed calls" "$failed" 0 ""
+relayP99=$(figure rooms relay_p99_ms)
+lost=$(figure rooms relays_lost)
+row "room members ready, of $members in rooms of 8" "$(figure rooms ready)" "$members" "$(verdict "$(figure rooms ready)" "$members" least)"
+row "states relayed a second, 20 a member" "$(( $(figure rooms relays_received) / seconds ))" - ""
+row "relay p99 ms" "$relayP99" 10 "$(verdict "$relayP99" 10 most)"
+row "relay p50 ms" "$(figure rooms relay_p50_ms)" - ""
+row "relayed states lost" "$lost" 0 "$(verdict "$lost" 0 most)"
+transfer=$(figure transfer transfer_ms)
+row "1 MB transfer ms, round trip 100 ms, 1 % lost" "$transfer" 2000 "$(verdict "$transfer" 2000 most)"

@@ -64,6 +64,9 @@ inline constexpr std::size_t MAX_PACKET_BYTES = MAX_TRANSFER_BYTES + 4096;
 inline constexpr int PACKETS_PER_SECOND = 200;
 /// A member that answers nothing for this long is dropped, and its objects despawn everywhere.
 inline constexpr int TIMEOUT_MS = 5000;
+/// The reliable bytes that either end of a connection keeps in flight. ENet's own most, 64 kB, would take a 1 MB
+/// transfer 1.6 s each way at a round trip of 100 ms.
+inline constexpr std::uint32_t RELIABLE_WINDOW_BYTES = 256 << 10;
 /// The room list is pushed to a lobby at most this often.
 inline constexpr int LIST_PUSH_MS = 250;
 

@@ -18,6 +18,9 @@ constexpr std::uint8_t FROM_SERVER = 2;
 constexpr int CHANNELS = 2;
 constexpr std::size_t MAC_BYTES = crypto_aead_xchacha20poly1305_ietf_ABYTES;
 constexpr std::size_t MAX_PACKET_BYTES = (16 << 20) + 4096;
+/// The reliable bytes kept in flight, as the room service keeps them: ENet's own most, 64 kB, would take a 1 MB
+/// transfer 1.6 s at a round trip of 100 ms.
+constexpr std::uint32_t RELIABLE_WINDOW_BYTES = 256 << 10;
 constexpr auto CONNECT_PATIENCE = std::chrono::seconds(5);
 
 std::array<std::uint8_t, crypto_aead_xchacha20poly1305_ietf_NPUBBYTES> NonceOf(std::uint8_t direction,
@@ -161,6 +164,7 @@ std::vector<UdpSession::Event> UdpSession::Poll() {
     switch (event.type) {
       case ENET_EVENT_TYPE_CONNECT: {
         _peer->connected = true;
+        event.peer->windowSize = RELIABLE_WINDOW_BYTES;
         std::string prefix(1, static_cast<char>(FRAME_HELLO));
         prefix.append(reinterpret_cast<const char*>(_peer->ticket.data()), _peer->ticket.size());
         _peer->Put(0, _peer->Seal(0, std::move(prefix), _peer->hello));

@@ -192,20 +192,39 @@ class Connection : public std::enable_shared_from_this<Connection> {
     // A handler takes what time it takes; the deadline starts again with the reply.
     _deadline = Clock::time_point::max();
     // The answer may come from another thread; it is written on this loop, and the loop keeps running until then.
-    auto work =
-        std::make_shared<net::executor_work_guard<net::io_context::executor_type>>(_loop.context.get_executor());
-    Respond respond = [self = shared_from_this(), work](Reply reply) {
-      net::post(self->_loop.context, [self, reply = std::move(reply), work]() mutable {
-        self->Write(std::move(reply));
-        work->reset();
-      });
-    };
+    auto path = std::make_shared<ReplyPath>(shared_from_this());
+    Respond respond = [path](Reply reply) { path->Send(std::move(reply)); };
     try {
       _server.handler.Handle(std::move(request), std::move(respond));
     } catch (...) {
       Log::CurrentException("[Http] handler");
     }
   }
+
+  /// The way back to the connection for a reply from another thread. The thread that lets go of it last may be any:
+  /// the connection is let go of on its own loop all the same, as it may end only there, where its loop's set of
+  /// connections is touched; and the loop keeps running until then.
+  class ReplyPath {
+   public:
+    explicit ReplyPath(std::shared_ptr<Connection> connection)
+        : _connection(std::move(connection)), _work(_connection->_loop.context.get_executor()) {}
+    ReplyPath(const ReplyPath&) = delete;
+    ReplyPath& operator=(const ReplyPath&) = delete;
+    ~ReplyPath() {
+      auto& context = _connection->_loop.context;
+      net::post(context, [connection = std::move(_connection), work = std::move(_work)] {});
+    }
+
+    void Send(Reply reply) {
+      net::post(_connection->_loop.context, [connection = _connection, reply = std::move(reply)]() mutable {
+        connection->Write(std::move(reply));
+      });
+    }
+
+   private:
+    std::shared_ptr<Connection> _connection;
+    net::executor_work_guard<net::io_context::executor_type> _work;
+  };
 
   /// Answers a request that could not be read, then closes: what follows it on the stream cannot be trusted.
   void Refuse(Reply reply) {

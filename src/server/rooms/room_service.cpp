@@ -6,11 +6,14 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <stdexcept>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/base/log.h"
@@ -23,11 +26,17 @@ namespace velkor::server {
 
 using namespace protocol::rooms;
 using Clock = std::chrono::steady_clock;
+using Transport = RoomService::Transport;
 
 namespace {
 
+/// A connection of one transport, unique in the service: the transport's number in the top 16 bits.
+using LinkId = std::uint64_t;
+
 constexpr auto HELLO_WAIT = std::chrono::seconds(5);
 constexpr auto HOUSEKEEPING_EVERY = std::chrono::milliseconds(20);
+constexpr int SOCKET_BUFFER_BYTES = 4 << 20;
+constexpr int MAX_HOSTS = 64;
 /// Frames that do not open before a connection is taken for an attack and closed.
 constexpr int MAX_BAD_FRAMES = 50;
 constexpr std::string_view KICKED = "You were kicked from the room";
@@ -93,63 +102,150 @@ struct Lobby {
   Clock::time_point pushed;
 };
 
+/// A connection as the room loop knows it: one that redeemed its ticket, on one of the transports.
 struct Connection {
-  ENetPeer* peer = nullptr;
-  Clock::time_point connected;
-  std::optional<RoomCipher> cipher;
-  std::int32_t id = 0;  ///< 0 until the ticket is redeemed
+  LinkId handle = 0;
+  Transport* transport = nullptr;
+  std::int32_t id = 0;
   std::string name;
   std::string profileId;  ///< the account of the ticket
   std::string lobby;      ///< the key of its lobby, empty before `EnterLobby`
   std::string room;       ///< the name of its room, empty outside one
-  double tokens = 0;      ///< set to a full burst on connecting
-  Clock::time_point refilled;
-  int badFrames = 0;
-  std::uint64_t dropped = 0;
+};
+
+/// What a transport hands the room loop: a member whose ticket opened its connection, with its first message; a
+/// message; or a member that is gone.
+struct Arrival {
+  enum class Kind { Came, Said, Gone };
+  Kind kind = Kind::Said;
+  LinkId handle = 0;
+  Transport* transport = nullptr;
+  std::string profileId;  ///< of a member that came
+  std::string displayName;
+  std::optional<Message> message;
+};
+
+/// What the room loop hands a transport to seal and send to one connection: a message encoded once for all its
+/// receivers.
+struct Departure {
+  LinkId handle = 0;
+  std::uint8_t channel = 0;
+  std::shared_ptr<const std::string> encoded;
 };
 
 }  // namespace
 
-class RoomService::Loop {
+/// The room loop's inbox, which every transport fills.
+class RoomService::Inbox {
  public:
-  Loop(const RoomServiceOptions& options, std::atomic<int>& members)
-      : _defaultRegion(options.defaultRegion), _rate(options.packetsPerSecond), _members(members) {
-    if (sodium_init() < 0) throw std::runtime_error("libsodium could not start");
-    if (enet_initialize() != 0) throw std::runtime_error("ENet could not start");
+  void Put(std::vector<Arrival>& arrivals) {
+    {
+      const std::lock_guard lock(_mutex);
+      if (_arrivals.empty()) {
+        _arrivals.swap(arrivals);
+      } else {
+        std::ranges::move(arrivals, std::back_inserter(_arrivals));
+      }
+    }
+    arrivals.clear();
+    _waiting.notify_one();
+  }
+
+  /// What came, after waiting up to `patience` for something.
+  void Take(std::vector<Arrival>& arrivals, Clock::duration patience) {
+    arrivals.clear();
+    std::unique_lock lock(_mutex);
+    _waiting.wait_for(lock, patience, [&] { return !_arrivals.empty(); });
+    arrivals.swap(_arrivals);
+  }
+
+ private:
+  std::mutex _mutex;
+  std::condition_variable _waiting;
+  std::vector<Arrival> _arrivals;
+};
+
+/// One ENet host on a port of its own, on a thread of its own: it redeems the tickets, opens, checks and decodes what
+/// its members send, and seals and sends what the room loop gives it. An ENet host holds at most 4,095 peers, and
+/// the sealing and the system's sends are most of a relay's cost, so a server has one a core.
+class RoomService::Transport {
+ public:
+  Transport(const RoomServiceOptions& options, int port, Inbox& inbox, int index)
+      : _rate(options.packetsPerSecond), _inbox(inbox), _index(index) {
     ENetAddress address{};
     if (enet_address_set_host_ip(&address, options.address.c_str()) != 0) {
       throw std::runtime_error("the room service cannot listen on " + options.address);
     }
-    address.port = static_cast<enet_uint16>(options.port);
+    address.port = static_cast<enet_uint16>(port);
     _host = enet_host_create(&address, ENET_PROTOCOL_MAXIMUM_PEER_ID, CHANNEL_COUNT, 0, 0);
-    if (!_host) throw std::runtime_error(fmt::format("the room service cannot bind UDP port {}", options.port));
+    if (!_host) throw std::runtime_error(fmt::format("the room service cannot bind UDP port {}", port));
     _host->maximumPacketSize = MAX_PACKET_BYTES;
     _host->maximumWaitingData = 4 * MAX_PACKET_BYTES;
+    // Thousands of members' states arrive between two turns of the loop: ENet's 256 kB would drop them.
+    enet_socket_set_option(_host->socket, ENET_SOCKOPT_RCVBUF, SOCKET_BUFFER_BYTES);
+    enet_socket_set_option(_host->socket, ENET_SOCKOPT_SNDBUF, SOCKET_BUFFER_BYTES);
     _port = _host->address.port;
   }
-
-  ~Loop() {
-    if (_host) enet_host_destroy(_host);
-    enet_deinitialize();
+  Transport(const Transport&) = delete;
+  Transport& operator=(const Transport&) = delete;
+  ~Transport() {
+    if (_thread.joinable()) Close();
+    enet_host_destroy(_host);
   }
 
   int Port() const { return _port; }
-  void SetDirectory(RoomDirectory* directory) { _directory = directory; }
 
-  void Run(const std::atomic<bool>& stopping) {
-    while (!stopping) {
+  void Start() {
+    _thread = std::thread([this] { Run(); });
+  }
+
+  /// Sends what it was given last, says goodbye to every peer and ends the thread.
+  void Close() {
+    _closing = true;
+    if (_thread.joinable()) _thread.join();
+  }
+
+  /// Queues what the room loop sends, in order, for the next turn of the transport's loop.
+  void Post(std::vector<Departure>& departures) {
+    {
+      const std::lock_guard lock(_mutex);
+      if (_departures.empty()) {
+        _departures.swap(departures);
+      } else {
+        std::ranges::move(departures, std::back_inserter(_departures));
+      }
+    }
+    departures.clear();
+  }
+
+ private:
+  /// A peer of the host, and what the transport keeps of it.
+  struct Link {
+    ENetPeer* peer = nullptr;
+    LinkId handle = 0;
+    Clock::time_point connected;
+    std::optional<RoomCipher> cipher;  ///< from the redeemed ticket
+    double tokens = 0;                 ///< set to a full burst on connecting
+    Clock::time_point refilled;
+    int badFrames = 0;
+    std::uint64_t dropped = 0;
+  };
+
+  void Run() {
+    std::vector<Departure> departures;
+    while (!_closing) {
+      SendDepartures(departures);
       ENetEvent event;
-      int served = enet_host_service(_host, &event, 2);
+      int served = enet_host_service(_host, &event, 1);
       while (served > 0) {
         Handle(event);
         served = enet_host_check_events(_host, &event);
       }
-      Housekeep();
+      if (!_arrivals.empty()) _inbox.Put(_arrivals);
+      DropLateHellos();
     }
-    for (auto& [peer, connection] : _connections) {
-      if (connection.id) Send(connection, Left{std::string(SERVER_GOING)});
-      enet_peer_disconnect_later(peer, 0);
-    }
+    SendDepartures(departures);
+    for (auto& [peer, link] : _links) enet_peer_disconnect_later(peer, 0);
     enet_host_flush(_host);
     // The goodbyes go out, and the peers' acknowledgements come in, for a moment.
     const auto until = Clock::now() + std::chrono::milliseconds(300);
@@ -159,124 +255,239 @@ class RoomService::Loop {
     }
   }
 
- private:
-  // Events.
+  void SendDepartures(std::vector<Departure>& departures) {
+    {
+      const std::lock_guard lock(_mutex);
+      departures.swap(_departures);
+    }
+    for (const auto& departure : departures) {
+      const auto found = _byHandle.find(departure.handle);
+      if (found == _byHandle.end() || !found->second->cipher) continue;  // gone meanwhile
+      const auto frame = found->second->cipher->Seal(departure.channel, *departure.encoded);
+      auto* packet = enet_packet_create(frame.data(), frame.size(),
+                                        departure.channel == RELIABLE_CHANNEL ? ENET_PACKET_FLAG_RELIABLE : 0);
+      if (enet_peer_send(found->second->peer, departure.channel, packet) != 0) enet_packet_destroy(packet);
+    }
+    departures.clear();
+  }
 
   void Handle(const ENetEvent& event) {
     switch (event.type) {
       case ENET_EVENT_TYPE_CONNECT: {
-        auto& connection = _connections[event.peer];
-        connection.peer = event.peer;
-        connection.connected = connection.refilled = Clock::now();
-        connection.tokens = 2 * _rate;
+        auto& link = _links[event.peer];
+        link.peer = event.peer;
+        link.handle = (static_cast<LinkId>(_index) << 48) | ++_lastHandle;
+        link.connected = link.refilled = Clock::now();
+        link.tokens = 2 * _rate;
+        _byHandle[link.handle] = &link;
         enet_peer_timeout(event.peer, 0, TIMEOUT_MS, TIMEOUT_MS);
+        // ENet drops unreliable packets, and narrows the reliable window, whenever a round trip takes longer than
+        // the last: on a busy loop, most of the states it relays. The throttle only ever opens.
+        enet_peer_throttle_configure(event.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,
+                                     ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
+        event.peer->windowSize = RELIABLE_WINDOW_BYTES;
         break;
       }
       case ENET_EVENT_TYPE_RECEIVE: {
         const std::string_view frame(reinterpret_cast<const char*>(event.packet->data), event.packet->dataLength);
-        if (const auto found = _connections.find(event.peer); found != _connections.end()) {
+        if (const auto found = _links.find(event.peer); found != _links.end()) {
           Receive(found->second, event.channelID, frame);
         }
         enet_packet_destroy(event.packet);
         break;
       }
       case ENET_EVENT_TYPE_DISCONNECT: {
-        if (const auto found = _connections.find(event.peer); found != _connections.end()) {
-          Forget(found->second);
-        }
+        if (const auto found = _links.find(event.peer); found != _links.end()) Forget(found->second);
         break;
       }
       case ENET_EVENT_TYPE_NONE: break;
     }
   }
 
-  void Receive(Connection& connection, std::uint8_t channel, std::string_view frame) {
-    if (!TakeToken(connection)) {
-      if (connection.dropped++ % 1000 == 0) {
-        Log::Warning("[Rooms] member {} floods; {} packets dropped", connection.id, connection.dropped);
+  void Receive(Link& link, std::uint8_t channel, std::string_view frame) {
+    if (!TakeToken(link)) {
+      if (link.dropped++ % 1000 == 0) {
+        Log::Warning("[Rooms] a member floods; {} packets dropped", link.dropped);
       }
       return;
     }
     std::optional<std::string> plain;
-    if (!connection.cipher) {
-      plain = Redeem(connection, frame);
+    const bool hello = !link.cipher;
+    if (hello) {
+      plain = Redeem(link, frame);
       if (!plain) return;
     } else {
-      plain = connection.cipher->Open(channel, frame);
+      plain = link.cipher->Open(channel, frame);
     }
-    const auto message = plain ? Decode(*plain) : std::nullopt;
-    if (!message) {
-      if (++connection.badFrames > MAX_BAD_FRAMES) enet_peer_disconnect(connection.peer, 0);
+    auto message = plain ? Decode(*plain) : std::nullopt;
+    if (!message && !hello) {
+      if (++link.badFrames > MAX_BAD_FRAMES) enet_peer_disconnect(link.peer, 0);
       return;
     }
-    std::visit([&](const auto& m) { On(connection, m); }, *message);
+    auto& arrival = _arrivals.emplace_back();
+    arrival.handle = link.handle;
+    arrival.transport = this;
+    arrival.message = std::move(message);
+    if (hello) {
+      arrival.kind = Arrival::Kind::Came;
+      arrival.profileId = std::move(_redeemed.profileId);
+      arrival.displayName = std::move(_redeemed.displayName);
+    }
   }
 
   /// The hello frame: the ticket id in the clear, then the sealed first message.
-  std::optional<std::string> Redeem(Connection& connection, std::string_view frame) {
+  std::optional<std::string> Redeem(Link& link, std::string_view frame) {
     if (frame.size() < 1 + TICKET_ID_BYTES || static_cast<std::uint8_t>(frame[0]) != FRAME_HELLO) {
-      enet_peer_disconnect(connection.peer, 0);
+      enet_peer_disconnect(link.peer, 0);
       return std::nullopt;
     }
     TicketId id;
     std::memcpy(id.data(), frame.data() + 1, id.size());
-    const auto ticket = RoomTickets::Global().Redeem(id);
+    auto ticket = RoomTickets::Global().Redeem(id);
     if (!ticket) {
-      enet_peer_disconnect(connection.peer, 0);
+      enet_peer_disconnect(link.peer, 0);
       return std::nullopt;
     }
-    connection.cipher.emplace(ticket->key);
-    auto plain = connection.cipher->OpenHello(frame);
+    link.cipher.emplace(ticket->key);
+    auto plain = link.cipher->OpenHello(frame);
     if (!plain) {
-      enet_peer_disconnect(connection.peer, 0);
+      link.cipher.reset();
+      enet_peer_disconnect(link.peer, 0);
       return std::nullopt;
     }
-    connection.id = ++_lastMemberId;
-    connection.profileId = ticket->profileId;
-    connection.name = ticket->displayName.empty() ? "Player" : ticket->displayName.substr(0, MAX_NAME_BYTES);
-    if (!IsCleanText(connection.name, MAX_NAME_BYTES)) connection.name = "Player";
-    _byId[connection.id] = &connection;
-    ++_members;
-    Send(connection, Welcome{connection.id, connection.name});
+    _redeemed = std::move(*ticket);
     return plain;
   }
 
-  bool TakeToken(Connection& connection) {
+  bool TakeToken(Link& link) {
     const auto now = Clock::now();
-    const double seconds = std::chrono::duration<double>(now - connection.refilled).count();
-    connection.refilled = now;
-    connection.tokens = std::min(2 * _rate, connection.tokens + seconds * _rate);
-    if (connection.tokens < 1) return false;
-    connection.tokens -= 1;
+    const double seconds = std::chrono::duration<double>(now - link.refilled).count();
+    link.refilled = now;
+    link.tokens = std::min(2 * _rate, link.tokens + seconds * _rate);
+    if (link.tokens < 1) return false;
+    link.tokens -= 1;
     return true;
   }
 
-  void Forget(Connection& connection) {
-    if (connection.id) {
-      LeaveRoom(connection);
-      LeaveLobby(connection);
-      _byId.erase(connection.id);
-      --_members;
-      Log::Info("[Rooms] member {} is gone", connection.id);
+  void Forget(Link& link) {
+    if (link.cipher) {
+      auto& arrival = _arrivals.emplace_back();
+      arrival.kind = Arrival::Kind::Gone;
+      arrival.handle = link.handle;
+      arrival.transport = this;
     }
-    _connections.erase(connection.peer);
+    _byHandle.erase(link.handle);
+    _links.erase(link.peer);
+  }
+
+  /// A connection that has not shown a ticket in time is taken for an attack and closed.
+  void DropLateHellos() {
+    const auto now = Clock::now();
+    if (now - _checked < HOUSEKEEPING_EVERY) return;
+    _checked = now;
+    std::vector<ENetPeer*> late;
+    for (auto& [peer, link] : _links) {
+      if (!link.cipher && now - link.connected > HELLO_WAIT) late.push_back(peer);
+    }
+    for (auto* peer : late) {
+      enet_peer_reset(peer);
+      _byHandle.erase(_links.at(peer).handle);
+      _links.erase(peer);
+    }
+  }
+
+  ENetHost* _host = nullptr;
+  int _port = 0;
+  double _rate;
+  Inbox& _inbox;
+  int _index;
+  std::thread _thread;
+  std::atomic<bool> _closing = false;
+  std::mutex _mutex;
+  std::vector<Departure> _departures;  ///< from the room loop, for the next turn
+  std::vector<Arrival> _arrivals;      ///< for the room loop, handed over at the end of each turn
+  std::unordered_map<ENetPeer*, Link> _links;
+  std::unordered_map<LinkId, Link*> _byHandle;
+  LinkId _lastHandle = 0;
+  RoomTicket _redeemed;  ///< the ticket the last hello redeemed
+  Clock::time_point _checked;
+};
+
+namespace {
+
+}  // namespace
+
+/// The rooms themselves, on a thread of their own: every lobby, room, member and object of this server, whichever
+/// transport its members came through.
+class RoomService::Loop {
+ public:
+  Loop(const RoomServiceOptions& options, Inbox& inbox, std::atomic<int>& members)
+      : _defaultRegion(options.defaultRegion), _inbox(inbox), _members(members) {}
+
+  void SetDirectory(RoomDirectory* directory) { _directory = directory; }
+  void SetTransports(const std::vector<std::unique_ptr<Transport>>& transports) {
+    for (const auto& transport : transports) _outgoing[transport.get()];
+  }
+
+  void Run(const std::atomic<bool>& stopping) {
+    std::vector<Arrival> arrivals;
+    while (!stopping) {
+      _inbox.Take(arrivals, HOUSEKEEPING_EVERY);
+      for (auto& arrival : arrivals) Take(arrival);
+      Housekeep();
+      Post();
+    }
+    for (auto& [handle, connection] : _connections) Send(connection, Left{std::string(SERVER_GOING)});
+    Post();
+  }
+
+ private:
+  // Arrivals.
+
+  void Take(Arrival& arrival) {
+    if (arrival.kind == Arrival::Kind::Came) {
+      auto& connection = _connections[arrival.handle];
+      connection.handle = arrival.handle;
+      connection.transport = arrival.transport;
+      connection.id = ++_lastMemberId;
+      connection.profileId = std::move(arrival.profileId);
+      connection.name = arrival.displayName.empty() ? "Player" : arrival.displayName.substr(0, MAX_NAME_BYTES);
+      if (!IsCleanText(connection.name, MAX_NAME_BYTES)) connection.name = "Player";
+      _byId[connection.id] = &connection;
+      ++_members;
+      Send(connection, Welcome{connection.id, connection.name});
+      if (arrival.message) std::visit([&](const auto& m) { On(connection, m); }, *arrival.message);
+      return;
+    }
+    const auto found = _connections.find(arrival.handle);
+    if (found == _connections.end()) return;
+    if (arrival.kind == Arrival::Kind::Gone) return Forget(found->second);
+    std::visit([&](const auto& m) { On(found->second, m); }, *arrival.message);
+  }
+
+  void Forget(Connection& connection) {
+    LeaveRoom(connection);
+    LeaveLobby(connection);
+    _byId.erase(connection.id);
+    --_members;
+    Log::Info("[Rooms] member {} is gone", connection.id);
+    _connections.erase(connection.handle);
   }
 
   void Housekeep() {
     const auto now = Clock::now();
     if (now - _housekept < HOUSEKEEPING_EVERY) return;
     _housekept = now;
-    std::vector<ENetPeer*> late;
-    for (auto& [peer, connection] : _connections) {
-      if (!connection.cipher && now - connection.connected > HELLO_WAIT) late.push_back(peer);
-    }
-    for (auto* peer : late) {
-      enet_peer_reset(peer);
-      _connections.erase(peer);
-    }
     if (_directory) ShareWithDirectory();
     for (auto& [key, lobby] : _lobbies) {
       if (lobby.dirty && now - lobby.pushed >= std::chrono::milliseconds(LIST_PUSH_MS)) PushList(key, lobby);
+    }
+  }
+
+  /// Hands each transport what this turn sends through it.
+  void Post() {
+    for (auto& [transport, departures] : _outgoing) {
+      if (!departures.empty()) transport->Post(departures);
     }
   }
 
@@ -415,7 +626,7 @@ class RoomService::Loop {
     auto* object = OwnObject(connection, m.objectId);
     if (!object) return;  // another's state, or a late packet of a despawned object: dropped
     object->state = m.state;
-    const auto state = Encode(ObjectState{m.objectId, m.state});
+    const auto state = std::make_shared<const std::string>(Encode(ObjectState{m.objectId, m.state}));
     for (const auto member : RoomOf(connection)->members) {
       if (member != connection.id) SendEncodedTo(member, UNRELIABLE_CHANNEL, state);
     }
@@ -451,7 +662,7 @@ class RoomService::Loop {
   void On(Connection& connection, const Voice& m) {
     auto* room = RoomOf(connection);
     if (!room) return;
-    const auto voice = Encode(VoiceReceived{connection.id, m.frame});
+    const auto voice = std::make_shared<const std::string>(Encode(VoiceReceived{connection.id, m.frame}));
     for (const auto member : room->members) {
       if (member != connection.id) SendEncodedTo(member, UNRELIABLE_CHANNEL, voice);
     }
@@ -629,30 +840,25 @@ class RoomService::Loop {
   }
 
   /// A message encoded once, for many.
-  void SendEncodedTo(std::int32_t member, std::uint8_t channel, std::string_view encoded) {
+  void SendEncodedTo(std::int32_t member, std::uint8_t channel, const std::shared_ptr<const std::string>& encoded) {
     if (const auto found = _byId.find(member); found != _byId.end()) SendEncoded(*found->second, channel, encoded);
   }
 
   void Send(Connection& connection, const Message& message) {
-    SendEncoded(connection, ChannelOf(message), Encode(message));
+    SendEncoded(connection, ChannelOf(message), std::make_shared<const std::string>(Encode(message)));
   }
 
-  void SendEncoded(Connection& connection, std::uint8_t channel, std::string_view encoded) {
-    if (!connection.cipher) return;
-    const auto frame = connection.cipher->Seal(channel, encoded);
-    auto* packet =
-        enet_packet_create(frame.data(), frame.size(), channel == RELIABLE_CHANNEL ? ENET_PACKET_FLAG_RELIABLE : 0);
-    if (enet_peer_send(connection.peer, channel, packet) != 0) enet_packet_destroy(packet);
+  void SendEncoded(const Connection& connection, std::uint8_t channel, std::shared_ptr<const std::string> encoded) {
+    _outgoing[connection.transport].push_back({connection.handle, channel, std::move(encoded)});
   }
 
-  ENetHost* _host = nullptr;
-  int _port = 0;
   std::string _defaultRegion;
-  double _rate;
+  Inbox& _inbox;
   std::atomic<int>& _members;
-  std::map<ENetPeer*, Connection> _connections;
-  std::map<std::int32_t, Connection*> _byId;
+  std::unordered_map<LinkId, Connection> _connections;
+  std::unordered_map<std::int32_t, Connection*> _byId;
   std::map<std::string, Lobby> _lobbies;  ///< by region and version
+  std::map<Transport*, std::vector<Departure>> _outgoing;  ///< what this turn sends, by the transport that sends it
   Clock::time_point _housekept;
   std::int32_t _lastMemberId = 0;
   RoomDirectory* _directory = nullptr;
@@ -662,22 +868,51 @@ class RoomService::Loop {
   std::uint32_t _lastObjectId = 0;
 };
 
-RoomService::RoomService(const RoomServiceOptions& options)
-    : _loop(std::make_unique<Loop>(options, _members)), _port(_loop->Port()), _region(options.defaultRegion) {}
+RoomService::RoomService(const RoomServiceOptions& options) : _region(options.defaultRegion) {
+  if (sodium_init() < 0) throw std::runtime_error("libsodium could not start");
+  if (enet_initialize() != 0) throw std::runtime_error("ENet could not start");
+  _inbox = std::make_unique<Inbox>();
+  // The first host takes the port asked for and the others the ones after it; asked for any, each takes any.
+  const int hosts = std::clamp(options.hosts, 1, MAX_HOSTS);
+  for (int i = 0; i < hosts; ++i) {
+    const int port = options.port == 0 ? 0 : options.port + i;
+    if (port > 65535) throw std::runtime_error(fmt::format("the room service cannot bind UDP port {}", port));
+    _transports.push_back(std::make_unique<Transport>(options, port, *_inbox, i));
+  }
+  _port = _transports.front()->Port();
+  _loop = std::make_unique<Loop>(options, *_inbox, _members);
+  _loop->SetTransports(_transports);
+}
 
-RoomService::~RoomService() { Stop(); }
+RoomService::~RoomService() {
+  Stop();
+  _transports.clear();
+  enet_deinitialize();
+}
 
 void RoomService::Start(RoomDirectory* directory) {
   _loop->SetDirectory(directory);
-  RoomTickets::Global().SetPort(_port);
+  std::vector<int> ports;
+  for (const auto& transport : _transports) {
+    transport->Start();
+    ports.push_back(transport->Port());
+  }
+  RoomTickets::Global().SetPorts(std::move(ports));
   MatchRooms::Global().SetRegion(_region);
   _thread = std::thread([this] { _loop->Run(_stopping); });
 }
 
 void RoomService::Stop() {
-  RoomTickets::Global().SetPort(0);
+  RoomTickets::Global().SetPorts({});
   _stopping = true;
   if (_thread.joinable()) _thread.join();
+  for (const auto& transport : _transports) transport->Close();
+}
+
+std::vector<int> RoomService::Ports() const {
+  std::vector<int> ports;
+  for (const auto& transport : _transports) ports.push_back(transport->Port());
+  return ports;
 }
 
 }  // namespace velkor::server

@@ -1,6 +1,8 @@
 #pragma once
 
-// The room service: ENet over UDP on the server's port number, on a thread of its own.
+// The room service: ENet over UDP on the server's port number and the ones after it, one host a core, each on a
+// thread of its own, and the rooms on one more. Tickets name the hosts' ports in turn, and every room
+// takes members from every host.
 //
 // A connection opens with a ticket from the backend, which names the account and carries the key that seals every
 // packet. It then stands in the lobby of one region and game version, which is pushed the list of its rooms whenever
@@ -16,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "protocol/rooms.h"
 
@@ -28,6 +31,7 @@ struct RoomServiceOptions {
   int port = 0;
   std::string defaultRegion = "eu";                               ///< for a lobby that asks for none
   double packetsPerSecond = protocol::rooms::PACKETS_PER_SECOND;  ///< a member's rate, past which packets are dropped
+  int hosts = 1;  ///< ENet hosts, on consecutive ports: each holds up to 4,095 members
 };
 
 class RoomService {
@@ -45,13 +49,19 @@ class RoomService {
   /// Tells every member that the server is going, flushes, and ends the thread.
   void Stop();
 
+  /// The first host's port, and every host's.
   int Port() const { return _port; }
+  std::vector<int> Ports() const;
   /// Connections that hold a redeemed ticket.
   int Members() const { return _members; }
 
   class Loop;
+  class Transport;
+  class Inbox;
 
  private:
+  std::unique_ptr<Inbox> _inbox;
+  std::vector<std::unique_ptr<Transport>> _transports;
   std::unique_ptr<Loop> _loop;
   std::thread _thread;
   std::atomic<bool> _stopping = false;

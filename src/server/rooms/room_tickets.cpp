@@ -56,6 +56,18 @@ std::optional<RoomTicket> RoomTickets::Redeem(const protocol::rooms::TicketId& i
   return ticket;
 }
 
+void RoomTickets::SetPorts(std::vector<int> ports) {
+  const std::lock_guard lock(_mutex);
+  _ports = std::move(ports);
+  _nextPort = 0;
+}
+
+int RoomTickets::Port() {
+  const std::lock_guard lock(_mutex);
+  if (_ports.empty()) return 0;
+  return _ports[_nextPort++ % _ports.size()];
+}
+
 void RoomTickets::DropExpired(std::chrono::steady_clock::time_point now) {
   std::erase_if(_tickets, [&](const auto& entry) { return entry.second.expires < now; });
 }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "protocol/rooms.h"
 
@@ -32,16 +33,18 @@ class RoomTickets {
   /// The ticket of that id, taken out of the book; nothing when it is unknown, used or expired.
   std::optional<RoomTicket> Redeem(const protocol::rooms::TicketId& id);
 
-  /// The UDP port of the room service, 0 while it does not run.
-  void SetPort(int port) { _port = port; }
-  int Port() const { return _port; }
+  /// The UDP ports of the room service's hosts, none while it does not run.
+  void SetPorts(std::vector<int> ports);
+  /// The port a new ticket is redeemed at, taking the hosts in turn; 0 while the service does not run.
+  int Port();
 
  private:
   void DropExpired(std::chrono::steady_clock::time_point now);
 
   std::mutex _mutex;
   std::unordered_map<std::string, RoomTicket> _tickets;  ///< by the id's bytes
-  std::atomic<int> _port = 0;
+  std::vector<int> _ports;  ///< under the mutex
+  std::size_t _nextPort = 0;
 };
 
 }  // namespace velkor::server

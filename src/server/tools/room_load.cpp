@@ -3,11 +3,18 @@
 // writes its state `--rate` times a second; every state that the room relays to the others is timed from when it
 // was sent. Then one member sends a reliable transfer of `--transfer-kb` to another. Prints "name value" lines.
 //
+// With `--link-delay-ms` or `--link-loss`, every member reaches the server through a link of this program that holds
+// each datagram that long on its way in and again on its way out, and drops that share of them (in hundredths of a
+// percent, by a seeded draw), as a player far from the server has: for the transfer on a bad line.
+//
 //   velkor-room-load --port P [--members N] [--room-size 8] [--rate 20] [--seconds S] [--threads T] [--transfer-kb K]
+//                    [--link-delay-ms D] [--link-loss L]
 
 #include <arpa/inet.h>
 #include <enet/enet.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -15,8 +22,10 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <thread>
 
 #include "engine/base/encoding.h"
@@ -33,11 +42,14 @@ using namespace protocol::rooms;
 using Clock = std::chrono::steady_clock;
 
 // Bounds that keep a run from turning into something else.
-constexpr int MOST_MEMBERS = 8000;
+constexpr int MOST_MEMBERS = 20000;
 constexpr int MOST_SECONDS = 120;
 constexpr std::size_t STATE_BYTES = 64;  ///< a vehicle's state: position, rotation, velocity, inputs
+constexpr int ROOMS_PER_LOBBY = MAX_ROOMS_PER_LOBBY / 2;
 constexpr auto JOIN_RETRY = std::chrono::milliseconds(200);
-constexpr auto SET_UP_PATIENCE = std::chrono::seconds(60);
+constexpr auto SET_UP_PATIENCE = std::chrono::seconds(90);
+/// How often a member that sends nothing is serviced all the same, for ENet's acknowledgements and retries.
+constexpr auto SERVICE_EVERY = std::chrono::milliseconds(10);
 
 struct Options {
   int port = 0;
@@ -47,6 +59,8 @@ struct Options {
   int seconds = 10;
   int threads = 4;
   int transferKb = 1024;
+  int linkDelayMs = 0;
+  int linkLoss = 0;  ///< in hundredths of a percent
 };
 
 /// One blocking HTTP/1.1 POST to the server on loopback; the reply's body, or nothing.
@@ -80,6 +94,7 @@ std::optional<std::string> Post(int port, std::string_view path, std::string_vie
 struct Ticket {
   TicketId id{};
   Key key{};
+  int port = 0;  ///< of the room service's host that the ticket names
 };
 
 std::optional<Ticket> TakeTicket(int port, int index) {
@@ -98,6 +113,8 @@ std::optional<Ticket> TakeTicket(int port, int index) {
   const auto key = DecodeBase64(result["Key"].StringOr());
   if (!id || !key || id->size() != TICKET_ID_BYTES || key->size() != KEY_BYTES) return std::nullopt;
   Ticket ticket;
+  ticket.port = result["Port"].IntOr(0);
+  if (ticket.port <= 0 || ticket.port > 65535) return std::nullopt;
   std::memcpy(ticket.id.data(), id->data(), TICKET_ID_BYTES);
   std::memcpy(ticket.key.data(), key->data(), KEY_BYTES);
   return ticket;
@@ -120,7 +137,8 @@ struct Tally {
 
 class Member {
  public:
-  Member(int index, const Options& options, Ticket ticket, Tally& tally)
+  /// Connects to the room service at that port on loopback: the server's, or a link's in front of it.
+  Member(int index, const Options& options, Ticket ticket, Tally& tally, int port)
       : _index(index),
         _room(index / options.roomSize),
         _options(options),
@@ -131,7 +149,7 @@ class Member {
     _host->maximumPacketSize = MAX_PACKET_BYTES;
     ENetAddress address{};
     enet_address_set_host_ip(&address, "127.0.0.1");
-    address.port = static_cast<enet_uint16>(options.port);
+    address.port = static_cast<enet_uint16>(port);
     _peer = enet_host_connect(_host, &address, CHANNEL_COUNT, 0);
   }
   Member(const Member&) = delete;
@@ -149,13 +167,43 @@ class Member {
     const std::int64_t at = _transferReceived;
     return at ? std::optional(at) : std::nullopt;
   }
-  std::int64_t TransferStart() const { return _transferStart; }
+  std::optional<std::int64_t> TransferStart() const {
+    const std::int64_t at = _transferStart;
+    return at ? std::optional(at) : std::nullopt;
+  }
 
-  /// Takes in what came and sends what is due.
-  void Tick() {
+  int Socket() const { return _host->socket; }
+
+  /// Takes in what came, once the socket has something to read.
+  void Service() {
     ENetEvent event;
     while (enet_host_service(_host, &event, 0) > 0) Handle(event);
-    const auto now = Clock::now();
+    enet_host_flush(_host);
+  }
+
+  /// Sends what is due: a state on the member's schedule, and ENet's own traffic at least every SERVICE_EVERY.
+  void Due(Clock::time_point now) {
+    const bool stateDue = Ready() && _tally.sending && now >= _nextState;
+    if (!stateDue && now < _nextService && !_transferBytes) return;
+    _nextService = now + SERVICE_EVERY;
+    Tick(now);
+  }
+
+  /// Asks for the transfer, which the member's own thread sends.
+  void SendTransferTo(int member, std::size_t bytes) {
+    _transferTo = member;
+    _transferBytes = bytes;
+  }
+  int Id() const { return _id; }
+
+ private:
+  void Tick(Clock::time_point now) {
+    ENetEvent event;
+    while (enet_host_service(_host, &event, 0) > 0) Handle(event);
+    if (const std::size_t bytes = _transferBytes.exchange(0)) {
+      _transferStart = NowNanos();
+      Send(Transfer{_transferTo, {77, 0, 0, 0, 88}, std::string(bytes, 'm')});
+    }
     if (_welcomed && !_joined && !IsCreator() && now >= _nextJoin) {
       Send(JoinRoom{RoomName(), ""});
       _nextJoin = now + JOIN_RETRY;
@@ -173,18 +221,14 @@ class Member {
     enet_host_flush(_host);
   }
 
-  void SendTransferTo(int member, std::size_t bytes) {
-    _transferStart = NowNanos();
-    Send(Transfer{member, {77, 0, 0, 0, 88}, std::string(bytes, 'm')});
-  }
-  int Id() const { return _id; }
-
- private:
   std::string RoomName() const { return fmt::format("load-{}", _room); }
 
   void Handle(const ENetEvent& event) {
     if (event.type == ENET_EVENT_TYPE_CONNECT) {
-      const auto hello = _cipher.SealHello(_ticket.id, Encode(EnterLobby{"load", "load", "Load"}));
+      event.peer->windowSize = RELIABLE_WINDOW_BYTES;  // as the game's own
+      // A lobby lists at most MAX_ROOMS_PER_LOBBY rooms: the rooms are spread over lobbies of as many game versions.
+      const auto version = fmt::format("load-{}", _room / ROOMS_PER_LOBBY);
+      const auto hello = _cipher.SealHello(_ticket.id, Encode(EnterLobby{"load", version, "Load"}));
       enet_peer_send(_peer, RELIABLE_CHANNEL,
                      enet_packet_create(hello.data(), hello.size(), ENET_PACKET_FLAG_RELIABLE));
       return;
@@ -250,9 +294,12 @@ class Member {
   std::uint32_t _objectId = 0;
   Clock::time_point _nextJoin;
   Clock::time_point _nextState;
+  Clock::time_point _nextService;
   Histogram _relay;
   std::atomic<std::int64_t> _transferReceived = 0;  ///< when the transfer came, in nanoseconds of the clock
-  std::int64_t _transferStart = 0;
+  std::atomic<std::int64_t> _transferStart = 0;
+  std::atomic<std::size_t> _transferBytes = 0;  ///< of a transfer asked for and not sent yet
+  std::atomic<int> _transferTo = 0;
 };
 
 void Member::Send(const Message& message) {
@@ -263,6 +310,140 @@ void Member::Send(const Message& message) {
       _peer, channel,
       enet_packet_create(frame.data(), frame.size(), channel == RELIABLE_CHANNEL ? ENET_PACKET_FLAG_RELIABLE : 0));
 }
+
+/// A bad line between the members and the server on loopback. A socket faces each member and another the server for
+/// it, so that the server tells the members apart by their addresses as it would over the internet; every datagram
+/// is held `--link-delay-ms` on its way, and `--link-loss` of them are dropped.
+class Link {
+ public:
+  /// A way in for each member, to the port its ticket names.
+  Link(const std::vector<int>& serverPorts, const Options& options)
+      : _delay(std::chrono::milliseconds(options.linkDelayMs)), _loss(options.linkLoss) {
+    for (const int serverPort : serverPorts) {
+      Pair pair;
+      pair.front = Bound(0);
+      pair.back = Bound(0);
+      sockaddr_in server = Loopback(serverPort);
+      if (pair.front < 0 || pair.back < 0 ||
+          ::connect(pair.back, reinterpret_cast<sockaddr*>(&server), sizeof server) != 0) {
+        throw std::runtime_error("the link cannot open its sockets");
+      }
+      sockaddr_in front{};
+      socklen_t length = sizeof front;
+      ::getsockname(pair.front, reinterpret_cast<sockaddr*>(&front), &length);
+      pair.port = ntohs(front.sin_port);
+      _pairs.push_back(pair);
+    }
+    _thread = std::thread([this] { Run(); });
+  }
+  Link(const Link&) = delete;
+  Link& operator=(const Link&) = delete;
+  ~Link() {
+    _stopping = true;
+    _thread.join();
+    for (const auto& pair : _pairs) {
+      ::close(pair.front);
+      ::close(pair.back);
+    }
+  }
+
+  /// The port at which that member reaches the server.
+  int PortFor(int member) const { return _pairs[member].port; }
+  std::int64_t Dropped() const { return _dropped; }
+  std::int64_t Passed() const { return _passed; }
+
+ private:
+  struct Pair {
+    int front = -1;  ///< faces the member
+    int back = -1;   ///< faces the server, connected to it
+    int port = 0;    ///< of the front
+    sockaddr_in member{};
+  };
+  struct Held {
+    Clock::time_point due;
+    const Pair* pair;
+    bool toMember;
+    std::string data;
+  };
+
+  static sockaddr_in Loopback(int port) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return address;
+  }
+
+  static int Bound(int port) {
+    const int sock = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    // A line's queue: a window's burst waits here rather than being dropped before the draw.
+    const int bytes = 4 << 20;
+    ::setsockopt(sock, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
+    const sockaddr_in address = Loopback(port);
+    if (sock >= 0 && ::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+      ::close(sock);
+      return -1;
+    }
+    return sock;
+  }
+
+  void Run() {
+    std::vector<pollfd> sockets;
+    for (const auto& pair : _pairs) {
+      sockets.push_back({pair.front, POLLIN, 0});
+      sockets.push_back({pair.back, POLLIN, 0});
+    }
+    char buffer[65536];
+    while (!_stopping) {
+      int wait = 1;
+      if (!_held.empty()) {
+        wait = static_cast<int>(std::clamp<std::int64_t>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(_held.front().due - Clock::now()).count(), 0, 1));
+      }
+      ::poll(sockets.data(), sockets.size(), wait);
+      for (std::size_t i = 0; i < sockets.size(); ++i) {
+        if (!(sockets[i].revents & POLLIN)) continue;
+        auto& pair = _pairs[i / 2];
+        const bool fromMember = i % 2 == 0;
+        for (;;) {
+          sockaddr_in from{};
+          socklen_t length = sizeof from;
+          const ssize_t got = ::recvfrom(sockets[i].fd, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from),
+                                         &length);
+          if (got < 0) break;
+          if (fromMember) pair.member = from;
+          if (std::uniform_int_distribution<int>(0, 9999)(_draw) < _loss) {
+            ++_dropped;
+            continue;
+          }
+          ++_passed;
+          _held.push_back({Clock::now() + _delay, &pair, !fromMember, std::string(buffer, static_cast<std::size_t>(got))});
+        }
+      }
+      const auto now = Clock::now();
+      while (!_held.empty() && _held.front().due <= now) {
+        const auto& held = _held.front();
+        if (held.toMember) {
+          ::sendto(held.pair->front, held.data.data(), held.data.size(), 0,
+                   reinterpret_cast<const sockaddr*>(&held.pair->member), sizeof held.pair->member);
+        } else {
+          ::send(held.pair->back, held.data.data(), held.data.size(), 0);
+        }
+        _held.pop_front();
+      }
+    }
+  }
+
+  Clock::duration _delay;
+  int _loss;
+  std::mt19937 _draw{44};
+  std::vector<Pair> _pairs;
+  std::deque<Held> _held;  ///< in the order they fall due, as every datagram is held alike
+  std::atomic<std::int64_t> _dropped = 0;
+  std::atomic<std::int64_t> _passed = 0;
+  std::atomic<bool> _stopping = false;
+  std::thread _thread;
+};
 
 std::optional<int> Number(std::string_view text) {
   int value = 0;
@@ -296,6 +477,10 @@ Options ReadSwitches(int argc, char** argv) {
       options.threads = std::clamp(*value, 1, 64);
     else if (name == "--transfer-kb")
       options.transferKb = std::clamp(*value, 1, static_cast<int>(MAX_TRANSFER_BYTES >> 10));
+    else if (name == "--link-delay-ms")
+      options.linkDelayMs = std::clamp(*value, 0, 2000);
+    else if (name == "--link-loss")
+      options.linkLoss = std::clamp(*value, 0, 5000);
     else
       Refuse(fmt::format("unknown switch {}", name));
   }
@@ -319,23 +504,43 @@ int Run(const Options& options) {
     }
     for (auto& taker : takers) taker.join();
   }
-  std::vector<std::unique_ptr<Member>> members;
-  members.reserve(tickets.size());
+  std::vector<int> ports;
   for (int i = 0; i < options.members; ++i) {
-    const auto& ticket = tickets[i];
-    if (!ticket) {
+    if (!tickets[i]) {
       std::fprintf(stderr, "velkor-room-load: no ticket for member %d\n", i);
       return 1;
     }
-    members.push_back(std::make_unique<Member>(i, options, *ticket, tally));
+    ports.push_back(tickets[i]->port);
+  }
+  std::unique_ptr<Link> link;
+  if (options.linkDelayMs || options.linkLoss) link = std::make_unique<Link>(ports, options);
+  std::vector<std::unique_ptr<Member>> members;
+  members.reserve(tickets.size());
+  for (int i = 0; i < options.members; ++i) {
+    members.push_back(std::make_unique<Member>(i, options, *tickets[i], tally, link ? link->PortFor(i) : ports[i]));
   }
 
-  // Each thread drives a share of the members; the first runs the schedule as well.
+  // Each thread drives a share of the members: at once when a member's socket has something to read, and as its
+  // sends fall due.
   std::atomic<bool> done = false;
   const auto drive = [&](int thread) {
-    while (!done) {
-      for (std::size_t i = thread; i < members.size(); i += options.threads) members[i]->Tick();
+    const int poller = ::epoll_create1(EPOLL_CLOEXEC);
+    std::vector<Member*> mine;
+    for (std::size_t i = thread; i < members.size(); i += options.threads) {
+      mine.push_back(members[i].get());
+      epoll_event watch{};
+      watch.events = EPOLLIN;
+      watch.data.ptr = members[i].get();
+      ::epoll_ctl(poller, EPOLL_CTL_ADD, members[i]->Socket(), &watch);
     }
+    std::array<epoll_event, 512> readable{};
+    while (!done) {
+      const int count = ::epoll_wait(poller, readable.data(), static_cast<int>(readable.size()), 1);
+      for (int k = 0; k < count; ++k) static_cast<Member*>(readable[k].data.ptr)->Service();
+      const auto now = Clock::now();
+      for (auto* member : mine) member->Due(now);
+    }
+    ::close(poller);
   };
   std::vector<std::thread> threads;
   threads.reserve(static_cast<std::size_t>(options.threads));
@@ -364,7 +569,8 @@ int Run(const Options& options) {
   Histogram relay;
   for (const auto& member : members) relay.Merge(member->Relay());
   const auto arrived = members[1]->TransferArrived();
-  const double transferMs = arrived ? static_cast<double>(*arrived - members[0]->TransferStart()) / 1e6 : -1;
+  const auto started = members[0]->TransferStart();
+  const double transferMs = arrived && started ? static_cast<double>(*arrived - *started) / 1e6 : -1;
   std::printf(
       "members %d\nready %d\nstates_sent %lld\nstates_per_second %.0f\nrelays_expected %lld\n"
       "relays_received %lld\nrelays_lost %lld\nrelay_p50_ms %.2f\nrelay_p99_ms %.2f\ntransfer_kb %d\n"
@@ -373,6 +579,10 @@ int Run(const Options& options) {
       static_cast<long long>(expected), static_cast<long long>(received),
       static_cast<long long>(std::max<std::int64_t>(0, expected - received)), relay.PercentileMs(50),
       relay.PercentileMs(99), options.transferKb, transferMs, tally.failed.load());
+  if (link) {
+    std::printf("link_passed %lld\nlink_dropped %lld\n", static_cast<long long>(link->Passed()),
+                static_cast<long long>(link->Dropped()));
+  }
   members.clear();
   enet_deinitialize();
   return ready == options.members ? 0 : 1;
