@@ -10,8 +10,9 @@
 #include "server/rooms/room_tickets.h"
 
 // Any packet a member may send reaches the room service, which answers the next one as before: the first byte chooses
-// whether the rest goes out as a sealed message (any bytes, rightly sealed) or as a raw frame, and on which channel.
-// Two members share a room, so that the room's handlers run, not only the lobby's.
+// whether the rest goes out as a sealed message (any bytes, rightly sealed) or as a raw frame, and on which channel,
+// or with its third and fourth bit both set, is the first frame of a new member: its hello, rightly sealed around
+// those bytes, or raw. Two members share a room, so that the room's handlers run, not only the lobby's.
 namespace {
 
 using namespace velkor;
@@ -20,7 +21,8 @@ using namespace velkor::protocol::rooms;
 
 class Member {
  public:
-  explicit Member(int port) {
+  /// A member whose hello carries `first` in place of its entry to the lobby, or is `first` itself when it is raw.
+  explicit Member(int port, std::optional<std::string_view> first = std::nullopt, bool raw = false) {
     const auto ticket = RoomTickets::Global().Issue("fuzz", "Fuzz");
     cipher.emplace(ticket.key, FROM_CLIENT);
     host = enet_host_create(nullptr, 1, CHANNEL_COUNT, 0, 0);
@@ -30,9 +32,19 @@ class Member {
     peer = enet_host_connect(host, &address, CHANNEL_COUNT, 0);
     ENetEvent event;
     if (enet_host_service(host, &event, 3000) <= 0 || event.type != ENET_EVENT_TYPE_CONNECT) std::abort();
-    Raw(RELIABLE_CHANNEL, cipher->SealHello(ticket.id, Encode(EnterLobby{"eu", "fuzz", "Fuzz"})));
+    if (raw) {
+      Raw(RELIABLE_CHANNEL, first.value_or(""));
+    } else {
+      Raw(RELIABLE_CHANNEL,
+          cipher->SealHello(ticket.id, first ? std::string(*first) : Encode(EnterLobby{"eu", "fuzz", "Fuzz"})));
+    }
   }
-  ~Member() { enet_host_destroy(host); }
+  // Said goodbye to, so that the service forgets the member at once: a new member may be given the same port, and
+  // packets of the old one's would reach it.
+  ~Member() {
+    enet_peer_disconnect_now(peer, 0);
+    enet_host_destroy(host);
+  }
 
   void Raw(std::uint8_t channel, std::string_view frame) {
     enet_peer_send(peer, channel,
@@ -96,6 +108,12 @@ struct Fuzzed {
     Join();
   }
 
+  /// A member that comes with that first frame, and goes.
+  void Newcomer(std::string_view first, bool raw) {
+    Member newcomer(service.Port(), first, raw);
+    newcomer.Drain();
+  }
+
   void Join() {
     master.emplace(service.Port());
     fuzzer.emplace(service.Port());
@@ -126,7 +144,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto& fuzzed = Fixture();
   const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
   const std::uint8_t channel = (data[0] >> 1) % CHANNEL_COUNT;
-  if (data[0] & 1) {
+  if ((data[0] >> 2 & 3) == 3) {
+    fuzzed.Newcomer(bytes, data[0] & 1);
+  } else if (data[0] & 1) {
     fuzzed.fuzzer->Raw(channel, bytes);
   } else {
     fuzzed.fuzzer->Sealed(channel, bytes);

@@ -103,6 +103,11 @@ TEST(JsonPlugin, RecordsTravelUnderTheirMembersNamesAndReadLeniently) {
   EXPECT_THROW(JsonPlugin::FromJson<Outer>(R"({"Inners": {"Level": 1}})"), JsonError);
   EXPECT_THROW(JsonPlugin::FromJson<Outer>(R"({"ProfileID": 5})"), JsonError);
   EXPECT_THROW(JsonPlugin::FromJson<Inner>(R"({"Level": 3000000000})"), JsonError);
+  // A reply's number beyond 64 bits is out of range too, never cast.
+  for (const char* big : {"1.2e71", "-1e300", "9.3e18"}) {
+    EXPECT_THROW(JsonPlugin::FromJson<Outer>(fmt::format(R"({{"Big": {}}})", big)), JsonError) << big;
+  }
+  EXPECT_EQ(JsonPlugin::FromJson<Outer>(R"({"Big": -9.2e18})").Big, -9'200'000'000'000'000'000);
   EXPECT_THROW(JsonPlugin::FromJson<Inner>("[1"), JsonError);
 }
 

@@ -199,7 +199,15 @@ bool IsValidJson(std::string_view text);
 template <class T>
   requires(std::integral<T> && !std::same_as<T, bool>)
 void RecordTraits<T>::Read(T& value, const Json& json) {
-  const std::int64_t number = json.IsInteger() ? json.AsInt64() : static_cast<std::int64_t>(json.AsDouble());
+  std::int64_t number = 0;
+  if (json.IsInteger()) {
+    number = json.AsInt64();
+  } else {
+    // A real beyond what 64 bits hold, or none at all, has no integer to be cast to.
+    const double real = json.AsDouble();
+    if (!(real >= -0x1p63 && real < 0x1p63)) throw JsonError("a number out of range");
+    number = static_cast<std::int64_t>(real);
+  }
   if (!std::in_range<T>(number)) throw JsonError("a number out of range");
   value = static_cast<T>(number);
 }
