@@ -49,6 +49,12 @@ MpMatchManager& Manager() { return *MpMatchManager::Instance; }
 
 IMpLobbyClient& Client() { return *MultiplayerService::Instance->Client(); }
 
+bool AnotherPlayersVehicleOut() {
+  return std::ranges::any_of(MpAvatar::All, [](const auto& avatar) {
+    return avatar->IsValid() && !avatar->hasStateAuthority && !avatar->IsBot;
+  });
+}
+
 }  // namespace
 
 void MatchProbe::Describe(Fields& fields) { VELKOR_FIELDS(fields, script, room, targetKills, rematch, fire); }
@@ -137,9 +143,13 @@ Task<bool> MatchProbe::Host() {
   if (late()) co_return false;
   const int sessionPlays = Velkor::Instance->sessionPlayCount;
   for (const int round : {1, 2}) {
+    // A member's flag that says it plays crosses the network unreliably, and a round on the headless clock may end
+    // before a lost one is sent again: the member's vehicle, which it takes back only on its way to the room, tells.
     co_await Until([&] {
       const auto* now = client.CurrentRoom();
-      return (now && now->players.size() >= 2 && now->AllTeamsAssigned() && now->AllInRoom()) || late();
+      return (now && now->players.size() >= 2 && now->AllTeamsAssigned() && now->AllInRoom() &&
+              !AnotherPlayersVehicleOut()) ||
+             late();
     });
 
     if (round == 1) {
