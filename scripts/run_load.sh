@@ -184,9 +184,18 @@ wide --clients 2000 "${write[@]}" >"$work/writes6.out" || true
 wide --clients 2000 --rate 8000 "${write[@]}" >"$work/writes6-paced.out" || true
 wide --clients 2000 "${read[@]}" >"$work/reads6.out" || true
 wide --clients 2000 --rate 40000 "${read[@]}" >"$work/reads6-paced.out" || true
+# The chat's clients poll as the one core's did, from two programs of half as many each, as one program's descriptors
+# would not hold them all. Each is one of the server's descriptors too, which the machine's hard limit bounds.
 chat_clients=${VELKOR_LOAD_CHAT_CLIENTS:-20000}
-wide --clients "$chat_clients" --rate $((chat_clients * 2)) --function GetMessagesFromChat \
-  --parameter '{"ChatID": "QRVGlobalChat", "Count": 10}' >"$work/chat6.out" || true
+most_clients=$(($(ulimit -Hn) - 500))
+((chat_clients <= most_clients)) || chat_clients=$most_clients
+chat() {
+  wide --clients $((chat_clients / 2)) --rate "$chat_clients" --function GetMessagesFromChat \
+    --parameter '{"ChatID": "QRVGlobalChat", "Count": 10}' >"$work/$1.out" || true
+}
+chat chat6a &
+chat chat6b
+wait $!
 # The rooms: members in rooms of eight, each writing its vehicle's state 20 times a second, relayed to the other seven.
 members=${VELKOR_LOAD_ROOM_MEMBERS:-18000}
 "${client_cores[@]}" "$build/velkor-room-load" --port "$port" --members "$members" --room-size 8 --rate 20 \
@@ -258,15 +267,22 @@ reads6=$(figure reads6 calls_per_second)
 row "reads a second" "$reads6" 40000 "$(verdict "$reads6" 40000 least)"
 readsP99=$(figure reads6-paced call_p99_ms)
 row "read p99 ms at $(figure reads6-paced calls_per_second) a second" "$readsP99" 20 "$(verdict "$readsP99" 20 most)"
-chatP99=$(figure chat6 call_p99_ms)
-row "chat poll p99 ms, $(figure chat6 logged_in) clients at $(figure chat6 calls_per_second)/s" "$chatP99" 50 "$(verdict "$chatP99" 50 most)"
+# The two halves' polls are counted together, and the worse of their p99s stands for both.
+chatP99=$(printf '%s\n' "$(figure chat6a call_p99_ms)" "$(figure chat6b call_p99_ms)" | sort -g | tail -n 1)
+polls=$(($(figure chat6a calls_per_second || true) + $(figure chat6b calls_per_second || true) + 0))
+chatters=$(($(figure chat6a logged_in || true) + $(figure chat6b logged_in || true) + 0))
+row "chat poll p99 ms, $chatters clients at $polls/s" "$chatP99" 50 "$(verdict "$chatP99" 50 most)"
 failed=0
-for run in logins6 writes6 writes6-paced reads6 reads6-paced chat6; do failed=$((failed + $(figure $run failures))); done
+for run in logins6 writes6 writes6-paced reads6 reads6-paced chat6a chat6b; do
+  count=$(figure $run failures || true)
+  failed=$((failed + ${count:-1}))  # a run that printed nothing failed
+done
 row "failed calls" "$failed" 0 ""
 relayP99=$(figure rooms relay_p99_ms)
 lost=$(figure rooms relays_lost)
 row "room members ready, of $members in rooms of 8" "$(figure rooms ready)" "$members" "$(verdict "$(figure rooms ready)" "$members" least)"
-row "states relayed a second, 20 a member" "$(( $(figure rooms relays_received) / seconds ))" - ""
+relayed=$(figure rooms relays_received || true)
+row "states relayed a second, 20 a member" "$((${relayed:-0} / seconds))" - ""
 row "relay p99 ms" "$relayP99" 10 "$(verdict "$relayP99" 10 most)"
 row "relay p50 ms" "$(figure rooms relay_p50_ms)" - ""
 row "relayed states lost" "$lost" 0 "$(verdict "$lost" 0 most)"

@@ -158,13 +158,14 @@ std::vector<UdpSession::Event> UdpSession::Poll() {
     _peer->closed = true;
     events.push_back({Event::Kind::Closed, 0, {}, std::move(reason)});
   };
+  // ENet sets a peer's window back to its own most whenever the peers of either host change.
+  if (_peer->connected) _peer->peer->windowSize = RELIABLE_WINDOW_BYTES;
   ENetEvent event;
   int served = enet_host_service(_peer->host, &event, 0);
   while (served > 0 && !_peer->closed) {
     switch (event.type) {
       case ENET_EVENT_TYPE_CONNECT: {
         _peer->connected = true;
-        event.peer->windowSize = RELIABLE_WINDOW_BYTES;
         std::string prefix(1, static_cast<char>(FRAME_HELLO));
         prefix.append(reinterpret_cast<const char*>(_peer->ticket.data()), _peer->ticket.size());
         _peer->Put(0, _peer->Seal(0, std::move(prefix), _peer->hello));

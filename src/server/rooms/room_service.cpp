@@ -37,6 +37,7 @@ constexpr auto HELLO_WAIT = std::chrono::seconds(5);
 constexpr auto HOUSEKEEPING_EVERY = std::chrono::milliseconds(20);
 constexpr int SOCKET_BUFFER_BYTES = 4 << 20;
 constexpr int MAX_HOSTS = 64;
+constexpr int IDLE_TURN_MS = 20;  ///< a host's turn while it has no peer
 /// Frames that do not open before a connection is taken for an attack and closed.
 constexpr int MAX_BAD_FRAMES = 50;
 constexpr std::string_view KICKED = "You were kicked from the room";
@@ -199,7 +200,8 @@ class RoomService::Transport {
     _thread = std::thread([this] { Run(); });
   }
 
-  /// Sends what it was given last, says goodbye to every peer and ends the thread.
+  /// Asks the thread to send what it was given last, say goodbye to every peer and end; Close waits for it.
+  void BeginClosing() { _closing = true; }
   void Close() {
     _closing = true;
     if (_thread.joinable()) _thread.join();
@@ -235,14 +237,15 @@ class RoomService::Transport {
     std::vector<Departure> departures;
     while (!_closing) {
       SendDepartures(departures);
+      // What the room loop hands over waits for the next turn: a short one while there are members to send it to.
       ENetEvent event;
-      int served = enet_host_service(_host, &event, 1);
+      int served = enet_host_service(_host, &event, _links.empty() ? IDLE_TURN_MS : 1);
       while (served > 0) {
         Handle(event);
         served = enet_host_check_events(_host, &event);
       }
       if (!_arrivals.empty()) _inbox.Put(_arrivals);
-      DropLateHellos();
+      Housekeep();
     }
     SendDepartures(departures);
     for (auto& [peer, link] : _links) enet_peer_disconnect_later(peer, 0);
@@ -285,7 +288,6 @@ class RoomService::Transport {
         // the last: on a busy loop, most of the states it relays. The throttle only ever opens.
         enet_peer_throttle_configure(event.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,
                                      ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
-        event.peer->windowSize = RELIABLE_WINDOW_BYTES;
         break;
       }
       case ENET_EVENT_TYPE_RECEIVE: {
@@ -380,13 +382,15 @@ class RoomService::Transport {
     _links.erase(link.peer);
   }
 
-  /// A connection that has not shown a ticket in time is taken for an attack and closed.
-  void DropLateHellos() {
+  /// Closes the connections that have not shown a ticket in time, taken for attacks, and widens the windows of the
+  /// others: ENet sets a peer's window back to its own most whenever the host's peers change.
+  void Housekeep() {
     const auto now = Clock::now();
     if (now - _checked < HOUSEKEEPING_EVERY) return;
     _checked = now;
     std::vector<ENetPeer*> late;
     for (auto& [peer, link] : _links) {
+      peer->windowSize = RELIABLE_WINDOW_BYTES;
       if (!link.cipher && now - link.connected > HELLO_WAIT) late.push_back(peer);
     }
     for (auto* peer : late) {
@@ -413,9 +417,7 @@ class RoomService::Transport {
   Clock::time_point _checked;
 };
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 /// The rooms themselves, on a thread of their own: every lobby, room, member and object of this server, whichever
 /// transport its members came through.
@@ -857,7 +859,7 @@ class RoomService::Loop {
   std::atomic<int>& _members;
   std::unordered_map<LinkId, Connection> _connections;
   std::unordered_map<std::int32_t, Connection*> _byId;
-  std::map<std::string, Lobby> _lobbies;  ///< by region and version
+  std::map<std::string, Lobby> _lobbies;                   ///< by region and version
   std::map<Transport*, std::vector<Departure>> _outgoing;  ///< what this turn sends, by the transport that sends it
   Clock::time_point _housekept;
   std::int32_t _lastMemberId = 0;
@@ -906,6 +908,8 @@ void RoomService::Stop() {
   RoomTickets::Global().SetPorts({});
   _stopping = true;
   if (_thread.joinable()) _thread.join();
+  // The hosts say their goodbyes together.
+  for (const auto& transport : _transports) transport->BeginClosing();
   for (const auto& transport : _transports) transport->Close();
 }
 

@@ -43,7 +43,7 @@ class RoomTickets {
 
   std::mutex _mutex;
   std::unordered_map<std::string, RoomTicket> _tickets;  ///< by the id's bytes
-  std::vector<int> _ports;  ///< under the mutex
+  std::vector<int> _ports;                               ///< under the mutex
   std::size_t _nextPort = 0;
 };
 

@@ -63,33 +63,83 @@ struct Options {
   int linkLoss = 0;  ///< in hundredths of a percent
 };
 
-/// One blocking HTTP/1.1 POST to the server on loopback; the reply's body, or nothing.
-std::optional<std::string> Post(int port, std::string_view path, std::string_view body, std::string_view session = {}) {
-  const int sock = ::socket(AF_INET, SOCK_STREAM, 0);
-  if (sock < 0) return std::nullopt;
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<std::uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  std::optional<std::string> reply;
-  if (::connect(sock, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-    auto request = fmt::format(
-        "POST {} HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
-        "Content-Length: {}\r\nConnection: close\r\n",
-        path, body.size());
+/// A blocking HTTP/1.1 connection to the server on loopback, kept open from one request to the next, as a game keeps
+/// it: tens of thousands of members that each opened their own would use up the machine's ports.
+class HttpLine {
+ public:
+  explicit HttpLine(int port) : _port(port) {}
+  HttpLine(const HttpLine&) = delete;
+  HttpLine& operator=(const HttpLine&) = delete;
+  ~HttpLine() { Close(); }
+
+  /// The reply's body, or nothing; a connection that failed is opened again for the next.
+  std::optional<std::string> Post(std::string_view path, std::string_view body, std::string_view session = {}) {
+    if (_sock < 0 && !Open()) return std::nullopt;
+    auto request =
+        fmt::format("POST {} HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nContent-Length: {}\r\n",
+                    path, body.size());
     if (!session.empty()) request += fmt::format("X-Velkor-Session: {}\r\n", session);
     request += "\r\n";
     request += body;
-    if (::send(sock, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
-      std::string received;
-      char buffer[16384];
-      for (ssize_t got; (got = ::recv(sock, buffer, sizeof buffer, 0)) > 0;) received.append(buffer, got);
-      if (const auto start = received.find("\r\n\r\n"); start != std::string::npos) reply = received.substr(start + 4);
+    if (::send(_sock, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) {
+      Close();
+      return std::nullopt;
     }
+    auto reply = Read();
+    if (!reply) Close();
+    return reply;
   }
-  ::close(sock);
-  return reply;
-}
+
+ private:
+  bool Open() {
+    _sock = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(_port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (_sock >= 0 && ::connect(_sock, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return true;
+    Close();
+    return false;
+  }
+
+  void Close() {
+    if (_sock >= 0) ::close(_sock);
+    _sock = -1;
+    _received.clear();
+  }
+
+  /// One reply, by its Content-Length.
+  std::optional<std::string> Read() {
+    std::size_t headerEnd;
+    while ((headerEnd = _received.find("\r\n\r\n")) == std::string::npos) {
+      if (!Receive()) return std::nullopt;
+    }
+    std::string header = _received.substr(0, headerEnd);
+    std::ranges::transform(header, header.begin(), [](unsigned char c) { return std::tolower(c); });
+    const auto field = header.find("content-length:");
+    if (field == std::string::npos) return std::nullopt;
+    const std::size_t length = std::strtoul(header.c_str() + field + 15, nullptr, 10);
+    const std::size_t start = headerEnd + 4;
+    while (_received.size() < start + length) {
+      if (!Receive()) return std::nullopt;
+    }
+    auto body = _received.substr(start, length);
+    _received.erase(0, start + length);
+    return body;
+  }
+
+  bool Receive() {
+    char buffer[16384];
+    const ssize_t got = ::recv(_sock, buffer, sizeof buffer, 0);
+    if (got <= 0) return false;
+    _received.append(buffer, static_cast<std::size_t>(got));
+    return true;
+  }
+
+  int _port;
+  int _sock = -1;
+  std::string _received;
+};
 
 struct Ticket {
   TicketId id{};
@@ -97,15 +147,15 @@ struct Ticket {
   int port = 0;  ///< of the room service's host that the ticket names
 };
 
-std::optional<Ticket> TakeTicket(int port, int index) {
+std::optional<Ticket> TakeTicket(HttpLine& line, int index) {
   const auto login =
-      Post(port, "/Client/LoginWithDevice",
-           fmt::format(R"({{"DeviceId": "room-load-{}-{}", "CreateAccount": true}})", ::getpid(), index));
+      line.Post("/Client/LoginWithDevice",
+                fmt::format(R"({{"DeviceId": "room-load-{}-{}", "CreateAccount": true}})", ::getpid(), index));
   const auto session = login ? Json::TryParse(*login).value_or(Json())["data"]["SessionToken"].StringOr() : "";
   if (session.empty()) return std::nullopt;
   const auto answer =
-      Post(port, "/Client/ExecuteFunction",
-           fmt::format(R"({{"FunctionName": "{}", "FunctionParameter": {{}}}})", ROOM_TICKET_FUNCTION), session);
+      line.Post("/Client/ExecuteFunction",
+                fmt::format(R"({{"FunctionName": "{}", "FunctionParameter": {{}}}})", ROOM_TICKET_FUNCTION), session);
   const auto wrapped = answer ? Json::TryParse(*answer).value_or(Json())["data"]["FunctionResult"].StringOr() : "";
   const auto text = protocol::Unwrap(wrapped);
   const auto result = text ? Json::TryParse(*text).value_or(Json()) : Json();
@@ -176,6 +226,7 @@ class Member {
 
   /// Takes in what came, once the socket has something to read.
   void Service() {
+    Widen();
     ENetEvent event;
     while (enet_host_service(_host, &event, 0) > 0) Handle(event);
     enet_host_flush(_host);
@@ -198,6 +249,7 @@ class Member {
 
  private:
   void Tick(Clock::time_point now) {
+    Widen();
     ENetEvent event;
     while (enet_host_service(_host, &event, 0) > 0) Handle(event);
     if (const std::size_t bytes = _transferBytes.exchange(0)) {
@@ -221,11 +273,17 @@ class Member {
     enet_host_flush(_host);
   }
 
-  std::string RoomName() const { return fmt::format("load-{}", _room); }
+  /// Unique to the run: the rooms of a run just before may still stand while their members time out.
+  /// The reliable window the game keeps, which ENet sets back to its own most whenever either host's peers change.
+  void Widen() {
+    if (_connected && _peer) _peer->windowSize = RELIABLE_WINDOW_BYTES;
+  }
+
+  std::string RoomName() const { return fmt::format("load-{}-{}", ::getpid(), _room); }
 
   void Handle(const ENetEvent& event) {
     if (event.type == ENET_EVENT_TYPE_CONNECT) {
-      event.peer->windowSize = RELIABLE_WINDOW_BYTES;  // as the game's own
+      _connected = true;
       // A lobby lists at most MAX_ROOMS_PER_LOBBY rooms: the rooms are spread over lobbies of as many game versions.
       const auto version = fmt::format("load-{}", _room / ROOMS_PER_LOBBY);
       const auto hello = _cipher.SealHello(_ticket.id, Encode(EnterLobby{"load", version, "Load"}));
@@ -288,6 +346,7 @@ class Member {
   ENetHost* _host = nullptr;
   ENetPeer* _peer = nullptr;
   int _id = 0;
+  bool _connected = false;
   bool _welcomed = false;
   bool _joined = false;
   int _roomMembers = 1;
@@ -408,8 +467,8 @@ class Link {
         for (;;) {
           sockaddr_in from{};
           socklen_t length = sizeof from;
-          const ssize_t got = ::recvfrom(sockets[i].fd, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from),
-                                         &length);
+          const ssize_t got =
+              ::recvfrom(sockets[i].fd, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &length);
           if (got < 0) break;
           if (fromMember) pair.member = from;
           if (std::uniform_int_distribution<int>(0, 9999)(_draw) < _loss) {
@@ -417,7 +476,8 @@ class Link {
             continue;
           }
           ++_passed;
-          _held.push_back({Clock::now() + _delay, &pair, !fromMember, std::string(buffer, static_cast<std::size_t>(got))});
+          _held.push_back(
+              {Clock::now() + _delay, &pair, !fromMember, std::string(buffer, static_cast<std::size_t>(got))});
         }
       }
       const auto now = Clock::now();
@@ -499,7 +559,11 @@ int Run(const Options& options) {
     std::atomic<int> next = 0;
     for (int t = 0; t < options.threads * 4; ++t) {
       takers.emplace_back([&] {
-        for (int i; (i = next++) < options.members;) tickets[i] = TakeTicket(options.port, i);
+        HttpLine line(options.port);
+        for (int i; (i = next++) < options.members;) {
+          // A connection that the server closed, as it may under load, is opened again.
+          for (int attempt = 0; attempt < 3 && !tickets[i]; ++attempt) tickets[i] = TakeTicket(line, i);
+        }
       });
     }
     for (auto& taker : takers) taker.join();
