@@ -582,6 +582,8 @@ TEST(MpMatchHud, TheChatLeavesTheSeatsKeyHintClearOnEveryShapeOfScreen) {
   const auto hint = world.Spawn("hud/stage/stage")->FindDescendant("KeyHint");
   const auto chat = world.Spawn(MpMatchHud::TEMPLATE)->FindDescendant("Chat");
   ASSERT_TRUE(hint && chat);
+  const auto lines = chat->FindDescendant("Lines"), input = chat->FindDescendant("Input");
+  ASSERT_TRUE(lines && input);
   hint->SetActive(true);
   for (const auto [width, height] : {std::pair{1920, 1440}, {1920, 1080}, {2400, 1080}}) {
     Screen::SetSize(width, height);  // a pixel to a unit
@@ -589,6 +591,8 @@ TEST(MpMatchHud, TheChatLeavesTheSeatsKeyHintClearOnEveryShapeOfScreen) {
     const Rect shown = UiRect::Of(*chat).ScreenRect();
     EXPECT_FALSE(shown.Overlaps(UiRect::Of(*hint).ScreenRect())) << width << "x" << height;
     EXPECT_GE(shown.width, 320) << "wide enough for a line of chat";
+    // The lines stand above the line to type in, not behind it.
+    EXPECT_FALSE(UiRect::Of(*lines).ScreenRect().Overlaps(UiRect::Of(*input).ScreenRect())) << width << "x" << height;
   }
 }
 

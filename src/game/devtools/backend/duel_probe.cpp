@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -92,7 +93,7 @@ MpAvatar* OtherPlayer() {
   return nullptr;
 }
 
-std::string Metres(double value) { return std::isfinite(value) ? fmt::format("{:.3f}", value) : std::string("none"); }
+std::string Metres(double value) { return fmt::format("{:.3f}", value); }
 
 std::string At(Vec3d v) { return fmt::format("{:.1f},{:.1f},{:.1f}", v.x, v.y, v.z); }
 
@@ -157,7 +158,7 @@ Task<> DuelProbe::Run() {
         Client().ChatReceived.Connect([&heard, other](const std::string&, const std::string& m) {
           if (m.starts_with(other)) heard.said.push_back(m.substr(other.size()));
         }));
-    good = co_await Meet(heard);
+    good = co_await Meet();
   }
   if (good && checks.find("flights") != std::string::npos) {
     StartTask(Hold());
@@ -182,7 +183,7 @@ Task<> DuelProbe::Run() {
 
 /// The host opens the room and starts its match once the guest is in; both wait for their stage and the other's
 /// ghost.
-Task<bool> DuelProbe::Meet(Heard& heard) {
+Task<bool> DuelProbe::Meet() {
   auto& client = Client();
   const auto giveUp = Clock::now() + PATIENCE;
   const auto late = [giveUp] { return Clock::now() > giveUp; };
@@ -225,7 +226,6 @@ Task<bool> DuelProbe::Meet(Heard& heard) {
   const auto me = Player::CurrentUnit();
   Print("in the match: {} of team {}, at {} m, hit points {:.0f}, combat {}", me->Name(), static_cast<int>(me->team),
         FloatingOrigin::ToAbsolute(me->Position()).y, me->currentHp, manager.combat ? "yes" : "no");
-  (void)heard;
   co_return true;
 }
 
@@ -261,7 +261,7 @@ Task<bool> DuelProbe::Flights(Heard& heard, bool hostFlies) {
   StartTask(Watch(sight));
   if (flying) {
     Say(turn + " flies");
-    co_await FlyOut(heard);
+    co_await FlyOut();
   } else {
     co_await Until([&] { return heard.Said(turn + " flies").has_value() || late(); });
     co_await Until([&] { return heard.Said(turn + " flown at").has_value() || late(); });
@@ -311,8 +311,7 @@ Task<bool> DuelProbe::Flights(Heard& heard, bool hostFlies) {
 
 /// Straight ahead, level, at `FLIGHT_SPEED` for `FLIGHT_SECONDS`, then holds where it came to; says each shift of
 /// this peer's origin as the stamp of the pose that went out last, and where it rests.
-Task<> DuelProbe::FlyOut(Heard& heard) {
-  (void)heard;
+Task<> DuelProbe::FlyOut() {
   const auto me = Player::CurrentUnit();
   if (!me) co_return;
   auto& runner = MultiplayerService::Instance->Network()->Runner();
@@ -385,8 +384,8 @@ Task<bool> DuelProbe::TakeHits(Heard& heard) {
   auto& manager = Manager();
   auto me = Player::CurrentUnit();
   if (!me) co_return false;
-  // A jet has fewer hit points than the two hits take: it gets enough to show what they cost.
-  Print("the jet's hit points {:.0f} of {:.0f}, made {:.0f}", me->currentHp, me->playerMaxHp, HIT_POOL);
+  // A vehicle may have fewer hit points than the two hits take: it gets enough to show what they cost.
+  Print("the vehicle's hit points {:.0f} of {:.0f}, made {:.0f}", me->currentHp, me->playerMaxHp, HIT_POOL);
   me->currentHp = HIT_POOL;
   const float before = me->currentHp;
   Say("ready for hits");

@@ -41,10 +41,10 @@ class DuelProbe final : public Component {
   void Awake() override;
   void Start() override;
   Task<> Run();
-  Task<bool> Meet(Heard& heard);
+  Task<bool> Meet();
   Task<> Hold();
   Task<bool> Flights(Heard& heard, bool hostFlies);
-  Task<> FlyOut(Heard& heard);
+  Task<> FlyOut();
   Task<> Watch(std::shared_ptr<Sight> sight);
   Task<bool> TakeHits(Heard& heard);
   Task<bool> GiveHits(Heard& heard);
