@@ -142,6 +142,9 @@ void UgcHubScreen::ShowFilledItems(const std::vector<UgcItem>& items, bool appen
     ApplyCardColumns(LIVERY_COLUMNS);
     UseCardGrid(true);
     if (!append) {
+      // A new list starts at its top: a filter chosen at the foot of a long list would otherwise open the next list
+      // somewhere down its middle.
+      listScroll->ScrollToTop();
       ClearRows();
       if (_loadedItems.empty()) {
         const std::string country = IsCountry(_liveryCountryFilter) ? CountryLabel(_liveryCountryFilter) : "";
@@ -160,6 +163,7 @@ void UgcHubScreen::ShowFilledItems(const std::vector<UgcItem>& items, bool appen
   }
   ApplyCardColumns(MISSION_COLUMNS);
   UseCardGrid(true);
+  if (!append) listScroll->ScrollToTop();
   for (const UgcItem& item : items) AddItemCard(item, service.Get());
   if (_paging.hasMorePages && _tab == HubTab::Browse) AddLoadMoreCard();
 }
