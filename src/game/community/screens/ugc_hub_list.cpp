@@ -402,7 +402,12 @@ void UgcHubScreen::ClearRows() { DestroyAll(_rowObjects); }
 void UgcHubScreen::UseCardGrid(bool cards) {
   Show(listContent, !cards);
   Show(cardContent, cards);
-  listScroll->content = Ref<SceneObject>((cards ? cardContent : listContent)->Node());
+  const Ref<SceneObject> shown((cards ? cardContent : listContent)->Node());
+  if (listScroll->content == shown) return;
+  // The view keeps one offset for whichever content it scrolls: the one put aside goes back to its top with it, or
+  // the other would come back under an offset that is not its own, its cards out of sight.
+  listScroll->ScrollToTop();
+  listScroll->content = shown;
 }
 
 void UgcHubScreen::ApplyCardColumns(int columns) {
