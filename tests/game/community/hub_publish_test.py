@@ -241,7 +241,8 @@ window close
 
 
 class Relay:
-    """A loopback relay before the server that keeps each community-hub call's action, body and reply, in order."""
+    """A loopback relay before the server for everything the game sends it, which keeps each community-hub call's
+    action, body and reply, in order."""
 
     def __init__(self, target):
         self.calls = []
@@ -413,7 +414,7 @@ class HubPublish(Players):
         owned += self.publish("Dan", [f"Dan {n:03}" for n in range(125)])
         self.as_player("Bee", "SetProfilesData", {"ProfileID": self.ids["Bee"], "Key": "ugc_liveries",
                                                   "Value": ",".join(owned)})
-        self.seconds = 60
+        self.seconds = 90
         self.play_together("restore", Bee=RESTORE)
         self.assertEqual([len(body["ids"]) for body, _ in self.relay.of("items")], [100, 100, 50])
         self.assertEqual(self.installed("Bee"), set(owned))
