@@ -34,7 +34,7 @@ constexpr float CHIP_TEXT_INSET = 16;
 constexpr int COUNTRY_CHIP_FONT_SIZE = 20;
 constexpr Vec2 CHIP_FLAG_SIZE{36, 24};
 constexpr float CHIP_FLAG_INSET = 14;
-constexpr float CHIP_FLAG_GAP = 8;           ///< between the chip's text and its flag
+constexpr float CHIP_FLAG_GAP = 8;  ///< between the chip's text and its flag
 constexpr float CHIP_TEXT_MIN_SIZE = 14;
 constexpr Vec2 CARD_FLAG_POS{8, -8};
 constexpr Vec2 CARD_FLAG_SIZE{42, 28};
