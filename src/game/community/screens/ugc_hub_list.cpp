@@ -142,6 +142,9 @@ void UgcHubScreen::ShowFilledItems(const std::vector<UgcItem>& items, bool appen
     ApplyCardColumns(LIVERY_COLUMNS);
     UseCardGrid(true);
     if (!append) {
+      // A new list starts at its top: a filter chosen at the foot of a long list would otherwise open the next list
+      // somewhere down its middle.
+      listScroll->ScrollToTop();
       ClearRows();
       if (_loadedItems.empty()) {
         const std::string country = IsCountry(_liveryCountryFilter) ? CountryLabel(_liveryCountryFilter) : "";
@@ -160,6 +163,7 @@ void UgcHubScreen::ShowFilledItems(const std::vector<UgcItem>& items, bool appen
   }
   ApplyCardColumns(MISSION_COLUMNS);
   UseCardGrid(true);
+  if (!append) listScroll->ScrollToTop();
   for (const UgcItem& item : items) AddItemCard(item, service.Get());
   if (_paging.hasMorePages && _tab == HubTab::Browse) AddLoadMoreCard();
 }
@@ -398,7 +402,12 @@ void UgcHubScreen::ClearRows() { DestroyAll(_rowObjects); }
 void UgcHubScreen::UseCardGrid(bool cards) {
   Show(listContent, !cards);
   Show(cardContent, cards);
-  listScroll->content = Ref<SceneObject>((cards ? cardContent : listContent)->Node());
+  const Ref<SceneObject> shown((cards ? cardContent : listContent)->Node());
+  if (listScroll->content == shown) return;
+  // The view keeps one offset for whichever content it scrolls: the one put aside goes back to its top with it, or
+  // the other would come back under an offset that is not its own, its cards out of sight.
+  listScroll->ScrollToTop();
+  listScroll->content = shown;
 }
 
 void UgcHubScreen::ApplyCardColumns(int columns) {

@@ -34,6 +34,8 @@ constexpr float CHIP_TEXT_INSET = 16;
 constexpr int COUNTRY_CHIP_FONT_SIZE = 20;
 constexpr Vec2 CHIP_FLAG_SIZE{36, 24};
 constexpr float CHIP_FLAG_INSET = 14;
+constexpr float CHIP_FLAG_GAP = 8;  ///< between the chip's text and its flag
+constexpr float CHIP_TEXT_MIN_SIZE = 14;
 constexpr Vec2 CARD_FLAG_POS{8, -8};
 constexpr Vec2 CARD_FLAG_SIZE{42, 28};
 constexpr float QUICK_BUTTON_PADDING = 48;
@@ -166,6 +168,11 @@ void UgcHubScreen::DecorateCountryChip(FileListRow& chip, const std::string& cod
   rect.SetPivot({1, 0.5f});
   rect.SetSizeDelta(CHIP_FLAG_SIZE);
   rect.SetAnchoredPosition({-CHIP_FLAG_INSET, 0});
+  // The text stops short of the flag and shrinks to stay clear of it, in the header's larger size too.
+  UiRect::Of(chip.label->Node())
+      .SetOffsets({CHIP_TEXT_INSET, 0}, {-(CHIP_FLAG_INSET + CHIP_FLAG_SIZE.x + CHIP_FLAG_GAP), 0});
+  chip.label->wrap = false;
+  chip.label->minSize = CHIP_TEXT_MIN_SIZE;
 }
 
 void UgcHubScreen::AddCardFlag(FileListRow& card, const std::string& code) {
