@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 
 #include "engine/base/random.h"
@@ -217,7 +218,11 @@ TEST_F(Ground, FindsTheContactsOfALargeBodyInTimeThatGrowsWithThem) {
     DestroyImmediate(ball->Node());
     return seconds;
   };
-  const double small = stepSeconds(30), large = stepSeconds(120);
+  // The best of three each, so that a busy machine's pauses weigh on neither.
+  const auto best = [&](float radius) {
+    return std::min({stepSeconds(radius), stepSeconds(radius), stepSeconds(radius)});
+  };
+  const double small = best(30), large = best(120);
   EXPECT_LT(large, 64 * small) << small << " s and " << large << " s";
 }
 
