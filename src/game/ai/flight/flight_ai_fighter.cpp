@@ -155,10 +155,10 @@ bool FlightAIFighter::MissileInbound() const {
 }
 
 bool FlightAIFighter::MustClimbAway() const {
-  if (!IsCollisionImminent() || maneuver.IsActive() || test.maxDistanceToAttack > 0) return false;
+  const auto& hit = flightAIController->terrainHit;
+  if (!hit || maneuver.IsActive() || test.maxDistanceToAttack > 0) return false;
   if (combatMode != CombatMode::Kamikaze || !target) return true;
-  return !IsCommittedToRam() &&
-         Distance(flightAIController->terrainHit->point, target->Position()) > KAMIKAZE_IMPACT_RADIUS;
+  return !IsCommittedToRam() && Distance(hit->point, target->Position()) > KAMIKAZE_IMPACT_RADIUS;
 }
 
 void FlightAIFighter::ClimbAway() {
