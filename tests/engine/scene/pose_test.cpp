@@ -54,6 +54,7 @@ TEST(Pose, ChildrenLeaveFromAnyPlaceInTheirRow) {
   for (const int count : {6, 7}) {
     const auto parent = SceneObject::Create("Parent");
     std::vector<Ref<SceneObject>> row;
+    row.reserve(count);
     for (int i = 0; i < count; ++i) row.push_back(SceneObject::Create(fmt::format("Child{}", i), parent));
     for (const int from : {0, -1, 2, 1}) {  // the front, the back, the middle, next to the front
       const int leaving = from == 2 ? std::ssize(row) / 2 : from < 0 ? std::ssize(row) - 1 : from;
@@ -122,6 +123,7 @@ TEST(Pose, NoMixOfMovesAndLooksLeavesAPlacementBehind) {
     for (int i = index; i >= 0; i = parents[i]) looked[i] = true;  // moving looks first, too
     if (action < 2) continue;
     std::vector<int> before;
+    before.reserve(watchers.size());
     for (const auto& watcher : watchers) before.push_back(watcher->moves);
     if (action < 4 || index == 0 || newParent == parents[index] || isUnder(newParent, index)) {
       nodes[index]->Move({1, static_cast<float>(round), 0});
@@ -219,6 +221,7 @@ TEST(Pose, APeekIsWhatPlacingGivesToTheBit) {
                  round % 7 == 0 ? Quat() : Quat::Euler(any(180), any(180), any(180)));
     if (round % 3 == 0) chain[2]->SetLocalRotation(Quat::Euler(0, any(180), 0));
     std::vector<Pose> peeked;
+    peeked.reserve(chain.size());
     for (const auto& link : chain) peeked.push_back(link->PeekPose());
     for (std::size_t i = 0; i < chain.size(); ++i) ASSERT_EQ(bits(peeked[i]), bits(chain[i]->GetPose())) << i;
   }
@@ -332,7 +335,8 @@ TEST(Pose, AListOfMarkingTellsWhatTheTreeWould) {
   };
   std::array<Twin, 2> twins;
   std::vector<int> parents{-1};
-  const std::vector<int> layout{0, 0, 1, 1, 2, 3, 3, 5, 0, 9, 9, 9, 9, 9, 12, 12, 14, 15, 16, 1, 20, 20};
+  std::vector<int> layout{0, 0, 1, 1, 2, 3, 3, 5, 0, 9, 9, 9, 9, 9, 12, 12, 14, 15, 16, 1, 20, 20};
+  layout.insert(layout.end(), 18, 20);  // a parent of many, whose unwatched children change places
   parents.insert(parents.end(), layout.begin(), layout.end());
   for (Twin& twin : twins) {
     for (const int parent : parents) {
