@@ -384,10 +384,10 @@ class HubPublish(Players):
         greens = self.publish("Cat", [f"Forest {n:02}" for n in range(1, 21)], country="de")
         self.publish("Dan", [f"Gulf {n:02}" for n in range(1, 7)], country="ae")
         # Likes put the other vehicle's liveries first and the Emirati ones last, so each filter brings others up.
-        for item in tanks + greens:
-            self.assertTrue(self.hub("like", {"id": item, "like": True}, "Eve")["ok"])
-        for item in tanks:
-            self.assertTrue(self.hub("like", {"id": item, "like": True}, "Fay")["ok"])
+        for player, items in (("Eve", tanks + greens), ("Fay", tanks)):
+            for item in items:
+                liked = self.hub("like", {"id": item, "like": True}, player)
+                self.assertTrue(liked["ok"], liked)
         every = [item["name"] for item in self.liveries()]
         self.assertEqual(len(every), 36)
         ours = [item["name"] for item in self.liveries(vehicle="m163-vads")]
