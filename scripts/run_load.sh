@@ -170,9 +170,9 @@ hub search
 stop_server
 take_cores 6 8
 read -ra database6 <<<"$(fresh_database "velkor_load_$$_6")"
-# Room for the 20,000 chat clients' connections, and for those of the run before while they close.
+# Room for the 20,000 chat clients' connections, and for those of the run before while they close; a room host a core.
 mkdir -p "$work/data6"
-echo '{"MaxConnections": 30000}' >"$work/data6/server.json"
+echo '{"MaxConnections": 30000, "RoomHosts": 6}' >"$work/data6/server.json"
 start_server "$work/data6" "${database6[@]}"
 load_six=$(cut -d ' ' -f 1 /proc/loadavg)
 wide() { "${client_cores[@]}" "$build/velkor-load" --port "$port" --seconds "$seconds" --threads 8 "$@"; }

@@ -192,14 +192,14 @@ void TakeEveryDescriptor() {
   }
 }
 
-/// The rooms take the HTTP port's number over UDP, and one host a core on the numbers after it. A server asked for
-/// any free port takes any free UDP ports when that number is taken over UDP: the room tickets tell the clients which.
-std::unique_ptr<RoomService> MakeRoomService(const Options& options, int httpPort, const ServerSettings& settings,
-                                             int cores) {
+/// The rooms take the HTTP port's number over UDP, and with "RoomHosts" as many hosts on the numbers after it. A server
+/// asked for any free port takes any free UDP ports when that number is taken over UDP: the room tickets tell the
+/// clients which.
+std::unique_ptr<RoomService> MakeRoomService(const Options& options, int httpPort, const ServerSettings& settings) {
   RoomServiceOptions roomOptions{.address = options.address,
                                  .port = httpPort,
                                  .defaultRegion = settings.file["DefaultRegion"].StringOr("eu"),
-                                 .hosts = std::max(1, settings.file["RoomHosts"].IntOr(cores))};
+                                 .hosts = std::max(1, settings.file["RoomHosts"].IntOr(1))};
   try {
     return std::make_unique<RoomService>(roomOptions);
   } catch (const std::runtime_error&) {
@@ -244,7 +244,7 @@ int Serve(const Options& options) {
   limits.maxConnections = std::max(1, settings.file["MaxConnections"].IntOr(limits.maxConnections));
   limits.idleSeconds = std::max(1, settings.file["IdleSeconds"].IntOr(limits.idleSeconds));
   HttpServer http(options.address, options.port, loops, limits, late);
-  const auto roomService = MakeRoomService(options, http.Port(), settings, cores);
+  const auto roomService = MakeRoomService(options, http.Port(), settings);
   RoomService& rooms = *roomService;
   std::printf("%d\n", http.Port());
   std::fflush(stdout);

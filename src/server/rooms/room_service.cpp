@@ -265,11 +265,13 @@ class RoomService::Transport {
     }
     for (const auto& departure : departures) {
       const auto found = _byHandle.find(departure.handle);
-      if (found == _byHandle.end() || !found->second->cipher) continue;  // gone meanwhile
-      const auto frame = found->second->cipher->Seal(departure.channel, *departure.encoded);
+      if (found == _byHandle.end()) continue;  // gone meanwhile
+      auto& link = *found->second;
+      if (!link.cipher) continue;
+      const auto frame = link.cipher->Seal(departure.channel, *departure.encoded);
       auto* packet = enet_packet_create(frame.data(), frame.size(),
                                         departure.channel == RELIABLE_CHANNEL ? ENET_PACKET_FLAG_RELIABLE : 0);
-      if (enet_peer_send(found->second->peer, departure.channel, packet) != 0) enet_packet_destroy(packet);
+      if (enet_peer_send(link.peer, departure.channel, packet) != 0) enet_packet_destroy(packet);
     }
     departures.clear();
   }
@@ -284,10 +286,6 @@ class RoomService::Transport {
         link.tokens = 2 * _rate;
         _byHandle[link.handle] = &link;
         enet_peer_timeout(event.peer, 0, TIMEOUT_MS, TIMEOUT_MS);
-        // ENet drops unreliable packets, and narrows the reliable window, whenever a round trip takes longer than
-        // the last: on a busy loop, most of the states it relays. The throttle only ever opens.
-        enet_peer_throttle_configure(event.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,
-                                     ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
         break;
       }
       case ENET_EVENT_TYPE_RECEIVE: {
@@ -915,6 +913,7 @@ void RoomService::Stop() {
 
 std::vector<int> RoomService::Ports() const {
   std::vector<int> ports;
+  ports.reserve(_transports.size());
   for (const auto& transport : _transports) ports.push_back(transport->Port());
   return ports;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-// The room service: ENet over UDP on the server's port number and the ones after it, one host a core, each on a
+// The room service: ENet over UDP on the server's port number and as many after it as it has hosts, each on a
 // thread of its own, and the rooms on one more. Tickets name the hosts' ports in turn, and every room
 // takes members from every host.
 //

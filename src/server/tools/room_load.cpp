@@ -548,67 +548,80 @@ Options ReadSwitches(int argc, char** argv) {
   return options;
 }
 
+/// Every member's ticket, over HTTP from several threads at once; nothing when one could not be had.
+std::optional<std::vector<Ticket>> TakeTickets(const Options& options) {
+  std::vector<std::optional<Ticket>> tickets(options.members);
+  std::vector<std::thread> takers;
+  takers.reserve(static_cast<std::size_t>(options.threads) * 4);
+  std::atomic<int> next = 0;
+  for (int t = 0; t < options.threads * 4; ++t) {
+    takers.emplace_back([&] {
+      HttpLine line(options.port);
+      for (int i; (i = next++) < options.members;) {
+        // A connection that the server closed, as it may under load, is opened again.
+        for (int attempt = 0; attempt < 3 && !tickets[i]; ++attempt) tickets[i] = TakeTicket(line, i);
+      }
+    });
+  }
+  for (auto& taker : takers) taker.join();
+  std::vector<Ticket> taken;
+  taken.reserve(tickets.size());
+  for (std::size_t i = 0; i < tickets.size(); ++i) {
+    const auto& ticket = tickets[i];
+    if (!ticket) {
+      std::fprintf(stderr, "velkor-room-load: no ticket for member %zu\n", i);
+      return std::nullopt;
+    }
+    taken.push_back(*ticket);
+  }
+  return taken;
+}
+
+/// Drives a thread's share of the members until done: at once when a member's socket has something to read, and as
+/// its sends fall due.
+void Drive(const std::vector<std::unique_ptr<Member>>& members, int thread, int threads,
+           const std::atomic<bool>& done) {
+  const int poller = ::epoll_create1(EPOLL_CLOEXEC);
+  std::vector<Member*> mine;
+  for (auto i = static_cast<std::size_t>(thread); i < members.size(); i += static_cast<std::size_t>(threads)) {
+    mine.push_back(members[i].get());
+    epoll_event watch{};
+    watch.events = EPOLLIN;
+    watch.data.ptr = members[i].get();
+    ::epoll_ctl(poller, EPOLL_CTL_ADD, members[i]->Socket(), &watch);
+  }
+  std::array<epoll_event, 512> readable{};
+  while (!done) {
+    const int count = ::epoll_wait(poller, readable.data(), static_cast<int>(readable.size()), 1);
+    for (int k = 0; k < count; ++k) static_cast<Member*>(readable[k].data.ptr)->Service();
+    const auto now = Clock::now();
+    for (auto* member : mine) member->Due(now);
+  }
+  ::close(poller);
+}
+
 int Run(const Options& options) {
   if (enet_initialize() != 0) Refuse("ENet could not start");
   Tally tally;
-  // The tickets first, over HTTP, from all threads at once.
-  std::vector<std::optional<Ticket>> tickets(options.members);
-  {
-    std::vector<std::thread> takers;
-    takers.reserve(static_cast<std::size_t>(options.threads) * 4);
-    std::atomic<int> next = 0;
-    for (int t = 0; t < options.threads * 4; ++t) {
-      takers.emplace_back([&] {
-        HttpLine line(options.port);
-        for (int i; (i = next++) < options.members;) {
-          // A connection that the server closed, as it may under load, is opened again.
-          for (int attempt = 0; attempt < 3 && !tickets[i]; ++attempt) tickets[i] = TakeTicket(line, i);
-        }
-      });
-    }
-    for (auto& taker : takers) taker.join();
-  }
+  const auto tickets = TakeTickets(options);
+  if (!tickets) return 1;
   std::vector<int> ports;
-  for (int i = 0; i < options.members; ++i) {
-    if (!tickets[i]) {
-      std::fprintf(stderr, "velkor-room-load: no ticket for member %d\n", i);
-      return 1;
-    }
-    ports.push_back(tickets[i]->port);
-  }
+  ports.reserve(tickets->size());
+  for (const auto& ticket : *tickets) ports.push_back(ticket.port);
   std::unique_ptr<Link> link;
   if (options.linkDelayMs || options.linkLoss) link = std::make_unique<Link>(ports, options);
   std::vector<std::unique_ptr<Member>> members;
-  members.reserve(tickets.size());
+  members.reserve(tickets->size());
   for (int i = 0; i < options.members; ++i) {
-    members.push_back(std::make_unique<Member>(i, options, *tickets[i], tally, link ? link->PortFor(i) : ports[i]));
+    members.push_back(std::make_unique<Member>(i, options, (*tickets)[i], tally, link ? link->PortFor(i) : ports[i]));
   }
 
-  // Each thread drives a share of the members: at once when a member's socket has something to read, and as its
-  // sends fall due.
   std::atomic<bool> done = false;
-  const auto drive = [&](int thread) {
-    const int poller = ::epoll_create1(EPOLL_CLOEXEC);
-    std::vector<Member*> mine;
-    for (std::size_t i = thread; i < members.size(); i += options.threads) {
-      mine.push_back(members[i].get());
-      epoll_event watch{};
-      watch.events = EPOLLIN;
-      watch.data.ptr = members[i].get();
-      ::epoll_ctl(poller, EPOLL_CTL_ADD, members[i]->Socket(), &watch);
-    }
-    std::array<epoll_event, 512> readable{};
-    while (!done) {
-      const int count = ::epoll_wait(poller, readable.data(), static_cast<int>(readable.size()), 1);
-      for (int k = 0; k < count; ++k) static_cast<Member*>(readable[k].data.ptr)->Service();
-      const auto now = Clock::now();
-      for (auto* member : mine) member->Due(now);
-    }
-    ::close(poller);
-  };
   std::vector<std::thread> threads;
   threads.reserve(static_cast<std::size_t>(options.threads));
-  for (int t = 0; t < options.threads; ++t) threads.emplace_back(drive, t);
+  for (int t = 0; t < options.threads; ++t) {
+    threads.emplace_back([&, t] { Drive(members, t, options.threads, done); });
+  }
 
   const auto giveUp = Clock::now() + SET_UP_PATIENCE;
   while (tally.ready < options.members && Clock::now() < giveUp)
