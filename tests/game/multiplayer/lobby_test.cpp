@@ -95,6 +95,30 @@ TEST(MissionHandOver, HashMapAndTeamsOfAScript) {
   for (const auto& [script, teams] : cases) EXPECT_EQ(NetworkLobbyClient::ExtractTeamsFromJs(script), teams) << script;
 }
 
+TEST(MpLobbyPlayer, TheTeamPickWaitsForEveryOtherMembersTeamUntilTheWaitRunsOut) {
+  const auto player = [](int team, bool local = false) {
+    auto p = std::make_shared<MpLobbyPlayer>();
+    p->Team = team;
+    p->isLocal = local;
+    return p;
+  };
+  struct Case {
+    std::vector<std::shared_ptr<MpLobbyPlayer>> players;
+    int members;
+    bool waitOver, picks;
+  };
+  const Case cases[] = {
+      {{player(1), player(0, true)}, 2, false, true},   // the host's team is known
+      {{player(0), player(0, true)}, 2, false, false},  // its state, with the team, is still on its way
+      {{player(0), player(0, true)}, 2, true, true},    // but not for ever
+      {{player(0, true)}, 2, false, false},             // a member not here yet
+      {{player(2), player(1), player(0, true)}, 3, false, true},
+      {{player(0, true)}, 1, false, true},  // the first in the room
+  };
+  for (const auto& [players, members, waitOver, picks] : cases)
+    EXPECT_EQ(NetworkLobbyClient::MayPickTeam(players, members, waitOver), picks) << players.size() << " " << waitOver;
+}
+
 TEST(MpLobbyPlayer, StateRoundTripsAndTextsAreCutToTheirCapacity) {
   MpLobbyPlayer player;
   player.PName = std::string(40, 'n');

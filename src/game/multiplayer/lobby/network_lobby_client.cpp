@@ -480,7 +480,7 @@ void NetworkLobbyClient::Update() {
   const float now = Now();
   if (!_teamPicked) {
     const int members = _room ? static_cast<int>(_room->members.size()) : 0;
-    if (std::ssize(MpLobbyPlayer::All) >= members || now >= _teamPickGiveUp) PickTeam();
+    if (MayPickTeam(MpLobbyPlayer::All, members, now >= _teamPickGiveUp)) PickTeam();
   }
   if (now >= _stateResend) PublishLocalState();
   // The game's own clock, which a headless game runs as fast as it can: ticks and poses keep pace with its frames.
@@ -698,6 +698,12 @@ void NetworkLobbyClient::PublishLocalState() {
   _stateResend = Now() + STATE_RESEND_SECONDS;
   const auto* local = LocalPlayer();
   if (local && local->objectId) Send(SetState{local->objectId, local->Encode()});
+}
+
+bool NetworkLobbyClient::MayPickTeam(const std::vector<std::shared_ptr<MpLobbyPlayer>>& players, int members,
+                                     bool waitOver) {
+  const bool allKnown = std::ranges::all_of(players, [](const auto& p) { return !p || p->isLocal || p->Team != 0; });
+  return waitOver || (std::ssize(players) >= members && allKnown);
 }
 
 void NetworkLobbyClient::PickTeam() {

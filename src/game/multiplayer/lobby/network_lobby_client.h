@@ -96,6 +96,12 @@ class NetworkLobbyClient final : public Component, public IMpLobbyClient {
   /// "https://"; a bare one takes the scheme of `home`. Nothing for any other scheme, a path, a login or a bad port.
   static std::optional<std::string> ServerOfMove(std::string_view address, std::string_view home);
 
+  /// Whether this peer's team pick may go ahead: the lobby players of all `members` are here, each other one with its
+  /// team known, or the wait has run out. A member's team rides on its state, which crosses the network unreliably:
+  /// a player seen without one may only not have had it arrive yet, and counting it as on no team puts this peer on
+  /// the same team as the player it missed.
+  static bool MayPickTeam(const std::vector<std::shared_ptr<MpLobbyPlayer>>& players, int members, bool waitOver);
+
   static std::string MissionJsHash(std::string_view js);
   static std::string ExtractMapFromJs(const std::string& js);
   static std::vector<int> ExtractTeamsFromJs(const std::string& js);
