@@ -5,11 +5,15 @@
 
 #include "engine/base/files.h"
 #include "engine/base/preferences.h"
+#include "engine/platform/screen.h"
 #include "engine/scene/asset.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/widgets/button.h"
+#include "engine/ui/widgets/scroll_view.h"
+#include "engine/ui/widgets/text_field.h"
 #include "game/community/screens/ugc_hub_host.h"
 #include "game/community/screens/ugc_hub_rules.h"
 #include "game/community/screens/ugc_hub_screen.h"
@@ -297,6 +301,50 @@ TEST_F(HubScreen, TheFeaturedTabAndTheSensitiveChipShowOnlyWhenTheHubNamesSuch) 
   EXPECT_EQ(LabelsUnder(screen->tabBar->Node()), (std::vector<std::string>{"Featured", "Browse", "My Uploads"}));
   EXPECT_EQ(LabelsUnder(screen->chipBar->Node()), (std::vector<std::string>{"All", "Dogfight", "Naval"}));
   EXPECT_EQ(LabelsUnder(*screen->sortButton->Node().Parent()), (std::vector<std::string>{"Sensitive: No"}));
+}
+
+// Every tab, genre chip and header control is a touch target of its own, in the panel and clear of the other rows.
+TEST_F(HubScreen, TheHeaderKeepsItsTargetsWholeAndApartOnEveryShapeOfScreen) {
+  service->FeaturedIds = {"aaaa"};
+  service->SensitiveIds = {"bbbb"};
+  service->Genres = {"Dogfight", "Strike", "Ground war", "Naval", "Defence", "Escort", "Survival", "Co-op"};
+  UgcHubScreens::ShowHub();
+  screen = UgcHubScreens::Hub();
+  world.Run(1);
+  const auto within = [](const Rect& inner, const Rect& outer) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.Max().x <= outer.Max().x && inner.Max().y <= outer.Max().y;
+  };
+  for (const auto [width, height] : {std::pair{1920, 1440}, {1920, 1080}, {2400, 1080}}) {
+    Screen::SetSize(width, height);  // a pixel to a unit
+    world.Step(2);
+    Layout::Flush();
+    const Rect panel = screen->panelRect->ScreenRect();
+    const Rect tabs = screen->tabBar->ScreenRect(), chips = screen->chipBar->ScreenRect();
+    const Rect search = UiRect::Of(screen->searchInput->Node()).ScreenRect();
+    const Rect list = UiRect::Of(screen->listScroll->Node()).ScreenRect();
+    const std::pair<const char*, Rect> rows[] = {{"tabs", tabs}, {"genres", chips}, {"search", search}, {"list", list}};
+    for (size_t a = 0; a < std::size(rows); ++a) {
+      EXPECT_TRUE(within(rows[a].second, panel)) << rows[a].first << " at " << width << "x" << height;
+      for (size_t b = a + 1; b < std::size(rows); ++b)
+        EXPECT_FALSE(rows[a].second.Overlaps(rows[b].second)) << rows[a].first << "/" << rows[b].first;
+    }
+    std::vector<std::pair<Ref<SceneObject>, Rect>> targets;
+    for (const auto& [bar, area] : {std::pair{Ref(screen->tabBar->Node()), tabs},
+                                    {Ref(screen->chipBar->Node()), chips},
+                                    {screen->sortButton->Node().Parent(), panel}}) {
+      for (const auto& child : bar->Children()) {
+        if (child->IsActive() && child->GetComponent<Button>()) targets.emplace_back(child, area);
+      }
+    }
+    ASSERT_EQ(targets.size(), 3u + 9u + 2u) << "three tabs, nine chips, the sort button and the sensitive chip";
+    for (const auto& [target, area] : targets) {
+      const Rect shown = UiRect::Of(*target).ScreenRect();
+      EXPECT_GE(shown.height, 88) << target->Name() << " at " << width << "x" << height;
+      EXPECT_TRUE(within(shown, area)) << target->Name() << " at " << width << "x" << height;
+      EXPECT_FALSE(shown.Overlaps(search)) << target->Name() << " covers the search";
+    }
+    EXPECT_GE(search.height, 88);
+  }
 }
 
 TEST_F(HubScreen, WithUploadsClosedThereIsNoUploadButtonNorMyUploads) {
