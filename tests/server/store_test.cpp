@@ -73,6 +73,33 @@ TEST(Store, ADuplicateIsAConflictAndUndoesOnlyItsOwnWrite) {
   });
 }
 
+// Writers commit side by side, so two groups can meet on the same rows in opposite orders and the database undoes
+// one of the writes. That write runs again in a later group, nothing of its first try kept, a few times at the most.
+TEST(Store, AWriteUndoneForMeetingAnotherRunsAgainAndIsKeptOnce) {
+  TestStore store;
+  int tries = 0;
+  store.Get().WriteNow([&](Transaction& db) {
+    db.Execute("INSERT INTO test_notes (id, label) VALUES (1, 'a')");
+    if (++tries < 3) throw StoreError(StoreError::Kind::Unavailable, "deadlock detected", /*contended=*/true);
+  });
+  EXPECT_EQ(tries, 3);
+  int always = 0;
+  try {
+    store.Get().WriteNow([&](Transaction& db) {
+      db.Execute("INSERT INTO test_notes (id, label) VALUES (2, 'b')");
+      ++always;
+      throw StoreError(StoreError::Kind::Unavailable, "deadlock detected", /*contended=*/true);
+    });
+    FAIL() << "a write that meets another every time is answered in the end";
+  } catch (const StoreError& error) {
+    EXPECT_TRUE(error.contended);
+  }
+  EXPECT_EQ(always, 4);
+  store.Get().Read([](Transaction& db) {
+    EXPECT_EQ(db.QueryOne("SELECT COUNT(*) FROM test_notes")->Int(0), 1) << "the first write once, the second not";
+  });
+}
+
 TEST(Store, ReadsRefuseToWrite) {
   TestStore store;
   EXPECT_THROW(store.Get().Read([](Transaction& db) { db.Execute("INSERT INTO test_notes (id) VALUES (1)"); }),

@@ -158,8 +158,9 @@ class PostgresqlConnection final : public Connection {
     if (code == "23505") throw StoreError(StoreError::Kind::Conflict, message);
     if (code == "53100") throw StoreError(StoreError::Kind::Full, message);
     if (code == "25006") throw StoreError(StoreError::Kind::ReadOnly, message);
-    if (!Healthy() || code.starts_with("08") || code == "40001" || code == "40P01" || code.starts_with("57")) {
-      throw StoreError(StoreError::Kind::Unavailable, message);
+    const bool contended = code == "40001" || code == "40P01";
+    if (!Healthy() || code.starts_with("08") || contended || code.starts_with("57")) {
+      throw StoreError(StoreError::Kind::Unavailable, message, contended && Healthy());
     }
     throw StoreError(StoreError::Kind::Failed, message);
   }

@@ -6,6 +6,7 @@
 #include <deque>
 #include <future>
 #include <mutex>
+#include <ranges>
 #include <regex>
 #include <set>
 #include <thread>
@@ -195,7 +196,22 @@ thread_local OpenRead* currentRead = nullptr;
 struct PendingWrite {
   Store::Work work;
   Store::Done done;
+  int attempts = 0;
 };
+
+/// How often a write that the database undid for meeting another (writers commit side by side, and two groups can
+/// lock the same rows in opposite orders) is run: again in a later group, once the one it met has committed.
+constexpr int MAX_WRITE_ATTEMPTS = 4;
+
+bool Contended(const std::exception_ptr& failure) {
+  try {
+    if (failure) std::rethrow_exception(failure);
+  } catch (const StoreError& error) {
+    return error.contended;
+  } catch (...) {
+  }
+  return false;
+}
 
 /// The largest group of writes in one commit: big enough that a burst commits in a few flushes, small enough that
 /// the first of them does not wait long on the last.
@@ -411,13 +427,24 @@ class ConnectionStore final : public Store {
       }
       Log::Warning("[Store] a group of {} writes failed to commit", group.size());
     }
+    std::vector<PendingWrite> again;
     for (std::size_t i = 0; i < group.size(); ++i) {
+      if (!groupFailure && Contended(failures[i]) && ++group[i].attempts < MAX_WRITE_ATTEMPTS) {
+        again.push_back(std::move(group[i]));  // rolled back to its savepoint: nothing of it was kept
+        continue;
+      }
       try {
         group[i].done(groupFailure ? groupFailure : failures[i]);
       } catch (...) {
         Log::CurrentException("[Store] the answer to a write");
       }
     }
+    if (again.empty()) return;
+    {
+      std::lock_guard lock(_queueMutex);
+      for (auto& write : std::views::reverse(again)) _queue.push_front(std::move(write));
+    }
+    _queueChanged.notify_one();
   }
 
   Dialect _dialect;

@@ -69,10 +69,14 @@ class Value {
 /// Why a statement failed. `Conflict` is a unique or primary key that refused a duplicate: the database's own answer
 /// to a repeated claim, which callers turn into their "already" error. `Full` and `ReadOnly` are a store that can
 /// take no change for now, its disk full or its files read-only, while it still serves reads.
+/// `contended` marks a write that the database undid because it met another at once (a deadlock, or a serialization
+/// it could not keep): nothing of it is left, and the writer runs it again in a later commit.
 struct StoreError : std::runtime_error {
   enum class Kind { Conflict, Unavailable, Full, ReadOnly, Failed };
-  StoreError(Kind kind, const std::string& message) : std::runtime_error(message), kind(kind) {}
+  StoreError(Kind kind, const std::string& message, bool contended = false)
+      : std::runtime_error(message), kind(kind), contended(contended) {}
   Kind kind;
+  bool contended;
 };
 
 /// What a player is told of a change that a full or read-only store could not take; empty for the other kinds.

@@ -135,13 +135,13 @@ class Match(OnServer):
         self.assertIn("[MatchProbe] joined the running match", late_log, late_log[-4000:])
         self.assertRegex(late_log, r"ghost of \S+ \S+ moved")
 
-    def duel(self, host_scene, guest_scene):
+    def duel(self, host_scene, guest_scene, *switches):
         """The logs of a host and a guest of the duel probe, both of which must be done."""
         for name in ("host", "guest"):
             self.finish(*self.start(name, "probe-backend"))
-        host = self.start("host", host_scene)
+        host = self.start("host", host_scene, *switches)
         time.sleep(1)
-        guest = self.start("guest", guest_scene)
+        guest = self.start("guest", guest_scene, *switches)
         host_log, _ = self.finish(*host)
         guest_log, _ = self.finish(*guest)
         for log in (host_log, guest_log):
@@ -189,7 +189,9 @@ class Match(OnServer):
         self.assertIn("two hits of 30 and 25: hit points 100.0 -> 100.0, lost 0.0", host_log)
 
     def test_a_mission_jet_that_a_joiner_shoots_down_is_the_joiners_kill_and_its_wreck_falls_and_goes(self):
-        host_log, guest_log = self.duel("probe-duel-host-wreck", "probe-duel-guest-wreck")
+        # On the wall's clock: a headless game's own runs ahead while it waits for the other's claim, and the mission's
+        # enemy would fight the host's idle jet for many of its seconds before the claim comes.
+        host_log, guest_log = self.duel("probe-duel-host-wreck", "probe-duel-guest-wreck", "--wall-clock")
         self.assertIn("the guest flies a mig-29 here", host_log, "the vehicle that the mission gave the joiner")
         self.assertRegex(host_log, r"the enemy died, killed by MPGHOST_mig-29; the kill is credited to \".*ghost=MPGHOST")
         self.assertIn("the ghost came loose of its mirror: dead yes, falling yes", guest_log)
