@@ -544,6 +544,23 @@ TEST_F(MatchObjects, AnotherPeersFlareShowsWhenThisGameHasPooledItWithoutUsingIt
   EXPECT_EQ(MpFxRegistry::ResolveFlare("pooled-flare"), Ref<SceneObject>(&flare->Node()));
 }
 
+TEST_F(MatchObjects, AnotherPeersHitBlastAndFlareOfAKindNeverUsedHereComeFromTheContentButNoWeaponDoes) {
+  MpFxRegistry::Clear();
+  EXPECT_TRUE(MpFxRegistry::ResolveFx("explosion-small"));
+  EXPECT_TRUE(MpFxRegistry::ResolveSound("explosion-small"));
+  const auto flare = MpFxRegistry::ResolveFlare("flare");
+  ASSERT_TRUE(flare);
+  EXPECT_TRUE(flare->GetComponent<Rigidbody>()) << "the decoy's body, not the effect that shares its name";
+  // What could hurt or fly is no effect: a peer that names one gets nothing played.
+  for (const std::string_view name : {"iron-bomb", "aim-9", "f-16", "dispenser", "../effects/fire"}) {
+    EXPECT_FALSE(MpFxRegistry::ResolveFx(name)) << name;
+    EXPECT_FALSE(MpFxRegistry::ResolveFlare(name)) << name;
+  }
+  const int played = MpEventRelay::PlayedCount;
+  MpEventRelay::Play("F|0.0,10.0,0.0|0.0,0.0,0.0|0.0,5.0,0.0|chaff");
+  EXPECT_EQ(MpEventRelay::PlayedCount, played + 1);
+}
+
 // The HUD.
 
 TEST_F(MatchObjects, TheScoreCountsWhatEachTeamStillNeedsAndNeverBelowZero) {
