@@ -1,3 +1,5 @@
+// The lobby client over the room service: entering the lobby, the session's messages each frame and the room's state.
+
 #include "game/multiplayer/lobby/network_lobby_client.h"
 
 #include <algorithm>
