@@ -6,6 +6,7 @@
 #include <map>
 #include <regex>
 
+#include "engine/base/enum_names.h"
 #include "engine/base/text.h"
 #include "engine/net/codecs.h"
 
@@ -32,21 +33,30 @@ std::string NetworkLobbyClient::ExtractMapFromJs(const std::string& js) {
 }
 
 std::vector<int> NetworkLobbyClient::ExtractTeamsFromJs(const std::string& js) {
+  // A team is written as a number, as the editor writes it, or by its name in the scripts' `TEAM` table ("TEAM.RED"),
+  // whose names are those of `Team` in capitals.
+  const auto literal = [](std::string_view token) -> std::optional<int> {
+    if (!token.empty() && std::ranges::all_of(token, [](char c) { return c >= '0' && c <= '9'; })) {
+      return ParseInt(token);  // past 32 bits: none
+    }
+    constexpr std::string_view TABLE = "TEAM.";
+    if (!token.starts_with(TABLE)) return std::nullopt;
+    for (const auto team : {Team::None, Team::Ground, Team::Air, Team::Red, Team::Blue}) {
+      if (ToUpper(EnumName(team)) == token.substr(TABLE.size())) return static_cast<int>(team);
+    }
+    return std::nullopt;
+  };
   std::map<std::string, int> constants;
-  static const std::regex constant(R"((?:const|let|var)\s+(\w+)\s*=\s*(\d+))");
+  static const std::regex constant(R"((?:const|let|var)\s+(\w+)\s*=\s*(\d+|TEAM\.\w+)\b)");
   for (auto it = std::sregex_iterator(js.begin(), js.end(), constant); it != std::sregex_iterator(); ++it) {
-    if (const auto value = ParseInt((*it)[2].str())) constants[(*it)[1].str()] = *value;  // past 32 bits: skipped
+    if (const auto value = literal((*it)[2].str())) constants[(*it)[1].str()] = *value;
   }
   std::vector<int> teams;
   const auto add = [&](std::string token) {
     token.erase(0, token.find_first_not_of(" \t\r\n"));
     token.erase(token.find_last_not_of(" \t\r\n") + 1);
-    std::optional<int> number;
-    if (!token.empty() && std::ranges::all_of(token, [](char c) { return c >= '0' && c <= '9'; })) {
-      number = ParseInt(token);
-    } else if (const auto found = constants.find(token); found != constants.end()) {
-      number = found->second;
-    }
+    std::optional<int> number = literal(token);
+    if (const auto found = constants.find(token); !number && found != constants.end()) number = found->second;
     if (number && *number >= 1 && *number <= 4 && std::ranges::find(teams, *number) == teams.end()) {
       teams.push_back(*number);
     }
@@ -66,9 +76,9 @@ std::vector<int> NetworkLobbyClient::ExtractTeamsFromJs(const std::string& js) {
       return teams;
     }
   }
-  static const std::regex patterns[] = {std::regex(R"(spawnUnit\([^)]*?,\s*(\w+)\s*,\s*(?:true|false))"),
-                                        std::regex(R"(setPlayerType\(\s*["'][^"']*["']\s*,\s*(\w+))"),
-                                        std::regex(R"(setTeamStartPosition\(\s*(\w+))")};
+  static const std::regex patterns[] = {std::regex(R"(spawnUnit\([^)]*?,\s*([\w.]+)\s*,\s*(?:true|false))"),
+                                        std::regex(R"(setPlayerType\(\s*["'][^"']*["']\s*,\s*([\w.]+))"),
+                                        std::regex(R"(setTeamStartPosition\(\s*([\w.]+))")};
   for (const auto& pattern : patterns) {
     for (auto it = std::sregex_iterator(js.begin(), js.end(), pattern); it != std::sregex_iterator(); ++it) {
       add((*it)[1].str());
