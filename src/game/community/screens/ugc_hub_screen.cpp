@@ -44,6 +44,8 @@ constexpr Vec2 CLOSE_SIZE{64, 64};
 constexpr Vec2 CLOSE_POS{-8, -8};
 constexpr Vec2 CLOSE_OVER_PREVIEW{40, 40};
 constexpr Vec2 CLOSE_OVER_PREVIEW_POS{-2, -2};
+constexpr float ANSWER_HEIGHT = 88;
+constexpr float ANSWER_UNDER_PREVIEW_HEIGHT = 64;  ///< between the genres or rules and the box's edge
 // NOLINTEND(readability-identifier-naming)
 
 bool Visible(const auto& ref) { return ref && ref->Node().IsActiveSelf(); }
@@ -426,6 +428,11 @@ void UgcHubScreen::LayoutConfirm() {
     const bool picture = Visible(_confirmPreview);
     close.SetSizeDelta(picture ? CLOSE_OVER_PREVIEW : CLOSE_SIZE);
     close.SetAnchoredPosition(picture ? CLOSE_OVER_PREVIEW_POS : CLOSE_POS);
+  }
+  // Under a picture the genres or the rules leave the answers only the strip at the foot of the box.
+  for (const auto& answer : {confirmYesButton, confirmNoButton}) {
+    if (answer)
+      UiRect::Of(answer->Node()).SetHeight(Visible(_confirmPreview) ? ANSWER_UNDER_PREVIEW_HEIGHT : ANSWER_HEIGHT);
   }
   box.SetSizeDelta(size);
   const bool summary = Visible(confirmSummaryInput);
