@@ -339,6 +339,10 @@ std::string MissionEditorHierarchy::GetUnitName(const Ref<BuildableObject>& obje
   if (!object) return {};
   const auto definition = object->GetBuildableObjectSO().As<BuildableGridObjectSO>();
   if (!definition) return std::string(Trim(ReplaceAll(object->Node().Name(), "(Clone)", "")));
+  if (IsDefaultPlayerSO(definition)) {
+    return Localization::Get(
+        fmt::format("Editor-DefaultPlayer-{}", PlayerSlotNames[IndexOf(GetPlayerUnitType_FromSO(definition))]));
+  }
   if (!definition->unitItem) return EditorObjectName(definition);
   return definition->unitItem->title.empty() ? definition->unitItem->Name() : definition->unitItem->title;
 }

@@ -113,8 +113,11 @@ void MissionEditorInspector::Start() {
   FillDropdowns();
   BindWidgets();
   HideAll();
-  // The texts of the panels follow the language on their own; the choices are made again.
-  Listen(Localization::LocaleChanged(), &MissionEditorInspector::FillDropdowns);
+  // The texts of the panels follow the language on their own; the choices and the compass point are made again.
+  Listen(Localization::LocaleChanged(), [this] {
+    FillDropdowns();
+    RefreshSpawnerPanel();
+  });
 }
 
 void MissionEditorInspector::OnDestroy() { _itemSelected.Disconnect(); }
@@ -494,7 +497,9 @@ void MissionEditorInspector::RefreshSpawnerPanel() {
     SetValue(pairPerSpawnInput, whole(pair->pairPerSpawn));
   }
   const float direction = wave ? wave->missileDirection : pair ? pair->missileDirection : 0;
-  SetKey(_directionLabelText, "Editor-DirectionPoint", {std::string(InspectorValues::CompassPoint(direction))});
+  const std::string point =
+      Localization::Get(fmt::format("Editor-Compass-{}", InspectorValues::CompassPoint(direction)));
+  SetKey(_directionLabelText, "Editor-DirectionPoint", {point});
 }
 
 void MissionEditorInspector::OnSpawnerFieldChanged(const std::string& text, const Ref<TextField>& input) {
