@@ -467,7 +467,7 @@ TEST_F(HubScreen, TheUploadPickListOffersTheEditorsSavedMissionsInOrder) {
   screen->Refresh();
   EXPECT_EQ(UgcHubScreenProbe::RowLabels(*screen),
             (std::vector<std::string>{"Choose a mission to upload", "raid.js", "convoy"}));
-  EXPECT_EQ(UgcHubScreenProbe::RowActions(*screen), (std::vector<std::string>{"upload", "upload"}))
+  EXPECT_EQ(UgcHubScreenProbe::RowActions(*screen), (std::vector<std::string>{"Upload", "Upload"}))
       << "each mission's row says what its button does";
   EXPECT_EQ(UgcHubScreen::StripJs("raid.js"), "raid");
   EXPECT_EQ(UgcHubScreen::StripJs("raid.js.txt"), "raid.js.txt");
