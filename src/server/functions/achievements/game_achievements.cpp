@@ -121,6 +121,7 @@ Json Report(FunctionCall& call, const std::string& profileId) {
                   {profileId, reportId, now});
   FeedMatch(call.db, call.content, profileId, stats);
   FeedPassTasks(call.db, call.content, profileId, stats);
+  FeedPassExperience(call.db, call.content, profileId, stats);
 
   auto newTiers = Json::Array();
   for (const Json& achievement : call.content.File("achievements")["Achievements"].Items()) {
