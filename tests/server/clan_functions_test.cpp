@@ -92,6 +92,15 @@ TEST_F(Clans, TheFounderOwnsTheClanAndJoinersAreMembers) {
   EXPECT_EQ(Code(Run(op, "FindClan", Json::Object({{"ID", "Nobody"}}))), static_cast<int>(ErrorCode::CLAN_NOT_FOUND));
 }
 
+TEST_F(Clans, ANameWithAWordOfTheChatsListIsNobodys) {
+  const auto offends = Create(ace, "Shit Squad");
+  EXPECT_EQ(Code(offends), static_cast<int>(ErrorCode::DISPLAY_NAME_NOT_AVAILABLE)) << offends.Dump();
+  const auto clanId = Create(ace, "Scunthorpe Wings")["ClanID"].StringOr();
+  ASSERT_FALSE(clanId.empty()) << "whole words only, as the chat matches them";
+  const auto renamed = Run(ace, "UpdateClanDisplayName", Json::Object({{"ClanID", clanId}, {"DisplayName", "KURWA"}}));
+  EXPECT_EQ(Code(renamed), static_cast<int>(ErrorCode::DISPLAY_NAME_NOT_AVAILABLE)) << renamed.Dump();
+}
+
 TEST_F(Clans, APlainMemberCanNeitherKickNorRenameNorReadAnotherClan) {
   const auto clanId = Create(ace, "Iron Wolves")["ClanID"].StringOr();
   Run(bee, "JoinToClan", Json::Object({{"ClanID", clanId}}));

@@ -111,6 +111,7 @@ Json CreateClan(FunctionCall& call) {
   auto data = CleanData(p["CustomData"]);
   if (auto* refusal = std::get_if<std::string>(&data)) return InvalidInput(*refusal);
   if (NameTaken(call.db, name)) return NameNotAvailable();
+  if (NameOffends(call.content, name)) return NameNotAllowed();
 
   const auto clanId = std::string(ClanIdPrefix) + NewId(64);
   const auto groupId = "group-" + NewId(64);
@@ -192,6 +193,7 @@ Json UpdateSetting(FunctionCall& call, Setting setting) {
       const auto name = p["DisplayName"].StringOr();
       if (const auto refusal = CheckName(name)) return InvalidInput(*refusal);
       if (NameTaken(call.db, name, clanId)) return NameNotAvailable();
+      if (NameOffends(call.content, name)) return NameNotAllowed();
       call.db.Execute("UPDATE clans SET display_name = ?, name_key = ? WHERE clan_id = ?",
                       {name, ToLower(name), clanId});
       break;

@@ -10,6 +10,7 @@
 
 #include "engine/base/text.h"
 #include "server/content/server_content.h"
+#include "server/functions/chat/chat_rules.h"
 #include "server/functions/chat/chat_store.h"
 #include "server/functions/inventory/inventory_store.h"
 #include "server/functions/leaderboards/statistics_store.h"
@@ -322,6 +323,15 @@ bool NameTaken(Transaction& db, std::string_view name, std::string_view exceptCl
 
 Json NameNotAvailable() {
   return FunctionError(ErrorCode::DISPLAY_NAME_NOT_AVAILABLE, "Another clan has this name",
+                       ServiceError::InvalidParams);
+}
+
+bool NameOffends(const ServerContent& content, std::string_view name) {
+  return Censor(name, ReadChatRules(content).badWords, DefaultCensorChar).found;
+}
+
+Json NameNotAllowed() {
+  return FunctionError(ErrorCode::DISPLAY_NAME_NOT_AVAILABLE, "This clan name is not allowed",
                        ServiceError::InvalidParams);
 }
 

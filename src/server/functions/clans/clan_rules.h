@@ -73,6 +73,9 @@ Json NotMember();
 Json NotEnoughRights();
 Json UnknownProfile();
 Json NameNotAvailable();
+/// A name that holds a word of the chat's list, matched as the chat matches it, is nobody's.
+bool NameOffends(const ServerContent& content, std::string_view name);
+Json NameNotAllowed();
 
 /// The title data's "QRVClanData".
 const Json& ClanData(const ServerContent& content);
