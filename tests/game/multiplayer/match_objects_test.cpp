@@ -8,6 +8,7 @@
 #include "engine/platform/screen.h"
 #include "engine/render/camera.h"
 #include "engine/scene/asset.h"
+#include "engine/ui/pointer_handler.h"
 #include "engine/ui/ui_rect.h"
 #include "game/core/runtime/floating_origin.h"
 #include "game/core/runtime/my_pool_manager.h"
@@ -611,6 +612,32 @@ TEST(MpMatchHud, TheChatLeavesTheSeatsKeyHintClearOnEveryShapeOfScreen) {
     // The lines stand above the line to type in, not behind it.
     EXPECT_FALSE(UiRect::Of(*lines).ScreenRect().Overlaps(UiRect::Of(*input).ScreenRect())) << width << "x" << height;
   }
+}
+
+// On a touch screen every seat's controls take the screen's corners; the chat keeps clear of all of them.
+TEST(MpMatchHud, OnATouchScreenTheChatKeepsClearOfEverySeatsControls) {
+  TestGame world;
+  world.OpenArena();
+  Device::SetTouch(true);
+  const auto chat = world.Spawn(MpMatchHud::TEMPLATE)->FindDescendant("Chat");
+  ASSERT_TRUE(chat);
+  for (const auto* seat : {"common", "jet", "arcade-jet", "realistic-jet", "helicopter", "driver", "gunner", "soldier",
+                           "missile", "drone"}) {
+    const auto controls = world.Spawn(fmt::format("hud/touch/{}", seat));
+    ASSERT_TRUE(controls) << seat;
+    for (const auto [width, height] : {std::pair{1920, 1440}, {1920, 1080}, {2400, 1080}}) {
+      Screen::SetSize(width, height);  // a pixel to a unit
+      world.Step(2);
+      const Rect shown = UiRect::Of(*chat).ScreenRect();
+      for (const auto& control : controls->GetComponentsInChildren<PointerHandler>()) {
+        if (!control->Node().IsActive()) continue;
+        EXPECT_FALSE(shown.Overlaps(UiRect::Of(control->Node()).ScreenRect()))
+            << seat << ": " << control->Node().Path() << " at " << width << "x" << height;
+      }
+    }
+    DestroyImmediate(controls);
+  }
+  Device::SetTouch(false);
 }
 
 TEST(MpPoseTrack, ShowsTheOwnersMotionALittleBehindAndRunsOnBrieflyWhenPosesStop) {
