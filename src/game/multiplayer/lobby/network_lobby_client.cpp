@@ -23,6 +23,7 @@
 #include "game/core/game_types.h"
 #include "game/core/settings/game_settings.h"
 #include "game/multiplayer/match/mp_match_manager.h"
+#include "game/multiplayer/mp_texts.h"
 #include "protocol/wrapper.h"
 
 namespace velkor {
@@ -39,6 +40,26 @@ constexpr float SETTINGS_SETTLE_SECONDS = 0.7f;
 constexpr float STATE_RESEND_SECONDS = 1.0f;
 /// A member whose voice has not been heard for this long has stopped speaking.
 constexpr float SPEAKING_SECONDS = 0.3f;
+
+/// What the player reads of a refusal: the wire's own words stay in the log.
+std::string RefusalText(Refusal refusal) {
+  switch (refusal) {
+    case Refusal::BadRequest: return MpTexts::Say("Room-Refusal-BadRequest");
+    case Refusal::NotInLobby: return MpTexts::Say("Room-Refusal-NotInLobby");
+    case Refusal::AlreadyInRoom: return MpTexts::Say("Room-Refusal-AlreadyInRoom");
+    case Refusal::NotInRoom: return MpTexts::Say("Room-Refusal-NotInRoom");
+    case Refusal::NameTaken: return MpTexts::Say("Room-Refusal-NameTaken");
+    case Refusal::NoSuchRoom: return MpTexts::Say("Room-Refusal-NoSuchRoom");
+    case Refusal::RoomFull: return MpTexts::Say("Room-Refusal-RoomFull");
+    case Refusal::WrongPassword: return MpTexts::Say("Room-Refusal-WrongPassword");
+    case Refusal::NotMaster: return MpTexts::Say("Room-Refusal-NotMaster");
+    case Refusal::TooManyRooms: return MpTexts::Say("Room-Refusal-TooManyRooms");
+    case Refusal::TooManyObjects: return MpTexts::Say("Room-Refusal-TooManyObjects");
+    case Refusal::NoSuchMember: return MpTexts::Say("Room-Refusal-NoSuchMember");
+    case Refusal::NotInvited: return MpTexts::Say("Room-Refusal-NotInvited");
+  }
+  return std::string(MessageOf(refusal));
+}
 
 float Now() {
   static const auto start = std::chrono::steady_clock::now();
@@ -85,9 +106,9 @@ void NetworkLobbyClient::Awake() {
   }));
   _connections.push_back(MpLobbyPlayer::ChatEvent.Connect(
       [this](const std::string& sender, const std::string& message) { ChatReceived(sender, message); }));
-  _connections.push_back(MpLobbyPlayer::KickedEvent.Connect([this] { OnLeft("You were kicked from the room"); }));
+  _connections.push_back(MpLobbyPlayer::KickedEvent.Connect([this] { OnLeft(MpTexts::Say("Room-Kicked")); }));
   _connections.push_back(MpLobbyPlayer::MatchStartedEvent.Connect([this] {
-    ChatReceived("", "Match starting!");
+    ChatReceived("", MpTexts::Say("Room-MatchStarting"));
     if (MpMatchManager::Instance) MpMatchManager::Instance->BeginMatch(MpMatchManager::Entry::HostStart);
   }));
   _connections.push_back(MpLobbyPlayer::PromotedToHostEvent.Connect([this] {
@@ -146,7 +167,7 @@ void NetworkLobbyClient::EnterLobbyAt(const std::string& server) {
       _lobbyServer.clear();
     }
     ConnectingChanged(false);
-    ErrorReceived("Lobby connect failed: " + reason);
+    ErrorReceived(MpTexts::Say("Room-LobbyConnectFailed", {reason}));
   };
   if (!service.HasServer() || !service.IsLoggedIn()) return failed("NotLoggedIn");
   const std::string host = HostOf(server);
@@ -180,7 +201,7 @@ void NetworkLobbyClient::Connect(const std::string& host, int port, const UdpSes
     _inLobby = false;
     _connecting = false;
     ConnectingChanged(false);
-    ErrorReceived("Lobby connect failed: ConnectFailed");
+    ErrorReceived(MpTexts::Say("Room-LobbyConnectFailed", {"ConnectFailed"}));
   }
 }
 
@@ -237,9 +258,9 @@ void NetworkLobbyClient::CreateRoom(const MpRoomConfig& config) { StartSession(c
 void NetworkLobbyClient::JoinRoom(const std::string& sessionName, const std::string& password) {
   if (_inRoom || _joining) return;
   if (std::ranges::none_of(_sessions, [&](const RoomEntry& entry) { return entry.name == sessionName; })) {
-    return ErrorReceived("Room no longer exists");
+    return ErrorReceived(RefusalText(Refusal::NoSuchRoom));
   }
-  if (!_session || !_session->Open()) return ErrorReceived("Not connected to lobby");
+  if (!_session || !_session->Open()) return ErrorReceived(RefusalText(Refusal::NotInLobby));
   _joining = true;
   ConnectingChanged(true);
   HostMissionJs.clear();  // one kept from a room that could not be created is not this room's
@@ -255,7 +276,7 @@ void NetworkLobbyClient::QuickJoin() {
   for (const auto& entry : _sessions) {
     if (entry.isOpen && entry.playerCount < entry.maxPlayers && !entry.hasPassword) open.push_back(&entry);
   }
-  if (open.empty()) return ErrorReceived("No open rooms found");
+  if (open.empty()) return ErrorReceived(MpTexts::Say("Room-NoOpenRooms"));
   std::random_device seed;
   const auto* chosen = open[std::uniform_int_distribution<std::size_t>(0, open.size() - 1)(seed)];
   JoinRoom(chosen->name, "");
@@ -263,7 +284,7 @@ void NetworkLobbyClient::QuickJoin() {
 
 void NetworkLobbyClient::StartSession(const std::string& name, const MpRoomConfig* config) {
   if (_inRoom || _joining) return;
-  if (!_session || !_session->Open()) return ErrorReceived("Not connected to lobby");
+  if (!_session || !_session->Open()) return ErrorReceived(RefusalText(Refusal::NotInLobby));
   ConnectingChanged(true);
   protocol::rooms::CreateRoom create;
   create.room.name = name.substr(0, MAX_NAME_BYTES);
@@ -281,7 +302,7 @@ void NetworkLobbyClient::StartSession(const std::string& name, const MpRoomConfi
     const auto js = Preferences::GetString(config->missionName);
     if (js.empty()) {
       ConnectingChanged(false);
-      return ErrorReceived("Mission not found: " + config->missionName);
+      return ErrorReceived(MpTexts::Say("Room-MissionNotFound", {config->missionName}));
     }
     HostMissionJs = js;
     properties["mission"] = config->missionName;
@@ -353,7 +374,7 @@ void NetworkLobbyClient::OnRoomMoved(const Moved& moved) {
   if (!server || moved.name == _movedFor) {
     ConnectingChanged(false);
     Log::Warning("[NetworkLobbyClient] not following room \"{}\" to \"{}\"", moved.name, moved.address);
-    return ErrorReceived(server ? "Join failed: the room moved again" : "Join failed: the room's server is unknown");
+    return ErrorReceived(MpTexts::Say(server ? "Room-JoinFailedMovedAgain" : "Room-JoinFailedUnknownServer"));
   }
   Log::Info("[NetworkLobbyClient] room \"{}\" is on {}", moved.name, *server);
   // This server's lobby is left for the room's; its first list lets the join go.
@@ -391,7 +412,7 @@ void NetworkLobbyClient::OnJoined(const RoomInfo& room) {
   BuildRoomState();
   JoinedRoom();
   if (_currentRoom) RoomChanged(*_currentRoom);
-  ChatReceived("", "Joined " + room.entry.name);
+  ChatReceived("", MpTexts::Say("Room-Joined", {room.entry.name}));
 }
 
 void NetworkLobbyClient::OnRoomInfo(const RoomInfo& room) {
@@ -411,7 +432,7 @@ void NetworkLobbyClient::OnRoomInfo(const RoomInfo& room) {
   if (auto* local = LocalPlayer(); local && !local->IsHost && room.master == _localId) {
     local->IsHost = true;
     PublishLocalState();
-    MpLobbyPlayer::ChatEvent("", local->PName + " is now the host");
+    MpLobbyPlayer::ChatEvent("", MpTexts::Say("Room-NowHost", {local->PName}));
     MpLobbyPlayer::PromotedToHostEvent();
   }
   PushRoomNow();
@@ -424,11 +445,11 @@ void NetworkLobbyClient::OnRefused(Refusal refusal) {
     switch (refusal) {
       case Refusal::WrongPassword:
       case Refusal::NoSuchRoom:
-      case Refusal::NotInLobby: return ErrorReceived(std::string(MessageOf(refusal)));
-      default: return ErrorReceived("Join failed: " + std::string(MessageOf(refusal)));
+      case Refusal::NotInLobby: return ErrorReceived(RefusalText(refusal));
+      default: return ErrorReceived(MpTexts::Say("Room-JoinFailed", {RefusalText(refusal)}));
     }
   }
-  if (refusal == Refusal::NotMaster) return ErrorReceived("Only the host can do that");
+  if (refusal == Refusal::NotMaster) return ErrorReceived(RefusalText(refusal));
   Log::Info("[NetworkLobbyClient] refused: {}", MessageOf(refusal));
 }
 
@@ -503,13 +524,13 @@ void NetworkLobbyClient::OnClosed(const std::string& reason) {
   if (connecting) {
     _connecting = false;
     ConnectingChanged(false);
-    return ErrorReceived("Connect failed: " + reason);
+    return ErrorReceived(MpTexts::Say("Room-ConnectFailed", {reason}));
   }
   if (inRoom) {
-    LeftRoom("Disconnected: " + reason);
+    LeftRoom(MpTexts::Say("Room-Disconnected", {reason}));
     EnterLobby();
   } else {
-    ErrorReceived("Disconnected: " + reason);
+    ErrorReceived(MpTexts::Say("Room-Disconnected", {reason}));
   }
 }
 
@@ -573,7 +594,7 @@ void NetworkLobbyClient::ReceiveInRoom(const Message& message) {
     player->owner = m->owner;
     player->Decode(m->state);
     MpLobbyPlayer::All.push_back(player);
-    MpLobbyPlayer::ChatEvent("", player->PName + " joined");
+    MpLobbyPlayer::ChatEvent("", MpTexts::Say("Room-PlayerJoined", {player->PName}));
     MpLobbyPlayer::Changed();
   } else if (const auto* m = std::get_if<ObjectState>(&message)) {
     for (const auto& player : MpLobbyPlayer::All) {
@@ -587,7 +608,7 @@ void NetworkLobbyClient::ReceiveInRoom(const Message& message) {
     if (found == MpLobbyPlayer::All.end() || (*found)->isLocal) return;
     const auto name = (*found)->PName;
     MpLobbyPlayer::All.erase(found);
-    MpLobbyPlayer::ChatEvent("", name + " left");
+    MpLobbyPlayer::ChatEvent("", MpTexts::Say("Room-PlayerLeft", {name}));
     MpLobbyPlayer::Changed();
   } else if (const auto* m = std::get_if<CallReceived>(&message)) {
     ReceiveCall(*m);
@@ -598,7 +619,7 @@ void NetworkLobbyClient::ReceiveInRoom(const Message& message) {
     const auto expected = Property("jsh");
     // Only the host hands a mission out, and only the one it published.
     if (m->sender != MasterId() || expected.empty() || MissionJsHash(m->payload) != expected) {
-      return ErrorReceived("Mission data hash mismatch");
+      return ErrorReceived(MpTexts::Say("Room-MissionHashMismatch"));
     }
     ReceivedMissionJs = m->payload;
   }
@@ -765,7 +786,7 @@ void NetworkLobbyClient::SetTeam(int team) {
   if (_currentRoom) {
     if (std::ranges::find(_currentRoom->selectableTeams, team) == _currentRoom->selectableTeams.end()) return;
     if (_currentRoom->CountTeam(team) + _currentRoom->BotCount(team) >= _currentRoom->TeamCapacity()) {
-      return ErrorReceived("That team is full");
+      return ErrorReceived(MpTexts::Say("Room-TeamFull"));
     }
   }
   local->Team = team;
@@ -780,7 +801,8 @@ void NetworkLobbyClient::AddBot(int team) {
   const auto& room = *_currentRoom;
   if (std::ranges::find(room.selectableTeams, team) == room.selectableTeams.end()) return;
   if (room.TotalBots() > MpModes::MaxBots - 1) return;
-  if (room.CountTeam(team) + room.BotCount(team) >= room.TeamCapacity()) return ErrorReceived("That team is full");
+  if (room.CountTeam(team) + room.BotCount(team) >= room.TeamCapacity())
+    return ErrorReceived(MpTexts::Say("Room-TeamFull"));
   auto bots = MpModes::ParseBotsCsv(local->BotsCsv);
   const auto found = std::ranges::find(bots, team, &std::pair<int, int>::first);
   if (found != bots.end()) {
@@ -891,9 +913,9 @@ void NetworkLobbyClient::SendCall(Call call) {
 void NetworkLobbyClient::StartMatch() {
   if (!_currentRoom) return;
   const auto* local = _currentRoom->GetLocal();
-  if (!local || !local->isHost) return ErrorReceived("Only the host can start the match");
-  if (!_currentRoom->AllInRoom()) return ErrorReceived("Players are still finishing the last round");
-  if (!_currentRoom->AllTeamsAssigned()) return ErrorReceived("Players are still joining");
+  if (!local || !local->isHost) return ErrorReceived(MpTexts::Say("Room-OnlyHostStarts"));
+  if (!_currentRoom->AllInRoom()) return ErrorReceived(MpTexts::Say("Room-StillFinishing"));
+  if (!_currentRoom->AllTeamsAssigned()) return ErrorReceived(MpTexts::Say("Room-StillJoining"));
   SendMissionJsToAll();
   if (auto* player = LocalPlayer())
     SendCall({player->objectId, MpLobbyPlayer::RpcStartMatch, CallTarget::All, true, ""});
@@ -901,8 +923,8 @@ void NetworkLobbyClient::StartMatch() {
 
 void NetworkLobbyClient::JoinRunningMatch() {
   if (!_currentRoom) return;
-  if (!_currentRoom->JoinableMatchRunning()) return ErrorReceived("The match is over");
-  ChatReceived("", "Joining the match...");
+  if (!_currentRoom->JoinableMatchRunning()) return ErrorReceived(MpTexts::Say("Room-MatchOver"));
+  ChatReceived("", MpTexts::Say("Room-JoiningMatch"));
   if (MpMatchManager::Instance) MpMatchManager::Instance->BeginMatch();
 }
 

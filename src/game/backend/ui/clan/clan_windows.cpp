@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "engine/scene/register.h"
+#include "engine/ui/localization.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
 #include "engine/ui/widgets/choice.h"
@@ -140,7 +141,8 @@ void ClanGeneral::InitMetaIcon() {
 }
 
 void ClanGeneral::LeaveClanHandler() {
-  PopupViewer::ShowYesNoPopup({std::string(ClanTXTHandler::WarningTitle), std::string(ClanTXTHandler::LeaveClanWarning),
+  PopupViewer::ShowYesNoPopup({Localization::Get(ClanTXTHandler::WarningTitle),
+                               Localization::Get(ClanTXTHandler::LeaveClanWarning),
                                [this] {
                                  Clan->LeaveClan([this](const QRVBaseResult& result) {
                                    if (!result.IsSuccess) return PopupViewer::ShowSvcError(result.Error);
@@ -151,8 +153,8 @@ void ClanGeneral::LeaveClanHandler() {
 }
 
 void ClanGeneral::DisbandClanHandler() {
-  PopupViewer::ShowYesNoPopup({std::string(ClanTXTHandler::WarningTitle),
-                               std::string(ClanTXTHandler::DisbandClanWarning),
+  PopupViewer::ShowYesNoPopup({Localization::Get(ClanTXTHandler::WarningTitle),
+                               Localization::Get(ClanTXTHandler::DisbandClanWarning),
                                [this] {
                                  Clan->DisbandClan([this](const QRVBaseResult& result) {
                                    if (!result.IsSuccess) return PopupViewer::ShowSvcError(result.Error);
@@ -187,7 +189,7 @@ void CreateClanForm::Load() {
 
 bool CreateClanForm::ValidInputs() {
   const bool valid = NameInput && DescriptionInput && !NameInput->Value().empty() && !DescriptionInput->Value().empty();
-  if (!valid) Simple(ClanTXTHandler::ErrorTitle, ClanTXTHandler::InvalidInput);
+  if (!valid) Simple(Localization::Get(ClanTXTHandler::ErrorTitle), Localization::Get(ClanTXTHandler::InvalidInput));
   return valid;
 }
 
@@ -203,8 +205,8 @@ void CreateClanForm::CreateClan() {
   QRVClan->CreateClan(request, [self = Ref<CreateClanForm>(this)](const QRVCreateClanResult& result) {
     if (!self) return;
     if (self->CreateButton) self->CreateButton->interactable = true;
-    if (!result.IsSuccess) return Simple(ClanTXTHandler::ErrorTitle, result.Error.Message);
-    Simple(ClanTXTHandler::SuccessTitle, ClanTXTHandler::ClanCreated, [self] {
+    if (!result.IsSuccess) return Simple(Localization::Get(ClanTXTHandler::ErrorTitle), result.Error.Message);
+    Simple(Localization::Get(ClanTXTHandler::SuccessTitle), Localization::Get(ClanTXTHandler::ClanCreated), [self] {
       if (self) self->BackHandler();
     });
   });
@@ -238,16 +240,16 @@ void ClanInfoForm::Display(const ClanEntity& entity) {
 void ClanInfoForm::SendJoinRequest() {
   Clan->SendJoinRequest(Entity.ClanID, [self = Ref<ClanInfoForm>(this)](const QRVBaseResult& result) {
     if (self) SetShown(self->RequestButton, !result.IsSuccess);
-    if (!result.IsSuccess) return Simple(ClanTXTHandler::ErrorTitle, result.Error.Message);
-    Simple(ClanTXTHandler::SuccessTitle, ClanTXTHandler::ClanSendJoin);
+    if (!result.IsSuccess) return Simple(Localization::Get(ClanTXTHandler::ErrorTitle), result.Error.Message);
+    Simple(Localization::Get(ClanTXTHandler::SuccessTitle), Localization::Get(ClanTXTHandler::ClanSendJoin));
   });
 }
 
 void ClanInfoForm::JoinHandler() {
   Clan->JoinToClan(Entity.ClanID, [self = Ref<ClanInfoForm>(this)](const QRVJoinToClanResult& result) {
     if (self) SetShown(self->JoinButton, !result.IsSuccess);
-    if (!result.IsSuccess) return Simple(ClanTXTHandler::ErrorTitle, result.Error.Message);
-    Simple(ClanTXTHandler::SuccessTitle, ClanTXTHandler::JoinClan);
+    if (!result.IsSuccess) return Simple(Localization::Get(ClanTXTHandler::ErrorTitle), result.Error.Message);
+    Simple(Localization::Get(ClanTXTHandler::SuccessTitle), Localization::Get(ClanTXTHandler::JoinClan));
     if (self) self->OnJoin();
   });
 }
@@ -338,7 +340,7 @@ void ClanMetaScreen::DisplayLevel(const LevelInfo& level) {
 
 void ClanMetaScreen::EditDisplayNameHandler() {
   EditTextPopupRequest request;
-  request.Title = std::string(ClanTXTHandler::EditNameTitle);
+  request.Title = Localization::Get(ClanTXTHandler::EditNameTitle);
   request.InitialInput = ClanInfo.DisplayName;
   request.SaveAction = [self = Ref<ClanMetaScreen>(this)](const std::string& name) {
     if (!self || name == self->ClanInfo.DisplayName) return;
@@ -357,7 +359,7 @@ void ClanMetaScreen::EditDisplayNameHandler() {
 
 void ClanMetaScreen::EditDescriptionHandler() {
   EditTextPopupRequest request;
-  request.Title = std::string(ClanTXTHandler::EditDescriptionTitle);
+  request.Title = Localization::Get(ClanTXTHandler::EditDescriptionTitle);
   request.InitialInput = ClanInfo.Description;
   request.SaveAction = [self = Ref<ClanMetaScreen>(this)](const std::string& text) {
     if (!self || text == self->ClanInfo.Description) return;
@@ -437,7 +439,7 @@ void ClanMemberUI::Display(const ClanMemberUIRequest& request) {
   const auto& entity = Member.ProfileEntity;
   SetText(DisplayName, entity ? entity->DisplayName : "");
   Node().SetName(entity ? entity->DisplayName : ProfileID);
-  SetText(Level, LevelTitle + EntityLevel(entity ? entity->Level : std::nullopt));
+  SetText(Level, Localization::Get(LevelTitle) + EntityLevel(entity ? entity->Level : std::nullopt));
   if (Avatar) {
     Avatar->LoadProfileAvatar(ProfileID, entity && entity->Avatar ? entity->Avatar : AvatarInfo{});
     Avatar->SetClickable(ProfileID);
@@ -446,8 +448,8 @@ void ClanMemberUI::Display(const ClanMemberUIRequest& request) {
 }
 
 void ClanMemberUI::KickHandler() {
-  PopupViewer::ShowYesNoPopup({std::string(ClanTXTHandler::WarningTitle),
-                               std::string(ClanTXTHandler::RemoveMemberWarning),
+  PopupViewer::ShowYesNoPopup({Localization::Get(ClanTXTHandler::WarningTitle),
+                               Localization::Get(ClanTXTHandler::RemoveMemberWarning),
                                [self = Ref<ClanMemberUI>(this)] {
                                  if (self) self->ProcessKickMember();
                                },
@@ -575,9 +577,9 @@ void ClanInvationResult::Display(const ClanInvitationInfo& invitation) {
 
 void ClanInvationResult::OnAccept() {
   ClanModule().AcceptInvite(ClanID, [self = Ref<ClanInvationResult>(this)](const QRVJoinToClanResult& result) {
-    if (!result.IsSuccess) return Simple(ClanTXTHandler::ErrorTitle, result.Error.Message);
+    if (!result.IsSuccess) return Simple(Localization::Get(ClanTXTHandler::ErrorTitle), result.Error.Message);
     if (self) self->Node().SetActive(false);
-    Simple(ClanTXTHandler::SuccessTitle, ClanTXTHandler::JoinClan, [self] {
+    Simple(Localization::Get(ClanTXTHandler::SuccessTitle), Localization::Get(ClanTXTHandler::JoinClan), [self] {
       if (self) self->OnJoinClan();
     });
   });
