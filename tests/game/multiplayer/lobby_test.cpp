@@ -66,9 +66,8 @@ TEST(MpRoom, ModeRules) {
   EXPECT_FALSE(MpModes::VehicleAllowed("Dogfight", 3, UnitType::Ground));
   EXPECT_EQ(MpModes::BotUnitFor("Air vs Ground", 1, 7), "Pantsir");
   EXPECT_EQ(MpModes::BotUnitFor("Dogfight", 1, 7), "Su-27");
-  EXPECT_EQ(MpTeams::DisplayName(2), "AIR");
-  EXPECT_EQ(MpModes::VehicleRuleText("Air vs Ground", 1),
-            "GROUND team is ground vehicles only - equip a ground vehicle or ship");
+  EXPECT_EQ(MpModes::VehicleRuleKey("Air vs Ground", 1), "Room-GroundTeamGroundOnly");
+  EXPECT_EQ(MpModes::VehicleRuleKey("Air vs Ground", 2), "Room-AirTeamAircraftOnly");
 }
 
 TEST(MissionHandOver, HashMapAndTeamsOfAScript) {

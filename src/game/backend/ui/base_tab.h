@@ -11,6 +11,7 @@
 
 #include "engine/scene/component.h"
 #include "engine/scene/fields.h"
+#include "engine/ui/localization.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/toggle.h"
 
@@ -33,6 +34,10 @@ class BaseTab : public Component {
     if (Title) Title->SetText(TextOf(tabObject));
   }
   void SetSelectAction(std::function<void(const T&)> action) { SelectAction = std::move(action); }
+  /// Shows the text of `key`, in the player's language, in place of the object's own words.
+  void SetTitleKey(std::string_view key) {
+    if (Title) Title->Node().GetOrAddComponent<LocalizedText>()->SetKey(key);
+  }
 
  protected:
   void Awake() override {

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "engine/scene/register.h"
+#include "engine/ui/localization.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
 #include "engine/ui/widgets/text_field.h"
@@ -95,7 +96,7 @@ void MessagePopup::DisplayPopup() {
   SetShown(BanButton, moderator && !mine);
 
   if (Message.Target == ChatTarget::SYSTEM || !Message.Sender) {
-    SetText(DisplayName, Message.Target == ChatTarget::SYSTEM ? SystemName : "");
+    SetText(DisplayName, Message.Target == ChatTarget::SYSTEM ? Localization::Get(SystemName) : std::string());
     if (Avatar) Avatar->DisplayDefaultAvatar();
   } else {
     SetText(DisplayName, Message.Sender->DisplayName);

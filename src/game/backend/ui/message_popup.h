@@ -25,7 +25,7 @@ class IQRVChat;
 class MessagePopup final : public Component {
  public:
   // NOLINTBEGIN(readability-identifier-naming): the names the records and calls give these
-  static constexpr std::string_view SystemName = "System";
+  static constexpr std::string_view SystemName = "Chat-System";  ///< the key of its text
   static constexpr int DefaultBanHours = 3;
   static constexpr std::string_view DefaultBanReason = "Chat rule violation";
   // NOLINTEND(readability-identifier-naming)

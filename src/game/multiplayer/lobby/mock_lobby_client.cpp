@@ -6,6 +6,7 @@
 #include "engine/base/log.h"
 #include "engine/scene/register.h"
 #include "game/core/settings/game_settings.h"
+#include "game/multiplayer/mp_texts.h"
 
 namespace velkor {
 namespace {
@@ -184,7 +185,7 @@ void MockLobbyClient::CreateRoom(const MpRoomConfig& config) {
     ++_roomGeneration;
     JoinedRoom();
     PublishRoom();
-    SystemLine("Room created. Waiting for players...");
+    SystemLine(MpTexts::Say("Room-Created"));
     _roomSim = StartTask(RoomSimulation());
   }));
 }
@@ -192,8 +193,8 @@ void MockLobbyClient::CreateRoom(const MpRoomConfig& config) {
 void MockLobbyClient::JoinRoom(const std::string& sessionName, const std::string&) {
   if (_currentRoom) return;
   const auto found = std::ranges::find(_sessions.rbegin(), _sessions.rend(), sessionName, &MpSessionInfo::name);
-  if (found == _sessions.rend()) return ErrorReceived("Room no longer exists");
-  if (!found->isOpen) return ErrorReceived("Room is full");
+  if (found == _sessions.rend()) return ErrorReceived(MpTexts::Say("Room-Refusal-NoSuchRoom"));
+  if (!found->isOpen) return ErrorReceived(MpTexts::Say("Room-Refusal-RoomFull"));
   StartTask(Timed(1.2f, [this, entry = *found] {
     if (!_currentRoom) Join(entry);
   }));
@@ -205,7 +206,7 @@ void MockLobbyClient::QuickJoin() {
   for (const auto& session : _sessions) {
     if (session.isOpen && !session.hasPassword) open.push_back(&session);
   }
-  if (open.empty()) return ErrorReceived("No open rooms found");
+  if (open.empty()) return ErrorReceived(MpTexts::Say("Room-NoOpenRooms"));
   JoinRoom(open[Below(static_cast<int>(open.size()))]->name, "");
 }
 
@@ -235,7 +236,7 @@ void MockLobbyClient::Join(const MpSessionInfo& entry) {
   ++_roomGeneration;
   JoinedRoom();
   PublishRoom();
-  SystemLine("Joined " + entry.name);
+  SystemLine(MpTexts::Say("Room-Joined", {entry.name}));
   _roomSim = StartTask(RoomSimulation());
 }
 
@@ -259,7 +260,7 @@ Task<> MockLobbyClient::RoomSimulation() {
       auto member = MakeMember();
       const auto name = member.name;
       room.players.push_back(std::move(member));
-      SystemLine(name + " joined");
+      SystemLine(MpTexts::Say("Room-PlayerJoined", {name}));
       PublishRoom();
       continue;
     }
@@ -315,7 +316,7 @@ void MockLobbyClient::SetTeam(int team) {
   auto local = std::ranges::find(room.players, true, &MpPlayer::isLocal);
   if (local == room.players.end() || local->team == team) return;
   if (std::ranges::find(room.selectableTeams, team) == room.selectableTeams.end()) return;
-  if (room.CountTeam(team) >= room.TeamCapacity()) return ErrorReceived("That team is full");
+  if (room.CountTeam(team) >= room.TeamCapacity()) return ErrorReceived(MpTexts::Say("Room-TeamFull"));
   local->team = team;
   PublishRoom();
 }
@@ -360,7 +361,7 @@ void MockLobbyClient::KickPlayer(int playerId) {
   if (found == players.end() || found->isLocal) return;
   const auto name = found->name;
   players.erase(found);
-  SystemLine(name + " was kicked");
+  SystemLine(MpTexts::Say("Room-PlayerKicked", {name}));
   PublishRoom();
 }
 
@@ -383,9 +384,9 @@ void MockLobbyClient::SendChat(const std::string& message) {
 void MockLobbyClient::StartMatch() {
   if (!_currentRoom) return;
   const auto* local = _currentRoom->GetLocal();
-  if (!local || !local->isHost) return ErrorReceived("Only the host can start the match");
-  if (!_currentRoom->AllInRoom()) return ErrorReceived("Players are still finishing the last round");
-  StartTask(Timed(2, [this] { SystemLine("Match start is not wired to gameplay yet (UI prototype)"); }));
+  if (!local || !local->isHost) return ErrorReceived(MpTexts::Say("Room-OnlyHostStarts"));
+  if (!_currentRoom->AllInRoom()) return ErrorReceived(MpTexts::Say("Room-StillFinishing"));
+  StartTask(Timed(2, [this] { SystemLine(MpTexts::Say("Room-MockStart")); }));
 }
 
 }  // namespace velkor

@@ -88,10 +88,10 @@ bool MpModes::VehicleAllowed(std::string_view mode, int team, UnitType type) {
   return true;
 }
 
-std::string MpModes::VehicleRuleText(std::string_view mode, int team) {
-  if (mode == Dogfight) return "Dogfight is aircraft only - equip a jet or helicopter";
-  if (team == 2) return "AIR team is aircraft only - equip a jet or helicopter";
-  return "GROUND team is ground vehicles only - equip a ground vehicle or ship";
+std::string_view MpModes::VehicleRuleKey(std::string_view mode, int team) {
+  if (mode == Dogfight) return "Room-DogfightAircraftOnly";
+  if (team == 2) return "Room-AirTeamAircraftOnly";
+  return "Room-GroundTeamGroundOnly";
 }
 
 std::vector<UnitType> MpModes::PreferredTypes(std::string_view mode, int team) {
@@ -167,11 +167,6 @@ std::string MpTeams::Csv(const std::vector<int>& teams) {
   std::string csv;
   for (const int team : teams) csv += (csv.empty() ? "" : ",") + std::to_string(team);
   return csv;
-}
-
-std::string MpTeams::DisplayName(int team) {
-  constexpr std::string_view NAMES[] = {"NONE", "GROUND", "AIR", "RED", "BLUE"};
-  return team >= 0 && team < 5 ? std::string(NAMES[team]) : std::to_string(team);
 }
 
 }  // namespace velkor

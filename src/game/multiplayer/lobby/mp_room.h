@@ -104,7 +104,8 @@ struct MpModes {
   static bool IsCombat(std::string_view mode);
   static bool IsFlying(UnitType type);
   static bool VehicleAllowed(std::string_view mode, int team, UnitType type);
-  static std::string VehicleRuleText(std::string_view mode, int team);
+  /// The key of the line that says which vehicles `team` may bring to `mode`.
+  static std::string_view VehicleRuleKey(std::string_view mode, int team);
   static std::vector<UnitType> PreferredTypes(std::string_view mode, int team);
   static UnitType LocalVehicleType();
   static bool EnsureLocalVehicleFits(std::string_view mode, int team);
@@ -119,7 +120,6 @@ struct MpTeams {
 
   static std::vector<int> ParseCsv(std::string_view csv);
   static std::string Csv(const std::vector<int>& teams);
-  static std::string DisplayName(int team);
 };
 
 }  // namespace velkor

@@ -19,6 +19,7 @@
 #include "game/core/game_types.h"
 #include "game/core/settings/game_settings.h"
 #include "game/multiplayer/match/mp_match_manager.h"
+#include "game/multiplayer/mp_texts.h"
 #include "protocol/wrapper.h"
 
 namespace velkor {
@@ -78,9 +79,9 @@ void NetworkLobbyClient::Awake() {
   }));
   _connections.push_back(MpLobbyPlayer::ChatEvent.Connect(
       [this](const std::string& sender, const std::string& message) { ChatReceived(sender, message); }));
-  _connections.push_back(MpLobbyPlayer::KickedEvent.Connect([this] { OnLeft("You were kicked from the room"); }));
+  _connections.push_back(MpLobbyPlayer::KickedEvent.Connect([this] { OnLeft(MpTexts::Say("Room-Kicked")); }));
   _connections.push_back(MpLobbyPlayer::MatchStartedEvent.Connect([this] {
-    ChatReceived("", "Match starting!");
+    ChatReceived("", MpTexts::Say("Room-MatchStarting"));
     if (MpMatchManager::Instance) MpMatchManager::Instance->BeginMatch(MpMatchManager::Entry::HostStart);
   }));
   _connections.push_back(MpLobbyPlayer::PromotedToHostEvent.Connect([this] {
@@ -139,7 +140,7 @@ void NetworkLobbyClient::EnterLobbyAt(const std::string& server) {
       _lobbyServer.clear();
     }
     ConnectingChanged(false);
-    ErrorReceived("Lobby connect failed: " + reason);
+    ErrorReceived(MpTexts::Say("Room-LobbyConnectFailed", {reason}));
   };
   if (!service.HasServer() || !service.IsLoggedIn()) return failed("NotLoggedIn");
   const std::string host = HostOf(server);
@@ -173,7 +174,7 @@ void NetworkLobbyClient::Connect(const std::string& host, int port, const UdpSes
     _inLobby = false;
     _connecting = false;
     ConnectingChanged(false);
-    ErrorReceived("Lobby connect failed: ConnectFailed");
+    ErrorReceived(MpTexts::Say("Room-LobbyConnectFailed", {"ConnectFailed"}));
   }
 }
 
@@ -263,13 +264,13 @@ void NetworkLobbyClient::OnClosed(const std::string& reason) {
   if (connecting) {
     _connecting = false;
     ConnectingChanged(false);
-    return ErrorReceived("Connect failed: " + reason);
+    return ErrorReceived(MpTexts::Say("Room-ConnectFailed", {reason}));
   }
   if (inRoom) {
-    LeftRoom("Disconnected: " + reason);
+    LeftRoom(MpTexts::Say("Room-Disconnected", {reason}));
     EnterLobby();
   } else {
-    ErrorReceived("Disconnected: " + reason);
+    ErrorReceived(MpTexts::Say("Room-Disconnected", {reason}));
   }
 }
 
@@ -333,7 +334,7 @@ void NetworkLobbyClient::ReceiveInRoom(const Message& message) {
     player->owner = m->owner;
     player->Decode(m->state);
     MpLobbyPlayer::All.push_back(player);
-    MpLobbyPlayer::ChatEvent("", player->PName + " joined");
+    MpLobbyPlayer::ChatEvent("", MpTexts::Say("Room-PlayerJoined", {player->PName}));
     MpLobbyPlayer::Changed();
   } else if (const auto* m = std::get_if<ObjectState>(&message)) {
     for (const auto& player : MpLobbyPlayer::All) {
@@ -347,7 +348,7 @@ void NetworkLobbyClient::ReceiveInRoom(const Message& message) {
     if (found == MpLobbyPlayer::All.end() || (*found)->isLocal) return;
     const auto name = (*found)->PName;
     MpLobbyPlayer::All.erase(found);
-    MpLobbyPlayer::ChatEvent("", name + " left");
+    MpLobbyPlayer::ChatEvent("", MpTexts::Say("Room-PlayerLeft", {name}));
     MpLobbyPlayer::Changed();
   } else if (const auto* m = std::get_if<CallReceived>(&message)) {
     ReceiveCall(*m);
@@ -358,7 +359,7 @@ void NetworkLobbyClient::ReceiveInRoom(const Message& message) {
     const auto expected = Property("jsh");
     // Only the host hands a mission out, and only the one it published.
     if (m->sender != MasterId() || expected.empty() || MissionJsHash(m->payload) != expected) {
-      return ErrorReceived("Mission data hash mismatch");
+      return ErrorReceived(MpTexts::Say("Room-MissionHashMismatch"));
     }
     ReceivedMissionJs = m->payload;
   }

@@ -7,6 +7,7 @@
 
 #include "engine/base/preferences.h"
 #include "game/multiplayer/match/mp_match_manager.h"
+#include "game/multiplayer/mp_texts.h"
 
 namespace velkor {
 
@@ -41,7 +42,7 @@ void NetworkLobbyClient::SetTeam(int team) {
   if (_currentRoom) {
     if (std::ranges::find(_currentRoom->selectableTeams, team) == _currentRoom->selectableTeams.end()) return;
     if (_currentRoom->CountTeam(team) + _currentRoom->BotCount(team) >= _currentRoom->TeamCapacity()) {
-      return ErrorReceived("That team is full");
+      return ErrorReceived(MpTexts::Say("Room-TeamFull"));
     }
   }
   local->Team = team;
@@ -56,7 +57,8 @@ void NetworkLobbyClient::AddBot(int team) {
   const auto& room = *_currentRoom;
   if (std::ranges::find(room.selectableTeams, team) == room.selectableTeams.end()) return;
   if (room.TotalBots() > MpModes::MaxBots - 1) return;
-  if (room.CountTeam(team) + room.BotCount(team) >= room.TeamCapacity()) return ErrorReceived("That team is full");
+  if (room.CountTeam(team) + room.BotCount(team) >= room.TeamCapacity())
+    return ErrorReceived(MpTexts::Say("Room-TeamFull"));
   auto bots = MpModes::ParseBotsCsv(local->BotsCsv);
   const auto found = std::ranges::find(bots, team, &std::pair<int, int>::first);
   if (found != bots.end()) {
@@ -167,9 +169,9 @@ void NetworkLobbyClient::SendCall(Call call) {
 void NetworkLobbyClient::StartMatch() {
   if (!_currentRoom) return;
   const auto* local = _currentRoom->GetLocal();
-  if (!local || !local->isHost) return ErrorReceived("Only the host can start the match");
-  if (!_currentRoom->AllInRoom()) return ErrorReceived("Players are still finishing the last round");
-  if (!_currentRoom->AllTeamsAssigned()) return ErrorReceived("Players are still joining");
+  if (!local || !local->isHost) return ErrorReceived(MpTexts::Say("Room-OnlyHostStarts"));
+  if (!_currentRoom->AllInRoom()) return ErrorReceived(MpTexts::Say("Room-StillFinishing"));
+  if (!_currentRoom->AllTeamsAssigned()) return ErrorReceived(MpTexts::Say("Room-StillJoining"));
   SendMissionJsToAll();
   if (auto* player = LocalPlayer())
     SendCall({player->objectId, MpLobbyPlayer::RpcStartMatch, CallTarget::All, true, ""});
@@ -177,8 +179,8 @@ void NetworkLobbyClient::StartMatch() {
 
 void NetworkLobbyClient::JoinRunningMatch() {
   if (!_currentRoom) return;
-  if (!_currentRoom->JoinableMatchRunning()) return ErrorReceived("The match is over");
-  ChatReceived("", "Joining the match...");
+  if (!_currentRoom->JoinableMatchRunning()) return ErrorReceived(MpTexts::Say("Room-MatchOver"));
+  ChatReceived("", MpTexts::Say("Room-JoiningMatch"));
   if (MpMatchManager::Instance) MpMatchManager::Instance->BeginMatch();
 }
 

@@ -14,19 +14,44 @@
 #include "engine/base/text.h"
 #include "game/backend/core/service/backend_service.h"
 #include "game/core/settings/game_settings.h"
+#include "game/multiplayer/mp_texts.h"
 
 namespace velkor {
 
 using namespace protocol::rooms;
+
+namespace {
+
+/// What the player reads of a refusal: the wire's own words stay in the log.
+std::string RefusalText(Refusal refusal) {
+  switch (refusal) {
+    case Refusal::BadRequest: return MpTexts::Say("Room-Refusal-BadRequest");
+    case Refusal::NotInLobby: return MpTexts::Say("Room-Refusal-NotInLobby");
+    case Refusal::AlreadyInRoom: return MpTexts::Say("Room-Refusal-AlreadyInRoom");
+    case Refusal::NotInRoom: return MpTexts::Say("Room-Refusal-NotInRoom");
+    case Refusal::NameTaken: return MpTexts::Say("Room-Refusal-NameTaken");
+    case Refusal::NoSuchRoom: return MpTexts::Say("Room-Refusal-NoSuchRoom");
+    case Refusal::RoomFull: return MpTexts::Say("Room-Refusal-RoomFull");
+    case Refusal::WrongPassword: return MpTexts::Say("Room-Refusal-WrongPassword");
+    case Refusal::NotMaster: return MpTexts::Say("Room-Refusal-NotMaster");
+    case Refusal::TooManyRooms: return MpTexts::Say("Room-Refusal-TooManyRooms");
+    case Refusal::TooManyObjects: return MpTexts::Say("Room-Refusal-TooManyObjects");
+    case Refusal::NoSuchMember: return MpTexts::Say("Room-Refusal-NoSuchMember");
+    case Refusal::NotInvited: return MpTexts::Say("Room-Refusal-NotInvited");
+  }
+  return std::string(MessageOf(refusal));
+}
+
+}  // namespace
 
 void NetworkLobbyClient::CreateRoom(const MpRoomConfig& config) { StartSession(config.name, &config); }
 
 void NetworkLobbyClient::JoinRoom(const std::string& sessionName, const std::string& password) {
   if (_inRoom || _joining) return;
   if (std::ranges::none_of(_sessions, [&](const RoomEntry& entry) { return entry.name == sessionName; })) {
-    return ErrorReceived("Room no longer exists");
+    return ErrorReceived(RefusalText(Refusal::NoSuchRoom));
   }
-  if (!_session || !_session->Open()) return ErrorReceived("Not connected to lobby");
+  if (!_session || !_session->Open()) return ErrorReceived(RefusalText(Refusal::NotInLobby));
   _joining = true;
   ConnectingChanged(true);
   HostMissionJs.clear();  // one kept from a room that could not be created is not this room's
@@ -42,7 +67,7 @@ void NetworkLobbyClient::QuickJoin() {
   for (const auto& entry : _sessions) {
     if (entry.isOpen && entry.playerCount < entry.maxPlayers && !entry.hasPassword) open.push_back(&entry);
   }
-  if (open.empty()) return ErrorReceived("No open rooms found");
+  if (open.empty()) return ErrorReceived(MpTexts::Say("Room-NoOpenRooms"));
   std::random_device seed;
   const auto* chosen = open[std::uniform_int_distribution<std::size_t>(0, open.size() - 1)(seed)];
   JoinRoom(chosen->name, "");
@@ -50,7 +75,7 @@ void NetworkLobbyClient::QuickJoin() {
 
 void NetworkLobbyClient::StartSession(const std::string& name, const MpRoomConfig* config) {
   if (_inRoom || _joining) return;
-  if (!_session || !_session->Open()) return ErrorReceived("Not connected to lobby");
+  if (!_session || !_session->Open()) return ErrorReceived(RefusalText(Refusal::NotInLobby));
   ConnectingChanged(true);
   protocol::rooms::CreateRoom create;
   create.room.name = name.substr(0, MAX_NAME_BYTES);
@@ -68,7 +93,7 @@ void NetworkLobbyClient::StartSession(const std::string& name, const MpRoomConfi
     const auto js = Preferences::GetString(config->missionName);
     if (js.empty()) {
       ConnectingChanged(false);
-      return ErrorReceived("Mission not found: " + config->missionName);
+      return ErrorReceived(MpTexts::Say("Room-MissionNotFound", {config->missionName}));
     }
     HostMissionJs = js;
     properties["mission"] = config->missionName;
@@ -140,7 +165,7 @@ void NetworkLobbyClient::OnRoomMoved(const Moved& moved) {
   if (!server || moved.name == _movedFor) {
     ConnectingChanged(false);
     Log::Warning("[NetworkLobbyClient] not following room \"{}\" to \"{}\"", moved.name, moved.address);
-    return ErrorReceived(server ? "Join failed: the room moved again" : "Join failed: the room's server is unknown");
+    return ErrorReceived(MpTexts::Say(server ? "Room-JoinFailedMovedAgain" : "Room-JoinFailedUnknownServer"));
   }
   Log::Info("[NetworkLobbyClient] room \"{}\" is on {}", moved.name, *server);
   // This server's lobby is left for the room's; its first list lets the join go.
@@ -178,7 +203,7 @@ void NetworkLobbyClient::OnJoined(const RoomInfo& room) {
   BuildRoomState();
   JoinedRoom();
   if (_currentRoom) RoomChanged(*_currentRoom);
-  ChatReceived("", "Joined " + room.entry.name);
+  ChatReceived("", MpTexts::Say("Room-Joined", {room.entry.name}));
 }
 
 void NetworkLobbyClient::OnRoomInfo(const RoomInfo& room) {
@@ -198,7 +223,7 @@ void NetworkLobbyClient::OnRoomInfo(const RoomInfo& room) {
   if (auto* local = LocalPlayer(); local && !local->IsHost && room.master == _localId) {
     local->IsHost = true;
     PublishLocalState();
-    MpLobbyPlayer::ChatEvent("", local->PName + " is now the host");
+    MpLobbyPlayer::ChatEvent("", MpTexts::Say("Room-NowHost", {local->PName}));
     MpLobbyPlayer::PromotedToHostEvent();
   }
   PushRoomNow();
@@ -211,11 +236,11 @@ void NetworkLobbyClient::OnRefused(Refusal refusal) {
     switch (refusal) {
       case Refusal::WrongPassword:
       case Refusal::NoSuchRoom:
-      case Refusal::NotInLobby: return ErrorReceived(std::string(MessageOf(refusal)));
-      default: return ErrorReceived("Join failed: " + std::string(MessageOf(refusal)));
+      case Refusal::NotInLobby: return ErrorReceived(RefusalText(refusal));
+      default: return ErrorReceived(MpTexts::Say("Room-JoinFailed", {RefusalText(refusal)}));
     }
   }
-  if (refusal == Refusal::NotMaster) return ErrorReceived("Only the host can do that");
+  if (refusal == Refusal::NotMaster) return ErrorReceived(RefusalText(refusal));
   Log::Info("[NetworkLobbyClient] refused: {}", MessageOf(refusal));
 }
 

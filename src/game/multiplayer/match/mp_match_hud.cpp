@@ -22,6 +22,7 @@
 #include "game/multiplayer/lobby/mp_room.h"
 #include "game/multiplayer/match/mp_avatar.h"
 #include "game/multiplayer/match/mp_match_manager.h"
+#include "game/multiplayer/mp_texts.h"
 
 namespace velkor {
 namespace {
@@ -136,7 +137,7 @@ std::string MpMatchHud::ScoreText(const std::vector<int>& teams, int targetKills
   std::string text;
   for (const int team : teams) {
     if (!text.empty()) text += TEAM_SEPARATOR;
-    text += fmt::format("{} {}", MpTeams::DisplayName(team), std::max(targetKills - KillsAgainst(team), 0));
+    text += fmt::format("{} {}", MpTexts::Team(team), std::max(targetKills - KillsAgainst(team), 0));
   }
   return text;
 }

@@ -24,6 +24,7 @@
 #include "game/multiplayer/match/mp_event_relay.h"
 #include "game/multiplayer/match/mp_fire_sync.h"
 #include "game/multiplayer/match/mp_match_hud.h"
+#include "game/multiplayer/mp_texts.h"
 #include "game/multiplayer/service/multiplayer_service.h"
 #include "game/progress/item.h"
 #include "game/weapons/player.h"
@@ -267,7 +268,7 @@ Task<std::optional<std::string>> MpMatchManager::ResolveSharedMissionJs(bool isH
   if (isHost) {
     if (!_client->HostMissionJs.empty()) co_return _client->HostMissionJs;
     if (!_client->ReceivedMissionJs.empty()) co_return _client->ReceivedMissionJs;  // a host that took over
-    _client->ReportError("Mission data missing on host");
+    _client->ReportError(MpTexts::Say("Room-MissionMissingOnHost"));
     co_return std::nullopt;
   }
   for (int waitedMs = 0;;) {
@@ -276,7 +277,7 @@ Task<std::optional<std::string>> MpMatchManager::ResolveSharedMissionJs(bool isH
     waitedMs += static_cast<int>(MISSION_POLL_SECONDS * 1000);
     if (!matchRunning) co_return std::nullopt;
     if (waitedMs > MISSION_TIMEOUT_MS) {
-      _client->ReportError("Mission download timed out");
+      _client->ReportError(MpTexts::Say("Room-MissionDownloadTimedOut"));
       co_return std::nullopt;
     }
   }
@@ -401,7 +402,7 @@ void MpMatchManager::OnRemoteMatchEnded(bool hostWon, int winningTeam) {
 
 void MpMatchManager::OnHostGone() {
   if (IsMatchHost || !matchRunning || !RunnerRuns() || !combat) return;
-  if (_client) _client->ReportError("Host left the match");
+  if (_client) _client->ReportError(MpTexts::Say("Room-HostLeft"));
   OnRemoteMatchEnded(false, 0);
 }
 

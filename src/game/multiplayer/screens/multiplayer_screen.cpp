@@ -5,6 +5,7 @@
 #include "engine/base/text.h"
 #include "engine/scene/register.h"
 #include "engine/scene/scene_object.h"
+#include "engine/ui/localization.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_image.h"
@@ -13,6 +14,7 @@
 #include "game/core/catalog/game_asset_catalog.h"
 #include "game/core/game_types.h"
 #include "game/core/settings/game_settings.h"
+#include "game/multiplayer/mp_texts.h"
 
 namespace velkor {
 namespace {
@@ -36,7 +38,7 @@ void SetText(const Ref<Text>& text, std::string_view value) {
 
 std::string ProfileName() {
   const auto& name = GameSettings::Instance().profilePlayerName.Get();
-  return name.empty() ? "Player" : name;
+  return name.empty() ? MpTexts::Say("Room-Player") : name;
 }
 
 std::string Upper(std::string text) {
@@ -69,6 +71,7 @@ void MultiplayerCreateRoomPopup::Describe(Fields& fields) {
 
 void MultiplayerCreateRoomPopup::Setup(MultiplayerScreen& screen) {
   _screen = &screen;
+  Listen(Localization::LocaleChanged(), &MultiplayerCreateRoomPopup::RefreshAll);
   if (cancelButton) Listen(cancelButton->clicked, &MultiplayerCreateRoomPopup::Hide);
   if (createButton) Listen(createButton->clicked, &MultiplayerCreateRoomPopup::OnCreateClicked);
   if (mapPrevButton) Listen(mapPrevButton->clicked, [this] { CycleMap(-1); });
@@ -89,7 +92,7 @@ void MultiplayerCreateRoomPopup::Setup(MultiplayerScreen& screen) {
 }
 
 void MultiplayerCreateRoomPopup::Show() {
-  if (nameInput) nameInput->SetValue(ProfileName() + "'s Room", Notify::No);
+  if (nameInput) nameInput->SetValue(MpTexts::Say("Room-DefaultName", {ProfileName()}), Notify::No);
   if (passwordInput) passwordInput->SetValue("", Notify::No);
   _isPrivate = false;
   RefreshAll();
@@ -100,12 +103,12 @@ void MultiplayerCreateRoomPopup::Show() {
 void MultiplayerCreateRoomPopup::Hide() { Node().SetActive(false); }
 
 void MultiplayerCreateRoomPopup::RefreshAll() {
-  SetText(mapLabel, MAPS[_mapIndex]);
+  SetText(mapLabel, MpTexts::Map(MAPS[_mapIndex]));
   SetText(maxPlayersLabel, std::to_string(_maxPlayers));
   for (int i = 0; i < std::ssize(modeChips); ++i) {
     if (modeChips[i]) modeChips[i]->SetActiveState(i == _modeIndex);
   }
-  SetText(modeDescLabel, MODE_DESCRIPTIONS[_modeIndex]);
+  SetText(modeDescLabel, MpTexts::Say(MODE_DESCRIPTIONS[_modeIndex]));
   if (privateChip) privateChip->SetActiveState(_isPrivate);
   if (passwordInput) passwordInput->Node().SetActive(_isPrivate);
 }
@@ -134,9 +137,9 @@ void MultiplayerCreateRoomPopup::SelectMode(int index) {
 
 void MultiplayerCreateRoomPopup::OnCreateClicked() {
   const auto name = std::string(Trim(nameInput ? nameInput->Value() : std::string()));
-  if (name.empty()) return _screen->ShowToast("Enter a room name");
+  if (name.empty()) return _screen->ShowToast(MpTexts::Say("Room-EnterName"));
   const auto password = passwordInput ? passwordInput->Value() : std::string();
-  if (_isPrivate && password.empty()) return _screen->ShowToast("Enter a password or turn off Private");
+  if (_isPrivate && password.empty()) return _screen->ShowToast(MpTexts::Say("Room-EnterPassword"));
   MpRoomConfig config;
   config.name = name;
   config.map = std::string(MAPS[_mapIndex]);
@@ -160,6 +163,7 @@ void MultiplayerBrowserPanel::Describe(Fields& fields) {
 
 void MultiplayerBrowserPanel::Setup(MultiplayerScreen& screen) {
   _screen = &screen;
+  Listen(Localization::LocaleChanged(), [this] { OnSessionListUpdated(std::vector(_sessions)); });
   if (closeButton) Listen(closeButton->clicked, [this] { _screen->CloseScreen(); });
   if (refreshButton) Listen(refreshButton->clicked, [this] { _screen->client->RefreshSessionList(); });
   if (quickJoinButton) Listen(quickJoinButton->clicked, [this] { _screen->client->QuickJoin(); });
@@ -224,8 +228,9 @@ void MultiplayerBrowserPanel::OnFilterClicked(int index) {
 
 void MultiplayerBrowserPanel::OnSessionListUpdated(const std::vector<MpSessionInfo>& sessions) {
   _sessions = sessions;
-  SetText(onlineMetaText, fmt::format("{} players online  ·  {} rooms  ·  v{}", _screen->client->OnlinePlayerCount(),
-                                      _screen->client->RoomCount(), GAME_VERSION));
+  SetText(onlineMetaText,
+          MpTexts::Say("Room-OnlineMeta", {std::to_string(_screen->client->OnlinePlayerCount()),
+                                           std::to_string(_screen->client->RoomCount()), std::string(GAME_VERSION)}));
   RebuildList();
 }
 
@@ -255,14 +260,15 @@ void MultiplayerBrowserPanel::BuildRow(const MpSessionInfo& session, int index) 
   if (row->bg) row->bg->color = index % 2 == 0 ? ROW_BG_A : ROW_BG_B;
   SetShown(row->lockIcon, session.hasPassword);
   SetText(row->nameLabel, session.name);
-  auto meta = fmt::format("{} · {} · {}", session.map, session.mode, Upper(session.region));
-  if (!session.missionName.empty()) meta = "Mission: " + session.missionName + " · " + meta;
+  auto meta =
+      fmt::format("{} · {} · {}", MpTexts::Map(session.map), MpTexts::Mode(session.mode), Upper(session.region));
+  if (!session.missionName.empty()) meta = MpTexts::Say("Room-Mission", {session.missionName}) + " · " + meta;
   SetText(row->metaLabel, meta);
   SetText(row->playersLabel, fmt::format("{}/{}", session.playerCount, session.maxPlayers));
   SetText(row->pingLabel, session.ping < 0 ? std::string() : fmt::format("{}ms", session.ping));
   const Color textColor = session.isOpen ? Color{1, 1, 1, 1} : META_COLOR;
   if (row->joinButton) row->joinButton->interactable = session.isOpen;
-  SetText(row->joinLabel, session.isOpen ? "JOIN" : "FULL");
+  SetText(row->joinLabel, MpTexts::Say(session.isOpen ? "Room-JoinRow" : "Room-Full"));
   if (row->joinLabel) row->joinLabel->color = textColor;
   if (row->playersLabel) row->playersLabel->color = textColor;
   if (row->joinButton) {
@@ -370,7 +376,7 @@ void MultiplayerScreen::OnConnectingChanged(bool connecting) {
 
 Task<> MultiplayerScreen::ConnectingDots() {
   for (int dots = 1;; dots = dots % 3 + 1) {
-    SetText(connectingText, "CONNECTING" + std::string(dots, '.'));
+    SetText(connectingText, MpTexts::Say("Room-Connecting") + std::string(dots, '.'));
     co_await RealSeconds(DOTS_SECONDS);
   }
 }
@@ -391,7 +397,7 @@ Task<> MultiplayerScreen::ToastTimer() {
 void MultiplayerScreen::ShowPasswordPrompt(const std::string& roomName,
                                            std::function<void(const std::string&)> onSubmit) {
   _pendingPasswordSubmit = std::move(onSubmit);
-  SetText(passwordMessage, "'" + roomName + "' is locked");
+  SetText(passwordMessage, MpTexts::Say("Room-Locked", {roomName}));
   if (passwordInput) passwordInput->SetValue("", Notify::No);
   SetShown(passwordOverlay, true);
   if (passwordInput) Ui::SetFocus(passwordInput);

@@ -61,11 +61,8 @@ class MultiplayerCreateRoomPopup final : public Component {
   static constexpr std::string_view MAPS[] = {"Bakhmut", "Seoul", "Kuwait", "Mostar", "OpenSea", "Island1"};
   static constexpr int MIN_PLAYERS = 2;
   static constexpr int MAX_PLAYERS = 10;
-  static constexpr std::string_view MODE_DESCRIPTIONS[] = {
-      "Red vs Blue in the sky - jets and helicopters only. First team to the kill target wins.",
-      "The anti-air team fights from the ground against the aircraft team in the sky. First team to the kill target "
-      "wins.",
-      "No fighting, no score - just fly together. Join or leave at any time."};
+  static constexpr std::string_view MODE_DESCRIPTIONS[] = {"Room-About-Dogfight", "Room-About-AirVsGround",
+                                                           "Room-About-FreeFlight"};
 
   Ref<TextField> nameInput;
   Ref<Button> mapPrevButton;
@@ -246,6 +243,7 @@ class MultiplayerRoomPanel final : public Component {
   const std::vector<Ref<MultiplayerPlayerRow>>& RowsShown() const { return _spawnedRows; }
 
  private:
+  void ShowMeta(const MpRoomState& room);
   void RefreshSettingsStrip(const MpRoomState& room, const MpPlayer& local);
   void RebuildColumns(const MpRoomState& room, const MpPlayer& local);
   void RefreshBottomButtons(const MpRoomState& room, const MpPlayer& local);

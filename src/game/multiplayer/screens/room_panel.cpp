@@ -6,6 +6,7 @@
 #include "engine/base/text.h"
 #include "engine/scene/register.h"
 #include "engine/scene/scene_object.h"
+#include "engine/ui/localization.h"
 #include "engine/ui/text.h"
 #include "engine/ui/text/markup.h"
 #include "engine/ui/ui.h"
@@ -15,6 +16,7 @@
 #include "engine/ui/widgets/scroll_view.h"
 #include "engine/ui/widgets/text_field.h"
 #include "game/core/catalog/game_asset_catalog.h"
+#include "game/multiplayer/mp_texts.h"
 #include "game/multiplayer/screens/multiplayer_screen.h"
 
 namespace velkor {
@@ -72,9 +74,11 @@ void MultiplayerRoomPanel::Describe(Fields& fields) {
 
 void MultiplayerRoomPanel::Setup(MultiplayerScreen& screen) {
   _screen = &screen;
+  Listen(Localization::LocaleChanged(), [this] {
+    if (const auto* room = _screen->client->CurrentRoom()) OnRoomChanged(*room);
+  });
   if (leaveButton) Listen(leaveButton->clicked, &MultiplayerRoomPanel::OnLeaveClicked);
   if (startButton) Listen(startButton->clicked, &MultiplayerRoomPanel::OnStartClicked);
-  SetText(readyLabel, "JOIN MATCH");
   if (readyButton) Listen(readyButton->clicked, &MultiplayerRoomPanel::OnJoinMatchClicked);
   if (chatInput) Listen(chatInput->submitted, [this](const std::string&) { SendChat(); });
   if (settingsMapPrev) Listen(settingsMapPrev->clicked, [this] { CycleMap(-1); });
@@ -83,7 +87,7 @@ void MultiplayerRoomPanel::Setup(MultiplayerScreen& screen) {
   if (settingsKillsMinus) Listen(settingsKillsMinus->clicked, [this] { ChangeTargetKills(-1); });
   if (settingsKillsPlus) Listen(settingsKillsPlus->clicked, [this] { ChangeTargetKills(+1); });
   if (settingsFlightDropdown) {
-    settingsFlightDropdown->SetOptions({"REALISTIC", "ARCADE"});
+    settingsFlightDropdown->SetOptions({"Room-Realistic", "Room-Arcade"});
     Listen(settingsFlightDropdown->changed, &MultiplayerRoomPanel::OnFlightModeChanged);
   }
   auto& client = *screen.client;
@@ -103,18 +107,7 @@ void MultiplayerRoomPanel::OnJoinedRoom() {
 void MultiplayerRoomPanel::OnRoomChanged(const MpRoomState& room) {
   SetText(roomNameText, room.name);
   SetShown(lockIcon, room.hasPassword);
-  auto meta = fmt::format("{} · {} · {} · {}/{} players", room.map, room.mode, Upper(room.region), room.players.size(),
-                          room.maxPlayers);
-  if (room.localPingMs >= 0) meta += fmt::format(" · {}ms", room.localPingMs);
-  if (room.missionName.empty()) {
-    if (MpModes::IsCombat(room.mode)) {
-      meta += room.respawn ? fmt::format(" · TEAM DEATHMATCH · {} KILLS", room.targetKills) : " · ELIMINATION";
-    }
-    meta += room.realisticFlight ? " · REALISTIC" : " · ARCADE";
-  } else {
-    meta = "Mission: " + room.missionName + " · " + meta;
-  }
-  SetText(roomMetaText, meta);
+  ShowMeta(room);
   const auto* found = room.GetLocal();
   const MpPlayer& local = found ? *found : NobodyLocal();
   RefreshSettingsStrip(room, local);
@@ -123,17 +116,34 @@ void MultiplayerRoomPanel::OnRoomChanged(const MpRoomState& room) {
   RebuildRows(room, local);
 }
 
+void MultiplayerRoomPanel::ShowMeta(const MpRoomState& room) {
+  std::vector<std::string> parts{
+      MpTexts::Map(room.map), MpTexts::Mode(room.mode), Upper(room.region),
+      MpTexts::Say("Room-PlayerCount", {std::to_string(room.players.size()), std::to_string(room.maxPlayers)})};
+  if (room.localPingMs >= 0) parts.push_back(fmt::format("{}ms", room.localPingMs));
+  if (room.missionName.empty()) {
+    if (MpModes::IsCombat(room.mode)) {
+      parts.push_back(MpTexts::Say(room.respawn ? "Room-TeamDeathmatch" : "Room-Elimination"));
+      if (room.respawn) parts.push_back(MpTexts::Say("Room-Kills", {std::to_string(room.targetKills)}));
+    }
+    parts.push_back(MpTexts::Say(room.realisticFlight ? "Room-Realistic" : "Room-Arcade"));
+  } else {
+    parts.insert(parts.begin(), MpTexts::Say("Room-Mission", {room.missionName}));
+  }
+  SetText(roomMetaText, Join(parts, " · "));
+}
+
 void MultiplayerRoomPanel::RefreshSettingsStrip(const MpRoomState& room, const MpPlayer& local) {
   const bool shown = local.isHost && room.missionName.empty() && !room.AnyRoundLive();
   SetShown(settingsStrip, shown);
   if (!shown) return;
-  SetText(settingsMapLabel, room.map);
+  SetText(settingsMapLabel, MpTexts::Map(room.map));
   const bool combat = MpModes::IsCombat(room.mode);
   SetShown(settingsRespawnButton, combat);
   for (const auto& part : {settingsKillsMinus, settingsKillsPlus}) SetShown(part, combat && room.respawn);
   SetShown(settingsKillsLabel, combat && room.respawn);
-  SetText(settingsKillsLabel, fmt::format("{} KILLS", room.targetKills));
-  SetText(settingsRespawnLabel, room.respawn ? "TEAM DEATHMATCH" : "ELIMINATION");
+  SetText(settingsKillsLabel, MpTexts::Say("Room-Kills", {std::to_string(room.targetKills)}));
+  SetText(settingsRespawnLabel, MpTexts::Say(room.respawn ? "Room-TeamDeathmatch" : "Room-Elimination"));
   if (settingsRespawnLabel) settingsRespawnLabel->color = WHITE;
   if (settingsRespawnBg) settingsRespawnBg->color = BUTTON_BG;
   if (settingsFlightDropdown) settingsFlightDropdown->SetIndex(room.realisticFlight ? 0 : 1, Notify::No);
@@ -153,7 +163,7 @@ void MultiplayerRoomPanel::RebuildColumns(const MpRoomState& room, const MpPlaye
       const auto column = Instantiate(teamColumnTemplate, columnsRoot);
       column->Node().SetActive(true);
       column->team = team;
-      SetText(column->label, MpTeams::DisplayName(team));
+      SetText(column->label, MpTexts::Team(team));
       if (column->icon) {
         column->icon->color = WHITE;
         column->icon->sprite = team == 2 ? airTeamIcon : team == 1 ? groundTeamIcon : colorTeamIcon;
@@ -217,7 +227,7 @@ void MultiplayerRoomPanel::RebuildRows(const MpRoomState& room, const MpPlayer& 
 void MultiplayerRoomPanel::AddMemberRow(MultiplayerPlayerRow& row, const MpPlayer& member, const MpPlayer& local) {
   auto& client = *_screen->client;
   row.playerId = member.id;
-  SetText(row.nameLabel, member.name + (member.inMatch ? " · IN MATCH" : ""));
+  SetText(row.nameLabel, member.inMatch ? MpTexts::Say("Room-InMatch", {member.name}) : member.name);
   if (row.nameLabel) row.nameLabel->color = member.isLocal ? WHITE : OTHER_NAME;
   const auto flag = member.flagCode.empty() ? Ref<Sprite>() : GameAssetCatalog::GetFlag(member.flagCode);
   if (row.flagImage) row.flagImage->sprite = flag;
@@ -250,7 +260,7 @@ void MultiplayerRoomPanel::AddMemberRow(MultiplayerPlayerRow& row, const MpPlaye
     const int id = member.id;
     const auto name = member.name;
     row.Listen(row.kickButton->clicked, [this, id, name] {
-      _screen->ShowConfirm("Kick " + name + "?", [this, id] { _screen->client->KickPlayer(id); });
+      _screen->ShowConfirm(MpTexts::Say("Room-KickConfirm", {name}), [this, id] { _screen->client->KickPlayer(id); });
     });
   }
 }
@@ -271,7 +281,7 @@ void MultiplayerRoomPanel::AddBotRows(const MpRoomState& room, const MpPlayer& l
   const bool removable = local.isHost && !roundLive;
   for (int bot = 1; bot <= room.BotCount(team); ++bot) {
     auto& row = *MakeRow(column, counter++);
-    plain(row, fmt::format("BOT {}", bot));
+    plain(row, MpTexts::Say("Room-Bot", {std::to_string(bot)}));
     SetShown(row.kickButton, removable);
     if (removable && row.kickButton)
       row.Listen(row.kickButton->clicked, [this, team] { _screen->client->RemoveBot(team); });
@@ -282,7 +292,7 @@ void MultiplayerRoomPanel::AddBotRows(const MpRoomState& room, const MpPlayer& l
   if (!canAdd) return;
   auto& row = *MakeRow(column, counter++);
   if (row.bg) row.bg->color = ADD_BOT_BG;
-  plain(row, "+  ADD BOT");
+  plain(row, MpTexts::Say("Room-AddBot"));
   SetShown(row.rowButton, true);
   if (row.rowButton) row.Listen(row.rowButton->clicked, [this, team] { _screen->client->AddBot(team); });
 }
@@ -315,7 +325,7 @@ void MultiplayerRoomPanel::SendChat() {
 bool MultiplayerRoomPanel::LocalVehicleFits(const MpRoomState& room, int team) {
   if (!room.missionName.empty()) return true;
   if (MpModes::EnsureLocalVehicleFits(room.mode, team)) return true;
-  _screen->ShowToast(MpModes::VehicleRuleText(room.mode, team));
+  _screen->ShowToast(MpTexts::Say(MpModes::VehicleRuleKey(room.mode, team)));
   return false;
 }
 
@@ -355,7 +365,7 @@ void MultiplayerRoomPanel::OnFlightModeChanged(int index) {
 }
 
 void MultiplayerRoomPanel::OnLeaveClicked() {
-  _screen->ShowConfirm("Leave this room?", [this] { _screen->client->LeaveRoom(); });
+  _screen->ShowConfirm(MpTexts::Say("Room-LeaveConfirm"), [this] { _screen->client->LeaveRoom(); });
 }
 
 void MultiplayerRoomPanel::OnStartClicked() {

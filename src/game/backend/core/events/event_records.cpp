@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/ui/localization.h"
+
 namespace velkor::backend {
 
 std::vector<EventMetaData>& EventsData::GetMetaList() {
@@ -87,9 +89,13 @@ std::chrono::milliseconds FromNow(DateTime moment) {
 }
 }  // namespace
 
-std::string GetEndDateNotification(DateTime endDate) { return "Event end in " + FormatInterval(FromNow(endDate)); }
+std::string GetEndDateNotification(DateTime endDate) {
+  return Localization::Get("Backend-EventEndsIn") + FormatInterval(FromNow(endDate));
+}
 
-std::string GetNextDateNotification(DateTime nextDate) { return "Event start in " + FormatInterval(FromNow(nextDate)); }
+std::string GetNextDateNotification(DateTime nextDate) {
+  return Localization::Get("Backend-EventStartsIn") + FormatInterval(FromNow(nextDate));
+}
 
 }  // namespace EventsUtils
 }  // namespace velkor::backend

@@ -1,7 +1,9 @@
 #include "game/backend/core/profile/online_status.h"
 
 #include <algorithm>
+#include <array>
 
+#include "engine/ui/localization.h"
 #include "game/backend/core/modules/coroutine_runner.h"
 #include "game/backend/core/profile/qrv_profile_module.h"
 #include "game/backend/core/service/backend_service.h"
@@ -63,14 +65,21 @@ void OnlineStatusProcessor::OnApiRequest(const ApiRequestNotice& notice) {
   _reporting = false;
 }
 
+std::string ProfileTXTHandler::GetAvatarLockText(int level) {
+  return Localization::Format(Localization::Get("Profile-AvatarLock"), std::array{std::to_string(level)});
+}
+
 std::string ProfileTXTHandler::GetLastOnlineNotification(std::chrono::milliseconds lastSeen) {
   using namespace std::chrono;
   const auto days = duration_cast<duration<std::int64_t, std::ratio<86400>>>(lastSeen).count();
   const auto hours = duration_cast<std::chrono::hours>(lastSeen).count();
   const auto minutes = duration_cast<std::chrono::minutes>(lastSeen).count();
-  if (days >= 1) return fmt::format("Last seen {}d ago", days);
-  if (hours >= 1) return fmt::format("Last seen {}h ago", hours);
-  if (minutes >= 1) return fmt::format("Last seen {}m ago", minutes);
+  const auto seen = [](std::string_view key, std::int64_t count) {
+    return Localization::Format(Localization::Get(key), std::array{std::to_string(count)});
+  };
+  if (days >= 1) return seen("Profile-LastSeenDays", days);
+  if (hours >= 1) return seen("Profile-LastSeenHours", hours);
+  if (minutes >= 1) return seen("Profile-LastSeenMinutes", minutes);
   return {};
 }
 

@@ -51,12 +51,12 @@ class OnlineStatusProcessor {
 
 /// The texts of the profile screens.
 struct ProfileTXTHandler {
-  static constexpr std::string_view ONLINE_TITLE = "Online";
+  static constexpr std::string_view ONLINE_TITLE = "Profile-Online";  ///< the key of its text
 
   /// "Last seen 2d ago", in the largest whole unit of days, hours and minutes; empty under a minute.
   static std::string GetLastOnlineNotification(std::chrono::milliseconds lastSeen);
   /// "avatar available at level 10".
-  static std::string GetAvatarLockText(int level) { return "avatar available at level " + std::to_string(level); }
+  static std::string GetAvatarLockText(int level);
 };
 
 }  // namespace velkor::backend

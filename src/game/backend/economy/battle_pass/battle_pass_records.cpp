@@ -1,7 +1,10 @@
 #include "game/backend/economy/battle_pass/battle_pass_records.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+
+#include "engine/ui/localization.h"
 
 namespace velkor::backend {
 namespace {
@@ -161,17 +164,21 @@ std::string BattlePassUtils::SpanLabel(std::string_view lead, DateTime date, Dat
   const auto span = date - now;
   const auto whole = duration_cast<days>(span).count();
   const auto hms = hh_mm_ss(duration_cast<seconds>(abs(span) % days(1)));
-  std::string text(lead);
-  if (whole >= 1) text += fmt::format("{} Days ", whole);
+  std::string text = Localization::Get(lead);
+  if (whole >= 1) text += Localization::Format(Localization::Get("Backend-Days"), std::array{std::to_string(whole)});
   return text + fmt::format("{:02}:{:02}:{:02}", hms.hours().count(), hms.minutes().count(), hms.seconds().count());
 }
 
-std::string BattlePassUtils::GetFrameTimeLabel(DateTime endDate) { return SpanLabel("End in ", endDate, UtcNow()); }
+std::string BattlePassUtils::GetFrameTimeLabel(DateTime endDate) {
+  return SpanLabel("Backend-EndIn", endDate, UtcNow());
+}
 
-std::string BattlePassUtils::GetRewardLimitLabel(DateTime date) { return SpanLabel("Available in ", date, UtcNow()); }
+std::string BattlePassUtils::GetRewardLimitLabel(DateTime date) {
+  return SpanLabel("Backend-AvailableIn", date, UtcNow());
+}
 
 std::string BattlePassTXTHandler::GetBankSlotTitle(int bankLevelIndex) {
-  return std::string(BankSlotTitle) + std::to_string(bankLevelIndex);
+  return Localization::Get(BankSlotTitle) + std::to_string(bankLevelIndex);
 }
 
 }  // namespace velkor::backend

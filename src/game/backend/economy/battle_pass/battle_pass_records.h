@@ -279,10 +279,10 @@ std::string SpanLabel(std::string_view lead, DateTime date, DateTime now);
 
 namespace BattlePassTXTHandler {
 // NOLINTBEGIN(readability-identifier-naming): the names the records give them
-inline constexpr std::string_view PurchaseTitle = "Success Purchase";
-inline constexpr std::string_view PurchaseBody = "Congratulations! you have successfully purchased a ticket.";
-inline constexpr std::string_view TasksNotEnableTitle = "Tasks is not enabled for you. Purchase ticket to unlock tasks";
-inline constexpr std::string_view BankSlotTitle = "Available at ";
+inline constexpr std::string_view PurchaseTitle = "Store-PurchaseTitle";
+inline constexpr std::string_view PurchaseBody = "Backend-TicketPurchased";
+inline constexpr std::string_view TasksNotEnableTitle = "Backend-TasksLocked";
+inline constexpr std::string_view BankSlotTitle = "Backend-AvailableAt";
 // NOLINTEND(readability-identifier-naming)
 /// "Available at 12".
 std::string GetBankSlotTitle(int bankLevelIndex);

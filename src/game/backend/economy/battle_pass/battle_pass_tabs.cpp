@@ -1,6 +1,7 @@
 #include "game/backend/economy/battle_pass/battle_pass_tabs.h"
 
 #include "engine/scene/register.h"
+#include "engine/ui/localization.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
 #include "game/backend/economy/battle_pass/battle_pass_window.h"
@@ -95,8 +96,9 @@ void BattlePassTicketsDrawer::Purchase(const std::string& ticketId, const std::s
 void BattlePassTicketsDrawer::OnPurchased(const QRVPurchaseTicketResult& result) {
   if (!result.IsSuccess) return PopupViewer::ShowSvcError(result.Error);
   ReloadRequest();
-  PopupViewer::ShowSimplePopup(
-      {std::string(BattlePassTXTHandler::PurchaseTitle), std::string(BattlePassTXTHandler::PurchaseBody), {}});
+  PopupViewer::ShowSimplePopup({Localization::Get(BattlePassTXTHandler::PurchaseTitle),
+                                Localization::Get(BattlePassTXTHandler::PurchaseBody),
+                                {}});
 }
 
 }  // namespace velkor::backend

@@ -1,6 +1,7 @@
 #include "game/backend/economy/battle_pass/battle_pass_tasks.h"
 
 #include "engine/scene/register.h"
+#include "engine/ui/localization.h"
 #include "engine/ui/text.h"
 #include "game/backend/economy/battle_pass/battle_pass_window.h"
 #include "game/backend/ui/popup_viewer.h"
@@ -60,7 +61,7 @@ void BattlePassTaskDrawer::OnEnable() {
 void BattlePassTaskDrawer::OnTasks(const QRVGetTasksForProfileResult& result) {
   if (!result.IsSuccess) {
     if (result.Error.QRVCode != ErrorCode::TASKS_NOT_AVAILABLE) return PopupViewer::ShowSvcError(result.Error);
-    if (NotificationLabel) NotificationLabel->SetText(BattlePassTXTHandler::TasksNotEnableTitle);
+    if (NotificationLabel) NotificationLabel->SetText(Localization::Get(BattlePassTXTHandler::TasksNotEnableTitle));
     return;
   }
   ResetDate = result.ResetDate;

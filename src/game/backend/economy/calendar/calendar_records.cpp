@@ -1,9 +1,11 @@
 #include "game/backend/economy/calendar/calendar_records.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 
 #include "engine/base/encoding.h"
+#include "engine/ui/localization.h"
 
 namespace velkor::backend {
 
@@ -113,19 +115,19 @@ std::string CalendarTXTHandler::GetNotification(const CalendarInstance& calendar
 }
 
 std::string CalendarTXTHandler::GetNotification(const CalendarInstance& calendar, DateTime now) {
-  if (!calendar.IsAvailable) return "Not Available";
+  if (!calendar.IsAvailable) return Localization::Get("Backend-CalendarNotAvailable");
   using namespace std::chrono;
   const auto span = calendar.EndDate - now;
   const auto whole = duration_cast<days>(span).count();
   const auto clock = abs(span) % days(1);
   const auto hms = hh_mm_ss(duration_cast<seconds>(clock));
-  std::string text = "End in ";
-  if (whole >= 1) text += fmt::format("{} Days ", whole);
+  std::string text = Localization::Get("Backend-EndIn");
+  if (whole >= 1) text += Localization::Format(Localization::Get("Backend-Days"), std::array{std::to_string(whole)});
   return text + fmt::format("{:02}:{:02}:{:02}", hms.hours().count(), hms.minutes().count(), hms.seconds().count());
 }
 
 std::string CalendarTXTHandler::GetPositionText(const CalendarPosition& position) {
-  return fmt::format("Day {}", position.Position + 1);
+  return Localization::Format(Localization::Get("Backend-Day"), std::array{std::to_string(position.Position + 1)});
 }
 
 }  // namespace velkor::backend

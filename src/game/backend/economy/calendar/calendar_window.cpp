@@ -1,7 +1,10 @@
 #include "game/backend/economy/calendar/calendar_window.h"
 
+#include <array>
+
 #include "engine/base/log.h"
 #include "engine/scene/register.h"
+#include "engine/ui/localization.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/widgets/button.h"
@@ -112,7 +115,8 @@ void CalendarSlot::DrawReward(const RewardObject* reward) {
   }
   // A day that gives only experience shows no picture: its number says what it gives.
   hide();
-  RewardDrawer->DrawValue(fmt::format("{} XP", reward->ExpirienceValue));
+  RewardDrawer->DrawValue(Localization::Format(Localization::Get("Backend-Experience"),
+                                               std::array{std::to_string(reward->ExpirienceValue)}));
 }
 
 void CalendarSlot::CheckActive() {

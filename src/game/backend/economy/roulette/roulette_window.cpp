@@ -7,6 +7,7 @@
 #include "engine/scene/clock.h"
 #include "engine/scene/register.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/localization.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
@@ -24,7 +25,7 @@ constexpr float STOP_DISTANCE = 10;
 /// Cells that run on past the prize, so that the strip does not end beside it.
 constexpr int CELLS_PAST_THE_PRIZE = 4;
 /// Under the strip while it runs.
-constexpr std::string_view SPINNING_TEXT = "Good luck!";
+constexpr std::string_view SPINNING_TEXT = "Backend-GoodLuck";
 
 }  // namespace
 
@@ -182,7 +183,7 @@ void RouletteWindow::OnSpin(const QRVSpinRouletteResult& result) {
   if (!result.IsSuccess && PrizeLabel) PrizeLabel->SetText(result.Error.Message);
   if (!result.IsSuccess || !Scroller) return;
   Log::Info("dropped item {}", result.Position.ID);
-  if (PrizeLabel) PrizeLabel->SetText(std::string(SPINNING_TEXT));
+  if (PrizeLabel) PrizeLabel->SetText(Localization::Get(SPINNING_TEXT));
   Scroller->ResetPosition();
   Scroller->HideAll();
   CacheSlots = Scroller->Spawn(Prefabs->RouletteSlot, CachePositions);

@@ -1,7 +1,10 @@
 #include "game/backend/economy/store/qrv_store.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+
+#include "engine/ui/localization.h"
 
 namespace velkor::backend {
 
@@ -88,28 +91,30 @@ std::string StoreUtils::GetStoreItemID(std::string_view storeId, std::string_vie
 std::string StoreTXTHandler::GetLimitationNotification(DatePeriod period, int left) {
   std::string_view prefix;
   switch (period) {
-    case DatePeriod::Day: prefix = "Available today : "; break;
-    case DatePeriod::Week: prefix = "Available this week : "; break;
-    case DatePeriod::Month: prefix = "Available this month : "; break;
-    case DatePeriod::Year: prefix = "Available this year : "; break;
-    case DatePeriod::AllTime: prefix = "Available all the time : "; break;
+    case DatePeriod::Day: prefix = "Store-LimitDay"; break;
+    case DatePeriod::Week: prefix = "Store-LimitWeek"; break;
+    case DatePeriod::Month: prefix = "Store-LimitMonth"; break;
+    case DatePeriod::Year: prefix = "Store-LimitYear"; break;
+    case DatePeriod::AllTime: prefix = "Store-LimitAllTime"; break;
   }
-  return fmt::format("{}{}", prefix, left);
+  return fmt::format("{}{}", prefix.empty() ? std::string() : Localization::Get(prefix), left);
 }
 
 std::string StoreTXTHandler::FormatCountdown(TimeSpan span) {
   using namespace std::chrono;
   const auto days = duration_cast<std::chrono::days>(span);
-  const std::string dayPart = days.count() >= 1 ? fmt::format("{} Days ", days.count()) : std::string();
+  const std::string dayPart = days.count() >= 1 ? Localization::Format(Localization::Get("Backend-Days"),
+                                                                       std::array{std::to_string(days.count())})
+                                                : std::string();
   return dayPart + DateUtils::FormatSpan(span - days, DateUtils::StoreTimerFormat);
 }
 
 std::string StoreTXTHandler::GetNextResetLimitNotification(std::optional<DateTime> resetDate, DatePeriod period) {
-  if (period == DatePeriod::AllTime) return "Not available";
+  if (period == DatePeriod::AllTime) return Localization::Get("Store-NotAvailable");
   using namespace std::chrono;
   // The reset is told in the player's own time; so is now.
   const auto now = time_point_cast<milliseconds>(system_clock::now()) + milliseconds(DateUtils::GetZoneOffset());
-  return "Available in " + FormatCountdown(resetDate.value_or(DateTime{}) - now);
+  return Localization::Get("Backend-AvailableIn") + FormatCountdown(resetDate.value_or(DateTime{}) - now);
 }
 
 }  // namespace velkor::backend

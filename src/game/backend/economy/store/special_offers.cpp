@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "engine/scene/register.h"
+#include "engine/ui/localization.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/widgets/button.h"
@@ -18,8 +19,8 @@ namespace {
 
 const RegisterTypes<SpecialOfferFrame, SpecialOfferWindow, SpecialOfferFrameLoader> registered;
 
-constexpr std::string_view SUCCESS_TITLE = "Success Purchase";
-constexpr std::string_view SUCCESS_BODY = "Congratulations! you have successfully purchased an item.";
+constexpr std::string_view SUCCESS_TITLE = "Store-PurchaseTitle";
+constexpr std::string_view SUCCESS_BODY = "Store-PurchaseBody";
 
 }  // namespace
 
@@ -94,7 +95,7 @@ void SpecialOfferWindow::PurchaseRequest(const std::string& code, int value) {
       Offer->ItemID, Offer->StoreID, code, value, [self](const QRVPurchaseStoreItemResult& result) {
         if (self) self->SetButtons(true);
         if (!result.IsSuccess) return PopupViewer::ShowSvcError(result.Error);
-        PopupViewer::ShowSimplePopup({std::string(SUCCESS_TITLE), std::string(SUCCESS_BODY), nullptr});
+        PopupViewer::ShowSimplePopup({Localization::Get(SUCCESS_TITLE), Localization::Get(SUCCESS_BODY), nullptr});
         if (self) self->CloseWindow();
       });
 }

@@ -2,6 +2,7 @@
 
 #include "engine/scene/register.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/localization.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/widgets/button.h"
@@ -21,8 +22,8 @@ const RegisterTypes<StorePrefabs, StoreIcons, PurchaseButton, StorePurchaseButto
                     StoreTitleScroller, StoreContentScroller, StoreWindow>
     registered;
 
-constexpr std::string_view SUCCESS_TITLE = "Success Purchase";
-constexpr std::string_view SUCCESS_BODY = "Congratulations! you have successfully purchased an item.";
+constexpr std::string_view SUCCESS_TITLE = "Store-PurchaseTitle";
+constexpr std::string_view SUCCESS_BODY = "Store-PurchaseBody";
 
 void AlignContent(SceneObject& node, Align align) {
   if (auto row = node.GetComponent<RowLayout>()) row->align = align;
@@ -217,7 +218,7 @@ void StoreItem::PurchaseRequest(const std::string& code, int value) {
         const bool same = self && self->Item.ItemID == shown.ItemID && self->Item.StoreID == shown.StoreID;
         if (same) self->ShowLimit(result.IsSuccess ? result.LimitationInfo : std::nullopt);
         if (!result.IsSuccess) return PopupViewer::ShowSvcError(result.Error);
-        PopupViewer::ShowSimplePopup({std::string(SUCCESS_TITLE), std::string(SUCCESS_BODY), nullptr});
+        PopupViewer::ShowSimplePopup({Localization::Get(SUCCESS_TITLE), Localization::Get(SUCCESS_BODY), nullptr});
       });
 }
 

@@ -1,6 +1,9 @@
 #include "game/backend/economy/ui/crafting_window.h"
 
+#include <array>
+
 #include "engine/scene/register.h"
+#include "engine/ui/localization.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
@@ -33,7 +36,9 @@ float HeightOf(const Ref<SceneObject>& object) { return object ? UiRect::Of(*obj
 }  // namespace
 
 std::string ItemTXTHandler::GetUpgradeTitle(int nextLevelIndex, bool isMax) {
-  return isMax ? std::string("Max level reached!") : fmt::format("Next upgrade level - {}", nextLevelIndex);
+  return isMax ? Localization::Get("Backend-MaxLevel")
+               : Localization::Format(Localization::Get("Backend-NextUpgrade"),
+                                      std::array{std::to_string(nextLevelIndex)});
 }
 
 // ---- requirement rows ----
@@ -298,18 +303,18 @@ void CraftingWindow::OnGetRecipeDependency(const CraftStateContainer& state) {
 
 void CraftingWindow::CraftItem() {
   if (!DroppedSlot || !DroppedSlot->Item) return;
-  Crafting->CraftItemFromRecipe(DroppedSlot->Item->InstanceID,
-                                [self = Ref<CraftingWindow>(this)](const QRVCraftResult& result) {
-                                  if (!self) return;
-                                  if (!result.IsSuccess) return PopupViewer::ShowSvcError(result.Error);
-                                  if (const auto slot = self->DroppedSlot) {
-                                    self->ReturnDropped();
-                                    slot->Node().SetActive(false);
-                                    self->UnloadRecipe();
-                                  }
-                                  PopupViewer::ShowItemPopup(result.CraftedItemInstance->ItemID,
-                                                             std::string(ItemTXTHandler::CraftItemTitle), nullptr);
-                                });
+  Crafting->CraftItemFromRecipe(
+      DroppedSlot->Item->InstanceID, [self = Ref<CraftingWindow>(this)](const QRVCraftResult& result) {
+        if (!self) return;
+        if (!result.IsSuccess) return PopupViewer::ShowSvcError(result.Error);
+        if (const auto slot = self->DroppedSlot) {
+          self->ReturnDropped();
+          slot->Node().SetActive(false);
+          self->UnloadRecipe();
+        }
+        PopupViewer::ShowItemPopup(result.CraftedItemInstance->ItemID,
+                                   Localization::Get(ItemTXTHandler::CraftItemTitle), nullptr);
+      });
 }
 
 }  // namespace velkor::backend

@@ -28,9 +28,9 @@ class CraftPrefabs;
 /// The fixed texts of the item windows.
 struct ItemTXTHandler {
   // NOLINTBEGIN(readability-identifier-naming): the names the records and calls give these
-  static constexpr std::string_view CraftItemTitle = "You are successfully craft item";
-  static constexpr std::string_view PurchaseTitle = "Success Purchase";
-  static constexpr std::string_view PurchaseBody = "Congratulations! you have successfully purchased an item.";
+  static constexpr std::string_view CraftItemTitle = "Backend-Crafted";  ///< the key of its text
+  static constexpr std::string_view PurchaseTitle = "Store-PurchaseTitle";
+  static constexpr std::string_view PurchaseBody = "Store-PurchaseBody";
   // NOLINTEND(readability-identifier-naming)
   /// "Max level reached!" at the last level, else "Next upgrade level - " and the index.
   static std::string GetUpgradeTitle(int nextLevelIndex, bool isMax);

@@ -204,6 +204,7 @@ void Inventory::OnTabSpawned(Ref<SceneObject> row, int index) {
     tab->Toggle->SetOn(false, Notify::No);
   }
   tab->SetTabObject(CurrentCategories[static_cast<std::size_t>(index)]);
+  if (index == 0) tab->SetTitleKey("Backend-AllItems");
   tab->SetSelectAction([this](const std::string& category) { SelectCategory(category); });
   if (index == 0 && tab->Toggle) tab->Toggle->SetOn(true);
 }

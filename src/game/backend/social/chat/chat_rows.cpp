@@ -1,6 +1,7 @@
 #include "game/backend/social/chat/chat_rows.h"
 
 #include "engine/scene/register.h"
+#include "engine/ui/localization.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
@@ -83,7 +84,7 @@ void ChatMessageRow::ClaimItemFromMessage() {
         if (self) self->IsSlotRequest = false;
         if (!result.IsSuccess) return PopupViewer::ShowSvcError(result.Error);
         if (result.GrantedItem) {
-          PopupViewer::ShowItemPopup(result.GrantedItem->ItemID, std::string(ChatUtils::ClaimItemTitle), nullptr);
+          PopupViewer::ShowItemPopup(result.GrantedItem->ItemID, Localization::Get(ChatUtils::ClaimItemTitle), nullptr);
         }
       });
 }
@@ -141,7 +142,8 @@ void SimpleChatMessage::DrawDefault() {
   }
   const auto color = ChatColorFactory::GetProfileColor(senderId);
   if (Message.State == MessageState::DELETED) {
-    SetText(Body, ChatUtils::AddColorTag(color, head + " " + ChatUtils::MarkAsItalic(ChatUtils::DeletedMessageText)));
+    SetText(Body, ChatUtils::AddColorTag(
+                      color, head + " " + ChatUtils::MarkAsItalic(Localization::Get(ChatUtils::DeletedMessageText))));
     return;
   }
   if (Message.ContentType == MessageContent::MESSAGE) {
@@ -152,7 +154,7 @@ void SimpleChatMessage::DrawDefault() {
 }
 
 void SimpleChatMessage::DrawSystem() {
-  auto head = ChatUtils::MarkNickName(ChatUtils::SystemMessageTitle);
+  auto head = ChatUtils::MarkNickName(Localization::Get(ChatUtils::SystemMessageTitle));
   SetText(Body, head);
   FitNameArea();
   if (ChatConfig->ShowDate && Message.CreationDateUTC) head += ChatUtils::MarkDate(*Message.CreationDateUTC);
@@ -230,7 +232,7 @@ void BubbleChatMessage::DrawDefault() {
                                   ChatUtils::MarkNickName(Message.TaggedProfile->DisplayName));
   }
   if (Message.State == MessageState::DELETED) {
-    SetText(Body, ChatUtils::MarkAsItalic(ChatUtils::DeletedMessageText));
+    SetText(Body, ChatUtils::MarkAsItalic(Localization::Get(ChatUtils::DeletedMessageText)));
     return;
   }
   if (Message.ContentType == MessageContent::MESSAGE) body += ChatUtils::Escape(Message.ContentRawData);
@@ -240,13 +242,13 @@ void BubbleChatMessage::DrawDefault() {
 void BubbleChatMessage::DrawSystem() {
   if (Body) Body->color = ChatConfig->BubbleTextColor;
   if (Bubble) Bubble->color = ChatConfig->SystemBubbleColor;
-  SetText(Nickname, ChatUtils::SystemMessageTitle);
+  SetText(Nickname, Localization::Get(ChatUtils::SystemMessageTitle));
   SetText(Body, ChatUtils::MarkAsItalic(ChatUtils::Escape(Message.ContentRawData)));
   SetText(Date, Message.CreationDateUTC ? ChatUtils::LocalTime(*Message.CreationDateUTC, true) : std::string());
   if (Avatar) {
     Avatar->DisplayDefaultAvatar();
     Avatar->SetClickable("");
-    Avatar->Node().SetName(std::string(ChatUtils::SystemMessageTitle));
+    Avatar->Node().SetName("System");
   }
 }
 

@@ -2,9 +2,11 @@
 
 #include <fmt/chrono.h>
 #include <fmt/format.h>
+#include <array>
 
 #include "engine/base/log.h"
 #include "engine/scene/register.h"
+#include "engine/ui/localization.h"
 #include "engine/ui/text/markup.h"
 #include "game/backend/core/utils/collections.h"
 #include "game/backend/core/utils/date_utils.h"
@@ -117,14 +119,16 @@ std::shared_ptr<QRVInventoryItem> GetItem(const ChatMessage& message) {
 }
 
 std::string PreviewOf(const ChatMessage& message) {
-  if (message.State == MessageState::DELETED) return std::string(DeletedMessageText);
+  if (message.State == MessageState::DELETED) return Localization::Get(DeletedMessageText);
   switch (message.ContentType) {
     case MessageContent::MESSAGE: return message.ContentRawData;
-    case MessageContent::STICKER: return "Sticker";
+    case MessageContent::STICKER: return Localization::Get("Chat-Sticker");
     case MessageContent::ITEM: {
       const auto item = GetItem(message);
-      return item && !item->BackendInstance.DisplayName.empty() ? "Item: " + item->BackendInstance.DisplayName
-                                                                : std::string("Item");
+      return item && !item->BackendInstance.DisplayName.empty()
+                 ? Localization::Format(Localization::Get("Chat-ItemNamed"),
+                                        std::array{item->BackendInstance.DisplayName})
+                 : Localization::Get("Chat-Item");
     }
   }
   return {};

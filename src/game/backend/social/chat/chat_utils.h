@@ -70,10 +70,10 @@ class ChatColorFactory {
 
 namespace ChatUtils {
 
-// NOLINTBEGIN(readability-identifier-naming): the names the Parts give these
-inline constexpr std::string_view SystemMessageTitle = "System";
-inline constexpr std::string_view DeletedMessageText = "This message has been deleted";
-inline constexpr std::string_view ClaimItemTitle = "Success";
+// NOLINTBEGIN(readability-identifier-naming): the names the Parts give these; the first three are the keys of texts
+inline constexpr std::string_view SystemMessageTitle = "Chat-System";
+inline constexpr std::string_view DeletedMessageText = "Chat-Deleted";
+inline constexpr std::string_view ClaimItemTitle = "Account-Success";
 inline constexpr int DefaultBanHours = 3;
 inline constexpr std::string_view DefaultBanReason = "Chat rule violation";
 inline constexpr std::string_view DateFormat = "HH:mm:ss";

@@ -1,9 +1,12 @@
 #include "game/backend/social/chat/chat_views.h"
 
+#include <map>
+
 #include "engine/base/log.h"
 #include "engine/scene/clock.h"
 #include "engine/scene/register.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/localization.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/widgets/button.h"
@@ -166,7 +169,7 @@ void ChatView::OnGetMessages(const std::vector<ChatMessage>& messages) {
 
 void ChatView::OnNewMessageAdded(const ChatMessage& message) {
   Log::Info("[ChatView] new message {} from {}", message.MessageID,
-            message.Sender ? message.Sender->DisplayName : std::string(ChatUtils::SystemMessageTitle));
+            message.Sender ? message.Sender->DisplayName : Localization::Get(ChatUtils::SystemMessageTitle));
   if (!Scroller) return;
   const auto before = Scroller->PoolItems.size();
   Scroller->PushNewMessage(message);
@@ -254,6 +257,9 @@ void GlobalChatWindow::Awake() {
 }
 
 void GlobalChatWindow::DisplayChatTitles() {
+  static const std::map<ChatTitle, std::string_view> TITLE_KEYS = {{ChatTitle::GLOBAL, "Chat-Tab-Global"},
+                                                                   {ChatTitle::SERVER, "Chat-Tab-Server"},
+                                                                   {ChatTitle::REGIONAL, "Chat-Tab-Regional"}};
   if (!TitlesRoot || !Prefabs->BaseTab) return;
   bool first = true;
   for (const auto title : QRVChat->GetChatTitles()) {
@@ -265,6 +271,7 @@ void GlobalChatWindow::DisplayChatTitles() {
     if (toggle) toggle->group = CategoryGroup;
     if (tab) {
       tab->SetTabObject(name);
+      if (const auto key = TITLE_KEYS.find(title); key != TITLE_KEYS.end()) tab->SetTitleKey(key->second);
       tab->SetSelectAction([this](const std::string& chosen) { OnTitleSelected(chosen); });
     }
     if (first && toggle) toggle->SetOn(true);

@@ -6,6 +6,7 @@
 
 #include "engine/base/log.h"
 #include "engine/scene/register.h"
+#include "engine/ui/localization.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets/button.h"
 #include "game/backend/core/assets/core_config.h"
@@ -58,7 +59,11 @@ void BaseFriendsTab::Describe(Fields& fields) {
   VELKOR_FIELDS(fields, TabTitle);
 }
 
-void BaseFriendsTab::Start() { SetTabObject(std::string(FriendsTabName(TabTitle))); }
+void BaseFriendsTab::Start() {
+  constexpr std::array TITLE_KEYS = {"Friends-Tab-Friends", "Friends-Tab-Requested", "Friends-Tab-Online"};
+  SetTabObject(std::string(FriendsTabName(TabTitle)));
+  if (const auto index = static_cast<std::size_t>(TabTitle); index < TITLE_KEYS.size()) SetTitleKey(TITLE_KEYS[index]);
+}
 
 // ---- sections ----
 
@@ -209,7 +214,7 @@ void FriendUI::Display(const ProfileEntity& entity) {
   std::string note;
   if (Config->EnableOnlineStatus && entity.OnlineStatus) {
     note = entity.OnlineStatus->IsOnline
-               ? std::string(ProfileTXTHandler::ONLINE_TITLE)
+               ? Localization::Get(ProfileTXTHandler::ONLINE_TITLE)
                : ProfileTXTHandler::GetLastOnlineNotification(entity.OnlineStatus->LastSeenOnline());
   }
   SetText(Notification, note);

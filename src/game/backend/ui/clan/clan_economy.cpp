@@ -84,7 +84,7 @@ void ClanItemGrid::OnSpawn(Ref<SceneObject> row, int index) {
 }
 
 void ClanItemGrid::Ask(std::string_view question, std::function<void(ClanCallback<QRVClanTransferItemResult>)> move) {
-  PopupViewer::ShowYesNoPopup({std::string(ClanTXTHandler::TransferTitle), std::string(question),
+  PopupViewer::ShowYesNoPopup({Localization::Get(ClanTXTHandler::TransferTitle), std::string(question),
                                [self = Ref(this), move = std::move(move)] {
                                  move([self](const QRVClanTransferItemResult& result) {
                                    if (!result.IsSuccess) return PopupViewer::ShowSvcError(result.Error);
@@ -102,9 +102,10 @@ void ClanInventoryDrawer::LoadInventory() {
 
 void ClanInventoryDrawer::OnSelectItem(const InventoryItemPtr& item) {
   if (!item) return;
-  Ask(ClanTXTHandler::TransferItemToProfile, [economy = ClanEconomy, id = item->InstanceID](auto done) {
-    economy->TransferItemFromClanToProfile(id, std::move(done));
-  });
+  Ask(Localization::Get(ClanTXTHandler::TransferItemToProfile),
+      [economy = ClanEconomy, id = item->InstanceID](auto done) {
+        economy->TransferItemFromClanToProfile(id, std::move(done));
+      });
 }
 
 void ProfileInventoryInsideClan::Awake() {
@@ -120,7 +121,7 @@ void ProfileInventoryInsideClan::LoadInventory() {
 
 void ProfileInventoryInsideClan::OnSelectItem(const InventoryItemPtr& item) {
   if (!item) return;
-  Ask(ClanTXTHandler::TransferItemToClan, [economy = ClanEconomy, id = item->InstanceID](auto done) {
+  Ask(Localization::Get(ClanTXTHandler::TransferItemToClan), [economy = ClanEconomy, id = item->InstanceID](auto done) {
     economy->TransferItemFromProfileToClan(id, std::move(done));
   });
 }

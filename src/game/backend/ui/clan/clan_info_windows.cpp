@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/ui/localization.h"
 #include "engine/ui/widgets/slider.h"
 #include "engine/ui/widgets/text_field.h"
 #include "engine/ui/widgets/toggle.h"
@@ -40,7 +41,7 @@ void CreateClanForm::Load() {
 
 bool CreateClanForm::ValidInputs() {
   const bool valid = NameInput && DescriptionInput && !NameInput->Value().empty() && !DescriptionInput->Value().empty();
-  if (!valid) Simple(ClanTXTHandler::ErrorTitle, ClanTXTHandler::InvalidInput);
+  if (!valid) Simple(Localization::Get(ClanTXTHandler::ErrorTitle), Localization::Get(ClanTXTHandler::InvalidInput));
   return valid;
 }
 
@@ -56,8 +57,8 @@ void CreateClanForm::CreateClan() {
   QRVClan->CreateClan(request, [self = Ref<CreateClanForm>(this)](const QRVCreateClanResult& result) {
     if (!self) return;
     if (self->CreateButton) self->CreateButton->interactable = true;
-    if (!result.IsSuccess) return Simple(ClanTXTHandler::ErrorTitle, result.Error.Message);
-    Simple(ClanTXTHandler::SuccessTitle, ClanTXTHandler::ClanCreated, [self] {
+    if (!result.IsSuccess) return Simple(Localization::Get(ClanTXTHandler::ErrorTitle), result.Error.Message);
+    Simple(Localization::Get(ClanTXTHandler::SuccessTitle), Localization::Get(ClanTXTHandler::ClanCreated), [self] {
       if (self) self->BackHandler();
     });
   });
@@ -91,16 +92,16 @@ void ClanInfoForm::Display(const ClanEntity& entity) {
 void ClanInfoForm::SendJoinRequest() {
   Clan->SendJoinRequest(Entity.ClanID, [self = Ref<ClanInfoForm>(this)](const QRVBaseResult& result) {
     if (self) SetShown(self->RequestButton, !result.IsSuccess);
-    if (!result.IsSuccess) return Simple(ClanTXTHandler::ErrorTitle, result.Error.Message);
-    Simple(ClanTXTHandler::SuccessTitle, ClanTXTHandler::ClanSendJoin);
+    if (!result.IsSuccess) return Simple(Localization::Get(ClanTXTHandler::ErrorTitle), result.Error.Message);
+    Simple(Localization::Get(ClanTXTHandler::SuccessTitle), Localization::Get(ClanTXTHandler::ClanSendJoin));
   });
 }
 
 void ClanInfoForm::JoinHandler() {
   Clan->JoinToClan(Entity.ClanID, [self = Ref<ClanInfoForm>(this)](const QRVJoinToClanResult& result) {
     if (self) SetShown(self->JoinButton, !result.IsSuccess);
-    if (!result.IsSuccess) return Simple(ClanTXTHandler::ErrorTitle, result.Error.Message);
-    Simple(ClanTXTHandler::SuccessTitle, ClanTXTHandler::JoinClan);
+    if (!result.IsSuccess) return Simple(Localization::Get(ClanTXTHandler::ErrorTitle), result.Error.Message);
+    Simple(Localization::Get(ClanTXTHandler::SuccessTitle), Localization::Get(ClanTXTHandler::JoinClan));
     if (self) self->OnJoin();
   });
 }
@@ -191,7 +192,7 @@ void ClanMetaScreen::DisplayLevel(const LevelInfo& level) {
 
 void ClanMetaScreen::EditDisplayNameHandler() {
   EditTextPopupRequest request;
-  request.Title = std::string(ClanTXTHandler::EditNameTitle);
+  request.Title = Localization::Get(ClanTXTHandler::EditNameTitle);
   request.InitialInput = ClanInfo.DisplayName;
   request.SaveAction = [self = Ref<ClanMetaScreen>(this)](const std::string& name) {
     if (!self || name == self->ClanInfo.DisplayName) return;
@@ -210,7 +211,7 @@ void ClanMetaScreen::EditDisplayNameHandler() {
 
 void ClanMetaScreen::EditDescriptionHandler() {
   EditTextPopupRequest request;
-  request.Title = std::string(ClanTXTHandler::EditDescriptionTitle);
+  request.Title = Localization::Get(ClanTXTHandler::EditDescriptionTitle);
   request.InitialInput = ClanInfo.Description;
   request.SaveAction = [self = Ref<ClanMetaScreen>(this)](const std::string& text) {
     if (!self || text == self->ClanInfo.Description) return;

@@ -2,6 +2,7 @@
 
 #include "game/backend/ui/clan/clan_windows.h"
 
+#include "engine/ui/localization.h"
 #include "engine/ui/widgets/choice.h"
 #include "game/backend/core/assets/qrv_scriptable.h"
 #include "game/backend/ui/clan/clan_avatars.h"
@@ -38,7 +39,7 @@ void ClanMemberUI::Display(const ClanMemberUIRequest& request) {
   const auto& entity = Member.ProfileEntity;
   SetText(DisplayName, entity ? entity->DisplayName : "");
   Node().SetName(entity ? entity->DisplayName : ProfileID);
-  SetText(Level, LevelTitle + EntityLevel(entity ? entity->Level : std::nullopt));
+  SetText(Level, Localization::Get(LevelTitle) + EntityLevel(entity ? entity->Level : std::nullopt));
   if (Avatar) {
     Avatar->LoadProfileAvatar(ProfileID, entity && entity->Avatar ? entity->Avatar : AvatarInfo{});
     Avatar->SetClickable(ProfileID);
@@ -47,8 +48,8 @@ void ClanMemberUI::Display(const ClanMemberUIRequest& request) {
 }
 
 void ClanMemberUI::KickHandler() {
-  PopupViewer::ShowYesNoPopup({std::string(ClanTXTHandler::WarningTitle),
-                               std::string(ClanTXTHandler::RemoveMemberWarning),
+  PopupViewer::ShowYesNoPopup({Localization::Get(ClanTXTHandler::WarningTitle),
+                               Localization::Get(ClanTXTHandler::RemoveMemberWarning),
                                [self = Ref<ClanMemberUI>(this)] {
                                  if (self) self->ProcessKickMember();
                                },
@@ -176,9 +177,9 @@ void ClanInvationResult::Display(const ClanInvitationInfo& invitation) {
 
 void ClanInvationResult::OnAccept() {
   ClanModule().AcceptInvite(ClanID, [self = Ref<ClanInvationResult>(this)](const QRVJoinToClanResult& result) {
-    if (!result.IsSuccess) return Simple(ClanTXTHandler::ErrorTitle, result.Error.Message);
+    if (!result.IsSuccess) return Simple(Localization::Get(ClanTXTHandler::ErrorTitle), result.Error.Message);
     if (self) self->Node().SetActive(false);
-    Simple(ClanTXTHandler::SuccessTitle, ClanTXTHandler::JoinClan, [self] {
+    Simple(Localization::Get(ClanTXTHandler::SuccessTitle), Localization::Get(ClanTXTHandler::JoinClan), [self] {
       if (self) self->OnJoinClan();
     });
   });

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <chrono>
+#include "engine/ui/localization.h"
 
 #include "engine/scene/register.h"
 #include "game/backend/core/utils/date_utils.h"
@@ -106,7 +107,8 @@ void ClanGeneral::InitMetaIcon() {
 }
 
 void ClanGeneral::LeaveClanHandler() {
-  PopupViewer::ShowYesNoPopup({std::string(ClanTXTHandler::WarningTitle), std::string(ClanTXTHandler::LeaveClanWarning),
+  PopupViewer::ShowYesNoPopup({Localization::Get(ClanTXTHandler::WarningTitle),
+                               Localization::Get(ClanTXTHandler::LeaveClanWarning),
                                [this] {
                                  Clan->LeaveClan([this](const QRVBaseResult& result) {
                                    if (!result.IsSuccess) return PopupViewer::ShowSvcError(result.Error);
@@ -117,8 +119,8 @@ void ClanGeneral::LeaveClanHandler() {
 }
 
 void ClanGeneral::DisbandClanHandler() {
-  PopupViewer::ShowYesNoPopup({std::string(ClanTXTHandler::WarningTitle),
-                               std::string(ClanTXTHandler::DisbandClanWarning),
+  PopupViewer::ShowYesNoPopup({Localization::Get(ClanTXTHandler::WarningTitle),
+                               Localization::Get(ClanTXTHandler::DisbandClanWarning),
                                [this] {
                                  Clan->DisbandClan([this](const QRVBaseResult& result) {
                                    if (!result.IsSuccess) return PopupViewer::ShowSvcError(result.Error);

@@ -42,25 +42,24 @@ class IQRVChat;
 
 /// The texts of the clan screens.
 namespace ClanTXTHandler {
-// NOLINTBEGIN(readability-identifier-naming): the names the screens give these
-inline constexpr std::string_view ErrorTitle = "Error";
-inline constexpr std::string_view WarningTitle = "Warning";
-inline constexpr std::string_view TransferTitle = "Transfer Item";
-inline constexpr std::string_view SuccessTitle = "Success";
-inline constexpr std::string_view InvalidInput = "Invalid inputs";
-inline constexpr std::string_view ClanCreated = "Congratulations! You have successfully created a clan";
-inline constexpr std::string_view ClanSendJoin = "Request sent to clan. Waiting for accept";
-inline constexpr std::string_view ClanSendInvite = "Invite sent. Waiting for accept";
-inline constexpr std::string_view JoinClan = "You have successfully join the clan";
-inline constexpr std::string_view LeaveClanWarning = "Are you sure you want to leave the clan?";
-inline constexpr std::string_view DisbandClanWarning = "Are you sure you want to disband the clan?";
-inline constexpr std::string_view RemoveMemberWarning = "Are you sure you want to remove this member?";
-inline constexpr std::string_view ClanNotExistTitle = "Not Exist";
-inline constexpr std::string_view EditNameTitle = "Edit Name";
-inline constexpr std::string_view EditDescriptionTitle = "Edit Description";
-inline constexpr std::string_view TransferItemToClan =
-    "Are you sure you want to move the item to the clan's inventory?";
-inline constexpr std::string_view TransferItemToProfile = "Are you sure you want to move the item to yours inventory?";
+// NOLINTBEGIN(readability-identifier-naming): the names the screens give these; the keys of their texts
+inline constexpr std::string_view ErrorTitle = "Account-Error";
+inline constexpr std::string_view WarningTitle = "Clan-Warning";
+inline constexpr std::string_view TransferTitle = "Clan-TransferTitle";
+inline constexpr std::string_view SuccessTitle = "Account-Success";
+inline constexpr std::string_view InvalidInput = "Account-InvalidInputs";
+inline constexpr std::string_view ClanCreated = "Clan-Created";
+inline constexpr std::string_view ClanSendJoin = "Clan-JoinRequestSent";
+inline constexpr std::string_view ClanSendInvite = "Clan-InviteSent";
+inline constexpr std::string_view JoinClan = "Clan-Joined";
+inline constexpr std::string_view LeaveClanWarning = "Clan-LeaveWarning";
+inline constexpr std::string_view DisbandClanWarning = "Clan-DisbandWarning";
+inline constexpr std::string_view RemoveMemberWarning = "Clan-RemoveMemberWarning";
+inline constexpr std::string_view ClanNotExistTitle = "Profile-NoClan";
+inline constexpr std::string_view EditNameTitle = "Clan-EditName";
+inline constexpr std::string_view EditDescriptionTitle = "Clan-EditDescription";
+inline constexpr std::string_view TransferItemToClan = "Clan-TransferToClan";
+inline constexpr std::string_view TransferItemToProfile = "Clan-TransferToProfile";
 // NOLINTEND(readability-identifier-naming)
 
 /// An expiry in this machine's local time, "MM/dd/yyyy H:mm".
@@ -248,7 +247,7 @@ class ClanMemberUI final : public Component, public IScrollableItem<ClanMemberUI
   Ref<Text> DisplayName, ClanRole, Level;
   Ref<Button> KickBtn, ChangeRoleBtn;
   Ref<AvatarDrawer> Avatar;
-  std::string LevelTitle = "Level ";
+  std::string LevelTitle = "Clan-Level";  ///< the key of the words before the level
   IProfile* Profile = nullptr;
   std::string ProfileID, RoleID;
   std::vector<ClanRoleInfo> Roles;

@@ -1,9 +1,11 @@
 #include "game/backend/ui/profile/profile_windows.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 
 #include "engine/scene/register.h"
+#include "engine/ui/localization.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/widgets/button.h"
@@ -191,13 +193,14 @@ void UserInfoForm::Display(const QRVGetProfileResult& result) {
 
   const auto level = result.Level ? result.Level->Level : std::nullopt;
   const auto experience = result.Level ? result.Level->Expirience : std::nullopt;
-  SetText(Level, (level ? std::to_string(*level) : std::string()) + " Level");
+  SetText(Level, Localization::Format(Localization::Get("Profile-Level"),
+                                      std::array{level ? std::to_string(*level) : std::string()}));
   SetText(Exp, experience ? std::to_string(*experience) : std::string());
 
   SetActive(ViewClanBtn, !result.ClanID.empty());
   const auto clanName =
       result.ClanEntity && !result.ClanEntity->DisplayName.empty() ? result.ClanEntity->DisplayName : result.ClanID;
-  SetText(Clan, result.ClanID.empty() ? "Not Exist" : clanName);
+  SetText(Clan, result.ClanID.empty() ? Localization::Get("Profile-NoClan") : clanName);
   if (Clan) {
     auto& box = UiRect::Of(Clan->Node());
     box.SetSizeDelta({Clan->PreferredWidth(), box.SizeDelta().y});
@@ -211,7 +214,7 @@ void UserInfoForm::Display(const QRVGetProfileResult& result) {
   std::string note;
   if (Config && Config->EnableOnlineStatus && result.OnlineStatus) {
     note = result.OnlineStatus->IsOnline
-               ? std::string(ProfileTXTHandler::ONLINE_TITLE)
+               ? Localization::Get(ProfileTXTHandler::ONLINE_TITLE)
                : ProfileTXTHandler::GetLastOnlineNotification(result.OnlineStatus->LastSeenOnline());
   }
   SetText(Notification, note);
@@ -275,7 +278,7 @@ void UserInfoForm::InviteToClan() {
   if (!QRVClan || ProfileID.empty()) return;
   QRVClan->InviteToClan(ProfileID, [](const QRVInviteToClanResult& result) {
     if (!result.IsSuccess) return PopupViewer::ShowSvcError(result.Error);
-    PopupViewer::ShowSimplePopup({"Success", "Invite sent. Waiting for accept", nullptr});
+    PopupViewer::ShowSimplePopup({Localization::Get("Account-Success"), Localization::Get("Clan-InviteSent"), nullptr});
   });
 }
 

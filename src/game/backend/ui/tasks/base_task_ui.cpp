@@ -1,5 +1,7 @@
 #include "game/backend/ui/tasks/base_task_ui.h"
 
+#include <array>
+
 #include <fmt/format.h>
 
 #include "engine/scene/clock.h"
@@ -28,7 +30,8 @@ void SetShown(const Ref<SceneObject>& object, bool shown) {
   if (object && object->IsActiveSelf() != shown) object->SetActive(shown);
 }
 
-/// The lock text of a filter, with the level in place of {0}; none for a filter that is not one.
+/// The lock text of a filter, from the keys of its three forms, with the level in place of {0}; none for a filter that
+/// is not one.
 std::string LockText(int level, IntFilter filter, std::string_view atLeast, std::string_view exactly,
                      std::string_view atMost) {
   std::string_view form;
@@ -38,7 +41,7 @@ std::string LockText(int level, IntFilter filter, std::string_view atLeast, std:
     case IntFilter::EQUAL_OR_LESS: form = atMost; break;
     default: return {};
   }
-  return fmt::format(fmt::runtime(form), level);
+  return Localization::Format(Localization::Get(form), std::array{std::to_string(level)});
 }
 
 DateTime UtcNow() { return std::chrono::time_point_cast<std::chrono::milliseconds>(Time::UtcNow()); }
@@ -48,13 +51,12 @@ DateTime UtcNow() { return std::chrono::time_point_cast<std::chrono::millisecond
 // ---- texts ----
 
 std::string TasksTXTHandler::GetLockText(int level, IntFilter filter) {
-  return LockText(level, filter, "Task is available at the level {0}", "Task only available at level {0}",
-                  "Task available for level {0} or below");
+  return LockText(level, filter, "Backend-TaskLockAtLeast", "Backend-TaskLockExactly", "Backend-TaskLockAtMost");
 }
 
 std::string AchievementsTXTHandler::GetLockText(int level, IntFilter filter) {
-  return LockText(level, filter, "Achievement is available at the level {0}",
-                  "Achievements only available at level {0}", "Achievements available for level {0} or below");
+  return LockText(level, filter, "Backend-AchievementLockAtLeast", "Backend-AchievementLockExactly",
+                  "Backend-AchievementLockAtMost");
 }
 
 std::string TasksTXTHandler::ResetCountdown(DateTime resetDate, DateTime now) {
@@ -62,8 +64,8 @@ std::string TasksTXTHandler::ResetCountdown(DateTime resetDate, DateTime now) {
   // A reset that has passed reads as nothing left, until the window loads the next period.
   const auto total = std::max<std::int64_t>(0, duration_cast<seconds>(resetDate - now).count());
   const auto days = total / 86400;
-  std::string text = "End in ";
-  if (days >= 1) text += fmt::format("{} Days ", days);
+  std::string text = Localization::Get("Backend-EndIn");
+  if (days >= 1) text += Localization::Format(Localization::Get("Backend-Days"), std::array{std::to_string(days)});
   return text + fmt::format("{:02}:{:02}:{:02}", total % 86400 / 3600, total % 3600 / 60, total % 60);
 }
 
@@ -144,7 +146,7 @@ void TaskRowBase::DrawTask(const QRVTask& task) {
   if (isLocked) {
     SetText(NotifyLabel, LockText());
   } else if (task.Type == TaskType::ONE_SHOT) {
-    SetText(NotifyLabel, NotCompleteText());
+    SetText(NotifyLabel, Localization::Get(NotCompleteText()));
   } else {
     const int steps = task.Steps;
     if (StepsSlider) {
@@ -154,7 +156,7 @@ void TaskRowBase::DrawTask(const QRVTask& task) {
     }
     SetText(StepsLabel, fmt::format("{}/{}", task.CurrentStep(), steps));
   }
-  if (isCompleted) SetText(NotifyLabel, CompleteText());
+  if (isCompleted) SetText(NotifyLabel, Localization::Get(CompleteText()));
   if (task.Type == TaskType::TIERED) SetText(LevelTitle, std::to_string(task.TierIndex()));
   DrawButtons(isLocked, isCompleted, rewardAvailable);
 }

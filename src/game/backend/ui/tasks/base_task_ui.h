@@ -23,9 +23,9 @@ namespace velkor::backend {
 
 /// The texts of task rows.
 namespace TasksTXTHandler {
-// NOLINTBEGIN(readability-identifier-naming): the names the task rows give these
-inline constexpr std::string_view NotCompleteText = "Task not yet completed";
-inline constexpr std::string_view CompleteText = "Task completed!";
+// NOLINTBEGIN(readability-identifier-naming): the names the task rows give these; the keys of their texts
+inline constexpr std::string_view NotCompleteText = "Backend-TaskNotCompleted";
+inline constexpr std::string_view CompleteText = "Backend-TaskCompleted";
 // NOLINTEND(readability-identifier-naming)
 
 /// "Task is available at the level 5", "Task only available at level 5" or "Task available for level 5 or below".
@@ -39,9 +39,9 @@ std::string GetNextResetUTCDateNotification(DateTime resetDate);
 }  // namespace TasksTXTHandler
 
 namespace AchievementsTXTHandler {
-// NOLINTBEGIN(readability-identifier-naming): the names the task rows give these
-inline constexpr std::string_view NotCompleteText = "Achievement not yet completed";
-inline constexpr std::string_view CompleteText = "Achievement completed!";
+// NOLINTBEGIN(readability-identifier-naming): the names the task rows give these; the keys of their texts
+inline constexpr std::string_view NotCompleteText = "Backend-AchievementNotCompleted";
+inline constexpr std::string_view CompleteText = "Backend-AchievementCompleted";
 // NOLINTEND(readability-identifier-naming)
 
 std::string GetLockText(int level, IntFilter filter);
@@ -84,6 +84,7 @@ class TaskRowBase : public Component {
   void ShowRewardsOf(const QRVTask& task);
 
   virtual std::string LockText() { return {}; }
+  /// The keys of the lines of an open and a completed task.
   virtual std::string NotCompleteText() { return {}; }
   virtual std::string CompleteText() { return {}; }
   virtual void OnInit() {}
