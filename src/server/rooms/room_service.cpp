@@ -268,9 +268,11 @@ class RoomService::Transport {
       if (found == _byHandle.end()) continue;  // gone meanwhile
       auto& link = *found->second;
       if (!link.cipher) continue;
-      const auto frame = link.cipher->Seal(departure.channel, *departure.encoded);
-      auto* packet = enet_packet_create(frame.data(), frame.size(),
+      const auto& plain = *departure.encoded;
+      auto* packet = enet_packet_create(nullptr, RoomCipher::SealedBytes(plain.size()),
                                         departure.channel == RELIABLE_CHANNEL ? ENET_PACKET_FLAG_RELIABLE : 0);
+      if (!packet) continue;
+      link.cipher->SealInto(departure.channel, plain, {packet->data, packet->dataLength});
       if (enet_peer_send(link.peer, departure.channel, packet) != 0) enet_packet_destroy(packet);
     }
     departures.clear();
