@@ -288,6 +288,12 @@ class RoomService::Transport {
         link.tokens = 2 * _rate;
         _byHandle[link.handle] = &link;
         enet_peer_timeout(event.peer, 0, TIMEOUT_MS, TIMEOUT_MS);
+        // ENet drops a share of a peer's unreliable packets whenever a round trip takes longer than the last. To a
+        // busy server a round trip grows with the server's own turns among thousands of members, not with the
+        // member's line, and states were dropped on their way to members on loopback: the server's side of the
+        // throttle never closes. Only this end is set, without telling the peer, so that what a member sends keeps
+        // ENet's throttle for its own line.
+        event.peer->packetThrottleDeceleration = 0;
         break;
       }
       case ENET_EVENT_TYPE_RECEIVE: {
