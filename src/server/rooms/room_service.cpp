@@ -38,6 +38,10 @@ constexpr auto HOUSEKEEPING_EVERY = std::chrono::milliseconds(20);
 constexpr int SOCKET_BUFFER_BYTES = 4 << 20;
 constexpr int MAX_HOSTS = 64;
 constexpr int IDLE_TURN_MS = 20;  ///< a host's turn while it has no peer
+/// The shortest turn of a host with peers. Each service walks every peer of the host twice, whatever came, so a host
+/// that turned for each datagram spent more on walking its peers than on its members' states; in a turn of this
+/// length it takes in, and sends out, all that came meanwhile, and what it sends to one member goes in one datagram.
+constexpr auto SHORTEST_TURN = std::chrono::milliseconds(1);
 /// Frames that do not open before a connection is taken for an attack and closed.
 constexpr int MAX_BAD_FRAMES = 50;
 constexpr std::string_view KICKED = "You were kicked from the room";
@@ -236,6 +240,7 @@ class RoomService::Transport {
   void Run() {
     std::vector<Departure> departures;
     while (!_closing) {
+      const auto began = Clock::now();
       SendDepartures(departures);
       // What the room loop hands over waits for the next turn: a short one while there are members to send it to.
       ENetEvent event;
@@ -246,6 +251,7 @@ class RoomService::Transport {
       }
       if (!_arrivals.empty()) _inbox.Put(_arrivals);
       Housekeep();
+      if (!_links.empty()) std::this_thread::sleep_until(began + SHORTEST_TURN);
     }
     SendDepartures(departures);
     for (auto& [peer, link] : _links) enet_peer_disconnect_later(peer, 0);
