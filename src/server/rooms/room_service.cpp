@@ -42,6 +42,8 @@ constexpr int IDLE_TURN_MS = 20;  ///< a host's turn while it has no peer
 /// that turned for each datagram spent more on walking its peers than on its members' states; in a turn of this
 /// length it takes in, and sends out, all that came meanwhile, and what it sends to one member goes in one datagram.
 constexpr auto SHORTEST_TURN = std::chrono::milliseconds(1);
+/// The datagrams that one service reads at most: a turn that took in as many events goes on at once, as more wait.
+constexpr int SERVICE_READS = 256;
 /// Frames that do not open before a connection is taken for an attack and closed.
 constexpr int MAX_BAD_FRAMES = 50;
 constexpr std::string_view KICKED = "You were kicked from the room";
@@ -245,13 +247,15 @@ class RoomService::Transport {
       // What the room loop hands over waits for the next turn: a short one while there are members to send it to.
       ENetEvent event;
       int served = enet_host_service(_host, &event, _links.empty() ? IDLE_TURN_MS : 1);
+      int events = 0;
       while (served > 0) {
         Handle(event);
+        ++events;
         served = enet_host_check_events(_host, &event);
       }
       if (!_arrivals.empty()) _inbox.Put(_arrivals);
       Housekeep();
-      if (!_links.empty()) std::this_thread::sleep_until(began + SHORTEST_TURN);
+      if (!_links.empty() && events < SERVICE_READS) std::this_thread::sleep_until(began + SHORTEST_TURN);
     }
     SendDepartures(departures);
     for (auto& [peer, link] : _links) enet_peer_disconnect_later(peer, 0);
