@@ -205,13 +205,14 @@ struct PendingWrite {
 constexpr int MAX_WRITE_ATTEMPTS = 4;
 
 bool Contended(const std::exception_ptr& failure) {
+  if (!failure) return false;
   try {
-    if (failure) std::rethrow_exception(failure);
+    std::rethrow_exception(failure);
   } catch (const StoreError& error) {
     return error.contended;
   } catch (...) {
+    return false;
   }
-  return false;
 }
 
 /// The largest group of writes in one commit: big enough that a burst commits in a few flushes, small enough that
